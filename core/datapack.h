@@ -1,0 +1,128 @@
+#pragma once
+// The property pack: a typed key/value store addressed by dotted paths
+// ("Flow.Mach", "BC.%1.BCType") with nested packs, a text mode and a
+// byte-exact binary form. Nearly every object of the program is or carries one.
+
+#include "core/geometry.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
+#include <QPoint>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class CDataPack
+{
+public:
+    CDataPack();
+    CDataPack(const CDataPack& o);
+    CDataPack& operator=(const CDataPack& o);
+
+    // Virtual operations, in this order.
+    virtual ~CDataPack();
+    virtual void CopyFrom(const CDataPack& o);
+    virtual QByteArray Serialize() const;
+    virtual bool Deserialize(QByteArray& qData, double dVersion);
+    virtual bool IsEmpty() const;
+    virtual void SetParent(CDataPack* pParent);
+    virtual CDataPack* GetParent() const;
+    virtual QStringList GetPackKeys(const QString& sPath) const;
+    virtual QVector<qint64> GetPackKeyIds(const QString& sPath) const;
+    virtual void SwapPacks(const QString& sPath, qint64 nFirst, qint64 nSecond, bool bKeepKeys);
+    virtual QVector<qint64> FlattenIVector3DList(const QVector<IVector3D>& qList) const;
+    virtual QVector<IVector3D> ToIVector3DList(const QVector<qint64>& qList) const;
+    virtual QVector<DVector3D> ToDVector3DList(const QVector<double>& qList) const;
+    virtual QVector<double> FlattenDVector3DList(const QVector<DVector3D>& qList) const;
+    virtual QString GetStringAt(const QString& sGroup, const QString& sKey, const QString& sDefault) const;
+    virtual CDataPack GetPack(const QString& sPath) const;
+    virtual void SetPack(const QString& sPath, const CDataPack& qPack);
+
+    // Typed getters: the default comes back when nothing (usable) is stored.
+    QString GetString(const QString& sPath, const QString& sDefault) const;
+    double GetDouble(const QString& sPath, double dDefault) const;
+    qint64 GetInt(const QString& sPath, qint64 nDefault) const;
+    bool GetBool(const QString& sPath, bool bDefault) const;
+    QPoint GetPoint(const QString& sPath, const QPoint& qDefault) const;
+    QPointF GetPointF(const QString& sPath, const QPointF& qDefault) const;
+    QColor GetColor(const QString& sPath, const QColor& qDefault) const;
+    QFont GetFont(const QString& sPath, const QFont& qDefault) const;
+    QVector<qint64> GetIntVector(const QString& sPath, const QVector<qint64>& qDefault) const;
+    IVector3D GetIVector3D(const QString& sPath, const IVector3D& nDefault) const;
+    DVector3D GetDVector3D(const QString& sPath, const DVector3D& dDefault) const;
+    QStringList GetStringList(const QString& sPath, const QStringList& qDefault) const;
+    DMatrix4x4 GetMatrix(const QString& sPath, const DMatrix4x4& dDefault) const;
+    QVector<IVector3D> GetIVector3DList(const QString& sPath, const QVector<IVector3D>& qDefault) const;
+    QStringList GetDoubleKeys(const QString& sPath) const;
+
+    // Typed setters: a value equal to its default removes the entry.
+    void SetString(const QString& sPath, const QString& sValue, const QString& sDefault);
+    void SetDouble(const QString& sPath, double dValue, double dDefault);
+    void SetInt(const QString& sPath, qint64 nValue, qint64 nDefault);
+    void SetBool(const QString& sPath, bool bValue, bool bDefault);
+    void SetPoint(const QString& sPath, const QPoint& qValue, const QPoint& qDefault);
+    void SetPointF(const QString& sPath, const QPointF& qValue, const QPointF& qDefault);
+    void SetColor(const QString& sPath, const QColor& qValue, const QColor& qDefault);
+    void SetFont(const QString& sPath, const QFont& qValue, const QFont& qDefault);
+    void SetIVector3D(const QString& sPath, const IVector3D& nValue, const IVector3D& nDefault);
+    void SetDVector3D(const QString& sPath, const DVector3D& dValue, const DVector3D& dDefault);
+    void SetMatrix(const QString& sPath, const DMatrix4x4& dValue, const DMatrix4x4& dDefault);
+    void SetIntVector(const QString& sPath, const QVector<qint64>& qValue, const QVector<qint64>& qDefault);
+    void SetStringList(const QString& sPath, const QStringList& qValue, const QStringList& qDefault);
+
+    // Nested-pack edits.
+    int AddPack(const QString& sKey);
+    void RemovePack(const QString& sPath);
+    void RenamePack(const QString& sOldPath, const QString& sNewPath);
+    void ShiftNumericPackKeys(const QString& sPath, qint64 nOffset);
+    void ClampInt(const QString& sPath, qint64 nMin, qint64 nMax, qint64 nDefault);
+    void ClampIVector3D(const QString& sPath, const IVector3D& nMin, const IVector3D& nMax, const IVector3D& nDefault);
+    void RemovePackIfEmpty(int nIndex);
+
+    bool IsStringMode() const { return m_bStringMode; }
+    void SetStringMode(bool b) { m_bStringMode = b; }
+    bool IsChanged() const { return m_bChanged; }
+    void SetChanged(bool b) { m_bChanged = b; }
+
+protected:
+    bool m_bStringMode = false;
+    CDataPack* m_pParent = nullptr;
+
+    QStringList m_qStringKeys;
+    QStringList m_qStringValues;
+    QStringList m_qDoubleKeys;
+    QVector<double> m_qDoubleValues;
+    QStringList m_qIntKeys;
+    QVector<qint64> m_qIntValues;
+    QStringList m_qBoolKeys;
+    QVector<bool> m_qBoolValues;
+    QStringList m_qPointKeys;
+    QVector<QPoint> m_qPointValues;
+    QStringList m_qPointFKeys;
+    QVector<QPointF> m_qPointFValues;
+    QStringList m_qColorKeys;
+    QVector<QColor> m_qColorValues;
+    QStringList m_qFontKeys;
+    QVector<QFont> m_qFontValues;
+    QStringList m_qIntVectorKeys;
+    QVector<QVector<qint64>> m_qIntVectorValues;
+    QStringList m_qDoubleVectorKeys;
+    QVector<QVector<double>> m_qDoubleVectorValues;
+    QStringList m_qIVector3DKeys;
+    QVector<IVector3D> m_qIVector3DValues;
+    QStringList m_qDVector3DKeys;
+    QVector<DVector3D> m_qDVector3DValues;
+    QStringList m_qStringListKeys;
+    QVector<QStringList> m_qStringListValues;
+    QStringList m_qMatrixKeys;
+    QVector<DMatrix4x4> m_qMatrixValues;
+    QStringList m_qTransformKeys;
+    QVector<STransform> m_qTransformValues;
+
+    QStringList m_qPackKeys;
+    QVector<CDataPack> m_qPacks;
+
+    bool m_bChanged = true;
+};

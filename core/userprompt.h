@@ -1,0 +1,26 @@
+#pragma once
+// One small layer for every message box and modal question, so that tests and
+// batch mode answer them instead of blocking. Code calls UserPrompt(); the
+// default implementation shows Qt message boxes on the GUI thread and, off the
+// GUI thread or without a GUI, logs the message and returns the negative answer.
+
+#include <QString>
+
+class IUserPrompt
+{
+public:
+    virtual ~IUserPrompt() = default;
+    virtual void Information(const QString& sTitle, const QString& sText) = 0;
+    virtual void Warning(const QString& sTitle, const QString& sText) = 0;
+    virtual void Critical(const QString& sTitle, const QString& sText) = 0;
+    // Yes/No question; true for Yes.
+    virtual bool Question(const QString& sTitle, const QString& sText) = 0;
+    // Asks for one line of text; bMasked hides what is typed (passwords,
+    // pass phrases). Returns false when the user cancels.
+    virtual bool GetText(const QString& sTitle, const QString& sLabel, QString& sText, bool bMasked) = 0;
+};
+
+// The prompt in force. Never null.
+IUserPrompt* UserPrompt();
+// Installs a prompt (not owned); null restores the default.
+void SetUserPrompt(IUserPrompt* pPrompt);

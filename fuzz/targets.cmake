@@ -1,0 +1,1 @@
+# One line per fuzz target: orvik_fuzz_target(fuzz_<name> <sources>...)

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Configures and builds Orvik (Release, Ninja, ccache) into ./build.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export CCACHE_BASEDIR="$here"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/orvik-ccache}"
+build="${ORVIK_BUILD_DIR:-$here/build}"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j "$(nproc)"
