@@ -1,0 +1,30 @@
+#include "core/debuglog.h"
+
+#include "core/preferences.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+CDebugLog& CDebugLog::Instance()
+{
+    static CDebugLog s_qLog;
+    return s_qLog;
+}
+
+void CDebugLog::Print(const QString& sMessage, int nLevel, bool bShowTime, bool bShowDelta)
+{
+    const qint64 nPreferred = CPreferences::Instance().GetInt("Data.DebugLevel", 0);
+    if (nLevel > nPreferred)
+        return;
+    QString sLine = sMessage;
+    if (bShowTime)
+        sLine += QString(" T: %1").arg(QDateTime::currentMSecsSinceEpoch());
+    if (bShowDelta) {
+        const qint64 nNow = QDateTime::currentMSecsSinceEpoch();
+        const qint64 nPrevious = m_nPreviousStamp.load();
+        if (nPrevious > 0)
+            sLine += QString(" DT: %1").arg(nNow - nPrevious);
+        m_nPreviousStamp.store(nNow);
+    }
+    qDebug() << sLine;
+}

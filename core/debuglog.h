@@ -1,0 +1,16 @@
+#pragma once
+// The one place diagnostic lines are written through. A line prints only when
+// the preference "Data.DebugLevel" is at least the message's level.
+
+#include <QString>
+#include <atomic>
+
+class CDebugLog
+{
+public:
+    static CDebugLog& Instance();
+    void Print(const QString& sMessage, int nLevel = 0, bool bShowTime = false, bool bShowDelta = false);
+
+private:
+    std::atomic<qint64> m_nPreviousStamp{0};
+};
