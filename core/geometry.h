@@ -63,6 +63,11 @@ struct DVector3D
     DVector3D& operator+=(const DVector3D& o) { x += o.x; y += o.y; z += o.z; return *this; }
     bool operator==(const DVector3D& o) const { return x == o.x && y == o.y && z == o.z; }
     bool operator!=(const DVector3D& o) const { return !(*this == o); }
+    double Dot(const DVector3D& o) const { return x * o.x + y * o.y + z * o.z; }
+    DVector3D Cross(const DVector3D& o) const
+    {
+        return DVector3D(y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x);
+    }
     double Length() const;
     DVector3D Normalized() const;
     QString ToString(const QString& sSeparator) const;
