@@ -445,6 +445,8 @@ SValueRange CGridCGNS::GetExtentAlongDirection(const DVector3D& dDirection, cons
 
 qint64 CGridCGNS::IntersectPlane(const double dPlane[4], SPlaneCutResult& sResult, IGrid* pSource)
 {
+    // The cells come with the points: load first.
+    GetPointCount();
     IntersectCellsWithPlane(m_pCells.get(), m_pCells ? m_nCellCount : 0, dPlane, this, pSource ? pSource : this,
                             sResult);
     return sResult.m_nPointCount;
