@@ -3,11 +3,22 @@
 #include <cgnsconfig.h>
 #include <cgnslib.h>
 
+#include <QRecursiveMutex>
+
 #include <cstring>
 #include <limits>
 #include <vector>
 
 namespace {
+
+// The library and the HDF5 beneath it keep global state and are not safe to
+// use from two threads at once: an open file holds this lock until it is
+// closed, so loads on the GUI thread and on pool threads take turns.
+QRecursiveMutex& LibraryMutex()
+{
+    static QRecursiveMutex s_qMutex;
+    return s_qMutex;
+}
 
 bool Fits(qint64 n)
 {
@@ -52,8 +63,11 @@ bool CCGNSFile::Open(const QString& sFileName)
         Close();
     int nHandle = -1;
     const QByteArray qName = sFileName.toLocal8Bit();
-    if (qName.isEmpty() || cg_open(qName.constData(), CG_MODE_READ, &nHandle) != CG_OK || nHandle < 0)
+    LibraryMutex().lock();
+    if (qName.isEmpty() || cg_open(qName.constData(), CG_MODE_READ, &nHandle) != CG_OK || nHandle < 0) {
+        LibraryMutex().unlock();
         return false;
+    }
     m_nHandle = nHandle;
     return true;
 }
@@ -64,11 +78,14 @@ bool CCGNSFile::Close()
         return false;
     const int nHandle = m_nHandle;
     m_nHandle = -1;
-    return cg_close(nHandle) == CG_OK;
+    const bool bClosed = cg_close(nHandle) == CG_OK;
+    LibraryMutex().unlock();
+    return bClosed;
 }
 
 QString CCGNSFile::LastError()
 {
+    QMutexLocker qLock(&LibraryMutex());
     const char* p = cg_get_error();
     return p ? QString::fromLocal8Bit(p) : QString();
 }
@@ -213,6 +230,7 @@ bool CCGNSFile::NodesPerElement(int nType, int& nCount)
     nCount = 0;
     if (nType < 0 || nType >= NofValidElementTypes)
         return false;
+    QMutexLocker qLock(&LibraryMutex());
     return cg_npe(CGNS_ENUMT(ElementType_t)(nType), &nCount) == CG_OK && nCount >= 0;
 }
 

@@ -3,7 +3,10 @@
 // integer type and widens to 64 bits; sizes the library reports are checked
 // (never negative) and requests that do not fit the library's integer type are
 // refused, so callers size their buffers from checked counts only. A handle
-// that failed to open is never used, and is closed exactly once.
+// that failed to open is never used, and is closed exactly once. The library
+// is used by one thread at a time: an open file holds a process-wide lock
+// until it is closed (open one file at a time per thread, close it on the
+// thread that opened it).
 
 #include <QString>
 #include <QVector>

@@ -323,6 +323,24 @@ private slots:
         QVERIFY(sPrompt.m_qMessages.isEmpty());
     }
 
+    void gridsLoadOnSeveralThreadsAtOnce()
+    {
+        const QString sFile = WriteChecked("parallel.cgns", {SBase{"Base", {TypedZone()}}});
+        std::vector<std::unique_ptr<CGridCGNS>> qGrids;
+        QList<CGridCGNS*> qPointers;
+        for (int n = 0; n < 8; ++n) {
+            qGrids.push_back(MakeGrid(sFile));
+            qPointers << qGrids.back().get();
+        }
+        QtConcurrent::blockingMap(qPointers, [](CGridCGNS* p) { LoadStatus(*p); });
+        for (CGridCGNS* p : qPointers) {
+            QCOMPARE(p->GetLoadStatus(), 6);
+            QCOMPARE(p->GetHeldPointCount(), qint64(12));
+            QCOMPARE(p->GetCellCount(), qint64(2));
+            QCOMPARE(p->PointByIndex(11), DVector3D(2, 1, 1));
+        }
+    }
+
     void cutsThroughLoadedCellsAndPatch()
     {
         const QString sFile = WriteChecked("cut.cgns", {SBase{"Base", {TypedZone()}}});
