@@ -125,4 +125,7 @@ protected:
     QVector<CDataPack> m_qPacks;
 
     bool m_bChanged = true;
+
+private:
+    friend struct SDataPackAccess;
 };
