@@ -37,6 +37,7 @@ class CPackReader
 public:
     CPackReader(const char* pData, qint64 nSize) : m_pData(pData), m_nSize(nSize) {}
 
+    bool IsEmpty() const { return m_nSize == 0; }
     bool Failed() const { return m_bFailed; }
     void Fail() { m_bFailed = true; }
     qint64 Left() const { return m_bFailed ? 0 : m_nSize - m_nPos; }
@@ -413,8 +414,8 @@ struct SDataPackAccess
     static bool Read(CDataPack& p, CPackReader& r, double dVersion, int nDepth)
     {
         Clear(p);
-        if (nDepth > MaxNestingDepth)
-            return false;
+        if (r.IsEmpty())
+            return true; // nothing stored: an empty pack
 
         p.m_qStringKeys = ReadStringList(r);
         p.m_qStringValues = ReadStringList(r);
@@ -480,6 +481,10 @@ struct SDataPackAccess
         // Nested packs: one byte block per key, each a complete form. Every
         // key gets a pack, so keys and packs stay in step whatever happens.
         p.m_qPackKeys = ReadStringList(r);
+        if (!p.m_qPackKeys.isEmpty() && nDepth >= MaxNestingDepth) {
+            p.m_qPackKeys.clear();
+            return false;
+        }
         bool bNestedOk = true;
         p.m_qPacks.reserve(p.m_qPackKeys.size());
         for (int i = 0; i < p.m_qPackKeys.size(); ++i) {

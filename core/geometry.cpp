@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QString>
+#include <QOpenGLContext>
 #include <QVector3D>
 #include <QtGui/qopengl.h>
 
@@ -263,7 +264,20 @@ void STransform::ApplyGL() const
 {
     if (m_bIdentity)
         return;
-    glMultMatrixd(m_dGL);
+    // Resolved through the current context, so this file needs no GL library
+    // at link time.
+    using MultMatrixd = void(QOPENGLF_APIENTRYP)(const GLdouble*);
+    thread_local QOpenGLContext* pResolvedFor = nullptr;
+    thread_local MultMatrixd pMultMatrixd = nullptr;
+    QOpenGLContext* pContext = QOpenGLContext::currentContext();
+    if (!pContext)
+        return;
+    if (pContext != pResolvedFor) {
+        pMultMatrixd = reinterpret_cast<MultMatrixd>(pContext->getProcAddress("glMultMatrixd"));
+        pResolvedFor = pContext;
+    }
+    if (pMultMatrixd)
+        pMultMatrixd(m_dGL);
 }
 
 QString STransform::ToString() const

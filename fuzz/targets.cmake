@@ -1,2 +1,3 @@
 # One line per fuzz target: orvik_fuzz_target(fuzz_<name> <sources>...)
 orvik_fuzz_target(fuzz_formula solution/formula.cpp)
+orvik_fuzz_target(fuzz_datapack core/datapack.cpp core/geometry.cpp)
