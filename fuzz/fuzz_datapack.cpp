@@ -12,6 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     qPack.Deserialize(qInput, 1.0);
 
     QByteArray qFirst = qPack.Serialize();
+    const CDataPack qCopy(qPack);
+    if (qCopy.Serialize() != qFirst)
+        std::abort();
     CDataPack qAgain;
     if (!qAgain.Deserialize(qFirst, 1.0))
         std::abort(); // our own output must read back cleanly

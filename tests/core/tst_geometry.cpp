@@ -112,6 +112,7 @@ void TestGeometry::matrixOperations()
 {
     DMatrix4x4 m;
     QVERIFY(m.IsIdentity());
+    QVERIFY(QVector<DMatrix4x4>(2).at(1).IsIdentity()); // containers build identities too
 
     // Translating first, then rotating, turns the translated point.
     m.Translate(DVector3D(1, 0, 0));
