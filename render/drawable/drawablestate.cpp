@@ -233,6 +233,9 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
         for (int i = 0; i < 3; ++i)
             if (!sNames[i].isEmpty() && *pIds[i] == -1)
                 *pIds[i] = s.FindVariableId(m_nSimulationId, sNames[i], k);
+    ReadDouble(o, "timeCode", m_dTimeCode);
+    ReadDouble(o, "minValue", m_dMinValue);
+    ReadDouble(o, "maxValue", m_dMaxValue);
     if (o.contains("minPoint"))
         m_dMinPoint = ReadPoint(o.value("minPoint"));
     if (o.contains("maxPoint"))
