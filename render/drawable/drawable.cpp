@@ -196,6 +196,16 @@ void CDrawable::RestoreColormap()
     InvalidateColormap();
 }
 
+void CDrawable::UpdateColormapLocalRange(double dMin, double dMax)
+{
+    m_colormap.m_dLocalMin = dMin;
+    m_colormap.m_dLocalMax = dMax;
+    if (m_colormap.m_bBindToLocal && dMin != DBL_MAX) {
+        m_colormap.m_dMin = dMin;
+        m_colormap.m_dMax = dMax;
+    }
+}
+
 void CDrawable::SetColormapBindToLocal(bool b)
 {
     m_colormap.m_bBindToLocal = b;

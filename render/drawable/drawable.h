@@ -294,6 +294,11 @@ public:
     static constexpr qint64 MaxContourCount = 1024;
 
 protected:
+    // Called by a kind's geometry build with the extremes it computed for
+    // display: sets the colormap's local range and, when the record is bound
+    // to it and it is set, copies it into the range (the divisor stays).
+    void UpdateColormapLocalRange(double dMin, double dMax);
+
     qint64 m_nRevision = 1;
     qint64 m_nSimulationId;
     qint64 m_nViewId;

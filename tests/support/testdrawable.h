@@ -51,6 +51,7 @@ public:
     {
         return m_bGeometryBuilt && m_bValuesBuilt && m_bThresholdBuilt && m_bVectorsBuilt && m_bColormapBuilt;
     }
+    void BuildLocalRange(double dMin, double dMax) { UpdateColormapLocalRange(dMin, dMax); }
     void SetTimeCode(double d) { m_dTimeCode = d; }
     void SetRevision(qint64 n) { m_nRevision = n; }
 

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -125,6 +126,14 @@ void Customise(CTestDrawable& d)
     d.SetTimeCode(0.5);
     d.SetValues(-1.5, 8.25);
     d.SetRevision(9);
+}
+
+// Overwrites the big-endian qint64 at a byte offset.
+void Patch(QByteArray& q, int nAt, qint64 n)
+{
+    char c[8];
+    qToBigEndian<qint64>(n, c);
+    q.replace(nAt, 8, c, 8);
 }
 
 QString JsonPython()
@@ -318,9 +327,9 @@ private slots:
         CTestDrawable a(1, 10, 5);
         a.SetAlpha(0.5);
         QByteArray qBytes = a.SaveToByteArray();
-        qToBigEndian<qint64>(qint64(1) << 40, qBytes.data() + 12);
-        qToBigEndian<qint64>(-4, qBytes.data() + 26);
-        qToBigEndian<qint64>(4000000000LL, qBytes.data() + 122);
+        Patch(qBytes, 12, qint64(1) << 40);
+        Patch(qBytes, 26, -4);
+        Patch(qBytes, 122, 4000000000LL);
         CTestDrawable b(1, 10, 5);
         b.SetContourCount(12);
         b.SetColormapRange(0, 2);
@@ -361,6 +370,20 @@ private slots:
         QVERIFY(!b.LoadFromByteArray(qDamaged, 1.0));
         QCOMPARE(b.GetAlpha(), 0.375);
         QCOMPARE(b.GetContourCount(), qint64(7));
+
+        // Damaged bytes anywhere: a clean refusal or a read, never a crash.
+        QRandomGenerator qRandom(7);
+        const QtMessageHandler pPrevious = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        for (int n = 0; n < 3000; ++n) {
+            QByteArray qNoise = qBytes;
+            for (int k = 0; k < 4; ++k)
+                qNoise[int(qRandom.bounded(qNoise.size()))] = char(qRandom.bounded(256));
+            b.LoadFromByteArray(qNoise, 1.0);
+            QVERIFY(b.GetContourCount() >= 1 && b.GetContourCount() <= CDrawable::MaxContourCount);
+            QVERIFY(b.GetColormapIndex() >= 0 && b.GetColormapIndex() < 18);
+            QVERIFY(b.GetDisplayType() >= 0 && b.GetDisplayType() <= 6);
+        }
+        qInstallMessageHandler(pPrevious);
     }
 };
 

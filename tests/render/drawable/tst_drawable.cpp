@@ -153,6 +153,17 @@ private slots:
         d.SetLocalRange(-1, 1);
         QCOMPARE(d.GetColormapRange(), qMakePair(-1.0, 1.0));
 
+        // A build copies its extremes into a bound record's range, divisor kept.
+        const double dDivisor = d.GetColormap().m_dRange;
+        d.BuildLocalRange(-4, 4);
+        QCOMPARE(d.GetColormap().m_dMin, -4.0);
+        QCOMPARE(d.GetColormap().m_dMax, 4.0);
+        QVERIFY(d.GetColormap().m_dRange == dDivisor);
+        d.SetColormapBindToLocal(false);
+        d.BuildLocalRange(-1, 1);
+        QCOMPARE(d.GetColormapRange(), qMakePair(-4.0, 4.0));
+        d.SetColormapBindToLocal(true);
+
         d.SaveColormap();
         d.SetColormapRange(10, 20);
         d.SetContourCount(4);
