@@ -85,6 +85,8 @@ QPixmap SColormap::CreatePixmap(int nHeight) const
     const QVector<qint64>& g = ColormapGreenChannels()[nTable];
     const QVector<qint64>& b = ColormapBlueChannels()[nTable];
 
+    if (nHeight < 1)
+        return QPixmap();
     QPixmap qPixmap(2, nHeight);
     QPainter qPainter(&qPixmap);
     QLinearGradient qGradient(0, 0, 0, nHeight - 1);

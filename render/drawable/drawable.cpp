@@ -110,11 +110,16 @@ void CDrawable::SetDisplayType(int nType)
         return;
     if (nType == 6 && m_nVectorVariableId == -1)
         return;
-    ApplyDisplayType(nType);
+    SetDrawFlags(nType);
     Invalidate();
 }
 
 void CDrawable::ApplyDisplayType(int nType)
+{
+    SetDrawFlags(nType);
+}
+
+void CDrawable::SetDrawFlags(int nType)
 {
     SetDrawOutlines(nType == 0);
     SetDrawWireframe(nType == 1 || nType == 3);

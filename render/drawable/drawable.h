@@ -367,4 +367,8 @@ protected:
     IVector3D m_pickIndices[3];
     bool m_bPickHidden[3] = {false, false, false};
     qint64 m_nPickRingIndex = 0;
+
+private:
+    // The six draw flags of a display type, through the virtual setters; stores the type.
+    void SetDrawFlags(int nType);
 };

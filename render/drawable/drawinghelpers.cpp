@@ -9,6 +9,7 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
+#include <QSet>
 
 #include <cfloat>
 #include <cmath>
@@ -16,12 +17,30 @@
 
 QOpenGLFunctions_2_1* LegacyGl()
 {
+    // Cached per context: kinds call this for every vertex they compile.
+    static QOpenGLContext* s_pContext = nullptr;
+    static QOpenGLFunctions_2_1* s_pFunctions = nullptr;
     QOpenGLContext* pContext = QOpenGLContext::currentContext();
+    if (pContext == s_pContext)
+        return s_pFunctions;
     if (!pContext || pContext->isOpenGLES())
         return nullptr;
     auto* pGl = pContext->versionFunctions<QOpenGLFunctions_2_1>();
     if (pGl && !pGl->initializeOpenGLFunctions())
-        return nullptr;
+        pGl = nullptr;
+    static QSet<QOpenGLContext*> s_qWatched;
+    s_pContext = pContext;
+    s_pFunctions = pGl;
+    if (!s_qWatched.contains(pContext)) {
+        s_qWatched.insert(pContext);
+        QObject::connect(pContext, &QOpenGLContext::aboutToBeDestroyed, [pContext]() {
+            s_qWatched.remove(pContext);
+            if (s_pContext == pContext) {
+                s_pContext = nullptr;
+                s_pFunctions = nullptr;
+            }
+        });
+    }
     return pGl;
 }
 

@@ -357,6 +357,8 @@ private slots:
         const QImage qGray = q.CreatePixmap(3).toImage();
         QVERIFY(QColor(qGray.pixel(0, 0)).red() > QColor(qGray.pixel(0, 1)).red());
         QCOMPARE(QColor(qGray.pixel(0, 2)), QColor(0, 0, 0));
+        QVERIFY(q.CreatePixmap(0).isNull());
+        QVERIFY(q.CreatePixmap(-5).isNull());
     }
 };
 
