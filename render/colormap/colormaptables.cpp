@@ -1,6 +1,6 @@
 #include "render/colormap/colormaptables.h"
 
-#include "core/colormapnames.h"
+#include "core/nametables.h"
 #include "render/colormap/perceptualmaps.h"
 
 #include <QStringList>

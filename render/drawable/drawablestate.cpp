@@ -1,7 +1,7 @@
 // The display state of CDrawable in its JSON and byte forms.
 #include "render/drawable/drawable.h"
 
-#include "core/colormapnames.h"
+#include "core/nametables.h"
 #include "core/debuglog.h"
 #include "render/drawable/drawableservices.h"
 

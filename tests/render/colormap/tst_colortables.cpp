@@ -1,5 +1,5 @@
 // Built-in colour tables, their texture images and the colormap record.
-#include "core/colormapnames.h"
+#include "core/nametables.h"
 #include "render/colormap/colormap.h"
 #include "render/colormap/colormaptables.h"
 

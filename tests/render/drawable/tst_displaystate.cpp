@@ -1,5 +1,5 @@
 // The drawable display state in its JSON and byte forms.
-#include "core/colormapnames.h"
+#include "core/nametables.h"
 #include "render/drawable/drawableservices.h"
 #include "support/testdrawable.h"
 

@@ -1,4 +1,4 @@
-#include "core/colormapnames.h"
+#include "core/nametables.h"
 
 #include <QStringList>
 
