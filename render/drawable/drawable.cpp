@@ -15,12 +15,6 @@ namespace {
 qint64 g_nNextDrawableId = 1;
 } // namespace
 
-SDrawableServices& DrawableServices()
-{
-    static SDrawableServices s_qServices;
-    return s_qServices;
-}
-
 IDrawable::~IDrawable() = default;
 
 CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
