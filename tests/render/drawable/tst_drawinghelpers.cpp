@@ -14,6 +14,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_2_1>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdio>
@@ -51,6 +52,19 @@ public:
     }
     float m_fValue = 0;
     float m_fThreshold = 0;
+};
+
+// A program whose fragment shader has no u_selected uniform.
+class CPlainProgram : public CSurfaceShaderProgram
+{
+public:
+    explicit CPlainProgram(const QString& sFragment) : m_sFragment(sFragment) {}
+
+protected:
+    QString FragmentShaderPath() const override { return m_sFragment; }
+
+private:
+    QString m_sFragment;
 };
 
 } // namespace
@@ -227,6 +241,28 @@ private slots:
         qFresh.SetAlphaValue(1.0f);
         qFresh.SetColorMap(QVector3D(0, 0, 0));
         QCOMPARE(qFresh.GetSendCount(), qint64(2));
+        QVERIFY(m_pProgram->bind());
+    }
+
+    void MissingUniformKeepsTheCache()
+    {
+        QTemporaryDir qDir;
+        const QString sPath = qDir.filePath("plain.glsl");
+        QFile f(sPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#version 120\nuniform float u_alphaValue;\n"
+                "void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, u_alphaValue); }\n");
+        f.close();
+        CPlainProgram qPlain(sPath);
+        QVERIFY(qPlain.Build());
+        QVERIFY(qPlain.bind());
+        qPlain.SetSelected(true);
+        QVERIFY(qPlain.GetSelected());
+        qPlain.SetSelected(false);
+        QVERIFY(!qPlain.GetSelected());
+        QCOMPARE(qPlain.GetSendCount(), qint64(0));
+        qPlain.SetAlphaValue(0.5f);
+        QCOMPARE(qPlain.GetSendCount(), qint64(1));
         QVERIFY(m_pProgram->bind());
     }
 
