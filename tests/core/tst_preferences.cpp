@@ -372,6 +372,12 @@ private slots:
         p.AddRemoteComputer("b", "h", 0, "u", 0, "two", "");
         p.Save("Tamrel", "Orvik");
         QCOMPARE(qMemory.m_qSecrets.size(), 2);
+        p.Save("Tamrel", "Orvik"); // nothing changed: nothing written
+        QCOMPARE(qMemory.m_nWrites, 2);
+        p.SetString("Remote.2.Password", "three", "");
+        p.Save("Tamrel", "Orvik");
+        QCOMPARE(qMemory.m_nWrites, 3);
+        QCOMPARE(qMemory.m_qSecrets.value("Remote.2.Password"), QString("three"));
         p.RemoveRemoteComputer(2);
         p.SetString("Remote.1.Password", "", "");
         p.SetInt("Remote.1.AuthenticationType", 1, 0);
