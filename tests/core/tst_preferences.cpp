@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QProcess>
 #include <QRadialGradient>
 #include <QSettings>
@@ -268,6 +269,24 @@ private slots:
         p.ApplyFontIncToTreeItem(&qLoose, true);
         QCOMPARE(qLoose.font(0).pointSize(), 11);
         QVERIFY(!qLoose.data(1, Qt::FontRole).isValid());
+
+        QTreeWidget qTree;
+        qTree.setColumnCount(2);
+        qTree.headerItem()->setFont(1, qEight);
+        auto* pTop = new QTreeWidgetItem(&qTree);
+        auto* pNested = new QTreeWidgetItem(pTop);
+        pTop->setFont(1, qEight);
+        pNested->setFont(0, qEight);
+        p.ApplyFontIncToTree(&qTree, true);
+        QCOMPARE(qTree.headerItem()->font(1).pointSize(), 11);
+        QCOMPARE(pTop->font(1).pointSize(), 11);
+        QCOMPARE(pNested->font(0).pointSize(), 8); // children of top-level items are not visited
+
+        QListWidget qList;
+        qList.addItem("a");
+        qList.item(0)->setFont(qEight);
+        p.ApplyFontIncToList(&qList, true);
+        QCOMPARE(qList.item(0)->font().pointSize(), 11);
 
         QTreeWidget qEmptyTree;
         qEmptyTree.setColumnCount(0);
