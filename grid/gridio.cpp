@@ -63,9 +63,7 @@ TaskStatus_e CGridIO::ReadPlot3DBlock(IGrid* pGrid)
         return TaskFailed;
     }
 
-    SPlot3DFileFormat s = CGridManager::Instance()->getFileFormat(sFileName);
-    if (!s.m_bValid)
-        s = GetGridTypeFormat(nType);
+    const SPlot3DFileFormat s = GetGridFileFormat(sFileName, nType);
     const qint64 I = s.m_nIntegerSize;
     const qint64 M = (!s.m_nASCII && s.m_nRecordMarkerSize != 0) ? s.m_nRecordMarkerSize : 0;
     const bool bMulti = IsMultiBlockGridType(nType);

@@ -251,6 +251,20 @@ private slots:
         CheckBlocks(sFile, nCode, IsMultiBlockGridType(nCode) ? 2 : 1);
     }
 
+    // The caches emptied between learning a file's code and reading its
+    // layout: the layout is probed again, not assumed native.
+    void droppedLayoutIsProbedAgain()
+    {
+        if (!m_bFortran)
+            QSKIP("gfortran is not installed");
+        const QString sFile = Path("bigendian/v_3_n_d_r_m.x");
+        CGridManager::Instance()->clearFileCaches();
+        CGridManager::Instance()->setCachedFileType(sFile, 2);
+        QVERIFY(!CGridManager::Instance()->getFileFormat(sFile).m_bValid);
+        CheckBlocks(sFile, 2, 2);
+        QVERIFY(CGridManager::Instance()->getFileFormat(sFile).m_bSwap);
+    }
+
     void cgnsToPlot3D_data()
     {
         QTest::addColumn<QStringList>("qOptions");
