@@ -98,8 +98,32 @@ void BM_PlainReadWholeFile(benchmark::State& state)
     FreeLargeArray(p, nFileSize);
     state.SetBytesProcessed(state.iterations() * nFileSize);
 }
+
+// The same plain reads into fresh huge-page memory allocated per iteration,
+// as a loader must: the page faults of new memory are part of the cost.
+void BM_PlainReadIntoFreshMemory(benchmark::State& state)
+{
+    EnsureFile();
+    const qint64 nFileSize = QFileInfo(BenchFile).size();
+    for (auto _ : state) {
+        char* p = static_cast<char*>(AllocateLargeArray(nFileSize));
+        const int fd = open(BenchFile, O_RDONLY);
+        qint64 nDone = 0;
+        while (nDone < nFileSize) {
+            const ssize_t n = read(fd, p + nDone, size_t(nFileSize - nDone));
+            if (n <= 0)
+                break;
+            nDone += n;
+        }
+        close(fd);
+        benchmark::DoNotOptimize(p[nFileSize - 1]);
+        FreeLargeArray(p, nFileSize);
+    }
+    state.SetBytesProcessed(state.iterations() * nFileSize);
+}
 }
 
 BENCHMARK(BM_ProbeAndReadAllBlocks)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainReadWholeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainReadIntoFreshMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();
