@@ -346,6 +346,48 @@ private slots:
         }
     }
 
+    // Storage grids within a memory limit: reading a third block unloads the
+    // block used longest ago, and that block reads back intact.
+    void memoryLimitOnBlocks()
+    {
+        const QString sFile = Path("limit.x");
+        const qint64 P = 1000;
+        SPlainGrid g;
+        g.Int(3);
+        for (int b = 0; b < 3; ++b)
+            g.Int(10).Int(10).Int(10);
+        for (int b = 0; b < 3; ++b)
+            for (int a = 0; a < 3; ++a)
+                for (qint64 m = 0; m < P; ++m) {
+                    const double d = 1000.0 * b + double(m) + 0.25 * a;
+                    g.q.append(reinterpret_cast<const char*>(&d), 8);
+                }
+        WriteBytes(sFile, g.q);
+        QCOMPARE(GetGridFileType(sFile, true, true), 4);
+        CMemoryManager::Instance()->ClearMemory();
+        const qint64 nBase = CMemoryManager::Instance()->GetUsage().k;
+        CPreferences::Instance().SetInt("Data.MemoryLimitByte", nBase + 2 * 24 * P, 0);
+        CGridDoublePrecision qBlocks[3];
+        for (int b = 0; b < 3; ++b)
+            qBlocks[b].SetSource(sFile, b, IVector3D(10, 10, 10), IVector3D(1, 1, 1), true);
+        auto Touch = [&](int b) {
+            CMemoryManager::Instance()->AcquireItem(qBlocks[b].GetMemoryId());
+            const DVector3D p = qBlocks[b].PointByIndex(P - 1);
+            CMemoryManager::Instance()->ReleaseItem(qBlocks[b].GetMemoryId());
+            return p;
+        };
+        Touch(0);
+        Touch(1);
+        QCOMPARE(Touch(2), DVector3D(2999, 2999.25, 2999.5));
+        QCOMPARE(qBlocks[0].GetLoadedSize(), qint64(0));
+        QCOMPARE(qBlocks[1].GetLoadedSize(), 24 * P);
+        QCOMPARE(CMemoryManager::Instance()->GetUsage().k - nBase, 2 * 24 * P);
+        QCOMPARE(Touch(0), DVector3D(999, 999.25, 999.5));
+        QCOMPARE(qBlocks[1].GetLoadedSize(), qint64(0));
+        QCOMPARE(CMemoryManager::Instance()->GetUsage().k - nBase, 2 * 24 * P);
+        CPreferences::Instance().SetInt("Data.MemoryLimitByte", 0, 0);
+    }
+
     // Layout limits and sizes that match no layout: one file each.
     void probeLimits_data()
     {
