@@ -25,6 +25,8 @@ public:
     virtual ~CDataPack();
     virtual void CopyFrom(const CDataPack& o);
     virtual QByteArray Serialize() const;
+    // False when the bytes are truncated or corrupt; what could be read is kept.
+    // An empty array is an empty pack.
     virtual bool Deserialize(QByteArray& qData, double dVersion);
     virtual bool IsEmpty() const;
     virtual void SetParent(CDataPack* pParent);
@@ -125,4 +127,7 @@ protected:
     QVector<CDataPack> m_qPacks;
 
     bool m_bChanged = true;
+
+private:
+    friend struct SDataPackAccess;
 };

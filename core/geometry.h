@@ -143,4 +143,5 @@ DVector3D RotateQuarterTurn(int nAxis, const DVector3D& v);
 
 Q_DECLARE_TYPEINFO(IVector3D, Q_PRIMITIVE_TYPE);
 Q_DECLARE_TYPEINFO(DVector3D, Q_PRIMITIVE_TYPE);
-Q_DECLARE_TYPEINFO(DMatrix4x4, Q_PRIMITIVE_TYPE);
+// Movable, not primitive: a default-constructed matrix is the identity, not zeros.
+Q_DECLARE_TYPEINFO(DMatrix4x4, Q_MOVABLE_TYPE);

@@ -336,6 +336,20 @@ bool DetectGridFileType(const QString& sFileName, qint32 nType)
     return false;
 }
 
+SPlot3DFileFormat GetGridFileFormat(const QString& sFileName, qint32 nType)
+{
+    CGridManager* pManager = CGridManager::Instance();
+    SPlot3DFileFormat s = pManager->getFileFormat(sFileName);
+    if (s.m_bValid)
+        return s;
+    if (IsStructuredGridType(nType) && !IsASCIIGridType(nType) && DetectGridFileType(sFileName, nType)) {
+        s = pManager->getFileFormat(sFileName);
+        if (s.m_bValid)
+            return s;
+    }
+    return GetGridTypeFormat(nType);
+}
+
 qint32 GetGridFileType(const QString& sFileName, bool bTryStructured, bool bTryUnstructured)
 {
     CGridManager* pManager = CGridManager::Instance();
@@ -376,9 +390,7 @@ QVector<IVector3D> ReadGridDimensions(const QString& sFileName)
         return qDimensions;
 
     if (IsStructuredGridType(nType)) {
-        SPlot3DFileFormat s = pManager->getFileFormat(sFileName);
-        if (!s.m_bValid)
-            s = GetGridTypeFormat(nType);
+        const SPlot3DFileFormat s = GetGridFileFormat(sFileName, nType);
         if (s.m_nASCII) {
             SFileCloser qFile{std::fopen(QFile::encodeName(sFileName).constData(), "rt")};
             if (!qFile.p)

@@ -28,6 +28,10 @@ bool IsStructuredGridType(qint32 nType);
 SPlot3DFileFormat GetGridTypeFormat(qint32 nType);
 
 bool DetectGridFileType(const QString& sFileName, qint32 nType);
+// The layout of a probed file: the cached record, or for a binary code whose
+// record was dropped since (the caches were emptied meanwhile) a new probe of
+// that code, else the layout the code alone implies.
+SPlot3DFileFormat GetGridFileFormat(const QString& sFileName, qint32 nType);
 // The file's code, 0 when nothing fits. Successes are cached per file name.
 qint32 GetGridFileType(const QString& sFileName, bool bTryStructured, bool bTryUnstructured);
 // (i, j, k) of every block in file order; empty when the file is no grid file.

@@ -7,9 +7,9 @@
 #include "modules/plot3d/plot3drecord.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 void LogError(const QString& sText)
@@ -63,14 +63,18 @@ TaskStatus_e CGridIO::ReadPlot3DBlock(IGrid* pGrid)
         return TaskFailed;
     }
 
-    SPlot3DFileFormat s = CGridManager::Instance()->getFileFormat(sFileName);
-    if (!s.m_bValid)
-        s = GetGridTypeFormat(nType);
+    const SPlot3DFileFormat s = GetGridFileFormat(sFileName, nType);
     const qint64 I = s.m_nIntegerSize;
     const qint64 M = (!s.m_nASCII && s.m_nRecordMarkerSize != 0) ? s.m_nRecordMarkerSize : 0;
     const bool bMulti = IsMultiBlockGridType(nType);
     const bool bBlank = HasBlankingGridType(nType);
 
+    LogProgress(QString("use fopen to open file %1").arg(sFileName));
+    FILE* pFile = std::fopen(QFile::encodeName(sFileName).constData(), "rb");
+    if (!pFile) {
+        LogError("Unable to open file");
+        return TaskFailed;
+    }
     // Every size is checked against the file before anything is allocated:
     // a file that changed since it was probed must not size an allocation.
     auto BlockBytes = [&](const IVector3D& n, qint64& nPoints) {
@@ -80,32 +84,30 @@ TaskStatus_e CGridIO::ReadPlot3DBlock(IGrid* pGrid)
         nPoints = n.i * n.j * n.k;
         return nPoints * d * R + (bBlank ? nPoints * I : 0);
     };
+    struct stat sStat;
+    const qint64 nFileSize = fstat(fileno(pFile), &sStat) == 0 ? qint64(sStat.st_size) : 0;
     const qint64 N = qDimensions.size();
     qint64 nOffset = N * d * I + (bMulti ? I : 0);
     for (qint64 b = 0; b < nIndex; ++b) {
         qint64 nPoints = 0;
         const qint64 nBytes = BlockBytes(qDimensions.at(int(b)), nPoints);
-        if (nBytes < 0) {
+        nOffset += nBytes;
+        if (nBytes < 0 || nOffset > nFileSize) {
+            std::fclose(pFile);
             LogError("Failed to read from file");
             return TaskFailed;
         }
-        nOffset += nBytes;
     }
     if (M != 0)
         nOffset += 3 * M + 2 * M * nIndex + (bMulti ? 2 * M : 0);
     qint64 P = 0;
     const qint64 nBlockBytes = BlockBytes(nFile, P);
-    if (nBlockBytes < 0 || nOffset + P * d * R > QFileInfo(sFileName).size()) {
+    if (nBlockBytes < 0 || nOffset + P * d * R > nFileSize) {
+        std::fclose(pFile);
         LogError("Failed to read from file");
         return TaskFailed;
     }
 
-    LogProgress(QString("use fopen to open file %1").arg(sFileName));
-    FILE* pFile = std::fopen(QFile::encodeName(sFileName).constData(), "rb");
-    if (!pFile) {
-        LogError("Unable to open file");
-        return TaskFailed;
-    }
     if (!pGrid->AllocatePoints(P)) {
         std::fclose(pFile);
         LogProgress(QString("failed to assign location of %1").arg(P));

@@ -18,6 +18,7 @@ void LogMemory(const QString& sText)
 
 CMemoryManager::CMemoryManager() : QObject(nullptr)
 {
+    qRegisterMetaType<IMemoryItem*>();
 }
 
 CMemoryManager::~CMemoryManager() = default;
@@ -129,7 +130,7 @@ qint32 CMemoryManager::LoadItem(IMemoryItem* pItem)
         } while (eResult == 2);
         LogMemory("Memory Manager - Try to free memory2");
         if (eResult == 0)
-            FreeMemory(nSize, false);
+            FreeMemory(nSize, false, pItem);
         LogMemory("Memory Manager - Try to free memory3");
     }
 
@@ -174,7 +175,7 @@ void CMemoryManager::ClearMemory()
     CGridManager::Instance()->clearFileCaches();
 }
 
-bool CMemoryManager::FreeMemory(qint64 nAmount, bool bTakeLock)
+bool CMemoryManager::FreeMemory(qint64 nAmount, bool bTakeLock, IMemoryItem* pKeep)
 {
     if (bTakeLock)
         m_qMutex.lock();
@@ -188,7 +189,7 @@ bool CMemoryManager::FreeMemory(qint64 nAmount, bool bTakeLock)
     QVector<SCandidate> qCandidates;
     for (auto it = m_qItems.constBegin(); it != m_qItems.constEnd(); ++it) {
         IMemoryItem* pItem = it.value();
-        if (pItem->GetUseCount() == 0 && pItem->GetLoadedSize() != 0)
+        if (pItem != pKeep && pItem->GetUseCount() == 0 && pItem->GetLoadedSize() != 0)
             qCandidates.append({it.key(), pItem, pItem->GetLastUse()});
     }
     // Oldest first. Equal stamps are exchanged too, so the order among items

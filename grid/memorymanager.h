@@ -11,7 +11,11 @@
 
 #include <atomic>
 
-class IMemoryItem;
+#include "grid/memoryitem.h"
+
+#include <QMetaType>
+
+Q_DECLARE_METATYPE(IMemoryItem*)
 
 class CMemoryManager : public QObject
 {
@@ -40,7 +44,8 @@ signals:
     void MemoryItemLoaded(IMemoryItem* pMemoryItem, qlonglong eStatus);
 
 private:
-    bool FreeMemory(qint64 nAmount, bool bTakeLock);
+    // pKeep, when set, is never unloaded (the item a load has just read).
+    bool FreeMemory(qint64 nAmount, bool bTakeLock, IMemoryItem* pKeep = nullptr);
     void ResetUseStamps();
 
     qint64 m_nNextId = 1;

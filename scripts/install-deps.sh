@@ -12,7 +12,8 @@ PACKAGES=(
   gnome-keyring dbus-x11 libsecret-tools
   xvfb xauth libgl1-mesa-dri mesa-utils
   openssh-server openssh-client
-  libbenchmark-dev clang libclang-rt-14-dev gfortran
+  libbenchmark-dev clang libclang-rt-14-dev gfortran python3
+  python3-matplotlib
 )
 
 missing=()

@@ -2,34 +2,47 @@
 
 #include <cstring>
 
-void SwapBytes4(void* pValue)
+namespace {
+inline void Swap4(unsigned char* p)
 {
     quint32 n;
-    std::memcpy(&n, pValue, 4);
+    std::memcpy(&n, p, 4);
     n = __builtin_bswap32(n);
-    std::memcpy(pValue, &n, 4);
+    std::memcpy(p, &n, 4);
+}
+
+inline void Swap8(unsigned char* p)
+{
+    quint64 n;
+    std::memcpy(&n, p, 8);
+    n = __builtin_bswap64(n);
+    std::memcpy(p, &n, 8);
+}
+}
+
+void SwapBytes4(void* pValue)
+{
+    Swap4(static_cast<unsigned char*>(pValue));
 }
 
 void SwapBytes8(void* pValue)
 {
-    quint64 n;
-    std::memcpy(&n, pValue, 8);
-    n = __builtin_bswap64(n);
-    std::memcpy(pValue, &n, 8);
+    Swap8(static_cast<unsigned char*>(pValue));
 }
 
+// The array loops swap inline so that the compiler can vectorise them.
 void SwapBytes4Array(void* pValues, qint64 nCount)
 {
     unsigned char* p = static_cast<unsigned char*>(pValues);
     for (qint64 n = 0; n < nCount; ++n)
-        SwapBytes4(p + 4 * n);
+        Swap4(p + 4 * n);
 }
 
 void SwapBytes8Array(void* pValues, qint64 nCount)
 {
     unsigned char* p = static_cast<unsigned char*>(pValues);
     for (qint64 n = 0; n < nCount; ++n)
-        SwapBytes8(p + 8 * n);
+        Swap8(p + 8 * n);
 }
 
 void SwapBytesArray(void* pValues, qint64 nCount, qint32 nSize)

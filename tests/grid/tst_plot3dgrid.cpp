@@ -251,6 +251,20 @@ private slots:
         CheckBlocks(sFile, nCode, IsMultiBlockGridType(nCode) ? 2 : 1);
     }
 
+    // The caches emptied between learning a file's code and reading its
+    // layout: the layout is probed again, not assumed native.
+    void droppedLayoutIsProbedAgain()
+    {
+        if (!m_bFortran)
+            QSKIP("gfortran is not installed");
+        const QString sFile = Path("bigendian/v_3_n_d_r_m.x");
+        CGridManager::Instance()->clearFileCaches();
+        CGridManager::Instance()->setCachedFileType(sFile, 2);
+        QVERIFY(!CGridManager::Instance()->getFileFormat(sFile).m_bValid);
+        CheckBlocks(sFile, 2, 2);
+        QVERIFY(CGridManager::Instance()->getFileFormat(sFile).m_bSwap);
+    }
+
     void cgnsToPlot3D_data()
     {
         QTest::addColumn<QStringList>("qOptions");
@@ -284,32 +298,42 @@ private slots:
         CheckBlocks(sGrid, nCode, nZones);
     }
 
-    // Two threads that read one unloaded block at the same moment read the
-    // file once, and both see the whole block.
+    // Two threads that read one unloaded block at once read the file once,
+    // and neither ever sees a block that is only partly read: the second
+    // thread starts a little later in each round, so that it also arrives
+    // while the first is in the middle of reading.
     void concurrentFirstAccess()
     {
         const QString sFile = Path("threads.x");
-        const qint64 n = 60;
+        const qint64 n = 100;
+        const qint64 P = n * n * n;
         SPlainGrid g;
         g.Int(qint32(n)).Int(qint32(n)).Int(qint32(n));
+        g.q.reserve(int(12 + 24 * P));
         for (int a = 0; a < 3; ++a)
-            for (qint64 m = 0; m < n * n * n; ++m) {
+            for (qint64 m = 0; m < P; ++m) {
                 const double d = double(m) + a;
                 g.q.append(reinterpret_cast<const char*>(&d), 8);
             }
         WriteBytes(sFile, g.q);
         QCOMPARE(GetGridFileType(sFile, true, true), 5);
-        for (int nRound = 0; nRound < 20; ++nRound) {
+        for (int nRound = 0; nRound < 24; ++nRound) {
             CGridDoublePrecision qGrid;
             qGrid.SetSource(sFile, 0, IVector3D(n, n, n), IVector3D(1, 1, 1), true);
             const int nBefore = s_nLoadMessages.load();
             std::atomic<int> nReady{0};
-            DVector3D dSeen[2];
+            std::atomic<int> nWrong{0};
             auto Reader = [&](int t) {
                 ++nReady;
                 while (nReady.load() < 2) {
                 }
-                dSeen[t] = qGrid.PointByIndex(n * n * n - 1 - t);
+                if (t == 1)
+                    QThread::usleep(ulong(250 * nRound));
+                for (int r = 0; r < 2000; ++r) {
+                    const double d = double(P - 1 - (r % 7));
+                    if (qGrid.PointByIndex(P - 1 - (r % 7)) != DVector3D(d, d + 1, d + 2))
+                        ++nWrong;
+                }
             };
             std::unique_ptr<QThread> q0(QThread::create(Reader, 0));
             std::unique_ptr<QThread> q1(QThread::create(Reader, 1));
@@ -318,10 +342,50 @@ private slots:
             QVERIFY(q0->wait(30000));
             QVERIFY(q1->wait(30000));
             QCOMPARE(s_nLoadMessages.load() - nBefore, 1);
-            const double dLast = double(n * n * n - 1);
-            QCOMPARE(dSeen[0], DVector3D(dLast, dLast + 1, dLast + 2));
-            QCOMPARE(dSeen[1], DVector3D(dLast - 1, dLast, dLast + 1));
+            QCOMPARE(nWrong.load(), 0);
         }
+    }
+
+    // Storage grids within a memory limit: reading a third block unloads the
+    // block used longest ago, and that block reads back intact.
+    void memoryLimitOnBlocks()
+    {
+        const QString sFile = Path("limit.x");
+        const qint64 P = 1000;
+        SPlainGrid g;
+        g.Int(3);
+        for (int b = 0; b < 3; ++b)
+            g.Int(10).Int(10).Int(10);
+        for (int b = 0; b < 3; ++b)
+            for (int a = 0; a < 3; ++a)
+                for (qint64 m = 0; m < P; ++m) {
+                    const double d = 1000.0 * b + double(m) + 0.25 * a;
+                    g.q.append(reinterpret_cast<const char*>(&d), 8);
+                }
+        WriteBytes(sFile, g.q);
+        QCOMPARE(GetGridFileType(sFile, true, true), 4);
+        CMemoryManager::Instance()->ClearMemory();
+        const qint64 nBase = CMemoryManager::Instance()->GetUsage().k;
+        CPreferences::Instance().SetInt("Data.MemoryLimitByte", nBase + 2 * 24 * P, 0);
+        CGridDoublePrecision qBlocks[3];
+        for (int b = 0; b < 3; ++b)
+            qBlocks[b].SetSource(sFile, b, IVector3D(10, 10, 10), IVector3D(1, 1, 1), true);
+        auto Touch = [&](int b) {
+            CMemoryManager::Instance()->AcquireItem(qBlocks[b].GetMemoryId());
+            const DVector3D p = qBlocks[b].PointByIndex(P - 1);
+            CMemoryManager::Instance()->ReleaseItem(qBlocks[b].GetMemoryId());
+            return p;
+        };
+        Touch(0);
+        Touch(1);
+        QCOMPARE(Touch(2), DVector3D(2999, 2999.25, 2999.5));
+        QCOMPARE(qBlocks[0].GetLoadedSize(), qint64(0));
+        QCOMPARE(qBlocks[1].GetLoadedSize(), 24 * P);
+        QCOMPARE(CMemoryManager::Instance()->GetUsage().k - nBase, 2 * 24 * P);
+        QCOMPARE(Touch(0), DVector3D(999, 999.25, 999.5));
+        QCOMPARE(qBlocks[1].GetLoadedSize(), qint64(0));
+        QCOMPARE(CMemoryManager::Instance()->GetUsage().k - nBase, 2 * 24 * P);
+        CPreferences::Instance().SetInt("Data.MemoryLimitByte", 0, 0);
     }
 
     // Layout limits and sizes that match no layout: one file each.

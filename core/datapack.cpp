@@ -1,0 +1,1208 @@
+#include "core/datapack.h"
+
+#include <QDataStream>
+#include <QtEndian>
+
+#include <cstring>
+#include <type_traits>
+
+namespace {
+
+// Packs nest by value; a stored tree deeper than this is taken as damaged,
+// so reading it cannot exhaust the stack.
+constexpr int MaxNestingDepth = 128;
+
+constexpr quint32 NullLength = 0xFFFFFFFFu;
+
+// Splits a dotted path into its first part and the rest. Returns false when
+// the rest is empty (no dot, or the only dot is the last character).
+bool SplitPath(const QString& sPath, QString& sHead, QString& sRest)
+{
+    const int nDot = sPath.indexOf(QLatin1Char('.'));
+    if (nDot < 0) {
+        sHead = sPath;
+        sRest.clear();
+        return false;
+    }
+    sHead = sPath.left(nDot);
+    sRest = sPath.mid(nDot + 1);
+    return !sRest.isEmpty();
+}
+
+// Big-endian reader over untrusted bytes. Once a read fails (past the end, or
+// corrupt data) every further read yields zero and consumes nothing, as a
+// QDataStream does; element counts are never trusted beyond the bytes left.
+class CPackReader
+{
+public:
+    CPackReader(const char* pData, qint64 nSize) : m_pData(pData), m_nSize(nSize) {}
+
+    bool IsEmpty() const { return m_nSize == 0; }
+    bool Failed() const { return m_bFailed; }
+    void Fail() { m_bFailed = true; }
+    qint64 Left() const { return m_bFailed ? 0 : m_nSize - m_nPos; }
+    qint64 Position() const { return m_nPos; }
+    const char* At(qint64 nPos) const { return m_pData + nPos; }
+
+    // Returns the next nBytes, or null (and fails) when they are not there.
+    const char* Take(qint64 nBytes)
+    {
+        if (m_bFailed || nBytes < 0 || nBytes > m_nSize - m_nPos) {
+            m_bFailed = true;
+            return nullptr;
+        }
+        const char* p = m_pData + m_nPos;
+        m_nPos += nBytes;
+        return p;
+    }
+
+    template <typename T> T Number()
+    {
+        const char* p = Take(qint64(sizeof(T)));
+        return p ? qFromBigEndian<T>(p) : T(0);
+    }
+    quint8 U8() { return Number<quint8>(); }
+    quint32 U32() { return Number<quint32>(); }
+    qint32 I32() { return Number<qint32>(); }
+    qint64 I64() { return Number<qint64>(); }
+    bool Bool() { return U8() != 0; }
+    double F64()
+    {
+        const quint64 nBits = Number<quint64>();
+        double d;
+        std::memcpy(&d, &nBits, sizeof d);
+        return d;
+    }
+
+    QString String()
+    {
+        const quint32 nBytes = U32();
+        if (m_bFailed)
+            return QString();
+        if (nBytes == NullLength)
+            return QString();
+        if (nBytes & 1u) {
+            m_bFailed = true;
+            return QString();
+        }
+        const char* p = Take(qint64(nBytes));
+        if (!p)
+            return QString();
+        if (nBytes == 0)
+            return QString(QLatin1String(""));
+        const int nUnits = int(nBytes / 2);
+        QString s(nUnits, Qt::Uninitialized);
+        ushort* pOut = reinterpret_cast<ushort*>(s.data());
+        for (int i = 0; i < nUnits; ++i)
+            pOut[i] = qFromBigEndian<quint16>(p + 2 * i);
+        return s;
+    }
+
+    // A length-prefixed byte block, returned as a view into the input.
+    bool Block(const char*& pBlock, qint64& nLength, bool& bNull)
+    {
+        const quint32 nBytes = U32();
+        bNull = nBytes == NullLength;
+        pBlock = nullptr;
+        nLength = 0;
+        if (m_bFailed)
+            return false;
+        if (bNull)
+            return true;
+        pBlock = Take(qint64(nBytes));
+        nLength = pBlock ? qint64(nBytes) : 0;
+        return pBlock != nullptr;
+    }
+
+    // Reserve hint for a list whose elements take at least nMinBytes each.
+    int Bounded(quint32 nCount, int nMinBytes) const
+    {
+        return int(qMin<qint64>(qint64(nCount), Left() / nMinBytes));
+    }
+
+private:
+    const char* m_pData;
+    qint64 m_nSize;
+    qint64 m_nPos = 0;
+    bool m_bFailed = false;
+};
+
+QStringList ReadStringList(CPackReader& r)
+{
+    QStringList q;
+    const quint32 n = r.U32();
+    q.reserve(r.Bounded(n, 4));
+    for (quint32 i = 0; i < n && !r.Failed(); ++i) {
+        QString s = r.String();
+        if (r.Failed())
+            break;
+        q.append(s);
+    }
+    return q;
+}
+
+template <typename T, typename F> QVector<T> ReadVector(CPackReader& r, int nMinBytes, F readOne)
+{
+    QVector<T> q;
+    const quint32 n = r.U32();
+    q.reserve(r.Bounded(n, nMinBytes));
+    for (quint32 i = 0; i < n && !r.Failed(); ++i) {
+        T v = readOne(r);
+        if (r.Failed())
+            break;
+        q.append(v);
+    }
+    return q;
+}
+
+// The colour form: spec byte, then alpha, red, green, blue and padding.
+QColor ReadColor(CPackReader& r)
+{
+    const qint64 nStart = r.Position();
+    if (!r.Take(11))
+        return QColor();
+    const quint8 nSpec = quint8(*r.At(nStart));
+    if (nSpec > quint8(QColor::ExtendedRgb)) {
+        r.Fail();
+        return QColor();
+    }
+    QDataStream s(QByteArray::fromRawData(r.At(nStart), 11));
+    QColor q;
+    s >> q;
+    return q;
+}
+
+// The font form is walked and checked here first (every text and the list of
+// families bounded by the bytes there), then Qt reads the checked bytes.
+QFont ReadFont(CPackReader& r)
+{
+    const qint64 nStart = r.Position();
+    r.String(); // family
+    r.String(); // style name
+    r.Take(31); // sizes, hints, weight, flags, stretch, spacing
+    ReadStringList(r); // families
+    if (r.Failed())
+        return QFont();
+    const int nLength = int(r.Position() - nStart);
+    QDataStream s(QByteArray::fromRawData(r.At(nStart), nLength));
+    QFont q;
+    s >> q;
+    if (s.status() != QDataStream::Ok || !s.atEnd()) {
+        r.Fail();
+        return QFont();
+    }
+    return q;
+}
+
+DMatrix4x4 ReadMatrix(CPackReader& r)
+{
+    DMatrix4x4 m;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            m.m[i][j] = r.F64();
+    return m;
+}
+
+// ---- text forms
+
+QString DoubleText(double d)
+{
+    return QString::number(d, 'g', 10);
+}
+
+bool TextToInt64(const QString& s, qint64& n)
+{
+    bool bOk = false;
+    n = s.toLongLong(&bOk, 10);
+    return bOk;
+}
+
+template <typename T, typename C> T Lookup(const QStringList& qKeys, const C& qValues, const QString& sKey, const T& def)
+{
+    const int n = qKeys.indexOf(sKey);
+    return (n >= 0 && n < qValues.size()) ? T(qValues.at(n)) : def;
+}
+
+template <typename C> QString JoinNumbers(const C& q)
+{
+    QStringList qParts;
+    qParts.reserve(q.size());
+    for (const auto& v : q)
+        qParts.append(QString::number(v));
+    return qParts.join(QLatin1Char(','));
+}
+
+} // namespace
+
+// Shared machinery of the getters, setters and the binary form.
+struct SDataPackAccess
+{
+    // Walks a reading path. Returns the pack whose own lists hold the key left
+    // in sPath, or the first pack in text mode on the way when bText is set;
+    // null when a nested pack is missing.
+    static const CDataPack* ReadTarget(const CDataPack* p, QString& sPath, bool bText)
+    {
+        QString sHead;
+        QString sRest;
+        for (;;) {
+            if (bText && p->m_bStringMode)
+                return p;
+            if (!SplitPath(sPath, sHead, sRest))
+                return p;
+            const int n = p->m_qPackKeys.indexOf(sHead);
+            if (n < 0 || n >= p->m_qPacks.size())
+                return nullptr;
+            p = &p->m_qPacks.at(n);
+            sPath = sRest;
+        }
+    }
+
+    template <typename T, typename C, typename FromText>
+    static T Get(const CDataPack& pack, const QString& sPath, const T& def, QStringList CDataPack::*pKeys,
+                 C CDataPack::*pValues, FromText fromText)
+    {
+        constexpr bool bConverts = !std::is_same<FromText, std::nullptr_t>::value;
+        QString sKey = sPath;
+        const CDataPack* p = ReadTarget(&pack, sKey, bConverts);
+        if (!p)
+            return def;
+        if constexpr (bConverts) {
+            if (p->m_bStringMode) {
+                const QString s = p->GetString(sKey, QString());
+                return s.isEmpty() ? def : fromText(s, def);
+            }
+        }
+        return Lookup(p->*pKeys, p->*pValues, sKey, def);
+    }
+
+    // Gives the lists of nested packs storage of their own before one of them
+    // is written, with their parents pointing here.
+    static CDataPack& PackAt(CDataPack& p, int n)
+    {
+        if (!p.m_qPacks.isDetached()) {
+            p.m_qPacks.detach();
+            for (CDataPack& q : p.m_qPacks)
+                q.SetParent(&p);
+        }
+        return p.m_qPacks[n];
+    }
+
+    // Damaged data aside, keys and nested packs always come in pairs; this
+    // restores the pairing (a key without a pack gets an empty one).
+    static void AlignPacks(CDataPack& p)
+    {
+        if (p.m_qPacks.size() > p.m_qPackKeys.size())
+            p.m_qPacks.resize(p.m_qPackKeys.size());
+        while (p.m_qPacks.size() < p.m_qPackKeys.size()) {
+            CDataPack q;
+            q.m_bStringMode = p.m_bStringMode;
+            q.m_pParent = &p;
+            p.m_qPacks.append(q);
+        }
+    }
+
+    // Index of the nested pack under sKey, created when missing.
+    static int FindOrAddPack(CDataPack& p, const QString& sKey)
+    {
+        AlignPacks(p);
+        const int n = p.m_qPackKeys.indexOf(sKey);
+        return n < 0 ? p.AddPack(sKey) : n;
+    }
+
+    // A typed setter. ToText turns (value, default) into (text, text default)
+    // for text mode; nullptr for the text setter, which ignores text mode.
+    template <typename T, typename C, typename Eq, typename ToText>
+    static void Set(CDataPack& p, const QString& sPath, const T& value, const T& def,
+                    QStringList CDataPack::*pKeys, C CDataPack::*pValues, Eq equal, ToText toText)
+    {
+        if constexpr (!std::is_same<ToText, std::nullptr_t>::value) {
+            if (p.m_bStringMode) {
+                QString sText;
+                QString sTextDefault;
+                toText(value, def, sText, sTextDefault);
+                p.SetString(sPath, sText, sTextDefault);
+                return;
+            }
+        }
+        QString sHead;
+        QString sRest;
+        if (SplitPath(sPath, sHead, sRest)) {
+            const int n = FindOrAddPack(p, sHead);
+            Set(PackAt(p, n), sRest, value, def, pKeys, pValues, equal, toText);
+            p.RemovePackIfEmpty(n);
+            return;
+        }
+        QStringList& qKeys = p.*pKeys;
+        C& qValues = p.*pValues;
+        // Keys without values only come from damaged data; they read as the
+        // default, and dropping them keeps both lists in step.
+        if (qKeys.size() > qValues.size())
+            qKeys.erase(qKeys.begin() + qValues.size(), qKeys.end());
+        else if (qValues.size() > qKeys.size())
+            qValues.erase(qValues.begin() + qKeys.size(), qValues.end());
+
+        const bool bEqual = equal(value, def);
+        const int n = qKeys.indexOf(sPath);
+        const T current = n >= 0 ? T(qValues.at(n)) : def;
+        p.m_bChanged = !equal(current, value);
+        if (n < 0) {
+            if (!bEqual) {
+                qKeys.append(sPath);
+                qValues.append(value);
+            }
+        } else if (bEqual) {
+            qKeys.removeAt(n);
+            qValues.removeAt(n);
+        } else {
+            qValues[n] = value;
+        }
+    }
+
+    // Text form of a single value: empty (entry removed) when equal to the default.
+    template <typename T, typename Eq, typename F> static auto SingleText(Eq equal, F format)
+    {
+        return [equal, format](const T& v, const T& d, QString& sText, QString& sDefault) {
+            sText = equal(v, d) ? QString() : format(v);
+            sDefault = QString();
+        };
+    }
+
+    template <typename T, typename F> static auto ListText(F format)
+    {
+        return [format](const T& v, const T& d, QString& sText, QString& sDefault) {
+            sText = format(v);
+            sDefault = format(d);
+        };
+    }
+
+    // ---- binary form
+
+    static void Clear(CDataPack& p)
+    {
+        p.m_qStringKeys.clear();
+        p.m_qStringValues.clear();
+        p.m_qDoubleKeys.clear();
+        p.m_qDoubleValues.clear();
+        p.m_qIntKeys.clear();
+        p.m_qIntValues.clear();
+        p.m_qBoolKeys.clear();
+        p.m_qBoolValues.clear();
+        p.m_qPointKeys.clear();
+        p.m_qPointValues.clear();
+        p.m_qPointFKeys.clear();
+        p.m_qPointFValues.clear();
+        p.m_qColorKeys.clear();
+        p.m_qColorValues.clear();
+        p.m_qFontKeys.clear();
+        p.m_qFontValues.clear();
+        p.m_qIntVectorKeys.clear();
+        p.m_qIntVectorValues.clear();
+        p.m_qIVector3DKeys.clear();
+        p.m_qIVector3DValues.clear();
+        p.m_qDVector3DKeys.clear();
+        p.m_qDVector3DValues.clear();
+        p.m_qStringListKeys.clear();
+        p.m_qStringListValues.clear();
+        p.m_qMatrixKeys.clear();
+        p.m_qMatrixValues.clear();
+        p.m_qTransformKeys.clear();
+        p.m_qTransformValues.clear();
+        p.m_qPackKeys.clear();
+        p.m_qPacks.clear();
+    }
+
+    static bool Read(CDataPack& p, CPackReader& r, double dVersion, int nDepth)
+    {
+        Clear(p);
+        if (r.IsEmpty())
+            return true; // nothing stored: an empty pack
+
+        p.m_qStringKeys = ReadStringList(r);
+        p.m_qStringValues = ReadStringList(r);
+        p.m_qDoubleKeys = ReadStringList(r);
+        p.m_qDoubleValues = ReadVector<double>(r, 8, [](CPackReader& s) { return s.F64(); });
+        p.m_qIntKeys = ReadStringList(r);
+        p.m_qIntValues = ReadVector<qint64>(r, 8, [](CPackReader& s) { return s.I64(); });
+        p.m_qBoolKeys = ReadStringList(r);
+        p.m_qBoolValues = ReadVector<bool>(r, 1, [](CPackReader& s) { return s.Bool(); });
+        p.m_qPointKeys = ReadStringList(r);
+        p.m_qPointValues = ReadVector<QPoint>(r, 8, [](CPackReader& s) {
+            const qint32 x = s.I32();
+            return QPoint(x, s.I32());
+        });
+        p.m_qPointFKeys = ReadStringList(r);
+        p.m_qPointFValues = ReadVector<QPointF>(r, 16, [](CPackReader& s) {
+            const double x = s.F64();
+            return QPointF(x, s.F64());
+        });
+        p.m_qColorKeys = ReadStringList(r);
+        p.m_qColorValues = ReadVector<QColor>(r, 11, ReadColor);
+        p.m_qFontKeys = ReadStringList(r);
+        p.m_qFontValues = ReadVector<QFont>(r, 4, ReadFont);
+        p.m_qIntVectorKeys = ReadStringList(r);
+        p.m_qIntVectorValues = ReadVector<QVector<qint64>>(r, 4, [](CPackReader& s) {
+            return ReadVector<qint64>(s, 8, [](CPackReader& t) { return t.I64(); });
+        });
+        p.m_qStringListKeys = ReadStringList(r);
+        p.m_qStringListValues = ReadVector<QStringList>(r, 4, ReadStringList);
+
+        // The geometry lists carry one value per key and no count of their own.
+        p.m_qIVector3DKeys = ReadStringList(r);
+        p.m_qIVector3DValues.reserve(p.m_qIVector3DKeys.size());
+        for (int i = 0; i < p.m_qIVector3DKeys.size(); ++i) {
+            IVector3D v;
+            v.i = r.I64();
+            v.j = r.I64();
+            v.k = r.I64();
+            p.m_qIVector3DValues.append(v);
+        }
+        p.m_qDVector3DKeys = ReadStringList(r);
+        p.m_qDVector3DValues.reserve(p.m_qDVector3DKeys.size());
+        for (int i = 0; i < p.m_qDVector3DKeys.size(); ++i) {
+            DVector3D v;
+            v.x = r.F64();
+            v.y = r.F64();
+            v.z = r.F64();
+            p.m_qDVector3DValues.append(v);
+        }
+        p.m_qMatrixKeys = ReadStringList(r);
+        p.m_qMatrixValues.reserve(p.m_qMatrixKeys.size());
+        for (int i = 0; i < p.m_qMatrixKeys.size(); ++i)
+            p.m_qMatrixValues.append(ReadMatrix(r));
+        p.m_qTransformKeys = ReadStringList(r);
+        p.m_qTransformValues.reserve(p.m_qTransformKeys.size());
+        for (int i = 0; i < p.m_qTransformKeys.size(); ++i) {
+            STransform t;
+            t.m_dMatrix = ReadMatrix(r);
+            t.Refresh();
+            p.m_qTransformValues.append(t);
+        }
+
+        // Nested packs: one byte block per key, each a complete form. Every
+        // key gets a pack, so keys and packs stay in step whatever happens.
+        p.m_qPackKeys = ReadStringList(r);
+        if (!p.m_qPackKeys.isEmpty() && nDepth >= MaxNestingDepth) {
+            p.m_qPackKeys.clear();
+            return false;
+        }
+        bool bNestedOk = true;
+        p.m_qPacks.reserve(p.m_qPackKeys.size());
+        for (int i = 0; i < p.m_qPackKeys.size(); ++i) {
+            CDataPack qEmpty;
+            qEmpty.m_bStringMode = p.m_bStringMode;
+            qEmpty.m_pParent = &p;
+            p.m_qPacks.append(qEmpty);
+            if (!bNestedOk)
+                continue;
+            const char* pBlock = nullptr;
+            qint64 nLength = 0;
+            bool bNull = false;
+            if (!r.Block(pBlock, nLength, bNull))
+                continue;
+            CPackReader qNested(pBlock, nLength);
+            if (!Read(p.m_qPacks.last(), qNested, dVersion, nDepth + 1))
+                bNestedOk = false;
+        }
+        return bNestedOk && !r.Failed();
+    }
+
+    template <typename T, typename F> static void WritePerKey(QDataStream& s, const QStringList& qKeys, const QVector<T>& qValues, F write)
+    {
+        for (int i = 0; i < qKeys.size(); ++i)
+            write(s, i < qValues.size() ? qValues.at(i) : T());
+    }
+};
+
+// ------------------------------------------------------------------ construction
+
+CDataPack::CDataPack() = default;
+
+CDataPack::CDataPack(const CDataPack& o)
+{
+    *this = o;
+}
+
+CDataPack& CDataPack::operator=(const CDataPack& o)
+{
+    if (this == &o)
+        return *this;
+    // The nested packs are copied before anything here changes: o may hold
+    // this pack, or be held by it.
+    QVector<CDataPack> qPacks = o.m_qPacks;
+    if (!qPacks.isEmpty())
+        qPacks.detach();
+
+    m_bStringMode = o.m_bStringMode;
+    m_pParent = o.GetParent();
+    m_qStringKeys = o.m_qStringKeys;
+    m_qStringValues = o.m_qStringValues;
+    m_qDoubleKeys = o.m_qDoubleKeys;
+    m_qDoubleValues = o.m_qDoubleValues;
+    m_qIntKeys = o.m_qIntKeys;
+    m_qIntValues = o.m_qIntValues;
+    m_qBoolKeys = o.m_qBoolKeys;
+    m_qBoolValues = o.m_qBoolValues;
+    m_qPointKeys = o.m_qPointKeys;
+    m_qPointValues = o.m_qPointValues;
+    m_qPointFKeys = o.m_qPointFKeys;
+    m_qPointFValues = o.m_qPointFValues;
+    m_qColorKeys = o.m_qColorKeys;
+    m_qColorValues = o.m_qColorValues;
+    m_qFontKeys = o.m_qFontKeys;
+    m_qFontValues = o.m_qFontValues;
+    m_qIntVectorKeys = o.m_qIntVectorKeys;
+    m_qIntVectorValues = o.m_qIntVectorValues;
+    m_qIVector3DKeys = o.m_qIVector3DKeys;
+    m_qIVector3DValues = o.m_qIVector3DValues;
+    m_qDVector3DKeys = o.m_qDVector3DKeys;
+    m_qDVector3DValues = o.m_qDVector3DValues;
+    m_qStringListKeys = o.m_qStringListKeys;
+    m_qStringListValues = o.m_qStringListValues;
+    m_qMatrixKeys = o.m_qMatrixKeys;
+    m_qMatrixValues = o.m_qMatrixValues;
+    m_qTransformKeys = o.m_qTransformKeys;
+    m_qTransformValues = o.m_qTransformValues;
+    m_qPackKeys = o.m_qPackKeys;
+    const bool bChanged = o.m_bChanged;
+
+    m_qPacks = std::move(qPacks); // o may be gone after this line
+    for (CDataPack& p : m_qPacks)
+        p.SetParent(this);
+    m_bChanged = bChanged;
+    return *this;
+}
+
+CDataPack::~CDataPack()
+{
+    m_pParent = nullptr;
+}
+
+void CDataPack::CopyFrom(const CDataPack& o)
+{
+    CDataPack::operator=(o);
+}
+
+// ------------------------------------------------------------------ binary form
+
+QByteArray CDataPack::Serialize() const
+{
+    QByteArray qData;
+    QDataStream s(&qData, QIODevice::WriteOnly);
+    s << m_qStringKeys << m_qStringValues;
+    s << m_qDoubleKeys << m_qDoubleValues;
+    s << m_qIntKeys << m_qIntValues;
+    s << m_qBoolKeys << m_qBoolValues;
+    s << m_qPointKeys << m_qPointValues;
+    s << m_qPointFKeys << m_qPointFValues;
+    s << m_qColorKeys << m_qColorValues;
+    s << m_qFontKeys << m_qFontValues;
+    s << m_qIntVectorKeys << m_qIntVectorValues;
+    s << m_qStringListKeys << m_qStringListValues;
+    // One value per key, so the reader (which counts keys) stays in step.
+    s << m_qIVector3DKeys;
+    SDataPackAccess::WritePerKey(s, m_qIVector3DKeys, m_qIVector3DValues,
+                                 [](QDataStream& t, const IVector3D& v) { t << v; });
+    s << m_qDVector3DKeys;
+    SDataPackAccess::WritePerKey(s, m_qDVector3DKeys, m_qDVector3DValues,
+                                 [](QDataStream& t, const DVector3D& v) { t << v; });
+    s << m_qMatrixKeys;
+    SDataPackAccess::WritePerKey(s, m_qMatrixKeys, m_qMatrixValues,
+                                 [](QDataStream& t, const DMatrix4x4& m) { t << m; });
+    s << m_qTransformKeys;
+    SDataPackAccess::WritePerKey(s, m_qTransformKeys, m_qTransformValues,
+                                 [](QDataStream& t, const STransform& x) { t << x.m_dMatrix; });
+    s << m_qPackKeys;
+    for (int i = 0; i < m_qPackKeys.size(); ++i)
+        s << (i < m_qPacks.size() ? m_qPacks.at(i).Serialize() : CDataPack().Serialize());
+    return qData;
+}
+
+bool CDataPack::Deserialize(QByteArray& qData, double dVersion)
+{
+    CPackReader r(qData.constData(), qData.size());
+    return SDataPackAccess::Read(*this, r, dVersion, 0);
+}
+
+// ------------------------------------------------------------------ structure
+
+bool CDataPack::IsEmpty() const
+{
+    return m_qPackKeys.isEmpty() && m_qStringKeys.isEmpty() && m_qDoubleKeys.isEmpty() && m_qIntKeys.isEmpty()
+        && m_qBoolKeys.isEmpty() && m_qPointKeys.isEmpty() && m_qPointFKeys.isEmpty() && m_qColorKeys.isEmpty()
+        && m_qFontKeys.isEmpty() && m_qIntVectorKeys.isEmpty() && m_qIVector3DKeys.isEmpty()
+        && m_qDVector3DKeys.isEmpty() && m_qStringListKeys.isEmpty() && m_qMatrixKeys.isEmpty()
+        && m_qTransformKeys.isEmpty();
+}
+
+void CDataPack::SetParent(CDataPack* pParent)
+{
+    m_pParent = pParent;
+}
+
+CDataPack* CDataPack::GetParent() const
+{
+    return m_pParent;
+}
+
+QStringList CDataPack::GetPackKeys(const QString& sPath) const
+{
+    if (sPath.isEmpty())
+        return m_qPackKeys;
+    QString sHead;
+    QString sRest;
+    SplitPath(sPath, sHead, sRest);
+    const int n = m_qPackKeys.indexOf(sHead);
+    if (n < 0 || n >= m_qPacks.size())
+        return QStringList();
+    return m_qPacks.at(n).GetPackKeys(sRest);
+}
+
+QVector<qint64> CDataPack::GetPackKeyIds(const QString& sPath) const
+{
+    QVector<qint64> qIds;
+    for (const QString& sKey : GetPackKeys(sPath)) {
+        bool bOk = false;
+        const int n = sKey.toInt(&bOk, 10);
+        if (bOk)
+            qIds.append(n);
+    }
+    return qIds;
+}
+
+QStringList CDataPack::GetDoubleKeys(const QString& sPath) const
+{
+    if (sPath.isEmpty())
+        return m_qDoubleKeys;
+    QString sHead;
+    QString sRest;
+    SplitPath(sPath, sHead, sRest);
+    const int n = m_qPackKeys.indexOf(sHead);
+    if (n < 0 || n >= m_qPacks.size())
+        return QStringList();
+    return m_qPacks.at(n).GetDoubleKeys(sRest);
+}
+
+CDataPack CDataPack::GetPack(const QString& sPath) const
+{
+    QString sHead;
+    QString sRest;
+    SplitPath(sPath, sHead, sRest);
+    const int n = m_qPackKeys.indexOf(sHead);
+    if (n < 0 || n >= m_qPacks.size())
+        return CDataPack();
+    if (!sRest.isEmpty())
+        return m_qPacks.at(n).GetPack(sRest);
+    return m_qPacks.at(n);
+}
+
+void CDataPack::SetPack(const QString& sPath, const CDataPack& qPack)
+{
+    // The source may live inside this tree, which the edits below may move.
+    const CDataPack qSource(qPack);
+    QString sHead;
+    QString sRest;
+    SplitPath(sPath, sHead, sRest);
+    const int n = SDataPackAccess::FindOrAddPack(*this, sHead);
+    CDataPack& qNested = SDataPackAccess::PackAt(*this, n);
+    if (!sRest.isEmpty()) {
+        qNested.SetPack(sRest, qSource);
+        return;
+    }
+    qNested = qSource;
+    qNested.SetParent(this);
+}
+
+int CDataPack::AddPack(const QString& sKey)
+{
+    SDataPackAccess::AlignPacks(*this);
+    m_qPackKeys.append(sKey);
+    CDataPack qNew;
+    m_qPacks.append(qNew);
+    const int n = m_qPacks.size() - 1;
+    CDataPack& q = SDataPackAccess::PackAt(*this, n);
+    q.SetParent(this);
+    q.m_bStringMode = m_bStringMode;
+    return n;
+}
+
+void CDataPack::RemovePackIfEmpty(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= m_qPacks.size() || !m_qPacks.at(nIndex).IsEmpty())
+        return;
+    m_qPacks.removeAt(nIndex);
+    if (nIndex < m_qPackKeys.size())
+        m_qPackKeys.removeAt(nIndex);
+}
+
+// ------------------------------------------------------------------ list conversions
+
+QVector<qint64> CDataPack::FlattenIVector3DList(const QVector<IVector3D>& qList) const
+{
+    QVector<qint64> q;
+    q.reserve(qList.size() * 3);
+    for (const IVector3D& v : qList)
+        q << v.i << v.j << v.k;
+    return q;
+}
+
+QVector<IVector3D> CDataPack::ToIVector3DList(const QVector<qint64>& qList) const
+{
+    QVector<IVector3D> q;
+    q.reserve(qList.size() / 3);
+    for (int i = 0; i + 2 < qList.size(); i += 3)
+        q.append(IVector3D(qList.at(i), qList.at(i + 1), qList.at(i + 2)));
+    return q;
+}
+
+QVector<DVector3D> CDataPack::ToDVector3DList(const QVector<double>& qList) const
+{
+    QVector<DVector3D> q;
+    q.reserve(qList.size() / 3);
+    for (int i = 0; i + 2 < qList.size(); i += 3)
+        q.append(DVector3D(qList.at(i), qList.at(i + 1), qList.at(i + 2)));
+    return q;
+}
+
+QVector<double> CDataPack::FlattenDVector3DList(const QVector<DVector3D>& qList) const
+{
+    QVector<double> q;
+    q.reserve(qList.size() * 3);
+    for (const DVector3D& v : qList)
+        q << v.x << v.y << v.z;
+    return q;
+}
+
+// ------------------------------------------------------------------ getters
+
+namespace {
+
+const auto DoubleFromText = [](const QString& s, double d) {
+    bool bOk = false;
+    const double v = s.toDouble(&bOk);
+    return bOk ? v : d;
+};
+
+const auto IntFromText = [](const QString& s, qint64 d) {
+    qint64 n = 0;
+    return TextToInt64(s, n) ? n : d;
+};
+
+} // namespace
+
+QString CDataPack::GetString(const QString& sPath, const QString& sDefault) const
+{
+    return SDataPackAccess::Get(*this, sPath, sDefault, &CDataPack::m_qStringKeys, &CDataPack::m_qStringValues, nullptr);
+}
+
+QString CDataPack::GetStringAt(const QString& sGroup, const QString& sKey, const QString& sDefault) const
+{
+    return GetString(QStringLiteral("%1.%2").arg(sGroup, sKey), sDefault);
+}
+
+double CDataPack::GetDouble(const QString& sPath, double dDefault) const
+{
+    return SDataPackAccess::Get(*this, sPath, dDefault, &CDataPack::m_qDoubleKeys, &CDataPack::m_qDoubleValues,
+                                DoubleFromText);
+}
+
+qint64 CDataPack::GetInt(const QString& sPath, qint64 nDefault) const
+{
+    return SDataPackAccess::Get(*this, sPath, nDefault, &CDataPack::m_qIntKeys, &CDataPack::m_qIntValues, IntFromText);
+}
+
+bool CDataPack::GetBool(const QString& sPath, bool bDefault) const
+{
+    return SDataPackAccess::Get(*this, sPath, bDefault, &CDataPack::m_qBoolKeys, &CDataPack::m_qBoolValues,
+                                [](const QString& s, bool d) {
+                                    const qint64 n = IntFromText(s, d ? 1 : 0);
+                                    return n == 1 ? true : n == 0 ? false : d;
+                                });
+}
+
+QPoint CDataPack::GetPoint(const QString& sPath, const QPoint& qDefault) const
+{
+    return SDataPackAccess::Get(*this, sPath, qDefault, &CDataPack::m_qPointKeys, &CDataPack::m_qPointValues,
+                                [](const QString& s, const QPoint& d) {
+                                    const QStringList q = s.split(QLatin1Char(','), Qt::SkipEmptyParts);
+                                    bool bX = false;
+                                    bool bY = false;
+                                    if (q.size() != 2)
+                                        return d;
+                                    const QPoint p(q.at(0).toInt(&bX, 10), q.at(1).toInt(&bY, 10));
+                                    return bX && bY ? p : d;
+                                });
+}
+
+QPointF CDataPack::GetPointF(const QString& sPath, const QPointF& qDefault) const
+{
+    return SDataPackAccess::Get(*this, sPath, qDefault, &CDataPack::m_qPointFKeys, &CDataPack::m_qPointFValues,
+                                [](const QString& s, const QPointF& d) {
+                                    const QStringList q = s.split(QLatin1Char(','));
+                                    bool bX = false;
+                                    bool bY = false;
+                                    if (q.size() != 2)
+                                        return d;
+                                    const QPointF p(q.at(0).toDouble(&bX), q.at(1).toDouble(&bY));
+                                    return bX && bY ? p : d;
+                                });
+}
+
+QColor CDataPack::GetColor(const QString& sPath, const QColor& qDefault) const
+{
+    return SDataPackAccess::Get(*this, sPath, qDefault, &CDataPack::m_qColorKeys, &CDataPack::m_qColorValues,
+                                [](const QString& s, const QColor&) { return QColor(s); });
+}
+
+QFont CDataPack::GetFont(const QString& sPath, const QFont& qDefault) const
+{
+    return SDataPackAccess::Get(*this, sPath, qDefault, &CDataPack::m_qFontKeys, &CDataPack::m_qFontValues,
+                                [](const QString& s, const QFont& d) {
+                                    QFont f;
+                                    return f.fromString(s) ? f : d;
+                                });
+}
+
+QVector<qint64> CDataPack::GetIntVector(const QString& sPath, const QVector<qint64>& qDefault) const
+{
+    return SDataPackAccess::Get(*this, sPath, qDefault, &CDataPack::m_qIntVectorKeys, &CDataPack::m_qIntVectorValues,
+                                [](const QString& s, const QVector<qint64>& d) {
+                                    QVector<qint64> q;
+                                    for (const QString& sPart : s.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                                        qint64 n = 0;
+                                        if (!TextToInt64(sPart, n))
+                                            return d;
+                                        q.append(n);
+                                    }
+                                    return q;
+                                });
+}
+
+IVector3D CDataPack::GetIVector3D(const QString& sPath, const IVector3D& nDefault) const
+{
+    return SDataPackAccess::Get(*this, sPath, nDefault, &CDataPack::m_qIVector3DKeys, &CDataPack::m_qIVector3DValues,
+                                [](const QString& s, const IVector3D& d) {
+                                    const QStringList q = s.split(QLatin1Char(','));
+                                    IVector3D v;
+                                    if (q.size() != 3 || !TextToInt64(q.at(0), v.i) || !TextToInt64(q.at(1), v.j)
+                                        || !TextToInt64(q.at(2), v.k))
+                                        return d;
+                                    return v;
+                                });
+}
+
+DVector3D CDataPack::GetDVector3D(const QString& sPath, const DVector3D& dDefault) const
+{
+    return SDataPackAccess::Get(*this, sPath, dDefault, &CDataPack::m_qDVector3DKeys, &CDataPack::m_qDVector3DValues,
+                                [](const QString& s, const DVector3D& d) {
+                                    QStringList q = s.split(QLatin1Char(','));
+                                    if (q.size() != 3)
+                                        q = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                                    if (q.size() != 3)
+                                        return d;
+                                    bool bOk[3] = {false, false, false};
+                                    const DVector3D v(q.at(0).toDouble(&bOk[0]), q.at(1).toDouble(&bOk[1]),
+                                                      q.at(2).toDouble(&bOk[2]));
+                                    return bOk[0] && bOk[1] && bOk[2] ? v : d;
+                                });
+}
+
+QStringList CDataPack::GetStringList(const QString& sPath, const QStringList& qDefault) const
+{
+    return SDataPackAccess::Get(*this, sPath, qDefault, &CDataPack::m_qStringListKeys,
+                                &CDataPack::m_qStringListValues, [](const QString& s, const QStringList&) {
+                                    return s.split(QLatin1Char(','), Qt::SkipEmptyParts);
+                                });
+}
+
+DMatrix4x4 CDataPack::GetMatrix(const QString& sPath, const DMatrix4x4& dDefault) const
+{
+    return SDataPackAccess::Get(*this, sPath, dDefault, &CDataPack::m_qMatrixKeys, &CDataPack::m_qMatrixValues,
+                                [](const QString& s, const DMatrix4x4& d) {
+                                    const QStringList q = s.split(QLatin1Char(','), Qt::SkipEmptyParts);
+                                    if (q.size() != 16)
+                                        return d;
+                                    DMatrix4x4 m;
+                                    for (int i = 0; i < 16; ++i) {
+                                        bool bOk = false;
+                                        m.m[i / 4][i % 4] = q.at(i).toDouble(&bOk);
+                                        if (!bOk)
+                                            return d;
+                                    }
+                                    return m;
+                                });
+}
+
+QVector<IVector3D> CDataPack::GetIVector3DList(const QString& sPath, const QVector<IVector3D>& qDefault) const
+{
+    return ToIVector3DList(GetIntVector(sPath, FlattenIVector3DList(qDefault)));
+}
+
+// ------------------------------------------------------------------ setters
+
+void CDataPack::SetString(const QString& sPath, const QString& sValue, const QString& sDefault)
+{
+    SDataPackAccess::Set(*this, sPath, sValue, sDefault, &CDataPack::m_qStringKeys, &CDataPack::m_qStringValues,
+                         [](const QString& a, const QString& b) { return a == b; }, nullptr);
+}
+
+void CDataPack::SetDouble(const QString& sPath, double dValue, double dDefault)
+{
+    const auto equal = [](double a, double b) { return a == b; };
+    SDataPackAccess::Set(*this, sPath, dValue, dDefault, &CDataPack::m_qDoubleKeys, &CDataPack::m_qDoubleValues, equal,
+                         [equal](double v, double d, QString& sText, QString& sDefault) {
+                             sText = equal(v, d) ? QStringLiteral("Default") : DoubleText(v);
+                             sDefault = QString();
+                         });
+}
+
+void CDataPack::SetInt(const QString& sPath, qint64 nValue, qint64 nDefault)
+{
+    const auto equal = [](qint64 a, qint64 b) { return a == b; };
+    SDataPackAccess::Set(*this, sPath, nValue, nDefault, &CDataPack::m_qIntKeys, &CDataPack::m_qIntValues, equal,
+                         SDataPackAccess::SingleText<qint64>(equal, [](qint64 n) { return QString::number(n); }));
+}
+
+void CDataPack::SetBool(const QString& sPath, bool bValue, bool bDefault)
+{
+    const auto equal = [](bool a, bool b) { return a == b; };
+    SDataPackAccess::Set(*this, sPath, bValue, bDefault, &CDataPack::m_qBoolKeys, &CDataPack::m_qBoolValues, equal,
+                         SDataPackAccess::SingleText<bool>(
+                             equal, [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }));
+}
+
+void CDataPack::SetPoint(const QString& sPath, const QPoint& qValue, const QPoint& qDefault)
+{
+    const auto equal = [](const QPoint& a, const QPoint& b) { return a == b; };
+    SDataPackAccess::Set(*this, sPath, qValue, qDefault, &CDataPack::m_qPointKeys, &CDataPack::m_qPointValues, equal,
+                         SDataPackAccess::SingleText<QPoint>(equal, [](const QPoint& p) {
+                             return QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
+                         }));
+}
+
+void CDataPack::SetPointF(const QString& sPath, const QPointF& qValue, const QPointF& qDefault)
+{
+    const auto equal = [](const QPointF& a, const QPointF& b) { return a == b; };
+    SDataPackAccess::Set(*this, sPath, qValue, qDefault, &CDataPack::m_qPointFKeys, &CDataPack::m_qPointFValues, equal,
+                         SDataPackAccess::SingleText<QPointF>(equal, [](const QPointF& p) {
+                             return QStringLiteral("%1,%2").arg(DoubleText(p.x()), DoubleText(p.y()));
+                         }));
+}
+
+void CDataPack::SetColor(const QString& sPath, const QColor& qValue, const QColor& qDefault)
+{
+    const auto equal = [](const QColor& a, const QColor& b) { return a == b; };
+    SDataPackAccess::Set(*this, sPath, qValue, qDefault, &CDataPack::m_qColorKeys, &CDataPack::m_qColorValues, equal,
+                         SDataPackAccess::SingleText<QColor>(equal, [](const QColor& c) { return c.name(); }));
+}
+
+void CDataPack::SetFont(const QString& sPath, const QFont& qValue, const QFont& qDefault)
+{
+    const auto equal = [](const QFont& a, const QFont& b) { return a == b; };
+    SDataPackAccess::Set(*this, sPath, qValue, qDefault, &CDataPack::m_qFontKeys, &CDataPack::m_qFontValues, equal,
+                         SDataPackAccess::SingleText<QFont>(equal, [](const QFont& f) { return f.toString(); }));
+}
+
+void CDataPack::SetIVector3D(const QString& sPath, const IVector3D& nValue, const IVector3D& nDefault)
+{
+    const auto equal = [](const IVector3D& a, const IVector3D& b) { return a == b; };
+    SDataPackAccess::Set(*this, sPath, nValue, nDefault, &CDataPack::m_qIVector3DKeys, &CDataPack::m_qIVector3DValues,
+                         equal, SDataPackAccess::SingleText<IVector3D>(equal, [](const IVector3D& v) {
+                             return QStringLiteral("%1,%2,%3").arg(v.i).arg(v.j).arg(v.k);
+                         }));
+}
+
+void CDataPack::SetDVector3D(const QString& sPath, const DVector3D& dValue, const DVector3D& dDefault)
+{
+    const auto equal = [](const DVector3D& a, const DVector3D& b) { return a == b; };
+    SDataPackAccess::Set(*this, sPath, dValue, dDefault, &CDataPack::m_qDVector3DKeys, &CDataPack::m_qDVector3DValues,
+                         equal, SDataPackAccess::SingleText<DVector3D>(equal, [](const DVector3D& v) {
+                             return QStringLiteral("%1,%2,%3").arg(DoubleText(v.x), DoubleText(v.y), DoubleText(v.z));
+                         }));
+}
+
+void CDataPack::SetMatrix(const QString& sPath, const DMatrix4x4& dValue, const DMatrix4x4& dDefault)
+{
+    const auto equal = [](const DMatrix4x4& a, const DMatrix4x4& b) { return a == b; };
+    SDataPackAccess::Set(*this, sPath, dValue, dDefault, &CDataPack::m_qMatrixKeys, &CDataPack::m_qMatrixValues, equal,
+                         SDataPackAccess::SingleText<DMatrix4x4>(equal, [](const DMatrix4x4& m) { return m.ToString(); }));
+}
+
+void CDataPack::SetIntVector(const QString& sPath, const QVector<qint64>& qValue, const QVector<qint64>& qDefault)
+{
+    SDataPackAccess::Set(*this, sPath, qValue, qDefault, &CDataPack::m_qIntVectorKeys, &CDataPack::m_qIntVectorValues,
+                         [](const QVector<qint64>& a, const QVector<qint64>& b) { return a == b; },
+                         SDataPackAccess::ListText<QVector<qint64>>(JoinNumbers<QVector<qint64>>));
+}
+
+void CDataPack::SetStringList(const QString& sPath, const QStringList& qValue, const QStringList& qDefault)
+{
+    SDataPackAccess::Set(*this, sPath, qValue, qDefault, &CDataPack::m_qStringListKeys,
+                         &CDataPack::m_qStringListValues,
+                         [](const QStringList& a, const QStringList& b) { return a == b; },
+                         SDataPackAccess::ListText<QStringList>(
+                             [](const QStringList& q) { return q.join(QLatin1Char(',')); }));
+}
+
+// ------------------------------------------------------------------ nested-pack edits
+
+void CDataPack::RemovePack(const QString& sPath)
+{
+    QString sHead;
+    QString sRest;
+    const bool bRest = SplitPath(sPath, sHead, sRest);
+    SDataPackAccess::AlignPacks(*this);
+    if (sHead == QLatin1String("*")) {
+        if (!bRest) {
+            m_qPackKeys.clear();
+            m_qPacks.clear();
+            return;
+        }
+        for (int i = 0; i < m_qPacks.size(); ++i)
+            SDataPackAccess::PackAt(*this, i).RemovePack(sRest);
+        return;
+    }
+    const int n = m_qPackKeys.indexOf(sHead);
+    if (n < 0)
+        return;
+    if (!bRest) {
+        m_qPackKeys.removeAt(n);
+        m_qPacks.removeAt(n);
+        return;
+    }
+    SDataPackAccess::PackAt(*this, n).RemovePack(sRest);
+}
+
+void CDataPack::SwapPacks(const QString& sPath, qint64 nFirst, qint64 nSecond, bool bKeepKeys)
+{
+    if (!sPath.isEmpty()) {
+        QString sHead;
+        QString sRest;
+        SplitPath(sPath, sHead, sRest);
+        const int n = m_qPackKeys.indexOf(sHead);
+        if (n >= 0 && n < m_qPacks.size())
+            SDataPackAccess::PackAt(*this, n).SwapPacks(sRest, nFirst, nSecond, bKeepKeys);
+        return;
+    }
+    const qint64 nCount = qMin(m_qPackKeys.size(), m_qPacks.size());
+    if (nFirst < 0 || nSecond < 0 || nFirst >= nCount || nSecond >= nCount)
+        return;
+    const int a = int(nFirst);
+    const int b = int(nSecond);
+    const CDataPack qFirst(m_qPacks.at(a));
+    SDataPackAccess::PackAt(*this, a) = m_qPacks.at(b);
+    SDataPackAccess::PackAt(*this, b) = qFirst;
+    if (!bKeepKeys)
+        m_qPackKeys.swapItemsAt(a, b);
+}
+
+void CDataPack::RenamePack(const QString& sOldPath, const QString& sNewPath)
+{
+    QString sOldHead;
+    QString sOldRest;
+    QString sNewHead;
+    QString sNewRest;
+    SplitPath(sOldPath, sOldHead, sOldRest);
+    SplitPath(sNewPath, sNewHead, sNewRest);
+    const int n = m_qPackKeys.indexOf(sOldHead);
+    if (n < 0 || sOldPath.count(QLatin1Char('.')) != sNewPath.count(QLatin1Char('.')))
+        return;
+    if (sOldHead != sNewHead) {
+        if (m_qPackKeys.contains(sNewHead))
+            return;
+        m_qPackKeys[n] = sNewHead;
+    }
+    if (sOldRest != sNewRest && n < m_qPacks.size())
+        SDataPackAccess::PackAt(*this, n).RenamePack(sOldRest, sNewRest);
+}
+
+void CDataPack::ShiftNumericPackKeys(const QString& sPath, qint64 nOffset)
+{
+    QString sHead;
+    QString sRest;
+    const bool bRest = SplitPath(sPath, sHead, sRest);
+    SDataPackAccess::AlignPacks(*this);
+    QVector<int> qPositions;
+    if (sHead == QLatin1String("*")) {
+        for (int i = 0; i < m_qPackKeys.size(); ++i)
+            qPositions.append(i);
+    } else {
+        const int n = m_qPackKeys.indexOf(sHead);
+        if (n >= 0)
+            qPositions.append(n);
+    }
+    for (int n : qPositions) {
+        if (bRest) {
+            SDataPackAccess::PackAt(*this, n).ShiftNumericPackKeys(sRest, nOffset);
+            continue;
+        }
+        bool bOk = false;
+        const qint64 nKey = m_qPackKeys.at(n).toInt(&bOk, 10);
+        qint64 nShifted = 0;
+        if (bOk && !__builtin_add_overflow(nKey, nOffset, &nShifted))
+            m_qPackKeys[n] = QString::number(nShifted);
+    }
+}
+
+void CDataPack::ClampInt(const QString& sPath, qint64 nMin, qint64 nMax, qint64 nDefault)
+{
+    QString sHead;
+    QString sRest;
+    const bool bRest = SplitPath(sPath, sHead, sRest);
+    const bool bAll = sHead == QLatin1String("*");
+    if (bRest) {
+        const int nCount = qMin(m_qPackKeys.size(), m_qPacks.size());
+        for (int i = 0; i < nCount; ++i)
+            if (bAll || m_qPackKeys.at(i) == sHead) {
+                SDataPackAccess::PackAt(*this, i).ClampInt(sRest, nMin, nMax, nDefault);
+                if (!bAll)
+                    break;
+            }
+        return;
+    }
+    const QStringList qKeys = bAll ? m_qIntKeys : QStringList{sHead};
+    for (const QString& sKey : qKeys) {
+        const qint64 n = GetInt(sKey, 999999);
+        if (n == 999999)
+            continue;
+        if (n < nMin)
+            SetInt(sKey, nMin, nDefault);
+        else if (n > nMax)
+            SetInt(sKey, nMax, nDefault);
+    }
+}
+
+void CDataPack::ClampIVector3D(const QString& sPath, const IVector3D& nMin, const IVector3D& nMax,
+                               const IVector3D& nDefault)
+{
+    QString sHead;
+    QString sRest;
+    const bool bRest = SplitPath(sPath, sHead, sRest);
+    const bool bAll = sHead == QLatin1String("*");
+    if (bRest) {
+        const int nCount = qMin(m_qPackKeys.size(), m_qPacks.size());
+        for (int i = 0; i < nCount; ++i)
+            if (bAll || m_qPackKeys.at(i) == sHead) {
+                SDataPackAccess::PackAt(*this, i).ClampIVector3D(sRest, nMin, nMax, nDefault);
+                if (!bAll)
+                    break;
+            }
+        return;
+    }
+    const auto clamp = [](qint64 n, qint64 nLow, qint64 nHigh, qint64 nUnset) {
+        if (n == 999999)
+            return nUnset;
+        if (n <= nLow)
+            n = nLow;
+        if (n > nHigh)
+            n = nHigh;
+        return n;
+    };
+    const QStringList qKeys = bAll ? m_qIVector3DKeys : QStringList{sHead};
+    const IVector3D nUnset(999999, 999999, 999999);
+    for (const QString& sKey : qKeys) {
+        const IVector3D v = GetIVector3D(sKey, nUnset);
+        const IVector3D c(clamp(v.i, nMin.i, nMax.i, nDefault.i), clamp(v.j, nMin.j, nMax.j, nDefault.j),
+                          clamp(v.k, nMin.k, nMax.k, nDefault.k));
+        SetIVector3D(sKey, c, nDefault);
+    }
+}

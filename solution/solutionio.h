@@ -1,0 +1,98 @@
+#pragma once
+// PLOT3D solution files: the type codes, and the size and offset arithmetic
+// by which a file's code and binary layout are recognised from its exact
+// size and where each block's values lie.
+//
+// A solution file is a Q file (a header of four reals per block, then five
+// variables per point, four in 2-D), a function file (the variable count is
+// part of each block's dimensions) or a grid file read as values (with or
+// without one blanking integer per point). The 64 codes 48 to 111 are
+// 48 + 32 (2-D) + 16 (4-byte reals) + 4 kind + 2 (plain binary) + (single-block),
+// kind 0 Q file, 1 function file, 2 grid with blanking, 3 grid without.
+// The integer width, the record-marker width and the byte order of a file
+// are not part of its code; the size arithmetic finds the first two.
+#include <QVector>
+#include <QtGlobal>
+
+constexpr int FirstSolutionFileType = 48;
+constexpr int LastSolutionFileType = 111;
+
+// Limits of a solution file header; values outside them reject a layout.
+constexpr qint64 MaxSolutionBlockCount = 10000;
+constexpr qint64 MaxSolutionBlockDimension = 32000;
+constexpr qint64 MaxSolutionFunctionVariables = 100;
+
+// The code predicates; every code outside a predicate's list gives false.
+bool IsThreeDimensionalSolutionType(int nCode);
+bool IsDoublePrecisionSolutionType(int nCode);
+bool IsQFileType(int nCode);
+bool IsFunctionFileType(int nCode);
+bool IsBlankedGridSolutionType(int nCode);
+bool IsUnblankedGridSolutionType(int nCode);
+bool HasRecordMarkersSolutionType(int nCode);
+bool IsMultiBlockSolutionType(int nCode);
+
+// Integers per block in the dimension record: 3 (3-D) or 2 (2-D), one more
+// for function files; 0 for a code that is not a solution code.
+int SolutionHeaderIntegerCount(int nCode);
+
+// One block as the dimension record describes it: (i, j, k) with k = 1 for
+// 2-D codes, and for function files the block's variable count (ignored
+// for the other kinds).
+struct SSolutionBlockSize
+{
+  qint64 m_nI = 0;
+  qint64 m_nJ = 0;
+  qint64 m_nK = 1;
+  qint64 m_nVariables = 0;
+};
+
+// A binary layout under which a file of a code has exactly its size.
+// The marker width is 0 for plain binary codes.
+struct SSolutionSizeMatch
+{
+  int m_nCode = 0;
+  int m_nIntegerWidth = 0;
+  int m_nMarkerWidth = 0;
+};
+
+// Size in bytes of a file of the code holding these blocks, with integers
+// and record markers of the given widths (4 or 8; the marker width is
+// ignored for plain binary codes). -1 when the code, the widths or the
+// blocks are not valid for each other (a single-block code with other than
+// one block, a block count above MaxSolutionBlockCount, a dimension outside
+// 1 to MaxSolutionBlockDimension, a 2-D block with k other than 1, a
+// function block with a variable count outside 1 to
+// MaxSolutionFunctionVariables), or when the size does not fit 63 bits.
+qint64 PredictSolutionFileSize(int nCode, const QVector<SSolutionBlockSize>& qBlocks, int nIntegerWidth,
+                               int nMarkerWidth);
+
+// The layouts of one code under which a file of nFileSize bytes holds
+// exactly these blocks, in the order the probe tries them: for framed codes
+// marker width 4, then 8, and within each integer width 4, then 8; for plain
+// binary codes integer width 4, then 8. The first is the probe's answer.
+QVector<SSolutionSizeMatch> MatchSolutionFileSize(int nCode, qint64 nFileSize, const QVector<SSolutionBlockSize>& qBlocks);
+
+// The same over every code, 48 to 111 in increasing order, so that the
+// first entry is the code a file of that size and header is recognised as.
+QVector<SSolutionSizeMatch> MatchSolutionFileSizes(qint64 nFileSize, const QVector<SSolutionBlockSize>& qBlocks);
+
+// Length in bytes of the dimension record, the value its record markers hold:
+// block count x header integers x integer width; -1 when not valid.
+qint64 SolutionDimensionRecordLength(int nCode, qint64 nBlockCount, int nIntegerWidth);
+
+// Byte offset of the first value of variable nVariable (from 0) of block
+// nBlock (from 0) in a file of that layout. Q files: variables 0 to 4 (0 to
+// 3 in 2-D); function files: 0 to the block's own count - 1; grid layouts:
+// the coordinates 0 to 2 (0 and 1 in 2-D) and, with blanking, 3 for the
+// column of blanking integers. -1 for anything else (a grid layout without
+// blanking keeps no variable 3 in the file: it is 1 at every point), for an
+// invalid layout or block list, or when the offset does not fit 63 bits.
+// Blocks before nBlock count with their own sizes.
+qint64 SolutionValueOffset(const SSolutionSizeMatch& qLayout, const QVector<SSolutionBlockSize>& qBlocks, int nBlock,
+                           int nVariable);
+
+// Byte offset of the four header reals of block nBlock of a Q file; -1 when
+// the layout is not a valid Q file layout for these blocks or the index is
+// out of range.
+qint64 QFileHeaderOffset(const SSolutionSizeMatch& qLayout, const QVector<SSolutionBlockSize>& qBlocks, int nBlock);

@@ -1,0 +1,753 @@
+#include "core/datapack.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Opens the pack's lists to the tests.
+class CPackProbe : public CDataPack
+{
+public:
+    using CDataPack::CDataPack;
+    CPackProbe(const CDataPack& o) : CDataPack(o) {}
+    QVector<CDataPack>& Packs() { return m_qPacks; }
+    QStringList StringKeys() const { return m_qStringKeys; }
+    QStringList StringValues() const { return m_qStringValues; }
+    QStringList PackKeys() const { return m_qPackKeys; }
+    QStringList DoubleKeys() const { return m_qDoubleKeys; }
+    int DoubleValueCount() const { return m_qDoubleValues.size(); }
+    QStringList IVector3DKeys() const { return m_qIVector3DKeys; }
+    QVector<IVector3D> IVector3DValues() const { return m_qIVector3DValues; }
+    QVector<STransform> Transforms() const { return m_qTransformValues; }
+    // Every nested pack, at every level, points back at its container.
+    static bool ParentsConsistent(const CDataPack& qPack)
+    {
+        for (const CDataPack& qChild : qPack.*(&CPackProbe::m_qPacks))
+            if (qChild.GetParent() != &qPack || !ParentsConsistent(qChild))
+                return false;
+        return true;
+    }
+    void AddTransform(const QString& sKey, const DMatrix4x4& m)
+    {
+        STransform t;
+        t.m_dMatrix = m;
+        t.Refresh();
+        m_qTransformKeys << sKey;
+        m_qTransformValues << t;
+    }
+};
+
+DMatrix4x4 Translation123()
+{
+    DMatrix4x4 m;
+    m.Translate(DVector3D(1, 2, 3));
+    return m;
+}
+
+// The pack that the generator writes as "every_kind".
+CPackProbe EveryKind()
+{
+    CPackProbe p;
+    p.SetString("S", QString::fromUtf8("h\xc3\xa9"), QString());
+    p.SetString("Null", QString(), QString("x"));
+    p.SetDouble("D", 1.5, 0);
+    p.SetInt("N", -5000000000LL, 0);
+    p.SetBool("B", true, false);
+    p.SetPoint("P", QPoint(3, -4), QPoint());
+    p.SetPointF("F", QPointF(0.5, -2), QPointF());
+    p.SetColor("C", QColor(1, 2, 3), QColor());
+    p.SetIntVector("V", {1, -2, 3}, {});
+    p.SetStringList("L", {"a", "b"}, {});
+    p.SetIVector3D("I", IVector3D(1, 2, 3), IVector3D());
+    p.SetDVector3D("X", DVector3D(0.25, 2, -8), DVector3D());
+    p.SetMatrix("M", Translation123(), DMatrix4x4());
+    p.AddTransform("T", Translation123());
+    p.AddTransform("U", DMatrix4x4());
+    p.SetDouble("Sub.Mach", 0.8, 0);
+    return p;
+}
+
+QStringList Keys(const QVector<qint64>& q)
+{
+    QStringList s;
+    for (qint64 n : q)
+        s << QString::number(n);
+    return s;
+}
+
+} // namespace
+
+class TestDataPack : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_qDir;
+    QByteArray Form(const QString& sName)
+    {
+        QFile f(m_qDir.filePath(sName + ".bin"));
+        if (!f.open(QIODevice::ReadOnly))
+            qFatal("missing generated form %s", qPrintable(sName));
+        return f.readAll();
+    }
+
+private slots:
+    void initTestCase();
+    void binaryFormIsByteExact();
+    void readsIndependentForm();
+    void roundTripKeepsEveryValue();
+    void damagedForms_data();
+    void damagedForms();
+    void keyWithoutValueStaysUsable();
+    void readingKeepsOwnFlagsAndParents();
+    void pathsAndKeySpaces();
+    void setterRemovesDefaultsAndPrunes();
+    void changedFlag_data();
+    void changedFlag();
+    void textModeRoundTrip_data();
+    void textModeRoundTrip();
+    void textModeForeignTexts_data();
+    void textModeForeignTexts();
+    void copyRepointsParents();
+    void setPackAliasingAndModes();
+    void removeSwapRename();
+    void swapPacks_data();
+    void swapPacks();
+    void shiftNumericKeys();
+    void clamps();
+    void listsAndIds();
+};
+
+void TestDataPack::initTestCase()
+{
+    QVERIFY(m_qDir.isValid());
+    QProcess qProcess;
+    qProcess.start("python3", {TestEnv::DataPath("pack_forms.py"), m_qDir.path()});
+    if (!qProcess.waitForFinished(60000) || qProcess.exitCode() != 0)
+        QSKIP("python3 could not generate the byte forms");
+}
+
+void TestDataPack::binaryFormIsByteExact()
+{
+    CDataPack qEmpty;
+    QCOMPARE(qEmpty.Serialize(), QByteArray(100, '\0'));
+    QCOMPARE(qEmpty.Serialize(), Form("empty"));
+
+    CDataPack qDouble;
+    qDouble.SetDouble("A", 1.5, 0);
+    const QByteArray qBytes = qDouble.Serialize();
+    QCOMPARE(qBytes.size(), 114);
+    QCOMPARE(qBytes.left(30).toHex(), QByteArray("00000000" "00000000" "00000001" "00000002" "0041" "00000001"
+                                                  "3ff8000000000000"));
+    QVERIFY(qBytes.mid(30) == QByteArray(84, '\0'));
+    QCOMPARE(qBytes, Form("double_a"));
+
+    CDataPack qNested;
+    qNested.SetPack("X", CDataPack());
+    QCOMPARE(qNested.Serialize(), Form("nested_x"));
+
+    QCOMPARE(EveryKind().Serialize(), Form("every_kind"));
+}
+
+void TestDataPack::readsIndependentForm()
+{
+    QByteArray qBytes = Form("every_kind");
+    CPackProbe p;
+    QVERIFY(p.Deserialize(qBytes, 1.0));
+    QCOMPARE(p.GetString("S", ""), QString::fromUtf8("h\xc3\xa9"));
+    QVERIFY(p.StringKeys().contains("Null"));
+    QVERIFY(p.StringValues().at(1).isNull());
+    QCOMPARE(p.GetDouble("D", 0), 1.5);
+    QCOMPARE(p.GetInt("N", 0), -5000000000LL);
+    QCOMPARE(p.GetBool("B", false), true);
+    QCOMPARE(p.GetPoint("P", QPoint()), QPoint(3, -4));
+    QCOMPARE(p.GetPointF("F", QPointF()), QPointF(0.5, -2));
+    QCOMPARE(p.GetColor("C", QColor()), QColor(1, 2, 3));
+    QCOMPARE(p.GetIntVector("V", {}), QVector<qint64>({1, -2, 3}));
+    QCOMPARE(p.GetStringList("L", {}), QStringList({"a", "b"}));
+    QVERIFY(p.GetIVector3D("I", IVector3D()) == IVector3D(1, 2, 3));
+    QVERIFY(p.GetDVector3D("X", DVector3D()) == DVector3D(0.25, 2, -8));
+    QVERIFY(p.GetMatrix("M", DMatrix4x4()) == Translation123());
+    QCOMPARE(p.GetDouble("Sub.Mach", 0), 0.8);
+
+    // Transforms come back with their copies and flag rebuilt.
+    const QVector<STransform> qT = p.Transforms();
+    QCOMPARE(qT.size(), 2);
+    QVERIFY(!qT[0].m_bIdentity);
+    QCOMPARE(qT[0].m_dGL[12], 1.0);
+    QCOMPARE(qT[0].m_qMatrixF(2, 3), 3.0f);
+    QVERIFY(qT[1].m_bIdentity);
+
+    QCOMPARE(p.Serialize(), Form("every_kind"));
+}
+
+void TestDataPack::roundTripKeepsEveryValue()
+{
+    CPackProbe p = EveryKind();
+    QFont qFont("Sans", 13);
+    qFont.setBold(true);
+    qFont.setFamilies({"Sans", "Serif"});
+    p.SetFont("Fo", qFont, QFont());
+    p.SetDouble("Nan", std::nan(""), 0);
+    p.SetString("Deep.Er.Est", "x", "");
+
+    QByteArray qBytes = p.Serialize();
+    CPackProbe q;
+    QVERIFY(q.Deserialize(qBytes, 2.5));
+    QCOMPARE(q.GetFont("Fo", QFont()), qFont);
+    QVERIFY(std::isnan(q.GetDouble("Nan", 0)));
+    QCOMPARE(q.GetString("Deep.Er.Est", ""), QString("x"));
+    QCOMPARE(q.Serialize(), qBytes);
+}
+
+void TestDataPack::damagedForms_data()
+{
+    QTest::addColumn<QString>("sForm");
+    QTest::addColumn<bool>("bOk");
+
+    QTest::newRow("empty array reads as an empty pack") << "" << true;
+    QTest::newRow("null nested block is an empty pack") << "null_block" << true;
+    QTest::newRow("cut after the triple keys") << "cut_after_triple_keys" << false;
+    QTest::newRow("count beyond the bytes") << "huge_count" << false;
+    QTest::newRow("odd text length") << "odd_text_length" << false;
+    QTest::newRow("nested block longer than the bytes") << "long_block" << false;
+    QTest::newRow("corrupt nested pack") << "bad_nested" << false;
+    QTest::newRow("unknown colour spec") << "bad_colour_spec" << false;
+    QTest::newRow("nesting beyond any real tree") << "deep" << false;
+}
+
+void TestDataPack::damagedForms()
+{
+    QFETCH(QString, sForm);
+    QFETCH(bool, bOk);
+    QByteArray qBytes = sForm.isEmpty() ? QByteArray() : Form(sForm);
+    CPackProbe p;
+    p.SetDouble("Old", 1, 0);
+    QCOMPARE(p.Deserialize(qBytes, 1.0), bOk);
+    QCOMPARE(p.GetDouble("Old", 0), 0.0); // content is replaced either way
+
+    if (sForm == "cut_after_triple_keys") {
+        // What was read stays; every missing triple reads as zero.
+        QCOMPARE(p.IVector3DKeys(), QStringList({"a", "b"}));
+        QCOMPARE(p.IVector3DValues(), QVector<IVector3D>({IVector3D(), IVector3D()}));
+        QVERIFY(p.PackKeys().isEmpty());
+    } else if (sForm == "huge_count") {
+        QCOMPARE(p.StringKeys(), QStringList({"k"}));
+    } else if (sForm == "bad_nested") {
+        QCOMPARE(p.PackKeys(), QStringList({"X", "Y"}));
+        QCOMPARE(p.Packs().size(), 2);
+        QVERIFY(p.GetPack("Y").IsEmpty());
+    } else if (sForm == "null_block") {
+        QCOMPARE(p.PackKeys(), QStringList({"X"}));
+        QVERIFY(p.GetPack("X").IsEmpty());
+    } else if (sForm.isEmpty()) {
+        QVERIFY(p.IsEmpty());
+    }
+
+    // Whatever was kept writes out as a form that reads back cleanly.
+    QByteArray qAgain = p.Serialize();
+    CDataPack q;
+    QVERIFY(q.Deserialize(qAgain, 1.0));
+    QCOMPARE(q.Serialize(), qAgain);
+}
+
+void TestDataPack::keyWithoutValueStaysUsable()
+{
+    QByteArray qBytes = Form("key_without_value");
+    CPackProbe p;
+    QVERIFY(p.Deserialize(qBytes, 1.0));
+    QCOMPARE(p.GetDouble("a", 0), 2.0);
+    QCOMPARE(p.GetDouble("b", 7), 7.0);
+    p.SetDouble("c", 3, 0);
+    QCOMPARE(p.DoubleKeys().size(), p.DoubleValueCount());
+    QCOMPARE(p.GetDouble("a", 0), 2.0);
+    QCOMPARE(p.GetDouble("c", 0), 3.0);
+    p.SetDouble("b", 4, 0);
+    QCOMPARE(p.GetDouble("b", 0), 4.0);
+    QCOMPARE(p.DoubleKeys().size(), p.DoubleValueCount());
+}
+
+void TestDataPack::readingKeepsOwnFlagsAndParents()
+{
+    CDataPack qSource;
+    qSource.SetString("A.B.C", "x", "");
+    QByteArray qBytes = qSource.Serialize();
+
+    CDataPack qParent;
+    CPackProbe p;
+    p.SetStringMode(true);
+    p.SetParent(&qParent);
+    p.SetChanged(false);
+    QVERIFY(p.Deserialize(qBytes, 1.0));
+    QVERIFY(p.IsStringMode());
+    QCOMPARE(p.GetParent(), &qParent);
+    QVERIFY(!p.IsChanged());
+    QVERIFY(CPackProbe::ParentsConsistent(p));
+    QVERIFY(p.Packs()[0].IsStringMode());
+    QCOMPARE(p.GetString("A.B.C", ""), QString("x"));
+}
+
+void TestDataPack::pathsAndKeySpaces()
+{
+    CDataPack p;
+    QCOMPARE(p.GetDouble("A.B", 7), 7.0);
+    QVERIFY(p.GetPack("A").IsEmpty());
+    QVERIFY(p.GetPackKeys("").isEmpty());
+    QVERIFY(p.IsEmpty());
+
+    p.SetDouble("A.B", 5, 0);
+    QCOMPARE(p.GetDouble("A.B", 7), 5.0);
+    QCOMPARE(p.GetPack("A").GetDouble("B", 0), 5.0);
+    QCOMPARE(p.GetInt("A.B", 3), 3LL); // separate key spaces
+    QCOMPARE(p.GetDoubleKeys("A"), QStringList({"B"}));
+    QVERIFY(p.GetDoubleKeys("Missing").isEmpty());
+
+    // A trailing dot makes the whole path a key of its own.
+    p.SetInt("K.", 4, 0);
+    QCOMPARE(p.GetInt("K.", 0), 4LL);
+    QVERIFY(!p.GetPackKeys("").contains("K"));
+    QCOMPARE(p.GetStringAt("G", "k", "d"), QString("d"));
+    p.SetString("G.k", "v", "");
+    QCOMPARE(p.GetStringAt("G", "k", "d"), QString("v"));
+}
+
+void TestDataPack::setterRemovesDefaultsAndPrunes()
+{
+    CDataPack p;
+    p.SetDouble("A.B", 5, 0);
+    QCOMPARE(p.GetPackKeys(""), QStringList({"A"}));
+    QVERIFY(p.GetPack("A").IsChanged());
+    p.SetDouble("A.B", 5, 0);
+    QVERIFY(!p.GetPack("A").IsChanged());
+    p.SetDouble("A.B", 0, 0);
+    QVERIFY(p.IsEmpty()); // key gone, then the empty pack A
+
+    // An empty nested pack that the setter did not walk through stays.
+    p.SetPack("Keep", CDataPack());
+    p.SetDouble("Other.X", 0, 0);
+    QCOMPARE(p.GetPackKeys(""), QStringList({"Keep"}));
+
+    CDataPack q;
+    q.SetPointF("F", QPointF(0, 1e-13), QPointF(0, 0));
+    QVERIFY(q.IsEmpty());
+    q.SetDouble("Nan", std::nan(""), std::nan(""));
+    QVERIFY(!q.IsEmpty()); // a NaN equals nothing, its default included
+}
+
+void TestDataPack::changedFlag_data()
+{
+    QTest::addColumn<bool>("bStored");
+    QTest::addColumn<qint64>("nValue");
+    QTest::addColumn<bool>("bChanged");
+    QTest::addColumn<bool>("bKept");
+
+    QTest::newRow("default on a missing key") << false << qint64(3) << false << false;
+    QTest::newRow("default over a stored 7") << true << qint64(3) << true << false;
+    QTest::newRow("new value on a missing key") << false << qint64(8) << true << true;
+    QTest::newRow("same value again") << true << qint64(7) << false << true;
+}
+
+void TestDataPack::changedFlag()
+{
+    QFETCH(bool, bStored);
+    QFETCH(qint64, nValue);
+    QFETCH(bool, bChanged);
+    QFETCH(bool, bKept);
+    CDataPack p;
+    if (bStored)
+        p.SetInt("N", 7, 3);
+    p.SetInt("N", nValue, 3);
+    QCOMPARE(p.IsChanged(), bChanged);
+    QCOMPARE(!p.IsEmpty(), bKept);
+    QCOMPARE(p.GetInt("N", 3), nValue);
+}
+
+void TestDataPack::textModeRoundTrip_data()
+{
+    QTest::addColumn<QString>("sKind");
+    QTest::addColumn<QVariant>("qValue");
+    QTest::addColumn<QVariant>("qDefault");
+    QTest::addColumn<QString>("sStored"); // null: no entry
+
+    QTest::newRow("double") << "double" << QVariant(2.5) << QVariant(0.0) << "2.5";
+    QTest::newRow("double at default") << "double" << QVariant(1.0) << QVariant(1.0) << "Default";
+    QTest::newRow("int above 32 bits") << "int" << QVariant(qint64(1) << 40) << QVariant(qint64(0)) << "1099511627776";
+    QTest::newRow("int at default") << "int" << QVariant(qint64(3)) << QVariant(qint64(3)) << QString();
+    QTest::newRow("bool") << "bool" << QVariant(false) << QVariant(true) << "0";
+    QTest::newRow("bool at default") << "bool" << QVariant(true) << QVariant(true) << QString();
+    QTest::newRow("point") << "point" << QVariant(QPoint(3, -4)) << QVariant(QPoint()) << "3,-4";
+    QTest::newRow("point at default") << "point" << QVariant(QPoint(1, 1)) << QVariant(QPoint(1, 1)) << QString();
+    QTest::newRow("pointf") << "pointf" << QVariant(QPointF(0.5, 2)) << QVariant(QPointF()) << "0.5,2";
+    QTest::newRow("colour") << "colour" << QVariant(QColor(1, 2, 255)) << QVariant(QColor()) << "#0102ff";
+    QTest::newRow("int list") << "intlist" << QVariant(QVariantList{qint64(1) << 33, -2}) << QVariant(QVariantList{})
+                              << "8589934592,-2";
+    QTest::newRow("empty int list over a default") << "intlist" << QVariant(QVariantList{})
+                                                   << QVariant(QVariantList{1, 2}) << "";
+    QTest::newRow("int list at default") << "intlist" << QVariant(QVariantList{1, 2}) << QVariant(QVariantList{1, 2})
+                                         << QString();
+    QTest::newRow("triple above 32 bits") << "ivec" << QVariant(QVariantList{qint64(1) << 35, -1, 0})
+                                          << QVariant(QVariantList{0, 0, 0}) << "34359738368,-1,0";
+    QTest::newRow("double triple") << "dvec" << QVariant(QVariantList{0.25, 2.0, -8.0})
+                                   << QVariant(QVariantList{0.0, 0.0, 0.0}) << "0.25,2,-8";
+    QTest::newRow("text list") << "strings" << QVariant(QStringList{"a", "b"}) << QVariant(QStringList{})
+                               << "a,b";
+    QTest::newRow("matrix") << "matrix" << QVariant(QVariantList{1.5, 2.0, 3.0}) << QVariant(QVariantList{})
+                            << "1,0,0,1.5,0,1,0,2,0,0,1,3,0,0,0,1";
+}
+
+void TestDataPack::textModeRoundTrip()
+{
+    QFETCH(QString, sKind);
+    QFETCH(QVariant, qValue);
+    QFETCH(QVariant, qDefault);
+    QFETCH(QString, sStored);
+
+    const auto ints = [](const QVariant& q) {
+        QVector<qint64> v;
+        for (const QVariant& x : q.toList())
+            v << x.toLongLong();
+        return v;
+    };
+    const auto ivec = [&](const QVariant& q) {
+        const QVector<qint64> v = ints(q);
+        return IVector3D(v[0], v[1], v[2]);
+    };
+    const auto dvec = [](const QVariant& q) {
+        const QVariantList l = q.toList();
+        return DVector3D(l[0].toDouble(), l[1].toDouble(), l[2].toDouble());
+    };
+    const auto matrix = [](const QVariant& q) {
+        DMatrix4x4 m;
+        const QVariantList l = q.toList();
+        if (!l.isEmpty())
+            m.Translate(DVector3D(l[0].toDouble(), l[1].toDouble(), l[2].toDouble()));
+        return m;
+    };
+
+    CDataPack p;
+    p.SetStringMode(true);
+    const QString sPath = "Group.Key";
+    bool bReadBack = false;
+    if (sKind == "double") {
+        p.SetDouble(sPath, qValue.toDouble(), qDefault.toDouble());
+        bReadBack = p.GetDouble(sPath, qValue.toDouble()) == qValue.toDouble();
+    } else if (sKind == "int") {
+        p.SetInt(sPath, qValue.toLongLong(), qDefault.toLongLong());
+        bReadBack = p.GetInt(sPath, qDefault.toLongLong()) == qValue.toLongLong();
+    } else if (sKind == "bool") {
+        p.SetBool(sPath, qValue.toBool(), qDefault.toBool());
+        bReadBack = p.GetBool(sPath, qDefault.toBool()) == qValue.toBool();
+    } else if (sKind == "point") {
+        p.SetPoint(sPath, qValue.toPoint(), qDefault.toPoint());
+        bReadBack = p.GetPoint(sPath, qDefault.toPoint()) == qValue.toPoint();
+    } else if (sKind == "pointf") {
+        p.SetPointF(sPath, qValue.toPointF(), qDefault.toPointF());
+        bReadBack = p.GetPointF(sPath, qDefault.toPointF()) == qValue.toPointF();
+    } else if (sKind == "colour") {
+        p.SetColor(sPath, qValue.value<QColor>(), qDefault.value<QColor>());
+        bReadBack = p.GetColor(sPath, qDefault.value<QColor>()) == qValue.value<QColor>();
+    } else if (sKind == "intlist") {
+        p.SetIntVector(sPath, ints(qValue), ints(qDefault));
+        // An empty list over a non-empty default reads back as the default.
+        const QVector<qint64> qExpected = ints(qValue).isEmpty() ? ints(qDefault) : ints(qValue);
+        bReadBack = p.GetIntVector(sPath, ints(qDefault)) == qExpected;
+    } else if (sKind == "ivec") {
+        p.SetIVector3D(sPath, ivec(qValue), ivec(qDefault));
+        bReadBack = p.GetIVector3D(sPath, ivec(qDefault)) == ivec(qValue);
+    } else if (sKind == "dvec") {
+        p.SetDVector3D(sPath, dvec(qValue), dvec(qDefault));
+        bReadBack = p.GetDVector3D(sPath, dvec(qDefault)) == dvec(qValue);
+    } else if (sKind == "strings") {
+        p.SetStringList(sPath, qValue.toStringList(), qDefault.toStringList());
+        bReadBack = p.GetStringList(sPath, qDefault.toStringList()) == qValue.toStringList();
+    } else if (sKind == "matrix") {
+        p.SetMatrix(sPath, matrix(qValue), matrix(qDefault));
+        bReadBack = p.GetMatrix(sPath, matrix(qDefault)) == matrix(qValue);
+    }
+    QVERIFY2(bReadBack, "the value did not read back");
+
+    // Everything lives as text in the nested pack, itself in text mode.
+    const CDataPack qGroup = p.GetPack("Group");
+    if (sStored.isNull()) {
+        QVERIFY(p.IsEmpty());
+    } else {
+        QVERIFY(qGroup.IsStringMode());
+        QCOMPARE(qGroup.GetString("Key", "<none>"), sStored);
+    }
+}
+
+void TestDataPack::textModeForeignTexts_data()
+{
+    QTest::addColumn<QString>("sText");
+    QTest::addColumn<QString>("sKind");
+    QTest::addColumn<QString>("sExpected"); // the value read, in its text form
+
+    QTest::newRow("int 2^32") << "4294967296" << "int" << "4294967296";
+    QTest::newRow("int garbage") << "12a" << "int" << "default";
+    QTest::newRow("bool 1") << "1" << "bool" << "true";
+    QTest::newRow("bool 0") << "0" << "bool" << "false";
+    QTest::newRow("bool 2") << "2" << "bool" << "default";
+    QTest::newRow("bool word") << "true" << "bool" << "default";
+    QTest::newRow("bool Default") << "Default" << "bool" << "default";
+    QTest::newRow("double Default") << "Default" << "double" << "default";
+    QTest::newRow("point 3,4") << "3,4" << "point" << "3,4";
+    QTest::newRow("point one part") << "3" << "point" << "default";
+    QTest::newRow("triple of two") << "1,2" << "ivec" << "default";
+    QTest::newRow("double triple with blanks") << "1 2  3" << "dvec" << "1,2,3";
+    QTest::newRow("colour that names nothing") << "nonsense" << "colour" << "invalid";
+    QTest::newRow("matrix of nine numbers") << "1,0,0,0,1,0,0,0,1" << "matrix" << "default";
+    QTest::newRow("int list with a bad part") << "1,x" << "intlist" << "default";
+    QTest::newRow("text list drops empty parts") << "a,,b," << "strings" << "a|b";
+}
+
+void TestDataPack::textModeForeignTexts()
+{
+    QFETCH(QString, sText);
+    QFETCH(QString, sKind);
+    QFETCH(QString, sExpected);
+    CDataPack p;
+    p.SetStringMode(true);
+    p.SetString("K", sText, "");
+    QString sRead;
+    if (sKind == "int") {
+        const qint64 n = p.GetInt("K", -1);
+        sRead = n == -1 ? "default" : QString::number(n);
+    } else if (sKind == "bool") {
+        const bool a = p.GetBool("K", false);
+        const bool b = p.GetBool("K", true);
+        sRead = a != b ? "default" : a ? "true" : "false";
+    } else if (sKind == "double") {
+        sRead = p.GetDouble("K", -1) == -1 ? "default" : "value";
+    } else if (sKind == "point") {
+        const QPoint q = p.GetPoint("K", QPoint(-9, -9));
+        sRead = q == QPoint(-9, -9) ? "default" : QString("%1,%2").arg(q.x()).arg(q.y());
+    } else if (sKind == "ivec") {
+        sRead = p.GetIVector3D("K", IVector3D(-9, -9, -9)) == IVector3D(-9, -9, -9) ? "default" : "value";
+    } else if (sKind == "dvec") {
+        const DVector3D v = p.GetDVector3D("K", DVector3D(-9, -9, -9));
+        sRead = v == DVector3D(-9, -9, -9) ? "default" : v.ToString(",");
+    } else if (sKind == "colour") {
+        const QColor c = p.GetColor("K", Qt::red);
+        sRead = c == Qt::red ? "default" : c.isValid() ? c.name() : "invalid";
+    } else if (sKind == "matrix") {
+        DMatrix4x4 d;
+        d.Scale(2);
+        sRead = p.GetMatrix("K", d) == d ? "default" : "value";
+    } else if (sKind == "intlist") {
+        sRead = p.GetIntVector("K", {-9}) == QVector<qint64>{-9} ? "default" : "value";
+    } else if (sKind == "strings") {
+        sRead = p.GetStringList("K", {}).join('|');
+    }
+    QCOMPARE(sRead, sExpected);
+}
+
+void TestDataPack::copyRepointsParents()
+{
+    CDataPack qOwner;
+    CPackProbe p;
+    p.SetParent(&qOwner);
+    p.SetDouble("A.B.C", 1, 0);
+    p.SetDouble("D.E", 2, 0);
+
+    CPackProbe q(p);
+    QCOMPARE(q.GetParent(), &qOwner);
+    QVERIFY(CPackProbe::ParentsConsistent(q));
+    // Growing the list of nested packs moves them; their own packs follow.
+    for (int i = 0; i < 40; ++i)
+        q.SetInt(QString("N%1.M.K").arg(i), i + 1, 0);
+    QVERIFY(CPackProbe::ParentsConsistent(q));
+    QCOMPARE(q.GetInt("N39.M.K", 0), 40LL);
+    // The copy is independent of its source.
+    q.SetDouble("A.B.C", 5, 0);
+    QCOMPARE(p.GetDouble("A.B.C", 0), 1.0);
+
+    // A nested pack grown in a text-mode pack is in text mode too.
+    CDataPack t;
+    t.SetStringMode(true);
+    t.SetInt("X.Y", 3, 0);
+    QVERIFY(t.GetPack("X").IsStringMode());
+    QCOMPARE(t.GetPack("X").GetString("Y", ""), QString("3"));
+}
+
+void TestDataPack::setPackAliasingAndModes()
+{
+    CDataPack t;
+    t.SetStringMode(true);
+    CDataPack qPlain;
+    qPlain.SetInt("N", 4, 0);
+    t.SetPack("Sub.Leaf", qPlain);
+    QVERIFY(t.GetPack("Sub").IsStringMode());
+    QVERIFY(!t.GetPack("Sub.Leaf").IsStringMode());
+    QCOMPARE(t.GetPack("Sub.Leaf").GetInt("N", 0), 4LL);
+
+    // A pack stored into itself, and assigned from its own nested pack.
+    CPackProbe p;
+    p.SetDouble("A.B", 1, 0);
+    p.SetPack("A.Copy", p);
+    QCOMPARE(p.GetDouble("A.Copy.A.B", 0), 1.0);
+    QCOMPARE(p.GetDouble("A.B", 0), 1.0);
+    static_cast<CDataPack&>(p) = p.Packs()[0];
+    QCOMPARE(p.GetDouble("B", 0), 1.0);
+    QCOMPARE(p.GetDouble("Copy.A.B", 0), 1.0);
+    QVERIFY(CPackProbe::ParentsConsistent(p));
+}
+
+void TestDataPack::removeSwapRename()
+{
+    CDataPack p;
+    p.SetInt("Typed", 1, 0);
+    p.SetInt("BC.1.Sub.X", 1, 0);
+    p.SetInt("BC.1.Y", 1, 0);
+    p.SetInt("BC.2.Sub.X", 1, 0);
+    p.RemovePack("BC.*.Sub");
+    QCOMPARE(p.GetPackKeys("BC"), QStringList({"1", "2"}));
+    QVERIFY(p.GetPackKeys("BC.1").isEmpty());
+    QVERIFY(p.GetPack("BC.2").IsEmpty()); // emptied containers stay
+    p.RemovePack("Missing.*");
+    p.RemovePack("*");
+    QVERIFY(p.GetPackKeys("").isEmpty());
+    QCOMPARE(p.GetInt("Typed", 0), 1LL);
+
+    CDataPack r;
+    r.SetInt("A.B.V", 1, 0);
+    r.SetInt("A.C.V", 2, 0);
+    r.RenamePack("A.B", "A.C"); // C is taken
+    QCOMPARE(r.GetPackKeys("A"), QStringList({"B", "C"}));
+    r.RenamePack("A.B", "A"); // different number of parts
+    QCOMPARE(r.GetPackKeys("A"), QStringList({"B", "C"}));
+    r.RenamePack("A.B", "Z.D"); // both levels renamed
+    QCOMPARE(r.GetPackKeys(""), QStringList({"Z"}));
+    QCOMPARE(r.GetInt("Z.D.V", 0), 1LL);
+    // Exchanging two names through a spare one.
+    r.RenamePack("Z.D", "Z.Spare");
+    r.RenamePack("Z.C", "Z.D");
+    r.RenamePack("Z.Spare", "Z.C");
+    QCOMPARE(r.GetInt("Z.C.V", 0), 1LL);
+    QCOMPARE(r.GetInt("Z.D.V", 0), 2LL);
+}
+
+void TestDataPack::swapPacks_data()
+{
+    QTest::addColumn<QString>("sPath");
+    QTest::addColumn<qint64>("nFirst");
+    QTest::addColumn<qint64>("nSecond");
+    QTest::addColumn<bool>("bKeepKeys");
+    QTest::addColumn<QString>("sKeys");
+    QTest::addColumn<QString>("sValues"); // the "V" of each pack, in order
+
+    QTest::newRow("keys travel with their packs") << "Top" << qint64(0) << qint64(1) << false << "b,a,c" << "2,1,3";
+    QTest::newRow("keys stay in place") << "Top" << qint64(0) << qint64(2) << true << "a,b,c" << "3,2,1";
+    QTest::newRow("index -1") << "Top" << qint64(-1) << qint64(1) << false << "a,b,c" << "1,2,3";
+    QTest::newRow("index at the count") << "Top" << qint64(0) << qint64(3) << false << "a,b,c" << "1,2,3";
+    QTest::newRow("missing path part") << "Nope" << qint64(0) << qint64(1) << false << "a,b,c" << "1,2,3";
+    QTest::newRow("wildcard is literal") << "*" << qint64(0) << qint64(1) << false << "a,b,c" << "1,2,3";
+}
+
+void TestDataPack::swapPacks()
+{
+    QFETCH(QString, sPath);
+    QFETCH(qint64, nFirst);
+    QFETCH(qint64, nSecond);
+    QFETCH(bool, bKeepKeys);
+    QFETCH(QString, sKeys);
+    QFETCH(QString, sValues);
+    CDataPack p;
+    p.SetInt("Top.a.V", 1, 0);
+    p.SetInt("Top.b.V", 2, 0);
+    p.SetInt("Top.c.V", 3, 0);
+    p.SetInt("Top.a.Inner.W", 9, 0);
+    p.SwapPacks(sPath, nFirst, nSecond, bKeepKeys);
+    const QStringList qKeys = p.GetPackKeys("Top");
+    QCOMPARE(qKeys.join(','), sKeys);
+    QStringList qValues;
+    for (const QString& sKey : qKeys)
+        qValues << QString::number(p.GetInt("Top." + sKey + ".V", 0));
+    QCOMPARE(qValues.join(','), sValues);
+    // The moved pack brings its own nested packs along.
+    QCOMPARE(p.GetInt(QString("Top.%1.Inner.W").arg(qKeys.at(sValues.split(',').indexOf("1"))), 0), 9LL);
+}
+
+void TestDataPack::shiftNumericKeys()
+{
+    CDataPack p;
+    p.SetInt("1.Id", 1, 0);
+    p.SetInt("2.Id", 2, 0);
+    p.SetInt("x.Id", 3, 0);
+    p.ShiftNumericPackKeys("*", 1);
+    QCOMPARE(p.GetPackKeys(""), QStringList({"2", "3", "x"}));
+    QCOMPARE(p.GetInt("2.Id", 0), 1LL); // each key moved once
+    QCOMPARE(p.GetInt("3.Id", 0), 2LL);
+
+    CDataPack q;
+    q.SetInt("2D.a.7.V", 1, 0);
+    q.SetInt("2D.b.-1.V", 1, 0);
+    q.SetInt("2D.b.k.V", 1, 0);
+    q.ShiftNumericPackKeys("2D.*.*", 100);
+    QCOMPARE(q.GetPackKeys("2D.a"), QStringList({"107"}));
+    QCOMPARE(q.GetPackKeys("2D.b"), QStringList({"99", "k"}));
+    q.ShiftNumericPackKeys("2D.a.107", std::numeric_limits<qint64>::max()); // would overflow: left alone
+    QCOMPARE(q.GetPackKeys("2D.a"), QStringList({"107"}));
+}
+
+void TestDataPack::clamps()
+{
+    CDataPack p;
+    p.SetInt("BC.1.IStart", 0, 1);
+    p.SetInt("BC.2.IStart", 12, 1);
+    p.SetInt("BC.3.IStart", 999999, 1);
+    p.SetInt("BC.4.IStart", 5, 1);
+    p.ClampInt("BC.*.IStart", 1, 10, 1);
+    QVERIFY(p.GetPack("BC.1").IsEmpty());
+    QCOMPARE(p.GetInt("BC.2.IStart", 1), 10LL);
+    QCOMPARE(p.GetInt("BC.3.IStart", 1), 999999LL);
+    QCOMPARE(p.GetInt("BC.4.IStart", 1), 5LL);
+    p.ClampInt("Missing.*.IStart", 1, 10, 1);
+    QCOMPARE(p.GetPackKeys(""), QStringList({"BC"}));
+
+    // Named keys work in text mode, where "*" finds no typed keys.
+    CDataPack t;
+    t.SetStringMode(true);
+    t.SetInt("Z.N", 50, 0);
+    t.ClampInt("Z.*", 0, 10, 0);
+    QCOMPARE(t.GetInt("Z.N", 0), 50LL);
+    t.ClampInt("Z.N", 0, 10, 0);
+    QCOMPARE(t.GetInt("Z.N", 0), 10LL);
+
+    CDataPack v;
+    v.SetIVector3D("Zone.0.IJKMin", IVector3D(0, 999999, 20), IVector3D(1, 1, 1));
+    v.SetIVector3D("Zone.1.IJKMin", IVector3D(2, 3, 4), IVector3D(1, 1, 1));
+    v.ClampIVector3D("Zone.*.IJKMin", IVector3D(1, 1, 1), IVector3D(9, 9, 9), IVector3D(1, 1, 1));
+    QVERIFY(v.GetIVector3D("Zone.0.IJKMin", IVector3D()) == IVector3D(1, 1, 9));
+    QVERIFY(v.GetIVector3D("Zone.1.IJKMin", IVector3D()) == IVector3D(2, 3, 4));
+    v.ClampIVector3D("Zone.1.*", IVector3D(1, 1, 1), IVector3D(9, 9, 9), IVector3D(1, 1, 1));
+    QVERIFY(!v.GetPack("Zone.1").IsChanged());
+}
+
+void TestDataPack::listsAndIds()
+{
+    CDataPack p;
+    p.SetInt("R.3.V", 1, 0);
+    p.SetInt("R.x.V", 1, 0);
+    p.SetInt("R.12.V", 1, 0);
+    QCOMPARE(Keys(p.GetPackKeyIds("R")), QStringList({"3", "12"}));
+
+    QCOMPARE(p.ToIVector3DList({1, 2, 3, 4, 5, 6}), QVector<IVector3D>({IVector3D(1, 2, 3), IVector3D(4, 5, 6)}));
+    QCOMPARE(p.ToIVector3DList({1, 2, 3, 4}).size(), 1);
+    QCOMPARE(p.ToDVector3DList({1, 2, 3, 4, 5}).size(), 1);
+    QCOMPARE(p.FlattenDVector3DList({DVector3D(1, 2, 3)}), QVector<double>({1, 2, 3}));
+
+    const QVector<IVector3D> qList = {IVector3D(1, 2, 3), IVector3D(-4, 5, 6)};
+    p.SetIntVector("Cells", p.FlattenIVector3DList(qList), {});
+    QCOMPARE(p.GetIVector3DList("Cells", {}), qList);
+    QCOMPARE(p.GetIVector3DList("None", {IVector3D(7, 8, 9)}), QVector<IVector3D>({IVector3D(7, 8, 9)}));
+}
+
+QTEST_MAIN(TestDataPack)
+#include "tst_datapack.moc"
