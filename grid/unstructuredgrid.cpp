@@ -1,7 +1,7 @@
 #include "grid/unstructuredgrid.h"
 
 #include "core/debuglog.h"
-#include "core/elementtopology.h"
+#include "core/nametables.h"
 #include "grid/largearray.h"
 #include "grid/memorymanager.h"
 #include "grid/unstructuredgridio.h"
@@ -37,6 +37,8 @@ CUnstructuredGrid::CUnstructuredGrid()
 {
     m_bStructured = false;
     m_nDoublePrecision = 1;
+    // Until a reader sets them (and as the masked view passes them).
+    m_nDimensions = IVector3D(1, 1, 1);
     m_qTypeKinds.append(QVector<qint64>(TypeCodeCount, 0));
     m_qTypeCounts.append(QVector<qint64>(TypeCodeCount, 0));
     m_qTypeConnectivity.append(QVector<QVector<qint64>>(TypeCodeCount));
@@ -223,15 +225,15 @@ qint64 CUnstructuredGrid::GetCellKind(qint64 nCell) const
 {
     if (nCell < 0 || nCell >= m_nCellCount || !m_pCells)
         return 0;
-    return GetElementKind(m_pCells[size_t(nCell)].m_nElementType);
+    return GetElementKindOfType(m_pCells[size_t(nCell)].m_nElementType);
 }
 
 bool CUnstructuredGrid::FindElement(qint64 nElement, SElementRef& sRef) const
 {
     if (nElement < 0)
         return false;
-    const QVector<qint64>& qEdges = GetElementEdgeCounts();
-    const QVector<qint64>& qFaces = GetElementFaceCounts();
+    const auto& qEdges = GetElementEdgeCounts();
+    const auto& qFaces = GetElementFaceCounts();
     qint64 nSeen = 0;
     qint64 nEdgeBase = 0;
     qint64 nFaceBase = 0;
@@ -271,7 +273,7 @@ bool CUnstructuredGrid::FindElementOfEdge(qint64 nEdge, SElementRef& sRef) const
 {
     if (nEdge < 0)
         return false;
-    const QVector<qint64>& qEdges = GetElementEdgeCounts();
+    const auto& qEdges = GetElementEdgeCounts();
     // Walk elements until the one whose edge range holds the edge.
     for (qint64 e = 0;; ++e) {
         if (!FindElement(e, sRef))

@@ -131,6 +131,13 @@ private slots:
         QCOMPARE(qFaces[0], (QVector<QVector<qint64>>{{0, 3, 4, 1}}));
         QCOMPARE(qFaces[1], (QVector<QVector<qint64>>{{1, 4, 5, 2}}));
         QCOMPARE(qFaces[2], (QVector<QVector<qint64>>{{6, 7, 10, 9}, {7, 8, 11, 10}}));
+        // The element index and the name list stay empty.
+        qint64* pArray = nullptr;
+        qint64 nCapacity = 0;
+        QCOMPARE(pGrid->GetCellEdges(0, pArray, nCapacity), qint64(0));
+        QCOMPARE(pGrid->GetFaceNodes(0, pArray, nCapacity), qint64(0));
+        QCOMPARE(pGrid->FindName("wall"), qint64(-1));
+        delete[] pArray;
     }
 
     void mixedSections()
