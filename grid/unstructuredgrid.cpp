@@ -402,12 +402,19 @@ qint32 CUnstructuredGrid::LoadWith(qint32 (*pReader)(IGrid*), bool bCompareDataS
     if (bCompareDataSize ? GetDataSize() == GetLoadedSize() : GetLoadedSize() != 0)
         return 0;
     m_bLoading = true;
-    const qint32 eStatus = pReader(this);
+    qint32 eStatus = pReader(this);
     m_bLoading = false;
-    if (eStatus == 0 && m_nAllocatedCount > 0)
+    if (eStatus == 0 && m_nAllocatedCount == 0)
+        eStatus = 3;
+    if (eStatus == 0 && m_nAllocatedCount > 0) {
         m_nPointCount.store(m_nAllocatedCount, std::memory_order_release);
-    else
+    } else {
+        // Nothing of a failed read stays behind, nor of an earlier one.
         FreePoints();
+        ResetCells(0);
+        m_qPatchNames.clear();
+        m_qPatchFaces.clear();
+    }
     return eStatus;
 }
 

@@ -319,6 +319,21 @@ private slots:
         QVERIFY(sPrompt.m_qMessages.isEmpty());
     }
 
+    void failedRereadLeavesNothingOfTheEarlierRead()
+    {
+        const QString sFile = WriteChecked("vanishing.cgns", {SBase{"Base", {TypedZone()}}});
+        auto pGrid = MakeGrid(sFile);
+        QCOMPARE(LoadStatus(*pGrid), 0);
+        QCOMPARE(pGrid->GetCellCount(), qint64(2));
+        pGrid->Unload();
+        QCOMPARE(pGrid->GetCellCount(), qint64(2));
+        QVERIFY(QFile::remove(sFile));
+        QCOMPARE(LoadStatus(*pGrid), 3);
+        QCOMPARE(pGrid->GetCellCount(), qint64(0));
+        QVERIFY(pGrid->GetPatchNames(false).isEmpty());
+        QVERIFY(pGrid->GetPatchFaces(false).isEmpty());
+    }
+
     void failedLoadOffTheGuiThreadReportsThroughStatus()
     {
         CScriptedPrompt sPrompt;
