@@ -284,6 +284,12 @@ private slots:
         QVERIFY(OverwriteIntegers(sRange, "/Base/Zone/Hexa/ElementRange", {1, 1000000}));
         QTest::newRow("element count above the data") << sRange << 3 << "names more elements than it holds";
 
+        const QString sCount = WriteChecked("count.cgns", {SBase{"Base", {TypedZone()}}});
+        QVERIFY(OverwriteIntegers(sCount, "/Base/Zone", {2000000000, 2, 0}));
+        // The library refuses such a file when it opens it, before anything
+        // is sized from the count.
+        QTest::newRow("vertex count above the coordinates") << sCount << 3 << "Failed to open for reading file";
+
         SZone sVertex = TypedZone();
         sVertex.m_qSections[0].m_qConnectivity[3] = 99;
         QTest::newRow("vertex number outside the zone")
