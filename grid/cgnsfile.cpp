@@ -1,5 +1,7 @@
 #include "grid/cgnsfile.h"
 
+#include "core/debuglog.h"
+
 #include <cgnsconfig.h>
 #include <cgnslib.h>
 
@@ -22,7 +24,13 @@ QRecursiveMutex& LibraryMutex()
 
 bool Fits(qint64 n)
 {
-    return n >= 0 && n <= qint64(std::numeric_limits<cgsize_t>::max());
+    if (n >= 0 && n <= qint64(std::numeric_limits<cgsize_t>::max()))
+        return true;
+    CDebugLog::Instance().Print(QString("CGNS request of %1 values refused: this CGNS library counts at most %2")
+                                    .arg(n)
+                                    .arg(qint64(std::numeric_limits<cgsize_t>::max())),
+                                0, false, false);
+    return false;
 }
 
 // The library wrote nCount cgsize_t values at the start of pData; widens them

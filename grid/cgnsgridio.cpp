@@ -546,7 +546,7 @@ qint32 ReadCGNSGridSizes(const QStringList& qFiles, int nBase, int nZone, qint64
         }
         nVertices += nSizes[0];
         if (bFirst) {
-            if (!sFile.CoordCount(nBase, nZone, nCoordCount) || nCoordCount < 3)
+            if (!HasThreeCoordinates(sFile, nBase, nZone) || !sFile.CoordCount(nBase, nZone, nCoordCount))
                 return 5;
             bFirst = false;
         }

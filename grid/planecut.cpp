@@ -1,6 +1,6 @@
 #include "grid/planecut.h"
 
-#include "core/elementtopology.h"
+#include "core/nametables.h"
 #include "grid/grid.h"
 
 #include <QSet>
@@ -170,6 +170,14 @@ void Reserve(SPlaneCutResult& s, qint64 nBound, qint64 nCut)
 }
 
 } // namespace
+
+qint64 GetElementKindOfType(qint64 nElementType)
+{
+    static const QHash<int, int> s_qKinds = GetElementTypeIndexMap();
+    if (nElementType < 0 || nElementType > 0xffff)
+        return 0;
+    return s_qKinds.value(int(nElementType), 0);
+}
 
 void TriangulatePoints(const double* pPoints, qint64 nFirst, qint64 nCount, const double* pNormal,
                        QVector<IVector3D>& qTriangles, QVector<QVector<long long>>& qPolygons)
@@ -402,7 +410,7 @@ qint64 IntersectGridPlane(CGrid* pGrid, const double dPlane[4], QVector<DVector3
 void IntersectCellsWithPlane(const SUnstructuredCell* pCells, qint64 nCells, const double dPlane[4],
                              const CGrid* pCutGrid, IGrid* pSource, SPlaneCutResult& sResult)
 {
-    const QVector<qint64>& qEdgeCounts = GetElementEdgeCounts();
+    const auto& qEdgeCounts = GetElementEdgeCounts();
     const QVector<QVector<qint64>>& qEdges = GetElementEdgeVertices();
     CUnstructuredCutter sCutter(dPlane, pCutGrid, pSource, sResult);
     std::vector<double> qValues;
@@ -428,14 +436,14 @@ void IntersectCellsWithPlane(const SUnstructuredCell* pCells, qint64 nCells, con
         if (!Load(pCells[c]))
             continue;
         qCut.append(c);
-        const qint64 nKind = GetElementKind(pCells[c].m_nElementType);
+        const qint64 nKind = GetElementKindOfType(pCells[c].m_nElementType);
         if (nKind >= 1)
             nBound += qEdgeCounts[int(nKind)];
     }
     Reserve(sResult, nBound, qCut.size());
     for (const qint64 c : qCut) {
         Load(pCells[c]);
-        const qint64 nKind = GetElementKind(pCells[c].m_nElementType);
+        const qint64 nKind = GetElementKindOfType(pCells[c].m_nElementType);
         const QVector<qint64>& qPairs = qEdges[int(nKind)];
         sCutter.BeginElement();
         for (int e = 0; e + 1 < qPairs.size(); e += 2) {

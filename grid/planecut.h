@@ -46,6 +46,10 @@ struct SPlaneCutResult
     qint64 m_nPointCount = 0;
 };
 
+// The element kind (0 node ... 7 hexahedron) of a CGNS element type code; 0
+// for codes outside the element topology tables.
+qint64 GetElementKindOfType(qint64 nElementType);
+
 // Orders the count points from pPoints[3 * first] on (x, y, z each) into a
 // convex polygon about the normal and appends it and its count - 2 fan
 // triangles. Any count is accepted; fewer than 3 points add nothing.
