@@ -546,8 +546,10 @@ qint32 ReadCGNSGridSizes(const QStringList& qFiles, int nBase, int nZone, qint64
         }
         nVertices += nSizes[0];
         if (bFirst) {
-            if (!HasThreeCoordinates(sFile, nBase, nZone) || !sFile.CoordCount(nBase, nZone, nCoordCount))
+            if (!HasThreeCoordinates(sFile, nBase, nZone) || !sFile.CoordCount(nBase, nZone, nCoordCount)) {
+                Log(QString("The zone of %1 has fewer than three coordinate arrays").arg(sFileName), 0);
                 return 5;
+            }
             bFirst = false;
         }
         const int nSections = GetCGNSSectionCount(sFile, nBase, nZone);

@@ -414,6 +414,10 @@ qint32 CUnstructuredGrid::LoadWith(qint32 (*pReader)(IGrid*), bool bCompareDataS
         ResetCells(0);
         m_qPatchNames.clear();
         m_qPatchFaces.clear();
+        // A file of the wrong kind never loads: fail for good, so that the
+        // next point access does not read it again.
+        if (eStatus == 5)
+            SetLoadStatus(3);
     }
     return eStatus;
 }

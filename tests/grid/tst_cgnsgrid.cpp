@@ -290,6 +290,11 @@ private slots:
         // is sized from the count.
         QTest::newRow("vertex count above the coordinates") << sCount << 3 << "Failed to open for reading file";
 
+        SZone sFlat = TypedZone();
+        sFlat.m_qZ.clear();
+        QTest::newRow("fewer than three coordinate arrays") << WriteChecked("flat.cgns", {SBase{"Base", {sFlat}}}) << 5
+                                                             << "fewer than three coordinate arrays";
+
         SZone sVertex = TypedZone();
         sVertex.m_qSections[0].m_qConnectivity[3] = 99;
         QTest::newRow("vertex number outside the zone")
@@ -315,9 +320,10 @@ private slots:
         QCOMPARE(LoadStatus(*pGrid), nStatus);
         const QString sLog = TakeLog();
         QVERIFY2(sLog.contains(sMessage), qPrintable(sLog));
-        // Nothing stays behind: no points counted resident, no cells, no
-        // patches, and later reads give the origin without reading again.
-        QCOMPARE(pGrid->GetLoadStatus(), nStatus);
+        // Nothing stays behind: the grid has failed for good, with no points
+        // counted resident, no cells and no patches, and later reads give
+        // the origin without reading again.
+        QCOMPARE(pGrid->GetLoadStatus(), 3);
         QCOMPARE(pGrid->GetLoadedSize(), qint64(0));
         QCOMPARE(pGrid->GetCellCount(), qint64(0));
         QVERIFY(pGrid->GetPatchNames(false).isEmpty());

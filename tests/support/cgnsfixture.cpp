@@ -47,6 +47,8 @@ bool Write(const QString& sPath, const QVector<SBase>& qBases, QString* pError)
             const QVector<double>* pAxes[3] = {&sZone.m_qX, &sZone.m_qY, &sZone.m_qZ};
             const char* pNames[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
             for (int a = 0; a < 3 && bOk; ++a) {
+                if (a == 2 && sZone.m_qZ.isEmpty())
+                    break;
                 int C = 0;
                 if (sZone.m_bSinglePrecision) {
                     std::vector<float> qF(pAxes[a]->begin(), pAxes[a]->end());

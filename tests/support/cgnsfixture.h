@@ -26,7 +26,7 @@ struct SBoco
 struct SZone
 {
     QString m_sName = "Zone";
-    QVector<double> m_qX, m_qY, m_qZ;
+    QVector<double> m_qX, m_qY, m_qZ; // no CoordinateZ when m_qZ is empty
     bool m_bSinglePrecision = false;
     qint64 m_nCellCount = 0;
     QVector<SSection> m_qSections;
