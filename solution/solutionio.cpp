@@ -403,9 +403,27 @@ bool ReadBlocksUnderLayout(const CInputFile& qFile, int nCode, const SPlot3DFile
   if (bFramed && ReadPlot3DRecordMarker(pFile, sFormat) != nRecord)
     return false;
 
-  QVector<qint64> qValues(int(nBlocks * h));
-  if (!ReadPlot3DIntegers(pFile, sFormat, nBlocks * h, qValues.data()))
+  // One read for the whole record: at most 10000 x 4 integers of 8 bytes.
+  const qint64 nCount = nBlocks * h;
+  QByteArray qRaw(int(nRecord), Qt::Uninitialized);
+  if (std::fread(qRaw.data(), 1, size_t(nRecord), pFile) != size_t(nRecord))
     return false;
+  QVector<qint64> qValues(static_cast<int>(nCount));
+  for (qint64 n = 0; n < nCount; ++n)
+  {
+    if (I == 8)
+    {
+      qint64 v;
+      std::memcpy(&v, qRaw.constData() + 8 * n, 8);
+      qValues[int(n)] = sFormat.m_bSwap ? qint64(__builtin_bswap64(quint64(v))) : v;
+    }
+    else
+    {
+      qint32 v;
+      std::memcpy(&v, qRaw.constData() + 4 * n, 4);
+      qValues[int(n)] = sFormat.m_bSwap ? qint32(__builtin_bswap32(quint32(v))) : v;
+    }
+  }
   const bool b3D = IsThreeDimensionalSolutionType(nCode);
   const bool bFunction = IsFunctionFileType(nCode);
   qBlocks.reserve(int(nBlocks));
@@ -471,8 +489,22 @@ bool ReadLayout(const QString& sFileName, int& nCode, SPlot3DFileFormat& sFormat
   sFormat = CGridManager::Instance()->getFileFormat(sFileName);
   if (!sFormat.m_bValid || sFormat.m_nASCII != 0)
     sFormat = GetSolutionTypeFormat(nCode);
+  // The blocks read last time serve while the file keeps the size they imply.
+  CSolutionManager* pManager = CSolutionManager::Instance();
+  qBlocks = pManager->GetCachedFileBlocks(sFileName);
+  if (!qBlocks.isEmpty())
+  {
+    const qint64 nPredicted = PredictSolutionFileSize(nCode, qBlocks, sFormat.m_nIntegerSize,
+                                                      sFormat.m_nRecordMarkerSize);
+    const QFileInfo qFileInfo(sFileName);
+    if (nPredicted > 0 && qFileInfo.isFile() && qFileInfo.size() == nPredicted)
+      return true;
+  }
   CInputFile qFile(sFileName);
-  return qFile.IsOpen() && ReadBlocksUnderLayout(qFile, nCode, sFormat, qBlocks);
+  if (!qFile.IsOpen() || !ReadBlocksUnderLayout(qFile, nCode, sFormat, qBlocks))
+    return false;
+  pManager->SetCachedFileBlocks(sFileName, qBlocks);
+  return true;
 }
 
 int DimensionsOf(int nCode)

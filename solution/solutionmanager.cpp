@@ -32,6 +32,7 @@ void CSolutionManager::ClearFileCaches()
   m_qSolutionFileTypes.clear();
   m_qSolutionFileDimensions.clear();
   m_qSolutionVariableCounts.clear();
+  m_qSolutionFileBlocks.clear();
 }
 
 qint32 CSolutionManager::GetCachedFileType(const QString& sFileName)
@@ -68,4 +69,16 @@ void CSolutionManager::SetCachedVariableCount(const QString& sFileName, qint64 n
 {
   QMutexLocker qLock(&m_qCacheMutex);
   m_qSolutionVariableCounts.insert(sFileName, nCount);
+}
+
+QVector<SSolutionBlockSize> CSolutionManager::GetCachedFileBlocks(const QString& sFileName)
+{
+  QMutexLocker qLock(&m_qCacheMutex);
+  return m_qSolutionFileBlocks.value(sFileName);
+}
+
+void CSolutionManager::SetCachedFileBlocks(const QString& sFileName, const QVector<SSolutionBlockSize>& qBlocks)
+{
+  QMutexLocker qLock(&m_qCacheMutex);
+  m_qSolutionFileBlocks.insert(sFileName, qBlocks);
 }

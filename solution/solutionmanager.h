@@ -8,6 +8,7 @@
 // takes the cache lock briefly.
 
 #include "core/geometry.h"
+#include "solution/solutionio.h"
 
 #include <QMap>
 #include <QMutex>
@@ -39,10 +40,15 @@ public:
   void SetCachedFileDimensions(const QString& sFileName, const QVector<IVector3D>& qDimensions);
   qint64 GetCachedVariableCount(const QString& sFileName);
   void SetCachedVariableCount(const QString& sFileName, qint64 nCount);
+  // Every block of a file as its header describes it (with function files'
+  // own variable counts), so that a load need not read the header again.
+  QVector<SSolutionBlockSize> GetCachedFileBlocks(const QString& sFileName);
+  void SetCachedFileBlocks(const QString& sFileName, const QVector<SSolutionBlockSize>& qBlocks);
 
 private:
   QMap<QString, qint32> m_qSolutionFileTypes;
   QMap<QString, QVector<IVector3D>> m_qSolutionFileDimensions;
   QMap<QString, qint64> m_qSolutionVariableCounts;
+  QMap<QString, QVector<SSolutionBlockSize>> m_qSolutionFileBlocks;
   QMutex m_qCacheMutex;
 };
