@@ -792,24 +792,19 @@ TaskStatus_e CSolutionIO::ReadPlot3DSolution(CSolution* pSolution)
   const bool bFlatGrid = (IsBlankedGridSolutionType(nCode) || IsUnblankedGridSolutionType(nCode)) &&
                          !IsThreeDimensionalSolutionType(nCode);
   // Values the file does not hold: the blanking of a grid without blanking
-  // is 1 everywhere, the third coordinate of a 2-D grid 0.
+  // is 1 everywhere, the third coordinate of a 2-D grid 0. They are handed
+  // over as integers, so that integer-coded storage holds them as codes.
   if ((IsUnblankedGridSolutionType(nCode) && nVariable == 3) || (bFlatGrid && nVariable == 2))
   {
-    const double dValue = nVariable == 3 ? 1.0 : 0.0;
-    if (pSolution->GetPrecisionCode() == 1)
+    qint32* pConstant = AllocateLargeArrayOf<qint32>(nPoints);
+    if (!pConstant)
     {
-      double* p = pSolution->GetDoubleValues();
-      if (!p)
-        return TaskOutOfMemory;
-      FillValues(p, nPoints, dValue);
+      pSolution->Unload();
+      return TaskOutOfMemory;
     }
-    else
-    {
-      float* p = pSolution->GetFloatValues();
-      if (!p)
-        return TaskOutOfMemory;
-      FillValues(p, nPoints, float(dValue));
-    }
+    FillValues(pConstant, nPoints, qint32(nVariable == 3 ? 1 : 0));
+    pSolution->SetValuesFromIntegers(pConstant, nPoints);
+    FreeLargeArrayOf(pConstant, nPoints);
     return TaskSucceeded;
   }
 

@@ -174,6 +174,8 @@ private slots:
   void converterFiles_data();
   void converterFiles();
   void oneVariableLoadsOnFirstAccess();
+  void acceptedLimits_data();
+  void acceptedLimits();
   void rejectedHeaders_data();
   void rejectedHeaders();
   void loaderFailures_data();
@@ -322,6 +324,11 @@ void TestPlot3DSolution::writtenFiles()
     }
     else
       QCOMPARE(dHeader[0], 0.0);
+    if (b == 0)
+    {
+      QVERIFY(!ReadQFileHeader(sPath, qDimensions.size(), dHeader));
+      QCOMPARE(dHeader[1], 0.0);
+    }
 
     const IVector3D n = qDimensions.at(b);
     const qint64 nPoints = n.i * n.j * n.k;
@@ -348,6 +355,18 @@ void TestPlot3DSolution::writtenFiles()
       }
       QCOMPARE(pSolution->GetLoadStatus(), qint32(NotLoaded));
       QCOMPARE(pSolution->GetLoadedSize(), nPoints * (bDouble ? 8 : 4));
+    }
+    if (bGrid)
+    {
+      // Integer-coded storage holds the blanking as codes 0 and 1.
+      std::unique_ptr<CSolution> pCodes(bDouble ? static_cast<CSolution*>(new CSolutionByteDoublePrecision)
+                                                : new CSolutionByteSinglePrecision);
+      pCodes->SetSource(sPath, b, 3, n, IVector3D(1, 1, 1));
+      for (qint64 p = 0; p < nPoints; ++p)
+      {
+        const bool bZero = IsBlankedGridSolutionType(nCode) && sFile.startsWith("g72") && p % 3 == 1;
+        QCOMPARE(pCodes->GetScalarAtIndex(p), bZero ? 0.0 : 1.0);
+      }
     }
     // One past the last variable is refused with its message.
     auto pBeyond = MakeStorage(bDouble);
@@ -444,6 +463,42 @@ void TestPlot3DSolution::oneVariableLoadsOnFirstAccess()
   QCOMPARE(qFirst.GetLoadedSize(), qint64(0));
   QCOMPARE(qFirst.GetScalarAt(1, 1, 1), Expected(1, 2, 0));
   QCOMPARE(qFirst.GetLoadedSize(), qint64(12 * 8));
+}
+
+void TestPlot3DSolution::acceptedLimits_data()
+{
+  QTest::addColumn<qint32>("nBlocks");
+  QTest::addColumn<IVector3D>("nBlock");
+  QTest::addColumn<qint32>("nVariables");
+  QTest::newRow("10000 blocks") << qint32(10000) << IVector3D(1, 1, 1) << qint32(1);
+  QTest::newRow("32000 points along i") << qint32(1) << IVector3D(32000, 1, 1) << qint32(1);
+  QTest::newRow("32000 points along k") << qint32(2) << IVector3D(1, 1, 32000) << qint32(1);
+  QTest::newRow("100 variables") << qint32(2) << IVector3D(2, 1, 1) << qint32(100);
+}
+
+void TestPlot3DSolution::acceptedLimits()
+{
+  // Plain binary 3-D multi-block function file (code 54); value p of
+  // variable v of block b is Expected(b, v, p).
+  QFETCH(qint32, nBlocks);
+  QFETCH(IVector3D, nBlock);
+  QFETCH(qint32, nVariables);
+  SBytes q;
+  q.Int(nBlocks);
+  for (qint32 b = 0; b < nBlocks; ++b)
+    q.Int(qint32(nBlock.i)).Int(qint32(nBlock.j)).Int(qint32(nBlock.k)).Int(nVariables);
+  const qint64 nPoints = nBlock.i * nBlock.j * nBlock.k;
+  for (qint32 b = 0; b < nBlocks; ++b)
+    for (qint32 v = 0; v < nVariables; ++v)
+      q.Reals(nPoints, Expected(b, v, 0));
+  WriteFile("limits.fun", q.q);
+  const QString sPath = Path("limits.fun");
+  QCOMPARE(DetectSolutionFileType(sPath), 54);
+  QCOMPARE(ReadSolutionBlockDimensions(sPath).size(), int(nBlocks));
+  QCOMPARE(ReadSolutionVariableCount(sPath), qint64(nVariables));
+  CSolutionDoublePrecision qLast;
+  qLast.SetSource(sPath, nBlocks - 1, nVariables - 1, nBlock, IVector3D(1, 1, 1));
+  QCOMPARE(qLast.GetScalarAtIndex(nPoints - 1), Expected(nBlocks - 1, nVariables - 1, nPoints - 1));
 }
 
 void TestPlot3DSolution::rejectedHeaders_data()
