@@ -334,16 +334,40 @@ int CodeOfKind(bool bDouble, bool bMultiBlock, bool bQFile, bool bFunctionFile, 
          (bMultiBlock ? 0 : 1);
 }
 
-// Read-only stdio stream that closes itself.
+// Opens a regular file for reading, never waiting on a pipe or device that
+// has taken the name; -1 for anything else.
+int OpenRegularFile(const QString& sFileName, qint64* pSize = nullptr)
+{
+  const int nFd = ::open(QFile::encodeName(sFileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (nFd < 0)
+    return -1;
+  struct stat qStat;
+  if (fstat(nFd, &qStat) != 0 || !S_ISREG(qStat.st_mode))
+  {
+    ::close(nFd);
+    return -1;
+  }
+  fcntl(nFd, F_SETFL, fcntl(nFd, F_GETFL) & ~O_NONBLOCK);
+  if (pSize)
+    *pSize = qStat.st_size;
+  return nFd;
+}
+
+// Read-only stdio stream over a regular file that closes itself.
 class CInputFile
 {
 public:
-  explicit CInputFile(const QString& sFileName)
-    : m_pFile(std::fopen(QFile::encodeName(sFileName).constData(), "rb"))
+  explicit CInputFile(const QString& sFileName) : m_pFile(nullptr)
   {
-    struct stat qStat;
-    if (m_pFile && fstat(fileno(m_pFile), &qStat) == 0 && S_ISREG(qStat.st_mode))
-      m_nSize = qStat.st_size;
+    const int nFd = OpenRegularFile(sFileName, &m_nSize);
+    if (nFd >= 0)
+    {
+      m_pFile = fdopen(nFd, "rb");
+      if (!m_pFile)
+        ::close(nFd);
+    }
+    if (!m_pFile)
+      m_nSize = -1;
   }
   ~CInputFile()
   {
@@ -546,10 +570,7 @@ bool ReadFully(int nFd, void* pData, qint64 nBytes, qint64 nOffset)
 class CDescriptor
 {
 public:
-  explicit CDescriptor(const QString& sFileName)
-    : m_nFd(::open(QFile::encodeName(sFileName).constData(), O_RDONLY | O_CLOEXEC))
-  {
-  }
+  explicit CDescriptor(const QString& sFileName) : m_nFd(OpenRegularFile(sFileName)) {}
   ~CDescriptor()
   {
     if (m_nFd >= 0)
@@ -625,7 +646,7 @@ int DetectSolutionFileType(const QString& sFileName)
   const int nCached = pManager->GetCachedFileType(sFileName);
   if (nCached != 0)
     return nCached;
-  if (!QFileInfo::exists(sFileName))
+  if (!QFileInfo(sFileName).isFile())
     return 0;
   for (int nCode = FirstSolutionFileType; nCode <= LastSolutionFileType; ++nCode)
   {

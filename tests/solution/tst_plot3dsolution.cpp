@@ -20,6 +20,7 @@
 
 #include <cgnslib.h>
 #include <memory>
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(IVector3D)
 
@@ -181,6 +182,7 @@ private slots:
   void loaderFailures_data();
   void loaderFailures();
   void fileChangedAfterProbe();
+  void notRegularFiles();
 
 private:
   QString Path(const QString& sName) const { return m_qDir.filePath(sName); }
@@ -616,6 +618,24 @@ void TestPlot3DSolution::fileChangedAfterProbe()
   QCOMPARE(qSolution.GetScalarAtIndex(11), 0.0);
   QCOMPARE(qSolution.GetLoadStatus(), qint32(TaskFailed));
   QCOMPARE(qSolution.GetLoadedSize(), qint64(0));
+}
+
+void TestPlot3DSolution::notRegularFiles()
+{
+  // A pipe nobody writes to must not hold up a probe or a load; nor is a
+  // folder a solution file.
+  const QString sPipe = Path("pipe.q");
+  QCOMPARE(mkfifo(QFile::encodeName(sPipe).constData(), 0600), 0);
+  for (const QString& sPath : {sPipe, m_qDir.path()})
+  {
+    QCOMPARE(DetectSolutionFileType(sPath), 0);
+    QVERIFY(ReadSolutionBlockDimensions(sPath).isEmpty());
+    QVERIFY(!ProbeSolutionFileType(sPath, 51));
+    CSolutionDoublePrecision qSolution;
+    qSolution.SetSource(sPath, 0, 0, IVector3D(5, 3, 2), IVector3D(1, 1, 1));
+    QCOMPARE(qSolution.GetScalarAtIndex(0), 0.0);
+    QCOMPARE(qSolution.GetLoadStatus(), qint32(TaskFailed));
+  }
 }
 
 QTEST_GUILESS_MAIN(TestPlot3DSolution)
