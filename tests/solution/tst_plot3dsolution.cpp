@@ -189,15 +189,12 @@ private:
   void WriteFile(const QString& sName, const QByteArray& qBytes);
 
   QTemporaryDir m_qDir;
-  bool m_bConverter = false;
   QtMessageHandler m_pPreviousHandler = nullptr;
 };
 
 void TestPlot3DSolution::initTestCase()
 {
   QVERIFY(m_qDir.isValid());
-  if (QStandardPaths::findExecutable("gfortran").isEmpty())
-    QSKIP("gfortran is not installed");
   // Three builds of each generator: 4-byte markers little-endian, 8-byte
   // markers, and big-endian.
   const QStringList qSources{TestEnv::DataPath("solution/write_solution_files.f90"),
@@ -218,21 +215,18 @@ void TestPlot3DSolution::initTestCase()
     }
   }
 
-  if (!QStandardPaths::findExecutable("cgns_to_plot3d").isEmpty())
+  // The converter's grid and Q files from CGNS files written here.
+  QVERIFY(WriteCGNS(Path("flow.cgns"), 2));
+  QVERIFY(WriteCGNS(Path("zone.cgns"), 1));
+  const QList<QPair<QString, QStringList>> qConversions{
+    {"c50", {"-d", "flow.cgns"}}, {"c48", {"-u", "-d", "flow.cgns"}}, {"c64", {"-u", "flow.cgns"}},
+    {"c67", {"-s", "zone.cgns"}}};
+  for (const auto& qConversion : qConversions)
   {
-    QVERIFY(WriteCGNS(Path("flow.cgns"), 2));
-    QVERIFY(WriteCGNS(Path("zone.cgns"), 1));
-    const QList<QPair<QString, QStringList>> qConversions{
-      {"c50", {"-d", "flow.cgns"}}, {"c48", {"-u", "-d", "flow.cgns"}}, {"c64", {"-u", "flow.cgns"}},
-      {"c67", {"-s", "zone.cgns"}}};
-    for (const auto& qConversion : qConversions)
-    {
-      QString sError;
-      QVERIFY2(Run(m_qDir.path(), "cgns_to_plot3d",
-                   qConversion.second + QStringList{qConversion.first + ".xyz", qConversion.first + ".q"}, &sError),
-               qPrintable(sError));
-    }
-    m_bConverter = true;
+    QString sError;
+    QVERIFY2(Run(m_qDir.path(), "cgns_to_plot3d",
+                 qConversion.second + QStringList{qConversion.first + ".xyz", qConversion.first + ".q"}, &sError),
+             qPrintable(sError));
   }
   m_pPreviousHandler = qInstallMessageHandler(CollectMessages);
 }
@@ -397,8 +391,6 @@ void TestPlot3DSolution::converterFiles_data()
 
 void TestPlot3DSolution::converterFiles()
 {
-  if (!m_bConverter)
-    QSKIP("cgns_to_plot3d is not installed");
   QFETCH(QString, sName);
   QFETCH(int, nQCode);
   QFETCH(int, nGridCode);
@@ -638,5 +630,18 @@ void TestPlot3DSolution::notRegularFiles()
   }
 }
 
-QTEST_GUILESS_MAIN(TestPlot3DSolution)
+int main(int argc, char** argv)
+{
+  QCoreApplication qApplication(argc, argv);
+  for (const char* pTool : {"gfortran", "cgns_to_plot3d"})
+  {
+    if (QStandardPaths::findExecutable(pTool).isEmpty())
+    {
+      fprintf(stderr, "%s is not installed\n", pTool);
+      return TestEnv::SkipExitCode;
+    }
+  }
+  TestPlot3DSolution qTest;
+  return QTest::qExec(&qTest, argc, argv);
+}
 #include "tst_plot3dsolution.moc"
