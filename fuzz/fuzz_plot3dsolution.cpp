@@ -1,9 +1,7 @@
 // Feeds arbitrary bytes to the PLOT3D solution probes, the header readers and
 // the loader of one variable of one block.
 
-#include "core/debuglog.h"
 #include "grid/gridmanager.h"
-#include "grid/memorymanager.h"
 #include "solution/solutionio.h"
 #include "solution/solutionmanager.h"
 #include "solution/solutionprecision.h"
@@ -19,56 +17,6 @@ namespace {
 void Silence(QtMsgType, const QMessageLogContext&, const QString&)
 {
 }
-}
-
-// The preferences pull in the widgets and the credential store, which the
-// fuzzer does not link: the memory manager and the debug log are replaced by
-// the least that loads an item and drops its messages.
-CDebugLog& CDebugLog::Instance()
-{
-  static CDebugLog s_qLog;
-  return s_qLog;
-}
-
-void CDebugLog::Print(const QString&, int, bool, bool)
-{
-}
-
-CMemoryManager::CMemoryManager() : QObject(nullptr)
-{
-}
-
-CMemoryManager::~CMemoryManager() = default;
-
-CMemoryManager* CMemoryManager::Instance()
-{
-  static CMemoryManager s_qManager;
-  return &s_qManager;
-}
-
-void CMemoryManager::RegisterItem(IMemoryItem* pItem)
-{
-  pItem->SetMemoryId(m_nNextId++);
-}
-
-void CMemoryManager::UnregisterItem(IMemoryItem*)
-{
-}
-
-void CMemoryManager::ReleaseItem(qint64)
-{
-}
-
-qint32 CMemoryManager::LoadItem(IMemoryItem* pItem)
-{
-  if (!pItem || pItem->GetLoadStatus() == 3)
-    return 3;
-  if (pItem->GetDataSize() == 0)
-    return 0;
-  const qint32 eResult = pItem->Load();
-  if (eResult != 0)
-    pItem->SetLoadStatus(3);
-  return eResult;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
