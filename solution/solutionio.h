@@ -1,7 +1,8 @@
 #pragma once
-// PLOT3D solution files: the type codes, and the size and offset arithmetic
-// by which a file's code and binary layout are recognised from its exact
-// size and where each block's values lie.
+// PLOT3D solution files: the type codes, the size and offset arithmetic by
+// which a file's code and binary layout are recognised from its exact size
+// and where each block's values lie, the probes and header readers built on
+// it, and CSolutionIO, which loads one variable of one block.
 //
 // A solution file is a Q file (a header of four reals per block, then five
 // variables per point, four in 2-D), a function file (the variable count is
