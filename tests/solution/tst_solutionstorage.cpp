@@ -2,6 +2,7 @@
 // integer-coded values, ranges and searches in storage order, converted
 // copies, and loads from several threads at once.
 
+#include "core/preferences.h"
 #include "grid/memorymanager.h"
 #include "solution/solutionio.h"
 #include "solution/solutionmanager.h"
@@ -57,6 +58,7 @@ private slots:
   void rangesAndSearches();
   void convertedCopies();
   void concurrentFirstReads();
+  void memoryLimit();
 
 private:
   QString WriteFile(const QString& sName, const QByteArray& qBytes);
@@ -285,6 +287,23 @@ void TestSolutionStorage::concurrentFirstReads()
     for (int t = 0; t < 4; ++t)
       QCOMPARE(qWrong[size_t(t)], 0);
   }
+}
+
+void TestSolutionStorage::memoryLimit()
+{
+  // Room for one 192-byte block: reading the second unloads the first,
+  // which reads its file again when touched.
+  CPreferences::Instance().SetInt("Data.MemoryLimitByte", 300, 0);
+  CSolutionDoublePrecision qFirst, qSecond;
+  qFirst.SetSource(m_sDouble, 0, 0, IVector3D(4, 3, 2), IVector3D(1, 1, 1));
+  qSecond.SetSource(m_sDouble, 0, 0, IVector3D(4, 3, 2), IVector3D(1, 1, 1));
+  QCOMPARE(qFirst.GetScalarAtIndex(3), 3.0);
+  QCOMPARE(qSecond.GetScalarAtIndex(4), 4.0);
+  QCOMPARE(qFirst.GetLoadedSize(), qint64(0));
+  QCOMPARE(qSecond.GetLoadedSize(), qint64(192));
+  QCOMPARE(qFirst.GetScalarAtIndex(23), 23.0);
+  QCOMPARE(qSecond.GetLoadedSize(), qint64(0));
+  CPreferences::Instance().SetInt("Data.MemoryLimitByte", 0, 0);
 }
 
 QTEST_GUILESS_MAIN(TestSolutionStorage)
