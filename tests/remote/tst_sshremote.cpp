@@ -681,7 +681,7 @@ void TestSshRemote::processRemoteRun()
 
     // A whole command line is split like a local one, and runs without a shell between.
     qOutput.clear();
-    qProcess.Start("printf \"%s|\" 'one two' three;four");
+    qProcess.Start("printf \"%s|\" \"one two\" three;four");
     QTRY_COMPARE(qProcess.GetState(), QProcess::NotRunning);
     QCOMPARE(qOutput.mid(qOutput.indexOf('\n') + 1), QByteArray("one two|three;four|\n"));
     CPreferences::Instance().RemovePack("Remote.11");
