@@ -177,9 +177,11 @@ void CSshWorker::Fail(const QString& sError)
 
 void CSshWorker::UpdateTimer()
 {
+    // Transfers move on at once; runners are polled for output.
     const bool bBusy = !m_qTransfers.empty() || !m_qRunners.empty();
-    if (bBusy && !m_pTimer->isActive())
-        m_pTimer->start();
+    const int nInterval = m_qTransfers.empty() ? g_nPumpIntervalMs : 0;
+    if (bBusy && (!m_pTimer->isActive() || m_pTimer->interval() != nInterval))
+        m_pTimer->start(nInterval);
     else if (!bBusy && m_pTimer->isActive())
         m_pTimer->stop();
 }

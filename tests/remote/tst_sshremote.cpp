@@ -139,6 +139,7 @@ private slots:
     void passwordLogins();
     void computersFromPreferences();
     void unreachable();
+    void serverWithoutSftp();
     void queries();
     void directoriesAndFiles();
     void transfers();
@@ -348,6 +349,25 @@ void TestSshRemote::unreachable()
         QVERIFY(qConnection.pathInfo("/").IsEmpty());
         QCOMPARE(qConnection.runProcess("true", false), qint64(-1));
     }
+}
+
+void TestSshRemote::serverWithoutSftp()
+{
+    CTestSshServer qServer;
+    QString sError;
+    QVERIFY2(qServer.Start(g_pFixture->qRoot.filePath("c"), g_pFixture->qRoot.filePath("authorized_keys"), false,
+                           sError, false),
+             qPrintable(sError));
+    QTemporaryDir qDir;
+    WriteFile(qDir.filePath("known_hosts"), KnownHostsLine(qServer, qServer.HostPublicKey()).toUtf8());
+    SSshConnectionParameters::SetDefaultKnownHostsFile(qDir.filePath("known_hosts"));
+    CScriptedPrompt qPrompt;
+    CBotanConnection qConnection;
+    qConnection.SetTimeoutSeconds(10);
+    QVERIFY(!qConnection.connectWithKeyFile("127.0.0.1", qServer.Port(), "root", g_pFixture->sPlainKey));
+    QVERIFY(!qConnection.isConnected());
+    QCOMPARE(qPrompt.m_qMessages, QStringList{"C:Channel Error:Got Channel Error"});
+    QVERIFY(qConnection.pathInfo("/").IsEmpty());
 }
 
 // ---------------------------------------------------------------- file jobs

@@ -42,7 +42,8 @@ int CTestSshServer::FreePort()
     return qServer.serverPort();
 }
 
-bool CTestSshServer::Start(const QString& sFolder, const QString& sAuthorizedKeys, bool bPasswordLogins, QString& sError)
+bool CTestSshServer::Start(const QString& sFolder, const QString& sAuthorizedKeys, bool bPasswordLogins, QString& sError,
+                           bool bSftp)
 {
     m_sFolder = sFolder;
     QDir().mkpath(sFolder);
@@ -64,12 +65,12 @@ bool CTestSshServer::Start(const QString& sFolder, const QString& sAuthorizedKey
         return false;
     }
     QString sText = QString("ListenAddress 127.0.0.1\nPort %1\nHostKey %2\nPidFile %3/sshd.pid\n"
-                            "AuthorizedKeysFile %4\nUsePAM no\nStrictModes no\nSubsystem sftp internal-sftp\n"
+                            "AuthorizedKeysFile %4\nUsePAM no\nStrictModes no\n%6"
                             "PermitRootLogin prohibit-password\nPasswordAuthentication %5\n"
                             "KbdInteractiveAuthentication no\nPubkeyAuthentication yes\nLogLevel INFO\n")
                         .arg(m_nPort)
                         .arg(sHostKey, sFolder, sAuthorizedKeys.isEmpty() ? QString("none") : sAuthorizedKeys,
-                             bPasswordLogins ? "yes" : "no");
+                             bPasswordLogins ? "yes" : "no", bSftp ? "Subsystem sftp internal-sftp\n" : "");
     qConfig.write(sText.toUtf8());
     qConfig.close();
 

@@ -13,7 +13,9 @@ public:
     // Writes the configuration into sFolder (created if needed) and starts
     // sshd; an empty sAuthorizedKeys file path means no key logins. Returns
     // false with a reason when the server cannot start.
-    bool Start(const QString& sFolder, const QString& sAuthorizedKeys, bool bPasswordLogins, QString& sError);
+    // bSftp false leaves the SFTP subsystem out.
+    bool Start(const QString& sFolder, const QString& sAuthorizedKeys, bool bPasswordLogins, QString& sError,
+               bool bSftp = true);
     void Stop();
 
     int Port() const { return m_nPort; }
