@@ -702,14 +702,14 @@ bool CSshWorker::PumpRunner(SRunner& qRunner)
         return true; // the caller fails the whole connection
     if (ssh_channel_is_eof(qRunner.pChannel) || ssh_channel_is_closed(qRunner.pChannel)) {
         const int nStatus = ssh_channel_get_exit_status(qRunner.pChannel);
-        CloseRunnerChannel(qRunner, false);
+        CloseRunnerChannel(qRunner);
         emit SignalProcessClosed(qRunner.nId, nStatus < 0 ? 1 : nStatus);
         return false;
     }
     return true;
 }
 
-void CSshWorker::CloseRunnerChannel(SRunner& qRunner, bool)
+void CSshWorker::CloseRunnerChannel(SRunner& qRunner)
 {
     if (!qRunner.pChannel)
         return;
@@ -745,25 +745,36 @@ void CSshWorker::SlotKill(qint64 nRunner)
         return;
     }
     SRunner& qRunner = **it;
+    bool bOpen = true;
     if (SessionAlive()) {
-        PumpRunner(qRunner); // deliver what arrived so far, and learn the pid
-        if (qRunner.pChannel && qRunner.nPid > 0) {
+        // Deliver what arrived so far and learn the pid, waiting a little for
+        // the first line of a command that has only just started.
+        for (int nTry = 0; nTry < 20; ++nTry) {
+            if (!PumpRunner(qRunner)) {
+                bOpen = false; // it ended by itself and has been reported
+                break;
+            }
+            if (qRunner.bHeadDone || !SessionAlive())
+                break;
+            ssh_channel_poll_timeout(qRunner.pChannel, 50, 0);
+        }
+        if (bOpen && qRunner.nPid > 0 && SessionAlive()) {
             // The command line echoed its shell's pid; the shell leads its own
             // process group (the server starts every session with setsid), so
-            // the group holds the solver and everything it started.
+            // the group holds the solver and everything it started. TERM
+            // first, KILL for what is still there after three seconds.
             const QByteArray P = QByteArray::number(qRunner.nPid);
             RunQuickCommand("kill -TERM -- -" + P + " 2>/dev/null || kill -TERM " + P + " 2>/dev/null; "
                             "i=0; while kill -0 -- -" + P + " 2>/dev/null && [ $i -lt 30 ]; do sleep 0.1; i=$((i+1)); done; "
                             "kill -KILL -- -" + P + " 2>/dev/null; true");
         }
-        if (qRunner.pChannel && SessionAlive())
+        if (bOpen && SessionAlive())
             ssh_channel_request_send_signal(qRunner.pChannel, "TERM");
     }
-    const bool bWasOpen = qRunner.pChannel != nullptr;
-    CloseRunnerChannel(qRunner, false);
+    CloseRunnerChannel(qRunner);
     m_qRunners.erase(std::find_if(m_qRunners.begin(), m_qRunners.end(), [nRunner](auto& p) { return p->nId == nRunner; }));
-    Q_UNUSED(bWasOpen);
-    emit SignalProcessClosed(nRunner, 0);
+    if (bOpen)
+        emit SignalProcessClosed(nRunner, 0);
     UpdateTimer();
 }
 
@@ -772,7 +783,7 @@ void CSshWorker::SlotRelease(qint64 nRunner)
     auto it = std::find_if(m_qRunners.begin(), m_qRunners.end(), [nRunner](auto& p) { return p->nId == nRunner; });
     if (it == m_qRunners.end())
         return;
-    CloseRunnerChannel(**it, false);
+    CloseRunnerChannel(**it);
     m_qRunners.erase(it);
     UpdateTimer();
 }

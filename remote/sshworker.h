@@ -97,7 +97,7 @@ private:
     bool PumpRunner(SRunner& qRunner); // false once closed
     void ScanForPid(SRunner& qRunner, const QByteArray& qData);
     void RunQuickCommand(const QByteArray& qCommand);
-    void CloseRunnerChannel(SRunner& qRunner, bool bSignal);
+    void CloseRunnerChannel(SRunner& qRunner);
     void UpdateTimer();
 
     std::shared_ptr<SSshSharedState> m_pShared;

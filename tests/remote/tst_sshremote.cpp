@@ -725,12 +725,22 @@ void TestSshRemote::processRemoteKillStopsTheProcessGroup()
     QVERIFY(ProcessAlive(nShell) && ProcessAlive(nChild));
     QSignalSpy qStates(&qProcess, &CProcess::SignalStateChanged);
     qProcess.Kill();
-    QTRY_COMPARE(qProcess.GetState(), QProcess::NotRunning);
+    QTRY_COMPARE_WITH_TIMEOUT(qProcess.GetState(), QProcess::NotRunning, 15000);
     QCOMPARE(States(qStates), QList<int>{QProcess::NotRunning});
     // Stopped before NotRunning was reported: the shell ignores TERM, so only
     // the follow-up on its whole group ends it.
     QVERIFY(!ProcessAlive(nChild));
     QVERIFY(!ProcessAlive(nShell));
+
+    // Killed as soon as it has started, before its first line was read.
+    qOutput.clear();
+    qProcess.StartProgram("sleep", {"60"});
+    QTRY_COMPARE(qProcess.GetState(), QProcess::Running);
+    qProcess.Kill();
+    QTRY_COMPARE(qProcess.GetState(), QProcess::NotRunning);
+    const QRegularExpressionMatch qPid = QRegularExpression("^pid (\\d+)\\n").match(QString::fromUtf8(qOutput));
+    QVERIFY2(qPid.hasMatch(), qOutput.constData());
+    QVERIFY(!ProcessAlive(qPid.captured(1).toLongLong()));
     CPreferences::Instance().RemovePack("Remote.12");
 }
 
