@@ -1,6 +1,5 @@
 #include "remote/sshconnection.h"
 
-#include "core/debuglog.h"
 #include "core/userprompt.h"
 #include "remote/sshworker.h"
 
@@ -123,6 +122,8 @@ CSshConnection::CSshConnection(const SSshConnectionParameters& qParameters, QObj
     m_pWorker = new CSshWorker(m_pShared);
     m_pWorker->moveToThread(m_pThread);
     connect(m_pWorker, &CSshWorker::SignalFinished, m_pThread, &QThread::quit, Qt::DirectConnection);
+    connect(m_pThread, &QThread::finished, m_pWorker, &QObject::deleteLater);
+    connect(m_pThread, &QThread::finished, m_pThread, &QObject::deleteLater);
     connect(m_pWorker, &CSshWorker::SignalHostKeyQuestion, this, &CSshConnection::SlotHostKeyQuestion);
     connect(m_pWorker, &CSshWorker::SignalConnected, this, &CSshConnection::SlotConnected);
     connect(m_pWorker, &CSshWorker::SignalError, this, &CSshConnection::SlotError);
@@ -141,18 +142,11 @@ CSshConnection::CSshConnection(const SSshConnectionParameters& qParameters, QObj
 
 CSshConnection::~CSshConnection()
 {
-    // Queued after any kill still on its way, so those reach the server first.
+    // The worker closes the session on its own thread and then ends it; the
+    // thread and the worker delete themselves. Queued after any kill still on
+    // its way, so those reach the server first, and the GUI never waits here.
     CSshWorker* pWorker = m_pWorker;
     QMetaObject::invokeMethod(pWorker, [pWorker] { pWorker->SlotShutdown(); }, Qt::QueuedConnection);
-    if (!m_pThread->wait(5000)) {
-        Abort();
-        if (!m_pThread->wait(10000)) {
-            CDebugLog::Instance().Print("SSH worker did not stop; leaving it behind", 1);
-            return; // leaked on purpose: deleting a running thread would crash
-        }
-    }
-    delete m_pWorker;
-    delete m_pThread;
 }
 
 void CSshConnection::ConnectToHost()

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -19,6 +20,7 @@ namespace {
 constexpr int g_nChunk = 64 * 1024;
 constexpr int g_nChunksPerStep = 16;
 constexpr int g_nPumpIntervalMs = 10;
+constexpr qint64 g_nPidWaitMs = 30000; // longest wait for the "pid N" line of a command to kill
 
 QString Utf8(const char* p) { return p ? QString::fromUtf8(p) : QString(); }
 
@@ -99,6 +101,8 @@ struct CSshWorker::SRunner
     QByteArray qHead;       // the first output line, until it is complete
     bool bHeadDone = false;
     qint64 nPid = -1;       // from a first line "pid N"
+    bool bKillPending = false;
+    QElapsedTimer qKillTimer; // since the kill was asked for
 };
 
 CSshWorker::CSshWorker(std::shared_ptr<SSshSharedState> pShared)
@@ -111,7 +115,8 @@ CSshWorker::CSshWorker(std::shared_ptr<SSshSharedState> pShared)
 
 CSshWorker::~CSshWorker()
 {
-    SlotShutdown();
+    if (m_pSession)
+        FreeSession();
 }
 
 QString CSshWorker::SessionError() const
@@ -167,12 +172,14 @@ void CSshWorker::FreeSession()
 
 void CSshWorker::Fail(const QString& sError)
 {
+    // The connection's end first, so that a job that fails with it finds the
+    // connection already gone.
+    emit SignalError(sError);
     for (auto& p : m_qTransfers)
         emit SignalJobFinished(p->nJob, sError);
     for (auto& p : m_qRunners)
         emit SignalProcessConnectionError(p->nId);
     FreeSession();
-    emit SignalError(sError);
 }
 
 void CSshWorker::UpdateTimer()
@@ -371,15 +378,17 @@ void CSshWorker::SlotStartJob(quint32 nJob, int eKind, const QString& sPath, con
         UpdateTimer();
         return;
     }
-    default:
-        RunSimpleJob(nJob, eKind, sPath, sPath2);
+    default: {
+        const QString sError = RunSimpleJob(nJob, eKind, sPath, sPath2);
         if (m_pSession && !SessionAlive())
             Fail(QString("Connection lost: %1").arg(SessionError()));
+        emit SignalJobFinished(nJob, sError);
         return;
+    }
     }
 }
 
-void CSshWorker::RunSimpleJob(quint32 nJob, int eKind, const QString& sPath, const QString& sPath2)
+QString CSshWorker::RunSimpleJob(quint32 nJob, int eKind, const QString& sPath, const QString& sPath2)
 {
     const QByteArray qPath = sPath.toUtf8();
     QString sError;
@@ -453,7 +462,7 @@ void CSshWorker::RunSimpleJob(quint32 nJob, int eKind, const QString& sPath, con
     default:
         sError = "Unknown job";
     }
-    emit SignalJobFinished(nJob, sError);
+    return sError;
 }
 
 QString CSshWorker::CollectRemoteTree(const QString& sRemote, const QString& sLocal, STransfer& qTransfer)
@@ -700,6 +709,11 @@ bool CSshWorker::PumpRunner(SRunner& qRunner)
     }
     if (!SessionAlive())
         return true; // the caller fails the whole connection
+    if (qRunner.bKillPending
+        && (qRunner.nPid > 0 || qRunner.bHeadDone || qRunner.qKillTimer.elapsed() > g_nPidWaitMs)) {
+        KillNow(qRunner);
+        return false;
+    }
     if (ssh_channel_is_eof(qRunner.pChannel) || ssh_channel_is_closed(qRunner.pChannel)) {
         const int nStatus = ssh_channel_get_exit_status(qRunner.pChannel);
         CloseRunnerChannel(qRunner);
@@ -745,37 +759,49 @@ void CSshWorker::SlotKill(qint64 nRunner)
         return;
     }
     SRunner& qRunner = **it;
-    bool bOpen = true;
-    if (SessionAlive()) {
-        // Deliver what arrived so far and learn the pid, waiting a little for
-        // the first line of a command that has only just started.
-        for (int nTry = 0; nTry < 20; ++nTry) {
-            if (!PumpRunner(qRunner)) {
-                bOpen = false; // it ended by itself and has been reported
-                break;
-            }
-            if (qRunner.bHeadDone || !SessionAlive())
-                break;
-            ssh_channel_poll_timeout(qRunner.pChannel, 50, 0);
-        }
-        if (bOpen && qRunner.nPid > 0 && SessionAlive()) {
+    if (!SessionAlive()) {
+        KillNow(qRunner);
+        m_qRunners.erase(it);
+        UpdateTimer();
+        return;
+    }
+    // Deliver what arrived so far and learn the pid. A command that has only
+    // just started may not have printed it yet (a slow login shell): the kill
+    // then waits for that line, or for the command's end, while the other work
+    // of the connection goes on.
+    if (!PumpRunner(qRunner)) {
+        m_qRunners.erase(it); // it ended by itself and has been reported
+        UpdateTimer();
+        return;
+    }
+    if (qRunner.nPid > 0 || qRunner.bHeadDone) {
+        KillNow(qRunner);
+        m_qRunners.erase(it);
+        UpdateTimer();
+        return;
+    }
+    qRunner.bKillPending = true;
+    qRunner.qKillTimer.start();
+}
+
+void CSshWorker::KillNow(SRunner& qRunner)
+{
+    if (SessionAlive() && qRunner.pChannel) {
+        if (qRunner.nPid > 0) {
             // The command line echoed its shell's pid; the shell leads its own
             // process group (the server starts every session with setsid), so
             // the group holds the solver and everything it started. TERM
             // first, KILL for what is still there after three seconds.
             const QByteArray P = QByteArray::number(qRunner.nPid);
-            RunQuickCommand("kill -TERM -- -" + P + " 2>/dev/null || kill -TERM " + P + " 2>/dev/null; "
-                            "i=0; while kill -0 -- -" + P + " 2>/dev/null && [ $i -lt 30 ]; do sleep 0.1; i=$((i+1)); done; "
-                            "kill -KILL -- -" + P + " 2>/dev/null; true");
+            RunQuickCommand("kill -s TERM -- -" + P + " 2>/dev/null || kill -s TERM " + P + " 2>/dev/null; "
+                            "i=0; while kill -s 0 -- -" + P + " 2>/dev/null && [ $i -lt 30 ]; do sleep 0.1; i=$((i+1)); done; "
+                            "kill -s KILL -- -" + P + " 2>/dev/null; true");
         }
-        if (bOpen && SessionAlive())
+        if (SessionAlive() && qRunner.pChannel)
             ssh_channel_request_send_signal(qRunner.pChannel, "TERM");
     }
     CloseRunnerChannel(qRunner);
-    m_qRunners.erase(std::find_if(m_qRunners.begin(), m_qRunners.end(), [nRunner](auto& p) { return p->nId == nRunner; }));
-    if (bOpen)
-        emit SignalProcessClosed(nRunner, 0);
-    UpdateTimer();
+    emit SignalProcessClosed(qRunner.nId, 0);
 }
 
 void CSshWorker::SlotRelease(qint64 nRunner)
@@ -811,8 +837,8 @@ void CSshWorker::SlotPump()
             const quint32 nJob = m_qTransfers[i]->nJob;
             m_qTransfers.erase(m_qTransfers.begin() + static_cast<std::ptrdiff_t>(i));
             if (!sError.isEmpty() && !SessionAlive()) {
-                emit SignalJobFinished(nJob, sError);
                 Fail(QString("Connection lost: %1").arg(SessionError()));
+                emit SignalJobFinished(nJob, sError);
                 return;
             }
             emit SignalJobFinished(nJob, sError);

@@ -90,13 +90,14 @@ private:
     QString SftpError(const QString& sWhat, const QString& sPath) const;
     bool SessionAlive() const;
     void FreeSession();
-    void RunSimpleJob(quint32 nJob, int eKind, const QString& sPath, const QString& sPath2);
+    QString RunSimpleJob(quint32 nJob, int eKind, const QString& sPath, const QString& sPath2);
     QString StartTransfer(quint32 nJob, int eKind, const QString& sPath, const QString& sPath2);
     QString StepTransfer(STransfer& qTransfer, bool& bDone);
     QString CollectRemoteTree(const QString& sRemote, const QString& sLocal, STransfer& qTransfer);
     bool PumpRunner(SRunner& qRunner); // false once closed
     void ScanForPid(SRunner& qRunner, const QByteArray& qData);
     void RunQuickCommand(const QByteArray& qCommand);
+    void KillNow(SRunner& qRunner); // stops the command, closes its channel, reports it closed
     void CloseRunnerChannel(SRunner& qRunner);
     void UpdateTimer();
 

@@ -95,11 +95,18 @@ QString KnownHostsLine(const CTestSshServer& qServer, const QString& sKey)
     return QString("[127.0.0.1]:%1 %2\n").arg(qServer.Port()).arg(sKey);
 }
 
-std::unique_ptr<CBotanConnection> Connect(const CTestSshServer& qServer)
+// Remote commands run as the test user when there is one: its shell is a
+// plain sh, which starts far faster than a login shell with a busy rc file.
+QString CommandUser()
+{
+    return g_pFixture->bTestUser ? QString(g_sTestUser) : QString("root");
+}
+
+std::unique_ptr<CBotanConnection> Connect(const CTestSshServer& qServer, const QString& sUser = "root")
 {
     auto p = std::make_unique<CBotanConnection>();
     p->SetTimeoutSeconds(10);
-    p->connectWithKeyFile("127.0.0.1", qServer.Port(), "root", g_pFixture->sPlainKey);
+    p->connectWithKeyFile("127.0.0.1", qServer.Port(), sUser, g_pFixture->sPlainKey);
     return p;
 }
 
@@ -592,7 +599,7 @@ void TestSshRemote::quotedValuesReachTheShellIntact()
     QFETCH(QString, sValue);
     QString sQuoted;
     QVERIFY(ShellQuote::Quote(sValue, sQuoted));
-    auto p = Connect(g_pFixture->qServerA);
+    auto p = Connect(g_pFixture->qServerA, CommandUser());
     QVERIFY(p->isConnected());
     QSignalSpy qClosed(p.get(), &IRemoteConnection::SignalRunnerProcessClosed);
     const qint64 nId = p->runProcess(("printf '[%s]' " + sQuoted).toUtf8(), false);
@@ -606,7 +613,7 @@ void TestSshRemote::quotedValuesReachTheShellIntact()
 
 void TestSshRemote::runnerOutput()
 {
-    auto p = Connect(g_pFixture->qServerA);
+    auto p = Connect(g_pFixture->qServerA, CommandUser());
     QVERIFY(p->isConnected());
     QSignalSpy qStarted(p.get(), &IRemoteConnection::SignalRunnerProcessStarted);
     QSignalSpy qClosed(p.get(), &IRemoteConnection::SignalRunnerProcessClosed);
@@ -625,13 +632,13 @@ void TestSshRemote::runnerOutput()
     QCOMPARE(p->readStandardOutput(77), QByteArray());
 
     // While it runs, a line without its line feed waits for it.
-    const qint64 nSecond = p->runProcess("printf abc; sleep 30", false);
+    const qint64 nSecond = p->runProcess("printf abc; sleep 5", false);
     QCOMPARE(nSecond, qint64(2));
     QSignalSpy qOutput(p.get(), &IRemoteConnection::SignalRunnerReadyReadStandardOutput);
     QTRY_VERIFY(!qOutput.isEmpty());
     QCOMPARE(p->readStandardOutput(nSecond), QByteArray());
     p->disconnectFromServer();
-    QVERIFY(p->connectWithKeyFile("127.0.0.1", g_pFixture->qServerA.Port(), "root", g_pFixture->sPlainKey));
+    QVERIFY(p->connectWithKeyFile("127.0.0.1", g_pFixture->qServerA.Port(), CommandUser(), g_pFixture->sPlainKey));
     QCOMPARE(p->runProcess("true", false), qint64(3)); // ids continue after a disconnect
     QTRY_COMPARE(qClosed.size(), 2);
     QCOMPARE(qClosed.last().at(0).toLongLong(), qint64(3));
@@ -639,7 +646,7 @@ void TestSshRemote::runnerOutput()
 
 void TestSshRemote::runnerInTerminal()
 {
-    auto p = Connect(g_pFixture->qServerA);
+    auto p = Connect(g_pFixture->qServerA, CommandUser());
     QVERIFY(p->isConnected());
     QSignalSpy qClosed(p.get(), &IRemoteConnection::SignalRunnerProcessClosed);
     const qint64 nId = p->runProcess("echo $TERM; stty size; echo err >&2", true);
@@ -666,7 +673,7 @@ void SetComputer(qint64 nId, int nPort)
     const QString s = QString("Remote.%1.").arg(nId);
     qPreferences.SetString(s + "Host", "127.0.0.1", QString());
     qPreferences.SetInt(s + "Port", nPort, 0);
-    qPreferences.SetString(s + "User", "root", QString());
+    qPreferences.SetString(s + "User", CommandUser(), QString());
     qPreferences.SetInt(s + "AuthenticationType", 1, 0);
     qPreferences.SetString(s + "KeyFile", g_pFixture->sPlainKey, QString());
 }
@@ -676,6 +683,8 @@ void TestSshRemote::processRemoteRun()
 {
     SetComputer(11, g_pFixture->qServerA.Port());
     QTemporaryDir qDir;
+    QFile::setPermissions(qDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                           | QFile::ExeOther);
     const QString sWork = qDir.filePath("it's a run"); // a quote and a blank
     QDir().mkpath(sWork);
     CScriptedPrompt qPrompt;
@@ -732,15 +741,19 @@ void TestSshRemote::processRemoteKillStopsTheProcessGroup()
     QVERIFY(!ProcessAlive(nChild));
     QVERIFY(!ProcessAlive(nShell));
 
-    // Killed as soon as it has started, before its first line was read.
-    qOutput.clear();
-    qProcess.StartProgram("sleep", {"60"});
+    // Killed as soon as it has started, before its first line was read: the
+    // program does not run on.
+    qProcess.StartProgram("sleep", {"61"});
     QTRY_COMPARE(qProcess.GetState(), QProcess::Running);
     qProcess.Kill();
     QTRY_COMPARE(qProcess.GetState(), QProcess::NotRunning);
-    const QRegularExpressionMatch qPid = QRegularExpression("^pid (\\d+)\\n").match(QString::fromUtf8(qOutput));
-    QVERIFY2(qPid.hasMatch(), qOutput.constData());
-    QVERIFY(!ProcessAlive(qPid.captured(1).toLongLong()));
+    QTest::qWait(3000); // longer than a slow remote shell takes to start it
+    const QStringList qProcesses = QDir("/proc").entryList(QDir::Dirs);
+    for (const QString& sPid : qProcesses) {
+        QFile qCommand("/proc/" + sPid + "/cmdline");
+        if (qCommand.open(QIODevice::ReadOnly) && qCommand.readAll() == QByteArray("sleep\0" "61\0", 9))
+            QVERIFY2(!ProcessAlive(sPid.toLongLong()), "the killed command still runs");
+    }
     CPreferences::Instance().RemovePack("Remote.12");
 }
 
@@ -837,10 +850,14 @@ bool SetUp(SFixture& q, QString& sError)
         qAuthorized.write(qPublic.readAll());
     }
     qAuthorized.close();
+    // The server reads the authorized keys as the user who logs in.
+    const QFile::Permissions eReadable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    QFile::setPermissions(sRoot, eReadable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    QFile::setPermissions(qAuthorized.fileName(), eReadable);
 
     if (::geteuid() == 0) {
-        CTestSshServer::RunTool("userdel", {"-r", g_sTestUser});
-        q.bTestUser = CTestSshServer::RunTool("useradd", {"-m", "-s", "/bin/sh", g_sTestUser}) == 0
+        const bool bExists = CTestSshServer::RunTool("id", {"-u", g_sTestUser}) == 0; // left by an aborted run
+        q.bTestUser = (bExists || CTestSshServer::RunTool("useradd", {"-m", "-s", "/bin/sh", g_sTestUser}) == 0)
             && CTestSshServer::RunTool("chpasswd", {}, nullptr, QByteArray(g_sTestUser) + ":" + g_sTestPassword + "\n") == 0;
         if (!q.bTestUser)
             q.sNoUserReason = "useradd/chpasswd failed: no user with a password";
@@ -877,7 +894,7 @@ int main(int argc, char* argv[])
     qFixture.qServerA.Stop();
     qFixture.qServerB.Stop();
     if (qFixture.bTestUser)
-        CTestSshServer::RunTool("userdel", {"-r", g_sTestUser});
+        CTestSshServer::RunTool("userdel", {"-f", "-r", g_sTestUser});
     return nResult;
 }
 
