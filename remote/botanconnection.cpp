@@ -206,6 +206,10 @@ void CBotanConnection::EndWait()
 
 void CBotanConnection::SlotWaitTimedOut()
 {
+    if (m_pConnection && m_pConnection->IsAskingUser()) {
+        m_qWaitTimer.start(); // the user's answer is not the server's delay
+        return;
+    }
     if (m_pConnection)
         m_pConnection->Abort(); // the worker's blocked call ends with an error
     const QString sError = QString("No answer from the remote computer within %1 seconds").arg(m_nTimeoutSeconds);

@@ -186,11 +186,13 @@ QSharedPointer<CSftpChannel> CSshConnection::CreateSftpChannel()
 
 void CSshConnection::SlotHostKeyQuestion(const QString& sHost, const QString& sKeyType, const QString& sFingerprint)
 {
+    m_bAskingUser = true;
     const bool bAccept = UserPrompt()->Question(
         "Unknown Host Key",
         QString("The host %1 is not known yet.\nIts %2 key fingerprint is %3.\n\n"
                 "Do you trust this host and want to record its key and connect?")
             .arg(sHost, sKeyType, sFingerprint));
+    m_bAskingUser = false;
     CSshWorker* pWorker = m_pWorker;
     QMetaObject::invokeMethod(pWorker, [pWorker, bAccept] { pWorker->SlotHostKeyAnswer(bAccept); }, Qt::QueuedConnection);
 }

@@ -46,6 +46,8 @@ public:
     void ConnectToHost();
     // Cuts the socket, so that a job stuck on a silent server ends with an error.
     void Abort();
+    // True while the user is being asked whether to trust a host key.
+    bool IsAskingUser() const { return m_bAskingUser; }
 
     // The SFTP channel of this connection (one per connection).
     QSharedPointer<CSftpChannel> CreateSftpChannel();
@@ -86,6 +88,7 @@ private:
     std::shared_ptr<SSshSharedState> m_pShared;
     QPointer<CSftpChannel> m_pChannel;
     QHash<qint64, QPointer<CSshRemoteProcess>> m_qRunners;
+    bool m_bAskingUser = false;
     quint32 m_nLastJob = 0;
     qint64 m_nLastRunner = 0;
 };
