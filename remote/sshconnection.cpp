@@ -186,12 +186,15 @@ QSharedPointer<CSftpChannel> CSshConnection::CreateSftpChannel()
 
 void CSshConnection::SlotHostKeyQuestion(const QString& sHost, const QString& sKeyType, const QString& sFingerprint)
 {
+    QPointer<CSshConnection> pSelf(this); // the question runs a modal loop
     m_bAskingUser = true;
     const bool bAccept = UserPrompt()->Question(
         "Unknown Host Key",
         QString("The host %1 is not known yet.\nIts %2 key fingerprint is %3.\n\n"
                 "Do you trust this host and want to record its key and connect?")
             .arg(sHost, sKeyType, sFingerprint));
+    if (!pSelf)
+        return;
     m_bAskingUser = false;
     CSshWorker* pWorker = m_pWorker;
     QMetaObject::invokeMethod(pWorker, [pWorker, bAccept] { pWorker->SlotHostKeyAnswer(bAccept); }, Qt::QueuedConnection);
