@@ -211,7 +211,7 @@ void CSshWorker::SlotConnect(const SSshConnectionParameters& qParameters, quintp
         sKnownHosts = SSshConnectionParameters::DefaultKnownHostsFile();
     m_qParameters.sKnownHostsFile = sKnownHosts;
     const QByteArray qKnownHosts = QFile::encodeName(sKnownHosts);
-    unsigned int nPort = static_cast<unsigned int>(qParameters.nPort);
+    unsigned int nPort = qParameters.nPort > 0 ? static_cast<unsigned int>(qParameters.nPort) : 22u;
     long nTimeout = qParameters.nTimeoutSeconds > 0 ? qParameters.nTimeoutSeconds : 100;
     int bFalse = 0;
     ssh_options_set(m_pSession, SSH_OPTIONS_PROCESS_CONFIG, &bFalse);
