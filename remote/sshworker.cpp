@@ -17,8 +17,9 @@
 
 namespace {
 
-constexpr int g_nChunk = 64 * 1024;
-constexpr int g_nChunksPerStep = 16;
+constexpr int g_nChunk = 240 * 1024; // below the 256 KiB message limit of common SFTP servers
+constexpr int g_nChunksPerStep = 8;
+constexpr int g_nReadBuffer = 64 * 1024; // runner output per read
 constexpr int g_nPumpIntervalMs = 10;
 constexpr qint64 g_nPidWaitMs = 30000; // longest wait for the "pid N" line of a command to kill
 
@@ -214,7 +215,9 @@ void CSshWorker::SlotConnect(const SSshConnectionParameters& qParameters, quintp
     unsigned int nPort = qParameters.nPort > 0 ? static_cast<unsigned int>(qParameters.nPort) : 22u;
     long nTimeout = qParameters.nTimeoutSeconds > 0 ? qParameters.nTimeoutSeconds : 100;
     int bFalse = 0;
+    int bTrue = 1;
     ssh_options_set(m_pSession, SSH_OPTIONS_PROCESS_CONFIG, &bFalse);
+    ssh_options_set(m_pSession, SSH_OPTIONS_NODELAY, &bTrue); // request/answer traffic: no Nagle delays
     ssh_options_set(m_pSession, SSH_OPTIONS_HOST, qHost.constData());
     ssh_options_set(m_pSession, SSH_OPTIONS_PORT, &nPort);
     if (!qUser.isEmpty())
@@ -689,7 +692,7 @@ void CSshWorker::ScanForPid(SRunner& qRunner, const QByteArray& qData)
 
 bool CSshWorker::PumpRunner(SRunner& qRunner)
 {
-    char aBuffer[g_nChunk];
+    char aBuffer[g_nReadBuffer];
     for (int nStream = 0; nStream < 2; ++nStream) {
         QByteArray qData;
         for (;;) {
