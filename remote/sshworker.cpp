@@ -12,6 +12,7 @@
 #include <libssh/libssh.h>
 #include <libssh/sftp.h>
 
+#include <deque>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -79,6 +80,7 @@ struct CSshWorker::STransfer
     bool bUpload = true;
     QList<QPair<QString, QString>> qFiles; // (local, remote)
     QList<quint32> qModes;                 // upload: remote permission bits per file
+    QList<quint64> qSizes;                 // download: remote size per file, as listed
     int nIndex = 0;
     quint64 nDone = 0;
     quint64 nTotal = 0;
@@ -86,10 +88,26 @@ struct CSshWorker::STransfer
     std::unique_ptr<QFile> pIn;
     std::unique_ptr<QSaveFile> pOut;
 
+    // Download read-ahead: requests sent and not answered yet, in order.
+    std::deque<std::pair<int, quint32>> qPending; // (request id, length)
+    quint64 nRequestEnd = 0;  // offset after the last request sent
+    quint64 nFileDone = 0;    // bytes of the current file written
+    bool bSequential = false; // after a short answer: one read at a time
+
+    void DrainPending()
+    {
+        QByteArray qSink(g_nChunk, Qt::Uninitialized);
+        for (const auto& qRequest : qPending)
+            sftp_async_read(pRemote, qSink.data(), qRequest.second, static_cast<uint32_t>(qRequest.first));
+        qPending.clear();
+    }
+
     ~STransfer()
     {
-        if (pRemote)
+        if (pRemote) {
+            DrainPending();
             sftp_close(pRemote);
+        }
         // An uncommitted QSaveFile discards its temporary file: a failed
         // download never appears under its final name.
     }
@@ -487,6 +505,7 @@ QString CSshWorker::CollectRemoteTree(const QString& sRemote, const QString& sLo
             qSubDirs << sName;
         } else if (eType == SftpFileRegular_e) {
             qTransfer.qFiles << qMakePair(sLocal + "/" + sName, JoinRemote(sRemote, sName));
+            qTransfer.qSizes << nSize;
             qTransfer.nTotal += nSize;
         }
     }
@@ -527,6 +546,7 @@ QString CSshWorker::StartTransfer(quint32 nJob, int eKind, const QString& sPath,
             return QString("Cannot download '%1': not a regular file").arg(sPath);
         pTransfer->bUpload = false;
         pTransfer->qFiles << qMakePair(sPath2, sPath);
+        pTransfer->qSizes << pTransfer->nTotal;
         break;
     }
     case SftpUploadDirJob_e: {
@@ -607,6 +627,9 @@ QString CSshWorker::StepTransfer(STransfer& q, bool& bDone)
                 q.pOut = std::make_unique<QSaveFile>(sLocal);
                 if (!q.pOut->open(QIODevice::WriteOnly))
                     return QString("Cannot write local file '%1': %2").arg(sLocal, q.pOut->errorString());
+                q.nRequestEnd = 0;
+                q.nFileDone = 0;
+                q.bSequential = false;
             }
         }
         qint64 nMoved = 0;
@@ -617,11 +640,12 @@ QString CSshWorker::StepTransfer(STransfer& q, bool& bDone)
             if (nMoved > 0 && sftp_write(q.pRemote, qBuffer.constData(), static_cast<size_t>(nMoved)) != nMoved)
                 return SftpError("Cannot write remote file", sRemote);
         } else {
-            nMoved = sftp_read(q.pRemote, qBuffer.data(), g_nChunk);
+            nMoved = ReadAhead(q, qBuffer);
             if (nMoved < 0)
                 return SftpError("Cannot read remote file", sRemote);
             if (nMoved > 0 && q.pOut->write(qBuffer.constData(), nMoved) != nMoved)
                 return QString("Cannot write local file '%1': %2").arg(sLocal, q.pOut->errorString());
+            q.nFileDone += static_cast<quint64>(nMoved);
         }
         if (nMoved == 0) { // end of this file
             const int nClose = sftp_close(q.pRemote);
@@ -644,6 +668,47 @@ QString CSshWorker::StepTransfer(STransfer& q, bool& bDone)
         emit SignalProgress(q.nJob, q.nDone, std::max(q.nDone, q.nTotal));
     }
     return QString();
+}
+
+// The next piece of the current download, up to the listed size with several
+// requests in flight (a slow link then still moves data in every round
+// trip), beyond it or after any short answer one plain read at a time. A
+// short answer in the middle would leave a gap behind the requests already
+// sent: those are dropped and reading goes on from the last byte written.
+qint64 CSshWorker::ReadAhead(STransfer& q, QByteArray& qBuffer)
+{
+    constexpr int nInFlight = 8;
+    const quint64 nSize = q.nIndex < q.qSizes.size() ? q.qSizes[q.nIndex] : 0;
+    if (!q.bSequential) {
+        while (static_cast<int>(q.qPending.size()) < nInFlight && q.nRequestEnd < nSize) {
+            const quint32 nLength = static_cast<quint32>(std::min<quint64>(g_nChunk, nSize - q.nRequestEnd));
+            const int nRequest = sftp_async_read_begin(q.pRemote, nLength);
+            if (nRequest < 0)
+                return -1;
+            q.qPending.emplace_back(nRequest, nLength);
+            q.nRequestEnd += nLength;
+        }
+        if (!q.qPending.empty()) {
+            const auto qRequest = q.qPending.front();
+            q.qPending.pop_front();
+            const int n = sftp_async_read(q.pRemote, qBuffer.data(), qRequest.second, static_cast<uint32_t>(qRequest.first));
+            if (n < 0)
+                return -1;
+            if (static_cast<quint32>(n) < qRequest.second) {
+                q.DrainPending();
+                q.bSequential = true;
+                if (sftp_seek64(q.pRemote, q.nFileDone + static_cast<quint64>(n)) < 0)
+                    return -1;
+                if (n == 0) // nothing here: let the plain read tell the end
+                    return sftp_read(q.pRemote, qBuffer.data(), g_nChunk);
+            }
+            return n;
+        }
+        q.bSequential = true; // the listed size is read: look for more, or the end
+        if (sftp_seek64(q.pRemote, q.nFileDone) < 0)
+            return -1;
+    }
+    return sftp_read(q.pRemote, qBuffer.data(), g_nChunk);
 }
 
 void CSshWorker::SlotRun(qint64 nRunner, const QByteArray& qCommand, bool bTerminal)

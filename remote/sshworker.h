@@ -93,6 +93,7 @@ private:
     QString RunSimpleJob(quint32 nJob, int eKind, const QString& sPath, const QString& sPath2);
     QString StartTransfer(quint32 nJob, int eKind, const QString& sPath, const QString& sPath2);
     QString StepTransfer(STransfer& qTransfer, bool& bDone);
+    qint64 ReadAhead(STransfer& qTransfer, QByteArray& qBuffer);
     QString CollectRemoteTree(const QString& sRemote, const QString& sLocal, STransfer& qTransfer);
     bool PumpRunner(SRunner& qRunner); // false once closed
     void ScanForPid(SRunner& qRunner, const QByteArray& qData);

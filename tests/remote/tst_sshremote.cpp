@@ -480,6 +480,17 @@ void TestSshRemote::transfers()
     QCOMPARE(p->downloadFile(sBase + "/remote/big.bin", sBase + "/back/big.bin", true), qint64(1));
     QCOMPARE(Sha256(sBase + "/back/big.bin"), Sha256(sBase + "/local/big.bin"));
 
+    // Files whose listed size is not their content: all of it arrives, nothing more.
+    for (const QString& sFile : {QString("/proc/version"), QString("/sys/kernel/mm/transparent_hugepage/enabled")}) {
+        QFile qSource(sFile);
+        if (!qSource.open(QIODevice::ReadOnly))
+            continue;
+        QCOMPARE(p->downloadFile(sFile, sBase + "/back/special", true), qint64(1));
+        QFile qCopy(sBase + "/back/special");
+        QVERIFY(qCopy.open(QIODevice::ReadOnly));
+        QCOMPARE(qCopy.readAll(), qSource.readAll());
+    }
+
     QCOMPARE(p->uploadDirectory(sBase + "/local/tree", sBase + "/remote", true), qint64(1));
     QCOMPARE(Tree(sBase + "/remote/tree"), Tree(sBase + "/local/tree"));
     QCOMPARE(p->downloadDirectory(sBase + "/remote/tree", sBase + "/back/copy/of/tree", true), qint64(1));
