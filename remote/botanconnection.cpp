@@ -254,6 +254,8 @@ void CBotanConnection::SlotChannelFileInfoAvailable(SftpJobId nJob, const QList<
 {
     if (static_cast<qint64>(nJob) != m_nJobId)
         return;
+    if (m_qWaitTimer.isActive())
+        m_qWaitTimer.start(); // a long listing is still alive
     QStringList qDirs;
     QStringList qFiles;
     for (const SSftpFileInfo& q : qInfoList) {
