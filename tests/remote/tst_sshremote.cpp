@@ -24,6 +24,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <pwd.h>
 #include <unistd.h>
 #include <QDirIterator>
 
@@ -95,14 +96,23 @@ QString KnownHostsLine(const CTestSshServer& qServer, const QString& sKey)
     return QString("[127.0.0.1]:%1 %2\n").arg(qServer.Port()).arg(sKey);
 }
 
+// The user of key logins: root when the test runs as root, else its own user.
+QString KeyUser()
+{
+    if (::geteuid() == 0)
+        return "root";
+    const passwd* pUser = ::getpwuid(::geteuid());
+    return pUser ? QString::fromLocal8Bit(pUser->pw_name) : QString();
+}
+
 // Remote commands run as the test user when there is one: its shell is a
 // plain sh, which starts far faster than a login shell with a busy rc file.
 QString CommandUser()
 {
-    return g_pFixture->bTestUser ? QString(g_sTestUser) : QString("root");
+    return g_pFixture->bTestUser ? QString(g_sTestUser) : KeyUser();
 }
 
-std::unique_ptr<CBotanConnection> Connect(const CTestSshServer& qServer, const QString& sUser = "root")
+std::unique_ptr<CBotanConnection> Connect(const CTestSshServer& qServer, const QString& sUser = KeyUser())
 {
     auto p = std::make_unique<CBotanConnection>();
     p->SetTimeoutSeconds(10);
@@ -261,7 +271,7 @@ void TestSshRemote::keyFileLogins()
     qPrompt.m_qTexts = qAnswers;
     CBotanConnection qConnection;
     qConnection.SetTimeoutSeconds(10);
-    QCOMPARE(qConnection.connectWithKeyFile("127.0.0.1", g_pFixture->qServerA.Port(), "root", sKeyFile), bConnected);
+    QCOMPARE(qConnection.connectWithKeyFile("127.0.0.1", g_pFixture->qServerA.Port(), KeyUser(), sKeyFile), bConnected);
     const QStringList qAsked = qPrompt.m_qMessages.filter(QRegularExpression("^T"));
     QCOMPARE(qAsked.size(), nAsked);
     for (const QString& s : qAsked)
@@ -306,12 +316,12 @@ void TestSshRemote::computersFromPreferences()
     const int nPort = g_pFixture->qServerA.Port();
     qPreferences.SetString("Remote.3.Host", "127.0.0.1", QString());
     qPreferences.SetInt("Remote.3.Port", nPort, 0);
-    qPreferences.SetString("Remote.3.User", "root", QString());
+    qPreferences.SetString("Remote.3.User", KeyUser(), QString());
     qPreferences.SetInt("Remote.3.AuthenticationType", 1, 0);
     qPreferences.SetString("Remote.3.KeyFile", g_pFixture->sPlainKey, QString());
     qPreferences.SetString("Remote.4.Host", "127.0.0.1", QString());
     qPreferences.SetInt("Remote.4.Port", nPort, 0);
-    qPreferences.SetString("Remote.4.User", "root", QString());
+    qPreferences.SetString("Remote.4.User", KeyUser(), QString());
     qPreferences.SetInt("Remote.4.AuthenticationType", 2, 0);
     qPreferences.SetString("Remote.5.Host", "127.0.0.1", QString());
     qPreferences.SetInt("Remote.5.Port", nPort, 0);
@@ -349,7 +359,7 @@ void TestSshRemote::unreachable()
         qConnection.SetTimeoutSeconds(2);
         QElapsedTimer qTimer;
         qTimer.start();
-        QVERIFY(!qConnection.connectWithKeyFile("127.0.0.1", nPort, "root", g_pFixture->sPlainKey));
+        QVERIFY(!qConnection.connectWithKeyFile("127.0.0.1", nPort, KeyUser(), g_pFixture->sPlainKey));
         QVERIFY2(qTimer.elapsed() < 8000, QByteArray::number(qTimer.elapsed()));
         QCOMPARE(qPrompt.m_qMessages.filter("C:Connection Failed:").size(), 1);
         QCOMPARE(qConnection.uploadFile(g_pFixture->sPlainKey, "/tmp/x", true), qint64(-1));
@@ -371,7 +381,7 @@ void TestSshRemote::serverWithoutSftp()
     CScriptedPrompt qPrompt;
     CBotanConnection qConnection;
     qConnection.SetTimeoutSeconds(10);
-    QVERIFY(!qConnection.connectWithKeyFile("127.0.0.1", qServer.Port(), "root", g_pFixture->sPlainKey));
+    QVERIFY(!qConnection.connectWithKeyFile("127.0.0.1", qServer.Port(), KeyUser(), g_pFixture->sPlainKey));
     QVERIFY(!qConnection.isConnected());
     QCOMPARE(qPrompt.m_qMessages, QStringList{"C:Channel Error:Got Channel Error"});
     QVERIFY(qConnection.pathInfo("/").IsEmpty());
@@ -571,7 +581,7 @@ void TestSshRemote::droppedConnectionMidTransfer()
     QVERIFY(!p->isConnected());
     QCOMPARE(qPrompt.m_qMessages.filter("C:Connection Failed:").size(), 1);
     // Connecting again works.
-    QVERIFY(p->connectWithKeyFile("127.0.0.1", g_pFixture->qServerB.Port(), "root", g_pFixture->sPlainKey));
+    QVERIFY(p->connectWithKeyFile("127.0.0.1", g_pFixture->qServerB.Port(), KeyUser(), g_pFixture->sPlainKey));
     QVERIFY(p->isFile(sBase + "/huge.bin"));
 }
 
