@@ -107,6 +107,10 @@ bool CGLItemTree::Passes(const CGLItem* pItem, qint64 nKindMask, bool bIncludeHo
 
 bool CGLItemTree::NodePasses(qint64 nKindMask, bool bIncludeHoles) const
 {
+    // Nothing was inserted through this node: it can hit nothing, also for
+    // a query that accepts every kind and holes.
+    if (m_nKindMask == 0)
+        return false;
     if (!bIncludeHoles && m_bAllHoles)
         return false;
     return nKindMask < 0 || (m_nKindMask & nKindMask) != 0;
