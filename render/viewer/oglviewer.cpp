@@ -88,6 +88,11 @@ std::function<qint64(qint64)>& COglViewer::ActiveTimeCount()
 COglViewer::COglViewer(qint64 nViewId, qint64 nViewKey, qint64 nViewNumber, bool bActive, QWidget* pParent)
     : QWidget(pParent), m_nViewId(nViewId), m_nViewKey(nViewKey), m_nViewNumber(nViewNumber), m_bActive(bActive)
 {
+    qRegisterMetaType<Qt::Orientation>("Qt::Orientation");
+    qRegisterMetaType<ViewSplit_e>("ViewSplit_e");
+    qRegisterMetaType<CameraOperator_e>("CameraOperator_e");
+    qRegisterMetaType<SCameraOperator>("SCameraOperator");
+    qRegisterMetaType<OglMouseMode_e>("OglMouseMode_e");
     setWindowTitle("Form");
     auto* pGridLayout = new QGridLayout(this);
     pGridLayout->setObjectName("m_pGridLayout");
