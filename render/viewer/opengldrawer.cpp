@@ -75,6 +75,10 @@ COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
     qRegisterMetaType<CameraOperator_e>("CameraOperator_e");
     qRegisterMetaType<SCameraOperator>("SCameraOperator");
     qRegisterMetaType<OglMouseMode_e>("OglMouseMode_e");
+    // An alpha channel, so that a screenshot can keep a transparent background.
+    QSurfaceFormat qFormat = format();
+    qFormat.setAlphaBufferSize(8);
+    setFormat(qFormat);
     m_pRedrawTimer = new QTimer(this);
     m_qDisplayTypeOrder = {5, 6, 0, 1, 4, 3, 2};
     RebuildProjection();
@@ -139,7 +143,7 @@ void COpenGLDrawer::initializeGL()
     m_pDefaultTexture->setMagnificationFilter(QOpenGLTexture::Linear);
     m_pDefaultTexture->setWrapMode(QOpenGLTexture::ClampToEdge);
 
-    makeCurrent();
+    MakeCurrentOnce();
     const QString sVersion = GlString(this, GL_VERSION);
     const QString sShading = GlString(this, GL_SHADING_LANGUAGE_VERSION);
     if (sVersion.isEmpty()) {
@@ -189,8 +193,10 @@ void COpenGLDrawer::paintGL()
     QMutexLocker qLock(&m_qFrameMutex);
     QPainter qPainter(this);
     qPainter.setPen(Qt::NoPen);
+    qPainter.setCompositionMode(QPainter::CompositionMode_Source);
     qPainter.setBrush(m_bOffscreen ? m_qOffscreenBrush : BackgroundBrush());
     qPainter.drawRect(rect());
+    qPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     qPainter.beginNativePainting();
     RenderFrame();
     qPainter.endNativePainting();
@@ -204,9 +210,23 @@ void COpenGLDrawer::paintGL()
     }
 }
 
+void COpenGLDrawer::MakeCurrentOnce()
+{
+    // Making the widget current again re-binds its surface, which resets the
+    // viewport on some drivers: only when another context is current.
+    if (QOpenGLContext::currentContext() != context())
+        makeCurrent();
+}
+
 void COpenGLDrawer::RenderFrame()
 {
-    makeCurrent();
+    MakeCurrentOnce();
+    // The painter's native mode does not promise the viewport: set it.
+    glViewport(0, 0, GLsizei(RoundAway(width() * devicePixelRatioF())), GLsizei(RoundAway(height() * devicePixelRatioF())));
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -253,7 +273,7 @@ bool COpenGLDrawer::IsCulled(const IDrawable* pDrawable, const QMatrix4x4& qMode
 void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine)
 {
     Q_UNUSED(bDrawMeasureLine); // the measure line arrives with the mouse handling
-    makeCurrent();
+    MakeCurrentOnce();
     CSurfaceShaderProgram* pProgram = CShaderManager::Instance()->GetProgram(nProgramKind);
     if (!pProgram || !pProgram->bind())
         return;
@@ -335,7 +355,7 @@ void COpenGLDrawer::DrawHighlightOutline()
 {
     if (!CPreferences::Instance().GetBool("Display.HighlightSelectOutline", false))
         return;
-    makeCurrent();
+    MakeCurrentOnce();
     CSurfaceShaderProgram* pSurface = CShaderManager::Instance()->GetProgram(2);
     auto* pSilhouette = dynamic_cast<CSilhouetteShaderProgram*>(
         static_cast<CShaderProgram*>(CShaderManager::Instance()->GetProgram(3)));
@@ -346,14 +366,16 @@ void COpenGLDrawer::DrawHighlightOutline()
     const int w = viewport[2], h = viewport[3];
     if (w <= 0 || h <= 0)
         return;
+    // The widget's frame buffer, read before a new mask target is made:
+    // making one leaves it bound.
+    GLint nSaved = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &nSaved);
     if (m_pMaskTarget && m_pMaskTarget->size() != QSize(w, h)) {
         delete m_pMaskTarget;
         m_pMaskTarget = nullptr;
     }
     if (!m_pMaskTarget)
         m_pMaskTarget = new QOpenGLFramebufferObject(w, h, QOpenGLFramebufferObject::NoAttachment);
-    GLint nSaved = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &nSaved);
     if (!m_pMaskTarget->bind())
         return;
     glViewport(0, 0, w, h);

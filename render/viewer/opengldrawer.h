@@ -105,6 +105,7 @@ private:
         QVector<QMatrix3x3> m_qNormal;
     };
 
+    void MakeCurrentOnce();
     void RebuildProjection();
     void CameraChanged();
     void Fatal(const QString& sMessage, const QString& sConsole);
