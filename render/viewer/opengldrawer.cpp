@@ -5,6 +5,7 @@
 #include "postprocessing/surfaceshaderprogram.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawablemanager.h"
+#include "render/drawable/drawableservices.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/viewer/shadermanager.h"
 #include "render/viewer/silhouetteshaderprogram.h"
@@ -87,6 +88,8 @@ COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
     connect(m_pRedrawTimer, &QTimer::timeout, this, &COpenGLDrawer::SlotTimerUpdate);
     m_pRedrawTimer->start(100);
     m_nRedrawKind = 0;
+    if (!DrawableServices().m_fnRenderScale)
+        DrawableServices().m_fnRenderScale = &GetRenderScale;
 }
 
 COpenGLDrawer::~COpenGLDrawer()
@@ -477,6 +480,9 @@ QImage COpenGLDrawer::RenderImage(int nBackground, bool bAxes, bool bAnnotations
     const SCameraState qCamera = GetCameraOperator();
     const qint64 nOldWidth = m_nViewWidth, nOldHeight = m_nViewHeight;
     SetRenderScale(dScale);
+    const float fPointSize = float(CPreferences::Instance().GetInt("Display.PointSize", 8));
+    if (QOpenGLFunctions_2_1* pLegacy = LegacyGl())
+        pLegacy->glPointSize(fPointSize * float(dScale));
     m_bOffscreen = true;
     resize(qLogical);
     SetCameraOperator(qCamera, -1);
@@ -505,6 +511,8 @@ QImage COpenGLDrawer::RenderImage(int nBackground, bool bAxes, bool bAnnotations
     resize(qOldSize);
     SetCameraOperator(qCamera, -1);
     makeCurrent();
+    if (QOpenGLFunctions_2_1* pLegacy = LegacyGl())
+        pLegacy->glPointSize(fPointSize);
     glViewport(0, 0, GLsizei(RoundAway(width() * devicePixelRatioF())), GLsizei(RoundAway(height() * devicePixelRatioF())));
     qImage.setDevicePixelRatio(1.0);
     return qImage;
