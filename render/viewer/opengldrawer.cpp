@@ -457,6 +457,11 @@ void COpenGLDrawer::DrawHighlightOutline()
     pSilhouette->release();
 }
 
+int COpenGLDrawer::GetTimerInterval() const
+{
+    return m_pRedrawTimer->interval();
+}
+
 QSize COpenGLDrawer::GetMaskTargetSize() const
 {
     return m_pMaskTarget ? m_pMaskTarget->size() : QSize();
@@ -809,9 +814,59 @@ void COpenGLDrawer::SlotTimerUpdate()
     m_pRedrawTimer->setInterval(10);
     if (m_eMouseMode == MouseModeZoomBox)
         return;
-    if (IsActionActive(3)) {
+    const double dKeyboard = CPreferences::Instance().GetDouble("Basic.KeyboardSensitivity", 0.1);
+    if (IsActionActive(3)) { // Panning
         Pan(m_dPanVelocity[0], m_dPanVelocity[1]);
         emit SignalCameraChange(CameraPan, m_LastOperator);
+        return;
+    }
+    if (IsActionActive(20) || IsActionActive(21) || IsActionActive(22) || IsActionActive(23)) {
+        const double dStepX = (m_dRight - m_dLeft) * 0.2 * dKeyboard * 0.1;
+        const double dStepY = (m_dTop - m_dBottom) * 0.2 * dKeyboard * 0.1;
+        const double x = IsActionActive(20) ? dStepX : (IsActionActive(21) ? -dStepX : 0.0);
+        const double y = IsActionActive(22) ? dStepY : (IsActionActive(23) ? -dStepY : 0.0);
+        Pan(x, y);
+        SCameraOperator op;
+        op.m_dX = x;
+        op.m_dY = y;
+        emit SignalCameraChange(CameraPan, op);
+        return;
+    }
+    if (IsActionActive(4)) { // Rotate
+        RotateAbout(m_dRotationPoint, m_dRotationAxis, m_dRotationSpeed);
+        emit SignalCameraChange(CameraRotateAboutAxis, m_LastOperator);
+        return;
+    }
+    if (IsActionActive(24) || IsActionActive(25) || IsActionActive(26) || IsActionActive(27)) {
+        const double a = IsActionActive(24) ? 0.2 : (IsActionActive(25) ? -0.2 : 0.0);
+        const double b = IsActionActive(26) ? 0.2 : (IsActionActive(27) ? -0.2 : 0.0);
+        // Columns of the view matrix, not the rows that the drag rotation uses.
+        const DVector3D dAxis(a * m_qViewMatrix(0, 1) + b * m_qViewMatrix(0, 0),
+                              a * m_qViewMatrix(1, 1) + b * m_qViewMatrix(1, 0),
+                              a * m_qViewMatrix(2, 1) + b * m_qViewMatrix(2, 0));
+        const double dAngle = (a * a + b * b) * dKeyboard * 100.0;
+        RotateAbout(m_dRotationPoint, dAxis, dAngle);
+        SCameraOperator op;
+        op.m_dX = a;
+        op.m_dY = b;
+        op.m_dAngle = dAngle;
+        op.m_dPoint = DVector3D(0, 0, 0);
+        emit SignalCameraChange(CameraRotateAboutAxis, op);
+    }
+    if (IsActionActive(16)) { // Rotate Around Screen
+        RotateAroundScreen(2, m_dScreenRotationSpeed);
+        emit SignalCameraChange(CameraRotateAroundScreen, m_LastOperator);
+        return;
+    }
+    if (IsActionActive(1)) { // Zoom In
+        ZoomStep(1, 999999.0, 999999.0);
+        m_LastOperator.m_dZoomStep = 1.0;
+        emit SignalCameraChange(CameraZoom, m_LastOperator);
+    }
+    if (IsActionActive(2)) { // Zoom Out
+        ZoomStep(-1, 999999.0, 999999.0);
+        m_LastOperator.m_dZoomStep = -1.0;
+        emit SignalCameraChange(CameraZoom, m_LastOperator);
     }
 }
 

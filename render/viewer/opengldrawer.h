@@ -67,6 +67,7 @@ public:
     qint64 GetViewWidth() const { return m_nViewWidth; }
     qint64 GetViewHeight() const { return m_nViewHeight; }
     int GetRedrawKind() const { return m_nRedrawKind; }
+    int GetTimerInterval() const;
     const SCameraOperator& GetLastOperator() const { return m_LastOperator; }
     bool IsMaskTargetCreated() const { return m_pMaskTarget != nullptr; }
     QSize GetMaskTargetSize() const;
@@ -91,8 +92,19 @@ public slots:
     void SlotSelectableCreated(ISelectable* pSelectable);
 
 protected:
+    // Mouse and key state, kept by the input handling and read by the timer.
+    bool m_bHover = false;
+    bool m_bLeftButton = false;
+    bool m_bMiddleButton = false;
+    bool m_bRightButton = false;
+    QSet<int> m_qHeldKeys;
+
     void initializeGL() override;
     void paintGL() override;
+
+    // Whether the mouse action (numbered as in the action-name table) is
+    // held now; the input handling answers it from the key bindings.
+    virtual bool IsActionActive(int nAction) const;
 
     void RenderFrame();
     void DrawPass(int nProgramKind, bool bDrawMeasureLine);
@@ -111,7 +123,6 @@ private:
     void Fatal(const QString& sMessage, const QString& sConsole);
     bool IsCulled(const IDrawable* pDrawable, const QMatrix4x4& qModelView) const;
     QBrush BackgroundBrush() const;
-    bool IsActionActive(int nAction) const;
 
     QMutex m_qFrameMutex;
     qint64 m_nViewId = -1;
@@ -140,11 +151,6 @@ private:
     qint64 m_nPendingFitKind = -1;
 
     QRect m_qRubberBand;
-    bool m_bHover = false;
-    bool m_bLeftButton = false;
-    bool m_bMiddleButton = false;
-    bool m_bRightButton = false;
-    QSet<int> m_qHeldKeys;
     QPoint m_qPointerPos;
     QPoint m_qPointerGlobalPos;
     SCameraOperator m_LastOperator;

@@ -47,6 +47,21 @@ bool Near(const QVector3D& a, const QVector3D& b)
     return (a - b).length() < 1e-5f;
 }
 
+// A drawer whose held actions a test chooses.
+class CKeyDrawer : public COpenGLDrawer
+{
+public:
+    bool IsActionActive(int nAction) const override { return m_qActive.contains(nAction); }
+    void Hold(bool b)
+    {
+        if (b)
+            m_qHeldKeys.insert(Qt::Key_Left);
+        else
+            m_qHeldKeys.clear();
+    }
+    QSet<int> m_qActive;
+};
+
 } // namespace
 
 class TestCamera : public QObject
@@ -265,6 +280,43 @@ private slots:
         d.Redraw(false);
         d.ZoomStep(1, 999999, 999999);
         QCOMPARE(d.GetRedrawKind(), 2);
+    }
+
+    void HeldActionsOnTheTimer()
+    {
+        CPreferences::Instance().SetDouble("Basic.KeyboardSensitivity", 0.1, 0.1);
+        CKeyDrawer d;
+        View(d, -5, 5, -5, 5);
+        QSignalSpy qSpy(&d, &COpenGLDrawer::SignalCameraChange);
+        d.m_qActive = {20, 21}; // left and right together: left wins
+        d.SlotTimerUpdate();
+        QCOMPARE(qSpy.count(), 0); // nothing held: the idle interval, no motion
+        QCOMPARE(d.GetTimerInterval(), 100);
+        d.Hold(true);
+        d.SlotTimerUpdate();
+        QCOMPARE(d.GetTimerInterval(), 10);
+        QVERIFY(qAbs(d.GetLeft() - (-5.02)) < 1e-12);
+        QCOMPARE(qSpy.count(), 1);
+        QCOMPARE(qSpy.last().at(0).value<CameraOperator_e>(), CameraPan);
+        QVERIFY(qAbs(qSpy.last().at(1).value<SCameraOperator>().m_dX - 0.02) < 1e-12);
+
+        d.m_qActive = {24}; // rotate left: about the view matrix's second column
+        d.SlotTimerUpdate();
+        const SCameraOperator op = qSpy.last().at(1).value<SCameraOperator>();
+        QCOMPARE(qSpy.last().at(0).value<CameraOperator_e>(), CameraRotateAboutAxis);
+        QVERIFY(qAbs(op.m_dAngle - 0.4) < 1e-9);
+        QMatrix4x4 qExpected;
+        qExpected.rotate(0.4f, 0, 1, 0);
+        QVERIFY(qFuzzyCompare(d.GetViewMatrix(), qExpected));
+
+        d.m_qActive = {1}; // zoom in
+        const double dWidth = d.GetRight() - d.GetLeft();
+        d.SlotTimerUpdate();
+        QVERIFY(qAbs(d.GetRight() - d.GetLeft() - 0.9 * dWidth) < 1e-9);
+        QCOMPARE(qSpy.last().at(1).value<SCameraOperator>().m_dZoomStep, 1.0);
+        d.Hold(false);
+        d.SlotTimerUpdate();
+        QCOMPARE(d.GetTimerInterval(), 100);
     }
 
     void JsonViewStateRoundTrip()
