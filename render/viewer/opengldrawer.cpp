@@ -315,7 +315,7 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine)
                 for (int nSim = 0; nSim < qSimulations.size(); ++nSim) {
                     const qint64 nSimulationId = qSimulations[nSim];
                     float fWidth = float(s);
-                    if (nSub != 0 && ViewerServices().PreviewHighlightEnabled(nSimulationId))
+                    if (nSub != 0 && DrawableServices().PreviewHighlightEnabled(nSimulationId) == 1)
                         fWidth = float(2.0 * s);
                     glLineWidth(fWidth);
                     QVector<IDrawable*> qCollected;

@@ -17,9 +17,6 @@ struct SViewerServices
     std::function<QVector<qint64>(qint64)> m_fnSimulationIdsInViewer;
     // CSimulationManager::GetInstanceTransforms(view, simulation).
     std::function<QList<QMatrix4x4>(qint64, qint64)> m_fnInstanceTransforms;
-    // ISimulation::IsPreviewHighlightEnabled of a simulation; -1 when no
-    // open simulation has the id.
-    std::function<int(qint64)> m_fnPreviewHighlightEnabled;
     // Clears the preview flag of every selectable of the view.
     std::function<void(qint64)> m_fnClearPreview;
     // CWidgetManager::RedrawViewers(view, immediate, refresh docks).
@@ -35,10 +32,6 @@ struct SViewerServices
     {
         return m_fnInstanceTransforms ? m_fnInstanceTransforms(nViewId, nSimulationId)
                                       : QList<QMatrix4x4>{QMatrix4x4()};
-    }
-    bool PreviewHighlightEnabled(qint64 nSimulationId) const
-    {
-        return m_fnPreviewHighlightEnabled && m_fnPreviewHighlightEnabled(nSimulationId) == 1;
     }
     void ClearPreview(qint64 nViewId) const
     {
