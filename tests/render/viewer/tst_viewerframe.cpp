@@ -5,6 +5,7 @@
 // GL context can be created.
 #include "core/preferences.h"
 #include "postprocessing/surfaceshaderprogram.h"
+#include "render/drawable/drawableservices.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/viewer/opengldrawer.h"
 #include "render/viewer/rawmodel.h"
@@ -37,13 +38,16 @@ constexpr int Size = 64;
 class CTriangleDrawable : public CTestDrawable
 {
 public:
-    CTriangleDrawable() : CTestDrawable(SimulationId, ViewId, 1)
+    explicit CTriangleDrawable(qint64 nSimulationId = SimulationId) : CTestDrawable(nSimulationId, ViewId, 1)
     {
         SetBox(DVector3D(0.5, -0.5, 0), DVector3D(1.5, 0.5, 0));
     }
     void Draw(bool bFlag) override
     {
         ++(bFlag ? m_nFlagDraws : m_nDraws);
+        if (m_pOrder)
+            m_pOrder->append(this);
+        QOpenGLContext::currentContext()->functions()->glGetFloatv(GL_LINE_WIDTH, &m_fLineWidth);
         CSurfaceShaderProgram* p = GetDrawProgram(*this);
         if (!p)
             return;
@@ -74,6 +78,8 @@ public:
     bool m_bPreview = false;
     int m_nDraws = 0;
     int m_nFlagDraws = 0;
+    float m_fLineWidth = 0.0f;
+    QVector<CTriangleDrawable*>* m_pOrder = nullptr;
 };
 
 bool Close(QRgb c, const QColor& q, int nTolerance = 2)
@@ -266,6 +272,31 @@ private slots:
         Frame();
         QCOMPARE(d.m_nDraws, 1);
         QCOMPARE(d.m_nFlagDraws, 1);
+    }
+
+    void TranslucentAfterOpaqueAndWideHighlightLines()
+    {
+        ViewerServices().m_fnSimulationIdsInViewer = [](qint64) { return QVector<qint64>{1, 2}; };
+        DrawableServices().m_fnPreviewHighlightEnabled = [](qint64 n) { return n == 2 ? 1 : 0; };
+        QVector<CTriangleDrawable*> qOrder;
+        CTriangleDrawable a(1), b(2), c(2);
+        a.SetAlpha(0.5);
+        for (CTriangleDrawable* p : {&a, &b, &c})
+            p->m_pOrder = &qOrder;
+        Frame();
+        QCOMPARE(qOrder, (QVector<CTriangleDrawable*>{&b, &c, &a}));
+        // Highlighted drawables of a simulation with wide highlight lines.
+        a.m_bSelected = c.m_bSelected = true;
+        a.SetAlpha(1.0);
+        Frame();
+        QCOMPARE(a.m_nFlagDraws, 1);
+        QCOMPARE(a.m_fLineWidth, 1.0f);
+        QCOMPARE(c.m_fLineWidth, 2.0f);
+        QCOMPARE(b.m_fLineWidth, 1.0f);
+        ViewerServices().m_fnSimulationIdsInViewer = [](qint64 nView) {
+            return nView == ViewId ? QVector<qint64>{SimulationId} : QVector<qint64>();
+        };
+        DrawableServices().m_fnPreviewHighlightEnabled = nullptr;
     }
 
     void SelectionOutline()
