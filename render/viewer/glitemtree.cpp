@@ -10,11 +10,6 @@ double& At(DVector3D& v, qint64 nAxis)
 {
     return nAxis == 0 ? v.x : (nAxis == 1 ? v.y : v.z);
 }
-
-double At(const DVector3D& v, qint64 nAxis)
-{
-    return nAxis == 0 ? v.x : (nAxis == 1 ? v.y : v.z);
-}
 } // namespace
 
 CGLItemTree::CGLItemTree(qint64 nDepth) : m_nDepth(nDepth) {}
@@ -57,7 +52,8 @@ void CGLItemTree::ChooseAxis()
     if (m_nAxisAllowed[2] && (e[2] > e[nAxis] || !m_nAxisAllowed[nAxis]))
         nAxis = 2;
     m_nSplitAxis = nAxis;
-    m_dSplitPosition = (At(m_dMin, nAxis) + At(m_dMax, nAxis)) * 0.5;
+    DVector3D dMin = m_dMin, dMax = m_dMax;
+    m_dSplitPosition = (At(dMin, nAxis) + At(dMax, nAxis)) * 0.5;
 }
 
 void CGLItemTree::Insert(CGLItem* pItem)
