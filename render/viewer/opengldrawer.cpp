@@ -7,6 +7,8 @@
 #include "render/drawable/drawablemanager.h"
 #include "render/drawable/drawableservices.h"
 #include "render/drawable/drawinghelpers.h"
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
 #include "render/viewer/shadermanager.h"
 #include "render/viewer/silhouetteshaderprogram.h"
 #include "render/viewer/viewerservices.h"
@@ -18,7 +20,6 @@
 #include <QOpenGLFunctions_2_1>
 #include <QOpenGLTexture>
 #include <QPainter>
-#include <QRadialGradient>
 #include <QTimer>
 
 #include <cfloat>
@@ -50,7 +51,7 @@ QString GlString(QOpenGLFunctions* pGl, GLenum eName)
 
 QColor ViewBackgroundColor(int nIndex)
 {
-    return CPreferences::Instance().GetColor(QString("Color.BG.%1").arg(nIndex), QColor(Qt::white));
+    return CPreferences::Instance().GetViewBackgroundColor(nIndex);
 }
 
 // Rows of the upper 3 x 3 of a matrix.
@@ -88,6 +89,10 @@ COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
     connect(m_pRedrawTimer, &QTimer::timeout, this, &COpenGLDrawer::SlotTimerUpdate);
     m_pRedrawTimer->start(100);
     m_nRedrawKind = 0;
+    connect(CSelectableManager::Instance(), &CSelectableManager::SignalSelectableDeleted, this,
+            &COpenGLDrawer::SlotSelectableDeleted);
+    connect(CSelectableManager::Instance(), &CSelectableManager::SignalSelectableCreated, this,
+            &COpenGLDrawer::SlotSelectableCreated);
     if (!DrawableServices().m_fnRenderScale)
         DrawableServices().m_fnRenderScale = &GetRenderScale;
 }
@@ -166,22 +171,16 @@ void COpenGLDrawer::initializeGL()
     if (QOpenGLFunctions_2_1* pLegacy = LegacyGl()) {
         pLegacy->glShadeModel(GL_FLAT);
         pLegacy->glEdgeFlag(GL_FALSE);
-        pLegacy->glPointSize(float(qPrefs.GetInt("Display.PointSize", 8)));
+        pLegacy->glPointSize(float(qPrefs.m_nPointSize));
     }
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_POINT_SMOOTH);
-    glLineWidth(float(qPrefs.GetDouble("Display.LineThickness", 2.0)));
+    glLineWidth(qPrefs.m_fLineThickness);
 }
 
 QBrush COpenGLDrawer::BackgroundBrush() const
 {
-    QRadialGradient qGradient(0.5, 0.5, 1.0);
-    qGradient.setCoordinateMode(QGradient::ObjectBoundingMode);
-    qGradient.setSpread(QGradient::PadSpread);
-    qGradient.setColorAt(0.0, ViewBackgroundColor(0));
-    qGradient.setColorAt(0.4, ViewBackgroundColor(1));
-    qGradient.setColorAt(0.8, ViewBackgroundColor(2));
-    return QBrush(qGradient);
+    return CPreferences::Instance().GetBackgroundBrush();
 }
 
 bool COpenGLDrawer::IsActionActive(int) const
@@ -281,7 +280,7 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine)
     if (!pProgram || !pProgram->bind())
         return;
     pProgram->SetProjectionMatrix(m_qProjectionMatrix);
-    const bool bOutlineMode = CPreferences::Instance().GetBool("Display.HighlightSelectOutline", false);
+    const bool bOutlineMode = CPreferences::Instance().m_bHighlightSelectOutline;
     pProgram->SetOutlineSelectMode(bOutlineMode ? 1.0f : 0.0f);
 
     const QVector<qint64> qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
@@ -356,7 +355,7 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine)
 
 void COpenGLDrawer::DrawHighlightOutline()
 {
-    if (!CPreferences::Instance().GetBool("Display.HighlightSelectOutline", false))
+    if (!CPreferences::Instance().m_bHighlightSelectOutline)
         return;
     MakeCurrentOnce();
     CSurfaceShaderProgram* pSurface = CShaderManager::Instance()->GetProgram(2);
@@ -441,8 +440,8 @@ void COpenGLDrawer::DrawHighlightOutline()
     Set(pSilhouette->GetMaskTextureLocation(), 0);
     Set(pSilhouette->GetTexelSizeLocation(), QVector2D(1.0f / float(w), 1.0f / float(h)));
     Set(pSilhouette->GetThicknessLocation(), float(3.0 * GetRenderScale()));
-    Set(pSilhouette->GetHighlightColorLocation(), qPrefs.GetColor("Color.HighlightColor", QColor(Qt::white)));
-    Set(pSilhouette->GetSelectColorLocation(), qPrefs.GetColor("Color.SelectColor", QColor(Qt::magenta)));
+    Set(pSilhouette->GetHighlightColorLocation(), qPrefs.m_qHighlightColor);
+    Set(pSilhouette->GetSelectColorLocation(), qPrefs.m_qSelectColor);
     static const GLfloat positions[] = {-1, -1, 1, -1, -1, 1, 1, 1};
     static const GLfloat texCoords[] = {0, 0, 1, 0, 0, 1, 1, 1};
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -485,7 +484,7 @@ QImage COpenGLDrawer::RenderImage(int nBackground, bool bAxes, bool bAnnotations
     const SCameraState qCamera = GetCameraOperator();
     const qint64 nOldWidth = m_nViewWidth, nOldHeight = m_nViewHeight;
     SetRenderScale(dScale);
-    const float fPointSize = float(CPreferences::Instance().GetInt("Display.PointSize", 8));
+    const float fPointSize = float(CPreferences::Instance().m_nPointSize);
     if (QOpenGLFunctions_2_1* pLegacy = LegacyGl())
         pLegacy->glPointSize(fPointSize * float(dScale));
     m_bOffscreen = true;
@@ -595,7 +594,7 @@ void COpenGLDrawer::SetCameraOperator(const SCameraState& qState, qint64 nFitKin
 
 void COpenGLDrawer::ZoomStep(qint64 nStep, double dX, double dY)
 {
-    const double u = double(CPreferences::Instance().GetInt("Basic.ZoomSensitivity", 50)) * 0.001 * double(nStep);
+    const double u = double(CPreferences::Instance().m_nZoomSensitivity) * 0.001 * double(nStep);
     const double W = m_dRight - m_dLeft, H = m_dTop - m_dBottom;
     const double fx = dX == 999999.0 ? 0.5 : (dX - m_dLeft) / W;
     const double fy = dY == 999999.0 ? 0.5 : (dY - m_dBottom) / H;
@@ -750,7 +749,7 @@ void COpenGLDrawer::resizeGL(int w, int h)
 
 void COpenGLDrawer::SlotCameraChange(CameraOperator_e eKind, SCameraOperator qOperator)
 {
-    const double dSensitivity = CPreferences::Instance().GetDouble("Basic.MouseSensitivity", 0.06);
+    const double dSensitivity = CPreferences::Instance().m_dMouseSensitivity;
     const double dPanX = qOperator.m_dX * dSensitivity * (m_dRight - m_dLeft) * 0.1;
     const double dPanY = qOperator.m_dY * dSensitivity * (m_dTop - m_dBottom) * 0.1;
     const QVector3D qAxis = ToQ(Row(m_qViewMatrix, 1)) * float(qOperator.m_dX)
@@ -814,7 +813,7 @@ void COpenGLDrawer::SlotTimerUpdate()
     m_pRedrawTimer->setInterval(10);
     if (m_eMouseMode == MouseModeZoomBox)
         return;
-    const double dKeyboard = CPreferences::Instance().GetDouble("Basic.KeyboardSensitivity", 0.1);
+    const double dKeyboard = CPreferences::Instance().m_dKeyboardSensitivity;
     if (IsActionActive(3)) { // Panning
         Pan(m_dPanVelocity[0], m_dPanVelocity[1]);
         emit SignalCameraChange(CameraPan, m_LastOperator);

@@ -74,11 +74,11 @@ bool CShaderManager::LinkAll()
 void CShaderManager::ApplyColorPreferences()
 {
     const CPreferences& qPrefs = CPreferences::Instance();
-    const QColor qHighlight = qPrefs.GetColor("Color.HighlightColor", QColor(Qt::white));
-    const QColor qSelect = qPrefs.GetColor("Color.SelectColor", QColor(Qt::magenta));
-    const QColor qOutline = qPrefs.GetColor("Color.OutlineColor", QColor(Qt::black));
-    const QColor qPreview = qPrefs.GetColor("Color.PreviewColor", QColor(Qt::yellow));
-    const float fUseOutline = qPrefs.GetBool("Basic.UseOutlineColor", false) ? 1.0f : 0.0f;
+    const QColor qHighlight = qPrefs.m_qHighlightColor;
+    const QColor qSelect = qPrefs.m_qSelectColor;
+    const QColor qOutline = qPrefs.m_qOutlineColor;
+    const QColor qPreview = qPrefs.m_qPreviewColor;
+    const float fUseOutline = qPrefs.m_bUseOutlineColor ? 1.0f : 0.0f;
     for (int nKind : {2, 1}) {
         CSurfaceShaderProgram* p = GetProgram(nKind);
         if (!p || !p->bind())

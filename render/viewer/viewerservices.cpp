@@ -1,11 +1,10 @@
 #include "render/viewer/viewerservices.h"
 
+#include "core/preferences.h"
+#include "simulation/simulationmanager.h"
+
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-double s_dRenderScale = 1.0;
-}
 
 SViewerServices& ViewerServices()
 {
@@ -23,12 +22,18 @@ void ExitProcess(int nCode)
     std::exit(nCode);
 }
 
+QVector<qint64> SViewerServices::SimulationIdsInViewer(qint64 nViewId) const
+{
+    return m_fnSimulationIdsInViewer ? m_fnSimulationIdsInViewer(nViewId)
+                                     : CSimulationManager::Instance()->GetSimulationIdsInViewer(nViewId);
+}
+
 double GetRenderScale()
 {
-    return s_dRenderScale;
+    return CPreferences::Instance().m_dRenderScale;
 }
 
 void SetRenderScale(double dScale)
 {
-    s_dRenderScale = dScale;
+    CPreferences::Instance().m_dRenderScale = dScale;
 }

@@ -2,8 +2,9 @@
 // The narrow seam through which the 3-D view reaches the simulation manager,
 // the selectables and the main window, and the one way out of the process
 // when OpenGL is unusable. The owning subsystems install their functions at
-// start-up; an unset function gives the neutral answer (no simulation, the
-// identity instance, nothing to clear or redraw).
+// start-up; an unset function gives the default answer (the simulation
+// manager's simulations of the view, the identity instance, nothing to clear
+// or redraw).
 
 #include <QList>
 #include <QMatrix4x4>
@@ -24,10 +25,7 @@ struct SViewerServices
     // Ends the process; tests replace it. The default flushes and exits.
     std::function<void(int)> m_fnExit;
 
-    QVector<qint64> SimulationIdsInViewer(qint64 nViewId) const
-    {
-        return m_fnSimulationIdsInViewer ? m_fnSimulationIdsInViewer(nViewId) : QVector<qint64>();
-    }
+    QVector<qint64> SimulationIdsInViewer(qint64 nViewId) const;
     QList<QMatrix4x4> InstanceTransforms(qint64 nViewId, qint64 nSimulationId) const
     {
         return m_fnInstanceTransforms ? m_fnInstanceTransforms(nViewId, nSimulationId)
@@ -50,7 +48,7 @@ SViewerServices& ViewerServices();
 // Ends the process with the code through the installed exit function.
 void ExitProcess(int nCode);
 
-// The run-time render scale: 1.0 on screen, the image scale while a
-// screenshot renders. Drawables read it through their services.
+// The preferences' run-time render scale: 1.0 on screen, the image scale
+// while a screenshot renders.
 double GetRenderScale();
 void SetRenderScale(double dScale);

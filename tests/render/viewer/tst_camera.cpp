@@ -71,8 +71,9 @@ class TestCamera : public QObject
 private slots:
     void init()
     {
-        CPreferences::Instance().SetInt("Basic.ZoomSensitivity", 50, 50);
-        CPreferences::Instance().SetDouble("Basic.MouseSensitivity", 0.06, 0.06);
+        CPreferences::Instance().m_nZoomSensitivity = 50;
+        CPreferences::Instance().m_dMouseSensitivity = 0.06;
+        CPreferences::Instance().m_dKeyboardSensitivity = 0.1;
     }
 
     void Resize()
@@ -118,7 +119,7 @@ private slots:
         QFETCH(double, dX);
         QFETCH(double, dLeft);
         QFETCH(double, dRight);
-        CPreferences::Instance().SetInt("Basic.ZoomSensitivity", nSensitivity, 50);
+        CPreferences::Instance().m_nZoomSensitivity = nSensitivity;
         COpenGLDrawer d;
         View(d, -5, 5, -5, 5);
         SCameraOperator op;
@@ -284,7 +285,6 @@ private slots:
 
     void HeldActionsOnTheTimer()
     {
-        CPreferences::Instance().SetDouble("Basic.KeyboardSensitivity", 0.1, 0.1);
         CKeyDrawer d;
         View(d, -5, 5, -5, 5);
         QSignalSpy qSpy(&d, &COpenGLDrawer::SignalCameraChange);

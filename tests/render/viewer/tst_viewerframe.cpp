@@ -128,12 +128,13 @@ private slots:
         q.SetColor("Color.BG.2", QColor(0, 0, 200), QColor());
         q.SetColor("Color.SelectColor", Select, QColor());
         q.SetColor("Color.HighlightColor", Highlight, QColor());
+        q.Load();
     }
 
     void cleanup()
     {
         ViewerServices().m_fnInstanceTransforms = nullptr;
-        CPreferences::Instance().SetBool("Display.HighlightSelectOutline", false, false);
+        CPreferences::Instance().m_bHighlightSelectOutline = false;
         SetRenderScale(1.0);
     }
 
@@ -197,13 +198,13 @@ private slots:
     void ColourPreferences()
     {
         m_pDrawer->makeCurrent();
-        CPreferences::Instance().SetBool("Basic.UseOutlineColor", true, false);
+        CPreferences::Instance().m_bUseOutlineColor = true;
         CShaderManager::Instance()->ApplyColorPreferences();
         CSurfaceShaderProgram* pSurface = CShaderManager::Instance()->GetProgram(2);
         CSurfaceShaderProgram* pVector = CShaderManager::Instance()->GetProgram(1);
         QVERIFY(pSurface->bind());
         QCOMPARE(UniformOf(pSurface, "u_useOutlineColor"), 1.0f);
-        CPreferences::Instance().SetBool("Basic.UseOutlineColor", false, false);
+        CPreferences::Instance().m_bUseOutlineColor = false;
         CShaderManager::Instance()->ApplyColorPreferences();
         QVERIFY(pSurface->bind());
         QCOMPARE(UniformOf(pSurface, "u_useOutlineColor"), 0.0f);
@@ -301,7 +302,7 @@ private slots:
 
     void SelectionOutline()
     {
-        CPreferences::Instance().SetBool("Display.HighlightSelectOutline", true, false);
+        CPreferences::Instance().m_bHighlightSelectOutline = true;
         CTriangleDrawable d;
         d.m_bSelected = true;
         QImage q = Frame();
