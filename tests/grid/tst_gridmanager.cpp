@@ -105,6 +105,12 @@ private slots:
             QCOMPARE(StorageUses(a), qint64(1));
             pGrid->Dispose();
         }
+        // A second hand-back of a directly returned grid changes no count.
+        IGrid* pTwice = m_pManager->getGrid(1, 1, -1, 0.0);
+        pTwice->Dispose();
+        pTwice->Dispose();
+        QCOMPARE(StorageUses(a), qint64(0));
+        QCOMPARE(m_pManager->heldGridCount(a), qint64(0));
 
         // Between two levels: a blend with half weight on each.
         IGrid* pBlend = m_pManager->getGrid(1, 2, -1, 2.0);
