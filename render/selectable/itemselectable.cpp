@@ -1,0 +1,14 @@
+#include "render/selectable/itemselectable.h"
+
+#include "render/selectable/selectablemanager.h"
+
+CItemSelectable::CItemSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, bool bRegister)
+    : CSelectable(nMask, nSimulationId, nViewId, nItemId, false)
+{
+    // Column 0 the item's display text, column 1 its description.
+    SetColumnCount(2);
+    if (bRegister)
+        CSelectableManager::Instance()->RegisterSelectable(this);
+}
+
+CItemSelectable::~CItemSelectable() = default;
