@@ -1,0 +1,38 @@
+#pragma once
+// A credential store for tests: keeps secrets in memory, or refuses every
+// call to stand for a desktop without a store. Installs itself while it lives.
+#include "core/credentialstore.h"
+
+#include <QHash>
+
+class CMemoryCredentialStore : public ICredentialStore
+{
+public:
+    CMemoryCredentialStore() { SetCredentialStore(this); }
+    ~CMemoryCredentialStore() override { SetCredentialStore(nullptr); }
+
+    bool WriteSecret(const QString& sKey, const QString& sSecret) override
+    {
+        if (!m_bAvailable)
+            return false;
+        m_qSecrets.insert(sKey, sSecret);
+        return true;
+    }
+    bool ReadSecret(const QString& sKey, QString& sSecret) override
+    {
+        if (!m_bAvailable || !m_qSecrets.contains(sKey))
+            return false;
+        sSecret = m_qSecrets.value(sKey);
+        return true;
+    }
+    bool RemoveSecret(const QString& sKey) override
+    {
+        if (!m_bAvailable)
+            return false;
+        m_qSecrets.remove(sKey);
+        return true;
+    }
+
+    bool m_bAvailable = true;
+    QHash<QString, QString> m_qSecrets;
+};
