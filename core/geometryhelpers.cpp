@@ -1,0 +1,249 @@
+#include "core/geometryhelpers.h"
+
+#include <cmath>
+
+namespace {
+
+double Value(const DVector3D& p, const DVector3D& d, double dOffset)
+{
+    return p.Dot(d) + dOffset;
+}
+
+// The slab of a point: -1 before plane 0, nPlanes - 1 beyond the last plane.
+qint64 SlabOf(const DVector3D& p, qint64 nPlanes, const DVector3D& d, const double* pValues)
+{
+    const double q = p.Dot(d);
+    const double dFirst = pValues[0] + q;
+    const double dLast = pValues[nPlanes - 1] + q;
+    if (dFirst == 0.0)
+        return 0;
+    if (dLast == 0.0)
+        return nPlanes - 2;
+    if (std::signbit(dFirst) == std::signbit(dLast))
+        return std::fabs(dLast) > std::fabs(dFirst) ? -1 : nPlanes - 1;
+    qint64 nLow = 0;
+    qint64 nHigh = nPlanes - 1;
+    double dHigh = dLast;
+    while (nLow < nHigh - 1) {
+        const qint64 nMid = (nLow + nHigh) / 2;
+        const double s = pValues[nMid] + q;
+        if (s == 0.0)
+            return nMid;
+        if (std::signbit(s) == std::signbit(dHigh)) {
+            nHigh = nMid;
+            dHigh = s;
+        } else {
+            nLow = nMid;
+        }
+    }
+    return nLow;
+}
+
+double Area(const DVector3D& a, const DVector3D& b, const DVector3D& c)
+{
+    const double pa[3] = {a.x, a.y, a.z};
+    const double pb[3] = {b.x, b.y, b.z};
+    const double pc[3] = {c.x, c.y, c.z};
+    return TriangleArea(pa, pb, pc);
+}
+
+double Area(const DVector3D& a, const DVector3D& b, const DVector3D& c, const DVector3D& d)
+{
+    const double pa[3] = {a.x, a.y, a.z};
+    const double pb[3] = {b.x, b.y, b.z};
+    const double pc[3] = {c.x, c.y, c.z};
+    const double pd[3] = {d.x, d.y, d.z};
+    return QuadArea(pa, pb, pc, pd);
+}
+
+QVector<qint64> PartLabels(const QVector<qint64>& qLabels, const QVector<int>& qPositions)
+{
+    QVector<qint64> qPart;
+    qPart.reserve(qPositions.size());
+    for (int n : qPositions)
+        qPart.append(n < qLabels.size() ? qLabels[n] : qint64(n));
+    return qPart;
+}
+
+} // namespace
+
+qint64 OrientationSign2D(const DVector3D& a, const DVector3D& b, const DVector3D& c)
+{
+    const double d = (a.x - c.x) * (b.y - c.y) - (b.x - c.x) * (a.y - c.y);
+    return std::signbit(d) ? -1 : 1;
+}
+
+bool IsConvexPolygon2D(const QVector<DVector3D>& qPolygon)
+{
+    const int n = qPolygon.size();
+    if (n <= 3)
+        return true;
+    const qint64 nFirst = OrientationSign2D(qPolygon[2 % n], qPolygon[0], qPolygon[1 % n]);
+    for (int i = 1; i < n; ++i)
+        if (OrientationSign2D(qPolygon[(i + 2) % n], qPolygon[i], qPolygon[(i + 1) % n]) != nFirst)
+            return false;
+    return true;
+}
+
+void DistributeTriangleArea(qint64 nPlanes, const DVector3D& dDirection, const double* pValues, double* pTotals,
+                            const DVector3D& dA, const DVector3D& dB, const DVector3D& dC)
+{
+    if (nPlanes < 2 || !pValues || !pTotals)
+        return;
+    const DVector3D dCorners[3] = {dA, dB, dC};
+    qint64 nSlabs[3];
+    for (int i = 0; i < 3; ++i)
+        nSlabs[i] = SlabOf(dCorners[i], nPlanes, dDirection, pValues);
+    if (nSlabs[0] == nSlabs[1] && nSlabs[1] == nSlabs[2]) {
+        if (nSlabs[0] >= 0 && nSlabs[0] <= nPlanes - 2)
+            pTotals[nSlabs[0]] += Area(dA, dB, dC);
+        return;
+    }
+    qint64 nLow = qMin(nSlabs[0], qMin(nSlabs[1], nSlabs[2]));
+    DVector3D L[2];
+    DVector3D U[2];
+    qint64 nUpper[2] = {0, 0};
+    int nL = 0;
+    int nU = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (nSlabs[i] == nLow) {
+            L[nL++] = dCorners[i];
+        } else {
+            U[nU] = dCorners[i];
+            nUpper[nU++] = nSlabs[i];
+        }
+    }
+    if (nL == 1)
+        L[1] = L[0];
+    if (nU == 1) {
+        U[1] = U[0];
+        nUpper[1] = nUpper[0];
+    }
+    const qint64 nTop = qMax(nUpper[0], nUpper[1]);
+    while (nTop > nLow) {
+        // At most two corners can be passed per slab.
+        for (int nPass = 0; nPass < 2; ++nPass) {
+            int e;
+            if (nLow == nUpper[0])
+                e = 0;
+            else if (nLow == nUpper[1])
+                e = 1;
+            else
+                break;
+            const int o = 1 - e;
+            if (nLow >= 0)
+                pTotals[nLow] += Area(L[0], L[1], U[e]);
+            L[e] = U[e];
+            U[e] = U[o];
+            nUpper[e] = nUpper[o];
+        }
+        DVector3D X[2];
+        for (int k = 0; k < 2; ++k) {
+            const double sL = Value(L[k], dDirection, pValues[nLow + 1]);
+            const double sU = Value(U[k], dDirection, pValues[nLow + 1]);
+            const double t = sL / (sU - sL) + 1.0;
+            X[k] = L[k] * t + U[k] * (1.0 - t);
+        }
+        if (nLow >= 0)
+            pTotals[nLow] += Area(L[0], X[0], X[1], L[1]);
+        ++nLow;
+        L[0] = X[0];
+        L[1] = X[1];
+    }
+    if (nLow <= nPlanes - 2)
+        pTotals[nLow] += Area(L[0], U[0], U[1], L[1]);
+}
+
+QVector<DVector3D> ProjectPolygonToPlane2D(const QVector<DVector3D>& qPolygon)
+{
+    if (qPolygon.size() < 3)
+        return qPolygon;
+    const DVector3D& p0 = qPolygon[0];
+    const DVector3D e1 = qPolygon[1] - p0;
+    const DVector3D e2 = qPolygon[2] - qPolygon[1];
+    const DVector3D n = e1.Cross(e2).Normalized();
+    const DVector3D u = e1.Normalized();
+    const DVector3D w = n.Cross(u);
+    QVector<DVector3D> qResult;
+    qResult.reserve(qPolygon.size());
+    for (const DVector3D& q : qPolygon) {
+        const DVector3D r = q - p0;
+        qResult.append(DVector3D(r.Dot(u), r.Dot(w), 0.0));
+    }
+    return qResult;
+}
+
+QVector<qint64> SplitPolygonRecursive(const QVector<DVector3D>& qPolygon, QVector<qint64> qLabels)
+{
+    const int n = qPolygon.size();
+    if (n < 3)
+        return QVector<qint64>();
+    while (qLabels.size() < n)
+        qLabels.append(qLabels.size());
+    if (n == 3) {
+        if (qPolygon[0] == qPolygon[1] || qPolygon[1] == qPolygon[2] || qPolygon[0] == qPolygon[2])
+            return QVector<qint64>();
+        return qLabels.mid(0, 3);
+    }
+    int b = 0;
+    for (int i = 1; i < n; ++i) {
+        const DVector3D& p = qPolygon[i];
+        const DVector3D& q = qPolygon[b];
+        if (p.x < q.x || (p.x == q.x && p.y < q.y))
+            b = i;
+    }
+    const int a = (b + n - 1) % n;
+    const int c = (b + 1) % n;
+    const DVector3D& pa = qPolygon[a];
+    const DVector3D& pb = qPolygon[b];
+    const DVector3D& pc = qPolygon[c];
+    const DVector3D dAxis = (pc - pa).Normalized();
+    int k = -1;
+    double dBest = -1.0;
+    for (int j = 0; j < n; ++j) {
+        if (j == a || j == b || j == c)
+            continue;
+        const DVector3D& p = qPolygon[j];
+        const DVector3D r = p - pa;
+        const DVector3D dOff = r - dAxis * r.Dot(dAxis);
+        const double dDistance = dOff.Dot(dOff);
+        const qint64 s1 = OrientationSign2D(p, pa, pb);
+        const qint64 s2 = OrientationSign2D(p, pb, pc);
+        const qint64 s3 = OrientationSign2D(p, pc, pa);
+        const bool bInside = s1 == s2 && s2 == s3;
+        if ((bInside || dDistance <= 1e-10) && dDistance >= dBest) {
+            dBest = dDistance;
+            k = j;
+        }
+    }
+    QVector<int> qFirst;
+    QVector<int> qSecond;
+    if (k >= 0) {
+        for (int i = b;; i = (i + 1) % n) {
+            qFirst.append(i);
+            if (i == k)
+                break;
+        }
+        for (int i = k;; i = (i + 1) % n) {
+            qSecond.append(i);
+            if (i == b)
+                break;
+        }
+    } else {
+        qFirst = {a, b, c};
+        for (int i = c;; i = (i + 1) % n) {
+            qSecond.append(i);
+            if (i == a)
+                break;
+        }
+    }
+    QVector<DVector3D> qFirstPoints;
+    QVector<DVector3D> qSecondPoints;
+    for (int i : qFirst)
+        qFirstPoints.append(qPolygon[i]);
+    for (int i : qSecond)
+        qSecondPoints.append(qPolygon[i]);
+    QVector<qint64> qResult = SplitPolygonRecursive(qFirstPoints, PartLabels(qLabels, qFirst));
+    qResult += SplitPolygonRecursive(qSecondPoints, PartLabels(qLabels, qSecond));
+    return qResult;
+}
