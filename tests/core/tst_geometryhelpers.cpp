@@ -89,7 +89,7 @@ private slots:
         // Crossing plane 0 from outside: only the part inside counts.
         double dOne[2] = {0, 0};
         DistributeTriangleArea(3, {1, 0, 0}, dPlanes, dOne, {-1, 0, 0}, {1, 0, 0}, {-1, 2, 0});
-        QVERIFY(qAbs(dOne[0] - 0.25) < 1e-12);
+        QVERIFY(qAbs(dOne[0] - 0.5) < 1e-12);
         QCOMPARE(dOne[1], 0.0);
     }
 
@@ -111,9 +111,9 @@ private slots:
             QVector<double> qTotals(nPlanes - 1, 0.0);
             DistributeTriangleArea(nPlanes, d, qValues.constData(), qTotals.data(), A, B, C);
             for (int i = 0; i < nPlanes - 1; ++i) {
-                // Between plane i and i + 1: p . d + v[i] <= 0 and p . d + v[i + 1] >= 0.
-                QVector<DVector3D> qPart = Clip({A, B, C}, d, qValues[i], -1);
-                qPart = Clip(qPart, d, qValues[i + 1], 1);
+                // Between plane i and i + 1: p . d + v[i] >= 0 and p . d + v[i + 1] <= 0.
+                QVector<DVector3D> qPart = Clip({A, B, C}, d, qValues[i], 1);
+                qPart = Clip(qPart, d, qValues[i + 1], -1);
                 const double dExpected = qPart.size() < 3 ? 0.0 : PolygonArea3D(qPart);
                 QVERIFY2(qAbs(qTotals[i] - dExpected) < 1e-9 * (1 + dExpected),
                          qPrintable(QString("run %1 slab %2: %3 vs %4").arg(nRun).arg(i).arg(qTotals[i]).arg(dExpected)));

@@ -283,10 +283,10 @@ private slots:
         qSelf.SetIntVector("#ChildIdList", {3}, {});
         QByteArray qBytes[] = {qA.Serialize(), qB.Serialize(), qSelf.Serialize()};
         for (int i = 0; i < 3; ++i) {
-            const qint64 nId = m_pSimulation->CreateItem(0, 0, false, -1, -1, 0);
-            QVERIFY(Item(nId)->Deserialize(qBytes[i], 1.0));
-            Item(nId)->SetId(i + 1);
-            Item(nId)->SetSimulationId(m_nSimulationId);
+            CItem* pItem = Item(m_pSimulation->CreateItem(0, 0, false, -1, -1, 0));
+            QVERIFY(pItem->Deserialize(qBytes[i], 1.0));
+            pItem->SetId(i + 1);
+            pItem->SetSimulationId(m_nSimulationId);
         }
         QCOMPARE(Item(1)->GetChildIds(-1, true), (QVector<qint64>{1, 2}));
         QCOMPARE(Item(3)->GetChildIds(-1, true), QVector<qint64>{3});

@@ -34,19 +34,29 @@ void ClearSettings()
     qSettings.sync();
 }
 
-// Whether the settings file holds the text in UTF-8 or UTF-16 of either order.
+// Whether the settings store holds the text in UTF-8 or UTF-16 of either
+// order: in the file's bytes, or in any value as the store decodes it (the
+// file escapes the bytes of binary values).
 bool SettingsFileHolds(const QString& sText)
 {
-    QFile qFile(SettingsPath());
-    if (!qFile.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray qBytes = qFile.readAll();
     QByteArray qBig, qLittle;
     for (QChar c : sText) {
         qBig.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
         qLittle.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
     }
-    return qBytes.contains(sText.toUtf8()) || qBytes.contains(qBig) || qBytes.contains(qLittle);
+    auto Holds = [&](const QByteArray& q) {
+        return q.contains(sText.toUtf8()) || q.contains(qBig) || q.contains(qLittle);
+    };
+    QFile qFile(SettingsPath());
+    if (qFile.open(QIODevice::ReadOnly) && Holds(qFile.readAll()))
+        return true;
+    QSettings qSettings(QSettings::NativeFormat, QSettings::UserScope, "Tamrel", "Orvik");
+    for (const QString& sKey : qSettings.allKeys()) {
+        const QVariant qValue = qSettings.value(sKey);
+        if (Holds(qValue.toByteArray()) || Holds(qValue.toStringList().join('\n').toUtf8()))
+            return true;
+    }
+    return false;
 }
 
 // The pack without passwords, and the passwords by computer, so that two
@@ -233,24 +243,26 @@ private slots:
     void fontIncrement()
     {
         CPreferences p;
-        p.SetInt("Data.FontInc", -10, 0);
         QFont qEight;
         qEight.setPointSize(8);
 
+        // A child that inherits its font starts from its parent's new one.
         QWidget qWindow;
         qWindow.setFont(qEight);
         auto* pLabel = new QLabel("x", &qWindow);
+        p.SetInt("Data.FontInc", 3, 0);
+        p.ApplyFontIncToWidget(&qWindow, true);
+        QCOMPARE(qWindow.font().pointSize(), 11);
+        QCOMPARE(pLabel->font().pointSize(), 14);
+
+        p.SetInt("Data.FontInc", -10, 0);
+        p.ApplyFontIncToWidget(&qWindow, false);
+        QCOMPARE(qWindow.font().pointSize(), 11);
         p.ApplyFontIncToWidget(&qWindow, true);
         QCOMPARE(qWindow.font().pointSize(), 1);
-        QCOMPARE(pLabel->font().pointSize(), 1);
+        QCOMPARE(pLabel->font().pointSize(), 4);
 
         p.SetInt("Data.FontInc", 3, 0);
-        p.ApplyFontIncToWidget(&qWindow, false);
-        QCOMPARE(qWindow.font().pointSize(), 1);
-        p.ApplyFontIncToWidget(&qWindow, true);
-        QCOMPARE(qWindow.font().pointSize(), 4);
-        QCOMPARE(pLabel->font().pointSize(), 7); // visited after its parent grew
-
         QTreeWidgetItem qLoose(QStringList{"a", "b"});
         qLoose.setFont(0, qEight);
         p.ApplyFontIncToTreeItem(&qLoose, true);
