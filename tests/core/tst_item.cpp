@@ -46,6 +46,20 @@ public:
     QByteArray m_qSignature;
 };
 
+// Records the hooks that item kinds override.
+class CHookItem : public CItem
+{
+public:
+    void SetTransform(const STransform& sTransform, bool bFlag) override
+    {
+        m_qCalls << QString("transform %1").arg(bFlag);
+        CItem::SetTransform(sTransform, bFlag);
+    }
+    void FlipGridAxis(int nAxis) override { m_qCalls << QString("flip %1").arg(nAxis); }
+    void OnDependencyChanged(qint64 nId, int nKind) override { m_qCalls << QString("depends %1 %2").arg(nId).arg(nKind); }
+    QStringList m_qCalls;
+};
+
 } // namespace
 
 class TestItem : public QObject
@@ -299,6 +313,38 @@ private slots:
         for (qint64 n : {1, 2, 3})
             Item(n)->CreateMainSelectable(-1);
         QVERIFY(Item(1)->GetMainSelectable(m_nView));
+    }
+
+    void hooksReachItemKinds()
+    {
+        const qint64 nParent = NewItem();
+        auto* pChild = new CHookItem;
+        auto* pGrandChild = new CHookItem;
+        auto* pFollower = new CHookItem;
+        Item(nParent)->AddChild(m_pSimulation->AddItem(pChild), false);
+        pChild->AddChild(m_pSimulation->AddItem(pGrandChild), false);
+        m_pSimulation->AddItem(pFollower);
+
+        Item(nParent)->SetTransform(STransform(), true);
+        QCOMPARE(pChild->m_qCalls, QStringList{"transform 1"});
+        QCOMPARE(pGrandChild->m_qCalls, QStringList{"transform 1"});
+
+        pChild->SetGridConvert(IVector3D(1, 2, 1), true);
+        pChild->SetGridConvert(IVector3D(1, 1, 1), false);
+        QCOMPARE(pChild->m_qCalls, (QStringList{"transform 1", "flip 0", "flip 2"}));
+        QCOMPARE(pChild->GetGridConvert(), IVector3D(1, 1, 1));
+
+        Item(nParent)->AddDependedItemId(pFollower->GetId());
+        Item(nParent)->AddDependedItemId(pFollower->GetId());
+        Item(nParent)->AddDependedItemId(77); // no such item: skipped
+        Item(nParent)->NotifyDependedItems(5);
+        QCOMPARE(pFollower->m_qCalls, QStringList{QString("depends %1 5").arg(nParent)});
+        QCOMPARE(Item(nParent)->GetDependedItemIds(), (QVector<qint64>{pFollower->GetId(), 77}));
+
+        // Removing the middle of the tree leaves its child without a parent.
+        m_pSimulation->RemoveItem(pChild->GetId(), -1);
+        QCOMPARE(pGrandChild->GetParentId(), qint64(-1));
+        QVERIFY(Item(nParent)->GetChildIds(-1, false).isEmpty());
     }
 
     void linkSignatureIgnoresChildOrder()
