@@ -65,6 +65,9 @@ public:
     virtual QVector<QVector<double>> GetLogValues() const { return QVector<QVector<double>>(); }
     virtual bool IsLogColumnValid(int) const { return true; }
     virtual qint64 GetDataSize() const { return 0; }
+    // Point and cell counts of the item's grid; 0 for items without one.
+    virtual qint64 GetPointCount() const { return 0; }
+    virtual qint64 GetCellCount() const { return 0; }
     virtual qint64 GetLoadedDataSize() const { return 0; }
 
     virtual QByteArray GetLinkGroup() const;
