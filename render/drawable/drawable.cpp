@@ -1,0 +1,425 @@
+#include "render/drawable/drawable.h"
+
+#include "core/preferences.h"
+#include "render/drawable/drawablemanager.h"
+#include "render/drawable/drawableservices.h"
+#include "render/drawable/glitem.h"
+#include "render/drawable/drawinghelpers.h"
+
+#include <QOpenGLFunctions_2_1>
+
+#include <cfloat>
+
+namespace {
+// Process-wide drawable counter: starts at 1, never reuses a value.
+qint64 g_nNextDrawableId = 1;
+} // namespace
+
+IDrawable::~IDrawable() = default;
+
+CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
+    : m_nSimulationId(nSimulationId), m_nViewId(nViewId), m_nItemId(nItemId), m_nRenderKind(nRenderKind)
+{
+    setAutoDelete(false);
+    m_nId = g_nNextDrawableId++;
+    m_annotationColormap.SetDrawableId(m_nId);
+    m_allowedDisplayTypes = {0, 2, 1, 3, 5};
+    m_nDisplayType = 2;
+    SetDisplayType(0);
+    m_bShowHoles = true;
+    m_bGeometricColor = true;
+    m_nContourCount = 16;
+    m_qThresholdRange = qMakePair(1.0, 0.0);
+    m_qShadeColor = QColor(Qt::gray);
+    m_qWireframeColor = QColor(Qt::green);
+    m_dLineThickness = double(float(CPreferences::Instance().GetDouble("Display.LineThickness", 2.0)));
+    m_dAlphaValue = 1.0;
+    m_nScalarVariableId = -1;
+    m_nVectorVariableId = -1;
+    m_nThresholdVariableId = -1;
+    m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = m_bVectorsBuilt = m_bColormapBuilt = false;
+    m_dTimeCode = -1.0;
+    m_dMinValue = DBL_MAX;
+    m_dMaxValue = -DBL_MAX;
+    m_nPickMode = -1;
+    CDrawableManager::Instance()->Register(nViewId, nSimulationId, this);
+}
+
+CDrawable::~CDrawable()
+{
+    DeleteDisplayLists();
+    CDrawableManager::Instance()->Unregister(this);
+}
+
+void CDrawable::Destroy()
+{
+    CDrawableManager::Instance()->Unregister(this);
+    deleteLater();
+}
+
+void CDrawable::DeleteDisplayLists()
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    for (int& n : m_nDisplayLists) {
+        if (n != -1 && pGl)
+            pGl->glDeleteLists(GLuint(n), 1);
+        n = -1;
+    }
+}
+
+void CDrawable::SetId(qint64 nId)
+{
+    m_nId = nId;
+    m_annotationColormap.SetDrawableId(nId);
+}
+
+QList<ISelectable*> CDrawable::GetOwnerDescendants(qint64 nMask, bool b) const
+{
+    if (!m_pSelectable)
+        return QList<ISelectable*>();
+    return DrawableServices().GetDescendants(m_pSelectable, nMask, b);
+}
+
+void CDrawable::SetDisplayOnNodes(bool b)
+{
+    if (b != m_bDisplayOnNodes)
+        Invalidate();
+    m_bDisplayOnNodes = b;
+}
+
+void CDrawable::SetShowHoles(bool b)
+{
+    if (b != m_bShowHoles)
+        Invalidate();
+    m_bShowHoles = b;
+}
+
+void CDrawable::SetDisplayType(int nType)
+{
+    if (m_allowedDisplayTypes.isEmpty() || !m_allowedDisplayTypes.contains(nType))
+        return;
+    if (nType == m_nDisplayType)
+        return;
+    if (nType == 4 && m_nScalarVariableId == -1)
+        return;
+    if (nType == 6 && m_nVectorVariableId == -1)
+        return;
+    SetDrawFlags(nType);
+    Invalidate();
+}
+
+void CDrawable::ApplyDisplayType(int nType)
+{
+    SetDrawFlags(nType);
+}
+
+void CDrawable::SetDrawFlags(int nType)
+{
+    SetDrawOutlines(nType == 0);
+    SetDrawWireframe(nType == 1 || nType == 3);
+    SetDrawShaded(nType == 2 || nType == 3);
+    SetDrawContours(nType == 4);
+    SetDrawVectors(nType == 6);
+    SetDrawNodes(nType == 5);
+    m_nDisplayType = nType;
+}
+
+int CDrawable::GetBaseDisplayType() const
+{
+    return (m_nDisplayType == 2 || m_nDisplayType == 3) ? 1 : m_nDisplayType;
+}
+
+bool CDrawable::IsContourShown() const
+{
+    if (m_nScalarVariableId == -1)
+        return false;
+    return m_bDrawContours || GetDisplayType() == 4;
+}
+
+bool CDrawable::IsVectorShown() const
+{
+    if (m_nVectorVariableId == -1)
+        return false;
+    return m_bDrawVectors || GetDisplayType() == 6;
+}
+
+void CDrawable::SetContourCount(qint64 n)
+{
+    if (n != m_nContourCount)
+        InvalidateColormap();
+    m_nContourCount = n;
+}
+
+void CDrawable::SetMirrorTransform(const STransform& t)
+{
+    m_mirrorTransform.m_dMatrix = t.m_dMatrix;
+    m_mirrorTransform.UpdateDerived();
+    m_mirrorTransform.m_bIdentity = m_mirrorTransform.m_dMatrix.IsIdentity();
+}
+
+bool CDrawable::IsScalarColored() const
+{
+    return m_nScalarVariableId != -1 && !m_bGeometricColor;
+}
+
+void CDrawable::SetColormap(const SColormap& q)
+{
+    m_colormap.m_nIndex = q.m_nIndex;
+    m_colormap.SetRange(q.GetEffectiveRange());
+    InvalidateColormap();
+}
+
+void CDrawable::SetColormapRange(double dMin, double dMax)
+{
+    m_colormap.SetRange(dMin, dMax);
+    InvalidateColormap();
+}
+
+QPair<double, double> CDrawable::GetScalarRange()
+{
+    if (!m_bValuesBuilt)
+        UpdateGeometry();
+    return qMakePair(m_dMinValue, m_dMaxValue);
+}
+
+void CDrawable::SaveColormap()
+{
+    m_savedColormap = m_colormap;
+    m_nSavedContourCount = m_nContourCount;
+}
+
+void CDrawable::RestoreColormap()
+{
+    m_colormap = m_savedColormap;
+    m_nContourCount = m_nSavedContourCount;
+    InvalidateColormap();
+}
+
+void CDrawable::UpdateColormapLocalRange(double dMin, double dMax)
+{
+    m_colormap.m_dLocalMin = dMin;
+    m_colormap.m_dLocalMax = dMax;
+    if (m_colormap.m_bBindToLocal && dMin != DBL_MAX) {
+        m_colormap.m_dMin = dMin;
+        m_colormap.m_dMax = dMax;
+    }
+}
+
+void CDrawable::SetColormapBindToLocal(bool b)
+{
+    m_colormap.m_bBindToLocal = b;
+    InvalidateColormap();
+}
+
+void CDrawable::SetScalarVariableId(qint64 nId)
+{
+    if (nId != m_nScalarVariableId) {
+        InvalidateScalarRange();
+        InvalidateColormap();
+    }
+    m_nScalarVariableId = nId;
+    SetGeometricColor(false);
+}
+
+qint64 CDrawable::GetColorVariableId() const
+{
+    if (m_bGeometricColor && !IsContourShown())
+        return -1;
+    return m_nScalarVariableId;
+}
+
+void CDrawable::SetVectorVariableId(qint64 nId)
+{
+    if (nId != m_nVectorVariableId)
+        InvalidateVectors();
+    m_nVectorVariableId = nId;
+    SetDisplayType(6);
+}
+
+void CDrawable::SetThresholdVariableId(qint64 nId)
+{
+    if (nId != m_nThresholdVariableId)
+        InvalidateThreshold();
+    m_nThresholdVariableId = nId;
+}
+
+int CDrawable::GetRenderPass() const
+{
+    return IsVectorShown() ? 1 : m_nRenderKind;
+}
+
+const DVector3D& CDrawable::GetMinValue(double& dValue) const
+{
+    dValue = m_dMinValue;
+    return m_dMinPoint;
+}
+
+const DVector3D& CDrawable::GetMaxValue(double& dValue) const
+{
+    dValue = m_dMaxValue;
+    return m_dMaxPoint;
+}
+
+namespace {
+
+bool IsHighlighted(const CDrawable& d, bool bCheckSimulation, bool bPreview)
+{
+    if (d.m_bNoHighlight || !d.GetSelectable())
+        return false;
+    const SDrawableServices& s = DrawableServices();
+    if (bCheckSimulation) {
+        const int nEnabled = bPreview ? s.PreviewHighlightEnabled(d.GetSimulationId())
+                                      : s.SelectHighlightEnabled(d.GetSimulationId());
+        if (nEnabled == 0)
+            return false;
+    }
+    const QList<ISelectable*> qList = d.GetOwnerDescendants(-1, false);
+    for (ISelectable* p : qList)
+        if (bPreview ? s.IsPreview(p) : s.IsSelected(p))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool CDrawable::IsSelectionHighlighted(bool bCheckSimulation) const
+{
+    return IsHighlighted(*this, bCheckSimulation, false);
+}
+
+bool CDrawable::IsPreviewHighlighted(bool bCheckSimulation) const
+{
+    return IsHighlighted(*this, bCheckSimulation, true);
+}
+
+void CDrawable::GetTransformedBounds(const STransform& t, DVector3D& dMin, DVector3D& dMax) const
+{
+    if (m_boundsMin.x == DBL_MAX || t.m_dMatrix.IsIdentity())
+        return;
+    DVector3D dResultMin(DBL_MAX, DBL_MAX, DBL_MAX);
+    DVector3D dResultMax(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+    for (int ix = 0; ix < 2; ++ix) {
+        for (int iy = 0; iy < 2; ++iy) {
+            for (int iz = 0; iz < 2; ++iz) {
+                const double c[4] = {ix ? dMax.x : dMin.x, iy ? dMax.y : dMin.y, iz ? dMax.z : dMin.z, 1.0};
+                double r[3];
+                for (int i = 0; i < 3; ++i)
+                    r[i] = t.m_dMatrix.m[i][0] * c[0] + t.m_dMatrix.m[i][1] * c[1] + t.m_dMatrix.m[i][2] * c[2]
+                         + t.m_dMatrix.m[i][3] * c[3];
+                dResultMin.x = std::min(dResultMin.x, r[0]);
+                dResultMin.y = std::min(dResultMin.y, r[1]);
+                dResultMin.z = std::min(dResultMin.z, r[2]);
+                dResultMax.x = std::max(dResultMax.x, r[0]);
+                dResultMax.y = std::max(dResultMax.y, r[1]);
+                dResultMax.z = std::max(dResultMax.z, r[2]);
+            }
+        }
+    }
+    dMin = dResultMin;
+    dMax = dResultMax;
+}
+
+void CDrawable::ExtendBoundsByPoint(const DVector3D& p)
+{
+    m_boundsMin.x = std::min(m_boundsMin.x, p.x);
+    m_boundsMin.y = std::min(m_boundsMin.y, p.y);
+    m_boundsMin.z = std::min(m_boundsMin.z, p.z);
+    m_boundsMax.x = std::max(m_boundsMax.x, p.x);
+    m_boundsMax.y = std::max(m_boundsMax.y, p.y);
+    m_boundsMax.z = std::max(m_boundsMax.z, p.z);
+}
+
+void CDrawable::EmitVertex(const DVector3D& p)
+{
+    if (QOpenGLFunctions_2_1* pGl = LegacyGl())
+        pGl->glVertex3f(float(p.x), float(p.y), float(p.z));
+}
+
+namespace {
+
+DVector3D Transformed(const DVector3D& p, const STransform& t)
+{
+    if (t.m_bIdentity)
+        return p;
+    const double c[4] = {p.x, p.y, p.z, 1.0};
+    double r[3];
+    for (int i = 0; i < 3; ++i)
+        r[i] = t.m_dMatrix.m[i][0] * c[0] + t.m_dMatrix.m[i][1] * c[1] + t.m_dMatrix.m[i][2] * c[2]
+             + t.m_dMatrix.m[i][3] * c[3];
+    return DVector3D(r[0], r[1], r[2]);
+}
+
+} // namespace
+
+void CDrawable::AddPickVertex(const DVector3D& dPosition, const IVector3D& nIndex, int nMode,
+                              const STransform& transform, bool bHidden)
+{
+    if (nMode != m_nPickMode) {
+        m_nPickVertexCount = 0;
+        m_nPickRingIndex = 0;
+    }
+    m_nPickMode = nMode;
+    const DVector3D p = Transformed(dPosition, transform);
+    const qint64 r = m_nPickRingIndex;
+    auto Store = [&]() {
+        m_pickPositions[r] = p;
+        m_pickIndices[r] = nIndex;
+        m_bPickHidden[r] = bHidden;
+    };
+    auto Line = [&](qint64 a, qint64 b) {
+        const DVector3D dPos[2] = {m_pickPositions[a], m_pickPositions[b]};
+        const IVector3D nIdx[2] = {m_pickIndices[a], m_pickIndices[b]};
+        m_pickTree.Insert(new CGLLine(m_nId, dPos, nIdx, m_bPickHidden[a] || m_bPickHidden[b]));
+    };
+    auto Triangle = [&](qint64 a, qint64 b, qint64 c) {
+        const DVector3D dPos[3] = {m_pickPositions[a], m_pickPositions[b], m_pickPositions[c]};
+        const IVector3D nIdx[3] = {m_pickIndices[a], m_pickIndices[b], m_pickIndices[c]};
+        m_pickTree.Insert(new CGLTriangle(m_nId, dPos, nIdx, m_bPickHidden[a] || m_bPickHidden[b] || m_bPickHidden[c]));
+    };
+    switch (nMode) {
+    case 0:
+        m_pickTree.Insert(new CGLPoint(m_nId, p, nIndex, 999999.0, bHidden));
+        break;
+    case 1:
+        Store();
+        if (r == 1)
+            Line(0, 1);
+        m_nPickRingIndex = (r + 1) % 2;
+        break;
+    case 3:
+        Store();
+        ++m_nPickVertexCount;
+        if (m_nPickVertexCount > 1)
+            Line((r + 2) % 3, r);
+        m_nPickRingIndex = (r + 1) % 3;
+        break;
+    case 4:
+        Store();
+        if (r == 2)
+            Triangle(0, 1, 2);
+        m_nPickRingIndex = (r + 1) % 3;
+        break;
+    case 5:
+        Store();
+        ++m_nPickVertexCount;
+        if (m_nPickVertexCount > 2)
+            Triangle(r, (r + 1) % 3, (r + 2) % 3);
+        m_nPickRingIndex = (r + 1) % 3;
+        break;
+    default:
+        break;
+    }
+}
+
+void CDrawable::AddPickPoint(const DVector3D& dPosition, const IVector3D& nIndex, const STransform& transform,
+                             bool bHidden, double dValue)
+{
+    m_pickTree.Insert(new CGLPoint(m_nId, Transformed(dPosition, transform), nIndex, dValue, bHidden));
+}
+
+void CDrawable::ResetPickAccumulator()
+{
+    m_nPickMode = -1;
+    m_nPickRingIndex = 0;
+    m_nPickVertexCount = 0;
+}

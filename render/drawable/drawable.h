@@ -1,0 +1,374 @@
+#pragma once
+// IDrawable: one piece of displayable geometry of one item of one simulation
+// in one view, as the 3-D view, the selectables and the docks see it.
+// CDrawable: the base on which every drawable kind is built. Setters only
+// store values and clear the built-state flags they affect; the view's next
+// frame rebuilds (UpdateGeometry) and draws (Draw).
+
+#include "core/geometry.h"
+#include "render/colormap/colormap.h"
+#include "render/viewer/annotationcolormap.h"
+#include "render/viewer/glitemtree.h"
+
+#include <QColor>
+#include <QJsonObject>
+#include <QList>
+#include <QMatrix4x4>
+#include <QObject>
+#include <QPair>
+#include <QRunnable>
+#include <QVector>
+
+class ISelectable;
+
+class IDrawable : public QRunnable
+{
+public:
+    void run() override { UpdateGeometry(); }
+    ~IDrawable() override;
+
+    virtual void Destroy() = 0;
+    virtual void DeleteDisplayLists() = 0;
+    virtual bool IsComputationPending() const = 0;
+    virtual bool NeedsUpdate() = 0;
+    virtual void UpdateGeometry() = 0;
+    virtual QByteArray SaveToByteArray() const = 0;
+    virtual QJsonObject WriteDisplayState() const { return QJsonObject(); }
+    virtual bool ReadDisplayState(const QJsonObject& qState, double dVersion)
+    {
+        Q_UNUSED(qState);
+        Q_UNUSED(dVersion);
+        return false;
+    }
+    virtual bool LoadFromByteArray(const QByteArray& qData, double dVersion) = 0;
+    virtual void SetId(qint64 nId) = 0;
+    virtual qint64 GetId() const = 0;
+    virtual void SetViewId(qint64 nId) = 0;
+    virtual qint64 GetViewId() const = 0;
+    virtual qint64 GetSimulationId() const = 0;
+    virtual void SetSelectable(ISelectable* pSelectable) = 0;
+    virtual ISelectable* GetSelectable() const = 0;
+    virtual QList<ISelectable*> GetOwnerDescendants(qint64 nMask, bool b) const = 0;
+    virtual void SetVisible(bool b) = 0;
+    virtual bool IsVisible() const = 0;
+    virtual void SetForceInvisible(bool b) = 0;
+    virtual bool IsForceInvisible() const = 0;
+    virtual void SetNodeVisible(bool b) = 0;
+    virtual bool IsNodeVisible() const = 0;
+    virtual void SetDisplayOnNodes(bool b) = 0;
+    virtual bool IsDisplayOnNodes() const = 0;
+    virtual void SetDisplayType(int nType) = 0;
+    virtual void ApplyDisplayType(int nType) { SetDisplayType(nType); }
+    virtual int GetDisplayType() const = 0;
+    virtual int GetBaseDisplayType() const = 0;
+    virtual void SetDrawWireframe(bool b) = 0;
+    virtual bool IsDrawWireframe() const = 0;
+    virtual void SetDrawShaded(bool b) = 0;
+    virtual bool IsDrawShaded() const = 0;
+    virtual void SetDrawNodes(bool b) = 0;
+    virtual bool IsDrawNodes() const = 0;
+    virtual void SetDrawOutlines(bool b) = 0;
+    virtual bool IsDrawOutlines() const = 0;
+    virtual void SetShowHoles(bool b) = 0;
+    virtual bool IsShowHoles() const = 0;
+    virtual void SetDrawContours(bool b) = 0;
+    virtual bool IsContourShown() const = 0;
+    virtual bool IsDrawContours() const = 0;
+    virtual void SetDrawVectors(bool b) = 0;
+    virtual bool IsVectorShown() const = 0;
+    virtual bool IsDrawVectors() const = 0;
+    virtual bool HasSilhouette() const { return true; }
+    virtual void SetContourCount(qint64 n) = 0;
+    virtual qint64 GetContourCount() const = 0;
+    virtual void SetGeometricColor(bool b) = 0;
+    virtual bool IsGeometricColor() const = 0;
+    virtual void SetThresholdEnable(bool b) = 0;
+    virtual bool IsThresholdEnable() const = 0;
+    virtual void SetThresholdRange(double dMin, double dMax) = 0;
+    virtual QPair<double, double> GetThresholdRange() const = 0;
+    virtual void SetShadeColor(const QColor& q) = 0;
+    virtual QColor GetShadeColor() const = 0;
+    virtual void SetWireframeColor(const QColor& q) = 0;
+    virtual QColor GetWireframeColor() const = 0;
+    virtual void SetLineThickness(const double& d) = 0;
+    virtual double GetLineThickness() const = 0;
+    virtual void SetAlpha(double d) = 0;
+    virtual double GetAlpha() const = 0;
+    virtual void SetVectorPlane(const qint64& n) = 0;
+    virtual qint64 GetVectorPlane() const = 0;
+    virtual void SetVectorSkip(qint64 n) = 0;
+    virtual qint64 GetVectorSkip() const = 0;
+    virtual void SetVectorHeadScale(double d) = 0;
+    virtual double GetVectorHeadScale() const = 0;
+    virtual void SetVectorBodyScale(double d) = 0;
+    virtual double GetVectorBodyScale() const = 0;
+    virtual void SetMirrored(bool b) = 0;
+    virtual void SetMirrorTransform(const STransform& t) = 0;
+    virtual bool IsScalarColored() const = 0;
+    virtual void SetColormap(const SColormap& q) = 0;
+    virtual SColormap GetColormap() const = 0;
+    virtual int GetColormapIndex() const = 0;
+    virtual void SetColormapRange(double dMin, double dMax) = 0;
+    virtual QPair<double, double> GetColormapRange() const = 0;
+    virtual QPair<double, double> GetScalarRange() = 0;
+    virtual void SaveColormap() = 0;
+    virtual void RestoreColormap() = 0;
+    virtual void SetColormapBindToLocal(bool b) = 0;
+    virtual bool IsColormapBindToLocal() const = 0;
+    virtual CAnnotationColormap* GetAnnotationColormap() = 0;
+    virtual void SetScalarVariableId(qint64 nId) = 0;
+    virtual qint64 GetScalarVariableId() const = 0;
+    virtual qint64 GetColorVariableId() const = 0;
+    virtual void SetVectorVariableId(qint64 nId) = 0;
+    virtual qint64 GetVectorVariableId() const = 0;
+    virtual void SetThresholdVariableId(qint64 nId) = 0;
+    virtual qint64 GetThresholdVariableId() const = 0;
+    virtual void Draw(bool bPass) = 0;
+    virtual void ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView) = 0;
+    virtual void InvalidateGeometry() = 0;
+    virtual void InvalidateScalarRange() = 0;
+    virtual void InvalidateThreshold() = 0;
+    virtual void InvalidateVectors() = 0;
+    virtual void InvalidateColormap() = 0;
+    virtual void Invalidate()
+    {
+        InvalidateGeometry();
+        InvalidateScalarRange();
+        InvalidateThreshold();
+        InvalidateVectors();
+        InvalidateColormap();
+    }
+    virtual int GetRenderPass() const = 0;
+    virtual QPair<double, double> GetMinMaxValues() const = 0;
+    virtual const DVector3D& GetMinValue(double& dValue) const = 0;
+    virtual const DVector3D& GetMaxValue(double& dValue) const = 0;
+    virtual const DVector3D& GetBoundsMin() const = 0;
+    virtual const DVector3D& GetBoundsMax() const = 0;
+    // A value of +DBL_MAX means that there is none.
+    virtual void GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
+                             double& dValue, QString& sText) = 0;
+    virtual bool IsSelectionHighlighted(bool bCheckSimulation) const = 0;
+    virtual bool IsPreviewHighlighted(bool bCheckSimulation) const = 0;
+    virtual CGLItemTree* GetPickTree() = 0;
+    virtual STransform GetGridTransform() const { return STransform(); }
+    virtual void GetTransformedBounds(const STransform& t, DVector3D& dMin, DVector3D& dMax) const = 0;
+};
+
+class CDrawable : public QObject, public IDrawable
+{
+public:
+    CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint64 nItemId);
+    ~CDrawable() override;
+
+    void Destroy() override;
+    void DeleteDisplayLists() override;
+    bool IsComputationPending() const override { return false; }
+    bool NeedsUpdate() override { return false; }
+    void UpdateGeometry() override {}
+    QByteArray SaveToByteArray() const override;
+    QJsonObject WriteDisplayState() const override;
+    bool ReadDisplayState(const QJsonObject& qState, double dVersion) override;
+    bool LoadFromByteArray(const QByteArray& qData, double dVersion) override;
+    void SetId(qint64 nId) override;
+    qint64 GetId() const override { return m_nId; }
+    void SetViewId(qint64 nId) override { m_nViewId = nId; }
+    qint64 GetViewId() const override { return m_nViewId; }
+    qint64 GetSimulationId() const override { return m_nSimulationId; }
+    qint64 GetItemId() const { return m_nItemId; }
+    void SetSelectable(ISelectable* pSelectable) override { m_pSelectable = pSelectable; }
+    ISelectable* GetSelectable() const override { return m_pSelectable; }
+    QList<ISelectable*> GetOwnerDescendants(qint64 nMask, bool b) const override;
+    void SetVisible(bool b) override { m_bVisible = b; }
+    bool IsVisible() const override { return m_bVisible && !m_bForceInvisible; }
+    void SetForceInvisible(bool b) override { m_bForceInvisible = b; }
+    bool IsForceInvisible() const override { return m_bForceInvisible; }
+    void SetNodeVisible(bool b) override { m_bNodeVisible = b; }
+    bool IsNodeVisible() const override { return m_bNodeVisible; }
+    void SetDisplayOnNodes(bool b) override;
+    bool IsDisplayOnNodes() const override { return m_bDisplayOnNodes; }
+    void SetDisplayType(int nType) override;
+    void ApplyDisplayType(int nType) override;
+    int GetDisplayType() const override { return m_nDisplayType; }
+    int GetBaseDisplayType() const override;
+    void SetDrawWireframe(bool b) override { m_bDrawWireframe = b; }
+    bool IsDrawWireframe() const override { return m_bDrawWireframe; }
+    void SetDrawShaded(bool b) override { m_bDrawShaded = b; }
+    bool IsDrawShaded() const override { return m_bDrawShaded; }
+    void SetDrawNodes(bool b) override { m_bDrawNodes = b; }
+    bool IsDrawNodes() const override { return m_bDrawNodes; }
+    void SetDrawOutlines(bool b) override { m_bDrawOutlines = b; }
+    bool IsDrawOutlines() const override { return m_bDrawOutlines; }
+    void SetShowHoles(bool b) override;
+    bool IsShowHoles() const override { return m_bShowHoles; }
+    void SetDrawContours(bool b) override { m_bDrawContours = b; }
+    bool IsContourShown() const override;
+    bool IsDrawContours() const override { return m_bDrawContours; }
+    void SetDrawVectors(bool b) override { m_bDrawVectors = b; }
+    bool IsVectorShown() const override;
+    bool IsDrawVectors() const override { return m_bDrawVectors; }
+    void SetContourCount(qint64 n) override;
+    qint64 GetContourCount() const override { return m_nContourCount; }
+    void SetGeometricColor(bool b) override { m_bGeometricColor = b; }
+    bool IsGeometricColor() const override { return m_bGeometricColor; }
+    void SetThresholdEnable(bool b) override { m_bThresholdEnable = b; }
+    bool IsThresholdEnable() const override { return m_bThresholdEnable; }
+    void SetThresholdRange(double dMin, double dMax) override { m_qThresholdRange = qMakePair(dMin, dMax); }
+    QPair<double, double> GetThresholdRange() const override { return m_qThresholdRange; }
+    void SetShadeColor(const QColor& q) override { m_qShadeColor = q; }
+    QColor GetShadeColor() const override { return m_qShadeColor; }
+    void SetWireframeColor(const QColor& q) override { m_qWireframeColor = q; }
+    QColor GetWireframeColor() const override { return m_qWireframeColor; }
+    void SetLineThickness(const double& d) override { m_dLineThickness = d; }
+    double GetLineThickness() const override { return m_dLineThickness; }
+    void SetAlpha(double d) override { m_dAlphaValue = d; }
+    double GetAlpha() const override { return m_dAlphaValue; }
+    void SetVectorPlane(const qint64& n) override { m_nVectorPlane = n; }
+    qint64 GetVectorPlane() const override { return m_nVectorPlane; }
+    void SetVectorSkip(qint64 n) override { m_nVectorSkip = n; }
+    qint64 GetVectorSkip() const override { return m_nVectorSkip; }
+    void SetVectorHeadScale(double d) override { m_dVectorHeadScale = d; }
+    double GetVectorHeadScale() const override { return m_dVectorHeadScale; }
+    void SetVectorBodyScale(double d) override { m_dVectorBodyScale = d; }
+    double GetVectorBodyScale() const override { return m_dVectorBodyScale; }
+    void SetMirrored(bool b) override { m_bMirrored = b; }
+    bool IsMirrored() const { return m_bMirrored; }
+    void SetMirrorTransform(const STransform& t) override;
+    const STransform& GetMirrorTransform() const { return m_mirrorTransform; }
+    bool IsScalarColored() const override;
+    void SetColormap(const SColormap& q) override;
+    SColormap GetColormap() const override { return m_colormap; }
+    int GetColormapIndex() const override { return m_colormap.m_nIndex; }
+    void SetColormapRange(double dMin, double dMax) override;
+    QPair<double, double> GetColormapRange() const override { return m_colormap.GetEffectiveRange(); }
+    QPair<double, double> GetScalarRange() override;
+    void SaveColormap() override;
+    void RestoreColormap() override;
+    void SetColormapBindToLocal(bool b) override;
+    bool IsColormapBindToLocal() const override { return m_colormap.m_bBindToLocal; }
+    CAnnotationColormap* GetAnnotationColormap() override { return &m_annotationColormap; }
+    void SetScalarVariableId(qint64 nId) override;
+    qint64 GetScalarVariableId() const override { return m_nScalarVariableId; }
+    qint64 GetColorVariableId() const override;
+    void SetVectorVariableId(qint64 nId) override;
+    qint64 GetVectorVariableId() const override { return m_nVectorVariableId; }
+    void SetThresholdVariableId(qint64 nId) override;
+    qint64 GetThresholdVariableId() const override { return m_nThresholdVariableId; }
+    void InvalidateGeometry() override { m_bGeometryBuilt = false; }
+    void InvalidateScalarRange() override { m_bValuesBuilt = false; }
+    void InvalidateThreshold() override { m_bThresholdBuilt = false; }
+    void InvalidateVectors() override { m_bVectorsBuilt = false; }
+    void InvalidateColormap() override { m_bColormapBuilt = false; }
+    int GetRenderPass() const override;
+    QPair<double, double> GetMinMaxValues() const override { return qMakePair(m_dMinValue, m_dMaxValue); }
+    const DVector3D& GetMinValue(double& dValue) const override;
+    const DVector3D& GetMaxValue(double& dValue) const override;
+    const DVector3D& GetBoundsMin() const override { return m_boundsMin; }
+    const DVector3D& GetBoundsMax() const override { return m_boundsMax; }
+    bool IsSelectionHighlighted(bool bCheckSimulation) const override;
+    bool IsPreviewHighlighted(bool bCheckSimulation) const override;
+    CGLItemTree* GetPickTree() override { return &m_pickTree; }
+    void GetTransformedBounds(const STransform& t, DVector3D& dMin, DVector3D& dMax) const override;
+
+    virtual void ExtendBoundsByPoint(const DVector3D& p);
+    virtual void EmitVertex(const DVector3D& p);
+    // One vertex of a GL-style primitive stream (0 points, 1 lines, 3 line
+    // strip, 4 triangles, 5 triangle strip) turned into pick primitives.
+    virtual void AddPickVertex(const DVector3D& dPosition, const IVector3D& nIndex, int nMode,
+                               const STransform& transform, bool bHidden);
+    virtual void AddPickPoint(const DVector3D& dPosition, const IVector3D& nIndex, const STransform& transform,
+                              bool bHidden, double dValue);
+    virtual void ResetPickAccumulator();
+
+    // Built-state flags, read by the kinds and tests.
+    bool IsGeometryBuilt() const { return m_bGeometryBuilt; }
+    bool IsValuesBuilt() const { return m_bValuesBuilt; }
+    bool IsThresholdBuilt() const { return m_bThresholdBuilt; }
+    bool IsVectorsBuilt() const { return m_bVectorsBuilt; }
+    bool IsColormapBuilt() const { return m_bColormapBuilt; }
+    qint64 GetRevision() const { return m_nRevision; }
+    double GetTimeCode() const { return m_dTimeCode; }
+    const QMatrix4x4& GetModelMatrix() const { return m_modelMatrix; }
+    const QVector<int>& GetAllowedDisplayTypes() const { return m_allowedDisplayTypes; }
+
+    // Largest contour count a display state may carry.
+    static constexpr qint64 MaxContourCount = 1024;
+
+protected:
+    // Called by a kind's geometry build with the extremes it computed for
+    // display: sets the colormap's local range and, when the record is bound
+    // to it and it is set, copies it into the range (the divisor stays).
+    void UpdateColormapLocalRange(double dMin, double dMax);
+
+    qint64 m_nRevision = 1;
+    qint64 m_nSimulationId;
+    qint64 m_nViewId;
+    qint64 m_nItemId;
+    qint64 m_nId;
+    ISelectable* m_pSelectable = nullptr;
+    bool m_bVisible = true;
+    bool m_bForceInvisible = false;
+    bool m_bNodeVisible = false;
+    bool m_bDisplayOnNodes = true;
+    bool m_bCellGridInUse = false;
+    int m_nDisplayType = 0;
+    QVector<int> m_allowedDisplayTypes;
+    bool m_bDrawWireframe = false;
+    bool m_bDrawShaded = false;
+    bool m_bDrawNodes = false;
+    bool m_bDrawOutlines = false;
+    bool m_bShowHoles = true;
+    bool m_bDrawContours = false;
+    bool m_bDrawVectors = false;
+    qint64 m_nContourCount = 16;
+    bool m_bGeometricColor = true;
+    bool m_bThresholdEnable = false;
+    QPair<double, double> m_qThresholdRange{1.0, 0.0};
+    QColor m_qShadeColor;
+    QColor m_qWireframeColor;
+    double m_dLineThickness = 2.0;
+    double m_dAlphaValue = 1.0;
+public:
+    bool m_bNoHighlight = false;
+protected:
+    bool m_bMirrored = false;
+    STransform m_mirrorTransform;
+    qint64 m_nVectorPlane = 0;
+    qint64 m_nVectorSkip = 0;
+    double m_dVectorHeadScale = 0.0;
+    double m_dVectorBodyScale = 0.0;
+    QMatrix4x4 m_modelMatrix;
+    SColormap m_colormap;
+    SColormap m_savedColormap;
+    qint64 m_nSavedContourCount = 16;
+    CAnnotationColormap m_annotationColormap;
+    qint64 m_nScalarVariableId = -1;
+    qint64 m_nVectorVariableId = -1;
+    qint64 m_nThresholdVariableId = -1;
+    bool m_bGeometryBuilt = false;
+    bool m_bValuesBuilt = false;
+    bool m_bThresholdBuilt = false;
+    bool m_bVectorsBuilt = false;
+    bool m_bColormapBuilt = false;
+    double m_dTimeCode = -1.0;
+    int m_nDisplayLists[6] = {-1, -1, -1, -1, -1, -1};
+    int m_nRenderKind;
+    double m_dMinValue;
+    DVector3D m_dMinPoint;
+    double m_dMaxValue;
+    DVector3D m_dMaxPoint;
+    DVector3D m_boundsMin;
+    DVector3D m_boundsMax;
+    CGLItemTree m_pickTree;
+
+    // Pick accumulator.
+    qint64 m_nPickVertexCount = 0;
+    qint64 m_nPickMode = -1;
+    DVector3D m_pickPositions[3];
+    IVector3D m_pickIndices[3];
+    bool m_bPickHidden[3] = {false, false, false};
+    qint64 m_nPickRingIndex = 0;
+
+private:
+    // The six draw flags of a display type, through the virtual setters; stores the type.
+    void SetDrawFlags(int nType);
+};

@@ -1,0 +1,106 @@
+#include "render/drawable/drawablemanager.h"
+
+#include "render/drawable/drawable.h"
+
+CDrawableManager* CDrawableManager::Instance()
+{
+    static CDrawableManager s_qManager;
+    return &s_qManager;
+}
+
+CDrawableManager::~CDrawableManager() = default;
+
+void CDrawableManager::Register(qint64 nViewId, qint64 nSimulationId, IDrawable* pDrawable)
+{
+    int v = m_viewIds.indexOf(nViewId);
+    if (v < 0) {
+        m_viewIds.append(nViewId);
+        m_viewDrawables.append(QVector<IDrawable*>());
+        m_viewSimulationIds.append(QVector<qint64>());
+        m_viewSimulationDrawables.append(QVector<QVector<IDrawable*>>());
+        m_viewSimulationDrawableIds.append(QVector<QVector<qint64>>());
+        v = m_viewIds.size() - 1;
+    }
+    if (!m_viewDrawables[v].contains(pDrawable))
+        m_viewDrawables[v].append(pDrawable);
+    int s = m_viewSimulationIds[v].indexOf(nSimulationId);
+    if (s < 0) {
+        m_viewSimulationIds[v].append(nSimulationId);
+        m_viewSimulationDrawables[v].append(QVector<IDrawable*>());
+        m_viewSimulationDrawableIds[v].append(QVector<qint64>());
+        s = m_viewSimulationIds[v].size() - 1;
+    }
+    const qint64 nId = pDrawable->GetId();
+    m_viewSimulationDrawables[v][s].append(pDrawable);
+    m_viewSimulationDrawableIds[v][s].append(nId);
+    m_drawables.append(pDrawable);
+    m_drawableIds.append(nId);
+}
+
+void CDrawableManager::Unregister(IDrawable* pDrawable)
+{
+    for (int v = 0; v < m_viewIds.size(); ++v) {
+        const int nAt = m_viewDrawables[v].indexOf(pDrawable);
+        if (nAt >= 0)
+            m_viewDrawables[v].remove(nAt);
+        for (int s = m_viewSimulationIds[v].size() - 1; s >= 0; --s) {
+            QVector<IDrawable*>& qList = m_viewSimulationDrawables[v][s];
+            const int i = qList.indexOf(pDrawable);
+            if (i < 0)
+                continue;
+            qList.remove(i);
+            m_viewSimulationDrawableIds[v][s].remove(i);
+            if (qList.isEmpty()) {
+                m_viewSimulationDrawables[v].remove(s);
+                m_viewSimulationDrawableIds[v].remove(s);
+                m_viewSimulationIds[v].remove(s);
+            }
+            break;
+        }
+    }
+    const int i = m_drawables.indexOf(pDrawable);
+    if (i < 0)
+        return;
+    m_drawables.remove(i);
+    m_drawableIds.remove(i);
+}
+
+void CDrawableManager::MoveToView(IDrawable* pDrawable, qint64 nViewId)
+{
+    Unregister(pDrawable);
+    pDrawable->SetViewId(nViewId);
+    Register(nViewId, pDrawable->GetSimulationId(), pDrawable);
+}
+
+const QVector<IDrawable*>& CDrawableManager::GetDrawables(qint64 nViewId, qint64 nSimulationId) const
+{
+    const int v = m_viewIds.indexOf(nViewId);
+    if (v < 0)
+        return m_emptyList;
+    if (nSimulationId == -1)
+        return m_viewDrawables[v];
+    const int s = m_viewSimulationIds[v].indexOf(nSimulationId);
+    return s < 0 ? m_emptyList : m_viewSimulationDrawables[v][s];
+}
+
+IDrawable* CDrawableManager::GetDrawable(qint64 nDrawableId) const
+{
+    const int i = m_drawableIds.indexOf(nDrawableId);
+    return i < 0 ? nullptr : m_drawables[i];
+}
+
+QVector<IDrawable*> CDrawableManager::GetDrawablesUsingVariable(qint64 nVariableId) const
+{
+    QVector<IDrawable*> qOut;
+    for (const QVector<IDrawable*>& qView : m_viewDrawables)
+        for (IDrawable* p : qView)
+            if (p->GetScalarVariableId() == nVariableId || p->GetVectorVariableId() == nVariableId)
+                qOut.append(p);
+    return qOut;
+}
+
+const QVector<qint64> CDrawableManager::GetSimulationIds(qint64 nViewId) const
+{
+    const int v = m_viewIds.indexOf(nViewId);
+    return v < 0 ? QVector<qint64>() : m_viewSimulationIds[v];
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The process-wide registry of live drawables, by view and by (view,
+// simulation), in registration order. It never owns a drawable.
+
+#include <QVector>
+
+class IDrawable;
+
+class CDrawableManager
+{
+public:
+    static CDrawableManager* Instance();
+    virtual ~CDrawableManager();
+
+    void Register(qint64 nViewId, qint64 nSimulationId, IDrawable* pDrawable);
+    void Unregister(IDrawable* pDrawable);
+    void MoveToView(IDrawable* pDrawable, qint64 nViewId);
+    // Simulation id -1: every drawable of the view. The list is the
+    // manager's own: copy it before registering or unregistering while walking it.
+    const QVector<IDrawable*>& GetDrawables(qint64 nViewId, qint64 nSimulationId) const;
+    IDrawable* GetDrawable(qint64 nDrawableId) const;
+    QVector<IDrawable*> GetDrawablesUsingVariable(qint64 nVariableId) const;
+    const QVector<qint64>& GetViewIds() const { return m_viewIds; }
+    const QVector<qint64> GetSimulationIds(qint64 nViewId) const;
+
+private:
+    QVector<IDrawable*> m_emptyList;
+    QVector<qint64> m_viewIds;
+    QVector<QVector<IDrawable*>> m_viewDrawables;
+    QVector<QVector<qint64>> m_viewSimulationIds;
+    QVector<QVector<QVector<IDrawable*>>> m_viewSimulationDrawables;
+    QVector<QVector<QVector<qint64>>> m_viewSimulationDrawableIds;
+    QVector<qint64> m_drawableIds;
+    QVector<IDrawable*> m_drawables;
+};

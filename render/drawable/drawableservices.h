@@ -1,0 +1,65 @@
+#pragma once
+// The narrow seam through which drawables reach selectables, simulations,
+// variables, solutions and the render scale. The owning subsystems install
+// their functions at start-up; an unset function gives the neutral answer
+// (no descendants, not selected, no simulation, no variable, no solution,
+// render scale 1), which is also what tests start from.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class ISelectable;
+
+struct SDrawableServices
+{
+    // ISelectable::GetDescendants(mask, bool), IsSelected, IsPreview.
+    std::function<QList<ISelectable*>(ISelectable*, qint64, bool)> m_fnGetDescendants;
+    std::function<bool(ISelectable*)> m_fnIsSelected;
+    std::function<bool(ISelectable*)> m_fnIsPreview;
+    // The simulation's highlight switches: -1 when no open simulation has
+    // the id, else 0 or 1.
+    std::function<int(qint64)> m_fnSelectHighlightEnabled;
+    std::function<int(qint64)> m_fnPreviewHighlightEnabled;
+    // CVariableManager: name and key of a variable id (empty when none), the
+    // id of (simulation, name, kind index) and the id of a serialised key
+    // (-1 when none).
+    std::function<QString(qint64)> m_fnVariableName;
+    std::function<QByteArray(qint64)> m_fnVariableKey;
+    std::function<qint64(qint64, const QString&, int)> m_fnFindVariableId;
+    std::function<qint64(const QByteArray&)> m_fnFindVariableIdByKey;
+    // CSolutionManager: whether (variable, simulation, item, time) has a
+    // solution over the whole index box.
+    std::function<bool(qint64, qint64, qint64, double)> m_fnHasSolution;
+    // The preferences' run-time render scale.
+    std::function<double()> m_fnRenderScale;
+
+    QList<ISelectable*> GetDescendants(ISelectable* p, qint64 nMask, bool b) const
+    {
+        return m_fnGetDescendants ? m_fnGetDescendants(p, nMask, b) : QList<ISelectable*>();
+    }
+    bool IsSelected(ISelectable* p) const { return m_fnIsSelected ? m_fnIsSelected(p) : false; }
+    bool IsPreview(ISelectable* p) const { return m_fnIsPreview ? m_fnIsPreview(p) : false; }
+    int SelectHighlightEnabled(qint64 n) const { return m_fnSelectHighlightEnabled ? m_fnSelectHighlightEnabled(n) : -1; }
+    int PreviewHighlightEnabled(qint64 n) const { return m_fnPreviewHighlightEnabled ? m_fnPreviewHighlightEnabled(n) : -1; }
+    QString VariableName(qint64 n) const { return m_fnVariableName && n != -1 ? m_fnVariableName(n) : QString(); }
+    QByteArray VariableKey(qint64 n) const { return m_fnVariableKey && n != -1 ? m_fnVariableKey(n) : QByteArray(); }
+    qint64 FindVariableId(qint64 nSimulationId, const QString& sName, int nIndex) const
+    {
+        return m_fnFindVariableId ? m_fnFindVariableId(nSimulationId, sName, nIndex) : -1;
+    }
+    qint64 FindVariableIdByKey(const QByteArray& qKey) const
+    {
+        return m_fnFindVariableIdByKey && !qKey.isEmpty() ? m_fnFindVariableIdByKey(qKey) : -1;
+    }
+    bool HasSolution(qint64 nVariableId, qint64 nSimulationId, qint64 nItemId, double dTime) const
+    {
+        return m_fnHasSolution && nVariableId != -1 && nItemId != -1
+            ? m_fnHasSolution(nVariableId, nSimulationId, nItemId, dTime) : false;
+    }
+    double RenderScale() const { return m_fnRenderScale ? m_fnRenderScale() : 1.0; }
+};
+
+SDrawableServices& DrawableServices();

@@ -1,0 +1,341 @@
+// The display state of CDrawable in its JSON and byte forms.
+#include "render/drawable/drawable.h"
+
+#include "core/nametables.h"
+#include "core/debuglog.h"
+#include "render/drawable/drawableservices.h"
+
+#include <QDataStream>
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QStringList>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+constexpr int MaxDisplayType = 6;
+
+QJsonArray Pair(double a, double b)
+{
+    return QJsonArray{a, b};
+}
+
+QJsonArray ColorArray(const QColor& q)
+{
+    return QJsonArray{q.redF(), q.greenF(), q.blueF(), q.alphaF()};
+}
+
+QJsonArray PointArray(const DVector3D& p)
+{
+    return QJsonArray{p.x, p.y, p.z};
+}
+
+void ReadBool(const QJsonObject& o, const char* sKey, bool& b)
+{
+    const QJsonValue v = o.value(QLatin1String(sKey));
+    if (v.isBool())
+        b = v.toBool();
+}
+
+// A whole number within the int range.
+bool ReadInt(const QJsonObject& o, const char* sKey, qint64& n)
+{
+    const QJsonValue v = o.value(QLatin1String(sKey));
+    if (!v.isDouble())
+        return false;
+    const double d = v.toDouble();
+    if (!(d >= double(INT_MIN) && d <= double(INT_MAX)) || std::floor(d) != d)
+        return false;
+    n = qint64(d);
+    return true;
+}
+
+void ReadDouble(const QJsonObject& o, const char* sKey, double& d)
+{
+    const QJsonValue v = o.value(QLatin1String(sKey));
+    if (v.isDouble())
+        d = v.toDouble();
+}
+
+double Element(const QJsonArray& a, int i)
+{
+    const QJsonValue v = a.at(i);
+    return v.isDouble() ? v.toDouble() : 0.0;
+}
+
+QPair<double, double> ReadPair(const QJsonValue& v)
+{
+    if (v.isArray() && v.toArray().size() >= 2)
+        return qMakePair(Element(v.toArray(), 0), Element(v.toArray(), 1));
+    return qMakePair(0.0, 0.0);
+}
+
+QColor ReadColor(const QJsonValue& v)
+{
+    if (v.isArray() && v.toArray().size() >= 4) {
+        const QJsonArray a = v.toArray();
+        return QColor::fromRgbF(Element(a, 0), Element(a, 1), Element(a, 2), Element(a, 3));
+    }
+    return QColor();
+}
+
+DVector3D ReadPoint(const QJsonValue& v)
+{
+    if (v.isArray() && v.toArray().size() >= 3) {
+        const QJsonArray a = v.toArray();
+        return DVector3D(Element(a, 0), Element(a, 1), Element(a, 2));
+    }
+    return DVector3D();
+}
+
+void Refuse(const QString& sWhat, qint64 nValue)
+{
+    CDebugLog::Instance().Print(QString("Drawable display state: %1 %2 out of range, ignored").arg(sWhat).arg(nValue), 0);
+}
+
+bool ValidDisplayType(qint64 n)
+{
+    return n >= 0 && n <= MaxDisplayType;
+}
+
+bool ValidContourCount(qint64 n)
+{
+    return n >= 1 && n <= CDrawable::MaxContourCount;
+}
+
+bool ValidColormapIndex(qint64 n)
+{
+    return n >= 0 && n < GetColormapNames().size();
+}
+
+} // namespace
+
+QJsonObject CDrawable::WriteDisplayState() const
+{
+    const SDrawableServices& s = DrawableServices();
+    QJsonObject o;
+    o["visible"] = m_bVisible;
+    o["forceInvisible"] = m_bForceInvisible;
+    o["nodeVisible"] = m_bNodeVisible;
+    o["displayOnNodes"] = m_bDisplayOnNodes;
+    o["displayType"] = m_nDisplayType;
+    o["drawWireframe"] = m_bDrawWireframe;
+    o["drawShaded"] = m_bDrawShaded;
+    o["drawNodes"] = m_bDrawNodes;
+    o["drawOutlines"] = m_bDrawOutlines;
+    o["showHoles"] = m_bShowHoles;
+    o["drawContours"] = m_bDrawContours;
+    o["contourCount"] = qint32(m_nContourCount);
+    o["geometricColor"] = m_bGeometricColor;
+    o["thresholdEnable"] = m_bThresholdEnable;
+    o["thresholdRange"] = Pair(m_qThresholdRange.first, m_qThresholdRange.second);
+    o["shadeColor"] = ColorArray(m_qShadeColor);
+    o["lineThickness"] = m_dLineThickness;
+    o["wireframeColor"] = ColorArray(m_qWireframeColor);
+    o["alphaValue"] = m_dAlphaValue;
+    o["vectorPlane"] = qint32(m_nVectorPlane);
+    o["vectorSkip"] = qint32(m_nVectorSkip);
+    o["vectorHeadScale"] = m_dVectorHeadScale;
+    o["vectorBodyScale"] = m_dVectorBodyScale;
+    if (ValidColormapIndex(m_colormap.m_nIndex))
+        o["colormapName"] = GetColormapNames().at(m_colormap.m_nIndex);
+    else
+        o["colormapName"] = m_colormap.m_nIndex;
+    const QPair<double, double> qRange = m_colormap.GetEffectiveRange();
+    o["colormapRange"] = Pair(qRange.first, qRange.second);
+    o["colormapBindToLocal"] = m_colormap.m_bBindToLocal;
+    o["annotationColor_comment"] = QStringLiteral("binary data - do not edit manually");
+    o["annotationColormap"] = QString::fromLatin1(m_annotationColormap.WriteDisplayState().toBase64());
+    o["scalarVariable"] = s.VariableName(m_nScalarVariableId);
+    o["vectorVariable"] = s.VariableName(m_nVectorVariableId);
+    o["thresholdVariable"] = s.VariableName(m_nThresholdVariableId);
+    o["timeCode"] = m_dTimeCode;
+    o["minValue"] = m_dMinValue;
+    o["minPoint"] = PointArray(m_dMinPoint);
+    o["maxValue"] = m_dMaxValue;
+    o["maxPoint"] = PointArray(m_dMaxPoint);
+    return o;
+}
+
+bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
+{
+    ReadBool(o, "visible", m_bVisible);
+    ReadBool(o, "forceInvisible", m_bForceInvisible);
+    ReadBool(o, "nodeVisible", m_bNodeVisible);
+    ReadBool(o, "displayOnNodes", m_bDisplayOnNodes);
+    qint64 n = 0;
+    if (ReadInt(o, "displayType", n)) {
+        if (ValidDisplayType(n))
+            m_nDisplayType = int(n);
+        else
+            Refuse("display type", n);
+    }
+    ReadBool(o, "drawWireframe", m_bDrawWireframe);
+    ReadBool(o, "drawShaded", m_bDrawShaded);
+    ReadBool(o, "drawNodes", m_bDrawNodes);
+    ReadBool(o, "drawOutlines", m_bDrawOutlines);
+    ReadBool(o, "showHoles", m_bShowHoles);
+    ReadBool(o, "drawContours", m_bDrawContours);
+    if (ReadInt(o, "contourCount", n)) {
+        if (ValidContourCount(n))
+            m_nContourCount = n;
+        else
+            Refuse("contour count", n);
+    }
+    ReadBool(o, "geometricColor", m_bGeometricColor);
+    ReadBool(o, "thresholdEnable", m_bThresholdEnable);
+    if (o.contains("thresholdRange"))
+        m_qThresholdRange = ReadPair(o.value("thresholdRange"));
+    if (o.contains("shadeColor"))
+        m_qShadeColor = ReadColor(o.value("shadeColor"));
+    ReadDouble(o, "lineThickness", m_dLineThickness);
+    if (o.contains("wireframeColor"))
+        m_qWireframeColor = ReadColor(o.value("wireframeColor"));
+    ReadDouble(o, "alphaValue", m_dAlphaValue);
+    if (ReadInt(o, "vectorPlane", n))
+        m_nVectorPlane = n;
+    if (ReadInt(o, "vectorSkip", n))
+        m_nVectorSkip = n;
+    ReadDouble(o, "vectorHeadScale", m_dVectorHeadScale);
+    ReadDouble(o, "vectorBodyScale", m_dVectorBodyScale);
+    if (o.contains("colormapName")) {
+        const QJsonValue v = o.value("colormapName");
+        if (v.isString()) {
+            const int nIndex = GetColormapNames().indexOf(v.toString());
+            if (nIndex >= 0)
+                m_colormap.m_nIndex = nIndex;
+        } else if (ReadInt(o, "colormapName", n)) {
+            if (ValidColormapIndex(n))
+                m_colormap.m_nIndex = int(n);
+            else
+                Refuse("colormap index", n);
+        }
+    }
+    if (o.contains("colormapRange"))
+        m_colormap.SetRange(ReadPair(o.value("colormapRange")));
+    ReadBool(o, "colormapBindToLocal", m_colormap.m_bBindToLocal);
+    if (o.contains("annotationColormap")) {
+        const QByteArray qBytes = QByteArray::fromBase64(o.value("annotationColormap").toString().toLatin1(),
+                                                         QByteArray::AbortOnBase64DecodingErrors);
+        m_annotationColormap.ReadDisplayState(qBytes, dVersion);
+        m_annotationColormap.SetDrawableId(m_nId);
+    }
+    const QString sNames[3] = {o.value("scalarVariable").toString(), o.value("vectorVariable").toString(),
+                               o.value("thresholdVariable").toString()};
+    qint64* pIds[3] = {&m_nScalarVariableId, &m_nVectorVariableId, &m_nThresholdVariableId};
+    for (qint64* p : pIds)
+        *p = -1;
+    const SDrawableServices& s = DrawableServices();
+    for (int k = 0; k <= 2; ++k)
+        for (int i = 0; i < 3; ++i)
+            if (!sNames[i].isEmpty() && *pIds[i] == -1)
+                *pIds[i] = s.FindVariableId(m_nSimulationId, sNames[i], k);
+    ReadDouble(o, "timeCode", m_dTimeCode);
+    ReadDouble(o, "minValue", m_dMinValue);
+    ReadDouble(o, "maxValue", m_dMaxValue);
+    if (o.contains("minPoint"))
+        m_dMinPoint = ReadPoint(o.value("minPoint"));
+    if (o.contains("maxPoint"))
+        m_dMaxPoint = ReadPoint(o.value("maxPoint"));
+    Invalidate();
+    return true;
+}
+
+QByteArray CDrawable::SaveToByteArray() const
+{
+    const SDrawableServices& s = DrawableServices();
+    const QPair<double, double> qRange = m_colormap.GetEffectiveRange();
+    QByteArray qData;
+    QDataStream st(&qData, QIODevice::WriteOnly);
+    st << m_nRevision << m_bVisible << m_bForceInvisible << m_bNodeVisible << m_bDisplayOnNodes
+       << qint64(quint32(m_nDisplayType)) << m_bDrawWireframe << m_bDrawShaded << m_bDrawNodes << m_bDrawOutlines
+       << m_bShowHoles << m_bDrawContours << m_nContourCount << m_bGeometricColor << m_bThresholdEnable
+       << m_qThresholdRange.first << m_qThresholdRange.second << m_qShadeColor << m_dLineThickness
+       << m_qWireframeColor << m_dAlphaValue << m_nVectorPlane << m_nVectorSkip << m_dVectorHeadScale
+       << m_dVectorBodyScale << qint64(quint32(m_colormap.m_nIndex)) << qRange.first << qRange.second
+       << m_colormap.m_bBindToLocal << m_annotationColormap.WriteDisplayState()
+       << s.VariableKey(m_nScalarVariableId) << s.VariableKey(m_nVectorVariableId)
+       << s.VariableKey(m_nThresholdVariableId) << m_dTimeCode << m_dMinValue << m_dMinPoint.x << m_dMinPoint.y
+       << m_dMinPoint.z << m_dMaxValue << m_dMaxPoint.x << m_dMaxPoint.y << m_dMaxPoint.z;
+    return qData;
+}
+
+bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
+{
+    // Everything is read into locals first: a short or damaged record must
+    // leave the drawable as it was.
+    QDataStream st(qData);
+    qint64 nRevision = 0, nDisplayType = 0, nContourCount = 0, nVectorPlane = 0, nVectorSkip = 0, nIndex = 0;
+    bool bVisible = false, bForceInvisible = false, bNodeVisible = false, bDisplayOnNodes = false;
+    bool bWireframe = false, bShaded = false, bNodes = false, bOutlines = false, bHoles = false, bContours = false;
+    bool bGeometric = false, bThreshold = false, bBind = false;
+    double dThresholdMin = 0, dThresholdMax = 0, dLine = 0, dAlpha = 0, dHead = 0, dBody = 0, dRangeMin = 0,
+           dRangeMax = 0, dTime = 0, dMin = 0, dMax = 0;
+    DVector3D dMinPoint, dMaxPoint;
+    QColor qShade, qWire;
+    QByteArray qLegend, qScalarKey, qVectorKey, qThresholdKey;
+    st >> nRevision >> bVisible >> bForceInvisible >> bNodeVisible >> bDisplayOnNodes >> nDisplayType >> bWireframe
+       >> bShaded >> bNodes >> bOutlines >> bHoles >> bContours >> nContourCount >> bGeometric >> bThreshold
+       >> dThresholdMin >> dThresholdMax >> qShade >> dLine >> qWire >> dAlpha >> nVectorPlane >> nVectorSkip >> dHead
+       >> dBody >> nIndex >> dRangeMin >> dRangeMax >> bBind >> qLegend >> qScalarKey >> qVectorKey >> qThresholdKey
+       >> dTime >> dMin >> dMinPoint.x >> dMinPoint.y >> dMinPoint.z >> dMax >> dMaxPoint.x >> dMaxPoint.y
+       >> dMaxPoint.z;
+    if (st.status() != QDataStream::Ok) {
+        CDebugLog::Instance().Print(
+            QString("Drawable display state: record of %1 bytes is short or damaged, not applied").arg(qData.size()), 0);
+        return false;
+    }
+
+    m_nRevision = nRevision;
+    m_bVisible = bVisible;
+    m_bForceInvisible = bForceInvisible;
+    m_bNodeVisible = bNodeVisible;
+    m_bDisplayOnNodes = bDisplayOnNodes;
+    if (ValidDisplayType(nDisplayType))
+        m_nDisplayType = int(nDisplayType);
+    else
+        Refuse("display type", nDisplayType);
+    m_bDrawWireframe = bWireframe;
+    m_bDrawShaded = bShaded;
+    m_bDrawNodes = bNodes;
+    m_bDrawOutlines = bOutlines;
+    m_bShowHoles = bHoles;
+    m_bDrawContours = bContours;
+    if (ValidContourCount(nContourCount))
+        m_nContourCount = nContourCount;
+    else
+        Refuse("contour count", nContourCount);
+    m_bGeometricColor = bGeometric;
+    m_bThresholdEnable = bThreshold;
+    m_qThresholdRange = qMakePair(dThresholdMin, dThresholdMax);
+    m_qShadeColor = qShade;
+    m_dLineThickness = dLine;
+    m_qWireframeColor = qWire;
+    m_dAlphaValue = dAlpha;
+    m_nVectorPlane = nVectorPlane;
+    m_nVectorSkip = nVectorSkip;
+    m_dVectorHeadScale = dHead;
+    m_dVectorBodyScale = dBody;
+    if (ValidColormapIndex(nIndex))
+        m_colormap.m_nIndex = int(nIndex);
+    else
+        Refuse("colormap index", nIndex);
+    m_colormap.SetRange(dRangeMin, dRangeMax);
+    m_colormap.m_bBindToLocal = bBind;
+    const bool bResult = m_annotationColormap.ReadDisplayState(qLegend, dVersion);
+    m_annotationColormap.SetDrawableId(m_nId);
+    const SDrawableServices& s = DrawableServices();
+    m_nScalarVariableId = s.FindVariableIdByKey(qScalarKey);
+    m_nVectorVariableId = s.FindVariableIdByKey(qVectorKey);
+    m_nThresholdVariableId = s.FindVariableIdByKey(qThresholdKey);
+    m_dTimeCode = dTime;
+    m_dMinValue = dMin;
+    m_dMinPoint = dMinPoint;
+    m_dMaxValue = dMax;
+    m_dMaxPoint = dMaxPoint;
+    Invalidate();
+    return bResult;
+}

@@ -1,0 +1,259 @@
+#include "render/drawable/drawinghelpers.h"
+
+#include "core/preferences.h"
+#include "render/colormap/colormaptables.h"
+#include "render/drawable/drawable.h"
+#include "render/drawable/drawableservices.h"
+#include "render/viewer/shadermanager.h"
+#include "render/viewer/surfaceshaderprogram.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_2_1>
+#include <QSet>
+
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+QOpenGLFunctions_2_1* LegacyGl()
+{
+    // Cached per context: kinds call this for every vertex they compile.
+    static QOpenGLContext* s_pContext = nullptr;
+    static QOpenGLFunctions_2_1* s_pFunctions = nullptr;
+    QOpenGLContext* pContext = QOpenGLContext::currentContext();
+    if (pContext == s_pContext)
+        return s_pFunctions;
+    if (!pContext || pContext->isOpenGLES())
+        return nullptr;
+    auto* pGl = pContext->versionFunctions<QOpenGLFunctions_2_1>();
+    if (pGl && !pGl->initializeOpenGLFunctions())
+        pGl = nullptr;
+    static QSet<QOpenGLContext*> s_qWatched;
+    s_pContext = pContext;
+    s_pFunctions = pGl;
+    if (!s_qWatched.contains(pContext)) {
+        s_qWatched.insert(pContext);
+        QObject::connect(pContext, &QOpenGLContext::aboutToBeDestroyed, [pContext]() {
+            s_qWatched.remove(pContext);
+            if (s_pContext == pContext) {
+                s_pContext = nullptr;
+                s_pFunctions = nullptr;
+            }
+        });
+    }
+    return pGl;
+}
+
+CSurfaceShaderProgram* GetDrawProgram(const IDrawable& qDrawable)
+{
+    return CShaderManager::Instance()->GetProgram(qDrawable.GetRenderPass());
+}
+
+void SetupFlat(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable, bool bSelected, bool bHighlighted)
+{
+    pProgram->SetModelMatrix(QMatrix4x4());
+    pProgram->RestoreNormalMatrix();
+    pProgram->SetSelected(bSelected);
+    pProgram->SetHighlighted(bHighlighted);
+    pProgram->SetAlphaValue(float(qDrawable.GetAlpha()));
+    if (QOpenGLFunctions_2_1* pGl = LegacyGl())
+        pGl->glVertexAttrib1f(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
+    pProgram->SetColorMap(QVector3D(0, 0, 0));
+    pProgram->ClearThresholdMatrix();
+    pProgram->SetEnableLight(0.0f);
+}
+
+void SetupHighlightAwareAlpha(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable)
+{
+    const bool s = qDrawable.IsSelectionHighlighted(false);
+    const bool p = qDrawable.IsPreviewHighlighted(false);
+    pProgram->SetSelected(s);
+    pProgram->SetHighlighted(p);
+    pProgram->SetAlphaValue((s || p) ? 1.0f : float(qDrawable.GetAlpha()));
+}
+
+void SetupColormap(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable)
+{
+    const SColormap qColormap = qDrawable.GetColormap();
+    const QPair<double, double> qRange = qColormap.GetEffectiveRange();
+    const bool bUse = qDrawable.IsScalarColored();
+    pProgram->SetColorMap(QVector3D(bUse ? 1.0f : 0.0f, float(qRange.first), float(qRange.second)));
+    if (!bUse)
+        return;
+    if (QOpenGLFunctions_2_1* pGl = LegacyGl())
+        pGl->glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, ColormapTextureWidth, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                          qColormap.GetTextureData());
+}
+
+void SetupThresholdMatrix(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable)
+{
+    // The drawable's threshold filter has one entry; channel 2 (holes) is
+    // never enabled here.
+    QMatrix3x3 qMatrix;
+    qMatrix.fill(0.0f);
+    if (qDrawable.IsThresholdEnable()) {
+        const QPair<double, double> qRange = qDrawable.GetThresholdRange();
+        if (DrawableServices().HasSolution(qDrawable.GetThresholdVariableId(), qDrawable.GetSimulationId(),
+                                           qDrawable.GetItemId(), qDrawable.GetTimeCode())) {
+            qMatrix(0, 0) = 1.0f;
+            qMatrix(1, 0) = float(qRange.first);
+            qMatrix(2, 0) = float(qRange.second);
+        }
+    }
+    pProgram->SetThresholdMatrix(qMatrix);
+}
+
+void SetupModelAndNormalMatrices(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable)
+{
+    const QMatrix4x4& qModel = qDrawable.GetModelMatrix();
+    pProgram->SetModelMatrix(qModel);
+    if (qModel.isIdentity())
+        pProgram->SetNormalMatrix(pProgram->GetBaseNormalMatrix(), false);
+    else
+        pProgram->SetNormalMatrix((pProgram->GetViewMatrix() * qModel).normalMatrix(), false);
+}
+
+void SetupPointSize()
+{
+    const double dSize = double(CPreferences::Instance().GetInt("Display.PointSize", 8)) * DrawableServices().RenderScale();
+    if (QOpenGLFunctions_2_1* pGl = LegacyGl())
+        pGl->glPointSize(float(dSize));
+}
+
+namespace {
+
+SSphereMesh& SphereMesh(bool bFine)
+{
+    static SSphereMesh s_qFine;
+    static SSphereMesh s_qCoarse;
+    return bFine ? s_qFine : s_qCoarse;
+}
+
+GLuint g_nSphereLists[2] = {0, 0};
+std::vector<float> g_qScratchVertices;
+std::vector<unsigned int> g_qScratchIndices;
+std::vector<float> g_qScratchValues;
+
+} // namespace
+
+const SSphereMesh& GetSphereMesh(bool bFine)
+{
+    SSphereMesh& m = SphereMesh(bFine);
+    if (m.m_nVertexCount)
+        return m;
+    const int nSlices = bFine ? 24 : 12;
+    const int nStacks = bFine ? 16 : 6;
+    m.m_nVertexCount = (nSlices + 1) * (nStacks + 1);
+    m.m_qVertices.reserve(m.m_nVertexCount * 6);
+    m.m_qIndices.reserve(nSlices * nStacks * 6);
+    for (int r = 0; r <= nStacks; ++r) {
+        const double dPhi = (double(r) / double(nStacks) - 0.5) * M_PI;
+        for (int s = 0; s <= nSlices; ++s) {
+            const double dTheta = s * 2.0 * M_PI / nSlices;
+            const float p[3] = {float(std::cos(dPhi) * std::cos(dTheta)), float(std::sin(dPhi)),
+                                float(std::cos(dPhi) * std::sin(dTheta))};
+            for (int k = 0; k < 2; ++k)
+                m.m_qVertices << p[0] << p[1] << p[2];
+        }
+    }
+    for (int r = 0; r < nStacks; ++r) {
+        for (int s = 0; s < nSlices; ++s) {
+            const int a = r * (nSlices + 1) + s;
+            const int b = a + nSlices + 1;
+            m.m_qIndices << a << b << b + 1 << a << b + 1 << a + 1;
+        }
+    }
+    return m;
+}
+
+void DrawSpheres(const QVector<DVector3D>& qCentres, double dRadius, const float* pValues, bool bFine)
+{
+    const int n = qCentres.size();
+    if (n == 0)
+        return;
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (!pGl)
+        return;
+    const SSphereMesh& m = GetSphereMesh(bFine);
+    CSurfaceShaderProgram* pProgram = CShaderManager::Instance()->GetProgram(2);
+    if (n <= SphereDisplayListLimit && pProgram) {
+        GLuint& nList = g_nSphereLists[bFine ? 0 : 1];
+        if (nList == 0) {
+            nList = pGl->glGenLists(1);
+            pGl->glNewList(nList, GL_COMPILE);
+            pGl->glBegin(GL_TRIANGLES);
+            for (int i : m.m_qIndices) {
+                const float* v = m.m_qVertices.constData() + 6 * i;
+                pGl->glVertexAttrib3f(CSurfaceShaderProgram::AttrNormal, v[3], v[4], v[5]);
+                pGl->glVertex3f(v[0], v[1], v[2]);
+            }
+            pGl->glEnd();
+            pGl->glEndList();
+        }
+        const QMatrix4x4 qSaved = pProgram->GetModelMatrix();
+        const float fSavedValue = pProgram->GetValueAttribute();
+        for (int i = 0; i < n; ++i) {
+            QMatrix4x4 qModel = qSaved;
+            qModel.translate(float(qCentres[i].x), float(qCentres[i].y), float(qCentres[i].z));
+            qModel.scale(float(dRadius));
+            pProgram->SetModelMatrix(qModel);
+            if (pValues)
+                pProgram->SetValueAttribute(pValues[i]);
+            pGl->glCallList(nList);
+        }
+        pProgram->SetModelMatrix(qSaved);
+        if (pValues && pProgram->GetValueAttribute() != fSavedValue)
+            pProgram->SetValueAttribute(fSavedValue);
+        return;
+    }
+
+    const int nVertices = m.m_nVertexCount;
+    const int nIndices = m.m_qIndices.size();
+    pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    for (int nFirst = 0; nFirst < n; nFirst += SphereDisplayListLimit) {
+        const int k = std::min(SphereDisplayListLimit, n - nFirst);
+        g_qScratchVertices.resize(size_t(nVertices) * k * 6);
+        g_qScratchIndices.resize(size_t(k) * nIndices);
+        if (pValues)
+            g_qScratchValues.resize(size_t(nVertices) * k);
+        float* pV = g_qScratchVertices.data();
+        unsigned int* pI = g_qScratchIndices.data();
+        for (int s = 0; s < k; ++s) {
+            const DVector3D& c = qCentres[nFirst + s];
+            const float* pMesh = m.m_qVertices.constData();
+            for (int v = 0; v < nVertices; ++v, pMesh += 6, pV += 6) {
+                pV[0] = float(pMesh[0] * dRadius + c.x);
+                pV[1] = float(pMesh[1] * dRadius + c.y);
+                pV[2] = float(pMesh[2] * dRadius + c.z);
+                pV[3] = pMesh[3];
+                pV[4] = pMesh[4];
+                pV[5] = pMesh[5];
+                if (pValues)
+                    g_qScratchValues[size_t(s) * nVertices + v] = pValues[nFirst + s];
+            }
+            for (int i : m.m_qIndices)
+                *pI++ = unsigned(i + s * nVertices);
+        }
+        pGl->glEnableVertexAttribArray(0);
+        pGl->glEnableVertexAttribArray(1);
+        pGl->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, g_qScratchVertices.data());
+        pGl->glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, g_qScratchVertices.data() + 3);
+        if (pValues) {
+            pGl->glEnableVertexAttribArray(2);
+            pGl->glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 4, g_qScratchValues.data());
+        }
+        pGl->glDrawElements(GL_TRIANGLES, k * nIndices, GL_UNSIGNED_INT, g_qScratchIndices.data());
+    }
+    pGl->glDisableVertexAttribArray(0);
+    pGl->glDisableVertexAttribArray(1);
+    if (pValues)
+        pGl->glDisableVertexAttribArray(2);
+}
+
+void PreMultiply(STransform& t, const DMatrix4x4& m)
+{
+    t.m_dMatrix = m * t.m_dMatrix;
+    t.UpdateDerived();
+    t.m_bIdentity = t.m_dMatrix.IsIdentity();
+}

@@ -1,0 +1,102 @@
+#include "render/drawable/glitem.h"
+
+#include "render/viewer/picktests.h"
+
+namespace {
+
+double Coordinate(const DVector3D& p, qint64 nAxis)
+{
+    return nAxis == 0 ? p.x : (nAxis == 1 ? p.y : p.z);
+}
+
+} // namespace
+
+CGLItem::~CGLItem() = default;
+
+double CGLPoint::GetSplitSide(const qint64& nAxis, const double& dValue) const
+{
+    return Coordinate(m_dPosition, nAxis) - dValue;
+}
+
+bool CGLPoint::HitTest(const DMatrix4x4& dToScreen, const double* pPickPoint, const double& dTolerance) const
+{
+    double p[3];
+    MapToScreen(dToScreen, m_dPosition, p);
+    return PickPointHit(p, pPickPoint, dTolerance);
+}
+
+bool CGLPoint::IsInRectangle(const DMatrix4x4& dToScreen, const double* pMin, const double* pMax) const
+{
+    double p[3];
+    MapToScreen(dToScreen, m_dPosition, p);
+    return PickPointInRectangle(p, pMin, pMax);
+}
+
+CGLLine::CGLLine(qint64 nDrawableId, const DVector3D* pPositions, const IVector3D* pIndices, bool bHidden)
+    : CGLItem(nDrawableId, 2, bHidden)
+{
+    for (int i = 0; i < 2; ++i) {
+        m_dPositions[i] = pPositions[i];
+        m_nIndices[i] = pIndices[i];
+    }
+}
+
+double CGLLine::GetSplitSide(const qint64& nAxis, const double& dValue) const
+{
+    const double d0 = Coordinate(m_dPositions[0], nAxis) - dValue;
+    const double d1 = Coordinate(m_dPositions[1], nAxis) - dValue;
+    return d0 * d1 > 0 ? d0 : 0.0;
+}
+
+bool CGLLine::HitTest(const DMatrix4x4& dToScreen, const double* pPickPoint, const double& dTolerance) const
+{
+    double a[3], b[3];
+    MapToScreen(dToScreen, m_dPositions[0], a);
+    MapToScreen(dToScreen, m_dPositions[1], b);
+    return PickSegmentHit(a, b, pPickPoint, dTolerance);
+}
+
+bool CGLLine::IsInRectangle(const DMatrix4x4& dToScreen, const double* pMin, const double* pMax) const
+{
+    double a[3], b[3];
+    MapToScreen(dToScreen, m_dPositions[0], a);
+    MapToScreen(dToScreen, m_dPositions[1], b);
+    return PickSegmentInRectangle(a, b, pMin, pMax);
+}
+
+CGLTriangle::CGLTriangle(qint64 nDrawableId, const DVector3D* pPositions, const IVector3D* pIndices, bool bHidden)
+    : CGLItem(nDrawableId, 4, bHidden)
+{
+    for (int i = 0; i < 3; ++i) {
+        m_dPositions[i] = pPositions[i];
+        m_nIndices[i] = pIndices[i];
+    }
+}
+
+double CGLTriangle::GetSplitSide(const qint64& nAxis, const double& dValue) const
+{
+    const double d0 = Coordinate(m_dPositions[0], nAxis) - dValue;
+    const double d1 = Coordinate(m_dPositions[1], nAxis) - dValue;
+    const double d2 = Coordinate(m_dPositions[2], nAxis) - dValue;
+    if ((d0 > 0 && d1 > 0 && d2 > 0) || (d0 < 0 && d1 < 0 && d2 < 0))
+        return d0;
+    return 0.0;
+}
+
+bool CGLTriangle::HitTest(const DMatrix4x4& dToScreen, const double* pPickPoint, const double& dTolerance) const
+{
+    double a[3], b[3], c[3];
+    MapToScreen(dToScreen, m_dPositions[0], a);
+    MapToScreen(dToScreen, m_dPositions[1], b);
+    MapToScreen(dToScreen, m_dPositions[2], c);
+    return PickTriangleHit(a, b, c, pPickPoint, dTolerance);
+}
+
+bool CGLTriangle::IsInRectangle(const DMatrix4x4& dToScreen, const double* pMin, const double* pMax) const
+{
+    double a[3], b[3], c[3];
+    MapToScreen(dToScreen, m_dPositions[0], a);
+    MapToScreen(dToScreen, m_dPositions[1], b);
+    MapToScreen(dToScreen, m_dPositions[2], c);
+    return PickTriangleInRectangle(a, b, c, pMin, pMax);
+}

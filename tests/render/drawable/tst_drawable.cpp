@@ -1,0 +1,261 @@
+// The drawable base: construction, display types, variables, colormap,
+// bounds and the highlight tests.
+#include "core/preferences.h"
+#include "render/drawable/drawablemanager.h"
+#include "render/drawable/drawableservices.h"
+#include "support/testdrawable.h"
+
+#include <QtTest>
+
+#include <cfloat>
+
+class TestDrawable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { DrawableServices() = SDrawableServices(); }
+
+    void NewDrawableAndIds()
+    {
+        CPreferences::Instance().SetDouble("Display.LineThickness", 1.1, 2.0);
+        CTestDrawable a(1, 10, 5);
+        CPreferences::Instance().SetDouble("Display.LineThickness", 2.0, 2.0);
+        QCOMPARE(a.GetId(), qint64(1));
+        QCOMPARE(a.GetDisplayType(), 0);
+        QVERIFY(a.IsDrawOutlines());
+        QVERIFY(!a.IsDrawWireframe() && !a.IsDrawShaded() && !a.IsDrawNodes() && !a.IsDrawContours()
+                && !a.IsDrawVectors());
+        QCOMPARE(a.GetContourCount(), qint64(16));
+        QCOMPARE(a.GetAlpha(), 1.0);
+        QCOMPARE(a.GetLineThickness(), double(float(1.1)));
+        QVERIFY(a.GetLineThickness() != 1.1);
+        QCOMPARE(a.GetShadeColor(), QColor(0xa0, 0xa0, 0xa4));
+        QCOMPARE(a.GetWireframeColor(), QColor(0, 255, 0));
+        QCOMPARE(a.GetThresholdRange(), qMakePair(1.0, 0.0));
+        QVERIFY(a.IsVisible() && a.IsShowHoles() && a.IsGeometricColor() && a.IsDisplayOnNodes());
+        QCOMPARE(a.GetScalarVariableId(), qint64(-1));
+        QCOMPARE(a.GetRenderPass(), 2);
+        QCOMPARE(a.GetAnnotationColormap()->GetDrawableId(), qint64(1));
+        QCOMPARE(a.GetColormapIndex(), 17);
+        QVERIFY(a.NoneBuilt());
+        qint64 nSecond = 0;
+        {
+            CTestDrawable b(1, 10, 5);
+            nSecond = b.GetId();
+            QCOMPARE(nSecond, qint64(2));
+        }
+        CTestDrawable c(1, 10, 5);
+        QCOMPARE(c.GetId(), qint64(3));
+        a.SetId(42);
+        QCOMPARE(a.GetAnnotationColormap()->GetDrawableId(), qint64(42));
+    }
+
+    void DisplayTypeRefusalsClearNothing()
+    {
+        CTestDrawable d(1, 10, 5);
+        d.MarkAllBuilt();
+        d.SetDisplayType(4); // not allowed on the base kind
+        d.SetDisplayType(6);
+        d.SetDisplayType(0); // current type
+        d.SetDisplayType(-3);
+        QCOMPARE(d.GetDisplayType(), 0);
+        QVERIFY(d.AllBuilt());
+        QVERIFY(d.IsDrawOutlines());
+
+        CTestDrawable k(1, 10, 5, true);
+        k.MarkAllBuilt();
+        k.SetDisplayType(4); // allowed, but no scalar variable
+        QCOMPARE(k.GetDisplayType(), 0);
+        QVERIFY(k.AllBuilt());
+        k.SetDisplayType(3);
+        QCOMPARE(k.GetDisplayType(), 3);
+        QVERIFY(k.IsDrawWireframe() && k.IsDrawShaded() && !k.IsDrawOutlines());
+        QVERIFY(k.NoneBuilt());
+        QCOMPARE(k.GetBaseDisplayType(), 1);
+        k.SetDisplayType(2);
+        QCOMPARE(k.GetBaseDisplayType(), 1);
+        k.SetDisplayType(5);
+        QCOMPARE(k.GetBaseDisplayType(), 5);
+        QVERIFY(k.IsDrawNodes() && !k.IsDrawShaded());
+    }
+
+    void VariablesAndFlags()
+    {
+        CTestDrawable k(1, 10, 5, true);
+        k.MarkAllBuilt();
+        k.SetVectorVariableId(7);
+        QCOMPARE(k.GetDisplayType(), 6);
+        QVERIFY(k.IsDrawVectors() && !k.IsDrawOutlines());
+        QVERIFY(k.IsVectorShown());
+        QCOMPARE(k.GetRenderPass(), 1);
+
+        CTestDrawable b(1, 10, 5);
+        b.MarkAllBuilt();
+        b.SetVectorVariableId(7);
+        QCOMPARE(b.GetVectorVariableId(), qint64(7));
+        QCOMPARE(b.GetDisplayType(), 0);
+        QVERIFY(!b.IsVectorsBuilt());
+        QVERIFY(b.IsGeometryBuilt());
+
+        CTestDrawable s(1, 10, 5, true);
+        s.SetScalarVariableId(3);
+        s.MarkAllBuilt();
+        s.SetGeometricColor(true);
+        s.SetScalarVariableId(3); // same id: no flag cleared, geometric colour off
+        QVERIFY(s.AllBuilt());
+        QVERIFY(!s.IsGeometricColor());
+        QVERIFY(s.IsScalarColored());
+        s.SetScalarVariableId(4);
+        QVERIFY(!s.IsValuesBuilt() && !s.IsColormapBuilt() && s.IsGeometryBuilt());
+        s.SetGeometricColor(true);
+        QCOMPARE(s.GetColorVariableId(), qint64(-1));
+        s.SetDisplayType(4);
+        QCOMPARE(s.GetDisplayType(), 4);
+        QVERIFY(s.IsContourShown());
+        QCOMPARE(s.GetColorVariableId(), qint64(4));
+
+        s.MarkAllBuilt();
+        s.SetThresholdVariableId(9);
+        QVERIFY(!s.IsThresholdBuilt() && s.IsValuesBuilt());
+        s.MarkAllBuilt();
+        s.SetContourCount(16);
+        QVERIFY(s.IsColormapBuilt());
+        s.SetContourCount(8);
+        QVERIFY(!s.IsColormapBuilt() && s.IsGeometryBuilt());
+        s.MarkAllBuilt();
+        s.SetShowHoles(true);
+        QVERIFY(s.AllBuilt());
+        s.SetShowHoles(false);
+        QVERIFY(s.NoneBuilt());
+    }
+
+    void ColormapRecord()
+    {
+        CTestDrawable d(1, 10, 5);
+        SColormap q;
+        q.m_nIndex = 3;
+        q.SetRange(0, 1);
+        q.m_bBindToLocal = true;
+        q.m_dLocalMin = 2;
+        q.m_dLocalMax = 5;
+        d.MarkAllBuilt();
+        d.SetColormap(q);
+        QVERIFY(!d.IsColormapBuilt() && d.IsGeometryBuilt());
+        QCOMPARE(d.GetColormapIndex(), 3);
+        QCOMPARE(d.GetColormapRange(), qMakePair(2.0, 5.0));
+        QVERIFY(!d.IsColormapBindToLocal());
+        QVERIFY(d.GetColormap().m_dLocalMin == DBL_MAX);
+        QVERIFY(d.GetColormap().m_dRange == 3.0 + DBL_EPSILON);
+
+        d.SetColormapBindToLocal(true);
+        QCOMPARE(d.GetColormapRange(), qMakePair(2.0, 5.0)); // local range still unset
+        d.SetLocalRange(-1, 1);
+        QCOMPARE(d.GetColormapRange(), qMakePair(-1.0, 1.0));
+
+        // A build copies its extremes into a bound record's range, divisor kept.
+        const double dDivisor = d.GetColormap().m_dRange;
+        d.BuildLocalRange(-4, 4);
+        QCOMPARE(d.GetColormap().m_dMin, -4.0);
+        QCOMPARE(d.GetColormap().m_dMax, 4.0);
+        QVERIFY(d.GetColormap().m_dRange == dDivisor);
+        d.SetColormapBindToLocal(false);
+        d.BuildLocalRange(-1, 1);
+        QCOMPARE(d.GetColormapRange(), qMakePair(-4.0, 4.0));
+        d.SetColormapBindToLocal(true);
+
+        d.SaveColormap();
+        d.SetColormapRange(10, 20);
+        d.SetContourCount(4);
+        d.MarkAllBuilt();
+        d.RestoreColormap();
+        QCOMPARE(d.GetContourCount(), qint64(16));
+        QCOMPARE(d.GetColormapRange(), qMakePair(-1.0, 1.0));
+        QVERIFY(!d.IsColormapBuilt());
+    }
+
+    void ScalarRangeUpdatesFirst()
+    {
+        CTestDrawable d(1, 10, 5);
+        QCOMPARE(d.GetScalarRange(), qMakePair(DBL_MAX, -DBL_MAX));
+        QCOMPARE(d.m_nUpdates, 1);
+        d.SetValues(1, 2);
+        QCOMPARE(d.GetScalarRange(), qMakePair(1.0, 2.0));
+        QCOMPARE(d.m_nUpdates, 1);
+    }
+
+    void TransformedBounds()
+    {
+        CTestDrawable d(1, 10, 5);
+        STransform t;
+        t.m_dMatrix.Translate(DVector3D(10, 0, 0));
+        t.Refresh();
+        DVector3D dMin(0, 0, 0), dMax(1, 2, 3);
+        d.GetTransformedBounds(STransform(), dMin, dMax);
+        QCOMPARE(dMax, DVector3D(1, 2, 3));
+        d.GetTransformedBounds(t, dMin, dMax);
+        QCOMPARE(dMin, DVector3D(10, 0, 0));
+        QCOMPARE(dMax, DVector3D(11, 2, 3));
+        d.SetBox(DVector3D(DBL_MAX, DBL_MAX, DBL_MAX), DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX));
+        d.GetTransformedBounds(t, dMin, dMax);
+        QCOMPARE(dMin, DVector3D(10, 0, 0));
+
+        STransform m;
+        m.m_dMatrix.Scale(DVector3D(-1, 1, 1));
+        d.SetMirrorTransform(m);
+        QVERIFY(!d.GetMirrorTransform().m_bIdentity);
+        QCOMPARE(d.GetMirrorTransform().m_dGL[0], -1.0);
+    }
+
+    void Highlight()
+    {
+        auto* pOwner = reinterpret_cast<ISelectable*>(quintptr(0x1000));
+        auto* pChild = reinterpret_cast<ISelectable*>(quintptr(0x2000));
+        bool bChildSelected = false;
+        int nSwitch = 1;
+        SDrawableServices& s = DrawableServices();
+        s.m_fnGetDescendants = [&](ISelectable* p, qint64 nMask, bool) {
+            return (p == pOwner && nMask == -1) ? QList<ISelectable*>{pOwner, pChild} : QList<ISelectable*>();
+        };
+        s.m_fnIsSelected = [&](ISelectable* p) { return p == pChild && bChildSelected; };
+        s.m_fnIsPreview = [&](ISelectable* p) { return p == pOwner; };
+        s.m_fnSelectHighlightEnabled = [&](qint64 n) { return n == 1 ? nSwitch : -1; };
+        s.m_fnPreviewHighlightEnabled = [&](qint64 n) { return n == 1 ? nSwitch : -1; };
+
+        CTestDrawable d(1, 10, 5);
+        QVERIFY(!d.IsPreviewHighlighted(false)); // no owner
+        d.SetSelectable(pOwner);
+        QVERIFY(!d.IsSelectionHighlighted(false));
+        bChildSelected = true;
+        QVERIFY(d.IsSelectionHighlighted(false));
+        QVERIFY(d.IsSelectionHighlighted(true));
+        QVERIFY(d.IsPreviewHighlighted(true));
+        nSwitch = 0;
+        QVERIFY(!d.IsSelectionHighlighted(true));
+        QVERIFY(!d.IsPreviewHighlighted(true));
+        QVERIFY(d.IsSelectionHighlighted(false));
+        d.m_bNoHighlight = true;
+        QVERIFY(!d.IsSelectionHighlighted(false));
+        // A simulation that is not open does not switch highlighting off.
+        CTestDrawable e(99, 10, 5);
+        e.SetSelectable(pOwner);
+        QVERIFY(e.IsSelectionHighlighted(true));
+    }
+
+    void DestroyThenDeleteUnregistersOnce()
+    {
+        CDrawableManager* m = CDrawableManager::Instance();
+        auto* p = new CTestDrawable(77, 770, 1);
+        CTestDrawable q(77, 770, 1);
+        QCOMPARE(m->GetDrawables(770, 77).size(), 2);
+        p->Destroy();
+        QCOMPARE(m->GetDrawables(770, 77).size(), 1);
+        QCOMPARE(m->GetDrawables(770, 77).first(), static_cast<IDrawable*>(&q));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(m->GetDrawables(770, 77).size(), 1);
+        QCOMPARE(m->GetDrawable(q.GetId()), static_cast<IDrawable*>(&q));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDrawable)
+#include "tst_drawable.moc"

@@ -1,0 +1,371 @@
+// Shared drawing helpers, rendered under a real GL context into a frame
+// buffer object and read back. Exits 77 when no GL context can be created.
+#include "render/colormap/colormaptables.h"
+#include "render/drawable/drawableservices.h"
+#include "render/drawable/drawinghelpers.h"
+#include "render/viewer/colormaptexture.h"
+#include "render/viewer/shadermanager.h"
+#include "render/viewer/surfaceshaderprogram.h"
+#include "support/testdrawable.h"
+#include "support/testenv.h"
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions_2_1>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+constexpr int Size = 32;
+
+// Fills the whole frame with one quad that carries one value and one
+// threshold value, through the set-ups a scalar-coloured kind uses.
+class CQuadDrawable : public CTestDrawable
+{
+public:
+    CQuadDrawable() : CTestDrawable(1, 10, 5) {}
+    void Draw(bool) override
+    {
+        CSurfaceShaderProgram* p = GetDrawProgram(*this);
+        if (!p)
+            return;
+        SetupFlat(p, *this, false, false);
+        SetupModelAndNormalMatrices(p, *this);
+        SetupColormap(p, *this);
+        SetupThresholdMatrix(p, *this);
+        p->SetConstColor(GetWireframeColor());
+        QOpenGLFunctions_2_1* gl = LegacyGl();
+        gl->glBegin(GL_QUADS);
+        gl->glVertexAttrib1f(CSurfaceShaderProgram::AttrValue, m_fValue);
+        gl->glVertexAttrib3f(CSurfaceShaderProgram::AttrThreshold, m_fThreshold, 0, 0);
+        gl->glVertex3f(-1, -1, 0);
+        gl->glVertex3f(1, -1, 0);
+        gl->glVertex3f(1, 1, 0);
+        gl->glVertex3f(-1, 1, 0);
+        gl->glEnd();
+    }
+    float m_fValue = 0;
+    float m_fThreshold = 0;
+};
+
+// A program whose fragment shader has no u_selected uniform.
+class CPlainProgram : public CSurfaceShaderProgram
+{
+public:
+    explicit CPlainProgram(const QString& sFragment) : m_sFragment(sFragment) {}
+
+protected:
+    QString FragmentShaderPath() const override { return m_sFragment; }
+
+private:
+    QString m_sFragment;
+};
+
+} // namespace
+
+class TestDrawingHelpers : public QObject
+{
+    Q_OBJECT
+
+public:
+    QOpenGLContext* m_pContext = nullptr;
+
+private:
+    QOpenGLFramebufferObject* m_pFbo = nullptr;
+    CSurfaceShaderProgram* m_pProgram = nullptr;
+    QOpenGLFunctions_2_1* m_pGl = nullptr;
+
+    void Clear()
+    {
+        m_pGl->glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+        m_pGl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    QColor Centre()
+    {
+        uchar c[4];
+        m_pGl->glReadPixels(Size / 2, Size / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, c);
+        return QColor(c[0], c[1], c[2]);
+    }
+    int CountPixels(const QColor& q)
+    {
+        QVector<uchar> qData(Size * Size * 4);
+        m_pGl->glReadPixels(0, 0, Size, Size, GL_RGBA, GL_UNSIGNED_BYTE, qData.data());
+        int n = 0;
+        for (int i = 0; i < Size * Size; ++i)
+            n += QColor(qData[4 * i], qData[4 * i + 1], qData[4 * i + 2]) == q;
+        return n;
+    }
+    const QColor m_qClear = QColor(51, 102, 153);
+
+private slots:
+    void initTestCase()
+    {
+        m_pGl = LegacyGl();
+        QVERIFY(m_pGl);
+        m_pFbo = new QOpenGLFramebufferObject(Size, Size); // 0 samples: exact colours
+        QVERIFY(m_pFbo->bind());
+        m_pGl->glViewport(0, 0, Size, Size);
+        m_pProgram = new CSurfaceShaderProgram;
+        QVERIFY(m_pProgram->Build());
+        QVERIFY(m_pProgram->bind());
+        m_pProgram->SetViewMatrix(QMatrix4x4());
+        m_pProgram->SetProjectionMatrix(QMatrix4x4());
+        m_pProgram->SetNormalMatrix(QMatrix3x3(), true);
+        QVERIFY(CreateColormapTexture() != 0);
+        CShaderManager::Instance()->RegisterProgram(2, m_pProgram);
+        m_pGl->glDisable(GL_DEPTH_TEST);
+    }
+
+    void cleanupTestCase()
+    {
+        CShaderManager::Instance()->UnregisterProgram(2);
+        delete m_pProgram;
+        delete m_pFbo;
+    }
+
+    void init() { DrawableServices() = SDrawableServices(); }
+
+    void ScalarColoursFollowTheTable_data()
+    {
+        QTest::addColumn<int>("nTable");
+        QTest::addColumn<float>("fValue");
+        QTest::addColumn<QColor>("qColor");
+        const float fNaN = std::numeric_limits<float>::quiet_NaN();
+        // Range 2..7: the top shows the last entry, the bottom entry 0.
+        QTest::newRow("JET top") << 3 << 7.0f << QColor(135, 0, 0);
+        QTest::newRow("JET bottom") << 3 << 2.0f << QColor(0, 0, 135);
+        QTest::newRow("JET above") << 3 << 100.0f << QColor(135, 0, 0);
+        QTest::newRow("JET below") << 3 << -100.0f << QColor(0, 0, 135);
+        QTest::newRow("GRAY top") << 12 << 7.0f << QColor(255, 255, 255);
+        QTest::newRow("RGB LINEAR top") << 17 << 7.0f << QColor(255, 0, 0);
+        QTest::newRow("RGB LINEAR bottom") << 17 << 2.0f << QColor(0, 0, 255);
+        QTest::newRow("Viridis top") << 16 << 7.0f << QColor(250, 230, 34);
+        QTest::newRow("ZEBRA top") << 8 << 7.0f << QColor(255, 255, 255);
+        QTest::newRow("huge value") << 3 << 2e30f << QColor(0, 0, 0);
+        QTest::newRow("NaN") << 3 << fNaN << QColor(0, 0, 0);
+    }
+
+    void ScalarColoursFollowTheTable()
+    {
+        QFETCH(int, nTable);
+        QFETCH(float, fValue);
+        QFETCH(QColor, qColor);
+        CQuadDrawable d;
+        SColormap q;
+        q.m_nIndex = nTable;
+        q.SetRange(2, 7);
+        d.SetColormap(q);
+        d.SetColormapBindToLocal(true); // local range unset: the range stays 2..7
+        d.SetScalarVariableId(5);
+        d.m_fValue = fValue;
+        Clear();
+        d.Draw(false);
+        QCOMPARE(Centre(), qColor);
+    }
+
+    void GeometricColourIgnoresTheTable()
+    {
+        CQuadDrawable d;
+        d.SetScalarVariableId(5);
+        d.SetGeometricColor(true);
+        d.SetWireframeColor(QColor(10, 200, 30));
+        d.m_fValue = 7;
+        Clear();
+        d.Draw(false);
+        QCOMPARE(Centre(), QColor(10, 200, 30));
+    }
+
+    void ThresholdNeedsASolution()
+    {
+        bool bSolution = false;
+        DrawableServices().m_fnHasSolution = [&](qint64 nVar, qint64, qint64, double) {
+            return bSolution && nVar == 8;
+        };
+        CQuadDrawable d;
+        d.SetWireframeColor(QColor(255, 255, 0));
+        d.SetThresholdVariableId(8);
+        d.SetThresholdEnable(true);
+        d.SetThresholdRange(0, 1);
+        d.m_fThreshold = 5; // outside the range
+        Clear();
+        d.Draw(false);
+        QCOMPARE(Centre(), QColor(255, 255, 0)); // no solution: all-zero matrix
+        bSolution = true;
+        Clear();
+        d.Draw(false);
+        QCOMPARE(Centre(), m_qClear);
+        d.m_fThreshold = 0.5;
+        d.Draw(false);
+        QCOMPARE(Centre(), QColor(255, 255, 0));
+    }
+
+    void NoProgramDrawsNothing()
+    {
+        CQuadDrawable d;
+        CShaderManager::Instance()->UnregisterProgram(2);
+        const qint64 nSends = m_pProgram->GetSendCount();
+        Clear();
+        d.Draw(false);
+        CShaderManager::Instance()->RegisterProgram(2, m_pProgram);
+        QCOMPARE(Centre(), m_qClear);
+        QCOMPARE(m_pProgram->GetSendCount(), nSends);
+    }
+
+    void UniformCacheSendsChangesOnly()
+    {
+        m_pProgram->SetAlphaValue(1.0f);
+        qint64 n = m_pProgram->GetSendCount();
+        m_pProgram->SetAlphaValue(0.5f);
+        m_pProgram->SetAlphaValue(0.5f);
+        QCOMPARE(m_pProgram->GetSendCount(), n + 1);
+        m_pProgram->SetAlphaValue(1.0f);
+        m_pProgram->SetAlphaValue(0.5f);
+        QCOMPARE(m_pProgram->GetSendCount(), n + 3);
+        n = m_pProgram->GetSendCount();
+        m_pProgram->ClearThresholdMatrix();
+        m_pProgram->ClearThresholdMatrix();
+        m_pProgram->SetSelected(true);
+        m_pProgram->SetSelected(true);
+        QVERIFY(m_pProgram->GetSendCount() <= n + 2);
+        m_pProgram->SetSelected(false);
+        // A fresh program sends every first value.
+        CSurfaceShaderProgram qFresh;
+        QVERIFY(qFresh.Build());
+        QVERIFY(qFresh.bind());
+        qFresh.SetAlphaValue(1.0f);
+        qFresh.SetColorMap(QVector3D(0, 0, 0));
+        QCOMPARE(qFresh.GetSendCount(), qint64(2));
+        QVERIFY(m_pProgram->bind());
+    }
+
+    void MissingUniformKeepsTheCache()
+    {
+        QTemporaryDir qDir;
+        const QString sPath = qDir.filePath("plain.glsl");
+        QFile f(sPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#version 120\nuniform float u_alphaValue;\n"
+                "void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, u_alphaValue); }\n");
+        f.close();
+        CPlainProgram qPlain(sPath);
+        QVERIFY(qPlain.Build());
+        QVERIFY(qPlain.bind());
+        qPlain.SetSelected(true);
+        QVERIFY(qPlain.GetSelected());
+        qPlain.SetSelected(false);
+        QVERIFY(!qPlain.GetSelected());
+        QCOMPARE(qPlain.GetSendCount(), qint64(0));
+        qPlain.SetAlphaValue(0.5f);
+        QCOMPARE(qPlain.GetSendCount(), qint64(1));
+        QVERIFY(m_pProgram->bind());
+    }
+
+    void SpheresDrawTheSameOnBothPaths()
+    {
+        CQuadDrawable d;
+        SetupFlat(m_pProgram, d, false, false);
+        m_pProgram->SetConstColor(QColor(255, 0, 0));
+        Clear();
+        DrawSpheres({DVector3D(0, 0, 0)}, 0.5, nullptr, true);
+        QCOMPARE(Centre(), QColor(255, 0, 0));
+        const int nListPixels = CountPixels(QColor(255, 0, 0));
+        QVERIFY(nListPixels > 100);
+        QVERIFY(m_pProgram->GetModelMatrix().isIdentity());
+
+        // 4097 spheres: the vertex-array path, chunks of 4096 and 1.
+        QVector<DVector3D> qCentres(SphereDisplayListLimit, DVector3D(50, 50, 50));
+        qCentres.append(DVector3D(0, 0, 0));
+        Clear();
+        DrawSpheres(qCentres, 0.5, nullptr, true);
+        QCOMPARE(Centre(), QColor(255, 0, 0));
+        const int nArrayPixels = CountPixels(QColor(255, 0, 0));
+        QVERIFY2(qAbs(nArrayPixels - nListPixels) <= nListPixels / 20,
+                 qPrintable(QString("%1 vs %2").arg(nArrayPixels).arg(nListPixels)));
+
+        // Per-sphere values through the colour map (table 17, range 0..1).
+        CQuadDrawable c;
+        c.SetScalarVariableId(5);
+        SetupColormap(m_pProgram, c);
+        const float fValues[1] = {1.0f};
+        Clear();
+        DrawSpheres({DVector3D(0, 0, 0)}, 0.5, fValues, false);
+        QCOMPARE(Centre(), QColor(255, 0, 0));
+        m_pProgram->SetColorMap(QVector3D(0, 0, 0));
+    }
+
+    void SphereMesh()
+    {
+        const SSphereMesh& f = GetSphereMesh(true);
+        QCOMPARE(f.m_nVertexCount, 425);
+        QCOMPARE(f.m_qVertices.size(), 2550);
+        QCOMPARE(f.m_qIndices.size(), 2304);
+        QCOMPARE(f.m_qIndices.mid(0, 6), QVector<int>({0, 25, 26, 0, 26, 1}));
+        const SSphereMesh& c = GetSphereMesh(false);
+        QCOMPARE(c.m_nVertexCount, 91);
+        QCOMPARE(c.m_qVertices.size(), 546);
+        QCOMPARE(c.m_qIndices.size(), 432);
+        QCOMPARE(&GetSphereMesh(true), &f);
+        // Normal equals position; the last column repeats the first.
+        for (int v = 0; v < f.m_nVertexCount; ++v)
+            for (int k = 0; k < 3; ++k)
+                QCOMPARE(f.m_qVertices[6 * v + 3 + k], f.m_qVertices[6 * v + k]);
+        QCOMPARE(f.m_qVertices[6 * 24 + 1], f.m_qVertices[1]);
+        QCOMPARE(f.m_qVertices[1], -1.0f);
+    }
+
+    void PreMultiplyComposesOnTheLeft()
+    {
+        STransform t;
+        t.m_dMatrix.Scale(2.0);
+        t.Refresh();
+        DMatrix4x4 m;
+        m.Translate(DVector3D(1, 0, 0));
+        PreMultiply(t, m);
+        QCOMPARE(t.m_dMatrix.Map(DVector3D(1, 1, 1)), DVector3D(3, 2, 2));
+        QVERIFY(!t.m_bIdentity);
+        QCOMPARE(double(t.m_qMatrixF(0, 3)), 1.0);
+        DMatrix4x4 back;
+        back.Translate(DVector3D(-1, 0, 0));
+        DMatrix4x4 half;
+        half.Scale(0.5);
+        PreMultiply(t, back);
+        PreMultiply(t, half);
+        QVERIFY(t.m_bIdentity);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication qApplication(argc, argv);
+    QSurfaceFormat qFormat;
+    qFormat.setRenderableType(QSurfaceFormat::OpenGL);
+    qFormat.setVersion(2, 1);
+    qFormat.setProfile(QSurfaceFormat::CompatibilityProfile);
+    qFormat.setSamples(0);
+    QOpenGLContext qContext;
+    qContext.setFormat(qFormat);
+    QOffscreenSurface qSurface;
+    if (!qContext.create()) {
+        std::fprintf(stderr, "No OpenGL context can be created: skipped\n");
+        return TestEnv::SkipExitCode;
+    }
+    qSurface.setFormat(qContext.format());
+    qSurface.create();
+    if (!qSurface.isValid() || !qContext.makeCurrent(&qSurface)) {
+        std::fprintf(stderr, "No OpenGL context can be made current: skipped\n");
+        return TestEnv::SkipExitCode;
+    }
+    TestDrawingHelpers qTest;
+    qTest.m_pContext = &qContext;
+    return QTest::qExec(&qTest, argc, argv);
+}
+
+#include "tst_drawinghelpers.moc"

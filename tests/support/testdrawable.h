@@ -1,0 +1,59 @@
+#pragma once
+// A minimal drawable kind for tests: counts geometry updates, can allow the
+// contour and vector display types, and draws nothing by itself.
+#include "render/drawable/drawable.h"
+
+#include <cfloat>
+
+class CTestDrawable : public CDrawable
+{
+public:
+    CTestDrawable(qint64 nSimulationId, qint64 nViewId, qint64 nItemId, bool bContoursAndVectors = false)
+        : CDrawable(2, nSimulationId, nViewId, nItemId)
+    {
+        if (bContoursAndVectors)
+            m_allowedDisplayTypes << 4 << 6;
+    }
+    void UpdateGeometry() override { ++m_nUpdates; }
+    void Draw(bool) override {}
+    void ExtendBounds(double*, double*, const QMatrix4x4&) override {}
+    void GetPickInfo(const SPickHit&, DVector3D&, IVector3D&, QString&, double& dValue, QString&) override
+    {
+        dValue = DBL_MAX;
+    }
+    void SetBox(const DVector3D& dMin, const DVector3D& dMax)
+    {
+        m_boundsMin = dMin;
+        m_boundsMax = dMax;
+    }
+    void SetValues(double dMin, double dMax)
+    {
+        m_dMinValue = dMin;
+        m_dMaxValue = dMax;
+        m_dMinPoint = DVector3D(1, 2, 3);
+        m_dMaxPoint = DVector3D(4, 5, 6);
+        m_bValuesBuilt = true;
+    }
+    void SetLocalRange(double dMin, double dMax)
+    {
+        m_colormap.m_dLocalMin = dMin;
+        m_colormap.m_dLocalMax = dMax;
+    }
+    void MarkAllBuilt()
+    {
+        m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = m_bVectorsBuilt = m_bColormapBuilt = true;
+    }
+    bool NoneBuilt() const
+    {
+        return !m_bGeometryBuilt && !m_bValuesBuilt && !m_bThresholdBuilt && !m_bVectorsBuilt && !m_bColormapBuilt;
+    }
+    bool AllBuilt() const
+    {
+        return m_bGeometryBuilt && m_bValuesBuilt && m_bThresholdBuilt && m_bVectorsBuilt && m_bColormapBuilt;
+    }
+    void BuildLocalRange(double dMin, double dMax) { UpdateColormapLocalRange(dMin, dMax); }
+    void SetTimeCode(double d) { m_dTimeCode = d; }
+    void SetRevision(qint64 n) { m_nRevision = n; }
+
+    int m_nUpdates = 0;
+};
