@@ -176,10 +176,10 @@ CAnnotationColormap* ISimulation::GetAnnotationColormap(qint64 nViewId, bool bCr
     CAnnotationColormap* pLegend = m_mapAnnotationColormaps.value(nViewId, nullptr);
     if (pLegend || !bCreate)
         return pLegend;
+    // A hidden legend; its size and layout follow once the legend can lay
+    // itself out in a view.
     pLegend = new CAnnotationColormap;
-    pLegend->SetVisible(false);
-    pLegend->SetSize(200, 50);
-    pLegend->UpdateLayout();
+    pLegend->m_bVisible = false;
     m_mapAnnotationColormaps.insert(nViewId, pLegend);
     return pLegend;
 }

@@ -7,7 +7,7 @@
 #include "simulation/moduleinterface.h"
 #include "simulation/simulation.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <algorithm>
 
@@ -83,14 +83,19 @@ void CSimulationManager::AddSimulationToViewer(qint64 nSimulationId, qint64 nVie
         return;
     m_qViewSimulationIds[nView].append(nSimulationId);
 
-    auto* pPanel = new CItemPanel;
-    pPanel->SetViewId(nViewId);
-    pPanel->SetSimulationId(nSimulationId);
-    pPanel->Refresh();
-    ConnectPanel(pPanel);
+    // Panels are widgets: a process without a widget application (a tool,
+    // a test) keeps simulations without them.
+    CItemPanel* pPanel = nullptr;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        pPanel = new CItemPanel;
+        pPanel->SetViewId(nViewId);
+        pPanel->SetSimulationId(nSimulationId);
+        pPanel->Refresh();
+        ConnectPanel(pPanel);
+        CPreferences::Instance().ApplyFontIncToWidget(pPanel, false);
+    }
     m_qItemPanels[nView].append(pPanel);
-    CPreferences::Instance().ApplyFontIncToWidget(pPanel, false);
-    m_qItemPanelDeleted[nView].append(false);
+    m_qItemPanelDeleted[nView].append(pPanel == nullptr);
 
     ++m_qViewCounts[nSimulation];
     m_qSimulations[nSimulation]->UpdateViewItems(nViewId, nSourceViewId);
@@ -133,7 +138,7 @@ void CSimulationManager::RemoveSimulationFromViewer(qint64 nSimulationId, qint64
     bool bLast = false;
     if (nSimulation >= 0) {
         bLast = --m_qViewCounts[nSimulation] == 0;
-        if (bLast) {
+        if (bLast && !m_bDiscarding) {
             ISimulation* pSimulation = m_qSimulations[nSimulation];
             if (pSimulation->IsSaveOnClose() && !pSimulation->GetFileName().isEmpty())
                 if (IModuleInterface* pModule = CModuleInterface::FindModuleById(
@@ -183,6 +188,34 @@ void CSimulationManager::RemoveSimulationFromViewer(qint64 nSimulationId, qint64
             if (Hooks().fRelease)
                 Hooks().fRelease(pProcess);
         }
+    }
+}
+
+void CSimulationManager::DiscardSimulation(qint64 nSimulationId)
+{
+    if (m_qSimulationIds.indexOf(nSimulationId) < 0)
+        return;
+    m_bDiscarding = true;
+    const QVector<qint64> qViews = GetViewerIdsOfSimulation(nSimulationId);
+    for (qint64 nView : qViews)
+        RemoveSimulationFromViewer(nSimulationId, nView);
+    m_bDiscarding = false;
+    // Registered but in no view.
+    const int nIndex = m_qSimulationIds.indexOf(nSimulationId);
+    if (nIndex >= 0) {
+        ISimulation* pSimulation = m_qSimulations[nIndex];
+        CProcess* pProcess = m_qProcesses[nIndex];
+        m_qSimulationIds.remove(nIndex);
+        m_qSimulations.remove(nIndex);
+        m_qProcesses.remove(nIndex);
+        {
+            QMutexLocker qLock(&m_qOutputMutex);
+            m_qOutputLines.remove(nIndex);
+        }
+        m_qViewCounts.remove(nIndex);
+        delete pSimulation;
+        if (pProcess && Hooks().fRelease)
+            Hooks().fRelease(pProcess);
     }
 }
 

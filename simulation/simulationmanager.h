@@ -52,6 +52,9 @@ public:
     void CopySimulationToViewer(qint64 nSimulationId, qint64 nSourceViewId, qint64 nTargetViewId);
     // Deletes the simulation, with its process, after its last view.
     void RemoveSimulationFromViewer(qint64 nSimulationId, qint64 nViewId);
+    // Takes a simulation that failed to open out of every view and deletes
+    // it, without saving it or writing its display file.
+    void DiscardSimulation(qint64 nSimulationId);
     void RemoveViewer(qint64 nViewId);
     bool IsSimulationInViewer(qint64 nViewId, qint64 nSimulationId) const;
     const QVector<qint64>& GetSimulationIdsInViewer(qint64 nViewId) const;
@@ -104,5 +107,6 @@ private:
     QVector<QVector<CItemPanel*>> m_qItemPanels; // owned unless deleted by their owner
     QVector<QVector<bool>> m_qItemPanelDeleted;
     QMutex m_qOutputMutex;
+    bool m_bDiscarding = false;
     const QVector<qint64> m_qEmpty;
 };
