@@ -130,9 +130,15 @@ bool CSimulationFile::Save(const QString& sPath, const QString& sModuleName, ISi
         sFrame.dRotationPoint = DVector3D();
     }
 
-    QDataStream s(&qFile);
-    SimulationFormat::WriteFrame(s, sFrame);
-    if (s.status() != QDataStream::Ok || !qFile.commit()) {
+    QByteArray qBytes;
+    {
+        QDataStream s(&qBytes, QIODevice::WriteOnly);
+        SimulationFormat::WriteFrame(s, sFrame);
+    }
+    // Every step is checked: the save file alone misses a write error that
+    // only shows when its buffer is flushed.
+    if (qFile.write(qBytes) != qBytes.size() || !qFile.flush() || !qFile.commit()) {
+        qFile.cancelWriting();
         pSimulation->SetFileName(sOldFileName);
         UserPrompt()->Critical(Tr(s_szSaveTitle), Tr("Failed to write %1: %2").arg(sPath, qFile.errorString()));
         return false;
