@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QListWidget>
 #include <QRadialGradient>
+#include <QSet>
 #include <QSettings>
 #include <QTableWidgetItem>
 #include <QTreeWidget>
@@ -316,22 +317,27 @@ void CPreferences::SavePasswords()
         qPresent.insert(sKey);
         const QString sPassword = GetString(sKey, QString());
         if (!sPassword.isEmpty()) {
+            // Unchanged passwords are not written again on every save.
+            if (m_qStoredSecrets.value(sKey) == sPassword)
+                continue;
             if (pStore->WriteSecret(sKey, sPassword)) {
-                m_qStoredSecretKeys.insert(sKey);
+                m_qStoredSecrets.insert(sKey, sPassword);
             } else {
-                m_qStoredSecretKeys.remove(sKey);
+                m_qStoredSecrets.remove(sKey);
                 bFailed = true;
             }
-        } else if (m_qStoredSecretKeys.contains(sKey)) {
+        } else if (m_qStoredSecrets.contains(sKey)) {
             pStore->RemoveSecret(sKey);
-            m_qStoredSecretKeys.remove(sKey);
+            m_qStoredSecrets.remove(sKey);
         }
     }
     // Computers removed since the last save or restore.
-    const QSet<QString> qStale = m_qStoredSecretKeys - qPresent;
-    for (const QString& sKey : qStale) {
+    const QStringList qKeys = m_qStoredSecrets.keys();
+    for (const QString& sKey : qKeys) {
+        if (qPresent.contains(sKey))
+            continue;
         pStore->RemoveSecret(sKey);
-        m_qStoredSecretKeys.remove(sKey);
+        m_qStoredSecrets.remove(sKey);
     }
     if (bFailed)
         TellNoCredentialStore();
@@ -364,7 +370,7 @@ void CPreferences::Restore(const QString& sOrganisation, const QString& sApplica
     ICredentialStore* pStore = CredentialStore();
     bool bFoundInClear = false;
     bool bFailed = false;
-    m_qStoredSecretKeys.clear();
+    m_qStoredSecrets.clear();
     for (const QString& sComputer : GetPackKeys("Remote")) {
         const QString sKey = s_sPasswordKey.arg(sComputer);
         const QString sClear = GetString(sKey, QString());
@@ -372,10 +378,10 @@ void CPreferences::Restore(const QString& sOrganisation, const QString& sApplica
         QString sSecret;
         if (pStore->ReadSecret(sKey, sSecret) && !sSecret.isEmpty()) {
             SetString(sKey, sSecret, QString());
-            m_qStoredSecretKeys.insert(sKey);
+            m_qStoredSecrets.insert(sKey, sSecret);
         } else if (!sClear.isEmpty()) {
             if (pStore->WriteSecret(sKey, sClear))
-                m_qStoredSecretKeys.insert(sKey);
+                m_qStoredSecrets.insert(sKey, sClear);
             else
                 bFailed = true;
         }

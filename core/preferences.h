@@ -9,7 +9,7 @@
 
 #include <QBrush>
 #include <QColor>
-#include <QSet>
+#include <QHash>
 #include <QStringList>
 #include <QVector>
 
@@ -130,7 +130,7 @@ private:
     QVector<QColor> m_qBackgroundPresets;
     QBrush m_qBackgroundBrush;
     SAccelerator m_sAccelerators[NavigationActionCount][AcceleratorPresetCount];
-    // Remote computer keys whose password this instance knows to be in the
-    // credential store; bookkeeping of the store, not copied by operator=.
-    QSet<QString> m_qStoredSecretKeys;
+    // The passwords this instance knows to be in the credential store, by
+    // key; bookkeeping of the store, not copied by operator=.
+    QHash<QString, QString> m_qStoredSecrets;
 };

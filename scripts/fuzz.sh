@@ -6,7 +6,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${ORVIK_FUZZ_SECONDS:-30}"
 build="${ORVIK_FUZZ_BUILD_DIR:-$here/build-fuzz}"
 export CCACHE_BASEDIR="$here"
-cmake -S "$here/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S "$here/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$build" -j "$(nproc)"
 targets=$(find "$build" -maxdepth 1 -type f -executable -name 'fuzz_*' | sort)

@@ -1,5 +1,21 @@
 #include "solution/solutionio.h"
 
+#include "core/debuglog.h"
+#include "grid/gridmanager.h"
+#include "grid/largearray.h"
+#include "solution/solution.h"
+#include "solution/solutionmanager.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 bool IsSolutionType(int nCode)
@@ -287,4 +303,599 @@ qint64 QFileHeaderOffset(const SSolutionSizeMatch& qLayout, const QVector<SSolut
   if (!IsQFileType(qLayout.m_nCode) || !IsValidLayout(qLayout, qBlocks) || nBlock < 0 || nBlock >= qBlocks.size())
     return -1;
   return BlockStart(qLayout, qBlocks, nBlock).Add(qLayout.m_nMarkerWidth).Value();
+}
+
+// ---------------------------------------------------------------------------
+// Probing and reading
+
+
+namespace {
+
+void LogError(const QString& sText)
+{
+  CDebugLog::Instance().Print(sText, 0, false, false);
+}
+
+int CodeOfKind(bool bDouble, bool bMultiBlock, bool bQFile, bool bFunctionFile, bool bBlankedGrid,
+               bool bUnblankedGrid, bool b3D, bool bFramed)
+{
+  int nKind = -1;
+  if (bQFile)
+    nKind = 0;
+  else if (bFunctionFile)
+    nKind = 1;
+  else if (bBlankedGrid)
+    nKind = 2;
+  else if (bUnblankedGrid)
+    nKind = 3;
+  if (nKind < 0)
+    return 0;
+  return FirstSolutionFileType + (b3D ? 0 : 32) + (bDouble ? 0 : 16) + 4 * nKind + (bFramed ? 0 : 2) +
+         (bMultiBlock ? 0 : 1);
+}
+
+// Opens a regular file for reading, never waiting on a pipe or device that
+// has taken the name; -1 for anything else.
+int OpenRegularFile(const QString& sFileName, qint64* pSize = nullptr)
+{
+  const int nFd = ::open(QFile::encodeName(sFileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (nFd < 0)
+    return -1;
+  struct stat qStat;
+  if (fstat(nFd, &qStat) != 0 || !S_ISREG(qStat.st_mode))
+  {
+    ::close(nFd);
+    return -1;
+  }
+  fcntl(nFd, F_SETFL, fcntl(nFd, F_GETFL) & ~O_NONBLOCK);
+  if (pSize)
+    *pSize = qStat.st_size;
+  return nFd;
+}
+
+// Read-only stdio stream over a regular file that closes itself.
+class CInputFile
+{
+public:
+  explicit CInputFile(const QString& sFileName) : m_pFile(nullptr)
+  {
+    const int nFd = OpenRegularFile(sFileName, &m_nSize);
+    if (nFd >= 0)
+    {
+      m_pFile = fdopen(nFd, "rb");
+      if (!m_pFile)
+        ::close(nFd);
+    }
+    if (!m_pFile)
+      m_nSize = -1;
+  }
+  ~CInputFile()
+  {
+    if (m_pFile)
+      std::fclose(m_pFile);
+  }
+  CInputFile(const CInputFile&) = delete;
+  CInputFile& operator=(const CInputFile&) = delete;
+
+  FILE* Get() const { return m_pFile; }
+  bool IsOpen() const { return m_pFile != nullptr; }
+  // -1 for anything but a regular file.
+  qint64 Size() const { return m_nSize; }
+
+private:
+  FILE* m_pFile;
+  qint64 m_nSize = -1;
+};
+
+// Reads the block count and dimension records of a file under one layout and
+// accepts them only when every value is within the limits, the record
+// markers read agree, and the file has exactly the size they imply.
+bool ReadBlocksUnderLayout(const CInputFile& qFile, int nCode, const SPlot3DFileFormat& sFormat,
+                           QVector<SSolutionBlockSize>& qBlocks)
+{
+  qBlocks.clear();
+  FILE* pFile = qFile.Get();
+  const qint64 nFileSize = qFile.Size();
+  if (!pFile || nFileSize <= 0 || std::fseek(pFile, 0, SEEK_SET) != 0)
+    return false;
+  const int I = sFormat.m_nIntegerSize == 8 ? 8 : 4;
+  const int M = sFormat.m_nRecordMarkerSize;
+  const bool bFramed = M == 4 || M == 8;
+  if (bFramed != HasRecordMarkersSolutionType(nCode))
+    return false;
+  const int h = SolutionHeaderIntegerCount(nCode);
+
+  qint64 nBlocks = 1;
+  if (IsMultiBlockSolutionType(nCode))
+  {
+    if (bFramed)
+    {
+      const qint64 nOpen = ReadPlot3DRecordMarker(pFile, sFormat);
+      nBlocks = ReadPlot3DInteger(pFile, sFormat, -1);
+      const qint64 nClose = ReadPlot3DRecordMarker(pFile, sFormat);
+      if (nOpen != I || nClose != I)
+        return false;
+    }
+    else
+      nBlocks = ReadPlot3DInteger(pFile, sFormat, -1);
+    if (nBlocks < 1 || nBlocks > MaxSolutionBlockCount)
+      return false;
+  }
+  const qint64 nRecord = nBlocks * h * I;  // at most 10000 * 4 * 8
+  if (nRecord > nFileSize)
+    return false;
+  if (bFramed && ReadPlot3DRecordMarker(pFile, sFormat) != nRecord)
+    return false;
+
+  // One read for the whole record: at most 10000 x 4 integers of 8 bytes.
+  const qint64 nCount = nBlocks * h;
+  QByteArray qRaw(int(nRecord), Qt::Uninitialized);
+  if (std::fread(qRaw.data(), 1, size_t(nRecord), pFile) != size_t(nRecord))
+    return false;
+  QVector<qint64> qValues(static_cast<int>(nCount));
+  for (qint64 n = 0; n < nCount; ++n)
+  {
+    if (I == 8)
+    {
+      qint64 v;
+      std::memcpy(&v, qRaw.constData() + 8 * n, 8);
+      qValues[int(n)] = sFormat.m_bSwap ? qint64(__builtin_bswap64(quint64(v))) : v;
+    }
+    else
+    {
+      qint32 v;
+      std::memcpy(&v, qRaw.constData() + 4 * n, 4);
+      qValues[int(n)] = sFormat.m_bSwap ? qint32(__builtin_bswap32(quint32(v))) : v;
+    }
+  }
+  const bool b3D = IsThreeDimensionalSolutionType(nCode);
+  const bool bFunction = IsFunctionFileType(nCode);
+  qBlocks.reserve(int(nBlocks));
+  for (qint64 b = 0; b < nBlocks; ++b)
+  {
+    const qint64* p = qValues.constData() + b * h;
+    SSolutionBlockSize qBlock;
+    qBlock.m_nI = p[0];
+    qBlock.m_nJ = p[1];
+    qBlock.m_nK = b3D ? p[2] : 1;
+    qBlock.m_nVariables = bFunction ? p[h - 1] : 0;
+    qBlocks.append(qBlock);
+  }
+  // The prediction refuses dimensions, counts and sizes outside the limits.
+  if (PredictSolutionFileSize(nCode, qBlocks, I, bFramed ? M : 0) != nFileSize)
+  {
+    qBlocks.clear();
+    return false;
+  }
+  return true;
+}
+
+SPlot3DFileFormat FormatFor(int nCode, int nIntegerWidth, int nMarkerWidth, bool bSwap)
+{
+  SPlot3DFileFormat sFormat = GetSolutionTypeFormat(nCode);
+  sFormat.m_nIntegerSize = qint8(nIntegerWidth);
+  sFormat.m_nRecordMarkerSize = qint8(nMarkerWidth);
+  sFormat.m_bSwap = bSwap;
+  return sFormat;
+}
+
+bool ProbeLayouts(const QString& sFileName, int nCode, bool bFramed)
+{
+  if (nCode == 0)
+    return false;
+  CInputFile qFile(sFileName);
+  if (!qFile.IsOpen())
+    return false;
+  QVector<SSolutionBlockSize> qBlocks;
+  const QVector<int> qMarkers = bFramed ? QVector<int>{4, 8} : QVector<int>{0};
+  for (int M : qMarkers)
+    for (int I : {4, 8})
+      for (bool bSwap : {false, true})
+      {
+        const SPlot3DFileFormat sFormat = FormatFor(nCode, I, M, bSwap);
+        if (ReadBlocksUnderLayout(qFile, nCode, sFormat, qBlocks))
+        {
+          CGridManager::Instance()->setCachedFileFormat(sFileName, sFormat);
+          return true;
+        }
+      }
+  return false;
+}
+
+// The file's code, layout and blocks, read afresh from its header under the
+// cached layout. False when the file is not a solution file or its header
+// no longer matches its size.
+bool ReadLayout(const QString& sFileName, int& nCode, SPlot3DFileFormat& sFormat, QVector<SSolutionBlockSize>& qBlocks)
+{
+  nCode = DetectSolutionFileType(sFileName);
+  if (nCode == 0)
+    return false;
+  sFormat = CGridManager::Instance()->getFileFormat(sFileName);
+  if (!sFormat.m_bValid || sFormat.m_nASCII != 0)
+    sFormat = GetSolutionTypeFormat(nCode);
+  // The blocks read last time serve while the file keeps the size they imply.
+  CSolutionManager* pManager = CSolutionManager::Instance();
+  qBlocks = pManager->GetCachedFileBlocks(sFileName);
+  if (!qBlocks.isEmpty())
+  {
+    const qint64 nPredicted = PredictSolutionFileSize(nCode, qBlocks, sFormat.m_nIntegerSize,
+                                                      sFormat.m_nRecordMarkerSize);
+    const QFileInfo qFileInfo(sFileName);
+    if (nPredicted > 0 && qFileInfo.isFile() && qFileInfo.size() == nPredicted)
+      return true;
+  }
+  CInputFile qFile(sFileName);
+  if (!qFile.IsOpen() || !ReadBlocksUnderLayout(qFile, nCode, sFormat, qBlocks))
+    return false;
+  pManager->SetCachedFileBlocks(sFileName, qBlocks);
+  return true;
+}
+
+int DimensionsOf(int nCode)
+{
+  return IsThreeDimensionalSolutionType(nCode) ? 3 : 2;
+}
+
+// Variables per point of a block as the readers offer them.
+qint64 VariablesOf(int nCode, const SSolutionBlockSize& qBlock)
+{
+  if (IsQFileType(nCode))
+    return DimensionsOf(nCode) == 3 ? 5 : 4;
+  if (IsFunctionFileType(nCode))
+    return qBlock.m_nVariables;
+  if (IsBlankedGridSolutionType(nCode))
+    return 4;
+  return IsUnblankedGridSolutionType(nCode) ? 3 : 0;
+}
+
+// Reads exactly nBytes at nOffset; false on a short read.
+bool ReadFully(int nFd, void* pData, qint64 nBytes, qint64 nOffset)
+{
+  char* p = static_cast<char*>(pData);
+  while (nBytes > 0)
+  {
+    const size_t nChunk = size_t(qMin<qint64>(nBytes, qint64(1) << 30));
+    const ssize_t nRead = pread(nFd, p, nChunk, off_t(nOffset));
+    if (nRead < 0 && errno == EINTR)
+      continue;
+    if (nRead <= 0)
+      return false;
+    p += nRead;
+    nBytes -= nRead;
+    nOffset += nRead;
+  }
+  return true;
+}
+
+class CDescriptor
+{
+public:
+  explicit CDescriptor(const QString& sFileName) : m_nFd(OpenRegularFile(sFileName)) {}
+  ~CDescriptor()
+  {
+    if (m_nFd >= 0)
+      ::close(m_nFd);
+  }
+  CDescriptor(const CDescriptor&) = delete;
+  CDescriptor& operator=(const CDescriptor&) = delete;
+  int Get() const { return m_nFd; }
+
+private:
+  int m_nFd;
+};
+
+template <typename T>
+void FillValues(T* p, qint64 nCount, T value)
+{
+  for (qint64 n = 0; n < nCount; ++n)
+    p[n] = value;
+}
+
+} // namespace
+
+SPlot3DFileFormat GetSolutionTypeFormat(int nCode)
+{
+  SPlot3DFileFormat sFormat;
+  sFormat.m_bValid = true;
+  sFormat.m_nASCII = 0;
+  sFormat.m_bSwap = false;
+  sFormat.m_nIntegerSize = 4;
+  sFormat.m_nRealSize = IsDoublePrecisionSolutionType(nCode) ? 8 : 4;
+  sFormat.m_nRecordMarkerSize = HasRecordMarkersSolutionType(nCode) ? 4 : 0;
+  sFormat.m_bMultiBlock = IsMultiBlockSolutionType(nCode);
+  sFormat.m_b3D = IsThreeDimensionalSolutionType(nCode);
+  sFormat.m_bBlanking = IsBlankedGridSolutionType(nCode);
+  return sFormat;
+}
+
+bool DetectPlainBinarySolution(const QString& sFileName, bool bDouble, bool bMultiBlock, bool bQFile,
+                               bool bFunctionFile, bool bBlankedGrid, bool bUnblankedGrid, bool b3D)
+{
+  return ProbeLayouts(sFileName,
+                      CodeOfKind(bDouble, bMultiBlock, bQFile, bFunctionFile, bBlankedGrid, bUnblankedGrid, b3D, false),
+                      false);
+}
+
+bool DetectFramedRecordSolution(const QString& sFileName, bool bDouble, bool bMultiBlock, bool bQFile,
+                                bool bFunctionFile, bool bBlankedGrid, bool bUnblankedGrid, bool b3D)
+{
+  return ProbeLayouts(sFileName,
+                      CodeOfKind(bDouble, bMultiBlock, bQFile, bFunctionFile, bBlankedGrid, bUnblankedGrid, b3D, true),
+                      true);
+}
+
+bool ProbeSolutionFileType(const QString& sFileName, int nCode)
+{
+  if (nCode < FirstSolutionFileType || nCode > LastSolutionFileType)
+    return false;
+  const bool bDouble = IsDoublePrecisionSolutionType(nCode);
+  const bool bMulti = IsMultiBlockSolutionType(nCode);
+  const bool bQ = IsQFileType(nCode);
+  const bool bFunction = IsFunctionFileType(nCode);
+  const bool bBlanked = IsBlankedGridSolutionType(nCode);
+  const bool bUnblanked = IsUnblankedGridSolutionType(nCode);
+  const bool b3D = IsThreeDimensionalSolutionType(nCode);
+  if (HasRecordMarkersSolutionType(nCode))
+    return DetectFramedRecordSolution(sFileName, bDouble, bMulti, bQ, bFunction, bBlanked, bUnblanked, b3D);
+  return DetectPlainBinarySolution(sFileName, bDouble, bMulti, bQ, bFunction, bBlanked, bUnblanked, b3D);
+}
+
+int DetectSolutionFileType(const QString& sFileName)
+{
+  CSolutionManager* pManager = CSolutionManager::Instance();
+  const int nCached = pManager->GetCachedFileType(sFileName);
+  if (nCached != 0)
+    return nCached;
+  if (!QFileInfo(sFileName).isFile())
+    return 0;
+  for (int nCode = FirstSolutionFileType; nCode <= LastSolutionFileType; ++nCode)
+  {
+    if (!ProbeSolutionFileType(sFileName, nCode))
+      continue;
+    pManager->SetCachedFileType(sFileName, nCode);
+    CGridManager* pGrids = CGridManager::Instance();
+    if (!pGrids->hasCachedFileFormat(sFileName))
+      pGrids->setCachedFileFormat(sFileName, GetSolutionTypeFormat(nCode));
+    return nCode;
+  }
+  return 0;
+}
+
+QVector<SSolutionBlockSize> ReadSolutionBlocks(const QString& sFileName)
+{
+  int nCode = 0;
+  SPlot3DFileFormat sFormat;
+  QVector<SSolutionBlockSize> qBlocks;
+  if (!ReadLayout(sFileName, nCode, sFormat, qBlocks))
+    qBlocks.clear();
+  return qBlocks;
+}
+
+QVector<IVector3D> ReadSolutionBlockDimensions(const QString& sFileName)
+{
+  CSolutionManager* pManager = CSolutionManager::Instance();
+  QVector<IVector3D> qDimensions = pManager->GetCachedFileDimensions(sFileName);
+  if (!qDimensions.isEmpty())
+    return qDimensions;
+  const QVector<SSolutionBlockSize> qBlocks = ReadSolutionBlocks(sFileName);
+  if (qBlocks.isEmpty())
+    return qDimensions;
+  qDimensions.reserve(qBlocks.size());
+  for (const SSolutionBlockSize& qBlock : qBlocks)
+    qDimensions.append(IVector3D(qBlock.m_nI, qBlock.m_nJ, qBlock.m_nK));
+  pManager->SetCachedFileDimensions(sFileName, qDimensions);
+  return qDimensions;
+}
+
+qint64 ReadSolutionVariableCount(const QString& sFileName)
+{
+  const int nCode = DetectSolutionFileType(sFileName);
+  if (nCode == 0)
+    return 0;
+  if (!IsFunctionFileType(nCode))
+    return VariablesOf(nCode, SSolutionBlockSize());
+  CSolutionManager* pManager = CSolutionManager::Instance();
+  const qint64 nCached = pManager->GetCachedVariableCount(sFileName);
+  if (nCached != 0)
+    return nCached;
+  const QVector<SSolutionBlockSize> qBlocks = ReadSolutionBlocks(sFileName);
+  if (qBlocks.isEmpty())
+    return 0;
+  const qint64 nCount = qBlocks.first().m_nVariables;
+  pManager->SetCachedVariableCount(sFileName, nCount);
+  return nCount;
+}
+
+bool ReadQFileHeader(const QString& sFileName, qint64 nBlock, double* pdHeader)
+{
+  if (!pdHeader)
+    return false;
+  for (int n = 0; n < 4; ++n)
+    pdHeader[n] = 0.0;
+  int nCode = 0;
+  SPlot3DFileFormat sFormat;
+  QVector<SSolutionBlockSize> qBlocks;
+  if (!IsQFileType(DetectSolutionFileType(sFileName)) || !ReadLayout(sFileName, nCode, sFormat, qBlocks))
+    return false;
+  if (nBlock < 0 || nBlock >= qBlocks.size())
+    return false;
+  const SSolutionSizeMatch qLayout{nCode, sFormat.m_nIntegerSize, sFormat.m_nRecordMarkerSize};
+  const qint64 nOffset = QFileHeaderOffset(qLayout, qBlocks, int(nBlock));
+  if (nOffset < 0)
+    return false;
+  CDescriptor qFile(sFileName);
+  if (qFile.Get() < 0)
+    return false;
+  const int R = IsDoublePrecisionSolutionType(nCode) ? 8 : 4;
+  unsigned char qBytes[32];
+  if (!ReadFully(qFile.Get(), qBytes, 4 * R, nOffset))
+    return false;
+  if (sFormat.m_bSwap)
+    SwapBytesArray(qBytes, 4, R);
+  for (int n = 0; n < 4; ++n)
+  {
+    if (R == 8)
+    {
+      double d;
+      std::memcpy(&d, qBytes + 8 * n, 8);
+      pdHeader[n] = d;
+    }
+    else
+    {
+      float f;
+      std::memcpy(&f, qBytes + 4 * n, 4);
+      pdHeader[n] = double(f);
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- CSolutionIO
+
+CSolutionIO::CSolutionIO() = default;
+
+CSolutionIO::~CSolutionIO() = default;
+
+void CSolutionIO::TaskFinished(qlonglong, TaskStatus_e eStatus)
+{
+  m_eTaskStatus = eStatus;
+}
+
+TaskStatus_e CSolutionIO::ReadPlot3DSolution(CSolution* pSolution)
+{
+  if (!pSolution)
+    return TaskFailed;
+  const QString sFileName = pSolution->GetFileName();
+  const int nCode = DetectSolutionFileType(sFileName);
+  if (nCode == 0)
+    return TaskFailed;
+  const qint64 nBlock = pSolution->GetFileIndex();
+  const qint64 nVariable = pSolution->GetVariableIndex();
+
+  const bool bDouble = IsDoublePrecisionSolutionType(nCode);
+  if ((bDouble ? 1 : 0) != pSolution->GetPrecisionCode())
+  {
+    LogError("Invalid solution precision");
+    return TaskFailed;
+  }
+
+  // The header is read again, under the cached layout, and must still agree
+  // with the file's size, so every count below is checked against the file.
+  int nLayoutCode = 0;
+  SPlot3DFileFormat sFormat;
+  QVector<SSolutionBlockSize> qBlocks;
+  if (!ReadLayout(sFileName, nLayoutCode, sFormat, qBlocks))
+    qBlocks.clear();
+  if (nBlock < 0 || nBlock >= qBlocks.size())
+  {
+    LogError(QString("Invalid File Index: %1 of %2").arg(nBlock + 1).arg(qBlocks.size()));
+    return TaskFailed;
+  }
+  const SSolutionBlockSize& qBlock = qBlocks.at(int(nBlock));
+  const qint64 nVariables = VariablesOf(nCode, qBlock);
+
+  if (IVector3D(qBlock.m_nI, qBlock.m_nJ, qBlock.m_nK) != pSolution->GetDimensions())
+  {
+    LogError("Warning: Solution Dimensions dont match");
+    return TaskFailed;
+  }
+  const qint64 nPoints = qBlock.m_nI * qBlock.m_nJ * qBlock.m_nK;
+
+  CDescriptor qFile(sFileName);
+  if (qFile.Get() < 0)
+  {
+    LogError("Unable to open file");
+    return TaskFailed;
+  }
+  if (!pSolution->AllocateValues(nPoints))
+    return TaskOutOfMemory;
+
+  const bool bFlatGrid = (IsBlankedGridSolutionType(nCode) || IsUnblankedGridSolutionType(nCode)) &&
+                         !IsThreeDimensionalSolutionType(nCode);
+  // Values the file does not hold: the blanking of a grid without blanking
+  // is 1 everywhere, the third coordinate of a 2-D grid 0. They are handed
+  // over as integers, so that integer-coded storage holds them as codes.
+  if ((IsUnblankedGridSolutionType(nCode) && nVariable == 3) || (bFlatGrid && nVariable == 2))
+  {
+    qint32* pConstant = AllocateLargeArrayOf<qint32>(nPoints);
+    if (!pConstant)
+    {
+      pSolution->Unload();
+      return TaskOutOfMemory;
+    }
+    FillValues(pConstant, nPoints, qint32(nVariable == 3 ? 1 : 0));
+    pSolution->SetValuesFromIntegers(pConstant, nPoints);
+    FreeLargeArrayOf(pConstant, nPoints);
+    return TaskSucceeded;
+  }
+
+  if (nVariable < 0 || nVariable >= nVariables)
+  {
+    LogError(QString("Invalid Solution Index: %1 of %2").arg(nVariable + 1).arg(nVariables));
+    return TaskFailed;
+  }
+
+  const SSolutionSizeMatch qLayout{nCode, sFormat.m_nIntegerSize, sFormat.m_nRecordMarkerSize};
+  const qint64 nOffset = SolutionValueOffset(qLayout, qBlocks, int(nBlock), int(nVariable));
+  if (nOffset < 0)
+  {
+    LogError("failed to seek file");
+    return TaskFailed;
+  }
+
+  if (IsBlankedGridSolutionType(nCode) && nVariable == 3)
+  {
+    const int I = sFormat.m_nIntegerSize == 8 ? 8 : 4;
+    unsigned char* pBuffer = AllocateLargeArrayOf<unsigned char>(nPoints * I);
+    if (!pBuffer)
+    {
+      pSolution->Unload();
+      return TaskOutOfMemory;
+    }
+    TaskStatus_e eStatus = TaskFailed;
+    if (ReadFully(qFile.Get(), pBuffer, nPoints * I, nOffset))
+    {
+      if (sFormat.m_bSwap)
+        SwapBytesArray(pBuffer, nPoints, I);
+      // Turned in place into 32-bit 0/1 flags: entry n is written after the
+      // wider entries it overlaps have been read.
+      qint32* pFlags = reinterpret_cast<qint32*>(pBuffer);
+      for (qint64 n = 0; n < nPoints; ++n)
+      {
+        bool bSet;
+        if (I == 8)
+        {
+          qint64 v;
+          std::memcpy(&v, pBuffer + 8 * n, 8);
+          bSet = v != 0;
+        }
+        else
+        {
+          qint32 v;
+          std::memcpy(&v, pBuffer + 4 * n, 4);
+          bSet = v != 0;
+        }
+        pFlags[n] = bSet ? 1 : 0;
+      }
+      pSolution->SetValuesFromIntegers(pFlags, nPoints);
+      eStatus = TaskSucceeded;
+    }
+    FreeLargeArrayOf(pBuffer, nPoints * I);
+    return eStatus;
+  }
+
+  const int R = bDouble ? 8 : 4;
+  void* pValues = bDouble ? static_cast<void*>(pSolution->GetDoubleValues())
+                          : static_cast<void*>(pSolution->GetFloatValues());
+  if (!pValues)
+    return TaskOutOfMemory;
+  posix_fadvise(qFile.Get(), off_t(nOffset), off_t(nPoints * R), POSIX_FADV_SEQUENTIAL);
+  if (!ReadFully(qFile.Get(), pValues, nPoints * R, nOffset))
+  {
+    LogError("Failed to read from file");
+    return TaskFailed;
+  }
+  if (sFormat.m_bSwap)
+    SwapBytesArray(pValues, nPoints, R);
+  return TaskSucceeded;
 }

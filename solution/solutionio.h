@@ -1,7 +1,8 @@
 #pragma once
-// PLOT3D solution files: the type codes, and the size and offset arithmetic
-// by which a file's code and binary layout are recognised from its exact
-// size and where each block's values lie.
+// PLOT3D solution files: the type codes, the size and offset arithmetic by
+// which a file's code and binary layout are recognised from its exact size
+// and where each block's values lie, the probes and header readers built on
+// it, and CSolutionIO, which loads one variable of one block.
 //
 // A solution file is a Q file (a header of four reals per block, then five
 // variables per point, four in 2-D), a function file (the variable count is
@@ -11,6 +12,11 @@
 // kind 0 Q file, 1 function file, 2 grid with blanking, 3 grid without.
 // The integer width, the record-marker width and the byte order of a file
 // are not part of its code; the size arithmetic finds the first two.
+#include "core/geometry.h"
+#include "core/task.h"
+#include "modules/plot3d/plot3drecord.h"
+
+#include <QString>
 #include <QVector>
 #include <QtGlobal>
 
@@ -96,3 +102,64 @@ qint64 SolutionValueOffset(const SSolutionSizeMatch& qLayout, const QVector<SSol
 // the layout is not a valid Q file layout for these blocks or the index is
 // out of range.
 qint64 QFileHeaderOffset(const SSolutionSizeMatch& qLayout, const QVector<SSolutionBlockSize>& qBlocks, int nBlock);
+
+// ---------------------------------------------------------------------------
+// Probing and reading solution files. The probes read only headers and
+// decide by the exact file size; what they learn is cached per file name
+// (code, dimensions and variable count by the solution manager, the binary
+// layout by the grid manager's format cache, which grid and solution files
+// share).
+
+
+class CSolution;
+
+// The layout a code alone implies: 4-byte integers, native byte order, the
+// code's real width, 4-byte markers for framed codes.
+SPlot3DFileFormat GetSolutionTypeFormat(int nCode);
+
+// The file's code, 48 to 111, or 0 when no variant fits (not cached then).
+int DetectSolutionFileType(const QString& sFileName);
+// Runs the probe of one code.
+bool ProbeSolutionFileType(const QString& sFileName, int nCode);
+// Probes of one kind of file under every integer width, marker width and
+// byte order; a success stores the layout found in the format cache.
+bool DetectPlainBinarySolution(const QString& sFileName, bool bDouble, bool bMultiBlock, bool bQFile,
+                               bool bFunctionFile, bool bBlankedGrid, bool bUnblankedGrid, bool b3D);
+bool DetectFramedRecordSolution(const QString& sFileName, bool bDouble, bool bMultiBlock, bool bQFile,
+                                bool bFunctionFile, bool bBlankedGrid, bool bUnblankedGrid, bool b3D);
+
+// (i, j, k) per block in file order, k = 1 for 2-D; empty when the file is
+// not a solution file or cannot be read.
+QVector<IVector3D> ReadSolutionBlockDimensions(const QString& sFileName);
+// Every block as the file's header describes it, with function files' own
+// variable counts; empty when the file is not a solution file, cannot be
+// read, or no longer has the size its header implies.
+QVector<SSolutionBlockSize> ReadSolutionBlocks(const QString& sFileName);
+// Variables per point: Q files 5 (4 in 2-D), function files the first
+// block's count, grid layouts 4 with blanking, else 3; 0 for no file.
+qint64 ReadSolutionVariableCount(const QString& sFileName);
+// The four header reals of block nBlock (from 0) of a Q file; false with
+// four zeros for anything else.
+bool ReadQFileHeader(const QString& sFileName, qint64 nBlock, double* pdHeader);
+
+// Reads solution values for one load: load operations create one on the stack.
+class CSolutionIO : public CTaskCreator
+{
+  Q_OBJECT
+public:
+  CSolutionIO();
+  ~CSolutionIO() override;
+
+  // Fills a structured storage solution with its variable of its block:
+  // 0 read, 2 the value array cannot be allocated, 3 failed (the values are
+  // then left unusable; the caller frees them).
+  TaskStatus_e ReadPlot3DSolution(CSolution* pSolution);
+
+  TaskStatus_e GetTaskStatus() const { return m_eTaskStatus; }
+
+public slots:
+  void TaskFinished(qlonglong nTaskId, TaskStatus_e eStatus) override;
+
+private:
+  TaskStatus_e m_eTaskStatus = NotLoaded;
+};

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QProcess>
 #include <QRadialGradient>
 #include <QSettings>
@@ -269,6 +270,24 @@ private slots:
         QCOMPARE(qLoose.font(0).pointSize(), 11);
         QVERIFY(!qLoose.data(1, Qt::FontRole).isValid());
 
+        QTreeWidget qTree;
+        qTree.setColumnCount(2);
+        qTree.headerItem()->setFont(1, qEight);
+        auto* pTop = new QTreeWidgetItem(&qTree);
+        auto* pNested = new QTreeWidgetItem(pTop);
+        pTop->setFont(1, qEight);
+        pNested->setFont(0, qEight);
+        p.ApplyFontIncToTree(&qTree, true);
+        QCOMPARE(qTree.headerItem()->font(1).pointSize(), 11);
+        QCOMPARE(pTop->font(1).pointSize(), 11);
+        QCOMPARE(pNested->font(0).pointSize(), 8); // children of top-level items are not visited
+
+        QListWidget qList;
+        qList.addItem("a");
+        qList.item(0)->setFont(qEight);
+        p.ApplyFontIncToList(&qList, true);
+        QCOMPARE(qList.item(0)->font().pointSize(), 11);
+
         QTreeWidget qEmptyTree;
         qEmptyTree.setColumnCount(0);
         auto* pInTree = new QTreeWidgetItem(&qEmptyTree);
@@ -372,6 +391,12 @@ private slots:
         p.AddRemoteComputer("b", "h", 0, "u", 0, "two", "");
         p.Save("Tamrel", "Orvik");
         QCOMPARE(qMemory.m_qSecrets.size(), 2);
+        p.Save("Tamrel", "Orvik"); // nothing changed: nothing written
+        QCOMPARE(qMemory.m_nWrites, 2);
+        p.SetString("Remote.2.Password", "three", "");
+        p.Save("Tamrel", "Orvik");
+        QCOMPARE(qMemory.m_nWrites, 3);
+        QCOMPARE(qMemory.m_qSecrets.value("Remote.2.Password"), QString("three"));
         p.RemoveRemoteComputer(2);
         p.SetString("Remote.1.Password", "", "");
         p.SetInt("Remote.1.AuthenticationType", 1, 0);

@@ -15,6 +15,7 @@ public:
     {
         if (!m_bAvailable)
             return false;
+        ++m_nWrites;
         m_qSecrets.insert(sKey, sSecret);
         return true;
     }
@@ -34,5 +35,6 @@ public:
     }
 
     bool m_bAvailable = true;
+    int m_nWrites = 0;
     QHash<QString, QString> m_qSecrets;
 };

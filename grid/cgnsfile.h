@@ -1,0 +1,97 @@
+#pragma once
+// The one place that calls the CGNS library. Reads into the library's own
+// integer type and widens to 64 bits; sizes the library reports are checked
+// (never negative) and requests that do not fit the library's integer type are
+// refused, so callers size their buffers from checked counts only. A handle
+// that failed to open is never used, and is closed exactly once. The library
+// is used by one thread at a time: an open file holds a process-wide lock
+// until it is closed (open one file at a time per thread, close it on the
+// thread that opened it).
+
+#include <QString>
+#include <QVector>
+
+class CCGNSFile
+{
+public:
+    // Element type, data type and location codes of the library.
+    enum : int
+    {
+        ElementNode = 2, ElementBar2 = 3, ElementTri3 = 5, ElementQuad4 = 7, ElementTetra4 = 10,
+        ElementPyra5 = 12, ElementPenta6 = 14, ElementHexa8 = 17, ElementMixed = 20, ElementNGon = 22,
+        ElementNFace = 23,
+        DataRealSingle = 3, DataRealDouble = 4,
+        LocationFaceCenter = 4,
+        PointSetPointRange = 4
+    };
+
+    struct SSection
+    {
+        QString m_sName;
+        int m_nType = 0;
+        qint64 m_nStart = 0;
+        qint64 m_nEnd = 0;
+        // end - start + 1, or 0 when end lies below start.
+        qint64 ElementCount() const { return m_nEnd >= m_nStart ? m_nEnd - m_nStart + 1 : 0; }
+    };
+
+    struct SBoco
+    {
+        QString m_sName;
+        int m_nPointSetType = 0;
+        qint64 m_nPointCount = 0;
+        qint64 m_nNormalListSize = 0;
+    };
+
+    CCGNSFile() = default;
+    ~CCGNSFile();
+    CCGNSFile(const CCGNSFile&) = delete;
+    CCGNSFile& operator=(const CCGNSFile&) = delete;
+
+    // Opens read-only (the name in the local 8-bit encoding).
+    bool Open(const QString& sFileName);
+    bool IsOpen() const { return m_nHandle >= 0; }
+    // Closes an open file; false when the library fails to close it or when
+    // nothing is open.
+    bool Close();
+    // The library's text for its last error.
+    static QString LastError();
+
+    bool Version(float& fVersion) const;
+    bool BaseCount(int& nCount) const;
+    bool BaseRead(int nBase, QString& sName, int& nCellDim, int& nPhysDim) const;
+    bool ZoneCount(int nBase, int& nCount) const;
+    // Zone name and its first three sizes (vertices, cells, boundary vertices
+    // of an unstructured zone).
+    bool ZoneRead(int nBase, int nZone, QString& sName, qint64 nSizes[3]) const;
+    bool CoordCount(int nBase, int nZone, int& nCount) const;
+    bool CoordInfo(int nBase, int nZone, int nCoord, int& nDataType, QString& sName) const;
+    // Reads values 1..nCount of a coordinate as doubles into pOut.
+    bool CoordRead(int nBase, int nZone, const QString& sName, qint64 nCount, double* pOut) const;
+    bool SectionCount(int nBase, int nZone, int& nCount) const;
+    bool SectionRead(int nBase, int nZone, int nSection, SSection& sSection) const;
+    bool ElementDataSize(int nBase, int nZone, int nSection, qint64& nSize) const;
+    // Reads a typed section's connectivity, exactly nSize entries (its element
+    // data size), into pOut, which must hold nSize 64-bit entries.
+    bool ElementsRead(int nBase, int nZone, int nSection, qint64 nSize, qint64* pOut) const;
+    // The same for MIXED, NGON_n and NFACE_n sections (offsets dropped).
+    bool PolyElementsRead(int nBase, int nZone, int nSection, qint64 nSize, qint64 nElements,
+                          qint64* pOut) const;
+    static bool NodesPerElement(int nType, int& nCount);
+    bool BocoCount(int nBase, int nZone, int& nCount) const;
+    bool BocoInfo(int nBase, int nZone, int nBoco, SBoco& sBoco) const;
+    bool BocoGridLocation(int nBase, int nZone, int nBoco, int& nLocation) const;
+    // The two points of a point range; refused for any other point count.
+    bool BocoReadRange(int nBase, int nZone, int nBoco, const SBoco& sBoco, qint64& nFirst, qint64& nLast) const;
+    bool SolutionCount(int nBase, int nZone, int& nCount) const;
+    bool FieldCount(int nBase, int nZone, int nSolution, int& nCount) const;
+    bool FieldInfo(int nBase, int nZone, int nSolution, int nField, QString& sName) const;
+    // Reads values 1..nCount of a field as doubles into pOut.
+    bool FieldRead(int nBase, int nZone, int nSolution, const QString& sName, qint64 nCount, double* pOut) const;
+
+    // Largest count the library's integer type can carry.
+    static qint64 MaxCount();
+
+private:
+    int m_nHandle = -1;
+};

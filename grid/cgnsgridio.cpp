@@ -1,0 +1,955 @@
+// CGNS grid loading and the CGNS file queries.
+#include "grid/unstructuredgridio.h"
+
+#include "core/debuglog.h"
+#include "grid/cgnsfile.h"
+#include "grid/unstructuredgrid.h"
+#include "modules/plot3d/fvlayout.h"
+
+#include <QDebug>
+
+#include <cstdio>
+#include <new>
+
+namespace {
+
+void Log(const QString& sText, int nLevel)
+{
+    CDebugLog::Instance().Print(sText, nLevel, false, false);
+}
+
+void PrintPolyhedraUnsupported()
+{
+    std::fputs("Polyhedral elements (NGON/NFACE) are unsupported CGNS elements types\n", stdout);
+    std::fflush(stdout);
+}
+
+bool IsVolumeType(int nType)
+{
+    return nType == CCGNSFile::ElementTetra4 || nType == CCGNSFile::ElementPyra5 || nType == CCGNSFile::ElementPenta6
+        || nType == CCGNSFile::ElementHexa8;
+}
+
+bool IsFaceType(int nType)
+{
+    return nType == CCGNSFile::ElementNode || nType == CCGNSFile::ElementBar2 || nType == CCGNSFile::ElementTri3
+        || nType == CCGNSFile::ElementQuad4;
+}
+
+bool IsPolyhedral(int nType)
+{
+    return nType == CCGNSFile::ElementNGon || nType == CCGNSFile::ElementNFace;
+}
+
+template <typename T>
+bool Resize(std::vector<T>& q, qint64 n)
+{
+    try {
+        q.assign(size_t(n), T());
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    return true;
+}
+
+typedef QMap<QString, QVector<QVector<qint64>>> SPatchMap;
+
+// What one file's read needs to know and fill.
+struct SReadContext
+{
+    CUnstructuredGrid* m_pGrid = nullptr;
+    int m_nBase = 1;
+    int m_nZone = 1;
+    qint64 m_nVertexOffset = 0; // vertices of the files before this one
+    qint64 m_nFileVertices = 0; // vertices of this file's zone
+    qint64 m_nNextCell = 0;
+    qint64 m_nCellCount = 0;
+    SPatchMap* m_pPatches = nullptr;
+    QString m_sError;
+};
+
+// Checks and turns a 1-based vertex number of this file into a 0-based one.
+bool TakeVertex(SReadContext& s, qint64& nVertex)
+{
+    if (nVertex < 1 || nVertex > s.m_nFileVertices) {
+        s.m_sError = QString("Vertex number %1 lies outside 1 to %2").arg(nVertex).arg(s.m_nFileVertices);
+        return false;
+    }
+    nVertex -= 1;
+    return true;
+}
+
+bool FillCell(SReadContext& s, qint64* pNodes, int nCount, int nType)
+{
+    if (s.m_nNextCell >= s.m_nCellCount) {
+        s.m_sError = QString("More volume cells than the %1 counted").arg(s.m_nCellCount);
+        return false;
+    }
+    for (int v = 0; v < nCount; ++v)
+        if (!TakeVertex(s, pNodes[v]))
+            return false;
+    SUnstructuredCell& sCell = s.m_pGrid->CellRecords()[size_t(s.m_nNextCell++)];
+    sCell.m_pNodes = pNodes;
+    sCell.m_nNodeCount = nCount;
+    sCell.m_nElementType = nType;
+    sCell.m_nNodeOffset = s.m_nVertexOffset;
+    return true;
+}
+
+// Walks MIXED entries (a type, then that type's vertices). pElement is
+// called once per element that is not polyhedral; entries of a type the
+// library does not know, and elements that run past the data, fail.
+template <typename F>
+bool WalkMixed(SReadContext& s, qint64* pData, qint64 nSize, const QString& sSection, F fElement)
+{
+    qint64 nPos = 0;
+    while (nPos < nSize) {
+        const qint64 nType = pData[nPos];
+        int nNodes = 0;
+        if (IsPolyhedral(int(nType))) {
+            PrintPolyhedraUnsupported();
+            nPos += 1;
+            continue;
+        }
+        if (nType < CCGNSFile::ElementNode || nType > 0xffff || !CCGNSFile::NodesPerElement(int(nType), nNodes)
+            || nNodes < 1) {
+            std::printf("gridio:%d ReadBCAndCellsMixedFormat() %s\n", __LINE__,
+                        CCGNSFile::LastError().toLocal8Bit().constData());
+            std::fflush(stdout);
+            s.m_sError = QString("Unknown element type %1 in MIXED section %2").arg(nType).arg(sSection);
+            return false;
+        }
+        if (nNodes > nSize - nPos - 1) {
+            s.m_sError = QString("Element of type %1 runs past the data of section %2").arg(nType).arg(sSection);
+            return false;
+        }
+        if (!fElement(int(nType), pData + nPos + 1, nNodes))
+            return false;
+        nPos += 1 + nNodes;
+    }
+    return true;
+}
+
+bool ReadPolySection(const CCGNSFile& sFile, SReadContext& s, int nBase, int nZone, int nSection,
+                     const CCGNSFile::SSection& sSection, qint64 nSize, qint64* pOut)
+{
+    if (!sFile.PolyElementsRead(nBase, nZone, nSection, nSize, sSection.ElementCount(), pOut)) {
+        qDebug() << "Failure on reading polygons";
+        s.m_sError = QString("Could not read the elements of section %1").arg(sSection.m_sName);
+        return false;
+    }
+    return true;
+}
+
+bool DataSize(const CCGNSFile& sFile, SReadContext& s, int nBase, int nZone, int nSection, qint64& nSize)
+{
+    if (!sFile.ElementDataSize(nBase, nZone, nSection, nSize)) {
+        qDebug() << "Failure on reading polygons";
+        s.m_sError = QString("Could not read the data size of section %1").arg(nSection);
+        return false;
+    }
+    return true;
+}
+
+// Appends one face per element to the patch (vertex numbers made grid vertex
+// indices).
+bool AppendFace(SReadContext& s, QVector<QVector<qint64>>& qFaces, const qint64* pNodes, int nCount)
+{
+    QVector<qint64> qFace(nCount);
+    for (int v = 0; v < nCount; ++v) {
+        qint64 n = pNodes[v];
+        if (!TakeVertex(s, n))
+            return false;
+        qFace[v] = n + s.m_nVertexOffset;
+    }
+    qFaces.append(qFace);
+    return true;
+}
+
+bool ReadTypedPatches(const CCGNSFile& sFile, SReadContext& s, int nBase, int nZone)
+{
+    int nBocos = 0;
+    int nSections = 0;
+    if (!sFile.BocoCount(nBase, nZone, nBocos) || !sFile.SectionCount(nBase, nZone, nSections))
+        return false;
+    for (int b = 1; b <= nBocos; ++b) {
+        CCGNSFile::SBoco sBoco;
+        int nLocation = 0;
+        if (!sFile.BocoInfo(nBase, nZone, b, sBoco) || !sFile.BocoGridLocation(nBase, nZone, b, nLocation))
+            return false;
+        if (nLocation != CCGNSFile::LocationFaceCenter) {
+            qDebug() << "Check failed: FaceCenter != location. location=" << nLocation << "for BC" << sBoco.m_sName
+                     << "in zone" << nZone;
+            s.m_sError = QString("Boundary condition %1 is not located at face centres").arg(sBoco.m_sName);
+            return false;
+        }
+        if (sBoco.m_nPointSetType != CCGNSFile::PointSetPointRange || sBoco.m_nPointCount != 2) {
+            qDebug() << "Check failed: PointRange check. ptset_type=" << sBoco.m_nPointSetType
+                     << "npnts=" << sBoco.m_nPointCount << "for BC" << sBoco.m_sName << "in zone" << nZone;
+            s.m_sError = QString("Boundary condition %1 is no range of two points").arg(sBoco.m_sName);
+            return false;
+        }
+        qint64 nFirst = 0;
+        qint64 nLast = 0;
+        if (!sFile.BocoReadRange(nBase, nZone, b, sBoco, nFirst, nLast))
+            return false;
+        QVector<QVector<qint64>>& qFaces = (*s.m_pPatches)[sBoco.m_sName];
+        for (int n = 1; n <= nSections; ++n) {
+            CCGNSFile::SSection sSection;
+            if (!sFile.SectionRead(nBase, nZone, n, sSection))
+                return false;
+            if (sSection.m_nEnd < nFirst || sSection.m_nStart > nLast)
+                continue;
+            if (IsPolyhedral(sSection.m_nType)) {
+                PrintPolyhedraUnsupported();
+                continue;
+            }
+            if (!IsFaceType(sSection.m_nType))
+                continue;
+            qint64 nSize = 0;
+            int nNodes = 0;
+            if (!DataSize(sFile, s, nBase, nZone, n, nSize) || !CCGNSFile::NodesPerElement(sSection.m_nType, nNodes))
+                return false;
+            const qint64 nElements = sSection.ElementCount();
+            if (nElements == 0 || nSize == 0)
+                continue;
+            if (nElements > nSize / nNodes) {
+                s.m_sError = QString("Section %1 names more elements than it holds").arg(sSection.m_sName);
+                return false;
+            }
+            std::vector<qint64> qData;
+            if (!Resize(qData, nSize) || !sFile.ElementsRead(nBase, nZone, n, nSize, qData.data()))
+                return false;
+            // Only the elements the boundary condition names: a section may be
+            // shared by several boundary conditions.
+            const qint64 nFrom = qMax(nFirst, sSection.m_nStart) - sSection.m_nStart;
+            const qint64 nTo = qMin(nLast, sSection.m_nEnd) - sSection.m_nStart;
+            for (qint64 e = nFrom; e <= nTo; ++e)
+                if (!AppendFace(s, qFaces, qData.data() + e * nNodes, nNodes))
+                    return false;
+        }
+    }
+    return true;
+}
+
+bool ReadTypedCells(const CCGNSFile& sFile, SReadContext& s, int nBase, int nZone)
+{
+    QString sName;
+    qint64 nSizes[3] = {};
+    int nSections = 0;
+    if (!sFile.ZoneRead(nBase, nZone, sName, nSizes) || !sFile.SectionCount(nBase, nZone, nSections))
+        return false;
+    qint64 nTotal = 0;
+    for (int n = 1; n <= nSections; ++n) {
+        CCGNSFile::SSection sSection;
+        qint64 nSize = 0;
+        if (!sFile.SectionRead(nBase, nZone, n, sSection) || !DataSize(sFile, s, nBase, nZone, n, nSize))
+            return false;
+        nTotal += nSize;
+    }
+    if (nTotal <= 0)
+        return true;
+    std::vector<qint64> qStorage;
+    if (!Resize(qStorage, nTotal)) {
+        s.m_sError = QString("Could not allocate %1 connectivity entries").arg(nTotal);
+        return false;
+    }
+    qint64* pStorage = qStorage.data();
+    qint64 nPos = 0;
+    for (int n = 1; n <= nSections; ++n) {
+        CCGNSFile::SSection sSection;
+        if (!sFile.SectionRead(nBase, nZone, n, sSection))
+            return false;
+        if (IsPolyhedral(sSection.m_nType)) {
+            PrintPolyhedraUnsupported();
+            continue;
+        }
+        const bool bVolume = IsVolumeType(sSection.m_nType);
+        if (!bVolume && sSection.m_nType != CCGNSFile::ElementMixed)
+            continue;
+        qint64 nSize = 0;
+        if (!DataSize(sFile, s, nBase, nZone, n, nSize))
+            return false;
+        if (nSize == 0 || sSection.ElementCount() == 0)
+            continue;
+        if (nSize > nTotal - nPos) {
+            s.m_sError = QString("Section %1 grew while it was read").arg(sSection.m_sName);
+            return false;
+        }
+        if (bVolume) {
+            int nNodes = 0;
+            if (!CCGNSFile::NodesPerElement(sSection.m_nType, nNodes) || nNodes < 1)
+                return false;
+            const qint64 nElements = sSection.ElementCount();
+            if (nElements > nSize / nNodes) {
+                s.m_sError = QString("Section %1 names more elements than it holds").arg(sSection.m_sName);
+                return false;
+            }
+            if (!sFile.ElementsRead(nBase, nZone, n, nSize, pStorage + nPos)) {
+                qDebug() << "Failure on reading polygons";
+                return false;
+            }
+            for (qint64 e = 0; e < nElements; ++e)
+                if (!FillCell(s, pStorage + nPos + e * nNodes, nNodes, sSection.m_nType))
+                    return false;
+            nPos += nElements * nNodes;
+        } else {
+            if (!ReadPolySection(sFile, s, nBase, nZone, n, sSection, nSize, pStorage + nPos))
+                return false;
+            if (!WalkMixed(s, pStorage + nPos, nSize, sSection.m_sName,
+                           [&](int nType, qint64* pNodes, int nNodes) { return FillCell(s, pNodes, nNodes, nType); }))
+                return false;
+            nPos += nSize;
+        }
+    }
+    s.m_pGrid->AddConnectivity(std::move(qStorage));
+    return true;
+}
+
+bool ReadBCAndCellsTypedFormat(const CCGNSFile& sFile, SReadContext& s)
+{
+    int nBases = 0;
+    if (!sFile.BaseCount(nBases))
+        return false;
+    for (int b = 1; b <= nBases; ++b) {
+        QString sName;
+        int nCellDim = 0;
+        int nPhysDim = 0;
+        int nZones = 0;
+        if (!sFile.BaseRead(b, sName, nCellDim, nPhysDim) || !sFile.ZoneCount(b, nZones))
+            return false;
+        for (int z = 1; z <= nZones; ++z) {
+            if (s.m_nZone >= 1 && z != s.m_nZone)
+                continue;
+            if (!ReadTypedPatches(sFile, s, b, z) || !ReadTypedCells(sFile, s, b, z))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool ReadBCAndCellsMixedFormat(const CCGNSFile& sFile, SReadContext& s)
+{
+    const int nBase = s.m_nBase;
+    const int nZone = s.m_nZone;
+    const int nSections = GetCGNSSectionCount(sFile, nBase, nZone);
+    for (int n = 1; n < nSections; ++n) {
+        CCGNSFile::SSection sSection;
+        qint64 nSize = 0;
+        if (!sFile.SectionRead(nBase, nZone, n, sSection) || !DataSize(sFile, s, nBase, nZone, n, nSize))
+            return false;
+        if (nSize == 0)
+            continue;
+        if (sSection.ElementCount() > nSize) {
+            s.m_sError = QString("Section %1 names more elements than it holds").arg(sSection.m_sName);
+            return false;
+        }
+        std::vector<qint64> qData;
+        if (!Resize(qData, nSize)) {
+            s.m_sError = QString("Could not allocate %1 connectivity entries").arg(nSize);
+            return false;
+        }
+        if (sSection.m_nType == CCGNSFile::ElementMixed) {
+            if (!ReadPolySection(sFile, s, nBase, nZone, n, sSection, nSize, qData.data()))
+                return false;
+        } else if (IsPolyhedral(sSection.m_nType)) {
+            PrintPolyhedraUnsupported();
+            continue;
+        } else {
+            // A typed section among MIXED ones: give it the same layout.
+            int nNodes = 0;
+            if (!CCGNSFile::NodesPerElement(sSection.m_nType, nNodes) || nNodes < 1
+                || sSection.ElementCount() > nSize / nNodes)
+                return false;
+            std::vector<qint64> qTyped;
+            if (!Resize(qTyped, nSize) || !sFile.ElementsRead(nBase, nZone, n, nSize, qTyped.data())
+                || !Resize(qData, sSection.ElementCount() * (nNodes + 1)))
+                return false;
+            for (qint64 e = 0; e < sSection.ElementCount(); ++e) {
+                qData[size_t(e * (nNodes + 1))] = sSection.m_nType;
+                for (int v = 0; v < nNodes; ++v)
+                    qData[size_t(e * (nNodes + 1) + 1 + v)] = qTyped[size_t(e * nNodes + v)];
+            }
+            nSize = qint64(qData.size());
+        }
+        QVector<QVector<qint64>>& qFaces = (*s.m_pPatches)[sSection.m_sName];
+        if (!WalkMixed(s, qData.data(), nSize, sSection.m_sName,
+                       [&](int, qint64* pNodes, int nNodes) { return AppendFace(s, qFaces, pNodes, nNodes); }))
+            return false;
+    }
+    if (nSections < 1)
+        return true;
+    // The last section holds the cells.
+    int nBases = 0;
+    int nZones = 0;
+    QString sName;
+    int nCellDim = 0;
+    int nPhysDim = 0;
+    qint64 nSize = 0;
+    CCGNSFile::SSection sSection;
+    if (!sFile.BaseCount(nBases) || !sFile.BaseRead(nBase, sName, nCellDim, nPhysDim)
+        || !sFile.ZoneCount(nBase, nZones) || !DataSize(sFile, s, nBase, nZone, nSections, nSize)
+        || !sFile.SectionRead(nBase, nZone, nSections, sSection))
+        return false;
+    if (nSize == 0)
+        return true;
+    if (sSection.m_nType != CCGNSFile::ElementMixed) {
+        s.m_sError = QString("The cell section %1 is not MIXED").arg(sSection.m_sName);
+        return false;
+    }
+    if (sSection.ElementCount() > nSize) {
+        s.m_sError = QString("Section %1 names more elements than it holds").arg(sSection.m_sName);
+        return false;
+    }
+    std::vector<qint64> qStorage;
+    if (!Resize(qStorage, nSize)) {
+        s.m_sError = QString("Could not allocate %1 connectivity entries").arg(nSize);
+        return false;
+    }
+    if (!ReadPolySection(sFile, s, nBase, nZone, nSections, sSection, nSize, qStorage.data()))
+        return false;
+    if (!WalkMixed(s, qStorage.data(), nSize, sSection.m_sName,
+                   [&](int nType, qint64* pNodes, int nNodes) { return FillCell(s, pNodes, nNodes, nType); }))
+        return false;
+    s.m_pGrid->AddConnectivity(std::move(qStorage));
+    return true;
+}
+
+qint32 ReadCGNSGridFiles(const QStringList& qFiles, SReadContext& s, qint64 nTotalVertices, int nCoordCount,
+                         double* pX, double* pY, double* pZ)
+{
+    s.m_nVertexOffset = 0;
+    const bool bAxes[3] = {true, true, true};
+    for (const QString& sFileName : qFiles) {
+        CCGNSFile sFile;
+        if (!sFile.Open(sFileName)) {
+            Log(QString("Failed to open for reading file: %1").arg(sFileName), 0);
+            return 3;
+        }
+        float fVersion = 0;
+        if (!sFile.Version(fVersion)) {
+            Log(QString("failed to get CGNS version: %1").arg(CCGNSFile::LastError()), 2);
+            return 3;
+        }
+        QString sZone;
+        qint64 nSizes[3] = {};
+        if (!sFile.ZoneRead(s.m_nBase, s.m_nZone, sZone, nSizes))
+            return 3;
+        const qint64 n = nSizes[0];
+        if (n > nTotalVertices - s.m_nVertexOffset) {
+            Log(QString("The vertex count of %1 changed while it was read").arg(sFileName), 0);
+            return 3;
+        }
+        const qint32 eStatus =
+            ReadCGNSCoordinates(sFile, nCoordCount, s.m_nBase, s.m_nZone, n, s.m_nVertexOffset, pX, pY, pZ, bAxes);
+        if (eStatus != 0) {
+            Log(QString("failed to read vertices coordinates from CGNS file: %1").arg(CCGNSFile::LastError()), 2);
+            return eStatus;
+        }
+        s.m_nFileVertices = n;
+        s.m_sError.clear();
+        const bool bRead = IsTypedElementFormat(sFile, s.m_nBase, s.m_nZone) ? ReadBCAndCellsTypedFormat(sFile, s)
+                                                                            : ReadBCAndCellsMixedFormat(sFile, s);
+        if (!bRead) {
+            if (!s.m_sError.isEmpty())
+                Log(s.m_sError, 0);
+            Log(QString("Failed reading bc from file: %1").arg(sFileName), 2);
+            return 3;
+        }
+        if (!sFile.Close())
+            Log(QString("Warning: cg_close failed for file: %1 — %2").arg(sFileName, CCGNSFile::LastError()), 2);
+        s.m_nVertexOffset += n;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool HasThreeCoordinates(const CCGNSFile& sFile, int nBase, int nZone)
+{
+    int nCount = 0;
+    return sFile.CoordCount(nBase, nZone, nCount) && nCount > 2;
+}
+
+int GetCGNSSectionCount(const CCGNSFile& sFile, int nBase, int nZone)
+{
+    int nCount = 0;
+    return sFile.SectionCount(nBase, nZone, nCount) ? nCount : 0;
+}
+
+bool ReadCGNSSectionName(const CCGNSFile& sFile, int nBase, int nZone, int nSection, QString& sName)
+{
+    CCGNSFile::SSection sSection;
+    if (!sFile.SectionRead(nBase, nZone, nSection, sSection))
+        return false;
+    sName = sSection.m_sName;
+    return true;
+}
+
+bool IsTypedElementFormat(const CCGNSFile& sFile, int nBase, int nZone)
+{
+    const int nSections = GetCGNSSectionCount(sFile, nBase, nZone);
+    bool bMixed = false;
+    for (int n = 1; n <= nSections; ++n) {
+        CCGNSFile::SSection sSection;
+        if (!sFile.SectionRead(nBase, nZone, n, sSection)) {
+            qDebug() << "Could not read the last section to determine grid format. Defaulting to Typed-Element format.";
+            return true;
+        }
+        bMixed = bMixed || sSection.m_nType == CCGNSFile::ElementMixed;
+    }
+    return !bMixed;
+}
+
+qint32 ReadCGNSCoordinates(const CCGNSFile& sFile, int nCoordCount, int nBase, int nZone, qint64 nVertexCount,
+                           qint64 nOffset, double* pX, double* pY, double* pZ, const bool bAxes[3])
+{
+    for (int c = 1; c <= nCoordCount; ++c) {
+        int nType = 0;
+        QString sName;
+        if (!sFile.CoordInfo(nBase, nZone, c, nType, sName) || nType != CCGNSFile::DataRealDouble)
+            return 3;
+    }
+    static const char* const s_pNames[3] = {"CoordinateX", "CoordinateY", "CoordinateZ"};
+    double* const pArrays[3] = {pX, pY, pZ};
+    for (int a = 0; a < 3; ++a) {
+        if (!bAxes[a])
+            continue;
+        if (!pArrays[a] || !sFile.CoordRead(nBase, nZone, s_pNames[a], nVertexCount, pArrays[a] + nOffset)) {
+            Log(QString("failed to read coordinates of vertices from CGNS file: %1").arg(CCGNSFile::LastError()), 2);
+            return 3;
+        }
+    }
+    return 0;
+}
+
+qint32 ReadCGNSGridSizes(const QStringList& qFiles, int nBase, int nZone, qint64& nVertices, qint64& nCells,
+                         int& nCoordCount)
+{
+    nVertices = 0;
+    nCells = 0;
+    nCoordCount = 0;
+    bool bFirst = true;
+    for (const QString& sFileName : qFiles) {
+        CCGNSFile sFile;
+        if (!sFile.Open(sFileName)) {
+            Log(QString("Failed to open for reading file: %1").arg(sFileName), 0);
+            return 3;
+        }
+        QString sZone;
+        qint64 nSizes[3] = {};
+        if (!sFile.ZoneRead(nBase, nZone, sZone, nSizes)) {
+            qDebug() << "failed to read zones:" << CCGNSFile::LastError();
+            return 3;
+        }
+        nVertices += nSizes[0];
+        if (bFirst) {
+            if (!HasThreeCoordinates(sFile, nBase, nZone) || !sFile.CoordCount(nBase, nZone, nCoordCount)) {
+                Log(QString("The zone of %1 has fewer than three coordinate arrays").arg(sFileName), 0);
+                return 5;
+            }
+            bFirst = false;
+        }
+        const int nSections = GetCGNSSectionCount(sFile, nBase, nZone);
+        // Every cell needs connectivity: a count above the data is refused
+        // here, before the cell records are sized from it.
+        qint64 nData = 0;
+        qint64 nFileCells = 0;
+        const bool bTyped = IsTypedElementFormat(sFile, nBase, nZone);
+        for (int n = 1; n <= nSections; ++n) {
+            CCGNSFile::SSection sSection;
+            qint64 nSize = 0;
+            if (!sFile.SectionRead(nBase, nZone, n, sSection) || !sFile.ElementDataSize(nBase, nZone, n, nSize))
+                return 3;
+            nData += nSize;
+            if (bTyped && IsVolumeType(sSection.m_nType)) {
+                int nNodes = 0;
+                if (!CCGNSFile::NodesPerElement(sSection.m_nType, nNodes) || nNodes < 1
+                    || sSection.ElementCount() > nSize / nNodes) {
+                    Log(QString("Section %1 of %2 names more elements than it holds").arg(sSection.m_sName, sFileName),
+                        0);
+                    return 3;
+                }
+                nFileCells += sSection.ElementCount();
+            }
+        }
+        if (!bTyped)
+            nFileCells = nSizes[1];
+        if (nFileCells > nData) {
+            Log(QString("The zone of %1 counts more cells than its sections hold").arg(sFileName), 0);
+            return 3;
+        }
+        nCells += nFileCells;
+        if (!sFile.Close()) {
+            Log(QString("failed to close CGNS file: %1").arg(CCGNSFile::LastError()), 2);
+            return 3;
+        }
+    }
+    return 0;
+}
+
+qint32 ReadCGNSUnstructured(IGrid* pGrid)
+{
+    CUnstructuredGrid* pUns = dynamic_cast<CUnstructuredGrid*>(pGrid);
+    if (!pUns)
+        return 5;
+    const QString sName = pGrid->GetFileName();
+    QStringList qFiles;
+    if (sName.endsWith(".cgns", Qt::CaseSensitive)) {
+        qFiles << sName;
+    } else {
+        bool bOpened = false;
+        qFiles = ReadFvlayoutFileQuiet(sName, &bOpened);
+        if (!bOpened)
+            return 3;
+    }
+    SReadContext s;
+    s.m_pGrid = pUns;
+    s.m_nBase = 1;
+    s.m_nZone = pGrid->GetFileIndex() < 1 ? 1 : int(qMin<qint64>(pGrid->GetFileIndex(), 1 << 30));
+    qint64 nVertices = 0;
+    qint64 nCells = 0;
+    int nCoordCount = 0;
+    const qint32 eSizes = ReadCGNSGridSizes(qFiles, s.m_nBase, s.m_nZone, nVertices, nCells, nCoordCount);
+    if (eSizes != 0)
+        return eSizes;
+    if (nVertices <= 0) {
+        Log(QString("No vertices in %1").arg(sName), 0);
+        return 3;
+    }
+    if (!pGrid->AllocatePoints(nVertices)) {
+        Log(QString("failed to assign memory of %1").arg(nVertices), 2);
+        return 2;
+    }
+    pGrid->SetDimensions(IVector3D(nCoordCount, 1, 1));
+    double* pX = pGrid->GetCoordinateArray(0);
+    double* pY = pGrid->GetCoordinateArray(1);
+    double* pZ = pGrid->GetCoordinateArray(2);
+    pUns->GetPatchNames(false).clear();
+    pUns->GetPatchFaces(false).clear();
+    pUns->ResetCells(0);
+    if (!pUns->ResetCells(nCells)) {
+        Log(QString("failed to assign memory of %1 cells").arg(nCells), 2);
+        return 2;
+    }
+    SPatchMap qPatches;
+    s.m_nCellCount = nCells;
+    s.m_pPatches = &qPatches;
+    const qint32 eStatus = ReadCGNSGridFiles(qFiles, s, nVertices, nCoordCount, pX, pY, pZ);
+    if (eStatus != 0) {
+        pUns->ResetCells(0);
+        return eStatus;
+    }
+    pUns->SetCellCount(s.m_nNextCell);
+    // The map keeps its names in increasing order of their character codes.
+    QStringList& qNames = pUns->GetPatchNames(false);
+    QVector<QVector<QVector<qint64>>>& qFaces = pUns->GetPatchFaces(false);
+    for (auto it = qPatches.constBegin(); it != qPatches.constEnd(); ++it) {
+        qNames << it.key();
+        qFaces << it.value();
+    }
+    return 0;
+}
+
+// Queries
+
+bool HasFlowSolution(const QString& sFileName)
+{
+    CCGNSFile sFile;
+    if (!sFile.Open(sFileName)) {
+        Log(QString("HasFlowSolution: Failed to open file: %1").arg(sFileName), 0);
+        return false;
+    }
+    int nBases = 0;
+    if (sFile.BaseCount(nBases))
+        for (int b = 1; b <= nBases; ++b) {
+            int nZones = 0;
+            if (!sFile.ZoneCount(b, nZones))
+                continue;
+            for (int z = 1; z <= nZones; ++z) {
+                int nSols = 0;
+                if (sFile.SolutionCount(b, z, nSols) && nSols > 0)
+                    return true;
+            }
+        }
+    return false;
+}
+
+namespace {
+
+// Patch names of one zone; false when a call fails.
+bool ZonePatchNames(const CCGNSFile& sFile, int nBase, int nZone, QSet<QString>& qNames, bool bStopOnError)
+{
+    if (IsTypedElementFormat(sFile, nBase, nZone)) {
+        int nBocos = 0;
+        if (!sFile.BocoCount(nBase, nZone, nBocos))
+            return !bStopOnError;
+        for (int b = 1; b <= nBocos; ++b) {
+            CCGNSFile::SBoco sBoco;
+            if (sFile.BocoInfo(nBase, nZone, b, sBoco))
+                qNames.insert(sBoco.m_sName);
+            else if (bStopOnError)
+                return false;
+        }
+        return true;
+    }
+    const int nSections = GetCGNSSectionCount(sFile, nBase, nZone);
+    for (int n = 1; n < nSections; ++n) {
+        QString sName;
+        if (ReadCGNSSectionName(sFile, nBase, nZone, n, sName))
+            qNames.insert(sName);
+        else if (bStopOnError)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void ReadCGNSBoundaryList(const QString& sFileName, int nZone, QSet<QString>& qNames)
+{
+    CCGNSFile sFile;
+    if (!sFile.Open(sFileName)) {
+        Log("Failed to open for reading file: " + sFileName, 0);
+        return;
+    }
+    int nBases = 0;
+    if (!sFile.BaseCount(nBases))
+        return;
+    for (int b = 1; b <= nBases; ++b) {
+        int nZones = 0;
+        if (sFile.ZoneCount(b, nZones) && nZone >= 1 && nZones >= nZone)
+            ZonePatchNames(sFile, b, nZone, qNames, false);
+    }
+}
+
+qint32 ReadCGNSBoundaryNames(const QString& sFileName, QSet<QString>& qNames)
+{
+    CCGNSFile sFile;
+    if (!sFile.Open(sFileName)) {
+        Log("Failed to open for reading file: " + sFileName, 0);
+        return 3;
+    }
+    int nBases = 0;
+    if (!sFile.BaseCount(nBases))
+        return 3;
+    for (int b = 1; b <= nBases; ++b) {
+        int nZones = 0;
+        if (!sFile.ZoneCount(b, nZones))
+            return 3;
+        for (int z = 1; z <= nZones; ++z)
+            if (!ZonePatchNames(sFile, b, z, qNames, true))
+                return 3;
+    }
+    if (!sFile.Close()) {
+        Log(QString("failed to close CGNS file: %1").arg(CCGNSFile::LastError()), 2);
+        return 3;
+    }
+    return 0;
+}
+
+QMap<qint32, QString> ReadCGNSZones(const QString& sFileName)
+{
+    QMap<qint32, QString> qZones;
+    CCGNSFile sFile;
+    if (!sFile.Open(sFileName)) {
+        Log("Failed to open for reading file: " + sFileName, 0);
+        return qZones;
+    }
+    int nBases = 0;
+    if (sFile.BaseCount(nBases))
+        for (int b = 1; b <= nBases; ++b) {
+            int nZones = 0;
+            if (!sFile.ZoneCount(b, nZones))
+                continue;
+            for (int z = 1; z <= nZones; ++z) {
+                QString sName;
+                qint64 nSizes[3] = {};
+                if (sFile.ZoneRead(b, z, sName, nSizes))
+                    qZones[z] = sName;
+            }
+        }
+    return qZones;
+}
+
+QStringList ReadCGNSFieldNames(const QString& sFileName)
+{
+    QStringList qNames;
+    CCGNSFile sFile;
+    // Nothing is asked of a file that did not open.
+    if (!sFile.Open(sFileName)) {
+        Log("Failed to open for reading file: " + sFileName, 0);
+        return qNames;
+    }
+    int nFields = 0;
+    if (sFile.FieldCount(1, 1, 1, nFields))
+        for (int f = 1; f <= nFields; ++f) {
+            QString sName;
+            if (sFile.FieldInfo(1, 1, 1, f, sName))
+                qNames << sName;
+        }
+    if (!sFile.Close()) {
+        Log(QString("failed to close CGNS file: %1").arg(CCGNSFile::LastError()), 2);
+        return QStringList();
+    }
+    return qNames;
+}
+
+namespace {
+
+// Coordinate count of base 1, zone 1 of the first file (status 5 below three).
+qint32 CheckCGNSCoordinates(const QStringList& qFiles, int& nCoordCount)
+{
+    nCoordCount = 0;
+    if (qFiles.isEmpty())
+        return 3;
+    CCGNSFile sFile;
+    if (!sFile.Open(qFiles.first())) {
+        Log(QString("Failed to open for reading file: %1").arg(qFiles.first()), 0);
+        return 3;
+    }
+    if (!sFile.CoordCount(1, 1, nCoordCount) || nCoordCount < 3)
+        return 5;
+    if (!sFile.Close()) {
+        Log(QString("failed to close CGNS file: %1").arg(CCGNSFile::LastError()), 2);
+        return 3;
+    }
+    return 0;
+}
+
+// Vertex totals over the files (base 1, zone 1), or -1 when a file fails.
+qint64 ReadCGNSFieldSizes(const QStringList& qFiles)
+{
+    qint64 nTotal = 0;
+    for (const QString& sFileName : qFiles) {
+        CCGNSFile sFile;
+        QString sZone;
+        qint64 nSizes[3] = {};
+        if (!sFile.Open(sFileName)) {
+            Log(QString("Failed to open for reading file: %1").arg(sFileName), 0);
+            return -1;
+        }
+        if (!sFile.ZoneRead(1, 1, sZone, nSizes)) {
+            qDebug() << "failed to read zones:" << CCGNSFile::LastError();
+            return -1;
+        }
+        nTotal += nSizes[0];
+    }
+    return nTotal;
+}
+
+// Reads the requested axes over the files into arrays of nTotal values.
+bool ReadCGNSFieldCoordinates(const QStringList& qFiles, int nCoordCount, qint64 nTotal, double* pX, double* pY,
+                              double* pZ, const bool bAxes[3])
+{
+    qint64 nOffset = 0;
+    for (const QString& sFileName : qFiles) {
+        CCGNSFile sFile;
+        QString sZone;
+        qint64 nSizes[3] = {};
+        if (!sFile.Open(sFileName)) {
+            Log(QString("Failed to open for reading file: %1").arg(sFileName), 0);
+            return false;
+        }
+        if (!sFile.ZoneRead(1, 1, sZone, nSizes) || nSizes[0] > nTotal - nOffset)
+            return false;
+        if (ReadCGNSCoordinates(sFile, nCoordCount, 1, 1, nSizes[0], nOffset, pX, pY, pZ, bAxes) != 0) {
+            Log(QString("failed to read vertices coordinates from CGNS file: %1").arg(CCGNSFile::LastError()), 2);
+            return false;
+        }
+        if (!sFile.Close()) {
+            Log(QString("failed to close CGNS file: %1").arg(CCGNSFile::LastError()), 2);
+            return false;
+        }
+        nOffset += nSizes[0];
+    }
+    return true;
+}
+
+bool ReadFieldValues(const QStringList& qFiles, const QString& sVariable, int nCoordCount,
+                     std::vector<double>& qField)
+{
+    const qint64 nTotal = qint64(qField.size());
+    if (sVariable == "X" || sVariable == "Y" || sVariable == "Z") {
+        const bool bAxes[3] = {sVariable == "X", sVariable == "Y", sVariable == "Z"};
+        double* p = qField.data();
+        return ReadCGNSFieldCoordinates(qFiles, nCoordCount, nTotal, p, p, p, bAxes);
+    }
+    qint64 nOffset = 0;
+    for (const QString& sFileName : qFiles) {
+        CCGNSFile sFile;
+        QString sZone;
+        qint64 nSizes[3] = {};
+        if (!sFile.Open(sFileName)) {
+            Log(QString("Failed to open for reading file: %1").arg(sFileName), 0);
+            return false;
+        }
+        if (!sFile.ZoneRead(1, 1, sZone, nSizes)) {
+            Log("Failed reading vertices amount: " + CCGNSFile::LastError(), 2);
+            return false;
+        }
+        if (nSizes[0] > nTotal - nOffset) {
+            Log(QString("The vertex count of %1 changed while it was read").arg(sFileName), 0);
+            return false;
+        }
+        if (nSizes[0] > 0 && !sFile.FieldRead(1, 1, 1, sVariable, nSizes[0], qField.data() + nOffset)) {
+            Log("Failed reading scalars vertices values: " + CCGNSFile::LastError(), 2);
+            return false;
+        }
+        if (!sFile.Close()) {
+            Log(QString("failed to close CGNS file: %1").arg(CCGNSFile::LastError()), 2);
+            return false;
+        }
+        nOffset += nSizes[0];
+    }
+    return true;
+}
+
+bool AllocateField(const QStringList& qFiles, std::vector<double>& qField, qint64& nTotal)
+{
+    nTotal = ReadCGNSFieldSizes(qFiles);
+    qField.clear();
+    if (nTotal < 0)
+        return false;
+    if (!Resize(qField, nTotal)) {
+        Log(QString("failed to assign memory of %1").arg(nTotal), 2);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadCGNSVertexField(const QStringList& qFiles, const QString& sVariable, std::vector<double>& qField)
+{
+    int nCoordCount = 0;
+    CheckCGNSCoordinates(qFiles, nCoordCount);
+    qint64 nTotal = 0;
+    if (!AllocateField(qFiles, qField, nTotal))
+        return false;
+    return ReadFieldValues(qFiles, sVariable, nCoordCount, qField);
+}
+
+bool ReadCGNSVertexFieldWithGrid(const QStringList& qFiles, const QString& sVariable, IGrid* pGrid,
+                                 std::vector<double>& qField)
+{
+    int nCoordCount = 0;
+    CheckCGNSCoordinates(qFiles, nCoordCount);
+    qint64 nTotal = 0;
+    if (!AllocateField(qFiles, qField, nTotal))
+        return false;
+    // Loading the grid's coordinates does not decide the field's outcome.
+    if (pGrid) {
+        if (!pGrid->AllocatePoints(nTotal)) {
+            Log(QString("failed to assign memory of %1").arg(nTotal), 2);
+        } else if (nCoordCount >= 3) {
+            pGrid->SetDimensions(IVector3D(nCoordCount, 1, 1));
+            const bool bAxes[3] = {true, true, true};
+            ReadCGNSFieldCoordinates(qFiles, nCoordCount, nTotal, pGrid->GetCoordinateArray(0),
+                                     pGrid->GetCoordinateArray(1), pGrid->GetCoordinateArray(2), bAxes);
+        }
+    }
+    return ReadFieldValues(qFiles, sVariable, nCoordCount, qField);
+}

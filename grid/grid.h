@@ -1,0 +1,198 @@
+#pragma once
+// One grid block as the rest of the program sees it (IGrid), and the base
+// CGrid with everything that does not depend on how the points are stored:
+// index arithmetic, counts, ranges, bounds, sample points and the box tree.
+//
+// Index rules (all 64-bit; (ni, nj, nk) dimensions, (oi, oj, ok) origin):
+// linear point index ((k - ok) * nj + (j - oj)) * ni + (i - oi), i fastest;
+// cell counts are the dimensions minus one, a zero replaced by one.
+
+#include "core/geometry.h"
+#include "grid/memoryitem.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+struct SBoxTreeNode;
+
+// (minimum, maximum); the empty range is (largest double, its negative).
+typedef QPair<double, double> SValueRange;
+
+class IGrid : public IDisposable, public CMemoryItem
+{
+public:
+    ~IGrid() override {}
+
+    virtual qint64 GetGridId() const = 0;
+    virtual void SetGridId(qint64 nId) = 0;
+    virtual void CreateGrid() = 0;
+    virtual bool IsGridCreated() const = 0;
+    virtual void SetSource(const QString& sFileName, qint64 nFileIndex, const IVector3D& nDimensions,
+                           const IVector3D& nOrigin, bool bStructured) = 0;
+    virtual bool AllocatePoints(qint64 nCount) = 0;
+    virtual IGrid* GetStorageGrid() = 0;
+    virtual qint32 GetGridType() const { return 0; }
+    virtual QString GetFileName() const = 0;
+    virtual qint64 GetFileIndex() const = 0;
+    virtual qint32 IsDoublePrecision() const = 0;
+    virtual bool IsFlat() const = 0;
+    virtual bool IsVolume() const { return !IsFlat(); }
+    virtual qint64 GetPointCount() const = 0;
+    virtual qint64 GetEdgeCount() const = 0;
+    virtual qint64 GetFaceCount() const = 0;
+    virtual qint64 GetCellCount() const = 0;
+    virtual IVector3D GetDimensions() const = 0;
+    virtual void SetDimensions(const IVector3D& nDimensions) = 0;
+    virtual IVector3D GetCellCounts() const = 0;
+    virtual QStringList& GetPatchNames() = 0;
+    virtual QVector<QVector<QVector<qint64>>>& GetPatchFaces() = 0;
+    virtual IVector3D GetMinIJK() const = 0;
+    virtual IVector3D GetMaxIJK() const = 0;
+    virtual bool IsRightHanded() = 0;
+    virtual IVector3D GetOrigin() const = 0;
+    virtual void SetOrigin(const IVector3D& nOrigin) = 0;
+    virtual DVector3D GetSamplePoint(int nWhich) = 0;
+    virtual QVector<DVector3D> GetSamplePoints() = 0;
+    virtual QVector<IVector3D> GetAxisIJKs() const = 0;
+    virtual bool ContainsIJK(qint64 i, qint64 j, qint64 k) const = 0;
+    virtual bool IsValidIJK(qint64 i, qint64 j, qint64 k) const = 0;
+    virtual qint64 GetLinearCellIndex(qint64 i, qint64 j, qint64 k) const = 0;
+    virtual IVector3D GetIJKOfIndex(qint64 nIndex) const = 0;
+    virtual void GetPoint(qint64 i, qint64 j, qint64 k, DVector3D& dPoint) = 0;
+    virtual void GetPointAt(const IVector3D& nIJK, DVector3D& dPoint) = 0;
+    virtual void GetPointByIndex(qint64 nIndex, DVector3D& dPoint) = 0;
+    virtual void GetCoordinate(qint64 i, qint64 j, qint64 k, DVector3D& dPoint) = 0;
+    virtual void GetCoordinateAt(const IVector3D& nIJK, DVector3D& dPoint) = 0;
+    virtual void GetCoordinateByIndex(qint64 nIndex, DVector3D& dPoint) = 0;
+    virtual DVector3D Point(qint64 i, qint64 j, qint64 k) = 0;
+    virtual DVector3D PointAt(const IVector3D& nIJK) = 0;
+    virtual DVector3D PointByIndex(qint64 nIndex) = 0;
+    virtual void SetPoint(qint64 nIndex, const DVector3D& dPoint) = 0;
+    virtual void GetCellCenter(qint64 i, qint64 j, qint64 k, DVector3D& dCenter) = 0;
+    virtual void GetCellCenterAt(const IVector3D& nIJK, DVector3D& dCenter) = 0;
+    // Mean of the cell's distinct corners; corners within dTolerance on every
+    // axis of an earlier corner count once.
+    virtual DVector3D CellCenter(qint64 i, qint64 j, qint64 k, double dTolerance = 1e-12) = 0;
+    virtual DVector3D CellCenterAt(const IVector3D& nIJK) = 0;
+    virtual void GetCellFaceCorners(const IVector3D& nCell, int nFace, DVector3D& d0, DVector3D& d1,
+                                    DVector3D& d2, DVector3D& d3) = 0;
+    virtual SValueRange GetValueRange(int nAxis, bool bCompute) = 0;
+    virtual SValueRange GetExtentAlongDirection(const DVector3D& dDirection, const IVector3D& nLo,
+                                                const IVector3D& nHi) = 0;
+    virtual void SetValueRange(int nAxis, double dMin, double dMax) = 0;
+    virtual IVector3D GetMinLocation(int nAxis) = 0;
+    virtual IVector3D GetMaxLocation(int nAxis) = 0;
+    virtual void ComputeValueRanges() = 0;
+    virtual void GetRangeBounds(const IVector3D& nLo, const IVector3D& nHi, DVector3D& dMin, DVector3D& dMax,
+                                double dMargin = 0.0) = 0;
+    virtual qint64 FlipIndex(int nAxis, qint64 n) const = 0;
+    virtual QList<IGrid*> GetGridList() = 0;
+    virtual float* GetFloatCoordinateArray(int nAxis) = 0;
+    virtual double* GetCoordinateArray(int nAxis) = 0;
+    virtual void FreeArrays() = 0;
+    virtual QVector<DVector3D> GetPointNormals(const IVector3D& nIJK, int nAxis) = 0;
+    virtual bool GetTrueFlag(int) const = 0;
+    virtual bool GetFalseFlag() const = 0;
+    virtual void BuildBoxTree() = 0;
+    virtual SBoxTreeNode* GetBoxTree() const = 0;
+};
+
+class CGrid : public IGrid
+{
+public:
+    CGrid();
+    ~CGrid() override;
+    CGrid(const CGrid&) = delete;
+    CGrid& operator=(const CGrid&) = delete;
+
+    void Dispose() override;
+
+    qint64 GetGridId() const override { return m_nGridId; }
+    void SetGridId(qint64 nId) override { m_nGridId = nId; }
+    void CreateGrid() override {}
+    bool IsGridCreated() const override { return true; }
+    void SetSource(const QString& sFileName, qint64 nFileIndex, const IVector3D& nDimensions,
+                   const IVector3D& nOrigin, bool bStructured) override;
+    IGrid* GetStorageGrid() override { return this; }
+    QString GetFileName() const override { return m_sFileName; }
+    qint64 GetFileIndex() const override { return m_nFileIndex; }
+    qint32 IsDoublePrecision() const override { return m_nDoublePrecision; }
+    bool IsFlat() const override;
+    qint64 GetPointCount() const override;
+    qint64 GetEdgeCount() const override;
+    qint64 GetFaceCount() const override;
+    qint64 GetCellCount() const override;
+    IVector3D GetDimensions() const override { return m_nDimensions; }
+    void SetDimensions(const IVector3D& nDimensions) override { m_nDimensions = nDimensions; }
+    IVector3D GetCellCounts() const override;
+    QStringList& GetPatchNames() override { return m_qPatchNames; }
+    QVector<QVector<QVector<qint64>>>& GetPatchFaces() override { return m_qPatchFaces; }
+    IVector3D GetMinIJK() const override { return m_nOrigin; }
+    IVector3D GetMaxIJK() const override;
+    bool IsRightHanded() override;
+    IVector3D GetOrigin() const override { return m_nOrigin; }
+    void SetOrigin(const IVector3D& nOrigin) override { m_nOrigin = nOrigin; }
+    DVector3D GetSamplePoint(int nWhich) override;
+    QVector<DVector3D> GetSamplePoints() override;
+    QVector<IVector3D> GetAxisIJKs() const override;
+    bool ContainsIJK(qint64 i, qint64 j, qint64 k) const override;
+    bool IsValidIJK(qint64 i, qint64 j, qint64 k) const override { return ContainsIJK(i, j, k); }
+    qint64 GetLinearCellIndex(qint64 i, qint64 j, qint64 k) const override;
+    IVector3D GetIJKOfIndex(qint64 nIndex) const override;
+    void GetCellCenter(qint64 i, qint64 j, qint64 k, DVector3D& dCenter) override;
+    void GetCellCenterAt(const IVector3D& nIJK, DVector3D& dCenter) override;
+    DVector3D CellCenter(qint64 i, qint64 j, qint64 k, double dTolerance = 1e-12) override;
+    DVector3D CellCenterAt(const IVector3D& nIJK) override;
+    void GetCellFaceCorners(const IVector3D& nCell, int nFace, DVector3D& d0, DVector3D& d1, DVector3D& d2,
+                            DVector3D& d3) override;
+    SValueRange GetValueRange(int nAxis, bool bCompute) override;
+    SValueRange GetExtentAlongDirection(const DVector3D& dDirection, const IVector3D& nLo,
+                                        const IVector3D& nHi) override;
+    void SetValueRange(int nAxis, double dMin, double dMax) override;
+    IVector3D GetMinLocation(int nAxis) override;
+    IVector3D GetMaxLocation(int nAxis) override;
+    void ComputeValueRanges() override;
+    void GetRangeBounds(const IVector3D& nLo, const IVector3D& nHi, DVector3D& dMin, DVector3D& dMax,
+                        double dMargin = 0.0) override;
+    qint64 FlipIndex(int nAxis, qint64 n) const override;
+    QList<IGrid*> GetGridList() override { return QList<IGrid*>() << this; }
+    QVector<DVector3D> GetPointNormals(const IVector3D& nIJK, int nAxis) override;
+    bool GetTrueFlag(int) const override { return true; }
+    bool GetFalseFlag() const override { return false; }
+    void BuildBoxTree() override;
+    SBoxTreeNode* GetBoxTree() const override { return m_pBoxTree; }
+
+    virtual double GetSpanRatio(double a, double b) const { return a / (b - a) + 1.0; }
+
+    // Whether a range still holds the empty marker (relative comparison).
+    static bool IsEmptyRange(const SValueRange& dRange);
+    // a and b equal within a relative 1e-12.
+    static bool IsNearlyEqual(double a, double b);
+
+protected:
+    qint64 LinearIndex(qint64 i, qint64 j, qint64 k) const
+    {
+        return ((k - m_nOrigin.k) * m_nDimensions.j + (j - m_nOrigin.j)) * m_nDimensions.i + (i - m_nOrigin.i);
+    }
+    // Visits the boundary layers of the box [nLo, nHi] (see the face scan in
+    // the geometry queries); points on box edges are visited more than once.
+    template <typename F>
+    static void FaceScan(const IVector3D& nLo, const IVector3D& nHi, F fVisit);
+
+    qint64 m_nGridId = -1;
+    QString m_sFileName;
+    qint64 m_nFileIndex = 0;
+    IVector3D m_nDimensions{0, 0, 0};
+    IVector3D m_nOrigin{1, 1, 1};
+    bool m_bStructured = true;
+    qint32 m_nDoublePrecision = 1;
+    SValueRange m_dRange[3];
+    IVector3D m_nMinLocation[3];
+    IVector3D m_nMaxLocation[3];
+    SBoxTreeNode* m_pBoxTree = nullptr;
+    QStringList m_qPatchNames;
+    QVector<QVector<QVector<qint64>>> m_qPatchFaces;
+};

@@ -1,0 +1,437 @@
+#include "grid/gridfiletype.h"
+
+#include "grid/gridmanager.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+#include <cgnslib.h>
+#include <cstdio>
+
+bool IsDoublePrecisionGridType(qint32 n)
+{
+    return (n >= 2 && n <= 5) || n == 10 || n == 11 || (n >= 14 && n <= 17) || n == 22 || n == 23
+        || (n >= 26 && n <= 29) || (n >= 34 && n <= 37);
+}
+
+bool HasRecordMarkersGridType(qint32 n)
+{
+    switch (n) {
+    case 2: case 3: case 6: case 7: case 14: case 15: case 18: case 19:
+    case 26: case 27: case 30: case 31: case 34: case 35: case 38: case 39:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsPlainBinaryGridType(qint32 n)
+{
+    switch (n) {
+    case 4: case 5: case 8: case 9: case 16: case 17: case 20: case 21:
+    case 28: case 29: case 32: case 33: case 36: case 37: case 40: case 41: case 45:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsASCIIGridType(qint32 n)
+{
+    return (n >= 10 && n <= 13) || (n >= 22 && n <= 25) || n == 44;
+}
+
+bool IsMultiBlockGridType(qint32 n)
+{
+    return n >= 2 && n <= 40 && n % 2 == 0;
+}
+
+bool Is3DGridType(qint32 n)
+{
+    return (n >= 2 && n <= 13) || (n >= 26 && n <= 33);
+}
+
+bool HasBlankingGridType(qint32 n)
+{
+    return n >= 26 && n <= 41;
+}
+
+bool IsStructuredGridType(qint32 n)
+{
+    return n >= 2 && n <= 41;
+}
+
+SPlot3DFileFormat GetGridTypeFormat(qint32 nType)
+{
+    SPlot3DFileFormat s;
+    s.m_bValid = true;
+    s.m_nASCII = IsASCIIGridType(nType) ? 1 : 0;
+    s.m_bSwap = false;
+    s.m_nIntegerSize = 4;
+    s.m_nRealSize = IsDoublePrecisionGridType(nType) ? 8 : 4;
+    s.m_nRecordMarkerSize = (!IsASCIIGridType(nType) && HasRecordMarkersGridType(nType)) ? 4 : 0;
+    s.m_bMultiBlock = IsMultiBlockGridType(nType);
+    s.m_b3D = Is3DGridType(nType);
+    s.m_bBlanking = HasBlankingGridType(nType);
+    return s;
+}
+
+namespace {
+struct SFileCloser
+{
+    FILE* p;
+    ~SFileCloser()
+    {
+        if (p)
+            std::fclose(p);
+    }
+};
+
+FILE* OpenBinary(const QString& sFileName)
+{
+    return std::fopen(QFile::encodeName(sFileName).constData(), "rb");
+}
+
+bool InRange(qint64 n, qint64 nMax)
+{
+    return n >= 1 && n <= nMax;
+}
+
+// Reads the dimensions of every block and adds their data sizes to nExpected;
+// false as soon as a value is unreadable or out of range or the sum passes F.
+bool AddBlockSizes(FILE* pFile, const SPlot3DFileFormat& s, qint64 nBlocks, qint64 nFileSize, qint64& nExpected)
+{
+    const int d = s.m_b3D ? 3 : 2;
+    for (qint64 b = 0; b < nBlocks; ++b) {
+        qint64 n[3] = {1, 1, 1};
+        if (!ReadPlot3DIntegers(pFile, s, d, n))
+            return false;
+        for (int a = 0; a < 3; ++a) {
+            if (!InRange(n[a], MaxGridDimension))
+                return false;
+        }
+        const qint64 P = n[0] * n[1] * n[2];
+        nExpected += P * d * s.m_nRealSize;
+        if (s.m_bBlanking)
+            nExpected += P * s.m_nIntegerSize;
+        if (nExpected > nFileSize)
+            return false;
+    }
+    return true;
+}
+
+SPlot3DFileFormat ProbeFormat(bool bDouble, bool bMultiBlock, bool b3D, bool bBlanking)
+{
+    SPlot3DFileFormat s;
+    s.m_bValid = true;
+    s.m_nASCII = 0;
+    s.m_nRealSize = bDouble ? 8 : 4;
+    s.m_bMultiBlock = bMultiBlock;
+    s.m_b3D = b3D;
+    s.m_bBlanking = bBlanking;
+    return s;
+}
+}
+
+bool DetectPlainBinaryGrid(const QString& sFileName, bool bDouble, bool bMultiBlock, bool b3D, bool bBlanking)
+{
+    const qint64 F = QFileInfo(sFileName).size();
+    const int d = b3D ? 3 : 2;
+    for (int I : {4, 8}) {
+        for (bool bSwap : {false, true}) {
+            SPlot3DFileFormat s = ProbeFormat(bDouble, bMultiBlock, b3D, bBlanking);
+            s.m_bSwap = bSwap;
+            s.m_nIntegerSize = qint8(I);
+            s.m_nRecordMarkerSize = 0;
+            SFileCloser qFile{OpenBinary(sFileName)};
+            if (!qFile.p)
+                return false;
+            qint64 n = 1;
+            qint64 nExpected = 0;
+            if (bMultiBlock) {
+                n = ReadPlot3DInteger(qFile.p, s, -1);
+                if (!InRange(n, MaxGridBlockCount))
+                    continue;
+                nExpected = I + n * d * I;
+            } else {
+                nExpected = d * I;
+            }
+            if (nExpected > F)
+                continue;
+            if (!AddBlockSizes(qFile.p, s, n, F, nExpected))
+                continue;
+            if (nExpected == F) {
+                CGridManager::Instance()->setCachedFileFormat(sFileName, s);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool DetectFramedRecordGrid(const QString& sFileName, bool bDouble, bool bMultiBlock, bool b3D, bool bBlanking)
+{
+    const qint64 F = QFileInfo(sFileName).size();
+    const int d = b3D ? 3 : 2;
+    for (int M : {4, 8}) {
+        for (int I : {4, 8}) {
+            for (bool bSwap : {false, true}) {
+                SPlot3DFileFormat s = ProbeFormat(bDouble, bMultiBlock, b3D, bBlanking);
+                s.m_bSwap = bSwap;
+                s.m_nIntegerSize = qint8(I);
+                s.m_nRecordMarkerSize = qint8(M);
+                SFileCloser qFile{OpenBinary(sFileName)};
+                if (!qFile.p)
+                    return false;
+                qint64 n = 1;
+                qint64 nExpected = 0;
+                if (bMultiBlock) {
+                    const qint64 nOpen = ReadPlot3DRecordMarker(qFile.p, s);
+                    n = ReadPlot3DInteger(qFile.p, s, -1);
+                    const qint64 nClose = ReadPlot3DRecordMarker(qFile.p, s);
+                    if (nOpen != I || nClose != I || !InRange(n, MaxGridBlockCount))
+                        continue;
+                    nExpected = (2 * M + I) + (2 * M + n * d * I) + n * 2 * M;
+                } else {
+                    nExpected = d * I + 4 * M;
+                }
+                if (nExpected > F)
+                    continue;
+                if (ReadPlot3DRecordMarker(qFile.p, s) != n * d * I)
+                    continue;
+                if (!AddBlockSizes(qFile.p, s, n, F, nExpected))
+                    continue;
+                if (ReadPlot3DRecordMarker(qFile.p, s) != n * d * I)
+                    continue;
+                if (nExpected == F) {
+                    CGridManager::Instance()->setCachedFileFormat(sFileName, s);
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+SASCIIGridIndex& GetASCIIGridIndex()
+{
+    static SASCIIGridIndex s_qIndex;
+    return s_qIndex;
+}
+
+namespace {
+// Reads the block count (multi-block) and the dimensions of an ASCII grid
+// file; false when they are missing or out of range.
+bool ReadASCIIHeader(FILE* pFile, bool bMultiBlock, bool b3D, QVector<IVector3D>& qDimensions)
+{
+    int n = 1;
+    if (bMultiBlock && (std::fscanf(pFile, "%d", &n) != 1 || !InRange(n, MaxGridBlockCount)))
+        return false;
+    for (int b = 0; b < n; ++b) {
+        int i = 0, j = 0, k = 1;
+        if (b3D) {
+            if (std::fscanf(pFile, "%d %d %d", &i, &j, &k) != 3)
+                return false;
+        } else if (std::fscanf(pFile, "%d %d", &i, &j) != 2) {
+            return false;
+        }
+        if (!InRange(i, MaxGridDimension) || !InRange(j, MaxGridDimension) || !InRange(k, MaxGridDimension))
+            return false;
+        qDimensions.append(IVector3D(i, j, k));
+    }
+    return true;
+}
+}
+
+bool DetectASCIIGrid(const QString& sFileName, bool bMultiBlock, bool b3D)
+{
+    SASCIIGridIndex& qIndex = GetASCIIGridIndex();
+    {
+        QMutexLocker qLock(&qIndex.m_qMutex);
+        if (qIndex.m_qFileNames.contains(sFileName))
+            return true;
+    }
+    SFileCloser qFile{std::fopen(QFile::encodeName(sFileName).constData(), "rt")};
+    if (!qFile.p)
+        return false;
+    QVector<IVector3D> qDimensions;
+    if (!ReadASCIIHeader(qFile.p, bMultiBlock, b3D, qDimensions))
+        return false;
+    QVector<qint64> qOffsets;
+    for (const IVector3D& n : qDimensions) {
+        qOffsets.append(qint64(std::ftell(qFile.p)));
+        const qint64 nValues = 3 * n.i * n.j * n.k;
+        double dValue;
+        for (qint64 v = 0; v < nValues; ++v) {
+            if (std::fscanf(qFile.p, "%lf", &dValue) != 1)
+                return false;
+        }
+    }
+    double dExtra;
+    if (std::fscanf(qFile.p, "%lf", &dExtra) == 1)
+        return false;
+    QMutexLocker qLock(&qIndex.m_qMutex);
+    if (!qIndex.m_qFileNames.contains(sFileName)) {
+        qIndex.m_qFileNames.append(sFileName);
+        qIndex.m_qBlockOffsets.append(qOffsets);
+    }
+    return true;
+}
+
+namespace {
+QString ReadFirstLine(const QString& sFileName, bool* pOpened = nullptr)
+{
+    QFile qFile(sFileName);
+    const bool bOpened = qFile.open(QIODevice::ReadOnly | QIODevice::Text);
+    if (pOpened)
+        *pOpened = bOpened;
+    if (!bOpened)
+        return QString();
+    QString sLine = QString::fromLocal8Bit(qFile.readLine(4096));
+    while (sLine.endsWith('\n') || sLine.endsWith('\r'))
+        sLine.chop(1);
+    return sLine;
+}
+}
+
+bool DetectStarCDVertexFile(const QString& sFileName)
+{
+    const qint64 F = QFileInfo(sFileName).size();
+    if (F % 64 != 0 && F % 65 != 0)
+        return false;
+    const QStringList qParts = ReadFirstLine(sFileName).split(' ', Qt::SkipEmptyParts);
+    return (qParts.isEmpty() ? QStringLiteral("-1") : qParts.first()) == QLatin1String("1");
+}
+
+bool DetectCGNSOrLayoutFile(const QString& sFileName)
+{
+    int nFileType = 0;
+    if (cg_is_cgns(QFile::encodeName(sFileName).constData(), &nFileType) == CG_OK)
+        return true;
+    bool bOpened = false;
+    const QString sLine = ReadFirstLine(sFileName, &bOpened);
+    return bOpened && sLine == QLatin1String("FIELDVIEW LAYOUT 1");
+}
+
+bool DetectGridFileType(const QString& sFileName, qint32 nType)
+{
+    if (IsStructuredGridType(nType)) {
+        const bool bDouble = IsDoublePrecisionGridType(nType);
+        const bool bMulti = IsMultiBlockGridType(nType);
+        const bool b3D = Is3DGridType(nType);
+        const bool bBlank = HasBlankingGridType(nType);
+        if (IsPlainBinaryGridType(nType))
+            return DetectPlainBinaryGrid(sFileName, bDouble, bMulti, b3D, bBlank);
+        if (HasRecordMarkersGridType(nType))
+            return DetectFramedRecordGrid(sFileName, bDouble, bMulti, b3D, bBlank);
+        if (IsASCIIGridType(nType))
+            return DetectASCIIGrid(sFileName, bMulti, b3D);
+        return false;
+    }
+    if (nType == 44)
+        return DetectStarCDVertexFile(sFileName);
+    if (nType == 45)
+        return DetectCGNSOrLayoutFile(sFileName);
+    return false;
+}
+
+SPlot3DFileFormat GetGridFileFormat(const QString& sFileName, qint32 nType)
+{
+    CGridManager* pManager = CGridManager::Instance();
+    SPlot3DFileFormat s = pManager->getFileFormat(sFileName);
+    if (s.m_bValid)
+        return s;
+    if (IsStructuredGridType(nType) && !IsASCIIGridType(nType) && DetectGridFileType(sFileName, nType)) {
+        s = pManager->getFileFormat(sFileName);
+        if (s.m_bValid)
+            return s;
+    }
+    return GetGridTypeFormat(nType);
+}
+
+qint32 GetGridFileType(const QString& sFileName, bool bTryStructured, bool bTryUnstructured)
+{
+    CGridManager* pManager = CGridManager::Instance();
+    const qint32 nCached = pManager->getCachedFileType(sFileName);
+    if (nCached != 0)
+        return nCached;
+    if (!QFileInfo(sFileName.trimmed()).isFile())
+        return 0;
+    if (bTryStructured) {
+        for (qint32 nType = 2; nType <= 41; ++nType) {
+            if (!DetectGridFileType(sFileName, nType))
+                continue;
+            pManager->setCachedFileType(sFileName, nType);
+            if (!pManager->hasCachedFileFormat(sFileName))
+                pManager->setCachedFileFormat(sFileName, GetGridTypeFormat(nType));
+            return nType;
+        }
+    }
+    if (bTryUnstructured) {
+        for (qint32 nType : {44, 45}) {
+            if (DetectGridFileType(sFileName, nType)) {
+                pManager->setCachedFileType(sFileName, nType);
+                return nType;
+            }
+        }
+    }
+    return 0;
+}
+
+QVector<IVector3D> ReadGridDimensions(const QString& sFileName)
+{
+    CGridManager* pManager = CGridManager::Instance();
+    QVector<IVector3D> qDimensions = pManager->getCachedFileDimensions(sFileName);
+    if (!qDimensions.isEmpty())
+        return qDimensions;
+    const qint32 nType = GetGridFileType(sFileName, true, true);
+    if (nType == 0)
+        return qDimensions;
+
+    if (IsStructuredGridType(nType)) {
+        const SPlot3DFileFormat s = GetGridFileFormat(sFileName, nType);
+        if (s.m_nASCII) {
+            SFileCloser qFile{std::fopen(QFile::encodeName(sFileName).constData(), "rt")};
+            if (!qFile.p)
+                return qDimensions;
+            if (!ReadASCIIHeader(qFile.p, s.m_bMultiBlock, s.m_b3D, qDimensions))
+                qDimensions.clear();
+        } else {
+            SFileCloser qFile{OpenBinary(sFileName)};
+            if (!qFile.p)
+                return qDimensions;
+            const qint64 F = QFileInfo(sFileName).size();
+            const int d = s.m_b3D ? 3 : 2;
+            qint64 n = 1;
+            ReadPlot3DRecordMarker(qFile.p, s);
+            if (s.m_bMultiBlock) {
+                n = ReadPlot3DInteger(qFile.p, s, 1);
+                ReadPlot3DRecordMarker(qFile.p, s);
+                ReadPlot3DRecordMarker(qFile.p, s);
+            }
+            // The file may have changed since it was probed: a count that the
+            // file cannot hold gives no list rather than a huge one.
+            if (InRange(n, MaxGridBlockCount) && n * d * s.m_nIntegerSize <= F) {
+                for (qint64 b = 0; b < n; ++b) {
+                    qint64 v[3] = {1, 1, 1};
+                    ReadPlot3DIntegers(qFile.p, s, d, v);
+                    qDimensions.append(IVector3D(v[0], v[1], v[2]));
+                }
+            }
+        }
+    } else if (nType == 44) {
+        const qint64 F = QFileInfo(sFileName).size();
+        qDimensions.append(IVector3D(F % 64 != 0 ? F / 65 : F / 64, 1, 1));
+    }
+    pManager->setCachedFileDimensions(sFileName, qDimensions);
+    return qDimensions;
+}
+
+IVector3D ReadGridBlockDimensions(const QString& sFileName, qint64 nIndex)
+{
+    const QVector<IVector3D> qDimensions = ReadGridDimensions(sFileName);
+    if (nIndex < 0 || nIndex >= qDimensions.size())
+        return IVector3D(0, 0, 0);
+    return qDimensions.at(int(nIndex));
+}

@@ -1,0 +1,137 @@
+#include "grid/gridio.h"
+
+#include "core/debuglog.h"
+#include "grid/grid.h"
+#include "grid/gridfiletype.h"
+#include "grid/gridmanager.h"
+#include "modules/plot3d/plot3drecord.h"
+
+#include <QFile>
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+void LogError(const QString& sText)
+{
+    CDebugLog::Instance().Print(sText, 0, false, false);
+}
+
+void LogProgress(const QString& sText)
+{
+    CDebugLog::Instance().Print(sText, 2, false, false);
+}
+}
+
+CGridIO::CGridIO() = default;
+CGridIO::~CGridIO() = default;
+
+void CGridIO::TaskFinished(qlonglong, TaskStatus_e eStatus)
+{
+    m_eTaskStatus = eStatus;
+}
+
+TaskStatus_e CGridIO::ReadPlot3DBlock(IGrid* pGrid)
+{
+    if (!pGrid)
+        return TaskFailed;
+    const QString sFileName = pGrid->GetFileName();
+    const qint32 nType = GetGridFileType(sFileName, true, true);
+    LogProgress(QString("Trying to load grid from %1").arg(sFileName));
+    if (IsASCIIGridType(nType))
+        return TaskFailed; // ASCII grids are recognised but not loadable
+
+    const qint64 nIndex = pGrid->GetFileIndex();
+    if (qint32(IsDoublePrecisionGridType(nType) ? 1 : 0) != pGrid->IsDoublePrecision()) {
+        LogError("Invalid grid precision");
+        return TaskFailed;
+    }
+    const qint64 R = pGrid->IsDoublePrecision() ? 8 : 4;
+    const qint64 d = Is3DGridType(nType) ? 3 : 2;
+
+    const QVector<IVector3D> qDimensions = ReadGridDimensions(sFileName);
+    if (nIndex < 0 || nIndex >= qDimensions.size()) {
+        LogError(QString("Invalid File Index: %1 of %2)").arg(nIndex + 1).arg(qDimensions.size()));
+        return TaskFailed;
+    }
+    const IVector3D nFile = qDimensions.at(int(nIndex));
+    const IVector3D nGrid = pGrid->GetDimensions();
+    if (nFile != nGrid) {
+        LogError(QString("Grid Dimensions dont match %1 %2")
+                     .arg(sFileName, QString("%1 %2 %3").arg(nGrid.i).arg(nGrid.j).arg(nGrid.k)));
+        pGrid->SetDimensions(nFile);
+        return TaskFailed;
+    }
+
+    const SPlot3DFileFormat s = GetGridFileFormat(sFileName, nType);
+    const qint64 I = s.m_nIntegerSize;
+    const qint64 M = (!s.m_nASCII && s.m_nRecordMarkerSize != 0) ? s.m_nRecordMarkerSize : 0;
+    const bool bMulti = IsMultiBlockGridType(nType);
+    const bool bBlank = HasBlankingGridType(nType);
+
+    LogProgress(QString("use fopen to open file %1").arg(sFileName));
+    FILE* pFile = std::fopen(QFile::encodeName(sFileName).constData(), "rb");
+    if (!pFile) {
+        LogError("Unable to open file");
+        return TaskFailed;
+    }
+    // Every size is checked against the file before anything is allocated:
+    // a file that changed since it was probed must not size an allocation.
+    auto BlockBytes = [&](const IVector3D& n, qint64& nPoints) {
+        if (n.i < 1 || n.j < 1 || n.k < 1 || n.i > MaxGridDimension || n.j > MaxGridDimension
+            || n.k > MaxGridDimension)
+            return qint64(-1);
+        nPoints = n.i * n.j * n.k;
+        return nPoints * d * R + (bBlank ? nPoints * I : 0);
+    };
+    struct stat sStat;
+    const qint64 nFileSize = fstat(fileno(pFile), &sStat) == 0 ? qint64(sStat.st_size) : 0;
+    const qint64 N = qDimensions.size();
+    qint64 nOffset = N * d * I + (bMulti ? I : 0);
+    for (qint64 b = 0; b < nIndex; ++b) {
+        qint64 nPoints = 0;
+        const qint64 nBytes = BlockBytes(qDimensions.at(int(b)), nPoints);
+        nOffset += nBytes;
+        if (nBytes < 0 || nOffset > nFileSize) {
+            std::fclose(pFile);
+            LogError("Failed to read from file");
+            return TaskFailed;
+        }
+    }
+    if (M != 0)
+        nOffset += 3 * M + 2 * M * nIndex + (bMulti ? 2 * M : 0);
+    qint64 P = 0;
+    const qint64 nBlockBytes = BlockBytes(nFile, P);
+    if (nBlockBytes < 0 || nOffset + P * d * R > nFileSize) {
+        std::fclose(pFile);
+        LogError("Failed to read from file");
+        return TaskFailed;
+    }
+
+    if (!pGrid->AllocatePoints(P)) {
+        std::fclose(pFile);
+        LogProgress(QString("failed to assign location of %1").arg(P));
+        return TaskOutOfMemory;
+    }
+    if (fseeko(pFile, off_t(nOffset), SEEK_SET) != 0) {
+        std::fclose(pFile);
+        LogError("failed to seek file");
+        return TaskFailed;
+    }
+    void* pArrays[3] = {nullptr, nullptr, nullptr};
+    for (int a = 0; a < d; ++a) {
+        pArrays[a] = R == 8 ? static_cast<void*>(pGrid->GetCoordinateArray(a))
+                            : static_cast<void*>(pGrid->GetFloatCoordinateArray(a));
+        if (!pArrays[a] || qint64(std::fread(pArrays[a], size_t(R), size_t(P), pFile)) != P) {
+            std::fclose(pFile);
+            LogError("Failed to read from file");
+            return TaskFailed;
+        }
+    }
+    if (s.m_bSwap) {
+        for (int a = 0; a < d; ++a)
+            SwapBytesArray(pArrays[a], P, qint32(R));
+    }
+    std::fclose(pFile);
+    return TaskSucceeded;
+}

@@ -1,0 +1,218 @@
+#include "grid/gridprecision.h"
+
+#include "core/debuglog.h"
+#include "grid/gridio.h"
+#include "grid/largearray.h"
+#include "grid/memorymanager.h"
+
+#include <QMutexLocker>
+#include <cfloat>
+
+template <typename TNative>
+CStructuredGridStorage<TNative>::CStructuredGridStorage()
+{
+    m_nDoublePrecision = std::is_same<TNative, double>::value ? 1 : 0;
+    CMemoryManager::Instance()->RegisterItem(this);
+}
+
+template <typename TNative>
+CStructuredGridStorage<TNative>::~CStructuredGridStorage()
+{
+    CMemoryManager::Instance()->UnregisterItem(this);
+    FreeAll();
+}
+
+template <typename TNative>
+TNative** CStructuredGridStorage<TNative>::NativeArrays()
+{
+    if constexpr (std::is_same<TNative, double>::value)
+        return m_pdPoints;
+    else
+        return m_pfPoints;
+}
+
+template <typename TNative>
+void CStructuredGridStorage<TNative>::FreeAll()
+{
+    const qint64 nCount = qMax(m_nPointCount.load(), m_nAllocatedCount);
+    m_nPointCount.store(0, std::memory_order_release);
+    m_nAllocatedCount = 0;
+    for (int a = 0; a < 3; ++a) {
+        FreeLargeArrayOf(m_pdPoints[a], nCount);
+        FreeLargeArrayOf(m_pfPoints[a], nCount);
+    }
+}
+
+template <typename TNative>
+void CStructuredGridStorage<TNative>::Unload()
+{
+    FreeAll();
+}
+
+template <typename TNative>
+bool CStructuredGridStorage<TNative>::AllocatePoints(qint64 nCount)
+{
+    FreeAll();
+    if (nCount < 0)
+        return false;
+    if (nCount == 0)
+        return true;
+    TNative** pArrays = NativeArrays();
+    for (int a = 0; a < 3; ++a) {
+        pArrays[a] = AllocateLargeArrayOf<TNative>(nCount);
+        if (!pArrays[a]) {
+            for (int b = 0; b < a; ++b)
+                FreeLargeArrayOf(pArrays[b], nCount);
+            return false;
+        }
+    }
+    m_nAllocatedCount = nCount;
+    if (!m_bLoading)
+        m_nPointCount.store(nCount, std::memory_order_release);
+    return true;
+}
+
+template <typename TNative>
+double* CStructuredGridStorage<TNative>::GetCoordinateArray(int nAxis)
+{
+    if (nAxis < 0 || nAxis > 2)
+        return nullptr;
+    if constexpr (std::is_same<TNative, double>::value) {
+        return m_pdPoints[nAxis];
+    } else {
+        const qint64 nCount = m_nPointCount.load(std::memory_order_acquire);
+        if (nCount == 0)
+            return nullptr;
+        if (!m_pdPoints[nAxis]) {
+            double* p = AllocateLargeArrayOf<double>(nCount);
+            if (!p)
+                return nullptr;
+            const float* f = m_pfPoints[nAxis];
+            for (qint64 n = 0; n < nCount; ++n)
+                p[n] = f[n];
+            m_pdPoints[nAxis] = p;
+        }
+        return m_pdPoints[nAxis];
+    }
+}
+
+template <typename TNative>
+float* CStructuredGridStorage<TNative>::GetFloatCoordinateArray(int nAxis)
+{
+    if (nAxis < 0 || nAxis > 2)
+        return nullptr;
+    if constexpr (std::is_same<TNative, float>::value) {
+        return m_pfPoints[nAxis];
+    } else {
+        const qint64 nCount = m_nPointCount.load(std::memory_order_acquire);
+        if (nCount == 0)
+            return nullptr;
+        if (!m_pfPoints[nAxis]) {
+            float* p = AllocateLargeArrayOf<float>(nCount);
+            if (!p)
+                return nullptr;
+            const double* d = m_pdPoints[nAxis];
+            for (qint64 n = 0; n < nCount; ++n)
+                p[n] = float(d[n]);
+            m_pfPoints[nAxis] = p;
+        }
+        return m_pfPoints[nAxis];
+    }
+}
+
+template <typename TNative>
+void CStructuredGridStorage<TNative>::FreeArrays()
+{
+    const qint64 nCount = qMax(m_nPointCount.load(), m_nAllocatedCount);
+    for (int a = 0; a < 3; ++a) {
+        if constexpr (std::is_same<TNative, double>::value)
+            FreeLargeArrayOf(m_pfPoints[a], nCount);
+        else
+            FreeLargeArrayOf(m_pdPoints[a], nCount);
+    }
+}
+
+template <typename TNative>
+DVector3D CStructuredGridStorage<TNative>::Fetch(qint64 nIndex)
+{
+    qint64 nCount = m_nPointCount.load(std::memory_order_acquire);
+    if (nCount == 0) {
+        CMemoryManager* pManager = CMemoryManager::Instance();
+        if (pManager->LoadItem(pManager->GetItem(GetMemoryId(), false)) != 0)
+            return DVector3D();
+        nCount = m_nPointCount.load(std::memory_order_acquire);
+    }
+    if (nIndex < 0 || nIndex >= nCount) {
+        CDebugLog::Instance().Print("Invalid Index", 0, false, false);
+        return DVector3D();
+    }
+    const TNative* const* p = NativeArrays();
+    return DVector3D(double(p[0][nIndex]), double(p[1][nIndex]), double(p[2][nIndex]));
+}
+
+template <typename TNative>
+void CStructuredGridStorage<TNative>::SetPoint(qint64 nIndex, const DVector3D& dPoint)
+{
+    if (nIndex < 0 || nIndex >= m_nPointCount.load(std::memory_order_acquire))
+        return;
+    TNative** p = NativeArrays();
+    p[0][nIndex] = TNative(dPoint.x);
+    p[1][nIndex] = TNative(dPoint.y);
+    p[2][nIndex] = TNative(dPoint.z);
+}
+
+template <typename TNative>
+void CStructuredGridStorage<TNative>::ComputeValueRanges()
+{
+    double dMin[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+    double dMax[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+    qint64 nMinIndex[3] = {0, 0, 0};
+    qint64 nMaxIndex[3] = {0, 0, 0};
+    for (int a = 0; a < 3; ++a) {
+        m_nMinLocation[a] = m_nOrigin;
+        m_nMaxLocation[a] = m_nOrigin;
+    }
+    const qint64 nCount = m_nPointCount.load(std::memory_order_acquire);
+    TNative** p = NativeArrays();
+    for (int a = 0; a < 3 && nCount > 0; ++a) {
+        const TNative* v = p[a];
+        for (qint64 n = 0; n < nCount; ++n) {
+            const double c = double(v[n]);
+            if (c < dMin[a]) {
+                dMin[a] = c;
+                nMinIndex[a] = n;
+            }
+            if (c > dMax[a]) {
+                dMax[a] = c;
+                nMaxIndex[a] = n;
+            }
+        }
+    }
+    for (int a = 0; a < 3; ++a) {
+        if (nCount > 0) {
+            m_nMinLocation[a] = GetIJKOfIndex(nMinIndex[a]);
+            m_nMaxLocation[a] = GetIJKOfIndex(nMaxIndex[a]);
+        }
+        m_dRange[a] = SValueRange(dMin[a], dMax[a]);
+    }
+}
+
+template <typename TNative>
+qint32 CStructuredGridStorage<TNative>::Load()
+{
+    QMutexLocker qLock(&m_qLoadMutex);
+    if (GetDataSize() == GetLoadedSize())
+        return 0;
+    m_bLoading = true;
+    CGridIO qIO;
+    const qint32 eResult = qIO.ReadPlot3DBlock(this);
+    m_bLoading = false;
+    if (eResult == 0)
+        m_nPointCount.store(m_nAllocatedCount, std::memory_order_release);
+    else
+        FreeAll();
+    return eResult;
+}
+
+template class CStructuredGridStorage<double>;
+template class CStructuredGridStorage<float>;

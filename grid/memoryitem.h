@@ -1,0 +1,68 @@
+#pragma once
+// Memory items: data that the memory manager loads on first access and may
+// unload again when nobody uses it. IDisposable is how a user hands back a grid
+// or solution it received from a manager.
+
+#include <QtGlobal>
+
+class IDisposable
+{
+public:
+    IDisposable() {}
+    virtual ~IDisposable() {}
+    virtual void Dispose() = 0;
+};
+
+class IMemoryItem
+{
+public:
+    virtual ~IMemoryItem() {}
+
+    virtual qint64 GetMemoryId() const = 0;
+    virtual void SetMemoryId(qint64 nId) = 0;
+    virtual bool GetLoadNotified() const = 0;
+    virtual void SetLoadNotified(bool bNotified) = 0;
+    virtual qint32 GetLoadStatus() const = 0;
+    virtual void SetLoadStatus(qint32 eStatus) = 0;
+    // Bytes now held.
+    virtual qint64 GetLoadedSize() const = 0;
+    // Bytes the complete data needs.
+    virtual qint64 GetDataSize() const = 0;
+    // Reads the data; a TaskStatus_e code.
+    virtual qint32 Load() = 0;
+    virtual void Unload() = 0;
+    virtual void SetUseCount(qint64 nCount) = 0;
+    virtual qint64 GetUseCount() const = 0;
+    virtual void SetLastUse(qint64 nStamp) = 0;
+    virtual qint64 GetLastUse() const = 0;
+};
+
+class CMemoryItem : public IMemoryItem
+{
+public:
+    CMemoryItem() {}
+
+    qint64 GetMemoryId() const override { return m_nMemoryId; }
+    void SetMemoryId(qint64 nId) override { m_nMemoryId = nId; }
+    bool GetLoadNotified() const override { return m_bLoadNotified; }
+    void SetLoadNotified(bool bNotified) override { m_bLoadNotified = bNotified; }
+    qint32 GetLoadStatus() const override { return m_eLoadStatus; }
+    void SetLoadStatus(qint32 eStatus) override { m_eLoadStatus = eStatus; }
+    qint64 GetLoadedSize() const override { return m_nLoadedSize; }
+    qint64 GetDataSize() const override { return m_nDataSize; }
+    qint32 Load() override { return 3; }
+    void Unload() override {}
+    void SetUseCount(qint64 nCount) override { m_nUseCount = nCount; }
+    qint64 GetUseCount() const override { return m_nUseCount; }
+    void SetLastUse(qint64 nStamp) override { m_nLastUse = nStamp; }
+    qint64 GetLastUse() const override { return m_nLastUse; }
+
+protected:
+    qint64 m_nMemoryId = -1;
+    bool m_bLoadNotified = false;
+    qint32 m_eLoadStatus = 6; // NotLoaded
+    qint64 m_nLoadedSize = 0;
+    qint64 m_nDataSize = 0;
+    qint64 m_nUseCount = 0;
+    qint64 m_nLastUse = 0;
+};

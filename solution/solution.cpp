@@ -1,0 +1,375 @@
+#include "solution/solution.h"
+
+#include "grid/grid.h"
+#include "solution/solutionmanager.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+constexpr double SubBlockSkipValue = 999999.0;
+
+// a equals the reference within a relative 1e-12.
+bool NearlyEquals(double a, double dReference)
+{
+  return std::fabs(a - dReference) * 1e12 <= std::min(std::fabs(a), std::fabs(dReference));
+}
+
+void SetAllRanges(SValueRange* pRanges)
+{
+  for (int c = 0; c < 3; ++c)
+    pRanges[c] = CSolution::EmptyRange();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- CSolution
+
+CSolution::CSolution()
+{
+  SetAllRanges(m_dRange);
+  for (int c = 0; c < 3; ++c)
+  {
+    m_nMinLocation[c] = IVector3D(1, 1, 1);
+    m_nMaxLocation[c] = IVector3D(1, 1, 1);
+  }
+}
+
+CSolution::~CSolution() = default;
+
+void CSolution::Dispose()
+{
+  CSolutionManager::Instance()->ReleaseSolution(this);
+}
+
+SValueRange CSolution::EmptyRange()
+{
+  return SValueRange(DBL_MAX, -DBL_MAX);
+}
+
+bool CSolution::IsEmptyRange(const SValueRange& dRange)
+{
+  return NearlyEquals(dRange.first, DBL_MAX) && NearlyEquals(dRange.second, -DBL_MAX);
+}
+
+SValueRange CSolution::GetValueRange(int nComponent, bool bCompute)
+{
+  if (nComponent < 0 || nComponent > 2)
+    return EmptyRange();
+  if (bCompute && IsEmptyRange(m_dRange[nComponent]))
+    ComputeValueRange();
+  return m_dRange[nComponent];
+}
+
+void CSolution::SetValueRange(int nComponent, double dMin, double dMax)
+{
+  if (nComponent >= 0 && nComponent <= 2)
+    m_dRange[nComponent] = SValueRange(dMin, dMax);
+}
+
+void CSolution::SetSource(const QString& sFileName, qint64 nFileIndex, qint64 nVariableIndex,
+                          const IVector3D& nDimensions, const IVector3D& nOrigin)
+{
+  m_sFileName = sFileName;
+  m_nFileIndex = nFileIndex;
+  m_nVariableIndex = nVariableIndex;
+  m_nDimensions = nDimensions;
+  m_nOrigin = nOrigin;
+  m_nMinIJK = nOrigin;
+  m_nMaxIJK = nOrigin + nDimensions - IVector3D(1, 1, 1);
+}
+
+bool CSolution::ContainsIJK(qint64 i, qint64 j, qint64 k) const
+{
+  const IVector3D o = GetOrigin();
+  const IVector3D n = GetDimensions();
+  return i >= o.i && i < o.i + n.i && j >= o.j && j < o.j + n.j && k >= o.k && k < o.k + n.k;
+}
+
+qint64 CSolution::GetLinearIndex(qint64 i, qint64 j, qint64 k) const
+{
+  const IVector3D o = GetOrigin();
+  const IVector3D n = GetDimensions();
+  return ((k - o.k) * n.j + (j - o.j)) * n.i + (i - o.i);
+}
+
+qint64 CSolution::GetStride(qint32 nDirection) const
+{
+  const IVector3D n = GetDimensions();
+  if (nDirection == 0)
+    return 1;
+  if (nDirection == 1)
+    return n.i;
+  return n.i * n.j;
+}
+
+IVector3D CSolution::IJKOfIndex(qint64 nIndex) const
+{
+  const qint64 ni = m_nDimensions.i;
+  const qint64 nij = m_nDimensions.i * m_nDimensions.j;
+  if (ni <= 0 || nij <= 0)
+    return m_nOrigin;
+  return IVector3D(nIndex % ni + m_nOrigin.i, (nIndex % nij - nIndex % ni) / ni + m_nOrigin.j,
+                   (nIndex - nIndex % nij) / nij + m_nOrigin.k);
+}
+
+quint32 CSolution::getByteScalar(const qint64* pIJK)
+{
+  const double d = std::trunc(getScalar(pIJK));
+  // Outside the 64-bit range the conversion is not defined: take the low
+  // bits of the unsigned value above it and 0 below.
+  if (!std::isfinite(d) || d < -9223372036854775808.0)
+    return 0;
+  if (d >= 9223372036854775808.0)
+    return d < 18446744073709551616.0 ? quint32(quint64(d)) : 0u;
+  return quint32(quint64(qint64(d)));
+}
+
+qint64 CSolution::FindPointsInRange(const SValueRange& dRange, QVector<IVector3D>& qPoints)
+{
+  return FindPointsInRanges(QVector<SValueRange>{dRange}, qPoints);
+}
+
+qint64 CSolution::FindPointsInRanges(const QVector<SValueRange>& qRanges, QVector<IVector3D>& qPoints)
+{
+  const IVector3D nMin = GetMinIJK();
+  const IVector3D nMax = GetMaxIJK();
+  auto Matches = [&qRanges](double v) {
+    for (const SValueRange& r : qRanges)
+    {
+      if (r.first <= v && v <= r.second)
+        return true;
+    }
+    return false;
+  };
+  auto Visit = [&](auto fMatch) {
+    for (qint64 i = nMin.i; i <= nMax.i; ++i)
+      for (qint64 j = nMin.j; j <= nMax.j; ++j)
+        for (qint64 k = nMin.k; k <= nMax.k; ++k)
+        {
+          if (Matches(GetScalarAt(i, j, k)))
+            fMatch(i, j, k);
+        }
+  };
+  qint64 nCount = 0;
+  Visit([&nCount](qint64, qint64, qint64) { ++nCount; });
+  if (nCount == 0)
+    return 0;
+  if (qPoints.size() < nCount)
+    qPoints.resize(int(nCount));
+  qint64 n = 0;
+  Visit([&](qint64 i, qint64 j, qint64 k) {
+    if (n < nCount)
+      qPoints[int(n++)] = IVector3D(i, j, k);
+  });
+  return nCount;
+}
+
+IVector3D CSolution::GetMinValueIJK(int nComponent)
+{
+  if (nComponent < 0 || nComponent > 2)
+    return m_nOrigin;
+  if (IsEmptyRange(m_dRange[nComponent]))
+    ComputeValueRange();
+  return m_nMinLocation[nComponent];
+}
+
+IVector3D CSolution::GetMaxValueIJK(int nComponent)
+{
+  if (nComponent < 0 || nComponent > 2)
+    return m_nOrigin;
+  if (IsEmptyRange(m_dRange[nComponent]))
+    ComputeValueRange();
+  return m_nMaxLocation[nComponent];
+}
+
+void CSolution::ComputeValueRange()
+{
+  double dMin[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+  double dMax[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+  const IVector3D o = GetOrigin();
+  const IVector3D n = GetDimensions();
+  for (int c = 0; c < 3; ++c)
+  {
+    m_nMinLocation[c] = o;
+    m_nMaxLocation[c] = o;
+  }
+  for (qint64 i = o.i; i < o.i + n.i; ++i)
+    for (qint64 j = o.j; j < o.j + n.j; ++j)
+      for (qint64 k = o.k; k < o.k + n.k; ++k)
+      {
+        if (!HasValueAt(i, j, k))
+          continue;
+        DVector3D dValue;
+        GetVectorAt(i, j, k, dValue);
+        const double v[3] = {dValue.x, dValue.y, dValue.z};
+        for (int c = 0; c < 3; ++c)
+        {
+          if (v[c] < dMin[c])
+          {
+            dMin[c] = v[c];
+            m_nMinLocation[c] = IVector3D(i, j, k);
+          }
+          if (v[c] > dMax[c])
+          {
+            dMax[c] = v[c];
+            m_nMaxLocation[c] = IVector3D(i, j, k);
+          }
+        }
+      }
+  for (int c = 0; c < 3; ++c)
+    m_dRange[c] = SValueRange(dMin[c], dMax[c]);
+}
+
+QVector<ISolution*> CSolution::GetStorageSolutions()
+{
+  return QVector<ISolution*>{this};
+}
+
+void CSolution::BuildSubBlocks(const IVector3D& nStep)
+{
+  if (!m_qSubBlockLow.isEmpty())
+    return;
+  // A step below 1 would make boxes that never advance: take 1.
+  const IVector3D s(qMax<qint64>(1, nStep.i), qMax<qint64>(1, nStep.j), qMax<qint64>(1, nStep.k));
+  const IVector3D o = GetOrigin();
+  const IVector3D n = GetDimensions();
+  const IVector3D nLast = o + n - IVector3D(1, 1, 1);
+  const qint64 ci = n.i / s.i + 1;
+  const qint64 cj = n.j / s.j + 1;
+  const qint64 ck = n.k / s.k + 1;
+  const qint64 nTotal = ci * cj * ck;
+  if (nTotal <= 0 || nTotal > (1 << 30))
+    return;
+  m_qSubBlockMin.resize(int(nTotal));
+  m_qSubBlockMax.resize(int(nTotal));
+  m_qSubBlockLow.fill(1.0, int(nTotal));
+  m_qSubBlockHigh.fill(0.0, int(nTotal));
+  for (qint64 bk = 0; bk < ck; ++bk)
+    for (qint64 bj = 0; bj < cj; ++bj)
+      for (qint64 bi = 0; bi < ci; ++bi)
+      {
+        const int b = int((bk * cj + bj) * ci + bi);
+        const IVector3D nLo = o + IVector3D(bi * s.i, bj * s.j, bk * s.k);
+        const IVector3D nHi(qMin(nLo.i + s.i, nLast.i), qMin(nLo.j + s.j, nLast.j), qMin(nLo.k + s.k, nLast.k));
+        m_qSubBlockMin[b] = nLo;
+        m_qSubBlockMax[b] = nHi;
+        double dLow = DBL_MAX;
+        double dHigh = -DBL_MAX;
+        bool bAny = false;
+        for (qint64 k = nLo.k; k <= nHi.k; ++k)
+          for (qint64 j = nLo.j; j <= nHi.j; ++j)
+            for (qint64 i = nLo.i; i <= nHi.i; ++i)
+            {
+              const double v = GetScalarAt(i, j, k);
+              if (v == SubBlockSkipValue)
+                continue;
+              bAny = true;
+              dLow = qMin(dLow, v);
+              dHigh = qMax(dHigh, v);
+            }
+        if (bAny)
+        {
+          m_qSubBlockLow[b] = dLow;
+          m_qSubBlockHigh[b] = dHigh;
+        }
+      }
+}
+
+IVector3D CSolution::GetSubBlockMin(qint32 nIndex) const
+{
+  if (nIndex < 0 || nIndex >= m_qSubBlockMin.size())
+    return IVector3D(1, 1, 1);
+  return m_qSubBlockMin.at(nIndex);
+}
+
+IVector3D CSolution::GetSubBlockMax(qint32 nIndex) const
+{
+  if (nIndex < 0 || nIndex >= m_qSubBlockMax.size())
+    return IVector3D(0, 0, 0);
+  return m_qSubBlockMax.at(nIndex);
+}
+
+const IVector3D* CSolution::GetSubBlockMinData() const
+{
+  return m_qSubBlockMin.isEmpty() ? nullptr : m_qSubBlockMin.constData();
+}
+
+const IVector3D* CSolution::GetSubBlockMaxData() const
+{
+  return m_qSubBlockMax.isEmpty() ? nullptr : m_qSubBlockMax.constData();
+}
+
+QVector<qint64> CSolution::FindSubBlocks(double dValue) const
+{
+  QVector<qint64> qFound;
+  for (int b = 0; b < m_qSubBlockLow.size(); ++b)
+  {
+    if (m_qSubBlockLow.at(b) <= dValue && dValue <= m_qSubBlockHigh.at(b))
+      qFound.append(b);
+  }
+  return qFound;
+}
+
+double CSolution::InterpolateAtPosition(const DVector3D& dPosition, const IVector3D& nIJK, IGrid* pGrid)
+{
+  if (!pGrid)
+    return 0.0;
+  const IVector3D n = GetDimensions();
+  const IVector3D nLo(qMax<qint64>(1, nIJK.i - 1), qMax<qint64>(1, nIJK.j - 1), qMax<qint64>(1, nIJK.k - 1));
+  const IVector3D nHi(qMin(n.i, nIJK.i + 1), qMin(n.j, nIJK.j + 1), qMin(n.k, nIJK.k + 1));
+  double dWeights = 0.0;
+  double dSum = 0.0;
+  for (qint64 k = nLo.k; k <= nHi.k; ++k)
+    for (qint64 j = nLo.j; j <= nHi.j; ++j)
+      for (qint64 i = nLo.i; i <= nHi.i; ++i)
+      {
+        const IVector3D q(i, j, k);
+        const DVector3D d = dPosition - pGrid->PointAt(q);
+        const double dDistance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        if (dDistance <= 0.0)
+          return GetScalarAtIJK(nIJK);
+        const double w = 1.0 / dDistance;
+        dWeights += w;
+        dSum += w * GetScalarAtIJK(q);
+      }
+  // An empty neighbourhood has nothing to average.
+  return dWeights > 0.0 ? dSum / dWeights : 0.0;
+}
+
+// ------------------------------------------------------ CUnstructredSolution
+
+CUnstructredSolution::CUnstructredSolution()
+{
+  SetAllRanges(m_dRange);
+}
+
+CUnstructredSolution::~CUnstructredSolution() = default;
+
+void CUnstructredSolution::Dispose()
+{
+  CSolutionManager::Instance()->ReleaseSolution(this);
+}
+
+SValueRange CUnstructredSolution::GetValueRange(int nComponent, bool)
+{
+  if (nComponent < 0 || nComponent > 2)
+    return CSolution::EmptyRange();
+  return m_dRange[nComponent];
+}
+
+void CUnstructredSolution::SetValueRange(int nComponent, double dMin, double dMax)
+{
+  if (nComponent >= 0 && nComponent <= 2)
+    m_dRange[nComponent] = SValueRange(dMin, dMax);
+}
+
+void CUnstructredSolution::SetSource(const QStringList& qFileNames, const QString& sFileName, qint64 nFileIndex,
+                                     qint64 nVariableIndex)
+{
+  m_qFileNames = qFileNames;
+  m_sFileName = sFileName;
+  m_nFileIndex = nFileIndex;
+  m_nVariableIndex = nVariableIndex;
+}

@@ -1,0 +1,447 @@
+#include "solution/solutionprecision.h"
+
+#include "grid/largearray.h"
+#include "grid/memorymanager.h"
+#include "solution/solutionio.h"
+
+#include <QMutexLocker>
+#include <cfloat>
+#include <cstring>
+
+namespace {
+
+qint64 Clamp(qint64 n, qint64 nLow, qint64 nHigh)
+{
+  return n < nLow ? nLow : (n > nHigh ? nHigh : n);
+}
+
+} // namespace
+
+template <typename TNative>
+CSolutionStorage<TNative>::CSolutionStorage()
+{
+  m_nDoublePrecision = std::is_same<TNative, double>::value ? 1 : 0;
+  CMemoryManager::Instance()->RegisterItem(this);
+}
+
+template <typename TNative>
+CSolutionStorage<TNative>::~CSolutionStorage()
+{
+  CMemoryManager::Instance()->UnregisterItem(this);
+  FreeAll();
+}
+
+template <typename TNative>
+void CSolutionStorage<TNative>::FreeAll()
+{
+  const qint64 nCount = qMax(m_nDataAmount.load(), m_nAllocatedCount);
+  m_nDataAmount.store(0, std::memory_order_release);
+  m_nAllocatedCount = 0;
+  FreeLargeArrayOf(m_pdValues, nCount);
+  FreeLargeArrayOf(m_pfValues, nCount);
+}
+
+template <typename TNative>
+qint64 CSolutionStorage<TNative>::GetDataSize() const
+{
+  const IVector3D n = GetDimensions();
+  if (n.i <= 0 || n.j <= 0 || n.k <= 0)
+    return 0;
+  qint64 nBytes = 0;
+  if (__builtin_mul_overflow(n.i, n.j, &nBytes) || __builtin_mul_overflow(nBytes, n.k, &nBytes) ||
+      __builtin_mul_overflow(nBytes, qint64(sizeof(TNative)), &nBytes))
+    return 0x7fffffffffffffffLL;
+  return nBytes;
+}
+
+template <typename TNative>
+qint32 CSolutionStorage<TNative>::Load()
+{
+  QMutexLocker qLock(&m_qLoadMutex);
+  if (GetDataSize() == GetLoadedSize())
+    return TaskSucceeded;
+  m_bLoading = true;
+  TaskStatus_e eStatus = TaskFailed;
+  {
+    CSolutionIO qReader;
+    eStatus = qReader.ReadPlot3DSolution(this);
+  }
+  m_bLoading = false;
+  if (eStatus == TaskSucceeded && m_nAllocatedCount * qint64(sizeof(TNative)) == GetDataSize())
+    m_nDataAmount.store(m_nAllocatedCount, std::memory_order_release);
+  else
+  {
+    // Nothing half-read stays behind to be shown as values.
+    FreeAll();
+    if (eStatus == TaskSucceeded)
+      eStatus = TaskFailed;
+  }
+  return eStatus;
+}
+
+template <typename TNative>
+void CSolutionStorage<TNative>::Unload()
+{
+  FreeAll();
+}
+
+template <typename TNative>
+bool CSolutionStorage<TNative>::AllocateValues(qint64 nCount)
+{
+  FreeAll();
+  if (nCount < 0)
+    return false;
+  if (nCount == 0)
+    return true;
+  TNative* p = AllocateLargeArrayOf<TNative>(nCount);
+  if (!p)
+    return false;
+  if constexpr (std::is_same<TNative, double>::value)
+    m_pdValues = p;
+  else
+    m_pfValues = p;
+  m_nAllocatedCount = nCount;
+  if (!m_bLoading)
+    m_nDataAmount.store(nCount, std::memory_order_release);
+  return true;
+}
+
+template <typename TNative>
+void CSolutionStorage<TNative>::SetValuesFromIntegers(const qint32* pnValues, qint64 nCount)
+{
+  if (!pnValues)
+    return;
+  const qint64 nLimit = qMin(nCount, m_nAllocatedCount);
+  for (qint64 n = 0; n < nLimit; ++n)
+  {
+    if constexpr (std::is_same<TNative, double>::value)
+    {
+      if (m_bIntegerWords)
+      {
+        const quint64 u = quint32(pnValues[n]);
+        std::memcpy(&m_pdValues[n], &u, 8);
+      }
+      else
+        m_pdValues[n] = double(pnValues[n]);
+    }
+    else
+    {
+      if (m_bIntegerWords)
+      {
+        const quint32 u = quint32(pnValues[n]);
+        std::memcpy(&m_pfValues[n], &u, 4);
+      }
+      else
+        m_pfValues[n] = float(pnValues[n]);
+    }
+  }
+}
+
+template <typename TNative>
+double* CSolutionStorage<TNative>::GetDoubleValues()
+{
+  if constexpr (std::is_same<TNative, double>::value)
+  {
+    return m_pdValues;
+  }
+  else
+  {
+    const qint64 nCount = GetDataAmount();
+    if (nCount == 0)
+      return nullptr;
+    if (!m_pdValues)
+    {
+      double* p = AllocateLargeArrayOf<double>(nCount);
+      if (!p)
+        return nullptr;
+      for (qint64 n = 0; n < nCount; ++n)
+        p[n] = Decode(n);
+      m_pdValues = p;
+    }
+    return m_pdValues;
+  }
+}
+
+template <typename TNative>
+float* CSolutionStorage<TNative>::GetFloatValues()
+{
+  if constexpr (std::is_same<TNative, float>::value)
+  {
+    return m_pfValues;
+  }
+  else
+  {
+    const qint64 nCount = GetDataAmount();
+    if (nCount == 0)
+      return nullptr;
+    if (!m_pfValues)
+    {
+      float* p = AllocateLargeArrayOf<float>(nCount);
+      if (!p)
+        return nullptr;
+      for (qint64 n = 0; n < nCount; ++n)
+        p[n] = float(Decode(n));
+      m_pfValues = p;
+    }
+    return m_pfValues;
+  }
+}
+
+template <typename TNative>
+void CSolutionStorage<TNative>::FreeConvertedValues()
+{
+  const qint64 nCount = qMax(m_nDataAmount.load(), m_nAllocatedCount);
+  if constexpr (std::is_same<TNative, double>::value)
+    FreeLargeArrayOf(m_pfValues, nCount);
+  else
+    FreeLargeArrayOf(m_pdValues, nCount);
+}
+
+template <typename TNative>
+bool CSolutionStorage<TNative>::EnsureResident()
+{
+  if (m_nDataAmount.load(std::memory_order_acquire) > 0)
+    return true;
+  return CMemoryManager::Instance()->LoadItem(this) == TaskSucceeded;
+}
+
+template <typename TNative>
+double CSolutionStorage<TNative>::Decode(qint64 nStored) const
+{
+  if constexpr (std::is_same<TNative, double>::value)
+  {
+    if (m_bIntegerWords)
+    {
+      quint64 u;
+      std::memcpy(&u, &m_pdValues[nStored], 8);
+      return double(u);
+    }
+    return m_pdValues[nStored];
+  }
+  else
+  {
+    if (m_bIntegerWords)
+    {
+      quint32 u;
+      std::memcpy(&u, &m_pfValues[nStored], 4);
+      return double(u);
+    }
+    return double(m_pfValues[nStored]);
+  }
+}
+
+template <typename TNative>
+qint64 CSolutionStorage<TNative>::StoredIndexOfIJK(qint64 i, qint64 j, qint64 k) const
+{
+  const qint64 nCount = m_nDataAmount.load(std::memory_order_acquire);
+  // Any component outside the box is clamped first, so that an index past
+  // the end of a row or plane never reads a point of the next one.
+  const qint64 ci = Clamp(i, m_nMinIJK.i, m_nMaxIJK.i);
+  const qint64 cj = Clamp(j, m_nMinIJK.j, m_nMaxIJK.j);
+  const qint64 ck = Clamp(k, m_nMinIJK.k, m_nMaxIJK.k);
+  const qint64 n = ((ck - m_nOrigin.k) * m_nDimensions.j + (cj - m_nOrigin.j)) * m_nDimensions.i + (ci - m_nOrigin.i);
+  return n >= 0 && n < nCount ? n : -1;
+}
+
+template <typename TNative>
+qint64 CSolutionStorage<TNative>::StoredIndexOfLinear(qint64 n) const
+{
+  const qint64 nCount = m_nDataAmount.load(std::memory_order_acquire);
+  if (n >= 0 && n < nCount)
+    return n;
+  const qint64 ni = m_nDimensions.i;
+  const qint64 nij = m_nDimensions.i * m_nDimensions.j;
+  if (ni <= 0 || nij <= 0)
+    return -1;
+  // j is not reduced by nj: an index past the end lands in the last row.
+  const qint64 i = m_nOrigin.i + n % ni;
+  const qint64 j = m_nOrigin.j + (n - n % ni) / ni;
+  const qint64 k = m_nOrigin.k + (n - n % nij) / nij;
+  return StoredIndexOfIJK(i, j, k);
+}
+
+template <typename TNative>
+double CSolutionStorage<TNative>::ScalarAtIJK(qint64 i, qint64 j, qint64 k)
+{
+  if (!EnsureResident())
+    return 0.0;
+  const qint64 n = StoredIndexOfIJK(i, j, k);
+  return n < 0 ? 0.0 : Decode(n);
+}
+
+template <typename TNative>
+double CSolutionStorage<TNative>::GetScalarAtIndex(const qint64& nIndex)
+{
+  if (!EnsureResident())
+    return 0.0;
+  const qint64 n = StoredIndexOfLinear(nIndex);
+  return n < 0 ? 0.0 : Decode(n);
+}
+
+template <typename TNative>
+void CSolutionStorage<TNative>::GetVectorAtIndex(const qint64& nIndex, DVector3D& dValue)
+{
+  const double d = GetScalarAtIndex(nIndex);
+  dValue = DVector3D(d, d, d);
+}
+
+template <typename TNative>
+DVector3D CSolutionStorage<TNative>::GetVectorValueAtIndex(const qint64& nIndex)
+{
+  const double d = GetScalarAtIndex(nIndex);
+  return DVector3D(d, d, d);
+}
+
+template <typename TNative>
+void CSolutionStorage<TNative>::GetVectorAt(const qint64& i, const qint64& j, const qint64& k, DVector3D& dValue)
+{
+  const double d = GetScalarAt(i, j, k);
+  dValue = DVector3D(d, d, d);
+}
+
+template <typename TNative>
+void CSolutionStorage<TNative>::GetVectorAtIJK(const IVector3D& nIJK, DVector3D& dValue)
+{
+  const double d = GetScalarAtIJK(nIJK);
+  dValue = DVector3D(d, d, d);
+}
+
+template <typename TNative>
+void CSolutionStorage<TNative>::GetVector(const qint64* pIJK, DVector3D& dValue)
+{
+  const double d = getScalar(pIJK);
+  dValue = DVector3D(d, d, d);
+}
+
+template <typename TNative>
+DVector3D CSolutionStorage<TNative>::GetVectorValueAt(const qint64& i, const qint64& j, const qint64& k)
+{
+  const double d = GetScalarAt(i, j, k);
+  return DVector3D(d, d, d);
+}
+
+template <typename TNative>
+DVector3D CSolutionStorage<TNative>::GetVectorValueAtIJK(const IVector3D& nIJK)
+{
+  const double d = GetScalarAtIJK(nIJK);
+  return DVector3D(d, d, d);
+}
+
+template <typename TNative>
+DVector3D CSolutionStorage<TNative>::GetVectorValue(const qint64* pIJK)
+{
+  const double d = getScalar(pIJK);
+  return DVector3D(d, d, d);
+}
+
+template <typename TNative>
+double CSolutionStorage<TNative>::GetScalarAt(const qint64& i, const qint64& j, const qint64& k)
+{
+  return ScalarAtIJK(i, j, k);
+}
+
+template <typename TNative>
+double CSolutionStorage<TNative>::GetScalarAtIJK(const IVector3D& nIJK)
+{
+  return ScalarAtIJK(nIJK.i, nIJK.j, nIJK.k);
+}
+
+template <typename TNative>
+double CSolutionStorage<TNative>::getScalar(const qint64* pIJK)
+{
+  return ScalarAtIJK(pIJK[0], pIJK[1], pIJK[2]);
+}
+
+template <typename TNative>
+quint32 CSolutionStorage<TNative>::getByteScalar(const qint64* pIJK)
+{
+  if constexpr (std::is_same<TNative, float>::value)
+  {
+    if (m_bIntegerWords)
+    {
+      if (!EnsureResident())
+        return 0;
+      const qint64 n = StoredIndexOfIJK(pIJK[0], pIJK[1], pIJK[2]);
+      if (n < 0)
+        return 0;
+      quint32 u;
+      std::memcpy(&u, &m_pfValues[n], 4);
+      return u;
+    }
+  }
+  return CSolution::getByteScalar(pIJK);
+}
+
+template <typename TNative>
+qint64 CSolutionStorage<TNative>::FindPointsInRanges(const QVector<SValueRange>& qRanges, QVector<IVector3D>& qPoints)
+{
+  if (!EnsureResident())
+    return 0;
+  const qint64 nCount = GetDataAmount();
+  auto Matches = [&](qint64 n) {
+    const double v = Decode(n);
+    for (const SValueRange& r : qRanges)
+    {
+      if (r.first <= v && v <= r.second)
+        return true;
+    }
+    return false;
+  };
+  qint64 nMatches = 0;
+  for (qint64 n = 0; n < nCount; ++n)
+  {
+    if (Matches(n))
+      ++nMatches;
+  }
+  if (nMatches == 0)
+    return 0;
+  if (nMatches > qint64(0x7fffffff))
+    return 0;
+  if (qPoints.size() < nMatches)
+    qPoints.resize(int(nMatches));
+  qint64 m = 0;
+  for (qint64 n = 0; n < nCount && m < nMatches; ++n)
+  {
+    if (Matches(n))
+      qPoints[int(m++)] = IJKOfIndex(n);
+  }
+  return nMatches;
+}
+
+template <typename TNative>
+void CSolutionStorage<TNative>::ComputeValueRange()
+{
+  if (!EnsureResident())
+    return;
+  const qint64 nCount = GetDataAmount();
+  double dMin = DBL_MAX;
+  double dMax = -DBL_MAX;
+  qint64 nMinIndex = 0;
+  qint64 nMaxIndex = 0;
+  for (qint64 n = 0; n < nCount; ++n)
+  {
+    double v = Decode(n);
+    // Double values are compared as the single-precision values drawn.
+    if constexpr (std::is_same<TNative, double>::value)
+      v = double(float(v));
+    if (v < dMin)
+    {
+      dMin = v;
+      nMinIndex = n;
+    }
+    if (v > dMax)
+    {
+      dMax = v;
+      nMaxIndex = n;
+    }
+  }
+  for (int c = 0; c < 3; ++c)
+  {
+    m_dRange[c] = SValueRange(dMin, dMax);
+    m_nMinLocation[c] = IJKOfIndex(nMinIndex);
+    m_nMaxLocation[c] = IJKOfIndex(nMaxIndex);
+  }
+}
+
+template class CSolutionStorage<double>;
+template class CSolutionStorage<float>;
