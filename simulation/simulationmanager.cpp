@@ -2,6 +2,7 @@
 
 #include "core/preferences.h"
 #include "mainwindow/itempanel.h"
+#include "remote/process.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/moduleinterface.h"
@@ -13,9 +14,35 @@
 
 namespace {
 
+// The solver process of a simulation: a CProcess that carries the
+// simulation id and reports to the manager's process slots.
+SProcessHooks DefaultHooks()
+{
+    SProcessHooks sHooks;
+    sHooks.fCreate = [](qint64 nSimulationId) {
+        auto* pProcess = new CProcess;
+        pProcess->SetId(nSimulationId);
+        CSimulationManager* pManager = CSimulationManager::Instance();
+        QObject::connect(pProcess, &CProcess::SignalStateChanged, pManager,
+                         &CSimulationManager::SlotProcessStateChanged);
+        QObject::connect(pProcess, &CProcess::SignalReadyReadStandardError, pManager,
+                         &CSimulationManager::SlotProcessReadyReadStandardError);
+        QObject::connect(pProcess, &CProcess::SignalReadyReadStandardOutput, pManager,
+                         &CSimulationManager::SlotProcessReadyReadStandardOutput);
+        return pProcess;
+    };
+    sHooks.fIsRunning = [](const CProcess* pProcess) { return pProcess->GetState() != QProcess::NotRunning; };
+    sHooks.fKill = [](CProcess* pProcess) { pProcess->Kill(); };
+    sHooks.fRelease = [](CProcess* pProcess) {
+        QObject::disconnect(pProcess, nullptr, CSimulationManager::Instance(), nullptr);
+        pProcess->deleteLater();
+    };
+    return sHooks;
+}
+
 SProcessHooks& Hooks()
 {
-    static SProcessHooks s_sHooks;
+    static SProcessHooks s_sHooks = DefaultHooks();
     return s_sHooks;
 }
 
@@ -40,7 +67,7 @@ CSimulationManager::~CSimulationManager()
 
 void CSimulationManager::SetProcessHooks(const SProcessHooks& sHooks)
 {
-    Hooks() = sHooks;
+    Hooks() = sHooks.fCreate ? sHooks : DefaultHooks();
 }
 
 qint64 CSimulationManager::AddSimulation(ISimulation* pSimulation, qint64 nViewId)

@@ -18,9 +18,9 @@ class CProcess;
 class ISelectable;
 class ISimulation;
 
-// How the manager makes and drives the solver process of a simulation. The
-// remote layer, which owns CProcess, installs these; without them a
-// simulation has no process and counts as not running.
+// How the manager makes and drives the solver process of a simulation. By
+// default a CProcess of the remote layer; tests install stand-ins. Hooks
+// without fCreate restore the default.
 struct SProcessHooks
 {
     // A new process for the simulation, its signals connected to the
@@ -97,7 +97,7 @@ private:
     // Per simulation, parallel lists.
     QVector<qint64> m_qSimulationIds;
     QVector<ISimulation*> m_qSimulations; // owned
-    QVector<CProcess*> m_qProcesses;      // owned through the process hooks
+    QVector<CProcess*> m_qProcesses;      // released through the process hooks
     QVector<QStringList> m_qOutputLines;
     QVector<qint64> m_qViewCounts;
     // Per view, parallel lists.

@@ -154,8 +154,9 @@ private slots:
         pSimulation->ApplyItemDisplayType(pSelectable);
         QCOMPARE(pSelectable->GetDisplayType(), 2);
 
-        // No process: not running, and killing does nothing.
-        QVERIFY(!pSimulation->GetProcess());
+        // A solver process that was never started: not running, and
+        // killing does nothing.
+        QVERIFY(pSimulation->GetProcess());
         QVERIFY(!pSimulation->IsRunning());
         QVERIFY(pSimulation->KillRun());
         pManager->RemoveViewer(1);
