@@ -89,6 +89,9 @@ public:
     virtual qint64 GetGridId() const { return m_nGridId; }
     virtual void SetGridId(qint64 nId) { m_nGridId = nId; }
     virtual void UpdateGrids() {}
+    // Called after the item was restored from a simulation file or
+    // duplicated: item kinds with grids find and register theirs here.
+    virtual void LoadGrid() {}
     virtual qint64 GetGridType() const;
     virtual void SetGridType(qint64 nType);
     virtual DMatrix4x4 GetGridTransform() const;

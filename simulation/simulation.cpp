@@ -258,6 +258,7 @@ bool ISimulation::Deserialize(QByteArray& qData, double dVersion)
     for (const CItem* pItem : m_vItems)
         qBefore.insert(qMakePair(pItem->GetId(), pItem->GetInnerId()));
     QSet<QPair<qint64, qint64>> qLoaded;
+    QVector<QPair<qint64, qint64>> qCreated;
 
     for (const SItemRecord& r : sBlock.qItems) {
         const qint64 nId = r.nId + nOffset;
@@ -294,8 +295,10 @@ bool ISimulation::Deserialize(QByteArray& qData, double dVersion)
             pItem->SetId(r.nId);
             pItem->SetInnerId(r.nInnerId);
             pItem->OffsetIds(nOffset);
+            qCreated.append(qMakePair(nId, r.nInnerId));
         }
         pItem->SetSimulationId(m_nId);
+        pItem->LoadGrid();
     }
 
     for (const QPair<qint64, qint64>& qKey : qBefore)
@@ -306,6 +309,11 @@ bool ISimulation::Deserialize(QByteArray& qData, double dVersion)
         m_sLastError = Tr("The items refer to each other in a cycle.");
         return false;
     }
+    // Items that came new (opened, merged, or brought back by undo) show in
+    // every view of the simulation, under their parents.
+    for (const QPair<qint64, qint64>& qKey : qCreated)
+        if (CItem* pItem = FindItem(qKey.first, qKey.second))
+            pItem->CreateMainSelectable(-1);
     return true;
 }
 
@@ -659,6 +667,7 @@ qint64 ISimulation::DuplicateItem(qint64 nId, bool bKeepParent)
     pCopy->SetId(nCopyId);
     pCopy->SetInnerId(0);
     pCopy->SetSimulationId(m_nId);
+    pCopy->LoadGrid();
     if (!bKeepParent) {
         pCopy->SetParentId(-1, true);
     } else {

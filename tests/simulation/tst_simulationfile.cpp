@@ -2,6 +2,7 @@
 // by a python3 struct encoder, reopening, merging with renumbered ids, failed
 // saves, and damaged files that must be refused without leaving anything open.
 #include "mainwindow/mainwindow.h"
+#include "render/selectable/selectable.h"
 #include "render/viewer/oglviewer.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulationfile.h"
@@ -146,6 +147,9 @@ private slots:
         QCOMPARE(pSimulation->FindItem(2, -1)->GetParentId(), qint64(1));
         QCOMPARE(pSimulation->FindItem(1, -1)->GetChildIds(-1, false), QVector<qint64>{2});
         QCOMPARE(pSimulation->FindItem(5, 7)->GetSimulationId(), nId);
+        ISelectable* pFlap = pSimulation->FindItem(2, -1)->GetMainSelectable(s_nView);
+        QVERIFY(pFlap);
+        QCOMPARE(pFlap->GetParent(), pSimulation->FindItem(1, -1)->GetMainSelectable(s_nView));
         QCOMPARE(pSimulation->GetSavedState(), pSimulation->Serialize());
         QCOMPARE(pSimulation->GetFileName(), Fixture("saved"));
 

@@ -208,6 +208,14 @@ private slots:
         QVERIFY(m_pSimulation->Undo());
         QCOMPARE(m_pSimulation->GetItemCount(), 1);
         QCOMPARE(m_pSimulation->FindItem(nFirst, -1)->GetType(), qint64(1));
+
+        // An item brought back shows in the view again.
+        m_pSimulation->FindItem(nFirst, -1)->CreateMainSelectable(-1);
+        m_pSimulation->startAction();
+        m_pSimulation->RemoveItem(nFirst, -1);
+        m_pSimulation->endAction(false);
+        QVERIFY(m_pSimulation->Undo());
+        QVERIFY(m_pSimulation->FindItem(nFirst, -1)->GetMainSelectable(s_nView));
     }
 };
 
