@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QIcon>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>

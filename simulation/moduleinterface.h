@@ -4,12 +4,12 @@
 // registry. The rest of the program finds a module by id or by name and talks
 // to it through the interface only.
 
-#include <QIcon>
 #include <QString>
 #include <QVector>
 
 class CDataPack;
 class ISimulation;
+class QIcon;
 class QAction;
 class QApplication;
 class QDockWidget;

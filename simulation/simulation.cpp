@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QIcon>
+#include <QJsonObject>
 #include <QSet>
 
 #include <cmath>
@@ -114,6 +116,11 @@ void ISimulation::SetToolTip(const QString& sToolTip)
 QString ISimulation::GetToolTip() const
 {
     return GetString("ToolTip", GetName());
+}
+
+QIcon ISimulation::GetIcon() const
+{
+    return QIcon();
 }
 
 qint64 ISimulation::GetTotalPointCount() const

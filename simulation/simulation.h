@@ -8,8 +8,6 @@
 #include "core/datapack.h"
 
 #include <QByteArray>
-#include <QIcon>
-#include <QJsonObject>
 #include <QMap>
 #include <QPair>
 #include <QString>
@@ -19,6 +17,8 @@ class CAnnotationColormap;
 class CItem;
 class CProcess;
 class ISelectable;
+class QIcon;
+class QJsonObject;
 
 class ISimulation : public CDataPack
 {
@@ -63,7 +63,7 @@ public:
     // The camera block and rotation point kept from the last open.
     virtual void SetViewerState(const QByteArray& qState) { m_baViewerState = qState; }
     virtual QByteArray GetViewerState() const { return m_baViewerState; }
-    virtual QIcon GetIcon() const { return QIcon(); }
+    virtual QIcon GetIcon() const;
     virtual qint64 GetTotalPointCount() const;
     virtual qint64 GetTotalCellCount() const;
     // Where the simulation came from; empty in the base, so a type that does

@@ -4,6 +4,7 @@
 #include "simulation/moduleinterface.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTemporaryFile>

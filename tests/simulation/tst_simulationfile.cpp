@@ -11,6 +11,7 @@
 #include "support/testenv.h"
 #include "support/viewsimulation.h"
 
+#include <QIcon>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
