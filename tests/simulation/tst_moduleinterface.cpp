@@ -1,6 +1,7 @@
 // The module interface's common base and the module registry: bit indexes,
 // look-ups by id and name, tool bars that follow their actions, hiding the
 // GUI and batch mode's refusal of an unknown module.
+#include "mainwindow/widgetmanager.h"
 #include "simulation/moduleinterface.h"
 
 #include <QAction>
@@ -156,6 +157,22 @@ private slots:
         QVERIFY(!pMenu->menuAction()->isVisible());
         // The module's menus and tool bars belong to whoever placed them.
         delete pMenu;
+    }
+
+    void actionsDeletedByTheirWindowAreNotTouchedAgain()
+    {
+        auto* pWindow = new QMainWindow;
+        CWidgetManager::Instance()->RegisterWidget(1, pWindow);
+        auto* pModule = new CTestModule(0, "Kovra");
+        QAction* pAction = pModule->CreateAction(QString(), "Start", QString());
+        QCOMPARE(pAction->parent(), pWindow);
+        QPointer<QAction> pSurvivor = pModule->CreateAction(QString(), "Stop", QString());
+        pSurvivor->setParent(nullptr);
+        delete pWindow; // takes "Start" with it
+        CWidgetManager::Instance()->RegisterWidget(1, nullptr);
+        delete pModule;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(pSurvivor.isNull());
     }
 };
 
