@@ -5,6 +5,7 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/widgetmanager.h"
 #include "render/viewer/oglviewer.h"
+#include "render/viewer/opengldrawer.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationformat.h"
@@ -27,25 +28,27 @@ QString Tr(const char* szText)
 const char* const s_szOpenTitle = "Open Simulation";
 const char* const s_szSaveTitle = "Save Simulation";
 
-SCameraBlock ToBlock(const SCameraOperator& s)
+SCameraBlock ToBlock(const SCameraState& s)
 {
     SCameraBlock b;
     b.qView = s.m_qViewMatrix;
     b.qProjection = s.m_qProjectionMatrix;
-    b.qViewport = s.m_qViewport;
-    b.qCenter = s.m_qViewCenter;
-    b.qSize = s.m_qViewSize;
+    b.qViewport = s.m_qRect;
+    b.qCenter = QPointF(s.m_dCenterX, s.m_dCenterY);
+    b.qSize = QSizeF(s.m_dWidth, s.m_dHeight);
     return b;
 }
 
-SCameraOperator ToOperator(const SCameraBlock& b)
+SCameraState ToState(const SCameraBlock& b)
 {
-    SCameraOperator s;
+    SCameraState s;
     s.m_qViewMatrix = b.qView;
     s.m_qProjectionMatrix = b.qProjection;
-    s.m_qViewport = b.qViewport;
-    s.m_qViewCenter = b.qCenter;
-    s.m_qViewSize = b.qSize;
+    s.m_qRect = b.qViewport;
+    s.m_dCenterX = b.qCenter.x();
+    s.m_dCenterY = b.qCenter.y();
+    s.m_dWidth = b.qSize.width();
+    s.m_dHeight = b.qSize.height();
     return s;
 }
 
@@ -121,9 +124,10 @@ bool CSimulationFile::Save(const QString& sPath, const QString& sModuleName, ISi
     sFrame.sModuleName = sModuleName;
     sFrame.qSimulationBlock = pSimulation->Serialize();
     sFrame.qDisplayBlock = pSimulation->SaveViewState(nViewId);
-    if (COglViewer* pViewer = ActiveViewer()) {
+    COglViewer* pViewer = ActiveViewer();
+    if (pViewer && pViewer->GetDrawer()) {
         sFrame.qCameraBlock = SimulationFormat::WriteCameraBlock(ToBlock(pViewer->GetCameraOperator()));
-        sFrame.dRotationPoint = pViewer->GetRotationPoint();
+        sFrame.dRotationPoint = pViewer->GetDrawer()->GetRotationPoint();
     } else if (!SimulationFormat::ReadViewerState(pSimulation->GetViewerState(), sFrame.qCameraBlock,
                                                   sFrame.dRotationPoint)) {
         sFrame.qCameraBlock = SimulationFormat::WriteCameraBlock(SimulationFormat::DefaultCamera());
@@ -191,9 +195,10 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
     pSimulation->SetDisplayState(pSimulation->SaveViewState(nView));
     qGuard.Release();
     if (bAnyView) {
-        if (COglViewer* pViewer = ActiveViewer()) {
-            pViewer->SetCameraOperator(ToOperator(sCamera), -1);
-            pViewer->SetRotationPoint(sFrame.dRotationPoint);
+        COglViewer* pViewer = ActiveViewer();
+        if (pViewer && pViewer->GetDrawer()) {
+            pViewer->SetCameraOperator(ToState(sCamera), -1);
+            pViewer->GetDrawer()->SetRotationPoint(sFrame.dRotationPoint);
             pSimulation->UpdateViews();
         }
     }

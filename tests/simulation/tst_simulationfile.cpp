@@ -4,6 +4,8 @@
 #include "mainwindow/mainwindow.h"
 #include "render/selectable/selectable.h"
 #include "render/viewer/oglviewer.h"
+#include "render/viewer/opengldrawer.h"
+#include "simulation/simulationformat.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulationfile.h"
 #include "simulation/simulationmanager.h"
@@ -165,15 +167,14 @@ private slots:
     {
         CScriptedPrompt qPrompt;
         CTestWindow qWindow;
-        COglViewer qViewer;
+        COglViewer qViewer(s_nView, 1, 1, true);
+        QVERIFY(qViewer.GetDrawer());
         qWindow.m_pViewer = &qViewer;
-        SCameraOperator sCamera;
+        SCameraState sCamera = qViewer.GetCameraOperator();
         sCamera.m_qViewMatrix.translate(1, 2, 3);
-        sCamera.m_qViewport = QRect(0, 0, 640, 480);
-        sCamera.m_qViewCenter = QPointF(0.5, 0.25);
-        sCamera.m_qViewSize = QSizeF(3, 4);
         qViewer.SetCameraOperator(sCamera, -1);
-        qViewer.SetRotationPoint(DVector3D(7, 8, 9));
+        qViewer.GetDrawer()->SetRotationPoint(DVector3D(7, 8, 9));
+        const SCameraState sSaved = qViewer.GetCameraOperator();
 
         CViewSimulation* pSimulation = NewWing();
         Manager()->AddSimulation(pSimulation, s_nView);
@@ -182,18 +183,32 @@ private slots:
         QVERIFY(CSimulationFile::Save(sPath, "Tirsa", pSimulation, s_nView));
         Manager()->RemoveViewer(s_nView);
 
-        qViewer.SetCameraOperator(SCameraOperator(), -1);
-        qViewer.SetRotationPoint(DVector3D());
+        // The file holds the view's camera, in the layout of the frame.
+        SSimulationFrame sFrame;
+        QString sError;
+        QVERIFY(SimulationFormat::ReadFrame(ReadAll(sPath), sFrame, sError));
+        SCameraBlock sBlock;
+        QVERIFY(SimulationFormat::ReadCameraBlock(sFrame.qCameraBlock, sBlock));
+        QCOMPARE(sBlock.qView, sSaved.m_qViewMatrix);
+        QCOMPARE(sBlock.qViewport, sSaved.m_qRect);
+        QCOMPARE(sBlock.qSize, QSizeF(sSaved.m_dWidth, sSaved.m_dHeight));
+        QVERIFY(sFrame.dRotationPoint == DVector3D(7, 8, 9));
+
+        SCameraState sOther = sSaved;
+        sOther.m_qViewMatrix.setToIdentity();
+        qViewer.SetCameraOperator(sOther, -1);
+        qViewer.GetDrawer()->SetRotationPoint(DVector3D());
         const qint64 nId = Open(sPath, -1);
         QVERIFY(nId > 0);
         auto* pOpened = static_cast<CViewSimulation*>(Manager()->GetSimulation(nId));
         QCOMPARE(pOpened->m_qViews.value(s_nView), QByteArray("shown"));
         QCOMPARE(pOpened->GetDisplayState(), QByteArray("shown"));
-        QCOMPARE(qViewer.GetCameraOperator().m_qViewMatrix, sCamera.m_qViewMatrix);
-        QCOMPARE(qViewer.GetCameraOperator().m_qViewport, sCamera.m_qViewport);
-        QCOMPARE(qViewer.GetCameraOperator().m_qViewSize, sCamera.m_qViewSize);
-        QVERIFY(qViewer.GetRotationPoint() == DVector3D(7, 8, 9));
-        QVERIFY(!pOpened->GetViewerState().isEmpty());
+        QCOMPARE(qViewer.GetCameraOperator().m_qViewMatrix, sSaved.m_qViewMatrix);
+        QVERIFY(qViewer.GetDrawer()->GetRotationPoint() == DVector3D(7, 8, 9));
+        QByteArray qCamera;
+        DVector3D dPoint;
+        QVERIFY(SimulationFormat::ReadViewerState(pOpened->GetViewerState(), qCamera, dPoint));
+        QCOMPARE(qCamera, sFrame.qCameraBlock);
     }
 
     void mergeRenumbersAboveExistingItems()
