@@ -632,7 +632,9 @@ void CSurface::BuildContourLines()
         for (qint64 k = 1; k <= nCount + 1; ++k)
             qLevels.append(lo + (double(k - 1) / double(nCount)) * (hi - lo));
     const double dLowest = qLevels.isEmpty() ? -DBL_MAX : qLevels.first();
-    const double dHighest = qLevels.isEmpty() ? DBL_MAX : qLevels[int(nCount) - 1];
+    // The last level bounds the cells worth cutting: a cell above the one
+    // before it can still hold the line of the last level.
+    const double dHighest = qLevels.isEmpty() ? DBL_MAX : qLevels.last();
 
     auto Emit = [&](const DVector3D& p, const DVector3D& q, double L, qint64 k) {
         m_qPositions.append(p);
