@@ -1106,7 +1106,10 @@ void CSurface::UploadContourModel()
         m.SetVertexAttribute(CSurfaceShaderProgram::AttrIsOutline, 1, 4, n, m_qOutlineFlags.constData(), GL_FLOAT);
         m.SetVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, n, m_qValues.constData(), GL_FLOAT);
     }
+    // The contour lines are the geometry of this mode: without the flag the
+    // model would be rebuilt at every frame.
     m_bColormapBuilt = true;
+    m_bGeometryBuilt = true;
 }
 
 void CSurface::UploadColorValues(CSurfaceBufferModel& qModel)
