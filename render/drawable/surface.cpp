@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -893,15 +894,29 @@ void CSurface::CallList(int nSlot)
 
 void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
 {
+    // Each list is compiled when it is first called after a rebuild: a
+    // shaded surface compiles its mesh lines only when a line pass needs
+    // them, and the nodes only when they are shown.
     if (m_bDrawNodes || m_bNodeVisible) {
+        if (m_nDisplayLists[ListNodes] == -1)
+            BuildNodeList();
         SetPointState(pProgram);
         CallList(ListNodes);
     }
     if (m_bDrawWireframe || m_bDrawOutlines || (bLinePass && m_bDrawShaded)) {
+        const int nSlot = m_bDrawOutlines ? ListOutline : ListMesh;
+        if (m_nDisplayLists[nSlot] == -1) {
+            if (m_bDrawOutlines)
+                BuildOutlineList();
+            else
+                BuildWireframeList();
+        }
         SetLineState(pProgram);
-        CallList(m_bDrawOutlines ? ListOutline : ListMesh);
+        CallList(nSlot);
     }
     if (m_bDrawShaded && !bLinePass) {
+        if (m_nDisplayLists[ListShaded] == -1)
+            BuildShadedList();
         SetTriangleState(pProgram);
         CallList(ListShaded);
     }
@@ -957,10 +972,6 @@ void CSurface::Draw(bool bLinePass)
             if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt) {
                 ++m_nRevision;
                 DeleteDisplayLists();
-                BuildNodeList();
-                BuildOutlineList();
-                BuildWireframeList();
-                BuildShadedList();
                 m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
             }
             DrawSurfaceLists(pProgram, bLinePass);
@@ -1146,13 +1157,32 @@ namespace {
 // every one of them.
 struct SListWriter
 {
-    QOpenGLFunctions_2_1* m_pGl;
-    void Value(float f) const { m_pGl->glVertexAttrib1f(CSurfaceShaderProgram::AttrValue, f); }
-    void Vec3(int nAttr, const DVector3D& d) const
+    explicit SListWriter(QOpenGLFunctions_2_1* pGl) : m_pGl(pGl) {}
+    void Value(float f) { Float(CSurfaceShaderProgram::AttrValue, f); }
+    void Vec3(int nAttr, const DVector3D& d)
     {
-        m_pGl->glVertexAttrib3f(GLuint(nAttr), float(d.x), float(d.y), float(d.z));
+        const float f[3] = {float(d.x), float(d.y), float(d.z)};
+        if (m_bSent[nAttr] && f[0] == m_fLast[nAttr][0] && f[1] == m_fLast[nAttr][1] && f[2] == m_fLast[nAttr][2])
+            return;
+        m_pGl->glVertexAttrib3f(GLuint(nAttr), f[0], f[1], f[2]);
+        std::copy(f, f + 3, m_fLast[nAttr]);
+        m_bSent[nAttr] = true;
     }
-    void Float(int nAttr, float f) const { m_pGl->glVertexAttrib1f(GLuint(nAttr), f); }
+    void Float(int nAttr, float f)
+    {
+        if (m_bSent[nAttr] && f == m_fLast[nAttr][0])
+            return;
+        m_pGl->glVertexAttrib1f(GLuint(nAttr), f);
+        m_fLast[nAttr][0] = f;
+        m_bSent[nAttr] = true;
+    }
+
+private:
+    // An attribute keeps its current value from vertex to vertex inside a
+    // list, so only changes are recorded.
+    QOpenGLFunctions_2_1* m_pGl;
+    float m_fLast[7][3] = {};
+    bool m_bSent[7] = {false, false, false, false, false, false, false};
 };
 
 } // namespace
@@ -1162,7 +1192,7 @@ void CSurface::BuildNodeList()
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
         return;
-    const SListWriter w{pGl};
+    SListWriter w(pGl);
     const QVector<quint32>& qIndices = m_bDrawOutlines ? m_qOutlineIndices : m_qEdgeIndices;
     const int n = m_qPositions.size();
     const bool bThreshold = m_qThreshold.size() >= n;
@@ -1191,7 +1221,7 @@ void CSurface::BuildOutlineList()
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (!m_bDrawOutlines || m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
         return;
-    const SListWriter w{pGl};
+    SListWriter w(pGl);
     const int n = m_qPositions.size();
     const bool bThreshold = m_qThreshold.size() >= n;
     const bool bValues = m_qValues.size() >= n;
@@ -1219,7 +1249,7 @@ void CSurface::BuildWireframeList()
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (!(m_bDrawShaded || m_bDrawWireframe) || m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
         return;
-    const SListWriter w{pGl};
+    SListWriter w(pGl);
     const int n = m_qPositions.size();
     const bool bThreshold = m_qThreshold.size() >= n;
     const bool bValues = m_qValues.size() >= n;
@@ -1249,7 +1279,7 @@ void CSurface::BuildShadedList()
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (!m_bDrawShaded || m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
         return;
-    const SListWriter w{pGl};
+    SListWriter w(pGl);
     const int n = m_qPositions.size();
     const bool bThreshold = m_qThreshold.size() >= n;
     const bool bValues = m_qValues.size() >= n;
@@ -1292,7 +1322,7 @@ void CSurface::BuildContourList()
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
         return;
-    const SListWriter w{pGl};
+    SListWriter w(pGl);
     const int n = m_qPositions.size();
     const bool bValues = m_qValues.size() >= n;
     const int nList = int(pGl->glGenLists(1));
@@ -1315,7 +1345,7 @@ void CSurface::BuildVectorList()
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
         return;
-    const SListWriter w{pGl};
+    SListWriter w(pGl);
     const int n = m_qPositions.size();
     const bool bValues = m_qValues.size() >= n;
     const bool bNormals = m_qNormals.size() >= n;
