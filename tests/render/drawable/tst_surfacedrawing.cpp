@@ -331,6 +331,14 @@ private slots:
         Frame(*o);
         QVERIFY(Near(Pixel(Px(0.4), Px(-0.3)), Shade));
         QCOMPARE(Pixel(Px(-0.4), Px(-0.3)), Clear);
+        QVERIFY(!Around(Px(0.1), Px(-0.6), Wire));
+        // Nodes switched on later show without a rebuild.
+        const qint64 nRevision = o->GetRevision();
+        o->SetNodeVisible(true);
+        QVERIFY(!o->NeedsUpdate());
+        Frame(*o);
+        QVERIFY(Around(Px(0.1), Px(-0.6), Wire));
+        QCOMPARE(o->GetRevision(), nRevision);
     }
 
     void HoleCornerRemovesItsCell_data() { LinePassAndMirror_data(); }
