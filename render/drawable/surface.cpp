@@ -180,6 +180,8 @@ bool CSurface::NeedsUpdate()
     const bool bSurface = IsSurfaceMode();
     const bool bVectors = IsVectorShown();
     const bool bContours = IsContourShown();
+    if (m_nBuiltPath != -1 && m_nBuiltPath != int(IsDisplayListMode()))
+        return true;
     if (!IsDisplayListMode()) {
         if ((bSurface && m_pSurfaceModel->IsNull()) || (bVectors && m_pVectorModel->IsNull())
             || (bContours && m_pContourModel->IsNull()))
@@ -204,10 +206,12 @@ void CSurface::UpdateGeometry()
     if (!IsDisplayListMode())
         bModelMissing = (bSurface && m_pSurfaceModel->IsNull()) || (bVectors && m_pVectorModel->IsNull())
             || (bContours && m_pContourModel->IsNull());
-    if (!(t == m_dTimeCode) || bModelMissing) {
+    const int nPath = int(IsDisplayListMode());
+    if (!(t == m_dTimeCode) || bModelMissing || (m_nBuiltPath != -1 && m_nBuiltPath != nPath)) {
         Invalidate();
         m_dTimeCode = t;
     }
+    m_nBuiltPath = nPath;
     if (bSurface) {
         if (!m_bGeometryBuilt)
             BuildSurfaceGeometry();

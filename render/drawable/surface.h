@@ -124,6 +124,9 @@ protected:
     QVector<IVector3D> m_qContourPayloads;
     // Which threshold channels had values at the last threshold build.
     bool m_bThresholdChannel[3] = {false, false, false};
+    // The drawing path the lists were last built for: -1 none, 0 buffers,
+    // 1 display lists. The vector lists differ between the two.
+    int m_nBuiltPath = -1;
 
 private:
     enum ListSlot_e { ListNodes = 0, ListOutline, ListMesh, ListShaded, ListContours, ListVectors };

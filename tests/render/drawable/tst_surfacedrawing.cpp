@@ -341,6 +341,27 @@ private slots:
         QCOMPARE(o->GetRevision(), nRevision);
     }
 
+    void SwitchingPathsRebuilds()
+    {
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", false, true);
+        CSurfaceWorld w;
+        AddLattice(w);
+        w.SetVector(3, [](qint64, qint64, qint64) { return DVector3D(0.25, 0, 0); });
+        auto s = MakeSurface();
+        s->SetVectorVariableId(3);
+        s->SetVectorBodyScale(21.0);
+        Frame(*s);
+        const QVector<uchar> qBuffers = m_qPixels;
+        QVERIFY(Around(Px(0.12), Px(0.0), Wire));
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
+        QVERIFY(s->NeedsUpdate());
+        Frame(*s);
+        QVERIFY(m_qPixels == qBuffers);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", false, true);
+        Frame(*s);
+        QVERIFY(m_qPixels == qBuffers);
+    }
+
     void HoleCornerRemovesItsCell_data() { LinePassAndMirror_data(); }
     void HoleCornerRemovesItsCell()
     {
