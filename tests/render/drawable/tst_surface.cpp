@@ -44,13 +44,26 @@ QVector<quint32> U(std::initializer_list<quint32> q)
     return QVector<quint32>(q);
 }
 
+// Children of a pick tree node: below and above the split, and, where the
+// tree keeps them apart, the primitives spanning it.
+template <typename T>
+constexpr auto ChildCount(int) -> decltype(T::ChildSpanning, int())
+{
+    return 3;
+}
+template <typename T>
+constexpr int ChildCount(...)
+{
+    return 2;
+}
+
 void CollectItems(const CGLItemTree* p, QVector<CGLItem*>& q)
 {
     if (!p)
         return;
     q += p->GetItems();
-    CollectItems(p->GetChild(0), q);
-    CollectItems(p->GetChild(1), q);
+    for (int c = 0; c < ChildCount<CGLItemTree>(0); ++c)
+        CollectItems(p->GetChild(c), q);
 }
 
 QVector<CGLPoint*> PickPoints(CSurface& s)
@@ -68,6 +81,8 @@ int CountKind(CSurface& s, int nKind)
 {
     QVector<CGLItem*> q;
     CollectItems(s.GetPickTree(), q);
+    if (q.size() != s.GetPickTree()->GetCount())
+        return -1;
     int n = 0;
     for (CGLItem* p : q)
         n += p->m_nKind == nKind;

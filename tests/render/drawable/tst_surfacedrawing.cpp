@@ -53,12 +53,14 @@ uniform mat4 u_projectionMatrix;
 uniform mat3 u_normalMatrix;
 uniform float u_vecBodyScale;
 varying float v_value;
+varying float v_texCoord;
 varying vec3 v_threshold;
 varying float v_isOutline;
 varying vec3 v_normal;
 void main()
 {
     v_value = a_value;
+    v_texCoord = 0.0;
     v_threshold = a_threshold;
     v_isOutline = a_isOutline;
     v_normal = u_normalMatrix * a_normal;
@@ -76,6 +78,7 @@ public:
 
 protected:
     QString VertexShaderPath() const override { return m_sVertex; }
+    QString FragmentShaderPath() const override { return ":/shaders/surfaceFragmentShader.glsl"; }
 
 private:
     QString m_sVertex;
@@ -193,8 +196,15 @@ private slots:
         QVERIFY(qVertex.open(QIODevice::WriteOnly));
         qVertex.write(VectorVertexShader);
         qVertex.close();
-        m_pVectorProgram = new CTestVectorProgram(qVertex.fileName());
-        QVERIFY(m_pVectorProgram->Build());
+        // The real vector program when its shaders place the glyphs, else a
+        // stand-in that places the arrow tip.
+        m_pVectorProgram = new CVectorShaderProgram;
+        if (!m_pVectorProgram->Build()
+            || static_cast<CVectorShaderProgram*>(m_pVectorProgram)->GetVecBodyScaleLocation() == -1) {
+            delete m_pVectorProgram;
+            m_pVectorProgram = new CTestVectorProgram(qVertex.fileName());
+            QVERIFY(m_pVectorProgram->Build());
+        }
         SetColours(m_pVectorProgram);
         SetColours(m_pProgram);
         QVERIFY(CreateColormapTexture() != 0);
