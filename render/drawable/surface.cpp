@@ -739,7 +739,11 @@ void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
     const QMatrix4x4 M = qView * GetGridTransform().m_qMatrixF;
     const int nPositions = m_qPositions.size();
     const bool bHoles = m_bShowHoles;
-    for (quint32 v : m_qEdgeIndices) {
+    // Vector lists of the display-list path hold one entry per point, which
+    // the edge indices address as 5 x point + role.
+    const quint32 nDivisor = (nPositions > 0 && m_qEdgeIndices.size() == 14 * nPositions) ? 5 : 1;
+    for (quint32 j : m_qEdgeIndices) {
+        const quint32 v = j / nDivisor;
         if (int(v) >= nPositions)
             continue;
         if (bHoles && int(v) < m_qThreshold.size() && m_qThreshold[int(v)].z == 0.0)

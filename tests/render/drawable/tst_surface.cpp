@@ -479,6 +479,12 @@ private slots:
         QCOMPARE(s.GetVectors()[r], DVector3D(1, 2, 0.5));
         QCOMPARE(s.GetVectors()[3 * r], DVector3D(0, 0, 0));
         QCOMPARE(CountKind(s, 1), 4);
+        double dMin[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+        double dMax[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+        s.ExtendBounds(dMin, dMax, QMatrix4x4());
+        QCOMPARE(dMin[0], 0.0);
+        QCOMPARE(dMax[0], 1.0); // every point, on both paths
+        QCOMPARE(dMax[1], 1.0);
 
         // A vector variable without values: arrows of no length, never DBL_MAX.
         CSurfaceDrawable e(1, 10, 5);

@@ -410,6 +410,12 @@ private slots:
         Frame(*c);
         QVERIFY2(Near(Pixel(Px(-0.3), Px(-0.3)), QColor(0, 0, 255)),
                  qPrintable(Pixel(Px(-0.3), Px(-0.3)).name()));
+        // Every draw uploads its table: another one left in the texture by
+        // an earlier draw does not show.
+        const QVector<uchar> qBlack(3 * 1024, 0);
+        m_pGl->glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 1024, 0, GL_RGB, GL_UNSIGNED_BYTE, qBlack.constData());
+        Frame(*c);
+        QVERIFY(Near(Pixel(Px(-0.3), Px(-0.3)), QColor(0, 0, 255)));
 
         // Vectors without usable values: no arrow reaches across the frame.
         w.SetVector(3, [](qint64 i, qint64, qint64) {
