@@ -10,7 +10,7 @@
 #include "render/drawable/surfaceservices.h"
 #include "render/viewer/colormaptexture.h"
 #include "render/viewer/shadermanager.h"
-#include "render/viewer/surfaceshaderprogram.h"
+#include "postprocessing/surfaceshaderprogram.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,9 +5,9 @@
 #include "grid/grid.h"
 #include "render/drawable/drawableservices.h"
 #include "render/drawable/drawinghelpers.h"
-#include "render/drawable/surfacebuffers.h"
 #include "render/drawable/surfaceservices.h"
-#include "render/viewer/surfaceshaderprogram.h"
+#include "postprocessing/surfaceshaderprogram.h"
+#include "render/viewer/rawmodel.h"
 
 #include <QOpenGLFunctions_2_1>
 
@@ -64,22 +64,15 @@ DVector3D DrawableVector(const DVector3D& v)
     return v;
 }
 
-void SendUniform(CSurfaceShaderProgram* pProgram, const char* sName, float fValue)
-{
-    const int n = pProgram->uniformLocation(sName);
-    if (n != -1)
-        pProgram->setUniformValue(n, fValue);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- CSurface
 
 CSurface::CSurface(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
     : CDrawable(2, nSimulationId, nViewId, nItemId),
-      m_pSurfaceModel(new CSurfaceBufferModel),
-      m_pContourModel(new CSurfaceBufferModel),
-      m_pVectorModel(new CSurfaceBufferModel)
+      m_pSurfaceModel(new CSurfaceRawModel),
+      m_pContourModel(new CSurfaceRawModel),
+      m_pVectorModel(new CSurfaceRawModel)
 {
 }
 
@@ -819,21 +812,15 @@ void CSurface::SetupProgram()
     pProgram->SetSelected(m_bSelectedState);
     pProgram->SetHighlighted(m_bPreviewState);
     pProgram->SetAlphaValue((m_bSelectedState || m_bPreviewState) ? 1.0f : float(m_dAlphaValue));
-    SendUniform(pProgram, "u_highlightOutlineOnly", 0.0f);
+    pProgram->SetHighlightOutlineOnly(false);
     SetupPointSize();
     if (pGl)
         pGl->glLineWidth(float(m_dLineThickness * DrawableServices().RenderScale()));
 
-    if (auto* pVector = dynamic_cast<CVectorShaderProgram*>(pProgram)) {
-        if (pVector->GetVecPlaneLocation() != -1)
-            pVector->setUniformValue(pVector->GetVecPlaneLocation(), float(m_nVectorPlane));
-        if (pVector->GetVecHeadScaleLocation() != -1)
-            pVector->setUniformValue(pVector->GetVecHeadScaleLocation(), float(std::pow(2.0, m_dVectorHeadScale - 2.0)));
-        if (pVector->GetVecBodyScaleLocation() != -1)
-            pVector->setUniformValue(pVector->GetVecBodyScaleLocation(), float(std::pow(2.0, m_dVectorBodyScale - 21.0)));
-        if (pVector->GetVecSkipLocation() != -1)
-            pVector->setUniformValue(pVector->GetVecSkipLocation(), float(m_nVectorSkip));
-    }
+    pProgram->SetVecPlane(float(m_nVectorPlane));
+    pProgram->SetVecHeadScale(float(std::pow(2.0, m_dVectorHeadScale - 2.0)));
+    pProgram->SetVecBodyScale(float(std::pow(2.0, m_dVectorBodyScale - 21.0)));
+    pProgram->SetVecSkip(float(m_nVectorSkip));
 
     // Colour map. A range of no width (a constant field shown on its own
     // range) is widened a little so the shader never divides by zero.
@@ -932,16 +919,16 @@ void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
 
 void CSurface::DrawSurfaceModel(CSurfaceShaderProgram* pProgram, bool bLinePass)
 {
-    CSurfaceBufferModel& m = *m_pSurfaceModel;
+    CSurfaceRawModel& m = *m_pSurfaceModel;
     m.Bind();
     if (m_bDrawNodes || m_bNodeVisible) {
         const int nSlot = m_bDrawOutlines ? 2 : 0;
-        if (m.GetIndexCount(nSlot) > 0) {
+        if ((nSlot == 2 ? m.m_nOutlineCount : m.m_nEdgeCount) > 0) {
             SetPointState(pProgram);
             m.DrawPoints(nSlot);
         }
     }
-    if (m_bDrawOutlines && m.GetIndexCount(2) > 0) {
+    if (m_bDrawOutlines && m.m_nOutlineCount > 0) {
         SetLineState(pProgram);
         m.DrawOutline();
     }
@@ -969,9 +956,9 @@ void CSurface::Draw(bool bLinePass)
     auto MirrorPass = [&](const std::function<void()>& fnDraw) {
         const QMatrix4x4 qMirror = m_mirrorTransform.m_qMatrixF * m_modelMatrix;
         SetModelMatrix(pProgram, qMirror);
-        SendUniform(pProgram, "u_isPreview", 1.0f);
+        pProgram->SetPreview(true);
         fnDraw();
-        SendUniform(pProgram, "u_isPreview", 0.0f);
+        pProgram->SetPreview(false);
         SetModelMatrix(pProgram, m_modelMatrix);
     };
 
@@ -1056,7 +1043,7 @@ void CSurface::Draw(bool bLinePass)
         if (bVectors) {
             m_pVectorModel->Bind();
             SetLineState(pProgram);
-            if (m_pVectorModel->GetIndexCount(0) > 0)
+            if (m_pVectorModel->m_nEdgeCount > 0)
                 m_pVectorModel->DrawEdges(GL_LINES);
             m_pVectorModel->Release();
         } else if (bContours) {
@@ -1077,9 +1064,9 @@ void CSurface::Draw(bool bLinePass)
 
 void CSurface::UploadSurfaceModel()
 {
-    CSurfaceBufferModel& m = *m_pSurfaceModel;
+    CSurfaceRawModel& m = *m_pSurfaceModel;
     const qint64 n = m_qPositions.size();
-    m.m_bHasData = n > 0;
+    m.m_bHasGeometry = n > 0;
     m.m_nVertexCount = n;
     if (n > 0) {
         m.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 24, n, m_qPositions.constData(), GL_DOUBLE);
@@ -1088,17 +1075,24 @@ void CSurface::UploadSurfaceModel()
         if (m_qOutlineFlags.size() >= n)
             m.SetVertexAttribute(CSurfaceShaderProgram::AttrIsOutline, 1, 4, n, m_qOutlineFlags.constData(), GL_FLOAT);
     }
-    m.SetIndexBuffer(m_qEdgeIndices, 0);
-    m.SetIndexBuffer(m_qTriangleIndices, 1);
-    m.SetIndexBuffer(m_qOutlineIndices, 2);
+    // A slot left empty draws nothing: its count is 0.
+    if (!m_qEdgeIndices.isEmpty())
+        m.SetIndexBuffer(m_qEdgeIndices, 0);
+    if (!m_qTriangleIndices.isEmpty())
+        m.SetIndexBuffer(m_qTriangleIndices, 1);
+    if (!m_qOutlineIndices.isEmpty())
+        m.SetIndexBuffer(m_qOutlineIndices, 2);
+    m.m_nEdgeCount = m_qEdgeIndices.size();
+    m.m_nTriangleCount = m_qTriangleIndices.size();
+    m.m_nOutlineCount = m_qOutlineIndices.size();
     m_bGeometryBuilt = true;
 }
 
 void CSurface::UploadVectorModel()
 {
-    CSurfaceBufferModel& m = *m_pVectorModel;
+    CSurfaceRawModel& m = *m_pVectorModel;
     const qint64 n = m_qPositions.size();
-    m.m_bHasData = n > 0;
+    m.m_bHasGeometry = n > 0;
     m.m_nVertexCount = n;
     if (n > 0) {
         m.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 24, n, m_qPositions.constData(), GL_DOUBLE);
@@ -1109,15 +1103,17 @@ void CSurface::UploadVectorModel()
         if (m_qLattice.size() >= n)
             m.SetVertexAttribute(CSurfaceShaderProgram::AttrIJ, 3, 24, n, m_qLattice.constData(), GL_DOUBLE);
     }
-    m.SetIndexBuffer(m_qEdgeIndices, 0);
+    if (!m_qEdgeIndices.isEmpty())
+        m.SetIndexBuffer(m_qEdgeIndices, 0);
+    m.m_nEdgeCount = m_qEdgeIndices.size();
     m_bGeometryBuilt = true;
 }
 
 void CSurface::UploadContourModel()
 {
-    CSurfaceBufferModel& m = *m_pContourModel;
+    CSurfaceRawModel& m = *m_pContourModel;
     const qint64 n = m_qPositions.size();
-    m.m_bHasData = n > 0;
+    m.m_bHasGeometry = n > 0;
     m.m_nVertexCount = n;
     if (n > 0) {
         m.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 24, n, m_qPositions.constData(), GL_DOUBLE);
@@ -1131,26 +1127,26 @@ void CSurface::UploadContourModel()
     m_bGeometryBuilt = true;
 }
 
-void CSurface::UploadColorValues(CSurfaceBufferModel& qModel)
+void CSurface::UploadColorValues(CSurfaceRawModel& qModel)
 {
     // Only a list that covers every vertex of the model is uploaded.
-    if (qModel.m_bHasData && !m_qValues.isEmpty() && m_qValues.size() >= qModel.m_nVertexCount)
+    if (qModel.m_bHasGeometry && !m_qValues.isEmpty() && m_qValues.size() >= qModel.m_nVertexCount)
         qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, qModel.m_nVertexCount, m_qValues.constData(),
                                   GL_FLOAT);
     m_bValuesBuilt = true;
 }
 
-void CSurface::UploadThresholdValues(CSurfaceBufferModel& qModel)
+void CSurface::UploadThresholdValues(CSurfaceRawModel& qModel)
 {
-    if (qModel.m_bHasData && !m_qThreshold.isEmpty() && m_qThreshold.size() >= qModel.m_nVertexCount)
+    if (qModel.m_bHasGeometry && !m_qThreshold.isEmpty() && m_qThreshold.size() >= qModel.m_nVertexCount)
         qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrThreshold, 3, 24, qModel.m_nVertexCount,
                                   m_qThreshold.constData(), GL_DOUBLE);
     m_bThresholdBuilt = true;
 }
 
-void CSurface::UploadVectorValues(CSurfaceBufferModel& qModel)
+void CSurface::UploadVectorValues(CSurfaceRawModel& qModel)
 {
-    if (qModel.m_bHasData && !m_qVectors.isEmpty() && m_qVectors.size() >= qModel.m_nVertexCount)
+    if (qModel.m_bHasGeometry && !m_qVectors.isEmpty() && m_qVectors.size() >= qModel.m_nVertexCount)
         qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrVector, 3, 24, qModel.m_nVertexCount,
                                   m_qVectors.constData(), GL_DOUBLE);
     m_bVectorsBuilt = true;

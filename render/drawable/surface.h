@@ -17,7 +17,7 @@
 
 class IGrid;
 class ISurfaceField;
-class CSurfaceBufferModel;
+class CSurfaceRawModel;
 class CSurfaceShaderProgram;
 
 class CSurface : public CDrawable
@@ -98,9 +98,9 @@ protected:
     void UploadSurfaceModel();
     void UploadVectorModel();
     void UploadContourModel();
-    void UploadColorValues(CSurfaceBufferModel& qModel);
-    void UploadThresholdValues(CSurfaceBufferModel& qModel);
-    void UploadVectorValues(CSurfaceBufferModel& qModel);
+    void UploadColorValues(CSurfaceRawModel& qModel);
+    void UploadThresholdValues(CSurfaceRawModel& qModel);
+    void UploadVectorValues(CSurfaceRawModel& qModel);
     void BuildNodeList();
     void BuildOutlineList();
     void BuildWireframeList();
@@ -108,9 +108,9 @@ protected:
     void BuildContourList();
     void BuildVectorList();
 
-    std::unique_ptr<CSurfaceBufferModel> m_pSurfaceModel;
-    std::unique_ptr<CSurfaceBufferModel> m_pContourModel;
-    std::unique_ptr<CSurfaceBufferModel> m_pVectorModel;
+    std::unique_ptr<CSurfaceRawModel> m_pSurfaceModel;
+    std::unique_ptr<CSurfaceRawModel> m_pContourModel;
+    std::unique_ptr<CSurfaceRawModel> m_pVectorModel;
     QVector<DVector3D> m_qPositions;
     QVector<DVector3D> m_qNormals;
     QVector<DVector3D> m_qLattice;

@@ -1,9 +1,10 @@
 #pragma once
 // What the structured surface drawables need of the simulations, grids,
 // solutions and variables, reached through one set of functions that the
-// owning subsystems install at start-up. An unset function gives the neutral
-// answer: no item (dimensions (0, 0, 0)), no grid, the identity transform,
-// steady time -1, no solution, no variable.
+// owning subsystems install at start-up (tests install their own). Where a
+// function is unset, the items, grids and transforms come from the
+// simulation and grid managers; the time is steady (-1) and there are no
+// solutions and no variables.
 
 #include "core/geometry.h"
 
@@ -50,28 +51,11 @@ struct SSurfaceServices
     // Display text of (simulation, item); false when the item is missing.
     std::function<bool(qint64, qint64, QString&)> m_fnItemDisplayText;
 
-    bool ItemDimensions(qint64 nSimulationId, qint64 nItemId, IVector3D& nDimensions) const
-    {
-        nDimensions = IVector3D(0, 0, 0);
-        return m_fnItemDimensions ? m_fnItemDimensions(nSimulationId, nItemId, nDimensions) : false;
-    }
-    double CellPointTolerance(qint64 nSimulationId, qint64 nItemId) const
-    {
-        return m_fnCellPointTolerance ? m_fnCellPointTolerance(nSimulationId, nItemId) : 0.0;
-    }
-    QList<IGrid*> GetGrids(qint64 nSimulationId, qint64 nItemId, int nSubId, double dTime) const
-    {
-        return m_fnGetGrids ? m_fnGetGrids(nSimulationId, nItemId, nSubId, dTime) : QList<IGrid*>();
-    }
-    void ReleaseGrids(const QList<IGrid*>& qGrids) const
-    {
-        if (m_fnReleaseGrids && !qGrids.isEmpty())
-            m_fnReleaseGrids(qGrids);
-    }
-    STransform ItemTransform(qint64 nSimulationId, qint64 nItemId, double dTime) const
-    {
-        return m_fnItemTransform ? m_fnItemTransform(nSimulationId, nItemId, dTime) : STransform();
-    }
+    bool ItemDimensions(qint64 nSimulationId, qint64 nItemId, IVector3D& nDimensions) const;
+    double CellPointTolerance(qint64 nSimulationId, qint64 nItemId) const;
+    QList<IGrid*> GetGrids(qint64 nSimulationId, qint64 nItemId, int nSubId, double dTime) const;
+    void ReleaseGrids(const QList<IGrid*>& qGrids) const;
+    STransform ItemTransform(qint64 nSimulationId, qint64 nItemId, double dTime) const;
     double Time(qint64 nViewId, qint64 nSimulationId) const
     {
         return m_fnTime ? m_fnTime(nViewId, nSimulationId) : -1.0;
@@ -95,10 +79,7 @@ struct SSurfaceServices
     {
         return m_fnIsItemIdVariable && nVariableId != -1 ? m_fnIsItemIdVariable(nVariableId) : false;
     }
-    bool ItemDisplayText(qint64 nSimulationId, qint64 nItemId, QString& sText) const
-    {
-        return m_fnItemDisplayText ? m_fnItemDisplayText(nSimulationId, nItemId, sText) : false;
-    }
+    bool ItemDisplayText(qint64 nSimulationId, qint64 nItemId, QString& sText) const;
 };
 
 SSurfaceServices& SurfaceServices();

@@ -7,7 +7,7 @@
 #include "render/drawable/surface.h"
 #include "render/viewer/colormaptexture.h"
 #include "render/viewer/shadermanager.h"
-#include "render/viewer/surfaceshaderprogram.h"
+#include "postprocessing/surfaceshaderprogram.h"
 #include "support/surfaceworld.h"
 #include "support/testenv.h"
 
@@ -16,7 +16,6 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_2_1>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cfloat>
@@ -35,54 +34,6 @@ int Px(double d)
 {
     return int((d + 1.0) * 0.5 * Size);
 }
-
-// The vector program's glyph placement, reduced to what the pixels check:
-// the tip (role 1) moves along the vector by u_vecBodyScale, the other
-// vertices stay at the point.
-const char* VectorVertexShader = R"(#version 120
-attribute vec3 a_position;
-attribute vec3 a_normal;
-attribute float a_value;
-attribute vec3 a_threshold;
-attribute float a_isOutline;
-attribute vec3 a_vector;
-attribute vec3 a_ij;
-uniform mat4 u_modelMatrix;
-uniform mat4 u_viewMatrix;
-uniform mat4 u_projectionMatrix;
-uniform mat3 u_normalMatrix;
-uniform float u_vecBodyScale;
-varying float v_value;
-varying float v_texCoord;
-varying vec3 v_threshold;
-varying float v_isOutline;
-varying vec3 v_normal;
-void main()
-{
-    v_value = a_value;
-    v_texCoord = 0.0;
-    v_threshold = a_threshold;
-    v_isOutline = a_isOutline;
-    v_normal = u_normalMatrix * a_normal;
-    vec3 p = a_position;
-    if (a_ij.z > 0.5 && a_ij.z < 1.5)
-        p += a_vector * u_vecBodyScale;
-    gl_Position = u_projectionMatrix * u_viewMatrix * u_modelMatrix * vec4(p, 1.0);
-}
-)";
-
-class CTestVectorProgram : public CVectorShaderProgram
-{
-public:
-    explicit CTestVectorProgram(const QString& sVertex) : m_sVertex(sVertex) {}
-
-protected:
-    QString VertexShaderPath() const override { return m_sVertex; }
-    QString FragmentShaderPath() const override { return ":/shaders/surfaceFragmentShader.glsl"; }
-
-private:
-    QString m_sVertex;
-};
 
 bool Near(const QColor& a, const QColor& b)
 {
@@ -103,7 +54,6 @@ private:
     CSurfaceShaderProgram* m_pProgram = nullptr;
     CSurfaceShaderProgram* m_pVectorProgram = nullptr;
     QOpenGLFunctions_2_1* m_pGl = nullptr;
-    QTemporaryDir m_qDir;
     QVector<uchar> m_qPixels;
 
     void SetColours(CSurfaceShaderProgram* p)
@@ -192,19 +142,8 @@ private slots:
         m_pGl->glViewport(0, 0, Size, Size);
         m_pProgram = new CSurfaceShaderProgram;
         QVERIFY(m_pProgram->Build());
-        QFile qVertex(m_qDir.filePath("vector.glsl"));
-        QVERIFY(qVertex.open(QIODevice::WriteOnly));
-        qVertex.write(VectorVertexShader);
-        qVertex.close();
-        // The real vector program when its shaders place the glyphs, else a
-        // stand-in that places the arrow tip.
         m_pVectorProgram = new CVectorShaderProgram;
-        if (!m_pVectorProgram->Build()
-            || static_cast<CVectorShaderProgram*>(m_pVectorProgram)->GetVecBodyScaleLocation() == -1) {
-            delete m_pVectorProgram;
-            m_pVectorProgram = new CTestVectorProgram(qVertex.fileName());
-            QVERIFY(m_pVectorProgram->Build());
-        }
+        QVERIFY(m_pVectorProgram->Build());
         SetColours(m_pVectorProgram);
         SetColours(m_pProgram);
         QVERIFY(CreateColormapTexture() != 0);
