@@ -173,6 +173,17 @@ private slots:
         QCOMPARE(e.GetRangeMax(), IVector3D(0, 0, 0));
     }
 
+    void ManagersAnswerWhenNothingIsInstalled()
+    {
+        SurfaceServices() = SSurfaceServices();
+        CSurfaceDrawable s(41, 10, 5); // no such simulation
+        QCOMPARE(s.GetRangeMax(), IVector3D(0, 0, 0));
+        s.SetDisplayType(2);
+        s.UpdateGeometry();
+        QVERIFY(s.GetPositions().isEmpty());
+        QVERIFY(s.GetGridTransform().m_bIdentity);
+    }
+
     void RangeAndPlaneSetters()
     {
         CSurfaceWorld w;
