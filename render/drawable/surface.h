@@ -70,9 +70,6 @@ public:
     // Level index of each contour segment.
     const QVector<IVector3D>& GetContourPayloads() const { return m_qContourPayloads; }
 
-    // Lattices whose vertex lists would pass this many entries are refused.
-    static constexpr qint64 MaxVertexCount = 400000000;
-
 protected:
     // Rows and columns of the geometry: N1, N2, each one less while the
     // cell grid is in use.
