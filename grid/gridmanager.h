@@ -68,6 +68,8 @@ public:
     void removeItemGrids(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId);
     void updateGridTimes(const qint64& nSimulationId, const QStringList& qFileNames, const QList<qint64>& qTimeCodes);
     void releaseGrid(const qint64& nGridId);
+    // The transform of one grid id; nothing when it is not registered.
+    void setGridTransform(const qint64& nGridId, const STransform& qTransform);
     // Reached through Dispose of a grid handed out by the manager.
     void disposeGrid(IGrid* pGrid);
 
@@ -112,7 +114,6 @@ private:
     CSimulationGrid* findSimulation(const qint64& nSimulationId);
     IGrid* handOut(IGrid* pTop, qint64 nGridId);
     void toggleGridFlip(const qint64& nGridId, const int& nAxis);
-    void setGridTransform(const qint64& nGridId, const STransform& qTransform);
     bool hasCommonTransform(const SGridSelection& qList);
     IGrid* buildGrid(const SGridSelection& qList, bool bThroughTransforms);
     static void DeleteChain(SGridChain& sChain);
