@@ -481,11 +481,14 @@ void CVectorVariable::EvaluateVectorAt(const double* pValues, qint64 nCount, boo
 
 DVector3D CVectorVariable::GetVectorValueAt(const double* pValues, qint64 nCount, bool bVectorInput)
 {
+    // Each component reads the input of its own dependency, so that a vector
+    // without an x component does not show its y value as x.
     const qint64 nStride = bVectorInput ? 3 : 1;
+    const qint64 nIndexes[3] = {m_nXIndex, m_nYIndex, m_nZIndex};
     double d[3] = {0.0, 0.0, 0.0};
     if (pValues)
         for (int c = 0; c < 3; ++c)
-            if (c < nCount)
-                d[c] = pValues[c * nStride];
+            if (nIndexes[c] >= 0 && nIndexes[c] < nCount)
+                d[c] = pValues[nIndexes[c] * nStride];
     return DVector3D(d[0], d[1], d[2]);
 }
