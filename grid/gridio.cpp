@@ -5,6 +5,8 @@
 #include "core/taskmanager.h"
 #include "grid/gridviews.h"
 #include "grid/memorymanager.h"
+#include "grid/unstructuredgrid.h"
+#include "grid/unstructuredgridio.h"
 #include "grid/grid.h"
 #include "grid/gridfiletype.h"
 #include "grid/gridmanager.h"
@@ -198,4 +200,36 @@ bool CGridIO::SaveGrid(const QString& sFileName, qint32 nType, const QList<IGrid
     for (qint64 nId : qAsConst(qUses))
         CMemoryManager::Instance()->ReleaseItem(nId);
     return m_eTaskStatus == TaskSucceeded;
+}
+
+TaskStatus_e CGridIO::LoadUnstructuredGrid(IGrid* pGrid)
+{
+    if (!pGrid)
+        return TaskFailed;
+    const QString sFileName = pGrid->GetFileName();
+    const qint32 nType = GetGridFileType(sFileName, false, true);
+    LogProgress(QString("Trying to load grid from %1").arg(sFileName));
+    if (nType == 44)
+        return TaskStatus_e(ReadStarCDASCII(pGrid));
+    if (nType == 45) {
+        if (!dynamic_cast<CUnstructuredGrid*>(pGrid))
+            return TaskWrongKind;
+        return TaskStatus_e(ReadCGNSUnstructured(pGrid));
+    }
+    return TaskFailed;
+}
+
+void CGridIO::LoadGridInfo(const QString& sFileName, QSet<QString>& qPatchNames)
+{
+    const qint32 nType = GetGridFileType(sFileName, false, true);
+    LogProgress(QString("Trying to load grid from %1").arg(sFileName));
+    if (nType == 45)
+        ReadCGNSBoundaryNames(sFileName, qPatchNames);
+}
+
+QStringList CGridIO::LoadScalarNames(const QString& sFileName)
+{
+    GetGridFileType(sFileName, false, true);
+    LogProgress(QString("Trying to load scalar names from %1").arg(sFileName));
+    return ReadCGNSFieldNames(sFileName);
 }

@@ -6,7 +6,9 @@
 #include "core/task.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class IGrid;
@@ -21,6 +23,15 @@ public:
     // Fills a structured storage grid from its PLOT3D file: 0 loaded,
     // 2 the point arrays could not be allocated, 3 failed for good.
     TaskStatus_e ReadPlot3DBlock(IGrid* pGrid);
+
+    // Loads an unstructured grid by its file kind: STAR-CD vertex files and
+    // CGNS files (5 when the grid is not an unstructured grid); 3 for any
+    // other kind, or a file that is missing.
+    TaskStatus_e LoadUnstructuredGrid(IGrid* pGrid);
+    // The boundary patch names of a CGNS grid file; other kinds leave the set.
+    void LoadGridInfo(const QString& sFileName, QSet<QString>& qPatchNames);
+    // The solution field names of a CGNS file.
+    QStringList LoadScalarNames(const QString& sFileName);
 
     // Writes the grids, or boxes of them (corner lists may be shorter than the
     // grid list, or empty), into one multi-block 3-D PLOT3D file with the real

@@ -327,14 +327,18 @@ void CGridManager::disposeGrid(IGrid* pGrid)
     SGridChain sDone;
     {
         QMutexLocker qLock(&m_qHoldMutex);
+        // A hand-back without a matching hand-out (a grid disposed twice, or
+        // one that did not come from a look-up) changes no count.
         auto it = m_qChains.find(nGridId);
         if (it != m_qChains.end()) {
-            --it->m_nHeld;
-            CMemoryManager::Instance()->ReleaseItem(pGrid->GetMemoryId());
+            if (it->m_nHeld > 0) {
+                --it->m_nHeld;
+                CMemoryManager::Instance()->ReleaseItem(pGrid->GetMemoryId());
+            }
             return;
         }
         auto jt = m_qRetiredChains.find(nGridId);
-        if (jt == m_qRetiredChains.end())
+        if (jt == m_qRetiredChains.end() || jt->m_nHeld <= 0)
             return;
         --jt->m_nHeld;
         CMemoryManager::Instance()->ReleaseItem(pGrid->GetMemoryId());

@@ -4,12 +4,11 @@
 #include "grid/gridmanager.h"
 #include "grid/gridprecision.h"
 #include "grid/largearray.h"
+#include "grid/unstructuredgrid.h"
 
 #include <cfloat>
 
 namespace {
-UnstructuredStorageFactory s_pUnstructuredFactory = nullptr;
-
 qint64& Component(IVector3D& n, int nAxis)
 {
     return nAxis == 0 ? n.i : (nAxis == 1 ? n.j : n.k);
@@ -27,11 +26,6 @@ void AppendNew(QList<IGrid*>& qList, const QList<IGrid*>& qMore)
             qList.append(p);
     }
 }
-}
-
-void SetUnstructuredStorageFactory(UnstructuredStorageFactory pFactory)
-{
-    s_pUnstructuredFactory = pFactory;
 }
 
 // ---------------------------------------------------------------- mask
@@ -63,8 +57,10 @@ void CGridMask::CreateGrid()
             pStorage = new CGridDoublePrecision;
         else
             pStorage = new CGridSinglePrecision;
-    } else if ((nType == 44 || nType == 45) && s_pUnstructuredFactory) {
-        pStorage = s_pUnstructuredFactory(nType);
+    } else if (nType == 44) {
+        pStorage = new CGridStarCDASCII;
+    } else if (nType == 45) {
+        pStorage = new CGridCGNS;
     }
     if (!pStorage) {
         m_bCreatePending = false;

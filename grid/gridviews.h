@@ -12,12 +12,6 @@
 #include "core/geometry.h"
 #include "grid/grid.h"
 
-// Creates the storage grid of an unstructured file kind (44 STAR-CD vertex
-// file, 45 CGNS file or layout); installed by the unstructured grid code.
-// Without a factory, or when it returns null, such a block gets no storage.
-typedef IGrid* (*UnstructuredStorageFactory)(qint32 nFileType);
-void SetUnstructuredStorageFactory(UnstructuredStorageFactory pFactory);
-
 // Shared forwarding of the point accessors: every view implements the three
 // by-value forms and the by-IJK reads; the rest are expressed through them.
 class CGridView : public CGrid

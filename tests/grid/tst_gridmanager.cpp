@@ -5,6 +5,7 @@
 #include "grid/gridmanager.h"
 #include "grid/gridprecision.h"
 #include "grid/gridviews.h"
+#include "grid/plot3dfileset.h"
 #include "grid/memorymanager.h"
 #include "support/gridfixture.h"
 
@@ -105,6 +106,12 @@ private slots:
             QCOMPARE(StorageUses(a), qint64(1));
             pGrid->Dispose();
         }
+        // A second hand-back of a directly returned grid changes no count.
+        IGrid* pTwice = m_pManager->getGrid(1, 1, -1, 0.0);
+        pTwice->Dispose();
+        pTwice->Dispose();
+        QCOMPARE(StorageUses(a), qint64(0));
+        QCOMPARE(m_pManager->heldGridCount(a), qint64(0));
 
         // Between two levels: a blend with half weight on each.
         IGrid* pBlend = m_pManager->getGrid(1, 2, -1, 2.0);
@@ -290,6 +297,34 @@ private slots:
         QCOMPARE(m_pManager->retiredGridCount(), 1);
         pGrid->Dispose();
         QCOMPARE(m_pManager->retiredGridCount(), 0);
+    }
+
+    // A file of a numbered series goes missing: the series found on disk
+    // re-times the levels, the missing file's level is released, and the
+    // time it had is blended from its neighbours.
+    void seriesWithAMissingFile()
+    {
+        QDir(m_qDir.path()).mkdir("series");
+        QStringList qFiles;
+        for (int n : {1, 3, 5}) {
+            qFiles << m_qDir.filePath(QString("series/s.%1.x").arg(n, 4, 10, QChar('0')));
+            QVERIFY(GridFixture::WritePlot3D(qFiles.last(), {m_nBig}, FilePoints(n)));
+        }
+        QList<qint64> qIds;
+        for (int n = 0; n < 3; ++n)
+            qIds << m_pManager->addStructuredGrid(7, 1, 0, qFiles.at(n), 0, double(2 * n + 1), m_nBig, m_nOrigin);
+        QVERIFY(QFile::remove(qFiles.at(1)));
+        const CDataPack qSet = ReadPlot3DFileSetInfo(qFiles.at(0));
+        QCOMPARE(qSet.GetStringList("TransientFileList", {}), (QStringList{qFiles.at(0), qFiles.at(2)}));
+        const QVector<qint64> qCodes = qSet.GetIntVector("TransientTimeCodeList", {});
+        m_pManager->updateGridTimes(7, qSet.GetStringList("TransientFileList", {}), qCodes.toList());
+        QVERIFY(!m_pManager->isGridRegistered(qIds.at(1)));
+        IGrid* pGrid = m_pManager->getGrid(7, 1, -1, 3.0);
+        QVERIFY(dynamic_cast<CInterpGrid*>(pGrid));
+        QCOMPARE(pGrid->Point(2, 2, 2), (FilePoints(1)(0, 2, 2, 2) + FilePoints(5)(0, 2, 2, 2)) * 0.5);
+        pGrid->Dispose();
+        m_pManager->removeItemGrids(7, -1, -1);
+        CheckAllGivenBack({});
     }
 
     void cleanupTestCase() { qInstallMessageHandler(nullptr); }

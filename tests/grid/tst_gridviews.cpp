@@ -2,8 +2,11 @@
 // transforms, time blends, packs, their point arrays and grid lists, and a
 // mask over files that no storage reads.
 
+#include "grid/gridio.h"
 #include "grid/gridprecision.h"
 #include "grid/gridviews.h"
+#include "grid/unstructuredgrid.h"
+#include "support/cgnsfixture.h"
 #include "support/gridfixture.h"
 
 #include <QTemporaryDir>
@@ -207,6 +210,37 @@ private slots:
             QCOMPARE(qMask.GetMemoryId(), qMask.GetOwnedStorage()->GetMemoryId());
             QCOMPARE(qMask.PointAt(IVector3D(3, 2, 2)), DefaultPoint(0, 3, 2, 2));
         }
+    }
+
+    // Unstructured blocks: a CGNS file gets CGNS storage in single precision
+    // flags, which loads through the memory manager on first access; the
+    // load dispatch refuses other kinds.
+    void maskOverUnstructuredFiles()
+    {
+        QTemporaryDir qDir;
+        const QString sFile = qDir.filePath("hex.cgns");
+        CgnsFixture::SBase qBase;
+        qBase.m_qZones << CgnsFixture::HexBlock(3, 2, 2);
+        QString sError;
+        QVERIFY2(CgnsFixture::Write(sFile, {qBase}, &sError), qPrintable(sError));
+        CGridMask qMask;
+        qMask.SetSource(sFile, 0, IVector3D(1, 1, 1), IVector3D(1, 1, 1), false);
+        qMask.CreateGrid();
+        QVERIFY(dynamic_cast<CGridCGNS*>(qMask.GetOwnedStorage()));
+        QCOMPARE(qMask.IsDoublePrecision(), 0);
+        QCOMPARE(qMask.GetPointCount(), qint64(12));
+        QCOMPARE(qMask.PointByIndex(1), DVector3D(1, 0, 0));
+
+        CGridIO qIO;
+        CGridCGNS qGone;
+        qGone.SetSource(qDir.filePath("gone.cgns"), 0, IVector3D(1, 1, 1), IVector3D(1, 1, 1), false);
+        QCOMPARE(qIO.LoadUnstructuredGrid(&qGone), TaskFailed);
+        std::unique_ptr<IGrid> pStructured(MakeStorage(IVector3D(2, 2, 2)));
+        pStructured->SetSource(sFile, 0, IVector3D(2, 2, 2), IVector3D(1, 1, 1), false);
+        QCOMPARE(qIO.LoadUnstructuredGrid(pStructured.get()), TaskWrongKind);
+        QSet<QString> qNames{"kept"};
+        qIO.LoadGridInfo(qDir.filePath("gone.inp"), qNames);
+        QCOMPARE(qNames, QSet<QString>{"kept"});
     }
 };
 

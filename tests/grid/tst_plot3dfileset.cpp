@@ -90,7 +90,7 @@ private slots:
     {
         const QString sDir = Folder("series");
         const QVector<IVector3D> qDims = {IVector3D(3, 2, 2), IVector3D(2, 2, 3)};
-        for (const QString& s : {"flow.0001.q", "flow.0003.q", "flow.0005.q", "flow.abc.q"})
+        for (const char* s : {"flow.0001.q", "flow.0003.q", "flow.0005.q", "flow.abc.q"})
             QVERIFY(WriteSolution(sDir + "/" + s, qDims));
         QVERIFY(GridFixture::WritePlot3D(sDir + "/flow.0002.x", {IVector3D(2, 2, 2)}));
         QVERIFY(QDir(sDir).mkdir("flow.0009.q.d")); // another suffix
