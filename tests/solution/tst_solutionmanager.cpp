@@ -275,6 +275,20 @@ private slots:
         auto* e = new CExpressionVariable(-1, true);
         Solutions()->AddStructuredSolution(m_nSimulation, m_nItem, e->GetId(), File(1000), 0, 0, -1.0, Dims, Low, false);
         QCOMPARE(Solutions()->GetRegisteredCount(), 4);
+
+        // A dependency cycle forced in behind the formulas ends the request.
+        auto* e1 = new CExpressionVariable(-1, true);
+        e1->SetName("e1");
+        e1->SetCandidateIds({m_nP});
+        QVERIFY(e1->SetFormula("<P>", false, false));
+        auto* e2 = new CExpressionVariable(-1, true);
+        e2->SetName("e2");
+        e2->SetCandidateIds({e1->GetId()});
+        QVERIFY(e2->SetFormula("<e1>", false, false));
+        QVERIFY(Get(e2->GetId(), -1.0));
+        e1->ReplaceVariableId(m_nP, e2->GetId());
+        QVERIFY(!Get(e2->GetId(), -1.0));
+        QVERIFY(!Get(e1->GetId(), -1.0));
     }
 
     void heldSolutionOutlivesItsRecords()
