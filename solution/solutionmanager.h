@@ -18,6 +18,10 @@
 // Registration, requests and removal belong to the GUI thread. Hand-backs
 // may come from any thread, and solutions load on whatever thread first
 // reads them, so the registry and the caches take short locks of their own.
+//
+// The registry, records and caches (solutionmanager.cpp) need nothing above
+// the solutions and the memory manager; registration and requests
+// (solutionrequests.cpp) reach the variables, simulations and grids.
 
 #include "core/geometry.h"
 #include "solution/simulationsolution.h"
