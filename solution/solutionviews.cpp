@@ -158,7 +158,9 @@ double CSolutionMask::ViewScalarIndex(qint64 n)
 
 bool CSolutionMask::ViewVectorIndex(qint64 n, DVector3D& dValue)
 {
-    dValue = m_pStorageSolution ? m_pStorageSolution->GetVectorValueAtIndex(n) : DVector3D();
+    if (!m_pStorageSolution)
+        return false;
+    m_pStorageSolution->GetVectorAtIndex(n, dValue);
     return true;
 }
 
