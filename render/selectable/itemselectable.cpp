@@ -1,6 +1,43 @@
 #include "render/selectable/itemselectable.h"
 
+#include "core/item.h"
 #include "render/selectable/selectablemanager.h"
+#include "render/selectable/selectableservices.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
+
+namespace {
+
+const CItem* FindItem(qint64 nSimulationId, qint64 nItemId)
+{
+    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+    return pSimulation ? pSimulation->FindItem(nItemId, -1) : nullptr;
+}
+
+} // namespace
+
+QString FormatItemLabel(qint64 nSimulationId, qint64 nItemId)
+{
+    const CItem* pItem = FindItem(nSimulationId, nItemId);
+    if (!pItem)
+        return QString();
+    const QString sType = SelectableServices().ItemTypeName(nSimulationId, pItem->GetType());
+    if (sType.isNull())
+        return QString();
+    return QString("%1: %2").arg(sType, pItem->GetDisplayText());
+}
+
+QString FormatItemDescription(qint64 nSimulationId, qint64 nItemId, int nColumn, qint64 nColumnCount)
+{
+    const CItem* pItem = nColumn < nColumnCount ? FindItem(nSimulationId, nItemId) : nullptr;
+    if (!pItem)
+        return QString(" ");
+    if (nColumn == 0)
+        return pItem->GetDisplayText();
+    if (nColumn == 1)
+        return pItem->GetDescription();
+    return QString(" ");
+}
 
 CItemSelectable::CItemSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, bool bRegister)
     : CSelectable(nMask, nSimulationId, nViewId, nItemId, false)
@@ -12,3 +49,20 @@ CItemSelectable::CItemSelectable(qint64 nMask, qint64 nSimulationId, qint64 nVie
 }
 
 CItemSelectable::~CItemSelectable() = default;
+
+QString CItemSelectable::GetStatusbarString() const
+{
+    return FormatItemLabel(m_nSimulationId, m_nItemId);
+}
+
+QString CItemSelectable::GetColumnText(int nColumn) const
+{
+    return FormatItemDescription(m_nSimulationId, m_nItemId, nColumn, GetColumnCount());
+}
+
+ISelectable* CItemSelectable::Clone(qint64 nViewId, qint64 nItemId) const
+{
+    auto* pClone = new CItemSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, true);
+    FinishClone(pClone);
+    return pClone;
+}
