@@ -55,6 +55,7 @@ public:
     {
         auto* pItem = new CItem;
         pItem->SetType(0);
+        pItem->SetSelectableMask(256);
         pItem->SetGridType(1);
         pItem->SetDimensions(IVector3D(ni, nj, nk));
         pItem->SetText(0, QString("Zone %1").arg(m_pSimulation->GetItemCount() + 1));
