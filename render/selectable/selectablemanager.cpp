@@ -40,6 +40,13 @@ void ReadBytes(QDataStream& s, QByteArray& qBytes)
 
 } // namespace
 
+CSelectableManager::CSelectableManager()
+{
+    // Listeners may take the signals across threads or into signal spies.
+    qRegisterMetaType<ISelectable*>("ISelectable*");
+    qRegisterMetaType<QVector<ISelectable*>>("QVector<ISelectable*>");
+}
+
 CSelectableManager* CSelectableManager::Instance()
 {
     static CSelectableManager s_qManager;

@@ -103,7 +103,7 @@ signals:
     void SignalSelectionChanged(qlonglong nViewId, qlonglong nSimulationId);
 
 private:
-    CSelectableManager() = default;
+    CSelectableManager();
     int ViewIndex(qint64 nViewId) const;
     static bool MaskMatches(qint64 nOwn, qint64 nMask);
     void Refresh(qint64 nViewId, qint64 nSimulationId) const;
