@@ -1088,11 +1088,7 @@ QPair<double, double> CSelectable::GetExtentAlongDirection(const DVector3D& dDir
     return qGrid->GetExtentAlongDirection(dDirection, qGrid->GetMinIJK(), qGrid->GetMaxIJK());
 }
 
-namespace {
-
-// Cuts the index box [nLo, nHi] of a structured grid, or the cells of an
-// unstructured one, and trims the outputs to what the cut produced.
-void CutGrid(IGrid* pGrid, qint64 nGridType, const IVector3D& nLo, const IVector3D& nHi, const double dPlane[4],
+void CSelectable::CutGrid(IGrid* pGrid, qint64 nGridType, const IVector3D& nLo, const IVector3D& nHi, const double dPlane[4],
              QVector<DVector3D>& qPoints, QVector<IVector3D>& qNodesA, QVector<IVector3D>& qNodesB,
              QVector<double>& qWeights, QVector<IVector3D>& qTriangles, QVector<QVector<qint64>>& qChains,
              QVector<qint64>& qLineIndices)
@@ -1137,8 +1133,6 @@ void CutGrid(IGrid* pGrid, qint64 nGridType, const IVector3D& nLo, const IVector
     qWeights.resize(nPoints);
     qLineIndices.resize(int(qMax<qint64>(0, qMin<qint64>(nLineCount, qLineIndices.size()))));
 }
-
-} // namespace
 
 void CSelectable::CalculatePlaneIntersection(const double dPlane[4], QVector<DVector3D>& qPoints,
                                              QVector<IVector3D>& qNodesA, QVector<IVector3D>& qNodesB,

@@ -23,6 +23,7 @@
 
 class CAnnotationColormap;
 class IDrawable;
+class IGrid;
 class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
@@ -430,8 +431,14 @@ protected:
     // The pattern every kind's Clone ends with: copy the base settings and
     // the drawable states (version 1.7) onto a registered copy.
     void FinishClone(ISelectable* pClone) const;
-    // The grid computations of a whole grid item (see the .cpp).
+    // Whether the owner item exists and has a grid (1 structured, 2 unstructured).
     bool HasGridItem(qint64* pGridType) const;
+    // Cuts the index box [nLo, nHi] of a structured grid, or the cells of an
+    // unstructured one, and trims the outputs to what the cut produced.
+    static void CutGrid(IGrid* pGrid, qint64 nGridType, const IVector3D& nLo, const IVector3D& nHi,
+                        const double dPlane[4], QVector<DVector3D>& qPoints, QVector<IVector3D>& qNodesA,
+                        QVector<IVector3D>& qNodesB, QVector<double>& qWeights, QVector<IVector3D>& qTriangles,
+                        QVector<QVector<qint64>>& qChains, QVector<qint64>& qLineIndices);
 
     ISelectable* m_pParent = nullptr;
     bool m_bRegistered = true;

@@ -14,8 +14,10 @@
 
 #include <functional>
 
+class IDrawable;
 class IGrid;
 class ISelectable;
+struct IVector3D;
 class ISolution;
 
 struct SSelectableServices
@@ -53,6 +55,15 @@ struct SSelectableServices
     std::function<int(qint64)> m_fnVariableDataLocation;
     std::function<qint64(qint64, int)> m_fnFindHoleVariable;
     std::function<QPair<double, double>(qint64, qint64, qint64)> m_fnVariableValueRange;
+    // The surface drawable of a grid surface: created for (simulation, view,
+    // item, direction, position, lower range, upper range), and moved to a
+    // new placement. Unset: a grid surface has no drawable.
+    std::function<IDrawable*(qint64, qint64, qint64, int, const IVector3D&, const IVector3D&, const IVector3D&)>
+        m_fnCreateSurfaceDrawable;
+    std::function<void(IDrawable*, int, const IVector3D&, const IVector3D&, const IVector3D&)> m_fnPlaceSurfaceDrawable;
+    // IGrid::MatchFaceEdges (grid, face code, edge, other grid, other face
+    // code, other edge). Unset: no edge is shared.
+    std::function<bool(IGrid*, int, int, IGrid*, int, int)> m_fnMatchFaceEdges;
 
     double GetTime(qint64 nViewId, qint64 nSimulationId) const
     {
