@@ -3,42 +3,15 @@
 #include "core/item.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawablemanager.h"
+#include "render/selectable/dragrecord.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectableservices.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 
-#include <QDataStream>
-#include <QIODevice>
 
 #include <cfloat>
 
-namespace {
-
-// A byte array as QDataStream writes it (a quint32 length, 0xffffffff for a
-// null array, then the bytes), read only when the data holds all its bytes.
-// A length beyond the end sets the stream's ReadPastEnd status and leaves
-// the array null; nothing is allocated for it.
-void ReadBytes(QDataStream& s, QByteArray& qBytes)
-{
-    qBytes = QByteArray();
-    quint32 nLength = 0;
-    s >> nLength;
-    if (s.status() != QDataStream::Ok || nLength == 0xffffffffu)
-        return;
-    const qint64 nAvailable = s.device() ? s.device()->bytesAvailable() : 0;
-    if (qint64(nLength) > nAvailable) {
-        s.setStatus(QDataStream::ReadPastEnd);
-        return;
-    }
-    qBytes.resize(int(nLength));
-    if (nLength > 0 && s.readRawData(qBytes.data(), int(nLength)) != int(nLength)) {
-        qBytes = QByteArray();
-        s.setStatus(QDataStream::ReadPastEnd);
-    }
-}
-
-} // namespace
 
 CSelectableManager::CSelectableManager()
 {
@@ -446,55 +419,38 @@ DVector3D CSelectableManager::GetBoundsMax(const QVector<qint64>& qIds) const
 
 QByteArray CSelectableManager::EncodeSelectables(const QVector<qint64>& qIds) const
 {
-    QByteArray qData;
-    QDataStream s(&qData, QIODevice::WriteOnly);
-    s << qint64(qIds.size());
+    QVector<SDragRecord> qRecords;
     for (qint64 nId : qIds) {
-        const ISelectable* p = nId == -1 ? nullptr : GetSelectable(-1, -1, nId);
-        QByteArray qIdentity;
-        QByteArray qKey;
-        QByteArray qItemData;
-        if (p) {
-            const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(p->GetSimulationId());
-            if (pSimulation) {
-                qIdentity = SelectableServices().SimulationIdentity(p->GetSimulationId());
+        SDragRecord r;
+        if (const ISelectable* p = nId == -1 ? nullptr : GetSelectable(-1, -1, nId)) {
+            r.m_nMask = p->GetMask();
+            r.m_nViewId = p->GetViewId();
+            if (const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(p->GetSimulationId())) {
+                r.m_qSimulationIdentity = SelectableServices().SimulationIdentity(p->GetSimulationId());
                 if (p->GetItemId() != -1)
                     if (const CItem* pItem = pSimulation->FindItem(p->GetItemId(), -1))
-                        qKey = pItem->GetKey();
+                        r.m_qItemKey = pItem->GetKey();
             }
-            qItemData = p->EncodeItemData();
+            r.m_qItemData = p->EncodeItemData();
         }
-        s << qint64(p ? p->GetMask() : 0) << qint64(p ? p->GetViewId() : -1) << qIdentity << qKey << qItemData;
+        qRecords.append(r);
     }
-    return qData;
+    return WriteDragRecords(qRecords);
 }
 
 QVector<qint64> CSelectableManager::DecodeSelectables(const QByteArray& qData, qint64 nViewId,
                                                       qint64 nSimulationId) const
 {
     QVector<qint64> qResult;
-    QDataStream s(qData);
-    qint64 nCount = 0;
-    s >> nCount;
-    if (s.status() != QDataStream::Ok || nCount < 1)
-        return qResult;
     const bool bSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId) != nullptr;
-    // The count is not trusted: records are read while the data lasts.
-    for (qint64 n = 0; n < nCount && s.status() == QDataStream::Ok && !s.atEnd(); ++n) {
-        qint64 nMask = 0;
-        qint64 nStoredView = -1;
-        QByteArray qIdentity;
-        QByteArray qKey;
-        QByteArray qItemData;
-        s >> nMask >> nStoredView;
-        ReadBytes(s, qIdentity);
-        ReadBytes(s, qKey);
-        ReadBytes(s, qItemData);
-        if (s.status() != QDataStream::Ok || qItemData.isEmpty())
+    // The stored view and simulation identity are not used: every record is
+    // applied to the given view and simulation.
+    for (const SDragRecord& r : ReadDragRecords(qData)) {
+        if (r.m_qItemData.isEmpty())
             continue;
-        const qint64 nItemId = bSimulation ? SelectableServices().FindItemIdByKey(nSimulationId, qKey) : -1;
-        for (ISelectable* p : GetSelectablesOfItem(nViewId, nSimulationId, nItemId, nMask))
-            if (p->MatchesItemData(qItemData)) {
+        const qint64 nItemId = bSimulation ? SelectableServices().FindItemIdByKey(nSimulationId, r.m_qItemKey) : -1;
+        for (ISelectable* p : GetSelectablesOfItem(nViewId, nSimulationId, nItemId, r.m_nMask))
+            if (p->MatchesItemData(r.m_qItemData)) {
                 qResult.append(p->GetId());
                 break;
             }
