@@ -495,6 +495,36 @@ void CSelectable::FinishClone(ISelectable* pClone) const
     pClone->LoadDrawableStates(SaveDrawableStates(), 1.7);
 }
 
+namespace {
+
+QList<IDrawable*> OwnDrawables(const ISelectable* pSelectable)
+{
+    if (const auto* p = dynamic_cast<const CSelectable*>(pSelectable))
+        return p->GetOwnDrawables();
+    return pSelectable ? pSelectable->GetDrawables(false) : QList<IDrawable*>();
+}
+
+} // namespace
+
+QJsonArray CSelectable::WriteDrawableStates(const ISelectable* pSelectable)
+{
+    QJsonArray qStates;
+    for (const IDrawable* pDrawable : OwnDrawables(pSelectable))
+        qStates.append(pDrawable->WriteDisplayState());
+    return qStates;
+}
+
+bool CSelectable::ReadDrawableStates(ISelectable* pSelectable, const QJsonArray& qStates, double dVersion)
+{
+    const QList<IDrawable*> qDrawables = OwnDrawables(pSelectable);
+    if (qDrawables.size() != qStates.size())
+        return false;
+    bool bAll = true;
+    for (int n = 0; n < qDrawables.size(); ++n)
+        bAll = qDrawables[n]->ReadDisplayState(qStates[n].toObject(), dVersion) && bAll;
+    return bAll;
+}
+
 // ---------------------------------------------------------- display settings
 
 #define FOR_DRAWABLES(withAttached) for (IDrawable* d : GetDrawables(withAttached))

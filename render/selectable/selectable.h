@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QJsonArray>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -421,6 +422,11 @@ public:
     static QPair<double, double> GetCommonThresholdRange(const QList<ISelectable*>& qList);
     // Equal within a relative 1e-12 (absolute when either is 0).
     static bool FuzzyEqual(double a, double b);
+
+    // JSON forms of the drawable states: one display-state object per own
+    // drawable; the reader applies an array only when its count agrees.
+    static QJsonArray WriteDrawableStates(const ISelectable* pSelectable);
+    static bool ReadDrawableStates(ISelectable* pSelectable, const QJsonArray& qStates, double dVersion);
 
     // The drawables this selectable owns, in list order.
     const QList<IDrawable*>& GetOwnDrawables() const { return m_qDrawables; }

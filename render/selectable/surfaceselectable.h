@@ -46,6 +46,10 @@ public:
     qint64 GetConstantIndex(int nAxis) const { return GetPosition(nAxis); }
     qint64 GetIndex(int nAxis) const { return GetPosition(nAxis); }
     int GetFace() const { return int(GetFaceCode()); }
+    void SetFace(int nCode) { SetFaceCode(nCode); }
+    void SetConstantDirection(int nDirection) { SetDirection(nDirection); }
+    IVector3D GetConstantValue() const { return GetPositionIJK(); }
+    void SetConstantValue(const IVector3D& nPosition) { SetPositionIJK(nPosition); }
 
     QByteArray EncodeItemData() const override;
     bool MatchesItemData(const QByteArray& qData) const override;
