@@ -3,10 +3,10 @@
 // the parts of the program that are built around them: the simulation
 // manager's view times, simulation identities and views, the module
 // registry, the item panel and the main window, the grid and solution
-// managers and the variables. The owning subsystems install their functions
-// at start-up; an unset function gives the neutral answer (no time, no
-// module, no grid, no solution, no variable, nothing to refresh), which is
-// also what tests start from.
+// managers and the variables. A function that is set wins; an unset one
+// goes to the owning subsystem where it offers the service (simulations,
+// module registry, widget manager, grid manager), and otherwise gives the
+// neutral answer (no time, no solution, no variable, nothing to refresh).
 
 #include <QByteArray>
 #include <QPair>
@@ -70,22 +70,11 @@ struct SSelectableServices
         return m_fnGetTime ? m_fnGetTime(nViewId, nSimulationId) : -1.0;
     }
     qint64 FindItemIdByKey(qint64 nSimulationId, const QByteArray& qKey) const;
-    QByteArray SimulationIdentity(qint64 n) const { return m_fnSimulationIdentity ? m_fnSimulationIdentity(n) : QByteArray(); }
-    void UpdateViews(qint64 n) const
-    {
-        if (m_fnUpdateViews)
-            m_fnUpdateViews(n);
-    }
-    QString ItemTypeName(qint64 nSimulationId, qint64 nType) const
-    {
-        return m_fnItemTypeName ? m_fnItemTypeName(nSimulationId, nType) : QString();
-    }
-    qint64 ToggleMask(qint64 nSimulationId) const { return m_fnToggleMask ? m_fnToggleMask(nSimulationId) : -1; }
-    void RedrawViewers(qint64 nViewId) const
-    {
-        if (m_fnRedrawViewers)
-            m_fnRedrawViewers(nViewId);
-    }
+    QByteArray SimulationIdentity(qint64 n) const;
+    void UpdateViews(qint64 n) const;
+    QString ItemTypeName(qint64 nSimulationId, qint64 nType) const;
+    qint64 ToggleMask(qint64 nSimulationId) const;
+    void RedrawViewers(qint64 nViewId) const;
     void PanelUpdateSelection(qint64 nViewId, qint64 nSimulationId) const
     {
         if (m_fnPanelUpdateSelection)
@@ -101,14 +90,8 @@ struct SSelectableServices
         if (m_fnPanelSelectableDeleted)
             m_fnPanelSelectableDeleted(p);
     }
-    IGrid* GetGridPack(qint64 nSimulationId, qint64 nItemId, double dTime) const
-    {
-        return m_fnGetGridPack ? m_fnGetGridPack(nSimulationId, nItemId, dTime) : nullptr;
-    }
-    IGrid* GetGrid(qint64 nSimulationId, qint64 nItemId, qint64 nInnerId, double dTime) const
-    {
-        return m_fnGetGrid ? m_fnGetGrid(nSimulationId, nItemId, nInnerId, dTime) : nullptr;
-    }
+    IGrid* GetGridPack(qint64 nSimulationId, qint64 nItemId, double dTime) const;
+    IGrid* GetGrid(qint64 nSimulationId, qint64 nItemId, qint64 nInnerId, double dTime) const;
     ISolution* GetSolution(qint64 nVariableId, qint64 nSimulationId, qint64 nItemId, double dTime) const
     {
         return m_fnGetSolution && nVariableId != -1 ? m_fnGetSolution(nVariableId, nSimulationId, nItemId, dTime)
