@@ -66,3 +66,41 @@ ISelectable* CItemSelectable::Clone(qint64 nViewId, qint64 nItemId) const
     FinishClone(pClone);
     return pClone;
 }
+
+CVertexSelectable::CVertexSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId,
+                                     bool bRegister)
+    : CItemSelectable(nMask, nSimulationId, nViewId, nItemId, false)
+{
+    const SSelectableServices& s = SelectableServices();
+    if (s.m_fnCreatePointDrawable) {
+        m_pPointDrawable = s.m_fnCreatePointDrawable(nSimulationId, nViewId, nItemId);
+        if (m_pPointDrawable && s.m_fnPlacePointDrawable)
+            s.m_fnPlacePointDrawable(m_pPointDrawable, GetXYZ());
+        AddDrawable(m_pPointDrawable);
+    }
+    if (bRegister)
+        CSelectableManager::Instance()->RegisterSelectable(this);
+}
+
+void CVertexSelectable::SetXYZ(const DVector3D& dPoint)
+{
+    SetDVector3D("XYZ", dPoint, DVector3D(999999, 999999, 999999));
+    const SSelectableServices& s = SelectableServices();
+    if (m_pPointDrawable && s.m_fnPlacePointDrawable)
+        s.m_fnPlacePointDrawable(m_pPointDrawable, dPoint);
+    if (CSimulationManager::Instance()->GetSimulation(m_nSimulationId))
+        s.UpdateViews(m_nSimulationId);
+}
+
+DVector3D CVertexSelectable::GetXYZ() const
+{
+    return GetDVector3D("XYZ", DVector3D(0, 0, 0));
+}
+
+ISelectable* CVertexSelectable::Clone(qint64 nViewId, qint64 nItemId) const
+{
+    auto* pClone = new CVertexSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, true);
+    pClone->SetXYZ(GetXYZ());
+    FinishClone(pClone);
+    return pClone;
+}

@@ -25,3 +25,20 @@ public:
     QString GetColumnText(int nColumn) const override;
     ISelectable* Clone(qint64 nViewId, qint64 nItemId) const override;
 };
+
+class CVertexSelectable : public CItemSelectable
+{
+    Q_OBJECT
+public:
+    CVertexSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, bool bRegister);
+
+    // Stores "XYZ" (default (999999, 999999, 999999)), moves the point
+    // drawable there and redraws the simulation's views.
+    virtual void SetXYZ(const DVector3D& dPoint);
+    // "XYZ", (0, 0, 0) when not set.
+    virtual DVector3D GetXYZ() const;
+    ISelectable* Clone(qint64 nViewId, qint64 nItemId) const override;
+
+private:
+    IDrawable* m_pPointDrawable = nullptr;
+};

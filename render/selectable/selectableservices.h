@@ -17,6 +17,7 @@
 class IDrawable;
 class IGrid;
 class ISelectable;
+struct DVector3D;
 struct IVector3D;
 class ISolution;
 
@@ -61,6 +62,10 @@ struct SSelectableServices
     std::function<IDrawable*(qint64, qint64, qint64, int, const IVector3D&, const IVector3D&, const IVector3D&)>
         m_fnCreateSurfaceDrawable;
     std::function<void(IDrawable*, int, const IVector3D&, const IVector3D&, const IVector3D&)> m_fnPlaceSurfaceDrawable;
+    // The point drawable of a vertex selectable: created for (simulation,
+    // view, item), and placed at a point. Unset: a vertex has no drawable.
+    std::function<IDrawable*(qint64, qint64, qint64)> m_fnCreatePointDrawable;
+    std::function<void(IDrawable*, const DVector3D&)> m_fnPlacePointDrawable;
     // IGrid::MatchFaceEdges (grid, face code, edge, other grid, other face
     // code, other edge). Unset: no edge is shared.
     std::function<bool(IGrid*, int, int, IGrid*, int, int)> m_fnMatchFaceEdges;

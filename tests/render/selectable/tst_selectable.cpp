@@ -268,6 +268,32 @@ private slots:
         QCOMPARE(s.GetColumnText(0), QString(" "));
     }
 
+    void VertexPosition()
+    {
+        CSelectableWorld w;
+        QVector<DVector3D> qPlaced;
+        SelectableServices().m_fnCreatePointDrawable = [](qint64 nSim, qint64 nView, qint64 nItem) -> IDrawable* {
+            return new CTestDrawable(nSim, nView, nItem);
+        };
+        SelectableServices().m_fnPlacePointDrawable = [&](IDrawable*, const DVector3D& p) { qPlaced << p; };
+        CVertexSelectable v(4096, w.m_nSimulationId, View, -1, true);
+        QCOMPARE(qPlaced, QVector<DVector3D>({DVector3D()}));
+        QCOMPARE(v.GetDrawables(false).size(), 1);
+        v.SetXYZ(DVector3D(1, 2, 3));
+        QCOMPARE(v.GetXYZ(), DVector3D(1, 2, 3));
+        QCOMPARE(qPlaced.last(), DVector3D(1, 2, 3));
+        v.SetMainSelectable(true);
+        std::unique_ptr<ISelectable> pClone(v.Clone(2, -1));
+        auto* pVertex = qobject_cast<CVertexSelectable*>(pClone.get());
+        QVERIFY(pVertex && pVertex->IsMainSelectable());
+        QCOMPARE(pVertex->GetXYZ(), DVector3D(1, 2, 3));
+        QCOMPARE(pVertex->GetMask(), qint64(4096));
+        v.SetXYZ(DVector3D(999999, 999999, 999999));
+        QVERIFY(!v.GetPackKeys(QString()).contains("XYZ"));
+        QCOMPARE(v.GetXYZ(), DVector3D());
+        QCOMPARE(qPlaced.last(), DVector3D(999999, 999999, 999999));
+    }
+
     // Extremes over a whole structured zone: first of equal values in I, J, K
     // order; hole values exclude points; children first.
     void ScalarExtremeOfZone()
