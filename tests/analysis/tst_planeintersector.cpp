@@ -3,6 +3,7 @@
 // stands for, the lazy recomputation and the plane bytes.
 #include "analysis/planeintersector.h"
 #include "support/selectableworld.h"
+#include "support/testselectable.h"
 
 #include <QtTest>
 
@@ -265,6 +266,37 @@ private slots:
         QCOMPARE(c.GetPendingCount(), qint64(0));
         c.SetTime(2.0);
         QCOMPARE(c.GetPendingCount(), qint64(1));
+    }
+
+    // The axis of the largest extent of the items' box, and the middle of the
+    // entries' extent along it.
+    void FitPlaneToItems_data()
+    {
+        QTest::addColumn<DVector3D>("dSize");
+        QTest::addColumn<DVector3D>("dNormal");
+        QTest::addColumn<double>("dValue");
+        QTest::newRow("x") << DVector3D(2, 2, 1) << DVector3D(1, 0, 0) << 0.5;
+        QTest::newRow("y") << DVector3D(2, 3, 3) << DVector3D(0, 1, 0) << 1.5;
+        QTest::newRow("z") << DVector3D(1, 1, 5) << DVector3D(0, 0, 1) << 1.5;
+    }
+    void FitPlaneToItems()
+    {
+        QFETCH(DVector3D, dSize);
+        QFETCH(DVector3D, dNormal);
+        QFETCH(double, dValue);
+        CSelectableWorld w;
+        const qint64 nZone = w.AddZone(3, 4, 5, BoxPoint);
+        CTestSelectable qPart(1, w.m_nSimulationId, CSelectableWorld::ViewId, nZone);
+        qPart.SetMainSelectable(true);
+        qPart.SetCanCalculatePlaneIntersection(true);
+        qPart.AddTestDrawable()->SetBox(DVector3D(), dSize);
+        CPlaneIntersector c(w.m_nSimulationId, CSelectableWorld::ViewId, -1);
+        c.FitPlaneToItems();
+        QCOMPARE(c.m_Normal, DVector3D(1, 0, 0));
+        c.SetItems({qPart.GetId()});
+        c.FitPlaneToItems();
+        QCOMPARE(c.m_Normal, dNormal);
+        QCOMPARE(c.m_dPlaneValue, dValue);
     }
 
     void PlaneBytes()
