@@ -58,7 +58,7 @@ struct SSelectableServices
     std::function<QPair<double, double>(qint64, qint64, qint64)> m_fnVariableValueRange;
     // The surface drawable of a grid surface: created for (simulation, view,
     // item, direction, position, lower range, upper range), and moved to a
-    // new placement. Unset: a grid surface has no drawable.
+    // new placement. Unset: a CSurfaceDrawable.
     std::function<IDrawable*(qint64, qint64, qint64, int, const IVector3D&, const IVector3D&, const IVector3D&)>
         m_fnCreateSurfaceDrawable;
     std::function<void(IDrawable*, int, const IVector3D&, const IVector3D&, const IVector3D&)> m_fnPlaceSurfaceDrawable;

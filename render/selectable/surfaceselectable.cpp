@@ -4,6 +4,7 @@
 #include "core/nametables.h"
 #include "grid/grid.h"
 #include "render/drawable/drawable.h"
+#include "render/drawable/surface.h"
 #include "render/selectable/dataref.h"
 #include "render/selectable/itemselectable.h"
 #include "render/selectable/selectablemanager.h"
@@ -84,11 +85,12 @@ void CSurfaceSelectable::Setup(qint64 nMask)
     SetBaseDataDockMask(1);
     SetSupportAnnotationColormap(true);
     const SSelectableServices& s = SelectableServices();
-    if (s.m_fnCreateSurfaceDrawable) {
-        m_pSurfaceDrawable = s.m_fnCreateSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, m_nDirection,
-                                                         m_nPosition, m_nRangeMin, m_nRangeMax);
-        AddDrawable(m_pSurfaceDrawable);
-    }
+    m_pSurfaceDrawable = s.m_fnCreateSurfaceDrawable
+        ? s.m_fnCreateSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, m_nDirection, m_nPosition, m_nRangeMin,
+                                      m_nRangeMax)
+        : new CSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, m_nDirection, m_nPosition, m_nRangeMin,
+                               m_nRangeMax);
+    AddDrawable(m_pSurfaceDrawable);
     m_nMask = nMask;
     SetAnalyzeDataFilterList(QVector<qint64>() << 0);
     m_nFaceCode = -1;
@@ -104,8 +106,15 @@ IVector3D CSurfaceSelectable::GetZoneDimensions() const
 void CSurfaceSelectable::Place()
 {
     const SSelectableServices& s = SelectableServices();
-    if (m_pSurfaceDrawable && s.m_fnPlaceSurfaceDrawable)
+    if (!m_pSurfaceDrawable)
+        return;
+    if (s.m_fnPlaceSurfaceDrawable) {
         s.m_fnPlaceSurfaceDrawable(m_pSurfaceDrawable, m_nDirection, m_nPosition, m_nRangeMin, m_nRangeMax);
+    } else if (auto* pSurface = dynamic_cast<CSurfaceDrawable*>(m_pSurfaceDrawable)) {
+        // The limits were checked here already; the drawable takes them whole.
+        pSurface->SetDirection(m_nDirection);
+        pSurface->SetSurface(m_nItemId, m_nPosition, m_nRangeMin, m_nRangeMax);
+    }
 }
 
 void CSurfaceSelectable::Update()

@@ -1,6 +1,7 @@
 // Grid-surface and face selectables: placement from face codes, derived
 // face codes, node and cell indexing, identity bytes, clones, range limits,
 // texts, and the computations over the surface's own index box.
+#include "render/drawable/surface.h"
 #include "render/selectable/surfaceselectable.h"
 #include "support/selectableworld.h"
 
@@ -126,6 +127,18 @@ private slots:
         QCOMPARE(s.GetRangeMaxIJK(), IVector3D(10, 12, 30));
         s.SetRangeMinIJK(IVector3D(0, 3, 2));
         QCOMPARE(s.GetRangeMinIJK(), IVector3D(1, 3, 2));
+
+        // The surface drawable follows every placement.
+        QCOMPARE(s.GetDrawables(false).size(), 1);
+        auto* pSurface = dynamic_cast<CSurfaceDrawable*>(s.GetDrawables(false).first());
+        QVERIFY(pSurface);
+        QCOMPARE(pSurface->GetSelectable(), &s);
+        s.SetDirection(1);
+        s.SetPosition(1, 6);
+        QCOMPARE(pSurface->GetDirection(), 1);
+        QCOMPARE(pSurface->GetPlaneIndex().j, qint64(6));
+        QCOMPARE(pSurface->GetRangeMin(), IVector3D(1, 3, 2));
+        QCOMPARE(pSurface->GetRangeMax(), IVector3D(10, 12, 30));
     }
 
     void IdentityAndClones()
