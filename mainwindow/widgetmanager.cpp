@@ -1,0 +1,144 @@
+#include "mainwindow/widgetmanager.h"
+
+#include "mainwindow/mainwindow.h"
+#include "simulation/moduleinterface.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+CMainWindow* MainWindow()
+{
+    return qobject_cast<CMainWindow*>(CWidgetManager::Instance()->GetWidget(1));
+}
+
+} // namespace
+
+CWidgetManager* CWidgetManager::Instance()
+{
+    static CWidgetManager s_qManager;
+    return &s_qManager;
+}
+
+CWidgetManager::~CWidgetManager() = default;
+
+void CWidgetManager::RegisterWidget(QWidget* pWidget, int nId)
+{
+    if (!pWidget)
+        return;
+    for (const QPointer<QWidget>& p : m_qWidgets)
+        if (p == pWidget)
+            return;
+    m_qWidgets.append(pWidget);
+    m_qIds.append(nId);
+}
+
+QWidget* CWidgetManager::GetWidget(int nId) const
+{
+    for (int i = 0; i < m_qIds.size(); ++i)
+        if (m_qIds[i] == nId)
+            return m_qWidgets[i].data();
+    return nullptr;
+}
+
+void CWidgetManager::CloseAll(bool bEndApplication)
+{
+    CMainWindow* pWindow = MainWindow();
+    // The analysis items go first; their manager has no bulk deletion yet.
+    if (pWindow) {
+        pWindow->CloseAll();
+    }
+    // Without a main window the views are taken out of the simulation
+    // manager once it lists the view ids it knows.
+    m_qWidgets.clear();
+    m_qIds.clear();
+    if (bEndApplication)
+        QCoreApplication::exit(0);
+}
+
+void CWidgetManager::RedrawViewers(qint64 nViewId, bool bImmediate, bool bRefreshDocks)
+{
+    if (CMainWindow* pWindow = MainWindow())
+        pWindow->RedrawViewers(nViewId, bImmediate, bRefreshDocks);
+}
+
+void CWidgetManager::SuspendViewerUpdates(qint64 nViewId, bool bSuspend)
+{
+    if (CMainWindow* pWindow = MainWindow())
+        pWindow->SuspendViewerUpdates(nViewId, bSuspend);
+}
+
+void CWidgetManager::ZoomToFit(qint64 nViewId)
+{
+    if (CMainWindow* pWindow = MainWindow())
+        pWindow->ZoomToFit(nViewId);
+}
+
+qint64 CWidgetManager::GetActiveViewerId() const
+{
+    CMainWindow* pWindow = MainWindow();
+    return pWindow ? pWindow->GetActiveViewerId() : -1;
+}
+
+qint64 CWidgetManager::GetActiveSimulationId() const
+{
+    CMainWindow* pWindow = MainWindow();
+    return pWindow ? pWindow->GetActiveSimulationId() : -1;
+}
+
+void CWidgetManager::RefreshDockWidgets()
+{
+    if (CMainWindow* pWindow = MainWindow())
+        emit pWindow->SignalRefreshDockWidgets();
+}
+
+void CWidgetManager::TerminalRun()
+{
+    if (CMainWindow* pWindow = MainWindow())
+        pWindow->SlotTerminalRun();
+}
+
+void CWidgetManager::ShowStatusMessage(const QString& sText)
+{
+    if (CMainWindow* pWindow = MainWindow())
+        pWindow->ShowStatusMessage(sText);
+}
+
+void CWidgetManager::SetZoomBox(int nMouseMode)
+{
+    if (CMainWindow* pWindow = MainWindow())
+        pWindow->SetActiveViewerMouseMode(nMouseMode);
+}
+
+void CWidgetManager::SuspendSimulationViews(qint64 nSimulationId, bool bSuspend)
+{
+    CMainWindow* pWindow = MainWindow();
+    if (!pWindow)
+        return;
+    const QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(nSimulationId);
+    for (qint64 nView : qViews)
+        pWindow->SuspendViewerUpdates(nView, bSuspend);
+}
+
+void CWidgetManager::ZoomToFitSimulation(qint64 nSimulationId)
+{
+    if (!MainWindow())
+        return;
+    // A simulation shown with a display file is to keep the camera it
+    // brought; that check joins here once simulations keep that file name.
+    const QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(nSimulationId);
+    for (qint64 nView : qViews)
+        ZoomToFit(nView);
+}
+
+qint64 CWidgetManager::GetActiveModuleActionMask() const
+{
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(GetActiveSimulationId());
+    if (!pSimulation)
+        return 0;
+    IModuleInterface* pModule =
+        CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), pSimulation->GetModuleId());
+    return pModule ? pModule->GetToggleMask(pSimulation->GetId()) : 0;
+}

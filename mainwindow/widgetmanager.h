@@ -1,0 +1,52 @@
+#pragma once
+// The process-wide registry of the application's top-level windows, each
+// under a small integer id (1 the main window, 2 the analysis window). It
+// also carries the calls that the rest of the program makes into the main
+// window without naming it; while no main window is registered every such
+// call does nothing and answers -1 or 0.
+
+#include <QPointer>
+#include <QString>
+#include <QVector>
+
+class QWidget;
+
+class CWidgetManager
+{
+public:
+    static CWidgetManager* Instance();
+    virtual ~CWidgetManager();
+
+    // Appends the widget under the id unless it is registered already (then
+    // its first id stays).
+    void RegisterWidget(QWidget* pWidget, int nId);
+    // The first widget registered under the id; null when none is.
+    QWidget* GetWidget(int nId) const;
+    // Deletes the analysis items, closes every view and its simulations
+    // (through the main window when there is one), empties the registry
+    // and, with bEndApplication, ends the event loops with exit code 0.
+    void CloseAll(bool bEndApplication);
+
+    // View -1 redraws every view.
+    void RedrawViewers(qint64 nViewId, bool bImmediate, bool bRefreshDocks);
+    void SuspendViewerUpdates(qint64 nViewId, bool bSuspend);
+    void ZoomToFit(qint64 nViewId);
+    qint64 GetActiveViewerId() const;
+    qint64 GetActiveSimulationId() const;
+    void RefreshDockWidgets();
+    // Shows the terminal dock for the active simulation.
+    void TerminalRun();
+    void ShowStatusMessage(const QString& sText);
+    // Mouse mode of the active 3-D view (0 normal, 4 zoom box).
+    void SetZoomBox(int nMouseMode);
+    void SuspendSimulationViews(qint64 nSimulationId, bool bSuspend);
+    void ZoomToFitSimulation(qint64 nSimulationId);
+    // The toggle mask of the active simulation's module; 0 without one.
+    qint64 GetActiveModuleActionMask() const;
+
+private:
+    CWidgetManager() = default;
+
+    QVector<QPointer<QWidget>> m_qWidgets; // not owned
+    QVector<int> m_qIds;
+};
