@@ -213,6 +213,8 @@ void CMainWindow::CreateActions()
         m_qSaveCameraActions.append(pSave);
         m_qLoadCameraActions.append(pLoad);
         m_qSavedCameras.append(QByteArray());
+        m_qNamedActions.insert(QString("Camera.Save.%1").arg(i), pSave);
+        m_qNamedActions.insert(QString("Camera.Load.%1").arg(i), pLoad);
         connect(pSave, &QAction::triggered, this, &CMainWindow::SlotSaveCamera);
         connect(pLoad, &QAction::triggered, this, &CMainWindow::SlotLoadCamera);
     }

@@ -6,6 +6,7 @@
 #include "simulation/simulationmanager.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 namespace {
 
@@ -54,7 +55,10 @@ void CWidgetManager::CloseAll(bool bEndApplication)
     // manager once it lists the view ids it knows.
     m_qWidgets.clear();
     m_qIds.clear();
-    if (bEndApplication)
+    // Only a running loop is ended: a call after the loop has returned (the
+    // main window's destructor) would leave Qt's quit flag set, and every
+    // later local event loop, a modal dialog's included, would return at once.
+    if (bEndApplication && QThread::currentThread()->loopLevel() > 0)
         QCoreApplication::exit(0);
 }
 
