@@ -55,7 +55,13 @@ public:
 
     // The text of the exception that ended the event loop; empty when none.
     const QString& GetFailure() const { return m_sFailure; }
-    void SetGuarding(bool bGuarding) { m_bGuarding = bGuarding; }
+    // Starting to guard forgets an earlier failure.
+    void SetGuarding(bool bGuarding)
+    {
+        m_bGuarding = bGuarding;
+        if (bGuarding)
+            m_sFailure.clear();
+    }
 
 private:
     void Fail(const QString& sText);

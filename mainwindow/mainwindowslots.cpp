@@ -69,6 +69,9 @@ void CMainWindow::SlotActiveSimulationChanged()
         else
             pModule->HideGui();
     }
+    // The tab list: the empty panel's tab cannot be closed.
+    m_pUi->m_pSimulationTabList->setTabsClosable(
+        !CSimulationManager::Instance()->GetSimulationIdsInViewer(nViewId).isEmpty());
     // Every dock follows the active view and simulation.
     for (CDockWidget* pDock : QVector<CDockWidget*>(m_qDocks))
         pDock->SetItem(nViewId, nSimulationId);

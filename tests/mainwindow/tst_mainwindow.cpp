@@ -106,7 +106,7 @@ private slots:
         QVERIFY(pTabs);
         QCOMPARE(pTabs->count(), 1);
         QCOMPARE(pTabs->tabText(0), QString("No Simulation"));
-        QVERIFY(pTabs->tabsClosable());
+        QVERIFY(!pTabs->tabsClosable());
         QVERIFY(qWindow.findChild<QWidget*>("m_pEmptyItemPanel"));
         QVERIFY(!qWindow.findChild<QWidget*>("m_pEmptyItemPanel")->isEnabled());
         QVERIFY(qWindow.statusBar() == qWindow.findChild<QStatusBar*>("m_pStatusBar"));
