@@ -5,9 +5,11 @@
 #include "mainwindow/dockwidget.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/terminaldockwidget.h"
-#include "mainwindow/viewplaceholder.h"
 #include "mainwindow/widgetmanager.h"
 #include "render/selectable/selectablemanager.h"
+#include "render/viewer/oglviewer.h"
+#include "render/viewer/opengldrawer.h"
+#include "render/viewer/shadermanager.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -58,8 +60,7 @@ CMainWindow::CMainWindow(QWidget* pParent)
 {
     InitMainWindowResources();
     m_pUi->setupUi(this);
-    // The shader programs are created here, before any view exists, once
-    // the shader manager builds them.
+    CShaderManager::Instance()->CreatePrograms();
     LoadStyleSheets();
     CPreferences::Instance().Restore(s_szOrganisation, s_szApplication);
     QVector<IModuleInterface*>& qModules = CModuleInterface::GetModuleList();
@@ -105,9 +106,10 @@ void CMainWindow::InitialiseGui()
 
     m_nActiveViewerKey = 1;
     m_nNextViewerKey = 2;
-    auto* pViewer = new CViewPlaceholder(1, 1, 1, true);
+    auto* pViewer = new COglViewer(1, 1, 1, true);
     m_pSplitter->addWidget(pViewer);
     m_qViewers.append(pViewer);
+    ConnectViewer(pViewer);
 
     m_pUi->m_pEmptyItemPanel->setEnabled(false);
     m_pMouseClickReceiver = nullptr;
@@ -177,7 +179,7 @@ void CMainWindow::ShowStatusMessage(const QString& sText)
 
 int CMainWindow::GetExpandedViewKind() const
 {
-    for (const CViewPlaceholder* pViewer : m_qViewers)
+    for (const COglViewer* pViewer : m_qViewers)
         if (pViewer->IsExpanded())
             return 0;
     // Analysis views join the split area later.
@@ -204,7 +206,7 @@ void CMainWindow::CloseAll()
 {
     m_bClosing = true;
     CSimulationManager* pManager = CSimulationManager::Instance();
-    for (const CViewPlaceholder* pViewer : m_qViewers)
+    for (const COglViewer* pViewer : m_qViewers)
         pManager->RemoveViewer(pViewer->GetViewId());
     const QList<QAction*> qActions = m_qActions;
     m_qActions.clear();
@@ -282,7 +284,7 @@ void CMainWindow::AddModuleGui()
 
 qint64 CMainWindow::GetActiveViewerId() const
 {
-    for (const CViewPlaceholder* pViewer : m_qViewers)
+    for (const COglViewer* pViewer : m_qViewers)
         if (pViewer->GetViewKey() == m_nActiveViewerKey)
             return pViewer->GetViewId();
     return -1;
@@ -294,20 +296,20 @@ qint64 CMainWindow::GetActiveSimulationId() const
     return nView == -1 ? -1 : CSimulationManager::Instance()->GetActiveSimulationId(nView);
 }
 
-void CMainWindow::RedrawViewers(qint64 nViewId, bool, bool bRefreshDocks)
+void CMainWindow::RedrawViewers(qint64 nViewId, bool bImmediate, bool bRefreshDocks)
 {
     if (m_bClosing)
         return;
-    for (CViewPlaceholder* pViewer : m_qViewers)
+    for (COglViewer* pViewer : m_qViewers)
         if (nViewId == -1 || pViewer->GetViewId() == nViewId)
-            pViewer->update();
+            pViewer->GetDrawer()->Redraw(bImmediate);
     if (bRefreshDocks)
         emit SignalRefreshDockWidgets();
 }
 
 void CMainWindow::SuspendViewerUpdates(qint64 nViewId, bool bSuspend)
 {
-    for (CViewPlaceholder* pViewer : m_qViewers)
+    for (COglViewer* pViewer : m_qViewers)
         if (pViewer->GetViewId() == nViewId)
             pViewer->setUpdatesEnabled(!bSuspend);
 }
@@ -319,9 +321,13 @@ void CMainWindow::SuspendSimulationViews(qint64 nSimulationId, bool bSuspend)
         SuspendViewerUpdates(nView, bSuspend);
 }
 
-void CMainWindow::ZoomToFit(qint64)
+void CMainWindow::ZoomToFit(qint64 nViewId)
 {
-    // The camera fit belongs to the 3-D view pane.
+    if (m_bClosing)
+        return;
+    for (COglViewer* pViewer : m_qViewers)
+        if (nViewId == -1 || pViewer->GetViewId() == nViewId)
+            emit pViewer->SignalCameraChangeIn(CameraFitAll, SCameraOperator());
 }
 
 void CMainWindow::ZoomToFitSimulation(qint64 nSimulationId)
@@ -329,22 +335,39 @@ void CMainWindow::ZoomToFitSimulation(qint64 nSimulationId)
     CWidgetManager::Instance()->ZoomToFitSimulation(nSimulationId);
 }
 
-COglViewer* CMainWindow::FindViewerByKey(const QString&) const
+COglViewer* CMainWindow::FindViewerByKey(qint64 nKey) const
 {
+    for (COglViewer* pViewer : m_qViewers)
+        if (pViewer->GetViewKey() == nKey)
+            return pViewer;
     return nullptr;
 }
 
-COglViewer* CMainWindow::FindViewerById(qint64) const
+COglViewer* CMainWindow::FindViewerById(qint64 nViewId) const
 {
+    for (COglViewer* pViewer : m_qViewers)
+        if (pViewer->GetViewId() == nViewId)
+            return pViewer;
     return nullptr;
 }
 
 COglViewer* CMainWindow::GetActiveViewer() const
 {
-    return nullptr;
+    return FindViewerByKey(m_nActiveViewerKey);
 }
 
-void CMainWindow::SetActiveViewerMouseMode(int)
+void CMainWindow::SetActiveViewerMouseMode(int nMouseMode)
 {
-    // Reaches the active 3-D view's SignalModeIn once the view pane is here.
+    if (COglViewer* pViewer = GetActiveViewer())
+        emit pViewer->SignalModeIn(OglMouseMode_e(nMouseMode));
+}
+
+void CMainWindow::ConnectViewer(COglViewer* pViewer)
+{
+    // The split, camera-link, mode and point-pick signals join with the
+    // view commands.
+    connect(pViewer, &COglViewer::SignalExpand, this, &CMainWindow::SlotViewerExpand);
+    connect(pViewer, &COglViewer::SignalActivated, this, qOverload<qint64>(&CMainWindow::SlotViewerActivated));
+    connect(pViewer, &COglViewer::SignalClose, this, &CMainWindow::SlotViewerClose);
+    connect(pViewer, &COglViewer::SignalPopupMenu, this, &CMainWindow::SlotPopupMenu);
 }

@@ -18,7 +18,6 @@ class CDockWidget;
 class COglViewer;
 class CPreferences;
 class CTerminalDockWidget;
-class CViewPlaceholder;
 class IMouseClickReceiver;
 class QAction;
 class QActionGroup;
@@ -80,7 +79,8 @@ public:
     virtual void SuspendSimulationViews(qint64 nSimulationId, bool bSuspend);
     virtual void ZoomToFit(qint64 nViewId);
     virtual void ZoomToFitSimulation(qint64 nSimulationId);
-    virtual COglViewer* FindViewerByKey(const QString& sKey) const;
+    // The 3-D view of that key or view id; null when none.
+    virtual COglViewer* FindViewerByKey(qint64 nKey) const;
     virtual COglViewer* FindViewerById(qint64 nViewId) const;
     virtual COglViewer* GetActiveViewer() const;
     virtual void SetActiveViewerMouseMode(int nMouseMode);
@@ -237,6 +237,7 @@ private:
     void CreateDockWidgets();
     void AddModuleGui();
     void UpdateRecentFilesMenu();
+    void ConnectViewer(COglViewer* pViewer);
 
     Ui::CMainWindow* m_pUi;
     QByteArray m_qDefaultGeometry;
@@ -250,7 +251,7 @@ private:
 
     // The view area.
     QSplitter* m_pSplitter = nullptr;
-    QVector<CViewPlaceholder*> m_qViewers;
+    QVector<COglViewer*> m_qViewers; // children of the splitter
     qint64 m_nActiveViewerKey = 1;
     qint64 m_nNextViewerKey = 2;
     IMouseClickReceiver* m_pMouseClickReceiver = nullptr;

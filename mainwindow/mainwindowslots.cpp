@@ -82,7 +82,7 @@ void CMainWindow::SlotSimulationNameChanged(qint64 nSimulationId)
     ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
     if (pSimulation)
         m_pUi->m_pSimulationTabList->m_pTabBar->SetSimulationName(nSimulationId,
-                                                                  pSimulation->GetString("Name", QString()));
+                                                                  pSimulation->GetName());
 }
 
 void CMainWindow::SlotOpenSimulation()

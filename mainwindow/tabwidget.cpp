@@ -26,9 +26,7 @@ void CTabBar::mouseDoubleClickEvent(QMouseEvent* pEvent)
         return;
     QString sName = tabText(nIndex);
     if (UserPrompt()->GetText("Rename Simulation", "Name", sName, false) && !sName.isEmpty())
-        // Becomes ISimulation::SetName, which also tells the simulation
-        // manager, once the simulation base offers it.
-        pSimulation->SetString("Name", sName, QString());
+        pSimulation->SetName(sName);
 }
 
 CTabWidget::CTabWidget(QWidget* pParent)

@@ -130,8 +130,10 @@ void CWidgetManager::ZoomToFitSimulation(qint64 nSimulationId)
 {
     if (!MainWindow())
         return;
-    // A simulation shown with a display file is to keep the camera it
-    // brought; that check joins here once simulations keep that file name.
+    // A simulation shown with a display file keeps the camera it brought.
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+    if (pSimulation && !pSimulation->GetDisplayFileName().isEmpty())
+        return;
     const QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(nSimulationId);
     for (qint64 nView : qViews)
         ZoomToFit(nView);

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QIcon>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -41,7 +42,7 @@ CModuleInterface::~CModuleInterface()
 {
     // Menus, tool bars and tool buttons belong to whoever placed them.
     m_qWidgets.clear();
-    for (QAction* pAction : m_qActions)
+    for (const QPointer<QAction>& pAction : m_qActionGuards)
         if (pAction)
             pAction->deleteLater();
 }
@@ -112,6 +113,7 @@ QAction* CModuleInterface::CreateAction(const QString& sIconPath, const QString&
                                 CWidgetManager::Instance()->GetWidget(1));
     pAction->setToolTip(sToolTip.isEmpty() ? sText : sToolTip);
     m_qActions.append(pAction);
+    m_qActionGuards.append(pAction);
     return pAction;
 }
 

@@ -4,13 +4,14 @@
 // registry. The rest of the program finds a module by id or by name and talks
 // to it through the interface only.
 
-#include <QIcon>
+#include <QPointer>
 #include <QString>
 #include <QVector>
 
 class CDataPack;
-class ISimulation;
 class QAction;
+class ISimulation;
+class QIcon;
 class QApplication;
 class QDockWidget;
 class QMenu;
@@ -148,4 +149,7 @@ protected:
     QVector<QAction*> m_qExportActions;
     QVector<QWidget*> m_qWidgets;
     QVector<QAction*> m_qActions;
+    // The same actions, cleared when their owner (the main window) deleted
+    // them first.
+    QVector<QPointer<QAction>> m_qActionGuards;
 };

@@ -5,7 +5,7 @@
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawableservices.h"
 #include "render/viewer/shadermanager.h"
-#include "render/viewer/surfaceshaderprogram.h"
+#include "postprocessing/surfaceshaderprogram.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>

@@ -86,3 +86,54 @@ bool PickTriangleInRectangle(const double* a, const double* b, const double* c, 
     return PickSegmentInRectangle(a, b, pMin, pMax) || PickSegmentInRectangle(b, c, pMin, pMax)
         || PickSegmentInRectangle(c, a, pMin, pMax);
 }
+
+namespace {
+
+bool PointInQuad(const double* p, const double q[4][3])
+{
+    bool bNeg = false, bPos = false;
+    for (int i = 0; i < 4; ++i) {
+        const double d = Cross(q[i], q[(i + 1) % 4], p);
+        bNeg = bNeg || d < 0;
+        bPos = bPos || d > 0;
+    }
+    return !(bNeg && bPos);
+}
+
+} // namespace
+
+int PickTestBoxInRectangle(const DMatrix4x4& m, const double* pMin, const double* pMax, const DVector3D& dBoxMin,
+                           const DVector3D& dBoxMax)
+{
+    double c[8][3];
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (int i = 0; i < 8; ++i) {
+        const DVector3D p((i & 1) ? dBoxMax.x : dBoxMin.x, (i & 2) ? dBoxMax.y : dBoxMin.y,
+                          (i & 4) ? dBoxMax.z : dBoxMin.z);
+        MapToScreen(m, p, c[i]);
+        for (int k = 0; k < 2; ++k) {
+            lo[k] = std::min(lo[k], c[i][k]);
+            hi[k] = std::max(hi[k], c[i][k]);
+        }
+    }
+    if (hi[0] < pMin[0] || lo[0] > pMax[0] || hi[1] < pMin[1] || lo[1] > pMax[1])
+        return 0;
+    if (lo[0] >= pMin[0] && hi[0] <= pMax[0] && lo[1] >= pMin[1] && hi[1] <= pMax[1])
+        return 2;
+    // Corner indices of the six faces, each in cyclic order.
+    static const int faces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+    const double r[4][3] = {{pMin[0], pMin[1], 0}, {pMax[0], pMin[1], 0}, {pMax[0], pMax[1], 0}, {pMin[0], pMax[1], 0}};
+    for (const auto& f : faces) {
+        double q[4][3];
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 3; ++k)
+                q[i][k] = c[f[i]][k];
+        for (int i = 0; i < 4; ++i) {
+            if (PickPointInRectangle(q[i], pMin, pMax) || PointInQuad(r[i], q))
+                return 1;
+            if (PickSegmentInRectangle(q[i], q[(i + 1) % 4], pMin, pMax))
+                return 1;
+        }
+    }
+    return 0;
+}

@@ -15,3 +15,10 @@ bool PickSegmentInRectangle(const double* a, const double* b, const double* pMin
 bool PickTriangleHit(const double* a, const double* b, const double* c, const double* pPick, double dTolerance);
 bool PickTriangleInRectangle(const double* a, const double* b, const double* c, const double* pMin,
                              const double* pMax);
+
+// The box [dBoxMin, dBoxMax] projected through m against the screen
+// rectangle [pMin, pMax]: 0 the bounding rectangle of the eight projected
+// corners misses it, 2 lies wholly inside it, else 1 when one of the six
+// projected faces overlaps it and 0 when none does.
+int PickTestBoxInRectangle(const DMatrix4x4& m, const double* pMin, const double* pMax, const DVector3D& dBoxMin,
+                           const DVector3D& dBoxMax);

@@ -1,5 +1,16 @@
 #include "render/viewer/shadermanager.h"
 
+#include "core/preferences.h"
+#include "postprocessing/surfaceshaderprogram.h"
+#include "render/viewer/silhouetteshaderprogram.h"
+
+#include <QColor>
+
+CShaderProgramHandle::operator CSurfaceShaderProgram*() const
+{
+    return dynamic_cast<CSurfaceShaderProgram*>(m_pProgram);
+}
+
 CShaderManager* CShaderManager::Instance()
 {
     static CShaderManager s_qManager;
@@ -8,17 +19,70 @@ CShaderManager* CShaderManager::Instance()
 
 CShaderManager::~CShaderManager() = default;
 
-CSurfaceShaderProgram* CShaderManager::GetProgram(int nKind) const
+void CShaderManager::CreatePrograms()
 {
-    return m_qPrograms.value(nKind, nullptr);
+    new CSurfaceShaderProgram(nullptr);
+    new CVectorShaderProgram(nullptr);
+    new CSilhouetteShaderProgram(nullptr);
 }
 
-void CShaderManager::RegisterProgram(int nKind, CSurfaceShaderProgram* pProgram)
+void CShaderManager::Register(int nKind, CShaderProgram* pProgram)
 {
-    m_qPrograms.insert(nKind, pProgram);
+    if (!pProgram || m_qKinds.contains(nKind))
+        return;
+    m_qPrograms.append(pProgram);
+    m_qKinds.append(nKind);
+}
+
+void CShaderManager::Unregister(CShaderProgram* pProgram)
+{
+    for (int i = m_qPrograms.size() - 1; i >= 0; --i) {
+        if (m_qPrograms[i] == pProgram) {
+            m_qPrograms.remove(i);
+            m_qKinds.remove(i);
+        }
+    }
 }
 
 void CShaderManager::UnregisterProgram(int nKind)
 {
-    m_qPrograms.remove(nKind);
+    const int i = m_qKinds.indexOf(nKind);
+    if (i >= 0) {
+        m_qPrograms.remove(i);
+        m_qKinds.remove(i);
+    }
+}
+
+CShaderProgramHandle CShaderManager::GetProgram(int nKind) const
+{
+    const int i = m_qKinds.indexOf(nKind);
+    return i >= 0 ? CShaderProgramHandle(m_qPrograms[i]) : CShaderProgramHandle();
+}
+
+bool CShaderManager::LinkAll()
+{
+    const QVector<CShaderProgram*> qPrograms = m_qPrograms;
+    for (CShaderProgram* p : qPrograms) {
+        if (p->isLinked())
+            continue;
+        if (!p->Build())
+            return false;
+    }
+    return true;
+}
+
+void CShaderManager::ApplyColorPreferences()
+{
+    const CPreferences& qPrefs = CPreferences::Instance();
+    const QColor qHighlight = qPrefs.m_qHighlightColor;
+    const QColor qSelect = qPrefs.m_qSelectColor;
+    const QColor qOutline = qPrefs.m_qOutlineColor;
+    const QColor qPreview = qPrefs.m_qPreviewColor;
+    const float fUseOutline = qPrefs.m_bUseOutlineColor ? 1.0f : 0.0f;
+    for (int nKind : {2, 1}) {
+        CSurfaceShaderProgram* p = GetProgram(nKind);
+        if (!p || !p->bind())
+            continue;
+        p->ApplyColors(qHighlight, qSelect, qOutline, QColor(255, 102, 178), qPreview, fUseOutline);
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
@@ -54,9 +55,16 @@ private slots:
         qOrvik.start(OrvikPath(), QStringList());
         QVERIFY(qOrvik.waitForStarted(10000));
 
-        const QString sWindows = Xdotool({"search", "--sync", "--onlyvisible", "--pid",
-                                          QString::number(qOrvik.processId()), "--name", "^Orvik 2026"});
-        QVERIFY2(!sWindows.isEmpty(), "no main window appeared");
+        QString sWindows;
+        QElapsedTimer qClock;
+        qClock.start();
+        while (sWindows.isEmpty() && qClock.elapsed() < 60000 && qOrvik.state() == QProcess::Running) {
+            sWindows = Xdotool({"search", "--onlyvisible", "--pid", QString::number(qOrvik.processId()), "--name",
+                                "^Orvik 2026"});
+            if (sWindows.isEmpty())
+                QTest::qWait(200);
+        }
+        QVERIFY2(!sWindows.isEmpty(), qPrintable("no main window appeared: " + qOrvik.readAllStandardError()));
         const WId nWindow = sWindows.split('\n').first().toULongLong();
 
         // The window's pixels as the X server holds them: frame, menus, dock

@@ -5,7 +5,7 @@
 #include "render/drawable/drawinghelpers.h"
 #include "render/viewer/colormaptexture.h"
 #include "render/viewer/shadermanager.h"
-#include "render/viewer/surfaceshaderprogram.h"
+#include "postprocessing/surfaceshaderprogram.h"
 #include "support/testdrawable.h"
 #include "support/testenv.h"
 

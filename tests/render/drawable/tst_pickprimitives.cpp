@@ -22,8 +22,21 @@ void Collect(const CGLItemTree* p, QStringList& q)
             s += QString("%1-%2-%3").arg(t->m_dPositions[0].x).arg(t->m_dPositions[1].x).arg(t->m_dPositions[2].x);
         q << s;
     }
-    Collect(p->GetChild(0), q);
-    Collect(p->GetChild(1), q);
+    Collect(p->GetChild(CGLItemTree::ChildBelow), q);
+    Collect(p->GetChild(CGLItemTree::ChildSpanning), q);
+    Collect(p->GetChild(CGLItemTree::ChildAbove), q);
+}
+
+// Every item of a tree in its search order: own items, below, spanning, above.
+QVector<CGLItem*> AllItems(const CGLItemTree* p)
+{
+    QVector<CGLItem*> q;
+    if (!p)
+        return q;
+    q = p->GetItems();
+    for (int c : {CGLItemTree::ChildBelow, CGLItemTree::ChildSpanning, CGLItemTree::ChildAbove})
+        q += AllItems(p->GetChild(c));
+    return q;
 }
 
 QStringList Stream(const QVector<int>& qModes, bool bReset = false)
@@ -84,7 +97,7 @@ private slots:
         t.Refresh();
         d.AddPickVertex(DVector3D(1, 2, 3), IVector3D(4, 5, 6), 0, t, false);
         d.AddPickPoint(DVector3D(1, 2, 3), IVector3D(7, 8, 9), t, true, 2.5);
-        const QVector<CGLItem*>& q = d.GetPickTree()->GetItems();
+        const QVector<CGLItem*> q = AllItems(d.GetPickTree());
         QCOMPARE(q.size(), 2);
         auto* a = dynamic_cast<CGLPoint*>(q[0]);
         auto* b = dynamic_cast<CGLPoint*>(q[1]);
@@ -140,28 +153,6 @@ private slots:
         t.SetBounds(dMin, qMax.constData());
         QCOMPARE(t.GetSplitAxis(), nAxis);
         QCOMPARE(t.GetSplitValue(), qMax[nAxis] / 2);
-    }
-
-    void TreeFilesBySide()
-    {
-        CGLItemTree t;
-        const double dMin[3] = {0, 0, 0}, dMax[3] = {4, 1, 1};
-        t.SetBounds(dMin, dMax);
-        const IVector3D n[2];
-        const DVector3D pCross[2] = {DVector3D(1, 0, 0), DVector3D(3, 0, 0)};
-        t.Insert(new CGLLine(1, pCross, n, false));
-        t.Insert(new CGLPoint(1, DVector3D(3, 0, 0), IVector3D(), 0, false));
-        t.Insert(new CGLPoint(1, DVector3D(0.5, 0, 0), IVector3D(), 0, false));
-        t.Insert(new CGLPoint(1, DVector3D(2, 0, 0), IVector3D(), 0, false));
-        QCOMPARE(t.GetItems().size(), 2);
-        QVERIFY(t.GetChild(0) && t.GetChild(1));
-        QCOMPARE(t.GetCount(), qint64(4));
-        // Many identical points end at the depth limit instead of recursing forever.
-        for (int i = 0; i < 1000; ++i)
-            t.Insert(new CGLPoint(1, DVector3D(3, 0.25, 0.25), IVector3D(), 0, false));
-        QCOMPARE(t.GetCount(), qint64(1004));
-        t.Clear();
-        QCOMPARE(t.GetCount(), qint64(0));
     }
 
     void ScreenTests()

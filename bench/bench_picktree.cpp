@@ -1,0 +1,58 @@
+// Pick tree of a structured surface: filing its triangles, and rectangle
+// picks of a few pixels as the mouse handling asks them.
+#include "render/drawable/glitem.h"
+#include "render/viewer/glitemtree.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+// An n x n wavy surface over [0, 1] x [0, 1]: two triangles per cell.
+void Fill(CGLItemTree& t, int n)
+{
+    t.Clear();
+    t.SetBounds(DVector3D(0, 0, -0.1), DVector3D(1, 1, 0.1));
+    auto P = [n](int i, int j) {
+        const double x = double(i) / n, y = double(j) / n;
+        return DVector3D(x, y, 0.1 * std::sin(6 * x) * std::cos(6 * y));
+    };
+    const IVector3D idx[3];
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const DVector3D a[3] = {P(i, j), P(i + 1, j), P(i + 1, j + 1)};
+            const DVector3D b[3] = {P(i, j), P(i + 1, j + 1), P(i, j + 1)};
+            t.Insert(new CGLTriangle(1, a, idx, false));
+            t.Insert(new CGLTriangle(1, b, idx, false));
+        }
+}
+
+void BM_Insert(benchmark::State& s)
+{
+    CGLItemTree t;
+    for (auto _ : s)
+        Fill(t, int(s.range(0)));
+    s.SetItemsProcessed(s.iterations() * 2 * s.range(0) * s.range(0));
+}
+BENCHMARK(BM_Insert)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void BM_PickFirst(benchmark::State& s)
+{
+    CGLItemTree t;
+    Fill(t, int(s.range(0)));
+    // Screen = world scaled to a 1000-pixel square; a pick square of 8 pixels.
+    DMatrix4x4 m;
+    m.m[0][0] = m.m[1][1] = 1000.0;
+    double x = 3.0;
+    for (auto _ : s) {
+        x = std::fmod(x * 1.618 + 7.0, 990.0);
+        const double lo[2] = {x, 1000.0 - x - 8.0}, hi[2] = {x + 8.0, 1000.0 - x};
+        benchmark::DoNotOptimize(t.PickFirst(m, lo, hi, -1, false));
+    }
+}
+BENCHMARK(BM_PickFirst)->Arg(100)->Arg(500);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,107 @@
+#pragma once
+// The SSH/SFTP connection to one remote computer (remote/sshconnection.h
+// underneath). Connects and file jobs wait in a local event loop, one job at
+// a time; remote commands run in runners whose output is buffered per id.
+
+#include "remote/remoteconnection.h"
+#include "remote/sshtypes.h"
+
+#include <QEventLoop>
+#include <QList>
+#include <QMutex>
+#include <QSharedPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QVector>
+
+class CSshConnection;
+class CSftpChannel;
+class CSshRemoteProcess;
+
+class CBotanConnection : public IRemoteConnection
+{
+    Q_OBJECT
+public:
+    CBotanConnection();
+    ~CBotanConnection() override;
+
+    bool connectToServer(qint64 nServerId) override;
+    bool connectWithPassword(const QString& sHost, int nPort, const QString& sUser, const QString& sPassword) override;
+    bool connectWithKeyFile(const QString& sHost, int nPort, const QString& sUser, const QString& sKeyFile) override;
+    void disconnectFromServer() override;
+    bool isConnected() override;
+    CDataPack pathInfo(const QString& sPath) override;
+    CDataPack listDirectory(const QString& sDirectory) override;
+    bool createDirectory(const QString& sPath, bool bLevelByLevel) override;
+    bool removeDirectory(const QString& sPath) override;
+    qint64 uploadDirectory(const QString& sLocalDirectory, const QString& sRemoteParentDirectory, bool bWait) override;
+    qint64 downloadDirectory(const QString& sRemoteDirectory, const QString& sLocalDirectory, bool bWait) override;
+    bool createFile(const QString& sPath) override;
+    bool removeFile(const QString& sPath) override;
+    qint64 uploadFile(const QString& sLocalFile, const QString& sRemoteFile, bool bWait) override;
+    qint64 uploadText(const QString& sText, const QString& sRemoteFile) override;
+    qint64 downloadFile(const QString& sRemoteFile, const QString& sLocalFile, bool bWait) override;
+    bool renamePath(const QString& sOldPath, const QString& sNewPath) override;
+    qint64 runProcess(const QByteArray& qCommand, bool bInTerminal) override;
+    QByteArray readStandardOutput(qint64 nRunnerId) override;
+    QByteArray readStandardError(qint64 nRunnerId) override;
+    void killProcess(qint64 nRunnerId) override;
+
+    // Takes the first complete line of a runner's standard output (without
+    // its line feed; after the command ended, also a last unterminated line).
+    // False when no line is there, which readStandardOutput cannot tell
+    // apart from an empty line.
+    bool takeStandardOutputLine(qint64 nRunnerId, QByteArray& qLine);
+
+    // Seconds a connect or a silent job may take (100 by default).
+    void SetTimeoutSeconds(int nSeconds) { m_nTimeoutSeconds = nSeconds; }
+    // The result pack of the last finished job.
+    const CDataPack& GetJobResult() const { return m_qJobResult; }
+
+public slots:
+    void SlotConnectionFailed();
+    void SlotConnectionEstablished();
+    void SlotChannelInitialized();
+    void SlotChannelError();
+    void SlotChannelFileInfoAvailable(SftpJobId nJob, const QList<SSftpFileInfo>& qInfoList);
+    void SlotChannelFinished(SftpJobId nJob, const QString& sError);
+    void SlotChannelTransferProgress(SftpJobId nJob, quint64 nDone, quint64 nTotal);
+    void SlotRunnerConnectionError();
+    void SlotRunnerProcessStarted();
+    void SlotRunnerReadyReadStandardOutput();
+    void SlotRunnerReadyReadStandardError();
+    void SlotRunnerProcessClosed(int nExitStatus);
+
+private slots:
+    void SlotWaitTimedOut();
+
+private:
+    bool ConnectWith(const SSshConnectionParameters& qParameters);
+    void DropConnection();
+    void ReleaseRunners();
+    void Wait();
+    void EndWait();
+    // Starts a blocking job; false (with the failure in the result pack) when
+    // the job could not be started.
+    bool RunJob(const QString& sJobName, SftpJobId nJob);
+    void WriteJobEnd(bool bSuccess, const QString& sError);
+    int RunnerPosition(QObject* pSender) const;
+
+    CSshConnection* m_pConnection = nullptr;
+    QSharedPointer<CSftpChannel> m_pSftpChannel;
+    SSshConnectionParameters m_qConnectionParameters;
+    qint64 m_nJobId = -1;
+    CDataPack m_qJobResult;
+    bool m_bJobDone = false;
+    QEventLoop m_qEventLoop;
+    QStringList m_qDirectoryList;
+    QStringList m_qFileList;
+    QVector<CSshRemoteProcess*> m_qRunnerList;
+    QVector<qint64> m_qRunnerIdList;
+    QList<QByteArray> m_qOutputBufferList;
+    QList<QByteArray> m_qErrorBufferList;
+    QMutex m_qBufferMutex;
+
+    int m_nTimeoutSeconds = 100;
+    QTimer m_qWaitTimer;
+};

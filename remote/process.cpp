@@ -1,0 +1,251 @@
+#include "remote/process.h"
+
+#include "core/userprompt.h"
+#include "remote/botanconnection.h"
+#include "remote/shellquote.h"
+
+CProcess::CProcess()
+    : m_pConnection(new CBotanConnection)
+{
+    connect(&m_qProcess, &QProcess::stateChanged, this, &CProcess::SlotStateChanged);
+    connect(&m_qProcess, &QProcess::readyReadStandardError, this, &CProcess::SlotReadyReadStandardError);
+    connect(&m_qProcess, &QProcess::readyReadStandardOutput, this, &CProcess::SlotReadyReadStandardOutput);
+    connect(&m_qProcess, &QProcess::errorOccurred, this, &CProcess::SlotErrorOccurred);
+    connect(m_pConnection, &IRemoteConnection::SignalRunnerConnectionError, this, &CProcess::SlotRunnerConnectionError);
+    connect(m_pConnection, &IRemoteConnection::SignalRunnerProcessStarted, this, &CProcess::SlotRunnerProcessStarted);
+    connect(m_pConnection, &IRemoteConnection::SignalRunnerReadyReadStandardOutput, this,
+            &CProcess::SlotRunnerReadyReadStandardOutput);
+    connect(m_pConnection, &IRemoteConnection::SignalRunnerReadyReadStandardError, this,
+            &CProcess::SlotRunnerReadyReadStandardError);
+    connect(m_pConnection, &IRemoteConnection::SignalRunnerProcessClosed, this, &CProcess::SlotRunnerProcessClosed);
+}
+
+CProcess::~CProcess()
+{
+    m_pConnection->disconnect(this);
+    m_pConnection->deleteLater();
+    m_qProcess.disconnect(this);
+}
+
+void CProcess::SetWorkingDirectory(const QString& sDirectory)
+{
+    m_sWorkingDirectory = sDirectory;
+    m_qProcess.setWorkingDirectory(sDirectory);
+}
+
+bool CProcess::BuildRemoteCommand(const QString& sWorkingDirectory, const QString& sProgram,
+                                  const QStringList& qArguments, QByteArray& qCommand)
+{
+    qCommand.clear();
+    QString sLine;
+    if (sProgram.isEmpty() || !ShellQuote::QuoteAll(QStringList{sProgram} + qArguments, sLine))
+        return false;
+    QString sPrefix;
+    if (!sWorkingDirectory.isEmpty()) {
+        QString sDirectory;
+        if (!ShellQuote::Quote(sWorkingDirectory, sDirectory))
+            return false;
+        sPrefix = "cd " + sDirectory + " || exit 1; ";
+    }
+    qCommand = (sPrefix + "echo pid $$; exec " + sLine).toUtf8();
+    return true;
+}
+
+void CProcess::BeginStart()
+{
+    if (m_eState != QProcess::Starting) {
+        m_eState = QProcess::Starting;
+        emit SignalStateChanged(m_nId, QProcess::Starting);
+    }
+    QMutexLocker qLock(&m_qMutex);
+    m_qStandardError.clear();
+    m_qStandardOutput.clear();
+}
+
+void CProcess::ReportNotRunning()
+{
+    m_eState = QProcess::NotRunning;
+    emit SignalStateChanged(m_nId, QProcess::NotRunning);
+}
+
+void CProcess::Start(const QString& sCommand)
+{
+    BeginStart();
+    const QStringList qWords = QProcess::splitCommand(sCommand);
+    if (qWords.isEmpty()) {
+        if (m_nServerId == -1) {
+            m_qProcess.start(QString(), QStringList(), QIODevice::ReadWrite); // reports its own error
+        } else {
+            UserPrompt()->Critical("Connection", "There is no command to run on the remote server");
+            ReportNotRunning();
+        }
+        return;
+    }
+    if (m_nServerId == -1) {
+        m_qProcess.start(qWords.first(), qWords.mid(1), QIODevice::ReadWrite);
+        return;
+    }
+    StartRemote(qWords.first(), qWords.mid(1));
+}
+
+void CProcess::StartProgram(const QString& sProgram, const QStringList& qArguments)
+{
+    BeginStart();
+    if (m_nServerId == -1) {
+        m_qProcess.start(sProgram, qArguments, QIODevice::ReadWrite);
+        return;
+    }
+    StartRemote(sProgram, qArguments);
+}
+
+void CProcess::StartRemote(const QString& sProgram, const QStringList& qArguments)
+{
+    QByteArray qCommand;
+    if (!BuildRemoteCommand(m_sWorkingDirectory, sProgram, qArguments, qCommand)) {
+        UserPrompt()->Critical("Connection", "The remote command cannot be built: the program, an argument or the "
+                                             "working directory is empty or holds a line break");
+        ReportNotRunning();
+        return;
+    }
+    if (m_pConnection && m_pConnection->connectToServer(m_nServerId)) {
+        m_nRunnerId = m_pConnection->runProcess(qCommand, false);
+        return;
+    }
+    UserPrompt()->Critical("Connection", "Failed to connect to remote server");
+    ReportNotRunning();
+}
+
+void CProcess::Kill()
+{
+    if (m_nServerId == -1) {
+        m_qProcess.kill();
+        return;
+    }
+    if (m_pConnection)
+        m_pConnection->killProcess(m_nRunnerId);
+}
+
+QByteArray CProcess::ReadStandardOutput()
+{
+    QMutexLocker qLock(&m_qMutex);
+    QByteArray q;
+    q.swap(m_qStandardOutput);
+    return q;
+}
+
+QByteArray CProcess::ReadStandardError()
+{
+    QMutexLocker qLock(&m_qMutex);
+    QByteArray q;
+    q.swap(m_qStandardError);
+    return q;
+}
+
+// ---------------------------------------------------------------- local
+
+void CProcess::SlotStateChanged(QProcess::ProcessState eState)
+{
+    m_eState = eState;
+    emit SignalStateChanged(m_nId, eState);
+}
+
+void CProcess::SlotReadyReadStandardOutput()
+{
+    if (m_nServerId == -1) {
+        QMutexLocker qLock(&m_qMutex);
+        m_qStandardOutput += m_qProcess.readAllStandardOutput();
+    }
+    emit SignalReadyReadStandardOutput(m_nId);
+}
+
+void CProcess::SlotReadyReadStandardError()
+{
+    if (m_nServerId == -1) {
+        QMutexLocker qLock(&m_qMutex);
+        m_qStandardError += m_qProcess.readAllStandardError();
+    }
+    emit SignalReadyReadStandardError(m_nId);
+}
+
+void CProcess::SlotErrorOccurred(QProcess::ProcessError)
+{
+    if (m_nServerId == -1) {
+        QMutexLocker qLock(&m_qMutex);
+        m_qStandardError += m_qProcess.errorString().toUtf8();
+    }
+    emit SignalReadyReadStandardError(m_nId);
+}
+
+// ---------------------------------------------------------------- remote
+
+// Moves every complete line that has arrived (each with its line feed), and
+// after the end a last unterminated line too.
+bool CProcess::DrainRemoteOutput()
+{
+    if (m_nServerId == -1 || !m_pConnection || m_nRunnerId == -1)
+        return false;
+    QByteArray qLines;
+    QByteArray qLine;
+    while (m_pConnection->takeStandardOutputLine(m_nRunnerId, qLine))
+        qLines += qLine + '\n';
+    if (qLines.isEmpty())
+        return false;
+    QMutexLocker qLock(&m_qMutex);
+    m_qStandardOutput += qLines;
+    return true;
+}
+
+bool CProcess::DrainRemoteError()
+{
+    if (m_nServerId == -1 || !m_pConnection || m_nRunnerId == -1)
+        return false;
+    const QByteArray qError = m_pConnection->readStandardError(m_nRunnerId);
+    if (qError.isEmpty())
+        return false;
+    QMutexLocker qLock(&m_qMutex);
+    m_qStandardError += qError;
+    return true;
+}
+
+void CProcess::SlotRunnerProcessStarted(qint64 nRunner)
+{
+    if (nRunner != m_nRunnerId)
+        return;
+    m_eState = QProcess::Running;
+    emit SignalStateChanged(m_nId, QProcess::Running);
+}
+
+void CProcess::SlotRunnerProcessClosed(qint64 nRunner, int)
+{
+    if (nRunner != m_nRunnerId)
+        return;
+    if (DrainRemoteOutput())
+        emit SignalReadyReadStandardOutput(m_nId);
+    if (DrainRemoteError())
+        emit SignalReadyReadStandardError(m_nId);
+    m_nRunnerId = -1;
+    ReportNotRunning();
+}
+
+void CProcess::SlotRunnerConnectionError(qint64 nRunner)
+{
+    if (nRunner != m_nRunnerId)
+        return;
+    ReportNotRunning();
+}
+
+void CProcess::SlotRunnerReadyReadStandardOutput(qint64 nRunner)
+{
+    if (nRunner != m_nRunnerId)
+        return;
+    if (DrainRemoteOutput())
+        emit SignalReadyReadStandardOutput(m_nId);
+}
+
+void CProcess::SlotRunnerReadyReadStandardError(qint64 nRunner)
+{
+    if (nRunner != m_nRunnerId)
+        return;
+    if (DrainRemoteError())
+        emit SignalReadyReadStandardError(m_nId);
+}

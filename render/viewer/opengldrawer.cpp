@@ -1,0 +1,888 @@
+#include "render/viewer/opengldrawer.h"
+
+#include "core/preferences.h"
+#include "core/userprompt.h"
+#include "postprocessing/surfaceshaderprogram.h"
+#include "render/drawable/drawable.h"
+#include "render/drawable/drawablemanager.h"
+#include "render/drawable/drawableservices.h"
+#include "render/drawable/drawinghelpers.h"
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/viewer/shadermanager.h"
+#include "render/viewer/silhouetteshaderprogram.h"
+#include "render/viewer/viewerservices.h"
+
+#include <QCursor>
+#include <QDateTime>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions_2_1>
+#include <QOpenGLTexture>
+#include <QPainter>
+#include <QTimer>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+#ifndef GL_SHADING_LANGUAGE_VERSION
+#define GL_SHADING_LANGUAGE_VERSION 0x8B8C
+#endif
+#ifndef GL_POINT_SMOOTH
+#define GL_POINT_SMOOTH 0x0B10
+#endif
+#ifndef GL_LINE_STIPPLE
+#define GL_LINE_STIPPLE 0x0B24
+#endif
+
+namespace {
+
+qint64 Now()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+QString GlString(QOpenGLFunctions* pGl, GLenum eName)
+{
+    const GLubyte* p = pGl->glGetString(eName);
+    return p ? QString::asprintf("%s", reinterpret_cast<const char*>(p)) : QString();
+}
+
+QColor ViewBackgroundColor(int nIndex)
+{
+    return CPreferences::Instance().GetViewBackgroundColor(nIndex);
+}
+
+// Rows of the upper 3 x 3 of a matrix.
+DVector3D Row(const QMatrix4x4& q, int nRow)
+{
+    return DVector3D(q(nRow, 0), q(nRow, 1), q(nRow, 2));
+}
+
+QVector3D ToQ(const DVector3D& d)
+{
+    return QVector3D(float(d.x), float(d.y), float(d.z));
+}
+
+qint64 RoundAway(double d)
+{
+    return qint64(std::round(d));
+}
+
+} // namespace
+
+COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
+{
+    qRegisterMetaType<CameraOperator_e>("CameraOperator_e");
+    qRegisterMetaType<SCameraOperator>("SCameraOperator");
+    qRegisterMetaType<OglMouseMode_e>("OglMouseMode_e");
+    // An alpha channel, so that a screenshot can keep a transparent background.
+    QSurfaceFormat qFormat = format();
+    qFormat.setAlphaBufferSize(8);
+    setFormat(qFormat);
+    m_pRedrawTimer = new QTimer(this);
+    m_qDisplayTypeOrder = {5, 6, 0, 1, 4, 3, 2};
+    RebuildProjection();
+    m_qNormalMatrix = m_qViewMatrix.normalMatrix();
+    setMouseTracking(true);
+    connect(m_pRedrawTimer, &QTimer::timeout, this, &COpenGLDrawer::SlotTimerUpdate);
+    m_pRedrawTimer->start(100);
+    m_nRedrawKind = 0;
+    connect(CSelectableManager::Instance(), &CSelectableManager::SignalSelectableDeleted, this,
+            &COpenGLDrawer::SlotSelectableDeleted);
+    connect(CSelectableManager::Instance(), &CSelectableManager::SignalSelectableCreated, this,
+            &COpenGLDrawer::SlotSelectableCreated);
+    if (!DrawableServices().m_fnRenderScale)
+        DrawableServices().m_fnRenderScale = &GetRenderScale;
+}
+
+COpenGLDrawer::~COpenGLDrawer()
+{
+    m_pRedrawTimer->stop();
+    m_pRedrawTimer->deleteLater();
+    if (context() && isValid()) {
+        makeCurrent();
+        delete m_pMaskTarget;
+        delete m_pDefaultTexture;
+        doneCurrent();
+    }
+}
+
+void COpenGLDrawer::Redraw(bool bImmediate)
+{
+    m_nRedrawKind = 2;
+    if (bImmediate)
+        repaint();
+    else
+        update();
+}
+
+QString COpenGLDrawer::GetSystemInfo()
+{
+    makeCurrent();
+    QOpenGLContext* pContext = QOpenGLContext::currentContext();
+    if (!pContext)
+        return QString();
+    QOpenGLFunctions* pGl = pContext->functions();
+    return QString("System Info:\nOpenGL Vendor: %1\nOpenGL Renderer: %2\nOpenGL Version: %3\n"
+                   "OpenGL Shader Version: %4\nExtensions: %5")
+        .arg(GlString(pGl, GL_VENDOR), GlString(pGl, GL_RENDERER), GlString(pGl, GL_VERSION),
+             GlString(pGl, GL_SHADING_LANGUAGE_VERSION), GlString(pGl, GL_EXTENSIONS));
+}
+
+void COpenGLDrawer::Fatal(const QString& sMessage, const QString& sConsole)
+{
+    UserPrompt()->Critical("Error!", sMessage);
+    std::fputs(sConsole.toLocal8Bit().constData(), stdout);
+    std::puts(GetSystemInfo().toLocal8Bit().constData());
+    std::fflush(nullptr);
+    // A view that cannot draw is a failure of the run: never exit with 0.
+    ExitProcess(1);
+}
+
+void COpenGLDrawer::initializeGL()
+{
+    initializeOpenGLFunctions();
+    glClearColor(0, 0, 0, 0);
+    m_pDefaultTexture = new QOpenGLTexture(QOpenGLTexture::Target2D);
+    m_pDefaultTexture->create();
+    m_pDefaultTexture->setMinificationFilter(QOpenGLTexture::Nearest);
+    m_pDefaultTexture->setMagnificationFilter(QOpenGLTexture::Linear);
+    m_pDefaultTexture->setWrapMode(QOpenGLTexture::ClampToEdge);
+
+    MakeCurrentOnce();
+    const QString sVersion = GlString(this, GL_VERSION);
+    const QString sShading = GlString(this, GL_SHADING_LANGUAGE_VERSION);
+    if (sVersion.isEmpty()) {
+        Fatal("Invalid OpenGL Version", QString("Invalid OpenGL Version %1\n").arg(sVersion));
+        return;
+    }
+    if (sShading.isEmpty()) {
+        Fatal("Invalid OpenGL Shader Version", QString("Invalid GLSL Version: %1\n").arg(sShading));
+        return;
+    }
+    if (!CShaderManager::Instance()->LinkAll()) {
+        Fatal("Failed to link shaders", "Failed to link shaders\n");
+        return;
+    }
+    CShaderManager::Instance()->ApplyColorPreferences();
+    const CPreferences& qPrefs = CPreferences::Instance();
+    if (QOpenGLFunctions_2_1* pLegacy = LegacyGl()) {
+        pLegacy->glShadeModel(GL_FLAT);
+        pLegacy->glEdgeFlag(GL_FALSE);
+        pLegacy->glPointSize(float(qPrefs.m_nPointSize));
+    }
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_POINT_SMOOTH);
+    glLineWidth(qPrefs.m_fLineThickness);
+}
+
+QBrush COpenGLDrawer::BackgroundBrush() const
+{
+    return CPreferences::Instance().GetBackgroundBrush();
+}
+
+bool COpenGLDrawer::IsActionActive(int) const
+{
+    // The mouse and key bindings decide this; until they are wired no held
+    // action drives the camera.
+    return false;
+}
+
+void COpenGLDrawer::paintGL()
+{
+    QMutexLocker qLock(&m_qFrameMutex);
+    QPainter qPainter(this);
+    qPainter.setPen(Qt::NoPen);
+    qPainter.setCompositionMode(QPainter::CompositionMode_Source);
+    qPainter.setBrush(m_bOffscreen ? m_qOffscreenBrush : BackgroundBrush());
+    qPainter.drawRect(rect());
+    qPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    qPainter.beginNativePainting();
+    RenderFrame();
+    qPainter.endNativePainting();
+    glDisable(GL_DEPTH_TEST);
+    qPainter.setPen(Qt::SolidLine);
+    if (m_bSimulationsChanged) {
+        m_bHasSimulation = false;
+        for (qint64 n : ViewerServices().SimulationIdsInViewer(m_nViewId))
+            m_bHasSimulation = m_bHasSimulation || n >= 0;
+        m_bSimulationsChanged = false;
+    }
+}
+
+void COpenGLDrawer::MakeCurrentOnce()
+{
+    // Making the widget current again re-binds its surface, which resets the
+    // viewport on some drivers: only when another context is current.
+    if (QOpenGLContext::currentContext() != context())
+        makeCurrent();
+}
+
+void COpenGLDrawer::RenderFrame()
+{
+    MakeCurrentOnce();
+    // The painter's native mode does not promise the viewport: set it.
+    glViewport(0, 0, GLsizei(RoundAway(width() * devicePixelRatioF())), GLsizei(RoundAway(height() * devicePixelRatioF())));
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
+    const int nKind = m_nRedrawKind;
+    m_nRedrawKind = 0;
+    if (nKind != 1) {
+        for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
+            const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId);
+            for (IDrawable* p : qDrawables) {
+                if (p->IsComputationPending())
+                    p->UpdateGeometry();
+                else if (p->IsVisible() && p->NeedsUpdate())
+                    p->UpdateGeometry();
+            }
+        }
+    }
+    DrawPass(2, true);
+    DrawPass(1, false);
+    DrawHighlightOutline();
+}
+
+bool COpenGLDrawer::IsCulled(const IDrawable* pDrawable, const QMatrix4x4& qModelView) const
+{
+    const DVector3D& dMin = pDrawable->GetBoundsMin();
+    const DVector3D& dMax = pDrawable->GetBoundsMax();
+    if (!(dMin.x <= dMax.x && dMin.y <= dMax.y))
+        return false;
+    float fXMin = 1e30f, fXMax = -1e30f, fYMin = 1e30f, fYMax = -1e30f;
+    for (int i = 0; i < 8; ++i) {
+        const float x = float((i & 1) ? dMax.x : dMin.x);
+        const float y = float((i & 2) ? dMax.y : dMin.y);
+        const float z = float((i & 4) ? dMax.z : dMin.z);
+        const float fx = qModelView(0, 0) * x + qModelView(0, 1) * y + qModelView(0, 2) * z + qModelView(0, 3);
+        const float fy = qModelView(1, 0) * x + qModelView(1, 1) * y + qModelView(1, 2) * z + qModelView(1, 3);
+        fXMin = std::min(fXMin, fx);
+        fXMax = std::max(fXMax, fx);
+        fYMin = std::min(fYMin, fy);
+        fYMax = std::max(fYMax, fy);
+    }
+    return m_dLeft > fXMax || fXMin > m_dRight || m_dBottom > fYMax || fYMin > m_dTop;
+}
+
+void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine)
+{
+    Q_UNUSED(bDrawMeasureLine); // the measure line arrives with the mouse handling
+    MakeCurrentOnce();
+    CSurfaceShaderProgram* pProgram = CShaderManager::Instance()->GetProgram(nProgramKind);
+    if (!pProgram || !pProgram->bind())
+        return;
+    pProgram->SetProjectionMatrix(m_qProjectionMatrix);
+    const bool bOutlineMode = CPreferences::Instance().m_bHighlightSelectOutline;
+    pProgram->SetOutlineSelectMode(bOutlineMode ? 1.0f : 0.0f);
+
+    const QVector<qint64> qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
+    QVector<SInstanceMatrices> qMatrices;
+    for (qint64 nSimulationId : qSimulations) {
+        SInstanceMatrices s;
+        for (const QMatrix4x4& t : ViewerServices().InstanceTransforms(m_nViewId, nSimulationId)) {
+            const QMatrix4x4 mv = m_qViewMatrix * t;
+            s.m_qModelView << mv;
+            s.m_qNormal << mv.normalMatrix();
+        }
+        qMatrices << s;
+    }
+
+    glActiveTexture(GL_TEXTURE0);
+    if (m_pDefaultTexture)
+        m_pDefaultTexture->bind();
+    const double s = GetRenderScale();
+    glEnable(GL_DEPTH_TEST);
+
+    const int nSubPasses = bOutlineMode ? 1 : 3;
+    for (int nSub = 0; nSub < nSubPasses; ++nSub) {
+        if (nSub == 1)
+            glDisable(GL_DEPTH_TEST);
+        const bool bFlag = nSub != 0;
+        const int nSweeps = nSub == 0 ? 2 : 1;
+        for (int nSweep = 0; nSweep < nSweeps; ++nSweep) {
+            const int nTypes = nSub == 0 ? m_qDisplayTypeOrder.size() : 1;
+            for (int t = 0; t < nTypes; ++t) {
+                const int d = m_qDisplayTypeOrder[t];
+                for (int nSim = 0; nSim < qSimulations.size(); ++nSim) {
+                    const qint64 nSimulationId = qSimulations[nSim];
+                    float fWidth = float(s);
+                    if (nSub != 0 && DrawableServices().PreviewHighlightEnabled(nSimulationId) == 1)
+                        fWidth = float(2.0 * s);
+                    glLineWidth(fWidth);
+                    QVector<IDrawable*> qCollected;
+                    for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId)) {
+                        if (p->GetRenderPass() != nProgramKind || !p->IsVisible())
+                            continue;
+                        if (nSub == 0) {
+                            const bool bOpaque = p->GetAlpha() == 1.0;
+                            if (bOpaque != (nSweep == 0) || p->GetDisplayType() != d)
+                                continue;
+                            if (!bOutlineMode && p->GetDisplayType() == p->GetBaseDisplayType()
+                                && (p->IsSelectionHighlighted(true) || p->IsPreviewHighlighted(true)))
+                                continue;
+                        } else if (nSub == 1) {
+                            if (!p->IsSelectionHighlighted(true) || p->IsPreviewHighlighted(true))
+                                continue;
+                        } else if (!p->IsPreviewHighlighted(true)) {
+                            continue;
+                        }
+                        qCollected << p;
+                    }
+                    if (qCollected.isEmpty())
+                        continue;
+                    const SInstanceMatrices& m = qMatrices[nSim];
+                    for (int j = 0; j < m.m_qModelView.size(); ++j) {
+                        pProgram->SetViewMatrix(m.m_qModelView[j]);
+                        pProgram->SetNormalMatrix(m.m_qNormal[j], true);
+                        for (IDrawable* p : qCollected)
+                            if (!IsCulled(p, m.m_qModelView[j]))
+                                p->Draw(bFlag);
+                    }
+                }
+            }
+        }
+    }
+    pProgram->release();
+}
+
+void COpenGLDrawer::DrawHighlightOutline()
+{
+    if (!CPreferences::Instance().m_bHighlightSelectOutline)
+        return;
+    MakeCurrentOnce();
+    CSurfaceShaderProgram* pSurface = CShaderManager::Instance()->GetProgram(2);
+    auto* pSilhouette = dynamic_cast<CSilhouetteShaderProgram*>(
+        static_cast<CShaderProgram*>(CShaderManager::Instance()->GetProgram(3)));
+    if (!pSurface || !pSilhouette)
+        return;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int w = viewport[2], h = viewport[3];
+    if (w <= 0 || h <= 0)
+        return;
+    // The widget's frame buffer, read before a new mask target is made:
+    // making one leaves it bound.
+    GLint nSaved = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &nSaved);
+    if (m_pMaskTarget && m_pMaskTarget->size() != QSize(w, h)) {
+        delete m_pMaskTarget;
+        m_pMaskTarget = nullptr;
+    }
+    if (!m_pMaskTarget)
+        m_pMaskTarget = new QOpenGLFramebufferObject(w, h, QOpenGLFramebufferObject::NoAttachment);
+    if (!m_pMaskTarget->bind())
+        return;
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    bool bDrawn = false;
+    if (pSurface->bind()) {
+        pSurface->SetProjectionMatrix(m_qProjectionMatrix);
+        pSurface->SetOutlineSelectMode(0.0f);
+        pSurface->SetMaskMode(1.0f);
+        glActiveTexture(GL_TEXTURE0);
+        if (m_pDefaultTexture)
+            m_pDefaultTexture->bind();
+        for (int nSweep = 0; nSweep < 2; ++nSweep) {
+            pSurface->SetMaskColor(nSweep == 0 ? QColor::fromRgbF(1, 0, 0, 1) : QColor::fromRgbF(0, 1, 0, 1));
+            for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
+                QVector<IDrawable*> qCollected;
+                for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId)) {
+                    if (p->GetRenderPass() != 2 || !p->IsVisible())
+                        continue;
+                    const bool bPreview = p->IsPreviewHighlighted(true);
+                    if (nSweep == 0 ? (p->IsSelectionHighlighted(true) && !bPreview) : bPreview)
+                        qCollected << p;
+                }
+                if (qCollected.isEmpty())
+                    continue;
+                for (const QMatrix4x4& t : ViewerServices().InstanceTransforms(m_nViewId, nSimulationId)) {
+                    const QMatrix4x4 mv = m_qViewMatrix * t;
+                    pSurface->SetViewMatrix(mv);
+                    pSurface->SetNormalMatrix(mv.normalMatrix(), true);
+                    for (IDrawable* p : qCollected) {
+                        p->Draw(false);
+                        bDrawn = true;
+                    }
+                }
+            }
+        }
+        pSurface->SetMaskMode(0.0f);
+        pSurface->release();
+    }
+    m_pMaskTarget->release();
+    glBindFramebuffer(GL_FRAMEBUFFER, nSaved ? GLuint(nSaved) : context()->defaultFramebufferObject());
+    glViewport(0, 0, w, h);
+    if (!bDrawn)
+        return;
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (!pSilhouette->bind())
+        return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_pMaskTarget->texture());
+    const CPreferences& qPrefs = CPreferences::Instance();
+    auto Set = [&](qint64 nLocation, auto value) {
+        if (nLocation != -1)
+            pSilhouette->setUniformValue(int(nLocation), value);
+    };
+    Set(pSilhouette->GetMaskTextureLocation(), 0);
+    Set(pSilhouette->GetTexelSizeLocation(), QVector2D(1.0f / float(w), 1.0f / float(h)));
+    Set(pSilhouette->GetThicknessLocation(), float(3.0 * GetRenderScale()));
+    Set(pSilhouette->GetHighlightColorLocation(), qPrefs.m_qHighlightColor);
+    Set(pSilhouette->GetSelectColorLocation(), qPrefs.m_qSelectColor);
+    static const GLfloat positions[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    static const GLfloat texCoords[] = {0, 0, 1, 0, 0, 1, 1, 1};
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, positions);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableVertexAttribArray(0);
+    glDisableVertexAttribArray(1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    pSilhouette->release();
+}
+
+int COpenGLDrawer::GetTimerInterval() const
+{
+    return m_pRedrawTimer->interval();
+}
+
+QSize COpenGLDrawer::GetMaskTargetSize() const
+{
+    return m_pMaskTarget ? m_pMaskTarget->size() : QSize();
+}
+
+QImage COpenGLDrawer::RenderImage(int nBackground, bool bAxes, bool bAnnotations, bool bScaling, double dScale)
+{
+    makeCurrent();
+    m_qOffscreenBrush = BackgroundBrush();
+    if (nBackground == 1)
+        m_qOffscreenBrush = QBrush(ViewBackgroundColor(3));
+    else if (nBackground == 2)
+        m_qOffscreenBrush = QBrush(QColor(0, 0, 0, 0));
+    m_bOffscreenAxes = bAxes;
+    m_bOffscreenAnnotations = bAnnotations;
+    m_bOffscreenScaling = bScaling;
+    const int nRatio = int(devicePixelRatio());
+    const QSize qOldSize = size();
+    const QSize qLogical(int(RoundAway(width() * dScale)), int(RoundAway(height() * dScale)));
+    const QSize qPixels = qLogical * nRatio;
+    const SCameraState qCamera = GetCameraOperator();
+    const qint64 nOldWidth = m_nViewWidth, nOldHeight = m_nViewHeight;
+    SetRenderScale(dScale);
+    const float fPointSize = float(CPreferences::Instance().m_nPointSize);
+    if (QOpenGLFunctions_2_1* pLegacy = LegacyGl())
+        pLegacy->glPointSize(fPointSize * float(dScale));
+    m_bOffscreen = true;
+    resize(qLogical);
+    SetCameraOperator(qCamera, -1);
+    m_nViewWidth = qLogical.width();
+    m_nViewHeight = qLogical.height();
+
+    QImage qImage(qPixels, QImage::Format_ARGB32_Premultiplied);
+    qImage.setDevicePixelRatio(nRatio);
+    QColor qFill = ViewBackgroundColor(0);
+    if (nBackground == 1)
+        qFill = ViewBackgroundColor(3);
+    else if (nBackground == 2)
+        qFill = QColor(0, 0, 0, 0);
+    qImage.fill(qFill);
+    {
+        const QImage qFrame = grabFramebuffer();
+        QPainter qPainter(&qImage);
+        qPainter.setCompositionMode(QPainter::CompositionMode_Source);
+        qPainter.drawImage(QRect(QPoint(0, 0), qLogical), qFrame);
+    }
+
+    m_bOffscreen = false;
+    m_nViewWidth = nOldWidth;
+    m_nViewHeight = nOldHeight;
+    SetRenderScale(1.0);
+    resize(qOldSize);
+    SetCameraOperator(qCamera, -1);
+    makeCurrent();
+    if (QOpenGLFunctions_2_1* pLegacy = LegacyGl())
+        pLegacy->glPointSize(fPointSize);
+    glViewport(0, 0, GLsizei(RoundAway(width() * devicePixelRatioF())), GLsizei(RoundAway(height() * devicePixelRatioF())));
+    qImage.setDevicePixelRatio(1.0);
+    return qImage;
+}
+
+QRectF COpenGLDrawer::PixelRectToView(const QRect& qRect) const
+{
+    const double W = double(m_nViewWidth), H = double(m_nViewHeight);
+    const double x1 = qRect.left(), y1 = qRect.top(), x2 = qRect.right(), y2 = qRect.bottom();
+    const double dLeft = m_dLeft + x1 * (m_dRight - m_dLeft) / W;
+    const double dRight = m_dLeft + (x2 + 1) * (m_dRight - m_dLeft) / W;
+    const double dTop = m_dTop - y1 * (m_dTop - m_dBottom) / H;
+    const double dBottom = m_dTop - (y2 + 1) * (m_dTop - m_dBottom) / H;
+    return QRectF(QPointF(dLeft, dTop), QPointF(dRight, dBottom));
+}
+
+// Camera -----------------------------------------------------------------
+
+void COpenGLDrawer::RebuildProjection()
+{
+    m_qProjectionMatrix.setToIdentity();
+    m_qProjectionMatrix.ortho(float(m_dLeft), float(m_dRight), float(m_dBottom), float(m_dTop), float(m_dNear),
+                              float(m_dFar));
+}
+
+void COpenGLDrawer::CameraChanged()
+{
+    if (m_nRedrawKind != 2)
+        m_nRedrawKind = 1;
+    update();
+}
+
+SCameraState COpenGLDrawer::GetCameraOperator() const
+{
+    SCameraState s;
+    s.m_qProjectionMatrix = m_qProjectionMatrix;
+    s.m_qViewMatrix = m_qViewMatrix;
+    s.m_dCenterX = (m_dLeft + m_dRight) / 2.0;
+    s.m_dCenterY = (m_dTop + m_dBottom) / 2.0;
+    s.m_dWidth = m_dRight - m_dLeft;
+    s.m_dHeight = m_dTop - m_dBottom;
+    s.m_qRect = QRect(0, 0, width(), height());
+    return s;
+}
+
+void COpenGLDrawer::SetCameraOperator(const SCameraState& qState, qint64 nFitKind)
+{
+    if (width() == 0 || height() == 0) {
+        m_PendingCamera = qState;
+        m_nPendingFitKind = nFitKind;
+        m_bPendingCamera = true;
+        return;
+    }
+    const double a = double(width()) / double(height());
+    double dWidth, dHeight;
+    if (nFitKind == 1) {
+        dWidth = qState.m_dWidth;
+        dHeight = dWidth / a;
+    } else {
+        dHeight = qState.m_dHeight;
+        dWidth = a * dHeight;
+        const double dSaved = double(qState.m_qRect.width()) / double(qState.m_qRect.height());
+        if (nFitKind != 2 && a > dSaved) {
+            dWidth = qState.m_dWidth;
+            dHeight = dWidth / a;
+        }
+    }
+    m_dLeft = qState.m_dCenterX - dWidth / 2.0;
+    m_dRight = qState.m_dCenterX + dWidth / 2.0;
+    m_dBottom = qState.m_dCenterY - dHeight / 2.0;
+    m_dTop = qState.m_dCenterY + dHeight / 2.0;
+    RebuildProjection();
+    SetViewMatrix(qState.m_qViewMatrix);
+}
+
+void COpenGLDrawer::ZoomStep(qint64 nStep, double dX, double dY)
+{
+    const double u = double(CPreferences::Instance().m_nZoomSensitivity) * 0.001 * double(nStep);
+    const double W = m_dRight - m_dLeft, H = m_dTop - m_dBottom;
+    const double fx = dX == 999999.0 ? 0.5 : (dX - m_dLeft) / W;
+    const double fy = dY == 999999.0 ? 0.5 : (dY - m_dBottom) / H;
+    m_dLeft += 2.0 * fx * u * W;
+    m_dRight -= 2.0 * (1.0 - fx) * u * W;
+    m_dBottom += 2.0 * fy * u * H;
+    m_dTop -= 2.0 * (1.0 - fy) * u * H;
+    RebuildProjection();
+    CameraChanged();
+}
+
+void COpenGLDrawer::Pan(double dX, double dY)
+{
+    m_dLeft -= dX;
+    m_dRight -= dX;
+    m_dTop += dY;
+    m_dBottom += dY;
+    RebuildProjection();
+    CameraChanged();
+}
+
+void COpenGLDrawer::RotateAbout(const DVector3D& dPoint, const DVector3D& dAxis, const double& dAngle)
+{
+    QMatrix4x4 q = m_qViewMatrix;
+    q.translate(ToQ(dPoint));
+    q.rotate(float(dAngle), ToQ(dAxis));
+    q.translate(-ToQ(dPoint));
+    m_qViewMatrix = q;
+    m_qNormalMatrix = m_qViewMatrix.normalMatrix();
+    CameraChanged();
+}
+
+void COpenGLDrawer::RotateAboutViewAxis(const double& dAngle, const DVector3D& dPoint, int nRow)
+{
+    RotateAbout(dPoint, Row(m_qViewMatrix, nRow), dAngle);
+}
+
+void COpenGLDrawer::RotateAroundScreen(int nRow, double dAngle)
+{
+    RotateAbout(m_dRotationPoint, Row(m_qViewMatrix, nRow), dAngle);
+}
+
+void COpenGLDrawer::SetViewMatrix(const QMatrix4x4& qMatrix)
+{
+    m_qViewMatrix = qMatrix;
+    m_qNormalMatrix = m_qViewMatrix.normalMatrix();
+    CameraChanged();
+}
+
+void COpenGLDrawer::FitBox(const DVector3D& dMin, const DVector3D& dMax)
+{
+    if (dMin.x == DBL_MAX && dMin.y == DBL_MAX && dMin.z == DBL_MAX)
+        return;
+    const double W = m_dRight - m_dLeft, H = m_dTop - m_dBottom;
+    const double cx = (dMin.x + dMax.x) / 2.0, cy = (dMin.y + dMax.y) / 2.0;
+    const double fx = (dMax.x - dMin.x) / W, fy = (dMax.y - dMin.y) / H;
+    if (fx <= 0.0 || fy <= 0.0)
+        return;
+    const double f = std::max(fx, fy);
+    const double dHalfWidth = W * 0.5 * f, dHalfHeight = H * 0.5 * f;
+    m_dLeft = cx - dHalfWidth;
+    m_dRight = cx + dHalfWidth;
+    m_dBottom = cy - dHalfHeight;
+    m_dTop = cy + dHalfHeight;
+    RebuildProjection();
+    CameraChanged();
+}
+
+void COpenGLDrawer::ZoomToRect(const QRect& qRect)
+{
+    emit SignalMode(m_eMouseMode);
+    setCursor(Qt::ArrowCursor);
+    if (std::abs(qRect.width()) < 4 || std::abs(qRect.height()) < 4)
+        return;
+    const QRectF v = PixelRectToView(qRect).normalized();
+    const double a = double(m_nViewWidth) / double(m_nViewHeight);
+    double dHalfWidth, dHalfHeight;
+    if (v.width() / v.height() > a) {
+        dHalfWidth = v.width() / 2.0;
+        dHalfHeight = v.width() / a / 2.0;
+    } else {
+        dHalfWidth = a * v.height() / 2.0;
+        dHalfHeight = v.height() / 2.0;
+    }
+    const QPointF c = v.center();
+    m_dLeft = c.x() - dHalfWidth;
+    m_dRight = c.x() + dHalfWidth;
+    m_dBottom = c.y() - dHalfHeight;
+    m_dTop = c.y() + dHalfHeight;
+    RebuildProjection();
+    update();
+}
+
+void COpenGLDrawer::SetRotationPoint(const DVector3D& dPoint)
+{
+    m_dRotationPoint = dPoint;
+    m_LastOperator.m_dPoint = dPoint;
+    m_nMarkerTime = Now();
+    update();
+}
+
+void COpenGLDrawer::GetSceneBounds(DVector3D& dMin, DVector3D& dMax, bool bSelectedOnly) const
+{
+    double pMin[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+    double pMax[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+    for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
+        const QList<QMatrix4x4> qTransforms = ViewerServices().InstanceTransforms(m_nViewId, nSimulationId);
+        for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId)) {
+            if (!p->IsVisible() || (bSelectedOnly && !p->IsSelectionHighlighted(false)))
+                continue;
+            for (const QMatrix4x4& t : qTransforms)
+                p->ExtendBounds(pMin, pMax, m_qViewMatrix * t);
+        }
+    }
+    dMin = DVector3D(pMin[0], pMin[1], pMin[2]);
+    dMax = DVector3D(pMax[0], pMax[1], pMax[2]);
+}
+
+void COpenGLDrawer::resizeGL(int w, int h)
+{
+    if (w == 0 || h == 0)
+        return;
+    if (QOpenGLContext::currentContext() && QOpenGLContext::currentContext() == context())
+        glViewport(0, 0, GLsizei(RoundAway(w * devicePixelRatioF())), GLsizei(RoundAway(h * devicePixelRatioF())));
+    if (m_bPendingCamera) {
+        m_nViewWidth = w;
+        m_nViewHeight = h;
+        SetCameraOperator(m_PendingCamera, m_nPendingFitKind);
+        m_bPendingCamera = false;
+        return;
+    }
+    double sx, sy;
+    if (m_nViewHeight == -1) {
+        const double dMax = double(std::max(w, h));
+        sx = w / dMax;
+        sy = h / dMax;
+    } else {
+        sx = double(w) / double(m_nViewWidth);
+        sy = double(h) / double(m_nViewHeight);
+    }
+    m_nViewWidth = w;
+    m_nViewHeight = h;
+    const double cx = (m_dLeft + m_dRight) / 2.0, cy = (m_dTop + m_dBottom) / 2.0;
+    const double dHalfWidth = (m_dRight - m_dLeft) * sx / 2.0, dHalfHeight = (m_dTop - m_dBottom) * sy / 2.0;
+    m_dLeft = cx - dHalfWidth;
+    m_dRight = cx + dHalfWidth;
+    m_dBottom = cy - dHalfHeight;
+    m_dTop = cy + dHalfHeight;
+    RebuildProjection();
+    update();
+}
+
+void COpenGLDrawer::SlotCameraChange(CameraOperator_e eKind, SCameraOperator qOperator)
+{
+    const double dSensitivity = CPreferences::Instance().m_dMouseSensitivity;
+    const double dPanX = qOperator.m_dX * dSensitivity * (m_dRight - m_dLeft) * 0.1;
+    const double dPanY = qOperator.m_dY * dSensitivity * (m_dTop - m_dBottom) * 0.1;
+    const QVector3D qAxis = ToQ(Row(m_qViewMatrix, 1)) * float(qOperator.m_dX)
+        + ToQ(Row(m_qViewMatrix, 0)) * float(qOperator.m_dY);
+    switch (eKind) {
+    case CameraSetViewMatrix:
+        SetViewMatrix(qOperator.m_qViewMatrix);
+        break;
+    case CameraPan:
+        Pan(dPanX, dPanY);
+        break;
+    case CameraRotateAboutAxis:
+        RotateAbout(qOperator.m_dPoint, DVector3D(qAxis.x(), qAxis.y(), qAxis.z()), qOperator.m_dAngle);
+        break;
+    case CameraRotateAboutViewAxis:
+        RotateAboutViewAxis(qOperator.m_dAngle, qOperator.m_dPoint, qOperator.m_nAxis);
+        break;
+    case CameraZoom:
+        ZoomStep(qint64(std::trunc(qOperator.m_dZoomStep)), qOperator.m_dZoomX, qOperator.m_dZoomY);
+        break;
+    case CameraFitAll:
+    case CameraFitSelection: {
+        DVector3D dMin, dMax;
+        GetSceneBounds(dMin, dMax, eKind == CameraFitSelection);
+        FitBox(dMin, dMax);
+        break;
+    }
+    case CameraZoomToRect:
+        ZoomToRect(qOperator.m_qRect);
+        break;
+    case CameraRotateAroundScreen:
+        RotateAroundScreen(qOperator.m_nAxis2, qOperator.m_dAngle2);
+        break;
+    }
+}
+
+void COpenGLDrawer::SlotMode(OglMouseMode_e eMode)
+{
+    m_eMouseMode = eMode;
+    setCursor(eMode == MouseModeZoomBox ? Qt::CrossCursor : Qt::ArrowCursor);
+}
+
+void COpenGLDrawer::SlotTimerUpdate()
+{
+    if (m_bHover) {
+        const QPoint qPos = mapFromGlobal(QCursor::pos());
+        m_bHover = QRect(0, 0, width(), height()).contains(qPos);
+        if (!m_bHover) {
+            ViewerServices().ClearPreview(m_nViewId);
+            ViewerServices().RedrawViewers(m_nViewId, false, false);
+        }
+    }
+    const qint64 nSinceWheel = Now() - m_nLastWheelTime;
+    if (m_nLastWheelTime > 0 && nSinceWheel >= 200 && nSinceWheel < 350)
+        update();
+    if (!m_bLeftButton && !m_bMiddleButton && !m_bRightButton && m_qHeldKeys.isEmpty()) {
+        if (m_pRedrawTimer->interval() != 100)
+            m_pRedrawTimer->setInterval(100);
+        return;
+    }
+    m_pRedrawTimer->setInterval(10);
+    if (m_eMouseMode == MouseModeZoomBox)
+        return;
+    const double dKeyboard = CPreferences::Instance().m_dKeyboardSensitivity;
+    if (IsActionActive(3)) { // Panning
+        Pan(m_dPanVelocity[0], m_dPanVelocity[1]);
+        emit SignalCameraChange(CameraPan, m_LastOperator);
+        return;
+    }
+    if (IsActionActive(20) || IsActionActive(21) || IsActionActive(22) || IsActionActive(23)) {
+        const double dStepX = (m_dRight - m_dLeft) * 0.2 * dKeyboard * 0.1;
+        const double dStepY = (m_dTop - m_dBottom) * 0.2 * dKeyboard * 0.1;
+        const double x = IsActionActive(20) ? dStepX : (IsActionActive(21) ? -dStepX : 0.0);
+        const double y = IsActionActive(22) ? dStepY : (IsActionActive(23) ? -dStepY : 0.0);
+        Pan(x, y);
+        SCameraOperator op;
+        op.m_dX = x;
+        op.m_dY = y;
+        emit SignalCameraChange(CameraPan, op);
+        return;
+    }
+    if (IsActionActive(4)) { // Rotate
+        RotateAbout(m_dRotationPoint, m_dRotationAxis, m_dRotationSpeed);
+        emit SignalCameraChange(CameraRotateAboutAxis, m_LastOperator);
+        return;
+    }
+    if (IsActionActive(24) || IsActionActive(25) || IsActionActive(26) || IsActionActive(27)) {
+        const double a = IsActionActive(24) ? 0.2 : (IsActionActive(25) ? -0.2 : 0.0);
+        const double b = IsActionActive(26) ? 0.2 : (IsActionActive(27) ? -0.2 : 0.0);
+        // Columns of the view matrix, not the rows that the drag rotation uses.
+        const DVector3D dAxis(a * m_qViewMatrix(0, 1) + b * m_qViewMatrix(0, 0),
+                              a * m_qViewMatrix(1, 1) + b * m_qViewMatrix(1, 0),
+                              a * m_qViewMatrix(2, 1) + b * m_qViewMatrix(2, 0));
+        const double dAngle = (a * a + b * b) * dKeyboard * 100.0;
+        RotateAbout(m_dRotationPoint, dAxis, dAngle);
+        SCameraOperator op;
+        op.m_dX = a;
+        op.m_dY = b;
+        op.m_dAngle = dAngle;
+        op.m_dPoint = DVector3D(0, 0, 0);
+        emit SignalCameraChange(CameraRotateAboutAxis, op);
+    }
+    if (IsActionActive(16)) { // Rotate Around Screen
+        RotateAroundScreen(2, m_dScreenRotationSpeed);
+        emit SignalCameraChange(CameraRotateAroundScreen, m_LastOperator);
+        return;
+    }
+    if (IsActionActive(1)) { // Zoom In
+        ZoomStep(1, 999999.0, 999999.0);
+        m_LastOperator.m_dZoomStep = 1.0;
+        emit SignalCameraChange(CameraZoom, m_LastOperator);
+    }
+    if (IsActionActive(2)) { // Zoom Out
+        ZoomStep(-1, 999999.0, 999999.0);
+        m_LastOperator.m_dZoomStep = -1.0;
+        emit SignalCameraChange(CameraZoom, m_LastOperator);
+    }
+}
+
+void COpenGLDrawer::SlotSelectableDeleted(ISelectable* pSelectable)
+{
+    m_bSimulationsChanged = true;
+    update();
+    const int i = m_qHoverCandidates.indexOf(pSelectable);
+    if (i < 0)
+        return;
+    m_qHoverCandidates.remove(i);
+    if (i == m_nHoverIndex)
+        --m_nHoverIndex;
+}
+
+void COpenGLDrawer::SlotSelectableCreated(ISelectable*)
+{
+    m_bSimulationsChanged = true;
+    update();
+}

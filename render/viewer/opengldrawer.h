@@ -1,0 +1,172 @@
+#pragma once
+// The OpenGL widget of a 3-D view: its OpenGL start-up, the redraw timer,
+// the frame (background, surface pass, vector pass, selection outline, once
+// per instance transform of every simulation shown), the orthographic camera
+// and its operations, and the offscreen render used by screenshots.
+
+#include "core/geometry.h"
+#include "render/viewer/cameratypes.h"
+
+#include <QBrush>
+#include <QMatrix3x3>
+#include <QMatrix4x4>
+#include <QMutex>
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
+#include <QPoint>
+#include <QSet>
+#include <QVector>
+
+class IDrawable;
+class ISelectable;
+class QOpenGLFramebufferObject;
+class QOpenGLTexture;
+class QTimer;
+
+class COpenGLDrawer : public QOpenGLWidget, protected QOpenGLFunctions
+{
+    Q_OBJECT
+
+public:
+    explicit COpenGLDrawer(QWidget* pParent = nullptr);
+    ~COpenGLDrawer() override;
+
+    void SetViewId(qint64 nViewId) { m_nViewId = nViewId; }
+    qint64 GetViewId() const { return m_nViewId; }
+
+    // A full redraw: the next frame rebuilds out-of-date geometry.
+    void Redraw(bool bImmediate);
+    QString GetSystemInfo();
+    QImage RenderImage(int nBackground, bool bAxes, bool bAnnotations, bool bScaling, double dScale);
+    QRectF PixelRectToView(const QRect& qRect) const;
+
+    // Camera.
+    SCameraState GetCameraOperator() const;
+    void SetCameraOperator(const SCameraState& qState, qint64 nFitKind);
+    void ZoomStep(qint64 nStep, double dX, double dY);
+    void Pan(double dX, double dY);
+    void RotateAbout(const DVector3D& dPoint, const DVector3D& dAxis, const double& dAngle);
+    void RotateAboutViewAxis(const double& dAngle, const DVector3D& dPoint, int nRow);
+    void RotateAroundScreen(int nRow, double dAngle);
+    void SetViewMatrix(const QMatrix4x4& qMatrix);
+    void FitBox(const DVector3D& dMin, const DVector3D& dMax);
+    void ZoomToRect(const QRect& qRect);
+    void SetRotationPoint(const DVector3D& dPoint);
+    // The rotation point alone, as a restored view state sets it.
+    void SetRotationPointQuiet(const DVector3D& dPoint) { m_dRotationPoint = dPoint; }
+    // Box of the visible drawables in view coordinates; min = DBL_MAX when empty.
+    void GetSceneBounds(DVector3D& dMin, DVector3D& dMax, bool bSelectedOnly) const;
+
+    const QMatrix4x4& GetProjectionMatrix() const { return m_qProjectionMatrix; }
+    const QMatrix4x4& GetViewMatrix() const { return m_qViewMatrix; }
+    const DVector3D& GetRotationPoint() const { return m_dRotationPoint; }
+    double GetLeft() const { return m_dLeft; }
+    double GetRight() const { return m_dRight; }
+    double GetTop() const { return m_dTop; }
+    double GetBottom() const { return m_dBottom; }
+    qint64 GetViewWidth() const { return m_nViewWidth; }
+    qint64 GetViewHeight() const { return m_nViewHeight; }
+    int GetRedrawKind() const { return m_nRedrawKind; }
+    int GetTimerInterval() const;
+    const SCameraOperator& GetLastOperator() const { return m_LastOperator; }
+    bool IsMaskTargetCreated() const { return m_pMaskTarget != nullptr; }
+    QSize GetMaskTargetSize() const;
+
+    // The resize hook; public so that a layout-less caller can drive it.
+    void resizeGL(int w, int h) override;
+
+    bool m_bActive = false;
+
+signals:
+    void SignalCameraChange(CameraOperator_e, SCameraOperator);
+    void SignalMode(OglMouseMode_e);
+    void SignalActivated();
+    void SignalPopupMenu();
+    void SignalPointSelected(DVector3D, IVector3D);
+
+public slots:
+    void SlotCameraChange(CameraOperator_e eKind, SCameraOperator qOperator);
+    void SlotMode(OglMouseMode_e eMode);
+    void SlotTimerUpdate();
+    void SlotSelectableDeleted(ISelectable* pSelectable);
+    void SlotSelectableCreated(ISelectable* pSelectable);
+
+protected:
+    // Mouse and key state, kept by the input handling and read by the timer.
+    bool m_bHover = false;
+    bool m_bLeftButton = false;
+    bool m_bMiddleButton = false;
+    bool m_bRightButton = false;
+    QSet<int> m_qHeldKeys;
+
+    void initializeGL() override;
+    void paintGL() override;
+
+    // Whether the mouse action (numbered as in the action-name table) is
+    // held now; the input handling answers it from the key bindings.
+    virtual bool IsActionActive(int nAction) const;
+
+    void RenderFrame();
+    void DrawPass(int nProgramKind, bool bDrawMeasureLine);
+    void DrawHighlightOutline();
+
+private:
+    struct SInstanceMatrices
+    {
+        QVector<QMatrix4x4> m_qModelView;
+        QVector<QMatrix3x3> m_qNormal;
+    };
+
+    void MakeCurrentOnce();
+    void RebuildProjection();
+    void CameraChanged();
+    void Fatal(const QString& sMessage, const QString& sConsole);
+    bool IsCulled(const IDrawable* pDrawable, const QMatrix4x4& qModelView) const;
+    QBrush BackgroundBrush() const;
+
+    QMutex m_qFrameMutex;
+    qint64 m_nViewId = -1;
+    OglMouseMode_e m_eMouseMode = MouseModeNormal;
+    QTimer* m_pRedrawTimer = nullptr;
+    QVector<int> m_qDisplayTypeOrder;
+
+    qint64 m_nViewWidth = -1;
+    qint64 m_nViewHeight = -1;
+    double m_dLeft = -2.0;
+    double m_dRight = 2.0;
+    double m_dTop = 2.0;
+    double m_dBottom = -2.0;
+    double m_dNear = -2000.0;
+    double m_dFar = 2000.0;
+    QMatrix4x4 m_qProjectionMatrix;
+    QMatrix4x4 m_qViewMatrix;
+    QMatrix3x3 m_qNormalMatrix;
+    DVector3D m_dRotationPoint;
+    DVector3D m_dRotationAxis;
+    double m_dRotationSpeed = 0.0;
+    double m_dScreenRotationSpeed = 0.0;
+    double m_dPanVelocity[2] = {0.0, 0.0};
+    bool m_bPendingCamera = false;
+    SCameraState m_PendingCamera;
+    qint64 m_nPendingFitKind = -1;
+
+    QRect m_qRubberBand;
+    QPoint m_qPointerPos;
+    QPoint m_qPointerGlobalPos;
+    SCameraOperator m_LastOperator;
+    QVector<ISelectable*> m_qHoverCandidates;
+    int m_nHoverIndex = -1;
+
+    QOpenGLTexture* m_pDefaultTexture = nullptr;
+    QOpenGLFramebufferObject* m_pMaskTarget = nullptr;
+    bool m_bOffscreen = false;
+    QBrush m_qOffscreenBrush;
+    bool m_bOffscreenAxes = false;
+    bool m_bOffscreenAnnotations = false;
+    bool m_bOffscreenScaling = false;
+    int m_nRedrawKind = 0;
+    qint64 m_nLastWheelTime = 0;
+    qint64 m_nMarkerTime = 0;
+    bool m_bHasSimulation = false;
+    bool m_bSimulationsChanged = true;
+};

@@ -1,0 +1,151 @@
+#include "render/viewer/rawmodel.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLVertexArrayObject>
+
+#ifndef GL_DOUBLE
+#define GL_DOUBLE 0x140A
+#endif
+
+CRawModel::CRawModel() = default;
+
+CRawModel::~CRawModel()
+{
+    for (int i = 0; i < m_qNames.size(); ++i)
+        if (m_qInUse[i] && m_bFunctionsReady && QOpenGLContext::currentContext())
+            glDeleteBuffers(1, &m_qNames[i]);
+    m_qNames.clear();
+    m_qInUse.clear();
+    m_qAttributes.clear();
+    m_nVertexCount = 0;
+    if (m_pVao)
+        m_pVao->deleteLater();
+}
+
+void CRawModel::ResolveFunctions()
+{
+    if (m_bFunctionsReady)
+        return;
+    initializeOpenGLFunctions();
+    m_bFunctionsReady = true;
+}
+
+bool CRawModel::IsNull() const
+{
+    return !m_pVao || !m_pVao->isCreated();
+}
+
+bool CRawModel::Create()
+{
+    if (m_pVao && m_pVao->isCreated())
+        return false;
+    if (m_pVao)
+        m_pVao->deleteLater();
+    m_pVao = new QOpenGLVertexArrayObject();
+    m_pVao->create();
+    return true;
+}
+
+void CRawModel::Bind()
+{
+    Create();
+    m_pVao->bind();
+    for (int nIndex : m_qAttributes)
+        glEnableVertexAttribArray(GLuint(nIndex));
+}
+
+void CRawModel::Release()
+{
+    for (int nIndex : m_qAttributes)
+        glDisableVertexAttribArray(GLuint(nIndex));
+    if (m_pVao)
+        m_pVao->release();
+}
+
+GLuint CRawModel::GetBuffer(int nSlot)
+{
+    ResolveFunctions();
+    if (IsSlotInUse(nSlot))
+        return m_qNames[nSlot];
+    GLuint nName = 0;
+    glGenBuffers(1, &nName);
+    if (nSlot >= m_qNames.size()) {
+        m_qNames.resize(nSlot + 1);
+        m_qInUse.resize(nSlot + 1);
+    }
+    m_qNames[nSlot] = nName;
+    m_qInUse[nSlot] = true;
+    return nName;
+}
+
+void CRawModel::SetVertexAttribute(int nIndex, int nComponents, qint64 nStride, qint64 nVertexCount,
+                                   const void* pData, GLenum eType, GLenum eUsage)
+{
+    if (nIndex < 0)
+        return;
+    ResolveFunctions();
+    Create();
+    m_pVao->bind();
+    glBindBuffer(GL_ARRAY_BUFFER, GetBuffer(nIndex + 5));
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(nStride * nVertexCount), pData, eUsage);
+    glVertexAttribPointer(GLuint(nIndex), nComponents, eType, GL_FALSE, GLsizei(nStride), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_pVao->release();
+    if (!m_qAttributes.contains(nIndex))
+        m_qAttributes.append(nIndex);
+}
+
+void CRawModel::SetIndexBuffer(const QVector<quint32>& qIndices, int nSlot)
+{
+    ResolveFunctions();
+    Create();
+    m_pVao->bind();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GetBuffer(nSlot));
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(4 * qIndices.size()), qIndices.constData(), GL_STATIC_DRAW);
+    m_pVao->release();
+}
+
+bool CRawModel::BindIndexBuffer(int nSlot)
+{
+    if (!m_bFunctionsReady)
+        return false;
+    const bool bInUse = IsSlotInUse(nSlot);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, bInUse ? m_qNames[nSlot] : 0);
+    return bInUse;
+}
+
+void CRawModel::DrawArrays(GLenum eMode)
+{
+    if (m_bFunctionsReady && m_nVertexCount > 0)
+        glDrawArrays(eMode, 0, GLsizei(m_nVertexCount));
+}
+
+void CRawModel::DrawElements(GLenum eMode, GLenum eIndexType, qint64 nCount)
+{
+    if (m_bFunctionsReady && nCount > 0)
+        glDrawElements(eMode, GLsizei(nCount), eIndexType, nullptr);
+}
+
+void CSurfaceRawModel::DrawEdges(GLenum eMode)
+{
+    if (BindIndexBuffer(0))
+        DrawElements(eMode, GL_UNSIGNED_INT, m_nEdgeCount);
+}
+
+void CSurfaceRawModel::DrawTriangles()
+{
+    if (BindIndexBuffer(1))
+        DrawElements(GL_TRIANGLES, GL_UNSIGNED_INT, m_nTriangleCount);
+}
+
+void CSurfaceRawModel::DrawOutline()
+{
+    if (BindIndexBuffer(2))
+        DrawElements(GL_LINE_STRIP, GL_UNSIGNED_INT, m_nOutlineCount);
+}
+
+void CSurfaceRawModel::DrawPoints(int nSlot)
+{
+    if (BindIndexBuffer(nSlot))
+        DrawElements(GL_POINTS, GL_UNSIGNED_INT, nSlot == 2 ? m_nOutlineCount : m_nEdgeCount);
+}
