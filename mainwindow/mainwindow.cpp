@@ -364,8 +364,11 @@ void CMainWindow::SetActiveViewerMouseMode(int nMouseMode)
 
 void CMainWindow::ConnectViewer(COglViewer* pViewer)
 {
-    // The split, camera-link, mode and point-pick signals join with the
-    // view commands.
+    connect(pViewer, &COglViewer::SignalSplit, this, &CMainWindow::SlotViewerSplit);
+    connect(pViewer, &COglViewer::SignalCameraChangeOut, this, &CMainWindow::SlotCameraChange);
+    connect(pViewer, &COglViewer::SignalModeOut, this, &CMainWindow::SlotMouseModeChanged);
+    connect(pViewer, &COglViewer::SignalPointSelected, this, &CMainWindow::SlotPointSelected);
+    connect(this, &CMainWindow::SignalMouseMode, pViewer, &COglViewer::SignalModeIn);
     connect(pViewer, &COglViewer::SignalExpand, this, &CMainWindow::SlotViewerExpand);
     connect(pViewer, &COglViewer::SignalActivated, this, qOverload<qint64>(&CMainWindow::SlotViewerActivated));
     connect(pViewer, &COglViewer::SignalClose, this, &CMainWindow::SlotViewerClose);

@@ -12,6 +12,9 @@
 #include <QStringList>
 #include <QVector>
 
+#include "core/geometry.h"
+#include "render/viewer/cameratypes.h"
+
 #include <memory>
 
 class CDockWidget;
@@ -90,6 +93,7 @@ public:
 signals:
     void SignalCloseExcept(QWidget* pWidget);
     void SignalRefreshDockWidgets();
+    void SignalMouseMode(OglMouseMode_e eMode);
 
 public slots:
     // Actions and menus.
@@ -126,6 +130,7 @@ public slots:
     // Terminal.
     void SlotTerminalRun();
     // Views.
+    void SlotViewerSplit(qint64 nKey, Qt::Orientation eOrientation, ViewSplit_e eSplit, qint64 nAnalysisType);
     void SlotViewerExpand(qint64 nKey, bool bExpand);
     void SlotViewerActivated(qint64 nKey, bool bForce);
     void SlotViewerActivated(qint64 nKey);
@@ -134,7 +139,10 @@ public slots:
     void SlotShowAnalyzeWindow(bool bShow);
     void SlotDefaultView();
     // Camera and view orientation.
+    void SlotCameraChange(qint64 nKey, CameraOperator_e eKind, SCameraOperator sOperator);
+    void SlotPointSelected(DVector3D dPoint, IVector3D nCell);
     void SlotMouseClickReceiver(IMouseClickReceiver* pReceiver);
+    void SlotMouseModeChanged(OglMouseMode_e eMode);
     void SlotZoomIn();
     void SlotZoomOut();
     void SlotZoomToFit();

@@ -200,7 +200,11 @@ void CMainWindow::SlotExportCompleteRestart() {}
 void CMainWindow::SlotImportCompleteRestart() {}
 void CMainWindow::SlotExportScreenshot() {}
 void CMainWindow::SlotExportDisplayState() {}
+void CMainWindow::SlotViewerSplit(qint64, Qt::Orientation, ViewSplit_e, qint64) {}
 void CMainWindow::SlotViewerExpand(qint64, bool) {}
+void CMainWindow::SlotCameraChange(qint64, CameraOperator_e, SCameraOperator) {}
+void CMainWindow::SlotPointSelected(DVector3D, IVector3D) {}
+void CMainWindow::SlotMouseModeChanged(OglMouseMode_e) {}
 void CMainWindow::SlotViewerActivated(qint64, bool) {}
 void CMainWindow::SlotViewerActivated(qint64) {}
 void CMainWindow::SlotViewerClose(qint64) {}

@@ -50,9 +50,18 @@ void CWidgetManager::CloseAll(bool bEndApplication)
     // The analysis items go first; their manager has no bulk deletion yet.
     if (pWindow) {
         pWindow->CloseAll();
+    } else {
+        // Every view that shows a simulation leaves the simulation manager,
+        // which closes the simulations with their last view.
+        CSimulationManager* pManager = CSimulationManager::Instance();
+        QVector<qint64> qViews;
+        for (qint64 nSimulation : pManager->GetSimulationIds())
+            for (qint64 nView : pManager->GetViewerIdsOfSimulation(nSimulation))
+                if (!qViews.contains(nView))
+                    qViews.append(nView);
+        for (qint64 nView : qViews)
+            pManager->RemoveViewer(nView);
     }
-    // Without a main window the views are taken out of the simulation
-    // manager once it lists the view ids it knows.
     m_qWidgets.clear();
     m_qIds.clear();
     // Only a running loop is ended: a call after the loop has returned (the

@@ -1,5 +1,7 @@
 // The widget registry and its forwarding calls without a main window.
 #include "mainwindow/widgetmanager.h"
+#include "simulation/simulationmanager.h"
+#include "support/testsimulation.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -44,6 +46,18 @@ private slots:
         pManager->ZoomToFitSimulation(1);
         pManager->CloseAll(false);
         QCOMPARE(pManager->GetActiveViewerId(), qint64(-1));
+    }
+
+    void closeAllWithoutWindowClosesTheSimulations()
+    {
+        CSimulationManager* pManager = CSimulationManager::Instance();
+        const qint64 nFirst = pManager->AddSimulation(new CTestSimulation, 3);
+        const qint64 nSecond = pManager->AddSimulation(new CTestSimulation, 5);
+        pManager->AddSimulationToViewer(nFirst, 5, 3);
+        CWidgetManager::Instance()->CloseAll(false);
+        QCOMPARE(pManager->GetSimulation(nFirst), nullptr);
+        QCOMPARE(pManager->GetSimulation(nSecond), nullptr);
+        QVERIFY(pManager->GetSimulationIdsInViewer(5).isEmpty());
     }
 
     void closeAllEndsARunningLoop()
