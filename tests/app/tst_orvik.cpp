@@ -4,7 +4,9 @@
 #include "support/testenv.h"
 
 #include <QApplication>
+#include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
@@ -48,11 +50,27 @@ private slots:
         m_qEnvironment.insert("XDG_CONFIG_HOME", m_qConfig.path());
     }
 
+    void windowOpensDrawsAndClosesCleanly_data()
+    {
+        // One argument also opens that simulation file first; a file of no
+        // registered module leaves the window empty and asks nothing.
+        const QString sFile = m_qConfig.filePath("other.orvik");
+        QFile qFile(sFile);
+        QVERIFY(qFile.open(QIODevice::WriteOnly));
+        QDataStream qStream(&qFile);
+        qStream << QString("Nobody") << 1.0;
+        QTest::addColumn<QStringList>("qArgs");
+        QTest::newRow("no argument") << QStringList();
+        QTest::newRow("simulation file") << QStringList{sFile};
+    }
+
     void windowOpensDrawsAndClosesCleanly()
     {
+        QFETCH(QStringList, qArgs);
+        QFile::remove(m_qConfig.filePath("Tamrel/Orvik.conf"));
         QProcess qOrvik;
         qOrvik.setProcessEnvironment(m_qEnvironment);
-        qOrvik.start(OrvikPath(), QStringList());
+        qOrvik.start(OrvikPath(), qArgs);
         QVERIFY(qOrvik.waitForStarted(10000));
 
         QString sWindows;

@@ -9,6 +9,7 @@
 #include "mainwindow/widgetmanager.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"
+#include "support/scriptedprompt.h"
 #include "support/testmodule.h"
 #include "support/testsimulation.h"
 
@@ -405,6 +406,57 @@ private slots:
         QVERIFY(pTerminal->isVisible());
         QCOMPARE(pTerminal->GetSimulationId(), nId);
         pManager->RemoveSimulationFromViewer(nId, 1);
+    }
+
+    void openSimulationFile()
+    {
+        CScriptedPrompt qPrompt;
+        CMainWindow qWindow;
+        QTemporaryDir qDir;
+        auto fWrite = [&](const QString& sName, const QString& sModule) {
+            const QString sPath = qDir.filePath(sName);
+            QFile qFile(sPath);
+            qFile.open(QIODevice::WriteOnly);
+            QDataStream qStream(&qFile);
+            qStream << sModule << 1.0;
+            return sPath;
+        };
+        m_pKovra->m_bOpens = true;
+        m_pGrusk->m_bOpens = true;
+        const QString sKovra = fWrite("wing.orvik", "Kovra");
+        const QString sLower = fWrite("lower.orvik", "kovra");
+        const QString sPlot3D = fWrite("result.orvik", "PLOT3D");
+
+        // No module of that name, or one that does not open files: nothing.
+        qWindow.SlotOpenSimulation(sLower);
+        qWindow.SlotOpenSimulation(sPlot3D);
+        QVERIFY(m_pKovra->m_qOpened.isEmpty());
+        QCOMPARE(qWindow.GetActiveSimulationId(), qint64(-1));
+
+        qWindow.SlotOpenSimulation(sKovra);
+        QCOMPARE(m_pKovra->m_qOpened, QStringList{sKovra});
+        QVERIFY(m_pGrusk->m_qOpened.isEmpty());
+        const qint64 nId = qWindow.GetActiveSimulationId();
+        QVERIFY(nId != -1);
+        QCOMPARE(CPreferences::Instance().GetStringList("IO.RecentFiles", {}), QStringList{sKovra});
+        QMenu* pRecent = SubMenu(TopMenu(&qWindow, "File")->actions(), "Recent Files");
+        QVERIFY(pRecent->isEnabled());
+        QVERIFY(pRecent->actions()[0]->isVisible());
+        QCOMPARE(pRecent->actions()[0]->text(), sKovra);
+        QVERIFY(!pRecent->actions()[1]->isVisible());
+        QVERIFY(qPrompt.m_qMessages.isEmpty());
+
+        // A file that cannot be opened says so once.
+        qWindow.SlotOpenSimulation(qDir.filePath("missing.orvik"));
+        QCOMPARE(qPrompt.m_qMessages, QStringList{"C:Open Simulation:Failed to open the selected file"});
+
+        qWindow.GetAction("Clear Menu")->trigger();
+        QVERIFY(!pRecent->isEnabled());
+        QVERIFY(CPreferences::Instance().GetStringList("IO.RecentFiles", {}).isEmpty());
+        m_pKovra->m_bOpens = false;
+        m_pGrusk->m_bOpens = false;
+        m_pKovra->m_qOpened.clear();
+        CSimulationManager::Instance()->RemoveSimulationFromViewer(nId, 1);
     }
 
     void statusMessageStays()

@@ -2,6 +2,8 @@
 // A module for tests: answers the creation questions as it is told, counts
 // its batch runs and can throw from its batch entry or fill context menus.
 #include "simulation/moduleinterface.h"
+#include "simulation/simulationmanager.h"
+#include "support/testsimulation.h"
 
 #include <QAction>
 #include <QMenu>
@@ -17,6 +19,15 @@ public:
     }
 
     bool CanCreateSimulation() const override { return m_bCreates; }
+    bool CanOpenSimulation() const override { return m_bOpens; }
+    // Shows a new test simulation in the view (-1: view 1) and remembers the path.
+    qint64 OpenSimulation(const QString& sPath, qint64 nViewId) override
+    {
+        m_qOpened << sPath;
+        if (m_bOpenFails)
+            return -1;
+        return CSimulationManager::Instance()->AddSimulation(new CTestSimulation, nViewId == -1 ? 1 : nViewId);
+    }
     bool CanCreateAnalysisSimulation() const override { return m_bAnalyses; }
     int RunBatchMode(QApplication* pApplication, int nArgc, char** pArgv) override
     {
@@ -43,6 +54,9 @@ public:
     bool m_bCreates;
     bool m_bAnalyses;
     bool m_bThrows = false;
+    bool m_bOpens = false;
+    bool m_bOpenFails = false;
+    QStringList m_qOpened;
     int m_nBatchResult = -1; // -1: the base answer
     int m_nBatchRuns = 0;
     QString m_sContextEntry;
