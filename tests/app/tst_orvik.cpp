@@ -102,9 +102,14 @@ private slots:
         QVERIFY2(nColours >= 8, qPrintable(QString("only %1 colours on screen").arg(nColours)));
 
         // Exit (Ctrl+Q) runs the window's close handling.
-        Xdotool({"windowfocus", "--sync", QString::number(nWindow)});
-        Xdotool({"key", "--window", QString::number(nWindow), "ctrl+q"});
-        QVERIFY2(qOrvik.waitForFinished(20000), "orvik did not exit");
+        // Other tests' windows on the same server may take the focus between
+        // the two steps: try again until the program has ended.
+        for (int nTry = 0; nTry < 15 && qOrvik.state() != QProcess::NotRunning; ++nTry) {
+            Xdotool({"windowfocus", "--sync", QString::number(nWindow)}, 5000);
+            Xdotool({"key", "--window", QString::number(nWindow), "ctrl+q"}, 5000);
+            qOrvik.waitForFinished(2000);
+        }
+        QVERIFY2(qOrvik.state() == QProcess::NotRunning, "orvik did not exit");
         QCOMPARE(qOrvik.exitStatus(), QProcess::NormalExit);
         QCOMPARE(qOrvik.exitCode(), 0);
 
