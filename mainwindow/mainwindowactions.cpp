@@ -394,7 +394,6 @@ void CMainWindow::SlotInitializeToolButton(QToolButton* pButton, QAction* pActio
     // A new default action would replace the tips the tool bar gave.
     const QString sToolTip = pButton->toolTip();
     const QString sStatusTip = pButton->statusTip();
-    pButton->setIcon(pAction->icon());
     pButton->setDefaultAction(pAction);
     pButton->setIcon(pAction->icon());
     pButton->setToolTip(sToolTip);
