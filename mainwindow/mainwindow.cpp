@@ -1,15 +1,376 @@
 #include "mainwindow/mainwindow.h"
 
+#include "core/nametables.h"
+#include "core/preferences.h"
+#include "mainwindow/dockwidget.h"
+#include "mainwindow/itempanel.h"
+#include "mainwindow/terminaldockwidget.h"
 #include "mainwindow/widgetmanager.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/viewer/oglviewer.h"
+#include "render/viewer/opengldrawer.h"
+#include "render/viewer/shadermanager.h"
+#include "simulation/moduleinterface.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
+#include "ui_mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFile>
+#include <QMenu>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolButton>
+
+// The icons and style sheets of the window live in the library's resources;
+// naming them here keeps the linker from dropping them.
+static void InitMainWindowResources()
+{
+    Q_INIT_RESOURCE(mainwindow);
+}
+
+namespace {
+
+const char* const s_szOrganisation = "Tamrel";
+const char* const s_szApplication = "Orvik";
+const char* const s_szGeometryKey = "mainwindowgeometry";
+const char* const s_szStateKey = "mainwindowstate";
+const char* const s_szWindowedRectKey = "mainwindowwindowedrect";
+
+// Connects a signal of the simulation manager by name when the manager has
+// it, so that the window follows the manager as it grows.
+void ConnectManagerSignal(QObject* pReceiver, const char* szSignal, const char* szSlot)
+{
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    const QByteArray qSignature = QMetaObject::normalizedSignature(szSignal + 1);
+    if (pManager->metaObject()->indexOfSignal(qSignature.constData()) >= 0)
+        QObject::connect(pManager, szSignal, pReceiver, szSlot);
+}
+
+} // namespace
 
 CMainWindow::CMainWindow(QWidget* pParent)
-    : QMainWindow(pParent)
+    : QMainWindow(pParent, Qt::WindowFlags())
+    , m_pUi(new Ui::CMainWindow)
+    , m_pPreferences(std::make_unique<CPreferences>())
 {
-    CWidgetManager::Instance()->RegisterWidget(1, this);
+    InitMainWindowResources();
+    m_pUi->setupUi(this);
+    CShaderManager::Instance()->CreatePrograms();
+    LoadStyleSheets();
+    CPreferences::Instance().Restore(s_szOrganisation, s_szApplication);
+    QVector<IModuleInterface*>& qModules = CModuleInterface::GetModuleList();
+    CModuleInterface::RegisterModules(qModules);
+    CModuleInterface::InitialiseModules(qModules);
+    InitialiseGui();
+    CPreferences::Instance().ApplyFontIncToWidget(this, true);
+    CWidgetManager::Instance()->RegisterWidget(this, 1);
+    m_bClosing = false;
+    m_bThresholdGuard = false;
+    m_bTabGuard = false;
+    m_qDefaultGeometry = saveGeometry();
+    m_qDefaultState = saveState(0);
+    setWindowTitle(QString("%1 %2").arg("Orvik", VersionText));
+
+    QSettings qSettings(QSettings::UserScope, s_szOrganisation, s_szApplication);
+    restoreGeometry(qSettings.value(s_szGeometryKey, m_qDefaultGeometry).toByteArray());
+    restoreState(qSettings.value(s_szStateKey, m_qDefaultState).toByteArray(), 0);
+    const QRect qWindowed = qSettings.value(s_szWindowedRectKey).toRect();
+    if (qWindowed.isValid())
+        setGeometry(qWindowed);
+    m_bWasMaximized = isMaximized();
+
+    ConnectManagerSignal(this, SIGNAL(SignalSimulationNameChanged(qint64)), SLOT(SlotSimulationNameChanged(qint64)));
+    SlotActiveSimulationChanged();
+    for (CDockWidget* pDock : QVector<CDockWidget*>(m_qDocks))
+        pDock->CloseDock();
+    ApplyTheme();
 }
 
 CMainWindow::~CMainWindow()
 {
-    if (CWidgetManager::Instance()->GetWidget(1) == this)
-        CWidgetManager::Instance()->RegisterWidget(1, nullptr);
+    CWidgetManager::Instance()->CloseAll(true);
+    delete m_pUi;
+}
+
+void CMainWindow::InitialiseGui()
+{
+    m_pSplitter = new QSplitter(Qt::Horizontal);
+    m_pSplitter->setOpaqueResize(false);
+    m_pSplitter->setHandleWidth(int(CPreferences::Instance().GetInt("GUI.SplitterWidth", 2)));
+    m_pUi->m_pGridLayout->addWidget(m_pSplitter, 0, 0);
+
+    m_nActiveViewerKey = 1;
+    m_nNextViewerKey = 2;
+    auto* pViewer = new COglViewer(1, 1, 1, true);
+    m_pSplitter->addWidget(pViewer);
+    m_qViewers.append(pViewer);
+    ConnectViewer(pViewer);
+
+    m_pUi->m_pEmptyItemPanel->setEnabled(false);
+    m_pMouseClickReceiver = nullptr;
+    const QPixmap qArrow(":/Icons/arrow.png");
+    if (!qArrow.isNull())
+        setCursor(QCursor(qArrow, 0, 0));
+
+    CreateActions();
+    CreateSimulationButtons();
+    CreateMenus();
+    CreateDockWidgets();
+    AddModuleGui();
+
+    QMenu* pHelp = menuBar()->addMenu("Help");
+    pHelp->addAction(GetAction("What is new"));
+    pHelp->addAction(GetAction("About"));
+    UpdateRecentFilesMenu();
+}
+
+void CMainWindow::LoadStyleSheets()
+{
+    m_qStyleSheets.clear();
+    const QString sFallback = styleSheet();
+    const QStringList& qPaths = GetStyleSheetPaths();
+    for (int i = 0; i < 4; ++i) {
+        const QString sPath = i < qPaths.size() ? qPaths[i] : QString();
+        QFile qFile(sPath);
+        if (!sPath.isEmpty() && qFile.open(QIODevice::ReadOnly)) {
+            QByteArray qBytes = qFile.readAll();
+            const int nZero = qBytes.indexOf('\0');
+            if (nZero >= 0)
+                qBytes.truncate(nZero);
+            m_qStyleSheets << QString::fromUtf8(qBytes);
+        } else {
+            m_qStyleSheets << sFallback;
+        }
+    }
+}
+
+void CMainWindow::ApplyTheme()
+{
+    const qint64 nTheme = CPreferences::Instance().GetInt("GUI.Theme", 0);
+    const QString sSheet = nTheme >= 0 && nTheme < m_qStyleSheets.size() ? m_qStyleSheets[int(nTheme)] : styleSheet();
+    setStyleSheet(sSheet);
+    for (CDockWidget* pDock : m_qDocks)
+        pDock->setStyleSheet(sSheet);
+    // The analysis window takes the same sheet once it exists.
+}
+
+void CMainWindow::ShowRestored()
+{
+    if (m_bWasMaximized) {
+        showNormal();
+        show();
+        setWindowState(windowState() | Qt::WindowMaximized);
+    } else {
+        show();
+    }
+}
+
+void CMainWindow::ShowStatusMessage(const QString& sText)
+{
+    m_pUi->m_pStatusBar->showMessage(sText);
+    if ((QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) && !sText.isEmpty())
+        QGuiApplication::clipboard()->setText(sText);
+}
+
+int CMainWindow::GetExpandedViewKind() const
+{
+    for (const COglViewer* pViewer : m_qViewers)
+        if (pViewer->IsExpanded())
+            return 0;
+    // Analysis views join the split area later.
+    return 2;
+}
+
+void CMainWindow::closeEvent(QCloseEvent* pEvent)
+{
+    // The display-file prompt of the simulation manager comes first once
+    // the manager offers it; cancelling it keeps the window open.
+    QSettings qSettings(QSettings::UserScope, s_szOrganisation, s_szApplication);
+    const QRect qWindowed = (isMaximized() || isFullScreen()) ? normalGeometry() : geometry();
+    if (qWindowed.isValid())
+        qSettings.setValue(s_szWindowedRectKey, qWindowed);
+    else
+        qSettings.remove(s_szWindowedRectKey);
+    qSettings.setValue(s_szGeometryKey, saveGeometry());
+    qSettings.setValue(s_szStateKey, saveState(0));
+    qSettings.sync();
+    QMainWindow::closeEvent(pEvent);
+}
+
+void CMainWindow::CloseAll()
+{
+    m_bClosing = true;
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    for (const COglViewer* pViewer : m_qViewers)
+        pManager->RemoveViewer(pViewer->GetViewId());
+    const QList<QAction*> qActions = m_qActions;
+    m_qActions.clear();
+    m_qNamedActions.clear();
+    qDeleteAll(qActions);
+    const QList<QWidget*> qWidgets = m_qWidgets;
+    m_qWidgets.clear();
+    qDeleteAll(qWidgets);
+    m_qDocks.clear();
+    m_pTerminalDock = nullptr;
+    m_pNewButton = nullptr;
+    m_pAnalyzeButton = nullptr;
+}
+
+void CMainWindow::CreateDockWidgets()
+{
+    // The window's other docks join as their subsystems are built.
+    m_pTerminalDock = new CTerminalDockWidget(this);
+    RegisterDockWidget(m_pTerminalDock);
+    m_qWidgets.append(m_pTerminalDock);
+}
+
+void CMainWindow::RegisterDockWidget(CDockWidget* pDock)
+{
+    if (!pDock || m_qDocks.contains(pDock))
+        return;
+    m_qDocks.append(pDock);
+    addDockWidget(Qt::DockWidgetArea(pDock->GetDockArea()), pDock);
+    pDock->hide();
+    connect(pDock, &CDockWidget::SignalCloseExcept, this, &CMainWindow::SignalCloseExcept);
+    connect(this, &CMainWindow::SignalCloseExcept, pDock, &CDockWidget::SlotCloseExcept);
+    connect(pDock, &CDockWidget::SignalMouseClickReceiver, this, &CMainWindow::SlotMouseClickReceiver);
+    connect(this, &CMainWindow::SignalRefreshDockWidgets, pDock, &CDockWidget::SlotRefreshAll);
+    if (pDock->IsItemDock()) {
+        // Connected by name: a derived dock's slots of the same names are
+        // the ones reached. The double-click signal joins when the
+        // selectable manager emits it.
+        CSelectableManager* pSelectables = CSelectableManager::Instance();
+        connect(pSelectables, SIGNAL(SignalSelectableDeleted(ISelectable*)), pDock,
+                SLOT(SlotSelectableDeleted(ISelectable*)));
+        connect(pSelectables, SIGNAL(SignalUpdateSelectable(ISelectable*)), pDock,
+                SLOT(SlotSelectableChanged(ISelectable*)));
+        if (pSelectables->metaObject()->indexOfSignal("SignalSelectableDoubleClicked(ISelectable*)") >= 0)
+            connect(pSelectables, SIGNAL(SignalSelectableDoubleClicked(ISelectable*)), pDock,
+                    SLOT(SlotSelectableDoubleClicked(ISelectable*)));
+    }
+}
+
+void CMainWindow::AddModuleGui()
+{
+    const QVector<IModuleInterface*>& qModules = CModuleInterface::GetModuleList();
+    for (qint64 nId = 0; nId <= 5; ++nId) {
+        IModuleInterface* pModule = CModuleInterface::FindModuleById(qModules, nId);
+        if (!pModule)
+            continue;
+        const QVector<QToolBar*> qToolBars = pModule->GetToolBars();
+        const QVector<int> qAreas = pModule->GetToolBarAreas();
+        for (int i = 0; i < qToolBars.size() && i < qAreas.size(); ++i)
+            addToolBar(Qt::ToolBarArea(qAreas[i]), qToolBars[i]);
+        for (QDockWidget* pDock : pModule->GetDockWidgets())
+            if (auto* pBase = qobject_cast<CDockWidget*>(pDock))
+                RegisterDockWidget(pBase);
+        for (QMenu* pMenu : pModule->GetMenus())
+            menuBar()->addMenu(pMenu);
+        for (QAction* pToggle : pModule->GetToggleActions()) {
+            m_pMaskMenu->addAction(pToggle);
+            connect(pToggle, &QAction::triggered, this, &CMainWindow::SlotUpdateToggleMask);
+        }
+        for (QAction* pAction : pModule->GetImportActions())
+            m_pImportMenu->addAction(pAction);
+        for (QAction* pAction : pModule->GetExportActions())
+            m_pExportMenu->addAction(pAction);
+    }
+}
+
+qint64 CMainWindow::GetActiveViewerId() const
+{
+    for (const COglViewer* pViewer : m_qViewers)
+        if (pViewer->GetViewKey() == m_nActiveViewerKey)
+            return pViewer->GetViewId();
+    return -1;
+}
+
+qint64 CMainWindow::GetActiveSimulationId() const
+{
+    const qint64 nView = GetActiveViewerId();
+    return nView == -1 ? -1 : CSimulationManager::Instance()->GetActiveSimulationId(nView);
+}
+
+void CMainWindow::RedrawViewers(qint64 nViewId, bool bImmediate, bool bRefreshDocks)
+{
+    if (m_bClosing)
+        return;
+    for (COglViewer* pViewer : m_qViewers)
+        if (nViewId == -1 || pViewer->GetViewId() == nViewId)
+            pViewer->GetDrawer()->Redraw(bImmediate);
+    if (bRefreshDocks)
+        emit SignalRefreshDockWidgets();
+}
+
+void CMainWindow::SuspendViewerUpdates(qint64 nViewId, bool bSuspend)
+{
+    for (COglViewer* pViewer : m_qViewers)
+        if (pViewer->GetViewId() == nViewId)
+            pViewer->setUpdatesEnabled(!bSuspend);
+}
+
+void CMainWindow::SuspendSimulationViews(qint64 nSimulationId, bool bSuspend)
+{
+    const QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(nSimulationId);
+    for (qint64 nView : qViews)
+        SuspendViewerUpdates(nView, bSuspend);
+}
+
+void CMainWindow::ZoomToFit(qint64 nViewId)
+{
+    if (m_bClosing)
+        return;
+    for (COglViewer* pViewer : m_qViewers)
+        if (nViewId == -1 || pViewer->GetViewId() == nViewId)
+            emit pViewer->SignalCameraChangeIn(CameraFitAll, SCameraOperator());
+}
+
+void CMainWindow::ZoomToFitSimulation(qint64 nSimulationId)
+{
+    CWidgetManager::Instance()->ZoomToFitSimulation(nSimulationId);
+}
+
+COglViewer* CMainWindow::FindViewerByKey(qint64 nKey) const
+{
+    for (COglViewer* pViewer : m_qViewers)
+        if (pViewer->GetViewKey() == nKey)
+            return pViewer;
+    return nullptr;
+}
+
+COglViewer* CMainWindow::FindViewerById(qint64 nViewId) const
+{
+    for (COglViewer* pViewer : m_qViewers)
+        if (pViewer->GetViewId() == nViewId)
+            return pViewer;
+    return nullptr;
+}
+
+COglViewer* CMainWindow::GetActiveViewer() const
+{
+    return FindViewerByKey(m_nActiveViewerKey);
+}
+
+void CMainWindow::SetActiveViewerMouseMode(int nMouseMode)
+{
+    if (COglViewer* pViewer = GetActiveViewer())
+        emit pViewer->SignalModeIn(OglMouseMode_e(nMouseMode));
+}
+
+void CMainWindow::ConnectViewer(COglViewer* pViewer)
+{
+    connect(pViewer, &COglViewer::SignalSplit, this, &CMainWindow::SlotViewerSplit);
+    connect(pViewer, &COglViewer::SignalCameraChangeOut, this, &CMainWindow::SlotCameraChange);
+    connect(pViewer, &COglViewer::SignalModeOut, this, &CMainWindow::SlotMouseModeChanged);
+    connect(pViewer, &COglViewer::SignalPointSelected, this, &CMainWindow::SlotPointSelected);
+    connect(this, &CMainWindow::SignalMouseMode, pViewer, &COglViewer::SignalModeIn);
+    connect(pViewer, &COglViewer::SignalExpand, this, &CMainWindow::SlotViewerExpand);
+    connect(pViewer, &COglViewer::SignalActivated, this, qOverload<qint64>(&CMainWindow::SlotViewerActivated));
+    connect(pViewer, &COglViewer::SignalClose, this, &CMainWindow::SlotViewerClose);
+    connect(pViewer, &COglViewer::SignalPopupMenu, this, &CMainWindow::SlotPopupMenu);
 }

@@ -1,28 +1,301 @@
 #pragma once
-// The application window. So far only what the simulation framework asks of
-// it: the active view and simulation, redraws, suspending a simulation's
-// views, the viewer of a key and the state of the Undo and Redo actions.
+// The application window: its form, the view area, the actions and menus,
+// the docks with the terminal, the window state kept in the settings store
+// and the themes. Other subsystems reach it through CWidgetManager, where it
+// is registered as widget id 1.
 
+#include <QByteArray>
+#include <QHash>
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
+#include <QStringList>
+#include <QVector>
 
+#include "core/geometry.h"
+#include "render/viewer/cameratypes.h"
+
+#include <memory>
+
+class CDockWidget;
 class COglViewer;
+class CPreferences;
+class CTerminalDockWidget;
+class IMouseClickReceiver;
+class QAction;
+class QActionGroup;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+
+namespace Ui {
+class CMainWindow;
+}
 
 class CMainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
+    static constexpr const char* VersionText = "2026.1.0-37";
+
     explicit CMainWindow(QWidget* pParent = nullptr);
     ~CMainWindow() override;
 
-    virtual qint64 GetActiveViewerId() const { return -1; }
-    virtual qint64 GetActiveSimulationId() const { return -1; }
-    virtual int RedrawViewers(qint64, bool, bool) { return 0; }
-    virtual void SuspendSimulationViews(qint64, bool) {}
-    virtual void ZoomToFitSimulation(qint64) {}
-    // The view whose key is given; null when none.
-    virtual COglViewer* FindViewerByKey(const QString&) const { return nullptr; }
-    virtual COglViewer* FindViewerById(qint64) const { return nullptr; }
-    virtual COglViewer* GetActiveViewer() const { return nullptr; }
+    // Shows the window maximised when it was closed maximised.
+    void ShowRestored();
+    // The style sheet of the preference "GUI.Theme" on the window, every
+    // registered dock and the analysis window.
+    void ApplyTheme();
+    // In the status bar until the next message; with Alt held also on the
+    // clipboard.
+    void ShowStatusMessage(const QString& sText);
+    // 0 a 3-D view is expanded, 1 an analysis view, 2 none.
+    int GetExpandedViewKind() const;
+
+    QAction* CreateAction(const QString& sIconPath, const QString& sText, const QList<QKeySequence>& qShortcuts);
+    QAction* CreateAction(const QString& sIconPath, const QString& sText, const QKeySequence& qShortcut);
+    QAction* CreateAction(const QString& sText);
+    QToolButton* NewToolButton();
+    // A tool bar in the area with a checked show/hide action in "Toolbars".
+    QToolBar* CreateToolBar(const QString& sTitle, Qt::ToolBarArea eArea, const QString& sText);
+    // Places the dock in its area and wires it to the window.
+    void RegisterDockWidget(CDockWidget* pDock);
+    const QVector<CDockWidget*>& GetDockWidgets() const { return m_qDocks; }
+    CTerminalDockWidget* GetTerminalDock() const { return m_pTerminalDock; }
+    QToolButton* GetNewButton() const { return m_pNewButton; }
+    QToolButton* GetAnalyzeButton() const { return m_pAnalyzeButton; }
+    const QStringList& GetStyleSheets() const { return m_qStyleSheets; }
+    // An action by its text ("Demotion.Wireframe", "Browse.Scalar" and the
+    // like where texts repeat); null for an unknown name.
+    QAction* GetAction(const QString& sName) const { return m_qNamedActions.value(sName); }
+
+    // The teardown: every view's simulations leave the simulation manager,
+    // and the actions and tool buttons are deleted.
+    void CloseAll();
+
+    // Views and the active simulation, as the other subsystems ask for them.
+    virtual qint64 GetActiveViewerId() const;
+    virtual qint64 GetActiveSimulationId() const;
+    virtual void RedrawViewers(qint64 nViewId, bool bImmediate, bool bRefreshDocks);
+    virtual void SuspendViewerUpdates(qint64 nViewId, bool bSuspend);
+    virtual void SuspendSimulationViews(qint64 nSimulationId, bool bSuspend);
+    virtual void ZoomToFit(qint64 nViewId);
+    virtual void ZoomToFitSimulation(qint64 nSimulationId);
+    // The 3-D view of that key or view id; null when none.
+    virtual COglViewer* FindViewerByKey(qint64 nKey) const;
+    virtual COglViewer* FindViewerById(qint64 nViewId) const;
+    virtual COglViewer* GetActiveViewer() const;
+    virtual void SetActiveViewerMouseMode(int nMouseMode);
     // Enables Undo and Redo from the active simulation's stacks.
-    virtual void UpdateUndoRedoActions() {}
+    virtual void UpdateUndoRedoActions();
+
+signals:
+    void SignalCloseExcept(QWidget* pWidget);
+    void SignalRefreshDockWidgets();
+    void SignalMouseMode(OglMouseMode_e eMode);
+
+public slots:
+    // Actions and menus.
+    void SlotPopupMenu();
+    void SlotInitializeToolButton(QToolButton* pButton, QAction* pAction);
+    void SlotToolButtonClicked(QAction* pAction);
+    // Modules, docks and the active simulation.
+    void SlotActiveSimulationChanged();
+    // Simulation files.
+    void SlotSimulationNameChanged(qint64 nSimulationId);
+    void SlotNewSimulation();
+    void SlotSaveSimulation();
+    void SlotSaveAsSimulation();
+    void SlotOpenSimulation(QString sFilePath);
+    void SlotOpenSimulation();
+    void SlotOpenRecentFiles();
+    void SlotClearRecentFiles();
+    void SlotAnalyzeSimulation();
+    void SlotImport();
+    void SlotExport();
+    void SlotPreferences();
+    void SlotExit();
+    void SlotWhatsNew();
+    void SlotAbout();
+    void on_m_pSimulationTabList_tabCloseRequested(int nIndex);
+    void on_m_pSimulationTabList_currentChanged(int nIndex);
+    // Restart files, display state and screenshots.
+    void SlotExportSimulationRestart();
+    void SlotImportSimulationRestart();
+    void SlotExportCompleteRestart();
+    void SlotImportCompleteRestart();
+    void SlotExportScreenshot();
+    void SlotExportDisplayState();
+    // Terminal.
+    void SlotTerminalRun();
+    // Views.
+    void SlotViewerSplit(qint64 nKey, Qt::Orientation eOrientation, ViewSplit_e eSplit, qint64 nAnalysisType);
+    void SlotViewerExpand(qint64 nKey, bool bExpand);
+    void SlotViewerActivated(qint64 nKey, bool bForce);
+    void SlotViewerActivated(qint64 nKey);
+    void SlotViewerClose(qint64 nKey);
+    void SlotAnalyzeItemLoaded(qint64 nKey, qint64 nItemId);
+    void SlotShowAnalyzeWindow(bool bShow);
+    void SlotDefaultView();
+    // Camera and view orientation.
+    void SlotCameraChange(qint64 nKey, CameraOperator_e eKind, SCameraOperator sOperator);
+    void SlotPointSelected(DVector3D dPoint, IVector3D nCell);
+    void SlotMouseClickReceiver(IMouseClickReceiver* pReceiver);
+    void SlotMouseModeChanged(OglMouseMode_e eMode);
+    void SlotZoomIn();
+    void SlotZoomOut();
+    void SlotZoomToFit();
+    void SlotZoomToSelection();
+    void SlotZoomBox(bool bChecked);
+    void SlotResetView();
+    void SlotAlignXPositive();
+    void SlotAlignXNegative();
+    void SlotAlignYPositive();
+    void SlotAlignYNegative();
+    void SlotAlignZPositive();
+    void SlotAlignZNegative();
+    void SlotRotatePlus90Deg();
+    void SlotRotateMinus90Deg();
+    void SlotSaveCamera();
+    void SlotLoadCamera();
+    void SlotRotationAxisHide();
+    void SlotRotationAxisAlways();
+    void SlotRotationAxisOnRotation();
+    void SlotDemotionNone();
+    void SlotDemotionWireframe();
+    void SlotDemotionBoundingBox();
+    // Selection, edit and transform.
+    void SlotUndo();
+    void SlotRedo();
+    void SlotDuplicate();
+    void SlotDelete();
+    void SlotTranslate();
+    void SlotRotate();
+    void SlotScale();
+    void SlotMirror();
+    void SlotResetTransform();
+    void SlotSelectAll();
+    void SlotDeselectAll();
+    void SlotToggleSelection();
+    void SlotSelectAdjacent();
+    void SlotToggleMask();
+    void SlotUpdateToggleMask();
+    void SlotUnify();
+    void SlotSelectionChangedForUnify(qint64 nViewId, qint64 nSimulationId);
+    // Display settings.
+    void SlotUpdatePreferences();
+    void SlotAngleLimit();
+    void SlotShow();
+    void SlotHide();
+    void SlotOutlineDisplay();
+    void SlotWireframeDisplay();
+    void SlotShadedDisplay();
+    void SlotShadedWireframeDisplay();
+    void SlotContourDisplay();
+    void SlotNodeDisplay();
+    void SlotVectorDisplay();
+    void SlotGridOnNode();
+    void SlotGridOnCellCenter();
+    void SlotShowNodes();
+    void SlotHideNodes();
+    void SlotWireframeColor();
+    void SlotLineThickness();
+    void SlotShadedColor();
+    void SlotRainbowColor();
+    void SlotShowHoles();
+    void SlotHideHoles();
+    void SlotGeometryColor();
+    void SlotScalarColor();
+    void SlotTransparency();
+    void SlotAlphaChanged();
+    void SlotDisplayExtension();
+    void SlotMirrorDisplayX();
+    void SlotMirrorDisplayY();
+    void SlotMirrorDisplayZ();
+    void SlotMirrorOffsetChanged();
+    void SlotOnScalarFunctionEntered();
+    void SlotBrowseScalar();
+    void SlotOnVectorFunctionEntered();
+    void SlotBrowseVector();
+    void SlotBrowseThreshold();
+    void SlotBindLocalRange(bool bBind);
+    void SlotToggleColormapLegend();
+    void SlotThresholdEnable(bool bEnable);
+    void SlotMinThresholdEditingFinished();
+    void SlotMaxThresholdEditingFinished();
+    void SlotMinThresholdChanged(double dValue);
+    void SlotMaxThresholdChanged(double dValue);
+    void SlotColormap();
+    void SlotLocalRange();
+    void SlotGlobalRange();
+    void SlotColormapDialog();
+    void SlotVectorDialog();
+    void SlotGlobalTransparency();
+
+protected:
+    void closeEvent(QCloseEvent* pEvent) override;
+
+private:
+    void InitialiseGui();
+    void LoadStyleSheets();
+    void CreateActions();
+    void CreateSimulationButtons();
+    void CreateMenus();
+    void CreateDockWidgets();
+    void AddModuleGui();
+    void UpdateRecentFilesMenu();
+    void ConnectViewer(COglViewer* pViewer);
+
+    Ui::CMainWindow* m_pUi;
+    QByteArray m_qDefaultGeometry;
+    QByteArray m_qDefaultState;
+    bool m_bClosing = false;
+    bool m_bTabGuard = false;
+    bool m_bThresholdGuard = false;
+    bool m_bWasMaximized = false;
+    QStringList m_qStyleSheets;
+    std::unique_ptr<CPreferences> m_pPreferences; // as last applied
+
+    // The view area.
+    QSplitter* m_pSplitter = nullptr;
+    QVector<COglViewer*> m_qViewers; // children of the splitter
+    qint64 m_nActiveViewerKey = 1;
+    qint64 m_nNextViewerKey = 2;
+    IMouseClickReceiver* m_pMouseClickReceiver = nullptr;
+
+    // Actions, tool buttons and menus.
+    QList<QAction*> m_qActions;  // owned, deleted by CloseAll
+    QList<QWidget*> m_qWidgets;  // owned, deleted by CloseAll
+    QToolButton* m_pNewButton = nullptr;
+    QToolButton* m_pAnalyzeButton = nullptr;
+    QVector<QAction*> m_qRecentFileActions;
+    QVector<QAction*> m_qSaveCameraActions;
+    QVector<QAction*> m_qLoadCameraActions;
+    QVector<QByteArray> m_qSavedCameras;
+    QActionGroup* m_pDemotionGroup = nullptr;
+    QAction* m_pUndoAction = nullptr;
+    QAction* m_pRedoAction = nullptr;
+    QAction* m_pMirrorAction = nullptr;
+    QAction* m_pZoomBoxAction = nullptr;
+    QAction* m_pApplyToChildrenAction = nullptr;
+    QAction* m_pAnalyzeWindowAction = nullptr;
+    QAction* m_pToggleMasksAction = nullptr;
+    QAction* m_pUnifyAction = nullptr;
+    QAction* m_pShowLegendAction = nullptr;
+    QMenu* m_pRecentFilesMenu = nullptr;
+    QMenu* m_pImportMenu = nullptr;
+    QMenu* m_pExportMenu = nullptr;
+    QMenu* m_pToolbarsMenu = nullptr;
+    QMenu* m_pMaskMenu = nullptr;
+    QMenu* m_pDisplayMenu = nullptr;
+    QMenu* m_pMirrorMenu = nullptr;
+    QMenu* m_pAlignMenu = nullptr;
+    QMenu* m_pTransformMenu = nullptr;
+    // Actions by name: the text, or "Group.Text" where a text repeats.
+    QHash<QString, QAction*> m_qNamedActions;
+
+    // Docks.
+    QVector<CDockWidget*> m_qDocks;
+    CTerminalDockWidget* m_pTerminalDock = nullptr;
 };

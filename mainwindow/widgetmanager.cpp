@@ -1,6 +1,12 @@
 #include "mainwindow/widgetmanager.h"
 
 #include "mainwindow/mainwindow.h"
+#include "simulation/moduleinterface.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 namespace {
 
@@ -17,17 +23,70 @@ CWidgetManager* CWidgetManager::Instance()
     return &s_qManager;
 }
 
-void CWidgetManager::RegisterWidget(int nId, QWidget* pWidget)
+CWidgetManager::~CWidgetManager() = default;
+
+void CWidgetManager::RegisterWidget(QWidget* pWidget, int nId)
 {
-    if (pWidget)
-        m_qWidgets.insert(nId, pWidget);
-    else
-        m_qWidgets.remove(nId);
+    if (!pWidget)
+        return;
+    for (const QPointer<QWidget>& p : m_qWidgets)
+        if (p == pWidget)
+            return;
+    m_qWidgets.append(pWidget);
+    m_qIds.append(nId);
 }
 
 QWidget* CWidgetManager::GetWidget(int nId) const
 {
-    return m_qWidgets.value(nId).data();
+    for (int i = 0; i < m_qIds.size(); ++i)
+        if (m_qIds[i] == nId)
+            return m_qWidgets[i].data();
+    return nullptr;
+}
+
+void CWidgetManager::CloseAll(bool bEndApplication)
+{
+    CMainWindow* pWindow = MainWindow();
+    // The analysis items go first; their manager has no bulk deletion yet.
+    if (pWindow) {
+        pWindow->CloseAll();
+    } else {
+        // Every view that shows a simulation leaves the simulation manager,
+        // which closes the simulations with their last view.
+        CSimulationManager* pManager = CSimulationManager::Instance();
+        QVector<qint64> qViews;
+        for (qint64 nSimulation : pManager->GetSimulationIds())
+            for (qint64 nView : pManager->GetViewerIdsOfSimulation(nSimulation))
+                if (!qViews.contains(nView))
+                    qViews.append(nView);
+        for (qint64 nView : qViews)
+            pManager->RemoveViewer(nView);
+    }
+    m_qWidgets.clear();
+    m_qIds.clear();
+    // Only a running loop is ended: a call after the loop has returned (the
+    // main window's destructor) would leave Qt's quit flag set, and every
+    // later local event loop, a modal dialog's included, would return at once.
+    if (bEndApplication && QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+}
+
+void CWidgetManager::RedrawViewers(qint64 nViewId, bool bImmediate, bool bRefreshDocks)
+{
+    if (CMainWindow* pWindow = MainWindow())
+        pWindow->RedrawViewers(nViewId, bImmediate, bRefreshDocks);
+}
+
+void CWidgetManager::SuspendViewerUpdates(qint64 nViewId, bool bSuspend)
+{
+    if (CMainWindow* pWindow = MainWindow())
+        pWindow->SuspendViewerUpdates(nViewId, bSuspend);
+}
+
+void CWidgetManager::ZoomToFit(qint64 nViewId)
+{
+    if (CMainWindow* pWindow = MainWindow())
+        pWindow->ZoomToFit(nViewId);
 }
 
 qint64 CWidgetManager::GetActiveViewerId() const
@@ -42,20 +101,59 @@ qint64 CWidgetManager::GetActiveSimulationId() const
     return pWindow ? pWindow->GetActiveSimulationId() : -1;
 }
 
-int CWidgetManager::RedrawViewers(qint64 nViewId, bool bImmediate, bool bRefreshDocks)
+void CWidgetManager::RefreshDockWidgets()
 {
-    CMainWindow* pWindow = MainWindow();
-    return pWindow ? pWindow->RedrawViewers(nViewId, bImmediate, bRefreshDocks) : 0;
+    if (CMainWindow* pWindow = MainWindow())
+        emit pWindow->SignalRefreshDockWidgets();
+}
+
+void CWidgetManager::TerminalRun()
+{
+    if (CMainWindow* pWindow = MainWindow())
+        pWindow->SlotTerminalRun();
+}
+
+void CWidgetManager::ShowStatusMessage(const QString& sText)
+{
+    if (CMainWindow* pWindow = MainWindow())
+        pWindow->ShowStatusMessage(sText);
+}
+
+void CWidgetManager::SetZoomBox(int nMouseMode)
+{
+    if (CMainWindow* pWindow = MainWindow())
+        pWindow->SetActiveViewerMouseMode(nMouseMode);
 }
 
 void CWidgetManager::SuspendSimulationViews(qint64 nSimulationId, bool bSuspend)
 {
-    if (CMainWindow* pWindow = MainWindow())
-        pWindow->SuspendSimulationViews(nSimulationId, bSuspend);
+    CMainWindow* pWindow = MainWindow();
+    if (!pWindow)
+        return;
+    const QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(nSimulationId);
+    for (qint64 nView : qViews)
+        pWindow->SuspendViewerUpdates(nView, bSuspend);
 }
 
 void CWidgetManager::ZoomToFitSimulation(qint64 nSimulationId)
 {
-    if (CMainWindow* pWindow = MainWindow())
-        pWindow->ZoomToFitSimulation(nSimulationId);
+    if (!MainWindow())
+        return;
+    // A simulation shown with a display file keeps the camera it brought.
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+    if (pSimulation && !pSimulation->GetDisplayFileName().isEmpty())
+        return;
+    const QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(nSimulationId);
+    for (qint64 nView : qViews)
+        ZoomToFit(nView);
+}
+
+qint64 CWidgetManager::GetActiveModuleActionMask() const
+{
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(GetActiveSimulationId());
+    if (!pSimulation)
+        return 0;
+    IModuleInterface* pModule =
+        CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), pSimulation->GetModuleId());
+    return pModule ? pModule->GetToggleMask(pSimulation->GetId()) : 0;
 }

@@ -1,34 +1,52 @@
 #pragma once
-// The process-wide registry of the application's main widgets, through which
-// lower layers reach the main window without naming it. Without a main window
-// (batch mode, tests) every operation that needs one does nothing.
+// The process-wide registry of the application's top-level windows, each
+// under a small integer id (1 the main window, 2 the analysis window). It
+// also carries the calls that the rest of the program makes into the main
+// window without naming it; while no main window is registered every such
+// call does nothing and answers -1 or 0.
 
-#include <QMap>
-#include <QObject>
 #include <QPointer>
-#include <QWidget>
+#include <QString>
+#include <QVector>
 
-class CWidgetManager : public QObject
+class QWidget;
+
+class CWidgetManager
 {
-    Q_OBJECT
 public:
     static CWidgetManager* Instance();
+    virtual ~CWidgetManager();
 
-    // Id 1 is the main window. A null widget removes the entry.
-    void RegisterWidget(int nId, QWidget* pWidget);
+    // Appends the widget under the id unless it is registered already (then
+    // its first id stays).
+    void RegisterWidget(QWidget* pWidget, int nId);
+    // The first widget registered under the id; null when none is.
     QWidget* GetWidget(int nId) const;
+    // Deletes the analysis items, closes every view and its simulations
+    // (through the main window when there is one), empties the registry
+    // and, with bEndApplication, ends the event loops with exit code 0.
+    void CloseAll(bool bEndApplication);
 
-    // -1 without a main window or an active view.
+    // View -1 redraws every view.
+    void RedrawViewers(qint64 nViewId, bool bImmediate, bool bRefreshDocks);
+    void SuspendViewerUpdates(qint64 nViewId, bool bSuspend);
+    void ZoomToFit(qint64 nViewId);
     qint64 GetActiveViewerId() const;
-    // -1 without a main window or an active simulation.
     qint64 GetActiveSimulationId() const;
-    // Redraws one view, or every view for -1; 0 without a main window.
-    int RedrawViewers(qint64 nViewId, bool bImmediate, bool bRefreshDocks);
-    // Suspends (true) or resumes the repaint of every view of a simulation.
+    void RefreshDockWidgets();
+    // Shows the terminal dock for the active simulation.
+    void TerminalRun();
+    void ShowStatusMessage(const QString& sText);
+    // Mouse mode of the active 3-D view (0 normal, 4 zoom box).
+    void SetZoomBox(int nMouseMode);
     void SuspendSimulationViews(qint64 nSimulationId, bool bSuspend);
     void ZoomToFitSimulation(qint64 nSimulationId);
+    // The toggle mask of the active simulation's module; 0 without one.
+    qint64 GetActiveModuleActionMask() const;
 
 private:
     CWidgetManager() = default;
-    QMap<int, QPointer<QWidget>> m_qWidgets;
+
+    QVector<QPointer<QWidget>> m_qWidgets; // not owned
+    QVector<int> m_qIds;
 };

@@ -10,7 +10,7 @@ PACKAGES=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
   libssh-dev libbotan-2-dev qt5keychain-dev
   gnome-keyring dbus-x11 libsecret-tools
-  xvfb xauth libgl1-mesa-dri mesa-utils
+  xvfb xauth libgl1-mesa-dri mesa-utils xdotool
   openssh-server openssh-client
   libbenchmark-dev clang libclang-rt-14-dev gfortran python3
   python3-matplotlib

@@ -162,14 +162,14 @@ private slots:
     void actionsDeletedByTheirWindowAreNotTouchedAgain()
     {
         auto* pWindow = new QMainWindow;
-        CWidgetManager::Instance()->RegisterWidget(1, pWindow);
+        CWidgetManager::Instance()->RegisterWidget(pWindow, 1);
         auto* pModule = new CTestModule(0, "Kovra");
         QAction* pAction = pModule->CreateAction(QString(), "Start", QString());
         QCOMPARE(pAction->parent(), pWindow);
         QPointer<QAction> pSurvivor = pModule->CreateAction(QString(), "Stop", QString());
         pSurvivor->setParent(nullptr);
         delete pWindow; // takes "Start" with it
-        CWidgetManager::Instance()->RegisterWidget(1, nullptr);
+        CWidgetManager::Instance()->CloseAll(false);
         delete pModule;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(pSurvivor.isNull());

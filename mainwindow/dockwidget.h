@@ -1,0 +1,53 @@
+#pragma once
+// The base of every property dock. It knows the dock area it wants, can be
+// told which view and simulation it shows, takes part in "one item dock at a
+// time" (SignalCloseExcept, SlotCloseExcept) and can ask for the next point
+// picked in a 3-D view (SignalMouseClickReceiver).
+
+#include "mainwindow/mouseclickreceiver.h"
+
+#include <QDockWidget>
+#include <QVector>
+
+class ISelectable;
+
+class CDockWidget : public QDockWidget, public IMouseClickReceiver
+{
+    Q_OBJECT
+    Q_INTERFACES(IMouseClickReceiver)
+public:
+    explicit CDockWidget(QWidget* pParent = nullptr);
+    ~CDockWidget() override;
+
+    virtual void SetDockArea(int nArea) { m_nDockArea = nArea; }
+    virtual int GetDockArea() const { return m_nDockArea; }
+    virtual void SetCloseAllOnClose(bool bClose) { m_bCloseAllOnClose = bClose; }
+    virtual bool IsCloseAllOnClose() const { return m_bCloseAllOnClose; }
+    // Hides the dock.
+    virtual void CloseDock();
+    // Item docks hear of deleted, double-clicked and changed selectables.
+    virtual bool IsItemDock() const { return true; }
+    // Either id -1 closes the dock.
+    virtual void SetItem(qint64 nViewId, qint64 nSimulationId);
+    virtual void SetEditable(bool bEditable) { m_bEditable = bEditable; }
+    virtual bool IsEditable() const { return m_bEditable; }
+    void ReceiveMouseClick(const DVector3D&) override {}
+
+signals:
+    void SignalCloseExcept(QWidget* pWidget);
+    void SignalMouseClickReceiver(IMouseClickReceiver* pReceiver);
+
+public slots:
+    void SlotCloseExcept(QWidget* pWidget);
+    void SlotSelectableDoubleClicked(ISelectable*) {}
+    void SlotSelectableDoubleClicked(QVector<ISelectable*>) {}
+    void Check(QVector<ISelectable*>) {}
+    void SlotSelectableDeleted(ISelectable*) {}
+    void SlotSelectableChanged(ISelectable*) {}
+    void SlotRefreshAll() {}
+
+private:
+    int m_nDockArea = Qt::RightDockWidgetArea;
+    bool m_bCloseAllOnClose = false;
+    bool m_bEditable = true;
+};
