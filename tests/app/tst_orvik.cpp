@@ -48,6 +48,11 @@ private slots:
         m_qEnvironment = QProcessEnvironment::systemEnvironment();
         m_qEnvironment.insert("QT_QPA_PLATFORM", "xcb");
         m_qEnvironment.insert("XDG_CONFIG_HOME", m_qConfig.path());
+        // A private runtime folder, so Qt has nothing to say on standard error.
+        const QString sRuntime = m_qConfig.path() + "/runtime";
+        QVERIFY(QDir().mkpath(sRuntime));
+        QFile::setPermissions(sRuntime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_qEnvironment.insert("XDG_RUNTIME_DIR", sRuntime);
     }
 
     void windowOpensDrawsAndClosesCleanly_data()
