@@ -112,7 +112,10 @@ TaskStatus_e CSaveGridTask::Run()
                          .arg(3 * s.nPoints * R));
             return TaskFailed;
         }
-        s.bWhole = s.nSize == pGrid->GetDimensions();
+        // Whole blocks are written from the coordinate arrays, but only a
+        // grid that holds (or builds) arrays of its own points has arrays
+        // that are its points: a blend or a pack presents another grid's.
+        s.bWhole = s.nSize == pGrid->GetDimensions() && pGrid->GetStorageGrid() == pGrid;
     }
     if (bMarkers && !Fits32(qint64(12) * n)) {
         LogError("Grid export: too many blocks for the file format");

@@ -58,6 +58,7 @@ CGrid::CGrid()
         m_nMinLocation[a] = IVector3D(1, 1, 1);
         m_nMaxLocation[a] = IVector3D(1, 1, 1);
     }
+    ResetFaceEdges();
 }
 
 CGrid::~CGrid()

@@ -98,6 +98,31 @@ public:
     virtual bool GetFalseFlag() const = 0;
     virtual void BuildBoxTree() = 0;
     virtual SBoxTreeNode* GetBoxTree() const = 0;
+
+    // Face edges: face f (0 to 5) lies on axis f / 2 at its low (even f) or
+    // high end; edge e (0 to 3) of a face runs along one in-face axis at the
+    // low (e < 2) or high end of the other. Built on first request.
+    virtual void ResetFaceEdges() = 0;
+    virtual void BuildFaceEdge(int nFace, int nEdge) = 0;
+    // The edge's points, unit face normals and inward vectors.
+    virtual QVector<DVector3D>& GetFaceEdgePoints(int nFace, int nEdge) = 0;
+    virtual QVector<DVector3D>& GetFaceEdgePoints2(int nFace, int nEdge) = 0;
+    virtual QVector<DVector3D>& GetFaceEdgePoints3(int nFace, int nEdge) = 0;
+    virtual DVector3D& GetFaceEdgeMin(int nFace, int nEdge) = 0;
+    virtual DVector3D& GetFaceEdgeMax(int nFace, int nEdge) = 0;
+    virtual bool FaceEdgeOverlapsBox(int nFace, int nEdge, const DVector3D& dMin, const DVector3D& dMax) = 0;
+    // Whether the edge meets an edge of a face of another grid, the faces
+    // on opposite sides and their normals within "Data.AngleLimit" of parallel.
+    virtual bool SharesFaceEdge(int nFace, int nEdge, IGrid* pOther, int nOtherFace, int nOtherEdge) = 0;
+    // The vertex or first vertex of the segment on which the point lies
+    // (within 1e-9), else -1.
+    virtual qint64 FindPointOnPolyline(const DVector3D& dPoint, const QVector<DVector3D>& qPolyline) = 0;
+
+    // Cell location: the lowest corner of the first cell of the box tree
+    // that holds the point, or (-1, -1, -1) (also without a tree).
+    virtual IVector3D FindCell(const DVector3D& dPoint) = 0;
+    // Whether the point lies in the cell whose lowest corner is (i, j, k).
+    virtual bool IsPointInCell(const DVector3D& dPoint, qint64 i, qint64 j, qint64 k) = 0;
 };
 
 class CGrid : public IGrid
@@ -164,6 +189,18 @@ public:
     bool GetFalseFlag() const override { return false; }
     void BuildBoxTree() override;
     SBoxTreeNode* GetBoxTree() const override { return m_pBoxTree; }
+    void ResetFaceEdges() override;
+    void BuildFaceEdge(int nFace, int nEdge) override;
+    QVector<DVector3D>& GetFaceEdgePoints(int nFace, int nEdge) override;
+    QVector<DVector3D>& GetFaceEdgePoints2(int nFace, int nEdge) override;
+    QVector<DVector3D>& GetFaceEdgePoints3(int nFace, int nEdge) override;
+    DVector3D& GetFaceEdgeMin(int nFace, int nEdge) override;
+    DVector3D& GetFaceEdgeMax(int nFace, int nEdge) override;
+    bool FaceEdgeOverlapsBox(int nFace, int nEdge, const DVector3D& dMin, const DVector3D& dMax) override;
+    bool SharesFaceEdge(int nFace, int nEdge, IGrid* pOther, int nOtherFace, int nOtherEdge) override;
+    qint64 FindPointOnPolyline(const DVector3D& dPoint, const QVector<DVector3D>& qPolyline) override;
+    IVector3D FindCell(const DVector3D& dPoint) override;
+    bool IsPointInCell(const DVector3D& dPoint, qint64 i, qint64 j, qint64 k) override;
 
     virtual double GetSpanRatio(double a, double b) const { return a / (b - a) + 1.0; }
 
@@ -192,6 +229,10 @@ protected:
     SValueRange m_dRange[3];
     IVector3D m_nMinLocation[3];
     IVector3D m_nMaxLocation[3];
+    bool m_bFaceEdgeBuilt[6][4];
+    QVector<DVector3D> m_qFaceEdgePoints[3][6][4];
+    DVector3D m_dFaceEdgeMin[6][4];
+    DVector3D m_dFaceEdgeMax[6][4];
     SBoxTreeNode* m_pBoxTree = nullptr;
     QStringList m_qPatchNames;
     QVector<QVector<QVector<qint64>>> m_qPatchFaces;

@@ -1,6 +1,12 @@
 #include "grid/gridio.h"
 
 #include "core/debuglog.h"
+#include "core/savegridtask.h"
+#include "core/taskmanager.h"
+#include "grid/gridviews.h"
+#include "grid/memorymanager.h"
+#include "grid/unstructuredgrid.h"
+#include "grid/unstructuredgridio.h"
 #include "grid/grid.h"
 #include "grid/gridfiletype.h"
 #include "grid/gridmanager.h"
@@ -134,4 +140,96 @@ TaskStatus_e CGridIO::ReadPlot3DBlock(IGrid* pGrid)
     }
     std::fclose(pFile);
     return TaskSucceeded;
+}
+
+bool CGridIO::SaveGrid(const QString& sFileName, qint32 nType, const QList<IGrid*>& qGrids,
+                       const QVector<IVector3D>& qFirstCorners, const QVector<IVector3D>& qLastCorners)
+{
+    m_eTaskStatus = NotLoaded;
+    // Each block to write with its box. A pack's points live in its entries:
+    // every entry becomes a block of its own, with the pack's box (or the
+    // entry's whole range) clipped to the entry. A view of a registered block
+    // is written through the first layer that holds or changes its points.
+    QVector<IGrid*> qBlocks;
+    QVector<IVector3D> qFirst, qLast;
+    for (int n = 0; n < qGrids.size(); ++n) {
+        IGrid* pGrid = qGrids.at(n);
+        const bool bHasFirst = n < qFirstCorners.size();
+        const bool bHasLast = n < qLastCorners.size();
+        CGridPack* pPack = dynamic_cast<CGridPack*>(pGrid);
+        if (!pPack) {
+            IGrid* pBlock = pGrid;
+            if (pGrid && !dynamic_cast<CInterpGrid*>(pGrid)) {
+                if (!pGrid->IsGridCreated())
+                    pGrid->CreateGrid();
+                pBlock = pGrid->GetStorageGrid();
+            }
+            qBlocks << pBlock;
+            qFirst << (bHasFirst ? qFirstCorners.at(n) : (pBlock ? pBlock->GetMinIJK() : IVector3D()));
+            qLast << (bHasLast ? qLastCorners.at(n) : (pBlock ? pBlock->GetMaxIJK() : IVector3D()));
+            continue;
+        }
+        const IVector3D nBoxLo = bHasFirst ? qFirstCorners.at(n) : pPack->GetMinIJK();
+        const IVector3D nBoxHi = bHasLast ? qLastCorners.at(n) : pPack->GetMaxIJK();
+        for (IGrid* pEntry : pPack->GetGrids()) {
+            IGrid* pBlock = dynamic_cast<CInterpGrid*>(pEntry) ? pEntry : pEntry->GetStorageGrid();
+            const IVector3D a = pEntry->GetMinIJK();
+            const IVector3D b = pEntry->GetMaxIJK();
+            const IVector3D lo(qMax(a.i, nBoxLo.i), qMax(a.j, nBoxLo.j), qMax(a.k, nBoxLo.k));
+            const IVector3D hi(qMin(b.i, nBoxHi.i), qMin(b.j, nBoxHi.j), qMin(b.k, nBoxHi.k));
+            if (lo.i > hi.i || lo.j > hi.j || lo.k > hi.k)
+                continue;
+            qBlocks << pBlock;
+            qFirst << lo;
+            qLast << hi;
+        }
+    }
+
+    // Every block holds one use while it is written, so that a load elsewhere
+    // cannot unload it between its first read and its last write.
+    QVector<qint64> qUses;
+    for (IGrid* pBlock : qAsConst(qBlocks)) {
+        if (pBlock && pBlock->GetMemoryId() >= 0) {
+            CMemoryManager::Instance()->AcquireItem(pBlock->GetMemoryId());
+            qUses << pBlock->GetMemoryId();
+        }
+    }
+    CSaveGridTask* pTask = new CSaveGridTask(this, sFileName, nType, qBlocks, qFirst, qLast);
+    m_eTaskStatus = pTask->Run();
+    CTaskManager::Instance()->RemoveTask(pTask);
+    for (qint64 nId : qAsConst(qUses))
+        CMemoryManager::Instance()->ReleaseItem(nId);
+    return m_eTaskStatus == TaskSucceeded;
+}
+
+TaskStatus_e CGridIO::LoadUnstructuredGrid(IGrid* pGrid)
+{
+    if (!pGrid)
+        return TaskFailed;
+    const QString sFileName = pGrid->GetFileName();
+    const qint32 nType = GetGridFileType(sFileName, false, true);
+    LogProgress(QString("Trying to load grid from %1").arg(sFileName));
+    if (nType == 44)
+        return TaskStatus_e(ReadStarCDASCII(pGrid));
+    if (nType == 45) {
+        if (!dynamic_cast<CUnstructuredGrid*>(pGrid))
+            return TaskWrongKind;
+        return TaskStatus_e(ReadCGNSUnstructured(pGrid));
+    }
+    return TaskFailed;
+}
+
+void CGridIO::LoadGridInfo(const QString& sFileName, QSet<QString>& qPatchNames)
+{
+    const qint32 nType = GetGridFileType(sFileName, false, true);
+    LogProgress(QString("Trying to load grid from %1").arg(sFileName));
+    if (nType == 45)
+        ReadCGNSBoundaryNames(sFileName, qPatchNames);
+}
+
+QStringList CGridIO::LoadScalarNames(const QString& sFileName)
+{
+    GetGridFileType(sFileName, false, true);
+    LogProgress(QString("Trying to load scalar names from %1").arg(sFileName));
+    return ReadCGNSFieldNames(sFileName);
 }

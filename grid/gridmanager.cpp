@@ -1,15 +1,35 @@
 #include "grid/gridmanager.h"
 
+#include "core/debuglog.h"
 #include "grid/grid.h"
+#include "grid/gridviews.h"
 #include "grid/memorymanager.h"
 
 #include <QMutexLocker>
 
-CGridManager::CGridManager() : QObject(nullptr)
+namespace {
+void LogError(const QString& sText)
 {
+    CDebugLog::Instance().Print(sText, 0, false, false);
+}
 }
 
-CGridManager::~CGridManager() = default;
+CGridManager::CGridManager() : QObject(nullptr)
+{
+    // The memory manager must outlive the storage grids this one deletes at
+    // exit: make sure it is built first, so that it is destroyed last.
+    CMemoryManager::Instance();
+}
+
+CGridManager::~CGridManager()
+{
+    for (int n = m_qSimulationGrids.size() - 1; n >= 0; --n)
+        m_qSimulationGrids[n].removeGrids(-1, -1);
+    for (auto it = m_qChains.begin(); it != m_qChains.end(); ++it)
+        DeleteChain(it.value());
+    for (auto it = m_qRetiredChains.begin(); it != m_qRetiredChains.end(); ++it)
+        DeleteChain(it.value());
+}
 
 CGridManager* CGridManager::Instance()
 {
@@ -17,6 +37,344 @@ CGridManager* CGridManager::Instance()
     return &s_qManager;
 }
 
+void CGridManager::DeleteChain(SGridChain& sChain)
+{
+    delete sChain.m_pTransform;
+    delete sChain.m_pFlipped;
+    delete sChain.m_pMask;
+    sChain = SGridChain();
+}
+
+// ------------------------------------------------------------ registration
+
+qint64 CGridManager::registerGrid(CGridMask* pMask)
+{
+    const qint64 nGridId = m_nNextGridId;
+    m_nNextGridId += 2;
+    SGridChain sChain;
+    sChain.m_pMask = pMask;
+    sChain.m_pFlipped = new CFlippedGrid(pMask);
+    sChain.m_pTransform = new CTransformGrid(sChain.m_pFlipped, STransform());
+    pMask->SetGridId(nGridId);
+    sChain.m_pFlipped->SetGridId(nGridId);
+    sChain.m_pTransform->SetGridId(nGridId);
+    {
+        QMutexLocker qLock(&m_qHoldMutex);
+        m_qChains.insert(nGridId, sChain);
+    }
+    m_qFlippedGrids.insert(nGridId, sChain.m_pFlipped);
+    m_qTransformGrids.insert(nGridId, sChain.m_pTransform);
+    return nGridId;
+}
+
+CSimulationGrid* CGridManager::findSimulation(const qint64& nSimulationId)
+{
+    const int nAt = m_qSimulationIds.indexOf(nSimulationId);
+    return nAt < 0 ? nullptr : &m_qSimulationGrids[nAt];
+}
+
+const CSimulationGrid* CGridManager::simulationRecord(const qint64& nSimulationId) const
+{
+    const int nAt = m_qSimulationIds.indexOf(nSimulationId);
+    return nAt < 0 ? nullptr : &m_qSimulationGrids.at(nAt);
+}
+
+qint64 CGridManager::addGrid(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId,
+                             CGridMask* pMask, const IVector3D& nFirstKey, const IVector3D& nSecondKey,
+                             const double& dTime)
+{
+    const qint64 nGridId = registerGrid(pMask);
+    if (!findSimulation(nSimulationId)) {
+        m_qSimulationIds << nSimulationId;
+        m_qSimulationGrids << CSimulationGrid(this);
+    }
+    findSimulation(nSimulationId)->addGrid(nItemId, nSubId, nFirstKey, nSecondKey, nGridId, dTime);
+    return nGridId;
+}
+
+qint64 CGridManager::addStructuredGrid(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId,
+                                       const QString& sFileName, const qint64& nBlockIndex, const double& dTime,
+                                       const IVector3D& nDimensions, const IVector3D& nOrigin)
+{
+    CGridMask* pMask = new CGridMask;
+    clearFileCaches();
+    pMask->SetSource(sFileName, nBlockIndex, nDimensions, nOrigin, true);
+    return addGrid(nSimulationId, nItemId, nSubId, pMask, nDimensions, nOrigin, dTime);
+}
+
+qint64 CGridManager::addUnstructuredGrid(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId,
+                                         const QString& sFileName, const IVector3D& nFirstKey,
+                                         const IVector3D& nSecondKey, const double& dTime)
+{
+    return addUnstructuredGridIndexed(nSimulationId, nItemId, nSubId, sFileName, 0, nFirstKey, nSecondKey, dTime);
+}
+
+qint64 CGridManager::addUnstructuredGridIndexed(const qint64& nSimulationId, const qint64& nItemId,
+                                                const qint64& nSubId, const QString& sFileName,
+                                                const qint64& nBlockIndex, const IVector3D& nFirstKey,
+                                                const IVector3D& nSecondKey, const double& dTime)
+{
+    CGridMask* pMask = new CGridMask;
+    clearFileCaches();
+    pMask->SetSource(sFileName, nBlockIndex, nFirstKey, nSecondKey, false);
+    return addGrid(nSimulationId, nItemId, nSubId, pMask, nFirstKey, nSecondKey, dTime);
+}
+
+// ------------------------------------------------------------------ look-up
+
+IGrid* CGridManager::handOut(IGrid* pTop, qint64 nGridId)
+{
+    if (!pTop->IsGridCreated())
+        pTop->CreateGrid();
+    IGrid* pResult = pTop->GetStorageGrid();
+    {
+        QMutexLocker qLock(&m_qHoldMutex);
+        auto it = m_qChains.find(nGridId);
+        if (it != m_qChains.end())
+            ++it->m_nHeld;
+    }
+    CMemoryManager::Instance()->AcquireItem(pResult->GetMemoryId());
+    return pResult;
+}
+
+IGrid* CGridManager::getFlippedGrid(const qint64& nGridId)
+{
+    CFlippedGrid* pFlipped = m_qFlippedGrids.value(nGridId, nullptr);
+    return pFlipped ? handOut(pFlipped, nGridId) : nullptr;
+}
+
+IGrid* CGridManager::getTransformedGrid(const qint64& nGridId)
+{
+    CTransformGrid* pTransform = m_qTransformGrids.value(nGridId, nullptr);
+    return pTransform ? handOut(pTransform, nGridId) : nullptr;
+}
+
+QString CGridManager::getGridFileName(const qint64& nGridId)
+{
+    CFlippedGrid* pFlipped = m_qFlippedGrids.value(nGridId, nullptr);
+    if (!pFlipped)
+        return QString();
+    if (!pFlipped->IsGridCreated())
+        pFlipped->CreateGrid();
+    return pFlipped->GetStorageGrid()->GetFileName();
+}
+
+STransform CGridManager::getGridTransform(const qint64& nGridId)
+{
+    CTransformGrid* pTransform = m_qTransformGrids.value(nGridId, nullptr);
+    return pTransform ? pTransform->GetTransform() : STransform();
+}
+
+bool CGridManager::hasCommonTransform(const SGridSelection& qList)
+{
+    if (qList.size() <= 1)
+        return true;
+    const QString sReference = getGridTransform(qint64(qList.first().x)).ToString();
+    for (const DVector3D& d : qList) {
+        const qint64 a = qint64(d.x);
+        const qint64 b = qint64(d.y);
+        if (getGridTransform(a).ToString() != sReference)
+            return false;
+        if (b != a && getGridTransform(b).ToString() != sReference)
+            return false;
+    }
+    return true;
+}
+
+IGrid* CGridManager::buildGrid(const SGridSelection& qList, bool bThroughTransforms)
+{
+    QList<IGrid*> qGrids;
+    for (const DVector3D& d : qList) {
+        const qint64 a = qint64(d.x);
+        const qint64 b = qint64(d.y);
+        IGrid* pA = bThroughTransforms ? getTransformedGrid(a) : getFlippedGrid(a);
+        if (!pA)
+            continue;
+        IGrid* pB = nullptr;
+        if (b != a)
+            pB = bThroughTransforms ? getTransformedGrid(b) : getFlippedGrid(b);
+        qGrids << (pB ? static_cast<IGrid*>(new CInterpGrid(pA, pB, d.z)) : pA);
+    }
+    if (qGrids.isEmpty())
+        return nullptr;
+    if (qGrids.size() == 1)
+        return qGrids.first();
+    return new CGridPack(qGrids);
+}
+
+IGrid* CGridManager::getGrid(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId,
+                             const double& dTime)
+{
+    CSimulationGrid* pSimulation = findSimulation(nSimulationId);
+    if (!pSimulation) {
+        LogError(QString("getGrid: simulation %1 NOT FOUND in list of %2").arg(nSimulationId).arg(m_qSimulationIds.size()));
+        return nullptr;
+    }
+    const SGridSelection qList = pSimulation->selectGrids(nItemId, nSubId, false, dTime);
+    if (qList.isEmpty() && nItemId == 1) {
+        LogError(QString("getGrid: gridIdList EMPTY for simId=%1 itemId=%2 subId=%3 time=%4, simListSize=%5")
+                     .arg(nSimulationId)
+                     .arg(nItemId)
+                     .arg(nSubId)
+                     .arg(QString::number(dTime, 'g', 6))
+                     .arg(m_qSimulationIds.size()));
+    }
+    return buildGrid(qList, !hasCommonTransform(qList));
+}
+
+IGrid* CGridManager::getGridPack(const qint64& nSimulationId, const qint64& nItemId, const double& dTime)
+{
+    CSimulationGrid* pSimulation = findSimulation(nSimulationId);
+    if (!pSimulation)
+        return nullptr;
+    return buildGrid(pSimulation->selectGrids(nItemId, -1, false, dTime), true);
+}
+
+STransform CGridManager::getItemTransform(const qint64& nSimulationId, const qint64& nItemId, const double& dTime)
+{
+    CSimulationGrid* pSimulation = findSimulation(nSimulationId);
+    if (!pSimulation)
+        return STransform();
+    const SGridSelection qList = pSimulation->selectGrids(nItemId, -1, false, dTime);
+    if (!qList.isEmpty() && hasCommonTransform(qList))
+        return getGridTransform(qint64(qList.first().x));
+    return STransform();
+}
+
+QStringList CGridManager::getItemFileNames(const qint64& nSimulationId, const qint64& nItemId)
+{
+    CSimulationGrid* pSimulation = findSimulation(nSimulationId);
+    return pSimulation ? pSimulation->getFileNames(nItemId) : QStringList();
+}
+
+// ------------------------------------------------------------------ changes
+
+void CGridManager::toggleGridFlip(const qint64& nGridId, const int& nAxis)
+{
+    CTransformGrid* pTransform = m_qTransformGrids.value(nGridId, nullptr);
+    if (!pTransform)
+        return;
+    if (CFlippedGrid* pFlipped = dynamic_cast<CFlippedGrid*>(pTransform->GetSourceGrid()))
+        pFlipped->ToggleFlip(nAxis);
+}
+
+void CGridManager::setGridTransform(const qint64& nGridId, const STransform& qTransform)
+{
+    CTransformGrid* pTransform = m_qTransformGrids.value(nGridId, nullptr);
+    if (pTransform)
+        pTransform->SetTransform(qTransform);
+}
+
+void CGridManager::setItemFlip(const qint64& nSimulationId, const qint64& nItemId, const int& nAxis)
+{
+    CSimulationGrid* pSimulation = findSimulation(nSimulationId);
+    if (!pSimulation)
+        return;
+    for (const DVector3D& d : pSimulation->selectGrids(nItemId, -1, true, 0.0))
+        toggleGridFlip(qint64(d.x), nAxis);
+}
+
+void CGridManager::setItemTransform(const qint64& nSimulationId, const qint64& nItemId, const STransform& qTransform)
+{
+    CSimulationGrid* pSimulation = findSimulation(nSimulationId);
+    if (!pSimulation)
+        return;
+    for (const DVector3D& d : pSimulation->selectGrids(nItemId, -1, true, 0.0))
+        setGridTransform(qint64(d.x), qTransform);
+}
+
+void CGridManager::removeItemGrids(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId)
+{
+    CSimulationGrid* pSimulation = findSimulation(nSimulationId);
+    if (pSimulation)
+        pSimulation->removeGrids(nItemId, nSubId);
+}
+
+void CGridManager::updateGridTimes(const qint64& nSimulationId, const QStringList& qFileNames,
+                                   const QList<qint64>& qTimeCodes)
+{
+    CSimulationGrid* pSimulation = findSimulation(nSimulationId);
+    if (pSimulation)
+        pSimulation->updateTimes(qFileNames, qTimeCodes);
+}
+
+void CGridManager::releaseGrid(const qint64& nGridId)
+{
+    if (!m_qFlippedGrids.contains(nGridId) || !m_qTransformGrids.contains(nGridId))
+        return;
+    m_qFlippedGrids.remove(nGridId);
+    m_qTransformGrids.remove(nGridId);
+    SGridChain sChain;
+    {
+        QMutexLocker qLock(&m_qHoldMutex);
+        sChain = m_qChains.take(nGridId);
+        // A chain that a caller still holds (directly, or inside a blend or
+        // a pack) stays alive until its last grid is disposed.
+        const qint64 nUses = CMemoryManager::Instance()->GetItemUseCount(sChain.m_pMask->GetMemoryId());
+        if (sChain.m_nHeld > 0 || nUses > 0) {
+            m_qRetiredChains.insert(nGridId, sChain);
+            return;
+        }
+    }
+    DeleteChain(sChain);
+}
+
+void CGridManager::disposeGrid(IGrid* pGrid)
+{
+    if (!pGrid)
+        return;
+    const qint64 nGridId = pGrid->GetGridId();
+    SGridChain sDone;
+    {
+        QMutexLocker qLock(&m_qHoldMutex);
+        // A hand-back without a matching hand-out (a grid disposed twice, or
+        // one that did not come from a look-up) changes no count.
+        auto it = m_qChains.find(nGridId);
+        if (it != m_qChains.end()) {
+            if (it->m_nHeld > 0) {
+                --it->m_nHeld;
+                CMemoryManager::Instance()->ReleaseItem(pGrid->GetMemoryId());
+            }
+            return;
+        }
+        auto jt = m_qRetiredChains.find(nGridId);
+        if (jt == m_qRetiredChains.end() || jt->m_nHeld <= 0)
+            return;
+        --jt->m_nHeld;
+        CMemoryManager::Instance()->ReleaseItem(pGrid->GetMemoryId());
+        if (jt->m_nHeld > 0 || CMemoryManager::Instance()->GetItemUseCount(pGrid->GetMemoryId()) > 0)
+            return;
+        sDone = m_qRetiredChains.take(nGridId);
+    }
+    DeleteChain(sDone);
+}
+
+qint64 CGridManager::heldGridCount(const qint64& nGridId)
+{
+    QMutexLocker qLock(&m_qHoldMutex);
+    if (m_qChains.contains(nGridId))
+        return m_qChains.value(nGridId).m_nHeld;
+    return m_qRetiredChains.value(nGridId).m_nHeld;
+}
+
+qint64 CGridManager::totalHeldGridCount()
+{
+    QMutexLocker qLock(&m_qHoldMutex);
+    qint64 n = 0;
+    for (const SGridChain& s : qAsConst(m_qChains))
+        n += s.m_nHeld;
+    for (const SGridChain& s : qAsConst(m_qRetiredChains))
+        n += s.m_nHeld;
+    return n;
+}
+
+int CGridManager::retiredGridCount()
+{
+    QMutexLocker qLock(&m_qHoldMutex);
+    return m_qRetiredChains.size();
+}
+
+// -------------------------------------------------------------- file caches
 SPlot3DFileFormat CGridManager::getFileFormat(const QString& sFileName)
 {
     QMutexLocker qLock(&m_qCacheMutex);
@@ -67,8 +425,3 @@ void CGridManager::setCachedFileFormat(const QString& sFileName, const SPlot3DFi
     m_qGridFileFormats.insert(sFileName, sFormat);
 }
 
-void CGridManager::disposeGrid(IGrid* pGrid)
-{
-    if (pGrid)
-        CMemoryManager::Instance()->ReleaseItem(pGrid->GetStorageGrid()->GetMemoryId());
-}

@@ -1,9 +1,24 @@
 #pragma once
-// The process-wide registry of grid blocks. For now it holds the per-file
-// caches that the grid file probes fill: file-type code, block dimensions and
-// detected binary layout, keyed by the file name exactly as the probes pass it.
+// The process-wide registry of grid blocks. Items register every file block
+// they show, once per time level; consumers ask for the grid of (simulation,
+// item, sub id, time) and receive one registered grid, a blend of two time
+// levels or a pack of several blocks, which they give back with Dispose.
+//
+// Each registered grid id owns the chain mask -> flipped view -> transform
+// view. The manager counts the grids it hands out per grid id, so that a
+// chain whose grid id is released while a caller still holds one of its
+// grids is kept until the last of them is disposed.
+//
+// It also holds the per-file caches that the grid file probes fill: file-type
+// code, block dimensions and detected binary layout, keyed by the file name
+// exactly as the probes pass it.
+//
+// Registration, removal, re-timing, flips and transforms belong to the GUI
+// thread. Dispose may come from any thread: the hand-back bookkeeping and the
+// file caches take short locks of their own.
 
 #include "core/geometry.h"
+#include "grid/simulationgrid.h"
 #include "modules/plot3d/plot3drecord.h"
 
 #include <QMap>
@@ -13,6 +28,9 @@
 #include <QVector>
 
 class IGrid;
+class CGridMask;
+class CFlippedGrid;
+class CTransformGrid;
 
 class CGridManager : public QObject
 {
@@ -23,11 +41,40 @@ public:
 
     static CGridManager* Instance();
 
+    // Registration; each returns the new grid id (1, 3, 5, ...).
+    qint64 addStructuredGrid(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId,
+                             const QString& sFileName, const qint64& nBlockIndex, const double& dTime,
+                             const IVector3D& nDimensions, const IVector3D& nOrigin);
+    qint64 addUnstructuredGrid(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId,
+                               const QString& sFileName, const IVector3D& nFirstKey, const IVector3D& nSecondKey,
+                               const double& dTime);
+    qint64 addUnstructuredGridIndexed(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId,
+                                      const QString& sFileName, const qint64& nBlockIndex,
+                                      const IVector3D& nFirstKey, const IVector3D& nSecondKey, const double& dTime);
+
+    // Look-ups; every grid returned must be given back with Dispose once.
+    IGrid* getGrid(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId, const double& dTime);
+    IGrid* getGridPack(const qint64& nSimulationId, const qint64& nItemId, const double& dTime);
+    STransform getItemTransform(const qint64& nSimulationId, const qint64& nItemId, const double& dTime);
+    QStringList getItemFileNames(const qint64& nSimulationId, const qint64& nItemId);
+    IGrid* getFlippedGrid(const qint64& nGridId);
+    IGrid* getTransformedGrid(const qint64& nGridId);
+    QString getGridFileName(const qint64& nGridId);
+    STransform getGridTransform(const qint64& nGridId);
+
+    // Changes.
+    void setItemFlip(const qint64& nSimulationId, const qint64& nItemId, const int& nAxis);
+    void setItemTransform(const qint64& nSimulationId, const qint64& nItemId, const STransform& qTransform);
+    void removeItemGrids(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId);
+    void updateGridTimes(const qint64& nSimulationId, const QStringList& qFileNames, const QList<qint64>& qTimeCodes);
+    void releaseGrid(const qint64& nGridId);
+    // The transform of one grid id; nothing when it is not registered.
+    void setGridTransform(const qint64& nGridId, const STransform& qTransform);
+    // Reached through Dispose of a grid handed out by the manager.
+    void disposeGrid(IGrid* pGrid);
+
     // The cached layout of a file, or the default record.
     SPlot3DFileFormat getFileFormat(const QString& sFileName);
-    // Takes back a grid handed out by the manager: gives back the use of its
-    // storage grid.
-    void disposeGrid(IGrid* pGrid);
     // Empties the three file caches.
     void clearFileCaches();
 
@@ -40,9 +87,49 @@ public:
     bool hasCachedFileFormat(const QString& sFileName);
     void setCachedFileFormat(const QString& sFileName, const SPlot3DFileFormat& sFormat);
 
+    // Bookkeeping queries: registered grid ids, grids handed out and not yet
+    // given back (per id, or in total), and released chains still held.
+    int registeredGridCount() const { return m_qFlippedGrids.size(); }
+    bool isGridRegistered(const qint64& nGridId) const { return m_qFlippedGrids.contains(nGridId); }
+    qint64 heldGridCount(const qint64& nGridId);
+    qint64 totalHeldGridCount();
+    int retiredGridCount();
+    int simulationRecordCount() const { return m_qSimulationIds.size(); }
+    const CSimulationGrid* simulationRecord(const qint64& nSimulationId) const;
+
 private:
+    // One registered file block: its mask and the two views over it, and the
+    // number of grids of the chain handed out and not yet disposed.
+    struct SGridChain
+    {
+        CGridMask* m_pMask = nullptr;
+        CFlippedGrid* m_pFlipped = nullptr;
+        CTransformGrid* m_pTransform = nullptr;
+        qint64 m_nHeld = 0;
+    };
+
+    qint64 registerGrid(CGridMask* pMask);
+    qint64 addGrid(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId, CGridMask* pMask,
+                   const IVector3D& nFirstKey, const IVector3D& nSecondKey, const double& dTime);
+    CSimulationGrid* findSimulation(const qint64& nSimulationId);
+    IGrid* handOut(IGrid* pTop, qint64 nGridId);
+    void toggleGridFlip(const qint64& nGridId, const int& nAxis);
+    bool hasCommonTransform(const SGridSelection& qList);
+    IGrid* buildGrid(const SGridSelection& qList, bool bThroughTransforms);
+    static void DeleteChain(SGridChain& sChain);
+
     QMap<QString, qint32> m_qGridFileTypes;
     QMap<QString, QVector<IVector3D>> m_qGridFileDimensions;
     QMap<QString, SPlot3DFileFormat> m_qGridFileFormats;
+    QList<qint64> m_qSimulationIds;
+    QList<CSimulationGrid> m_qSimulationGrids;
+    qint64 m_nNextGridId = 1;
+    QMap<qint64, CFlippedGrid*> m_qFlippedGrids;
+    QMap<qint64, CTransformGrid*> m_qTransformGrids;
+    // Per registered grid id: the chain and its hand-out count; chains whose
+    // grid id was released while still held wait in m_qRetiredChains.
+    QMap<qint64, SGridChain> m_qChains;
+    QMap<qint64, SGridChain> m_qRetiredChains;
+    QMutex m_qHoldMutex;
     QMutex m_qCacheMutex;
 };

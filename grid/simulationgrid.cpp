@@ -1,0 +1,330 @@
+#include "grid/simulationgrid.h"
+
+#include "core/debuglog.h"
+#include "grid/grid.h"
+#include "grid/gridmanager.h"
+
+namespace {
+void LogError(const QString& sText)
+{
+    CDebugLog::Instance().Print(sText, 0, false, false);
+}
+
+QString TimeText(double dTime)
+{
+    return QString::number(dTime, 'g', 6);
+}
+
+const DVector3D NoSelection(-1.0, -1.0, -1.0);
+
+DVector3D Alone(qint64 nGridId)
+{
+    return DVector3D(double(nGridId), double(nGridId), 1.0);
+}
+}
+
+// ---------------------------------------------------------------- inner grid
+
+void CInnerGrid::releaseGrid(qint64 nGridId) const
+{
+    (m_pManager ? m_pManager : CGridManager::Instance())->releaseGrid(nGridId);
+}
+
+int CInnerGrid::insertPosition(double t) const
+{
+    int lo = 0;
+    int hi = m_qTimes.size() - 1;
+    for (;;) {
+        if (lo > hi)
+            return lo;
+        if (m_qTimes.at(lo) >= t)
+            return lo;
+        if (t >= m_qTimes.at(hi))
+            return hi + 1;
+        if (hi == lo + 1)
+            return hi;
+        const int mid = (lo + hi) / 2;
+        if (m_qTimes.at(mid) >= t)
+            hi = mid;
+        else
+            lo = mid;
+    }
+}
+
+int CInnerGrid::search(double t, int lo, int hi) const
+{
+    for (;;) {
+        if (lo > hi)
+            return -1;
+        if (t <= m_qTimes.at(lo))
+            return lo;
+        if (t >= m_qTimes.at(hi))
+            return hi;
+        if (hi == lo + 1)
+            return hi;
+        const int mid = (lo + hi) / 2;
+        if (m_qTimes.at(mid) > t)
+            hi = mid;
+        else
+            lo = mid;
+    }
+}
+
+void CInnerGrid::addGrid(const qint64& nSubId, const qint64& nGridId, const double& dTime)
+{
+    const int nPos = insertPosition(dTime);
+    m_qGridIds.insert(nPos, nGridId);
+    m_qSubIds.insert(nPos, nSubId);
+    m_qTimes.insert(nPos, dTime);
+    int nDuplicate = -1;
+    if (nPos + 1 < m_qTimes.size() && m_qTimes.at(nPos + 1) == dTime)
+        nDuplicate = nPos + 1;
+    else if (nPos > 0 && m_qTimes.at(nPos - 1) == dTime)
+        nDuplicate = nPos - 1;
+    if (nDuplicate >= 0) {
+        const qint64 nOld = m_qGridIds.takeAt(nDuplicate);
+        m_qSubIds.removeAt(nDuplicate);
+        m_qTimes.removeAt(nDuplicate);
+        releaseGrid(nOld);
+    }
+}
+
+DVector3D CInnerGrid::selectGrid(const qint64& nSubId, bool bExact, const double& dTime, double& dFoundTime) const
+{
+    const int n = m_qTimes.size();
+    if (n == 0)
+        return NoSelection;
+    auto Matching = [&](int nLevel) {
+        return (nSubId == -1 || nSubId == m_qSubIds.at(nLevel)) ? Alone(m_qGridIds.at(nLevel)) : NoSelection;
+    };
+    if (n == 1 || dTime == -1.0) {
+        dFoundTime = m_qTimes.at(0);
+        return Matching(0);
+    }
+    if (bExact) {
+        for (double c : {dTime, -1.0}) {
+            const int f = search(c, 0, n - 1);
+            if (f >= 0 && m_qTimes.at(f) == c) {
+                dFoundTime = c;
+                return Matching(f);
+            }
+        }
+        return NoSelection;
+    }
+    const int lo = m_qTimes.at(0) == -1.0 ? 1 : 0;
+    const int hi = n - 1;
+    const int f = search(dTime, lo, hi);
+    if (f == lo) {
+        dFoundTime = m_qTimes.at(f);
+        return Alone(m_qGridIds.at(f));
+    }
+    if (f == hi && dTime >= m_qTimes.at(hi)) {
+        dFoundTime = m_qTimes.at(hi);
+        return Alone(m_qGridIds.at(hi));
+    }
+    const double t0 = m_qTimes.at(f - 1);
+    const double t1 = m_qTimes.at(f);
+    if (t0 == t1) {
+        dFoundTime = t0;
+        return Alone(m_qGridIds.at(f - 1));
+    }
+    dFoundTime = dTime;
+    const double w = 1.0 - (dTime - t0) / (t1 - t0);
+    if (w == 1.0)
+        return Alone(m_qGridIds.at(f - 1));
+    return DVector3D(double(m_qGridIds.at(f - 1)), double(m_qGridIds.at(f)), w);
+}
+
+void CInnerGrid::removeGrids(const qint64& nSubId)
+{
+    for (int n = m_qGridIds.size() - 1; n >= 0; --n) {
+        if (nSubId != -1 && m_qSubIds.at(n) != nSubId)
+            continue;
+        releaseGrid(m_qGridIds.at(n));
+        m_qGridIds.removeAt(n);
+        m_qSubIds.removeAt(n);
+        m_qTimes.removeAt(n);
+    }
+}
+
+void CInnerGrid::updateTimes(const QStringList& qFileNames, const QList<qint64>& qTimeCodes)
+{
+    CGridManager* pManager = m_pManager ? m_pManager : CGridManager::Instance();
+    QList<qint64> qKeptIds, qKeptSubs;
+    QList<double> qKeptTimes;
+    for (int n = m_qGridIds.size() - 1; n >= 0; --n) {
+        const qint64 nGridId = m_qGridIds.at(n);
+        IGrid* pGrid = pManager->getFlippedGrid(nGridId);
+        if (!pGrid)
+            continue;
+        const QString sName = pGrid->GetFileName();
+        pGrid->Dispose();
+        const int nAt = qFileNames.indexOf(sName);
+        if (nAt >= 0 && nAt < qTimeCodes.size()) {
+            qKeptIds << nGridId;
+            qKeptSubs << m_qSubIds.at(n);
+            qKeptTimes << double(qTimeCodes.at(nAt));
+        } else {
+            pManager->releaseGrid(nGridId);
+        }
+    }
+    m_qGridIds.clear();
+    m_qSubIds.clear();
+    m_qTimes.clear();
+    for (int n = 0; n < qKeptIds.size(); ++n)
+        addGrid(qKeptSubs.at(n), qKeptIds.at(n), qKeptTimes.at(n));
+}
+
+QStringList CInnerGrid::getFileNames() const
+{
+    CGridManager* pManager = m_pManager ? m_pManager : CGridManager::Instance();
+    QStringList qNames;
+    for (qint64 nGridId : m_qGridIds)
+        qNames << pManager->getGridFileName(nGridId);
+    return qNames;
+}
+
+// ----------------------------------------------------------------- item grid
+
+qint64 CItemGrid::findInnerId(const IVector3D& nFirstKey, const IVector3D& nSecondKey)
+{
+    for (int n = 0; n < m_qInnerIds.size(); ++n) {
+        if (m_qDimensionKeys.at(n) == nFirstKey && m_qOriginKeys.at(n) == nSecondKey)
+            return m_qInnerIds.at(n);
+    }
+    const qint64 nId = m_qInnerIds.isEmpty() ? 1 : m_qInnerIds.last() + 1;
+    m_qDimensionKeys << nFirstKey;
+    m_qOriginKeys << nSecondKey;
+    m_qInnerIds << nId;
+    m_qInnerGrids << CInnerGrid(m_pManager);
+    return nId;
+}
+
+void CItemGrid::addKeyedGrid(const qint64& nSubId, const IVector3D& nFirstKey, const IVector3D& nSecondKey,
+                             const qint64& nGridId, const double& dTime)
+{
+    addGrid(nSubId, findInnerId(nFirstKey, nSecondKey), nGridId, dTime);
+}
+
+void CItemGrid::addGrid(const qint64& nSubId, const qint64& nInnerId, const qint64& nGridId, const double& dTime)
+{
+    const int nAt = m_qInnerIds.indexOf(nInnerId);
+    if (nAt < 0) {
+        LogError(QString("CItemGrid::addGrid: innerId %1 NOT FOUND in list of %2, subId=%3 gridId=%4 time=%5")
+                     .arg(nInnerId)
+                     .arg(m_qInnerIds.size())
+                     .arg(nSubId)
+                     .arg(nGridId)
+                     .arg(TimeText(dTime)));
+        return;
+    }
+    LogError(QString("CItemGrid::addGrid: innerId %1 found at index %2, subId=%3 gridId=%4 time=%5")
+                 .arg(nInnerId)
+                 .arg(nAt)
+                 .arg(nSubId)
+                 .arg(nGridId)
+                 .arg(TimeText(dTime)));
+    m_qInnerGrids[nAt].addGrid(nSubId, nGridId, dTime);
+}
+
+SGridSelection CItemGrid::selectGrids(const qint64& nSubId, bool bExact, const double& dTime) const
+{
+    SGridSelection qList;
+    for (const CInnerGrid& qInner : m_qInnerGrids) {
+        double dFound = -1.0;
+        const DVector3D d = qInner.selectGrid(nSubId, bExact, dTime, dFound);
+        if (d.x == -1.0)
+            continue;
+        if (dFound == -1.0)
+            qList.append(d);
+        else
+            qList.prepend(d);
+    }
+    return qList;
+}
+
+void CItemGrid::removeInner(int nIndex)
+{
+    m_qDimensionKeys.removeAt(nIndex);
+    m_qOriginKeys.removeAt(nIndex);
+    m_qInnerIds.removeAt(nIndex);
+    m_qInnerGrids.removeAt(nIndex);
+}
+
+void CItemGrid::removeGrids(const qint64& nSubId)
+{
+    for (int n = m_qInnerGrids.size() - 1; n >= 0; --n) {
+        m_qInnerGrids[n].removeGrids(nSubId);
+        if (m_qInnerGrids.at(n).levelCount() == 0)
+            removeInner(n);
+    }
+}
+
+void CItemGrid::updateTimes(const QStringList& qFileNames, const QList<qint64>& qTimeCodes)
+{
+    for (int n = m_qInnerGrids.size() - 1; n >= 0; --n) {
+        m_qInnerGrids[n].updateTimes(qFileNames, qTimeCodes);
+        if (m_qInnerGrids.at(n).levelCount() == 0)
+            removeInner(n);
+    }
+}
+
+QStringList CItemGrid::getFileNames() const
+{
+    QStringList qNames;
+    for (const CInnerGrid& qInner : m_qInnerGrids)
+        qNames << qInner.getFileNames();
+    return qNames;
+}
+
+// ----------------------------------------------------------- simulation grid
+
+void CSimulationGrid::addGrid(const qint64& nItemId, const qint64& nSubId, const IVector3D& nFirstKey,
+                              const IVector3D& nSecondKey, const qint64& nGridId, const double& dTime)
+{
+    int nAt = m_qItemIds.indexOf(nItemId);
+    if (nAt < 0) {
+        m_qItemIds << nItemId;
+        m_qItemGrids << CItemGrid(m_pManager);
+        nAt = m_qItemIds.size() - 1;
+    }
+    m_qItemGrids[nAt].addKeyedGrid(nSubId, nFirstKey, nSecondKey, nGridId, dTime);
+}
+
+SGridSelection CSimulationGrid::selectGrids(const qint64& nItemId, const qint64& nSubId, bool bExact,
+                                            const double& dTime) const
+{
+    if (nItemId == -1) {
+        SGridSelection qList;
+        for (const CItemGrid& qItem : m_qItemGrids)
+            qList << qItem.selectGrids(nSubId, bExact, dTime);
+        return qList;
+    }
+    const int nAt = m_qItemIds.indexOf(nItemId);
+    return nAt < 0 ? SGridSelection() : m_qItemGrids.at(nAt).selectGrids(nSubId, bExact, dTime);
+}
+
+void CSimulationGrid::removeGrids(const qint64& nItemId, const qint64& nSubId)
+{
+    for (int n = m_qItemIds.size() - 1; n >= 0; --n) {
+        if (nItemId != -1 && m_qItemIds.at(n) != nItemId)
+            continue;
+        m_qItemGrids[n].removeGrids(nSubId);
+        if (m_qItemGrids.at(n).innerCount() == 0) {
+            m_qItemIds.removeAt(n);
+            m_qItemGrids.removeAt(n);
+        }
+    }
+}
+
+void CSimulationGrid::updateTimes(const QStringList& qFileNames, const QList<qint64>& qTimeCodes)
+{
+    for (int n = 0; n < m_qItemGrids.size(); ++n)
+        m_qItemGrids[n].updateTimes(qFileNames, qTimeCodes);
+}
+
+QStringList CSimulationGrid::getFileNames(const qint64& nItemId) const
+{
+    const int nAt = m_qItemIds.indexOf(nItemId);
+    return nAt < 0 ? QStringList() : m_qItemGrids.at(nAt).getFileNames();
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The grid manager's records of registered grids: one CSimulationGrid per
+// simulation, one CItemGrid per item of it, one CInnerGrid per block region
+// (a pair of keys) of the item, which lists the region's grid ids by time.
+// The records hold ids only; they call their manager to release a grid id
+// and to read a grid's file name.
+//
+// A selection triple is (first grid id, second grid id, weight of the first)
+// with the ids stored as doubles: (g, g, 1) selects g alone, (a, b, w) a blend,
+// (-1, -1, -1) nothing. Time -1 is steady; sub id -1 in a request is any.
+
+#include "core/geometry.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVector>
+
+class CGridManager;
+
+typedef QList<DVector3D> SGridSelection;
+
+class CInnerGrid
+{
+public:
+    explicit CInnerGrid(CGridManager* pManager = nullptr) : m_pManager(pManager) {}
+    virtual ~CInnerGrid() {}
+
+    // Inserts a level by time; a level already at that time is replaced and
+    // its grid id released.
+    void addGrid(const qint64& nSubId, const qint64& nGridId, const double& dTime);
+    // The level(s) for the time; dFoundTime receives the time found.
+    DVector3D selectGrid(const qint64& nSubId, bool bExact, const double& dTime, double& dFoundTime) const;
+    void removeGrids(const qint64& nSubId);
+    void updateTimes(const QStringList& qFileNames, const QList<qint64>& qTimeCodes);
+    QStringList getFileNames() const;
+
+    int levelCount() const { return m_qGridIds.size(); }
+    const QList<qint64>& gridIds() const { return m_qGridIds; }
+    const QList<qint64>& subIds() const { return m_qSubIds; }
+    const QList<double>& times() const { return m_qTimes; }
+
+private:
+    int insertPosition(double dTime) const;
+    int search(double dTime, int nLo, int nHi) const;
+    void releaseGrid(qint64 nGridId) const;
+
+    CGridManager* m_pManager = nullptr;
+    QList<qint64> m_qGridIds;
+    QList<qint64> m_qSubIds;
+    QList<double> m_qTimes;
+};
+
+class CItemGrid
+{
+public:
+    explicit CItemGrid(CGridManager* pManager = nullptr) : m_pManager(pManager) {}
+    virtual ~CItemGrid() {}
+
+    // The inner id of the key pair; a new pair gets a new inner grid with
+    // the last inner id + 1.
+    qint64 findInnerId(const IVector3D& nFirstKey, const IVector3D& nSecondKey);
+    void addKeyedGrid(const qint64& nSubId, const IVector3D& nFirstKey, const IVector3D& nSecondKey,
+                      const qint64& nGridId, const double& dTime);
+    void addGrid(const qint64& nSubId, const qint64& nInnerId, const qint64& nGridId, const double& dTime);
+    // Time-dependent inner grids first (in reverse order), then steady ones.
+    SGridSelection selectGrids(const qint64& nSubId, bool bExact, const double& dTime) const;
+    void removeGrids(const qint64& nSubId);
+    void updateTimes(const QStringList& qFileNames, const QList<qint64>& qTimeCodes);
+    QStringList getFileNames() const;
+
+    int innerCount() const { return m_qInnerGrids.size(); }
+    const QList<qint64>& innerIds() const { return m_qInnerIds; }
+    const QList<CInnerGrid>& innerGrids() const { return m_qInnerGrids; }
+
+private:
+    void removeInner(int nIndex);
+
+    CGridManager* m_pManager = nullptr;
+    QList<IVector3D> m_qDimensionKeys;
+    QList<IVector3D> m_qOriginKeys;
+    QList<qint64> m_qInnerIds;
+    QList<CInnerGrid> m_qInnerGrids;
+};
+
+class CSimulationGrid
+{
+public:
+    explicit CSimulationGrid(CGridManager* pManager = nullptr) : m_pManager(pManager) {}
+    virtual ~CSimulationGrid() {}
+
+    void addGrid(const qint64& nItemId, const qint64& nSubId, const IVector3D& nFirstKey,
+                 const IVector3D& nSecondKey, const qint64& nGridId, const double& dTime);
+    // Item id -1: every item's selection in record order.
+    SGridSelection selectGrids(const qint64& nItemId, const qint64& nSubId, bool bExact, const double& dTime) const;
+    // Item id -1: every item, last first. Items left empty are removed.
+    void removeGrids(const qint64& nItemId, const qint64& nSubId);
+    void updateTimes(const QStringList& qFileNames, const QList<qint64>& qTimeCodes);
+    QStringList getFileNames(const qint64& nItemId) const;
+
+    const QList<qint64>& itemIds() const { return m_qItemIds; }
+    const QList<CItemGrid>& itemGrids() const { return m_qItemGrids; }
+
+private:
+    CGridManager* m_pManager = nullptr;
+    QList<qint64> m_qItemIds;
+    QList<CItemGrid> m_qItemGrids;
+};

@@ -1,0 +1,210 @@
+// PLOT3D file-set descriptions (type, dimensions, numbered series) and the
+// naming of function-file variables, over files the test writes.
+
+#include "docks/multiplerenamingdialog.h"
+#include "grid/gridmanager.h"
+#include "grid/plot3dfileset.h"
+#include "solution/solutionmanager.h"
+#include "support/gridfixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+template <typename T>
+void Put(QByteArray& q, T v)
+{
+    q.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+void Record(QByteArray& q, const QByteArray& qBody)
+{
+    Put<qint32>(q, qBody.size());
+    q.append(qBody);
+    Put<qint32>(q, qBody.size());
+}
+
+// A framed, multi-block, 3-D file of 8-byte reals: a Q file (nVariables 0)
+// or a function file of nVariables per point.
+bool WriteSolution(const QString& sFile, const QVector<IVector3D>& qDims, int nVariables = 0)
+{
+    QByteArray q, qBody;
+    Put<qint32>(qBody, qDims.size());
+    Record(q, qBody);
+    qBody.clear();
+    for (const IVector3D& d : qDims) {
+        Put<qint32>(qBody, qint32(d.i));
+        Put<qint32>(qBody, qint32(d.j));
+        Put<qint32>(qBody, qint32(d.k));
+        if (nVariables > 0)
+            Put<qint32>(qBody, nVariables);
+    }
+    Record(q, qBody);
+    for (const IVector3D& d : qDims) {
+        if (nVariables == 0) {
+            qBody.clear();
+            for (double v : {0.5, 2.0, 1e6, 0.0})
+                Put<double>(qBody, v);
+            Record(q, qBody);
+        }
+        qBody.clear();
+        const qint64 n = d.i * d.j * d.k * (nVariables > 0 ? nVariables : 5);
+        for (qint64 m = 0; m < n; ++m)
+            Put<double>(qBody, double(m));
+        Record(q, qBody);
+    }
+    QFile qFile(sFile);
+    return qFile.open(QIODevice::WriteOnly) && qFile.write(q) == q.size();
+}
+
+bool WriteText(const QString& sFile, const QByteArray& qText)
+{
+    QFile qFile(sFile);
+    return qFile.open(QIODevice::WriteOnly) && qFile.write(qText) == qText.size();
+}
+
+void ClearCaches()
+{
+    CGridManager::Instance()->clearFileCaches();
+    CSolutionManager::Instance()->ClearFileCaches();
+}
+}
+
+class TestPlot3DFileSet : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_qDir;
+    QString Path(const QString& s) const { return m_qDir.filePath(s); }
+    QString Folder(const QString& s) const
+    {
+        QDir(m_qDir.path()).mkpath(s);
+        return m_qDir.filePath(s);
+    }
+
+private slots:
+    void numberedSeries()
+    {
+        const QString sDir = Folder("series");
+        const QVector<IVector3D> qDims = {IVector3D(3, 2, 2), IVector3D(2, 2, 3)};
+        for (const char* s : {"flow.0001.q", "flow.0003.q", "flow.0005.q", "flow.abc.q"})
+            QVERIFY(WriteSolution(sDir + "/" + s, qDims));
+        QVERIFY(GridFixture::WritePlot3D(sDir + "/flow.0002.x", {IVector3D(2, 2, 2)}));
+        QVERIFY(QDir(sDir).mkdir("flow.0009.q.d")); // another suffix
+        ClearCaches();
+        const CDataPack qPack = ReadPlot3DFileSetInfo(sDir + "/flow.0005.q");
+        QCOMPARE(qPack.GetString("FileName", QString()), sDir + "/flow.0005.q");
+        const qint64 nType = qPack.GetInt("FileType", 999999);
+        QVERIFY2(nType >= 48 && nType <= 111, qPrintable(QString::number(nType))); // a solution code
+        QVERIFY(qPack.GetBool("IsValid", true));
+        QCOMPARE(qPack.GetIntVector("GridDimList", {}), (QVector<qint64>{3, 2, 2, 2, 2, 3}));
+        QVERIFY(qPack.GetBool("IsTransient", true));
+        QCOMPARE(qPack.GetStringList("TransientFileList", {}),
+                 (QStringList{sDir + "/flow.0001.q", sDir + "/flow.0003.q", sDir + "/flow.0005.q"}));
+        QCOMPARE(qPack.GetIntVector("TransientTimeCodeList", {}), (QVector<qint64>{1, 3, 5}));
+    }
+
+    void seriesNamesAndOrder_data()
+    {
+        QTest::addColumn<QStringList>("qFiles"); // all grid files; the first is described
+        QTest::addColumn<QStringList>("qSeries");
+        QTest::addColumn<QVector<qint64>>("qCodes");
+        QTest::newRow("no number") << QStringList{"grid.x", "grid1.x"} << QStringList() << QVector<qint64>();
+        QTest::newRow("alone") << QStringList{"wing7.x", "wing7.xyz"} << QStringList() << QVector<qint64>();
+        QTest::newRow("name order ignoring case")
+            << QStringList{"a9.x", "a10.x", "a11.X", "A12.x"} << QStringList{"a10.x", "a11.X", "a9.x"}
+            << QVector<qint64>{10, 11, 9}; // the prefix itself is case-sensitive
+        QTest::newRow("empty prefix") << QStringList{"0005.x", "0007.x", "x7.x", "12.y"}
+                                      << QStringList{"0005.x", "0007.x"} << QVector<qint64>{5, 7};
+    }
+
+    void seriesNamesAndOrder()
+    {
+        QFETCH(QStringList, qFiles);
+        QFETCH(QStringList, qSeries);
+        QFETCH(QVector<qint64>, qCodes);
+        const QString sDir = Folder(QTest::currentDataTag());
+        for (const QString& s : qFiles)
+            QVERIFY(GridFixture::WritePlot3D(sDir + "/" + s, {IVector3D(2, 3, 2)}));
+        ClearCaches();
+        const CDataPack qPack = ReadPlot3DFileSetInfo(sDir + "/" + qFiles.first());
+        QCOMPARE(qPack.GetInt("FileType", 999999), qint64(2));
+        QCOMPARE(qPack.GetIntVector("GridDimList", {}), (QVector<qint64>{2, 3, 2}));
+        QStringList qExpected;
+        for (const QString& s : qSeries)
+            qExpected << sDir + "/" + s;
+        QCOMPARE(qPack.GetBool("IsTransient", true), !qSeries.isEmpty());
+        QCOMPARE(qPack.GetStringList("TransientFileList", {}), qExpected);
+        QCOMPARE(qPack.GetIntVector("TransientTimeCodeList", {}), qCodes);
+    }
+
+    // A file of no known kind, or none at all: only name, type 0 and validity.
+    void unknownFiles()
+    {
+        QVERIFY(WriteText(Path("junk.0001.q"), "this is no PLOT3D file"));
+        QVERIFY(WriteText(Path("junk.0002.q"), "nor this"));
+        for (const QString& s : {Path("junk.0001.q"), Path("missing.0003.q")}) {
+            ClearCaches();
+            const CDataPack qPack = ReadPlot3DFileSetInfo(s);
+            QCOMPARE(qPack.GetInt("FileType", 999999), qint64(0));
+            QVERIFY(!qPack.GetBool("IsValid", true));
+            QVERIFY(qPack.GetIntVector("GridDimList", {}).isEmpty());
+            QVERIFY(qPack.GetBool("IsTransient", true)); // not written
+            QVERIFY(qPack.GetStringList("TransientFileList", {}).isEmpty());
+        }
+    }
+
+    void functionFileNames()
+    {
+        const QString sDir = Folder("names");
+        const QString sFile = sDir + "/vars.f";
+        QVERIFY(WriteSolution(sFile, {IVector3D(2, 2, 2)}, 3));
+        QVERIFY(WriteText(sDir + "/vars.nam", "Rho\nPressure\n"));
+        ClearCaches();
+
+        int nShown = 0;
+        QString sTitle, sHeadline;
+        QStringList qOffered;
+        bool bAccept = true;
+        CMultipleRenamingDialog::SetRunner([&](CMultipleRenamingDialog& qDialog) {
+            ++nShown;
+            sTitle = qDialog.windowTitle();
+            sHeadline = qDialog.findChild<QLabel*>("m_pHeadlineT")->text();
+            qOffered = qDialog.GetNames();
+            if (!bAccept)
+                return int(QDialog::Rejected);
+            qDialog.findChild<QTableWidget*>("m_pTable")->item(2, 0)->setText("Mach");
+            qDialog.findChild<QPushButton*>("m_pOKB")->click();
+            return qDialog.result();
+        });
+
+        // Two names from the file, the third a default.
+        QCOMPARE(SetFunctionFileVariableNames(sFile, {}), (QStringList{"Rho", "Pressure", "Mach"}));
+        QCOMPARE(qOffered, (QStringList{"Rho", "Pressure", "vars-F3"}));
+        QCOMPARE(sTitle, QString("Function vars Variables"));
+        QCOMPARE(sHeadline, QString("Set variable names"));
+
+        // As many names as variables: unchanged, no dialog.
+        QCOMPARE(SetFunctionFileVariableNames(sFile, {"a", "b", "c"}), (QStringList{"a", "b", "c"}));
+        QCOMPARE(nShown, 1);
+
+        // A names file longer than the count, with a blank line.
+        QVERIFY(WriteText(sDir + "/vars.nam", "U\n\nW\nExtra\n"));
+        SetFunctionFileVariableNames(sFile, {"only one"});
+        QCOMPARE(qOffered, (QStringList{"U", "vars-F2", "W"}));
+
+        // Cancelled, or no variable count: no names.
+        bAccept = false;
+        QVERIFY(SetFunctionFileVariableNames(sFile, {}).isEmpty());
+        QVERIFY(WriteText(sDir + "/bad.f", "garbage"));
+        QVERIFY(SetFunctionFileVariableNames(sDir + "/bad.f", {}).isEmpty());
+        QCOMPARE(nShown, 3);
+        CMultipleRenamingDialog::SetRunner(nullptr);
+    }
+};
+
+QTEST_MAIN(TestPlot3DFileSet)
+#include "tst_plot3dfileset.moc"
