@@ -65,6 +65,9 @@ public:
     virtual QVector<QVector<double>> GetLogValues() const { return QVector<QVector<double>>(); }
     virtual bool IsLogColumnValid(int) const { return true; }
     virtual qint64 GetDataSize() const { return 0; }
+    // Point and cell counts of the item's grid; 0 for items without one.
+    virtual qint64 GetPointCount() const { return 0; }
+    virtual qint64 GetCellCount() const { return 0; }
     virtual qint64 GetLoadedDataSize() const { return 0; }
 
     virtual QByteArray GetLinkGroup() const;
@@ -86,6 +89,9 @@ public:
     virtual qint64 GetGridId() const { return m_nGridId; }
     virtual void SetGridId(qint64 nId) { m_nGridId = nId; }
     virtual void UpdateGrids() {}
+    // Called after the item was restored from a simulation file or
+    // duplicated: item kinds with grids find and register theirs here.
+    virtual void LoadGrid() {}
     virtual qint64 GetGridType() const;
     virtual void SetGridType(qint64 nType);
     virtual DMatrix4x4 GetGridTransform() const;

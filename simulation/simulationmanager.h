@@ -1,12 +1,37 @@
 #pragma once
-// The process-wide owner of the open simulations: gives each its id and
-// keeps, per view, the simulations shown there. A simulation is deleted when
-// it leaves its last view.
+// The process-wide owner of the open simulations: gives each its id, keeps
+// its solver process and, per view, the simulations shown there with their
+// item panels and the view's active simulation. A simulation is deleted when
+// it leaves its last view. All lists are parallel: the position of an id is
+// the position of everything that belongs to it.
 
+#include <QMutex>
 #include <QObject>
+#include <QProcess>
+#include <QStringList>
 #include <QVector>
 
+#include <functional>
+
+class CItemPanel;
+class CProcess;
+class ISelectable;
 class ISimulation;
+
+// How the manager makes and drives the solver process of a simulation. By
+// default a CProcess of the remote layer; tests install stand-ins. Hooks
+// without fCreate restore the default.
+struct SProcessHooks
+{
+    // A new process for the simulation, its signals connected to the
+    // manager's process slots.
+    std::function<CProcess*(qint64 nSimulationId)> fCreate;
+    std::function<bool(const CProcess* pProcess)> fIsRunning;
+    std::function<void(CProcess* pProcess)> fKill;
+    // Disconnects the process from the manager and hands it to deferred
+    // deletion.
+    std::function<void(CProcess* pProcess)> fRelease;
+};
 
 class CSimulationManager : public QObject
 {
@@ -15,32 +40,73 @@ public:
     static CSimulationManager* Instance();
     ~CSimulationManager() override;
 
-    // Takes ownership, gives the simulation the next id (1 for the first) and
-    // shows it in the view. Returns the id.
+    static void SetProcessHooks(const SProcessHooks& sHooks);
+
+    // Takes ownership, gives the simulation the next id (1 for the first,
+    // else the last registered id plus 1) and shows it in the view.
     qint64 AddSimulation(ISimulation* pSimulation, qint64 nViewId);
     ISimulation* GetSimulation(qint64 nSimulationId) const;
+    QVector<qint64> GetSimulationIds() const { return m_qSimulationIds; }
 
     void AddSimulationToViewer(qint64 nSimulationId, qint64 nViewId, qint64 nSourceViewId);
-    // Deletes the simulation after its last view.
+    void CopySimulationToViewer(qint64 nSimulationId, qint64 nSourceViewId, qint64 nTargetViewId);
+    // Deletes the simulation, with its process, after its last view.
     void RemoveSimulationFromViewer(qint64 nSimulationId, qint64 nViewId);
+    // Takes a simulation that failed to open out of every view and deletes
+    // it, without saving it or writing its display file.
+    void DiscardSimulation(qint64 nSimulationId);
     void RemoveViewer(qint64 nViewId);
     bool IsSimulationInViewer(qint64 nViewId, qint64 nSimulationId) const;
     const QVector<qint64>& GetSimulationIdsInViewer(qint64 nViewId) const;
     // Ascending view ids.
     QVector<qint64> GetViewerIdsOfSimulation(qint64 nSimulationId) const;
+    qint64 GetViewCount(qint64 nSimulationId) const;
     qint64 GetActiveSimulationId(qint64 nViewId) const;
     void SetActiveSimulationId(qint64 nViewId, qint64 nSimulationId);
+    // Null when the view does not show the simulation or the panel was
+    // deleted by its owner.
+    CItemPanel* GetItemPanel(qint64 nViewId, qint64 nSimulationId) const;
+
+    // The simulation's solver process; null when none.
+    CProcess* GetProcess(qint64 nSimulationId) const;
+    bool IsProcessRunning(qint64 nSimulationId) const;
+    void KillProcess(qint64 nSimulationId);
+
+signals:
+    void SignalSimulationTimeChanged(qint64 nViewId, qint64 nSimulationId);
+    void SignalSimulationNameChanged(qint64 nSimulationId);
+    void SignalSimulationTransientChanged(qint64 nSimulationId);
+    void SignalSimulationProcessStateChanged(qint64 nSimulationId, QProcess::ProcessState eState);
+    void SignalSimulationProcessDataChanged(qint64 nSimulationId);
+    void SignalSimulationProcessReadyReadStandardError(qint64 nSimulationId);
+    void SignalSimulationProcessReadyReadStandardOutput(qint64 nSimulationId);
+
+public slots:
+    void SlotItemPanelDeleted(qint64 nViewId, qint64 nSimulationId);
+    void SlotSimulationNameChanged(qint64 nSimulationId);
+    void SlotSimulationTransientChanged(qint64 nSimulationId);
+    void SlotProcessStateChanged(qint64 nSimulationId, QProcess::ProcessState eState);
+    void SlotProcessReadyReadStandardError(qint64 nSimulationId);
+    void SlotProcessReadyReadStandardOutput(qint64 nSimulationId);
 
 private:
     CSimulationManager() = default;
+    void ConnectPanel(CItemPanel* pPanel);
+    void DisconnectPanel(CItemPanel* pPanel);
 
     // Per simulation, parallel lists.
     QVector<qint64> m_qSimulationIds;
-    QVector<ISimulation*> m_qSimulations;
+    QVector<ISimulation*> m_qSimulations; // owned
+    QVector<CProcess*> m_qProcesses;      // released through the process hooks
+    QVector<QStringList> m_qOutputLines;
     QVector<qint64> m_qViewCounts;
     // Per view, parallel lists.
     QVector<qint64> m_qViewIds;
     QVector<qint64> m_qActiveSimulationIds;
     QVector<QVector<qint64>> m_qViewSimulationIds;
+    QVector<QVector<CItemPanel*>> m_qItemPanels; // owned unless deleted by their owner
+    QVector<QVector<bool>> m_qItemPanelDeleted;
+    QMutex m_qOutputMutex;
+    bool m_bDiscarding = false;
     const QVector<qint64> m_qEmpty;
 };

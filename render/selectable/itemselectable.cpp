@@ -12,3 +12,10 @@ CItemSelectable::CItemSelectable(qint64 nMask, qint64 nSimulationId, qint64 nVie
 }
 
 CItemSelectable::~CItemSelectable() = default;
+
+ISelectable* CItemSelectable::Clone(qint64 nViewId, qint64 nItemId) const
+{
+    auto* pClone = new CItemSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, false);
+    FinishClone(pClone);
+    return pClone;
+}

@@ -9,4 +9,6 @@ class CItemSelectable : public CSelectable
 public:
     CItemSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, bool bRegister);
     ~CItemSelectable() override;
+
+    ISelectable* Clone(qint64 nViewId, qint64 nItemId) const override;
 };

@@ -2,6 +2,8 @@
 
 #include "render/selectable/selectablemanager.h"
 
+#include <QDataStream>
+
 namespace {
 // Serial selectable ids, process-wide, never reused. GUI thread only.
 qint64 g_nNextSelectableId = 0;
@@ -100,4 +102,65 @@ void CSelectable::Invalidate()
 {
     // The drawables this selectable owns rebuild their geometry on the next
     // paint; a selectable without drawables has nothing to mark.
+}
+
+ISelectable* CSelectable::Clone(qint64 nViewId, qint64 nItemId) const
+{
+    auto* pClone = new CSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, false);
+    FinishClone(pClone);
+    return pClone;
+}
+
+void CSelectable::FinishClone(CSelectable* pClone) const
+{
+    pClone->CDataPack::CopyFrom(*this);
+    pClone->m_nDisplayType = m_nDisplayType;
+    CSelectableManager::Instance()->RegisterSelectable(pClone);
+}
+
+void CSelectable::SetDisplayType(int nType, int)
+{
+    m_nDisplayType = nType;
+}
+
+QByteArray CSelectable::SaveDrawableStates() const
+{
+    // A count of drawables, then their states; this selectable has none yet.
+    QByteArray qStates;
+    QDataStream s(&qStates, QIODevice::WriteOnly);
+    s << qint64(0);
+    return qStates;
+}
+
+bool CSelectable::LoadDrawableStates(const QByteArray& qStates, double)
+{
+    QDataStream s(qStates);
+    qint64 nCount = -1;
+    s >> nCount;
+    return s.status() == QDataStream::Ok && nCount == 0;
+}
+
+void CSelectable::SetCanCalculatePlaneIntersection(bool bCan)
+{
+    SetBool("CanCalculatePlaneIntersection", bCan, false);
+}
+
+void CSelectable::SetCanCalculateISOSurface(bool bCan)
+{
+    SetBool("CanCalculateISOSurface", bCan, false);
+}
+
+void CSelectable::SetCanCalculateScalarExtreme(bool bCan)
+{
+    SetBool("CanCalculateScalarExtreme", bCan, false);
+}
+
+QJsonArray CSelectable::WriteDrawableStates(const ISelectable*)
+{
+    return QJsonArray();
+}
+
+bool CSelectable::ReadDrawableStates(ISelectable*, const QJsonArray& qStates, double)
+{
+    return qStates.isEmpty();
 }

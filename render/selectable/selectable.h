@@ -5,6 +5,7 @@
 
 #include "core/datapack.h"
 
+#include <QJsonArray>
 #include <QList>
 #include <QObject>
 
@@ -46,6 +47,20 @@ public:
 
     // Marks the drawables out of date so that the next paint rebuilds them.
     virtual void Invalidate() = 0;
+
+    // The same selectable, of the same class and mask, for another view and
+    // item; registered.
+    virtual ISelectable* Clone(qint64 nViewId, qint64 nItemId) const = 0;
+    // Display type of the selectable's drawables: 1 wireframe, 2 shaded.
+    virtual void SetDisplayType(int nType, int nFlags) = 0;
+    virtual int GetDisplayType() const = 0;
+    // The display states of the selectable's drawables; the reader refuses
+    // bytes that do not fit its drawables.
+    virtual QByteArray SaveDrawableStates() const = 0;
+    virtual bool LoadDrawableStates(const QByteArray& qStates, double dVersion) = 0;
+    virtual void SetCanCalculatePlaneIntersection(bool bCan) = 0;
+    virtual void SetCanCalculateISOSurface(bool bCan) = 0;
+    virtual void SetCanCalculateScalarExtreme(bool bCan) = 0;
 };
 
 class CSelectable : public ISelectable
@@ -88,7 +103,23 @@ public:
 
     void Invalidate() override;
 
+    ISelectable* Clone(qint64 nViewId, qint64 nItemId) const override;
+    void SetDisplayType(int nType, int nFlags) override;
+    int GetDisplayType() const override { return m_nDisplayType; }
+    QByteArray SaveDrawableStates() const override;
+    bool LoadDrawableStates(const QByteArray& qStates, double dVersion) override;
+    void SetCanCalculatePlaneIntersection(bool bCan) override;
+    void SetCanCalculateISOSurface(bool bCan) override;
+    void SetCanCalculateScalarExtreme(bool bCan) override;
+    // JSON forms of the drawable states: one object per drawable; the reader
+    // applies an array only when its count agrees with the drawables.
+    static QJsonArray WriteDrawableStates(const ISelectable* pSelectable);
+    static bool ReadDrawableStates(ISelectable* pSelectable, const QJsonArray& qStates, double dVersion);
+
 protected:
+    // Copies what every clone shares (pack, display type) and registers it.
+    void FinishClone(CSelectable* pClone) const;
+    int m_nDisplayType = 2;
     ISelectable* m_pParent = nullptr;
     bool m_bRegistered = true;
     QList<ISelectable*> m_qChildren;

@@ -1,8 +1,14 @@
-// The simulation's item list look-up and the simulation manager's ids,
-// views and ownership.
+// The simulation base (names, legends, display types, runs), its item list
+// and time table, and the simulation manager's ids, views, panels,
+// processes and ownership.
+#include "mainwindow/itempanel.h"
+#include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "render/viewer/annotationcolormap.h"
 #include "simulation/simulationmanager.h"
 #include "support/testsimulation.h"
+
+#include <QSignalSpy>
 
 #include <QtTest>
 
@@ -16,6 +22,24 @@ public:
     ~CWatchedSimulation() override { *m_pDeleted = true; }
     bool* m_pDeleted;
 };
+
+// Stands in for a solver process: the manager only holds it.
+class CFakeProcess : public QObject
+{
+public:
+    bool m_bRunning = true;
+    int m_nKills = 0;
+};
+
+// The manager never looks inside a process; the hooks do.
+CProcess* AsProcess(CFakeProcess* p)
+{
+    return reinterpret_cast<CProcess*>(p);
+}
+CFakeProcess* AsFake(const CProcess* p)
+{
+    return reinterpret_cast<CFakeProcess*>(const_cast<CProcess*>(p));
+}
 
 } // namespace
 
@@ -97,7 +121,236 @@ private slots:
         QVERIFY(CSelectableManager::Instance()->GetSelectablesOfItem(-1, nFirst, nItem, -1).isEmpty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+
+    void namesToolTipsLegendsAndDisplayTypes()
+    {
+        CSimulationManager* pManager = CSimulationManager::Instance();
+        auto* pSimulation = new CTestSimulation;
+        QCOMPARE(pSimulation->GetId(), qint64(-1));
+        QVERIFY(pSimulation->GetName().isEmpty());
+        const qint64 nId = pManager->AddSimulation(pSimulation, 1);
+        QSignalSpy qSpy(pManager, &CSimulationManager::SignalSimulationNameChanged);
+        pSimulation->SetName("Wing");
+        pSimulation->SetName("Wing");
+        QCOMPARE(qSpy.count(), 1);
+        QCOMPARE(qSpy[0][0].toLongLong(), nId);
+        QCOMPARE(pSimulation->GetToolTip(), QString("Wing"));
+        pSimulation->SetToolTip("Outer wing");
+        QCOMPARE(pSimulation->GetToolTip(), QString("Outer wing"));
+        QCOMPARE(pSimulation->GetTotalCellCount(), qint64(0));
+
+        QVERIFY(!pSimulation->GetAnnotationColormap(1, false));
+        CAnnotationColormap* pLegend = pSimulation->GetAnnotationColormap(1, true);
+        QVERIFY(pLegend && !pLegend->m_bVisible);
+        QCOMPARE(pSimulation->GetAnnotationColormap(1, true), pLegend);
+        QCOMPARE(pSimulation->GetAnnotationColormap(1, false), pLegend);
+
+        const qint64 nFlat = pSimulation->CreateItem(0, 0, true, -1, -1, 0);
+        pSimulation->FindItem(nFlat, -1)->SetBool("Is2D", true, false);
+        ISelectable* pSelectable = pSimulation->FindItem(nFlat, -1)->GetMainSelectable(1);
+        pSimulation->ApplyItemDisplayType(pSelectable);
+        QCOMPARE(pSelectable->GetDisplayType(), 1);
+        pSelectable->SetItemId(99); // its item is gone
+        pSimulation->ApplyItemDisplayType(pSelectable);
+        QCOMPARE(pSelectable->GetDisplayType(), 2);
+
+        // A solver process that was never started: not running, and
+        // killing does nothing.
+        QVERIFY(pSimulation->GetProcess());
+        QVERIFY(!pSimulation->IsRunning());
+        QVERIFY(pSimulation->KillRun());
+        pManager->RemoveViewer(1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void timeTable()
+    {
+        CTestSimulation q;
+        QCOMPARE(q.GetPhysicalTimeAt(1.0), -1.0);
+        QCOMPARE(q.GetTimeIndexOfPhysicalTime(3.0), -1.0);
+        QCOMPARE(q.GetTimeRange(), qMakePair(-1.0, -1.0));
+        q.AddTime(20.0, 200);
+        q.AddTime(0.0, 0);
+        q.AddTime(10.0, 100);
+        q.AddTime(-1.0, 5);
+        q.AddTime(10.0, 150); // replaces the step of 10.0
+        QCOMPARE(q.GetTimeCount(), 3);
+        QCOMPARE(q.GetTimeStepAt(2.0), 150.0);
+        q.AddTime(10.0, 100);
+        QCOMPARE(q.GetPhysicalTimeAt(2.5), 15.0);
+        QCOMPARE(q.GetPhysicalTimeAt(0.2), 0.0);
+        QCOMPARE(q.GetPhysicalTimeAt(7.0), 20.0);
+        QCOMPARE(q.GetTimeStepAt(2.5), 150.0);
+        QCOMPARE(q.GetTimeIndexOfPhysicalTime(15.0), 2.5);
+        QCOMPARE(q.GetTimeIndexOfPhysicalTime(20.0), 3.0);
+        QCOMPARE(q.GetTimeIndexOfPhysicalTime(-5.0), 3.0);
+        QCOMPARE(q.GetTimeIndexOfPhysicalTime(-1.0), 1.0);
+        QCOMPARE(q.GetTimeIndexOfTimeStep(50.0), 1.5);
+        QCOMPARE(q.GetPhysicalTimeOfTimeStep(150.0), 15.0);
+        QCOMPARE(q.GetTimeStepOfPhysicalTime(5.0), 50.0);
+        QCOMPARE(q.GetTimeRange(), qMakePair(0.0, 20.0));
+
+        // Many levels in any order end up sorted, their steps alongside.
+        CTestSimulation r;
+        const QVector<double> qTimes{5, 3, 9, 1, 7, 2, 8, 6, 4, 0};
+        for (double t : qTimes)
+            r.AddTime(t, qint64(t * 10));
+        for (int n = 1; n <= 10; ++n) {
+            QCOMPARE(r.GetPhysicalTimeAt(n), double(n - 1));
+            QCOMPARE(r.GetTimeStepAt(n), double((n - 1) * 10));
+        }
+
+        CTestSimulation s;
+        s.AddTime(4.0, 40);
+        QCOMPARE(s.GetPhysicalTimeAt(3.7), 4.0);
+        QCOMPARE(s.GetTimeIndexOfPhysicalTime(9.0), 1.0);
+    }
+
+    void itemTreesDuplicateAndRemove()
+    {
+        CSimulationManager* pManager = CSimulationManager::Instance();
+        auto* pSimulation = new CTestSimulation;
+        pManager->AddSimulation(pSimulation, 1);
+        const qint64 nRoot = pSimulation->CreateItem(1, 0, true, -1, -1, 0);
+        const qint64 nChild = pSimulation->CreateItem(2, 0, true, -1, -1, 0);
+        const qint64 nGrand = pSimulation->CreateItem(2, 1, true, -1, -1, 0);
+        const qint64 nOther = pSimulation->CreateItem(2, 0, true, -1, -1, 0);
+        pSimulation->FindItem(nRoot, -1)->AddChild(nChild, false);
+        pSimulation->FindItem(nChild, -1)->AddChild(nGrand, false);
+        pSimulation->FindItem(nOther, -1)->SetParentId(nRoot, true);
+
+        QCOMPARE(pSimulation->GetTopLevelItemIds({nGrand, nRoot, nOther, 77}), (QVector<qint64>{nRoot}));
+        QCOMPARE(pSimulation->GetTopLevelItemIds({nGrand, nOther}), (QVector<qint64>{nGrand, nOther}));
+
+        // A copy of the root with its subtree: parent first, then each child.
+        const qint64 nCopy = pSimulation->DuplicateItem(nRoot, false);
+        QCOMPARE(nCopy, qint64(5));
+        QCOMPARE(pSimulation->GetItemIds(-1), (QVector<qint64>{1, 2, 3, 4, 5, 6, 7}));
+        QCOMPARE(pSimulation->FindItem(5, -1)->GetChildIds(-1, false), QVector<qint64>{6});
+        QCOMPARE(pSimulation->FindItem(6, -1)->GetChildIds(-1, false), QVector<qint64>{7});
+        QCOMPARE(pSimulation->FindItem(7, -1)->GetSubType(), qint64(1));
+        QCOMPARE(pSimulation->FindItem(nRoot, -1)->GetChildIds(-1, false), QVector<qint64>{nChild});
+        QVERIFY(pSimulation->FindItem(6, -1)->GetMainSelectable(1));
+        QCOMPARE(pSimulation->DuplicateItem(42, false), qint64(-1));
+
+        // Without keep-parent the copy of a child has no parent; with it, the
+        // parent takes the copy as a child.
+        const qint64 nLoose = pSimulation->DuplicateItem(nChild, false);
+        QCOMPARE(pSimulation->FindItem(nLoose, -1)->GetParentId(), qint64(-1));
+        const qint64 nKept = pSimulation->DuplicateItem(nChild, true);
+        QCOMPARE(pSimulation->FindItem(nKept, -1)->GetParentId(), nRoot);
+        QVERIFY(pSimulation->FindItem(nRoot, -1)->GetChildIds(-1, false).contains(nKept));
+
+        // Removing every item of a type cleans the references of the rest.
+        pSimulation->RemoveItems(2);
+        QCOMPARE(pSimulation->GetItemIds(-1), (QVector<qint64>{nRoot, nCopy}));
+        QVERIFY(pSimulation->FindItem(nRoot, -1)->GetChildIds(-1, false).isEmpty());
+        pSimulation->RemoveItems(-1);
+        QCOMPARE(pSimulation->GetItemCount(), 0);
+        QCOMPARE(pSimulation->NewItemId(), qint64(1));
+        pManager->RemoveViewer(1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void sharedItemIdKeepsReferences()
+    {
+        auto* pSimulation = new CTestSimulation;
+        CSimulationManager::Instance()->AddSimulation(pSimulation, 1);
+        CTestSimulation& q = *pSimulation;
+        q.CreateItem(1, 0, false, -1, 1, 0);
+        q.CreateItem(1, 0, false, -1, 2, 0);
+        q.CreateItem(1, 0, false, -1, 2, 1);
+        q.FindItem(1, -1)->SetIntVector("#ChildIdList", {2}, {});
+        q.RemoveItem(2, 0);
+        QCOMPARE(q.FindItem(1, -1)->GetIntVector("#ChildIdList", {}), QVector<qint64>{2});
+        QCOMPARE(q.GetItemKeys(-1), (QVector<QPair<int, int>>{{1, 0}, {2, 1}}));
+        q.RemoveItem(2, 1);
+        QVERIFY(q.FindItem(1, -1)->GetIntVector("#ChildIdList", {}).isEmpty());
+        CSimulationManager::Instance()->RemoveViewer(1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        CTestSimulation qNowhere;
+        qNowhere.CreateItem(1, 0, false, -1, -1, 0);
+        qNowhere.UpdateViewItems(-1, -1); // shown nowhere: nothing to do
+        QVERIFY(CSelectableManager::Instance()->GetSelectablesOfItem(-1, -1, 1, -1).isEmpty());
+    }
+
+    void splitViewCopiesSelectables()
+    {
+        CSimulationManager* pManager = CSimulationManager::Instance();
+        auto* pSimulation = new CTestSimulation;
+        const qint64 nId = pManager->AddSimulation(pSimulation, 1);
+        const qint64 nParent = pSimulation->CreateItem(1, 0, true, -1, -1, 0);
+        const qint64 nChild = pSimulation->CreateItem(1, 0, true, -1, -1, 0);
+        pSimulation->FindItem(nParent, -1)->AddChild(nChild, false);
+        pSimulation->FindItem(nChild, -1)->GetMainSelectable(1)->SetDisplayType(1, 0);
+
+        pManager->CopySimulationToViewer(nId, 1, 2);
+        pManager->CopySimulationToViewer(nId, 9, 3); // view 9 does not show it
+        QCOMPARE(pManager->GetViewerIdsOfSimulation(nId), (QVector<qint64>{1, 2}));
+        QCOMPARE(pManager->GetViewCount(nId), qint64(2));
+        ISelectable* pCopy = pSimulation->FindItem(nChild, -1)->GetMainSelectable(2);
+        QVERIFY(pCopy);
+        QCOMPARE(pCopy->GetDisplayType(), 1);
+        QCOMPARE(pCopy->GetParent(), pSimulation->FindItem(nParent, -1)->GetMainSelectable(2));
+        QCOMPARE(pSimulation->GetSelectableIdsOfItems({nChild, 55}, 2), QVector<qint64>{pCopy->GetId()});
+        QCOMPARE(pSimulation->GetItemIdsOfSelectables({pCopy->GetId(), pCopy->GetId(), -5}, 2),
+                 (QVector<qint64>{nChild, nChild}));
+        pManager->RemoveViewer(1);
+        pManager->RemoveViewer(2);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void panelsAndProcesses()
+    {
+        CSimulationManager* pManager = CSimulationManager::Instance();
+        QVector<CFakeProcess*> qCreated;
+        QVector<CFakeProcess*> qReleased;
+        SProcessHooks sHooks;
+        sHooks.fCreate = [&](qint64) {
+            qCreated << new CFakeProcess;
+            return AsProcess(qCreated.last());
+        };
+        sHooks.fIsRunning = [](const CProcess* p) { return AsFake(p)->m_bRunning; };
+        sHooks.fKill = [](CProcess* p) {
+            ++AsFake(p)->m_nKills;
+            AsFake(p)->m_bRunning = false;
+        };
+        sHooks.fRelease = [&](CProcess* p) { qReleased << AsFake(p); };
+        CSimulationManager::SetProcessHooks(sHooks);
+
+        auto* pSimulation = new CTestSimulation;
+        const qint64 nId = pManager->AddSimulation(pSimulation, 1);
+        pManager->AddSimulationToViewer(nId, 2, -1);
+        QCOMPARE(AsFake(pSimulation->GetProcess()), qCreated.value(0));
+        QVERIFY(pSimulation->IsRunning());
+
+        // A panel deleted by its owner is neither handed out nor deleted again.
+        CItemPanel* pPanel = pManager->GetItemPanel(2, nId);
+        QVERIFY(pPanel);
+        QCOMPARE(pPanel->GetViewId(), qint64(2));
+        delete pPanel;
+        QVERIFY(!pManager->GetItemPanel(2, nId));
+        QVERIFY(pManager->GetItemPanel(1, nId));
+
+        // The process survives the first view and is killed with the last.
+        pManager->RemoveSimulationFromViewer(nId, 2);
+        QCOMPARE(qCreated[0]->m_nKills, 0);
+        QVERIFY(pManager->GetSimulation(nId));
+        QVERIFY(pSimulation->KillRun());
+        QCOMPARE(qCreated[0]->m_nKills, 1);
+        qCreated[0]->m_bRunning = true;
+        pManager->RemoveSimulationFromViewer(nId, 1);
+        QCOMPARE(qCreated[0]->m_nKills, 2);
+        QCOMPARE(qReleased, qCreated);
+        QVERIFY(!pManager->GetSimulation(nId));
+        CSimulationManager::SetProcessHooks(SProcessHooks());
+        qDeleteAll(qCreated);
+        pManager->RemoveViewer(1);
+        pManager->RemoveViewer(2);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestSimulation)
+QTEST_MAIN(TestSimulation)
 #include "tst_simulation.moc"

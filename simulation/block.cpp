@@ -1,0 +1,688 @@
+#include "simulation/block.h"
+
+#include "render/selectable/selectablemanager.h"
+#include "render/selectable/surfaceselectable.h"
+#include "simulation/blockgridaccess.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMap>
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+IBlockGridAccess* g_pGridAccess = nullptr;
+
+const qint64 s_nFaceMask = 8;
+const qint64 s_nSurfaceMask = 1;
+
+qint64& Component(IVector3D& n, int k)
+{
+    return k == 0 ? n.i : (k == 1 ? n.j : n.k);
+}
+
+qint64 Component(const IVector3D& n, int k)
+{
+    return k == 0 ? n.i : (k == 1 ? n.j : n.k);
+}
+
+// A stored index that ended at the stored last node ends at the current last
+// node; any other is limited to the current size.
+IVector3D FitToDimensions(const IVector3D& nStored, const IVector3D& nOld, const IVector3D& nNow)
+{
+    IVector3D n;
+    for (int k = 0; k < 3; ++k) {
+        const qint64 v = Component(nStored, k);
+        Component(n, k) = v == Component(nOld, k) ? Component(nNow, k) : qMin(v, Component(nNow, k));
+    }
+    return n;
+}
+
+QJsonArray ToJson(const IVector3D& n)
+{
+    return QJsonArray{double(n.i), double(n.j), double(n.k)};
+}
+
+IVector3D FromJson(const QJsonValue& qValue)
+{
+    const QJsonArray qArray = qValue.toArray();
+    if (qArray.size() < 3)
+        return IVector3D();
+    return IVector3D(qint64(qArray[0].toDouble()), qint64(qArray[1].toDouble()), qint64(qArray[2].toDouble()));
+}
+
+double FloorTo(double d)
+{
+    return std::floor(d / 1e-9) * 1e-9;
+}
+
+QList<CSurfaceSelectable*> Surfaces(qint64 nViewId, qint64 nSimulationId, qint64 nItemId, qint64 nMask)
+{
+    QList<CSurfaceSelectable*> qList;
+    for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, nSimulationId, nItemId, nMask))
+        if (auto* pSurface = qobject_cast<CSurfaceSelectable*>(p))
+            qList.append(pSurface);
+    return qList;
+}
+
+// One surface entry of a stored view state.
+struct SSurfaceEntry
+{
+    int nDirection = 0;
+    IVector3D nValue;
+    IVector3D nMin;
+    IVector3D nMax;
+};
+
+} // namespace
+
+CBlock::CBlock()
+{
+    SetType(0);
+    SetSelectableMask(16);
+    SetGridType(1);
+    SetText(0, "NONAME");
+}
+
+CBlock::~CBlock()
+{
+    if (g_pGridAccess) {
+        g_pGridAccess->RemoveItemGrids(GetSimulationId(), GetId(), GetInnerId());
+        g_pGridAccess->RemoveItemSolutions(GetSimulationId(), GetId(), -1);
+    }
+}
+
+void CBlock::SetGridAccess(IBlockGridAccess* pAccess)
+{
+    g_pGridAccess = pAccess;
+}
+
+IBlockGridAccess* CBlock::GetGridAccess()
+{
+    return g_pGridAccess;
+}
+
+bool CBlock::GetGrid(SBlockGrid& sGrid, double dTime) const
+{
+    return g_pGridAccess && g_pGridAccess->GetGrid(GetSimulationId(), GetId(), -1, dTime, sGrid) && sGrid.pX &&
+           sGrid.pY && sGrid.pZ;
+}
+
+// ---------------------------------------------------------------------------
+// Stored form
+
+QByteArray CBlock::Serialize() const
+{
+    QByteArray qData;
+    QDataStream s(&qData, QIODevice::WriteOnly);
+    s << CItem::Serialize();
+    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(GetSimulationId());
+    const QString sSimulationFile = pSimulation ? pSimulation->GetFileName() : QString();
+    const QString sAbsolute = GetString("Grid.AbsoluteFileName", QString());
+    QString sName;
+    if (sSimulationFile.isEmpty())
+        sName = sAbsolute;
+    else if (!sAbsolute.isEmpty())
+        sName = QFileInfo(sSimulationFile).absoluteDir().relativeFilePath(sAbsolute);
+    else
+        sName = GetString("Grid.RelativeFileName", QString());
+    s << sName;
+    return qData;
+}
+
+bool CBlock::Deserialize(QByteArray& qData, double dVersion)
+{
+    QDataStream s(qData);
+    QByteArray qItem;
+    s >> qItem;
+    if (s.status() != QDataStream::Ok || !CItem::Deserialize(qItem, dVersion))
+        return false;
+    QString sName;
+    s >> sName;
+    if (s.status() != QDataStream::Ok)
+        return false;
+    SetString("Grid.RelativeFileName", sName, QString());
+    return true;
+}
+
+bool CBlock::CopyLinkedDataFrom(const CItem* pOther)
+{
+    if (!pOther)
+        return false;
+    SetPack("1D", pOther->GetPack("1D"));
+    SetText(0, pOther->GetText(0));
+    return true;
+}
+
+QByteArray CBlock::GetLinkKey() const
+{
+    QByteArray qKey;
+    QDataStream s(&qKey, QIODevice::WriteOnly);
+    s << GetPack("1D").Serialize() << GetText(0);
+    return qKey;
+}
+
+// ---------------------------------------------------------------------------
+// Per-view state
+
+QByteArray CBlock::GetViewState(qint64 nViewId) const
+{
+    if (nViewId == -1)
+        return QByteArray();
+    QByteArray qState;
+    QDataStream s(&qState, QIODevice::WriteOnly);
+    s << GetDimensions();
+    const QList<CSurfaceSelectable*> qFaces = Surfaces(nViewId, GetSimulationId(), GetId(), s_nFaceMask);
+    s << qint64(qFaces.size());
+    for (CSurfaceSelectable* p : qFaces)
+        s << qint64(p->GetFace()) << p->SaveDrawableStates();
+    const QList<CSurfaceSelectable*> qSurfaces = Surfaces(nViewId, GetSimulationId(), GetId(), s_nSurfaceMask);
+    s << qint64(qSurfaces.size());
+    for (CSurfaceSelectable* p : qSurfaces)
+        s << qint64(p->GetConstantDirection()) << p->GetConstantValue() << p->GetRangeMinIJK() << p->GetRangeMaxIJK()
+          << p->SaveDrawableStates();
+    return qState;
+}
+
+bool CBlock::SetViewState(qint64 nViewId, const QByteArray& qState)
+{
+    return SetViewState(qState, nViewId, 1.0);
+}
+
+namespace {
+
+// Applies one stored surface to the n-th surface of the view, or to a new one.
+CSurfaceSelectable* ApplySurface(const QList<CSurfaceSelectable*>& qSurfaces, int n, const SSurfaceEntry& e,
+                                 qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
+{
+    CSurfaceSelectable* p = nullptr;
+    const int nDirection = qBound(0, e.nDirection, 2);
+    if (n < qSurfaces.size()) {
+        p = qSurfaces[n];
+        p->SetConstantDirection(nDirection);
+        p->SetRangeMinIJK(e.nMin);
+        p->SetRangeMaxIJK(e.nMax);
+    } else {
+        p = new CSurfaceSelectable(s_nSurfaceMask, nSimulationId, nViewId, nItemId, nDirection,
+                                   Component(e.nValue, nDirection), e.nMin, e.nMax, true);
+    }
+    p->SetConstantValue(e.nValue);
+    return p;
+}
+
+void DropSurfacesFrom(const QList<CSurfaceSelectable*>& qSurfaces, int nKeep)
+{
+    for (int n = qSurfaces.size() - 1; n >= nKeep; --n)
+        CSelectableManager::Instance()->UnregisterSelectable(qSurfaces[n], true);
+}
+
+} // namespace
+
+bool CBlock::SetViewState(const QByteArray& qState, qint64 nViewId, double dVersion)
+{
+    if (nViewId == -1)
+        return false;
+    QDataStream s(qState);
+    IVector3D nStored;
+    s >> nStored;
+    const IVector3D nNow = GetDimensions();
+
+    QMap<int, CSurfaceSelectable*> qFaces;
+    for (CSurfaceSelectable* p : Surfaces(nViewId, GetSimulationId(), GetId(), s_nFaceMask))
+        qFaces.insert(p->GetFace(), p);
+    qint64 nFaceCount = -1;
+    s >> nFaceCount;
+    if (s.status() != QDataStream::Ok || nFaceCount < 0)
+        return false;
+    for (qint64 n = 0; n < nFaceCount; ++n) {
+        qint64 nFace = -1;
+        QByteArray qDrawables;
+        s >> nFace >> qDrawables;
+        if (s.status() != QDataStream::Ok)
+            return false;
+        CSurfaceSelectable* p = qFaces.value(int(qBound<qint64>(-1, nFace, 6)), nullptr);
+        if (!p || nFace < 0 || nFace > 5 || !p->LoadDrawableStates(qDrawables, dVersion))
+            return false;
+    }
+
+    const QList<CSurfaceSelectable*> qSurfaces = Surfaces(nViewId, GetSimulationId(), GetId(), s_nSurfaceMask);
+    qint64 nSurfaceCount = -1;
+    s >> nSurfaceCount;
+    if (s.status() != QDataStream::Ok || nSurfaceCount < 0)
+        return false;
+    for (qint64 n = 0; n < nSurfaceCount; ++n) {
+        SSurfaceEntry e;
+        qint64 nDirection = 0;
+        QByteArray qDrawables;
+        s >> nDirection >> e.nValue >> e.nMin >> e.nMax >> qDrawables;
+        if (s.status() != QDataStream::Ok)
+            return false;
+        e.nDirection = int(qBound<qint64>(0, nDirection, 2));
+        e.nValue = FitToDimensions(e.nValue, nStored, nNow);
+        e.nMin = FitToDimensions(e.nMin, nStored, nNow);
+        e.nMax = FitToDimensions(e.nMax, nStored, nNow);
+        CSurfaceSelectable* p = ApplySurface(qSurfaces, int(n), e, GetSimulationId(), nViewId, GetId());
+        if (!p->LoadDrawableStates(qDrawables, dVersion))
+            return false;
+    }
+    DropSurfacesFrom(qSurfaces, int(qMin<qint64>(nSurfaceCount, qSurfaces.size())));
+    return true;
+}
+
+QJsonObject CBlock::WriteDisplayState(qint64 nViewId) const
+{
+    if (nViewId == -1)
+        return QJsonObject();
+    QJsonObject qState;
+    qState["dimensions"] = ToJson(GetDimensions());
+    QJsonArray qFaceArray;
+    for (CSurfaceSelectable* p : Surfaces(nViewId, GetSimulationId(), GetId(), s_nFaceMask)) {
+        QJsonObject qFace;
+        qFace["face"] = p->GetFace();
+        qFace["drawables"] = CSelectable::WriteDrawableStates(p);
+        qFaceArray.append(qFace);
+    }
+    qState["faces"] = qFaceArray;
+    QJsonArray qSurfaceArray;
+    for (CSurfaceSelectable* p : Surfaces(nViewId, GetSimulationId(), GetId(), s_nSurfaceMask)) {
+        QJsonObject qSurface;
+        qSurface["constantDirection"] = p->GetConstantDirection();
+        qSurface["constantValue"] = ToJson(p->GetConstantValue());
+        qSurface["ijkMin"] = ToJson(p->GetRangeMinIJK());
+        qSurface["ijkMax"] = ToJson(p->GetRangeMaxIJK());
+        qSurface["drawables"] = CSelectable::WriteDrawableStates(p);
+        qSurfaceArray.append(qSurface);
+    }
+    qState["surfaces"] = qSurfaceArray;
+    return qState;
+}
+
+bool CBlock::ReadDisplayState(const QJsonObject& qState, qint64 nViewId)
+{
+    return ReadDisplayState(qState, nViewId, 1.0);
+}
+
+bool CBlock::ReadDisplayState(const QJsonObject& qState, qint64 nViewId, double dVersion)
+{
+    if (nViewId == -1)
+        return false;
+    const IVector3D nStored = FromJson(qState.value("dimensions"));
+    const IVector3D nNow = GetDimensions();
+
+    QMap<int, CSurfaceSelectable*> qFaces;
+    for (CSurfaceSelectable* p : Surfaces(nViewId, GetSimulationId(), GetId(), s_nFaceMask))
+        qFaces.insert(p->GetFace(), p);
+    for (const QJsonValue& qValue : qState.value("faces").toArray()) {
+        const QJsonObject qFace = qValue.toObject();
+        const double dFace = qFace.value("face").toDouble(-1.0);
+        CSurfaceSelectable* p = (dFace >= 0.0 && dFace < 6.0) ? qFaces.value(int(dFace), nullptr) : nullptr;
+        if (!p || !CSelectable::ReadDrawableStates(p, qFace.value("drawables").toArray(), dVersion))
+            return false;
+    }
+
+    const QList<CSurfaceSelectable*> qSurfaces = Surfaces(nViewId, GetSimulationId(), GetId(), s_nSurfaceMask);
+    const QJsonArray qSurfaceArray = qState.value("surfaces").toArray();
+    for (int n = 0; n < qSurfaceArray.size(); ++n) {
+        const QJsonObject qSurface = qSurfaceArray[n].toObject();
+        SSurfaceEntry e;
+        e.nDirection = int(qBound(0.0, qSurface.value("constantDirection").toDouble(), 2.0));
+        e.nValue = FitToDimensions(FromJson(qSurface.value("constantValue")), nStored, nNow);
+        e.nMin = FitToDimensions(FromJson(qSurface.value("ijkMin")), nStored, nNow);
+        e.nMax = FitToDimensions(FromJson(qSurface.value("ijkMax")), nStored, nNow);
+        CSurfaceSelectable* p = ApplySurface(qSurfaces, n, e, GetSimulationId(), nViewId, GetId());
+        if (!CSelectable::ReadDrawableStates(p, qSurface.value("drawables").toArray(), dVersion))
+            return false;
+    }
+    DropSurfacesFrom(qSurfaces, qMin(qSurfaceArray.size(), qSurfaces.size()));
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Grid-derived values
+
+qint64 CBlock::GetPointCount() const
+{
+    SBlockGrid sGrid;
+    return GetGrid(sGrid, -1.0) ? sGrid.nPointCount : 0;
+}
+
+qint64 CBlock::GetCellCount() const
+{
+    SBlockGrid sGrid;
+    return GetGrid(sGrid, -1.0) ? sGrid.nCellCount : 0;
+}
+
+QVector<IVector3D> CBlock::GetSampleNodes(const IVector3D& n)
+{
+    QVector<IVector3D> qNodes;
+    if (n.i < 1 || n.j < 1 || n.k < 1)
+        return qNodes;
+    if (n.k > 1)
+        qNodes.append(IVector3D(1, 1, 2));
+    else if (n.j > 1)
+        qNodes.append(IVector3D(1, 2, 1));
+    qNodes.append(IVector3D(n.i, 1, 1));
+    qNodes.append(IVector3D(1, n.j, 1));
+    qNodes.append(IVector3D(1, 1, n.k));
+    qNodes.append(n);
+    const qint64 si = (n.i + 3) / 4;
+    const qint64 sj = (n.j + 3) / 4;
+    const qint64 sk = (n.k + 3) / 4;
+    for (qint64 i = 1; i <= n.i; i += si)
+        for (qint64 j = 1; j <= n.j; j += sj)
+            for (qint64 k = 1; k <= n.k; k += sk)
+                qNodes.append(IVector3D(i, j, k));
+    return qNodes;
+}
+
+QByteArray CBlock::GetLinkSignature() const
+{
+    if (!m_qLinkSignatureCache.isEmpty())
+        return m_qLinkSignatureCache;
+    SBlockGrid sGrid;
+    if (!GetGrid(sGrid, -1.0))
+        return m_qLinkSignatureCache;
+    const IVector3D n = sGrid.nDimensions;
+    auto Point = [&](const IVector3D& p) {
+        const qint64 L = (p.i - 1) + n.i * ((p.j - 1) + n.j * (p.k - 1));
+        return DVector3D(sGrid.pX[L], sGrid.pY[L], sGrid.pZ[L]);
+    };
+    QByteArray qSignature;
+    QDataStream s(&qSignature, QIODevice::WriteOnly);
+    const IVector3D nDimensions = GetDimensions();
+    s << nDimensions.i << nDimensions.j << nDimensions.k;
+    const QVector<IVector3D> qSamples = GetSampleNodes(n);
+    QVector<double> qValues;
+    if (!qSamples.isEmpty()) {
+        const DVector3D p0 = Point(qSamples.first());
+        for (const IVector3D& q : qSamples) {
+            const DVector3D p = Point(q);
+            const double dx = p.x - p0.x, dy = p.y - p0.y, dz = p.z - p0.z;
+            qValues.append(FloorTo(dx * dx + dy * dy + dz * dz));
+        }
+    }
+    s << qint32(qValues.size());
+    for (double d : qValues)
+        s << d;
+    m_qLinkSignatureCache = qSignature;
+    return m_qLinkSignatureCache;
+}
+
+QByteArray CBlock::GetLinkGroup() const
+{
+    if (!m_qLinkGroupCache.isEmpty())
+        return m_qLinkGroupCache;
+    SBlockGrid sGrid;
+    if (!GetGrid(sGrid, -1.0))
+        return m_qLinkGroupCache;
+    QByteArray qGroup;
+    QDataStream s(&qGroup, QIODevice::WriteOnly);
+    s << GetLinkSignature();
+    for (int n = 0; n < 4; ++n) {
+        const DVector3D p = n < sGrid.qReferencePoints.size() ? sGrid.qReferencePoints[n] : DVector3D();
+        s << FloorTo(p.x) << FloorTo(p.y) << FloorTo(p.z);
+    }
+    m_qLinkGroupCache = qGroup;
+    return m_qLinkGroupCache;
+}
+
+void CBlock::SetTransform(const STransform& sTransform, bool bCompose)
+{
+    STransform sNew = sTransform;
+    if (bCompose) {
+        sNew.m_dMatrix = sTransform.m_dMatrix * GetGridTransform();
+        sNew.Refresh();
+    }
+    if (g_pGridAccess)
+        g_pGridAccess->SetItemTransform(GetSimulationId(), GetId(), sNew);
+    SetGridTransform(sNew.m_dMatrix);
+    CItem::SetTransform(sTransform, bCompose);
+}
+
+void CBlock::FlipGridAxis(int nAxis)
+{
+    if (g_pGridAccess)
+        g_pGridAccess->SetItemFlip(GetSimulationId(), GetId(), nAxis);
+}
+
+void CBlock::CreateMainSelectable(qint64 nViewId)
+{
+    if (nViewId == -1) {
+        for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(GetSimulationId()))
+            if (nView != -1)
+                CreateMainSelectable(nView);
+        return;
+    }
+    CItem::CreateMainSelectable(nViewId);
+    ISelectable* pMain = GetMainSelectable(nViewId);
+    if (!pMain)
+        return;
+    pMain->SetCanCalculatePlaneIntersection(true);
+    pMain->SetCanCalculateScalarExtreme(true);
+    pMain->SetCanCalculateISOSurface(true);
+    const QList<CSurfaceSelectable*> qFaces = Surfaces(nViewId, GetSimulationId(), GetId(), s_nFaceMask);
+    if (!qFaces.isEmpty()) {
+        for (CSurfaceSelectable* p : qFaces) {
+            p->SetRangeMinIJK(IVector3D(1, 1, 1));
+            p->SetRangeMaxIJK(GetDimensions());
+            p->SetFace(p->GetFace());
+            pMain->AddChild(p, false);
+        }
+        return;
+    }
+    for (int nFace = 0; nFace < 6; ++nFace)
+        pMain->AddChild(new CFaceSelectable(s_nFaceMask, GetSimulationId(), nViewId, GetId(), nFace, true), false);
+}
+
+// ---------------------------------------------------------------------------
+// Cell search
+
+qint64 CBlock::FindCell(qint64 iMin, qint64 iMax, qint64 jMin, qint64 jMax, qint64 kMin, qint64 kMax, double x,
+                        double y, double z, double dTime) const
+{
+    SBlockGrid sGrid;
+    if (!GetGrid(sGrid, dTime))
+        return -1;
+    return FindCellInGrid(sGrid, iMin, iMax, jMin, jMax, kMin, kMax, x, y, z);
+}
+
+bool CBlock::IsPointInCell(const qint64 nCorners[8], double x, double y, double z) const
+{
+    SBlockGrid sGrid;
+    if (!GetGrid(sGrid, -1.0))
+        return false;
+    const qint64 nCount = sGrid.nDimensions.i * sGrid.nDimensions.j * sGrid.nDimensions.k;
+    for (int n = 0; n < 8; ++n)
+        if (nCorners[n] < 0 || nCorners[n] >= nCount)
+            return false;
+    return IsPointInCell(sGrid, nCorners, x, y, z);
+}
+
+bool CBlock::IsPointInCell(const SBlockGrid& sGrid, const qint64 nCorners[8], double x, double y, double z)
+{
+    // X(xi, eta, zeta) = a0 + a1 xi + a2 eta + a3 zeta + a4 xi eta
+    //                  + a5 eta zeta + a6 xi zeta + a7 xi eta zeta.
+    double a[3][8] = {};
+    const double* pCoordinates[3] = {sGrid.pX, sGrid.pY, sGrid.pZ};
+    for (int n = 0; n < 8; ++n) {
+        const double xi = 2 * (n & 1) - 1;
+        const double eta = 2 * ((n >> 1) & 1) - 1;
+        const double zeta = 2 * ((n >> 2) & 1) - 1;
+        const double dWeights[8] = {1, xi, eta, zeta, xi * eta, eta * zeta, xi * zeta, xi * eta * zeta};
+        for (int c = 0; c < 3; ++c) {
+            const double v = pCoordinates[c][nCorners[n]];
+            for (int w = 0; w < 8; ++w)
+                a[c][w] += 0.125 * dWeights[w] * v;
+        }
+    }
+    const double p[3] = {x, y, z};
+    double xi = 0.0, eta = 0.0, zeta = 0.0;
+    for (int nStep = 0; nStep < 15; ++nStep) {
+        double r[3];
+        double J[3][3];
+        for (int c = 0; c < 3; ++c) {
+            const double* q = a[c];
+            r[c] = q[0] + q[1] * xi + q[2] * eta + q[3] * zeta + q[4] * xi * eta + q[5] * eta * zeta +
+                   q[6] * xi * zeta + q[7] * xi * eta * zeta - p[c];
+            J[c][0] = q[1] + q[4] * eta + q[6] * zeta + q[7] * eta * zeta;
+            J[c][1] = q[2] + q[4] * xi + q[5] * zeta + q[7] * xi * zeta;
+            J[c][2] = q[3] + q[5] * eta + q[6] * xi + q[7] * xi * eta;
+        }
+        const double b[3] = {-r[0], -r[1], -r[2]};
+        const double det = J[0][0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) -
+                           J[0][1] * (J[1][0] * J[2][2] - J[1][2] * J[2][0]) +
+                           J[0][2] * (J[1][0] * J[2][1] - J[1][1] * J[2][0]);
+        const double d0 = (b[0] * (J[1][1] * J[2][2] - J[1][2] * J[2][1]) -
+                           J[0][1] * (b[1] * J[2][2] - J[1][2] * b[2]) + J[0][2] * (b[1] * J[2][1] - J[1][1] * b[2])) /
+                          det;
+        const double d1 = (J[0][0] * (b[1] * J[2][2] - J[1][2] * b[2]) -
+                           b[0] * (J[1][0] * J[2][2] - J[1][2] * J[2][0]) + J[0][2] * (J[1][0] * b[2] - b[1] * J[2][0])) /
+                          det;
+        const double d2 = (J[0][0] * (J[1][1] * b[2] - b[1] * J[2][1]) - J[0][1] * (J[1][0] * b[2] - b[1] * J[2][0]) +
+                           b[0] * (J[1][0] * J[2][1] - J[1][1] * J[2][0])) /
+                          det;
+        xi += d0;
+        eta += d1;
+        zeta += d2;
+        if (std::fabs(d0) <= DBL_EPSILON && std::fabs(d1) <= DBL_EPSILON && std::fabs(d2) <= DBL_EPSILON)
+            break;
+        if (!std::isfinite(xi) || !std::isfinite(eta) || !std::isfinite(zeta))
+            return false;
+    }
+    const double T = 1.0 + 1000.0 * DBL_EPSILON;
+    return xi >= -T && xi <= T && eta >= -T && eta <= T && zeta >= -T && zeta <= T;
+}
+
+bool CBlock::IsPointInTriangle(double u, double v, double au, double av, double bu, double bv, double cu, double cv)
+{
+    const double d = (av - cv) * (cu - bu) + (au - cu) * (bv - cv);
+    const double s = (bv - cv) * (u - cu) + (cu - bu) * (v - cv);
+    const double t = (cv - av) * (u - cu) + (au - cu) * (v - cv);
+    if (d < 0)
+        return s <= 0 && t <= 0 && s + t >= d;
+    return s >= 0 && t >= 0 && s + t <= d;
+}
+
+bool CBlock::IsPointInQuad(const qint64 n[4], const double* pU, const double* pV, double u, double v)
+{
+    return IsPointInTriangle(u, v, pU[n[0]], pV[n[0]], pU[n[1]], pV[n[1]], pU[n[2]], pV[n[2]]) ||
+           IsPointInTriangle(u, v, pU[n[0]], pV[n[0]], pU[n[2]], pV[n[2]], pU[n[3]], pV[n[3]]);
+}
+
+namespace {
+
+struct SSearch
+{
+    const SBlockGrid& g;
+    qint64 ni, nj, nk;
+    double x, y, z;
+
+    qint64 L(qint64 i, qint64 j, qint64 k) const { return i + ni * (j + nj * k); }
+
+    void Extend(qint64 i, qint64 j, qint64 k, double dMin[3], double dMax[3]) const
+    {
+        const qint64 n = L(i, j, k);
+        const double p[3] = {g.pX[n], g.pY[n], g.pZ[n]};
+        for (int c = 0; c < 3; ++c) {
+            dMin[c] = qMin(dMin[c], p[c]);
+            dMax[c] = qMax(dMax[c], p[c]);
+        }
+    }
+
+    qint64 Find(qint64 iMin, qint64 iMax, qint64 jMin, qint64 jMax, qint64 kMin, qint64 kMax) const
+    {
+        const qint64 L0 = L(iMin, jMin, kMin);
+        if (iMax == iMin + 1 && jMax == jMin + 1 && kMax == kMin + 1) {
+            const qint64 P = ni * nj;
+            const qint64 c[8] = {L0, L0 + 1, L0 + ni, L0 + ni + 1, L0 + P, L0 + P + 1, L0 + P + ni, L0 + P + ni + 1};
+            return CBlock::IsPointInCell(g, c, x, y, z) ? L0 : -1;
+        }
+        if (iMax == iMin + 1 && jMax == jMin + 1 && nk == 1 && kMax == kMin) {
+            const qint64 c[4] = {L(iMin, jMin, kMin), L(iMax, jMin, kMin), L(iMax, jMax, kMin), L(iMin, jMax, kMin)};
+            return CBlock::IsPointInQuad(c, g.pX, g.pY, x, y) ? L0 : -1;
+        }
+        if (iMax == iMin + 1 && jMax == jMin && nj == 1 && kMax == kMin + 1) {
+            const qint64 c[4] = {L(iMin, jMin, kMin), L(iMax, jMin, kMin), L(iMax, jMin, kMax), L(iMin, jMin, kMax)};
+            return CBlock::IsPointInQuad(c, g.pX, g.pZ, x, z) ? L0 : -1;
+        }
+        if (iMax == iMin && ni == 1 && jMax == jMin + 1 && kMax == kMin + 1) {
+            const qint64 c[4] = {L(iMin, jMin, kMin), L(iMin, jMax, kMin), L(iMin, jMax, kMax), L(iMin, jMin, kMax)};
+            return CBlock::IsPointInQuad(c, g.pY, g.pZ, y, z) ? L0 : -1;
+        }
+
+        // Bounding box of the box's six faces.
+        double dMin[3] = {g.pX[L0], g.pY[L0], g.pZ[L0]};
+        double dMax[3] = {dMin[0], dMin[1], dMin[2]};
+        for (qint64 k = kMin; k <= kMax; ++k)
+            for (qint64 j = jMin; j <= jMax; ++j) {
+                Extend(iMin, j, k, dMin, dMax);
+                Extend(iMax, j, k, dMin, dMax);
+            }
+        for (qint64 k = kMin; k <= kMax; ++k)
+            for (qint64 i = iMin; i <= iMax; ++i) {
+                Extend(i, jMin, k, dMin, dMax);
+                Extend(i, jMax, k, dMin, dMax);
+            }
+        for (qint64 j = jMin; j <= jMax; ++j)
+            for (qint64 i = iMin; i <= iMax; ++i) {
+                Extend(i, j, kMin, dMin, dMax);
+                Extend(i, j, kMax, dMin, dMax);
+            }
+        if (x < dMin[0] || x > dMax[0] || y < dMin[1] || y > dMax[1] || z < dMin[2] || z > dMax[2])
+            return -1;
+
+        const qint64 di = iMax - iMin, dj = jMax - jMin, dk = kMax - kMin;
+        int nAxis;
+        if (di >= dj)
+            nAxis = di >= dk ? 0 : 2;
+        else
+            nAxis = dj >= dk ? 1 : 2;
+        const qint64 nExtent = nAxis == 0 ? di : (nAxis == 1 ? dj : dk);
+        // A box that cannot be halved and is no cell of the block's kind
+        // (flat in a direction with several nodes, or a line) holds no cell:
+        // halving it again would give the same box for ever.
+        if (nExtent < 2)
+            return -1;
+        const qint64 nLower = nAxis == 0 ? iMin : (nAxis == 1 ? jMin : kMin);
+        const qint64 nUpper = nAxis == 0 ? iMax : (nAxis == 1 ? jMax : kMax);
+        const qint64 m = (nLower + nUpper) / 2;
+        auto Sub = [&](qint64 a, qint64 b) {
+            if (nAxis == 0)
+                return Find(a, b, jMin, jMax, kMin, kMax);
+            if (nAxis == 1)
+                return Find(iMin, iMax, a, b, kMin, kMax);
+            return Find(iMin, iMax, jMin, jMax, a, b);
+        };
+        if (nLower < m) {
+            const qint64 nFound = Sub(nLower, m);
+            if (nFound != -1)
+                return nFound;
+        }
+        if (m >= nUpper)
+            return -1;
+        return Sub(m, nUpper);
+    }
+};
+
+} // namespace
+
+qint64 CBlock::FindCellInGrid(const SBlockGrid& sGrid, qint64 iMin, qint64 iMax, qint64 jMin, qint64 jMax, qint64 kMin,
+                              qint64 kMax, double x, double y, double z)
+{
+    const qint64 ni = sGrid.nDimensions.i, nj = sGrid.nDimensions.j, nk = sGrid.nDimensions.k;
+    if (!sGrid.pX || !sGrid.pY || !sGrid.pZ || ni < 1 || nj < 1 || nk < 1)
+        return -1;
+    // A box outside the grid would read outside the coordinate arrays.
+    if (iMin < 0 || jMin < 0 || kMin < 0 || iMax >= ni || jMax >= nj || kMax >= nk || iMin > iMax || jMin > jMax ||
+        kMin > kMax)
+        return -1;
+    const SSearch sSearch{sGrid, ni, nj, nk, x, y, z};
+    return sSearch.Find(iMin, iMax, jMin, jMax, kMin, kMax);
+}

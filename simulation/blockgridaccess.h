@@ -1,0 +1,37 @@
+#pragma once
+// What the structured block needs of the grid and solution managers: the
+// coordinates of an item's grid and the item-wide grid edits. The grid layer
+// installs an implementation over CGridManager (getGrid, then the coordinate
+// arrays, then Dispose; removeItemGrids, setItemFlip, setItemTransform) and
+// CSolutionManager::RemoveItemSolutions; without one a block has no grid.
+
+#include "core/geometry.h"
+
+#include <QVector>
+
+struct SBlockGrid
+{
+    IVector3D nDimensions;
+    // x, y and z of the nodes, indexed i + ni (j + nj k); they stay valid
+    // after the handle is released, as the manager keeps the grid.
+    const double* pX = nullptr;
+    const double* pY = nullptr;
+    const double* pZ = nullptr;
+    qint64 nPointCount = 0;
+    qint64 nCellCount = 0;
+    // The grid's four characteristic points (selectors 0 to 3).
+    QVector<DVector3D> qReferencePoints;
+};
+
+class IBlockGridAccess
+{
+public:
+    virtual ~IBlockGridAccess() = default;
+    // The grid of (simulation, item, sub id -1 any) at a time (-1.0 the
+    // current one); false when there is none.
+    virtual bool GetGrid(qint64 nSimulationId, qint64 nItemId, qint64 nSubId, double dTime, SBlockGrid& sGrid) = 0;
+    virtual void RemoveItemGrids(qint64 nSimulationId, qint64 nItemId, qint64 nInnerId) = 0;
+    virtual void RemoveItemSolutions(qint64 nSimulationId, qint64 nItemId, qint64 nInnerId) = 0;
+    virtual void SetItemFlip(qint64 nSimulationId, qint64 nItemId, int nAxis) = 0;
+    virtual void SetItemTransform(qint64 nSimulationId, qint64 nItemId, const STransform& sTransform) = 0;
+};

@@ -1,0 +1,267 @@
+#include "simulation/simulationfile.h"
+
+#include "core/debuglog.h"
+#include "core/userprompt.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/widgetmanager.h"
+#include "render/viewer/oglviewer.h"
+#include "render/viewer/opengldrawer.h"
+#include "simulation/moduleinterface.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationformat.h"
+#include "simulation/simulationmanager.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+
+namespace {
+
+QString Tr(const char* szText)
+{
+    return QCoreApplication::translate("CSimulationFile", szText);
+}
+
+const char* const s_szOpenTitle = "Open Simulation";
+const char* const s_szSaveTitle = "Save Simulation";
+
+SCameraBlock ToBlock(const SCameraState& s)
+{
+    SCameraBlock b;
+    b.qView = s.m_qViewMatrix;
+    b.qProjection = s.m_qProjectionMatrix;
+    b.qViewport = s.m_qRect;
+    b.qCenter = QPointF(s.m_dCenterX, s.m_dCenterY);
+    b.qSize = QSizeF(s.m_dWidth, s.m_dHeight);
+    return b;
+}
+
+SCameraState ToState(const SCameraBlock& b)
+{
+    SCameraState s;
+    s.m_qViewMatrix = b.qView;
+    s.m_qProjectionMatrix = b.qProjection;
+    s.m_qRect = b.qViewport;
+    s.m_dCenterX = b.qCenter.x();
+    s.m_dCenterY = b.qCenter.y();
+    s.m_dWidth = b.qSize.width();
+    s.m_dHeight = b.qSize.height();
+    return s;
+}
+
+COglViewer* ActiveViewer()
+{
+    auto* pWindow = qobject_cast<CMainWindow*>(CWidgetManager::Instance()->GetWidget(1));
+    return pWindow ? pWindow->GetActiveViewer() : nullptr;
+}
+
+// Wait cursor and suspended views for the time of a load, restored on
+// every way out.
+class CLoadGuard
+{
+public:
+    explicit CLoadGuard(qint64 nSimulationId)
+        : m_nSimulationId(nSimulationId)
+    {
+        CWidgetManager::Instance()->SuspendSimulationViews(m_nSimulationId, true);
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            m_bCursor = true;
+        }
+    }
+    ~CLoadGuard() { Release(); }
+    void Release()
+    {
+        if (m_bReleased)
+            return;
+        m_bReleased = true;
+        CWidgetManager::Instance()->SuspendSimulationViews(m_nSimulationId, false);
+        if (m_bCursor)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    qint64 m_nSimulationId;
+    bool m_bCursor = false;
+    bool m_bReleased = false;
+};
+
+bool ReadFrameFromFile(const QString& sPath, SSimulationFrame& sFrame, const char* szTitle)
+{
+    QFile qFile(sPath);
+    if (!qFile.open(QIODevice::ReadOnly)) {
+        UserPrompt()->Critical(Tr(szTitle), Tr("Failed to open the selected file\n%1\n%2").arg(sPath, qFile.errorString()));
+        return false;
+    }
+    QString sError;
+    if (!SimulationFormat::ReadFrame(&qFile, sFrame, sError)) {
+        UserPrompt()->Critical(Tr(szTitle), Tr("%1 is not a readable simulation file: %2").arg(sPath, sError));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CSimulationFile::Save(const QString& sPath, const QString& sModuleName, ISimulation* pSimulation,
+                           qint64 nViewId)
+{
+    if (!pSimulation)
+        return false;
+    QSaveFile qFile(sPath);
+    if (!qFile.open(QIODevice::WriteOnly)) {
+        UserPrompt()->Critical(Tr(s_szSaveTitle), Tr("Failed to open %1 for writing: %2").arg(sPath, qFile.errorString()));
+        return false;
+    }
+    // Item blocks that write relative grid paths read the file name.
+    const QString sOldFileName = pSimulation->GetFileName();
+    pSimulation->SetFileName(sPath);
+
+    SSimulationFrame sFrame;
+    sFrame.sModuleName = sModuleName;
+    sFrame.qSimulationBlock = pSimulation->Serialize();
+    sFrame.qDisplayBlock = pSimulation->SaveViewState(nViewId);
+    COglViewer* pViewer = ActiveViewer();
+    if (pViewer && pViewer->GetDrawer()) {
+        sFrame.qCameraBlock = SimulationFormat::WriteCameraBlock(ToBlock(pViewer->GetCameraOperator()));
+        sFrame.dRotationPoint = pViewer->GetDrawer()->GetRotationPoint();
+    } else if (!SimulationFormat::ReadViewerState(pSimulation->GetViewerState(), sFrame.qCameraBlock,
+                                                  sFrame.dRotationPoint)) {
+        sFrame.qCameraBlock = SimulationFormat::WriteCameraBlock(SimulationFormat::DefaultCamera());
+        sFrame.dRotationPoint = DVector3D();
+    }
+
+    QByteArray qBytes;
+    {
+        QDataStream s(&qBytes, QIODevice::WriteOnly);
+        SimulationFormat::WriteFrame(s, sFrame);
+    }
+    // Every step is checked: the save file alone misses a write error that
+    // only shows when its buffer is flushed.
+    if (qFile.write(qBytes) != qBytes.size() || !qFile.flush() || !qFile.commit()) {
+        qFile.cancelWriting();
+        pSimulation->SetFileName(sOldFileName);
+        UserPrompt()->Critical(Tr(s_szSaveTitle), Tr("Failed to write %1: %2").arg(sPath, qFile.errorString()));
+        return false;
+    }
+    pSimulation->SetSavedState(sFrame.qSimulationBlock);
+    pSimulation->SetDisplayState(sFrame.qDisplayBlock);
+    return true;
+}
+
+qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
+                             const std::function<ISimulation*()>& fCreate, qint64 nViewId)
+{
+    SSimulationFrame sFrame;
+    if (!ReadFrameFromFile(sPath, sFrame, s_szOpenTitle))
+        return -1;
+    if (sFrame.sModuleName != sModuleName) {
+        UserPrompt()->Critical(Tr(s_szOpenTitle),
+                               Tr("%1 is a %2 simulation, not a %3 simulation.").arg(sPath, sFrame.sModuleName, sModuleName));
+        return -1;
+    }
+    SCameraBlock sCamera;
+    if (!SimulationFormat::ReadCameraBlock(sFrame.qCameraBlock, sCamera)) {
+        UserPrompt()->Critical(Tr(s_szOpenTitle), Tr("%1 is not a readable simulation file: the camera data is damaged.").arg(sPath));
+        return -1;
+    }
+    ISimulation* pSimulation = fCreate ? fCreate() : nullptr;
+    if (!pSimulation)
+        return -1;
+
+    const bool bAnyView = nViewId == -1;
+    const qint64 nView = bAnyView ? CWidgetManager::Instance()->GetActiveViewerId() : nViewId;
+    pSimulation->SetFileName(sPath);
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    const qint64 nId = pManager->AddSimulation(pSimulation, nView);
+
+    CLoadGuard qGuard(nId);
+    auto Refuse = [&](const QString& sReason) {
+        qGuard.Release();
+        pManager->DiscardSimulation(nId);
+        CDebugLog::Instance().Print(QString("Open %1 refused: %2").arg(sPath, sReason), 1);
+        UserPrompt()->Critical(Tr(s_szOpenTitle), Tr("%1 is not a readable simulation file: %2").arg(sPath, sReason));
+        return qint64(-1);
+    };
+    if (!pSimulation->Deserialize(sFrame.qSimulationBlock, sFrame.dDataVersion))
+        return Refuse(pSimulation->GetLastError());
+    if (bAnyView && !pSimulation->RestoreViewState(sFrame.qDisplayBlock, nView, sFrame.dDisplayVersion))
+        return Refuse(Tr("the display data does not fit the simulation."));
+
+    pSimulation->SetSavedState(pSimulation->Serialize());
+    pSimulation->SetDisplayState(pSimulation->SaveViewState(nView));
+    qGuard.Release();
+    if (bAnyView) {
+        COglViewer* pViewer = ActiveViewer();
+        if (pViewer && pViewer->GetDrawer()) {
+            pViewer->SetCameraOperator(ToState(sCamera), -1);
+            pViewer->GetDrawer()->SetRotationPoint(sFrame.dRotationPoint);
+            pSimulation->UpdateViews();
+        }
+    }
+    pSimulation->SetViewerState(SimulationFormat::WriteViewerState(sFrame.qCameraBlock, sFrame.dRotationPoint));
+    return nId;
+}
+
+bool CSimulationFile::MergeItems(const QString& sPath, const QString& sModuleName, ISimulation* pSimulation)
+{
+    if (!pSimulation)
+        return false;
+    SSimulationFrame sFrame;
+    if (!ReadFrameFromFile(sPath, sFrame, s_szOpenTitle))
+        return false;
+    if (sFrame.sModuleName != sModuleName) {
+        UserPrompt()->Critical(Tr(s_szOpenTitle),
+                               Tr("%1 is a %2 simulation, not a %3 simulation.").arg(sPath, sFrame.sModuleName, sModuleName));
+        return false;
+    }
+    const QByteArray qBefore = pSimulation->SaveState();
+    pSimulation->startAction();
+    pSimulation->SetMergeOnLoad(true);
+    pSimulation->SetItemIdOffset(pSimulation->NewItemId() - 1);
+    const bool bRead = pSimulation->Deserialize(sFrame.qSimulationBlock, sFrame.dDataVersion);
+    const QString sError = pSimulation->GetLastError();
+    pSimulation->SetItemIdOffset(0);
+    pSimulation->SetMergeOnLoad(false);
+    if (!bRead) {
+        pSimulation->endAction(true);
+        pSimulation->RestoreState(qBefore);
+        UserPrompt()->Critical(Tr(s_szOpenTitle), Tr("%1 is not a readable simulation file: %2").arg(sPath, sError));
+        return false;
+    }
+    pSimulation->endAction(false);
+    return true;
+}
+
+QString CSimulationFile::ReadModuleName(const QString& sPath)
+{
+    QFile qFile(sPath);
+    if (!qFile.open(QIODevice::ReadOnly))
+        return QString();
+    QString sName;
+    SimulationFormat::ReadModuleName(&qFile, sName);
+    return sName;
+}
+
+IModuleInterface* CSimulationFile::FindModuleForFile(const QString& sPath)
+{
+    QFile qFile(sPath);
+    if (!qFile.open(QIODevice::ReadOnly)) {
+        UserPrompt()->Critical(Tr(s_szOpenTitle), Tr("Failed to open the selected file\n%1\n%2").arg(sPath, qFile.errorString()));
+        return nullptr;
+    }
+    QString sName;
+    SimulationFormat::ReadModuleName(&qFile, sName);
+    const QVector<IModuleInterface*>& qModules = CModuleInterface::GetModuleList();
+    for (qint64 nId = 0; nId <= 5 && !sName.isEmpty(); ++nId) {
+        IModuleInterface* pModule = CModuleInterface::FindModuleById(qModules, nId);
+        if (pModule && pModule->CanOpenSimulation() && pModule->GetName() == sName)
+            return pModule;
+    }
+    UserPrompt()->Critical(Tr(s_szOpenTitle),
+                           Tr("%1 is not a simulation file of any available module.").arg(QFileInfo(sPath).fileName()));
+    return nullptr;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Saving, opening and merging simulation files (".orvik"): what every
+// module's save, open and item import does with the frame of
+// simulationformat.h. Failures are shown through the user prompt, titled
+// with the operation, and never leave a half-written file or a half-open
+// simulation behind.
+
+#include <QString>
+
+#include <functional>
+
+class IModuleInterface;
+class ISimulation;
+
+class CSimulationFile
+{
+public:
+    // Writes the simulation through a temporary file that replaces the
+    // target only when complete. nViewId is the view whose display state and
+    // camera are stored (the module's active view; -1 for none). On success
+    // the path becomes the simulation's file name and the written blocks its
+    // saved and display state.
+    static bool Save(const QString& sPath, const QString& sModuleName, ISimulation* pSimulation, qint64 nViewId);
+
+    // Opens a file written by the module sModuleName: fCreate makes the
+    // module's empty simulation, which is registered with the simulation
+    // manager in nViewId (-1: the active view, whose display state and camera
+    // are then restored). The new simulation id, or -1 after a message.
+    static qint64 Open(const QString& sPath, const QString& sModuleName, const std::function<ISimulation*()>& fCreate,
+                       qint64 nViewId);
+
+    // Appends the items of another file of the same module to a simulation,
+    // with new ids above its own, as one undoable action; the simulation's
+    // own settings stay. A file that cannot be read changes nothing.
+    static bool MergeItems(const QString& sPath, const QString& sModuleName, ISimulation* pSimulation);
+
+    // The module name a file begins with; empty when it cannot be read.
+    static QString ReadModuleName(const QString& sPath);
+    // The first registered module (ids 0 to 5) that opens simulations and
+    // whose name is the file's; null after a message when there is none.
+    static IModuleInterface* FindModuleForFile(const QString& sPath);
+};

@@ -1,0 +1,197 @@
+#include "simulation/simulationformat.h"
+
+#include "core/datapack.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDataStream>
+
+namespace {
+
+QString Tr(const char* szText)
+{
+    return QCoreApplication::translate("SimulationFormat", szText);
+}
+
+bool IsOk(const QDataStream& s)
+{
+    return s.status() == QDataStream::Ok;
+}
+
+} // namespace
+
+namespace SimulationFormat {
+
+void Prepare(QDataStream& s)
+{
+    s.setVersion(QDataStream::Qt_5_15);
+    s.setByteOrder(QDataStream::BigEndian);
+    s.setFloatingPointPrecision(QDataStream::DoublePrecision);
+}
+
+void WriteFrame(QDataStream& s, const SSimulationFrame& sFrame)
+{
+    Prepare(s);
+    s << sFrame.sModuleName << sFrame.dDataVersion << sFrame.dDisplayVersion << sFrame.qSimulationBlock
+      << sFrame.qDisplayBlock << sFrame.qCameraBlock << sFrame.dRotationPoint;
+}
+
+bool ReadFrame(QIODevice* pDevice, SSimulationFrame& sFrame, QString& sError)
+{
+    QDataStream s(pDevice);
+    Prepare(s);
+    SSimulationFrame sRead;
+    s >> sRead.sModuleName;
+    if (!IsOk(s) || sRead.sModuleName.isEmpty()) {
+        sError = Tr("The file does not begin with a module name.");
+        return false;
+    }
+    s >> sRead.dDataVersion >> sRead.dDisplayVersion;
+    s >> sRead.qSimulationBlock;
+    if (!IsOk(s)) {
+        sError = Tr("The simulation data is incomplete or damaged.");
+        return false;
+    }
+    s >> sRead.qDisplayBlock >> sRead.qCameraBlock >> sRead.dRotationPoint;
+    if (!IsOk(s)) {
+        sError = Tr("The display and camera data are incomplete or damaged.");
+        return false;
+    }
+    if (!s.atEnd()) {
+        sError = Tr("Unexpected data follows the end of the simulation.");
+        return false;
+    }
+    sFrame = sRead;
+    return true;
+}
+
+bool ReadFrame(const QByteArray& qBytes, SSimulationFrame& sFrame, QString& sError)
+{
+    QByteArray qCopy(qBytes);
+    QBuffer qBuffer(&qCopy);
+    qBuffer.open(QIODevice::ReadOnly);
+    return ReadFrame(&qBuffer, sFrame, sError);
+}
+
+bool ReadModuleName(QIODevice* pDevice, QString& sName)
+{
+    QDataStream s(pDevice);
+    Prepare(s);
+    QString sRead;
+    s >> sRead;
+    if (!IsOk(s) || sRead.isEmpty())
+        return false;
+    sName = sRead;
+    return true;
+}
+
+QByteArray WriteBaseBlock(const SBaseBlock& sBlock)
+{
+    QByteArray qBytes;
+    QDataStream s(&qBytes, QIODevice::WriteOnly);
+    Prepare(s);
+    s << sBlock.qPack << qint64(sBlock.qItems.size());
+    for (const SItemRecord& r : sBlock.qItems)
+        s << r.nId << r.nInnerId << r.nType << r.nSubType << r.qData;
+    return qBytes;
+}
+
+bool ReadBaseBlock(const QByteArray& qBytes, SBaseBlock& sBlock, QString& sError)
+{
+    QDataStream s(qBytes);
+    Prepare(s);
+    SBaseBlock sRead;
+    s >> sRead.qPack;
+    if (!IsOk(s)) {
+        sError = Tr("The simulation settings are incomplete.");
+        return false;
+    }
+    {
+        // The pack must read back cleanly before anything is replaced.
+        CDataPack qCheck;
+        QByteArray qPack(sRead.qPack);
+        if (!qCheck.Deserialize(qPack, 1.0)) {
+            sError = Tr("The simulation settings are damaged.");
+            return false;
+        }
+    }
+    qint64 nCount = -1;
+    s >> nCount;
+    if (!IsOk(s) || nCount < 0) {
+        sError = Tr("The item count is missing or invalid.");
+        return false;
+    }
+    // Each record takes at least 36 bytes, so a count larger than the bytes
+    // left can be refused before reading.
+    const qint64 nLeft = qint64(qBytes.size()) - s.device()->pos();
+    if (nCount > nLeft / 36) {
+        sError = Tr("The item count %1 does not fit the data.").arg(nCount);
+        return false;
+    }
+    for (qint64 i = 0; i < nCount; ++i) {
+        SItemRecord r;
+        s >> r.nId >> r.nInnerId >> r.nType >> r.nSubType >> r.qData;
+        if (!IsOk(s)) {
+            sError = Tr("Item %1 of %2 is incomplete.").arg(i + 1).arg(nCount);
+            return false;
+        }
+        sRead.qItems.append(r);
+    }
+    if (!s.atEnd()) {
+        sError = Tr("Unexpected data follows the last item.");
+        return false;
+    }
+    sBlock = sRead;
+    return true;
+}
+
+QByteArray WriteCameraBlock(const SCameraBlock& sCamera)
+{
+    QByteArray qBytes;
+    QDataStream s(&qBytes, QIODevice::WriteOnly);
+    Prepare(s);
+    s << sCamera.qView << sCamera.qProjection << sCamera.qViewport << sCamera.qCenter << sCamera.qSize;
+    return qBytes;
+}
+
+bool ReadCameraBlock(const QByteArray& qBytes, SCameraBlock& sCamera)
+{
+    QDataStream s(qBytes);
+    Prepare(s);
+    SCameraBlock sRead;
+    s >> sRead.qView >> sRead.qProjection >> sRead.qViewport >> sRead.qCenter >> sRead.qSize;
+    if (!IsOk(s) || !s.atEnd())
+        return false;
+    sCamera = sRead;
+    return true;
+}
+
+SCameraBlock DefaultCamera()
+{
+    return SCameraBlock();
+}
+
+QByteArray WriteViewerState(const QByteArray& qCameraBlock, const DVector3D& dRotationPoint)
+{
+    QByteArray qBytes;
+    QDataStream s(&qBytes, QIODevice::WriteOnly);
+    Prepare(s);
+    s << qCameraBlock << dRotationPoint;
+    return qBytes;
+}
+
+bool ReadViewerState(const QByteArray& qBytes, QByteArray& qCameraBlock, DVector3D& dRotationPoint)
+{
+    QDataStream s(qBytes);
+    Prepare(s);
+    QByteArray qCamera;
+    DVector3D dPoint;
+    s >> qCamera >> dPoint;
+    if (!IsOk(s))
+        return false;
+    qCameraBlock = qCamera;
+    dRotationPoint = dPoint;
+    return true;
+}
+
+} // namespace SimulationFormat

@@ -1,0 +1,223 @@
+// Snapshot undo and redo: one step per outermost action, the 100-step limit,
+// redo cleared by new changes, view states, and snapshots that fail to
+// restore leaving everything as it was.
+#include "simulation/simulationmanager.h"
+#include "support/viewsimulation.h"
+
+#include <QtTest>
+
+namespace {
+
+const qint64 s_nView = 3;
+
+// One changing action: sets "Value" to n.
+void Set(ISimulation* pSimulation, qint64 n)
+{
+    pSimulation->startAction();
+    pSimulation->SetInt("Value", n, -1);
+    pSimulation->endAction(false);
+}
+
+qint64 Value(const ISimulation* pSimulation)
+{
+    return pSimulation->GetInt("Value", -1);
+}
+
+} // namespace
+
+class TestUndo : public QObject
+{
+    Q_OBJECT
+private:
+    CViewSimulation* m_pSimulation = nullptr;
+    CSimulationManager* Manager() const { return CSimulationManager::Instance(); }
+
+private slots:
+    void init()
+    {
+        m_pSimulation = new CViewSimulation;
+        Manager()->AddSimulation(m_pSimulation, s_nView);
+    }
+    void cleanup()
+    {
+        Manager()->RemoveViewer(s_nView);
+        Manager()->RemoveViewer(8);
+        Manager()->RemoveViewer(9);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void nestedActionsPushOneStep()
+    {
+        m_pSimulation->SetInt("Value", 1, -1);
+        m_pSimulation->startAction();
+        m_pSimulation->startAction();
+        m_pSimulation->SetInt("Value", 2, -1);
+        m_pSimulation->CreateItem(5, 0, false, -1, -1, 0);
+        m_pSimulation->endAction(false);
+        QCOMPARE(m_pSimulation->GetUndoCount(), 0);
+        QVERIFY(m_pSimulation->IsActionOpen());
+        m_pSimulation->SetInt("Value", 3, -1);
+        m_pSimulation->endAction(false);
+        QCOMPARE(m_pSimulation->GetUndoCount(), 1);
+
+        QVERIFY(m_pSimulation->Undo());
+        QCOMPARE(Value(m_pSimulation), qint64(1));
+        QCOMPARE(m_pSimulation->GetItemCount(), 0);
+        QVERIFY(m_pSimulation->Redo());
+        QCOMPARE(Value(m_pSimulation), qint64(3));
+        QCOMPARE(m_pSimulation->GetItemCount(), 1);
+    }
+
+    void actionsThatChangeNothingOrAreDiscardedPushNothing()
+    {
+        Set(m_pSimulation, 1);
+        Set(m_pSimulation, 2);
+        QVERIFY(m_pSimulation->Undo());
+        QCOMPARE(m_pSimulation->GetRedoCount(), 1);
+
+        Set(m_pSimulation, 1); // already 1
+        QCOMPARE(m_pSimulation->GetUndoCount(), 1);
+        QCOMPARE(m_pSimulation->GetRedoCount(), 1);
+
+        m_pSimulation->startAction();
+        m_pSimulation->SetInt("Value", 9, -1);
+        m_pSimulation->endAction(true);
+        QCOMPARE(Value(m_pSimulation), qint64(9));
+        QCOMPARE(m_pSimulation->GetUndoCount(), 1);
+        QCOMPARE(m_pSimulation->GetRedoCount(), 1);
+
+        // A real change clears redo.
+        Set(m_pSimulation, 4);
+        QCOMPARE(m_pSimulation->GetRedoCount(), 0);
+        QVERIFY(!m_pSimulation->Redo());
+    }
+
+    void atMostOneHundredSteps()
+    {
+        for (qint64 n = 1; n <= 101; ++n)
+            Set(m_pSimulation, n);
+        QCOMPARE(m_pSimulation->GetUndoCount(), ISimulation::MaxUndoCount);
+        while (m_pSimulation->Undo()) {
+        }
+        // The state before the first change (-1) was dropped.
+        QCOMPARE(Value(m_pSimulation), qint64(1));
+        QCOMPARE(m_pSimulation->GetRedoCount(), 100);
+    }
+
+    void undoSkipsStepsEqualToTheRestoredState()
+    {
+        Set(m_pSimulation, 1);
+        Set(m_pSimulation, 2);
+        // Back to 1 without an undo step, then a change: the stack holds the
+        // state 1 twice in a row (-1, 1, 1).
+        m_pSimulation->startAction();
+        m_pSimulation->SetInt("Value", 1, -1);
+        m_pSimulation->endAction(true);
+        Set(m_pSimulation, 3);
+        QCOMPARE(m_pSimulation->GetUndoCount(), 3);
+
+        QVERIFY(m_pSimulation->Undo());
+        QCOMPARE(Value(m_pSimulation), qint64(1));
+        QCOMPARE(m_pSimulation->GetUndoCount(), 1);
+        QVERIFY(m_pSimulation->Undo());
+        QCOMPARE(Value(m_pSimulation), qint64(-1));
+
+        // Redo brings back what was undone, in order.
+        QVERIFY(m_pSimulation->Redo());
+        QCOMPARE(Value(m_pSimulation), qint64(1));
+        QVERIFY(m_pSimulation->Redo());
+        QCOMPARE(Value(m_pSimulation), qint64(3));
+        QVERIFY(!m_pSimulation->Redo());
+    }
+
+    void viewStatesWithAndWithoutData()
+    {
+        // A type whose snapshots hold only what its views show.
+        m_pSimulation->m_bUndoData = false;
+        Manager()->AddSimulationToViewer(m_pSimulation->GetId(), 8, -1);
+        m_pSimulation->m_qViews[s_nView] = "a";
+        m_pSimulation->m_qViews[8] = "b";
+        m_pSimulation->startAction();
+        m_pSimulation->m_qViews[s_nView] = "a2";
+        m_pSimulation->m_qViews[8] = "b2";
+        m_pSimulation->SetInt("Value", 5, -1);
+        m_pSimulation->endAction(false);
+
+        // View 8 closed after the snapshot: skipped. View 9 opened after it:
+        // keeps its state.
+        Manager()->RemoveSimulationFromViewer(m_pSimulation->GetId(), 8);
+        Manager()->AddSimulationToViewer(m_pSimulation->GetId(), 9, -1);
+        m_pSimulation->m_qViews[9] = "c";
+        QVERIFY(m_pSimulation->Undo());
+        QCOMPARE(m_pSimulation->m_qViews.value(s_nView), QByteArray("a"));
+        QCOMPARE(m_pSimulation->m_qViews.value(8), QByteArray("b2"));
+        QCOMPARE(m_pSimulation->m_qViews.value(9), QByteArray("c"));
+        // Without undo data the settings stay as they are.
+        QCOMPARE(Value(m_pSimulation), qint64(5));
+    }
+
+    void failedRestoreLeavesEverythingAsItWas()
+    {
+        m_pSimulation->m_qViews[s_nView] = "a";
+        m_pSimulation->startAction();
+        m_pSimulation->m_qViews[s_nView] = "b";
+        m_pSimulation->SetInt("Value", 1, -1);
+        m_pSimulation->endAction(false);
+        Set(m_pSimulation, 2);
+        QVERIFY(m_pSimulation->Undo());
+        QCOMPARE(m_pSimulation->GetUndoCount(), 1);
+        QCOMPARE(m_pSimulation->GetRedoCount(), 1);
+
+        m_pSimulation->m_bRefuseViews = true;
+        QVERIFY(!m_pSimulation->Undo());
+        QCOMPARE(m_pSimulation->GetUndoCount(), 1);
+        QCOMPARE(m_pSimulation->GetRedoCount(), 1);
+        QCOMPARE(Value(m_pSimulation), qint64(1));
+        QCOMPARE(m_pSimulation->m_qViews.value(s_nView), QByteArray("b"));
+
+        // A snapshot whose data does not read back is refused as well.
+        const QByteArray qCurrent = m_pSimulation->SaveState();
+        QVERIFY(!m_pSimulation->RestoreState(qCurrent.left(qCurrent.size() / 2)));
+        QCOMPARE(Value(m_pSimulation), qint64(1));
+
+        m_pSimulation->m_bRefuseViews = false;
+        QVERIFY(m_pSimulation->Undo());
+        QCOMPARE(Value(m_pSimulation), qint64(-1));
+        QCOMPARE(m_pSimulation->m_qViews.value(s_nView), QByteArray("a"));
+    }
+
+    void restoreKeepsUnchangedItemObjects()
+    {
+        const qint64 nFirst = m_pSimulation->CreateItem(1, 0, false, -1, -1, 0);
+        CItem* pFirst = m_pSimulation->FindItem(nFirst, -1);
+        m_pSimulation->startAction();
+        m_pSimulation->CreateItem(2, 0, false, -1, -1, 0);
+        pFirst->SetText(0, "renamed");
+        m_pSimulation->endAction(false);
+        QVERIFY(m_pSimulation->Undo());
+        QCOMPARE(m_pSimulation->GetItemCount(), 1);
+        QCOMPARE(m_pSimulation->FindItem(nFirst, -1), pFirst);
+        QCOMPARE(pFirst->GetText(0), QString());
+
+        // An item replaced by one of another type under the same id is
+        // replaced back, never kept twice.
+        m_pSimulation->startAction();
+        m_pSimulation->RemoveItem(nFirst, -1);
+        m_pSimulation->CreateItem(6, 0, false, -1, nFirst, 0);
+        m_pSimulation->endAction(false);
+        QVERIFY(m_pSimulation->Undo());
+        QCOMPARE(m_pSimulation->GetItemCount(), 1);
+        QCOMPARE(m_pSimulation->FindItem(nFirst, -1)->GetType(), qint64(1));
+
+        // An item brought back shows in the view again.
+        m_pSimulation->FindItem(nFirst, -1)->CreateMainSelectable(-1);
+        m_pSimulation->startAction();
+        m_pSimulation->RemoveItem(nFirst, -1);
+        m_pSimulation->endAction(false);
+        QVERIFY(m_pSimulation->Undo());
+        QVERIFY(m_pSimulation->FindItem(nFirst, -1)->GetMainSelectable(s_nView));
+    }
+};
+
+QTEST_MAIN(TestUndo)
+#include "tst_undo.moc"
