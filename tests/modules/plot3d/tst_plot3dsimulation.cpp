@@ -274,6 +274,21 @@ private slots:
         CSimulationManager::Instance()->DiscardSimulation(pSimulation->GetId());
     }
 
+    void shippedSampleReads()
+    {
+        QTemporaryDir qDir;
+        QVERIFY(Run(qDir.path(), "python3", {QString(ORVIK_SOURCE_DIR) + "/examples/make-sample.py", qDir.path()},
+                    nullptr));
+        CDataPack qGrid = ReadPlot3DFileSetInfo(qDir.filePath("sample.xyz"));
+        qGrid.SetIntVector("FileIndexList", {0, 1}, {});
+        CPlot3DSimulation qSimulation;
+        QVERIFY2(qSimulation.ReadData(qGrid, ReadPlot3DFileSetInfo(qDir.filePath("sample.q")), {}, true, false),
+                 qPrintable(qSimulation.GetReadError()));
+        QCOMPARE(qSimulation.GetBlockItems().size(), 2);
+        QCOMPARE(qSimulation.GetBlockItems()[1]->GetDescription(), QString("(3 x 4 x 3)"));
+        QCOMPARE(qSimulation.GetAngleOfAttack(), 2.0);
+    }
+
     void dialogChecksOfFileSets()
     {
         QVector<CDataPack> qGrids{GridPack({0, 1})};
