@@ -6,6 +6,7 @@
 #include "grid/gridfiletype.h"
 #include "grid/gridmanager.h"
 #include "grid/plot3dfileset.h"
+#include "modules/plot3d/plot3ddialog.h"
 #include "modules/plot3d/plot3dfilecheck.h"
 #include "simulation/block.h"
 #include "simulation/simulationmanager.h"
@@ -481,11 +482,7 @@ bool CPlot3DSimulation::ReadDataWithDialog()
     sRequest.m_sDisplayFile = GetDisplayFileName();
     sRequest.m_sFieldViewRestartFile = m_sFieldViewRestartFile;
 
-    if (!Chooser()) {
-        CDebugLog::Instance().Print("No PLOT3D data dialog is installed", 1, false, false);
-        return false;
-    }
-    const SPlot3DDataChoice sChoice = Chooser()(sRequest);
+    const SPlot3DDataChoice sChoice = Chooser() ? Chooser()(sRequest) : CPlot3DDialog::Choose(sRequest);
     if (!sChoice.m_bAccepted || sChoice.m_qGridFilePacks.isEmpty())
         return false;
     const CDataPack& qFirst = sChoice.m_qGridFilePacks.first();

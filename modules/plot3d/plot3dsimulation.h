@@ -42,7 +42,7 @@ class CPlot3DSimulation : public ISimulation
 public:
     static constexpr qint64 ModuleId = 1;
 
-    // The chooser asked by ReadDataWithDialog; the data dialog by default.
+    // The chooser asked by ReadDataWithDialog; the data dialog (CPlot3DDialog) by default.
     // Tests install a scripted one. An empty function restores the dialog.
     using DataChooser = std::function<SPlot3DDataChoice(const SPlot3DDataRequest&)>;
     static void SetDataChooser(const DataChooser& fChooser);
