@@ -1,0 +1,1571 @@
+#include "render/drawable/surface.h"
+
+#include "core/debuglog.h"
+#include "core/preferences.h"
+#include "grid/grid.h"
+#include "render/drawable/drawableservices.h"
+#include "render/drawable/drawinghelpers.h"
+#include "render/drawable/surfaceservices.h"
+#include "postprocessing/surfaceshaderprogram.h"
+#include "render/viewer/rawmodel.h"
+
+#include <QOpenGLFunctions_2_1>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// Grids handed out by the grid manager for one build, given back at its end.
+struct SGridHold
+{
+    QList<IGrid*> m_qGrids;
+    ~SGridHold() { SurfaceServices().ReleaseGrids(m_qGrids); }
+};
+
+// Whether n lattice points of that many list bytes each fit the lists.
+bool ListsFit(qint64 n, qint64 nBytesPerPoint)
+{
+    return n >= 0 && n <= (qint64(INT_MAX) - 4096) / nBytesPerPoint;
+}
+
+const IVector3D FullBoxLow(1, 1, 1);
+const IVector3D FullBoxHigh(32000, 32000, 32000);
+
+DVector3D CellNormal(const DVector3D& p00, const DVector3D& p10, const DVector3D& p01, const DVector3D& p11)
+{
+    double n1[3];
+    double n2[3];
+    const double l1 = TriangleNormal(&p00.x, &p10.x, &p01.x, n1);
+    const double l2 = TriangleNormal(&p11.x, &p01.x, &p10.x, n2);
+    if (!(l1 > 0.0) && !(l1 < 0.0))
+        std::copy(n2, n2 + 3, n1);
+    else if (!(l2 > 0.0) && !(l2 < 0.0))
+        std::copy(n1, n1 + 3, n2);
+    DVector3D s(n1[0] + n2[0], n1[1] + n2[1], n1[2] + n2[2]);
+    const double l = std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
+    if (l > 0.0)
+        s = s * (1.0 / l);
+    return s;
+}
+
+// A vector that cannot be drawn (no value, infinite, NaN or the no-value
+// marker) becomes the zero vector: an arrow of no length.
+DVector3D DrawableVector(const DVector3D& v)
+{
+    const double c[3] = {v.x, v.y, v.z};
+    for (double d : c)
+        if (!(std::fabs(d) < 1e30))
+            return DVector3D();
+    return v;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- CSurface
+
+CSurface::CSurface(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
+    : CDrawable(2, nSimulationId, nViewId, nItemId),
+      m_pSurfaceModel(new CSurfaceRawModel),
+      m_pContourModel(new CSurfaceRawModel),
+      m_pVectorModel(new CSurfaceRawModel)
+{
+}
+
+CSurface::~CSurface() = default;
+
+void CSurface::DeleteDisplayLists()
+{
+    CDrawable::DeleteDisplayLists();
+}
+
+qint64 CSurface::RowCount() const
+{
+    const qint64 n = GetRowPointCount() - (m_bCellGridInUse ? 1 : 0);
+    return std::max<qint64>(n, 0);
+}
+
+qint64 CSurface::ColumnCount() const
+{
+    const qint64 n = GetColumnPointCount() - (m_bCellGridInUse ? 1 : 0);
+    return std::max<qint64>(n, 0);
+}
+
+double CSurface::ColormapUpperBound() const
+{
+    if (m_colormap.m_bBindToLocal && m_colormap.m_dLocalMin != DBL_MAX)
+        return m_colormap.m_dLocalMax;
+    return m_colormap.m_dMax;
+}
+
+std::unique_ptr<ISurfaceField> CSurface::LatticeField(qint64 nVariableId) const
+{
+    const qint64 n1 = GetRowPointCount();
+    const qint64 n2 = GetColumnPointCount();
+    return SurfaceServices().GetField(nVariableId, m_nSimulationId, m_nItemId, SurfaceIJK(1, 1), SurfaceIJK(n1, n2),
+                                      m_dTimeCode);
+}
+
+std::unique_ptr<ISurfaceField> CSurface::ColourField() const
+{
+    return SurfaceServices().GetField(m_nScalarVariableId, m_nSimulationId, m_nItemId, FullBoxLow, FullBoxHigh,
+                                      m_dTimeCode);
+}
+
+std::unique_ptr<ISurfaceField> CSurface::HoleField(int nKind) const
+{
+    const qint64 nId = SurfaceServices().BlankingVariable(m_nSimulationId, nKind);
+    if (nId == -1)
+        return nullptr;
+    return LatticeField(nId);
+}
+
+bool CSurface::IsDisplayListMode() const
+{
+    return CPreferences::Instance().GetBool("Basic.UseDisplayLists", true);
+}
+
+bool CSurface::IsSurfaceMode() const
+{
+    return m_bDrawWireframe || m_bDrawShaded || m_bDrawOutlines || m_bDrawNodes;
+}
+
+IGrid* CSurface::getDisplayGrid(QList<IGrid*>& qGrids)
+{
+    const SSurfaceServices& s = SurfaceServices();
+    s.ReleaseGrids(qGrids);
+    qGrids.clear();
+    if (!m_bDisplayOnNodes) {
+        qGrids = s.GetGrids(m_nSimulationId, m_nItemId, 1, m_dTimeCode);
+        if (m_nItemId != -1 && !qGrids.isEmpty()) {
+            m_bCellGridInUse = true;
+            CDebugLog::Instance().Print(QString("getDisplayGrid: found cell grid (subId=1) for item %1").arg(m_nItemId), 0);
+            return qGrids.last();
+        }
+        s.ReleaseGrids(qGrids);
+        qGrids.clear();
+    }
+    qGrids = s.GetGrids(m_nSimulationId, m_nItemId, 0, m_dTimeCode);
+    m_bCellGridInUse = false;
+    if (m_nItemId == -1)
+        return nullptr;
+    if (!qGrids.isEmpty())
+        return qGrids.last();
+    CDebugLog::Instance().Print(QString("getDisplayGrid: subId=0 NULL for simId=%1 item=%2 timeCode=%3")
+                                    .arg(m_nSimulationId)
+                                    .arg(m_nItemId)
+                                    .arg(m_dTimeCode, 0, 'g'),
+                                0);
+    return nullptr;
+}
+
+// ------------------------------------------------------------ geometry
+
+bool CSurface::NeedsUpdate()
+{
+    const double t = SurfaceServices().Time(m_nViewId, m_nSimulationId);
+    if (!(t == m_dTimeCode))
+        return true;
+    const bool bSurface = IsSurfaceMode();
+    const bool bVectors = IsVectorShown();
+    const bool bContours = IsContourShown();
+    if (m_nBuiltPath != -1 && m_nBuiltPath != int(IsDisplayListMode()))
+        return true;
+    if (!IsDisplayListMode()) {
+        if ((bSurface && m_pSurfaceModel->IsNull()) || (bVectors && m_pVectorModel->IsNull())
+            || (bContours && m_pContourModel->IsNull()))
+            return true;
+    }
+    if (bSurface)
+        return !(m_bGeometryBuilt && m_bValuesBuilt && m_bThresholdBuilt);
+    if (bVectors)
+        return !(m_bGeometryBuilt && m_bValuesBuilt && m_bThresholdBuilt && m_bVectorsBuilt);
+    if (bContours)
+        return !(m_bColormapBuilt && m_bValuesBuilt && m_bGeometryBuilt);
+    return false;
+}
+
+void CSurface::UpdateGeometry()
+{
+    const double t = SurfaceServices().Time(m_nViewId, m_nSimulationId);
+    const bool bSurface = IsSurfaceMode();
+    const bool bVectors = IsVectorShown();
+    const bool bContours = IsContourShown();
+    bool bModelMissing = false;
+    if (!IsDisplayListMode())
+        bModelMissing = (bSurface && m_pSurfaceModel->IsNull()) || (bVectors && m_pVectorModel->IsNull())
+            || (bContours && m_pContourModel->IsNull());
+    const int nPath = int(IsDisplayListMode());
+    if (!(t == m_dTimeCode) || bModelMissing || (m_nBuiltPath != -1 && m_nBuiltPath != nPath)) {
+        Invalidate();
+        m_dTimeCode = t;
+    }
+    m_nBuiltPath = nPath;
+    if (bSurface) {
+        if (!m_bGeometryBuilt)
+            BuildSurfaceGeometry();
+        if (!m_bValuesBuilt)
+            BuildColorValues(1);
+        if (!m_bThresholdBuilt)
+            BuildThresholdValues(1);
+    }
+    if (bVectors) {
+        const int r = IsDisplayListMode() ? 1 : 5;
+        if (!m_bGeometryBuilt)
+            BuildVectorGeometry();
+        if (!m_bValuesBuilt)
+            BuildColorValues(r);
+        if (!m_bThresholdBuilt)
+            BuildThresholdValues(r);
+        if (!m_bVectorsBuilt)
+            BuildVectorValues(r);
+    }
+    if (bContours) {
+        if (!m_bValuesBuilt) {
+            BuildColorValues(1);
+            BuildContourLines();
+        } else if (!m_bGeometryBuilt || !m_bColormapBuilt) {
+            BuildContourLines();
+        }
+        if (!m_bThresholdBuilt)
+            BuildThresholdValues(1);
+    }
+}
+
+void CSurface::StartBuild(bool bClearBounds)
+{
+    m_modelMatrix = GetGridTransform().m_qMatrixF;
+    if (bClearBounds) {
+        m_boundsMin = DVector3D(DBL_MAX, DBL_MAX, DBL_MAX);
+        m_boundsMax = DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+    }
+}
+
+void CSurface::FinishBounds()
+{
+    GetTransformedBounds(GetGridTransform(), m_boundsMin, m_boundsMax);
+    m_pickTree.Clear();
+    const double dMin[3] = {m_boundsMin.x, m_boundsMin.y, m_boundsMin.z};
+    const double dMax[3] = {m_boundsMax.x, m_boundsMax.y, m_boundsMax.z};
+    m_pickTree.SetBounds(dMin, dMax);
+}
+
+void CSurface::ComputeCellNormals(qint64 nr, qint64 nc, int nStride)
+{
+    const qint64 n = nr * nc;
+    if (nr < 2 || nc < 2) {
+        for (qint64 v = 0; v < n * nStride; ++v)
+            m_qNormals[int(v)] = DVector3D(0, 0, 1);
+        return;
+    }
+    auto P = [&](qint64 a, qint64 b) -> const DVector3D& {
+        return m_qPositions[int(((a - 1) * nc + (b - 1)) * nStride)];
+    };
+    for (qint64 a = 1; a <= nr; ++a) {
+        const qint64 a0 = std::min(a, nr - 1);
+        for (qint64 b = 1; b <= nc; ++b) {
+            const qint64 b0 = std::min(b, nc - 1);
+            const DVector3D dNormal = CellNormal(P(a0, b0), P(a0 + 1, b0), P(a0, b0 + 1), P(a0 + 1, b0 + 1));
+            const qint64 v = ((a - 1) * nc + (b - 1)) * nStride;
+            for (int r = 0; r < nStride; ++r)
+                m_qNormals[int(v + r)] = dNormal;
+        }
+    }
+}
+
+void CSurface::BuildSurfaceGeometry()
+{
+    StartBuild(true);
+    const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
+    SGridHold qHold;
+    IGrid* pGrid = getDisplayGrid(qHold.m_qGrids);
+    const qint64 nr = RowCount();
+    const qint64 nc = ColumnCount();
+    const qint64 n = nr * nc;
+    if (!pGrid || n == 0 || !ListsFit(n, 24)) {
+        if (n && !ListsFit(n, 24))
+            CDebugLog::Instance().Print(QString("Surface of %1 x %2 points is too large to show").arg(nr).arg(nc), 0);
+        m_qPositions.clear();
+        m_qEdgeIndices.clear();
+        m_qTriangleIndices.clear();
+        m_qOutlineIndices.clear();
+        m_pickTree.Clear();
+        return;
+    }
+    const int nPoints = int(n);
+    m_qPositions.resize(nPoints);
+    m_qNormals.resize(nPoints);
+    m_qLattice.resize(nPoints);
+    m_qOutlineFlags.resize(nPoints);
+    QVector<char> qHidden(nPoints, 0);
+    std::unique_ptr<ISurfaceField> pHole;
+    if (m_bShowHoles)
+        pHole = HoleField(m_bDisplayOnNodes ? 1 : 2);
+
+    for (qint64 a = 1; a <= nr; ++a) {
+        for (qint64 b = 1; b <= nc; ++b) {
+            if (m_bDrawOutlines && a > 1 && a < nr && b > 1 && b < nc)
+                continue;
+            const int v = int((a - 1) * nc + (b - 1));
+            bool bValid = false;
+            GetSurfacePoint(m_qPositions[v], a, b, bValid, pGrid, dTolerance);
+            m_qOutlineFlags[v] = (a == 1 || a == nr || b == 1 || b == nc) ? 1.0f : 0.0f;
+            if (pHole) {
+                const IVector3D ijk = SurfaceIJK(a, b);
+                qHidden[v] = pHole->ScalarAt(ijk.i, ijk.j, ijk.k) != 1.0;
+            }
+            if (!qHidden[v])
+                ExtendBoundsByPoint(m_qPositions[v]);
+            m_qLattice[v] = DVector3D(double(a), double(b), 0.0);
+        }
+    }
+
+    if (m_bDrawShaded && nr >= 2 && nc >= 2)
+        ComputeCellNormals(nr, nc, 1);
+    else
+        std::fill(m_qNormals.begin(), m_qNormals.end(), DVector3D(0, 0, 1));
+
+    // Two triangles per cell.
+    m_qTriangleIndices.resize(int(6 * (nr - 1) * (nc - 1)));
+    quint32* pT = m_qTriangleIndices.data();
+    for (qint64 c = 0; c + 1 < nr; ++c) {
+        for (qint64 d = 0; d + 1 < nc; ++d) {
+            const quint32 p = quint32(c * nc + d);
+            const quint32 q = p + 1;
+            const quint32 s = p + quint32(nc);
+            const quint32 w = s + 1;
+            *pT++ = q;
+            *pT++ = w;
+            *pT++ = p;
+            *pT++ = s;
+            *pT++ = w;
+            *pT++ = p;
+        }
+    }
+
+    // One line strip along every lattice line: a serpentine over the rows,
+    // then one over the columns starting where the rows ended.
+    m_qEdgeIndices.resize(int(2 * n - 1));
+    quint32* pE = m_qEdgeIndices.data();
+    for (qint64 r = 0; r < nr; ++r) {
+        for (qint64 d = 0; d < nc; ++d)
+            *pE++ = quint32(r * nc + ((r % 2 == 0) ? d : nc - 1 - d));
+    }
+    const qint64 nEndColumn = ((nr - 1) % 2 == 0) ? nc - 1 : 0;
+    for (qint64 a = nr - 2; a >= 0; --a)
+        *pE++ = quint32(a * nc + nEndColumn);
+    const qint64 nStep = (nEndColumn == nc - 1) ? -1 : 1;
+    bool bDown = true;
+    for (qint64 c = nEndColumn + nStep; c >= 0 && c < nc; c += nStep, bDown = !bDown) {
+        for (qint64 a = 0; a < nr; ++a)
+            *pE++ = quint32((bDown ? a : nr - 1 - a) * nc + c);
+    }
+
+    // The border as a closed loop.
+    m_qOutlineIndices.clear();
+    m_qOutlineIndices.reserve(int(2 * nr + 2 * nc - 3));
+    for (qint64 b = 0; b < nc; ++b)
+        m_qOutlineIndices.append(quint32(b));
+    if (nr >= 2)
+        for (qint64 a = 1; a < nr; ++a)
+            m_qOutlineIndices.append(quint32(a * nc + nc - 1));
+    if (nr >= 2)
+        for (qint64 b = nc - 2; b >= 0; --b)
+            m_qOutlineIndices.append(quint32((nr - 1) * nc + b));
+    else
+        for (qint64 b = nc - 2; b >= 0; --b)
+            m_qOutlineIndices.append(quint32(b));
+    for (qint64 a = nr - 2; a >= 0; --a)
+        m_qOutlineIndices.append(quint32(a * nc));
+
+    FinishBounds();
+    AddPickPrimitives(qHidden);
+}
+
+void CSurface::AddPickPrimitives(const QVector<char>& qHidden)
+{
+    const STransform t = GetGridTransform();
+    auto Add = [&](quint32 v, int nMode) {
+        const DVector3D& l = m_qLattice[int(v)];
+        AddPickVertex(m_qPositions[int(v)], IVector3D(qint64(l.x), qint64(l.y), 0), nMode, t, qHidden[int(v)] != 0);
+    };
+    ResetPickAccumulator();
+    if (!m_bDrawOutlines) {
+        for (int v = 0; v < m_qPositions.size(); ++v)
+            Add(quint32(v), 0);
+    } else {
+        for (int i = m_qOutlineIndices.size() - 1; i >= 0; --i)
+            Add(m_qOutlineIndices[i], 0);
+    }
+    if (m_bDrawWireframe || m_bDrawOutlines) {
+        ResetPickAccumulator();
+        for (quint32 v : (m_bDrawOutlines ? m_qOutlineIndices : m_qEdgeIndices))
+            Add(v, 3);
+    }
+    if (m_bDrawShaded) {
+        ResetPickAccumulator();
+        for (quint32 v : m_qTriangleIndices)
+            Add(v, 4);
+    }
+}
+
+void CSurface::BuildColorValues(int r)
+{
+    m_dMinValue = DBL_MAX;
+    m_dMaxValue = -DBL_MAX;
+    SGridHold qHold;
+    IGrid* pGrid = getDisplayGrid(qHold.m_qGrids);
+    const qint64 nr = RowCount();
+    const qint64 nc = ColumnCount();
+    const qint64 n = nr * nc;
+    if (!pGrid || n == 0 || !ListsFit(n * r, 24))
+        return;
+    const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
+    m_qValues.resize(int(n * r));
+    std::unique_ptr<ISurfaceField> pColour = ColourField();
+    std::unique_ptr<ISurfaceField> pHole;
+    if (m_bShowHoles)
+        pHole = HoleField(m_bDisplayOnNodes ? 1 : 2);
+    float* pValues = m_qValues.data();
+    for (qint64 a = 1; a <= nr; ++a) {
+        for (qint64 b = 1; b <= nc; ++b) {
+            if (m_bDrawOutlines && a > 1 && a < nr && b > 1 && b < nc)
+                continue;
+            const qint64 v = (a - 1) * nc + (b - 1);
+            const double x = GetSurfaceValue(a, b, pColour.get());
+            for (int i = 0; i < r; ++i)
+                pValues[v * r + i] = float(x);
+            if (pHole) {
+                const IVector3D ijk = SurfaceIJK(a, b);
+                if (pHole->ScalarAt(ijk.i, ijk.j, ijk.k) != 1.0)
+                    continue;
+            }
+            if (x < m_dMinValue) {
+                m_dMinValue = x;
+                bool bValid = false;
+                GetSurfacePoint(m_dMinPoint, a, b, bValid, pGrid, dTolerance);
+            }
+            if (x > m_dMaxValue) {
+                m_dMaxValue = x;
+                bool bValid = false;
+                GetSurfacePoint(m_dMaxPoint, a, b, bValid, pGrid, dTolerance);
+            }
+        }
+    }
+    UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
+}
+
+void CSurface::BuildThresholdValues(int r)
+{
+    const qint64 nr = RowCount();
+    const qint64 nc = ColumnCount();
+    const qint64 n = nr * nc;
+    if (!ListsFit(n * r, 24)) {
+        m_qThreshold.clear();
+        return;
+    }
+    m_qThreshold.resize(int(n * r));
+    // The drawable's threshold record has one entry: channel 0. Channel 2
+    // carries the blanking values.
+    std::unique_ptr<ISurfaceField> pChannel[3];
+    if (m_bThresholdEnable && m_nThresholdVariableId != -1)
+        pChannel[0] = LatticeField(m_nThresholdVariableId);
+    if (m_bShowHoles)
+        pChannel[2] = HoleField(m_bDisplayOnNodes ? 1 : 2);
+    for (int c = 0; c < 3; ++c)
+        m_bThresholdChannel[c] = pChannel[c] != nullptr;
+    DVector3D* pOut = m_qThreshold.data();
+    for (qint64 a = 1; a <= nr; ++a) {
+        for (qint64 b = 1; b <= nc; ++b) {
+            if (m_bDrawOutlines && a > 1 && a < nr && b > 1 && b < nc)
+                continue;
+            const qint64 v = (a - 1) * nc + (b - 1);
+            const DVector3D t(GetSurfaceValue(a, b, pChannel[0].get()), GetSurfaceValue(a, b, pChannel[1].get()),
+                              GetSurfaceValue(a, b, pChannel[2].get()));
+            for (int i = 0; i < r; ++i)
+                pOut[v * r + i] = t;
+        }
+    }
+}
+
+void CSurface::BuildVectorValues(int r)
+{
+    const qint64 nr = RowCount();
+    const qint64 nc = ColumnCount();
+    const qint64 n = nr * nc;
+    if (!ListsFit(n * r, 24)) {
+        m_qVectors.clear();
+        return;
+    }
+    m_qVectors.resize(int(n * r));
+    std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(m_nVectorVariableId, m_nSimulationId,
+                                                                       m_nItemId, FullBoxLow, FullBoxHigh,
+                                                                       m_dTimeCode);
+    if (!pField) {
+        // No vectors: arrows of no length rather than whatever the list held.
+        std::fill(m_qVectors.begin(), m_qVectors.end(), DVector3D());
+        return;
+    }
+    DVector3D* pOut = m_qVectors.data();
+    for (qint64 a = 1; a <= nr; ++a) {
+        for (qint64 b = 1; b <= nc; ++b) {
+            if (m_bDrawOutlines && a > 1 && a < nr && b > 1 && b < nc)
+                continue;
+            const qint64 v = (a - 1) * nc + (b - 1);
+            const DVector3D d = DrawableVector(GetSurfaceVector(a, b, pField.get()));
+            for (int i = 0; i < r; ++i)
+                pOut[v * r + i] = d;
+        }
+    }
+}
+
+void CSurface::BuildVectorGeometry()
+{
+    StartBuild(true);
+    const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
+    SGridHold qHold;
+    IGrid* pGrid = getDisplayGrid(qHold.m_qGrids);
+    const qint64 nr = RowCount();
+    const qint64 nc = ColumnCount();
+    const qint64 n = nr * nc;
+    const bool bLists = IsDisplayListMode();
+    const int r = bLists ? 1 : 5;
+    if (!pGrid || n == 0 || !ListsFit(n, std::max<qint64>(24 * r, 14 * 4))) {
+        m_qPositions.clear();
+        m_qEdgeIndices.clear();
+        m_qTriangleIndices.clear();
+        m_qOutlineIndices.clear();
+        m_pickTree.Clear();
+        return;
+    }
+    std::unique_ptr<ISurfaceField> pHole;
+    if (m_bShowHoles)
+        pHole = HoleField(m_bDisplayOnNodes ? 1 : 2);
+    const int nVertices = int(n * r);
+    m_qPositions.resize(nVertices);
+    m_qNormals.resize(nVertices);
+    m_qLattice.resize(nVertices);
+    m_qOutlineFlags.fill(0.0f, nVertices);
+    QVector<char> qHidden(int(n), 0);
+    const bool bNodes = m_bDisplayOnNodes || m_bCellGridInUse;
+    for (qint64 a = 1; a <= nr; ++a) {
+        for (qint64 b = 1; b <= nc; ++b) {
+            const qint64 p = (a - 1) * nc + (b - 1);
+            const IVector3D ijk = SurfaceIJK(a, b);
+            DVector3D dPoint;
+            if (bNodes) {
+                if (pGrid->ContainsIJK(ijk.i, ijk.j, ijk.k))
+                    pGrid->GetPointAt(ijk, dPoint);
+            } else {
+                dPoint = pGrid->CellCenter(ijk.i, ijk.j, ijk.k, dTolerance);
+            }
+            if (pHole)
+                qHidden[int(p)] = pHole->ScalarAt(ijk.i, ijk.j, ijk.k) != 1.0;
+            if (!qHidden[int(p)])
+                ExtendBoundsByPoint(dPoint);
+            for (int role = 0; role < r; ++role) {
+                m_qPositions[int(p * r + role)] = dPoint;
+                m_qLattice[int(p * r + role)] = DVector3D(double(a - 1), double(b - 1), double(role));
+            }
+        }
+    }
+    static const quint32 s_nArrow[14] = {0, 1, 1, 2, 1, 3, 1, 4, 2, 3, 3, 4, 4, 2};
+    m_qEdgeIndices.resize(int(14 * n));
+    quint32* pE = m_qEdgeIndices.data();
+    for (qint64 p = 0; p < n; ++p)
+        for (quint32 o : s_nArrow)
+            *pE++ = quint32(5 * p) + o;
+    m_qTriangleIndices.clear();
+    m_qOutlineIndices.clear();
+    ComputeCellNormals(nr, nc, r);
+
+    FinishBounds();
+    const STransform t = GetGridTransform();
+    for (qint64 a = 1; a <= nr; ++a) {
+        for (qint64 b = 1; b <= nc; ++b) {
+            const qint64 p = (a - 1) * nc + (b - 1);
+            AddPickVertex(m_qPositions[int(p * r)], IVector3D(a, b, 0), 0, t, qHidden[int(p)] != 0);
+        }
+    }
+}
+
+void CSurface::BuildContourLines()
+{
+    StartBuild(true);
+    m_qPositions.clear();
+    m_qValues.clear();
+    m_qContourPayloads.clear();
+    m_qEdgeIndices.clear();
+    m_qTriangleIndices.clear();
+    m_qOutlineIndices.clear();
+    const qint64 n1 = GetRowPointCount();
+    const qint64 n2 = GetColumnPointCount();
+    if (n1 <= 1 || n2 <= 1) {
+        m_qOutlineFlags.clear();
+        m_qNormals.clear();
+        FinishBounds();
+        return;
+    }
+    SGridHold qHold;
+    IGrid* pGrid = getDisplayGrid(qHold.m_qGrids);
+    const SSurfaceServices& s = SurfaceServices();
+    std::unique_ptr<ISurfaceField> pColour = s.GetField(GetColorVariableId(), m_nSimulationId, m_nItemId, FullBoxLow,
+                                                        FullBoxHigh, m_dTimeCode);
+    int nKind = s.VariableIndex(GetColorVariableId());
+    if (nKind == -1)
+        nKind = 1;
+    std::unique_ptr<ISurfaceField> pHole = HoleField(nKind);
+
+    // Levels from the colormap range, both ends included.
+    const qint64 nCount = std::min<qint64>(m_nContourCount, MaxContourCount);
+    const double lo = m_colormap.m_dMin;
+    const double hi = m_colormap.m_dMax;
+    m_colormap.m_bBindToLocal = false;
+    QVector<double> qLevels;
+    if (nCount >= 1)
+        for (qint64 k = 1; k <= nCount + 1; ++k)
+            qLevels.append(lo + (double(k - 1) / double(nCount)) * (hi - lo));
+    const double dLowest = qLevels.isEmpty() ? -DBL_MAX : qLevels.first();
+    // The last level bounds the cells worth cutting: a cell above the one
+    // before it can still hold the line of the last level.
+    const double dHighest = qLevels.isEmpty() ? DBL_MAX : qLevels.last();
+
+    auto Emit = [&](const DVector3D& p, const DVector3D& q, double L, qint64 k) {
+        m_qPositions.append(p);
+        m_qPositions.append(q);
+        m_qValues.append(float(L));
+        m_qValues.append(float(L));
+        m_qContourPayloads.append(IVector3D(k, 0, 0));
+        ExtendBoundsByPoint(p);
+        ExtendBoundsByPoint(q);
+    };
+
+    if (pGrid && !qLevels.isEmpty()) {
+        for (qint64 a = 1; a < n1; ++a) {
+            for (qint64 b = 1; b < n2; ++b) {
+                const qint64 ca[4] = {a, a + 1, a + 1, a};
+                const qint64 cb[4] = {b, b, b + 1, b + 1};
+                DVector3D P[4];
+                double f[4];
+                bool bUse = true;
+                for (int c = 0; c < 4 && bUse; ++c) {
+                    bool bValid = false;
+                    GetSurfacePoint(P[c], ca[c], cb[c], bValid, pGrid, 0.0);
+                    if (!bValid) {
+                        bUse = false;
+                        break;
+                    }
+                    if (pHole) {
+                        const IVector3D ijk = SurfaceIJK(ca[c], cb[c]);
+                        if (pHole->ScalarAt(ijk.i, ijk.j, ijk.k) != 1.0)
+                            bUse = false;
+                    }
+                    f[c] = GetSurfaceValue(ca[c], cb[c], pColour.get());
+                }
+                if (!bUse)
+                    continue;
+                const double m = std::min(std::min(f[0], f[1]), std::min(f[2], f[3]));
+                const double M = std::max(std::max(f[0], f[1]), std::max(f[2], f[3]));
+                if (!(M >= dLowest && m <= dHighest))
+                    continue;
+                auto X = [&](int p, int q, double L) {
+                    p &= 3;
+                    q &= 3;
+                    const double t = (L - f[p]) / (f[q] - f[p]);
+                    return P[q] * t + P[p] * (1.0 - t);
+                };
+                for (int k = 0; k < qLevels.size(); ++k) {
+                    const double L = qLevels[k];
+                    if (!(m <= L && L <= M))
+                        continue;
+                    int sgn[4];
+                    for (int c = 0; c < 4; ++c)
+                        sgn[c] = (L - f[c] >= 0.0) ? 1 : -1;
+                    for (int rot = 0; rot < 4; ++rot) {
+                        const int A = sgn[rot], B = sgn[(rot + 1) & 3], C = sgn[(rot + 2) & 3], D = sgn[(rot + 3) & 3];
+                        if (A == B && A != C && C == D) {
+                            Emit(X(rot + 2, rot + 1, L), X(rot, rot + 3, L), L, k + 1);
+                            break;
+                        }
+                        if (A != B && B == C && C == D) {
+                            Emit(X(rot, rot + 1, L), X(rot, rot + 3, L), L, k + 1);
+                            break;
+                        }
+                        if (A != B && B != C && C != D) {
+                            const DVector3D q0 = X(rot, rot + 1, L);
+                            const DVector3D q1 = X(rot + 2, rot + 1, L);
+                            const DVector3D q2 = X(rot + 2, rot + 3, L);
+                            const DVector3D q3 = X(rot, rot + 3, L);
+                            Emit(q0, q1, L, k + 1);
+                            Emit(q1, q2, L, k + 1);
+                            Emit(q2, q3, L, k + 1);
+                            Emit(q3, q0, L, k + 1);
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    const int nVertices = m_qPositions.size();
+    m_qOutlineFlags.fill(0.0f, nVertices);
+    m_qNormals.fill(DVector3D(0, 0, 1), nVertices);
+
+    FinishBounds();
+    const STransform t = GetGridTransform();
+    ResetPickAccumulator();
+    for (int i = 0; i < nVertices; ++i) {
+        const IVector3D& nPayload = m_qContourPayloads[i / 2];
+        AddPickVertex(m_qPositions[i], nPayload, 1, t, false);
+        AddPickPoint(m_qPositions[i], nPayload, t, false, double(m_qValues[i]));
+    }
+}
+
+// ------------------------------------------------------------- bounds, picks
+
+void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
+{
+    const QMatrix4x4 M = qView * GetGridTransform().m_qMatrixF;
+    const int nPositions = m_qPositions.size();
+    const bool bHoles = m_bShowHoles;
+    // Vector lists of the display-list path hold one entry per point, which
+    // the edge indices address as 5 x point + role.
+    const quint32 nDivisor = (nPositions > 0 && m_qEdgeIndices.size() == 14 * nPositions) ? 5 : 1;
+    for (quint32 j : m_qEdgeIndices) {
+        const quint32 v = j / nDivisor;
+        if (int(v) >= nPositions)
+            continue;
+        if (bHoles && int(v) < m_qThreshold.size() && m_qThreshold[int(v)].z == 0.0)
+            continue;
+        const DVector3D& p = m_qPositions[int(v)];
+        const QVector4D q = M * QVector4D(float(p.x), float(p.y), float(p.z), 1.0f);
+        double c[3] = {q.x(), q.y(), q.z()};
+        if (q.w() != 1.0f)
+            for (double& d : c)
+                d /= double(q.w());
+        for (int i = 0; i < 3; ++i) {
+            pMin[i] = std::min(pMin[i], c[i]);
+            pMax[i] = std::max(pMax[i], c[i]);
+        }
+    }
+}
+
+void CSurface::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
+                           double& dValue, QString& sText)
+{
+    const bool bContour = IsContourShown();
+    dPosition = qHit.m_dPosition;
+    sVariable.clear();
+    sText.clear();
+    dValue = DBL_MAX;
+    const qint64 a = qHit.m_nPayload.i;
+    const qint64 b = qHit.m_nPayload.j;
+    if (!bContour)
+        nIndex = SurfaceIJK(a, b);
+    if (!bContour && !IsScalarColored())
+        return;
+    sVariable = DrawableServices().VariableName(m_nScalarVariableId);
+    if (bContour) {
+        dValue = qHit.m_dValue;
+    } else {
+        const IVector3D ijk = SurfaceIJK(a, b);
+        std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(m_nScalarVariableId, m_nSimulationId,
+                                                                           m_nItemId, ijk, ijk, m_dTimeCode);
+        dValue = GetSurfaceValue(a, b, pField.get());
+    }
+    if (sVariable.isEmpty() && m_nScalarVariableId == -1)
+        return;
+    if (!SurfaceServices().IsItemIdVariable(m_nScalarVariableId))
+        return;
+    QString sItem;
+    const double dId = std::fabs(dValue);
+    const qint64 nItem = dId < 9.2e18 ? qint64(dId) : -1;
+    if (SurfaceServices().ItemDisplayText(m_nSimulationId, nItem, sItem))
+        sText = QString(": %1 [%2]").arg(dValue, 0, 'g', 6).arg(sItem);
+    else
+        sText = ": None";
+}
+
+// ----------------------------------------------------------------- drawing
+
+void CSurface::SetModelMatrix(CSurfaceShaderProgram* pProgram, const QMatrix4x4& qModel)
+{
+    pProgram->SetModelMatrix(qModel);
+    if (qModel.isIdentity())
+        pProgram->RestoreNormalMatrix();
+    else
+        pProgram->SetNormalMatrix((pProgram->GetViewMatrix() * qModel).normalMatrix(), false);
+}
+
+void CSurface::SetupProgram()
+{
+    CSurfaceShaderProgram* pProgram = GetDrawProgram(*this);
+    if (!pProgram)
+        return;
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    m_bSelectedState = IsSelectionHighlighted(true);
+    m_bPreviewState = IsPreviewHighlighted(true);
+    pProgram->SetSelected(m_bSelectedState);
+    pProgram->SetHighlighted(m_bPreviewState);
+    pProgram->SetAlphaValue((m_bSelectedState || m_bPreviewState) ? 1.0f : float(m_dAlphaValue));
+    pProgram->SetHighlightOutlineOnly(false);
+    SetupPointSize();
+    if (pGl)
+        pGl->glLineWidth(float(m_dLineThickness * DrawableServices().RenderScale()));
+
+    pProgram->SetVecPlane(float(m_nVectorPlane));
+    pProgram->SetVecHeadScale(float(std::pow(2.0, m_dVectorHeadScale - 2.0)));
+    pProgram->SetVecBodyScale(float(std::pow(2.0, m_dVectorBodyScale - 21.0)));
+    pProgram->SetVecSkip(float(m_nVectorSkip));
+
+    // Colour map. A range of no width (a constant field shown on its own
+    // range) is widened a little so the shader never divides by zero.
+    const bool bUse = IsScalarColored();
+    const QPair<double, double> qRange = m_colormap.GetEffectiveRange();
+    float fMin = float(qRange.first);
+    float fMax = float(qRange.second);
+    if (bUse && !(fMax > fMin) && !(fMax < fMin) && std::isfinite(fMin))
+        fMax = fMin + std::max(std::fabs(fMin) * 1e-6f, 1e-6f);
+    pProgram->SetColorMap(QVector3D(bUse ? 1.0f : 0.0f, fMin, fMax));
+    if (bUse && pGl)
+        pGl->glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 1024, 0, GL_RGB, GL_UNSIGNED_BYTE, m_colormap.GetTextureData());
+
+    // Threshold channels: 0 the drawable's threshold variable, 2 the holes.
+    QMatrix3x3 qThreshold;
+    qThreshold.fill(0.0f);
+    if (m_bThresholdChannel[0]) {
+        qThreshold(0, 0) = 1.0f;
+        qThreshold(1, 0) = float(m_qThresholdRange.first);
+        qThreshold(2, 0) = float(m_qThresholdRange.second);
+    }
+    if (m_bShowHoles && m_bThresholdChannel[2]) {
+        qThreshold(0, 2) = 1.0f;
+        qThreshold(1, 2) = 1.0f;
+        qThreshold(2, 2) = 1.0f;
+    }
+    pProgram->SetThresholdMatrix(qThreshold);
+    SetModelMatrix(pProgram, m_modelMatrix);
+}
+
+void CSurface::SetPointState(CSurfaceShaderProgram* pProgram)
+{
+    pProgram->SetConstColor(m_qWireframeColor);
+    pProgram->SetEnableLight(0.0f);
+    pProgram->SetSelected(m_bSelectedState);
+    pProgram->SetHighlighted(m_bPreviewState);
+    pProgram->SetAlphaValue((m_bSelectedState || m_bPreviewState) ? 1.0f : float(m_dAlphaValue));
+}
+
+void CSurface::SetLineState(CSurfaceShaderProgram* pProgram)
+{
+    SetPointState(pProgram);
+}
+
+void CSurface::SetTriangleState(CSurfaceShaderProgram* pProgram)
+{
+    pProgram->SetConstColor(m_qShadeColor);
+    pProgram->SetEnableLight(1.0f);
+    pProgram->SetSelected(false);
+    pProgram->SetHighlighted(false);
+    pProgram->SetAlphaValue(float(m_dAlphaValue));
+}
+
+void CSurface::CallList(int nSlot)
+{
+    const int nList = m_nDisplayLists[nSlot];
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (nList == -1 || !pGl)
+        return;
+    pGl->glCallList(GLuint(nList));
+    // The list leaves its last value in the current attribute: the program's
+    // cache of it no longer holds.
+    if (CSurfaceShaderProgram* pProgram = GetDrawProgram(*this))
+        pProgram->SetValueAttribute(std::numeric_limits<float>::quiet_NaN());
+}
+
+void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
+{
+    // Each list is compiled when it is first called after a rebuild: a
+    // shaded surface compiles its mesh lines only when a line pass needs
+    // them, and the nodes only when they are shown.
+    if (m_bDrawNodes || m_bNodeVisible) {
+        if (m_nDisplayLists[ListNodes] == -1)
+            BuildNodeList();
+        SetPointState(pProgram);
+        CallList(ListNodes);
+    }
+    if (m_bDrawWireframe || m_bDrawOutlines || (bLinePass && m_bDrawShaded)) {
+        const int nSlot = m_bDrawOutlines ? ListOutline : ListMesh;
+        if (m_nDisplayLists[nSlot] == -1) {
+            if (m_bDrawOutlines)
+                BuildOutlineList();
+            else
+                BuildWireframeList();
+        }
+        SetLineState(pProgram);
+        CallList(nSlot);
+    }
+    if (m_bDrawShaded && !bLinePass) {
+        if (m_nDisplayLists[ListShaded] == -1)
+            BuildShadedList();
+        SetTriangleState(pProgram);
+        CallList(ListShaded);
+    }
+}
+
+void CSurface::DrawSurfaceModel(CSurfaceShaderProgram* pProgram, bool bLinePass)
+{
+    CSurfaceRawModel& m = *m_pSurfaceModel;
+    m.Bind();
+    if (m_bDrawNodes || m_bNodeVisible) {
+        const int nSlot = m_bDrawOutlines ? 2 : 0;
+        if ((nSlot == 2 ? m.m_nOutlineCount : m.m_nEdgeCount) > 0) {
+            SetPointState(pProgram);
+            m.DrawPoints(nSlot);
+        }
+    }
+    if (m_bDrawOutlines && m.m_nOutlineCount > 0) {
+        SetLineState(pProgram);
+        m.DrawOutline();
+    }
+    if (m_bDrawWireframe || (bLinePass && m_bDrawShaded)) {
+        SetLineState(pProgram);
+        m.DrawEdges(GL_LINE_STRIP);
+    }
+    if (m_bDrawShaded && !bLinePass) {
+        SetTriangleState(pProgram);
+        m.DrawTriangles();
+    }
+    m.Release();
+}
+
+void CSurface::Draw(bool bLinePass)
+{
+    CSurfaceShaderProgram* pProgram = GetDrawProgram(*this);
+    if (!pProgram || !LegacyGl())
+        return;
+    SetupProgram();
+    const bool bSurface = IsSurfaceMode();
+    const bool bVectors = IsVectorShown();
+    const bool bContours = IsContourShown();
+    const bool bMirror = bSurface && m_bMirrored;
+    auto MirrorPass = [&](const std::function<void()>& fnDraw) {
+        const QMatrix4x4 qMirror = m_mirrorTransform.m_qMatrixF * m_modelMatrix;
+        SetModelMatrix(pProgram, qMirror);
+        pProgram->SetPreview(true);
+        fnDraw();
+        pProgram->SetPreview(false);
+        SetModelMatrix(pProgram, m_modelMatrix);
+    };
+
+    if (IsDisplayListMode()) {
+        if (bSurface) {
+            if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt) {
+                ++m_nRevision;
+                DeleteDisplayLists();
+                m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
+            }
+            DrawSurfaceLists(pProgram, bLinePass);
+        }
+        if (bVectors) {
+            if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt || !m_bVectorsBuilt) {
+                ++m_nRevision;
+                DeleteDisplayLists();
+                BuildVectorList();
+                m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = m_bVectorsBuilt = true;
+            }
+            SetLineState(pProgram);
+            CallList(ListVectors);
+        }
+        if (bContours) {
+            if (!m_bColormapBuilt) {
+                ++m_nRevision;
+                DeleteDisplayLists();
+                BuildContourList();
+                m_bColormapBuilt = m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
+            }
+            SetLineState(pProgram);
+            pProgram->ClearThresholdMatrix();
+            CallList(ListContours);
+        }
+        if (bMirror)
+            MirrorPass([&]() { DrawSurfaceLists(pProgram, bLinePass); });
+        return;
+    }
+
+    // Buffers.
+    if (bSurface) {
+        if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt)
+            ++m_nRevision;
+        m_pSurfaceModel->Create();
+        if (!m_bGeometryBuilt)
+            UploadSurfaceModel();
+        if (!m_bValuesBuilt)
+            UploadColorValues(*m_pSurfaceModel);
+        if (!m_bThresholdBuilt)
+            UploadThresholdValues(*m_pSurfaceModel);
+        if (m_pSurfaceModel->m_nVertexCount == 0)
+            return;
+    }
+    if (bVectors) {
+        if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt || !m_bVectorsBuilt)
+            ++m_nRevision;
+        m_pVectorModel->Create();
+        if (!m_bGeometryBuilt)
+            UploadVectorModel();
+        if (!m_bValuesBuilt)
+            UploadColorValues(*m_pVectorModel);
+        if (!m_bThresholdBuilt)
+            UploadThresholdValues(*m_pVectorModel);
+        if (!m_bVectorsBuilt)
+            UploadVectorValues(*m_pVectorModel);
+        if (m_pVectorModel->m_nVertexCount == 0)
+            return;
+    }
+    if (bContours) {
+        if (!m_bColormapBuilt)
+            ++m_nRevision;
+        m_pContourModel->Create();
+        if (!m_bColormapBuilt)
+            UploadContourModel();
+        if (!m_bValuesBuilt)
+            UploadColorValues(*m_pContourModel);
+        // Contour lines take no threshold: their vertices have no triples.
+        m_bThresholdBuilt = true;
+        if (m_pContourModel->m_nVertexCount == 0)
+            return;
+    }
+    if (!bSurface) {
+        if (bVectors) {
+            m_pVectorModel->Bind();
+            SetLineState(pProgram);
+            if (m_pVectorModel->m_nEdgeCount > 0)
+                m_pVectorModel->DrawEdges(GL_LINES);
+            m_pVectorModel->Release();
+        } else if (bContours) {
+            m_pContourModel->Bind();
+            SetLineState(pProgram);
+            pProgram->ClearThresholdMatrix();
+            m_pContourModel->DrawArrays(GL_LINES);
+            m_pContourModel->Release();
+        }
+        return;
+    }
+    DrawSurfaceModel(pProgram, bLinePass);
+    if (bMirror)
+        MirrorPass([&]() { DrawSurfaceModel(pProgram, bLinePass); });
+}
+
+// ------------------------------------------------------------------ uploads
+
+void CSurface::UploadSurfaceModel()
+{
+    CSurfaceRawModel& m = *m_pSurfaceModel;
+    const qint64 n = m_qPositions.size();
+    m.m_bHasGeometry = n > 0;
+    m.m_nVertexCount = n;
+    if (n > 0) {
+        m.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 24, n, m_qPositions.constData(), GL_DOUBLE);
+        if (m_qNormals.size() >= n)
+            m.SetVertexAttribute(CSurfaceShaderProgram::AttrNormal, 3, 24, n, m_qNormals.constData(), GL_DOUBLE);
+        if (m_qOutlineFlags.size() >= n)
+            m.SetVertexAttribute(CSurfaceShaderProgram::AttrIsOutline, 1, 4, n, m_qOutlineFlags.constData(), GL_FLOAT);
+    }
+    // A slot left empty draws nothing: its count is 0.
+    if (!m_qEdgeIndices.isEmpty())
+        m.SetIndexBuffer(m_qEdgeIndices, 0);
+    if (!m_qTriangleIndices.isEmpty())
+        m.SetIndexBuffer(m_qTriangleIndices, 1);
+    if (!m_qOutlineIndices.isEmpty())
+        m.SetIndexBuffer(m_qOutlineIndices, 2);
+    m.m_nEdgeCount = m_qEdgeIndices.size();
+    m.m_nTriangleCount = m_qTriangleIndices.size();
+    m.m_nOutlineCount = m_qOutlineIndices.size();
+    m_bGeometryBuilt = true;
+}
+
+void CSurface::UploadVectorModel()
+{
+    CSurfaceRawModel& m = *m_pVectorModel;
+    const qint64 n = m_qPositions.size();
+    m.m_bHasGeometry = n > 0;
+    m.m_nVertexCount = n;
+    if (n > 0) {
+        m.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 24, n, m_qPositions.constData(), GL_DOUBLE);
+        if (m_qNormals.size() >= n)
+            m.SetVertexAttribute(CSurfaceShaderProgram::AttrNormal, 3, 24, n, m_qNormals.constData(), GL_DOUBLE);
+        if (m_qOutlineFlags.size() >= n)
+            m.SetVertexAttribute(CSurfaceShaderProgram::AttrIsOutline, 1, 4, n, m_qOutlineFlags.constData(), GL_FLOAT);
+        if (m_qLattice.size() >= n)
+            m.SetVertexAttribute(CSurfaceShaderProgram::AttrIJ, 3, 24, n, m_qLattice.constData(), GL_DOUBLE);
+    }
+    if (!m_qEdgeIndices.isEmpty())
+        m.SetIndexBuffer(m_qEdgeIndices, 0);
+    m.m_nEdgeCount = m_qEdgeIndices.size();
+    m_bGeometryBuilt = true;
+}
+
+void CSurface::UploadContourModel()
+{
+    CSurfaceRawModel& m = *m_pContourModel;
+    const qint64 n = m_qPositions.size();
+    m.m_bHasGeometry = n > 0;
+    m.m_nVertexCount = n;
+    if (n > 0) {
+        m.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 24, n, m_qPositions.constData(), GL_DOUBLE);
+        m.SetVertexAttribute(CSurfaceShaderProgram::AttrNormal, 3, 24, n, m_qNormals.constData(), GL_DOUBLE);
+        m.SetVertexAttribute(CSurfaceShaderProgram::AttrIsOutline, 1, 4, n, m_qOutlineFlags.constData(), GL_FLOAT);
+        m.SetVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, n, m_qValues.constData(), GL_FLOAT);
+    }
+    // The contour lines are the geometry of this mode: without the flag the
+    // model would be rebuilt at every frame.
+    m_bColormapBuilt = true;
+    m_bGeometryBuilt = true;
+}
+
+void CSurface::UploadColorValues(CSurfaceRawModel& qModel)
+{
+    // Only a list that covers every vertex of the model is uploaded.
+    if (qModel.m_bHasGeometry && !m_qValues.isEmpty() && m_qValues.size() >= qModel.m_nVertexCount)
+        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, qModel.m_nVertexCount, m_qValues.constData(),
+                                  GL_FLOAT);
+    m_bValuesBuilt = true;
+}
+
+void CSurface::UploadThresholdValues(CSurfaceRawModel& qModel)
+{
+    if (qModel.m_bHasGeometry && !m_qThreshold.isEmpty() && m_qThreshold.size() >= qModel.m_nVertexCount)
+        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrThreshold, 3, 24, qModel.m_nVertexCount,
+                                  m_qThreshold.constData(), GL_DOUBLE);
+    m_bThresholdBuilt = true;
+}
+
+void CSurface::UploadVectorValues(CSurfaceRawModel& qModel)
+{
+    if (qModel.m_bHasGeometry && !m_qVectors.isEmpty() && m_qVectors.size() >= qModel.m_nVertexCount)
+        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrVector, 3, 24, qModel.m_nVertexCount,
+                                  m_qVectors.constData(), GL_DOUBLE);
+    m_bVectorsBuilt = true;
+}
+
+// ------------------------------------------------------------ display lists
+
+namespace {
+
+// Per-vertex attribute sender of a display list being compiled. Values go
+// out directly (not through the program's cache): the list must record
+// every one of them.
+struct SListWriter
+{
+    explicit SListWriter(QOpenGLFunctions_2_1* pGl) : m_pGl(pGl) {}
+    void Value(float f) { Float(CSurfaceShaderProgram::AttrValue, f); }
+    void Vec3(int nAttr, const DVector3D& d)
+    {
+        const float f[3] = {float(d.x), float(d.y), float(d.z)};
+        if (m_bSent[nAttr] && f[0] == m_fLast[nAttr][0] && f[1] == m_fLast[nAttr][1] && f[2] == m_fLast[nAttr][2])
+            return;
+        m_pGl->glVertexAttrib3f(GLuint(nAttr), f[0], f[1], f[2]);
+        std::copy(f, f + 3, m_fLast[nAttr]);
+        m_bSent[nAttr] = true;
+    }
+    void Float(int nAttr, float f)
+    {
+        if (m_bSent[nAttr] && f == m_fLast[nAttr][0])
+            return;
+        m_pGl->glVertexAttrib1f(GLuint(nAttr), f);
+        m_fLast[nAttr][0] = f;
+        m_bSent[nAttr] = true;
+    }
+
+private:
+    // An attribute keeps its current value from vertex to vertex inside a
+    // list, so only changes are recorded.
+    QOpenGLFunctions_2_1* m_pGl;
+    float m_fLast[7][3] = {};
+    bool m_bSent[7] = {false, false, false, false, false, false, false};
+};
+
+} // namespace
+
+void CSurface::BuildNodeList()
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
+        return;
+    SListWriter w(pGl);
+    const QVector<quint32>& qIndices = m_bDrawOutlines ? m_qOutlineIndices : m_qEdgeIndices;
+    const int n = m_qPositions.size();
+    const bool bThreshold = m_qThreshold.size() >= n;
+    const bool bValues = m_qValues.size() >= n;
+    const int nList = int(pGl->glGenLists(1));
+    pGl->glNewList(GLuint(nList), GL_COMPILE);
+    w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
+    w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
+    pGl->glBegin(GL_POINTS);
+    for (quint32 v : qIndices) {
+        if (int(v) >= n)
+            continue;
+        if (bValues)
+            w.Value(m_qValues[int(v)]);
+        if (bThreshold)
+            w.Vec3(CSurfaceShaderProgram::AttrThreshold, m_qThreshold[int(v)]);
+        EmitVertex(m_qPositions[int(v)]);
+    }
+    pGl->glEnd();
+    pGl->glEndList();
+    m_nDisplayLists[ListNodes] = nList;
+}
+
+void CSurface::BuildOutlineList()
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (!m_bDrawOutlines || m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
+        return;
+    SListWriter w(pGl);
+    const int n = m_qPositions.size();
+    const bool bThreshold = m_qThreshold.size() >= n;
+    const bool bValues = m_qValues.size() >= n;
+    const int nList = int(pGl->glGenLists(1));
+    pGl->glNewList(GLuint(nList), GL_COMPILE);
+    w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
+    w.Float(CSurfaceShaderProgram::AttrIsOutline, 1.0f);
+    pGl->glBegin(GL_LINE_STRIP);
+    for (quint32 v : m_qOutlineIndices) {
+        if (int(v) >= n)
+            continue;
+        if (bValues)
+            w.Value(m_qValues[int(v)]);
+        if (bThreshold)
+            w.Vec3(CSurfaceShaderProgram::AttrThreshold, m_qThreshold[int(v)]);
+        EmitVertex(m_qPositions[int(v)]);
+    }
+    pGl->glEnd();
+    pGl->glEndList();
+    m_nDisplayLists[ListOutline] = nList;
+}
+
+void CSurface::BuildWireframeList()
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (!(m_bDrawShaded || m_bDrawWireframe) || m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
+        return;
+    SListWriter w(pGl);
+    const int n = m_qPositions.size();
+    const bool bThreshold = m_qThreshold.size() >= n;
+    const bool bValues = m_qValues.size() >= n;
+    const bool bFlags = m_qOutlineFlags.size() >= n;
+    const int nList = int(pGl->glGenLists(1));
+    pGl->glNewList(GLuint(nList), GL_COMPILE);
+    w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
+    pGl->glBegin(GL_LINE_STRIP);
+    for (quint32 v : m_qEdgeIndices) {
+        if (int(v) >= n)
+            continue;
+        if (bValues)
+            w.Value(m_qValues[int(v)]);
+        if (bFlags)
+            w.Float(CSurfaceShaderProgram::AttrIsOutline, m_qOutlineFlags[int(v)]);
+        if (bThreshold)
+            w.Vec3(CSurfaceShaderProgram::AttrThreshold, m_qThreshold[int(v)]);
+        EmitVertex(m_qPositions[int(v)]);
+    }
+    pGl->glEnd();
+    pGl->glEndList();
+    m_nDisplayLists[ListMesh] = nList;
+}
+
+void CSurface::BuildShadedList()
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (!m_bDrawShaded || m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
+        return;
+    SListWriter w(pGl);
+    const int n = m_qPositions.size();
+    const bool bThreshold = m_qThreshold.size() >= n;
+    const bool bValues = m_qValues.size() >= n;
+    const bool bNormals = m_qNormals.size() >= n;
+    const int nList = int(pGl->glGenLists(1));
+    pGl->glNewList(GLuint(nList), GL_COMPILE);
+    w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
+    pGl->glBegin(GL_TRIANGLES);
+    const int nIndices = m_qTriangleIndices.size();
+    const quint32* pI = m_qTriangleIndices.constData();
+    for (int g = 0; g + 6 <= nIndices; g += 6) {
+        // A cell vanishes under the hole channel as soon as one corner is a hole.
+        double dHole = DBL_MAX;
+        if (bThreshold)
+            for (int i = 0; i < 6; ++i)
+                dHole = std::min(dHole, m_qThreshold[int(pI[g + i])].z);
+        for (int i = 0; i < 6; ++i) {
+            const int v = int(pI[g + i]);
+            if (v >= n)
+                continue;
+            if (bValues)
+                w.Value(m_qValues[v]);
+            if (bNormals)
+                w.Vec3(CSurfaceShaderProgram::AttrNormal, m_qNormals[v]);
+            if (bThreshold) {
+                DVector3D t = m_qThreshold[v];
+                t.z = dHole;
+                w.Vec3(CSurfaceShaderProgram::AttrThreshold, t);
+            }
+            EmitVertex(m_qPositions[v]);
+        }
+    }
+    pGl->glEnd();
+    pGl->glEndList();
+    m_nDisplayLists[ListShaded] = nList;
+}
+
+void CSurface::BuildContourList()
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
+        return;
+    SListWriter w(pGl);
+    const int n = m_qPositions.size();
+    const bool bValues = m_qValues.size() >= n;
+    const int nList = int(pGl->glGenLists(1));
+    pGl->glNewList(GLuint(nList), GL_COMPILE);
+    w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
+    w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
+    pGl->glBegin(GL_LINES);
+    for (int v = 0; v < n; ++v) {
+        if (bValues)
+            w.Value(m_qValues[v]);
+        EmitVertex(m_qPositions[v]);
+    }
+    pGl->glEnd();
+    pGl->glEndList();
+    m_nDisplayLists[ListContours] = nList;
+}
+
+void CSurface::BuildVectorList()
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
+        return;
+    SListWriter w(pGl);
+    const int n = m_qPositions.size();
+    const bool bValues = m_qValues.size() >= n;
+    const bool bNormals = m_qNormals.size() >= n;
+    const bool bVectors = m_qVectors.size() >= n;
+    const bool bThreshold = m_qThreshold.size() >= n;
+    const bool bLattice = m_qLattice.size() >= n;
+    const int nList = int(pGl->glGenLists(1));
+    pGl->glNewList(GLuint(nList), GL_COMPILE);
+    w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
+    pGl->glBegin(GL_LINES);
+    for (quint32 j : m_qEdgeIndices) {
+        const int p = int(j / 5);
+        const int nRole = int(j % 5);
+        if (p >= n)
+            continue;
+        if (bValues)
+            w.Value(m_qValues[p]);
+        if (bNormals)
+            w.Vec3(CSurfaceShaderProgram::AttrNormal, m_qNormals[p]);
+        if (bVectors)
+            w.Vec3(CSurfaceShaderProgram::AttrVector, m_qVectors[p]);
+        if (bLattice)
+            w.Vec3(CSurfaceShaderProgram::AttrIJ, DVector3D(m_qLattice[p].x, m_qLattice[p].y, double(nRole)));
+        if (bThreshold)
+            w.Vec3(CSurfaceShaderProgram::AttrThreshold, m_qThreshold[p]);
+        EmitVertex(m_qPositions[p]);
+    }
+    pGl->glEnd();
+    pGl->glEndList();
+    m_nDisplayLists[ListVectors] = nList;
+}
+
+// -------------------------------------------------------- CSurfaceDrawable
+
+CSurfaceDrawable::CSurfaceDrawable(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
+    : CSurface(nSimulationId, nViewId, nItemId)
+{
+    SurfaceServices().ItemDimensions(nSimulationId, nItemId, m_nRangeMax);
+    m_allowedDisplayTypes << 4 << 6;
+}
+
+CSurfaceDrawable::CSurfaceDrawable(qint64 nSimulationId, qint64 nViewId, qint64 nItemId, int nDirection,
+                                   const IVector3D& nPlaneIndex, const IVector3D& nMinimum, const IVector3D& nMaximum)
+    : CSurface(nSimulationId, nViewId, nItemId),
+      m_nDirection(nDirection >= 0 && nDirection <= 2 ? nDirection : 2),
+      m_nPlaneIndex(nPlaneIndex),
+      m_nRangeMin(nMinimum),
+      m_nRangeMax(nMaximum)
+{
+    m_allowedDisplayTypes << 4 << 6;
+}
+
+qint64& CSurfaceDrawable::At(IVector3D& v, int nAxis)
+{
+    return nAxis == 0 ? v.i : (nAxis == 1 ? v.j : v.k);
+}
+
+qint64 CSurfaceDrawable::At(const IVector3D& v, int nAxis)
+{
+    return nAxis == 0 ? v.i : (nAxis == 1 ? v.j : v.k);
+}
+
+quint64 CSurfaceDrawable::GetSurfaceSize() const
+{
+    return (quint64(quint32(GetColumnPointCount())) << 32) | quint64(quint32(GetRowPointCount()));
+}
+
+qint64 CSurfaceDrawable::GetRowPointCount() const
+{
+    const int u = InPlaneAxis(0);
+    return std::max<qint64>(At(m_nRangeMax, u) - At(m_nRangeMin, u) + 1, 0);
+}
+
+qint64 CSurfaceDrawable::GetColumnPointCount() const
+{
+    const int v = InPlaneAxis(1);
+    return std::max<qint64>(At(m_nRangeMax, v) - At(m_nRangeMin, v) + 1, 0);
+}
+
+qint64 CSurfaceDrawable::GetDepthPointCount() const
+{
+    return At(m_nRangeMax, m_nDirection) - At(m_nRangeMin, m_nDirection) + 1;
+}
+
+void CSurfaceDrawable::GetSurfacePoint(DVector3D& dPoint, qint64 a, qint64 b, bool& bValid, IGrid* pGrid,
+                                       double dTolerance) const
+{
+    if (!pGrid) {
+        dPoint = DVector3D();
+        bValid = false;
+        return;
+    }
+    const IVector3D ijk = SurfaceIJK(a, b);
+    bValid = pGrid->ContainsIJK(ijk.i, ijk.j, ijk.k);
+    if (m_bDisplayOnNodes || m_bCellGridInUse) {
+        // Outside the grid the point stays as it was.
+        if (bValid)
+            pGrid->GetPointAt(ijk, dPoint);
+    } else {
+        dPoint = pGrid->CellCenter(ijk.i, ijk.j, ijk.k, dTolerance);
+    }
+}
+
+DVector3D CSurfaceDrawable::SurfacePoint(qint64 a, qint64 b, bool& bValid, IGrid* pGrid, double dTolerance) const
+{
+    DVector3D d;
+    GetSurfacePoint(d, a, b, bValid, pGrid, dTolerance);
+    return d;
+}
+
+void CSurfaceDrawable::GetSurfaceIJK(qint64* pIJK, qint64 a, qint64 b) const
+{
+    const IVector3D n = SurfaceIJK(a, b);
+    pIJK[0] = n.i;
+    pIJK[1] = n.j;
+    pIJK[2] = n.k;
+}
+
+IVector3D CSurfaceDrawable::SurfaceIJK(qint64 a, qint64 b) const
+{
+    IVector3D n = m_nPlaneIndex;
+    const int u = InPlaneAxis(0);
+    const int v = InPlaneAxis(1);
+    At(n, u) = a + At(m_nRangeMin, u) - 1;
+    At(n, v) = b + At(m_nRangeMin, v) - 1;
+    return n;
+}
+
+double CSurfaceDrawable::GetSurfaceValue(qint64 a, qint64 b, ISurfaceField* pField) const
+{
+    if (!pField)
+        return ColormapUpperBound();
+    const IVector3D n = SurfaceIJK(a, b);
+    return pField->ScalarAt(n.i, n.j, n.k);
+}
+
+DVector3D CSurfaceDrawable::GetSurfaceVector(qint64 a, qint64 b, ISurfaceField* pField) const
+{
+    if (!pField)
+        return DVector3D(DBL_MAX, DBL_MAX, DBL_MAX);
+    const IVector3D n = SurfaceIJK(a, b);
+    return pField->VectorAt(n.i, n.j, n.k);
+}
+
+void CSurfaceDrawable::SetDirection(int nDirection)
+{
+    if (nDirection == m_nDirection || nDirection < 0 || nDirection > 2)
+        return;
+    m_nDirection = nDirection;
+    Invalidate();
+}
+
+void CSurfaceDrawable::SetPlaneIndex(int nAxis, qint64 nValue)
+{
+    if (nAxis < 0 || nAxis > 2 || At(m_nPlaneIndex, nAxis) == nValue)
+        return;
+    At(m_nPlaneIndex, nAxis) = nValue;
+    if (nAxis == m_nDirection)
+        Invalidate();
+}
+
+void CSurfaceDrawable::SetPlaneIJK(const IVector3D& nPlane)
+{
+    for (int a = 0; a < 3; ++a)
+        SetPlaneIndex(a, At(nPlane, a));
+}
+
+STransform CSurfaceDrawable::GetGridTransform() const
+{
+    return SurfaceServices().ItemTransform(m_nSimulationId, m_nItemId, m_dTimeCode);
+}
+
+void CSurfaceDrawable::SetRangeMin(int nAxis, qint64 nValue)
+{
+    if (nAxis < 0 || nAxis > 2)
+        return;
+    if (nValue == At(m_nRangeMin, nAxis) || nValue < 1 || nValue > At(m_nRangeMax, nAxis))
+        return;
+    At(m_nRangeMin, nAxis) = nValue;
+    SetPlaneIndex(nAxis, At(m_nPlaneIndex, nAxis));
+    if (nAxis != m_nDirection)
+        Invalidate();
+}
+
+void CSurfaceDrawable::SetRangeMinIJK(const IVector3D& nMinimum)
+{
+    for (int a = 0; a < 3; ++a)
+        SetRangeMin(a, At(nMinimum, a));
+}
+
+void CSurfaceDrawable::SetRangeMax(int nAxis, qint64 nValue)
+{
+    if (nAxis < 0 || nAxis > 2 || nValue == At(m_nRangeMax, nAxis))
+        return;
+    IVector3D nDimensions;
+    SurfaceServices().ItemDimensions(m_nSimulationId, m_nItemId, nDimensions);
+    if (nValue > At(nDimensions, nAxis) || nValue < At(m_nRangeMin, nAxis))
+        return;
+    At(m_nRangeMax, nAxis) = nValue;
+    SetPlaneIndex(nAxis, At(m_nPlaneIndex, nAxis));
+    if (nAxis != m_nDirection)
+        Invalidate();
+}
+
+void CSurfaceDrawable::SetRangeMaxIJK(const IVector3D& nMaximum)
+{
+    for (int a = 0; a < 3; ++a)
+        SetRangeMax(a, At(nMaximum, a));
+}
+
+void CSurfaceDrawable::SetSurface(qint64 nItemId, const IVector3D& nPlaneIndex, const IVector3D& nMinimum,
+                                  const IVector3D& nMaximum)
+{
+    m_nItemId = nItemId;
+    m_nPlaneIndex = nPlaneIndex;
+    m_nRangeMin = nMinimum;
+    m_nRangeMax = nMaximum;
+    Invalidate();
+}

@@ -1,0 +1,191 @@
+#pragma once
+// Structured surface drawables. CSurface shows a lattice of N1 rows and N2
+// columns of zone points as nodes, outline, mesh lines, shaded triangles,
+// contour lines or vector arrows; a subclass says how a lattice position
+// (a, b), both 1-based, maps to zone indexes. CSurfaceDrawable shows one
+// constant-index plane (I, J or K) of a zone, limited to index ranges.
+//
+// The geometry is built into one scratch set of lists (UpdateGeometry) that
+// the draw step copies into the display lists or buffers of the mode shown
+// (Draw); only the draw step sets the built-state flags again.
+
+#include "render/drawable/drawable.h"
+
+#include <QVector>
+
+#include <memory>
+
+class IGrid;
+class ISurfaceField;
+class CSurfaceRawModel;
+class CSurfaceShaderProgram;
+
+class CSurface : public CDrawable
+{
+public:
+    CSurface(qint64 nSimulationId, qint64 nViewId, qint64 nItemId);
+    ~CSurface() override;
+
+    // N1 in the low 32 bits, N2 in the high 32 bits.
+    virtual quint64 GetSurfaceSize() const = 0;
+    virtual qint64 GetRowPointCount() const = 0;
+    virtual qint64 GetColumnPointCount() const = 0;
+    virtual qint64 GetDepthPointCount() const = 0;
+    virtual void GetSurfacePoint(DVector3D& dPoint, qint64 a, qint64 b, bool& bValid, IGrid* pGrid,
+                                 double dTolerance) const = 0;
+    virtual DVector3D SurfacePoint(qint64 a, qint64 b, bool& bValid, IGrid* pGrid, double dTolerance) const = 0;
+    virtual void GetSurfaceIJK(qint64* pIJK, qint64 a, qint64 b) const = 0;
+    virtual IVector3D SurfaceIJK(qint64 a, qint64 b) const = 0;
+    // The field's scalar; without a field the colormap's upper bound.
+    virtual double GetSurfaceValue(qint64 a, qint64 b, ISurfaceField* pField) const = 0;
+    // The field's vector; without a field (DBL_MAX, DBL_MAX, DBL_MAX).
+    virtual DVector3D GetSurfaceVector(qint64 a, qint64 b, ISurfaceField* pField) const = 0;
+
+    bool NeedsUpdate() override;
+    void UpdateGeometry() override;
+    void Draw(bool bLinePass) override;
+    void ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView) override;
+    void GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
+                     double& dValue, QString& sText) override;
+    void DeleteDisplayLists() override;
+
+    // The grid the geometry is built from: the zone's cell grid when values
+    // are not shown on nodes and one exists (sets the cell-grid flag), else
+    // its node grid. The list keeps what the grid manager handed out; the
+    // caller gives it back when done.
+    IGrid* getDisplayGrid(QList<IGrid*>& qGrids);
+    bool IsCellGridInUse() const { return m_bCellGridInUse; }
+
+    // The scratch lists, read by the tests and the benchmark.
+    const QVector<DVector3D>& GetPositions() const { return m_qPositions; }
+    const QVector<DVector3D>& GetNormals() const { return m_qNormals; }
+    const QVector<DVector3D>& GetLatticeCoordinates() const { return m_qLattice; }
+    const QVector<DVector3D>& GetThresholdTriples() const { return m_qThreshold; }
+    const QVector<DVector3D>& GetVectors() const { return m_qVectors; }
+    const QVector<float>& GetOutlineFlags() const { return m_qOutlineFlags; }
+    const QVector<float>& GetValues() const { return m_qValues; }
+    const QVector<quint32>& GetEdgeIndices() const { return m_qEdgeIndices; }
+    const QVector<quint32>& GetTriangleIndices() const { return m_qTriangleIndices; }
+    const QVector<quint32>& GetOutlineIndices() const { return m_qOutlineIndices; }
+    // Level index of each contour segment.
+    const QVector<IVector3D>& GetContourPayloads() const { return m_qContourPayloads; }
+
+protected:
+    // Rows and columns of the geometry: N1, N2, each one less while the
+    // cell grid is in use.
+    qint64 RowCount() const;
+    qint64 ColumnCount() const;
+    // Colormap upper bound: the local maximum when bound to local values and
+    // set, else the maximum.
+    double ColormapUpperBound() const;
+    std::unique_ptr<ISurfaceField> LatticeField(qint64 nVariableId) const;
+    std::unique_ptr<ISurfaceField> ColourField() const;
+    std::unique_ptr<ISurfaceField> HoleField(int nKind) const;
+    bool IsDisplayListMode() const;
+    bool IsSurfaceMode() const;
+
+    void BuildSurfaceGeometry();
+    void BuildColorValues(int r);
+    void BuildThresholdValues(int r);
+    void BuildVectorValues(int r);
+    void BuildVectorGeometry();
+    void BuildContourLines();
+
+    void SetupProgram();
+    void UploadSurfaceModel();
+    void UploadVectorModel();
+    void UploadContourModel();
+    void UploadColorValues(CSurfaceRawModel& qModel);
+    void UploadThresholdValues(CSurfaceRawModel& qModel);
+    void UploadVectorValues(CSurfaceRawModel& qModel);
+    void BuildNodeList();
+    void BuildOutlineList();
+    void BuildWireframeList();
+    void BuildShadedList();
+    void BuildContourList();
+    void BuildVectorList();
+
+    std::unique_ptr<CSurfaceRawModel> m_pSurfaceModel;
+    std::unique_ptr<CSurfaceRawModel> m_pContourModel;
+    std::unique_ptr<CSurfaceRawModel> m_pVectorModel;
+    QVector<DVector3D> m_qPositions;
+    QVector<DVector3D> m_qNormals;
+    QVector<DVector3D> m_qLattice;
+    QVector<DVector3D> m_qThreshold;
+    QVector<DVector3D> m_qVectors;
+    QVector<float> m_qOutlineFlags;
+    QVector<float> m_qValues;
+    QVector<quint32> m_qEdgeIndices;
+    QVector<quint32> m_qTriangleIndices;
+    QVector<quint32> m_qOutlineIndices;
+    QVector<IVector3D> m_qContourPayloads;
+    // Which threshold channels had values at the last threshold build.
+    bool m_bThresholdChannel[3] = {false, false, false};
+    // The drawing path the lists were last built for: -1 none, 0 buffers,
+    // 1 display lists. The vector lists differ between the two.
+    int m_nBuiltPath = -1;
+
+private:
+    enum ListSlot_e { ListNodes = 0, ListOutline, ListMesh, ListShaded, ListContours, ListVectors };
+    void DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass);
+    void DrawSurfaceModel(CSurfaceShaderProgram* pProgram, bool bLinePass);
+    void SetPointState(CSurfaceShaderProgram* pProgram);
+    void SetLineState(CSurfaceShaderProgram* pProgram);
+    void SetTriangleState(CSurfaceShaderProgram* pProgram);
+    void SetModelMatrix(CSurfaceShaderProgram* pProgram, const QMatrix4x4& qModel);
+    void ComputeCellNormals(qint64 nr, qint64 nc, int nRepeat);
+    void StartBuild(bool bClearBounds);
+    void FinishBounds();
+    void AddPickPrimitives(const QVector<char>& qHidden);
+    void CallList(int nSlot);
+    bool m_bSelectedState = false;
+    bool m_bPreviewState = false;
+};
+
+class CSurfaceDrawable : public CSurface
+{
+public:
+    CSurfaceDrawable(qint64 nSimulationId, qint64 nViewId, qint64 nItemId);
+    CSurfaceDrawable(qint64 nSimulationId, qint64 nViewId, qint64 nItemId, int nDirection,
+                     const IVector3D& nPlaneIndex, const IVector3D& nMinimum, const IVector3D& nMaximum);
+
+    quint64 GetSurfaceSize() const override;
+    qint64 GetRowPointCount() const override;
+    qint64 GetColumnPointCount() const override;
+    qint64 GetDepthPointCount() const override;
+    void GetSurfacePoint(DVector3D& dPoint, qint64 a, qint64 b, bool& bValid, IGrid* pGrid,
+                         double dTolerance) const override;
+    DVector3D SurfacePoint(qint64 a, qint64 b, bool& bValid, IGrid* pGrid, double dTolerance) const override;
+    void GetSurfaceIJK(qint64* pIJK, qint64 a, qint64 b) const override;
+    IVector3D SurfaceIJK(qint64 a, qint64 b) const override;
+    double GetSurfaceValue(qint64 a, qint64 b, ISurfaceField* pField) const override;
+    DVector3D GetSurfaceVector(qint64 a, qint64 b, ISurfaceField* pField) const override;
+
+    virtual void SetDirection(int nDirection);
+    virtual void SetPlaneIndex(int nAxis, qint64 nValue);
+    virtual void SetPlaneIJK(const IVector3D& nPlane);
+
+    STransform GetGridTransform() const override;
+
+    void SetRangeMin(int nAxis, qint64 nValue);
+    void SetRangeMinIJK(const IVector3D& nMinimum);
+    void SetRangeMax(int nAxis, qint64 nValue);
+    void SetRangeMaxIJK(const IVector3D& nMaximum);
+    void SetSurface(qint64 nItemId, const IVector3D& nPlaneIndex, const IVector3D& nMinimum,
+                    const IVector3D& nMaximum);
+
+    int GetDirection() const { return m_nDirection; }
+    const IVector3D& GetPlaneIndex() const { return m_nPlaneIndex; }
+    const IVector3D& GetRangeMin() const { return m_nRangeMin; }
+    const IVector3D& GetRangeMax() const { return m_nRangeMax; }
+
+private:
+    static qint64& At(IVector3D& v, int nAxis);
+    static qint64 At(const IVector3D& v, int nAxis);
+    int InPlaneAxis(int nWhich) const { return (m_nDirection + 1 + nWhich) % 3; }
+
+    int m_nDirection = 2;
+    IVector3D m_nPlaneIndex{0, 0, 0};
+    IVector3D m_nRangeMin{1, 1, 1};
+    IVector3D m_nRangeMax{0, 0, 0};
+};

@@ -1,0 +1,87 @@
+#include "render/drawable/surfaceservices.h"
+
+#include "core/item.h"
+#include "grid/grid.h"
+#include "grid/gridmanager.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
+
+ISurfaceField::~ISurfaceField() = default;
+
+SSurfaceServices& SurfaceServices()
+{
+    static SSurfaceServices s_qServices;
+    return s_qServices;
+}
+
+namespace {
+
+CItem* FindItem(qint64 nSimulationId, qint64 nItemId)
+{
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+    return pSimulation ? pSimulation->FindItem(nItemId, -1) : nullptr;
+}
+
+} // namespace
+
+bool SSurfaceServices::ItemDimensions(qint64 nSimulationId, qint64 nItemId, IVector3D& nDimensions) const
+{
+    nDimensions = IVector3D(0, 0, 0);
+    if (m_fnItemDimensions)
+        return m_fnItemDimensions(nSimulationId, nItemId, nDimensions);
+    CItem* pItem = FindItem(nSimulationId, nItemId);
+    if (!pItem)
+        return false;
+    nDimensions = pItem->GetDimensions();
+    return true;
+}
+
+double SSurfaceServices::CellPointTolerance(qint64 nSimulationId, qint64 nItemId) const
+{
+    if (m_fnCellPointTolerance)
+        return m_fnCellPointTolerance(nSimulationId, nItemId);
+    CItem* pItem = FindItem(nSimulationId, nItemId);
+    return pItem ? pItem->GetCellPointTolerance() : 0.0;
+}
+
+QList<IGrid*> SSurfaceServices::GetGrids(qint64 nSimulationId, qint64 nItemId, int nSubId, double dTime) const
+{
+    if (m_fnGetGrids)
+        return m_fnGetGrids(nSimulationId, nItemId, nSubId, dTime);
+    QList<IGrid*> qGrids;
+    if (IGrid* pGrid = CGridManager::Instance()->getGrid(nSimulationId, nItemId, nSubId, dTime))
+        qGrids << pGrid;
+    return qGrids;
+}
+
+void SSurfaceServices::ReleaseGrids(const QList<IGrid*>& qGrids) const
+{
+    if (qGrids.isEmpty())
+        return;
+    if (m_fnReleaseGrids) {
+        m_fnReleaseGrids(qGrids);
+        return;
+    }
+    if (m_fnGetGrids)
+        return; // grids of an installed source are not the manager's
+    for (IGrid* p : qGrids)
+        p->Dispose();
+}
+
+STransform SSurfaceServices::ItemTransform(qint64 nSimulationId, qint64 nItemId, double dTime) const
+{
+    if (m_fnItemTransform)
+        return m_fnItemTransform(nSimulationId, nItemId, dTime);
+    return CGridManager::Instance()->getItemTransform(nSimulationId, nItemId, dTime);
+}
+
+bool SSurfaceServices::ItemDisplayText(qint64 nSimulationId, qint64 nItemId, QString& sText) const
+{
+    if (m_fnItemDisplayText)
+        return m_fnItemDisplayText(nSimulationId, nItemId, sText);
+    CItem* pItem = FindItem(nSimulationId, nItemId);
+    if (!pItem)
+        return false;
+    sText = pItem->GetDisplayText();
+    return true;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// What the structured surface drawables need of the simulations, grids,
+// solutions and variables, reached through one set of functions that the
+// owning subsystems install at start-up (tests install their own). Where a
+// function is unset, the items, grids and transforms come from the
+// simulation and grid managers; the time is steady (-1) and there are no
+// solutions and no variables.
+
+#include "core/geometry.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class IGrid;
+
+// The values of one variable over one zone, read at zone indexes.
+class ISurfaceField
+{
+public:
+    virtual ~ISurfaceField();
+    virtual double ScalarAt(qint64 i, qint64 j, qint64 k) = 0;
+    // A scalar field answers (x, x, x).
+    virtual DVector3D VectorAt(qint64 i, qint64 j, qint64 k) = 0;
+};
+
+struct SSurfaceServices
+{
+    // Dimensions of (simulation, item); false when either is missing.
+    std::function<bool(qint64, qint64, IVector3D&)> m_fnItemDimensions;
+    // The item's cell point tolerance (0 when missing).
+    std::function<double(qint64, qint64)> m_fnCellPointTolerance;
+    // The grids of (simulation, item, sub id, time); the caller uses the last
+    // one and gives the list back with m_fnReleaseGrids.
+    std::function<QList<IGrid*>(qint64, qint64, int, double)> m_fnGetGrids;
+    std::function<void(const QList<IGrid*>&)> m_fnReleaseGrids;
+    std::function<STransform(qint64, qint64, double)> m_fnItemTransform;
+    // Time of (view, simulation); -1 for steady data.
+    std::function<double(qint64, qint64)> m_fnTime;
+    // Values of (variable, simulation, item) over the index box (low, high)
+    // at a time; null when there are none. The caller owns the object.
+    std::function<ISurfaceField*(qint64, qint64, qint64, const IVector3D&, const IVector3D&, double)> m_fnGetField;
+    // Kind index of a variable (1 node values, 2 cell values); -1 when unknown.
+    std::function<int(qint64)> m_fnVariableIndex;
+    // The simulation's blanking variable of that kind index; -1 when none.
+    std::function<qint64(qint64, int)> m_fnBlankingVariable;
+    // Whether the variable's values are item ids.
+    std::function<bool(qint64)> m_fnIsItemIdVariable;
+    // Display text of (simulation, item); false when the item is missing.
+    std::function<bool(qint64, qint64, QString&)> m_fnItemDisplayText;
+
+    bool ItemDimensions(qint64 nSimulationId, qint64 nItemId, IVector3D& nDimensions) const;
+    double CellPointTolerance(qint64 nSimulationId, qint64 nItemId) const;
+    QList<IGrid*> GetGrids(qint64 nSimulationId, qint64 nItemId, int nSubId, double dTime) const;
+    void ReleaseGrids(const QList<IGrid*>& qGrids) const;
+    STransform ItemTransform(qint64 nSimulationId, qint64 nItemId, double dTime) const;
+    double Time(qint64 nViewId, qint64 nSimulationId) const
+    {
+        return m_fnTime ? m_fnTime(nViewId, nSimulationId) : -1.0;
+    }
+    std::unique_ptr<ISurfaceField> GetField(qint64 nVariableId, qint64 nSimulationId, qint64 nItemId,
+                                            const IVector3D& nLow, const IVector3D& nHigh, double dTime) const
+    {
+        if (!m_fnGetField || nVariableId == -1 || nItemId == -1)
+            return nullptr;
+        return std::unique_ptr<ISurfaceField>(m_fnGetField(nVariableId, nSimulationId, nItemId, nLow, nHigh, dTime));
+    }
+    int VariableIndex(qint64 nVariableId) const
+    {
+        return m_fnVariableIndex && nVariableId != -1 ? m_fnVariableIndex(nVariableId) : -1;
+    }
+    qint64 BlankingVariable(qint64 nSimulationId, int nIndex) const
+    {
+        return m_fnBlankingVariable ? m_fnBlankingVariable(nSimulationId, nIndex) : -1;
+    }
+    bool IsItemIdVariable(qint64 nVariableId) const
+    {
+        return m_fnIsItemIdVariable && nVariableId != -1 ? m_fnIsItemIdVariable(nVariableId) : false;
+    }
+    bool ItemDisplayText(qint64 nSimulationId, qint64 nItemId, QString& sText) const;
+};
+
+SSurfaceServices& SurfaceServices();

@@ -1,0 +1,780 @@
+// Structured surface drawables without a GL context: the lattice, the
+// setters, the vertex and index lists of every display mode, values and
+// ranges, holes, picks and bad input. Contour segments are checked against
+// matplotlib's contour run on the same values.
+#include "core/preferences.h"
+#include "render/drawable/glitem.h"
+#include "render/drawable/surface.h"
+#include "support/surfaceworld.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtTest>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+class CTestSurface : public CSurfaceDrawable
+{
+public:
+    using CSurfaceDrawable::CSurfaceDrawable;
+    void MarkBuilt() { m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = m_bVectorsBuilt = m_bColormapBuilt = true; }
+    bool NoneBuilt() const
+    {
+        return !m_bGeometryBuilt && !m_bValuesBuilt && !m_bThresholdBuilt && !m_bVectorsBuilt && !m_bColormapBuilt;
+    }
+    bool AllBuilt() const
+    {
+        return m_bGeometryBuilt && m_bValuesBuilt && m_bThresholdBuilt && m_bVectorsBuilt && m_bColormapBuilt;
+    }
+    void SetColormapLimits(double dMin, double dMax)
+    {
+        m_colormap.m_dMin = dMin;
+        m_colormap.m_dMax = dMax;
+        m_colormap.m_bBindToLocal = false;
+    }
+};
+
+QVector<quint32> U(std::initializer_list<quint32> q)
+{
+    return QVector<quint32>(q);
+}
+
+// Children of a pick tree node: below and above the split, and, where the
+// tree keeps them apart, the primitives spanning it.
+template <typename T>
+constexpr auto ChildCount(int) -> decltype(T::ChildSpanning, int())
+{
+    return 3;
+}
+template <typename T>
+constexpr int ChildCount(...)
+{
+    return 2;
+}
+
+void CollectItems(const CGLItemTree* p, QVector<CGLItem*>& q)
+{
+    if (!p)
+        return;
+    q += p->GetItems();
+    for (int c = 0; c < ChildCount<CGLItemTree>(0); ++c)
+        CollectItems(p->GetChild(c), q);
+}
+
+QVector<CGLPoint*> PickPoints(CSurface& s)
+{
+    QVector<CGLItem*> q;
+    CollectItems(s.GetPickTree(), q);
+    QVector<CGLPoint*> r;
+    for (CGLItem* p : q)
+        if (auto* pt = dynamic_cast<CGLPoint*>(p))
+            r << pt;
+    return r;
+}
+
+int CountKind(CSurface& s, int nKind)
+{
+    QVector<CGLItem*> q;
+    CollectItems(s.GetPickTree(), q);
+    if (q.size() != s.GetPickTree()->GetCount())
+        return -1;
+    int n = 0;
+    for (CGLItem* p : q)
+        n += p->m_nKind == nKind;
+    return n;
+}
+
+void SetDisplayLists(bool b)
+{
+    CPreferences::Instance().SetBool("Basic.UseDisplayLists", b, true);
+}
+
+} // namespace
+
+class TestSurface : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { SetDisplayLists(true); }
+
+    void LatticeMapsToZoneIndexes_data()
+    {
+        QTest::addColumn<int>("nDirection");
+        QTest::addColumn<IVector3D>("nPlane");
+        QTest::addColumn<IVector3D>("nMin");
+        QTest::addColumn<IVector3D>("nMax");
+        QTest::addColumn<qint64>("nRows");
+        QTest::addColumn<qint64>("nColumns");
+        QTest::addColumn<qint64>("nDepth");
+        QTest::addColumn<IVector3D>("nAt23"); // zone index of (a, b) = (2, 3)
+        QTest::newRow("K face 5 of 10x20x30") << 2 << IVector3D(1, 1, 30) << IVector3D(1, 1, 1)
+                                             << IVector3D(10, 20, 30) << qint64(10) << qint64(20) << qint64(30)
+                                             << IVector3D(2, 3, 30);
+        QTest::newRow("I plane: a runs along J, b along K")
+            << 0 << IVector3D(7, 1, 1) << IVector3D(1, 1, 1) << IVector3D(10, 20, 30) << qint64(20) << qint64(30)
+            << qint64(10) << IVector3D(7, 2, 3);
+        QTest::newRow("J plane: a runs along K, b along I")
+            << 1 << IVector3D(1, 4, 1) << IVector3D(1, 1, 1) << IVector3D(10, 20, 30) << qint64(30) << qint64(10)
+            << qint64(20) << IVector3D(3, 4, 2);
+        QTest::newRow("K plane with ranges") << 2 << IVector3D(0, 0, 5) << IVector3D(3, 4, 2) << IVector3D(8, 9, 6)
+                                             << qint64(6) << qint64(6) << qint64(5) << IVector3D(4, 6, 5);
+        QTest::newRow("maximum below minimum: empty") << 2 << IVector3D(0, 0, 1) << IVector3D(5, 1, 1)
+                                                      << IVector3D(4, 3, 1) << qint64(0) << qint64(3) << qint64(1)
+                                                      << IVector3D(6, 3, 1);
+    }
+    void LatticeMapsToZoneIndexes()
+    {
+        QFETCH(int, nDirection);
+        QFETCH(IVector3D, nPlane);
+        QFETCH(IVector3D, nMin);
+        QFETCH(IVector3D, nMax);
+        CSurfaceWorld w;
+        CSurfaceDrawable s(1, 10, 5, nDirection, nPlane, nMin, nMax);
+        QTEST(s.GetRowPointCount(), "nRows");
+        QTEST(s.GetColumnPointCount(), "nColumns");
+        QTEST(s.GetDepthPointCount(), "nDepth");
+        QFETCH(qint64, nRows);
+        QFETCH(qint64, nColumns);
+        QCOMPARE(s.GetSurfaceSize(), quint64(nRows) | (quint64(nColumns) << 32));
+        QTEST(s.SurfaceIJK(2, 3), "nAt23");
+        qint64 n[3];
+        s.GetSurfaceIJK(n, 2, 3);
+        QFETCH(IVector3D, nAt23);
+        QCOMPARE(IVector3D(n[0], n[1], n[2]), nAt23);
+        QVERIFY(s.GetAllowedDisplayTypes().contains(4) && s.GetAllowedDisplayTypes().contains(6));
+    }
+
+    void ConstructorsReadTheZone()
+    {
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(4, 3, 2));
+        CSurfaceDrawable s(1, 10, 5);
+        s.SetPlaneIndex(2, 1);
+        QCOMPARE(s.GetDirection(), 2);
+        QCOMPARE(s.GetRangeMax(), IVector3D(4, 3, 2));
+        QCOMPARE(s.GetRowPointCount(), qint64(4));
+        QCOMPARE(s.GetColumnPointCount(), qint64(3));
+        // A missing item: an empty lattice that builds and bounds nothing.
+        CSurfaceDrawable e(1, 10, 99);
+        e.SetPlaneIndex(2, 1);
+        QCOMPARE(e.GetRangeMax(), IVector3D(0, 0, 0));
+        QCOMPARE(e.GetRowPointCount(), qint64(0));
+        e.SetDisplayType(2);
+        e.UpdateGeometry();
+        QVERIFY(e.GetPositions().isEmpty());
+        QVERIFY(e.GetEdgeIndices().isEmpty());
+        e.SetRangeMax(0, 1);
+        QCOMPARE(e.GetRangeMax(), IVector3D(0, 0, 0));
+    }
+
+    void ManagersAnswerWhenNothingIsInstalled()
+    {
+        SurfaceServices() = SSurfaceServices();
+        CSurfaceDrawable s(41, 10, 5); // no such simulation
+        QCOMPARE(s.GetRangeMax(), IVector3D(0, 0, 0));
+        s.SetDisplayType(2);
+        s.UpdateGeometry();
+        QVERIFY(s.GetPositions().isEmpty());
+        QVERIFY(s.GetGridTransform().m_bIdentity);
+    }
+
+    void RangeAndPlaneSetters()
+    {
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(10, 20, 30));
+        CTestSurface s(1, 10, 5);
+        s.SetPlaneIndex(2, 1);
+        s.MarkBuilt();
+        s.SetRangeMin(0, 0);  // below 1
+        s.SetRangeMin(0, 11); // above the maximum
+        s.SetRangeMin(0, 1);  // unchanged
+        QCOMPARE(s.GetRangeMin(), IVector3D(1, 1, 1));
+        QVERIFY(s.AllBuilt());
+        s.SetRangeMin(0, 3);
+        QCOMPARE(s.GetRangeMin().i, qint64(3));
+        QVERIFY(s.NoneBuilt());
+
+        // Along the constant axis: stored, no rebuild.
+        s.MarkBuilt();
+        s.SetRangeMax(2, 12);
+        QCOMPARE(s.GetRangeMax().k, qint64(12));
+        QVERIFY(s.AllBuilt());
+        s.SetRangeMax(1, 21); // above the zone
+        QCOMPARE(s.GetRangeMax().j, qint64(20));
+        QVERIFY(s.AllBuilt());
+        s.SetPlaneIndex(0, 4); // in-plane axis: stored, no rebuild
+        QCOMPARE(s.GetPlaneIndex().i, qint64(4));
+        QVERIFY(s.AllBuilt());
+        s.SetPlaneIndex(2, 7);
+        QVERIFY(s.NoneBuilt());
+
+        // Lowering a maximum below the minimum of its axis leaves that axis.
+        s.SetRangeMaxIJK(IVector3D(2, 15, 9));
+        QCOMPARE(s.GetRangeMax(), IVector3D(10, 15, 9));
+
+        s.MarkBuilt();
+        s.SetDirection(2);
+        QVERIFY(s.AllBuilt());
+        s.SetDirection(7);
+        QCOMPARE(s.GetDirection(), 2);
+        s.SetDirection(0);
+        QVERIFY(s.NoneBuilt());
+
+        s.MarkBuilt();
+        s.SetSurface(6, IVector3D(1, 1, 1), IVector3D(1, 1, 1), IVector3D(2, 2, 2));
+        QCOMPARE(s.GetItemId(), qint64(6));
+        QVERIFY(s.NoneBuilt());
+    }
+
+    void IndexListsOfSmallLattices_data()
+    {
+        QTest::addColumn<int>("nRows");
+        QTest::addColumn<int>("nColumns");
+        QTest::addColumn<QVector<quint32>>("qEdges");
+        QTest::addColumn<QVector<quint32>>("qOutline");
+        QTest::addColumn<QVector<quint32>>("qTrianglesStart");
+        QTest::newRow("3 x 4") << 3 << 4
+                               << U({0, 1, 2, 3, 7, 6, 5, 4, 8, 9, 10, 11, 7, 3, 2, 6, 10, 9, 5, 1, 0, 4, 8})
+                               << U({0, 1, 2, 3, 7, 11, 10, 9, 8, 4, 0}) << U({1, 5, 0, 4, 5, 0});
+        QTest::newRow("2 x 3: rows end at column 0")
+            << 2 << 3 << U({0, 1, 2, 5, 4, 3, 0, 1, 4, 5, 2}) << U({0, 1, 2, 5, 4, 3, 0})
+            << U({1, 4, 0, 3, 4, 0, 2, 5, 1, 4, 5, 1});
+        QTest::newRow("1 x 4: along the row and back") << 1 << 4 << U({0, 1, 2, 3, 2, 1, 0})
+                                                       << U({0, 1, 2, 3, 2, 1, 0}) << U({});
+        QTest::newRow("3 x 1") << 3 << 1 << U({0, 1, 2, 1, 0}) << U({0, 1, 2, 1, 0}) << U({});
+        QTest::newRow("1 x 1") << 1 << 1 << U({0}) << U({0}) << U({});
+    }
+    void IndexListsOfSmallLattices()
+    {
+        QFETCH(int, nRows);
+        QFETCH(int, nColumns);
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(nRows, nColumns, 1));
+        CSurfaceDrawable s(1, 10, 5);
+        s.SetPlaneIndex(2, 1);
+        s.SetDisplayType(2);
+        s.UpdateGeometry();
+        const int n = nRows * nColumns;
+        QCOMPARE(s.GetPositions().size(), n);
+        QTEST(s.GetEdgeIndices(), "qEdges");
+        QTEST(s.GetOutlineIndices(), "qOutline");
+        QCOMPARE(s.GetEdgeIndices().size(), 2 * n - 1);
+        QCOMPARE(s.GetOutlineIndices().size(), 2 * nRows + 2 * nColumns - 3);
+        QCOMPARE(s.GetTriangleIndices().size(), 6 * (nRows - 1) * (nColumns - 1));
+        QFETCH(QVector<quint32>, qTrianglesStart);
+        QCOMPARE(s.GetTriangleIndices().mid(0, qTrianglesStart.size()), qTrianglesStart);
+        // Every lattice line segment is walked exactly once.
+        QSet<QPair<quint32, quint32>> qSegments;
+        const QVector<quint32>& e = s.GetEdgeIndices();
+        for (int i = 1; i < e.size(); ++i)
+            qSegments.insert(qMakePair(qMin(e[i - 1], e[i]), qMax(e[i - 1], e[i])));
+        QCOMPARE(qSegments.size(), nRows * (nColumns - 1) + nColumns * (nRows - 1));
+        for (int v = 0; v < n; ++v) {
+            const qint64 a = v / nColumns + 1;
+            const qint64 b = v % nColumns + 1;
+            QCOMPARE(s.GetPositions()[v], DVector3D(double(a - 1), double(b - 1), 0));
+            QCOMPARE(s.GetLatticeCoordinates()[v], DVector3D(double(a), double(b), 0));
+            const bool bBorder = a == 1 || a == nRows || b == 1 || b == nColumns;
+            QCOMPARE(s.GetOutlineFlags()[v], bBorder ? 1.0f : 0.0f);
+        }
+        // Shaded picks: one point per vertex and the triangles.
+        QCOMPARE(CountKind(s, 1), n);
+        QCOMPARE(CountKind(s, 4), 2 * (nRows - 1) * (nColumns - 1));
+        // Flat in z = 0 (or a single line): every normal is +z.
+        for (const DVector3D& d : s.GetNormals())
+            QCOMPARE(d, DVector3D(0, 0, 1));
+        QCOMPARE(s.GetBoundsMin(), DVector3D(0, 0, 0));
+        QCOMPARE(s.GetBoundsMax(), DVector3D(nRows - 1, nColumns - 1, 0));
+    }
+
+    void NormalsOfATiltedSurface()
+    {
+        CSurfaceWorld w;
+        // z = x: normal (-1, 0, 1) / sqrt(2) everywhere; a fold along the
+        // last row (degenerate cells) keeps the normal of its neighbour.
+        w.AddZone(5, IVector3D(3, 3, 1), [](qint64 i, qint64 j, qint64) {
+            return DVector3D(double(i), double(j), double(i));
+        });
+        CSurfaceDrawable s(1, 10, 5);
+        s.SetPlaneIndex(2, 1);
+        s.SetDisplayType(2);
+        s.UpdateGeometry();
+        const double r = 1.0 / std::sqrt(2.0);
+        for (const DVector3D& d : s.GetNormals()) {
+            QVERIFY(std::fabs(d.x + r) < 1e-12);
+            QVERIFY(std::fabs(d.y) < 1e-12);
+            QVERIFY(std::fabs(d.z - r) < 1e-12);
+        }
+        // Mesh lines need no normals: every one is +z.
+        CSurfaceDrawable m(1, 10, 5);
+        m.SetPlaneIndex(2, 1);
+        m.SetDisplayType(1);
+        m.UpdateGeometry();
+        for (const DVector3D& d : m.GetNormals())
+            QCOMPARE(d, DVector3D(0, 0, 1));
+        QCOMPARE(CountKind(m, 2), m.GetEdgeIndices().size() - 1);
+    }
+
+    void OutlineBuildsOnlyTheBorder()
+    {
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(3, 4, 1));
+        CSurfaceDrawable s(1, 10, 5);
+        s.SetPlaneIndex(2, 1);
+        QCOMPARE(s.GetDisplayType(), 0);
+        s.UpdateGeometry();
+        QCOMPARE(s.GetPositions().size(), 12);
+        QCOMPARE(s.GetPositions()[5], DVector3D(0, 0, 0)); // interior: not computed
+        QCOMPARE(s.GetPositions()[6], DVector3D(0, 0, 0));
+        QCOMPARE(s.GetPositions()[11], DVector3D(2, 3, 0));
+        // Picks: the 11 outline vertices and 10 strip segments.
+        QCOMPARE(CountKind(s, 1), 11);
+        QCOMPARE(CountKind(s, 2), 10);
+        for (CGLPoint* p : PickPoints(s))
+            QVERIFY(p->m_nIndex.i == 1 || p->m_nIndex.i == 3 || p->m_nIndex.j == 1 || p->m_nIndex.j == 4);
+    }
+
+    void HolesHideAndCarryTheirValue()
+    {
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(3, 3, 1));
+        // Kind 1 (values on nodes): the corner (3, 3) is a hole, (2, 2) is
+        // exactly 1 and stays.
+        w.SetBlanking(40, 1, [](qint64 i, qint64 j, qint64) { return (i == 3 && j == 3) ? 0.0 : 1.0; });
+        CSurfaceDrawable s(1, 10, 5);
+        s.SetPlaneIndex(2, 1);
+        s.SetDisplayType(2);
+        s.UpdateGeometry();
+        QCOMPARE(s.GetThresholdTriples()[8].z, 0.0);
+        QCOMPARE(s.GetThresholdTriples()[4].z, 1.0);
+        QCOMPARE(s.GetBoundsMax(), DVector3D(2, 2, 0)); // the hole widens nothing...
+        double dMin[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+        double dMax[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+        s.ExtendBounds(dMin, dMax, QMatrix4x4());
+        QCOMPARE(dMax[0], 2.0); // ...nor the fit, though (3, 2) and (2, 3) are at x or y = 2
+        QCOMPARE(dMax[1], 2.0);
+        int nHidden = 0;
+        for (CGLPoint* p : PickPoints(s)) {
+            QCOMPARE(p->m_bHidden, p->m_nIndex == IVector3D(3, 3, 0));
+            nHidden += p->m_bHidden;
+        }
+        QCOMPARE(nHidden, 1);
+
+        // Without showHoles the hole counts and the channel stays off.
+        CSurfaceDrawable t(1, 10, 5);
+        t.SetPlaneIndex(2, 1);
+        t.SetDisplayType(2);
+        t.SetShowHoles(false);
+        t.UpdateGeometry();
+        QCOMPARE(t.GetBoundsMax(), DVector3D(2, 2, 0));
+        for (CGLPoint* p : PickPoints(t))
+            QVERIFY(!p->m_bHidden);
+    }
+
+    void ValuesAndTheirRange()
+    {
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(3, 4, 1));
+        w.SetScalar(7, [](qint64 i, qint64 j, qint64) { return double(10 * i + j); });
+        w.SetBlanking(40, 1, [](qint64 i, qint64 j, qint64) { return (i == 3 && j == 4) ? 0.0 : 1.0; });
+        CSurfaceDrawable s(1, 10, 5);
+        s.SetPlaneIndex(2, 1);
+        s.SetDisplayType(2);
+        s.SetScalarVariableId(7);
+        s.SetColormapBindToLocal(true);
+        s.UpdateGeometry();
+        QCOMPARE(s.GetValues().size(), 12);
+        QCOMPARE(s.GetValues()[5], 22.0f);
+        double d = 0;
+        QCOMPARE(s.GetMinValue(d), DVector3D(0, 0, 0));
+        QCOMPARE(d, 11.0);
+        // The largest value, 34, sits on the hole and takes no part.
+        QCOMPARE(s.GetMaxValue(d), DVector3D(2, 2, 0));
+        QCOMPARE(d, 33.0);
+        QCOMPARE(s.GetColormap().m_dLocalMin, 11.0);
+        QCOMPARE(s.GetColormap().m_dMin, 11.0); // bound to local
+        QCOMPARE(s.GetColormap().m_dMax, 33.0);
+
+        // A constant field: both ends equal it, at the first lattice point.
+        w.SetScalar(8, [](qint64, qint64, qint64) { return 4.5; });
+        CSurfaceDrawable c(1, 10, 5);
+        c.SetPlaneIndex(2, 1);
+        c.SetDisplayType(2);
+        c.SetScalarVariableId(8);
+        c.UpdateGeometry();
+        QCOMPARE(c.GetMinValue(d), DVector3D(0, 0, 0));
+        QCOMPARE(d, 4.5);
+        QCOMPARE(c.GetMaxValue(d), DVector3D(0, 0, 0));
+        QCOMPARE(d, 4.5);
+
+        // No solution: every value is the colormap's upper bound.
+        CTestSurface n(1, 10, 5);
+        n.SetPlaneIndex(2, 1);
+        n.SetDisplayType(2);
+        n.SetScalarVariableId(9);
+        n.SetColormapLimits(-1, 6);
+        QCOMPARE(n.GetSurfaceValue(1, 1, nullptr), 6.0);
+        n.UpdateGeometry();
+        for (float f : n.GetValues())
+            QCOMPARE(f, 6.0f);
+        QCOMPARE(n.GetSurfaceVector(1, 1, nullptr), DVector3D(DBL_MAX, DBL_MAX, DBL_MAX));
+    }
+
+    void CellGridAndCellPoints()
+    {
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(3, 3, 2));
+        // Values on cells without a cell grid: cell points of the node grid.
+        CSurfaceDrawable s(1, 10, 5, 2, IVector3D(1, 1, 1), IVector3D(1, 1, 1), IVector3D(2, 2, 2));
+        s.SetDisplayType(2);
+        s.SetDisplayOnNodes(false);
+        s.UpdateGeometry();
+        QVERIFY(!s.IsCellGridInUse());
+        QCOMPARE(s.GetPositions().size(), 4);
+        QCOMPARE(s.GetPositions()[0], DVector3D(0.5, 0.5, 0.5));
+        // With a cell grid: one row and column fewer, its nodes.
+        w.m_qCellGrids[5] = CSurfaceWorld::MakeGrid(IVector3D(2, 2, 1), [](qint64 i, qint64 j, qint64) {
+            return DVector3D(double(i) - 0.5, double(j) - 0.5, 0.5);
+        });
+        CSurfaceDrawable c(1, 10, 5, 2, IVector3D(1, 1, 1), IVector3D(1, 1, 1), IVector3D(3, 3, 2));
+        c.SetDisplayType(2);
+        c.SetDisplayOnNodes(false);
+        c.UpdateGeometry();
+        QVERIFY(c.IsCellGridInUse());
+        QCOMPARE(c.GetPositions().size(), 4);
+        QCOMPARE(c.GetPositions()[3], DVector3D(1.5, 1.5, 0.5));
+        QCOMPARE(w.m_nGridReleases, w.m_nGridRequests - 2); // every grid handed out came back (two found none)
+    }
+
+    void VectorLists_data()
+    {
+        QTest::addColumn<bool>("bLists");
+        QTest::addColumn<int>("nVertices");
+        QTest::newRow("buffers: five vertices a point") << false << 20;
+        QTest::newRow("display lists: one entry a point") << true << 4;
+    }
+    void VectorLists()
+    {
+        QFETCH(bool, bLists);
+        QFETCH(int, nVertices);
+        SetDisplayLists(bLists);
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(2, 2, 1));
+        w.SetVector(3, [](qint64 i, qint64 j, qint64) {
+            // One point has no usable vector: it must become an arrow of no length.
+            if (i == 2 && j == 2)
+                return DVector3D(DBL_MAX, std::numeric_limits<double>::quiet_NaN(), 1.0);
+            return DVector3D(double(i), double(j), 0.5);
+        });
+        CSurfaceDrawable s(1, 10, 5);
+        s.SetPlaneIndex(2, 1);
+        s.SetVectorVariableId(3);
+        QCOMPARE(s.GetDisplayType(), 6);
+        QCOMPARE(s.GetRenderPass(), 1);
+        QVERIFY(s.NeedsUpdate());
+        s.UpdateGeometry();
+        QCOMPARE(s.GetPositions().size(), nVertices);
+        QCOMPARE(s.GetEdgeIndices().size(), 56);
+        QCOMPARE(s.GetEdgeIndices().mid(14, 14), U({5, 6, 6, 7, 6, 8, 6, 9, 7, 8, 8, 9, 9, 7}));
+        const int r = nVertices / 4;
+        QCOMPARE(s.GetLatticeCoordinates()[r], DVector3D(0, 1, 0)); // point (1, 2), 0-based
+        if (r == 5)
+            QCOMPARE(s.GetLatticeCoordinates()[5 * 3 + 4], DVector3D(1, 1, 4));
+        QCOMPARE(s.GetVectors().size(), nVertices);
+        QCOMPARE(s.GetVectors()[r], DVector3D(1, 2, 0.5));
+        QCOMPARE(s.GetVectors()[3 * r], DVector3D(0, 0, 0));
+        QCOMPARE(CountKind(s, 1), 4);
+        double dMin[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+        double dMax[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+        s.ExtendBounds(dMin, dMax, QMatrix4x4());
+        QCOMPARE(dMin[0], 0.0);
+        QCOMPARE(dMax[0], 1.0); // every point, on both paths
+        QCOMPARE(dMax[1], 1.0);
+
+        // A vector variable without values: arrows of no length, never DBL_MAX.
+        CSurfaceDrawable e(1, 10, 5);
+        e.SetPlaneIndex(2, 1);
+        e.SetVectorVariableId(77);
+        e.UpdateGeometry();
+        QCOMPARE(e.GetVectors().size(), nVertices);
+        for (const DVector3D& d : e.GetVectors())
+            QCOMPARE(d, DVector3D(0, 0, 0));
+    }
+
+    void ContourLevelsAndCases()
+    {
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(2, 2, 1));
+        // Corner values c0 = (1, 1), c1 = (2, 1), c2 = (2, 2), c3 = (1, 2).
+        QMap<QPair<qint64, qint64>, double> qValues;
+        w.SetScalar(7, [&qValues](qint64 i, qint64 j, qint64) { return qValues.value(qMakePair(i, j)); });
+        auto Build = [&](double a, double b, double c, double d, qint64 nCount) {
+            qValues[qMakePair(qint64(1), qint64(1))] = a;
+            qValues[qMakePair(qint64(2), qint64(1))] = b;
+            qValues[qMakePair(qint64(2), qint64(2))] = c;
+            qValues[qMakePair(qint64(1), qint64(2))] = d;
+            auto p = std::make_unique<CTestSurface>(1, 10, 5);
+            p->SetPlaneIndex(2, 1);
+            p->SetScalarVariableId(7);
+            p->SetDisplayType(4);
+            p->SetContourCount(nCount);
+            p->SetColormapLimits(0, 1);
+            p->UpdateGeometry();
+            return p;
+        };
+        // 16 levels over 0..1: 17 values 0, 0.0625, ... 1 on a ramp along a.
+        // Level 0 ties with the low corners, which count as above it: a
+        // segment along their edge; level 1 ties with the high corners,
+        // which leaves every corner at or below it: no segment.
+        auto r = Build(0.0, 1.0, 1.0, 0.0, 16);
+        QCOMPARE(r->GetPositions().size(), 2 * 16);
+        QSet<float> qLevels;
+        for (float f : r->GetValues())
+            qLevels.insert(f);
+        QCOMPARE(qLevels.size(), 16);
+        QVERIFY(qLevels.contains(0.0625f) && qLevels.contains(0.9375f) && qLevels.contains(0.0f));
+        QCOMPARE(r->GetContourPayloads().first(), IVector3D(1, 0, 0));
+        QCOMPARE(r->GetContourPayloads().last(), IVector3D(16, 0, 0));
+        QVERIFY(!r->IsColormapBindToLocal());
+        for (int i = 0; i + 1 < r->GetPositions().size(); i += 2) {
+            QCOMPARE(r->GetPositions()[i].x, double(r->GetValues()[i])); // x = value on this ramp
+            QCOMPARE(r->GetPositions()[i].x, r->GetPositions()[i + 1].x);
+        }
+        // All four corners exactly on a level: no segment.
+        QCOMPARE(Build(0.5, 0.5, 0.5, 0.5, 2)->GetPositions().size(), 0);
+        // A saddle: one closed quadrilateral of four segments.
+        auto s = Build(0.0, 1.0, 0.0, 1.0, 2); // levels 0, 0.5, 1: 0 and 1 tie with corners
+        int nHalf = 0;
+        for (float f : s->GetValues())
+            nHalf += f == 0.5f;
+        QCOMPARE(nHalf, 8);
+        // No levels and absurd counts stay harmless.
+        QCOMPARE(Build(0.0, 1.0, 1.0, 0.0, 0)->GetPositions().size(), 0);
+        QVERIFY(Build(0.0, 1.0, 1.0, 0.0, qint64(1) << 40)->GetPositions().size() <= 2 * 1025);
+        // One corner below the level.
+        auto o = Build(0.0, 1.0, 1.0, 1.0, 2);
+        QCOMPARE(o->GetPositions().size(), 4); // levels 0 (tie at the low corner) and 0.5
+        QCOMPARE(CountKind(*o, 2), 2);
+    }
+
+    void ContoursAgreeWithMatplotlib()
+    {
+        const QString sPython = "/usr/bin/python3";
+        if (!QFile::exists(sPython))
+            QSKIP("Debian's python3 is not installed");
+        QProcess qCheck;
+        qCheck.start(sPython, {"-c", "import matplotlib"});
+        if (!qCheck.waitForFinished(30000) || qCheck.exitCode() != 0)
+            QSKIP("python3-matplotlib is not installed");
+
+        // A smooth field with no saddle and no extreme inside: the distance
+        // from a point outside the lattice, on a stretched lattice.
+        const int ni = 13;
+        const int nj = 9;
+        auto X = [](qint64 i) { return 0.4 * double(i - 1) + 0.02 * double((i - 1) * (i - 1)); };
+        auto Y = [](qint64 j) { return 0.3 * double(j - 1); };
+        auto F = [&](qint64 i, qint64 j) { return std::hypot(X(i) + 1.3, Y(j) + 0.7); };
+        CSurfaceWorld w;
+        w.AddZone(5, IVector3D(ni, nj, 1), [&](qint64 i, qint64 j, qint64) { return DVector3D(X(i), Y(j), 0); });
+        w.SetScalar(7, [&](qint64 i, qint64 j, qint64) { return F(i, j); });
+        CTestSurface s(1, 10, 5);
+        s.SetPlaneIndex(2, 1);
+        s.SetScalarVariableId(7);
+        s.SetDisplayType(4);
+        s.SetContourCount(10);
+        s.SetColormapLimits(1.45, 6.35); // no level ties with a grid value
+        s.UpdateGeometry();
+        QVERIFY(s.GetPositions().size() > 40);
+
+        QTemporaryDir qDir;
+        QFile qData(qDir.filePath("field.txt"));
+        QVERIFY(qData.open(QIODevice::WriteOnly));
+        QTextStream qOut(&qData);
+        qOut.setRealNumberPrecision(17);
+        for (int i = 1; i <= ni; ++i)
+            for (int j = 1; j <= nj; ++j)
+                qOut << X(i) << ' ' << Y(j) << ' ' << F(i, j) << '\n';
+        qOut.flush();
+        qData.close();
+        const QString sScript = R"(
+import sys, numpy as np, matplotlib
+matplotlib.use('Agg')
+import matplotlib.pyplot as plt
+ni, nj = int(sys.argv[2]), int(sys.argv[3])
+d = np.loadtxt(sys.argv[1]).reshape(ni, nj, 3)
+levels = [1.45 + k / 10.0 * (6.35 - 1.45) for k in range(11)]
+cs = plt.contour(d[:, :, 0], d[:, :, 1], d[:, :, 2], levels=levels)
+for k, segs in enumerate(cs.allsegs):
+    for line in segs:
+        for p, q in zip(line[:-1], line[1:]):
+            print('%d %.17g %.17g %.17g %.17g' % (k + 1, p[0], p[1], q[0], q[1]))
+)";
+        QProcess qRun;
+        qRun.start(sPython, {"-c", sScript, qData.fileName(), QString::number(ni), QString::number(nj)});
+        QVERIFY(qRun.waitForFinished(60000));
+        QCOMPARE(qRun.exitCode(), 0);
+        struct SSeg
+        {
+            int k;
+            double p[4];
+        };
+        QVector<SSeg> qReference;
+        for (const QByteArray& l : qRun.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> f = l.simplified().split(' ');
+            if (f.size() != 5)
+                continue;
+            qReference.append(SSeg{f[0].toInt(), {f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toDouble()}});
+        }
+        const QVector<DVector3D>& p = s.GetPositions();
+        QCOMPARE(qReference.size(), p.size() / 2);
+        auto Near = [](double a, double b) { return std::fabs(a - b) < 1e-9; };
+        QVector<bool> qUsed(qReference.size(), false);
+        for (int i = 0; i < p.size(); i += 2) {
+            const int k = int(s.GetContourPayloads()[i / 2].i);
+            bool bFound = false;
+            for (int r = 0; r < qReference.size() && !bFound; ++r) {
+                const SSeg& g = qReference[r];
+                if (qUsed[r] || g.k != k)
+                    continue;
+                const bool bSame = Near(g.p[0], p[i].x) && Near(g.p[1], p[i].y) && Near(g.p[2], p[i + 1].x)
+                    && Near(g.p[3], p[i + 1].y);
+                const bool bSwapped = Near(g.p[0], p[i + 1].x) && Near(g.p[1], p[i + 1].y) && Near(g.p[2], p[i].x)
+                    && Near(g.p[3], p[i].y);
+                if (bSame || bSwapped)
+                    qUsed[r] = bFound = true;
+            }
+            QVERIFY2(bFound, qPrintable(QString("segment %1 of level %2 not in the reference").arg(i / 2).arg(k)));
+        }
+    }
+
+    void PickInformation()
+    {
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(3, 3, 4));
+        w.SetScalar(7, [](qint64 i, qint64 j, qint64 k) { return double(100 * i + 10 * j + k); });
+        w.m_qNames[7] = "Pressure";
+        w.SetScalar(8, [](qint64 i, qint64, qint64) { return i == 2 ? -12.0 : 3.0; });
+        w.m_qNames[8] = "Owner";
+        w.m_qItemIdVariables << 8;
+        w.m_qItemTexts[12] = "Wing";
+        CSurfaceDrawable s(1, 10, 5, 2, IVector3D(0, 0, 4), IVector3D(1, 1, 1), IVector3D(3, 3, 4));
+        SPickHit h;
+        h.m_dPosition = DVector3D(1, 2, 3);
+        h.m_nPayload = IVector3D(2, 3, 0);
+        DVector3D p;
+        IVector3D n;
+        QString sName, sText;
+        double d = 0;
+        // Geometric colour: only the point and the index.
+        s.GetPickInfo(h, p, n, sName, d, sText);
+        QCOMPARE(p, DVector3D(1, 2, 3));
+        QCOMPARE(n, IVector3D(2, 3, 4));
+        QVERIFY(sName.isEmpty() && sText.isEmpty());
+        QCOMPARE(d, DBL_MAX);
+        // Scalar colour: name and value, no label.
+        s.SetScalarVariableId(7);
+        s.GetPickInfo(h, p, n, sName, d, sText);
+        QCOMPARE(sName, QString("Pressure"));
+        QCOMPARE(d, 234.0);
+        QVERIFY(sText.isEmpty());
+        // Item ids: the item's text, or None.
+        s.SetScalarVariableId(8);
+        s.GetPickInfo(h, p, n, sName, d, sText);
+        QCOMPARE(sText, QString(": -12 [Wing]"));
+        h.m_nPayload = IVector3D(1, 1, 0);
+        s.GetPickInfo(h, p, n, sName, d, sText);
+        QCOMPARE(sText, QString(": None"));
+        // Contours: the hit's own value, no index.
+        s.SetScalarVariableId(7);
+        s.SetDisplayType(4);
+        h.m_dValue = 0.75;
+        n = IVector3D(-5, -5, -5);
+        s.GetPickInfo(h, p, n, sName, d, sText);
+        QCOMPARE(d, 0.75);
+        QCOMPARE(n, IVector3D(-5, -5, -5));
+    }
+
+    void TimeAndMissingData()
+    {
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(3, 3, 1));
+        CTestSurface s(1, 10, 5);
+        s.SetPlaneIndex(2, 1);
+        s.SetDisplayType(2);
+        s.MarkBuilt();
+        QVERIFY(!s.NeedsUpdate());
+        w.m_dTime = 2.5;
+        QVERIFY(s.NeedsUpdate());
+        s.MarkBuilt();
+        s.UpdateGeometry(); // a new time invalidates and is taken
+        QCOMPARE(s.GetTimeCode(), 2.5);
+        QVERIFY(!s.IsGeometryBuilt());
+        w.m_dTime = std::numeric_limits<double>::quiet_NaN();
+        s.MarkBuilt();
+        QVERIFY(s.NeedsUpdate());
+
+        // The zone's grid goes away: lists empty, range unset, no bounds.
+        w.m_dTime = -1.0;
+        w.m_qGrids.clear();
+        CSurfaceDrawable g(1, 10, 5);
+        g.SetPlaneIndex(2, 1);
+        g.SetDisplayType(2);
+        g.SetScalarVariableId(7);
+        g.UpdateGeometry();
+        QVERIFY(g.GetPositions().isEmpty() && g.GetTriangleIndices().isEmpty() && g.GetEdgeIndices().isEmpty());
+        QCOMPARE(g.GetMinMaxValues(), qMakePair(DBL_MAX, -DBL_MAX));
+        double dMin[3] = {0, 0, 0};
+        double dMax[3] = {0, 0, 0};
+        g.ExtendBounds(dMin, dMax, QMatrix4x4());
+        QCOMPARE(dMax[0], 0.0);
+        g.SetDisplayType(4);
+        g.UpdateGeometry();
+        QVERIFY(g.GetPositions().isEmpty());
+        g.SetVectorVariableId(3);
+        g.UpdateGeometry();
+        QVERIFY(g.GetPositions().isEmpty());
+
+        // A lattice too large for the lists is refused, not allocated.
+        CSurfaceWorld big;
+        big.m_qDimensions[6] = IVector3D(100000, 100000, 1);
+        big.m_qGrids[6] = CSurfaceWorld::MakeGrid(IVector3D(2, 2, 1), [](qint64, qint64, qint64) { return DVector3D(); });
+        CSurfaceDrawable h(1, 10, 6);
+        h.SetPlaneIndex(2, 1);
+        h.SetDisplayType(2);
+        h.UpdateGeometry();
+        QVERIFY(h.GetPositions().isEmpty());
+    }
+
+    void TransformMovesBoundsAndPicks()
+    {
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(2, 2, 1));
+        w.m_transform.m_dMatrix.Translate(DVector3D(10, 0, 0));
+        w.m_transform.Refresh();
+        CSurfaceDrawable s(1, 10, 5);
+        s.SetPlaneIndex(2, 1);
+        s.SetDisplayType(2);
+        s.UpdateGeometry();
+        QCOMPARE(s.GetBoundsMin(), DVector3D(10, 0, 0));
+        QCOMPARE(s.GetBoundsMax(), DVector3D(11, 1, 0));
+        QCOMPARE(s.GetModelMatrix(), w.m_transform.m_qMatrixF);
+        for (CGLPoint* p : PickPoints(s))
+            QVERIFY(p->m_dPosition.x >= 10.0);
+        double dMin[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+        double dMax[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+        QMatrix4x4 qView;
+        qView.scale(2.0f);
+        s.ExtendBounds(dMin, dMax, qView);
+        QCOMPARE(dMin[0], 20.0);
+        QCOMPARE(dMax[0], 22.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSurface)
+#include "tst_surface.moc"

@@ -1,0 +1,442 @@
+// Structured surfaces drawn, with the depth test on as in the view, under a real GL context into a frame buffer
+// object with no multisampling and read back, through display lists and
+// through buffers: every display type, the line pass, the mirrored copy,
+// holes, a constant field and missing data. Exits 77 without a GL context.
+#include "core/preferences.h"
+#include "render/drawable/drawinghelpers.h"
+#include "render/drawable/surface.h"
+#include "render/viewer/colormaptexture.h"
+#include "render/viewer/shadermanager.h"
+#include "postprocessing/surfaceshaderprogram.h"
+#include "support/surfaceworld.h"
+#include "support/testenv.h"
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions_2_1>
+#include <QtTest>
+
+#include <cfloat>
+#include <cstdio>
+
+namespace {
+
+constexpr int Size = 64;
+const QColor Clear(51, 102, 153);
+const QColor Wire(0, 255, 0);
+const QColor Shade(255, 0, 0);
+const QColor Preview(255, 0, 255);
+
+// Pixel of a clip-space coordinate.
+int Px(double d)
+{
+    return int((d + 1.0) * 0.5 * Size);
+}
+
+bool Near(const QColor& a, const QColor& b)
+{
+    return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
+}
+
+} // namespace
+
+class TestSurfaceDrawing : public QObject
+{
+    Q_OBJECT
+
+public:
+    QOpenGLContext* m_pContext = nullptr;
+
+private:
+    QOpenGLFramebufferObject* m_pFbo = nullptr;
+    CSurfaceShaderProgram* m_pProgram = nullptr;
+    CSurfaceShaderProgram* m_pVectorProgram = nullptr;
+    QOpenGLFunctions_2_1* m_pGl = nullptr;
+    QVector<uchar> m_qPixels;
+
+    void SetColours(CSurfaceShaderProgram* p)
+    {
+        p->bind();
+        p->SetViewMatrix(QMatrix4x4());
+        p->SetProjectionMatrix(QMatrix4x4());
+        p->SetNormalMatrix(QMatrix3x3(), true);
+        p->setUniformValue("u_previewColor", Preview);
+        p->setUniformValue("u_selectColor", QColor(Qt::yellow));
+        p->setUniformValue("u_highlightColor", QColor(Qt::cyan));
+        p->setUniformValue("u_nanColor", QColor(Qt::white));
+        p->setUniformValue("u_colormapTexture", 0);
+    }
+
+    // One frame as the viewer runs it: update when out of date, bind the
+    // program of the drawable's pass, draw, read the pixels back.
+    void Frame(CSurface& s, bool bLinePass = false)
+    {
+        m_pGl->glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+        m_pGl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (s.NeedsUpdate())
+            s.UpdateGeometry();
+        CSurfaceShaderProgram* p = GetDrawProgram(s);
+        QVERIFY(p);
+        p->bind();
+        s.Draw(bLinePass);
+        m_qPixels.resize(Size * Size * 4);
+        m_pGl->glReadPixels(0, 0, Size, Size, GL_RGBA, GL_UNSIGNED_BYTE, m_qPixels.data());
+    }
+    QColor Pixel(int x, int y) const
+    {
+        const uchar* c = m_qPixels.constData() + 4 * (y * Size + x);
+        return QColor(c[0], c[1], c[2]);
+    }
+    // Whether any pixel of the square of half width 2 around (x, y) has the colour.
+    bool Around(int x, int y, const QColor& q) const
+    {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (Near(Pixel(qBound(0, x + dx, Size - 1), qBound(0, y + dy, Size - 1)), q))
+                    return true;
+        return false;
+    }
+    bool AroundOther(int x, int y, const QColor& q) const
+    {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (!Near(Pixel(qBound(0, x + dx, Size - 1), qBound(0, y + dy, Size - 1)), q))
+                    return true;
+        return false;
+    }
+    int Count(const QColor& q) const
+    {
+        int n = 0;
+        for (int y = 0; y < Size; ++y)
+            for (int x = 0; x < Size; ++x)
+                n += Near(Pixel(x, y), q);
+        return n;
+    }
+
+    // A 3 x 3 lattice over [-0.6, 0.6]^2 in the plane K = 1 of zone 5.
+    static void AddLattice(CSurfaceWorld& w, double dX0 = -0.6)
+    {
+        w.AddZone(5, IVector3D(3, 3, 1), [dX0](qint64 i, qint64 j, qint64) {
+            return DVector3D(dX0 + 0.6 * double(i - 1), -0.6 + 0.6 * double(j - 1), 0.0);
+        });
+    }
+    static std::unique_ptr<CSurfaceDrawable> MakeSurface()
+    {
+        std::unique_ptr<CSurfaceDrawable> p(new CSurfaceDrawable(1, 10, 5));
+        p->SetPlaneIndex(2, 1);
+        p->SetWireframeColor(Wire);
+        p->SetShadeColor(Shade);
+        return p;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_pGl = LegacyGl();
+        QVERIFY(m_pGl);
+        // 0 samples: exact colours; a depth buffer as the view has.
+        m_pFbo = new QOpenGLFramebufferObject(Size, Size, QOpenGLFramebufferObject::CombinedDepthStencil);
+        QVERIFY(m_pFbo->bind());
+        m_pGl->glViewport(0, 0, Size, Size);
+        m_pProgram = new CSurfaceShaderProgram;
+        QVERIFY(m_pProgram->Build());
+        m_pVectorProgram = new CVectorShaderProgram;
+        QVERIFY(m_pVectorProgram->Build());
+        SetColours(m_pVectorProgram);
+        SetColours(m_pProgram);
+        QVERIFY(CreateColormapTexture() != 0);
+        CShaderManager::Instance()->RegisterProgram(2, m_pProgram);
+        CShaderManager::Instance()->RegisterProgram(1, m_pVectorProgram);
+        m_pGl->glEnable(GL_DEPTH_TEST);
+    }
+
+    void cleanupTestCase()
+    {
+        CShaderManager::Instance()->UnregisterProgram(1);
+        CShaderManager::Instance()->UnregisterProgram(2);
+        delete m_pVectorProgram;
+        delete m_pProgram;
+        delete m_pFbo;
+    }
+
+    void DisplayTypes_data()
+    {
+        QTest::addColumn<bool>("bLists");
+        QTest::addColumn<int>("nType");
+        for (bool bLists : {true, false}) {
+            const char* sPath = bLists ? "lists" : "buffers";
+            for (int nType : {0, 1, 2, 3, 4, 5, 6})
+                QTest::newRow(qPrintable(QString("%1, type %2").arg(sPath).arg(nType))) << bLists << nType;
+        }
+    }
+    void DisplayTypes()
+    {
+        QFETCH(bool, bLists);
+        QFETCH(int, nType);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        CSurfaceWorld w;
+        AddLattice(w);
+        w.SetScalar(7, [](qint64 i, qint64, qint64) { return double(i); });
+        w.SetVector(3, [](qint64, qint64, qint64) { return DVector3D(0.25, 0, 0); });
+        auto s = MakeSurface();
+        if (nType == 4) {
+            s->SetScalarVariableId(7);
+            s->SetColormapRange(1.0, 3.0);
+            s->SetContourCount(4);
+        }
+        if (nType == 6) {
+            s->SetVectorVariableId(3);
+            s->SetVectorBodyScale(21.0); // body scale 2^0
+        }
+        s->SetDisplayType(nType);
+        QCOMPARE(s->GetDisplayType(), nType);
+        const qint64 nRevision = s->GetRevision();
+        Frame(*s);
+        QVERIFY(!s->NeedsUpdate()); // drawing ends the out-of-date state
+        QVERIFY(s->GetRevision() > nRevision);
+
+        const int c0 = Px(-0.3);  // centre of the first cell
+        const int line = Px(0.0); // interior lattice line x = 0 (and y = 0)
+        const int edge = Px(-0.6);
+        switch (nType) {
+        case 0: // outline only
+            QVERIFY(Around(edge, c0, Wire));
+            QVERIFY(!Around(line, c0, Wire));
+            QCOMPARE(Pixel(c0, c0), Clear);
+            break;
+        case 1: // mesh lines
+            QVERIFY(Around(line, c0, Wire));
+            QVERIFY(Around(edge, c0, Wire));
+            QCOMPARE(Pixel(c0, c0), Clear);
+            break;
+        case 2: // shaded, no lines
+            QVERIFY(Near(Pixel(c0, c0), Shade));
+            QVERIFY(!Around(line, c0, Wire));
+            QCOMPARE(Pixel(Px(0.8), Px(0.8)), Clear);
+            break;
+        case 3:
+            QVERIFY(Near(Pixel(c0, c0), Shade));
+            QVERIFY(Around(line, c0, Wire));
+            break;
+        case 4: // value = i: vertical contour lines at x = -0.3, 0 and 0.3
+            QVERIFY(AroundOther(c0, Px(0.3), Clear));
+            QVERIFY(AroundOther(Px(0.3), Px(0.3), Clear));
+            QCOMPARE(Pixel(Px(-0.15), Px(0.3)), Clear);
+            QCOMPARE(Pixel(Px(0.45), Px(0.3)), Clear);
+            break;
+        case 5: // nodes
+            QVERIFY(Near(Pixel(Px(-0.6), Px(-0.6)), Wire));
+            QVERIFY(Near(Pixel(line, line), Wire));
+            QCOMPARE(Pixel(c0, c0), Clear);
+            QCOMPARE(Pixel(c0, line), Clear);
+            break;
+        case 6: // arrows of length 0.25 along x from every node
+            QVERIFY(Around(Px(0.12), line, Wire));
+            QVERIFY(Around(Px(-0.48), Px(-0.6), Wire));
+            QCOMPARE(Pixel(Px(0.12), c0), Clear);
+            QCOMPARE(Pixel(c0, c0), Clear);
+            break;
+        }
+        // A second frame replays what was built.
+        const qint64 nBuilt = s->GetRevision();
+        const QVector<uchar> qFirst = m_qPixels;
+        Frame(*s);
+        QCOMPARE(s->GetRevision(), nBuilt);
+        QVERIFY(m_qPixels == qFirst);
+    }
+
+    void LinePassAndMirror_data()
+    {
+        QTest::addColumn<bool>("bLists");
+        QTest::newRow("lists") << true;
+        QTest::newRow("buffers") << false;
+    }
+    void LinePassAndMirror()
+    {
+        QFETCH(bool, bLists);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        CSurfaceWorld w;
+        AddLattice(w, 0.1); // x in [0.1, 1.3]: the right half
+        auto s = MakeSurface();
+        s->SetDisplayType(2);
+        // The line pass of a shaded surface: its mesh lines, no triangles.
+        Frame(*s, true);
+        QCOMPARE(Pixel(Px(0.4), Px(-0.3)), Clear);
+        QVERIFY(Around(Px(0.7), Px(-0.3), Wire));
+        // Mirrored about x = 0: a second copy in the preview colour.
+        STransform t;
+        t.m_dMatrix.Scale(DVector3D(-1, 1, 1));
+        s->SetMirrorTransform(t);
+        s->SetMirrored(true);
+        Frame(*s);
+        QVERIFY(Near(Pixel(Px(0.4), Px(-0.3)), Shade));
+        QVERIFY(Near(Pixel(Px(-0.4), Px(-0.3)), Preview));
+        QCOMPARE(Pixel(Px(-0.05), Px(-0.3)), Clear);
+        // The preview flag does not leak into the next drawable.
+        auto o = MakeSurface();
+        o->SetDisplayType(2);
+        Frame(*o);
+        QVERIFY(Near(Pixel(Px(0.4), Px(-0.3)), Shade));
+        QCOMPARE(Pixel(Px(-0.4), Px(-0.3)), Clear);
+        QVERIFY(!Around(Px(0.1), Px(-0.6), Wire));
+        // Nodes switched on later show without a rebuild.
+        const qint64 nRevision = o->GetRevision();
+        o->SetNodeVisible(true);
+        QVERIFY(!o->NeedsUpdate());
+        Frame(*o);
+        QVERIFY(Around(Px(0.1), Px(-0.6), Wire));
+        QCOMPARE(o->GetRevision(), nRevision);
+    }
+
+    void SwitchingPathsRebuilds()
+    {
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", false, true);
+        CSurfaceWorld w;
+        AddLattice(w);
+        w.SetVector(3, [](qint64, qint64, qint64) { return DVector3D(0.25, 0, 0); });
+        auto s = MakeSurface();
+        s->SetVectorVariableId(3);
+        s->SetVectorBodyScale(21.0);
+        Frame(*s);
+        const QVector<uchar> qBuffers = m_qPixels;
+        QVERIFY(Around(Px(0.12), Px(0.0), Wire));
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
+        QVERIFY(s->NeedsUpdate());
+        Frame(*s);
+        QVERIFY(m_qPixels == qBuffers);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", false, true);
+        Frame(*s);
+        QVERIFY(m_qPixels == qBuffers);
+    }
+
+    void HoleCornerRemovesItsCell_data() { LinePassAndMirror_data(); }
+    void HoleCornerRemovesItsCell()
+    {
+        QFETCH(bool, bLists);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        CSurfaceWorld w;
+        AddLattice(w);
+        w.SetBlanking(40, 1, [](qint64 i, qint64 j, qint64) { return (i == 1 && j == 1) ? 0.0 : 1.0; });
+        auto s = MakeSurface();
+        s->SetDisplayType(2);
+        Frame(*s);
+        QCOMPARE(Pixel(Px(-0.3), Px(-0.3)), Clear);
+        QVERIFY(Near(Pixel(Px(0.3), Px(0.3)), Shade));
+        QVERIFY(Near(Pixel(Px(0.3), Px(-0.3)), Shade));
+        QVERIFY(Near(Pixel(Px(-0.3), Px(0.3)), Shade));
+        // Holes not shown: the cell is back.
+        s->SetShowHoles(false);
+        Frame(*s);
+        QVERIFY(Near(Pixel(Px(-0.3), Px(-0.3)), Shade));
+    }
+
+    void ConstantFieldAndMissingData_data() { LinePassAndMirror_data(); }
+    void ConstantFieldAndMissingData()
+    {
+        QFETCH(bool, bLists);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        CSurfaceWorld w;
+        AddLattice(w);
+        // A constant field on its own range: the table's first colour
+        // ("RGB LINEAR" starts at blue), not an undefined one.
+        w.SetScalar(7, [](qint64, qint64, qint64) { return 2.5; });
+        auto c = MakeSurface();
+        c->SetScalarVariableId(7);
+        c->SetColormapBindToLocal(true);
+        c->SetDisplayType(2);
+        Frame(*c);
+        QVERIFY2(Near(Pixel(Px(-0.3), Px(-0.3)), QColor(0, 0, 255)),
+                 qPrintable(Pixel(Px(-0.3), Px(-0.3)).name()));
+        // Every draw uploads its table: another one left in the texture by
+        // an earlier draw does not show.
+        const QVector<uchar> qBlack(3 * 1024, 0);
+        m_pGl->glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 1024, 0, GL_RGB, GL_UNSIGNED_BYTE, qBlack.constData());
+        Frame(*c);
+        QVERIFY(Near(Pixel(Px(-0.3), Px(-0.3)), QColor(0, 0, 255)));
+
+        // Vectors without usable values: no arrow reaches across the frame.
+        w.SetVector(3, [](qint64 i, qint64, qint64) {
+            return i == 2 ? DVector3D(DBL_MAX, DBL_MAX, DBL_MAX) : DVector3D(0, std::nan(""), 0);
+        });
+        auto v = MakeSurface();
+        v->SetVectorVariableId(3);
+        v->SetVectorBodyScale(21.0);
+        Frame(*v);
+        QVERIFY(Count(Wire) < 40);
+        auto u = MakeSurface();
+        u->SetVectorVariableId(99); // no values at all
+        Frame(*u);
+        QVERIFY(Count(Wire) < 40);
+
+        // No grid: nothing drawn, nothing crashes, every mode.
+        w.m_qGrids.clear();
+        for (int nType : {0, 1, 2, 3, 5}) {
+            auto g = MakeSurface();
+            g->SetDisplayType(nType);
+            Frame(*g);
+            QCOMPARE(Count(Clear), Size * Size);
+        }
+        auto g = MakeSurface();
+        g->SetScalarVariableId(7);
+        g->SetDisplayType(4);
+        Frame(*g);
+        QCOMPARE(Count(Clear), Size * Size);
+        g->SetVectorVariableId(3);
+        Frame(*g);
+        QCOMPARE(Count(Clear), Size * Size);
+    }
+
+    void OneRowLattice_data() { LinePassAndMirror_data(); }
+    void OneRowLattice()
+    {
+        QFETCH(bool, bLists);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        CSurfaceWorld w;
+        w.AddZone(5, IVector3D(1, 3, 1), [](qint64, qint64 j, qint64) {
+            return DVector3D(0.0, -0.6 + 0.6 * double(j - 1), 0.0);
+        });
+        for (int nType : {0, 1, 2, 3, 5}) {
+            auto s = MakeSurface();
+            s->SetDisplayType(nType);
+            Frame(*s);
+            // A line along y at x = 0 for the line types; shaded has no triangles.
+            if (nType == 2)
+                QCOMPARE(Count(Clear), Size * Size);
+            else
+                QVERIFY(Around(Px(0.0), Px(0.0), Wire));
+            QCOMPARE(Pixel(Px(-0.3), Px(0.0)), Clear);
+        }
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication qApplication(argc, argv);
+    QSurfaceFormat qFormat;
+    qFormat.setRenderableType(QSurfaceFormat::OpenGL);
+    qFormat.setVersion(2, 1);
+    qFormat.setProfile(QSurfaceFormat::CompatibilityProfile);
+    qFormat.setSamples(0);
+    QOpenGLContext qContext;
+    qContext.setFormat(qFormat);
+    QOffscreenSurface qSurface;
+    if (!qContext.create()) {
+        std::fprintf(stderr, "No OpenGL context can be created: skipped\n");
+        return TestEnv::SkipExitCode;
+    }
+    qSurface.setFormat(qContext.format());
+    qSurface.create();
+    if (!qSurface.isValid() || !qContext.makeCurrent(&qSurface)) {
+        std::fprintf(stderr, "No OpenGL context can be made current: skipped\n");
+        return TestEnv::SkipExitCode;
+    }
+    TestSurfaceDrawing qTest;
+    qTest.m_pContext = &qContext;
+    return QTest::qExec(&qTest, argc, argv);
+}
+
+#include "tst_surfacedrawing.moc"
