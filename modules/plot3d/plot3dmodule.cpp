@@ -1,6 +1,7 @@
 #include "modules/plot3d/plot3dmodule.h"
 
 #include "core/userprompt.h"
+#include "docks/listdialog.h"
 #include "mainwindow/widgetmanager.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "render/selectable/selectable.h"
@@ -8,13 +9,20 @@
 #include "simulation/simulationfile.h"
 #include "simulation/simulationmanager.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMetaObject>
 #include <QToolBar>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -352,7 +360,40 @@ void CPlot3DModule::SlotImportPlot3D()
     pSimulation->endAction(false);
 }
 
-void CPlot3DModule::SlotImportAnalyzeDisp() {}
+void CPlot3DModule::SlotImportAnalyzeDisp()
+{
+    CPlot3DSimulation* pSimulation = FindPlot3DSimulation(GetActiveSimulationId());
+    if (!pSimulation)
+        return;
+    const QString sDirectory = pSimulation->GetString("Directory", QString());
+    if (sDirectory.isEmpty())
+        return;
+    QStringList qPaths;
+    QDirIterator qIterator(sDirectory, {"*.disp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (qIterator.hasNext())
+        qPaths << qIterator.next();
+    if (qPaths.isEmpty())
+        return;
+    std::sort(qPaths.begin(), qPaths.end(), std::greater<QString>());
+    QStringList qNames;
+    for (const QString& s : qPaths)
+        qNames << QFileInfo(s).fileName();
+    CListDialog qDialog;
+    qDialog.setWindowTitle(tr("Import Analyze Display"));
+    qDialog.SetHeaderLabel(tr("Available Display Files"));
+    qDialog.SetSelectionMode(QAbstractItemView::SingleSelection);
+    qDialog.AddCheckBox(tr("Read Data (Refresh)"), false);
+    qDialog.SetItems(qPaths, qNames, QString());
+    qDialog.SetSelectedRows({0});
+    if (qDialog.Run() != QDialog::Accepted || qDialog.m_qSelectedRowList.isEmpty())
+        return;
+    const QString sFile = qPaths.value(int(qDialog.m_qSelectedRowList.first()));
+    pSimulation->startAction();
+    pSimulation->LoadDisplayFile(sFile, GetActiveViewerId());
+    pSimulation->endAction(false);
+    if (qDialog.IsCheckBoxChecked())
+        ReloadSimulationData(pSimulation->GetId());
+}
 
 void CPlot3DModule::SlotImportFieldViewRestart()
 {

@@ -3,6 +3,9 @@
 // the module, and bad file sets that must be refused before anything changes.
 
 #include "core/item.h"
+#include "docks/listdialog.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/widgetmanager.h"
 #include "grid/gridmanager.h"
 #include "grid/plot3dfileset.h"
 #include "modules/plot3d/plot3dfilecheck.h"
@@ -19,6 +22,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -96,6 +100,18 @@ bool Run(const QString& sDir, const QString& sProgram, const QStringList& qArgum
 }
 
 const qint64 s_nView = 1;
+
+// The main window as the module sees it: one view, whose active simulation
+// the simulation manager keeps.
+class CTestWindow : public CMainWindow
+{
+public:
+    qint64 GetActiveViewerId() const override { return s_nView; }
+    qint64 GetActiveSimulationId() const override
+    {
+        return CSimulationManager::Instance()->GetActiveSimulationId(s_nView);
+    }
+};
 
 } // namespace
 
@@ -322,6 +338,54 @@ private slots:
         const qint64 nId = qSimulation.AddBlockItem(QString(), 4, IVector3D(5, 4, 1));
         QCOMPARE(qSimulation.FindItem(nId, -1)->GetDescription(), QString("(5 x 4 x 1)"));
         QCOMPARE(qSimulation.FindBlockItemIdByFileIndex(4), nId);
+    }
+
+    void importsIntoTheActiveSimulation()
+    {
+        CScriptedPrompt qPrompt;
+        CTestWindow qWindow;
+        CWidgetManager::Instance()->RegisterWidget(1, &qWindow);
+        CPlot3DModule qModule;
+        qModule.Initialise();
+        qModule.HideGui();
+        QVERIFY(qModule.GetAction("FieldView Restart...")->isVisible());
+        QVERIFY(!qModule.GetAction("Surface")->isVisible());
+
+        // With no simulation the restart import makes one in the active view
+        // and reads into it.
+        Choose("flow.0001.q");
+        const int nOpen = CSimulationManager::Instance()->GetSimulationIds().size();
+        qModule.SlotImportFieldViewRestart();
+        QCOMPARE(CSimulationManager::Instance()->GetSimulationIds().size(), nOpen + 1);
+        const qint64 nId = CSimulationManager::Instance()->GetActiveSimulationId(s_nView);
+        CPlot3DSimulation* pSimulation = CPlot3DModule::FindPlot3DSimulation(nId);
+        QVERIFY(pSimulation);
+        QCOMPARE(pSimulation->GetBlockItems().size(), 2);
+        qModule.UpdateGui(nId);
+        QVERIFY(qModule.GetAction("Surface")->isVisible());
+
+        // Display files below the simulation's folder are offered newest
+        // name first; none offers nothing.
+        QStringList qRows;
+        CListDialog::SetRunHook([&qRows](CListDialog& qDialog) {
+            for (int r = 0; r < qDialog.GetTable()->rowCount(); ++r)
+                qRows << qDialog.GetTable()->item(r, 0)->text();
+            return int(QDialog::Rejected);
+        });
+        qModule.SlotImportAnalyzeDisp();
+        QVERIFY(qRows.isEmpty());
+        QDir(m_qDir.path()).mkdir("views");
+        for (const QString& s : {"a~analyze.disp", "views/b~analyze.disp"}) {
+            QFile qFile(Path(s));
+            QVERIFY(qFile.open(QIODevice::WriteOnly));
+        }
+        qModule.SlotImportAnalyzeDisp();
+        QCOMPARE(qRows, (QStringList{"b~analyze.disp", "a~analyze.disp"}));
+        CListDialog::SetRunHook({});
+        for (const QString& s : {"a~analyze.disp", "views/b~analyze.disp"})
+            QFile::remove(Path(s));
+        CSimulationManager::Instance()->DiscardSimulation(nId);
+        CWidgetManager::Instance()->RegisterWidget(1, nullptr);
     }
 
     void moduleTables()
