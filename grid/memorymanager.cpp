@@ -4,6 +4,7 @@
 #include "core/preferences.h"
 #include "grid/gridmanager.h"
 #include "grid/memoryitem.h"
+#include "solution/solutionmanager.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -173,6 +174,7 @@ void CMemoryManager::ClearMemory()
         }
     }
     CGridManager::Instance()->clearFileCaches();
+    CSolutionManager::Instance()->ClearFileCaches();
 }
 
 bool CMemoryManager::FreeMemory(qint64 nAmount, bool bTakeLock, IMemoryItem* pKeep)

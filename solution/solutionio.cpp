@@ -3,7 +3,9 @@
 #include "core/debuglog.h"
 #include "grid/gridmanager.h"
 #include "grid/largearray.h"
+#include "grid/unstructuredgridio.h"
 #include "solution/solution.h"
+#include "solution/solutioncgns.h"
 #include "solution/solutionmanager.h"
 
 #include <QFile>
@@ -898,4 +900,42 @@ TaskStatus_e CSolutionIO::ReadPlot3DSolution(CSolution* pSolution)
   if (sFormat.m_bSwap)
     SwapBytesArray(pValues, nPoints, R);
   return TaskSucceeded;
+}
+
+namespace {
+
+TaskStatus_e ReadCGNSField(CSolutionCGNS* pSolution, IGrid* pGrid, bool bWithGrid)
+{
+  if (!pSolution)
+    return TaskFailed;
+  const QStringList qFiles = pSolution->GetFileNames();
+  if (qFiles.isEmpty())
+    return TaskWrongKind;
+  std::vector<double> qField;
+  const QString sField = pSolution->GetFieldName();
+  const bool bRead = bWithGrid ? ReadCGNSVertexFieldWithGrid(qFiles, sField, pGrid, qField)
+                               : ReadCGNSVertexField(qFiles, sField, qField);
+  if (!bRead)
+  {
+    CDebugLog::Instance().Print(QString("failed to read CGNS field %1").arg(sField), 0, false, false);
+    return TaskFailed;
+  }
+  const qint64 nCount = qint64(qField.size());
+  pSolution->SetValueCount(nCount);
+  if (!pSolution->AllocateValues(nCount))
+    return TaskOutOfMemory;
+  pSolution->CopyValues(qField.data(), nCount);
+  return TaskSucceeded;
+}
+
+} // namespace
+
+TaskStatus_e CSolutionIO::ReadCGNSSolution(CSolutionCGNS* pSolution)
+{
+  return ReadCGNSField(pSolution, nullptr, false);
+}
+
+TaskStatus_e CSolutionIO::ReadCGNSSolutionWithGrid(CSolutionCGNS* pSolution, IGrid* pGrid)
+{
+  return ReadCGNSField(pSolution, pGrid, true);
 }

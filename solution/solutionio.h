@@ -112,6 +112,8 @@ qint64 QFileHeaderOffset(const SSolutionSizeMatch& qLayout, const QVector<SSolut
 
 
 class CSolution;
+class CSolutionCGNS;
+class IGrid;
 
 // The layout a code alone implies: 4-byte integers, native byte order, the
 // code's real width, 4-byte markers for framed codes.
@@ -154,6 +156,12 @@ public:
   // 0 read, 2 the value array cannot be allocated, 3 failed (the values are
   // then left unusable; the caller frees them).
   TaskStatus_e ReadPlot3DSolution(CSolution* pSolution);
+  // Fills a CGNS solution with its field over all its files: 0 read, 2 the
+  // value array cannot be allocated, 3 the field cannot be read (a missing
+  // file or field, a damaged file), 5 the solution lists no file.
+  TaskStatus_e ReadCGNSSolution(CSolutionCGNS* pSolution);
+  // The same, loading the grid's coordinates from the same files first.
+  TaskStatus_e ReadCGNSSolutionWithGrid(CSolutionCGNS* pSolution, IGrid* pGrid);
 
   TaskStatus_e GetTaskStatus() const { return m_eTaskStatus; }
 

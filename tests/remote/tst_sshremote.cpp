@@ -30,7 +30,10 @@
 
 namespace {
 
-const char* g_sTestUser = "orvik-sshtest";
+// One user per test process, so two runs on one machine never share (and
+// delete) each other's account.
+const QByteArray g_qTestUserName = QByteArray("orvik-ssh-") + QByteArray::number(qint64(getpid()));
+const char* g_sTestUser = g_qTestUserName.constData();
 const char* g_sTestPassword = "Pw-4711-x";
 const char* g_sPassPhrase = "open sesame";
 

@@ -1,0 +1,284 @@
+#include "solution/expressionvariable.h"
+
+#include "core/taskmanager.h"
+#include "solution/formula.h"
+#include "solution/variablemanager.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QLocale>
+#include <QMutexLocker>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+IVariable* Lookup(qint64 nId)
+{
+    return nId == -1 ? nullptr : CVariableManager::Instance()->GetVariable(nId);
+}
+
+QString SimulationPrefix(const IVariable* pVariable)
+{
+    const qint64 nOwner = pVariable->GetOwner();
+    const qint64 nNumber = pVariable->GetSimulationIds().size() <= 1 && nOwner != -1 ? nOwner : 0;
+    return QString::number(nNumber) + "@";
+}
+
+} // namespace
+
+CExpressionVariable::CExpressionVariable(qint64 nOwner, bool bRegister) : IVariable(nOwner, false)
+{
+    m_bValid = false;
+    m_bFileVariable = false;
+    if (bRegister)
+        CVariableManager::Instance()->AddVariable(this);
+}
+
+CExpressionVariable::~CExpressionVariable()
+{
+    QMutexLocker qLock(&CTaskManager::Instance()->GetMutex());
+    FreeFormula(m_pFormula);
+    m_pFormula = nullptr;
+}
+
+QString CExpressionVariable::Identifier(qint64 nId, double dTime)
+{
+    return QString("ab") + QString::number(double(nId), 'g', 6) + "ba" + (dTime >= 0.0 ? "p" : "m") +
+           QString::number(std::fabs(dTime), 'g', 6) + "ab";
+}
+
+QString CExpressionVariable::ReferenceText(const SVariableDependency& d, bool bSimulation, bool bTime)
+{
+    const IVariable* pVariable = Lookup(qint64(d.first));
+    if (!pVariable)
+        return QString();
+    QString sText = "<";
+    if (bSimulation)
+        sText += SimulationPrefix(pVariable);
+    sText += pVariable->GetName();
+    if (bTime && d.second != -1.0)
+        sText += "@" + QString::number(d.second, 'g', 6);
+    return sText + ">";
+}
+
+QList<SVariableDependency> CExpressionVariable::ParseReferences(const QString& sText, bool bSimulation,
+                                                                  bool bTime) const
+{
+    QStringList qNames;
+    QList<qint64> qIds;
+    for (qint64 nId : m_qCandidateIds) {
+        const IVariable* pCandidate = Lookup(nId);
+        if (!pCandidate)
+            continue;
+        qNames.append((bSimulation ? SimulationPrefix(pCandidate) : QString()) + pCandidate->GetName());
+        qIds.append(nId);
+    }
+
+    QList<SVariableDependency> qPairs;
+    int nOpen = sText.indexOf('<');
+    while (nOpen >= 0) {
+        const int nClose = sText.indexOf('>', nOpen + 1);
+        if (nClose < 0)
+            break;
+        if (nClose == nOpen + 1) {
+            nOpen = sText.indexOf('<', nClose + 1);
+            continue;
+        }
+        const QString sToken = sText.mid(nOpen + 1, nClose - nOpen - 1);
+        QString sName = sToken;
+        QString sTime = "-1";
+        if (bTime) {
+            int nAt = sToken.indexOf('@');
+            if (nAt >= 0 && bSimulation)
+                nAt = sToken.indexOf('@', nAt + 1);
+            if (nAt >= 0) {
+                sName = sToken.left(nAt);
+                sTime = sToken.mid(nAt + 1);
+            }
+        }
+        bool bConverted = false;
+        const double dTime = sTime.isEmpty() ? -1.0 : QLocale::c().toDouble(sTime, &bConverted);
+        const int nCandidate = qNames.indexOf(sName);
+        if (nCandidate >= 0 && bConverted) {
+            const SVariableDependency d{double(qIds[nCandidate]), dTime};
+            bool bKnown = false;
+            for (const SVariableDependency& e : qPairs)
+                bKnown = bKnown || DependencyEquals(d, e);
+            if (!bKnown)
+                qPairs.append(d);
+        }
+        nOpen = sText.indexOf('<', nClose + 1);
+    }
+    return qPairs;
+}
+
+bool CExpressionVariable::SetFormula(const QString& sFormula, bool bSimulation, bool bTime)
+{
+    m_sFormula = sFormula;
+    m_qDependencies.clear();
+
+    QStringList qReferences, qIdentifiers;
+    for (const SVariableDependency& d : ParseReferences(sFormula, bSimulation, bTime)) {
+        const qint64 nId = qint64(d.first);
+        IVariable* pDependency = Lookup(nId);
+        if (!pDependency)
+            continue;
+        // A reference back to this variable would close a cycle.
+        if (m_nId != -1 && (pDependency == this || pDependency->DependsOn(m_nId)))
+            continue;
+        m_qDependencies.append(d);
+        qReferences.append(ReferenceText(d, bSimulation, bTime));
+        qIdentifiers.append(Identifier(nId, d.second));
+    }
+    for (int n = 0; n < qReferences.size(); ++n)
+        if (!qReferences[n].isEmpty())
+            m_sFormula.replace(qReferences[n], qIdentifiers[n], Qt::CaseSensitive);
+
+    // Build the new tree beside the old one; evaluations keep using the old
+    // one until the swap below.
+    const qint64 nCount = m_qDependencies.size();
+    std::unique_ptr<double[]> qValues(new double[size_t(qMax<qint64>(nCount, 1))]());
+    QList<QByteArray> qNames;
+    std::vector<SFormulaBinding> qBindings;
+    for (const QString& sIdentifier : qIdentifiers)
+        qNames.append(sIdentifier.toLatin1());
+    for (int n = 0; n < qNames.size(); ++n)
+        qBindings.push_back(SFormulaBinding{qNames[n].constData(), &qValues[size_t(n)]});
+    const QByteArray qText = m_sFormula.toLatin1();
+    SFormulaNode* pNew = CompileFormula(qText.constData(), qBindings.data(), int(qBindings.size()), nullptr);
+
+    SFormulaNode* pOld = nullptr;
+    {
+        QMutexLocker qLock(&CTaskManager::Instance()->GetMutex());
+        pOld = m_pFormula;
+        m_pFormula = pNew;
+        m_qValues.swap(qValues);
+        m_nValueCount = nCount;
+        m_qBindingNames.swap(qNames);
+        m_bValid = pNew != nullptr;
+    }
+    FreeFormula(pOld);
+
+    CVariableManager::Instance()->NotifyVariableChanged(m_nId);
+    const IVariable* pFirst = m_qDependencies.isEmpty() ? nullptr : Lookup(qint64(m_qDependencies.first().first));
+    m_nLocation = pFirst ? pFirst->GetLocation() : 0;
+    m_nValueType = pFirst ? pFirst->GetValueType() : 0;
+    ClearRangeCache();
+    return m_bValid;
+}
+
+QString CExpressionVariable::GetFormula(bool bSimulation, bool bTime) const
+{
+    QString sText = m_sFormula;
+    for (const SVariableDependency& d : m_qDependencies)
+        sText.replace(Identifier(qint64(d.first), d.second), ReferenceText(d, bSimulation, bTime));
+    return sText;
+}
+
+QString CExpressionVariable::NormalisedFormula() const
+{
+    QString sText = m_sFormula;
+    for (int n = 0; n < m_qDependencies.size(); ++n)
+        sText.replace(Identifier(qint64(m_qDependencies[n].first), m_qDependencies[n].second),
+                      QString("<%1>").arg(n));
+    return sText;
+}
+
+QByteArray CExpressionVariable::GetKey() const
+{
+    QByteArray qKey;
+    QDataStream qOut(&qKey, QIODevice::WriteOnly);
+    qOut.setVersion(QDataStream::Qt_5_15);
+    qOut << BaseKey() << NormalisedFormula();
+    return qKey;
+}
+
+bool CExpressionVariable::MatchesKey(const QByteArray& qKey) const
+{
+    QDataStream qIn(qKey);
+    qIn.setVersion(QDataStream::Qt_5_15);
+    QByteArray qBase;
+    QString sFormula;
+    qIn >> qBase >> sFormula;
+    if (qIn.status() != QDataStream::Ok)
+        return false;
+    return MatchesBaseKey(qBase) && sFormula == NormalisedFormula();
+}
+
+void CExpressionVariable::ReplaceVariableId(qint64 nOldId, qint64 nNewId)
+{
+    for (SVariableDependency& d : m_qDependencies) {
+        if (d.first != double(nOldId))
+            continue;
+        m_sFormula.replace(Identifier(nOldId, d.second), Identifier(nNewId, d.second));
+        d.first = double(nNewId);
+    }
+}
+
+void CExpressionVariable::OnVariableRemoved(qint64 nId)
+{
+    if (!GetDependencyIds(false).contains(nId))
+        return;
+    for (int n = m_qDependencies.size() - 1; n >= 0; --n) {
+        if (qint64(m_qDependencies[n].first) != nId)
+            continue;
+        m_sFormula.remove(Identifier(nId, m_qDependencies[n].second));
+        m_qDependencies.removeAt(n);
+    }
+    SetFormula(GetFormula(true, true), false, false);
+}
+
+double CExpressionVariable::EvaluateLocked(const double* pValues, qint64 nCount, qint64 nStride, int nComponent)
+{
+    if (pValues) {
+        const qint64 nCopy = qMin(nCount, m_nValueCount);
+        for (qint64 n = 0; n < nCopy; ++n)
+            m_qValues[size_t(n)] = pValues[n * nStride + nComponent];
+    }
+    return EvaluateFormula(m_pFormula);
+}
+
+double CExpressionVariable::EvaluateScalar()
+{
+    QMutexLocker qLock(&CTaskManager::Instance()->GetMutex());
+    return m_bValid ? EvaluateFormula(m_pFormula) : InvalidValue;
+}
+
+double CExpressionVariable::EvaluateScalarAt(const double* pValues, qint64 nCount, bool bVectorInput)
+{
+    QMutexLocker qLock(&CTaskManager::Instance()->GetMutex());
+    return m_bValid ? EvaluateLocked(pValues, nCount, bVectorInput ? 3 : 1, 0) : InvalidValue;
+}
+
+void CExpressionVariable::EvaluateVector(DVector3D& dOut)
+{
+    dOut = GetVectorValue();
+}
+
+DVector3D CExpressionVariable::GetVectorValue()
+{
+    const double v = EvaluateScalar();
+    return DVector3D(v, v, v);
+}
+
+void CExpressionVariable::EvaluateVectorAt(const double* pValues, qint64 nCount, bool bVectorInput, DVector3D& dOut)
+{
+    dOut = GetVectorValueAt(pValues, nCount, bVectorInput);
+}
+
+DVector3D CExpressionVariable::GetVectorValueAt(const double* pValues, qint64 nCount, bool bVectorInput)
+{
+    QMutexLocker qLock(&CTaskManager::Instance()->GetMutex());
+    if (!m_bValid)
+        return DVector3D(InvalidValue, InvalidValue, InvalidValue);
+    if (!bVectorInput) {
+        const double v = EvaluateLocked(pValues, nCount, 1, 0);
+        return DVector3D(v, v, v);
+    }
+    const double x = EvaluateLocked(pValues, nCount, 3, 0);
+    const double y = EvaluateLocked(pValues, nCount, 3, 1);
+    const double z = EvaluateLocked(pValues, nCount, 3, 2);
+    return DVector3D(x, y, z);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Expression variables: a formula over other variables, evaluated point by
+// point. References are written <name>, <sim@name> with simulation
+// qualification, <name@time> with time qualification. Setting the formula
+// replaces each recognised reference by an identifier ("ab<id>ba<p|m><|time|>ab"),
+// binds each identifier to one element of the input array and compiles the
+// text once.
+//
+// The compiled tree and the input array are shared by every caller, so every
+// evaluation holds the task manager's mutex from writing the inputs to
+// reading the result, and SetFormula swaps in a new tree under the same
+// mutex: an evaluation always sees one whole formula, old or new.
+//
+// A reference to this variable itself, or to a variable that depends on it,
+// is not accepted as a dependency: it stays in the text and the formula does
+// not compile, so no cycle of expressions can be built.
+
+#include "solution/variable.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QVector>
+
+#include <memory>
+
+struct SFormulaNode;
+
+class CExpressionVariable : public IVariable
+{
+public:
+    CExpressionVariable(qint64 nOwner, bool bRegister);
+    ~CExpressionVariable() override;
+
+    QByteArray GetKey() const override;
+    bool MatchesKey(const QByteArray& qKey) const override;
+    void ReplaceVariableId(qint64 nOldId, qint64 nNewId) override;
+    void OnVariableRemoved(qint64 nId) override;
+    bool SetFormula(const QString& sFormula, bool bSimulation, bool bTime) override;
+    QString GetFormula(bool bSimulation, bool bTime) const override;
+    double EvaluateScalar() override;
+    double EvaluateScalarAt(const double* pValues, qint64 nCount, bool bVectorInput) override;
+    void EvaluateVector(DVector3D& dOut) override;
+    void EvaluateVectorAt(const double* pValues, qint64 nCount, bool bVectorInput, DVector3D& dOut) override;
+    DVector3D GetVectorValue() override;
+    DVector3D GetVectorValueAt(const double* pValues, qint64 nCount, bool bVectorInput) override;
+
+    virtual QString GetStoredFormula() const { return m_sFormula; }
+    virtual QList<SVariableDependency> ParseReferences(const QString& sText, bool bSimulation, bool bTime) const;
+
+    void SetCandidateIds(const QList<qint64>& qIds) { m_qCandidateIds = qIds; }
+    QList<qint64> GetCandidateIds() const { return m_qCandidateIds; }
+
+    // "ab%1ba%2%3ab" for (variable id, time).
+    static QString Identifier(qint64 nId, double dTime);
+    // "<%1%2%3>" for a dependency; empty when its variable does not exist.
+    static QString ReferenceText(const SVariableDependency& d, bool bSimulation, bool bTime);
+
+    // The value of every evaluation of an expression that does not compile.
+    static constexpr double InvalidValue = 999999.0;
+
+private:
+    QString NormalisedFormula() const;
+    // Copies the inputs of component nComponent and evaluates; the caller
+    // holds the mutex.
+    double EvaluateLocked(const double* pValues, qint64 nCount, qint64 nStride, int nComponent);
+
+    QList<qint64> m_qCandidateIds;
+    SFormulaNode* m_pFormula = nullptr;
+    // The inputs the tree reads, and the identifier texts bound to them.
+    std::unique_ptr<double[]> m_qValues;
+    qint64 m_nValueCount = 0;
+    QList<QByteArray> m_qBindingNames;
+    QString m_sFormula;
+};

@@ -1,0 +1,211 @@
+#include "solution/simulationsolution.h"
+
+// ----------------------------------------------------------- CInnerSolution
+
+qint64 CInnerSolution::AddTime(qint64 nSolutionId, double dTime)
+{
+    int lo = 0;
+    int hi = m_qTimes.size() - 1;
+    int d = 0;
+    for (;;) {
+        if (hi < lo) {
+            d = lo;
+            break;
+        }
+        if (dTime <= m_qTimes[lo]) {
+            d = lo;
+            break;
+        }
+        if (dTime >= m_qTimes[hi]) {
+            d = hi + 1;
+            break;
+        }
+        if (hi == lo + 1) {
+            d = hi;
+            break;
+        }
+        const int mid = (lo + hi) / 2;
+        if (dTime <= m_qTimes[mid])
+            hi = mid;
+        else
+            lo = mid;
+    }
+    m_qSolutionIds.insert(d, nSolutionId);
+    m_qTimes.insert(d, dTime);
+    int nReplaced = -1;
+    if (d > 0 && m_qTimes[d - 1] == dTime)
+        nReplaced = d - 1;
+    else if (d + 1 < m_qTimes.size() && m_qTimes[d + 1] == dTime)
+        nReplaced = d + 1;
+    if (nReplaced < 0)
+        return -1;
+    const qint64 nOld = m_qSolutionIds.takeAt(nReplaced);
+    m_qTimes.removeAt(nReplaced);
+    return nOld;
+}
+
+DVector3D CInnerSolution::Locate(double t, double& dChosenTime) const
+{
+    const int n = m_qSolutionIds.size();
+    if (n == 0) {
+        dChosenTime = -1.0;
+        return DVector3D(-1, -1, -1);
+    }
+    auto Alone = [&](int e) {
+        dChosenTime = m_qTimes[e];
+        return DVector3D(double(m_qSolutionIds[e]), double(m_qSolutionIds[e]), 1.0);
+    };
+    if (n == 1 || t == -1.0)
+        return Alone(0);
+    int lo = m_qTimes[0] == -1.0 ? 1 : 0;
+    int hi = n - 1;
+    const int nFirst = lo, nLast = hi;
+    int e = lo;
+    for (;;) {
+        if (t <= m_qTimes[lo]) {
+            e = lo;
+            break;
+        }
+        if (t >= m_qTimes[hi] || hi == lo + 1) {
+            e = hi;
+            break;
+        }
+        const int mid = (lo + hi) / 2;
+        if (t < m_qTimes[mid])
+            hi = mid;
+        else
+            lo = mid;
+    }
+    if (e == nFirst || (e == nLast && t >= m_qTimes[e]) || t == m_qTimes[e])
+        return Alone(e);
+    if (t == m_qTimes[e - 1])
+        return Alone(e - 1);
+    const double t0 = m_qTimes[e - 1];
+    const double t1 = m_qTimes[e];
+    const double w = 1.0 - (t - t0) / (t1 - t0);
+    dChosenTime = t;
+    if (w == 1.0)
+        return DVector3D(double(m_qSolutionIds[e - 1]), double(m_qSolutionIds[e - 1]), 1.0);
+    if (w == 0.0)
+        return DVector3D(double(m_qSolutionIds[e]), double(m_qSolutionIds[e]), 1.0);
+    return DVector3D(double(m_qSolutionIds[e - 1]), double(m_qSolutionIds[e]), w);
+}
+
+QList<qint64> CInnerSolution::Clear()
+{
+    QList<qint64> qIds;
+    qIds.swap(m_qSolutionIds);
+    m_qTimes.clear();
+    return qIds;
+}
+
+// ------------------------------------------------------------ CItemSolution
+
+int CItemSolution::AddVariable(qint64 nVariableId)
+{
+    int n = m_qVariableIds.indexOf(nVariableId);
+    if (n >= 0)
+        return n;
+    m_qVariableIds.append(nVariableId);
+    m_qDimensionKeys.append(QList<IVector3D>());
+    m_qOriginKeys.append(QList<IVector3D>());
+    m_qInnerIds.append(QList<qint64>());
+    m_qInnerSolutions.append(QList<CInnerSolution>());
+    return m_qVariableIds.size() - 1;
+}
+
+int CItemSolution::FindOrAddInnerId(int nVariable, const IVector3D& nDimensions, const IVector3D& nOrigin)
+{
+    const QList<IVector3D>& qDimensions = m_qDimensionKeys[nVariable];
+    const QList<IVector3D>& qOrigins = m_qOriginKeys[nVariable];
+    for (int n = 0; n < qDimensions.size(); ++n)
+        if (qDimensions[n] == nDimensions && qOrigins[n] == nOrigin)
+            return n;
+    const qint64 nInnerId = m_qInnerIds[nVariable].isEmpty() ? 1 : m_qInnerIds[nVariable].last() + 1;
+    m_qDimensionKeys[nVariable].append(nDimensions);
+    m_qOriginKeys[nVariable].append(nOrigin);
+    m_qInnerIds[nVariable].append(nInnerId);
+    m_qInnerSolutions[nVariable].append(CInnerSolution());
+    return m_qInnerIds[nVariable].size() - 1;
+}
+
+QList<qint64> CItemSolution::RemoveVariable(qint64 nVariableId)
+{
+    QList<qint64> qIds;
+    for (int v = m_qVariableIds.size() - 1; v >= 0; --v) {
+        if (nVariableId != -1 && m_qVariableIds[v] != nVariableId)
+            continue;
+        for (CInnerSolution& qInner : m_qInnerSolutions[v])
+            qIds += qInner.Clear();
+        m_qVariableIds.removeAt(v);
+        m_qDimensionKeys.removeAt(v);
+        m_qOriginKeys.removeAt(v);
+        m_qInnerIds.removeAt(v);
+        m_qInnerSolutions.removeAt(v);
+    }
+    return qIds;
+}
+
+// ------------------------------------------------------ CSimulationSolution
+
+qint64 CSimulationSolution::AddItemSolution(qint64 nItemId, qint64 nVariableId, const IVector3D& nDimensions,
+                                            const IVector3D& nOrigin, qint64 nSolutionId, double dTime)
+{
+    int nItem = m_qItemIds.indexOf(nItemId);
+    if (nItem < 0) {
+        m_qItemIds.append(nItemId);
+        m_qItemSolutions.append(CItemSolution());
+        nItem = m_qItemIds.size() - 1;
+    }
+    CItemSolution& qItem = m_qItemSolutions[nItem];
+    const int nVariable = qItem.AddVariable(nVariableId);
+    const int nInner = qItem.FindOrAddInnerId(nVariable, nDimensions, nOrigin);
+    const qint64 nReplaced = qItem.m_qInnerSolutions[nVariable][nInner].AddTime(nSolutionId, dTime);
+    if (!m_qVariableIds.contains(nVariableId))
+        m_qVariableIds.append(nVariableId);
+    return nReplaced;
+}
+
+QList<DVector3D> CSimulationSolution::CollectTimeSolutions(qint64 nItemId, qint64 nVariableId, double dTime) const
+{
+    QList<DVector3D> qList;
+    for (int nItem = 0; nItem < m_qItemIds.size(); ++nItem) {
+        if (nItemId != -1 && m_qItemIds[nItem] != nItemId)
+            continue;
+        const CItemSolution& qItem = m_qItemSolutions[nItem];
+        const int nVariable = qItem.m_qVariableIds.indexOf(nVariableId);
+        if (nVariable < 0)
+            continue;
+        for (const CInnerSolution& qInner : qItem.m_qInnerSolutions[nVariable]) {
+            double dChosen = -1.0;
+            const DVector3D d = qInner.Locate(dTime, dChosen);
+            if (d.x == -1.0)
+                continue;
+            if (dChosen != -1.0)
+                qList.prepend(d);
+            else
+                qList.append(d);
+        }
+    }
+    return qList;
+}
+
+QList<qint64> CSimulationSolution::RemoveItemSolutions(qint64 nItemId, qint64 nVariableId)
+{
+    QList<qint64> qIds;
+    for (int nItem = m_qItemIds.size() - 1; nItem >= 0; --nItem) {
+        if (nItemId != -1 && m_qItemIds[nItem] != nItemId)
+            continue;
+        qIds += m_qItemSolutions[nItem].RemoveVariable(nVariableId);
+        if (m_qItemSolutions[nItem].m_qVariableIds.isEmpty()) {
+            m_qItemIds.removeAt(nItem);
+            m_qItemSolutions.removeAt(nItem);
+        }
+    }
+    if (nItemId == -1 && nVariableId == -1) {
+        m_qItemIds.clear();
+        m_qItemSolutions.clear();
+        m_qVariableIds.clear();
+    }
+    return qIds;
+}

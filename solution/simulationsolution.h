@@ -1,0 +1,74 @@
+#pragma once
+// The solution manager's records: one CSimulationSolution per simulation,
+// one CItemSolution per item, and per variable of an item one CInnerSolution
+// per IJK box (dimensions, origin), which lists the box's solution ids by
+// ascending time (at most one per time; -1 is steady and sorts as -1).
+// The records hold ids only; what they drop is returned to the manager,
+// which releases it.
+//
+// A selection triple is (first solution id, second solution id, weight of the
+// first), the ids stored as doubles: (s, s, 1) selects s alone, (a, b, w) the
+// blend a x w + b x (1 - w), (-1, -1, -1) nothing.
+
+#include "core/geometry.h"
+
+#include <QList>
+
+class CInnerSolution
+{
+public:
+    virtual ~CInnerSolution() {}
+
+    // Inserts the id at its time; returns the id it replaced at exactly the
+    // same time, or -1.
+    qint64 AddTime(qint64 nSolutionId, double dTime);
+    // The selection for a time and the time chosen. A time equal to a stored
+    // time selects that solution alone; a time between two stored times the
+    // blend of the two; a time outside them the nearest end.
+    DVector3D Locate(double dTime, double& dChosenTime) const;
+    // Empties the lists and returns the ids they held.
+    QList<qint64> Clear();
+
+    QList<qint64> m_qSolutionIds;
+    QList<double> m_qTimes;
+};
+
+class CItemSolution
+{
+public:
+    virtual ~CItemSolution() {}
+
+    // Index of the variable, appended when new.
+    int AddVariable(qint64 nVariableId);
+    // Index of the variable's inner solution of the box, appended when new
+    // with the last inner id + 1.
+    int FindOrAddInnerId(int nVariable, const IVector3D& nDimensions, const IVector3D& nOrigin);
+    // Removes the variable (-1: all, last first); returns their ids.
+    QList<qint64> RemoveVariable(qint64 nVariableId);
+
+    QList<qint64> m_qVariableIds;
+    QList<QList<IVector3D>> m_qDimensionKeys;
+    QList<QList<IVector3D>> m_qOriginKeys;
+    QList<QList<qint64>> m_qInnerIds;
+    QList<QList<CInnerSolution>> m_qInnerSolutions;
+};
+
+class CSimulationSolution
+{
+public:
+    virtual ~CSimulationSolution() {}
+
+    // Records the solution; returns the id it replaced, or -1.
+    qint64 AddItemSolution(qint64 nItemId, qint64 nVariableId, const IVector3D& nDimensions,
+                           const IVector3D& nOrigin, qint64 nSolutionId, double dTime);
+    // One selection per inner solution of the variable (item -1: of every
+    // item); timed selections first in reverse order, steady ones after.
+    QList<DVector3D> CollectTimeSolutions(qint64 nItemId, qint64 nVariableId, double dTime) const;
+    // Item -1: every item. Items left without variables are removed; the
+    // other items and variables are kept. Returns the ids dropped.
+    QList<qint64> RemoveItemSolutions(qint64 nItemId, qint64 nVariableId);
+
+    QList<qint64> m_qVariableIds;
+    QList<qint64> m_qItemIds;
+    QList<CItemSolution> m_qItemSolutions;
+};

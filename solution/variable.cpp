@@ -1,0 +1,494 @@
+#include "solution/variable.h"
+
+#include "core/item.h"
+#include "grid/grid.h"
+#include "grid/gridmanager.h"
+#include "render/drawable/drawable.h"
+#include "render/drawable/drawablemanager.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
+#include "solution/solution.h"
+#include "solution/solutionmanager.h"
+#include "solution/variablemanager.h"
+#include "solution/variableservices.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QSet>
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+bool NearlyEqual(double a, double b)
+{
+    if (a == 0.0 || b == 0.0)
+        return std::fabs(a - b) <= 1e-12;
+    return std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b));
+}
+
+IVariable* Lookup(qint64 nId)
+{
+    return CVariableManager::Instance()->GetVariable(nId);
+}
+
+// Variables whose key is being written or matched on this thread: a cycle
+// meets itself here and is written as a missing dependency.
+thread_local QSet<const IVariable*> t_qKeysInProgress;
+
+class CKeyGuard
+{
+public:
+    explicit CKeyGuard(const IVariable* p) : m_p(p), m_bEntered(!t_qKeysInProgress.contains(p))
+    {
+        if (m_bEntered)
+            t_qKeysInProgress.insert(p);
+    }
+    ~CKeyGuard()
+    {
+        if (m_bEntered)
+            t_qKeysInProgress.remove(m_p);
+    }
+    bool Entered() const { return m_bEntered; }
+
+private:
+    const IVariable* m_p;
+    bool m_bEntered;
+};
+
+void InvalidateAndCollect(qint64 nVariableId, QList<qint64>& qViews, bool bDetach)
+{
+    const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawablesUsingVariable(nVariableId);
+    for (IDrawable* pDrawable : qDrawables) {
+        if (bDetach) {
+            if (pDrawable->GetScalarVariableId() == nVariableId)
+                pDrawable->SetScalarVariableId(-1);
+            if (pDrawable->GetVectorVariableId() == nVariableId)
+                pDrawable->SetVectorVariableId(-1);
+            if (pDrawable->GetThresholdVariableId() == nVariableId)
+                pDrawable->SetThresholdVariableId(-1);
+        } else {
+            pDrawable->Invalidate();
+        }
+        if (!qViews.contains(pDrawable->GetViewId()))
+            qViews.append(pDrawable->GetViewId());
+    }
+}
+
+void MergeRange(SValueRange& dInto, const SValueRange& dFrom)
+{
+    dInto.first = std::min(dInto.first, dFrom.first);
+    dInto.second = std::max(dInto.second, dFrom.second);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- IVariable
+
+IVariable::IVariable(qint64 nOwner, bool bRegister) : m_nOwner(nOwner)
+{
+    if (bRegister)
+        CVariableManager::Instance()->AddVariable(this);
+}
+
+IVariable::~IVariable()
+{
+    if (CVariableManager::IsShuttingDown())
+        return;
+    DetachFromDrawables();
+    CVariableManager::Instance()->ForgetVariable(this);
+}
+
+bool IVariable::DependencyEquals(const SVariableDependency& a, const SVariableDependency& b)
+{
+    return NearlyEqual(a.first, b.first) && NearlyEqual(a.second, b.second);
+}
+
+QByteArray IVariable::BaseKey() const
+{
+    CKeyGuard qGuard(this);
+    QByteArray qKey;
+    QDataStream qOut(&qKey, QIODevice::WriteOnly);
+    qOut.setVersion(QDataStream::Qt_5_15);
+    qOut << m_bFileVariable << m_sName << m_nInputMode << m_nValueType << m_nLocation << m_bBlanking << m_bKeyFlag;
+    qOut << qint32(m_qDependencies.size());
+    for (const SVariableDependency& d : m_qDependencies) {
+        IVariable* pDependency = d.first == -1 ? nullptr : Lookup(qint64(d.first));
+        QByteArray qDependencyKey;
+        if (pDependency && !t_qKeysInProgress.contains(pDependency))
+            qDependencyKey = pDependency->GetKey();
+        qOut << qDependencyKey << d.second;
+    }
+    const QList<qint64> qSimulations = GetSimulationIds();
+    qOut << qint32(qSimulations.size());
+    for (qint64 nSimulation : qSimulations)
+        qOut << VariableServices().Identity(CSimulationManager::Instance()->GetSimulation(nSimulation));
+    return qKey;
+}
+
+QByteArray IVariable::GetKey() const
+{
+    return BaseKey();
+}
+
+bool IVariable::MatchesBaseKey(const QByteArray& qKey) const
+{
+    CKeyGuard qGuard(this);
+    QDataStream qIn(qKey);
+    qIn.setVersion(QDataStream::Qt_5_15);
+    bool bFile = false, bBlanking = false, bKeyFlag = false;
+    QString sName;
+    qint32 nInputMode = 0, nValueType = 0, nLocation = 0, nCount = 0;
+    qIn >> bFile >> sName >> nInputMode >> nValueType >> nLocation >> bBlanking >> bKeyFlag >> nCount;
+    if (qIn.status() != QDataStream::Ok)
+        return false;
+    if (bFile != m_bFileVariable || sName != m_sName || nInputMode != m_nInputMode || nValueType != m_nValueType ||
+        nLocation != m_nLocation || bBlanking != m_bBlanking || bKeyFlag != m_bKeyFlag ||
+        nCount != m_qDependencies.size())
+        return false;
+    for (const SVariableDependency& d : m_qDependencies) {
+        QByteArray qDependencyKey;
+        double dTime = 0.0;
+        qIn >> qDependencyKey >> dTime;
+        if (qIn.status() != QDataStream::Ok)
+            return false;
+        IVariable* pDependency = d.first == -1 ? nullptr : Lookup(qint64(d.first));
+        if (pDependency && !t_qKeysInProgress.contains(pDependency)) {
+            if (!pDependency->MatchesKey(qDependencyKey))
+                return false;
+        } else if (!qDependencyKey.isEmpty()) {
+            return false;
+        }
+        if (dTime != d.second)
+            return false;
+    }
+    qint32 nSimulations = 0;
+    qIn >> nSimulations;
+    const QList<qint64> qSimulations = GetSimulationIds();
+    if (qIn.status() != QDataStream::Ok || nSimulations != qSimulations.size())
+        return false;
+    for (qint64 nSimulation : qSimulations) {
+        QByteArray qIdentity;
+        qIn >> qIdentity;
+        if (qIn.status() != QDataStream::Ok)
+            return false;
+        if (!VariableServices().MatchesIdentity(CSimulationManager::Instance()->GetSimulation(nSimulation), qIdentity))
+            return false;
+    }
+    return true;
+}
+
+bool IVariable::MatchesKey(const QByteArray& qKey) const
+{
+    return MatchesBaseKey(qKey);
+}
+
+QList<qint64> IVariable::GetDependencyIds(bool bRecursive) const
+{
+    QList<qint64> qIds;
+    for (const SVariableDependency& d : m_qDependencies) {
+        const qint64 nId = qint64(d.first);
+        if (!qIds.contains(nId))
+            qIds.append(nId);
+    }
+    if (!bRecursive)
+        return qIds;
+    // Breadth-first over existing dependencies; each variable is expanded once.
+    QSet<const IVariable*> qExpanded;
+    qExpanded.insert(this);
+    for (int n = 0; n < qIds.size(); ++n) {
+        const IVariable* pDependency = qIds[n] == -1 ? nullptr : Lookup(qIds[n]);
+        if (!pDependency || qExpanded.contains(pDependency))
+            continue;
+        qExpanded.insert(pDependency);
+        for (const SVariableDependency& d : pDependency->m_qDependencies) {
+            const qint64 nId = qint64(d.first);
+            if (!qIds.contains(nId))
+                qIds.append(nId);
+        }
+    }
+    return qIds;
+}
+
+bool IVariable::IsFileIndependent() const
+{
+    if (m_bFileVariable)
+        return false;
+    for (qint64 nId : GetDependencyIds(true)) {
+        const IVariable* pDependency = nId == -1 ? nullptr : Lookup(nId);
+        if (pDependency && pDependency != this && pDependency->IsFileVariable())
+            return false;
+    }
+    return true;
+}
+
+bool IVariable::UsesFixedTime() const
+{
+    for (const SVariableDependency& d : m_qDependencies)
+        if (d.second != -1.0)
+            return true;
+    for (qint64 nId : GetDependencyIds(true)) {
+        const IVariable* pDependency = nId == -1 ? nullptr : Lookup(nId);
+        if (!pDependency || pDependency == this)
+            continue;
+        for (const SVariableDependency& d : pDependency->m_qDependencies)
+            if (d.second != -1.0)
+                return true;
+    }
+    return false;
+}
+
+QList<qint64> IVariable::GetSimulationIds() const
+{
+    QList<qint64> qIds;
+    CSimulationManager* pSimulations = CSimulationManager::Instance();
+    if (m_nOwner != -1 && pSimulations->GetSimulation(m_nOwner))
+        qIds.append(m_nOwner);
+    for (qint64 nId : GetDependencyIds(true)) {
+        const IVariable* pDependency = nId == -1 ? nullptr : Lookup(nId);
+        if (!pDependency || pDependency == this)
+            continue;
+        const qint64 nOwner = pDependency->GetOwner();
+        if (nOwner != -1 && !qIds.contains(nOwner) && pSimulations->GetSimulation(nOwner))
+            qIds.append(nOwner);
+    }
+    return qIds;
+}
+
+void IVariable::ReplaceVariableId(qint64 nOldId, qint64 nNewId)
+{
+    for (SVariableDependency& d : m_qDependencies)
+        if (qint64(d.first) == nOldId)
+            d.first = double(nNewId);
+}
+
+QList<qint64> IVariable::GetDependentIds(bool bRecursive) const
+{
+    QList<qint64> qIds;
+    if (m_nId == -1)
+        return qIds;
+    for (IVariable* pVariable : CVariableManager::Instance()->GetVariables())
+        if (pVariable != this && pVariable->GetDependencyIds(bRecursive).contains(m_nId))
+            qIds.append(pVariable->GetId());
+    return qIds;
+}
+
+bool IVariable::DependsOn(qint64 nId) const
+{
+    return GetDependencyIds(true).contains(nId);
+}
+
+void IVariable::RefreshDrawables()
+{
+    QList<qint64> qViews;
+    InvalidateAndCollect(m_nId, qViews, false);
+    for (qint64 nDependent : GetDependentIds(true))
+        InvalidateAndCollect(nDependent, qViews, false);
+    for (qint64 nView : qViews)
+        VariableServices().RedrawViewers(nView, false, true);
+}
+
+void IVariable::DetachFromDrawables()
+{
+    if (m_nId == -1)
+        return;
+    QList<qint64> qViews;
+    InvalidateAndCollect(m_nId, qViews, true);
+    for (qint64 nDependent : GetDependentIds(true))
+        InvalidateAndCollect(nDependent, qViews, true);
+    for (qint64 nView : qViews)
+        VariableServices().RedrawViewers(nView, false, true);
+}
+
+void IVariable::ClearRangeCache()
+{
+    ClearOwnRangeCache();
+    for (qint64 nDependent : GetDependentIds(true))
+        if (IVariable* pDependent = Lookup(nDependent))
+            pDependent->ClearOwnRangeCache();
+}
+
+bool IVariable::SetFormula(const QString&, bool, bool)
+{
+    return false;
+}
+
+QString IVariable::GetFormula(bool, bool) const
+{
+    return QString();
+}
+
+double IVariable::EvaluateScalarAt(const double*, qint64, bool)
+{
+    return 0.0;
+}
+
+void IVariable::EvaluateVectorAt(const double*, qint64, bool, DVector3D& dOut)
+{
+    dOut = DVector3D();
+}
+
+DVector3D IVariable::GetVectorValueAt(const double*, qint64, bool)
+{
+    return DVector3D();
+}
+
+SValueRange IVariable::GetValueRange(qint64 nViewId, qint64 nSimulationId, qint64 nItemId)
+{
+    const double dTime = VariableServices().GetTime(nViewId, nSimulationId, false);
+    const QString sKey = QString("%1@%2@%3").arg(nSimulationId).arg(QString::number(dTime, 'g', 6)).arg(nItemId);
+    auto it = m_qRangeCache.constFind(sKey);
+    if (it != m_qRangeCache.constEnd() && it.value().first <= it.value().second)
+        return it.value();
+
+    ++m_nRangeScans;
+    SValueRange dOverall(DBL_MAX, -DBL_MAX);
+    CSimulationManager* pSimulations = CSimulationManager::Instance();
+    ISimulation* pOwner = pSimulations->GetSimulation(m_nOwner);
+    IVariable* pBlanking = CVariableManager::Instance()->FindVariable(nSimulationId, m_nLocation);
+    QVector<qint64> qItems;
+    if (nItemId != -1)
+        qItems.append(nItemId);
+    else if (pOwner)
+        qItems = pOwner->GetItemIds(-1);
+
+    CSolutionManager* pSolutions = CSolutionManager::Instance();
+    const IVector3D nLow(1, 1, 1), nHigh(32000, 32000, 32000);
+    for (qint64 nItem : qItems) {
+        CItem* pItem = pOwner ? pOwner->FindItem(nItem, -1) : nullptr;
+        if (!pItem)
+            continue;
+        const qint64 nGridType = pItem->GetInt("#GridType", 0);
+        if (nGridType == 0)
+            continue;
+        ISolution* pSolution = pSolutions->GetSolution(m_nId, nSimulationId, nItem, nLow, nHigh, dTime);
+        if (!pSolution)
+            continue;
+        const SValueRange dKnown = pSolution->GetValueRange(0, false);
+        if (dKnown.first <= dKnown.second) {
+            MergeRange(dOverall, dKnown);
+            pSolution->Dispose();
+            continue;
+        }
+        ISolution* pBlank = pBlanking ? pSolutions->GetSolution(pBlanking->GetId(), nSimulationId, nItem, nLow, nHigh, -1.0)
+                                      : nullptr;
+        SValueRange dLocal(DBL_MAX, -DBL_MAX);
+        auto* pStructured = dynamic_cast<CSolution*>(pSolution);
+        auto* pBlankStructured = dynamic_cast<CSolution*>(pBlank);
+        if (nGridType == 1 && pStructured) {
+            // The item's block is the solution's own box.
+            const IVector3D o = pStructured->GetOrigin();
+            const IVector3D n = pStructured->GetDimensions();
+            for (qint64 i = o.i; i < o.i + n.i; ++i)
+                for (qint64 j = o.j; j < o.j + n.j; ++j)
+                    for (qint64 k = o.k; k < o.k + n.k; ++k) {
+                        if (pBlankStructured && pBlankStructured->GetScalarAt(i, j, k) == 0.0)
+                            continue;
+                        const double v = pStructured->GetScalarAt(i, j, k);
+                        dLocal.first = std::min(dLocal.first, v);
+                        dLocal.second = std::max(dLocal.second, v);
+                    }
+        } else if (nGridType == 2) {
+            IGrid* pGrid = CGridManager::Instance()->getGrid(nSimulationId, nItem, -1, dTime);
+            if (pGrid) {
+                const qint64 nCount = pGrid->GetPointCount();
+                for (qint64 n = 0; n < nCount; ++n) {
+                    const double v = pSolution->GetScalarAtIndex(n);
+                    dLocal.first = std::min(dLocal.first, v);
+                    dLocal.second = std::max(dLocal.second, v);
+                }
+                pGrid->Dispose();
+            }
+        }
+        for (int c = 0; c < 3; ++c)
+            pSolution->SetValueRange(c, dLocal.first, dLocal.second);
+        if (pBlank)
+            pBlank->Dispose();
+        pSolution->Dispose();
+        MergeRange(dOverall, dLocal);
+    }
+    m_qRangeCache.insert(sKey, dOverall);
+    return dOverall;
+}
+
+// ---------------------------------------------------------- CVectorVariable
+
+CVectorVariable::CVectorVariable(qint64 nOwner, qint64 nXId, qint64 nYId, qint64 nZId, bool bRegister)
+    : IVariable(nOwner, false)
+{
+    m_nValueType = 1;
+    m_bFileVariable = false;
+    const qint64 nIds[3] = {nXId, nYId, nZId};
+    qint64* pIndexes[3] = {&m_nXIndex, &m_nYIndex, &m_nZIndex};
+    IVariable* pFirst = nullptr;
+    for (int c = 0; c < 3; ++c) {
+        IVariable* pComponent = nIds[c] == -1 ? nullptr : Lookup(nIds[c]);
+        if (!pComponent)
+            continue;
+        *pIndexes[c] = m_qDependencies.size();
+        m_qDependencies.append(SVariableDependency(double(nIds[c]), -1.0));
+        if (!pFirst)
+            pFirst = pComponent;
+    }
+    m_bValid = pFirst != nullptr;
+    m_nLocation = pFirst ? pFirst->GetLocation() : 1;
+    if (bRegister)
+        CVariableManager::Instance()->AddVariable(this);
+}
+
+void CVectorVariable::OnVariableRemoved(qint64 nId)
+{
+    for (SVariableDependency& d : m_qDependencies)
+        if (qint64(d.first) == nId)
+            d.first = -1.0;
+    m_bValid = false;
+}
+
+double CVectorVariable::ComponentScalar(qint64 nIndex) const
+{
+    if (nIndex < 0 || nIndex >= m_qDependencies.size())
+        return 0.0;
+    const qint64 nId = qint64(m_qDependencies[int(nIndex)].first);
+    IVariable* pComponent = nId == -1 ? nullptr : Lookup(nId);
+    return pComponent && pComponent != this ? pComponent->EvaluateScalar() : 0.0;
+}
+
+double CVectorVariable::EvaluateScalar()
+{
+    return m_qDependencies.isEmpty() ? 0.0 : ComponentScalar(0);
+}
+
+double CVectorVariable::EvaluateScalarAt(const double* pValues, qint64 nCount, bool)
+{
+    return nCount > 0 && pValues ? pValues[0] : 0.0;
+}
+
+void CVectorVariable::EvaluateVector(DVector3D& dOut)
+{
+    dOut = GetVectorValue();
+}
+
+DVector3D CVectorVariable::GetVectorValue()
+{
+    return DVector3D(ComponentScalar(m_nXIndex), ComponentScalar(m_nYIndex), ComponentScalar(m_nZIndex));
+}
+
+void CVectorVariable::EvaluateVectorAt(const double* pValues, qint64 nCount, bool bVectorInput, DVector3D& dOut)
+{
+    dOut = GetVectorValueAt(pValues, nCount, bVectorInput);
+}
+
+DVector3D CVectorVariable::GetVectorValueAt(const double* pValues, qint64 nCount, bool bVectorInput)
+{
+    // Each component reads the input of its own dependency, so that a vector
+    // without an x component does not show its y value as x.
+    const qint64 nStride = bVectorInput ? 3 : 1;
+    const qint64 nIndexes[3] = {m_nXIndex, m_nYIndex, m_nZIndex};
+    double d[3] = {0.0, 0.0, 0.0};
+    if (pValues)
+        for (int c = 0; c < 3; ++c)
+            if (nIndexes[c] >= 0 && nIndexes[c] < nCount)
+                d[c] = pValues[nIndexes[c] * nStride];
+    return DVector3D(d[0], d[1], d[2]);
+}

@@ -1,0 +1,384 @@
+// The solution manager over PLOT3D function files written by the test: time
+// levels and their blends, blocks and packs, grid-coordinate and derived
+// solutions, replacement, removal and re-timing. Every test ends with every
+// solution handed back, every use count at zero, nothing left registered and
+// the memory manager's total back where it started.
+#include "core/item.h"
+#include "grid/gridmanager.h"
+#include "grid/memorymanager.h"
+#include "simulation/simulationmanager.h"
+#include "solution/expressionvariable.h"
+#include "solution/solutionmanager.h"
+#include "solution/solutionprecision.h"
+#include "solution/solutionviews.h"
+#include "solution/variable.h"
+#include "solution/variablemanager.h"
+#include "support/gridfixture.h"
+#include "support/solutionfixture.h"
+#include "support/testsimulation.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const IVector3D Dims(4, 3, 2);
+const IVector3D Low(1, 1, 1);
+const IVector3D High(4, 3, 2);
+
+CSolutionManager* Solutions()
+{
+    return CSolutionManager::Instance();
+}
+
+// Value of variable v of block b at (i, j, k) in a file of the given base.
+double Value(double dBase, int b, int v, qint64 i, qint64 j, qint64 k)
+{
+    return dBase + 100 * b + ((k - 1) * Dims.j + (j - 1)) * Dims.i + (i - 1) + (v ? 0.5 : 0.0);
+}
+
+} // namespace
+
+class TestSolutionManager : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_qDir;
+    qint64 m_nSimulation = -1;
+    qint64 m_nItem = -1;
+    qint64 m_nBlockItem = -1;
+    qint64 m_nP = -1;
+    qint64 m_nQ = -1;
+    qint64 m_nStartUsage = 0;
+    QVector<ISolution*> m_qHeld;
+
+    QString File(double dBase, int nBlocks = 1)
+    {
+        const QString sName = m_qDir.filePath(QString("f%1_%2.f").arg(dBase).arg(nBlocks));
+        if (!QFile::exists(sName))
+            SolutionFixture::WriteFunctionFile(sName, QVector<IVector3D>(nBlocks, Dims), 2,
+                                               [dBase](int b, int v, qint64 i, qint64 j, qint64 k) {
+                                                   return Value(dBase, b, v, i, j, k);
+                                               });
+        return sName;
+    }
+
+    void Add(qint64 nItem, qint64 nVariable, const QString& sFile, double dTime, int nBlock = 0,
+             const IVector3D& nOrigin = Low)
+    {
+        Solutions()->AddStructuredSolution(m_nSimulation, nItem, nVariable, sFile, nBlock, nVariable == m_nQ ? 1 : 0,
+                                           dTime, Dims, nOrigin, false);
+    }
+
+    // Steady level 9000 and timed levels 0 (1000), 10 (2000), 20 (3000).
+    void AddTimeLevels()
+    {
+        Add(m_nItem, m_nP, File(1000), 0.0);
+        Add(m_nItem, m_nP, File(3000), 20.0);
+        Add(m_nItem, m_nP, File(9000), -1.0);
+        Add(m_nItem, m_nP, File(2000), 10.0);
+    }
+
+    ISolution* Get(qint64 nVariable, double dTime, qint64 nItem = -2, const IVector3D& nLow = Low,
+                   const IVector3D& nHigh = High)
+    {
+        ISolution* p = Solutions()->GetSolution(nVariable, m_nSimulation, nItem == -2 ? m_nItem : nItem, nLow, nHigh,
+                                                dTime);
+        if (p)
+            m_qHeld.append(p);
+        return p;
+    }
+
+    void Dispose(ISolution* p)
+    {
+        m_qHeld.removeOne(p);
+        p->Dispose();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_qDir.isValid());
+    }
+
+    void init()
+    {
+        m_nStartUsage = CMemoryManager::Instance()->GetUsage().k;
+        auto* pSimulation = new CTestSimulation;
+        m_nSimulation = CSimulationManager::Instance()->AddSimulation(pSimulation, 1);
+        m_nItem = pSimulation->CreateItem(1, 0, false, -1, -1, 0);
+        m_nBlockItem = pSimulation->CreateItem(1, 0, false, -1, -1, 0);
+        pSimulation->FindItem(m_nItem, -1)->SetInt("#GridType", 1, 0);
+        pSimulation->FindItem(m_nBlockItem, -1)->SetInt("#GridType", 1, 0);
+        auto* p = new IVariable(m_nSimulation, true);
+        p->SetName("P");
+        m_nP = p->GetId();
+        auto* q = new IVariable(m_nSimulation, true);
+        q->SetName("Q");
+        m_nQ = q->GetId();
+    }
+
+    // Whatever a test did, everything comes back.
+    void cleanup()
+    {
+        for (ISolution* p : m_qHeld)
+            p->Dispose();
+        m_qHeld.clear();
+        Solutions()->RemoveItemSolutions(m_nSimulation, -1, -1);
+        CGridManager::Instance()->removeItemGrids(m_nSimulation, -1, -1);
+        QCOMPARE(Solutions()->GetRegisteredCount(), 0);
+        QCOMPARE(CMemoryManager::Instance()->GetUsage().k, m_nStartUsage);
+        CVariableManager::Instance()->RemoveSimulationVariables(m_nSimulation);
+        while (!CVariableManager::Instance()->GetVariables().isEmpty())
+            CVariableManager::Instance()->RemoveVariable(CVariableManager::Instance()->GetVariables().last()->GetId());
+        CSimulationManager::Instance()->RemoveSimulationFromViewer(m_nSimulation, 1);
+    }
+
+    void timeLevels_data()
+    {
+        QTest::addColumn<double>("dTime");
+        QTest::addColumn<double>("dBase");
+        QTest::addColumn<bool>("bBlend");
+        QTest::newRow("steady") << -1.0 << 9000.0 << false;
+        QTest::newRow("first level") << 0.0 << 1000.0 << false;
+        QTest::newRow("middle level") << 10.0 << 2000.0 << false;
+        QTest::newRow("last level") << 20.0 << 3000.0 << false;
+        QTest::newRow("before the first") << -5.0 << 1000.0 << false;
+        QTest::newRow("after the last") << 50.0 << 3000.0 << false;
+        QTest::newRow("halfway") << 5.0 << 1500.0 << true;
+        QTest::newRow("a quarter on") << 12.5 << 2250.0 << true;
+    }
+    void timeLevels()
+    {
+        QFETCH(double, dTime);
+        QFETCH(double, dBase);
+        QFETCH(bool, bBlend);
+        AddTimeLevels();
+        QCOMPARE(Solutions()->GetRegisteredCount(), 4);
+        auto* p = dynamic_cast<CSolution*>(Get(m_nP, dTime));
+        QVERIFY(p);
+        QCOMPARE(dynamic_cast<CInterpSolution*>(p) != nullptr, bBlend);
+        if (!bBlend)
+            QVERIFY(dynamic_cast<CSolutionDoublePrecision*>(p));
+        QCOMPARE(p->GetDimensions(), Dims);
+        for (qint64 n = 0; n < 24; ++n) {
+            const IVector3D ijk = p->IJKOfIndex(n);
+            const double dExpected = Value(dBase, 0, 0, ijk.i, ijk.j, ijk.k);
+            QCOMPARE(p->GetScalarAtIndex(n), dExpected);
+            QCOMPARE(p->getScalar(&ijk.i), dExpected);
+            QCOMPARE(p->GetVectorValueAt(ijk.i, ijk.j, ijk.k).z, dExpected);
+        }
+        const QVector<ISolution*> qStorages = p->GetStorageSolutions();
+        QCOMPARE(qStorages.size(), bBlend ? 2 : 1);
+        for (ISolution* s : qStorages)
+            QCOMPARE(CMemoryManager::Instance()->GetItemUseCount(s->GetMemoryId()), 1);
+        Dispose(p);
+        for (ISolution* s : qStorages)
+            QCOMPARE(CMemoryManager::Instance()->GetItemUseCount(s->GetMemoryId()), 0);
+    }
+
+    void sameTimeReplacesTheEarlierSolution()
+    {
+        Add(m_nItem, m_nP, File(1000), 10.0);
+        Add(m_nItem, m_nP, File(2000), 10.0);
+        Add(m_nItem, m_nP, File(5000), -1.0);
+        Add(m_nItem, m_nP, File(6000), -1.0);
+        QCOMPARE(Solutions()->GetRegisteredCount(), 2);
+        QCOMPARE(Get(m_nP, 10.0)->GetScalarAtIndex(0), 2000.0);
+        QCOMPARE(Get(m_nP, -1.0)->GetScalarAtIndex(0), 6000.0);
+        // The second variable of the file, through its own variable index.
+        Add(m_nItem, m_nQ, File(1000), -1.0);
+        QCOMPARE(Get(m_nQ, -1.0)->GetScalarAtIndex(3), 1003.5);
+    }
+
+    void blocksAndPacks()
+    {
+        const QString sFile = File(4000, 2);
+        Add(m_nBlockItem, m_nP, sFile, -1.0, 0, IVector3D(1, 1, 1));
+        Add(m_nBlockItem, m_nP, sFile, -1.0, 1, IVector3D(1, 1, 3));
+        auto* pFirst = dynamic_cast<CSolution*>(Get(m_nP, -1.0, m_nBlockItem));
+        QVERIFY(dynamic_cast<CSolutionDoublePrecision*>(pFirst));
+        QCOMPARE(pFirst->GetScalarAt(2, 1, 1), 4001.0);
+        auto* pSecond = dynamic_cast<CSolution*>(Get(m_nP, -1.0, m_nBlockItem, IVector3D(1, 1, 3), IVector3D(2, 2, 4)));
+        QVERIFY(dynamic_cast<CSolutionDoublePrecision*>(pSecond));
+        QCOMPARE(pSecond->GetScalarAt(2, 1, 3), 4101.0);
+        auto* pPack = dynamic_cast<CSolutionPack*>(Get(m_nP, -1.0, m_nBlockItem, Low, IVector3D(4, 3, 4)));
+        QVERIFY(pPack);
+        QCOMPARE(pPack->GetDimensions(), IVector3D(4, 3, 4));
+        QCOMPARE(pPack->GetScalarAt(2, 1, 3), 4101.0);
+        QCOMPARE(pPack->GetScalarAt(2, 1, 2), Value(4000, 0, 0, 2, 1, 2));
+        QCOMPARE(pPack->GetScalarAtIndex(24), 4100.0);
+        QCOMPARE(pPack->GetValueRange(0, true), SValueRange(4000.0, 4123.0));
+        QCOMPARE(pPack->GetMaxValueIJK(0), IVector3D(4, 3, 4));
+        // Every item at once gives the blocks of both items.
+        AddTimeLevels();
+        QVERIFY(dynamic_cast<CSolutionPack*>(Get(m_nP, -1.0, -1, Low, IVector3D(4, 3, 4))));
+    }
+
+    void gridAndDerivedSolutions()
+    {
+        AddTimeLevels();
+        const QString sGrid = m_qDir.filePath("grid.x");
+        QVERIFY(GridFixture::WritePlot3D(sGrid, {Dims}));
+        CGridManager::Instance()->addStructuredGrid(m_nSimulation, m_nItem, 0, sGrid, 0, -1.0, Dims, Low);
+        auto* g = new IVariable(m_nSimulation, true);
+        g->SetName("X");
+        g->SetFileVariable(false);
+        g->SetGridVariable(true);
+
+        auto* pGrid = dynamic_cast<CSolutionGrid*>(Get(g->GetId(), -1.0));
+        QVERIFY(pGrid);
+        const DVector3D dPoint = GridFixture::DefaultPoint(0, 3, 2, 2);
+        QCOMPARE(pGrid->GetScalarAt(3, 2, 2), dPoint.x);
+        QCOMPARE(pGrid->GetVectorValueAt(3, 2, 2).y, dPoint.y);
+
+        auto* e = new CExpressionVariable(-1, true);
+        e->SetName("E");
+        e->SetCandidateIds({m_nP, g->GetId()});
+        QVERIFY(e->SetFormula("<P>*2+<X>", false, false));
+        auto* pDerived = dynamic_cast<CSolutionVariable*>(Get(e->GetId(), 5.0));
+        QVERIFY(pDerived);
+        QCOMPARE(pDerived->GetDimensions(), Dims);
+        QCOMPARE(pDerived->GetScalarAt(3, 2, 2), 2 * Value(1500, 0, 0, 3, 2, 2) + dPoint.x);
+        const qint64 n = pDerived->GetLinearIndex(3, 2, 2);
+        QCOMPARE(pDerived->GetScalarAtIndex(n), 2 * Value(1500, 0, 0, 3, 2, 2) + dPoint.x);
+        QCOMPARE(pDerived->GetStorageSolutions().size(), 2);
+
+        // A time-qualified dependency reads its own time level.
+        auto* f = new CExpressionVariable(-1, true);
+        f->SetName("F");
+        f->SetCandidateIds({m_nP});
+        QVERIFY(f->SetFormula("<P@20>-<P>", false, true));
+        QCOMPARE(Get(f->GetId(), 10.0)->GetScalarAtIndex(0), 1000.0);
+
+        // A vector whose component went away gives nothing.
+        auto* v = new CVectorVariable(-1, m_nP, g->GetId(), -1, true);
+        QVERIFY(Get(v->GetId(), -1.0));
+        CVariableManager::Instance()->RemoveVariable(g->GetId());
+        QVERIFY(!Get(v->GetId(), -1.0));
+    }
+
+    void requestsThatGetNothing()
+    {
+        AddTimeLevels();
+        QVERIFY(!Get(-1, -1.0));
+        QVERIFY(!Solutions()->GetSolution(m_nP, 999, m_nItem, Low, High, -1.0));
+        auto* pOther = new CTestSimulation;
+        const qint64 nOther = CSimulationManager::Instance()->AddSimulation(pOther, 1);
+        QVERIFY(!Solutions()->GetSolution(m_nP, nOther, m_nItem, Low, High, -1.0));
+        CSimulationManager::Instance()->RemoveSimulationFromViewer(nOther, 1);
+        QVERIFY(!Get(m_nQ, -1.0));
+        QVERIFY(!Get(m_nP, -1.0, 77));
+        // Variables that are not scalar file variables are not registered.
+        Solutions()->AddStructuredSolution(m_nSimulation, m_nItem, -1, File(1000), 0, 0, -1.0, Dims, Low, false);
+        auto* e = new CExpressionVariable(-1, true);
+        Solutions()->AddStructuredSolution(m_nSimulation, m_nItem, e->GetId(), File(1000), 0, 0, -1.0, Dims, Low, false);
+        QCOMPARE(Solutions()->GetRegisteredCount(), 4);
+
+        // A dependency cycle forced in behind the formulas ends the request.
+        auto* e1 = new CExpressionVariable(-1, true);
+        e1->SetName("e1");
+        e1->SetCandidateIds({m_nP});
+        QVERIFY(e1->SetFormula("<P>", false, false));
+        auto* e2 = new CExpressionVariable(-1, true);
+        e2->SetName("e2");
+        e2->SetCandidateIds({e1->GetId()});
+        QVERIFY(e2->SetFormula("<e1>", false, false));
+        QVERIFY(Get(e2->GetId(), -1.0));
+        e1->ReplaceVariableId(m_nP, e2->GetId());
+        QVERIFY(!Get(e2->GetId(), -1.0));
+        QVERIFY(!Get(e1->GetId(), -1.0));
+    }
+
+    void heldSolutionOutlivesItsRecords()
+    {
+        Add(m_nItem, m_nP, File(1000), -1.0);
+        ISolution* p = Get(m_nP, -1.0);
+        QCOMPARE(p->GetScalarAtIndex(5), 1005.0);
+        Solutions()->RemoveItemSolutions(m_nSimulation, m_nItem, -1);
+        QVERIFY(!Solutions()->HasSolution(m_nP, m_nSimulation));
+        QCOMPARE(Solutions()->GetRegisteredCount(), 1);
+        QCOMPARE(p->GetScalarAtIndex(6), 1006.0);
+        Dispose(p);
+        QCOMPARE(Solutions()->GetRegisteredCount(), 0);
+    }
+
+    void removingOneVariableKeepsTheOthers()
+    {
+        AddTimeLevels();
+        Add(m_nItem, m_nQ, File(1000), -1.0);
+        Add(m_nBlockItem, m_nP, File(1000), -1.0);
+        Solutions()->RemoveItemSolutions(m_nSimulation, -1, m_nP);
+        QVERIFY(!Solutions()->HasSolution(m_nP, m_nSimulation));
+        QVERIFY(Solutions()->HasSolution(m_nQ, m_nSimulation));
+        QCOMPARE(Solutions()->GetRegisteredCount(), 1);
+        QCOMPARE(Get(m_nQ, -1.0)->GetScalarAtIndex(0), 1000.5);
+    }
+
+    void retiming()
+    {
+        AddTimeLevels();
+        QCOMPARE(Solutions()->GetItemFileNames(m_nSimulation, m_nItem).size(), 4);
+        Solutions()->UpdateSolutionTimes(m_nSimulation, {File(3000), File(1000)}, {5, 50});
+        QCOMPARE(Solutions()->GetRegisteredCount(), 2);
+        QCOMPARE(Solutions()->GetItemFileNames(m_nSimulation, m_nItem), QStringList({File(3000), File(1000)}));
+        QCOMPARE(Get(m_nP, 5.0)->GetScalarAtIndex(0), 3000.0);
+        QCOMPARE(Get(m_nP, 27.5)->GetScalarAtIndex(0), 2000.0);
+    }
+
+    void valueRangesAreCached()
+    {
+        AddTimeLevels();
+        IVariable* p = CVariableManager::Instance()->GetVariable(m_nP);
+        QCOMPARE(p->GetValueRange(1, m_nSimulation, m_nItem), SValueRange(9000.0, 9023.0));
+        QCOMPARE(p->GetValueRange(1, m_nSimulation, -1), SValueRange(9000.0, 9023.0));
+        QCOMPARE(p->GetRangeScanCount(), 2);
+        p->GetValueRange(1, m_nSimulation, m_nItem);
+        QCOMPARE(p->GetRangeScanCount(), 2);
+        p->ClearRangeCache();
+        p->GetValueRange(1, m_nSimulation, m_nItem);
+        QCOMPARE(p->GetRangeScanCount(), 3);
+        // An item without solutions gives the empty range, computed again each time.
+        IVariable* q = CVariableManager::Instance()->GetVariable(m_nQ);
+        QVERIFY(q->GetValueRange(1, m_nSimulation, m_nItem).first > q->GetValueRange(1, m_nSimulation, m_nItem).second);
+        QCOMPARE(q->GetRangeScanCount(), 2);
+    }
+
+    // Many requests of every kind, held together, then handed back.
+    void manySolutionsComeBack()
+    {
+        AddTimeLevels();
+        const QString sFile = File(4000, 2);
+        Add(m_nBlockItem, m_nP, sFile, -1.0, 0, IVector3D(1, 1, 1));
+        Add(m_nBlockItem, m_nP, sFile, -1.0, 1, IVector3D(1, 1, 3));
+        auto* e = new CExpressionVariable(-1, true);
+        e->SetName("E");
+        e->SetCandidateIds({m_nP});
+        QVERIFY(e->SetFormula("<P>+1", false, false));
+        QVector<ISolution*> qAll;
+        QSet<qint64> qMemoryIds;
+        for (int nRound = 0; nRound < 20; ++nRound) {
+            const double dTime = nRound == 0 ? -1.0 : nRound - 2.5;
+            for (ISolution* p : {Get(m_nP, dTime), Get(e->GetId(), dTime),
+                                 Get(m_nP, -1.0, m_nBlockItem, Low, IVector3D(4, 3, 4))}) {
+                QVERIFY(p);
+                p->GetScalarAtIndex(nRound);
+                qAll.append(p);
+                if (auto* s = dynamic_cast<CSolution*>(p))
+                    for (ISolution* t : s->GetStorageSolutions())
+                        qMemoryIds.insert(t->GetMemoryId());
+            }
+        }
+        QCOMPARE(qMemoryIds.size(), 6);
+        QVERIFY(CMemoryManager::Instance()->GetUsage().k > m_nStartUsage);
+        for (ISolution* p : qAll)
+            Dispose(p);
+        for (qint64 nId : qMemoryIds)
+            QCOMPARE(CMemoryManager::Instance()->GetItemUseCount(nId), 0);
+        // Cleanup checks the registry and the memory total.
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSolutionManager)
+#include "tst_solutionmanager.moc"

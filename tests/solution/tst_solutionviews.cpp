@@ -1,0 +1,132 @@
+// Views over other solutions: time blends, packs of blocks and variable
+// views, on small in-memory solutions whose values follow a rule.
+#include "solution/expressionvariable.h"
+#include "solution/solutionviews.h"
+#include "solution/variablemanager.h"
+
+#include <QtTest>
+
+namespace {
+
+// A block whose value at (i, j, k) is base + i + 10 j + 100 k; it deletes
+// itself when handed back, like the views do.
+class CRuleSolution : public CSolutionView
+{
+public:
+    CRuleSolution(double dBase, const IVector3D& nDimensions, const IVector3D& nOrigin) : m_dBase(dBase)
+    {
+        SetSource(QString(), 0, 0, nDimensions, nOrigin);
+    }
+    void Dispose() override { delete this; }
+
+protected:
+    double ViewScalar(qint64 i, qint64 j, qint64 k) override { return m_dBase + i + 10 * j + 100 * k; }
+    bool ViewVector(qint64 i, qint64 j, qint64 k, DVector3D& d) override
+    {
+        const double v = ViewScalar(i, j, k);
+        d = DVector3D(v, v, v);
+        return true;
+    }
+    double ViewScalarIndex(qint64 n) override
+    {
+        const IVector3D ijk = IJKOfIndex(n);
+        return ViewScalar(ijk.i, ijk.j, ijk.k);
+    }
+    bool ViewVectorIndex(qint64 n, DVector3D& d) override
+    {
+        const IVector3D ijk = IJKOfIndex(n);
+        return ViewVector(ijk.i, ijk.j, ijk.k, d);
+    }
+
+private:
+    double m_dBase;
+};
+
+CRuleSolution* Constant(double dValue)
+{
+    // Base chosen so that the value at (1, 1, 1) is dValue.
+    return new CRuleSolution(dValue - 111, IVector3D(1, 1, 1), IVector3D(1, 1, 1));
+}
+
+} // namespace
+
+class TestSolutionViews : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void blendAtEveryAddressForm()
+    {
+        auto* p = new CInterpSolution(Constant(2.0), Constant(6.0), 0.25);
+        const qint64 ijk[3] = {1, 1, 1};
+        QCOMPARE(p->GetScalarAt(1, 1, 1), 5.0);
+        QCOMPARE(p->GetScalarAtIJK(IVector3D(1, 1, 1)), 5.0);
+        QCOMPARE(p->getScalar(ijk), 5.0);
+        QCOMPARE(p->GetScalarAtIndex(0), 5.0);
+        const DVector3D v = p->GetVectorValue(ijk);
+        QCOMPARE(v.x, 5.0);
+        QCOMPARE(v.z, 5.0);
+        QCOMPARE(p->GetVectorValueAtIndex(0).y, 5.0);
+        p->Dispose();
+    }
+
+    void packOfTwoBlocks()
+    {
+        auto* a = new CRuleSolution(0, IVector3D(10, 10, 10), IVector3D(1, 1, 1));
+        auto* b = new CRuleSolution(5000, IVector3D(10, 10, 10), IVector3D(1, 1, 11));
+        auto* p = new CSolutionPack({a, b});
+        QCOMPARE(p->GetOrigin(), IVector3D(1, 1, 1));
+        QCOMPARE(p->GetDimensions(), IVector3D(10, 10, 20));
+        QCOMPARE(p->GetMaxIJK(), IVector3D(10, 10, 20));
+        QCOMPARE(p->GetScalarAtIndex(1000), 5000.0 + 1 + 10 + 1100);
+        QCOMPARE(p->GetScalarAt(3, 4, 10), 3.0 + 40 + 1000);
+        QCOMPARE(p->GetScalarAt(3, 4, 21), 0.0);
+        QCOMPARE(p->GetValueRange(0, true), SValueRange(111.0, 5000.0 + 10 + 100 + 2000));
+        QCOMPARE(p->GetMinValueIJK(0), IVector3D(1, 1, 1));
+        QCOMPARE(p->GetMaxValueIJK(0), IVector3D(10, 10, 20));
+        p->Dispose();
+    }
+
+    void variableViewBoxes()
+    {
+        auto* pEmpty = new CSolutionVariable({}, -1);
+        QCOMPARE(pEmpty->GetDimensions(), IVector3D(2, 2, 2));
+        QCOMPARE(pEmpty->GetOrigin(), IVector3D(1, 1, 1));
+        QCOMPARE(pEmpty->GetMaxIJK(), IVector3D(2, 2, 2));
+        QVERIFY(pEmpty->HasValueAt(100, 100, 100));
+        QCOMPARE(pEmpty->GetScalarAt(1, 1, 1), 0.0);
+        pEmpty->Dispose();
+
+        auto* a = new CRuleSolution(0, IVector3D(10, 10, 10), IVector3D(1, 1, 1));
+        auto* b = new CRuleSolution(0, IVector3D(10, 10, 10), IVector3D(3, 1, 1));
+        auto* p = new CSolutionVariable({a, b}, -1);
+        QCOMPARE(p->GetOrigin(), IVector3D(3, 1, 1));
+        QCOMPARE(p->GetDimensions(), IVector3D(8, 10, 10));
+        QVERIFY(!p->HasValueAt(2, 1, 1));
+        p->Dispose();
+    }
+
+    void variableViewEvaluates()
+    {
+        auto* x = new IVariable(-1, true);
+        x->SetName("x");
+        auto* y = new IVariable(-1, true);
+        y->SetName("y");
+        auto* e = new CExpressionVariable(-1, true);
+        e->SetCandidateIds({x->GetId(), y->GetId()});
+        QVERIFY(e->SetFormula("<x>-2*<y>", false, false));
+        auto* a = new CRuleSolution(0, IVector3D(4, 3, 2), IVector3D(1, 1, 1));
+        auto* b = new CRuleSolution(1000, IVector3D(4, 3, 2), IVector3D(1, 1, 1));
+        auto* p = new CSolutionVariable({a, b}, e->GetId());
+        QCOMPARE(p->GetScalarAt(2, 3, 1), 132.0 - 2 * 1132.0);
+        QCOMPARE(p->GetScalarAtIndex(p->GetLinearIndex(2, 3, 1)), 132.0 - 2 * 1132.0);
+        QCOMPARE(p->GetValueRange(0, true), SValueRange(-2000.0 - 234.0, -2000.0 - 111.0));
+        QCOMPARE(p->GetMinValueIJK(0), IVector3D(4, 3, 2));
+        p->Dispose();
+        for (qint64 nId : {e->GetId(), y->GetId(), x->GetId()})
+            CVariableManager::Instance()->RemoveVariable(nId);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSolutionViews)
+#include "tst_solutionviews.moc"
