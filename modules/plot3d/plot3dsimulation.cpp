@@ -11,6 +11,9 @@
 #include "simulation/block.h"
 #include "simulation/simulationmanager.h"
 #include "solution/solutionio.h"
+#include "solution/solutionmanager.h"
+#include "solution/variable.h"
+#include "solution/variablemanager.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -139,6 +142,8 @@ void CPlot3DSimulation::ClearItems()
     m_vItems.clear();
     for (CItem* pItem : qItems) {
         CGridManager::Instance()->removeItemGrids(m_nId, pItem->GetId(), 0);
+        if (!CVariableManager::IsShuttingDown())
+            CSolutionManager::Instance()->RemoveItemSolutions(m_nId, pItem->GetId(), -1);
         delete pItem;
     }
 }
@@ -255,9 +260,21 @@ bool CPlot3DSimulation::IsPreviewHighlightEnabled() const
     return IsSelectHighlightEnabled();
 }
 
-void CPlot3DSimulation::RegisterSolution(qint64, const QString&, const QString&, qint64, qint64, qint64,
-                                         const IVector3D&)
+void CPlot3DSimulation::RegisterSolution(qint64 nItemId, const QString& sVariable, const QString& sFile, qint64 nBlock,
+                                         qint64 nVariableIndex, qint64 nTimeCode, const IVector3D& nDimensions)
 {
+    CVariableManager* pVariables = CVariableManager::Instance();
+    qint64 nVariableId = pVariables->FindVariableId(m_nId, sVariable, 1);
+    if (nVariableId == -1) {
+        auto* pVariable = new IVariable(m_nId, true);
+        pVariable->SetName(sVariable);
+        pVariable->SetLocation(1);
+        pVariable->SetFileVariable(true);
+        pVariable->SetBlanking(sVariable == "Hole");
+        nVariableId = pVariable->GetId();
+    }
+    CSolutionManager::Instance()->AddStructuredSolution(m_nId, nItemId, nVariableId, sFile, nBlock, nVariableIndex,
+                                                        double(nTimeCode), nDimensions, IVector3D(1, 1, 1), false);
 }
 
 bool CPlot3DSimulation::CheckFiles(const CDataPack& qGrid, const QStringList& qGridFiles, const QStringList& qQFiles,
@@ -386,18 +403,21 @@ bool CPlot3DSimulation::ReadData(const CDataPack& qGrid, const CDataPack& qQ, co
         for (CItem* pItem : GetBlockItems())
             if (!qIndexes.contains(GetGridFileIndex(*pItem))) {
                 pGrids->removeItemGrids(m_nId, pItem->GetId(), 0);
+                CSolutionManager::Instance()->RemoveItemSolutions(m_nId, pItem->GetId(), -1);
                 RemoveItem(pItem->GetId(), -1);
             }
         QList<qint64> qCodes;
         for (qint64 n : qGridCodes)
             qCodes << n;
         pGrids->updateGridTimes(m_nId, qGridFiles, qCodes);
+        CSolutionManager::Instance()->UpdateSolutionTimes(m_nId, qSolutionFiles, qSolutionCodes);
     }
 
     QStringList qRegistered;
     const QVector<CItem*> qBlocks = GetBlockItems();
     if (!qBlocks.isEmpty())
-        qRegistered = pGrids->getItemFileNames(m_nId, qBlocks.first()->GetId());
+        qRegistered = pGrids->getItemFileNames(m_nId, qBlocks.first()->GetId()) +
+                      CSolutionManager::Instance()->GetItemFileNames(m_nId, qBlocks.first()->GetId());
 
     const qint64 nOffset = bAppend ? qBlocks.size() : 0;
     for (qint64 b : qIndexes) {

@@ -108,13 +108,11 @@ public:
     QString GetFieldViewRestartFile() const { return m_sFieldViewRestartFile; }
     bool IsDisplayApplied() const { return m_bDisplayApplied; }
 
-protected:
-    // Hands one solution of a block to the solution manager; the variable
-    // is named, the file, block and variable index say where it lives.
-    virtual void RegisterSolution(qint64 nItemId, const QString& sVariable, const QString& sFile, qint64 nBlock,
-                                  qint64 nVariableIndex, qint64 nTimeCode, const IVector3D& nDimensions);
-
 private:
+    // Hands one solution of a block to the solution manager, under the
+    // simulation's file variable of that name (made when missing).
+    void RegisterSolution(qint64 nItemId, const QString& sVariable, const QString& sFile, qint64 nBlock,
+                                  qint64 nVariableIndex, qint64 nTimeCode, const IVector3D& nDimensions);
     bool CheckFiles(const CDataPack& qGrid, const QStringList& qGridFiles, const QStringList& qQFiles,
                     const QVector<QStringList>& qFunctionFiles, const QVector<qint64>& qIndexes,
                     const QVector<IVector3D>& qDims);

@@ -13,6 +13,9 @@
 #include "modules/plot3d/plot3dsimulation.h"
 #include "simulation/simulationmanager.h"
 #include "solution/solutionmanager.h"
+#include "solution/solution.h"
+#include "solution/variable.h"
+#include "solution/variablemanager.h"
 #include "support/scriptedprompt.h"
 #include "support/testenv.h"
 
@@ -194,6 +197,25 @@ private slots:
         QCOMPARE(pSimulation->GetName(), QFileInfo(m_qDir.path()).fileName() + "-Plot3D");
         QCOMPARE(CGridManager::Instance()->getItemFileNames(pSimulation->GetId(), qBlocks[0]->GetId()),
                  QStringList{Path("grid.xyz")});
+        // The three-dimensional Q file gives five file variables besides the
+        // grid's four; each has a solution of the simulation.
+        CVariableManager* pVariables = CVariableManager::Instance();
+        for (const char* szName : {"X", "Y", "Z", "Hole", "R", "RU", "RV", "RW", "RE"}) {
+            const qint64 nVariable = pVariables->FindVariableId(pSimulation->GetId(), szName, 1);
+            QVERIFY2(nVariable != -1, szName);
+            QVERIFY(CSolutionManager::Instance()->HasSolution(nVariable, pSimulation->GetId()));
+        }
+        QVERIFY(pVariables->GetVariable(pVariables->FindVariableId(pSimulation->GetId(), "Hole", 1))->IsBlanking());
+        // Each time step reads its own file of the series (density = step).
+        const qint64 nDensity = pVariables->FindVariableId(pSimulation->GetId(), "R", 1);
+        for (double dStep : {1.0, 3.0}) {
+            ISolution* p = CSolutionManager::Instance()->GetSolution(nDensity, pSimulation->GetId(),
+                                                                     qBlocks[1]->GetId(), IVector3D(1, 1, 1),
+                                                                     IVector3D(2, 2, 2), dStep);
+            QVERIFY(p);
+            QCOMPARE(p->GetScalarAtIndex(7), dStep);
+            p->Dispose();
+        }
 
         // Reading the same grid again with one block dropped keeps the other
         // block's id.
