@@ -1,6 +1,43 @@
 #include "render/selectable/itemselectable.h"
 
+#include "core/item.h"
 #include "render/selectable/selectablemanager.h"
+#include "render/selectable/selectableservices.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
+
+namespace {
+
+const CItem* FindItem(qint64 nSimulationId, qint64 nItemId)
+{
+    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+    return pSimulation ? pSimulation->FindItem(nItemId, -1) : nullptr;
+}
+
+} // namespace
+
+QString FormatItemLabel(qint64 nSimulationId, qint64 nItemId)
+{
+    const CItem* pItem = FindItem(nSimulationId, nItemId);
+    if (!pItem)
+        return QString();
+    const QString sType = SelectableServices().ItemTypeName(nSimulationId, pItem->GetType());
+    if (sType.isNull())
+        return QString();
+    return QString("%1: %2").arg(sType, pItem->GetDisplayText());
+}
+
+QString FormatItemDescription(qint64 nSimulationId, qint64 nItemId, int nColumn, qint64 nColumnCount)
+{
+    const CItem* pItem = nColumn < nColumnCount ? FindItem(nSimulationId, nItemId) : nullptr;
+    if (!pItem)
+        return QString(" ");
+    if (nColumn == 0)
+        return pItem->GetDisplayText();
+    if (nColumn == 1)
+        return pItem->GetDescription();
+    return QString(" ");
+}
 
 CItemSelectable::CItemSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, bool bRegister)
     : CSelectable(nMask, nSimulationId, nViewId, nItemId, false)
@@ -13,9 +50,57 @@ CItemSelectable::CItemSelectable(qint64 nMask, qint64 nSimulationId, qint64 nVie
 
 CItemSelectable::~CItemSelectable() = default;
 
+QString CItemSelectable::GetStatusbarString() const
+{
+    return FormatItemLabel(m_nSimulationId, m_nItemId);
+}
+
+QString CItemSelectable::GetColumnText(int nColumn) const
+{
+    return FormatItemDescription(m_nSimulationId, m_nItemId, nColumn, GetColumnCount());
+}
+
 ISelectable* CItemSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
-    auto* pClone = new CItemSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, false);
+    auto* pClone = new CItemSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, true);
+    FinishClone(pClone);
+    return pClone;
+}
+
+CVertexSelectable::CVertexSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId,
+                                     bool bRegister)
+    : CItemSelectable(nMask, nSimulationId, nViewId, nItemId, false)
+{
+    const SSelectableServices& s = SelectableServices();
+    if (s.m_fnCreatePointDrawable) {
+        m_pPointDrawable = s.m_fnCreatePointDrawable(nSimulationId, nViewId, nItemId);
+        if (m_pPointDrawable && s.m_fnPlacePointDrawable)
+            s.m_fnPlacePointDrawable(m_pPointDrawable, GetXYZ());
+        AddDrawable(m_pPointDrawable);
+    }
+    if (bRegister)
+        CSelectableManager::Instance()->RegisterSelectable(this);
+}
+
+void CVertexSelectable::SetXYZ(const DVector3D& dPoint)
+{
+    SetDVector3D("XYZ", dPoint, DVector3D(999999, 999999, 999999));
+    const SSelectableServices& s = SelectableServices();
+    if (m_pPointDrawable && s.m_fnPlacePointDrawable)
+        s.m_fnPlacePointDrawable(m_pPointDrawable, dPoint);
+    if (CSimulationManager::Instance()->GetSimulation(m_nSimulationId))
+        s.UpdateViews(m_nSimulationId);
+}
+
+DVector3D CVertexSelectable::GetXYZ() const
+{
+    return GetDVector3D("XYZ", DVector3D(0, 0, 0));
+}
+
+ISelectable* CVertexSelectable::Clone(qint64 nViewId, qint64 nItemId) const
+{
+    auto* pClone = new CVertexSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, true);
+    pClone->SetXYZ(GetXYZ());
     FinishClone(pClone);
     return pClone;
 }

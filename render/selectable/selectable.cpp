@@ -1,13 +1,96 @@
 #include "render/selectable/selectable.h"
 
+#include "core/item.h"
+#include "grid/grid.h"
+#include "grid/memorymanager.h"
+#include "grid/planecut.h"
+#include "grid/unstructuredgrid.h"
+#include "render/drawable/drawable.h"
+#include "render/drawable/drawablemanager.h"
+#include "render/drawable/drawableservices.h"
+#include "render/selectable/dataref.h"
 #include "render/selectable/selectablemanager.h"
+#include "render/selectable/selectableservices.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
 
 #include <QDataStream>
 
+#include <cmath>
+
 namespace {
+
 // Serial selectable ids, process-wide, never reused. GUI thread only.
 qint64 g_nNextSelectableId = 0;
+
+// The drawables reach their owners' relations and flags through their seam.
+const bool g_bDrawableServicesInstalled = [] {
+    SDrawableServices& s = DrawableServices();
+    s.m_fnGetDescendants = [](ISelectable* p, qint64 nMask, bool b) {
+        return p ? p->GetAncestors(nMask, b) : QList<ISelectable*>();
+    };
+    s.m_fnIsSelected = [](ISelectable* p) { return p && p->IsSelected(); };
+    s.m_fnIsPreview = [](ISelectable* p) { return p && p->IsPreview(); };
+    return true;
+}();
+
+CItem* FindItem(qint64 nSimulationId, qint64 nItemId)
+{
+    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+    return pSimulation ? pSimulation->FindItem(nItemId, -1) : nullptr;
 }
+
+// The common-value scan over a list: empty answer, mixed marker, or the
+// common answer.
+template <typename T, typename F, typename E>
+T CommonValue(int nCount, F fAnswer, const T& empty, const T& mixed, E fEqual)
+{
+    if (nCount == 0)
+        return empty;
+    const T first = fAnswer(0);
+    if (fEqual(first, mixed))
+        return first;
+    for (int n = 1; n < nCount; ++n)
+        if (!fEqual(fAnswer(n), first))
+            return mixed;
+    return first;
+}
+
+bool RangeEqual(const QPair<double, double>& a, const QPair<double, double>& b)
+{
+    return CSelectable::FuzzyEqual(a.first, b.first) && CSelectable::FuzzyEqual(a.second, b.second);
+}
+
+template <typename T>
+bool PlainEqual(const T& a, const T& b)
+{
+    return a == b;
+}
+
+// Check state of a bool: 2 on, 0 off.
+int CheckState(bool b)
+{
+    return b ? 2 : 0;
+}
+
+const QPair<double, double> g_qNoRange(1.0, 0.0);
+const QPair<double, double> g_qMixedRange(-2.0, 0.0);
+
+} // namespace
+
+// ---------------------------------------------------------------- ISelectable
+
+QString ISelectable::GetColumnText(int nColumn) const
+{
+    return GetString(QString("Column%1").arg(nColumn), QString());
+}
+
+void ISelectable::SetColumnText(int nColumn, const QString& sText)
+{
+    SetString(QString("Column%1").arg(nColumn), sText, QString());
+}
+
+// ----------------------------------------------------------- life and relations
 
 CSelectable::CSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, bool bRegister)
     : m_nSimulationId(nSimulationId)
@@ -16,6 +99,7 @@ CSelectable::CSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qin
     , m_nId(g_nNextSelectableId++)
     , m_nMask(nMask)
 {
+    Q_UNUSED(g_bDrawableServicesInstalled);
     if (bRegister)
         CSelectableManager::Instance()->RegisterSelectable(this);
 }
@@ -29,10 +113,19 @@ CSelectable::~CSelectable()
         m_pParent = nullptr;
         pParent->RemoveChild(this);
     }
+    while (!m_qParents.isEmpty())
+        m_qParents.takeLast()->RemoveChild(this);
     while (!m_qChildren.isEmpty())
         m_qChildren.takeLast()->SetParent(nullptr, false);
-    while (!m_qAttachedChildren.isEmpty())
-        m_qAttachedChildren.takeLast()->SetParent(nullptr, true);
+    while (!m_qAttachedChildren.isEmpty()) {
+        ISelectable* pChild = m_qAttachedChildren.takeLast();
+        pChild->SetParent(nullptr, true);
+    }
+    for (IDrawable* pDrawable : m_qDrawables) {
+        pDrawable->SetSelectable(nullptr);
+        pDrawable->Destroy();
+    }
+    m_qDrawables.clear();
 }
 
 void CSelectable::SetParent(ISelectable* pParent, bool bAttached)
@@ -70,6 +163,65 @@ void CSelectable::RemoveChild(ISelectable* pChild)
         pChild->SetParent(nullptr, false);
 }
 
+void CSelectable::AddParent(ISelectable* pParent)
+{
+    if (!pParent || m_qParents.contains(pParent))
+        return;
+    m_qParents.append(pParent);
+    pParent->AddChild(this, false);
+}
+
+void CSelectable::RemoveParent(ISelectable* pParent)
+{
+    if (!m_qParents.removeOne(pParent))
+        return;
+    pParent->RemoveChild(this);
+}
+
+QList<ISelectable*> CSelectable::GetAncestors(qint64 nMask, bool bAcrossAttached)
+{
+    QList<ISelectable*> qResult;
+    if (nMask == -1 || (m_nMask & nMask) == m_nMask)
+        qResult.append(this);
+    if (!bAcrossAttached && m_bAttached)
+        return qResult;
+    if (m_pParent)
+        qResult += m_pParent->GetAncestors(nMask, true);
+    if (nMask == -1)
+        qResult += m_qParents;
+    return qResult;
+}
+
+QList<IDrawable*> CSelectable::GetDrawables(bool bWithAttached) const
+{
+    QList<IDrawable*> qResult = m_qDrawables;
+    for (const ISelectable* pChild : m_qChildren)
+        qResult += pChild->GetDrawables(bWithAttached);
+    if (bWithAttached)
+        for (const ISelectable* pChild : m_qAttachedChildren)
+            qResult += pChild->GetDrawables(true);
+    return qResult;
+}
+
+void CSelectable::AddDrawable(IDrawable* pDrawable)
+{
+    if (!pDrawable || m_qDrawables.contains(pDrawable))
+        return;
+    pDrawable->SetSelectable(this);
+    m_qDrawables.append(pDrawable);
+}
+
+void CSelectable::SetViewId(qint64 nId)
+{
+    if (nId == m_nViewId)
+        return;
+    m_nViewId = nId;
+    for (IDrawable* pDrawable : GetDrawables(false))
+        CDrawableManager::Instance()->MoveToView(pDrawable, nId);
+}
+
+// ------------------------------------------------------------------- pack keys
+
 bool CSelectable::IsMainSelectable() const
 {
     return GetBool("IsMainSelectable", false);
@@ -78,6 +230,39 @@ bool CSelectable::IsMainSelectable() const
 void CSelectable::SetMainSelectable(bool bMain)
 {
     SetBool("IsMainSelectable", bMain, false);
+}
+
+void CSelectable::SetPreview(bool bPreview)
+{
+    if (bPreview == m_bPreview)
+        return;
+    m_bPreview = bPreview;
+    CSelectableManager::Instance()->RefreshSelectableRow(this);
+}
+
+void CSelectable::NotifyDoubleClicked()
+{
+    emit CSelectableManager::Instance()->SignalSelectableDoubleClicked(static_cast<ISelectable*>(this));
+}
+
+qint64 CSelectable::GetItemOrder() const
+{
+    return GetInt("ItemOrder", m_nItemId);
+}
+
+void CSelectable::SetItemOrder(qint64 nOrder)
+{
+    SetInt("ItemOrder", nOrder, m_nItemId);
+}
+
+QString CSelectable::GetStatusbarString() const
+{
+    return GetString("StatusbarString", QString());
+}
+
+void CSelectable::SetStatusbarString(const QString& sText)
+{
+    SetString("StatusbarString", sText, QString());
 }
 
 qint64 CSelectable::GetColumnCount() const
@@ -98,46 +283,59 @@ void CSelectable::SetMask(qint64 nMask)
     emit CSelectableManager::Instance()->SignalSelectableMaskChanged(this);
 }
 
-void CSelectable::Invalidate()
+qint64 CSelectable::GetBaseMask() const
 {
-    // The drawables this selectable owns rebuild their geometry on the next
-    // paint; a selectable without drawables has nothing to mark.
+    return GetInt("BaseMask", 0);
 }
 
-ISelectable* CSelectable::Clone(qint64 nViewId, qint64 nItemId) const
+void CSelectable::SetBaseMask(qint64 nMask)
 {
-    auto* pClone = new CSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, false);
-    FinishClone(pClone);
-    return pClone;
+    SetInt("BaseMask", nMask, 0);
 }
 
-void CSelectable::FinishClone(CSelectable* pClone) const
+void CSelectable::SetUnifyType(qint64 nType)
 {
-    pClone->CDataPack::CopyFrom(*this);
-    pClone->m_nDisplayType = m_nDisplayType;
-    CSelectableManager::Instance()->RegisterSelectable(pClone);
+    SetInt("UnifyType", nType, -1);
 }
 
-void CSelectable::SetDisplayType(int nType, int)
+qint64 CSelectable::GetUnifyType() const
 {
-    m_nDisplayType = nType;
+    return GetInt("UnifyType", -1);
 }
 
-QByteArray CSelectable::SaveDrawableStates() const
+qint64 CSelectable::GetBaseDataDockMask() const
 {
-    // A count of drawables, then their states; this selectable has none yet.
-    QByteArray qStates;
-    QDataStream s(&qStates, QIODevice::WriteOnly);
-    s << qint64(0);
-    return qStates;
+    return GetInt("BaseDataDockMask", 0);
 }
 
-bool CSelectable::LoadDrawableStates(const QByteArray& qStates, double)
+void CSelectable::SetBaseDataDockMask(qint64 nMask)
 {
-    QDataStream s(qStates);
-    qint64 nCount = -1;
-    s >> nCount;
-    return s.status() == QDataStream::Ok && nCount == 0;
+    SetInt("BaseDataDockMask", nMask, 0);
+}
+
+bool CSelectable::IsSupportAnnotationColormap() const
+{
+    return GetBool("IsSupportAnnotationColormap", false);
+}
+
+void CSelectable::SetSupportAnnotationColormap(bool bSupport)
+{
+    SetBool("IsSupportAnnotationColormap", bSupport, false);
+}
+
+QVector<qint64> CSelectable::GetAnalyzeDataFilterList() const
+{
+    return GetIntVector("AnalyzeDataFilterList", QVector<qint64>());
+}
+
+void CSelectable::SetAnalyzeDataFilterList(const QVector<qint64>& qList)
+{
+    SetIntVector("AnalyzeDataFilterList", qList, QVector<qint64>());
+}
+
+bool CSelectable::CanCalculatePlaneIntersection() const
+{
+    return GetBool("CanCalculatePlaneIntersection", false);
 }
 
 void CSelectable::SetCanCalculatePlaneIntersection(bool bCan)
@@ -145,9 +343,19 @@ void CSelectable::SetCanCalculatePlaneIntersection(bool bCan)
     SetBool("CanCalculatePlaneIntersection", bCan, false);
 }
 
+bool CSelectable::CanCalculateISOSurface() const
+{
+    return GetBool("CanCalculateISOSurface", false);
+}
+
 void CSelectable::SetCanCalculateISOSurface(bool bCan)
 {
     SetBool("CanCalculateISOSurface", bCan, false);
+}
+
+bool CSelectable::CanCalculateScalarExtreme() const
+{
+    return GetBool("CanCalculateScalarExtreme", false);
 }
 
 void CSelectable::SetCanCalculateScalarExtreme(bool bCan)
@@ -155,12 +363,818 @@ void CSelectable::SetCanCalculateScalarExtreme(bool bCan)
     SetBool("CanCalculateScalarExtreme", bCan, false);
 }
 
-QJsonArray CSelectable::WriteDrawableStates(const ISelectable*)
+bool CSelectable::CanIntegrateScalar() const
 {
-    return QJsonArray();
+    return GetBool("CanIntegrateScalar", false);
 }
 
-bool CSelectable::ReadDrawableStates(ISelectable*, const QJsonArray& qStates, double)
+void CSelectable::SetCanIntegrateScalar(bool bCan)
 {
-    return qStates.isEmpty();
+    SetBool("CanIntegrateScalar", bCan, false);
+}
+
+bool CSelectable::CanIntegrateForce() const
+{
+    return GetBool("CanIntegrateForce", false);
+}
+
+void CSelectable::SetCanIntegrateForce(bool bCan)
+{
+    SetBool("CanIntegrateForce", bCan, false);
+}
+
+// Capability predicates: the own key, else (for a main selectable) the main
+// selectable of any item below this one in the same view.
+namespace {
+
+template <typename F>
+bool AvailableBelow(const CSelectable* pSelf, F fAsk)
+{
+    if (!pSelf->IsMainSelectable())
+        return false;
+    const CItem* pItem = FindItem(pSelf->GetSimulationId(), pSelf->GetItemId());
+    if (!pItem)
+        return false;
+    for (qint64 nChild : pItem->GetChildIds(-1, false)) {
+        const CItem* pChild = FindItem(pSelf->GetSimulationId(), nChild);
+        ISelectable* pMain = pChild ? pChild->GetMainSelectable(pSelf->GetViewId()) : nullptr;
+        if (pMain && pMain != pSelf && fAsk(pMain))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CSelectable::IsPlaneIntersectionAvailable() const
+{
+    return CanCalculatePlaneIntersection()
+        || AvailableBelow(this, [](ISelectable* p) { return p->IsPlaneIntersectionAvailable(); });
+}
+
+bool CSelectable::IsISOSurfaceAvailable() const
+{
+    return CanCalculateISOSurface() || AvailableBelow(this, [](ISelectable* p) { return p->IsISOSurfaceAvailable(); });
+}
+
+bool CSelectable::IsScalarExtremeAvailable() const
+{
+    return CanCalculateScalarExtreme()
+        || AvailableBelow(this, [](ISelectable* p) { return p->IsScalarExtremeAvailable(); });
+}
+
+// ------------------------------------------------------- identity and states
+
+QByteArray CSelectable::EncodeItemData() const
+{
+    QByteArray qKey;
+    if (m_nItemId != -1)
+        if (const CItem* pItem = FindItem(m_nSimulationId, m_nItemId))
+            qKey = pItem->GetKey();
+    QByteArray qData;
+    QDataStream s(&qData, QIODevice::WriteOnly);
+    s << qint64(m_nMask) << qKey;
+    return qData;
+}
+
+bool CSelectable::MatchesItemData(const QByteArray& qData) const
+{
+    QDataStream s(qData);
+    qint64 nMask = 0;
+    QByteArray qKey;
+    s >> nMask;
+    if (s.status() != QDataStream::Ok || nMask != m_nMask)
+        return false;
+    s >> qKey;
+    if (s.status() != QDataStream::Ok)
+        qKey.clear();
+    return m_nItemId == SelectableServices().FindItemIdByKey(m_nSimulationId, qKey);
+}
+
+QByteArray CSelectable::SaveDrawableStates() const
+{
+    QByteArray qStates;
+    QDataStream s(&qStates, QIODevice::WriteOnly);
+    s << qint64(m_qDrawables.size());
+    for (const IDrawable* pDrawable : m_qDrawables)
+        s << pDrawable->SaveToByteArray();
+    return qStates;
+}
+
+bool CSelectable::LoadDrawableStates(const QByteArray& qStates, double dVersion)
+{
+    if (qStates == SaveDrawableStates())
+        return true;
+    QDataStream s(qStates);
+    qint64 nCount = -1;
+    s >> nCount;
+    if (s.status() != QDataStream::Ok || nCount != m_qDrawables.size())
+        return false;
+    for (IDrawable* pDrawable : m_qDrawables) {
+        QByteArray qState;
+        s >> qState;
+        if (s.status() != QDataStream::Ok || !pDrawable->LoadFromByteArray(qState, dVersion))
+            return false;
+    }
+    return true;
+}
+
+void CSelectable::CopyFrom(ISelectable* pSource)
+{
+    if (!pSource || pSource == this)
+        return;
+    SetMainSelectable(pSource->IsMainSelectable());
+    SetStatusbarString(pSource->GetStatusbarString());
+    SetSupportAnnotationColormap(pSource->IsSupportAnnotationColormap());
+    SetMask(pSource->GetMask());
+}
+
+void CSelectable::FinishClone(ISelectable* pClone) const
+{
+    pClone->CopyFrom(const_cast<CSelectable*>(this));
+    pClone->LoadDrawableStates(SaveDrawableStates(), 1.7);
+}
+
+namespace {
+
+QList<IDrawable*> OwnDrawables(const ISelectable* pSelectable)
+{
+    if (const auto* p = dynamic_cast<const CSelectable*>(pSelectable))
+        return p->GetOwnDrawables();
+    return pSelectable ? pSelectable->GetDrawables(false) : QList<IDrawable*>();
+}
+
+} // namespace
+
+QJsonArray CSelectable::WriteDrawableStates(const ISelectable* pSelectable)
+{
+    QJsonArray qStates;
+    for (const IDrawable* pDrawable : OwnDrawables(pSelectable))
+        qStates.append(pDrawable->WriteDisplayState());
+    return qStates;
+}
+
+bool CSelectable::ReadDrawableStates(ISelectable* pSelectable, const QJsonArray& qStates, double dVersion)
+{
+    const QList<IDrawable*> qDrawables = OwnDrawables(pSelectable);
+    if (qDrawables.size() != qStates.size())
+        return false;
+    bool bAll = true;
+    for (int n = 0; n < qDrawables.size(); ++n)
+        bAll = qDrawables[n]->ReadDisplayState(qStates[n].toObject(), dVersion) && bAll;
+    return bAll;
+}
+
+// ---------------------------------------------------------- display settings
+
+#define FOR_DRAWABLES(withAttached) for (IDrawable* d : GetDrawables(withAttached))
+
+void CSelectable::Invalidate()
+{
+    FOR_DRAWABLES(false) d->Invalidate();
+}
+
+bool CSelectable::IsVisible(bool bWithAttached) const
+{
+    const QList<IDrawable*> q = GetDrawables(bWithAttached);
+    return !q.isEmpty() && q.first()->IsVisible();
+}
+
+void CSelectable::SetVisible(bool bVisible, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetVisible(bVisible);
+}
+
+void CSelectable::SetNodeVisible(bool bVisible, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetNodeVisible(bVisible);
+}
+
+bool CSelectable::IsDisplayOnNodes() const
+{
+    const QList<IDrawable*> q = GetDrawables(false);
+    return q.isEmpty() || q.first()->IsDisplayOnNodes();
+}
+
+void CSelectable::SetDisplayType(int nType, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetDisplayType(nType);
+}
+
+int CSelectable::GetDisplayType() const
+{
+    const QList<IDrawable*> q = GetDrawables(false);
+    return q.isEmpty() ? 1 : q.first()->GetDisplayType();
+}
+
+void CSelectable::SetAlpha(int nPercent, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetAlpha(nPercent / 100.0);
+}
+
+void CSelectable::SetDrawContours(bool bDraw, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetDrawContours(bDraw);
+}
+
+int CSelectable::IsDrawContours() const
+{
+    const QList<IDrawable*> q = GetDrawables(false);
+    return CommonValue<int>(q.size(), [&](int n) { return CheckState(q[n]->IsDrawContours()); }, 0, 1,
+                            PlainEqual<int>);
+}
+
+void CSelectable::SetContourCount(int nCount, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetContourCount(nCount);
+}
+
+int CSelectable::GetContourCount() const
+{
+    const QList<IDrawable*> q = GetDrawables(false);
+    return CommonValue<int>(q.size(), [&](int n) { return int(q[n]->GetContourCount()); }, 0, -1, PlainEqual<int>);
+}
+
+void CSelectable::SetScalarVariableId(qint64 nId, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetScalarVariableId(nId);
+    CSelectableManager::Instance()->UpdateSelectable(this);
+}
+
+qint64 CSelectable::GetScalarVariableId() const
+{
+    const QList<IDrawable*> q = GetDrawables(false);
+    return CommonValue<qint64>(q.size(), [&](int n) { return q[n]->GetScalarVariableId(); }, -1, -2,
+                               PlainEqual<qint64>);
+}
+
+void CSelectable::SetVectorVariableId(qint64 nId, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetVectorVariableId(nId);
+}
+
+qint64 CSelectable::GetVectorVariableId() const
+{
+    const QList<IDrawable*> q = GetDrawables(false);
+    return CommonValue<qint64>(q.size(), [&](int n) { return q[n]->GetVectorVariableId(); }, -1, -2,
+                               PlainEqual<qint64>);
+}
+
+void CSelectable::SetVectorPlane(int nPlane, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetVectorPlane(nPlane);
+}
+
+int CSelectable::GetVectorPlane() const
+{
+    const QList<IDrawable*> q = GetDrawables(false);
+    return q.isEmpty() ? -1 : int(q.first()->GetVectorPlane());
+}
+
+void CSelectable::SetVectorSkip(int nSkip, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetVectorSkip(nSkip);
+}
+
+int CSelectable::GetVectorSkip() const
+{
+    const QList<IDrawable*> q = GetDrawables(false);
+    return q.isEmpty() ? -1 : int(q.first()->GetVectorSkip());
+}
+
+void CSelectable::SetVectorHeadScale(double dScale, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetVectorHeadScale(dScale);
+}
+
+double CSelectable::GetVectorHeadScale() const
+{
+    const QList<IDrawable*> q = GetDrawables(false);
+    return q.isEmpty() ? -1.0 : q.first()->GetVectorHeadScale();
+}
+
+void CSelectable::SetVectorBodyScale(double dScale, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetVectorBodyScale(dScale);
+}
+
+double CSelectable::GetVectorBodyScale() const
+{
+    const QList<IDrawable*> q = GetDrawables(false);
+    return q.isEmpty() ? -1.0 : q.first()->GetVectorBodyScale();
+}
+
+void CSelectable::SetThresholdEnable(bool bEnable, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetThresholdEnable(bEnable);
+}
+
+int CSelectable::IsThresholdEnable() const
+{
+    const QList<IDrawable*> q = GetDrawables(false);
+    return CommonValue<int>(q.size(), [&](int n) { return CheckState(q[n]->IsThresholdEnable()); }, 0, 1,
+                            PlainEqual<int>);
+}
+
+void CSelectable::SetThresholdVariableId(qint64 nId, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetThresholdVariableId(nId);
+}
+
+qint64 CSelectable::GetThresholdVariableId() const
+{
+    const QList<IDrawable*> q = GetDrawables(false);
+    return CommonValue<qint64>(q.size(), [&](int n) { return q[n]->GetThresholdVariableId(); }, -1, -2,
+                               PlainEqual<qint64>);
+}
+
+void CSelectable::SetThresholdRange(double dMin, double dMax, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetThresholdRange(dMin, dMax);
+}
+
+QPair<double, double> CSelectable::GetThresholdRange() const
+{
+    const QList<IDrawable*> q = GetDrawables(false);
+    return CommonValue<QPair<double, double>>(q.size(), [&](int n) { return q[n]->GetThresholdRange(); }, g_qNoRange,
+                                              g_qMixedRange, RangeEqual);
+}
+
+void CSelectable::SetGeometricColor(bool bGeometric, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetGeometricColor(bGeometric);
+}
+
+bool CSelectable::IsGeometricColor() const
+{
+    const QList<IDrawable*> q = GetDrawables(false);
+    return !q.isEmpty() && q.first()->IsGeometricColor();
+}
+
+QVector<qint64> CSelectable::GetVariableIds() const
+{
+    QVector<qint64> qIds;
+    FOR_DRAWABLES(false)
+    {
+        const qint64 nId = d->GetScalarVariableId();
+        if (!qIds.contains(nId))
+            qIds.append(nId);
+    }
+    return qIds;
+}
+
+QPair<double, double> CSelectable::GetMinMaxValues(bool* pValid) const
+{
+    if (pValid)
+        *pValid = false;
+    bool bAny = false;
+    QPair<double, double> qResult(0.0, 0.0);
+    FOR_DRAWABLES(false)
+    {
+        const QPair<double, double> q = d->GetMinMaxValues();
+        if (q.first > q.second)
+            continue;
+        if (!bAny) {
+            qResult = q;
+            bAny = true;
+        } else {
+            qResult.first = qMin(qResult.first, q.first);
+            qResult.second = qMax(qResult.second, q.second);
+        }
+    }
+    if (pValid)
+        *pValid = bAny;
+    return qResult;
+}
+
+DVector3D CSelectable::GetMinValue(double* pValue) const
+{
+    double dBest = DBL_MAX;
+    DVector3D dPoint;
+    FOR_DRAWABLES(false)
+    {
+        double dValue = DBL_MAX;
+        const DVector3D p = d->GetMinValue(dValue);
+        if (dValue < dBest) {
+            dBest = dValue;
+            dPoint = p;
+        }
+    }
+    if (pValue)
+        *pValue = dBest;
+    return dPoint;
+}
+
+DVector3D CSelectable::GetMaxValue(double* pValue) const
+{
+    double dBest = -DBL_MAX;
+    DVector3D dPoint;
+    FOR_DRAWABLES(false)
+    {
+        double dValue = -DBL_MAX;
+        const DVector3D p = d->GetMaxValue(dValue);
+        if (dValue > dBest) {
+            dBest = dValue;
+            dPoint = p;
+        }
+    }
+    if (pValue)
+        *pValue = dBest;
+    return dPoint;
+}
+
+DVector3D CSelectable::GetBoundsMin() const
+{
+    DVector3D dMin(DBL_MAX, DBL_MAX, DBL_MAX);
+    FOR_DRAWABLES(false)
+    {
+        if (!d->IsVisible())
+            continue;
+        const DVector3D& p = d->GetBoundsMin();
+        dMin = DVector3D(qMin(dMin.x, p.x), qMin(dMin.y, p.y), qMin(dMin.z, p.z));
+    }
+    return dMin;
+}
+
+DVector3D CSelectable::GetBoundsMax() const
+{
+    DVector3D dMax(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+    FOR_DRAWABLES(false)
+    {
+        if (!d->IsVisible())
+            continue;
+        const DVector3D& p = d->GetBoundsMax();
+        dMax = DVector3D(qMax(dMax.x, p.x), qMax(dMax.y, p.y), qMax(dMax.z, p.z));
+    }
+    return dMax;
+}
+
+void CSelectable::SetShowHoles(bool bShow, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetShowHoles(bShow);
+}
+
+void CSelectable::SetShadeColor(const QColor& qColor, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetShadeColor(qColor);
+}
+
+QColor CSelectable::GetShadeColor() const
+{
+    const QList<IDrawable*> q = GetDrawables(false);
+    return q.isEmpty() ? QColor(Qt::black) : q.first()->GetShadeColor();
+}
+
+void CSelectable::SetWireframeColor(const QColor& qColor, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetWireframeColor(qColor);
+}
+
+QColor CSelectable::GetWireframeColor() const
+{
+    const QList<IDrawable*> q = GetDrawables(false);
+    return q.isEmpty() ? QColor(Qt::black) : q.first()->GetWireframeColor();
+}
+
+void CSelectable::SetLineThickness(double dThickness, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetLineThickness(dThickness);
+}
+
+double CSelectable::GetLineThickness() const
+{
+    const QList<IDrawable*> q = GetDrawables(false);
+    return q.isEmpty() ? -1.0 : q.first()->GetLineThickness();
+}
+
+void CSelectable::SetColormap(const SColormap& sColormap, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetColormap(sColormap);
+}
+
+SColormap CSelectable::GetColormap() const
+{
+    const QList<IDrawable*> q = GetDrawables(false);
+    return q.isEmpty() ? SColormap() : q.first()->GetColormap();
+}
+
+int CSelectable::GetColormapIndex() const
+{
+    const QList<IDrawable*> q = GetDrawables(false);
+    return q.isEmpty() ? 17 : q.first()->GetColormapIndex();
+}
+
+void CSelectable::SetColormapRange(double dMin, double dMax, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetColormapRange(dMin, dMax);
+}
+
+void CSelectable::SetColormapBindToLocal(bool bBind, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetColormapBindToLocal(bBind);
+}
+
+int CSelectable::IsColormapBindToLocal() const
+{
+    const QList<IDrawable*> q = GetDrawables(false);
+    return CommonValue<int>(q.size(), [&](int n) { return CheckState(q[n]->IsColormapBindToLocal()); }, 0, 1,
+                            PlainEqual<int>);
+}
+
+void CSelectable::SaveColormap()
+{
+    FOR_DRAWABLES(false) d->SaveColormap();
+}
+
+void CSelectable::RestoreColormap()
+{
+    FOR_DRAWABLES(false) d->RestoreColormap();
+}
+
+QPair<double, double> CSelectable::GetScalarRange(bool bDataRange) const
+{
+    QPair<double, double> qRange(DBL_MAX, -DBL_MAX);
+    FOR_DRAWABLES(false)
+    {
+        if (!d->IsVisible() || d->GetScalarVariableId() == -1)
+            continue;
+        const QPair<double, double> q = bDataRange ? d->GetScalarRange() : d->GetColormapRange();
+        qRange.first = qMin(qRange.first, q.first);
+        qRange.second = qMax(qRange.second, q.second);
+    }
+    return qRange;
+}
+
+void CSelectable::SetMirrored(bool bMirrored, bool bWithAttached)
+{
+    FOR_DRAWABLES(bWithAttached) d->SetMirrored(bMirrored);
+}
+
+void CSelectable::SetMirrorTransform(const STransform& sTransform)
+{
+    FOR_DRAWABLES(false) d->SetMirrorTransform(STransform(sTransform));
+}
+
+CAnnotationColormap* CSelectable::GetAnnotationColormap() const
+{
+    const QList<IDrawable*> q = GetDrawables(false);
+    return q.isEmpty() ? nullptr : q.first()->GetAnnotationColormap();
+}
+
+#undef FOR_DRAWABLES
+
+void CSelectable::CopyDisplaySettings(ISelectable* pTarget)
+{
+    if (!pTarget || pTarget == this)
+        return;
+    pTarget->SetVisible(IsVisible(false), false);
+    const int nType = GetDisplayType();
+    pTarget->SetDisplayType(nType, false);
+    pTarget->SetScalarVariableId(GetScalarVariableId(), false);
+    if (nType == 6) {
+        pTarget->SetVectorVariableId(GetVectorVariableId(), false);
+        pTarget->SetVectorHeadScale(GetVectorHeadScale(), false);
+        pTarget->SetVectorBodyScale(GetVectorBodyScale(), false);
+        pTarget->SetVectorPlane(GetVectorPlane(), false);
+        pTarget->SetVectorSkip(GetVectorSkip(), false);
+    }
+    pTarget->SetColormap(GetColormap(), false);
+    pTarget->SetWireframeColor(GetWireframeColor(), false);
+    pTarget->SetShadeColor(GetShadeColor(), false);
+    pTarget->SetGeometricColor(IsGeometricColor(), false);
+    pTarget->SetLineThickness(GetLineThickness(), false);
+    pTarget->SetContourCount(GetContourCount(), false);
+    const QList<IDrawable*> q = GetDrawables(false);
+    if (!q.isEmpty())
+        pTarget->SetAlpha(int(std::round(q.first()->GetAlpha() * 100.0)), false);
+}
+
+void CSelectable::ApplyDisplaySettingsToMask()
+{
+    const QList<ISelectable*> qList =
+        CSelectableManager::Instance()->GetSelectablesByMask(m_nViewId, m_nSimulationId, m_nMask, false);
+    for (ISelectable* p : qList)
+        if (p != this)
+            CopyDisplaySettings(p);
+    if (CSimulationManager::Instance()->GetSimulation(m_nSimulationId))
+        SelectableServices().UpdateViews(m_nSimulationId);
+}
+
+// ------------------------------------------------ combining several selectables
+
+bool CSelectable::FuzzyEqual(double a, double b)
+{
+    if (a == 0.0 || b == 0.0)
+        return std::fabs(a - b) <= 1e-12;
+    return std::fabs(a - b) * 1e12 <= qMin(std::fabs(a), std::fabs(b));
+}
+
+qint64 CSelectable::GetCommonScalarVariableId(const QList<ISelectable*>& qList)
+{
+    return CommonValue<qint64>(qList.size(), [&](int n) { return qList[n]->GetScalarVariableId(); }, -1, -2,
+                               PlainEqual<qint64>);
+}
+
+qint64 CSelectable::GetCommonVectorVariableId(const QList<ISelectable*>& qList)
+{
+    return CommonValue<qint64>(qList.size(), [&](int n) { return qList[n]->GetVectorVariableId(); }, -1, -2,
+                               PlainEqual<qint64>);
+}
+
+qint64 CSelectable::GetCommonThresholdVariableId(const QList<ISelectable*>& qList)
+{
+    return CommonValue<qint64>(qList.size(), [&](int n) { return qList[n]->GetThresholdVariableId(); }, -1, -2,
+                               PlainEqual<qint64>);
+}
+
+int CSelectable::GetCommonThresholdEnable(const QList<ISelectable*>& qList)
+{
+    return CommonValue<int>(qList.size(), [&](int n) { return qList[n]->IsThresholdEnable(); }, 0, 1,
+                            PlainEqual<int>);
+}
+
+QPair<double, double> CSelectable::GetCommonThresholdRange(const QList<ISelectable*>& qList)
+{
+    return CommonValue<QPair<double, double>>(qList.size(), [&](int n) { return qList[n]->GetThresholdRange(); },
+                                              g_qNoRange, g_qMixedRange, RangeEqual);
+}
+
+// ------------------------------------------------------------ integrations
+
+SFluxIntegrationData CSelectable::integrateFlux(qint64, qint64, qint64, qint64, double)
+{
+    return SFluxIntegrationData();
+}
+
+QVector<SForceIntegrationData> CSelectable::integrateForce(const DVector3D&, QPointF, qint64, const DVector3D&, qint64,
+                                                           qint64, qint64, qint64, qint64, qint64, double)
+{
+    return QVector<SForceIntegrationData>();
+}
+
+// ------------------------------------------------------- grid computations
+
+bool CSelectable::HasGridItem(qint64* pGridType) const
+{
+    const CItem* pItem = FindItem(m_nSimulationId, m_nItemId);
+    const qint64 nType = pItem ? pItem->GetGridType() : 0;
+    if (pGridType)
+        *pGridType = nType;
+    return nType != 0;
+}
+
+SScalarExtreme CSelectable::CalculateScalarExtreme(qint64 nVariableId)
+{
+    SScalarExtreme sRecord(m_nId);
+    for (ISelectable* pChild : m_qChildren) {
+        const SScalarExtreme s = pChild->CalculateScalarExtreme(nVariableId);
+        if (s.IsEmpty())
+            continue;
+        if (s.minValue < sRecord.minValue) {
+            sRecord.minValue = s.minValue;
+            sRecord.minPoint = s.minPoint;
+            sRecord.minIJK = s.minIJK;
+            sRecord.minIndex = s.minIndex;
+            sRecord.minSourceId = pChild->GetId();
+        }
+        if (s.maxValue > sRecord.maxValue) {
+            sRecord.maxValue = s.maxValue;
+            sRecord.maxPoint = s.maxPoint;
+            sRecord.maxIJK = s.maxIJK;
+            sRecord.maxIndex = s.maxIndex;
+            sRecord.maxSourceId = pChild->GetId();
+        }
+    }
+    qint64 nGridType = 0;
+    if (!CanCalculateScalarExtreme() || !HasGridItem(&nGridType))
+        return sRecord;
+    const SSelectableServices& s = SelectableServices();
+    const int nLocation = s.VariableDataLocation(nVariableId);
+    if (nLocation < 0)
+        return sRecord;
+    const double dTime = s.GetTime(m_nViewId, m_nSimulationId);
+    CGridRef qGrid(s.GetGridPack(m_nSimulationId, m_nItemId, dTime));
+    CSolutionRef qSolution(s.GetSolution(nVariableId, m_nSimulationId, m_nItemId, dTime));
+    if (!qGrid || !qSolution)
+        return sRecord;
+    CSolutionRef qHole(s.GetSolution(s.FindHoleVariable(m_nSimulationId, nLocation), m_nSimulationId, m_nItemId, dTime));
+    CGridRef qCellGrid(nLocation == 2 ? s.GetGrid(m_nSimulationId, m_nItemId, 1, dTime) : nullptr);
+    IGrid* pPoints = qCellGrid ? qCellGrid.Get() : qGrid.Get();
+    auto Visit = [&](const IVector3D& nNode, const DVector3D& dPoint, qint64 nIndex) {
+        const double dValue = qSolution.Value(nNode);
+        if (dValue < sRecord.minValue) {
+            sRecord.minValue = dValue;
+            sRecord.minPoint = dPoint;
+            sRecord.minIJK = nIndex < 0 ? nNode : sRecord.minIJK;
+            sRecord.minIndex = nIndex;
+            sRecord.minSourceId = m_nId;
+        }
+        if (dValue > sRecord.maxValue) {
+            sRecord.maxValue = dValue;
+            sRecord.maxPoint = dPoint;
+            sRecord.maxIJK = nIndex < 0 ? nNode : sRecord.maxIJK;
+            sRecord.maxIndex = nIndex;
+            sRecord.maxSourceId = m_nId;
+        }
+    };
+    if (nGridType == 1) {
+        const IVector3D nLo = qGrid->GetMinIJK();
+        const IVector3D nHi = qGrid->GetMaxIJK();
+        for (qint64 i = nLo.i; i <= nHi.i; ++i)
+            for (qint64 j = nLo.j; j <= nHi.j; ++j)
+                for (qint64 k = nLo.k; k <= nHi.k; ++k) {
+                    const IVector3D nNode(i, j, k);
+                    if (qHole && qHole.Value(nNode) != 1.0)
+                        continue;
+                    Visit(nNode, pPoints->PointAt(nNode), -1);
+                }
+    } else {
+        const qint64 nCount = qGrid->GetPointCount();
+        for (qint64 n = 0; n < nCount; ++n) {
+            const IVector3D nNode(n, 0, 0);
+            if (qHole && qHole.Value(nNode) != 1.0)
+                continue;
+            Visit(nNode, pPoints->PointByIndex(n), n);
+        }
+    }
+    return sRecord;
+}
+
+QPair<double, double> CSelectable::GetExtentAlongDirection(const DVector3D& dDirection, double dTime)
+{
+    const QPair<double, double> qNone(1.0, 0.0);
+    qint64 nGridType = 0;
+    if (!IsMainSelectable() || !HasGridItem(&nGridType))
+        return qNone;
+    CGridRef qGrid(SelectableServices().GetGridPack(m_nSimulationId, m_nItemId, dTime));
+    if (!qGrid)
+        return qNone;
+    if (nGridType == 2 && qGrid->GetDimensions() == IVector3D(1, 1, 1)) {
+        if (IMemoryItem* pItem = CMemoryManager::Instance()->GetItem(qGrid->GetStorageGrid()->GetMemoryId(), false))
+            CMemoryManager::Instance()->LoadItem(pItem);
+        if (qGrid->GetDimensions() == IVector3D(1, 1, 1))
+            return qNone;
+    }
+    return qGrid->GetExtentAlongDirection(dDirection, qGrid->GetMinIJK(), qGrid->GetMaxIJK());
+}
+
+void CSelectable::CutGrid(IGrid* pGrid, qint64 nGridType, const IVector3D& nLo, const IVector3D& nHi, const double dPlane[4],
+             QVector<DVector3D>& qPoints, QVector<IVector3D>& qNodesA, QVector<IVector3D>& qNodesB,
+             QVector<double>& qWeights, QVector<IVector3D>& qTriangles, QVector<QVector<qint64>>& qChains,
+             QVector<qint64>& qLineIndices)
+{
+    qint64 nPointCount = 0;
+    qint64 nLineCount = 0;
+    if (nGridType == 1) {
+        CGrid* pIndexGrid = dynamic_cast<CGrid*>(pGrid);
+        IGrid* pSource = nullptr;
+        if (!pIndexGrid) {
+            pIndexGrid = dynamic_cast<CGrid*>(pGrid->GetStorageGrid());
+            pSource = pGrid;
+        }
+        if (!pIndexGrid)
+            return;
+        qint64 nPointCapacity = qPoints.size();
+        qint64 nLineCapacity = qLineIndices.size();
+        // Every per-point vector shares the capacity of the first.
+        qNodesA.resize(int(nPointCapacity));
+        qNodesB.resize(int(nPointCapacity));
+        qWeights.resize(int(nPointCapacity));
+        IntersectGridPlane(pIndexGrid, dPlane, qPoints, qNodesA, qNodesB, qWeights, qTriangles, qChains, qLineIndices,
+                           nLo, nLo, nHi, nPointCapacity, nPointCount, nLineCapacity, nLineCount, pSource);
+    } else {
+        auto* pStorage = dynamic_cast<CGridCGNS*>(pGrid->GetStorageGrid());
+        if (!pStorage)
+            return;
+        SPlaneCutResult sResult;
+        nPointCount = pStorage->IntersectPlane(dPlane, sResult, pGrid);
+        qPoints = sResult.m_qPoints;
+        qNodesA = sResult.m_qFirstNodes;
+        qNodesB = sResult.m_qSecondNodes;
+        qWeights = sResult.m_qWeights;
+        qTriangles += sResult.m_qTriangles;
+        qChains += sResult.m_qPolygons;
+        nLineCount = qLineIndices.size();
+    }
+    const int nPoints = int(qMax<qint64>(0, qMin<qint64>(nPointCount, qPoints.size())));
+    qPoints.resize(nPoints);
+    qNodesA.resize(nPoints);
+    qNodesB.resize(nPoints);
+    qWeights.resize(nPoints);
+    qLineIndices.resize(int(qMax<qint64>(0, qMin<qint64>(nLineCount, qLineIndices.size()))));
+}
+
+void CSelectable::CalculatePlaneIntersection(const double dPlane[4], QVector<DVector3D>& qPoints,
+                                             QVector<IVector3D>& qNodesA, QVector<IVector3D>& qNodesB,
+                                             QVector<double>& qWeights, double dTime, QVector<IVector3D>& qTriangles,
+                                             QVector<QVector<qint64>>& qChains, QVector<qint64>& qLineIndices)
+{
+    qint64 nGridType = 0;
+    if (!IsMainSelectable() || !HasGridItem(&nGridType))
+        return;
+    CGridRef qGrid(SelectableServices().GetGridPack(m_nSimulationId, m_nItemId, dTime));
+    if (!qGrid)
+        return;
+    CutGrid(qGrid.Get(), nGridType, qGrid->GetMinIJK(), qGrid->GetMaxIJK(), dPlane, qPoints, qNodesA, qNodesB,
+            qWeights, qTriangles, qChains, qLineIndices);
 }

@@ -1,13 +1,79 @@
 #pragma once
-// A selectable: the pickable representative of one part of a simulation in
-// one 3-D view. ISelectable is the interface, CSelectable its base
-// implementation; both keep their settings in their own property pack.
+// A selectable: the pickable, selectable and displayable representative of
+// one part of a simulation in one 3-D view. ISelectable is the interface,
+// CSelectable the base of every kind. A selectable keeps its settings in its
+// own property pack, owns the drawables that show it, and is listed by the
+// selectable manager while it is registered. Its display settings are those
+// of its drawables: the setters hand a value to every drawable, the queries
+// read or combine the drawables' answers.
 
 #include "core/datapack.h"
+#include "core/geometry.h"
+#include "render/colormap/colormap.h"
 
+#include <QColor>
+#include <QIcon>
 #include <QJsonArray>
 #include <QList>
 #include <QObject>
+#include <QPair>
+#include <QPointF>
+#include <QVector>
+
+#include <cfloat>
+
+class CAnnotationColormap;
+class IDrawable;
+class IGrid;
+class QKeyEvent;
+class QMouseEvent;
+class QWheelEvent;
+
+// Where a scalar is smallest and largest. Empty while minValue > maxValue.
+struct SScalarExtreme
+{
+    double minValue = DBL_MAX;
+    double maxValue = -DBL_MAX;
+    DVector3D minPoint;
+    DVector3D maxPoint;
+    IVector3D minIJK;
+    IVector3D maxIJK;
+    qint64 minIndex = -1;
+    qint64 maxIndex = -1;
+    qint64 minSourceId = -1;
+    qint64 maxSourceId = -1;
+
+    SScalarExtreme() = default;
+    explicit SScalarExtreme(qint64 nSourceId) : minSourceId(nSourceId), maxSourceId(nSourceId) {}
+    bool IsEmpty() const { return minValue > maxValue; }
+};
+
+// The result of a flux integration. bValid is false when the integral could
+// not be formed at all (a subject of the integration has gone); the sums are
+// then zero and must not be shown as a result.
+struct SFluxIntegrationData
+{
+    double area = 0.0;
+    DVector3D scalarNormalIntegral;
+    double flux = 0.0;
+    double time = 0.0;
+    bool bValid = true;
+};
+
+// One segment of a force integration.
+struct SForceIntegrationData
+{
+    DVector3D areaVector;
+    DVector3D reservedVector;
+    DVector3D pressureForce;
+    DVector3D pressureMoment;
+    DVector3D viscousForce;
+    DVector3D viscousMoment;
+    DVector3D centroid;
+    double area = 0.0;
+    double time = 0.0;
+    qint64 selectableId = -1;
+};
 
 class ISelectable : public QObject, public CDataPack
 {
@@ -15,52 +81,174 @@ class ISelectable : public QObject, public CDataPack
 public:
     ISelectable() = default;
     ~ISelectable() override = default;
+    using CDataPack::CopyFrom;
 
     virtual void SetRegistered(bool bRegistered) = 0;
     virtual bool IsRegistered() const = 0;
+    virtual QByteArray SaveDrawableStates() const = 0;
+    virtual bool LoadDrawableStates(const QByteArray& qStates, double dVersion) = 0;
+    virtual QByteArray EncodeItemData() const = 0;
+    virtual bool MatchesItemData(const QByteArray& qData) const = 0;
+    virtual void CopyFrom(ISelectable* pSource) = 0;
 
     // Relations. The relation operations keep both sides up to date.
     virtual ISelectable* GetParent() const = 0;
     virtual void SetParent(ISelectable* pParent, bool bAttached) = 0;
     virtual bool IsAttached() const = 0;
     virtual void SetAttached(bool bAttached) = 0;
+    virtual QList<ISelectable*> GetParents() const = 0;
+    virtual void AddParent(ISelectable* pParent) = 0;
+    virtual void RemoveParent(ISelectable* pParent) = 0;
     virtual QList<ISelectable*> GetChildren() const = 0;
     virtual void AddChild(ISelectable* pChild, bool bAttached) = 0;
     virtual void RemoveChild(ISelectable* pChild) = 0;
+    // This selectable (when its mask lies in nMask, -1 any) and those above it.
+    virtual QList<ISelectable*> GetAncestors(qint64 nMask, bool bAcrossAttached) = 0;
+    // Own drawables, then the children's, then (bWithAttached) the attached children's.
+    virtual QList<IDrawable*> GetDrawables(bool bWithAttached) const = 0;
 
     virtual bool IsMainSelectable() const = 0;
     virtual void SetMainSelectable(bool bMain) = 0;
     virtual bool IsSelected() const = 0;
     virtual void SetSelected(bool bSelected) = 0;
-
-    virtual qint64 GetColumnCount() const = 0;
+    virtual bool IsPreview() const = 0;
+    virtual void SetPreview(bool bPreview) = 0;
+    virtual void NotifyDoubleClicked() = 0;
+    virtual qint64 GetItemOrder() const = 0;
+    virtual void SetItemOrder(qint64 nOrder) = 0;
+    virtual QString GetStatusbarString() const = 0;
+    virtual void SetStatusbarString(const QString& sText) = 0;
     virtual void SetColumnCount(qint64 nCount) = 0;
-    virtual qint64 GetMask() const = 0;
+    virtual qint64 GetColumnCount() const = 0;
+    virtual QString GetColumnText(int nColumn) const;
+    virtual void SetColumnText(int nColumn, const QString& sText);
+    virtual qint64 GetMask() const { return -1000; }
     virtual void SetMask(qint64 nMask) = 0;
-
+    virtual qint64 GetBaseMask() const { return -1000; }
+    virtual void SetBaseMask(qint64 nMask) = 0;
+    virtual void SetUnifyType(qint64 nType) = 0;
+    virtual qint64 GetUnifyType() const = 0;
+    virtual void CopyDisplaySettings(ISelectable* pTarget) = 0;
+    virtual void ApplyDisplaySettingsToMask() = 0;
+    virtual qint64 GetBaseDataDockMask() const = 0;
+    virtual void SetBaseDataDockMask(qint64 nMask) = 0;
     virtual qint64 GetSimulationId() const = 0;
     virtual void SetSimulationId(qint64 nId) = 0;
     virtual qint64 GetViewId() const = 0;
+    virtual void SetViewId(qint64 nId) = 0;
     virtual qint64 GetItemId() const = 0;
     virtual void SetItemId(qint64 nId) = 0;
     virtual qint64 GetId() const = 0;
-
-    // Marks the drawables out of date so that the next paint rebuilds them.
-    virtual void Invalidate() = 0;
-
-    // The same selectable, of the same class and mask, for another view and
-    // item; registered.
+    virtual void SetId(qint64 nId) = 0;
+    // A registered copy of the same kind for another view and item.
     virtual ISelectable* Clone(qint64 nViewId, qint64 nItemId) const = 0;
-    // Display type of the selectable's drawables: 1 wireframe, 2 shaded.
-    virtual void SetDisplayType(int nType, int nFlags) = 0;
+    virtual bool IsInteractive() const = 0;
+    virtual void SetInteractive(bool bInteractive) = 0;
+    virtual QIcon GetIcon() const = 0;
+    // Input hooks of an interactive selectable; true consumes the event.
+    virtual bool KeyPressEvent(QKeyEvent* pEvent) = 0;
+    virtual bool KeyReleaseEvent(QKeyEvent* pEvent) = 0;
+    virtual bool MousePressEvent(QMouseEvent* pEvent) = 0;
+    virtual bool MouseMoveEvent(QMouseEvent* pEvent) = 0;
+    virtual bool MouseReleaseEvent(QMouseEvent* pEvent) = 0;
+    virtual bool MouseDoubleClickEvent(QMouseEvent* pEvent) = 0;
+    virtual bool WheelEvent(QWheelEvent* pEvent) = 0;
+
+    // Display settings, handed to the drawables of GetDrawables(bWithAttached).
+    virtual void Invalidate() = 0;
+    virtual bool IsVisible(bool bWithAttached) const = 0;
+    virtual void SetVisible(bool bVisible, bool bWithAttached) = 0;
+    virtual void SetNodeVisible(bool bVisible, bool bWithAttached) = 0;
+    virtual void SetDisplayOnNodes(bool bOnNodes, bool bWithAttached) = 0;
+    virtual bool IsDisplayOnNodes() const = 0;
+    virtual void SetDisplayType(int nType, bool bWithAttached) = 0;
     virtual int GetDisplayType() const = 0;
-    // The display states of the selectable's drawables; the reader refuses
-    // bytes that do not fit its drawables.
-    virtual QByteArray SaveDrawableStates() const = 0;
-    virtual bool LoadDrawableStates(const QByteArray& qStates, double dVersion) = 0;
+    virtual void SetAlpha(int nPercent, bool bWithAttached) = 0;
+    virtual void SetDrawContours(bool bDraw, bool bWithAttached) = 0;
+    virtual int IsDrawContours() const = 0;
+    virtual void SetContourCount(int nCount, bool bWithAttached) = 0;
+    virtual int GetContourCount() const = 0;
+    virtual void SetScalarVariableId(qint64 nId, bool bWithAttached) = 0;
+    virtual qint64 GetScalarVariableId() const = 0;
+    virtual void SetVectorVariableId(qint64 nId, bool bWithAttached) = 0;
+    virtual qint64 GetVectorVariableId() const = 0;
+    virtual void SetVectorPlane(int nPlane, bool bWithAttached) = 0;
+    virtual int GetVectorPlane() const = 0;
+    virtual void SetVectorSkip(int nSkip, bool bWithAttached) = 0;
+    virtual int GetVectorSkip() const = 0;
+    virtual void SetVectorHeadScale(double dScale, bool bWithAttached) = 0;
+    virtual double GetVectorHeadScale() const = 0;
+    virtual void SetVectorBodyScale(double dScale, bool bWithAttached) = 0;
+    virtual double GetVectorBodyScale() const = 0;
+    virtual void SetThresholdEnable(bool bEnable, bool bWithAttached) = 0;
+    virtual int IsThresholdEnable() const = 0;
+    virtual void SetThresholdVariableId(qint64 nId, bool bWithAttached) = 0;
+    virtual qint64 GetThresholdVariableId() const = 0;
+    virtual void SetThresholdRange(double dMin, double dMax, bool bWithAttached) = 0;
+    virtual QPair<double, double> GetThresholdRange() const = 0;
+    virtual void SetGeometricColor(bool bGeometric, bool bWithAttached) = 0;
+    virtual bool IsGeometricColor() const = 0;
+    virtual QVector<qint64> GetVariableIds() const = 0;
+    virtual QPair<double, double> GetMinMaxValues(bool* pValid) const = 0;
+    virtual DVector3D GetMinValue(double* pValue) const = 0;
+    virtual DVector3D GetMaxValue(double* pValue) const = 0;
+    virtual DVector3D GetBoundsMin() const = 0;
+    virtual DVector3D GetBoundsMax() const = 0;
+    virtual void SetShowHoles(bool bShow, bool bWithAttached) = 0;
+    virtual void SetShadeColor(const QColor& qColor, bool bWithAttached) = 0;
+    virtual QColor GetShadeColor() const = 0;
+    virtual void SetWireframeColor(const QColor& qColor, bool bWithAttached) = 0;
+    virtual QColor GetWireframeColor() const = 0;
+    virtual void SetLineThickness(double dThickness, bool bWithAttached) = 0;
+    virtual double GetLineThickness() const = 0;
+    virtual void SetColormap(const SColormap& sColormap, bool bWithAttached) = 0;
+    virtual SColormap GetColormap() const = 0;
+    virtual int GetColormapIndex() const = 0;
+    virtual void SetColormapRange(double dMin, double dMax, bool bWithAttached) = 0;
+    virtual void SetColormapBindToLocal(bool bBind, bool bWithAttached) = 0;
+    virtual int IsColormapBindToLocal() const = 0;
+    virtual void SaveColormap() = 0;
+    virtual void RestoreColormap() = 0;
+    virtual QPair<double, double> GetScalarRange(bool bDataRange) const = 0;
+    virtual void SetMirrored(bool bMirrored, bool bWithAttached) = 0;
+    virtual void SetMirrorTransform(const STransform& sTransform) = 0;
+    virtual CAnnotationColormap* GetAnnotationColormap() const = 0;
+    virtual bool IsSupportAnnotationColormap() const = 0;
+
+    // Grid computations and integrations.
+    virtual SFluxIntegrationData integrateFlux(qint64 nScalarId, qint64 nUId, qint64 nVId, qint64 nWId,
+                                               double dTime) = 0;
+    virtual QVector<SForceIntegrationData> integrateForce(const DVector3D& dDirection, QPointF qSegmentRange,
+                                                          qint64 nBoundaryCount, const DVector3D& dPivot,
+                                                          qint64 nPressureId, qint64 nUId, qint64 nVId, qint64 nWId,
+                                                          qint64 nTemperatureId, qint64 nFactorId, double dTime) = 0;
+    virtual SScalarExtreme CalculateScalarExtreme(qint64 nVariableId) = 0;
+    virtual QVector<qint64> GetAnalyzeDataFilterList() const = 0;
+    virtual void SetAnalyzeDataFilterList(const QVector<qint64>& qList) = 0;
+    virtual bool IsPlaneIntersectionAvailable() const = 0;
+    virtual bool CanCalculatePlaneIntersection() const = 0;
     virtual void SetCanCalculatePlaneIntersection(bool bCan) = 0;
+    // The cut of the selectable's part of its grid by the plane
+    // a x + b y + c z + d = 0 ((a, b, c) a unit vector) at a time: per point
+    // its two grid nodes and the weight of the first; triangles as point
+    // index triples; chains and line indices for drawing.
+    virtual void CalculatePlaneIntersection(const double dPlane[4], QVector<DVector3D>& qPoints,
+                                            QVector<IVector3D>& qNodesA, QVector<IVector3D>& qNodesB,
+                                            QVector<double>& qWeights, double dTime, QVector<IVector3D>& qTriangles,
+                                            QVector<QVector<qint64>>& qChains, QVector<qint64>& qLineIndices) = 0;
+    // (min, max) of the projections on the direction; (1, 0) for none.
+    virtual QPair<double, double> GetExtentAlongDirection(const DVector3D& dDirection, double dTime) = 0;
+    virtual bool IsISOSurfaceAvailable() const = 0;
+    virtual bool CanCalculateISOSurface() const = 0;
     virtual void SetCanCalculateISOSurface(bool bCan) = 0;
+    virtual bool IsScalarExtremeAvailable() const = 0;
+    virtual bool CanCalculateScalarExtreme() const = 0;
     virtual void SetCanCalculateScalarExtreme(bool bCan) = 0;
+    virtual bool CanIntegrateScalar() const = 0;
+    virtual void SetCanIntegrateScalar(bool bCan) = 0;
+    virtual bool CanIntegrateForce() const = 0;
+    virtual void SetCanIntegrateForce(bool bCan) = 0;
+    virtual void SetSupportAnnotationColormap(bool bSupport) = 0;
 };
 
 class CSelectable : public ISelectable
@@ -75,60 +263,202 @@ public:
 
     void SetRegistered(bool bRegistered) override { m_bRegistered = bRegistered; }
     bool IsRegistered() const override { return m_bRegistered; }
+    QByteArray SaveDrawableStates() const override;
+    bool LoadDrawableStates(const QByteArray& qStates, double dVersion) override;
+    QByteArray EncodeItemData() const override;
+    bool MatchesItemData(const QByteArray& qData) const override;
+    void CopyFrom(ISelectable* pSource) override;
 
     ISelectable* GetParent() const override { return m_pParent; }
     void SetParent(ISelectable* pParent, bool bAttached) override;
     bool IsAttached() const override { return m_bAttached; }
     void SetAttached(bool bAttached) override { m_bAttached = bAttached; }
+    QList<ISelectable*> GetParents() const override { return m_qParents; }
+    void AddParent(ISelectable* pParent) override;
+    void RemoveParent(ISelectable* pParent) override;
     QList<ISelectable*> GetChildren() const override { return m_qChildren; }
     void AddChild(ISelectable* pChild, bool bAttached) override;
     void RemoveChild(ISelectable* pChild) override;
+    QList<ISelectable*> GetAncestors(qint64 nMask, bool bAcrossAttached) override;
+    QList<IDrawable*> GetDrawables(bool bWithAttached) const override;
 
     bool IsMainSelectable() const override;
     void SetMainSelectable(bool bMain) override;
     bool IsSelected() const override { return m_bSelected; }
     void SetSelected(bool bSelected) override { m_bSelected = bSelected; }
-
-    qint64 GetColumnCount() const override;
+    bool IsPreview() const override { return m_bPreview; }
+    void SetPreview(bool bPreview) override;
+    void NotifyDoubleClicked() override;
+    qint64 GetItemOrder() const override;
+    void SetItemOrder(qint64 nOrder) override;
+    QString GetStatusbarString() const override;
+    void SetStatusbarString(const QString& sText) override;
     void SetColumnCount(qint64 nCount) override;
+    qint64 GetColumnCount() const override;
     qint64 GetMask() const override { return m_nMask; }
     void SetMask(qint64 nMask) override;
-
+    qint64 GetBaseMask() const override;
+    void SetBaseMask(qint64 nMask) override;
+    void SetUnifyType(qint64 nType) override;
+    qint64 GetUnifyType() const override;
+    void CopyDisplaySettings(ISelectable* pTarget) override;
+    void ApplyDisplaySettingsToMask() override;
+    qint64 GetBaseDataDockMask() const override;
+    void SetBaseDataDockMask(qint64 nMask) override;
     qint64 GetSimulationId() const override { return m_nSimulationId; }
     void SetSimulationId(qint64 nId) override { m_nSimulationId = nId; }
     qint64 GetViewId() const override { return m_nViewId; }
+    void SetViewId(qint64 nId) override;
     qint64 GetItemId() const override { return m_nItemId; }
     void SetItemId(qint64 nId) override { m_nItemId = nId; }
     qint64 GetId() const override { return m_nId; }
+    void SetId(qint64 nId) override { m_nId = nId; }
+    ISelectable* Clone(qint64 nViewId, qint64 nItemId) const override = 0;
+    bool IsInteractive() const override { return m_bInteractive; }
+    void SetInteractive(bool bInteractive) override { m_bInteractive = bInteractive; }
+    QIcon GetIcon() const override { return QIcon(); }
+    bool KeyPressEvent(QKeyEvent*) override { return false; }
+    bool KeyReleaseEvent(QKeyEvent*) override { return false; }
+    bool MousePressEvent(QMouseEvent*) override { return false; }
+    bool MouseMoveEvent(QMouseEvent*) override { return false; }
+    bool MouseReleaseEvent(QMouseEvent*) override { return false; }
+    bool MouseDoubleClickEvent(QMouseEvent*) override { return false; }
+    bool WheelEvent(QWheelEvent*) override { return false; }
 
     void Invalidate() override;
+    bool IsVisible(bool bWithAttached) const override;
+    void SetVisible(bool bVisible, bool bWithAttached) override;
+    void SetNodeVisible(bool bVisible, bool bWithAttached) override;
+    void SetDisplayOnNodes(bool, bool) override {}
+    bool IsDisplayOnNodes() const override;
+    void SetDisplayType(int nType, bool bWithAttached) override;
+    int GetDisplayType() const override;
+    void SetAlpha(int nPercent, bool bWithAttached) override;
+    void SetDrawContours(bool bDraw, bool bWithAttached) override;
+    int IsDrawContours() const override;
+    void SetContourCount(int nCount, bool bWithAttached) override;
+    int GetContourCount() const override;
+    void SetScalarVariableId(qint64 nId, bool bWithAttached) override;
+    qint64 GetScalarVariableId() const override;
+    void SetVectorVariableId(qint64 nId, bool bWithAttached) override;
+    qint64 GetVectorVariableId() const override;
+    void SetVectorPlane(int nPlane, bool bWithAttached) override;
+    int GetVectorPlane() const override;
+    void SetVectorSkip(int nSkip, bool bWithAttached) override;
+    int GetVectorSkip() const override;
+    void SetVectorHeadScale(double dScale, bool bWithAttached) override;
+    double GetVectorHeadScale() const override;
+    void SetVectorBodyScale(double dScale, bool bWithAttached) override;
+    double GetVectorBodyScale() const override;
+    void SetThresholdEnable(bool bEnable, bool bWithAttached) override;
+    int IsThresholdEnable() const override;
+    void SetThresholdVariableId(qint64 nId, bool bWithAttached) override;
+    qint64 GetThresholdVariableId() const override;
+    void SetThresholdRange(double dMin, double dMax, bool bWithAttached) override;
+    QPair<double, double> GetThresholdRange() const override;
+    void SetGeometricColor(bool bGeometric, bool bWithAttached) override;
+    bool IsGeometricColor() const override;
+    QVector<qint64> GetVariableIds() const override;
+    QPair<double, double> GetMinMaxValues(bool* pValid) const override;
+    DVector3D GetMinValue(double* pValue) const override;
+    DVector3D GetMaxValue(double* pValue) const override;
+    DVector3D GetBoundsMin() const override;
+    DVector3D GetBoundsMax() const override;
+    void SetShowHoles(bool bShow, bool bWithAttached) override;
+    void SetShadeColor(const QColor& qColor, bool bWithAttached) override;
+    QColor GetShadeColor() const override;
+    void SetWireframeColor(const QColor& qColor, bool bWithAttached) override;
+    QColor GetWireframeColor() const override;
+    void SetLineThickness(double dThickness, bool bWithAttached) override;
+    double GetLineThickness() const override;
+    void SetColormap(const SColormap& sColormap, bool bWithAttached) override;
+    SColormap GetColormap() const override;
+    int GetColormapIndex() const override;
+    void SetColormapRange(double dMin, double dMax, bool bWithAttached) override;
+    void SetColormapBindToLocal(bool bBind, bool bWithAttached) override;
+    int IsColormapBindToLocal() const override;
+    void SaveColormap() override;
+    void RestoreColormap() override;
+    QPair<double, double> GetScalarRange(bool bDataRange) const override;
+    void SetMirrored(bool bMirrored, bool bWithAttached) override;
+    void SetMirrorTransform(const STransform& sTransform) override;
+    CAnnotationColormap* GetAnnotationColormap() const override;
+    bool IsSupportAnnotationColormap() const override;
 
-    ISelectable* Clone(qint64 nViewId, qint64 nItemId) const override;
-    void SetDisplayType(int nType, int nFlags) override;
-    int GetDisplayType() const override { return m_nDisplayType; }
-    QByteArray SaveDrawableStates() const override;
-    bool LoadDrawableStates(const QByteArray& qStates, double dVersion) override;
+    SFluxIntegrationData integrateFlux(qint64 nScalarId, qint64 nUId, qint64 nVId, qint64 nWId,
+                                       double dTime) override;
+    QVector<SForceIntegrationData> integrateForce(const DVector3D& dDirection, QPointF qSegmentRange,
+                                                  qint64 nBoundaryCount, const DVector3D& dPivot, qint64 nPressureId,
+                                                  qint64 nUId, qint64 nVId, qint64 nWId, qint64 nTemperatureId,
+                                                  qint64 nFactorId, double dTime) override;
+    SScalarExtreme CalculateScalarExtreme(qint64 nVariableId) override;
+    QVector<qint64> GetAnalyzeDataFilterList() const override;
+    void SetAnalyzeDataFilterList(const QVector<qint64>& qList) override;
+    bool IsPlaneIntersectionAvailable() const override;
+    bool CanCalculatePlaneIntersection() const override;
     void SetCanCalculatePlaneIntersection(bool bCan) override;
+    void CalculatePlaneIntersection(const double dPlane[4], QVector<DVector3D>& qPoints, QVector<IVector3D>& qNodesA,
+                                    QVector<IVector3D>& qNodesB, QVector<double>& qWeights, double dTime,
+                                    QVector<IVector3D>& qTriangles, QVector<QVector<qint64>>& qChains,
+                                    QVector<qint64>& qLineIndices) override;
+    QPair<double, double> GetExtentAlongDirection(const DVector3D& dDirection, double dTime) override;
+    bool IsISOSurfaceAvailable() const override;
+    bool CanCalculateISOSurface() const override;
     void SetCanCalculateISOSurface(bool bCan) override;
+    bool IsScalarExtremeAvailable() const override;
+    bool CanCalculateScalarExtreme() const override;
     void SetCanCalculateScalarExtreme(bool bCan) override;
-    // JSON forms of the drawable states: one object per drawable; the reader
-    // applies an array only when its count agrees with the drawables.
+    bool CanIntegrateScalar() const override;
+    void SetCanIntegrateScalar(bool bCan) override;
+    bool CanIntegrateForce() const override;
+    void SetCanIntegrateForce(bool bCan) override;
+    void SetSupportAnnotationColormap(bool bSupport) override;
+
+    // Combined answers over several selectables, for the display tool bar.
+    static qint64 GetCommonScalarVariableId(const QList<ISelectable*>& qList);
+    static qint64 GetCommonVectorVariableId(const QList<ISelectable*>& qList);
+    static qint64 GetCommonThresholdVariableId(const QList<ISelectable*>& qList);
+    static int GetCommonThresholdEnable(const QList<ISelectable*>& qList);
+    static QPair<double, double> GetCommonThresholdRange(const QList<ISelectable*>& qList);
+    // Equal within a relative 1e-12 (absolute when either is 0).
+    static bool FuzzyEqual(double a, double b);
+
+    // JSON forms of the drawable states: one display-state object per own
+    // drawable; the reader applies an array only when its count agrees.
     static QJsonArray WriteDrawableStates(const ISelectable* pSelectable);
     static bool ReadDrawableStates(ISelectable* pSelectable, const QJsonArray& qStates, double dVersion);
 
+    // The drawables this selectable owns, in list order.
+    const QList<IDrawable*>& GetOwnDrawables() const { return m_qDrawables; }
+
 protected:
-    // Copies what every clone shares (pack, display type) and registers it.
-    void FinishClone(CSelectable* pClone) const;
-    int m_nDisplayType = 2;
+    // Takes ownership of a drawable and makes this selectable its owner.
+    void AddDrawable(IDrawable* pDrawable);
+    // The pattern every kind's Clone ends with: copy the base settings and
+    // the drawable states (version 1.7) onto a registered copy.
+    void FinishClone(ISelectable* pClone) const;
+    // Whether the owner item exists and has a grid (1 structured, 2 unstructured).
+    bool HasGridItem(qint64* pGridType) const;
+    // Cuts the index box [nLo, nHi] of a structured grid, or the cells of an
+    // unstructured one, and trims the outputs to what the cut produced.
+    static void CutGrid(IGrid* pGrid, qint64 nGridType, const IVector3D& nLo, const IVector3D& nHi,
+                        const double dPlane[4], QVector<DVector3D>& qPoints, QVector<IVector3D>& qNodesA,
+                        QVector<IVector3D>& qNodesB, QVector<double>& qWeights, QVector<IVector3D>& qTriangles,
+                        QVector<QVector<qint64>>& qChains, QVector<qint64>& qLineIndices);
+
     ISelectable* m_pParent = nullptr;
     bool m_bRegistered = true;
+    QList<ISelectable*> m_qParents;
     QList<ISelectable*> m_qChildren;
     QList<ISelectable*> m_qAttachedChildren;
+    QList<IDrawable*> m_qDrawables;
     qint64 m_nSimulationId;
     qint64 m_nViewId;
     qint64 m_nItemId;
     qint64 m_nId;
+    bool m_bInteractive = false;
     bool m_bSelected = false;
+    bool m_bPreview = false;
     qint64 m_nMask;
     bool m_bAttached = false;
 };

@@ -1,8 +1,24 @@
 #include "render/selectable/selectablemanager.h"
 
+#include "core/item.h"
+#include "render/drawable/drawable.h"
+#include "render/drawable/drawablemanager.h"
+#include "render/selectable/dragrecord.h"
 #include "render/selectable/selectable.h"
+#include "render/selectable/selectableservices.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
 
-#include <algorithm>
+
+#include <cfloat>
+
+
+CSelectableManager::CSelectableManager()
+{
+    // Listeners may take the signals across threads or into signal spies.
+    qRegisterMetaType<ISelectable*>("ISelectable*");
+    qRegisterMetaType<QVector<ISelectable*>>("QVector<ISelectable*>");
+}
 
 CSelectableManager* CSelectableManager::Instance()
 {
@@ -15,19 +31,37 @@ int CSelectableManager::ViewIndex(qint64 nViewId) const
     return m_qViewIds.indexOf(nViewId);
 }
 
+bool CSelectableManager::MaskMatches(qint64 nOwn, qint64 nMask)
+{
+    return nMask == -1 || (nOwn > 0 && (nMask & nOwn) == nOwn);
+}
+
 void CSelectableManager::RegisterSelectable(ISelectable* pSelectable)
 {
     if (!pSelectable)
         return;
-    int nIndex = ViewIndex(pSelectable->GetViewId());
-    if (nIndex < 0) {
-        m_qViewIds.append(pSelectable->GetViewId());
-        m_qViewSelectables.append(QList<ISelectable*>());
-        nIndex = m_qViewIds.size() - 1;
+    const qint64 nViewId = pSelectable->GetViewId();
+    const qint64 nSimulationId = pSelectable->GetSimulationId();
+    int nView = ViewIndex(nViewId);
+    if (nView < 0) {
+        m_qViewIds.append(nViewId);
+        m_qFlatLists.append(QList<ISelectable*>());
+        m_qFlatIds.append(QVector<qint64>());
+        m_qSimulationIds.append(QVector<qint64>());
+        m_qSimulationLists.append(QVector<QList<ISelectable*>>());
+        nView = m_qViewIds.size() - 1;
     }
-    if (m_qViewSelectables[nIndex].contains(pSelectable))
-        return;
-    m_qViewSelectables[nIndex].append(pSelectable);
+    if (!m_qFlatLists[nView].contains(pSelectable)) {
+        m_qFlatLists[nView].append(pSelectable);
+        m_qFlatIds[nView].append(pSelectable->GetId());
+    }
+    int nSimulation = m_qSimulationIds[nView].indexOf(nSimulationId);
+    if (nSimulation < 0) {
+        m_qSimulationIds[nView].append(nSimulationId);
+        m_qSimulationLists[nView].append(QList<ISelectable*>());
+        nSimulation = m_qSimulationIds[nView].size() - 1;
+    }
+    m_qSimulationLists[nView][nSimulation].append(pSelectable);
     pSelectable->SetRegistered(true);
     emit SignalSelectableCreated(pSelectable);
 }
@@ -39,8 +73,24 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
     if (m_pCurrent == pSelectable)
         m_pCurrent = nullptr;
     emit SignalSelectableDeleted(pSelectable);
-    for (QList<ISelectable*>& qList : m_qViewSelectables)
-        qList.removeAll(pSelectable);
+    SelectableServices().PanelSelectableDeleted(pSelectable);
+    for (int nView = 0; nView < m_qViewIds.size(); ++nView) {
+        const int nIndex = m_qFlatLists[nView].indexOf(pSelectable);
+        if (nIndex < 0)
+            continue;
+        m_qFlatLists[nView].removeAt(nIndex);
+        m_qFlatIds[nView].removeAt(nIndex);
+        QVector<QList<ISelectable*>>& qLists = m_qSimulationLists[nView];
+        for (int n = qLists.size() - 1; n >= 0; --n) {
+            if (!qLists[n].removeOne(pSelectable))
+                continue;
+            if (qLists[n].isEmpty()) {
+                qLists.removeAt(n);
+                m_qSimulationIds[nView].removeAt(n);
+            }
+            break;
+        }
+    }
     if (bDelete) {
         pSelectable->SetRegistered(false);
         pSelectable->deleteLater();
@@ -49,7 +99,7 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
 
 bool CSelectableManager::IsRegistered(ISelectable* pSelectable) const
 {
-    for (const QList<ISelectable*>& qList : m_qViewSelectables)
+    for (const QList<ISelectable*>& qList : m_qFlatLists)
         if (qList.contains(pSelectable))
             return true;
     return false;
@@ -57,46 +107,111 @@ bool CSelectableManager::IsRegistered(ISelectable* pSelectable) const
 
 void CSelectableManager::UpdateSelectable(ISelectable* pSelectable)
 {
+    SelectableServices().PanelRefreshRow(pSelectable, true);
     emit SignalUpdateSelectable(pSelectable);
+}
+
+void CSelectableManager::RefreshSelectableRow(ISelectable* pSelectable)
+{
+    SelectableServices().PanelRefreshRow(pSelectable, false);
 }
 
 ISelectable* CSelectableManager::GetSelectable(qint64 nViewId, qint64 nSimulationId, qint64 nSelectableId) const
 {
-    for (int i = 0; i < m_qViewIds.size(); ++i) {
-        if (nViewId != -1 && m_qViewIds[i] != nViewId)
-            continue;
-        for (ISelectable* p : m_qViewSelectables[i])
-            if (p->GetId() == nSelectableId && (nSimulationId == -1 || p->GetSimulationId() == nSimulationId))
+    if (nViewId == -1) {
+        for (qint64 nView : m_qViewIds)
+            if (ISelectable* p = GetSelectable(nView, nSimulationId, nSelectableId))
                 return p;
+        return nullptr;
+    }
+    const int nView = ViewIndex(nViewId);
+    if (nView < 0)
+        return nullptr;
+    if (nSimulationId == -1) {
+        const int nIndex = m_qFlatIds[nView].indexOf(nSelectableId);
+        return nIndex < 0 ? nullptr : m_qFlatLists[nView][nIndex];
+    }
+    // The simulation list holds ascending ids: bisection.
+    const QList<ISelectable*>& qList = GetSelectables(nViewId, nSimulationId);
+    const int n = qList.size();
+    if (n == 0)
+        return nullptr;
+    if (qList.first()->GetId() == nSelectableId)
+        return qList.first();
+    if (qList.last()->GetId() == nSelectableId)
+        return qList.last();
+    if (nSelectableId < qList.first()->GetId() || nSelectableId > qList.last()->GetId())
+        return nullptr;
+    int nLo = 0;
+    int nHi = n - 1;
+    while (nHi - nLo >= 2) {
+        const int nMid = (nLo + nHi) / 2;
+        const qint64 nId = qList[nMid]->GetId();
+        if (nId == nSelectableId)
+            return qList[nMid];
+        if (nSelectableId < nId)
+            nHi = nMid;
+        else
+            nLo = nMid;
     }
     return nullptr;
 }
 
-QList<ISelectable*> CSelectableManager::GetViewSelectables(qint64 nViewId) const
+const QList<ISelectable*>& CSelectableManager::GetViewSelectables(qint64 nViewId) const
 {
-    const int nIndex = ViewIndex(nViewId);
-    return nIndex < 0 ? QList<ISelectable*>() : m_qViewSelectables[nIndex];
+    const int nView = ViewIndex(nViewId);
+    return nView < 0 ? m_qEmpty : m_qFlatLists[nView];
 }
 
-QList<ISelectable*> CSelectableManager::GetSelectables(qint64 nViewId, qint64 nSimulationId) const
+const QList<ISelectable*>& CSelectableManager::GetSelectables(qint64 nViewId, qint64 nSimulationId) const
+{
+    const int nView = ViewIndex(nViewId);
+    if (nView < 0)
+        return m_qEmpty;
+    if (nSimulationId == -1)
+        return m_qFlatLists[nView];
+    const int nSimulation = m_qSimulationIds[nView].indexOf(nSimulationId);
+    return nSimulation < 0 ? m_qEmpty : m_qSimulationLists[nView][nSimulation];
+}
+
+QVector<qint64> CSelectableManager::GetSimulationIds(qint64 nViewId) const
+{
+    const int nView = ViewIndex(nViewId);
+    return nView < 0 ? QVector<qint64>() : m_qSimulationIds[nView];
+}
+
+QList<ISelectable*> CSelectableManager::GetSelectablesByMask(qint64 nViewId, qint64 nSimulationId, qint64 nMask,
+                                                             bool bBaseMask) const
 {
     QList<ISelectable*> qResult;
-    for (ISelectable* p : GetViewSelectables(nViewId))
-        if (p->GetSimulationId() == nSimulationId)
+    if (nViewId == -1) {
+        for (qint64 nView : m_qViewIds)
+            qResult += GetSelectablesByMask(nView, nSimulationId, nMask, bBaseMask);
+        return qResult;
+    }
+    const qint64 nResolved = bBaseMask ? nMask : ResolveMask(nSimulationId, nMask);
+    const QList<ISelectable*>& qList = GetSelectables(nViewId, nSimulationId);
+    if (nResolved == -1)
+        return qList;
+    for (ISelectable* p : qList)
+        if (MaskMatches(bBaseMask ? p->GetBaseMask() : p->GetMask(), nResolved))
             qResult.append(p);
-    std::stable_sort(qResult.begin(), qResult.end(),
-                     [](const ISelectable* a, const ISelectable* b) { return a->GetId() < b->GetId(); });
     return qResult;
 }
 
-QList<ISelectable*> CSelectableManager::GetSelectablesByMask(qint64 nViewId, qint64 nSimulationId, qint64 nMask) const
+QList<ISelectable*> CSelectableManager::GetSelectedSelectables(qint64 nViewId, qint64 nSimulationId,
+                                                               qint64 nMask) const
 {
     QList<ISelectable*> qResult;
-    for (ISelectable* p : GetSelectables(nViewId, nSimulationId)) {
-        const qint64 nOwn = p->GetMask();
-        if (nMask == -1 || (nOwn != 0 && (nOwn & ~nMask) == 0))
-            qResult.append(p);
+    if (nViewId == -1) {
+        for (qint64 nView : m_qViewIds)
+            qResult += GetSelectedSelectables(nView, nSimulationId, nMask);
+        return qResult;
     }
+    const qint64 nResolved = ResolveMask(nSimulationId, nMask);
+    for (ISelectable* p : GetSelectables(nViewId, nSimulationId))
+        if (p->IsSelected() && (nResolved == -1 || (nResolved & p->GetMask()) == p->GetMask()))
+            qResult.append(p);
     return qResult;
 }
 
@@ -104,15 +219,125 @@ QList<ISelectable*> CSelectableManager::GetSelectablesOfItem(qint64 nViewId, qin
                                                              qint64 nMask) const
 {
     QList<ISelectable*> qResult;
-    if (nViewId == -1) {
-        for (qint64 nView : m_qViewIds)
-            qResult += GetSelectablesOfItem(nView, nSimulationId, nItemId, nMask);
-        return qResult;
-    }
-    for (ISelectable* p : GetSelectablesByMask(nViewId, nSimulationId, nMask))
+    for (ISelectable* p : GetSelectablesByMask(nViewId, nSimulationId, nMask, false))
         if (p->GetItemId() == nItemId)
             qResult.append(p);
     return qResult;
+}
+
+QList<ISelectable*> CSelectableManager::GetSelectablesOfDataFilter(qint64 nViewId, qint64 nSimulationId,
+                                                                   qint64 nFilterId) const
+{
+    QList<ISelectable*> qResult;
+    if (nViewId == -1) {
+        for (qint64 nView : m_qViewIds)
+            qResult += GetSelectablesOfDataFilter(nView, nSimulationId, nFilterId);
+        return qResult;
+    }
+    for (ISelectable* p : GetSelectables(nViewId, nSimulationId))
+        if (p->GetAnalyzeDataFilterList().contains(nFilterId))
+            qResult.append(p);
+    return qResult;
+}
+
+QList<ISelectable*> CSelectableManager::GetDisplayedSelectables(qint64 nViewId, qint64 nSimulationId,
+                                                                qint64 nMask) const
+{
+    QList<ISelectable*> qResult;
+    if (nViewId == -1) {
+        for (qint64 nView : m_qViewIds)
+            qResult += GetDisplayedSelectables(nView, nSimulationId, nMask);
+        return qResult;
+    }
+    const qint64 nResolved = ResolveMask(nSimulationId, nMask);
+    const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(nViewId, nSimulationId);
+    for (IDrawable* pDrawable : qDrawables) {
+        if (!pDrawable->IsVisible())
+            continue;
+        for (ISelectable* p : pDrawable->GetOwnerDescendants(nResolved, true))
+            if (!qResult.contains(p))
+                qResult.append(p);
+    }
+    return qResult;
+}
+
+QList<ISelectable*> CSelectableManager::FilterByMask(const QList<ISelectable*>& qList, qint64 nMask) const
+{
+    if (nMask == -1)
+        return qList;
+    QList<ISelectable*> qResult;
+    for (ISelectable* p : qList)
+        if (MaskMatches(p->GetMask(), nMask))
+            qResult.append(p);
+    return qResult;
+}
+
+qint64 CSelectableManager::ResolveMask(qint64 nSimulationId, qint64 nMask) const
+{
+    if (nMask != -2)
+        return nMask;
+    if (!CSimulationManager::Instance()->GetSimulation(nSimulationId))
+        return -1;
+    return SelectableServices().ToggleMask(nSimulationId);
+}
+
+void CSelectableManager::Refresh(qint64 nViewId, qint64 nSimulationId) const
+{
+    const SSelectableServices& s = SelectableServices();
+    s.RedrawViewers(nViewId);
+    s.PanelUpdateSelection(nViewId, nSimulationId);
+}
+
+void CSelectableManager::SetSelection(qint64 nViewId, qint64 nSimulationId, const QList<ISelectable*>& qSelection)
+{
+    const QList<ISelectable*> qList = GetSelectables(nViewId, nSimulationId);
+    if (qList.isEmpty())
+        return;
+    for (ISelectable* p : qList)
+        p->SetSelected(qSelection.contains(p));
+    Refresh(nViewId, nSimulationId);
+}
+
+void CSelectableManager::SelectSingle(qint64 nViewId, qint64 nSimulationId, ISelectable* pSelectable)
+{
+    SetSelection(nViewId, nSimulationId, QList<ISelectable*>() << pSelectable);
+}
+
+void CSelectableManager::SelectItems(qint64 nViewId, qint64 nSimulationId, const QVector<qint64>& qItemIds)
+{
+    for (ISelectable* p : GetSelectables(nViewId, nSimulationId))
+        p->SetSelected(p->IsMainSelectable() && qItemIds.contains(p->GetItemId()));
+    Refresh(nViewId, nSimulationId);
+}
+
+void CSelectableManager::DeselectAll(qint64 nViewId, qint64 nSimulationId)
+{
+    const QList<ISelectable*> qList = GetSelectables(nViewId, nSimulationId);
+    if (qList.isEmpty())
+        return;
+    for (ISelectable* p : qList)
+        p->SetSelected(false);
+    Refresh(nViewId, nSimulationId);
+}
+
+void CSelectableManager::SelectAll(qint64 nViewId, qint64 nSimulationId)
+{
+    const QList<ISelectable*> qList = GetDisplayedSelectables(nViewId, nSimulationId, -2);
+    if (qList.isEmpty())
+        return;
+    for (ISelectable* p : qList)
+        p->SetSelected(true);
+    Refresh(nViewId, nSimulationId);
+}
+
+void CSelectableManager::ToggleSelection(qint64 nViewId, qint64 nSimulationId)
+{
+    const QList<ISelectable*> qList = GetDisplayedSelectables(nViewId, nSimulationId, -2);
+    if (qList.isEmpty())
+        return;
+    for (ISelectable* p : qList)
+        p->SetSelected(!p->IsSelected());
+    Refresh(nViewId, nSimulationId);
 }
 
 QVector<qint64> CSelectableManager::GetIdList(const QList<ISelectable*>& qSelectables) const
@@ -122,4 +347,113 @@ QVector<qint64> CSelectableManager::GetIdList(const QList<ISelectable*>& qSelect
     for (const ISelectable* p : qSelectables)
         qIds.append(p->GetId());
     return qIds;
+}
+
+QVector<qint64> CSelectableManager::GetMaskList(const QList<ISelectable*>& qSelectables) const
+{
+    QVector<qint64> qMasks;
+    for (const ISelectable* p : qSelectables)
+        if (!qMasks.contains(p->GetMask()))
+            qMasks.append(p->GetMask());
+    return qMasks;
+}
+
+QVector<qint64> CSelectableManager::GetVariableIds(const QList<ISelectable*>& qSelectables) const
+{
+    QVector<qint64> qIds;
+    for (const ISelectable* p : qSelectables)
+        for (qint64 nId : p->GetVariableIds())
+            if (nId != -1 && !qIds.contains(nId))
+                qIds.append(nId);
+    return qIds;
+}
+
+QPair<double, double> CSelectableManager::GetScalarRange(const QList<ISelectable*>& qSelectables,
+                                                         bool bDataRange) const
+{
+    QPair<double, double> qRange(DBL_MAX, -DBL_MAX);
+    for (const ISelectable* p : qSelectables) {
+        const QPair<double, double> q = p->GetScalarRange(bDataRange);
+        qRange.first = qMin(qRange.first, q.first);
+        qRange.second = qMax(qRange.second, q.second);
+    }
+    return qRange;
+}
+
+QPair<double, double> CSelectableManager::GetVariableRange(qint64 nViewId, qint64 nSimulationId,
+                                                           const QList<ISelectable*>& qSelectables) const
+{
+    QPair<double, double> qRange(DBL_MAX, -DBL_MAX);
+    const SSelectableServices& s = SelectableServices();
+    for (qint64 nId : GetVariableIds(qSelectables)) {
+        if (!s.VariableExists(nId))
+            continue;
+        const QPair<double, double> q = s.VariableValueRange(nId, nViewId, nSimulationId);
+        qRange.first = qMin(qRange.first, q.first);
+        qRange.second = qMax(qRange.second, q.second);
+    }
+    return qRange;
+}
+
+DVector3D CSelectableManager::GetBoundsMin(const QVector<qint64>& qIds) const
+{
+    DVector3D dMin(DBL_MAX, DBL_MAX, DBL_MAX);
+    for (qint64 nId : qIds)
+        if (const ISelectable* p = GetSelectable(-1, -1, nId)) {
+            const DVector3D d = p->GetBoundsMin();
+            dMin = DVector3D(qMin(dMin.x, d.x), qMin(dMin.y, d.y), qMin(dMin.z, d.z));
+        }
+    return dMin;
+}
+
+DVector3D CSelectableManager::GetBoundsMax(const QVector<qint64>& qIds) const
+{
+    DVector3D dMax(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+    for (qint64 nId : qIds)
+        if (const ISelectable* p = GetSelectable(-1, -1, nId)) {
+            const DVector3D d = p->GetBoundsMax();
+            dMax = DVector3D(qMax(dMax.x, d.x), qMax(dMax.y, d.y), qMax(dMax.z, d.z));
+        }
+    return dMax;
+}
+
+QByteArray CSelectableManager::EncodeSelectables(const QVector<qint64>& qIds) const
+{
+    QVector<SDragRecord> qRecords;
+    for (qint64 nId : qIds) {
+        SDragRecord r;
+        if (const ISelectable* p = nId == -1 ? nullptr : GetSelectable(-1, -1, nId)) {
+            r.m_nMask = p->GetMask();
+            r.m_nViewId = p->GetViewId();
+            if (const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(p->GetSimulationId())) {
+                r.m_qSimulationIdentity = SelectableServices().SimulationIdentity(p->GetSimulationId());
+                if (p->GetItemId() != -1)
+                    if (const CItem* pItem = pSimulation->FindItem(p->GetItemId(), -1))
+                        r.m_qItemKey = pItem->GetKey();
+            }
+            r.m_qItemData = p->EncodeItemData();
+        }
+        qRecords.append(r);
+    }
+    return WriteDragRecords(qRecords);
+}
+
+QVector<qint64> CSelectableManager::DecodeSelectables(const QByteArray& qData, qint64 nViewId,
+                                                      qint64 nSimulationId) const
+{
+    QVector<qint64> qResult;
+    const bool bSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId) != nullptr;
+    // The stored view and simulation identity are not used: every record is
+    // applied to the given view and simulation.
+    for (const SDragRecord& r : ReadDragRecords(qData)) {
+        if (r.m_qItemData.isEmpty())
+            continue;
+        const qint64 nItemId = bSimulation ? SelectableServices().FindItemIdByKey(nSimulationId, r.m_qItemKey) : -1;
+        for (ISelectable* p : GetSelectablesOfItem(nViewId, nSimulationId, nItemId, r.m_nMask))
+            if (p->MatchesItemData(r.m_qItemData)) {
+                qResult.append(p->GetId());
+                break;
+            }
+    }
+    return qResult;
 }

@@ -1,9 +1,20 @@
 #pragma once
-// The process-wide registry of the selectables, listed per view and
-// simulation. It tells the rest of the program about them through signals.
+// The process-wide registry of the live selectables, listed per view and,
+// within a view, per simulation. It answers queries by id, mask, item and
+// selection, changes the selection of a view, turns selectables into drag
+// bytes and back, and tells the rest of the program about them through its
+// signals. It owns none of the selectables. GUI thread only.
+//
+// Masks: -1 every selectable; -2 the toggle mask of the simulation's module;
+// any other value a set of bits that a selectable's mask f must lie within
+// (f > 0 and M & f == f).
 
+#include "core/geometry.h"
+
+#include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QVector>
 
 class ISelectable;
@@ -14,39 +25,94 @@ class CSelectableManager : public QObject
 public:
     static CSelectableManager* Instance();
 
-    // Files the selectable under its view and emits SignalSelectableCreated.
+    // Files the selectable under its view and simulation, then emits
+    // SignalSelectableCreated.
     void RegisterSelectable(ISelectable* pSelectable);
-    // Takes the selectable out of every list and emits SignalSelectableDeleted;
-    // with bDelete it is marked unregistered and deleted by the event loop.
+    // Emits SignalSelectableDeleted while the selectable is still listed,
+    // tells its item panel, then takes it out of every list; with bDelete it
+    // is marked unregistered and deleted by the event loop.
     void UnregisterSelectable(ISelectable* pSelectable, bool bDelete);
     bool IsRegistered(ISelectable* pSelectable) const;
+    // Refreshes the selectable's row in its item panel and emits SignalUpdateSelectable.
     void UpdateSelectable(ISelectable* pSelectable);
+    // Refreshes the row's preview look only; no signal.
+    void RefreshSelectableRow(ISelectable* pSelectable);
 
     // -1 as view or simulation id means any.
     ISelectable* GetSelectable(qint64 nViewId, qint64 nSimulationId, qint64 nSelectableId) const;
-    QList<ISelectable*> GetViewSelectables(qint64 nViewId) const;
-    QList<ISelectable*> GetSelectables(qint64 nViewId, qint64 nSimulationId) const;
-    // Those whose type mask is non-zero and lies within nMask (-1: every mask),
-    // in ascending selectable id order.
-    QList<ISelectable*> GetSelectablesByMask(qint64 nViewId, qint64 nSimulationId, qint64 nMask) const;
-    // View -1 concatenates the answers of every known view.
-    QList<ISelectable*> GetSelectablesOfItem(qint64 nViewId, qint64 nSimulationId, qint64 nItemId, qint64 nMask) const;
-    QVector<qint64> GetIdList(const QList<ISelectable*>& qSelectables) const;
+    // In registration order; the empty list for an unknown view.
+    const QList<ISelectable*>& GetViewSelectables(qint64 nViewId) const;
+    // Simulation -1: the view's whole list.
+    const QList<ISelectable*>& GetSelectables(qint64 nViewId, qint64 nSimulationId) const;
 
+    // View -1 in these queries joins the answers of every view in order.
+    QList<ISelectable*> GetSelectablesByMask(qint64 nViewId, qint64 nSimulationId, qint64 nMask,
+                                             bool bBaseMask = false) const;
+    // Mask 0 passes selectables of mask 0 here.
+    QList<ISelectable*> GetSelectedSelectables(qint64 nViewId, qint64 nSimulationId, qint64 nMask) const;
+    QList<ISelectable*> GetSelectablesOfItem(qint64 nViewId, qint64 nSimulationId, qint64 nItemId,
+                                             qint64 nMask) const;
+    QList<ISelectable*> GetSelectablesOfDataFilter(qint64 nViewId, qint64 nSimulationId, qint64 nFilterId) const;
+    // The selectables whose drawables are visible in (view, simulation), once each.
+    QList<ISelectable*> GetDisplayedSelectables(qint64 nViewId, qint64 nSimulationId, qint64 nMask) const;
+    QList<ISelectable*> FilterByMask(const QList<ISelectable*>& qList, qint64 nMask) const;
+    qint64 ResolveMask(qint64 nSimulationId, qint64 nMask) const;
+
+    // Selection of a view and simulation; each redraws the view and lets
+    // the item panel re-read the selection.
+    void SetSelection(qint64 nViewId, qint64 nSimulationId, const QList<ISelectable*>& qSelection);
+    void SelectSingle(qint64 nViewId, qint64 nSimulationId, ISelectable* pSelectable);
+    void SelectItems(qint64 nViewId, qint64 nSimulationId, const QVector<qint64>& qItemIds);
+    void DeselectAll(qint64 nViewId, qint64 nSimulationId);
+    void SelectAll(qint64 nViewId, qint64 nSimulationId);
+    void ToggleSelection(qint64 nViewId, qint64 nSimulationId);
+
+    QVector<qint64> GetIdList(const QList<ISelectable*>& qSelectables) const;
+    QVector<qint64> GetMaskList(const QList<ISelectable*>& qSelectables) const;
+    QVector<qint64> GetVariableIds(const QList<ISelectable*>& qSelectables) const;
+    // Empty input: (+DBL_MAX, -DBL_MAX).
+    QPair<double, double> GetScalarRange(const QList<ISelectable*>& qSelectables, bool bDataRange) const;
+    QPair<double, double> GetVariableRange(qint64 nViewId, qint64 nSimulationId,
+                                           const QList<ISelectable*>& qSelectables) const;
+    DVector3D GetBoundsMin(const QVector<qint64>& qIds) const;
+    DVector3D GetBoundsMax(const QVector<qint64>& qIds) const;
+
+    // Drag bytes: per id its mask, view, simulation identity, owner item key
+    // and item data. Decoding applies every record to the given view and
+    // simulation and stops at the end of the data.
+    QByteArray EncodeSelectables(const QVector<qint64>& qIds) const;
+    QVector<qint64> DecodeSelectables(const QByteArray& qData, qint64 nViewId, qint64 nSimulationId) const;
+
+    // The selectable under the mouse in a 3-D view.
     ISelectable* GetCurrentSelectable() const { return m_pCurrent; }
     void SetCurrentSelectable(ISelectable* pSelectable) { m_pCurrent = pSelectable; }
+
+    // The view ids in order of first registration.
+    const QVector<qint64>& GetViewIds() const { return m_qViewIds; }
+    // The simulation ids listed under a view, in order of first registration.
+    QVector<qint64> GetSimulationIds(qint64 nViewId) const;
 
 signals:
     void SignalSelectableCreated(ISelectable* pSelectable);
     void SignalSelectableMaskChanged(ISelectable* pSelectable);
     void SignalSelectableDeleted(ISelectable* pSelectable);
+    void SignalSelectableDoubleClicked(ISelectable* pSelectable);
+    void SignalSelectableDoubleClicked(QVector<ISelectable*> qSelectables);
     void SignalUpdateSelectable(ISelectable* pSelectable);
+    void SignalSelectableDisplayOnNodes(ISelectable* pSelectable);
+    void SignalSelectionChanged(qlonglong nViewId, qlonglong nSimulationId);
 
 private:
-    CSelectableManager() = default;
+    CSelectableManager();
     int ViewIndex(qint64 nViewId) const;
+    static bool MaskMatches(qint64 nOwn, qint64 nMask);
+    void Refresh(qint64 nViewId, qint64 nSimulationId) const;
 
-    QVector<qint64> m_qViewIds;
-    QVector<QList<ISelectable*>> m_qViewSelectables; // registration order
     ISelectable* m_pCurrent = nullptr;
+    QVector<qint64> m_qViewIds;
+    QVector<QList<ISelectable*>> m_qFlatLists;          // per view, registration order
+    QVector<QVector<qint64>> m_qFlatIds;                // parallel to the flat lists
+    QVector<QVector<qint64>> m_qSimulationIds;          // per view
+    QVector<QVector<QList<ISelectable*>>> m_qSimulationLists; // per view and simulation, ascending ids
+    const QList<ISelectable*> m_qEmpty;
 };

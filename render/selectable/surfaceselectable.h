@@ -1,51 +1,107 @@
 #pragma once
-// A constant-index surface of a structured block (CSurfaceSelectable) and a
-// whole face of one (CFaceSelectable). The surface is described by its
-// constant direction (0 I, 1 J, 2 K), its constant value (the component along
-// that direction is the constant index) and its 1-based node range.
+// One index plane of a structured zone (CSurfaceSelectable): the nodes whose
+// I (J, K) index equals the surface index, limited to index ranges in the two
+// other directions; and one of the six boundary faces of a zone
+// (CFaceSelectable), named by its face code 0 Imin, 1 Imax, 2 Jmin, 3 Jmax,
+// 4 Kmin, 5 Kmax (direction code / 2, odd codes the upper faces).
+//
+// The placement is handed to the surface drawable on every change; the
+// drawable's limits hold here as well: a lower limit below 1 or above the
+// upper one, and an upper limit above the zone dimension or below the lower
+// one, are ignored.
 
-#include "core/geometry.h"
 #include "render/selectable/selectable.h"
 
 class CSurfaceSelectable : public CSelectable
 {
     Q_OBJECT
 public:
+    // A surface on a face of the zone (the code only places it).
+    CSurfaceSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, int nFaceCode,
+                       bool bRegister);
+    // A free surface at an index along a direction, over the given ranges.
     CSurfaceSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, int nDirection,
-                       qint64 nIndex, const IVector3D& nMin, const IVector3D& nMax, bool bRegister);
+                       qint64 nIndex, const IVector3D& nLowerRange, const IVector3D& nUpperRange, bool bRegister);
+    ~CSurfaceSelectable() override;
 
+    virtual void SetDirection(int nDirection);
+    virtual int GetDirection() const { return m_nDirection; }
+    virtual void SetPosition(int nAxis, qint64 nIndex);
+    virtual void SetPositionIJK(const IVector3D& nPosition);
+    virtual IVector3D GetPositionIJK() const { return m_nPosition; }
+    virtual qint64 GetPosition(int nAxis) const;
+    virtual void SetRangeMinIJK(const IVector3D& nRange);
+    virtual void SetRangeMin(int nAxis, qint64 nIndex);
+    virtual IVector3D GetRangeMinIJK() const { return m_nRangeMin; }
+    virtual void SetRangeMaxIJK(const IVector3D& nRange);
+    virtual void SetRangeMax(int nAxis, qint64 nIndex);
+    virtual IVector3D GetRangeMaxIJK() const { return m_nRangeMax; }
+    virtual DVector3D GetXYZ() const;
+    virtual void SetFaceCode(qint64 nCode);
+    // The stored code, else the face the direction and index lie on; -1 for none.
+    virtual qint64 GetFaceCode() const;
+
+    // The names other parts use for the same queries.
+    int GetConstantDirection() const { return GetDirection(); }
+    qint64 GetConstantIndex(int nAxis) const { return GetPosition(nAxis); }
+    qint64 GetIndex(int nAxis) const { return GetPosition(nAxis); }
+    int GetFace() const { return int(GetFaceCode()); }
+    void SetFace(int nCode) { SetFaceCode(nCode); }
+    void SetConstantDirection(int nDirection) { SetDirection(nDirection); }
+    IVector3D GetConstantValue() const { return GetPositionIJK(); }
+    void SetConstantValue(const IVector3D& nPosition) { SetPositionIJK(nPosition); }
+
+    QByteArray EncodeItemData() const override;
+    bool MatchesItemData(const QByteArray& qData) const override;
+    QString GetStatusbarString() const override;
+    QString GetColumnText(int nColumn) const override;
     ISelectable* Clone(qint64 nViewId, qint64 nItemId) const override;
+    void SetDisplayOnNodes(bool bOnNodes, bool bWithAttached) override;
+    bool IsDisplayOnNodes() const override;
+    SScalarExtreme CalculateScalarExtreme(qint64 nVariableId) override;
+    void CalculatePlaneIntersection(const double dPlane[4], QVector<DVector3D>& qPoints, QVector<IVector3D>& qNodesA,
+                                    QVector<IVector3D>& qNodesB, QVector<double>& qWeights, double dTime,
+                                    QVector<IVector3D>& qTriangles, QVector<QVector<qint64>>& qChains,
+                                    QVector<qint64>& qLineIndices) override;
+    QPair<double, double> GetExtentAlongDirection(const DVector3D& dDirection, double dTime) override;
 
-    void SetConstantDirection(int nDirection);
-    int GetConstantDirection() const { return m_nDirection; }
-    void SetConstantValue(const IVector3D& nValue);
-    IVector3D GetConstantValue() const { return m_nValue; }
-    void SetRangeMinIJK(const IVector3D& nMin);
-    IVector3D GetRangeMinIJK() const { return m_nMin; }
-    void SetRangeMaxIJK(const IVector3D& nMax);
-    IVector3D GetRangeMaxIJK() const { return m_nMax; }
-    // Face 0..5: direction face / 2, index 1 for an even face and the block's
-    // node count in that direction for an odd one.
-    void SetFace(int nFace);
-    // The stored face, else the face of direction and index; -1 for none.
-    int GetFace() const;
+    // The zone's node counts; (0, 0, 0) when the simulation or item is missing.
+    IVector3D GetZoneDimensions() const;
+    static qint64 Component(const IVector3D& n, int nAxis);
+    static void SetComponent(IVector3D& n, int nAxis, qint64 nValue);
 
 protected:
-    // The owner block's node counts.
-    IVector3D GetItemDimensions() const;
+    // The index box of the surface: the surface index along the direction,
+    // the ranges along the two others.
+    void GetSurfaceBox(IVector3D& nLo, IVector3D& nHi) const;
+    // Hands the placement to the drawable.
+    void Place();
+    void Update();
+    // Keys, drawable and mask; the constructors' common part.
+    void Setup(qint64 nMask);
 
     int m_nDirection = 0;
-    IVector3D m_nValue;
-    IVector3D m_nMin;
-    IVector3D m_nMax;
-    int m_nFace = -1;
+    IVector3D m_nPosition{1, 1, 1};
+    IVector3D m_nRangeMin{1, 1, 1};
+    IVector3D m_nRangeMax{1, 1, 1};
+    qint64 m_nFaceCode = -1;
+    bool m_bDisplayOnNodes = true;
+    IDrawable* m_pSurfaceDrawable = nullptr;
 };
 
 class CFaceSelectable : public CSurfaceSelectable
 {
     Q_OBJECT
 public:
-    CFaceSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, int nFace, bool bRegister);
+    CFaceSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, int nFaceCode,
+                    bool bRegister);
 
+    QByteArray EncodeItemData() const override;
+    bool MatchesItemData(const QByteArray& qData) const override;
+    QString GetStatusbarString() const override;
+    QString GetColumnText(int nColumn) const override;
     ISelectable* Clone(qint64 nViewId, qint64 nItemId) const override;
+
+    // Whether the two faces meet along a common edge.
+    bool SharesEdgeWith(CFaceSelectable* pOther) const;
 };

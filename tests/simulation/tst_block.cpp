@@ -153,7 +153,7 @@ private slots:
         QVERIFY(m_pBlock->SetViewState(qState, s_nView, 1.0));
         QList<CSurfaceSelectable*> qSurfaces = Selectables(m_pBlock, 1);
         QCOMPARE(qSurfaces.size(), 2);
-        QCOMPARE(qSurfaces[0]->GetConstantValue(), IVector3D(20, 0, 0));
+        QCOMPARE(qSurfaces[0]->GetConstantValue(), IVector3D(20, 1, 1));
         QCOMPARE(qSurfaces[0]->GetRangeMaxIJK(), IVector3D(20, 4, 3));
         QCOMPARE(qSurfaces[1]->GetRangeMaxIJK(), IVector3D(7, 4, 2));
         QCOMPARE(qSurfaces[1]->GetConstantDirection(), 2);

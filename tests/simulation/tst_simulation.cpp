@@ -6,6 +6,7 @@
 #include "render/selectable/selectablemanager.h"
 #include "render/viewer/annotationcolormap.h"
 #include "simulation/simulationmanager.h"
+#include "support/testselectable.h"
 #include "support/testsimulation.h"
 
 #include <QSignalSpy>
@@ -148,6 +149,10 @@ private slots:
         const qint64 nFlat = pSimulation->CreateItem(0, 0, true, -1, -1, 0);
         pSimulation->FindItem(nFlat, -1)->SetBool("Is2D", true, false);
         ISelectable* pSelectable = pSimulation->FindItem(nFlat, -1)->GetMainSelectable(1);
+        // A selectable's display type is that of its drawables: give it one through a child.
+        CTestSelectable qShown(0, pSelectable->GetSimulationId(), 1, -1, false);
+        qShown.AddTestDrawable();
+        qShown.SetParent(pSelectable, false);
         pSimulation->ApplyItemDisplayType(pSelectable);
         QCOMPARE(pSelectable->GetDisplayType(), 1);
         pSelectable->SetItemId(99); // its item is gone

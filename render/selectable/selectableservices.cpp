@@ -1,0 +1,100 @@
+#include "render/selectable/selectableservices.h"
+
+#include "grid/gridmanager.h"
+#include "mainwindow/widgetmanager.h"
+#include "simulation/moduleinterface.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
+
+#include <cfloat>
+
+SSelectableServices& SelectableServices()
+{
+    static SSelectableServices s_sServices;
+    return s_sServices;
+}
+
+qint64 SSelectableServices::FindItemIdByKey(qint64 nSimulationId, const QByteArray& qKey) const
+{
+    if (qKey.isEmpty())
+        return -1;
+    if (m_fnFindItemIdByKey)
+        return m_fnFindItemIdByKey(nSimulationId, qKey);
+    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+    return pSimulation ? pSimulation->FindItemIdByKey(qKey) : -1;
+}
+
+namespace {
+
+IModuleInterface* ModuleOf(qint64 nSimulationId)
+{
+    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+    return pSimulation ? CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), pSimulation->GetModuleId())
+                       : nullptr;
+}
+
+} // namespace
+
+QByteArray SSelectableServices::SimulationIdentity(qint64 nSimulationId) const
+{
+    if (m_fnSimulationIdentity)
+        return m_fnSimulationIdentity(nSimulationId);
+    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+    return pSimulation ? pSimulation->GetIdentity() : QByteArray();
+}
+
+void SSelectableServices::UpdateViews(qint64 nSimulationId) const
+{
+    if (m_fnUpdateViews) {
+        m_fnUpdateViews(nSimulationId);
+        return;
+    }
+    if (ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId))
+        pSimulation->UpdateViews();
+}
+
+QString SSelectableServices::ItemTypeName(qint64 nSimulationId, qint64 nType) const
+{
+    if (m_fnItemTypeName)
+        return m_fnItemTypeName(nSimulationId, nType);
+    const IModuleInterface* pModule = ModuleOf(nSimulationId);
+    return pModule ? pModule->GetItemTypeName(nType) : QString();
+}
+
+qint64 SSelectableServices::ToggleMask(qint64 nSimulationId) const
+{
+    if (m_fnToggleMask)
+        return m_fnToggleMask(nSimulationId);
+    const IModuleInterface* pModule = ModuleOf(nSimulationId);
+    return pModule ? pModule->GetToggleMask(nSimulationId) : -1;
+}
+
+void SSelectableServices::RedrawViewers(qint64 nViewId) const
+{
+    if (m_fnRedrawViewers)
+        m_fnRedrawViewers(nViewId);
+    else
+        CWidgetManager::Instance()->RedrawViewers(nViewId, false, true);
+}
+
+IGrid* SSelectableServices::GetGridPack(qint64 nSimulationId, qint64 nItemId, double dTime) const
+{
+    if (m_fnGetGridPack)
+        return m_fnGetGridPack(nSimulationId, nItemId, dTime);
+    return CGridManager::Instance()->getGridPack(nSimulationId, nItemId, dTime);
+}
+
+IGrid* SSelectableServices::GetGrid(qint64 nSimulationId, qint64 nItemId, qint64 nInnerId, double dTime) const
+{
+    if (m_fnGetGrid)
+        return m_fnGetGrid(nSimulationId, nItemId, nInnerId, dTime);
+    return CGridManager::Instance()->getGrid(nSimulationId, nItemId, nInnerId, dTime);
+}
+
+QPair<double, double> SSelectableServices::VariableValueRange(qint64 nVariableId, qint64 nViewId,
+                                                              qint64 nSimulationId) const
+{
+    if (m_fnVariableValueRange && nVariableId != -1)
+        return m_fnVariableValueRange(nVariableId, nViewId, nSimulationId);
+    return qMakePair(DBL_MAX, -DBL_MAX);
+}

@@ -1,0 +1,250 @@
+// The selectable registry: per-view and per-simulation lists, lookup by id
+// (bisection), masks, selection, signals, and the drag bytes with their
+// decoding, including payloads that end early.
+#include "support/selectableworld.h"
+#include "render/drawable/drawablemanager.h"
+#include "support/testselectable.h"
+
+#include <QDataStream>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+CSelectableManager* Manager()
+{
+    return CSelectableManager::Instance();
+}
+
+void FlushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TestSelectableManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ListsPerViewAndSimulation()
+    {
+        QSignalSpy qCreated(Manager(), &CSelectableManager::SignalSelectableCreated);
+        const int nViews = Manager()->GetViewIds().size();
+        auto pA = std::make_unique<CTestSelectable>(1, 500, 900);
+        auto pB = std::make_unique<CTestSelectable>(2, 501, 900);
+        auto pC = std::make_unique<CTestSelectable>(4, 500, 901);
+        QCOMPARE(pB->GetId(), pA->GetId() + 1);
+        QCOMPARE(qCreated.count(), 3);
+        QCOMPARE(Manager()->GetViewIds().mid(nViews), QVector<qint64>({900, 901}));
+        QCOMPARE(Manager()->GetViewSelectables(900), QList<ISelectable*>({pA.get(), pB.get()}));
+        QCOMPARE(Manager()->GetSelectables(900, 500), QList<ISelectable*>({pA.get()}));
+        QCOMPARE(Manager()->GetSelectables(900, -1).size(), 2);
+        QVERIFY(Manager()->GetSelectables(902, 500).isEmpty());
+        QCOMPARE(Manager()->GetSimulationIds(900), QVector<qint64>({500, 501}));
+
+        // The last selectable of a simulation takes its entry with it; the
+        // view stays and is reused.
+        QSignalSpy qDeleted(Manager(), &CSelectableManager::SignalSelectableDeleted);
+        bool bListedWhileDeleted = false;
+        auto qConnection = connect(Manager(), &CSelectableManager::SignalSelectableDeleted, [&](ISelectable* p) {
+            bListedWhileDeleted = Manager()->IsRegistered(p);
+        });
+        pA.reset();
+        disconnect(qConnection);
+        QCOMPARE(qDeleted.count(), 1);
+        QVERIFY(bListedWhileDeleted);
+        QCOMPARE(Manager()->GetSimulationIds(900), QVector<qint64>({501}));
+        pB.reset();
+        QVERIFY(Manager()->GetViewSelectables(900).isEmpty());
+        QVERIFY(Manager()->GetViewIds().contains(900));
+        auto pD = std::make_unique<CTestSelectable>(1, 502, 900);
+        QCOMPARE(Manager()->GetViewIds().mid(nViews), QVector<qint64>({900, 901}));
+        QCOMPARE(Manager()->GetSimulationIds(900), QVector<qint64>({502}));
+
+        // Unregistering with delete leaves the deletion to the event loop.
+        CTestSelectable* pE = new CTestSelectable(1, 502, 900);
+        QPointer<QObject> qE(pE);
+        Manager()->SetCurrentSelectable(pE);
+        Manager()->UnregisterSelectable(pE, true);
+        QVERIFY(!Manager()->GetCurrentSelectable());
+        QVERIFY(!pE->IsRegistered());
+        QVERIFY(qE);
+        FlushDeletes();
+        QVERIFY(!qE);
+        // A selectable in no list still announces its deletion.
+        CTestSelectable qLoose(1, 502, 900, -1, false);
+        const int nBefore = qDeleted.count();
+        Manager()->UnregisterSelectable(&qLoose, false);
+        QCOMPARE(qDeleted.count(), nBefore + 1);
+    }
+
+    void LookupById()
+    {
+        std::vector<std::unique_ptr<CTestSelectable>> v;
+        for (int n = 0; n < 9; ++n)
+            v.emplace_back(new CTestSelectable(1, 600 + (n % 3 == 2 ? 1 : 0), n < 7 ? 910 : 911));
+        // (910, 600) holds n = 0, 1, 3, 4, 6; (911, 600) holds 7.
+        for (int n : {0, 1, 3, 4, 6})
+            QCOMPARE(Manager()->GetSelectable(910, 600, v[n]->GetId()), v[n].get());
+        QVERIFY(!Manager()->GetSelectable(910, 600, v[2]->GetId()));
+        QVERIFY(!Manager()->GetSelectable(910, 600, v[0]->GetId() - 1));
+        QVERIFY(!Manager()->GetSelectable(910, 600, v[8]->GetId() + 100));
+        QCOMPARE(Manager()->GetSelectable(910, -1, v[2]->GetId()), v[2].get());
+        QCOMPARE(Manager()->GetSelectable(-1, 600, v[7]->GetId()), v[7].get());
+        QCOMPARE(Manager()->GetSelectable(-1, -1, v[8]->GetId()), v[8].get());
+        QVERIFY(!Manager()->GetSelectable(912, -1, v[0]->GetId()));
+        // Lists of one and two elements.
+        QCOMPARE(Manager()->GetSelectable(911, 600, v[7]->GetId()), v[7].get());
+        QCOMPARE(Manager()->GetSelectable(911, 601, v[8]->GetId()), v[8].get());
+        QVERIFY(!Manager()->GetSelectable(911, 600, v[8]->GetId()));
+    }
+
+    void Masks()
+    {
+        CTestSelectable a(1, 700, 920), b(2, 700, 920), c(0, 700, 920), d(6, 700, 920);
+        b.SetBaseMask(4);
+        d.SetBaseMask(1);
+        auto Ids = [](const QList<ISelectable*>& q) { return Manager()->GetIdList(q); };
+        QCOMPARE(Ids(Manager()->GetSelectablesByMask(920, 700, 3)), QVector<qint64>({a.GetId(), b.GetId()}));
+        QCOMPARE(Manager()->GetSelectablesByMask(920, 700, -1).size(), 4);
+        QVERIFY(Manager()->GetSelectablesByMask(920, 700, 0).isEmpty());
+        // -2 for a simulation nobody holds acts as -1.
+        QCOMPARE(Manager()->GetSelectablesByMask(920, 700, -2).size(), 4);
+        // With base masks, -2 is a literal set of bits (all but the lowest).
+        QCOMPARE(Ids(Manager()->GetSelectablesByMask(920, 700, -2, true)), QVector<qint64>({b.GetId()}));
+        QCOMPARE(Ids(Manager()->GetSelectablesOfItem(-1, 700, -1, 6)), QVector<qint64>({b.GetId(), d.GetId()}));
+
+        c.SetSelected(true);
+        a.SetSelected(true);
+        QCOMPARE(Ids(Manager()->GetSelectedSelectables(920, 700, 0)), QVector<qint64>({c.GetId()}));
+        QCOMPARE(Ids(Manager()->GetSelectedSelectables(920, 700, -1)), QVector<qint64>({a.GetId(), c.GetId()}));
+        QCOMPARE(Manager()->GetMaskList({&a, &b, &a, &d}), QVector<qint64>({1, 2, 6}));
+
+        QSignalSpy qMask(Manager(), &CSelectableManager::SignalSelectableMaskChanged);
+        a.SetMask(1);
+        QCOMPARE(qMask.count(), 0);
+        a.SetMask(8);
+        QCOMPARE(qMask.count(), 1);
+    }
+
+    void Selection()
+    {
+        int nRedraws = 0, nPanels = 0;
+        SelectableServices().m_fnRedrawViewers = [&](qint64) { ++nRedraws; };
+        SelectableServices().m_fnPanelUpdateSelection = [&](qint64, qint64) { ++nPanels; };
+        CTestSelectable a(1, 710, 930), b(1, 710, 930), c(1, 711, 930);
+        a.SetMainSelectable(true);
+        a.SetItemId(5);
+        b.SetItemId(5);
+        c.SetSelected(true);
+        Manager()->SetSelection(930, 710, {&b});
+        QVERIFY(!a.IsSelected() && b.IsSelected() && c.IsSelected());
+        QCOMPARE(nRedraws, 1);
+        Manager()->SelectItems(930, 710, {5});
+        QVERIFY(a.IsSelected() && !b.IsSelected());
+        Manager()->DeselectAll(930, 710);
+        QVERIFY(!a.IsSelected() && c.IsSelected());
+        QCOMPARE(nRedraws, 3);
+        // Nothing listed: no refresh, except for SelectItems.
+        Manager()->SetSelection(930, 799, {&a});
+        Manager()->DeselectAll(930, 799);
+        QCOMPARE(nRedraws, 3);
+        Manager()->SelectItems(930, 799, {5});
+        QCOMPARE(nRedraws, 4);
+        QCOMPARE(nPanels, 4);
+        // Only displayed selectables take part in select-all and toggle.
+        CTestDrawable* pShown = a.AddTestDrawable();
+        CDrawableManager::Instance()->Register(930, 710, pShown);
+        Manager()->SelectAll(930, 710);
+        QVERIFY(a.IsSelected() && !b.IsSelected());
+        Manager()->ToggleSelection(930, 710);
+        QVERIFY(!a.IsSelected());
+        pShown->SetVisible(false);
+        Manager()->ToggleSelection(930, 710);
+        QVERIFY(!a.IsSelected());
+        SelectableServices() = SSelectableServices();
+    }
+
+    void RangesOfEmptyLists()
+    {
+        QCOMPARE(Manager()->GetScalarRange({}, true), qMakePair(DBL_MAX, -DBL_MAX));
+        QCOMPARE(Manager()->GetVariableRange(1, 1, {}), qMakePair(DBL_MAX, -DBL_MAX));
+        QCOMPARE(Manager()->GetBoundsMin({}), DVector3D(DBL_MAX, DBL_MAX, DBL_MAX));
+        QCOMPARE(Manager()->GetBoundsMax({}), DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX));
+    }
+
+    // A selectable found again in another view by owner item key, mask and
+    // item data.
+    void DragBytesRoundTrip()
+    {
+        CSelectableWorld w;
+        const qint64 nZone = w.AddZone(2, 2, 2, [](qint64 i, qint64 j, qint64 k) { return DVector3D(i, j, k); });
+        const qint64 nOther = w.AddZone(2, 2, 2, [](qint64 i, qint64 j, qint64 k) { return DVector3D(i, j, k); });
+        CTestSelectable qFirst(64, w.m_nSimulationId, CSelectableWorld::ViewId, nZone);
+        CTestSelectable qInOther(64, w.m_nSimulationId, 2, nZone);
+        CTestSelectable qOtherMask(128, w.m_nSimulationId, 2, nZone);
+        CTestSelectable qOtherItem(64, w.m_nSimulationId, 2, nOther);
+        const QByteArray qBytes = Manager()->EncodeSelectables({qFirst.GetId(), w.Main(nZone)->GetId()});
+        QCOMPARE(Manager()->DecodeSelectables(qBytes, 2, w.m_nSimulationId), QVector<qint64>({qInOther.GetId()}));
+        QCOMPARE(Manager()->DecodeSelectables(qBytes, CSelectableWorld::ViewId, w.m_nSimulationId),
+                 QVector<qint64>({qFirst.GetId(), w.Main(nZone)->GetId()}));
+        QVERIFY(Manager()->DecodeSelectables(qBytes, 2, w.m_nSimulationId + 100).isEmpty());
+
+        // The id -1: count 1, mask 0, view -1 and three null arrays.
+        const QByteArray qNone = Manager()->EncodeSelectables({-1});
+        QByteArray qExpected;
+        QDataStream s(&qExpected, QIODevice::WriteOnly);
+        s << qint64(1) << qint64(0) << qint64(-1) << QByteArray() << QByteArray() << QByteArray();
+        QCOMPARE(qNone, qExpected);
+        QVERIFY(Manager()->DecodeSelectables(qNone, 1, w.m_nSimulationId).isEmpty());
+    }
+
+    // Payloads that end before their count, or claim more than they hold,
+    // decode what is there and stop.
+    void TruncatedDragBytes_data()
+    {
+        QTest::addColumn<int>("nCut");
+        QTest::addColumn<qint64>("nCount");
+        QTest::addColumn<int>("nFound");
+        QTest::newRow("whole, count too large") << 0 << qint64(5) << 1;
+        QTest::newRow("absurd count") << 0 << qint64(0x7fffffffffffffffLL) << 1;
+        QTest::newRow("cut in item data") << 3 << qint64(2) << 0;
+        QTest::newRow("cut after the mask") << 40 << qint64(2) << 0;
+        QTest::newRow("negative count") << 0 << qint64(-5) << 0;
+    }
+    void TruncatedDragBytes()
+    {
+        QFETCH(int, nCut);
+        QFETCH(qint64, nCount);
+        QFETCH(int, nFound);
+        CSelectableWorld w;
+        const qint64 nZone = w.AddZone(2, 2, 2, [](qint64 i, qint64 j, qint64 k) { return DVector3D(i, j, k); });
+        QByteArray qBytes = Manager()->EncodeSelectables({w.Main(nZone)->GetId()});
+        // Our count, then the record as written, without its last nCut bytes.
+        QByteArray qCount;
+        QDataStream(&qCount, QIODevice::WriteOnly) << nCount;
+        qBytes.replace(0, 8, qCount);
+        qBytes.chop(qMin(nCut, qBytes.size() - 8));
+        QCOMPARE(Manager()->DecodeSelectables(qBytes, CSelectableWorld::ViewId, w.m_nSimulationId).size(), nFound);
+    }
+
+    // A byte array length that promises more than the data holds allocates nothing.
+    void HugeLengthInPayload()
+    {
+        CSelectableWorld w;
+        QByteArray qBytes;
+        QDataStream s(&qBytes, QIODevice::WriteOnly);
+        s << qint64(3) << qint64(1) << qint64(1) << quint32(0xfffffff0u);
+        qBytes.append("abc");
+        QVERIFY(Manager()->DecodeSelectables(qBytes, 1, w.m_nSimulationId).isEmpty());
+        QVERIFY(Manager()->DecodeSelectables(QByteArray(), 1, w.m_nSimulationId).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestSelectableManager)
+#include "tst_selectablemanager.moc"

@@ -1,0 +1,30 @@
+#pragma once
+// A selectable kind for tests: a plain CSelectable that can be given test
+// drawables and clones itself.
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
+#include "support/testdrawable.h"
+
+class CTestSelectable : public CSelectable
+{
+public:
+    CTestSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId = -1, bool bRegister = true)
+        : CSelectable(nMask, nSimulationId, nViewId, nItemId, false)
+    {
+        if (bRegister)
+            CSelectableManager::Instance()->RegisterSelectable(this);
+    }
+    // Adds an owned test drawable and returns it.
+    CTestDrawable* AddTestDrawable()
+    {
+        auto* p = new CTestDrawable(m_nSimulationId, m_nViewId, m_nItemId);
+        AddDrawable(p);
+        return p;
+    }
+    ISelectable* Clone(qint64 nViewId, qint64 nItemId) const override
+    {
+        auto* p = new CTestSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, true);
+        FinishClone(p);
+        return p;
+    }
+};
