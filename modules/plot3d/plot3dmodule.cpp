@@ -56,24 +56,6 @@ void RefreshMainWindow()
         QMetaObject::invokeMethod(pWindow, "SlotActiveSimulationChanged");
 }
 
-QList<ISelectable*> SelectedSelectables(qint64 nViewId, qint64 nSimulationId)
-{
-    QList<ISelectable*> qSelected;
-    for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesByMask(nViewId, nSimulationId, -1))
-        if (p->IsSelected())
-            qSelected << p;
-    return qSelected;
-}
-
-QVector<qint64> MaskList(const QList<ISelectable*>& qSelectables)
-{
-    QVector<qint64> qMasks;
-    for (ISelectable* p : qSelectables)
-        if (!qMasks.contains(p->GetMask()))
-            qMasks << p->GetMask();
-    return qMasks;
-}
-
 } // namespace
 
 CPlot3DModule::CPlot3DModule()
@@ -268,8 +250,9 @@ void CPlot3DModule::UpdateActionStates(qint64 nViewId, qint64 nSimulationId)
         HideGui();
         return;
     }
-    const QList<ISelectable*> qSelected = SelectedSelectables(nViewId, nSimulationId);
-    const QVector<qint64> qMasks = MaskList(qSelected);
+    CSelectableManager* pSelectables = CSelectableManager::Instance();
+    const QList<ISelectable*> qSelected = pSelectables->GetSelectedSelectables(nViewId, nSimulationId, -1);
+    const QVector<qint64> qMasks = pSelectables->GetMaskList(qSelected);
     m_pSurfaceAction->setEnabled(qMasks.size() == 1 && (qMasks[0] == 16 || qMasks[0] == 8));
     for (QAction* p : {m_pCoordinateSurfaceAction, m_pISOSurfaceAction, m_pExtremePointAction, m_pStreamlineAction})
         p->setEnabled(true);

@@ -17,6 +17,7 @@
 #include "solution/variable.h"
 #include "solution/variablemanager.h"
 #include "support/scriptedprompt.h"
+#include "support/testselectable.h"
 #include "support/testenv.h"
 
 #include <QAction>
@@ -428,6 +429,23 @@ private slots:
         QCOMPARE(qModule.GetToggleMask(nId), qint64(119));
         QCOMPARE(qModule.GetToggleMask(-1), qint64(0));
         QCOMPARE(qModule.GetCreatableItemTypes(nId), (QVector<qint64>{16, 1, 2, 4, 32, 64}));
+
+        // "Surface" wants one kind of block or face selection; "Unify item
+        // data" a single block.
+        const QList<QPair<QVector<qint64>, QPair<bool, bool>>> qCases{
+            {{16, 8}, {false, false}}, {{16, 16}, {true, false}}, {{16}, {true, true}}, {{}, {false, false}}};
+        for (const auto& qCase : qCases) {
+            QList<CTestSelectable*> qSelectables;
+            for (qint64 nMask : qCase.first) {
+                qSelectables << new CTestSelectable(nMask, nId, s_nView, 1);
+                qSelectables.last()->SetSelected(true);
+            }
+            qModule.UpdateActionStates(s_nView, nId);
+            QCOMPARE(qModule.GetAction("Surface")->isEnabled(), qCase.second.first);
+            QCOMPARE(qModule.GetAction("Unify item data")->isEnabled(), qCase.second.second);
+            for (CTestSelectable* p : qSelectables)
+                CSelectableManager::Instance()->UnregisterSelectable(p, true);
+        }
 
         // A file of another module is refused and opens nothing.
         CScriptedPrompt qPrompt;
