@@ -1,0 +1,397 @@
+#include "modules/plot3d/plot3dmodule.h"
+
+#include "core/userprompt.h"
+#include "docks/listdialog.h"
+#include "mainwindow/widgetmanager.h"
+#include "modules/plot3d/plot3dsimulation.h"
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
+#include "simulation/simulationfile.h"
+#include "simulation/simulationmanager.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMetaObject>
+#include <QToolBar>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// Wait cursor for the time of a load, when there is a screen to show it on.
+class CWaitCursor
+{
+public:
+    CWaitCursor()
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            m_bSet = true;
+        }
+        QCoreApplication::processEvents();
+    }
+    ~CWaitCursor() { Restore(); }
+    void Restore()
+    {
+        if (m_bSet)
+            QGuiApplication::restoreOverrideCursor();
+        m_bSet = false;
+    }
+
+private:
+    bool m_bSet = false;
+};
+
+void RefreshMainWindow()
+{
+    if (QWidget* pWindow = CWidgetManager::Instance()->GetWidget(1))
+        QMetaObject::invokeMethod(pWindow, "SlotActiveSimulationChanged");
+}
+
+} // namespace
+
+CPlot3DModule::CPlot3DModule()
+    : CModuleInterface(1, "PLOT3D")
+{
+}
+
+CPlot3DModule::~CPlot3DModule() = default;
+
+CPlot3DSimulation* CPlot3DModule::FindPlot3DSimulation(qint64 nSimulationId)
+{
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+    if (!pSimulation || pSimulation->GetModuleId() != CPlot3DSimulation::ModuleId)
+        return nullptr;
+    return dynamic_cast<CPlot3DSimulation*>(pSimulation);
+}
+
+void CPlot3DModule::Initialise()
+{
+    if (m_pSurfaceAction)
+        return;
+    m_pSurfaceAction = CreateAction(":/Icons/surface_new.png", tr("Surface"), tr("Create surface"));
+    m_pCoordinateSurfaceAction =
+        CreateAction(":/Icons/coordinatesurface_new.png", tr("Coordinate Surface"), tr("Create coordinate surface"));
+    m_pISOSurfaceAction = CreateAction(":/Icons/multiphase_new.png", tr("ISO Surface"), tr("Create ISO surface"));
+    m_pExtremePointAction = CreateAction(":/Icons/extreme_new.png", tr("Extreme Point"), tr("Create extreme point"));
+    m_pStreamlineAction = CreateAction(":/Icons/Streamlines_new.png", tr("Streamline"), tr("Create streamline"));
+    m_pModifyAction = CreateAction(":/Icons/edit.png", tr("Modify"), QString());
+    m_pUnifyAction = CreateAction(":/Icons/unify.png", tr("Unify item data"), QString());
+    m_pSurfacesToggle = CreateAction(":/Icons/surface.ico", tr("Surfaces"), QString());
+    m_pCoordinateSurfacesToggle = CreateAction(":/Icons/coordinatesurface.png", tr("Coordinate Surfaces"), QString());
+    m_pISOSurfacesToggle = CreateAction(":/Icons/multiphase.png", tr("ISO Surfaces"), QString());
+    m_pFacesToggle = CreateAction(":/Icons/Face.ico", tr("Faces"), QString());
+    m_pBlocksToggle = CreateAction(":/Icons/zone.ico", tr("Blocks"), QString());
+    m_pExtremePointsToggle = CreateAction(":/Icons/extreme.png", tr("Extreme Point"), QString());
+    m_pStreamlinesToggle = CreateAction(":/Icons/Streamlines.png", tr("Streamlines"), QString());
+    m_pImportPlot3DAction = CreateAction(QString(), tr("Plot3D..."), QString());
+    m_pImportDisplayAction = CreateAction(QString(), tr("Analyze Display..."), QString());
+    m_pImportFieldViewAction = CreateAction(QString(), tr("FieldView Restart..."), QString());
+    m_pExportPlot3DAction = CreateAction(QString(), tr("Plot3D..."), QString());
+    m_qImportActions << m_pImportPlot3DAction << m_pImportDisplayAction << m_pImportFieldViewAction;
+    m_qExportActions << m_pExportPlot3DAction;
+
+    const QList<QPair<QAction*, void (CPlot3DModule::*)()>> qConnections{
+        {m_pSurfaceAction, &CPlot3DModule::SlotCreateSurface},
+        {m_pCoordinateSurfaceAction, &CPlot3DModule::SlotCreateCoordinateSurface},
+        {m_pISOSurfaceAction, &CPlot3DModule::SlotCreateISOSurface},
+        {m_pExtremePointAction, &CPlot3DModule::SlotCreateExtremePoint},
+        {m_pStreamlineAction, &CPlot3DModule::SlotCreateStreamline},
+        {m_pModifyAction, &CPlot3DModule::SlotModify},
+        {m_pUnifyAction, &CPlot3DModule::SlotUnifyData},
+        {m_pImportPlot3DAction, &CPlot3DModule::SlotImportPlot3D},
+        {m_pImportDisplayAction, &CPlot3DModule::SlotImportAnalyzeDisp},
+        {m_pImportFieldViewAction, &CPlot3DModule::SlotImportFieldViewRestart},
+        {m_pExportPlot3DAction, &CPlot3DModule::SlotExportPlot3D}};
+    for (const auto& q : qConnections)
+        connect(q.first, &QAction::triggered, this, q.second);
+
+    const QList<QAction*> qCreate{m_pSurfaceAction, m_pCoordinateSurfaceAction, m_pISOSurfaceAction,
+                                  m_pExtremePointAction, m_pStreamlineAction};
+    QMenu* pCreateMenu = CreateMenu(tr("Create"));
+    pCreateMenu->addActions(qCreate);
+    QMenu* pToolsMenu = CreateMenu(tr("Tools"));
+    pToolsMenu->addAction(m_pUnifyAction);
+    QToolBar* pToolBar = CreateToolBar(tr("Create Toolbar"), Qt::TopToolBarArea, tr("Create"));
+    pToolBar->addActions(qCreate);
+
+    m_qToggleActions = {m_pSurfacesToggle,   m_pCoordinateSurfacesToggle, m_pISOSurfacesToggle, m_pFacesToggle,
+                        m_pBlocksToggle,     m_pExtremePointsToggle,      m_pStreamlinesToggle};
+    m_qItemTypeTexts = QStringList{tr("Surfaces"), tr("Coordinate Surfaces"), tr("ISO Surfaces"), tr("Faces"),
+                                   tr("Blocks"),   tr("Extreme Points"),      tr("Streamlines")};
+    for (QAction* p : m_qToggleActions) {
+        p->setCheckable(true);
+        p->setChecked(true);
+        m_qItemTypeIcons << p->icon();
+    }
+}
+
+QAction* CPlot3DModule::GetAction(const QString& sText) const
+{
+    for (QAction* p : m_qActions)
+        if (p && p->text() == sText)
+            return p;
+    return nullptr;
+}
+
+void CPlot3DModule::HideGui()
+{
+    CModuleInterface::HideGui();
+    if (GetActiveSimulationId() == -1 && m_pImportFieldViewAction)
+        m_pImportFieldViewAction->setVisible(true);
+}
+
+void CPlot3DModule::UpdateGui(qint64 nSimulationId)
+{
+    if (!FindPlot3DSimulation(nSimulationId)) {
+        HideGui();
+        return;
+    }
+    for (QMenu* p : m_qMenus)
+        p->menuAction()->setVisible(true);
+    for (QToolBar* p : m_qToolBars)
+        p->setVisible(true);
+    for (QAction* p : m_qToolBarActions)
+        p->setVisible(true);
+    for (QAction* p : m_qImportActions + m_qExportActions + m_qActions)
+        if (p)
+            p->setVisible(true);
+    const QVector<QAction*> qShown = GetSimulationActions(nSimulationId);
+    for (QAction* p : m_qToggleActions)
+        p->setVisible(qShown.contains(p));
+}
+
+bool CPlot3DModule::IsEditableSimulation(qint64 nSimulationId) const
+{
+    return FindPlot3DSimulation(nSimulationId) != nullptr;
+}
+
+bool CPlot3DModule::CanSaveSimulation(qint64 nSimulationId) const
+{
+    return FindPlot3DSimulation(nSimulationId) != nullptr;
+}
+
+bool CPlot3DModule::SaveSimulation(const QString& sFilePath, qint64 nSimulationId)
+{
+    CPlot3DSimulation* pSimulation = FindPlot3DSimulation(nSimulationId);
+    if (!pSimulation)
+        return false;
+    return CSimulationFile::Save(sFilePath, GetName(), pSimulation, GetActiveViewerId());
+}
+
+qint64 CPlot3DModule::OpenSimulation(const QString& sFilePath, qint64 nViewId)
+{
+    return CSimulationFile::Open(sFilePath, GetName(), [] { return new CPlot3DSimulation(); }, nViewId);
+}
+
+qint64 CPlot3DModule::CreateAnalysisSimulation(const QString&, qint64 nViewId)
+{
+    auto* pSimulation = new CPlot3DSimulation();
+    const qint64 nView = nViewId == -1 ? GetActiveViewerId() : nViewId;
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    const qint64 nId = pManager->AddSimulation(pSimulation, nView);
+    {
+        CWaitCursor qCursor;
+        pSimulation->UpdateViews();
+    }
+    if (pSimulation->ReadDataWithDialog()) {
+        pSimulation->UpdateViews();
+        for (qint64 nShown : pManager->GetViewerIdsOfSimulation(nId))
+            pSimulation->LoadDisplayFileDialog(nShown);
+        CWidgetManager::Instance()->ZoomToFitSimulation(nId);
+    }
+    return nId;
+}
+
+qint64 CPlot3DModule::RestoreSimulation(const QByteArray& qIdentity, qint64 nViewId)
+{
+    if (qIdentity.isEmpty())
+        return -1;
+    QDataStream qStream(qIdentity);
+    qStream.setByteOrder(QDataStream::BigEndian);
+    qint64 nModule = -1;
+    qStream >> nModule;
+    if (nModule != GetId())
+        return -1;
+    QString sPath;
+    qStream >> sPath;
+    if (qStream.status() != QDataStream::Ok)
+        return -1;
+    return OpenSimulation(sPath, nViewId);
+}
+
+bool CPlot3DModule::ReloadSimulationData(qint64 nSimulationId)
+{
+    CPlot3DSimulation* pSimulation = FindPlot3DSimulation(nSimulationId);
+    if (!pSimulation)
+        return false;
+    CWaitCursor qCursor;
+    const bool bRead = pSimulation->ReloadData();
+    if (bRead && pSimulation->GetTimeCount() > 1)
+        RefreshMainWindow();
+    pSimulation->UpdateViews();
+    qCursor.Restore();
+    if (!bRead)
+        UserPrompt()->Critical(tr("Read Data"), pSimulation->GetReadError());
+    return bRead;
+}
+
+void CPlot3DModule::UpdateActionStates(qint64 nViewId, qint64 nSimulationId)
+{
+    if (!FindPlot3DSimulation(nSimulationId) || !m_pSurfaceAction) {
+        HideGui();
+        return;
+    }
+    CSelectableManager* pSelectables = CSelectableManager::Instance();
+    const QList<ISelectable*> qSelected = pSelectables->GetSelectedSelectables(nViewId, nSimulationId, -1);
+    const QVector<qint64> qMasks = pSelectables->GetMaskList(qSelected);
+    m_pSurfaceAction->setEnabled(qMasks.size() == 1 && (qMasks[0] == 16 || qMasks[0] == 8));
+    for (QAction* p : {m_pCoordinateSurfaceAction, m_pISOSurfaceAction, m_pExtremePointAction, m_pStreamlineAction})
+        p->setEnabled(true);
+    m_pModifyAction->setEnabled(!qSelected.isEmpty());
+    m_pUnifyAction->setEnabled(qSelected.size() == 1 && (qMasks.isEmpty() ? 0 : qMasks[0]) == 16);
+    m_pImportPlot3DAction->setEnabled(true);
+}
+
+void CPlot3DModule::FillContextMenu(QMenu* pMenu, qint64 nSimulationId)
+{
+    if (!pMenu || !m_pSurfaceAction || !CSimulationManager::Instance()->GetSimulation(nSimulationId))
+        return;
+    pMenu->addAction(m_pModifyAction);
+    pMenu->addSeparator();
+    if (m_pUnifyAction->isEnabled()) {
+        pMenu->addAction(m_pUnifyAction);
+        pMenu->addSeparator();
+    }
+    pMenu->addActions({m_pSurfaceAction, m_pCoordinateSurfaceAction, m_pISOSurfaceAction, m_pExtremePointAction,
+                       m_pStreamlineAction});
+    pMenu->addSeparator();
+}
+
+QVector<QAction*> CPlot3DModule::GetSimulationActions(qint64 nSimulationId)
+{
+    if (!FindPlot3DSimulation(nSimulationId) || m_qToggleActions.isEmpty())
+        return {};
+    return {m_pSurfacesToggle,     m_pFacesToggle,         m_pBlocksToggle,      m_pCoordinateSurfacesToggle,
+            m_pISOSurfacesToggle, m_pExtremePointsToggle, m_pStreamlinesToggle};
+}
+
+QVector<qint64> CPlot3DModule::GetCreatableItemTypes(qint64 nSimulationId) const
+{
+    if (!FindPlot3DSimulation(nSimulationId))
+        return {};
+    return {16, 1, 2, 4, 32, 64};
+}
+
+QString CPlot3DModule::GetItemTypeText(qint64 nItemType) const
+{
+    const qint64 nBit = BitIndex(nItemType);
+    return nBit >= 0 && nBit < m_qItemTypeTexts.size() ? m_qItemTypeTexts[int(nBit)] : QString();
+}
+
+QString CPlot3DModule::GetItemTypeName(qint64 nItemType) const
+{
+    return nItemType == 0 ? QStringLiteral("Block") : QStringLiteral("Unknown");
+}
+
+QIcon CPlot3DModule::GetItemTypeIcon(qint64 nItemType) const
+{
+    const qint64 nBit = BitIndex(nItemType);
+    return nBit >= 0 && nBit < m_qItemTypeIcons.size() ? m_qItemTypeIcons[int(nBit)] : QIcon();
+}
+
+qint64 CPlot3DModule::GetToggleMask(qint64 nSimulationId) const
+{
+    const QVector<QAction*> qShown = const_cast<CPlot3DModule*>(this)->GetSimulationActions(nSimulationId);
+    qint64 nMask = 0;
+    qint64 nWeight = 1;
+    for (QAction* p : m_qToggleActions) {
+        if (qShown.contains(p) && p->isChecked())
+            nMask += nWeight;
+        nWeight *= 2;
+    }
+    return nMask;
+}
+
+// The derived selectables (surfaces, coordinate surfaces, iso-surfaces,
+// extreme points, streamlines) are made by the selection operations of the
+// simulation, which arrive with the selectables; until then these commands
+// do nothing.
+void CPlot3DModule::SlotCreateSurface() {}
+void CPlot3DModule::SlotCreateCoordinateSurface() {}
+void CPlot3DModule::SlotCreateISOSurface() {}
+void CPlot3DModule::SlotCreateExtremePoint() {}
+void CPlot3DModule::SlotCreateStreamline() {}
+void CPlot3DModule::SlotModify() {}
+void CPlot3DModule::SlotUnifyData() {}
+
+void CPlot3DModule::SlotImportPlot3D()
+{
+    CPlot3DSimulation* pSimulation = FindPlot3DSimulation(GetActiveSimulationId());
+    if (!pSimulation)
+        return;
+    pSimulation->startAction();
+    pSimulation->ReadDataWithDialog();
+    pSimulation->endAction(false);
+}
+
+void CPlot3DModule::SlotImportAnalyzeDisp()
+{
+    CPlot3DSimulation* pSimulation = FindPlot3DSimulation(GetActiveSimulationId());
+    if (!pSimulation)
+        return;
+    const QString sDirectory = pSimulation->GetString("Directory", QString());
+    if (sDirectory.isEmpty())
+        return;
+    QStringList qPaths;
+    QDirIterator qIterator(sDirectory, {"*.disp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (qIterator.hasNext())
+        qPaths << qIterator.next();
+    if (qPaths.isEmpty())
+        return;
+    std::sort(qPaths.begin(), qPaths.end(), std::greater<QString>());
+    QStringList qNames;
+    for (const QString& s : qPaths)
+        qNames << QFileInfo(s).fileName();
+    CListDialog qDialog;
+    qDialog.setWindowTitle(tr("Import Analyze Display"));
+    qDialog.SetHeaderLabel(tr("Available Display Files"));
+    qDialog.SetSelectionMode(QAbstractItemView::SingleSelection);
+    qDialog.AddCheckBox(tr("Read Data (Refresh)"), false);
+    qDialog.SetItems(qPaths, qNames, QString());
+    qDialog.SetSelectedRows({0});
+    if (qDialog.Run() != QDialog::Accepted || qDialog.m_qSelectedRowList.isEmpty())
+        return;
+    const QString sFile = qPaths.value(int(qDialog.m_qSelectedRowList.first()));
+    pSimulation->startAction();
+    pSimulation->LoadDisplayFile(sFile, GetActiveViewerId());
+    pSimulation->endAction(false);
+    if (qDialog.IsCheckBoxChecked())
+        ReloadSimulationData(pSimulation->GetId());
+}
+
+void CPlot3DModule::SlotImportFieldViewRestart()
+{
+    const qint64 nView = GetActiveViewerId();
+    CPlot3DSimulation* pSimulation = FindPlot3DSimulation(GetActiveSimulationId());
+    if (!pSimulation) {
+        pSimulation = new CPlot3DSimulation();
+        CSimulationManager* pManager = CSimulationManager::Instance();
+        const qint64 nId = pManager->AddSimulation(pSimulation, nView);
+        pManager->SetActiveSimulationId(nView, nId);
+        RefreshMainWindow();
+    }
+    pSimulation->startAction();
+    pSimulation->ReadDataWithDialog();
+    pSimulation->endAction(false);
+}
+
+void CPlot3DModule::SlotExportPlot3D() {}

@@ -1,0 +1,601 @@
+#include "modules/plot3d/plot3dsimulation.h"
+
+#include "core/debuglog.h"
+#include "core/preferences.h"
+#include "core/userprompt.h"
+#include "grid/gridfiletype.h"
+#include "grid/gridmanager.h"
+#include "grid/plot3dfileset.h"
+#include "modules/plot3d/plot3ddialog.h"
+#include "modules/plot3d/plot3dfilecheck.h"
+#include "simulation/block.h"
+#include "simulation/simulationmanager.h"
+#include "solution/solutionio.h"
+#include "solution/solutionmanager.h"
+#include "solution/variable.h"
+#include "solution/variablemanager.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QString Tr(const char* szText)
+{
+    return QCoreApplication::translate("CPlot3DSimulation", szText);
+}
+
+CPlot3DSimulation::DataChooser& Chooser()
+{
+    static CPlot3DSimulation::DataChooser s_fChooser;
+    return s_fChooser;
+}
+
+const QStringList s_qGridVariables{"X", "Y", "Z", "Hole"};
+
+// The files of a set and their time codes: the series when reading transient
+// data and the set is one, else the listed files or the set's one file.
+void SetFiles(const CDataPack& qSet, bool bReadTransient, bool bUseNameList, QStringList& qFiles,
+              QVector<qint64>& qCodes)
+{
+    qFiles.clear();
+    qCodes.clear();
+    if (bReadTransient && qSet.GetBool("IsTransient", true)) {
+        const QStringList qSeries = qSet.GetStringList("TransientFileList", QStringList());
+        const QVector<qint64> qSeriesCodes = qSet.GetIntVector("TransientTimeCodeList", {});
+        if (!qSeries.isEmpty() && qSeries.size() == qSeriesCodes.size()) {
+            qFiles = qSeries;
+            qCodes = qSeriesCodes;
+            return;
+        }
+    }
+    if (bUseNameList)
+        qFiles = qSet.GetStringList("FileNameList", QStringList());
+    if (qFiles.isEmpty())
+        qFiles << qSet.GetString("FileName", QString());
+    qCodes = QVector<qint64>(qFiles.size(), -1);
+}
+
+bool SameDimensions(const QVector<IVector3D>& a, const QVector<IVector3D>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (!(a[i] == b[i]))
+            return false;
+    return true;
+}
+
+void WriteStringLists(QDataStream& qStream, const QVector<QStringList>& qLists)
+{
+    qStream << qint32(qLists.size());
+    for (const QStringList& q : qLists)
+        qStream << q;
+}
+
+} // namespace
+
+void CPlot3DSimulation::SetDataChooser(const DataChooser& fChooser)
+{
+    Chooser() = fChooser;
+}
+
+CPlot3DSimulation::CPlot3DSimulation()
+    : ISimulation(ModuleId)
+{
+    SetName("Plot3D");
+}
+
+CPlot3DSimulation::~CPlot3DSimulation()
+{
+    ClearItems();
+}
+
+void CPlot3DSimulation::SetFunctionVariableNames(const QVector<QStringList>& qNames)
+{
+    QVector<qint64> qCounts;
+    QStringList qAll;
+    for (const QStringList& q : qNames) {
+        qCounts << q.size();
+        qAll << q;
+    }
+    SetIntVector("FunctionVariableCountList", qCounts, {});
+    SetStringList("FunctionVariableNameList", qAll, QStringList());
+}
+
+QVector<QStringList> CPlot3DSimulation::GetFunctionVariableNames() const
+{
+    const QVector<qint64> qCounts = GetIntVector("FunctionVariableCountList", {});
+    const QStringList qAll = GetStringList("FunctionVariableNameList", QStringList());
+    QVector<QStringList> qResult;
+    qint64 nPosition = 0;
+    for (qint64 nCount : qCounts) {
+        QStringList qList;
+        for (qint64 i = 0; i < nCount && nCount > 0; ++i, ++nPosition)
+            qList << (nPosition < qAll.size() ? qAll[int(nPosition)] : QString());
+        qResult << qList;
+    }
+    return qResult;
+}
+
+qint64 CPlot3DSimulation::CreateItem(qint64 nType, qint64, bool bCreateSelectables, qint64 nPosition,
+                                     qint64 nItemId, qint64 nInnerId)
+{
+    if (nType != 0)
+        return -1;
+    auto* pBlock = new CBlock();
+    InsertItem(pBlock, nPosition, nItemId, nInnerId);
+    if (bCreateSelectables)
+        pBlock->CreateMainSelectable(-1);
+    return pBlock->GetId();
+}
+
+void CPlot3DSimulation::ClearItems()
+{
+    const QVector<CItem*> qItems = m_vItems;
+    m_vItems.clear();
+    for (CItem* pItem : qItems) {
+        CGridManager::Instance()->removeItemGrids(m_nId, pItem->GetId(), 0);
+        if (!CVariableManager::IsShuttingDown())
+            CSolutionManager::Instance()->RemoveItemSolutions(m_nId, pItem->GetId(), -1);
+        delete pItem;
+    }
+}
+
+qint64 CPlot3DSimulation::AddBlockItem(const QString& sGridFile, qint64 nBlockIndex, const IVector3D& nDimensions)
+{
+    const qint64 nId = CreateItem(0, -1, false, -1, -1, 0);
+    CItem* pItem = FindItem(nId, -1);
+    if (!pItem)
+        return -1;
+    pItem->SetString("Grid.AbsoluteFileName", sGridFile, QString());
+    pItem->SetInt("Grid.FileIndex", nBlockIndex, -1);
+    pItem->SetDimensions(nDimensions);
+    pItem->SetDescription(QString("(%1 x %2 x %3)").arg(nDimensions.i).arg(nDimensions.j).arg(nDimensions.k));
+    if (!sGridFile.isEmpty())
+        CGridManager::Instance()->addStructuredGrid(m_nId, nId, pItem->GetInnerId(), sGridFile, nBlockIndex, -1,
+                                                    nDimensions, IVector3D(1, 1, 1));
+    return nId;
+}
+
+qint64 CPlot3DSimulation::FindBlockItemIdByFileIndex(qint64 nBlockIndex) const
+{
+    for (const CItem* pItem : m_vItems)
+        if (pItem->GetType() == 0 && GetGridFileIndex(*pItem) == nBlockIndex)
+            return pItem->GetId();
+    return -1;
+}
+
+QVector<CItem*> CPlot3DSimulation::GetBlockItems() const
+{
+    return GetItems(0);
+}
+
+QByteArray CPlot3DSimulation::GetIdentity() const
+{
+    QByteArray qBytes;
+    QDataStream qStream(&qBytes, QIODevice::WriteOnly);
+    qStream.setByteOrder(QDataStream::BigEndian);
+    qStream << qint64(ModuleId) << GetFileName() << GetString("Directory", QString()) << GetGridFile();
+    const QVector<qint64> qIndexes = GetGridFileIndexList();
+    qStream << qint32(qIndexes.size());
+    for (qint64 n : qIndexes)
+        qStream << n;
+    qStream << GetQFile() << GetFunctionFileList();
+    WriteStringLists(qStream, GetFunctionVariableNames());
+    qStream << IsReadTransient();
+    return qBytes;
+}
+
+bool CPlot3DSimulation::MatchesIdentity(const QByteArray& qIdentity) const
+{
+    QDataStream qStream(qIdentity);
+    qStream.setByteOrder(QDataStream::BigEndian);
+    qint64 nModule = -1;
+    qStream >> nModule;
+    if (qStream.status() != QDataStream::Ok || nModule != ModuleId)
+        return false;
+    QString sText;
+    qStream >> sText;
+    if (sText != GetFileName())
+        return false;
+    qStream >> sText;
+    if (sText != GetString("Directory", QString()))
+        return false;
+    qStream >> sText;
+    if (sText != GetGridFile())
+        return false;
+    const QVector<qint64> qIndexes = GetGridFileIndexList();
+    qint32 nCount = -1;
+    qStream >> nCount;
+    if (nCount != qIndexes.size())
+        return false;
+    for (qint64 n : qIndexes) {
+        qint64 nValue = 0;
+        qStream >> nValue;
+        if (nValue != n)
+            return false;
+    }
+    qStream >> sText;
+    if (sText != GetQFile())
+        return false;
+    QStringList qList;
+    qStream >> qList;
+    if (qList != GetFunctionFileList())
+        return false;
+    const QVector<QStringList> qNames = GetFunctionVariableNames();
+    qStream >> nCount;
+    if (nCount != qNames.size())
+        return false;
+    for (const QStringList& q : qNames) {
+        qStream >> qList;
+        if (qList != q)
+            return false;
+    }
+    bool bTransient = true;
+    qStream >> bTransient;
+    return qStream.status() == QDataStream::Ok && bTransient == IsReadTransient();
+}
+
+QIcon CPlot3DSimulation::GetIcon() const
+{
+    return QIcon(":/Icons/analyze.png");
+}
+
+bool CPlot3DSimulation::IsSelectHighlightEnabled() const
+{
+    const CPreferences& qPreferences = CPreferences::Instance();
+    return qPreferences.GetBool("Display.HighlightSelectInAnalyze", false) ||
+           qPreferences.GetBool("Display.HighlightSelectOutline", false);
+}
+
+bool CPlot3DSimulation::IsPreviewHighlightEnabled() const
+{
+    return IsSelectHighlightEnabled();
+}
+
+void CPlot3DSimulation::RegisterSolution(qint64 nItemId, const QString& sVariable, const QString& sFile, qint64 nBlock,
+                                         qint64 nVariableIndex, qint64 nTimeCode, const IVector3D& nDimensions)
+{
+    CVariableManager* pVariables = CVariableManager::Instance();
+    qint64 nVariableId = pVariables->FindVariableId(m_nId, sVariable, 1);
+    if (nVariableId == -1) {
+        auto* pVariable = new IVariable(m_nId, true);
+        pVariable->SetName(sVariable);
+        pVariable->SetLocation(1);
+        pVariable->SetFileVariable(true);
+        pVariable->SetBlanking(sVariable == "Hole");
+        nVariableId = pVariable->GetId();
+    }
+    CSolutionManager::Instance()->AddStructuredSolution(m_nId, nItemId, nVariableId, sFile, nBlock, nVariableIndex,
+                                                        double(nTimeCode), nDimensions, IVector3D(1, 1, 1), false);
+}
+
+bool CPlot3DSimulation::CheckFiles(const CDataPack& qGrid, const QStringList& qGridFiles, const QStringList& qQFiles,
+                                   const QVector<QStringList>& qFunctionFiles, const QVector<qint64>& qIndexes,
+                                   const QVector<IVector3D>& qDims)
+{
+    const QString sGrid = qGrid.GetString("FileName", QString());
+    if (sGrid.isEmpty() || qIndexes.isEmpty()) {
+        m_sReadError = Tr("Please select a valid grid file");
+        return false;
+    }
+    for (qint64 n : qIndexes)
+        if (n < 0 || n >= qDims.size()) {
+            m_sReadError = Tr("Block index exceeds grid size in %1").arg(sGrid);
+            return false;
+        }
+    for (const QString& sFile : qGridFiles) {
+        const QVector<IVector3D> qFileDims = ReadGridDimensions(sFile);
+        if (qFileDims.isEmpty()) {
+            m_sReadError = Tr("The grid file %1 could not be read").arg(sFile);
+            return false;
+        }
+        if (!SameDimensions(qFileDims, qDims)) {
+            m_sReadError = Tr("Grid file %1 does not match the chosen grid").arg(sFile);
+            return false;
+        }
+    }
+    for (const QString& sFile : qQFiles) {
+        if (!QFileInfo(sFile).isFile()) {
+            m_sReadError = Tr("The Q file %1 could not be read").arg(sFile);
+            return false;
+        }
+        if (!SameDimensions(ReadSolutionBlockDimensions(sFile), qDims)) {
+            m_sReadError = Tr("Q file %1 does not match its grid file").arg(sFile);
+            return false;
+        }
+    }
+    for (const QStringList& qFiles : qFunctionFiles)
+        for (const QString& sFile : qFiles) {
+            if (!QFileInfo(sFile).isFile()) {
+                m_sReadError = Tr("The function file %1 could not be read").arg(sFile);
+                return false;
+            }
+            if (!SameDimensions(ReadSolutionBlockDimensions(sFile), qDims)) {
+                m_sReadError = Tr("Function file %1 does not match its grid file").arg(sFile);
+                return false;
+            }
+        }
+    return true;
+}
+
+bool CPlot3DSimulation::ReadData(const CDataPack& qGrid, const CDataPack& qQ, const QVector<CDataPack>& qFunctions,
+                                 bool bReadTransient, bool bAppend)
+{
+    m_sReadError.clear();
+    const QVector<qint64> qIndexes = qGrid.GetIntVector("FileIndexList", {});
+    QVector<IVector3D> qDims = qGrid.GetIVector3DList("GridDimList", {});
+    const QString sGridFile = qGrid.GetString("FileName", QString());
+    if (qDims.isEmpty() && !sGridFile.isEmpty())
+        qDims = ReadGridDimensions(sGridFile);
+
+    QStringList qGridFiles;
+    QVector<qint64> qGridCodes;
+    SetFiles(qGrid, bReadTransient, true, qGridFiles, qGridCodes);
+
+    const QString sQFile = qQ.GetString("FileName", QString());
+    const bool bQUsable = qQ.GetBool("IsValid", true) && !sQFile.isEmpty();
+    QStringList qQFiles;
+    QVector<qint64> qQCodes;
+    QStringList qQNames{"R", "RU", "RV", "RE"};
+    if (bQUsable) {
+        SetFiles(qQ, bReadTransient, true, qQFiles, qQCodes);
+        if (IsThreeDimensionalSolutionType(DetectSolutionFileType(sQFile)))
+            qQNames = QStringList{"R", "RU", "RV", "RW", "RE"};
+    }
+
+    QVector<QStringList> qFunctionFiles;
+    QVector<QVector<qint64>> qFunctionCodes;
+    QVector<QStringList> qFunctionNames;
+    for (int k = 0; k < qFunctions.size(); ++k) {
+        QStringList qFiles;
+        QVector<qint64> qCodes;
+        SetFiles(qFunctions[k], bReadTransient, false, qFiles, qCodes);
+        qFunctionFiles << qFiles;
+        qFunctionCodes << qCodes;
+        const QString sFile = qFunctions[k].GetString("FileName", QString());
+        const qint64 nCount = ReadSolutionVariableCount(sFile);
+        const QStringList qGiven = qFunctions[k].GetStringList("VariableNameList", QStringList());
+        QStringList qNames;
+        for (qint64 v = 0; v < nCount; ++v)
+            qNames << (v < qGiven.size() ? qGiven[int(v)] : QString("F%1.%2").arg(k + 1).arg(v + 1));
+        qFunctionNames << qNames;
+    }
+
+    // Everything named must be there and fit the grid before anything changes.
+    if (!CheckFiles(qGrid, qGridFiles, qQFiles, qFunctionFiles, qIndexes, qDims)) {
+        CDebugLog::Instance().Print(m_sReadError, 1, false, false);
+        return false;
+    }
+
+    if (!qQFiles.isEmpty()) {
+        double dHeader[4] = {0, 0, 0, 0};
+        if (ReadQFileHeader(qQFiles.first(), 0, dHeader) && std::isfinite(dHeader[1]))
+            SetAngleOfAttack(dHeader[1]);
+    }
+
+    QStringList qSolutionFiles = qQFiles + qGridFiles;
+    QList<qint64> qSolutionCodes;
+    for (qint64 n : qQCodes + qGridCodes)
+        qSolutionCodes << n;
+    for (int k = 0; k < qFunctionFiles.size(); ++k) {
+        qSolutionFiles << qFunctionFiles[k];
+        for (qint64 n : qFunctionCodes[k])
+            qSolutionCodes << n;
+    }
+
+    const bool bSameGrid = SameDimensions(GetGridFile().isEmpty() ? QVector<IVector3D>()
+                                                                  : ReadGridDimensions(GetGridFile()),
+                                          qGrid.GetIVector3DList("GridDimList", qDims));
+    CGridManager* pGrids = CGridManager::Instance();
+    if (!bAppend) {
+        m_vPhysicalTimes.clear();
+        m_vTimeSteps.clear();
+        if (!bSameGrid)
+            ClearItems();
+        for (CItem* pItem : GetBlockItems())
+            if (!qIndexes.contains(GetGridFileIndex(*pItem))) {
+                pGrids->removeItemGrids(m_nId, pItem->GetId(), 0);
+                CSolutionManager::Instance()->RemoveItemSolutions(m_nId, pItem->GetId(), -1);
+                RemoveItem(pItem->GetId(), -1);
+            }
+        QList<qint64> qCodes;
+        for (qint64 n : qGridCodes)
+            qCodes << n;
+        pGrids->updateGridTimes(m_nId, qGridFiles, qCodes);
+        CSolutionManager::Instance()->UpdateSolutionTimes(m_nId, qSolutionFiles, qSolutionCodes);
+    }
+
+    QStringList qRegistered;
+    const QVector<CItem*> qBlocks = GetBlockItems();
+    if (!qBlocks.isEmpty())
+        qRegistered = pGrids->getItemFileNames(m_nId, qBlocks.first()->GetId()) +
+                      CSolutionManager::Instance()->GetItemFileNames(m_nId, qBlocks.first()->GetId());
+
+    const qint64 nOffset = bAppend ? qBlocks.size() : 0;
+    for (qint64 b : qIndexes) {
+        const qint64 nFound = bAppend ? -1 : FindBlockItemIdByFileIndex(b);
+        const IVector3D nDims = qDims[int(b)];
+        qint64 nItemId = nFound;
+        if (nFound == -1) {
+            nItemId = AddBlockItem(QString(), b + nOffset, nDims);
+            if (CItem* pItem = FindItem(nItemId, -1))
+                pItem->SetText(0, QString("Block %1").arg(b + nOffset + 1));
+        }
+        for (int j = 0; j < qGridFiles.size(); ++j) {
+            AddTime(double(qGridCodes[j]), qGridCodes[j]);
+            if (nFound != -1 && qRegistered.contains(qGridFiles[j]))
+                continue;
+            pGrids->addStructuredGrid(m_nId, nItemId, 0, qGridFiles[j], b, double(qGridCodes[j]), nDims,
+                                      IVector3D(1, 1, 1));
+            for (int v = 0; v < s_qGridVariables.size(); ++v)
+                RegisterSolution(nItemId, s_qGridVariables[v], qGridFiles[j], b, v, qGridCodes[j], nDims);
+        }
+        for (int j = 0; j < qQFiles.size(); ++j) {
+            AddTime(double(qQCodes[j]), qQCodes[j]);
+            if (nFound != -1 && qRegistered.contains(qQFiles[j]))
+                continue;
+            for (int v = 0; v < qQNames.size(); ++v)
+                RegisterSolution(nItemId, qQNames[v], qQFiles[j], b, v, qQCodes[j], nDims);
+        }
+        for (int k = 0; k < qFunctionFiles.size(); ++k)
+            for (int m = 0; m < qFunctionFiles[k].size(); ++m) {
+                AddTime(double(qFunctionCodes[k][m]), qFunctionCodes[k][m]);
+                if (nFound != -1 && qRegistered.contains(qFunctionFiles[k][m]))
+                    continue;
+                for (int v = 0; v < qFunctionNames[k].size(); ++v)
+                    RegisterSolution(nItemId, qFunctionNames[k][v], qFunctionFiles[k][m], b, v,
+                                     qFunctionCodes[k][m], nDims);
+            }
+    }
+
+    if (!bAppend) {
+        SetBool("IsReadTransient", bReadTransient, true);
+        SetGridFile(sGridFile);
+        SetGridFileList(qGridFiles);
+        if (GetString("Directory", QString()).isEmpty())
+            SetString("Directory", QFileInfo(sGridFile).absolutePath(), QString());
+        SetGridFileIndexList(qIndexes);
+        SetQFile(sQFile);
+        SetQFileList(qQFiles);
+        QStringList qFunctionNamesOfFiles;
+        QVector<QStringList> qGivenNames;
+        for (const CDataPack& qF : qFunctions) {
+            qFunctionNamesOfFiles << qF.GetString("FileName", QString());
+            qGivenNames << qF.GetStringList("VariableNameList", QStringList());
+        }
+        SetFunctionFileList(qFunctionNamesOfFiles);
+        SetFunctionVariableNames(qGivenNames);
+    } else {
+        SetGridFileList(GetGridFileList() + qGridFiles);
+        SetQFileList(GetQFileList() + qQFiles);
+    }
+
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    for (CItem* pItem : GetBlockItems())
+        pItem->CreateMainSelectable(-1);
+    pManager->SlotSimulationTransientChanged(m_nId);
+    return true;
+}
+
+bool CPlot3DSimulation::ReadDataWithDialog()
+{
+    SPlot3DDataRequest sRequest;
+    const bool bSingle = GetGridFileList().size() < 2 && GetQFileList().size() < 2;
+    sRequest.m_qGridFiles = bSingle ? QStringList{GetGridFile()} : GetGridFileList();
+    sRequest.m_qQFiles = bSingle ? QStringList{GetQFile()} : GetQFileList();
+    if (GetGridFile().isEmpty() && bSingle)
+        sRequest.m_qGridFiles.clear();
+    if (GetQFile().isEmpty() && bSingle)
+        sRequest.m_qQFiles.clear();
+    sRequest.m_qGridFileIndexList = GetGridFileIndexList();
+    sRequest.m_qFunctionFiles = GetFunctionFileList();
+    sRequest.m_qFunctionVariableNames = GetFunctionVariableNames();
+    sRequest.m_bReadTransient = IsReadTransient();
+    sRequest.m_sDisplayFile = GetDisplayFileName();
+    sRequest.m_sFieldViewRestartFile = m_sFieldViewRestartFile;
+
+    const SPlot3DDataChoice sChoice = Chooser() ? Chooser()(sRequest) : CPlot3DDialog::Choose(sRequest);
+    if (!sChoice.m_bAccepted || sChoice.m_qGridFilePacks.isEmpty())
+        return false;
+    const CDataPack& qFirst = sChoice.m_qGridFilePacks.first();
+    const QString sGrid = qFirst.GetString("FileName", QString());
+    if (sGrid.isEmpty())
+        return false;
+
+    const QFileInfo qFolder(QFileInfo(sGrid).absolutePath());
+    const QString sOldName = GetName();
+    const QString sOldToolTip = GetToolTip();
+    SetName(qFolder.fileName() + "-Plot3D");
+    SetToolTip(qFolder.absoluteFilePath());
+    const CDataPack qEmpty;
+    const bool bRead = ReadData(qFirst, sChoice.m_qQFilePacks.isEmpty() ? qEmpty : sChoice.m_qQFilePacks.first(),
+                                sChoice.m_qFunctionFilePacks, sChoice.m_bReadTransient, false);
+    if (!bRead) {
+        SetName(sOldName);
+        SetToolTip(sOldToolTip);
+        UserPrompt()->Critical(Tr("Read Data"), m_sReadError);
+        return false;
+    }
+    for (int i = 1; i < sChoice.m_qGridFilePacks.size(); ++i) {
+        const CDataPack& qGrid = sChoice.m_qGridFilePacks[i];
+        if (qGrid.GetString("FileName", QString()).isEmpty())
+            continue;
+        if (!ReadData(qGrid, i < sChoice.m_qQFilePacks.size() ? sChoice.m_qQFilePacks[i] : qEmpty, {},
+                      sChoice.m_bReadTransient, true))
+            UserPrompt()->Critical(Tr("Read Data"), m_sReadError);
+    }
+    return true;
+}
+
+bool CPlot3DSimulation::LoadData()
+{
+    return ReadDataWithDialog();
+}
+
+bool CPlot3DSimulation::ReloadData()
+{
+    const QString sGrid = GetGridFile();
+    if (sGrid.isEmpty()) {
+        m_sReadError = Tr("The simulation names no grid file");
+        return false;
+    }
+    const bool bTransient = IsReadTransient();
+    CDataPack qGrid = ReadPlot3DFileSetInfo(sGrid);
+    qGrid.SetIntVector("FileIndexList", GetGridFileIndexList(), {});
+    CDataPack qQ;
+    if (!GetQFile().isEmpty())
+        qQ = ReadPlot3DFileSetInfo(GetQFile());
+    QVector<CDataPack> qFunctions;
+    const QVector<QStringList> qNames = GetFunctionVariableNames();
+    const QStringList qFiles = GetFunctionFileList();
+    for (int i = 0; i < qFiles.size(); ++i) {
+        CDataPack qF = ReadPlot3DFileSetInfo(qFiles[i]);
+        qF.SetStringList("VariableNameList", i < qNames.size() ? qNames[i] : QStringList(), QStringList());
+        qFunctions << qF;
+    }
+    return ReadData(qGrid, qQ, qFunctions, bTransient, false);
+}
+
+QByteArray CPlot3DSimulation::Serialize() const
+{
+    QByteArray qResult;
+    QDataStream qStream(&qResult, QIODevice::WriteOnly);
+    qStream.setByteOrder(QDataStream::BigEndian);
+    qStream << ISimulation::Serialize();
+    return qResult;
+}
+
+bool CPlot3DSimulation::Deserialize(QByteArray& qData, double dVersion)
+{
+    QDataStream qStream(qData);
+    qStream.setByteOrder(QDataStream::BigEndian);
+    QByteArray qBase;
+    qStream >> qBase;
+    if (qStream.status() != QDataStream::Ok) {
+        m_sLastError = Tr("the simulation data is damaged.");
+        return false;
+    }
+    if (!ISimulation::Deserialize(qBase, dVersion))
+        return false;
+    UpdateViewItems(-1, -1);
+    if (GetString("Directory", QString()).isEmpty() && !GetGridFile().isEmpty())
+        SetString("Directory", QFileInfo(GetGridFile()).absolutePath(), QString());
+    for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nId))
+        if (LoadDisplayFileDialog(nView))
+            return true;
+    SetFunctionFileList(QStringList());
+    if (GetGridFile().isEmpty())
+        return true;
+    if (ReloadData())
+        return true;
+    m_sLastError = m_sReadError;
+    return false;
+}

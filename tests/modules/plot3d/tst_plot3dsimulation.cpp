@@ -1,0 +1,478 @@
+// PLOT3D simulations over files that gfortran writes at run time: blocks and
+// settings from a grid and a series of Q files, a save and reopen through
+// the module, and bad file sets that must be refused before anything changes.
+
+#include "core/item.h"
+#include "docks/listdialog.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/widgetmanager.h"
+#include "grid/gridmanager.h"
+#include "grid/plot3dfileset.h"
+#include "modules/plot3d/plot3dfilecheck.h"
+#include "modules/plot3d/plot3dmodule.h"
+#include "modules/plot3d/plot3dsimulation.h"
+#include "simulation/simulationmanager.h"
+#include "solution/solutionmanager.h"
+#include "solution/solution.h"
+#include "solution/variable.h"
+#include "solution/variablemanager.h"
+#include "support/scriptedprompt.h"
+#include "support/testselectable.h"
+#include "support/testenv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDataStream>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Two blocks (3 x 2 x 2 and 2 x 2 x 2); Q files flow.000N.q of that grid
+// with the time N; a Q file "wrongdims.q" whose first block is 4 x 2 x 2; a
+// Q file "oneblock.q" of a one-block grid; a function file "extra.f" with
+// three variables. Framed records, 4-byte reals, native order.
+const char* const s_szGenerator = R"(
+program gen
+  implicit none
+  integer :: ni(2), nj(2), nk(2), b, i, n
+  real, allocatable :: v(:)
+  ni = (/3, 2/); nj = (/2, 2/); nk = (/2, 2/)
+  open(10, file='grid.xyz', form='unformatted', access='sequential')
+  write(10) 2
+  write(10) (ni(b), nj(b), nk(b), b = 1, 2)
+  do b = 1, 2
+    n = ni(b) * nj(b) * nk(b)
+    allocate(v(3 * n))
+    v = (/ (real(i) + 100.0 * b, i = 1, 3 * n) /)
+    write(10) v
+    deallocate(v)
+  end do
+  close(10)
+  call q('flow.0001.q', ni, nj, nk, 2, 1.0)
+  call q('flow.0002.q', ni, nj, nk, 2, 2.0)
+  call q('flow.0003.q', ni, nj, nk, 2, 3.0)
+  call q('wrongdims.q', (/4, 2/), nj, nk, 2, 1.0)
+  call q('oneblock.q', ni, nj, nk, 1, 1.0)
+  open(12, file='extra.f', form='unformatted', access='sequential')
+  write(12) 2
+  write(12) (ni(b), nj(b), nk(b), 3, b = 1, 2)
+  do b = 1, 2
+    n = ni(b) * nj(b) * nk(b)
+    allocate(v(3 * n))
+    v = 7.0
+    write(12) v
+    deallocate(v)
+  end do
+  close(12)
+contains
+  subroutine q(name, ai, aj, ak, nb, t)
+    character(*) :: name
+    integer :: ai(2), aj(2), ak(2), nb, c, m
+    real :: t
+    real, allocatable :: w(:)
+    open(11, file=name, form='unformatted', access='sequential')
+    write(11) nb
+    write(11) (ai(c), aj(c), ak(c), c = 1, nb)
+    do c = 1, nb
+      m = ai(c) * aj(c) * ak(c)
+      allocate(w(5 * m))
+      w = t
+      write(11) 0.5, 2.5, 1.0e6, t
+      write(11) w
+      deallocate(w)
+    end do
+    close(11)
+  end subroutine
+end program
+)";
+
+bool Run(const QString& sDir, const QString& sProgram, const QStringList& qArguments, QString* pError)
+{
+    QProcess qProcess;
+    qProcess.setWorkingDirectory(sDir);
+    qProcess.start(sProgram, qArguments);
+    const bool bOk = qProcess.waitForFinished(120000) && qProcess.exitStatus() == QProcess::NormalExit &&
+                     qProcess.exitCode() == 0;
+    if (!bOk && pError)
+        *pError = QString::fromLocal8Bit(qProcess.readAllStandardError() + qProcess.readAllStandardOutput());
+    return bOk;
+}
+
+const qint64 s_nView = 1;
+
+// The main window as the module sees it: one view, whose active simulation
+// the simulation manager keeps.
+class CTestWindow : public CMainWindow
+{
+public:
+    qint64 GetActiveViewerId() const override { return s_nView; }
+    qint64 GetActiveSimulationId() const override
+    {
+        return CSimulationManager::Instance()->GetActiveSimulationId(s_nView);
+    }
+};
+
+} // namespace
+
+class TestPlot3DSimulation : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_qDir;
+    QString Path(const QString& sName) const { return m_qDir.filePath(sName); }
+
+    CDataPack GridPack(const QVector<qint64>& qBlocks) const
+    {
+        CDataPack q = ReadPlot3DFileSetInfo(Path("grid.xyz"));
+        q.SetIntVector("FileIndexList", qBlocks, {});
+        return q;
+    }
+
+    // The scripted data dialog's answer: both blocks of the grid, the Q
+    // file (none when empty) and the function files.
+    void Choose(const QString& sQ, const QStringList& qFunctions = {})
+    {
+        SPlot3DDataChoice sChoice;
+        sChoice.m_bAccepted = true;
+        sChoice.m_qGridFilePacks << GridPack({0, 1});
+        sChoice.m_qQFilePacks << (sQ.isEmpty() ? CDataPack() : ReadPlot3DFileSetInfo(Path(sQ)));
+        for (const QString& s : qFunctions) {
+            CDataPack qF = ReadPlot3DFileSetInfo(Path(s));
+            qF.SetString("FileName", Path(s), QString());
+            sChoice.m_qFunctionFilePacks << qF;
+        }
+        CPlot3DSimulation::SetDataChooser([sChoice](const SPlot3DDataRequest&) { return sChoice; });
+    }
+
+    // A simulation in the view, filled through the scripted data dialog.
+    CPlot3DSimulation* ReadThroughDialog(const QString& sQ, const QStringList& qFunctions = {})
+    {
+        Choose(sQ, qFunctions);
+        auto* pSimulation = new CPlot3DSimulation();
+        CSimulationManager::Instance()->AddSimulation(pSimulation, s_nView);
+        return pSimulation;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_qDir.isValid());
+        QFile qSource(Path("gen.f90"));
+        QVERIFY(qSource.open(QIODevice::WriteOnly));
+        qSource.write(s_szGenerator);
+        qSource.close();
+        QString sError;
+        QVERIFY2(Run(m_qDir.path(), "gfortran", {"-o", "gen", "gen.f90"}, &sError), qPrintable(sError));
+        QVERIFY2(Run(m_qDir.path(), Path("gen"), {}, &sError), qPrintable(sError));
+    }
+
+    void init()
+    {
+        CGridManager::Instance()->clearFileCaches();
+        CSolutionManager::Instance()->ClearFileCaches();
+    }
+
+    void seriesBecomesBlocksAndTimeSteps()
+    {
+        CScriptedPrompt qPrompt;
+        CPlot3DSimulation* pSimulation = ReadThroughDialog("flow.0001.q");
+        QVERIFY(pSimulation->ReadDataWithDialog());
+        QVERIFY2(qPrompt.m_qMessages.isEmpty(), qPrintable(qPrompt.m_qMessages.join("\n")));
+
+        const QVector<CItem*> qBlocks = pSimulation->GetBlockItems();
+        QCOMPARE(qBlocks.size(), 2);
+        QCOMPARE(qBlocks[0]->GetText(0), QString("Block 1"));
+        QCOMPARE(qBlocks[1]->GetText(0), QString("Block 2"));
+        QCOMPARE(qBlocks[0]->GetDescription(), QString("(3 x 2 x 2)"));
+        QCOMPARE(CPlot3DSimulation::GetGridFileIndex(*qBlocks[1]), qint64(1));
+        QCOMPARE(pSimulation->GetTimeCount(), 3);
+        QCOMPARE(pSimulation->GetQFileList().size(), 3);
+        QCOMPARE(pSimulation->GetGridFile(), Path("grid.xyz"));
+        QCOMPARE(pSimulation->GetAngleOfAttack(), 2.5);
+        QCOMPARE(pSimulation->GetName(), QFileInfo(m_qDir.path()).fileName() + "-Plot3D");
+        QCOMPARE(CGridManager::Instance()->getItemFileNames(pSimulation->GetId(), qBlocks[0]->GetId()),
+                 QStringList{Path("grid.xyz")});
+        // The three-dimensional Q file gives five file variables besides the
+        // grid's four; each has a solution of the simulation.
+        CVariableManager* pVariables = CVariableManager::Instance();
+        for (const char* szName : {"X", "Y", "Z", "Hole", "R", "RU", "RV", "RW", "RE"}) {
+            const qint64 nVariable = pVariables->FindVariableId(pSimulation->GetId(), szName, 1);
+            QVERIFY2(nVariable != -1, szName);
+            QVERIFY(CSolutionManager::Instance()->HasSolution(nVariable, pSimulation->GetId()));
+        }
+        QVERIFY(pVariables->GetVariable(pVariables->FindVariableId(pSimulation->GetId(), "Hole", 1))->IsBlanking());
+        // Each time step reads its own file of the series (density = step).
+        const qint64 nDensity = pVariables->FindVariableId(pSimulation->GetId(), "R", 1);
+        for (double dStep : {1.0, 3.0}) {
+            ISolution* p = CSolutionManager::Instance()->GetSolution(nDensity, pSimulation->GetId(),
+                                                                     qBlocks[1]->GetId(), IVector3D(1, 1, 1),
+                                                                     IVector3D(2, 2, 2), dStep);
+            QVERIFY(p);
+            QCOMPARE(p->GetScalarAtIndex(7), dStep);
+            p->Dispose();
+        }
+
+        // Reading the same grid again with one block dropped keeps the other
+        // block's id.
+        const qint64 nSecond = qBlocks[1]->GetId();
+        QVERIFY(pSimulation->ReadData(GridPack({1}), ReadPlot3DFileSetInfo(Path("flow.0001.q")), {}, false, false));
+        QCOMPARE(pSimulation->GetBlockItems().size(), 1);
+        QCOMPARE(pSimulation->GetBlockItems()[0]->GetId(), nSecond);
+        QCOMPARE(pSimulation->GetTimeCount(), 0);
+        QVERIFY(!pSimulation->IsReadTransient());
+        CSimulationManager::Instance()->DiscardSimulation(pSimulation->GetId());
+    }
+
+    void saveAndReopenKeepsBlocksAndSettings()
+    {
+        CScriptedPrompt qPrompt;
+        CPlot3DModule qModule;
+        qModule.Initialise();
+        CPlot3DSimulation* pSimulation = ReadThroughDialog("flow.0002.q");
+        QVERIFY(pSimulation->ReadDataWithDialog());
+        const QString sFile = Path("flow.orvik");
+        QVERIFY(qModule.SaveSimulation(sFile, pSimulation->GetId()));
+        QCOMPARE(pSimulation->GetFileName(), sFile);
+
+        const qint64 nOpened = qModule.OpenSimulation(sFile, s_nView);
+        QVERIFY2(nOpened > 0, qPrintable(qPrompt.m_qMessages.join("\n")));
+        auto* pOpened = CPlot3DModule::FindPlot3DSimulation(nOpened);
+        QVERIFY(pOpened);
+        QCOMPARE(pOpened->GetGridFile(), pSimulation->GetGridFile());
+        QCOMPARE(pOpened->GetQFileList(), pSimulation->GetQFileList());
+        QCOMPARE(pOpened->GetGridFileIndexList(), (QVector<qint64>{0, 1}));
+        QCOMPARE(pOpened->GetTimeCount(), 3);
+        QCOMPARE(pOpened->GetName(), pSimulation->GetName());
+        const QVector<CItem*> qBefore = pSimulation->GetBlockItems();
+        const QVector<CItem*> qAfter = pOpened->GetBlockItems();
+        QCOMPARE(qAfter.size(), qBefore.size());
+        for (int i = 0; i < qAfter.size(); ++i) {
+            QCOMPARE(qAfter[i]->GetId(), qBefore[i]->GetId());
+            QCOMPARE(qAfter[i]->GetText(0), qBefore[i]->GetText(0));
+            QCOMPARE(qAfter[i]->GetDimensions(), qBefore[i]->GetDimensions());
+        }
+        QVERIFY(pOpened->MatchesIdentity(pOpened->GetIdentity()));
+        QCOMPARE(qModule.RestoreSimulation(QByteArray(), s_nView), qint64(-1));
+
+        // A failed save keeps the file name and the file.
+        QVERIFY(!qModule.SaveSimulation(Path("no/such/folder/x.orvik"), pSimulation->GetId()));
+        QCOMPARE(pSimulation->GetFileName(), sFile);
+        QVERIFY(qPrompt.m_qMessages.last().startsWith("C:Save Simulation:"));
+
+        // A reopen whose grid file has gone fails and leaves nothing open.
+        QFile::copy(Path("grid.xyz"), Path("grid.keep"));
+        QFile::remove(Path("grid.xyz"));
+        CGridManager::Instance()->clearFileCaches();
+        const int nOpen = CSimulationManager::Instance()->GetSimulationIds().size();
+        QCOMPARE(qModule.OpenSimulation(sFile, s_nView), qint64(-1));
+        QCOMPARE(CSimulationManager::Instance()->GetSimulationIds().size(), nOpen);
+        QVERIFY(qPrompt.m_qMessages.last().contains("grid.xyz"));
+        QFile::rename(Path("grid.keep"), Path("grid.xyz"));
+
+        CSimulationManager::Instance()->DiscardSimulation(nOpened);
+        CSimulationManager::Instance()->DiscardSimulation(pSimulation->GetId());
+    }
+
+    void badFileSetsChangeNothing_data()
+    {
+        QTest::addColumn<QString>("sQ");
+        QTest::addColumn<QString>("sFunction");
+        QTest::addColumn<QString>("sMessage");
+        QTest::newRow("q dimensions disagree") << "wrongdims.q" << "" << "does not match its grid file";
+        QTest::newRow("q of another grid") << "oneblock.q" << "" << "does not match its grid file";
+        QTest::newRow("missing function file") << "flow.0001.q" << "gone.f" << "function file";
+    }
+
+    void badFileSetsChangeNothing()
+    {
+        QFETCH(QString, sQ);
+        QFETCH(QString, sFunction);
+        QFETCH(QString, sMessage);
+        CScriptedPrompt qPrompt;
+        CPlot3DSimulation* pSimulation = ReadThroughDialog("flow.0001.q", {"extra.f"});
+        QVERIFY(pSimulation->ReadDataWithDialog());
+        QCOMPARE(pSimulation->GetFunctionVariableNames(), (QVector<QStringList>{QStringList()}));
+        const QByteArray qBefore = pSimulation->CDataPack::Serialize();
+        const QVector<CItem*> qBlocks = pSimulation->GetBlockItems();
+        const QString sName = pSimulation->GetName();
+
+        Choose(sQ, sFunction.isEmpty() ? QStringList() : QStringList{sFunction});
+        QVERIFY(!pSimulation->ReadDataWithDialog());
+        QCOMPARE(pSimulation->CDataPack::Serialize(), qBefore);
+        QCOMPARE(pSimulation->GetBlockItems(), qBlocks);
+        QCOMPARE(pSimulation->GetName(), sName);
+        QCOMPARE(pSimulation->GetTimeCount(), 3);
+        QVERIFY(qPrompt.m_qMessages.last().startsWith("C:Read Data:"));
+        QVERIFY2(qPrompt.m_qMessages.last().contains(sMessage), qPrintable(qPrompt.m_qMessages.last()));
+        CSimulationManager::Instance()->DiscardSimulation(pSimulation->GetId());
+    }
+
+    void shippedSampleReads()
+    {
+        QTemporaryDir qDir;
+        QVERIFY(Run(qDir.path(), "python3", {QString(ORVIK_SOURCE_DIR) + "/examples/make-sample.py", qDir.path()},
+                    nullptr));
+        CDataPack qGrid = ReadPlot3DFileSetInfo(qDir.filePath("sample.xyz"));
+        qGrid.SetIntVector("FileIndexList", {0, 1}, {});
+        CPlot3DSimulation qSimulation;
+        QVERIFY2(qSimulation.ReadData(qGrid, ReadPlot3DFileSetInfo(qDir.filePath("sample.q")), {}, true, false),
+                 qPrintable(qSimulation.GetReadError()));
+        QCOMPARE(qSimulation.GetBlockItems().size(), 2);
+        QCOMPARE(qSimulation.GetBlockItems()[1]->GetDescription(), QString("(3 x 4 x 3)"));
+        QCOMPARE(qSimulation.GetAngleOfAttack(), 2.0);
+    }
+
+    void dialogChecksOfFileSets()
+    {
+        QVector<CDataPack> qGrids{GridPack({0, 1})};
+        QCOMPARE(CheckPlot3DFileSets(qGrids, {ReadPlot3DFileSetInfo(Path("flow.0001.q"))}).m_sTitle, QString());
+        QCOMPARE(CheckPlot3DFileSets(qGrids, {ReadPlot3DFileSetInfo(Path("wrongdims.q"))}).m_sTitle,
+                 QString("Dimensions Mismatch"));
+        QCOMPARE(CheckPlot3DFileSets({GridPack({0, 2})}, {}).m_sText,
+                 QString("Block index exceeds grid size in %1").arg(Path("grid.xyz")));
+        QCOMPARE(CheckPlot3DFileSets({GridPack({})}, {}).m_sTitle, QString("Grid File"));
+        QCOMPARE(CheckPlot3DFileSets({ReadPlot3DFileSetInfo(Path("flow.0001.q"))}, {}).m_sText,
+                 QString("Please select a valid grid file"));
+    }
+
+    void functionVariableNamesAndIdentity()
+    {
+        CPlot3DSimulation qSimulation;
+        qSimulation.SetIntVector("FunctionVariableCountList", {2, 3}, {});
+        qSimulation.SetStringList("FunctionVariableNameList", {"a", "b", "c", "d"}, {});
+        QCOMPARE(qSimulation.GetFunctionVariableNames(),
+                 (QVector<QStringList>{{"a", "b"}, {"c", "d", QString()}}));
+        qSimulation.SetIntVector("FunctionVariableCountList", {0}, {});
+        QCOMPARE(qSimulation.GetFunctionVariableNames(), (QVector<QStringList>{QStringList()}));
+
+        const QByteArray qIdentity = qSimulation.GetIdentity();
+        QVERIFY(qSimulation.MatchesIdentity(qIdentity));
+        qSimulation.SetBool("IsReadTransient", false, true);
+        QVERIFY(!qSimulation.MatchesIdentity(qIdentity));
+
+        QCOMPARE(qSimulation.CreateItem(2, -1, false, -1, -1, 0), qint64(-1));
+        QCOMPARE(qSimulation.GetItemCount(), 0);
+        const qint64 nId = qSimulation.AddBlockItem(QString(), 4, IVector3D(5, 4, 1));
+        QCOMPARE(qSimulation.FindItem(nId, -1)->GetDescription(), QString("(5 x 4 x 1)"));
+        QCOMPARE(qSimulation.FindBlockItemIdByFileIndex(4), nId);
+    }
+
+    void importsIntoTheActiveSimulation()
+    {
+        CScriptedPrompt qPrompt;
+        CTestWindow qWindow;
+        CWidgetManager::Instance()->RegisterWidget(1, &qWindow);
+        CPlot3DModule qModule;
+        qModule.Initialise();
+        qModule.HideGui();
+        QVERIFY(qModule.GetAction("FieldView Restart...")->isVisible());
+        QVERIFY(!qModule.GetAction("Surface")->isVisible());
+
+        // With no simulation the restart import makes one in the active view
+        // and reads into it.
+        Choose("flow.0001.q");
+        const int nOpen = CSimulationManager::Instance()->GetSimulationIds().size();
+        qModule.SlotImportFieldViewRestart();
+        QCOMPARE(CSimulationManager::Instance()->GetSimulationIds().size(), nOpen + 1);
+        const qint64 nId = CSimulationManager::Instance()->GetActiveSimulationId(s_nView);
+        CPlot3DSimulation* pSimulation = CPlot3DModule::FindPlot3DSimulation(nId);
+        QVERIFY(pSimulation);
+        QCOMPARE(pSimulation->GetBlockItems().size(), 2);
+        qModule.UpdateGui(nId);
+        QVERIFY(qModule.GetAction("Surface")->isVisible());
+
+        // Display files below the simulation's folder are offered newest
+        // name first; none offers nothing.
+        QStringList qRows;
+        CListDialog::SetRunHook([&qRows](CListDialog& qDialog) {
+            for (int r = 0; r < qDialog.GetTable()->rowCount(); ++r)
+                qRows << qDialog.GetTable()->item(r, 0)->text();
+            return int(QDialog::Rejected);
+        });
+        qModule.SlotImportAnalyzeDisp();
+        QVERIFY(qRows.isEmpty());
+        QDir(m_qDir.path()).mkdir("views");
+        for (const QString& s : {"a~analyze.disp", "views/b~analyze.disp"}) {
+            QFile qFile(Path(s));
+            QVERIFY(qFile.open(QIODevice::WriteOnly));
+        }
+        qModule.SlotImportAnalyzeDisp();
+        QCOMPARE(qRows, (QStringList{"b~analyze.disp", "a~analyze.disp"}));
+        CListDialog::SetRunHook({});
+        for (const QString& s : {"a~analyze.disp", "views/b~analyze.disp"})
+            QFile::remove(Path(s));
+        CSimulationManager::Instance()->DiscardSimulation(nId);
+        CWidgetManager::Instance()->RegisterWidget(1, nullptr);
+    }
+
+    void moduleTables()
+    {
+        CPlot3DModule qModule;
+        qModule.Initialise();
+        QCOMPARE(qModule.GetItemTypeText(16), QString("Blocks"));
+        QCOMPARE(qModule.GetItemTypeText(3), QString());
+        QCOMPARE(qModule.GetItemTypeText(128), QString());
+        QVERIFY(qModule.GetItemTypeIcon(0).isNull());
+        QCOMPARE(qModule.GetItemTypeName(0), QString("Block"));
+        QCOMPARE(qModule.GetItemTypeName(1), QString("Unknown"));
+
+        auto* pSimulation = new CPlot3DSimulation();
+        const qint64 nId = CSimulationManager::Instance()->AddSimulation(pSimulation, s_nView);
+        QCOMPARE(qModule.GetToggleMask(nId), qint64(127));
+        qModule.GetAction("Faces")->setChecked(false);
+        QCOMPARE(qModule.GetToggleMask(nId), qint64(119));
+        QCOMPARE(qModule.GetToggleMask(-1), qint64(0));
+        QCOMPARE(qModule.GetCreatableItemTypes(nId), (QVector<qint64>{16, 1, 2, 4, 32, 64}));
+
+        // "Surface" wants one kind of block or face selection; "Unify item
+        // data" a single block.
+        const QList<QPair<QVector<qint64>, QPair<bool, bool>>> qCases{
+            {{16, 8}, {false, false}}, {{16, 16}, {true, false}}, {{16}, {true, true}}, {{}, {false, false}}};
+        for (const auto& qCase : qCases) {
+            QList<CTestSelectable*> qSelectables;
+            for (qint64 nMask : qCase.first) {
+                qSelectables << new CTestSelectable(nMask, nId, s_nView, 1);
+                qSelectables.last()->SetSelected(true);
+            }
+            qModule.UpdateActionStates(s_nView, nId);
+            QCOMPARE(qModule.GetAction("Surface")->isEnabled(), qCase.second.first);
+            QCOMPARE(qModule.GetAction("Unify item data")->isEnabled(), qCase.second.second);
+            for (CTestSelectable* p : qSelectables)
+                CSelectableManager::Instance()->UnregisterSelectable(p, true);
+        }
+
+        // A file of another module is refused and opens nothing.
+        CScriptedPrompt qPrompt;
+        const QString sOther = Path("other.orvik");
+        {
+            QFile qFile(sOther);
+            QVERIFY(qFile.open(QIODevice::WriteOnly));
+            QDataStream qStream(&qFile);
+            qStream << QString("Tirsa") << 1.0 << 1.0 << QByteArray() << QByteArray() << QByteArray() << 0.0 << 0.0
+                    << 0.0;
+        }
+        const int nOpen = CSimulationManager::Instance()->GetSimulationIds().size();
+        QCOMPARE(qModule.OpenSimulation(sOther, s_nView), qint64(-1));
+        QCOMPARE(CSimulationManager::Instance()->GetSimulationIds().size(), nOpen);
+        QVERIFY(qPrompt.m_qMessages.last().startsWith("C:Open Simulation:"));
+        CSimulationManager::Instance()->DiscardSimulation(nId);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication qApplication(argc, argv);
+    if (QStandardPaths::findExecutable("gfortran").isEmpty()) {
+        fprintf(stderr, "gfortran is not installed\n");
+        return TestEnv::SkipExitCode;
+    }
+    TestPlot3DSimulation qTest;
+    return QTest::qExec(&qTest, argc, argv);
+}
+#include "tst_plot3dsimulation.moc"
