@@ -1,5 +1,7 @@
 #include "simulation/moduleinterface.h"
 
+#include "modules/plot3d/plot3dmodule.h"
+
 #include "mainwindow/widgetmanager.h"
 #include "simulation/simulationmanager.h"
 
@@ -158,9 +160,9 @@ void CModuleInterface::RegisterModules(QVector<IModuleInterface*>& qList)
 {
     if (!qList.isEmpty())
         return;
-    // The solver modules (Kovra 0, PLOT3D 1, Tirsa 2, Grusk 3) are appended
-    // here, in that order, as each is built; until then the registry holds
-    // what callers register themselves.
+    // The solver modules in their fixed order: Kovra 0, PLOT3D 1, Tirsa 2,
+    // Grusk 3 (the others join as they are built).
+    qList.append(new CPlot3DModule);
 }
 
 void CModuleInterface::InitialiseModules(QVector<IModuleInterface*>& qList)

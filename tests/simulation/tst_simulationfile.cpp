@@ -327,14 +327,16 @@ private slots:
     {
         CScriptedPrompt qPrompt;
         QVector<IModuleInterface*>& qModules = CModuleInterface::GetModuleList();
-        QVERIFY(qModules.isEmpty());
+        // Stand-ins take the places of the registered modules for this test.
+        const QVector<IModuleInterface*> qRegistered = qModules;
+        qModules.clear();
         CTestModule qKovra(0, "Kovra", true), qPlot3d(1, "PLOT3D", false), qTirsa(2, "Tirsa", true);
         qModules << &qKovra << &qPlot3d << &qTirsa;
         QCOMPARE(CSimulationFile::FindModuleForFile(Fixture("saved")), &qTirsa);
         QVERIFY(qPrompt.m_qMessages.isEmpty());
         QVERIFY(!CSimulationFile::FindModuleForFile(Fixture("unknown_module")));
         QCOMPARE(qPrompt.m_qMessages.size(), 1);
-        qModules.clear();
+        qModules = qRegistered;
     }
 };
 

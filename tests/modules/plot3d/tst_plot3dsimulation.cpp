@@ -367,7 +367,7 @@ private slots:
     {
         CScriptedPrompt qPrompt;
         CTestWindow qWindow;
-        CWidgetManager::Instance()->RegisterWidget(1, &qWindow);
+        CWidgetManager::Instance()->RegisterWidget(&qWindow, 1);
         CPlot3DModule qModule;
         qModule.Initialise();
         qModule.HideGui();
@@ -398,17 +398,17 @@ private slots:
         qModule.SlotImportAnalyzeDisp();
         QVERIFY(qRows.isEmpty());
         QDir(m_qDir.path()).mkdir("views");
-        for (const QString& s : {"a~analyze.disp", "views/b~analyze.disp"}) {
+        for (const char* s : {"a~analyze.disp", "views/b~analyze.disp"}) {
             QFile qFile(Path(s));
             QVERIFY(qFile.open(QIODevice::WriteOnly));
         }
         qModule.SlotImportAnalyzeDisp();
         QCOMPARE(qRows, (QStringList{"b~analyze.disp", "a~analyze.disp"}));
         CListDialog::SetRunHook({});
-        for (const QString& s : {"a~analyze.disp", "views/b~analyze.disp"})
+        for (const char* s : {"a~analyze.disp", "views/b~analyze.disp"})
             QFile::remove(Path(s));
         CSimulationManager::Instance()->DiscardSimulation(nId);
-        CWidgetManager::Instance()->RegisterWidget(1, nullptr);
+        CWidgetManager::Instance()->CloseAll(false);
     }
 
     void moduleTables()
