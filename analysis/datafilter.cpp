@@ -1,11 +1,10 @@
 #include "analysis/datafilter.h"
 
-#include <QDataStream>
-#include <QRandomGenerator>
+#include "analysis/itemkey.h"
 
 CDataFilter::CDataFilter(qint64 nType)
     : m_nType(nType)
-    , m_nKey(qint64(QRandomGenerator::global()->bounded(2147483647u)))
+    , m_nKey(ItemKey::Draw())
 {
 }
 
@@ -13,20 +12,10 @@ CDataFilter::~CDataFilter() = default;
 
 QByteArray CDataFilter::SaveToByteArray() const
 {
-    QByteArray qKey;
-    QDataStream s(&qKey, QIODevice::WriteOnly);
-    s << m_nType << m_nKey;
-    return qKey;
+    return ItemKey::Save(m_nType, m_nKey);
 }
 
 bool CDataFilter::MatchesKey(const QByteArray& qKey) const
 {
-    QDataStream s(qKey);
-    qint64 nType = 0;
-    s >> nType;
-    if (s.status() != QDataStream::Ok || nType != m_nType)
-        return false;
-    qint64 nKey = 0;
-    s >> nKey;
-    return s.status() == QDataStream::Ok && nKey == m_nKey;
+    return ItemKey::Matches(qKey, m_nType, m_nKey);
 }

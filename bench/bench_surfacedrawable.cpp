@@ -11,13 +11,11 @@
 #include "render/viewer/colormaptexture.h"
 #include "render/viewer/shadermanager.h"
 #include "postprocessing/surfaceshaderprogram.h"
+#include "tests/support/offscreengl.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_2_1>
 
 #include <cmath>
@@ -194,31 +192,21 @@ BENCHMARK(BM_FramePreparedBuffer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    OffscreenGl::UseOffscreenPlatform();
     QGuiApplication qApplication(argc, argv);
-    QSurfaceFormat qFormat;
-    qFormat.setRenderableType(QSurfaceFormat::OpenGL);
-    qFormat.setVersion(2, 1);
-    qFormat.setProfile(QSurfaceFormat::CompatibilityProfile);
-    qFormat.setSamples(0);
-    QOpenGLContext qContext;
-    qContext.setFormat(qFormat);
-    QOffscreenSurface qSurface;
-    if (!qContext.create()) {
-        std::fprintf(stderr, "No OpenGL context (run under xvfb-run)\n");
-        return 1;
-    }
-    qSurface.setFormat(qContext.format());
-    qSurface.create();
-    if (!qSurface.isValid() || !qContext.makeCurrent(&qSurface)) {
-        std::fprintf(stderr, "No OpenGL context can be made current\n");
+    OffscreenGl::CContext qContext;
+    const QString sError = qContext.Create();
+    if (!sError.isEmpty()) {
+        std::fprintf(stderr, "%s (run under xvfb-run)\n", qPrintable(sError));
         return 1;
     }
     g_pGl = LegacyGl();
-    QOpenGLFramebufferObject qFbo(FrameSize, FrameSize, QOpenGLFramebufferObject::CombinedDepthStencil);
-    qFbo.bind();
-    g_pGl->glViewport(0, 0, FrameSize, FrameSize);
+    const std::unique_ptr<QOpenGLFramebufferObject> pFbo(
+        OffscreenGl::BindFramebuffer(FrameSize, QOpenGLFramebufferObject::CombinedDepthStencil));
+    if (!pFbo) {
+        std::fprintf(stderr, "No framebuffer object can be bound\n");
+        return 1;
+    }
     g_pGl->glEnable(GL_DEPTH_TEST);
     g_pProgram = new CSurfaceShaderProgram;
     if (!g_pProgram->Build())

@@ -57,15 +57,8 @@ bool CStructuredGridStorage<TNative>::AllocatePoints(qint64 nCount)
         return false;
     if (nCount == 0)
         return true;
-    TNative** pArrays = NativeArrays();
-    for (int a = 0; a < 3; ++a) {
-        pArrays[a] = AllocateLargeArrayOf<TNative>(nCount);
-        if (!pArrays[a]) {
-            for (int b = 0; b < a; ++b)
-                FreeLargeArrayOf(pArrays[b], nCount);
-            return false;
-        }
-    }
+    if (!AllocateLargeArraysOf(NativeArrays(), nCount))
+        return false;
     m_nAllocatedCount = nCount;
     if (!m_bLoading)
         m_nPointCount.store(nCount, std::memory_order_release);

@@ -25,3 +25,19 @@ void FreeLargeArrayOf(T*& pData, qint64 nCount)
     FreeLargeArray(pData, nCount * qint64(sizeof(T)));
     pData = nullptr;
 }
+
+// Three arrays of nCount each, all or none: when one cannot be had, those
+// already made are freed, the slots left null and false returned.
+template <typename T>
+bool AllocateLargeArraysOf(T* pArrays[3], qint64 nCount)
+{
+    for (int a = 0; a < 3; ++a) {
+        pArrays[a] = AllocateLargeArrayOf<T>(nCount);
+        if (!pArrays[a]) {
+            for (int b = 0; b < a; ++b)
+                FreeLargeArrayOf(pArrays[b], nCount);
+            return false;
+        }
+    }
+    return true;
+}

@@ -78,14 +78,8 @@ bool CUnstructuredGrid::AllocatePoints(qint64 nCount)
         return false;
     if (nCount == 0)
         return true;
-    for (int a = 0; a < 3; ++a) {
-        m_pdCoordinates[a] = AllocateLargeArrayOf<double>(nCount);
-        if (!m_pdCoordinates[a]) {
-            for (int b = 0; b < a; ++b)
-                FreeLargeArrayOf(m_pdCoordinates[b], nCount);
-            return false;
-        }
-    }
+    if (!AllocateLargeArraysOf(m_pdCoordinates, nCount))
+        return false;
     m_nAllocatedCount = nCount;
     if (!m_bLoading)
         m_nPointCount.store(nCount, std::memory_order_release);

@@ -6,10 +6,10 @@
 #include "grid/memorymanager.h"
 #include "grid/unstructuredgrid.h"
 #include "support/cgnsfixture.h"
+#include "support/messagelog.h"
 #include "support/scriptedprompt.h"
 
 #include <QFile>
-#include <QMutex>
 #include <QTemporaryDir>
 #include <QtConcurrent>
 #include <QtTest>
@@ -21,23 +21,6 @@
 using namespace CgnsFixture;
 
 namespace {
-QMutex s_qLogMutex;
-QStringList s_qLog;
-
-void CollectMessages(QtMsgType, const QMessageLogContext&, const QString& sText)
-{
-    QMutexLocker qLock(&s_qLogMutex);
-    s_qLog << sText;
-}
-
-QString TakeLog()
-{
-    QMutexLocker qLock(&s_qLogMutex);
-    const QString s = s_qLog.join('\n');
-    s_qLog.clear();
-    return s;
-}
-
 SSection Quads(const QString& sName, qint64 nStart, const QVector<qint64>& qConn)
 {
     SSection s;
@@ -103,7 +86,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_qDir.isValid());
-        qInstallMessageHandler(CollectMessages);
+        qInstallMessageHandler(MessageLog::Collect);
         CPreferences::Instance().SetInt("Data.DebugLevel", 2, 0);
     }
     void cleanupTestCase() { qInstallMessageHandler(nullptr); }
@@ -315,10 +298,10 @@ private slots:
         QFETCH(int, nStatus);
         QFETCH(QString, sMessage);
         CScriptedPrompt sPrompt;
-        TakeLog();
+        MessageLog::Take();
         auto pGrid = MakeGrid(sFile);
         QCOMPARE(LoadStatus(*pGrid), nStatus);
-        const QString sLog = TakeLog();
+        const QString sLog = MessageLog::Take();
         QVERIFY2(sLog.contains(sMessage), qPrintable(sLog));
         // Nothing stays behind: the grid has failed for good, with no points
         // counted resident, no cells and no patches, and later reads give

@@ -5,8 +5,8 @@
 #include "grid/unstructuredgrid.h"
 #include "grid/unstructuredgridio.h"
 #include "support/cgnsfixture.h"
+#include "support/messagelog.h"
 
-#include <QMutex>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,23 +16,6 @@
 using namespace CgnsFixture;
 
 namespace {
-QMutex s_qLogMutex;
-QStringList s_qLog;
-
-void CollectMessages(QtMsgType, const QMessageLogContext&, const QString& sText)
-{
-    QMutexLocker qLock(&s_qLogMutex);
-    s_qLog << sText;
-}
-
-QString TakeLog()
-{
-    QMutexLocker qLock(&s_qLogMutex);
-    const QString s = s_qLog.join('\n');
-    s_qLog.clear();
-    return s;
-}
-
 SZone TypedZone(const QString& sName, double dOffset)
 {
     SZone s = HexBlock(3, 2, 2, dOffset);
@@ -83,7 +66,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_qDir.isValid());
-        qInstallMessageHandler(CollectMessages);
+        qInstallMessageHandler(MessageLog::Collect);
         CPreferences::Instance().SetInt("Data.DebugLevel", 2, 0);
         // One base, two zones, a flow solution only in the second.
         SZone sWithSolution = TypedZone("Second", 5.0);
@@ -116,9 +99,9 @@ private slots:
     {
         QVERIFY(HasFlowSolution(m_sTyped));
         QVERIFY(!HasFlowSolution(m_sMixed));
-        TakeLog();
+        MessageLog::Take();
         QVERIFY(!HasFlowSolution(m_sText));
-        QVERIFY(TakeLog().contains("HasFlowSolution: Failed to open file: " + m_sText));
+        QVERIFY(MessageLog::Take().contains("HasFlowSolution: Failed to open file: " + m_sText));
     }
 
     void boundaryLists_data()
@@ -170,10 +153,10 @@ private slots:
         QVERIFY(ReadCGNSFieldNames(m_sMixed).isEmpty());
         // A file that does not open gives the empty list and no library call
         // on a handle that was never opened.
-        TakeLog();
+        MessageLog::Take();
         QVERIFY(ReadCGNSFieldNames(m_sText).isEmpty());
         QVERIFY(ReadCGNSFieldNames(m_qDir.filePath("absent.cgns")).isEmpty());
-        QVERIFY(TakeLog().contains("Failed to open for reading file"));
+        QVERIFY(MessageLog::Take().contains("Failed to open for reading file"));
     }
 
     void vertexFields()
@@ -191,9 +174,9 @@ private slots:
         QCOMPARE(qField[14], 1.0);
 
         // The second file lacks the field: the first file's values stay.
-        TakeLog();
+        MessageLog::Take();
         QVERIFY(!ReadCGNSVertexField({m_sFirst, m_sSecond}, "Density", qField));
-        QVERIFY(TakeLog().contains("Failed reading scalars vertices values"));
+        QVERIFY(MessageLog::Take().contains("Failed reading scalars vertices values"));
         QCOMPARE(qField.size(), size_t(20));
         QCOMPARE(QVector<double>(qField.begin(), qField.begin() + 12), Ramp(12, 50));
 

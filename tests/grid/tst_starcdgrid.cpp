@@ -4,30 +4,13 @@
 #include "core/preferences.h"
 #include "grid/memorymanager.h"
 #include "grid/unstructuredgrid.h"
+#include "support/messagelog.h"
 
 #include <QFile>
-#include <QMutex>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-QMutex s_qLogMutex;
-QStringList s_qLog;
-
-void CollectMessages(QtMsgType, const QMessageLogContext&, const QString& sText)
-{
-    QMutexLocker qLock(&s_qLogMutex);
-    s_qLog << sText;
-}
-
-QString TakeLog()
-{
-    QMutexLocker qLock(&s_qLogMutex);
-    const QString s = s_qLog.join('\n');
-    s_qLog.clear();
-    return s;
-}
-
 // Vertex k (1-based) of the fixture.
 DVector3D Vertex(int k)
 {
@@ -85,7 +68,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_qDir.isValid());
-        qInstallMessageHandler(CollectMessages);
+        qInstallMessageHandler(MessageLog::Collect);
         CPreferences::Instance().SetInt("Data.DebugLevel", 2, 0);
     }
     void cleanupTestCase() { qInstallMessageHandler(nullptr); }
@@ -149,9 +132,9 @@ private slots:
             QVERIFY(Save(sVertices, VertexFile("\n")));
         CGridStarCDASCII sGrid;
         sGrid.SetSource(sVertices, 0, IVector3D(1, 1, 1), IVector3D(1, 1, 1), false);
-        TakeLog();
+        MessageLog::Take();
         QCOMPARE(LoadStatus(sGrid), 3);
-        QVERIFY2(TakeLog().contains(sMessage), qPrintable(sMessage));
+        QVERIFY2(MessageLog::Take().contains(sMessage), qPrintable(sMessage));
         QCOMPARE(sGrid.GetLoadStatus(), 3);
         QCOMPARE(sGrid.GetLoadedSize(), qint64(0));
         QCOMPARE(sGrid.PointByIndex(0), DVector3D());

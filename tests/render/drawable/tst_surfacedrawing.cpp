@@ -9,12 +9,10 @@
 #include "render/viewer/shadermanager.h"
 #include "postprocessing/surfaceshaderprogram.h"
 #include "support/surfaceworld.h"
+#include "support/offscreengl.h"
 #include "support/testenv.h"
 
 #include <QGuiApplication>
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_2_1>
 #include <QtTest>
 
@@ -137,9 +135,8 @@ private slots:
         m_pGl = LegacyGl();
         QVERIFY(m_pGl);
         // 0 samples: exact colours; a depth buffer as the view has.
-        m_pFbo = new QOpenGLFramebufferObject(Size, Size, QOpenGLFramebufferObject::CombinedDepthStencil);
-        QVERIFY(m_pFbo->bind());
-        m_pGl->glViewport(0, 0, Size, Size);
+        m_pFbo = OffscreenGl::BindFramebuffer(Size, QOpenGLFramebufferObject::CombinedDepthStencil);
+        QVERIFY(m_pFbo);
         m_pProgram = new CSurfaceShaderProgram;
         QVERIFY(m_pProgram->Build());
         m_pVectorProgram = new CVectorShaderProgram;
@@ -413,29 +410,16 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    OffscreenGl::UseOffscreenPlatform();
     QGuiApplication qApplication(argc, argv);
-    QSurfaceFormat qFormat;
-    qFormat.setRenderableType(QSurfaceFormat::OpenGL);
-    qFormat.setVersion(2, 1);
-    qFormat.setProfile(QSurfaceFormat::CompatibilityProfile);
-    qFormat.setSamples(0);
-    QOpenGLContext qContext;
-    qContext.setFormat(qFormat);
-    QOffscreenSurface qSurface;
-    if (!qContext.create()) {
-        std::fprintf(stderr, "No OpenGL context can be created: skipped\n");
-        return TestEnv::SkipExitCode;
-    }
-    qSurface.setFormat(qContext.format());
-    qSurface.create();
-    if (!qSurface.isValid() || !qContext.makeCurrent(&qSurface)) {
-        std::fprintf(stderr, "No OpenGL context can be made current: skipped\n");
+    OffscreenGl::CContext qContext;
+    const QString sError = qContext.Create();
+    if (!sError.isEmpty()) {
+        std::fprintf(stderr, "%s: skipped\n", qPrintable(sError));
         return TestEnv::SkipExitCode;
     }
     TestSurfaceDrawing qTest;
-    qTest.m_pContext = &qContext;
+    qTest.m_pContext = qContext.Context();
     return QTest::qExec(&qTest, argc, argv);
 }
 

@@ -1,0 +1,65 @@
+#pragma once
+// An OpenGL 2.1 compatibility context on an offscreen surface for tests and
+// benchmarks that draw and read pixels back. Header only, so a benchmark can
+// use it without linking the test support library.
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QSurfaceFormat>
+#include <QString>
+
+namespace OffscreenGl {
+
+// Chooses the offscreen platform unless one is set; call before the
+// QGuiApplication is made.
+inline void UseOffscreenPlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The context with no multisampling, so colours read back exactly.
+class CContext
+{
+public:
+    // Creates the context and makes it current: empty on success, else why not.
+    QString Create()
+    {
+        QSurfaceFormat qFormat;
+        qFormat.setRenderableType(QSurfaceFormat::OpenGL);
+        qFormat.setVersion(2, 1);
+        qFormat.setProfile(QSurfaceFormat::CompatibilityProfile);
+        qFormat.setSamples(0);
+        m_qContext.setFormat(qFormat);
+        if (!m_qContext.create())
+            return QStringLiteral("No OpenGL context can be created");
+        m_qSurface.setFormat(m_qContext.format());
+        m_qSurface.create();
+        if (!m_qSurface.isValid() || !m_qContext.makeCurrent(&m_qSurface))
+            return QStringLiteral("No OpenGL context can be made current");
+        return QString();
+    }
+    QOpenGLContext* Context() { return &m_qContext; }
+
+private:
+    QOpenGLContext m_qContext;
+    QOffscreenSurface m_qSurface;
+};
+
+// A new nSize x nSize framebuffer object bound as the render target, with the
+// viewport set to it (0 samples: exact colours). Null when it cannot be bound.
+inline QOpenGLFramebufferObject* BindFramebuffer(
+    int nSize, QOpenGLFramebufferObject::Attachment eAttachment = QOpenGLFramebufferObject::NoAttachment)
+{
+    auto* pFbo = new QOpenGLFramebufferObject(nSize, nSize, eAttachment);
+    if (!pFbo->bind()) {
+        delete pFbo;
+        return nullptr;
+    }
+    QOpenGLContext::currentContext()->functions()->glViewport(0, 0, nSize, nSize);
+    return pFbo;
+}
+
+} // namespace OffscreenGl
