@@ -76,15 +76,8 @@ double* CStructuredGridStorage<TNative>::GetCoordinateArray(int nAxis)
         const qint64 nCount = m_nPointCount.load(std::memory_order_acquire);
         if (nCount == 0)
             return nullptr;
-        if (!m_pdPoints[nAxis]) {
-            double* p = AllocateLargeArrayOf<double>(nCount);
-            if (!p)
-                return nullptr;
-            const float* f = m_pfPoints[nAxis];
-            for (qint64 n = 0; n < nCount; ++n)
-                p[n] = f[n];
-            m_pdPoints[nAxis] = p;
-        }
+        if (!m_pdPoints[nAxis])
+            m_pdPoints[nAxis] = ConvertedLargeArrayOf<double>(m_pfPoints[nAxis], nCount);
         return m_pdPoints[nAxis];
     }
 }
@@ -100,15 +93,8 @@ float* CStructuredGridStorage<TNative>::GetFloatCoordinateArray(int nAxis)
         const qint64 nCount = m_nPointCount.load(std::memory_order_acquire);
         if (nCount == 0)
             return nullptr;
-        if (!m_pfPoints[nAxis]) {
-            float* p = AllocateLargeArrayOf<float>(nCount);
-            if (!p)
-                return nullptr;
-            const double* d = m_pdPoints[nAxis];
-            for (qint64 n = 0; n < nCount; ++n)
-                p[n] = float(d[n]);
-            m_pfPoints[nAxis] = p;
-        }
+        if (!m_pfPoints[nAxis])
+            m_pfPoints[nAxis] = ConvertedLargeArrayOf<float>(m_pdPoints[nAxis], nCount);
         return m_pfPoints[nAxis];
     }
 }

@@ -41,3 +41,14 @@ bool AllocateLargeArraysOf(T* pArrays[3], qint64 nCount)
     }
     return true;
 }
+
+// A new array of nCount values converted from pSource; null when it cannot be had.
+template <typename TTo, typename TFrom>
+TTo* ConvertedLargeArrayOf(const TFrom* pSource, qint64 nCount)
+{
+    TTo* p = AllocateLargeArrayOf<TTo>(nCount);
+    if (p)
+        for (qint64 n = 0; n < nCount; ++n)
+            p[n] = TTo(pSource[n]);
+    return p;
+}

@@ -96,15 +96,8 @@ float* CUnstructuredGrid::GetFloatCoordinateArray(int nAxis)
     const qint64 nCount = m_nPointCount.load(std::memory_order_acquire);
     if (nAxis < 0 || nAxis > 2 || nCount == 0)
         return nullptr;
-    if (!m_pfCoordinates[nAxis]) {
-        float* p = AllocateLargeArrayOf<float>(nCount);
-        if (!p)
-            return nullptr;
-        const double* d = m_pdCoordinates[nAxis];
-        for (qint64 n = 0; n < nCount; ++n)
-            p[n] = float(d[n]);
-        m_pfCoordinates[nAxis] = p;
-    }
+    if (!m_pfCoordinates[nAxis])
+        m_pfCoordinates[nAxis] = ConvertedLargeArrayOf<float>(m_pdCoordinates[nAxis], nCount);
     return m_pfCoordinates[nAxis];
 }
 
