@@ -1191,78 +1191,24 @@ private:
 
 } // namespace
 
-void CSurface::BuildNodeList()
+// Compiles one list of points or a line strip over the given vertices.
+// fIsOutline >= 0 marks every vertex alike; below 0 the per-vertex outline
+// flags are sent when they cover every vertex.
+int CSurface::CompileIndexedList(unsigned int eMode, const QVector<quint32>& qIndices, float fIsOutline)
 {
     QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
-        return;
     SListWriter w(pGl);
-    const QVector<quint32>& qIndices = m_bDrawOutlines ? m_qOutlineIndices : m_qEdgeIndices;
     const int n = m_qPositions.size();
     const bool bThreshold = m_qThreshold.size() >= n;
     const bool bValues = m_qValues.size() >= n;
+    const bool bFlags = fIsOutline < 0.0f && m_qOutlineFlags.size() >= n;
     const int nList = int(pGl->glGenLists(1));
     pGl->glNewList(GLuint(nList), GL_COMPILE);
-    w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
     w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
-    pGl->glBegin(GL_POINTS);
+    if (fIsOutline >= 0.0f)
+        w.Float(CSurfaceShaderProgram::AttrIsOutline, fIsOutline);
+    pGl->glBegin(GLenum(eMode));
     for (quint32 v : qIndices) {
-        if (int(v) >= n)
-            continue;
-        if (bValues)
-            w.Value(m_qValues[int(v)]);
-        if (bThreshold)
-            w.Vec3(CSurfaceShaderProgram::AttrThreshold, m_qThreshold[int(v)]);
-        EmitVertex(m_qPositions[int(v)]);
-    }
-    pGl->glEnd();
-    pGl->glEndList();
-    m_nDisplayLists[ListNodes] = nList;
-}
-
-void CSurface::BuildOutlineList()
-{
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (!m_bDrawOutlines || m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
-        return;
-    SListWriter w(pGl);
-    const int n = m_qPositions.size();
-    const bool bThreshold = m_qThreshold.size() >= n;
-    const bool bValues = m_qValues.size() >= n;
-    const int nList = int(pGl->glGenLists(1));
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
-    w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
-    w.Float(CSurfaceShaderProgram::AttrIsOutline, 1.0f);
-    pGl->glBegin(GL_LINE_STRIP);
-    for (quint32 v : m_qOutlineIndices) {
-        if (int(v) >= n)
-            continue;
-        if (bValues)
-            w.Value(m_qValues[int(v)]);
-        if (bThreshold)
-            w.Vec3(CSurfaceShaderProgram::AttrThreshold, m_qThreshold[int(v)]);
-        EmitVertex(m_qPositions[int(v)]);
-    }
-    pGl->glEnd();
-    pGl->glEndList();
-    m_nDisplayLists[ListOutline] = nList;
-}
-
-void CSurface::BuildWireframeList()
-{
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (!(m_bDrawShaded || m_bDrawWireframe) || m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
-        return;
-    SListWriter w(pGl);
-    const int n = m_qPositions.size();
-    const bool bThreshold = m_qThreshold.size() >= n;
-    const bool bValues = m_qValues.size() >= n;
-    const bool bFlags = m_qOutlineFlags.size() >= n;
-    const int nList = int(pGl->glGenLists(1));
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
-    w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
-    pGl->glBegin(GL_LINE_STRIP);
-    for (quint32 v : m_qEdgeIndices) {
         if (int(v) >= n)
             continue;
         if (bValues)
@@ -1275,7 +1221,29 @@ void CSurface::BuildWireframeList()
     }
     pGl->glEnd();
     pGl->glEndList();
-    m_nDisplayLists[ListMesh] = nList;
+    return nList;
+}
+
+void CSurface::BuildNodeList()
+{
+    if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
+        return;
+    m_nDisplayLists[ListNodes] =
+        CompileIndexedList(GL_POINTS, m_bDrawOutlines ? m_qOutlineIndices : m_qEdgeIndices, 0.0f);
+}
+
+void CSurface::BuildOutlineList()
+{
+    if (!m_bDrawOutlines || m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
+        return;
+    m_nDisplayLists[ListOutline] = CompileIndexedList(GL_LINE_STRIP, m_qOutlineIndices, 1.0f);
+}
+
+void CSurface::BuildWireframeList()
+{
+    if (!(m_bDrawShaded || m_bDrawWireframe) || m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
+        return;
+    m_nDisplayLists[ListMesh] = CompileIndexedList(GL_LINE_STRIP, m_qEdgeIndices, -1.0f);
 }
 
 void CSurface::BuildShadedList()

@@ -98,6 +98,7 @@ protected:
     void UploadColorValues(CSurfaceRawModel& qModel);
     void UploadThresholdValues(CSurfaceRawModel& qModel);
     void UploadVectorValues(CSurfaceRawModel& qModel);
+    int CompileIndexedList(unsigned int eMode, const QVector<quint32>& qIndices, float fIsOutline);
     void BuildNodeList();
     void BuildOutlineList();
     void BuildWireframeList();
