@@ -120,6 +120,7 @@ void CMainWindow::InitialiseGui()
     CreateActions();
     CreateSimulationButtons();
     CreateMenus();
+    CreateToolBars();
     CreateDockWidgets();
     AddModuleGui();
 

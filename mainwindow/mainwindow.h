@@ -243,7 +243,14 @@ private:
     void CreateSimulationButtons();
     void CreateMenus();
     void CreateDockWidgets();
+    void CreateToolBars();
     void AddModuleGui();
+    // The refresh after a change of the active view, simulation or selection.
+    void RefreshModuleGui();
+    void RefreshActionStates();
+    void RefreshSimulationTabs();
+    void RefreshDocks();
+    void RefreshMirrorWidgets();
     void UpdateRecentFilesMenu();
     void ConnectViewer(COglViewer* pViewer);
 

@@ -57,24 +57,18 @@ void RecordRecentFile(const QString& sPath)
 
 void CMainWindow::SlotActiveSimulationChanged()
 {
-    const qint64 nViewId = GetActiveViewerId();
-    const qint64 nSimulationId = GetActiveSimulationId();
-    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+    RefreshModuleGui();
+    RefreshActionStates();
+    RefreshSimulationTabs();
+    RefreshDocks();
+    RefreshMirrorWidgets();
+}
 
-    // The module of the active simulation shows its interface, the others
-    // hide theirs.
-    for (IModuleInterface* pModule : CModuleInterface::GetModuleList()) {
-        if (pSimulation && pSimulation->GetModuleId() == pModule->GetId())
-            pModule->UpdateGui(nSimulationId);
-        else
-            pModule->HideGui();
-    }
+void CMainWindow::RefreshSimulationTabs()
+{
     // The tab list: the empty panel's tab cannot be closed.
     m_pUi->m_pSimulationTabList->setTabsClosable(
-        !CSimulationManager::Instance()->GetSimulationIdsInViewer(nViewId).isEmpty());
-    // Every dock follows the active view and simulation.
-    for (CDockWidget* pDock : QVector<CDockWidget*>(m_qDocks))
-        pDock->SetItem(nViewId, nSimulationId);
+        !CSimulationManager::Instance()->GetSimulationIdsInViewer(GetActiveViewerId()).isEmpty());
 }
 
 void CMainWindow::SlotSimulationNameChanged(qint64 nSimulationId)
