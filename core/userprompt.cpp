@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
 
 #include <atomic>
@@ -62,6 +64,28 @@ public:
         if (bOk)
             sText = s;
         return bOk;
+    }
+    int Choose(const QString& sTitle, const QString& sText, const QStringList& qButtons) override
+    {
+        if (!CanShowWidgets()) {
+            qWarning().noquote() << sTitle + ":" << sText << "(cancelled)";
+            return -1;
+        }
+        QMessageBox qBox(QMessageBox::Question, sTitle, sText);
+        QList<QAbstractButton*> qAdded;
+        for (int i = 0; i < qButtons.size(); ++i)
+            qAdded << qBox.addButton(qButtons[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::DestructiveRole);
+        qBox.addButton(QMessageBox::Cancel);
+        qBox.exec();
+        return int(qAdded.indexOf(qBox.clickedButton()));
+    }
+    QString GetOpenFileName(const QString& sCaption, const QString& sDirectory, const QString& sFilter) override
+    {
+        return CanShowWidgets() ? QFileDialog::getOpenFileName(nullptr, sCaption, sDirectory, sFilter) : QString();
+    }
+    QString GetSaveFileName(const QString& sCaption, const QString& sDirectory, const QString& sFilter) override
+    {
+        return CanShowWidgets() ? QFileDialog::getSaveFileName(nullptr, sCaption, sDirectory, sFilter) : QString();
     }
 };
 

@@ -5,6 +5,7 @@
 // GUI thread or without a GUI, logs the message and returns the negative answer.
 
 #include <QString>
+#include <QStringList>
 
 class IUserPrompt
 {
@@ -18,6 +19,12 @@ public:
     // Asks for one line of text; bMasked hides what is typed (passwords,
     // pass phrases). Returns false when the user cancels.
     virtual bool GetText(const QString& sTitle, const QString& sLabel, QString& sText, bool bMasked) = 0;
+    // A question with the given buttons, in order, and a Cancel button; the
+    // index of the button chosen, -1 for Cancel or Escape.
+    virtual int Choose(const QString& sTitle, const QString& sText, const QStringList& qButtons) = 0;
+    // File dialogs without a parent; an empty text when the user cancels.
+    virtual QString GetOpenFileName(const QString& sCaption, const QString& sDirectory, const QString& sFilter) = 0;
+    virtual QString GetSaveFileName(const QString& sCaption, const QString& sDirectory, const QString& sFilter) = 0;
 };
 
 // The prompt in force. Never null.

@@ -1,6 +1,7 @@
 #include "simulation/simulationmanager.h"
 
 #include "core/preferences.h"
+#include "core/userprompt.h"
 #include "mainwindow/itempanel.h"
 #include "remote/process.h"
 #include "render/selectable/selectable.h"
@@ -9,6 +10,11 @@
 #include "simulation/simulation.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
 
 #include <algorithm>
 
@@ -104,11 +110,13 @@ void CSimulationManager::AddSimulationToViewer(qint64 nSimulationId, qint64 nVie
         m_qViewSimulationIds.append(QVector<qint64>());
         m_qItemPanels.append(QVector<CItemPanel*>());
         m_qItemPanelDeleted.append(QVector<bool>());
+        m_qViewStates.append(QVector<SViewState>());
         nView = m_qViewIds.size() - 1;
     }
     if (m_qViewSimulationIds[nView].contains(nSimulationId))
         return;
     m_qViewSimulationIds[nView].append(nSimulationId);
+    m_qViewStates[nView].append(SViewState());
 
     // Panels are widgets: a process without a widget application (a tool,
     // a test) keeps simulations without them.
@@ -186,6 +194,7 @@ void CSimulationManager::RemoveSimulationFromViewer(qint64 nSimulationId, qint64
             delete pPanel;
     }
     m_qViewSimulationIds[nView].remove(nPosition);
+    m_qViewStates[nView].remove(nPosition);
 
     if (nSimulation < 0)
         return;
@@ -259,6 +268,7 @@ void CSimulationManager::RemoveViewer(qint64 nViewId)
     m_qViewSimulationIds.remove(nView);
     m_qItemPanels.remove(nView);
     m_qItemPanelDeleted.remove(nView);
+    m_qViewStates.remove(nView);
 }
 
 bool CSimulationManager::IsSimulationInViewer(qint64 nViewId, qint64 nSimulationId) const
@@ -357,19 +367,323 @@ void CSimulationManager::SlotSimulationTransientChanged(qint64 nSimulationId)
     emit SignalSimulationTransientChanged(nSimulationId);
 }
 
-void CSimulationManager::SlotProcessStateChanged(qint64 nSimulationId, QProcess::ProcessState eState)
+int CSimulationManager::SenderProcessIndex() const
 {
-    emit SignalSimulationProcessStateChanged(nSimulationId, eState);
+    QObject* pSender = sender();
+    if (!pSender)
+        return -1;
+    for (int i = 0; i < m_qProcesses.size(); ++i)
+        if (m_qProcesses[i] == pSender)
+            return i;
+    return -1;
 }
 
-void CSimulationManager::SlotProcessReadyReadStandardError(qint64 nSimulationId)
+void CSimulationManager::TakeOutput(int nIndex, const QByteArray& qBytes)
 {
+    // Each chunk is split on its own: a line feed ends a line, a carriage
+    // return before it is dropped, and a last piece without one still
+    // counts as a line.
+    const QString sText = QString::fromLocal8Bit(qBytes);
+    QStringList qLines;
+    int nStart = 0;
+    while (nStart < sText.size()) {
+        int nEnd = sText.indexOf('\n', nStart);
+        const bool bFeed = nEnd >= 0;
+        if (!bFeed)
+            nEnd = sText.size();
+        QString sLine = sText.mid(nStart, nEnd - nStart);
+        if (bFeed && sLine.endsWith('\r'))
+            sLine.chop(1);
+        qLines.append(sLine);
+        nStart = nEnd + 1;
+    }
+    m_qOutputLines[nIndex].append(qLines);
+}
+
+void CSimulationManager::SlotProcessStateChanged(qint64, QProcess::ProcessState eState)
+{
+    const int nIndex = SenderProcessIndex();
+    if (nIndex >= 0)
+        emit SignalSimulationProcessStateChanged(m_qSimulationIds[nIndex], eState);
+}
+
+void CSimulationManager::SlotProcessReadyReadStandardError(qint64)
+{
+    const int nIndex = SenderProcessIndex();
+    if (nIndex < 0)
+        return;
+    const qint64 nSimulationId = m_qSimulationIds[nIndex];
+    {
+        QMutexLocker qLock(&m_qOutputMutex);
+        TakeOutput(nIndex, m_qProcesses[nIndex]->ReadStandardError());
+    }
     emit SignalSimulationProcessReadyReadStandardError(nSimulationId);
     emit SignalSimulationProcessDataChanged(nSimulationId);
 }
 
-void CSimulationManager::SlotProcessReadyReadStandardOutput(qint64 nSimulationId)
+void CSimulationManager::SlotProcessReadyReadStandardOutput(qint64)
 {
+    const int nIndex = SenderProcessIndex();
+    if (nIndex < 0)
+        return;
+    const qint64 nSimulationId = m_qSimulationIds[nIndex];
+    {
+        QMutexLocker qLock(&m_qOutputMutex);
+        TakeOutput(nIndex, m_qProcesses[nIndex]->ReadStandardOutput());
+    }
     emit SignalSimulationProcessReadyReadStandardOutput(nSimulationId);
     emit SignalSimulationProcessDataChanged(nSimulationId);
+}
+
+QStringList CSimulationManager::GetProcessOutput(qint64 nSimulationId) const
+{
+    QMutexLocker qLock(&m_qOutputMutex);
+    const int nIndex = m_qSimulationIds.indexOf(nSimulationId);
+    return nIndex < 0 ? QStringList() : m_qOutputLines[nIndex];
+}
+
+qint64 CSimulationManager::FindSimulationByIdentity(const QByteArray& qIdentity) const
+{
+    for (int i = 0; i < m_qSimulations.size(); ++i)
+        if (m_qSimulations[i]->MatchesIdentity(qIdentity))
+            return m_qSimulationIds[i];
+    return -1;
+}
+
+bool CSimulationManager::PromptSaveDisplayFiles(qint64 nSimulationId)
+{
+    m_qPendingDisplayCopies.clear();
+    const QVector<qint64> qIds = m_qSimulationIds;
+    for (qint64 nId : qIds) {
+        if (nSimulationId != -1 && nId != nSimulationId)
+            continue;
+        ISimulation* pSimulation = GetSimulation(nId);
+        if (!pSimulation)
+            continue;
+        const int nChoice = UserPrompt()->Choose(
+            tr("Close Simulation"),
+            tr("Would you like to save '%1' display file with a different name?").arg(pSimulation->GetName()),
+            {tr("Save As..."), tr("Close")});
+        if (nChoice < 0)
+            return false;
+        if (nChoice == 0) {
+            const QString sDirectory = pSimulation->GetString("Directory", QString());
+            const QString sPath =
+                UserPrompt()->GetSaveFileName(tr("Save Display File"), sDirectory, tr("Display Files (*.disp)"));
+            if (sPath.isEmpty())
+                return false;
+            m_qPendingDisplayCopies.insert(nId, qMakePair(sDirectory, sPath));
+        }
+    }
+    return true;
+}
+
+void CSimulationManager::SaveAllDisplayFiles()
+{
+    QVector<qint64> qDone;
+    for (int nView = 0; nView < m_qViewIds.size(); ++nView)
+        for (qint64 nId : QVector<qint64>(m_qViewSimulationIds[nView])) {
+            if (qDone.contains(nId))
+                continue;
+            qDone.append(nId);
+            if (ISimulation* pSimulation = GetSimulation(nId))
+                pSimulation->SaveDisplayFile(m_qViewIds[nView]);
+        }
+}
+
+void CSimulationManager::CopyPendingDisplayFiles()
+{
+    for (auto it = m_qPendingDisplayCopies.cbegin(); it != m_qPendingDisplayCopies.cend(); ++it)
+        CopyNewestDisplayFile(it.value().first, it.value().second);
+    m_qPendingDisplayCopies.clear();
+}
+
+void CSimulationManager::CopyNewestDisplayFile(const QString& sDirectory, const QString& sTarget)
+{
+    if (sDirectory.isEmpty())
+        return;
+    const QFileInfoList qFiles =
+        QDir(sDirectory).entryInfoList(QStringList{"*.disp"}, QDir::Files, QDir::Time);
+    // QFile::copy never replaces an existing file.
+    if (!qFiles.isEmpty())
+        QFile::copy(qFiles.first().absoluteFilePath(), sTarget);
+}
+
+CSimulationManager::SViewState* CSimulationManager::FindViewState(qint64 nViewId, qint64 nSimulationId)
+{
+    const int nView = m_qViewIds.indexOf(nViewId);
+    if (nView < 0)
+        return nullptr;
+    const int nPosition = m_qViewSimulationIds[nView].indexOf(nSimulationId);
+    return nPosition < 0 ? nullptr : &m_qViewStates[nView][nPosition];
+}
+
+const CSimulationManager::SViewState* CSimulationManager::FindViewState(qint64 nViewId, qint64 nSimulationId) const
+{
+    return const_cast<CSimulationManager*>(this)->FindViewState(nViewId, nSimulationId);
+}
+
+double CSimulationManager::GetTime(qint64 nViewId, qint64 nSimulationId, bool bIgnoreTransient) const
+{
+    const SViewState* pState = FindViewState(nViewId, nSimulationId);
+    if (!pState || (!bIgnoreTransient && !pState->bTransient))
+        return -1.0;
+    return pState->dTime;
+}
+
+void CSimulationManager::SetTime(qint64 nViewId, qint64 nSimulationId, double dTime)
+{
+    SViewState* pState = FindViewState(nViewId, nSimulationId);
+    if (!pState || pState->dTime == dTime)
+        return;
+    pState->dTime = dTime;
+    const bool bCursor = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    if (bCursor) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::processEvents();
+    }
+    emit SignalSimulationTimeChanged(nViewId, nSimulationId);
+    if (ISimulation* pSimulation = GetSimulation(nSimulationId))
+        pSimulation->UpdateViews();
+    if (bCursor)
+        QApplication::restoreOverrideCursor();
+}
+
+bool CSimulationManager::IsTransient(qint64 nViewId, qint64 nSimulationId) const
+{
+    const SViewState* pState = FindViewState(nViewId, nSimulationId);
+    return pState && pState->bTransient;
+}
+
+void CSimulationManager::SetTransient(qint64 nViewId, qint64 nSimulationId, bool bTransient)
+{
+    SViewState* pState = FindViewState(nViewId, nSimulationId);
+    if (!pState || pState->bTransient == bTransient)
+        return;
+    pState->bTransient = bTransient;
+    emit SignalSimulationTimeChanged(nViewId, nSimulationId);
+    if (ISimulation* pSimulation = GetSimulation(nSimulationId))
+        pSimulation->UpdateViews();
+}
+
+SMirrorState CSimulationManager::GetMirror(qint64 nViewId, qint64 nSimulationId) const
+{
+    const SViewState* pState = FindViewState(nViewId, nSimulationId);
+    return pState ? pState->sMirror : SMirrorState();
+}
+
+namespace {
+
+// The reflection about the plane coordinate nAxis = dOffset: p(a) -> 2o - p(a).
+DMatrix4x4 Reflection(int nAxis, double dOffset)
+{
+    DMatrix4x4 dMatrix;
+    dMatrix.m[nAxis][nAxis] = -1.0;
+    dMatrix.m[nAxis][3] = 2.0 * dOffset;
+    return dMatrix;
+}
+
+QMatrix4x4 ToSingle(const DMatrix4x4& d)
+{
+    QMatrix4x4 q;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            q(r, c) = float(d.m[r][c]);
+    return q;
+}
+
+QVector<QMatrix4x4> ToSingle(const QVector<DMatrix4x4>& qList)
+{
+    QVector<QMatrix4x4> q;
+    q.reserve(qList.size());
+    for (const DMatrix4x4& d : qList)
+        q.append(ToSingle(d));
+    return q;
+}
+
+// Rotation by dAngle (radians) about a unit axis through the origin.
+DMatrix4x4 Rotation(const DVector3D& dAxis, double dAngle)
+{
+    const double c = std::cos(dAngle), s = std::sin(dAngle), t = 1.0 - c;
+    const double x = dAxis.x, y = dAxis.y, z = dAxis.z;
+    DMatrix4x4 d;
+    d.m[0][0] = t * x * x + c;     d.m[0][1] = t * x * y - s * z; d.m[0][2] = t * x * z + s * y;
+    d.m[1][0] = t * x * y + s * z; d.m[1][1] = t * y * y + c;     d.m[1][2] = t * y * z - s * x;
+    d.m[2][0] = t * x * z - s * y; d.m[2][1] = t * y * z + s * x; d.m[2][2] = t * z * z + c;
+    return d;
+}
+
+} // namespace
+
+void CSimulationManager::SetMirror(qint64 nViewId, qint64 nSimulationId, const SMirrorState& sMirror)
+{
+    SViewState* pState = FindViewState(nViewId, nSimulationId);
+    if (!pState)
+        return;
+    pState->sMirror = sMirror;
+    pState->dExtension = DVector3D();
+    QVector<DMatrix4x4> qList{DMatrix4x4()};
+    const bool bAxes[3] = {sMirror.mirrorX, sMirror.mirrorY, sMirror.mirrorZ};
+    const double dOffsets[3] = {sMirror.offsetX, sMirror.offsetY, sMirror.offsetZ};
+    for (int a = 0; a < 3; ++a) {
+        if (!bAxes[a])
+            continue;
+        const DMatrix4x4 dReflection = Reflection(a, dOffsets[a]);
+        const int n = qList.size();
+        for (int i = 0; i < n; ++i)
+            qList.append(qList[i] * dReflection);
+    }
+    SetInstanceTransforms(nViewId, nSimulationId, ToSingle(qList));
+}
+
+DVector3D CSimulationManager::GetDisplayExtension(qint64 nViewId, qint64 nSimulationId) const
+{
+    const SViewState* pState = FindViewState(nViewId, nSimulationId);
+    return pState ? pState->dExtension : DVector3D();
+}
+
+void CSimulationManager::SetDisplayExtension(qint64 nViewId, qint64 nSimulationId, const DVector3D& dExtension)
+{
+    SViewState* pState = FindViewState(nViewId, nSimulationId);
+    if (!pState || pState->dExtension == dExtension)
+        return;
+    pState->dExtension = dExtension;
+    pState->sMirror = SMirrorState();
+    QVector<DMatrix4x4> qList{DMatrix4x4()};
+    // An axis index outside 0 to 2 adds nothing.
+    const int nAxis = int(dExtension.y);
+    if (nAxis >= 0 && nAxis <= 2) {
+        if (dExtension.x == 1.0) {
+            qList.append(Reflection(nAxis, dExtension.z));
+        } else if (dExtension.x == 2.0) {
+            const int nCount = int(dExtension.z);
+            DVector3D dAxis;
+            (nAxis == 0 ? dAxis.x : nAxis == 1 ? dAxis.y : dAxis.z) = 1.0;
+            const DMatrix4x4 dStep = nCount > 1 ? Rotation(dAxis, 2.0 * M_PI / nCount) : DMatrix4x4();
+            DMatrix4x4 dFull;
+            for (int i = 1; i < nCount; ++i) {
+                dFull = dStep * dFull;
+                qList.append(dFull);
+            }
+        }
+    }
+    SetInstanceTransforms(nViewId, nSimulationId, ToSingle(qList));
+}
+
+QVector<QMatrix4x4> CSimulationManager::GetInstanceTransforms(qint64 nViewId, qint64 nSimulationId) const
+{
+    const SViewState* pState = FindViewState(nViewId, nSimulationId);
+    return pState ? pState->qTransforms : QVector<QMatrix4x4>();
+}
+
+void CSimulationManager::SetInstanceTransforms(qint64 nViewId, qint64 nSimulationId,
+                                               const QVector<QMatrix4x4>& qTransforms)
+{
+    SViewState* pState = FindViewState(nViewId, nSimulationId);
+    if (!pState)
+        return;
+    if (!pState->qTransforms.isSharedWith(qTransforms))
+        pState->qTransforms = qTransforms;
+    if (ISimulation* pSimulation = GetSimulation(nSimulationId))
+        pSimulation->UpdateViews();
 }

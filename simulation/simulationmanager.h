@@ -5,7 +5,12 @@
 // it leaves its last view. All lists are parallel: the position of an id is
 // the position of everything that belongs to it.
 
+#include "core/geometry.h"
+
+#include <QMap>
+#include <QMatrix4x4>
 #include <QMutex>
+#include <QPair>
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
@@ -31,6 +36,17 @@ struct SProcessHooks
     // Disconnects the process from the manager and hands it to deferred
     // deletion.
     std::function<void(CProcess* pProcess)> fRelease;
+};
+
+// Mirroring of a simulation in a view about axis-aligned planes.
+struct SMirrorState
+{
+    bool mirrorX = false;
+    bool mirrorY = false;
+    bool mirrorZ = false;
+    double offsetX = 0.0;
+    double offsetY = 0.0;
+    double offsetZ = 0.0;
 };
 
 class CSimulationManager : public QObject
@@ -67,6 +83,37 @@ public:
     // deleted by its owner.
     CItemPanel* GetItemPanel(qint64 nViewId, qint64 nSimulationId) const;
 
+    // How a view shows a simulation. A pair (view, simulation) that does not
+    // exist reads the neutral value and ignores changes.
+    double GetTime(qint64 nViewId, qint64 nSimulationId, bool bIgnoreTransient) const;
+    void SetTime(qint64 nViewId, qint64 nSimulationId, double dTime);
+    bool IsTransient(qint64 nViewId, qint64 nSimulationId) const;
+    void SetTransient(qint64 nViewId, qint64 nSimulationId, bool bTransient);
+    SMirrorState GetMirror(qint64 nViewId, qint64 nSimulationId) const;
+    // Resets the display extension; the instance transforms become the 2^k
+    // reflections of the k mirrored axes, identity first.
+    void SetMirror(qint64 nViewId, qint64 nSimulationId, const SMirrorState& sMirror);
+    // x kind (0 none, 1 mirror, 2 rotate), y axis index, z plane offset or
+    // rotation count.
+    DVector3D GetDisplayExtension(qint64 nViewId, qint64 nSimulationId) const;
+    void SetDisplayExtension(qint64 nViewId, qint64 nSimulationId, const DVector3D& dExtension);
+    QVector<QMatrix4x4> GetInstanceTransforms(qint64 nViewId, qint64 nSimulationId) const;
+    void SetInstanceTransforms(qint64 nViewId, qint64 nSimulationId, const QVector<QMatrix4x4>& qTransforms);
+
+    // Every line the simulation's solver wrote, in arrival order.
+    QStringList GetProcessOutput(qint64 nSimulationId) const;
+    // The first simulation, in registration order, that accepts the record.
+    qint64 FindSimulationByIdentity(const QByteArray& qIdentity) const;
+    // Asks per simulation (-1 all) whether to keep its display file under
+    // another name too; false when the user cancels.
+    bool PromptSaveDisplayFiles(qint64 nSimulationId);
+    // Every open simulation writes its display file once, for the first
+    // view that shows it.
+    void SaveAllDisplayFiles();
+    // Copies the newest display file of each simulation chosen in the last
+    // prompt to the chosen name, never over an existing file.
+    void CopyPendingDisplayFiles();
+
     // The simulation's solver process; null when none.
     CProcess* GetProcess(qint64 nSimulationId) const;
     bool IsProcessRunning(qint64 nSimulationId) const;
@@ -90,7 +137,27 @@ public slots:
     void SlotProcessReadyReadStandardOutput(qint64 nSimulationId);
 
 private:
+    struct SViewState
+    {
+        double dTime = -1.0;
+        bool bTransient = true;
+        SMirrorState sMirror;
+        DVector3D dExtension;
+        QVector<QMatrix4x4> qTransforms{QMatrix4x4()};
+    };
+
     CSimulationManager() = default;
+    SViewState* FindViewState(qint64 nViewId, qint64 nSimulationId);
+    const SViewState* FindViewState(qint64 nViewId, qint64 nSimulationId) const;
+    int SenderProcessIndex() const;
+    void TakeOutput(int nIndex, const QByteArray& qBytes);
+
+public:
+    // The newest "*.disp" file of the directory copied to the target; an
+    // existing target is left as it is.
+    static void CopyNewestDisplayFile(const QString& sDirectory, const QString& sTarget);
+
+private:
     void ConnectPanel(CItemPanel* pPanel);
     void DisconnectPanel(CItemPanel* pPanel);
 
@@ -106,7 +173,9 @@ private:
     QVector<QVector<qint64>> m_qViewSimulationIds;
     QVector<QVector<CItemPanel*>> m_qItemPanels; // owned unless deleted by their owner
     QVector<QVector<bool>> m_qItemPanelDeleted;
-    QMutex m_qOutputMutex;
+    QVector<QVector<SViewState>> m_qViewStates;
+    QMap<qint64, QPair<QString, QString>> m_qPendingDisplayCopies; // directory, chosen path
+    mutable QMutex m_qOutputMutex;
     bool m_bDiscarding = false;
     const QVector<qint64> m_qEmpty;
 };

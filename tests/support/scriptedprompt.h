@@ -27,7 +27,25 @@ public:
         return true;
     }
 
+    int Choose(const QString& sTitle, const QString& sText, const QStringList& qButtons) override
+    {
+        m_qMessages << "B:" + sTitle + ":" + sText + ":" + qButtons.join('|');
+        return m_qChoices.isEmpty() ? -1 : m_qChoices.takeFirst();
+    }
+    QString GetOpenFileName(const QString& sCaption, const QString& sDirectory, const QString& sFilter) override
+    {
+        m_qMessages << "O:" + sCaption + ":" + sDirectory + ":" + sFilter;
+        return m_qFiles.isEmpty() ? QString() : m_qFiles.takeFirst();
+    }
+    QString GetSaveFileName(const QString& sCaption, const QString& sDirectory, const QString& sFilter) override
+    {
+        m_qMessages << "S:" + sCaption + ":" + sDirectory + ":" + sFilter;
+        return m_qFiles.isEmpty() ? QString() : m_qFiles.takeFirst();
+    }
+
     bool m_bAnswerYes = false;
+    QList<int> m_qChoices;   // answers for Choose, in order; empty: cancel
+    QStringList m_qFiles;    // answers for the file dialogs, in order; empty: cancel
     QStringList m_qTexts;    // answers for GetText, in order; empty: cancel
     QStringList m_qMessages; // everything asked or shown
 };

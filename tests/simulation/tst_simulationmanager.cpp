@@ -1,0 +1,218 @@
+// Per-view state of a simulation (time, mirror, display extension), the
+// solver output lines, and the display-file questions on close.
+#include "remote/process.h"
+#include "simulation/simulationmanager.h"
+#include "support/scriptedprompt.h"
+#include "support/testsimulation.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <cmath>
+
+Q_DECLARE_METATYPE(DVector3D)
+
+namespace {
+
+class CDisplaySimulation : public CTestSimulation
+{
+public:
+    bool SaveDisplayFile(qint64 nViewId) override
+    {
+        m_qSavedViews.append(nViewId);
+        return true;
+    }
+    QVector<qint64> m_qSavedViews;
+};
+
+QVector3D Map(const QMatrix4x4& q, const QVector3D& p)
+{
+    return q.map(p);
+}
+
+bool Near(const QVector3D& a, const QVector3D& b)
+{
+    return (a - b).length() < 1e-5f;
+}
+
+} // namespace
+
+class TestSimulationManager : public QObject
+{
+    Q_OBJECT
+
+private:
+    CSimulationManager* m_pManager = CSimulationManager::Instance();
+
+private slots:
+    void cleanup()
+    {
+        for (qint64 nView : {2, 5, 7})
+            m_pManager->RemoveViewer(nView);
+    }
+
+    void timeAndTransient()
+    {
+        const qint64 nId = m_pManager->AddSimulation(new CTestSimulation, 7);
+        QCOMPARE(m_pManager->GetTime(7, nId, false), -1.0);
+        QCOMPARE(m_pManager->GetTime(7, nId, true), -1.0);
+        QVERIFY(m_pManager->IsTransient(7, nId));
+
+        QSignalSpy qSpy(m_pManager, &CSimulationManager::SignalSimulationTimeChanged);
+        m_pManager->SetTime(7, nId, 2.5);
+        QCOMPARE(qSpy.count(), 1);
+        m_pManager->SetTime(7, nId, 2.5); // unchanged: no signal
+        QCOMPARE(qSpy.count(), 1);
+        m_pManager->SetTransient(7, nId, false);
+        QCOMPARE(qSpy.count(), 2);
+        QCOMPARE(m_pManager->GetTime(7, nId, false), -1.0);
+        QCOMPARE(m_pManager->GetTime(7, nId, true), 2.5);
+
+        // A pair that does not exist.
+        QCOMPARE(m_pManager->GetTime(9, nId, true), -1.0);
+        QVERIFY(!m_pManager->IsTransient(9, nId));
+        QVERIFY(m_pManager->GetInstanceTransforms(9, nId).isEmpty());
+        QCOMPARE(m_pManager->GetInstanceTransforms(7, nId).size(), 1);
+    }
+
+    void mirrorTransforms()
+    {
+        const qint64 nId = m_pManager->AddSimulation(new CTestSimulation, 7);
+        SMirrorState sMirror;
+        sMirror.mirrorX = true;
+        sMirror.offsetX = 1.0;
+        m_pManager->SetMirror(7, nId, sMirror);
+        QVector<QMatrix4x4> q = m_pManager->GetInstanceTransforms(7, nId);
+        QCOMPARE(q.size(), 2);
+        QVERIFY(q[0].isIdentity());
+        QVERIFY(Near(Map(q[1], {3, 4, 5}), {-1, 4, 5}));
+
+        sMirror = SMirrorState();
+        sMirror.mirrorX = sMirror.mirrorY = sMirror.mirrorZ = true;
+        sMirror.offsetY = 2.0;
+        m_pManager->SetMirror(7, nId, sMirror);
+        q = m_pManager->GetInstanceTransforms(7, nId);
+        QCOMPARE(q.size(), 8);
+        QVERIFY(Near(Map(q[7], {1, 1, 1}), {-1, 3, -1}));
+        QCOMPARE(m_pManager->GetDisplayExtension(7, nId), DVector3D());
+        QVERIFY(m_pManager->GetMirror(7, nId).mirrorY);
+
+        // An extension equal to the stored one (all zero) changes nothing.
+        m_pManager->SetDisplayExtension(7, nId, DVector3D());
+        QCOMPARE(m_pManager->GetInstanceTransforms(7, nId).size(), 8);
+    }
+
+    void displayExtension_data()
+    {
+        QTest::addColumn<DVector3D>("dExtension");
+        QTest::addColumn<int>("nCount");
+        QTest::addColumn<QVector3D>("qLastImage"); // of the point (1, 0, 0)
+        QTest::newRow("rotate 3 about Y") << DVector3D(2, 1, 3) << 3
+                                          << QVector3D(float(std::cos(4 * M_PI / 3)), 0, float(-std::sin(4 * M_PI / 3)));
+        QTest::newRow("rotate 4 about Z") << DVector3D(2, 2, 4) << 4 << QVector3D(0, -1, 0);
+        QTest::newRow("rotate once") << DVector3D(2, 1, 1) << 1 << QVector3D(1, 0, 0);
+        QTest::newRow("mirror X at 2") << DVector3D(1, 0, 2) << 2 << QVector3D(3, 0, 0);
+        QTest::newRow("unknown kind") << DVector3D(5, 0, 2) << 1 << QVector3D(1, 0, 0);
+    }
+
+    void displayExtension()
+    {
+        QFETCH(DVector3D, dExtension);
+        QFETCH(int, nCount);
+        QFETCH(QVector3D, qLastImage);
+        const qint64 nId = m_pManager->AddSimulation(new CTestSimulation, 7);
+        SMirrorState sMirror;
+        sMirror.mirrorZ = true;
+        m_pManager->SetMirror(7, nId, sMirror);
+        m_pManager->SetDisplayExtension(7, nId, dExtension);
+        const QVector<QMatrix4x4> q = m_pManager->GetInstanceTransforms(7, nId);
+        QCOMPARE(q.size(), nCount);
+        QVERIFY(q[0].isIdentity());
+        QVERIFY(Near(Map(q.last(), {1, 0, 0}), qLastImage));
+        QVERIFY(!m_pManager->GetMirror(7, nId).mirrorZ);
+    }
+
+    // A real local process: output and error arrive as lines, a carriage
+    // return before a line feed is dropped and a last piece without a line
+    // feed still counts.
+    void processOutputLines()
+    {
+        const qint64 nId = m_pManager->AddSimulation(new CTestSimulation, 7);
+        CProcess* pProcess = m_pManager->GetProcess(nId);
+        QVERIFY(pProcess);
+        QSignalSpy qError(m_pManager, &CSimulationManager::SignalSimulationProcessReadyReadStandardError);
+        QSignalSpy qData(m_pManager, &CSimulationManager::SignalSimulationProcessDataChanged);
+        QSignalSpy qState(m_pManager, &CSimulationManager::SignalSimulationProcessStateChanged);
+        pProcess->StartProgram("/bin/sh", {"-c", "printf 'a\\r\\nb\\n\\nc'; sleep 0.3; printf 'd\\n' >&2"});
+        QTRY_VERIFY_WITH_TIMEOUT(!m_pManager->IsProcessRunning(nId) && qError.count() == 1, 10000);
+        QTRY_COMPARE(m_pManager->GetProcessOutput(nId), (QStringList{"a", "b", "", "c", "d"}));
+        QCOMPARE(qError.first().at(0).toLongLong(), nId);
+        QVERIFY(qData.count() >= 2);
+        QVERIFY(!qState.isEmpty());
+        QCOMPARE(qState.last().at(0).toLongLong(), nId);
+        QVERIFY(m_pManager->GetProcessOutput(12345).isEmpty());
+    }
+
+    void displayFilePrompts()
+    {
+        QTemporaryDir qDir;
+        auto* pFirst = new CDisplaySimulation;
+        auto* pSecond = new CDisplaySimulation;
+        const qint64 nFirst = m_pManager->AddSimulation(pFirst, 5);
+        const qint64 nSecond = m_pManager->AddSimulation(pSecond, 5);
+        m_pManager->AddSimulationToViewer(nFirst, 2, -1);
+        pFirst->SetName("First");
+        pFirst->SetString("Directory", qDir.path(), QString());
+
+        // Written once, for the first view of the view list (5, then 2).
+        m_pManager->SaveAllDisplayFiles();
+        QCOMPARE(pFirst->m_qSavedViews, QVector<qint64>{5});
+        QCOMPARE(pSecond->m_qSavedViews, QVector<qint64>{5});
+
+        CScriptedPrompt qPrompt;
+        // Cancel at the first box stops there.
+        QVERIFY(!m_pManager->PromptSaveDisplayFiles(-1));
+        QCOMPARE(qPrompt.m_qMessages.size(), 1);
+        QVERIFY(qPrompt.m_qMessages[0].contains("Would you like to save 'First' display file with a different name?"));
+        // "Save As..." with a cancelled file dialog is a cancel too.
+        qPrompt.m_qChoices = {0};
+        QVERIFY(!m_pManager->PromptSaveDisplayFiles(nFirst));
+        // One simulation, one box.
+        qPrompt.m_qMessages.clear();
+        qPrompt.m_qChoices = {1};
+        QVERIFY(m_pManager->PromptSaveDisplayFiles(nSecond));
+        QCOMPARE(qPrompt.m_qMessages.size(), 1);
+
+        // The newest display file goes to the chosen name; an existing file
+        // there is kept.
+        auto Write = [&](const QString& sName, const QByteArray& qData) {
+            QFile q(qDir.filePath(sName));
+            QVERIFY(q.open(QIODevice::WriteOnly));
+            q.write(qData);
+        };
+        Write("old.disp", "old");
+        QThread::msleep(20);
+        Write("new.disp", "new");
+        const QString sTarget = qDir.filePath("chosen.display");
+        qPrompt.m_qChoices = {0, 1};
+        qPrompt.m_qFiles = QStringList{sTarget};
+        QVERIFY(m_pManager->PromptSaveDisplayFiles(-1));
+        m_pManager->CopyPendingDisplayFiles();
+        QFile qCopy(sTarget);
+        QVERIFY(qCopy.open(QIODevice::ReadOnly));
+        QCOMPARE(qCopy.readAll(), QByteArray("new"));
+        qCopy.close();
+        Write("newest.disp", "newest");
+        CSimulationManager::CopyNewestDisplayFile(qDir.path(), sTarget);
+        QVERIFY(qCopy.open(QIODevice::ReadOnly));
+        QCOMPARE(qCopy.readAll(), QByteArray("new"));
+    }
+};
+
+QTEST_MAIN(TestSimulationManager)
+#include "tst_simulationmanager.moc"
