@@ -7,11 +7,11 @@
 
 namespace {
 
-QStringList ReadManagerOutput(qint64)
+// The simulation manager's copy of the process lines, taken under its
+// output mutex.
+QStringList ReadManagerOutput(qint64 nSimulationId)
 {
-    // The simulation manager's copy of the process lines, taken under its
-    // output mutex, comes here once the manager offers it.
-    return QStringList();
+    return CSimulationManager::Instance()->GetProcessOutput(nSimulationId);
 }
 
 } // namespace
@@ -25,12 +25,8 @@ CTerminalDockWidget::CTerminalDockWidget(QWidget* pParent, OutputReader fReader)
     m_pUi->m_pTextBox->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     SetDockArea(Qt::BottomDockWidgetArea);
     Clear();
-    // The manager announces new process lines of a simulation; connected by
-    // name while the manager's signal is still being added.
-    CSimulationManager* pManager = CSimulationManager::Instance();
-    if (pManager->metaObject()->indexOfSignal("SignalSimulationProcessDataChanged(qint64)") >= 0)
-        connect(pManager, SIGNAL(SignalSimulationProcessDataChanged(qint64)), this,
-                SLOT(SlotSimulationProcessDataChanged(qint64)));
+    connect(CSimulationManager::Instance(), &CSimulationManager::SignalSimulationProcessDataChanged, this,
+            &CTerminalDockWidget::SlotSimulationProcessDataChanged);
 }
 
 CTerminalDockWidget::~CTerminalDockWidget()

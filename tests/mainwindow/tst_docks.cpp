@@ -4,6 +4,9 @@
 #include "core/geometry.h"
 #include "mainwindow/dockwidget.h"
 #include "mainwindow/terminaldockwidget.h"
+#include "remote/process.h"
+#include "simulation/simulationmanager.h"
+#include "support/testsimulation.h"
 
 #include <QFontDatabase>
 #include <QHash>
@@ -141,6 +144,21 @@ private slots:
         QCOMPARE(sOutput.m_nReads, nReads);
         qDock.SetSimulationId(-1);
         QVERIFY(Shown(qDock).isEmpty());
+    }
+
+    // The real source: a solver process of a simulation in the simulation
+    // manager; its lines show while it runs.
+    void terminalFollowsSolverOutput()
+    {
+        CSimulationManager* pManager = CSimulationManager::Instance();
+        const qint64 nId = pManager->AddSimulation(new CTestSimulation, 3);
+        CTerminalDockWidget qDock;
+        qDock.SetItem(3, nId);
+        pManager->GetProcess(nId)->StartProgram(
+            "/bin/sh", {"-c", "echo 'step 1'; sleep 0.3; echo 'step 2' >&2; sleep 0.3; echo 'step 3'"});
+        QTRY_COMPARE_WITH_TIMEOUT(Shown(qDock), QStringList{"step 1"}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Shown(qDock), (QStringList{"step 1", "step 2", "step 3"}), 5000);
+        pManager->RemoveViewer(3);
     }
 };
 
