@@ -189,8 +189,29 @@ int CMainWindow::GetExpandedViewKind() const
 
 void CMainWindow::closeEvent(QCloseEvent* pEvent)
 {
-    // The display-file prompt of the simulation manager comes first once
-    // the manager offers it; cancelling it keeps the window open.
+    // Nothing is discarded before every question is answered: each
+    // simulation's own warning (unsaved data, a running solver), then the
+    // display files, then the saves on close. A cancel or a failed save
+    // keeps the window open.
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    const QVector<qint64> qIds = pManager->GetSimulationIds();
+    for (qint64 nId : qIds)
+        if (!pManager->ConfirmClose(nId)) {
+            pEvent->ignore();
+            return;
+        }
+    if (!pManager->PromptSaveDisplayFiles(-1)) {
+        pEvent->ignore();
+        return;
+    }
+    for (qint64 nId : qIds)
+        if (!pManager->SaveOnClose(nId)) {
+            pEvent->ignore();
+            return;
+        }
+    pManager->SaveAllDisplayFiles();
+    pManager->CopyPendingDisplayFiles();
+
     QSettings qSettings(QSettings::UserScope, s_szOrganisation, s_szApplication);
     const QRect qWindowed = (isMaximized() || isFullScreen()) ? normalGeometry() : geometry();
     if (qWindowed.isValid())

@@ -252,6 +252,9 @@ private:
     void RefreshDocks();
     void RefreshMirrorWidgets();
     void UpdateRecentFilesMenu();
+    void CreateFromButton(QToolButton* pButton, bool bAnalysis);
+    // Save (false: to the simulation's own file when it has one) or Save As.
+    bool SaveActiveSimulation(bool bAsk);
     void ConnectViewer(COglViewer* pViewer);
 
     Ui::CMainWindow* m_pUi;

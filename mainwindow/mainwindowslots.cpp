@@ -6,6 +6,7 @@
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "mainwindow/dockwidget.h"
+#include "mainwindow/itempanel.h"
 #include "mainwindow/tabwidget.h"
 #include "mainwindow/terminaldockwidget.h"
 #include "simulation/moduleinterface.h"
@@ -19,6 +20,9 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,6 +57,27 @@ void RecordRecentFile(const QString& sPath)
     SavePreferences();
 }
 
+// The first value of a simulation file: the name of the module that wrote
+// it, a Qt data stream string. A length that cannot be a module name (more
+// than the file holds, odd, or absurdly long) reads as no name.
+QString ReadModuleName(QFile& qFile)
+{
+    QDataStream qStream(&qFile);
+    qStream.setVersion(QDataStream::Qt_5_15);
+    quint32 nBytes = 0;
+    qStream >> nBytes;
+    if (qStream.status() != QDataStream::Ok || nBytes == 0xFFFFFFFFu || nBytes % 2 != 0 || nBytes > 4096
+        || qint64(nBytes) > qFile.size() - 4)
+        return QString();
+    QByteArray qBytes(int(nBytes), Qt::Uninitialized);
+    if (qStream.readRawData(qBytes.data(), int(nBytes)) != int(nBytes))
+        return QString();
+    QString sName(int(nBytes / 2), Qt::Uninitialized);
+    for (int i = 0; i < sName.size(); ++i)
+        sName[i] = QChar(ushort((uchar(qBytes[2 * i]) << 8) | uchar(qBytes[2 * i + 1])));
+    return sName;
+}
+
 } // namespace
 
 void CMainWindow::SlotActiveSimulationChanged()
@@ -66,9 +91,38 @@ void CMainWindow::SlotActiveSimulationChanged()
 
 void CMainWindow::RefreshSimulationTabs()
 {
-    // The tab list: the empty panel's tab cannot be closed.
-    m_pUi->m_pSimulationTabList->setTabsClosable(
-        !CSimulationManager::Instance()->GetSimulationIdsInViewer(GetActiveViewerId()).isEmpty());
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    const qint64 nViewId = GetActiveViewerId();
+    const qint64 nActiveId = pManager->GetActiveSimulationId(nViewId);
+    QList<CItemPanel*> qPanels;
+    for (qint64 nId : pManager->GetSimulationIdsInViewer(nViewId))
+        if (CItemPanel* pPanel = pManager->GetItemPanel(nViewId, nId))
+            qPanels.append(pPanel);
+    const bool bEmpty = qPanels.isEmpty();
+    if (bEmpty)
+        qPanels.append(m_pUi->m_pEmptyItemPanel);
+
+    CTabWidget* pTabs = m_pUi->m_pSimulationTabList;
+    m_bTabGuard = true;
+    pTabs->setTabsClosable(!bEmpty);
+    while (pTabs->count() > 0)
+        pTabs->removeTab(0);
+    QVector<qint64> qIds;
+    for (CItemPanel* pPanel : qPanels) {
+        ISimulation* pSimulation = pPanel == m_pUi->m_pEmptyItemPanel
+                                       ? nullptr
+                                       : pManager->GetSimulation(pPanel->GetSimulationId());
+        const QString sLabel = pSimulation ? pSimulation->GetName() : tr("No Simulation");
+        const int nIndex = pSimulation ? pTabs->addTab(pPanel, pSimulation->GetIcon(), sLabel)
+                                       : pTabs->addTab(pPanel, sLabel);
+        pTabs->setTabToolTip(nIndex, pSimulation ? pSimulation->GetToolTip() : sLabel);
+        if (pSimulation && pSimulation->GetId() == nActiveId)
+            pTabs->setCurrentIndex(nIndex);
+        qIds.append(pSimulation ? pSimulation->GetId() : -1);
+    }
+    if (pTabs->m_pTabBar->m_qSimulationIds != qIds)
+        pTabs->m_pTabBar->m_qSimulationIds = qIds;
+    m_bTabGuard = false;
 }
 
 void CMainWindow::SlotSimulationNameChanged(qint64 nSimulationId)
@@ -87,8 +141,8 @@ void CMainWindow::SlotOpenSimulation()
 void CMainWindow::SlotOpenSimulation(QString sFilePath)
 {
     if (sFilePath.isEmpty()) {
-        sFilePath = QFileDialog::getOpenFileName(nullptr, "Open Simulation", FirstDialogDirectory(QString()),
-                                                 "Simulation File (*.orvik);; All Files (*)");
+        sFilePath = UserPrompt()->GetOpenFileName(tr("Open Simulation"), FirstDialogDirectory(QString()),
+                                                  tr("Simulation File (*.orvik);; All Files (*)"));
         if (sFilePath.isEmpty())
             return;
     }
@@ -96,12 +150,10 @@ void CMainWindow::SlotOpenSimulation(QString sFilePath)
     {
         QFile qFile(sFilePath);
         if (!qFile.open(QIODevice::ReadOnly)) {
-            UserPrompt()->Critical("Open Simulation", "Failed to open the selected file");
+            UserPrompt()->Critical(tr("Open Simulation"), tr("Failed to open the selected file"));
             return;
         }
-        QDataStream qStream(&qFile);
-        qStream.setVersion(QDataStream::Qt_5_15);
-        qStream >> sModuleName;
+        sModuleName = ReadModuleName(qFile);
     }
     const QVector<IModuleInterface*>& qModules = CModuleInterface::GetModuleList();
     IModuleInterface* pChosen = nullptr;
@@ -120,6 +172,161 @@ void CMainWindow::SlotOpenSimulation(QString sFilePath)
     RecordRecentFile(sFilePath);
     UpdateRecentFilesMenu();
     menuBar()->update();
+}
+
+void CMainWindow::SlotNewSimulation()
+{
+    CreateFromButton(m_pNewButton, false);
+}
+
+void CMainWindow::SlotAnalyzeSimulation()
+{
+    CreateFromButton(m_pAnalyzeButton, true);
+}
+
+// The sending action's position among the button's actions is the position
+// of the module among those that can do the job, in module-id order.
+void CMainWindow::CreateFromButton(QToolButton* pButton, bool bAnalysis)
+{
+    QAction* pAction = qobject_cast<QAction*>(sender());
+    if (!pButton)
+        return;
+    const int nPosition = pButton->actions().indexOf(pAction);
+    if (nPosition < 0)
+        return;
+    const QVector<IModuleInterface*>& qModules = CModuleInterface::GetModuleList();
+    IModuleInterface* pChosen = nullptr;
+    int nCount = 0;
+    for (qint64 nId = 0; nId <= 5 && !pChosen; ++nId) {
+        IModuleInterface* pModule = CModuleInterface::FindModuleById(qModules, nId);
+        if (!pModule || !(bAnalysis ? pModule->CanCreateAnalysisSimulation() : pModule->CanCreateSimulation()))
+            continue;
+        if (nCount++ == nPosition)
+            pChosen = pModule;
+    }
+    if (!pChosen)
+        return;
+    const qint64 nSimulationId =
+        bAnalysis ? pChosen->CreateAnalysisSimulation(QString(), -1) : pChosen->CreateSimulation();
+    if (nSimulationId == -1)
+        return;
+    CSimulationManager::Instance()->SetActiveSimulationId(GetActiveViewerId(), nSimulationId);
+    SlotActiveSimulationChanged();
+    if (!bAnalysis)
+        menuBar()->update();
+}
+
+void CMainWindow::SlotSaveSimulation()
+{
+    SaveActiveSimulation(false);
+}
+
+void CMainWindow::SlotSaveAsSimulation()
+{
+    SaveActiveSimulation(true);
+}
+
+bool CMainWindow::SaveActiveSimulation(bool bAsk)
+{
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(GetActiveSimulationId());
+    if (!pSimulation)
+        return false;
+    IModuleInterface* pModule =
+        CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), pSimulation->GetModuleId());
+    if (!pModule)
+        return false;
+    QString sPath = bAsk ? QString() : pSimulation->GetFileName();
+    if (sPath.isEmpty()) {
+        sPath = UserPrompt()->GetSaveFileName(tr("Save Simulation"), FirstDialogDirectory(QString()),
+                                              tr("Simulation File (*.orvik)"));
+        if (sPath.isEmpty())
+            return false;
+    }
+    if (!sPath.endsWith(".orvik"))
+        sPath = QString("%1.orvik").arg(sPath);
+    // The module reports its own failures; the list records only a save
+    // that was done.
+    if (!pModule->SaveSimulation(sPath, pSimulation->GetId()))
+        return false;
+    RecordRecentFile(sPath);
+    UpdateRecentFilesMenu();
+    RefreshActionStates();
+    return true;
+}
+
+void CMainWindow::on_m_pSimulationTabList_currentChanged(int nIndex)
+{
+    if (m_bTabGuard || nIndex == -1)
+        return;
+    auto* pPanel = qobject_cast<CItemPanel*>(m_pUi->m_pSimulationTabList->widget(nIndex));
+    if (!pPanel || pPanel == m_pUi->m_pEmptyItemPanel)
+        return;
+    m_bTabGuard = true;
+    CSimulationManager::Instance()->SetActiveSimulationId(pPanel->GetViewId(), pPanel->GetSimulationId());
+    SlotActiveSimulationChanged();
+    m_bTabGuard = false;
+}
+
+void CMainWindow::on_m_pSimulationTabList_tabCloseRequested(int nIndex)
+{
+    CTabWidget* pTabs = m_pUi->m_pSimulationTabList;
+    auto* pPanel = qobject_cast<CItemPanel*>(pTabs->widget(nIndex));
+    if (m_bTabGuard || !pPanel || pPanel == m_pUi->m_pEmptyItemPanel)
+        return;
+    const qint64 nViewId = pPanel->GetViewId();
+    const qint64 nSimulationId = pPanel->GetSimulationId();
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    ISimulation* pSimulation = pManager->GetSimulation(nSimulationId);
+    if (!pSimulation)
+        return;
+    // Closing the last view of a simulation discards it: its own warning
+    // (unsaved data, a running solver) comes first.
+    const bool bLastView = pManager->GetViewCount(nSimulationId) <= 1;
+    if (bLastView && !pManager->ConfirmClose(nSimulationId))
+        return;
+    const QString sDirectory = pSimulation->GetString("Directory", QString());
+    const int nChoice = UserPrompt()->Choose(
+        tr("Close Simulation"),
+        tr("Would you like to save '%1' display file with a different name?").arg(pSimulation->GetName()),
+        {tr("Save As..."), tr("Close")});
+    if (nChoice < 0)
+        return;
+    QString sDisplayFile;
+    if (nChoice == 0) {
+        sDisplayFile = UserPrompt()->GetSaveFileName(tr("Save Display File"), sDirectory, tr("Display Files (*.disp)"));
+        if (sDisplayFile.isEmpty())
+            return;
+    }
+    // A save on close that fails keeps the simulation open.
+    if (bLastView && !pManager->SaveOnClose(nSimulationId))
+        return;
+
+    m_bTabGuard = true;
+    pManager->RemoveSimulationFromViewer(nSimulationId, nViewId);
+    if (!sDisplayFile.isEmpty())
+        CSimulationManager::CopyNewestDisplayFile(sDirectory, sDisplayFile);
+    qint64 nNext = -1;
+    if (pTabs->count() > 0)
+        if (auto* pNext = qobject_cast<CItemPanel*>(pTabs->widget(std::max(nIndex - 1, 0))))
+            nNext = pNext == m_pUi->m_pEmptyItemPanel ? -1 : pNext->GetSimulationId();
+    QVector<qint64>& qIds = pTabs->m_pTabBar->m_qSimulationIds;
+    if (nIndex >= 0 && nIndex < qIds.size())
+        qIds.remove(nIndex);
+    pManager->SetActiveSimulationId(nViewId, nNext);
+    SlotActiveSimulationChanged();
+    m_bTabGuard = false;
+}
+
+void CMainWindow::SlotImport()
+{
+    if (m_pImportMenu)
+        m_pImportMenu->popup(QCursor::pos());
+}
+
+void CMainWindow::SlotExport()
+{
+    if (m_pExportMenu)
+        m_pExportMenu->popup(QCursor::pos());
 }
 
 void CMainWindow::UpdateRecentFilesMenu()
@@ -177,17 +384,9 @@ void CMainWindow::UpdateUndoRedoActions()
 }
 
 // Slots whose commands come with later work: wired to their actions now.
-void CMainWindow::SlotNewSimulation() {}
-void CMainWindow::SlotSaveSimulation() {}
-void CMainWindow::SlotSaveAsSimulation() {}
-void CMainWindow::SlotAnalyzeSimulation() {}
-void CMainWindow::SlotImport() {}
-void CMainWindow::SlotExport() {}
 void CMainWindow::SlotPreferences() {}
 void CMainWindow::SlotWhatsNew() {}
 void CMainWindow::SlotAbout() {}
-void CMainWindow::on_m_pSimulationTabList_tabCloseRequested(int) {}
-void CMainWindow::on_m_pSimulationTabList_currentChanged(int) {}
 void CMainWindow::SlotExportSimulationRestart() {}
 void CMainWindow::SlotImportSimulationRestart() {}
 void CMainWindow::SlotExportCompleteRestart() {}

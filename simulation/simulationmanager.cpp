@@ -174,12 +174,8 @@ void CSimulationManager::RemoveSimulationFromViewer(qint64 nSimulationId, qint64
     if (nSimulation >= 0) {
         bLast = --m_qViewCounts[nSimulation] == 0;
         if (bLast && !m_bDiscarding) {
-            ISimulation* pSimulation = m_qSimulations[nSimulation];
-            if (pSimulation->IsSaveOnClose() && !pSimulation->GetFileName().isEmpty())
-                if (IModuleInterface* pModule = CModuleInterface::FindModuleById(
-                        CModuleInterface::GetModuleList(), pSimulation->GetModuleId()))
-                    pModule->SaveSimulation(pSimulation->GetFileName(), nSimulationId);
-            pSimulation->SaveDisplayFile(nViewId);
+            SaveOnClose(nSimulationId);
+            m_qSimulations[nSimulation]->SaveDisplayFile(nViewId);
         }
     }
 
@@ -433,6 +429,27 @@ void CSimulationManager::SlotProcessReadyReadStandardOutput(qint64)
     }
     emit SignalSimulationProcessReadyReadStandardOutput(nSimulationId);
     emit SignalSimulationProcessDataChanged(nSimulationId);
+}
+
+bool CSimulationManager::ConfirmClose(qint64 nSimulationId)
+{
+    ISimulation* pSimulation = GetSimulation(nSimulationId);
+    if (!pSimulation)
+        return true;
+    const QString sWarning = pSimulation->GetCloseWarning();
+    return sWarning.isEmpty() || UserPrompt()->Question(tr("Close Simulation"), sWarning);
+}
+
+bool CSimulationManager::SaveOnClose(qint64 nSimulationId)
+{
+    ISimulation* pSimulation = GetSimulation(nSimulationId);
+    if (!pSimulation || !pSimulation->IsSaveOnClose() || pSimulation->GetFileName().isEmpty())
+        return true;
+    IModuleInterface* pModule =
+        CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), pSimulation->GetModuleId());
+    if (!pModule)
+        return true;
+    return pModule->SaveSimulation(pSimulation->GetFileName(), nSimulationId);
 }
 
 QStringList CSimulationManager::GetProcessOutput(qint64 nSimulationId) const

@@ -100,6 +100,14 @@ public:
     QVector<QMatrix4x4> GetInstanceTransforms(qint64 nViewId, qint64 nSimulationId) const;
     void SetInstanceTransforms(qint64 nViewId, qint64 nSimulationId, const QVector<QMatrix4x4>& qTransforms);
 
+    // The simulation's own question before it is discarded (unsaved data, a
+    // running solver); true when it has none or the user goes on.
+    bool ConfirmClose(qint64 nSimulationId);
+    // Writes a simulation kept with its file to that file when it changed
+    // since its last save; false when the write failed (the module has said
+    // why).
+    bool SaveOnClose(qint64 nSimulationId);
+
     // Every line the simulation's solver wrote, in arrival order.
     QStringList GetProcessOutput(qint64 nSimulationId) const;
     // The first simulation, in registration order, that accepts the record.
