@@ -109,7 +109,7 @@ void CMainWindow::InitialiseGui()
     auto* pViewer = new COglViewer(1, 1, 1, true);
     m_pSplitter->addWidget(pViewer);
     m_qViewers.append(pViewer);
-    ConnectViewer(pViewer);
+    ConnectViewer(pViewer, true);
 
     m_pUi->m_pEmptyItemPanel->setEnabled(false);
     m_pMouseClickReceiver = nullptr;
@@ -384,15 +384,22 @@ void CMainWindow::SetActiveViewerMouseMode(int nMouseMode)
         emit pViewer->SignalModeIn(OglMouseMode_e(nMouseMode));
 }
 
-void CMainWindow::ConnectViewer(COglViewer* pViewer)
+void CMainWindow::ConnectViewer(COglViewer* pViewer, bool bConnect)
 {
-    connect(pViewer, &COglViewer::SignalSplit, this, &CMainWindow::SlotViewerSplit);
-    connect(pViewer, &COglViewer::SignalCameraChangeOut, this, &CMainWindow::SlotCameraChange);
-    connect(pViewer, &COglViewer::SignalModeOut, this, &CMainWindow::SlotMouseModeChanged);
-    connect(pViewer, &COglViewer::SignalPointSelected, this, &CMainWindow::SlotPointSelected);
-    connect(this, &CMainWindow::SignalMouseMode, pViewer, &COglViewer::SignalModeIn);
-    connect(pViewer, &COglViewer::SignalExpand, this, &CMainWindow::SlotViewerExpand);
-    connect(pViewer, &COglViewer::SignalActivated, this, qOverload<qint64>(&CMainWindow::SlotViewerActivated));
-    connect(pViewer, &COglViewer::SignalClose, this, &CMainWindow::SlotViewerClose);
-    connect(pViewer, &COglViewer::SignalPopupMenu, this, &CMainWindow::SlotPopupMenu);
+    // The same nine connections are made or removed.
+    auto fLink = [bConnect](auto pSender, auto fSignal, auto pReceiver, auto fSlot) {
+        if (bConnect)
+            connect(pSender, fSignal, pReceiver, fSlot, Qt::UniqueConnection);
+        else
+            disconnect(pSender, fSignal, pReceiver, fSlot);
+    };
+    fLink(pViewer, &COglViewer::SignalSplit, this, &CMainWindow::SlotViewerSplit);
+    fLink(pViewer, &COglViewer::SignalCameraChangeOut, this, &CMainWindow::SlotCameraChange);
+    fLink(pViewer, &COglViewer::SignalModeOut, this, &CMainWindow::SlotMouseModeChanged);
+    fLink(pViewer, &COglViewer::SignalPointSelected, this, &CMainWindow::SlotPointSelected);
+    fLink(this, &CMainWindow::SignalMouseMode, pViewer, &COglViewer::SignalModeIn);
+    fLink(pViewer, &COglViewer::SignalExpand, this, &CMainWindow::SlotViewerExpand);
+    fLink(pViewer, &COglViewer::SignalActivated, this, qOverload<qint64>(&CMainWindow::SlotViewerActivated));
+    fLink(pViewer, &COglViewer::SignalClose, this, &CMainWindow::SlotViewerClose);
+    fLink(pViewer, &COglViewer::SignalPopupMenu, this, &CMainWindow::SlotPopupMenu);
 }

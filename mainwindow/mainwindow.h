@@ -255,7 +255,8 @@ private:
     void CreateFromButton(QToolButton* pButton, bool bAnalysis);
     // Save (false: to the simulation's own file when it has one) or Save As.
     bool SaveActiveSimulation(bool bAsk);
-    void ConnectViewer(COglViewer* pViewer);
+    // Makes (true) or removes (false) the connections between a view and the window.
+    void ConnectViewer(COglViewer* pViewer, bool bConnect);
 
     Ui::CMainWindow* m_pUi;
     QByteArray m_qDefaultGeometry;

@@ -11,4 +11,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "  xvfb-run -a -s '-screen 0 1920x1080x24' $build/app/orvik" >&2
   exit 1
 fi
+if [ "$#" -eq 0 ]; then
+  echo "Orvik is starting. To look at the bundled sample, choose File > Analyze... > PLOT3D" >&2
+  echo "and pick the grid $here/examples/sample.xyz with the Q file $here/examples/sample.q." >&2
+fi
 exec "$build/app/orvik" "$@"
