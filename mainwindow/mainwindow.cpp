@@ -24,6 +24,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QToolButton>
 
 // The icons and style sheets of the window live in the library's resources;
@@ -295,6 +296,7 @@ void CMainWindow::AddModuleGui()
             menuBar()->addMenu(pMenu);
         for (QAction* pToggle : pModule->GetToggleActions()) {
             m_pMaskMenu->addAction(pToggle);
+            m_pMaskToolBar->addAction(pToggle);
             connect(pToggle, &QAction::triggered, this, &CMainWindow::SlotUpdateToggleMask);
         }
         for (QAction* pAction : pModule->GetImportActions())
@@ -327,6 +329,8 @@ void CMainWindow::RedrawViewers(qint64 nViewId, bool bImmediate, bool bRefreshDo
             pViewer->GetDrawer()->Redraw(bImmediate);
     if (bRefreshDocks)
         emit SignalRefreshDockWidgets();
+    if (bRefreshDocks && nViewId == GetActiveViewerId() && !m_bThresholdGuard)
+        RefreshActionStates();
 }
 
 void CMainWindow::SuspendViewerUpdates(qint64 nViewId, bool bSuspend)

@@ -18,16 +18,22 @@
 #include <memory>
 
 class CDockWidget;
+class CRangeSlider;
+class CSliderWithValue;
 class COglViewer;
 class CPreferences;
 class CTerminalDockWidget;
 class IMouseClickReceiver;
 class QAction;
 class QActionGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
 class QMenu;
 class QSplitter;
 class QToolBar;
 class QToolButton;
+class QWidgetAction;
 
 namespace Ui {
 class CMainWindow;
@@ -305,6 +311,27 @@ private:
     QMenu* m_pTransformMenu = nullptr;
     // Actions by name: the text, or "Group.Text" where a text repeats.
     QHash<QString, QAction*> m_qNamedActions;
+
+    // Tool-bar controls of the display settings, kept in line with the
+    // selection by the refresh steps. The widgets are in m_qWidgets, the
+    // bind-to-local action in m_qActions; the transparency slider belongs to
+    // its widget action, which is a child of the transparency button, and the
+    // bind-to-local check box to its action.
+    CSliderWithValue* m_pAlphaSlider = nullptr;
+    QLabel* m_pMirrorOffsetT = nullptr;
+    QLineEdit* m_pMirrorOffsetXE = nullptr;
+    QLineEdit* m_pMirrorOffsetYE = nullptr;
+    QLineEdit* m_pMirrorOffsetZE = nullptr;
+    QLineEdit* m_pScalarFunctionE = nullptr;
+    QLineEdit* m_pVectorFunctionE = nullptr;
+    QCheckBox* m_pBindToLocalCB = nullptr;
+    QWidgetAction* m_pBindToLocalAction = nullptr;
+    QCheckBox* m_pThresholdCB = nullptr;
+    QLineEdit* m_pThresholdVariableE = nullptr;
+    QLineEdit* m_pMinThresholdE = nullptr;
+    QLineEdit* m_pMaxThresholdE = nullptr;
+    CRangeSlider* m_pThresholdSlider = nullptr;
+    QToolBar* m_pMaskToolBar = nullptr;
 
     // Docks.
     QVector<CDockWidget*> m_qDocks;

@@ -89,6 +89,11 @@ public:
     virtual void UpdateViews();
     virtual bool IsSelectHighlightEnabled() const { return true; }
     virtual bool IsPreviewHighlightEnabled() const { return true; }
+    // Whether the current selection in a view may be deleted as one kind,
+    // duplicated, or transformed. The types decide; the base allows none.
+    virtual bool IsSelectionSameKind(qint64) const { return false; }
+    virtual bool IsSurfaceSelection(qint64) const { return false; }
+    virtual bool IsBlockSelection(qint64) const { return false; }
 
     // Snapshot undo and redo.
     virtual bool IsUndoEnabled() const { return true; }

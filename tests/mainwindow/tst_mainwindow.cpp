@@ -230,8 +230,8 @@ private slots:
         QCOMPARE(pBar->objectName(), QString("MaskToolbar"));
         QCOMPARE(qWindow.toolBarArea(pBar), Qt::TopToolBarArea);
         QMenu* pToolbars = SubMenu(TopMenu(&qWindow, "View")->actions(), "Toolbars");
-        QCOMPARE(pToolbars->actions().size(), 1);
-        QAction* pToggle = pToolbars->actions().first();
+        QCOMPARE(pToolbars->actions().size(), 9); // the window's eight, then this one
+        QAction* pToggle = pToolbars->actions().last();
         QVERIFY(pToggle->isChecked());
         pToggle->trigger();
         QVERIFY(pBar->isHidden());
