@@ -379,8 +379,11 @@ void CMainWindow::SlotMouseClickReceiver(IMouseClickReceiver* pReceiver)
 
 void CMainWindow::UpdateUndoRedoActions()
 {
-    // Follows the active simulation's undo and redo stacks once the
-    // simulation base offers them.
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(GetActiveSimulationId());
+    if (m_bClosing || !m_pUndoAction || !m_pRedoAction)
+        return;
+    m_pUndoAction->setEnabled(pSimulation && pSimulation->GetUndoCount() > 0);
+    m_pRedoAction->setEnabled(pSimulation && pSimulation->GetRedoCount() > 0);
 }
 
 // Slots whose commands come with later work: wired to their actions now.
