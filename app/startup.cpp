@@ -6,15 +6,20 @@
 #include "core/nametables.h"
 #include "core/preferences.h"
 #include "core/taskmanager.h"
+#include "grid/gridblockaccess.h"
 #include "grid/gridmanager.h"
 #include "grid/memorymanager.h"
 #include "mainwindow/widgetmanager.h"
+#include "mainwindow/windowservices.h"
 #include "render/drawable/drawablemanager.h"
 #include "render/selectable/selectablemanager.h"
+#include "render/selectable/selectableservices.h"
 #include "render/viewer/shadermanager.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulationmanager.h"
+#include "simulation/simulationservices.h"
 #include "solution/solutionmanager.h"
+#include "solution/solutionservices.h"
 
 #include <QFont>
 
@@ -50,6 +55,16 @@ void Startup::BuildProcessObjects()
     CSolutionManager::Instance();
     CTaskManager::Instance();
     CWidgetManager::Instance();
+    InstallServices();
+}
+
+void Startup::InstallServices()
+{
+    InstallGridServices();
+    InstallSolutionServices();
+    InstallSimulationServices();
+    InstallSelectableServices();
+    InstallWindowServices();
 }
 
 QSurfaceFormat Startup::DefaultSurfaceFormat()

@@ -16,8 +16,12 @@ namespace Startup {
 constexpr int FailureExitCode = 70;
 
 // Builds the process-wide managers in their fixed order, so that they are
-// destroyed in the reverse order at exit.
+// destroyed in the reverse order at exit, then installs the services.
 void BuildProcessObjects();
+// Connects the subsystems through their service seams: each owner installs
+// its answers over the process-wide managers (grids, solutions and
+// variables, simulations, selectables, the main window).
+void InstallServices();
 
 // The default surface format: deprecated functions, double buffer, OpenGL,
 // depth 24, stencil 8, debug context, compatibility profile, 8 samples.

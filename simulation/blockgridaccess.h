@@ -9,11 +9,13 @@
 
 #include <QVector>
 
+#include <memory>
+
 struct SBlockGrid
 {
     IVector3D nDimensions;
     // x, y and z of the nodes, indexed i + ni (j + nj k); they stay valid
-    // after the handle is released, as the manager keeps the grid.
+    // while pKeep (or any copy of this struct) lives.
     const double* pX = nullptr;
     const double* pY = nullptr;
     const double* pZ = nullptr;
@@ -21,6 +23,9 @@ struct SBlockGrid
     qint64 nCellCount = 0;
     // The grid's four characteristic points (selectors 0 to 3).
     QVector<DVector3D> qReferencePoints;
+    // Whatever keeps the coordinate arrays alive; null when their owner
+    // keeps them by other means.
+    std::shared_ptr<const void> pKeep;
 };
 
 class IBlockGridAccess

@@ -2,6 +2,10 @@
 
 #include "grid/gridmanager.h"
 #include "mainwindow/widgetmanager.h"
+#include "render/drawable/drawableservices.h"
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/viewer/viewerservices.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -97,4 +101,20 @@ QPair<double, double> SSelectableServices::VariableValueRange(qint64 nVariableId
     if (m_fnVariableValueRange && nVariableId != -1)
         return m_fnVariableValueRange(nVariableId, nViewId, nSimulationId);
     return qMakePair(DBL_MAX, -DBL_MAX);
+}
+
+void InstallSelectableServices()
+{
+    SDrawableServices& d = DrawableServices();
+    d.m_fnGetDescendants = [](ISelectable* p, qint64 nMask, bool b) {
+        return p ? p->GetAncestors(nMask, b) : QList<ISelectable*>();
+    };
+    d.m_fnIsSelected = [](ISelectable* p) { return p && p->IsSelected(); };
+    d.m_fnIsPreview = [](ISelectable* p) { return p && p->IsPreview(); };
+    ViewerServices().m_fnClearPreview = [](qint64 nViewId) {
+        const QList<ISelectable*> qSelectables = CSelectableManager::Instance()->GetViewSelectables(nViewId);
+        for (ISelectable* p : qSelectables)
+            if (p->IsPreview())
+                p->SetPreview(false);
+    };
 }

@@ -115,3 +115,8 @@ struct SSelectableServices
 };
 
 SSelectableServices& SelectableServices();
+
+// Installs the selectables' own answers to the drawables and the 3-D view:
+// an owner's relations and flags, and clearing a view's preview flags.
+// Called once by the start-up.
+void InstallSelectableServices();

@@ -78,8 +78,12 @@ COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
     qRegisterMetaType<SCameraOperator>("SCameraOperator");
     qRegisterMetaType<OglMouseMode_e>("OglMouseMode_e");
     // An alpha channel, so that a screenshot can keep a transparent background.
+    // The drawables compile with the OpenGL 2.1 functions: a context that
+    // reports less (Qt's default request is 2.0) would draw nothing.
     QSurfaceFormat qFormat = format();
     qFormat.setAlphaBufferSize(8);
+    if (qFormat.renderableType() != QSurfaceFormat::OpenGLES && qFormat.version() < qMakePair(2, 1))
+        qFormat.setVersion(2, 1);
     setFormat(qFormat);
     m_pRedrawTimer = new QTimer(this);
     m_qDisplayTypeOrder = {5, 6, 0, 1, 4, 3, 2};

@@ -1,0 +1,253 @@
+#include "grid/gridblockaccess.h"
+
+#include "core/debuglog.h"
+#include "grid/grid.h"
+#include "grid/gridmanager.h"
+#include "grid/gridprecision.h"
+#include "grid/gridviews.h"
+#include "grid/largearray.h"
+#include "simulation/block.h"
+#include "solution/solutionmanager.h"
+
+#include <QDataStream>
+#include <QMutexLocker>
+
+namespace {
+
+// A grid held while SBlockGrids point into its own arrays.
+struct SHeldGrid
+{
+    explicit SHeldGrid(IGrid* p) : pGrid(p) {}
+    ~SHeldGrid()
+    {
+        if (pGrid)
+            pGrid->Dispose();
+    }
+    IGrid* pGrid;
+};
+
+// Double copies of a grid's coordinates.
+struct SCopiedGrid
+{
+    explicit SCopiedGrid(qint64 n) : nCount(n) { AllocateLargeArraysOf(pArrays, n); }
+    ~SCopiedGrid()
+    {
+        for (double*& p : pArrays)
+            if (p)
+                FreeLargeArrayOf(p, nCount);
+    }
+    bool IsValid() const { return pArrays[0] && pArrays[1] && pArrays[2]; }
+    qint64 nCount;
+    double* pArrays[3] = {nullptr, nullptr, nullptr};
+};
+
+bool SameTime(double a, double b)
+{
+    return a == b || qAbs(a - b) <= 1e-12 * qMax(qAbs(a), qAbs(b));
+}
+
+} // namespace
+
+CGridBlockAccess::CGridBlockAccess(CGridManager* pGrids, CSolutionManager* pSolutions)
+    : m_pGrids(pGrids), m_pSolutions(pSolutions)
+{
+}
+
+CGridBlockAccess::~CGridBlockAccess()
+{
+    if (CBlock::GetGridAccess() == this)
+        CBlock::SetGridAccess(nullptr);
+    Clear();
+}
+
+QByteArray CGridBlockAccess::Signature(IGrid* pGrid) const
+{
+    QByteArray qSignature;
+    QDataStream s(&qSignature, QIODevice::WriteOnly);
+    s << quint64(quintptr(pGrid)) << pGrid->GetDimensions() << pGrid->GetOrigin();
+    for (IGrid* p : pGrid->GetGridList()) {
+        s << p->GetGridId();
+        s << m_pGrids->getGridTransform(p->GetGridId()).m_dMatrix;
+    }
+    if (auto* pBlend = dynamic_cast<CInterpGrid*>(pGrid))
+        s << pBlend->GetFirstWeight();
+    return qSignature;
+}
+
+bool CGridBlockAccess::Extract(IGrid* pGrid, SBlockGrid& sGrid)
+{
+    const IVector3D n = pGrid->GetDimensions();
+    const qint64 nCount = pGrid->GetPointCount();
+    if (n.i < 1 || n.j < 1 || n.k < 1 || nCount <= 0 || nCount != n.i * n.j * n.k) {
+        pGrid->Dispose();
+        return false;
+    }
+    sGrid = SBlockGrid();
+    sGrid.nDimensions = n;
+    sGrid.nPointCount = nCount;
+    // A point read loads a grid that is not resident; one that cannot be
+    // read gives no coordinates rather than zeros.
+    for (IGrid* pStorage : pGrid->GetGridList()) {
+        DVector3D dFirst;
+        pStorage->GetPointByIndex(0, dFirst);
+        if (pStorage->GetLoadedSize() != pStorage->GetDataSize()) {
+            CDebugLog::Instance().Print(QString("The grid of %1 could not be read").arg(pStorage->GetFileName()), 0,
+                                        false, false);
+            pGrid->Dispose();
+            return false;
+        }
+    }
+
+    sGrid.nCellCount = pGrid->GetCellCount();
+    for (int nWhich = 0; nWhich < 4; ++nWhich)
+        sGrid.qReferencePoints.append(pGrid->GetSamplePoint(nWhich));
+
+    if (dynamic_cast<CStructuredGridStorage<double>*>(pGrid)) {
+        // Its own arrays; held, so that nothing unloads them under the reader.
+        auto pHeld = std::make_shared<SHeldGrid>(pGrid);
+        sGrid.pX = pGrid->GetCoordinateArray(0);
+        sGrid.pY = pGrid->GetCoordinateArray(1);
+        sGrid.pZ = pGrid->GetCoordinateArray(2);
+        if (!sGrid.pX || !sGrid.pY || !sGrid.pZ)
+            return false;
+        sGrid.pKeep = pHeld;
+        return true;
+    }
+    {
+        auto pCopy = std::make_shared<SCopiedGrid>(nCount);
+        if (!pCopy->IsValid()) {
+            CDebugLog::Instance().Print(QString("Not enough memory for a copy of a grid of %1 points").arg(nCount), 0,
+                                        false, false);
+            pGrid->Dispose();
+            return false;
+        }
+        auto* pSingle = dynamic_cast<CStructuredGridStorage<float>*>(pGrid);
+        const float* pFloats[3] = {nullptr, nullptr, nullptr};
+        if (pSingle)
+            for (int a = 0; a < 3; ++a)
+                pFloats[a] = pSingle->GetFloatCoordinateArray(a);
+        if (pFloats[0] && pFloats[1] && pFloats[2]) {
+            for (int a = 0; a < 3; ++a)
+                for (qint64 m = 0; m < nCount; ++m)
+                    pCopy->pArrays[a][m] = double(pFloats[a][m]);
+        } else {
+            DVector3D d;
+            for (qint64 m = 0; m < nCount; ++m) {
+                pGrid->GetPointByIndex(m, d);
+                pCopy->pArrays[0][m] = d.x;
+                pCopy->pArrays[1][m] = d.y;
+                pCopy->pArrays[2][m] = d.z;
+            }
+        }
+        sGrid.pX = pCopy->pArrays[0];
+        sGrid.pY = pCopy->pArrays[1];
+        sGrid.pZ = pCopy->pArrays[2];
+        sGrid.pKeep = pCopy;
+    }
+    pGrid->Dispose();
+    return true;
+}
+
+bool CGridBlockAccess::GetGrid(qint64 nSimulationId, qint64 nItemId, qint64 nSubId, double dTime, SBlockGrid& sGrid)
+{
+    QMutexLocker qLock(&m_qMutex);
+    IGrid* pGrid = m_pGrids->getGrid(nSimulationId, nItemId, nSubId, dTime);
+    int nAt = -1;
+    for (int n = 0; n < m_qEntries.size(); ++n) {
+        const SEntry& e = m_qEntries.at(n);
+        if (e.nSimulationId == nSimulationId && e.nItemId == nItemId && e.nSubId == nSubId && SameTime(e.dTime, dTime)) {
+            nAt = n;
+            break;
+        }
+    }
+    if (!pGrid) {
+        if (nAt >= 0)
+            m_qEntries.removeAt(nAt);
+        return false;
+    }
+    const QByteArray qSignature = Signature(pGrid);
+    if (nAt >= 0) {
+        if (m_qEntries.at(nAt).qSignature == qSignature) {
+            pGrid->Dispose();
+            m_qEntries.move(nAt, 0);
+            sGrid = m_qEntries.first().sGrid;
+            return true;
+        }
+        m_qEntries.removeAt(nAt);
+    }
+    SEntry sEntry;
+    if (!Extract(pGrid, sEntry.sGrid))
+        return false;
+    sEntry.nSimulationId = nSimulationId;
+    sEntry.nItemId = nItemId;
+    sEntry.nSubId = nSubId;
+    sEntry.dTime = dTime;
+    sEntry.qSignature = qSignature;
+    m_qEntries.prepend(sEntry);
+    while (m_qEntries.size() > CacheSize)
+        m_qEntries.removeLast();
+    sGrid = sEntry.sGrid;
+    return true;
+}
+
+void CGridBlockAccess::Forget(qint64 nSimulationId, qint64 nItemId)
+{
+    for (int n = m_qEntries.size() - 1; n >= 0; --n) {
+        const SEntry& e = m_qEntries.at(n);
+        if (e.nSimulationId == nSimulationId && (nItemId == -1 || e.nItemId == nItemId))
+            m_qEntries.removeAt(n);
+    }
+}
+
+void CGridBlockAccess::RemoveItemGrids(qint64 nSimulationId, qint64 nItemId, qint64 nInnerId)
+{
+    {
+        QMutexLocker qLock(&m_qMutex);
+        Forget(nSimulationId, nItemId);
+    }
+    m_pGrids->removeItemGrids(nSimulationId, nItemId, nInnerId);
+}
+
+void CGridBlockAccess::RemoveItemSolutions(qint64 nSimulationId, qint64 nItemId, qint64 nVariableId)
+{
+    m_pSolutions->RemoveItemSolutions(nSimulationId, nItemId, nVariableId);
+}
+
+void CGridBlockAccess::SetItemFlip(qint64 nSimulationId, qint64 nItemId, int nAxis)
+{
+    {
+        QMutexLocker qLock(&m_qMutex);
+        Forget(nSimulationId, nItemId);
+    }
+    m_pGrids->setItemFlip(nSimulationId, nItemId, nAxis);
+}
+
+void CGridBlockAccess::SetItemTransform(qint64 nSimulationId, qint64 nItemId, const STransform& sTransform)
+{
+    {
+        QMutexLocker qLock(&m_qMutex);
+        Forget(nSimulationId, nItemId);
+    }
+    m_pGrids->setItemTransform(nSimulationId, nItemId, sTransform);
+}
+
+int CGridBlockAccess::GetCachedCount() const
+{
+    QMutexLocker qLock(&m_qMutex);
+    return m_qEntries.size();
+}
+
+void CGridBlockAccess::Clear()
+{
+    QList<SEntry> qGone;
+    {
+        QMutexLocker qLock(&m_qMutex);
+        qGone.swap(m_qEntries);
+    }
+}
+
+void InstallGridServices()
+{
+    static CGridBlockAccess s_qAccess(CGridManager::Instance(), CSolutionManager::Instance());
+    CBlock::SetGridAccess(&s_qAccess);
+}

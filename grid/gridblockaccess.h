@@ -1,0 +1,76 @@
+#pragma once
+// The structured blocks' way to their grids: an IBlockGridAccess over the grid
+// manager (getGrid, removeItemGrids, setItemFlip, setItemTransform) and the
+// solution manager (RemoveItemSolutions).
+//
+// A block reads its coordinates as three double arrays. A double-precision
+// storage grid lends its own arrays and stays held (so the memory manager
+// cannot unload it) while any SBlockGrid that points into it lives; every
+// other grid (single precision, flipped, transformed, blended in time) is
+// copied into double arrays that the SBlockGrid keeps alive. The last grids
+// asked for are remembered, so repeated look-ups (cell searches) copy
+// nothing; a remembered grid is checked against the manager on every
+// look-up and dropped as soon as the manager serves another grid, and the
+// item's flips, transforms and removals made here drop it at once.
+
+#include "simulation/blockgridaccess.h"
+
+#include <QList>
+#include <QMutex>
+
+class CGridManager;
+class CSolutionManager;
+class IGrid;
+
+class CGridBlockAccess : public IBlockGridAccess
+{
+public:
+    // Grids remembered at most.
+    static constexpr int CacheSize = 8;
+
+    explicit CGridBlockAccess(CGridManager* pGrids, CSolutionManager* pSolutions);
+    ~CGridBlockAccess() override;
+    CGridBlockAccess(const CGridBlockAccess&) = delete;
+    CGridBlockAccess& operator=(const CGridBlockAccess&) = delete;
+
+    bool GetGrid(qint64 nSimulationId, qint64 nItemId, qint64 nSubId, double dTime, SBlockGrid& sGrid) override;
+    void RemoveItemGrids(qint64 nSimulationId, qint64 nItemId, qint64 nInnerId) override;
+    // The third argument names the variable (-1 every variable).
+    void RemoveItemSolutions(qint64 nSimulationId, qint64 nItemId, qint64 nVariableId) override;
+    void SetItemFlip(qint64 nSimulationId, qint64 nItemId, int nAxis) override;
+    void SetItemTransform(qint64 nSimulationId, qint64 nItemId, const STransform& sTransform) override;
+
+    // Grids remembered now.
+    int GetCachedCount() const;
+    // Forgets every remembered grid (the arrays live on in the SBlockGrids
+    // that still point into them).
+    void Clear();
+
+private:
+    struct SEntry
+    {
+        qint64 nSimulationId = -1;
+        qint64 nItemId = -1;
+        qint64 nSubId = -1;
+        double dTime = -1.0;
+        QByteArray qSignature;
+        SBlockGrid sGrid;
+    };
+
+    // What identifies the grid the manager serves: its registered ids,
+    // the handed-out object, the transform and the blend weight.
+    QByteArray Signature(IGrid* pGrid) const;
+    // Fills sGrid from the grid and takes over the hand-back of pGrid.
+    static bool Extract(IGrid* pGrid, SBlockGrid& sGrid);
+    void Forget(qint64 nSimulationId, qint64 nItemId);
+
+    CGridManager* m_pGrids;
+    CSolutionManager* m_pSolutions;
+    // Most recently used first.
+    QList<SEntry> m_qEntries;
+    mutable QMutex m_qMutex;
+};
+
+// Installs the grid layer's start-up services: the block grid access over
+// the process-wide grid and solution managers. Called once by the start-up.
+void InstallGridServices();

@@ -1,0 +1,8 @@
+#pragma once
+// The main window's start-up services: redrawing the 3-D views for the
+// variables and the views themselves, through the process-wide
+// CWidgetManager.
+
+// Installs the functions into VariableServices() and ViewerServices().
+// Called once by the start-up.
+void InstallWindowServices();

@@ -1,0 +1,35 @@
+#include "simulation/simulationservices.h"
+
+#include "render/drawable/drawableservices.h"
+#include "render/drawable/surfaceservices.h"
+#include "render/selectable/selectableservices.h"
+#include "render/viewer/viewerservices.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
+#include "solution/variableservices.h"
+
+namespace {
+
+ISimulation* Simulation(qint64 nSimulationId)
+{
+    return CSimulationManager::Instance()->GetSimulation(nSimulationId);
+}
+
+} // namespace
+
+void InstallSimulationServices()
+{
+    SVariableServices& v = VariableServices();
+    v.m_fnIdentity = [](ISimulation* p) { return p->GetIdentity(); };
+    v.m_fnMatchesIdentity = [](ISimulation* p, const QByteArray& qIdentity) { return p->MatchesIdentity(qIdentity); };
+
+    SDrawableServices& d = DrawableServices();
+    d.m_fnSelectHighlightEnabled = [](qint64 nSimulationId) {
+        const ISimulation* p = Simulation(nSimulationId);
+        return p ? int(p->IsSelectHighlightEnabled()) : -1;
+    };
+    d.m_fnPreviewHighlightEnabled = [](qint64 nSimulationId) {
+        const ISimulation* p = Simulation(nSimulationId);
+        return p ? int(p->IsPreviewHighlightEnabled()) : -1;
+    };
+}
