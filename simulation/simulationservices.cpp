@@ -20,6 +20,9 @@ ISimulation* Simulation(qint64 nSimulationId)
 void InstallSimulationServices()
 {
     SVariableServices& v = VariableServices();
+    v.m_fnGetTime = [](qint64 nViewId, qint64 nSimulationId, bool bForce) {
+        return CSimulationManager::Instance()->GetTime(nViewId, nSimulationId, bForce);
+    };
     v.m_fnIdentity = [](ISimulation* p) { return p->GetIdentity(); };
     v.m_fnMatchesIdentity = [](ISimulation* p, const QByteArray& qIdentity) { return p->MatchesIdentity(qIdentity); };
 
@@ -31,5 +34,17 @@ void InstallSimulationServices()
     d.m_fnPreviewHighlightEnabled = [](qint64 nSimulationId) {
         const ISimulation* p = Simulation(nSimulationId);
         return p ? int(p->IsPreviewHighlightEnabled()) : -1;
+    };
+
+    auto fnTime = [](qint64 nViewId, qint64 nSimulationId) {
+        return CSimulationManager::Instance()->GetTime(nViewId, nSimulationId, false);
+    };
+    SurfaceServices().m_fnTime = fnTime;
+    SelectableServices().m_fnGetTime = fnTime;
+
+    ViewerServices().m_fnInstanceTransforms = [](qint64 nViewId, qint64 nSimulationId) {
+        const QVector<QMatrix4x4> qTransforms =
+            CSimulationManager::Instance()->GetInstanceTransforms(nViewId, nSimulationId);
+        return qTransforms.isEmpty() ? QList<QMatrix4x4>{QMatrix4x4()} : qTransforms.toList();
     };
 }
