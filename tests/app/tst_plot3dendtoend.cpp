@@ -1,0 +1,293 @@
+// The PLOT3D road through the main window as a user takes it, in process and
+// with the program's own start-up and OpenGL defaults: the module's action
+// in the window's simulation button, the data dialog choosing a grid and a Q
+// file that gfortran writes at run time, the block as an item whose grid is
+// read, its faces drawn in the 3-D view (pixels read back under Xvfb), a
+// save through the window, and a new window (a restart) opening the file
+// and drawing the same block. Exits 77 without a GL context.
+#include "app/startup.h"
+#include "core/item.h"
+#include "core/preferences.h"
+#include "docks/listdialog.h"
+#include "mainwindow/mainwindow.h"
+#include "modules/plot3d/plot3ddialog.h"
+#include "modules/plot3d/plot3dmodule.h"
+#include "modules/plot3d/plot3dsimulation.h"
+#include "render/drawable/drawablemanager.h"
+#include "render/viewer/opengldrawer.h"
+#include "render/viewer/viewerservices.h"
+#include "simulation/simulationmanager.h"
+#include "support/scriptedprompt.h"
+#include "support/testenv.h"
+
+#include <QAction>
+#include <QFile>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// One block of 5 x 5 x 2 nodes over x, y in [-1, 1], z in [0, 0.1], double
+// precision; a Q file of that grid. Framed records, native order.
+const char* const s_szGenerator = R"(
+program gen
+  implicit none
+  integer, parameter :: ni = 5, nj = 5, nk = 2
+  real(8) :: x(ni, nj, nk), y(ni, nj, nk), z(ni, nj, nk), q(ni, nj, nk, 5)
+  integer :: i, j, k
+  do k = 1, nk
+    do j = 1, nj
+      do i = 1, ni
+        x(i, j, k) = -1.0d0 + 0.5d0 * (i - 1)
+        y(i, j, k) = -1.0d0 + 0.5d0 * (j - 1)
+        z(i, j, k) = 0.1d0 * (k - 1)
+      end do
+    end do
+  end do
+  open(10, file='wing.xyz', form='unformatted', access='sequential')
+  write(10) 1
+  write(10) ni, nj, nk
+  write(10) x, y, z
+  close(10)
+  q = 1.0d0
+  open(11, file='wing.q', form='unformatted', access='sequential')
+  write(11) 1
+  write(11) ni, nj, nk
+  write(11) 0.5d0, 0.0d0, 1.0d6, 0.0d0
+  write(11) q
+  close(11)
+end program
+)";
+
+bool Run(const QString& sDir, const QString& sProgram, const QStringList& qArguments, QString* pError)
+{
+    QProcess qProcess;
+    qProcess.setWorkingDirectory(sDir);
+    qProcess.start(sProgram, qArguments);
+    const bool bOk = qProcess.waitForFinished(120000) && qProcess.exitStatus() == QProcess::NormalExit &&
+                     qProcess.exitCode() == 0;
+    if (!bOk && pError)
+        *pError = qProcess.errorString() + "\n" +
+                  QString::fromLocal8Bit(qProcess.readAllStandardError() + qProcess.readAllStandardOutput());
+    return bOk;
+}
+
+const QColor s_qBackground(40, 40, 40);
+
+// One background colour all over the view.
+void PlainBackground()
+{
+    CPreferences& q = CPreferences::Instance();
+    for (const char* s : {"Color.BG.0", "Color.BG.1", "Color.BG.2"})
+        q.SetColor(s, s_qBackground, QColor());
+    q.Load();
+}
+
+bool Same(QRgb a, QRgb b)
+{
+    return qAbs(qRed(a) - qRed(b)) <= 3 && qAbs(qGreen(a) - qGreen(b)) <= 3 && qAbs(qBlue(a) - qBlue(b)) <= 3;
+}
+
+} // namespace
+
+class TestPlot3DEndToEnd : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_qDir;
+    QString Path(const QString& sName) const { return m_qDir.filePath(sName); }
+
+    // The window's PLOT3D action among the simulation buttons' actions.
+    static QAction* Plot3DAction(CMainWindow& qWindow)
+    {
+        for (QToolButton* pButton : {qWindow.GetNewButton(), qWindow.GetAnalyzeButton()})
+            for (QAction* pAction : pButton ? pButton->actions() : QList<QAction*>())
+                if (pAction->text() == "PLOT3D")
+                    return pAction;
+        return nullptr;
+    }
+
+    // A frame of the window's 3-D view looking down z at [-2, 2]^2.
+    static QImage Frame(CMainWindow& qWindow)
+    {
+        COpenGLDrawer* pDrawer = qWindow.findChild<COpenGLDrawer*>();
+        if (!pDrawer)
+            return QImage();
+        pDrawer->SetViewMatrix(QMatrix4x4());
+        pDrawer->FitBox(DVector3D(-2, -2, -1), DVector3D(2, 2, 1));
+        pDrawer->Redraw(true);
+        return pDrawer->grabFramebuffer();
+    }
+
+    // The pixel of a point of the plane z = 0.05 in the window's last frame.
+    static QPoint Pixel(CMainWindow& qWindow, const QImage& q, double x, double y)
+    {
+        const COpenGLDrawer* pDrawer = qWindow.findChild<COpenGLDrawer*>();
+        const QVector3D v = (pDrawer->GetProjectionMatrix() * pDrawer->GetViewMatrix()).map(QVector3D(x, y, 0.05f));
+        return QPoint(int((v.x() + 1.0f) * 0.5f * q.width()), int((1.0f - v.y()) * 0.5f * q.height()));
+    }
+
+    // The block's faces show their outlines: lines along the edges of the
+    // square [-1, 1]^2, its inside and the rest of the view background.
+    static void ExpectBlockOutline(CMainWindow& qWindow)
+    {
+        const QImage q = Frame(qWindow);
+        QVERIFY(!q.isNull());
+        const QRgb cBackground = s_qBackground.rgb();
+        auto Line = [&](double x, double y) {
+            const QPoint p = Pixel(qWindow, q, x, y);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (q.rect().contains(p + QPoint(dx, dy)) && !Same(q.pixel(p + QPoint(dx, dy)), cBackground))
+                        return true;
+            return false;
+        };
+        for (double t : {-0.5, 0.5}) {
+            QVERIFY2(Line(-1.0, t) && Line(1.0, t) && Line(t, -1.0) && Line(t, 1.0),
+                     qPrintable(QString("no outline near %1").arg(t)));
+        }
+        for (const QPointF& d : {QPointF(-0.5, -0.4), QPointF(0.3, 0.6), QPointF(1.6, 0.0), QPointF(0.0, -1.6)}) {
+            const QPoint p = Pixel(qWindow, q, d.x(), d.y());
+            QVERIFY2(Same(q.pixel(p), cBackground), qPrintable(QString("(%1, %2) is drawn").arg(d.x()).arg(d.y())));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_qDir.isValid());
+        QFile qSource(Path("gen.f90"));
+        QVERIFY(qSource.open(QIODevice::WriteOnly));
+        qSource.write(s_szGenerator);
+        qSource.close();
+        QString sError;
+        QVERIFY2(Run(m_qDir.path(), "gfortran", {"-o", "gen", "gen.f90"}, &sError), qPrintable(sError));
+        QVERIFY2(Run(m_qDir.path(), Path("gen"), {}, &sError), qPrintable(sError));
+        ViewerServices().m_fnExit = [](int nCode) { QFAIL(qPrintable(QString("exit %1").arg(nCode))); };
+    }
+
+    void newDrawSaveAndReopen()
+    {
+        CScriptedPrompt qPrompt;
+        // The data dialog as the user fills it: a grid file (its only block
+        // kept in the block list), then the Q file of the set, then OK.
+        QStringList qChosen{Path("wing.xyz"), Path("wing.q")};
+        CPlot3DDialog::SetFileChooser([&qChosen](const QString&, const QString&, const QString&) {
+            return qChosen.isEmpty() ? QString() : qChosen.takeFirst();
+        });
+        CListDialog::SetRunHook([](CListDialog& qDialog) {
+            qDialog.SetSelectedRows({0});
+            qDialog.on_m_pOKB_clicked();
+            return int(QDialog::Accepted);
+        });
+        CPlot3DDialog::SetRunHook([](CPlot3DDialog& qDialog) {
+            qDialog.SlotPushButtonClicked(QPoint(0, -1), 0);
+            qDialog.SlotPushButtonClicked(QPoint(1, 1), 1);
+            qDialog.on_m_pOKB_clicked();
+            return qDialog.result();
+        });
+
+        const QString sFile = Path("wing.orvik");
+        QVector<IVector3D> qDimensions;
+        QStringList qNames;
+        {
+            auto pWindow = std::make_unique<CMainWindow>();
+            pWindow->resize(900, 700);
+            pWindow->show();
+            QVERIFY(QTest::qWaitForWindowExposed(pWindow.get()));
+            PlainBackground();
+            QAction* pAction = Plot3DAction(*pWindow);
+            QVERIFY(pAction);
+            pAction->trigger();
+            QVERIFY2(qChosen.isEmpty(), qPrintable(qChosen.join(",")));
+            QVERIFY2(qPrompt.m_qMessages.isEmpty(), qPrintable(qPrompt.m_qMessages.join("\n")));
+
+            CPlot3DSimulation* pSimulation = CPlot3DModule::FindPlot3DSimulation(pWindow->GetActiveSimulationId());
+            QVERIFY(pSimulation);
+            const QVector<CItem*> qBlocks = pSimulation->GetBlockItems();
+            QCOMPARE(qBlocks.size(), 1);
+            QCOMPARE(qBlocks[0]->GetDimensions(), IVector3D(5, 5, 2));
+            QCOMPARE(qBlocks[0]->GetPointCount(), qint64(50));
+            for (CItem* p : qBlocks) {
+                qDimensions << p->GetDimensions();
+                qNames << p->GetText(0);
+            }
+            QVERIFY(!CDrawableManager::Instance()->GetDrawables(pWindow->GetActiveViewerId(), pSimulation->GetId())
+                         .isEmpty());
+            ExpectBlockOutline(*pWindow);
+            if (QTest::currentTestFailed())
+                return;
+
+            qPrompt.m_qFiles << sFile;
+            pWindow->SlotSaveSimulation();
+            QVERIFY2(QFile::exists(sFile), qPrintable(qPrompt.m_qMessages.join("\n")));
+            QCOMPARE(pSimulation->GetFileName(), sFile);
+            pWindow->close();
+            CSimulationManager::Instance()->DiscardSimulation(pSimulation->GetId());
+        }
+        QVERIFY(CSimulationManager::Instance()->GetSimulationIds().isEmpty());
+        // The modules go with the window, as at the end of a run.
+        Startup::ReleaseModules();
+
+        // A new window (with new modules) opens the file: the same block,
+        // drawn again.
+        auto pWindow = std::make_unique<CMainWindow>();
+        pWindow->resize(900, 700);
+        pWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pWindow.get()));
+        PlainBackground();
+        pWindow->SlotOpenSimulation(sFile);
+        CPlot3DSimulation* pOpened = CPlot3DModule::FindPlot3DSimulation(pWindow->GetActiveSimulationId());
+        QVERIFY2(pOpened, qPrintable(qPrompt.m_qMessages.join("\n")));
+        const QVector<CItem*> qBlocks = pOpened->GetBlockItems();
+        QCOMPARE(qBlocks.size(), qDimensions.size());
+        for (int n = 0; n < qBlocks.size(); ++n) {
+            QCOMPARE(qBlocks[n]->GetDimensions(), qDimensions[n]);
+            QCOMPARE(qBlocks[n]->GetText(0), qNames[n]);
+        }
+        QCOMPARE(qBlocks[0]->GetPointCount(), qint64(50));
+        QCOMPARE(pOpened->GetGridFile(), Path("wing.xyz"));
+        ExpectBlockOutline(*pWindow);
+
+        CPlot3DDialog::SetRunHook({});
+        CPlot3DDialog::SetFileChooser({});
+        CListDialog::SetRunHook({});
+        pWindow->close();
+        CSimulationManager::Instance()->DiscardSimulation(pOpened->GetId());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Startup::BuildProcessObjects();
+    Startup::SetOpenGLDefaults();
+    int nResult = 0;
+    {
+        CApplication qApplication(argc, argv);
+        {
+            QOpenGLContext qContext;
+            QOffscreenSurface qSurface;
+            qSurface.create();
+            if (!qContext.create() || !qContext.makeCurrent(&qSurface)) {
+                std::fprintf(stderr, "No OpenGL context can be created: skipped\n");
+                return TestEnv::SkipExitCode;
+            }
+            qContext.doneCurrent();
+        }
+        TestPlot3DEndToEnd qTest;
+        nResult = QTest::qExec(&qTest, argc, argv);
+        Startup::ReleaseModules();
+    }
+    return nResult;
+}
+
+#include "tst_plot3dendtoend.moc"
