@@ -64,13 +64,30 @@ QByteArray CGridBlockAccess::Signature(IGrid* pGrid) const
 {
     QByteArray qSignature;
     QDataStream s(&qSignature, QIODevice::WriteOnly);
-    s << quint64(quintptr(pGrid)) << pGrid->GetDimensions() << pGrid->GetOrigin();
-    for (IGrid* p : pGrid->GetGridList()) {
-        s << p->GetGridId();
-        s << m_pGrids->getGridTransform(p->GetGridId()).m_dMatrix;
+    // Blends and packs are made anew for every request: their parts say
+    // what they show. The views of a registered grid are kept by the
+    // manager: the object, its flips and its transform.
+    if (auto* pBlend = dynamic_cast<CInterpGrid*>(pGrid)) {
+        s << QByteArray("blend") << pBlend->GetFirstWeight() << Signature(pBlend->GetFirstGrid());
+        if (pBlend->GetSecondGrid())
+            s << Signature(pBlend->GetSecondGrid());
+        return qSignature;
     }
-    if (auto* pBlend = dynamic_cast<CInterpGrid*>(pGrid))
-        s << pBlend->GetFirstWeight();
+    if (auto* pPack = dynamic_cast<CGridPack*>(pGrid)) {
+        s << QByteArray("pack");
+        for (IGrid* p : pPack->GetGrids())
+            s << Signature(p);
+        return qSignature;
+    }
+    s << quint64(quintptr(pGrid)) << pGrid->GetGridId() << pGrid->GetDimensions() << pGrid->GetOrigin();
+    IGrid* pView = pGrid;
+    if (auto* pTransform = dynamic_cast<CTransformGrid*>(pView)) {
+        s << pTransform->GetTransform().m_dMatrix;
+        pView = pTransform->GetSourceGrid();
+    }
+    if (auto* pFlipped = dynamic_cast<CFlippedGrid*>(pView))
+        for (int nAxis = 0; nAxis < 3; ++nAxis)
+            s << pFlipped->IsAxisFlipped(nAxis);
     return qSignature;
 }
 

@@ -57,8 +57,9 @@ private:
         SBlockGrid sGrid;
     };
 
-    // What identifies the grid the manager serves: its registered ids,
-    // the handed-out object, the transform and the blend weight.
+    // What identifies the grid the manager serves: the handed-out view of a
+    // registered grid with its flips and transform, or the parts and weight
+    // of a blend or a pack.
     QByteArray Signature(IGrid* pGrid) const;
     // Fills sGrid from the grid and takes over the hand-back of pGrid.
     static bool Extract(IGrid* pGrid, SBlockGrid& sGrid);

@@ -181,6 +181,26 @@ private slots:
         QCOMPARE(At(sMoved, 2, 3, 1), DefaultPoint(0, 2, 3, 1));
     }
 
+    // Between two time levels the block reads the blend of both; asked
+    // again at that time, it copies nothing anew.
+    void timeBlendIsCopiedOnce()
+    {
+        m_pGrids->addStructuredGrid(m_nSimulation, 1, 0, File("d.x"), 0, 0.0, Dims, Origin);
+        m_pGrids->addStructuredGrid(m_nSimulation, 1, 0, File("other.x"), 0, 10.0, Dims, Origin);
+        SBlockGrid s;
+        QVERIFY(m_pAccess->GetGrid(m_nSimulation, 1, -1, 2.5, s));
+        const DVector3D a = DefaultPoint(0, 2, 3, 1);
+        const DVector3D b(-2, -3, -1);
+        const DVector3D p = At(s, 2, 3, 1);
+        QVERIFY2(qAbs(p.x - (0.75 * a.x + 0.25 * b.x)) < 1e-9, qPrintable(QString::number(p.x)));
+        QVERIFY2(qAbs(p.y - (0.75 * a.y + 0.25 * b.y)) < 1e-9, qPrintable(QString::number(p.y)));
+        SBlockGrid t;
+        QVERIFY(m_pAccess->GetGrid(m_nSimulation, 1, -1, 2.5, t));
+        QCOMPARE(t.pX, s.pX);
+        QVERIFY(m_pAccess->GetGrid(m_nSimulation, 1, -1, 10.0, t));
+        QCOMPARE(At(t, 2, 3, 1), b);
+    }
+
     // Edits made to the manager directly are seen too: a flip, a grid
     // registered anew under the item, a removal.
     void changesBehindTheAccessAreSeen()

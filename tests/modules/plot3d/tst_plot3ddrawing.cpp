@@ -2,8 +2,9 @@
 // gfortran writes at run time are read through the module's data dialog
 // (scripted), with the start-up services installed as the program installs
 // them; the view renders under Xvfb and the pixels read back show the
-// block's faces where the grid lies and the background elsewhere, and
-// follow the block when it is moved. Exits 77 without a GL context.
+// block's face outlines on the grid's edges, its shaded faces where the grid
+// lies and the background elsewhere, and follow the block when it is moved.
+// Exits 77 without a GL context.
 #include "app/startup.h"
 #include "core/item.h"
 #include "core/preferences.h"
