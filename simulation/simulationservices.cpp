@@ -3,6 +3,7 @@
 #include "render/drawable/drawableservices.h"
 #include "render/drawable/surfaceservices.h"
 #include "render/selectable/selectableservices.h"
+#include "render/viewer/oglviewer.h"
 #include "render/viewer/viewerservices.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -41,6 +42,12 @@ void InstallSimulationServices()
     };
     SurfaceServices().m_fnTime = fnTime;
     SelectableServices().m_fnGetTime = fnTime;
+
+    COglViewer::ActiveTimeCount() = [](qint64 nViewId) -> qint64 {
+        CSimulationManager* pManager = CSimulationManager::Instance();
+        const ISimulation* p = pManager->GetSimulation(pManager->GetActiveSimulationId(nViewId));
+        return p ? p->GetTimeCount() : 1;
+    };
 
     ViewerServices().m_fnInstanceTransforms = [](qint64 nViewId, qint64 nSimulationId) {
         const QVector<QMatrix4x4> qTransforms =
