@@ -1,11 +1,693 @@
 #include "mainwindow/itempanel.h"
 
+#include "core/preferences.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/treewidget.h"
+#include "mainwindow/widgetmanager.h"
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
+#include "simulation/moduleinterface.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
+#include "ui_itempanel.h"
+
+#include <QApplication>
+#include <QDataStream>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+
+namespace {
+
+const char* const g_szDragFormat = "application/x-qabstractitemmodeldatalist";
+
+// Sets the panel's busy flag for a scope and puts the previous value back.
+class CBusyScope
+{
+public:
+    explicit CBusyScope(bool& bBusy) : m_bBusy(bBusy), m_bWas(bBusy) { m_bBusy = true; }
+    ~CBusyScope() { m_bBusy = m_bWas; }
+
+private:
+    bool& m_bBusy;
+    bool m_bWas;
+};
+
+bool IsWithin(const QTreeWidgetItem* pItem, const QTreeWidgetItem* pRoot)
+{
+    for (; pItem; pItem = pItem->parent())
+        if (pItem == pRoot)
+            return true;
+    return false;
+}
+
+bool IsEnabledRow(const QTreeWidgetItem* pRow)
+{
+    return pRow->flags() & Qt::ItemIsEnabled;
+}
+
+CMainWindow* MainWindow()
+{
+    return qobject_cast<CMainWindow*>(CWidgetManager::Instance()->GetWidget(1));
+}
+
+} // namespace
+
 CItemPanel::CItemPanel(QWidget* pParent)
     : QWidget(pParent)
+    , m_pUi(new Ui::CItemPanel)
 {
+    // Made before the form so that the form's connection by name reaches
+    // its clicked slot as well.
+    m_pDispFilesB = new QPushButton(this);
+    m_pDispFilesB->setObjectName("m_pDispFilesB");
+    m_pUi->setupUi(this);
+
+    m_pDispFilesT = new QLabel(tr("Display Files"), this);
+    m_pDispFilesT->setFont(m_pUi->m_pRefreshSimulationT->font());
+    m_pDispFilesB->setFlat(true);
+    m_pDispFilesB->setIcon(QIcon(":/Icons/display.png"));
+    m_pDispFilesB->setToolTip(tr("Load display file"));
+    m_pDispFilesB->setMinimumWidth(29);
+    m_pDispFilesB->setMaximumWidth(29);
+
+    m_pTopRow = new QWidget(this);
+    auto* pRowLayout = new QHBoxLayout(m_pTopRow);
+    pRowLayout->setContentsMargins(0, 0, 0, 0);
+    pRowLayout->setSpacing(4);
+    m_pUi->gridLayout->removeWidget(m_pUi->m_pRefreshSimulationT);
+    m_pUi->gridLayout->removeWidget(m_pUi->m_pRefreshSimulationB);
+    pRowLayout->addWidget(m_pUi->m_pRefreshSimulationT);
+    pRowLayout->addWidget(m_pUi->m_pRefreshSimulationB);
+    pRowLayout->addWidget(m_pDispFilesT);
+    pRowLayout->addWidget(m_pDispFilesB);
+    pRowLayout->addStretch();
+    m_pUi->gridLayout->addWidget(m_pTopRow, 0, 0, 1, 3);
+
+    m_pUi->m_pRefreshSimulationT->hide();
+    m_pUi->m_pRefreshSimulationB->hide();
+    m_pDispFilesT->hide();
+    m_pDispFilesB->hide();
+
+    CPreferences::Instance().ApplyFontIncToWidget(this, true);
+    m_nViewId = -1;
+    m_nSimulationId = -1;
+    if (CMainWindow* pWindow = MainWindow())
+        connect(this, &CItemPanel::SignalPopupMenu, pWindow, &CMainWindow::SlotPopupMenu);
 }
 
 CItemPanel::~CItemPanel()
 {
+    m_qSelectables.clear();
+    m_qRows.clear();
+    m_qRowOwners.clear();
+    m_qCategoryHeaders.clear();
+    m_qCategoryTypes.clear();
+    if (CMainWindow* pWindow = MainWindow())
+        disconnect(this, &CItemPanel::SignalPopupMenu, pWindow, &CMainWindow::SlotPopupMenu);
     emit SignalDeleted(m_nViewId, m_nSimulationId);
+    // The trees go with the widget; nothing may react to their last signals.
+    m_bBusy = true;
+    delete m_pUi;
+}
+
+ISimulation* CItemPanel::Simulation() const
+{
+    return CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
+}
+
+IModuleInterface* CItemPanel::Module() const
+{
+    const ISimulation* pSimulation = Simulation();
+    return pSimulation ? CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), pSimulation->GetModuleId())
+                       : nullptr;
+}
+
+void CItemPanel::SetSimulationId(qint64 nSimulationId)
+{
+    m_nSimulationId = nSimulationId;
+    IModuleInterface* pModule = Module();
+    const bool bAnalysis = pModule && pModule->IsAnalysisSimulation(nSimulationId);
+    m_pUi->m_pRefreshSimulationT->setVisible(bAnalysis);
+    m_pUi->m_pRefreshSimulationB->setVisible(bAnalysis);
+    m_pDispFilesT->setVisible(bAnalysis);
+    m_pDispFilesB->setVisible(bAnalysis);
+}
+
+void CItemPanel::Initialise()
+{
+    // The filter slot still sees the old rows.
+    m_pUi->m_pFilterE->clear();
+    ClearRows();
+    m_pUi->m_pCategoryTreeList->m_nId = CategoryTreeId;
+    m_pUi->m_pHierarchyTreeList->m_nId = HierarchyTreeId;
+    BuildCategoryTree();
+    BuildHierarchyTree();
+    m_bBusy = false;
+    SetViewMode(0);
+}
+
+void CItemPanel::ClearRows()
+{
+    CBusyScope qBusy(m_bBusy);
+    m_qSelectables.clear();
+    m_qRows.clear();
+    m_qRowOwners.clear();
+    m_qCategoryHeaders.clear();
+    m_qCategoryTypes.clear();
+    m_pUi->m_pCategoryTreeList->clear();
+    m_pUi->m_pHierarchyTreeList->clear();
+}
+
+void CItemPanel::ConnectTree(CTreeWidget* pTree)
+{
+    pTree->m_pMimeSupplier = this;
+    connect(pTree, &CTreeWidget::SignalDeleteItem, this, &CItemPanel::SlotDeleteItem, Qt::UniqueConnection);
+    connect(pTree, &CTreeWidget::SignalMouseRelease, this, &CItemPanel::SlotMouseRelease, Qt::UniqueConnection);
+    connect(pTree, &CTreeWidget::SignalEnterPressed, this, &CItemPanel::SlotEnterPressed, Qt::UniqueConnection);
+}
+
+void CItemPanel::BuildCategoryTree()
+{
+    CBusyScope qBusy(m_bBusy);
+    CTreeWidget* pTree = m_pUi->m_pCategoryTreeList;
+    pTree->clear();
+    pTree->setHeaderLabels(QStringList() << tr("Simulation Items"));
+    pTree->setHeaderHidden(false);
+    const CPreferences& qPreferences = CPreferences::Instance();
+    qPreferences.ApplyFontIncToTree(pTree, true);
+
+    IModuleInterface* pModule = Module();
+    if (!Simulation() || !pModule)
+        return;
+    m_qCategoryTypes = pModule->GetCreatableItemTypes(m_nSimulationId);
+    for (qint64 nType : m_qCategoryTypes) {
+        auto* pHeader = new QTreeWidgetItem(pTree);
+        qPreferences.ApplyFontIncToTreeItem(pHeader, true);
+        pHeader->setText(0, pModule->GetItemTypeText(nType));
+        pHeader->setIcon(0, pModule->GetItemTypeIcon(nType));
+        pHeader->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        m_qCategoryHeaders.append(pHeader);
+    }
+    ConnectTree(pTree);
+}
+
+void CItemPanel::BuildHierarchyTree()
+{
+    CBusyScope qBusy(m_bBusy);
+    CTreeWidget* pTree = m_pUi->m_pHierarchyTreeList;
+    pTree->clear();
+    pTree->setHeaderLabels(QStringList() << tr("Simulation Items"));
+    pTree->setHeaderHidden(false);
+    CPreferences::Instance().ApplyFontIncToTree(pTree, true);
+    if (!Simulation())
+        return;
+    pTree->setDragDropMode(QAbstractItemView::NoDragDrop);
+    ConnectTree(pTree);
+}
+
+QStringList CItemPanel::ColumnTexts(ISelectable* pSelectable) const
+{
+    const qint64 nCount = qMin<qint64>(pSelectable->GetColumnCount(), m_pUi->m_pCategoryTreeList->columnCount());
+    QStringList qTexts;
+    for (int c = 0; c < nCount; ++c)
+        qTexts.append(pSelectable->GetColumnText(c));
+    return qTexts;
+}
+
+void CItemPanel::SetRowFlags(QTreeWidgetItem* pRow, qint64 nMask, qint64 nToggleMask) const
+{
+    Qt::ItemFlags eFlags = Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    if ((nMask & nToggleMask) == nMask)
+        eFlags |= Qt::ItemIsEnabled;
+    pRow->setFlags(eFlags);
+}
+
+void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
+{
+    if (!pSelectable || m_qRows.contains(pSelectable) || pSelectable->GetViewId() != m_nViewId ||
+        pSelectable->GetSimulationId() != m_nSimulationId)
+        return;
+    const qint64 nMask = pSelectable->GetMask();
+    const int nType = m_qCategoryTypes.indexOf(nMask);
+    IModuleInterface* pModule = Module();
+    if (nType < 0 || !Simulation() || !pModule)
+        return;
+    CBusyScope qBusy(m_bBusy);
+    const CPreferences& qPreferences = CPreferences::Instance();
+    const QStringList qTexts = ColumnTexts(pSelectable);
+    const qint64 nToggleMask = CWidgetManager::Instance()->GetActiveModuleActionMask();
+    m_qSelectables.append(pSelectable);
+    SRows& sRows = m_qRows[pSelectable];
+
+    // Under the type's header, before the first row of a greater item order.
+    QTreeWidgetItem* pHeader = m_qCategoryHeaders[nType];
+    const qint64 nOrder = pSelectable->GetItemOrder();
+    int nPosition = pHeader->childCount();
+    for (int i = 0; i < pHeader->childCount(); ++i) {
+        const ISelectable* pOther = SelectableOfRow(pHeader->child(i));
+        if ((pOther ? pOther->GetItemOrder() : 0) > nOrder) {
+            nPosition = i;
+            break;
+        }
+    }
+    auto* pCategoryRow = new QTreeWidgetItem;
+    pHeader->insertChild(nPosition, pCategoryRow);
+    qPreferences.ApplyFontIncToTreeItem(pCategoryRow, true);
+    SetRowFlags(pCategoryRow, nMask, nToggleMask);
+    sRows.m_pCategory = pCategoryRow;
+    m_qRowOwners.insert(pCategoryRow, pSelectable);
+    for (int c = 0; c < qTexts.size(); ++c)
+        pCategoryRow->setText(c, qTexts[c]);
+    pCategoryRow->setHidden(!MatchesFilter(CategoryTreeId, pSelectable));
+    UpdateCategoryText(nMask);
+
+    // Under the parent's row when the parent has one; then the children
+    // that came first move under the new row.
+    ISelectable* pParent = pSelectable->GetParent();
+    QTreeWidgetItem* pParentRow = pParent ? m_qRows.value(pParent).m_pHierarchy : nullptr;
+    auto* pHierarchyRow = pParentRow ? new QTreeWidgetItem(pParentRow) : new QTreeWidgetItem(m_pUi->m_pHierarchyTreeList);
+    qPreferences.ApplyFontIncToTreeItem(pHierarchyRow, true);
+    SetRowFlags(pHierarchyRow, nMask, nToggleMask);
+    pHierarchyRow->setIcon(0, pModule->GetItemTypeIcon(nMask));
+    sRows.m_pHierarchy = pHierarchyRow;
+    m_qRowOwners.insert(pHierarchyRow, pSelectable);
+    for (ISelectable* pChild : pSelectable->GetChildren())
+        if (QTreeWidgetItem* pChildRow = m_qRows.value(pChild).m_pHierarchy)
+            MoveHierarchyRow(pChildRow, pHierarchyRow);
+    for (int c = 0; c < qTexts.size(); ++c)
+        pHierarchyRow->setText(c, qTexts[c]);
+    pHierarchyRow->setHidden(!MatchesFilter(HierarchyTreeId, pSelectable));
+    RefreshAncestorVisibility(pHierarchyRow);
+}
+
+void CItemPanel::MoveHierarchyRow(QTreeWidgetItem* pRow, QTreeWidgetItem* pNewParent)
+{
+    if (!pRow || pRow == pNewParent || pRow->parent() == pNewParent)
+        return;
+    CBusyScope qBusy(m_bBusy);
+    CTreeWidget* pTree = m_pUi->m_pHierarchyTreeList;
+    // Taking rows out of the tree drops their selection: it is put back from
+    // the selectables afterwards.
+    QList<QTreeWidgetItem*> qMoved;
+    if (pNewParent && IsWithin(pNewParent, pRow)) {
+        // The relation turned round: the new parent row leaves the row's
+        // subtree for the row's own place first.
+        qMoved.append(pNewParent);
+        pTree->MoveItem(pNewParent, pRow->parent());
+    }
+    qMoved.append(pRow);
+    pTree->MoveItem(pRow, pNewParent);
+    for (int n = 0; n < qMoved.size(); ++n) {
+        QTreeWidgetItem* pItem = qMoved[n];
+        if (const ISelectable* p = SelectableOfRow(pItem))
+            pItem->setSelected(p->IsSelected());
+        for (int i = 0; i < pItem->childCount(); ++i)
+            if (!qMoved.contains(pItem->child(i)))
+                qMoved.append(pItem->child(i));
+    }
+}
+
+void CItemPanel::UpdateRow(ISelectable* pSelectable)
+{
+    const auto it = m_qRows.constFind(pSelectable);
+    if (it == m_qRows.constEnd() || !CSelectableManager::Instance()->IsRegistered(pSelectable) || !Simulation())
+        return;
+    const SRows sRows = *it;
+    const QStringList qTexts = ColumnTexts(pSelectable);
+    for (int c = 0; c < qTexts.size(); ++c) {
+        sRows.m_pCategory->setText(c, qTexts[c]);
+        sRows.m_pHierarchy->setText(c, qTexts[c]);
+    }
+    sRows.m_pCategory->setHidden(!MatchesFilter(CategoryTreeId, pSelectable));
+    sRows.m_pHierarchy->setHidden(!MatchesFilter(HierarchyTreeId, pSelectable));
+    ISelectable* pParent = pSelectable->GetParent();
+    MoveHierarchyRow(sRows.m_pHierarchy, pParent ? m_qRows.value(pParent).m_pHierarchy : nullptr);
+    RefreshAncestorVisibility(sRows.m_pHierarchy);
+}
+
+void CItemPanel::UpdateRowPreview(ISelectable* pSelectable)
+{
+    const auto it = m_qRows.constFind(pSelectable);
+    if (it == m_qRows.constEnd())
+        return;
+    const int nWeight = pSelectable->IsPreview() ? QFont::Bold : QFont::Normal;
+    const int nColumns = ColumnTexts(pSelectable).size();
+    for (QTreeWidgetItem* pRow : {it->m_pCategory, it->m_pHierarchy})
+        for (int c = 0; c < nColumns; ++c) {
+            const QVariant qFont = pRow->data(c, Qt::FontRole);
+            QFont qNew = qFont.isValid() ? qFont.value<QFont>() : QFont();
+            qNew.setWeight(nWeight);
+            pRow->setData(c, Qt::FontRole, qNew);
+        }
+}
+
+void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
+{
+    const auto it = m_qRows.find(pSelectable);
+    if (it == m_qRows.end())
+        return;
+    CBusyScope qBusy(m_bBusy);
+    const SRows sRows = *it;
+    m_qRows.erase(it);
+    m_qSelectables.removeOne(pSelectable);
+    m_qRowOwners.remove(sRows.m_pCategory);
+    m_qRowOwners.remove(sRows.m_pHierarchy);
+
+    // The header the row stood under loses it (the mask may have moved on).
+    const int nType = m_qCategoryHeaders.indexOf(sRows.m_pCategory->parent());
+    delete sRows.m_pCategory;
+    if (nType >= 0)
+        UpdateCategoryText(m_qCategoryTypes[nType]);
+
+    RefreshAncestorVisibility(sRows.m_pHierarchy);
+    CTreeWidget* pTree = m_pUi->m_pHierarchyTreeList;
+    QTreeWidgetItem* pParentRow = sRows.m_pHierarchy->parent();
+    for (int i = sRows.m_pHierarchy->childCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* pChild = sRows.m_pHierarchy->takeChild(i);
+        if (pParentRow)
+            pParentRow->addChild(pChild);
+        else
+            pTree->addTopLevelItem(pChild);
+        if (const ISelectable* p = SelectableOfRow(pChild))
+            pChild->setSelected(p->IsSelected());
+    }
+    delete sRows.m_pHierarchy;
+}
+
+void CItemPanel::UpdateCategoryText(qint64 nType)
+{
+    IModuleInterface* pModule = Module();
+    if (!Simulation() || !pModule)
+        return;
+    const CSelectableManager* pManager = CSelectableManager::Instance();
+    for (int n = 0; n < m_qCategoryTypes.size(); ++n) {
+        if (nType != -1 && m_qCategoryTypes[n] != nType)
+            continue;
+        QTreeWidgetItem* pHeader = m_qCategoryHeaders[n];
+        const QString sText = pModule->GetItemTypeText(m_qCategoryTypes[n]);
+        if (pHeader->childCount() == 0) {
+            pHeader->setText(0, sText);
+            continue;
+        }
+        int nRegistered = 0;
+        int nSelected = 0;
+        for (int i = 0; i < pHeader->childCount(); ++i) {
+            QTreeWidgetItem* pRow = pHeader->child(i);
+            ISelectable* p = SelectableOfRow(pRow);
+            if (!p || !pManager->IsRegistered(p))
+                continue;
+            ++nRegistered;
+            if (pRow->isSelected())
+                ++nSelected;
+        }
+        pHeader->setText(0, QString("%1 (%2 / %3)").arg(sText).arg(nSelected).arg(nRegistered));
+    }
+}
+
+bool CItemPanel::MatchesFilter(qint64 nTreeId, ISelectable* pSelectable) const
+{
+    if (m_pUi->m_pFilterE->text().isEmpty())
+        return true;
+    if (nTreeId != CategoryTreeId) {
+        QVector<ISelectable*> qVisited;
+        return MatchesHierarchy(pSelectable, qVisited);
+    }
+    const QTreeWidgetItem* pRow = m_qRows.value(pSelectable).m_pCategory;
+    if (!pRow)
+        return false;
+    const QString sFilter = m_pUi->m_pFilterE->text();
+    for (int c = 0; c < m_pUi->m_pCategoryTreeList->columnCount(); ++c) {
+        const QString sText = pRow->text(c);
+        if (!sText.isEmpty() && sText.contains(sFilter, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+bool CItemPanel::MatchesHierarchy(ISelectable* pSelectable, QVector<ISelectable*>& qVisited) const
+{
+    const QTreeWidgetItem* pRow = m_qRows.value(pSelectable).m_pHierarchy;
+    if (!pRow || qVisited.contains(pSelectable))
+        return false;
+    qVisited.append(pSelectable);
+    const QString sFilter = m_pUi->m_pFilterE->text();
+    bool bChildrenTested = false;
+    for (int c = 0; c < m_pUi->m_pHierarchyTreeList->columnCount(); ++c) {
+        const QString sText = pRow->text(c);
+        if (sText.isEmpty())
+            continue;
+        if (sText.contains(sFilter, Qt::CaseInsensitive))
+            return true;
+        // The children's answer does not change from column to column.
+        if (bChildrenTested)
+            continue;
+        bChildrenTested = true;
+        for (ISelectable* pChild : pSelectable->GetChildren())
+            if (MatchesHierarchy(pChild, qVisited))
+                return true;
+    }
+    return false;
+}
+
+void CItemPanel::RefreshAncestorVisibility(QTreeWidgetItem* pRow)
+{
+    if (!pRow || pRow->isHidden() || !Simulation())
+        return;
+    for (QTreeWidgetItem* pParent = pRow->parent(); pParent; pParent = pParent->parent()) {
+        ISelectable* p = SelectableOfRow(pParent);
+        if (!p)
+            break;
+        pParent->setHidden(!MatchesFilter(HierarchyTreeId, p));
+    }
+}
+
+void CItemPanel::on_m_pFilterE_textChanged(QString)
+{
+    for (ISelectable* p : qAsConst(m_qSelectables)) {
+        const SRows sRows = m_qRows.value(p);
+        sRows.m_pCategory->setHidden(!MatchesFilter(CategoryTreeId, p));
+        sRows.m_pHierarchy->setHidden(!MatchesFilter(HierarchyTreeId, p));
+    }
+}
+
+void CItemPanel::SelectRows(ISelectable* pSelectable, bool bSelected)
+{
+    const SRows sRows = m_qRows.value(pSelectable);
+    if (sRows.m_pCategory)
+        sRows.m_pCategory->setSelected(bSelected);
+    if (sRows.m_pHierarchy)
+        sRows.m_pHierarchy->setSelected(bSelected);
+}
+
+QList<ISelectable*> CItemPanel::SelectionCandidates(bool bControl) const
+{
+    return bControl ? m_qSelectables : CSelectableManager::Instance()->GetSelectables(m_nViewId, m_nSimulationId);
+}
+
+void CItemPanel::FinishUserSelection()
+{
+    CWidgetManager::Instance()->RedrawViewers(m_nViewId, false, true);
+    UpdateCategoryText(-1);
+    m_bBusy = false;
+    emit CSelectableManager::Instance()->SignalSelectionChanged(m_nViewId, m_nSimulationId);
+}
+
+void CItemPanel::on_m_pCategoryTreeList_itemSelectionChanged()
+{
+    if (m_bBusy)
+        return;
+    m_bBusy = true;
+    m_pUi->m_pHierarchyTreeList->clearSelection();
+    const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
+    for (ISelectable* p : SelectionCandidates(bControl)) {
+        const QTreeWidgetItem* pRow = m_qRows.value(p).m_pCategory;
+        bool bSelected = false;
+        if (pRow) {
+            const bool bEnabled = IsEnabledRow(pRow);
+            const QTreeWidgetItem* pHeader = pRow->parent();
+            if (pHeader && pHeader->isSelected())
+                bSelected = bControl || bEnabled;
+            else
+                bSelected = pRow->isSelected() && (bControl || bEnabled);
+        }
+        p->SetSelected(bSelected);
+        SelectRows(p, bSelected);
+    }
+    for (QTreeWidgetItem* pHeader : qAsConst(m_qCategoryHeaders))
+        pHeader->setSelected(false);
+    FinishUserSelection();
+}
+
+void CItemPanel::on_m_pHierarchyTreeList_itemSelectionChanged()
+{
+    if (m_bBusy)
+        return;
+    m_bBusy = true;
+    m_pUi->m_pCategoryTreeList->clearSelection();
+    const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
+    for (ISelectable* p : SelectionCandidates(bControl)) {
+        const QTreeWidgetItem* pRow = m_qRows.value(p).m_pHierarchy;
+        const bool bSelected = pRow && pRow->isSelected() && (bControl || IsEnabledRow(pRow));
+        p->SetSelected(bSelected);
+        SelectRows(p, bSelected);
+    }
+    FinishUserSelection();
+}
+
+void CItemPanel::on_m_pCategoryTreeList_itemClicked(QTreeWidgetItem* pItem, int)
+{
+    const int nIndex = m_qCategoryHeaders.indexOf(pItem);
+    if (nIndex < 0)
+        return;
+    const qint64 nType = m_qCategoryTypes[nIndex];
+    IModuleInterface* pModule = Module();
+    if (Simulation() && pModule) {
+        if ((nType & pModule->GetToggleMask(m_nSimulationId)) != nType)
+            return;
+    } else if (nType != 0) {
+        return;
+    }
+    m_bBusy = true;
+    m_pUi->m_pHierarchyTreeList->clearSelection();
+    const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
+    for (ISelectable* p : SelectionCandidates(bControl)) {
+        const QTreeWidgetItem* pRow = m_qRows.value(p).m_pCategory;
+        const bool bOfType = p->GetMask() == nType;
+        bool bSelected = bOfType;
+        if (pRow && !bOfType)
+            bSelected = pRow->isSelected() && (bControl || IsEnabledRow(pRow));
+        p->SetSelected(bSelected);
+        SelectRows(p, bSelected);
+    }
+    FinishUserSelection();
+}
+
+void CItemPanel::UpdateSelection()
+{
+    CBusyScope qBusy(m_bBusy);
+    m_pUi->m_pCategoryTreeList->clearSelection();
+    m_pUi->m_pHierarchyTreeList->clearSelection();
+    for (ISelectable* p : qAsConst(m_qSelectables))
+        if (p->IsSelected())
+            SelectRows(p, true);
+    UpdateCategoryText(-1);
+}
+
+void CItemPanel::UpdateToggleStates()
+{
+    IModuleInterface* pModule = Module();
+    const qint64 nToggleMask = Simulation() && pModule ? pModule->GetToggleMask(m_nSimulationId) : 0;
+    for (ISelectable* p : qAsConst(m_qSelectables)) {
+        const SRows sRows = m_qRows.value(p);
+        SetRowFlags(sRows.m_pCategory, p->GetMask(), nToggleMask);
+        SetRowFlags(sRows.m_pHierarchy, p->GetMask(), nToggleMask);
+    }
+}
+
+void CItemPanel::on_m_pCategoryTreeList_itemDoubleClicked(QTreeWidgetItem* pItem, int)
+{
+    ISelectable* p = SelectableOfRow(pItem);
+    if (p && pItem == m_qRows.value(p).m_pCategory && IsEnabledRow(pItem))
+        p->NotifyDoubleClicked();
+}
+
+void CItemPanel::on_m_pHierarchyTreeList_itemDoubleClicked(QTreeWidgetItem* pItem, int)
+{
+    ISelectable* p = SelectableOfRow(pItem);
+    if (p && pItem == m_qRows.value(p).m_pHierarchy && IsEnabledRow(pItem))
+        p->NotifyDoubleClicked();
+}
+
+void CItemPanel::SlotMouseRelease(Qt::MouseButton eButton, qlonglong)
+{
+    if (eButton == Qt::RightButton)
+        emit SignalPopupMenu();
+}
+
+void CItemPanel::SlotEnterPressed()
+{
+    ISimulation* pSimulation = Simulation();
+    if (pSimulation && pSimulation->IsSelectionCompatible(m_nViewId))
+        pSimulation->UpdateSelection(m_nViewId);
+}
+
+void CItemPanel::SlotDeleteItem(QList<QTreeWidgetItem*>, qlonglong)
+{
+    ISimulation* pSimulation = Simulation();
+    if (pSimulation && pSimulation->IsSelectionSameKind(m_nViewId))
+        pSimulation->DeleteSelectedItems(m_nViewId);
+}
+
+void CItemPanel::on_m_pRefreshSimulationB_clicked()
+{
+    IModuleInterface* pModule = Module();
+    if (Simulation() && pModule)
+        pModule->ReloadSimulationData(m_nSimulationId);
+    if (CMainWindow* pWindow = MainWindow())
+        emit pWindow->SignalRefreshDockWidgets();
+}
+
+void CItemPanel::SetViewMode(int nMode)
+{
+    m_nViewMode = nMode;
+    if (nMode == 0 || nMode == 1)
+        m_pUi->m_pTreeStack->setCurrentIndex(nMode);
+    // Exclusive radio buttons refuse to uncheck the checked one.
+    m_pUi->m_pCategoryViewCB->setAutoExclusive(false);
+    m_pUi->m_pHierarchyViewCB->setAutoExclusive(false);
+    m_pUi->m_pCategoryViewCB->setChecked(nMode == 0);
+    m_pUi->m_pHierarchyViewCB->setChecked(nMode == 1);
+    m_pUi->m_pCategoryViewCB->setAutoExclusive(true);
+    m_pUi->m_pHierarchyViewCB->setAutoExclusive(true);
+}
+
+void CItemPanel::on_actionCategory_View_triggered()
+{
+    SetViewMode(0);
+}
+
+void CItemPanel::on_actionHierarchy_View_triggered()
+{
+    SetViewMode(1);
+}
+
+void CItemPanel::on_m_pCategoryViewCB_clicked()
+{
+    SetViewMode(0);
+}
+
+void CItemPanel::on_m_pHierarchyViewCB_clicked()
+{
+    SetViewMode(1);
+}
+
+QMimeData* CItemPanel::CreateMimeData(qint64 nTreeId, const QList<QTreeWidgetItem*>& qItems)
+{
+    QList<qint64> qItemIds;
+    QList<qint64> qMasks;
+    QList<qint64> qSelectableIds;
+    for (const QTreeWidgetItem* pItem : qItems) {
+        const ISelectable* p = SelectableOfRow(pItem);
+        if (!p)
+            continue;
+        const SRows sRows = m_qRows.value(const_cast<ISelectable*>(p));
+        if (pItem != (nTreeId == CategoryTreeId ? sRows.m_pCategory : sRows.m_pHierarchy))
+            continue;
+        qItemIds.append(p->GetItemId());
+        qMasks.append(p->GetMask());
+        qSelectableIds.append(p->GetId());
+    }
+    QByteArray qData;
+    QDataStream qStream(&qData, QIODevice::WriteOnly);
+    qStream << DragSourceTag << qint64(m_nViewId) << qint64(m_nSimulationId) << qItemIds << qMasks << qSelectableIds;
+    auto* pMime = new QMimeData;
+    pMime->setData(g_szDragFormat, qData);
+    return pMime;
+}
+
+void CItemPanel::on_m_pDispFilesB_clicked()
+{
+    // Choosing and loading a display file is not available yet.
 }

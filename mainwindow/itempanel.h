@@ -1,32 +1,136 @@
 #pragma once
-// The item tree of one simulation in one view. So far only what the
-// simulation manager needs: its view and simulation, refresh, the deletion
-// signal and the selectable slot.
+// The items of one simulation as they exist in one 3-D view, shown twice:
+// by category (one header row per item type of the module, the rows of that
+// type beneath it in item order) and by hierarchy (the selectables' parent
+// and child links). Every row stands for one selectable; the panel keeps the
+// trees' selection and the selectable manager's selection in step both ways,
+// filters rows by text and drags rows out as item ids. One panel exists per
+// (view, simulation); the "No Simulation" panel has neither and shows empty
+// trees. The panel owns its rows, not the selectables. GUI thread only.
 
+#include "mainwindow/mimedatasupplier.h"
+
+#include <QHash>
+#include <QList>
+#include <QVector>
 #include <QWidget>
 
+class CTreeWidget;
+class IModuleInterface;
 class ISelectable;
+class ISimulation;
+class QLabel;
+class QPushButton;
+class QTreeWidgetItem;
 
-class CItemPanel : public QWidget
+namespace Ui {
+class CItemPanel;
+}
+
+class CItemPanel : public QWidget, public IMimeDataSupplier
 {
     Q_OBJECT
 public:
+    // Tree ids carried by the trees' signals and drag requests.
+    static constexpr qint64 HierarchyTreeId = 0;
+    static constexpr qint64 CategoryTreeId = 1;
+    // Source tag of the panel's drag payload.
+    static constexpr qint64 DragSourceTag = -1;
+
     explicit CItemPanel(QWidget* pParent = nullptr);
     ~CItemPanel() override;
 
     void SetViewId(qint64 nViewId) { m_nViewId = nViewId; }
     qint64 GetViewId() const { return m_nViewId; }
-    void SetSimulationId(qint64 nSimulationId) { m_nSimulationId = nSimulationId; }
+    // Shows the refresh and display-file buttons for an analysis simulation.
+    void SetSimulationId(qint64 nSimulationId);
     qint64 GetSimulationId() const { return m_nSimulationId; }
-    void Refresh() {}
+    // Empties the panel and builds both trees for the current simulation;
+    // rows then come with the selectables' creation signals.
+    void Initialise();
+    // 0 category tree, 1 hierarchy tree; other values are stored only.
+    void SetViewMode(int nMode);
+    int GetViewMode() const { return m_nViewMode; }
+
+    // Re-reads every row's selection from its selectable; no redraw, no signal.
+    void UpdateSelection();
+    // Re-reads the row's texts, hidden state and hierarchy parent.
+    void UpdateRow(ISelectable* pSelectable);
+    // Bold while the selectable is in preview.
+    void UpdateRowPreview(ISelectable* pSelectable);
+    // Rows are enabled while their mask lies inside the module's toggle mask.
+    void UpdateToggleStates();
+
+    // The category tree's drag data: source tag, view id, simulation id, then
+    // the item ids, masks and selectable ids of the dragged rows.
+    QMimeData* CreateMimeData(qint64 nTreeId, const QList<QTreeWidgetItem*>& qItems) override;
 
 signals:
-    void SignalDeleted(qint64 nViewId, qint64 nSimulationId);
+    void SignalDeleted(qlonglong nViewId, qlonglong nSimulationId);
+    void SignalPopupMenu();
 
 public slots:
-    void SlotSelectableCreated(ISelectable*) {}
+    void SlotMouseRelease(Qt::MouseButton eButton, qlonglong nTreeId);
+    void SlotDeleteItem(QList<QTreeWidgetItem*> qItems, qlonglong nTreeId);
+    // Also runs when a selectable's mask changed: a selectable with a row keeps it.
+    void SlotSelectableCreated(ISelectable* pSelectable);
+    void SlotSelectableDeleted(ISelectable* pSelectable);
+    void SlotEnterPressed();
+    void on_m_pHierarchyTreeList_itemSelectionChanged();
+    void on_m_pCategoryTreeList_itemSelectionChanged();
+    void on_actionCategory_View_triggered();
+    void on_actionHierarchy_View_triggered();
+    void on_m_pFilterE_textChanged(QString sText);
+    void on_m_pCategoryTreeList_itemDoubleClicked(QTreeWidgetItem* pItem, int nColumn);
+    void on_m_pHierarchyTreeList_itemDoubleClicked(QTreeWidgetItem* pItem, int nColumn);
+    void on_m_pCategoryTreeList_itemClicked(QTreeWidgetItem* pItem, int nColumn);
+    void on_m_pCategoryViewCB_clicked();
+    void on_m_pHierarchyViewCB_clicked();
+    void on_m_pRefreshSimulationB_clicked();
+    void on_m_pDispFilesB_clicked();
 
 private:
+    struct SRows
+    {
+        QTreeWidgetItem* m_pCategory = nullptr;
+        QTreeWidgetItem* m_pHierarchy = nullptr;
+    };
+
+    ISimulation* Simulation() const;
+    IModuleInterface* Module() const;
+    void BuildCategoryTree();
+    void BuildHierarchyTree();
+    void ConnectTree(CTreeWidget* pTree);
+    void ClearRows();
+    QStringList ColumnTexts(ISelectable* pSelectable) const;
+    void SetRowFlags(QTreeWidgetItem* pRow, qint64 nMask, qint64 nToggleMask) const;
+    void SelectRows(ISelectable* pSelectable, bool bSelected);
+    // Type -1 updates every header.
+    void UpdateCategoryText(qint64 nType);
+    bool MatchesFilter(qint64 nTreeId, ISelectable* pSelectable) const;
+    bool MatchesHierarchy(ISelectable* pSelectable, QVector<ISelectable*>& qVisited) const;
+    void RefreshAncestorVisibility(QTreeWidgetItem* pRow);
+    // Puts the hierarchy row under the new parent row (null: top level);
+    // a parent row inside the row's own subtree is lifted out first.
+    void MoveHierarchyRow(QTreeWidgetItem* pRow, QTreeWidgetItem* pNewParent);
+    ISelectable* SelectableOfRow(const QTreeWidgetItem* pRow) const { return m_qRowOwners.value(pRow, nullptr); }
+    // Candidates of a user selection change: with Ctrl the panel's own
+    // selectables, else every selectable of the view and simulation.
+    QList<ISelectable*> SelectionCandidates(bool bControl) const;
+    void FinishUserSelection();
+
+    Ui::CItemPanel* m_pUi = nullptr;
+    QWidget* m_pTopRow = nullptr;
+    QLabel* m_pDispFilesT = nullptr;
+    QPushButton* m_pDispFilesB = nullptr;
+
     qint64 m_nViewId = -1;
     qint64 m_nSimulationId = -1;
+    QVector<qint64> m_qCategoryTypes;
+    QList<QTreeWidgetItem*> m_qCategoryHeaders;
+    QList<ISelectable*> m_qSelectables;       // one per row, in order of arrival
+    QHash<ISelectable*, SRows> m_qRows;        // the rows of each selectable
+    QHash<const QTreeWidgetItem*, ISelectable*> m_qRowOwners; // rows of both trees
+    bool m_bBusy = false;
+    int m_nViewMode = 0;
 };

@@ -146,6 +146,12 @@ public:
     // simulation); with a source view, copies that view's selectables.
     virtual void UpdateViewItems(qint64 nViewId, qint64 nSourceViewId);
     virtual QVector<qint64> GetBoundarySelectableIds(qint64) { return QVector<qint64>(); }
+    // What the current selection of a view allows (Return acts on it, Delete
+    // removes it as one kind) and the two acts; the base allows nothing.
+    virtual bool IsSelectionCompatible(qint64) const { return false; }
+    virtual void UpdateSelection(qint64) {}
+    virtual bool IsSelectionSameKind(qint64) const { return false; }
+    virtual void DeleteSelectedItems(qint64) {}
 
     // The ids whose ancestors are none of the listed ids, in first-seen order.
     QVector<qint64> GetTopLevelItemIds(const QVector<qint64>& qIds) const;

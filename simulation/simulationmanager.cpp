@@ -1,6 +1,5 @@
 #include "simulation/simulationmanager.h"
 
-#include "core/preferences.h"
 #include "core/userprompt.h"
 #include "mainwindow/itempanel.h"
 #include "remote/process.h"
@@ -125,9 +124,8 @@ void CSimulationManager::AddSimulationToViewer(qint64 nSimulationId, qint64 nVie
         pPanel = new CItemPanel;
         pPanel->SetViewId(nViewId);
         pPanel->SetSimulationId(nSimulationId);
-        pPanel->Refresh();
+        pPanel->Initialise();
         ConnectPanel(pPanel);
-        CPreferences::Instance().ApplyFontIncToWidget(pPanel, false);
     }
     m_qItemPanels[nView].append(pPanel);
     m_qItemPanelDeleted[nView].append(pPanel == nullptr);

@@ -54,6 +54,7 @@ void CSelectableManager::RegisterSelectable(ISelectable* pSelectable)
     if (!m_qFlatLists[nView].contains(pSelectable)) {
         m_qFlatLists[nView].append(pSelectable);
         m_qFlatIds[nView].append(pSelectable->GetId());
+        ++m_qListedViews[pSelectable];
     }
     int nSimulation = m_qSimulationIds[nView].indexOf(nSimulationId);
     if (nSimulation < 0) {
@@ -80,6 +81,8 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
             continue;
         m_qFlatLists[nView].removeAt(nIndex);
         m_qFlatIds[nView].removeAt(nIndex);
+        if (--m_qListedViews[pSelectable] <= 0)
+            m_qListedViews.remove(pSelectable);
         QVector<QList<ISelectable*>>& qLists = m_qSimulationLists[nView];
         for (int n = qLists.size() - 1; n >= 0; --n) {
             if (!qLists[n].removeOne(pSelectable))
@@ -99,10 +102,7 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
 
 bool CSelectableManager::IsRegistered(ISelectable* pSelectable) const
 {
-    for (const QList<ISelectable*>& qList : m_qFlatLists)
-        if (qList.contains(pSelectable))
-            return true;
-    return false;
+    return m_qListedViews.contains(pSelectable);
 }
 
 void CSelectableManager::UpdateSelectable(ISelectable* pSelectable)

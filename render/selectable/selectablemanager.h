@@ -12,6 +12,7 @@
 #include "core/geometry.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -114,5 +115,6 @@ private:
     QVector<QVector<qint64>> m_qFlatIds;                // parallel to the flat lists
     QVector<QVector<qint64>> m_qSimulationIds;          // per view
     QVector<QVector<QList<ISelectable*>>> m_qSimulationLists; // per view and simulation, ascending ids
+    QHash<ISelectable*, int> m_qListedViews;              // how many flat lists hold each selectable
     const QList<ISelectable*> m_qEmpty;
 };

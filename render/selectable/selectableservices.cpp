@@ -1,6 +1,7 @@
 #include "render/selectable/selectableservices.h"
 
 #include "grid/gridmanager.h"
+#include "mainwindow/itempanel.h"
 #include "mainwindow/widgetmanager.h"
 #include "render/drawable/drawableservices.h"
 #include "render/selectable/selectable.h"
@@ -79,6 +80,43 @@ void SSelectableServices::RedrawViewers(qint64 nViewId) const
         m_fnRedrawViewers(nViewId);
     else
         CWidgetManager::Instance()->RedrawViewers(nViewId, false, true);
+}
+
+namespace {
+
+CItemPanel* PanelOf(const ISelectable* p)
+{
+    return p ? CSimulationManager::Instance()->GetItemPanel(p->GetViewId(), p->GetSimulationId()) : nullptr;
+}
+
+} // namespace
+
+void SSelectableServices::PanelUpdateSelection(qint64 nViewId, qint64 nSimulationId) const
+{
+    if (m_fnPanelUpdateSelection)
+        m_fnPanelUpdateSelection(nViewId, nSimulationId);
+    else if (CItemPanel* pPanel = CSimulationManager::Instance()->GetItemPanel(nViewId, nSimulationId))
+        pPanel->UpdateSelection();
+}
+
+void SSelectableServices::PanelRefreshRow(ISelectable* p, bool bTexts) const
+{
+    if (m_fnPanelRefreshRow)
+        m_fnPanelRefreshRow(p, bTexts);
+    else if (CItemPanel* pPanel = PanelOf(p)) {
+        if (bTexts)
+            pPanel->UpdateRow(p);
+        else
+            pPanel->UpdateRowPreview(p);
+    }
+}
+
+void SSelectableServices::PanelSelectableDeleted(ISelectable* p) const
+{
+    if (m_fnPanelSelectableDeleted)
+        m_fnPanelSelectableDeleted(p);
+    else if (CItemPanel* pPanel = PanelOf(p))
+        pPanel->SlotSelectableDeleted(p);
 }
 
 IGrid* SSelectableServices::GetGridPack(qint64 nSimulationId, qint64 nItemId, double dTime) const

@@ -5,7 +5,7 @@
 // registry, the item panel and the main window, the grid and solution
 // managers and the variables. A function that is set wins; an unset one
 // goes to the owning subsystem where it offers the service (simulations,
-// module registry, widget manager, grid manager), and otherwise gives the
+// module registry, widget manager, item panels, grid manager), and otherwise gives the
 // neutral answer (no time, no solution, no variable, nothing to refresh).
 
 #include <QByteArray>
@@ -38,7 +38,8 @@ struct SSelectableServices
     // CWidgetManager::RedrawViewers (view, not immediate, refresh docks).
     std::function<void(qint64)> m_fnRedrawViewers;
     // The item panel of (view, simulation): re-read the selection; refresh a
-    // row (texts when bTexts, else only its preview look); drop a row.
+    // row (texts when bTexts, else only its preview look); drop a row. The
+    // panel of a selectable is the one of its own view and simulation.
     std::function<void(qint64, qint64)> m_fnPanelUpdateSelection;
     std::function<void(ISelectable*, bool)> m_fnPanelRefreshRow;
     std::function<void(ISelectable*)> m_fnPanelSelectableDeleted;
@@ -80,21 +81,10 @@ struct SSelectableServices
     QString ItemTypeName(qint64 nSimulationId, qint64 nType) const;
     qint64 ToggleMask(qint64 nSimulationId) const;
     void RedrawViewers(qint64 nViewId) const;
-    void PanelUpdateSelection(qint64 nViewId, qint64 nSimulationId) const
-    {
-        if (m_fnPanelUpdateSelection)
-            m_fnPanelUpdateSelection(nViewId, nSimulationId);
-    }
-    void PanelRefreshRow(ISelectable* p, bool bTexts) const
-    {
-        if (m_fnPanelRefreshRow)
-            m_fnPanelRefreshRow(p, bTexts);
-    }
-    void PanelSelectableDeleted(ISelectable* p) const
-    {
-        if (m_fnPanelSelectableDeleted)
-            m_fnPanelSelectableDeleted(p);
-    }
+    // Unset: the item panel that the simulation manager keeps for the pair.
+    void PanelUpdateSelection(qint64 nViewId, qint64 nSimulationId) const;
+    void PanelRefreshRow(ISelectable* p, bool bTexts) const;
+    void PanelSelectableDeleted(ISelectable* p) const;
     IGrid* GetGridPack(qint64 nSimulationId, qint64 nItemId, double dTime) const;
     IGrid* GetGrid(qint64 nSimulationId, qint64 nItemId, qint64 nInnerId, double dTime) const;
     ISolution* GetSolution(qint64 nVariableId, qint64 nSimulationId, qint64 nItemId, double dTime) const
