@@ -112,6 +112,7 @@ void CMainWindow::InitialiseGui()
     m_qViewers.append(pViewer);
     ConnectViewer(pViewer, true);
 
+    m_pUi->m_pEmptyItemPanel->Initialise();
     m_pUi->m_pEmptyItemPanel->setEnabled(false);
     m_pMouseClickReceiver = nullptr;
     const QPixmap qArrow(":/Icons/arrow.png");

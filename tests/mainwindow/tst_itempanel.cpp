@@ -1,0 +1,597 @@
+// The item panel of a test simulation in view 1, built and wired by the
+// simulation manager as in the program: rows follow the selectables' life,
+// the trees and the selectable manager share one selection, and the
+// panel's keys, mouse buttons and drags reach their receivers.
+#include "mainwindow/itempanel.h"
+#include "mainwindow/treewidget.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/selectable/selectableservices.h"
+#include "simulation/simulationmanager.h"
+#include "support/testmodule.h"
+#include "support/testselectable.h"
+#include "support/testsimulation.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+constexpr qint64 ViewId = 1;
+constexpr int ModuleId = 7;
+constexpr qint64 Zone = 4;
+constexpr qint64 Face = 16;
+constexpr qint64 Body = 32;
+constexpr qint64 Other = 64; // no category
+
+class CPanelModule : public CTestModule
+{
+public:
+    CPanelModule() : CTestModule(ModuleId, "Panel") {}
+    QVector<qint64> GetCreatableItemTypes(qint64) const override { return {Zone, Face, Body}; }
+    QString GetItemTypeText(qint64 nType) const override
+    {
+        return nType == Zone ? "Zones" : nType == Face ? "Faces" : nType == Body ? "Bodies" : QString();
+    }
+    bool IsAnalysisSimulation(qint64) const override { return m_bAnalysis; }
+    bool ReloadSimulationData(qint64 nSimulationId) override
+    {
+        m_qReloaded << nSimulationId;
+        return true;
+    }
+    bool m_bAnalysis = false;
+    QVector<qint64> m_qReloaded;
+};
+
+class CPanelSimulation : public CTestSimulation
+{
+public:
+    CPanelSimulation() { SetModuleId(ModuleId); }
+    bool IsSelectionCompatible(qint64) const override { return m_bCompatible; }
+    void UpdateSelection(qint64 nViewId) override { m_qUpdated << nViewId; }
+    bool IsSelectionSameKind(qint64) const override { return m_bSameKind; }
+    void DeleteSelectedItems(qint64 nViewId) override { m_qDeleted << nViewId; }
+    bool m_bCompatible = true;
+    bool m_bSameKind = true;
+    QVector<qint64> m_qUpdated;
+    QVector<qint64> m_qDeleted;
+};
+
+QStringList Texts(const QTreeWidgetItem* pParent)
+{
+    QStringList q;
+    for (int i = 0; i < pParent->childCount(); ++i)
+        q << pParent->child(i)->text(0);
+    return q;
+}
+
+QStringList TopTexts(const QTreeWidget* pTree)
+{
+    QStringList q;
+    for (int i = 0; i < pTree->topLevelItemCount(); ++i)
+        q << pTree->topLevelItem(i)->text(0);
+    return q;
+}
+
+} // namespace
+
+class TestItemPanel : public QObject
+{
+    Q_OBJECT
+
+    CPanelModule* m_pModule = nullptr;
+    CPanelSimulation* m_pSimulation = nullptr;
+    qint64 m_nSimulationId = -1;
+    CItemPanel* m_pPanel = nullptr;
+    CTreeWidget* m_pCategory = nullptr;
+    CTreeWidget* m_pHierarchy = nullptr;
+
+    // A selectable of the panel's view and simulation (unless told
+    // otherwise), registered once its texts, order and parent are set.
+    CTestSelectable* Make(qint64 nMask, const QString& sText, qint64 nOrder = 0, ISelectable* pParent = nullptr,
+                          qint64 nViewId = ViewId, qint64 nSimulationId = -2)
+    {
+        auto* p = new CTestSelectable(nMask, nSimulationId == -2 ? m_nSimulationId : nSimulationId, nViewId, -1, false);
+        p->SetColumnCount(2);
+        p->SetColumnText(0, sText);
+        p->SetItemOrder(nOrder);
+        if (pParent)
+            p->SetParent(pParent, false);
+        CSelectableManager::Instance()->RegisterSelectable(p);
+        return p;
+    }
+    QTreeWidgetItem* Header(qint64 nType) const
+    {
+        return m_pCategory->topLevelItem(nType == Zone ? 0 : nType == Face ? 1 : 2);
+    }
+    QTreeWidgetItem* CategoryRow(const QString& sText) const
+    {
+        const QList<QTreeWidgetItem*> q = m_pCategory->findItems(sText, Qt::MatchExactly | Qt::MatchRecursive);
+        return q.size() == 1 ? q.first() : nullptr;
+    }
+    QTreeWidgetItem* HierarchyRow(const QString& sText) const
+    {
+        const QList<QTreeWidgetItem*> q = m_pHierarchy->findItems(sText, Qt::MatchExactly | Qt::MatchRecursive);
+        return q.size() == 1 ? q.first() : nullptr;
+    }
+    void Click(QTreeWidget* pTree, QTreeWidgetItem* pItem, Qt::KeyboardModifiers eModifiers = Qt::NoModifier,
+               Qt::MouseButton eButton = Qt::LeftButton)
+    {
+        pTree->scrollToItem(pItem);
+        QTest::mouseClick(pTree->viewport(), eButton, eModifiers, pTree->visualItemRect(pItem).center());
+    }
+    // The panel reads the modifiers of the last input event: one without any.
+    void ReleaseModifiers() { QTest::mouseClick(m_pPanel->findChild<QLabel*>("label"), Qt::LeftButton); }
+    void Filter(const QString& sText) { m_pPanel->findChild<QLineEdit*>("m_pFilterE")->setText(sText); }
+
+private slots:
+    void initTestCase()
+    {
+        m_pModule = new CPanelModule;
+        m_pModule->m_nToggleMask = Zone | Face | Body;
+        CModuleInterface::GetModuleList() << m_pModule;
+    }
+
+    void cleanupTestCase()
+    {
+        CModuleInterface::GetModuleList().removeAll(m_pModule);
+        delete m_pModule;
+    }
+
+    void init()
+    {
+        m_pSimulation = new CPanelSimulation;
+        m_nSimulationId = CSimulationManager::Instance()->AddSimulation(m_pSimulation, ViewId);
+        m_pPanel = CSimulationManager::Instance()->GetItemPanel(ViewId, m_nSimulationId);
+        QVERIFY(m_pPanel);
+        m_pCategory = m_pPanel->findChild<CTreeWidget*>("m_pCategoryTreeList");
+        m_pHierarchy = m_pPanel->findChild<CTreeWidget*>("m_pHierarchyTreeList");
+        QVERIFY(m_pCategory && m_pHierarchy);
+        m_pPanel->resize(350, 600);
+        m_pPanel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pPanel));
+    }
+
+    void cleanup()
+    {
+        CSimulationManager::Instance()->RemoveSimulationFromViewer(m_nSimulationId, ViewId);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_pModule->m_bAnalysis = false;
+        m_pModule->m_qReloaded.clear();
+    }
+
+    void builtByTheSimulationManager()
+    {
+        QCOMPARE(m_pPanel->GetViewId(), ViewId);
+        QCOMPARE(m_pPanel->GetSimulationId(), m_nSimulationId);
+        QCOMPARE(m_pCategory->headerItem()->text(0), QString("Simulation Items"));
+        QCOMPARE(m_pCategory->columnCount(), 2);
+        QCOMPARE(TopTexts(m_pCategory), QStringList({"Zones", "Faces", "Bodies"}));
+        QCOMPARE(m_pCategory->m_nId, qint64(1));
+        QCOMPARE(m_pHierarchy->m_nId, qint64(0));
+        QCOMPARE(m_pCategory->dragDropMode(), QAbstractItemView::DragOnly);
+        QCOMPARE(m_pHierarchy->dragDropMode(), QAbstractItemView::NoDragDrop);
+        QVERIFY(m_pCategory->m_pMimeSupplier == m_pPanel);
+        QVERIFY(m_pPanel->findChild<QPushButton*>("m_pRefreshSimulationB")->isHidden());
+        QVERIFY(m_pPanel->findChild<QPushButton*>("m_pDispFilesB")->isHidden());
+
+        // Removing the simulation from the view deletes the panel.
+        QPointer<CItemPanel> qPanel(m_pPanel);
+        CSimulationManager::Instance()->RemoveSimulationFromViewer(m_nSimulationId, ViewId);
+        QVERIFY(qPanel.isNull());
+        m_pSimulation = new CPanelSimulation;
+        m_nSimulationId = CSimulationManager::Instance()->AddSimulation(m_pSimulation, ViewId);
+    }
+
+    void noSimulationPanel()
+    {
+        CItemPanel qPanel;
+        qPanel.Initialise();
+        auto* pCategory = qPanel.findChild<CTreeWidget*>("m_pCategoryTreeList");
+        auto* pHierarchy = qPanel.findChild<CTreeWidget*>("m_pHierarchyTreeList");
+        QCOMPARE(pCategory->headerItem()->text(0), QString("Simulation Items"));
+        QCOMPARE(pHierarchy->headerItem()->text(0), QString("Simulation Items"));
+        QCOMPARE(pCategory->topLevelItemCount(), 0);
+        QSignalSpy qPopup(&qPanel, &CItemPanel::SignalPopupMenu);
+        // Its trees stay unconnected, and a selectable of no view and no
+        // simulation gets no row.
+        QTest::mouseClick(pCategory->viewport(), Qt::RightButton);
+        QCOMPARE(qPopup.count(), 0);
+        CTestSelectable qLoose(0, -1, -1, -1, false);
+        qPanel.SlotSelectableCreated(&qLoose);
+        qPanel.SlotEnterPressed();
+        qPanel.SlotDeleteItem({}, 1);
+        qPanel.UpdateSelection();
+        QCOMPARE(pCategory->topLevelItemCount() + pHierarchy->topLevelItemCount(), 0);
+        std::unique_ptr<QMimeData> pMime(qPanel.CreateMimeData(1, {}));
+        QCOMPARE(pMime->formats(), QStringList("application/x-qabstractitemmodeldatalist"));
+    }
+
+    void analysisButtons()
+    {
+        auto* pRefresh = m_pPanel->findChild<QPushButton*>("m_pRefreshSimulationB");
+        m_pModule->m_bAnalysis = true;
+        m_pPanel->SetSimulationId(m_nSimulationId);
+        QVERIFY(!pRefresh->isHidden());
+        QVERIFY(!m_pPanel->findChild<QPushButton*>("m_pDispFilesB")->isHidden());
+        QVERIFY(!m_pPanel->findChild<QLabel*>("m_pRefreshSimulationT")->isHidden());
+        QTest::mouseClick(pRefresh, Qt::LeftButton);
+        QCOMPARE(m_pModule->m_qReloaded, QVector<qint64>({m_nSimulationId}));
+        m_pModule->m_bAnalysis = false;
+        m_pPanel->SetSimulationId(m_nSimulationId);
+        QVERIFY(pRefresh->isHidden());
+    }
+
+    void categoryRowsFollowItemOrder()
+    {
+        Make(Zone, "five-a", 5);
+        Make(Zone, "two", 2);
+        Make(Zone, "five-b", 5);
+        Make(Face, "face", 1);
+        QCOMPARE(Texts(Header(Zone)), QStringList({"two", "five-a", "five-b"}));
+        QCOMPARE(Texts(Header(Face)), QStringList("face"));
+        QCOMPARE(Header(Body)->childCount(), 0);
+
+        // Another view, another simulation or a kind without a category: no row.
+        std::unique_ptr<CTestSelectable> pOtherView(Make(Zone, "other view", 0, nullptr, ViewId + 1));
+        std::unique_ptr<CTestSelectable> pOtherSimulation(
+            Make(Zone, "other simulation", 0, nullptr, ViewId, m_nSimulationId + 100));
+        CTestSelectable* pOther = Make(Other, "no category");
+        QCOMPARE(Texts(Header(Zone)).size(), 3);
+        QVERIFY(!HierarchyRow("no category") && !HierarchyRow("other view"));
+
+        // A second creation signal adds nothing; a selectable whose mask moves
+        // off its category keeps its row, one that moves into a category gets one.
+        const QList<ISelectable*> qZones =
+            CSelectableManager::Instance()->GetSelectablesByMask(ViewId, m_nSimulationId, Zone);
+        m_pPanel->SlotSelectableCreated(qZones.first());
+        qZones.first()->SetMask(Body);
+        QCOMPARE(Texts(Header(Zone)).size(), 3);
+        QCOMPARE(Header(Body)->childCount(), 0);
+        pOther->SetMask(Body);
+        QCOMPARE(Texts(Header(Body)), QStringList("no category"));
+        QCOMPARE(m_pHierarchy->topLevelItemCount(), 5);
+    }
+
+    void hierarchyFollowsRelations()
+    {
+        // Children created before their parent wait at the top level, one of
+        // them already nested under its own child.
+        CTestSelectable* pRoot = Make(Zone, "root");
+        CTestSelectable* pChildA = Make(Face, "child-a");
+        CTestSelectable* pChildB = Make(Face, "child-b");
+        CTestSelectable* pLeaf = Make(Body, "leaf", 0, pChildB);
+        QCOMPARE(HierarchyRow("leaf")->parent(), HierarchyRow("child-b"));
+        CTestSelectable* pMiddle = new CTestSelectable(Zone, m_nSimulationId, ViewId, -1, false);
+        pMiddle->SetColumnCount(1);
+        pMiddle->SetColumnText(0, "middle");
+        pChildA->SetParent(pMiddle, false);
+        pChildB->SetParent(pMiddle, false);
+        pMiddle->SetParent(pRoot, false);
+        QCOMPARE(TopTexts(m_pHierarchy), QStringList({"root", "child-a", "child-b"}));
+        CSelectableManager::Instance()->RegisterSelectable(pMiddle);
+        QCOMPARE(TopTexts(m_pHierarchy), QStringList("root"));
+        QCOMPARE(Texts(HierarchyRow("root")), QStringList("middle"));
+        QCOMPARE(Texts(HierarchyRow("middle")), QStringList({"child-a", "child-b"}));
+        QCOMPARE(HierarchyRow("leaf")->parent(), HierarchyRow("child-b"));
+
+        // A new parent moves the row (the selectable tells the manager,
+        // the manager the panel); a selected row stays selected.
+        m_pPanel->UpdateToggleStates();
+        CSelectableManager::Instance()->SelectSingle(ViewId, m_nSimulationId, pLeaf);
+        pLeaf->SetParent(pRoot, false);
+        QCOMPARE(HierarchyRow("leaf")->parent(), HierarchyRow("root"));
+        QCOMPARE(m_pHierarchy->selectedItems(), QList<QTreeWidgetItem*>({HierarchyRow("leaf")}));
+        QVERIFY(pLeaf->IsSelected());
+        pLeaf->SetParent(nullptr, false);
+        QCOMPARE(TopTexts(m_pHierarchy), QStringList({"root", "leaf"}));
+
+        // A relation turned round lifts the old child out first: no loop.
+        pRoot->SetParent(pMiddle, false);
+        QCOMPARE(TopTexts(m_pHierarchy), QStringList({"leaf", "middle"}));
+        QCOMPARE(Texts(HierarchyRow("middle")), QStringList({"child-a", "child-b", "root"}));
+        Filter("nothing matches this");
+        Filter(QString());
+
+        // Deleting a row hands its children, last first, to its parent row.
+        pRoot->SetParent(nullptr, false);
+        CSelectableManager::Instance()->UpdateSelectable(pMiddle);
+        QCOMPARE(Texts(HierarchyRow("root")), QStringList("middle"));
+        CSelectableManager::Instance()->UnregisterSelectable(pMiddle, true);
+        QCOMPARE(Texts(HierarchyRow("root")), QStringList({"child-b", "child-a"}));
+        QVERIFY(!CategoryRow("middle"));
+        QCOMPARE(HierarchyRow("leaf")->parent(), nullptr);
+        CSelectableManager::Instance()->UnregisterSelectable(pRoot, true);
+        QCOMPARE(TopTexts(m_pHierarchy), QStringList({"leaf", "child-a", "child-b"}));
+    }
+
+    void headerCounts()
+    {
+        QList<CTestSelectable*> q;
+        for (const char* sz : {"a", "b", "c"})
+            q << Make(Face, sz);
+        QCOMPARE(Header(Zone)->text(0), QString("Zones"));
+        QCOMPARE(Header(Face)->text(0), QString("Faces (0 / 3)"));
+        CSelectableManager::Instance()->SelectSingle(ViewId, m_nSimulationId, q[1]);
+        QCOMPARE(Header(Face)->text(0), QString("Faces (1 / 3)"));
+        CSelectableManager::Instance()->UnregisterSelectable(q[1], true);
+        QCOMPARE(Header(Face)->text(0), QString("Faces (0 / 2)"));
+        CSelectableManager::Instance()->UnregisterSelectable(q[0], true);
+        CSelectableManager::Instance()->UnregisterSelectable(q[2], true);
+        QCOMPARE(Header(Face)->text(0), QString("Faces"));
+    }
+
+    void filter()
+    {
+        CTestSelectable* pWing = Make(Zone, "Wing Zone");
+        Make(Face, "Inlet", 0, pWing);
+        CTestSelectable* pFuselage = Make(Zone, "Fuselage");
+        CTestSelectable* pNose = Make(Face, "Nose", 0, pFuselage);
+        CTestSelectable* pTip = Make(Body, "Tip Body", 0, pNose);
+        CTestSelectable* pBlank = Make(Body, QString());
+        pBlank->SetColumnText(1, QString());
+        pTip->SetColumnText(1, "second column");
+        CSelectableManager::Instance()->UpdateSelectable(pTip);
+
+        Filter("tip");
+        // Category rows match on their own texts, in any letter case.
+        QVERIFY(!CategoryRow("Tip Body")->isHidden());
+        QVERIFY(CategoryRow("Nose")->isHidden());
+        QVERIFY(CategoryRow("Wing Zone")->isHidden());
+        QVERIFY(Header(Zone)->childCount() == 2 && !Header(Zone)->isHidden());
+        // Hierarchy rows stay while a descendant matches.
+        QVERIFY(!HierarchyRow("Fuselage")->isHidden());
+        QVERIFY(!HierarchyRow("Nose")->isHidden());
+        QVERIFY(HierarchyRow("Wing Zone")->isHidden());
+        QVERIFY(HierarchyRow("Inlet")->isHidden());
+        // Any column counts; empty texts never match.
+        Filter("COLUMN");
+        QVERIFY(!CategoryRow("Tip Body")->isHidden());
+        for (int i = 0; i < Header(Body)->childCount(); ++i)
+            if (Header(Body)->child(i)->text(0).isEmpty())
+                QVERIFY(Header(Body)->child(i)->isHidden());
+
+        // A row made under an active filter shows only when it matches; a
+        // matching new child shows its hidden parent's row again.
+        Filter("wing");
+        Make(Zone, "Wing Two");
+        Make(Zone, "Tail");
+        QVERIFY(!CategoryRow("Wing Two")->isHidden());
+        QVERIFY(CategoryRow("Tail")->isHidden());
+        QVERIFY(HierarchyRow("Fuselage")->isHidden());
+        Make(Face, "Winglet", 0, pFuselage);
+        QVERIFY(!HierarchyRow("Winglet")->isHidden());
+        QVERIFY(!HierarchyRow("Fuselage")->isHidden());
+
+        Filter(QString());
+        for (QTreeWidgetItemIterator it(m_pCategory); *it; ++it)
+            QVERIFY(!(*it)->isHidden());
+        for (QTreeWidgetItemIterator it(m_pHierarchy); *it; ++it)
+            QVERIFY(!(*it)->isHidden());
+    }
+
+    void rowsStartDisabledUntilToggleStates()
+    {
+        CTestSelectable* pZone = Make(Zone, "zone");
+        // No main window: no active simulation, the toggle mask is 0.
+        QVERIFY(!(CategoryRow("zone")->flags() & Qt::ItemIsEnabled));
+        QVERIFY(CategoryRow("zone")->flags() & Qt::ItemIsDragEnabled);
+        m_pPanel->UpdateToggleStates();
+        QVERIFY(CategoryRow("zone")->flags() & Qt::ItemIsEnabled);
+        QVERIFY(HierarchyRow("zone")->flags() & Qt::ItemIsEnabled);
+        m_pModule->m_nToggleMask = Face;
+        m_pPanel->UpdateToggleStates();
+        QVERIFY(!(HierarchyRow("zone")->flags() & Qt::ItemIsEnabled));
+
+        // A disabled row's double click does nothing; an enabled one reports.
+        QSignalSpy qDouble(CSelectableManager::Instance(),
+                           qOverload<ISelectable*>(&CSelectableManager::SignalSelectableDoubleClicked));
+        m_pCategory->expandAll();
+        QTest::mouseDClick(m_pCategory->viewport(), Qt::LeftButton, {},
+                           m_pCategory->visualItemRect(CategoryRow("zone")).center());
+        QCOMPARE(qDouble.count(), 0);
+        m_pModule->m_nToggleMask = Zone | Face | Body;
+        m_pPanel->UpdateToggleStates();
+        QTest::mouseDClick(m_pCategory->viewport(), Qt::LeftButton, {},
+                           m_pCategory->visualItemRect(CategoryRow("zone")).center());
+        QCOMPARE(qDouble.count(), 1);
+        QCOMPARE(qDouble.first().first().value<ISelectable*>(), static_cast<ISelectable*>(pZone));
+    }
+
+    void selectionBothWays()
+    {
+        CTestSelectable* pA = Make(Zone, "a", 1);
+        CTestSelectable* pB = Make(Zone, "b", 2);
+        CTestSelectable* pF = Make(Face, "f", 3, pA);
+        CTestSelectable* pGhost = Make(Other, "ghost"); // no row
+        m_pPanel->UpdateToggleStates();
+        m_pCategory->expandAll();
+        m_pHierarchy->expandAll();
+        pGhost->SetSelected(true);
+        QSignalSpy qChanged(CSelectableManager::Instance(), &CSelectableManager::SignalSelectionChanged);
+
+        // A click selects the selectable and both of its rows, deselects every
+        // other selectable of the view and simulation, and says so.
+        Click(m_pCategory, CategoryRow("a"));
+        QVERIFY(pA->IsSelected() && !pB->IsSelected() && !pGhost->IsSelected());
+        QVERIFY(HierarchyRow("a")->isSelected());
+        QCOMPARE(qChanged.count(), 1);
+        QCOMPARE(qChanged.first(), QVariantList({ViewId, m_nSimulationId}));
+        QCOMPARE(Header(Zone)->text(0), QString("Zones (1 / 2)"));
+
+        // Ctrl keeps the others.
+        Click(m_pCategory, CategoryRow("b"), Qt::ControlModifier);
+        QVERIFY(pA->IsSelected() && pB->IsSelected());
+        m_pPanel->SetViewMode(1);
+        Click(m_pHierarchy, HierarchyRow("f"));
+        QVERIFY(pF->IsSelected() && !pA->IsSelected() && !pB->IsSelected());
+        QVERIFY(CategoryRow("f")->isSelected() && !CategoryRow("a")->isSelected());
+        Click(m_pHierarchy, HierarchyRow("a"), Qt::ControlModifier);
+        QVERIFY(pF->IsSelected() && pA->IsSelected());
+
+        m_pPanel->SetViewMode(0);
+
+        // The manager's selection reaches the rows without a new signal.
+        const int nSignals = qChanged.count();
+        CSelectableManager::Instance()->SelectSingle(ViewId, m_nSimulationId, pB);
+        QVERIFY(CategoryRow("b")->isSelected() && HierarchyRow("b")->isSelected());
+        QVERIFY(!CategoryRow("a")->isSelected() && !HierarchyRow("f")->isSelected());
+        CSelectableManager::Instance()->DeselectAll(ViewId, m_nSimulationId);
+        QVERIFY(m_pCategory->selectedItems().isEmpty() && m_pHierarchy->selectedItems().isEmpty());
+        QCOMPARE(qChanged.count(), nSignals);
+
+        // A selected header takes every enabled row of its type, never itself.
+        m_pModule->m_nToggleMask = Face | Body;
+        m_pPanel->UpdateToggleStates();
+        Make(Face, "g", 4);
+        m_pPanel->UpdateToggleStates();
+        m_pCategory->expandAll();
+        Click(m_pCategory, Header(Face));
+        QVERIFY(pF->IsSelected());
+        QVERIFY(!Header(Face)->isSelected());
+        QCOMPARE(Header(Face)->text(0), QString("Faces (2 / 2)"));
+        // Without Ctrl disabled rows drop out, with Ctrl they join.
+        m_pModule->m_nToggleMask = Face | Body;
+        Click(m_pCategory, Header(Zone));
+        QVERIFY(!pA->IsSelected() && !pB->IsSelected() && !pF->IsSelected());
+        Click(m_pCategory, Header(Zone), Qt::ControlModifier);
+        QVERIFY(pA->IsSelected() && pB->IsSelected());
+        m_pModule->m_nToggleMask = Zone | Face | Body;
+    }
+
+    void headerClickOutsideToggleMask()
+    {
+        CTestSelectable* pZone = Make(Zone, "z");
+        CTestSelectable* pLate = new CTestSelectable(Zone, m_nSimulationId, ViewId, -1, false);
+        m_pPanel->UpdateToggleStates();
+        // The click handler alone: it takes the type's selectables, even one
+        // without a row, unless the type is switched off.
+        ReleaseModifiers();
+        m_pModule->m_nToggleMask = Face;
+        m_pPanel->on_m_pCategoryTreeList_itemClicked(Header(Zone), 0);
+        QVERIFY(!pZone->IsSelected());
+        m_pModule->m_nToggleMask = Zone | Face | Body;
+        CSelectableManager::Instance()->RegisterSelectable(pLate);
+        m_pPanel->SlotSelectableDeleted(pLate);
+        m_pPanel->on_m_pCategoryTreeList_itemClicked(Header(Zone), 0);
+        QVERIFY(pZone->IsSelected() && pLate->IsSelected());
+        QVERIFY(CategoryRow("z")->isSelected());
+    }
+
+    void keysAndMouseButtons()
+    {
+        Make(Zone, "z");
+        m_pPanel->UpdateToggleStates();
+        m_pCategory->expandAll();
+        // Return acts on the selection when the simulation allows it;
+        // keypad Enter does nothing.
+        QTest::keyClick(m_pCategory, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(m_pSimulation->m_qUpdated.isEmpty());
+        QTest::keyClick(m_pCategory, Qt::Key_Return);
+        QCOMPARE(m_pSimulation->m_qUpdated, QVector<qint64>({ViewId}));
+        m_pSimulation->m_bCompatible = false;
+        QTest::keyClick(m_pHierarchy, Qt::Key_Return);
+        QCOMPARE(m_pSimulation->m_qUpdated.size(), 1);
+
+        // Delete needs a selected row and a selection of one kind.
+        QTest::keyClick(m_pCategory, Qt::Key_Delete);
+        QVERIFY(m_pSimulation->m_qDeleted.isEmpty());
+        Click(m_pCategory, CategoryRow("z"));
+        QTest::keyClick(m_pCategory, Qt::Key_Delete);
+        QCOMPARE(m_pSimulation->m_qDeleted, QVector<qint64>({ViewId}));
+        m_pSimulation->m_bSameKind = false;
+        QTest::keyClick(m_pCategory, Qt::Key_Backspace);
+        QCOMPARE(m_pSimulation->m_qDeleted.size(), 1);
+
+        // Only the right button asks for the context menu.
+        QSignalSpy qPopup(m_pPanel, &CItemPanel::SignalPopupMenu);
+        for (Qt::MouseButton e : {Qt::LeftButton, Qt::MiddleButton})
+            QTest::mouseClick(m_pHierarchy->viewport(), e);
+        QCOMPARE(qPopup.count(), 0);
+        QTest::mouseClick(m_pHierarchy->viewport(), Qt::RightButton);
+        QTest::mouseClick(m_pCategory->viewport(), Qt::RightButton);
+        QCOMPARE(qPopup.count(), 2);
+    }
+
+    void viewModes()
+    {
+        auto* pStack = m_pPanel->findChild<QStackedWidget*>("m_pTreeStack");
+        auto* pCategoryCB = m_pPanel->findChild<QRadioButton*>("m_pCategoryViewCB");
+        auto* pHierarchyCB = m_pPanel->findChild<QRadioButton*>("m_pHierarchyViewCB");
+        QTest::mouseClick(pHierarchyCB, Qt::LeftButton);
+        QCOMPARE(pStack->currentIndex(), 1);
+        QCOMPARE(m_pPanel->GetViewMode(), 1);
+        m_pPanel->findChild<QAction*>("actionCategory_View")->trigger();
+        QCOMPARE(pStack->currentIndex(), 0);
+        QVERIFY(pCategoryCB->isChecked() && !pHierarchyCB->isChecked());
+        m_pPanel->SetViewMode(2);
+        QCOMPARE(m_pPanel->GetViewMode(), 2);
+        QCOMPARE(pStack->currentIndex(), 0);
+        QVERIFY(!pCategoryCB->isChecked() && !pHierarchyCB->isChecked());
+        QTest::mouseClick(pHierarchyCB, Qt::LeftButton);
+        QVERIFY(!pCategoryCB->isChecked() && pHierarchyCB->isChecked());
+    }
+
+    void previewIsBold()
+    {
+        CTestSelectable* p = Make(Zone, "z");
+        p->SetColumnText(1, "second");
+        CSelectableManager::Instance()->UpdateSelectable(p);
+        p->SetPreview(true);
+        for (QTreeWidgetItem* pRow : {CategoryRow("z"), HierarchyRow("z")})
+            for (int c = 0; c < 2; ++c)
+                QVERIFY(pRow->data(c, Qt::FontRole).value<QFont>().bold());
+        QCOMPARE(CategoryRow("z")->text(1), QString("second"));
+        p->SetPreview(false);
+        QVERIFY(!HierarchyRow("z")->data(0, Qt::FontRole).value<QFont>().bold());
+    }
+
+    void dragPayload()
+    {
+        CTestSelectable* pA = Make(Zone, "a");
+        CTestSelectable* pF = Make(Face, "f");
+        pA->SetItemId(11);
+        pF->SetItemId(12);
+        const QList<QTreeWidgetItem*> qItems = {CategoryRow("f"), Header(Zone), HierarchyRow("a"), CategoryRow("a")};
+        std::unique_ptr<QMimeData> pMime(m_pPanel->CreateMimeData(1, qItems));
+        QCOMPARE(pMime->formats(), QStringList("application/x-qabstractitemmodeldatalist"));
+        const QByteArray qData = pMime->data("application/x-qabstractitemmodeldatalist");
+
+        // Read back byte by byte: big-endian 64-bit fields, 32-bit list counts.
+        int nAt = 0;
+        auto Int64 = [&] {
+            const qint64 n = qFromBigEndian<qint64>(qData.constData() + nAt);
+            nAt += 8;
+            return n;
+        };
+        auto List = [&] {
+            const quint32 nCount = qFromBigEndian<quint32>(qData.constData() + nAt);
+            nAt += 4;
+            QVector<qint64> q;
+            for (quint32 i = 0; i < nCount; ++i)
+                q << Int64();
+            return q;
+        };
+        QCOMPARE(qData.size(), 3 * 8 + 3 * (4 + 2 * 8));
+        QCOMPARE(Int64(), qint64(-1));
+        QCOMPARE(Int64(), ViewId);
+        QCOMPARE(Int64(), m_nSimulationId);
+        QCOMPARE(List(), QVector<qint64>({12, 11}));
+        QCOMPARE(List(), QVector<qint64>({Face, Zone}));
+        QCOMPARE(List(), QVector<qint64>({pF->GetId(), pA->GetId()}));
+
+        // For the hierarchy tree its own rows count.
+        pMime.reset(m_pPanel->CreateMimeData(0, qItems));
+        QCOMPARE(pMime->data("application/x-qabstractitemmodeldatalist").size(), 3 * 8 + 3 * (4 + 8));
+    }
+};
+
+QTEST_MAIN(TestItemPanel)
+#include "tst_itempanel.moc"
