@@ -107,8 +107,11 @@ CItemPanel::~CItemPanel()
     if (CMainWindow* pWindow = MainWindow())
         disconnect(this, &CItemPanel::SignalPopupMenu, pWindow, &CMainWindow::SlotPopupMenu);
     emit SignalDeleted(m_nViewId, m_nSimulationId);
-    // The trees go with the widget; nothing may react to their last signals.
+    // The form's widgets go after this body: none of their last signals may
+    // reach the panel.
     m_bBusy = true;
+    for (QObject* pChild : findChildren<QObject*>())
+        disconnect(pChild, nullptr, this, nullptr);
     delete m_pUi;
 }
 
@@ -411,7 +414,7 @@ bool CItemPanel::MatchesFilter(qint64 nTreeId, ISelectable* pSelectable) const
     if (m_pUi->m_pFilterE->text().isEmpty())
         return true;
     if (nTreeId != CategoryTreeId) {
-        QVector<ISelectable*> qVisited;
+        QSet<ISelectable*> qVisited;
         return MatchesHierarchy(pSelectable, qVisited);
     }
     const QTreeWidgetItem* pRow = m_qRows.value(pSelectable).m_pCategory;
@@ -426,12 +429,12 @@ bool CItemPanel::MatchesFilter(qint64 nTreeId, ISelectable* pSelectable) const
     return false;
 }
 
-bool CItemPanel::MatchesHierarchy(ISelectable* pSelectable, QVector<ISelectable*>& qVisited) const
+bool CItemPanel::MatchesHierarchy(ISelectable* pSelectable, QSet<ISelectable*>& qVisited) const
 {
     const QTreeWidgetItem* pRow = m_qRows.value(pSelectable).m_pHierarchy;
     if (!pRow || qVisited.contains(pSelectable))
         return false;
-    qVisited.append(pSelectable);
+    qVisited.insert(pSelectable);
     const QString sFilter = m_pUi->m_pFilterE->text();
     bool bChildrenTested = false;
     for (int c = 0; c < m_pUi->m_pHierarchyTreeList->columnCount(); ++c) {
@@ -669,10 +672,10 @@ QMimeData* CItemPanel::CreateMimeData(qint64 nTreeId, const QList<QTreeWidgetIte
     QList<qint64> qMasks;
     QList<qint64> qSelectableIds;
     for (const QTreeWidgetItem* pItem : qItems) {
-        const ISelectable* p = SelectableOfRow(pItem);
+        ISelectable* p = SelectableOfRow(pItem);
         if (!p)
             continue;
-        const SRows sRows = m_qRows.value(const_cast<ISelectable*>(p));
+        const SRows sRows = m_qRows.value(p);
         if (pItem != (nTreeId == CategoryTreeId ? sRows.m_pCategory : sRows.m_pHierarchy))
             continue;
         qItemIds.append(p->GetItemId());

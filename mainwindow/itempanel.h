@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QVector>
 #include <QWidget>
 
@@ -108,7 +109,7 @@ private:
     // Type -1 updates every header.
     void UpdateCategoryText(qint64 nType);
     bool MatchesFilter(qint64 nTreeId, ISelectable* pSelectable) const;
-    bool MatchesHierarchy(ISelectable* pSelectable, QVector<ISelectable*>& qVisited) const;
+    bool MatchesHierarchy(ISelectable* pSelectable, QSet<ISelectable*>& qVisited) const;
     void RefreshAncestorVisibility(QTreeWidgetItem* pRow);
     // Puts the hierarchy row under the new parent row (null: top level);
     // a parent row inside the row's own subtree is lifted out first.
