@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDataStream>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -159,6 +160,7 @@ void CItemPanel::ClearRows()
     m_qRowOwners.clear();
     m_qCategoryHeaders.clear();
     m_qCategoryTypes.clear();
+    m_qHeaderCounts.clear();
     m_pUi->m_pCategoryTreeList->clear();
     m_pUi->m_pHierarchyTreeList->clear();
 }
@@ -193,6 +195,7 @@ void CItemPanel::BuildCategoryTree()
         pHeader->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
         m_qCategoryHeaders.append(pHeader);
     }
+    m_qHeaderCounts.fill(SHeaderCount(), m_qCategoryHeaders.size());
     ConnectTree(pTree);
 }
 
@@ -248,9 +251,15 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     QTreeWidgetItem* pHeader = m_qCategoryHeaders[nType];
     const qint64 nOrder = pSelectable->GetItemOrder();
     int nPosition = pHeader->childCount();
-    for (int i = 0; i < pHeader->childCount(); ++i) {
-        const ISelectable* pOther = SelectableOfRow(pHeader->child(i));
-        if ((pOther ? pOther->GetItemOrder() : 0) > nOrder) {
+    // Rows mostly arrive in order: a last row of no greater order (the rows
+    // stand sorted) means the end without a walk.
+    const auto fOrder = [this](const QTreeWidgetItem* pRow) {
+        const ISelectable* pOther = SelectableOfRow(pRow);
+        return pOther ? pOther->GetItemOrder() : 0;
+    };
+    const bool bAppend = nPosition == 0 || fOrder(pHeader->child(nPosition - 1)) <= nOrder;
+    for (int i = 0; !bAppend && i < pHeader->childCount(); ++i) {
+        if (fOrder(pHeader->child(i)) > nOrder) {
             nPosition = i;
             break;
         }
@@ -264,7 +273,11 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     for (int c = 0; c < qTexts.size(); ++c)
         pCategoryRow->setText(c, qTexts[c]);
     pCategoryRow->setHidden(!MatchesFilter(CategoryTreeId, pSelectable));
-    UpdateCategoryText(nMask);
+    // A new row is not selected: the header's count grows by one without a
+    // recount, which would make building n rows cost n squared.
+    if (CSelectableManager::Instance()->IsRegistered(pSelectable))
+        ++m_qHeaderCounts[nType].m_nRegistered;
+    ShowCategoryText(nType);
 
     // Under the parent's row when the parent has one; then the children
     // that came first move under the new row.
@@ -304,8 +317,8 @@ void CItemPanel::MoveHierarchyRow(QTreeWidgetItem* pRow, QTreeWidgetItem* pNewPa
     pTree->MoveItem(pRow, pNewParent);
     for (int n = 0; n < qMoved.size(); ++n) {
         QTreeWidgetItem* pItem = qMoved[n];
-        if (const ISelectable* p = SelectableOfRow(pItem))
-            pItem->setSelected(p->IsSelected());
+        if (const ISelectable* p = SelectableOfRow(pItem); p && p->IsSelected())
+            pItem->setSelected(true);
         for (int i = 0; i < pItem->childCount(); ++i)
             if (!qMoved.contains(pItem->child(i)))
                 qMoved.append(pItem->child(i));
@@ -373,40 +386,49 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
             pParentRow->addChild(pChild);
         else
             pTree->addTopLevelItem(pChild);
-        if (const ISelectable* p = SelectableOfRow(pChild))
-            pChild->setSelected(p->IsSelected());
+        if (const ISelectable* p = SelectableOfRow(pChild); p && p->IsSelected())
+            pChild->setSelected(true);
     }
     delete sRows.m_pHierarchy;
 }
 
 void CItemPanel::UpdateCategoryText(qint64 nType)
 {
-    IModuleInterface* pModule = Module();
-    if (!Simulation() || !pModule)
+    if (!Simulation() || !Module())
         return;
     const CSelectableManager* pManager = CSelectableManager::Instance();
+    const QSet<const QTreeWidgetItem*> qSelected = SelectedRows(m_pUi->m_pCategoryTreeList);
     for (int n = 0; n < m_qCategoryTypes.size(); ++n) {
         if (nType != -1 && m_qCategoryTypes[n] != nType)
             continue;
-        QTreeWidgetItem* pHeader = m_qCategoryHeaders[n];
-        const QString sText = pModule->GetItemTypeText(m_qCategoryTypes[n]);
-        if (pHeader->childCount() == 0) {
-            pHeader->setText(0, sText);
-            continue;
-        }
-        int nRegistered = 0;
-        int nSelected = 0;
+        const QTreeWidgetItem* pHeader = m_qCategoryHeaders[n];
+        SHeaderCount& sCount = m_qHeaderCounts[n];
+        sCount = SHeaderCount();
         for (int i = 0; i < pHeader->childCount(); ++i) {
-            QTreeWidgetItem* pRow = pHeader->child(i);
+            const QTreeWidgetItem* pRow = pHeader->child(i);
             ISelectable* p = SelectableOfRow(pRow);
             if (!p || !pManager->IsRegistered(p))
                 continue;
-            ++nRegistered;
-            if (pRow->isSelected())
-                ++nSelected;
+            ++sCount.m_nRegistered;
+            if (qSelected.contains(pRow))
+                ++sCount.m_nSelected;
         }
-        pHeader->setText(0, QString("%1 (%2 / %3)").arg(sText).arg(nSelected).arg(nRegistered));
+        ShowCategoryText(n);
     }
+}
+
+void CItemPanel::ShowCategoryText(int nIndex)
+{
+    IModuleInterface* pModule = Module();
+    if (!pModule)
+        return;
+    QTreeWidgetItem* pHeader = m_qCategoryHeaders[nIndex];
+    const QString sText = pModule->GetItemTypeText(m_qCategoryTypes[nIndex]);
+    const SHeaderCount& sCount = m_qHeaderCounts[nIndex];
+    if (pHeader->childCount() == 0)
+        pHeader->setText(0, sText);
+    else
+        pHeader->setText(0, QString("%1 (%2 / %3)").arg(sText).arg(sCount.m_nSelected).arg(sCount.m_nRegistered));
 }
 
 bool CItemPanel::MatchesFilter(qint64 nTreeId, ISelectable* pSelectable) const
@@ -475,13 +497,46 @@ void CItemPanel::on_m_pFilterE_textChanged(QString)
     }
 }
 
-void CItemPanel::SelectRows(ISelectable* pSelectable, bool bSelected)
+QSet<const QTreeWidgetItem*> CItemPanel::SelectedRows(const CTreeWidget* pTree) const
 {
-    const SRows sRows = m_qRows.value(pSelectable);
-    if (sRows.m_pCategory)
-        sRows.m_pCategory->setSelected(bSelected);
-    if (sRows.m_pHierarchy)
-        sRows.m_pHierarchy->setSelected(bSelected);
+    // Read from the selection model: it also holds disabled rows.
+    QSet<const QTreeWidgetItem*> qRows;
+    const QAbstractItemModel* pModel = pTree->model();
+    const QItemSelection qSelection = pTree->selectionModel()->selection();
+    for (const QItemSelectionRange& qRange : qSelection)
+        for (int i = qRange.top(); i <= qRange.bottom(); ++i)
+            if (const QTreeWidgetItem* pRow = pTree->ItemOfIndex(pModel->index(i, 0, qRange.parent())))
+                qRows.insert(pRow);
+    return qRows;
+}
+
+void CItemPanel::ApplyRowSelection(CTreeWidget* pTree, const std::function<bool(const QTreeWidgetItem*)>& fPick)
+{
+    // One selection change for the whole tree, runs of sibling rows as one
+    // range: selecting row by row costs the selection model a comparison of
+    // all its ranges each time.
+    QItemSelection qSelection;
+    const int nLastColumn = pTree->columnCount() - 1;
+    QVector<QTreeWidgetItem*> qParents{pTree->invisibleRootItem()};
+    while (!qParents.isEmpty()) {
+        QTreeWidgetItem* pParent = qParents.takeLast();
+        const int nCount = pParent->childCount();
+        int nStart = -1;
+        for (int i = 0; i <= nCount; ++i) {
+            QTreeWidgetItem* pChild = i < nCount ? pParent->child(i) : nullptr;
+            const bool bPick = pChild && fPick(pChild);
+            if (pChild && pChild->childCount() > 0)
+                qParents.append(pChild);
+            if (bPick && nStart < 0)
+                nStart = i;
+            if (!bPick && nStart >= 0) {
+                qSelection.select(pTree->IndexOfItem(pParent->child(nStart), 0),
+                                  pTree->IndexOfItem(pParent->child(i - 1), nLastColumn));
+                nStart = -1;
+            }
+        }
+    }
+    pTree->selectionModel()->select(qSelection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 QList<ISelectable*> CItemPanel::SelectionCandidates(bool bControl) const
@@ -502,24 +557,31 @@ void CItemPanel::on_m_pCategoryTreeList_itemSelectionChanged()
     if (m_bBusy)
         return;
     m_bBusy = true;
-    m_pUi->m_pHierarchyTreeList->clearSelection();
+    const QSet<const QTreeWidgetItem*> qSelected = SelectedRows(m_pUi->m_pCategoryTreeList);
     const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
+    QHash<const ISelectable*, bool> qDecided;
     for (ISelectable* p : SelectionCandidates(bControl)) {
         const QTreeWidgetItem* pRow = m_qRows.value(p).m_pCategory;
         bool bSelected = false;
         if (pRow) {
             const bool bEnabled = IsEnabledRow(pRow);
             const QTreeWidgetItem* pHeader = pRow->parent();
-            if (pHeader && pHeader->isSelected())
+            if (pHeader && qSelected.contains(pHeader))
                 bSelected = bControl || bEnabled;
             else
-                bSelected = pRow->isSelected() && (bControl || bEnabled);
+                bSelected = qSelected.contains(pRow) && (bControl || bEnabled);
+            qDecided.insert(p, bSelected);
         }
         p->SetSelected(bSelected);
-        SelectRows(p, bSelected);
     }
-    for (QTreeWidgetItem* pHeader : qAsConst(m_qCategoryHeaders))
-        pHeader->setSelected(false);
+    // Headers end deselected; the hierarchy tree keeps only what was decided.
+    ApplyRowSelection(m_pUi->m_pCategoryTreeList, [&](const QTreeWidgetItem* pRow) {
+        const ISelectable* p = SelectableOfRow(pRow);
+        return p && qDecided.value(p, qSelected.contains(pRow));
+    });
+    ApplyRowSelection(m_pUi->m_pHierarchyTreeList, [&](const QTreeWidgetItem* pRow) {
+        return qDecided.value(SelectableOfRow(pRow), false);
+    });
     FinishUserSelection();
 }
 
@@ -528,14 +590,23 @@ void CItemPanel::on_m_pHierarchyTreeList_itemSelectionChanged()
     if (m_bBusy)
         return;
     m_bBusy = true;
-    m_pUi->m_pCategoryTreeList->clearSelection();
+    const QSet<const QTreeWidgetItem*> qSelected = SelectedRows(m_pUi->m_pHierarchyTreeList);
     const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
+    QHash<const ISelectable*, bool> qDecided;
     for (ISelectable* p : SelectionCandidates(bControl)) {
         const QTreeWidgetItem* pRow = m_qRows.value(p).m_pHierarchy;
-        const bool bSelected = pRow && pRow->isSelected() && (bControl || IsEnabledRow(pRow));
+        const bool bSelected = pRow && qSelected.contains(pRow) && (bControl || IsEnabledRow(pRow));
+        if (pRow)
+            qDecided.insert(p, bSelected);
         p->SetSelected(bSelected);
-        SelectRows(p, bSelected);
     }
+    ApplyRowSelection(m_pUi->m_pHierarchyTreeList, [&](const QTreeWidgetItem* pRow) {
+        const ISelectable* p = SelectableOfRow(pRow);
+        return p && qDecided.value(p, qSelected.contains(pRow));
+    });
+    ApplyRowSelection(m_pUi->m_pCategoryTreeList, [&](const QTreeWidgetItem* pRow) {
+        return qDecided.value(SelectableOfRow(pRow), false);
+    });
     FinishUserSelection();
 }
 
@@ -553,28 +624,40 @@ void CItemPanel::on_m_pCategoryTreeList_itemClicked(QTreeWidgetItem* pItem, int)
         return;
     }
     m_bBusy = true;
-    m_pUi->m_pHierarchyTreeList->clearSelection();
+    const QSet<const QTreeWidgetItem*> qSelected = SelectedRows(m_pUi->m_pCategoryTreeList);
     const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
+    QHash<const ISelectable*, bool> qDecided;
     for (ISelectable* p : SelectionCandidates(bControl)) {
         const QTreeWidgetItem* pRow = m_qRows.value(p).m_pCategory;
         const bool bOfType = p->GetMask() == nType;
         bool bSelected = bOfType;
-        if (pRow && !bOfType)
-            bSelected = pRow->isSelected() && (bControl || IsEnabledRow(pRow));
+        if (pRow) {
+            if (!bOfType)
+                bSelected = qSelected.contains(pRow) && (bControl || IsEnabledRow(pRow));
+            qDecided.insert(p, bSelected);
+        }
         p->SetSelected(bSelected);
-        SelectRows(p, bSelected);
     }
+    // Headers keep their selection here.
+    ApplyRowSelection(m_pUi->m_pCategoryTreeList, [&](const QTreeWidgetItem* pRow) {
+        const ISelectable* p = SelectableOfRow(pRow);
+        return p ? qDecided.value(p, qSelected.contains(pRow)) : qSelected.contains(pRow);
+    });
+    ApplyRowSelection(m_pUi->m_pHierarchyTreeList, [&](const QTreeWidgetItem* pRow) {
+        return qDecided.value(SelectableOfRow(pRow), false);
+    });
     FinishUserSelection();
 }
 
 void CItemPanel::UpdateSelection()
 {
     CBusyScope qBusy(m_bBusy);
-    m_pUi->m_pCategoryTreeList->clearSelection();
-    m_pUi->m_pHierarchyTreeList->clearSelection();
-    for (ISelectable* p : qAsConst(m_qSelectables))
-        if (p->IsSelected())
-            SelectRows(p, true);
+    const auto fSelected = [this](const QTreeWidgetItem* pRow) {
+        const ISelectable* p = SelectableOfRow(pRow);
+        return p && p->IsSelected();
+    };
+    ApplyRowSelection(m_pUi->m_pCategoryTreeList, fSelected);
+    ApplyRowSelection(m_pUi->m_pHierarchyTreeList, fSelected);
     UpdateCategoryText(-1);
 }
 

@@ -16,6 +16,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
+
 class CTreeWidget;
 class IModuleInterface;
 class ISelectable;
@@ -105,9 +107,12 @@ private:
     void ClearRows();
     QStringList ColumnTexts(ISelectable* pSelectable) const;
     void SetRowFlags(QTreeWidgetItem* pRow, qint64 nMask, qint64 nToggleMask) const;
-    void SelectRows(ISelectable* pSelectable, bool bSelected);
-    // Type -1 updates every header.
+    QSet<const QTreeWidgetItem*> SelectedRows(const CTreeWidget* pTree) const;
+    // Selects exactly the rows the predicate picks and deselects the others.
+    void ApplyRowSelection(CTreeWidget* pTree, const std::function<bool(const QTreeWidgetItem*)>& fPick);
+    // Recounts the rows under the header of the type (-1 every header).
     void UpdateCategoryText(qint64 nType);
+    void ShowCategoryText(int nIndex);
     bool MatchesFilter(qint64 nTreeId, ISelectable* pSelectable) const;
     bool MatchesHierarchy(ISelectable* pSelectable, QSet<ISelectable*>& qVisited) const;
     void RefreshAncestorVisibility(QTreeWidgetItem* pRow);
@@ -129,6 +134,12 @@ private:
     qint64 m_nSimulationId = -1;
     QVector<qint64> m_qCategoryTypes;
     QList<QTreeWidgetItem*> m_qCategoryHeaders;
+    struct SHeaderCount
+    {
+        int m_nSelected = 0;
+        int m_nRegistered = 0;
+    };
+    QVector<SHeaderCount> m_qHeaderCounts;     // per header, as last counted
     QList<ISelectable*> m_qSelectables;       // one per row, in order of arrival
     QHash<ISelectable*, SRows> m_qRows;        // the rows of each selectable
     QHash<const QTreeWidgetItem*, ISelectable*> m_qRowOwners; // rows of both trees

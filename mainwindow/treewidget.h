@@ -34,6 +34,12 @@ public:
 
     // Re-parents the item (null: top level) when its parent differs.
     void MoveItem(QTreeWidgetItem* pItem, QTreeWidgetItem* pNewParent);
+    // The model index of an item's column, and the item of an index.
+    QModelIndex IndexOfItem(const QTreeWidgetItem* pItem, int nColumn = 0) const
+    {
+        return indexFromItem(pItem, nColumn);
+    }
+    QTreeWidgetItem* ItemOfIndex(const QModelIndex& qIndex) const { return itemFromIndex(qIndex); }
 
     qint64 m_nId = -1;
     ITreeDropCheck* m_pDropCheck = nullptr;      // not owned
