@@ -146,11 +146,11 @@ public:
     // simulation); with a source view, copies that view's selectables.
     virtual void UpdateViewItems(qint64 nViewId, qint64 nSourceViewId);
     virtual QVector<qint64> GetBoundarySelectableIds(qint64) { return QVector<qint64>(); }
-    // What the current selection of a view allows (Return acts on it, Delete
-    // removes it as one kind) and the two acts; the base allows nothing.
+    // Whether the current selection of a view allows acting on it (Return in
+    // the item panel), the act itself, and deleting the selected items (after
+    // IsSelectionSameKind); the base allows and does nothing.
     virtual bool IsSelectionCompatible(qint64) const { return false; }
     virtual void UpdateSelection(qint64) {}
-    virtual bool IsSelectionSameKind(qint64) const { return false; }
     virtual void DeleteSelectedItems(qint64) {}
 
     // The ids whose ancestors are none of the listed ids, in first-seen order.
