@@ -182,6 +182,19 @@ private slots:
         QVERIFY(m_pPanel->findChild<QPushButton*>("m_pRefreshSimulationB")->isHidden());
         QVERIFY(m_pPanel->findChild<QPushButton*>("m_pDispFilesB")->isHidden());
 
+        // A panel deleted by its owner (the main window's tabs) is forgotten:
+        // the registry no longer reaches it.
+        CTestSelectable* pZone = Make(Zone, "zone");
+        delete m_pPanel;
+        QVERIFY(!CSimulationManager::Instance()->GetItemPanel(ViewId, m_nSimulationId));
+        CSelectableManager::Instance()->SelectSingle(ViewId, m_nSimulationId, pZone);
+        CSelectableManager::Instance()->UpdateSelectable(pZone);
+        CSelectableManager::Instance()->UnregisterSelectable(pZone, true);
+        CSimulationManager::Instance()->RemoveSimulationFromViewer(m_nSimulationId, ViewId);
+        m_pSimulation = new CPanelSimulation;
+        m_nSimulationId = CSimulationManager::Instance()->AddSimulation(m_pSimulation, ViewId);
+        m_pPanel = CSimulationManager::Instance()->GetItemPanel(ViewId, m_nSimulationId);
+
         // Removing the simulation from the view deletes the panel.
         QPointer<CItemPanel> qPanel(m_pPanel);
         CSimulationManager::Instance()->RemoveSimulationFromViewer(m_nSimulationId, ViewId);
