@@ -21,6 +21,14 @@
 #include "support/testenv.h"
 
 #include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QFile>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -28,6 +36,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+
+#include <cstring>
 
 #include <cstdio>
 #include <memory>
@@ -262,10 +272,125 @@ private slots:
         pWindow->close();
         CSimulationManager::Instance()->DiscardSimulation(pOpened->GetId());
     }
+
+    // The program itself started with the saved file as its argument, on
+    // the suite's X server: its view shows the block in the middle of a
+    // plain background.
+    void programOpensTheSavedFile()
+    {
+        const QString sFile = Path("wing.orvik");
+        if (!QFile::exists(sFile))
+            QSKIP("the saved file of the previous step is missing");
+        if (qEnvironmentVariableIsEmpty("DISPLAY") || QStandardPaths::findExecutable("xdotool").isEmpty())
+            QSKIP("needs the suite's X server and xdotool");
+        const QString sOrvik = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../app/orvik");
+        QVERIFY2(QFileInfo(sOrvik).isExecutable(), qPrintable(sOrvik));
+
+        // A fresh settings store: a plain background and no rotation axis.
+        const QString sConfig = Path("config");
+        QVERIFY(QDir().mkpath(sConfig + "/runtime"));
+        QFile::setPermissions(sConfig + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        {
+            CPreferences qPreferences;
+            for (const char* sKey : {"Color.BG.0", "Color.BG.1", "Color.BG.2"})
+                qPreferences.SetColor(sKey, s_qBackground, QColor());
+            qPreferences.SetInt("Display.RotationAxisVisibility", 0, -1);
+            QSettings qStore(sConfig + "/Tamrel/Orvik.conf", QSettings::IniFormat);
+            qStore.setValue("data", qPreferences.Serialize());
+        }
+        QProcessEnvironment qEnvironment = QProcessEnvironment::systemEnvironment();
+        qEnvironment.insert("QT_QPA_PLATFORM", "xcb");
+        qEnvironment.insert("XDG_CONFIG_HOME", sConfig);
+        qEnvironment.insert("XDG_RUNTIME_DIR", sConfig + "/runtime");
+        QProcess qOrvik;
+        qOrvik.setProcessEnvironment(qEnvironment);
+        qOrvik.start(sOrvik, {sFile});
+        QVERIFY(qOrvik.waitForStarted(10000));
+        auto fStop = qScopeGuard([&] {
+            qOrvik.kill();
+            qOrvik.waitForFinished(5000);
+        });
+
+        QString sWindow;
+        QElapsedTimer qClock;
+        qClock.start();
+        while (sWindow.isEmpty() && qClock.elapsed() < 60000 && qOrvik.state() == QProcess::Running) {
+            QProcess qSearch;
+            qSearch.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(qOrvik.processId()),
+                                      "--name", "^Orvik 2026"});
+            qSearch.waitForFinished(10000);
+            sWindow = QString::fromUtf8(qSearch.readAllStandardOutput()).trimmed().section('\n', 0, 0);
+            if (sWindow.isEmpty())
+                QTest::qWait(200);
+        }
+        QVERIFY2(!sWindow.isEmpty(), qPrintable("no main window: " + qOrvik.readAllStandardError()));
+
+        // The window's pixels as the X server holds them, read by this test
+        // program started again as an X client. The view is the largest area
+        // of background colour; its middle must show the block.
+        int nDrawn = 0;
+        QString sReport;
+        for (int nTry = 0; nTry < 40 && nDrawn < 30; ++nTry) {
+            QTest::qWait(250);
+            const QString sShot = Path("shot.png");
+            QFile::remove(sShot);
+            QProcess qGrab;
+            QProcessEnvironment qGrabEnvironment = qEnvironment;
+            qGrab.setProcessEnvironment(qGrabEnvironment);
+            qGrab.start(QCoreApplication::applicationFilePath(), {"--grab-window", sWindow, sShot});
+            qGrab.waitForFinished(20000);
+            const QImage qShot(sShot);
+            if (qShot.isNull())
+                continue;
+            // Rows and columns with many background pixels: dark text
+            // elsewhere in the window has a few of that colour too.
+            QVector<int> qRows(qShot.height()), qColumns(qShot.width());
+            for (int y = 0; y < qShot.height(); ++y)
+                for (int x = 0; x < qShot.width(); ++x)
+                    if (Same(qShot.pixel(x, y), s_qBackground.rgb())) {
+                        ++qRows[y];
+                        ++qColumns[x];
+                    }
+            QRect qView;
+            for (int y = 0; y < qShot.height(); ++y)
+                if (qRows[y] > 100)
+                    qView |= QRect(qView.isNull() ? 0 : qView.left(), y, 1, 1);
+            int nLeft = -1, nRight = -1;
+            for (int x = 0; x < qShot.width(); ++x)
+                if (qColumns[x] > 100) {
+                    nRight = x;
+                    if (nLeft < 0)
+                        nLeft = x;
+                }
+            qView.setLeft(nLeft);
+            qView.setRight(nRight);
+            if (qView.width() < 100 || qView.height() < 100) {
+                sReport = "no view area of the background colour";
+                continue;
+            }
+            // Clear of the view's corner buttons; an empty view has nothing here.
+            const QRect qMiddle = qView.adjusted(qView.width() / 8, qView.height() / 8, -qView.width() / 8,
+                                                 -qView.height() / 8);
+            nDrawn = 0;
+            for (int y = qMiddle.top(); y <= qMiddle.bottom(); ++y)
+                for (int x = qMiddle.left(); x <= qMiddle.right(); ++x)
+                    if (!Same(qShot.pixel(x, y), s_qBackground.rgb()))
+                        ++nDrawn;
+            sReport = QString("%1 drawn pixels in the middle of the view").arg(nDrawn);
+        }
+        QVERIFY2(nDrawn >= 30, qPrintable(sReport));
+    }
 };
 
 int main(int argc, char** argv)
 {
+    // Started again by the test to read an X window's pixels into a file.
+    if (argc == 4 && std::strcmp(argv[1], "--grab-window") == 0) {
+        QGuiApplication qApplication(argc, argv);
+        const QImage qShot =
+            QGuiApplication::primaryScreen()->grabWindow(WId(QString(argv[2]).toULongLong())).toImage();
+        return qShot.save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Startup::BuildProcessObjects();
