@@ -76,18 +76,6 @@ program gen
 end program
 )";
 
-bool Run(const QString& sDir, const QString& sProgram, const QStringList& qArguments, QString* pError)
-{
-    QProcess qProcess;
-    qProcess.setWorkingDirectory(sDir);
-    qProcess.start(sProgram, qArguments);
-    const bool bOk = qProcess.waitForFinished(120000) && qProcess.exitStatus() == QProcess::NormalExit &&
-                     qProcess.exitCode() == 0;
-    if (!bOk && pError)
-        *pError = qProcess.errorString() + "\n" +
-                  QString::fromLocal8Bit(qProcess.readAllStandardError() + qProcess.readAllStandardOutput());
-    return bOk;
-}
 
 const QColor s_qBackground(40, 40, 40);
 
@@ -178,8 +166,8 @@ private slots:
         qSource.write(s_szGenerator);
         qSource.close();
         QString sError;
-        QVERIFY2(Run(m_qDir.path(), "gfortran", {"-o", "gen", "gen.f90"}, &sError), qPrintable(sError));
-        QVERIFY2(Run(m_qDir.path(), Path("gen"), {}, &sError), qPrintable(sError));
+        QVERIFY2(TestEnv::RunTool(m_qDir.path(), "gfortran", {"-o", "gen", "gen.f90"}, &sError), qPrintable(sError));
+        QVERIFY2(TestEnv::RunTool(m_qDir.path(), Path("gen"), {}, &sError), qPrintable(sError));
         ViewerServices().m_fnExit = [](int nCode) { QFAIL(qPrintable(QString("exit %1").arg(nCode))); };
     }
 

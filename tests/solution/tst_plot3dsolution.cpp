@@ -63,17 +63,6 @@ void ForgetFiles()
   CGridManager::Instance()->clearFileCaches();
 }
 
-bool Run(const QString& sDir, const QString& sProgram, const QStringList& qArguments, QString* pError = nullptr)
-{
-  QProcess qProcess;
-  qProcess.setWorkingDirectory(sDir);
-  qProcess.start(sProgram, qArguments);
-  const bool bOk = qProcess.waitForFinished(120000) && qProcess.exitStatus() == QProcess::NormalExit &&
-                   qProcess.exitCode() == 0;
-  if (!bOk && pError)
-    *pError = QString::fromLocal8Bit(qProcess.readAllStandardError() + qProcess.readAllStandardOutput());
-  return bOk;
-}
 
 // Little-endian plain binary bytes, built field by field.
 struct SBytes
@@ -209,9 +198,9 @@ void TestPlot3DSolution::initTestCase()
     {
       const QString sProgram = Path(QString("gen%1").arg(nProgram++));
       QString sError;
-      QVERIFY2(Run(m_qDir.path(), "gfortran", qBuild.second + QStringList{"-o", sProgram, sSource}, &sError),
+      QVERIFY2(TestEnv::RunTool(m_qDir.path(), "gfortran", qBuild.second + QStringList{"-o", sProgram, sSource}, &sError),
                qPrintable(sError));
-      QVERIFY2(Run(m_qDir.path(), sProgram, {qBuild.first}, &sError), qPrintable(sError));
+      QVERIFY2(TestEnv::RunTool(m_qDir.path(), sProgram, {qBuild.first}, &sError), qPrintable(sError));
     }
   }
 
@@ -224,7 +213,7 @@ void TestPlot3DSolution::initTestCase()
   for (const auto& qConversion : qConversions)
   {
     QString sError;
-    QVERIFY2(Run(m_qDir.path(), "cgns_to_plot3d",
+    QVERIFY2(TestEnv::RunTool(m_qDir.path(), "cgns_to_plot3d",
                  qConversion.second + QStringList{qConversion.first + ".xyz", qConversion.first + ".q"}, &sError),
              qPrintable(sError));
   }

@@ -1,10 +1,14 @@
 #pragma once
 // Small helpers shared by the tests.
 #include <QString>
+#include <QStringList>
 
 namespace TestEnv {
 // Full path of a file below tests/data.
 QString DataPath(const QString& sRelative);
 // Exit code that CTest reports as skipped.
 constexpr int SkipExitCode = 77;
+// Runs a tool (a compiler, a generator it built) in a folder; false with its
+// messages in *pError when it fails or exits non-zero.
+bool RunTool(const QString& sDir, const QString& sProgram, const QStringList& qArguments, QString* pError = nullptr);
 }

@@ -35,14 +35,6 @@ program gen
 end program
 )";
 
-bool Run(const QString& sDir, const QString& sProgram, const QStringList& qArguments)
-{
-    QProcess qProcess;
-    qProcess.setWorkingDirectory(sDir);
-    qProcess.start(sProgram, qArguments);
-    return qProcess.waitForFinished(120000) && qProcess.exitStatus() == QProcess::NormalExit &&
-           qProcess.exitCode() == 0;
-}
 
 } // namespace
 
@@ -188,8 +180,8 @@ private slots:
         QVERIFY(qSource.open(QIODevice::WriteOnly));
         qSource.write(s_szGenerator);
         qSource.close();
-        QVERIFY(Run(qDir.path(), "gfortran", {"-fconvert=" + sConvert, "-o", "gen", "gen.f90"}));
-        QVERIFY(Run(qDir.path(), qDir.filePath("gen"), {}));
+        QVERIFY(TestEnv::RunTool(qDir.path(), "gfortran", {"-fconvert=" + sConvert, "-o", "gen", "gen.f90"}));
+        QVERIFY(TestEnv::RunTool(qDir.path(), qDir.filePath("gen"), {}));
         CGridManager::Instance()->clearFileCaches();
 
         CFieldViewRestartImporter qImporter;

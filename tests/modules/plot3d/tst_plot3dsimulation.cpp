@@ -91,17 +91,6 @@ contains
 end program
 )";
 
-bool Run(const QString& sDir, const QString& sProgram, const QStringList& qArguments, QString* pError)
-{
-    QProcess qProcess;
-    qProcess.setWorkingDirectory(sDir);
-    qProcess.start(sProgram, qArguments);
-    const bool bOk = qProcess.waitForFinished(120000) && qProcess.exitStatus() == QProcess::NormalExit &&
-                     qProcess.exitCode() == 0;
-    if (!bOk && pError)
-        *pError = QString::fromLocal8Bit(qProcess.readAllStandardError() + qProcess.readAllStandardOutput());
-    return bOk;
-}
 
 const qint64 s_nView = 1;
 
@@ -168,8 +157,8 @@ private slots:
         qSource.write(s_szGenerator);
         qSource.close();
         QString sError;
-        QVERIFY2(Run(m_qDir.path(), "gfortran", {"-o", "gen", "gen.f90"}, &sError), qPrintable(sError));
-        QVERIFY2(Run(m_qDir.path(), Path("gen"), {}, &sError), qPrintable(sError));
+        QVERIFY2(TestEnv::RunTool(m_qDir.path(), "gfortran", {"-o", "gen", "gen.f90"}, &sError), qPrintable(sError));
+        QVERIFY2(TestEnv::RunTool(m_qDir.path(), Path("gen"), {}, &sError), qPrintable(sError));
     }
 
     void init()
@@ -316,7 +305,7 @@ private slots:
     void shippedSampleReads()
     {
         QTemporaryDir qDir;
-        QVERIFY(Run(qDir.path(), "python3", {QString(ORVIK_SOURCE_DIR) + "/examples/make-sample.py", qDir.path()},
+        QVERIFY(TestEnv::RunTool(qDir.path(), "python3", {QString(ORVIK_SOURCE_DIR) + "/examples/make-sample.py", qDir.path()},
                     nullptr));
         CDataPack qGrid = ReadPlot3DFileSetInfo(qDir.filePath("sample.xyz"));
         qGrid.SetIntVector("FileIndexList", {0, 1}, {});
