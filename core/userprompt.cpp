@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -103,4 +104,11 @@ IUserPrompt* UserPrompt()
 void SetUserPrompt(IUserPrompt* pPrompt)
 {
     g_pPrompt.store(pPrompt);
+}
+
+QString FirstDialogDirectory(const QString& sDirectory)
+{
+    static std::atomic<bool> s_bFirst{true};
+    const bool bFirst = s_bFirst.exchange(false);
+    return bFirst && sDirectory.isEmpty() ? QDir::currentPath() : sDirectory;
 }

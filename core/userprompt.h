@@ -31,3 +31,8 @@ public:
 IUserPrompt* UserPrompt();
 // Installs a prompt (not owned); null restores the default.
 void SetUserPrompt(IUserPrompt* pPrompt);
+
+// The folder a file dialog starts in: the first file dialog of the process
+// starts in the current directory when it is given none; that first dialog
+// ends the rule, and later ones get what they are given.
+QString FirstDialogDirectory(const QString& sDirectory);

@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QDataStream>
 #include <QFile>
-#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
@@ -31,16 +30,6 @@ const char* const s_szRecentFilesKey = "IO.RecentFiles";
 void SavePreferences()
 {
     CPreferences::Instance().Save("Tamrel", "Orvik");
-}
-
-// The first file dialog of a process starts in the current directory when
-// it is given none; later ones get what they are given.
-QString FirstDialogDirectory(const QString& sDirectory)
-{
-    static bool s_bFirst = true;
-    const bool bFirst = s_bFirst;
-    s_bFirst = false;
-    return bFirst && sDirectory.isEmpty() ? QDir::currentPath() : sDirectory;
 }
 
 void RecordRecentFile(const QString& sPath)

@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,8 +38,6 @@ CPlot3DDialog::RunHook& Hook()
     static CPlot3DDialog::RunHook s_fHook;
     return s_fHook;
 }
-
-bool s_bFirstChooser = true;
 
 QString Key(const QPoint& q)
 {
@@ -327,12 +324,9 @@ bool CPlot3DDialog::IsNoDataRead() const
 
 QString CPlot3DDialog::ChooseFile(const QString& sCaption, const QString& sFilter)
 {
-    QString sStart = CPreferences::Instance().GetString("IO.RecentDirectory", QString());
-    if (sStart.isEmpty() && s_bFirstChooser)
-        sStart = QDir::currentPath();
-    s_bFirstChooser = false;
+    const QString sStart = FirstDialogDirectory(CPreferences::Instance().GetString("IO.RecentDirectory", QString()));
     const QString sFile = Chooser() ? Chooser()(sCaption, sStart, sFilter)
-                                    : QFileDialog::getOpenFileName(this, sCaption, sStart, sFilter);
+                                    : UserPrompt()->GetOpenFileName(sCaption, sStart, sFilter);
     if (!sFile.isEmpty())
         CPreferences::Instance().SetRecentDirectory(QFileInfo(sFile).absolutePath());
     return sFile;
