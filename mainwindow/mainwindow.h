@@ -106,6 +106,8 @@ public slots:
     void SlotPopupMenu();
     void SlotInitializeToolButton(QToolButton* pButton, QAction* pAction);
     void SlotToolButtonClicked(QAction* pAction);
+    // Puts a current-action button's own tips back after its action changed.
+    void SlotRestoreButtonTips();
     // Modules, docks and the active simulation.
     void SlotActiveSimulationChanged();
     // Simulation files.
@@ -259,6 +261,7 @@ private:
     void RefreshMirrorWidgets();
     void UpdateRecentFilesMenu();
     void CreateFromButton(QToolButton* pButton, bool bAnalysis);
+    void RestoreButtonTips(QToolButton* pButton);
     // Save (false: to the simulation's own file when it has one) or Save As.
     bool SaveActiveSimulation(bool bAsk);
     // Makes (true) or removes (false) the connections between a view and the window.

@@ -27,6 +27,12 @@ struct SActionRow
 
 } // namespace
 
+namespace {
+// Where a current-action button keeps its own tips.
+const char* const s_szButtonToolTip = "orvikButtonToolTip";
+const char* const s_szButtonStatusTip = "orvikButtonStatusTip";
+} // namespace
+
 QAction* CMainWindow::CreateAction(const QString& sIconPath, const QString& sText, const QList<QKeySequence>& qShortcuts)
 {
     auto* pAction = new QAction(QIcon(sIconPath), sText, nullptr);
@@ -391,13 +397,35 @@ void CMainWindow::SlotInitializeToolButton(QToolButton* pButton, QAction* pActio
 {
     if (!pButton || !pAction)
         return;
-    // A new default action would replace the tips the tool bar gave.
-    const QString sToolTip = pButton->toolTip();
-    const QString sStatusTip = pButton->statusTip();
+    // The button keeps the tips the tool bar gave it: the current action
+    // would put its own there now and whenever it changes later.
+    if (!pButton->property(s_szButtonToolTip).isValid()) {
+        pButton->setProperty(s_szButtonToolTip, pButton->toolTip());
+        pButton->setProperty(s_szButtonStatusTip, pButton->statusTip());
+    }
     pButton->setDefaultAction(pAction);
-    pButton->setIcon(pAction->icon());
-    pButton->setToolTip(sToolTip);
-    pButton->setStatusTip(sStatusTip);
+    connect(pAction, &QAction::changed, this, &CMainWindow::SlotRestoreButtonTips, Qt::UniqueConnection);
+    RestoreButtonTips(pButton);
+}
+
+void CMainWindow::RestoreButtonTips(QToolButton* pButton)
+{
+    if (!pButton->defaultAction())
+        return;
+    pButton->setIcon(pButton->defaultAction()->icon());
+    pButton->setToolTip(pButton->property(s_szButtonToolTip).toString());
+    pButton->setStatusTip(pButton->property(s_szButtonStatusTip).toString());
+}
+
+void CMainWindow::SlotRestoreButtonTips()
+{
+    auto* pAction = qobject_cast<QAction*>(sender());
+    if (!pAction)
+        return;
+    for (QWidget* pWidget : pAction->associatedWidgets())
+        if (auto* pButton = qobject_cast<QToolButton*>(pWidget))
+            if (pButton->defaultAction() == pAction && pButton->property(s_szButtonToolTip).isValid())
+                RestoreButtonTips(pButton);
 }
 
 void CMainWindow::SlotToolButtonClicked(QAction* pAction)

@@ -338,6 +338,12 @@ private slots:
         QCOMPARE(pAxis->statusTip(), QString("Choose when the rotation-coordinate axis triad is shown in the viewport"));
         pAxis->click();
         QCOMPARE(qRuns.count(), 2);
+        // The current action changing later (enabled, disabled, renamed)
+        // leaves the button's own tips.
+        pOnRotation->setEnabled(false);
+        pOnRotation->setEnabled(true);
+        QCOMPARE(pAxis->toolTip(), QString("Rotation-Coordinate Axis Visibility"));
+        QCOMPARE(pAxis->statusTip(), QString("Choose when the rotation-coordinate axis triad is shown in the viewport"));
 
         // A menu button keeps its face whatever is chosen.
         QToolButton* pColour = ButtonWithToolTip(Bar(qWindow, "DisplayToolbar"), "Set Color");
