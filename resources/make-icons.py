@@ -1,0 +1,1049 @@
+#!/usr/bin/python3
+"""Draws the 32x32 tool-bar, menu and panel pictures under resources/Icons.
+
+Every picture the sources name as ":/Icons/<name>" and that is not one of the
+hand-made files is drawn here with matplotlib and written as PNG bytes under
+the exact referenced file name; names ending in .ico hold PNG bytes as well,
+which Qt recognises by their content. The output is the same on every run.
+
+Run from anywhere:  python3 resources/make-icons.py
+It scans the checkout for references and stops with an error when one names a
+picture that is neither present nor drawn here. New pictures must also be
+listed in resources/mainwindow.qrc.
+"""
+import math
+import os
+import re
+import sys
+
+import matplotlib
+
+matplotlib.use("Agg")
+from matplotlib.backends.backend_agg import FigureCanvasAgg  # noqa: E402
+from matplotlib.figure import Figure  # noqa: E402
+from matplotlib.patches import Circle, Ellipse, Polygon  # noqa: E402
+import numpy as np  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+OUT = os.path.join(HERE, "Icons")
+
+SIZE = 32
+PT = 72.0 / SIZE  # points per pixel at the output resolution
+
+INK = "#2f3e4e"
+BLUE = "#2e86de"
+LBLUE = "#a9d0f5"
+GREEN = "#27ae60"
+RED = "#e0463a"
+ORANGE = "#f39c12"
+YELLOW = "#f4c430"
+GRAY = "#8d99a6"
+LGRAY = "#dde3e8"
+WHITE = "#ffffff"
+BROWN = "#a0703c"
+
+
+class Pic:
+    """One picture in pixel coordinates: x to the right, y downwards."""
+
+    def __init__(self):
+        self.fig = Figure(figsize=(1, 1), dpi=SIZE)
+        FigureCanvasAgg(self.fig)
+        self.ax = self.fig.add_axes([0, 0, 1, 1])
+        self.ax.set_xlim(0, SIZE)
+        self.ax.set_ylim(SIZE, 0)
+        self.ax.set_axis_off()
+        self.z = 0
+
+    def _z(self):
+        self.z += 1
+        return self.z
+
+    def line(self, pts, color=INK, w=2.0, dash=None, alpha=1.0):
+        xs, ys = zip(*pts)
+        style = (0, dash) if dash else "-"
+        self.ax.plot(xs, ys, color=color, lw=w * PT, linestyle=style, alpha=alpha,
+                     solid_capstyle="round", solid_joinstyle="round",
+                     dash_capstyle="butt", zorder=self._z())
+
+    def poly(self, pts, fill=None, edge=INK, w=1.5, alpha=1.0):
+        self.ax.add_patch(Polygon(pts, closed=True, facecolor=fill or "none",
+                                  edgecolor=edge or "none", lw=(w * PT if edge else 0),
+                                  joinstyle="round", alpha=alpha, zorder=self._z()))
+
+    def rect(self, x, y, w, h, fill=None, edge=INK, lw=1.5, alpha=1.0):
+        self.poly([(x, y), (x + w, y), (x + w, y + h), (x, y + h)], fill, edge, lw, alpha)
+
+    def circle(self, cx, cy, r, fill=None, edge=INK, w=1.5, alpha=1.0):
+        self.ax.add_patch(Circle((cx, cy), r, facecolor=fill or "none",
+                                 edgecolor=edge or "none", lw=(w * PT if edge else 0),
+                                 alpha=alpha, zorder=self._z()))
+
+    def ellipse(self, cx, cy, w, h, fill=None, edge=INK, lw=1.5, alpha=1.0):
+        self.ax.add_patch(Ellipse((cx, cy), w, h, facecolor=fill or "none",
+                                  edgecolor=edge or "none", lw=(lw * PT if edge else 0),
+                                  alpha=alpha, zorder=self._z()))
+
+    def head(self, tip, direction, color=INK, size=6.0):
+        dx, dy = direction
+        n = math.hypot(dx, dy) or 1.0
+        dx, dy = dx / n, dy / n
+        bx, by = tip[0] - dx * size, tip[1] - dy * size
+        px, py = -dy * size * 0.55, dx * size * 0.55
+        self.poly([tip, (bx + px, by + py), (bx - px, by - py)], color, color, 0.5)
+
+    def arrow(self, p0, p1, color=INK, w=2.5, size=6.0):
+        dx, dy = p1[0] - p0[0], p1[1] - p0[1]
+        n = math.hypot(dx, dy)
+        end = (p1[0] - dx / n * size * 0.7, p1[1] - dy / n * size * 0.7)
+        self.line([p0, end], color, w)
+        self.head(p1, (dx, dy), color, size)
+
+    def arc(self, cx, cy, r, a0, a1, color=INK, w=2.5, size=6.0, heads=1, ry=None):
+        """Arc from angle a0 to a1 (degrees, counter-clockwise as seen)."""
+        ry = r if ry is None else ry
+        t = np.radians(np.linspace(a0, a1, 60))
+        pts = list(zip(cx + r * np.cos(t), cy - ry * np.sin(t)))
+        if heads:
+            # Trim the end so the head's tip lands on the arc's end.
+            tip, prev = pts[-1], pts[-4]
+            self.line(pts[:-6] if len(pts) > 10 else pts, color, w)
+            self.head(tip, (tip[0] - prev[0], tip[1] - prev[1]), color, size)
+        else:
+            self.line(pts, color, w)
+
+    def text(self, x, y, s, px=12, color=INK, weight="bold"):
+        self.ax.text(x, y, s, fontsize=px * PT, ha="center", va="center_baseline",
+                     color=color, fontweight=weight, family="DejaVu Sans", zorder=self._z())
+
+    def image(self, data, x, y, w, h, cmap="jet"):
+        self.ax.imshow(data, cmap=cmap, extent=(x, x + w, y + h, y), interpolation="bilinear",
+                       aspect="auto", zorder=self._z())
+        self.ax.set_xlim(0, SIZE)
+        self.ax.set_ylim(SIZE, 0)
+
+    def save(self, path):
+        self.fig.savefig(path, format="png", dpi=SIZE, transparent=True, metadata={"Software": None})
+
+
+# Shared motifs -------------------------------------------------------------
+
+def plus_badge(d, cx=24.5, cy=24.5, r=7.0, color=GREEN):
+    d.circle(cx, cy, r, color, WHITE, 1.2)
+    d.line([(cx - r * 0.55, cy), (cx + r * 0.55, cy)], WHITE, 2.2)
+    d.line([(cx, cy - r * 0.55), (cx, cy + r * 0.55)], WHITE, 2.2)
+
+
+def page(d, x, y, w, h, fold=6.0, fill=WHITE):
+    d.poly([(x, y), (x + w - fold, y), (x + w, y + fold), (x + w, y + h), (x, y + h)], fill, INK, 1.5)
+    d.poly([(x + w - fold, y), (x + w - fold, y + fold), (x + w, y + fold)], LGRAY, INK, 1.2)
+
+
+def folder(d, open_=False):
+    d.poly([(3, 8), (11, 8), (14, 11), (28, 11), (28, 26), (3, 26)], ORANGE, INK, 1.5)
+    if open_:
+        d.poly([(7, 15), (31, 15), (27, 26), (3, 26)], YELLOW, INK, 1.5)
+    else:
+        d.poly([(3, 14), (28, 14), (28, 26), (3, 26)], YELLOW, INK, 1.5)
+
+
+def magnifier(d, cx=13, cy=13, r=8.5, lens=LBLUE):
+    a = math.radians(-45)
+    x0, y0 = cx + r * math.cos(a), cy - r * math.sin(a)
+    d.line([(x0 + 1, y0 + 1), (x0 + 9, y0 + 9)], INK, 4.5)
+    d.circle(cx, cy, r, lens, INK, 2.2, alpha=1.0)
+
+
+def window(d, x=3, y=4, w=26, h=24, bar=5):
+    d.rect(x, y, w, h, WHITE, INK, 1.5)
+    d.rect(x, y, w, bar, BLUE, INK, 1.5)
+
+
+def eye(d, cx=16, cy=16, w=26, h=16):
+    t = np.linspace(0, math.pi, 40)
+    top = [(cx - w / 2 + w * k / math.pi, cy - h / 2 * math.sin(k)) for k in t]
+    bottom = [(cx + w / 2 - w * k / math.pi, cy + h / 2 * math.sin(k)) for k in t]
+    d.poly(top + bottom, WHITE, INK, 1.8)
+    d.circle(cx, cy, h * 0.36, BLUE, None)
+    d.circle(cx, cy, h * 0.16, INK, None)
+    d.circle(cx - 1.5, cy - 1.5, 1.2, WHITE, None)
+
+
+def camera(d, digit=None):
+    d.poly([(10, 9), (13, 5), (20, 5), (23, 9)], GRAY, INK, 1.5)
+    d.rect(3, 9, 26, 18, GRAY, INK, 1.5)
+    d.rect(5, 11, 4, 2.5, YELLOW, None)
+    d.circle(16, 18, 7.2, INK, None)
+    d.circle(16, 18, 5.8, LBLUE if digit else BLUE, WHITE, 1.0)
+    if digit:
+        d.text(16, 18.3, str(digit), 10, INK)
+    else:
+        d.circle(14.5, 16.5, 1.6, WHITE, None)
+
+
+def cube_faces(x=6, y=12, s=15, o=8):
+    """Front, top and right faces of a block as corner lists."""
+    front = [(x, y), (x + s, y), (x + s, y + s), (x, y + s)]
+    top = [(x, y), (x + o, y - o), (x + s + o, y - o), (x + s, y)]
+    right = [(x + s, y), (x + s + o, y - o), (x + s + o, y + s - o), (x + s, y + s)]
+    return front, top, right
+
+
+def cube(d, x=6, y=12, s=15, o=8, fills=(BLUE, LBLUE, "#1f6fb8"), edge=INK, w=1.5, grid=0):
+    for face, fill in zip(cube_faces(x, y, s, o), fills):
+        d.poly(face, fill, edge, w)
+        if grid:
+            face_grid(d, face, grid)
+
+
+def face_grid(d, face, n, color=INK, w=0.9):
+    p0, p1, _, p3 = [np.array(p, dtype=float) for p in face]
+    u, v = p1 - p0, p3 - p0
+    for i in range(1, n):
+        a = p0 + u * i / n
+        d.line([tuple(a), tuple(a + v)], color, w)
+        b = p0 + v * i / n
+        d.line([tuple(b), tuple(b + u)], color, w)
+
+
+def grid(d, x, y, w, h, n, m, color=INK, lw=1.0, fill=None):
+    if fill:
+        d.rect(x, y, w, h, fill, None)
+    for i in range(n + 1):
+        d.line([(x + w * i / n, y), (x + w * i / n, y + h)], color, lw)
+    for j in range(m + 1):
+        d.line([(x, y + h * j / m), (x + w, y + h * j / m)], color, lw)
+
+
+def table(d, header=BLUE):
+    d.rect(3, 5, 26, 22, WHITE, INK, 1.5)
+    d.rect(3, 5, 26, 6, header, INK, 1.5)
+    for yy in (16.5, 22):
+        d.line([(3, yy), (29, yy)], INK, 1.0)
+    for xx in (11.7, 20.3):
+        d.line([(xx, 5), (xx, 27)], INK, 1.0)
+
+
+def axes(d):
+    d.line([(5, 4), (5, 27), (29, 27)], INK, 1.8)
+
+
+def pencil(d, x0=12, y0=27, x1=28, y1=11, body=ORANGE):
+    dx, dy = x1 - x0, y1 - y0
+    n = math.hypot(dx, dy)
+    ux, uy = dx / n, dy / n
+    px, py = -uy * 3.0, ux * 3.0
+    tipx, tipy = x0 + ux * 5, y0 + uy * 5
+    d.poly([(tipx + px, tipy + py), (x1 + px, y1 + py), (x1 - px, y1 - py), (tipx - px, tipy - py)], body, INK, 1.2)
+    d.poly([(x0, y0), (tipx + px, tipy + py), (tipx - px, tipy - py)], "#f5d7a1", INK, 1.2)
+    d.circle(x0 + ux * 1.2, y0 + uy * 1.2, 1.0, INK, None)
+
+
+def stadium(d, cx, cy, length, width, angle, color=GRAY, w=3.0):
+    r = width / 2.0
+    a = math.radians(angle)
+    ux, uy = math.cos(a), -math.sin(a)
+    h = length / 2.0 - r
+    c1 = (cx + ux * h, cy + uy * h)
+    c2 = (cx - ux * h, cy - uy * h)
+    pts = []
+    for c, start in ((c1, -90), (c2, 90)):
+        for k in np.linspace(start, start + 180, 20):
+            t = math.radians(k) + a
+            pts.append((c[0] + r * math.cos(t), c[1] - r * math.sin(t)))
+    pts.append(pts[0])
+    d.line(pts, color, w)
+
+
+def curve_pts(f, x0, x1, n=50):
+    xs = np.linspace(x0, x1, n)
+    return [(x, f(x)) for x in xs]
+
+
+# The pictures --------------------------------------------------------------
+
+DRAW = {}
+
+
+def icon(*names):
+    def wrap(fn):
+        for n in names:
+            DRAW[n] = fn
+        return fn
+    return wrap
+
+
+@icon("save.png")
+def _save(d):
+    d.poly([(4, 4), (24, 4), (28, 8), (28, 28), (4, 28)], BLUE, INK, 1.5)
+    d.rect(9, 4, 13, 8, LGRAY, INK, 1.2)
+    d.rect(17, 5.5, 3, 5, INK, None)
+    d.rect(8, 17, 16, 11, WHITE, INK, 1.2)
+    d.line([(11, 21), (21, 21)], GRAY, 1.0)
+    d.line([(11, 24), (21, 24)], GRAY, 1.0)
+
+
+@icon("Browse.png")
+def _browse(d):
+    folder(d, open_=True)
+
+
+@icon("dir.png")
+def _dir(d):
+    folder(d)
+
+
+@icon("Delete.png")
+def _delete(d):
+    d.line([(8, 8), (24, 24)], RED, 5.0)
+    d.line([(24, 8), (8, 24)], RED, 5.0)
+
+
+@icon("Exit.png")
+def _exit(d):
+    d.rect(5, 4, 13, 24, BROWN, INK, 1.5)
+    d.poly([(5, 4), (12, 7), (12, 30), (5, 28)], "#7a5229", INK, 1.2)
+    d.circle(10, 17, 1.0, YELLOW, None)
+    d.arrow((15, 16), (30, 16), RED, 3.0, 8)
+
+
+def _tray(d):
+    d.line([(5, 17), (5, 27), (27, 27), (27, 17)], INK, 2.5)
+
+
+@icon("Export.png")
+def _export(d):
+    _tray(d)
+    d.arrow((16, 23), (16, 3), GREEN, 3.5, 9)
+
+
+@icon("Import.png")
+def _import(d):
+    _tray(d)
+    d.arrow((16, 3), (16, 23), BLUE, 3.5, 9)
+
+
+@icon("Face.ico")
+def _face(d):
+    f = [(4, 22), (18, 26), (28, 11), (14, 6)]
+    d.poly(f, LBLUE, BLUE, 2.0)
+    for p in f:
+        d.circle(p[0], p[1], 2.0, BLUE, None)
+
+
+@icon("Info.png")
+def _info(d):
+    d.circle(16, 16, 13, BLUE, INK, 1.2)
+    d.circle(16, 9.5, 2.2, WHITE, None)
+    d.line([(16, 14.5), (16, 24)], WHITE, 4.0)
+
+
+@icon("New.png")
+def _new(d):
+    page(d, 5, 3, 19, 25)
+    plus_badge(d)
+
+
+def _streams(d):
+    for k, c in enumerate((BLUE, GREEN, ORANGE)):
+        y0 = 8 + 8 * k
+        pts = curve_pts(lambda x, y0=y0: y0 + 3 * math.sin((x - 3) / 26 * 2 * math.pi), 3, 26)
+        d.line(pts, c, 2.2)
+        d.head((30, y0 + 3 * math.sin(27 / 26 * 2 * math.pi)), (1, 0.6), c, 6)
+
+
+@icon("Streamlines.png")
+def _streamlines(d):
+    _streams(d)
+
+
+@icon("Streamlines_new.png")
+def _streamlines_new(d):
+    _streams(d)
+    plus_badge(d)
+
+
+@icon("active.png")
+def _active(d):
+    d.circle(16, 16, 11, GREEN, INK, 1.5)
+    d.line([(10.5, 16.5), (14.5, 21), (22, 11.5)], WHITE, 3.2)
+
+
+def _bars(d):
+    axes(d)
+    for x, h, c in ((9, 9, BLUE), (15, 16, GREEN), (21, 12, ORANGE)):
+        d.rect(x, 26 - h, 4.5, h, c, INK, 1.0)
+
+
+@icon("analyze.png")
+def _analyze(d):
+    _bars(d)
+    d.line(curve_pts(lambda x: 20 - 12 * math.sin((x - 6) / 22 * math.pi * 0.9), 6, 28), RED, 2.0)
+
+
+@icon("analyzewindow.png")
+def _analyzewindow(d):
+    window(d)
+    d.line([(7, 12), (7, 24), (26, 24)], INK, 1.2)
+    d.line(curve_pts(lambda x: 18 - 5 * math.sin((x - 8) / 17 * 2 * math.pi), 8, 25), RED, 1.8)
+
+
+@icon("angle.png")
+def _angle(d):
+    d.line([(28, 26), (5, 26), (22, 6)], INK, 2.5)
+    d.arc(5, 26, 13, 0, 49.6, ORANGE, 2.2, 5, heads=0)
+    d.text(22, 20, "\u03b1", 11, ORANGE)
+
+
+@icon("camera.png")
+def _camera(d):
+    camera(d)
+
+
+def _camera_n(n):
+    return lambda d: camera(d, n)
+
+
+for _n in range(1, 5):
+    icon("camera%d.ico" % _n)(_camera_n(_n))
+
+
+@icon("cellcenter.png")
+def _cellcenter(d):
+    grid(d, 4, 4, 24, 24, 3, 3, INK, 1.3, fill=WHITE)
+    for i in range(3):
+        for j in range(3):
+            d.circle(8 + 8 * i, 8 + 8 * j, 2.1, RED, None)
+
+
+@icon("nodes.png")
+def _nodes(d):
+    grid(d, 5, 5, 22, 22, 3, 3, GRAY, 1.2, fill=WHITE)
+    for i in range(4):
+        for j in range(4):
+            d.circle(5 + 22 * i / 3, 5 + 22 * j / 3, 2.1, BLUE, None)
+
+
+@icon("vertex.png")
+def _vertex(d):
+    for i in range(4):
+        for j in range(4):
+            d.circle(5 + 22 * i / 3, 5 + 22 * j / 3, 2.4, BLUE, INK, 0.6)
+
+
+@icon("change.png")
+def _change(d):
+    d.arrow((4, 10), (28, 10), BLUE, 2.8, 7)
+    d.arrow((28, 22), (4, 22), GREEN, 2.8, 7)
+
+
+@icon("close.ico")
+def _close(d):
+    d.rect(4, 4, 24, 24, LGRAY, INK, 1.5)
+    d.line([(10, 10), (22, 22)], RED, 3.5)
+    d.line([(22, 10), (10, 22)], RED, 3.5)
+
+
+def _corner_arrows(d, outward):
+    for sx, sy in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+        inner = (16 + sx * 4, 16 + sy * 4)
+        outer = (16 + sx * 13, 16 + sy * 13)
+        if outward:
+            d.arrow(inner, outer, INK, 2.5, 7)
+        else:
+            d.arrow(outer, inner, INK, 2.5, 7)
+
+
+@icon("expandwindow.ico")
+def _expandwindow(d):
+    _corner_arrows(d, True)
+
+
+@icon("collapsewindow.ico")
+def _collapsewindow(d):
+    _corner_arrows(d, False)
+
+
+@icon("color.png")
+def _color(d):
+    t = np.linspace(0, 2 * math.pi, 60, endpoint=False)
+    pts = [(16 + 13 * math.cos(a), 16 + 11 * math.sin(a)) for a in t]
+    d.poly(pts, "#f1dcb4", INK, 1.5)
+    d.circle(21, 21, 3.2, WHITE, INK, 1.0)
+    for (x, y, c) in ((9, 12, RED), (15, 8, YELLOW), (22, 10, GREEN), (9, 19, BLUE)):
+        d.circle(x, y, 3.0, c, None)
+
+
+@icon("colormap.ico")
+def _colormap(d):
+    data = np.linspace(1, 0, 64).reshape(-1, 1)
+    d.image(data, 8, 3, 9, 26)
+    d.rect(8, 3, 9, 26, None, INK, 1.5)
+    for yy in (3, 9.5, 16, 22.5, 29):
+        d.line([(18, yy), (23, yy)], INK, 1.5)
+
+
+@icon("compare.png")
+def _compare(d):
+    d.line([(8, 10), (8, 24), (17, 24)], INK, 1.5)
+    d.line([(8, 15), (17, 15)], INK, 1.5)
+    d.rect(3, 3, 10, 8, BLUE, INK, 1.2)
+    d.rect(17, 11.5, 10, 7, LBLUE, INK, 1.2)
+    d.rect(17, 20.5, 10, 7, LBLUE, INK, 1.2)
+    d.arrow((15, 7), (27, 7), GREEN, 2.2, 6)
+
+
+@icon("const.png")
+def _const(d):
+    axes(d)
+    d.line([(5, 14), (28, 14)], BLUE, 3.0)
+    d.text(18, 21.5, "c", 11, BLUE)
+
+
+@icon("contour.png")
+def _contour(d):
+    d.rect(3, 3, 26, 26, "#2c5fb8", INK, 1.5)
+    for (w, h, c) in ((22, 20, "#3fb0e0"), (16, 14, GREEN), (10, 9, YELLOW), (4.5, 4, RED)):
+        d.ellipse(17, 15, w, h, c, None)
+
+
+def _coordsurface(d):
+    front, top, right = cube_faces(5, 13, 15, 9)
+    for f in (front, top, right):
+        d.poly(f, None, GRAY, 1.0)
+    # The constant-index plane through the middle of the block.
+    d.poly([(12.5, 13), (21.5, 4), (21.5, 19), (12.5, 28)], ORANGE, INK, 1.5, alpha=0.9)
+    face_grid(d, [(12.5, 13), (21.5, 4), (21.5, 19), (12.5, 28)], 3, INK, 0.8)
+
+
+@icon("coordinatesurface.png")
+def _coordinatesurface(d):
+    _coordsurface(d)
+
+
+@icon("coordinatesurface_new.png")
+def _coordinatesurface_new(d):
+    _coordsurface(d)
+    plus_badge(d)
+
+
+@icon("copy.png")
+def _copy(d):
+    page(d, 3, 3, 16, 20)
+    page(d, 12, 9, 16, 20, fill="#eaf3fc")
+
+
+@icon("customtable.png")
+def _customtable(d):
+    table(d)
+    pencil(d, 15, 30, 30, 15)
+
+
+@icon("table.png")
+def _table(d):
+    table(d)
+
+
+@icon("worktable.png")
+def _worktable(d):
+    table(d, GREEN)
+    d.circle(24, 24, 7, ORANGE, INK, 1.2)
+    d.text(24, 24.5, "\u03a3", 10, WHITE)
+
+
+@icon("display.png")
+def _display(d):
+    page(d, 3, 3, 20, 25)
+    eye(d, 20, 21, 18, 11)
+
+
+@icon("edit.png")
+def _edit(d):
+    pencil(d, 5, 27, 27, 5)
+
+
+@icon("expand.ico")
+def _expand(d):
+    for (x, y) in ((12, 2), (2, 12), (22, 12), (12, 22)):
+        d.rect(x, y, 8, 8, LBLUE, INK, 1.2)
+    d.rect(12, 12, 8, 8, ORANGE, INK, 1.5)
+
+
+def _extreme(d):
+    axes(d)
+    f = lambda x: 22 - 14 * math.exp(-((x - 16) / 6.0) ** 2)  # noqa: E731
+    d.line(curve_pts(f, 6, 29), BLUE, 2.2)
+    d.circle(16, f(16), 3.0, RED, INK, 1.0)
+
+
+@icon("extreme.png")
+def _extreme_plain(d):
+    _extreme(d)
+
+
+@icon("extreme_new.png")
+def _extreme_new(d):
+    _extreme(d)
+    plus_badge(d)
+
+
+@icon("flux.png")
+def _flux(d):
+    d.poly([(12, 9), (20, 3), (20, 23), (12, 29)], LBLUE, INK, 1.5, alpha=0.85)
+    for y in (9, 16, 23):
+        d.arrow((2, y + 1), (30, y - 1), RED, 2.2, 6)
+
+
+@icon("geometry.png")
+def _geometry(d):
+    cube(d, 5, 12, 15, 9, fills=("#a9b4bf", "#d3d9de", "#7f8b97"))
+
+
+@icon("go.png")
+def _go(d):
+    d.poly([(8, 5), (27, 16), (8, 27)], GREEN, INK, 1.5)
+
+
+def _holes(d, show):
+    grid(d, 4, 4, 24, 24, 4, 4, INK, 1.0, fill=LBLUE)
+    if show:
+        for (i, j) in ((1, 1), (2, 1), (1, 2)):
+            d.rect(4 + 6 * i, 4 + 6 * j, 6, 6, RED, INK, 1.0)
+
+
+@icon("holes_show.png")
+def _holes_show(d):
+    _holes(d, True)
+
+
+@icon("holes_hide.png")
+def _holes_hide(d):
+    _holes(d, False)
+
+
+@icon("home.png")
+def _home(d):
+    d.poly([(6, 16), (6, 28), (26, 28), (26, 16)], YELLOW, INK, 1.5)
+    d.poly([(2, 17), (16, 4), (30, 17)], RED, INK, 1.5)
+    d.rect(13, 20, 6, 8, BROWN, INK, 1.2)
+
+
+@icon("horizontal.ico")
+def _horizontal(d):
+    window(d)
+    d.line([(3, 16.5), (29, 16.5)], INK, 2.0)
+
+
+@icon("vertical.ico")
+def _vertical(d):
+    window(d)
+    d.line([(16, 9), (16, 28)], INK, 2.0)
+
+
+@icon("integral.png")
+def _integral(d):
+    d.text(14, 15, "\u222b", 28, INK, "normal")
+    d.text(24.5, 24, "dx", 8, BLUE)
+
+
+@icon("lightning.png")
+def _lightning(d):
+    d.poly([(19, 2), (7, 18), (15, 18), (11, 30), (25, 12), (17, 12), (22, 2)], YELLOW, INK, 1.5)
+
+
+ZIG = [(3, 24), (11, 10), (19, 20), (29, 7)]
+
+
+@icon("line.png")
+def _line(d):
+    d.line(ZIG, BLUE, 2.5)
+
+
+@icon("linepoints.png")
+def _linepoints(d):
+    d.line(ZIG, BLUE, 2.0)
+    for p in ZIG:
+        d.circle(p[0], p[1], 2.6, RED, INK, 0.8)
+
+
+@icon("link.ico")
+def _link(d):
+    stadium(d, 11.5, 20.5, 17, 8, 45, GRAY, 3.0)
+    stadium(d, 20.5, 11.5, 17, 8, 45, INK, 3.0)
+
+
+@icon("unlink.ico")
+def _unlink(d):
+    stadium(d, 9, 23, 14, 8, 45, GRAY, 3.0)
+    stadium(d, 23, 9, 14, 8, 45, INK, 3.0)
+    for (a, b) in (((14, 13), (11, 10)), ((19, 18), (22, 21)), ((16, 12), (16, 8)), ((16, 20), (16, 24))):
+        d.line([a, b], RED, 1.5)
+
+
+@icon("mask.png")
+def _mask(d):
+    d.rect(3, 6, 26, 20, LBLUE, INK, 1.5)
+    d.circle(11, 16, 5, BLUE, None)
+    d.rect(16, 6, 13, 20, INK, INK, 1.5, alpha=0.75)
+    for k in range(4):
+        d.line([(17, 12 + 5 * k), (28, 7 + 5 * k)], GRAY, 1.0)
+
+
+def _quarter_turn(d, ccw):
+    if ccw:
+        d.arc(16, 16, 11.5, -60, 210, BLUE, 2.8, 7)
+    else:
+        d.arc(16, 16, 11.5, 240, -30, BLUE, 2.8, 7)
+    d.text(16, 16.5, "+90" if ccw else "\u221290", 8.5, INK)
+
+
+@icon("plus_90.png")
+def _plus90(d):
+    _quarter_turn(d, True)
+
+
+@icon("minus_90.png")
+def _minus90(d):
+    _quarter_turn(d, False)
+
+
+@icon("mirror.png")
+def _mirror(d):
+    d.line([(16, 2), (16, 30)], INK, 1.5, dash=(3, 2))
+    d.poly([(13, 6), (13, 26), (3, 26)], BLUE, INK, 1.5)
+    d.poly([(19, 6), (19, 26), (29, 26)], LBLUE, INK, 1.5)
+
+
+@icon("monitor.png")
+def _monitor(d):
+    d.rect(2, 4, 28, 19, GRAY, INK, 1.5)
+    d.rect(4.5, 6.5, 23, 14, "#1d3a57", None)
+    d.line([(7, 10), (13, 10)], GREEN, 1.5)
+    d.line([(7, 14), (19, 14)], GREEN, 1.5)
+    d.line([(7, 18), (11, 18)], GREEN, 1.5)
+    d.poly([(13, 23), (19, 23), (21, 28), (11, 28)], GRAY, INK, 1.2)
+
+
+@icon("multiblock.png")
+def _multiblock(d):
+    for (x, y, c) in ((3, 3, BLUE), (16, 3, GREEN), (3, 16, ORANGE), (16, 16, RED)):
+        grid(d, x, y, 13, 13, 3, 3, INK, 0.8, fill=c)
+        d.rect(x, y, 13, 13, None, INK, 1.5)
+
+
+def _iso(d):
+    t = np.linspace(0, 2 * math.pi, 80, endpoint=False)
+    r = 11 + 2.2 * np.sin(3 * t) + 1.2 * np.cos(2 * t)
+    pts = list(zip(15 + r * np.cos(t), 16 - 0.85 * r * np.sin(t)))
+    d.poly(pts, GREEN, INK, 1.5)
+    d.ellipse(11, 11, 7, 4, "#8fdcaa", None)
+
+
+@icon("multiphase.png")
+def _multiphase(d):
+    _iso(d)
+
+
+@icon("multiphase_new.png")
+def _multiphase_new(d):
+    _iso(d)
+    plus_badge(d)
+
+
+@icon("visible.png")
+def _visible(d):
+    eye(d)
+
+
+@icon("novisible.ico")
+def _novisible(d):
+    eye(d)
+    d.line([(5, 27), (27, 5)], RED, 3.0)
+
+
+@icon("pin.png")
+def _pin(d):
+    d.line([(14, 18), (5, 28)], INK, 2.2)
+    d.poly([(10, 14), (18, 22), (21, 19), (13, 11)], GRAY, INK, 1.2)
+    d.poly([(14, 12), (20, 18), (27, 11), (21, 5)], RED, INK, 1.5)
+
+
+@icon("plotter.png")
+def _plotter(d):
+    axes(d)
+    f = lambda x: 16 + 9 * math.exp(-(x - 5) / 12.0) * math.sin((x - 5) / 3.0)  # noqa: E731
+    d.line(curve_pts(f, 5, 29, 80), RED, 2.0)
+
+
+@icon("preferences.png")
+def _preferences(d):
+    teeth, ro, ri = 8, 14.0, 10.5
+    pts = []
+    for k in range(teeth):
+        base = 2 * math.pi * k / teeth
+        for off, r in ((-0.26, ri), (-0.17, ro), (0.17, ro), (0.26, ri)):
+            a = base + off
+            pts.append((16 + r * math.cos(a), 16 + r * math.sin(a)))
+    d.poly(pts, GRAY, INK, 1.5)
+    d.circle(16, 16, 4.5, WHITE, INK, 1.5)
+
+
+@icon("undo.png")
+def _undo(d):
+    d.arc(16, 18, 10, -40, 200, BLUE, 3.0, 8)
+
+
+@icon("redo.png")
+def _redo(d):
+    d.arc(16, 18, 10, 220, -20, BLUE, 3.0, 8)
+
+
+@icon("refresh.png")
+def _refresh(d):
+    d.arc(16, 16, 11, 100, 240, GREEN, 2.8, 7)
+    d.arc(16, 16, 11, 280, 420, GREEN, 2.8, 7)
+
+
+@icon("reset_view.png")
+def _reset_view(d):
+    cube(d, 9, 15, 13, 8)
+    d.arc(11, 11, 8, 10, 200, GREEN, 2.5, 6)
+
+
+@icon("rotate.png")
+def _rotate(d):
+    d.poly([(16, 8), (24, 16), (16, 24), (8, 16)], ORANGE, INK, 1.5)
+    d.arc(16, 16, 13, -70, 230, BLUE, 2.6, 7)
+
+
+@icon("scalar.png")
+def _scalar(d):
+    x, y = np.meshgrid(np.linspace(0, 1, 32), np.linspace(0, 1, 32))
+    d.image(np.sin(3 * x) * np.cos(2 * y) + x, 3, 3, 26, 26)
+    d.rect(3, 3, 26, 26, None, INK, 1.5)
+
+
+@icon("scale.png")
+def _scale(d):
+    d.rect(4, 4, 24, 24, None, GRAY, 1.5)
+    d.line([(4, 4), (28, 4), (28, 28)], GRAY, 1.5, dash=(2.5, 2))
+    d.rect(4, 18, 10, 10, BLUE, INK, 1.5)
+    d.arrow((12, 20), (27, 5), GREEN, 2.5, 7)
+
+
+@icon("scatter.png")
+def _scatter(d):
+    axes(d)
+    for (x, y, c) in ((9, 21, BLUE), (12, 16, BLUE), (15, 19, RED), (18, 12, GREEN),
+                      (21, 14, BLUE), (24, 8, RED), (26, 11, GREEN), (13, 9, ORANGE)):
+        d.circle(x, y, 2.0, c, None)
+
+
+def _surface(d):
+    def warp(u, v):
+        x = 4 + 24 * u + 4 * v
+        y = 24 - 14 * v + 3.5 * math.sin(math.pi * u) - 2 * u
+        return (x, y)
+
+    n = 4
+    outline = ([warp(k / 20.0, 0) for k in range(21)] + [warp(1, k / 20.0) for k in range(21)] +
+               [warp(1 - k / 20.0, 1) for k in range(21)] + [warp(0, 1 - k / 20.0) for k in range(21)])
+    d.poly(outline, LBLUE, INK, 1.5)
+    for i in range(1, n):
+        d.line([warp(i / n, k / 20.0) for k in range(21)], BLUE, 0.9)
+        d.line([warp(k / 20.0, i / n) for k in range(21)], BLUE, 0.9)
+
+
+@icon("surface.ico")
+def _surface_plain(d):
+    _surface(d)
+
+
+@icon("surface_new.png")
+def _surface_new(d):
+    _surface(d)
+    plus_badge(d)
+
+
+@icon("threshold.png")
+def _threshold(d):
+    data = np.linspace(0, 1, 64).reshape(1, -1)
+    d.image(data, 3, 10, 26, 12)
+    d.rect(3, 10, 12, 12, LGRAY, None, alpha=0.85)
+    d.rect(3, 10, 26, 12, None, INK, 1.5)
+    d.line([(15, 6), (15, 26)], INK, 2.0)
+    d.head((15, 10), (0, 1), INK, 5)
+
+
+@icon("translate.png")
+def _translate(d):
+    for end in ((16, 2), (16, 30), (2, 16), (30, 16)):
+        d.arrow((16, 16), end, BLUE, 2.6, 7)
+    d.circle(16, 16, 2.6, INK, None)
+
+
+@icon("transparent.png")
+def _transparent(d):
+    for i in range(4):
+        for j in range(4):
+            d.rect(4 + 6 * i, 4 + 6 * j, 6, 6, LGRAY if (i + j) % 2 else WHITE, None)
+    d.rect(4, 4, 24, 24, None, GRAY, 1.0)
+    d.circle(19, 19, 10, BLUE, INK, 1.5, alpha=0.55)
+
+
+@icon("unify.png")
+def _unify(d):
+    for y in (5, 16, 27):
+        d.line([(3, y), (17, 16)], (BLUE, GREEN, ORANGE)[int(y > 5) + int(y > 16)], 2.4)
+    d.arrow((16, 16), (30, 16), INK, 3.0, 8)
+
+
+@icon("vector.png")
+def _vector(d):
+    for i in range(3):
+        for j in range(3):
+            cx, cy = 6 + 10 * i, 6 + 10 * j
+            a = math.radians(20 + 15 * i - 20 * j)
+            dx, dy = 4.5 * math.cos(a), -4.5 * math.sin(a)
+            d.arrow((cx - dx, cy - dy), (cx + dx, cy + dy), BLUE, 1.6, 4.5)
+
+
+@icon("zone.ico")
+def _zone(d):
+    cube(d, 5, 12, 15, 9, grid=0)
+
+
+def _magnify_with(d, sign=None):
+    magnifier(d)
+    if sign in ("+", "-"):
+        d.line([(9, 13), (17, 13)], INK, 2.5)
+    if sign == "+":
+        d.line([(13, 9), (13, 17)], INK, 2.5)
+
+
+@icon("zoom_in.png")
+def _zoom_in(d):
+    _magnify_with(d, "+")
+
+
+@icon("zoom_out.png")
+def _zoom_out(d):
+    _magnify_with(d, "-")
+
+
+@icon("zoom_area.png")
+def _zoom_area(d):
+    d.rect(14, 14, 15, 15, None, INK, 1.4)
+    d.rect(14, 14, 15, 15, None, WHITE, 1.4)
+    d.line([(14, 14), (29, 14), (29, 29), (14, 29), (14, 14)], INK, 1.4, dash=(2.5, 2))
+    magnifier(d, 12, 12, 8)
+
+
+@icon("zoom_extent.png")
+def _zoom_extent(d):
+    for (x, y, sx, sy) in ((2, 2, 1, 1), (30, 2, -1, 1), (30, 30, -1, -1), (2, 30, 1, -1)):
+        d.line([(x, y + sy * 7), (x, y), (x + sx * 7, y)], INK, 2.2)
+    magnifier(d, 14, 14, 6.5)
+
+
+@icon("zoom_selection.png")
+def _zoom_selection(d):
+    d.poly([(17, 29), (23, 17), (30, 29)], ORANGE, INK, 1.2)
+    magnifier(d, 12, 12, 8)
+    d.poly([(8, 16), (12, 8), (16, 16)], ORANGE, None)
+
+
+@icon("select-all.png")
+def _select_all(d):
+    d.line([(2, 2), (30, 2), (30, 30), (2, 30), (2, 2)], INK, 1.4, dash=(2.5, 2))
+    d.circle(10, 10, 4.5, ORANGE, INK, 1.2)
+    d.rect(17, 6, 9, 9, ORANGE, INK, 1.2)
+    d.poly([(6, 26), (11, 17), (16, 26)], ORANGE, INK, 1.2)
+    d.rect(19, 19, 8, 8, ORANGE, INK, 1.2)
+
+
+def _axis_align(letter, positive):
+    color = {"x": RED, "y": GREEN, "z": BLUE}[letter]
+
+    def draw(d):
+        d.text(11, 13, letter.upper(), 17, color)
+        d.text(25, 9, "+" if positive else "\u2212", 14, INK)
+        if positive:
+            d.arrow((4, 27), (29, 27), color, 2.6, 7)
+        else:
+            d.arrow((29, 27), (4, 27), color, 2.6, 7)
+    return draw
+
+
+for _axis in "xyz":
+    icon(_axis + "+.ico")(_axis_align(_axis, True))
+    icon(_axis + "-.ico")(_axis_align(_axis, False))
+
+
+@icon("display-outline.png")
+def _display_outline(d):
+    cube(d, 5, 12, 15, 9, fills=(None, None, None), edge=INK, w=2.0)
+
+
+@icon("display-wire.ico")
+def _display_wire(d):
+    cube(d, 5, 12, 15, 9, fills=(None, None, None), edge=INK, w=1.6, grid=3)
+
+
+@icon("display-shade.ico")
+def _display_shade(d):
+    cube(d, 5, 12, 15, 9, edge=None)
+
+
+@icon("display-shadewire.ico")
+def _display_shadewire(d):
+    cube(d, 5, 12, 15, 9, edge=INK, w=1.4, grid=3)
+
+
+@icon("200-add.png")
+def _add(d):
+    plus_badge(d, 16, 16, 13)
+
+
+# Driver --------------------------------------------------------------------
+
+REF = re.compile(r"""["'>]:/Icons/([A-Za-z0-9_.+%-]+)""")
+SOURCE_SUFFIXES = (".cpp", ".h", ".ui")
+SKIP_DIRS = {".git", "tests"}
+
+
+def referenced_names():
+    """Every picture the program's sources name; "%1" stands for 1 to 4."""
+    names = set()
+    for top, dirs, files in os.walk(ROOT):
+        dirs[:] = sorted(x for x in dirs if x not in SKIP_DIRS and not x.startswith("build"))
+        for f in files:
+            if not f.endswith(SOURCE_SUFFIXES):
+                continue
+            with open(os.path.join(top, f), encoding="utf-8", errors="replace") as fh:
+                for name in REF.findall(fh.read()):
+                    if "%1" in name:
+                        names.update(name.replace("%1", str(k)) for k in range(1, 5))
+                    else:
+                        names.add(name)
+    return names
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    missing = sorted(n for n in referenced_names()
+                     if n not in DRAW and not os.path.exists(os.path.join(OUT, n)))
+    # A picture served by another resource file (the slider handle) is not ours.
+    missing = [n for n in missing if n != "handle.png"]
+    if missing:
+        sys.exit("No drawing for referenced pictures: " + ", ".join(missing))
+    for name in sorted(DRAW):
+        d = Pic()
+        DRAW[name](d)
+        d.save(os.path.join(OUT, name))
+    print("Wrote %d pictures to %s" % (len(DRAW), OUT))
+
+
+if __name__ == "__main__":
+    main()
