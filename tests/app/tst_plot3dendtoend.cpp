@@ -18,6 +18,7 @@
 #include "render/viewer/viewerservices.h"
 #include "simulation/simulationmanager.h"
 #include "support/scriptedprompt.h"
+#include "support/offscreengl.h"
 #include "support/testenv.h"
 
 #include <QAction>
@@ -161,13 +162,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_qDir.isValid());
-        QFile qSource(Path("gen.f90"));
-        QVERIFY(qSource.open(QIODevice::WriteOnly));
-        qSource.write(s_szGenerator);
-        qSource.close();
         QString sError;
-        QVERIFY2(TestEnv::RunTool(m_qDir.path(), "gfortran", {"-o", "gen", "gen.f90"}, &sError), qPrintable(sError));
-        QVERIFY2(TestEnv::RunTool(m_qDir.path(), Path("gen"), {}, &sError), qPrintable(sError));
+        QVERIFY2(TestEnv::RunFortran(m_qDir.path(), s_szGenerator, &sError), qPrintable(sError));
         ViewerServices().m_fnExit = [](int nCode) { QFAIL(qPrintable(QString("exit %1").arg(nCode))); };
     }
 
@@ -386,16 +382,8 @@ int main(int argc, char** argv)
     int nResult = 0;
     {
         CApplication qApplication(argc, argv);
-        {
-            QOpenGLContext qContext;
-            QOffscreenSurface qSurface;
-            qSurface.create();
-            if (!qContext.create() || !qContext.makeCurrent(&qSurface)) {
-                std::fprintf(stderr, "No OpenGL context can be created: skipped\n");
-                return TestEnv::SkipExitCode;
-            }
-            qContext.doneCurrent();
-        }
+                if (!OffscreenGl::HasDefaultContext())
+            return TestEnv::SkipExitCode;
         TestPlot3DEndToEnd qTest;
         nResult = QTest::qExec(&qTest, argc, argv);
         Startup::ReleaseModules();

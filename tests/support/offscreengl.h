@@ -10,6 +10,8 @@
 #include <QSurfaceFormat>
 #include <QString>
 
+#include <cstdio>
+
 namespace OffscreenGl {
 
 // Chooses the offscreen platform unless one is set; call before the
@@ -47,6 +49,21 @@ private:
     QOpenGLContext m_qContext;
     QOffscreenSurface m_qSurface;
 };
+
+// Whether the default surface format gives a context here; a test that
+// needs one exits skipped when not. Call with the application built.
+inline bool HasDefaultContext()
+{
+    QOpenGLContext qContext;
+    QOffscreenSurface qSurface;
+    qSurface.create();
+    if (!qContext.create() || !qContext.makeCurrent(&qSurface)) {
+        std::fprintf(stderr, "No OpenGL context can be created: skipped\n");
+        return false;
+    }
+    qContext.doneCurrent();
+    return true;
+}
 
 // A new nSize x nSize framebuffer object bound as the render target, with the
 // viewport set to it (0 samples: exact colours). Null when it cannot be bound.

@@ -1,5 +1,7 @@
 #include "support/testenv.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 
 QString TestEnv::DataPath(const QString& sRelative)
@@ -18,4 +20,17 @@ bool TestEnv::RunTool(const QString& sDir, const QString& sProgram, const QStrin
         *pError = qProcess.errorString() + "\n"
                 + QString::fromLocal8Bit(qProcess.readAllStandardError() + qProcess.readAllStandardOutput());
     return bOk;
+}
+
+bool TestEnv::RunFortran(const QString& sDir, const char* szSource, QString* pError)
+{
+    QFile qSource(QDir(sDir).filePath("gen.f90"));
+    if (!qSource.open(QIODevice::WriteOnly) || qSource.write(szSource) < 0) {
+        if (pError)
+            *pError = qSource.errorString();
+        return false;
+    }
+    qSource.close();
+    return RunTool(sDir, "gfortran", {"-o", "gen", "gen.f90"}, pError)
+        && RunTool(sDir, QDir(sDir).filePath("gen"), {}, pError);
 }

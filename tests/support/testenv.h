@@ -11,4 +11,7 @@ constexpr int SkipExitCode = 77;
 // Runs a tool (a compiler, a generator it built) in a folder; false with its
 // messages in *pError when it fails or exits non-zero.
 bool RunTool(const QString& sDir, const QString& sProgram, const QStringList& qArguments, QString* pError = nullptr);
+// Compiles a Fortran program with gfortran in the folder and runs it there,
+// so that it writes its files next to it.
+bool RunFortran(const QString& sDir, const char* szSource, QString* pError = nullptr);
 }

@@ -152,13 +152,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_qDir.isValid());
-        QFile qSource(Path("gen.f90"));
-        QVERIFY(qSource.open(QIODevice::WriteOnly));
-        qSource.write(s_szGenerator);
-        qSource.close();
         QString sError;
-        QVERIFY2(TestEnv::RunTool(m_qDir.path(), "gfortran", {"-o", "gen", "gen.f90"}, &sError), qPrintable(sError));
-        QVERIFY2(TestEnv::RunTool(m_qDir.path(), Path("gen"), {}, &sError), qPrintable(sError));
+        QVERIFY2(TestEnv::RunFortran(m_qDir.path(), s_szGenerator, &sError), qPrintable(sError));
     }
 
     void init()

@@ -14,6 +14,7 @@
 #include "render/viewer/viewerservices.h"
 #include "support/scriptedprompt.h"
 #include "support/testdrawable.h"
+#include "support/offscreengl.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -456,16 +457,8 @@ int main(int argc, char** argv)
     qFormat.setSamples(0);
     QSurfaceFormat::setDefaultFormat(qFormat);
     QApplication qApplication(argc, argv);
-    {
-        QOpenGLContext qContext;
-        QOffscreenSurface qSurface;
-        qSurface.create();
-        if (!qContext.create() || !qContext.makeCurrent(&qSurface)) {
-            std::fprintf(stderr, "No OpenGL context can be created: skipped\n");
-            return TestEnv::SkipExitCode;
-        }
-        qContext.doneCurrent();
-    }
+        if (!OffscreenGl::HasDefaultContext())
+        return TestEnv::SkipExitCode;
     TestViewerFrame qTest;
     return QTest::qExec(&qTest, argc, argv);
 }
