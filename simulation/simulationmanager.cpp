@@ -598,34 +598,17 @@ DMatrix4x4 Reflection(int nAxis, double dOffset)
     return dMatrix;
 }
 
-QMatrix4x4 ToSingle(const DMatrix4x4& d)
-{
-    QMatrix4x4 q;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            q(r, c) = float(d.m[r][c]);
-    return q;
-}
-
 QVector<QMatrix4x4> ToSingle(const QVector<DMatrix4x4>& qList)
 {
     QVector<QMatrix4x4> q;
     q.reserve(qList.size());
-    for (const DMatrix4x4& d : qList)
-        q.append(ToSingle(d));
+    STransform sTransform;
+    for (const DMatrix4x4& d : qList) {
+        sTransform.m_dMatrix = d;
+        sTransform.UpdateDerived();
+        q.append(sTransform.m_qMatrixF);
+    }
     return q;
-}
-
-// Rotation by dAngle (radians) about a unit axis through the origin.
-DMatrix4x4 Rotation(const DVector3D& dAxis, double dAngle)
-{
-    const double c = std::cos(dAngle), s = std::sin(dAngle), t = 1.0 - c;
-    const double x = dAxis.x, y = dAxis.y, z = dAxis.z;
-    DMatrix4x4 d;
-    d.m[0][0] = t * x * x + c;     d.m[0][1] = t * x * y - s * z; d.m[0][2] = t * x * z + s * y;
-    d.m[1][0] = t * x * y + s * z; d.m[1][1] = t * y * y + c;     d.m[1][2] = t * y * z - s * x;
-    d.m[2][0] = t * x * z - s * y; d.m[2][1] = t * y * z + s * x; d.m[2][2] = t * z * z + c;
-    return d;
 }
 
 } // namespace
@@ -665,19 +648,21 @@ void CSimulationManager::SetDisplayExtension(qint64 nViewId, qint64 nSimulationI
     pState->dExtension = dExtension;
     pState->sMirror = SMirrorState();
     QVector<DMatrix4x4> qList{DMatrix4x4()};
-    // An axis index outside 0 to 2 adds nothing.
-    const int nAxis = int(dExtension.y);
-    if (nAxis >= 0 && nAxis <= 2) {
-        if (dExtension.x == 1.0) {
+    // An axis index outside 0 to 2 adds nothing. The extension also comes
+    // from display-state files: a rotation count is bounded, so a damaged
+    // value cannot ask for millions of copies of the simulation.
+    const double dAxisIndex = dExtension.y;
+    if (dAxisIndex >= 0.0 && dAxisIndex < 3.0) {
+        const int nAxis = int(dAxisIndex);
+        if (dExtension.x == 1.0 && std::isfinite(dExtension.z)) {
             qList.append(Reflection(nAxis, dExtension.z));
-        } else if (dExtension.x == 2.0) {
-            const int nCount = int(dExtension.z);
+        } else if (dExtension.x == 2.0 && dExtension.z >= 2.0) {
+            const int nCount = int(std::min(dExtension.z, double(MaxRotationCount)));
             DVector3D dAxis;
             (nAxis == 0 ? dAxis.x : nAxis == 1 ? dAxis.y : dAxis.z) = 1.0;
-            const DMatrix4x4 dStep = nCount > 1 ? Rotation(dAxis, 2.0 * M_PI / nCount) : DMatrix4x4();
             DMatrix4x4 dFull;
             for (int i = 1; i < nCount; ++i) {
-                dFull = dStep * dFull;
+                dFull.Rotate(dAxis, 2.0 * M_PI / nCount);
                 qList.append(dFull);
             }
         }

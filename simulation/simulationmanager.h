@@ -53,6 +53,8 @@ class CSimulationManager : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int MaxRotationCount = 3600;
+
     static CSimulationManager* Instance();
     ~CSimulationManager() override;
 
@@ -94,7 +96,7 @@ public:
     // reflections of the k mirrored axes, identity first.
     void SetMirror(qint64 nViewId, qint64 nSimulationId, const SMirrorState& sMirror);
     // x kind (0 none, 1 mirror, 2 rotate), y axis index, z plane offset or
-    // rotation count.
+    // rotation count (at most MaxRotationCount copies).
     DVector3D GetDisplayExtension(qint64 nViewId, qint64 nSimulationId) const;
     void SetDisplayExtension(qint64 nViewId, qint64 nSimulationId, const DVector3D& dExtension);
     QVector<QMatrix4x4> GetInstanceTransforms(qint64 nViewId, qint64 nSimulationId) const;

@@ -118,6 +118,13 @@ private slots:
         QTest::newRow("rotate once") << DVector3D(2, 1, 1) << 1 << QVector3D(1, 0, 0);
         QTest::newRow("mirror X at 2") << DVector3D(1, 0, 2) << 2 << QVector3D(3, 0, 0);
         QTest::newRow("unknown kind") << DVector3D(5, 0, 2) << 1 << QVector3D(1, 0, 0);
+        // Values a damaged display state could carry.
+        QTest::newRow("absurd rotation count") << DVector3D(2, 2, 1e12) << CSimulationManager::MaxRotationCount
+                                               << QVector3D(float(std::cos(-2 * M_PI / 3600)),
+                                                            float(std::sin(-2 * M_PI / 3600)), 0);
+        QTest::newRow("NaN axis") << DVector3D(2, std::nan(""), 4) << 1 << QVector3D(1, 0, 0);
+        QTest::newRow("NaN count") << DVector3D(2, 2, std::nan("")) << 1 << QVector3D(1, 0, 0);
+        QTest::newRow("axis 3") << DVector3D(2, 3, 4) << 1 << QVector3D(1, 0, 0);
     }
 
     void displayExtension()
