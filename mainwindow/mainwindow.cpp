@@ -206,11 +206,10 @@ void CMainWindow::closeEvent(QCloseEvent* pEvent)
         pEvent->ignore();
         return;
     }
-    for (qint64 nId : qIds)
-        if (!pManager->SaveOnClose(nId)) {
-            pEvent->ignore();
-            return;
-        }
+    if (!pManager->SaveBeforeClose(qIds)) {
+        pEvent->ignore();
+        return;
+    }
     pManager->SaveAllDisplayFiles();
     pManager->CopyPendingDisplayFiles();
 

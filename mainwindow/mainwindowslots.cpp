@@ -239,7 +239,6 @@ bool CMainWindow::SaveActiveSimulation(bool bAsk)
         return false;
     RecordRecentFile(sPath);
     UpdateRecentFilesMenu();
-    RefreshActionStates();
     return true;
 }
 
@@ -273,27 +272,15 @@ void CMainWindow::on_m_pSimulationTabList_tabCloseRequested(int nIndex)
     const bool bLastView = pManager->GetViewCount(nSimulationId) <= 1;
     if (bLastView && !pManager->ConfirmClose(nSimulationId))
         return;
-    const QString sDirectory = pSimulation->GetString("Directory", QString());
-    const int nChoice = UserPrompt()->Choose(
-        tr("Close Simulation"),
-        tr("Would you like to save '%1' display file with a different name?").arg(pSimulation->GetName()),
-        {tr("Save As..."), tr("Close")});
-    if (nChoice < 0)
+    if (!pManager->PromptSaveDisplayFiles(nSimulationId))
         return;
-    QString sDisplayFile;
-    if (nChoice == 0) {
-        sDisplayFile = UserPrompt()->GetSaveFileName(tr("Save Display File"), sDirectory, tr("Display Files (*.disp)"));
-        if (sDisplayFile.isEmpty())
-            return;
-    }
     // A save on close that fails keeps the simulation open.
-    if (bLastView && !pManager->SaveOnClose(nSimulationId))
+    if (bLastView && !pManager->SaveBeforeClose({nSimulationId}))
         return;
 
     m_bTabGuard = true;
     pManager->RemoveSimulationFromViewer(nSimulationId, nViewId);
-    if (!sDisplayFile.isEmpty())
-        CSimulationManager::CopyNewestDisplayFile(sDirectory, sDisplayFile);
+    pManager->CopyPendingDisplayFiles();
     qint64 nNext = -1;
     if (pTabs->count() > 0)
         if (auto* pNext = qobject_cast<CItemPanel*>(pTabs->widget(std::max(nIndex - 1, 0))))

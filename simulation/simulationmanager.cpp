@@ -172,7 +172,7 @@ void CSimulationManager::RemoveSimulationFromViewer(qint64 nSimulationId, qint64
     if (nSimulation >= 0) {
         bLast = --m_qViewCounts[nSimulation] == 0;
         if (bLast && !m_bDiscarding) {
-            SaveOnClose(nSimulationId);
+            SaveToOwnFile(nSimulationId);
             m_qSimulations[nSimulation]->SaveDisplayFile(nViewId);
         }
     }
@@ -438,7 +438,7 @@ bool CSimulationManager::ConfirmClose(qint64 nSimulationId)
     return sWarning.isEmpty() || UserPrompt()->Question(tr("Close Simulation"), sWarning);
 }
 
-bool CSimulationManager::SaveOnClose(qint64 nSimulationId)
+bool CSimulationManager::SaveToOwnFile(qint64 nSimulationId)
 {
     ISimulation* pSimulation = GetSimulation(nSimulationId);
     if (!pSimulation || !pSimulation->IsSaveOnClose() || pSimulation->GetFileName().isEmpty())
@@ -448,6 +448,19 @@ bool CSimulationManager::SaveOnClose(qint64 nSimulationId)
     if (!pModule)
         return true;
     return pModule->SaveSimulation(pSimulation->GetFileName(), nSimulationId);
+}
+
+bool CSimulationManager::SaveBeforeClose(const QVector<qint64>& qSimulationIds)
+{
+    for (qint64 nId : qSimulationIds)
+        if (!SaveToOwnFile(nId))
+            return false;
+    // Only now that nothing can stop the close: a simulation saved moments
+    // ago needs no second write when it leaves its last view.
+    for (qint64 nId : qSimulationIds)
+        if (ISimulation* pSimulation = GetSimulation(nId))
+            pSimulation->SetSaveOnClose(false);
+    return true;
 }
 
 QStringList CSimulationManager::GetProcessOutput(qint64 nSimulationId) const
@@ -508,20 +521,17 @@ void CSimulationManager::SaveAllDisplayFiles()
 
 void CSimulationManager::CopyPendingDisplayFiles()
 {
-    for (auto it = m_qPendingDisplayCopies.cbegin(); it != m_qPendingDisplayCopies.cend(); ++it)
-        CopyNewestDisplayFile(it.value().first, it.value().second);
+    // The newest display file of each chosen directory goes to the chosen
+    // name; QFile::copy never replaces an existing file.
+    for (auto it = m_qPendingDisplayCopies.cbegin(); it != m_qPendingDisplayCopies.cend(); ++it) {
+        if (it.value().first.isEmpty())
+            continue;
+        const QFileInfoList qFiles =
+            QDir(it.value().first).entryInfoList(QStringList{"*.disp"}, QDir::Files, QDir::Time);
+        if (!qFiles.isEmpty())
+            QFile::copy(qFiles.first().absoluteFilePath(), it.value().second);
+    }
     m_qPendingDisplayCopies.clear();
-}
-
-void CSimulationManager::CopyNewestDisplayFile(const QString& sDirectory, const QString& sTarget)
-{
-    if (sDirectory.isEmpty())
-        return;
-    const QFileInfoList qFiles =
-        QDir(sDirectory).entryInfoList(QStringList{"*.disp"}, QDir::Files, QDir::Time);
-    // QFile::copy never replaces an existing file.
-    if (!qFiles.isEmpty())
-        QFile::copy(qFiles.first().absoluteFilePath(), sTarget);
 }
 
 CSimulationManager::SViewState* CSimulationManager::FindViewState(qint64 nViewId, qint64 nSimulationId)

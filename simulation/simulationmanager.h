@@ -105,10 +105,11 @@ public:
     // The simulation's own question before it is discarded (unsaved data, a
     // running solver); true when it has none or the user goes on.
     bool ConfirmClose(qint64 nSimulationId);
-    // Writes a simulation kept with its file to that file when it changed
-    // since its last save; false when the write failed (the module has said
-    // why).
-    bool SaveOnClose(qint64 nSimulationId);
+    // Writes each simulation kept with its file (save on close) to that file
+    // before it is closed; false at the first write that fails (the module
+    // has said why), and the close should stop. When all succeed their
+    // closing removal writes them no second time.
+    bool SaveBeforeClose(const QVector<qint64>& qSimulationIds);
 
     // Every line the simulation's solver wrote, in arrival order.
     QStringList GetProcessOutput(qint64 nSimulationId) const;
@@ -161,13 +162,8 @@ private:
     const SViewState* FindViewState(qint64 nViewId, qint64 nSimulationId) const;
     int SenderProcessIndex() const;
     void TakeOutput(int nIndex, const QByteArray& qBytes);
-
-public:
-    // The newest "*.disp" file of the directory copied to the target; an
-    // existing target is left as it is.
-    static void CopyNewestDisplayFile(const QString& sDirectory, const QString& sTarget);
-
-private:
+    // The module writes a simulation kept with its file to that file.
+    bool SaveToOwnFile(qint64 nSimulationId);
     void ConnectPanel(CItemPanel* pPanel);
     void DisconnectPanel(CItemPanel* pPanel);
 

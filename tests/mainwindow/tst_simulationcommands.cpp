@@ -286,6 +286,9 @@ private slots:
         emit pTabs->tabCloseRequested(0);
         QVERIFY(!pManager->GetSimulation(nFirst));
         QVERIFY(QFile::exists(qDir.filePath("chosen.disp")));
+        // The file was written once on this close (after the failed try),
+        // not again when the simulation left the view.
+        QCOMPARE(m_pKovra->m_qSaved.count(qDir.filePath("kept.orvik")), 2);
         QCOMPARE(pTabs->count(), 1);
         QCOMPARE(qWindow.GetActiveSimulationId(), nSecond);
 

@@ -215,7 +215,10 @@ private slots:
         QCOMPARE(qCopy.readAll(), QByteArray("new"));
         qCopy.close();
         Write("newest.disp", "newest");
-        CSimulationManager::CopyNewestDisplayFile(qDir.path(), sTarget);
+        qPrompt.m_qChoices = {0, 1};
+        qPrompt.m_qFiles = QStringList{sTarget};
+        QVERIFY(m_pManager->PromptSaveDisplayFiles(-1));
+        m_pManager->CopyPendingDisplayFiles();
         QVERIFY(qCopy.open(QIODevice::ReadOnly));
         QCOMPARE(qCopy.readAll(), QByteArray("new"));
     }
