@@ -77,8 +77,7 @@ void CMainWindow::RefreshActionStates()
                     : nullptr;
 
     const bool bSimulation = pSimulation != nullptr;
-    SetEnabled(m_pUndoAction, bSimulation && pSimulation->GetUndoCount() > 0);
-    SetEnabled(m_pRedoAction, bSimulation && pSimulation->GetRedoCount() > 0);
+    UpdateUndoRedoActions();
     SetEnabled(GetAction("Restart.Simulation"), bSimulation);
     SetEnabled(GetAction("Save"), pModule && pModule->IsEditableSimulation(nSimulationId));
     SetEnabled(GetAction("Save As..."), pModule && pModule->CanSaveSimulation(nSimulationId));

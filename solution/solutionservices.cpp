@@ -4,6 +4,7 @@
 #include "render/drawable/surfaceservices.h"
 #include "render/selectable/selectableservices.h"
 #include "solution/solution.h"
+#include "solution/solutionio.h"
 #include "solution/solutionmanager.h"
 #include "solution/variable.h"
 #include "solution/variablemanager.h"
@@ -12,8 +13,10 @@
 
 namespace {
 
+// The whole of a block: no block is larger along an index.
 const IVector3D WholeBoxLow(1, 1, 1);
-const IVector3D WholeBoxHigh(32000, 32000, 32000);
+constexpr int nWholeBox = int(MaxSolutionBlockDimension);
+const IVector3D WholeBoxHigh(nWholeBox, nWholeBox, nWholeBox);
 
 class CSolutionSurfaceField : public ISurfaceField
 {

@@ -3,7 +3,6 @@
 #include "grid/gridmanager.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/widgetmanager.h"
-#include "render/drawable/drawableservices.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/viewer/viewerservices.h"
@@ -143,12 +142,8 @@ QPair<double, double> SSelectableServices::VariableValueRange(qint64 nVariableId
 
 void InstallSelectableServices()
 {
-    SDrawableServices& d = DrawableServices();
-    d.m_fnGetDescendants = [](ISelectable* p, qint64 nMask, bool b) {
-        return p ? p->GetAncestors(nMask, b) : QList<ISelectable*>();
-    };
-    d.m_fnIsSelected = [](ISelectable* p) { return p && p->IsSelected(); };
-    d.m_fnIsPreview = [](ISelectable* p) { return p && p->IsPreview(); };
+    // The drawables' owner relations and flags are installed with the
+    // selectable class itself (selectable.cpp).
     ViewerServices().m_fnClearPreview = [](qint64 nViewId) {
         const QList<ISelectable*> qSelectables = CSelectableManager::Instance()->GetViewSelectables(nViewId);
         for (ISelectable* p : qSelectables)
