@@ -201,10 +201,29 @@ bool CGridBlockAccess::GetGrid(qint64 nSimulationId, qint64 nItemId, qint64 nSub
     sEntry.dTime = dTime;
     sEntry.qSignature = qSignature;
     m_qEntries.prepend(sEntry);
-    while (m_qEntries.size() > CacheSize)
-        m_qEntries.removeLast();
+    qint64 nBytes = 0;
+    for (int n = 0; n < m_qEntries.size(); ++n) {
+        nBytes += 3 * qint64(sizeof(double)) * m_qEntries.at(n).sGrid.nPointCount;
+        if (n >= CacheSize || (n > 0 && nBytes > CacheBytes)) {
+            m_qEntries.erase(m_qEntries.begin() + n, m_qEntries.end());
+            break;
+        }
+    }
     sGrid = sEntry.sGrid;
     return true;
+}
+
+bool CGridBlockAccess::GetGridCounts(qint64 nSimulationId, qint64 nItemId, qint64 nSubId, double dTime,
+                                     qint64& nPoints, qint64& nCells)
+{
+    IGrid* pGrid = m_pGrids->getGrid(nSimulationId, nItemId, nSubId, dTime);
+    if (!pGrid)
+        return false;
+    const IVector3D n = pGrid->GetDimensions();
+    nPoints = pGrid->GetPointCount();
+    nCells = pGrid->GetCellCount();
+    pGrid->Dispose();
+    return n.i >= 1 && n.j >= 1 && n.k >= 1 && nPoints == n.i * n.j * n.k;
 }
 
 void CGridBlockAccess::Forget(qint64 nSimulationId, qint64 nItemId)

@@ -25,8 +25,11 @@ class IGrid;
 class CGridBlockAccess : public IBlockGridAccess
 {
 public:
-    // Grids remembered at most.
+    // Grids remembered at most, and the coordinate bytes they may hold
+    // together beyond the most recent one: remembered grids are held or
+    // copied outside the memory manager's limit.
     static constexpr int CacheSize = 8;
+    static constexpr qint64 CacheBytes = qint64(512) << 20;
 
     explicit CGridBlockAccess(CGridManager* pGrids, CSolutionManager* pSolutions);
     ~CGridBlockAccess() override;
@@ -34,6 +37,9 @@ public:
     CGridBlockAccess& operator=(const CGridBlockAccess&) = delete;
 
     bool GetGrid(qint64 nSimulationId, qint64 nItemId, qint64 nSubId, double dTime, SBlockGrid& sGrid) override;
+    // From the grid's dimensions: nothing is loaded or copied.
+    bool GetGridCounts(qint64 nSimulationId, qint64 nItemId, qint64 nSubId, double dTime, qint64& nPoints,
+                       qint64& nCells) override;
     void RemoveItemGrids(qint64 nSimulationId, qint64 nItemId, qint64 nInnerId) override;
     // The third argument names the variable (-1 every variable).
     void RemoveItemSolutions(qint64 nSimulationId, qint64 nItemId, qint64 nVariableId) override;

@@ -347,16 +347,22 @@ bool CBlock::ReadDisplayState(const QJsonObject& qState, qint64 nViewId, double 
 // ---------------------------------------------------------------------------
 // Grid-derived values
 
+// The counts come from the grid's size alone: no coordinates are read or
+// copied for them.
 qint64 CBlock::GetPointCount() const
 {
-    SBlockGrid sGrid;
-    return GetGrid(sGrid, -1.0) ? sGrid.nPointCount : 0;
+    qint64 nPoints = 0, nCells = 0;
+    return g_pGridAccess && g_pGridAccess->GetGridCounts(GetSimulationId(), GetId(), -1, -1.0, nPoints, nCells)
+               ? nPoints
+               : 0;
 }
 
 qint64 CBlock::GetCellCount() const
 {
-    SBlockGrid sGrid;
-    return GetGrid(sGrid, -1.0) ? sGrid.nCellCount : 0;
+    qint64 nPoints = 0, nCells = 0;
+    return g_pGridAccess && g_pGridAccess->GetGridCounts(GetSimulationId(), GetId(), -1, -1.0, nPoints, nCells)
+               ? nCells
+               : 0;
 }
 
 QVector<IVector3D> CBlock::GetSampleNodes(const IVector3D& n)

@@ -35,6 +35,18 @@ public:
     // The grid of (simulation, item, sub id -1 any) at a time (-1.0 the
     // current one); false when there is none.
     virtual bool GetGrid(qint64 nSimulationId, qint64 nItemId, qint64 nSubId, double dTime, SBlockGrid& sGrid) = 0;
+    // The point and cell counts of that grid, without its coordinates; by
+    // default through GetGrid. False when there is none.
+    virtual bool GetGridCounts(qint64 nSimulationId, qint64 nItemId, qint64 nSubId, double dTime, qint64& nPoints,
+                               qint64& nCells)
+    {
+        SBlockGrid sGrid;
+        if (!GetGrid(nSimulationId, nItemId, nSubId, dTime, sGrid))
+            return false;
+        nPoints = sGrid.nPointCount;
+        nCells = sGrid.nCellCount;
+        return true;
+    }
     virtual void RemoveItemGrids(qint64 nSimulationId, qint64 nItemId, qint64 nInnerId) = 0;
     virtual void RemoveItemSolutions(qint64 nSimulationId, qint64 nItemId, qint64 nInnerId) = 0;
     virtual void SetItemFlip(qint64 nSimulationId, qint64 nItemId, int nAxis) = 0;
