@@ -608,6 +608,27 @@ bool CBotanConnection::takeStandardOutputLine(qint64 nRunnerId, QByteArray& qLin
     return true;
 }
 
+bool CBotanConnection::takeStandardOutputLines(qint64 nRunnerId, QByteArray& qLines)
+{
+    qLines.clear();
+    const int n = m_qRunnerIdList.indexOf(nRunnerId);
+    if (n < 0)
+        return false;
+    QMutexLocker qLock(&m_qBufferMutex);
+    QByteArray& qBuffer = m_qOutputBufferList[n];
+    const bool bEnded = m_qRunnerList[n] == nullptr;
+    const int nEnd = qBuffer.lastIndexOf('\n');
+    if (bEnded || nEnd == qBuffer.size() - 1) {
+        qLines.swap(qBuffer);
+        if (!qLines.isEmpty() && !qLines.endsWith('\n'))
+            qLines += '\n';
+    } else if (nEnd >= 0) {
+        qLines = qBuffer.left(nEnd + 1);
+        qBuffer.remove(0, nEnd + 1);
+    }
+    return !qLines.isEmpty();
+}
+
 QByteArray CBotanConnection::readStandardError(qint64 nRunnerId)
 {
     const int n = m_qRunnerIdList.indexOf(nRunnerId);

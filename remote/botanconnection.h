@@ -52,6 +52,10 @@ public:
     // False when no line is there, which readStandardOutput cannot tell
     // apart from an empty line.
     bool takeStandardOutputLine(qint64 nRunnerId, QByteArray& qLine);
+    // Takes every complete line at once, each with its line feed (after the
+    // command ended, also a last unterminated line, given one): the same
+    // bytes as taking them one by one, without moving the rest per line.
+    bool takeStandardOutputLines(qint64 nRunnerId, QByteArray& qLines);
 
     // Seconds a connect or a silent job may take (100 by default).
     void SetTimeoutSeconds(int nSeconds) { m_nTimeoutSeconds = nSeconds; }

@@ -185,10 +185,7 @@ bool CProcess::DrainRemoteOutput()
     if (m_nServerId == -1 || !m_pConnection || m_nRunnerId == -1)
         return false;
     QByteArray qLines;
-    QByteArray qLine;
-    while (m_pConnection->takeStandardOutputLine(m_nRunnerId, qLine))
-        qLines += qLine + '\n';
-    if (qLines.isEmpty())
+    if (!m_pConnection->takeStandardOutputLines(m_nRunnerId, qLines))
         return false;
     QMutexLocker qLock(&m_qMutex);
     m_qStandardOutput += qLines;

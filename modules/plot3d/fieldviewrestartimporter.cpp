@@ -453,8 +453,14 @@ void CFieldViewRestartImporter::ResolveSeedCoordinates()
     const qint64 nMarker = sFormat.m_nRecordMarkerSize;
     const qint64 nInt = sFormat.m_nIntegerSize;
     const qint64 nReal = sFormat.m_nRealSize;
+    if (nReal != 4 && nReal != 8)
+        return;
     const qint64 nBlocks = qDims.size();
     auto Points = [](const IVector3D& n) { return n.i * n.j * n.k; };
+    QFile qFile(sGrid);
+    if (!qFile.open(QIODevice::ReadOnly))
+        return;
+    const qint64 nFileSize = qFile.size();
 
     for (SFieldViewRake& sRake : m_qRakes)
         for (SFieldViewSeed& sSeed : sRake.m_qSeeds) {
@@ -471,15 +477,17 @@ void CFieldViewRestartImporter::ResolveSeedCoordinates()
                 nOffset += 2 * nMarker + Points(qDims[int(e)]) * (3 * nReal + (sFormat.m_bBlanking ? nInt : 0));
             nOffset += nMarker;
             const qint64 nCount = Points(n);
-            QFile qFile(sGrid);
-            if (!qFile.open(QIODevice::ReadOnly) || !qFile.seek(nOffset) ||
-                qFile.size() - nOffset < 3 * nCount * nReal)
+            if (nFileSize - nOffset < 3 * nCount * nReal)
                 continue;
-            const QByteArray qBytes = qFile.read(3 * nCount * nReal);
-            if (qBytes.size() != 3 * nCount * nReal)
-                continue;
+            // Only the eight corners of the seed's cell are read, never the
+            // whole block: blocks can be far larger than memory allows.
+            bool bRead = true;
             auto Value = [&](int c, qint64 i) {
-                const char* p = qBytes.constData() + (c * nCount + i) * nReal;
+                char p[8];
+                if (!qFile.seek(nOffset + (c * nCount + i) * nReal) || qFile.read(p, nReal) != nReal) {
+                    bRead = false;
+                    return 0.0;
+                }
                 if (nReal == 8) {
                     double d;
                     memcpy(&d, p, 8);
@@ -511,6 +519,8 @@ void CFieldViewRestartImporter::ResolveSeedCoordinates()
                 for (int x = 0; x < 3; ++x)
                     dResult[x] += w * Value(x, i);
             }
+            if (!bRead)
+                continue;
             for (int x = 0; x < 3; ++x)
                 sSeed.m_dValues[x] = dResult[x];
             sSeed.m_bXYZ = true;

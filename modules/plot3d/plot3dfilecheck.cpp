@@ -11,16 +11,6 @@ QString Tr(const char* szText)
     return QCoreApplication::translate("CPlot3DDialog", szText);
 }
 
-bool SameDimensions(const QVector<IVector3D>& a, const QVector<IVector3D>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (int i = 0; i < a.size(); ++i)
-        if (!(a[i] == b[i]))
-            return false;
-    return true;
-}
-
 } // namespace
 
 bool IsValidGridPack(const CDataPack& qPack)
@@ -66,7 +56,7 @@ SPlot3DCheckFailure CheckPlot3DFileSets(const QVector<CDataPack>& qGridPacks, co
             continue;
         if (!IsValidQPack(qQ))
             return {Tr("Invalid File"), Tr("The file %1 is not valid").arg(sQ)};
-        if (!SameDimensions(qQ.GetIVector3DList("GridDimList", {}), qDims))
+        if (qQ.GetIVector3DList("GridDimList", {}) != qDims)
             return {Tr("Dimensions Mismatch"), Tr("Q file %1 does not match its grid file").arg(sQ)};
     }
     return {};

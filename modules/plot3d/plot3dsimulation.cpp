@@ -62,16 +62,6 @@ void SetFiles(const CDataPack& qSet, bool bReadTransient, bool bUseNameList, QSt
     qCodes = QVector<qint64>(qFiles.size(), -1);
 }
 
-bool SameDimensions(const QVector<IVector3D>& a, const QVector<IVector3D>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (int i = 0; i < a.size(); ++i)
-        if (!(a[i] == b[i]))
-            return false;
-    return true;
-}
-
 void WriteStringLists(QDataStream& qStream, const QVector<QStringList>& qLists)
 {
     qStream << qint32(qLists.size());
@@ -297,7 +287,7 @@ bool CPlot3DSimulation::CheckFiles(const CDataPack& qGrid, const QStringList& qG
             m_sReadError = Tr("The grid file %1 could not be read").arg(sFile);
             return false;
         }
-        if (!SameDimensions(qFileDims, qDims)) {
+        if (qFileDims != qDims) {
             m_sReadError = Tr("Grid file %1 does not match the chosen grid").arg(sFile);
             return false;
         }
@@ -307,7 +297,7 @@ bool CPlot3DSimulation::CheckFiles(const CDataPack& qGrid, const QStringList& qG
             m_sReadError = Tr("The Q file %1 could not be read").arg(sFile);
             return false;
         }
-        if (!SameDimensions(ReadSolutionBlockDimensions(sFile), qDims)) {
+        if (ReadSolutionBlockDimensions(sFile) != qDims) {
             m_sReadError = Tr("Q file %1 does not match its grid file").arg(sFile);
             return false;
         }
@@ -318,7 +308,7 @@ bool CPlot3DSimulation::CheckFiles(const CDataPack& qGrid, const QStringList& qG
                 m_sReadError = Tr("The function file %1 could not be read").arg(sFile);
                 return false;
             }
-            if (!SameDimensions(ReadSolutionBlockDimensions(sFile), qDims)) {
+            if (ReadSolutionBlockDimensions(sFile) != qDims) {
                 m_sReadError = Tr("Function file %1 does not match its grid file").arg(sFile);
                 return false;
             }
@@ -391,9 +381,8 @@ bool CPlot3DSimulation::ReadData(const CDataPack& qGrid, const CDataPack& qQ, co
             qSolutionCodes << n;
     }
 
-    const bool bSameGrid = SameDimensions(GetGridFile().isEmpty() ? QVector<IVector3D>()
-                                                                  : ReadGridDimensions(GetGridFile()),
-                                          qGrid.GetIVector3DList("GridDimList", qDims));
+    const bool bSameGrid = (GetGridFile().isEmpty() ? QVector<IVector3D>() : ReadGridDimensions(GetGridFile())) ==
+                           qGrid.GetIVector3DList("GridDimList", qDims);
     CGridManager* pGrids = CGridManager::Instance();
     if (!bAppend) {
         m_vPhysicalTimes.clear();
