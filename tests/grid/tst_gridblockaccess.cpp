@@ -266,6 +266,23 @@ private slots:
         QCOMPARE(m_pAccess->GetCachedCount(), 0);
     }
 
+    // Point and cell counts come from the grid's size: nothing is read or
+    // remembered for them.
+    void countsReadNothing()
+    {
+        Register(File("f.x"));
+        CMemoryManager::Instance()->ClearMemory();
+        qint64 nPoints = 0, nCells = 0;
+        QVERIFY(m_pAccess->GetGridCounts(m_nSimulation, 1, -1, -1.0, nPoints, nCells));
+        QCOMPARE(nPoints, qint64(24));
+        QCOMPARE(nCells, qint64(6));
+        QCOMPARE(m_pAccess->GetCachedCount(), 0);
+        IGrid* p = m_pGrids->getGrid(m_nSimulation, 1, -1, -1.0);
+        QCOMPARE(p->GetLoadedSize(), qint64(0));
+        p->Dispose();
+        QVERIFY(!m_pAccess->GetGridCounts(m_nSimulation, 99, -1, -1.0, nPoints, nCells));
+    }
+
     // Only the last few grids are remembered; the others are handed back.
     void rememberedGridsAreBounded()
     {
