@@ -745,22 +745,28 @@ QVector<qint64> CDataPack::FlattenIVector3DList(const QVector<IVector3D>& qList)
     return q;
 }
 
-QVector<IVector3D> CDataPack::ToIVector3DList(const QVector<qint64>& qList) const
+namespace {
+
+// Groups a flat list in threes; a trailing incomplete group is dropped.
+template <typename TVector, typename TValue> QVector<TVector> GroupInThrees(const QVector<TValue>& qList)
 {
-    QVector<IVector3D> q;
+    QVector<TVector> q;
     q.reserve(qList.size() / 3);
     for (int i = 0; i + 2 < qList.size(); i += 3)
-        q.append(IVector3D(qList.at(i), qList.at(i + 1), qList.at(i + 2)));
+        q.append(TVector(qList.at(i), qList.at(i + 1), qList.at(i + 2)));
     return q;
+}
+
+} // namespace
+
+QVector<IVector3D> CDataPack::ToIVector3DList(const QVector<qint64>& qList) const
+{
+    return GroupInThrees<IVector3D>(qList);
 }
 
 QVector<DVector3D> CDataPack::ToDVector3DList(const QVector<double>& qList) const
 {
-    QVector<DVector3D> q;
-    q.reserve(qList.size() / 3);
-    for (int i = 0; i + 2 < qList.size(); i += 3)
-        q.append(DVector3D(qList.at(i), qList.at(i + 1), qList.at(i + 2)));
-    return q;
+    return GroupInThrees<DVector3D>(qList);
 }
 
 QVector<double> CDataPack::FlattenDVector3DList(const QVector<DVector3D>& qList) const

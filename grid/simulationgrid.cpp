@@ -30,6 +30,9 @@ void CInnerGrid::releaseGrid(qint64 nGridId) const
     (m_pManager ? m_pManager : CGridManager::Instance())->releaseGrid(nGridId);
 }
 
+// Both searches ask "not after" rather than "at or before" at their low end:
+// the same for real times, but a time that compares with nothing (NaN) stops
+// there at once instead of reaching a bisection it cannot narrow.
 int CInnerGrid::insertPosition(double t) const
 {
     int lo = 0;
@@ -37,7 +40,7 @@ int CInnerGrid::insertPosition(double t) const
     for (;;) {
         if (lo > hi)
             return lo;
-        if (m_qTimes.at(lo) >= t)
+        if (!(t > m_qTimes.at(lo)))
             return lo;
         if (t >= m_qTimes.at(hi))
             return hi + 1;
@@ -56,7 +59,7 @@ int CInnerGrid::search(double t, int lo, int hi) const
     for (;;) {
         if (lo > hi)
             return -1;
-        if (t <= m_qTimes.at(lo))
+        if (!(t > m_qTimes.at(lo)))
             return lo;
         if (t >= m_qTimes.at(hi))
             return hi;

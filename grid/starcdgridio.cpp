@@ -51,7 +51,7 @@ qint32 ReadStarCDASCII(IGrid* pGrid)
         return 5;
     const QFileInfo qFileInfo(pGrid->GetFileName());
     const QString sBase = QString("%1/%2").arg(qFileInfo.absolutePath(), qFileInfo.completeBaseName());
-    FILE* pFile = std::fopen(pGrid->GetFileName().toUtf8().constData(), "r");
+    FILE* pFile = std::fopen(QFile::encodeName(pGrid->GetFileName()).constData(), "r");
     if (!pFile) {
         Log("Failed to open grid file for reading", 0);
         return 3;

@@ -12,7 +12,10 @@ qint64 CInnerSolution::AddTime(qint64 nSolutionId, double dTime)
             d = lo;
             break;
         }
-        if (dTime <= m_qTimes[lo]) {
+        // "Not after" rather than "at or before": the same for real times,
+        // but a time that is not a number stops here instead of in a
+        // bisection it cannot narrow.
+        if (!(dTime > m_qTimes[lo])) {
             d = lo;
             break;
         }
@@ -62,7 +65,7 @@ DVector3D CInnerSolution::Locate(double t, double& dChosenTime) const
     const int nFirst = lo, nLast = hi;
     int e = lo;
     for (;;) {
-        if (t <= m_qTimes[lo]) {
+        if (!(t > m_qTimes[lo])) { // as in AddTime
             e = lo;
             break;
         }

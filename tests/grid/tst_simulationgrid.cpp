@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 Q_DECLARE_METATYPE(DVector3D)
 
 namespace {
@@ -54,6 +56,13 @@ private slots:
         QTest::newRow("exact falls back to steady")
             << QList<double>{-1.0, 1.0, 2.0} << true << 0.0 << DVector3D(10, 10, 1) << -1.0;
         QTest::newRow("exact hit") << QList<double>{-1.0, 1.0, 2.0} << true << 2.0 << DVector3D(12, 12, 1) << 2.0;
+        // A time that is no number asks for no particular level: the first
+        // one answers, whole (no blend with an undefined weight, no endless search).
+        const double dNaN = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("no number, two levels") << q13 << false << dNaN << DVector3D(10, 10, 1) << 1.0;
+        QTest::newRow("no number, steady and one level")
+            << QList<double>{-1.0, 1.0} << false << dNaN << DVector3D(11, 11, 1) << 1.0;
+        QTest::newRow("no number, exact falls back to steady") << qS13 << true << dNaN << DVector3D(10, 10, 1) << -1.0;
     }
 
     void selectsLevels()
@@ -83,6 +92,10 @@ private slots:
         QCOMPARE(qInner.gridIds(), (QList<qint64>{3, 5, 11, 9, 7}));
         QCOMPARE(qInner.subIds().at(2), qint64(8));
         QCOMPARE(qInner.levelCount(), 5);
+
+        // A level without a number for its time still finds a place.
+        CInnerGrid qOdd = Levels(&m_qManager, {{1, 2.0}, {3, std::numeric_limits<double>::quiet_NaN()}});
+        QCOMPARE(qOdd.levelCount(), 2);
     }
 
     // A sub id that does not match gives nothing when one level answers, but

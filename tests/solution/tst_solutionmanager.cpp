@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 const IVector3D Dims(4, 3, 2);
@@ -148,6 +150,7 @@ private slots:
         QTest::newRow("after the last") << 50.0 << 3000.0 << false;
         QTest::newRow("halfway") << 5.0 << 1500.0 << true;
         QTest::newRow("a quarter on") << 12.5 << 2250.0 << true;
+        QTest::newRow("no number") << std::numeric_limits<double>::quiet_NaN() << 1000.0 << false;
     }
     void timeLevels()
     {
