@@ -4,6 +4,7 @@
 #include "solution/solutionmanager.h"
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -46,6 +47,12 @@ void CSolution::Dispose()
 SValueRange CSolution::EmptyRange()
 {
   return SValueRange(DBL_MAX, -DBL_MAX);
+}
+
+bool CSolution::PointListFits(qint64 nCount)
+{
+  // A QVector holds less than 2 GiB.
+  return nCount >= 0 && nCount <= (qint64(INT_MAX) - 4096) / qint64(sizeof(IVector3D));
 }
 
 bool CSolution::IsEmptyRange(const SValueRange& dRange)
@@ -154,7 +161,7 @@ qint64 CSolution::FindPointsInRanges(const QVector<SValueRange>& qRanges, QVecto
   };
   qint64 nCount = 0;
   Visit([&nCount](qint64, qint64, qint64) { ++nCount; });
-  if (nCount == 0)
+  if (nCount == 0 || !PointListFits(nCount))
     return 0;
   if (qPoints.size() < nCount)
     qPoints.resize(int(nCount));

@@ -111,7 +111,8 @@ public:
   virtual qint64 FindPointsInRange(const SValueRange& dRange, QVector<IVector3D>& qPoints);
   // Every point whose scalar lies in one of the (low, high) ranges; the
   // first (count) entries of qPoints receive their IJK, a longer list keeps
-  // its other entries. Returns the count.
+  // its other entries. Returns the count; 0, listing none, when more match
+  // than a list can hold.
   virtual qint64 FindPointsInRanges(const QVector<SValueRange>& qRanges, QVector<IVector3D>& qPoints);
   virtual IVector3D GetMinValueIJK(int nComponent);
   virtual IVector3D GetMaxValueIJK(int nComponent);
@@ -132,6 +133,8 @@ public:
   // Whether a range still holds the empty marker (relative comparison).
   static bool IsEmptyRange(const SValueRange& dRange);
   static SValueRange EmptyRange();
+  // Whether a point list of that many entries can be held at all.
+  static bool PointListFits(qint64 nCount);
   // IJK of a linear index by the block's dimensions and origin.
   IVector3D IJKOfIndex(qint64 nIndex) const;
 

@@ -481,15 +481,14 @@ SPlot3DFileFormat FormatFor(int nCode, int nIntegerWidth, int nMarkerWidth, bool
   return sFormat;
 }
 
-bool ProbeLayouts(const QString& sFileName, int nCode, bool bFramed)
+// Tries every layout of the code on an open file; the first that fits is
+// cached as the file's format.
+bool ProbeLayouts(const CInputFile& qFile, const QString& sFileName, int nCode)
 {
-  if (nCode == 0)
-    return false;
-  CInputFile qFile(sFileName);
-  if (!qFile.IsOpen())
+  if (!IsSolutionType(nCode) || !qFile.IsOpen())
     return false;
   QVector<SSolutionBlockSize> qBlocks;
-  const QVector<int> qMarkers = bFramed ? QVector<int>{4, 8} : QVector<int>{0};
+  const QVector<int> qMarkers = HasRecordMarkersSolutionType(nCode) ? QVector<int>{4, 8} : QVector<int>{0};
   for (int M : qMarkers)
     for (int I : {4, 8})
       for (bool bSwap : {false, true})
@@ -502,6 +501,11 @@ bool ProbeLayouts(const QString& sFileName, int nCode, bool bFramed)
         }
       }
   return false;
+}
+
+bool ProbeLayouts(const QString& sFileName, int nCode)
+{
+  return ProbeLayouts(CInputFile(sFileName), sFileName, nCode);
 }
 
 // The file's code, layout and blocks, read afresh from its header under the
@@ -533,16 +537,11 @@ bool ReadLayout(const QString& sFileName, int& nCode, SPlot3DFileFormat& sFormat
   return true;
 }
 
-int DimensionsOf(int nCode)
-{
-  return IsThreeDimensionalSolutionType(nCode) ? 3 : 2;
-}
-
 // Variables per point of a block as the readers offer them.
 qint64 VariablesOf(int nCode, const SSolutionBlockSize& qBlock)
 {
   if (IsQFileType(nCode))
-    return DimensionsOf(nCode) == 3 ? 5 : 4;
+    return DimensionCount(nCode) == 3 ? 5 : 4;
   if (IsFunctionFileType(nCode))
     return qBlock.m_nVariables;
   if (IsBlankedGridSolutionType(nCode))
@@ -614,32 +613,19 @@ bool DetectPlainBinarySolution(const QString& sFileName, bool bDouble, bool bMul
                                bool bFunctionFile, bool bBlankedGrid, bool bUnblankedGrid, bool b3D)
 {
   return ProbeLayouts(sFileName,
-                      CodeOfKind(bDouble, bMultiBlock, bQFile, bFunctionFile, bBlankedGrid, bUnblankedGrid, b3D, false),
-                      false);
+                      CodeOfKind(bDouble, bMultiBlock, bQFile, bFunctionFile, bBlankedGrid, bUnblankedGrid, b3D, false));
 }
 
 bool DetectFramedRecordSolution(const QString& sFileName, bool bDouble, bool bMultiBlock, bool bQFile,
                                 bool bFunctionFile, bool bBlankedGrid, bool bUnblankedGrid, bool b3D)
 {
   return ProbeLayouts(sFileName,
-                      CodeOfKind(bDouble, bMultiBlock, bQFile, bFunctionFile, bBlankedGrid, bUnblankedGrid, b3D, true),
-                      true);
+                      CodeOfKind(bDouble, bMultiBlock, bQFile, bFunctionFile, bBlankedGrid, bUnblankedGrid, b3D, true));
 }
 
 bool ProbeSolutionFileType(const QString& sFileName, int nCode)
 {
-  if (nCode < FirstSolutionFileType || nCode > LastSolutionFileType)
-    return false;
-  const bool bDouble = IsDoublePrecisionSolutionType(nCode);
-  const bool bMulti = IsMultiBlockSolutionType(nCode);
-  const bool bQ = IsQFileType(nCode);
-  const bool bFunction = IsFunctionFileType(nCode);
-  const bool bBlanked = IsBlankedGridSolutionType(nCode);
-  const bool bUnblanked = IsUnblankedGridSolutionType(nCode);
-  const bool b3D = IsThreeDimensionalSolutionType(nCode);
-  if (HasRecordMarkersSolutionType(nCode))
-    return DetectFramedRecordSolution(sFileName, bDouble, bMulti, bQ, bFunction, bBlanked, bUnblanked, b3D);
-  return DetectPlainBinarySolution(sFileName, bDouble, bMulti, bQ, bFunction, bBlanked, bUnblanked, b3D);
+  return ProbeLayouts(sFileName, nCode);
 }
 
 int DetectSolutionFileType(const QString& sFileName)
@@ -648,11 +634,13 @@ int DetectSolutionFileType(const QString& sFileName)
   const int nCached = pManager->GetCachedFileType(sFileName);
   if (nCached != 0)
     return nCached;
-  if (!QFileInfo(sFileName).isFile())
+  // One open file serves every code tried.
+  const CInputFile qFile(sFileName);
+  if (!qFile.IsOpen())
     return 0;
   for (int nCode = FirstSolutionFileType; nCode <= LastSolutionFileType; ++nCode)
   {
-    if (!ProbeSolutionFileType(sFileName, nCode))
+    if (!ProbeLayouts(qFile, sFileName, nCode))
       continue;
     pManager->SetCachedFileType(sFileName, nCode);
     CGridManager* pGrids = CGridManager::Instance();

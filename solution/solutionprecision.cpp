@@ -393,9 +393,7 @@ qint64 CSolutionStorage<TNative>::FindPointsInRanges(const QVector<SValueRange>&
     if (Matches(n))
       ++nMatches;
   }
-  if (nMatches == 0)
-    return 0;
-  if (nMatches > qint64(0x7fffffff))
+  if (nMatches == 0 || !PointListFits(nMatches))
     return 0;
   if (qPoints.size() < nMatches)
     qPoints.resize(int(nMatches));

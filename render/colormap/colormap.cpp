@@ -12,10 +12,6 @@
 
 SColormap::SColormap()
 {
-    m_dMin = 0.0;
-    m_dMax = 0.0;
-    m_dLocalMin = 0.0;
-    m_dLocalMax = 0.0;
     FillColormapTables();
     m_nIndex = DefaultColormapIndex;
     m_dMin = 0.0;

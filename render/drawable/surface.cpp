@@ -1062,19 +1062,26 @@ void CSurface::Draw(bool bLinePass)
 
 // ------------------------------------------------------------------ uploads
 
+qint64 CSurface::UploadVertices(CSurfaceRawModel& qModel)
+{
+    const qint64 n = m_qPositions.size();
+    qModel.m_bHasGeometry = n > 0;
+    qModel.m_nVertexCount = n;
+    if (n > 0) {
+        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 24, n, m_qPositions.constData(), GL_DOUBLE);
+        if (m_qNormals.size() >= n)
+            qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrNormal, 3, 24, n, m_qNormals.constData(), GL_DOUBLE);
+        if (m_qOutlineFlags.size() >= n)
+            qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrIsOutline, 1, 4, n, m_qOutlineFlags.constData(),
+                                      GL_FLOAT);
+    }
+    return n;
+}
+
 void CSurface::UploadSurfaceModel()
 {
     CSurfaceRawModel& m = *m_pSurfaceModel;
-    const qint64 n = m_qPositions.size();
-    m.m_bHasGeometry = n > 0;
-    m.m_nVertexCount = n;
-    if (n > 0) {
-        m.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 24, n, m_qPositions.constData(), GL_DOUBLE);
-        if (m_qNormals.size() >= n)
-            m.SetVertexAttribute(CSurfaceShaderProgram::AttrNormal, 3, 24, n, m_qNormals.constData(), GL_DOUBLE);
-        if (m_qOutlineFlags.size() >= n)
-            m.SetVertexAttribute(CSurfaceShaderProgram::AttrIsOutline, 1, 4, n, m_qOutlineFlags.constData(), GL_FLOAT);
-    }
+    UploadVertices(m);
     // A slot left empty draws nothing: its count is 0.
     if (!m_qEdgeIndices.isEmpty())
         m.SetIndexBuffer(m_qEdgeIndices, 0);
@@ -1091,18 +1098,9 @@ void CSurface::UploadSurfaceModel()
 void CSurface::UploadVectorModel()
 {
     CSurfaceRawModel& m = *m_pVectorModel;
-    const qint64 n = m_qPositions.size();
-    m.m_bHasGeometry = n > 0;
-    m.m_nVertexCount = n;
-    if (n > 0) {
-        m.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 24, n, m_qPositions.constData(), GL_DOUBLE);
-        if (m_qNormals.size() >= n)
-            m.SetVertexAttribute(CSurfaceShaderProgram::AttrNormal, 3, 24, n, m_qNormals.constData(), GL_DOUBLE);
-        if (m_qOutlineFlags.size() >= n)
-            m.SetVertexAttribute(CSurfaceShaderProgram::AttrIsOutline, 1, 4, n, m_qOutlineFlags.constData(), GL_FLOAT);
-        if (m_qLattice.size() >= n)
-            m.SetVertexAttribute(CSurfaceShaderProgram::AttrIJ, 3, 24, n, m_qLattice.constData(), GL_DOUBLE);
-    }
+    const qint64 n = UploadVertices(m);
+    if (n > 0 && m_qLattice.size() >= n)
+        m.SetVertexAttribute(CSurfaceShaderProgram::AttrIJ, 3, 24, n, m_qLattice.constData(), GL_DOUBLE);
     if (!m_qEdgeIndices.isEmpty())
         m.SetIndexBuffer(m_qEdgeIndices, 0);
     m.m_nEdgeCount = m_qEdgeIndices.size();
@@ -1112,15 +1110,9 @@ void CSurface::UploadVectorModel()
 void CSurface::UploadContourModel()
 {
     CSurfaceRawModel& m = *m_pContourModel;
-    const qint64 n = m_qPositions.size();
-    m.m_bHasGeometry = n > 0;
-    m.m_nVertexCount = n;
-    if (n > 0) {
-        m.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 24, n, m_qPositions.constData(), GL_DOUBLE);
-        m.SetVertexAttribute(CSurfaceShaderProgram::AttrNormal, 3, 24, n, m_qNormals.constData(), GL_DOUBLE);
-        m.SetVertexAttribute(CSurfaceShaderProgram::AttrIsOutline, 1, 4, n, m_qOutlineFlags.constData(), GL_FLOAT);
+    const qint64 n = UploadVertices(m);
+    if (n > 0 && m_qValues.size() >= n)
         m.SetVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, n, m_qValues.constData(), GL_FLOAT);
-    }
     // The contour lines are the geometry of this mode: without the flag the
     // model would be rebuilt at every frame.
     m_bColormapBuilt = true;

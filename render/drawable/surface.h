@@ -92,6 +92,8 @@ protected:
     void BuildContourLines();
 
     void SetupProgram();
+    // Positions, normals and outline flags of the current lists; the vertex count.
+    qint64 UploadVertices(CSurfaceRawModel& qModel);
     void UploadSurfaceModel();
     void UploadVectorModel();
     void UploadContourModel();

@@ -65,6 +65,17 @@ private:
   QVector<double> m_qValues;
 };
 
+// A block too large to hold its values, every point of which reads 1.
+class CUniformSolution : public CVectorSolution
+{
+public:
+  explicit CUniformSolution(const IVector3D& nDimensions) : CVectorSolution(1.0)
+  {
+    SetSource("uniform", 0, 0, nDimensions, IVector3D(1, 1, 1));
+  }
+  double GetScalarAt(const qint64&, const qint64&, const qint64&) override { return 1.0; }
+};
+
 double Coded(qint64 i, qint64 j, qint64 k)
 {
   return double(i + 10 * j + 100 * k);
@@ -177,6 +188,13 @@ void TestSolution::pointsInRanges()
   QVector<IVector3D> qNone(2, nUnset);
   QCOMPARE(q.FindPointsInRange(SValueRange(1000, 2000), qNone), qint64(0));
   QCOMPARE(qNone, QVector<IVector3D>(2, nUnset));
+
+  // More matches than a point list can hold: none are listed, nothing aborts.
+  CUniformSolution qHuge(IVector3D(1000, 1000, 90));
+  QVERIFY(!CSolution::PointListFits(qint64(1000) * 1000 * 90));
+  QVector<IVector3D> qKept(2, nUnset);
+  QCOMPARE(qHuge.FindPointsInRange(SValueRange(0, 2), qKept), qint64(0));
+  QCOMPARE(qKept, QVector<IVector3D>(2, nUnset));
 }
 
 void TestSolution::subBlocks()
