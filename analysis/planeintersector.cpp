@@ -17,12 +17,6 @@ namespace {
 
 const double g_dNoValue = 999999.0;
 
-CItem* FindItem(qint64 nSimulationId, qint64 nItemId)
-{
-    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
-    return pSimulation ? pSimulation->FindItem(nItemId, -1) : nullptr;
-}
-
 double Area(const DVector3D& a, const DVector3D& b, const DVector3D& c)
 {
     const double pa[3] = {a.x, a.y, a.z};
@@ -99,11 +93,11 @@ QVector<qint64> CPlaneIntersector::GetIntersectableSelectables(qint64 nId) const
     if (p->CanCalculatePlaneIntersection())
         return qResult << nId;
     const qint64 nItemId = p->IsMainSelectable() ? p->GetItemId() : -1;
-    const CItem* pItem = FindItem(m_nSimulationId, nItemId);
+    const CItem* pItem = CSimulationManager::Instance()->FindItem(m_nSimulationId, nItemId);
     if (!pItem)
         return qResult;
     for (qint64 nChild : pItem->GetChildIds(-1, true)) {
-        const CItem* pChild = FindItem(m_nSimulationId, nChild);
+        const CItem* pChild = CSimulationManager::Instance()->FindItem(m_nSimulationId, nChild);
         ISelectable* pMain = pChild ? pChild->GetMainSelectable(m_nViewId) : nullptr;
         if (pMain && pMain->CanCalculatePlaneIntersection() && !qResult.contains(pMain->GetId()))
             qResult.append(pMain->GetId());
@@ -365,7 +359,7 @@ SFluxIntegrationData CPlaneIntersector::integrateFlux(qint64 nScalarId, qint64 n
             sFailed.bValid = false;
             return sFailed;
         }
-        const CItem* pItem = FindItem(m_nSimulationId, p->GetItemId());
+        const CItem* pItem = CSimulationManager::Instance()->FindItem(m_nSimulationId, p->GetItemId());
         if (!pItem || pItem->GetGridType() == 0 || !p->IsMainSelectable())
             continue;
         const qint64 nItemId = p->GetItemId();
@@ -442,7 +436,7 @@ QVector<SForceIntegrationData> CPlaneIntersector::integrateForce(const DVector3D
         const ISelectable* p = FindSelectable(m_SelectableIds[e]);
         if (!p)
             return QVector<SForceIntegrationData>();
-        const CItem* pItem = FindItem(m_nSimulationId, p->GetItemId());
+        const CItem* pItem = CSimulationManager::Instance()->FindItem(m_nSimulationId, p->GetItemId());
         if (!pItem || pItem->GetGridType() == 0 || !p->IsMainSelectable() || m_Points[e].isEmpty())
             continue;
         const qint64 nItemId = p->GetItemId();

@@ -14,3 +14,9 @@ public:
 private:
     std::atomic<qint64> m_nPreviousStamp{0};
 };
+
+// A level-0 line without time stamps: the loaders' error reports.
+inline void LogError(const QString& sText)
+{
+    CDebugLog::Instance().Print(sText, 0, false, false);
+}

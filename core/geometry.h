@@ -28,6 +28,9 @@ struct IVector3D
     bool operator==(const DVector3D& d) const;
     IVector3D operator+(const IVector3D& o) const { return IVector3D(i + o.i, j + o.j, k + o.k); }
     IVector3D operator-(const IVector3D& o) const { return IVector3D(i - o.i, j - o.j, k - o.k); }
+    // Component by axis: 0 is i, 1 is j, anything else k.
+    qint64& operator[](int nAxis) { return nAxis == 0 ? i : (nAxis == 1 ? j : k); }
+    qint64 operator[](int nAxis) const { return nAxis == 0 ? i : (nAxis == 1 ? j : k); }
 };
 
 struct IVector4D
@@ -63,6 +66,9 @@ struct DVector3D
     DVector3D& operator+=(const DVector3D& o) { x += o.x; y += o.y; z += o.z; return *this; }
     bool operator==(const DVector3D& o) const { return x == o.x && y == o.y && z == o.z; }
     bool operator!=(const DVector3D& o) const { return !(*this == o); }
+    // Coordinate by axis: 0 is x, 1 is y, anything else z.
+    double& operator[](int nAxis) { return nAxis == 0 ? x : (nAxis == 1 ? y : z); }
+    double operator[](int nAxis) const { return nAxis == 0 ? x : (nAxis == 1 ? y : z); }
     double Dot(const DVector3D& o) const { return x * o.x + y * o.y + z * o.z; }
     DVector3D Cross(const DVector3D& o) const
     {

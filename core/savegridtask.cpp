@@ -10,11 +10,6 @@
 #include <vector>
 
 namespace {
-void LogError(const QString& sText)
-{
-    CDebugLog::Instance().Print(sText, 0, false, false);
-}
-
 struct SBox
 {
     IVector3D nFirst;

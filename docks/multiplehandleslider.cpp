@@ -18,8 +18,6 @@ static void InitSliderResources()
 
 namespace
 {
-constexpr int HandleSize = 16;
-
 // Equal within twelve significant digits; against zero, within 1e-12.
 bool FuzzyEqual(double dA, double dB)
 {
@@ -133,19 +131,19 @@ void CMultipleHandleSlider::DragActiveHandle()
     const qint64 nCount = m_HandleList.size();
     const bool bHorizontal = orientation() == Qt::Horizontal;
     const QPoint qCursor = mapFromGlobal(QCursor::pos());
-    const double dC = double(bHorizontal ? qCursor.x() : qCursor.y()) - HandleSize / 2;
+    const double dC = double(bHorizontal ? qCursor.x() : qCursor.y()) - SliderHandleSize / 2;
     const double dLength = bHorizontal ? width() : height();
     double dB = 0.0;
     double dE = 0.0;
     if (!m_bInverted)
     {
-        dB = double(HandleSize * nIndex);
-        dE = dLength - double(HandleSize * (nCount - nIndex));
+        dB = double(SliderHandleSize * nIndex);
+        dE = dLength - double(SliderHandleSize * (nCount - nIndex));
     }
     else
     {
-        dB = dLength - double(HandleSize * (nIndex + 1));
-        dE = double(HandleSize * (nCount - nIndex - 1));
+        dB = dLength - double(SliderHandleSize * (nIndex + 1));
+        dE = double(SliderHandleSize * (nCount - nIndex - 1));
     }
     // A slider with no travel left for its handles cannot be dragged along.
     double dValue = dE != dB ? m_dMinimum + (m_dMaximum - m_dMinimum) * (dC - dB) / (dE - dB) : pHandle->GetValue();

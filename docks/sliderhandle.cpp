@@ -6,11 +6,6 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
-namespace
-{
-constexpr int HandleSize = 16;
-}
-
 CSliderHandle::CSliderHandle(CMultipleHandleSlider* pSlider, qint64 nIndex)
     : QLabel(pSlider)
     , m_pSlider(pSlider)
@@ -20,8 +15,8 @@ CSliderHandle::CSliderHandle(CMultipleHandleSlider* pSlider, qint64 nIndex)
 {
     setFrameStyle(QFrame::NoFrame);
     setPixmap(QPixmap(":/Icons/handle.png")
-                  .scaled(HandleSize, HandleSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    setFixedSize(HandleSize, HandleSize);
+                  .scaled(SliderHandleSize, SliderHandleSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    setFixedSize(SliderHandleSize, SliderHandleSize);
 }
 
 void CSliderHandle::SetValue(double dValue)
@@ -36,10 +31,10 @@ void CSliderHandle::SetValue(double dValue)
     const double dFraction = (dValue - dMinimum) / (dMaximum - dMinimum);
     const bool bHorizontal = m_pSlider->orientation() == Qt::Horizontal;
     const int nLength = bHorizontal ? m_pSlider->width() : m_pSlider->height();
-    const qint64 nTravel = nLength - HandleSize * m_pSlider->GetHandleCount();
-    qint64 nPosition = HandleSize * m_nIndex + qint64(double(nTravel) * dFraction);
+    const qint64 nTravel = nLength - SliderHandleSize * m_pSlider->GetHandleCount();
+    qint64 nPosition = SliderHandleSize * m_nIndex + qint64(double(nTravel) * dFraction);
     if (m_pSlider->IsInverted())
-        nPosition = nLength - nPosition - HandleSize;
+        nPosition = nLength - nPosition - SliderHandleSize;
     if (bHorizontal)
         move(int(nPosition), 0);
     else
@@ -104,6 +99,6 @@ CSliderProxy::CSliderProxy()
 int CSliderProxy::pixelMetric(PixelMetric eMetric, const QStyleOption* pOption, const QWidget* pWidget) const
 {
     if (eMetric == PM_SliderThickness || eMetric == PM_SliderLength)
-        return HandleSize;
+        return SliderHandleSize;
     return QProxyStyle::pixelMetric(eMetric, pOption, pWidget);
 }

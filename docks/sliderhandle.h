@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QProxyStyle>
 
+// Width and height of a handle in pixels.
+constexpr int SliderHandleSize = 16;
+
 class CMultipleHandleSlider;
 class CEventFilter;
 

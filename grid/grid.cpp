@@ -9,25 +9,6 @@
 namespace {
 constexpr double LargestDouble = DBL_MAX;
 
-qint64 Component(const IVector3D& n, int nAxis)
-{
-    return nAxis == 0 ? n.i : (nAxis == 1 ? n.j : n.k);
-}
-
-void SetComponent(IVector3D& n, int nAxis, qint64 nValue)
-{
-    (nAxis == 0 ? n.i : (nAxis == 1 ? n.j : n.k)) = nValue;
-}
-
-double Coordinate(const DVector3D& d, int nAxis)
-{
-    return nAxis == 0 ? d.x : (nAxis == 1 ? d.y : d.z);
-}
-
-double& CoordinateRef(DVector3D& d, int nAxis)
-{
-    return nAxis == 0 ? d.x : (nAxis == 1 ? d.y : d.z);
-}
 }
 
 template <typename F>
@@ -36,14 +17,14 @@ void CGrid::FaceScan(const IVector3D& nLo, const IVector3D& nHi, F fVisit)
     for (int a = 0; a < 3; ++a) {
         const int b = (a + 1) % 3;
         const int c = (a + 2) % 3;
-        const qint64 nStep = qMax<qint64>(1, Component(nHi, a) - Component(nLo, a));
-        for (qint64 l = Component(nLo, a); l <= Component(nHi, a); l += nStep) {
-            for (qint64 u = Component(nLo, b); u <= Component(nHi, b); ++u) {
-                for (qint64 v = Component(nLo, c); v <= Component(nHi, c); ++v) {
+        const qint64 nStep = qMax<qint64>(1, nHi[a] - nLo[a]);
+        for (qint64 l = nLo[a]; l <= nHi[a]; l += nStep) {
+            for (qint64 u = nLo[b]; u <= nHi[b]; ++u) {
+                for (qint64 v = nLo[c]; v <= nHi[c]; ++v) {
                     IVector3D n;
-                    SetComponent(n, a, l);
-                    SetComponent(n, b, u);
-                    SetComponent(n, c, v);
+                    n[a] = l;
+                    n[b] = u;
+                    n[c] = v;
                     fVisit(n);
                 }
             }
@@ -159,7 +140,7 @@ IVector3D CGrid::GetIJKOfIndex(qint64 nIndex) const
 
 qint64 CGrid::FlipIndex(int nAxis, qint64 n) const
 {
-    return Component(m_nDimensions, nAxis) - n + Component(m_nOrigin, nAxis);
+    return m_nDimensions[nAxis] - n + m_nOrigin[nAxis];
 }
 
 void CGrid::GetCellCenter(qint64 i, qint64 j, qint64 k, DVector3D& dCenter)
@@ -299,7 +280,7 @@ void CGrid::ComputeValueRanges()
         DVector3D p;
         GetPoint(n.i, n.j, n.k, p);
         for (int a = 0; a < 3; ++a) {
-            const double c = Coordinate(p, a);
+            const double c = p[a];
             if (c < dMin[a]) {
                 dMin[a] = c;
                 m_nMinLocation[a] = n;
@@ -325,8 +306,8 @@ void CGrid::GetRangeBounds(const IVector3D& nLo, const IVector3D& nHi, DVector3D
         DVector3D p;
         GetPoint(n.i, n.j, n.k, p);
         for (int a = 0; a < 3; ++a) {
-            CoordinateRef(dMin, a) = qMin(CoordinateRef(dMin, a), Coordinate(p, a) - dMargin);
-            CoordinateRef(dMax, a) = qMax(CoordinateRef(dMax, a), Coordinate(p, a) + dMargin);
+            dMin[a] = qMin(dMin[a], p[a] - dMargin);
+            dMax[a] = qMax(dMax[a], p[a] + dMargin);
         }
     });
 }
@@ -422,8 +403,8 @@ QVector<DVector3D> CGrid::GetPointNormals(const IVector3D& nIJK, int nAxis)
     qint64 ds = 0;
     auto Neighbour = [&](qint64 nq, qint64 ns, DVector3D& dPoint) {
         IVector3D n = nIJK;
-        SetComponent(n, q, Component(n, q) + nq);
-        SetComponent(n, s, Component(n, s) + ns);
+        n[q] = n[q] + nq;
+        n[s] = n[s] + ns;
         if (!IsValidIJK(n.i, n.j, n.k))
             return false;
         dPoint = PointAt(n);

@@ -8,15 +8,6 @@
 #include <cmath>
 
 namespace {
-qint64 Component(const IVector3D& n, int nAxis)
-{
-    return nAxis == 0 ? n.i : (nAxis == 1 ? n.j : n.k);
-}
-
-void SetComponent(IVector3D& n, int nAxis, qint64 nValue)
-{
-    (nAxis == 0 ? n.i : (nAxis == 1 ? n.j : n.k)) = nValue;
-}
 
 bool ValidFaceEdge(int nFace, int nEdge)
 {
@@ -62,12 +53,12 @@ void CGrid::BuildFaceEdge(int nFace, int nEdge)
     const int x = (u + 2) % 3;
     const int r = (nEdge % 2 == 0) ? w : x;
     const int q = (nEdge % 2 == 0) ? x : w;
-    const qint64 nFaceIndex = (nFace % 2 == 0) ? Component(O, u) : Component(O, u) + Component(N, u) - 1;
+    const qint64 nFaceIndex = (nFace % 2 == 0) ? O[u] : O[u] + N[u] - 1;
     const bool bLow = nEdge < 2;
-    const qint64 L = bLow ? Component(O, q) : Component(O, q) + Component(N, q) - 1;
+    const qint64 L = bLow ? O[q] : O[q] + N[q] - 1;
     const qint64 L2 = bLow ? L + 1 : L - 1;
-    const qint64 nCount = qMax<qint64>(0, Component(N, r));
-    const qint64 r0 = Component(O, r);
+    const qint64 nCount = qMax<qint64>(0, N[r]);
+    const qint64 r0 = O[r];
 
     DVector3D& dMin = m_dFaceEdgeMin[nFace][nEdge];
     DVector3D& dMax = m_dFaceEdgeMax[nFace][nEdge];
@@ -82,9 +73,9 @@ void CGrid::BuildFaceEdge(int nFace, int nEdge)
 
     auto P = [&](qint64 nQ, qint64 nR) {
         IVector3D n;
-        SetComponent(n, u, nFaceIndex);
-        SetComponent(n, q, nQ);
-        SetComponent(n, r, nR);
+        n[u] = nFaceIndex;
+        n[q] = nQ;
+        n[r] = nR;
         return PointAt(n);
     };
     for (qint64 m = 0; m < nCount; ++m) {

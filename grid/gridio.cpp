@@ -18,11 +18,6 @@
 #include <sys/stat.h>
 
 namespace {
-void LogError(const QString& sText)
-{
-    CDebugLog::Instance().Print(sText, 0, false, false);
-}
-
 void LogProgress(const QString& sText)
 {
     CDebugLog::Instance().Print(sText, 2, false, false);

@@ -7,13 +7,6 @@
 
 #include <QMutexLocker>
 
-namespace {
-void LogError(const QString& sText)
-{
-    CDebugLog::Instance().Print(sText, 0, false, false);
-}
-}
-
 CGridManager::CGridManager() : QObject(nullptr)
 {
     // The memory manager must outlive the storage grids this one deletes at

@@ -9,15 +9,6 @@
 #include <cfloat>
 
 namespace {
-qint64& Component(IVector3D& n, int nAxis)
-{
-    return nAxis == 0 ? n.i : (nAxis == 1 ? n.j : n.k);
-}
-
-double Coordinate(const DVector3D& d, int nAxis)
-{
-    return nAxis == 0 ? d.x : (nAxis == 1 ? d.y : d.z);
-}
 
 void AppendNew(QList<IGrid*>& qList, const QList<IGrid*>& qMore)
 {
@@ -291,7 +282,7 @@ T* CDerivedPointsView::BuildArray(T** pArrays, int nAxis)
         GetPointByIndex(m, p);
         for (int a = 0; a < 3; ++a) {
             if (pArrays[a])
-                pArrays[a][m] = T(Coordinate(p, a));
+                pArrays[a][m] = T(p[a]);
         }
     }
     return pArrays[nAxis];
@@ -323,7 +314,7 @@ IVector3D CFlippedGrid::Map(const IVector3D& nIJK) const
     IVector3D n = nIJK;
     for (int a = 0; a < 3; ++a) {
         if (m_bFlipAxis[a])
-            Component(n, a) = FlipIndex(a, Component(n, a));
+            n[a] = FlipIndex(a, n[a]);
     }
     return n;
 }

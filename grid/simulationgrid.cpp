@@ -5,11 +5,6 @@
 #include "grid/gridmanager.h"
 
 namespace {
-void LogError(const QString& sText)
-{
-    CDebugLog::Instance().Print(sText, 0, false, false);
-}
-
 QString TimeText(double dTime)
 {
     return QString::number(dTime, 'g', 6);

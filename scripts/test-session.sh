@@ -9,4 +9,4 @@ if command -v gnome-keyring-daemon >/dev/null; then
 fi
 cd "$ORVIK_BUILD_DIR"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --output-on-failure -j "$(nproc)" --timeout 600
+  ctest --output-on-failure -j "${ORVIK_JOBS:-$(nproc)}" --timeout 600

@@ -23,24 +23,14 @@ IBlockGridAccess* g_pGridAccess = nullptr;
 const qint64 s_nFaceMask = 8;
 const qint64 s_nSurfaceMask = 1;
 
-qint64& Component(IVector3D& n, int k)
-{
-    return k == 0 ? n.i : (k == 1 ? n.j : n.k);
-}
-
-qint64 Component(const IVector3D& n, int k)
-{
-    return k == 0 ? n.i : (k == 1 ? n.j : n.k);
-}
-
 // A stored index that ended at the stored last node ends at the current last
 // node; any other is limited to the current size.
 IVector3D FitToDimensions(const IVector3D& nStored, const IVector3D& nOld, const IVector3D& nNow)
 {
     IVector3D n;
     for (int k = 0; k < 3; ++k) {
-        const qint64 v = Component(nStored, k);
-        Component(n, k) = v == Component(nOld, k) ? Component(nNow, k) : qMin(v, Component(nNow, k));
+        const qint64 v = nStored[k];
+        n[k] = v == nOld[k] ? nNow[k] : qMin(v, nNow[k]);
     }
     return n;
 }
@@ -211,7 +201,7 @@ CSurfaceSelectable* ApplySurface(const QList<CSurfaceSelectable*>& qSurfaces, in
         p->SetRangeMaxIJK(e.nMax);
     } else {
         p = new CSurfaceSelectable(s_nSurfaceMask, nSimulationId, nViewId, nItemId, nDirection,
-                                   Component(e.nValue, nDirection), e.nMin, e.nMax, true);
+                                   e.nValue[nDirection], e.nMin, e.nMax, true);
     }
     p->SetConstantValue(e.nValue);
     return p;

@@ -20,7 +20,7 @@
 
 namespace {
 
-QString Tr(const char* szText)
+QString TrSimulation(const char* szText)
 {
     return QCoreApplication::translate("ISimulation", szText);
 }
@@ -250,7 +250,7 @@ bool ISimulation::Deserialize(QByteArray& qData, double dVersion)
     qint64 nPrevious = 0;
     for (const SItemRecord& r : sBlock.qItems) {
         if (r.nId < 1 || r.nId > std::numeric_limits<qint64>::max() - qMax<qint64>(nOffset, 0) || r.nId < nPrevious) {
-            m_sLastError = Tr("The item ids are invalid or out of order (item id %1).").arg(r.nId);
+            m_sLastError = TrSimulation("The item ids are invalid or out of order (item id %1).").arg(r.nId);
             return false;
         }
         nPrevious = r.nId;
@@ -274,7 +274,7 @@ bool ISimulation::Deserialize(QByteArray& qData, double dVersion)
         CItem* pItem = FindItem(nId, r.nInnerId);
         if (pItem && pItem->GetType() == r.nType && pItem->GetSubType() == r.nSubType) {
             if (!pItem->Deserialize(qItemData, dVersion)) {
-                m_sLastError = Tr("The data of item %1 is damaged.").arg(nId);
+                m_sLastError = TrSimulation("The data of item %1 is damaged.").arg(nId);
                 return false;
             }
             // The record's key governs, whatever the item data says.
@@ -295,7 +295,7 @@ bool ISimulation::Deserialize(QByteArray& qData, double dVersion)
             if (!pItem)
                 continue;
             if (!pItem->Deserialize(qItemData, dVersion)) {
-                m_sLastError = Tr("The data of item %1 is damaged.").arg(nId);
+                m_sLastError = TrSimulation("The data of item %1 is damaged.").arg(nId);
                 return false;
             }
             // The item data brought back the stored ids.
@@ -313,7 +313,7 @@ bool ISimulation::Deserialize(QByteArray& qData, double dVersion)
             RemoveItem(qKey.first, qKey.second);
 
     if (HasCyclicReferences()) {
-        m_sLastError = Tr("The items refer to each other in a cycle.");
+        m_sLastError = TrSimulation("The items refer to each other in a cycle.");
         return false;
     }
     // Items that came new (opened, merged, or brought back by undo) show in

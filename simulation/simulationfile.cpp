@@ -20,7 +20,7 @@
 
 namespace {
 
-QString Tr(const char* szText)
+QString TrFile(const char* szText)
 {
     return QCoreApplication::translate("CSimulationFile", szText);
 }
@@ -93,12 +93,12 @@ bool ReadFrameFromFile(const QString& sPath, SSimulationFrame& sFrame, const cha
 {
     QFile qFile(sPath);
     if (!qFile.open(QIODevice::ReadOnly)) {
-        UserPrompt()->Critical(Tr(szTitle), Tr("Failed to open the selected file\n%1\n%2").arg(sPath, qFile.errorString()));
+        UserPrompt()->Critical(TrFile(szTitle), TrFile("Failed to open the selected file\n%1\n%2").arg(sPath, qFile.errorString()));
         return false;
     }
     QString sError;
     if (!SimulationFormat::ReadFrame(&qFile, sFrame, sError)) {
-        UserPrompt()->Critical(Tr(szTitle), Tr("%1 is not a readable simulation file: %2").arg(sPath, sError));
+        UserPrompt()->Critical(TrFile(szTitle), TrFile("%1 is not a readable simulation file: %2").arg(sPath, sError));
         return false;
     }
     return true;
@@ -113,7 +113,7 @@ bool CSimulationFile::Save(const QString& sPath, const QString& sModuleName, ISi
         return false;
     QSaveFile qFile(sPath);
     if (!qFile.open(QIODevice::WriteOnly)) {
-        UserPrompt()->Critical(Tr(s_szSaveTitle), Tr("Failed to open %1 for writing: %2").arg(sPath, qFile.errorString()));
+        UserPrompt()->Critical(TrFile(s_szSaveTitle), TrFile("Failed to open %1 for writing: %2").arg(sPath, qFile.errorString()));
         return false;
     }
     // Item blocks that write relative grid paths read the file name.
@@ -144,7 +144,7 @@ bool CSimulationFile::Save(const QString& sPath, const QString& sModuleName, ISi
     if (qFile.write(qBytes) != qBytes.size() || !qFile.flush() || !qFile.commit()) {
         qFile.cancelWriting();
         pSimulation->SetFileName(sOldFileName);
-        UserPrompt()->Critical(Tr(s_szSaveTitle), Tr("Failed to write %1: %2").arg(sPath, qFile.errorString()));
+        UserPrompt()->Critical(TrFile(s_szSaveTitle), TrFile("Failed to write %1: %2").arg(sPath, qFile.errorString()));
         return false;
     }
     pSimulation->SetSavedState(sFrame.qSimulationBlock);
@@ -159,13 +159,13 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
     if (!ReadFrameFromFile(sPath, sFrame, s_szOpenTitle))
         return -1;
     if (sFrame.sModuleName != sModuleName) {
-        UserPrompt()->Critical(Tr(s_szOpenTitle),
-                               Tr("%1 is a %2 simulation, not a %3 simulation.").arg(sPath, sFrame.sModuleName, sModuleName));
+        UserPrompt()->Critical(TrFile(s_szOpenTitle),
+                               TrFile("%1 is a %2 simulation, not a %3 simulation.").arg(sPath, sFrame.sModuleName, sModuleName));
         return -1;
     }
     SCameraBlock sCamera;
     if (!SimulationFormat::ReadCameraBlock(sFrame.qCameraBlock, sCamera)) {
-        UserPrompt()->Critical(Tr(s_szOpenTitle), Tr("%1 is not a readable simulation file: the camera data is damaged.").arg(sPath));
+        UserPrompt()->Critical(TrFile(s_szOpenTitle), TrFile("%1 is not a readable simulation file: the camera data is damaged.").arg(sPath));
         return -1;
     }
     ISimulation* pSimulation = fCreate ? fCreate() : nullptr;
@@ -183,13 +183,13 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
         qGuard.Release();
         pManager->DiscardSimulation(nId);
         CDebugLog::Instance().Print(QString("Open %1 refused: %2").arg(sPath, sReason), 1);
-        UserPrompt()->Critical(Tr(s_szOpenTitle), Tr("%1 is not a readable simulation file: %2").arg(sPath, sReason));
+        UserPrompt()->Critical(TrFile(s_szOpenTitle), TrFile("%1 is not a readable simulation file: %2").arg(sPath, sReason));
         return qint64(-1);
     };
     if (!pSimulation->Deserialize(sFrame.qSimulationBlock, sFrame.dDataVersion))
         return Refuse(pSimulation->GetLastError());
     if (bAnyView && !pSimulation->RestoreViewState(sFrame.qDisplayBlock, nView, sFrame.dDisplayVersion))
-        return Refuse(Tr("the display data does not fit the simulation."));
+        return Refuse(TrFile("the display data does not fit the simulation."));
 
     pSimulation->SetSavedState(pSimulation->Serialize());
     pSimulation->SetDisplayState(pSimulation->SaveViewState(nView));
@@ -214,8 +214,8 @@ bool CSimulationFile::MergeItems(const QString& sPath, const QString& sModuleNam
     if (!ReadFrameFromFile(sPath, sFrame, s_szOpenTitle))
         return false;
     if (sFrame.sModuleName != sModuleName) {
-        UserPrompt()->Critical(Tr(s_szOpenTitle),
-                               Tr("%1 is a %2 simulation, not a %3 simulation.").arg(sPath, sFrame.sModuleName, sModuleName));
+        UserPrompt()->Critical(TrFile(s_szOpenTitle),
+                               TrFile("%1 is a %2 simulation, not a %3 simulation.").arg(sPath, sFrame.sModuleName, sModuleName));
         return false;
     }
     const QByteArray qBefore = pSimulation->SaveState();
@@ -229,7 +229,7 @@ bool CSimulationFile::MergeItems(const QString& sPath, const QString& sModuleNam
     if (!bRead) {
         pSimulation->endAction(true);
         pSimulation->RestoreState(qBefore);
-        UserPrompt()->Critical(Tr(s_szOpenTitle), Tr("%1 is not a readable simulation file: %2").arg(sPath, sError));
+        UserPrompt()->Critical(TrFile(s_szOpenTitle), TrFile("%1 is not a readable simulation file: %2").arg(sPath, sError));
         return false;
     }
     pSimulation->endAction(false);
@@ -250,7 +250,7 @@ IModuleInterface* CSimulationFile::FindModuleForFile(const QString& sPath)
 {
     QFile qFile(sPath);
     if (!qFile.open(QIODevice::ReadOnly)) {
-        UserPrompt()->Critical(Tr(s_szOpenTitle), Tr("Failed to open the selected file\n%1\n%2").arg(sPath, qFile.errorString()));
+        UserPrompt()->Critical(TrFile(s_szOpenTitle), TrFile("Failed to open the selected file\n%1\n%2").arg(sPath, qFile.errorString()));
         return nullptr;
     }
     QString sName;
@@ -261,7 +261,7 @@ IModuleInterface* CSimulationFile::FindModuleForFile(const QString& sPath)
         if (pModule && pModule->CanOpenSimulation() && pModule->GetName() == sName)
             return pModule;
     }
-    UserPrompt()->Critical(Tr(s_szOpenTitle),
-                           Tr("%1 is not a simulation file of any available module.").arg(QFileInfo(sPath).fileName()));
+    UserPrompt()->Critical(TrFile(s_szOpenTitle),
+                           TrFile("%1 is not a simulation file of any available module.").arg(QFileInfo(sPath).fileName()));
     return nullptr;
 }

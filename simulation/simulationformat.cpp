@@ -8,7 +8,7 @@
 
 namespace {
 
-QString Tr(const char* szText)
+QString TrFormat(const char* szText)
 {
     return QCoreApplication::translate("SimulationFormat", szText);
 }
@@ -43,22 +43,22 @@ bool ReadFrame(QIODevice* pDevice, SSimulationFrame& sFrame, QString& sError)
     SSimulationFrame sRead;
     s >> sRead.sModuleName;
     if (!IsOk(s) || sRead.sModuleName.isEmpty()) {
-        sError = Tr("The file does not begin with a module name.");
+        sError = TrFormat("The file does not begin with a module name.");
         return false;
     }
     s >> sRead.dDataVersion >> sRead.dDisplayVersion;
     s >> sRead.qSimulationBlock;
     if (!IsOk(s)) {
-        sError = Tr("The simulation data is incomplete or damaged.");
+        sError = TrFormat("The simulation data is incomplete or damaged.");
         return false;
     }
     s >> sRead.qDisplayBlock >> sRead.qCameraBlock >> sRead.dRotationPoint;
     if (!IsOk(s)) {
-        sError = Tr("The display and camera data are incomplete or damaged.");
+        sError = TrFormat("The display and camera data are incomplete or damaged.");
         return false;
     }
     if (!s.atEnd()) {
-        sError = Tr("Unexpected data follows the end of the simulation.");
+        sError = TrFormat("Unexpected data follows the end of the simulation.");
         return false;
     }
     sFrame = sRead;
@@ -103,7 +103,7 @@ bool ReadBaseBlock(const QByteArray& qBytes, SBaseBlock& sBlock, QString& sError
     SBaseBlock sRead;
     s >> sRead.qPack;
     if (!IsOk(s)) {
-        sError = Tr("The simulation settings are incomplete.");
+        sError = TrFormat("The simulation settings are incomplete.");
         return false;
     }
     {
@@ -111,34 +111,34 @@ bool ReadBaseBlock(const QByteArray& qBytes, SBaseBlock& sBlock, QString& sError
         CDataPack qCheck;
         QByteArray qPack(sRead.qPack);
         if (!qCheck.Deserialize(qPack, 1.0)) {
-            sError = Tr("The simulation settings are damaged.");
+            sError = TrFormat("The simulation settings are damaged.");
             return false;
         }
     }
     qint64 nCount = -1;
     s >> nCount;
     if (!IsOk(s) || nCount < 0) {
-        sError = Tr("The item count is missing or invalid.");
+        sError = TrFormat("The item count is missing or invalid.");
         return false;
     }
     // Each record takes at least 36 bytes, so a count larger than the bytes
     // left can be refused before reading.
     const qint64 nLeft = qint64(qBytes.size()) - s.device()->pos();
     if (nCount > nLeft / 36) {
-        sError = Tr("The item count %1 does not fit the data.").arg(nCount);
+        sError = TrFormat("The item count %1 does not fit the data.").arg(nCount);
         return false;
     }
     for (qint64 i = 0; i < nCount; ++i) {
         SItemRecord r;
         s >> r.nId >> r.nInnerId >> r.nType >> r.nSubType >> r.qData;
         if (!IsOk(s)) {
-            sError = Tr("Item %1 of %2 is incomplete.").arg(i + 1).arg(nCount);
+            sError = TrFormat("Item %1 of %2 is incomplete.").arg(i + 1).arg(nCount);
             return false;
         }
         sRead.qItems.append(r);
     }
     if (!s.atEnd()) {
-        sError = Tr("Unexpected data follows the last item.");
+        sError = TrFormat("Unexpected data follows the last item.");
         return false;
     }
     sBlock = sRead;

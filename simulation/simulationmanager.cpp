@@ -271,6 +271,12 @@ bool CSimulationManager::IsSimulationInViewer(qint64 nViewId, qint64 nSimulation
     return nView >= 0 && m_qViewSimulationIds[nView].contains(nSimulationId);
 }
 
+CItem* CSimulationManager::FindItem(qint64 nSimulationId, qint64 nItemId) const
+{
+    const ISimulation* pSimulation = GetSimulation(nSimulationId);
+    return pSimulation ? pSimulation->FindItem(nItemId, -1) : nullptr;
+}
+
 const QVector<qint64>& CSimulationManager::GetSimulationIdsInViewer(qint64 nViewId) const
 {
     const int nView = m_qViewIds.indexOf(nViewId);

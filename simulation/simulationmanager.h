@@ -21,6 +21,7 @@
 class CItemPanel;
 class CProcess;
 class ISelectable;
+class CItem;
 class ISimulation;
 
 // How the manager makes and drives the solver process of a simulation. By
@@ -64,6 +65,8 @@ public:
     // else the last registered id plus 1) and shows it in the view.
     qint64 AddSimulation(ISimulation* pSimulation, qint64 nViewId);
     ISimulation* GetSimulation(qint64 nSimulationId) const;
+    // The item of an open simulation, or null when either is gone.
+    CItem* FindItem(qint64 nSimulationId, qint64 nItemId) const;
     QVector<qint64> GetSimulationIds() const { return m_qSimulationIds; }
 
     void AddSimulationToViewer(qint64 nSimulationId, qint64 nViewId, qint64 nSourceViewId);

@@ -313,11 +313,6 @@ qint64 QFileHeaderOffset(const SSolutionSizeMatch& qLayout, const QVector<SSolut
 
 namespace {
 
-void LogError(const QString& sText)
-{
-  CDebugLog::Instance().Print(sText, 0, false, false);
-}
-
 int CodeOfKind(bool bDouble, bool bMultiBlock, bool bQFile, bool bFunctionFile, bool bBlankedGrid,
                bool bUnblankedGrid, bool b3D, bool bFramed)
 {

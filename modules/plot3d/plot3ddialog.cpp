@@ -27,7 +27,7 @@
 
 namespace {
 
-CPlot3DDialog::FileChooser& Chooser()
+CPlot3DDialog::FileChooser& FileChooserHook()
 {
     static CPlot3DDialog::FileChooser s_fChooser;
     return s_fChooser;
@@ -51,7 +51,7 @@ const char* const s_szInvalidText = "The selected file could not be identified";
 
 void CPlot3DDialog::SetFileChooser(const FileChooser& fChooser)
 {
-    Chooser() = fChooser;
+    FileChooserHook() = fChooser;
 }
 
 void CPlot3DDialog::SetRunHook(const RunHook& fHook)
@@ -325,7 +325,7 @@ bool CPlot3DDialog::IsNoDataRead() const
 QString CPlot3DDialog::ChooseFile(const QString& sCaption, const QString& sFilter)
 {
     const QString sStart = FirstDialogDirectory(CPreferences::Instance().GetString("IO.RecentDirectory", QString()));
-    const QString sFile = Chooser() ? Chooser()(sCaption, sStart, sFilter)
+    const QString sFile = FileChooserHook() ? FileChooserHook()(sCaption, sStart, sFilter)
                                     : UserPrompt()->GetOpenFileName(sCaption, sStart, sFilter);
     if (!sFile.isEmpty())
         CPreferences::Instance().SetRecentDirectory(QFileInfo(sFile).absolutePath());

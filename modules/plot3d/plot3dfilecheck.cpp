@@ -6,7 +6,7 @@
 
 namespace {
 
-QString Tr(const char* szText)
+QString TrCheck(const char* szText)
 {
     return QCoreApplication::translate("CPlot3DDialog", szText);
 }
@@ -33,21 +33,21 @@ SPlot3DCheckFailure CheckPlot3DFileSets(const QVector<CDataPack>& qGridPacks, co
 {
     if (qGridPacks.isEmpty() || !IsValidGridPack(qGridPacks[0]) ||
         qGridPacks[0].GetString("FileName", QString()).isEmpty())
-        return {Tr("Grid File"), Tr("Please select a valid grid file")};
+        return {TrCheck("Grid File"), TrCheck("Please select a valid grid file")};
     for (int i = 0; i < qGridPacks.size(); ++i) {
         const CDataPack& qGrid = qGridPacks[i];
         const QString sGrid = qGrid.GetString("FileName", QString());
         if (sGrid.isEmpty())
             continue;
         if (!IsValidGridPack(qGrid))
-            return {Tr("Invalid File"), Tr("The file %1 is not valid").arg(sGrid)};
+            return {TrCheck("Invalid File"), TrCheck("The file %1 is not valid").arg(sGrid)};
         const QVector<qint64> qIndexes = qGrid.GetIntVector("FileIndexList", {});
         const QVector<IVector3D> qDims = qGrid.GetIVector3DList("GridDimList", {});
         if (qIndexes.isEmpty())
-            return {Tr("Grid File"), Tr("Please select the blocks for %1").arg(sGrid)};
+            return {TrCheck("Grid File"), TrCheck("Please select the blocks for %1").arg(sGrid)};
         for (qint64 n : qIndexes)
             if (n < 0 || n >= qDims.size())
-                return {Tr("Grid File"), Tr("Block index exceeds grid size in %1").arg(sGrid)};
+                return {TrCheck("Grid File"), TrCheck("Block index exceeds grid size in %1").arg(sGrid)};
         if (i >= qQPacks.size())
             continue;
         const CDataPack& qQ = qQPacks[i];
@@ -55,9 +55,9 @@ SPlot3DCheckFailure CheckPlot3DFileSets(const QVector<CDataPack>& qGridPacks, co
         if (sQ.isEmpty())
             continue;
         if (!IsValidQPack(qQ))
-            return {Tr("Invalid File"), Tr("The file %1 is not valid").arg(sQ)};
+            return {TrCheck("Invalid File"), TrCheck("The file %1 is not valid").arg(sQ)};
         if (qQ.GetIVector3DList("GridDimList", {}) != qDims)
-            return {Tr("Dimensions Mismatch"), Tr("Q file %1 does not match its grid file").arg(sQ)};
+            return {TrCheck("Dimensions Mismatch"), TrCheck("Q file %1 does not match its grid file").arg(sQ)};
     }
     return {};
 }

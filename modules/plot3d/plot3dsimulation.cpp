@@ -26,12 +26,12 @@
 
 namespace {
 
-QString Tr(const char* szText)
+QString TrPlot3D(const char* szText)
 {
     return QCoreApplication::translate("CPlot3DSimulation", szText);
 }
 
-CPlot3DSimulation::DataChooser& Chooser()
+CPlot3DSimulation::DataChooser& DataChooserHook()
 {
     static CPlot3DSimulation::DataChooser s_fChooser;
     return s_fChooser;
@@ -73,7 +73,7 @@ void WriteStringLists(QDataStream& qStream, const QVector<QStringList>& qLists)
 
 void CPlot3DSimulation::SetDataChooser(const DataChooser& fChooser)
 {
-    Chooser() = fChooser;
+    DataChooserHook() = fChooser;
 }
 
 CPlot3DSimulation::CPlot3DSimulation()
@@ -273,43 +273,43 @@ bool CPlot3DSimulation::CheckFiles(const CDataPack& qGrid, const QStringList& qG
 {
     const QString sGrid = qGrid.GetString("FileName", QString());
     if (sGrid.isEmpty() || qIndexes.isEmpty()) {
-        m_sReadError = Tr("Please select a valid grid file");
+        m_sReadError = TrPlot3D("Please select a valid grid file");
         return false;
     }
     for (qint64 n : qIndexes)
         if (n < 0 || n >= qDims.size()) {
-            m_sReadError = Tr("Block index exceeds grid size in %1").arg(sGrid);
+            m_sReadError = TrPlot3D("Block index exceeds grid size in %1").arg(sGrid);
             return false;
         }
     for (const QString& sFile : qGridFiles) {
         const QVector<IVector3D> qFileDims = ReadGridDimensions(sFile);
         if (qFileDims.isEmpty()) {
-            m_sReadError = Tr("The grid file %1 could not be read").arg(sFile);
+            m_sReadError = TrPlot3D("The grid file %1 could not be read").arg(sFile);
             return false;
         }
         if (qFileDims != qDims) {
-            m_sReadError = Tr("Grid file %1 does not match the chosen grid").arg(sFile);
+            m_sReadError = TrPlot3D("Grid file %1 does not match the chosen grid").arg(sFile);
             return false;
         }
     }
     for (const QString& sFile : qQFiles) {
         if (!QFileInfo(sFile).isFile()) {
-            m_sReadError = Tr("The Q file %1 could not be read").arg(sFile);
+            m_sReadError = TrPlot3D("The Q file %1 could not be read").arg(sFile);
             return false;
         }
         if (ReadSolutionBlockDimensions(sFile) != qDims) {
-            m_sReadError = Tr("Q file %1 does not match its grid file").arg(sFile);
+            m_sReadError = TrPlot3D("Q file %1 does not match its grid file").arg(sFile);
             return false;
         }
     }
     for (const QStringList& qFiles : qFunctionFiles)
         for (const QString& sFile : qFiles) {
             if (!QFileInfo(sFile).isFile()) {
-                m_sReadError = Tr("The function file %1 could not be read").arg(sFile);
+                m_sReadError = TrPlot3D("The function file %1 could not be read").arg(sFile);
                 return false;
             }
             if (ReadSolutionBlockDimensions(sFile) != qDims) {
-                m_sReadError = Tr("Function file %1 does not match its grid file").arg(sFile);
+                m_sReadError = TrPlot3D("Function file %1 does not match its grid file").arg(sFile);
                 return false;
             }
         }
@@ -491,7 +491,7 @@ bool CPlot3DSimulation::ReadDataWithDialog()
     sRequest.m_sDisplayFile = GetDisplayFileName();
     sRequest.m_sFieldViewRestartFile = m_sFieldViewRestartFile;
 
-    const SPlot3DDataChoice sChoice = Chooser() ? Chooser()(sRequest) : CPlot3DDialog::Choose(sRequest);
+    const SPlot3DDataChoice sChoice = DataChooserHook() ? DataChooserHook()(sRequest) : CPlot3DDialog::Choose(sRequest);
     if (!sChoice.m_bAccepted || sChoice.m_qGridFilePacks.isEmpty())
         return false;
     const CDataPack& qFirst = sChoice.m_qGridFilePacks.first();
@@ -510,7 +510,7 @@ bool CPlot3DSimulation::ReadDataWithDialog()
     if (!bRead) {
         SetName(sOldName);
         SetToolTip(sOldToolTip);
-        UserPrompt()->Critical(Tr("Read Data"), m_sReadError);
+        UserPrompt()->Critical(TrPlot3D("Read Data"), m_sReadError);
         return false;
     }
     for (int i = 1; i < sChoice.m_qGridFilePacks.size(); ++i) {
@@ -519,7 +519,7 @@ bool CPlot3DSimulation::ReadDataWithDialog()
             continue;
         if (!ReadData(qGrid, i < sChoice.m_qQFilePacks.size() ? sChoice.m_qQFilePacks[i] : qEmpty, {},
                       sChoice.m_bReadTransient, true))
-            UserPrompt()->Critical(Tr("Read Data"), m_sReadError);
+            UserPrompt()->Critical(TrPlot3D("Read Data"), m_sReadError);
     }
     return true;
 }
@@ -533,7 +533,7 @@ bool CPlot3DSimulation::ReloadData()
 {
     const QString sGrid = GetGridFile();
     if (sGrid.isEmpty()) {
-        m_sReadError = Tr("The simulation names no grid file");
+        m_sReadError = TrPlot3D("The simulation names no grid file");
         return false;
     }
     const bool bTransient = IsReadTransient();
@@ -569,7 +569,7 @@ bool CPlot3DSimulation::Deserialize(QByteArray& qData, double dVersion)
     QByteArray qBase;
     qStream >> qBase;
     if (qStream.status() != QDataStream::Ok) {
-        m_sLastError = Tr("the simulation data is damaged.");
+        m_sLastError = TrPlot3D("the simulation data is damaged.");
         return false;
     }
     if (!ISimulation::Deserialize(qBase, dVersion))

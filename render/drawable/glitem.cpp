@@ -4,18 +4,13 @@
 
 namespace {
 
-double Coordinate(const DVector3D& p, qint64 nAxis)
-{
-    return nAxis == 0 ? p.x : (nAxis == 1 ? p.y : p.z);
-}
-
 } // namespace
 
 CGLItem::~CGLItem() = default;
 
 double CGLPoint::GetSplitSide(const qint64& nAxis, const double& dValue) const
 {
-    return Coordinate(m_dPosition, nAxis) - dValue;
+    return m_dPosition[int(nAxis)] - dValue;
 }
 
 bool CGLPoint::HitTest(const DMatrix4x4& dToScreen, const double* pPickPoint, const double& dTolerance) const
@@ -43,8 +38,8 @@ CGLLine::CGLLine(qint64 nDrawableId, const DVector3D* pPositions, const IVector3
 
 double CGLLine::GetSplitSide(const qint64& nAxis, const double& dValue) const
 {
-    const double d0 = Coordinate(m_dPositions[0], nAxis) - dValue;
-    const double d1 = Coordinate(m_dPositions[1], nAxis) - dValue;
+    const double d0 = m_dPositions[0][int(nAxis)] - dValue;
+    const double d1 = m_dPositions[1][int(nAxis)] - dValue;
     return d0 * d1 > 0 ? d0 : 0.0;
 }
 
@@ -75,9 +70,9 @@ CGLTriangle::CGLTriangle(qint64 nDrawableId, const DVector3D* pPositions, const 
 
 double CGLTriangle::GetSplitSide(const qint64& nAxis, const double& dValue) const
 {
-    const double d0 = Coordinate(m_dPositions[0], nAxis) - dValue;
-    const double d1 = Coordinate(m_dPositions[1], nAxis) - dValue;
-    const double d2 = Coordinate(m_dPositions[2], nAxis) - dValue;
+    const double d0 = m_dPositions[0][int(nAxis)] - dValue;
+    const double d1 = m_dPositions[1][int(nAxis)] - dValue;
+    const double d2 = m_dPositions[2][int(nAxis)] - dValue;
     if ((d0 > 0 && d1 > 0 && d2 > 0) || (d0 < 0 && d1 < 0 && d2 < 0))
         return d0;
     return 0.0;

@@ -14,22 +14,12 @@ SSurfaceServices& SurfaceServices()
     return s_qServices;
 }
 
-namespace {
-
-CItem* FindItem(qint64 nSimulationId, qint64 nItemId)
-{
-    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
-    return pSimulation ? pSimulation->FindItem(nItemId, -1) : nullptr;
-}
-
-} // namespace
-
 bool SSurfaceServices::ItemDimensions(qint64 nSimulationId, qint64 nItemId, IVector3D& nDimensions) const
 {
     nDimensions = IVector3D(0, 0, 0);
     if (m_fnItemDimensions)
         return m_fnItemDimensions(nSimulationId, nItemId, nDimensions);
-    CItem* pItem = FindItem(nSimulationId, nItemId);
+    CItem* pItem = CSimulationManager::Instance()->FindItem(nSimulationId, nItemId);
     if (!pItem)
         return false;
     nDimensions = pItem->GetDimensions();
@@ -40,7 +30,7 @@ double SSurfaceServices::CellPointTolerance(qint64 nSimulationId, qint64 nItemId
 {
     if (m_fnCellPointTolerance)
         return m_fnCellPointTolerance(nSimulationId, nItemId);
-    CItem* pItem = FindItem(nSimulationId, nItemId);
+    CItem* pItem = CSimulationManager::Instance()->FindItem(nSimulationId, nItemId);
     return pItem ? pItem->GetCellPointTolerance() : 0.0;
 }
 
@@ -79,7 +69,7 @@ bool SSurfaceServices::ItemDisplayText(qint64 nSimulationId, qint64 nItemId, QSt
 {
     if (m_fnItemDisplayText)
         return m_fnItemDisplayText(nSimulationId, nItemId, sText);
-    CItem* pItem = FindItem(nSimulationId, nItemId);
+    CItem* pItem = CSimulationManager::Instance()->FindItem(nSimulationId, nItemId);
     if (!pItem)
         return false;
     sText = pItem->GetDisplayText();

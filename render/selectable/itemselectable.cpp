@@ -6,19 +6,9 @@
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 
-namespace {
-
-const CItem* FindItem(qint64 nSimulationId, qint64 nItemId)
-{
-    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
-    return pSimulation ? pSimulation->FindItem(nItemId, -1) : nullptr;
-}
-
-} // namespace
-
 QString FormatItemLabel(qint64 nSimulationId, qint64 nItemId)
 {
-    const CItem* pItem = FindItem(nSimulationId, nItemId);
+    const CItem* pItem = CSimulationManager::Instance()->FindItem(nSimulationId, nItemId);
     if (!pItem)
         return QString();
     const QString sType = SelectableServices().ItemTypeName(nSimulationId, pItem->GetType());
@@ -29,7 +19,7 @@ QString FormatItemLabel(qint64 nSimulationId, qint64 nItemId)
 
 QString FormatItemDescription(qint64 nSimulationId, qint64 nItemId, int nColumn, qint64 nColumnCount)
 {
-    const CItem* pItem = nColumn < nColumnCount ? FindItem(nSimulationId, nItemId) : nullptr;
+    const CItem* pItem = nColumn < nColumnCount ? CSimulationManager::Instance()->FindItem(nSimulationId, nItemId) : nullptr;
     if (!pItem)
         return QString(" ");
     if (nColumn == 0)

@@ -34,12 +34,6 @@ const bool g_bDrawableServicesInstalled = [] {
     return true;
 }();
 
-CItem* FindItem(qint64 nSimulationId, qint64 nItemId)
-{
-    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
-    return pSimulation ? pSimulation->FindItem(nItemId, -1) : nullptr;
-}
-
 // The common-value scan over a list: empty answer, mixed marker, or the
 // common answer.
 template <typename T, typename F, typename E>
@@ -392,11 +386,11 @@ bool AvailableBelow(const CSelectable* pSelf, F fAsk)
 {
     if (!pSelf->IsMainSelectable())
         return false;
-    const CItem* pItem = FindItem(pSelf->GetSimulationId(), pSelf->GetItemId());
+    const CItem* pItem = CSimulationManager::Instance()->FindItem(pSelf->GetSimulationId(), pSelf->GetItemId());
     if (!pItem)
         return false;
     for (qint64 nChild : pItem->GetChildIds(-1, false)) {
-        const CItem* pChild = FindItem(pSelf->GetSimulationId(), nChild);
+        const CItem* pChild = CSimulationManager::Instance()->FindItem(pSelf->GetSimulationId(), nChild);
         ISelectable* pMain = pChild ? pChild->GetMainSelectable(pSelf->GetViewId()) : nullptr;
         if (pMain && pMain != pSelf && fAsk(pMain))
             return true;
@@ -429,7 +423,7 @@ QByteArray CSelectable::EncodeItemData() const
 {
     QByteArray qKey;
     if (m_nItemId != -1)
-        if (const CItem* pItem = FindItem(m_nSimulationId, m_nItemId))
+        if (const CItem* pItem = CSimulationManager::Instance()->FindItem(m_nSimulationId, m_nItemId))
             qKey = pItem->GetKey();
     QByteArray qData;
     QDataStream s(&qData, QIODevice::WriteOnly);
@@ -1016,7 +1010,7 @@ QVector<SForceIntegrationData> CSelectable::integrateForce(const DVector3D&, QPo
 
 bool CSelectable::HasGridItem(qint64* pGridType) const
 {
-    const CItem* pItem = FindItem(m_nSimulationId, m_nItemId);
+    const CItem* pItem = CSimulationManager::Instance()->FindItem(m_nSimulationId, m_nItemId);
     const qint64 nType = pItem ? pItem->GetGridType() : 0;
     if (pGridType)
         *pGridType = nType;
