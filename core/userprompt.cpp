@@ -1,11 +1,14 @@
 #include "core/userprompt.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDebug>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -87,6 +90,78 @@ public:
     QString GetSaveFileName(const QString& sCaption, const QString& sDirectory, const QString& sFilter) override
     {
         return CanShowWidgets() ? QFileDialog::getSaveFileName(nullptr, sCaption, sDirectory, sFilter) : QString();
+    }
+    QString GetSaveFileNameWithFilter(const QString& sCaption, const QString& sDirectory, const QString& sFilter,
+                                      QString& sSelectedFilter) override
+    {
+        if (!CanShowWidgets())
+            return QString();
+        QString sChosen = sSelectedFilter;
+        const QString sFile = QFileDialog::getSaveFileName(nullptr, sCaption, sDirectory, sFilter, &sChosen);
+        if (!sFile.isEmpty())
+            sSelectedFilter = sChosen;
+        return sFile;
+    }
+    QStringList GetOpenFileNames(const QString& sCaption, const QString& sDirectory, const QString& sFilter) override
+    {
+        return CanShowWidgets() ? QFileDialog::getOpenFileNames(nullptr, sCaption, sDirectory, sFilter) : QStringList();
+    }
+    QString GetExistingDirectory(const QString& sCaption, const QString& sDirectory) override
+    {
+        return CanShowWidgets() ? QFileDialog::getExistingDirectory(nullptr, sCaption, sDirectory) : QString();
+    }
+    bool GetDouble(const QString& sTitle, const QString& sLabel, double& dValue, double dMin, double dMax,
+                   int nDecimals) override
+    {
+        if (!CanShowWidgets())
+            return false;
+        bool bOk = false;
+        const double d = QInputDialog::getDouble(QApplication::activeWindow(), sTitle, sLabel, dValue, dMin, dMax,
+                                                 nDecimals, &bOk);
+        if (bOk)
+            dValue = d;
+        return bOk;
+    }
+    bool GetInteger(const QString& sTitle, const QString& sLabel, int& nValue, int nMin, int nMax) override
+    {
+        if (!CanShowWidgets())
+            return false;
+        bool bOk = false;
+        const int n = QInputDialog::getInt(QApplication::activeWindow(), sTitle, sLabel, nValue, nMin, nMax, 1, &bOk);
+        if (bOk)
+            nValue = n;
+        return bOk;
+    }
+    bool GetColor(const QString& sTitle, QColor& qColor) override
+    {
+        if (!CanShowWidgets())
+            return false;
+        const QColor q = QColorDialog::getColor(qColor, QApplication::activeWindow(), sTitle);
+        if (!q.isValid())
+            return false;
+        qColor = q;
+        return true;
+    }
+    bool GetFont(const QString& sTitle, QFont& qFont) override
+    {
+        if (!CanShowWidgets())
+            return false;
+        bool bOk = false;
+        const QFont q = QFontDialog::getFont(&bOk, qFont, QApplication::activeWindow(), sTitle);
+        if (bOk)
+            qFont = q;
+        return bOk;
+    }
+    int ChooseFromMenu(const QStringList& qEntries, const QPoint& qGlobalPosition) override
+    {
+        if (!CanShowWidgets())
+            return -1;
+        QMenu qMenu;
+        QList<QAction*> qActions;
+        for (const QString& sEntry : qEntries)
+            qActions << (sEntry.isEmpty() ? qMenu.addSeparator() : qMenu.addAction(sEntry));
+        QAction* pChosen = qMenu.exec(qGlobalPosition);
+        return pChosen && !pChosen->isSeparator() ? int(qActions.indexOf(pChosen)) : -1;
     }
 };
 

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+class QColor;
+class QFont;
+class QPoint;
+
 class IUserPrompt
 {
 public:
@@ -25,6 +29,28 @@ public:
     // File dialogs without a parent; an empty text when the user cancels.
     virtual QString GetOpenFileName(const QString& sCaption, const QString& sDirectory, const QString& sFilter) = 0;
     virtual QString GetSaveFileName(const QString& sCaption, const QString& sDirectory, const QString& sFilter) = 0;
+    // A save dialog that also reports the filter the user chose (in
+    // sSelectedFilter, which on entry is the filter offered first).
+    virtual QString GetSaveFileNameWithFilter(const QString& sCaption, const QString& sDirectory,
+                                              const QString& sFilter, QString& sSelectedFilter) = 0;
+    // Several existing files at once; an empty list when the user cancels.
+    virtual QStringList GetOpenFileNames(const QString& sCaption, const QString& sDirectory, const QString& sFilter) = 0;
+    // An existing folder; an empty text when the user cancels.
+    virtual QString GetExistingDirectory(const QString& sCaption, const QString& sDirectory) = 0;
+    // A number between dMin and dMax with nDecimals decimals, starting at
+    // dValue; false when the user cancels (dValue is then unchanged).
+    virtual bool GetDouble(const QString& sTitle, const QString& sLabel, double& dValue,
+                           double dMin, double dMax, int nDecimals) = 0;
+    // A whole number between nMin and nMax, starting at nValue.
+    virtual bool GetInteger(const QString& sTitle, const QString& sLabel, int& nValue, int nMin, int nMax) = 0;
+    // A colour, starting at qColor; false when the user cancels.
+    virtual bool GetColor(const QString& sTitle, QColor& qColor) = 0;
+    // A font, starting at qFont; false when the user cancels.
+    virtual bool GetFont(const QString& sTitle, QFont& qFont) = 0;
+    // A pop-up menu of the entries at a global screen position; the index of
+    // the entry chosen, -1 when the menu is closed without a choice. Empty
+    // entries show as separators and cannot be chosen.
+    virtual int ChooseFromMenu(const QStringList& qEntries, const QPoint& qGlobalPosition) = 0;
 };
 
 // The prompt in force. Never null.

@@ -2,6 +2,9 @@
 // A prompt for tests: records every message and answers from a script.
 #include "core/userprompt.h"
 
+#include <QColor>
+#include <QFont>
+#include <QPoint>
 #include <QStringList>
 
 class CScriptedPrompt : public IUserPrompt
@@ -43,9 +46,76 @@ public:
         return m_qFiles.isEmpty() ? QString() : m_qFiles.takeFirst();
     }
 
+    QString GetSaveFileNameWithFilter(const QString& sCaption, const QString& sDirectory, const QString& sFilter,
+                                      QString& sSelectedFilter) override
+    {
+        m_qMessages << "SF:" + sCaption + ":" + sDirectory + ":" + sFilter + ":" + sSelectedFilter;
+        if (m_qFiles.isEmpty())
+            return QString();
+        if (!m_qSelectedFilters.isEmpty())
+            sSelectedFilter = m_qSelectedFilters.takeFirst();
+        return m_qFiles.takeFirst();
+    }
+    QStringList GetOpenFileNames(const QString& sCaption, const QString& sDirectory, const QString& sFilter) override
+    {
+        m_qMessages << "OM:" + sCaption + ":" + sDirectory + ":" + sFilter;
+        return m_qFileLists.isEmpty() ? QStringList() : m_qFileLists.takeFirst();
+    }
+    QString GetExistingDirectory(const QString& sCaption, const QString& sDirectory) override
+    {
+        m_qMessages << "D:" + sCaption + ":" + sDirectory;
+        return m_qFolders.isEmpty() ? QString() : m_qFolders.takeFirst();
+    }
+    bool GetDouble(const QString& sTitle, const QString& sLabel, double& dValue, double dMin, double dMax,
+                   int nDecimals) override
+    {
+        m_qMessages << QString("N:%1:%2:%3:%4:%5:%6").arg(sTitle, sLabel).arg(dValue).arg(dMin).arg(dMax).arg(nDecimals);
+        if (m_qNumbers.isEmpty())
+            return false;
+        dValue = m_qNumbers.takeFirst();
+        return true;
+    }
+    bool GetInteger(const QString& sTitle, const QString& sLabel, int& nValue, int nMin, int nMax) override
+    {
+        m_qMessages << QString("I#:%1:%2:%3:%4:%5").arg(sTitle, sLabel).arg(nValue).arg(nMin).arg(nMax);
+        if (m_qNumbers.isEmpty())
+            return false;
+        nValue = int(m_qNumbers.takeFirst());
+        return true;
+    }
+    bool GetColor(const QString& sTitle, QColor& qColor) override
+    {
+        m_qMessages << "K:" + sTitle + ":" + qColor.name();
+        if (m_qColors.isEmpty())
+            return false;
+        qColor = m_qColors.takeFirst();
+        return true;
+    }
+    bool GetFont(const QString& sTitle, QFont& qFont) override
+    {
+        m_qMessages << "F:" + sTitle + ":" + qFont.family();
+        if (m_qFonts.isEmpty())
+            return false;
+        qFont = m_qFonts.takeFirst();
+        return true;
+    }
+    int ChooseFromMenu(const QStringList& qEntries, const QPoint& qGlobalPosition) override
+    {
+        Q_UNUSED(qGlobalPosition);
+        m_qMessages << "M:" + qEntries.join('|');
+        return m_qMenuChoices.isEmpty() ? -1 : m_qMenuChoices.takeFirst();
+    }
+
     bool m_bAnswerYes = false;
     QList<int> m_qChoices;   // answers for Choose, in order; empty: cancel
     QStringList m_qFiles;    // answers for the file dialogs, in order; empty: cancel
     QStringList m_qTexts;    // answers for GetText, in order; empty: cancel
+    QStringList m_qSelectedFilters;      // filters chosen in GetSaveFileNameWithFilter, in order
+    QList<QStringList> m_qFileLists;     // answers for GetOpenFileNames, in order; empty: cancel
+    QStringList m_qFolders;              // answers for GetExistingDirectory, in order; empty: cancel
+    QList<double> m_qNumbers;            // answers for GetDouble and GetInteger, in order; empty: cancel
+    QList<QColor> m_qColors;             // answers for GetColor, in order; empty: cancel
+    QList<QFont> m_qFonts;               // answers for GetFont, in order; empty: cancel
+    QList<int> m_qMenuChoices;           // answers for ChooseFromMenu, in order; empty: closed
     QStringList m_qMessages; // everything asked or shown
 };
