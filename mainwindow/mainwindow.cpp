@@ -292,8 +292,11 @@ void CMainWindow::AddModuleGui()
         for (QDockWidget* pDock : pModule->GetDockWidgets())
             if (auto* pBase = qobject_cast<CDockWidget*>(pDock))
                 RegisterDockWidget(pBase);
-        for (QMenu* pMenu : pModule->GetMenus())
+        // The menu bar takes the menus, as the window takes the tool bars.
+        for (QMenu* pMenu : pModule->GetMenus()) {
+            pMenu->setParent(menuBar(), pMenu->windowFlags());
             menuBar()->addMenu(pMenu);
+        }
         for (QAction* pToggle : pModule->GetToggleActions()) {
             m_pMaskMenu->addAction(pToggle);
             m_pMaskToolBar->addAction(pToggle);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Orvik with its tests and runs the whole
 # suite under a virtual X server, inside a private D-Bus session with an
-# unlocked credential store. Then runs each fuzz target for a bounded time.
+# unlocked credential store; then builds and runs the suite again with the
+# sanitizers (scripts/sanitize.sh). Then runs each fuzz target for a bounded
+# time.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 start=$(date +%s)
@@ -12,15 +14,13 @@ bash "$here/scripts/check-layers.sh"
 bash "$here/scripts/build.sh"
 echo "Build finished after $(( $(date +%s) - start )) s"
 
-scratch="$(mktemp -d /tmp/orvik-test.XXXXXX)"
-trap 'rm -rf "$scratch"' EXIT
-mkdir -p -m 0700 "$scratch/runtime" "$scratch/config" "$scratch/home"
-export XDG_RUNTIME_DIR="$scratch/runtime"
-export XDG_CONFIG_HOME="$scratch/config"
-export ORVIK_TEST_HOME="$scratch/home"
-export ORVIK_BUILD_DIR="${ORVIK_BUILD_DIR:-$here/build}"
-dbus-run-session -- bash "$here/scripts/test-session.sh"
+bash "$here/scripts/run-suite.sh" "${ORVIK_BUILD_DIR:-$here/build}"
 echo "Tests finished after $(( $(date +%s) - start )) s"
+
+# The same suite once more, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+bash "$here/scripts/sanitize.sh"
+echo "Sanitizer suite finished after $(( $(date +%s) - start )) s"
 
 bash "$here/scripts/fuzz.sh"
 echo "All finished after $(( $(date +%s) - start )) s"

@@ -8,7 +8,9 @@
 #include <QMetaType>
 #include <QRect>
 
-enum CameraOperator_e {
+// Kinds travel between views as plain numbers; a number that names no kind
+// is a valid value that does nothing.
+enum CameraOperator_e : int {
     CameraSetViewMatrix = 1,
     CameraPan = 2,
     CameraRotateAboutAxis = 3,

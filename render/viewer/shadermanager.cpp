@@ -5,6 +5,7 @@
 #include "render/viewer/silhouetteshaderprogram.h"
 
 #include <QColor>
+#include <QCoreApplication>
 
 CShaderProgramHandle::operator CSurfaceShaderProgram*() const
 {
@@ -21,9 +22,15 @@ CShaderManager::~CShaderManager() = default;
 
 void CShaderManager::CreatePrograms()
 {
-    new CSurfaceShaderProgram(nullptr);
-    new CVectorShaderProgram(nullptr);
-    new CSilhouetteShaderProgram(nullptr);
+    // Every main window asks; a kind already registered is not made again,
+    // and the application deletes the programs when it goes.
+    QObject* pOwner = QCoreApplication::instance();
+    if (!GetProgram(2))
+        new CSurfaceShaderProgram(pOwner);
+    if (!GetProgram(1))
+        new CVectorShaderProgram(pOwner);
+    if (!GetProgram(3))
+        new CSilhouetteShaderProgram(pOwner);
 }
 
 void CShaderManager::Register(int nKind, CShaderProgram* pProgram)

@@ -31,8 +31,9 @@ public:
     static CShaderManager* Instance();
     virtual ~CShaderManager();
 
-    // Creates the surface, vector and silhouette programs, in this order,
-    // without parent. Needs no context.
+    // Creates the surface, vector and silhouette programs that are not
+    // registered yet, in this order, as children of the application (without
+    // parent when there is none). Needs no context.
     void CreatePrograms();
     // Keeps the first program of a kind.
     void Register(int nKind, CShaderProgram* pProgram);

@@ -90,6 +90,13 @@ class TestShaderPrograms : public QObject
     }
 
 private slots:
+    void cleanupTestCase()
+    {
+        delete m_pVector;
+        delete m_pSurface;
+        delete m_pFbo;
+    }
+
     void initTestCase()
     {
         m_pGl = LegacyGl();

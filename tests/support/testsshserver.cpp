@@ -74,7 +74,7 @@ bool CTestSshServer::Start(const QString& sFolder, const QString& sAuthorizedKey
     qConfig.write(sText.toUtf8());
     qConfig.close();
 
-    QProcess* pProcess = new QProcess; // released after the server has been stopped
+    QProcess* pProcess = new QProcess; // deleted by Stop
     pProcess->setProcessChannelMode(QProcess::MergedChannels);
     pProcess->start("/usr/sbin/sshd", {"-D", "-e", "-f", sConfig});
     if (!pProcess->waitForStarted(10000)) {
@@ -100,8 +100,9 @@ bool CTestSshServer::Start(const QString& sFolder, const QString& sAuthorizedKey
         m_nPid = 0;
         return false;
     }
-    // Keep reading its log so the pipe never fills; the object ends with the test.
+    // Keep reading its log so the pipe never fills.
     QObject::connect(pProcess, &QProcess::readyRead, [pProcess] { pProcess->readAll(); });
+    m_pProcess = pProcess;
     return true;
 }
 
@@ -122,11 +123,16 @@ void CTestSshServer::DropSessions() const
 
 void CTestSshServer::Stop()
 {
-    if (m_nPid <= 0)
-        return;
-    DropSessions();
-    ::kill(static_cast<pid_t>(m_nPid), SIGTERM);
-    m_nPid = 0;
+    if (m_nPid > 0) {
+        DropSessions();
+        ::kill(static_cast<pid_t>(m_nPid), SIGTERM);
+        m_nPid = 0;
+    }
+    if (m_pProcess) {
+        m_pProcess->waitForFinished(5000);
+        delete m_pProcess;
+        m_pProcess = nullptr;
+    }
 }
 
 QString CTestSshServer::HostPublicKey() const

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 class CTestSshServer
 {
 public:
@@ -34,4 +36,5 @@ private:
     QString m_sFolder;
     int m_nPort = 0;
     qint64 m_nPid = 0;
+    QProcess* m_pProcess = nullptr; // sshd, until Stop
 };

@@ -109,11 +109,13 @@ class TestViewerFrame : public QObject
 
     QImage Frame() { return m_pDrawer->grabFramebuffer(); }
 
+    // The first component of a uniform; GL writes every component, up to a
+    // vec4.
     float UniformOf(CSurfaceShaderProgram* p, const char* sName)
     {
-        GLfloat f = -1.0f;
-        QOpenGLContext::currentContext()->functions()->glGetUniformfv(p->programId(), p->uniformLocation(sName), &f);
-        return f;
+        GLfloat f[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+        QOpenGLContext::currentContext()->functions()->glGetUniformfv(p->programId(), p->uniformLocation(sName), f);
+        return f[0];
     }
 
 private slots:
