@@ -1,6 +1,7 @@
 #include "analysis/analyzeitemmanager.h"
 
 #include "analysis/analyzeitem.h"
+#include "core/datasourceservices.h"
 
 CAnalyzeItemManager* CAnalyzeItemManager::Instance()
 {
@@ -8,9 +9,38 @@ CAnalyzeItemManager* CAnalyzeItemManager::Instance()
     return &s_qManager;
 }
 
+CAnalyzeItemManager::CAnalyzeItemManager()
+{
+    SDataSourceServices& s = DataSourceServices();
+    s.m_fnItemKey = [this](qint64 nId) {
+        const CAnalyzeItem* p = GetItem(nId);
+        return p ? p->SaveToByteArray() : QByteArray();
+    };
+    s.m_fnFindItemByKey = [this](const QByteArray& qKey) {
+        const CAnalyzeItem* p = FindItemByKey(qKey);
+        return p ? p->GetId() : qint64(-1);
+    };
+    s.m_fnTriggerAction = [this](qint64 nId, CDataSource* pSource, const QString& sName) {
+        CAnalyzeItem* p = GetItem(nId);
+        const int nIndex = p ? p->IndexOfDataSource(pSource) : -1;
+        if (nIndex != -1)
+            p->TriggerDataSourceAction(nIndex, sName);
+    };
+    s.m_fnSetPropertyParameter = [this](qint64 nId, CDataSource* pSource, const QString& sName, const QString& sKey) {
+        if (CAnalyzeItem* p = GetItem(nId))
+            p->SetDataSourcePropertyParameter(pSource, sName, sKey);
+    };
+}
+
 CAnalyzeItemManager::~CAnalyzeItemManager()
 {
     qDeleteAll(m_qItems);
+    m_qItems.clear();
+    SDataSourceServices& s = DataSourceServices();
+    s.m_fnItemKey = nullptr;
+    s.m_fnFindItemByKey = nullptr;
+    s.m_fnTriggerAction = nullptr;
+    s.m_fnSetPropertyParameter = nullptr;
 }
 
 void CAnalyzeItemManager::Register(CAnalyzeItem* pItem, qint64 nId)

@@ -27,6 +27,8 @@ signals:
     void SignalAnalyzeItemCreated(qint64 nId);
 
 private:
-    CAnalyzeItemManager() = default;
+    // Answers the data series' questions about their items
+    // (core/datasourceservices.h) while the manager lives.
+    CAnalyzeItemManager();
     QVector<CAnalyzeItem*> m_qItems;
 };

@@ -1,6 +1,7 @@
 #include "analysis/datafiltermanager.h"
 
 #include "analysis/datafilter.h"
+#include "core/datasourceservices.h"
 
 CDataFilterManager* CDataFilterManager::Instance()
 {
@@ -8,9 +9,36 @@ CDataFilterManager* CDataFilterManager::Instance()
     return &s_qManager;
 }
 
+CDataFilterManager::CDataFilterManager()
+{
+    SDataSourceServices& s = DataSourceServices();
+    s.m_fnFilterKey = [this](qint64 nId) {
+        const CDataFilter* p = GetFilter(nId);
+        return p ? p->SaveToByteArray() : QByteArray();
+    };
+    s.m_fnColumnKey = [this](qint64 nId, qint64 nColumnId) {
+        const CDataFilter* p = GetFilter(nId);
+        return p ? p->GetColumnKey(nColumnId) : QByteArray();
+    };
+    s.m_fnFindFilterByKey = [this](const QByteArray& qKey) {
+        const CDataFilter* p = FindFilterByKey(qKey);
+        return p ? p->GetId() : qint64(-1);
+    };
+    s.m_fnFindColumnByKey = [this](qint64 nId, const QByteArray& qKey) {
+        const CDataFilter* p = GetFilter(nId);
+        return p ? p->FindColumnByKey(qKey) : qint64(-1);
+    };
+}
+
 CDataFilterManager::~CDataFilterManager()
 {
     qDeleteAll(m_qFilters);
+    m_qFilters.clear();
+    SDataSourceServices& s = DataSourceServices();
+    s.m_fnFilterKey = nullptr;
+    s.m_fnColumnKey = nullptr;
+    s.m_fnFindFilterByKey = nullptr;
+    s.m_fnFindColumnByKey = nullptr;
 }
 
 void CDataFilterManager::Register(CDataFilter* pFilter)

@@ -26,6 +26,8 @@ signals:
     void SignalDataFilterDeleted(qint64 nId);
 
 private:
-    CDataFilterManager() = default;
+    // Answers the data series' questions about their filters
+    // (core/datasourceservices.h) while the manager lives.
+    CDataFilterManager();
     QVector<CDataFilter*> m_qFilters;
 };

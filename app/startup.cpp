@@ -2,10 +2,13 @@
 
 #include "analysis/analyzeitemmanager.h"
 #include "analysis/datafiltermanager.h"
+#include "app/solutionservices.h"
 #include "core/debuglog.h"
 #include "core/nametables.h"
 #include "core/preferences.h"
 #include "core/taskmanager.h"
+#include "core/userprompt.h"
+#include "docks/multiplerenamingdialog.h"
 #include "grid/gridblockaccess.h"
 #include "grid/gridmanager.h"
 #include "grid/memorymanager.h"
@@ -19,7 +22,6 @@
 #include "simulation/simulationmanager.h"
 #include "simulation/simulationservices.h"
 #include "solution/solutionmanager.h"
-#include "solution/solutionservices.h"
 
 #include <QFont>
 
@@ -65,6 +67,7 @@ void Startup::InstallServices()
     InstallSimulationServices();
     InstallSelectableServices();
     InstallWindowServices();
+    SetNamesDialog(&CMultipleRenamingDialog::EditNames);
 }
 
 QSurfaceFormat Startup::DefaultSurfaceFormat()

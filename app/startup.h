@@ -20,7 +20,10 @@ constexpr int FailureExitCode = 70;
 void BuildProcessObjects();
 // Connects the subsystems through their service seams: each owner installs
 // its answers over the process-wide managers (grids, solutions and
-// variables, simulations, selectables, the main window).
+// variables, simulations, selectables, the main window, the names dialog of
+// the prompt layer). The seams of the data layer that the simulation,
+// selectable, drawable, analysis-item and data-filter managers answer are
+// installed by those managers as BuildProcessObjects builds them.
 void InstallServices();
 
 // The default surface format: deprecated functions, double buffer, OpenGL,

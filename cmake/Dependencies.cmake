@@ -3,7 +3,6 @@ find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets OpenGL Concurrent Cha
 find_package(HDF5 REQUIRED COMPONENTS C)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavcodec libavformat libavutil libswscale)
-pkg_check_modules(BOTAN REQUIRED IMPORTED_TARGET botan-2)
 find_package(libssh 0.10 CONFIG REQUIRED)
 
 # CGNS ships neither a CMake config nor a .pc file.

@@ -1,12 +1,15 @@
 #include "core/datasource.h"
 
-#include "analysis/analyzeitem.h"
-#include "analysis/analyzeitemmanager.h"
-#include "analysis/datafilter.h"
-#include "analysis/datafiltermanager.h"
+#include "core/datasourceservices.h"
 
 #include <QColor>
 #include <QDataStream>
+
+SDataSourceServices& DataSourceServices()
+{
+    static SDataSourceServices s_sServices;
+    return s_sServices;
+}
 
 CDataSource::CDataSource(qint64 nItemId, qint64 nFilterId)
     : m_nItemId(nItemId)
@@ -52,14 +55,13 @@ QByteArray CDataSource::Serialize() const
 {
     QByteArray qData;
     QDataStream s(&qData, QIODevice::WriteOnly);
-    const CAnalyzeItem* pItem = CAnalyzeItemManager::Instance()->GetItem(m_nItemId);
-    const CDataFilter* pFilter = CDataFilterManager::Instance()->GetFilter(m_nFilterId);
-    s << CDataPropertyPack::Serialize() << (pItem ? pItem->SaveToByteArray() : QByteArray())
-      << (pFilter ? pFilter->SaveToByteArray() : QByteArray()) << qint64(m_qVariableIds.size());
+    const SDataSourceServices& sServices = DataSourceServices();
+    s << CDataPropertyPack::Serialize() << sServices.ItemKey(m_nItemId) << sServices.FilterKey(m_nFilterId)
+      << qint64(m_qVariableIds.size());
     for (const QVector<qint64>& qList : m_qVariableIds) {
         s << qint64(qList.size());
         for (qint64 nId : qList)
-            s << (pFilter ? pFilter->GetColumnKey(nId) : QByteArray());
+            s << sServices.ColumnKey(m_nFilterId, nId);
     }
     return qData;
 }
@@ -71,18 +73,15 @@ bool CDataSource::Deserialize(QByteArray& qData, double dVersion)
     s >> qPage;
     if (!CDataPropertyPack::Deserialize(qPage, dVersion))
         return false;
+    const SDataSourceServices& sServices = DataSourceServices();
     QByteArray qItemKey;
     s >> qItemKey;
-    const CAnalyzeItem* pItem = CAnalyzeItemManager::Instance()->FindItemByKey(qItemKey);
-    m_nItemId = pItem ? pItem->GetId() : -1;
+    m_nItemId = sServices.FindItemByKey(qItemKey);
     QByteArray qFilterKey;
     s >> qFilterKey;
-    CDataFilter* pFilter = CDataFilterManager::Instance()->FindFilterByKey(qFilterKey);
-    if (!pFilter) {
-        m_nFilterId = -1;
+    m_nFilterId = sServices.FindFilterByKey(qFilterKey);
+    if (m_nFilterId == -1)
         return false;
-    }
-    m_nFilterId = pFilter->GetId();
     m_qVariableIds.clear();
     qint64 nLists = 0;
     s >> nLists;
@@ -95,7 +94,7 @@ bool CDataSource::Deserialize(QByteArray& qData, double dVersion)
             s >> qKey;
             if (s.status() != QDataStream::Ok)
                 break;
-            qList.append(qKey.isEmpty() ? -1 : pFilter->FindColumnByKey(qKey));
+            qList.append(qKey.isEmpty() ? -1 : sServices.FindColumnByKey(m_nFilterId, qKey));
         }
         if (s.status() != QDataStream::Ok)
             break;
@@ -106,16 +105,10 @@ bool CDataSource::Deserialize(QByteArray& qData, double dVersion)
 
 void CDataSource::TriggerPropertyAction(const QString& sName)
 {
-    CAnalyzeItem* pItem = CAnalyzeItemManager::Instance()->GetItem(m_nItemId);
-    if (!pItem)
-        return;
-    const int nIndex = pItem->IndexOfDataSource(this);
-    if (nIndex != -1)
-        pItem->TriggerDataSourceAction(nIndex, sName);
+    DataSourceServices().TriggerAction(m_nItemId, this, sName);
 }
 
 void CDataSource::SetPropertyParameter(const QString& sName, const QString& sKey)
 {
-    if (CAnalyzeItem* pItem = CAnalyzeItemManager::Instance()->GetItem(m_nItemId))
-        pItem->SetDataSourcePropertyParameter(this, sName, sKey);
+    DataSourceServices().SetPropertyParameter(m_nItemId, this, sName, sKey);
 }

@@ -1,10 +1,7 @@
 #include "core/item.h"
 
+#include "core/itemservices.h"
 #include "core/userprompt.h"
-#include "render/selectable/itemselectable.h"
-#include "render/selectable/selectablemanager.h"
-#include "simulation/simulation.h"
-#include "simulation/simulationmanager.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -82,7 +79,7 @@ void ReadStringList(QDataStream& s, QStringList& qList)
 bool IsSelfOrAncestor(const ISelectable* pSelectable, const ISelectable* pCandidate)
 {
     QSet<const ISelectable*> qSeen;
-    for (const ISelectable* p = pSelectable; p && !qSeen.contains(p); p = p->GetParent()) {
+    for (const ISelectable* p = pSelectable; p && !qSeen.contains(p); p = ItemServices().Parent(p)) {
         if (p == pCandidate)
             return true;
         qSeen.insert(p);
@@ -92,15 +89,17 @@ bool IsSelfOrAncestor(const ISelectable* pSelectable, const ISelectable* pCandid
 
 } // namespace
 
+SItemServices& ItemServices()
+{
+    static SItemServices s_sServices;
+    return s_sServices;
+}
+
 CItem::CItem() = default;
 
 CItem::~CItem()
 {
-    CSelectableManager* pManager = CSelectableManager::Instance();
-    const QVector<qint64> qIds = pManager->GetIdList(pManager->GetSelectablesOfItem(-1, m_nSimulationId, m_nId, -1));
-    for (qint64 nId : qIds)
-        if (ISelectable* p = pManager->GetSelectable(-1, m_nSimulationId, nId))
-            pManager->UnregisterSelectable(p, true);
+    ItemServices().UnregisterSelectables(m_nSimulationId, m_nId);
 }
 
 void CItem::CopyFrom(const CDataPack& o)
@@ -238,7 +237,7 @@ QByteArray CItem::GetLinkSignature() const
         return m_qLinkSignatureCache;
     QList<QByteArray> qSorted;
     for (qint64 nId : qChildIds) {
-        const CItem* pChild = pSimulation->FindItem(nId, -1);
+        const CItem* pChild = ItemServices().FindItem(GetSimulationId(), nId);
         if (!pChild)
             continue;
         const QByteArray qSignature = pChild->GetLinkSignature();
@@ -363,70 +362,53 @@ void CItem::SetTransform(const STransform& sTransform, bool bFlag)
     if (!pSimulation)
         return;
     for (qint64 nId : GetChildIds(-1, false))
-        if (CItem* pChild = pSimulation->FindItem(nId, -1))
+        if (CItem* pChild = ItemServices().FindItem(GetSimulationId(), nId))
             pChild->SetTransform(sTransform, bFlag);
-    for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(-1, GetSimulationId(), GetId(), -1))
-        p->Invalidate();
+    ItemServices().InvalidateSelectables(GetSimulationId(), GetId());
 }
 
 ISelectable* CItem::GetMainSelectable(qint64 nViewId) const
 {
-    for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(), -1))
-        if (p->IsMainSelectable())
-            return p;
-    return nullptr;
+    return ItemServices().MainSelectable(nViewId, GetSimulationId(), GetId());
 }
 
 void CItem::SelectMainSelectable(qint64 nViewId)
 {
-    if (ISelectable* p = GetMainSelectable(nViewId))
-        p->SetSelected(true);
+    ItemServices().Select(GetMainSelectable(nViewId));
 }
 
 void CItem::CreateMainSelectable(qint64 nViewId)
 {
     if (nViewId == -1) {
-        for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(GetSimulationId()))
+        for (qint64 nView : ItemServices().ViewerIds(GetSimulationId()))
             if (nView != -1)
                 CreateMainSelectable(nView);
         return;
     }
-    if (GetMainSelectable(nViewId)) {
+    if (GetMainSelectable(nViewId))
         RefreshSelectables(-1);
-    } else {
-        auto* pSelectable = new CItemSelectable(GetSelectableMask(), GetSimulationId(), nViewId, GetId(), true);
-        pSelectable->SetMainSelectable(true);
-    }
+    else
+        ItemServices().CreateMainSelectable(GetSelectableMask(), GetSimulationId(), nViewId, GetId());
     ConnectMainSelectable(nViewId);
 }
 
 void CItem::DeleteSelectables(qint64 nViewId)
 {
     if (nViewId == -1) {
-        for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(GetSimulationId()))
+        for (qint64 nView : ItemServices().ViewerIds(GetSimulationId()))
             DeleteSelectables(nView);
         return;
     }
-    CSelectableManager* pManager = CSelectableManager::Instance();
-    const QList<ISelectable*> qSelectables = pManager->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(), -1);
-    QList<ISelectable*> qChildren;
-    for (ISelectable* p : qSelectables) {
-        if (p->GetParent())
-            qChildren.append(p);
-        else
-            pManager->UnregisterSelectable(p, true);
-    }
-    for (ISelectable* p : qChildren)
-        pManager->UnregisterSelectable(p, true);
+    ItemServices().DeleteSelectables(nViewId, GetSimulationId(), GetId());
 }
 
 void CItem::SetParentSelectables(const CItem* pParent)
 {
-    for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(GetSimulationId())) {
+    for (qint64 nView : ItemServices().ViewerIds(GetSimulationId())) {
         ISelectable* pMain = GetMainSelectable(nView);
         if (!pMain)
             return;
-        pMain->SetParent(pParent ? pParent->GetMainSelectable(nView) : nullptr, false);
+        ItemServices().SetParent(pMain, pParent ? pParent->GetMainSelectable(nView) : nullptr);
     }
 }
 
@@ -436,25 +418,23 @@ void CItem::ConnectMainSelectable(qint64 nViewId)
     ISelectable* pMain = GetMainSelectable(nViewId);
     if (!pSimulation || !pMain)
         return;
-    if (const CItem* pParent = pSimulation->FindItem(GetParentId(), -1))
+    if (const CItem* pParent = ItemServices().FindItem(GetSimulationId(), GetParentId()))
         if (ISelectable* pParentMain = pParent->GetMainSelectable(nViewId))
             if (!IsSelfOrAncestor(pParentMain, pMain))
-                pMain->SetParent(pParentMain, false);
+                ItemServices().SetParent(pMain, pParentMain);
     for (qint64 nId : GetChildIds(-1, false)) {
-        const CItem* pChild = pSimulation->FindItem(nId, -1);
+        const CItem* pChild = ItemServices().FindItem(GetSimulationId(), nId);
         ISelectable* pChildMain = pChild ? pChild->GetMainSelectable(nViewId) : nullptr;
         // A child list that loops back (damaged file) links no selectable
         // under its own descendant.
         if (pChildMain && !IsSelfOrAncestor(pMain, pChildMain))
-            pMain->AddChild(pChildMain, false);
+            ItemServices().AddChild(pMain, pChildMain);
     }
 }
 
 void CItem::RefreshSelectables(qint64 nMask)
 {
-    CSelectableManager* pManager = CSelectableManager::Instance();
-    for (ISelectable* p : pManager->GetSelectablesOfItem(-1, GetSimulationId(), GetId(), nMask))
-        pManager->UpdateSelectable(p);
+    ItemServices().UpdateSelectables(GetSimulationId(), GetId(), nMask);
 }
 
 qint64 CItem::GetParentId() const
@@ -477,12 +457,12 @@ void CItem::SetParentId(qint64 nParentId, bool bStoreOnly)
     }
     const qint64 nCurrent = GetParentId();
     if (nCurrent != -1) {
-        CItem* pOld = pSimulation->FindItem(nCurrent, -1);
+        CItem* pOld = ItemServices().FindItem(GetSimulationId(), nCurrent);
         SetInt(s_szParentId, -1, 999999);
         if (pOld)
             pOld->RemoveChild(GetId());
     }
-    CItem* pNew = pSimulation->FindItem(nParentId, -1);
+    CItem* pNew = ItemServices().FindItem(GetSimulationId(), nParentId);
     SetParentSelectables(pNew);
     SetInt(s_szParentId, pNew ? nParentId : -1, 999999);
 }
@@ -494,7 +474,7 @@ void CItem::DetachFromParent()
         ReportNoSimulation();
         return;
     }
-    if (CItem* pParent = pSimulation->FindItem(GetParentId(), -1))
+    if (CItem* pParent = ItemServices().FindItem(GetSimulationId(), GetParentId()))
         pParent->RemoveChild(GetId());
 }
 
@@ -510,7 +490,7 @@ QVector<qint64> CItem::GetChildIds(qint64 nType, bool bRecursive) const
     if (!pSimulation)
         return qIds;
     for (qint64 nId : GetIntVector(s_szChildIdList, QVector<qint64>())) {
-        const CItem* pChild = pSimulation->FindItem(nId, -1);
+        const CItem* pChild = ItemServices().FindItem(GetSimulationId(), nId);
         if (!pChild)
             continue;
         if (bRecursive)
@@ -531,7 +511,7 @@ void CItem::AddChild(qint64 nChildId, bool bKeepParent)
         ReportNoSimulation();
         return;
     }
-    CItem* pChild = pSimulation->FindItem(nChildId, -1);
+    CItem* pChild = ItemServices().FindItem(GetSimulationId(), nChildId);
     if (!pChild)
         return;
     if (pChild->GetChildIds(-1, true).contains(GetId()))
@@ -562,7 +542,7 @@ void CItem::RemoveChild(qint64 nChildId)
         ReportNoSimulation();
         return;
     }
-    if (CItem* pChild = pSimulation->FindItem(nChildId, -1))
+    if (CItem* pChild = ItemServices().FindItem(GetSimulationId(), nChildId))
         pChild->SetParentId(-1, false);
     RefreshSelectables(-1);
     m_qLinkSignatureCache.clear();
@@ -608,7 +588,7 @@ void CItem::NotifyDependedItems(int nKind)
     if (!pSimulation)
         return;
     for (qint64 nId : GetDependedItemIds())
-        if (CItem* pItem = pSimulation->FindItem(nId, -1))
+        if (CItem* pItem = ItemServices().FindItem(GetSimulationId(), nId))
             pItem->OnDependencyChanged(GetId(), nKind);
 }
 
@@ -640,7 +620,7 @@ void CItem::OffsetIds(qint64 nOffset)
 
 ISimulation* CItem::GetSimulation() const
 {
-    return CSimulationManager::Instance()->GetSimulation(GetSimulationId());
+    return ItemServices().GetSimulation(GetSimulationId());
 }
 
 void CItem::ReportNoSimulation()

@@ -17,6 +17,12 @@
 
 namespace {
 
+std::function<bool(const QString&, const QString&, QStringList&)>& NamesDialog()
+{
+    static std::function<bool(const QString&, const QString&, QStringList&)> s_fnDialog;
+    return s_fnDialog;
+}
+
 bool CanShowWidgets()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
@@ -163,6 +169,14 @@ public:
         QAction* pChosen = qMenu.exec(qGlobalPosition);
         return pChosen && !pChosen->isSeparator() ? int(qActions.indexOf(pChosen)) : -1;
     }
+    bool EditNames(const QString& sTitle, const QString& sHeadline, QStringList& qNames) override
+    {
+        if (!CanShowWidgets() || !NamesDialog()) {
+            qWarning().noquote() << sTitle + ":" << sHeadline << "(cancelled)";
+            return false;
+        }
+        return NamesDialog()(sTitle, sHeadline, qNames);
+    }
 };
 
 CWidgetPrompt g_qDefaultPrompt;
@@ -179,6 +193,11 @@ IUserPrompt* UserPrompt()
 void SetUserPrompt(IUserPrompt* pPrompt)
 {
     g_pPrompt.store(pPrompt);
+}
+
+void SetNamesDialog(const std::function<bool(const QString&, const QString&, QStringList&)>& fnDialog)
+{
+    NamesDialog() = fnDialog;
 }
 
 QString FirstDialogDirectory(const QString& sDirectory)

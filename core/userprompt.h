@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QColor;
 class QFont;
 class QPoint;
@@ -51,12 +53,20 @@ public:
     // the entry chosen, -1 when the menu is closed without a choice. Empty
     // entries show as separators and cannot be chosen.
     virtual int ChooseFromMenu(const QStringList& qEntries, const QPoint& qGlobalPosition) = 0;
+    // A list of names to edit, one per row, under a headline; false when the
+    // user cancels (qNames is then unchanged). The names given back are
+    // unique and none is empty.
+    virtual bool EditNames(const QString& sTitle, const QString& sHeadline, QStringList& qNames) = 0;
 };
 
 // The prompt in force. Never null.
 IUserPrompt* UserPrompt();
 // Installs a prompt (not owned); null restores the default.
 void SetUserPrompt(IUserPrompt* pPrompt);
+
+// The dialog behind EditNames in the default prompt (title, headline,
+// names), installed by the start-up; without one the default prompt cancels.
+void SetNamesDialog(const std::function<bool(const QString&, const QString&, QStringList&)>& fnDialog);
 
 // The folder a file dialog starts in: the first file dialog of the process
 // starts in the current directory when it is given none; that first dialog

@@ -17,7 +17,7 @@
 
 namespace {
 
-CListDialog::RunHook& Hook()
+CListDialog::RunHook& ListDialogRunHook()
 {
     static CListDialog::RunHook s_fHook;
     return s_fHook;
@@ -27,12 +27,12 @@ CListDialog::RunHook& Hook()
 
 void CListDialog::SetRunHook(const RunHook& fHook)
 {
-    Hook() = fHook;
+    ListDialogRunHook() = fHook;
 }
 
 int CListDialog::Run()
 {
-    return Hook() ? Hook()(*this) : exec();
+    return ListDialogRunHook() ? ListDialogRunHook()(*this) : exec();
 }
 
 CListDialog::CListDialog(QWidget* pParent)

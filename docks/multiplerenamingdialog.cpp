@@ -27,6 +27,18 @@ int CMultipleRenamingDialog::Run()
     return s_fRunner ? s_fRunner(*this) : exec();
 }
 
+bool CMultipleRenamingDialog::EditNames(const QString& sTitle, const QString& sHeadline, QStringList& qNames)
+{
+    CMultipleRenamingDialog qDialog(nullptr);
+    qDialog.setWindowTitle(sTitle);
+    qDialog.SetHeadline(sHeadline);
+    qDialog.SetNames(qNames);
+    if (qDialog.Run() != QDialog::Accepted)
+        return false;
+    qNames = qDialog.GetNames();
+    return true;
+}
+
 void CMultipleRenamingDialog::SetHeadline(const QString& sText)
 {
     m_pUi->m_pHeadlineT->setText(sText);

@@ -31,6 +31,10 @@ public:
     typedef std::function<int(CMultipleRenamingDialog&)> SRunner;
     static void SetRunner(const SRunner& fRunner);
 
+    // Runs a dialog with this title, headline and names; on OK the edited
+    // names replace qNames. The prompt layer's names question (SetNamesDialog).
+    static bool EditNames(const QString& sTitle, const QString& sHeadline, QStringList& qNames);
+
 private slots:
     void on_m_pTable_itemChanged(QTableWidgetItem* pItem);
     void on_m_pOKB_clicked();

@@ -3,8 +3,8 @@
 
 #include "core/debuglog.h"
 #include "grid/cgnsfile.h"
+#include "grid/fvlayout.h"
 #include "grid/unstructuredgrid.h"
-#include "modules/plot3d/fvlayout.h"
 
 #include <QDebug>
 

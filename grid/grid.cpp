@@ -1,7 +1,7 @@
 #include "grid/grid.h"
 
+#include "grid/boxtreenode.h"
 #include "grid/gridmanager.h"
-#include "render/viewer/boxtreenode.h"
 
 #include <cfloat>
 #include <cmath>

@@ -6,13 +6,14 @@
 #include "grid/gridprecision.h"
 #include "grid/gridviews.h"
 #include "grid/largearray.h"
-#include "simulation/block.h"
 #include "solution/solutionmanager.h"
 
 #include <QDataStream>
 #include <QMutexLocker>
 
 namespace {
+
+IBlockGridAccess* g_pBlockGridAccess = nullptr;
 
 // A grid held while SBlockGrids point into its own arrays.
 struct SHeldGrid
@@ -48,6 +49,16 @@ bool SameTime(double a, double b)
 
 } // namespace
 
+IBlockGridAccess* BlockGridAccess()
+{
+    return g_pBlockGridAccess;
+}
+
+void SetBlockGridAccess(IBlockGridAccess* pAccess)
+{
+    g_pBlockGridAccess = pAccess;
+}
+
 CGridBlockAccess::CGridBlockAccess(CGridManager* pGrids, CSolutionManager* pSolutions)
     : m_pGrids(pGrids), m_pSolutions(pSolutions)
 {
@@ -55,8 +66,8 @@ CGridBlockAccess::CGridBlockAccess(CGridManager* pGrids, CSolutionManager* pSolu
 
 CGridBlockAccess::~CGridBlockAccess()
 {
-    if (CBlock::GetGridAccess() == this)
-        CBlock::SetGridAccess(nullptr);
+    if (BlockGridAccess() == this)
+        SetBlockGridAccess(nullptr);
     Clear();
 }
 
@@ -285,5 +296,5 @@ void CGridBlockAccess::Clear()
 void InstallGridServices()
 {
     static CGridBlockAccess s_qAccess(CGridManager::Instance(), CSolutionManager::Instance());
-    CBlock::SetGridAccess(&s_qAccess);
+    SetBlockGridAccess(&s_qAccess);
 }

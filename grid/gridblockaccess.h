@@ -13,7 +13,7 @@
 // look-up and dropped as soon as the manager serves another grid, and the
 // item's flips, transforms and removals made here drop it at once.
 
-#include "simulation/blockgridaccess.h"
+#include "grid/blockgridaccess.h"
 
 #include <QList>
 #include <QMutex>

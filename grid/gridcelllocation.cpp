@@ -3,7 +3,7 @@
 // that may hold the point.
 
 #include "grid/grid.h"
-#include "render/viewer/boxtreenode.h"
+#include "grid/boxtreenode.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 // order, and the predicted size must equal the file's size.
 
 #include "core/geometry.h"
-#include "modules/plot3d/plot3drecord.h"
+#include "grid/plot3drecord.h"
 
 #include <QMutex>
 #include <QString>

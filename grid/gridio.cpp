@@ -1,16 +1,16 @@
 #include "grid/gridio.h"
 
 #include "core/debuglog.h"
-#include "core/savegridtask.h"
 #include "core/taskmanager.h"
-#include "grid/gridviews.h"
-#include "grid/memorymanager.h"
-#include "grid/unstructuredgrid.h"
-#include "grid/unstructuredgridio.h"
 #include "grid/grid.h"
 #include "grid/gridfiletype.h"
 #include "grid/gridmanager.h"
-#include "modules/plot3d/plot3drecord.h"
+#include "grid/gridviews.h"
+#include "grid/memorymanager.h"
+#include "grid/plot3drecord.h"
+#include "grid/savegridtask.h"
+#include "grid/unstructuredgrid.h"
+#include "grid/unstructuredgridio.h"
 
 #include <QFile>
 

@@ -18,8 +18,8 @@
 // file caches take short locks of their own.
 
 #include "core/geometry.h"
+#include "grid/plot3drecord.h"
 #include "grid/simulationgrid.h"
-#include "modules/plot3d/plot3drecord.h"
 
 #include <QMap>
 #include <QMutex>

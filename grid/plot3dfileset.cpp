@@ -1,6 +1,6 @@
 #include "grid/plot3dfileset.h"
 
-#include "docks/multiplerenamingdialog.h"
+#include "core/userprompt.h"
 #include "grid/gridfiletype.h"
 #include "solution/solutionio.h"
 
@@ -100,11 +100,7 @@ QStringList SetFunctionFileVariableNames(const QString& sFileName, QStringList q
         }
     }
 
-    CMultipleRenamingDialog qDialog(nullptr);
-    qDialog.setWindowTitle(QString("Function %1 Variables").arg(sBase));
-    qDialog.SetHeadline("Set variable names");
-    qDialog.SetNames(qNames);
-    if (qDialog.Run() != QDialog::Accepted)
+    if (!UserPrompt()->EditNames(QString("Function %1 Variables").arg(sBase), "Set variable names", qNames))
         return QStringList();
-    return qDialog.GetNames();
+    return qNames;
 }

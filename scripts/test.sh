@@ -6,6 +6,9 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 start=$(date +%s)
 bash "$here/scripts/install-deps.sh"
+# The data layer includes nothing above it; checked before anything is built.
+bash "$here/scripts/check-layers.sh" --self-test
+bash "$here/scripts/check-layers.sh"
 bash "$here/scripts/build.sh"
 echo "Build finished after $(( $(date +%s) - start )) s"
 

@@ -1,8 +1,8 @@
 #include "simulation/block.h"
 
+#include "grid/blockgridaccess.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/surfaceselectable.h"
-#include "simulation/blockgridaccess.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 
@@ -17,8 +17,6 @@
 #include <cmath>
 
 namespace {
-
-IBlockGridAccess* g_pGridAccess = nullptr;
 
 const qint64 s_nFaceMask = 8;
 const qint64 s_nSurfaceMask = 1;
@@ -83,25 +81,26 @@ CBlock::CBlock()
 
 CBlock::~CBlock()
 {
-    if (g_pGridAccess) {
-        g_pGridAccess->RemoveItemGrids(GetSimulationId(), GetId(), GetInnerId());
-        g_pGridAccess->RemoveItemSolutions(GetSimulationId(), GetId(), -1);
+    if (IBlockGridAccess* pAccess = BlockGridAccess()) {
+        pAccess->RemoveItemGrids(GetSimulationId(), GetId(), GetInnerId());
+        pAccess->RemoveItemSolutions(GetSimulationId(), GetId(), -1);
     }
 }
 
 void CBlock::SetGridAccess(IBlockGridAccess* pAccess)
 {
-    g_pGridAccess = pAccess;
+    SetBlockGridAccess(pAccess);
 }
 
 IBlockGridAccess* CBlock::GetGridAccess()
 {
-    return g_pGridAccess;
+    return BlockGridAccess();
 }
 
 bool CBlock::GetGrid(SBlockGrid& sGrid, double dTime) const
 {
-    return g_pGridAccess && g_pGridAccess->GetGrid(GetSimulationId(), GetId(), -1, dTime, sGrid) && sGrid.pX &&
+    IBlockGridAccess* pAccess = BlockGridAccess();
+    return pAccess && pAccess->GetGrid(GetSimulationId(), GetId(), -1, dTime, sGrid) && sGrid.pX &&
            sGrid.pY && sGrid.pZ;
 }
 
@@ -342,7 +341,8 @@ bool CBlock::ReadDisplayState(const QJsonObject& qState, qint64 nViewId, double 
 qint64 CBlock::GetPointCount() const
 {
     qint64 nPoints = 0, nCells = 0;
-    return g_pGridAccess && g_pGridAccess->GetGridCounts(GetSimulationId(), GetId(), -1, -1.0, nPoints, nCells)
+    IBlockGridAccess* pAccess = BlockGridAccess();
+    return pAccess && pAccess->GetGridCounts(GetSimulationId(), GetId(), -1, -1.0, nPoints, nCells)
                ? nPoints
                : 0;
 }
@@ -350,7 +350,8 @@ qint64 CBlock::GetPointCount() const
 qint64 CBlock::GetCellCount() const
 {
     qint64 nPoints = 0, nCells = 0;
-    return g_pGridAccess && g_pGridAccess->GetGridCounts(GetSimulationId(), GetId(), -1, -1.0, nPoints, nCells)
+    IBlockGridAccess* pAccess = BlockGridAccess();
+    return pAccess && pAccess->GetGridCounts(GetSimulationId(), GetId(), -1, -1.0, nPoints, nCells)
                ? nCells
                : 0;
 }
@@ -436,16 +437,16 @@ void CBlock::SetTransform(const STransform& sTransform, bool bCompose)
         sNew.m_dMatrix = sTransform.m_dMatrix * GetGridTransform();
         sNew.Refresh();
     }
-    if (g_pGridAccess)
-        g_pGridAccess->SetItemTransform(GetSimulationId(), GetId(), sNew);
+    if (IBlockGridAccess* pAccess = BlockGridAccess())
+        pAccess->SetItemTransform(GetSimulationId(), GetId(), sNew);
     SetGridTransform(sNew.m_dMatrix);
     CItem::SetTransform(sTransform, bCompose);
 }
 
 void CBlock::FlipGridAxis(int nAxis)
 {
-    if (g_pGridAccess)
-        g_pGridAccess->SetItemFlip(GetSimulationId(), GetId(), nAxis);
+    if (IBlockGridAccess* pAccess = BlockGridAccess())
+        pAccess->SetItemFlip(GetSimulationId(), GetId(), nAxis);
 }
 
 void CBlock::CreateMainSelectable(qint64 nViewId)

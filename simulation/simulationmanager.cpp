@@ -1,5 +1,6 @@
 #include "simulation/simulationmanager.h"
 
+#include "core/itemservices.h"
 #include "core/userprompt.h"
 #include "mainwindow/itempanel.h"
 #include "remote/process.h"
@@ -62,12 +63,31 @@ CSimulationManager* CSimulationManager::Instance()
     return &s_qManager;
 }
 
+CSimulationManager::CSimulationManager()
+{
+    SItemServices& s = ItemServices();
+    s.m_fnGetSimulation = [this](qint64 nSimulationId) { return GetSimulation(nSimulationId); };
+    s.m_fnFindItem = [this](qint64 nSimulationId, qint64 nItemId) { return FindItem(nSimulationId, nItemId); };
+    s.m_fnItemIds = [this](qint64 nSimulationId, qint64 nType) {
+        const ISimulation* pSimulation = GetSimulation(nSimulationId);
+        return pSimulation ? pSimulation->GetItemIds(nType) : QVector<qint64>();
+    };
+    s.m_fnViewerIds = [this](qint64 nSimulationId) { return GetViewerIdsOfSimulation(nSimulationId); };
+}
+
 CSimulationManager::~CSimulationManager()
 {
     while (!m_qViewIds.isEmpty())
         RemoveViewer(m_qViewIds.last());
     // Simulations registered but never shown in a view.
     qDeleteAll(m_qSimulations);
+    m_qSimulations.clear();
+    m_qSimulationIds.clear();
+    SItemServices& s = ItemServices();
+    s.m_fnGetSimulation = nullptr;
+    s.m_fnFindItem = nullptr;
+    s.m_fnItemIds = nullptr;
+    s.m_fnViewerIds = nullptr;
 }
 
 void CSimulationManager::SetProcessHooks(const SProcessHooks& sHooks)

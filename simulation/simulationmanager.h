@@ -160,7 +160,9 @@ private:
         QVector<QMatrix4x4> qTransforms{QMatrix4x4()};
     };
 
-    CSimulationManager() = default;
+    // Answers the items' and variables' look-ups of simulations, items and
+    // views (core/itemservices.h) while the manager lives.
+    CSimulationManager();
     SViewState* FindViewState(qint64 nViewId, qint64 nSimulationId);
     const SViewState* FindViewState(qint64 nViewId, qint64 nSimulationId) const;
     int SenderProcessIndex() const;

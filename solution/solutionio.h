@@ -14,7 +14,7 @@
 // are not part of its code; the size arithmetic finds the first two.
 #include "core/geometry.h"
 #include "core/task.h"
-#include "modules/plot3d/plot3drecord.h"
+#include "grid/plot3drecord.h"
 
 #include <QString>
 #include <QVector>

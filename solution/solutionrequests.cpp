@@ -3,10 +3,9 @@
 #include "solution/solutionmanager.h"
 
 #include "core/item.h"
+#include "core/itemservices.h"
 #include "grid/grid.h"
 #include "grid/gridmanager.h"
-#include "simulation/simulation.h"
-#include "simulation/simulationmanager.h"
 #include "solution/solution.h"
 #include "solution/solutioncgns.h"
 #include "solution/solutionviews.h"
@@ -70,7 +69,7 @@ ISolution* CSolutionManager::GetSolution(qint64 nVariableId, qint64 nSimulationI
     return nullptr;
   if (pVariable->IsFileVariable() && pVariable->GetOwner() != nSimulationId)
     return nullptr;
-  if (!CSimulationManager::Instance()->GetSimulation(nSimulationId))
+  if (!ItemServices().GetSimulation(nSimulationId))
     return nullptr;
   if (pVariable->IsGridVariable())
   {
@@ -198,7 +197,7 @@ ISolution* CSolutionManager::GetDerivedSolution(qint64 nVariableId, qint64 nSimu
     return nullptr;
   IVariable* pVariable = CVariableManager::Instance()->GetVariable(nVariableId);
   m_qVariablesInProgress.append(nVariableId);
-  CSimulationManager* pSimulations = CSimulationManager::Instance();
+  const SItemServices& sSimulations = ItemServices();
 
   QVector<CSolution*> qSources;
   bool bComplete = true;
@@ -216,11 +215,10 @@ ISolution* CSolutionManager::GetDerivedSolution(qint64 nVariableId, qint64 nSimu
     const qint64 nOwner = pDependency->GetOwner();
     if (nOwner != -1 && nOwner != nSimulationId)
     {
-      ISimulation* pRequested = pSimulations->GetSimulation(nSimulationId);
-      CItem* pItem = pRequested ? pRequested->FindItem(nItemId, -1) : nullptr;
+      CItem* pItem = sSimulations.FindItem(nSimulationId, nItemId);
       const qint64 nType = pItem ? pItem->GetType() : 0;
       const QByteArray qGroup = pItem ? pItem->GetLinkGroup() : QByteArray();
-      ISimulation* pOwner = pSimulations->GetSimulation(nOwner);
+      ISimulation* pOwner = sSimulations.GetSimulation(nOwner);
       const QVector<qint64> qLinked = VariableServices().LinkedItemIds(pOwner, nType, qGroup);
       if (!pOwner || qLinked.isEmpty())
       {

@@ -1,12 +1,9 @@
 #include "solution/variable.h"
 
 #include "core/item.h"
+#include "core/itemservices.h"
 #include "grid/grid.h"
 #include "grid/gridmanager.h"
-#include "render/drawable/drawable.h"
-#include "render/drawable/drawablemanager.h"
-#include "simulation/simulation.h"
-#include "simulation/simulationmanager.h"
 #include "solution/solution.h"
 #include "solution/solutionmanager.h"
 #include "solution/variablemanager.h"
@@ -59,21 +56,9 @@ private:
 
 void InvalidateAndCollect(qint64 nVariableId, QList<qint64>& qViews, bool bDetach)
 {
-    const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawablesUsingVariable(nVariableId);
-    for (IDrawable* pDrawable : qDrawables) {
-        if (bDetach) {
-            if (pDrawable->GetScalarVariableId() == nVariableId)
-                pDrawable->SetScalarVariableId(-1);
-            if (pDrawable->GetVectorVariableId() == nVariableId)
-                pDrawable->SetVectorVariableId(-1);
-            if (pDrawable->GetThresholdVariableId() == nVariableId)
-                pDrawable->SetThresholdVariableId(-1);
-        } else {
-            pDrawable->Invalidate();
-        }
-        if (!qViews.contains(pDrawable->GetViewId()))
-            qViews.append(pDrawable->GetViewId());
-    }
+    for (qint64 nView : VariableServices().TouchDrawables(nVariableId, bDetach))
+        if (!qViews.contains(nView))
+            qViews.append(nView);
 }
 
 void MergeRange(SValueRange& dInto, const SValueRange& dFrom)
@@ -123,7 +108,7 @@ QByteArray IVariable::BaseKey() const
     const QList<qint64> qSimulations = GetSimulationIds();
     qOut << qint32(qSimulations.size());
     for (qint64 nSimulation : qSimulations)
-        qOut << VariableServices().Identity(CSimulationManager::Instance()->GetSimulation(nSimulation));
+        qOut << VariableServices().Identity(ItemServices().GetSimulation(nSimulation));
     return qKey;
 }
 
@@ -173,7 +158,7 @@ bool IVariable::MatchesBaseKey(const QByteArray& qKey) const
         qIn >> qIdentity;
         if (qIn.status() != QDataStream::Ok)
             return false;
-        if (!VariableServices().MatchesIdentity(CSimulationManager::Instance()->GetSimulation(nSimulation), qIdentity))
+        if (!VariableServices().MatchesIdentity(ItemServices().GetSimulation(nSimulation), qIdentity))
             return false;
     }
     return true;
@@ -242,15 +227,15 @@ bool IVariable::UsesFixedTime() const
 QList<qint64> IVariable::GetSimulationIds() const
 {
     QList<qint64> qIds;
-    CSimulationManager* pSimulations = CSimulationManager::Instance();
-    if (m_nOwner != -1 && pSimulations->GetSimulation(m_nOwner))
+    const SItemServices& sSimulations = ItemServices();
+    if (m_nOwner != -1 && sSimulations.GetSimulation(m_nOwner))
         qIds.append(m_nOwner);
     for (qint64 nId : GetDependencyIds(true)) {
         const IVariable* pDependency = nId == -1 ? nullptr : Lookup(nId);
         if (!pDependency || pDependency == this)
             continue;
         const qint64 nOwner = pDependency->GetOwner();
-        if (nOwner != -1 && !qIds.contains(nOwner) && pSimulations->GetSimulation(nOwner))
+        if (nOwner != -1 && !qIds.contains(nOwner) && sSimulations.GetSimulation(nOwner))
             qIds.append(nOwner);
     }
     return qIds;
@@ -344,19 +329,18 @@ SValueRange IVariable::GetValueRange(qint64 nViewId, qint64 nSimulationId, qint6
 
     ++m_nRangeScans;
     SValueRange dOverall(DBL_MAX, -DBL_MAX);
-    CSimulationManager* pSimulations = CSimulationManager::Instance();
-    ISimulation* pOwner = pSimulations->GetSimulation(m_nOwner);
+    const bool bOwner = ItemServices().GetSimulation(m_nOwner) != nullptr;
     IVariable* pBlanking = CVariableManager::Instance()->FindVariable(nSimulationId, m_nLocation);
     QVector<qint64> qItems;
     if (nItemId != -1)
         qItems.append(nItemId);
-    else if (pOwner)
-        qItems = pOwner->GetItemIds(-1);
+    else if (bOwner)
+        qItems = ItemServices().ItemIds(m_nOwner, -1);
 
     CSolutionManager* pSolutions = CSolutionManager::Instance();
     const IVector3D nLow(1, 1, 1), nHigh(32000, 32000, 32000);
     for (qint64 nItem : qItems) {
-        CItem* pItem = pOwner ? pOwner->FindItem(nItem, -1) : nullptr;
+        CItem* pItem = bOwner ? ItemServices().FindItem(m_nOwner, nItem) : nullptr;
         if (!pItem)
             continue;
         const qint64 nGridType = pItem->GetInt("#GridType", 0);

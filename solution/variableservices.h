@@ -1,13 +1,15 @@
 #pragma once
 // The narrow seam through which variables and the solution manager reach
-// what the simulation framework and the main window own: the time a view
-// shows, a simulation's identity bytes, its linked items, and the redraw of
-// the views. The owners install their functions at start-up; an unset
-// function gives the neutral answer (time -1, empty identity, an identity
-// that matches exactly its own bytes, no linked item, no redraw), which is
-// also what tests start from.
+// what the simulation framework, the drawables and the main window own: the
+// time a view shows, a simulation's identity bytes, its linked items, the
+// drawables that show a variable, and the redraw of the views. The owners
+// install their functions at start-up (the drawable manager when it is
+// built); an unset function gives the neutral answer (time -1, empty
+// identity, an identity that matches exactly its own bytes, no linked item,
+// no drawable, no redraw), which is also what tests start from.
 
 #include <QByteArray>
+#include <QList>
 #include <QVector>
 
 #include <functional>
@@ -25,6 +27,10 @@ struct SVariableServices
     std::function<QVector<qint64>(ISimulation*, qint64, const QByteArray&)> m_fnLinkedItemIds;
     // CWidgetManager::RedrawViewers (view id or -1, immediate, refresh docks).
     std::function<void(qint64, bool, bool)> m_fnRedrawViewers;
+    // The drawables that use a variable (as scalar, vector or threshold):
+    // invalidated, or with bDetach the variable taken out of them; returns
+    // the views they are in, each once.
+    std::function<QList<qint64>(qint64, bool)> m_fnTouchDrawables;
 
     double GetTime(qint64 nViewId, qint64 nSimulationId, bool bForce) const
     {
@@ -45,6 +51,10 @@ struct SVariableServices
     QVector<qint64> LinkedItemIds(ISimulation* pSimulation, qint64 nType, const QByteArray& qGroup) const
     {
         return m_fnLinkedItemIds && pSimulation ? m_fnLinkedItemIds(pSimulation, nType, qGroup) : QVector<qint64>();
+    }
+    QList<qint64> TouchDrawables(qint64 nVariableId, bool bDetach) const
+    {
+        return m_fnTouchDrawables ? m_fnTouchDrawables(nVariableId, bDetach) : QList<qint64>();
     }
     void RedrawViewers(qint64 nViewId, bool bImmediate, bool bRefreshDocks) const
     {

@@ -1,7 +1,7 @@
 #include "modules/plot3d/fieldviewrestartimporter.h"
 
 #include "grid/gridfiletype.h"
-#include "modules/plot3d/plot3drecord.h"
+#include "grid/plot3drecord.h"
 
 #include <QDir>
 #include <QObject>

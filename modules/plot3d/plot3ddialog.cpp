@@ -33,7 +33,7 @@ CPlot3DDialog::FileChooser& FileChooserHook()
     return s_fChooser;
 }
 
-CPlot3DDialog::RunHook& Hook()
+CPlot3DDialog::RunHook& Plot3DDialogRunHook()
 {
     static CPlot3DDialog::RunHook s_fHook;
     return s_fHook;
@@ -56,12 +56,12 @@ void CPlot3DDialog::SetFileChooser(const FileChooser& fChooser)
 
 void CPlot3DDialog::SetRunHook(const RunHook& fHook)
 {
-    Hook() = fHook;
+    Plot3DDialogRunHook() = fHook;
 }
 
 int CPlot3DDialog::Run()
 {
-    return Hook() ? Hook()(*this) : exec();
+    return Plot3DDialogRunHook() ? Plot3DDialogRunHook()(*this) : exec();
 }
 
 SPlot3DDataChoice CPlot3DDialog::Choose(const SPlot3DDataRequest& sRequest)

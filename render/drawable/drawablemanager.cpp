@@ -1,6 +1,7 @@
 #include "render/drawable/drawablemanager.h"
 
 #include "render/drawable/drawable.h"
+#include "solution/variableservices.h"
 
 CDrawableManager* CDrawableManager::Instance()
 {
@@ -8,7 +9,32 @@ CDrawableManager* CDrawableManager::Instance()
     return &s_qManager;
 }
 
-CDrawableManager::~CDrawableManager() = default;
+CDrawableManager::CDrawableManager()
+{
+    VariableServices().m_fnTouchDrawables = [this](qint64 nVariableId, bool bDetach) {
+        QList<qint64> qViews;
+        for (IDrawable* pDrawable : GetDrawablesUsingVariable(nVariableId)) {
+            if (bDetach) {
+                if (pDrawable->GetScalarVariableId() == nVariableId)
+                    pDrawable->SetScalarVariableId(-1);
+                if (pDrawable->GetVectorVariableId() == nVariableId)
+                    pDrawable->SetVectorVariableId(-1);
+                if (pDrawable->GetThresholdVariableId() == nVariableId)
+                    pDrawable->SetThresholdVariableId(-1);
+            } else {
+                pDrawable->Invalidate();
+            }
+            if (!qViews.contains(pDrawable->GetViewId()))
+                qViews.append(pDrawable->GetViewId());
+        }
+        return qViews;
+    };
+}
+
+CDrawableManager::~CDrawableManager()
+{
+    VariableServices().m_fnTouchDrawables = nullptr;
+}
 
 void CDrawableManager::Register(qint64 nViewId, qint64 nSimulationId, IDrawable* pDrawable)
 {

@@ -24,6 +24,10 @@ public:
     const QVector<qint64> GetSimulationIds(qint64 nViewId) const;
 
 private:
+    // Answers the variables' questions about the drawables that use them
+    // (solution/variableservices.h) while the manager lives.
+    CDrawableManager();
+
     QVector<IDrawable*> m_emptyList;
     QVector<qint64> m_viewIds;
     QVector<QVector<IDrawable*>> m_viewDrawables;

@@ -1,9 +1,11 @@
 #include "render/selectable/selectablemanager.h"
 
 #include "core/item.h"
+#include "core/itemservices.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawablemanager.h"
 #include "render/selectable/dragrecord.h"
+#include "render/selectable/itemselectable.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectableservices.h"
 #include "simulation/simulation.h"
@@ -18,6 +20,68 @@ CSelectableManager::CSelectableManager()
     // Listeners may take the signals across threads or into signal spies.
     qRegisterMetaType<ISelectable*>("ISelectable*");
     qRegisterMetaType<QVector<ISelectable*>>("QVector<ISelectable*>");
+    InstallItemServices();
+}
+
+CSelectableManager::~CSelectableManager()
+{
+    SItemServices& s = ItemServices();
+    s.m_fnUnregisterSelectables = nullptr;
+    s.m_fnDeleteSelectables = nullptr;
+    s.m_fnInvalidateSelectables = nullptr;
+    s.m_fnUpdateSelectables = nullptr;
+    s.m_fnMainSelectable = nullptr;
+    s.m_fnCreateMainSelectable = nullptr;
+    s.m_fnSelect = nullptr;
+    s.m_fnParent = nullptr;
+    s.m_fnSetParent = nullptr;
+    s.m_fnAddChild = nullptr;
+}
+
+void CSelectableManager::InstallItemServices()
+{
+    SItemServices& s = ItemServices();
+    s.m_fnUnregisterSelectables = [this](qint64 nSimulationId, qint64 nItemId) {
+        // By id, one at a time: unregistering a parent can take its children.
+        const QVector<qint64> qIds = GetIdList(GetSelectablesOfItem(-1, nSimulationId, nItemId, -1));
+        for (qint64 nId : qIds)
+            if (ISelectable* p = GetSelectable(-1, nSimulationId, nId))
+                UnregisterSelectable(p, true);
+    };
+    s.m_fnDeleteSelectables = [this](qint64 nViewId, qint64 nSimulationId, qint64 nItemId) {
+        const QList<ISelectable*> qSelectables = GetSelectablesOfItem(nViewId, nSimulationId, nItemId, -1);
+        QList<ISelectable*> qChildren;
+        for (ISelectable* p : qSelectables) {
+            if (p->GetParent())
+                qChildren.append(p);
+            else
+                UnregisterSelectable(p, true);
+        }
+        for (ISelectable* p : qChildren)
+            UnregisterSelectable(p, true);
+    };
+    s.m_fnInvalidateSelectables = [this](qint64 nSimulationId, qint64 nItemId) {
+        for (ISelectable* p : GetSelectablesOfItem(-1, nSimulationId, nItemId, -1))
+            p->Invalidate();
+    };
+    s.m_fnUpdateSelectables = [this](qint64 nSimulationId, qint64 nItemId, qint64 nMask) {
+        for (ISelectable* p : GetSelectablesOfItem(-1, nSimulationId, nItemId, nMask))
+            UpdateSelectable(p);
+    };
+    s.m_fnMainSelectable = [this](qint64 nViewId, qint64 nSimulationId, qint64 nItemId) -> ISelectable* {
+        for (ISelectable* p : GetSelectablesOfItem(nViewId, nSimulationId, nItemId, -1))
+            if (p->IsMainSelectable())
+                return p;
+        return nullptr;
+    };
+    s.m_fnCreateMainSelectable = [](qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId) {
+        auto* pSelectable = new CItemSelectable(nMask, nSimulationId, nViewId, nItemId, true);
+        pSelectable->SetMainSelectable(true);
+    };
+    s.m_fnSelect = [](ISelectable* p) { p->SetSelected(true); };
+    s.m_fnParent = [](const ISelectable* p) { return p->GetParent(); };
+    s.m_fnSetParent = [](ISelectable* p, ISelectable* pParent) { p->SetParent(pParent, false); };
+    s.m_fnAddChild = [](ISelectable* p, ISelectable* pChild) { p->AddChild(pChild, false); };
 }
 
 CSelectableManager* CSelectableManager::Instance()

@@ -105,6 +105,10 @@ signals:
 
 private:
     CSelectableManager();
+    ~CSelectableManager() override;
+    // Answers the items' questions about their selectables (core/itemservices.h)
+    // while the manager lives.
+    void InstallItemServices();
     int ViewIndex(qint64 nViewId) const;
     static bool MaskMatches(qint64 nOwn, qint64 nMask);
     void Refresh(qint64 nViewId, qint64 nSimulationId) const;

@@ -5,6 +5,7 @@
 #include "analysis/datafilter.h"
 #include "analysis/datafiltermanager.h"
 #include "core/datasource.h"
+#include "core/datasourceservices.h"
 
 #include <QDataStream>
 #include <QSignalSpy>
@@ -286,6 +287,21 @@ private slots:
         CDataSource qLoose(pItem->GetId(), -1); // not one of the item's series
         qLoose.TriggerPropertyAction("UnifyData");
         QCOMPARE(pItem->m_qActions, QStringList{"0/SelectData"});
+
+        // Without the managers behind the seam a series reaches no item and
+        // saves no keys.
+        const SDataSourceServices sSaved = DataSourceServices();
+        DataSourceServices() = SDataSourceServices();
+        pItem->GetDataSource(0)->TriggerPropertyAction("UnifyData");
+        pItem->GetDataSource(1)->SetPropertyString("Name", "third");
+        QByteArray qBytes = pItem->GetDataSource(0)->Serialize();
+        CDataSource qRead;
+        const bool bRead = qRead.Deserialize(qBytes, 1.0);
+        DataSourceServices() = sSaved;
+        QCOMPARE(pItem->m_qActions, QStringList{"0/SelectData"});
+        QCOMPARE(qSpy.size(), 1);
+        QVERIFY(!bRead);
+        QCOMPARE(qRead.m_nItemId, qint64(-1));
         CAnalyzeItemManager::Instance()->DeleteItem(pItem->GetId());
     }
 };

@@ -1,6 +1,7 @@
 // The item base: binary form, identity keys, the item tree with its cycle
 // guards, and the main selectables per view.
 #include "core/item.h"
+#include "core/itemservices.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"
@@ -395,6 +396,45 @@ private slots:
         m_pSimulation->RemoveItem(nChild, -1);
         QVERIFY(pManager->GetSelectablesOfItem(-1, m_nSimulationId, nChild, -1).isEmpty());
         ProcessDeferredDeletes();
+    }
+
+    // Without the simulation and selectable managers behind the seam (a
+    // program of the data layer alone), an item finds no simulation, view or
+    // selectable, and touches nothing around it.
+    void uninstalledServicesGiveNeutralAnswers()
+    {
+        CScriptedPrompt qPrompt;
+        const qint64 nParent = NewItem();
+        const qint64 nChild = NewItem();
+        CItem* pParent = Item(nParent);
+        CItem* pChild = Item(nChild);
+        pParent->CreateMainSelectable(m_nView);
+
+        const SItemServices sSaved = ItemServices();
+        ItemServices() = SItemServices();
+        pParent->AddChild(nChild, false);
+        pChild->CreateMainSelectable(-1);
+        pChild->CreateMainSelectable(m_nView);
+        const bool bParentMain = pParent->GetMainSelectable(m_nView) != nullptr;
+        const QVector<qint64> qChildren = pParent->GetChildIds(-1, true);
+        pParent->SetTransform(STransform(), false);
+        pParent->RefreshSelectables(-1);
+        pParent->DeleteSelectables(-1);
+        pParent->DeleteSelectables(m_nView);
+        {
+            CItem qLoose;
+            qLoose.SetSimulationId(m_nSimulationId);
+            qLoose.SetId(nParent);
+        }
+        ItemServices() = sSaved;
+
+        QCOMPARE(qPrompt.m_qMessages, QStringList{"C:Item Error:Item is not inside any simulation"});
+        QVERIFY(!bParentMain);
+        QCOMPARE(qChildren, QVector<qint64>{nParent});
+        QVERIFY(pParent->GetChildIds(-1, false).isEmpty());
+        QVERIFY(!pChild->GetMainSelectable(m_nView));
+        // Nothing was deleted behind the seam's back.
+        QVERIFY(pParent->GetMainSelectable(m_nView));
     }
 };
 

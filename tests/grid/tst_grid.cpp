@@ -3,7 +3,7 @@
 // filled in memory.
 
 #include "grid/gridprecision.h"
-#include "render/viewer/boxtreenode.h"
+#include "grid/boxtreenode.h"
 
 #include <QtTest>
 

@@ -1,6 +1,7 @@
 // PLOT3D file-set descriptions (type, dimensions, numbered series) and the
 // naming of function-file variables, over files the test writes.
 
+#include "core/userprompt.h"
 #include "docks/multiplerenamingdialog.h"
 #include "grid/gridmanager.h"
 #include "grid/plot3dfileset.h"
@@ -165,6 +166,10 @@ private slots:
         QVERIFY(WriteText(sDir + "/vars.nam", "Rho\nPressure\n"));
         ClearCaches();
 
+        // Without the names dialog installed, the default prompt cancels.
+        QVERIFY(SetFunctionFileVariableNames(sFile, {}).isEmpty());
+        SetNamesDialog(&CMultipleRenamingDialog::EditNames);
+
         int nShown = 0;
         QString sTitle, sHeadline;
         QStringList qOffered;
@@ -203,6 +208,7 @@ private slots:
         QVERIFY(SetFunctionFileVariableNames(sDir + "/bad.f", {}).isEmpty());
         QCOMPARE(nShown, 3);
         CMultipleRenamingDialog::SetRunner(nullptr);
+        SetNamesDialog(nullptr);
     }
 };
 

@@ -1,10 +1,10 @@
 // The structured block as an item: its faces per view, per-view states fitted
 // to a grid that changed size, its stored grid file name, transforms handed
 // to the grid layer and link keys.
+#include "grid/blockgridaccess.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/surfaceselectable.h"
 #include "simulation/block.h"
-#include "simulation/blockgridaccess.h"
 #include "simulation/simulationmanager.h"
 #include "support/testsimulation.h"
 

@@ -2,7 +2,7 @@
 // one cell thick, flat, lines), checked against a brute-force search over
 // every cell.
 #include "simulation/block.h"
-#include "simulation/blockgridaccess.h"
+#include "grid/blockgridaccess.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

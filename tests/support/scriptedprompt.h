@@ -105,6 +105,14 @@ public:
         m_qMessages << "M:" + qEntries.join('|');
         return m_qMenuChoices.isEmpty() ? -1 : m_qMenuChoices.takeFirst();
     }
+    bool EditNames(const QString& sTitle, const QString& sHeadline, QStringList& qNames) override
+    {
+        m_qMessages << "RN:" + sTitle + ":" + sHeadline + ":" + qNames.join('|');
+        if (m_qNameLists.isEmpty())
+            return false;
+        qNames = m_qNameLists.takeFirst();
+        return true;
+    }
 
     bool m_bAnswerYes = false;
     QList<int> m_qChoices;   // answers for Choose, in order; empty: cancel
@@ -117,5 +125,6 @@ public:
     QList<QColor> m_qColors;             // answers for GetColor, in order; empty: cancel
     QList<QFont> m_qFonts;               // answers for GetFont, in order; empty: cancel
     QList<int> m_qMenuChoices;           // answers for ChooseFromMenu, in order; empty: closed
+    QList<QStringList> m_qNameLists;     // answers for EditNames, in order; empty: cancel
     QStringList m_qMessages; // everything asked or shown
 };

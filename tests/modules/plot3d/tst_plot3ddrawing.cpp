@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "core/item.h"
 #include "core/preferences.h"
+#include "grid/blockgridaccess.h"
 #include "grid/gridmanager.h"
 #include "grid/plot3dfileset.h"
 #include "modules/plot3d/plot3dsimulation.h"
@@ -18,11 +19,10 @@
 #include "render/viewer/shadermanager.h"
 #include "render/viewer/viewerservices.h"
 #include "simulation/block.h"
-#include "simulation/blockgridaccess.h"
 #include "simulation/simulationmanager.h"
 #include "solution/solutionmanager.h"
-#include "support/scriptedprompt.h"
 #include "support/offscreengl.h"
+#include "support/scriptedprompt.h"
 #include "support/testenv.h"
 
 #include <QApplication>

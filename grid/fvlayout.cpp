@@ -1,4 +1,4 @@
-#include "modules/plot3d/fvlayout.h"
+#include "grid/fvlayout.h"
 
 #include "core/debuglog.h"
 #include "core/userprompt.h"

@@ -3,9 +3,9 @@
 // result and the CGNS library reads the coordinates back.
 
 #include "core/preferences.h"
-#include "core/savegridtask.h"
 #include "core/taskmanager.h"
 #include "grid/gridprecision.h"
+#include "grid/savegridtask.h"
 
 #include <QDir>
 #include <QFile>

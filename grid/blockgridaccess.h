@@ -4,6 +4,8 @@
 // installs an implementation over CGridManager (getGrid, then the coordinate
 // arrays, then Dispose; removeItemGrids, setItemFlip, setItemTransform) and
 // CSolutionManager::RemoveItemSolutions; without one a block has no grid.
+// The interface lives with the grids so that they can offer it without
+// knowing the block.
 
 #include "core/geometry.h"
 
@@ -52,3 +54,8 @@ public:
     virtual void SetItemFlip(qint64 nSimulationId, qint64 nItemId, int nAxis) = 0;
     virtual void SetItemTransform(qint64 nSimulationId, qint64 nItemId, const STransform& sTransform) = 0;
 };
+
+// The access that every block uses (not owned; CBlock::SetGridAccess), null
+// when none is installed.
+IBlockGridAccess* BlockGridAccess();
+void SetBlockGridAccess(IBlockGridAccess* pAccess);

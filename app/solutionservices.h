@@ -1,9 +1,9 @@
 #pragma once
-// The solution layer's start-up services: what the drawables, the structured
-// surfaces and the selectables ask of the variables and the solution manager
-// (names, keys, kinds, blanking variables, value ranges, fields and
-// solutions), answered by the process-wide CVariableManager and
-// CSolutionManager.
+// The solution layer's start-up services, installed from above the data
+// layer: what the drawables, the structured surfaces and the selectables ask
+// of the variables and the solution manager (names, keys, kinds, blanking
+// variables, value ranges, fields and solutions), answered by the
+// process-wide CVariableManager and CSolutionManager.
 
 class ISolution;
 class ISurfaceField;

@@ -1,7 +1,7 @@
 // Layout lists: which lines count, how names resolve against the list's
 // folder and the other time-step form, and how an unreadable list is reported.
 
-#include "modules/plot3d/fvlayout.h"
+#include "grid/fvlayout.h"
 #include "support/scriptedprompt.h"
 
 #include <QDir>

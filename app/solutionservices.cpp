@@ -1,4 +1,4 @@
-#include "solution/solutionservices.h"
+#include "app/solutionservices.h"
 
 #include "render/drawable/drawableservices.h"
 #include "render/drawable/surfaceservices.h"

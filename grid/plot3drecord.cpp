@@ -1,4 +1,4 @@
-#include "modules/plot3d/plot3drecord.h"
+#include "grid/plot3drecord.h"
 
 #include <cstring>
 

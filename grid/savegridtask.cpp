@@ -1,4 +1,4 @@
-#include "core/savegridtask.h"
+#include "grid/savegridtask.h"
 
 #include "core/debuglog.h"
 #include "grid/grid.h"

@@ -1,6 +1,6 @@
 // Integers, record markers and byte swapping of the binary PLOT3D readers.
 
-#include "modules/plot3d/plot3drecord.h"
+#include "grid/plot3drecord.h"
 
 #include <QtTest>
 

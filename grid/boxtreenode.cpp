@@ -1,4 +1,4 @@
-#include "render/viewer/boxtreenode.h"
+#include "grid/boxtreenode.h"
 
 #include "grid/grid.h"
 
