@@ -7,7 +7,7 @@
 namespace {
 
 // The "C" numeric locale, made once and kept for the life of the process.
-locale_t CNumericLocale()
+locale_t InputNumberLocale()
 {
     static const locale_t s_qLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
     return s_qLocale;
@@ -20,7 +20,7 @@ QString FormatInputNumber(double dValue, int nDigits)
     const int nPrecision = nDigits < 0 ? 0 : (nDigits > 40 ? 40 : nDigits);
     char szText[96];
     // The locale switch is per thread: other threads keep theirs.
-    const locale_t qC = CNumericLocale();
+    const locale_t qC = InputNumberLocale();
     const locale_t qPrevious = qC ? uselocale(qC) : locale_t(0);
     const int nLength = std::snprintf(szText, sizeof(szText), "%.*g", nPrecision, dValue);
     if (qC)

@@ -10,6 +10,7 @@
 #include "modules/tirsa/tirsasolver.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "simulation/blockstore.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 #include "solution/solutionmanager.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-QString BCKey(qint64 nIndex, const char* szName)
+QString UnsBCKey(qint64 nIndex, const char* szName)
 {
     return QString("BC.%1.%2").arg(nIndex).arg(QLatin1String(szName));
 }
@@ -55,29 +56,29 @@ struct SUnsBCState
 
 // The flow-condition parameter set chosen by "FlowConditionEntry": the BC
 // parameters read and the keywords written for them.
-struct SFlowParameterSet
+struct SUnsFlowParameterSet
 {
     const char* szParameters[3];
     const char* szKeywords[3];
 };
 
-const SFlowParameterSet s_sMachSet{{"Mach", "Alpha", "Beta"}, {"mach", "alpha", "beta"}};
-const SFlowParameterSet s_sVelocitySet{{"Velocity", "Alpha", "Beta"}, {"velocity.magnitude", "alpha", "beta"}};
-const SFlowParameterSet s_sComponentSet{{"Vx", "Vy", "Vz"}, {"u", "v", "w"}};
+const SUnsFlowParameterSet s_sUnsMachSet{{"Mach", "Alpha", "Beta"}, {"mach", "alpha", "beta"}};
+const SUnsFlowParameterSet s_sUnsVelocitySet{{"Velocity", "Alpha", "Beta"}, {"velocity.magnitude", "alpha", "beta"}};
+const SUnsFlowParameterSet s_sUnsComponentSet{{"Vx", "Vy", "Vz"}, {"u", "v", "w"}};
 
 // Not set counts as 0; otherwise the value truncated toward zero picks 0 the
 // Mach set, 1 and 2 the velocity set, 3 the components; nothing else.
-const SFlowParameterSet* FlowParameterSet(double dEntry)
+const SUnsFlowParameterSet* UnsFlowParameterSet(double dEntry)
 {
     if (dEntry == CUnsBlock::NotSet)
-        return &s_sMachSet;
+        return &s_sUnsMachSet;
     const double d = std::trunc(dEntry);
     if (d == 0.0)
-        return &s_sMachSet;
+        return &s_sUnsMachSet;
     if (d == 1.0 || d == 2.0)
-        return &s_sVelocitySet;
+        return &s_sUnsVelocitySet;
     if (d == 3.0)
-        return &s_sComponentSet;
+        return &s_sUnsComponentSet;
     return nullptr;
 }
 
@@ -102,53 +103,22 @@ CUnsBlock::~CUnsBlock()
 
 QByteArray CUnsBlock::Serialize() const
 {
-    QByteArray qData;
-    QDataStream s(&qData, QIODevice::WriteOnly);
-    s << CItem::Serialize();
-    const ISimulation* pSimulation = GetSimulation();
-    const QString sSimulationFile = pSimulation ? pSimulation->GetFileName() : QString();
-    const QString sAbsolute = GetString("Grid.AbsoluteFileName", QString());
-    QString sRelative;
-    if (sSimulationFile.isEmpty())
-        sRelative = sAbsolute;
-    else if (!sAbsolute.isEmpty())
-        sRelative = QDir(UnsSimulationDirectory(sSimulationFile)).relativeFilePath(sAbsolute);
-    else
-        sRelative = GetString("Grid.RelativeFileName", QString());
-    s << sRelative;
-    return qData;
+    return BlockStore::Serialize(*this);
 }
 
 bool CUnsBlock::Deserialize(QByteArray& qData, double dVersion)
 {
-    QDataStream s(qData);
-    QByteArray qItem;
-    s >> qItem;
-    if (s.status() != QDataStream::Ok || !CItem::Deserialize(qItem, dVersion))
-        return false;
-    QString sRelative;
-    s >> sRelative;
-    if (s.status() != QDataStream::Ok)
-        return false;
-    SetString("Grid.RelativeFileName", sRelative, QString());
-    return true;
+    return BlockStore::Deserialize(*this, qData, dVersion);
 }
 
 bool CUnsBlock::CopyLinkedDataFrom(const CItem* pOther)
 {
-    if (!pOther)
-        return false;
-    SetPack("1D", pOther->GetPack("1D"));
-    SetText(0, pOther->GetText(0));
-    return true;
+    return BlockStore::CopyLinkedData(*this, pOther);
 }
 
 QByteArray CUnsBlock::GetLinkKey() const
 {
-    QByteArray qKey;
-    QDataStream s(&qKey, QIODevice::WriteOnly);
-    s << GetPack("1D").Serialize() << GetText(0);
-    return qKey;
+    return BlockStore::GetLinkKey(*this);
 }
 
 // ---------------------------------------------------------------------------
@@ -163,24 +133,29 @@ bool CUnsBlock::HasGrid() const
     return true;
 }
 
-qint64 CUnsBlock::GetPointCount() const
+bool CUnsBlock::GetGridCounts(qint64& nPoints, qint64& nCells) const
 {
     IGrid* pGrid = CGridManager::Instance()->getGrid(GetSimulationId(), GetId(), -1, -1.0);
     if (!pGrid)
-        return 0;
-    const qint64 nCount = pGrid->GetPointCount();
+        return false;
+    nPoints = pGrid->GetPointCount();
+    nCells = pGrid->GetCellCount();
     pGrid->Dispose();
-    return nCount;
+    return true;
+}
+
+qint64 CUnsBlock::GetPointCount() const
+{
+    qint64 nPoints = 0, nCells = 0;
+    GetGridCounts(nPoints, nCells);
+    return nPoints;
 }
 
 qint64 CUnsBlock::GetCellCount() const
 {
-    IGrid* pGrid = CGridManager::Instance()->getGrid(GetSimulationId(), GetId(), -1, -1.0);
-    if (!pGrid)
-        return 0;
-    const qint64 nCount = pGrid->GetCellCount();
-    pGrid->Dispose();
-    return nCount;
+    qint64 nPoints = 0, nCells = 0;
+    GetGridCounts(nPoints, nCells);
+    return nCells;
 }
 
 QByteArray CUnsBlock::GetLinkSignature() const
@@ -268,13 +243,13 @@ qint64 CUnsBlock::AddBC(const QString& sName, int nType, bool bCreateSelectables
 {
     const QVector<qint64> qIndexes = GetBCIndexes();
     const qint64 nIndex = qIndexes.isEmpty() ? 1 : qIndexes.last() + 1;
-    SetString(BCKey(nIndex, "Name"), sName, QString());
+    SetString(UnsBCKey(nIndex, "Name"), sName, QString());
     SetBCType(nIndex, nType);
-    SetInt(BCKey(nIndex, "BCSubType"), 1, 1);
+    SetInt(UnsBCKey(nIndex, "BCSubType"), 1, 1);
     // A BC with an empty name and only default values would leave no entry
     // behind: its name is then stored explicitly, so the BC exists.
     if (!GetBCIndexes().contains(nIndex))
-        SetString(BCKey(nIndex, "Name"), sName, QStringLiteral("\n"));
+        SetString(UnsBCKey(nIndex, "Name"), sName, QStringLiteral("\n"));
     if (bCreateSelectables)
         CreateBCSelectable(-1, nIndex);
     return nIndex;
@@ -282,7 +257,7 @@ qint64 CUnsBlock::AddBC(const QString& sName, int nType, bool bCreateSelectables
 
 void CUnsBlock::SetBCType(qint64 nIndex, int nType)
 {
-    SetInt(BCKey(nIndex, "BCType"), nType, 0);
+    SetInt(UnsBCKey(nIndex, "BCType"), nType, 0);
     CSelectableManager* pManager = CSelectableManager::Instance();
     for (ISelectable* p : GetBCSelectables(-1, nIndex))
         pManager->UpdateSelectable(p);
@@ -407,23 +382,12 @@ bool CUnsBlock::SetViewState(const QByteArray& qState, qint64 nViewId, double dV
         qEntries.append(e);
     }
 
-    const QList<ISelectable*> qCurrent = GetAllBCSelectables(nViewId);
-    QSet<ISelectable*> qRestored;
-    for (const SUnsBCState& e : qEntries) {
-        for (ISelectable* p : qCurrent) {
-            if (GetBCIndexOf(p) != e.nIndex)
-                continue;
-            if (!p->LoadDrawableStates(e.qDrawables, dVersion))
-                return false;
-            qRestored.insert(p);
-            break;
-        }
-    }
-    CSelectableManager* pManager = CSelectableManager::Instance();
-    for (ISelectable* p : qCurrent)
-        if (!qRestored.contains(p))
-            pManager->UnregisterSelectable(p, true);
-    return true;
+    QVector<qint64> qIndexes;
+    for (const SUnsBCState& e : qEntries)
+        qIndexes << e.nIndex;
+    return ApplyBCStates(nViewId, qIndexes, [&](int n, ISelectable* p) {
+        return p->LoadDrawableStates(qEntries[n].qDrawables, dVersion);
+    });
 }
 
 QJsonObject CUnsBlock::WriteDisplayState(qint64 nViewId) const
@@ -454,17 +418,32 @@ bool CUnsBlock::ReadDisplayState(const QJsonObject& qState, qint64 nViewId, doub
     // Without a "bcs" array the state says nothing about the BCs.
     if (!qState.value("bcs").isArray())
         return true;
-    const QList<ISelectable*> qCurrent = GetAllBCSelectables(nViewId);
-    QSet<ISelectable*> qRestored;
+    // Entries without a usable index are left out.
+    QVector<qint64> qIndexes;
+    QVector<QJsonArray> qDrawables;
     for (const QJsonValue& qValue : qState.value("bcs").toArray()) {
         const QJsonObject qBC = qValue.toObject();
         const double dIndex = std::trunc(qBC.value("bcIndex").toDouble(-1.0));
         if (!(dIndex >= 0.0 && dIndex < 9.0e18))
             continue;
+        qIndexes << qint64(dIndex);
+        qDrawables << qBC.value("drawables").toArray();
+    }
+    return ApplyBCStates(nViewId, qIndexes, [&](int n, ISelectable* p) {
+        return CSelectable::ReadDrawableStates(p, qDrawables[n], dVersion);
+    });
+}
+
+bool CUnsBlock::ApplyBCStates(qint64 nViewId, const QVector<qint64>& qIndexes,
+                              const std::function<bool(int, ISelectable*)>& fLoad)
+{
+    const QList<ISelectable*> qCurrent = GetAllBCSelectables(nViewId);
+    QSet<ISelectable*> qRestored;
+    for (int n = 0; n < qIndexes.size(); ++n) {
         for (ISelectable* p : qCurrent) {
-            if (GetBCIndexOf(p) != qint64(dIndex))
+            if (GetBCIndexOf(p) != qIndexes[n])
                 continue;
-            if (!CSelectable::ReadDrawableStates(p, qBC.value("drawables").toArray(), dVersion))
+            if (!fLoad(n, p))
                 return false;
             qRestored.insert(p);
             break;
@@ -493,8 +472,8 @@ QString CUnsBlock::GetBCKeyword(qint64 nIndex, qint64* pEffectiveSubType) const
     const auto* pTirsa = dynamic_cast<const CTirsaSimulation*>(GetSimulation());
     const qint64 nRegime = pTirsa ? pTirsa->GetSolver().GetInt("Physical.FlowRegime", 2) : 2;
     const qint64 nWallFunction = pTirsa ? pTirsa->GetSolver().GetInt("Turb.WallFunction", 0) : 0;
-    const qint64 nType = GetInt(BCKey(nIndex, "BCType"), 0);
-    const qint64 nSubType = GetInt(BCKey(nIndex, "BCSubType"), 1);
+    const qint64 nType = GetInt(UnsBCKey(nIndex, "BCType"), 0);
+    const qint64 nSubType = GetInt(UnsBCKey(nIndex, "BCSubType"), 1);
     if (pEffectiveSubType)
         *pEffectiveSubType = GetTirsaEffectiveBCSubType(nType, nSubType, nRegime);
     return GetTirsaBCKeyword(nType, nSubType, nRegime, nWallFunction);
@@ -516,7 +495,7 @@ bool CUnsBlock::FindUnsafeInputText(QString& sWhere) const
     }
     for (qint64 nIndex : GetBCIndexes()) {
         if (!GetBCKeyword(nIndex, nullptr).isEmpty() &&
-            HasLineBreak(GetString(BCKey(nIndex, "Name"), QString()))) {
+            HasLineBreak(GetString(UnsBCKey(nIndex, "Name"), QString()))) {
             sWhere = QString("the name of boundary condition %1 of block \"%2\"").arg(nIndex).arg(sName);
             return true;
         }
@@ -562,7 +541,7 @@ void CUnsBlock::WriteBCSection(qint64 nIndex, QTextStream& qStream) const
     const QString sKeyword = GetBCKeyword(nIndex, &nEffective);
     if (sKeyword.isEmpty())
         return;
-    const QString sName = GetString(BCKey(nIndex, "Name"), QString());
+    const QString sName = GetString(UnsBCKey(nIndex, "Name"), QString());
     if (HasLineBreak(sName)) {
         qStream.setStatus(QTextStream::WriteFailed);
         return;
@@ -570,12 +549,12 @@ void CUnsBlock::WriteBCSection(qint64 nIndex, QTextStream& qStream) const
     qStream << "--bc\n"
             << "\t-name " << sName << "\n"
             << "\t-type " << sKeyword << "\n";
-    if (GetInt(BCKey(nIndex, "BCType"), 0) == 0) {
-        const qint64 nDistance = GetInt(BCKey(nIndex, "IsDistance"), 2);
+    if (GetInt(UnsBCKey(nIndex, "BCType"), 0) == 0) {
+        const qint64 nDistance = GetInt(UnsBCKey(nIndex, "IsDistance"), 2);
         if (nDistance != 2)
             qStream << "\t-" << (nDistance == 0 ? "no." : "") << "wall.distance\n";
     }
-    if (const SFlowParameterSet* pSet = FlowParameterSet(GetBCParameter(nIndex, "FlowConditionEntry"))) {
+    if (const SUnsFlowParameterSet* pSet = UnsFlowParameterSet(GetBCParameter(nIndex, "FlowConditionEntry"))) {
         for (int n = 0; n < 3; ++n) {
             const double dValue = GetBCParameter(nIndex, pSet->szParameters[n]);
             if (dValue != NotSet)

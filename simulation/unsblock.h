@@ -12,6 +12,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class ISelectable;
 class QTextStream;
 
@@ -105,5 +107,12 @@ private:
     QString GetSectionGridPath() const;
     QString GetBCKeyword(qint64 nIndex, qint64* pEffectiveSubType) const;
     QList<ISelectable*> GetAllBCSelectables(qint64 nViewId) const;
+    // Gives entry n of a stored state (fLoad) to the first BC selectable of
+    // index qIndexes[n] in the view; a refused entry ends with false before
+    // anything is removed; then the BC selectables that got no entry go.
+    bool ApplyBCStates(qint64 nViewId, const QVector<qint64>& qIndexes,
+                       const std::function<bool(int, ISelectable*)>& fLoad);
     bool HasGrid() const;
+    // The registered grid's counts; false without one.
+    bool GetGridCounts(qint64& nPoints, qint64& nCells) const;
 };
