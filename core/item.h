@@ -94,6 +94,10 @@ public:
     virtual void LoadGrid() {}
     virtual qint64 GetGridType() const;
     virtual void SetGridType(qint64 nType);
+    // Why the item's grid could not be loaded: -1 no issue, 0 the grid file
+    // is missing or of no kind the item reads. Not stored with the item.
+    virtual qint64 GetGridIssue() const { return m_nGridIssue; }
+    virtual void SetGridIssue(qint64 nIssue) { m_nGridIssue = nIssue; }
     virtual DMatrix4x4 GetGridTransform() const;
     virtual void SetGridTransform(const DMatrix4x4& dMatrix);
     // Stores the flip flags; with bApply flips each axis whose flag is 1.
@@ -151,6 +155,7 @@ protected:
     qint64 m_nColumnCount = 1;
     IVector3D m_nDimensions;
     qint64 m_nGridId = -1;
+    qint64 m_nGridIssue = -1;
     mutable QByteArray m_qLinkGroupCache;
     mutable QByteArray m_qLinkSignatureCache;
 };

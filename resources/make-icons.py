@@ -1006,6 +1006,46 @@ def _add(d):
     plus_badge(d, 16, 16, 13)
 
 
+@icon("start.ico")
+def _start(d):
+    d.circle(16, 16, 13, GREEN, INK, 1.5)
+    d.poly([(12, 9), (24, 16), (12, 23)], WHITE, None)
+
+
+@icon("running.png")
+def _running(d):
+    d.circle(16, 16, 13, ORANGE, INK, 1.5)
+    d.arc(16, 16, 8, 200, -60, WHITE, 2.6, 5.5)
+
+
+@icon("stop.ico")
+def _stop(d):
+    d.circle(16, 16, 13, RED, INK, 1.5)
+    d.rect(10.5, 10.5, 11, 11, WHITE, None)
+
+
+@icon("solver.png")
+def _solver(d):
+    d.circle(16, 16, 9.5, LGRAY, INK, 1.5)
+    for k in range(8):
+        a = math.radians(45 * k)
+        d.line([(16 + 9.5 * math.cos(a), 16 + 9.5 * math.sin(a)),
+                (16 + 13.5 * math.cos(a), 16 + 13.5 * math.sin(a))], INK, 3.0)
+    d.circle(16, 16, 4, BLUE, INK, 1.2)
+
+
+@icon("boundary.ico")
+def _boundary(d):
+    cube(d, 5, 12, 15, 9, fills=(LBLUE, RED, "#1f6fb8"))
+
+
+@icon("log.png")
+def _log(d):
+    page(d, 6, 3, 20, 26)
+    for k in range(5):
+        d.line([(10, 10 + 4 * k), (22 - 3 * (k % 2), 10 + 4 * k)], GRAY, 1.2)
+
+
 # Driver --------------------------------------------------------------------
 
 REF = re.compile(r"""["'>]:/Icons/([A-Za-z0-9_.+%-]+)""")

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QFileInfo>
 #include <QIcon>
 #include <QJsonObject>
 #include <QSet>
@@ -214,6 +215,15 @@ bool ISimulation::KillRun()
     if (IsRunning())
         CSimulationManager::Instance()->KillProcess(m_nId);
     return true;
+}
+
+bool ISimulation::ApplyGroupOwnership(const QString& sPath, const QString& sGroup)
+{
+    if (sGroup.isEmpty())
+        return true;
+    // The group change itself (a checked and confirmed group, then chown
+    // and chmod) belongs to the run support; here only the path is checked.
+    return QFileInfo::exists(sPath);
 }
 
 // ---------------------------------------------------------------------------

@@ -155,18 +155,7 @@ void CPlot3DModule::UpdateGui(qint64 nSimulationId)
         HideGui();
         return;
     }
-    for (QMenu* p : m_qMenus)
-        p->menuAction()->setVisible(true);
-    for (QToolBar* p : m_qToolBars)
-        p->setVisible(true);
-    for (QAction* p : m_qToolBarActions)
-        p->setVisible(true);
-    for (QAction* p : m_qImportActions + m_qExportActions + m_qActions)
-        if (p)
-            p->setVisible(true);
-    const QVector<QAction*> qShown = GetSimulationActions(nSimulationId);
-    for (QAction* p : m_qToggleActions)
-        p->setVisible(qShown.contains(p));
+    ShowGui(m_qToggleActions, GetSimulationActions(nSimulationId));
 }
 
 bool CPlot3DModule::IsEditableSimulation(qint64 nSimulationId) const
