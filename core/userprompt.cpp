@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
 #include <QDebug>
 #include <QDir>
 #include <QFileDialog>
@@ -162,6 +163,14 @@ public:
             qActions << (sEntry.isEmpty() ? qMenu.addSeparator() : qMenu.addAction(sEntry));
         QAction* pChosen = qMenu.exec(qGlobalPosition);
         return pChosen && !pChosen->isSeparator() ? int(qActions.indexOf(pChosen)) : -1;
+    }
+    int RunDialog(QDialog& qDialog) override
+    {
+        if (!CanShowWidgets()) {
+            qWarning().noquote() << qDialog.windowTitle() + ":" << "(not shown)";
+            return -1;
+        }
+        return qDialog.exec();
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QColor;
+class QDialog;
 class QFont;
 class QPoint;
 
@@ -51,6 +52,12 @@ public:
     // the entry chosen, -1 when the menu is closed without a choice. Empty
     // entries show as separators and cannot be chosen.
     virtual int ChooseFromMenu(const QStringList& qEntries, const QPoint& qGlobalPosition) = 0;
+    // Runs a configured modal dialog of the program (check lists, choices,
+    // the issues dialog ...): QDialog::Accepted or QDialog::Rejected as the
+    // user left it, or -1 when no dialog can be shown (no GUI, off the GUI
+    // thread, or a test that gives no answer). Callers read the dialog's
+    // results only after Accepted.
+    virtual int RunDialog(QDialog& qDialog) = 0;
 };
 
 // The prompt in force. Never null.

@@ -1,11 +1,12 @@
 #pragma once
 // The narrow seam through which variables and the solution manager reach
-// what the simulation framework and the main window own: the time a view
-// shows, a simulation's identity bytes, its linked items, and the redraw of
-// the views. The owners install their functions at start-up; an unset
-// function gives the neutral answer (time -1, empty identity, an identity
-// that matches exactly its own bytes, no linked item, no redraw), which is
-// also what tests start from.
+// what the simulation framework, the main window and the post-processing
+// docks own: the time a view shows, a simulation's identity bytes, its linked
+// items, the redraw of the views and the expression dialog. The owners
+// install their functions at start-up; an unset function gives the neutral
+// answer (time -1, empty identity, an identity that matches exactly its own
+// bytes, no linked item, no redraw, no dialog shown), which is also what
+// tests start from.
 
 #include <QByteArray>
 #include <QVector>
@@ -25,6 +26,9 @@ struct SVariableServices
     std::function<QVector<qint64>(ISimulation*, qint64, const QByteArray&)> m_fnLinkedItemIds;
     // CWidgetManager::RedrawViewers (view id or -1, immediate, refresh docks).
     std::function<void(qint64, bool, bool)> m_fnRedrawViewers;
+    // The expression dialog, set up for (simulation id, location, variable id
+    // or -1 for a new variable) and run modally; true when it was accepted.
+    std::function<bool(qint64, qint64, qint64)> m_fnRunExpressionDialog;
 
     double GetTime(qint64 nViewId, qint64 nSimulationId, bool bForce) const
     {
@@ -45,6 +49,10 @@ struct SVariableServices
     QVector<qint64> LinkedItemIds(ISimulation* pSimulation, qint64 nType, const QByteArray& qGroup) const
     {
         return m_fnLinkedItemIds && pSimulation ? m_fnLinkedItemIds(pSimulation, nType, qGroup) : QVector<qint64>();
+    }
+    bool RunExpressionDialog(qint64 nSimulationId, qint64 nLocation, qint64 nVariableId) const
+    {
+        return m_fnRunExpressionDialog && m_fnRunExpressionDialog(nSimulationId, nLocation, nVariableId);
     }
     void RedrawViewers(qint64 nViewId, bool bImmediate, bool bRefreshDocks) const
     {

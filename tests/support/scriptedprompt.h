@@ -3,9 +3,12 @@
 #include "core/userprompt.h"
 
 #include <QColor>
+#include <QDialog>
 #include <QFont>
 #include <QPoint>
 #include <QStringList>
+
+#include <functional>
 
 class CScriptedPrompt : public IUserPrompt
 {
@@ -106,6 +109,17 @@ public:
         return m_qMenuChoices.isEmpty() ? -1 : m_qMenuChoices.takeFirst();
     }
 
+    // Plays the user in a modal dialog: the next runner of the list, which
+    // drives the dialog and returns its result; with none left the dialog is
+    // not shown (-1).
+    int RunDialog(QDialog& qDialog) override
+    {
+        m_qMessages << "R:" + qDialog.objectName() + ":" + qDialog.windowTitle();
+        if (m_qDialogRunners.isEmpty())
+            return -1;
+        return m_qDialogRunners.takeFirst()(qDialog);
+    }
+
     bool m_bAnswerYes = false;
     QList<int> m_qChoices;   // answers for Choose, in order; empty: cancel
     QStringList m_qFiles;    // answers for the file dialogs, in order; empty: cancel
@@ -117,5 +131,6 @@ public:
     QList<QColor> m_qColors;             // answers for GetColor, in order; empty: cancel
     QList<QFont> m_qFonts;               // answers for GetFont, in order; empty: cancel
     QList<int> m_qMenuChoices;           // answers for ChooseFromMenu, in order; empty: closed
+    QList<std::function<int(QDialog&)>> m_qDialogRunners; // answers for RunDialog, in order
     QStringList m_qMessages; // everything asked or shown
 };

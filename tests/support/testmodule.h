@@ -6,6 +6,7 @@
 #include "support/testsimulation.h"
 
 #include <QAction>
+#include <QMap>
 #include <QMenu>
 
 #include <stdexcept>
@@ -45,8 +46,8 @@ public:
     }
     QVector<QAction*> GetToggleActions() const override { return {}; }
     QVector<QAction*> GetSimulationActions(qint64) override { return {}; }
-    QVector<qint64> GetCreatableItemTypes(qint64) const override { return {}; }
-    QString GetItemTypeText(qint64) const override { return QString(); }
+    QVector<qint64> GetCreatableItemTypes(qint64) const override { return m_qCreatableItemTypes; }
+    QString GetItemTypeText(qint64 nMask) const override { return m_qItemTypeTexts.value(nMask); }
     QString GetItemTypeName(qint64) const override { return QString(); }
     QIcon GetItemTypeIcon(qint64) const override { return QIcon(); }
     qint64 GetToggleMask(qint64) const override { return m_nToggleMask; }
@@ -61,4 +62,6 @@ public:
     int m_nBatchRuns = 0;
     QString m_sContextEntry;
     qint64 m_nToggleMask = 0;
+    QVector<qint64> m_qCreatableItemTypes;
+    QMap<qint64, QString> m_qItemTypeTexts; // by selectable mask
 };

@@ -1,0 +1,17 @@
+// The main window's actions that open one of the common dialogs.
+#include "core/userprompt.h"
+#include "docks/aboutdialog.h"
+#include "docks/anglelimitdialog.h"
+#include "mainwindow/mainwindow.h"
+
+void CMainWindow::SlotAbout()
+{
+    CAboutDialog qDialog(this);
+    UserPrompt()->RunDialog(qDialog);
+}
+
+void CMainWindow::SlotAngleLimit()
+{
+    CAngleLimitDialog qDialog(nullptr);
+    UserPrompt()->RunDialog(qDialog);
+}
