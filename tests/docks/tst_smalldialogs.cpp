@@ -1,13 +1,16 @@
-// The output-data-type and angle-limit dialogs.
+// The output-data-type, angle-limit and about dialogs.
 
 #include "core/preferences.h"
+#include "docks/aboutdialog.h"
 #include "docks/anglelimitdialog.h"
 #include "docks/outputdatatypedialog.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <cmath>
@@ -78,6 +81,23 @@ private slots:
         q.findChild<QPushButton*>(bOK ? "m_pApplyB" : "m_pCancelB")->click();
         QCOMPARE(qPreferences.GetDouble("Data.AngleLimit", -1.0), dStored);
         qPreferences.SetDouble("Data.AngleLimit", 0.5235987755982988, 0.5235987755982988);
+    }
+
+    // Without a main window there is no view to describe; the version line
+    // names the program, the build's version and the IO version.
+    void aboutBox()
+    {
+        CAboutDialog q;
+        QCOMPARE(q.windowTitle(), QString("About"));
+        const QString sVersion = q.findChild<QLabel*>("m_pOrvikVersionT")->text();
+        QVERIFY2(QRegularExpression("^Orvik version \\d+\\.\\d+-\\d+-[0-9a-z]+ \\(IO 2\\.9\\)$").match(sVersion).hasMatch(),
+                 qPrintable(sVersion));
+        QCOMPARE(sVersion, QString("Orvik version %1 (IO 2.9)").arg(CAboutDialog::GetVersionText()));
+        QCOMPARE(q.findChild<QLabel*>("m_pCompatibleT")->text(), QString());
+        QVERIFY(!q.findChild<QLabel*>("m_pLogo")->pixmap()->isNull());
+        QVERIFY(!q.findChild<QLabel*>("m_pTamrel")->pixmap()->isNull());
+        q.resize(2000, 100);
+        QCOMPARE(q.size(), QSize(600, 230));
     }
 
     void angleLimitWraps()
