@@ -401,25 +401,27 @@ bool CCustomDataWidget::CheckLineEdit(QLineEdit* pLineEdit, qint64 nValidation)
     return bValid;
 }
 
-void CCustomDataWidget::SlotLineEdit_editingFinished()
+int CCustomDataWidget::CheckedSenderLineEdit()
 {
     if (m_bUpdating)
-        return;
+        return -1;
     const int nIndex = m_qLineEdits.indexOf(qobject_cast<QLineEdit*>(sender()));
-    if (nIndex < 0)
-        return;
-    if (CheckLineEdit(m_qLineEdits.at(nIndex), m_qValidations.value(nIndex, 0)))
+    if (nIndex < 0 || !CheckLineEdit(m_qLineEdits.at(nIndex), m_qValidations.value(nIndex, 0)))
+        return -1;
+    return nIndex;
+}
+
+void CCustomDataWidget::SlotLineEdit_editingFinished()
+{
+    const int nIndex = CheckedSenderLineEdit();
+    if (nIndex >= 0)
         emit SignalLineEdit_editingFinished(m_qPosition, nIndex);
 }
 
 void CCustomDataWidget::SlotLineEdit_textChanged(const QString& sText)
 {
-    if (m_bUpdating)
-        return;
-    const int nIndex = m_qLineEdits.indexOf(qobject_cast<QLineEdit*>(sender()));
-    if (nIndex < 0)
-        return;
-    if (CheckLineEdit(m_qLineEdits.at(nIndex), m_qValidations.value(nIndex, 0)))
+    const int nIndex = CheckedSenderLineEdit();
+    if (nIndex >= 0)
         emit SignalLineEdit_textChanged(m_qPosition, nIndex, sText);
 }
 

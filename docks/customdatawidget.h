@@ -97,6 +97,9 @@ private:
     // Checks the text of the line edit for the kind, colours it, and tells
     // whether it passed.
     bool CheckLineEdit(QLineEdit* pLineEdit, qint64 nValidation);
+    // The index of the row line edit that sent the signal, when its text
+    // passed its check; -1 otherwise or while refreshing.
+    int CheckedSenderLineEdit();
     void ShowFontOnButton(QPushButton* pButton) const;
     void ShowMinMax(const CDataProperty& qProperty);
 

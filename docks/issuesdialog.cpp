@@ -19,6 +19,15 @@ QString IssueBlockText(const IVector3D& n)
     return QString("(%1 x %2 x %3)").arg(n.i).arg(n.j).arg(n.k);
 }
 
+// The item takes the block's dimensions and loads its grid again.
+void IssueTakeBlock(CItem* pItem, const IVector3D& nBlock)
+{
+    pItem->SetDimensions(nBlock);
+    pItem->SetDescription(IssueBlockText(nBlock));
+    pItem->SetGridIssue(-1);
+    pItem->ReloadGrid();
+}
+
 IVector3D IssueBlock(const QVector<IVector3D>& qBlocks, qint64 nIndex)
 {
     return nIndex >= 0 && nIndex < qBlocks.size() ? qBlocks.at(int(nIndex)) : IVector3D(0, 0, 0);
@@ -187,11 +196,7 @@ void CIssuesDialog::on_m_pUpdateDimensionsB_clicked()
             pItem->SetGridIssue(0);
             continue;
         }
-        const IVector3D nBlock = qBlocks.at(int(nIndex));
-        pItem->SetDimensions(nBlock);
-        pItem->SetDescription(IssueBlockText(nBlock));
-        pItem->SetGridIssue(-1);
-        pItem->ReloadGrid();
+        IssueTakeBlock(pItem, qBlocks.at(int(nIndex)));
     }
     Refresh();
 }
@@ -224,13 +229,9 @@ void CIssuesDialog::on_m_pBrowseB_clicked()
             pItem->SetGridIssue(0);
             continue;
         }
-        const IVector3D nDimensions = qBlocks.at(int(nBlock));
         pItem->SetString(s_szIssueFileKey, sFile, QString());
         pItem->SetInt(s_szIssueIndexKey, nBlock, -1);
-        pItem->SetDimensions(nDimensions);
-        pItem->SetDescription(IssueBlockText(nDimensions));
-        pItem->SetGridIssue(-1);
-        pItem->ReloadGrid();
+        IssueTakeBlock(pItem, qBlocks.at(int(nBlock)));
     }
     Refresh();
 }

@@ -363,7 +363,6 @@ void CMainWindow::UpdateUndoRedoActions()
 }
 
 // Slots whose commands come with later work: wired to their actions now.
-void CMainWindow::SlotPreferences() {}
 void CMainWindow::SlotWhatsNew() {}
 void CMainWindow::SlotExportSimulationRestart() {}
 void CMainWindow::SlotImportSimulationRestart() {}

@@ -1021,6 +1021,34 @@ def _fx(d):
     d.text(16, 16.5, "f(x)", 10.5, BLUE)
 
 
+@icon("computer.png")
+def _computer(d):
+    d.rect(3, 4, 26, 18, GRAY, INK, 1.5)
+    d.rect(5.5, 6.5, 21, 13, "#1d3a57", None)
+    d.line([(8, 10), (16, 10)], GREEN, 1.5)
+    d.line([(8, 14), (13, 14)], GREEN, 1.5)
+    d.poly([(12, 22), (20, 22), (22, 27), (10, 27)], GRAY, INK, 1.2)
+    d.line([(7, 28.5), (25, 28.5)], INK, 2.0)
+
+
+@icon("memory.png")
+def _memory(d):
+    d.rect(3, 9, 26, 14, GREEN, INK, 1.5)
+    for k in range(4):
+        d.rect(5.5 + 6 * k, 12, 4, 8, INK, None)
+    for k in range(7):
+        d.line([(5 + 3.6 * k, 23), (5 + 3.6 * k, 27)], ORANGE, 1.6)
+
+
+@icon("shortcut.png")
+def _shortcut(d):
+    d.rect(2, 8, 28, 16, LGRAY, INK, 1.5)
+    for row, y in enumerate((11, 15.5)):
+        for k in range(6):
+            d.rect(4 + 4.2 * k + row, y, 3, 3, WHITE, INK, 0.8)
+    d.rect(9, 20, 14, 2.5, WHITE, INK, 0.8)
+
+
 @icon("check.png")
 def _check(d):
     d.rect(4, 4, 24, 24, WHITE, INK, 1.5)

@@ -51,6 +51,25 @@ public:
     QString GetItemTypeName(qint64) const override { return QString(); }
     QIcon GetItemTypeIcon(qint64) const override { return QIcon(); }
     qint64 GetToggleMask(qint64) const override { return m_nToggleMask; }
+    // A preferences page of one check box, valid as told; applying it
+    // writes "Test.Applied" into the preferences handed over.
+    bool HasPreferencesPage() const override { return m_bPreferencesPage; }
+    QWidget* CreatePreferencesPage(CDataPack*) override
+    {
+        auto* pPage = new QWidget;
+        pPage->setObjectName("TestModulePage");
+        return pPage;
+    }
+    bool ValidatePreferencesPage(QWidget* pPage) override
+    {
+        m_qPageCalls << "validate:" + (pPage ? pPage->objectName() : QString());
+        return m_bPageValid;
+    }
+    void ApplyPreferencesPage(CDataPack* pPreferences, QWidget* pPage) override
+    {
+        m_qPageCalls << "apply:" + (pPage ? pPage->objectName() : QString());
+        pPreferences->SetBool("Test.Applied", true, false);
+    }
 
     bool m_bCreates;
     bool m_bAnalyses;
@@ -63,5 +82,8 @@ public:
     QString m_sContextEntry;
     qint64 m_nToggleMask = 0;
     QVector<qint64> m_qCreatableItemTypes;
+    bool m_bPreferencesPage = false;
+    bool m_bPageValid = true;
+    QStringList m_qPageCalls;
     QMap<qint64, QString> m_qItemTypeTexts; // by selectable mask
 };
