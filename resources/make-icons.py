@@ -1023,12 +1023,8 @@ def _fx(d):
 
 @icon("computer.png")
 def _computer(d):
-    d.rect(3, 4, 26, 18, GRAY, INK, 1.5)
-    d.rect(5.5, 6.5, 21, 13, "#1d3a57", None)
-    d.line([(8, 10), (16, 10)], GREEN, 1.5)
-    d.line([(8, 14), (13, 14)], GREEN, 1.5)
-    d.poly([(12, 22), (20, 22), (22, 27), (10, 27)], GRAY, INK, 1.2)
-    d.line([(7, 28.5), (25, 28.5)], INK, 2.0)
+    _monitor(d)
+    d.line([(6, 30), (26, 30)], INK, 2.0)
 
 
 @icon("memory.png")

@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstdio>
 
 class TestPreferencesKeyring : public QObject
 {
@@ -69,15 +68,8 @@ private slots:
 int main(int argc, char* argv[])
 {
     QApplication qApplication(argc, argv);
-    if (qEnvironmentVariableIsEmpty("ORVIK_TEST_KEYRING")) {
-        std::fprintf(stderr, "No credential store in this session: skipped\n");
+    if (!TestEnv::CredentialStoreRuns())
         return TestEnv::SkipExitCode;
-    }
-    if (!CredentialStore()->WriteSecret("Remote.0.Probe", "probe")) {
-        std::fprintf(stderr, "The credential store does not answer: skipped\n");
-        return TestEnv::SkipExitCode;
-    }
-    CredentialStore()->RemoveSecret("Remote.0.Probe");
     TestPreferencesKeyring qTest;
     return QTest::qExec(&qTest, argc, argv);
 }
