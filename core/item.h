@@ -92,12 +92,16 @@ public:
     // Called after the item was restored from a simulation file or
     // duplicated: item kinds with grids find and register theirs here.
     virtual void LoadGrid() {}
-    virtual qint64 GetGridType() const;
-    virtual void SetGridType(qint64 nType);
-    // Why the item's grid could not be loaded: -1 no issue, 0 the grid file
-    // is missing or of no kind the item reads. Not stored with the item.
+    // Rebuilds the item's grid from its grid file, block and transform; the
+    // kinds with grids set the grid issue again when that fails.
+    virtual void ReloadGrid() {}
+    // What went wrong when the item last loaded its grid: -1 nothing, 0 the
+    // grid file or its block cannot be found, 1 the block's dimensions differ
+    // from the item's. Set by the items, resolved by the issues dialog.
     virtual qint64 GetGridIssue() const { return m_nGridIssue; }
     virtual void SetGridIssue(qint64 nIssue) { m_nGridIssue = nIssue; }
+    virtual qint64 GetGridType() const;
+    virtual void SetGridType(qint64 nType);
     virtual DMatrix4x4 GetGridTransform() const;
     virtual void SetGridTransform(const DMatrix4x4& dMatrix);
     // Stores the flip flags; with bApply flips each axis whose flag is 1.

@@ -363,9 +363,7 @@ void CMainWindow::UpdateUndoRedoActions()
 }
 
 // Slots whose commands come with later work: wired to their actions now.
-void CMainWindow::SlotPreferences() {}
 void CMainWindow::SlotWhatsNew() {}
-void CMainWindow::SlotAbout() {}
 void CMainWindow::SlotExportSimulationRestart() {}
 void CMainWindow::SlotImportSimulationRestart() {}
 void CMainWindow::SlotExportCompleteRestart() {}
@@ -423,7 +421,6 @@ void CMainWindow::SlotUpdateToggleMask() {}
 void CMainWindow::SlotUnify() {}
 void CMainWindow::SlotSelectionChangedForUnify(qint64, qint64) {}
 void CMainWindow::SlotUpdatePreferences() {}
-void CMainWindow::SlotAngleLimit() {}
 void CMainWindow::SlotShow() {}
 void CMainWindow::SlotHide() {}
 void CMainWindow::SlotOutlineDisplay() {}

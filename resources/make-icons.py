@@ -47,11 +47,14 @@ BROWN = "#a0703c"
 class Pic:
     """One picture in pixel coordinates: x to the right, y downwards."""
 
-    def __init__(self):
-        self.fig = Figure(figsize=(1, 1), dpi=SIZE)
+    def __init__(self, width=1.0, height=1.0, scale=1):
+        # Drawing units stay 32 to the inch; a larger picture is wider or
+        # taller in units and finer in pixels.
+        self.dpi = SIZE * scale
+        self.fig = Figure(figsize=(width, height), dpi=self.dpi)
         FigureCanvasAgg(self.fig)
         self.ax = self.fig.add_axes([0, 0, 1, 1])
-        self.ax.set_xlim(0, SIZE)
+        self.ax.set_xlim(0, SIZE * width)
         self.ax.set_ylim(SIZE, 0)
         self.ax.set_axis_off()
         self.z = 0
@@ -124,7 +127,7 @@ class Pic:
         self.ax.set_ylim(SIZE, 0)
 
     def save(self, path):
-        self.fig.savefig(path, format="png", dpi=SIZE, transparent=True, metadata={"Software": None})
+        self.fig.savefig(path, format="png", dpi=self.dpi, transparent=True, metadata={"Software": None})
 
 
 # Shared motifs -------------------------------------------------------------
@@ -1044,6 +1047,105 @@ def _log(d):
     page(d, 6, 3, 20, 26)
     for k in range(5):
         d.line([(10, 10 + 4 * k), (22 - 3 * (k % 2), 10 + 4 * k)], GRAY, 1.2)
+@icon("201-minus.png")
+def _minus(d):
+    d.circle(16, 16, 13, RED, WHITE, 1.2)
+    d.line([(16 - 13 * 0.55, 16), (16 + 13 * 0.55, 16)], WHITE, 2.2)
+
+
+@icon("fx.png")
+def _fx(d):
+    d.rect(3, 5, 26, 22, WHITE, INK, 1.5)
+    d.text(16, 16.5, "f(x)", 10.5, BLUE)
+
+
+@icon("computer.png")
+def _computer(d):
+    _monitor(d)
+    d.line([(6, 30), (26, 30)], INK, 2.0)
+
+
+@icon("memory.png")
+def _memory(d):
+    d.rect(3, 9, 26, 14, GREEN, INK, 1.5)
+    for k in range(4):
+        d.rect(5.5 + 6 * k, 12, 4, 8, INK, None)
+    for k in range(7):
+        d.line([(5 + 3.6 * k, 23), (5 + 3.6 * k, 27)], ORANGE, 1.6)
+
+
+@icon("shortcut.png")
+def _shortcut(d):
+    d.rect(2, 8, 28, 16, LGRAY, INK, 1.5)
+    for row, y in enumerate((11, 15.5)):
+        for k in range(6):
+            d.rect(4 + 4.2 * k + row, y, 3, 3, WHITE, INK, 0.8)
+    d.rect(9, 20, 14, 2.5, WHITE, INK, 0.8)
+
+
+@icon("check.png")
+def _check(d):
+    d.rect(4, 4, 24, 24, WHITE, INK, 1.5)
+    d.line([(8, 16), (14, 22), (25, 8)], GREEN, 4.0)
+
+
+@icon("uncheck.png")
+def _uncheck(d):
+    d.rect(4, 4, 24, 24, WHITE, INK, 1.5)
+    d.line([(10, 10), (22, 22)], GRAY, 2.5)
+    d.line([(22, 10), (10, 22)], GRAY, 2.5)
+
+
+@icon("cancel.png")
+def _cancel(d):
+    d.circle(16, 16, 13, RED, INK, 1.2)
+    d.line([(11, 11), (21, 21)], WHITE, 3.5)
+    d.line([(21, 11), (11, 21)], WHITE, 3.5)
+
+
+@icon("warning.png")
+def _warning(d):
+    d.poly([(16, 3), (30, 28), (2, 28)], YELLOW, INK, 1.8)
+    d.line([(16, 11), (16, 19)], INK, 3.2)
+    d.circle(16, 23.5, 1.8, INK, None)
+
+
+@icon("submit.png")
+def _submit(d):
+    d.circle(16, 16, 13, GREEN, INK, 1.2)
+    d.arrow((8, 16), (25, 16), WHITE, 3.5, 8)
+
+
+@icon("grid.png")
+def _grid_picture(d):
+    grid(d, 4, 4, 24, 24, 4, 4, INK, 1.0, fill=LBLUE)
+    d.rect(4, 4, 24, 24, None, INK, 1.8)
+
+
+# The program's and the maker's logos, drawn larger for the about box.
+SIZES = {"logo.ico": (1.0, 1.0, 4), "tamrel.png": (2.5, 1.0, 4)}
+
+
+@icon("logo.ico")
+def _logo(d):
+    d.circle(16, 16, 15, "#1d3a57", None)
+    # Streamlines bending around a wing section.
+    for k, y in enumerate((7.5, 11.5, 20.5, 24.5)):
+        bend = 2.6 if y < 16 else -2.6
+        pts = curve_pts(lambda x, y=y, bend=bend: y - bend * math.exp(-((x - 15) / 6.0) ** 2), 3, 29)
+        d.line(pts, LBLUE if k % 2 else "#6fb6f0", 1.3)
+    t = np.linspace(0, 1, 40)
+    upper = [(7 + 17 * u, 16 - 3.2 * math.sin(math.pi * u ** 0.7)) for u in t]
+    lower = [(7 + 17 * u, 16 + 1.0 * math.sin(math.pi * u ** 0.7)) for u in t[::-1]]
+    d.poly(upper + lower, WHITE, None)
+    d.circle(16, 16, 15, None, ORANGE, 1.6)
+
+
+@icon("tamrel.png")
+def _tamrel(d):
+    d.poly([(3, 26), (13, 6), (23, 26)], BLUE, None)
+    d.poly([(9, 26), (17, 11), (25, 26)], ORANGE, None, alpha=0.9)
+    d.text(53, 16.5, "TAMREL", 13, INK)
 
 
 # Driver --------------------------------------------------------------------
@@ -1079,7 +1181,7 @@ def main():
     if missing:
         sys.exit("No drawing for referenced pictures: " + ", ".join(missing))
     for name in sorted(DRAW):
-        d = Pic()
+        d = Pic(*SIZES.get(name, (1.0, 1.0, 1)))
         DRAW[name](d)
         d.save(os.path.join(OUT, name))
     print("Wrote %d pictures to %s" % (len(DRAW), OUT))
