@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int s_nHelpTextSlots = 3;
@@ -17,14 +20,9 @@ QString TrKovraHelp(const char* szText)
 
 struct SKovraHelpTables
 {
-    QStringList qLogNames[s_nHelpTextSlots];
-    QStringList qLogDescriptions[s_nHelpTextSlots];
-    QStringList qPostNames[s_nHelpTextSlots];
-    QStringList qPostArguments[s_nHelpTextSlots];
-    QStringList qPostDescriptions[s_nHelpTextSlots];
-    QStringList qComponents;
-    QVector<qint64> qAir5Indices;
-    QVector<qint64> qAir11Indices;
+    SKovraLogOptions sLog[s_nHelpTextSlots];
+    SKovraPostOptions sPost[s_nHelpTextSlots];
+    SMulvComponents sComponents;
 };
 
 SKovraHelpTables& KovraHelpTables()
@@ -33,13 +31,15 @@ SKovraHelpTables& KovraHelpTables()
     return s_sTables;
 }
 
-const QStringList& HelpSlot(const QStringList (&qSlots)[s_nHelpTextSlots], int nIndex)
+// One list of a help slot; an index outside the slots gives an empty list.
+template <typename Options>
+const QStringList& HelpSlot(const Options (&sSlots)[s_nHelpTextSlots], int nIndex, QStringList Options::*pList)
 {
     Q_ASSERT_X(nIndex >= 0 && nIndex < s_nHelpTextSlots, "Kovra help tables", "help-text index outside 0 to 2");
     static const QStringList s_qNone;
     if (nIndex < 0 || nIndex >= s_nHelpTextSlots)
         return s_qNone;
-    return qSlots[nIndex];
+    return sSlots[nIndex].*pList;
 }
 
 const QStringList& MulvAirSpecies()
@@ -129,42 +129,42 @@ void ForEachHelpText(Reader fnRead, bool bReportFailure)
 
 const QStringList& GetKovraLogOptionNames(int nIndex)
 {
-    return HelpSlot(KovraHelpTables().qLogNames, nIndex);
+    return HelpSlot(KovraHelpTables().sLog, nIndex, &SKovraLogOptions::qNames);
 }
 
 const QStringList& GetKovraLogOptionDescriptions(int nIndex)
 {
-    return HelpSlot(KovraHelpTables().qLogDescriptions, nIndex);
+    return HelpSlot(KovraHelpTables().sLog, nIndex, &SKovraLogOptions::qDescriptions);
 }
 
 const QStringList& GetKovraPostOptionNames(int nIndex)
 {
-    return HelpSlot(KovraHelpTables().qPostNames, nIndex);
+    return HelpSlot(KovraHelpTables().sPost, nIndex, &SKovraPostOptions::qNames);
 }
 
 const QStringList& GetKovraPostOptionArguments(int nIndex)
 {
-    return HelpSlot(KovraHelpTables().qPostArguments, nIndex);
+    return HelpSlot(KovraHelpTables().sPost, nIndex, &SKovraPostOptions::qArguments);
 }
 
 const QStringList& GetKovraPostOptionDescriptions(int nIndex)
 {
-    return HelpSlot(KovraHelpTables().qPostDescriptions, nIndex);
+    return HelpSlot(KovraHelpTables().sPost, nIndex, &SKovraPostOptions::qDescriptions);
 }
 
 const QStringList& GetMulvComponentList()
 {
-    return KovraHelpTables().qComponents;
+    return KovraHelpTables().sComponents.qNames;
 }
 
 const QVector<qint64>& GetMulvAir5SpeciesIndices()
 {
-    return KovraHelpTables().qAir5Indices;
+    return KovraHelpTables().sComponents.qAir5Indices;
 }
 
 const QVector<qint64>& GetMulvAir11SpeciesIndices()
 {
-    return KovraHelpTables().qAir11Indices;
+    return KovraHelpTables().sComponents.qAir11Indices;
 }
 
 SKovraResourcePaths DefaultKovraResourcePaths()
@@ -251,36 +251,18 @@ SMulvComponents ParseMulvComponents(const QString& sText)
 
 void LoadKovraPostOptions()
 {
-    SKovraHelpTables& sTables = KovraHelpTables();
-    for (int i = 0; i < s_nHelpTextSlots; ++i) {
-        sTables.qPostNames[i].clear();
-        sTables.qPostArguments[i].clear();
-        sTables.qPostDescriptions[i].clear();
-    }
-    ForEachHelpText(
-        [&sTables](int nIndex, const QString& sText) {
-            SKovraPostOptions sOptions = ParseKovraPostOptions(sText);
-            sTables.qPostNames[nIndex] = sOptions.qNames;
-            sTables.qPostArguments[nIndex] = sOptions.qArguments;
-            sTables.qPostDescriptions[nIndex] = sOptions.qDescriptions;
-        },
-        true);
+    SKovraPostOptions(&sSlots)[s_nHelpTextSlots] = KovraHelpTables().sPost;
+    std::fill(std::begin(sSlots), std::end(sSlots), SKovraPostOptions());
+    ForEachHelpText([&sSlots](int nIndex, const QString& sText) { sSlots[nIndex] = ParseKovraPostOptions(sText); },
+                    true);
 }
 
 void LoadKovraLogOptions()
 {
-    SKovraHelpTables& sTables = KovraHelpTables();
-    for (int i = 0; i < s_nHelpTextSlots; ++i) {
-        sTables.qLogNames[i].clear();
-        sTables.qLogDescriptions[i].clear();
-    }
-    ForEachHelpText(
-        [&sTables](int nIndex, const QString& sText) {
-            SKovraLogOptions sOptions = ParseKovraLogOptions(sText);
-            sTables.qLogNames[nIndex] = sOptions.qNames;
-            sTables.qLogDescriptions[nIndex] = sOptions.qDescriptions;
-        },
-        false);
+    SKovraLogOptions(&sSlots)[s_nHelpTextSlots] = KovraHelpTables().sLog;
+    std::fill(std::begin(sSlots), std::end(sSlots), SKovraLogOptions());
+    ForEachHelpText([&sSlots](int nIndex, const QString& sText) { sSlots[nIndex] = ParseKovraLogOptions(sText); },
+                    false);
 }
 
 void LoadMulvComponents()
@@ -290,9 +272,5 @@ void LoadMulvComponents()
         UserPrompt()->Critical(TrKovraHelp("Read Error"), TrKovraHelp("Failed to load Mulv components"));
         return;
     }
-    const SMulvComponents sComponents = ParseMulvComponents(sText);
-    SKovraHelpTables& sTables = KovraHelpTables();
-    sTables.qComponents = sComponents.qNames;
-    sTables.qAir5Indices = sComponents.qAir5Indices;
-    sTables.qAir11Indices = sComponents.qAir11Indices;
+    KovraHelpTables().sComponents = ParseMulvComponents(sText);
 }

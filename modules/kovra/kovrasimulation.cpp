@@ -1,13 +1,12 @@
 #include "modules/kovra/kovrasimulation.h"
 
 #include "core/preferences.h"
+#include "modules/kovra/kovradatablock.h"
 #include "modules/kovra/phantom.h"
 #include "modules/kovra/zone.h"
 #include "simulation/gridissues.h"
-#include "simulation/simulationformat.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
 
 namespace {
 
@@ -45,41 +44,25 @@ QByteArray CKovraSimulation::Serialize() const
 {
     if (m_nMode != 0)
         return QByteArray();
-    QByteArray qData;
-    QDataStream s(&qData, QIODevice::WriteOnly);
-    SimulationFormat::Prepare(s);
-    s << ISimulation::Serialize() << m_qSolver.Serialize();
-    return qData;
+    SKovraDataBlock sBlock;
+    sBlock.qBase = ISimulation::Serialize();
+    sBlock.qSolver = m_qSolver.Serialize();
+    return WriteKovraDataBlock(sBlock);
 }
 
 bool CKovraSimulation::Deserialize(QByteArray& qData, double dVersion)
 {
     m_sLastError.clear();
-    QDataStream s(qData);
-    SimulationFormat::Prepare(s);
-    QByteArray qBase;
-    QByteArray qSolverBytes;
-    s >> qBase;
-    if (s.status() != QDataStream::Ok) {
-        m_sLastError = TrKovraSimulation("The simulation data is incomplete.");
-        return false;
-    }
-    s >> qSolverBytes;
-    if (s.status() != QDataStream::Ok) {
-        m_sLastError = TrKovraSimulation("The solver settings are incomplete.");
-        return false;
-    }
-    if (!s.atEnd()) {
-        m_sLastError = TrKovraSimulation("Unexpected data follows the solver settings.");
-        return false;
-    }
     // Both parts must read before anything is replaced.
+    SKovraDataBlock sBlock;
+    if (!ReadKovraDataBlock(qData, sBlock, m_sLastError))
+        return false;
     CSolver qSolver;
-    if (!qSolver.Deserialize(qSolverBytes, dVersion)) {
+    if (!qSolver.Deserialize(sBlock.qSolver, dVersion)) {
         m_sLastError = TrKovraSimulation("The solver settings are damaged.");
         return false;
     }
-    if (!ISimulation::Deserialize(qBase, dVersion))
+    if (!ISimulation::Deserialize(sBlock.qBase, dVersion))
         return false;
     // A merged file brings its items only; the open settings stay.
     if (!IsMergeOnLoad()) {

@@ -27,66 +27,54 @@ struct SSolverKey
     const QVector<int>& (*fnValues)() = nullptr;
 };
 
-SSolverKey SolverText(const QString& sKey)
+SSolverKey SolverKeyOf(const QString& sKey, SolverKeyType_e eType, double dDefault)
 {
     SSolverKey s;
     s.sKey = sKey;
-    s.eType = CSolver::TextKey;
-    return s;
-}
-
-SSolverKey SolverDouble(const QString& sKey, double dDefault)
-{
-    SSolverKey s;
-    s.sKey = sKey;
-    s.eType = CSolver::DoubleKey;
+    s.eType = eType;
     s.dDefault = dDefault;
     return s;
 }
 
+SSolverKey SolverText(const QString& sKey)
+{
+    return SolverKeyOf(sKey, CSolver::TextKey, 0.0);
+}
+
+SSolverKey SolverDouble(const QString& sKey, double dDefault)
+{
+    return SolverKeyOf(sKey, CSolver::DoubleKey, dDefault);
+}
+
 SSolverKey SolverInt(const QString& sKey, qint64 nDefault)
 {
-    SSolverKey s;
-    s.sKey = sKey;
-    s.dDefault = double(nDefault);
-    return s;
+    return SolverKeyOf(sKey, CSolver::IntKey, double(nDefault));
+}
+
+SSolverKey SolverBool(const QString& sKey, bool bDefault)
+{
+    return SolverKeyOf(sKey, CSolver::BoolKey, bDefault ? 1.0 : 0.0);
+}
+
+// Pairs and triples default to "not set" in every component.
+SSolverKey SolverPair(const QString& sKey)
+{
+    return SolverKeyOf(sKey, CSolver::PairKey, KovraNotSet);
+}
+
+SSolverKey SolverVector(const QString& sKey)
+{
+    return SolverKeyOf(sKey, CSolver::VectorKey, KovraNotSet);
 }
 
 // An integer key whose default comes from the option's value list; for
 // IfListed, nPreferred when the list offers it.
 SSolverKey SolverListed(const QString& sKey, ListedDefault_e eListed, const QVector<int>& (*fnValues)(),
-                     qint64 nPreferred = 0)
+                        qint64 nPreferred = 0)
 {
     SSolverKey s = SolverInt(sKey, nPreferred);
     s.eListed = eListed;
     s.fnValues = fnValues;
-    return s;
-}
-
-SSolverKey SolverBool(const QString& sKey, bool bDefault)
-{
-    SSolverKey s;
-    s.sKey = sKey;
-    s.eType = CSolver::BoolKey;
-    s.dDefault = bDefault ? 1.0 : 0.0;
-    return s;
-}
-
-SSolverKey SolverPair(const QString& sKey)
-{
-    SSolverKey s;
-    s.sKey = sKey;
-    s.eType = CSolver::PairKey;
-    s.dDefault = KovraNotSet;
-    return s;
-}
-
-SSolverKey SolverVector(const QString& sKey)
-{
-    SSolverKey s;
-    s.sKey = sKey;
-    s.eType = CSolver::VectorKey;
-    s.dDefault = KovraNotSet;
     return s;
 }
 

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDataStream>
+#include <QFile>
 #include <QtTest>
 
 namespace {
@@ -91,6 +92,19 @@ private slots:
         // An analysis case has no data of its own.
         qSource.SetMode(2);
         QVERIFY(qSource.Serialize().isEmpty());
+    }
+
+    void fuzzSeedStillReads()
+    {
+        // The fuzzing of the data block starts from this saved case.
+        QFile qFile(QString(ORVIK_SOURCE_DIR) + "/fuzz/seeds/fuzz_kovradata/two-items");
+        QVERIFY(qFile.open(QIODevice::ReadOnly));
+        QByteArray qBytes = qFile.readAll();
+        CKovraSimulation q;
+        QVERIFY2(q.Deserialize(qBytes, 1.0), qPrintable(q.GetLastError()));
+        QCOMPARE(q.GetItemCount(), 2);
+        QCOMPARE(q.FindItem(1, -1)->GetText(0), QString("Wing"));
+        QCOMPARE(q.GetSolver().ReadDouble("Flow.Mach"), 0.8);
     }
 
     void simulationIdReachesTheSolver()
