@@ -73,11 +73,12 @@ bool SplitHelpEntry(QString sLine, QStringList& qParts)
     return qParts.size() == 2;
 }
 
-// The lines of a section: after the first line holding the title, up to the
-// first line holding the end title.
-QStringList SectionLines(const QString& sText, const QString& sTitle, const QString& sEndTitle)
+// The name and description halves of the entries of a section: after the
+// first line holding the title, up to the first line holding the end title.
+QVector<QStringList> SectionEntries(const QString& sText, const QString& sTitle, const QString& sEndTitle)
 {
-    QStringList qSection;
+    QVector<QStringList> qEntries;
+    QStringList qParts;
     bool bInside = false;
     for (const QString& sLine : TextLines(sText)) {
         if (!bInside) {
@@ -86,9 +87,10 @@ QStringList SectionLines(const QString& sText, const QString& sTitle, const QStr
         }
         if (sLine.contains(sEndTitle))
             break;
-        qSection << sLine;
+        if (SplitHelpEntry(sLine, qParts))
+            qEntries << qParts;
     }
-    return qSection;
+    return qEntries;
 }
 
 // The text of a resource, or false when it does not open.
@@ -185,11 +187,8 @@ SKovraResourcePaths& KovraResourcePaths()
 SKovraLogOptions ParseKovraLogOptions(const QString& sText)
 {
     SKovraLogOptions sOptions;
-    QStringList qParts;
-    for (const QString& sLine :
-         SectionLines(sText, QStringLiteral("# Log Options"), QStringLiteral("# Post Processing Options"))) {
-        if (!SplitHelpEntry(sLine, qParts))
-            continue;
+    for (const QStringList& qParts :
+         SectionEntries(sText, QStringLiteral("# Log Options"), QStringLiteral("# Post Processing Options"))) {
         sOptions.qNames << qParts.at(0);
         sOptions.qDescriptions << qParts.at(1);
     }
@@ -203,14 +202,11 @@ SKovraLogOptions ParseKovraLogOptions(const QString& sText)
 SKovraPostOptions ParseKovraPostOptions(const QString& sText)
 {
     SKovraPostOptions sOptions;
-    QStringList qParts;
-    for (const QString& sLine :
-         SectionLines(sText, QStringLiteral("# Post Processing Options"), QStringLiteral("# Run-Time Options"))) {
-        if (!SplitHelpEntry(sLine, qParts))
-            continue;
+    for (const QStringList& qParts :
+         SectionEntries(sText, QStringLiteral("# Post Processing Options"), QStringLiteral("# Run-Time Options"))) {
         sOptions.qNames << qParts.at(0).trimmed();
         // The tag stands between "<<<" and ">>>" after the description; the
-        // cleaning above left no other "#" in the text.
+        // cleaning of the line left no other "#" in the text.
         QString sRest = qParts.at(1);
         sRest.replace(QStringLiteral("<<<"), QStringLiteral("#"));
         const QStringList qPieces = sRest.split(QLatin1Char('#'), Qt::SkipEmptyParts);

@@ -484,17 +484,23 @@ QStringList CSolver::GetLogParameterList(int nLogIndex) const
     return nLog < 0 ? QStringList() : GetStringList(QString("Log.%1.ParameterList").arg(nLog), QStringList());
 }
 
-void CSolver::RemoveScopeReferences(qint64 nScopeId)
+QStringList CSolver::OutputDataEntries() const
 {
+    QStringList qEntries;
     for (qint64 nOutput : GetPackKeyIds(s_sSolverOutput)) {
         const QString sGroup = QString("Output.%1.Data").arg(nOutput);
         const QVector<qint64> qData = GetPackKeyIds(sGroup);
-        for (int i = qData.size() - 1; i >= 0; --i) {
-            const QString sEntry = QString("%1.%2").arg(sGroup).arg(qData.at(i));
-            if (GetInt(sEntry + ".ScopeId", -1) == nScopeId)
-                RemovePack(sEntry);
-        }
+        for (int i = qData.size() - 1; i >= 0; --i)
+            qEntries << QString("%1.%2").arg(sGroup).arg(qData.at(i));
     }
+    return qEntries;
+}
+
+void CSolver::RemoveScopeReferences(qint64 nScopeId)
+{
+    for (const QString& sEntry : OutputDataEntries())
+        if (GetInt(sEntry + ".ScopeId", -1) == nScopeId)
+            RemovePack(sEntry);
     for (qint64 nLog : GetPackKeyIds(s_sSolverLog)) {
         const QString sScopes = QString("Log.%1.ScopeIdList").arg(nLog);
         const QString sParameters = QString("Log.%1.ParameterList").arg(nLog);
@@ -535,20 +541,14 @@ void CSolver::ClampOutputRangesToZone(qint64 nScopeId)
 {
     if (!CSimulationManager::Instance()->GetSimulation(GetSimulationId()))
         return;
-    for (qint64 nOutput : GetPackKeyIds(s_sSolverOutput)) {
-        const QString sGroup = QString("Output.%1.Data").arg(nOutput);
-        const QVector<qint64> qData = GetPackKeyIds(sGroup);
-        for (int i = qData.size() - 1; i >= 0; --i) {
-            const QString sEntry = QString("%1.%2").arg(sGroup).arg(qData.at(i));
-            const qint64 nScope = GetInt(sEntry + ".ScopeId", -1);
-            if ((nScopeId != -1 && nScope != nScopeId) || nScope < 0)
-                continue;
-            IVector3D nDimensions;
-            if (!SolverScopeDimensions(GetSimulationId(), nScope, nDimensions))
-                continue;
-            ClampIVector3D(sEntry + ".IJKMin", s_nSolverUnitRange, nDimensions, s_nSolverUnitRange);
-            ClampIVector3D(sEntry + ".IJKMax", s_nSolverUnitRange, nDimensions, s_nSolverUnitRange);
-        }
+    for (const QString& sEntry : OutputDataEntries()) {
+        const qint64 nScope = GetInt(sEntry + ".ScopeId", -1);
+        IVector3D nDimensions;
+        if ((nScopeId != -1 && nScope != nScopeId) || nScope < 0
+            || !SolverScopeDimensions(GetSimulationId(), nScope, nDimensions))
+            continue;
+        ClampIVector3D(sEntry + ".IJKMin", s_nSolverUnitRange, nDimensions, s_nSolverUnitRange);
+        ClampIVector3D(sEntry + ".IJKMax", s_nSolverUnitRange, nDimensions, s_nSolverUnitRange);
     }
 }
 
@@ -556,25 +556,19 @@ void CSolver::ConvertZoneOutputRanges(qint64 nScopeId, int nAxis)
 {
     if (nScopeId < 0 || nAxis < 0 || nAxis > 2 || !CSimulationManager::Instance()->GetSimulation(GetSimulationId()))
         return;
-    for (qint64 nOutput : GetPackKeyIds(s_sSolverOutput)) {
-        const QString sGroup = QString("Output.%1.Data").arg(nOutput);
-        const QVector<qint64> qData = GetPackKeyIds(sGroup);
-        for (int i = qData.size() - 1; i >= 0; --i) {
-            const QString sEntry = QString("%1.%2").arg(sGroup).arg(qData.at(i));
-            if (GetInt(sEntry + ".ScopeId", -1) != nScopeId)
-                continue;
-            IVector3D nDimensions;
-            if (!SolverScopeDimensions(GetSimulationId(), nScopeId, nDimensions))
-                continue;
-            IVector3D nMin = GetIVector3D(sEntry + ".IJKMin", s_nSolverUnitRange);
-            IVector3D nMax = GetIVector3D(sEntry + ".IJKMax", s_nSolverUnitRange);
-            const qint64 n = nDimensions[nAxis];
-            const qint64 nLow = nMin[nAxis];
-            nMin[nAxis] = n - nMax[nAxis] + 1;
-            nMax[nAxis] = n - nLow + 1;
-            SetIVector3D(sEntry + ".IJKMin", nMin, s_nSolverUnitRange);
-            SetIVector3D(sEntry + ".IJKMax", nMax, s_nSolverUnitRange);
-        }
+    for (const QString& sEntry : OutputDataEntries()) {
+        IVector3D nDimensions;
+        if (GetInt(sEntry + ".ScopeId", -1) != nScopeId
+            || !SolverScopeDimensions(GetSimulationId(), nScopeId, nDimensions))
+            continue;
+        IVector3D nMin = GetIVector3D(sEntry + ".IJKMin", s_nSolverUnitRange);
+        IVector3D nMax = GetIVector3D(sEntry + ".IJKMax", s_nSolverUnitRange);
+        const qint64 n = nDimensions[nAxis];
+        const qint64 nLow = nMin[nAxis];
+        nMin[nAxis] = n - nMax[nAxis] + 1;
+        nMax[nAxis] = n - nLow + 1;
+        SetIVector3D(sEntry + ".IJKMin", nMin, s_nSolverUnitRange);
+        SetIVector3D(sEntry + ".IJKMax", nMax, s_nSolverUnitRange);
     }
 }
 

@@ -214,4 +214,7 @@ private:
     int AddGroupEntry(const QString& sGroup);
     // The "Output.%1.Data.%2" prefix of a data entry; empty outside the lists.
     QString OutputDataKey(int nOutputIndex, int nDataIndex) const;
+    // The prefixes of every data entry: the outputs in order, the data
+    // entries of each from the last to the first.
+    QStringList OutputDataEntries() const;
 };
