@@ -113,6 +113,9 @@ public:
     // selectables; the kinds that own grids store it themselves.
     virtual void SetTransform(const STransform& sTransform, bool bFlag);
     virtual void FlipGridAxis(int) {}
+    // Fits the item's stored index ranges into the dimensions of its grid;
+    // the kinds that keep ranges override it.
+    virtual void ClampRangesToGrid() {}
 
     // Selectables, found through the selectable manager. View -1: every view
     // that shows the item's simulation.
