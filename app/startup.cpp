@@ -8,6 +8,7 @@
 #include "core/preferences.h"
 #include "core/taskmanager.h"
 #include "core/userprompt.h"
+#include "docks/issuesdialog.h"
 #include "docks/multiplerenamingdialog.h"
 #include "grid/gridblockaccess.h"
 #include "grid/gridmanager.h"
@@ -18,6 +19,7 @@
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/selectableservices.h"
 #include "render/viewer/shadermanager.h"
+#include "simulation/gridissues.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulationmanager.h"
 #include "simulation/simulationservices.h"
@@ -68,6 +70,7 @@ void Startup::InstallServices()
     InstallSelectableServices();
     InstallWindowServices();
     SetNamesDialog(&CMultipleRenamingDialog::EditNames);
+    SetGridIssuesResolver(&CIssuesDialog::ResolveIssues);
 }
 
 QSurfaceFormat Startup::DefaultSurfaceFormat()

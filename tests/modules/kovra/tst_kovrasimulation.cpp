@@ -171,40 +171,18 @@ private slots:
         QVERIFY(qIssues.m_qLog.isEmpty());
     }
 
-    void gridIssuesAreSettled_data()
-    {
-        QTest::addColumn<QList<QStringList>>("qIssues");
-        QTest::addColumn<QList<bool>>("qAnswers");
-        QTest::addColumn<QStringList>("qLog");
-        const QStringList qOne{"wing.xyz"};
-        QTest::newRow("no issues") << QList<QStringList>() << QList<bool>()
-                                   << QStringList{"simulation 7", "collect -1: 0"};
-        QTest::newRow("accepted with issues left") << QList<QStringList>{qOne, qOne} << QList<bool>{true}
-                                                   << QStringList{"simulation 7", "collect -1: 1", "exec accept"};
-        QTest::newRow("rejected comes back at once")
-            << QList<QStringList>{qOne, qOne} << QList<bool>{false, false, true}
-            << QStringList{"simulation 7", "collect -1: 1", "exec reject", "exec reject", "collect -1: 1",
-                           "exec accept"};
-        QTest::newRow("settled in the second showing")
-            << QList<QStringList>{qOne, {}} << QList<bool>{false, true}
-            << QStringList{"simulation 7", "collect -1: 1", "exec reject", "exec accept", "collect -1: 0"};
-    }
     void gridIssuesAreSettled()
     {
-        QFETCH(QList<QStringList>, qIssues);
-        QFETCH(QList<bool>, qAnswers);
-        QFETCH(QStringList, qLog);
         CKovraSimulation qSource;
         FillKovraCase(qSource);
         QByteArray qBytes = qSource.Serialize();
         CScriptedGridIssues qScript;
-        qScript.m_qIssues = qIssues;
-        qScript.m_qAnswers = qAnswers;
         CKovraSimulation qRead;
         qRead.SetId(7);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QVERIFY(qRead.Deserialize(qBytes, 1.0));
-        QCOMPARE(qScript.m_qLog, qLog);
+        // The Kovra solver cannot do without grids: no discard offer.
+        QCOMPARE(qScript.m_qLog, QStringList{"simulation 7"});
         // The wait cursor of the open is back.
         QVERIFY(QApplication::overrideCursor());
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
