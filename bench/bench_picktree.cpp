@@ -53,6 +53,24 @@ void BM_PickFirst(benchmark::State& s)
 }
 BENCHMARK(BM_PickFirst)->Arg(100)->Arg(500);
 
+// Pick squares of 4 pixels that lie inside the projections of a few large
+// triangles: the nodes on the way down meet the square through their faces,
+// not through their projected bounds.
+void BM_PickFirstInsideLargeFaces(benchmark::State& s)
+{
+    CGLItemTree t;
+    Fill(t, int(s.range(0)));
+    DMatrix4x4 m;
+    m.m[0][0] = m.m[1][1] = 1000.0;
+    double x = 3.0;
+    for (auto _ : s) {
+        x = std::fmod(x * 1.618 + 7.0, 900.0);
+        const double lo[2] = {x + 40.0, 960.0 - x - 4.0}, hi[2] = {x + 44.0, 960.0 - x};
+        benchmark::DoNotOptimize(t.PickFirst(m, lo, hi, -1, false));
+    }
+}
+BENCHMARK(BM_PickFirstInsideLargeFaces)->Arg(2)->Arg(8);
+
 } // namespace
 
 BENCHMARK_MAIN();
