@@ -9,27 +9,27 @@
 #include <algorithm>
 #include <cfloat>
 
-namespace {
-
-// Widens [pMin, pMax] by the point mapped through V x T, with the
-// perspective division when the bottom row is not (0, 0, 0, 1).
-void LineDrawableExtendBounds(const DVector3D& dPoint, const QMatrix4x4& qMatrix, double* pMin, double* pMax)
+void CPointListDrawable::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
 {
-    const QVector4D q = qMatrix * QVector4D(float(dPoint.x), float(dPoint.y), float(dPoint.z), 1.0f);
-    double c[3] = {q.x(), q.y(), q.z()};
-    const bool bAffine = qMatrix(3, 0) == 0.0f && qMatrix(3, 1) == 0.0f && qMatrix(3, 2) == 0.0f
-        && qMatrix(3, 3) == 1.0f;
-    if (!bAffine && q.w() != 0.0f)
-        for (double& d : c)
-            d /= double(q.w());
-    for (int i = 0; i < 3; ++i) {
-        pMin[i] = std::min(pMin[i], c[i]);
-        pMax[i] = std::max(pMax[i], c[i]);
+    // Each point mapped through V x T, with the perspective division when
+    // the bottom row is not (0, 0, 0, 1).
+    const QMatrix4x4 M = qView * GetGridTransform().m_qMatrixF;
+    const bool bAffine = M(3, 0) == 0.0f && M(3, 1) == 0.0f && M(3, 2) == 0.0f && M(3, 3) == 1.0f;
+    for (const DVector3D& p : m_qPoints) {
+        const QVector4D q = M * QVector4D(float(p.x), float(p.y), float(p.z), 1.0f);
+        double c[3] = {q.x(), q.y(), q.z()};
+        if (!bAffine && q.w() != 0.0f)
+            for (double& d : c)
+                d /= double(q.w());
+        for (int i = 0; i < 3; ++i) {
+            pMin[i] = std::min(pMin[i], c[i]);
+            pMax[i] = std::max(pMax[i], c[i]);
+        }
     }
 }
 
-void LineDrawablePickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
-                          double& dValue, QString& sText)
+void CPointListDrawable::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex,
+                                     QString& sVariable, double& dValue, QString& sText)
 {
     dPosition = qHit.m_dPosition;
     nIndex = IVector3D(0, 0, 0);
@@ -38,10 +38,19 @@ void LineDrawablePickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D&
     sText.clear();
 }
 
-} // namespace
+bool CPointListDrawable::SetupDraw()
+{
+    CSurfaceShaderProgram* pProgram = GetDrawProgram(*this);
+    if (!pProgram)
+        return false;
+    SetupFlat(pProgram, *this, IsSelectionHighlighted(false), IsPreviewHighlighted(false));
+    if (pProgram->GetConstColorLocation() != -1)
+        pProgram->SetConstColor(m_qWireframeColor);
+    return true;
+}
 
 CLineDrawable::CLineDrawable(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
-    : CDrawable(2, nSimulationId, nViewId, nItemId), m_pModel(new CSurfaceRawModel)
+    : CPointListDrawable(nSimulationId, nViewId, nItemId), m_pModel(new CSurfaceRawModel)
 {
     m_qPoints.resize(2);
     m_qOutlineValues = {0.0f, 0.0f};
@@ -85,12 +94,8 @@ void CLineDrawable::UpdateGeometry()
 
 void CLineDrawable::Draw(bool)
 {
-    CSurfaceShaderProgram* pProgram = GetDrawProgram(*this);
-    if (!pProgram)
+    if (!SetupDraw())
         return;
-    SetupFlat(pProgram, *this, IsSelectionHighlighted(false), IsPreviewHighlighted(false));
-    if (pProgram->GetConstColorLocation() != -1)
-        pProgram->SetConstColor(m_qWireframeColor);
     m_pModel->Create();
     if (!m_bGeometryBuilt) {
         m_pModel->SetVertexAttribute(0, 3, 24, 2, m_qPoints.constData(), GL_DOUBLE);
@@ -106,23 +111,13 @@ void CLineDrawable::Draw(bool)
     }
 }
 
-void CLineDrawable::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
-{
-    const QMatrix4x4 M = qView * GetGridTransform().m_qMatrixF;
-    for (const DVector3D& p : m_qPoints)
-        LineDrawableExtendBounds(p, M, pMin, pMax);
-}
 
-void CLineDrawable::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
-                                double& dValue, QString& sText)
-{
-    LineDrawablePickInfo(qHit, dPosition, nIndex, sVariable, dValue, sText);
-}
 
 CCurveDrawable::CCurveDrawable(const QVector<DVector3D>& qPoints, qint64 nSimulationId, qint64 nViewId,
                                qint64 nItemId)
-    : CDrawable(2, nSimulationId, nViewId, nItemId), m_qPoints(qPoints)
+    : CPointListDrawable(nSimulationId, nViewId, nItemId)
 {
+    m_qPoints = qPoints;
     InvalidateGeometry();
     InvalidateScalarRange();
     InvalidateThreshold();
@@ -139,12 +134,8 @@ void CCurveDrawable::SetPoints(const QVector<DVector3D>& qPoints)
 
 void CCurveDrawable::Draw(bool)
 {
-    CSurfaceShaderProgram* pProgram = GetDrawProgram(*this);
-    if (!pProgram)
+    if (!SetupDraw())
         return;
-    SetupFlat(pProgram, *this, IsSelectionHighlighted(false), IsPreviewHighlighted(false));
-    if (pProgram->GetConstColorLocation() != -1)
-        pProgram->SetConstColor(m_qWireframeColor);
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (!pGl)
         return;
@@ -157,15 +148,4 @@ void CCurveDrawable::Draw(bool)
     pGl->glEnd();
 }
 
-void CCurveDrawable::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
-{
-    const QMatrix4x4 M = qView * GetGridTransform().m_qMatrixF;
-    for (const DVector3D& p : m_qPoints)
-        LineDrawableExtendBounds(p, M, pMin, pMax);
-}
 
-void CCurveDrawable::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
-                                 double& dValue, QString& sText)
-{
-    LineDrawablePickInfo(qHit, dPosition, nIndex, sVariable, dValue, sText);
-}

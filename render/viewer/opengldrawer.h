@@ -195,7 +195,7 @@ private:
     void MeasureMove();
     QString DistanceText(const char* sFormat) const;
     QString PointInfoText() const;
-    void ApplyBoxSelection(qint64 nSimulationId, const QList<ISelectable*>& qAll, const QVector<ISelectable*>& qHit);
+    void SelectByBox(bool bWhollyInside);
     void ShowStatus(const QString& sText) const;
     void SetMouseMode(OglMouseMode_e eMode);
 

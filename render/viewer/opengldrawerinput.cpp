@@ -488,40 +488,36 @@ void COpenGLDrawer::EmitPointSelected()
 
 void COpenGLDrawer::SelectOnBox()
 {
-    const qint64 nActive = CSimulationManager::Instance()->GetActiveSimulationId(m_nViewId);
-    const QList<ISelectable*> qAll = CSelectableManager::Instance()->GetSelectables(m_nViewId, nActive);
-    if (qAll.isEmpty())
-        return;
-    const QRect r = m_qRubberBand.normalized();
-    ApplyBoxSelection(nActive, qAll, PickSelectablesInRect(r.topLeft(), r.bottomRight()));
+    SelectByBox(false);
 }
 
 void COpenGLDrawer::SelectInBox()
 {
-    const qint64 nActive = CSimulationManager::Instance()->GetActiveSimulationId(m_nViewId);
-    const QList<ISelectable*> qAll = CSelectableManager::Instance()->GetSelectables(m_nViewId, nActive);
+    SelectByBox(true);
+}
+
+void COpenGLDrawer::SelectByBox(bool bWhollyInside)
+{
+    const qint64 nSimulationId = CSimulationManager::Instance()->GetActiveSimulationId(m_nViewId);
+    const QList<ISelectable*> qAll = CSelectableManager::Instance()->GetSelectables(m_nViewId, nSimulationId);
     if (qAll.isEmpty())
         return;
     const QRect r = m_qRubberBand.normalized();
     QVector<ISelectable*> qHit = PickSelectablesInRect(r.topLeft(), r.bottomRight());
-    // Whatever the widget shows outside the band is not wholly inside it.
-    const int w = width(), h = height();
-    const QRect qStrips[4] = {QRect(QPoint(0, 0), QPoint(r.left() - 1, h - 1)),
-                              QRect(QPoint(r.right() + 1, 0), QPoint(w - 1, h - 1)),
-                              QRect(QPoint(r.left(), 0), QPoint(r.right(), r.top() - 1)),
-                              QRect(QPoint(r.left(), r.bottom() + 1), QPoint(r.right(), h - 1))};
-    for (const QRect& s : qStrips) {
-        if (s.width() <= 0 || s.height() <= 0)
-            continue;
-        for (ISelectable* p : PickSelectablesInRect(s.topLeft(), s.bottomRight()))
-            qHit.removeAll(p);
+    if (bWhollyInside) {
+        // Whatever the widget shows outside the band is not wholly inside it.
+        const int w = width(), h = height();
+        const QRect qStrips[4] = {QRect(QPoint(0, 0), QPoint(r.left() - 1, h - 1)),
+                                  QRect(QPoint(r.right() + 1, 0), QPoint(w - 1, h - 1)),
+                                  QRect(QPoint(r.left(), 0), QPoint(r.right(), r.top() - 1)),
+                                  QRect(QPoint(r.left(), r.bottom() + 1), QPoint(r.right(), h - 1))};
+        for (const QRect& s : qStrips) {
+            if (s.width() <= 0 || s.height() <= 0)
+                continue;
+            for (ISelectable* p : PickSelectablesInRect(s.topLeft(), s.bottomRight()))
+                qHit.removeAll(p);
+        }
     }
-    ApplyBoxSelection(nActive, qAll, qHit);
-}
-
-void COpenGLDrawer::ApplyBoxSelection(qint64 nSimulationId, const QList<ISelectable*>& qAll,
-                                      const QVector<ISelectable*>& qHit)
-{
     if (DrawerInputControlDown()) {
         for (ISelectable* p : qHit)
             p->SetSelected(true);

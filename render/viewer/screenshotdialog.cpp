@@ -86,25 +86,28 @@ void CScreenshotDialog::SetMovieMode(bool bMovie)
         p->setVisible(bMovie);
 }
 
-void CScreenshotDialog::on_m_pImageWidthE_valueChanged(int nWidth)
+void CScreenshotDialog::KeepShape(bool bWidthChanged, int nValue)
 {
     const QSize r = TargetSize();
     // Without a size to keep the shape of, the other box stays as it is.
     if (m_bUpdating || r.width() <= 0 || r.height() <= 0)
         return;
     m_bUpdating = true;
-    m_pUi->m_pImageHeightE->setValue(int(double(nWidth) / double(r.width()) * double(r.height())));
+    if (bWidthChanged)
+        m_pUi->m_pImageHeightE->setValue(int(double(nValue) / double(r.width()) * double(r.height())));
+    else
+        m_pUi->m_pImageWidthE->setValue(int(double(nValue) / double(r.height()) * double(r.width())));
     m_bUpdating = false;
+}
+
+void CScreenshotDialog::on_m_pImageWidthE_valueChanged(int nWidth)
+{
+    KeepShape(true, nWidth);
 }
 
 void CScreenshotDialog::on_m_pImageHeightE_valueChanged(int nHeight)
 {
-    const QSize r = TargetSize();
-    if (m_bUpdating || r.width() <= 0 || r.height() <= 0)
-        return;
-    m_bUpdating = true;
-    m_pUi->m_pImageWidthE->setValue(int(double(nHeight) / double(r.height()) * double(r.width())));
-    m_bUpdating = false;
+    KeepShape(false, nHeight);
 }
 
 void CScreenshotDialog::on_m_pScreenshotTargetCB_currentIndexChanged(int)

@@ -66,6 +66,9 @@ public slots:
 private:
     QSize TargetSize() const;
     void FillSizeBoxes();
+    // Sets the other size box from the one that changed, keeping the
+    // target's shape.
+    void KeepShape(bool bWidthChanged, int nValue);
     void PaintColorButton();
     void SaveImage();
 

@@ -193,16 +193,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QSurfaceFormat qFormat;
-    qFormat.setRenderableType(QSurfaceFormat::OpenGL);
-    qFormat.setVersion(2, 1);
-    qFormat.setProfile(QSurfaceFormat::CompatibilityProfile);
-    qFormat.setDepthBufferSize(24);
-    qFormat.setSamples(0);
-    QSurfaceFormat::setDefaultFormat(qFormat);
+    OffscreenGl::SetWidgetTestDefaults();
     QApplication qApplication(argc, argv);
     if (!OffscreenGl::HasDefaultContext())
         return TestEnv::SkipExitCode;
