@@ -6,21 +6,18 @@
 // from the view under Xvfb. Exits 77 without a GL context.
 #include "app/startup.h"
 #include "core/preferences.h"
-#include "docks/listdialog.h"
 #include "mainwindow/mainwindow.h"
-#include "modules/plot3d/plot3ddialog.h"
 #include "modules/plot3d/plot3dmodule.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "render/viewer/opengldrawer.h"
 #include "render/viewer/viewerservices.h"
 #include "simulation/simulationmanager.h"
 #include "support/offscreengl.h"
+#include "support/plot3dwindow.h"
 #include "support/scriptedprompt.h"
 #include "support/testenv.h"
 
-#include <QAction>
 #include <QTemporaryDir>
-#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -94,25 +91,7 @@ private slots:
     void turnAndZoomAFarBlock()
     {
         CScriptedPrompt qPrompt;
-        QStringList qChosen{m_qDir.filePath("far.xyz")};
-        CPlot3DDialog::SetFileChooser([&qChosen](const QString&, const QString&, const QString&) {
-            return qChosen.isEmpty() ? QString() : qChosen.takeFirst();
-        });
-        CListDialog::SetRunHook([](CListDialog& qDialog) {
-            qDialog.SetSelectedRows({0});
-            qDialog.on_m_pOKB_clicked();
-            return int(QDialog::Accepted);
-        });
-        CPlot3DDialog::SetRunHook([](CPlot3DDialog& qDialog) {
-            qDialog.SlotPushButtonClicked(QPoint(0, -1), 0);
-            qDialog.on_m_pOKB_clicked();
-            return qDialog.result();
-        });
-        auto fReset = qScopeGuard([] {
-            CPlot3DDialog::SetRunHook({});
-            CPlot3DDialog::SetFileChooser({});
-            CListDialog::SetRunHook({});
-        });
+        Plot3DWindow::CDialogScript qScript({m_qDir.filePath("far.xyz")}, false);
 
         auto pWindow = std::make_unique<CMainWindow>();
         pWindow->resize(900, 700);
@@ -124,11 +103,7 @@ private slots:
         qPrefs.SetInt("Basic.KeyPreset", 3, 0); // "Fast": left drag turns, middle click fits
         qPrefs.Load();
 
-        QAction* pAction = nullptr;
-        for (QToolButton* pButton : {pWindow->GetNewButton(), pWindow->GetAnalyzeButton()})
-            for (QAction* p : pButton ? pButton->actions() : QList<QAction*>())
-                if (p->text() == "PLOT3D")
-                    pAction = p;
+        QAction* pAction = Plot3DWindow::Plot3DAction(*pWindow);
         QVERIFY(pAction);
         pAction->trigger();
         QVERIFY2(qPrompt.m_qMessages.isEmpty(), qPrintable(qPrompt.m_qMessages.join("\n")));
