@@ -122,15 +122,8 @@ bool SegmentCrossesVerticalLine(const double& dX, const double& dYLow, const dou
 bool SegmentCrossesHorizontalLine(const double& dY, const double& dXLow, const double& dXHigh, const DVector3D& dA,
                                   const DVector3D& dB)
 {
-    const double u = dA.y - dY;
-    const double v = dB.y - dY;
-    if ((u > 0.0 && v > 0.0) || (u < 0.0 && v < 0.0))
-        return false;
-    if (u == 0.0 && v == 0.0)
-        return false;
-    const double t = -u / (v - u);
-    const double x = (1.0 - t) * dA.x + t * dB.x;
-    return dXLow <= x && x <= dXHigh;
+    // The vertical test with x and y exchanged.
+    return SegmentCrossesVerticalLine(dY, dXLow, dXHigh, DVector3D(dA.y, dA.x, 0.0), DVector3D(dB.y, dB.x, 0.0));
 }
 
 bool PointInRectangle2D(const DVector3D& dLow, const DVector3D& dHigh, const DVector3D& dP)
