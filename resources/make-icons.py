@@ -820,6 +820,68 @@ def _rotate(d):
     d.arc(16, 16, 13, -70, 230, BLUE, 2.6, 7)
 
 
+# Cursors of the 3-D view: the hot spot of each is where the drawing points
+# (the top-left corner, or the centre of the cross hairs).
+def _cursor_arrow(d):
+    d.poly([(1, 1), (1, 15), (5, 11), (9, 17), (11, 16), (7, 10), (13, 10)], WHITE, INK, 1.2)
+
+
+@icon("inbox.png")
+def _inbox(d):
+    _cursor_arrow(d)
+    d.rect(14, 14, 16, 14, None, INK, 1.5)
+    d.rect(18, 18, 8, 6, BLUE, None, 0)
+
+
+@icon("onbox.png")
+def _onbox(d):
+    _cursor_arrow(d)
+    d.rect(14, 14, 16, 14, None, INK, 1.5)
+    d.rect(24, 20, 8, 8, BLUE, None, 0)
+
+
+@icon("rotatecursor.png")
+def _rotatecursor(d):
+    _cursor_arrow(d)
+    d.arc(22, 22, 8, -60, 240, BLUE, 2.2, 5)
+
+
+@icon("rotatescreencursor.png")
+def _rotatescreencursor(d):
+    _cursor_arrow(d)
+    d.arc(22, 22, 8, 200, 520, ORANGE, 2.2, 5)
+    d.circle(22, 22, 1.8, INK, None)
+
+
+@icon("pointsearch.png")
+def _pointsearch(d):
+    d.circle(8, 7, 5, None, INK, 1.5)
+    d.line([(4, 7), (12, 7)], INK, 1.0)
+    d.line([(8, 3), (8, 11)], INK, 1.0)
+    d.line([(12, 11), (20, 19)], INK, 2.5)
+
+
+@icon("pointhover.png")
+def _pointhover(d):
+    d.circle(9, 9, 6, None, RED, 1.8)
+    d.circle(9, 9, 2, RED, None)
+
+
+@icon("multiple.png")
+def _multiple(d):
+    _cursor_arrow(d)
+    for k in range(3):
+        d.rect(14 + 4 * k, 14 + 4 * k, 10, 8, LBLUE, INK, 1.2)
+
+
+@icon("video.png")
+def _video(d):
+    d.rect(3, 9, 18, 14, GRAY, INK, 1.5)
+    d.poly([(21, 16), (29, 10), (29, 22)], GRAY, INK, 1.5)
+    d.circle(8, 6, 3, None, INK, 1.2)
+    d.circle(15, 6, 3, None, INK, 1.2)
+
+
 @icon("scalar.png")
 def _scalar(d):
     x, y = np.meshgrid(np.linspace(0, 1, 32), np.linspace(0, 1, 32))

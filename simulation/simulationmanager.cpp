@@ -496,6 +496,19 @@ QStringList CSimulationManager::GetProcessOutput(qint64 nSimulationId) const
     return nIndex < 0 ? QStringList() : m_qOutputLines[nIndex];
 }
 
+bool CSimulationManager::AppendOutputLine(qint64 nSimulationId, const QString& sLine)
+{
+    {
+        QMutexLocker qLock(&m_qOutputMutex);
+        const int nIndex = m_qSimulationIds.indexOf(nSimulationId);
+        if (nIndex < 0)
+            return false;
+        m_qOutputLines[nIndex].append(sLine);
+    }
+    emit SignalSimulationProcessDataChanged(nSimulationId);
+    return true;
+}
+
 qint64 CSimulationManager::FindSimulationByIdentity(const QByteArray& qIdentity) const
 {
     for (int i = 0; i < m_qSimulations.size(); ++i)

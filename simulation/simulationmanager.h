@@ -116,6 +116,10 @@ public:
 
     // Every line the simulation's solver wrote, in arrival order.
     QStringList GetProcessOutput(qint64 nSimulationId) const;
+    // Appends a line of the program's own (a 3-D view's measurement) to the
+    // simulation's output and emits SignalSimulationProcessDataChanged;
+    // false when no open simulation has the id.
+    bool AppendOutputLine(qint64 nSimulationId, const QString& sLine);
     // The first simulation, in registration order, that accepts the record.
     qint64 FindSimulationByIdentity(const QByteArray& qIdentity) const;
     // Asks per simulation (-1 all) whether to keep its display file under

@@ -19,6 +19,7 @@
 #include "simulation/simulationmanager.h"
 #include "support/scriptedprompt.h"
 #include "support/offscreengl.h"
+#include "support/plot3dwindow.h"
 #include "support/testenv.h"
 
 #include <QAction>
@@ -103,16 +104,6 @@ class TestPlot3DEndToEnd : public QObject
     QTemporaryDir m_qDir;
     QString Path(const QString& sName) const { return m_qDir.filePath(sName); }
 
-    // The window's PLOT3D action among the simulation buttons' actions.
-    static QAction* Plot3DAction(CMainWindow& qWindow)
-    {
-        for (QToolButton* pButton : {qWindow.GetNewButton(), qWindow.GetAnalyzeButton()})
-            for (QAction* pAction : pButton ? pButton->actions() : QList<QAction*>())
-                if (pAction->text() == "PLOT3D")
-                    return pAction;
-        return nullptr;
-    }
-
     // A frame of the window's 3-D view looking down z at [-2, 2]^2.
     static QImage Frame(CMainWindow& qWindow)
     {
@@ -172,21 +163,7 @@ private slots:
         CScriptedPrompt qPrompt;
         // The data dialog as the user fills it: a grid file (its only block
         // kept in the block list), then the Q file of the set, then OK.
-        QStringList qChosen{Path("wing.xyz"), Path("wing.q")};
-        CPlot3DDialog::SetFileChooser([&qChosen](const QString&, const QString&, const QString&) {
-            return qChosen.isEmpty() ? QString() : qChosen.takeFirst();
-        });
-        CListDialog::SetRunHook([](CListDialog& qDialog) {
-            qDialog.SetSelectedRows({0});
-            qDialog.on_m_pOKB_clicked();
-            return int(QDialog::Accepted);
-        });
-        CPlot3DDialog::SetRunHook([](CPlot3DDialog& qDialog) {
-            qDialog.SlotPushButtonClicked(QPoint(0, -1), 0);
-            qDialog.SlotPushButtonClicked(QPoint(1, 1), 1);
-            qDialog.on_m_pOKB_clicked();
-            return qDialog.result();
-        });
+        Plot3DWindow::CDialogScript qScript({Path("wing.xyz"), Path("wing.q")}, true);
 
         const QString sFile = Path("wing.orvik");
         QVector<IVector3D> qDimensions;
@@ -197,10 +174,10 @@ private slots:
             pWindow->show();
             QVERIFY(QTest::qWaitForWindowExposed(pWindow.get()));
             PlainBackground();
-            QAction* pAction = Plot3DAction(*pWindow);
+            QAction* pAction = Plot3DWindow::Plot3DAction(*pWindow);
             QVERIFY(pAction);
             pAction->trigger();
-            QVERIFY2(qChosen.isEmpty(), qPrintable(qChosen.join(",")));
+            QVERIFY2(qScript.m_qFiles.isEmpty(), qPrintable(qScript.m_qFiles.join(",")));
             QVERIFY2(qPrompt.m_qMessages.isEmpty(), qPrintable(qPrompt.m_qMessages.join("\n")));
 
             CPlot3DSimulation* pSimulation = CPlot3DModule::FindPlot3DSimulation(pWindow->GetActiveSimulationId());
@@ -250,9 +227,6 @@ private slots:
         QCOMPARE(pOpened->GetGridFile(), Path("wing.xyz"));
         ExpectBlockOutline(*pWindow);
 
-        CPlot3DDialog::SetRunHook({});
-        CPlot3DDialog::SetFileChooser({});
-        CListDialog::SetRunHook({});
         pWindow->close();
         CSimulationManager::Instance()->DiscardSimulation(pOpened->GetId());
     }
