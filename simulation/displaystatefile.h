@@ -15,6 +15,7 @@
 // a group that is present, even empty, is applied as written.
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -84,6 +85,11 @@ public:
     // nothing). Without a mirror object "mirror." keys are unknown.
     static QStringList ApplyUserCustomSettings(const QJsonObject& qOverrides, QJsonObject& qDisplay,
                                                QJsonObject* pMirror);
+
+    // The block entries of display data: "meshBlocks", or the older "blocks"
+    // when that is absent. pPresent tells whether the data has either group
+    // (a group it lacks leaves the blocks as they are).
+    static QJsonArray MeshBlockEntries(const QJsonObject& qDisplay, bool* pPresent);
 
     // The whole document, written indented with sorted keys. The comment is
     // carried by automatic files only.
