@@ -112,89 +112,92 @@ public:
     }
 
 private:
-    QString MustBe(const char* szText) const { return TrDisplayState(szText).arg(m_sKey); }
+    // One entry of an array of the display data, named by the key's second
+    // part.
+    struct SEntry
+    {
+        QLatin1String sGroup{nullptr};
+        QJsonArray qArray;
+        int nIndex = 0;
+    };
 
-    // The entry position of the second part within an array of the display
-    // data; an error text when it names none.
-    bool Entry(const char* szGroup, const char* szRangeText, QJsonArray& qArray, int& nEntry, QString& sError) const
+    // Empty when the value is of the kind the field needs, else the text.
+    QString Expect(bool bFits, const char* szText) const
+    {
+        return bFits ? QString() : TrDisplayState(szText).arg(m_sKey);
+    }
+    QString UnknownField() const { return TrDisplayState("Unknown field: '%1'").arg(m_sKey); }
+
+    QString Locate(const char* szGroup, const char* szRangeText, SEntry& sEntry) const
     {
         const qint64 nIndex = DisplayOverrideIndex(m_qParts[1]);
-        if (nIndex < 0) {
-            sError = TrDisplayState("Invalid index: '%1'").arg(m_sKey);
-            return false;
-        }
-        qArray = m_qDisplay.value(QLatin1String(szGroup)).toArray();
-        if (nIndex >= qArray.size()) {
-            sError = TrDisplayState(szRangeText).arg(nIndex);
-            return false;
-        }
-        nEntry = int(nIndex);
-        return true;
+        if (nIndex < 0)
+            return TrDisplayState("Invalid index: '%1'").arg(m_sKey);
+        sEntry.sGroup = QLatin1String(szGroup);
+        sEntry.qArray = m_qDisplay.value(sEntry.sGroup).toArray();
+        if (nIndex >= sEntry.qArray.size())
+            return TrDisplayState(szRangeText).arg(nIndex);
+        sEntry.nIndex = int(nIndex);
+        return QString();
+    }
+
+    // Writes a changed entry back through the array into the display data.
+    void Store(SEntry& sEntry, const QJsonObject& qEntry)
+    {
+        sEntry.qArray.replace(sEntry.nIndex, qEntry);
+        m_qDisplay.insert(sEntry.sGroup, sEntry.qArray);
     }
 
     QString Mirror()
     {
         const QString& sField = m_qParts[1];
-        if (sField == QLatin1String("X") || sField == QLatin1String("Y") || sField == QLatin1String("Z")) {
-            if (!m_qValue.isBool())
-                return MustBe("'%1': must be true/false");
-            m_pMirror->insert(QLatin1String("mirror") + sField, m_qValue);
-            return QString();
-        }
-        if (sField == QLatin1String("offsetX") || sField == QLatin1String("offsetY") ||
-            sField == QLatin1String("offsetZ")) {
-            if (!m_qValue.isDouble())
-                return MustBe("'%1': must be a number");
-            m_pMirror->insert(sField, m_qValue);
-            return QString();
-        }
-        return TrDisplayState("Unknown mirror field: '%1'").arg(m_sKey);
+        QString sError;
+        if (sField == QLatin1String("X") || sField == QLatin1String("Y") || sField == QLatin1String("Z"))
+            sError = Expect(m_qValue.isBool(), "'%1': must be true/false");
+        else if (sField == QLatin1String("offsetX") || sField == QLatin1String("offsetY") ||
+                 sField == QLatin1String("offsetZ"))
+            sError = Expect(m_qValue.isDouble(), "'%1': must be a number");
+        else
+            return TrDisplayState("Unknown mirror field: '%1'").arg(m_sKey);
+        if (sError.isEmpty())
+            m_pMirror->insert(sField.size() == 1 ? QLatin1String("mirror") + sField : sField, m_qValue);
+        return sError;
     }
 
     QString CoordinateSurface()
     {
-        QJsonArray qArray;
-        int nEntry = 0;
-        QString sError;
-        if (!Entry("coordinateSurfaces", "coordinateSurface index %1 out of range", qArray, nEntry, sError))
+        SEntry sEntry;
+        QString sError = Locate("coordinateSurfaces", "coordinateSurface index %1 out of range", sEntry);
+        if (!sError.isEmpty())
             return sError;
         const QString& sField = m_qParts[2];
-        if (sField == QLatin1String("planeNormal")) {
-            if (!IsDisplayTriple(m_qValue))
-                return MustBe("'%1': must be [x, y, z]");
-        } else if (sField == QLatin1String("planeValue")) {
-            if (!m_qValue.isDouble())
-                return MustBe("'%1': must be a number");
-        } else {
-            return TrDisplayState("Unknown field: '%1'").arg(m_sKey);
-        }
-        QJsonObject qEntry = qArray.at(nEntry).toObject();
+        sError = sField == QLatin1String("planeNormal") ? Expect(IsDisplayTriple(m_qValue), "'%1': must be [x, y, z]")
+                 : sField == QLatin1String("planeValue") ? Expect(m_qValue.isDouble(), "'%1': must be a number")
+                                                         : UnknownField();
+        if (!sError.isEmpty())
+            return sError;
+        QJsonObject qEntry = sEntry.qArray.at(sEntry.nIndex).toObject();
         QJsonObject qSelectable = qEntry.value(QLatin1String("selectable")).toObject();
         qSelectable.insert(sField, m_qValue);
         qEntry.insert(QLatin1String("selectable"), qSelectable);
-        qArray.replace(nEntry, qEntry);
-        m_qDisplay.insert(QLatin1String("coordinateSurfaces"), qArray);
+        Store(sEntry, qEntry);
         return QString();
     }
 
     QString IsoSurface()
     {
-        QJsonArray qArray;
-        int nEntry = 0;
-        QString sError;
-        if (!Entry("isoSurfaces", "isoSurface index %1 out of range", qArray, nEntry, sError))
+        SEntry sEntry;
+        QString sError = Locate("isoSurfaces", "isoSurface index %1 out of range", sEntry);
+        if (!sError.isEmpty())
             return sError;
         const QString& sField = m_qParts[2];
-        if (sField == QLatin1String("isoVariable") || sField == QLatin1String("scalarVariable")) {
-            if (!m_qValue.isString())
-                return MustBe("'%1': must be a string");
-        } else if (sField == QLatin1String("isoValue")) {
-            if (!m_qValue.isDouble())
-                return MustBe("'%1': must be a number");
-        } else {
-            return TrDisplayState("Unknown field: '%1'").arg(m_sKey);
-        }
-        QJsonObject qEntry = qArray.at(nEntry).toObject();
+        sError = sField == QLatin1String("isoVariable") || sField == QLatin1String("scalarVariable")
+                     ? Expect(m_qValue.isString(), "'%1': must be a string")
+                 : sField == QLatin1String("isoValue") ? Expect(m_qValue.isDouble(), "'%1': must be a number")
+                                                       : UnknownField();
+        if (!sError.isEmpty())
+            return sError;
+        QJsonObject qEntry = sEntry.qArray.at(sEntry.nIndex).toObject();
         QJsonArray qDrawables = qEntry.value(QLatin1String("drawables")).toArray();
         for (int i = 0; i < qDrawables.size(); ++i) {
             if (!qDrawables.at(i).isObject())
@@ -204,26 +207,23 @@ private:
             qDrawables.replace(i, qDrawable);
         }
         qEntry.insert(QLatin1String("drawables"), qDrawables);
-        qArray.replace(nEntry, qEntry);
-        m_qDisplay.insert(QLatin1String("isoSurfaces"), qArray);
+        Store(sEntry, qEntry);
         return QString();
     }
 
     QString ExtremePoint()
     {
-        QJsonArray qArray;
-        int nEntry = 0;
-        QString sError;
-        if (!Entry("extremePoints", "extremePoint index %1 out of range", qArray, nEntry, sError))
+        SEntry sEntry;
+        QString sError = Locate("extremePoints", "extremePoint index %1 out of range", sEntry);
+        if (!sError.isEmpty())
             return sError;
-        if (m_qParts[2] != QLatin1String("extremeVariable"))
-            return TrDisplayState("Unknown field: '%1'").arg(m_sKey);
-        if (!m_qValue.isString())
-            return MustBe("'%1': must be a string");
-        QJsonObject qEntry = qArray.at(nEntry).toObject();
+        sError = m_qParts[2] == QLatin1String("extremeVariable") ? Expect(m_qValue.isString(), "'%1': must be a string")
+                                                                 : UnknownField();
+        if (!sError.isEmpty())
+            return sError;
+        QJsonObject qEntry = sEntry.qArray.at(sEntry.nIndex).toObject();
         qEntry.insert(QLatin1String("extremeVariable"), m_qValue);
-        qArray.replace(nEntry, qEntry);
-        m_qDisplay.insert(QLatin1String("extremePoints"), qArray);
+        Store(sEntry, qEntry);
         return QString();
     }
 
@@ -233,73 +233,70 @@ private:
         const qint64 nIndex = DisplayOverrideIndex(m_qParts[2]);
         if (nIndex < 0)
             return TrDisplayState("Invalid index: '%1'").arg(m_sKey);
-        QJsonArray qBlocks = m_qDisplay.value(QLatin1String("meshBlocks")).toArray();
-        int nBlock = -1;
-        for (int i = 0; i < qBlocks.size() && nBlock < 0; ++i) {
-            const QJsonValue qName = qBlocks.at(i).toObject().value(QLatin1String("blockName"));
+        SEntry sBlocks;
+        sBlocks.sGroup = QLatin1String("meshBlocks");
+        sBlocks.qArray = m_qDisplay.value(sBlocks.sGroup).toArray();
+        sBlocks.nIndex = -1;
+        for (int i = 0; i < sBlocks.qArray.size() && sBlocks.nIndex < 0; ++i) {
+            const QJsonValue qName = sBlocks.qArray.at(i).toObject().value(QLatin1String("blockName"));
             if (qName.isString() && qName.toString() == sBlock)
-                nBlock = i;
+                sBlocks.nIndex = i;
         }
-        if (nBlock < 0)
+        if (sBlocks.nIndex < 0)
             return TrDisplayState("Block '%1' not found").arg(sBlock);
-        QJsonObject qEntry = qBlocks.at(nBlock).toObject();
+        QJsonObject qEntry = sBlocks.qArray.at(sBlocks.nIndex).toObject();
         QJsonObject qDisp = qEntry.value(QLatin1String("disp")).toObject();
         QJsonArray qSurfaces = qDisp.value(QLatin1String("surfaces")).toArray();
         if (nIndex >= qSurfaces.size())
             return TrDisplayState("surface index %1 out of range in block '%2'").arg(nIndex).arg(sBlock);
         const QString& sField = m_qParts[3];
-        if (sField == QLatin1String("constantDirection")) {
-            if (!m_qValue.isDouble())
-                return MustBe("'%1': must be a number (0=I, 1=J, 2=K)");
-        } else if (sField == QLatin1String("constantValue")) {
-            if (!IsDisplayTriple(m_qValue))
-                return MustBe("'%1': must be [i, j, k]");
-        } else {
-            return TrDisplayState("Unknown field: '%1'").arg(m_sKey);
-        }
+        const QString sError =
+            sField == QLatin1String("constantDirection")
+                ? Expect(m_qValue.isDouble(), "'%1': must be a number (0=I, 1=J, 2=K)")
+            : sField == QLatin1String("constantValue") ? Expect(IsDisplayTriple(m_qValue), "'%1': must be [i, j, k]")
+                                                       : UnknownField();
+        if (!sError.isEmpty())
+            return sError;
         QJsonObject qSurface = qSurfaces.at(int(nIndex)).toObject();
         qSurface.insert(sField, m_qValue);
         qSurfaces.replace(int(nIndex), qSurface);
         qDisp.insert(QLatin1String("surfaces"), qSurfaces);
         qEntry.insert(QLatin1String("disp"), qDisp);
-        qBlocks.replace(nBlock, qEntry);
-        m_qDisplay.insert(QLatin1String("meshBlocks"), qBlocks);
+        Store(sBlocks, qEntry);
         return QString();
     }
 
     QString Streamline()
     {
-        QJsonArray qArray;
-        int nEntry = 0;
-        QString sError;
-        if (!Entry("streamlines", "streamline index %1 out of range", qArray, nEntry, sError))
+        SEntry sEntry;
+        QString sError = Locate("streamlines", "streamline index %1 out of range", sEntry);
+        if (!sError.isEmpty())
             return sError;
-        if (!qArray.at(nEntry).isObject())
-            return TrDisplayState("streamline %1 is legacy binary, cannot override").arg(nEntry);
-        QJsonObject qEntry = qArray.at(nEntry).toObject();
+        if (!sEntry.qArray.at(sEntry.nIndex).isObject())
+            return TrDisplayState("streamline %1 is legacy binary, cannot override").arg(sEntry.nIndex);
+        QJsonObject qEntry = sEntry.qArray.at(sEntry.nIndex).toObject();
         const QString& sField = m_qParts[2];
         if (sField == QLatin1String("showSeeds")) {
-            if (!m_qValue.isBool())
-                return MustBe("'%1': must be true/false");
-            qEntry.insert(QLatin1String("showSeeds"), m_qValue);
+            sError = Expect(m_qValue.isBool(), "'%1': must be true/false");
+            if (sError.isEmpty())
+                qEntry.insert(QLatin1String("showSeeds"), m_qValue);
         } else if (sField == QLatin1String("seeds")) {
-            if (!IsDisplayTripleList(m_qValue))
-                return MustBe("'%1': must be array of [x, y, z]");
+            sError = Expect(IsDisplayTripleList(m_qValue), "'%1': must be array of [x, y, z]");
             QJsonObject qSeeds = qEntry.value(QLatin1String("seedDrawable")).toObject();
             // Seeds placed by hand no longer sit in the zones and cells they
             // came from; seeds as written keep them.
-            if (qSeeds.value(QLatin1String("xyzList")) != m_qValue) {
+            if (sError.isEmpty() && qSeeds.value(QLatin1String("xyzList")) != m_qValue) {
                 qSeeds.insert(QLatin1String("xyzList"), m_qValue);
                 qEntry.insert(QLatin1String("seedDrawable"), qSeeds);
                 qEntry.remove(QLatin1String("seedZoneIds"));
                 qEntry.remove(QLatin1String("seedIJKs"));
             }
         } else {
-            return TrDisplayState("Unknown field: '%1'").arg(m_sKey);
+            return UnknownField();
         }
-        qArray.replace(nEntry, qEntry);
-        m_qDisplay.insert(QLatin1String("streamlines"), qArray);
-        return QString();
+        if (sError.isEmpty())
+            Store(sEntry, qEntry);
+        return sError;
     }
 
     const QString& m_sKey;

@@ -967,15 +967,23 @@ QVector<CItem*> ISimulation::GetItemLinkGroupEx(qint64 nId, bool bLinkedOnly) co
     return GetLinkedItemsEx(pItem->GetType(), qSignature, bLinkedOnly);
 }
 
+QVector<CItem*> ISimulation::LinkPartners(const CItem* pItem) const
+{
+    const QByteArray qSignature = pItem->GetLinkSignature();
+    if (qSignature.isEmpty())
+        return QVector<CItem*>();
+    const QVector<CItem*> qGroup = GetLinkedItemsEx(pItem->GetType(), qSignature, false);
+    if (qGroup.size() == 1 && qGroup.first() == pItem)
+        return QVector<CItem*>();
+    return qGroup;
+}
+
 bool ISimulation::CheckLinkedData(const QVector<qint64>& qIds) const
 {
     const QVector<CItem*> qItems = ExistingItems(qIds);
     for (const CItem* pItem : qItems) {
-        const QByteArray qSignature = pItem->GetLinkSignature();
-        if (qSignature.isEmpty())
-            continue;
-        const QVector<CItem*> qGroup = GetLinkedItemsEx(pItem->GetType(), qSignature, false);
-        if (qGroup.size() == 1 && qGroup.first() == pItem)
+        const QVector<CItem*> qGroup = LinkPartners(pItem);
+        if (qGroup.isEmpty())
             continue;
         const QByteArray qKey = pItem->GetLinkKey();
         if (qKey.isEmpty())
@@ -1028,11 +1036,8 @@ void ISimulation::UnifyLinkedData(const QVector<qint64>& qIds, bool bItemsToGrou
     for (CItem* pItem : qItems) {
         if (qHandled.contains(pItem) || (pItem->IsLinked() && !bRelinking))
             continue;
-        const QByteArray qSignature = pItem->GetLinkSignature();
-        if (qSignature.isEmpty())
-            continue;
-        const QVector<CItem*> qGroup = GetLinkedItemsEx(pItem->GetType(), qSignature, false);
-        if (qGroup.size() == 1 && qGroup.first() == pItem)
+        const QVector<CItem*> qGroup = LinkPartners(pItem);
+        if (qGroup.isEmpty())
             continue;
         const CItem* pSource = pItem;
         if (bItemsToGroup) {

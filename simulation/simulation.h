@@ -283,6 +283,9 @@ protected:
     bool HasCyclicReferences() const;
     // The existing items of a list of ids, in list order.
     QVector<CItem*> ExistingItems(const QVector<qint64>& qIds) const;
+    // The extended group (linked or not) of an item that shares it with
+    // others; empty for an item alone or without a signature.
+    QVector<CItem*> LinkPartners(const CItem* pItem) const;
     // Copies linked data into an item and has its drawings rebuilt.
     void CopyLinkedData(CItem* pTarget, const CItem* pSource);
 

@@ -163,14 +163,16 @@ private slots:
             FileVariable(szName, 1);
             FileVariable(QString("VUREDUV-") + szName, 1);
         }
+        // Every variable's id, name and formula.
+        auto Snapshot = [] {
+            QStringList qAll;
+            for (IVariable* p : Variables()->GetVariables())
+                qAll << QString("%1 %2 %3").arg(p->GetId()).arg(p->GetName(), p->GetFormula(false, false));
+            return qAll;
+        };
         m_qSimulation.CreateDefaultVariables(QString());
         m_qSimulation.CreateDefaultVariables("VUREDUV-");
-        QVector<qint64> qIds;
-        QStringList qFormulas;
-        for (IVariable* p : Variables()->GetVariables()) {
-            qIds.append(p->GetId());
-            qFormulas.append(p->GetFormula(false, false));
-        }
+        const QStringList qFirst = Snapshot();
         QCOMPARE(Formula("VUREDUV-U"), QString("<VUREDUV-RU>/<VUREDUV-R>"));
         QCOMPARE(Formula("VUREDUV-M[Q]"), QString("<VUREDUV-Vmag> / <VUREDUV-C[Q]>"));
         QVERIFY(Find("VUREDUV-Momentum") != -1);
@@ -178,14 +180,7 @@ private slots:
 
         m_qSimulation.CreateDefaultVariables(QString());
         m_qSimulation.CreateDefaultVariables("VUREDUV-");
-        QVector<qint64> qAgain;
-        QStringList qFormulasAgain;
-        for (IVariable* p : Variables()->GetVariables()) {
-            qAgain.append(p->GetId());
-            qFormulasAgain.append(p->GetFormula(false, false));
-        }
-        QCOMPARE(qAgain, qIds);
-        QCOMPARE(qFormulasAgain, qFormulas);
+        QCOMPARE(Snapshot(), qFirst);
     }
 
     // A result that carries its own pressure keeps it; the temperature is
