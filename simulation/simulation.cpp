@@ -1307,7 +1307,7 @@ bool ISimulation::ApplyGroupOwnership(const QString& sPath, const QString& sGrou
         return false;
     const QString sRefusal = GroupRefusal(sGroup);
     if (!sRefusal.isEmpty()) {
-        CDebugLog::Instance().Print(QString("Group of '%1' left unchanged: %2.").arg(sPath, sRefusal), 1);
+        LogError(QString("Group of '%1' left unchanged: %2.").arg(sPath, sRefusal));
         return true;
     }
     QString sUser = qEnvironmentVariable("USER");
@@ -1325,8 +1325,7 @@ bool ISimulation::ApplyGroupOwnership(const QString& sPath, const QString& sGrou
     if (sGroup != m_sConfirmedOSGroup) {
         if (!UserPrompt()->Question(TrSimulation("Group Ownership"),
                                     TrSimulation("Give the group '%1' access to '%2'?").arg(sGroup, sPath))) {
-            CDebugLog::Instance().Print(
-                QString("Group of '%1' left unchanged: the group '%2' was not confirmed.").arg(sPath, sGroup), 1);
+            LogError(QString("Group of '%1' left unchanged: the group '%2' was not confirmed.").arg(sPath, sGroup));
             return true;
         }
         m_sConfirmedOSGroup = sGroup;
