@@ -137,12 +137,6 @@ const QStringList& GetGruskThermalBCNames()
     return s_q;
 }
 
-const QStringList& GetKovraBCTypeTexts()
-{
-    static const QStringList s_q{"Wall", "Farfield", "Symmetry", "Axis", "Periodic", "Omesh", "Emesh", "Intake", "None"};
-    return s_q;
-}
-
 qint64 GetAnalyzeItemTypeCategory(qint64 nType)
 {
     return (nType >= 0 && nType < s_nAnalyzeItemTypeCount) ? s_qAnalyzeItemTypes[nType].nCategory : 2;

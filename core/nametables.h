@@ -27,8 +27,6 @@ const QVector<int>& GetTimeHistoryChartThemes();
 // Grusk boundary conditions, indexed by "BC.%1.BCType" and the thermal kind.
 const QStringList& GetGruskBCTypeNames();
 const QStringList& GetGruskThermalBCNames();
-// Kovra boundary-condition families, indexed by "BC.%1.BCType".
-const QStringList& GetKovraBCTypeTexts();
 
 // 0 table, 1 plot, 2 other (every unknown code).
 qint64 GetAnalyzeItemTypeCategory(qint64 nType);

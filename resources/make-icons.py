@@ -684,6 +684,13 @@ def _unlink(d):
         d.line([a, b], RED, 1.5)
 
 
+@icon("linked_item.png")
+def _linked_item(d):
+    d.rect(3, 4, 15, 12, LBLUE, INK, 1.5)
+    d.rect(14, 16, 15, 12, LBLUE, INK, 1.5)
+    stadium(d, 16, 16, 13, 6, 45, INK, 2.5)
+
+
 @icon("mask.png")
 def _mask(d):
     d.rect(3, 6, 26, 20, LBLUE, INK, 1.5)

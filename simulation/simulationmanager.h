@@ -128,8 +128,10 @@ public:
     // Every open simulation writes its display file once, for the first
     // view that shows it.
     void SaveAllDisplayFiles();
-    // Copies the newest display file of each simulation chosen in the last
-    // prompt to the chosen name, never over an existing file.
+    // Copies the display file that each simulation chosen in the last prompt
+    // wrote while closing to the chosen name (replacing a file there, which
+    // the save dialog confirmed). A simulation that wrote none and a failed
+    // copy are reported.
     void CopyPendingDisplayFiles();
 
     // The simulation's solver process; null when none.
@@ -189,8 +191,23 @@ private:
     QVector<QVector<CItemPanel*>> m_qItemPanels; // owned unless deleted by their owner
     QVector<QVector<bool>> m_qItemPanelDeleted;
     QVector<QVector<SViewState>> m_qViewStates;
-    QMap<qint64, QPair<QString, QString>> m_qPendingDisplayCopies; // directory, chosen path
+    struct SPendingDisplayCopy
+    {
+        QString sDirectory;
+        QString sTarget;
+        QString sName; // of the simulation, which may be gone when copied
+    };
+    // The variables of a simulation that is deleted leave with it.
+    void RemoveVariablesOf(qint64 nSimulationId);
+    // Asks a simulation for its automatic display file and notes the file it
+    // wrote, for the copies on close.
+    void WriteDisplayFile(ISimulation* pSimulation, qint64 nViewId);
+
+    QMap<qint64, SPendingDisplayCopy> m_qPendingDisplayCopies;
+    // The display file each simulation wrote since the last prompt.
+    QMap<qint64, QString> m_qWrittenDisplayFiles;
     mutable QMutex m_qOutputMutex;
     bool m_bDiscarding = false;
+    bool m_bShuttingDown = false;
     const QVector<qint64> m_qEmpty;
 };

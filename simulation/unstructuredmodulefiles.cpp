@@ -154,7 +154,7 @@ void CUnstructuredModule::SlotImportAnalyzeDisp()
     if (!pSimulation)
         return;
     const qint64 nSimulationId = pSimulation->GetId();
-    const QStringList qFound = CDisplayStateFile::FindDisplayFiles(pSimulation->GetString("Directory", QString()));
+    const QStringList qFound = CDisplayStateFile::CollectFiles(pSimulation->GetString("Directory", QString()));
     if (qFound.isEmpty())
         return;
     // Last path first: within a folder, the newest time stamp on top.
