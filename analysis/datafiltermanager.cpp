@@ -1,6 +1,34 @@
 #include "analysis/datafiltermanager.h"
 
+#include "analysis/analysiskinds.h"
+#include "analysis/analysisservices.h"
 #include "analysis/datafilter.h"
+
+#include <QDataStream>
+#include <QSet>
+
+#include <climits>
+
+namespace {
+
+// Whether a saved filter of the type can be made again over what its record
+// resolved to: a grid line needs its item, the other kinds their simulation
+// and view; the rest are never made from bytes.
+bool CanRebuildFilter(qint64 nType, qint64 nViewId, qint64 nSimulationId, qint64 nItemId)
+{
+    switch (nType) {
+    case 0: return nItemId != -1;
+    case 1:
+    case 3:
+    case 4:
+    case 5:
+    case 7:
+    case 8: return nSimulationId != -1 && nViewId != -1;
+    default: return false;
+    }
+}
+
+} // namespace
 
 CDataFilterManager* CDataFilterManager::Instance()
 {
@@ -8,9 +36,15 @@ CDataFilterManager* CDataFilterManager::Instance()
     return &s_qManager;
 }
 
+CDataFilterManager::CDataFilterManager()
+{
+    qRegisterMetaType<QVector<qint64>>("QVector<qint64>");
+}
+
 CDataFilterManager::~CDataFilterManager()
 {
-    qDeleteAll(m_qFilters);
+    while (!m_qFilters.isEmpty())
+        RemoveFilter(m_qFilters.first()->GetId());
 }
 
 void CDataFilterManager::Register(CDataFilter* pFilter)
@@ -19,6 +53,7 @@ void CDataFilterManager::Register(CDataFilter* pFilter)
         return;
     pFilter->SetId(m_qFilters.isEmpty() ? 1 : m_qFilters.last()->GetId() + 1);
     m_qFilters.append(pFilter);
+    ConnectFilter(pFilter, true);
 }
 
 CDataFilter* CDataFilterManager::GetFilter(qint64 nId) const
@@ -41,9 +76,101 @@ void CDataFilterManager::RemoveFilter(qint64 nId)
 {
     for (int i = 0; i < m_qFilters.size(); ++i) {
         if (m_qFilters[i]->GetId() == nId) {
-            delete m_qFilters.takeAt(i);
+            CDataFilter* pFilter = m_qFilters.takeAt(i);
+            ConnectFilter(pFilter, false);
+            delete pFilter;
             break;
         }
     }
     emit SignalDataFilterDeleted(nId);
+}
+
+void CDataFilterManager::ConnectFilter(CDataFilter* pFilter, bool bConnect)
+{
+    if (!pFilter)
+        return;
+    using CountSignal = void (CDataFilter::*)(qint64, qint64);
+    using ListSignal = void (CDataFilter::*)(qint64, QVector<qint64>);
+    using OwnCountSignal = void (CDataFilterManager::*)(qint64, qint64);
+    using OwnListSignal = void (CDataFilterManager::*)(qint64, QVector<qint64>);
+    if (!bConnect) {
+        disconnect(pFilter, nullptr, this, nullptr);
+        return;
+    }
+    const Qt::ConnectionType eOnce = Qt::UniqueConnection;
+    connect(pFilter, &CDataFilter::SignalSampleCountChanged, this, &CDataFilterManager::SignalSampleCountChanged, eOnce);
+    connect(pFilter, &CDataFilter::SignalSampleDataChanged, this, &CDataFilterManager::SignalSampleDataChanged, eOnce);
+    connect(pFilter, &CDataFilter::SignalSampleSelectionChanged, this,
+            &CDataFilterManager::SignalSampleSelectionChanged, eOnce);
+    connect(pFilter, &CDataFilter::SignalSampleSelected, this, &CDataFilterManager::SignalSampleSelected, eOnce);
+    connect(pFilter, static_cast<CountSignal>(&CDataFilter::SignalSampleVisibleChanged), this,
+            static_cast<OwnCountSignal>(&CDataFilterManager::SignalSampleVisibleChanged), eOnce);
+    connect(pFilter, static_cast<ListSignal>(&CDataFilter::SignalSampleVisibleChanged), this,
+            static_cast<OwnListSignal>(&CDataFilterManager::SignalSampleVisibleChanged), eOnce);
+    connect(pFilter, &CDataFilter::SignalPropertyParameterChanged, this,
+            &CDataFilterManager::SignalPropertyParameterChanged, eOnce);
+}
+
+QByteArray CDataFilterManager::SaveFilters()
+{
+    QByteArray qBytes;
+    QDataStream s(&qBytes, QIODevice::WriteOnly);
+    s << qint64(m_qFilters.size());
+    for (int i = 0; i < m_qFilters.size(); ++i) {
+        CDataFilter* pFilter = m_qFilters[i];
+        s << qint64(pFilter->GetType()) << pFilter->GetViewId()
+          << AnalysisServices::SimulationIdentity(pFilter->GetSimulationId())
+          << AnalysisServices::ItemKey(pFilter->GetSimulationId(), pFilter->GetItemId());
+        pFilter->SetSaveIndex(i);
+        s << pFilter->SaveToByteArray() << pFilter->SaveState();
+    }
+    return qBytes;
+}
+
+bool CDataFilterManager::LoadFilters(const QByteArray& qBytes, const QVector<qint64>& qSavedViewIds,
+                                     const QVector<qint64>& qCurrentViewIds, double dVersion)
+{
+    QDataStream s(qBytes);
+    qint64 nRecords = 0;
+    s >> nRecords;
+    if (s.status() != QDataStream::Ok || nRecords < 0)
+        return false;
+    QSet<qint64> qLoaded;
+    for (qint64 r = 0; r < nRecords; ++r) {
+        qint64 nType = -1;
+        qint64 nSavedViewId = -1;
+        QByteArray qIdentity;
+        QByteArray qItemKey;
+        QByteArray qKey;
+        QByteArray qState;
+        s >> nType >> nSavedViewId >> qIdentity >> qItemKey >> qKey >> qState;
+        if (s.status() != QDataStream::Ok)
+            return false;
+
+        const int nSaved = qSavedViewIds.indexOf(nSavedViewId);
+        const qint64 nViewId = nSaved >= 0 && nSaved < qCurrentViewIds.size() ? qCurrentViewIds[nSaved] : -1;
+        const qint64 nSimulationId = nViewId == -1 ? -1 : AnalysisServices::FindSimulationByIdentity(qIdentity);
+        const qint64 nItemId =
+            nSimulationId != -1 && !qItemKey.isEmpty() ? AnalysisServices::FindItemIdByKey(nSimulationId, qItemKey) : -1;
+
+        CDataFilter* pFilter = FindFilterByKey(qKey);
+        if (!pFilter && CanRebuildFilter(nType, nViewId, nSimulationId, nItemId)) {
+            pFilter = AnalysisKinds::CreateRestoredFilter(int(nType), nViewId, nSimulationId, nItemId);
+            Register(pFilter);
+        }
+        if (!pFilter)
+            continue;
+        const qint64 nId = pFilter->GetId();
+        if (pFilter->RestoreState(qState, dVersion)) {
+            qLoaded.insert(nId);
+        } else {
+            qLoaded.remove(nId);
+            RemoveFilter(nId);
+        }
+    }
+    const QVector<CDataFilter*> qFilters = m_qFilters;
+    for (CDataFilter* pFilter : qFilters)
+        if (!qLoaded.contains(pFilter->GetId()))
+            RemoveFilter(pFilter->GetId());
+    return true;
 }
