@@ -3,6 +3,7 @@
 #include "core/item.h"
 #include "core/preferences.h"
 #include "mainwindow/widgetmanager.h"
+#include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -49,9 +50,29 @@ QVector<qint64> AnalysisServices::ViewerIds()
     return CSimulationManager::Instance()->GetViewerIds();
 }
 
-ISelectable* AnalysisServices::GetSelectable(qint64 nViewId, qint64 nSimulationId, qint64 nSelectableId)
+AnalysisServices::SSelectableFacts AnalysisServices::DescribeSelectable(const ISelectable* pSelectable)
 {
-    return CSelectableManager::Instance()->GetSelectable(nViewId, nSimulationId, nSelectableId);
+    SSelectableFacts s;
+    if (!pSelectable)
+        return s;
+    s.m_nId = pSelectable->GetId();
+    s.m_nSimulationId = pSelectable->GetSimulationId();
+    s.m_nViewId = pSelectable->GetViewId();
+    s.m_nItemId = pSelectable->GetItemId();
+    s.m_bMainSelectable = pSelectable->IsMainSelectable();
+    s.m_bCanCutByPlane = pSelectable->CanCalculatePlaneIntersection();
+    s.m_nScalarVariableId = pSelectable->GetScalarVariableId();
+    s.m_qDataFilterTypes = pSelectable->GetAnalyzeDataFilterList();
+    s.m_sText = QString("%1 %2").arg(pSelectable->GetColumnText(0), pSelectable->GetColumnText(1));
+    return s;
+}
+
+bool AnalysisServices::FindSelectable(qint64 nViewId, qint64 nSimulationId, qint64 nSelectableId,
+                                      SSelectableFacts& sFacts)
+{
+    const ISelectable* p = CSelectableManager::Instance()->GetSelectable(nViewId, nSimulationId, nSelectableId);
+    sFacts = DescribeSelectable(p);
+    return p != nullptr;
 }
 
 DVector3D AnalysisServices::SelectableBoundsMin(const QVector<qint64>& qIds)

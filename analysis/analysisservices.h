@@ -28,8 +28,27 @@ qint64 FindItemIdByKey(qint64 nSimulationId, const QByteArray& qKey);
 // Every view the simulation manager knows, ascending.
 QVector<qint64> ViewerIds();
 
-// -1 as view or simulation id searches them all.
-ISelectable* GetSelectable(qint64 nViewId, qint64 nSimulationId, qint64 nSelectableId);
+// What the framework reads of a selectable.
+struct SSelectableFacts
+{
+    qint64 m_nId = -1;
+    qint64 m_nSimulationId = -1;
+    qint64 m_nViewId = -1;
+    qint64 m_nItemId = -1;
+    bool m_bMainSelectable = false;
+    bool m_bCanCutByPlane = false;
+    // The variable it shows, -1 for none.
+    qint64 m_nScalarVariableId = -1;
+    // The data filter kinds it supports, in order.
+    QVector<qint64> m_qDataFilterTypes;
+    // Its texts in the item panel's columns 0 and 1, joined by a blank.
+    QString m_sText;
+};
+
+// -1 as view or simulation id searches them all; false when no selectable
+// has the id.
+bool FindSelectable(qint64 nViewId, qint64 nSimulationId, qint64 nSelectableId, SSelectableFacts& sFacts);
+SSelectableFacts DescribeSelectable(const ISelectable* pSelectable);
 // The combined box of the selectables found; the minimum stays above the
 // maximum when none is found.
 DVector3D SelectableBoundsMin(const QVector<qint64>& qIds);

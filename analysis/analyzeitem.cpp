@@ -12,7 +12,6 @@
 #include "core/userprompt.h"
 #include "mainwindow/itempaneldrag.h"
 #include "render/colormap/colormap.h"
-#include "render/selectable/selectable.h"
 
 #include <QCursor>
 #include <QDataStream>
@@ -196,8 +195,8 @@ void CAnalyzeItem::AddDataFromSelectables(const QVector<qint64>& qSelectableIds,
     QVector<qint64> qPlaneIds;
     if (nFilterType == 9) {
         for (qint64 nId : qSelectableIds) {
-            const ISelectable* p = AnalysisServices::GetSelectable(-1, -1, nId);
-            if (p && p->CanCalculatePlaneIntersection())
+            AnalysisServices::SSelectableFacts s;
+            if (AnalysisServices::FindSelectable(-1, -1, nId, s) && s.m_bCanCutByPlane)
                 qPlaneIds.append(nId);
         }
         if (qPlaneIds.size() < 2)
@@ -212,11 +211,11 @@ void CAnalyzeItem::AddDataFromSelectables(const QVector<qint64>& qSelectableIds,
     for (qint64 nId : qSelectableIds) {
         if (qPlaneIds.contains(nId))
             continue;
-        const ISelectable* pSelectable = AnalysisServices::GetSelectable(-1, -1, nId);
-        if (!pSelectable)
+        AnalysisServices::SSelectableFacts sSelectable;
+        if (!AnalysisServices::FindSelectable(-1, -1, nId, sSelectable))
             continue;
         qint64 nKind = -1;
-        for (qint64 n : pSelectable->GetAnalyzeDataFilterList()) {
+        for (qint64 n : sSelectable.m_qDataFilterTypes) {
             if (qSupported.contains(n)) {
                 nKind = n;
                 break;
@@ -239,10 +238,9 @@ void CAnalyzeItem::AddDataFromSelectables(const QVector<qint64>& qSelectableIds,
                 qColumns.append(nIndexColumn);
             else
                 qColumns[0] = nIndexColumn;
-            if (qColumns.size() < 2 && pSelectable->GetScalarVariableId() != -1)
-                qColumns.append(pSelectable->GetScalarVariableId());
+            if (qColumns.size() < 2 && sSelectable.m_nScalarVariableId != -1)
+                qColumns.append(sSelectable.m_nScalarVariableId);
         }
-        const QString sName = QString("%1 %2").arg(pSelectable->GetColumnText(0), pSelectable->GetColumnText(1));
         if (qColumns.size() < GetColumnCountRange().first)
             qColumns = AskForColumns(nFilterId, qColumns);
         if (!qChosen.contains(nKind) && nKind != 6)
@@ -252,7 +250,7 @@ void CAnalyzeItem::AddDataFromSelectables(const QVector<qint64>& qSelectableIds,
             CDataFilterManager::Instance()->RemoveFilter(nFilterId);
             continue;
         }
-        pFilter->SetPropertyString("Name", sName);
+        pFilter->SetPropertyString("Name", sSelectable.m_sText);
         CDataSource qSource(m_nId, nFilterId);
         qSource.SetVariableIds(qColumns, 0);
         if (AddDataSource(qSource) < 0)
@@ -262,9 +260,11 @@ void CAnalyzeItem::AddDataFromSelectables(const QVector<qint64>& qSelectableIds,
 
 bool CAnalyzeItem::AddPlaneCutData(QVector<qint64>& qPlaneIds)
 {
-    const ISelectable* pFirst = AnalysisServices::GetSelectable(-1, -1, qPlaneIds.first());
+    AnalysisServices::SSelectableFacts sFirst;
     CDataFilter* pFilter =
-        pFirst ? AnalysisKinds::CreatePlaneFilter(pFirst->GetSimulationId(), pFirst->GetViewId(), qPlaneIds) : nullptr;
+        AnalysisServices::FindSelectable(-1, -1, qPlaneIds.first(), sFirst)
+            ? AnalysisKinds::CreatePlaneFilter(sFirst.m_nSimulationId, sFirst.m_nViewId, qPlaneIds)
+            : nullptr;
     if (!pFilter) {
         // No plane cut to be had: each selectable goes its own way.
         qPlaneIds.clear();
@@ -286,9 +286,9 @@ bool CAnalyzeItem::AddPlaneCutData(QVector<qint64>& qPlaneIds)
     }
     QVector<qint64> qColumns{-5 - nAxis};
     for (qint64 nId : qPlaneIds) {
-        const ISelectable* p = AnalysisServices::GetSelectable(-1, -1, nId);
-        if (p && p->GetScalarVariableId() > 0) {
-            qColumns.append(p->GetScalarVariableId());
+        AnalysisServices::SSelectableFacts s;
+        if (AnalysisServices::FindSelectable(-1, -1, nId, s) && s.m_nScalarVariableId > 0) {
+            qColumns.append(s.m_nScalarVariableId);
             break;
         }
     }
@@ -528,10 +528,10 @@ QVector<qint64> CAnalyzeItem::DecodeMimeData(const QMimeData* pMime)
     const QVector<qint64> qSupported = GetSupportedDataFilterTypeList();
     QVector<qint64> qIds;
     for (qint64 nId : sDrag.m_qSelectableIds) {
-        const ISelectable* p = AnalysisServices::GetSelectable(sDrag.m_nViewId, sDrag.m_nSimulationId, nId);
-        if (!p)
+        AnalysisServices::SSelectableFacts s;
+        if (!AnalysisServices::FindSelectable(sDrag.m_nViewId, sDrag.m_nSimulationId, nId, s))
             continue;
-        for (qint64 nType : p->GetAnalyzeDataFilterList()) {
+        for (qint64 nType : s.m_qDataFilterTypes) {
             if (qSupported.contains(nType)) {
                 qIds.append(nId);
                 break;

@@ -9,7 +9,6 @@
 #include "analysis/itemkey.h"
 #include "core/datasource.h"
 #include "core/nametables.h"
-#include "render/selectable/selectable.h"
 
 #include <QColor>
 #include <QDataStream>
@@ -261,9 +260,9 @@ namespace {
 
 QString SelectableValueText(qint64 nViewId, qint64 nSimulationId, double dValue)
 {
-    const ISelectable* pSelectable = AnalysisServices::GetSelectable(nViewId, nSimulationId, qint64(dValue));
-    return pSelectable ? QString("%1 %2").arg(pSelectable->GetColumnText(0), pSelectable->GetColumnText(1))
-                       : QStringLiteral("-");
+    AnalysisServices::SSelectableFacts sSelectable;
+    return AnalysisServices::FindSelectable(nViewId, nSimulationId, qint64(dValue), sSelectable) ? sSelectable.m_sText
+                                                                                                  : QStringLiteral("-");
 }
 
 QString NumberValueText(double dValue)
@@ -514,8 +513,9 @@ void CDataFilter::SlotSelectableDeleted(ISelectable* pSelectable)
 {
     if (m_nItemId == -1 || !pSelectable)
         return;
-    if (pSelectable->GetSimulationId() == m_nSimulationId && pSelectable->GetViewId() == m_nViewId &&
-        pSelectable->GetItemId() == m_nItemId && pSelectable->IsMainSelectable())
+    const AnalysisServices::SSelectableFacts s = AnalysisServices::DescribeSelectable(pSelectable);
+    if (s.m_nSimulationId == m_nSimulationId && s.m_nViewId == m_nViewId && s.m_nItemId == m_nItemId &&
+        s.m_bMainSelectable)
         CDataFilterManager::Instance()->RemoveFilter(m_nId); // deletes this filter
 }
 

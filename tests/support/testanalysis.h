@@ -54,6 +54,7 @@ public:
     }
     bool RestoreState(const QByteArray& qState, double dVersion) override
     {
+        ++m_nRestores;
         QDataStream s(qState);
         QByteArray qBase;
         qint64 nColumns = 0;
@@ -121,6 +122,7 @@ public:
     }
 
     bool m_bCanToggleVisible = true;
+    int m_nRestores = 0;
 
 protected:
     void ExcludeSamples(QVector<qint64>& qRemaining) const override
