@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QPointF>
+#include <QSet>
 #include <QVector>
 
 namespace AnalysisStream {
@@ -64,6 +65,43 @@ inline bool ReadRanges(QDataStream& s, QVector<QPair<double, double>>& qRanges)
         return false;
     }
     return true;
+}
+
+// The record count that starts the filter and the item bytes; false when it
+// is missing or negative.
+inline bool ReadRecordCount(QDataStream& s, qint64& nCount)
+{
+    nCount = 0;
+    s >> nCount;
+    return s.status() == QDataStream::Ok && nCount >= 0;
+}
+
+// The bookkeeping the filter and item loads share. A record's object that
+// takes its state counts as loaded; one that cannot is removed.
+template <typename T, typename Remove>
+void RestoreRecord(T* pObject, const QByteArray& qState, double dVersion, QSet<qint64>& qLoaded, Remove fRemove)
+{
+    const qint64 nId = pObject->GetId();
+    if (pObject->RestoreState(qState, dVersion)) {
+        qLoaded.insert(nId);
+    } else {
+        qLoaded.remove(nId);
+        fRemove(nId);
+    }
+}
+
+// After the last record: every registered object the bytes did not restore
+// is removed, in registration order. The ids are taken first, since a
+// removal may take other objects with it.
+template <typename T, typename Remove>
+void RemoveUnloaded(const QVector<T*>& qRegistered, const QSet<qint64>& qLoaded, Remove fRemove)
+{
+    QVector<qint64> qIds;
+    for (const T* pObject : qRegistered)
+        if (!qLoaded.contains(pObject->GetId()))
+            qIds.append(pObject->GetId());
+    for (qint64 nId : qIds)
+        fRemove(nId);
 }
 
 } // namespace AnalysisStream

@@ -118,12 +118,7 @@ bool CAnalyzeItem::RestoreState(const QByteArray& qState, double dVersion)
         CDataSource qSource(-1, -1);
         if (!CreateDataSourceProperties(qSource) || !qSource.Deserialize(qRecord, dVersion))
             continue;
-        qSource.m_nItemId = m_nId;
-        m_qDataSources.append(qSource);
-        if (CDataFilter* pFilter = FilterOf(qSource.m_nFilterId))
-            pFilter->AddUse();
-        const qint64 nIndex = m_qDataSources.size() - 1;
-        ForEachWidget([nIndex](CAnalyzeItemWidget* p) { p->OnDataSourceAdded(nIndex); });
+        AppendDataSource(qSource);
     }
     emit CAnalyzeItemManager::Instance()->SignalAnalyzeItemNameChanged(m_nId);
     return true;
@@ -420,16 +415,22 @@ int CAnalyzeItem::AddDataSource(const CDataSource& qSource)
     if (qColor.IsChanged())
         qNew.SetPropertyParameter("Color", "Value");
 
-    qNew.m_nItemId = m_nId;
-    m_qDataSources.append(qNew);
-    if (CDataFilter* pFilter = FilterOf(qNew.m_nFilterId))
-        pFilter->AddUse();
-    const qint64 nIndex = m_qDataSources.size() - 1;
-    ForEachWidget([nIndex](CAnalyzeItemWidget* p) { p->OnDataSourceAdded(nIndex); });
+    const int nIndex = AppendDataSource(qNew);
     OnDataSourcesChanged();
     emit SignalItemDataSourceCountChanged(m_nId);
     if (GetTitle() != sTitle)
         emit CAnalyzeItemManager::Instance()->SignalAnalyzeItemNameChanged(m_nId);
+    return nIndex;
+}
+
+int CAnalyzeItem::AppendDataSource(CDataSource qSource)
+{
+    qSource.m_nItemId = m_nId;
+    m_qDataSources.append(qSource);
+    if (CDataFilter* pFilter = FilterOf(qSource.m_nFilterId))
+        pFilter->AddUse();
+    const qint64 nIndex = m_qDataSources.size() - 1;
+    ForEachWidget([nIndex](CAnalyzeItemWidget* p) { p->OnDataSourceAdded(nIndex); });
     return int(nIndex);
 }
 

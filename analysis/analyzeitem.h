@@ -155,6 +155,9 @@ protected:
     bool m_bWidgetLoaded[WidgetCount] = {false, false};
 
 private:
+    // Appends the data source as the item's own, takes a use of its filter
+    // and tells the widgets; the new index.
+    int AppendDataSource(CDataSource qSource);
     // One plane-cut filter over the selectables and its data source; false
     // when the column choice was cancelled, which ends the whole drop. The
     // list is emptied when no plane-cut filter can be made.

@@ -1,8 +1,10 @@
 #include "analysis/analyzeitemmanager.h"
 
 #include "analysis/analysiskinds.h"
+#include "analysis/analysisstream.h"
 #include "analysis/analyzeitem.h"
 #include "analysis/datafiltermanager.h"
+#include "analysis/samplesignals.h"
 
 #include <QDataStream>
 #include <QSet>
@@ -111,8 +113,6 @@ void CAnalyzeItemManager::ConnectItem(CAnalyzeItem* pItem, bool bConnect)
         disconnect(pFilters, nullptr, pItem, nullptr);
         return;
     }
-    using FilterCount = void (CDataFilterManager::*)(qint64, qint64);
-    using FilterList = void (CDataFilterManager::*)(qint64, QVector<qint64>);
     using ItemCount = void (CAnalyzeItem::*)(qint64, qint64);
     using ItemList = void (CAnalyzeItem::*)(qint64, QVector<qint64>);
     const Qt::ConnectionType eOnce = Qt::UniqueConnection;
@@ -126,16 +126,10 @@ void CAnalyzeItemManager::ConnectItem(CAnalyzeItem* pItem, bool bConnect)
     connect(pItem, &CAnalyzeItem::SignalDataSourcePropertyParameterChanged, this,
             &CAnalyzeItemManager::SignalDataSourcePropertyParameterChanged, eOnce);
     connect(pFilters, &CDataFilterManager::SignalDataFilterDeleted, pItem, &CAnalyzeItem::SlotDataFilterDeleted, eOnce);
-    connect(pFilters, &CDataFilterManager::SignalSampleCountChanged, pItem, &CAnalyzeItem::SlotSampleCountChanged,
-            eOnce);
-    connect(pFilters, &CDataFilterManager::SignalSampleDataChanged, pItem, &CAnalyzeItem::SlotSampleDataChanged, eOnce);
-    connect(pFilters, &CDataFilterManager::SignalSampleSelectionChanged, pItem,
-            &CAnalyzeItem::SlotSampleSelectionChanged, eOnce);
-    connect(pFilters, &CDataFilterManager::SignalSampleSelected, pItem, &CAnalyzeItem::SlotSampleSelected, eOnce);
-    connect(pFilters, static_cast<FilterCount>(&CDataFilterManager::SignalSampleVisibleChanged), pItem,
-            static_cast<ItemCount>(&CAnalyzeItem::SlotSampleVisibleChanged), eOnce);
-    connect(pFilters, static_cast<FilterList>(&CDataFilterManager::SignalSampleVisibleChanged), pItem,
-            static_cast<ItemList>(&CAnalyzeItem::SlotSampleVisibleChanged), eOnce);
+    ConnectSampleSignals(pFilters, pItem, &CAnalyzeItem::SlotSampleCountChanged, &CAnalyzeItem::SlotSampleDataChanged,
+                         &CAnalyzeItem::SlotSampleSelectionChanged, &CAnalyzeItem::SlotSampleSelected,
+                         static_cast<ItemCount>(&CAnalyzeItem::SlotSampleVisibleChanged),
+                         static_cast<ItemList>(&CAnalyzeItem::SlotSampleVisibleChanged));
     connect(pItem, &CAnalyzeItem::SignalItemSelected, this, &CAnalyzeItemManager::SlotAnalyzeItemSelected, eOnce);
 }
 
@@ -161,8 +155,7 @@ bool CAnalyzeItemManager::LoadItems(const QByteArray& qBytes, double dVersion)
 {
     QDataStream s(qBytes);
     qint64 nRecords = 0;
-    s >> nRecords;
-    if (s.status() != QDataStream::Ok || nRecords < 0)
+    if (!AnalysisStream::ReadRecordCount(s, nRecords))
         return false;
     QSet<qint64> qLoaded;
     for (qint64 r = 0; r < nRecords; ++r) {
@@ -177,17 +170,8 @@ bool CAnalyzeItemManager::LoadItems(const QByteArray& qBytes, double dVersion)
             pItem = CreateItem(int(nType));
         if (!pItem)
             continue;
-        const qint64 nId = pItem->GetId();
-        if (pItem->RestoreState(qState, dVersion)) {
-            qLoaded.insert(nId);
-        } else {
-            qLoaded.remove(nId);
-            DeleteItem(nId);
-        }
+        AnalysisStream::RestoreRecord(pItem, qState, dVersion, qLoaded, [this](qint64 nId) { DeleteItem(nId); });
     }
-    const QVector<CAnalyzeItem*> qItems = m_qItems;
-    for (CAnalyzeItem* pItem : qItems)
-        if (!qLoaded.contains(pItem->GetId()))
-            DeleteItem(pItem->GetId());
+    AnalysisStream::RemoveUnloaded(m_qItems, qLoaded, [this](qint64 nId) { DeleteItem(nId); });
     return true;
 }

@@ -1,8 +1,10 @@
 #include "analysis/datafiltermanager.h"
 
 #include "analysis/analysiskinds.h"
+#include "analysis/analysisstream.h"
 #include "analysis/analysisservices.h"
 #include "analysis/datafilter.h"
+#include "analysis/samplesignals.h"
 
 #include <QDataStream>
 #include <QSet>
@@ -89,26 +91,19 @@ void CDataFilterManager::ConnectFilter(CDataFilter* pFilter, bool bConnect)
 {
     if (!pFilter)
         return;
-    using CountSignal = void (CDataFilter::*)(qint64, qint64);
-    using ListSignal = void (CDataFilter::*)(qint64, QVector<qint64>);
-    using OwnCountSignal = void (CDataFilterManager::*)(qint64, qint64);
-    using OwnListSignal = void (CDataFilterManager::*)(qint64, QVector<qint64>);
     if (!bConnect) {
         disconnect(pFilter, nullptr, this, nullptr);
         return;
     }
-    const Qt::ConnectionType eOnce = Qt::UniqueConnection;
-    connect(pFilter, &CDataFilter::SignalSampleCountChanged, this, &CDataFilterManager::SignalSampleCountChanged, eOnce);
-    connect(pFilter, &CDataFilter::SignalSampleDataChanged, this, &CDataFilterManager::SignalSampleDataChanged, eOnce);
-    connect(pFilter, &CDataFilter::SignalSampleSelectionChanged, this,
-            &CDataFilterManager::SignalSampleSelectionChanged, eOnce);
-    connect(pFilter, &CDataFilter::SignalSampleSelected, this, &CDataFilterManager::SignalSampleSelected, eOnce);
-    connect(pFilter, static_cast<CountSignal>(&CDataFilter::SignalSampleVisibleChanged), this,
-            static_cast<OwnCountSignal>(&CDataFilterManager::SignalSampleVisibleChanged), eOnce);
-    connect(pFilter, static_cast<ListSignal>(&CDataFilter::SignalSampleVisibleChanged), this,
-            static_cast<OwnListSignal>(&CDataFilterManager::SignalSampleVisibleChanged), eOnce);
+    using OwnCountSignal = void (CDataFilterManager::*)(qint64, qint64);
+    using OwnListSignal = void (CDataFilterManager::*)(qint64, QVector<qint64>);
+    ConnectSampleSignals(pFilter, this, &CDataFilterManager::SignalSampleCountChanged,
+                         &CDataFilterManager::SignalSampleDataChanged, &CDataFilterManager::SignalSampleSelectionChanged,
+                         &CDataFilterManager::SignalSampleSelected,
+                         static_cast<OwnCountSignal>(&CDataFilterManager::SignalSampleVisibleChanged),
+                         static_cast<OwnListSignal>(&CDataFilterManager::SignalSampleVisibleChanged));
     connect(pFilter, &CDataFilter::SignalPropertyParameterChanged, this,
-            &CDataFilterManager::SignalPropertyParameterChanged, eOnce);
+            &CDataFilterManager::SignalPropertyParameterChanged, Qt::UniqueConnection);
 }
 
 QByteArray CDataFilterManager::SaveFilters()
@@ -132,8 +127,7 @@ bool CDataFilterManager::LoadFilters(const QByteArray& qBytes, const QVector<qin
 {
     QDataStream s(qBytes);
     qint64 nRecords = 0;
-    s >> nRecords;
-    if (s.status() != QDataStream::Ok || nRecords < 0)
+    if (!AnalysisStream::ReadRecordCount(s, nRecords))
         return false;
     QSet<qint64> qLoaded;
     for (qint64 r = 0; r < nRecords; ++r) {
@@ -160,17 +154,8 @@ bool CDataFilterManager::LoadFilters(const QByteArray& qBytes, const QVector<qin
         }
         if (!pFilter)
             continue;
-        const qint64 nId = pFilter->GetId();
-        if (pFilter->RestoreState(qState, dVersion)) {
-            qLoaded.insert(nId);
-        } else {
-            qLoaded.remove(nId);
-            RemoveFilter(nId);
-        }
+        AnalysisStream::RestoreRecord(pFilter, qState, dVersion, qLoaded, [this](qint64 nId) { RemoveFilter(nId); });
     }
-    const QVector<CDataFilter*> qFilters = m_qFilters;
-    for (CDataFilter* pFilter : qFilters)
-        if (!qLoaded.contains(pFilter->GetId()))
-            RemoveFilter(pFilter->GetId());
+    AnalysisStream::RemoveUnloaded(m_qFilters, qLoaded, [this](qint64 nId) { RemoveFilter(nId); });
     return true;
 }

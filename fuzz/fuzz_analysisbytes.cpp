@@ -68,18 +68,6 @@ int AnalysisServices::DefaultColormapIndex()
     return 17;
 }
 
-namespace {
-
-void ClearAnalysisRegistries()
-{
-    CAnalyzeItemManager::Instance()->DeleteAllItems();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (CDataFilter* p : CDataFilterManager::Instance()->GetFilters())
-        CDataFilterManager::Instance()->RemoveFilter(p->GetId());
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 {
     static QCoreApplication s_qApplication(*pArgc, *pArgv);
@@ -89,7 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    ClearAnalysisRegistries();
+    TestAnalysis::ClearRegistries();
     auto* pFilter = new CTestDataFilter(0, 1, 1, 1);
     pFilter->SetColumns({{5, {1, 2, 3}}});
     auto* pItem = new CTestAnalyzeItem(4);
@@ -113,6 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
                 std::abort();
     pFilters->SaveFilters();
     CAnalyzeItemManager::Instance()->SaveItems();
-    ClearAnalysisRegistries();
+    TestAnalysis::ClearRegistries();
     return 0;
 }

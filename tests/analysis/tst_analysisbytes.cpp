@@ -14,6 +14,7 @@
 namespace {
 
 using Columns = QMap<qint64, QVector<double>>;
+using namespace TestAnalysis;
 
 // A simulation that is recognised again by its tag.
 class CIdentitySimulation : public CTestSimulation
@@ -25,34 +26,12 @@ public:
     QByteArray m_qTag;
 };
 
-CDataFilterManager* Filters()
-{
-    return CDataFilterManager::Instance();
-}
-
-CAnalyzeItemManager* Items()
-{
-    return CAnalyzeItemManager::Instance();
-}
-
-void FlushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 qint64 AddBlock(CTestSimulation* pSimulation, const QString& sName)
 {
     auto* pItem = new CItem;
     pItem->SetType(0);
     pItem->SetText(0, sName);
     return pSimulation->AddItem(pItem);
-}
-
-CDataSource Source(const CAnalyzeItem* pItem, const CDataFilter* pFilter, const QVector<qint64>& qColumns)
-{
-    CDataSource q(pItem->GetId(), pFilter->GetId());
-    q.SetVariableIds(qColumns, 0);
-    return q;
 }
 
 } // namespace
@@ -62,14 +41,6 @@ class TestAnalysisBytes : public QObject
     Q_OBJECT
 
 private:
-    void cleanupRegistries()
-    {
-        Items()->DeleteAllItems();
-        FlushDeletes();
-        for (CDataFilter* p : Filters()->GetFilters())
-            Filters()->RemoveFilter(p->GetId());
-    }
-
     const qint64 m_nView = 1;
     CIdentitySimulation* m_pSimulation = nullptr;
     qint64 m_nSimulation = -1;
@@ -83,7 +54,7 @@ private slots:
 
     void cleanup()
     {
-        cleanupRegistries();
+        ClearRegistries();
         CSimulationManager::Instance()->DiscardSimulation(m_nSimulation);
         FlushDeletes();
     }
@@ -151,11 +122,11 @@ private slots:
         auto* pLost = new CTestDataFilter(0, m_nSimulation, m_nView, nBlock2);
         auto* pPlot = new CTestAnalyzeItem(4);
         pPlot->SetName("Cp");
-        pPlot->AddDataSource(Source(pPlot, pLine, {-2, 5}));
-        pPlot->AddDataSource(Source(pPlot, pCut, {6, 6}));
-        pPlot->AddDataSource(Source(pPlot, pLost, {-2, 5}));
+        pPlot->AddDataSource(SourceOn(pPlot, pLine, {-2, 5}));
+        pPlot->AddDataSource(SourceOn(pPlot, pCut, {6, 6}));
+        pPlot->AddDataSource(SourceOn(pPlot, pLost, {-2, 5}));
         auto* pTable = new CTestAnalyzeItem(0, {});
-        pTable->AddDataSource(Source(pTable, pLost, {-2}));
+        pTable->AddDataSource(SourceOn(pTable, pLost, {-2}));
         const qint64 nLineId = pLine->GetId();
         const QByteArray qCutKey = pCut->SaveToByteArray();
         const qint64 nLostId = pLost->GetId();
@@ -177,7 +148,7 @@ private slots:
         QCOMPARE(pPlot->GetDataSourceCount(), 1);
         auto* pExtra = new CTestDataFilter(7, m_nSimulation, m_nView, -1);
         const qint64 nExtraId = pExtra->GetId();
-        pPlot->AddDataSource(Source(pPlot, pExtra, {1, 2}));
+        pPlot->AddDataSource(SourceOn(pPlot, pExtra, {1, 2}));
         QPointer<CTestAnalyzeItem> qPlot(pPlot);
         QPointer<CTestAnalyzeItem> qTable(pTable);
         QSignalSpy qGone(Filters(), &CDataFilterManager::SignalDataFilterDeleted);
@@ -228,12 +199,12 @@ private slots:
         pLine->SetRangeFilter(5, 2, 9);
         auto* pCut = new CTestDataFilter(7, m_nSimulation, m_nView, -1);
         auto* pPlot = new CTestAnalyzeItem(4);
-        pPlot->AddDataSource(Source(pPlot, pLine, {-2, 5}));
-        pPlot->AddDataSource(Source(pPlot, pCut, {6, 6}));
+        pPlot->AddDataSource(SourceOn(pPlot, pLine, {-2, 5}));
+        pPlot->AddDataSource(SourceOn(pPlot, pCut, {6, 6}));
         const QByteArray qFilterBytes = Filters()->SaveFilters();
         const QByteArray qItemBytes = Items()->SaveItems();
         const QByteArray qPlotKey = pPlot->SaveToByteArray();
-        cleanupRegistries();
+        ClearRegistries();
 
         // Saved view 1 is now view 7; the line needs only its item.
         QVERIFY(Filters()->LoadFilters(qFilterBytes, {3, m_nView}, {5, 7}, 1.7));
@@ -248,7 +219,7 @@ private slots:
         QVERIFY(pNewPlot);
         QCOMPARE(pNewPlot->GetDataSourceCount(), 2);
         QCOMPARE(pNewPlot->GetDataSourceFilterId(0), pNewLine->GetId());
-        cleanupRegistries();
+        ClearRegistries();
 
         // A saved view that maps to no current view leaves the simulation,
         // and with it the item, unknown: nothing can be made again.
@@ -282,7 +253,7 @@ private slots:
         QVector<CTestAnalyzeItem*> qItems;
         for (int i = 0; i < 3; ++i) {
             qItems << new CTestAnalyzeItem(4);
-            qItems.last()->AddDataSource(Source(qItems.last(), qFilters[i], {-2, 5}));
+            qItems.last()->AddDataSource(SourceOn(qItems.last(), qFilters[i], {-2, 5}));
         }
         const QByteArray qBytes = bItems ? Items()->SaveItems() : Filters()->SaveFilters();
         const QByteArray qShort = nKeep >= 0 ? qBytes.left(nKeep) : qBytes.left(qBytes.size() / 2);

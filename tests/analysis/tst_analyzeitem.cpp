@@ -21,6 +21,7 @@
 namespace {
 
 using Columns = QMap<qint64, QVector<double>>;
+using namespace TestAnalysis;
 
 // A work table that mirrors the chart it was made for.
 class CTestWorkTable : public CTestAnalyzeItem
@@ -35,34 +36,12 @@ public:
     qint64 m_nLinked;
 };
 
-CAnalyzeItemManager* Items()
-{
-    return CAnalyzeItemManager::Instance();
-}
-
-CDataFilterManager* Filters()
-{
-    return CDataFilterManager::Instance();
-}
-
-void FlushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // Hands a drag or drop event straight to the widget's handlers: outside a
 // real drag the application's own routing of drop events has no drag to
 // consult.
 void Deliver(QWidget* pWidget, QEvent* pEvent)
 {
     static_cast<QObject*>(pWidget)->event(pEvent);
-}
-
-CDataSource Source(const CAnalyzeItem* pItem, const CDataFilter* pFilter, const QVector<qint64>& qColumns)
-{
-    CDataSource q(pItem->GetId(), pFilter ? pFilter->GetId() : -1);
-    q.SetVariableIds(qColumns, 0);
-    return q;
 }
 
 QVector<QVector<qint64>> ColumnLists(CAnalyzeItem* pItem)
@@ -120,10 +99,7 @@ class TestAnalyzeItem : public QObject
 private slots:
     void cleanup()
     {
-        Items()->DeleteAllItems();
-        FlushDeletes();
-        for (CDataFilter* p : Filters()->GetFilters())
-            Filters()->RemoveFilter(p->GetId());
+        ClearRegistries();
         for (ISelectable* p : CSelectableManager::Instance()->GetViewSelectables(1))
             CSelectableManager::Instance()->UnregisterSelectable(p, true);
         FlushDeletes();
@@ -266,7 +242,7 @@ private slots:
         auto* pItem = new CTestAnalyzeItem(nType, qSupported);
         auto* f = new CTestDataFilter;
         for (const QVector<qint64>& q : qSources)
-            pItem->AddDataSource(Source(pItem, bFilterGone ? nullptr : f, q));
+            pItem->AddDataSource(SourceOn(pItem, bFilterGone ? nullptr : f, q));
         QSignalSpy qNamed(Items(), &CAnalyzeItemManager::SignalAnalyzeItemNameChanged);
         pItem->SetName(sName);
         pItem->SetName(sName);
@@ -303,7 +279,7 @@ private slots:
         for (CDataFilter* f : {static_cast<CDataFilter*>(b), static_cast<CDataFilter*>(a),
                                static_cast<CDataFilter*>(b), static_cast<CDataFilter*>(a),
                                static_cast<CDataFilter*>(c)})
-            pItem->AddDataSource(Source(pItem, f, {-5, -6}));
+            pItem->AddDataSource(SourceOn(pItem, f, {-5, -6}));
         QCOMPARE(a->GetUseCount(), qint64(2));
         QCOMPARE(qCount.size(), 5);
         QCOMPARE(pItem->m_nChanges, 5);
@@ -343,12 +319,12 @@ private slots:
         auto* g = new CTestDataFilter;
         auto* pSingle = new CTestAnalyzeItem(6);
         pSingle->m_bSingleDataSource = true;
-        pSingle->AddDataSource(Source(pSingle, f, {-8, 5}));
+        pSingle->AddDataSource(SourceOn(pSingle, f, {-8, 5}));
         auto* pEmpty = new CTestAnalyzeItem(6);
         pEmpty->m_bSingleDataSource = true;
         auto* pOther = new CTestAnalyzeItem(4);
-        pOther->AddDataSource(Source(pOther, f, {-5, -6}));
-        pOther->AddDataSource(Source(pOther, g, {-5, -6}));
+        pOther->AddDataSource(SourceOn(pOther, f, {-5, -6}));
+        pOther->AddDataSource(SourceOn(pOther, g, {-5, -6}));
         QPointer<CTestAnalyzeItem> qSingle(pSingle);
         QPointer<CTestAnalyzeItem> qEmpty(pEmpty);
         QSignalSpy qDeleted(Items(), &CAnalyzeItemManager::SignalAnalyzeItemDeleted);
@@ -371,9 +347,9 @@ private slots:
         auto* g = new CTestDataFilter;
         f->SetColumns(Columns{{5, {1, 2, 3}}});
         auto* pItem = new CTestAnalyzeItem;
-        pItem->AddDataSource(Source(pItem, f, {-2, 5}));
-        pItem->AddDataSource(Source(pItem, g, {-2, 5}));
-        pItem->AddDataSource(Source(pItem, f, {-2, 5}));
+        pItem->AddDataSource(SourceOn(pItem, f, {-2, 5}));
+        pItem->AddDataSource(SourceOn(pItem, g, {-2, 5}));
+        pItem->AddDataSource(SourceOn(pItem, f, {-2, 5}));
         CTestAnalyzeItemWidget* w0 = pItem->TestWidget(0);
         CTestAnalyzeItemWidget* w1 = pItem->TestWidget(1);
 
@@ -399,8 +375,8 @@ private slots:
         auto* g = new CTestDataFilter;
         g->m_bCanToggleVisible = false;
         auto* pItem = new CTestAnalyzeItem;
-        pItem->AddDataSource(Source(pItem, f, {-5, -6}));
-        pItem->AddDataSource(Source(pItem, g, {-5, -6}));
+        pItem->AddDataSource(SourceOn(pItem, f, {-5, -6}));
+        pItem->AddDataSource(SourceOn(pItem, g, {-5, -6}));
         for (int i = 0; i < 2; ++i)
             pItem->GetDataSource(i)->SetProperty(CDataProperty("Data", "IsVisible", "IsVisible", 7, "0"));
         QCOMPARE(f->GetPropertyString("Color", ""), pItem->GetDataSource(0)->GetPropertyString("Color", ""));
@@ -434,14 +410,14 @@ private slots:
         auto* c = new CTestDataFilter;
         auto* pItem = new CTestAnalyzeItem;
         pItem->SetName("Pressure");
-        pItem->AddDataSource(Source(pItem, a, {-5, 3}));
-        pItem->AddDataSource(Source(pItem, b, {-6, 3}));
-        pItem->AddDataSource(Source(pItem, c, {-7, 3}));
+        pItem->AddDataSource(SourceOn(pItem, a, {-5, 3}));
+        pItem->AddDataSource(SourceOn(pItem, b, {-6, 3}));
+        pItem->AddDataSource(SourceOn(pItem, c, {-7, 3}));
         pItem->GetDataSource(2)->SetPropertyString("Name", "third");
         const QByteArray qState = pItem->SaveState();
         Filters()->RemoveFilter(b->GetId());
         pItem->SetName("Other");
-        pItem->AddDataSource(Source(pItem, a, {-2, 1}));
+        pItem->AddDataSource(SourceOn(pItem, a, {-2, 1}));
         CTestAnalyzeItemWidget* pWidget = pItem->TestWidget(0);
         pWidget->m_qCalls.clear();
         QSignalSpy qCount(Items(), &CAnalyzeItemManager::SignalAnalyzeItemDataSourceCountChanged);
@@ -659,11 +635,11 @@ private slots:
         auto* f3 = new CTestDataFilter;
         const qint64 nF3 = f3->GetId();
         auto* pChart = new CTestAnalyzeItem;
-        pChart->AddDataSource(Source(pChart, f1, {-5, 1}));
-        pChart->AddDataSource(Source(pChart, f2, {-5, 2}));
+        pChart->AddDataSource(SourceOn(pChart, f1, {-5, 1}));
+        pChart->AddDataSource(SourceOn(pChart, f2, {-5, 2}));
         auto* pTable = new CTestAnalyzeItem(7, {});
-        pTable->AddDataSource(Source(pTable, f2, {-5}));
-        pTable->AddDataSource(Source(pTable, f3, {-6}));
+        pTable->AddDataSource(SourceOn(pTable, f2, {-5}));
+        pTable->AddDataSource(SourceOn(pTable, f3, {-6}));
         pTable->SyncDataSourcesWithItem(pChart->GetId());
         QCOMPARE(pTable->GetDataSourceFilterId(0), f2->GetId());
         QCOMPARE(pTable->GetDataSourceFilterId(1), f1->GetId());

@@ -55,11 +55,7 @@ class TestDataFilter : public QObject
 private slots:
     void initTestCase() { qRegisterMetaType<IMouseClickReceiver*>(); }
 
-    void cleanup()
-    {
-        for (CDataFilter* p : CDataFilterManager::Instance()->GetFilters())
-            CDataFilterManager::Instance()->RemoveFilter(p->GetId());
-    }
+    void cleanup() { TestAnalysis::ClearRegistries(); }
 
     // Five samples with values 0, 0.5, 1, missing, 2; samples 1 and 3 are
     // selected before the change. Each row changes the filters and expects
@@ -393,8 +389,6 @@ private slots:
         QCOMPARE(pItem->GetDataSource(1)->GetPropertyString("Name", ""), QString());
         QCOMPARE(qRelay.size(), 2);
         QCOMPARE(qRelay[1][1].toString(), QString("Name"));
-        CAnalyzeItemManager::Instance()->DeleteItem(pItem->GetId());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // The base state of three samples: sample 0 selected, sample 2 left out

@@ -11,6 +11,7 @@
 #include "analysis/datafilter.h"
 #include "analysis/datafiltermanager.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QList>
 #include <QMap>
@@ -288,3 +289,40 @@ private:
     QList<AnalysisKinds::SelectableFilterFactory> m_qSelectable;
     QList<AnalysisKinds::ItemFactory> m_qItems;
 };
+
+namespace TestAnalysis {
+
+inline CDataFilterManager* Filters()
+{
+    return CDataFilterManager::Instance();
+}
+
+inline CAnalyzeItemManager* Items()
+{
+    return CAnalyzeItemManager::Instance();
+}
+
+// Runs the deletions the event loop would run.
+inline void FlushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Deletes every analysis item and removes every data filter.
+inline void ClearRegistries()
+{
+    Items()->DeleteAllItems();
+    FlushDeletes();
+    for (CDataFilter* p : Filters()->GetFilters())
+        Filters()->RemoveFilter(p->GetId());
+}
+
+// A data source of the item on the filter (none when null), drawing the columns.
+inline CDataSource SourceOn(const CAnalyzeItem* pItem, const CDataFilter* pFilter, const QVector<qint64>& qColumns)
+{
+    CDataSource q(pItem->GetId(), pFilter ? pFilter->GetId() : -1);
+    q.SetVariableIds(qColumns, 0);
+    return q;
+}
+
+} // namespace TestAnalysis
