@@ -1,72 +1,15 @@
 // Feeds arbitrary bytes to the analysis loads: the first two bytes give the
 // length of the filter bytes, the rest are the item bytes. One test filter
 // and one test item are registered before each load, and the test kinds can
-// be made from records. Whatever the bytes, the loads must neither crash nor
-// allocate what a count claims, and the registries must stay consistent.
-#include "analysis/analysisservices.h"
+// be made from records over the one simulation of analysisservices_fuzz.cpp.
+// Whatever the bytes, the loads must neither crash nor allocate what a count
+// claims, and every data source left must draw from a registered filter.
 #include "tests/support/testanalysis.h"
 
 #include <QCoreApplication>
 
 #include <cstdint>
 #include <cstdlib>
-
-// The framework's calls outward, answered by one open simulation (id 1,
-// identity "sim") with one item (id 1, key "item") in view 1.
-QByteArray AnalysisServices::SimulationIdentity(qint64 nSimulationId)
-{
-    return nSimulationId == 1 ? QByteArray("sim") : QByteArray();
-}
-qint64 AnalysisServices::FindSimulationByIdentity(const QByteArray& qIdentity)
-{
-    return qIdentity == "sim" ? 1 : -1;
-}
-bool AnalysisServices::SimulationName(qint64 nSimulationId, QString& sName)
-{
-    sName = "Fuzz";
-    return nSimulationId == 1;
-}
-QByteArray AnalysisServices::ItemKey(qint64 nSimulationId, qint64 nItemId)
-{
-    return nSimulationId == 1 && nItemId == 1 ? QByteArray("item") : QByteArray();
-}
-qint64 AnalysisServices::FindItemIdByKey(qint64 nSimulationId, const QByteArray& qKey)
-{
-    return nSimulationId == 1 && qKey == "item" ? 1 : -1;
-}
-QVector<qint64> AnalysisServices::ViewerIds()
-{
-    return {1};
-}
-bool AnalysisServices::FindSelectable(qint64, qint64, qint64, SSelectableFacts& sFacts)
-{
-    sFacts = SSelectableFacts();
-    return false;
-}
-AnalysisServices::SSelectableFacts AnalysisServices::DescribeSelectable(const ISelectable*)
-{
-    return SSelectableFacts();
-}
-DVector3D AnalysisServices::SelectableBoundsMin(const QVector<qint64>&)
-{
-    return DVector3D(1, 1, 1);
-}
-DVector3D AnalysisServices::SelectableBoundsMax(const QVector<qint64>&)
-{
-    return DVector3D(0, 0, 0);
-}
-QObject* AnalysisServices::SelectableNotifier()
-{
-    return nullptr;
-}
-QObject* AnalysisServices::MainWindow()
-{
-    return nullptr;
-}
-int AnalysisServices::DefaultColormapIndex()
-{
-    return 17;
-}
 
 extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 {

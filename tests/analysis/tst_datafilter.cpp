@@ -2,6 +2,7 @@
 // selection, the property buttons, picked points, value texts, use counts
 // and the base state bytes.
 #include "core/datasource.h"
+#include "mainwindow/widgetmanager.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"
 #include "support/scriptedprompt.h"
@@ -43,6 +44,17 @@ QVector<qint64> LastVisibleChange(const QSignalSpy& qSpy)
 
 using VisibleSignal = void (CDataFilter::*)(qint64, QVector<qint64>);
 const VisibleSignal VisibleChanged = &CDataFilter::SignalSampleVisibleChanged;
+
+// Stands where the main window stands: takes the receiver of the next pick.
+class CPickWindow : public QWidget
+{
+    Q_OBJECT
+public slots:
+    void SlotMouseClickReceiver(IMouseClickReceiver* pReceiver) { m_qReceivers << pReceiver; }
+
+public:
+    QList<IMouseClickReceiver*> m_qReceivers;
+};
 
 } // namespace
 
@@ -307,6 +319,19 @@ private slots:
         QCOMPARE(qRows.size(), nRows);
         QCOMPARE(qPick.size(), 5);
         QVERIFY(!qPick.last()[0].value<IMouseClickReceiver*>());
+    }
+
+    // A filter made while the main window is there asks it for the pick.
+    void pickRequestsReachTheMainWindow()
+    {
+        CPickWindow qWindow;
+        CWidgetManager::Instance()->RegisterWidget(&qWindow, 1);
+        auto* f = new CTestDataFilter;
+        f->SetProperty(CDataProperty("Plane", "Origin", "Origin", 0, QString()));
+        f->AskForPick("Origin", -1);
+        f->ReceiveMouseClick(DVector3D(0, 0, 1));
+        CWidgetManager::Instance()->CloseAll(false);
+        QCOMPARE(qWindow.m_qReceivers, (QList<IMouseClickReceiver*>{f, nullptr}));
     }
 
     void namesAndTexts()
