@@ -964,6 +964,23 @@ def _transparent(d):
     d.circle(19, 19, 10, BLUE, INK, 1.5, alpha=0.55)
 
 
+@icon("Filter.png")
+def _filter(d):
+    d.poly([(4, 5), (28, 5), (18, 17), (18, 27), (14, 29), (14, 17)], BLUE, INK, 1.5)
+    d.line([(7, 8), (25, 8)], LBLUE, 1.6)
+
+
+@icon("time.png")
+def _time(d):
+    d.circle(16, 16, 12.5, WHITE, INK, 2.0)
+    for k in range(12):
+        a = math.radians(30 * k)
+        d.line([(16 + 10 * math.cos(a), 16 + 10 * math.sin(a)), (16 + 11.5 * math.cos(a), 16 + 11.5 * math.sin(a))],
+               INK, 1.2)
+    d.line([(16, 16), (16, 8)], INK, 2.2)
+    d.line([(16, 16), (22, 19)], BLUE, 2.2)
+
+
 @icon("unify.png")
 def _unify(d):
     for y in (5, 16, 27):

@@ -324,6 +324,13 @@ QVector<qint64> CSimulationManager::GetViewerIdsOfSimulation(qint64 nSimulationI
     return qIds;
 }
 
+QVector<qint64> CSimulationManager::GetViewerIds() const
+{
+    QVector<qint64> qIds = m_qViewIds;
+    std::sort(qIds.begin(), qIds.end());
+    return qIds;
+}
+
 qint64 CSimulationManager::GetViewCount(qint64 nSimulationId) const
 {
     const int nIndex = m_qSimulationIds.indexOf(nSimulationId);

@@ -81,6 +81,8 @@ public:
     const QVector<qint64>& GetSimulationIdsInViewer(qint64 nViewId) const;
     // Ascending view ids.
     QVector<qint64> GetViewerIdsOfSimulation(qint64 nSimulationId) const;
+    // Every view the manager knows, ascending.
+    QVector<qint64> GetViewerIds() const;
     qint64 GetViewCount(qint64 nSimulationId) const;
     qint64 GetActiveSimulationId(qint64 nViewId) const;
     void SetActiveSimulationId(qint64 nViewId, qint64 nSimulationId);

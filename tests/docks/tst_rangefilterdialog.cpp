@@ -17,11 +17,14 @@ namespace {
 class CRangeTestFilter : public CDataFilter
 {
 public:
-    CRangeTestFilter(const QVector<qint64>& qIds, const QVector<QPointF>& qRanges) : CDataFilter(0)
+    CRangeTestFilter(const QVector<qint64>& qIds, const QVector<QPointF>& qRanges) : CDataFilter(0, -1, false)
     {
-        m_qRangeFilterIds = qIds;
-        m_qRangeFilterRanges = qRanges;
+        SetRangeFilters(qIds, qRanges);
     }
+    void ApplyFilters(qint64, bool) override {}
+    QIcon GetColumnIcon(qint64) const override { return QIcon(); }
+    double GetValue(int, qint64) const override { return MissingValue; }
+    QVector<double> GetValuesInRange(qint64, QPair<int, int>, bool) const override { return {}; }
     QByteArray GetColumnKey(qint64) const override { return QByteArray(); }
     qint64 FindColumnByKey(const QByteArray&) const override { return -1; }
     QList<qint64> GetColumnIds() const override { return {-5, -6, -7, 7}; }
