@@ -336,8 +336,8 @@ void CMainWindow::RedrawViewers(qint64 nViewId, bool bImmediate, bool bRefreshDo
 void CMainWindow::SuspendViewerUpdates(qint64 nViewId, bool bSuspend)
 {
     for (COglViewer* pViewer : m_qViewers)
-        if (pViewer->GetViewId() == nViewId)
-            pViewer->setUpdatesEnabled(!bSuspend);
+        if (nViewId == -1 || pViewer->GetViewId() == nViewId)
+            pViewer->GetDrawer()->setUpdatesEnabled(!bSuspend);
 }
 
 void CMainWindow::SuspendSimulationViews(qint64 nSimulationId, bool bSuspend)

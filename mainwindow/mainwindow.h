@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QVector>
 
@@ -18,6 +19,8 @@
 #include <memory>
 
 class CDockWidget;
+class ISelectable;
+class ISimulation;
 class CRangeSlider;
 class CSliderWithValue;
 class COglViewer;
@@ -93,6 +96,32 @@ public:
     virtual COglViewer* FindViewerById(qint64 nViewId) const;
     virtual COglViewer* GetActiveViewer() const;
     virtual void SetActiveViewerMouseMode(int nMouseMode);
+    // The simulation marked active in the view (-1: the active view); null
+    // when there is none.
+    ISimulation* GetActiveSimulation(qint64 nViewId = -1) const;
+    qint64 GetActiveSimulationId(qint64 nViewId) const;
+    // The selected selectables of every kind of the simulation in the view
+    // (-1: the active view, and its active simulation).
+    QList<ISelectable*> GetSelectedSelectables(qint64 nViewId = -1, qint64 nSimulationId = -1) const;
+
+    // The split area: a tree of splitters whose leaves hold one view each.
+    QSplitter* GetRootSplitter() const { return m_pSplitter; }
+    const QVector<COglViewer*>& GetViewers() const { return m_qViewers; }
+    qint64 GetActiveViewerKey() const { return m_nActiveViewerKey; }
+    qint64 GetNextViewerKey() const { return m_nNextViewerKey; }
+    // The view widgets below the splitter, depth first, the first child
+    // before the second.
+    static QList<QWidget*> GetViewersInLayoutOrder(const QSplitter* pSplitter);
+    // The splitter at or below pFrom that directly holds the widget; null
+    // when none does.
+    static QSplitter* FindSplitterOf(QSplitter* pFrom, const QWidget* pWidget);
+    // The views a camera operation on the view reaches: every linked view
+    // when it is linked, else the view alone; empty for null.
+    QVector<COglViewer*> GetLinkedViews(COglViewer* pViewer) const;
+    // The operation goes to the active view and the views linked with it.
+    void SendCameraOperation(CameraOperator_e eKind, const SCameraOperator& sOperator);
+    // The dock that waits for a picked point; null when none does.
+    IMouseClickReceiver* GetMouseClickReceiver() const;
     // Enables Undo and Redo from the active simulation's stacks.
     virtual void UpdateUndoRedoActions();
 
@@ -266,6 +295,22 @@ private:
     bool SaveActiveSimulation(bool bAsk);
     // Makes (true) or removes (false) the connections between a view and the window.
     void ConnectViewer(COglViewer* pViewer, bool bConnect);
+    // Views.
+    qint64 NextViewId() const;
+    qint64 NextViewNumber() const;
+    qint64 NearestViewerKey(qint64 nKey) const;
+    QSplitter* NewViewSplitter() const;
+    // Lets the splitters give the views their new sizes before cameras are
+    // fitted to them.
+    void SettleViewLayout();
+    // The questions before the last view of a view id closes; false when the
+    // user stops the close.
+    bool ConfirmViewerClose(qint64 nViewId);
+    // Cameras.
+    void AlignActiveView(int nAxis, int nSign);
+    void RollActiveView(int nSign);
+    void SetRotationAxisVisibility(int nVisibility);
+    void SetDemotionMode(int nMode);
 
     Ui::CMainWindow* m_pUi;
     QByteArray m_qDefaultGeometry;
@@ -283,6 +328,16 @@ private:
     qint64 m_nActiveViewerKey = 1;
     qint64 m_nNextViewerKey = 2;
     IMouseClickReceiver* m_pMouseClickReceiver = nullptr;
+    // Set when the receiver is a QObject, so that a receiver deleted
+    // without giving up is not called.
+    QPointer<QObject> m_pMouseClickReceiverObject;
+    bool m_bMouseClickReceiverIsObject = false;
+    // The expanded view and the splitter it was taken from.
+    COglViewer* m_pExpandedViewer = nullptr;
+    QPointer<QSplitter> m_pExpansionHolder;
+    // Camera memories 0 to 3 and the scratch record of the 90-degree rolls.
+    QVector<SCameraState> m_qSavedCameras;
+    SCameraOperator m_sRollOperator;
 
     // Actions, tool buttons and menus.
     QList<QAction*> m_qActions;  // owned, deleted by CloseAll
@@ -292,7 +347,6 @@ private:
     QVector<QAction*> m_qRecentFileActions;
     QVector<QAction*> m_qSaveCameraActions;
     QVector<QAction*> m_qLoadCameraActions;
-    QVector<QByteArray> m_qSavedCameras;
     QActionGroup* m_pDemotionGroup = nullptr;
     QAction* m_pUndoAction = nullptr;
     QAction* m_pRedoAction = nullptr;

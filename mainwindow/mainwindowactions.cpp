@@ -218,7 +218,7 @@ void CMainWindow::CreateActions()
         pLoad->setEnabled(false);
         m_qSaveCameraActions.append(pSave);
         m_qLoadCameraActions.append(pLoad);
-        m_qSavedCameras.append(QByteArray());
+        m_qSavedCameras.append(SCameraState());
         m_qNamedActions.insert(QString("Camera.Save.%1").arg(i), pSave);
         m_qNamedActions.insert(QString("Camera.Load.%1").arg(i), pLoad);
         connect(pSave, &QAction::triggered, this, &CMainWindow::SlotSaveCamera);

@@ -348,11 +348,6 @@ void CMainWindow::SlotTerminalRun()
     m_pTerminalDock->show();
 }
 
-void CMainWindow::SlotMouseClickReceiver(IMouseClickReceiver* pReceiver)
-{
-    m_pMouseClickReceiver = pReceiver;
-}
-
 void CMainWindow::UpdateUndoRedoActions()
 {
     ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(GetActiveSimulationId());
@@ -372,39 +367,6 @@ void CMainWindow::SlotExportCompleteRestart() {}
 void CMainWindow::SlotImportCompleteRestart() {}
 void CMainWindow::SlotExportScreenshot() {}
 void CMainWindow::SlotExportDisplayState() {}
-void CMainWindow::SlotViewerSplit(qint64, Qt::Orientation, ViewSplit_e, qint64) {}
-void CMainWindow::SlotViewerExpand(qint64, bool) {}
-void CMainWindow::SlotCameraChange(qint64, CameraOperator_e, SCameraOperator) {}
-void CMainWindow::SlotPointSelected(DVector3D, IVector3D) {}
-void CMainWindow::SlotMouseModeChanged(OglMouseMode_e) {}
-void CMainWindow::SlotViewerActivated(qint64, bool) {}
-void CMainWindow::SlotViewerActivated(qint64) {}
-void CMainWindow::SlotViewerClose(qint64) {}
-void CMainWindow::SlotAnalyzeItemLoaded(qint64, qint64) {}
-void CMainWindow::SlotShowAnalyzeWindow(bool) {}
-void CMainWindow::SlotDefaultView() {}
-void CMainWindow::SlotZoomIn() {}
-void CMainWindow::SlotZoomOut() {}
-void CMainWindow::SlotZoomToFit() {}
-void CMainWindow::SlotZoomToSelection() {}
-void CMainWindow::SlotZoomBox(bool) {}
-void CMainWindow::SlotResetView() {}
-void CMainWindow::SlotAlignXPositive() {}
-void CMainWindow::SlotAlignXNegative() {}
-void CMainWindow::SlotAlignYPositive() {}
-void CMainWindow::SlotAlignYNegative() {}
-void CMainWindow::SlotAlignZPositive() {}
-void CMainWindow::SlotAlignZNegative() {}
-void CMainWindow::SlotRotatePlus90Deg() {}
-void CMainWindow::SlotRotateMinus90Deg() {}
-void CMainWindow::SlotSaveCamera() {}
-void CMainWindow::SlotLoadCamera() {}
-void CMainWindow::SlotRotationAxisHide() {}
-void CMainWindow::SlotRotationAxisAlways() {}
-void CMainWindow::SlotRotationAxisOnRotation() {}
-void CMainWindow::SlotDemotionNone() {}
-void CMainWindow::SlotDemotionWireframe() {}
-void CMainWindow::SlotDemotionBoundingBox() {}
 void CMainWindow::SlotUndo() {}
 void CMainWindow::SlotRedo() {}
 void CMainWindow::SlotDuplicate() {}

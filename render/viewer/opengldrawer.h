@@ -28,6 +28,9 @@ class COpenGLDrawer : public QOpenGLWidget, protected QOpenGLFunctions
     Q_OBJECT
 
 public:
+    // The share of the fitted extent left free on each side by a fit.
+    static constexpr double FitMargin = 0.025;
+
     explicit COpenGLDrawer(QWidget* pParent = nullptr);
     ~COpenGLDrawer() override;
 
@@ -49,6 +52,9 @@ public:
     void RotateAboutViewAxis(const double& dAngle, const DVector3D& dPoint, int nRow);
     void RotateAroundScreen(int nRow, double dAngle);
     void SetViewMatrix(const QMatrix4x4& qMatrix);
+    // A new view matrix that keeps the scene point under the view's centre
+    // there (the camera operation that takes a matrix).
+    void TurnViewMatrix(const QMatrix4x4& qMatrix);
     void FitBox(const DVector3D& dMin, const DVector3D& dMax);
     void ZoomToRect(const QRect& qRect);
     void SetRotationPoint(const DVector3D& dPoint);
@@ -67,6 +73,11 @@ public:
     qint64 GetViewWidth() const { return m_nViewWidth; }
     qint64 GetViewHeight() const { return m_nViewHeight; }
     int GetRedrawKind() const { return m_nRedrawKind; }
+    OglMouseMode_e GetMouseMode() const { return m_eMouseMode; }
+    // How the view draws while its camera is moved with the mouse: 0 as
+    // usual, 1 as wireframe, 2 as bounding boxes.
+    int GetDemotionMode() const { return m_nDemotionMode; }
+    void SetDemotionMode(int nMode) { m_nDemotionMode = nMode; }
     int GetTimerInterval() const;
     const SCameraOperator& GetLastOperator() const { return m_LastOperator; }
     bool IsMaskTargetCreated() const { return m_pMaskTarget != nullptr; }
@@ -118,6 +129,8 @@ private:
     };
 
     void MakeCurrentOnce();
+    // Builds the geometry of the view's drawables that is out of date.
+    void UpdateStaleGeometry();
     void RebuildProjection();
     void CameraChanged();
     void Fatal(const QString& sMessage, const QString& sConsole);
@@ -127,6 +140,7 @@ private:
     QMutex m_qFrameMutex;
     qint64 m_nViewId = -1;
     OglMouseMode_e m_eMouseMode = MouseModeNormal;
+    int m_nDemotionMode = 0;
     QTimer* m_pRedrawTimer = nullptr;
     QVector<int> m_qDisplayTypeOrder;
 
