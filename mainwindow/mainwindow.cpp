@@ -64,6 +64,7 @@ CMainWindow::CMainWindow(QWidget* pParent)
     CShaderManager::Instance()->CreatePrograms();
     LoadStyleSheets();
     CPreferences::Instance().Restore(s_szOrganisation, s_szApplication);
+    *m_pPreferences = CPreferences::Instance();
     QVector<IModuleInterface*>& qModules = CModuleInterface::GetModuleList();
     CModuleInterface::RegisterModules(qModules);
     CModuleInterface::InitialiseModules(qModules);
@@ -295,6 +296,7 @@ void CMainWindow::AddModuleGui()
         for (QMenu* pMenu : pModule->GetMenus())
             menuBar()->addMenu(pMenu);
         for (QAction* pToggle : pModule->GetToggleActions()) {
+            m_qToggleActions.append(pToggle);
             m_pMaskMenu->addAction(pToggle);
             m_pMaskToolBar->addAction(pToggle);
             connect(pToggle, &QAction::triggered, this, &CMainWindow::SlotUpdateToggleMask);

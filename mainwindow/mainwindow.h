@@ -14,8 +14,12 @@
 #include <QVector>
 
 #include "core/geometry.h"
+#include "render/colormap/colormap.h"
 #include "render/viewer/cameratypes.h"
 
+#include <QColor>
+
+#include <functional>
 #include <memory>
 
 class CDockWidget;
@@ -101,7 +105,8 @@ public:
     ISimulation* GetActiveSimulation(qint64 nViewId = -1) const;
     qint64 GetActiveSimulationId(qint64 nViewId) const;
     // The selected selectables of every kind of the simulation in the view
-    // (-1: the active view, and its active simulation).
+    // (-1: the active view, and its active simulation); empty without a
+    // simulation.
     QList<ISelectable*> GetSelectedSelectables(qint64 nViewId = -1, qint64 nSimulationId = -1) const;
 
     // The split area: a tree of splitters whose leaves hold one view each.
@@ -124,6 +129,16 @@ public:
     IMouseClickReceiver* GetMouseClickReceiver() const;
     // Enables Undo and Redo from the active simulation's stacks.
     virtual void UpdateUndoRedoActions();
+    // The item panels of the active simulation's module re-apply its toggle
+    // mask to their rows.
+    void RefreshToggleStates();
+    // The unify mode: the id of the selectable whose settings are handed
+    // on (-1 none), and whether it waits for a single selection.
+    qint64 GetUnifyReferenceId() const { return m_nUnifyReferenceId; }
+    bool IsUnifyWaiting() const { return m_bUnifyWaiting; }
+    // Kind 0 scalar, 1 vector, 2 threshold variable (-1 none) for the
+    // selection of the active simulation in the active view.
+    void ApplyVariableToSelection(int nKind, qint64 nVariableId);
 
 signals:
     void SignalCloseExcept(QWidget* pWidget);
@@ -311,6 +326,22 @@ private:
     void RollActiveView(int nSign);
     void SetRotationAxisVisibility(int nVisibility);
     void SetDemotionMode(int nMode);
+    // Selection and edit commands.
+    void StepUndoHistory(bool bUndo);
+    void RunUndoableOnActive(const std::function<void(ISimulation*, qint64)>& fWork, bool bWaitCursor);
+    // Display settings: the setter on each selectable with the children
+    // flag, in one undoable action, then the redraw (nothing for none).
+    void ApplyToSelectables(const std::function<QList<ISelectable*>()>& fTargets,
+                            const std::function<void(ISelectable*, bool)>& fSet);
+    void ApplyToSelection(const std::function<void(ISelectable*, bool)>& fSet);
+    void ApplyAlpha(const QList<ISelectable*>& qTargets, int nOpacity, bool bChildren, bool bImmediate);
+    QList<ISelectable*> SelectionOrAllOfActive() const;
+    void FlipMirror(int nAxis);
+    void ApplyThresholdRange();
+    // The scalar (0) or vector (1) variable of the simulation whose name is
+    // the text; -1 when none.
+    qint64 FindVariableByName(qint64 nSimulationId, int nKind, const QString& sName) const;
+    void OnFunctionEntered(QLineEdit* pEdit, int nKind, const QString& sWhat);
 
     Ui::CMainWindow* m_pUi;
     QByteArray m_qDefaultGeometry;
@@ -335,6 +366,17 @@ private:
     // The expanded view and the splitter it was taken from.
     COglViewer* m_pExpandedViewer = nullptr;
     QPointer<QSplitter> m_pExpansionHolder;
+    // Unify mode; the reference is looked up by id at each use, so that a
+    // reference deleted meanwhile is never touched.
+    qint64 m_nUnifyReferenceId = -1;
+    bool m_bUnifyWaiting = false;
+    // The modules' mask toggles, in module-id order.
+    QVector<QAction*> m_qToggleActions;
+    // Display settings: the template of applied colormaps and the colours
+    // last chosen (invalid until then).
+    SColormap m_sColormap;
+    QColor m_qWireframeColor;
+    QColor m_qShadeColor;
     // Camera memories 0 to 3 and the scratch record of the 90-degree rolls.
     QVector<SCameraState> m_qSavedCameras;
     SCameraOperator m_sRollOperator;

@@ -41,6 +41,10 @@ QList<ISelectable*> CMainWindow::GetSelectedSelectables(qint64 nViewId, qint64 n
         nViewId = GetActiveViewerId();
     if (nSimulationId == -1)
         nSimulationId = GetActiveSimulationId(nViewId);
+    // Without a simulation there is no selection to act on (the manager
+    // would read -1 as every simulation of the view).
+    if (nViewId == -1 || nSimulationId == -1)
+        return {};
     return CSelectableManager::Instance()->GetSelectedSelectables(nViewId, nSimulationId, -1);
 }
 
