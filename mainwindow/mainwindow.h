@@ -338,6 +338,9 @@ private:
     QList<ISelectable*> SelectionOrAllOfActive() const;
     void FlipMirror(int nAxis);
     void ApplyThresholdRange();
+    // A typed end (handle 0 lower, 1 upper) and a dragged handle.
+    void ThresholdEdited(int nHandle);
+    void ThresholdHandleMoved(int nHandle, double dValue);
     // The scalar (0) or vector (1) variable of the simulation whose name is
     // the text; -1 when none.
     qint64 FindVariableByName(qint64 nSimulationId, int nKind, const QString& sName) const;

@@ -438,52 +438,36 @@ void CMainWindow::ApplyThresholdRange()
     ApplyToSelection([dLower, dUpper](ISelectable* p, bool b) { p->SetThresholdRange(dLower, dUpper, b); });
 }
 
-void CMainWindow::SlotMinThresholdEditingFinished()
+void CMainWindow::ThresholdEdited(int nHandle)
 {
     if (m_bThresholdGuard || !m_pThresholdSlider)
         return;
     const QScopedValueRollback<bool> qGuard(m_bThresholdGuard, true);
+    QLineEdit* pEdit = nHandle == 0 ? m_pMinThresholdE : m_pMaxThresholdE;
     double dValue = 0.0;
-    if (!ParseFiniteNumber(m_pMinThresholdE->text(), dValue))
+    if (!ParseFiniteNumber(pEdit->text(), dValue))
         return;
-    const double dLower = std::min(dValue, m_pThresholdSlider->GetValue(1));
+    // The lower end stays at most the upper one, and the other way round.
+    const double dOther = m_pThresholdSlider->GetValue(1 - nHandle);
+    m_pThresholdSlider->SetValue(nHandle, nHandle == 0 ? std::min(dValue, dOther) : std::max(dValue, dOther));
     // The field shows where the handle went: the slider keeps it in range.
-    m_pThresholdSlider->SetValue(0, dLower);
-    m_pMinThresholdE->setText(QString::number(m_pThresholdSlider->GetValue(0), 'g', 5));
+    pEdit->setText(QString::number(m_pThresholdSlider->GetValue(nHandle), 'g', 5));
     ApplyThresholdRange();
 }
 
-void CMainWindow::SlotMaxThresholdEditingFinished()
+void CMainWindow::ThresholdHandleMoved(int nHandle, double dValue)
 {
     if (m_bThresholdGuard || !m_pThresholdSlider)
         return;
     const QScopedValueRollback<bool> qGuard(m_bThresholdGuard, true);
-    double dValue = 0.0;
-    if (!ParseFiniteNumber(m_pMaxThresholdE->text(), dValue))
-        return;
-    const double dUpper = std::max(dValue, m_pThresholdSlider->GetValue(0));
-    m_pThresholdSlider->SetValue(1, dUpper);
-    m_pMaxThresholdE->setText(QString::number(m_pThresholdSlider->GetValue(1), 'g', 5));
+    (nHandle == 0 ? m_pMinThresholdE : m_pMaxThresholdE)->setText(QString::number(dValue, 'g', 5));
     ApplyThresholdRange();
 }
 
-void CMainWindow::SlotMinThresholdChanged(double dValue)
-{
-    if (m_bThresholdGuard || !m_pThresholdSlider)
-        return;
-    const QScopedValueRollback<bool> qGuard(m_bThresholdGuard, true);
-    m_pMinThresholdE->setText(QString::number(dValue, 'g', 5));
-    ApplyThresholdRange();
-}
-
-void CMainWindow::SlotMaxThresholdChanged(double dValue)
-{
-    if (m_bThresholdGuard || !m_pThresholdSlider)
-        return;
-    const QScopedValueRollback<bool> qGuard(m_bThresholdGuard, true);
-    m_pMaxThresholdE->setText(QString::number(dValue, 'g', 5));
-    ApplyThresholdRange();
-}
+void CMainWindow::SlotMinThresholdEditingFinished() { ThresholdEdited(0); }
+void CMainWindow::SlotMaxThresholdEditingFinished() { ThresholdEdited(1); }
+void CMainWindow::SlotMinThresholdChanged(double dValue) { ThresholdHandleMoved(0, dValue); }
+void CMainWindow::SlotMaxThresholdChanged(double dValue) { ThresholdHandleMoved(1, dValue); }
 
 // ------------------------------------------------------------ other dialogs, preferences
 

@@ -4,18 +4,16 @@
 // read back from the view's pixels after loading, after Zoom To Fit, Reset
 // View, the six aligns and a roll. A copy split then draws the grid in both
 // views. Runs under Xvfb; exits 77 without an OpenGL context.
-#include "app/startup.h"
 #include "core/preferences.h"
-#include "docks/listdialog.h"
 #include "mainwindow/mainwindow.h"
-#include "modules/plot3d/plot3ddialog.h"
 #include "modules/plot3d/plot3dmodule.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "render/viewer/oglviewer.h"
 #include "render/viewer/opengldrawer.h"
 #include "render/viewer/viewerservices.h"
 #include "simulation/simulationmanager.h"
-#include "support/offscreengl.h"
+#include "support/glstartup.h"
+#include "support/plot3danswers.h"
 #include "support/scriptedprompt.h"
 #include "support/testenv.h"
 
@@ -140,29 +138,14 @@ private slots:
         // The data dialog as the user fills it: the grid file, its only block,
         // then OK.
         CScriptedPrompt qPrompt;
-        QStringList qChosen{m_qDir.filePath("offset.xyz")};
-        CPlot3DDialog::SetFileChooser([&qChosen](const QString&, const QString&, const QString&) {
-            return qChosen.isEmpty() ? QString() : qChosen.takeFirst();
-        });
-        CListDialog::SetRunHook([](CListDialog& qDialog) {
-            qDialog.SetSelectedRows({0});
-            qDialog.on_m_pOKB_clicked();
-            return int(QDialog::Accepted);
-        });
-        CPlot3DDialog::SetRunHook([](CPlot3DDialog& qDialog) {
-            qDialog.SlotPushButtonClicked(QPoint(0, -1), 0);
-            qDialog.on_m_pOKB_clicked();
-            return qDialog.result();
-        });
+        CPlot3DDialogAnswers qAnswers({m_qDir.filePath("offset.xyz")});
         QAction* pPlot3D = nullptr;
         for (QAction* p : m_pWindow->GetAnalyzeButton()->actions())
             if (p->text() == "PLOT3D")
                 pPlot3D = p;
         QVERIFY(pPlot3D);
         pPlot3D->trigger();
-        CPlot3DDialog::SetRunHook({});
-        CPlot3DDialog::SetFileChooser({});
-        CListDialog::SetRunHook({});
+        QVERIFY(qAnswers.m_qRemaining.isEmpty());
         QVERIFY2(qPrompt.m_qMessages.isEmpty(), qPrintable(qPrompt.m_qMessages.join("\n")));
         m_nSimulationId = m_pWindow->GetActiveSimulationId();
         QVERIFY(CPlot3DModule::FindPlot3DSimulation(m_nSimulationId));
@@ -260,24 +243,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    Startup::BuildProcessObjects();
-    Startup::SetOpenGLDefaults();
-    // Exact colours: no multisampling.
-    QSurfaceFormat qFormat = QSurfaceFormat::defaultFormat();
-    qFormat.setSamples(0);
-    QSurfaceFormat::setDefaultFormat(qFormat);
-    int nResult = 0;
-    {
-        CApplication qApplication(argc, argv);
-        if (!OffscreenGl::HasDefaultContext())
-            return TestEnv::SkipExitCode;
-        TestViewFit qTest;
-        nResult = QTest::qExec(&qTest, argc, argv);
-        Startup::ReleaseModules();
-    }
-    return nResult;
+    return RunStartupGlTest<TestViewFit>(argc, argv, true);
 }
 
 #include "tst_viewfit.moc"

@@ -3,7 +3,6 @@
 // along, the camera commands of the View menu with linked views, camera
 // memories, rotation axis, demotion and mouse modes. Runs under Xvfb; exits
 // 77 without an OpenGL context.
-#include "app/startup.h"
 #include "core/preferences.h"
 #include "mainwindow/dockwidget.h"
 #include "mainwindow/mainwindow.h"
@@ -14,9 +13,8 @@
 #include "render/viewer/oglviewer.h"
 #include "render/viewer/opengldrawer.h"
 #include "simulation/simulationmanager.h"
-#include "support/offscreengl.h"
+#include "support/glstartup.h"
 #include "support/scriptedprompt.h"
-#include "support/testenv.h"
 #include "support/testmodule.h"
 #include "support/testsimulation.h"
 
@@ -662,20 +660,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    Startup::BuildProcessObjects();
-    Startup::SetOpenGLDefaults();
-    int nResult = 0;
-    {
-        CApplication qApplication(argc, argv);
-        if (!OffscreenGl::HasDefaultContext())
-            return TestEnv::SkipExitCode;
-        TestViews qTest;
-        nResult = QTest::qExec(&qTest, argc, argv);
-        Startup::ReleaseModules();
-    }
-    return nResult;
+    return RunStartupGlTest<TestViews>(argc, argv);
 }
 
 #include "tst_views.moc"

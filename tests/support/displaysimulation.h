@@ -24,17 +24,7 @@ public:
 class CDisplaySimulation : public CTestSimulation
 {
 public:
-    qint64 CreateItem(qint64 nType, qint64 nSubType, bool bCreateSelectables, qint64 nPosition, qint64 nItemId,
-                      qint64 nInnerId) override
-    {
-        auto* pItem = new CTransformItem;
-        pItem->SetType(nType);
-        pItem->SetSubType(nSubType);
-        InsertItem(pItem, nPosition, nItemId, nInnerId);
-        if (bCreateSelectables)
-            pItem->CreateMainSelectable(-1);
-        return pItem->GetId();
-    }
+    CItem* NewItem() const override { return new CTransformItem; }
 
     QByteArray SaveViewState(qint64 nViewId) override
     {
