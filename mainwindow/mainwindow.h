@@ -337,6 +337,9 @@ private:
     void ApplyAlpha(const QList<ISelectable*>& qTargets, int nOpacity, bool bChildren, bool bImmediate);
     QList<ISelectable*> SelectionOrAllOfActive() const;
     void FlipMirror(int nAxis);
+    // Asks for a colour, starting on the last one chosen, and applies it
+    // with the setter to the selection.
+    void ChooseColour(QColor& qLast, const QString& sTitle, void (ISelectable::*pSetter)(const QColor&, bool));
     void ApplyThresholdRange();
     // A typed end (handle 0 lower, 1 upper) and a dragged handle.
     void ThresholdEdited(int nHandle);

@@ -205,26 +205,26 @@ void CMainWindow::SlotMirrorOffsetChanged()
 
 // ------------------------------------------------------------ colours and lines
 
-void CMainWindow::SlotWireframeColor()
+void CMainWindow::ChooseColour(QColor& qLast, const QString& sTitle,
+                               void (ISelectable::*pSetter)(const QColor&, bool))
 {
     if (GetSelectedSelectables().isEmpty())
         return;
-    QColor qColor = m_qWireframeColor;
-    if (!UserPrompt()->GetColor(tr("Wireframe Color"), qColor))
+    QColor qColor = qLast;
+    if (!UserPrompt()->GetColor(sTitle, qColor))
         return;
-    m_qWireframeColor = qColor;
-    ApplyToSelection([qColor](ISelectable* p, bool b) { p->SetWireframeColor(qColor, b); });
+    qLast = qColor;
+    ApplyToSelection([qColor, pSetter](ISelectable* p, bool b) { (p->*pSetter)(qColor, b); });
+}
+
+void CMainWindow::SlotWireframeColor()
+{
+    ChooseColour(m_qWireframeColor, tr("Wireframe Color"), &ISelectable::SetWireframeColor);
 }
 
 void CMainWindow::SlotShadedColor()
 {
-    if (GetSelectedSelectables().isEmpty())
-        return;
-    QColor qColor = m_qShadeColor;
-    if (!UserPrompt()->GetColor(tr("Shade Color"), qColor))
-        return;
-    m_qShadeColor = qColor;
-    ApplyToSelection([qColor](ISelectable* p, bool b) { p->SetShadeColor(qColor, b); });
+    ChooseColour(m_qShadeColor, tr("Shade Color"), &ISelectable::SetShadeColor);
 }
 
 void CMainWindow::SlotLineThickness()
