@@ -356,29 +356,20 @@ void CRemoteBrowser::Select()
     accept();
 }
 
-// ---------------------------------------------------------------- slots
+// ---------------------------------------------------------------- actions
 
-void CRemoteBrowser::on_m_pPathE_returnPressed()
+void CRemoteBrowser::Act(const std::function<void()>& fAction)
 {
-    if (m_nBusy)
+    if (m_nBusy || !m_pConnection)
         return;
     CBusy qBusy(m_nBusy);
-    ChangePath();
+    fAction();
 }
 
-void CRemoteBrowser::on_m_pChangePathB_clicked()
+void CRemoteBrowser::OpenEntry(QListWidgetItem* pItem)
 {
-    if (m_nBusy)
+    if (!pItem)
         return;
-    CBusy qBusy(m_nBusy);
-    ChangePath();
-}
-
-void CRemoteBrowser::on_m_pList_itemActivated(QListWidgetItem* pItem)
-{
-    if (m_nBusy || !pItem)
-        return;
-    CBusy qBusy(m_nBusy);
     if (!IsDirectoryEntry(pItem)) {
         if (m_bDirectoryMode)
             return;
@@ -394,43 +385,10 @@ void CRemoteBrowser::on_m_pList_itemActivated(QListWidgetItem* pItem)
     UpdateList();
 }
 
-void CRemoteBrowser::on_m_pSelectB_clicked()
+void CRemoteBrowser::Back()
 {
-    if (m_nBusy)
+    if (m_qBackPaths.size() <= 1)
         return;
-    CBusy qBusy(m_nBusy);
-    Select();
-}
-
-void CRemoteBrowser::on_m_pCancelB_clicked()
-{
-    reject();
-}
-
-void CRemoteBrowser::on_m_pLocationTree_itemClicked(QTreeWidgetItem* pItem, int nColumn)
-{
-    Q_UNUSED(nColumn);
-    if (m_nBusy)
-        return;
-    CBusy qBusy(m_nBusy);
-    SwitchComputer(pItem);
-}
-
-void CRemoteBrowser::on_m_pList_itemClicked(QListWidgetItem* pItem)
-{
-    Q_UNUSED(pItem);
-}
-
-void CRemoteBrowser::on_m_pList_itemSelectionChanged()
-{
-    NameFromSelection();
-}
-
-void CRemoteBrowser::on_m_pBackB_clicked()
-{
-    if (m_nBusy || m_qBackPaths.size() <= 1)
-        return;
-    CBusy qBusy(m_nBusy);
     const qint64 nLeft = m_qBackServerIds.takeLast();
     m_qForwardPaths << m_qBackPaths.takeLast();
     m_qForwardServerIds << nLeft;
@@ -439,11 +397,10 @@ void CRemoteBrowser::on_m_pBackB_clicked()
     UpdateList();
 }
 
-void CRemoteBrowser::on_m_pForwardB_clicked()
+void CRemoteBrowser::Forward()
 {
-    if (m_nBusy || m_qForwardPaths.isEmpty())
+    if (m_qForwardPaths.isEmpty())
         return;
-    CBusy qBusy(m_nBusy);
     const qint64 nBefore = CurrentServerId();
     Push(m_qForwardPaths.takeLast(), m_qForwardServerIds.takeLast());
     if (CurrentServerId() != nBefore)
@@ -451,11 +408,10 @@ void CRemoteBrowser::on_m_pForwardB_clicked()
     UpdateList();
 }
 
-void CRemoteBrowser::on_m_pUpB_clicked()
+void CRemoteBrowser::Up()
 {
-    if (m_nBusy || m_qBackPaths.isEmpty() || CurrentComponents().isEmpty())
+    if (m_qBackPaths.isEmpty() || CurrentComponents().isEmpty())
         return;
-    CBusy qBusy(m_nBusy);
     QStringList qPath = CurrentComponents();
     qPath.removeLast();
     Push(qPath, CurrentServerId());
@@ -463,22 +419,16 @@ void CRemoteBrowser::on_m_pUpB_clicked()
     UpdateList();
 }
 
-void CRemoteBrowser::on_m_pRefreshB_clicked()
+void CRemoteBrowser::Refresh()
 {
-    if (m_nBusy || !m_pConnection)
-        return;
-    CBusy qBusy(m_nBusy);
     if (!m_qBackPaths.isEmpty() && CurrentServerId() != -1 && !IsConnected())
         m_pConnection->connectToServer(CurrentServerId());
     if (IsConnected())
         UpdateList();
 }
 
-void CRemoteBrowser::on_m_pNewB_clicked()
+void CRemoteBrowser::NewDirectory()
 {
-    if (m_nBusy || !m_pConnection)
-        return;
-    CBusy qBusy(m_nBusy);
     QString sName;
     if (!UserPrompt()->GetText("New Directory", "Directory Name", sName, false) || sName.isEmpty())
         return;
@@ -491,11 +441,8 @@ void CRemoteBrowser::on_m_pNewB_clicked()
     UpdateList();
 }
 
-void CRemoteBrowser::on_m_pDeleteB_clicked()
+void CRemoteBrowser::DeleteSelected()
 {
-    if (m_nBusy || !m_pConnection)
-        return;
-    CBusy qBusy(m_nBusy);
     const QList<QListWidgetItem*> qSelected = m_pUi->m_pList->selectedItems();
     if (qSelected.isEmpty())
         return;
@@ -514,10 +461,29 @@ void CRemoteBrowser::on_m_pDeleteB_clicked()
     UpdateList();
 }
 
-void CRemoteBrowser::on_m_pFileTypeCB_currentIndexChanged(int nIndex)
+// ---------------------------------------------------------------- slots
+
+void CRemoteBrowser::on_m_pPathE_returnPressed() { Act([this] { ChangePath(); }); }
+void CRemoteBrowser::on_m_pChangePathB_clicked() { Act([this] { ChangePath(); }); }
+void CRemoteBrowser::on_m_pList_itemActivated(QListWidgetItem* pItem) { Act([this, pItem] { OpenEntry(pItem); }); }
+void CRemoteBrowser::on_m_pSelectB_clicked() { Act([this] { Select(); }); }
+void CRemoteBrowser::on_m_pCancelB_clicked() { reject(); }
+
+void CRemoteBrowser::on_m_pLocationTree_itemClicked(QTreeWidgetItem* pItem, int nColumn)
 {
-    Q_UNUSED(nIndex);
+    Q_UNUSED(nColumn);
+    Act([this, pItem] { SwitchComputer(pItem); });
 }
+
+void CRemoteBrowser::on_m_pList_itemClicked(QListWidgetItem* pItem) { Q_UNUSED(pItem); }
+void CRemoteBrowser::on_m_pList_itemSelectionChanged() { NameFromSelection(); }
+void CRemoteBrowser::on_m_pBackB_clicked() { Act([this] { Back(); }); }
+void CRemoteBrowser::on_m_pForwardB_clicked() { Act([this] { Forward(); }); }
+void CRemoteBrowser::on_m_pUpB_clicked() { Act([this] { Up(); }); }
+void CRemoteBrowser::on_m_pRefreshB_clicked() { Act([this] { Refresh(); }); }
+void CRemoteBrowser::on_m_pNewB_clicked() { Act([this] { NewDirectory(); }); }
+void CRemoteBrowser::on_m_pDeleteB_clicked() { Act([this] { DeleteSelected(); }); }
+void CRemoteBrowser::on_m_pFileTypeCB_currentIndexChanged(int nIndex) { Q_UNUSED(nIndex); }
 
 // ---------------------------------------------------------------- choosers
 

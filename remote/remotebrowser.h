@@ -109,6 +109,15 @@ private:
     void NameFromSelection();
     void Select();
     QStringList NamesToSelect() const;
+    // Runs a user action unless a remote call is still waiting.
+    void Act(const std::function<void()>& fAction);
+    void OpenEntry(QListWidgetItem* pItem);
+    void Back();
+    void Forward();
+    void Up();
+    void Refresh();
+    void NewDirectory();
+    void DeleteSelected();
 
     Ui::CRemoteBrowser* m_pUi = nullptr;
     std::unique_ptr<IRemoteConnection> m_pConnection;
