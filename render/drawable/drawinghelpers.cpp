@@ -11,6 +11,7 @@
 #include <QOpenGLFunctions_2_1>
 #include <QSet>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -256,4 +257,28 @@ void PreMultiply(STransform& t, const DMatrix4x4& m)
     t.m_dMatrix = m * t.m_dMatrix;
     t.UpdateDerived();
     t.m_bIdentity = t.m_dMatrix.IsIdentity();
+}
+
+void SAttributeListWriter::Value(float f)
+{
+    Float(CSurfaceShaderProgram::AttrValue, f);
+}
+
+void SAttributeListWriter::Vec3(int nAttr, const DVector3D& d)
+{
+    const float f[3] = {float(d.x), float(d.y), float(d.z)};
+    if (m_bSent[nAttr] && f[0] == m_fLast[nAttr][0] && f[1] == m_fLast[nAttr][1] && f[2] == m_fLast[nAttr][2])
+        return;
+    m_pGl->glVertexAttrib3f(GLuint(nAttr), f[0], f[1], f[2]);
+    std::copy(f, f + 3, m_fLast[nAttr]);
+    m_bSent[nAttr] = true;
+}
+
+void SAttributeListWriter::Float(int nAttr, float f)
+{
+    if (m_bSent[nAttr] && f == m_fLast[nAttr][0])
+        return;
+    m_pGl->glVertexAttrib1f(GLuint(nAttr), f);
+    m_fLast[nAttr][0] = f;
+    m_bSent[nAttr] = true;
 }

@@ -1146,50 +1146,13 @@ void CSurface::UploadVectorValues(CSurfaceRawModel& qModel)
 
 // ------------------------------------------------------------ display lists
 
-namespace {
-
-// Per-vertex attribute sender of a display list being compiled. Values go
-// out directly (not through the program's cache): the list must record
-// every one of them.
-struct SListWriter
-{
-    explicit SListWriter(QOpenGLFunctions_2_1* pGl) : m_pGl(pGl) {}
-    void Value(float f) { Float(CSurfaceShaderProgram::AttrValue, f); }
-    void Vec3(int nAttr, const DVector3D& d)
-    {
-        const float f[3] = {float(d.x), float(d.y), float(d.z)};
-        if (m_bSent[nAttr] && f[0] == m_fLast[nAttr][0] && f[1] == m_fLast[nAttr][1] && f[2] == m_fLast[nAttr][2])
-            return;
-        m_pGl->glVertexAttrib3f(GLuint(nAttr), f[0], f[1], f[2]);
-        std::copy(f, f + 3, m_fLast[nAttr]);
-        m_bSent[nAttr] = true;
-    }
-    void Float(int nAttr, float f)
-    {
-        if (m_bSent[nAttr] && f == m_fLast[nAttr][0])
-            return;
-        m_pGl->glVertexAttrib1f(GLuint(nAttr), f);
-        m_fLast[nAttr][0] = f;
-        m_bSent[nAttr] = true;
-    }
-
-private:
-    // An attribute keeps its current value from vertex to vertex inside a
-    // list, so only changes are recorded.
-    QOpenGLFunctions_2_1* m_pGl;
-    float m_fLast[7][3] = {};
-    bool m_bSent[7] = {false, false, false, false, false, false, false};
-};
-
-} // namespace
-
 // Compiles one list of points or a line strip over the given vertices.
 // fIsOutline >= 0 marks every vertex alike; below 0 the per-vertex outline
 // flags are sent when they cover every vertex.
 int CSurface::CompileIndexedList(unsigned int eMode, const QVector<quint32>& qIndices, float fIsOutline)
 {
     QOpenGLFunctions_2_1* pGl = LegacyGl();
-    SListWriter w(pGl);
+    SAttributeListWriter w(pGl);
     const int n = m_qPositions.size();
     const bool bThreshold = m_qThreshold.size() >= n;
     const bool bValues = m_qValues.size() >= n;
@@ -1243,7 +1206,7 @@ void CSurface::BuildShadedList()
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (!m_bDrawShaded || m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
         return;
-    SListWriter w(pGl);
+    SAttributeListWriter w(pGl);
     const int n = m_qPositions.size();
     const bool bThreshold = m_qThreshold.size() >= n;
     const bool bValues = m_qValues.size() >= n;
@@ -1286,7 +1249,7 @@ void CSurface::BuildContourList()
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
         return;
-    SListWriter w(pGl);
+    SAttributeListWriter w(pGl);
     const int n = m_qPositions.size();
     const bool bValues = m_qValues.size() >= n;
     const int nList = int(pGl->glGenLists(1));
@@ -1309,7 +1272,7 @@ void CSurface::BuildVectorList()
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
         return;
-    SListWriter w(pGl);
+    SAttributeListWriter w(pGl);
     const int n = m_qPositions.size();
     const bool bValues = m_qValues.size() >= n;
     const bool bNormals = m_qNormals.size() >= n;
