@@ -54,6 +54,27 @@ public:
         DrawableServices() = SDrawableServices();
     }
 
+    // A vector variable of the zone whose value is (d, 0, 0) everywhere.
+    void SetVectorAlongX(qint64 nVariable, qint64 nItem, double d)
+    {
+        class CAlongX : public CSolutionDoublePrecision
+        {
+        public:
+            DVector3D GetVectorValueAt(const qint64& i, const qint64& j, const qint64& k) override
+            {
+                return DVector3D(GetScalarAt(i, j, k), 0.0, 0.0);
+            }
+        };
+        const IVector3D nDim = m_qGrids.value(nItem)->GetDimensions();
+        auto pSolution = std::make_unique<CAlongX>();
+        pSolution->SetSource(QString(), 0, 0, nDim, IVector3D(1, 1, 1));
+        pSolution->AllocateValues(nDim.i * nDim.j * nDim.k);
+        std::fill(pSolution->GetDoubleValues(), pSolution->GetDoubleValues() + nDim.i * nDim.j * nDim.k, d);
+        m_qSolutions.insert(qMakePair(nVariable, nItem), pSolution.get());
+        m_vSolutions.push_back(std::move(pSolution));
+        m_qVariables.insert(nVariable);
+    }
+
     double m_dTime = -1.0;
     QHash<qint64, QString> m_qNames;
     QHash<qint64, int> m_qNameIndex;
