@@ -14,6 +14,8 @@
 // Null when nBytes is negative or the memory cannot be had; a valid pointer
 // that must still be freed for nBytes == 0 is never returned (null then too).
 void* AllocateLargeArray(qint64 nBytes);
+// From this size on a block is a mapping advised for huge pages.
+constexpr qint64 LargeArrayMappingBytes = qint64(4) << 20;
 void FreeLargeArray(void* pData, qint64 nBytes);
 
 template <typename T>
@@ -95,6 +97,7 @@ public:
     }
 
     qint64 size() const { return m_nSize; }
+    qint64 capacity() const { return m_nCapacity; }
     bool isEmpty() const { return m_nSize == 0; }
     const T* constData() const { return m_pData; }
     T* data() { return m_pData; }
@@ -116,6 +119,11 @@ public:
     {
         if (nCount <= m_nCapacity)
             return true;
+        // A list of a megabyte or more goes to huge pages at once: a few
+        // first touches instead of hundreds.
+        const qint64 nMapped = LargeArrayMappingBytes / qint64(sizeof(T));
+        if (nCount * qint64(sizeof(T)) >= (qint64(1) << 20) && nCount < nMapped)
+            nCount = nMapped;
         T* p = AllocateLargeArrayOf<T>(nCount);
         if (!p)
             return false;

@@ -367,11 +367,7 @@ void CISOSurface::StartGeometry(SModeArrays& a)
 
 void CISOSurface::FinishBounds()
 {
-    GetTransformedBounds(GetGridTransform(), m_boundsMin, m_boundsMax);
-    m_pickTree.Clear();
-    const double dMin[3] = {m_boundsMin.x, m_boundsMin.y, m_boundsMin.z};
-    const double dMax[3] = {m_boundsMax.x, m_boundsMax.y, m_boundsMax.z};
-    m_pickTree.SetBounds(dMin, dMax);
+    FinishPickBounds();
     ResetPickAccumulator();
 }
 
@@ -1174,64 +1170,48 @@ void CISOSurface::UploadVectorValues(CSurfaceRawModel& qModel, const SModeArrays
 
 // ------------------------------------------------------------ display lists
 
-void CISOSurface::BuildNodeList()
+namespace {
+
+// Compiles one display list: the outline flag 0 (and the normal (0, 0, 1)
+// when bFlatNormal) once, then fVertex (writer, u) for u = 0 .. nCount - 1
+// in one glBegin/glEnd pair. The new list's id.
+template <class FVertex>
+int CompileIsoList(QOpenGLFunctions_2_1* pGl, GLenum eMode, bool bFlatNormal, int nCount, FVertex fVertex)
 {
-    const SModeArrays& a = m_qArrays[ModeSurface];
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (a.m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
-        return;
-    const int n = a.m_qPositions.size();
-    const bool bValues = a.m_qValues.size() >= n;
-    const bool bThreshold = a.m_qThreshold.size() >= n;
     SAttributeListWriter w(pGl);
     const int nList = int(pGl->glGenLists(1));
     pGl->glNewList(GLuint(nList), GL_COMPILE);
     w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
-    w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
-    pGl->glBegin(GL_POINTS);
-    for (int v = 0; v < n; ++v) {
-        if (bValues)
-            w.Value(a.m_qValues[v]);
-        if (bThreshold)
-            w.Vec3(CSurfaceShaderProgram::AttrThreshold, a.m_qThreshold[v]);
-        EmitVertex(a.m_qPositions[v]);
-    }
+    if (bFlatNormal)
+        w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
+    pGl->glBegin(eMode);
+    for (int u = 0; u < nCount; ++u)
+        fVertex(w, u);
     pGl->glEnd();
     pGl->glEndList();
-    m_nDisplayLists[ListNodes] = nList;
+    return nList;
+}
+
+} // namespace
+
+// The surface lists: nodes and triangles over the vertices, the wireframe
+// over the edge index pairs; each vertex with its value and threshold triple.
+void CISOSurface::BuildNodeList()
+{
+    BuildSurfaceList(ListNodes);
 }
 
 void CISOSurface::BuildWireframeList()
 {
-    const SModeArrays& a = m_qArrays[ModeSurface];
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (a.m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
-        return;
-    const int n = a.m_qPositions.size();
-    const bool bValues = a.m_qValues.size() >= n;
-    const bool bThreshold = a.m_qThreshold.size() >= n;
-    SAttributeListWriter w(pGl);
-    const int nList = int(pGl->glGenLists(1));
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
-    w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
-    w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
-    pGl->glBegin(GL_LINES);
-    for (quint32 e : a.m_qEdgeIndices) {
-        const int v = int(e);
-        if (v >= n)
-            continue;
-        if (bValues)
-            w.Value(a.m_qValues[v]);
-        if (bThreshold)
-            w.Vec3(CSurfaceShaderProgram::AttrThreshold, a.m_qThreshold[v]);
-        EmitVertex(a.m_qPositions[v]);
-    }
-    pGl->glEnd();
-    pGl->glEndList();
-    m_nDisplayLists[ListWireframe] = nList;
+    BuildSurfaceList(ListWireframe);
 }
 
 void CISOSurface::BuildShadedList()
+{
+    BuildSurfaceList(ListShaded);
+}
+
+void CISOSurface::BuildSurfaceList(int nSlot)
 {
     const SModeArrays& a = m_qArrays[ModeSurface];
     QOpenGLFunctions_2_1* pGl = LegacyGl();
@@ -1240,13 +1220,14 @@ void CISOSurface::BuildShadedList()
     const int n = a.m_qPositions.size();
     const bool bValues = a.m_qValues.size() >= n;
     const bool bThreshold = a.m_qThreshold.size() >= n;
-    const bool bNormals = a.m_qNormals.size() >= n;
-    SAttributeListWriter w(pGl);
-    const int nList = int(pGl->glGenLists(1));
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
-    w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
-    pGl->glBegin(GL_TRIANGLES);
-    for (int v = 0; v < n; ++v) {
+    const bool bNormals = nSlot == ListShaded && a.m_qNormals.size() >= n;
+    const bool bEdges = nSlot == ListWireframe;
+    const GLenum eMode = nSlot == ListNodes ? GL_POINTS : (bEdges ? GL_LINES : GL_TRIANGLES);
+    m_nDisplayLists[nSlot] = CompileIsoList(pGl, eMode, nSlot != ListShaded, bEdges ? a.m_qEdgeIndices.size() : n,
+                                            [&](SAttributeListWriter& w, int u) {
+        const int v = bEdges ? int(a.m_qEdgeIndices[u]) : u;
+        if (v >= n)
+            return;
         if (bValues)
             w.Value(a.m_qValues[v]);
         if (bNormals)
@@ -1254,10 +1235,7 @@ void CISOSurface::BuildShadedList()
         if (bThreshold)
             w.Vec3(CSurfaceShaderProgram::AttrThreshold, a.m_qThreshold[v]);
         EmitVertex(a.m_qPositions[v]);
-    }
-    pGl->glEnd();
-    pGl->glEndList();
-    m_nDisplayLists[ListShaded] = nList;
+    });
 }
 
 void CISOSurface::BuildContourList()
@@ -1268,20 +1246,11 @@ void CISOSurface::BuildContourList()
         return;
     const int n = a.m_qPositions.size();
     const bool bValues = a.m_qValues.size() >= n;
-    SAttributeListWriter w(pGl);
-    const int nList = int(pGl->glGenLists(1));
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
-    w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
-    w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
-    pGl->glBegin(GL_LINES);
-    for (int v = 0; v < n; ++v) {
+    m_nDisplayLists[ListContours] = CompileIsoList(pGl, GL_LINES, true, n, [&](SAttributeListWriter& w, int v) {
         if (bValues)
             w.Value(a.m_qValues[v]);
         EmitVertex(a.m_qPositions[v]);
-    }
-    pGl->glEnd();
-    pGl->glEndList();
-    m_nDisplayLists[ListContours] = nList;
+    });
 }
 
 void CISOSurface::BuildVectorList()
@@ -1298,15 +1267,11 @@ void CISOSurface::BuildVectorList()
     const bool bThreshold = a.m_qThreshold.size() >= nIso;
     const bool bNormals = a.m_qNormals.size() >= n;
     const bool bGlyphs = a.m_qGlyphIds.size() >= n;
-    SAttributeListWriter w(pGl);
-    const int nList = int(pGl->glGenLists(1));
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
-    w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
-    pGl->glBegin(GL_LINES);
-    for (quint32 e : a.m_qEdgeIndices) {
-        const int u = int(e);
+    m_nDisplayLists[ListVectors] = CompileIsoList(pGl, GL_LINES, false, a.m_qEdgeIndices.size(),
+                                                  [&](SAttributeListWriter& w, int e) {
+        const int u = int(a.m_qEdgeIndices[e]);
         if (u >= n)
-            continue;
+            return;
         const int v = u / 5;
         if (bValues)
             w.Value(a.m_qValues[v]);
@@ -1319,8 +1284,5 @@ void CISOSurface::BuildVectorList()
         if (bThreshold)
             w.Vec3(CSurfaceShaderProgram::AttrThreshold, a.m_qThreshold[v]);
         EmitVertex(a.m_qPositions[u]);
-    }
-    pGl->glEnd();
-    pGl->glEndList();
-    m_nDisplayLists[ListVectors] = nList;
+    });
 }

@@ -123,6 +123,7 @@ private:
     void BuildNodeList();
     void BuildWireframeList();
     void BuildShadedList();
+    void BuildSurfaceList(int nSlot);
     void BuildContourList();
     void BuildVectorList();
     void DeleteList(int nSlot);

@@ -247,11 +247,7 @@ void CSurface::StartBuild(bool bClearBounds)
 
 void CSurface::FinishBounds()
 {
-    GetTransformedBounds(GetGridTransform(), m_boundsMin, m_boundsMax);
-    m_pickTree.Clear();
-    const double dMin[3] = {m_boundsMin.x, m_boundsMin.y, m_boundsMin.z};
-    const double dMax[3] = {m_boundsMax.x, m_boundsMax.y, m_boundsMax.z};
-    m_pickTree.SetBounds(dMin, dMax);
+    FinishPickBounds();
 }
 
 void CSurface::ComputeCellNormals(qint64 nr, qint64 nc, int nStride)

@@ -17,6 +17,8 @@
 #include "solution/solution.h"
 #include "solution/solutionprecision.h"
 
+#include <QScopeGuard>
+
 #include <cfloat>
 #include <cmath>
 #include <typeinfo>
@@ -105,35 +107,20 @@ struct SIsoGridPoints
     }
 };
 
-// Appends the triangles of the iso-surface inside the bricks of the list,
-// clipped to the lattice box [nMin, nMax]: each column (i, j) of a brick is
+// Calls fCell (i, j, k, case, corner values) for every cell of the listed
+// bricks, clipped to the lattice box [nMin, nMax], that the table cuts and
+// whose corner values are all usable: each column (i, j) of a brick is
 // walked along k, the upper four corners of one cell becoming the lower four
-// of the next; only the cells that the table cuts read their corner points.
-template <class TValues, class TPoints>
-void WalkIsoBricks(TValues qValues, const TPoints& qPoints, const IVector3D* pLo, const IVector3D* pHi,
-                   const QVector<qint64>& qBricks, const IVector3D& nMin, const IVector3D& nMax, double dIso,
-                   SIsoZoneResult& r)
+// of the next, and the case index is built without a branch.
+template <class TValues, class FCell>
+void ForEachCutIsoCell(TValues qValues, const IVector3D* pLo, const IVector3D* pHi, const QVector<qint64>& qBricks,
+                       const IVector3D& nMin, const IVector3D& nMax, double dIso, const qint64* pCounts, FCell fCell)
 {
-    const CCornerCaseTable* pTable = CCornerCaseTable::Instance();
-    const qint64* const* pLists = pTable->m_qCaseEdgeData.constData();
-    const qint64* pCounts = pTable->m_qCaseEdgeCounts.constData();
     for (qint64 b : qBricks) {
         const IVector3D lo(std::max(pLo[b].i, nMin.i), std::max(pLo[b].j, nMin.j), std::max(pLo[b].k, nMin.k));
         const IVector3D hi(std::min(pHi[b].i, nMax.i), std::min(pHi[b].j, nMax.j), std::min(pHi[b].k, nMax.k));
         if (!(lo.i < hi.i && lo.j < hi.j && lo.k < hi.k))
             continue;
-        // At most four triangles per cell.
-        const qint64 nRoom = 12 * (hi.i - lo.i) * (hi.j - lo.j) * (hi.k - lo.k);
-        if (!r.m_qPositions.ensureSpace(nRoom) || !r.m_qFirstNodes.ensureSpace(nRoom)
-            || !r.m_qSecondNodes.ensureSpace(nRoom) || !r.m_qWeights.ensureSpace(nRoom)) {
-            CDebugLog::Instance().Print("ISO surface: out of memory, the surface is incomplete", 0);
-            return;
-        }
-        qint64 nOut = r.m_qPositions.size();
-        DVector3D* pPosition = r.m_qPositions.data();
-        IVector3D* pFirst = r.m_qFirstNodes.data();
-        IVector3D* pSecond = r.m_qSecondNodes.data();
-        double* pWeight = r.m_qWeights.data();
         for (qint64 i = lo.i; i < hi.i; ++i) {
             for (qint64 j = lo.j; j < hi.j; ++j) {
                 qValues.Column(i, j);
@@ -150,43 +137,74 @@ void WalkIsoBricks(TValues qValues, const TPoints& qPoints, const IVector3D* pLo
                         int(dIso > v[4]) | int(dIso > v[5]) << 1 | int(dIso > v[6]) << 2 | int(dIso > v[7]) << 3;
                     const int nCase = nLower | nUpper << 4;
                     nLower = nUpper;
-                    const qint64 nCount = pCounts[nCase];
-                    if (nCount == 0)
+                    if (pCounts[nCase] == 0)
                         continue;
                     bool bUsable = true;
                     for (double d : v)
                         bUsable = bUsable && IsoUsableValue(d);
-                    if (!bUsable)
-                        continue;
-                    IVector3D nCorner[8];
-                    DVector3D dCorner[8];
-                    for (int c = 0; c < 8; ++c) {
-                        nCorner[c] = IVector3D(i + (c & 1), j + ((c >> 1) & 1), k - 1 + (c >> 2));
-                        dCorner[c] = qPoints.Point(nCorner[c].i, nCorner[c].j, nCorner[c].k);
-                    }
-                    const qint64* pList = pLists[nCase];
-                    for (qint64 e = 0; e < nCount; e += 2) {
-                        const int c0 = int(pList[e]);
-                        const int c1 = int(pList[e + 1]);
-                        const double t = (dIso - v[c0]) / (v[c1] - v[c0]);
-                        const DVector3D& p0 = dCorner[c0];
-                        const DVector3D& p1 = dCorner[c1];
-                        pPosition[nOut] = DVector3D((1.0 - t) * p0.x + t * p1.x, (1.0 - t) * p0.y + t * p1.y,
-                                                    (1.0 - t) * p0.z + t * p1.z);
-                        pFirst[nOut] = nCorner[c0];
-                        pSecond[nOut] = nCorner[c1];
-                        pWeight[nOut] = 1.0 - t;
-                        ++nOut;
-                    }
+                    if (bUsable)
+                        fCell(i, j, k, nCase, v);
                 }
             }
         }
-        const qint64 nAdded = nOut - r.m_qPositions.size();
-        r.m_qPositions.grow(nAdded);
-        r.m_qFirstNodes.grow(nAdded);
-        r.m_qSecondNodes.grow(nAdded);
-        r.m_qWeights.grow(nAdded);
     }
+}
+
+// Appends the triangles of the iso-surface inside the listed bricks: a first
+// walk counts the vertices, so that the lists are sized once, a second
+// writes them. Only the cells that are cut read their corner points.
+template <class TValues, class TPoints>
+void WalkIsoBricks(const TValues& qValues, const TPoints& qPoints, const IVector3D* pLo, const IVector3D* pHi,
+                   const QVector<qint64>& qBricks, const IVector3D& nMin, const IVector3D& nMax, double dIso,
+                   SIsoZoneResult& r)
+{
+    const CCornerCaseTable* pTable = CCornerCaseTable::Instance();
+    const qint64* const* pLists = pTable->m_qCaseEdgeData.constData();
+    const qint64* pCounts = pTable->m_qCaseEdgeCounts.constData();
+    qint64 nVertices = 0;
+    ForEachCutIsoCell(qValues, pLo, pHi, qBricks, nMin, nMax, dIso, pCounts,
+                      [&](qint64, qint64, qint64, int nCase, const double*) { nVertices += pCounts[nCase] / 2; });
+    if (!r.Reserve(nVertices)) {
+        CDebugLog::Instance().Print(QString("ISO surface: no memory for %1 vertices, the zone shows none").arg(nVertices), 0);
+        return;
+    }
+    const qint64 nFirstOut = r.VertexCount();
+    DVector3D* pPosition = r.m_qPositions.grow(nVertices);
+    IVector3D* pFirst = r.m_qFirstNodes.grow(nVertices);
+    IVector3D* pSecond = r.m_qSecondNodes.grow(nVertices);
+    double* pWeight = r.m_qWeights.grow(nVertices);
+    qint64 nOut = 0;
+    ForEachCutIsoCell(qValues, pLo, pHi, qBricks, nMin, nMax, dIso, pCounts,
+                      [&](qint64 i, qint64 j, qint64 k, int nCase, const double* v) {
+        const qint64 nCount = pCounts[nCase];
+        if (nOut + nCount / 2 > nVertices)
+            return;
+        IVector3D nCorner[8];
+        DVector3D dCorner[8];
+        for (int c = 0; c < 8; ++c) {
+            nCorner[c] = IVector3D(i + (c & 1), j + ((c >> 1) & 1), k - 1 + (c >> 2));
+            dCorner[c] = qPoints.Point(nCorner[c].i, nCorner[c].j, nCorner[c].k);
+        }
+        const qint64* pList = pLists[nCase];
+        for (qint64 e = 0; e < nCount; e += 2) {
+            const int c0 = int(pList[e]);
+            const int c1 = int(pList[e + 1]);
+            const double t = (dIso - v[c0]) / (v[c1] - v[c0]);
+            const DVector3D& p0 = dCorner[c0];
+            const DVector3D& p1 = dCorner[c1];
+            pPosition[nOut] =
+                DVector3D((1.0 - t) * p0.x + t * p1.x, (1.0 - t) * p0.y + t * p1.y, (1.0 - t) * p0.z + t * p1.z);
+            pFirst[nOut] = nCorner[c0];
+            pSecond[nOut] = nCorner[c1];
+            pWeight[nOut] = 1.0 - t;
+            ++nOut;
+        }
+    });
+    // Values read again may differ only for a solution changed meanwhile.
+    r.m_qPositions.truncate(nFirstOut + nOut);
+    r.m_qFirstNodes.truncate(nFirstOut + nOut);
+    r.m_qSecondNodes.truncate(nFirstOut + nOut);
+    r.m_qWeights.truncate(nFirstOut + nOut);
 }
 
 template <class TValues>
@@ -235,7 +253,18 @@ struct SIsoCutPoint
 
 // Orders the points of one cut cell around their centroid and fans them
 // from the first into triangles; false when the polygon has no direction.
-bool FanIsoPolygon(const SIsoCutPoint* pPoints, int m, SIsoZoneResult& r)
+// The output lists of a cut, written through raw pointers after they were
+// sized once.
+struct SIsoOutput
+{
+    DVector3D* m_pPositions;
+    IVector3D* m_pFirst;
+    IVector3D* m_pSecond;
+    double* m_pWeights;
+    qint64 m_nCount = 0;
+};
+
+bool FanIsoPolygon(const SIsoCutPoint* pPoints, int m, SIsoOutput& r)
 {
     DVector3D c;
     for (int l = 0; l < m; ++l)
@@ -266,10 +295,11 @@ bool FanIsoPolygon(const SIsoCutPoint* pPoints, int m, SIsoZoneResult& r)
     for (int t = 1; t + 1 < m; ++t)
         for (int s : {nOrder[0], nOrder[t], nOrder[t + 1]}) {
             const SIsoCutPoint& p = pPoints[s];
-            r.m_qPositions.append(p.m_dPoint);
-            r.m_qFirstNodes.append(IVector3D(p.m_nFirst, 0, 0));
-            r.m_qSecondNodes.append(IVector3D(p.m_nSecond, 0, 0));
-            r.m_qWeights.append(p.m_dWeight);
+            r.m_pPositions[r.m_nCount] = p.m_dPoint;
+            r.m_pFirst[r.m_nCount] = IVector3D(p.m_nFirst, 0, 0);
+            r.m_pSecond[r.m_nCount] = IVector3D(p.m_nSecond, 0, 0);
+            r.m_pWeights[r.m_nCount] = p.m_dWeight;
+            ++r.m_nCount;
         }
     return true;
 }
@@ -490,7 +520,12 @@ void CISOSurfaceSelectable::ComputeZone(int nZone)
     const qint64 nZoneId = m_qZoneIds[nZone];
     m_qZoneFlags[nZone] = 1;
     SIsoZoneResult& r = m_qZoneResults[size_t(nZone)];
-    r.clear();
+    r.Reset();
+    // Storage is kept for the next cut of a zone that has a surface.
+    const auto qGiveBack = qScopeGuard([&r]() {
+        if (r.VertexCount() == 0)
+            r.clear();
+    });
     const SSelectableServices& s = SelectableServices();
     const qint64 nVariable = GetIsoVariableId();
     const int nLocation = s.VariableDataLocation(nVariable);
@@ -513,7 +548,7 @@ void CISOSurfaceSelectable::ComputeZone(int nZone)
 void CISOSurfaceSelectable::ExtractStructured(IGrid* pGrid, ISolution* pSolution, double dIso, bool bCellCentred,
                                               double dTolerance, SIsoZoneResult& r)
 {
-    r.clear();
+    r.Reset();
     CSolution* pBricks = dynamic_cast<CSolution*>(pSolution);
     if (!pGrid || !pBricks)
         return;
@@ -558,7 +593,7 @@ void CISOSurfaceSelectable::ExtractStructured(IGrid* pGrid, ISolution* pSolution
 void CISOSurfaceSelectable::ExtractUnstructured(IGrid* pGrid, ISolution* pSolution, double dIso,
                                                 SIsoZoneResult& r)
 {
-    r.clear();
+    r.Reset();
     if (!pGrid || !pSolution)
         return;
     auto* pCells = dynamic_cast<CUnstructuredGrid*>(pGrid);
@@ -584,49 +619,84 @@ void CISOSurfaceSelectable::ExtractUnstructured(IGrid* pGrid, ISolution* pSoluti
     for (qint64 v = 0; v < nNodes; ++v)
         qValues[size_t(v)] = pSolution->GetScalarAtIndex(v);
 
+    // Node positions straight from the coordinate arrays when the grid holds them.
+    const double* pX[3] = {pCells->GetCoordinateArray(0), pCells->GetCoordinateArray(1), pCells->GetCoordinateArray(2)};
+    const bool bArrays = pX[0] && pX[1] && pX[2];
+    auto Point = [&](qint64 n) {
+        return bArrays ? DVector3D(pX[0][n], pX[1][n], pX[2][n]) : pCells->PointByIndex(n);
+    };
+
+    // Calls fCell (node count, kind, nodes, values) for every cell that the
+    // value crosses: a volume element with the nodes its kind needs, at most
+    // eight, all of them held by the grid and with usable values.
     const QVector<QVector<qint64>>& qEdgeTable = GetElementEdgeVertices();
     const auto& qVertexCounts = GetElementVertexCounts();
-    qint64 nNode[8];
-    double dValue[8];
-    SIsoCutPoint qCut[12];
-    for (qint64 c = 0; c < nCellCount; ++c) {
-        const SUnstructuredCell& sCell = pRecords[c];
-        const qint64 nCount = sCell.m_pNodes ? sCell.m_nNodeCount : 0;
-        if (nCount < 1 || nCount > 8)
-            continue;
-        const qint64 nKind = GetElementKindOfType(sCell.m_nElementType);
-        if (nKind < 4 || nKind > 7 || nCount < qVertexCounts[size_t(nKind)])
-            continue;
-        // A cell that names a node the grid does not hold, or whose value is
-        // unset, is part of no surface.
-        bool bBelow = false, bAbove = false, bUsable = true;
-        for (qint64 v = 0; v < nCount && bUsable; ++v) {
-            nNode[v] = sCell.m_pNodes[v] + sCell.m_nNodeOffset;
-            bUsable = nNode[v] >= 0 && nNode[v] < nNodes;
-            if (!bUsable)
-                break;
-            dValue[v] = qValues[size_t(nNode[v])];
-            bUsable = IsoUsableValue(dValue[v]);
-            bBelow = bBelow || dIso > dValue[v];
-            bAbove = bAbove || !(dIso > dValue[v]);
+    auto ForEachCutCell = [&](auto fCell) {
+        qint64 nNode[8];
+        double dValue[8];
+        for (qint64 c = 0; c < nCellCount; ++c) {
+            const SUnstructuredCell& sCell = pRecords[c];
+            const qint64 nCount = sCell.m_pNodes ? sCell.m_nNodeCount : 0;
+            if (nCount < 1 || nCount > 8)
+                continue;
+            const qint64 nKind = GetElementKindOfType(sCell.m_nElementType);
+            if (nKind < 4 || nKind > 7 || nCount < qVertexCounts[size_t(nKind)])
+                continue;
+            bool bBelow = false, bAbove = false, bUsable = true;
+            for (qint64 v = 0; v < nCount && bUsable; ++v) {
+                nNode[v] = sCell.m_pNodes[v] + sCell.m_nNodeOffset;
+                bUsable = nNode[v] >= 0 && nNode[v] < nNodes;
+                if (!bUsable)
+                    break;
+                dValue[v] = qValues[size_t(nNode[v])];
+                bUsable = IsoUsableValue(dValue[v]);
+                bBelow = bBelow || dIso > dValue[v];
+                bAbove = bAbove || !(dIso > dValue[v]);
+            }
+            if (bUsable && bBelow && bAbove)
+                fCell(qEdgeTable[int(nKind)], nNode, dValue);
         }
-        if (!bUsable || !bBelow || !bAbove)
-            continue;
-        const QVector<qint64>& qEdges = qEdgeTable[int(nKind)];
+    };
+    auto CutEdges = [&](const QVector<qint64>& qEdges, const double* dValue, auto fEdge) {
         int m = 0;
         for (int e = 0; e + 1 < qEdges.size(); e += 2) {
             const int a = int(qEdges[e]);
             const int b = int(qEdges[e + 1]);
-            if ((dIso > dValue[a]) == (dIso > dValue[b]))
-                continue;
-            const double t = (dIso - dValue[a]) / (dValue[b] - dValue[a]);
-            const DVector3D pa = pCells->PointByIndex(nNode[a]);
-            const DVector3D pb = pCells->PointByIndex(nNode[b]);
-            qCut[m++] = SIsoCutPoint{pa + (pb - pa) * t, nNode[a], nNode[b], 1.0 - t};
+            if ((dIso > dValue[a]) != (dIso > dValue[b]))
+                fEdge(m++, a, b);
         }
+        return m;
+    };
+
+    // A first walk counts the vertices, so that the lists are sized once.
+    qint64 nVertices = 0;
+    ForEachCutCell([&](const QVector<qint64>& qEdges, const qint64*, const double* dValue) {
+        const int m = CutEdges(qEdges, dValue, [](int, int, int) {});
         if (m >= 3)
-            FanIsoPolygon(qCut, m, r);
+            nVertices += 3 * (m - 2);
+    });
+    if (!r.Reserve(nVertices)) {
+        CDebugLog::Instance().Print(QString("ISO surface: no memory for %1 vertices, the zone shows none").arg(nVertices), 0);
+        return;
     }
+    const qint64 nFirstOut = r.VertexCount();
+    SIsoOutput sOut{r.m_qPositions.grow(nVertices), r.m_qFirstNodes.grow(nVertices), r.m_qSecondNodes.grow(nVertices),
+                    r.m_qWeights.grow(nVertices), 0};
+    SIsoCutPoint qCut[12];
+    ForEachCutCell([&](const QVector<qint64>& qEdges, const qint64* nNode, const double* dValue) {
+        const int m = CutEdges(qEdges, dValue, [&](int l, int a, int b) {
+            const double t = (dIso - dValue[a]) / (dValue[b] - dValue[a]);
+            const DVector3D pa = Point(nNode[a]);
+            const DVector3D pb = Point(nNode[b]);
+            qCut[l] = SIsoCutPoint{pa + (pb - pa) * t, nNode[a], nNode[b], 1.0 - t};
+        });
+        if (m >= 3 && sOut.m_nCount + 3 * (m - 2) <= nVertices)
+            FanIsoPolygon(qCut, m, sOut);
+    });
+    r.m_qPositions.truncate(nFirstOut + sOut.m_nCount);
+    r.m_qFirstNodes.truncate(nFirstOut + sOut.m_nCount);
+    r.m_qSecondNodes.truncate(nFirstOut + sOut.m_nCount);
+    r.m_qWeights.truncate(nFirstOut + sOut.m_nCount);
 }
 
 // ----------------------------------------------------- extremes and clones

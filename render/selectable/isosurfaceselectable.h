@@ -39,6 +39,25 @@ struct SIsoZoneResult
         m_qSecondNodes.clear();
         m_qWeights.clear();
     }
+    // Empties the lists but keeps their storage for the next cut.
+    void Reset()
+    {
+        m_qPositions.truncate(0);
+        m_qFirstNodes.truncate(0);
+        m_qSecondNodes.truncate(0);
+        m_qWeights.truncate(0);
+    }
+    // Room for nMore vertices past the end without a further allocation;
+    // storage far larger than the lists will be is given back first. False
+    // when the memory cannot be had.
+    bool Reserve(qint64 nMore)
+    {
+        const qint64 nNeeded = VertexCount() + nMore;
+        if (VertexCount() == 0 && m_qPositions.capacity() > 4 * std::max<qint64>(nNeeded, 4096))
+            clear();
+        return m_qPositions.reserve(nNeeded) && m_qFirstNodes.reserve(nNeeded) && m_qSecondNodes.reserve(nNeeded)
+            && m_qWeights.reserve(nNeeded);
+    }
     qint64 VertexCount() const { return m_qPositions.size(); }
 };
 
