@@ -121,6 +121,17 @@ void SetupPointSize()
         pGl->glPointSize(float(dSize));
 }
 
+void SetupPointsLinesAndVectors(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable)
+{
+    SetupPointSize();
+    if (QOpenGLFunctions_2_1* pGl = LegacyGl())
+        pGl->glLineWidth(float(qDrawable.GetLineThickness() * DrawableServices().RenderScale()));
+    pProgram->SetVecPlane(float(qDrawable.GetVectorPlane()));
+    pProgram->SetVecHeadScale(float(std::pow(2.0, qDrawable.GetVectorHeadScale() - 2.0)));
+    pProgram->SetVecBodyScale(float(std::pow(2.0, qDrawable.GetVectorBodyScale() - 21.0)));
+    pProgram->SetVecSkip(float(qDrawable.GetVectorSkip()));
+}
+
 namespace {
 
 SSphereMesh& SphereMesh(bool bFine)

@@ -31,6 +31,8 @@ void SetupColormap(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable);
 void SetupThresholdMatrix(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable);
 void SetupModelAndNormalMatrices(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable);
 void SetupPointSize();
+// The point size, the line width and the vector glyph uniforms of the drawable.
+void SetupPointsLinesAndVectors(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable);
 
 // Unit sphere: interleaved position and normal floats, three ints per triangle.
 struct SSphereMesh

@@ -46,6 +46,34 @@ DVector3D IsoDrawableVector(const DVector3D& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) ? v : DVector3D();
 }
 
+// One vertex of the selectable's zones: its zone index z, its index u in
+// the zone and its running number v over all zones.
+struct SIsoVertexRef
+{
+    const CISOSurfaceSelectable& s;
+    int z;
+    qint64 u;
+    int v;
+    const DVector3D& Position() const { return s.GetZonePositions(z)[u]; }
+    const IVector3D& First() const { return s.GetZoneFirstNodes(z)[u]; }
+    const IVector3D& Second() const { return s.GetZoneSecondNodes(z)[u]; }
+    double Weight() const { return s.GetZoneWeights(z)[u]; }
+};
+
+// Calls f for every vertex of the zones whose id is not -1, in zone order.
+template <class F>
+void ForEachIsoVertex(const CISOSurfaceSelectable& s, F f)
+{
+    int v = 0;
+    for (int z = 0; z < s.GetZoneIds().size(); ++z) {
+        if (s.GetZoneIds()[z] == -1)
+            continue;
+        const qint64 n = s.GetZonePositions(z).size();
+        for (qint64 u = 0; u < n; ++u, ++v)
+            f(SIsoVertexRef{s, z, u, v});
+    }
+}
+
 } // namespace
 
 // The fields of one variable over the selectable's zones.
@@ -371,48 +399,45 @@ void CISOSurface::FinishBounds()
     ResetPickAccumulator();
 }
 
-void CISOSurface::BuildSurfaceGeometry()
+int CISOSurface::StartVertexPass(SModeArrays& a, qint64 nPerVertex, SZoneFields& qHoles)
 {
-    SModeArrays& a = m_qArrays[ModeSurface];
     StartGeometry(a);
-    const CISOSurfaceSelectable* pOwner = Owner();
     const qint64 n = TotalVertexCount();
-    if (!pOwner || n == 0 || !IsoListsFit(n, 2)) {
+    if (!Owner() || n == 0 || !IsoListsFit(n, nPerVertex)) {
         if (n > 0)
             CDebugLog::Instance().Print(QString("ISO surface of %1 vertices is too large to show").arg(n), 0);
         m_pickTree.Clear();
-        return;
+        return 0;
     }
-    SZoneFields qHoles;
     if (m_bShowHoles && BlankingVariable(m_nIsoVariableId) != -1)
         GetBlankingFields(m_nIsoVariableId, qHoles);
-    const int N = int(n);
+    return int(n);
+}
+
+void CISOSurface::BuildSurfaceGeometry()
+{
+    SModeArrays& a = m_qArrays[ModeSurface];
+    SZoneFields qHoles;
+    const int N = StartVertexPass(a, 2, qHoles);
+    if (N == 0)
+        return;
     a.m_qPositions.resize(N);
     a.m_qNormals.resize(N);
     a.m_qOutlineFlags.fill(0.0f, N);
     a.m_qEdgeIndices.resize(2 * N);
     a.m_qPickIds.resize(N);
     a.m_qHoles.fill(0, N);
-    int v = 0;
-    for (int z = 0; z < pOwner->GetZoneIds().size(); ++z) {
-        const qint64 nZone = pOwner->GetZoneIds()[z];
-        if (nZone == -1)
-            continue;
-        const CLargeVector<DVector3D>& qPositions = pOwner->GetZonePositions(z);
-        const CLargeVector<IVector3D>& qFirst = pOwner->GetZoneFirstNodes(z);
-        const CLargeVector<IVector3D>& qSecond = pOwner->GetZoneSecondNodes(z);
-        const int nFirst = v;
-        for (qint64 u = 0; u < qPositions.size(); ++u, ++v) {
-            a.m_qPositions[v] = qPositions[u];
-            a.m_qPickIds[v] = IVector3D(z, u, nZone);
-            a.m_qHoles[v] = qHoles.Field(z) && qHoles.IsHole(z, qFirst[u], qSecond[u]);
-            if (!a.m_qHoles[v])
-                ExtendBoundsByPoint(a.m_qPositions[v]);
-        }
-        for (int t = nFirst; t + 2 < v; t += 3) {
-            const DVector3D d = IsoUnitNormal(a.m_qPositions[t], a.m_qPositions[t + 1], a.m_qPositions[t + 2]);
-            a.m_qNormals[t] = a.m_qNormals[t + 1] = a.m_qNormals[t + 2] = d;
-        }
+    ForEachIsoVertex(*Owner(), [&](const SIsoVertexRef& r) {
+        a.m_qPositions[r.v] = r.Position();
+        a.m_qPickIds[r.v] = IVector3D(r.z, r.u, r.s.GetZoneIds()[r.z]);
+        a.m_qHoles[r.v] = qHoles.IsHole(r.z, r.First(), r.Second());
+        if (!a.m_qHoles[r.v])
+            ExtendBoundsByPoint(r.Position());
+    });
+    // Flat shading: the unit normal of each triangle at its three vertices.
+    for (int t = 0; t + 2 < N; t += 3) {
+        const DVector3D d = IsoUnitNormal(a.m_qPositions[t], a.m_qPositions[t + 1], a.m_qPositions[t + 2]);
+        a.m_qNormals[t] = a.m_qNormals[t + 1] = a.m_qNormals[t + 2] = d;
     }
     quint32* pE = a.m_qEdgeIndices.data();
     for (quint32 t = 0; t + 2 < quint32(N); t += 3) {
@@ -439,19 +464,10 @@ void CISOSurface::BuildSurfaceGeometry()
 void CISOSurface::BuildVectorGeometry()
 {
     SModeArrays& a = m_qArrays[ModeVector];
-    StartGeometry(a);
-    const CISOSurfaceSelectable* pOwner = Owner();
-    const qint64 n = TotalVertexCount();
-    if (!pOwner || n == 0 || !IsoListsFit(n, 14)) {
-        if (n > 0)
-            CDebugLog::Instance().Print(QString("ISO surface of %1 vertices is too large to show").arg(n), 0);
-        m_pickTree.Clear();
-        return;
-    }
     SZoneFields qHoles;
-    if (m_bShowHoles && BlankingVariable(m_nIsoVariableId) != -1)
-        GetBlankingFields(m_nIsoVariableId, qHoles);
-    const int N = int(n);
+    const int N = StartVertexPass(a, 14, qHoles);
+    if (N == 0)
+        return;
     a.m_qPositions.resize(5 * N);
     a.m_qGlyphIds.resize(5 * N);
     a.m_qNormals.resize(5 * N);
@@ -459,25 +475,16 @@ void CISOSurface::BuildVectorGeometry()
     a.m_qEdgeIndices.resize(14 * N);
     a.m_qPickIds.resize(N);
     a.m_qHoles.fill(0, N);
-    int v = 0;
-    for (int z = 0; z < pOwner->GetZoneIds().size(); ++z) {
-        const qint64 nZone = pOwner->GetZoneIds()[z];
-        if (nZone == -1)
-            continue;
-        const CLargeVector<DVector3D>& qPositions = pOwner->GetZonePositions(z);
-        const CLargeVector<IVector3D>& qFirst = pOwner->GetZoneFirstNodes(z);
-        const CLargeVector<IVector3D>& qSecond = pOwner->GetZoneSecondNodes(z);
-        for (qint64 u = 0; u < qPositions.size(); ++u, ++v) {
-            for (int j = 0; j < 5; ++j) {
-                a.m_qPositions[5 * v + j] = qPositions[u];
-                a.m_qGlyphIds[5 * v + j] = DVector3D(double(z), double(u), double(j));
-            }
-            a.m_qPickIds[v] = IVector3D(z, u, nZone);
-            a.m_qHoles[v] = qHoles.Field(z) && qHoles.IsHole(z, qFirst[u], qSecond[u]);
-            if (!a.m_qHoles[v])
-                ExtendBoundsByPoint(qPositions[u]);
+    ForEachIsoVertex(*Owner(), [&](const SIsoVertexRef& r) {
+        for (int j = 0; j < 5; ++j) {
+            a.m_qPositions[5 * r.v + j] = r.Position();
+            a.m_qGlyphIds[5 * r.v + j] = DVector3D(double(r.z), double(r.u), double(j));
         }
-    }
+        a.m_qPickIds[r.v] = IVector3D(r.z, r.u, r.s.GetZoneIds()[r.z]);
+        a.m_qHoles[r.v] = qHoles.IsHole(r.z, r.First(), r.Second());
+        if (!a.m_qHoles[r.v])
+            ExtendBoundsByPoint(r.Position());
+    });
     static const quint32 s_nIsoArrow[14] = {0, 1, 1, 2, 1, 3, 1, 4, 2, 3, 3, 4, 4, 2};
     quint32* pE = a.m_qEdgeIndices.data();
     for (quint32 p = 0; p < quint32(N); ++p)
@@ -618,17 +625,23 @@ void CISOSurface::BuildContourLines()
 
 // ------------------------------------------------------------ value passes
 
+// The number of vertices of a value pass, each stored r times; -1 when the
+// pass has nothing to do.
+qint64 CISOSurface::ValuePassCount(int r) const
+{
+    const qint64 n = TotalVertexCount();
+    return Owner() && IsoListsFit(n * r, 24) ? n : -1;
+}
+
 void CISOSurface::BuildColorValues(Mode_e eMode, int r)
 {
     m_dMinValue = DBL_MAX;
     m_dMaxValue = -DBL_MAX;
     SModeArrays& a = m_qArrays[eMode];
-    const CISOSurfaceSelectable* pOwner = Owner();
-    const qint64 n = TotalVertexCount();
-    if (!pOwner || !IsoListsFit(n * r, 4)) {
-        a.m_qValues.clear();
+    const qint64 n = ValuePassCount(r);
+    a.m_qValues.clear();
+    if (n < 0)
         return;
-    }
     SZoneFields qColour, qHoles;
     GetZoneFields(GetColorVariableId(), qColour);
     if (m_bShowHoles)
@@ -636,29 +649,20 @@ void CISOSurface::BuildColorValues(Mode_e eMode, int r)
     const double dFallback = FallbackValue();
     a.m_qValues.resize(int(n * r));
     float* pOut = a.m_qValues.data();
-    int v = 0;
-    for (int z = 0; z < pOwner->GetZoneIds().size(); ++z) {
-        if (pOwner->GetZoneIds()[z] == -1)
-            continue;
-        const CLargeVector<DVector3D>& qPositions = pOwner->GetZonePositions(z);
-        const CLargeVector<IVector3D>& qFirst = pOwner->GetZoneFirstNodes(z);
-        const CLargeVector<IVector3D>& qSecond = pOwner->GetZoneSecondNodes(z);
-        const CLargeVector<double>& qWeights = pOwner->GetZoneWeights(z);
-        for (qint64 u = 0; u < qPositions.size(); ++u, ++v) {
-            const double x = qColour.Edge(z, qFirst[u], qSecond[u], qWeights[u], dFallback);
-            std::fill(pOut + qint64(v) * r, pOut + qint64(v + 1) * r, float(x));
-            if (x == DBL_MAX || qHoles.IsHole(z, qFirst[u], qSecond[u]))
-                continue;
-            if (x < m_dMinValue) {
-                m_dMinValue = x;
-                m_dMinPoint = qPositions[u];
-            }
-            if (x > m_dMaxValue) {
-                m_dMaxValue = x;
-                m_dMaxPoint = qPositions[u];
-            }
+    ForEachIsoVertex(*Owner(), [&](const SIsoVertexRef& q) {
+        const double x = qColour.Edge(q.z, q.First(), q.Second(), q.Weight(), dFallback);
+        std::fill(pOut + qint64(q.v) * r, pOut + qint64(q.v + 1) * r, float(x));
+        if (x == DBL_MAX || qHoles.IsHole(q.z, q.First(), q.Second()))
+            return;
+        if (x < m_dMinValue) {
+            m_dMinValue = x;
+            m_dMinPoint = q.Position();
         }
-    }
+        if (x > m_dMaxValue) {
+            m_dMaxValue = x;
+            m_dMaxPoint = q.Position();
+        }
+    });
     if (m_dMinValue < m_dMaxValue) {
         UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
         m_colormap.SetRange(m_dMinValue, m_dMaxValue);
@@ -668,12 +672,10 @@ void CISOSurface::BuildColorValues(Mode_e eMode, int r)
 void CISOSurface::BuildThresholdValues(Mode_e eMode, int r)
 {
     SModeArrays& a = m_qArrays[eMode];
-    const CISOSurfaceSelectable* pOwner = Owner();
-    const qint64 n = TotalVertexCount();
-    if (!pOwner || !IsoListsFit(n * r, 24)) {
-        a.m_qThreshold.clear();
+    const qint64 n = ValuePassCount(r);
+    a.m_qThreshold.clear();
+    if (n < 0)
         return;
-    }
     // Channel 0 is the drawable's threshold variable (its record has one
     // entry), channel 2 the blanking values.
     SZoneFields qChannel[3];
@@ -684,20 +686,12 @@ void CISOSurface::BuildThresholdValues(Mode_e eMode, int r)
     const double dFallback = FallbackValue();
     a.m_qThreshold.resize(int(n * r));
     DVector3D* pOut = a.m_qThreshold.data();
-    int v = 0;
-    for (int z = 0; z < pOwner->GetZoneIds().size(); ++z) {
-        if (pOwner->GetZoneIds()[z] == -1)
-            continue;
-        const CLargeVector<IVector3D>& qFirst = pOwner->GetZoneFirstNodes(z);
-        const CLargeVector<IVector3D>& qSecond = pOwner->GetZoneSecondNodes(z);
-        const CLargeVector<double>& qWeights = pOwner->GetZoneWeights(z);
-        for (qint64 u = 0; u < qFirst.size(); ++u, ++v) {
-            double c[3];
-            for (int k = 0; k < 3; ++k)
-                c[k] = qChannel[k].Edge(z, qFirst[u], qSecond[u], qWeights[u], dFallback);
-            std::fill(pOut + qint64(v) * r, pOut + qint64(v + 1) * r, DVector3D(c[0], c[1], c[2]));
-        }
-    }
+    ForEachIsoVertex(*Owner(), [&](const SIsoVertexRef& q) {
+        double c[3];
+        for (int k = 0; k < 3; ++k)
+            c[k] = qChannel[k].Edge(q.z, q.First(), q.Second(), q.Weight(), dFallback);
+        std::fill(pOut + qint64(q.v) * r, pOut + qint64(q.v + 1) * r, DVector3D(c[0], c[1], c[2]));
+    });
 }
 
 void CISOSurface::BuildVectorValues(Mode_e eMode, int r)
@@ -705,32 +699,22 @@ void CISOSurface::BuildVectorValues(Mode_e eMode, int r)
     m_dMinValue = DBL_MAX;
     m_dMaxValue = -DBL_MAX;
     SModeArrays& a = m_qArrays[eMode];
-    const CISOSurfaceSelectable* pOwner = Owner();
-    const qint64 n = TotalVertexCount();
-    if (!pOwner || !IsoListsFit(n * r, 24)) {
-        a.m_qVectors.clear();
+    const qint64 n = ValuePassCount(r);
+    a.m_qVectors.clear();
+    if (n < 0)
         return;
-    }
     SZoneFields qVectors;
     GetZoneFields(m_nVectorVariableId, qVectors);
     a.m_qVectors.resize(int(n * r));
     DVector3D* pOut = a.m_qVectors.data();
-    int v = 0;
-    for (int z = 0; z < pOwner->GetZoneIds().size(); ++z) {
-        if (pOwner->GetZoneIds()[z] == -1)
-            continue;
-        const CLargeVector<IVector3D>& qFirst = pOwner->GetZoneFirstNodes(z);
-        const CLargeVector<IVector3D>& qSecond = pOwner->GetZoneSecondNodes(z);
-        const CLargeVector<double>& qWeights = pOwner->GetZoneWeights(z);
-        for (qint64 u = 0; u < qFirst.size(); ++u, ++v) {
-            DVector3D d;
-            if (qVectors.Field(z)) {
-                const double w = qWeights[u];
-                d = IsoDrawableVector(qVectors.VectorAt(z, qSecond[u]) * (1.0 - w) + qVectors.VectorAt(z, qFirst[u]) * w);
-            }
-            std::fill(pOut + qint64(v) * r, pOut + qint64(v + 1) * r, d);
+    ForEachIsoVertex(*Owner(), [&](const SIsoVertexRef& q) {
+        DVector3D d;
+        if (qVectors.Field(q.z)) {
+            const double w = q.Weight();
+            d = IsoDrawableVector(qVectors.VectorAt(q.z, q.Second()) * (1.0 - w) + qVectors.VectorAt(q.z, q.First()) * w);
         }
-    }
+        std::fill(pOut + qint64(q.v) * r, pOut + qint64(q.v + 1) * r, d);
+    });
 }
 
 // ------------------------------------------------------- bounds and picks
@@ -871,18 +855,11 @@ bool CISOSurface::LoadFromByteArray(const QByteArray& qData, double dVersion)
 
 void CISOSurface::SetupProgram(CSurfaceShaderProgram* pProgram)
 {
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
     pProgram->SetSelected(IsSelectionHighlighted(true));
     pProgram->SetHighlighted(IsPreviewHighlighted(true));
     pProgram->SetHighlightOutlineOnly(false);
     pProgram->SetAlphaValue(float(m_dAlphaValue));
-    SetupPointSize();
-    if (pGl)
-        pGl->glLineWidth(float(m_dLineThickness * DrawableServices().RenderScale()));
-    pProgram->SetVecPlane(float(m_nVectorPlane));
-    pProgram->SetVecHeadScale(float(std::pow(2.0, m_dVectorHeadScale - 2.0)));
-    pProgram->SetVecBodyScale(float(std::pow(2.0, m_dVectorBodyScale - 21.0)));
-    pProgram->SetVecSkip(float(m_nVectorSkip));
+    SetupPointsLinesAndVectors(pProgram, *this);
     SetupColormap(pProgram, *this);
 
     QMatrix3x3 qThreshold;

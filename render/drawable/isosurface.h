@@ -110,6 +110,10 @@ private:
     void BuildVectorGeometry();
     void BuildContourLines();
     void StartGeometry(SModeArrays& a);
+    // Starts a geometry pass: the vertex count (0: nothing to build) and the
+    // blanking fields when holes are shown.
+    int StartVertexPass(SModeArrays& a, qint64 nPerVertex, SZoneFields& qHoles);
+    qint64 ValuePassCount(int r) const;
     void FinishBounds();
 
     void SetupProgram(CSurfaceShaderProgram* pProgram);

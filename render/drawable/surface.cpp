@@ -809,14 +809,7 @@ void CSurface::SetupProgram()
     pProgram->SetHighlighted(m_bPreviewState);
     pProgram->SetAlphaValue((m_bSelectedState || m_bPreviewState) ? 1.0f : float(m_dAlphaValue));
     pProgram->SetHighlightOutlineOnly(false);
-    SetupPointSize();
-    if (pGl)
-        pGl->glLineWidth(float(m_dLineThickness * DrawableServices().RenderScale()));
-
-    pProgram->SetVecPlane(float(m_nVectorPlane));
-    pProgram->SetVecHeadScale(float(std::pow(2.0, m_dVectorHeadScale - 2.0)));
-    pProgram->SetVecBodyScale(float(std::pow(2.0, m_dVectorBodyScale - 21.0)));
-    pProgram->SetVecSkip(float(m_nVectorSkip));
+    SetupPointsLinesAndVectors(pProgram, *this);
 
     // Colour map. A range of no width (a constant field shown on its own
     // range) is widened a little so the shader never divides by zero.

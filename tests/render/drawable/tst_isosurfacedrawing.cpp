@@ -11,9 +11,9 @@
 #include "render/selectable/isosurfaceselectable.h"
 #include "render/viewer/colormaptexture.h"
 #include "render/viewer/shadermanager.h"
+#include "support/glpixels.h"
 #include "support/isoworld.h"
-#include "support/offscreengl.h"
-#include "support/testenv.h"
+#include "support/gltestmain.h"
 
 #include <QGuiApplication>
 #include <QOpenGLFunctions_2_1>
@@ -34,11 +34,7 @@ int Px(double d)
     return int((d + 1.0) * 0.5 * Size);
 }
 
-bool Near(const QColor& a, const QColor& b, int nTolerance = 2)
-{
-    return qAbs(a.red() - b.red()) <= nTolerance && qAbs(a.green() - b.green()) <= nTolerance
-        && qAbs(a.blue() - b.blue()) <= nTolerance;
-}
+using GlPixels::Near;
 
 // Nodes over [-0.8, 0.8]^2 x [-0.5, 0.5] (5 x 5 x 3), the iso variable z
 // cut at 0.1: a square facing the view. The colour variable is x, the
@@ -74,28 +70,11 @@ class TestISOSurfaceDrawing : public QObject
 {
     Q_OBJECT
 
-public:
-    QOpenGLContext* m_pContext = nullptr;
-
-private:
     QOpenGLFramebufferObject* m_pFbo = nullptr;
     CSurfaceShaderProgram* m_pProgram = nullptr;
     CSurfaceShaderProgram* m_pVectorProgram = nullptr;
     QOpenGLFunctions_2_1* m_pGl = nullptr;
-    QVector<uchar> m_qPixels;
-
-    void SetColours(CSurfaceShaderProgram* p)
-    {
-        p->bind();
-        p->SetViewMatrix(QMatrix4x4());
-        p->SetProjectionMatrix(QMatrix4x4());
-        p->SetNormalMatrix(QMatrix3x3(), true);
-        p->setUniformValue("u_previewColor", QColor(Qt::darkRed));
-        p->setUniformValue("u_selectColor", QColor(Qt::yellow));
-        p->setUniformValue("u_highlightColor", QColor(Qt::cyan));
-        p->setUniformValue("u_nanColor", QColor(Qt::white));
-        p->setUniformValue("u_colormapTexture", 0);
-    }
+    GlPixels::CFrame m_qFrame{Size};
 
     // One frame as the view runs it.
     void Frame(CISOSurface& d, bool bPass = false)
@@ -108,38 +87,12 @@ private:
         QVERIFY(p);
         p->bind();
         d.Draw(bPass);
-        m_qPixels.resize(Size * Size * 4);
-        m_pGl->glReadPixels(0, 0, Size, Size, GL_RGBA, GL_UNSIGNED_BYTE, m_qPixels.data());
+        m_qFrame.Read(m_pGl);
     }
-    QColor Pixel(int x, int y) const
-    {
-        const uchar* c = m_qPixels.constData() + 4 * (y * Size + x);
-        return QColor(c[0], c[1], c[2]);
-    }
-    bool Around(int x, int y, const QColor& q) const
-    {
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                if (Near(Pixel(qBound(0, x + dx, Size - 1), qBound(0, y + dy, Size - 1)), q))
-                    return true;
-        return false;
-    }
-    bool AroundOther(int x, int y, const QColor& q) const
-    {
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                if (!Near(Pixel(qBound(0, x + dx, Size - 1), qBound(0, y + dy, Size - 1)), q))
-                    return true;
-        return false;
-    }
-    int Count(const QColor& q) const
-    {
-        int n = 0;
-        for (int y = 0; y < Size; ++y)
-            for (int x = 0; x < Size; ++x)
-                n += Near(Pixel(x, y), q);
-        return n;
-    }
+    QColor Pixel(int x, int y) const { return m_qFrame.Pixel(x, y); }
+    bool Around(int x, int y, const QColor& q) const { return m_qFrame.Around(x, y, q); }
+    bool AroundOther(int x, int y, const QColor& q) const { return m_qFrame.AroundOther(x, y, q); }
+    int Count(const QColor& q) const { return m_qFrame.Count(q); }
     static void UsePath(bool bLists) { CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true); }
 
 private slots:
@@ -153,8 +106,8 @@ private slots:
         QVERIFY(m_pProgram->Build());
         m_pVectorProgram = new CVectorShaderProgram;
         QVERIFY(m_pVectorProgram->Build());
-        SetColours(m_pVectorProgram);
-        SetColours(m_pProgram);
+        GlPixels::SetTestUniforms(m_pVectorProgram, QColor(Qt::darkRed));
+        GlPixels::SetTestUniforms(m_pProgram, QColor(Qt::darkRed));
         QVERIFY(CreateColormapTexture() != 0);
         CShaderManager::Instance()->RegisterProgram(2, m_pProgram);
         CShaderManager::Instance()->RegisterProgram(1, m_pVectorProgram);
@@ -232,10 +185,10 @@ private slots:
         }
         // A second frame replays what was built.
         const qint64 nRevision = d.GetRevision();
-        const QVector<uchar> qFirst = m_qPixels;
+        const QVector<uchar> qFirst = m_qFrame.m_qPixels;
         Frame(d);
         QCOMPARE(d.GetRevision(), nRevision);
-        QVERIFY(m_qPixels == qFirst);
+        QVERIFY(m_qFrame.m_qPixels == qFirst);
         // The same value again still rebuilds everything; with the pass flag
         // nothing at all is drawn.
         d.SetISOValue(d.GetISOValue());
@@ -291,7 +244,7 @@ private slots:
             Frame(d);
             QCOMPARE(Pixel(Px(-0.3), Px(0.2)), Clear);
             QVERIFY(Near(Pixel(Px(0.3), Px(0.2)), Magenta));
-            qImages[bLists ? 0 : 1] = m_qPixels;
+            qImages[bLists ? 0 : 1] = m_qFrame.m_qPixels;
 
             d.SetThresholdRange(5.0, 6.0);
             d.SetScalarVariableId(ColourVariable);
@@ -351,17 +304,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    OffscreenGl::UseOffscreenPlatform();
-    QGuiApplication qApplication(argc, argv);
-    OffscreenGl::CContext qContext;
-    const QString sError = qContext.Create();
-    if (!sError.isEmpty()) {
-        std::fprintf(stderr, "%s: skipped\n", qPrintable(sError));
-        return TestEnv::SkipExitCode;
-    }
-    TestISOSurfaceDrawing qTest;
-    qTest.m_pContext = qContext.Context();
-    return QTest::qExec(&qTest, argc, argv);
+    return OffscreenGl::RunGlTest<TestISOSurfaceDrawing>(argc, argv);
 }
 
 #include "tst_isosurfacedrawing.moc"
