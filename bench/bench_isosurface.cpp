@@ -30,6 +30,7 @@
 #include <vtkUnstructuredGrid.h>
 #endif
 
+#include "bench/boxhexahedra.h"
 #include "grid/gridprecision.h"
 #include "grid/unstructuredgrid.h"
 #include "render/selectable/isosurfaceselectable.h"
@@ -38,6 +39,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <type_traits>
 #include <memory>
 #include <vector>
 
@@ -176,15 +178,7 @@ SHexBlock& HexBlock()
                 s_p->m_qGrid.SetPoint(p, Curvilinear(u, v, w));
                 s_p->m_pValues->GetDoubleValues()[p] = Field(u, v, w);
             }
-    auto V = [n](qint64 i, qint64 j, qint64 k) { return (k * n + j) * n + i; };
-    std::vector<qint64> qNodes;
-    qNodes.reserve(size_t(CellSide * CellSide * CellSide * 8));
-    for (qint64 k = 0; k < CellSide; ++k)
-        for (qint64 j = 0; j < CellSide; ++j)
-            for (qint64 i = 0; i < CellSide; ++i)
-                for (qint64 v : {V(i, j, k), V(i + 1, j, k), V(i + 1, j + 1, k), V(i, j + 1, k), V(i, j, k + 1),
-                                 V(i + 1, j, k + 1), V(i + 1, j + 1, k + 1), V(i, j + 1, k + 1)})
-                    qNodes.push_back(v);
+    std::vector<qint64> qNodes = BoxHexahedronNodes(CellSide);
     // The records first: making them drops any connectivity held before.
     s_p->m_qGrid.ResetCells(CellSide * CellSide * CellSide);
     const qint64* pNodes = s_p->m_qGrid.AddConnectivity(std::move(qNodes));
@@ -235,10 +229,31 @@ vtkSmartPointer<vtkPoints> CopyPoints(IGrid* pGrid, qint64 nCount)
     return p;
 }
 
-void BM_VtkFlyingEdgesUniform(benchmark::State& state)
+// Runs one of VTK's contour filters on the data at the benchmark's iso
+// value, with no normals, gradients or scalars, a new filter each time.
+template <class TFilter>
+void RunVtkFilter(benchmark::State& state, vtkDataObject* pData)
 {
     vtkSMPTools::Initialize(1);
     const double dIso = state.range(0) != 0 ? DenseIso : SparseIso;
+    vtkIdType nTriangles = 0;
+    for (auto _ : state) {
+        vtkNew<TFilter> qFilter;
+        qFilter->SetInputData(pData);
+        qFilter->SetValue(0, dIso);
+        qFilter->ComputeNormalsOff();
+        qFilter->ComputeGradientsOff();
+        qFilter->ComputeScalarsOff();
+        if constexpr (std::is_same<TFilter, vtkContourFilter>::value)
+            qFilter->SetOutputPointsPrecision(vtkAlgorithm::DOUBLE_PRECISION);
+        qFilter->Update();
+        nTriangles = qFilter->GetOutput()->GetNumberOfPolys();
+    }
+    state.counters["triangles"] = double(nTriangles);
+}
+
+void BM_VtkFlyingEdgesUniform(benchmark::State& state)
+{
     SBlock& s = Block(false);
     vtkNew<vtkImageData> qImage;
     qImage->SetDimensions(int(Side), int(Side), int(Side));
@@ -246,50 +261,23 @@ void BM_VtkFlyingEdgesUniform(benchmark::State& state)
     const double h = 1.0 / double(Side - 1);
     qImage->SetSpacing(h, h, h);
     qImage->GetPointData()->SetScalars(WrapValues(s.m_pValues->GetDoubleValues(), Side * Side * Side));
-    vtkIdType nTriangles = 0;
-    for (auto _ : state) {
-        vtkNew<vtkFlyingEdges3D> qFilter;
-        qFilter->SetInputData(qImage);
-        qFilter->SetValue(0, dIso);
-        qFilter->ComputeNormalsOff();
-        qFilter->ComputeGradientsOff();
-        qFilter->ComputeScalarsOff();
-        qFilter->Update();
-        nTriangles = qFilter->GetOutput()->GetNumberOfPolys();
-    }
-    state.counters["triangles"] = double(nTriangles);
+    RunVtkFilter<vtkFlyingEdges3D>(state, qImage);
 }
 BENCHMARK(BM_VtkFlyingEdgesUniform)->ArgName("dense")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_VtkContourCurvilinear(benchmark::State& state)
 {
-    vtkSMPTools::Initialize(1);
-    const double dIso = state.range(0) != 0 ? DenseIso : SparseIso;
     SBlock& s = Block(true);
     vtkNew<vtkStructuredGrid> qGrid;
     qGrid->SetDimensions(int(Side), int(Side), int(Side));
     qGrid->SetPoints(CopyPoints(s.m_pGrid.get(), Side * Side * Side));
     qGrid->GetPointData()->SetScalars(WrapValues(s.m_pValues->GetDoubleValues(), Side * Side * Side));
-    vtkIdType nTriangles = 0;
-    for (auto _ : state) {
-        vtkNew<vtkContourFilter> qFilter;
-        qFilter->SetInputData(qGrid);
-        qFilter->SetValue(0, dIso);
-        qFilter->ComputeNormalsOff();
-        qFilter->ComputeGradientsOff();
-        qFilter->ComputeScalarsOff();
-        qFilter->SetOutputPointsPrecision(vtkAlgorithm::DOUBLE_PRECISION);
-        qFilter->Update();
-        nTriangles = qFilter->GetOutput()->GetNumberOfPolys();
-    }
-    state.counters["triangles"] = double(nTriangles);
+    RunVtkFilter<vtkContourFilter>(state, qGrid);
 }
 BENCHMARK(BM_VtkContourCurvilinear)->ArgName("dense")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_VtkContourHexahedra(benchmark::State& state)
 {
-    vtkSMPTools::Initialize(1);
-    const double dIso = state.range(0) != 0 ? DenseIso : SparseIso;
     SHexBlock& s = HexBlock();
     const qint64 n = CellSide + 1;
     vtkNew<vtkUnstructuredGrid> qGrid;
@@ -305,19 +293,7 @@ void BM_VtkContourHexahedra(benchmark::State& state)
     }
     qGrid->SetCells(VTK_HEXAHEDRON, qCells);
     qGrid->GetPointData()->SetScalars(WrapValues(s.m_pValues->GetDoubleValues(), n * n * n));
-    vtkIdType nTriangles = 0;
-    for (auto _ : state) {
-        vtkNew<vtkContourFilter> qFilter;
-        qFilter->SetInputData(qGrid);
-        qFilter->SetValue(0, dIso);
-        qFilter->ComputeNormalsOff();
-        qFilter->ComputeGradientsOff();
-        qFilter->ComputeScalarsOff();
-        qFilter->SetOutputPointsPrecision(vtkAlgorithm::DOUBLE_PRECISION);
-        qFilter->Update();
-        nTriangles = qFilter->GetOutput()->GetNumberOfPolys();
-    }
-    state.counters["triangles"] = double(nTriangles);
+    RunVtkFilter<vtkContourFilter>(state, qGrid);
 }
 BENCHMARK(BM_VtkContourHexahedra)->ArgName("dense")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -898,6 +898,26 @@ void CISOSurface::SetLineState(CSurfaceShaderProgram* pProgram)
     pProgram->SetEnableLight(0.0f);
 }
 
+void CISOSurface::SetShadedState(CSurfaceShaderProgram* pProgram)
+{
+    // Triangles are never drawn highlighted.
+    pProgram->SetSelected(false);
+    pProgram->SetHighlighted(false);
+    pProgram->SetAlphaValue(float(m_dAlphaValue));
+    pProgram->SetConstColor(m_qShadeColor);
+    pProgram->SetEnableLight(1.0f);
+}
+
+template <class FBuild>
+void CISOSurface::RenewLists(Mode_e eMode, FBuild fBuild)
+{
+    if (!(m_nGpuStale[eMode] & ModeParts(eMode)))
+        return;
+    ++m_nRevision;
+    fBuild();
+    m_nGpuStale[eMode] &= ~ModeParts(eMode);
+}
+
 void CISOSurface::DeleteDisplayLists()
 {
     CDrawable::DeleteDisplayLists();
@@ -940,8 +960,7 @@ void CISOSurface::Draw(bool bPass)
 
     if (bLists) {
         if (bSurface) {
-            if (m_nGpuStale[ModeSurface] & ModeParts(ModeSurface)) {
-                ++m_nRevision;
+            RenewLists(ModeSurface, [this]() {
                 for (int nSlot : {ListNodes, ListWireframe, ListShaded})
                     DeleteList(nSlot);
                 BuildNodeList();
@@ -949,8 +968,7 @@ void CISOSurface::Draw(bool bPass)
                     BuildWireframeList();
                 if (m_bDrawShaded)
                     BuildShadedList();
-                m_nGpuStale[ModeSurface] &= ~ModeParts(ModeSurface);
-            }
+            });
             if (m_bDrawNodes || m_bNodeVisible) {
                 SetLineState(pProgram);
                 CallList(pProgram, ListNodes);
@@ -960,31 +978,23 @@ void CISOSurface::Draw(bool bPass)
                 CallList(pProgram, ListWireframe);
             }
             if (m_bDrawShaded) {
-                pProgram->SetSelected(false);
-                pProgram->SetHighlighted(false);
-                pProgram->SetAlphaValue(float(m_dAlphaValue));
-                pProgram->SetConstColor(m_qShadeColor);
-                pProgram->SetEnableLight(1.0f);
+                SetShadedState(pProgram);
                 CallList(pProgram, ListShaded);
             }
         }
         if (bVectors) {
-            if (m_nGpuStale[ModeVector] & ModeParts(ModeVector)) {
-                ++m_nRevision;
+            RenewLists(ModeVector, [this]() {
                 DeleteList(ListVectors);
                 BuildVectorList();
-                m_nGpuStale[ModeVector] &= ~ModeParts(ModeVector);
-            }
+            });
             SetLineState(pProgram);
             CallList(pProgram, ListVectors);
         }
         if (bContours) {
-            if (m_nGpuStale[ModeContour] & ModeParts(ModeContour)) {
-                ++m_nRevision;
+            RenewLists(ModeContour, [this]() {
                 DeleteList(ListContours);
                 BuildContourList();
-                m_nGpuStale[ModeContour] &= ~ModeParts(ModeContour);
-            }
+            });
             SetLineState(pProgram);
             pProgram->ClearThresholdMatrix();
             CallList(pProgram, ListContours);
@@ -1043,11 +1053,7 @@ void CISOSurface::Draw(bool bPass)
             q.DrawEdges(GL_LINES);
         }
         if (m_bDrawShaded) {
-            pProgram->SetSelected(false);
-            pProgram->SetHighlighted(false);
-            pProgram->SetAlphaValue(float(m_dAlphaValue));
-            pProgram->SetConstColor(m_qShadeColor);
-            pProgram->SetEnableLight(1.0f);
+            SetShadedState(pProgram);
             q.DrawArrays(GL_TRIANGLES);
         }
         q.Release();
@@ -1088,16 +1094,20 @@ qint64 UploadIsoVertices(CSurfaceRawModel& qModel, const CISOSurface::SModeArray
     return n;
 }
 
+// The line index pairs into element slot 0, and their count.
+void UploadIsoEdges(CSurfaceRawModel& qModel, const CISOSurface::SModeArrays& a)
+{
+    qModel.m_nEdgeCount = qModel.m_bHasGeometry ? a.m_qEdgeIndices.size() : 0;
+    if (qModel.m_nEdgeCount > 0)
+        qModel.SetIndexBuffer(a.m_qEdgeIndices, 0);
+}
+
 } // namespace
 
 void CISOSurface::UploadSurfaceModel()
 {
-    CSurfaceRawModel& m = *m_pSurfaceModel;
-    const SModeArrays& a = m_qArrays[ModeSurface];
-    UploadIsoVertices(m, a);
-    m.m_nEdgeCount = m.m_bHasGeometry ? a.m_qEdgeIndices.size() : 0;
-    if (m.m_nEdgeCount > 0)
-        m.SetIndexBuffer(a.m_qEdgeIndices, 0);
+    UploadIsoVertices(*m_pSurfaceModel, m_qArrays[ModeSurface]);
+    UploadIsoEdges(*m_pSurfaceModel, m_qArrays[ModeSurface]);
 }
 
 void CISOSurface::UploadVectorModel()
@@ -1107,9 +1117,7 @@ void CISOSurface::UploadVectorModel()
     const qint64 n = UploadIsoVertices(m, a);
     if (n > 0 && a.m_qGlyphIds.size() >= n)
         m.SetVertexAttribute(CSurfaceShaderProgram::AttrIJ, 3, 24, n, a.m_qGlyphIds.constData(), GL_DOUBLE);
-    m.m_nEdgeCount = m.m_bHasGeometry ? a.m_qEdgeIndices.size() : 0;
-    if (m.m_nEdgeCount > 0)
-        m.SetIndexBuffer(a.m_qEdgeIndices, 0);
+    UploadIsoEdges(m, a);
 }
 
 void CISOSurface::UploadContourModel()
@@ -1171,6 +1179,11 @@ int CompileIsoList(QOpenGLFunctions_2_1* pGl, GLenum eMode, bool bFlatNormal, in
 
 } // namespace
 
+QOpenGLFunctions_2_1* CISOSurface::ListFunctions(const SModeArrays& a) const
+{
+    return a.m_qPositions.isEmpty() || !GetDrawProgram(*this) ? nullptr : LegacyGl();
+}
+
 // The surface lists: nodes and triangles over the vertices, the wireframe
 // over the edge index pairs; each vertex with its value and threshold triple.
 void CISOSurface::BuildNodeList()
@@ -1191,8 +1204,8 @@ void CISOSurface::BuildShadedList()
 void CISOSurface::BuildSurfaceList(int nSlot)
 {
     const SModeArrays& a = m_qArrays[ModeSurface];
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (a.m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
+    QOpenGLFunctions_2_1* pGl = ListFunctions(a);
+    if (!pGl)
         return;
     const int n = a.m_qPositions.size();
     const bool bValues = a.m_qValues.size() >= n;
@@ -1218,8 +1231,8 @@ void CISOSurface::BuildSurfaceList(int nSlot)
 void CISOSurface::BuildContourList()
 {
     const SModeArrays& a = m_qArrays[ModeContour];
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (a.m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
+    QOpenGLFunctions_2_1* pGl = ListFunctions(a);
+    if (!pGl)
         return;
     const int n = a.m_qPositions.size();
     const bool bValues = a.m_qValues.size() >= n;
@@ -1233,8 +1246,8 @@ void CISOSurface::BuildContourList()
 void CISOSurface::BuildVectorList()
 {
     const SModeArrays& a = m_qArrays[ModeVector];
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (a.m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
+    QOpenGLFunctions_2_1* pGl = ListFunctions(a);
+    if (!pGl)
         return;
     const int n = a.m_qPositions.size();
     // The value passes keep one entry per iso vertex on this path.

@@ -23,6 +23,7 @@ class CISOSurfaceSelectable;
 class CSurfaceRawModel;
 class CSurfaceShaderProgram;
 class ISurfaceField;
+class QOpenGLFunctions_2_1;
 
 class CISOSurface : public CDrawable
 {
@@ -118,12 +119,19 @@ private:
 
     void SetupProgram(CSurfaceShaderProgram* pProgram);
     void SetLineState(CSurfaceShaderProgram* pProgram);
+    void SetShadedState(CSurfaceShaderProgram* pProgram);
+    // Rebuilds a mode's display lists with fBuild when they are out of date.
+    template <class FBuild>
+    void RenewLists(Mode_e eMode, FBuild fBuild);
     void UploadSurfaceModel();
     void UploadVectorModel();
     void UploadContourModel();
     void UploadColorValues(CSurfaceRawModel& qModel, const SModeArrays& a);
     void UploadThresholdValues(CSurfaceRawModel& qModel, SModeArrays& a);
     void UploadVectorValues(CSurfaceRawModel& qModel, const SModeArrays& a);
+    // The functions to compile a list of the arrays with; null when there is
+    // nothing to compile or nothing to compile it with.
+    QOpenGLFunctions_2_1* ListFunctions(const SModeArrays& a) const;
     void BuildNodeList();
     void BuildWireframeList();
     void BuildShadedList();

@@ -3,12 +3,17 @@
 // the view would set, and a square frame read back from the bound frame
 // buffer with look-ups around a pixel. Header only.
 #include "postprocessing/surfaceshaderprogram.h"
+#include "render/drawable/drawinghelpers.h"
+#include "render/viewer/colormaptexture.h"
+#include "render/viewer/shadermanager.h"
+#include "support/offscreengl.h"
 
 #include <QColor>
 #include <QMatrix3x3>
 #include <QMatrix4x4>
 #include <QOpenGLFunctions_2_1>
 #include <QVector>
+#include <QtTest>
 
 namespace GlPixels {
 
@@ -75,6 +80,72 @@ private:
         return false;
     }
 
+    int m_nSize;
+};
+
+// What a drawing test's class holds and does with its frames: the GL
+// functions, the frame buffer's last frame, and one frame as the view runs
+// it (update when out of date, bind the program of the drawable's pass,
+// draw, read back).
+class CFrameTest
+{
+public:
+    explicit CFrameTest(int nSize) : m_qFrame(nSize), m_nSize(nSize) {}
+
+    // A frame buffer of the frame's size with a depth buffer as the view
+    // has (0 samples: exact colours), the surface and vector programs
+    // registered for passes 2 and 1, the colour table texture, depth test on.
+    void SetUpDrawing(const QColor& qPreview)
+    {
+        m_pGl = LegacyGl();
+        QVERIFY(m_pGl);
+        m_pFbo = OffscreenGl::BindFramebuffer(m_nSize, QOpenGLFramebufferObject::CombinedDepthStencil);
+        QVERIFY(m_pFbo);
+        m_pProgram = new CSurfaceShaderProgram;
+        QVERIFY(m_pProgram->Build());
+        m_pVectorProgram = new CVectorShaderProgram;
+        QVERIFY(m_pVectorProgram->Build());
+        SetTestUniforms(m_pVectorProgram, qPreview);
+        SetTestUniforms(m_pProgram, qPreview);
+        QVERIFY(CreateColormapTexture() != 0);
+        CShaderManager::Instance()->RegisterProgram(2, m_pProgram);
+        CShaderManager::Instance()->RegisterProgram(1, m_pVectorProgram);
+        m_pGl->glEnable(GL_DEPTH_TEST);
+    }
+    void TearDownDrawing()
+    {
+        CShaderManager::Instance()->UnregisterProgram(1);
+        CShaderManager::Instance()->UnregisterProgram(2);
+        delete m_pVectorProgram;
+        delete m_pProgram;
+        delete m_pFbo;
+    }
+
+    template <class TDrawable>
+    void Frame(TDrawable& d, bool bPass = false)
+    {
+        m_pGl->glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+        m_pGl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (d.NeedsUpdate())
+            d.UpdateGeometry();
+        CSurfaceShaderProgram* p = GetDrawProgram(d);
+        QVERIFY(p);
+        p->bind();
+        d.Draw(bPass);
+        m_qFrame.Read(m_pGl);
+    }
+    QColor Pixel(int x, int y) const { return m_qFrame.Pixel(x, y); }
+    bool Around(int x, int y, const QColor& q) const { return m_qFrame.Around(x, y, q); }
+    bool AroundOther(int x, int y, const QColor& q) const { return m_qFrame.AroundOther(x, y, q); }
+    int Count(const QColor& q) const { return m_qFrame.Count(q); }
+
+    QOpenGLFunctions_2_1* m_pGl = nullptr;
+    CFrame m_qFrame;
+    QOpenGLFramebufferObject* m_pFbo = nullptr;
+    CSurfaceShaderProgram* m_pProgram = nullptr;
+    CSurfaceShaderProgram* m_pVectorProgram = nullptr;
+
+private:
     int m_nSize;
 };
 

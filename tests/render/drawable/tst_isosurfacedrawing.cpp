@@ -66,62 +66,21 @@ struct SIsoDrawScene
 
 } // namespace
 
-class TestISOSurfaceDrawing : public QObject
+class TestISOSurfaceDrawing : public QObject, public GlPixels::CFrameTest
 {
     Q_OBJECT
 
-    QOpenGLFramebufferObject* m_pFbo = nullptr;
-    CSurfaceShaderProgram* m_pProgram = nullptr;
-    CSurfaceShaderProgram* m_pVectorProgram = nullptr;
-    QOpenGLFunctions_2_1* m_pGl = nullptr;
-    GlPixels::CFrame m_qFrame{Size};
+public:
+    TestISOSurfaceDrawing() : GlPixels::CFrameTest(Size) {}
 
-    // One frame as the view runs it.
-    void Frame(CISOSurface& d, bool bPass = false)
-    {
-        m_pGl->glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
-        m_pGl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (d.NeedsUpdate())
-            d.UpdateGeometry();
-        CSurfaceShaderProgram* p = GetDrawProgram(d);
-        QVERIFY(p);
-        p->bind();
-        d.Draw(bPass);
-        m_qFrame.Read(m_pGl);
-    }
-    QColor Pixel(int x, int y) const { return m_qFrame.Pixel(x, y); }
-    bool Around(int x, int y, const QColor& q) const { return m_qFrame.Around(x, y, q); }
-    bool AroundOther(int x, int y, const QColor& q) const { return m_qFrame.AroundOther(x, y, q); }
-    int Count(const QColor& q) const { return m_qFrame.Count(q); }
+private:
+
+
     static void UsePath(bool bLists) { CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true); }
 
 private slots:
-    void initTestCase()
-    {
-        m_pGl = LegacyGl();
-        QVERIFY(m_pGl);
-        m_pFbo = OffscreenGl::BindFramebuffer(Size, QOpenGLFramebufferObject::CombinedDepthStencil);
-        QVERIFY(m_pFbo);
-        m_pProgram = new CSurfaceShaderProgram;
-        QVERIFY(m_pProgram->Build());
-        m_pVectorProgram = new CVectorShaderProgram;
-        QVERIFY(m_pVectorProgram->Build());
-        GlPixels::SetTestUniforms(m_pVectorProgram, QColor(Qt::darkRed));
-        GlPixels::SetTestUniforms(m_pProgram, QColor(Qt::darkRed));
-        QVERIFY(CreateColormapTexture() != 0);
-        CShaderManager::Instance()->RegisterProgram(2, m_pProgram);
-        CShaderManager::Instance()->RegisterProgram(1, m_pVectorProgram);
-        m_pGl->glEnable(GL_DEPTH_TEST);
-    }
-
-    void cleanupTestCase()
-    {
-        CShaderManager::Instance()->UnregisterProgram(1);
-        CShaderManager::Instance()->UnregisterProgram(2);
-        delete m_pVectorProgram;
-        delete m_pProgram;
-        delete m_pFbo;
-    }
+    void initTestCase() { SetUpDrawing(QColor(Qt::darkRed)); }
+    void cleanupTestCase() { TearDownDrawing(); }
 
     void displayTypes_data()
     {

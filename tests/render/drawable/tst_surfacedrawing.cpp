@@ -38,39 +38,15 @@ using GlPixels::Near;
 
 } // namespace
 
-class TestSurfaceDrawing : public QObject
+class TestSurfaceDrawing : public QObject, public GlPixels::CFrameTest
 {
     Q_OBJECT
 
 public:
+    TestSurfaceDrawing() : GlPixels::CFrameTest(Size) {}
     QOpenGLContext* m_pContext = nullptr;
 
 private:
-    QOpenGLFramebufferObject* m_pFbo = nullptr;
-    CSurfaceShaderProgram* m_pProgram = nullptr;
-    CSurfaceShaderProgram* m_pVectorProgram = nullptr;
-    QOpenGLFunctions_2_1* m_pGl = nullptr;
-    GlPixels::CFrame m_qFrame{Size};
-
-    // One frame as the viewer runs it: update when out of date, bind the
-    // program of the drawable's pass, draw, read the pixels back.
-    void Frame(CSurface& s, bool bLinePass = false)
-    {
-        m_pGl->glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
-        m_pGl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (s.NeedsUpdate())
-            s.UpdateGeometry();
-        CSurfaceShaderProgram* p = GetDrawProgram(s);
-        QVERIFY(p);
-        p->bind();
-        s.Draw(bLinePass);
-        m_qFrame.Read(m_pGl);
-    }
-    QColor Pixel(int x, int y) const { return m_qFrame.Pixel(x, y); }
-    bool Around(int x, int y, const QColor& q) const { return m_qFrame.Around(x, y, q); }
-    bool AroundOther(int x, int y, const QColor& q) const { return m_qFrame.AroundOther(x, y, q); }
-    int Count(const QColor& q) const { return m_qFrame.Count(q); }
-
     // A 3 x 3 lattice over [-0.6, 0.6]^2 in the plane K = 1 of zone 5.
     static void AddLattice(CSurfaceWorld& w, double dX0 = -0.6)
     {
@@ -88,33 +64,8 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_pGl = LegacyGl();
-        QVERIFY(m_pGl);
-        // 0 samples: exact colours; a depth buffer as the view has.
-        m_pFbo = OffscreenGl::BindFramebuffer(Size, QOpenGLFramebufferObject::CombinedDepthStencil);
-        QVERIFY(m_pFbo);
-        m_pProgram = new CSurfaceShaderProgram;
-        QVERIFY(m_pProgram->Build());
-        m_pVectorProgram = new CVectorShaderProgram;
-        QVERIFY(m_pVectorProgram->Build());
-        GlPixels::SetTestUniforms(m_pVectorProgram, Preview);
-        GlPixels::SetTestUniforms(m_pProgram, Preview);
-        QVERIFY(CreateColormapTexture() != 0);
-        CShaderManager::Instance()->RegisterProgram(2, m_pProgram);
-        CShaderManager::Instance()->RegisterProgram(1, m_pVectorProgram);
-        m_pGl->glEnable(GL_DEPTH_TEST);
-    }
-
-    void cleanupTestCase()
-    {
-        CShaderManager::Instance()->UnregisterProgram(1);
-        CShaderManager::Instance()->UnregisterProgram(2);
-        delete m_pVectorProgram;
-        delete m_pProgram;
-        delete m_pFbo;
-    }
+    void initTestCase() { SetUpDrawing(Preview); }
+    void cleanupTestCase() { TearDownDrawing(); }
 
     void DisplayTypes_data()
     {
