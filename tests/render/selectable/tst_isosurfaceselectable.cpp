@@ -657,8 +657,15 @@ private slots:
         p->AddItem(a);
         QCOMPARE(p->GetSubjectItemIds(), (QVector<qint64>{nGroup, c, a}));
         QCOMPARE(p->GetZoneIds(), (QVector<qint64>{a, b, c}));
+        // Values on zone a only: the zones without them are computed, and empty.
+        w.SetField(5, a, [](const DVector3D& q) { return q.x; });
+        p->SetIsoVariableId(5);
+        p->SetIsoValue(2.5);
         p->ComputePendingZones();
         QCOMPARE(p->CountPendingZones(), qint64(0));
+        QVERIFY(p->GetZonePositions(0).size() > 0);
+        QCOMPARE(p->GetZonePositions(1).size(), qint64(0));
+        QCOMPARE(p->GetZonePositions(2).size(), qint64(0));
 
         // The group goes: b goes with it, a stays as a subject of its own.
         p->RemoveItem(nGroup);
@@ -666,6 +673,7 @@ private slots:
         p->UpdateSubjects({c, b, 12345});
         QCOMPARE(p->GetZoneIds(), (QVector<qint64>{c, b}));
         QCOMPARE(p->GetZoneFlags(), (QVector<char>{1, 0}));
+        QCOMPARE(p->GetZonePositions(0).size(), qint64(0));
         QCOMPARE(p->GetZonePositions(7).size(), qint64(0));
         p->deleteLater();
     }
