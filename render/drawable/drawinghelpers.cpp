@@ -11,6 +11,7 @@
 #include <QOpenGLFunctions_2_1>
 #include <QSet>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -118,6 +119,17 @@ void SetupPointSize()
     const double dSize = double(CPreferences::Instance().GetInt("Display.PointSize", 8)) * DrawableServices().RenderScale();
     if (QOpenGLFunctions_2_1* pGl = LegacyGl())
         pGl->glPointSize(float(dSize));
+}
+
+void SetupPointsLinesAndVectors(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable)
+{
+    SetupPointSize();
+    if (QOpenGLFunctions_2_1* pGl = LegacyGl())
+        pGl->glLineWidth(float(qDrawable.GetLineThickness() * DrawableServices().RenderScale()));
+    pProgram->SetVecPlane(float(qDrawable.GetVectorPlane()));
+    pProgram->SetVecHeadScale(float(std::pow(2.0, qDrawable.GetVectorHeadScale() - 2.0)));
+    pProgram->SetVecBodyScale(float(std::pow(2.0, qDrawable.GetVectorBodyScale() - 21.0)));
+    pProgram->SetVecSkip(float(qDrawable.GetVectorSkip()));
 }
 
 namespace {
@@ -256,4 +268,28 @@ void PreMultiply(STransform& t, const DMatrix4x4& m)
     t.m_dMatrix = m * t.m_dMatrix;
     t.UpdateDerived();
     t.m_bIdentity = t.m_dMatrix.IsIdentity();
+}
+
+void SAttributeListWriter::Value(float f)
+{
+    Float(CSurfaceShaderProgram::AttrValue, f);
+}
+
+void SAttributeListWriter::Vec3(int nAttr, const DVector3D& d)
+{
+    const float f[3] = {float(d.x), float(d.y), float(d.z)};
+    if (m_bSent[nAttr] && f[0] == m_fLast[nAttr][0] && f[1] == m_fLast[nAttr][1] && f[2] == m_fLast[nAttr][2])
+        return;
+    m_pGl->glVertexAttrib3f(GLuint(nAttr), f[0], f[1], f[2]);
+    std::copy(f, f + 3, m_fLast[nAttr]);
+    m_bSent[nAttr] = true;
+}
+
+void SAttributeListWriter::Float(int nAttr, float f)
+{
+    if (m_bSent[nAttr] && f == m_fLast[nAttr][0])
+        return;
+    m_pGl->glVertexAttrib1f(GLuint(nAttr), f);
+    m_fLast[nAttr][0] = f;
+    m_bSent[nAttr] = true;
 }

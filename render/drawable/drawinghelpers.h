@@ -31,6 +31,8 @@ void SetupColormap(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable);
 void SetupThresholdMatrix(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable);
 void SetupModelAndNormalMatrices(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable);
 void SetupPointSize();
+// The point size, the line width and the vector glyph uniforms of the drawable.
+void SetupPointsLinesAndVectors(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable);
 
 // Unit sphere: interleaved position and normal floats, three ints per triangle.
 struct SSphereMesh
@@ -49,3 +51,22 @@ constexpr int SphereDisplayListLimit = 4096;
 
 // The transform's matrix M becomes m x M; its copies and identity flag follow.
 void PreMultiply(STransform& t, const DMatrix4x4& m);
+
+// Per-vertex attribute sender of a display list being compiled. Values go
+// out directly (not through the program's cache): the list must record
+// every one of them. An attribute keeps its current value from vertex to
+// vertex inside a list, so only changes are recorded.
+class SAttributeListWriter
+{
+public:
+    explicit SAttributeListWriter(QOpenGLFunctions_2_1* pGl) : m_pGl(pGl) {}
+    // The a_value attribute.
+    void Value(float f);
+    void Vec3(int nAttr, const DVector3D& d);
+    void Float(int nAttr, float f);
+
+private:
+    QOpenGLFunctions_2_1* m_pGl;
+    float m_fLast[7][3] = {};
+    bool m_bSent[7] = {false, false, false, false, false, false, false};
+};

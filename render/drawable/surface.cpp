@@ -247,11 +247,7 @@ void CSurface::StartBuild(bool bClearBounds)
 
 void CSurface::FinishBounds()
 {
-    GetTransformedBounds(GetGridTransform(), m_boundsMin, m_boundsMax);
-    m_pickTree.Clear();
-    const double dMin[3] = {m_boundsMin.x, m_boundsMin.y, m_boundsMin.z};
-    const double dMax[3] = {m_boundsMax.x, m_boundsMax.y, m_boundsMax.z};
-    m_pickTree.SetBounds(dMin, dMax);
+    FinishPickBounds();
 }
 
 void CSurface::ComputeCellNormals(qint64 nr, qint64 nc, int nStride)
@@ -814,14 +810,7 @@ void CSurface::SetupProgram()
     pProgram->SetHighlighted(m_bPreviewState);
     pProgram->SetAlphaValue((m_bSelectedState || m_bPreviewState) ? 1.0f : float(m_dAlphaValue));
     pProgram->SetHighlightOutlineOnly(false);
-    SetupPointSize();
-    if (pGl)
-        pGl->glLineWidth(float(m_dLineThickness * DrawableServices().RenderScale()));
-
-    pProgram->SetVecPlane(float(m_nVectorPlane));
-    pProgram->SetVecHeadScale(float(std::pow(2.0, m_dVectorHeadScale - 2.0)));
-    pProgram->SetVecBodyScale(float(std::pow(2.0, m_dVectorBodyScale - 21.0)));
-    pProgram->SetVecSkip(float(m_nVectorSkip));
+    SetupPointsLinesAndVectors(pProgram, *this);
 
     // Colour map. A range of no width (a constant field shown on its own
     // range) is widened a little so the shader never divides by zero.
@@ -1148,50 +1137,13 @@ void CSurface::UploadVectorValues(CSurfaceRawModel& qModel)
 
 // ------------------------------------------------------------ display lists
 
-namespace {
-
-// Per-vertex attribute sender of a display list being compiled. Values go
-// out directly (not through the program's cache): the list must record
-// every one of them.
-struct SListWriter
-{
-    explicit SListWriter(QOpenGLFunctions_2_1* pGl) : m_pGl(pGl) {}
-    void Value(float f) { Float(CSurfaceShaderProgram::AttrValue, f); }
-    void Vec3(int nAttr, const DVector3D& d)
-    {
-        const float f[3] = {float(d.x), float(d.y), float(d.z)};
-        if (m_bSent[nAttr] && f[0] == m_fLast[nAttr][0] && f[1] == m_fLast[nAttr][1] && f[2] == m_fLast[nAttr][2])
-            return;
-        m_pGl->glVertexAttrib3f(GLuint(nAttr), f[0], f[1], f[2]);
-        std::copy(f, f + 3, m_fLast[nAttr]);
-        m_bSent[nAttr] = true;
-    }
-    void Float(int nAttr, float f)
-    {
-        if (m_bSent[nAttr] && f == m_fLast[nAttr][0])
-            return;
-        m_pGl->glVertexAttrib1f(GLuint(nAttr), f);
-        m_fLast[nAttr][0] = f;
-        m_bSent[nAttr] = true;
-    }
-
-private:
-    // An attribute keeps its current value from vertex to vertex inside a
-    // list, so only changes are recorded.
-    QOpenGLFunctions_2_1* m_pGl;
-    float m_fLast[7][3] = {};
-    bool m_bSent[7] = {false, false, false, false, false, false, false};
-};
-
-} // namespace
-
 // Compiles one list of points or a line strip over the given vertices.
 // fIsOutline >= 0 marks every vertex alike; below 0 the per-vertex outline
 // flags are sent when they cover every vertex.
 int CSurface::CompileIndexedList(unsigned int eMode, const QVector<quint32>& qIndices, float fIsOutline)
 {
     QOpenGLFunctions_2_1* pGl = LegacyGl();
-    SListWriter w(pGl);
+    SAttributeListWriter w(pGl);
     const int n = m_qPositions.size();
     const bool bThreshold = m_qThreshold.size() >= n;
     const bool bValues = m_qValues.size() >= n;
@@ -1245,7 +1197,7 @@ void CSurface::BuildShadedList()
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (!m_bDrawShaded || m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
         return;
-    SListWriter w(pGl);
+    SAttributeListWriter w(pGl);
     const int n = m_qPositions.size();
     const bool bThreshold = m_qThreshold.size() >= n;
     const bool bValues = m_qValues.size() >= n;
@@ -1288,7 +1240,7 @@ void CSurface::BuildContourList()
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
         return;
-    SListWriter w(pGl);
+    SAttributeListWriter w(pGl);
     const int n = m_qPositions.size();
     const bool bValues = m_qValues.size() >= n;
     const int nList = int(pGl->glGenLists(1));
@@ -1311,7 +1263,7 @@ void CSurface::BuildVectorList()
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
         return;
-    SListWriter w(pGl);
+    SAttributeListWriter w(pGl);
     const int n = m_qPositions.size();
     const bool bValues = m_qValues.size() >= n;
     const bool bNormals = m_qNormals.size() >= n;

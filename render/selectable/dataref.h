@@ -41,6 +41,7 @@ public:
 
     explicit operator bool() const { return m_pSolution != nullptr; }
     bool IsStructured() const { return m_pStructured != nullptr; }
+    ISolution* Get() const { return m_pSolution; }
     double Value(const IVector3D& nNode) const;
     // The largest IJK a structured solution holds; (0, 0, 0) for others.
     IVector3D GetMaxIJK() const;

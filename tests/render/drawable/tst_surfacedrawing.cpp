@@ -8,6 +8,7 @@
 #include "render/viewer/colormaptexture.h"
 #include "render/viewer/shadermanager.h"
 #include "postprocessing/surfaceshaderprogram.h"
+#include "support/glpixels.h"
 #include "support/surfaceworld.h"
 #include "support/offscreengl.h"
 #include "support/testenv.h"
@@ -33,86 +34,19 @@ int Px(double d)
     return int((d + 1.0) * 0.5 * Size);
 }
 
-bool Near(const QColor& a, const QColor& b)
-{
-    return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
-}
+using GlPixels::Near;
 
 } // namespace
 
-class TestSurfaceDrawing : public QObject
+class TestSurfaceDrawing : public QObject, public GlPixels::CFrameTest
 {
     Q_OBJECT
 
 public:
+    TestSurfaceDrawing() : GlPixels::CFrameTest(Size) {}
     QOpenGLContext* m_pContext = nullptr;
 
 private:
-    QOpenGLFramebufferObject* m_pFbo = nullptr;
-    CSurfaceShaderProgram* m_pProgram = nullptr;
-    CSurfaceShaderProgram* m_pVectorProgram = nullptr;
-    QOpenGLFunctions_2_1* m_pGl = nullptr;
-    QVector<uchar> m_qPixels;
-
-    void SetColours(CSurfaceShaderProgram* p)
-    {
-        p->bind();
-        p->SetViewMatrix(QMatrix4x4());
-        p->SetProjectionMatrix(QMatrix4x4());
-        p->SetNormalMatrix(QMatrix3x3(), true);
-        p->setUniformValue("u_previewColor", Preview);
-        p->setUniformValue("u_selectColor", QColor(Qt::yellow));
-        p->setUniformValue("u_highlightColor", QColor(Qt::cyan));
-        p->setUniformValue("u_nanColor", QColor(Qt::white));
-        p->setUniformValue("u_colormapTexture", 0);
-    }
-
-    // One frame as the viewer runs it: update when out of date, bind the
-    // program of the drawable's pass, draw, read the pixels back.
-    void Frame(CSurface& s, bool bLinePass = false)
-    {
-        m_pGl->glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
-        m_pGl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (s.NeedsUpdate())
-            s.UpdateGeometry();
-        CSurfaceShaderProgram* p = GetDrawProgram(s);
-        QVERIFY(p);
-        p->bind();
-        s.Draw(bLinePass);
-        m_qPixels.resize(Size * Size * 4);
-        m_pGl->glReadPixels(0, 0, Size, Size, GL_RGBA, GL_UNSIGNED_BYTE, m_qPixels.data());
-    }
-    QColor Pixel(int x, int y) const
-    {
-        const uchar* c = m_qPixels.constData() + 4 * (y * Size + x);
-        return QColor(c[0], c[1], c[2]);
-    }
-    // Whether any pixel of the square of half width 2 around (x, y) has the colour.
-    bool Around(int x, int y, const QColor& q) const
-    {
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                if (Near(Pixel(qBound(0, x + dx, Size - 1), qBound(0, y + dy, Size - 1)), q))
-                    return true;
-        return false;
-    }
-    bool AroundOther(int x, int y, const QColor& q) const
-    {
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                if (!Near(Pixel(qBound(0, x + dx, Size - 1), qBound(0, y + dy, Size - 1)), q))
-                    return true;
-        return false;
-    }
-    int Count(const QColor& q) const
-    {
-        int n = 0;
-        for (int y = 0; y < Size; ++y)
-            for (int x = 0; x < Size; ++x)
-                n += Near(Pixel(x, y), q);
-        return n;
-    }
-
     // A 3 x 3 lattice over [-0.6, 0.6]^2 in the plane K = 1 of zone 5.
     static void AddLattice(CSurfaceWorld& w, double dX0 = -0.6)
     {
@@ -130,33 +64,8 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_pGl = LegacyGl();
-        QVERIFY(m_pGl);
-        // 0 samples: exact colours; a depth buffer as the view has.
-        m_pFbo = OffscreenGl::BindFramebuffer(Size, QOpenGLFramebufferObject::CombinedDepthStencil);
-        QVERIFY(m_pFbo);
-        m_pProgram = new CSurfaceShaderProgram;
-        QVERIFY(m_pProgram->Build());
-        m_pVectorProgram = new CVectorShaderProgram;
-        QVERIFY(m_pVectorProgram->Build());
-        SetColours(m_pVectorProgram);
-        SetColours(m_pProgram);
-        QVERIFY(CreateColormapTexture() != 0);
-        CShaderManager::Instance()->RegisterProgram(2, m_pProgram);
-        CShaderManager::Instance()->RegisterProgram(1, m_pVectorProgram);
-        m_pGl->glEnable(GL_DEPTH_TEST);
-    }
-
-    void cleanupTestCase()
-    {
-        CShaderManager::Instance()->UnregisterProgram(1);
-        CShaderManager::Instance()->UnregisterProgram(2);
-        delete m_pVectorProgram;
-        delete m_pProgram;
-        delete m_pFbo;
-    }
+    void initTestCase() { SetUpDrawing(Preview); }
+    void cleanupTestCase() { TearDownDrawing(); }
 
     void DisplayTypes_data()
     {
@@ -238,10 +147,10 @@ private slots:
         }
         // A second frame replays what was built.
         const qint64 nBuilt = s->GetRevision();
-        const QVector<uchar> qFirst = m_qPixels;
+        const QVector<uchar> qFirst = m_qFrame.m_qPixels;
         Frame(*s);
         QCOMPARE(s->GetRevision(), nBuilt);
-        QVERIFY(m_qPixels == qFirst);
+        QVERIFY(m_qFrame.m_qPixels == qFirst);
     }
 
     void LinePassAndMirror_data()
@@ -297,15 +206,15 @@ private slots:
         s->SetVectorVariableId(3);
         s->SetVectorBodyScale(21.0);
         Frame(*s);
-        const QVector<uchar> qBuffers = m_qPixels;
+        const QVector<uchar> qBuffers = m_qFrame.m_qPixels;
         QVERIFY(Around(Px(0.12), Px(0.0), Wire));
         CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
         QVERIFY(s->NeedsUpdate());
         Frame(*s);
-        QVERIFY(m_qPixels == qBuffers);
+        QVERIFY(m_qFrame.m_qPixels == qBuffers);
         CPreferences::Instance().SetBool("Basic.UseDisplayLists", false, true);
         Frame(*s);
-        QVERIFY(m_qPixels == qBuffers);
+        QVERIFY(m_qFrame.m_qPixels == qBuffers);
     }
 
     void HoleCornerRemovesItsCell_data() { LinePassAndMirror_data(); }
