@@ -11,8 +11,10 @@
 #include <QOpenGLFunctions_2_1>
 #include <QSet>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 QOpenGLFunctions_2_1* LegacyGl()
@@ -256,4 +258,51 @@ void PreMultiply(STransform& t, const DMatrix4x4& m)
     t.m_dMatrix = m * t.m_dMatrix;
     t.UpdateDerived();
     t.m_bIdentity = t.m_dMatrix.IsIdentity();
+}
+
+void SListWriter::Value(float f)
+{
+    Float(CSurfaceShaderProgram::AttrValue, f);
+}
+
+void SListWriter::Vec3(int nAttr, const DVector3D& d)
+{
+    const float f[3] = {float(d.x), float(d.y), float(d.z)};
+    if (m_bSent[nAttr] && f[0] == m_fLast[nAttr][0] && f[1] == m_fLast[nAttr][1] && f[2] == m_fLast[nAttr][2])
+        return;
+    m_pGl->glVertexAttrib3f(GLuint(nAttr), f[0], f[1], f[2]);
+    std::copy(f, f + 3, m_fLast[nAttr]);
+    m_bSent[nAttr] = true;
+}
+
+void SListWriter::Float(int nAttr, float f)
+{
+    if (m_bSent[nAttr] && f == m_fLast[nAttr][0])
+        return;
+    m_pGl->glVertexAttrib1f(GLuint(nAttr), f);
+    m_fLast[nAttr][0] = f;
+    m_bSent[nAttr] = true;
+}
+
+void CallDisplayList(int nList, const IDrawable& qDrawable)
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (nList == -1 || !pGl)
+        return;
+    pGl->glCallList(GLuint(nList));
+    if (CSurfaceShaderProgram* pProgram = GetDrawProgram(qDrawable))
+        pProgram->SetValueAttribute(std::numeric_limits<float>::quiet_NaN());
+}
+
+void ExtendBoxByMappedPoint(double* pMin, double* pMax, const QMatrix4x4& qMatrix, const DVector3D& dPoint)
+{
+    const QVector4D q = qMatrix * QVector4D(float(dPoint.x), float(dPoint.y), float(dPoint.z), 1.0f);
+    double c[3] = {q.x(), q.y(), q.z()};
+    if (qMatrix.row(3) != QVector4D(0, 0, 0, 1))
+        for (double& d : c)
+            d /= double(q.w());
+    for (int i = 0; i < 3; ++i) {
+        pMin[i] = std::min(pMin[i], c[i]);
+        pMax[i] = std::max(pMax[i], c[i]);
+    }
 }

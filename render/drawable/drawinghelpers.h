@@ -49,3 +49,31 @@ constexpr int SphereDisplayListLimit = 4096;
 
 // The transform's matrix M becomes m x M; its copies and identity flag follow.
 void PreMultiply(STransform& t, const DMatrix4x4& m);
+
+// Per-vertex attribute sender of a display list being compiled. Values go
+// out directly (not through the program's cache): the list must record every
+// one of them. An attribute keeps its current value from vertex to vertex
+// inside a list, so only changes are recorded.
+class SListWriter
+{
+public:
+    explicit SListWriter(QOpenGLFunctions_2_1* pGl) : m_pGl(pGl) {}
+    void Value(float f);
+    void Vec3(int nAttr, const DVector3D& d);
+    void Float(int nAttr, float f);
+
+private:
+    QOpenGLFunctions_2_1* m_pGl;
+    float m_fLast[7][3] = {};
+    bool m_bSent[7] = {false, false, false, false, false, false, false};
+};
+
+// Calls a compiled display list (-1: none) of the drawable. The list leaves
+// its last value in the current attribute, so the cache of the drawable's
+// program no longer holds afterwards.
+void CallDisplayList(int nList, const IDrawable& qDrawable);
+
+// Widens the box (pMin, pMax, three doubles each) by the point mapped
+// through the matrix in single precision, with the perspective divide when
+// the matrix's last row is not (0, 0, 0, 1).
+void ExtendBoxByMappedPoint(double* pMin, double* pMax, const QMatrix4x4& qMatrix, const DVector3D& dPoint);

@@ -876,15 +876,7 @@ void CSurface::SetTriangleState(CSurfaceShaderProgram* pProgram)
 
 void CSurface::CallList(int nSlot)
 {
-    const int nList = m_nDisplayLists[nSlot];
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (nList == -1 || !pGl)
-        return;
-    pGl->glCallList(GLuint(nList));
-    // The list leaves its last value in the current attribute: the program's
-    // cache of it no longer holds.
-    if (CSurfaceShaderProgram* pProgram = GetDrawProgram(*this))
-        pProgram->SetValueAttribute(std::numeric_limits<float>::quiet_NaN());
+    CallDisplayList(m_nDisplayLists[nSlot], *this);
 }
 
 void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
@@ -1145,43 +1137,6 @@ void CSurface::UploadVectorValues(CSurfaceRawModel& qModel)
 }
 
 // ------------------------------------------------------------ display lists
-
-namespace {
-
-// Per-vertex attribute sender of a display list being compiled. Values go
-// out directly (not through the program's cache): the list must record
-// every one of them.
-struct SListWriter
-{
-    explicit SListWriter(QOpenGLFunctions_2_1* pGl) : m_pGl(pGl) {}
-    void Value(float f) { Float(CSurfaceShaderProgram::AttrValue, f); }
-    void Vec3(int nAttr, const DVector3D& d)
-    {
-        const float f[3] = {float(d.x), float(d.y), float(d.z)};
-        if (m_bSent[nAttr] && f[0] == m_fLast[nAttr][0] && f[1] == m_fLast[nAttr][1] && f[2] == m_fLast[nAttr][2])
-            return;
-        m_pGl->glVertexAttrib3f(GLuint(nAttr), f[0], f[1], f[2]);
-        std::copy(f, f + 3, m_fLast[nAttr]);
-        m_bSent[nAttr] = true;
-    }
-    void Float(int nAttr, float f)
-    {
-        if (m_bSent[nAttr] && f == m_fLast[nAttr][0])
-            return;
-        m_pGl->glVertexAttrib1f(GLuint(nAttr), f);
-        m_fLast[nAttr][0] = f;
-        m_bSent[nAttr] = true;
-    }
-
-private:
-    // An attribute keeps its current value from vertex to vertex inside a
-    // list, so only changes are recorded.
-    QOpenGLFunctions_2_1* m_pGl;
-    float m_fLast[7][3] = {};
-    bool m_bSent[7] = {false, false, false, false, false, false, false};
-};
-
-} // namespace
 
 // Compiles one list of points or a line strip over the given vertices.
 // fIsOutline >= 0 marks every vertex alike; below 0 the per-vertex outline

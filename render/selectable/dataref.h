@@ -42,6 +42,8 @@ public:
     explicit operator bool() const { return m_pSolution != nullptr; }
     bool IsStructured() const { return m_pStructured != nullptr; }
     double Value(const IVector3D& nNode) const;
+    // A scalar solution answers (x, x, x).
+    DVector3D VectorValue(const IVector3D& nNode) const;
     // The largest IJK a structured solution holds; (0, 0, 0) for others.
     IVector3D GetMaxIJK() const;
 
