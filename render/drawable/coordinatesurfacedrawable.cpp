@@ -140,6 +140,11 @@ void CCoordinateSurfaceDrawable::UpdateGeometry()
 
 // ------------------------------------------------------------ zone data
 
+bool CCoordinateSurfaceDrawable::IsShownEntry(int nEntry) const
+{
+    return m_pIntersector->m_SelectableIds[nEntry] != -1 && !m_pIntersector->m_Points[nEntry].isEmpty();
+}
+
 qint64 CCoordinateSurfaceDrawable::ZoneOfEntry(int nEntry) const
 {
     if (!m_pIntersector || nEntry < 0 || nEntry >= m_pIntersector->m_SelectableIds.size())
@@ -248,20 +253,51 @@ QVector<double> CCoordinateSurfaceDrawable::GetContourLevels() const
 
 // ------------------------------------------------------------ passes
 
-void CCoordinateSurfaceDrawable::BuildSurfaceGeometry()
+void CCoordinateSurfaceDrawable::ResetGeometryPass()
 {
     m_transform = GetGridTransform();
     m_modelMatrix = m_transform.m_qMatrixF;
     m_boundsMin = DVector3D(DBL_MAX, DBL_MAX, DBL_MAX);
     m_boundsMax = DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+}
+
+bool CCoordinateSurfaceDrawable::BeginGeometryPass(bool bSampled, qint64& nTotal)
+{
+    ResetGeometryPass();
+    if (m_pIntersector && CountPoints(bSampled, nTotal))
+        return true;
+    m_qPositions.clear();
+    m_qGlyphIds.clear();
+    m_qSegmentIndices.clear();
+    m_qTriangleIndices.clear();
+    m_pickTree.Clear();
+    return false;
+}
+
+void CCoordinateSurfaceDrawable::SetCutVertex(int v, int e, int k, const std::vector<CSolutionRef>& qHoles,
+                                              QVector<IVector3D>& qPickIds, QVector<char>& qHidden)
+{
+    const CPlaneIntersector& c = *m_pIntersector;
+    qHidden[v] = IsCutPointHole(c, qHoles, e, k);
+    m_qPositions[v] = c.m_Points[e][k];
+    qPickIds[v] = IVector3D(e, k, c.m_SelectableIds[e]);
+    if (!qHidden[v])
+        ExtendBoundsByPoint(m_qPositions[v]);
+}
+
+void CCoordinateSurfaceDrawable::FinishVertexPicks(const QVector<IVector3D>& qPickIds, const QVector<char>& qHidden)
+{
+    FinishBounds();
+    ResetPickAccumulator();
+    for (int v = 0; v < m_qPositions.size(); ++v)
+        AddPickVertex(m_qPositions[v], qPickIds[v], 0, m_transform, qHidden[v] != 0);
+}
+
+void CCoordinateSurfaceDrawable::BuildSurfaceGeometry()
+{
     qint64 nTotal = 0;
-    if (!m_pIntersector || !CountPoints(false, nTotal)) {
-        m_qPositions.clear();
-        m_qSegmentIndices.clear();
-        m_qTriangleIndices.clear();
-        m_pickTree.Clear();
+    if (!BeginGeometryPass(false, nTotal))
         return;
-    }
     const CPlaneIntersector& c = *m_pIntersector;
     const std::vector<CSolutionRef> qHoles = HoleSolutions();
     const DVector3D u = c.GetNormal().Normalized();
@@ -275,18 +311,11 @@ void CCoordinateSurfaceDrawable::BuildSurfaceGeometry()
     QVector<char> qHidden(N, 0);
     quint32 b = 0;
     for (int e = 0; e < c.m_SelectableIds.size(); ++e) {
-        const qint64 nId = c.m_SelectableIds[e];
-        const int n = c.m_Points[e].size();
-        if (nId == -1 || n == 0)
+        if (!IsShownEntry(e))
             continue;
-        for (int k = 0; k < n; ++k) {
-            const int v = int(b) + k;
-            qHidden[v] = IsCutPointHole(c, qHoles, e, k);
-            m_qPositions[v] = c.m_Points[e][k];
-            qPickIds[v] = IVector3D(e, k, nId);
-            if (!qHidden[v])
-                ExtendBoundsByPoint(m_qPositions[v]);
-        }
+        const int n = c.m_Points[e].size();
+        for (int k = 0; k < n; ++k)
+            SetCutVertex(int(b) + k, e, k, qHoles, qPickIds, qHidden);
         auto Inside = [n](qint64 p) { return p >= 0 && p < n; };
         // Every loop is closed; a loop of one point gives the pair (p0, p0).
         for (const QVector<qint64>& qLoop : c.m_Chains[e]) {
@@ -308,10 +337,7 @@ void CCoordinateSurfaceDrawable::BuildSurfaceGeometry()
         b += quint32(n);
     }
 
-    FinishBounds();
-    ResetPickAccumulator();
-    for (int v = 0; v < N; ++v)
-        AddPickVertex(m_qPositions[v], qPickIds[v], 0, m_transform, qHidden[v] != 0);
+    FinishVertexPicks(qPickIds, qHidden);
     if (m_bDrawWireframe || m_bDrawOutlines) {
         ResetPickAccumulator();
         for (quint32 v : m_qSegmentIndices)
@@ -326,18 +352,9 @@ void CCoordinateSurfaceDrawable::BuildSurfaceGeometry()
 
 void CCoordinateSurfaceDrawable::BuildVectorGeometry()
 {
-    m_transform = GetGridTransform();
-    m_modelMatrix = m_transform.m_qMatrixF;
-    m_boundsMin = DVector3D(DBL_MAX, DBL_MAX, DBL_MAX);
-    m_boundsMax = DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX);
     qint64 nTotal = 0;
-    if (!m_pIntersector || !CountPoints(true, nTotal)) {
-        m_qPositions.clear();
-        m_qGlyphIds.clear();
-        m_qSegmentIndices.clear();
-        m_pickTree.Clear();
+    if (!BeginGeometryPass(true, nTotal))
         return;
-    }
     const CPlaneIntersector& c = *m_pIntersector;
     const std::vector<CSolutionRef> qHoles = HoleSolutions();
     const int N = int(nTotal);
@@ -348,41 +365,39 @@ void CCoordinateSurfaceDrawable::BuildVectorGeometry()
     QVector<char> qHidden(N, 0);
     int v = 0;
     for (int e = 0; e < c.m_SelectableIds.size(); ++e) {
-        const qint64 nId = c.m_SelectableIds[e];
-        const int n = c.m_Points[e].size();
-        if (nId == -1 || n == 0)
+        if (!IsShownEntry(e))
             continue;
+        const int n = c.m_Points[e].size();
         const QVector<qint64>& qSamples = c.m_LineIndices[e];
         for (int k = 0; k < qSamples.size(); ++k) {
             const qint64 p = qSamples[k];
             if (p < 0 || p >= n)
                 continue;
-            qHidden[v] = IsCutPointHole(c, qHoles, e, int(p));
-            m_qPositions[v] = c.m_Points[e][int(p)];
+            SetCutVertex(v, e, int(p), qHoles, qPickIds, qHidden);
             m_qGlyphIds[v] = DVector3D(-1.0, double(k), 0.0);
-            qPickIds[v] = IVector3D(e, p, nId);
             m_qSegmentIndices[v] = quint32(v);
-            if (!qHidden[v])
-                ExtendBoundsByPoint(m_qPositions[v]);
             ++v;
         }
     }
     m_qPositions.resize(v);
     m_qGlyphIds.resize(v);
     m_qSegmentIndices.resize(v);
+    FinishVertexPicks(qPickIds, qHidden);
+}
 
-    FinishBounds();
-    ResetPickAccumulator();
-    for (int i = 0; i < v; ++i)
-        AddPickVertex(m_qPositions[i], qPickIds[i], 0, m_transform, qHidden[i] != 0);
+bool CCoordinateSurfaceDrawable::BeginValuePass(bool bSampled, bool bResetExtremes, qint64& nTotal)
+{
+    if (bResetExtremes) {
+        m_dMinValue = DBL_MAX;
+        m_dMaxValue = -DBL_MAX;
+    }
+    return m_pIntersector && CountPoints(bSampled, nTotal);
 }
 
 void CCoordinateSurfaceDrawable::BuildColorValues(bool bSampled)
 {
-    m_dMinValue = DBL_MAX;
-    m_dMaxValue = -DBL_MAX;
     qint64 nTotal = 0;
-    if (!m_pIntersector || !CountPoints(bSampled, nTotal))
+    if (!BeginValuePass(bSampled, true, nTotal))
         return;
     const CPlaneIntersector& c = *m_pIntersector;
     const std::vector<CSolutionRef> qColour = ZoneSolutions(GetColorVariableId());
@@ -412,7 +427,7 @@ void CCoordinateSurfaceDrawable::BuildColorValues(bool bSampled)
 void CCoordinateSurfaceDrawable::BuildThresholdValues(bool bSampled)
 {
     qint64 nTotal = 0;
-    if (!m_pIntersector || !CountPoints(bSampled, nTotal))
+    if (!BeginValuePass(bSampled, false, nTotal))
         return;
     const CPlaneIntersector& c = *m_pIntersector;
     // Channel 0 is the drawable's threshold variable, channel 1 stays
@@ -438,10 +453,8 @@ void CCoordinateSurfaceDrawable::BuildThresholdValues(bool bSampled)
 
 void CCoordinateSurfaceDrawable::BuildVectorValues(bool bSampled)
 {
-    m_dMinValue = DBL_MAX;
-    m_dMaxValue = -DBL_MAX;
     qint64 nTotal = 0;
-    if (!m_pIntersector || !CountPoints(bSampled, nTotal))
+    if (!BeginValuePass(bSampled, true, nTotal))
         return;
     const CPlaneIntersector& c = *m_pIntersector;
     const std::vector<CSolutionRef> qSolutions = ZoneSolutions(m_nVectorVariableId);
@@ -461,10 +474,7 @@ void CCoordinateSurfaceDrawable::BuildVectorValues(bool bSampled)
 
 void CCoordinateSurfaceDrawable::BuildContourLines()
 {
-    m_transform = GetGridTransform();
-    m_modelMatrix = m_transform.m_qMatrixF;
-    m_boundsMin = DVector3D(DBL_MAX, DBL_MAX, DBL_MAX);
-    m_boundsMax = DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+    ResetGeometryPass();
     m_dMinValue = DBL_MAX;
     m_dMaxValue = -DBL_MAX;
     m_qPositions.clear();
@@ -486,10 +496,10 @@ void CCoordinateSurfaceDrawable::BuildContourLines()
     QVector<IVector3D> qPickIds;
 
     for (int e = 0; e < c.m_SelectableIds.size(); ++e) {
+        if (!IsShownEntry(e))
+            continue;
         const qint64 nId = c.m_SelectableIds[e];
         const int n = c.m_Points[e].size();
-        if (nId == -1 || n == 0)
-            continue;
         const CSolutionRef& sColour = qColour[size_t(e)];
         for (const IVector3D& t : c.m_Triangles[e]) {
             const qint64 nCorner[3] = {qint64(quint32(t.i)), qint64(quint32(t.j)), qint64(quint32(t.k))};
@@ -810,16 +820,7 @@ void CCoordinateSurfaceDrawable::DrawBufferRoute(CSurfaceShaderProgram* pProgram
 void CCoordinateSurfaceDrawable::UploadSurface()
 {
     CSurfaceRawModel& m = *m_pSurfaceModel;
-    const qint64 n = m_qPositions.size();
-    m.m_bHasGeometry = n > 0;
-    m.m_nVertexCount = n;
-    if (n > 0) {
-        m.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 24, n, m_qPositions.constData(), GL_DOUBLE);
-        if (m_qNormals.size() >= n)
-            m.SetVertexAttribute(CSurfaceShaderProgram::AttrNormal, 3, 24, n, m_qNormals.constData(), GL_DOUBLE);
-        if (m_qOutlineFlags.size() >= n)
-            m.SetVertexAttribute(CSurfaceShaderProgram::AttrIsOutline, 1, 4, n, m_qOutlineFlags.constData(), GL_FLOAT);
-    }
+    UploadVertexArrays(m, m_qPositions, m_qNormals, m_qOutlineFlags);
     if (!m_qSegmentIndices.isEmpty())
         m.SetIndexBuffer(m_qSegmentIndices, 0);
     if (!m_qTriangleIndices.isEmpty())
@@ -850,112 +851,47 @@ void CCoordinateSurfaceDrawable::UploadThresholdValues()
 void CCoordinateSurfaceDrawable::UploadContours()
 {
     CSurfaceRawModel& m = *m_pContourModel;
-    const qint64 n = m_qPositions.size();
-    m.m_bHasGeometry = n > 0;
-    m.m_nVertexCount = n;
-    if (n > 0) {
-        m.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 24, n, m_qPositions.constData(), GL_DOUBLE);
-        if (m_qNormals.size() >= n)
-            m.SetVertexAttribute(CSurfaceShaderProgram::AttrNormal, 3, 24, n, m_qNormals.constData(), GL_DOUBLE);
-        if (m_qOutlineFlags.size() >= n)
-            m.SetVertexAttribute(CSurfaceShaderProgram::AttrIsOutline, 1, 4, n, m_qOutlineFlags.constData(), GL_FLOAT);
-        if (m_qValues.size() >= n)
-            m.SetVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, n, m_qValues.constData(), GL_FLOAT);
-    }
+    const qint64 n = UploadVertexArrays(m, m_qPositions, m_qNormals, m_qOutlineFlags);
+    if (n > 0 && m_qValues.size() >= n)
+        m.SetVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, n, m_qValues.constData(), GL_FLOAT);
     m_bColormapBuilt = true;
 }
 
 // ------------------------------------------------------------ display lists
 
+SVertexListSource CCoordinateSurfaceDrawable::ListSource(bool bThreshold)
+{
+    SVertexListSource sSource;
+    sSource.pPositions = &m_qPositions;
+    sSource.pValues = &m_qValues;
+    sSource.pThreshold = bThreshold ? &m_qThreshold : nullptr;
+    return sSource;
+}
+
+bool CCoordinateSurfaceDrawable::CanCompileLists() const
+{
+    return !m_qPositions.isEmpty() && GetDrawProgram(*this) && LegacyGl();
+}
+
 void CCoordinateSurfaceDrawable::BuildNodeList()
 {
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
-        return;
-    SListWriter w(pGl);
-    const int n = m_qPositions.size();
-    const bool bValues = m_qValues.size() >= n;
-    const bool bThreshold = m_qThreshold.size() >= n;
-    const int nList = int(pGl->glGenLists(1));
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
-    w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
-    w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
-    pGl->glBegin(GL_POINTS);
-    for (int v = 0; v < n; ++v) {
-        if (bValues)
-            w.Value(m_qValues[v]);
-        if (bThreshold)
-            w.Vec3(CSurfaceShaderProgram::AttrThreshold, m_qThreshold[v]);
-        EmitVertex(m_qPositions[v]);
-    }
-    pGl->glEnd();
-    pGl->glEndList();
-    m_nDisplayLists[ListNodes] = nList;
+    if (CanCompileLists())
+        m_nDisplayLists[ListNodes] = CompileVertexList(*this, GL_POINTS, nullptr, 1, ListSource(true));
 }
 
 void CCoordinateSurfaceDrawable::BuildEdgeList()
 {
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
-        return;
-    SListWriter w(pGl);
-    const int n = m_qPositions.size();
-    const bool bValues = m_qValues.size() >= n;
-    const bool bThreshold = m_qThreshold.size() >= n;
-    const int nList = int(pGl->glGenLists(1));
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
-    w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
-    w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
-    pGl->glBegin(GL_LINES);
-    for (int i = 0; i + 1 < m_qSegmentIndices.size(); i += 2) {
-        const int a = int(m_qSegmentIndices[i]);
-        const int b = int(m_qSegmentIndices[i + 1]);
-        if (a >= n || b >= n)
-            continue;
-        for (int v : {a, b}) {
-            if (bValues)
-                w.Value(m_qValues[v]);
-            if (bThreshold)
-                w.Vec3(CSurfaceShaderProgram::AttrThreshold, m_qThreshold[v]);
-            EmitVertex(m_qPositions[v]);
-        }
-    }
-    pGl->glEnd();
-    pGl->glEndList();
-    m_nDisplayLists[ListEdges] = nList;
+    if (CanCompileLists())
+        m_nDisplayLists[ListEdges] = CompileVertexList(*this, GL_LINES, &m_qSegmentIndices, 2, ListSource(true));
 }
 
 void CCoordinateSurfaceDrawable::BuildFaceList()
 {
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
+    if (!CanCompileLists())
         return;
-    SListWriter w(pGl);
-    const int n = m_qPositions.size();
-    const bool bValues = m_qValues.size() >= n;
-    const bool bThreshold = m_qThreshold.size() >= n;
-    const bool bNormals = m_qNormals.size() >= n;
-    const int nList = int(pGl->glGenLists(1));
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
-    w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
-    pGl->glBegin(GL_TRIANGLES);
-    for (int i = 0; i + 2 < m_qTriangleIndices.size(); i += 3) {
-        const int t[3] = {int(m_qTriangleIndices[i]), int(m_qTriangleIndices[i + 1]), int(m_qTriangleIndices[i + 2])};
-        if (t[0] >= n || t[1] >= n || t[2] >= n)
-            continue;
-        for (int v : t) {
-            if (bValues)
-                w.Value(m_qValues[v]);
-            if (bNormals)
-                w.Vec3(CSurfaceShaderProgram::AttrNormal, m_qNormals[v]);
-            if (bThreshold)
-                w.Vec3(CSurfaceShaderProgram::AttrThreshold, m_qThreshold[v]);
-            EmitVertex(m_qPositions[v]);
-        }
-    }
-    pGl->glEnd();
-    pGl->glEndList();
-    m_nDisplayLists[ListFaces] = nList;
+    SVertexListSource sSource = ListSource(true);
+    sSource.pNormals = &m_qNormals;
+    m_nDisplayLists[ListFaces] = CompileVertexList(*this, GL_TRIANGLES, &m_qTriangleIndices, 3, sSource);
 }
 
 void CCoordinateSurfaceDrawable::BuildVectorList()
@@ -997,25 +933,8 @@ void CCoordinateSurfaceDrawable::BuildVectorList()
 
 void CCoordinateSurfaceDrawable::BuildContourList()
 {
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
-        return;
-    SListWriter w(pGl);
-    const int n = m_qPositions.size();
-    const bool bValues = m_qValues.size() >= n;
-    const int nList = int(pGl->glGenLists(1));
     // The line width is set by every draw (with the render scale of a
-    // screenshot), not recorded here.
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
-    w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
-    w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
-    pGl->glBegin(GL_LINES);
-    for (int v = 0; v < n; ++v) {
-        if (bValues)
-            w.Value(m_qValues[v]);
-        EmitVertex(m_qPositions[v]);
-    }
-    pGl->glEnd();
-    pGl->glEndList();
-    m_nDisplayLists[ListContours] = nList;
+    // screenshot), not recorded in the list.
+    if (CanCompileLists())
+        m_nDisplayLists[ListContours] = CompileVertexList(*this, GL_LINES, nullptr, 1, ListSource(false));
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 class CPlaneIntersector;
+struct SVertexListSource;
 class CSolutionRef;
 class CSurfaceRawModel;
 class CSurfaceShaderProgram;
@@ -83,6 +84,8 @@ private:
     // Entries whose selectable id is not -1, with the total of their points
     // (or vector samples) when it stays within MaxPointCount; else none.
     bool CountPoints(bool bSampled, qint64& nTotal) const;
+    // Whether an entry of the intersector is a zone with cut points.
+    bool IsShownEntry(int nEntry) const;
     // The zone (item id) of an entry of the intersector, -1 when none.
     qint64 ZoneOfEntry(int nEntry) const;
     // Per entry of the intersector: the zone's solution of the variable, an
@@ -95,14 +98,31 @@ private:
     bool EveryZoneHasSolution(qint64 nVariableId) const;
     // Colormap upper bound: the value shown where a zone has no solution.
     double FallbackValue() const;
+    // The start of a value pass: the extremes reset when asked; false when
+    // there is no cut to visit.
+    bool BeginValuePass(bool bSampled, bool bResetExtremes, qint64& nTotal);
     // The points visited by a value pass, as (entry, point) pairs in order.
     void VisitPoints(bool bSampled, const std::function<void(int, int)>& fnVisit) const;
     void FinishBounds();
+    // The start of every geometry pass: the transform copy and an empty box.
+    void ResetGeometryPass();
+    // ... and of the surface and vector passes: false, with vertices, indices
+    // and pick items emptied, when there is no cut to build.
+    bool BeginGeometryPass(bool bSampled, qint64& nTotal);
+    // Vertex v shows cut point k of entry e: its place, pick id and hole
+    // flag; one that is not a hole widens the bounds.
+    void SetCutVertex(int v, int e, int k, const std::vector<CSolutionRef>& qHoles, QVector<IVector3D>& qPickIds,
+                      QVector<char>& qHidden);
+    // The bounds through the transform and every vertex as a pick point.
+    void FinishVertexPicks(const QVector<IVector3D>& qPickIds, const QVector<char>& qHidden);
 
     void UploadSurface();
     void UploadColorValues();
     void UploadThresholdValues();
     void UploadContours();
+    // The arrays the node, edge, face and contour lists are compiled from.
+    SVertexListSource ListSource(bool bThreshold);
+    bool CanCompileLists() const;
     void BuildNodeList();
     void BuildEdgeList();
     void BuildFaceList();

@@ -11,10 +11,15 @@
 #include "render/viewer/shadermanager.h"
 #include "postprocessing/surfaceshaderprogram.h"
 #include "support/offscreengl.h"
+#include "support/testenv.h"
 
 #include <QColor>
+#include <QGuiApplication>
 #include <QOpenGLFunctions_2_1>
 #include <QVector>
+#include <QtTest>
+
+#include <cstdio>
 
 class CPixelFrame
 {
@@ -96,6 +101,7 @@ public:
         return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
     }
 
+    const QVector<uchar>& Pixels() const { return m_qPixels; }
     QColor Pixel(int x, int y) const
     {
         const uchar* c = m_qPixels.constData() + 4 * (y * Size + x);
@@ -148,3 +154,22 @@ private:
     CSurfaceShaderProgram* m_pVectorProgram = nullptr;
     QVector<uchar> m_qPixels;
 };
+
+// The main of a pixel test: an offscreen GL context and the test object's
+// frame (its member m_qFrame), or an exit reported as skipped without them.
+template <typename TTest>
+int RunPixelTest(int argc, char** argv)
+{
+    OffscreenGl::UseOffscreenPlatform();
+    QGuiApplication qApplication(argc, argv);
+    OffscreenGl::CContext qContext;
+    QString sError = qContext.Create();
+    TTest qTest;
+    if (sError.isEmpty())
+        sError = qTest.m_qFrame.Create();
+    if (!sError.isEmpty()) {
+        std::fprintf(stderr, "%s: skipped\n", qPrintable(sError));
+        return TestEnv::SkipExitCode;
+    }
+    return QTest::qExec(&qTest, argc, argv);
+}

@@ -8,12 +8,9 @@
 #include "render/selectable/coordinatesurfaceselectable.h"
 #include "support/pixelframe.h"
 #include "support/selectableworld.h"
-#include "support/testenv.h"
 
-#include <QGuiApplication>
 #include <QtTest>
 
-#include <cstdio>
 
 namespace {
 
@@ -150,6 +147,26 @@ private slots:
         }
     }
 
+    // A constant field on its own range shows the table's first colour
+    // ("RGB LINEAR" starts at blue), not an undefined one.
+    void ConstantField()
+    {
+        for (bool bLists : {true, false}) {
+            CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+            CSelectableWorld w;
+            const qint64 nZone = AddZone(w);
+            w.SetField(X, nZone, [](const DVector3D&) { return 2.5; });
+            QScopedPointer<CCoordinateSurfaceSelectable> s(MakeCut(w, nZone));
+            CCoordinateSurfaceDrawable* d = s->GetCoordinateSurfaceDrawable();
+            d->SetScalarVariableId(X);
+            d->SetColormapBindToLocal(true);
+            d->SetDisplayType(2);
+            QVERIFY(m_qFrame.Frame(*d));
+            QVERIFY2(CPixelFrame::Near(m_qFrame.Pixel(Px(-0.3), Px(-0.3)), QColor(0, 0, 255)),
+                     qPrintable(m_qFrame.Pixel(Px(-0.3), Px(-0.3)).name()));
+        }
+    }
+
     // A node of blanking value 0 below the cut makes the nearby cut points
     // holes: with holes shown the shader drops every fragment whose
     // interpolated blanking value is not 1; without, or when a zone has no
@@ -185,18 +202,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    OffscreenGl::UseOffscreenPlatform();
-    QGuiApplication qApplication(argc, argv);
-    OffscreenGl::CContext qContext;
-    QString sError = qContext.Create();
-    TestCoordinateSurfaceDrawing qTest;
-    if (sError.isEmpty())
-        sError = qTest.m_qFrame.Create();
-    if (!sError.isEmpty()) {
-        std::fprintf(stderr, "%s: skipped\n", qPrintable(sError));
-        return TestEnv::SkipExitCode;
-    }
-    return QTest::qExec(&qTest, argc, argv);
+    return RunPixelTest<TestCoordinateSurfaceDrawing>(argc, argv);
 }
 
 #include "tst_coordinatesurfacedrawing.moc"

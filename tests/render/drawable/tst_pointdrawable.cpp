@@ -8,13 +8,10 @@
 #include "render/drawable/pointdrawable.h"
 #include "render/viewer/rawmodel.h"
 #include "support/pixelframe.h"
-#include "support/testenv.h"
 
-#include <QGuiApplication>
 #include <QtTest>
 
 #include <cfloat>
-#include <cstdio>
 
 class TestPointDrawable : public QObject
 {
@@ -142,18 +139,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    OffscreenGl::UseOffscreenPlatform();
-    QGuiApplication qApplication(argc, argv);
-    OffscreenGl::CContext qContext;
-    QString sError = qContext.Create();
-    TestPointDrawable qTest;
-    if (sError.isEmpty())
-        sError = qTest.m_qFrame.Create();
-    if (!sError.isEmpty()) {
-        std::fprintf(stderr, "%s: skipped\n", qPrintable(sError));
-        return TestEnv::SkipExitCode;
-    }
-    return QTest::qExec(&qTest, argc, argv);
+    return RunPixelTest<TestPointDrawable>(argc, argv);
 }
 
 #include "tst_pointdrawable.moc"

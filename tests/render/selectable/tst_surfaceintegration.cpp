@@ -123,14 +123,7 @@ private slots:
     // S = 1 and V = the unit vector along the surface's direction: the flux
     // is the area (the normal points toward increasing index), S n dA the
     // area vector; without a scalar, or without a grid, only the time.
-    void FluxOfTheNormalIsTheArea_data()
-    {
-        QTest::addColumn<int>("nDirection");
-        QTest::addColumn<double>("dArea");
-        QTest::newRow("I") << 0 << 3.0 * 3.0;
-        QTest::newRow("J") << 1 << 0.5 * 3.0;
-        QTest::newRow("K") << 2 << 0.5 * 3.0;
-    }
+    void FluxOfTheNormalIsTheArea_data() { OppositeFacesOfABox_data(); }
     void FluxOfTheNormalIsTheArea()
     {
         QFETCH(int, nDirection);
