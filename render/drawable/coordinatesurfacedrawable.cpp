@@ -37,12 +37,12 @@ bool IsCutPointHole(const CPlaneIntersector& c, const std::vector<CSolutionRef>&
 
 // Side of a corner value against a contour level: +1 when level - value is
 // +0 or above, -1 otherwise (-0 included).
-int ContourSide(double dDifference)
+int CutContourSide(double dDifference)
 {
     return (dDifference > 0.0 || (dDifference == 0.0 && !std::signbit(dDifference))) ? 1 : -1;
 }
 
-bool IsFinitePoint(const DVector3D& p)
+bool IsFiniteCutPoint(const DVector3D& p)
 {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
@@ -543,7 +543,7 @@ void CCoordinateSurfaceDrawable::BuildContourLines()
                     continue;
                 int sgn[3];
                 for (int i = 0; i < 3; ++i)
-                    sgn[i] = ContourSide(L - f[i]);
+                    sgn[i] = CutContourSide(L - f[i]);
                 // The lone corner, and the two corners whose edges to it
                 // the level crosses, in the order of the segment's ends.
                 int nLone, a0, a1;
@@ -569,7 +569,7 @@ void CCoordinateSurfaceDrawable::BuildContourLines()
                 };
                 const DVector3D q0 = End(a0);
                 const DVector3D q1 = End(a1);
-                if (!IsFinitePoint(q0) || !IsFinitePoint(q1))
+                if (!IsFiniteCutPoint(q0) || !IsFiniteCutPoint(q1))
                     continue;
                 ExtendBoundsByPoint(q0);
                 ExtendBoundsByPoint(q1);

@@ -307,6 +307,12 @@ private slots:
         QCOMPARE(nPoints, 8);
         DrawableServices() = SDrawableServices();
 
+        // A count of 0 has one level that is not a number: nothing is cut.
+        d.SetContourCount(0);
+        d.BuildContourLines();
+        QVERIFY(d.GetPositions().isEmpty());
+        d.SetContourCount(4);
+
         // A blanked corner takes its triangles out of the contours, with or
         // without holes shown, and out of the extremes.
         w.m_nHoleVariable = Blank;
@@ -368,6 +374,35 @@ private slots:
         QCOMPARE(nBlankFetches, 0);
         QCOMPARE(d.GetMinMaxValues(), qMakePair(15.0, 25.0));
         QCOMPARE(d.GetBoundsMax(), DVector3D(1.5, 0, 0));
+    }
+
+    // A zone without values of the colour variable shows the colormap's
+    // upper bound (which then takes part in the extremes); one without
+    // vector values shows arrows of no length.
+    void MissingValuesFallBack()
+    {
+        CSelectableWorld w;
+        const qint64 a = w.AddZone(2, 2, 2, [](qint64 i, qint64 j, qint64 k) { return DVector3D(i, j, k); });
+        const qint64 b = w.AddZone(2, 2, 2, [](qint64 i, qint64 j, qint64 k) { return DVector3D(i + 5, j, k); });
+        w.SetField(F, a, [](const DVector3D& p) { return p.y; });
+        w.SetField(Vec, a, [](const DVector3D&) { return 1.0; });
+        QScopedPointer<CCoordinateSurfaceSelectable> s(MakeCut(w, {a, b}, DVector3D(0, 0, 1), 0.5));
+        CCoordinateSurfaceDrawable* d = s->GetCoordinateSurfaceDrawable();
+        d->SetScalarVariableId(F);
+        d->SetColormapRange(0.0, 7.0);
+        d->SetDisplayType(2);
+        d->UpdateGeometry();
+        const CPlaneIntersector& c = *s->GetPlaneIntersector();
+        const int nFirst = c.m_Points[0].size();
+        QVERIFY(nFirst > 0 && c.m_Points[1].size() > 0);
+        for (int v = 0; v < d->GetColorValues().size(); ++v)
+            QCOMPARE(double(d->GetColorValues()[v]), v < nFirst ? d->GetPositions()[v].y : 7.0);
+        QCOMPARE(d->GetMinMaxValues(), qMakePair(0.0, 7.0));
+        d->SetVectorVariableId(Vec);
+        d->UpdateGeometry();
+        QVERIFY(!d->GetVectors().isEmpty());
+        QCOMPARE(d->GetVectors().first(), DVector3D(1, 1, 1));
+        QCOMPARE(d->GetVectors().last(), DVector3D(0, 0, 0));
     }
 
     // Picking a vertex of a shaded cut gives the variable's name and the
