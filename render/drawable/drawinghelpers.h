@@ -11,6 +11,7 @@
 
 class CDrawable;
 class IDrawable;
+class CSurfaceRawModel;
 class CSurfaceShaderProgram;
 class QOpenGLFunctions_2_1;
 
@@ -25,8 +26,9 @@ CSurfaceShaderProgram* GetDrawProgram(const IDrawable& qDrawable);
 void SetupFlat(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable, bool bSelected, bool bHighlighted);
 // Selected or preview-highlighted drawables are drawn opaque.
 void SetupHighlightAwareAlpha(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable);
-// u_colorMap from the effective range; uploads the table into the bound 1-D
-// texture when the drawable colours by its scalar variable.
+// u_colorMap from the effective range (a range of no width widened a little);
+// uploads the table into the bound 1-D texture when the drawable colours by
+// its scalar variable.
 void SetupColormap(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable);
 void SetupThresholdMatrix(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable);
 void SetupModelAndNormalMatrices(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable);
@@ -70,3 +72,42 @@ private:
     float m_fLast[7][3] = {};
     bool m_bSent[7] = {false, false, false, false, false, false, false};
 };
+
+// Calls a compiled display list (-1: none) of the drawable. The list leaves
+// its last value in the current attribute, so the cache of the drawable's
+// program no longer holds afterwards.
+void CallDisplayList(int nList, const IDrawable& qDrawable);
+
+// Widens the box (pMin, pMax, three doubles each) by the point mapped
+// through the matrix in single precision, with the perspective divide when
+// the matrix's last row is not (0, 0, 0, 1).
+void ExtendBoxByMappedPoint(double* pMin, double* pMax, const QMatrix4x4& qMatrix, const DVector3D& dPoint);
+
+// What a display list of vertices is compiled from. A per-vertex array is
+// sent only when it covers every position; otherwise the fixed value is
+// sent once before the primitives (the fixed outline flag only when it is
+// not negative).
+struct SVertexListSource
+{
+    const QVector<DVector3D>* pPositions = nullptr;
+    const QVector<float>* pValues = nullptr;
+    const QVector<DVector3D>* pNormals = nullptr;
+    const QVector<DVector3D>* pThreshold = nullptr;
+    const QVector<float>* pOutlineFlags = nullptr;
+    DVector3D dNormal{0.0, 0.0, 1.0};
+    float fOutline = 0.0f;
+};
+
+// Compiles a new display list of primitives of the GL mode over the vertices
+// the indices name, in order (every position when pIndices is null). A group
+// of nGroup indices (2 for lines, 3 for triangles) of which one lies outside
+// the positions is passed over. The vertices go through the drawable's
+// EmitVertex. Returns the list id; -1 without a GL context.
+int CompileVertexList(CDrawable& qDrawable, unsigned int eMode, const QVector<quint32>* pIndices, int nGroup,
+                      const SVertexListSource& s);
+
+// Uploads the positions into a model, with the normals and outline flags
+// where they cover every position, and sets its vertex count and whether it
+// holds geometry. Returns the vertex count.
+qint64 UploadVertexArrays(CSurfaceRawModel& qModel, const QVector<DVector3D>& qPositions,
+                          const QVector<DVector3D>& qNormals, const QVector<float>& qOutlineFlags);

@@ -812,17 +812,7 @@ void CSurface::SetupProgram()
     pProgram->SetHighlightOutlineOnly(false);
     SetupPointsLinesAndVectors(pProgram, *this);
 
-    // Colour map. A range of no width (a constant field shown on its own
-    // range) is widened a little so the shader never divides by zero.
-    const bool bUse = IsScalarColored();
-    const QPair<double, double> qRange = m_colormap.GetEffectiveRange();
-    float fMin = float(qRange.first);
-    float fMax = float(qRange.second);
-    if (bUse && !(fMax > fMin) && !(fMax < fMin) && std::isfinite(fMin))
-        fMax = fMin + std::max(std::fabs(fMin) * 1e-6f, 1e-6f);
-    pProgram->SetColorMap(QVector3D(bUse ? 1.0f : 0.0f, fMin, fMax));
-    if (bUse && pGl)
-        pGl->glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 1024, 0, GL_RGB, GL_UNSIGNED_BYTE, m_colormap.GetTextureData());
+    SetupColormap(pProgram, *this);
 
     // Threshold channels: 0 the drawable's threshold variable, 2 the holes.
     QMatrix3x3 qThreshold;
@@ -867,15 +857,7 @@ void CSurface::SetTriangleState(CSurfaceShaderProgram* pProgram)
 
 void CSurface::CallList(int nSlot)
 {
-    const int nList = m_nDisplayLists[nSlot];
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (nList == -1 || !pGl)
-        return;
-    pGl->glCallList(GLuint(nList));
-    // The list leaves its last value in the current attribute: the program's
-    // cache of it no longer holds.
-    if (CSurfaceShaderProgram* pProgram = GetDrawProgram(*this))
-        pProgram->SetValueAttribute(std::numeric_limits<float>::quiet_NaN());
+    CallDisplayList(m_nDisplayLists[nSlot], *this);
 }
 
 void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
@@ -1055,18 +1037,7 @@ void CSurface::Draw(bool bLinePass)
 
 qint64 CSurface::UploadVertices(CSurfaceRawModel& qModel)
 {
-    const qint64 n = m_qPositions.size();
-    qModel.m_bHasGeometry = n > 0;
-    qModel.m_nVertexCount = n;
-    if (n > 0) {
-        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 24, n, m_qPositions.constData(), GL_DOUBLE);
-        if (m_qNormals.size() >= n)
-            qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrNormal, 3, 24, n, m_qNormals.constData(), GL_DOUBLE);
-        if (m_qOutlineFlags.size() >= n)
-            qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrIsOutline, 1, 4, n, m_qOutlineFlags.constData(),
-                                      GL_FLOAT);
-    }
-    return n;
+    return UploadVertexArrays(qModel, m_qPositions, m_qNormals, m_qOutlineFlags);
 }
 
 void CSurface::UploadSurfaceModel()
@@ -1142,32 +1113,13 @@ void CSurface::UploadVectorValues(CSurfaceRawModel& qModel)
 // flags are sent when they cover every vertex.
 int CSurface::CompileIndexedList(unsigned int eMode, const QVector<quint32>& qIndices, float fIsOutline)
 {
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    SAttributeListWriter w(pGl);
-    const int n = m_qPositions.size();
-    const bool bThreshold = m_qThreshold.size() >= n;
-    const bool bValues = m_qValues.size() >= n;
-    const bool bFlags = fIsOutline < 0.0f && m_qOutlineFlags.size() >= n;
-    const int nList = int(pGl->glGenLists(1));
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
-    w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
-    if (fIsOutline >= 0.0f)
-        w.Float(CSurfaceShaderProgram::AttrIsOutline, fIsOutline);
-    pGl->glBegin(GLenum(eMode));
-    for (quint32 v : qIndices) {
-        if (int(v) >= n)
-            continue;
-        if (bValues)
-            w.Value(m_qValues[int(v)]);
-        if (bFlags)
-            w.Float(CSurfaceShaderProgram::AttrIsOutline, m_qOutlineFlags[int(v)]);
-        if (bThreshold)
-            w.Vec3(CSurfaceShaderProgram::AttrThreshold, m_qThreshold[int(v)]);
-        EmitVertex(m_qPositions[int(v)]);
-    }
-    pGl->glEnd();
-    pGl->glEndList();
-    return nList;
+    SVertexListSource sSource;
+    sSource.pPositions = &m_qPositions;
+    sSource.pValues = &m_qValues;
+    sSource.pThreshold = &m_qThreshold;
+    sSource.pOutlineFlags = fIsOutline < 0.0f ? &m_qOutlineFlags : nullptr;
+    sSource.fOutline = fIsOutline;
+    return CompileVertexList(*this, eMode, &qIndices, 1, sSource);
 }
 
 void CSurface::BuildNodeList()
@@ -1237,25 +1189,12 @@ void CSurface::BuildShadedList()
 
 void CSurface::BuildContourList()
 {
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
+    if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
         return;
-    SAttributeListWriter w(pGl);
-    const int n = m_qPositions.size();
-    const bool bValues = m_qValues.size() >= n;
-    const int nList = int(pGl->glGenLists(1));
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
-    w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
-    w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
-    pGl->glBegin(GL_LINES);
-    for (int v = 0; v < n; ++v) {
-        if (bValues)
-            w.Value(m_qValues[v]);
-        EmitVertex(m_qPositions[v]);
-    }
-    pGl->glEnd();
-    pGl->glEndList();
-    m_nDisplayLists[ListContours] = nList;
+    SVertexListSource sSource;
+    sSource.pPositions = &m_qPositions;
+    sSource.pValues = &m_qValues;
+    m_nDisplayLists[ListContours] = CompileVertexList(*this, GL_LINES, nullptr, 1, sSource);
 }
 
 void CSurface::BuildVectorList()

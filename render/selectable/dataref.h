@@ -43,6 +43,8 @@ public:
     bool IsStructured() const { return m_pStructured != nullptr; }
     ISolution* Get() const { return m_pSolution; }
     double Value(const IVector3D& nNode) const;
+    // A scalar solution answers (x, x, x).
+    DVector3D VectorValue(const IVector3D& nNode) const;
     // The largest IJK a structured solution holds; (0, 0, 0) for others.
     IVector3D GetMaxIJK() const;
 

@@ -5,36 +5,30 @@
 // that no threshold hides, and the draw's own rules. Exits 77 without a GL
 // context.
 #include "core/preferences.h"
-#include "postprocessing/surfaceshaderprogram.h"
-#include "render/drawable/drawinghelpers.h"
 #include "render/drawable/isosurface.h"
 #include "render/selectable/isosurfaceselectable.h"
-#include "render/viewer/colormaptexture.h"
-#include "render/viewer/shadermanager.h"
-#include "support/glpixels.h"
 #include "support/isoworld.h"
-#include "support/gltestmain.h"
+#include "support/pixelframe.h"
 
-#include <QGuiApplication>
-#include <QOpenGLFunctions_2_1>
 #include <QtTest>
-
-#include <cstdio>
 
 namespace {
 
-constexpr int Size = 64;
-const QColor Clear(51, 102, 153);
+constexpr int Size = CPixelFrame::Size;
+const QColor Clear = CPixelFrame::ClearColor();
 const QColor Wire(0, 255, 0);
 const QColor Magenta(255, 0, 255);
 const qint64 IsoVariable = 5, ColourVariable = 6, VectorVariable = 8, HoleVariable = 9;
 
 int Px(double d)
 {
-    return int((d + 1.0) * 0.5 * Size);
+    return CPixelFrame::Px(d);
 }
 
-using GlPixels::Near;
+bool Near(const QColor& a, const QColor& b, int nTolerance = 2)
+{
+    return CPixelFrame::Near(a, b, nTolerance);
+}
 
 // Nodes over [-0.8, 0.8]^2 x [-0.5, 0.5] (5 x 5 x 3), the iso variable z
 // cut at 0.1: a square facing the view. The colour variable is x, the
@@ -66,22 +60,25 @@ struct SIsoDrawScene
 
 } // namespace
 
-class TestISOSurfaceDrawing : public QObject, public GlPixels::CFrameTest
+class TestISOSurfaceDrawing : public QObject
 {
     Q_OBJECT
 
 public:
-    TestISOSurfaceDrawing() : GlPixels::CFrameTest(Size) {}
+    // Dark red previews, apart from the magenta of the shaded surfaces.
+    TestISOSurfaceDrawing() { m_qFrame.m_qPreview = QColor(Qt::darkRed); }
+    CPixelFrame m_qFrame;
 
 private:
-
+    void Frame(IDrawable& d, bool bLinePass = false) { QVERIFY(m_qFrame.Frame(d, bLinePass)); }
+    QColor Pixel(int x, int y) const { return m_qFrame.Pixel(x, y); }
+    bool Around(int x, int y, const QColor& q) const { return m_qFrame.Around(x, y, q); }
+    bool AroundOther(int x, int y, const QColor& q) const { return m_qFrame.AroundOther(x, y, q); }
+    int Count(const QColor& q) const { return m_qFrame.Count(q); }
 
     static void UsePath(bool bLists) { CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true); }
 
 private slots:
-    void initTestCase() { SetUpDrawing(QColor(Qt::darkRed)); }
-    void cleanupTestCase() { TearDownDrawing(); }
-
     void displayTypes_data()
     {
         QTest::addColumn<bool>("bLists");
@@ -144,10 +141,10 @@ private slots:
         }
         // A second frame replays what was built.
         const qint64 nRevision = d.GetRevision();
-        const QVector<uchar> qFirst = m_qFrame.m_qPixels;
+        const QVector<uchar> qFirst = m_qFrame.Pixels();
         Frame(d);
         QCOMPARE(d.GetRevision(), nRevision);
-        QVERIFY(m_qFrame.m_qPixels == qFirst);
+        QVERIFY(m_qFrame.Pixels() == qFirst);
         // The same value again still rebuilds everything; with the pass flag
         // nothing at all is drawn.
         d.SetISOValue(d.GetISOValue());
@@ -203,7 +200,7 @@ private slots:
             Frame(d);
             QCOMPARE(Pixel(Px(-0.3), Px(0.2)), Clear);
             QVERIFY(Near(Pixel(Px(0.3), Px(0.2)), Magenta));
-            qImages[bLists ? 0 : 1] = m_qFrame.m_qPixels;
+            qImages[bLists ? 0 : 1] = m_qFrame.Pixels();
 
             d.SetThresholdRange(5.0, 6.0);
             d.SetScalarVariableId(ColourVariable);
@@ -263,7 +260,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    return OffscreenGl::RunGlTest<TestISOSurfaceDrawing>(argc, argv);
+    return RunPixelTest<TestISOSurfaceDrawing>(argc, argv);
 }
 
 #include "tst_isosurfacedrawing.moc"

@@ -3,50 +3,48 @@
 // through buffers: every display type, the line pass, the mirrored copy,
 // holes, a constant field and missing data. Exits 77 without a GL context.
 #include "core/preferences.h"
-#include "render/drawable/drawinghelpers.h"
 #include "render/drawable/surface.h"
-#include "render/viewer/colormaptexture.h"
-#include "render/viewer/shadermanager.h"
-#include "postprocessing/surfaceshaderprogram.h"
-#include "support/glpixels.h"
+#include "support/pixelframe.h"
 #include "support/surfaceworld.h"
-#include "support/offscreengl.h"
-#include "support/testenv.h"
 
-#include <QGuiApplication>
-#include <QOpenGLFunctions_2_1>
 #include <QtTest>
 
 #include <cfloat>
-#include <cstdio>
 
 namespace {
 
-constexpr int Size = 64;
-const QColor Clear(51, 102, 153);
+constexpr int Size = CPixelFrame::Size;
+const QColor Clear = CPixelFrame::ClearColor();
 const QColor Wire(0, 255, 0);
 const QColor Shade(255, 0, 0);
-const QColor Preview(255, 0, 255);
+const QColor Preview = CPixelFrame::PreviewColor();
 
-// Pixel of a clip-space coordinate.
 int Px(double d)
 {
-    return int((d + 1.0) * 0.5 * Size);
+    return CPixelFrame::Px(d);
 }
 
-using GlPixels::Near;
+bool Near(const QColor& a, const QColor& b)
+{
+    return CPixelFrame::Near(a, b);
+}
 
 } // namespace
 
-class TestSurfaceDrawing : public QObject, public GlPixels::CFrameTest
+class TestSurfaceDrawing : public QObject
 {
     Q_OBJECT
 
 public:
-    TestSurfaceDrawing() : GlPixels::CFrameTest(Size) {}
-    QOpenGLContext* m_pContext = nullptr;
+    CPixelFrame m_qFrame;
 
 private:
+    void Frame(IDrawable& s, bool bLinePass = false) { QVERIFY(m_qFrame.Frame(s, bLinePass)); }
+    QColor Pixel(int x, int y) const { return m_qFrame.Pixel(x, y); }
+    bool Around(int x, int y, const QColor& q) const { return m_qFrame.Around(x, y, q); }
+    bool AroundOther(int x, int y, const QColor& q) const { return m_qFrame.AroundOther(x, y, q); }
+    int Count(const QColor& q) const { return m_qFrame.Count(q); }
+
     // A 3 x 3 lattice over [-0.6, 0.6]^2 in the plane K = 1 of zone 5.
     static void AddLattice(CSurfaceWorld& w, double dX0 = -0.6)
     {
@@ -64,9 +62,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { SetUpDrawing(Preview); }
-    void cleanupTestCase() { TearDownDrawing(); }
-
     void DisplayTypes_data()
     {
         QTest::addColumn<bool>("bLists");
@@ -147,10 +142,10 @@ private slots:
         }
         // A second frame replays what was built.
         const qint64 nBuilt = s->GetRevision();
-        const QVector<uchar> qFirst = m_qFrame.m_qPixels;
+        const QVector<uchar> qFirst = m_qFrame.Pixels();
         Frame(*s);
         QCOMPARE(s->GetRevision(), nBuilt);
-        QVERIFY(m_qFrame.m_qPixels == qFirst);
+        QVERIFY(m_qFrame.Pixels() == qFirst);
     }
 
     void LinePassAndMirror_data()
@@ -206,15 +201,15 @@ private slots:
         s->SetVectorVariableId(3);
         s->SetVectorBodyScale(21.0);
         Frame(*s);
-        const QVector<uchar> qBuffers = m_qFrame.m_qPixels;
+        const QVector<uchar> qBuffers = m_qFrame.Pixels();
         QVERIFY(Around(Px(0.12), Px(0.0), Wire));
         CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
         QVERIFY(s->NeedsUpdate());
         Frame(*s);
-        QVERIFY(m_qFrame.m_qPixels == qBuffers);
+        QVERIFY(m_qFrame.Pixels() == qBuffers);
         CPreferences::Instance().SetBool("Basic.UseDisplayLists", false, true);
         Frame(*s);
-        QVERIFY(m_qFrame.m_qPixels == qBuffers);
+        QVERIFY(m_qFrame.Pixels() == qBuffers);
     }
 
     void HoleCornerRemovesItsCell_data() { LinePassAndMirror_data(); }
@@ -258,7 +253,7 @@ private slots:
         // Every draw uploads its table: another one left in the texture by
         // an earlier draw does not show.
         const QVector<uchar> qBlack(3 * 1024, 0);
-        m_pGl->glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 1024, 0, GL_RGB, GL_UNSIGNED_BYTE, qBlack.constData());
+        m_qFrame.Gl()->glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 1024, 0, GL_RGB, GL_UNSIGNED_BYTE, qBlack.constData());
         Frame(*c);
         QVERIFY(Near(Pixel(Px(-0.3), Px(-0.3)), QColor(0, 0, 255)));
 
@@ -319,17 +314,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    OffscreenGl::UseOffscreenPlatform();
-    QGuiApplication qApplication(argc, argv);
-    OffscreenGl::CContext qContext;
-    const QString sError = qContext.Create();
-    if (!sError.isEmpty()) {
-        std::fprintf(stderr, "%s: skipped\n", qPrintable(sError));
-        return TestEnv::SkipExitCode;
-    }
-    TestSurfaceDrawing qTest;
-    qTest.m_pContext = qContext.Context();
-    return QTest::qExec(&qTest, argc, argv);
+    return RunPixelTest<TestSurfaceDrawing>(argc, argv);
 }
 
 #include "tst_surfacedrawing.moc"
