@@ -473,7 +473,6 @@ void CMainWindow::SlotMaxThresholdChanged(double dValue) { ThresholdHandleMoved(
 
 // The angle-limit, display-extension and vector dialogs run here once they
 // are built.
-void CMainWindow::SlotAngleLimit() {}
 void CMainWindow::SlotDisplayExtension() {}
 void CMainWindow::SlotVectorDialog() {}
 

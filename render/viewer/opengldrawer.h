@@ -128,7 +128,6 @@ public:
     qint64 GetViewWidth() const { return m_nViewWidth; }
     qint64 GetViewHeight() const { return m_nViewHeight; }
     int GetRedrawKind() const { return m_nRedrawKind; }
-    OglMouseMode_e GetMouseMode() const { return m_eMouseMode; }
     // How the view draws while its camera is moved with the mouse: 0 as
     // usual, 1 as wireframe, 2 as bounding boxes.
     int GetDemotionMode() const { return m_nDemotionMode; }
