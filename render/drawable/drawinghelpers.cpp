@@ -257,3 +257,22 @@ void PreMultiply(STransform& t, const DMatrix4x4& m)
     t.UpdateDerived();
     t.m_bIdentity = t.m_dMatrix.IsIdentity();
 }
+
+double ScreenSphereRadius(const QMatrix4x4& qProjection, double dScale)
+{
+    const double q = std::fabs(double(qProjection(0, 0)));
+    return (q <= 1e-12 ? 0.015 : 0.015 / q) * dScale;
+}
+
+void ExtendBoxByMappedPoint(double* pMin, double* pMax, const QMatrix4x4& m, const DVector3D& p)
+{
+    const QVector4D q = m * QVector4D(float(p.x), float(p.y), float(p.z), 1.0f);
+    double c[3] = {q.x(), q.y(), q.z()};
+    if (q.w() != 1.0f && q.w() != 0.0f)
+        for (double& d : c)
+            d /= double(q.w());
+    for (int i = 0; i < 3; ++i) {
+        pMin[i] = std::min(pMin[i], c[i]);
+        pMax[i] = std::max(pMax[i], c[i]);
+    }
+}

@@ -47,5 +47,14 @@ void DrawSpheres(const QVector<DVector3D>& qCentres, double dRadius, const float
 // Spheres drawn through one display-list call each up to this many.
 constexpr int SphereDisplayListLimit = 4096;
 
+// The radius of a sphere that keeps its size on screen: 0.015 / |P00| times
+// the scale, P00 the first element of the projection matrix (0.015 times the
+// scale when |P00| is at most 1e-12).
+double ScreenSphereRadius(const QMatrix4x4& qProjection, double dScale);
+
+// Widens the box (three minima, three maxima) by the point mapped through m
+// in single precision.
+void ExtendBoxByMappedPoint(double* pMin, double* pMax, const QMatrix4x4& m, const DVector3D& p);
+
 // The transform's matrix M becomes m x M; its copies and identity flag follow.
 void PreMultiply(STransform& t, const DMatrix4x4& m);
