@@ -271,9 +271,5 @@ void CPointCloudDrawable::ExtendBounds(double* pMin, double* pMax, const QMatrix
 void CPointCloudDrawable::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex,
                                       QString& sVariable, double& dValue, QString& sText)
 {
-    dPosition = qHit.m_dPosition;
-    nIndex = IVector3D(0, 0, 0);
-    sVariable.clear();
-    sText.clear();
-    dValue = DBL_MAX;
+    GetPositionPickInfo(qHit, dPosition, nIndex, sVariable, dValue, sText);
 }

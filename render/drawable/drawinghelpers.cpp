@@ -4,6 +4,7 @@
 #include "render/colormap/colormaptables.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawableservices.h"
+#include "render/viewer/glitemtree.h"
 #include "render/viewer/shadermanager.h"
 #include "postprocessing/surfaceshaderprogram.h"
 
@@ -275,4 +276,14 @@ void ExtendBoxByMappedPoint(double* pMin, double* pMax, const QMatrix4x4& m, con
         pMin[i] = std::min(pMin[i], c[i]);
         pMax[i] = std::max(pMax[i], c[i]);
     }
+}
+
+void GetPositionPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
+                         double& dValue, QString& sText)
+{
+    dPosition = qHit.m_dPosition;
+    nIndex = IVector3D(0, 0, 0);
+    sVariable.clear();
+    sText.clear();
+    dValue = DBL_MAX;
 }

@@ -13,6 +13,8 @@ class CDrawable;
 class IDrawable;
 class CSurfaceShaderProgram;
 class QOpenGLFunctions_2_1;
+class QString;
+struct SPickHit;
 
 // Fixed-function and 2.1 entry points of the current context; null when no
 // context is current or it offers no 2.1 compatibility functions.
@@ -51,6 +53,11 @@ constexpr int SphereDisplayListLimit = 4096;
 // the scale, P00 the first element of the projection matrix (0.015 times the
 // scale when |P00| is at most 1e-12).
 double ScreenSphereRadius(const QMatrix4x4& qProjection, double dScale);
+
+// The pick answer of a drawable whose primitives carry no value: the hit's
+// position, index (0, 0, 0), no names and no value (DBL_MAX).
+void GetPositionPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
+                         double& dValue, QString& sText);
 
 // Widens the box (three minima, three maxima) by the point mapped through m
 // in single precision.

@@ -465,10 +465,22 @@ void CMultiLineDrawable::BuildNodeList()
     pGl->glNewList(nList, GL_COMPILE);
     pGl->glVertexAttrib1f(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
     pGl->glVertexAttrib3f(CSurfaceShaderProgram::AttrNormal, 0.0f, 0.0f, 1.0f);
+    EmitLines(GL_POINTS, 1, bValues);
+    pGl->glEndList();
+    m_nDisplayLists[MultiLineNodeSlot] = int(nList);
+}
+
+void CMultiLineDrawable::EmitLines(unsigned int eMode, int nMinPoints, bool bValues)
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
     CValueSender sValues(pGl);
     int nPoint = 0;
     for (const SLine& q : qAsConst(m_qLines)) {
-        pGl->glBegin(GL_POINTS);
+        if (q.size() < nMinPoints) {
+            nPoint += q.size();
+            continue;
+        }
+        pGl->glBegin(eMode);
         for (const SLinePoint& p : q) {
             if (bValues)
                 sValues.Send(m_qPointValues[nPoint]);
@@ -477,8 +489,6 @@ void CMultiLineDrawable::BuildNodeList()
         }
         pGl->glEnd();
     }
-    pGl->glEndList();
-    m_nDisplayLists[MultiLineNodeSlot] = int(nList);
 }
 
 void CMultiLineDrawable::BuildLineList()
@@ -512,22 +522,7 @@ void CMultiLineDrawable::BuildLineList()
         pGl->glEnable(GL_BLEND);
         pGl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         pGl->glLineWidth(float(m_dLineThickness));
-        CValueSender sValues(pGl);
-        int nPoint = 0;
-        for (const SLine& q : qAsConst(m_qLines)) {
-            if (q.size() < 2) {
-                nPoint += q.size();
-                continue;
-            }
-            pGl->glBegin(GL_LINE_STRIP);
-            for (const SLinePoint& p : q) {
-                if (bValues)
-                    sValues.Send(m_qPointValues[nPoint]);
-                ++nPoint;
-                EmitVertex(p.first);
-            }
-            pGl->glEnd();
-        }
+        EmitLines(GL_LINE_STRIP, 2, bValues);
         pGl->glPopAttrib();
     }
     pGl->glEndList();
@@ -647,11 +642,7 @@ void CMultiLineDrawable::ExtendBounds(double* pMin, double* pMax, const QMatrix4
 void CMultiLineDrawable::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex,
                                      QString& sVariable, double& dValue, QString& sText)
 {
-    dPosition = qHit.m_dPosition;
-    nIndex = IVector3D(0, 0, 0);
-    sVariable.clear();
-    sText.clear();
-    dValue = DBL_MAX;
+    GetPositionPickInfo(qHit, dPosition, nIndex, sVariable, dValue, sText);
 }
 
 // ------------------------------------------------------------ animation

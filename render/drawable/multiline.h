@@ -138,6 +138,9 @@ private:
     void Interpolate(int nLine, int a, int b, double s, DVector3D& dPoint, float& fValue) const;
     void DrawStreaks(CSurfaceShaderProgram* pProgram, int nLine, bool bColoured);
     void CallList(int nSlot);
+    // One glBegin/glEnd of the mode per line of at least nMinPoints points,
+    // with the point values when bValues.
+    void EmitLines(unsigned int eMode, int nMinPoints, bool bValues);
 
     std::unique_ptr<CSurfaceRawModel> m_pRawModel;
     SLineList m_qLines;
