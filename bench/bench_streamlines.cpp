@@ -6,6 +6,7 @@
 // and vtkStreamTracer (RK4, a fifth of a cell per step) in the same run.
 // Run: build/bench/bench_streamlines (thread counts are printed).
 #include "core/item.h"
+#include "grid/blockgridaccess.h"
 #include "grid/gridprecision.h"
 #include "grid/unstructuredgrid.h"
 #include "render/selectable/celllocator.h"
