@@ -716,16 +716,25 @@ DVector3D CMultiLineDrawable::PointAtLength(int nLine, double s, float* pValue) 
     return dPoint;
 }
 
+qint64 CMultiLineDrawable::MarkSlots(int nLine, SAnimationPhase& s, double& dTotal) const
+{
+    if (!IsAnimatable(nLine))
+        return 0;
+    s = GetAnimationPhase();
+    dTotal = m_qLineLengths[nLine].last();
+    if (!(s.m_dSpacing > 0.0))
+        return 0;
+    return qint64(std::floor(dTotal / s.m_dSpacing)) + 2;
+}
+
 QVector<double> CMultiLineDrawable::GetMarkPositions(int nLine) const
 {
     QVector<double> q;
-    if (!IsAnimatable(nLine))
+    SAnimationPhase s;
+    double dTotal = 0.0;
+    const qint64 K = MarkSlots(nLine, s, dTotal);
+    if (K == 0)
         return q;
-    const SAnimationPhase s = GetAnimationPhase();
-    const double dTotal = m_qLineLengths[nLine].last();
-    if (!(s.m_dSpacing > 0.0))
-        return q;
-    const qint64 K = qint64(std::floor(dTotal / s.m_dSpacing)) + 2;
     for (qint64 k = -1; k < K; ++k) {
         const double d = double(k) * s.m_dSpacing + s.m_dOffset + s.m_dStreak / 2.0;
         if (d >= 0.0 && d <= dTotal)
@@ -737,13 +746,11 @@ QVector<double> CMultiLineDrawable::GetMarkPositions(int nLine) const
 QVector<QPair<double, double>> CMultiLineDrawable::GetStreakSpans(int nLine) const
 {
     QVector<QPair<double, double>> q;
-    if (!IsAnimatable(nLine))
+    SAnimationPhase s;
+    double dTotal = 0.0;
+    const qint64 K = MarkSlots(nLine, s, dTotal);
+    if (K == 0)
         return q;
-    const SAnimationPhase s = GetAnimationPhase();
-    const double dTotal = m_qLineLengths[nLine].last();
-    if (!(s.m_dSpacing > 0.0))
-        return q;
-    const qint64 K = qint64(std::floor(dTotal / s.m_dSpacing)) + 2;
     for (qint64 k = -1; k < K; ++k) {
         const double a = double(k) * s.m_dSpacing + s.m_dOffset;
         const double b = a + s.m_dStreak;

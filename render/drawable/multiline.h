@@ -131,6 +131,9 @@ public:
 private:
     // Whether a line can carry marks: two points or more and a length.
     bool IsAnimatable(int nLine) const;
+    // The mark slots -1 .. K - 1 of a line: K, with the phase and the
+    // line's length; 0 when the line carries no mark.
+    qint64 MarkSlots(int nLine, SAnimationPhase& s, double& dTotal) const;
     // Index of the first point of each line in the point values.
     qint64 FirstPointIndex(int nLine) const;
     bool HasValues() const;
