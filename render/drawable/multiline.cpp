@@ -453,17 +453,26 @@ bool CMultiLineDrawable::HasValues() const
 
 // ------------------------------------------------------------ lists
 
-void CMultiLineDrawable::BuildNodeList()
+unsigned int CMultiLineDrawable::OpenList()
 {
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (!GetDrawProgram(*this) || !pGl || m_qLines.isEmpty())
-        return;
-    const bool bValues = HasValues();
+        return 0;
     const GLuint nList = pGl->glGenLists(1);
     if (nList == 0)
-        return;
+        return 0;
     pGl->glNewList(nList, GL_COMPILE);
     pGl->glVertexAttrib1f(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
+    return nList;
+}
+
+void CMultiLineDrawable::BuildNodeList()
+{
+    const GLuint nList = OpenList();
+    if (nList == 0)
+        return;
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    const bool bValues = HasValues();
     pGl->glVertexAttrib3f(CSurfaceShaderProgram::AttrNormal, 0.0f, 0.0f, 1.0f);
     EmitLines(GL_POINTS, 1, bValues);
     pGl->glEndList();
@@ -493,16 +502,12 @@ void CMultiLineDrawable::EmitLines(unsigned int eMode, int nMinPoints, bool bVal
 
 void CMultiLineDrawable::BuildLineList()
 {
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    CSurfaceShaderProgram* pProgram = GetDrawProgram(*this);
-    if (!pProgram || !pGl || m_qLines.isEmpty())
-        return;
-    const bool bValues = HasValues();
-    const GLuint nList = pGl->glGenLists(1);
+    const GLuint nList = OpenList();
     if (nList == 0)
         return;
-    pGl->glNewList(nList, GL_COMPILE);
-    pGl->glVertexAttrib1f(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    CSurfaceShaderProgram* pProgram = GetDrawProgram(*this);
+    const bool bValues = HasValues();
     if (m_bTubes) {
         if (m_qLineLengths.size() != m_qLines.size())
             ComputeLineLengths();

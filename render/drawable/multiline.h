@@ -134,6 +134,9 @@ private:
     // The mark slots -1 .. K - 1 of a line: K, with the phase and the
     // line's length; 0 when the line carries no mark.
     qint64 MarkSlots(int nLine, SAnimationPhase& s, double& dTotal) const;
+    // Opens a display list for compiling, outline flag off: its name, 0
+    // without a program, GL or lines.
+    unsigned int OpenList();
     // Index of the first point of each line in the point values.
     qint64 FirstPointIndex(int nLine) const;
     bool HasValues() const;
