@@ -88,6 +88,10 @@ void InstallSolutionServices()
         p->Dispose();
         return true;
     };
+    d.m_fnGetSolution = [](qint64 nVariableId, qint64 nSimulationId, qint64 nItemId, double dTime) {
+        return CSolutionManager::Instance()->GetSolution(nVariableId, nSimulationId, nItemId, WholeBoxLow,
+                                                         WholeBoxHigh, dTime);
+    };
 
     SSurfaceServices& s = SurfaceServices();
     s.m_fnGetField = [](qint64 nVariableId, qint64 nSimulationId, qint64 nItemId, const IVector3D& nLow,

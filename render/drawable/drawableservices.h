@@ -12,6 +12,7 @@
 #include <functional>
 
 class ISelectable;
+class ISolution;
 
 struct SDrawableServices
 {
@@ -33,8 +34,15 @@ struct SDrawableServices
     // CSolutionManager: whether (variable, simulation, item, time) has a
     // solution over the whole index box.
     std::function<bool(qint64, qint64, qint64, double)> m_fnHasSolution;
+    // CSolutionManager::GetSolution of (variable, simulation, item) over the
+    // whole index box at a time; null when there is none. The caller hands
+    // it back with Dispose.
+    std::function<ISolution*(qint64, qint64, qint64, double)> m_fnGetSolution;
     // The preferences' run-time render scale.
     std::function<double()> m_fnRenderScale;
+    // CSelectableManager::UpdateSelectable, after a drawable read a state
+    // that its owner shows.
+    std::function<void(ISelectable*)> m_fnUpdateSelectable;
 
     QList<ISelectable*> GetDescendants(ISelectable* p, qint64 nMask, bool b) const
     {
@@ -59,7 +67,17 @@ struct SDrawableServices
         return m_fnHasSolution && nVariableId != -1 && nItemId != -1
             ? m_fnHasSolution(nVariableId, nSimulationId, nItemId, dTime) : false;
     }
+    ISolution* GetSolution(qint64 nVariableId, qint64 nSimulationId, qint64 nItemId, double dTime) const
+    {
+        return m_fnGetSolution && nVariableId != -1 && nItemId != -1
+            ? m_fnGetSolution(nVariableId, nSimulationId, nItemId, dTime) : nullptr;
+    }
     double RenderScale() const { return m_fnRenderScale ? m_fnRenderScale() : 1.0; }
+    void UpdateSelectable(ISelectable* p) const
+    {
+        if (m_fnUpdateSelectable && p)
+            m_fnUpdateSelectable(p);
+    }
 };
 
 SDrawableServices& DrawableServices();

@@ -4,6 +4,7 @@
 #include "render/colormap/colormaptables.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawableservices.h"
+#include "render/viewer/glitemtree.h"
 #include "render/viewer/rawmodel.h"
 #include "render/viewer/shadermanager.h"
 #include "postprocessing/surfaceshaderprogram.h"
@@ -278,6 +279,12 @@ void PreMultiply(STransform& t, const DMatrix4x4& m)
     t.m_bIdentity = t.m_dMatrix.IsIdentity();
 }
 
+double ScreenSphereRadius(const QMatrix4x4& qProjection, double dScale)
+{
+    const double q = std::fabs(double(qProjection(0, 0)));
+    return (q <= 1e-12 ? 0.015 : 0.015 / q) * dScale;
+}
+
 void SAttributeListWriter::Value(float f)
 {
     Float(CSurfaceShaderProgram::AttrValue, f);
@@ -323,6 +330,16 @@ void ExtendBoxByMappedPoint(double* pMin, double* pMax, const QMatrix4x4& qMatri
         pMin[i] = std::min(pMin[i], c[i]);
         pMax[i] = std::max(pMax[i], c[i]);
     }
+}
+
+void GetPositionPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
+                         double& dValue, QString& sText)
+{
+    dPosition = qHit.m_dPosition;
+    nIndex = IVector3D(0, 0, 0);
+    sVariable.clear();
+    sText.clear();
+    dValue = DBL_MAX;
 }
 
 int CompileVertexList(CDrawable& qDrawable, unsigned int eMode, const QVector<quint32>* pIndices, int nGroup,

@@ -14,6 +14,8 @@ class IDrawable;
 class CSurfaceRawModel;
 class CSurfaceShaderProgram;
 class QOpenGLFunctions_2_1;
+class QString;
+struct SPickHit;
 
 // Fixed-function and 2.1 entry points of the current context; null when no
 // context is current or it offers no 2.1 compatibility functions.
@@ -50,6 +52,16 @@ const SSphereMesh& GetSphereMesh(bool bFine);
 void DrawSpheres(const QVector<DVector3D>& qCentres, double dRadius, const float* pValues, bool bFine);
 // Spheres drawn through one display-list call each up to this many.
 constexpr int SphereDisplayListLimit = 4096;
+
+// The radius of a sphere that keeps its size on screen: 0.015 / |P00| times
+// the scale, P00 the first element of the projection matrix (0.015 times the
+// scale when |P00| is at most 1e-12).
+double ScreenSphereRadius(const QMatrix4x4& qProjection, double dScale);
+
+// The pick answer of a drawable whose primitives carry no value: the hit's
+// position, index (0, 0, 0), no names and no value (DBL_MAX).
+void GetPositionPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
+                         double& dValue, QString& sText);
 
 // The transform's matrix M becomes m x M; its copies and identity flag follow.
 void PreMultiply(STransform& t, const DMatrix4x4& m);

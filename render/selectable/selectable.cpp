@@ -31,6 +31,7 @@ const bool g_bDrawableServicesInstalled = [] {
     };
     s.m_fnIsSelected = [](ISelectable* p) { return p && p->IsSelected(); };
     s.m_fnIsPreview = [](ISelectable* p) { return p && p->IsPreview(); };
+    s.m_fnUpdateSelectable = [](ISelectable* p) { CSelectableManager::Instance()->UpdateSelectable(p); };
     return true;
 }();
 

@@ -1,0 +1,452 @@
+// Streamline tracing and the cell locator: the locator built over a grid of
+// about 1,000,000 tetrahedra and 100,000 point queries (candidates, then the
+// containing cell), and 1000 seeds traced on that grid and on a 200^3
+// structured block, on the global thread pool. Where VTK is found, the same
+// grid and seeds go through vtkStaticCellLocator (BuildLocator, FindCell)
+// and vtkStreamTracer (RK4, a fifth of a cell per step) in the same run.
+// Run: build/bench/bench_streamlines (thread counts are printed).
+#include "core/item.h"
+#include "grid/blockgridaccess.h"
+#include "grid/gridprecision.h"
+#include "grid/unstructuredgrid.h"
+#include "render/selectable/celllocator.h"
+#include "render/selectable/selectableservices.h"
+#include "render/selectable/streamlinetracer.h"
+#include "simulation/block.h"
+#include "simulation/simulation.h"
+#include "simulation/zonesearch.h"
+#include "solution/solutionprecision.h"
+#include "solution/solutioncgns.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <vector>
+
+#ifdef ORVIK_BENCH_WITH_VTK
+#include <vtkCellArray.h>
+#include <vtkCellType.h>
+#include <vtkDoubleArray.h>
+#include <vtkGenericCell.h>
+#include <vtkImageData.h>
+#include <vtkNew.h>
+#include <vtkPointData.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkStaticCellLocator.h>
+#include <vtkStreamTracer.h>
+#include <vtkUnstructuredGrid.h>
+#endif
+
+namespace {
+
+constexpr int TetCubes = 55;      // 55^3 cubes x 6 = 998,250 tetrahedra
+constexpr int Block = 200;        // nodes per side of the structured block
+constexpr int Seeds = 1000;
+constexpr int Queries = 100000;
+constexpr int MaxSteps = 2000;
+
+DVector3D Velocity(const DVector3D& p)
+{
+    // A swirl about the block's axis with a slow drift along it.
+    return DVector3D(-(p.y - 0.5), p.x - 0.5, 0.1);
+}
+
+// The bench's simulation: one structured zone, searched by the blocks' own
+// cell search.
+class CBenchSimulation : public ISimulation, public IZoneSearch
+{
+public:
+    CBenchSimulation() : ISimulation(1) {}
+    qint64 CreateItem(qint64, qint64, bool, qint64, qint64, qint64) override { return -1; }
+    CItem* Add(CItem* p)
+    {
+        InsertItem(p, -1, -1, 0);
+        return p;
+    }
+    CItem* FindZoneAtPoint(int nRadius, CItem* pHint, qint64& nCell, const DVector3D& p, double) override
+    {
+        const qint64 nHint = nCell;
+        nCell = -1;
+        if (!m_pZone)
+            return nullptr;
+        const IVector3D n = m_sGrid.nDimensions;
+        if (pHint && nHint >= 0) {
+            const qint64 i = nHint % n.i, j = (nHint / n.i) % n.j, k = nHint / (n.i * n.j);
+            const qint64 r = nRadius;
+            nCell = CBlock::FindCellInGrid(m_sGrid, std::max<qint64>(i - r, 0), std::min(i + 2 + r, n.i - 1),
+                                           std::max<qint64>(j - r, 0), std::min(j + 2 + r, n.j - 1),
+                                           std::max<qint64>(k - r, 0), std::min(k + 2 + r, n.k - 1), p.x, p.y, p.z);
+        }
+        if (nCell < 0)
+            nCell = CBlock::FindCellInGrid(m_sGrid, 0, n.i - 1, 0, n.j - 1, 0, n.k - 1, p.x, p.y, p.z);
+        return nCell >= 0 ? m_pZone : nullptr;
+    }
+    CItem* m_pZone = nullptr;
+    SBlockGrid m_sGrid;
+};
+
+std::unique_ptr<CUnstructuredGrid> g_pTets;
+std::vector<qint64> g_qTetConnectivity;
+std::unique_ptr<CGridDoublePrecision> g_pBlock;
+std::vector<std::unique_ptr<ISolution>> g_qSolutions;
+CBenchSimulation* g_pUnstructured = nullptr;
+CBenchSimulation* g_pStructured = nullptr;
+
+void BuildTets()
+{
+    const int n = TetCubes;
+    const qint64 nNodes = qint64(n + 1) * (n + 1) * (n + 1);
+    g_pTets.reset(new CUnstructuredGrid);
+    g_pTets->AllocatePoints(nNodes);
+    auto N = [n](int a, int b, int c) { return qint64((c * (n + 1) + b) * (n + 1) + a); };
+    for (int c = 0; c <= n; ++c)
+        for (int b = 0; b <= n; ++b)
+            for (int a = 0; a <= n; ++a)
+                g_pTets->SetPoint(N(a, b, c), DVector3D(double(a) / n, double(b) / n, double(c) / n));
+    static const int s_nPaths[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    std::vector<qint64> q;
+    q.reserve(size_t(n) * n * n * 24);
+    for (int c = 0; c < n; ++c)
+        for (int b = 0; b < n; ++b)
+            for (int a = 0; a < n; ++a)
+                for (const auto& nPath : s_nPaths) {
+                    int v[3] = {0, 0, 0};
+                    q.push_back(N(a, b, c));
+                    for (int nAxis : nPath) {
+                        v[nAxis] = 1;
+                        q.push_back(N(a + v[0], b + v[1], c + v[2]));
+                    }
+                }
+    const qint64 nCells = qint64(q.size() / 4);
+    g_pTets->ResetCells(nCells);
+    const qint64* pData = g_pTets->AddConnectivity(std::move(q));
+    SUnstructuredCell* pCells = g_pTets->CellRecords();
+    for (qint64 i = 0; i < nCells; ++i) {
+        pCells[i].m_pNodes = pData + 4 * i;
+        pCells[i].m_nNodeCount = 4;
+        pCells[i].m_nElementType = 10; // TETRA_4
+    }
+    g_pTets->SetCellCount(nCells);
+    g_qTetConnectivity.assign(pData, pData + 4 * nCells);
+}
+
+ISolution* TetComponent(int c)
+{
+    auto* p = new CSolutionCGNS;
+    const qint64 n = g_pTets->GetHeldPointCount();
+    p->SetValueCount(n);
+    p->AllocateValues(n);
+    std::vector<double> v(static_cast<size_t>(n));
+    for (qint64 i = 0; i < n; ++i)
+        v[size_t(i)] = Velocity(g_pTets->PointByIndex(i))[c];
+    p->CopyValues(v.data(), n);
+    g_qSolutions.emplace_back(p);
+    return p;
+}
+
+ISolution* BlockComponent(int c)
+{
+    auto* p = new CSolutionDoublePrecision;
+    const IVector3D n(Block, Block, Block);
+    p->SetSource(QString(), 0, 0, n, IVector3D(1, 1, 1));
+    p->AllocateValues(n.i * n.j * n.k);
+    double* pValues = p->GetDoubleValues();
+    for (qint64 i = 0; i < n.i * n.j * n.k; ++i)
+        pValues[i] = Velocity(g_pBlock->PointByIndex(i))[c];
+    g_qSolutions.emplace_back(p);
+    return p;
+}
+
+void BuildWorld()
+{
+    BuildTets();
+    g_pBlock.reset(new CGridDoublePrecision);
+    const qint64 nb = Block;
+    g_pBlock->SetSource(QString(), 0, IVector3D(nb, nb, nb), IVector3D(1, 1, 1), true);
+    g_pBlock->AllocatePoints(nb * nb * nb);
+    for (qint64 k = 0; k < nb; ++k)
+        for (qint64 j = 0; j < nb; ++j)
+            for (qint64 i = 0; i < nb; ++i)
+                g_pBlock->SetPoint((k * nb + j) * nb + i, DVector3D(double(i) / (nb - 1), double(j) / (nb - 1),
+                                                                    double(k) / (nb - 1)));
+    g_pUnstructured = new CBenchSimulation;
+    g_pUnstructured->SetId(1);
+    g_pStructured = new CBenchSimulation;
+    g_pStructured->SetId(2);
+    auto* pZone = new CItem;
+    pZone->SetType(0);
+    pZone->SetDimensions(IVector3D(nb, nb, nb));
+    g_pStructured->Add(pZone);
+    g_pStructured->m_pZone = pZone;
+    g_pStructured->m_sGrid.nDimensions = IVector3D(nb, nb, nb);
+    g_pStructured->m_sGrid.pX = g_pBlock->GetCoordinateArray(0);
+    g_pStructured->m_sGrid.pY = g_pBlock->GetCoordinateArray(1);
+    g_pStructured->m_sGrid.pZ = g_pBlock->GetCoordinateArray(2);
+    ISolution* pSolutions[2][3];
+    for (int c = 0; c < 3; ++c) {
+        pSolutions[0][c] = TetComponent(c);
+        pSolutions[1][c] = BlockComponent(c);
+    }
+    SSelectableServices& s = SelectableServices();
+    s.m_fnGetGrid = [pZone](qint64 nSimulation, qint64 nItem, qint64, double) -> IGrid* {
+        if (nSimulation == 2 && nItem == pZone->GetId())
+            return g_pBlock.get();
+        return nullptr;
+    };
+    // Solutions are handed out for the variables 1, 2 and 3; the bench keeps them.
+    s.m_fnGetSolution = [pSolutions](qint64 nVariable, qint64 nSimulation, qint64, double) -> ISolution* {
+        if (nVariable < 1 || nVariable > 3)
+            return nullptr;
+        return pSolutions[nSimulation == 2 ? 1 : 0][nVariable - 1];
+    };
+}
+
+std::vector<DVector3D> SeedPoints(int n, unsigned nSeed)
+{
+    std::mt19937 qRandom(nSeed);
+    std::uniform_real_distribution<double> u(0.2, 0.8);
+    std::vector<DVector3D> q;
+    for (int i = 0; i < n; ++i)
+        q.push_back(DVector3D(u(qRandom), u(qRandom), 0.1 + 0.3 * u(qRandom)));
+    return q;
+}
+
+SCellLocator* NewLocator()
+{
+    auto* p = new SCellLocator;
+    p->m_pGrid = g_pTets.get();
+    p->m_nItemId = 7;
+    return p;
+}
+
+void BM_LocatorBuild(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::unique_ptr<SCellLocator> p(NewLocator());
+        benchmark::DoNotOptimize(BuildCellLocator(*p));
+    }
+    state.counters["cells"] = double(g_pTets->GetCellCount());
+}
+
+void BM_LocatorQueries(benchmark::State& state)
+{
+    std::unique_ptr<SCellLocator> p(NewLocator());
+    BuildCellLocator(*p);
+    const std::vector<DVector3D> qPoints = SeedPoints(Queries, 3);
+    CUnstructuredNodes sNodes;
+    sNodes.Attach(g_pTets.get());
+    std::vector<qint64> qCells;
+    qint64 nFound = 0;
+    for (auto _ : state) {
+        nFound = 0;
+        for (const DVector3D& d : qPoints) {
+            QueryCellTree(p->m_cellTree, d, qCells);
+            for (qint64 c : qCells) {
+                SHexCell h;
+                qint64 nNodes[4];
+                sNodes.CellNodeIds(c, nNodes, 4);
+                const int nMap[8] = {0, 1, 2, 2, 3, 3, 3, 3};
+                for (int m = 0; m < 8; ++m)
+                    sNodes.Node(nNodes[nMap[m]], h.m_dCorners[m]);
+                FillTrilinearCoefficients(h);
+                double L[3] = {0, 0, 0}, w[8];
+                if (InvertTrilinear(h, d, L, w)) {
+                    ++nFound;
+                    break;
+                }
+            }
+        }
+    }
+    state.counters["found"] = double(nFound);
+    state.counters["queries"] = double(qPoints.size());
+}
+
+void Trace(benchmark::State& state, bool bUnstructured)
+{
+    const IVector4D nIds(1, 2, 3, -1);
+    SStructuredIntegrationContext sStructured;
+    SUnstructuredIntegrationContext sUnstructured;
+    std::unique_ptr<SCellLocator> pLocator;
+    STraceJob sJob;
+    sJob.m_nDirection = IntdirForward;
+    sJob.m_settings = TraceSettings(5, MaxSteps);
+    sJob.m_bUnstructured = bUnstructured;
+    if (bUnstructured) {
+        pLocator.reset(NewLocator());
+        BuildCellLocator(*pLocator);
+        PrepareUnstructuredContext(sUnstructured, g_pUnstructured, nIds, -1.0, pLocator.get());
+        sJob.m_pUnstructured = &sUnstructured;
+    } else {
+        PrepareStructuredContext(sStructured, g_pStructured, nIds, -1.0);
+        sJob.m_pStructured = &sStructured;
+    }
+    const std::vector<DVector3D> qSeeds = SeedPoints(Seeds, 11);
+    qint64 nPoints = 0;
+    for (auto _ : state) {
+        QVector<QFuture<SLine>> q;
+        for (const DVector3D& d : qSeeds)
+            q << QtConcurrent::run(QThreadPool::globalInstance(), [&sJob, d]() { return TraceSeed(d, sJob); });
+        nPoints = 0;
+        for (QFuture<SLine>& f : q)
+            nPoints += f.result().size();
+    }
+    // The solutions belong to the bench: the contexts must not give them back.
+    sUnstructured.m_pU = sUnstructured.m_pV = sUnstructured.m_pW = nullptr;
+    for (SZoneRecord* r : sStructured.m_qZones) {
+        std::fill(r->m_pSolutions, r->m_pSolutions + 4, nullptr);
+        r->m_pGrid = nullptr;
+    }
+    if (pLocator)
+        pLocator->m_pGrid = nullptr;
+    state.counters["points"] = double(nPoints);
+    state.counters["threads"] = double(QThreadPool::globalInstance()->maxThreadCount());
+}
+
+void BM_TraceTetrahedra(benchmark::State& state)
+{
+    Trace(state, true);
+}
+
+void BM_TraceBlock(benchmark::State& state)
+{
+    Trace(state, false);
+}
+
+#ifdef ORVIK_BENCH_WITH_VTK
+vtkNew<vtkUnstructuredGrid> g_vtkTets;
+vtkNew<vtkImageData> g_vtkBlock;
+
+void BuildVtk()
+{
+    vtkNew<vtkPoints> qPoints;
+    const qint64 n = g_pTets->GetHeldPointCount();
+    qPoints->SetNumberOfPoints(n);
+    vtkNew<vtkDoubleArray> qVelocity;
+    qVelocity->SetName("velocity");
+    qVelocity->SetNumberOfComponents(3);
+    qVelocity->SetNumberOfTuples(n);
+    for (qint64 i = 0; i < n; ++i) {
+        const DVector3D p = g_pTets->PointByIndex(i);
+        qPoints->SetPoint(i, p.x, p.y, p.z);
+        const DVector3D v = Velocity(p);
+        qVelocity->SetTuple3(i, v.x, v.y, v.z);
+    }
+    g_vtkTets->SetPoints(qPoints);
+    g_vtkTets->Allocate(vtkIdType(g_qTetConnectivity.size() / 4));
+    for (size_t c = 0; c < g_qTetConnectivity.size(); c += 4) {
+        const vtkIdType ids[4] = {g_qTetConnectivity[c], g_qTetConnectivity[c + 1], g_qTetConnectivity[c + 2],
+                                  g_qTetConnectivity[c + 3]};
+        g_vtkTets->InsertNextCell(VTK_TETRA, 4, ids);
+    }
+    g_vtkTets->GetPointData()->SetVectors(qVelocity);
+
+    g_vtkBlock->SetDimensions(Block, Block, Block);
+    g_vtkBlock->SetSpacing(1.0 / (Block - 1), 1.0 / (Block - 1), 1.0 / (Block - 1));
+    vtkNew<vtkDoubleArray> qBlockVelocity;
+    qBlockVelocity->SetName("velocity");
+    qBlockVelocity->SetNumberOfComponents(3);
+    qBlockVelocity->SetNumberOfTuples(vtkIdType(Block) * Block * Block);
+    for (vtkIdType i = 0; i < vtkIdType(Block) * Block * Block; ++i) {
+        const DVector3D v = Velocity(g_pBlock->PointByIndex(i));
+        qBlockVelocity->SetTuple3(i, v.x, v.y, v.z);
+    }
+    g_vtkBlock->GetPointData()->SetVectors(qBlockVelocity);
+}
+
+void BM_VtkLocatorBuild(benchmark::State& state)
+{
+    for (auto _ : state) {
+        vtkNew<vtkStaticCellLocator> p;
+        p->SetDataSet(g_vtkTets);
+        p->BuildLocator();
+    }
+}
+
+void BM_VtkLocatorQueries(benchmark::State& state)
+{
+    vtkNew<vtkStaticCellLocator> p;
+    p->SetDataSet(g_vtkTets);
+    p->BuildLocator();
+    const std::vector<DVector3D> qPoints = SeedPoints(Queries, 3);
+    vtkNew<vtkGenericCell> qCell;
+    double dPcoords[3], dWeights[8];
+    qint64 nFound = 0;
+    for (auto _ : state) {
+        nFound = 0;
+        for (const DVector3D& d : qPoints) {
+            double x[3] = {d.x, d.y, d.z};
+            nFound += p->FindCell(x, 0.0, qCell, dPcoords, dWeights) >= 0;
+        }
+    }
+    state.counters["found"] = double(nFound);
+}
+
+void VtkTrace(benchmark::State& state, vtkDataSet* pData)
+{
+    vtkNew<vtkPolyData> qSeeds;
+    vtkNew<vtkPoints> qPoints;
+    for (const DVector3D& d : SeedPoints(Seeds, 11))
+        qPoints->InsertNextPoint(d.x, d.y, d.z);
+    qSeeds->SetPoints(qPoints);
+    qint64 nPoints = 0;
+    for (auto _ : state) {
+        vtkNew<vtkStreamTracer> t;
+        t->SetInputData(pData);
+        t->SetSourceData(qSeeds);
+        t->SetIntegratorTypeToRungeKutta4();
+        t->SetIntegrationDirectionToForward();
+        t->SetIntegrationStepUnit(vtkStreamTracer::CELL_LENGTH_UNIT);
+        t->SetInitialIntegrationStep(0.2);
+        t->SetMaximumNumberOfSteps(MaxSteps);
+        t->SetMaximumPropagation(1e9);
+        t->Update();
+        nPoints = t->GetOutput()->GetNumberOfPoints();
+    }
+    state.counters["points"] = double(nPoints);
+}
+
+void BM_VtkTraceTetrahedra(benchmark::State& state)
+{
+    VtkTrace(state, g_vtkTets);
+}
+
+void BM_VtkTraceBlock(benchmark::State& state)
+{
+    VtkTrace(state, g_vtkBlock);
+}
+
+BENCHMARK(BM_VtkLocatorBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VtkLocatorQueries)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VtkTraceTetrahedra)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_VtkTraceBlock)->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
+
+BENCHMARK(BM_LocatorBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LocatorQueries)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TraceTetrahedra)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TraceBlock)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication qApplication(argc, argv);
+    std::printf("thread pool: %d threads\n", QThreadPool::globalInstance()->maxThreadCount());
+    BuildWorld();
+#ifdef ORVIK_BENCH_WITH_VTK
+    BuildVtk();
+#endif
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    SelectableServices() = SSelectableServices();
+    return 0;
+}

@@ -1,0 +1,515 @@
+#include "render/selectable/streamlineselectable.h"
+
+#include "core/debuglog.h"
+#include "core/item.h"
+#include "core/userprompt.h"
+#include "grid/grid.h"
+#include "render/drawable/coordinatesurface.h"
+#include "render/drawable/multiline.h"
+#include "render/selectable/celllocator.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/selectable/selectableservices.h"
+#include "render/selectable/streamlinetracer.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
+
+#include <QDataStream>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent>
+
+#include <exception>
+
+namespace {
+
+const DVector3D NoSeedPoint(999999, 999999, 999999);
+const IVector3D NoSeedCell(-1, -1, -1);
+
+QString SeedKey(int nSeedId)
+{
+    return QString("Seed.%1").arg(nSeedId);
+}
+
+// A tracing job's answer: the line, or why there is none.
+struct STraceResult
+{
+    SLine m_qLine;
+    QString m_sFailure;
+};
+
+} // namespace
+
+CStreamlineSelectable::CStreamlineSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId,
+                                             bool bRegister)
+    : CSelectable(nMask, nSimulationId, nViewId, nItemId, false)
+{
+    SetColumnCount(2);
+    SetBaseMask(5);
+    SetBaseDataDockMask(5);
+    SetSupportAnnotationColormap(true);
+
+    m_pStreamlineDrawable = new CMultiLineDrawable(nSimulationId, nViewId, nItemId);
+    m_pStreamlineDrawable->m_bNoHighlight = true;
+    AddDrawable(m_pStreamlineDrawable);
+    m_pStreamlineDrawable->InvalidateGeometry();
+    m_pStreamlineDrawable->SetWireframeColor(QColor(Qt::gray));
+
+    m_pSeedDrawable = new CPointCloudDrawable(QVector<DVector3D>(), nSimulationId, nViewId, nItemId);
+    AddDrawable(m_pSeedDrawable);
+
+    ApplySeedStyle();
+    m_bShowSeeds = true;
+    if (bRegister)
+        CSelectableManager::Instance()->RegisterSelectable(this);
+
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    connect(pManager, &CSelectableManager::SignalSelectableDeleted, this,
+            &CStreamlineSelectable::SlotSelectableDeleted);
+    connect(pManager, &CSelectableManager::SignalUpdateSelectable, this,
+            &CStreamlineSelectable::SlotSelectableChanged);
+    connect(CSimulationManager::Instance(), &CSimulationManager::SignalSimulationTimeChanged, this,
+            &CStreamlineSelectable::SlotSimulationTimeChanged);
+}
+
+CStreamlineSelectable::~CStreamlineSelectable()
+{
+    FinishLocatorBuild();
+    ReleaseCellLocator(m_pLocator);
+    m_pLocator = nullptr;
+}
+
+// ---------------------------------------------------------------- identity
+
+QByteArray CStreamlineSelectable::EncodeItemData() const
+{
+    QByteArray qData;
+    QDataStream s(&qData, QIODevice::WriteOnly);
+    s << CSelectable::EncodeItemData();
+    return qData;
+}
+
+bool CStreamlineSelectable::MatchesItemData(const QByteArray& qData) const
+{
+    QDataStream s(qData);
+    QByteArray qBase;
+    s >> qBase;
+    return CSelectable::MatchesItemData(qBase);
+}
+
+QString CStreamlineSelectable::GetColumnText(int nColumn) const
+{
+    if (nColumn == 0)
+        return QStringLiteral("Streamlines");
+    if (nColumn == 1)
+        return QString("Seeds count: %1").arg(GetSeedIds().size());
+    return QString();
+}
+
+QString CStreamlineSelectable::GetStatusbarString() const
+{
+    return QString("Streamlines - %1").arg(GetColumnText(1));
+}
+
+ISelectable* CStreamlineSelectable::Clone(qint64 nViewId, qint64 nItemId) const
+{
+    auto* pClone = new CStreamlineSelectable(GetMask(), m_nSimulationId, nViewId, nItemId, true);
+    FinishClone(pClone);
+    return pClone;
+}
+
+void CStreamlineSelectable::SetVisible(bool bVisible, bool)
+{
+    m_pStreamlineDrawable->SetVisible(bVisible);
+    m_pSeedDrawable->SetVisible(bVisible && m_bShowSeeds);
+}
+
+// ---------------------------------------------------------------- drawable states
+
+QByteArray CStreamlineSelectable::SaveDrawableStates() const
+{
+    QByteArray qStates;
+    QDataStream s(&qStates, QIODevice::WriteOnly);
+    s << qint32(m_qDrawables.size());
+    for (const IDrawable* p : m_qDrawables)
+        s << p->SaveToByteArray();
+    s << m_bShowSeeds << m_dSeedSphereScale << m_dAnimSphereScale;
+    return qStates;
+}
+
+bool CStreamlineSelectable::LoadDrawableStates(const QByteArray& qStates, double dVersion)
+{
+    if (qStates == SaveDrawableStates())
+        return true;
+    QDataStream s(qStates);
+    qint32 nCount = -1;
+    s >> nCount;
+    if (s.status() != QDataStream::Ok || nCount != m_qDrawables.size())
+        return false;
+    for (IDrawable* p : {static_cast<IDrawable*>(m_pStreamlineDrawable), static_cast<IDrawable*>(m_pSeedDrawable)}) {
+        QByteArray qState;
+        s >> qState;
+        if (s.status() != QDataStream::Ok || !p->LoadFromByteArray(qState, dVersion))
+            return false;
+    }
+    bool bShowSeeds = m_bShowSeeds;
+    s >> bShowSeeds;
+    if (s.status() == QDataStream::Ok) {
+        m_bShowSeeds = bShowSeeds;
+        double d = 0.0;
+        s >> d;
+        if (s.status() == QDataStream::Ok) {
+            m_dSeedSphereScale = d;
+            s >> d;
+            if (s.status() == QDataStream::Ok)
+                m_dAnimSphereScale = d;
+        }
+    }
+    AddSeeds(m_pSeedDrawable->GetPoints());
+    ApplySeedStyle();
+    return true;
+}
+
+// ---------------------------------------------------------------- seeds
+
+QList<int> CStreamlineSelectable::GetSeedIds() const
+{
+    QList<int> qIds;
+    for (qint64 n : GetPackKeyIds("Seed"))
+        qIds.append(int(n));
+    return qIds;
+}
+
+QVector<DVector3D> CStreamlineSelectable::GetSeedPoints() const
+{
+    QVector<DVector3D> qPoints;
+    for (int nId : GetSeedIds())
+        qPoints.append(GetDVector3D(SeedKey(nId), NoSeedPoint));
+    return qPoints;
+}
+
+int CStreamlineSelectable::AppendSeed(const DVector3D& dPoint)
+{
+    const QList<int> qIds = GetSeedIds();
+    const int nId = qIds.isEmpty() ? 1 : qIds.last() + 1;
+    SetDouble(SeedKey(nId) + ".Junk", 1.0, 999999.0);
+    SetDVector3D(SeedKey(nId), dPoint, NoSeedPoint);
+    return nId;
+}
+
+void CStreamlineSelectable::FinishSeedEdit()
+{
+    RefreshSeedDrawable();
+    CSelectableManager::Instance()->UpdateSelectable(this);
+    UpdateViews();
+}
+
+void CStreamlineSelectable::AddSeed(const DVector3D& dPoint)
+{
+    AppendSeed(dPoint);
+    FinishSeedEdit();
+}
+
+void CStreamlineSelectable::AddSeedInZone(const DVector3D& dPoint, qint64 nZoneId, const IVector3D& nIJK)
+{
+    SetSeedCell(AppendSeed(dPoint), nZoneId, nIJK);
+    FinishSeedEdit();
+}
+
+void CStreamlineSelectable::AddSeeds(const QVector<DVector3D>& qPoints)
+{
+    if (qPoints.isEmpty())
+        return;
+    for (const DVector3D& d : qPoints)
+        AppendSeed(d);
+    FinishSeedEdit();
+}
+
+void CStreamlineSelectable::MoveSeed(int nSeedId, const DVector3D& dPoint)
+{
+    if (!GetSeedIds().contains(nSeedId))
+        return;
+    SetDVector3D(SeedKey(nSeedId), dPoint, NoSeedPoint);
+    SetSeedCell(nSeedId, -1, NoSeedCell);
+    FinishSeedEdit();
+}
+
+void CStreamlineSelectable::MoveSeedInZone(int nSeedId, const DVector3D& dPoint, qint64 nZoneId,
+                                           const IVector3D& nIJK)
+{
+    if (!GetSeedIds().contains(nSeedId))
+        return;
+    SetDVector3D(SeedKey(nSeedId), dPoint, NoSeedPoint);
+    SetSeedCell(nSeedId, nZoneId, nIJK);
+    FinishSeedEdit();
+}
+
+void CStreamlineSelectable::SetSeedCell(int nSeedId, qint64 nZoneId, const IVector3D& nIJK)
+{
+    SetInt(SeedKey(nSeedId) + ".ZoneId", nZoneId, -1);
+    SetIVector3D(SeedKey(nSeedId) + ".IJK", nIJK, NoSeedCell);
+}
+
+void CStreamlineSelectable::RemoveSeed(int nSeedId)
+{
+    const int nIndex = GetSeedIds().indexOf(nSeedId);
+    if (nIndex < 0)
+        return;
+    RemovePack(SeedKey(nSeedId));
+    SetDVector3D(SeedKey(nSeedId), NoSeedPoint, NoSeedPoint);
+    if (nIndex < m_pStreamlineDrawable->GetLines().size()) {
+        m_pStreamlineDrawable->RemoveLine(nIndex);
+        // Lengths and built lists follow the lines at once, so the removed
+        // line leaves the screen and the values stay with their lines.
+        m_pStreamlineDrawable->SetLines(m_pStreamlineDrawable->GetLines());
+    }
+    FinishSeedEdit();
+}
+
+// ---------------------------------------------------------------- drawables
+
+void CStreamlineSelectable::RefreshSeedDrawable()
+{
+    m_pSeedDrawable->SetPoints(GetSeedPoints());
+    m_pSeedDrawable->SetVisible(m_bShowSeeds && IsVisible(false));
+    UpdateViews();
+}
+
+void CStreamlineSelectable::ApplySeedStyle()
+{
+    m_pSeedDrawable->SetWireframeColor(QColor(255, 50, 0));
+    m_pSeedDrawable->m_dPointSize = 8.0;
+    m_pSeedDrawable->m_bSphereMode = true;
+    m_pSeedDrawable->m_dSphereRadiusScale = m_dSeedSphereScale;
+    m_pSeedDrawable->InvalidateGeometry();
+    m_pStreamlineDrawable->m_dSphereScale = m_dAnimSphereScale;
+}
+
+void CStreamlineSelectable::SetSeedSphereScale(double dScale)
+{
+    if (dScale == m_dSeedSphereScale)
+        return;
+    m_dSeedSphereScale = dScale;
+    m_pSeedDrawable->m_dSphereRadiusScale = dScale;
+    UpdateViews();
+}
+
+void CStreamlineSelectable::SetAnimSphereScale(double dScale)
+{
+    if (dScale == m_dAnimSphereScale)
+        return;
+    m_dAnimSphereScale = dScale;
+    m_pStreamlineDrawable->m_dSphereScale = dScale;
+    UpdateViews();
+}
+
+void CStreamlineSelectable::SetStreamlines(const SLineList& qLines)
+{
+    m_pStreamlineDrawable->SetLines(qLines);
+    CSelectableManager::Instance()->UpdateSelectable(this);
+    UpdateViews();
+}
+
+void CStreamlineSelectable::UpdateViews() const
+{
+    if (CSimulationManager::Instance()->GetSimulation(m_nSimulationId))
+        SelectableServices().UpdateViews(m_nSimulationId);
+}
+
+// ---------------------------------------------------------------- slots
+
+void CStreamlineSelectable::SlotSelectableDeleted(ISelectable* pSelectable)
+{
+    if (pSelectable && pSelectable->GetId() != GetId())
+        SelectableServices().RedrawViewers(m_nViewId);
+}
+
+void CStreamlineSelectable::SlotSelectableChanged(ISelectable*)
+{
+    SelectableServices().RedrawViewers(m_nViewId);
+}
+
+void CStreamlineSelectable::SlotSimulationTimeChanged(qint64 nViewId, qint64 nSimulationId)
+{
+    if (nViewId == m_nViewId && nSimulationId == m_nSimulationId && !m_pStreamlineDrawable->GetLines().isEmpty())
+        RecomputeStreamlines();
+}
+
+// ---------------------------------------------------------------- tracing
+
+void CStreamlineSelectable::RecomputeStreamlines()
+{
+    SetStreamlines(integrateSeedList(int(GetInt("IntegratorDirection", 0))));
+}
+
+void CStreamlineSelectable::ScheduleRecompute()
+{
+    QTimer::singleShot(0, this, [this]() {
+        IVector4D nIds;
+        if (GetSeedIds().isEmpty() || !CSimulationManager::Instance()->GetSimulation(m_nSimulationId)
+            || !FindVelocityVariables(m_nSimulationId, nIds))
+            return;
+        RecomputeStreamlines();
+    });
+}
+
+void CStreamlineSelectable::StartLocatorBuild()
+{
+    if (m_pLocator)
+        return;
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
+    if (!pSimulation)
+        return;
+    const SSelectableServices& s = SelectableServices();
+    for (CItem* pItem : pSimulation->GetItems(-1)) {
+        IGrid* pGrid = s.GetGrid(m_nSimulationId, pItem->GetId(), -1, -1.0);
+        if (!pGrid)
+            continue;
+        if (pGrid->GetGridType() != 2) {
+            pGrid->Dispose();
+            continue;
+        }
+        // The task gets the grid found here and touches nothing else.
+        auto* pLocator = new SCellLocator;
+        pLocator->m_pGrid = pGrid;
+        pLocator->m_nItemId = pItem->GetId();
+        m_pLocator = pLocator;
+        m_qLocatorFuture =
+            QtConcurrent::run(QThreadPool::globalInstance(), [pLocator]() { return int(BuildCellLocator(*pLocator)); });
+        m_bLocatorPending = true;
+        return;
+    }
+}
+
+bool CStreamlineSelectable::FinishLocatorBuild()
+{
+    if (!m_bLocatorPending)
+        return true;
+    m_bLocatorPending = false;
+    int nResult = LocatorFailed;
+    bool bThrown = false;
+    try {
+        m_qLocatorFuture.waitForFinished();
+        nResult = m_qLocatorFuture.result();
+    } catch (...) {
+        bThrown = true;
+    }
+    m_qLocatorFuture = QFuture<int>();
+    if (bThrown || nResult != LocatorBuilt) {
+        ReleaseCellLocator(m_pLocator);
+        m_pLocator = nullptr;
+    }
+    return !bThrown && nResult != LocatorTooDeep;
+}
+
+SCellLocator* CStreamlineSelectable::WaitForLocator()
+{
+    FinishLocatorBuild();
+    return m_pLocator;
+}
+
+bool CStreamlineSelectable::PrepareIntegrationContexts(ISimulation* pSimulation, const IVector4D& nIds,
+                                                       STraceJob& sJob, SStructuredIntegrationContext& sStructured,
+                                                       SUnstructuredIntegrationContext& sUnstructured, bool bReport)
+{
+    const double dTime = SelectableServices().GetTime(m_nViewId, m_nSimulationId);
+    sJob.m_settings = TraceSettings(GetInt("StepsPerCell", 5), GetInt("MaxSteps", 20000));
+    sJob.m_bUnstructured = HasUnstructuredGrid(pSimulation);
+    if (sJob.m_bUnstructured) {
+        StartLocatorBuild();
+        if (!FinishLocatorBuild()) {
+            if (bReport)
+                UserPrompt()->Critical("Error", "Failed to build spatial index for unstructured streamlines.");
+            return false;
+        }
+        PrepareUnstructuredContext(sUnstructured, pSimulation, nIds, dTime, m_pLocator);
+        sJob.m_pUnstructured = &sUnstructured;
+    } else {
+        PrepareStructuredContext(sStructured, pSimulation, nIds, dTime);
+        sJob.m_pStructured = &sStructured;
+    }
+    return true;
+}
+
+SLineList CStreamlineSelectable::integrateSeedList(int eDirection)
+{
+    SLineList qResult;
+    const QVector<DVector3D> qSeeds = GetSeedPoints();
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
+    if (!pSimulation)
+        return qResult;
+    IVector4D nIds;
+    if (!FindVelocityVariables(m_nSimulationId, nIds)) {
+        UserPrompt()->Critical("Error", "Streamline integration requires velocity values (U, V, W) at grid nodes.");
+        return qResult;
+    }
+    if (qSeeds.isEmpty())
+        return qResult;
+    STraceJob sJob;
+    sJob.m_nDirection = eDirection;
+    SStructuredIntegrationContext sStructured;
+    SUnstructuredIntegrationContext sUnstructured;
+    if (!PrepareIntegrationContexts(pSimulation, nIds, sJob, sStructured, sUnstructured, true))
+        return qResult;
+
+    const STraceJob* pJob = &sJob;
+    QVector<QFuture<STraceResult>> qFutures;
+    qFutures.reserve(qSeeds.size());
+    for (const DVector3D& dSeed : qSeeds) {
+        qFutures.append(QtConcurrent::run(QThreadPool::globalInstance(), [pJob, dSeed]() {
+            STraceResult r;
+            try {
+                r.m_qLine = TraceSeed(dSeed, *pJob);
+            } catch (const std::exception& e) {
+                r.m_qLine.clear();
+                r.m_sFailure = QString::fromLocal8Bit(e.what());
+            } catch (...) {
+                r.m_qLine.clear();
+                r.m_sFailure = QStringLiteral("unknown exception");
+            }
+            return r;
+        }));
+    }
+    qResult.reserve(qSeeds.size());
+    for (int n = 0; n < qFutures.size(); ++n) {
+        STraceResult r;
+        try {
+            r = qFutures[n].result();
+        } catch (...) {
+            r.m_sFailure = QStringLiteral("unknown exception");
+        }
+        if (!r.m_sFailure.isEmpty())
+            CDebugLog::Instance().Print(QString("Streamline of seed %1 not traced: %2").arg(n + 1).arg(r.m_sFailure), 0);
+        qResult.append(r.m_qLine);
+    }
+    return qResult;
+}
+
+bool CStreamlineSelectable::RecomputeSeedLine(int nSeedId)
+{
+    const int nIndex = GetSeedIds().indexOf(nSeedId);
+    if (nIndex < 0 || nIndex >= m_pStreamlineDrawable->GetLines().size())
+        return false;
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
+    IVector4D nIds;
+    if (!pSimulation || !FindVelocityVariables(m_nSimulationId, nIds))
+        return false;
+    STraceJob sJob;
+    sJob.m_nDirection = int(GetInt("IntegratorDirection", 0));
+    SStructuredIntegrationContext sStructured;
+    SUnstructuredIntegrationContext sUnstructured;
+    if (!PrepareIntegrationContexts(pSimulation, nIds, sJob, sStructured, sUnstructured, false))
+        return false;
+    SLine qLine;
+    try {
+        qLine = TraceSeed(GetDVector3D(SeedKey(nSeedId), NoSeedPoint), sJob);
+    } catch (const std::exception& e) {
+        CDebugLog::Instance().Print(QString("Streamline of seed %1 not traced: %2").arg(nSeedId).arg(e.what()), 0);
+        qLine.clear();
+    }
+    SLineList qLines = m_pStreamlineDrawable->GetLines();
+    qLines[nIndex] = qLine;
+    m_pStreamlineDrawable->SetLines(qLines);
+    CSelectableManager::Instance()->UpdateSelectable(this);
+    UpdateViews();
+    return true;
+}

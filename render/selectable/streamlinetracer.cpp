@@ -1,0 +1,738 @@
+#include "render/selectable/streamlinetracer.h"
+
+#include "core/item.h"
+#include "grid/grid.h"
+#include "grid/unstructuredgrid.h"
+#include "render/selectable/celllocator.h"
+#include "render/selectable/selectableservices.h"
+#include "simulation/simulation.h"
+#include "simulation/zonesearch.h"
+#include "solution/solution.h"
+#include "solution/variablemanager.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Serialises every zone search of the structured tracing jobs.
+QMutex& ZoneSearchMutex()
+{
+    static QMutex s_qMutex;
+    return s_qMutex;
+}
+
+// The whole index box of a zone.
+const IVector3D TraceBoxLow(1, 1, 1);
+
+constexpr double CornerSign[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                                     {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+
+// Corner m of the collapsed hexahedron takes node CollapsedCorners[kind - 4][m].
+constexpr int CollapsedCorners[4][8] = {
+    {0, 1, 2, 2, 3, 3, 3, 3}, // tetrahedron
+    {0, 1, 2, 3, 4, 4, 4, 4}, // pyramid
+    {0, 1, 2, 2, 3, 4, 5, 5}, // prism
+    {0, 1, 2, 3, 4, 5, 6, 7}, // hexahedron
+};
+constexpr int CollapsedNodeCount[4] = {4, 5, 6, 8};
+
+// Squared update length below which Newton has converged (5 * 2^-45).
+constexpr double NewtonConverged = 1.4210854715202004e-13;
+
+bool IsFinite(const DVector3D& d)
+{
+    return std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z);
+}
+
+double Det3(const double a[3][3])
+{
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0])
+         + a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+}
+
+// Solves a x = b by Cramer's rule with a precomputed determinant.
+void SolveCramer(const double a[3][3], const double b[3], double dDet, double x[3])
+{
+    for (int c = 0; c < 3; ++c) {
+        double m[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                m[r][k] = k == c ? b[r] : a[r][k];
+        x[c] = Det3(m) / dDet;
+    }
+}
+
+double Coordinate(const DVector3D& d, int c)
+{
+    return c == 0 ? d.x : (c == 1 ? d.y : d.z);
+}
+
+double Length(const DVector3D& d)
+{
+    return std::sqrt(d.Dot(d));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- settings
+
+STraceSettings TraceSettings(qint64 nStepsPerCell, qint64 nMaxSteps)
+{
+    STraceSettings s;
+    s.m_nStepsPerCell = std::max<qint64>(nStepsPerCell, 1);
+    s.m_nMaxSteps = std::min<qint64>(std::max<qint64>(nMaxSteps, 1), MaxTraceSteps);
+    return s;
+}
+
+// ---------------------------------------------------------------- trilinear cells
+
+void FillTrilinearCoefficients(SHexCell& s)
+{
+    for (int c = 0; c < 3; ++c) {
+        double* a = s.m_dCoefficients[c];
+        std::fill(a, a + 8, 0.0);
+        for (int m = 0; m < 8; ++m) {
+            const double v = Coordinate(s.m_dCorners[m], c) / 8.0;
+            const double xi = CornerSign[m][0], eta = CornerSign[m][1], zeta = CornerSign[m][2];
+            a[0] += v;
+            a[1] += xi * v;
+            a[2] += eta * v;
+            a[3] += zeta * v;
+            a[4] += xi * eta * v;
+            a[5] += xi * zeta * v;
+            a[6] += eta * zeta * v;
+            a[7] += xi * eta * zeta * v;
+        }
+    }
+}
+
+void EvaluateTrilinear(const SHexCell& s, const double L[3], DVector3D& dPosition, double w[8])
+{
+    const double xi = L[0], eta = L[1], zeta = L[2];
+    double x[3];
+    for (int c = 0; c < 3; ++c) {
+        const double* a = s.m_dCoefficients[c];
+        x[c] = a[0] + a[1] * xi + a[2] * eta + a[3] * zeta + a[4] * xi * eta + a[5] * xi * zeta + a[6] * eta * zeta
+             + a[7] * xi * eta * zeta;
+    }
+    dPosition = DVector3D(x[0], x[1], x[2]);
+    for (int m = 0; m < 8; ++m)
+        w[m] = (1.0 + CornerSign[m][0] * xi) * (1.0 + CornerSign[m][1] * eta) * (1.0 + CornerSign[m][2] * zeta) / 8.0;
+}
+
+namespace {
+
+double SquaredDistance(const DVector3D& a, const DVector3D& b)
+{
+    const DVector3D d = a - b;
+    return d.Dot(d);
+}
+
+} // namespace
+
+bool InvertTrilinear(const SHexCell& s, const DVector3D& p, double L[3], double w[8], double dTolerance)
+{
+    double xi = L[0], eta = L[1], zeta = L[2];
+    bool bConverged = false;
+    bool bSingular = false;
+    for (int nStep = 0; nStep < 16; ++nStep) {
+        double r[3];
+        double J[3][3];
+        for (int c = 0; c < 3; ++c) {
+            const double* a = s.m_dCoefficients[c];
+            r[c] = a[0] + a[1] * xi + a[2] * eta + a[3] * zeta + a[4] * xi * eta + a[5] * xi * zeta
+                 + a[6] * eta * zeta + a[7] * xi * eta * zeta - Coordinate(p, c);
+            J[c][0] = a[1] + a[4] * eta + a[5] * zeta + a[7] * eta * zeta;
+            J[c][1] = a[2] + a[4] * xi + a[6] * zeta + a[7] * xi * zeta;
+            J[c][2] = a[3] + a[5] * xi + a[6] * eta + a[7] * xi * eta;
+        }
+        const double dDet = Det3(J);
+        if (!std::isfinite(dDet))
+            break;
+        if (std::fabs(dDet) < 1e-30) {
+            bConverged = true;
+            bSingular = true;
+            break;
+        }
+        const double b[3] = {-r[0], -r[1], -r[2]};
+        double d[3];
+        SolveCramer(J, b, dDet, d);
+        xi += d[0];
+        eta += d[1];
+        zeta += d[2];
+        if (!std::isfinite(xi) || !std::isfinite(eta) || !std::isfinite(zeta))
+            break;
+        if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] < NewtonConverged) {
+            bConverged = true;
+            break;
+        }
+    }
+    if (!bConverged)
+        return false;
+    L[0] = xi;
+    L[1] = eta;
+    L[2] = zeta;
+    DVector3D dAt;
+    EvaluateTrilinear(s, L, dAt, w);
+    // A singular Jacobian stops Newton where it stands; that is an answer
+    // only when the position there is the point (a collapsed cell would
+    // otherwise claim every point of space).
+    if (bSingular && !(SquaredDistance(dAt, p) <= dTolerance))
+        return false;
+    if (xi >= -1.0 && xi <= 1.0 && eta >= -1.0 && eta <= 1.0 && zeta >= -1.0 && zeta <= 1.0)
+        return true;
+    const double C[3] = {qBound(-1.0, xi, 1.0), qBound(-1.0, eta, 1.0), qBound(-1.0, zeta, 1.0)};
+    DVector3D dClamped;
+    EvaluateTrilinear(s, C, dClamped, w);
+    if (SquaredDistance(dClamped, p) > dTolerance)
+        return false;
+    return SquaredDistance(dAt, dClamped) <= dTolerance;
+}
+
+// ---------------------------------------------------------------- contexts
+
+SZoneRecord::~SZoneRecord()
+{
+    for (ISolution* p : m_pSolutions)
+        if (p)
+            p->Dispose();
+    if (m_pGrid)
+        m_pGrid->Dispose();
+}
+
+SStructuredIntegrationContext::~SStructuredIntegrationContext()
+{
+    qDeleteAll(m_qZones);
+    m_qZones.clear();
+}
+
+SUnstructuredIntegrationContext::~SUnstructuredIntegrationContext()
+{
+    for (ISolution* p : {m_pU, m_pV, m_pW})
+        if (p)
+            p->Dispose();
+}
+
+bool FindVelocityVariables(qint64 nSimulationId, IVector4D& nIds)
+{
+    const CVariableManager* pManager = CVariableManager::Instance();
+    static const char* const s_szNames[3] = {"U", "V", "W"};
+    static const char* const s_szMeanFlow[3] = {"u@meanflow; velocity", "v@meanflow", "w@meanflow"};
+    bool bAll = true;
+    for (int c = 0; c < 3; ++c) {
+        qint64 n = pManager->FindVariableId(nSimulationId, QString::fromLatin1(s_szNames[c]), 1);
+        if (n == -1)
+            n = pManager->FindVariableId(nSimulationId, QString::fromLatin1(s_szMeanFlow[c]), 1);
+        nIds.v[c] = n;
+        bAll = bAll && n != -1;
+    }
+    nIds.v[3] = pManager->FindVariableId(nSimulationId, QStringLiteral("Hole"), 1);
+    return bAll;
+}
+
+bool HasUnstructuredGrid(ISimulation* pSimulation)
+{
+    if (!pSimulation)
+        return false;
+    const SSelectableServices& s = SelectableServices();
+    for (CItem* pItem : pSimulation->GetItems(-1)) {
+        IGrid* pGrid = s.GetGrid(pSimulation->GetId(), pItem->GetId(), -1, -1.0);
+        if (!pGrid)
+            continue;
+        const bool bUnstructured = pGrid->GetGridType() == 2;
+        pGrid->Dispose();
+        if (bUnstructured)
+            return true;
+    }
+    return false;
+}
+
+SZoneRecord* GetZoneRecord(SStructuredIntegrationContext& s, CItem* pZone)
+{
+    if (!pZone)
+        return nullptr;
+    const auto it = s.m_qZones.constFind(pZone->GetId());
+    if (it != s.m_qZones.constEnd())
+        return it.value();
+    if (s.m_bComplete)
+        return nullptr;
+    const SSelectableServices& l = SelectableServices();
+    IGrid* pGrid = l.GetGrid(s.m_nSimulationId, pZone->GetId(), -1, s.m_dTime);
+    if (!pGrid)
+        return nullptr;
+    const IVector3D n = pZone->GetDimensions();
+    DVector3D dFirst;
+    pGrid->GetPointByIndex(0, dFirst); // loads the grid here, on this thread
+    auto* pRecord = new SZoneRecord;
+    pRecord->m_pGrid = pGrid;
+    pRecord->m_pX = pGrid->GetCoordinateArray(0);
+    pRecord->m_pY = pGrid->GetCoordinateArray(1);
+    pRecord->m_pZ = pGrid->GetCoordinateArray(2);
+    // The zone's counts must fit the grid it really has: no index below may
+    // run past the coordinate arrays.
+    const qint64 nPoints = pGrid->GetPointCount();
+    const bool bFits = n.i >= 1 && n.j >= 1 && n.k >= 1 && n.i <= nPoints && n.j <= nPoints / n.i
+                    && n.k <= nPoints / (n.i * n.j) && n.i * n.j * n.k <= nPoints;
+    if (!pRecord->m_pX || !pRecord->m_pY || !pRecord->m_pZ || !bFits) {
+        delete pRecord;
+        return nullptr;
+    }
+    pRecord->m_nI = n.i;
+    pRecord->m_nJ = n.j;
+    pRecord->m_nK = n.k;
+    pRecord->m_nZoneId = pZone->GetId();
+    pRecord->m_pZone = pZone;
+    CSolution** pTargets[4] = {&pRecord->m_pU, &pRecord->m_pV, &pRecord->m_pW, &pRecord->m_pHole};
+    for (int c = 0; c < 4; ++c) {
+        ISolution* p = l.GetSolution(s.m_nVariableIds.v[c], s.m_nSimulationId, pZone->GetId(), s.m_dTime);
+        pRecord->m_pSolutions[c] = p;
+        *pTargets[c] = dynamic_cast<CSolution*>(p);
+        if (*pTargets[c])
+            (*pTargets[c])->GetScalarAtIJK(TraceBoxLow); // loads the values here
+    }
+    s.m_qZones.insert(pZone->GetId(), pRecord);
+    return pRecord;
+}
+
+void PrepareStructuredContext(SStructuredIntegrationContext& s, ISimulation* pSimulation, const IVector4D& nIds,
+                              double dTime)
+{
+    s.m_pSimulation = pSimulation;
+    s.m_pZoneSearch = dynamic_cast<IZoneSearch*>(pSimulation);
+    s.m_nSimulationId = pSimulation ? pSimulation->GetId() : -1;
+    s.m_dTime = dTime;
+    s.m_nVariableIds = nIds;
+    if (pSimulation)
+        for (CItem* pItem : pSimulation->GetItems(-1))
+            if (pItem->GetType() == 0)
+                GetZoneRecord(s, pItem);
+    s.m_bComplete = true;
+}
+
+void PrepareUnstructuredContext(SUnstructuredIntegrationContext& s, ISimulation* pSimulation, const IVector4D& nIds,
+                                double dTime, SCellLocator* pLocator)
+{
+    s.m_pSimulation = pSimulation;
+    s.m_nVariableIds = nIds;
+    s.m_dTime = dTime;
+    s.m_pLocator = pLocator;
+    s.m_bLocatorSettled = true;
+    if (!pLocator || pLocator->m_nItemId == -1 || !pSimulation)
+        return;
+    s.m_nodes.Attach(dynamic_cast<CUnstructuredGrid*>(pLocator->m_pGrid));
+    const SSelectableServices& l = SelectableServices();
+    ISolution** pTargets[3] = {&s.m_pU, &s.m_pV, &s.m_pW};
+    for (int c = 0; c < 3; ++c) {
+        *pTargets[c] = l.GetSolution(nIds.v[c], pSimulation->GetId(), pLocator->m_nItemId, dTime);
+        if (*pTargets[c])
+            (*pTargets[c])->GetScalarAtIndex(0); // loads the values here
+    }
+}
+
+// ---------------------------------------------------------------- structured
+
+namespace {
+
+struct SStructuredCursor
+{
+    CItem* m_pZone = nullptr;
+    SZoneRecord* m_pRecord = nullptr;
+    qint64 m_nCell = -1;
+    qint64 m_nCachedCell = -1;
+    SHexCell m_cell;
+    double m_dLocal[3] = {0, 0, 0};
+
+    bool IsValid() const { return m_pZone && m_nCell >= 0 && m_pRecord; }
+};
+
+DVector3D Node(const SZoneRecord& r, qint64 n)
+{
+    return DVector3D(r.m_pX[n], r.m_pY[n], r.m_pZ[n]);
+}
+
+// Zero-based (i, j, k) of a cell index, false when it is no cell of the zone.
+bool CellIJK(const SZoneRecord& r, qint64 c, qint64& i, qint64& j, qint64& k)
+{
+    if (c < 0 || c >= r.m_nI * r.m_nJ * r.m_nK)
+        return false;
+    i = c % r.m_nI;
+    j = (c / r.m_nI) % r.m_nJ;
+    k = c / (r.m_nI * r.m_nJ);
+    return true;
+}
+
+// Whether every one of the cell's own eight corners has the hole value 1.
+bool IsCellOutsideHoles(qint64 c, const SZoneRecord& r)
+{
+    if (!r.m_pHole)
+        return true;
+    qint64 i = 0, j = 0, k = 0;
+    if (!CellIJK(r, c, i, j, k))
+        return false;
+    for (int dk = 0; dk < 2; ++dk)
+        for (int dj = 0; dj < 2; ++dj)
+            for (int di = 0; di < 2; ++di) {
+                const qint64 a = std::min(i + 1 + di, r.m_nI);
+                const qint64 b = std::min(j + 1 + dj, r.m_nJ);
+                const qint64 e = std::min(k + 1 + dk, r.m_nK);
+                if (!(r.m_pHole->GetScalarAt(a, b, e) == 1.0))
+                    return false;
+            }
+    return true;
+}
+
+bool LoadHexCell(const SZoneRecord& r, qint64 c, SHexCell& s)
+{
+    qint64 i = 0, j = 0, k = 0;
+    if (!CellIJK(r, c, i, j, k) || i + 1 >= r.m_nI || j + 1 >= r.m_nJ || k + 1 >= r.m_nK)
+        return false;
+    const qint64 I = r.m_nI, IJ = r.m_nI * r.m_nJ;
+    const qint64 n[8] = {c, c + 1, c + 1 + I, c + I, c + IJ, c + 1 + IJ, c + 1 + I + IJ, c + I + IJ};
+    for (int m = 0; m < 8; ++m) {
+        s.m_nNodes[m] = n[m];
+        s.m_dCorners[m] = Node(r, n[m]);
+    }
+    FillTrilinearCoefficients(s);
+    return true;
+}
+
+DVector3D InterpolateZoneVelocity(const SZoneRecord& r, qint64 c, const DVector3D& p)
+{
+    const qint64 IJ = r.m_nI * r.m_nJ;
+    const IVector3D nIJK((c % IJ) % r.m_nI + 1, (c % IJ) / r.m_nI + 1, c / IJ + 1);
+    CSolution* pComponents[3] = {r.m_pU, r.m_pV, r.m_pW};
+    double v[3] = {0, 0, 0};
+    for (int a = 0; a < 3; ++a)
+        if (pComponents[a])
+            v[a] = pComponents[a]->InterpolateAtPosition(p, nIJK, r.m_pGrid);
+    return DVector3D(v[0], v[1], v[2]);
+}
+
+// The largest index-space speed component at a cell; false when the cell is
+// degenerate in three dimensions (the point is dropped).
+bool ContravariantSpeed(const SZoneRecord& r, qint64 c, const DVector3D& v, double& s, bool& bEnd)
+{
+    s = 0.0;
+    bEnd = false;
+    const qint64 I = r.m_nI, J = r.m_nJ, K = r.m_nK;
+    const DVector3D X = Node(r, c);
+    const DVector3D ei = I >= 2 ? Node(r, c + 1) - X : DVector3D();
+    const DVector3D ej = J >= 2 ? Node(r, c + I) - X : DVector3D();
+    const DVector3D ek = K >= 2 ? Node(r, c + I * J) - X : DVector3D();
+    if (I >= 2 && J >= 2 && K >= 2) {
+        const double a[3][3] = {{ei.x, ej.x, ek.x}, {ei.y, ej.y, ek.y}, {ei.z, ej.z, ek.z}};
+        const double dDet = Det3(a);
+        // Degenerate relative to the cell's own size, so that the test does
+        // not depend on the unit of length.
+        if (!(std::fabs(dDet) >= 1e-12 * Length(ei) * Length(ej) * Length(ek)) || dDet == 0.0)
+            return false;
+        const double b[3] = {v.x, v.y, v.z};
+        double x[3];
+        SolveCramer(a, b, dDet, x);
+        s = std::max({std::fabs(x[0]), std::fabs(x[1]), std::fabs(x[2])});
+        return true;
+    }
+    DVector3D e1, e2;
+    double b1 = 0, b2 = 0;
+    int nA = 0, nB = 1;
+    if (K == 1 && I >= 2 && J >= 2) {
+        e1 = ei, e2 = ej, nA = 0, nB = 1, b1 = v.x, b2 = v.y;
+    } else if (J == 1 && I >= 2 && K >= 2) {
+        e1 = ei, e2 = ek, nA = 0, nB = 2, b1 = v.x, b2 = v.z;
+    } else if (I == 1 && J >= 2 && K >= 2) {
+        e1 = ej, e2 = ek, nA = 1, nB = 2, b1 = v.y, b2 = v.z;
+    } else {
+        return true;
+    }
+    const double a11 = Coordinate(e1, nA), a12 = Coordinate(e2, nA);
+    const double a21 = Coordinate(e1, nB), a22 = Coordinate(e2, nB);
+    const double dDet = a11 * a22 - a12 * a21;
+    if (!(std::fabs(dDet) >= 1e-12 * Length(e1) * Length(e2)) || dDet == 0.0) {
+        bEnd = true;
+        return true;
+    }
+    const double x1 = (b1 * a22 - a12 * b2) / dDet;
+    const double x2 = (a11 * b2 - b1 * a21) / dDet;
+    s = std::max(std::fabs(x1), std::fabs(x2));
+    return true;
+}
+
+void GlobalZoneSearch(const DVector3D& p, SStructuredCursor& u, SStructuredIntegrationContext& s)
+{
+    CItem* pZone = nullptr;
+    qint64 nCell = u.m_nCell;
+    if (s.m_pZoneSearch) {
+        QMutexLocker qLock(&ZoneSearchMutex());
+        pZone = s.m_pZoneSearch->FindZoneAtPoint(5, u.m_pZone, nCell, p, s.m_dTime);
+    }
+    u.m_nCell = pZone ? nCell : -1;
+    if (pZone != u.m_pZone || !u.m_pRecord) {
+        u.m_pRecord = GetZoneRecord(s, pZone);
+        u.m_pZone = pZone;
+    }
+}
+
+bool TestCurrentCell(const DVector3D& p, SStructuredCursor& u)
+{
+    double w[8];
+    if (u.m_nCell == u.m_nCachedCell)
+        return InvertTrilinear(u.m_cell, p, u.m_dLocal, w);
+    if (!IsCellOutsideHoles(u.m_nCell, *u.m_pRecord) || !LoadHexCell(*u.m_pRecord, u.m_nCell, u.m_cell))
+        return false;
+    u.m_nCachedCell = u.m_nCell;
+    std::fill(u.m_dLocal, u.m_dLocal + 3, 0.0);
+    return InvertTrilinear(u.m_cell, p, u.m_dLocal, w);
+}
+
+void RelocateStructured(const DVector3D& p, SStructuredCursor& u, SStructuredIntegrationContext& s)
+{
+    const SZoneRecord* r = u.m_pRecord;
+    if (r && r->m_nI > 1 && r->m_nJ > 1 && r->m_nK > 1 && u.m_nCell >= 0 && IsFinite(p)) {
+        if (TestCurrentCell(p, u))
+            return;
+        const int di = u.m_dLocal[0] > 1.0 ? 1 : (u.m_dLocal[0] < -1.0 ? -1 : 0);
+        const int dj = u.m_dLocal[1] > 1.0 ? 1 : (u.m_dLocal[1] < -1.0 ? -1 : 0);
+        const int dk = u.m_dLocal[2] > 1.0 ? 1 : (u.m_dLocal[2] < -1.0 ? -1 : 0);
+        qint64 i = 0, j = 0, k = 0;
+        if ((di || dj || dk) && CellIJK(*r, u.m_nCell, i, j, k)) {
+            i += di, j += dj, k += dk;
+            if (i >= 0 && i < r->m_nI - 1 && j >= 0 && j < r->m_nJ - 1 && k >= 0 && k < r->m_nK - 1) {
+                u.m_nCell = i + r->m_nI * (j + r->m_nJ * k);
+                u.m_nCachedCell = -1;
+                if (TestCurrentCell(p, u))
+                    return;
+            }
+        }
+    }
+    if (!IsFinite(p)) {
+        u.m_pZone = nullptr;
+        u.m_nCell = -1;
+        return;
+    }
+    GlobalZoneSearch(p, u, s);
+}
+
+} // namespace
+
+SLine IntegrateStructured(const DVector3D& dSeed, bool bForward, const STraceSettings& sSettings,
+                          SStructuredIntegrationContext& s)
+{
+    SLine qLine;
+    if (!IsFinite(dSeed) || !s.m_pZoneSearch)
+        return qLine;
+    SStructuredCursor u;
+    {
+        QMutexLocker qLock(&ZoneSearchMutex());
+        u.m_pZone = s.m_pZoneSearch->FindZoneAtPoint(5, nullptr, u.m_nCell, dSeed, s.m_dTime);
+    }
+    if (!u.m_pZone)
+        u.m_nCell = -1;
+    u.m_pRecord = GetZoneRecord(s, u.m_pZone);
+    if (!u.IsValid() || u.m_nCell >= u.m_pRecord->m_nI * u.m_pRecord->m_nJ * u.m_pRecord->m_nK)
+        return qLine;
+
+    const double hMax = sSettings.MaxStep();
+    DVector3D p = dSeed;
+    qint64 n = 0;
+    auto Velocity = [&](const DVector3D& q) { return InterpolateZoneVelocity(*u.m_pRecord, u.m_nCell, q); };
+    do {
+        qLine.append(qMakePair(p, qMakePair(u.m_pRecord->m_nZoneId, u.m_nCell)));
+        const DVector3D k1 = Velocity(p);
+        if (!IsFinite(k1))
+            break;
+        double dSpeed = 0.0;
+        bool bEnd = false;
+        if (!ContravariantSpeed(*u.m_pRecord, u.m_nCell, k1, dSpeed, bEnd)) {
+            qLine.removeLast();
+            break;
+        }
+        if (bEnd || !(dSpeed > 0.0) || !std::isfinite(dSpeed))
+            break;
+        double h = std::min(hMax, std::max(1e-5, 1.0 / dSpeed / double(sSettings.m_nStepsPerCell)));
+        if (!bForward)
+            h = -h;
+        const DVector3D p2 = p + k1 * (h / 2.0);
+        RelocateStructured(p2, u, s);
+        if (!u.IsValid())
+            break;
+        const DVector3D k2 = Velocity(p2);
+        const DVector3D p3 = p + k2 * (h / 2.0);
+        RelocateStructured(p3, u, s);
+        if (!u.IsValid())
+            break;
+        const DVector3D k3 = Velocity(p3);
+        const DVector3D p4 = p + k3 * h;
+        RelocateStructured(p4, u, s);
+        if (!u.IsValid())
+            break;
+        const DVector3D k4 = Velocity(p4);
+        p = p + (k1 + k2 * 2.0 + k3 * 2.0 + k4) * (h / 6.0);
+        RelocateStructured(p, u, s);
+        ++n;
+    } while (u.IsValid() && n < sSettings.m_nMaxSteps);
+    return qLine;
+}
+
+// ---------------------------------------------------------------- unstructured
+
+namespace {
+
+struct SUnstructuredCursor
+{
+    qint64 m_nCell = -1;
+    SHexCell m_cell;
+    double m_dLocal[3] = {0, 0, 0};
+    double m_dWeights[8] = {};
+};
+
+bool LoadUnstructuredCell(const CUnstructuredNodes& g, qint64 nCell, SHexCell& s)
+{
+    const qint64 nKind = g.CellKind(nCell);
+    if (nKind < 4 || nKind > 7)
+        return false;
+    qint64 nNodes[8];
+    const int nCount = g.CellNodeIds(nCell, nNodes, 8);
+    const int t = int(nKind - 4);
+    if (nCount < CollapsedNodeCount[t])
+        return false;
+    for (int m = 0; m < 8; ++m) {
+        const qint64 nNode = nNodes[CollapsedCorners[t][m]];
+        if (!g.Node(nNode, s.m_dCorners[m]))
+            return false;
+        s.m_nNodes[m] = nNode;
+    }
+    FillTrilinearCoefficients(s);
+    return true;
+}
+
+// Loads a cell and tests the point from the cell's centre.
+bool TryCell(const CUnstructuredNodes& g, qint64 nCell, const DVector3D& p, SUnstructuredCursor& u)
+{
+    SHexCell c;
+    if (!LoadUnstructuredCell(g, nCell, c))
+        return false;
+    double L[3] = {0, 0, 0};
+    double w[8];
+    if (!InvertTrilinear(c, p, L, w))
+        return false;
+    u.m_nCell = nCell;
+    u.m_cell = c;
+    std::copy(L, L + 3, u.m_dLocal);
+    std::copy(w, w + 8, u.m_dWeights);
+    return true;
+}
+
+bool LocateUnstructured(const DVector3D& p, SUnstructuredCursor& u, const SUnstructuredIntegrationContext& s,
+                        std::vector<qint64>& qCandidates, DVector3D& dVelocity)
+{
+    if (!IsFinite(p))
+        return false;
+    const CUnstructuredNodes& g = s.m_nodes;
+    bool bFound = u.m_nCell >= 0 && InvertTrilinear(u.m_cell, p, u.m_dLocal, u.m_dWeights);
+    if (!bFound && u.m_nCell >= 0) {
+        qint64* pNeighbours = nullptr;
+        qint64 nCapacity = 0;
+        const qint64 n = g.GetGrid()->GetCellNeighbours(u.m_nCell, pNeighbours, nCapacity);
+        for (qint64 f = 0; f < n && !bFound; ++f)
+            if (pNeighbours[f] >= 0)
+                bFound = TryCell(g, pNeighbours[f], p, u);
+        delete[] pNeighbours;
+    }
+    if (!bFound) {
+        QueryCellTree(s.m_pLocator->m_cellTree, p, qCandidates);
+        for (qint64 c : qCandidates)
+            if ((bFound = TryCell(g, c, p, u)))
+                break;
+    }
+    if (!bFound)
+        return false;
+    ISolution* pComponents[3] = {s.m_pU, s.m_pV, s.m_pW};
+    double v[3] = {0, 0, 0};
+    for (int a = 0; a < 3; ++a)
+        for (int m = 0; m < 8; ++m)
+            v[a] += u.m_dWeights[m] * pComponents[a]->GetScalarAtIndex(u.m_cell.m_nNodes[m]);
+    dVelocity = DVector3D(v[0], v[1], v[2]);
+    return true;
+}
+
+} // namespace
+
+SLine IntegrateUnstructured(const DVector3D& dSeed, bool bForward, const STraceSettings& sSettings,
+                            const SUnstructuredIntegrationContext& s)
+{
+    SLine qLine;
+    if (!s.m_bLocatorSettled || !s.m_pLocator || !s.m_nodes.GetGrid() || !s.m_pU || !s.m_pV || !s.m_pW
+        || !IsFinite(dSeed))
+        return qLine;
+    std::vector<qint64> qCandidates;
+    SUnstructuredCursor u;
+    QueryCellTree(s.m_pLocator->m_cellTree, dSeed, qCandidates);
+    for (qint64 c : qCandidates)
+        if (TryCell(s.m_nodes, c, dSeed, u))
+            break;
+    if (u.m_nCell < 0)
+        return qLine;
+
+    const double hMax = sSettings.MaxStep();
+    const std::vector<SCellBox>& qBoxes = s.m_pLocator->m_qCellBoxes;
+    const qint64 nItemId = s.m_pLocator->m_nItemId;
+    DVector3D p = dSeed;
+    for (qint64 n = 0; n < sSettings.m_nMaxSteps; ++n) {
+        qLine.append(qMakePair(p, qMakePair(nItemId, u.m_nCell)));
+        DVector3D k1, k2, k3, k4;
+        if (!LocateUnstructured(p, u, s, qCandidates, k1) || !IsFinite(k1))
+            break;
+        const double dSpeed = Length(k1);
+        if (!(dSpeed >= 1e-30))
+            break;
+        const double dSize = u.m_nCell < qint64(qBoxes.size()) ? qBoxes[size_t(u.m_nCell)].Diagonal() : 0.0;
+        double h = std::min(hMax, std::max(1e-8, dSize / dSpeed / double(sSettings.m_nStepsPerCell)));
+        if (!bForward)
+            h = -h;
+        const DVector3D p2 = p + k1 * (h / 2.0);
+        if (!LocateUnstructured(p2, u, s, qCandidates, k2))
+            break;
+        const DVector3D p3 = p + k2 * (h / 2.0);
+        if (!LocateUnstructured(p3, u, s, qCandidates, k3))
+            break;
+        const DVector3D p4 = p + k3 * h;
+        if (!LocateUnstructured(p4, u, s, qCandidates, k4))
+            break;
+        p = p + (k1 + k2 * 2.0 + k3 * 2.0 + k4) * (h / 6.0);
+        DVector3D dUnused;
+        if (!LocateUnstructured(p, u, s, qCandidates, dUnused))
+            break;
+    }
+    return qLine;
+}
+
+// ---------------------------------------------------------------- one seed
+
+SLine TraceSeed(const DVector3D& dSeed, const STraceJob& sJob)
+{
+    auto Trace = [&](bool bForward) {
+        if (sJob.m_bUnstructured)
+            return sJob.m_pUnstructured ? IntegrateUnstructured(dSeed, bForward, sJob.m_settings, *sJob.m_pUnstructured)
+                                        : SLine();
+        return sJob.m_pStructured ? IntegrateStructured(dSeed, bForward, sJob.m_settings, *sJob.m_pStructured)
+                                  : SLine();
+    };
+    if (sJob.m_nDirection != IntdirBoth)
+        return Trace(sJob.m_nDirection == IntdirForward);
+    const SLine qForward = Trace(true);
+    const SLine qBackward = Trace(false);
+    if (qBackward.isEmpty())
+        return qForward;
+    SLine qLine;
+    qLine.reserve(qBackward.size() + std::max(qForward.size() - 1, 0));
+    for (int i = qBackward.size() - 1; i >= 0; --i)
+        qLine.append(qBackward[i]);
+    for (int i = 1; i < qForward.size(); ++i)
+        qLine.append(qForward[i]);
+    return qLine;
+}

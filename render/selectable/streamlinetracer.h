@@ -1,0 +1,156 @@
+#pragma once
+// Streamline tracing: from a seed point, follow the velocity of the
+// solution at one time, forward or backward, with the classic fourth-order
+// Runge-Kutta scheme, and return the polyline of the points reached.
+//
+// Structured zones and unstructured cells have their own integrators; both
+// share the step rule and the scheme. Everything the tracing jobs share (the
+// zone records with their grids and solutions, the cell locator, the
+// settings) is prepared on the GUI thread before the jobs start; the jobs
+// only read it. Each job keeps its own current cell. The zone search of the
+// structured integrator goes through the grid and solution managers, so
+// every call of it is serialised by one process-wide mutex.
+
+#include "core/geometry.h"
+#include "render/drawable/multiline.h"
+#include "render/selectable/unstructurednodes.h"
+
+#include <QHash>
+
+class CItem;
+class CSolution;
+class IGrid;
+class ISimulation;
+class ISolution;
+class IZoneSearch;
+struct SCellLocator;
+
+// Tracing direction ("IntegratorDirection"): both ways from the seed,
+// forward only, or (any other value) backward only.
+enum Intdir_e { IntdirBoth = 0, IntdirForward = 1, IntdirBackward = 2 };
+
+// The steps of one trace: at most nMaxSteps points per direction, about
+// nStepsPerCell steps per cell.
+struct STraceSettings
+{
+    qint64 m_nStepsPerCell = 5;
+    qint64 m_nMaxSteps = 20000;
+    double MaxStep() const { return 0.05 / double(m_nStepsPerCell); }
+};
+// Largest number of steps per direction: larger settings are cut to it, so
+// that a closed orbit cannot fill the memory.
+constexpr qint64 MaxTraceSteps = 1000000;
+// The settings as the pack gives them ("StepsPerCell", "MaxSteps"), each
+// at least 1 and the step count at most MaxTraceSteps.
+STraceSettings TraceSettings(qint64 nStepsPerCell, qint64 nMaxSteps);
+
+// A cell as a trilinear hexahedron: eight corners in the order (-1, -1, -1),
+// (+1, -1, -1), (+1, +1, -1), (-1, +1, -1), (-1, -1, +1), (+1, -1, +1),
+// (+1, +1, +1), (-1, +1, +1), and per coordinate the coefficients of
+// x = a0 + a1 xi + a2 eta + a3 zeta + a4 xi eta + a5 xi zeta + a6 eta zeta
+// + a7 xi eta zeta.
+struct SHexCell
+{
+    DVector3D m_dCorners[8];
+    double m_dCoefficients[3][8] = {};
+    // Node ids of the corners (unstructured cells), or linear node indices.
+    qint64 m_nNodes[8] = {};
+};
+
+void FillTrilinearCoefficients(SHexCell& s);
+// The position at local coordinates and the eight shape weights there.
+void EvaluateTrilinear(const SHexCell& s, const double dLocal[3], DVector3D& dPosition, double dWeights[8]);
+// Newton inversion from the given local coordinates (at most 16 steps);
+// true when the point lies in the cell, within the squared distance
+// dTolerance of it. The local coordinates and weights are left behind.
+bool InvertTrilinear(const SHexCell& s, const DVector3D& p, double dLocal[3], double dWeights[8],
+                     double dTolerance = 1e-6);
+
+// One structured zone at the tracing time.
+struct SZoneRecord
+{
+    IGrid* m_pGrid = nullptr;
+    const double* m_pX = nullptr;
+    const double* m_pY = nullptr;
+    const double* m_pZ = nullptr;
+    qint64 m_nI = 0;
+    qint64 m_nJ = 0;
+    qint64 m_nK = 0;
+    qint64 m_nZoneId = -1;
+    CItem* m_pZone = nullptr;
+    CSolution* m_pU = nullptr;
+    CSolution* m_pV = nullptr;
+    CSolution* m_pW = nullptr;
+    CSolution* m_pHole = nullptr;
+    ISolution* m_pSolutions[4] = {nullptr, nullptr, nullptr, nullptr};
+
+    ~SZoneRecord();
+};
+
+struct SStructuredIntegrationContext
+{
+    ISimulation* m_pSimulation = nullptr;
+    IZoneSearch* m_pZoneSearch = nullptr;
+    qint64 m_nSimulationId = -1;
+    double m_dTime = -1.0;
+    IVector4D m_nVariableIds;
+    QHash<qint64, SZoneRecord*> m_qZones;
+    bool m_bComplete = false;
+
+    SStructuredIntegrationContext() = default;
+    SStructuredIntegrationContext(const SStructuredIntegrationContext&) = delete;
+    SStructuredIntegrationContext& operator=(const SStructuredIntegrationContext&) = delete;
+    ~SStructuredIntegrationContext();
+};
+
+struct SUnstructuredIntegrationContext
+{
+    ISimulation* m_pSimulation = nullptr;
+    IVector4D m_nVariableIds;
+    bool m_bLocatorSettled = false;
+    // Borrowed from the selectable for the tracing.
+    SCellLocator* m_pLocator = nullptr;
+    CUnstructuredNodes m_nodes;
+    double m_dTime = -1.0;
+    ISolution* m_pU = nullptr;
+    ISolution* m_pV = nullptr;
+    ISolution* m_pW = nullptr;
+
+    SUnstructuredIntegrationContext() = default;
+    SUnstructuredIntegrationContext(const SUnstructuredIntegrationContext&) = delete;
+    SUnstructuredIntegrationContext& operator=(const SUnstructuredIntegrationContext&) = delete;
+    ~SUnstructuredIntegrationContext();
+};
+
+// What every tracing job of one call shares.
+struct STraceJob
+{
+    bool m_bUnstructured = false;
+    int m_nDirection = IntdirBoth;
+    STraceSettings m_settings;
+    SUnstructuredIntegrationContext* m_pUnstructured = nullptr;
+    SStructuredIntegrationContext* m_pStructured = nullptr;
+};
+
+// The velocity variables of a simulation: "U", "V", "W", each else its
+// "@meanflow" name, and "Hole" (-1 when absent). False when a velocity
+// component is missing.
+bool FindVelocityVariables(qint64 nSimulationId, IVector4D& nIds);
+// Whether any item of the simulation has an unstructured grid.
+bool HasUnstructuredGrid(ISimulation* pSimulation);
+
+// Fills the structured context: every zone item's record, then complete.
+void PrepareStructuredContext(SStructuredIntegrationContext& s, ISimulation* pSimulation, const IVector4D& nIds,
+                              double dTime);
+// Fills the unstructured context around a built locator (or none).
+void PrepareUnstructuredContext(SUnstructuredIntegrationContext& s, ISimulation* pSimulation, const IVector4D& nIds,
+                                double dTime, SCellLocator* pLocator);
+// The zone's record from the cache, or built now unless the context is complete.
+SZoneRecord* GetZoneRecord(SStructuredIntegrationContext& s, CItem* pZone);
+
+// One line for one seed: the job body.
+SLine TraceSeed(const DVector3D& dSeed, const STraceJob& sJob);
+SLine IntegrateStructured(const DVector3D& dSeed, bool bForward, const STraceSettings& sSettings,
+                          SStructuredIntegrationContext& s);
+SLine IntegrateUnstructured(const DVector3D& dSeed, bool bForward, const STraceSettings& sSettings,
+                            const SUnstructuredIntegrationContext& s);
