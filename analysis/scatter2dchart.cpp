@@ -83,6 +83,9 @@ CScatter2DChart::CScatter2DChart(qint64 nItemId, QGraphicsItem* pParent, Qt::Win
     , m_nItemId(nItemId)
 {
     m_bAutoScaleEnabled = true;
+    // Setting up the axes moves their ranges; that is no user's zoom and
+    // must not overwrite the item's stored limits.
+    m_bAdjustingAxes = true;
     m_pAxisX = new QValueAxis;
     m_pAxisX->setTickType(QValueAxis::TicksDynamic);
     m_pAxisX->setTickAnchor(0.0);

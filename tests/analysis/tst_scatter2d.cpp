@@ -574,6 +574,31 @@ private slots:
         QVERIFY(pChart->series().contains(p0) && pChart->series().contains(p2));
     }
 
+    // A first load adds the sources in order and fits no axis: unlocked axes
+    // take their stored limits, a locked one keeps its range.
+    void rebuild()
+    {
+        CScatter2DItem* pItem = NewItem();
+        for (double d : {0.0, 10.0, 20.0})
+            AddSource(pItem, TwoColumns({d, d + 1}, {d, d + 2}));
+        pItem->SetPropertyString("XMin", "-3");
+        pItem->SetPropertyString("XMax", "7");
+        pItem->SetPropertyString("YMin", "-30");
+        pItem->SetPropertyString("YMax", "70");
+        pItem->SetPropertyString("LockY", "1");
+        CScatter2DWidget* pWidget = LoadedWidget(pItem);
+        CScatter2DChart* pChart = pWidget->GetChart();
+        QCOMPARE(pChart->GetSourceCount(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(Points(pChart->GetPlottedSeries(i)).first(), QPointF(10.0 * i, 10.0 * i));
+        QCOMPARE(Range(pChart->GetAxisX()), qMakePair(-3.0, 7.0));
+        QVERIFY(Range(pChart->GetAxisY()) != qMakePair(-30.0, 70.0));
+        QCOMPARE(pItem->GetPropertyString("XMin", ""), QString("-3"));
+        // The same for the data changing: a rebuild of that source, refitted.
+        pWidget->OnSampleDataChanged(1);
+        QVERIFY(Near(pChart->GetAxisX()->max(), 21 + 0.05 * 21));
+    }
+
     // Sources that cannot be drawn, and an item that is gone.
     void badSources()
     {
