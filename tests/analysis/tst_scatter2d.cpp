@@ -504,6 +504,8 @@ private slots:
         QScatterSeries* pSeriesB = pChart->GetPlottedSeries(1);
         QVERIFY(pSeriesA->color() != pSeriesB->color());
         pA->SelectSamples({1}, -1);
+        QCOMPARE(ReadPixels(Grab(pWidget, "shown.png"), {PixelOf(pWidget, {2.6, 1.35}, pSeriesB)}).value(0),
+                 pSeriesB->color());
         pB->SetRangeFilter(1, 2.0, 5.0); // hides (2.6, 1.35)
 
         const QPoint qA0 = PixelOf(pWidget, {2.1, 1.1}, pSeriesA);
@@ -523,7 +525,10 @@ private slots:
         QCOMPARE(qColors[2], pSeriesB->color());
         const QColor qBackground = qColors[4];
         QCOMPARE(qBackground, QColor(Qt::white));
-        QCOMPARE(qColors[3], qBackground);
+        // Where the hidden sample was: the background or a grid line, both grey.
+        QVERIFY2(qColors[3] != pSeriesB->color() && qColors[3].red() == qColors[3].green() &&
+                     qColors[3].green() == qColors[3].blue(),
+                 qPrintable(qColors[3].name()));
         QVERIFY(qColors.mid(5).contains(QColor(Qt::red)));
 
         // Reversed x: the point sits at its mirror position.
