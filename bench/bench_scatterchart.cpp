@@ -108,7 +108,9 @@ void BM_ChartLoad(benchmark::State& state)
 }
 BENCHMARK(BM_ChartLoad)->Unit(benchmark::kMillisecond);
 
-void BM_SeriesReplaceFloor(benchmark::State& state)
+// Fills a plain series of a bare chart with the prepared points, emptied
+// before each timed fill.
+template <typename F> void FillBareSeries(benchmark::State& state, F fFill)
 {
     SBenchChart& s = Chart();
     QChart qChart;
@@ -118,24 +120,22 @@ void BM_SeriesReplaceFloor(benchmark::State& state)
         state.PauseTiming();
         pSeries->clear();
         state.ResumeTiming();
-        pSeries->replace(s.m_qPoints);
+        fFill(pSeries, s.m_qPoints);
     }
+}
+
+void BM_SeriesReplaceFloor(benchmark::State& state)
+{
+    FillBareSeries(state, [](QScatterSeries* p, const QVector<QPointF>& q) { p->replace(q); });
 }
 BENCHMARK(BM_SeriesReplaceFloor)->Unit(benchmark::kMillisecond);
 
 void BM_SeriesAppendNaive(benchmark::State& state)
 {
-    SBenchChart& s = Chart();
-    QChart qChart;
-    auto* pSeries = new QScatterSeries;
-    qChart.addSeries(pSeries);
-    for (auto _ : state) {
-        state.PauseTiming();
-        pSeries->clear();
-        state.ResumeTiming();
-        for (const QPointF& q : qAsConst(s.m_qPoints))
-            pSeries->append(q);
-    }
+    FillBareSeries(state, [](QScatterSeries* p, const QVector<QPointF>& q) {
+        for (const QPointF& qPoint : q)
+            p->append(qPoint);
+    });
 }
 BENCHMARK(BM_SeriesAppendNaive)->Unit(benchmark::kMillisecond)->Iterations(1);
 
