@@ -1,21 +1,31 @@
 #include "analysis/analysisdialogs.h"
 
-#include "core/debuglog.h"
+#include "analysis/analyzeitemmanager.h"
+#include "analysis/datasourcedialog.h"
 #include "core/userprompt.h"
 #include "docks/rangefilterdialog.h"
 
 namespace {
 
-// The program's dialogs, run through the prompt layer. Until the column
-// dialog is part of the program, choosing columns is answered as if the user
-// had cancelled it: nothing changes.
+// The program's dialogs, run through the prompt layer.
 class CDefaultAnalysisDialogs : public IAnalysisDialogs
 {
 public:
-    bool SelectColumns(const QString& sTitle, qint64 nFilterId, bool, qint64, QVector<qint64>&) override
+    bool SelectColumns(const QString& sTitle, qint64 nFilterId, bool bPlottableOnly, qint64 nItemId,
+                       QVector<qint64>& qColumns) override
     {
-        LogError(QString("%1: no column dialog for data filter %2; nothing chosen").arg(sTitle).arg(nFilterId));
-        return false;
+        CDataSourceDialog qDialog;
+        qDialog.SelectFilter(nFilterId, bPlottableOnly);
+        qDialog.SetTitle(sTitle);
+        qDialog.SetAnalyzeItem(nItemId, QList<qint64>(qColumns.begin(), qColumns.end()));
+        // The dialog of an item that is gone is rejected before it shows.
+        if (!CAnalyzeItemManager::Instance()->GetItem(nItemId))
+            return false;
+        if (UserPrompt()->RunDialog(qDialog) != QDialog::Accepted)
+            return false;
+        const QList<qint64> qChosen = qDialog.GetSelections().value(0);
+        qColumns = QVector<qint64>(qChosen.begin(), qChosen.end());
+        return true;
     }
     bool EditRangeFilters(qint64 nFilterId, QVector<qint64>& qColumnIds, QVector<QPointF>& qRanges) override
     {

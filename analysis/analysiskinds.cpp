@@ -1,5 +1,7 @@
 #include "analysis/analysiskinds.h"
 
+#include "analysis/scatter2ditem.h"
+
 #include <QHash>
 
 namespace {
@@ -11,6 +13,11 @@ struct SAnalysisKindTables
     QHash<int, AnalysisKinds::SelectableFilterFactory> m_qSelectableFilters;
     AnalysisKinds::PlaneFilterFactory m_fPlaneFilter;
     QHash<int, AnalysisKinds::ItemFactory> m_qItems;
+
+    SAnalysisKindTables()
+    {
+        m_qItems.insert(4, [](qint64) -> CAnalyzeItem* { return new CScatter2DItem(true); });
+    }
 };
 
 SAnalysisKindTables& AnalysisKindTables()

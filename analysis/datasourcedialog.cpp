@@ -1,5 +1,10 @@
 #include "analysis/datasourcedialog.h"
 
+#include "analysis/analyzeitem.h"
+#include "analysis/analyzeitemmanager.h"
+#include "analysis/datafilter.h"
+#include "analysis/datafiltermanager.h"
+#include "core/datasource.h"
 #include "core/userprompt.h"
 #include "ui_datasourcedialog.h"
 
@@ -36,6 +41,45 @@ void CDataSourceDialog::SetSources(const QList<qint64>& qIds, const QStringList&
     m_nMaxCount = nMaxCount;
     m_RoleNames = qRoleNames;
     SetSelection(qSelection, 0);
+}
+
+void CDataSourceDialog::SelectFilter(qint64 nFilterId, bool bPlottableOnly)
+{
+    const CDataFilter* pFilter = CDataFilterManager::Instance()->GetFilter(nFilterId);
+    if (!pFilter)
+        return;
+    m_CandidateIds = bPlottableOnly ? pFilter->GetPlottableColumnIds() : pFilter->GetColumnIds();
+    m_CandidateNames.clear();
+    m_CandidateIcons.clear();
+    for (qint64 nId : qAsConst(m_CandidateIds)) {
+        m_CandidateNames.append(pFilter->GetColumnName(nId));
+        m_CandidateIcons.append(pFilter->GetColumnIcon(nId));
+    }
+    const bool bWasUpdating = m_bUpdating;
+    m_bUpdating = true;
+    RebuildList();
+    m_bUpdating = bWasUpdating;
+}
+
+void CDataSourceDialog::SetAnalyzeItem(qint64 nItemId, const QList<qint64>& qSelection)
+{
+    const CAnalyzeItem* pItem = CAnalyzeItemManager::Instance()->GetItem(nItemId);
+    if (!pItem) {
+        reject();
+        return;
+    }
+    SetSelectionSetCount(pItem->GetColumnSetCount());
+    m_RoleNames = pItem->GetColumnRoleNames();
+    const QPair<int, int> qRange = pItem->GetColumnCountRange();
+    m_nMinCount = qRange.first;
+    m_nMaxCount = qRange.second;
+    SetSelection(qSelection, 0);
+}
+
+void CDataSourceDialog::SetDataSource(const CDataSource& qSource)
+{
+    const QVector<qint64> qColumns = qSource.m_qVariableIds.value(0);
+    SetAnalyzeItem(qSource.m_nItemId, QList<qint64>(qColumns.begin(), qColumns.end()));
 }
 
 void CDataSourceDialog::SetSelection(const QList<qint64>& qIds, int nSet)

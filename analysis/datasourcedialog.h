@@ -11,6 +11,7 @@
 #include <QList>
 #include <QStringList>
 
+class CDataSource;
 class QTreeWidgetItem;
 
 namespace Ui {
@@ -27,6 +28,14 @@ public:
     void SetTitle(const QString& sTitle);
     void SetSources(const QList<qint64>& qIds, const QStringList& qNames, const QList<QIcon>& qIcons,
                     const QStringList& qRoleNames, int nMinCount, int nMaxCount, const QList<qint64>& qSelection);
+    // The candidates are the columns of a data filter (only the plottable
+    // ones with bPlottableOnly); an unknown filter leaves them as they are.
+    void SelectFilter(qint64 nFilterId, bool bPlottableOnly);
+    // The roles, counts and sets of an analysis item, with the initial
+    // selection of set 0; an unknown item rejects the dialog.
+    void SetAnalyzeItem(qint64 nItemId, const QList<qint64>& qSelection);
+    // SetAnalyzeItem with the data source's item and its first column list.
+    void SetDataSource(const CDataSource& qSource);
     // Trailing ids that are no candidates are dropped.
     void SetSelection(const QList<qint64>& qIds, int nSet);
     void SetSelectionSetCount(int nCount);
