@@ -13,6 +13,18 @@ SHelpParameterLists::SHelpParameterLists(int nCategoryCount)
 
 namespace HelpParameters {
 
+QStringList& CategoryList(QVector<QStringList>& qLists, int nCategory)
+{
+    static QStringList s_qNoCategory;
+    s_qNoCategory.clear();
+    return nCategory >= 0 && nCategory < qLists.size() ? qLists[nCategory] : s_qNoCategory;
+}
+
+QString ListEntry(const QStringList& qList, qint64 nValue)
+{
+    return nValue >= 0 && nValue < qList.size() ? qList[int(nValue)] : QString();
+}
+
 QString TakeMarkedName(const QString& sLine, QChar cOpen, QChar cClose)
 {
     const int nClose = sLine.indexOf(cClose);

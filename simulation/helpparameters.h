@@ -35,6 +35,12 @@ void ReadHelpText(QIODevice& qDevice, const QVector<QStringList>& qSectionNames,
 // as they were, when it cannot be opened.
 bool LoadHelpFile(const QString& sFileName, const QVector<QStringList>& qSectionNames, SHelpParameterLists& sLists);
 
+// The list of a category; any other category reads an empty list that
+// stays empty.
+QStringList& CategoryList(QVector<QStringList>& qLists, int nCategory);
+// Entry nValue of a text or keyword list indexed by value; empty outside it.
+QString ListEntry(const QStringList& qList, qint64 nValue);
+
 // The names between the leading marker and the first closing mark ("[" "]",
 // "{" "}", "<" ">"): the text before the first closing mark (the whole line
 // without one), every opening mark removed, not trimmed.

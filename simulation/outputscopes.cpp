@@ -53,11 +53,11 @@ QStringList GetEntryParameters(const CDataPack& qPack, const QString& sGroup, in
     return qFound;
 }
 
-int AddEntry(CDataPack& qPack, const QString& sGroup, const QString& sPlaceholder)
+int AddEntry(CDataPack& qPack, const QString& sGroup, const QString& sPlaceholderKey)
 {
     const int nCount = GetEntryCount(qPack, sGroup);
     const qint64 nId = GetEntryId(qPack, sGroup, nCount - 1) + 1;
-    qPack.SetString(QString("%1.%2.%3").arg(sGroup).arg(nId).arg(sPlaceholder), sPlaceholder, QString());
+    qPack.SetString(QString("%1.%2.%3").arg(sGroup).arg(nId).arg(sPlaceholderKey), QStringLiteral("Junk"), QString());
     return nCount;
 }
 

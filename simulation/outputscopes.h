@@ -33,8 +33,8 @@ QStringList GetEntryParameters(const CDataPack& qPack, const QString& sGroup, in
 
 // Appends an entry: its id is the last entry's id plus 1 (0 in an empty
 // group, later ids even where earlier ones are free), created by storing the
-// placeholder text under "<group>.<id>.<placeholder>". Returns its index.
-int AddEntry(CDataPack& qPack, const QString& sGroup, const QString& sPlaceholder);
+// text "Junk" under "<group>.<id>.<placeholder key>". Returns its index.
+int AddEntry(CDataPack& qPack, const QString& sGroup, const QString& sPlaceholderKey);
 // Store the entry's parameter list and its scope list (flat); nothing for an
 // index outside the group.
 void SetEntryParameterList(CDataPack& qPack, const QString& sGroup, int nIndex, const QStringList& qParameters);

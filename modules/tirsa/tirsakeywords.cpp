@@ -199,14 +199,6 @@ SHelpParameterLists& TirsaHelpLists()
     return s_sLists;
 }
 
-// A category outside the lists reads a list that stays empty.
-QStringList& TirsaHelpList(QVector<QStringList>& qLists, int nCategory)
-{
-    static QStringList s_qNone;
-    s_qNone.clear();
-    return nCategory >= 0 && nCategory < qLists.size() ? qLists[nCategory] : s_qNone;
-}
-
 QVector<QStringList> TirsaHelpSections()
 {
     QVector<QStringList> q;
@@ -219,22 +211,22 @@ QVector<QStringList> TirsaHelpSections()
 
 QStringList& GetTirsaPlotParameterKeywords(int nCategory)
 {
-    return TirsaHelpList(TirsaHelpLists().m_qPlotKeywords, nCategory);
+    return HelpParameters::CategoryList(TirsaHelpLists().m_qPlotKeywords, nCategory);
 }
 
 QStringList& GetTirsaPlotParameterTexts(int nCategory)
 {
-    return TirsaHelpList(TirsaHelpLists().m_qPlotTexts, nCategory);
+    return HelpParameters::CategoryList(TirsaHelpLists().m_qPlotTexts, nCategory);
 }
 
 QStringList& GetTirsaLogParameterKeywords(int nCategory)
 {
-    return TirsaHelpList(TirsaHelpLists().m_qLogKeywords, nCategory);
+    return HelpParameters::CategoryList(TirsaHelpLists().m_qLogKeywords, nCategory);
 }
 
 QStringList& GetTirsaLogParameterTexts(int nCategory)
 {
-    return TirsaHelpList(TirsaHelpLists().m_qLogTexts, nCategory);
+    return HelpParameters::CategoryList(TirsaHelpLists().m_qLogTexts, nCategory);
 }
 
 void LoadTirsaHelpText()
@@ -249,7 +241,7 @@ bool LoadTirsaHelpFile(const QString& sFileName)
 
 QString GetTirsaTableEntry(const QStringList& qList, qint64 nValue)
 {
-    return nValue >= 0 && nValue < qList.size() ? qList[int(nValue)] : QString();
+    return HelpParameters::ListEntry(qList, nValue);
 }
 
 qint64 GetTirsaEffectiveBCSubType(qint64 nType, qint64 nSubType, qint64 nFlowRegime)

@@ -2,7 +2,6 @@
 
 #include "modules/kovra/logfiledata.h"
 #include "render/selectable/selectable.h"
-#include "simulation/simulationmanager.h"
 
 CTirsaLogItem::CTirsaLogItem()
 {
@@ -36,14 +35,10 @@ bool CTirsaLogItem::LoadLogData()
 
 void CTirsaLogItem::CreateMainSelectable(qint64 nViewId)
 {
-    if (nViewId == -1) {
-        for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(GetSimulationId()))
-            if (nView != -1)
-                CreateMainSelectable(nView);
-        return;
-    }
+    // For view -1 the base calls this again for every view.
     CItem::CreateMainSelectable(nViewId);
     // Only the tabular data filter reads a log.
-    if (ISelectable* pMain = GetMainSelectable(nViewId))
-        pMain->SetAnalyzeDataFilterList({TabularDataFilter});
+    if (nViewId != -1)
+        if (ISelectable* pMain = GetMainSelectable(nViewId))
+            pMain->SetAnalyzeDataFilterList({TabularDataFilter});
 }

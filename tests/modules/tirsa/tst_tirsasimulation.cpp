@@ -6,6 +6,7 @@
 #include "modules/tirsa/tirsakeywords.h"
 #include "modules/tirsa/tirsalogitem.h"
 #include "modules/tirsa/tirsasimulation.h"
+#include "render/selectable/selectable.h"
 #include "simulation/simulationfile.h"
 #include "simulation/simulationmanager.h"
 #include "simulation/unsblock.h"
@@ -327,6 +328,13 @@ private slots:
         QVERIFY(!pSimulation->ImportStarCD());
         QCOMPARE(m_pPrompt->m_qMessages.last(), QString("C:Import TLMB:Failed to open the selected file"));
         QCOMPARE(pSimulation->GetItemCount(), nItems);
+
+        // A log item's main selectable offers the tabular data filter alone.
+        const qint64 nLog = pSimulation->CreateItem(1, -1, true, -1, -1, 0);
+        ISelectable* pLogSelectable = pSimulation->FindItem(nLog, -1)->GetMainSelectable(s_nTirsaView);
+        QVERIFY(pLogSelectable);
+        QCOMPARE(pLogSelectable->GetMask(), qint64(32));
+        QCOMPARE(pLogSelectable->GetAnalyzeDataFilterList(), QVector<qint64>({6}));
 
         CSimulationManager::Instance()->DiscardSimulation(nId);
         FlushTirsaDeletes();
