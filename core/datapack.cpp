@@ -945,6 +945,12 @@ QVector<IVector3D> CDataPack::GetIVector3DList(const QString& sPath, const QVect
 
 // ------------------------------------------------------------------ setters
 
+void CDataPack::SetIVector3DList(const QString& sPath, const QVector<IVector3D>& qValue,
+                                 const QVector<IVector3D>& qDefault)
+{
+    SetIntVector(sPath, FlattenIVector3DList(qValue), FlattenIVector3DList(qDefault));
+}
+
 void CDataPack::SetString(const QString& sPath, const QString& sValue, const QString& sDefault)
 {
     SDataPackAccess::Set(*this, sPath, sValue, sDefault, &CDataPack::m_qStringKeys, &CDataPack::m_qStringValues,

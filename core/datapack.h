@@ -73,6 +73,8 @@ public:
     void SetMatrix(const QString& sPath, const DMatrix4x4& dValue, const DMatrix4x4& dDefault);
     void SetIntVector(const QString& sPath, const QVector<qint64>& qValue, const QVector<qint64>& qDefault);
     void SetStringList(const QString& sPath, const QStringList& qValue, const QStringList& qDefault);
+    // The mirror of GetIVector3DList: the triples stored flat as an int vector.
+    void SetIVector3DList(const QString& sPath, const QVector<IVector3D>& qValue, const QVector<IVector3D>& qDefault);
 
     // Nested-pack edits.
     int AddPack(const QString& sKey);

@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the simulation file reader: the frame, the base
-// block inside it and the camera block. Whatever reads must write out again
+// block inside it (alone, or followed by a solver settings pack as the
+// simulations with settings of their own write it) and the camera block. Whatever reads must write out again
 // and read back to the same bytes.
+#include "simulation/settingsdatablock.h"
 #include "simulation/simulationformat.h"
 
 #include <QDataStream>
@@ -38,6 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         SBaseBlock sBlockAgain;
         if (!SimulationFormat::ReadBaseBlock(qBlock, sBlockAgain, sError) ||
             SimulationFormat::WriteBaseBlock(sBlockAgain) != qBlock)
+            std::abort();
+    }
+    SSettingsDataBlock sSettings;
+    if (ReadSettingsDataBlock(sFrame.qSimulationBlock, sSettings, sError)) {
+        const QByteArray qSettings = WriteSettingsDataBlock(sSettings);
+        SSettingsDataBlock sSettingsAgain;
+        if (!ReadSettingsDataBlock(qSettings, sSettingsAgain, sError) ||
+            WriteSettingsDataBlock(sSettingsAgain) != qSettings)
             std::abort();
     }
     SCameraBlock sCamera;

@@ -1149,6 +1149,21 @@ def _solver(d):
     d.circle(16, 16, 4, BLUE, INK, 1.2)
 
 
+@icon("flow.png")
+def _flow(d):
+    for k in range(3):
+        y = 9 + 7 * k
+        d.line([(4, y), (22, y)], BLUE, 2.4)
+        d.poly([(21, y - 4), (28, y), (21, y + 4)], BLUE, None)
+
+
+@icon("turbulence.png")
+def _turbulence(d):
+    d.arc(16, 16, 11, 0, 270, BLUE, 2.4, 5.5)
+    d.arc(16, 16, 6.5, 90, 360, GREEN, 2.4, 5.5)
+    d.circle(16, 16, 2.2, INK, None, 1.0)
+
+
 @icon("boundary.ico")
 def _boundary(d):
     cube(d, 5, 12, 15, 9, fills=(LBLUE, RED, "#1f6fb8"))

@@ -53,6 +53,92 @@ QStringList GetEntryParameters(const CDataPack& qPack, const QString& sGroup, in
     return qFound;
 }
 
+int AddEntry(CDataPack& qPack, const QString& sGroup, const QString& sPlaceholderKey)
+{
+    const int nCount = GetEntryCount(qPack, sGroup);
+    const qint64 nId = GetEntryId(qPack, sGroup, nCount - 1) + 1;
+    qPack.SetString(QString("%1.%2.%3").arg(sGroup).arg(nId).arg(sPlaceholderKey), QStringLiteral("Junk"), QString());
+    return nCount;
+}
+
+namespace {
+
+QString EntryKey(const CDataPack& qPack, const QString& sGroup, int nIndex, const char* szKey)
+{
+    const qint64 nId = GetEntryId(qPack, sGroup, nIndex);
+    return nId < 0 ? QString() : QString("%1.%2.%3").arg(sGroup).arg(nId).arg(QLatin1String(szKey));
+}
+
+} // namespace
+
+void SetEntryParameterList(CDataPack& qPack, const QString& sGroup, int nIndex, const QStringList& qParameters)
+{
+    const QString sKey = EntryKey(qPack, sGroup, nIndex, "ParameterList");
+    if (!sKey.isEmpty())
+        qPack.SetStringList(sKey, qParameters, QStringList());
+}
+
+void SetEntryScopeInfoList(CDataPack& qPack, const QString& sGroup, int nIndex, const QVector<IVector3D>& qScopes)
+{
+    const QString sKey = EntryKey(qPack, sGroup, nIndex, "ScopeInfoList");
+    if (!sKey.isEmpty())
+        qPack.SetIVector3DList(sKey, qScopes, QVector<IVector3D>());
+}
+
+bool RemoveEntryScope(CDataPack& qPack, const QString& sGroup, int nIndex, const IVector3D& nScope)
+{
+    const QString sParameterKey = EntryKey(qPack, sGroup, nIndex, "ParameterList");
+    const QString sScopeKey = EntryKey(qPack, sGroup, nIndex, "ScopeInfoList");
+    if (sParameterKey.isEmpty())
+        return false;
+    QStringList qParameters = qPack.GetStringList(sParameterKey, QStringList());
+    QVector<qint64> qFlat = qPack.GetIntVector(sScopeKey, QVector<qint64>());
+    const int nEqual = qMin(qParameters.size(), qFlat.size() / 3);
+    bool bChanged = qParameters.size() != nEqual || qFlat.size() != 3 * nEqual;
+    qParameters = qParameters.mid(0, nEqual);
+    qFlat.resize(3 * nEqual);
+    for (int k = nEqual - 1; k >= 0; --k) {
+        if (!Matches(IVector3D(qFlat[3 * k], qFlat[3 * k + 1], qFlat[3 * k + 2]), nScope))
+            continue;
+        qParameters.removeAt(k);
+        qFlat.remove(3 * k, 3);
+        bChanged = true;
+    }
+    if (bChanged) {
+        qPack.SetStringList(sParameterKey, qParameters, QStringList());
+        qPack.SetIntVector(sScopeKey, qFlat, QVector<qint64>());
+    }
+    return bChanged;
+}
+
+void RemoveItemScopes(CDataPack& qPack, const QStringList& qGroups, qint64 nItemId)
+{
+    for (const QString& sGroup : qGroups) {
+        const int nCount = GetEntryCount(qPack, sGroup);
+        for (int n = 0; n < nCount; ++n) {
+            RemoveEntryScope(qPack, sGroup, n, IVector3D(0, nItemId, AnyPlace));
+            RemoveEntryScope(qPack, sGroup, n, IVector3D(1, nItemId, AnyPlace));
+        }
+    }
+}
+
+void SetDefaultEntryParameters(CDataPack& qPack, const QString& sGroup, int nIndex,
+                               const QVector<QPair<QString, int>>& qDefaults,
+                               const QVector<QStringList>& qKnownKeywords)
+{
+    QStringList qParameters;
+    QVector<IVector3D> qScopes;
+    for (const QPair<QString, int>& qDefault : qDefaults) {
+        const int nCategory = qDefault.second;
+        if (nCategory < 0 || nCategory >= qKnownKeywords.size() || !qKnownKeywords[nCategory].contains(qDefault.first))
+            continue;
+        qParameters << qDefault.first;
+        qScopes << IVector3D(nCategory, AnyPlace, AnyPlace);
+    }
+    SetEntryParameterList(qPack, sGroup, nIndex, qParameters);
+    SetEntryScopeInfoList(qPack, sGroup, nIndex, qScopes);
+}
+
 bool WriteScopedEntryLines(const CDataPack& qPack, const QString& sGroup, const QString& sOption,
                            const IVector3D& nScope, QTextStream& qStream)
 {

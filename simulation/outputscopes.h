@@ -8,6 +8,7 @@
 
 #include "core/geometry.h"
 
+#include <QPair>
 #include <QStringList>
 #include <QVector>
 
@@ -29,6 +30,29 @@ QString GetEntryName(const CDataPack& qPack, const QString& sGroup, int nIndex);
 // The entry's parameters whose scope matches, in list order; the two lists
 // are read up to the shorter length.
 QStringList GetEntryParameters(const CDataPack& qPack, const QString& sGroup, int nIndex, const IVector3D& nScope);
+
+// Appends an entry: its id is the last entry's id plus 1 (0 in an empty
+// group, later ids even where earlier ones are free), created by storing the
+// text "Junk" under "<group>.<id>.<placeholder key>". Returns its index.
+int AddEntry(CDataPack& qPack, const QString& sGroup, const QString& sPlaceholderKey);
+// Store the entry's parameter list and its scope list (flat); nothing for an
+// index outside the group.
+void SetEntryParameterList(CDataPack& qPack, const QString& sGroup, int nIndex, const QStringList& qParameters);
+void SetEntryScopeInfoList(CDataPack& qPack, const QString& sGroup, int nIndex, const QVector<IVector3D>& qScopes);
+// Removes every parameter whose scope matches, with its scope. Lists of
+// unequal length are first cut to the same length (extra parameters and
+// extra scopes dropped); both lists are stored again when anything changed,
+// and nothing is stored otherwise. True when something changed.
+bool RemoveEntryScope(CDataPack& qPack, const QString& sGroup, int nIndex, const IVector3D& nScope);
+// Drops the block and boundary-condition scopes of an item, (0, id, any) and
+// (1, id, any), from every entry of the groups, in the order given.
+void RemoveItemScopes(CDataPack& qPack, const QStringList& qGroups, qint64 nItemId);
+// The default parameters of a new entry: (keyword, category) pairs, of which
+// only those that the category's keyword list knows are kept, each with the
+// scope (category, any, any).
+void SetDefaultEntryParameters(CDataPack& qPack, const QString& sGroup, int nIndex,
+                               const QVector<QPair<QString, int>>& qDefaults,
+                               const QVector<QStringList>& qKnownKeywords);
 
 // One line "\t-<option> <name> <parameter> ..." for every entry of the group
 // with parameters in the scope; true when any line was written.

@@ -1,4 +1,4 @@
-#include "modules/kovra/kovradatablock.h"
+#include "simulation/settingsdatablock.h"
 
 #include "core/datapack.h"
 #include "simulation/simulationformat.h"
@@ -8,14 +8,14 @@
 
 namespace {
 
-QString TrKovraDataBlock(const char* szText)
+QString TrSettingsDataBlock(const char* szText)
 {
-    return QCoreApplication::translate("KovraDataBlock", szText);
+    return QCoreApplication::translate("SettingsDataBlock", szText);
 }
 
 } // namespace
 
-QByteArray WriteKovraDataBlock(const SKovraDataBlock& sBlock)
+QByteArray WriteSettingsDataBlock(const SSettingsDataBlock& sBlock)
 {
     QByteArray qData;
     QDataStream s(&qData, QIODevice::WriteOnly);
@@ -24,23 +24,23 @@ QByteArray WriteKovraDataBlock(const SKovraDataBlock& sBlock)
     return qData;
 }
 
-bool ReadKovraDataBlock(const QByteArray& qBytes, SKovraDataBlock& sBlock, QString& sError)
+bool ReadSettingsDataBlock(const QByteArray& qBytes, SSettingsDataBlock& sBlock, QString& sError)
 {
     QDataStream s(qBytes);
     SimulationFormat::Prepare(s);
-    SKovraDataBlock sRead;
+    SSettingsDataBlock sRead;
     s >> sRead.qBase;
     if (s.status() != QDataStream::Ok) {
-        sError = TrKovraDataBlock("The simulation data is incomplete.");
+        sError = TrSettingsDataBlock("The simulation data is incomplete.");
         return false;
     }
     s >> sRead.qSolver;
     if (s.status() != QDataStream::Ok) {
-        sError = TrKovraDataBlock("The solver settings are incomplete.");
+        sError = TrSettingsDataBlock("The solver settings are incomplete.");
         return false;
     }
     if (!s.atEnd()) {
-        sError = TrKovraDataBlock("Unexpected data follows the solver settings.");
+        sError = TrSettingsDataBlock("Unexpected data follows the solver settings.");
         return false;
     }
     SBaseBlock sBase;
@@ -50,7 +50,7 @@ bool ReadKovraDataBlock(const QByteArray& qBytes, SKovraDataBlock& sBlock, QStri
     CDataPack qSolver;
     QByteArray qSolverBytes(sRead.qSolver);
     if (!qSolver.Deserialize(qSolverBytes, 1.0)) {
-        sError = TrKovraDataBlock("The solver settings are damaged.");
+        sError = TrSettingsDataBlock("The solver settings are damaged.");
         return false;
     }
     sBlock = sRead;
