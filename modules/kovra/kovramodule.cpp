@@ -324,8 +324,8 @@ qint64 CKovraModule::OpenSimulation(const QString& sFilePath, qint64 nViewId)
 qint64 CKovraModule::OpenSimulationFile(const QString& sFilePath, qint64 nViewId, qint64 nBatch,
                                         const QString& sOSGroup)
 {
-    // The group is handed on only as the file's own: applying it to written
-    // files asks the user first.
+    // A group given here comes from the user (batch mode's command line),
+    // so it counts as confirmed.
     return CSimulationFile::Open(
         sFilePath, GetName(),
         [this, nBatch, sOSGroup]() -> ISimulation* {
@@ -333,7 +333,7 @@ qint64 CKovraModule::OpenSimulationFile(const QString& sFilePath, qint64 nViewId
             pSimulation->SetMode(0);
             pSimulation->SetBatch(nBatch);
             if (!sOSGroup.isEmpty())
-                pSimulation->SetOSGroupFromFile(sOSGroup);
+                pSimulation->SetOSGroup(sOSGroup);
             return pSimulation;
         },
         nViewId);

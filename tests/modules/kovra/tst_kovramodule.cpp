@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDataStream>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -552,6 +553,45 @@ private slots:
         QVERIFY(qSimulation.MatchesIdentity(qSimulation.GetIdentity()));
         QCOMPARE(qModule.RestoreSimulation(qSimulation.GetIdentity(), 3), qint64(22));
         QCOMPARE(qModule.m_qCalls.last(), QString("analyse:/runs/r2:3"));
+    }
+
+    // Save and open go through the simulation file of the framework: the
+    // settings come back in an edit simulation; an analysis simulation is
+    // not saved; another module's file registers nothing.
+    void saveAndOpen()
+    {
+        QTemporaryDir qDir;
+        CScriptedPrompt qPrompt;
+        CKovraSimulation* pSimulation = AddKovra(0);
+        Activate(pSimulation->GetId());
+        pSimulation->SetString("Run.SolverPath", "/opt/kovra/bin/kovra", QString());
+        const QString sPath = qDir.filePath("case.orvik");
+        QVERIFY(m_pModule->SaveSimulation(sPath, pSimulation->GetId()));
+        QCOMPARE(pSimulation->GetFileName(), sPath);
+        QVERIFY2(qPrompt.m_qMessages.isEmpty(), qPrintable(qPrompt.m_qMessages.join("\n")));
+
+        const qint64 nOpened = m_pModule->OpenSimulation(sPath, View());
+        CKovraSimulation* pOpened = CKovraModule::FindKovraSimulation(nOpened);
+        QVERIFY(pOpened);
+        QCOMPARE(pOpened->GetMode(), qint64(0));
+        QCOMPARE(pOpened->GetBatch(), qint64(0));
+        QCOMPARE(pOpened->GetString("Run.SolverPath", QString()), QString("/opt/kovra/bin/kovra"));
+
+        CKovraSimulation* pAnalysis = AddKovra(2);
+        QVERIFY(!m_pModule->SaveSimulation(qDir.filePath("analysis.orvik"), pAnalysis->GetId()));
+        QVERIFY(!QFile::exists(qDir.filePath("analysis.orvik")));
+
+        QFile qOther(qDir.filePath("other.orvik"));
+        QVERIFY(qOther.open(QIODevice::WriteOnly));
+        {
+            QDataStream qStream(&qOther);
+            qStream << QString("Tirsa") << 1.0 << 1.0 << QByteArray() << QByteArray() << QByteArray();
+        }
+        qOther.close();
+        const int nBefore = CSimulationManager::Instance()->GetSimulationIds().size();
+        QCOMPARE(m_pModule->OpenSimulation(qOther.fileName(), View()), qint64(-1));
+        QCOMPARE(CSimulationManager::Instance()->GetSimulationIds().size(), nBefore);
+        QVERIFY(qPrompt.m_qMessages.last().startsWith("C:Open Simulation:"));
     }
 
     // The selection rule behind "Modify".
