@@ -9,6 +9,7 @@
 #include "modules/kovra/kovrasimulation.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "simulation/modulecategories.h"
 #include "simulation/simulationfile.h"
 #include "simulation/simulationmanager.h"
 
@@ -404,10 +405,7 @@ qint64 CKovraModule::RestoreSimulation(const QByteArray& qIdentity, qint64 nView
 
 QAction* CKovraModule::GetAction(const QString& sText) const
 {
-    for (QAction* p : m_qActions)
-        if (p && p->text() == sText)
-            return p;
-    return nullptr;
+    return ModuleCategories::FindActionByText(m_qActions, sText);
 }
 
 QVector<QAction*> CKovraModule::GetSimulationActions(qint64 nSimulationId)
@@ -548,14 +546,12 @@ QVector<qint64> CKovraModule::GetCreatableItemTypes(qint64 nSimulationId) const
 
 QString CKovraModule::GetItemTypeText(qint64 nItemType) const
 {
-    const qint64 nIndex = BitIndex(nItemType);
-    return nIndex >= 0 && nIndex < m_qItemTypeTexts.size() ? m_qItemTypeTexts[int(nIndex)] : QString();
+    return ModuleCategories::EntryAt(m_qItemTypeTexts, BitIndex(nItemType));
 }
 
 QIcon CKovraModule::GetItemTypeIcon(qint64 nItemType) const
 {
-    const qint64 nIndex = BitIndex(nItemType);
-    return nIndex >= 0 && nIndex < m_qItemTypeIcons.size() ? m_qItemTypeIcons[int(nIndex)] : QIcon();
+    return ModuleCategories::EntryAt(m_qItemTypeIcons, BitIndex(nItemType));
 }
 
 QString CKovraModule::GetItemTypeName(qint64 nItemType) const
@@ -569,12 +565,8 @@ QString CKovraModule::GetItemTypeName(qint64 nItemType) const
 
 qint64 CKovraModule::GetToggleMask(qint64 nSimulationId) const
 {
-    const QVector<QAction*> qShown = const_cast<CKovraModule*>(this)->GetSimulationActions(nSimulationId);
-    qint64 nMask = 0;
-    for (int i = 0; i < m_qToggleActions.size(); ++i)
-        if (qShown.contains(m_qToggleActions[i]) && m_qToggleActions[i]->isChecked())
-            nMask |= qint64(1) << i;
-    return nMask;
+    return ModuleCategories::CheckedToggleMask(
+        m_qToggleActions, const_cast<CKovraModule*>(this)->GetSimulationActions(nSimulationId));
 }
 
 // ---------------------------------------------------------------------------
