@@ -1293,6 +1293,168 @@ def referenced_names():
     return names
 
 
+# ---------------------------------------------------------------------------
+# Kovra module pictures
+
+
+@icon("body.ico")
+def _body(d):
+    d.ellipse(16, 16, 26, 10, LBLUE, INK, 1.5)
+    d.poly([(20, 12), (26, 4), (28, 4), (25, 13)], BLUE, INK, 1.2)
+
+
+@icon("body_new.png")
+def _body_new(d):
+    _body(d)
+    plus_badge(d)
+
+
+@icon("boundary_new.png")
+def _boundary_new(d):
+    d.rect(4, 6, 20, 20, LBLUE, INK, 1.5)
+    d.line([(4, 26), (24, 26)], RED, 3.5)
+    plus_badge(d)
+
+
+@icon("cmd.png")
+def _cmd(d):
+    d.rect(3, 5, 26, 22, INK, INK, 1.5)
+    d.line([(7, 11), (12, 15), (7, 19)], WHITE, 2.0)
+    d.line([(14, 21), (22, 21)], WHITE, 2.0)
+
+
+@icon("cylinder.png")
+def _cylinder(d):
+    d.rect(8, 8, 16, 16, LBLUE, None)
+    d.line([(8, 8), (8, 24)], INK, 1.5)
+    d.line([(24, 8), (24, 24)], INK, 1.5)
+    d.ellipse(16, 24, 16, 6, LBLUE, INK, 1.5)
+    d.ellipse(16, 8, 16, 6, BLUE, INK, 1.5)
+
+
+@icon("ellipse.png")
+def _ellipse(d):
+    d.ellipse(16, 16, 26, 14, LBLUE, INK, 1.8)
+
+
+@icon("ellipsoid.png")
+def _ellipsoid(d):
+    d.ellipse(16, 16, 26, 18, LBLUE, INK, 1.8)
+    d.ellipse(16, 16, 26, 6, None, INK, 0.9)
+    d.ellipse(16, 16, 8, 18, None, INK, 0.9)
+
+
+@icon("envelope.ico")
+def _envelope(d):
+    grid(d, 9, 9, 14, 14, 3, 3, INK, 1.0, LBLUE)
+    d.rect(4, 4, 24, 24, None, GREEN, 2.0)
+
+
+@icon("envelope_new.png")
+def _envelope_new(d):
+    _envelope(d)
+    plus_badge(d)
+
+
+@icon("fan.png")
+def _fan(d):
+    for a in range(0, 360, 90):
+        t = math.radians(a)
+        tip = (16 + 12 * math.cos(t), 16 + 12 * math.sin(t))
+        side = (16 + 9 * math.cos(t + 0.6), 16 + 9 * math.sin(t + 0.6))
+        d.poly([(16, 16), tip, side], BLUE, INK, 1.0)
+    d.circle(16, 16, 3, GRAY, INK, 1.0)
+
+
+@icon("force.png")
+def _force(d):
+    d.rect(4, 18, 24, 8, LGRAY, INK, 1.2)
+    d.arrow((16, 3), (16, 17), RED, 3.0, 7)
+
+
+@icon("forcing_new.png")
+def _forcing_new(d):
+    _force(d)
+    plus_badge(d)
+
+
+@icon("formation.ico")
+def _formation(d):
+    for cx, cy in ((10, 10), (22, 12), (14, 23)):
+        d.ellipse(cx, cy, 12, 6, LBLUE, INK, 1.2)
+    d.line([(10, 10), (22, 12), (14, 23), (10, 10)], GRAY, 1.0, dash=(2, 2))
+
+
+@icon("formation_new.png")
+def _formation_new(d):
+    _formation(d)
+    plus_badge(d)
+
+
+@icon("integrator.png")
+def _integrator(d):
+    d.text(16, 17, "\u222b", 24, INK)
+    d.line([(4, 28), (28, 28)], BLUE, 2.0)
+
+
+@icon("integrator_new.png")
+def _integrator_new(d):
+    _integrator(d)
+    plus_badge(d)
+
+
+@icon("interp.jpeg")
+def _interp(d):
+    grid(d, 4, 4, 24, 24, 4, 4, GRAY, 1.0, WHITE)
+    for cx, cy in ((10, 10), (16, 16), (22, 22), (16, 10)):
+        d.rect(cx - 3, cy - 3, 6, 6, GREEN, None)
+
+
+@icon("interpolation.png")
+def _interpolation(d):
+    d.line(curve_pts(lambda x: 16 + 8 * math.sin((x - 4) / 4.0), 4, 28), BLUE, 2.0)
+    for x in (6, 14, 22):
+        d.circle(x, 16 + 8 * math.sin((x - 4) / 4.0), 2.5, ORANGE, INK, 0.8)
+
+
+@icon("overlap.png")
+def _overlap(d):
+    d.poly([(4, 8), (20, 6), (18, 22), (6, 24)], LBLUE, INK, 1.2, 0.8)
+    d.poly([(12, 12), (28, 10), (26, 28), (14, 26)], ORANGE, INK, 1.2, 0.6)
+
+
+@icon("phantom.png")
+def _phantom(d):
+    d.ellipse(16, 16, 24, 20, LGRAY, GRAY, 1.5, 0.8)
+    d.circle(12, 14, 2, INK, None)
+    d.circle(20, 14, 2, INK, None)
+
+
+@icon("phantom_new.png")
+def _phantom_new(d):
+    _phantom(d)
+    plus_badge(d)
+
+
+@icon("region.png")
+def _region(d):
+    cube(d, 6, 12, 14, 8, fills=(LGRAY, WHITE, GRAY))
+
+
+@icon("vertex_new.png")
+def _vertex_new(d):
+    _vertex(d)
+    plus_badge(d)
+
+
+@icon("InputFile.png")
+def _inputfile(d):
+    page(d, 5, 3, 20, 26)
+    for y in (11, 15, 19, 23):
+        d.line([(9, y), (21, y)], GRAY, 1.2)
+    d.text(15, 7, "#", 7, BLUE)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     missing = sorted(n for n in referenced_names()

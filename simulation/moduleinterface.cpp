@@ -1,5 +1,6 @@
 #include "simulation/moduleinterface.h"
 
+#include "modules/kovra/kovramodule.h"
 #include "modules/plot3d/plot3dmodule.h"
 
 #include "mainwindow/widgetmanager.h"
@@ -178,6 +179,7 @@ void CModuleInterface::RegisterModules(QVector<IModuleInterface*>& qList)
         return;
     // The solver modules in their fixed order: Kovra 0, PLOT3D 1, Tirsa 2,
     // Grusk 3 (the others join as they are built).
+    qList.append(new CKovraModule);
     qList.append(new CPlot3DModule);
 }
 

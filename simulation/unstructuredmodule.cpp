@@ -1,3 +1,4 @@
+#include "simulation/modulecategories.h"
 #include "simulation/unstructuredmodule.h"
 
 #include "simulation/simulation.h"
@@ -190,14 +191,12 @@ QVector<qint64> CUnstructuredModule::GetCreatableItemTypes(qint64 nSimulationId)
 
 QString CUnstructuredModule::GetItemTypeText(qint64 nItemType) const
 {
-    const qint64 nIndex = BitIndex(nItemType);
-    return nIndex >= 0 && nIndex < m_qItemTypeTexts.size() ? m_qItemTypeTexts[int(nIndex)] : QString();
+    return ModuleCategories::EntryAt(m_qItemTypeTexts, BitIndex(nItemType));
 }
 
 QIcon CUnstructuredModule::GetItemTypeIcon(qint64 nItemType) const
 {
-    const qint64 nIndex = BitIndex(nItemType);
-    return nIndex >= 0 && nIndex < m_qItemTypeIcons.size() ? m_qItemTypeIcons[int(nIndex)] : QIcon();
+    return ModuleCategories::EntryAt(m_qItemTypeIcons, BitIndex(nItemType));
 }
 
 QString CUnstructuredModule::GetItemTypeName(qint64 nItemType) const
@@ -211,15 +210,7 @@ QString CUnstructuredModule::GetItemTypeName(qint64 nItemType) const
 
 qint64 CUnstructuredModule::GetToggleMask(qint64 nSimulationId) const
 {
-    const QVector<QAction*> qOffered = GetOfferedToggles(nSimulationId);
-    qint64 nMask = 0;
-    qint64 nWeight = 1;
-    for (QAction* p : m_qToggleActions) {
-        if (qOffered.contains(p) && p->isChecked())
-            nMask += nWeight;
-        nWeight *= 2;
-    }
-    return nMask;
+    return ModuleCategories::CheckedToggleMask(m_qToggleActions, GetOfferedToggles(nSimulationId));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "modules/kovra/kovraitem.h"
 
+#include "modules/kovra/kovramodule.h"
 #include "modules/kovra/zone.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -95,4 +96,9 @@ QString CKovraItem::GetPositionName() const
 void CKovraItem::SetPositionName(const QString& sName)
 {
     SetText(1, sName);
+}
+
+QString CKovraItem::MapGridPath(const QString& sPath)
+{
+    return CKovraModule::TranslateLocalToRemote(sPath);
 }

@@ -41,6 +41,10 @@ public:
 
     const STransform& GetTransform() const { return m_sTransform; }
 
+    // A grid path of this machine as the solver's machine sees it, through
+    // the prefix translation of the Kovra preferences.
+    static QString MapGridPath(const QString& sPath);
+
 protected:
     STransform m_sTransform;
 };

@@ -1,12 +1,16 @@
 #include "modules/kovra/kovrasimulation.h"
 
 #include "core/preferences.h"
+#include "core/userprompt.h"
 #include "modules/kovra/kovradatablock.h"
 #include "modules/kovra/phantom.h"
 #include "modules/kovra/zone.h"
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
 #include "simulation/gridissues.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 
 namespace {
 
@@ -84,6 +88,47 @@ void CKovraSimulation::SetId(qint64 nId)
 {
     ISimulation::SetId(nId);
     m_qSolver.SetSimulationId(nId);
+}
+
+QByteArray CKovraSimulation::GetIdentity() const
+{
+    QByteArray qBytes;
+    QDataStream qStream(&qBytes, QIODevice::WriteOnly);
+    qStream.setByteOrder(QDataStream::BigEndian);
+    qStream << qint64(ModuleId) << GetFileName() << GetString("Directory", QString()) << m_nMode;
+    return qBytes;
+}
+
+bool CKovraSimulation::MatchesIdentity(const QByteArray& qIdentity) const
+{
+    return !qIdentity.isEmpty() && qIdentity == GetIdentity();
+}
+
+bool CKovraSimulation::IsSelectionCompatible(qint64 nViewId) const
+{
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    const QList<ISelectable*> qSelected = pManager->GetSelectedSelectables(nViewId, m_nId, -1);
+    if (qSelected.isEmpty())
+        return false;
+    const QVector<qint64> qMasks = pManager->GetMaskList(qSelected);
+    // Faces, solver warning cells, interpolation error cells, used
+    // interpolation cells and polygon overlaps are never edited.
+    for (qint64 nMask : qMasks)
+        if (nMask == 64 || nMask == 16384 || nMask == 32768 || nMask == 65536 || nMask == 131072)
+            return false;
+    if (qSelected.size() == 1)
+        return true;
+    return qMasks.size() == 1 && (qMasks.first() == 128 || qMasks.first() == 256 || qMasks.first() == 512);
+}
+
+bool CKovraSimulation::AnalyzeSolution(bool bReportErrors)
+{
+    // The global-log reader is not part of this build: say so rather than
+    // show an empty analysis.
+    m_sLastError = TrKovraSimulation("Reading a Kovra solution directory is not available in this version.");
+    if (bReportErrors)
+        UserPrompt()->Critical(TrKovraSimulation("Analyze Error"), m_sLastError);
+    return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -33,6 +33,14 @@ public:
     bool Deserialize(QByteArray& qData, double dVersion) override;
     // Also tells the solver settings which simulation owns them.
     void SetId(qint64 nId) override;
+    // The module id, the file name, the "Directory" property and the mode,
+    // from which the Kovra module opens or analyses the simulation again.
+    QByteArray GetIdentity() const override;
+    bool MatchesIdentity(const QByteArray& qIdentity) const override;
+    // Whether the view's selection can be edited together: one selectable
+    // of an item kind, or several zones, bodies or formations; never a
+    // face or a cell or polygon pack.
+    bool IsSelectionCompatible(qint64 nViewId) const override;
 
     // The item factory: -1 for a kind (or phantom shape) it does not create.
     qint64 CreateItem(qint64 nKind, qint64 nShape, bool bCreateSelectables, qint64 nPosition, qint64 nItemId,
@@ -71,6 +79,10 @@ public:
     // Candidate forcings of the force-overlap search, owned and kept apart
     // from the item list.
     const QVector<CItem*>& GetForceOverlapSuggestions() const { return m_vForceOverlapSuggestions; }
+
+    // Reads the finished run of the "Directory" property into this analysis
+    // simulation; false after telling the user what failed.
+    virtual bool AnalyzeSolution(bool bReportErrors);
 
     // Whether the next run continues from the restart files.
     virtual void SetContinueRun(bool bContinue) { m_bContinueRun = bContinue; }

@@ -9,6 +9,7 @@
 #include "modules/plot3d/plot3dsimulation.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "simulation/modulecategories.h"
 #include "simulation/simulationfile.h"
 #include "simulation/simulationmanager.h"
 
@@ -115,10 +116,7 @@ void CPlot3DModule::Initialise()
 
 QAction* CPlot3DModule::GetAction(const QString& sText) const
 {
-    for (QAction* p : m_qActions)
-        if (p && p->text() == sText)
-            return p;
-    return nullptr;
+    return ModuleCategories::FindActionByText(m_qActions, sText);
 }
 
 void CPlot3DModule::HideGui()
@@ -274,8 +272,7 @@ QVector<qint64> CPlot3DModule::GetCreatableItemTypes(qint64 nSimulationId) const
 
 QString CPlot3DModule::GetItemTypeText(qint64 nItemType) const
 {
-    const qint64 nBit = BitIndex(nItemType);
-    return nBit >= 0 && nBit < m_qItemTypeTexts.size() ? m_qItemTypeTexts[int(nBit)] : QString();
+    return ModuleCategories::EntryAt(m_qItemTypeTexts, BitIndex(nItemType));
 }
 
 QString CPlot3DModule::GetItemTypeName(qint64 nItemType) const
@@ -285,21 +282,13 @@ QString CPlot3DModule::GetItemTypeName(qint64 nItemType) const
 
 QIcon CPlot3DModule::GetItemTypeIcon(qint64 nItemType) const
 {
-    const qint64 nBit = BitIndex(nItemType);
-    return nBit >= 0 && nBit < m_qItemTypeIcons.size() ? m_qItemTypeIcons[int(nBit)] : QIcon();
+    return ModuleCategories::EntryAt(m_qItemTypeIcons, BitIndex(nItemType));
 }
 
 qint64 CPlot3DModule::GetToggleMask(qint64 nSimulationId) const
 {
-    const QVector<QAction*> qShown = const_cast<CPlot3DModule*>(this)->GetSimulationActions(nSimulationId);
-    qint64 nMask = 0;
-    qint64 nWeight = 1;
-    for (QAction* p : m_qToggleActions) {
-        if (qShown.contains(p) && p->isChecked())
-            nMask += nWeight;
-        nWeight *= 2;
-    }
-    return nMask;
+    return ModuleCategories::CheckedToggleMask(
+        m_qToggleActions, const_cast<CPlot3DModule*>(this)->GetSimulationActions(nSimulationId));
 }
 
 // The derived selectables (surfaces, coordinate surfaces, iso-surfaces,
