@@ -9,14 +9,17 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QVector>
 
 #include "core/geometry.h"
+#include "render/colormap/colormap.h"
 #include "render/viewer/cameratypes.h"
 
 #include <memory>
 
+class CColormapDialog;
 class CDockWidget;
 class CRangeSlider;
 class CSliderWithValue;
@@ -335,6 +338,11 @@ private:
     QLineEdit* m_pMaxThresholdE = nullptr;
     CRangeSlider* m_pThresholdSlider = nullptr;
     QToolBar* m_pMaskToolBar = nullptr;
+
+    // The window's colormap, handed to the colormap dialogs, and the open
+    // modeless colormap dialog (it deletes itself when closed).
+    SColormap m_colormap;
+    QPointer<CColormapDialog> m_pColormapDialog;
 
     // Docks.
     QVector<CDockWidget*> m_qDocks;

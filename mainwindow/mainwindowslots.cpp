@@ -9,6 +9,9 @@
 #include "mainwindow/itempanel.h"
 #include "mainwindow/tabwidget.h"
 #include "mainwindow/terminaldockwidget.h"
+#include "render/colormap/colormapdialog.h"
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -461,9 +464,48 @@ void CMainWindow::SlotMinThresholdEditingFinished() {}
 void CMainWindow::SlotMaxThresholdEditingFinished() {}
 void CMainWindow::SlotMinThresholdChanged(double) {}
 void CMainWindow::SlotMaxThresholdChanged(double) {}
-void CMainWindow::SlotColormap() {}
+void CMainWindow::SlotColormap()
+{
+    const qint64 nViewId = GetActiveViewerId(), nSimulationId = GetActiveSimulationId();
+    if (!CSimulationManager::Instance()->GetSimulation(nSimulationId))
+        return;
+    if (m_pColormapDialog) {
+        m_pColormapDialog->Setup(nViewId, nSimulationId, false);
+        m_pColormapDialog->show();
+        m_pColormapDialog->raise();
+        m_pColormapDialog->activateWindow();
+        return;
+    }
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    if (pManager->GetSelectedSelectables(nViewId, nSimulationId, -1).isEmpty())
+        for (ISelectable* p : pManager->GetDisplayedSelectables(nViewId, nSimulationId, -2))
+            p->SetSelected(true);
+    auto* pDialog = new CColormapDialog(this);
+    pDialog->setAttribute(Qt::WA_DeleteOnClose);
+    pDialog->SetColormap(m_colormap);
+    pDialog->Setup(nViewId, nSimulationId, false);
+    connect(pManager, &CSelectableManager::SignalSelectionChanged, pDialog,
+            [pDialog](qlonglong nView, qlonglong nSimulation) { pDialog->Setup(nView, nSimulation, false); });
+    connect(pDialog, &QDialog::finished, this, [this] { m_pColormapDialog = nullptr; });
+    m_pColormapDialog = pDialog;
+    pDialog->show();
+}
+
 void CMainWindow::SlotLocalRange() {}
 void CMainWindow::SlotGlobalRange() {}
-void CMainWindow::SlotColormapDialog() {}
+void CMainWindow::SlotColormapDialog()
+{
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(GetActiveSimulationId());
+    if (!pSimulation)
+        return;
+    CColormapDialog qDialog;
+    qDialog.SetColormap(m_colormap);
+    qDialog.Setup(GetActiveViewerId(), pSimulation->GetId(), true);
+    // Everything applied while the dialog is open is one undoable action.
+    pSimulation->startAction();
+    UserPrompt()->RunDialog(qDialog);
+    pSimulation->endAction(false);
+}
+
 void CMainWindow::SlotVectorDialog() {}
 void CMainWindow::SlotGlobalTransparency() {}

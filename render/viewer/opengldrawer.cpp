@@ -206,26 +206,13 @@ void COpenGLDrawer::paintGL()
     qPainter.setBrush(m_bOffscreen ? m_qOffscreenBrush : BackgroundBrush());
     qPainter.drawRect(rect());
     qPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const bool bInteracting = IsInteracting();
     qPainter.beginNativePainting();
     RenderFrame();
     qPainter.endNativePainting();
     glDisable(GL_DEPTH_TEST);
     qPainter.setPen(Qt::SolidLine);
-    if (IsBoxActionActive())
-        DrawRubberBand(qPainter);
-    if (m_bSimulationsChanged) {
-        m_bHasSimulation = false;
-        for (qint64 n : ViewerServices().SimulationIdsInViewer(m_nViewId))
-            m_bHasSimulation = m_bHasSimulation || n >= 0;
-        m_bSimulationsChanged = false;
-    }
-}
-
-void COpenGLDrawer::DrawRubberBand(QPainter& qPainter)
-{
-    qPainter.setPen(QPen(QBrush(Qt::white), 1.0, Qt::DashLine));
-    qPainter.setBrush(Qt::NoBrush);
-    qPainter.drawRect(m_qRubberBand);
+    DrawOverlays(qPainter, bInteracting);
 }
 
 void COpenGLDrawer::MakeCurrentOnce()
