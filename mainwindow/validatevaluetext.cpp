@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
+
 namespace
 {
 // Converts one part as an integer or a floating-point number and checks the

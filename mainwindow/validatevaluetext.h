@@ -6,6 +6,8 @@
 // dropped. Every value must lie within [dLower, dUpper]. An empty text is
 // valid for every code, and any other code accepts every text.
 
+#include "core/numbertext.h"
+
 class QString;
 
 bool ValidateValueText(const QString& sText, int nValueType, double dLower, double dUpper);

@@ -1,6 +1,7 @@
 #include "render/colormap/colormapdialog.h"
 
 #include "core/nametables.h"
+#include "core/numbertext.h"
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "render/drawable/drawable.h"
@@ -33,18 +34,6 @@ const char* const VariousVariables = "various variables";
 QString RangeText(double d)
 {
     return QString::number(d, 'g', 10);
-}
-
-// The number typed into a range field: false for text that is not a finite
-// number (an empty text included).
-bool ParseRangeText(const QString& sText, double& dValue)
-{
-    bool bOk = false;
-    const double d = sText.trimmed().toDouble(&bOk);
-    if (!bOk || !std::isfinite(d))
-        return false;
-    dValue = d;
-    return true;
 }
 
 QIcon VisibilityIcon(bool bVisible)
@@ -334,7 +323,7 @@ void CColormapDialog::on_m_pMaxE_editingFinished()
     if (sText.isEmpty())
         dValue = m_dGlobalMax;
     else
-        ParseRangeText(sText, dValue);
+        ParseFiniteNumber(sText, dValue);
     const double dMax = std::max(dValue, pSlider->GetValue(0));
     if (dMax > pSlider->GetMaximum())
         pSlider->SetRange(pSlider->GetMinimum(), dMax);
@@ -351,7 +340,7 @@ void CColormapDialog::on_m_pMinE_editingFinished()
     if (sText.isEmpty())
         dValue = m_dGlobalMin;
     else
-        ParseRangeText(sText, dValue);
+        ParseFiniteNumber(sText, dValue);
     const double dMin = std::min(dValue, pSlider->GetValue(1));
     if (dMin < pSlider->GetMinimum())
         pSlider->SetRange(dMin, pSlider->GetMaximum());

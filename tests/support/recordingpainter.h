@@ -62,9 +62,8 @@ public:
     void drawLines(const QLine* pLines, int n) override
     {
         for (int i = 0; i < n; ++i) {
-            SItem s = Make(Line);
-            s.m_qLine = QLineF(pLines[i]);
-            m_qItems << s;
+            const QLineF q(pLines[i]);
+            drawLines(&q, 1);
         }
     }
     void drawRects(const QRectF* pRects, int n) override
@@ -78,9 +77,8 @@ public:
     void drawRects(const QRect* pRects, int n) override
     {
         for (int i = 0; i < n; ++i) {
-            SItem s = Make(Rect);
-            s.m_qRect = QRectF(pRects[i]);
-            m_qItems << s;
+            const QRectF q(pRects[i]);
+            drawRects(&q, 1);
         }
     }
     void drawEllipse(const QRectF& r) override

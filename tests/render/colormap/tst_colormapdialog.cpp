@@ -22,6 +22,7 @@
 #include <cmath>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -74,6 +75,17 @@ class TestColormapDialog : public QObject
     {
         p->SetSupportAnnotationColormap(true);
         return p;
+    }
+    // Two selected items with legends showing Mach, and a third one shown
+    // that is neither selected nor scalar.
+    std::pair<CTestSelectable*, CTestSelectable*> TwoSelectedWithLegends()
+    {
+        CTestSelectable* a = WithLegend(m_pWorld->Add(1, m_nMach, 1, 2));
+        CTestSelectable* b = WithLegend(m_pWorld->Add(1, m_nMach, 3, 4));
+        m_pWorld->Add(1);
+        a->SetSelected(true);
+        b->SetSelected(true);
+        return {a, b};
     }
 
 private slots:
@@ -364,11 +376,7 @@ private slots:
     void LegendPage()
     {
         CScriptedPrompt qPrompt;
-        CTestSelectable* a = WithLegend(m_pWorld->Add(1, m_nMach, 1, 2));
-        CTestSelectable* b = WithLegend(m_pWorld->Add(1, m_nMach, 3, 4));
-        m_pWorld->Add(1);
-        a->SetSelected(true);
-        b->SetSelected(true);
+        auto [a, b] = TwoSelectedWithLegends();
         CAnnotationColormap* la = DrawableOf(a)->GetAnnotationColormap();
         CAnnotationColormap* lb = DrawableOf(b)->GetAnnotationColormap();
         la->m_qTitleColor = QColor(10, 20, 30);
@@ -452,11 +460,7 @@ private slots:
     void ItemsGoneWhileOpen()
     {
         CScriptedPrompt qPrompt;
-        CTestSelectable* a = WithLegend(m_pWorld->Add(1, m_nMach, 1, 2));
-        CTestSelectable* b = WithLegend(m_pWorld->Add(1, m_nMach, 3, 4));
-        m_pWorld->Add(1);
-        a->SetSelected(true);
-        b->SetSelected(true);
+        auto [a, b] = TwoSelectedWithLegends();
         const qint64 nContours = DrawableOf(b)->GetContourCount();
         DrawableOf(a)->GetAnnotationColormap()->m_bVisible = true;
         DrawableOf(b)->GetAnnotationColormap()->m_bVisible = true;
