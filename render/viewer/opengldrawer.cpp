@@ -110,6 +110,9 @@ COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
 
 COpenGLDrawer::~COpenGLDrawer()
 {
+    // Hidden first: tearing the context down flushes window events, and an
+    // expose then must not paint a view that is half gone.
+    hide();
     m_pRedrawTimer->stop();
     m_pRedrawTimer->deleteLater();
     if (context() && isValid()) {
