@@ -249,6 +249,10 @@ void CPlaneIntersector::CalculateItem(int nIndex)
     m_Chains[nIndex].clear();
     const DVector3D n = m_Normal.Normalized();
     const double dPlane[4] = {n.x, n.y, n.z, -m_dPlaneValue};
+    // A zero normal names no plane: it cuts nothing (rather than every node
+    // lying "on" it when the value is 0).
+    if (n.Dot(n) == 0.0)
+        return;
     ISelectable* p = FindSelectable(m_SelectableIds[nIndex]);
     if (p && p->CanCalculatePlaneIntersection())
         p->CalculatePlaneIntersection(dPlane, m_Points[nIndex], m_NodesA[nIndex], m_NodesB[nIndex],
@@ -413,7 +417,7 @@ QVector<SForceIntegrationData> CPlaneIntersector::integrateForce(const DVector3D
     CalculateAll();
     QVector<SForceIntegrationData> qSlabs;
     // An absurd slab count is refused rather than allocated.
-    if (nBoundaryCount < 2 || nBoundaryCount - 1 > (qint64(1) << 20))
+    if (nBoundaryCount < 2 || nBoundaryCount - 1 > MaxForceSegmentCount)
         return qSlabs;
     const int nSlabs = int(nBoundaryCount - 1);
     const int nBoundaries = nSlabs + 1;

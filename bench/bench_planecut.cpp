@@ -3,6 +3,7 @@
 //
 //   build/bench/bench_planecut --benchmark_min_time=2
 
+#include "bench/boxhexahedra.h"
 #include "grid/gridprecision.h"
 #include "grid/planecut.h"
 #include "grid/unstructuredgrid.h"
@@ -62,16 +63,8 @@ void BM_UnstructuredCut(benchmark::State& state)
         for (qint64 j = 0; j < n; ++j)
             for (qint64 i = 0; i < n; ++i)
                 sPoints.SetPoint(p++, DVector3D(double(i), double(j), double(k)));
-    auto V = [n](qint64 i, qint64 j, qint64 k) { return (k * n + j) * n + i; };
-    std::vector<qint64> qNodes;
+    const std::vector<qint64> qNodes = BoxHexahedronNodes(CellSide);
     std::vector<SUnstructuredCell> qCells;
-    qNodes.reserve(size_t(CellSide * CellSide * CellSide * 8));
-    for (qint64 k = 0; k < CellSide; ++k)
-        for (qint64 j = 0; j < CellSide; ++j)
-            for (qint64 i = 0; i < CellSide; ++i)
-                for (qint64 v : {V(i, j, k), V(i + 1, j, k), V(i + 1, j + 1, k), V(i, j + 1, k), V(i, j, k + 1),
-                                 V(i + 1, j, k + 1), V(i + 1, j + 1, k + 1), V(i, j + 1, k + 1)})
-                    qNodes.push_back(v);
     for (size_t c = 0; c < qNodes.size(); c += 8) {
         SUnstructuredCell s;
         s.m_pNodes = qNodes.data() + c;

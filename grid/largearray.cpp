@@ -7,7 +7,7 @@
 namespace {
 constexpr qint64 HugePage = qint64(2) << 20;
 // Below this size calloc is as good and wastes no alignment slack.
-constexpr qint64 MappingThreshold = qint64(4) << 20;
+constexpr qint64 MappingThreshold = LargeArrayMappingBytes;
 
 qint64 MappedLength(qint64 nBytes)
 {

@@ -6,9 +6,16 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
 // Null when nBytes is negative or the memory cannot be had; a valid pointer
 // that must still be freed for nBytes == 0 is never returned (null then too).
 void* AllocateLargeArray(qint64 nBytes);
+// From this size on a block is a mapping advised for huge pages.
+constexpr qint64 LargeArrayMappingBytes = qint64(4) << 20;
 void FreeLargeArray(void* pData, qint64 nBytes);
 
 template <typename T>
@@ -52,3 +59,113 @@ TTo* ConvertedLargeArrayOf(const TFrom* pSource, qint64 nCount)
             p[n] = TTo(pSource[n]);
     return p;
 }
+
+// A growable array of plain values in large-array storage: appending doubles
+// the capacity when it runs out, so huge result lists are written into huge
+// pages without a first-touch cost per 4 KiB. Copies are deep.
+template <typename T>
+class CLargeVector
+{
+    static_assert(std::is_trivially_copyable<T>::value, "plain values only");
+
+public:
+    CLargeVector() = default;
+    ~CLargeVector() { clear(); }
+    CLargeVector(const CLargeVector& o) { *this = o; }
+    CLargeVector& operator=(const CLargeVector& o)
+    {
+        if (this == &o)
+            return *this;
+        clear();
+        if (o.m_nSize > 0 && reserve(o.m_nSize)) {
+            std::memcpy(m_pData, o.m_pData, size_t(o.m_nSize) * sizeof(T));
+            m_nSize = o.m_nSize;
+        }
+        return *this;
+    }
+    CLargeVector(CLargeVector&& o) noexcept { swap(o); }
+    CLargeVector& operator=(CLargeVector&& o) noexcept
+    {
+        swap(o);
+        return *this;
+    }
+    void swap(CLargeVector& o) noexcept
+    {
+        std::swap(m_pData, o.m_pData);
+        std::swap(m_nSize, o.m_nSize);
+        std::swap(m_nCapacity, o.m_nCapacity);
+    }
+
+    qint64 size() const { return m_nSize; }
+    qint64 capacity() const { return m_nCapacity; }
+    bool isEmpty() const { return m_nSize == 0; }
+    const T* constData() const { return m_pData; }
+    T* data() { return m_pData; }
+    const T* begin() const { return m_pData; }
+    const T* end() const { return m_pData + m_nSize; }
+    const T& operator[](qint64 n) const { return m_pData[n]; }
+    T& operator[](qint64 n) { return m_pData[n]; }
+
+    // Frees the storage.
+    void clear()
+    {
+        FreeLargeArrayOf(m_pData, m_nCapacity);
+        m_nSize = 0;
+        m_nCapacity = 0;
+    }
+    // Room for nCount values without a further allocation; false when the
+    // memory cannot be had (the contents stay as they were).
+    bool reserve(qint64 nCount)
+    {
+        if (nCount <= m_nCapacity)
+            return true;
+        // A list of a megabyte or more goes to huge pages at once: a few
+        // first touches instead of hundreds.
+        const qint64 nMapped = LargeArrayMappingBytes / qint64(sizeof(T));
+        if (nCount * qint64(sizeof(T)) >= (qint64(1) << 20) && nCount < nMapped)
+            nCount = nMapped;
+        T* p = AllocateLargeArrayOf<T>(nCount);
+        if (!p)
+            return false;
+        if (m_nSize > 0)
+            std::memcpy(p, m_pData, size_t(m_nSize) * sizeof(T));
+        FreeLargeArrayOf(m_pData, m_nCapacity);
+        m_pData = p;
+        m_nCapacity = nCount;
+        return true;
+    }
+    // Room for nMore values past the end, growing by doubling.
+    bool ensureSpace(qint64 nMore)
+    {
+        if (nMore < 0 || nMore > qint64(0x3fffffffffffffffLL / qint64(sizeof(T))) - m_nSize)
+            return false;
+        const qint64 nNeeded = m_nSize + nMore;
+        return nNeeded <= m_nCapacity || reserve(std::max(nNeeded, std::max<qint64>(2 * m_nCapacity, 1024)));
+    }
+    // The first of nMore new values at the end, for the caller to fill; null
+    // when the memory cannot be had.
+    T* grow(qint64 nMore)
+    {
+        if (!ensureSpace(nMore))
+            return nullptr;
+        T* p = m_pData + m_nSize;
+        m_nSize += nMore;
+        return p;
+    }
+    // Shortens to nCount values (never grows).
+    void truncate(qint64 nCount)
+    {
+        if (nCount >= 0 && nCount < m_nSize)
+            m_nSize = nCount;
+    }
+    void append(const T& v)
+    {
+        if (T* p = grow(1))
+            *p = v;
+    }
+
+private:
+    T* m_pData = nullptr;
+    qint64 m_nSize = 0;
+    qint64 m_nCapacity = 0;
+};

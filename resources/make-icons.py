@@ -297,6 +297,32 @@ def _dir(d):
     folder(d)
 
 
+def _folder_arrow(p0, p1):
+    def draw(d):
+        folder(d)
+        d.arrow(p0, p1, BLUE, 3.0, 7)
+    return draw
+
+
+icon("folder_back.png")(_folder_arrow((25, 20), (6, 20)))
+icon("folder_forward.png")(_folder_arrow((6, 20), (25, 20)))
+icon("folder_up.png")(_folder_arrow((15.5, 25), (15.5, 4)))
+
+
+@icon("folder_new.png")
+def _folder_new(d):
+    folder(d)
+    plus_badge(d, 23, 21, 7)
+
+
+@icon("computer.png")
+def _computer(d):
+    d.rect(4, 5, 24, 16, GRAY, INK, 1.5)
+    d.rect(6.5, 7.5, 19, 11, LBLUE, None)
+    d.poly([(13, 21), (19, 21), (20, 25), (12, 25)], GRAY, INK, 1.2)
+    d.rect(8, 25, 16, 3, LGRAY, INK, 1.2)
+
+
 @icon("Delete.png")
 def _delete(d):
     d.line([(8, 8), (24, 24)], RED, 5.0)
@@ -1150,12 +1176,6 @@ def _minus(d):
 def _fx(d):
     d.rect(3, 5, 26, 22, WHITE, INK, 1.5)
     d.text(16, 16.5, "f(x)", 10.5, BLUE)
-
-
-@icon("computer.png")
-def _computer(d):
-    _monitor(d)
-    d.line([(6, 30), (26, 30)], INK, 2.0)
 
 
 @icon("memory.png")

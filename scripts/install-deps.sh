@@ -14,6 +14,7 @@ PACKAGES=(
   openssh-server openssh-client
   libbenchmark-dev clang libclang-rt-14-dev gfortran python3
   python3-matplotlib python3-pil python3-shapely
+  python3-vtk9 libvtk9-dev
 )
 
 missing=()

@@ -205,6 +205,15 @@ void CDrawable::UpdateColormapLocalRange(double dMin, double dMax)
     }
 }
 
+void CDrawable::FinishPickBounds()
+{
+    GetTransformedBounds(GetGridTransform(), m_boundsMin, m_boundsMax);
+    m_pickTree.Clear();
+    const double dMin[3] = {m_boundsMin.x, m_boundsMin.y, m_boundsMin.z};
+    const double dMax[3] = {m_boundsMax.x, m_boundsMax.y, m_boundsMax.z};
+    m_pickTree.SetBounds(dMin, dMax);
+}
+
 void CDrawable::SetColormapBindToLocal(bool b)
 {
     m_colormap.m_bBindToLocal = b;

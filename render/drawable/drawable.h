@@ -305,6 +305,9 @@ protected:
     // display: sets the colormap's local range and, when the record is bound
     // to it and it is set, copies it into the range (the divisor stays).
     void UpdateColormapLocalRange(double dMin, double dMax);
+    // Ends a geometry build: the bounds become those under the grid
+    // transform, and the pick tree is emptied and spans them.
+    void FinishPickBounds();
 
     qint64 m_nRevision = 1;
     qint64 m_nSimulationId;

@@ -4,6 +4,7 @@
 #include "render/colormap/colormaptables.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawableservices.h"
+#include "render/viewer/rawmodel.h"
 #include "render/viewer/shadermanager.h"
 #include "postprocessing/surfaceshaderprogram.h"
 
@@ -11,8 +12,10 @@
 #include <QOpenGLFunctions_2_1>
 #include <QSet>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 QOpenGLFunctions_2_1* LegacyGl()
@@ -77,7 +80,13 @@ void SetupColormap(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable)
     const SColormap qColormap = qDrawable.GetColormap();
     const QPair<double, double> qRange = qColormap.GetEffectiveRange();
     const bool bUse = qDrawable.IsScalarColored();
-    pProgram->SetColorMap(QVector3D(bUse ? 1.0f : 0.0f, float(qRange.first), float(qRange.second)));
+    // A range of no width (a constant field shown on its own range) is
+    // widened a little so the shader never divides by zero.
+    float fMin = float(qRange.first);
+    float fMax = float(qRange.second);
+    if (bUse && !(fMax > fMin) && !(fMax < fMin) && std::isfinite(fMin))
+        fMax = fMin + std::max(std::fabs(fMin) * 1e-6f, 1e-6f);
+    pProgram->SetColorMap(QVector3D(bUse ? 1.0f : 0.0f, fMin, fMax));
     if (!bUse)
         return;
     if (QOpenGLFunctions_2_1* pGl = LegacyGl())
@@ -118,6 +127,17 @@ void SetupPointSize()
     const double dSize = double(CPreferences::Instance().GetInt("Display.PointSize", 8)) * DrawableServices().RenderScale();
     if (QOpenGLFunctions_2_1* pGl = LegacyGl())
         pGl->glPointSize(float(dSize));
+}
+
+void SetupPointsLinesAndVectors(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable)
+{
+    SetupPointSize();
+    if (QOpenGLFunctions_2_1* pGl = LegacyGl())
+        pGl->glLineWidth(float(qDrawable.GetLineThickness() * DrawableServices().RenderScale()));
+    pProgram->SetVecPlane(float(qDrawable.GetVectorPlane()));
+    pProgram->SetVecHeadScale(float(std::pow(2.0, qDrawable.GetVectorHeadScale() - 2.0)));
+    pProgram->SetVecBodyScale(float(std::pow(2.0, qDrawable.GetVectorBodyScale() - 21.0)));
+    pProgram->SetVecSkip(float(qDrawable.GetVectorSkip()));
 }
 
 namespace {
@@ -256,4 +276,119 @@ void PreMultiply(STransform& t, const DMatrix4x4& m)
     t.m_dMatrix = m * t.m_dMatrix;
     t.UpdateDerived();
     t.m_bIdentity = t.m_dMatrix.IsIdentity();
+}
+
+void SAttributeListWriter::Value(float f)
+{
+    Float(CSurfaceShaderProgram::AttrValue, f);
+}
+
+void SAttributeListWriter::Vec3(int nAttr, const DVector3D& d)
+{
+    const float f[3] = {float(d.x), float(d.y), float(d.z)};
+    if (m_bSent[nAttr] && f[0] == m_fLast[nAttr][0] && f[1] == m_fLast[nAttr][1] && f[2] == m_fLast[nAttr][2])
+        return;
+    m_pGl->glVertexAttrib3f(GLuint(nAttr), f[0], f[1], f[2]);
+    std::copy(f, f + 3, m_fLast[nAttr]);
+    m_bSent[nAttr] = true;
+}
+
+void SAttributeListWriter::Float(int nAttr, float f)
+{
+    if (m_bSent[nAttr] && f == m_fLast[nAttr][0])
+        return;
+    m_pGl->glVertexAttrib1f(GLuint(nAttr), f);
+    m_fLast[nAttr][0] = f;
+    m_bSent[nAttr] = true;
+}
+
+void CallDisplayList(int nList, const IDrawable& qDrawable)
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (nList == -1 || !pGl)
+        return;
+    pGl->glCallList(GLuint(nList));
+    if (CSurfaceShaderProgram* pProgram = GetDrawProgram(qDrawable))
+        pProgram->SetValueAttribute(std::numeric_limits<float>::quiet_NaN());
+}
+
+void ExtendBoxByMappedPoint(double* pMin, double* pMax, const QMatrix4x4& qMatrix, const DVector3D& dPoint)
+{
+    const QVector4D q = qMatrix * QVector4D(float(dPoint.x), float(dPoint.y), float(dPoint.z), 1.0f);
+    double c[3] = {q.x(), q.y(), q.z()};
+    if (qMatrix.row(3) != QVector4D(0, 0, 0, 1))
+        for (double& d : c)
+            d /= double(q.w());
+    for (int i = 0; i < 3; ++i) {
+        pMin[i] = std::min(pMin[i], c[i]);
+        pMax[i] = std::max(pMax[i], c[i]);
+    }
+}
+
+int CompileVertexList(CDrawable& qDrawable, unsigned int eMode, const QVector<quint32>* pIndices, int nGroup,
+                      const SVertexListSource& s)
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (!pGl || !s.pPositions)
+        return -1;
+    const QVector<DVector3D>& qPositions = *s.pPositions;
+    const int n = qPositions.size();
+    const QVector<float>* pValues = s.pValues && s.pValues->size() >= n ? s.pValues : nullptr;
+    const QVector<DVector3D>* pNormals = s.pNormals && s.pNormals->size() >= n ? s.pNormals : nullptr;
+    const QVector<DVector3D>* pThreshold = s.pThreshold && s.pThreshold->size() >= n ? s.pThreshold : nullptr;
+    const QVector<float>* pFlags = s.pOutlineFlags && s.pOutlineFlags->size() >= n ? s.pOutlineFlags : nullptr;
+    SAttributeListWriter w(pGl);
+    const int nList = int(pGl->glGenLists(1));
+    pGl->glNewList(GLuint(nList), GL_COMPILE);
+    if (!pNormals)
+        w.Vec3(CSurfaceShaderProgram::AttrNormal, s.dNormal);
+    if (!pFlags && s.fOutline >= 0.0f)
+        w.Float(CSurfaceShaderProgram::AttrIsOutline, s.fOutline);
+    auto Vertex = [&](int v) {
+        if (pValues)
+            w.Value((*pValues)[v]);
+        if (pNormals)
+            w.Vec3(CSurfaceShaderProgram::AttrNormal, (*pNormals)[v]);
+        if (pFlags)
+            w.Float(CSurfaceShaderProgram::AttrIsOutline, (*pFlags)[v]);
+        if (pThreshold)
+            w.Vec3(CSurfaceShaderProgram::AttrThreshold, (*pThreshold)[v]);
+        qDrawable.EmitVertex(qPositions[v]);
+    };
+    pGl->glBegin(GLenum(eMode));
+    if (!pIndices) {
+        for (int v = 0; v < n; ++v)
+            Vertex(v);
+    } else {
+        const int g = std::max(nGroup, 1);
+        const QVector<quint32>& q = *pIndices;
+        for (int i = 0; i + g <= q.size(); i += g) {
+            bool bInside = true;
+            for (int k = 0; k < g; ++k)
+                bInside = bInside && q[i + k] < quint32(n);
+            if (!bInside)
+                continue;
+            for (int k = 0; k < g; ++k)
+                Vertex(int(q[i + k]));
+        }
+    }
+    pGl->glEnd();
+    pGl->glEndList();
+    return nList;
+}
+
+qint64 UploadVertexArrays(CSurfaceRawModel& qModel, const QVector<DVector3D>& qPositions,
+                          const QVector<DVector3D>& qNormals, const QVector<float>& qOutlineFlags)
+{
+    const qint64 n = qPositions.size();
+    qModel.m_bHasGeometry = n > 0;
+    qModel.m_nVertexCount = n;
+    if (n == 0)
+        return 0;
+    qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 24, n, qPositions.constData(), GL_DOUBLE);
+    if (qNormals.size() >= n)
+        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrNormal, 3, 24, n, qNormals.constData(), GL_DOUBLE);
+    if (qOutlineFlags.size() >= n)
+        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrIsOutline, 1, 4, n, qOutlineFlags.constData(), GL_FLOAT);
+    return n;
 }

@@ -247,11 +247,7 @@ void CSurface::StartBuild(bool bClearBounds)
 
 void CSurface::FinishBounds()
 {
-    GetTransformedBounds(GetGridTransform(), m_boundsMin, m_boundsMax);
-    m_pickTree.Clear();
-    const double dMin[3] = {m_boundsMin.x, m_boundsMin.y, m_boundsMin.z};
-    const double dMax[3] = {m_boundsMax.x, m_boundsMax.y, m_boundsMax.z};
-    m_pickTree.SetBounds(dMin, dMax);
+    FinishPickBounds();
 }
 
 void CSurface::ComputeCellNormals(qint64 nr, qint64 nc, int nStride)
@@ -814,26 +810,9 @@ void CSurface::SetupProgram()
     pProgram->SetHighlighted(m_bPreviewState);
     pProgram->SetAlphaValue((m_bSelectedState || m_bPreviewState) ? 1.0f : float(m_dAlphaValue));
     pProgram->SetHighlightOutlineOnly(false);
-    SetupPointSize();
-    if (pGl)
-        pGl->glLineWidth(float(m_dLineThickness * DrawableServices().RenderScale()));
+    SetupPointsLinesAndVectors(pProgram, *this);
 
-    pProgram->SetVecPlane(float(m_nVectorPlane));
-    pProgram->SetVecHeadScale(float(std::pow(2.0, m_dVectorHeadScale - 2.0)));
-    pProgram->SetVecBodyScale(float(std::pow(2.0, m_dVectorBodyScale - 21.0)));
-    pProgram->SetVecSkip(float(m_nVectorSkip));
-
-    // Colour map. A range of no width (a constant field shown on its own
-    // range) is widened a little so the shader never divides by zero.
-    const bool bUse = IsScalarColored();
-    const QPair<double, double> qRange = m_colormap.GetEffectiveRange();
-    float fMin = float(qRange.first);
-    float fMax = float(qRange.second);
-    if (bUse && !(fMax > fMin) && !(fMax < fMin) && std::isfinite(fMin))
-        fMax = fMin + std::max(std::fabs(fMin) * 1e-6f, 1e-6f);
-    pProgram->SetColorMap(QVector3D(bUse ? 1.0f : 0.0f, fMin, fMax));
-    if (bUse && pGl)
-        pGl->glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 1024, 0, GL_RGB, GL_UNSIGNED_BYTE, m_colormap.GetTextureData());
+    SetupColormap(pProgram, *this);
 
     // Threshold channels: 0 the drawable's threshold variable, 2 the holes.
     QMatrix3x3 qThreshold;
@@ -878,15 +857,7 @@ void CSurface::SetTriangleState(CSurfaceShaderProgram* pProgram)
 
 void CSurface::CallList(int nSlot)
 {
-    const int nList = m_nDisplayLists[nSlot];
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (nList == -1 || !pGl)
-        return;
-    pGl->glCallList(GLuint(nList));
-    // The list leaves its last value in the current attribute: the program's
-    // cache of it no longer holds.
-    if (CSurfaceShaderProgram* pProgram = GetDrawProgram(*this))
-        pProgram->SetValueAttribute(std::numeric_limits<float>::quiet_NaN());
+    CallDisplayList(m_nDisplayLists[nSlot], *this);
 }
 
 void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
@@ -1066,18 +1037,7 @@ void CSurface::Draw(bool bLinePass)
 
 qint64 CSurface::UploadVertices(CSurfaceRawModel& qModel)
 {
-    const qint64 n = m_qPositions.size();
-    qModel.m_bHasGeometry = n > 0;
-    qModel.m_nVertexCount = n;
-    if (n > 0) {
-        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 24, n, m_qPositions.constData(), GL_DOUBLE);
-        if (m_qNormals.size() >= n)
-            qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrNormal, 3, 24, n, m_qNormals.constData(), GL_DOUBLE);
-        if (m_qOutlineFlags.size() >= n)
-            qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrIsOutline, 1, 4, n, m_qOutlineFlags.constData(),
-                                      GL_FLOAT);
-    }
-    return n;
+    return UploadVertexArrays(qModel, m_qPositions, m_qNormals, m_qOutlineFlags);
 }
 
 void CSurface::UploadSurfaceModel()
@@ -1148,74 +1108,18 @@ void CSurface::UploadVectorValues(CSurfaceRawModel& qModel)
 
 // ------------------------------------------------------------ display lists
 
-namespace {
-
-// Per-vertex attribute sender of a display list being compiled. Values go
-// out directly (not through the program's cache): the list must record
-// every one of them.
-struct SListWriter
-{
-    explicit SListWriter(QOpenGLFunctions_2_1* pGl) : m_pGl(pGl) {}
-    void Value(float f) { Float(CSurfaceShaderProgram::AttrValue, f); }
-    void Vec3(int nAttr, const DVector3D& d)
-    {
-        const float f[3] = {float(d.x), float(d.y), float(d.z)};
-        if (m_bSent[nAttr] && f[0] == m_fLast[nAttr][0] && f[1] == m_fLast[nAttr][1] && f[2] == m_fLast[nAttr][2])
-            return;
-        m_pGl->glVertexAttrib3f(GLuint(nAttr), f[0], f[1], f[2]);
-        std::copy(f, f + 3, m_fLast[nAttr]);
-        m_bSent[nAttr] = true;
-    }
-    void Float(int nAttr, float f)
-    {
-        if (m_bSent[nAttr] && f == m_fLast[nAttr][0])
-            return;
-        m_pGl->glVertexAttrib1f(GLuint(nAttr), f);
-        m_fLast[nAttr][0] = f;
-        m_bSent[nAttr] = true;
-    }
-
-private:
-    // An attribute keeps its current value from vertex to vertex inside a
-    // list, so only changes are recorded.
-    QOpenGLFunctions_2_1* m_pGl;
-    float m_fLast[7][3] = {};
-    bool m_bSent[7] = {false, false, false, false, false, false, false};
-};
-
-} // namespace
-
 // Compiles one list of points or a line strip over the given vertices.
 // fIsOutline >= 0 marks every vertex alike; below 0 the per-vertex outline
 // flags are sent when they cover every vertex.
 int CSurface::CompileIndexedList(unsigned int eMode, const QVector<quint32>& qIndices, float fIsOutline)
 {
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    SListWriter w(pGl);
-    const int n = m_qPositions.size();
-    const bool bThreshold = m_qThreshold.size() >= n;
-    const bool bValues = m_qValues.size() >= n;
-    const bool bFlags = fIsOutline < 0.0f && m_qOutlineFlags.size() >= n;
-    const int nList = int(pGl->glGenLists(1));
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
-    w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
-    if (fIsOutline >= 0.0f)
-        w.Float(CSurfaceShaderProgram::AttrIsOutline, fIsOutline);
-    pGl->glBegin(GLenum(eMode));
-    for (quint32 v : qIndices) {
-        if (int(v) >= n)
-            continue;
-        if (bValues)
-            w.Value(m_qValues[int(v)]);
-        if (bFlags)
-            w.Float(CSurfaceShaderProgram::AttrIsOutline, m_qOutlineFlags[int(v)]);
-        if (bThreshold)
-            w.Vec3(CSurfaceShaderProgram::AttrThreshold, m_qThreshold[int(v)]);
-        EmitVertex(m_qPositions[int(v)]);
-    }
-    pGl->glEnd();
-    pGl->glEndList();
-    return nList;
+    SVertexListSource sSource;
+    sSource.pPositions = &m_qPositions;
+    sSource.pValues = &m_qValues;
+    sSource.pThreshold = &m_qThreshold;
+    sSource.pOutlineFlags = fIsOutline < 0.0f ? &m_qOutlineFlags : nullptr;
+    sSource.fOutline = fIsOutline;
+    return CompileVertexList(*this, eMode, &qIndices, 1, sSource);
 }
 
 void CSurface::BuildNodeList()
@@ -1245,7 +1149,7 @@ void CSurface::BuildShadedList()
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (!m_bDrawShaded || m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
         return;
-    SListWriter w(pGl);
+    SAttributeListWriter w(pGl);
     const int n = m_qPositions.size();
     const bool bThreshold = m_qThreshold.size() >= n;
     const bool bValues = m_qValues.size() >= n;
@@ -1285,25 +1189,12 @@ void CSurface::BuildShadedList()
 
 void CSurface::BuildContourList()
 {
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
+    if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
         return;
-    SListWriter w(pGl);
-    const int n = m_qPositions.size();
-    const bool bValues = m_qValues.size() >= n;
-    const int nList = int(pGl->glGenLists(1));
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
-    w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
-    w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
-    pGl->glBegin(GL_LINES);
-    for (int v = 0; v < n; ++v) {
-        if (bValues)
-            w.Value(m_qValues[v]);
-        EmitVertex(m_qPositions[v]);
-    }
-    pGl->glEnd();
-    pGl->glEndList();
-    m_nDisplayLists[ListContours] = nList;
+    SVertexListSource sSource;
+    sSource.pPositions = &m_qPositions;
+    sSource.pValues = &m_qValues;
+    m_nDisplayLists[ListContours] = CompileVertexList(*this, GL_LINES, nullptr, 1, sSource);
 }
 
 void CSurface::BuildVectorList()
@@ -1311,7 +1202,7 @@ void CSurface::BuildVectorList()
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
         return;
-    SListWriter w(pGl);
+    SAttributeListWriter w(pGl);
     const int n = m_qPositions.size();
     const bool bValues = m_qValues.size() >= n;
     const bool bNormals = m_qNormals.size() >= n;

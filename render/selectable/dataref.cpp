@@ -30,6 +30,15 @@ double CSolutionRef::Value(const IVector3D& nNode) const
     return m_pSolution ? m_pSolution->GetScalarAtIndex(nNode.i) : 0.0;
 }
 
+DVector3D CSolutionRef::VectorValue(const IVector3D& nNode) const
+{
+    if (m_pStructured) {
+        const qint64 nIJK[3] = {nNode.i, nNode.j, nNode.k};
+        return m_pStructured->GetVectorValue(nIJK);
+    }
+    return m_pSolution ? m_pSolution->GetVectorValueAtIndex(nNode.i) : DVector3D();
+}
+
 IVector3D CSolutionRef::GetMaxIJK() const
 {
     return m_pStructured ? m_pStructured->GetMaxIJK() : IVector3D();

@@ -41,7 +41,10 @@ public:
 
     explicit operator bool() const { return m_pSolution != nullptr; }
     bool IsStructured() const { return m_pStructured != nullptr; }
+    ISolution* Get() const { return m_pSolution; }
     double Value(const IVector3D& nNode) const;
+    // A scalar solution answers (x, x, x).
+    DVector3D VectorValue(const IVector3D& nNode) const;
     // The largest IJK a structured solution holds; (0, 0, 0) for others.
     IVector3D GetMaxIJK() const;
 

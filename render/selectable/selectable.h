@@ -60,6 +60,10 @@ struct SFluxIntegrationData
     bool bValid = true;
 };
 
+// Most segments a force integration is asked for: a larger boundary count
+// is refused rather than allocated.
+constexpr qint64 MaxForceSegmentCount = qint64(1) << 20;
+
 // One segment of a force integration.
 struct SForceIntegrationData
 {

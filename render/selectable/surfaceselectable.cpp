@@ -1,5 +1,6 @@
 #include "render/selectable/surfaceselectable.h"
 
+#include "core/geometryhelpers.h"
 #include "core/item.h"
 #include "core/nametables.h"
 #include "grid/grid.h"
@@ -13,6 +14,9 @@
 #include "simulation/simulationmanager.h"
 
 #include <QDataStream>
+
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -411,6 +415,293 @@ SScalarExtreme CSurfaceSelectable::CalculateScalarExtreme(qint64 nVariableId)
         }
     }
     return sRecord;
+}
+
+// ------------------------------------------------------------ integration
+
+namespace {
+
+// One quadrilateral cell of a surface: corners A = X(i, j - 1), B = X(i + 1,
+// j - 1), C = X(i + 1, j), D = X(i, j), where X(a, b) is the node with index
+// a along d1, b along d2 and the surface index along d.
+struct SSurfaceCell
+{
+    IVector3D nCorner[4];
+    DVector3D dCorner[4];
+    double dArea = 0.0;
+    DVector3D dNormal; // (B - D) x (C - A), unit; zero when degenerate
+    qint64 i = 0;
+    qint64 j = 0;
+};
+
+// Walks the cells of the surface box [lo, hi] (along d1 and d2) at index p
+// along d, within the grid's index box. The corners of row j - 1 are carried
+// over from the previous row, so every node is read once per row.
+void WalkSurfaceCells(IGrid* pGrid, int d, qint64 p, const IVector3D& nLo, const IVector3D& nHi,
+                      const std::function<void(const SSurfaceCell&)>& fnCell)
+{
+    const int d1 = (d + 1) % 3;
+    const int d2 = (d + 2) % 3;
+    const IVector3D nMin = pGrid->GetMinIJK();
+    const IVector3D nMax = pGrid->GetMaxIJK();
+    if (p < nMin[d] || p > nMax[d])
+        return;
+    const qint64 i0 = qMax(nLo[d1], nMin[d1]);
+    const qint64 i1 = qMin(nHi[d1], nMax[d1]);
+    const qint64 j0 = qMax(nLo[d2], nMin[d2]);
+    const qint64 j1 = qMin(nHi[d2], nMax[d2]);
+    auto Node = [&](qint64 a, qint64 b) {
+        IVector3D n;
+        n[d] = p;
+        n[d1] = a;
+        n[d2] = b;
+        return n;
+    };
+    SSurfaceCell c;
+    for (qint64 i = i0; i < i1; ++i) {
+        c.i = i;
+        c.nCorner[0] = Node(i, j0);
+        c.nCorner[1] = Node(i + 1, j0);
+        c.dCorner[0] = pGrid->PointAt(c.nCorner[0]);
+        c.dCorner[1] = pGrid->PointAt(c.nCorner[1]);
+        for (qint64 j = j0 + 1; j <= j1; ++j) {
+            c.j = j;
+            c.nCorner[2] = Node(i + 1, j);
+            c.nCorner[3] = Node(i, j);
+            c.dCorner[2] = pGrid->PointAt(c.nCorner[2]);
+            c.dCorner[3] = pGrid->PointAt(c.nCorner[3]);
+            const DVector3D& A = c.dCorner[0];
+            const DVector3D& B = c.dCorner[1];
+            const DVector3D& C = c.dCorner[2];
+            const DVector3D& D = c.dCorner[3];
+            c.dArea = (B - A).Cross(C - A).Length() * 0.5 + (C - A).Cross(D - A).Length() * 0.5;
+            c.dNormal = (B - D).Cross(C - A).Normalized();
+            fnCell(c);
+            c.nCorner[0] = c.nCorner[3];
+            c.nCorner[1] = c.nCorner[2];
+            c.dCorner[0] = c.dCorner[3];
+            c.dCorner[1] = c.dCorner[2];
+        }
+    }
+}
+
+// The solution of a variable that exists, else none.
+ISolution* SurfaceSolution(qint64 nVariableId, qint64 nSimulationId, qint64 nItemId, double dTime)
+{
+    const SSelectableServices& s = SelectableServices();
+    return s.VariableExists(nVariableId) ? s.GetSolution(nVariableId, nSimulationId, nItemId, dTime) : nullptr;
+}
+
+// The data location of a variable; a variable that does not exist counts as at nodes.
+int SurfaceLocation(qint64 nVariableId)
+{
+    const int n = SelectableServices().VariableDataLocation(nVariableId);
+    return n < 0 ? 1 : n;
+}
+
+double CornerMean(const CSolutionRef& s, const IVector3D* pNodes)
+{
+    return (s.Value(pNodes[0]) + s.Value(pNodes[1]) + s.Value(pNodes[2]) + s.Value(pNodes[3])) * 0.25;
+}
+
+bool HasHoleCorner(const CSolutionRef& h, const IVector3D* pNodes)
+{
+    if (!h)
+        return false;
+    for (int n = 0; n < 4; ++n)
+        if (h.Value(pNodes[n]) != 1.0)
+            return true;
+    return false;
+}
+
+// The cell (i, j - 1) of a surface cell, with index c along d.
+IVector3D SurfaceCellIndex(const SSurfaceCell& c, int d, qint64 nIndex)
+{
+    IVector3D n = c.nCorner[0];
+    n[d] = nIndex;
+    return n;
+}
+
+} // namespace
+
+SFluxIntegrationData CSurfaceSelectable::integrateFlux(qint64 nScalarId, qint64 nUId, qint64 nVId, qint64 nWId,
+                                                       double dTime)
+{
+    SFluxIntegrationData sRecord;
+    sRecord.time = dTime;
+    const SSelectableServices& s = SelectableServices();
+    if (!s.VariableExists(nScalarId))
+        return sRecord;
+    CGridRef qGrid(s.GetGridPack(m_nSimulationId, m_nItemId, dTime));
+    CSolutionRef qScalar(SurfaceSolution(nScalarId, m_nSimulationId, m_nItemId, dTime));
+    if (!qGrid || !qScalar)
+        return sRecord;
+    const qint64 nComponentIds[3] = {nUId, nVId, nWId};
+    CSolutionRef qComponents[3] = {CSolutionRef(SurfaceSolution(nUId, m_nSimulationId, m_nItemId, dTime)),
+                                   CSolutionRef(SurfaceSolution(nVId, m_nSimulationId, m_nItemId, dTime)),
+                                   CSolutionRef(SurfaceSolution(nWId, m_nSimulationId, m_nItemId, dTime))};
+    CSolutionRef qNodeHole(s.GetSolution(s.FindHoleVariable(m_nSimulationId, 1), m_nSimulationId, m_nItemId, dTime));
+    CSolutionRef qCellHole(s.GetSolution(s.FindHoleVariable(m_nSimulationId, 2), m_nSimulationId, m_nItemId, dTime));
+    const int nScalarLocation = SurfaceLocation(nScalarId);
+    int nComponentLocations[3];
+    for (int a = 0; a < 3; ++a)
+        nComponentLocations[a] = SurfaceLocation(nComponentIds[a]);
+
+    const int d = GetDirection();
+    const qint64 p = GetPosition(d);
+    // The cells on both sides of the surface along d; on a face they coincide.
+    const qint64 nCellA = qMin(p, qScalar.GetMaxIJK()[d]);
+    const qint64 nCellB = qMax<qint64>(p - 1, 1);
+    auto FaceValue = [&](const CSolutionRef& q, int nLocation, const SSurfaceCell& c) {
+        if (nLocation != 2)
+            return CornerMean(q, c.nCorner);
+        const IVector3D a = SurfaceCellIndex(c, d, nCellA);
+        const IVector3D b = SurfaceCellIndex(c, d, nCellB);
+        const double va = q.Value(a);
+        const double vb = q.Value(b);
+        if (!qCellHole)
+            return (va + vb) * 0.5;
+        const double dSideA = qCellHole.Value(a) != 1.0 ? vb : va;
+        const double dSideB = qCellHole.Value(b) != 1.0 ? va : vb;
+        return (dSideA + dSideB) * 0.5;
+    };
+    WalkSurfaceCells(qGrid.Get(), d, p, GetRangeMinIJK(), GetRangeMaxIJK(), [&](const SSurfaceCell& c) {
+        if (HasHoleCorner(qNodeHole, c.nCorner))
+            return;
+        const double S = FaceValue(qScalar, nScalarLocation, c);
+        double V[3] = {0.0, 0.0, 0.0};
+        for (int a = 0; a < 3; ++a)
+            if (qComponents[a])
+                V[a] = FaceValue(qComponents[a], nComponentLocations[a], c);
+        const DVector3D& n = c.dNormal;
+        sRecord.area += c.dArea;
+        sRecord.scalarNormalIntegral += n * (S * c.dArea);
+        sRecord.flux += S * c.dArea * (n.x * V[0] + n.y * V[1] + n.z * V[2]);
+    });
+    return sRecord;
+}
+
+QVector<SForceIntegrationData> CSurfaceSelectable::integrateForce(const DVector3D& dDirection, QPointF qSegmentRange,
+                                                                  qint64 nBoundaryCount, const DVector3D& dPivot,
+                                                                  qint64 nPressureId, qint64 nUId, qint64 nVId,
+                                                                  qint64 nWId, qint64 nTemperatureId,
+                                                                  qint64 nFactorId, double dTime)
+{
+    QVector<SForceIntegrationData> qRecords;
+    // An absurd boundary count is refused rather than allocated.
+    if (nBoundaryCount < 2 || nBoundaryCount - 1 > MaxForceSegmentCount)
+        return qRecords;
+    const int nSegments = int(nBoundaryCount - 1);
+    qRecords.resize(nSegments);
+    for (SForceIntegrationData& r : qRecords)
+        r.selectableId = m_nId;
+    QVector<double> qBounds(nSegments + 1);
+    for (int k = 0; k <= nSegments; ++k)
+        qBounds[k] = qSegmentRange.x() + double(k) * (qSegmentRange.y() - qSegmentRange.x()) / double(nSegments);
+
+    const SSelectableServices& s = SelectableServices();
+    const int nPressureLocation = SurfaceLocation(nPressureId);
+    const int nFactorLocation = SurfaceLocation(nFactorId);
+    const qint64 nVelocityIds[3] = {nUId, nVId, nWId};
+    int nVelocityLocations[3];
+    for (int a = 0; a < 3; ++a)
+        nVelocityLocations[a] = SurfaceLocation(nVelocityIds[a]);
+    const int nTemperatureLocation = SurfaceLocation(nTemperatureId);
+
+    const int d = GetDirection();
+    const qint64 p = GetPosition(d);
+    // The wall cell c, the inner node layer q and the sign that turns the
+    // cell normal into the zone on its faces.
+    const qint64 nWallCell = p == 1 ? 1 : p - 1;
+    const qint64 nInner = p == 1 ? 2 : p - 1;
+    const double dSign = p == 1 ? 1.0 : -1.0;
+
+    CSolutionRef qPressure(SurfaceSolution(nPressureId, m_nSimulationId, m_nItemId, dTime));
+    CGridRef qGrid(s.GetGridPack(m_nSimulationId, m_nItemId, dTime));
+    if (!qGrid)
+        return qRecords;
+    CSolutionRef qNodeHole(s.GetSolution(s.FindHoleVariable(m_nSimulationId, 1), m_nSimulationId, m_nItemId, dTime));
+    CSolutionRef qCellHole(s.GetSolution(s.FindHoleVariable(m_nSimulationId, 2), m_nSimulationId, m_nItemId, dTime));
+    CSolutionRef qFactor(SurfaceSolution(nFactorId, m_nSimulationId, m_nItemId, dTime));
+    CSolutionRef qVelocity[3] = {CSolutionRef(SurfaceSolution(nUId, m_nSimulationId, m_nItemId, dTime)),
+                                 CSolutionRef(SurfaceSolution(nVId, m_nSimulationId, m_nItemId, dTime)),
+                                 CSolutionRef(SurfaceSolution(nWId, m_nSimulationId, m_nItemId, dTime))};
+    CSolutionRef qTemperature(SurfaceSolution(nTemperatureId, m_nSimulationId, m_nItemId, dTime));
+    const bool bViscous =
+        qTemperature && nInner >= qGrid->GetMinIJK()[d] && nInner <= qGrid->GetMaxIJK()[d];
+    const bool bZeroDirection = dDirection.Dot(dDirection) == 0.0;
+    QVector<double> qWeights(nSegments);
+
+    WalkSurfaceCells(qGrid.Get(), d, p, GetRangeMinIJK(), GetRangeMaxIJK(), [&](const SSurfaceCell& c) {
+        const IVector3D nCell = SurfaceCellIndex(c, d, nWallCell);
+        if (HasHoleCorner(qNodeHole, c.nCorner) || (qCellHole && qCellHole.Value(nCell) != 1.0))
+            return;
+        auto FaceValue = [&](const CSolutionRef& q, int nLocation) {
+            return nLocation == 2 ? q.Value(nCell) : CornerMean(q, c.nCorner);
+        };
+        const double dPressure = qPressure ? FaceValue(qPressure, nPressureLocation) : 0.0;
+        const double f = qFactor ? FaceValue(qFactor, nFactorLocation) : 1.0;
+        const double dA = c.dArea;
+        const DVector3D cA = (c.dCorner[0] + c.dCorner[1] + c.dCorner[2] + c.dCorner[3]) * 0.25;
+        const DVector3D n = c.dNormal * dSign;
+        const DVector3D a = n * (f * dA);
+        const DVector3D Fp = n * (-dPressure * f * dA);
+        const DVector3D r = cA - dPivot;
+        const DVector3D Mp = r.Cross(Fp);
+        DVector3D Fv;
+        if (bViscous) {
+            IVector3D nInnerNodes[4];
+            DVector3D cI;
+            for (int k = 0; k < 4; ++k) {
+                nInnerNodes[k] = c.nCorner[k];
+                nInnerNodes[k][d] = nInner;
+                cI += qGrid->PointAt(nInnerNodes[k]);
+            }
+            cI = cI * 0.25;
+            auto InnerValue = [&](const CSolutionRef& q, int nLocation) {
+                if (!q)
+                    return 0.0;
+                return nLocation == 2 ? q.Value(nCell) : CornerMean(q, nInnerNodes);
+            };
+            const double T = InnerValue(qTemperature, nTemperatureLocation);
+            const DVector3D V(InnerValue(qVelocity[0], nVelocityLocations[0]),
+                              InnerValue(qVelocity[1], nVelocityLocations[1]),
+                              InnerValue(qVelocity[2], nVelocityLocations[2]));
+            // Sutherland's law for air, T in kelvin; the wall is at rest.
+            const double dMu = 1.458e-06 * T * std::sqrt(T) / (T + 110.3);
+            const DVector3D Vt = V - n * n.Dot(V);
+            Fv = Vt * (dMu * f * dA / (cI - cA).Length());
+        }
+        const DVector3D Mv = r.Cross(Fv);
+        qWeights.fill(0.0);
+        if (bZeroDirection) {
+            qWeights[0] = dA;
+        } else {
+            DistributeTriangleArea(nBoundaryCount, dDirection, qBounds.constData(), qWeights.data(), c.dCorner[0],
+                                   c.dCorner[1], c.dCorner[2]);
+            DistributeTriangleArea(nBoundaryCount, dDirection, qBounds.constData(), qWeights.data(), c.dCorner[0],
+                                   c.dCorner[2], c.dCorner[3]);
+        }
+        for (int k = 0; k < nSegments; ++k) {
+            const double w = qWeights[k];
+            Q_ASSERT(!(w < 0.0));
+            if (w == 0.0)
+                continue;
+            const double g = w / dA;
+            SForceIntegrationData& R = qRecords[k];
+            R.area += f * w;
+            R.areaVector += a * g;
+            R.pressureForce += Fp * g;
+            R.viscousForce += Fv * g;
+            R.pressureMoment += Mp * g;
+            R.viscousMoment += Mv * g;
+            R.centroid += cA * (w * f);
+        }
+    });
+    for (SForceIntegrationData& R : qRecords)
+        if (R.area > 0.0)
+            R.centroid = R.centroid * (1.0 / R.area);
+    return qRecords;
 }
 
 // ------------------------------------------------------------------- faces

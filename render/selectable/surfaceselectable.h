@@ -59,6 +59,17 @@ public:
     void SetDisplayOnNodes(bool bOnNodes, bool bWithAttached) override;
     bool IsDisplayOnNodes() const override;
     SScalarExtreme CalculateScalarExtreme(qint64 nVariableId) override;
+    // The area, the integral of S n dA and the flux of S V over the
+    // surface's cells; blanked cells are left out.
+    SFluxIntegrationData integrateFlux(qint64 nScalarId, qint64 nUId, qint64 nVId, qint64 nWId,
+                                       double dTime) override;
+    // Pressure and wall-shear forces and their moments about the pivot, per
+    // segment between boundary planes along the direction (nBoundaryCount -
+    // 1 records; the normal points into the zone on its faces).
+    QVector<SForceIntegrationData> integrateForce(const DVector3D& dDirection, QPointF qSegmentRange,
+                                                  qint64 nBoundaryCount, const DVector3D& dPivot, qint64 nPressureId,
+                                                  qint64 nUId, qint64 nVId, qint64 nWId, qint64 nTemperatureId,
+                                                  qint64 nFactorId, double dTime) override;
     void CalculatePlaneIntersection(const double dPlane[4], QVector<DVector3D>& qPoints, QVector<IVector3D>& qNodesA,
                                     QVector<IVector3D>& qNodesB, QVector<double>& qWeights, double dTime,
                                     QVector<IVector3D>& qTriangles, QVector<QVector<qint64>>& qChains,

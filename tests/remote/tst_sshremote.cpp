@@ -8,7 +8,7 @@
 #include "remote/sshtypes.h"
 #include "support/scriptedprompt.h"
 #include "support/testenv.h"
-#include "support/testsshserver.h"
+#include "support/testsshcomputers.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -24,30 +24,17 @@
 #include <QtTest>
 
 #include <memory>
-#include <pwd.h>
 #include <unistd.h>
 #include <QDirIterator>
 
 namespace {
 
-// One user per test process, so two runs on one machine never share (and
-// delete) each other's account.
-const QByteArray g_qTestUserName = QByteArray("orvik-ssh-") + QByteArray::number(qint64(getpid()));
+const QByteArray g_qTestUserName = STestSshComputers::TestUserName();
 const char* g_sTestUser = g_qTestUserName.constData();
-const char* g_sTestPassword = "Pw-4711-x";
-const char* g_sPassPhrase = "open sesame";
+const char* g_sTestPassword = STestSshComputers::TestPassword;
+const char* g_sPassPhrase = STestSshComputers::PassPhrase;
 
-struct SFixture
-{
-    QTemporaryDir qRoot;
-    CTestSshServer qServerA;
-    CTestSshServer qServerB; // a second computer
-    QString sPlainKey;       // private key without pass phrase
-    QString sSecretKey;      // private key with g_sPassPhrase
-    QString sKnownHosts;     // knows both servers
-    bool bTestUser = false;  // a user with a password exists on this machine
-    QString sNoUserReason;
-};
+using SFixture = STestSshComputers;
 SFixture* g_pFixture = nullptr;
 
 class CMemoryCredentialStore : public ICredentialStore
@@ -96,16 +83,12 @@ QByteArray RandomBytes(int nSize, quint32 nSeed)
 
 QString KnownHostsLine(const CTestSshServer& qServer, const QString& sKey)
 {
-    return QString("[127.0.0.1]:%1 %2\n").arg(qServer.Port()).arg(sKey);
+    return STestSshComputers::KnownHostsLine(qServer, sKey);
 }
 
-// The user of key logins: root when the test runs as root, else its own user.
 QString KeyUser()
 {
-    if (::geteuid() == 0)
-        return "root";
-    const passwd* pUser = ::getpwuid(::geteuid());
-    return pUser ? QString::fromLocal8Bit(pUser->pw_name) : QString();
+    return STestSshComputers::KeyUser();
 }
 
 // Remote commands run as the test user when there is one: its shell is a
@@ -848,60 +831,6 @@ void TestSshRemote::processLocal()
     QTRY_COMPARE(qProcess.GetState(), QProcess::NotRunning);
 }
 
-// ---------------------------------------------------------------- set-up
-
-namespace {
-bool SetUp(SFixture& q, QString& sError)
-{
-    if (!QFile::exists("/usr/sbin/sshd")) {
-        sError = "no /usr/sbin/sshd";
-        return false;
-    }
-    const QString sRoot = q.qRoot.path();
-    q.sPlainKey = sRoot + "/id_plain";
-    q.sSecretKey = sRoot + "/id_secret";
-    if (CTestSshServer::RunTool("ssh-keygen", {"-q", "-t", "ed25519", "-N", "", "-f", q.sPlainKey}) != 0
-        || CTestSshServer::RunTool("ssh-keygen", {"-q", "-t", "ed25519", "-N", g_sPassPhrase, "-f", q.sSecretKey}) != 0) {
-        sError = "ssh-keygen failed";
-        return false;
-    }
-    QFile qAuthorized(sRoot + "/authorized_keys");
-    if (!qAuthorized.open(QIODevice::WriteOnly))
-        return false;
-    for (const QString& s : {q.sPlainKey, q.sSecretKey}) {
-        QFile qPublic(s + ".pub");
-        qPublic.open(QIODevice::ReadOnly);
-        qAuthorized.write(qPublic.readAll());
-    }
-    qAuthorized.close();
-    // The server reads the authorized keys as the user who logs in.
-    const QFile::Permissions eReadable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    QFile::setPermissions(sRoot, eReadable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
-    QFile::setPermissions(qAuthorized.fileName(), eReadable);
-
-    if (::geteuid() == 0) {
-        const bool bExists = CTestSshServer::RunTool("id", {"-u", g_sTestUser}) == 0; // left by an aborted run
-        q.bTestUser = (bExists || CTestSshServer::RunTool("useradd", {"-m", "-s", "/bin/sh", g_sTestUser}) == 0)
-            && CTestSshServer::RunTool("chpasswd", {}, nullptr, QByteArray(g_sTestUser) + ":" + g_sTestPassword + "\n") == 0;
-        if (!q.bTestUser)
-            q.sNoUserReason = "useradd/chpasswd failed: no user with a password";
-    } else {
-        q.sNoUserReason = "not root: cannot create a user with a password";
-    }
-
-    if (!q.qServerA.Start(sRoot + "/a", sRoot + "/authorized_keys", true, sError)
-        || !q.qServerB.Start(sRoot + "/b", sRoot + "/authorized_keys", false, sError))
-        return false;
-    q.sKnownHosts = sRoot + "/known_hosts";
-    QFile qKnown(q.sKnownHosts);
-    if (!qKnown.open(QIODevice::WriteOnly))
-        return false;
-    qKnown.write(KnownHostsLine(q.qServerA, q.qServerA.HostPublicKey()).toUtf8());
-    qKnown.write(KnownHostsLine(q.qServerB, q.qServerB.HostPublicKey()).toUtf8());
-    return true;
-}
-} // namespace
-
 int main(int argc, char* argv[])
 {
     QCoreApplication qApplication(argc, argv);
@@ -909,17 +838,12 @@ int main(int argc, char* argv[])
     SFixture qFixture;
     g_pFixture = &qFixture;
     QString sError;
-    if (!SetUp(qFixture, sError)) {
+    if (!qFixture.SetUp(sError)) {
         qWarning("Skipped: the test OpenSSH servers cannot start: %s", qPrintable(sError));
         return TestEnv::SkipExitCode;
     }
     TestSshRemote qTest;
-    const int nResult = QTest::qExec(&qTest, argc, argv);
-    qFixture.qServerA.Stop();
-    qFixture.qServerB.Stop();
-    if (qFixture.bTestUser)
-        CTestSshServer::RunTool("userdel", {"-f", "-r", g_sTestUser});
-    return nResult;
+    return QTest::qExec(&qTest, argc, argv);
 }
 
 #include "tst_sshremote.moc"

@@ -36,8 +36,12 @@ public:
         s.m_fnGetSolution = [this](qint64 nVariable, qint64, qint64 nItem, double) -> ISolution* {
             return m_qSolutions.value(qMakePair(nVariable, nItem), nullptr);
         };
-        s.m_fnVariableDataLocation = [this](qint64 nVariable) { return m_qVariables.contains(nVariable) ? 1 : -1; };
-        s.m_fnFindHoleVariable = [this](qint64, int) { return m_nHoleVariable; };
+        s.m_fnVariableDataLocation = [this](qint64 nVariable) {
+            return m_qVariables.contains(nVariable) ? m_qLocations.value(nVariable, 1) : -1;
+        };
+        s.m_fnFindHoleVariable = [this](qint64, int nLocation) {
+            return m_qHoleVariables.value(nLocation, m_nHoleVariable);
+        };
     }
 
     ~CSelectableWorld()
@@ -123,6 +127,11 @@ public:
     CTestSimulation* m_pSimulation = nullptr;
     qint64 m_nSimulationId = -1;
     qint64 m_nHoleVariable = -1;
+    // The hole variable of a data location, where it differs from m_nHoleVariable.
+    QMap<int, qint64> m_qHoleVariables;
+    // Data locations of variables other than at nodes (2: cell centres, read
+    // at the cell's lowest node index).
+    QMap<qint64, int> m_qLocations;
     QMap<qint64, IGrid*> m_qGrids;
     QMap<QPair<qint64, qint64>, ISolution*> m_qSolutions;
     QSet<qint64> m_qVariables;

@@ -7,7 +7,7 @@
 class CTestSimulation : public ISimulation
 {
 public:
-    CTestSimulation() : ISimulation(0) {}
+    explicit CTestSimulation(int nModuleId = 0) : ISimulation(nModuleId) {}
 
     qint64 CreateItem(qint64 nType, qint64 nSubType, bool bCreateSelectables, qint64 nPosition, qint64 nItemId,
                       qint64 nInnerId) override

@@ -101,7 +101,9 @@ bool CTestSshServer::Start(const QString& sFolder, const QString& sAuthorizedKey
         return false;
     }
     // Keep reading its log so the pipe never fills; the object ends with the test.
-    QObject::connect(pProcess, &QProcess::readyRead, [pProcess] { pProcess->readAll(); });
+    m_pLog = std::make_shared<QByteArray>(qLog);
+    std::shared_ptr<QByteArray> pLog = m_pLog;
+    QObject::connect(pProcess, &QProcess::readyRead, [pProcess, pLog] { *pLog += pProcess->readAll(); });
     return true;
 }
 
@@ -118,6 +120,11 @@ void CTestSshServer::DropSessions() const
         if (bOk && nChild > 0)
             ::kill(static_cast<pid_t>(nChild), SIGKILL);
     }
+}
+
+int CTestSshServer::AcceptedLogins() const
+{
+    return m_pLog->count("Accepted ");
 }
 
 void CTestSshServer::Stop()

@@ -2,8 +2,11 @@
 // A real OpenSSH server for tests: started by the test on 127.0.0.1 on a
 // free high port with a configuration, host key and authorized keys written
 // into a temporary folder, and stopped by its pid.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class CTestSshServer
 {
@@ -23,6 +26,9 @@ public:
     QString HostPublicKey() const; // "ssh-ed25519 AAAA..." of the server's host key
     // Kills the server's per-connection processes (drops every open session).
     void DropSessions() const;
+    // Logins the server accepted since it started, from its log (which is
+    // read while the test's event loop runs).
+    int AcceptedLogins() const;
 
     // Runs a program and returns its exit code (-1 when it cannot start).
     static int RunTool(const QString& sProgram, const QStringList& qArguments, QString* pOutput = nullptr,
@@ -34,4 +40,5 @@ private:
     QString m_sFolder;
     int m_nPort = 0;
     qint64 m_nPid = 0;
+    std::shared_ptr<QByteArray> m_pLog = std::make_shared<QByteArray>();
 };

@@ -3,39 +3,30 @@
 // through buffers: every display type, the line pass, the mirrored copy,
 // holes, a constant field and missing data. Exits 77 without a GL context.
 #include "core/preferences.h"
-#include "render/drawable/drawinghelpers.h"
 #include "render/drawable/surface.h"
-#include "render/viewer/colormaptexture.h"
-#include "render/viewer/shadermanager.h"
-#include "postprocessing/surfaceshaderprogram.h"
+#include "support/pixelframe.h"
 #include "support/surfaceworld.h"
-#include "support/offscreengl.h"
-#include "support/testenv.h"
 
-#include <QGuiApplication>
-#include <QOpenGLFunctions_2_1>
 #include <QtTest>
 
 #include <cfloat>
-#include <cstdio>
 
 namespace {
 
-constexpr int Size = 64;
-const QColor Clear(51, 102, 153);
+constexpr int Size = CPixelFrame::Size;
+const QColor Clear = CPixelFrame::ClearColor();
 const QColor Wire(0, 255, 0);
 const QColor Shade(255, 0, 0);
-const QColor Preview(255, 0, 255);
+const QColor Preview = CPixelFrame::PreviewColor();
 
-// Pixel of a clip-space coordinate.
 int Px(double d)
 {
-    return int((d + 1.0) * 0.5 * Size);
+    return CPixelFrame::Px(d);
 }
 
 bool Near(const QColor& a, const QColor& b)
 {
-    return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
+    return CPixelFrame::Near(a, b);
 }
 
 } // namespace
@@ -45,73 +36,14 @@ class TestSurfaceDrawing : public QObject
     Q_OBJECT
 
 public:
-    QOpenGLContext* m_pContext = nullptr;
+    CPixelFrame m_qFrame;
 
 private:
-    QOpenGLFramebufferObject* m_pFbo = nullptr;
-    CSurfaceShaderProgram* m_pProgram = nullptr;
-    CSurfaceShaderProgram* m_pVectorProgram = nullptr;
-    QOpenGLFunctions_2_1* m_pGl = nullptr;
-    QVector<uchar> m_qPixels;
-
-    void SetColours(CSurfaceShaderProgram* p)
-    {
-        p->bind();
-        p->SetViewMatrix(QMatrix4x4());
-        p->SetProjectionMatrix(QMatrix4x4());
-        p->SetNormalMatrix(QMatrix3x3(), true);
-        p->setUniformValue("u_previewColor", Preview);
-        p->setUniformValue("u_selectColor", QColor(Qt::yellow));
-        p->setUniformValue("u_highlightColor", QColor(Qt::cyan));
-        p->setUniformValue("u_nanColor", QColor(Qt::white));
-        p->setUniformValue("u_colormapTexture", 0);
-    }
-
-    // One frame as the viewer runs it: update when out of date, bind the
-    // program of the drawable's pass, draw, read the pixels back.
-    void Frame(CSurface& s, bool bLinePass = false)
-    {
-        m_pGl->glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
-        m_pGl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (s.NeedsUpdate())
-            s.UpdateGeometry();
-        CSurfaceShaderProgram* p = GetDrawProgram(s);
-        QVERIFY(p);
-        p->bind();
-        s.Draw(bLinePass);
-        m_qPixels.resize(Size * Size * 4);
-        m_pGl->glReadPixels(0, 0, Size, Size, GL_RGBA, GL_UNSIGNED_BYTE, m_qPixels.data());
-    }
-    QColor Pixel(int x, int y) const
-    {
-        const uchar* c = m_qPixels.constData() + 4 * (y * Size + x);
-        return QColor(c[0], c[1], c[2]);
-    }
-    // Whether any pixel of the square of half width 2 around (x, y) has the colour.
-    bool Around(int x, int y, const QColor& q) const
-    {
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                if (Near(Pixel(qBound(0, x + dx, Size - 1), qBound(0, y + dy, Size - 1)), q))
-                    return true;
-        return false;
-    }
-    bool AroundOther(int x, int y, const QColor& q) const
-    {
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                if (!Near(Pixel(qBound(0, x + dx, Size - 1), qBound(0, y + dy, Size - 1)), q))
-                    return true;
-        return false;
-    }
-    int Count(const QColor& q) const
-    {
-        int n = 0;
-        for (int y = 0; y < Size; ++y)
-            for (int x = 0; x < Size; ++x)
-                n += Near(Pixel(x, y), q);
-        return n;
-    }
+    void Frame(IDrawable& s, bool bLinePass = false) { QVERIFY(m_qFrame.Frame(s, bLinePass)); }
+    QColor Pixel(int x, int y) const { return m_qFrame.Pixel(x, y); }
+    bool Around(int x, int y, const QColor& q) const { return m_qFrame.Around(x, y, q); }
+    bool AroundOther(int x, int y, const QColor& q) const { return m_qFrame.AroundOther(x, y, q); }
+    int Count(const QColor& q) const { return m_qFrame.Count(q); }
 
     // A 3 x 3 lattice over [-0.6, 0.6]^2 in the plane K = 1 of zone 5.
     static void AddLattice(CSurfaceWorld& w, double dX0 = -0.6)
@@ -130,34 +62,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_pGl = LegacyGl();
-        QVERIFY(m_pGl);
-        // 0 samples: exact colours; a depth buffer as the view has.
-        m_pFbo = OffscreenGl::BindFramebuffer(Size, QOpenGLFramebufferObject::CombinedDepthStencil);
-        QVERIFY(m_pFbo);
-        m_pProgram = new CSurfaceShaderProgram;
-        QVERIFY(m_pProgram->Build());
-        m_pVectorProgram = new CVectorShaderProgram;
-        QVERIFY(m_pVectorProgram->Build());
-        SetColours(m_pVectorProgram);
-        SetColours(m_pProgram);
-        QVERIFY(CreateColormapTexture() != 0);
-        CShaderManager::Instance()->RegisterProgram(2, m_pProgram);
-        CShaderManager::Instance()->RegisterProgram(1, m_pVectorProgram);
-        m_pGl->glEnable(GL_DEPTH_TEST);
-    }
-
-    void cleanupTestCase()
-    {
-        CShaderManager::Instance()->UnregisterProgram(1);
-        CShaderManager::Instance()->UnregisterProgram(2);
-        delete m_pVectorProgram;
-        delete m_pProgram;
-        delete m_pFbo;
-    }
-
     void DisplayTypes_data()
     {
         QTest::addColumn<bool>("bLists");
@@ -238,10 +142,10 @@ private slots:
         }
         // A second frame replays what was built.
         const qint64 nBuilt = s->GetRevision();
-        const QVector<uchar> qFirst = m_qPixels;
+        const QVector<uchar> qFirst = m_qFrame.Pixels();
         Frame(*s);
         QCOMPARE(s->GetRevision(), nBuilt);
-        QVERIFY(m_qPixels == qFirst);
+        QVERIFY(m_qFrame.Pixels() == qFirst);
     }
 
     void LinePassAndMirror_data()
@@ -297,15 +201,15 @@ private slots:
         s->SetVectorVariableId(3);
         s->SetVectorBodyScale(21.0);
         Frame(*s);
-        const QVector<uchar> qBuffers = m_qPixels;
+        const QVector<uchar> qBuffers = m_qFrame.Pixels();
         QVERIFY(Around(Px(0.12), Px(0.0), Wire));
         CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
         QVERIFY(s->NeedsUpdate());
         Frame(*s);
-        QVERIFY(m_qPixels == qBuffers);
+        QVERIFY(m_qFrame.Pixels() == qBuffers);
         CPreferences::Instance().SetBool("Basic.UseDisplayLists", false, true);
         Frame(*s);
-        QVERIFY(m_qPixels == qBuffers);
+        QVERIFY(m_qFrame.Pixels() == qBuffers);
     }
 
     void HoleCornerRemovesItsCell_data() { LinePassAndMirror_data(); }
@@ -349,7 +253,7 @@ private slots:
         // Every draw uploads its table: another one left in the texture by
         // an earlier draw does not show.
         const QVector<uchar> qBlack(3 * 1024, 0);
-        m_pGl->glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 1024, 0, GL_RGB, GL_UNSIGNED_BYTE, qBlack.constData());
+        m_qFrame.Gl()->glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 1024, 0, GL_RGB, GL_UNSIGNED_BYTE, qBlack.constData());
         Frame(*c);
         QVERIFY(Near(Pixel(Px(-0.3), Px(-0.3)), QColor(0, 0, 255)));
 
@@ -410,17 +314,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    OffscreenGl::UseOffscreenPlatform();
-    QGuiApplication qApplication(argc, argv);
-    OffscreenGl::CContext qContext;
-    const QString sError = qContext.Create();
-    if (!sError.isEmpty()) {
-        std::fprintf(stderr, "%s: skipped\n", qPrintable(sError));
-        return TestEnv::SkipExitCode;
-    }
-    TestSurfaceDrawing qTest;
-    qTest.m_pContext = qContext.Context();
-    return QTest::qExec(&qTest, argc, argv);
+    return RunPixelTest<TestSurfaceDrawing>(argc, argv);
 }
 
 #include "tst_surfacedrawing.moc"

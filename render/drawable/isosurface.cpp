@@ -1,0 +1,1278 @@
+#include "render/drawable/isosurface.h"
+
+#include "core/debuglog.h"
+#include "core/item.h"
+#include "core/preferences.h"
+#include "postprocessing/surfaceshaderprogram.h"
+#include "render/drawable/drawableservices.h"
+#include "render/drawable/drawinghelpers.h"
+#include "render/drawable/surfaceservices.h"
+#include "render/selectable/isosurfaceselectable.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/viewer/rawmodel.h"
+#include "simulation/simulationmanager.h"
+
+#include <QDataStream>
+#include <QOpenGLFunctions_2_1>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+const IVector3D IsoWholeBoxLow(1, 1, 1);
+const IVector3D IsoWholeBoxHigh(32000, 32000, 32000);
+
+// Whether a list of n entries of nPerEntry values each can be held and
+// indexed with 32-bit indices.
+bool IsoListsFit(qint64 n, qint64 nPerEntry)
+{
+    return n >= 0 && n <= (qint64(INT_MAX) - 4096) / std::max<qint64>(nPerEntry, 1);
+}
+
+DVector3D IsoUnitNormal(const DVector3D& p0, const DVector3D& p1, const DVector3D& p2)
+{
+    double n[3];
+    TriangleNormal(&p0.x, &p1.x, &p2.x, n);
+    return DVector3D(n[0], n[1], n[2]);
+}
+
+// A vector that cannot be drawn becomes an arrow of no length.
+DVector3D IsoDrawableVector(const DVector3D& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) ? v : DVector3D();
+}
+
+// One vertex of the selectable's zones: its zone index z, its index u in
+// the zone and its running number v over all zones.
+struct SIsoVertexRef
+{
+    const CISOSurfaceSelectable& s;
+    int z;
+    qint64 u;
+    int v;
+    const DVector3D& Position() const { return s.GetZonePositions(z)[u]; }
+    const IVector3D& First() const { return s.GetZoneFirstNodes(z)[u]; }
+    const IVector3D& Second() const { return s.GetZoneSecondNodes(z)[u]; }
+    double Weight() const { return s.GetZoneWeights(z)[u]; }
+};
+
+// Calls f for every vertex of the zones whose id is not -1, in zone order.
+template <class F>
+void ForEachIsoVertex(const CISOSurfaceSelectable& s, F f)
+{
+    int v = 0;
+    for (int z = 0; z < s.GetZoneIds().size(); ++z) {
+        if (s.GetZoneIds()[z] == -1)
+            continue;
+        const qint64 n = s.GetZonePositions(z).size();
+        for (qint64 u = 0; u < n; ++u, ++v)
+            f(SIsoVertexRef{s, z, u, v});
+    }
+}
+
+} // namespace
+
+// The fields of one variable over the selectable's zones.
+struct CISOSurface::SZoneFields
+{
+    std::vector<std::unique_ptr<ISurfaceField>> m_qFields;
+    std::vector<char> m_qUnstructured;
+
+    ISurfaceField* Field(int z) const { return z < int(m_qFields.size()) ? m_qFields[size_t(z)].get() : nullptr; }
+    // The value at a lattice point of zone z: (i, j, k) in a structured zone;
+    // the field counts the nodes of an unstructured zone from 1.
+    double At(int z, const IVector3D& n) const
+    {
+        ISurfaceField* f = Field(z);
+        return m_qUnstructured[size_t(z)] ? f->ScalarAt(n.i + 1, 0, 0) : f->ScalarAt(n.i, n.j, n.k);
+    }
+    DVector3D VectorAt(int z, const IVector3D& n) const
+    {
+        ISurfaceField* f = Field(z);
+        return m_qUnstructured[size_t(z)] ? f->VectorAt(n.i + 1, 0, 0) : f->VectorAt(n.i, n.j, n.k);
+    }
+    // The edge interpolation f(B) (1 - w) + f(A) w; the fallback without a field.
+    double Edge(int z, const IVector3D& a, const IVector3D& b, double w, double dFallback) const
+    {
+        if (!Field(z))
+            return dFallback;
+        return At(z, b) * (1.0 - w) + At(z, a) * w;
+    }
+    bool IsHole(int z, const IVector3D& a, const IVector3D& b) const
+    {
+        return Field(z) && (At(z, a) != 1.0 || At(z, b) != 1.0);
+    }
+    bool HasAll() const
+    {
+        for (const auto& p : m_qFields)
+            if (!p)
+                return false;
+        return !m_qFields.empty();
+    }
+};
+
+// ------------------------------------------------------------ construction
+
+CISOSurface::CISOSurface(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
+    : CDrawable(2, nSimulationId, nViewId, nItemId),
+      m_pSurfaceModel(new CSurfaceRawModel),
+      m_pContourModel(new CSurfaceRawModel),
+      m_pVectorModel(new CSurfaceRawModel)
+{
+    Invalidate();
+    m_allowedDisplayTypes << 4 << 6;
+    SetDisplayType(2);
+    m_qShadeColor = QColor(Qt::magenta);
+    m_nIsoVariableId = -1;
+    m_dIsoValue = 0.0;
+    m_colormap.m_nIndex = CPreferences::Instance().GetInt("Display.DefaultColormap", m_colormap.m_nIndex);
+}
+
+CISOSurface::~CISOSurface() = default;
+
+CISOSurfaceSelectable* CISOSurface::Owner() const
+{
+    return dynamic_cast<CISOSurfaceSelectable*>(m_pSelectable);
+}
+
+bool CISOSurface::IsDisplayListMode() const
+{
+    return CPreferences::Instance().GetBool("Basic.UseDisplayLists", true);
+}
+
+bool CISOSurface::IsSurfaceMode() const
+{
+    return m_bDrawWireframe || m_bDrawShaded || m_bDrawOutlines || m_bDrawNodes;
+}
+
+QVector<CISOSurface::Mode_e> CISOSurface::ShownModes() const
+{
+    QVector<Mode_e> q;
+    if (IsSurfaceMode())
+        q << ModeSurface;
+    if (IsVectorShown())
+        q << ModeVector;
+    if (IsContourShown())
+        q << ModeContour;
+    return q;
+}
+
+int CISOSurface::ModeParts(Mode_e eMode)
+{
+    switch (eMode) {
+    case ModeSurface:
+        return PartGeometry | PartValues | PartThreshold;
+    case ModeVector:
+        return PartGeometry | PartValues | PartThreshold | PartVectors;
+    default:
+        return PartGeometry | PartValues | PartColormap;
+    }
+}
+
+void CISOSurface::MarkStale(int nPart)
+{
+    for (int m = 0; m < 3; ++m) {
+        m_nArraysStale[m] |= nPart;
+        m_nGpuStale[m] |= nPart;
+    }
+}
+
+void CISOSurface::InvalidateGeometry()
+{
+    CDrawable::InvalidateGeometry();
+    MarkStale(PartGeometry);
+}
+
+void CISOSurface::InvalidateScalarRange()
+{
+    CDrawable::InvalidateScalarRange();
+    MarkStale(PartValues);
+}
+
+void CISOSurface::InvalidateThreshold()
+{
+    CDrawable::InvalidateThreshold();
+    MarkStale(PartThreshold);
+}
+
+void CISOSurface::InvalidateVectors()
+{
+    CDrawable::InvalidateVectors();
+    MarkStale(PartVectors);
+}
+
+void CISOSurface::InvalidateColormap()
+{
+    CDrawable::InvalidateColormap();
+    MarkStale(PartColormap);
+}
+
+void CISOSurface::SetISOVariableId(qint64 nId)
+{
+    m_nIsoVariableId = nId;
+    Invalidate();
+}
+
+void CISOSurface::SetISOValue(double dValue)
+{
+    m_dIsoValue = dValue;
+    Invalidate();
+}
+
+bool CISOSurface::IsComputationPending() const
+{
+    const CISOSurfaceSelectable* p = Owner();
+    return p && p->CountPendingZones() != 0;
+}
+
+// ------------------------------------------------------------- zone data
+
+double CISOSurface::FallbackValue() const
+{
+    if (m_colormap.m_bBindToLocal && m_colormap.m_dLocalMin != DBL_MAX)
+        return m_colormap.m_dLocalMax;
+    return m_colormap.m_dMax;
+}
+
+void CISOSurface::GetZoneFields(qint64 nVariableId, SZoneFields& s) const
+{
+    s.m_qFields.clear();
+    s.m_qUnstructured.clear();
+    const CISOSurfaceSelectable* pOwner = Owner();
+    if (!pOwner)
+        return;
+    const SSurfaceServices& qServices = SurfaceServices();
+    for (qint64 nZone : pOwner->GetZoneIds()) {
+        const CItem* pItem = nZone == -1 ? nullptr : CSimulationManager::Instance()->FindItem(m_nSimulationId, nZone);
+        s.m_qUnstructured.push_back(pItem && pItem->GetGridType() == 2);
+        s.m_qFields.push_back(nZone == -1 ? nullptr
+                                          : qServices.GetField(nVariableId, m_nSimulationId, nZone, IsoWholeBoxLow,
+                                                               IsoWholeBoxHigh, m_dTimeCode));
+    }
+}
+
+qint64 CISOSurface::BlankingVariable(qint64 nReferenceId) const
+{
+    const SSurfaceServices& s = SurfaceServices();
+    int nIndex = s.VariableIndex(nReferenceId);
+    if (nIndex == -1)
+        nIndex = 1;
+    return s.BlankingVariable(m_nSimulationId, nIndex);
+}
+
+void CISOSurface::GetBlankingFields(qint64 nReferenceId, SZoneFields& s) const
+{
+    const qint64 nBlanking = BlankingVariable(nReferenceId);
+    GetZoneFields(nBlanking, s);
+}
+
+qint64 CISOSurface::TotalVertexCount() const
+{
+    const CISOSurfaceSelectable* pOwner = Owner();
+    if (!pOwner)
+        return 0;
+    qint64 n = 0;
+    for (int z = 0; z < pOwner->GetZoneIds().size(); ++z)
+        if (pOwner->GetZoneIds()[z] != -1)
+            n += pOwner->GetZonePositions(z).size();
+    return n;
+}
+
+// ------------------------------------------------------------ update cycle
+
+bool CISOSurface::NeedsUpdate()
+{
+    const double t = SurfaceServices().Time(m_nViewId, m_nSimulationId);
+    if (!(t == m_dTimeCode))
+        return true;
+    const QVector<Mode_e> qModes = ShownModes();
+    CSurfaceRawModel* pModels[3] = {m_pSurfaceModel.get(), m_pVectorModel.get(), m_pContourModel.get()};
+    if (!IsDisplayListMode())
+        for (Mode_e e : qModes)
+            if (pModels[e]->IsNull())
+                return true;
+    if (IsComputationPending())
+        return true;
+    if (m_nBuiltPath != -1 && m_nBuiltPath != int(IsDisplayListMode()))
+        return true;
+    for (Mode_e e : qModes)
+        if ((m_nArraysStale[e] | m_nGpuStale[e]) & ModeParts(e))
+            return true;
+    return false;
+}
+
+void CISOSurface::UpdateGeometry()
+{
+    const double t = SurfaceServices().Time(m_nViewId, m_nSimulationId);
+    const QVector<Mode_e> qModes = ShownModes();
+    const bool bLists = IsDisplayListMode();
+    CSurfaceRawModel* pModels[3] = {m_pSurfaceModel.get(), m_pVectorModel.get(), m_pContourModel.get()};
+    bool bModelMissing = false;
+    if (!bLists)
+        for (Mode_e e : qModes)
+            bModelMissing = bModelMissing || pModels[e]->IsNull();
+    CISOSurfaceSelectable* pOwner = Owner();
+    const bool bTimeChanged = !(t == m_dTimeCode);
+    const bool bPathChanged = m_nBuiltPath != -1 && m_nBuiltPath != int(bLists);
+    if (bTimeChanged || IsComputationPending() || bModelMissing || bPathChanged) {
+        Invalidate();
+        m_dTimeCode = t;
+        if (pOwner) {
+            // Results of another time are of no use.
+            if (bTimeChanged)
+                pOwner->InvalidateZones();
+            pOwner->ComputePendingZones();
+        }
+    }
+    m_nBuiltPath = int(bLists);
+    for (Mode_e e : qModes) {
+        int nStale = m_nArraysStale[e] & ModeParts(e);
+        if (!nStale)
+            continue;
+        // New geometry makes every list of the mode new.
+        if (nStale & PartGeometry)
+            nStale = ModeParts(e);
+        const int r = (e == ModeVector && !bLists) ? 5 : 1;
+        if (e == ModeSurface) {
+            if (nStale & PartGeometry)
+                BuildSurfaceGeometry();
+            if (nStale & PartValues)
+                BuildColorValues(e, r);
+            if (nStale & PartThreshold)
+                BuildThresholdValues(e, r);
+        } else if (e == ModeVector) {
+            if (nStale & PartGeometry)
+                BuildVectorGeometry();
+            if (nStale & PartValues)
+                BuildColorValues(e, r);
+            if (nStale & PartThreshold)
+                BuildThresholdValues(e, r);
+            if (nStale & PartVectors)
+                BuildVectorValues(e, r);
+        } else {
+            BuildContourLines();
+        }
+        m_nArraysStale[e] &= ~nStale;
+        m_nGpuStale[e] |= nStale;
+    }
+}
+
+void CISOSurface::SetBuiltFlagsWhenCurrent()
+{
+    int nCurrent = PartGeometry | PartValues | PartThreshold | PartVectors | PartColormap;
+    bool bAny = false;
+    for (Mode_e e : ShownModes()) {
+        bAny = true;
+        if ((m_nArraysStale[e] | m_nGpuStale[e]) & ModeParts(e))
+            nCurrent &= ~ModeParts(e);
+    }
+    if (!bAny)
+        return;
+    int nShownParts = 0;
+    for (Mode_e e : ShownModes())
+        nShownParts |= ModeParts(e);
+    nCurrent &= nShownParts;
+    m_bGeometryBuilt = m_bGeometryBuilt || (nCurrent & PartGeometry);
+    m_bValuesBuilt = m_bValuesBuilt || (nCurrent & PartValues);
+    m_bThresholdBuilt = m_bThresholdBuilt || (nCurrent & PartThreshold);
+    m_bVectorsBuilt = m_bVectorsBuilt || (nCurrent & PartVectors);
+    m_bColormapBuilt = m_bColormapBuilt || (nCurrent & PartColormap);
+}
+
+// --------------------------------------------------------- geometry passes
+
+void CISOSurface::StartGeometry(SModeArrays& a)
+{
+    m_modelMatrix = GetGridTransform().m_qMatrixF;
+    m_boundsMin = DVector3D(DBL_MAX, DBL_MAX, DBL_MAX);
+    m_boundsMax = DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+    a = SModeArrays();
+}
+
+void CISOSurface::FinishBounds()
+{
+    FinishPickBounds();
+    ResetPickAccumulator();
+}
+
+int CISOSurface::StartVertexPass(SModeArrays& a, qint64 nPerVertex, SZoneFields& qHoles)
+{
+    StartGeometry(a);
+    const qint64 n = TotalVertexCount();
+    if (!Owner() || n == 0 || !IsoListsFit(n, nPerVertex)) {
+        if (n > 0)
+            CDebugLog::Instance().Print(QString("ISO surface of %1 vertices is too large to show").arg(n), 0);
+        m_pickTree.Clear();
+        return 0;
+    }
+    if (m_bShowHoles && BlankingVariable(m_nIsoVariableId) != -1)
+        GetBlankingFields(m_nIsoVariableId, qHoles);
+    return int(n);
+}
+
+void CISOSurface::BuildSurfaceGeometry()
+{
+    SModeArrays& a = m_qArrays[ModeSurface];
+    SZoneFields qHoles;
+    const int N = StartVertexPass(a, 2, qHoles);
+    if (N == 0)
+        return;
+    a.m_qPositions.resize(N);
+    a.m_qNormals.resize(N);
+    a.m_qOutlineFlags.fill(0.0f, N);
+    a.m_qEdgeIndices.resize(2 * N);
+    a.m_qPickIds.resize(N);
+    a.m_qHoles.fill(0, N);
+    ForEachIsoVertex(*Owner(), [&](const SIsoVertexRef& r) {
+        a.m_qPositions[r.v] = r.Position();
+        a.m_qPickIds[r.v] = IVector3D(r.z, r.u, r.s.GetZoneIds()[r.z]);
+        a.m_qHoles[r.v] = qHoles.IsHole(r.z, r.First(), r.Second());
+        if (!a.m_qHoles[r.v])
+            ExtendBoundsByPoint(r.Position());
+    });
+    // Flat shading: the unit normal of each triangle at its three vertices.
+    for (int t = 0; t + 2 < N; t += 3) {
+        const DVector3D d = IsoUnitNormal(a.m_qPositions[t], a.m_qPositions[t + 1], a.m_qPositions[t + 2]);
+        a.m_qNormals[t] = a.m_qNormals[t + 1] = a.m_qNormals[t + 2] = d;
+    }
+    quint32* pE = a.m_qEdgeIndices.data();
+    for (quint32 t = 0; t + 2 < quint32(N); t += 3) {
+        const quint32 e[6] = {t, t + 1, t + 1, t + 2, t + 2, t};
+        std::copy(e, e + 6, pE + 2 * t);
+    }
+
+    FinishBounds();
+    const STransform qTransform = GetGridTransform();
+    for (int u = 0; u < N; ++u)
+        AddPickVertex(a.m_qPositions[u], a.m_qPickIds[u], 0, qTransform, a.m_qHoles[u]);
+    if (m_bDrawWireframe || m_bDrawOutlines) {
+        ResetPickAccumulator();
+        for (quint32 e : a.m_qEdgeIndices)
+            AddPickVertex(a.m_qPositions[int(e)], a.m_qPickIds[int(e)], 1, qTransform, a.m_qHoles[int(e)]);
+    }
+    if (m_bDrawShaded) {
+        ResetPickAccumulator();
+        for (int u = 0; u < N; ++u)
+            AddPickVertex(a.m_qPositions[u], a.m_qPickIds[u], 4, qTransform, a.m_qHoles[u]);
+    }
+}
+
+void CISOSurface::BuildVectorGeometry()
+{
+    SModeArrays& a = m_qArrays[ModeVector];
+    SZoneFields qHoles;
+    const int N = StartVertexPass(a, 14, qHoles);
+    if (N == 0)
+        return;
+    a.m_qPositions.resize(5 * N);
+    a.m_qGlyphIds.resize(5 * N);
+    a.m_qNormals.resize(5 * N);
+    a.m_qOutlineFlags.fill(0.0f, 5 * N);
+    a.m_qEdgeIndices.resize(14 * N);
+    a.m_qPickIds.resize(N);
+    a.m_qHoles.fill(0, N);
+    ForEachIsoVertex(*Owner(), [&](const SIsoVertexRef& r) {
+        for (int j = 0; j < 5; ++j) {
+            a.m_qPositions[5 * r.v + j] = r.Position();
+            a.m_qGlyphIds[5 * r.v + j] = DVector3D(double(r.z), double(r.u), double(j));
+        }
+        a.m_qPickIds[r.v] = IVector3D(r.z, r.u, r.s.GetZoneIds()[r.z]);
+        a.m_qHoles[r.v] = qHoles.IsHole(r.z, r.First(), r.Second());
+        if (!a.m_qHoles[r.v])
+            ExtendBoundsByPoint(r.Position());
+    });
+    static const quint32 s_nIsoArrow[14] = {0, 1, 1, 2, 1, 3, 1, 4, 2, 3, 3, 4, 4, 2};
+    quint32* pE = a.m_qEdgeIndices.data();
+    for (quint32 p = 0; p < quint32(N); ++p)
+        for (quint32 o : s_nIsoArrow)
+            *pE++ = 5 * p + o;
+    for (int t = 0; t + 2 < N; t += 3) {
+        const DVector3D& p0 = a.m_qPositions[5 * t];
+        const DVector3D& p1 = a.m_qPositions[5 * (t + 1)];
+        const DVector3D& p2 = a.m_qPositions[5 * (t + 2)];
+        const DVector3D d = (p1 - p0).Normalized().Cross((p2 - p0).Normalized());
+        for (int g = 5 * t; g < 5 * (t + 3); ++g)
+            a.m_qNormals[g] = d;
+    }
+
+    FinishBounds();
+    const STransform qTransform = GetGridTransform();
+    for (int u = 0; u < N; ++u)
+        AddPickVertex(a.m_qPositions[5 * u], a.m_qPickIds[u], 0, qTransform, a.m_qHoles[u]);
+}
+
+QVector<double> CISOSurface::ContourLevels() const
+{
+    QVector<double> q;
+    const qint64 n = std::min<qint64>(m_nContourCount, MaxContourCount);
+    if (n < 1)
+        return q;
+    const QPair<double, double> qRange = m_colormap.GetEffectiveRange();
+    const double lo = qRange.first;
+    const double hi = qRange.second;
+    for (qint64 k = 1; k <= n + 1; ++k)
+        q.append(double(k - 1) / double(n) * (hi - lo) + lo);
+    return q;
+}
+
+void CISOSurface::BuildContourLines()
+{
+    SModeArrays& a = m_qArrays[ModeContour];
+    StartGeometry(a);
+    m_dMinValue = DBL_MAX;
+    m_dMaxValue = -DBL_MAX;
+    const CISOSurfaceSelectable* pOwner = Owner();
+    if (!pOwner) {
+        m_pickTree.Clear();
+        return;
+    }
+    SZoneFields qColour, qHoles;
+    GetZoneFields(GetColorVariableId(), qColour);
+    GetBlankingFields(GetColorVariableId(), qHoles);
+    const QVector<double> qLevels = ContourLevels();
+    const double dFirst = qLevels.isEmpty() ? DBL_MAX : qLevels.first();
+    const double dLast = qLevels.isEmpty() ? DBL_MAX : qLevels.last();
+    const double dFallback = FallbackValue();
+
+    for (int z = 0; z < pOwner->GetZoneIds().size(); ++z) {
+        const qint64 nZone = pOwner->GetZoneIds()[z];
+        const CLargeVector<DVector3D>& qPositions = pOwner->GetZonePositions(z);
+        const CLargeVector<IVector3D>& qFirst = pOwner->GetZoneFirstNodes(z);
+        const CLargeVector<IVector3D>& qSecond = pOwner->GetZoneSecondNodes(z);
+        const CLargeVector<double>& qWeights = pOwner->GetZoneWeights(z);
+        if (nZone == -1 || qPositions.size() < 3)
+            continue;
+        for (qint64 t = 0; t + 2 < qPositions.size(); t += 3) {
+            double v[3];
+            bool bHole = false;
+            for (int c = 0; c < 3; ++c) {
+                v[c] = qColour.Edge(z, qFirst[t + c], qSecond[t + c], qWeights[t + c], dFallback);
+                bHole = bHole || qHoles.IsHole(z, qFirst[t + c], qSecond[t + c]);
+            }
+            if (bHole)
+                continue;
+            double tmin = DBL_MAX, tmax = -DBL_MAX;
+            int nMin = -1, nMax = -1;
+            for (int c = 0; c < 3; ++c) {
+                if (v[c] == DBL_MAX)
+                    continue;
+                if (v[c] < tmin) {
+                    tmin = v[c];
+                    nMin = c;
+                }
+                if (v[c] > tmax) {
+                    tmax = v[c];
+                    nMax = c;
+                }
+            }
+            if (nMin >= 0 && tmin < m_dMinValue) {
+                m_dMinValue = tmin;
+                m_dMinPoint = qPositions[t + nMin];
+            }
+            if (nMax >= 0 && tmax > m_dMaxValue) {
+                m_dMaxValue = tmax;
+                m_dMaxPoint = qPositions[t + nMax];
+            }
+            if (!(dFirst <= tmax && tmin <= dLast))
+                continue;
+            const DVector3D* p = &qPositions[t];
+            for (int k = 0; k < qLevels.size(); ++k) {
+                const double c = qLevels[k];
+                if (!(tmin <= c && c <= tmax))
+                    continue;
+                int s[3];
+                for (int i = 0; i < 3; ++i) {
+                    const double d = c - v[i];
+                    s[i] = (d >= 0.0 && !std::signbit(d)) ? 1 : -1;
+                }
+                if (s[0] == s[1] && s[1] == s[2])
+                    continue;
+                const int L = s[0] == s[1] ? 2 : (s[1] == s[2] ? 0 : 1);
+                const int nA = L == 2 ? 0 : (L == 0 ? 1 : 2);
+                const int nB = L == 2 ? 1 : (L == 0 ? 2 : 0);
+                // An edge whose two values are equal has no crossing point.
+                if (v[L] == v[nA] || v[L] == v[nB])
+                    continue;
+                auto Cut = [&](int i) {
+                    const double u = (c - v[i]) / (v[L] - v[i]);
+                    return p[i] * (1.0 - u) + p[L] * u;
+                };
+                const DVector3D q0 = Cut(nA);
+                const DVector3D q1 = Cut(nB);
+                ExtendBoundsByPoint(q0);
+                ExtendBoundsByPoint(q1);
+                a.m_qPositions << q0 << q1;
+                a.m_qValues << float(c) << float(c);
+                a.m_qPickIds << IVector3D(nZone, t, k);
+            }
+        }
+    }
+    const int nPoints = a.m_qPositions.size();
+    a.m_qNormals.fill(DVector3D(0, 0, 1), nPoints);
+    a.m_qOutlineFlags.fill(0.0f, nPoints);
+    FinishBounds();
+    const STransform qTransform = GetGridTransform();
+    for (int i = 0; i < nPoints; ++i) {
+        const IVector3D& nPick = a.m_qPickIds[i / 2];
+        AddPickVertex(a.m_qPositions[i], nPick, 1, qTransform, false);
+        AddPickPoint(a.m_qPositions[i], nPick, qTransform, false, double(a.m_qValues[i]));
+    }
+}
+
+// ------------------------------------------------------------ value passes
+
+// The number of vertices of a value pass, each stored r times; -1 when the
+// pass has nothing to do.
+qint64 CISOSurface::ValuePassCount(int r) const
+{
+    const qint64 n = TotalVertexCount();
+    return Owner() && IsoListsFit(n * r, 24) ? n : -1;
+}
+
+void CISOSurface::BuildColorValues(Mode_e eMode, int r)
+{
+    m_dMinValue = DBL_MAX;
+    m_dMaxValue = -DBL_MAX;
+    SModeArrays& a = m_qArrays[eMode];
+    const qint64 n = ValuePassCount(r);
+    a.m_qValues.clear();
+    if (n < 0)
+        return;
+    SZoneFields qColour, qHoles;
+    GetZoneFields(GetColorVariableId(), qColour);
+    if (m_bShowHoles)
+        GetBlankingFields(m_nIsoVariableId, qHoles);
+    const double dFallback = FallbackValue();
+    a.m_qValues.resize(int(n * r));
+    float* pOut = a.m_qValues.data();
+    ForEachIsoVertex(*Owner(), [&](const SIsoVertexRef& q) {
+        const double x = qColour.Edge(q.z, q.First(), q.Second(), q.Weight(), dFallback);
+        std::fill(pOut + qint64(q.v) * r, pOut + qint64(q.v + 1) * r, float(x));
+        if (x == DBL_MAX || qHoles.IsHole(q.z, q.First(), q.Second()))
+            return;
+        if (x < m_dMinValue) {
+            m_dMinValue = x;
+            m_dMinPoint = q.Position();
+        }
+        if (x > m_dMaxValue) {
+            m_dMaxValue = x;
+            m_dMaxPoint = q.Position();
+        }
+    });
+    if (m_dMinValue < m_dMaxValue) {
+        UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
+        m_colormap.SetRange(m_dMinValue, m_dMaxValue);
+    }
+}
+
+void CISOSurface::BuildThresholdValues(Mode_e eMode, int r)
+{
+    SModeArrays& a = m_qArrays[eMode];
+    const qint64 n = ValuePassCount(r);
+    a.m_qThreshold.clear();
+    if (n < 0)
+        return;
+    // Channel 0 is the drawable's threshold variable (its record has one
+    // entry), channel 2 the blanking values.
+    SZoneFields qChannel[3];
+    if (m_bThresholdEnable && m_nThresholdVariableId != -1)
+        GetZoneFields(m_nThresholdVariableId, qChannel[0]);
+    if (m_bShowHoles)
+        GetBlankingFields(m_nIsoVariableId, qChannel[2]);
+    const double dFallback = FallbackValue();
+    a.m_qThreshold.resize(int(n * r));
+    DVector3D* pOut = a.m_qThreshold.data();
+    ForEachIsoVertex(*Owner(), [&](const SIsoVertexRef& q) {
+        double c[3];
+        for (int k = 0; k < 3; ++k)
+            c[k] = qChannel[k].Edge(q.z, q.First(), q.Second(), q.Weight(), dFallback);
+        std::fill(pOut + qint64(q.v) * r, pOut + qint64(q.v + 1) * r, DVector3D(c[0], c[1], c[2]));
+    });
+}
+
+void CISOSurface::BuildVectorValues(Mode_e eMode, int r)
+{
+    m_dMinValue = DBL_MAX;
+    m_dMaxValue = -DBL_MAX;
+    SModeArrays& a = m_qArrays[eMode];
+    const qint64 n = ValuePassCount(r);
+    a.m_qVectors.clear();
+    if (n < 0)
+        return;
+    SZoneFields qVectors;
+    GetZoneFields(m_nVectorVariableId, qVectors);
+    a.m_qVectors.resize(int(n * r));
+    DVector3D* pOut = a.m_qVectors.data();
+    ForEachIsoVertex(*Owner(), [&](const SIsoVertexRef& q) {
+        DVector3D d;
+        if (qVectors.Field(q.z)) {
+            const double w = q.Weight();
+            d = IsoDrawableVector(qVectors.VectorAt(q.z, q.Second()) * (1.0 - w) + qVectors.VectorAt(q.z, q.First()) * w);
+        }
+        std::fill(pOut + qint64(q.v) * r, pOut + qint64(q.v + 1) * r, d);
+    });
+}
+
+// ------------------------------------------------------- bounds and picks
+
+void CISOSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
+{
+    const QMatrix4x4 M = qView * GetGridTransform().m_qMatrixF;
+    for (Mode_e e : ShownModes()) {
+        const SModeArrays& a = m_qArrays[e];
+        const int nPositions = a.m_qPositions.size();
+        auto Extend = [&](int v) {
+            if (v < 0 || v >= nPositions)
+                return;
+            // The threshold triples hold one entry per vertex, or per glyph
+            // point, or per iso vertex in a glyph list.
+            const int nTriple = a.m_qThreshold.size() == nPositions ? v : v / 5;
+            if (m_bShowHoles && e != ModeContour && nTriple < a.m_qThreshold.size()
+                && a.m_qThreshold[nTriple].z == 0.0)
+                return;
+            const DVector3D& p = a.m_qPositions[v];
+            const QVector4D q = M * QVector4D(float(p.x), float(p.y), float(p.z), 1.0f);
+            double c[3] = {q.x(), q.y(), q.z()};
+            if (q.w() != 1.0f && q.w() != 0.0f)
+                for (double& d : c)
+                    d /= double(q.w());
+            for (int i = 0; i < 3; ++i) {
+                pMin[i] = std::min(pMin[i], c[i]);
+                pMax[i] = std::max(pMax[i], c[i]);
+            }
+        };
+        if (e == ModeContour)
+            for (int v = 0; v < nPositions; ++v)
+                Extend(v);
+        else
+            for (quint32 j : a.m_qEdgeIndices)
+                Extend(int(j));
+    }
+}
+
+void CISOSurface::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
+                              double& dValue, QString& sText)
+{
+    Q_UNUSED(nIndex);
+    dPosition = qHit.m_dPosition;
+    const CISOSurfaceSelectable* pOwner = Owner();
+    if (!pOwner)
+        return;
+    const qint64 z = qHit.m_nPayload.i;
+    const qint64 u = qHit.m_nPayload.j;
+    if (z < 0 || z >= pOwner->GetZoneIds().size() || pOwner->GetZoneIds()[int(z)] != qHit.m_nPayload.k || u < 0
+        || u >= pOwner->GetZonePositions(int(z)).size())
+        return;
+    SZoneFields qColour;
+    GetZoneFields(GetColorVariableId(), qColour);
+    dValue = qColour.Field(int(z)) ? qColour.Edge(int(z), pOwner->GetZoneFirstNodes(int(z))[u],
+                                                  pOwner->GetZoneSecondNodes(int(z))[u],
+                                                  pOwner->GetZoneWeights(int(z))[u], DBL_MAX)
+                                   : DBL_MAX;
+    sVariable.clear();
+    sText.clear();
+    if (IsScalarColored())
+        sVariable = DrawableServices().VariableName(m_nScalarVariableId);
+}
+
+// ---------------------------------------------------------- display state
+
+QJsonObject CISOSurface::WriteDisplayState() const
+{
+    QJsonObject o = CDrawable::WriteDisplayState();
+    o["isoVariable"] = DrawableServices().VariableName(m_nIsoVariableId);
+    o["isoValue"] = m_dIsoValue;
+    return o;
+}
+
+bool CISOSurface::ReadDisplayState(const QJsonObject& qState, double dVersion)
+{
+    const bool bResult = CDrawable::ReadDisplayState(qState, dVersion);
+    const qint64 nBefore = m_nIsoVariableId;
+    const double dBefore = m_dIsoValue;
+    m_nIsoVariableId = -1;
+    const QString sName = qState.value("isoVariable").toString();
+    for (int nIndex = 0; nIndex <= 2 && !sName.isEmpty() && m_nIsoVariableId == -1; ++nIndex)
+        m_nIsoVariableId = DrawableServices().FindVariableId(m_nSimulationId, sName, nIndex);
+    if (qState.value("isoValue").isDouble())
+        m_dIsoValue = qState.value("isoValue").toDouble();
+    if (bResult) {
+        // Triangles cut for other settings are of no use.
+        if (CISOSurfaceSelectable* pOwner = Owner())
+            if (nBefore != m_nIsoVariableId || !(dBefore == m_dIsoValue))
+                pOwner->InvalidateZones();
+        if (m_pSelectable)
+            CSelectableManager::Instance()->UpdateSelectable(m_pSelectable);
+        Invalidate();
+    }
+    return bResult;
+}
+
+QByteArray CISOSurface::SaveToByteArray() const
+{
+    QByteArray qData;
+    QDataStream s(&qData, QIODevice::WriteOnly);
+    s << CDrawable::SaveToByteArray() << DrawableServices().VariableKey(m_nIsoVariableId) << m_dIsoValue;
+    return qData;
+}
+
+bool CISOSurface::LoadFromByteArray(const QByteArray& qData, double dVersion)
+{
+    QDataStream s(qData);
+    QByteArray qBase;
+    s >> qBase;
+    if (s.status() != QDataStream::Ok)
+        return false;
+    const bool bResult = CDrawable::LoadFromByteArray(qBase, dVersion);
+    if (!bResult)
+        return false;
+    QByteArray qKey;
+    double dValue = 0.0;
+    s >> qKey >> dValue;
+    if (s.status() != QDataStream::Ok) {
+        CDebugLog::Instance().Print("ISO surface display state: the iso settings are missing, not applied", 0);
+        Invalidate();
+        return bResult;
+    }
+    const qint64 nBefore = m_nIsoVariableId;
+    const double dBefore = m_dIsoValue;
+    m_nIsoVariableId = DrawableServices().FindVariableIdByKey(qKey);
+    m_dIsoValue = dValue;
+    if (CISOSurfaceSelectable* pOwner = Owner())
+        if (nBefore != m_nIsoVariableId || !(dBefore == m_dIsoValue))
+            pOwner->InvalidateZones();
+    if (m_pSelectable)
+        CSelectableManager::Instance()->UpdateSelectable(m_pSelectable);
+    Invalidate();
+    return bResult;
+}
+
+// ---------------------------------------------------------------- drawing
+
+void CISOSurface::SetupProgram(CSurfaceShaderProgram* pProgram)
+{
+    pProgram->SetSelected(IsSelectionHighlighted(true));
+    pProgram->SetHighlighted(IsPreviewHighlighted(true));
+    pProgram->SetHighlightOutlineOnly(false);
+    pProgram->SetAlphaValue(float(m_dAlphaValue));
+    SetupPointsLinesAndVectors(pProgram, *this);
+    SetupColormap(pProgram, *this);
+
+    QMatrix3x3 qThreshold;
+    qThreshold.fill(0.0f);
+    if (const CISOSurfaceSelectable* pOwner = Owner()) {
+        const SDrawableServices& s = DrawableServices();
+        auto EveryZoneHas = [&](qint64 nVariable) {
+            if (nVariable == -1 || pOwner->GetZoneIds().isEmpty())
+                return false;
+            for (qint64 nZone : pOwner->GetZoneIds())
+                if (!s.HasSolution(nVariable, m_nSimulationId, nZone, m_dTimeCode))
+                    return false;
+            return true;
+        };
+        if (m_bThresholdEnable && EveryZoneHas(m_nThresholdVariableId)) {
+            qThreshold(0, 0) = 1.0f;
+            qThreshold(1, 0) = float(m_qThresholdRange.first);
+            qThreshold(2, 0) = float(m_qThresholdRange.second);
+        }
+        if (m_bShowHoles && EveryZoneHas(BlankingVariable(m_nIsoVariableId))) {
+            qThreshold(0, 2) = 1.0f;
+            qThreshold(1, 2) = 1.0f;
+            qThreshold(2, 2) = 1.0f;
+        }
+    }
+    pProgram->SetThresholdMatrix(qThreshold);
+    SetupModelAndNormalMatrices(pProgram, *this);
+}
+
+void CISOSurface::SetLineState(CSurfaceShaderProgram* pProgram)
+{
+    pProgram->SetSelected(IsSelectionHighlighted(true));
+    pProgram->SetHighlighted(IsPreviewHighlighted(true));
+    pProgram->SetAlphaValue(float(m_dAlphaValue));
+    pProgram->SetConstColor(m_qWireframeColor);
+    pProgram->SetEnableLight(0.0f);
+}
+
+void CISOSurface::SetShadedState(CSurfaceShaderProgram* pProgram)
+{
+    // Triangles are never drawn highlighted.
+    pProgram->SetSelected(false);
+    pProgram->SetHighlighted(false);
+    pProgram->SetAlphaValue(float(m_dAlphaValue));
+    pProgram->SetConstColor(m_qShadeColor);
+    pProgram->SetEnableLight(1.0f);
+}
+
+template <class FBuild>
+void CISOSurface::RenewLists(Mode_e eMode, FBuild fBuild)
+{
+    if (!(m_nGpuStale[eMode] & ModeParts(eMode)))
+        return;
+    ++m_nRevision;
+    fBuild();
+    m_nGpuStale[eMode] &= ~ModeParts(eMode);
+}
+
+void CISOSurface::DeleteDisplayLists()
+{
+    CDrawable::DeleteDisplayLists();
+}
+
+void CISOSurface::DeleteList(int nSlot)
+{
+    int& n = m_nDisplayLists[nSlot];
+    if (n != -1)
+        if (QOpenGLFunctions_2_1* pGl = LegacyGl())
+            pGl->glDeleteLists(GLuint(n), 1);
+    n = -1;
+}
+
+void CISOSurface::CallList(CSurfaceShaderProgram* pProgram, int nSlot)
+{
+    const int nList = m_nDisplayLists[nSlot];
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (nList == -1 || !pGl)
+        return;
+    pGl->glCallList(GLuint(nList));
+    // The list leaves its last value in the current attribute: the program's
+    // cache of it no longer holds.
+    pProgram->SetValueAttribute(std::numeric_limits<float>::quiet_NaN());
+}
+
+void CISOSurface::Draw(bool bPass)
+{
+    if (bPass)
+        return;
+    CSurfaceShaderProgram* pProgram = GetDrawProgram(*this);
+    if (!pProgram || !LegacyGl())
+        return;
+    SetupProgram(pProgram);
+    const bool bSurface = IsSurfaceMode();
+    const bool bVectors = IsVectorShown();
+    const bool bContours = IsContourShown();
+    const bool bLists = IsDisplayListMode();
+    m_nBuiltPath = int(bLists);
+
+    if (bLists) {
+        if (bSurface) {
+            RenewLists(ModeSurface, [this]() {
+                for (int nSlot : {ListNodes, ListWireframe, ListShaded})
+                    DeleteList(nSlot);
+                BuildNodeList();
+                if (m_bDrawShaded || m_bDrawWireframe || m_bDrawOutlines)
+                    BuildWireframeList();
+                if (m_bDrawShaded)
+                    BuildShadedList();
+            });
+            if (m_bDrawNodes || m_bNodeVisible) {
+                SetLineState(pProgram);
+                CallList(pProgram, ListNodes);
+            }
+            if (m_bDrawWireframe || m_bDrawOutlines) {
+                SetLineState(pProgram);
+                CallList(pProgram, ListWireframe);
+            }
+            if (m_bDrawShaded) {
+                SetShadedState(pProgram);
+                CallList(pProgram, ListShaded);
+            }
+        }
+        if (bVectors) {
+            RenewLists(ModeVector, [this]() {
+                DeleteList(ListVectors);
+                BuildVectorList();
+            });
+            SetLineState(pProgram);
+            CallList(pProgram, ListVectors);
+        }
+        if (bContours) {
+            RenewLists(ModeContour, [this]() {
+                DeleteList(ListContours);
+                BuildContourList();
+            });
+            SetLineState(pProgram);
+            pProgram->ClearThresholdMatrix();
+            CallList(pProgram, ListContours);
+        }
+        SetBuiltFlagsWhenCurrent();
+        return;
+    }
+
+    // Buffers: a model made anew in this context takes all of its data again.
+    CSurfaceRawModel* pModels[3] = {m_pSurfaceModel.get(), m_pVectorModel.get(), m_pContourModel.get()};
+    const bool bShown[3] = {bSurface, bVectors, bContours};
+    for (int m = 0; m < 3; ++m) {
+        if (!bShown[m])
+            continue;
+        const Mode_e e = Mode_e(m);
+        if (pModels[m]->Create())
+            m_nGpuStale[m] |= ModeParts(e);
+        int nStale = m_nGpuStale[m] & ModeParts(e);
+        if (!nStale)
+            continue;
+        ++m_nRevision;
+        if (nStale & PartGeometry)
+            nStale = ModeParts(e);
+        if (e == ModeSurface) {
+            if (nStale & PartGeometry)
+                UploadSurfaceModel();
+            if (nStale & PartValues)
+                UploadColorValues(*pModels[m], m_qArrays[m]);
+            if (nStale & PartThreshold)
+                UploadThresholdValues(*pModels[m], m_qArrays[m]);
+        } else if (e == ModeVector) {
+            if (nStale & PartGeometry)
+                UploadVectorModel();
+            if (nStale & PartValues)
+                UploadColorValues(*pModels[m], m_qArrays[m]);
+            if (nStale & PartThreshold)
+                UploadThresholdValues(*pModels[m], m_qArrays[m]);
+            if (nStale & PartVectors)
+                UploadVectorValues(*pModels[m], m_qArrays[m]);
+        } else {
+            UploadContourModel();
+        }
+        m_nGpuStale[m] &= ~nStale;
+    }
+    SetBuiltFlagsWhenCurrent();
+
+    if (bSurface && m_pSurfaceModel->m_bHasGeometry) {
+        CSurfaceRawModel& q = *m_pSurfaceModel;
+        q.Bind();
+        if (m_bDrawNodes || m_bNodeVisible) {
+            SetLineState(pProgram);
+            q.DrawArrays(GL_POINTS);
+        }
+        if ((m_bDrawWireframe || m_bDrawOutlines) && q.m_nEdgeCount > 0) {
+            SetLineState(pProgram);
+            q.DrawEdges(GL_LINES);
+        }
+        if (m_bDrawShaded) {
+            SetShadedState(pProgram);
+            q.DrawArrays(GL_TRIANGLES);
+        }
+        q.Release();
+    }
+    if (bVectors && m_pVectorModel->m_bHasGeometry && m_pVectorModel->m_nEdgeCount > 0) {
+        m_pVectorModel->Bind();
+        SetLineState(pProgram);
+        m_pVectorModel->DrawEdges(GL_LINES);
+        m_pVectorModel->Release();
+    }
+    if (bContours && m_pContourModel->m_bHasGeometry) {
+        m_pContourModel->Bind();
+        SetLineState(pProgram);
+        pProgram->ClearThresholdMatrix();
+        m_pContourModel->DrawArrays(GL_LINES);
+        m_pContourModel->Release();
+    }
+}
+
+// ------------------------------------------------------------------ uploads
+
+namespace {
+
+// Positions, normals and outline flags of a mode's arrays; the vertex count.
+qint64 UploadIsoVertices(CSurfaceRawModel& qModel, const CISOSurface::SModeArrays& a)
+{
+    const qint64 n = a.m_qPositions.size();
+    qModel.m_bHasGeometry = n > 0;
+    qModel.m_nVertexCount = n;
+    if (n > 0) {
+        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 24, n, a.m_qPositions.constData(), GL_DOUBLE);
+        if (a.m_qNormals.size() >= n)
+            qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrNormal, 3, 24, n, a.m_qNormals.constData(), GL_DOUBLE);
+        if (a.m_qOutlineFlags.size() >= n)
+            qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrIsOutline, 1, 4, n, a.m_qOutlineFlags.constData(),
+                                      GL_FLOAT);
+    }
+    return n;
+}
+
+// The line index pairs into element slot 0, and their count.
+void UploadIsoEdges(CSurfaceRawModel& qModel, const CISOSurface::SModeArrays& a)
+{
+    qModel.m_nEdgeCount = qModel.m_bHasGeometry ? a.m_qEdgeIndices.size() : 0;
+    if (qModel.m_nEdgeCount > 0)
+        qModel.SetIndexBuffer(a.m_qEdgeIndices, 0);
+}
+
+} // namespace
+
+void CISOSurface::UploadSurfaceModel()
+{
+    UploadIsoVertices(*m_pSurfaceModel, m_qArrays[ModeSurface]);
+    UploadIsoEdges(*m_pSurfaceModel, m_qArrays[ModeSurface]);
+}
+
+void CISOSurface::UploadVectorModel()
+{
+    CSurfaceRawModel& m = *m_pVectorModel;
+    const SModeArrays& a = m_qArrays[ModeVector];
+    const qint64 n = UploadIsoVertices(m, a);
+    if (n > 0 && a.m_qGlyphIds.size() >= n)
+        m.SetVertexAttribute(CSurfaceShaderProgram::AttrIJ, 3, 24, n, a.m_qGlyphIds.constData(), GL_DOUBLE);
+    UploadIsoEdges(m, a);
+}
+
+void CISOSurface::UploadContourModel()
+{
+    CSurfaceRawModel& m = *m_pContourModel;
+    const SModeArrays& a = m_qArrays[ModeContour];
+    const qint64 n = UploadIsoVertices(m, a);
+    if (n > 0 && a.m_qValues.size() >= n)
+        m.SetVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, n, a.m_qValues.constData(), GL_FLOAT);
+}
+
+void CISOSurface::UploadColorValues(CSurfaceRawModel& qModel, const SModeArrays& a)
+{
+    // Only a list that covers every vertex of the model is uploaded.
+    if (qModel.m_bHasGeometry && a.m_qValues.size() >= qModel.m_nVertexCount)
+        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, qModel.m_nVertexCount,
+                                  a.m_qValues.constData(), GL_FLOAT);
+}
+
+void CISOSurface::UploadThresholdValues(CSurfaceRawModel& qModel, SModeArrays& a)
+{
+    // The triples the threshold pass computed, so that thresholds and holes
+    // hide the same fragments as on the display-list path.
+    if (qModel.m_bHasGeometry && a.m_qThreshold.size() >= qModel.m_nVertexCount)
+        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrThreshold, 3, 24, qModel.m_nVertexCount,
+                                  a.m_qThreshold.constData(), GL_DOUBLE);
+}
+
+void CISOSurface::UploadVectorValues(CSurfaceRawModel& qModel, const SModeArrays& a)
+{
+    if (qModel.m_bHasGeometry && a.m_qVectors.size() >= qModel.m_nVertexCount)
+        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrVector, 3, 24, qModel.m_nVertexCount,
+                                  a.m_qVectors.constData(), GL_DOUBLE);
+}
+
+// ------------------------------------------------------------ display lists
+
+namespace {
+
+// Compiles one display list: the outline flag 0 (and the normal (0, 0, 1)
+// when bFlatNormal) once, then fVertex (writer, u) for u = 0 .. nCount - 1
+// in one glBegin/glEnd pair. The new list's id.
+template <class FVertex>
+int CompileIsoList(QOpenGLFunctions_2_1* pGl, GLenum eMode, bool bFlatNormal, int nCount, FVertex fVertex)
+{
+    SAttributeListWriter w(pGl);
+    const int nList = int(pGl->glGenLists(1));
+    pGl->glNewList(GLuint(nList), GL_COMPILE);
+    w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
+    if (bFlatNormal)
+        w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
+    pGl->glBegin(eMode);
+    for (int u = 0; u < nCount; ++u)
+        fVertex(w, u);
+    pGl->glEnd();
+    pGl->glEndList();
+    return nList;
+}
+
+} // namespace
+
+QOpenGLFunctions_2_1* CISOSurface::ListFunctions(const SModeArrays& a) const
+{
+    return a.m_qPositions.isEmpty() || !GetDrawProgram(*this) ? nullptr : LegacyGl();
+}
+
+// The surface lists: nodes and triangles over the vertices, the wireframe
+// over the edge index pairs; each vertex with its value and threshold triple.
+void CISOSurface::BuildNodeList()
+{
+    BuildSurfaceList(ListNodes);
+}
+
+void CISOSurface::BuildWireframeList()
+{
+    BuildSurfaceList(ListWireframe);
+}
+
+void CISOSurface::BuildShadedList()
+{
+    BuildSurfaceList(ListShaded);
+}
+
+void CISOSurface::BuildSurfaceList(int nSlot)
+{
+    const SModeArrays& a = m_qArrays[ModeSurface];
+    QOpenGLFunctions_2_1* pGl = ListFunctions(a);
+    if (!pGl)
+        return;
+    const int n = a.m_qPositions.size();
+    const bool bValues = a.m_qValues.size() >= n;
+    const bool bThreshold = a.m_qThreshold.size() >= n;
+    const bool bNormals = nSlot == ListShaded && a.m_qNormals.size() >= n;
+    const bool bEdges = nSlot == ListWireframe;
+    const GLenum eMode = nSlot == ListNodes ? GL_POINTS : (bEdges ? GL_LINES : GL_TRIANGLES);
+    m_nDisplayLists[nSlot] = CompileIsoList(pGl, eMode, nSlot != ListShaded, bEdges ? a.m_qEdgeIndices.size() : n,
+                                            [&](SAttributeListWriter& w, int u) {
+        const int v = bEdges ? int(a.m_qEdgeIndices[u]) : u;
+        if (v >= n)
+            return;
+        if (bValues)
+            w.Value(a.m_qValues[v]);
+        if (bNormals)
+            w.Vec3(CSurfaceShaderProgram::AttrNormal, a.m_qNormals[v]);
+        if (bThreshold)
+            w.Vec3(CSurfaceShaderProgram::AttrThreshold, a.m_qThreshold[v]);
+        EmitVertex(a.m_qPositions[v]);
+    });
+}
+
+void CISOSurface::BuildContourList()
+{
+    const SModeArrays& a = m_qArrays[ModeContour];
+    QOpenGLFunctions_2_1* pGl = ListFunctions(a);
+    if (!pGl)
+        return;
+    const int n = a.m_qPositions.size();
+    const bool bValues = a.m_qValues.size() >= n;
+    m_nDisplayLists[ListContours] = CompileIsoList(pGl, GL_LINES, true, n, [&](SAttributeListWriter& w, int v) {
+        if (bValues)
+            w.Value(a.m_qValues[v]);
+        EmitVertex(a.m_qPositions[v]);
+    });
+}
+
+void CISOSurface::BuildVectorList()
+{
+    const SModeArrays& a = m_qArrays[ModeVector];
+    QOpenGLFunctions_2_1* pGl = ListFunctions(a);
+    if (!pGl)
+        return;
+    const int n = a.m_qPositions.size();
+    // The value passes keep one entry per iso vertex on this path.
+    const int nIso = n / 5;
+    const bool bValues = a.m_qValues.size() >= nIso;
+    const bool bVectors = a.m_qVectors.size() >= nIso;
+    const bool bThreshold = a.m_qThreshold.size() >= nIso;
+    const bool bNormals = a.m_qNormals.size() >= n;
+    const bool bGlyphs = a.m_qGlyphIds.size() >= n;
+    m_nDisplayLists[ListVectors] = CompileIsoList(pGl, GL_LINES, false, a.m_qEdgeIndices.size(),
+                                                  [&](SAttributeListWriter& w, int e) {
+        const int u = int(a.m_qEdgeIndices[e]);
+        if (u >= n)
+            return;
+        const int v = u / 5;
+        if (bValues)
+            w.Value(a.m_qValues[v]);
+        if (bNormals)
+            w.Vec3(CSurfaceShaderProgram::AttrNormal, a.m_qNormals[u]);
+        if (bVectors)
+            w.Vec3(CSurfaceShaderProgram::AttrVector, a.m_qVectors[v]);
+        if (bGlyphs)
+            w.Vec3(CSurfaceShaderProgram::AttrIJ, a.m_qGlyphIds[u]);
+        if (bThreshold)
+            w.Vec3(CSurfaceShaderProgram::AttrThreshold, a.m_qThreshold[v]);
+        EmitVertex(a.m_qPositions[u]);
+    });
+}

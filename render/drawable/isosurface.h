@@ -1,0 +1,156 @@
+#pragma once
+// The drawable of an iso-surface (CISOSurface). Its owner, the iso-surface
+// selectable, cuts the subject zones where the iso variable takes the iso
+// value and keeps per zone the triangles' vertices with the grid edge each
+// lies on; this drawable turns them into display geometry and draws it as
+// nodes, wireframe, outline, shaded triangles, contour lines of the colour
+// variable on the surface, or vector glyphs at the vertices. Every value on
+// the surface is interpolated along the cut edge: f(B) (1 - w) + f(A) w.
+//
+// Each of the three modes (surface, vectors, contours) builds its own
+// arrays, and each keeps its own record of what is out of date, so that
+// modes shown together never read one another's arrays and rebuilding one
+// leaves the others' lists and buffers alone. The iso variable and value are
+// the drawable's own state and travel with its display state.
+
+#include "render/drawable/drawable.h"
+
+#include <QVector>
+
+#include <memory>
+
+class CISOSurfaceSelectable;
+class CSurfaceRawModel;
+class CSurfaceShaderProgram;
+class ISurfaceField;
+class QOpenGLFunctions_2_1;
+
+class CISOSurface : public CDrawable
+{
+public:
+    // The three modes and their arrays.
+    enum Mode_e { ModeSurface = 0, ModeVector = 1, ModeContour = 2 };
+    struct SModeArrays
+    {
+        QVector<DVector3D> m_qPositions;
+        QVector<DVector3D> m_qNormals;
+        // Vector mode: (zone index, vertex index, glyph corner) per glyph point.
+        QVector<DVector3D> m_qGlyphIds;
+        // (threshold channel 0, channel 1, blanking) per vertex or glyph point.
+        QVector<DVector3D> m_qThreshold;
+        QVector<DVector3D> m_qVectors;
+        QVector<float> m_qOutlineFlags;
+        // Colour values; contour lines: the level of each segment end.
+        QVector<float> m_qValues;
+        // Line pairs: the triangles' edges, or the glyph lines.
+        QVector<quint32> m_qEdgeIndices;
+        // Pick payload per vertex (surface, vectors: one per iso vertex) or
+        // per contour segment.
+        QVector<IVector3D> m_qPickIds;
+        QVector<char> m_qHoles;
+    };
+
+    CISOSurface(qint64 nSimulationId, qint64 nViewId, qint64 nItemId);
+    ~CISOSurface() override;
+
+    bool IsComputationPending() const override;
+    bool NeedsUpdate() override;
+    void UpdateGeometry() override;
+    QByteArray SaveToByteArray() const override;
+    QJsonObject WriteDisplayState() const override;
+    bool ReadDisplayState(const QJsonObject& qState, double dVersion) override;
+    bool LoadFromByteArray(const QByteArray& qData, double dVersion) override;
+    void Draw(bool bPass) override;
+    void ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView) override;
+    void GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
+                     double& dValue, QString& sText) override;
+    void DeleteDisplayLists() override;
+    void InvalidateGeometry() override;
+    void InvalidateScalarRange() override;
+    void InvalidateThreshold() override;
+    void InvalidateVectors() override;
+    void InvalidateColormap() override;
+
+    // Store the value and invalidate everything, even when it is unchanged.
+    virtual void SetISOVariableId(qint64 nId);
+    virtual qint64 GetISOVariableId() const { return m_nIsoVariableId; }
+    virtual void SetISOValue(double dValue);
+    virtual double GetISOValue() const { return m_dIsoValue; }
+
+    // The arrays of a mode, read by the tests.
+    const SModeArrays& GetArrays(Mode_e eMode) const { return m_qArrays[eMode]; }
+    // The contour levels of the current colormap range and contour count.
+    QVector<double> ContourLevels() const;
+
+private:
+    // Out-of-date parts of a mode, as bits.
+    enum Part_e { PartGeometry = 1, PartValues = 2, PartThreshold = 4, PartVectors = 8, PartColormap = 16 };
+    enum ListSlot_e { ListNodes = 0, ListWireframe = 1, ListShaded = 2, ListContours = 3, ListVectors = 4 };
+    struct SZoneFields;
+
+    CISOSurfaceSelectable* Owner() const;
+    bool IsDisplayListMode() const;
+    bool IsSurfaceMode() const;
+    // The modes shown, as a list.
+    QVector<Mode_e> ShownModes() const;
+    static int ModeParts(Mode_e eMode);
+    void MarkStale(int nPart);
+    void SetBuiltFlagsWhenCurrent();
+    double FallbackValue() const;
+    // Per zone: the field of a variable (none where there is none) and
+    // whether the zone is unstructured.
+    void GetZoneFields(qint64 nVariableId, SZoneFields& s) const;
+    void GetBlankingFields(qint64 nReferenceId, SZoneFields& s) const;
+    qint64 BlankingVariable(qint64 nReferenceId) const;
+    qint64 TotalVertexCount() const;
+
+    void BuildSurfaceGeometry();
+    void BuildColorValues(Mode_e eMode, int r);
+    void BuildThresholdValues(Mode_e eMode, int r);
+    void BuildVectorValues(Mode_e eMode, int r);
+    void BuildVectorGeometry();
+    void BuildContourLines();
+    void StartGeometry(SModeArrays& a);
+    // Starts a geometry pass: the vertex count (0: nothing to build) and the
+    // blanking fields when holes are shown.
+    int StartVertexPass(SModeArrays& a, qint64 nPerVertex, SZoneFields& qHoles);
+    qint64 ValuePassCount(int r) const;
+    void FinishBounds();
+
+    void SetupProgram(CSurfaceShaderProgram* pProgram);
+    void SetLineState(CSurfaceShaderProgram* pProgram);
+    void SetShadedState(CSurfaceShaderProgram* pProgram);
+    // Rebuilds a mode's display lists with fBuild when they are out of date.
+    template <class FBuild>
+    void RenewLists(Mode_e eMode, FBuild fBuild);
+    void UploadSurfaceModel();
+    void UploadVectorModel();
+    void UploadContourModel();
+    void UploadColorValues(CSurfaceRawModel& qModel, const SModeArrays& a);
+    void UploadThresholdValues(CSurfaceRawModel& qModel, SModeArrays& a);
+    void UploadVectorValues(CSurfaceRawModel& qModel, const SModeArrays& a);
+    // The functions to compile a list of the arrays with; null when there is
+    // nothing to compile or nothing to compile it with.
+    QOpenGLFunctions_2_1* ListFunctions(const SModeArrays& a) const;
+    void BuildNodeList();
+    void BuildWireframeList();
+    void BuildShadedList();
+    void BuildSurfaceList(int nSlot);
+    void BuildContourList();
+    void BuildVectorList();
+    void DeleteList(int nSlot);
+    void CallList(CSurfaceShaderProgram* pProgram, int nSlot);
+
+    qint64 m_nIsoVariableId = -1;
+    double m_dIsoValue = 0.0;
+    std::unique_ptr<CSurfaceRawModel> m_pSurfaceModel;
+    std::unique_ptr<CSurfaceRawModel> m_pContourModel;
+    std::unique_ptr<CSurfaceRawModel> m_pVectorModel;
+    SModeArrays m_qArrays[3];
+    // Per mode: parts whose arrays must be rebuilt, and parts whose lists or
+    // buffers must be rebuilt from the arrays.
+    int m_nArraysStale[3] = {31, 31, 31};
+    int m_nGpuStale[3] = {31, 31, 31};
+    // The drawing path the GPU data was made for: -1 none, 0 buffers, 1 lists.
+    int m_nBuiltPath = -1;
+};

@@ -1,0 +1,266 @@
+// Iso-surfaces drawn under a real GL context into a frame buffer object with
+// no multisampling and read back, through display lists and through
+// buffers: every display type, scalar colours at both ends of the range,
+// thresholds and holes that hide the same part on both paths, contour lines
+// that no threshold hides, and the draw's own rules. Exits 77 without a GL
+// context.
+#include "core/preferences.h"
+#include "render/drawable/isosurface.h"
+#include "render/selectable/isosurfaceselectable.h"
+#include "support/isoworld.h"
+#include "support/pixelframe.h"
+
+#include <QtTest>
+
+namespace {
+
+constexpr int Size = CPixelFrame::Size;
+const QColor Clear = CPixelFrame::ClearColor();
+const QColor Wire(0, 255, 0);
+const QColor Magenta(255, 0, 255);
+const qint64 IsoVariable = 5, ColourVariable = 6, VectorVariable = 8, HoleVariable = 9;
+
+int Px(double d)
+{
+    return CPixelFrame::Px(d);
+}
+
+bool Near(const QColor& a, const QColor& b, int nTolerance = 2)
+{
+    return CPixelFrame::Near(a, b, nTolerance);
+}
+
+// Nodes over [-0.8, 0.8]^2 x [-0.5, 0.5] (5 x 5 x 3), the iso variable z
+// cut at 0.1: a square facing the view. The colour variable is x, the
+// vectors (0.25, 0, 0).
+struct SIsoDrawScene
+{
+    CIsoWorld w;
+    qint64 nZone = -1;
+    CISOSurfaceSelectable* p = nullptr;
+
+    SIsoDrawScene()
+    {
+        nZone = w.AddZone(5, 5, 3, [](qint64 i, qint64 j, qint64 k) {
+            return DVector3D(-0.8 + 0.4 * double(i), -0.8 + 0.4 * double(j), -0.5 + 0.5 * double(k));
+        });
+        w.SetField(IsoVariable, nZone, [](const DVector3D& q) { return q.z; });
+        w.SetField(ColourVariable, nZone, [](const DVector3D& q) { return q.x; });
+        w.SetVectorAlongX(VectorVariable, nZone, 0.25);
+        w.m_qNames = {{IsoVariable, "Z"}, {ColourVariable, "X"}};
+        p = new CISOSurfaceSelectable(4, w.m_nSimulationId, CSelectableWorld::ViewId, -1, true);
+        p->SetIsoVariableId(IsoVariable);
+        p->SetIsoValue(0.1);
+        p->UpdateSubjects({nZone});
+        d().SetWireframeColor(Wire);
+    }
+    ~SIsoDrawScene() { p->deleteLater(); }
+    CISOSurface& d() { return *p->GetISOSurface(); }
+};
+
+} // namespace
+
+class TestISOSurfaceDrawing : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Dark red previews, apart from the magenta of the shaded surfaces.
+    TestISOSurfaceDrawing() { m_qFrame.m_qPreview = QColor(Qt::darkRed); }
+    CPixelFrame m_qFrame;
+
+private:
+    void Frame(IDrawable& d, bool bLinePass = false) { QVERIFY(m_qFrame.Frame(d, bLinePass)); }
+    QColor Pixel(int x, int y) const { return m_qFrame.Pixel(x, y); }
+    bool Around(int x, int y, const QColor& q) const { return m_qFrame.Around(x, y, q); }
+    bool AroundOther(int x, int y, const QColor& q) const { return m_qFrame.AroundOther(x, y, q); }
+    int Count(const QColor& q) const { return m_qFrame.Count(q); }
+
+    static void UsePath(bool bLists) { CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true); }
+
+private slots:
+    void displayTypes_data()
+    {
+        QTest::addColumn<bool>("bLists");
+        QTest::addColumn<int>("nType");
+        for (bool bLists : {true, false})
+            for (int nType : {0, 1, 2, 3, 4, 5, 6})
+                QTest::addRow("%s, type %d", bLists ? "lists" : "buffers", nType) << bLists << nType;
+    }
+    void displayTypes()
+    {
+        QFETCH(bool, bLists);
+        QFETCH(int, nType);
+        UsePath(bLists);
+        SIsoDrawScene s;
+        CISOSurface& d = s.d();
+        if (nType == 4) {
+            d.SetScalarVariableId(ColourVariable);
+            d.SetColormapRange(-0.8, 0.8);
+            d.SetContourCount(4);
+        }
+        if (nType == 6) {
+            d.SetVectorVariableId(VectorVariable);
+            d.SetVectorBodyScale(21.0);
+        }
+        d.SetDisplayType(nType);
+        QCOMPARE(d.GetDisplayType(), nType);
+        Frame(d);
+        QVERIFY(!d.NeedsUpdate());
+        // Beyond the square, away from its nodes and arrows.
+        QCOMPARE(Pixel(Px(0.97), Px(0.2)), Clear);
+        switch (nType) {
+        case 0:
+        case 1: // the triangles' sides: the lattice lines and one diagonal per cell
+            QVERIFY(Around(Px(0.0), Px(0.2), Wire));
+            QVERIFY(Around(Px(-0.8), Px(-0.2), Wire));
+            QCOMPARE(Pixel(Px(0.06), Px(0.2)), Clear);
+            break;
+        case 2:
+            QVERIFY2(Near(Pixel(Px(0.06), Px(0.2)), Magenta), qPrintable(Pixel(Px(0.06), Px(0.2)).name()));
+            QVERIFY(!Around(Px(0.0), Px(0.2), Wire));
+            break;
+        case 3:
+            QVERIFY(Near(Pixel(Px(0.06), Px(0.2)), Magenta));
+            QVERIFY(Around(Px(0.0), Px(0.2), Wire));
+            break;
+        case 4: // lines of x at -0.8, -0.4, 0, 0.4, 0.8
+            QVERIFY(AroundOther(Px(0.0), Px(0.2), Clear));
+            QVERIFY(AroundOther(Px(0.4), Px(-0.3), Clear));
+            QCOMPARE(Pixel(Px(0.2), Px(0.2)), Clear);
+            break;
+        case 5: // nodes at the vertices
+            QVERIFY(Near(Pixel(Px(0.0), Px(0.0)), Wire));
+            QCOMPARE(Pixel(Px(0.2), Px(0.2)), Clear);
+            break;
+        case 6: // arrows of length 0.25 along x from every vertex
+            QVERIFY(Around(Px(0.12), Px(0.0), Wire));
+            QCOMPARE(Pixel(Px(0.12), Px(0.2)), Clear);
+            QCOMPARE(Pixel(Px(0.32), Px(0.0)), Clear);
+            break;
+        }
+        // A second frame replays what was built.
+        const qint64 nRevision = d.GetRevision();
+        const QVector<uchar> qFirst = m_qFrame.Pixels();
+        Frame(d);
+        QCOMPARE(d.GetRevision(), nRevision);
+        QVERIFY(m_qFrame.Pixels() == qFirst);
+        // The same value again still rebuilds everything; with the pass flag
+        // nothing at all is drawn.
+        d.SetISOValue(d.GetISOValue());
+        QVERIFY(!d.IsGeometryBuilt() && !d.IsValuesBuilt() && !d.IsColormapBuilt());
+        Frame(d, true);
+        QCOMPARE(Count(Clear), Size * Size);
+    }
+
+    void path_data()
+    {
+        QTest::addColumn<bool>("bLists");
+        QTest::newRow("lists") << true;
+        QTest::newRow("buffers") << false;
+    }
+
+    // The data range of x: the table's first colours at the left end, its
+    // last at the right end.
+    void scalarColours_data() { path_data(); }
+    void scalarColours()
+    {
+        QFETCH(bool, bLists);
+        UsePath(bLists);
+        SIsoDrawScene s;
+        CISOSurface& d = s.d();
+        d.SetScalarVariableId(ColourVariable);
+        Frame(d);
+        QCOMPARE(d.GetColormapRange(), qMakePair(-0.8, 0.8));
+        const uchar* pTable = d.GetColormap().GetTextureData();
+        for (double x : {-0.77, 0.77}) {
+            const int nTexel = qBound(0, int((x + 0.8) / 1.6 * 1023.0 + 0.5), 1023);
+            const QColor qExpected(pTable[3 * nTexel], pTable[3 * nTexel + 1], pTable[3 * nTexel + 2]);
+            const QColor qSeen = Pixel(Px(x), Px(0.2));
+            QVERIFY2(Near(qSeen, qExpected, 24), qPrintable(qSeen.name() + " " + qExpected.name()));
+        }
+        const int nFirst = 0, nLast = 3 * 1023;
+        QVERIFY(!Near(QColor(pTable[nFirst], pTable[nFirst + 1], pTable[nFirst + 2]),
+                      QColor(pTable[nLast], pTable[nLast + 1], pTable[nLast + 2]), 60));
+    }
+
+    // A threshold on x over [0, 1] hides the left half, and both paths hide
+    // the same pixels; contour lines stay whatever the threshold.
+    void thresholdsAndContours()
+    {
+        QVector<uchar> qImages[2];
+        for (bool bLists : {true, false}) {
+            UsePath(bLists);
+            SIsoDrawScene s;
+            CISOSurface& d = s.d();
+            d.SetThresholdVariableId(ColourVariable);
+            d.SetThresholdRange(0.0, 1.0);
+            d.SetThresholdEnable(true);
+            d.InvalidateThreshold();
+            Frame(d);
+            QCOMPARE(Pixel(Px(-0.3), Px(0.2)), Clear);
+            QVERIFY(Near(Pixel(Px(0.3), Px(0.2)), Magenta));
+            qImages[bLists ? 0 : 1] = m_qFrame.Pixels();
+
+            d.SetThresholdRange(5.0, 6.0);
+            d.SetScalarVariableId(ColourVariable);
+            d.SetColormapRange(-0.8, 0.8);
+            d.SetContourCount(4);
+            d.SetDisplayType(4);
+            Frame(d);
+            QVERIFY(AroundOther(Px(0.0), Px(0.2), Clear));
+            QVERIFY(AroundOther(Px(-0.4), Px(0.2), Clear));
+        }
+        QVERIFY(qImages[0] == qImages[1]);
+    }
+
+    // Blanked nodes where x < 0: the cut edges that end there are holes and
+    // their triangles vanish; with holes not shown they are back.
+    void holes_data() { path_data(); }
+    void holes()
+    {
+        QFETCH(bool, bLists);
+        UsePath(bLists);
+        SIsoDrawScene s;
+        s.w.SetField(HoleVariable, s.nZone, [](const DVector3D& q) { return q.x < -0.1 ? 0.0 : 1.0; });
+        s.w.m_nHoleVariable = HoleVariable;
+        CISOSurface& d = s.d();
+        Frame(d);
+        QCOMPARE(Pixel(Px(-0.5), Px(0.2)), Clear);
+        QVERIFY(Near(Pixel(Px(0.3), Px(0.2)), Magenta));
+        d.SetShowHoles(false);
+        Frame(d);
+        QVERIFY(Near(Pixel(Px(-0.5), Px(0.2)), Magenta));
+    }
+
+    // Nothing to show: no triangles, no zone, no iso variable. Nothing is
+    // drawn and nothing breaks, in any mode.
+    void nothingToShow_data() { path_data(); }
+    void nothingToShow()
+    {
+        QFETCH(bool, bLists);
+        UsePath(bLists);
+        SIsoDrawScene s;
+        s.p->SetIsoValue(7.0);
+        for (int nType : {0, 1, 2, 3, 5}) {
+            s.d().SetDisplayType(nType);
+            Frame(s.d());
+            QCOMPARE(Count(Clear), Size * Size);
+        }
+        s.p->SetIsoValue(0.1);
+        s.p->SetIsoVariableId(-1);
+        Frame(s.d());
+        QCOMPARE(Count(Clear), Size * Size);
+        s.p->SetIsoVariableId(IsoVariable);
+        s.p->UpdateSubjects({});
+        Frame(s.d());
+        QCOMPARE(Count(Clear), Size * Size);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    return RunPixelTest<TestISOSurfaceDrawing>(argc, argv);
+}
+
+#include "tst_isosurfacedrawing.moc"
