@@ -143,7 +143,9 @@ public:
     {
         if (!CanShowWidgets())
             return false;
-        const QColor q = QColorDialog::getColor(qColor, QApplication::activeWindow(), sTitle);
+        // The toolkit's own dialog, the same on every desktop.
+        const QColor q = QColorDialog::getColor(qColor, QApplication::activeWindow(), sTitle,
+                                                QColorDialog::DontUseNativeDialog);
         if (!q.isValid())
             return false;
         qColor = q;
@@ -154,7 +156,8 @@ public:
         if (!CanShowWidgets())
             return false;
         bool bOk = false;
-        const QFont q = QFontDialog::getFont(&bOk, qFont, QApplication::activeWindow(), sTitle);
+        const QFont q = QFontDialog::getFont(&bOk, qFont, QApplication::activeWindow(), sTitle,
+                                             QFontDialog::DontUseNativeDialog);
         if (bOk)
             qFont = q;
         return bOk;

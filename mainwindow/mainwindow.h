@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+class CColormapDialog;
 class CDockWidget;
 class ISelectable;
 class ISimulation;
@@ -437,6 +438,9 @@ private:
     QLineEdit* m_pMaxThresholdE = nullptr;
     CRangeSlider* m_pThresholdSlider = nullptr;
     QToolBar* m_pMaskToolBar = nullptr;
+
+    // The open modeless colormap dialog (it deletes itself when closed).
+    QPointer<CColormapDialog> m_pColormapDialog;
 
     // Docks.
     QVector<CDockWidget*> m_qDocks;

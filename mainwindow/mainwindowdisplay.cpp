@@ -12,6 +12,7 @@
 #include "mainwindow/transparencydialog.h"
 #include "mainwindow/validatevaluetext.h"
 #include "mainwindow/widgetmanager.h"
+#include "render/colormap/colormapdialog.h"
 #include "render/drawable/drawable.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
@@ -274,18 +275,47 @@ void CMainWindow::SlotColormap()
     const qint64 nSimulationId = GetActiveSimulationId(nViewId);
     if (nViewId == -1 || nSimulationId == -1)
         return;
+    // One modeless dialog: an open one is set up again and brought forward.
+    if (m_pColormapDialog) {
+        m_pColormapDialog->Setup(nViewId, nSimulationId, false);
+        m_pColormapDialog->show();
+        m_pColormapDialog->raise();
+        m_pColormapDialog->activateWindow();
+        return;
+    }
     // The dialog opens on every displayed selectable when none is selected.
+    CSelectableManager* pManager = CSelectableManager::Instance();
     if (GetSelectedSelectables(nViewId, nSimulationId).isEmpty())
-        for (ISelectable* p : CSelectableManager::Instance()->GetDisplayedSelectables(nViewId, nSimulationId, -2))
+        for (ISelectable* p : pManager->GetDisplayedSelectables(nViewId, nSimulationId, -2))
             p->SetSelected(true);
-    // The modeless colormap dialog opens here once it is built.
     RedrawViewers(nViewId, true, true);
+    auto* pDialog = new CColormapDialog(this);
+    pDialog->setAttribute(Qt::WA_DeleteOnClose);
+    pDialog->Setup(nViewId, nSimulationId, false);
+    // It follows the selection of its view and simulation while it is open.
+    connect(pManager, &CSelectableManager::SignalSelectionChanged, pDialog,
+            [pDialog, nViewId, nSimulationId](qlonglong nView, qlonglong nSimulation) {
+                if (nView == nViewId && nSimulation == nSimulationId)
+                    pDialog->Setup(nViewId, nSimulationId, false);
+            });
+    connect(pDialog, &QDialog::finished, this, [this] { m_pColormapDialog = nullptr; });
+    m_pColormapDialog = pDialog;
+    pDialog->show();
 }
 
 void CMainWindow::SlotColormapDialog()
 {
-    // The modal colormap dialog runs here, as one undoable step, once it is
-    // built.
+    const qint64 nViewId = GetActiveViewerId();
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(GetActiveSimulationId(nViewId));
+    if (nViewId == -1 || !pSimulation)
+        return;
+    CColormapDialog qDialog;
+    qDialog.SetColormap(m_sColormap);
+    qDialog.Setup(nViewId, pSimulation->GetId(), true);
+    // Everything applied while the dialog is open is one undoable action.
+    pSimulation->startAction();
+    UserPrompt()->RunDialog(qDialog);
+    pSimulation->endAction(false);
 }
 
 void CMainWindow::SlotLocalRange()

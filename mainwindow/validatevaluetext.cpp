@@ -51,13 +51,3 @@ bool ValidateValueText(const QString& sText, int nValueType, double dLower, doub
         return true;
     }
 }
-
-bool ParseFiniteNumber(const QString& sText, double& dValue)
-{
-    bool bOk = false;
-    const double d = sText.trimmed().toDouble(&bOk);
-    if (!bOk || !std::isfinite(d))
-        return false;
-    dValue = d;
-    return true;
-}

@@ -504,6 +504,13 @@ def _color(d):
         d.circle(x, y, 3.0, c, None)
 
 
+@icon("font.png")
+def _font(d):
+    d.text(12, 17, "A", 24, INK)
+    d.text(24, 21, "a", 15, BLUE)
+    d.line([(3, 29), (29, 29)], INK, 1.5)
+
+
 @icon("colormap.ico")
 def _colormap(d):
     data = np.linspace(1, 0, 64).reshape(-1, 1)

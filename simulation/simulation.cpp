@@ -203,10 +203,10 @@ CAnnotationColormap* ISimulation::GetAnnotationColormap(qint64 nViewId, bool bCr
     CAnnotationColormap* pLegend = m_mapAnnotationColormaps.value(nViewId, nullptr);
     if (pLegend || !bCreate)
         return pLegend;
-    // A hidden legend; its size and layout follow once the legend can lay
-    // itself out in a view.
+    // A hidden legend; it lays itself out once it is bound to a drawable.
     pLegend = new CAnnotationColormap;
     pLegend->m_bVisible = false;
+    pLegend->SetPosition(QPoint(200, 50));
     m_mapAnnotationColormaps.insert(nViewId, pLegend);
     return pLegend;
 }

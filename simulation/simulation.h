@@ -215,8 +215,8 @@ public:
     virtual CProcess* GetProcess() const;
     virtual bool KillRun();
 
-    // The colour legend of a view; with bCreate a hidden 200 x 50 legend is
-    // made the first time. Owned by the simulation.
+    // The colour legend of a view; with bCreate a hidden legend at (200, 50)
+    // is made the first time. Owned by the simulation.
     CAnnotationColormap* GetAnnotationColormap(qint64 nViewId, bool bCreate);
 
     // Run support. The run folder ("Run.WorkingDirectory" when it exists,

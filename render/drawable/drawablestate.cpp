@@ -162,6 +162,7 @@ QJsonObject CDrawable::WriteDisplayState() const
 
 bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
 {
+    Q_UNUSED(dVersion);
     ReadBool(o, "visible", m_bVisible);
     ReadBool(o, "forceInvisible", m_bForceInvisible);
     ReadBool(o, "nodeVisible", m_bNodeVisible);
@@ -220,7 +221,7 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
     if (o.contains("annotationColormap")) {
         const QByteArray qBytes = QByteArray::fromBase64(o.value("annotationColormap").toString().toLatin1(),
                                                          QByteArray::AbortOnBase64DecodingErrors);
-        m_annotationColormap.ReadDisplayState(qBytes, dVersion);
+        m_annotationColormap.ReadDisplayState(qBytes);
         m_annotationColormap.SetDrawableId(m_nId);
     }
     const QString sNames[3] = {o.value("scalarVariable").toString(), o.value("vectorVariable").toString(),
@@ -265,6 +266,7 @@ QByteArray CDrawable::SaveToByteArray() const
 
 bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
 {
+    Q_UNUSED(dVersion);
     // Everything is read into locals first: a short or damaged record must
     // leave the drawable as it was.
     QDataStream st(qData);
@@ -325,7 +327,7 @@ bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
         Refuse("colormap index", nIndex);
     m_colormap.SetRange(dRangeMin, dRangeMax);
     m_colormap.m_bBindToLocal = bBind;
-    const bool bResult = m_annotationColormap.ReadDisplayState(qLegend, dVersion);
+    const bool bResult = m_annotationColormap.ReadDisplayState(qLegend);
     m_annotationColormap.SetDrawableId(m_nId);
     const SDrawableServices& s = DrawableServices();
     m_nScalarVariableId = s.FindVariableIdByKey(qScalarKey);

@@ -110,6 +110,9 @@ COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
 
 COpenGLDrawer::~COpenGLDrawer()
 {
+    // Hidden first: tearing the context down flushes window events, and an
+    // expose then must not paint a view that is half gone.
+    hide();
     m_pRedrawTimer->stop();
     m_pRedrawTimer->deleteLater();
     if (context() && isValid()) {
@@ -206,26 +209,13 @@ void COpenGLDrawer::paintGL()
     qPainter.setBrush(m_bOffscreen ? m_qOffscreenBrush : BackgroundBrush());
     qPainter.drawRect(rect());
     qPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const bool bInteracting = IsInteracting();
     qPainter.beginNativePainting();
     RenderFrame();
     qPainter.endNativePainting();
     glDisable(GL_DEPTH_TEST);
     qPainter.setPen(Qt::SolidLine);
-    if (IsBoxActionActive())
-        DrawRubberBand(qPainter);
-    if (m_bSimulationsChanged) {
-        m_bHasSimulation = false;
-        for (qint64 n : ViewerServices().SimulationIdsInViewer(m_nViewId))
-            m_bHasSimulation = m_bHasSimulation || n >= 0;
-        m_bSimulationsChanged = false;
-    }
-}
-
-void COpenGLDrawer::DrawRubberBand(QPainter& qPainter)
-{
-    qPainter.setPen(QPen(QBrush(Qt::white), 1.0, Qt::DashLine));
-    qPainter.setBrush(Qt::NoBrush);
-    qPainter.drawRect(m_qRubberBand);
+    DrawOverlays(qPainter, bInteracting);
 }
 
 void COpenGLDrawer::MakeCurrentOnce()

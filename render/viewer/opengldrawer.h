@@ -140,6 +140,24 @@ public:
     // The resize hook; public so that a layout-less caller can drive it.
     void resizeGL(int w, int h) override;
 
+    // Overlays painted over the frame with its painter, in widget pixels.
+    // The colour legends of every drawable and simulation of the view.
+    void DrawAnnotations(QPainter& qPainter);
+    // The axes triad of the view orientation in the lower left corner.
+    void DrawAxes(QPainter& qPainter);
+    void DrawAxesTriad(QPainter& qPainter, const QPoint& qOrigin, int nLength, bool bDot, double dScale);
+    // A small triad at the rotation point.
+    void DrawRotationMarker(QPainter& qPainter, const DVector3D& dPoint);
+    // The length scale along the bottom.
+    void DrawScaleBar(QPainter& qPainter);
+    // The "Min" and "Max" marks of the extreme points.
+    void DrawExtremeLabels(QPainter& qPainter);
+    // The rectangle of a box action.
+    void DrawRubberBand(QPainter& qPainter);
+    // The widget pixel of a model point (depth ignored); false when the view
+    // rectangle is degenerate or the pixel lies beyond any widget.
+    bool ProjectToPixel(const DVector3D& dPoint, QPoint& qPixel) const;
+
     bool m_bActive = false;
 
 signals:
@@ -182,7 +200,6 @@ protected:
     void RenderFrame();
     void DrawPass(int nProgramKind, bool bDrawMeasureLine);
     void DrawHighlightOutline();
-    void DrawRubberBand(QPainter& qPainter);
 
 private:
     struct SInstanceMatrices
@@ -198,6 +215,11 @@ private:
     void CameraChanged();
     void Fatal(const QString& sMessage, const QString& sConsole);
     bool IsCulled(const IDrawable* pDrawable, const QMatrix4x4& qModelView) const;
+    // Steps 5 to 9 of a frame: legends, axes, rotation marker, scale bar,
+    // extreme labels and rubber band, as the frame and the preferences ask.
+    void DrawOverlays(QPainter& qPainter, bool bInteracting);
+    // Turns the depth test off when the view's own context is current.
+    void DisableDepthTestForOverlay();
     QBrush BackgroundBrush() const;
 
     // Input helpers.

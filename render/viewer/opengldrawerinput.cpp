@@ -252,7 +252,7 @@ qint64 COpenGLDrawer::HitAnnotation(const QPoint& qPoint)
 {
     m_pPressedAnnotation = nullptr;
     auto Hits = [&qPoint](CAnnotationColormap* p) {
-        return p && p->IsVisible() && p->IsEnabled() && p->GetRect().contains(qPoint);
+        return p && p->IsHit(qPoint);
     };
     for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
         const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId);

@@ -6,6 +6,9 @@
 // manager's simulations and instance transforms of the view, nothing to
 // clear, redraw or show, no module actions, no image).
 
+#include "core/geometry.h"
+
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QMatrix4x4>
@@ -13,6 +16,25 @@
 #include <QVector>
 
 #include <functional>
+
+class ISelectable;
+
+// What the overlay marks of one extreme-point selectable: its switches,
+// colours and, where there is one, the point of the smallest and of the
+// largest value.
+struct SExtremeMarks
+{
+    bool m_bShown = false;
+    bool m_bShowMin = false;
+    bool m_bShowMax = false;
+    bool m_bShowLabel = false;
+    bool m_bHasMin = false;
+    bool m_bHasMax = false;
+    DVector3D m_dMinPoint;
+    DVector3D m_dMaxPoint;
+    QColor m_qMinColor;
+    QColor m_qMaxColor;
+};
 
 struct SViewerServices
 {
@@ -39,6 +61,14 @@ struct SViewerServices
     // CMainWindow::GetExpandedPaneKind(): 0 a 3-D view, 1 an analysis
     // window is expanded, 2 none.
     std::function<int()> m_fnExpandedPaneKind;
+
+    // The marks of an extreme-point selectable (base mask 4); false for any
+    // other selectable. Installed by the extreme points; unset: no marks.
+    std::function<bool(ISelectable*, SExtremeMarks&)> m_fnExtremeMarks;
+    // The plane (normal, value) of a coordinate-surface selectable, (0, 0, 0)
+    // and 0 while it has no plane cut; false for any other selectable.
+    // Installed by the coordinate surfaces; unset: no selectable is one.
+    std::function<bool(ISelectable*, DVector3D&, double&)> m_fnCoordinatePlane;
 
     QVector<qint64> SimulationIdsInViewer(qint64 nViewId) const;
     // Never empty: the identity when the view does not show the simulation.
@@ -72,6 +102,14 @@ struct SViewerServices
             : QImage();
     }
     int ExpandedPaneKind() const { return m_fnExpandedPaneKind ? m_fnExpandedPaneKind() : 2; }
+    bool ExtremeMarks(ISelectable* p, SExtremeMarks& sMarks) const
+    {
+        return m_fnExtremeMarks ? m_fnExtremeMarks(p, sMarks) : false;
+    }
+    bool CoordinatePlane(ISelectable* p, DVector3D& dNormal, double& dValue) const
+    {
+        return m_fnCoordinatePlane ? m_fnCoordinatePlane(p, dNormal, dValue) : false;
+    }
 };
 
 SViewerServices& ViewerServices();

@@ -155,6 +155,11 @@ private slots:
         for (const char* s : {"Color.BG.0", "Color.BG.1", "Color.BG.2"})
             q.SetColor(s, Background, QColor());
         q.Load();
+        // Only the scene: no axes triad, rotation marker or scale bar over
+        // the pixels read.
+        q.m_bShowAxes = false;
+        q.m_bShowScaling = false;
+        q.m_nRotationAxisVisibility = 0;
 
         CShaderManager::Instance()->CreatePrograms();
         m_pViewer.reset(new COglViewer(s_nView, 1, 1, true));

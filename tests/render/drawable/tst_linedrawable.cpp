@@ -76,6 +76,11 @@ private slots:
             q.SetColor(s, Background, QColor());
         q.SetColor("Color.SelectColor", QColor(255, 0, 255), QColor());
         q.Load();
+        // Only the scene: no axes triad, rotation marker or scale bar over
+        // the pixels read.
+        q.m_bShowAxes = false;
+        q.m_bShowScaling = false;
+        q.m_nRotationAxisVisibility = 0;
         CShaderManager::Instance()->CreatePrograms();
         m_pDrawer = new COpenGLDrawer;
         m_pDrawer->SetViewId(ViewId);

@@ -132,6 +132,11 @@ private slots:
         q.SetColor("Color.SelectColor", Select, QColor());
         q.SetColor("Color.HighlightColor", Highlight, QColor());
         q.Load();
+        // Only the scene: no axes triad, rotation marker or scale bar over
+        // the pixels read.
+        q.m_bShowAxes = false;
+        q.m_bShowScaling = false;
+        q.m_nRotationAxisVisibility = 0;
     }
 
     void cleanup()

@@ -689,7 +689,6 @@ private slots:
         // A legend that is visible but not enabled is never hit.
         CAnnotationColormap* pLegend = a.pDrawable->GetAnnotationColormap();
         pLegend->m_bVisible = true;
-        pLegend->m_qSize = QSize(30, 60);
         pLegend->SetPosition(QPoint(20, 20));
         QCOMPARE(m_pDrawer->HitAnnotation(QPoint(30, 30)), a.pDrawable->GetId());
         pLegend->m_bEnabled = false;

@@ -1,0 +1,15 @@
+#include "core/numbertext.h"
+
+#include <QString>
+
+#include <cmath>
+
+bool ParseFiniteNumber(const QString& sText, double& dValue)
+{
+    bool bOk = false;
+    const double d = sText.trimmed().toDouble(&bOk);
+    if (!bOk || !std::isfinite(d))
+        return false;
+    dValue = d;
+    return true;
+}

@@ -1,0 +1,9 @@
+#pragma once
+// Numbers typed by the user.
+
+class QString;
+
+// A typed number in the standard decimal form (C locale, optional exponent,
+// surrounding blanks ignored). False, leaving dValue alone, for text that
+// does not convert, for "nan" and "inf", and for values beyond double range.
+bool ParseFiniteNumber(const QString& sText, double& dValue);

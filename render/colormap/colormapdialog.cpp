@@ -1,0 +1,566 @@
+#include "render/colormap/colormapdialog.h"
+
+#include "core/nametables.h"
+#include "core/numbertext.h"
+#include "core/preferences.h"
+#include "core/userprompt.h"
+#include "render/drawable/drawable.h"
+#include "render/drawable/drawablemanager.h"
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/viewer/viewerservices.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
+#include "solution/variable.h"
+#include "solution/variablemanager.h"
+#include "ui_colormapdialog.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+constexpr int ColormapTableCount = 18;
+constexpr int DefaultColormapTable = 17;
+constexpr int DefaultContourCount = 16;
+const char* const VariousVariables = "various variables";
+
+// Decimal text with 10 significant digits, the shorter of the fixed and the
+// exponent form.
+QString RangeText(double d)
+{
+    return QString::number(d, 'g', 10);
+}
+
+QIcon VisibilityIcon(bool bVisible)
+{
+    return QIcon(bVisible ? ":/Icons/visible.png" : ":/Icons/novisible.ico");
+}
+
+} // namespace
+
+CColormapDialog::CColormapDialog(QWidget* pParent) : QDialog(pParent), m_pUi(new Ui::CColormapDialog)
+{
+    m_pUi->setupUi(this);
+    CPreferences::Instance().ApplyFontIncToWidget(this, false);
+    m_bUpdating = true;
+    m_pUi->m_pColormapCB->clear();
+    m_pUi->m_pColormapCB->addItems(GetColormapNames());
+    m_pUi->m_pColormapCB->setCurrentIndex(0);
+    m_pUi->m_pContourAmountE->setValue(DefaultContourCount);
+    connect(m_pUi->m_pSlider, &CRangeSlider::MinValueChanged, this, &CColormapDialog::SlotMinValueChanged);
+    connect(m_pUi->m_pSlider, &CRangeSlider::MaxValueChanged, this, &CColormapDialog::SlotMaxValueChanged);
+    m_pUi->m_pSlider->SetInverted(true);
+    m_pUi->m_pTabWidget->setCurrentWidget(m_pUi->m_pColormapTab);
+    m_bUpdating = false;
+}
+
+CColormapDialog::~CColormapDialog()
+{
+    delete m_pUi;
+}
+
+QList<ISelectable*> CColormapDialog::GetSelectables() const
+{
+    QList<ISelectable*> qList;
+    for (const QPointer<ISelectable>& p : m_qSelectables)
+        if (p)
+            qList << p.data();
+    return qList;
+}
+
+QList<CAnnotationColormap*> CColormapDialog::GetLegends() const
+{
+    QList<CAnnotationColormap*> qList;
+    for (int i = 0; i < m_qLegends.size(); ++i)
+        if (IsLegendAlive(i))
+            qList << m_qLegends[i];
+    return qList;
+}
+
+bool CColormapDialog::IsLegendAlive(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= m_qLegends.size() || !m_qLegends[nIndex])
+        return false;
+    const qint64 nOwner = m_qLegendOwners.value(nIndex, -1);
+    if (nOwner == -1) {
+        ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
+        return pSimulation && pSimulation->GetAnnotationColormap(m_nViewId, false) == m_qLegends[nIndex];
+    }
+    IDrawable* pDrawable = CDrawableManager::Instance()->GetDrawable(nOwner);
+    return pDrawable && pDrawable->GetAnnotationColormap() == m_qLegends[nIndex];
+}
+
+CAnnotationColormap* CColormapDialog::CurrentLegend() const
+{
+    for (int i = 0; i < m_qLegends.size(); ++i)
+        if (IsLegendAlive(i))
+            return m_qLegends[i];
+    return nullptr;
+}
+
+void CColormapDialog::ForEachLegend(const std::function<void(CAnnotationColormap*)>& fn)
+{
+    const QList<CAnnotationColormap*> qLegends = m_qLegends;
+    for (int i = 0; i < qLegends.size(); ++i)
+        if (qLegends[i] && IsLegendAlive(i))
+            fn(qLegends[i]);
+}
+
+void CColormapDialog::Redraw() const
+{
+    ViewerServices().RedrawViewers(m_nViewId, false, true);
+}
+
+void CColormapDialog::ShowPreview()
+{
+    m_pUi->m_pColormapPic->setScaledContents(true);
+    m_pUi->m_pColormapPic->setPixmap(m_colormap.CreatePixmap(10));
+}
+
+void CColormapDialog::SetColormap(const SColormap& sColormap)
+{
+    on_m_pColormapCB_currentIndexChanged(sColormap.m_nIndex);
+    m_colormap.m_nIndex = sColormap.m_nIndex;
+    const QPair<double, double> qRange = sColormap.GetEffectiveRange();
+    m_pUi->m_pMinE->setText(RangeText(qRange.first));
+    m_pUi->m_pMaxE->setText(RangeText(qRange.second));
+}
+
+void CColormapDialog::Setup(qint64 nViewId, qint64 nSimulationId, bool bDeselect)
+{
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+    if (!pSimulation)
+        return;
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    const QList<ISelectable*> qSelected = pManager->GetSelectedSelectables(nViewId, nSimulationId, -1);
+    m_qSelectables.clear();
+    for (ISelectable* p : qSelected)
+        m_qSelectables << QPointer<ISelectable>(p);
+    m_nViewId = nViewId;
+    m_nSimulationId = nSimulationId;
+    const QList<ISelectable*> qDisplayed = pManager->GetDisplayedSelectables(nViewId, nSimulationId, -2);
+    const bool bGlobal = !qDisplayed.isEmpty() && qSelected.size() >= qDisplayed.size();
+    const QPair<double, double> qCurrent = pManager->GetScalarRange(qSelected, false);
+    const QPair<double, double> qSelection = pManager->GetScalarRange(qSelected, true);
+    m_dSelectionMin = qSelection.first;
+    m_dSelectionMax = qSelection.second;
+    if (bGlobal) {
+        const bool bShown = qCurrent.second >= qCurrent.first;
+        m_dGlobalMin = bShown ? qCurrent.first : 0.0;
+        m_dGlobalMax = bShown ? qCurrent.second : 100.0;
+    } else {
+        const QPair<double, double> qVariables = pManager->GetVariableRange(nViewId, nSimulationId, qSelected);
+        m_dGlobalMin = qVariables.first;
+        m_dGlobalMax = qVariables.second;
+    }
+    for (ISelectable* p : qSelected) {
+        p->SaveColormap();
+        if (bDeselect)
+            p->SetSelected(false);
+    }
+
+    m_qLegends.clear();
+    m_qLegendOwners.clear();
+    m_qSavedLegends.clear();
+    if (bGlobal) {
+        if (CAnnotationColormap* pLegend = pSimulation->GetAnnotationColormap(nViewId, true)) {
+            qint64 nFirst = -1, nFirstScalar = -1, nCommon = -2;
+            for (ISelectable* s : pManager->GetSelectables(nViewId, nSimulationId)) {
+                for (IDrawable* d : s->GetDrawables(false)) {
+                    if (!d)
+                        continue;
+                    const qint64 nVariable = d->GetScalarVariableId();
+                    if (nFirst == -1)
+                        nFirst = d->GetId();
+                    if (nFirstScalar == -1 && nVariable != -1)
+                        nFirstScalar = d->GetId();
+                    if (nCommon == -2)
+                        nCommon = nVariable;
+                    else if (nCommon != nVariable)
+                        nCommon = -1;
+                }
+            }
+            if (nFirst != -1)
+                pLegend->SetDrawableId(nFirstScalar != -1 ? nFirstScalar : nFirst);
+            // A title the user typed stays; one the program gave is renewed.
+            QStringList qNames;
+            CVariableManager* pVariables = CVariableManager::Instance();
+            for (qint64 nId : pVariables->GetVariableIds(nSimulationId, false))
+                if (const IVariable* v = pVariables->GetVariable(nId))
+                    qNames << v->GetName();
+            if (pLegend->m_sTitle.isEmpty() || pLegend->m_sTitle == VariousVariables
+                || qNames.contains(pLegend->m_sTitle)) {
+                const IVariable* pCommon = nCommon >= 0 ? pVariables->GetVariable(nCommon) : nullptr;
+                pLegend->m_sTitle = pCommon ? pCommon->GetName() : QString(VariousVariables);
+                pLegend->UpdateLayout();
+            }
+            pLegend->m_bSubtitleVisible = false;
+            pLegend->UpdateLayout();
+            m_qLegends << pLegend;
+            m_qLegendOwners << -1;
+            m_qSavedLegends << *pLegend;
+        }
+    } else {
+        for (ISelectable* p : qSelected) {
+            CAnnotationColormap* pLegend = p->IsSupportAnnotationColormap() ? p->GetAnnotationColormap() : nullptr;
+            if (!pLegend)
+                continue;
+            m_qLegends << pLegend;
+            m_qLegendOwners << pLegend->GetDrawableId();
+            m_qSavedLegends << *pLegend;
+        }
+    }
+    m_pCurrentLegend = m_qLegends.isEmpty() ? nullptr : m_qLegends.first();
+    m_pUi->m_pTabWidget->setTabEnabled(m_pUi->m_pTabWidget->indexOf(m_pUi->m_pLegendTab), m_pCurrentLegend != nullptr);
+
+    m_bUpdating = true;
+    if (m_pCurrentLegend)
+        FillLegendPage();
+    int nIndex = qSelected.isEmpty() ? DefaultColormapTable : qSelected.first()->GetColormapIndex();
+    if (nIndex < 0 || nIndex >= ColormapTableCount)
+        nIndex = DefaultColormapTable;
+    m_pUi->m_pColormapCB->setCurrentIndex(nIndex);
+    m_colormap.m_nIndex = nIndex;
+    ShowPreview();
+    int nContours = qSelected.isEmpty() ? DefaultContourCount : qSelected.first()->GetContourCount();
+    if (nContours < 1)
+        nContours = DefaultContourCount;
+    m_pUi->m_pContourAmountE->setValue(nContours);
+    m_bUpdating = false;
+
+    if (m_dGlobalMin > m_dGlobalMax || m_dGlobalMax == -DBL_MAX || !std::isfinite(m_dGlobalMin)
+        || !std::isfinite(m_dGlobalMax)) {
+        m_dGlobalMin = 0.0;
+        m_dGlobalMax = 100.0;
+    }
+    m_pUi->m_pSlider->SetRange(m_dGlobalMin, m_dGlobalMax);
+    double dLow = std::max(qCurrent.first, m_dGlobalMin);
+    double dHigh = std::min(m_dGlobalMax, qCurrent.second);
+    if (dLow > dHigh || !std::isfinite(dLow) || !std::isfinite(dHigh)) {
+        dLow = 0.0;
+        dHigh = 100.0;
+    }
+    m_pUi->m_pSlider->SetValue(0, dLow);
+    m_pUi->m_pSlider->SetValue(1, dHigh);
+    m_pUi->m_pMinE->setText(RangeText(dLow));
+    m_pUi->m_pMaxE->setText(RangeText(dHigh));
+    if (bDeselect)
+        ViewerServices().RedrawViewers(nViewId, false, true);
+}
+
+void CColormapDialog::ShowLegendTab()
+{
+    m_pUi->m_pTabWidget->setCurrentWidget(m_pUi->m_pLegendTab);
+}
+
+// Colormap page ---------------------------------------------------------------
+
+void CColormapDialog::ApplyRange(double dMin, double dMax)
+{
+    m_colormap.SetRange(dMin, dMax);
+    for (const QPointer<ISelectable>& p : QList<QPointer<ISelectable>>(m_qSelectables)) {
+        if (!p)
+            continue;
+        p->SetColormap(m_colormap, false);
+        p->SetColormapBindToLocal(false, false);
+    }
+    Redraw();
+}
+
+void CColormapDialog::ApplySliderRange()
+{
+    ApplyRange(m_pUi->m_pSlider->GetValue(0), m_pUi->m_pSlider->GetValue(1));
+}
+
+void CColormapDialog::SlotMinValueChanged(double dValue)
+{
+    m_pUi->m_pMinE->setText(RangeText(dValue));
+    ApplySliderRange();
+}
+
+void CColormapDialog::SlotMaxValueChanged(double dValue)
+{
+    m_pUi->m_pMaxE->setText(RangeText(dValue));
+    ApplySliderRange();
+}
+
+void CColormapDialog::on_m_pColormapCB_currentIndexChanged(int nIndex)
+{
+    if (m_bUpdating || nIndex < 0 || nIndex >= ColormapTableCount)
+        return;
+    m_colormap.m_nIndex = nIndex;
+    ShowPreview();
+    ApplySliderRange();
+}
+
+void CColormapDialog::on_m_pRangeCB_activated(int nIndex)
+{
+    if (nIndex != 1 && nIndex != 2)
+        return;
+    const double dMin = nIndex == 1 ? m_dGlobalMin : m_dSelectionMin;
+    const double dMax = nIndex == 1 ? m_dGlobalMax : m_dSelectionMax;
+    // Items that show no scalar have no data range: nothing to take.
+    if (dMin <= dMax && std::isfinite(dMin) && std::isfinite(dMax)) {
+        m_pUi->m_pMinE->setText(RangeText(dMin));
+        m_pUi->m_pMaxE->setText(RangeText(dMax));
+        m_pUi->m_pSlider->SetValue(0, dMin);
+        m_pUi->m_pSlider->SetValue(1, dMax);
+        ApplySliderRange();
+    }
+    m_pUi->m_pRangeCB->setCurrentIndex(0);
+}
+
+void CColormapDialog::on_m_pMaxE_editingFinished()
+{
+    CRangeSlider* pSlider = m_pUi->m_pSlider;
+    const QString sText = m_pUi->m_pMaxE->text().trimmed();
+    double dValue = pSlider->GetValue(1);
+    if (sText.isEmpty())
+        dValue = m_dGlobalMax;
+    else
+        ParseFiniteNumber(sText, dValue);
+    const double dMax = std::max(dValue, pSlider->GetValue(0));
+    if (dMax > pSlider->GetMaximum())
+        pSlider->SetRange(pSlider->GetMinimum(), dMax);
+    pSlider->SetValue(1, dMax);
+    m_pUi->m_pMaxE->setText(RangeText(dMax));
+    ApplySliderRange();
+}
+
+void CColormapDialog::on_m_pMinE_editingFinished()
+{
+    CRangeSlider* pSlider = m_pUi->m_pSlider;
+    const QString sText = m_pUi->m_pMinE->text().trimmed();
+    double dValue = pSlider->GetValue(0);
+    if (sText.isEmpty())
+        dValue = m_dGlobalMin;
+    else
+        ParseFiniteNumber(sText, dValue);
+    const double dMin = std::min(dValue, pSlider->GetValue(1));
+    if (dMin < pSlider->GetMinimum())
+        pSlider->SetRange(dMin, pSlider->GetMaximum());
+    pSlider->SetValue(0, dMin);
+    m_pUi->m_pMinE->setText(RangeText(dMin));
+    ApplySliderRange();
+}
+
+void CColormapDialog::on_m_pContourAmountE_valueChanged(int nValue)
+{
+    if (m_bUpdating)
+        return;
+    for (const QPointer<ISelectable>& p : QList<QPointer<ISelectable>>(m_qSelectables))
+        if (p)
+            p->SetContourCount(nValue, false);
+    Redraw();
+}
+
+void CColormapDialog::on_m_pOKB_clicked()
+{
+    m_colormap.SetRange(m_pUi->m_pSlider->GetValue(0), m_pUi->m_pSlider->GetValue(1));
+    for (const QPointer<ISelectable>& p : QList<QPointer<ISelectable>>(m_qSelectables))
+        if (p)
+            p->SetSelected(true);
+    Redraw();
+    accept();
+}
+
+void CColormapDialog::on_m_pCancelB_clicked()
+{
+    for (const QPointer<ISelectable>& p : QList<QPointer<ISelectable>>(m_qSelectables)) {
+        if (!p)
+            continue;
+        p->RestoreColormap();
+        p->SetSelected(true);
+    }
+    const int nCount = std::min(m_qLegends.size(), m_qSavedLegends.size());
+    for (int i = 0; i < nCount; ++i)
+        if (IsLegendAlive(i))
+            *m_qLegends[i] = m_qSavedLegends[i];
+    Redraw();
+    reject();
+}
+
+// Legend page -----------------------------------------------------------------
+
+void CColormapDialog::FillLegendPage()
+{
+    const CAnnotationColormap* p = CurrentLegend();
+    if (!p)
+        return;
+    m_pUi->m_pTitleE->setText(p->m_sTitle);
+    m_pUi->m_pTitleVisibleB->setIcon(VisibilityIcon(p->m_bTitleVisible));
+    m_pUi->m_pSubTitleE->setText(p->m_sSubtitle);
+    m_pUi->m_pSubTitleVisibleB->setIcon(VisibilityIcon(p->m_bSubtitleVisible));
+    m_pUi->m_pLabelE->setValue(int(std::clamp<qint64>(p->m_nLabelCount, 0, CAnnotationColormap::MaxRecordCount)));
+    m_pUi->m_pLabelVisibleB->setIcon(VisibilityIcon(p->m_bLabelVisible));
+    m_pUi->m_pNumericalFormatCB->setCurrentIndex(p->m_nNumberFormat == 0 ? 0 : 1);
+    m_pUi->m_pFloatingPointE->setValue(int(std::clamp<qint64>(p->m_nDecimals, 0, CAnnotationColormap::MaxDigits)));
+    m_pUi->m_pColorbarWidthE->setValue(p->m_qBarSize.width());
+    m_pUi->m_pColorbarHeightE->setValue(p->m_qBarSize.height());
+    m_pUi->m_pBackgroundCB->setCurrentIndex(p->m_bFillBackground ? 1 : (p->m_bOutlineBackground ? 2 : 0));
+    m_pUi->m_pShowLegendCB->setChecked(p->IsVisible());
+}
+
+void CColormapDialog::SetOnLegends(const std::function<void(CAnnotationColormap*)>& fn, bool bLayout)
+{
+    ForEachLegend([&](CAnnotationColormap* p) {
+        fn(p);
+        if (bLayout)
+            p->UpdateLayout();
+    });
+    Redraw();
+}
+
+void CColormapDialog::PickColor(QColor CAnnotationColormap::*pColor)
+{
+    const CAnnotationColormap* pCurrent = CurrentLegend();
+    if (!pCurrent)
+        return;
+    QColor qColor = pCurrent->*pColor;
+    if (!UserPrompt()->GetColor(QString(), qColor))
+        return;
+    SetOnLegends([&](CAnnotationColormap* p) { p->*pColor = qColor; }, false);
+}
+
+void CColormapDialog::PickFont(QFont CAnnotationColormap::*pFont)
+{
+    const CAnnotationColormap* pCurrent = CurrentLegend();
+    if (!pCurrent)
+        return;
+    QFont qFont = pCurrent->*pFont;
+    if (!UserPrompt()->GetFont(QString(), qFont))
+        return;
+    SetOnLegends([&](CAnnotationColormap* p) { p->*pFont = qFont; }, true);
+}
+
+void CColormapDialog::ToggleVisible(bool CAnnotationColormap::*pVisible, QAbstractButton* pButton)
+{
+    const CAnnotationColormap* pCurrent = CurrentLegend();
+    if (!pCurrent)
+        return;
+    // One value for every legend, so that legends that disagreed agree.
+    const bool bVisible = !(pCurrent->*pVisible);
+    SetOnLegends([&](CAnnotationColormap* p) { p->*pVisible = bVisible; }, true);
+    pButton->setIcon(VisibilityIcon(bVisible));
+}
+
+void CColormapDialog::on_m_pTitleE_textChanged(const QString& sText)
+{
+    if (!m_bUpdating)
+        SetOnLegends([&](CAnnotationColormap* p) { p->m_sTitle = sText; }, true);
+}
+
+void CColormapDialog::on_m_pTitleColorB_clicked()
+{
+    PickColor(&CAnnotationColormap::m_qTitleColor);
+}
+
+void CColormapDialog::on_m_pTitleFontB_clicked()
+{
+    PickFont(&CAnnotationColormap::m_qTitleFont);
+}
+
+void CColormapDialog::on_m_pTitleVisibleB_clicked()
+{
+    ToggleVisible(&CAnnotationColormap::m_bTitleVisible, m_pUi->m_pTitleVisibleB);
+}
+
+void CColormapDialog::on_m_pSubTitleE_textChanged(const QString& sText)
+{
+    if (!m_bUpdating)
+        SetOnLegends([&](CAnnotationColormap* p) { p->m_sSubtitle = sText; }, true);
+}
+
+void CColormapDialog::on_m_pSubTitleColorB_clicked()
+{
+    PickColor(&CAnnotationColormap::m_qSubtitleColor);
+}
+
+void CColormapDialog::on_m_pSubTitleFontB_clicked()
+{
+    PickFont(&CAnnotationColormap::m_qSubtitleFont);
+}
+
+void CColormapDialog::on_m_pSubTitleVisibleB_clicked()
+{
+    ToggleVisible(&CAnnotationColormap::m_bSubtitleVisible, m_pUi->m_pSubTitleVisibleB);
+}
+
+void CColormapDialog::on_m_pLabelE_valueChanged(int nValue)
+{
+    if (!m_bUpdating)
+        SetOnLegends([&](CAnnotationColormap* p) { p->m_nLabelCount = nValue; }, true);
+}
+
+void CColormapDialog::on_m_pLabelColorB_clicked()
+{
+    PickColor(&CAnnotationColormap::m_qLabelColor);
+}
+
+void CColormapDialog::on_m_pLabelFontB_clicked()
+{
+    PickFont(&CAnnotationColormap::m_qLabelFont);
+}
+
+void CColormapDialog::on_m_pLabelVisibleB_clicked()
+{
+    ToggleVisible(&CAnnotationColormap::m_bLabelVisible, m_pUi->m_pLabelVisibleB);
+}
+
+void CColormapDialog::on_m_pNumericalFormatCB_currentIndexChanged(int nIndex)
+{
+    if (!m_bUpdating)
+        SetOnLegends([&](CAnnotationColormap* p) { p->m_nNumberFormat = nIndex; }, true);
+}
+
+void CColormapDialog::on_m_pFloatingPointE_valueChanged(int nValue)
+{
+    if (!m_bUpdating)
+        SetOnLegends([&](CAnnotationColormap* p) { p->m_nDecimals = nValue; }, true);
+}
+
+void CColormapDialog::on_m_pColorbarWidthE_valueChanged(int nValue)
+{
+    if (!m_bUpdating)
+        SetOnLegends([&](CAnnotationColormap* p) { p->m_qBarSize.setWidth(nValue); }, true);
+}
+
+void CColormapDialog::on_m_pColorbarHeightE_valueChanged(int nValue)
+{
+    if (!m_bUpdating)
+        SetOnLegends([&](CAnnotationColormap* p) { p->m_qBarSize.setHeight(nValue); }, true);
+}
+
+void CColormapDialog::on_m_pBackgroundCB_currentIndexChanged(int nIndex)
+{
+    if (!m_bUpdating)
+        SetOnLegends(
+            [&](CAnnotationColormap* p) {
+                p->m_bFillBackground = nIndex == 1;
+                p->m_bOutlineBackground = nIndex == 2;
+            },
+            false);
+}
+
+void CColormapDialog::on_m_pBackgroundColorB_clicked()
+{
+    const CAnnotationColormap* pCurrent = CurrentLegend();
+    if (!pCurrent)
+        return;
+    QBrush qBrush = pCurrent->m_qBackground;
+    QColor qColor = qBrush.color();
+    if (!UserPrompt()->GetColor(QString(), qColor))
+        return;
+    qBrush.setColor(qColor);
+    SetOnLegends([&](CAnnotationColormap* p) { p->m_qBackground = qBrush; }, false);
+}
+
+void CColormapDialog::on_m_pShowLegendCB_clicked(bool bChecked)
+{
+    SetOnLegends([&](CAnnotationColormap* p) { p->m_bVisible = bChecked; }, false);
+}
