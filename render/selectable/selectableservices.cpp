@@ -3,6 +3,9 @@
 #include "grid/gridmanager.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/widgetmanager.h"
+#include "analysis/planeintersector.h"
+#include "render/selectable/coordinatesurfaceselectable.h"
+#include "render/selectable/extremepointselectable.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/viewer/viewerservices.h"
@@ -149,5 +152,44 @@ void InstallSelectableServices()
         for (ISelectable* p : qSelectables)
             if (p->IsPreview())
                 p->SetPreview(false);
+    };
+    // The overlays mark the smallest and largest value of every shown
+    // extreme point and name the plane of a coordinate surface in legends.
+    ViewerServices().m_fnExtremeMarks = [](ISelectable* p, SExtremeMarks& sMarks) {
+        const CExtremePointSelectable* pExtreme = dynamic_cast<CExtremePointSelectable*>(p);
+        if (!pExtreme)
+            return false;
+        sMarks.m_bShown = pExtreme->IsShown();
+        sMarks.m_bShowMin = pExtreme->IsShowMin();
+        sMarks.m_bShowMax = pExtreme->IsShowMax();
+        sMarks.m_bShowLabel = pExtreme->IsShowLabel();
+        sMarks.m_qMinColor = pExtreme->GetMinColor();
+        sMarks.m_qMaxColor = pExtreme->GetMaxColor();
+        double dMin = DBL_MAX, dMax = -DBL_MAX;
+        for (const SScalarExtreme& s : pExtreme->GetResults()) {
+            if (s.minIndex != -1 && s.minValue < dMin) {
+                dMin = s.minValue;
+                sMarks.m_dMinPoint = s.minPoint;
+                sMarks.m_bHasMin = true;
+            }
+            if (s.maxIndex != -1 && s.maxValue > dMax) {
+                dMax = s.maxValue;
+                sMarks.m_dMaxPoint = s.maxPoint;
+                sMarks.m_bHasMax = true;
+            }
+        }
+        return true;
+    };
+    ViewerServices().m_fnCoordinatePlane = [](ISelectable* p, DVector3D& dNormal, double& dValue) {
+        const CCoordinateSurfaceSelectable* pSurface = dynamic_cast<CCoordinateSurfaceSelectable*>(p);
+        if (!pSurface)
+            return false;
+        dNormal = DVector3D(0, 0, 0);
+        dValue = 0.0;
+        if (const CPlaneIntersector* pIntersector = pSurface->GetPlaneIntersector()) {
+            dNormal = pIntersector->GetNormal();
+            dValue = pIntersector->GetValue();
+        }
+        return true;
     };
 }
