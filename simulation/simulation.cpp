@@ -236,15 +236,6 @@ bool ISimulation::KillRun()
     return true;
 }
 
-bool ISimulation::ApplyGroupOwnership(const QString& sPath, const QString& sGroup)
-{
-    if (sGroup.isEmpty())
-        return true;
-    // The group change itself (a checked and confirmed group, then chown
-    // and chmod) belongs to the run support; here only the path is checked.
-    return QFileInfo::exists(sPath);
-}
-
 // ---------------------------------------------------------------------------
 // The simulation block
 

@@ -200,10 +200,6 @@ public:
     // The solver process the simulation manager keeps for this simulation.
     virtual CProcess* GetProcess() const;
     virtual bool KillRun();
-    // Gives a saved file or run folder the simulation's OS group; an empty
-    // group does nothing and succeeds, a missing path fails.
-    bool ApplyGroupOwnership(const QString& sPath, const QString& sGroup);
-
     // The colour legend of a view; with bCreate a hidden 200 x 50 legend is
     // made the first time. Owned by the simulation.
     CAnnotationColormap* GetAnnotationColormap(qint64 nViewId, bool bCreate);

@@ -1,5 +1,6 @@
 #include "modules/kovra/kovraitem.h"
 
+#include "core/preferences.h"
 #include "modules/kovra/zone.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -87,6 +88,10 @@ bool CKovraItem::HasCroppedZone(const QVector<qint64>& qExcludedIds) const
     return false;
 }
 
+void CKovraItem::ReverseZoneIndex(qint64, int)
+{
+}
+
 QString CKovraItem::GetPositionName() const
 {
     return GetText(1);
@@ -95,4 +100,16 @@ QString CKovraItem::GetPositionName() const
 void CKovraItem::SetPositionName(const QString& sName)
 {
     SetText(1, sName);
+}
+
+QString CKovraItem::MapGridPath(const QString& sPath)
+{
+    const QStringList qPairs =
+        CPreferences::Instance().GetStringList("KOVRA.PrefixTranslationList", QStringList());
+    for (int n = 0; n + 1 < qPairs.size(); n += 2) {
+        const QString& sLocal = qPairs.at(n + 1);
+        if (sPath.startsWith(sLocal))
+            return qPairs.at(n) + sPath.mid(sLocal.size());
+    }
+    return sPath;
 }

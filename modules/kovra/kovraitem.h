@@ -36,8 +36,19 @@ public:
     // Whether a zone at or below the item, other than the excluded ones, is
     // cut into more than one crop piece.
     virtual bool HasCroppedZone(const QVector<qint64>& qExcludedIds) const;
+    // An item that names zones by index ranges (a forcing) follows a zone
+    // whose index direction nAxis (0 I, 1 J, 2 K) was reversed; the base
+    // names none and does nothing.
+    virtual void ReverseZoneIndex(qint64 nZoneId, int nAxis);
     virtual QString GetPositionName() const;
     virtual void SetPositionName(const QString& sName);
+
+    // The grid path as the solver is to read it: the preference
+    // "KOVRA.PrefixTranslationList" holds pairs (remote prefix, local
+    // prefix); the first pair whose local prefix begins the path replaces it
+    // by its remote prefix. Unchanged without a match; an entry without
+    // partner is ignored.
+    static QString MapGridPath(const QString& sPath);
 
     const STransform& GetTransform() const { return m_sTransform; }
 
