@@ -583,8 +583,7 @@ bool CZone::ApplyViewState(const SZoneViewState& sState, qint64 nViewId, double 
         if (n < qSurfaces.size()) {
             p = qSurfaces[n];
             p->SetConstantDirection(e.nDirection);
-            p->SetRangeMinIJK(nMin);
-            p->SetRangeMaxIJK(nMax);
+            PlaceBoundaryRange(p, nMin, nMax);
         } else {
             p = new CSurfaceSelectable(SurfaceMask, GetSimulationId(), nViewId, GetId(), e.nDirection,
                                        nValue[e.nDirection], nMin, nMax, true);
