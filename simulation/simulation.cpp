@@ -769,6 +769,22 @@ QVector<qint64> ISimulation::GetTopLevelItemIds(const QVector<qint64>& qIds) con
     return qKept;
 }
 
+void ISimulation::DuplicateSelectedItems(qint64 nViewId)
+{
+    const QList<ISelectable*> qSelection =
+        CSelectableManager::Instance()->GetSelectedSelectables(nViewId, m_nId, -1);
+    for (qint64 nId : GetSelectedTopLevelItemIds(qSelection))
+        DuplicateItem(nId, false);
+}
+
+void ISimulation::SetItemsTransform(const QList<ISelectable*>& qSelectables, const STransform& sTransform, bool bFlag)
+{
+    for (qint64 nId : GetSelectedTopLevelItemIds(qSelectables))
+        if (CItem* pItem = FindItem(nId, -1))
+            pItem->SetTransform(sTransform, bFlag);
+    UpdateViews();
+}
+
 QVector<qint64> ISimulation::GetSelectedTopLevelItemIds(const QList<ISelectable*>& qSelectables) const
 {
     QVector<qint64> qIds;

@@ -21,6 +21,7 @@ class CItem;
 class CProcess;
 class ISelectable;
 class QIcon;
+struct STransform;
 class QJsonObject;
 
 class ISimulation : public CDataPack
@@ -170,6 +171,19 @@ public:
     virtual bool IsSelectionCompatible(qint64) const { return false; }
     virtual void UpdateSelection(qint64) {}
     virtual void DeleteSelectedItems(qint64) {}
+    // Duplicates the items of the view's selection; the base duplicates the
+    // top-level items of the selected selectables, each once, without their
+    // parents. What can be duplicated is each module's decision.
+    virtual void DuplicateSelectedItems(qint64 nViewId);
+    // Gives the top-level owner items of the selectables the transform, each
+    // item once, then redraws the views.
+    virtual void SetItemsTransform(const QList<ISelectable*>& qSelectables, const STransform& sTransform, bool bFlag);
+    // Grows the view's selection by the faces next to the selected ones; the
+    // base knows no faces and does nothing.
+    virtual void SelectAdjacent(qint64) {}
+    // The scalar variable last applied to the selection in a view; -1 none.
+    void SetViewScalarVariableId(qint64 nViewId, qint64 nVariableId) { m_qViewScalarVariableIds[nViewId] = nVariableId; }
+    qint64 GetViewScalarVariableId(qint64 nViewId) const { return m_qViewScalarVariableIds.value(nViewId, -1); }
 
     // The ids whose ancestors are none of the listed ids, in first-seen order.
     QVector<qint64> GetTopLevelItemIds(const QVector<qint64>& qIds) const;
@@ -200,6 +214,7 @@ public:
     // The solver process the simulation manager keeps for this simulation.
     virtual CProcess* GetProcess() const;
     virtual bool KillRun();
+
     // The colour legend of a view; with bCreate a hidden 200 x 50 legend is
     // made the first time. Owned by the simulation.
     CAnnotationColormap* GetAnnotationColormap(qint64 nViewId, bool bCreate);
@@ -311,4 +326,5 @@ protected:
     QVector<QByteArray> m_vRedoStack;
     QMap<qint64, CAnnotationColormap*> m_mapAnnotationColormaps; // owned
     QString m_sLastError;
+    QMap<qint64, qint64> m_qViewScalarVariableIds;
 };

@@ -537,12 +537,15 @@ qint64 CSimulationManager::FindSimulationByIdentity(const QByteArray& qIdentity)
 
 bool CSimulationManager::PromptSaveDisplayFiles(qint64 nSimulationId)
 {
+    return PromptSaveDisplayFiles(nSimulationId == -1 ? m_qSimulationIds : QVector<qint64>{nSimulationId});
+}
+
+bool CSimulationManager::PromptSaveDisplayFiles(const QVector<qint64>& qSimulationIds)
+{
     m_qPendingDisplayCopies.clear();
     m_qWrittenDisplayFiles.clear();
-    const QVector<qint64> qIds = m_qSimulationIds;
+    const QVector<qint64> qIds = qSimulationIds;
     for (qint64 nId : qIds) {
-        if (nSimulationId != -1 && nId != nSimulationId)
-            continue;
         ISimulation* pSimulation = GetSimulation(nId);
         if (!pSimulation)
             continue;

@@ -127,6 +127,9 @@ public:
     // Asks per simulation (-1 all) whether to keep its display file under
     // another name too; false when the user cancels.
     bool PromptSaveDisplayFiles(qint64 nSimulationId);
+    // The same for the listed simulations, in their order; the choices of
+    // all of them are kept for CopyPendingDisplayFiles.
+    bool PromptSaveDisplayFiles(const QVector<qint64>& qSimulationIds);
     // Every open simulation writes its display file once, for the first
     // view that shows it.
     void SaveAllDisplayFiles();

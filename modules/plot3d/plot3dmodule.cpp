@@ -3,6 +3,7 @@
 #include "analysis/analyzeitemmanager.h"
 #include "analysis/datafiltermanager.h"
 #include "core/userprompt.h"
+#include "core/waitcursor.h"
 #include "docks/listdialog.h"
 #include "mainwindow/widgetmanager.h"
 #include "modules/plot3d/plot3dsimulation.h"
@@ -27,30 +28,6 @@
 #include <functional>
 
 namespace {
-
-// Wait cursor for the time of a load, when there is a screen to show it on.
-class CWaitCursor
-{
-public:
-    CWaitCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            m_bSet = true;
-        }
-        QCoreApplication::processEvents();
-    }
-    ~CWaitCursor() { Restore(); }
-    void Restore()
-    {
-        if (m_bSet)
-            QGuiApplication::restoreOverrideCursor();
-        m_bSet = false;
-    }
-
-private:
-    bool m_bSet = false;
-};
 
 void RefreshMainWindow()
 {

@@ -251,20 +251,24 @@ void COpenGLDrawer::RenderFrame()
     glEnable(GL_BLEND);
     const int nKind = m_nRedrawKind;
     m_nRedrawKind = 0;
-    if (nKind != 1) {
-        for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
-            const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId);
-            for (IDrawable* p : qDrawables) {
-                if (p->IsComputationPending())
-                    p->UpdateGeometry();
-                else if (p->IsVisible() && p->NeedsUpdate())
-                    p->UpdateGeometry();
-            }
-        }
-    }
+    if (nKind != 1)
+        UpdateStaleGeometry();
     DrawPass(2, true);
     DrawPass(1, false);
     DrawHighlightOutline();
+}
+
+void COpenGLDrawer::UpdateStaleGeometry()
+{
+    for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
+        const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId);
+        for (IDrawable* p : qDrawables) {
+            if (p->IsComputationPending())
+                p->UpdateGeometry();
+            else if (p->IsVisible() && p->NeedsUpdate())
+                p->UpdateGeometry();
+        }
+    }
 }
 
 bool COpenGLDrawer::IsCulled(const IDrawable* pDrawable, const QMatrix4x4& qModelView) const
@@ -675,6 +679,30 @@ void COpenGLDrawer::SetViewMatrix(const QMatrix4x4& qMatrix)
     CameraChanged();
 }
 
+void COpenGLDrawer::TurnViewMatrix(const QMatrix4x4& qMatrix)
+{
+    // The new matrix turns the scene about the origin; the view rectangle
+    // follows the point under its centre, at the depth of the scene's
+    // middle, so that data away from the origin stays in view.
+    DVector3D dMin, dMax;
+    GetSceneBounds(dMin, dMax, false);
+    const double dDepth = dMin.z <= dMax.z ? (dMin.z + dMax.z) / 2.0 : 0.0;
+    const double cx = (m_dLeft + m_dRight) / 2.0, cy = (m_dTop + m_dBottom) / 2.0;
+    bool bInvertible = false;
+    const QMatrix4x4 qInverse = m_qViewMatrix.inverted(&bInvertible);
+    if (bInvertible) {
+        const QVector3D qWorld = qInverse.map(QVector3D(float(cx), float(cy), float(dDepth)));
+        const QVector3D qCentre = qMatrix.map(qWorld);
+        const double dx = double(qCentre.x()) - cx, dy = double(qCentre.y()) - cy;
+        m_dLeft += dx;
+        m_dRight += dx;
+        m_dBottom += dy;
+        m_dTop += dy;
+        RebuildProjection();
+    }
+    SetViewMatrix(qMatrix);
+}
+
 void COpenGLDrawer::FitBox(const DVector3D& dMin, const DVector3D& dMax)
 {
     if (dMin.x == DBL_MAX && dMin.y == DBL_MAX && dMin.z == DBL_MAX)
@@ -772,7 +800,7 @@ void COpenGLDrawer::SlotCameraChange(CameraOperator_e eKind, SCameraOperator qOp
         + ToQ(Row(m_qViewMatrix, 0)) * float(qOperator.m_dY);
     switch (eKind) {
     case CameraSetViewMatrix:
-        SetViewMatrix(qOperator.m_qViewMatrix);
+        TurnViewMatrix(qOperator.m_qViewMatrix);
         break;
     case CameraPan:
         Pan(dPanX, dPanY);
@@ -896,8 +924,12 @@ void COpenGLDrawer::SlotSelectableDeleted(ISelectable* pSelectable)
         --m_nHoverIndex;
 }
 
-void COpenGLDrawer::SlotSelectableCreated(ISelectable*)
+void COpenGLDrawer::SlotSelectableCreated(ISelectable* pSelectable)
 {
     m_bSimulationsChanged = true;
+    // New drawables have no geometry yet: the next frame builds it, even
+    // when a camera change asks for that frame.
+    if (pSelectable && pSelectable->GetViewId() == m_nViewId)
+        m_nRedrawKind = 2;
     update();
 }

@@ -35,6 +35,9 @@ class COpenGLDrawer : public QOpenGLWidget, protected QOpenGLFunctions
     Q_OBJECT
 
 public:
+    // The share of the fitted extent left free on each side by a fit.
+    static constexpr double FitMargin = 0.025;
+
     explicit COpenGLDrawer(QWidget* pParent = nullptr);
     ~COpenGLDrawer() override;
 
@@ -56,6 +59,9 @@ public:
     void RotateAboutViewAxis(const double& dAngle, const DVector3D& dPoint, int nRow);
     void RotateAroundScreen(int nRow, double dAngle);
     void SetViewMatrix(const QMatrix4x4& qMatrix);
+    // A new view matrix that keeps the scene point under the view's centre
+    // there (the camera operation that takes a matrix).
+    void TurnViewMatrix(const QMatrix4x4& qMatrix);
     void FitBox(const DVector3D& dMin, const DVector3D& dMax);
     void ZoomToRect(const QRect& qRect);
     void SetRotationPoint(const DVector3D& dPoint);
@@ -74,6 +80,12 @@ public:
     bool IsSelectActionActive() const;
     void FitAll();
     void FitSelection();
+    // Fits the view to the scene, or to the selection of the active
+    // simulation, with a small margin; out-of-date geometry is built first.
+    void FitScene(bool bSelectedOnly);
+    // The bounds of the visible drawables in view coordinates, every
+    // instance included; an empty box (min above max) when there are none.
+    void GetSceneBounds(DVector3D& dMin, DVector3D& dMax, bool bSelectedOnly) const;
     // Widens [dMin, dMax] by the visible drawables of the selectables under
     // each transform (model coordinates); true when any contributed.
     bool AccumulateBounds(const QList<ISelectable*>& qSelectables, const QList<QMatrix4x4>& qTransforms,
@@ -116,6 +128,10 @@ public:
     qint64 GetViewWidth() const { return m_nViewWidth; }
     qint64 GetViewHeight() const { return m_nViewHeight; }
     int GetRedrawKind() const { return m_nRedrawKind; }
+    // How the view draws while its camera is moved with the mouse: 0 as
+    // usual, 1 as wireframe, 2 as bounding boxes.
+    int GetDemotionMode() const { return m_nDemotionMode; }
+    void SetDemotionMode(int nMode) { m_nDemotionMode = nMode; }
     int GetTimerInterval() const;
     const SCameraOperator& GetLastOperator() const { return m_LastOperator; }
     bool IsMaskTargetCreated() const { return m_pMaskTarget != nullptr; }
@@ -176,6 +192,8 @@ private:
     };
 
     void MakeCurrentOnce();
+    // Builds the geometry of the view's drawables that is out of date.
+    void UpdateStaleGeometry();
     void RebuildProjection();
     void CameraChanged();
     void Fatal(const QString& sMessage, const QString& sConsole);
@@ -202,6 +220,7 @@ private:
     QMutex m_qFrameMutex;
     qint64 m_nViewId = -1;
     OglMouseMode_e m_eMouseMode = MouseModeNormal;
+    int m_nDemotionMode = 0;
     QTimer* m_pRedrawTimer = nullptr;
     QVector<int> m_qDisplayTypeOrder;
 

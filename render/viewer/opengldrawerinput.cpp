@@ -383,9 +383,21 @@ bool COpenGLDrawer::AccumulateBounds(const QList<ISelectable*>& qSelectables, co
     return bAny;
 }
 
-void COpenGLDrawer::FitAll()
+void COpenGLDrawer::GetSceneBounds(DVector3D& dMin, DVector3D& dMax, bool bSelectedOnly) const
 {
-    DVector3D dMin(DBL_MAX, DBL_MAX, DBL_MAX), dMax(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+    dMin = DVector3D(DBL_MAX, DBL_MAX, DBL_MAX);
+    dMax = DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+    if (bSelectedOnly) {
+        const qint64 nActive = CSimulationManager::Instance()->GetActiveSimulationId(m_nViewId);
+        if (nActive < 0 || !CSimulationManager::Instance()->GetSimulation(nActive))
+            return;
+        QList<QMatrix4x4> qTransforms;
+        for (const QMatrix4x4& t : ViewerServices().InstanceTransforms(m_nViewId, nActive))
+            qTransforms << m_qViewMatrix * t;
+        AccumulateBounds(CSelectableManager::Instance()->GetSelectedSelectables(m_nViewId, nActive, -1), qTransforms,
+                         dMin, dMax);
+        return;
+    }
     for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
         QList<QMatrix4x4> qTransforms;
         for (const QMatrix4x4& t : ViewerServices().InstanceTransforms(m_nViewId, nSimulationId))
@@ -393,21 +405,34 @@ void COpenGLDrawer::FitAll()
         AccumulateBounds(CSelectableManager::Instance()->GetSelectablesByMask(m_nViewId, nSimulationId, -1),
                          qTransforms, dMin, dMax);
     }
+}
+
+void COpenGLDrawer::FitScene(bool bSelectedOnly)
+{
+    // Geometry is built lazily by the frames: data loaded since the last
+    // frame has no extent yet and would not be fitted at all.
+    if (isValid())
+        MakeCurrentOnce();
+    UpdateStaleGeometry();
+    DVector3D dMin, dMax;
+    GetSceneBounds(dMin, dMax, bSelectedOnly);
+    // A small margin, so that the outermost lines stay inside the view.
+    if (dMin.x <= dMax.x && dMin.y <= dMax.y) {
+        const double dMarginX = (dMax.x - dMin.x) * FitMargin, dMarginY = (dMax.y - dMin.y) * FitMargin;
+        dMin = DVector3D(dMin.x - dMarginX, dMin.y - dMarginY, dMin.z);
+        dMax = DVector3D(dMax.x + dMarginX, dMax.y + dMarginY, dMax.z);
+    }
     FitBox(dMin, dMax);
+}
+
+void COpenGLDrawer::FitAll()
+{
+    FitScene(false);
 }
 
 void COpenGLDrawer::FitSelection()
 {
-    const qint64 nActive = CSimulationManager::Instance()->GetActiveSimulationId(m_nViewId);
-    if (nActive < 0 || !CSimulationManager::Instance()->GetSimulation(nActive))
-        return;
-    QList<QMatrix4x4> qTransforms;
-    for (const QMatrix4x4& t : ViewerServices().InstanceTransforms(m_nViewId, nActive))
-        qTransforms << m_qViewMatrix * t;
-    DVector3D dMin(DBL_MAX, DBL_MAX, DBL_MAX), dMax(-DBL_MAX, -DBL_MAX, -DBL_MAX);
-    AccumulateBounds(CSelectableManager::Instance()->GetSelectedSelectables(m_nViewId, nActive, -1), qTransforms,
-                     dMin, dMax);
-    FitBox(dMin, dMax);
+    FitScene(true);
 }
 
 // Input actions -------------------------------------------------------------

@@ -17,6 +17,8 @@
 #include "render/viewer/opengldrawer.h"
 #include "render/viewer/viewerservices.h"
 #include "simulation/simulationmanager.h"
+#include "support/glstartup.h"
+#include "support/plot3danswers.h"
 #include "support/scriptedprompt.h"
 #include "support/offscreengl.h"
 #include "support/plot3dwindow.h"
@@ -163,7 +165,7 @@ private slots:
         CScriptedPrompt qPrompt;
         // The data dialog as the user fills it: a grid file (its only block
         // kept in the block list), then the Q file of the set, then OK.
-        Plot3DWindow::CDialogScript qScript({Path("wing.xyz"), Path("wing.q")}, true);
+        auto pAnswers = std::make_unique<CPlot3DDialogAnswers>(QStringList{Path("wing.xyz"), Path("wing.q")});
 
         const QString sFile = Path("wing.orvik");
         QVector<IVector3D> qDimensions;
@@ -177,7 +179,7 @@ private slots:
             QAction* pAction = Plot3DWindow::Plot3DAction(*pWindow);
             QVERIFY(pAction);
             pAction->trigger();
-            QVERIFY2(qScript.m_qFiles.isEmpty(), qPrintable(qScript.m_qFiles.join(",")));
+            QVERIFY2(pAnswers->m_qRemaining.isEmpty(), qPrintable(pAnswers->m_qRemaining.join(",")));
             QVERIFY2(qPrompt.m_qMessages.isEmpty(), qPrintable(qPrompt.m_qMessages.join("\n")));
 
             CPlot3DSimulation* pSimulation = CPlot3DModule::FindPlot3DSimulation(pWindow->GetActiveSimulationId());
@@ -227,6 +229,7 @@ private slots:
         QCOMPARE(pOpened->GetGridFile(), Path("wing.xyz"));
         ExpectBlockOutline(*pWindow);
 
+        pAnswers.reset();
         pWindow->close();
         CSimulationManager::Instance()->DiscardSimulation(pOpened->GetId());
     }
@@ -349,20 +352,7 @@ int main(int argc, char** argv)
             QGuiApplication::primaryScreen()->grabWindow(WId(QString(argv[2]).toULongLong())).toImage();
         return qShot.save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    Startup::BuildProcessObjects();
-    Startup::SetOpenGLDefaults();
-    int nResult = 0;
-    {
-        CApplication qApplication(argc, argv);
-                if (!OffscreenGl::HasDefaultContext())
-            return TestEnv::SkipExitCode;
-        TestPlot3DEndToEnd qTest;
-        nResult = QTest::qExec(&qTest, argc, argv);
-        Startup::ReleaseModules();
-    }
-    return nResult;
+    return RunStartupGlTest<TestPlot3DEndToEnd>(argc, argv);
 }
 
 #include "tst_plot3dendtoend.moc"

@@ -13,6 +13,7 @@
 #include "render/viewer/viewerservices.h"
 #include "simulation/simulationmanager.h"
 #include "support/offscreengl.h"
+#include "support/plot3danswers.h"
 #include "support/plot3dwindow.h"
 #include "support/scriptedprompt.h"
 #include "support/testenv.h"
@@ -91,7 +92,7 @@ private slots:
     void turnAndZoomAFarBlock()
     {
         CScriptedPrompt qPrompt;
-        Plot3DWindow::CDialogScript qScript({m_qDir.filePath("far.xyz")}, false);
+        CPlot3DDialogAnswers qAnswers({m_qDir.filePath("far.xyz")});
 
         auto pWindow = std::make_unique<CMainWindow>();
         pWindow->resize(900, 700);

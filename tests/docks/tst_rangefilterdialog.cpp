@@ -84,11 +84,11 @@ private slots:
 
     void loadsTheFilter()
     {
-        // A column without a stored range shows (1, 0).
+        // A column listed without a range carries none in the filter.
         CRangeFilterDialog q;
         QCOMPARE(q.windowTitle(), QString("Set Range Filter"));
         q.SetDataFilter(Register({-5, 7}, {QPointF(-0.5, 1e-7)}));
-        QCOMPARE(TableRows(q), (QStringList{"X -0.5 1e-07", "Pressure 1 0"}));
+        QCOMPARE(TableRows(q), (QStringList{"X -0.5 1e-07"}));
         QVERIFY(!(Table(q)->item(0, 0)->flags() & Qt::ItemIsEditable));
         QVERIFY(Table(q)->item(0, 1)->flags() & Qt::ItemIsEditable);
 

@@ -682,8 +682,10 @@ private slots:
         SPart a = AddPart("A");
         a.pDrawable->m_qBoundsPoints = {DVector3D(10, 10, 0), DVector3D(12, 11, 0)};
         m_pDrawer->FitAll();
-        QCOMPARE(m_pDrawer->GetLeft(), 10.0);
-        QCOMPARE(m_pDrawer->GetRight(), 12.0);
+        // The fit keeps a small margin around the bounds.
+        const double dMargin = 2.0 * COpenGLDrawer::FitMargin;
+        QCOMPARE(m_pDrawer->GetLeft(), 10.0 - dMargin);
+        QCOMPARE(m_pDrawer->GetRight(), 12.0 + dMargin);
         // A legend that is visible but not enabled is never hit.
         CAnnotationColormap* pLegend = a.pDrawable->GetAnnotationColormap();
         pLegend->m_bVisible = true;
