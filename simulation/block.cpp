@@ -336,23 +336,40 @@ QByteArray CBlock::GetLinkGroup() const
     return m_qLinkGroupCache;
 }
 
-void CBlock::SetTransform(const STransform& sTransform, bool bCompose)
+// The transform and flip of a structured block, shared with the other item
+// kinds over one block (they live here, beside the grid access they need,
+// so that reading and writing a block's bytes needs no grid manager).
+namespace BlockStore {
+
+void ApplyTransform(CItem& qItem, const STransform& sTransform, bool bCompose)
 {
     STransform sNew = sTransform;
     if (bCompose) {
-        sNew.m_dMatrix = sTransform.m_dMatrix * GetGridTransform();
+        sNew.m_dMatrix = sTransform.m_dMatrix * qItem.GetGridTransform();
         sNew.Refresh();
     }
     if (IBlockGridAccess* pAccess = BlockGridAccess())
-        pAccess->SetItemTransform(GetSimulationId(), GetId(), sNew);
-    SetGridTransform(sNew.m_dMatrix);
+        pAccess->SetItemTransform(qItem.GetSimulationId(), qItem.GetId(), sNew);
+    qItem.SetGridTransform(sNew.m_dMatrix);
+}
+
+void FlipGridAxis(const CItem& qItem, int nAxis)
+{
+    if (IBlockGridAccess* pAccess = BlockGridAccess())
+        pAccess->SetItemFlip(qItem.GetSimulationId(), qItem.GetId(), nAxis);
+}
+
+} // namespace BlockStore
+
+void CBlock::SetTransform(const STransform& sTransform, bool bCompose)
+{
+    BlockStore::ApplyTransform(*this, sTransform, bCompose);
     CItem::SetTransform(sTransform, bCompose);
 }
 
 void CBlock::FlipGridAxis(int nAxis)
 {
-    if (IBlockGridAccess* pAccess = BlockGridAccess())
-        pAccess->SetItemFlip(GetSimulationId(), GetId(), nAxis);
+    BlockStore::FlipGridAxis(*this, nAxis);
 }
 
 void CBlock::CreateMainSelectable(qint64 nViewId)

@@ -12,6 +12,7 @@
 
 class CItem;
 struct SBlockGrid;
+struct STransform;
 
 namespace BlockStore {
 
@@ -23,6 +24,12 @@ QByteArray Serialize(const CItem& qItem);
 // Reads that back; the trailing path replaces "Grid.RelativeFileName". False,
 // with the path left alone, for bytes that end early or hold no item.
 bool Deserialize(CItem& qItem, QByteArray& qData, double dVersion);
+// A transform given to a structured block: with bCompose the stored matrix M
+// becomes t M; the grid gets it through the block grid access, the item
+// through its grid-transform setter (which a derived item may extend).
+void ApplyTransform(CItem& qItem, const STransform& sTransform, bool bCompose);
+// Flips the block's grid along an index direction through the grid access.
+void FlipGridAxis(const CItem& qItem, int nAxis);
 // Copies the other item's "1D" pack and name.
 bool CopyLinkedData(CItem& qItem, const CItem* pOther);
 // The serialised "1D" pack, then the name.

@@ -46,8 +46,10 @@ bool CVertex::WriteInput(QTextStream& qStream, QVector<qint64>& qWrittenIds)
 {
     if (qWrittenIds.contains(GetId()))
         return true;
+    // The input name folds white space away; the name as the user typed it
+    // decides, as for zones and bodies.
     const QString sName = GetInputName(-1);
-    if (HasLineBreak(sName)) {
+    if (HasLineBreak(GetDisplayText()) || HasLineBreak(sName)) {
         if (auto* pSimulation = dynamic_cast<CKovraSimulation*>(GetSimulation()))
             pSimulation->ReportInputFault(QString("The name of vertex %1 holds a line break.").arg(GetId()));
         return false;

@@ -294,21 +294,13 @@ void CZone::SetGridTransform(const DMatrix4x4& dMatrix)
 
 void CZone::SetTransform(const STransform& sTransform, bool bCompose)
 {
-    STransform sNew = sTransform;
-    if (bCompose) {
-        sNew.m_dMatrix = sTransform.m_dMatrix * GetGridTransform();
-        sNew.Refresh();
-    }
-    if (IBlockGridAccess* pAccess = BlockGridAccess())
-        pAccess->SetItemTransform(GetSimulationId(), GetId(), sNew);
-    SetGridTransform(sNew.m_dMatrix);
+    BlockStore::ApplyTransform(*this, sTransform, bCompose);
     CKovraItem::SetTransform(sTransform, bCompose);
 }
 
 void CZone::FlipGridAxis(int nAxis)
 {
-    if (IBlockGridAccess* pAccess = BlockGridAccess())
-        pAccess->SetItemFlip(GetSimulationId(), GetId(), nAxis);
+    BlockStore::FlipGridAxis(*this, nAxis);
 }
 
 // ---------------------------------------------------------------------------

@@ -744,20 +744,11 @@ void CZone::WriteEnvelopeLines(qint64 nId, QTextStream& qStream, const QVector<q
     for (int a = 0; a < 3; ++a)
         if (D[a] == 1)
             nMax[a] = 2;
-    const QString sBounds = QString("i = %1,%2 , j = %3,%4 , k = %5,%6")
-                                .arg(nMin.i)
-                                .arg(nMax.i)
-                                .arg(nMin.j)
-                                .arg(nMax.j)
-                                .arg(nMin.k)
-                                .arg(nMax.k);
-    const QString sLimits = QString("i > %1 , i < %2 , j > %3 , j < %4 , k > %5 , k < %6")
-                                .arg(nMin.i)
-                                .arg(nMax.i)
-                                .arg(nMin.j)
-                                .arg(nMax.j)
-                                .arg(nMin.k)
-                                .arg(nMax.k);
+    const auto Fill = [&](const char* szFormat) {
+        return QString(szFormat).arg(nMin.i).arg(nMax.i).arg(nMin.j).arg(nMax.j).arg(nMin.k).arg(nMax.k);
+    };
+    const QString sBounds = Fill("i = %1,%2 , j = %3,%4 , k = %5,%6");
+    const QString sLimits = Fill("i > %1 , i < %2 , j > %3 , j < %4 , k > %5 , k < %6");
     const qint64 nUsage = GetInt(QString("Envelope.%1.Usage").arg(nId), 0);
     if (nUsage == 1)
         qStream << "-zone chimera kill " << sBounds << "\n";

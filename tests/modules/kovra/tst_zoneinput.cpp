@@ -19,6 +19,7 @@
 #include <functional>
 
 Q_DECLARE_METATYPE(IVector3D)
+Q_DECLARE_METATYPE(DVector3D)
 
 namespace {
 
@@ -91,12 +92,14 @@ void CropInI(CZone* pZone, qint64 nMaximumPoints)
     pZone->ComputeCropPieces(nMaximumPoints);
 }
 
-// Stores each entry by its value's type: bool, integer or double.
+// Stores each entry by its value's type: bool, text, integer or double.
 void ApplyKeys(CDataPack& qPack, const QVariantMap& qKeys)
 {
     for (auto it = qKeys.begin(); it != qKeys.end(); ++it) {
         if (it.value().type() == QVariant::Bool)
             qPack.SetBool(it.key(), it.value().toBool(), !it.value().toBool());
+        else if (it.value().type() == QVariant::String)
+            qPack.SetString(it.key(), it.value().toString(), QString());
         else if (it.value().type() == QVariant::Double)
             qPack.SetDouble(it.key(), it.value().toDouble(), std::nan(""));
         else
@@ -472,6 +475,8 @@ private slots:
         QTest::newRow("exclusive bodies")
             << KeyMap{{"2D.ExclusiveBodies.7.Data", qlonglong(1)}, {"2D.ExclusiveBodies.20.Data", qlonglong(1)}}
             << KeyMap{} << qNone;
+        // Subjects in the pack's key order, the order they were stored in
+        // (here that of the map's texts: 1, 20, 9).
         QTest::newRow("envelope of a cropped subject")
             << KeyMap{{"Envelope.1.IStart", qlonglong(2)},
                       {"Envelope.1.IEnd", qlonglong(4)},
@@ -519,16 +524,9 @@ private slots:
         qWorld.m_pSimulation->AddItem(new CBody, 20);
         qWorld.m_pSimulation->FindItem(20, -1)->SetText(0, "Wing");
         ApplySolver(qWorld.m_pSimulation->GetSolver(), qSolver);
-        for (auto it = qKeys.begin(); it != qKeys.end(); ++it)
-            if (it.value().type() == QVariant::String)
-                pZone->SetString(it.key(), it.value().toString(), QString());
         if (qKeys.contains("Envelope.1.Usage") || qKeys.contains("Envelope.1.IStart"))
             QCOMPARE(pZone->AddEnvelope(IVector3D(1, 1, 1), pZone->GetDimensions(), false), qint64(1));
-        KeyMap qOthers = qKeys;
-        for (auto it = qKeys.begin(); it != qKeys.end(); ++it)
-            if (it.value().type() == QVariant::String)
-                qOthers.remove(it.key());
-        ApplyKeys(*pZone, qOthers);
+        ApplyKeys(*pZone, qKeys);
         bool bWritten = false;
         const QString sText = Written([&](QTextStream& s) { bWritten = pZone->WriteZoneInput(s, qExcluded, -1); });
         QVERIFY(bWritten);
@@ -602,7 +600,9 @@ private slots:
     {
         CKovraZoneWorld qWorld(false);
         auto* pBody = static_cast<CBody*>(qWorld.AddItem(1));
-        QCOMPARE(pBody->GetKeys(), (QStringList{"#Description", "#IsContainer"}));
+        QVERIFY(pBody->GetBool("#IsContainer", false));
+        QCOMPARE(pBody->GetString("#Description", QString()), QString("0 Item(s)"));
+        QVERIFY(pBody->GetPackKeys("1D").isEmpty());
         auto* pOther = static_cast<CBody*>(qWorld.AddItem(1));
         pOther->SetBool("1D.CutZones", false, true);
         pOther->SetPositionName("Left");
