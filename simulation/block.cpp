@@ -22,18 +22,6 @@ namespace {
 const qint64 s_nFaceMask = 8;
 const qint64 s_nSurfaceMask = 1;
 
-// A stored index that ended at the stored last node ends at the current last
-// node; any other is limited to the current size.
-IVector3D FitToDimensions(const IVector3D& nStored, const IVector3D& nOld, const IVector3D& nNow)
-{
-    IVector3D n;
-    for (int k = 0; k < 3; ++k) {
-        const qint64 v = nStored[k];
-        n[k] = v == nOld[k] ? nNow[k] : qMin(v, nNow[k]);
-    }
-    return n;
-}
-
 QJsonArray ToJson(const IVector3D& n)
 {
     return QJsonArray{double(n.i), double(n.j), double(n.k)};
@@ -45,11 +33,6 @@ IVector3D FromJson(const QJsonValue& qValue)
     if (qArray.size() < 3)
         return IVector3D();
     return IVector3D(qint64(qArray[0].toDouble()), qint64(qArray[1].toDouble()), qint64(qArray[2].toDouble()));
-}
-
-double FloorTo(double d)
-{
-    return std::floor(d / 1e-9) * 1e-9;
 }
 
 QList<CSurfaceSelectable*> Surfaces(qint64 nViewId, qint64 nSimulationId, qint64 nItemId, qint64 nMask)
@@ -224,9 +207,9 @@ bool CBlock::SetViewState(const QByteArray& qState, qint64 nViewId, double dVers
         if (s.status() != QDataStream::Ok)
             return false;
         e.nDirection = int(qBound<qint64>(0, nDirection, 2));
-        e.nValue = FitToDimensions(e.nValue, nStored, nNow);
-        e.nMin = FitToDimensions(e.nMin, nStored, nNow);
-        e.nMax = FitToDimensions(e.nMax, nStored, nNow);
+        e.nValue = BlockStore::FitIndices(e.nValue, nStored, nNow);
+        e.nMin = BlockStore::FitIndices(e.nMin, nStored, nNow);
+        e.nMax = BlockStore::FitIndices(e.nMax, nStored, nNow);
         CSurfaceSelectable* p = ApplySurface(qSurfaces, int(n), e, GetSimulationId(), nViewId, GetId());
         if (!p->LoadDrawableStates(qDrawables, dVersion))
             return false;
@@ -292,9 +275,9 @@ bool CBlock::ReadDisplayState(const QJsonObject& qState, qint64 nViewId, double 
         const QJsonObject qSurface = qSurfaceArray[n].toObject();
         SSurfaceEntry e;
         e.nDirection = int(qBound(0.0, qSurface.value("constantDirection").toDouble(), 2.0));
-        e.nValue = FitToDimensions(FromJson(qSurface.value("constantValue")), nStored, nNow);
-        e.nMin = FitToDimensions(FromJson(qSurface.value("ijkMin")), nStored, nNow);
-        e.nMax = FitToDimensions(FromJson(qSurface.value("ijkMax")), nStored, nNow);
+        e.nValue = BlockStore::FitIndices(FromJson(qSurface.value("constantValue")), nStored, nNow);
+        e.nMin = BlockStore::FitIndices(FromJson(qSurface.value("ijkMin")), nStored, nNow);
+        e.nMax = BlockStore::FitIndices(FromJson(qSurface.value("ijkMax")), nStored, nNow);
         CSurfaceSelectable* p = ApplySurface(qSurfaces, n, e, GetSimulationId(), nViewId, GetId());
         if (!CSelectable::ReadDrawableStates(p, qSurface.value("drawables").toArray(), dVersion))
             return false;
@@ -328,25 +311,7 @@ qint64 CBlock::GetCellCount() const
 
 QVector<IVector3D> CBlock::GetSampleNodes(const IVector3D& n)
 {
-    QVector<IVector3D> qNodes;
-    if (n.i < 1 || n.j < 1 || n.k < 1)
-        return qNodes;
-    if (n.k > 1)
-        qNodes.append(IVector3D(1, 1, 2));
-    else if (n.j > 1)
-        qNodes.append(IVector3D(1, 2, 1));
-    qNodes.append(IVector3D(n.i, 1, 1));
-    qNodes.append(IVector3D(1, n.j, 1));
-    qNodes.append(IVector3D(1, 1, n.k));
-    qNodes.append(n);
-    const qint64 si = (n.i + 3) / 4;
-    const qint64 sj = (n.j + 3) / 4;
-    const qint64 sk = (n.k + 3) / 4;
-    for (qint64 i = 1; i <= n.i; i += si)
-        for (qint64 j = 1; j <= n.j; j += sj)
-            for (qint64 k = 1; k <= n.k; k += sk)
-                qNodes.append(IVector3D(i, j, k));
-    return qNodes;
+    return BlockStore::SampleNodes(n);
 }
 
 QByteArray CBlock::GetLinkSignature() const
@@ -356,29 +321,7 @@ QByteArray CBlock::GetLinkSignature() const
     SBlockGrid sGrid;
     if (!GetGrid(sGrid, -1.0))
         return m_qLinkSignatureCache;
-    const IVector3D n = sGrid.nDimensions;
-    auto Point = [&](const IVector3D& p) {
-        const qint64 L = (p.i - 1) + n.i * ((p.j - 1) + n.j * (p.k - 1));
-        return DVector3D(sGrid.pX[L], sGrid.pY[L], sGrid.pZ[L]);
-    };
-    QByteArray qSignature;
-    QDataStream s(&qSignature, QIODevice::WriteOnly);
-    const IVector3D nDimensions = GetDimensions();
-    s << nDimensions.i << nDimensions.j << nDimensions.k;
-    const QVector<IVector3D> qSamples = GetSampleNodes(n);
-    QVector<double> qValues;
-    if (!qSamples.isEmpty()) {
-        const DVector3D p0 = Point(qSamples.first());
-        for (const IVector3D& q : qSamples) {
-            const DVector3D p = Point(q);
-            const double dx = p.x - p0.x, dy = p.y - p0.y, dz = p.z - p0.z;
-            qValues.append(FloorTo(dx * dx + dy * dy + dz * dz));
-        }
-    }
-    s << qint32(qValues.size());
-    for (double d : qValues)
-        s << d;
-    m_qLinkSignatureCache = qSignature;
+    m_qLinkSignatureCache = BlockStore::ShapeKey(GetDimensions(), sGrid);
     return m_qLinkSignatureCache;
 }
 
@@ -389,34 +332,44 @@ QByteArray CBlock::GetLinkGroup() const
     SBlockGrid sGrid;
     if (!GetGrid(sGrid, -1.0))
         return m_qLinkGroupCache;
-    QByteArray qGroup;
-    QDataStream s(&qGroup, QIODevice::WriteOnly);
-    s << GetLinkSignature();
-    for (int n = 0; n < 4; ++n) {
-        const DVector3D p = n < sGrid.qReferencePoints.size() ? sGrid.qReferencePoints[n] : DVector3D();
-        s << FloorTo(p.x) << FloorTo(p.y) << FloorTo(p.z);
-    }
-    m_qLinkGroupCache = qGroup;
+    m_qLinkGroupCache = BlockStore::GeometryKey(GetLinkSignature(), sGrid);
     return m_qLinkGroupCache;
 }
 
-void CBlock::SetTransform(const STransform& sTransform, bool bCompose)
+// The transform and flip of a structured block, shared with the other item
+// kinds over one block (they live here, beside the grid access they need,
+// so that reading and writing a block's bytes needs no grid manager).
+namespace BlockStore {
+
+void ApplyTransform(CItem& qItem, const STransform& sTransform, bool bCompose)
 {
     STransform sNew = sTransform;
     if (bCompose) {
-        sNew.m_dMatrix = sTransform.m_dMatrix * GetGridTransform();
+        sNew.m_dMatrix = sTransform.m_dMatrix * qItem.GetGridTransform();
         sNew.Refresh();
     }
     if (IBlockGridAccess* pAccess = BlockGridAccess())
-        pAccess->SetItemTransform(GetSimulationId(), GetId(), sNew);
-    SetGridTransform(sNew.m_dMatrix);
+        pAccess->SetItemTransform(qItem.GetSimulationId(), qItem.GetId(), sNew);
+    qItem.SetGridTransform(sNew.m_dMatrix);
+}
+
+void FlipGridAxis(const CItem& qItem, int nAxis)
+{
+    if (IBlockGridAccess* pAccess = BlockGridAccess())
+        pAccess->SetItemFlip(qItem.GetSimulationId(), qItem.GetId(), nAxis);
+}
+
+} // namespace BlockStore
+
+void CBlock::SetTransform(const STransform& sTransform, bool bCompose)
+{
+    BlockStore::ApplyTransform(*this, sTransform, bCompose);
     CItem::SetTransform(sTransform, bCompose);
 }
 
 void CBlock::FlipGridAxis(int nAxis)
 {
-    if (IBlockGridAccess* pAccess = BlockGridAccess())
-        pAccess->SetItemFlip(GetSimulationId(), GetId(), nAxis);
+    BlockStore::FlipGridAxis(*this, nAxis);
 }
 
 void CBlock::CreateMainSelectable(qint64 nViewId)

@@ -1,12 +1,24 @@
 #include "simulation/blockstore.h"
 
 #include "core/item.h"
+#include "core/itemservices.h"
+#include "grid/blockgridaccess.h"
 #include "simulation/simulation.h"
-#include "simulation/simulationmanager.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+double BlockKeyFloor(double d)
+{
+    return std::floor(d / 1e-9) * 1e-9;
+}
+
+} // namespace
 
 namespace BlockStore {
 
@@ -15,7 +27,9 @@ QByteArray Serialize(const CItem& qItem)
     QByteArray qData;
     QDataStream s(&qData, QIODevice::WriteOnly);
     s << qItem.CItem::Serialize();
-    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(qItem.GetSimulationId());
+    // Through the item seam, so that reading and writing this form needs no
+    // simulation manager of its own.
+    const ISimulation* pSimulation = ItemServices().GetSimulation(qItem.GetSimulationId());
     const QString sSimulationFile = pSimulation ? pSimulation->GetFileName() : QString();
     const QString sAbsolute = qItem.GetString("Grid.AbsoluteFileName", QString());
     QString sRelative;
@@ -58,6 +72,75 @@ QByteArray GetLinkKey(const CItem& qItem)
     QByteArray qKey;
     QDataStream s(&qKey, QIODevice::WriteOnly);
     s << qItem.GetPack("1D").Serialize() << qItem.GetText(0);
+    return qKey;
+}
+
+QVector<IVector3D> SampleNodes(const IVector3D& n)
+{
+    QVector<IVector3D> qNodes;
+    if (n.i < 1 || n.j < 1 || n.k < 1)
+        return qNodes;
+    if (n.k > 1)
+        qNodes.append(IVector3D(1, 1, 2));
+    else if (n.j > 1)
+        qNodes.append(IVector3D(1, 2, 1));
+    qNodes.append(IVector3D(n.i, 1, 1));
+    qNodes.append(IVector3D(1, n.j, 1));
+    qNodes.append(IVector3D(1, 1, n.k));
+    qNodes.append(n);
+    const qint64 si = (n.i + 3) / 4;
+    const qint64 sj = (n.j + 3) / 4;
+    const qint64 sk = (n.k + 3) / 4;
+    for (qint64 i = 1; i <= n.i; i += si)
+        for (qint64 j = 1; j <= n.j; j += sj)
+            for (qint64 k = 1; k <= n.k; k += sk)
+                qNodes.append(IVector3D(i, j, k));
+    return qNodes;
+}
+
+QByteArray ShapeKey(const IVector3D& nItemDimensions, const SBlockGrid& sGrid)
+{
+    const IVector3D n = sGrid.nDimensions;
+    auto Point = [&](const IVector3D& p) {
+        const qint64 L = (p.i - 1) + n.i * ((p.j - 1) + n.j * (p.k - 1));
+        return DVector3D(sGrid.pX[L], sGrid.pY[L], sGrid.pZ[L]);
+    };
+    QByteArray qKey;
+    QDataStream s(&qKey, QIODevice::WriteOnly);
+    s << nItemDimensions.i << nItemDimensions.j << nItemDimensions.k;
+    const QVector<IVector3D> qSamples = SampleNodes(n);
+    QVector<double> qValues;
+    if (!qSamples.isEmpty() && sGrid.pX && sGrid.pY && sGrid.pZ) {
+        const DVector3D p0 = Point(qSamples.first());
+        for (const IVector3D& q : qSamples) {
+            const DVector3D p = Point(q);
+            const double dx = p.x - p0.x, dy = p.y - p0.y, dz = p.z - p0.z;
+            qValues.append(BlockKeyFloor(dx * dx + dy * dy + dz * dz));
+        }
+    }
+    s << qint32(qValues.size());
+    for (double d : qValues)
+        s << d;
+    return qKey;
+}
+
+IVector3D FitIndices(const IVector3D& nStored, const IVector3D& nOld, const IVector3D& nNow)
+{
+    IVector3D n;
+    for (int k = 0; k < 3; ++k)
+        n[k] = nStored[k] == nOld[k] ? nNow[k] : qMin(nStored[k], nNow[k]);
+    return n;
+}
+
+QByteArray GeometryKey(const QByteArray& qShapeKey, const SBlockGrid& sGrid)
+{
+    QByteArray qKey;
+    QDataStream s(&qKey, QIODevice::WriteOnly);
+    s << qShapeKey;
+    for (int n = 0; n < 4; ++n) {
+        const DVector3D p = n < sGrid.qReferencePoints.size() ? sGrid.qReferencePoints[n] : DVector3D();
+        s << BlockKeyFloor(p.x) << BlockKeyFloor(p.y) << BlockKeyFloor(p.z);
+    }
     return qKey;
 }
 

@@ -88,6 +88,10 @@ bool CKovraItem::HasCroppedZone(const QVector<qint64>& qExcludedIds) const
     return false;
 }
 
+void CKovraItem::ReverseZoneIndex(qint64, int)
+{
+}
+
 QString CKovraItem::GetPositionName() const
 {
     return GetText(1);

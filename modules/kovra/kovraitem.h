@@ -36,13 +36,18 @@ public:
     // Whether a zone at or below the item, other than the excluded ones, is
     // cut into more than one crop piece.
     virtual bool HasCroppedZone(const QVector<qint64>& qExcludedIds) const;
+    // An item that names zones by index ranges (a forcing) follows a zone
+    // whose index direction nAxis (0 I, 1 J, 2 K) was reversed; the base
+    // names none and does nothing.
+    virtual void ReverseZoneIndex(qint64 nZoneId, int nAxis);
     virtual QString GetPositionName() const;
     virtual void SetPositionName(const QString& sName);
 
     const STransform& GetTransform() const { return m_sTransform; }
 
-    // A grid path of this machine as the solver's machine sees it, through
-    // the prefix translation of the Kovra preferences.
+    // A grid path of this machine as the solver's machine sees it: the
+    // module's prefix translation (CKovraModule::TranslateLocalToRemote) of
+    // the pairs (remote prefix, local prefix) in the Kovra preferences.
     static QString MapGridPath(const QString& sPath);
 
 protected:

@@ -2,8 +2,10 @@
 
 #include "core/preferences.h"
 #include "core/userprompt.h"
+#include "modules/kovra/body.h"
 #include "modules/kovra/kovradatablock.h"
 #include "modules/kovra/phantom.h"
+#include "modules/kovra/vertex.h"
 #include "modules/kovra/zone.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
@@ -142,6 +144,12 @@ qint64 CKovraSimulation::CreateItem(qint64 nKind, qint64 nShape, bool bCreateSel
     case 0:
         pItem = new CZone;
         break;
+    case 1:
+        pItem = new CBody;
+        break;
+    case 8:
+        pItem = new CVertex;
+        break;
     case 3:
         switch (nShape) {
         case CPhantom::Region:
@@ -218,6 +226,12 @@ qint64 CKovraSimulation::TakeItemNumber(int nKind)
     const qint64 nNumber = GetItemNumber(nKind);
     SetItemNumber(nKind, nNumber + 1);
     return nNumber;
+}
+
+void CKovraSimulation::ReportInputFault(const QString& sFault)
+{
+    if (m_sInputFault.isEmpty())
+        m_sInputFault = sFault;
 }
 
 void CKovraSimulation::SetForceDirections(const DVector3D& dDrag, const DVector3D& dSide, const DVector3D& dLift)

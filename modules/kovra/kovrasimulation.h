@@ -66,6 +66,14 @@ public:
     void SetItemNumber(int nKind, qint64 nNumber);
     qint64 TakeItemNumber(int nKind);
 
+    // The first text that an input-file writer refused because it holds a
+    // line break (it would start a solver command of its own), naming the
+    // item; empty when none. The export clears it before it writes the items
+    // and reports it when the file cannot be written.
+    const QString& GetInputFault() const { return m_sInputFault; }
+    void ReportInputFault(const QString& sFault);
+    void ClearInputFault() { m_sInputFault.clear(); }
+
     // The retained lines of the last global log read.
     const QStringList& GetGlobalLogLines() const { return m_qGlobalLogLines; }
     void SetGlobalLogLines(const QStringList& qLines) { m_qGlobalLogLines = qLines; }
@@ -99,4 +107,5 @@ protected:
     DVector3D m_dSideDirection;
     DVector3D m_dLiftDirection;
     bool m_bContinueRun = false;
+    QString m_sInputFault;
 };

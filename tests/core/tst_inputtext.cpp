@@ -49,6 +49,28 @@ private slots:
         QTest::newRow("smallest subnormal") << 4.9406564584124654e-324 << 6 << "4.94066e-324";
         QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 6 << "inf";
         QTest::newRow("precision 0 acts as 1") << 123.0 << 0 << "1e+02";
+        // The digits of the input lines: 6, 10 and 20.
+        QTest::newRow("1e-8 g6") << 1e-8 << 6 << "1e-08";
+        QTest::newRow("1e-8 g10") << 1e-8 << 10 << "1e-08";
+        QTest::newRow("1e-8 g20") << 1e-8 << 20 << "1.0000000000000000209e-08";
+        QTest::newRow("0.1 g6") << 0.1 << 6 << "0.1";
+        QTest::newRow("0.1 g10") << 0.1 << 10 << "0.1";
+        QTest::newRow("0.1 g20") << 0.1 << 20 << "0.10000000000000000555";
+        QTest::newRow("1e10 g6") << 1e10 << 6 << "1e+10";
+        QTest::newRow("1e10 g10") << 1e10 << 10 << "1e+10";
+        QTest::newRow("1e10 g20") << 1e10 << 20 << "10000000000";
+        QTest::newRow("5e6 g6") << 5e6 << 6 << "5e+06";
+        QTest::newRow("5e6 g10") << 5e6 << 10 << "5000000";
+        QTest::newRow("5e6 g20") << 5e6 << 20 << "5000000";
+        QTest::newRow("-0.0 g6") << -0.0 << 6 << "-0";
+        QTest::newRow("-0.0 g10") << -0.0 << 10 << "-0";
+        QTest::newRow("-0.0 g20") << -0.0 << 20 << "-0";
+        QTest::newRow("1e-20 g6") << 1e-20 << 6 << "1e-20";
+        QTest::newRow("1e-20 g10") << 1e-20 << 10 << "1e-20";
+        QTest::newRow("1e-20 g20") << 1e-20 << 20 << "9.9999999999999994515e-21";
+        QTest::newRow("123456789 g6") << 123456789.0 << 6 << "1.23457e+08";
+        QTest::newRow("123456789 g10") << 123456789.0 << 10 << "123456789";
+        QTest::newRow("123456789 g20") << 123456789.0 << 20 << "123456789";
     }
 
     void numbersAsPrintf()
