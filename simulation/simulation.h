@@ -187,6 +187,10 @@ public:
     // made the first time. Owned by the simulation.
     CAnnotationColormap* GetAnnotationColormap(qint64 nViewId, bool bCreate);
 
+    // The variable a view shows for the simulation; -1 when none was set.
+    qint64 GetViewVariableId(qint64 nViewId) const { return m_qViewVariables.value(nViewId, -1); }
+    void SetViewVariableId(qint64 nViewId, qint64 nVariableId) { m_qViewVariables[nViewId] = nVariableId; }
+
 protected:
     // Inserts a created item (position -1 appends) and gives it its ids.
     void InsertItem(CItem* pItem, qint64 nPosition, qint64 nItemId, qint64 nInnerId);
@@ -213,5 +217,6 @@ protected:
     QVector<QByteArray> m_vUndoStack;
     QVector<QByteArray> m_vRedoStack;
     QMap<qint64, CAnnotationColormap*> m_mapAnnotationColormaps; // owned
+    QMap<qint64, qint64> m_qViewVariables;
     QString m_sLastError;
 };

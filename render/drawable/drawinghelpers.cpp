@@ -10,8 +10,10 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
 #include <QSet>
+#include <QVector4D>
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -77,7 +79,11 @@ void SetupColormap(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable)
     const SColormap qColormap = qDrawable.GetColormap();
     const QPair<double, double> qRange = qColormap.GetEffectiveRange();
     const bool bUse = qDrawable.IsScalarColored();
-    pProgram->SetColorMap(QVector3D(bUse ? 1.0f : 0.0f, float(qRange.first), float(qRange.second)));
+    const float fMin = float(qRange.first);
+    float fMax = float(qRange.second);
+    if (bUse && !(fMax > fMin) && !(fMax < fMin) && std::isfinite(fMin))
+        fMax = fMin + std::max(std::fabs(fMin) * 1e-6f, 1e-6f);
+    pProgram->SetColorMap(QVector3D(bUse ? 1.0f : 0.0f, fMin, fMax));
     if (!bUse)
         return;
     if (QOpenGLFunctions_2_1* pGl = LegacyGl())
@@ -105,7 +111,11 @@ void SetupThresholdMatrix(CSurfaceShaderProgram* pProgram, const CDrawable& qDra
 
 void SetupModelAndNormalMatrices(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable)
 {
-    const QMatrix4x4& qModel = qDrawable.GetModelMatrix();
+    SetupModelMatrix(pProgram, qDrawable.GetModelMatrix());
+}
+
+void SetupModelMatrix(CSurfaceShaderProgram* pProgram, const QMatrix4x4& qModel)
+{
     pProgram->SetModelMatrix(qModel);
     if (qModel.isIdentity())
         pProgram->SetNormalMatrix(pProgram->GetBaseNormalMatrix(), false);
@@ -118,6 +128,35 @@ void SetupPointSize()
     const double dSize = double(CPreferences::Instance().GetInt("Display.PointSize", 8)) * DrawableServices().RenderScale();
     if (QOpenGLFunctions_2_1* pGl = LegacyGl())
         pGl->glPointSize(float(dSize));
+}
+
+bool FitsInList(qint64 n, qint64 nBytesEach)
+{
+    return n >= 0 && nBytesEach > 0 && n <= (qint64(INT_MAX) - 4096) / nBytesEach;
+}
+
+bool UseDisplayLists()
+{
+    return CPreferences::Instance().GetBool("Basic.UseDisplayLists", true);
+}
+
+void ExtendMappedBounds(const QMatrix4x4& m, const DVector3D& p, double* pMin, double* pMax)
+{
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+        return;
+    const QVector4D q = m * QVector4D(float(p.x), float(p.y), float(p.z), 1.0f);
+    double c[3] = {q.x(), q.y(), q.z()};
+    if (q.w() != 1.0f)
+        for (double& d : c)
+            d /= double(q.w());
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(c[i]))
+            return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        pMin[i] = std::min(pMin[i], c[i]);
+        pMax[i] = std::max(pMax[i], c[i]);
+    }
 }
 
 namespace {
@@ -256,4 +295,64 @@ void PreMultiply(STransform& t, const DMatrix4x4& m)
     t.m_dMatrix = m * t.m_dMatrix;
     t.UpdateDerived();
     t.m_bIdentity = t.m_dMatrix.IsIdentity();
+}
+
+void BuildLatticeIndices(qint64 nr, qint64 nc, QVector<quint32>* pTriangles, QVector<quint32>* pStrip,
+                         QVector<quint32>* pOutline)
+{
+    const bool bEmpty = nr < 1 || nc < 1;
+    if (pTriangles) {
+        pTriangles->clear();
+        if (!bEmpty) {
+            pTriangles->resize(int(6 * (nr - 1) * (nc - 1)));
+            quint32* pT = pTriangles->data();
+            for (qint64 c = 0; c + 1 < nr; ++c) {
+                for (qint64 d = 0; d + 1 < nc; ++d) {
+                    const quint32 p = quint32(c * nc + d);
+                    const quint32 q = p + 1;
+                    const quint32 s = p + quint32(nc);
+                    const quint32 w = s + 1;
+                    *pT++ = q;
+                    *pT++ = w;
+                    *pT++ = p;
+                    *pT++ = s;
+                    *pT++ = w;
+                    *pT++ = p;
+                }
+            }
+        }
+    }
+    if (pStrip) {
+        pStrip->clear();
+        if (!bEmpty) {
+            pStrip->resize(int(2 * nr * nc - 1));
+            quint32* pE = pStrip->data();
+            for (qint64 r = 0; r < nr; ++r)
+                for (qint64 d = 0; d < nc; ++d)
+                    *pE++ = quint32(r * nc + ((r % 2 == 0) ? d : nc - 1 - d));
+            const qint64 nEndColumn = ((nr - 1) % 2 == 0) ? nc - 1 : 0;
+            for (qint64 a = nr - 2; a >= 0; --a)
+                *pE++ = quint32(a * nc + nEndColumn);
+            const qint64 nStep = (nEndColumn == nc - 1) ? -1 : 1;
+            bool bDown = true;
+            for (qint64 c = nEndColumn + nStep; c >= 0 && c < nc; c += nStep, bDown = !bDown)
+                for (qint64 a = 0; a < nr; ++a)
+                    *pE++ = quint32((bDown ? a : nr - 1 - a) * nc + c);
+        }
+    }
+    if (pOutline) {
+        pOutline->clear();
+        if (!bEmpty) {
+            pOutline->reserve(int(2 * nr + 2 * nc - 3));
+            for (qint64 b = 0; b < nc; ++b)
+                pOutline->append(quint32(b));
+            for (qint64 a = 1; a < nr; ++a)
+                pOutline->append(quint32(a * nc + nc - 1));
+            const qint64 nLastRow = nr >= 2 ? nr - 1 : 0;
+            for (qint64 b = nc - 2; b >= 0; --b)
+                pOutline->append(quint32(nLastRow * nc + b));
+            for (qint64 a = nr - 2; a >= 0; --a)
+                pOutline->append(quint32(a * nc));
+        }
+    }
 }

@@ -26,11 +26,23 @@ void SetupFlat(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable, bool
 // Selected or preview-highlighted drawables are drawn opaque.
 void SetupHighlightAwareAlpha(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable);
 // u_colorMap from the effective range; uploads the table into the bound 1-D
-// texture when the drawable colours by its scalar variable.
+// texture when the drawable colours by its scalar variable. A range of no
+// width (a constant field on its own range) is widened a little, so the
+// shader never divides by zero.
 void SetupColormap(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable);
 void SetupThresholdMatrix(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable);
 void SetupModelAndNormalMatrices(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable);
+// u_modelMatrix, and the normal matrix that goes with it: the program's base
+// normal matrix for the identity, else that of view x model.
+void SetupModelMatrix(CSurfaceShaderProgram* pProgram, const QMatrix4x4& qModel);
 void SetupPointSize();
+// The preference that chooses display lists (true) or raw-model buffers.
+bool UseDisplayLists();
+// Whether n entries of that many bytes each fit one list.
+bool FitsInList(qint64 n, qint64 nBytesEach);
+// Widens the box by the point mapped through m, divided by w when w is not
+// 1; a point or result that is not finite is left out.
+void ExtendMappedBounds(const QMatrix4x4& m, const DVector3D& p, double* pMin, double* pMax);
 
 // Unit sphere: interleaved position and normal floats, three ints per triangle.
 struct SSphereMesh
@@ -49,3 +61,17 @@ constexpr int SphereDisplayListLimit = 4096;
 
 // The transform's matrix M becomes m x M; its copies and identity flag follow.
 void PreMultiply(STransform& t, const DMatrix4x4& m);
+
+// Index lists of a lattice of nr rows and nc columns whose point (r, c) is
+// stored at r x nc + c (any list pointer may be null; an empty lattice gives
+// empty lists):
+// - two triangles per cell, (r, c + 1) (r + 1, c + 1) (r, c) and
+//   (r + 1, c) (r + 1, c + 1) (r, c), cell after cell with c fastest;
+// - one line strip, 2 nr nc - 1 indices, along every row (a serpentine over
+//   the rows) and then every column (a serpentine starting at the column
+//   where the rows ended);
+// - the closed loop around the border, 2 nr + 2 nc - 3 indices: row 0, the
+//   last column, the last row backwards, column 0 upwards; a single row is
+//   walked forwards and back.
+void BuildLatticeIndices(qint64 nr, qint64 nc, QVector<quint32>* pTriangles, QVector<quint32>* pStrip,
+                         QVector<quint32>* pOutline);

@@ -1,0 +1,355 @@
+// Phantom and region drawables drawn under a real GL context into a frame
+// buffer object with no multisampling and read back, through display lists
+// and through buffers: shaded, wireframe, the line pass, a selected phantom,
+// the mirrored copy, surfaces the buffer path leaves out, placement by the
+// item's transform and the region box. Exits 77 without a GL context.
+#include "core/preferences.h"
+#include "postprocessing/surfaceshaderprogram.h"
+#include "render/drawable/drawableservices.h"
+#include "render/drawable/drawinghelpers.h"
+#include "render/drawable/phantomdrawable.h"
+#include "render/viewer/shadermanager.h"
+#include "support/itemworld.h"
+#include "support/offscreengl.h"
+#include "support/testenv.h"
+
+#include <QGuiApplication>
+#include <QOpenGLFunctions_2_1>
+#include <QtTest>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int Size = 128;
+const QColor Clear(51, 102, 153);
+const QColor Wire(0, 255, 0);
+const QColor Shade(255, 0, 0);
+const QColor Preview(255, 0, 255);
+const QColor Select(255, 255, 0);
+
+int Px(double d)
+{
+    return int((d + 1.0) * 0.5 * Size);
+}
+
+bool Near(const QColor& a, const QColor& b, int nTolerance = 2)
+{
+    return qAbs(a.red() - b.red()) <= nTolerance && qAbs(a.green() - b.green()) <= nTolerance
+        && qAbs(a.blue() - b.blue()) <= nTolerance;
+}
+
+// A triangle in the right half of the frame, extruded toward the viewer.
+QVector<DVector3D> RightTriangle()
+{
+    return {DVector3D(0.1, -0.6, 0), DVector3D(0.1, 0.6, 0), DVector3D(0.9, -0.6, 0)};
+}
+
+} // namespace
+
+class TestPhantomDrawing : public QObject
+{
+    Q_OBJECT
+
+private:
+    QOpenGLFramebufferObject* m_pFbo = nullptr;
+    CSurfaceShaderProgram* m_pProgram = nullptr;
+    QOpenGLFunctions_2_1* m_pGl = nullptr;
+    QVector<uchar> m_qPixels;
+
+    void Frame(IDrawable& d, bool bPass = false)
+    {
+        m_pGl->glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+        m_pGl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (d.NeedsUpdate())
+            d.UpdateGeometry();
+        CSurfaceShaderProgram* p = GetDrawProgram(d);
+        QVERIFY(p);
+        p->bind();
+        d.Draw(bPass);
+        m_qPixels.resize(Size * Size * 4);
+        m_pGl->glReadPixels(0, 0, Size, Size, GL_RGBA, GL_UNSIGNED_BYTE, m_qPixels.data());
+    }
+    QColor Pixel(double x, double y) const
+    {
+        const uchar* c = m_qPixels.constData() + 4 * (Px(y) * Size + Px(x));
+        return QColor(c[0], c[1], c[2]);
+    }
+    // Whether a pixel within two of the point has the colour.
+    bool Around(double x, double y, const QColor& q) const
+    {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int px = qBound(0, Px(x) + dx, Size - 1);
+                const int py = qBound(0, Px(y) + dy, Size - 1);
+                const uchar* c = m_qPixels.constData() + 4 * (py * Size + px);
+                if (Near(QColor(c[0], c[1], c[2]), q))
+                    return true;
+            }
+        return false;
+    }
+    int Count(const QColor& q) const
+    {
+        int n = 0;
+        for (int i = 0; i < Size * Size; ++i) {
+            const uchar* c = m_qPixels.constData() + 4 * i;
+            n += Near(QColor(c[0], c[1], c[2]), q);
+        }
+        return n;
+    }
+    template <typename T>
+    void Colour(T& d)
+    {
+        d.SetWireframeColor(Wire);
+        d.SetShadeColor(Shade);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_pGl = LegacyGl();
+        QVERIFY(m_pGl);
+        m_pFbo = OffscreenGl::BindFramebuffer(Size, QOpenGLFramebufferObject::CombinedDepthStencil);
+        QVERIFY(m_pFbo);
+        m_pProgram = new CSurfaceShaderProgram;
+        QVERIFY(m_pProgram->Build());
+        m_pProgram->bind();
+        m_pProgram->SetViewMatrix(QMatrix4x4());
+        m_pProgram->SetProjectionMatrix(QMatrix4x4());
+        m_pProgram->SetNormalMatrix(QMatrix3x3(), true);
+        m_pProgram->setUniformValue("u_previewColor", Preview);
+        m_pProgram->setUniformValue("u_selectColor", Select);
+        m_pProgram->setUniformValue("u_highlightColor", QColor(Qt::cyan));
+        CShaderManager::Instance()->RegisterProgram(2, m_pProgram);
+        m_pGl->glEnable(GL_DEPTH_TEST);
+        m_pGl->glEnable(GL_BLEND);
+        m_pGl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+
+    void cleanupTestCase()
+    {
+        CShaderManager::Instance()->UnregisterProgram(2);
+        delete m_pProgram;
+        delete m_pFbo;
+    }
+
+    void init() { CPreferences::Instance().SetInt("Kovra.PhantomDetail", 0, 0); }
+    void cleanup() { DrawableServices() = SDrawableServices(); }
+
+    void Paths_data()
+    {
+        QTest::addColumn<bool>("bLists");
+        QTest::newRow("display lists") << true;
+        QTest::newRow("buffers") << false;
+    }
+
+    void ShadedWireframeAndLinePass_data() { Paths_data(); }
+    void ShadedWireframeAndLinePass()
+    {
+        QFETCH(bool, bLists);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        CFanDrawable f(1, 10, 5, RightTriangle(), 0.5);
+        Colour(f);
+        // Wireframe: the triangle's edges, an empty inside.
+        Frame(f);
+        QVERIFY(Around(0.1, 0.0, Wire));
+        QVERIFY(Around(0.5, 0.0, Wire)); // the slanted edge
+        QCOMPARE(Pixel(0.3, -0.3), Clear);
+        QCOMPARE(Pixel(-0.3, -0.3), Clear);
+        // Shaded: the caps face the viewer and show the full shade colour.
+        f.SetDisplayType(2);
+        Frame(f);
+        QVERIFY(Near(Pixel(0.3, -0.3), Shade));
+        QCOMPARE(Pixel(0.7, 0.3), Clear);
+        const qint64 nRevision = f.GetRevision();
+        // The line pass of a shaded phantom: its lines, no fill.
+        Frame(f, true);
+        QCOMPARE(Pixel(0.3, -0.3), Clear);
+        QVERIFY(Around(0.1, 0.0, Wire));
+        // Setters given the stored values rebuild nothing.
+        f.SetPoints(RightTriangle());
+        f.SetSpan(0.5);
+        QVERIFY(!f.NeedsUpdate());
+        Frame(f);
+        QCOMPARE(f.GetRevision(), nRevision);
+        QVERIFY(Near(Pixel(0.3, -0.3), Shade));
+        // A new value does.
+        f.SetSpan(0.25);
+        Frame(f);
+        QCOMPARE(f.GetRevision(), nRevision + 1);
+    }
+
+    // Selected: lines in the selection colour at alpha 1, faces in the
+    // shade colour at the phantom's own alpha, never in the selection colour.
+    void SelectedPhantom_data() { Paths_data(); }
+    void SelectedPhantom()
+    {
+        QFETCH(bool, bLists);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        int nOwner = 0;
+        auto* pOwner = reinterpret_cast<ISelectable*>(&nOwner);
+        SDrawableServices& s = DrawableServices();
+        s.m_fnGetDescendants = [pOwner](ISelectable* p, qint64, bool) {
+            return p == pOwner ? QList<ISelectable*>{pOwner} : QList<ISelectable*>();
+        };
+        s.m_fnIsSelected = [pOwner](ISelectable* p) { return p == pOwner; };
+        CFanDrawable f(1, 10, 5, RightTriangle(), 0.5);
+        Colour(f);
+        f.SetSelectable(pOwner);
+        f.SetDisplayType(3);
+        f.SetAlpha(0.5);
+        Frame(f);
+        const QColor qInside = Pixel(0.3, -0.3);
+        // The near cap blends over the background (the far one is behind it).
+        const QColor qBlend(int(0.5 * 255 + 0.5 * 51), int(0.5 * 102), int(0.5 * 153));
+        QVERIFY2(Near(qInside, qBlend, 4), qPrintable(qInside.name()));
+        QVERIFY(Around(0.1, 0.0, Select));
+        QVERIFY(!Around(0.1, 0.0, Wire));
+        QCOMPARE(Count(Select) > 20, true);
+        // Not selected any more: the lines in the wireframe colour again, at
+        // the phantom's alpha too.
+        s.m_fnIsSelected = [](ISelectable*) { return false; };
+        Frame(f);
+        QVERIFY(Around(0.1, 0.0, QColor(int(0.5 * 51), int(0.5 * 255 + 0.5 * 102), int(0.5 * 153))));
+        QVERIFY(!Around(0.1, 0.0, Select));
+    }
+
+    void MirroredCopy_data() { Paths_data(); }
+    void MirroredCopy()
+    {
+        QFETCH(bool, bLists);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        // The item moves the triangle down by 0.2; the mirror acts after it.
+        CItemWorld w;
+        DMatrix4x4 m;
+        m.Translate(DVector3D(0, -0.2, 0));
+        const qint64 nItem = w.AddItem(m);
+        CFanDrawable f(w.m_nSimulationId, CItemWorld::View, nItem, RightTriangle(), 0.5);
+        Colour(f);
+        f.SetDisplayType(2);
+        STransform t;
+        t.m_dMatrix.Scale(DVector3D(-1, 1, 1));
+        f.SetMirrorTransform(t);
+        f.SetMirrored(true);
+        Frame(f);
+        QVERIFY(Near(Pixel(0.3, -0.5), Shade));
+        QVERIFY(Near(Pixel(-0.3, -0.5), Preview));
+        QCOMPARE(Pixel(0.3, 0.5), Clear);
+        QCOMPARE(Pixel(-0.05, -0.5), Clear);
+        // The preview flag does not stay on for the next drawable.
+        CFanDrawable g(1, 10, 5, RightTriangle(), 0.5);
+        Colour(g);
+        g.SetDisplayType(2);
+        Frame(g);
+        QVERIFY(Near(Pixel(0.3, -0.3), Shade));
+        QCOMPARE(Pixel(-0.3, -0.3), Clear);
+    }
+
+    // The item's transform moves the shape; an item that does not exist
+    // leaves it at its local coordinates.
+    void PlacedByTheItem_data() { Paths_data(); }
+    void PlacedByTheItem()
+    {
+        QFETCH(bool, bLists);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        CItemWorld w;
+        DMatrix4x4 m;
+        m.Translate(DVector3D(-1.0, 0, 0));
+        const qint64 nItem = w.AddItem(m);
+        CFanDrawable f(w.m_nSimulationId, CItemWorld::View, nItem, RightTriangle(), 0.5);
+        Colour(f);
+        f.SetDisplayType(2);
+        Frame(f);
+        QVERIFY(Near(Pixel(-0.7, -0.3), Shade));
+        QCOMPARE(Pixel(0.3, -0.3), Clear);
+        CFanDrawable g(w.m_nSimulationId, CItemWorld::View, nItem + 1, RightTriangle(), 0.5);
+        Colour(g);
+        g.SetDisplayType(2);
+        Frame(g);
+        QVERIFY(Near(Pixel(0.3, -0.3), Shade));
+        QCOMPARE(Pixel(-0.7, -0.3), Clear);
+    }
+
+    // The default cylinder's inner side is a line on the axis: drawn by the
+    // display lists, left out by the buffers. Both draw the outer side and
+    // the end discs.
+    void CylinderInnerSide_data() { Paths_data(); }
+    void CylinderInnerSide()
+    {
+        QFETCH(bool, bLists);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        CItemWorld w;
+        DMatrix4x4 m;
+        m.Translate(DVector3D(-0.5, 0, 0));
+        const qint64 nItem = w.AddItem(m);
+        CCylinderDrawable c(w.m_nSimulationId, CItemWorld::View, nItem, 0.0, 0.9, 0.0, 0.9, 1.0);
+        Colour(c);
+        Frame(c);
+        QVERIFY(Around(-0.5, 0.3, Wire)); // the start disc's spokes
+        QVERIFY(Around(0.0, 0.9, Wire));  // the outer side's top line
+        QCOMPARE(Around(0.0, 0.0, Wire), bLists);
+        QCOMPARE(Around(0.25, 0.0, Wire), bLists);
+    }
+
+    void RegionBox_data() { Paths_data(); }
+    void RegionBox()
+    {
+        QFETCH(bool, bLists);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        CRegionDrawable r(1, 10, 5, DVector3D(-0.5, -0.5, -0.5), DVector3D(0.5, 0.5, 0.5));
+        Colour(r);
+        // The base's default display type: only the edges.
+        Frame(r);
+        QVERIFY(Around(-0.5, 0.0, Wire));
+        QVERIFY(Around(0.0, 0.5, Wire));
+        QCOMPARE(Pixel(0.0, 0.0), Clear);
+        QCOMPARE(Pixel(0.75, 0.0), Clear);
+        // Shaded: the face toward the viewer in the shade colour; the line
+        // pass shows the edges and no face.
+        r.SetDisplayType(2);
+        Frame(r);
+        QVERIFY(Near(Pixel(0.0, 0.0), Shade));
+        Frame(r, true);
+        QCOMPARE(Pixel(0.0, 0.0), Clear);
+        QVERIFY(Around(-0.5, 0.0, Wire));
+        // A box open on the right reaches the frame's edge.
+        r.SetStartEnd(DVector3D(-0.5, -0.5, -0.5), DVector3D(999999, 0.5, 0.5));
+        Frame(r);
+        QVERIFY(Near(Pixel(0.95, 0.0), Shade));
+        QCOMPARE(Pixel(-0.75, 0.0), Clear);
+    }
+
+    // A fan without points and a drawable without a program draw nothing.
+    void NothingToDraw_data() { Paths_data(); }
+    void NothingToDraw()
+    {
+        QFETCH(bool, bLists);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        CFanDrawable f(1, 10, 5, {}, 1.0);
+        f.SetDisplayType(3);
+        Frame(f);
+        QCOMPARE(Count(Clear), Size * Size);
+        CShaderManager::Instance()->UnregisterProgram(2);
+        CFanDrawable g(1, 10, 5, RightTriangle(), 1.0);
+        g.UpdateGeometry();
+        g.Draw(false);
+        QVERIFY(g.NeedsUpdate());
+        CShaderManager::Instance()->RegisterProgram(2, m_pProgram);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    OffscreenGl::UseOffscreenPlatform();
+    QGuiApplication qApplication(argc, argv);
+    OffscreenGl::CContext qContext;
+    const QString sError = qContext.Create();
+    if (!sError.isEmpty()) {
+        std::fprintf(stderr, "%s: skipped\n", qPrintable(sError));
+        return TestEnv::SkipExitCode;
+    }
+    TestPhantomDrawing qTest;
+    return QTest::qExec(&qTest, argc, argv);
+}
+
+#include "tst_phantomdrawing.moc"
