@@ -1,0 +1,447 @@
+// Boundary patches of an unstructured block drawn under a real GL context
+// into a frame buffer object with no multisampling and read back, through
+// display lists and through buffers: every display type, colours at both
+// ends of the range, the threshold, the line pass, the mirrored copy, what
+// rebuilds and a lost vertex array object. Exits 77 without a GL context.
+#include "core/preferences.h"
+#include "postprocessing/surfaceshaderprogram.h"
+#include "render/drawable/drawinghelpers.h"
+#include "render/drawable/unsbcdrawable.h"
+#include "render/viewer/colormaptexture.h"
+#include "render/viewer/rawmodel.h"
+#include "render/viewer/shadermanager.h"
+#include "support/offscreengl.h"
+#include "support/patchworld.h"
+#include "support/testenv.h"
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLFunctions_2_1>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int Size = 128;
+const QColor Clear(51, 102, 153);
+const QColor Wire(0, 255, 0);
+const QColor Shade(255, 0, 0);
+const QColor Preview(255, 0, 255);
+
+int Px(double d)
+{
+    return int((d + 1.0) * 0.5 * Size);
+}
+
+bool Near(const QColor& a, const QColor& b, int nTolerance = 2)
+{
+    return qAbs(a.red() - b.red()) <= nTolerance && qAbs(a.green() - b.green()) <= nTolerance
+        && qAbs(a.blue() - b.blue()) <= nTolerance;
+}
+
+// Cell (i, j) of the patch over [-0.9, 0.9]^2: 15 x 15 cells of 0.12, the
+// hole over cells 6 to 8 (x and y from -0.18 to 0.18).
+double Cell(int i)
+{
+    return -0.9 + 0.12 * i;
+}
+
+} // namespace
+
+class TestUnsBCDrawing : public QObject
+{
+    Q_OBJECT
+
+public:
+    QOpenGLContext* m_pContext = nullptr;
+
+private:
+    QTemporaryDir m_qDir;
+    std::unique_ptr<CPatchWorld> m_pWorld;
+    QOpenGLFramebufferObject* m_pFbo = nullptr;
+    CSurfaceShaderProgram* m_pProgram = nullptr;
+    CSurfaceShaderProgram* m_pVectorProgram = nullptr;
+    QOpenGLFunctions_2_1* m_pGl = nullptr;
+    QVector<uchar> m_qPixels;
+    int m_nFile = 0;
+
+    void SetColours(CSurfaceShaderProgram* p)
+    {
+        p->bind();
+        p->SetViewMatrix(QMatrix4x4());
+        p->SetProjectionMatrix(QMatrix4x4());
+        p->SetNormalMatrix(QMatrix3x3(), true);
+        p->setUniformValue("u_previewColor", Preview);
+        p->setUniformValue("u_nanColor", QColor(Qt::white));
+        p->setUniformValue("u_colormapTexture", 0);
+    }
+    void MakeWorld(const CPatchWorld::SLayout& sLayout)
+    {
+        m_pWorld.reset(new CPatchWorld);
+        QString sError;
+        const QMap<QString, CPatchWorld::FnField> qFields = {
+            {"X", [](const DVector3D& p) { return p.x; }},
+            {"C", [](const DVector3D&) { return 0.1; }},
+        };
+        QVERIFY2(m_pWorld->Create(m_qDir.filePath(QString("patch%1.cgns").arg(++m_nFile)), sLayout, qFields, &sError),
+                 qPrintable(sError));
+    }
+    std::unique_ptr<CUnsBCDrawable> Make(int nType)
+    {
+        std::unique_ptr<CUnsBCDrawable> p(
+            new CUnsBCDrawable(m_pWorld->m_nSimulationId, CItemWorld::View, m_pWorld->m_nItem, "wall"));
+        p->SetWireframeColor(Wire);
+        p->SetShadeColor(Shade);
+        p->SetDisplayType(nType);
+        return p;
+    }
+    void Frame(CUnsBCDrawable& d, bool bPass = false)
+    {
+        m_pGl->glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+        m_pGl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (d.NeedsUpdate())
+            d.UpdateGeometry();
+        CSurfaceShaderProgram* p = GetDrawProgram(d);
+        QVERIFY(p);
+        p->bind();
+        d.Draw(bPass);
+        m_qPixels.resize(Size * Size * 4);
+        m_pGl->glReadPixels(0, 0, Size, Size, GL_RGBA, GL_UNSIGNED_BYTE, m_qPixels.data());
+    }
+    QColor Pixel(double x, double y) const
+    {
+        const uchar* c = m_qPixels.constData() + 4 * (Px(y) * Size + Px(x));
+        return QColor(c[0], c[1], c[2]);
+    }
+    bool Around(double x, double y, const QColor& q, int nTolerance = 2) const
+    {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int px = qBound(0, Px(x) + dx, Size - 1);
+                const int py = qBound(0, Px(y) + dy, Size - 1);
+                const uchar* c = m_qPixels.constData() + 4 * (py * Size + px);
+                if (Near(QColor(c[0], c[1], c[2]), q, nTolerance))
+                    return true;
+            }
+        return false;
+    }
+    bool AroundOther(double x, double y, const QColor& q) const
+    {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int px = qBound(0, Px(x) + dx, Size - 1);
+                const int py = qBound(0, Px(y) + dy, Size - 1);
+                const uchar* c = m_qPixels.constData() + 4 * (py * Size + px);
+                if (!Near(QColor(c[0], c[1], c[2]), q))
+                    return true;
+            }
+        return false;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_qDir.isValid());
+        m_pGl = LegacyGl();
+        QVERIFY(m_pGl);
+        m_pFbo = OffscreenGl::BindFramebuffer(Size, QOpenGLFramebufferObject::CombinedDepthStencil);
+        QVERIFY(m_pFbo);
+        m_pProgram = new CSurfaceShaderProgram;
+        QVERIFY(m_pProgram->Build());
+        m_pVectorProgram = new CVectorShaderProgram;
+        QVERIFY(m_pVectorProgram->Build());
+        SetColours(m_pVectorProgram);
+        SetColours(m_pProgram);
+        QVERIFY(CreateColormapTexture() != 0);
+        CShaderManager::Instance()->RegisterProgram(2, m_pProgram);
+        CShaderManager::Instance()->RegisterProgram(1, m_pVectorProgram);
+        m_pGl->glEnable(GL_DEPTH_TEST);
+    }
+    void cleanupTestCase()
+    {
+        m_pWorld.reset();
+        CShaderManager::Instance()->UnregisterProgram(1);
+        CShaderManager::Instance()->UnregisterProgram(2);
+        delete m_pVectorProgram;
+        delete m_pProgram;
+        delete m_pFbo;
+    }
+    void init()
+    {
+        CPatchWorld::SLayout sLayout;
+        sLayout.m_dOrigin = DVector3D(-0.9, -0.9, 0.0);
+        sLayout.m_dStep = 0.12;
+        MakeWorld(sLayout);
+    }
+    void cleanup() { m_pWorld.reset(); }
+
+    void DisplayTypes_data()
+    {
+        QTest::addColumn<bool>("bLists");
+        QTest::addColumn<int>("nType");
+        for (bool bLists : {true, false})
+            for (int nType : {0, 1, 2, 3, 4, 5, 6})
+                QTest::newRow(qPrintable(QString("%1, type %2").arg(bLists ? "lists" : "buffers").arg(nType)))
+                    << bLists << nType;
+    }
+    void DisplayTypes()
+    {
+        QFETCH(bool, bLists);
+        QFETCH(int, nType);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        auto d = Make(1);
+        if (nType == 4) {
+            d->SetScalarVariableId(m_pWorld->m_qVariables["X"]);
+            d->SetColormapRange(-0.9, 0.9);
+            d->SetContourCount(4);
+        }
+        if (nType == 6) {
+            // (0.1, 0.1, 0.1) less its x: arrows straight up on the screen.
+            d->SetVectorVariableId(m_pWorld->m_qVariables["C"]);
+            d->SetVectorPlane(3);
+            d->SetVectorBodyScale(21.0); // 2^0
+        }
+        d->SetDisplayType(nType);
+        QCOMPARE(d->GetDisplayType(), nType);
+        const qint64 nRevision = d->GetRevision();
+        Frame(*d);
+        QVERIFY(!d->NeedsUpdate());
+        QVERIFY(d->GetRevision() > nRevision);
+        // A quadrilateral cell (1, 0): its centre, its left side.
+        const double cx = Cell(1) + 0.06;
+        const double cy = Cell(0) + 0.06;
+        const double hole = 0.0;
+        switch (nType) {
+        case 0: // the border: the outer square and the hole's edge
+            QVERIFY(Around(Cell(0), cy, Wire));
+            QVERIFY(Around(Cell(6), 0.0, Wire));
+            QVERIFY(!Around(Cell(1), Cell(3), Wire));
+            QCOMPARE(Pixel(cx, cy), Clear);
+            break;
+        case 1: // every face edge
+            QVERIFY(Around(Cell(1), Cell(3) + 0.06, Wire));
+            QVERIFY(Around(Cell(6), 0.0, Wire));
+            QCOMPARE(Pixel(cx, cy), Clear);
+            QCOMPARE(Pixel(hole, hole), Clear);
+            break;
+        case 2:
+            QVERIFY(Near(Pixel(cx, cy), Shade));
+            QVERIFY(!Around(Cell(1), Cell(3) + 0.06, Wire));
+            QCOMPARE(Pixel(hole, hole), Clear);
+            QCOMPARE(Pixel(0.98, 0.0), Clear);
+            break;
+        case 3:
+            QVERIFY(Near(Pixel(cx, cy), Shade));
+            QVERIFY(Around(Cell(1), Cell(3) + 0.06, Wire));
+            break;
+        case 4: // value x: lines at x = -0.45 and 0.45, and at 0 outside the hole
+            QVERIFY(AroundOther(-0.45, -0.5, Clear));
+            QVERIFY(AroundOther(0.45, 0.5, Clear));
+            QVERIFY(AroundOther(0.0, -0.5, Clear));
+            QCOMPARE(Pixel(0.0, 0.0), Clear);
+            QCOMPARE(Pixel(-0.6, -0.5), Clear);
+            QCOMPARE(Pixel(0.25, -0.5), Clear);
+            break;
+        case 5: // nodes (points of 8 pixels, a cell is 7.7 wide: the centre is covered too)
+            QVERIFY(Near(Pixel(Cell(1), Cell(1)), Wire));
+            QCOMPARE(Pixel(hole, hole), Clear);
+            QCOMPARE(Pixel(0.98, 0.0), Clear);
+            break;
+        case 6: // arrows of length 0.1 upward from every corner
+            QVERIFY(Around(Cell(1), Cell(1) + 0.05, Wire));
+            QCOMPARE(Pixel(Cell(1) + 0.06, Cell(1) + 0.05), Clear);
+            QCOMPARE(Pixel(hole, hole), Clear);
+            break;
+        }
+        // A second frame replays what was built.
+        const qint64 nBuilt = d->GetRevision();
+        const QVector<uchar> qFirst = m_qPixels;
+        Frame(*d);
+        QCOMPARE(d->GetRevision(), nBuilt);
+        QVERIFY(m_qPixels == qFirst);
+    }
+
+    void Paths_data()
+    {
+        QTest::addColumn<bool>("bLists");
+        QTest::newRow("lists") << true;
+        QTest::newRow("buffers") << false;
+    }
+
+    // Coloured by x over its own range: blue at the low end, red at the top.
+    void ColouredAtBothEnds_data() { Paths_data(); }
+    void ColouredAtBothEnds()
+    {
+        QFETCH(bool, bLists);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        auto d = Make(2);
+        d->SetScalarVariableId(m_pWorld->m_qVariables["X"]);
+        d->SetColormapBindToLocal(true);
+        Frame(*d);
+        QVERIFY(qFuzzyCompare(d->GetMinMaxValues().first, -0.9) && qFuzzyCompare(d->GetMinMaxValues().second, 0.9));
+        QVERIFY2(Near(Pixel(-0.89, 0.5), QColor(0, 0, 255), 12), qPrintable(Pixel(-0.89, 0.5).name()));
+        QVERIFY2(Near(Pixel(0.89, 0.5), QColor(255, 0, 0), 12), qPrintable(Pixel(0.89, 0.5).name()));
+    }
+
+    // A threshold on x over [0, 1] hides the left half.
+    void Threshold_data() { Paths_data(); }
+    void Threshold()
+    {
+        QFETCH(bool, bLists);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        auto d = Make(2);
+        d->SetThresholdVariableId(m_pWorld->m_qVariables["X"]);
+        d->SetThresholdRange(0.0, 1.0);
+        Frame(*d);
+        QVERIFY(Near(Pixel(-0.5, -0.5), Shade));
+        d->SetThresholdEnable(true);
+        Frame(*d);
+        QCOMPARE(Pixel(-0.5, -0.5), Clear);
+        QVERIFY(Near(Pixel(0.5, -0.5), Shade));
+    }
+
+    // The line pass of a shaded patch: face edges only.
+    void LinePass_data() { Paths_data(); }
+    void LinePass()
+    {
+        QFETCH(bool, bLists);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        auto d = Make(2);
+        Frame(*d, true);
+        QCOMPARE(Pixel(Cell(1) + 0.06, Cell(0) + 0.06), Clear);
+        QVERIFY(Around(Cell(1), Cell(3) + 0.06, Wire));
+    }
+
+    void MirroredCopy_data() { Paths_data(); }
+    void MirroredCopy()
+    {
+        QFETCH(bool, bLists);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        CPatchWorld::SLayout sLayout;
+        sLayout.m_dOrigin = DVector3D(0.1, -0.9, 0.0);
+        sLayout.m_dStep = 0.05;
+        MakeWorld(sLayout);
+        auto d = Make(2);
+        STransform t;
+        t.m_dMatrix.Scale(DVector3D(-1, 1, 1));
+        d->SetMirrorTransform(t);
+        d->SetMirrored(true);
+        Frame(*d);
+        QVERIFY(Near(Pixel(0.2, -0.8), Shade));
+        QVERIFY(Near(Pixel(-0.2, -0.8), Preview));
+        QCOMPARE(Pixel(0.0, -0.8), Clear);
+        // The next drawable is not drawn in the preview colour.
+        auto e = Make(2);
+        Frame(*e);
+        QCOMPARE(Pixel(-0.2, -0.8), Clear);
+        QVERIFY(Near(Pixel(0.2, -0.8), Shade));
+    }
+
+    // A change of time, display type or show-holes, or a new scalar, builds
+    // again; nothing else does.
+    void Rebuilds_data() { Paths_data(); }
+    void Rebuilds()
+    {
+        QFETCH(bool, bLists);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        auto d = Make(0);
+        Frame(*d);
+        const QVector<std::function<void()>> qChanges = {
+            [&]() {
+                CSimulationManager::Instance()->SetTransient(CItemWorld::View, m_pWorld->m_nSimulationId, true);
+                CSimulationManager::Instance()->SetTime(CItemWorld::View, m_pWorld->m_nSimulationId, 3.0);
+            },
+            [&]() { d->SetDisplayType(1); },
+            [&]() { d->SetShowHoles(false); },
+            [&]() { d->SetScalarVariableId(m_pWorld->m_qVariables["X"]); },
+        };
+        for (const auto& fnChange : qChanges) {
+            const qint64 nRevision = d->GetRevision();
+            d->SetWireframeColor(QColor(1, 2, 3));
+            d->SetAlpha(0.9);
+            d->SetWireframeColor(Wire);
+            d->SetAlpha(1.0);
+            QVERIFY(!d->NeedsUpdate());
+            fnChange();
+            QVERIFY(d->NeedsUpdate());
+            Frame(*d);
+            QVERIFY(!d->NeedsUpdate());
+            QVERIFY(d->GetRevision() > nRevision);
+        }
+        CSimulationManager::Instance()->SetTransient(CItemWorld::View, m_pWorld->m_nSimulationId, false);
+    }
+
+    // A surface mode and glyphs shown together each keep their own lists.
+    void SurfaceAndVectorsTogether_data() { Paths_data(); }
+    void SurfaceAndVectorsTogether()
+    {
+        QFETCH(bool, bLists);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        auto d = Make(1);
+        d->SetVectorBodyScale(21.0);
+        d->SetVectorPlane(1);
+        d->SetVectorVariableId(m_pWorld->m_qVariables["C"]);
+        d->SetDrawWireframe(true);
+        Frame(*d);
+        QVERIFY(Around(Cell(1) + 0.05, Cell(1) + 0.05, Wire));
+        QVERIFY(Around(Cell(1), Cell(3) + 0.06, Wire));
+        // A new vector variable rebuilds the glyphs, not the face edges.
+        d->SetVectorVariableId(m_pWorld->m_qVariables["X"]);
+        Frame(*d);
+        QVERIFY(Around(Cell(1), Cell(3) + 0.06, Wire));
+    }
+
+    // The surface model's vertex array object goes with the context that
+    // made it: the drawable finds itself out of date and builds again.
+    void LostVertexArray()
+    {
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", false, true);
+        auto d = Make(2);
+        {
+            QOpenGLContext qOther;
+            qOther.setFormat(m_pContext->format());
+            qOther.setShareContext(m_pContext);
+            QVERIFY(qOther.create());
+            QOffscreenSurface qSurface;
+            qSurface.setFormat(qOther.format());
+            qSurface.create();
+            QVERIFY(qOther.makeCurrent(&qSurface));
+            d->UpdateGeometry();
+            m_pProgram->bind();
+            d->Draw(false);
+            QVERIFY(!d->NeedsUpdate());
+            QVERIFY(!d->GetSurfaceModel()->IsNull());
+            qOther.doneCurrent();
+        }
+        // Making the context current again gives it the surface's viewport.
+        QVERIFY(m_pContext->makeCurrent(m_pContext->surface()));
+        m_pFbo->bind();
+        m_pGl->glViewport(0, 0, Size, Size);
+        QVERIFY(d->GetSurfaceModel()->IsNull());
+        QVERIFY(d->NeedsUpdate());
+        const qint64 nRevision = d->GetRevision();
+        Frame(*d);
+        QVERIFY(d->GetRevision() > nRevision);
+        QVERIFY(Near(Pixel(Cell(1) + 0.06, Cell(0) + 0.06), Shade));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    OffscreenGl::UseOffscreenPlatform();
+    QGuiApplication qApplication(argc, argv);
+    OffscreenGl::CContext qContext;
+    const QString sError = qContext.Create();
+    if (!sError.isEmpty()) {
+        std::fprintf(stderr, "%s: skipped\n", qPrintable(sError));
+        return TestEnv::SkipExitCode;
+    }
+    TestUnsBCDrawing qTest;
+    qTest.m_pContext = qContext.Context();
+    return QTest::qExec(&qTest, argc, argv);
+}
+
+#include "tst_unsbcdrawing.moc"
