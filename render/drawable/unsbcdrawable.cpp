@@ -18,6 +18,7 @@
 #include <QOpenGLFunctions_2_1>
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -70,102 +71,118 @@ bool UnsBCFinite(const DVector3D& p)
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
-// Counts the sides of faces by the pair of their node ids, so that the sides
-// used by one face only are found. Open addressing over a table of at least
-// 1.5 x the number of sides; a side whose second node is stored as its
-// complement (negative) was seen more than once. Node ids are not negative.
-class CUnsBCSideCounter
+// The border of a patch: the sides (pairs of corners in qSides, one pair per
+// side of every face) whose two node ids no other side joins, in the order of
+// qSides. A side is known by the pair of its node ids, smaller first. Node
+// ids below nNodeLimit are bucketed by the smaller id; sparse or larger ids
+// go through an open-addressing table of side numbers instead. False when
+// the memory for the search is not there.
+class CUnsBCBorderSearch
 {
 public:
-    explicit CUnsBCSideCounter(qint64 nSides)
+    CUnsBCBorderSearch(const QVector<qint64>& qNodeIds, const QVector<quint32>& qSides)
+        : m_qNodeIds(qNodeIds), m_qSides(qSides), m_nSides(qSides.size() / 2)
     {
-        size_t nCapacity = 16;
-        while (nCapacity < size_t(nSides) + size_t(nSides) / 2)
-            nCapacity <<= 1;
-        m_qSlots.assign(nCapacity, SSlot());
-        m_nMask = nCapacity - 1;
     }
-    void Add(qint64 a, qint64 b)
+
+    bool Find(qint64 nNodeLimit, QVector<quint32>& qOut)
     {
-        SSlot& s = Find(a, b);
-        if (s.m_nA == -1) {
-            s.m_nA = a;
-            s.m_nB = b;
-        } else if (s.m_nB >= 0) {
-            s.m_nB = ~b;
+        qOut.clear();
+        try {
+            m_qSingle.assign(size_t(m_nSides), 1);
+            if (nNodeLimit >= 0 && nNodeLimit <= 4 * m_nSides + 4096)
+                MarkByBuckets(nNodeLimit);
+            else
+                MarkByTable();
+        } catch (const std::bad_alloc&) {
+            return false;
         }
+        for (qint64 e = 0; e < m_nSides; ++e)
+            if (m_qSingle[size_t(e)])
+                qOut << m_qSides[int(2 * e)] << m_qSides[int(2 * e + 1)];
+        return true;
     }
-    bool IsSingle(qint64 a, qint64 b) { return Find(a, b).m_nB >= 0; }
 
 private:
-    struct SSlot
+    qint64 Low(qint64 e) const
     {
-        qint64 m_nA = -1;
-        qint64 m_nB = 0;
-    };
-    static quint64 Mix(quint64 x)
-    {
-        x ^= x >> 31;
-        x *= 0x7FB5D329728EA185ULL;
-        x ^= x >> 27;
-        x *= 0x81DADEF4BC2DD44DULL;
-        x ^= x >> 33;
-        return x;
+        return std::min(m_qNodeIds[int(m_qSides[int(2 * e)])], m_qNodeIds[int(m_qSides[int(2 * e + 1)])]);
     }
-    SSlot& Find(qint64 a, qint64 b)
+    qint64 High(qint64 e) const
     {
-        size_t i = size_t(Mix(quint64(a) * 0x9E3779B97F4A7C15ULL + quint64(b))) & m_nMask;
-        for (;;) {
-            SSlot& s = m_qSlots[i];
-            if (s.m_nA == -1 || (s.m_nA == a && (s.m_nB == b || ~s.m_nB == b)))
-                return s;
-            i = (i + 1) & m_nMask;
+        return std::max(m_qNodeIds[int(m_qSides[int(2 * e)])], m_qNodeIds[int(m_qSides[int(2 * e + 1)])]);
+    }
+    // Marks the sides that share the pair of another side of the range.
+    void MarkRepeats(quint32* pFirst, quint32* pLast)
+    {
+        const qint64 n = pLast - pFirst;
+        if (n < 2)
+            return;
+        if (n > 16)
+            std::sort(pFirst, pLast, [this](quint32 a, quint32 b) { return High(a) < High(b); });
+        for (qint64 i = 0; i < n; ++i) {
+            const qint64 c = High(pFirst[i]);
+            for (qint64 j = i + 1; j < n; ++j) {
+                const qint64 d = High(pFirst[j]);
+                if (d == c) {
+                    m_qSingle[pFirst[i]] = 0;
+                    m_qSingle[pFirst[j]] = 0;
+                } else if (n > 16) {
+                    break;
+                }
+            }
         }
     }
-    std::vector<SSlot> m_qSlots;
-    size_t m_nMask = 0;
-};
+    // Sides grouped by their smaller node id (a counting sort).
+    void MarkByBuckets(qint64 nNodeLimit)
+    {
+        std::vector<quint32> qStart(size_t(nNodeLimit) + 2, 0);
+        for (qint64 e = 0; e < m_nSides; ++e)
+            ++qStart[size_t(Low(e)) + 2];
+        for (size_t a = 2; a < qStart.size(); ++a)
+            qStart[a] += qStart[a - 1];
+        std::vector<quint32> qBucket(static_cast<size_t>(m_nSides));
+        for (qint64 e = 0; e < m_nSides; ++e)
+            qBucket[qStart[size_t(Low(e)) + 1]++] = quint32(e);
+        // qStart[a + 1] is now the end of bucket a, qStart[a] its start.
+        for (qint64 a = 0; a < nNodeLimit; ++a)
+            MarkRepeats(qBucket.data() + qStart[size_t(a)], qBucket.data() + qStart[size_t(a) + 1]);
+    }
+    // Sides by their pair in a table of at least twice their number.
+    void MarkByTable()
+    {
+        size_t nCapacity = 16;
+        while (nCapacity < 2 * size_t(m_nSides))
+            nCapacity <<= 1;
+        const quint32 nEmpty = 0xFFFFFFFFu;
+        std::vector<quint32> qTable(nCapacity, nEmpty);
+        for (qint64 e = 0; e < m_nSides; ++e) {
+            const qint64 a = Low(e);
+            const qint64 c = High(e);
+            quint64 h = quint64(a) * 0x9E3779B97F4A7C15ULL ^ (quint64(c) + 0x7F4A7C159E3779B9ULL);
+            h ^= h >> 29;
+            h *= 0xBF58476D1CE4E5B9ULL;
+            h ^= h >> 32;
+            for (size_t i = size_t(h) & (nCapacity - 1);; i = (i + 1) & (nCapacity - 1)) {
+                const quint32 f = qTable[i];
+                if (f == nEmpty) {
+                    qTable[i] = quint32(e);
+                    break;
+                }
+                if (Low(f) == a && High(f) == c) {
+                    m_qSingle[f] = 0;
+                    m_qSingle[size_t(e)] = 0;
+                    break;
+                }
+            }
+        }
+    }
 
-// The border sides of the faces whose use flag is set, as corner pairs in the
-// face-by-face corner numbering of those faces; false when the memory for the
-// count is not there.
-bool UnsBCBorder(const QVector<QVector<qint64>>& qFaces, const std::vector<char>& qUse, qint64 nCorners,
-                 QVector<quint32>& qOut)
-{
-    qOut.clear();
-    try {
-        CUnsBCSideCounter qCounter(nCorners);
-        for (int f = 0; f < qFaces.size(); ++f) {
-            if (!qUse[size_t(f)])
-                continue;
-            const QVector<qint64>& q = qFaces[f];
-            const int n = q.size();
-            for (int j = 0; j < n; ++j) {
-                const qint64 a = q[j];
-                const qint64 c = q[(j + 1) % n];
-                qCounter.Add(std::min(a, c), std::max(a, c));
-            }
-        }
-        quint32 b = 0;
-        for (int f = 0; f < qFaces.size(); ++f) {
-            if (!qUse[size_t(f)])
-                continue;
-            const QVector<qint64>& q = qFaces[f];
-            const int n = q.size();
-            for (int j = 0; j < n; ++j) {
-                const qint64 a = q[j];
-                const qint64 c = q[(j + 1) % n];
-                if (qCounter.IsSingle(std::min(a, c), std::max(a, c)))
-                    qOut << b + quint32(j) << b + quint32((j + 1) % n);
-            }
-            b += quint32(n);
-        }
-    } catch (const std::bad_alloc&) {
-        qOut.clear();
-        return false;
-    }
-    return true;
-}
+    const QVector<qint64>& m_qNodeIds;
+    const QVector<quint32>& m_qSides;
+    const qint64 m_nSides;
+    std::vector<char> m_qSingle;
+};
 
 // Per-vertex attributes of a display list being compiled. Values go out
 // directly, not through the program's cache: the list must record the first
@@ -441,7 +458,7 @@ void CUnsBCDrawable::BuildFaceGeometry()
                 m_qTriangleIndices << b << b + j << b + j + 1;
             b += n;
         }
-        if (!UnsBCBorder(qFaces, qUse, nCorners, m_qOutlineIndices))
+        if (!CUnsBCBorderSearch(m_qNodeIds, m_qWireIndices).Find(nNodes, m_qOutlineIndices))
             CDebugLog::Instance().Print(QString("No memory to find the border of %1").arg(m_sName), 0);
     }
     GetTransformedBounds(t, m_boundsMin, m_boundsMax);
@@ -449,17 +466,32 @@ void CUnsBCDrawable::BuildFaceGeometry()
 
 QVector<quint32> CUnsBCDrawable::FindBorderEdges(const QVector<QVector<qint64>>& qFaces)
 {
-    std::vector<char> qUse(size_t(qFaces.size()), 0);
+    QVector<qint64> qNodeIds;
+    QVector<quint32> qSides;
     qint64 nCorners = 0;
-    for (int f = 0; f < qFaces.size(); ++f) {
-        bool bTake = qFaces[f].size() > 2;
-        for (qint64 n : qFaces[f])
+    for (const QVector<qint64>& q : qFaces)
+        nCorners += q.size() > 2 ? q.size() : 0;
+    if (!FitsInList(nCorners, 8))
+        return QVector<quint32>();
+    qNodeIds.reserve(int(nCorners));
+    qSides.reserve(int(2 * nCorners));
+    qint64 nLimit = 0;
+    for (const QVector<qint64>& q : qFaces) {
+        bool bTake = q.size() > 2;
+        for (qint64 n : q) {
             bTake = bTake && n >= 0;
-        qUse[size_t(f)] = bTake ? 1 : 0;
-        nCorners += bTake ? qFaces[f].size() : 0;
+            nLimit = std::max(nLimit, n + 1);
+        }
+        if (!bTake)
+            continue;
+        const quint32 b = quint32(qNodeIds.size());
+        const quint32 n = quint32(q.size());
+        qNodeIds += q;
+        for (quint32 j = 0; j < n; ++j)
+            qSides << b + j << b + (j + 1) % n;
     }
     QVector<quint32> q;
-    UnsBCBorder(qFaces, qUse, nCorners, q);
+    CUnsBCBorderSearch(qNodeIds, qSides).Find(nLimit, q);
     return q;
 }
 

@@ -348,6 +348,11 @@ private slots:
         QVERIFY(!d.IsSurfaceShown(3));
         d.SetEndInnerRadius(0.1);
         QVERIFY(d.IsSurfaceShown(1));
+        // A surface the buffers leave out is still picked: the line strips of
+        // all four surfaces.
+        CProbe<CCylinderDrawable> p(1, 10, 5);
+        p.UpdateGeometry();
+        QCOMPARE(p.Picked(3).size(), 4 * (2 * 18 * 2 - 1));
     }
 
     void EllipseRimAndSpan()

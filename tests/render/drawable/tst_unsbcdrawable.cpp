@@ -93,6 +93,7 @@ private slots:
             {"Pressure", Linear},
             {"U", [](const DVector3D& p) { return 0.1 * p.y; }},
             {"Owner", [](const DVector3D&) { return -3.7; }},
+            {"Gappy", [](const DVector3D& p) { return p.x < 2.0 ? std::nan("") : p.x; }},
         };
         QVERIFY2(m_pWorld->Create(m_qDir.filePath("patch.cgns"), CPatchWorld::SLayout(), qFields, &sError),
                  qPrintable(sError));
@@ -413,10 +414,16 @@ private slots:
         // An unknown name, an item of -1, an item without a grid: nothing to
         // show, and the camera box is left alone.
         const qint64 nBare = m_pWorld->AddItem();
+        // A block whose file is not there: a grid without points or patches.
+        const qint64 nMissing = m_pWorld->AddItem();
+        CGridManager::Instance()->addUnstructuredGrid(m_pWorld->m_nSimulationId, nMissing, 0,
+                                                      m_qDir.filePath("missing.cgns"), IVector3D(1, 1, 1),
+                                                      IVector3D(1, 1, 1), -1.0);
         const QVector<std::shared_ptr<CUnsBCDrawable>> qCases = {
             std::shared_ptr<CUnsBCDrawable>(Make("nowhere", 3)),
             std::make_shared<CUnsBCDrawable>(m_pWorld->m_nSimulationId, CItemWorld::View, -1, "wall"),
             std::make_shared<CUnsBCDrawable>(m_pWorld->m_nSimulationId, CItemWorld::View, nBare, "wall"),
+            std::make_shared<CUnsBCDrawable>(m_pWorld->m_nSimulationId, CItemWorld::View, nMissing, "wall"),
             std::make_shared<CUnsBCDrawable>(m_pWorld->m_nSimulationId + 50, CItemWorld::View, m_pWorld->m_nItem,
                                              "wall"),
         };
@@ -464,6 +471,18 @@ private slots:
         for (CGLItem* p : PickItems(d->GetPickTree()))
             if (auto* pt = dynamic_cast<CGLPoint*>(p))
                 QVERIFY(std::isfinite(pt->m_dPosition.x));
+
+        // Values that are not numbers take no part in the range or the contours.
+        auto e = Make("wall", 1);
+        e->SetScalarVariableId(Variable("Gappy"));
+        e->SetColormapRange(0.0, 15.0);
+        e->SetContourCount(5);
+        e->SetDisplayType(4);
+        e->UpdateGeometry();
+        QCOMPARE(e->GetMinMaxValues(), qMakePair(2.0, 15.0));
+        QVERIFY(!e->GetContourPositions().isEmpty());
+        for (const DVector3D& p : e->GetContourPositions())
+            QVERIFY(std::isfinite(p.x) && std::isfinite(p.y) && p.x >= 2.0);
     }
 };
 
