@@ -4,6 +4,7 @@
 #include "render/colormap/colormaptables.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawableservices.h"
+#include "render/viewer/rawmodel.h"
 #include "render/viewer/shadermanager.h"
 #include "postprocessing/surfaceshaderprogram.h"
 
@@ -15,6 +16,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 QOpenGLFunctions_2_1* LegacyGl()
@@ -128,6 +130,71 @@ void SetupPointSize()
     const double dSize = double(CPreferences::Instance().GetInt("Display.PointSize", 8)) * DrawableServices().RenderScale();
     if (QOpenGLFunctions_2_1* pGl = LegacyGl())
         pGl->glPointSize(float(dSize));
+}
+
+void SetupLineWidth(const CDrawable& qDrawable)
+{
+    if (QOpenGLFunctions_2_1* pGl = LegacyGl())
+        pGl->glLineWidth(float(qDrawable.GetLineThickness() * DrawableServices().RenderScale()));
+}
+
+void SetupVectorUniforms(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable)
+{
+    pProgram->SetVecPlane(float(qDrawable.GetVectorPlane()));
+    pProgram->SetVecHeadScale(float(std::pow(2.0, qDrawable.GetVectorHeadScale() - 2.0)));
+    pProgram->SetVecBodyScale(float(std::pow(2.0, qDrawable.GetVectorBodyScale() - 21.0)));
+    pProgram->SetVecSkip(float(qDrawable.GetVectorSkip()));
+}
+
+void CallDisplayList(const IDrawable& qDrawable, int nList)
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (nList == -1 || !pGl)
+        return;
+    pGl->glCallList(GLuint(nList));
+    if (CSurfaceShaderProgram* pProgram = GetDrawProgram(qDrawable))
+        pProgram->SetValueAttribute(std::numeric_limits<float>::quiet_NaN());
+}
+
+qint64 UploadVertexLists(CSurfaceRawModel& qModel, const QVector<DVector3D>& qPositions,
+                         const QVector<DVector3D>& qNormals, const QVector<float>& qOutlineFlags)
+{
+    const qint64 n = qPositions.size();
+    qModel.m_bHasGeometry = n > 0;
+    qModel.m_nVertexCount = n;
+    if (n == 0)
+        return 0;
+    qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 24, n, qPositions.constData(), GL_DOUBLE);
+    if (qNormals.size() >= n)
+        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrNormal, 3, 24, n, qNormals.constData(), GL_DOUBLE);
+    if (qOutlineFlags.size() >= n)
+        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrIsOutline, 1, 4, n, qOutlineFlags.constData(), GL_FLOAT);
+    return n;
+}
+
+void CListAttributeWriter::Float(int nAttribute, float f)
+{
+    if (m_bSent[nAttribute] && f == m_fLast[nAttribute][0])
+        return;
+    m_pGl->glVertexAttrib1f(GLuint(nAttribute), f);
+    m_fLast[nAttribute][0] = f;
+    m_bSent[nAttribute] = true;
+}
+
+void CListAttributeWriter::Vec3(int nAttribute, const DVector3D& d)
+{
+    const float f[3] = {float(d.x), float(d.y), float(d.z)};
+    if (m_bSent[nAttribute] && f[0] == m_fLast[nAttribute][0] && f[1] == m_fLast[nAttribute][1]
+        && f[2] == m_fLast[nAttribute][2])
+        return;
+    m_pGl->glVertexAttrib3f(GLuint(nAttribute), f[0], f[1], f[2]);
+    std::copy(f, f + 3, m_fLast[nAttribute]);
+    m_bSent[nAttribute] = true;
+}
+
+void CListAttributeWriter::Value(float f)
+{
+    Float(CSurfaceShaderProgram::AttrValue, f);
 }
 
 bool FitsInList(qint64 n, qint64 nBytesEach)

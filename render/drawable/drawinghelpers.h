@@ -11,6 +11,7 @@
 
 class CDrawable;
 class IDrawable;
+class CSurfaceRawModel;
 class CSurfaceShaderProgram;
 class QOpenGLFunctions_2_1;
 
@@ -36,6 +37,35 @@ void SetupModelAndNormalMatrices(CSurfaceShaderProgram* pProgram, const CDrawabl
 // normal matrix for the identity, else that of view x model.
 void SetupModelMatrix(CSurfaceShaderProgram* pProgram, const QMatrix4x4& qModel);
 void SetupPointSize();
+// glLineWidth of the drawable's line thickness times the render scale.
+void SetupLineWidth(const CDrawable& qDrawable);
+// u_vecPlane, u_vecHeadScale (2^(head scale - 2)), u_vecBodyScale
+// (2^(body scale - 21)) and u_vecSkip of the drawable's glyph settings.
+void SetupVectorUniforms(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable);
+// Calls a compiled list (-1: none). The list leaves its last value in the
+// current value attribute, so the program's cache of it is dropped.
+void CallDisplayList(const IDrawable& qDrawable, int nList);
+// Positions, and normals and outline flags when they cover every position,
+// into the model; sets its vertex count and has-data flag; the count.
+qint64 UploadVertexLists(CSurfaceRawModel& qModel, const QVector<DVector3D>& qPositions,
+                         const QVector<DVector3D>& qNormals, const QVector<float>& qOutlineFlags);
+
+// Per-vertex attributes of a display list being compiled. Values go out
+// directly, not through the program's cache: the list must record the first
+// value of each attribute, and after it only the changes.
+class CListAttributeWriter
+{
+public:
+    explicit CListAttributeWriter(QOpenGLFunctions_2_1* pGl) : m_pGl(pGl) {}
+    void Float(int nAttribute, float f);
+    void Vec3(int nAttribute, const DVector3D& d);
+    void Value(float f);
+
+private:
+    QOpenGLFunctions_2_1* m_pGl;
+    float m_fLast[7][3] = {};
+    bool m_bSent[7] = {false, false, false, false, false, false, false};
+};
 // The preference that chooses display lists (true) or raw-model buffers.
 bool UseDisplayLists();
 // Whether n entries of that many bytes each fit one list.

@@ -3,7 +3,6 @@
 #include "core/item.h"
 #include "core/preferences.h"
 #include "postprocessing/surfaceshaderprogram.h"
-#include "render/drawable/drawableservices.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/viewer/rawmodel.h"
 #include "simulation/simulationmanager.h"
@@ -68,8 +67,7 @@ void PhantomPrepareProgram(CSurfaceShaderProgram* pProgram, const CDrawable& qDr
     pProgram->SetAlphaValue((bSelected || bPreview) ? 1.0f : float(qDrawable.GetAlpha()));
     if (bPointSize)
         SetupPointSize();
-    if (QOpenGLFunctions_2_1* pGl = LegacyGl())
-        pGl->glLineWidth(float(qDrawable.GetLineThickness() * DrawableServices().RenderScale()));
+    SetupLineWidth(qDrawable);
     pProgram->SetColorMap(QVector3D(0, 0, 0));
     pProgram->ClearThresholdMatrix();
     SetupModelAndNormalMatrices(pProgram, qDrawable);
@@ -92,13 +90,6 @@ void PhantomFillState(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawabl
     pProgram->SetEnableLight(1.0f);
 }
 
-void PhantomCallList(int nList)
-{
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (nList != -1 && pGl)
-        pGl->glCallList(GLuint(nList));
-}
-
 // Starts compiling a new list into the slot; false when there is nothing to
 // compile with.
 bool PhantomBeginList(const IDrawable& qDrawable, int& nSlot)
@@ -114,17 +105,8 @@ bool PhantomBeginList(const IDrawable& qDrawable, int& nSlot)
 void PhantomUploadVertices(CSurfaceRawModel& m, const QVector<DVector3D>& qPoints, const QVector<DVector3D>& qNormals,
                            const QVector<float>& qFlags)
 {
-    const qint64 n = qPoints.size();
-    m.m_bHasGeometry = n > 0;
-    m.m_nVertexCount = n;
     m.m_nEdgeCount = m.m_nTriangleCount = m.m_nOutlineCount = 0;
-    if (n == 0)
-        return;
-    m.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 24, n, qPoints.constData(), GL_DOUBLE);
-    if (qNormals.size() >= n)
-        m.SetVertexAttribute(CSurfaceShaderProgram::AttrNormal, 3, 24, n, qNormals.constData(), GL_DOUBLE);
-    if (qFlags.size() >= n)
-        m.SetVertexAttribute(CSurfaceShaderProgram::AttrIsOutline, 1, 4, n, qFlags.constData(), GL_FLOAT);
+    UploadVertexLists(m, qPoints, qNormals, qFlags);
 }
 
 void PhantomUploadIndices(CSurfaceRawModel& m, const QVector<quint32>& qIndices, int nSlot, qint64& nCount)
@@ -457,7 +439,7 @@ void CPhantomDrawable::UploadBuffers()
 
 void CPhantomDrawable::CallList(int nSlot)
 {
-    PhantomCallList(m_nDisplayLists[nSlot]);
+    CallDisplayList(*this, m_nDisplayLists[nSlot]);
 }
 
 void CPhantomDrawable::DrawLists(CSurfaceShaderProgram* pProgram, bool bPass)
@@ -1120,7 +1102,7 @@ void CRegionDrawable::UploadBuffers()
 
 void CRegionDrawable::CallList(int nSlot)
 {
-    PhantomCallList(m_nDisplayLists[nSlot]);
+    CallDisplayList(*this, m_nDisplayLists[nSlot]);
 }
 
 void CRegionDrawable::Draw(bool bPass)

@@ -757,7 +757,6 @@ void CSurface::SetupProgram()
     CSurfaceShaderProgram* pProgram = GetDrawProgram(*this);
     if (!pProgram)
         return;
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
     m_bSelectedState = IsSelectionHighlighted(true);
     m_bPreviewState = IsPreviewHighlighted(true);
     pProgram->SetSelected(m_bSelectedState);
@@ -765,25 +764,9 @@ void CSurface::SetupProgram()
     pProgram->SetAlphaValue((m_bSelectedState || m_bPreviewState) ? 1.0f : float(m_dAlphaValue));
     pProgram->SetHighlightOutlineOnly(false);
     SetupPointSize();
-    if (pGl)
-        pGl->glLineWidth(float(m_dLineThickness * DrawableServices().RenderScale()));
-
-    pProgram->SetVecPlane(float(m_nVectorPlane));
-    pProgram->SetVecHeadScale(float(std::pow(2.0, m_dVectorHeadScale - 2.0)));
-    pProgram->SetVecBodyScale(float(std::pow(2.0, m_dVectorBodyScale - 21.0)));
-    pProgram->SetVecSkip(float(m_nVectorSkip));
-
-    // Colour map. A range of no width (a constant field shown on its own
-    // range) is widened a little so the shader never divides by zero.
-    const bool bUse = IsScalarColored();
-    const QPair<double, double> qRange = m_colormap.GetEffectiveRange();
-    float fMin = float(qRange.first);
-    float fMax = float(qRange.second);
-    if (bUse && !(fMax > fMin) && !(fMax < fMin) && std::isfinite(fMin))
-        fMax = fMin + std::max(std::fabs(fMin) * 1e-6f, 1e-6f);
-    pProgram->SetColorMap(QVector3D(bUse ? 1.0f : 0.0f, fMin, fMax));
-    if (bUse && pGl)
-        pGl->glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 1024, 0, GL_RGB, GL_UNSIGNED_BYTE, m_colormap.GetTextureData());
+    SetupLineWidth(*this);
+    SetupVectorUniforms(pProgram, *this);
+    SetupColormap(pProgram, *this);
 
     // Threshold channels: 0 the drawable's threshold variable, 2 the holes.
     QMatrix3x3 qThreshold;
@@ -827,15 +810,7 @@ void CSurface::SetTriangleState(CSurfaceShaderProgram* pProgram)
 
 void CSurface::CallList(int nSlot)
 {
-    const int nList = m_nDisplayLists[nSlot];
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (nList == -1 || !pGl)
-        return;
-    pGl->glCallList(GLuint(nList));
-    // The list leaves its last value in the current attribute: the program's
-    // cache of it no longer holds.
-    if (CSurfaceShaderProgram* pProgram = GetDrawProgram(*this))
-        pProgram->SetValueAttribute(std::numeric_limits<float>::quiet_NaN());
+    CallDisplayList(*this, m_nDisplayLists[nSlot]);
 }
 
 void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
@@ -1015,18 +990,7 @@ void CSurface::Draw(bool bLinePass)
 
 qint64 CSurface::UploadVertices(CSurfaceRawModel& qModel)
 {
-    const qint64 n = m_qPositions.size();
-    qModel.m_bHasGeometry = n > 0;
-    qModel.m_nVertexCount = n;
-    if (n > 0) {
-        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 24, n, m_qPositions.constData(), GL_DOUBLE);
-        if (m_qNormals.size() >= n)
-            qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrNormal, 3, 24, n, m_qNormals.constData(), GL_DOUBLE);
-        if (m_qOutlineFlags.size() >= n)
-            qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrIsOutline, 1, 4, n, m_qOutlineFlags.constData(),
-                                      GL_FLOAT);
-    }
-    return n;
+    return UploadVertexLists(qModel, m_qPositions, m_qNormals, m_qOutlineFlags);
 }
 
 void CSurface::UploadSurfaceModel()
@@ -1097,50 +1061,13 @@ void CSurface::UploadVectorValues(CSurfaceRawModel& qModel)
 
 // ------------------------------------------------------------ display lists
 
-namespace {
-
-// Per-vertex attribute sender of a display list being compiled. Values go
-// out directly (not through the program's cache): the list must record
-// every one of them.
-struct SListWriter
-{
-    explicit SListWriter(QOpenGLFunctions_2_1* pGl) : m_pGl(pGl) {}
-    void Value(float f) { Float(CSurfaceShaderProgram::AttrValue, f); }
-    void Vec3(int nAttr, const DVector3D& d)
-    {
-        const float f[3] = {float(d.x), float(d.y), float(d.z)};
-        if (m_bSent[nAttr] && f[0] == m_fLast[nAttr][0] && f[1] == m_fLast[nAttr][1] && f[2] == m_fLast[nAttr][2])
-            return;
-        m_pGl->glVertexAttrib3f(GLuint(nAttr), f[0], f[1], f[2]);
-        std::copy(f, f + 3, m_fLast[nAttr]);
-        m_bSent[nAttr] = true;
-    }
-    void Float(int nAttr, float f)
-    {
-        if (m_bSent[nAttr] && f == m_fLast[nAttr][0])
-            return;
-        m_pGl->glVertexAttrib1f(GLuint(nAttr), f);
-        m_fLast[nAttr][0] = f;
-        m_bSent[nAttr] = true;
-    }
-
-private:
-    // An attribute keeps its current value from vertex to vertex inside a
-    // list, so only changes are recorded.
-    QOpenGLFunctions_2_1* m_pGl;
-    float m_fLast[7][3] = {};
-    bool m_bSent[7] = {false, false, false, false, false, false, false};
-};
-
-} // namespace
-
 // Compiles one list of points or a line strip over the given vertices.
 // fIsOutline >= 0 marks every vertex alike; below 0 the per-vertex outline
 // flags are sent when they cover every vertex.
 int CSurface::CompileIndexedList(unsigned int eMode, const QVector<quint32>& qIndices, float fIsOutline)
 {
     QOpenGLFunctions_2_1* pGl = LegacyGl();
-    SListWriter w(pGl);
+    CListAttributeWriter w(pGl);
     const int n = m_qPositions.size();
     const bool bThreshold = m_qThreshold.size() >= n;
     const bool bValues = m_qValues.size() >= n;
@@ -1194,7 +1121,7 @@ void CSurface::BuildShadedList()
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (!m_bDrawShaded || m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
         return;
-    SListWriter w(pGl);
+    CListAttributeWriter w(pGl);
     const int n = m_qPositions.size();
     const bool bThreshold = m_qThreshold.size() >= n;
     const bool bValues = m_qValues.size() >= n;
@@ -1237,7 +1164,7 @@ void CSurface::BuildContourList()
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
         return;
-    SListWriter w(pGl);
+    CListAttributeWriter w(pGl);
     const int n = m_qPositions.size();
     const bool bValues = m_qValues.size() >= n;
     const int nList = int(pGl->glGenLists(1));
@@ -1260,7 +1187,7 @@ void CSurface::BuildVectorList()
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
         return;
-    SListWriter w(pGl);
+    CListAttributeWriter w(pGl);
     const int n = m_qPositions.size();
     const bool bValues = m_qValues.size() >= n;
     const bool bNormals = m_qNormals.size() >= n;

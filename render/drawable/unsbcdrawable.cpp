@@ -184,36 +184,6 @@ private:
     std::vector<char> m_qSingle;
 };
 
-// Per-vertex attributes of a display list being compiled. Values go out
-// directly, not through the program's cache: the list must record the first
-// value of each attribute, and only the changes after it.
-struct SUnsBCListWriter
-{
-    explicit SUnsBCListWriter(QOpenGLFunctions_2_1* pGl) : m_pGl(pGl) {}
-    void Float(int nAttr, float f)
-    {
-        if (m_bSent[nAttr] && f == m_fLast[nAttr][0])
-            return;
-        m_pGl->glVertexAttrib1f(GLuint(nAttr), f);
-        m_fLast[nAttr][0] = f;
-        m_bSent[nAttr] = true;
-    }
-    void Vec3(int nAttr, const DVector3D& d)
-    {
-        const float f[3] = {float(d.x), float(d.y), float(d.z)};
-        if (m_bSent[nAttr] && f[0] == m_fLast[nAttr][0] && f[1] == m_fLast[nAttr][1] && f[2] == m_fLast[nAttr][2])
-            return;
-        m_pGl->glVertexAttrib3f(GLuint(nAttr), f[0], f[1], f[2]);
-        std::copy(f, f + 3, m_fLast[nAttr]);
-        m_bSent[nAttr] = true;
-    }
-
-private:
-    QOpenGLFunctions_2_1* m_pGl;
-    float m_fLast[7][3] = {};
-    bool m_bSent[7] = {false, false, false, false, false, false, false};
-};
-
 // A vector that cannot be drawn becomes an arrow of no length.
 DVector3D UnsBCDrawableVector(const DVector3D& v)
 {
@@ -751,12 +721,8 @@ void CUnsBCDrawable::SetShaderUniforms()
     pProgram->SetAlphaValue((m_bSelectedState || m_bPreviewState) ? 1.0f : float(m_dAlphaValue));
     pProgram->SetHighlightOutlineOnly(false);
     SetupPointSize();
-    if (QOpenGLFunctions_2_1* pGl = LegacyGl())
-        pGl->glLineWidth(float(m_dLineThickness * DrawableServices().RenderScale()));
-    pProgram->SetVecPlane(float(m_nVectorPlane));
-    pProgram->SetVecHeadScale(float(std::pow(2.0, m_dVectorHeadScale - 2.0)));
-    pProgram->SetVecBodyScale(float(std::pow(2.0, m_dVectorBodyScale - 21.0)));
-    pProgram->SetVecSkip(float(m_nVectorSkip));
+    SetupLineWidth(*this);
+    SetupVectorUniforms(pProgram, *this);
     SetupColormap(pProgram, *this);
     QMatrix3x3 qThreshold;
     qThreshold.fill(0.0f);
@@ -795,98 +761,45 @@ void CUnsBCDrawable::DeleteList(int nSlot)
 
 void CUnsBCDrawable::CallList(int nSlot)
 {
-    const int nList = m_nDisplayLists[nSlot];
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (nList == -1 || !pGl)
-        return;
-    pGl->glCallList(GLuint(nList));
-    // The list leaves its last value in the current attribute.
-    if (CSurfaceShaderProgram* pProgram = GetDrawProgram(*this))
-        pProgram->SetValueAttribute(std::numeric_limits<float>::quiet_NaN());
+    CallDisplayList(*this, m_nDisplayLists[nSlot]);
 }
 
-void CUnsBCDrawable::BuildNodeList()
+int CUnsBCDrawable::CompileCornerList(unsigned int eMode, const QVector<quint32>& qIndices, int nKind)
 {
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (m_qPositions.isEmpty() || !pGl || !GetDrawProgram(*this))
-        return;
-    SUnsBCListWriter w(pGl);
+        return -1;
+    CListAttributeWriter w(pGl);
     const int nList = int(pGl->glGenLists(1));
     pGl->glNewList(GLuint(nList), GL_COMPILE);
-    w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
-    w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
-    pGl->glBegin(GL_POINTS);
-    for (quint32 v : qAsConst(m_qWireIndices)) {
-        w.Float(CSurfaceShaderProgram::AttrValue, m_qValues.value(int(v)));
+    if (nKind != CornerLines)
+        w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
+    if (nKind != CornerFaces)
+        w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
+    pGl->glBegin(GLenum(eMode));
+    for (quint32 v : qIndices) {
+        w.Value(m_qValues.value(int(v)));
+        if (nKind == CornerLines)
+            w.Float(CSurfaceShaderProgram::AttrIsOutline, m_qOutlineFlags.value(int(v)));
+        if (nKind == CornerFaces)
+            w.Vec3(CSurfaceShaderProgram::AttrNormal, m_qNormals.value(int(v)));
         w.Vec3(CSurfaceShaderProgram::AttrThreshold, m_qThreshold.value(int(v)));
         EmitVertex(m_qPositions[int(v)]);
     }
     pGl->glEnd();
     pGl->glEndList();
-    m_nDisplayLists[ListNodes] = nList;
+    return nList;
 }
 
-void CUnsBCDrawable::BuildWireframeList()
+void CUnsBCDrawable::BuildSurfaceLists()
 {
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (!(m_bDrawShaded || m_bDrawWireframe) || m_qPositions.isEmpty() || !pGl || !GetDrawProgram(*this))
-        return;
-    SUnsBCListWriter w(pGl);
-    const int nList = int(pGl->glGenLists(1));
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
-    w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
-    pGl->glBegin(GL_LINES);
-    for (quint32 v : qAsConst(m_qWireIndices)) {
-        w.Float(CSurfaceShaderProgram::AttrValue, m_qValues.value(int(v)));
-        w.Float(CSurfaceShaderProgram::AttrIsOutline, m_qOutlineFlags.value(int(v)));
-        w.Vec3(CSurfaceShaderProgram::AttrThreshold, m_qThreshold.value(int(v)));
-        EmitVertex(m_qPositions[int(v)]);
-    }
-    pGl->glEnd();
-    pGl->glEndList();
-    m_nDisplayLists[ListWireframe] = nList;
-}
-
-void CUnsBCDrawable::BuildShadedList()
-{
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (!m_bDrawShaded || m_qPositions.isEmpty() || !pGl || !GetDrawProgram(*this))
-        return;
-    SUnsBCListWriter w(pGl);
-    const int nList = int(pGl->glGenLists(1));
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
-    w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
-    pGl->glBegin(GL_TRIANGLES);
-    for (quint32 v : qAsConst(m_qTriangleIndices)) {
-        w.Float(CSurfaceShaderProgram::AttrValue, m_qValues.value(int(v)));
-        w.Vec3(CSurfaceShaderProgram::AttrNormal, m_qNormals.value(int(v)));
-        w.Vec3(CSurfaceShaderProgram::AttrThreshold, m_qThreshold.value(int(v)));
-        EmitVertex(m_qPositions[int(v)]);
-    }
-    pGl->glEnd();
-    pGl->glEndList();
-    m_nDisplayLists[ListShaded] = nList;
-}
-
-void CUnsBCDrawable::BuildOutlineList()
-{
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (!m_bDrawOutlines || m_qPositions.isEmpty() || !pGl || !GetDrawProgram(*this))
-        return;
-    SUnsBCListWriter w(pGl);
-    const int nList = int(pGl->glGenLists(1));
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
-    w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
-    pGl->glBegin(GL_LINES);
-    for (quint32 v : qAsConst(m_qOutlineIndices)) {
-        w.Float(CSurfaceShaderProgram::AttrValue, m_qValues.value(int(v)));
-        w.Float(CSurfaceShaderProgram::AttrIsOutline, m_qOutlineFlags.value(int(v)));
-        w.Vec3(CSurfaceShaderProgram::AttrThreshold, m_qThreshold.value(int(v)));
-        EmitVertex(m_qPositions[int(v)]);
-    }
-    pGl->glEnd();
-    pGl->glEndList();
-    m_nDisplayLists[ListOutline] = nList;
+    m_nDisplayLists[ListNodes] = CompileCornerList(GL_POINTS, m_qWireIndices, CornerPoints);
+    if (m_bDrawShaded || m_bDrawWireframe)
+        m_nDisplayLists[ListWireframe] = CompileCornerList(GL_LINES, m_qWireIndices, CornerLines);
+    if (m_bDrawShaded)
+        m_nDisplayLists[ListShaded] = CompileCornerList(GL_TRIANGLES, m_qTriangleIndices, CornerFaces);
+    if (m_bDrawOutlines)
+        m_nDisplayLists[ListOutline] = CompileCornerList(GL_LINES, m_qOutlineIndices, CornerLines);
 }
 
 void CUnsBCDrawable::BuildVectorList()
@@ -895,7 +808,7 @@ void CUnsBCDrawable::BuildVectorList()
     const int nCorners = m_qPositions.size();
     if (nCorners == 0 || m_qGlyphIndices.size() < 14 * nCorners || !pGl || !GetDrawProgram(*this))
         return;
-    SUnsBCListWriter w(pGl);
+    CListAttributeWriter w(pGl);
     const int nList = int(pGl->glGenLists(1));
     pGl->glNewList(GLuint(nList), GL_COMPILE);
     w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
@@ -919,7 +832,7 @@ void CUnsBCDrawable::BuildContourList()
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (m_qContourPositions.isEmpty() || !pGl || !GetDrawProgram(*this))
         return;
-    SUnsBCListWriter w(pGl);
+    CListAttributeWriter w(pGl);
     const int nList = int(pGl->glGenLists(1));
     pGl->glNewList(GLuint(nList), GL_COMPILE);
     w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
@@ -939,17 +852,9 @@ void CUnsBCDrawable::BuildContourList()
 void CUnsBCDrawable::UploadSurfaceModel()
 {
     CSurfaceRawModel& m = *m_pSurfaceModel;
-    const qint64 n = m_qPositions.size();
-    m.m_bHasGeometry = n > 0;
-    m.m_nVertexCount = n;
     m.m_nEdgeCount = m.m_nTriangleCount = m.m_nOutlineCount = 0;
-    if (n == 0)
+    if (UploadVertexLists(m, m_qPositions, m_qNormals, m_qOutlineFlags) == 0)
         return;
-    m.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 24, n, m_qPositions.constData(), GL_DOUBLE);
-    if (m_qNormals.size() >= n)
-        m.SetVertexAttribute(CSurfaceShaderProgram::AttrNormal, 3, 24, n, m_qNormals.constData(), GL_DOUBLE);
-    if (m_qOutlineFlags.size() >= n)
-        m.SetVertexAttribute(CSurfaceShaderProgram::AttrIsOutline, 1, 4, n, m_qOutlineFlags.constData(), GL_FLOAT);
     if (!m_qWireIndices.isEmpty())
         m.SetIndexBuffer(m_qWireIndices, 0);
     if (!m_qTriangleIndices.isEmpty())
@@ -1121,10 +1026,7 @@ void CUnsBCDrawable::Draw(bool bPass)
         if (bLists) {
             for (int nSlot : {ListNodes, ListOutline, ListWireframe, ListShaded})
                 DeleteList(nSlot);
-            BuildNodeList();
-            BuildWireframeList();
-            BuildShadedList();
-            BuildOutlineList();
+            BuildSurfaceLists();
         } else {
             m_pSurfaceModel->Create();
             const bool bGeometry = Differs(m_sSurfaceDrawn, StateGeometry);

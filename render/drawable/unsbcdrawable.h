@@ -103,10 +103,12 @@ private:
     void RebuildPicks();
     void DeleteList(int nSlot);
     void CallList(int nSlot);
-    void BuildNodeList();
-    void BuildWireframeList();
-    void BuildShadedList();
-    void BuildOutlineList();
+    // A list over corners: points (value, threshold), lines (value, outline
+    // flag, threshold) or faces (value, normal, threshold); -1 when none.
+    enum CornerList_e { CornerPoints, CornerLines, CornerFaces };
+    int CompileCornerList(unsigned int eMode, const QVector<quint32>& qIndices, int nKind);
+    // The node, face-edge, shaded and border lists of the shown flags.
+    void BuildSurfaceLists();
     void BuildVectorList();
     void BuildContourList();
     void UploadSurfaceModel();
