@@ -10,14 +10,11 @@
 #include "render/drawable/phantomdrawable.h"
 #include "render/viewer/shadermanager.h"
 #include "support/itemworld.h"
-#include "support/offscreengl.h"
-#include "support/testenv.h"
+#include "support/glpixels.h"
 
-#include <QGuiApplication>
 #include <QOpenGLFunctions_2_1>
 #include <QtTest>
 
-#include <cstdio>
 
 namespace {
 
@@ -28,16 +25,8 @@ const QColor Shade(255, 0, 0);
 const QColor Preview(255, 0, 255);
 const QColor Select(255, 255, 0);
 
-int Px(double d)
-{
-    return int((d + 1.0) * 0.5 * Size);
-}
 
-bool Near(const QColor& a, const QColor& b, int nTolerance = 2)
-{
-    return qAbs(a.red() - b.red()) <= nTolerance && qAbs(a.green() - b.green()) <= nTolerance
-        && qAbs(a.blue() - b.blue()) <= nTolerance;
-}
+using OffscreenGl::Near;
 
 // A triangle in the right half of the frame, extruded toward the viewer.
 QVector<DVector3D> RightTriangle()
@@ -51,52 +40,16 @@ class TestPhantomDrawing : public QObject
 {
     Q_OBJECT
 
+public:
+    QOpenGLContext* m_pContext = nullptr;
+
 private:
     QOpenGLFramebufferObject* m_pFbo = nullptr;
     CSurfaceShaderProgram* m_pProgram = nullptr;
     QOpenGLFunctions_2_1* m_pGl = nullptr;
-    QVector<uchar> m_qPixels;
+    OffscreenGl::CPixels m_qFrame{Size};
 
-    void Frame(IDrawable& d, bool bPass = false)
-    {
-        m_pGl->glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
-        m_pGl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (d.NeedsUpdate())
-            d.UpdateGeometry();
-        CSurfaceShaderProgram* p = GetDrawProgram(d);
-        QVERIFY(p);
-        p->bind();
-        d.Draw(bPass);
-        m_qPixels.resize(Size * Size * 4);
-        m_pGl->glReadPixels(0, 0, Size, Size, GL_RGBA, GL_UNSIGNED_BYTE, m_qPixels.data());
-    }
-    QColor Pixel(double x, double y) const
-    {
-        const uchar* c = m_qPixels.constData() + 4 * (Px(y) * Size + Px(x));
-        return QColor(c[0], c[1], c[2]);
-    }
-    // Whether a pixel within two of the point has the colour.
-    bool Around(double x, double y, const QColor& q) const
-    {
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx) {
-                const int px = qBound(0, Px(x) + dx, Size - 1);
-                const int py = qBound(0, Px(y) + dy, Size - 1);
-                const uchar* c = m_qPixels.constData() + 4 * (py * Size + px);
-                if (Near(QColor(c[0], c[1], c[2]), q))
-                    return true;
-            }
-        return false;
-    }
-    int Count(const QColor& q) const
-    {
-        int n = 0;
-        for (int i = 0; i < Size * Size; ++i) {
-            const uchar* c = m_qPixels.constData() + 4 * i;
-            n += Near(QColor(c[0], c[1], c[2]), q);
-        }
-        return n;
-    }
+    void Frame(IDrawable& d, bool bPass = false) { QVERIFY(m_qFrame.Draw(d, bPass)); }
     template <typename T>
     void Colour(T& d)
     {
@@ -113,13 +66,7 @@ private slots:
         QVERIFY(m_pFbo);
         m_pProgram = new CSurfaceShaderProgram;
         QVERIFY(m_pProgram->Build());
-        m_pProgram->bind();
-        m_pProgram->SetViewMatrix(QMatrix4x4());
-        m_pProgram->SetProjectionMatrix(QMatrix4x4());
-        m_pProgram->SetNormalMatrix(QMatrix3x3(), true);
-        m_pProgram->setUniformValue("u_previewColor", Preview);
-        m_pProgram->setUniformValue("u_selectColor", Select);
-        m_pProgram->setUniformValue("u_highlightColor", QColor(Qt::cyan));
+        OffscreenGl::PrepareProgram(m_pProgram, Preview, Select);
         CShaderManager::Instance()->RegisterProgram(2, m_pProgram);
         m_pGl->glEnable(GL_DEPTH_TEST);
         m_pGl->glEnable(GL_BLEND);
@@ -152,27 +99,27 @@ private slots:
         Colour(f);
         // Wireframe: the triangle's edges, an empty inside.
         Frame(f);
-        QVERIFY(Around(0.1, 0.0, Wire));
-        QVERIFY(Around(0.5, 0.0, Wire)); // the slanted edge
-        QCOMPARE(Pixel(0.3, -0.3), Clear);
-        QCOMPARE(Pixel(-0.3, -0.3), Clear);
+        QVERIFY(m_qFrame.Around(0.1, 0.0, Wire));
+        QVERIFY(m_qFrame.Around(0.5, 0.0, Wire)); // the slanted edge
+        QCOMPARE(m_qFrame.At(0.3, -0.3), Clear);
+        QCOMPARE(m_qFrame.At(-0.3, -0.3), Clear);
         // Shaded: the caps face the viewer and show the full shade colour.
         f.SetDisplayType(2);
         Frame(f);
-        QVERIFY(Near(Pixel(0.3, -0.3), Shade));
-        QCOMPARE(Pixel(0.7, 0.3), Clear);
+        QVERIFY(Near(m_qFrame.At(0.3, -0.3), Shade));
+        QCOMPARE(m_qFrame.At(0.7, 0.3), Clear);
         const qint64 nRevision = f.GetRevision();
         // The line pass of a shaded phantom: its lines, no fill.
         Frame(f, true);
-        QCOMPARE(Pixel(0.3, -0.3), Clear);
-        QVERIFY(Around(0.1, 0.0, Wire));
+        QCOMPARE(m_qFrame.At(0.3, -0.3), Clear);
+        QVERIFY(m_qFrame.Around(0.1, 0.0, Wire));
         // Setters given the stored values rebuild nothing.
         f.SetPoints(RightTriangle());
         f.SetSpan(0.5);
         QVERIFY(!f.NeedsUpdate());
         Frame(f);
         QCOMPARE(f.GetRevision(), nRevision);
-        QVERIFY(Near(Pixel(0.3, -0.3), Shade));
+        QVERIFY(Near(m_qFrame.At(0.3, -0.3), Shade));
         // A new value does.
         f.SetSpan(0.25);
         Frame(f);
@@ -199,19 +146,19 @@ private slots:
         f.SetDisplayType(3);
         f.SetAlpha(0.5);
         Frame(f);
-        const QColor qInside = Pixel(0.3, -0.3);
+        const QColor qInside = m_qFrame.At(0.3, -0.3);
         // The near cap blends over the background (the far one is behind it).
         const QColor qBlend(int(0.5 * 255 + 0.5 * 51), int(0.5 * 102), int(0.5 * 153));
         QVERIFY2(Near(qInside, qBlend, 4), qPrintable(qInside.name()));
-        QVERIFY(Around(0.1, 0.0, Select));
-        QVERIFY(!Around(0.1, 0.0, Wire));
-        QCOMPARE(Count(Select) > 20, true);
+        QVERIFY(m_qFrame.Around(0.1, 0.0, Select));
+        QVERIFY(!m_qFrame.Around(0.1, 0.0, Wire));
+        QCOMPARE(m_qFrame.Count(Select) > 20, true);
         // Not selected any more: the lines in the wireframe colour again, at
         // the phantom's alpha too.
         s.m_fnIsSelected = [](ISelectable*) { return false; };
         Frame(f);
-        QVERIFY(Around(0.1, 0.0, QColor(int(0.5 * 51), int(0.5 * 255 + 0.5 * 102), int(0.5 * 153))));
-        QVERIFY(!Around(0.1, 0.0, Select));
+        QVERIFY(m_qFrame.Around(0.1, 0.0, QColor(int(0.5 * 51), int(0.5 * 255 + 0.5 * 102), int(0.5 * 153))));
+        QVERIFY(!m_qFrame.Around(0.1, 0.0, Select));
     }
 
     void MirroredCopy_data() { Paths_data(); }
@@ -232,17 +179,17 @@ private slots:
         f.SetMirrorTransform(t);
         f.SetMirrored(true);
         Frame(f);
-        QVERIFY(Near(Pixel(0.3, -0.5), Shade));
-        QVERIFY(Near(Pixel(-0.3, -0.5), Preview));
-        QCOMPARE(Pixel(0.3, 0.5), Clear);
-        QCOMPARE(Pixel(-0.05, -0.5), Clear);
+        QVERIFY(Near(m_qFrame.At(0.3, -0.5), Shade));
+        QVERIFY(Near(m_qFrame.At(-0.3, -0.5), Preview));
+        QCOMPARE(m_qFrame.At(0.3, 0.5), Clear);
+        QCOMPARE(m_qFrame.At(-0.05, -0.5), Clear);
         // The preview flag does not stay on for the next drawable.
         CFanDrawable g(1, 10, 5, RightTriangle(), 0.5);
         Colour(g);
         g.SetDisplayType(2);
         Frame(g);
-        QVERIFY(Near(Pixel(0.3, -0.3), Shade));
-        QCOMPARE(Pixel(-0.3, -0.3), Clear);
+        QVERIFY(Near(m_qFrame.At(0.3, -0.3), Shade));
+        QCOMPARE(m_qFrame.At(-0.3, -0.3), Clear);
     }
 
     // The item's transform moves the shape; an item that does not exist
@@ -260,14 +207,14 @@ private slots:
         Colour(f);
         f.SetDisplayType(2);
         Frame(f);
-        QVERIFY(Near(Pixel(-0.7, -0.3), Shade));
-        QCOMPARE(Pixel(0.3, -0.3), Clear);
+        QVERIFY(Near(m_qFrame.At(-0.7, -0.3), Shade));
+        QCOMPARE(m_qFrame.At(0.3, -0.3), Clear);
         CFanDrawable g(w.m_nSimulationId, CItemWorld::View, nItem + 1, RightTriangle(), 0.5);
         Colour(g);
         g.SetDisplayType(2);
         Frame(g);
-        QVERIFY(Near(Pixel(0.3, -0.3), Shade));
-        QCOMPARE(Pixel(-0.7, -0.3), Clear);
+        QVERIFY(Near(m_qFrame.At(0.3, -0.3), Shade));
+        QCOMPARE(m_qFrame.At(-0.7, -0.3), Clear);
     }
 
     // The default cylinder's inner side is a line on the axis: drawn by the
@@ -285,10 +232,10 @@ private slots:
         CCylinderDrawable c(w.m_nSimulationId, CItemWorld::View, nItem, 0.0, 0.9, 0.0, 0.9, 1.0);
         Colour(c);
         Frame(c);
-        QVERIFY(Around(-0.5, 0.3, Wire)); // the start disc's spokes
-        QVERIFY(Around(0.0, 0.9, Wire));  // the outer side's top line
-        QCOMPARE(Around(0.0, 0.0, Wire), bLists);
-        QCOMPARE(Around(0.25, 0.0, Wire), bLists);
+        QVERIFY(m_qFrame.Around(-0.5, 0.3, Wire)); // the start disc's spokes
+        QVERIFY(m_qFrame.Around(0.0, 0.9, Wire));  // the outer side's top line
+        QCOMPARE(m_qFrame.Around(0.0, 0.0, Wire), bLists);
+        QCOMPARE(m_qFrame.Around(0.25, 0.0, Wire), bLists);
     }
 
     void RegionBox_data() { Paths_data(); }
@@ -300,23 +247,23 @@ private slots:
         Colour(r);
         // The base's default display type: only the edges.
         Frame(r);
-        QVERIFY(Around(-0.5, 0.0, Wire));
-        QVERIFY(Around(0.0, 0.5, Wire));
-        QCOMPARE(Pixel(0.0, 0.0), Clear);
-        QCOMPARE(Pixel(0.75, 0.0), Clear);
+        QVERIFY(m_qFrame.Around(-0.5, 0.0, Wire));
+        QVERIFY(m_qFrame.Around(0.0, 0.5, Wire));
+        QCOMPARE(m_qFrame.At(0.0, 0.0), Clear);
+        QCOMPARE(m_qFrame.At(0.75, 0.0), Clear);
         // Shaded: the face toward the viewer in the shade colour; the line
         // pass shows the edges and no face.
         r.SetDisplayType(2);
         Frame(r);
-        QVERIFY(Near(Pixel(0.0, 0.0), Shade));
+        QVERIFY(Near(m_qFrame.At(0.0, 0.0), Shade));
         Frame(r, true);
-        QCOMPARE(Pixel(0.0, 0.0), Clear);
-        QVERIFY(Around(-0.5, 0.0, Wire));
+        QCOMPARE(m_qFrame.At(0.0, 0.0), Clear);
+        QVERIFY(m_qFrame.Around(-0.5, 0.0, Wire));
         // A box open on the right reaches the frame's edge.
         r.SetStartEnd(DVector3D(-0.5, -0.5, -0.5), DVector3D(999999, 0.5, 0.5));
         Frame(r);
-        QVERIFY(Near(Pixel(0.95, 0.0), Shade));
-        QCOMPARE(Pixel(-0.75, 0.0), Clear);
+        QVERIFY(Near(m_qFrame.At(0.95, 0.0), Shade));
+        QCOMPARE(m_qFrame.At(-0.75, 0.0), Clear);
     }
 
     // A fan without points and a drawable without a program draw nothing.
@@ -328,7 +275,7 @@ private slots:
         CFanDrawable f(1, 10, 5, {}, 1.0);
         f.SetDisplayType(3);
         Frame(f);
-        QCOMPARE(Count(Clear), Size * Size);
+        QCOMPARE(m_qFrame.Count(Clear), Size * Size);
         CShaderManager::Instance()->UnregisterProgram(2);
         CFanDrawable g(1, 10, 5, RightTriangle(), 1.0);
         g.UpdateGeometry();
@@ -340,16 +287,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    OffscreenGl::UseOffscreenPlatform();
-    QGuiApplication qApplication(argc, argv);
-    OffscreenGl::CContext qContext;
-    const QString sError = qContext.Create();
-    if (!sError.isEmpty()) {
-        std::fprintf(stderr, "%s: skipped\n", qPrintable(sError));
-        return TestEnv::SkipExitCode;
-    }
-    TestPhantomDrawing qTest;
-    return QTest::qExec(&qTest, argc, argv);
+    return OffscreenGl::ExecWithContext<TestPhantomDrawing>(argc, argv);
 }
 
 #include "tst_phantomdrawing.moc"

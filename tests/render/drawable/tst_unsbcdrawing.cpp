@@ -10,17 +10,14 @@
 #include "render/viewer/colormaptexture.h"
 #include "render/viewer/rawmodel.h"
 #include "render/viewer/shadermanager.h"
-#include "support/offscreengl.h"
+#include "support/glpixels.h"
 #include "support/patchworld.h"
-#include "support/testenv.h"
 
-#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLFunctions_2_1>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -31,16 +28,8 @@ const QColor Wire(0, 255, 0);
 const QColor Shade(255, 0, 0);
 const QColor Preview(255, 0, 255);
 
-int Px(double d)
-{
-    return int((d + 1.0) * 0.5 * Size);
-}
 
-bool Near(const QColor& a, const QColor& b, int nTolerance = 2)
-{
-    return qAbs(a.red() - b.red()) <= nTolerance && qAbs(a.green() - b.green()) <= nTolerance
-        && qAbs(a.blue() - b.blue()) <= nTolerance;
-}
+using OffscreenGl::Near;
 
 // Cell (i, j) of the patch over [-0.9, 0.9]^2: 15 x 15 cells of 0.12, the
 // hole over cells 6 to 8 (x and y from -0.18 to 0.18).
@@ -65,19 +54,9 @@ private:
     CSurfaceShaderProgram* m_pProgram = nullptr;
     CSurfaceShaderProgram* m_pVectorProgram = nullptr;
     QOpenGLFunctions_2_1* m_pGl = nullptr;
-    QVector<uchar> m_qPixels;
+    OffscreenGl::CPixels m_qFrame{Size};
     int m_nFile = 0;
 
-    void SetColours(CSurfaceShaderProgram* p)
-    {
-        p->bind();
-        p->SetViewMatrix(QMatrix4x4());
-        p->SetProjectionMatrix(QMatrix4x4());
-        p->SetNormalMatrix(QMatrix3x3(), true);
-        p->setUniformValue("u_previewColor", Preview);
-        p->setUniformValue("u_nanColor", QColor(Qt::white));
-        p->setUniformValue("u_colormapTexture", 0);
-    }
     void MakeWorld(const CPatchWorld::SLayout& sLayout)
     {
         m_pWorld.reset(new CPatchWorld);
@@ -98,48 +77,7 @@ private:
         p->SetDisplayType(nType);
         return p;
     }
-    void Frame(CUnsBCDrawable& d, bool bPass = false)
-    {
-        m_pGl->glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
-        m_pGl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (d.NeedsUpdate())
-            d.UpdateGeometry();
-        CSurfaceShaderProgram* p = GetDrawProgram(d);
-        QVERIFY(p);
-        p->bind();
-        d.Draw(bPass);
-        m_qPixels.resize(Size * Size * 4);
-        m_pGl->glReadPixels(0, 0, Size, Size, GL_RGBA, GL_UNSIGNED_BYTE, m_qPixels.data());
-    }
-    QColor Pixel(double x, double y) const
-    {
-        const uchar* c = m_qPixels.constData() + 4 * (Px(y) * Size + Px(x));
-        return QColor(c[0], c[1], c[2]);
-    }
-    bool Around(double x, double y, const QColor& q, int nTolerance = 2) const
-    {
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx) {
-                const int px = qBound(0, Px(x) + dx, Size - 1);
-                const int py = qBound(0, Px(y) + dy, Size - 1);
-                const uchar* c = m_qPixels.constData() + 4 * (py * Size + px);
-                if (Near(QColor(c[0], c[1], c[2]), q, nTolerance))
-                    return true;
-            }
-        return false;
-    }
-    bool AroundOther(double x, double y, const QColor& q) const
-    {
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx) {
-                const int px = qBound(0, Px(x) + dx, Size - 1);
-                const int py = qBound(0, Px(y) + dy, Size - 1);
-                const uchar* c = m_qPixels.constData() + 4 * (py * Size + px);
-                if (!Near(QColor(c[0], c[1], c[2]), q))
-                    return true;
-            }
-        return false;
-    }
+    void Frame(CUnsBCDrawable& d, bool bPass = false) { QVERIFY(m_qFrame.Draw(d, bPass)); }
 
 private slots:
     void initTestCase()
@@ -153,8 +91,8 @@ private slots:
         QVERIFY(m_pProgram->Build());
         m_pVectorProgram = new CVectorShaderProgram;
         QVERIFY(m_pVectorProgram->Build());
-        SetColours(m_pVectorProgram);
-        SetColours(m_pProgram);
+        OffscreenGl::PrepareProgram(m_pVectorProgram, Preview, Preview);
+        OffscreenGl::PrepareProgram(m_pProgram, Preview, Preview);
         QVERIFY(CreateColormapTexture() != 0);
         CShaderManager::Instance()->RegisterProgram(2, m_pProgram);
         CShaderManager::Instance()->RegisterProgram(1, m_pVectorProgram);
@@ -216,52 +154,52 @@ private slots:
         const double hole = 0.0;
         switch (nType) {
         case 0: // the border: the outer square and the hole's edge
-            QVERIFY(Around(Cell(0), cy, Wire));
-            QVERIFY(Around(Cell(6), 0.0, Wire));
-            QVERIFY(!Around(Cell(1), Cell(3), Wire));
-            QCOMPARE(Pixel(cx, cy), Clear);
+            QVERIFY(m_qFrame.Around(Cell(0), cy, Wire));
+            QVERIFY(m_qFrame.Around(Cell(6), 0.0, Wire));
+            QVERIFY(!m_qFrame.Around(Cell(1), Cell(3), Wire));
+            QCOMPARE(m_qFrame.At(cx, cy), Clear);
             break;
         case 1: // every face edge
-            QVERIFY(Around(Cell(1), Cell(3) + 0.06, Wire));
-            QVERIFY(Around(Cell(6), 0.0, Wire));
-            QCOMPARE(Pixel(cx, cy), Clear);
-            QCOMPARE(Pixel(hole, hole), Clear);
+            QVERIFY(m_qFrame.Around(Cell(1), Cell(3) + 0.06, Wire));
+            QVERIFY(m_qFrame.Around(Cell(6), 0.0, Wire));
+            QCOMPARE(m_qFrame.At(cx, cy), Clear);
+            QCOMPARE(m_qFrame.At(hole, hole), Clear);
             break;
         case 2:
-            QVERIFY(Near(Pixel(cx, cy), Shade));
-            QVERIFY(!Around(Cell(1), Cell(3) + 0.06, Wire));
-            QCOMPARE(Pixel(hole, hole), Clear);
-            QCOMPARE(Pixel(0.98, 0.0), Clear);
+            QVERIFY(Near(m_qFrame.At(cx, cy), Shade));
+            QVERIFY(!m_qFrame.Around(Cell(1), Cell(3) + 0.06, Wire));
+            QCOMPARE(m_qFrame.At(hole, hole), Clear);
+            QCOMPARE(m_qFrame.At(0.98, 0.0), Clear);
             break;
         case 3:
-            QVERIFY(Near(Pixel(cx, cy), Shade));
-            QVERIFY(Around(Cell(1), Cell(3) + 0.06, Wire));
+            QVERIFY(Near(m_qFrame.At(cx, cy), Shade));
+            QVERIFY(m_qFrame.Around(Cell(1), Cell(3) + 0.06, Wire));
             break;
         case 4: // value x: lines at x = -0.45 and 0.45, and at 0 outside the hole
-            QVERIFY(AroundOther(-0.45, -0.5, Clear));
-            QVERIFY(AroundOther(0.45, 0.5, Clear));
-            QVERIFY(AroundOther(0.0, -0.5, Clear));
-            QCOMPARE(Pixel(0.0, 0.0), Clear);
-            QCOMPARE(Pixel(-0.6, -0.5), Clear);
-            QCOMPARE(Pixel(0.25, -0.5), Clear);
+            QVERIFY(m_qFrame.Around(-0.45, -0.5, Clear, 2, true));
+            QVERIFY(m_qFrame.Around(0.45, 0.5, Clear, 2, true));
+            QVERIFY(m_qFrame.Around(0.0, -0.5, Clear, 2, true));
+            QCOMPARE(m_qFrame.At(0.0, 0.0), Clear);
+            QCOMPARE(m_qFrame.At(-0.6, -0.5), Clear);
+            QCOMPARE(m_qFrame.At(0.25, -0.5), Clear);
             break;
         case 5: // nodes (points of 8 pixels, a cell is 7.7 wide: the centre is covered too)
-            QVERIFY(Near(Pixel(Cell(1), Cell(1)), Wire));
-            QCOMPARE(Pixel(hole, hole), Clear);
-            QCOMPARE(Pixel(0.98, 0.0), Clear);
+            QVERIFY(Near(m_qFrame.At(Cell(1), Cell(1)), Wire));
+            QCOMPARE(m_qFrame.At(hole, hole), Clear);
+            QCOMPARE(m_qFrame.At(0.98, 0.0), Clear);
             break;
         case 6: // arrows of length 0.1 upward from every corner
-            QVERIFY(Around(Cell(1), Cell(1) + 0.05, Wire));
-            QCOMPARE(Pixel(Cell(1) + 0.06, Cell(1) + 0.05), Clear);
-            QCOMPARE(Pixel(hole, hole), Clear);
+            QVERIFY(m_qFrame.Around(Cell(1), Cell(1) + 0.05, Wire));
+            QCOMPARE(m_qFrame.At(Cell(1) + 0.06, Cell(1) + 0.05), Clear);
+            QCOMPARE(m_qFrame.At(hole, hole), Clear);
             break;
         }
         // A second frame replays what was built.
         const qint64 nBuilt = d->GetRevision();
-        const QVector<uchar> qFirst = m_qPixels;
+        const OffscreenGl::CPixels qFirst = m_qFrame;
         Frame(*d);
         QCOMPARE(d->GetRevision(), nBuilt);
-        QVERIFY(m_qPixels == qFirst);
+        QVERIFY(m_qFrame == qFirst);
     }
 
     void Paths_data()
@@ -282,8 +220,8 @@ private slots:
         d->SetColormapBindToLocal(true);
         Frame(*d);
         QVERIFY(qFuzzyCompare(d->GetMinMaxValues().first, -0.9) && qFuzzyCompare(d->GetMinMaxValues().second, 0.9));
-        QVERIFY2(Near(Pixel(-0.89, 0.5), QColor(0, 0, 255), 12), qPrintable(Pixel(-0.89, 0.5).name()));
-        QVERIFY2(Near(Pixel(0.89, 0.5), QColor(255, 0, 0), 12), qPrintable(Pixel(0.89, 0.5).name()));
+        QVERIFY2(Near(m_qFrame.At(-0.89, 0.5), QColor(0, 0, 255), 12), qPrintable(m_qFrame.At(-0.89, 0.5).name()));
+        QVERIFY2(Near(m_qFrame.At(0.89, 0.5), QColor(255, 0, 0), 12), qPrintable(m_qFrame.At(0.89, 0.5).name()));
     }
 
     // A threshold on x over [0, 1] hides the left half.
@@ -296,11 +234,11 @@ private slots:
         d->SetThresholdVariableId(m_pWorld->m_qVariables["X"]);
         d->SetThresholdRange(0.0, 1.0);
         Frame(*d);
-        QVERIFY(Near(Pixel(-0.5, -0.5), Shade));
+        QVERIFY(Near(m_qFrame.At(-0.5, -0.5), Shade));
         d->SetThresholdEnable(true);
         Frame(*d);
-        QCOMPARE(Pixel(-0.5, -0.5), Clear);
-        QVERIFY(Near(Pixel(0.5, -0.5), Shade));
+        QCOMPARE(m_qFrame.At(-0.5, -0.5), Clear);
+        QVERIFY(Near(m_qFrame.At(0.5, -0.5), Shade));
     }
 
     // The line pass of a shaded patch: face edges only.
@@ -311,8 +249,8 @@ private slots:
         CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
         auto d = Make(2);
         Frame(*d, true);
-        QCOMPARE(Pixel(Cell(1) + 0.06, Cell(0) + 0.06), Clear);
-        QVERIFY(Around(Cell(1), Cell(3) + 0.06, Wire));
+        QCOMPARE(m_qFrame.At(Cell(1) + 0.06, Cell(0) + 0.06), Clear);
+        QVERIFY(m_qFrame.Around(Cell(1), Cell(3) + 0.06, Wire));
     }
 
     void MirroredCopy_data() { Paths_data(); }
@@ -330,14 +268,14 @@ private slots:
         d->SetMirrorTransform(t);
         d->SetMirrored(true);
         Frame(*d);
-        QVERIFY(Near(Pixel(0.2, -0.8), Shade));
-        QVERIFY(Near(Pixel(-0.2, -0.8), Preview));
-        QCOMPARE(Pixel(0.0, -0.8), Clear);
+        QVERIFY(Near(m_qFrame.At(0.2, -0.8), Shade));
+        QVERIFY(Near(m_qFrame.At(-0.2, -0.8), Preview));
+        QCOMPARE(m_qFrame.At(0.0, -0.8), Clear);
         // The next drawable is not drawn in the preview colour.
         auto e = Make(2);
         Frame(*e);
-        QCOMPARE(Pixel(-0.2, -0.8), Clear);
-        QVERIFY(Near(Pixel(0.2, -0.8), Shade));
+        QCOMPARE(m_qFrame.At(-0.2, -0.8), Clear);
+        QVERIFY(Near(m_qFrame.At(0.2, -0.8), Shade));
     }
 
     // A change of time, display type or show-holes, or a new scalar, builds
@@ -386,12 +324,12 @@ private slots:
         d->SetVectorVariableId(m_pWorld->m_qVariables["C"]);
         d->SetDrawWireframe(true);
         Frame(*d);
-        QVERIFY(Around(Cell(1) + 0.05, Cell(1) + 0.05, Wire));
-        QVERIFY(Around(Cell(1), Cell(3) + 0.06, Wire));
+        QVERIFY(m_qFrame.Around(Cell(1) + 0.05, Cell(1) + 0.05, Wire));
+        QVERIFY(m_qFrame.Around(Cell(1), Cell(3) + 0.06, Wire));
         // A new vector variable rebuilds the glyphs, not the face edges.
         d->SetVectorVariableId(m_pWorld->m_qVariables["X"]);
         Frame(*d);
-        QVERIFY(Around(Cell(1), Cell(3) + 0.06, Wire));
+        QVERIFY(m_qFrame.Around(Cell(1), Cell(3) + 0.06, Wire));
     }
 
     // The surface model's vertex array object goes with the context that
@@ -425,23 +363,13 @@ private slots:
         const qint64 nRevision = d->GetRevision();
         Frame(*d);
         QVERIFY(d->GetRevision() > nRevision);
-        QVERIFY(Near(Pixel(Cell(1) + 0.06, Cell(0) + 0.06), Shade));
+        QVERIFY(Near(m_qFrame.At(Cell(1) + 0.06, Cell(0) + 0.06), Shade));
     }
 };
 
 int main(int argc, char** argv)
 {
-    OffscreenGl::UseOffscreenPlatform();
-    QGuiApplication qApplication(argc, argv);
-    OffscreenGl::CContext qContext;
-    const QString sError = qContext.Create();
-    if (!sError.isEmpty()) {
-        std::fprintf(stderr, "%s: skipped\n", qPrintable(sError));
-        return TestEnv::SkipExitCode;
-    }
-    TestUnsBCDrawing qTest;
-    qTest.m_pContext = qContext.Context();
-    return QTest::qExec(&qTest, argc, argv);
+    return OffscreenGl::ExecWithContext<TestUnsBCDrawing>(argc, argv);
 }
 
 #include "tst_unsbcdrawing.moc"
