@@ -132,6 +132,28 @@ void SetupPointSize()
         pGl->glPointSize(float(dSize));
 }
 
+void SetupHighlight(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable, bool& bSelected, bool& bPreview)
+{
+    bSelected = qDrawable.IsSelectionHighlighted(true);
+    bPreview = qDrawable.IsPreviewHighlighted(true);
+    pProgram->SetSelected(bSelected);
+    pProgram->SetHighlighted(bPreview);
+    pProgram->SetHighlightOutlineOnly(false);
+    pProgram->SetAlphaValue((bSelected || bPreview) ? 1.0f : float(qDrawable.GetAlpha()));
+}
+
+void DrawMirroredCopy(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable,
+                      const std::function<void()>& fnDraw)
+{
+    STransform qMirror = qDrawable.GetGridTransform();
+    PreMultiply(qMirror, qDrawable.GetMirrorTransform().m_dMatrix);
+    SetupModelMatrix(pProgram, qMirror.m_qMatrixF);
+    pProgram->SetPreview(true);
+    fnDraw();
+    pProgram->SetPreview(false);
+    SetupModelMatrix(pProgram, qDrawable.GetModelMatrix());
+}
+
 void SetupLineWidth(const CDrawable& qDrawable)
 {
     if (QOpenGLFunctions_2_1* pGl = LegacyGl())

@@ -9,6 +9,8 @@
 #include <QMatrix4x4>
 #include <QVector>
 
+#include <functional>
+
 class CDrawable;
 class IDrawable;
 class CSurfaceRawModel;
@@ -37,6 +39,14 @@ void SetupModelAndNormalMatrices(CSurfaceShaderProgram* pProgram, const CDrawabl
 // normal matrix for the identity, else that of view x model.
 void SetupModelMatrix(CSurfaceShaderProgram* pProgram, const QMatrix4x4& qModel);
 void SetupPointSize();
+// The drawable's selection and preview highlight (checked with its
+// simulation) into the program, whole faces highlighted, and alpha 1 while
+// highlighted, else the drawable's; the two states out.
+void SetupHighlight(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable, bool& bSelected, bool& bPreview);
+// Draws the drawable's mirrored copy in the preview colour, the mirror
+// acting after the grid transform; the drawable's model matrix after it.
+void DrawMirroredCopy(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable,
+                      const std::function<void()>& fnDraw);
 // glLineWidth of the drawable's line thickness times the render scale.
 void SetupLineWidth(const CDrawable& qDrawable);
 // u_vecPlane, u_vecHeadScale (2^(head scale - 2)), u_vecBodyScale

@@ -59,12 +59,7 @@ double PhantomRootFactor(double x, double a, double t)
 void PhantomPrepareProgram(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable, bool bPointSize,
                            bool& bSelected, bool& bPreview)
 {
-    bSelected = qDrawable.IsSelectionHighlighted(true);
-    bPreview = qDrawable.IsPreviewHighlighted(true);
-    pProgram->SetSelected(bSelected);
-    pProgram->SetHighlighted(bPreview);
-    pProgram->SetHighlightOutlineOnly(false);
-    pProgram->SetAlphaValue((bSelected || bPreview) ? 1.0f : float(qDrawable.GetAlpha()));
+    SetupHighlight(pProgram, qDrawable, bSelected, bPreview);
     if (bPointSize)
         SetupPointSize();
     SetupLineWidth(qDrawable);
@@ -523,16 +518,8 @@ void CPhantomDrawable::Draw(bool bPass)
             DrawModels(pProgram, bPass);
     };
     DrawOnce();
-    if (!m_bMirrored)
-        return;
-    // The mirrored copy, in the preview colour, under mirror x grid transform.
-    STransform qMirror;
-    qMirror.m_dMatrix = m_mirrorTransform.m_dMatrix * GetGridTransform().m_dMatrix;
-    qMirror.Refresh();
-    SetupModelMatrix(pProgram, qMirror.m_qMatrixF);
-    pProgram->SetPreview(true);
-    DrawOnce();
-    pProgram->SetPreview(false);
+    if (m_bMirrored)
+        DrawMirroredCopy(pProgram, *this, DrawOnce);
 }
 
 // ----------------------------------------------------------------- cylinder

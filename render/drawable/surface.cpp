@@ -757,12 +757,7 @@ void CSurface::SetupProgram()
     CSurfaceShaderProgram* pProgram = GetDrawProgram(*this);
     if (!pProgram)
         return;
-    m_bSelectedState = IsSelectionHighlighted(true);
-    m_bPreviewState = IsPreviewHighlighted(true);
-    pProgram->SetSelected(m_bSelectedState);
-    pProgram->SetHighlighted(m_bPreviewState);
-    pProgram->SetAlphaValue((m_bSelectedState || m_bPreviewState) ? 1.0f : float(m_dAlphaValue));
-    pProgram->SetHighlightOutlineOnly(false);
+    SetupHighlight(pProgram, *this, m_bSelectedState, m_bPreviewState);
     SetupPointSize();
     SetupLineWidth(*this);
     SetupVectorUniforms(pProgram, *this);

@@ -714,12 +714,7 @@ void CUnsBCDrawable::SetShaderUniforms()
     CSurfaceShaderProgram* pProgram = GetDrawProgram(*this);
     if (!pProgram)
         return;
-    m_bSelectedState = IsSelectionHighlighted(true);
-    m_bPreviewState = IsPreviewHighlighted(true);
-    pProgram->SetSelected(m_bSelectedState);
-    pProgram->SetHighlighted(m_bPreviewState);
-    pProgram->SetAlphaValue((m_bSelectedState || m_bPreviewState) ? 1.0f : float(m_dAlphaValue));
-    pProgram->SetHighlightOutlineOnly(false);
+    SetupHighlight(pProgram, *this, m_bSelectedState, m_bPreviewState);
     SetupPointSize();
     SetupLineWidth(*this);
     SetupVectorUniforms(pProgram, *this);
@@ -1073,17 +1068,8 @@ void CUnsBCDrawable::Draw(bool bPass)
     };
     if (bSurface) {
         DrawSurface();
-        if (m_bMirrored) {
-            // The copy in the preview colour, the mirror acting after the
-            // grid transform.
-            STransform qMirror = GetGridTransform();
-            PreMultiply(qMirror, m_mirrorTransform.m_dMatrix);
-            SetupModelMatrix(pProgram, qMirror.m_qMatrixF);
-            pProgram->SetPreview(true);
-            DrawSurface();
-            pProgram->SetPreview(false);
-            SetupModelMatrix(pProgram, m_modelMatrix);
-        }
+        if (m_bMirrored)
+            DrawMirroredCopy(pProgram, *this, DrawSurface);
     }
     if (bVectors) {
         WireState(pProgram);
