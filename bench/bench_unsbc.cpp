@@ -11,16 +11,13 @@
 // rows of cells (820,000 faces over their own 614,000 points), beside our
 // search on the same faces.
 // Run under Xvfb: xvfb-run -a build/bench/bench_unsbc
+#include "bench/benchgl.h"
 #include "core/preferences.h"
 #include "grid/grid.h"
 #include "grid/gridmanager.h"
-#include "postprocessing/surfaceshaderprogram.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/drawable/unsbcdrawable.h"
-#include "render/viewer/colormaptexture.h"
-#include "render/viewer/shadermanager.h"
 #include "simulation/simulationmanager.h"
-#include "tests/support/offscreengl.h"
 #include "tests/support/testsimulation.h"
 
 #include <benchmark/benchmark.h>
@@ -55,6 +52,7 @@ constexpr int FrameSize = 512;
 
 QOpenGLFunctions_2_1* g_pGl = nullptr;
 CSurfaceShaderProgram* g_pProgram = nullptr;
+const BenchGl::CDrawingBench* g_pBench = nullptr;
 qint64 g_nSimulation = -1;
 qint64 g_nItem = -1;
 QVector<QVector<qint64>> g_qFaces;
@@ -118,7 +116,7 @@ std::unique_ptr<CUnsBCDrawable> MakePatch(int nType)
 
 void Clear()
 {
-    g_pGl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    BenchGl::ClearFrame(g_pGl);
 }
 
 void BM_BuildGeometry(benchmark::State& state)
@@ -241,33 +239,8 @@ void BM_FramePreparedBuffer(benchmark::State& state)
     for (int i = 0; i < v.size(); ++i)
         qData.insert(qData.end(), {float(v[i].x), float(v[i].y), float(v[i].z), float(n[i].x), float(n[i].y),
                                    float(n[i].z)});
-    GLuint nBuffers[2];
-    g_pGl->glGenBuffers(2, nBuffers);
-    g_pGl->glBindBuffer(GL_ARRAY_BUFFER, nBuffers[0]);
-    g_pGl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(qData.size() * sizeof(float)), qData.data(), GL_STATIC_DRAW);
-    g_pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, nBuffers[1]);
-    const QVector<quint32>& t = p->GetTriangleIndices();
-    g_pGl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(t.size() * 4), t.constData(), GL_STATIC_DRAW);
-    g_pProgram->SetModelMatrix(QMatrix4x4());
-    g_pProgram->RestoreNormalMatrix();
     g_pProgram->SetColorMap(QVector3D(0, 0, 0));
-    g_pProgram->SetEnableLight(1.0f);
-    g_pProgram->ClearThresholdMatrix();
-    g_pGl->glVertexAttrib1f(CSurfaceShaderProgram::AttrIsOutline, 0);
-    g_pGl->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, nullptr);
-    g_pGl->glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(12));
-    for (GLuint a : {0u, 1u})
-        g_pGl->glEnableVertexAttribArray(a);
-    for (auto _ : state) {
-        Clear();
-        g_pGl->glDrawElements(GL_TRIANGLES, GLsizei(t.size()), GL_UNSIGNED_INT, nullptr);
-        g_pGl->glFinish();
-    }
-    for (GLuint a : {0u, 1u})
-        g_pGl->glDisableVertexAttribArray(a);
-    g_pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    g_pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    g_pGl->glDeleteBuffers(2, nBuffers);
+    BenchGl::TimePreparedTriangles(state, *g_pBench, qData, 6, p->GetTriangleIndices());
 }
 
 BENCHMARK(BM_BuildGeometry)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -282,29 +255,15 @@ int main(int argc, char** argv)
 {
     OffscreenGl::UseOffscreenPlatform();
     QGuiApplication qApplication(argc, argv);
-    OffscreenGl::CContext qContext;
-    const QString sError = qContext.Create();
+    BenchGl::CDrawingBench qBench;
+    const QString sError = qBench.Start(FrameSize);
     if (!sError.isEmpty()) {
-        std::fprintf(stderr, "%s (run under xvfb-run)\n", qPrintable(sError));
+        std::fprintf(stderr, "%s\n", qPrintable(sError));
         return 1;
     }
-    g_pGl = LegacyGl();
-    const std::unique_ptr<QOpenGLFramebufferObject> pFbo(
-        OffscreenGl::BindFramebuffer(FrameSize, QOpenGLFramebufferObject::CombinedDepthStencil));
-    if (!pFbo) {
-        std::fprintf(stderr, "No framebuffer object can be bound\n");
-        return 1;
-    }
-    g_pGl->glEnable(GL_DEPTH_TEST);
-    g_pProgram = new CSurfaceShaderProgram;
-    if (!g_pProgram->Build())
-        return 1;
-    g_pProgram->bind();
-    g_pProgram->SetViewMatrix(QMatrix4x4());
-    g_pProgram->SetProjectionMatrix(QMatrix4x4());
-    g_pProgram->SetNormalMatrix(QMatrix3x3(), true);
-    CreateColormapTexture();
-    CShaderManager::Instance()->RegisterProgram(2, g_pProgram);
+    g_pBench = &qBench;
+    g_pGl = qBench.Gl();
+    g_pProgram = qBench.Program();
 
     QTemporaryDir qDir;
     const QString sFile = qDir.filePath("patch.cgns");
@@ -337,7 +296,5 @@ int main(int argc, char** argv)
     g_qFaces.clear();
     CGridManager::Instance()->removeItemGrids(g_nSimulation, -1, -1);
     CSimulationManager::Instance()->RemoveSimulationFromViewer(g_nSimulation, 10);
-    CShaderManager::Instance()->UnregisterProgram(2);
-    delete g_pProgram;
     return 0;
 }
