@@ -2,6 +2,7 @@
 // Pixel tests of drawables: the colours of a square frame read back from the
 // bound frame buffer, addressed by normalised device coordinates, and the
 // main() of a test that needs a GL context.
+#include "core/preferences.h"
 #include "postprocessing/surfaceshaderprogram.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawinghelpers.h"
@@ -107,6 +108,21 @@ inline void PrepareProgram(CSurfaceShaderProgram* pProgram, const QColor& qPrevi
     pProgram->setUniformValue("u_highlightColor", QColor(Qt::cyan));
     pProgram->setUniformValue("u_nanColor", QColor(Qt::white));
     pProgram->setUniformValue("u_colormapTexture", 0);
+}
+
+// The two drawing paths as the rows of a data-driven test (column "bLists").
+inline void AddPathRows()
+{
+    QTest::addColumn<bool>("bLists");
+    QTest::newRow("display lists") << true;
+    QTest::newRow("buffers") << false;
+}
+// Chooses the path of the current row; whether it is display lists.
+inline bool UsePathOfRow()
+{
+    QFETCH(bool, bLists);
+    CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+    return bLists;
 }
 
 // The main() of a GL test: the application on the offscreen platform, the

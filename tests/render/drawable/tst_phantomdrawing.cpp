@@ -83,18 +83,10 @@ private slots:
     void init() { CPreferences::Instance().SetInt("Kovra.PhantomDetail", 0, 0); }
     void cleanup() { DrawableServices() = SDrawableServices(); }
 
-    void Paths_data()
-    {
-        QTest::addColumn<bool>("bLists");
-        QTest::newRow("display lists") << true;
-        QTest::newRow("buffers") << false;
-    }
-
-    void ShadedWireframeAndLinePass_data() { Paths_data(); }
+    void ShadedWireframeAndLinePass_data() { OffscreenGl::AddPathRows(); }
     void ShadedWireframeAndLinePass()
     {
-        QFETCH(bool, bLists);
-        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        OffscreenGl::UsePathOfRow();
         CFanDrawable f(1, 10, 5, RightTriangle(), 0.5);
         Colour(f);
         // Wireframe: the triangle's edges, an empty inside.
@@ -128,11 +120,10 @@ private slots:
 
     // Selected: lines in the selection colour at alpha 1, faces in the
     // shade colour at the phantom's own alpha, never in the selection colour.
-    void SelectedPhantom_data() { Paths_data(); }
+    void SelectedPhantom_data() { OffscreenGl::AddPathRows(); }
     void SelectedPhantom()
     {
-        QFETCH(bool, bLists);
-        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        OffscreenGl::UsePathOfRow();
         int nOwner = 0;
         auto* pOwner = reinterpret_cast<ISelectable*>(&nOwner);
         SDrawableServices& s = DrawableServices();
@@ -161,11 +152,10 @@ private slots:
         QVERIFY(!m_qFrame.Around(0.1, 0.0, Select));
     }
 
-    void MirroredCopy_data() { Paths_data(); }
+    void MirroredCopy_data() { OffscreenGl::AddPathRows(); }
     void MirroredCopy()
     {
-        QFETCH(bool, bLists);
-        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        OffscreenGl::UsePathOfRow();
         // The item moves the triangle down by 0.2; the mirror acts after it.
         CItemWorld w;
         DMatrix4x4 m;
@@ -194,11 +184,10 @@ private slots:
 
     // The item's transform moves the shape; an item that does not exist
     // leaves it at its local coordinates.
-    void PlacedByTheItem_data() { Paths_data(); }
+    void PlacedByTheItem_data() { OffscreenGl::AddPathRows(); }
     void PlacedByTheItem()
     {
-        QFETCH(bool, bLists);
-        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        OffscreenGl::UsePathOfRow();
         CItemWorld w;
         DMatrix4x4 m;
         m.Translate(DVector3D(-1.0, 0, 0));
@@ -220,11 +209,10 @@ private slots:
     // The default cylinder's inner side is a line on the axis: drawn by the
     // display lists, left out by the buffers. Both draw the outer side and
     // the end discs.
-    void CylinderInnerSide_data() { Paths_data(); }
+    void CylinderInnerSide_data() { OffscreenGl::AddPathRows(); }
     void CylinderInnerSide()
     {
-        QFETCH(bool, bLists);
-        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        const bool bLists = OffscreenGl::UsePathOfRow();
         CItemWorld w;
         DMatrix4x4 m;
         m.Translate(DVector3D(-0.5, 0, 0));
@@ -238,11 +226,10 @@ private slots:
         QCOMPARE(m_qFrame.Around(0.25, 0.0, Wire), bLists);
     }
 
-    void RegionBox_data() { Paths_data(); }
+    void RegionBox_data() { OffscreenGl::AddPathRows(); }
     void RegionBox()
     {
-        QFETCH(bool, bLists);
-        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        OffscreenGl::UsePathOfRow();
         CRegionDrawable r(1, 10, 5, DVector3D(-0.5, -0.5, -0.5), DVector3D(0.5, 0.5, 0.5));
         Colour(r);
         // The base's default display type: only the edges.
@@ -267,11 +254,10 @@ private slots:
     }
 
     // A fan without points and a drawable without a program draw nothing.
-    void NothingToDraw_data() { Paths_data(); }
+    void NothingToDraw_data() { OffscreenGl::AddPathRows(); }
     void NothingToDraw()
     {
-        QFETCH(bool, bLists);
-        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        OffscreenGl::UsePathOfRow();
         CFanDrawable f(1, 10, 5, {}, 1.0);
         f.SetDisplayType(3);
         Frame(f);

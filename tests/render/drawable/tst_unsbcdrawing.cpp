@@ -202,19 +202,11 @@ private slots:
         QVERIFY(m_qFrame == qFirst);
     }
 
-    void Paths_data()
-    {
-        QTest::addColumn<bool>("bLists");
-        QTest::newRow("lists") << true;
-        QTest::newRow("buffers") << false;
-    }
-
     // Coloured by x over its own range: blue at the low end, red at the top.
-    void ColouredAtBothEnds_data() { Paths_data(); }
+    void ColouredAtBothEnds_data() { OffscreenGl::AddPathRows(); }
     void ColouredAtBothEnds()
     {
-        QFETCH(bool, bLists);
-        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        OffscreenGl::UsePathOfRow();
         auto d = Make(2);
         d->SetScalarVariableId(m_pWorld->m_qVariables["X"]);
         d->SetColormapBindToLocal(true);
@@ -225,11 +217,10 @@ private slots:
     }
 
     // A threshold on x over [0, 1] hides the left half.
-    void Threshold_data() { Paths_data(); }
+    void Threshold_data() { OffscreenGl::AddPathRows(); }
     void Threshold()
     {
-        QFETCH(bool, bLists);
-        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        OffscreenGl::UsePathOfRow();
         auto d = Make(2);
         d->SetThresholdVariableId(m_pWorld->m_qVariables["X"]);
         d->SetThresholdRange(0.0, 1.0);
@@ -242,22 +233,20 @@ private slots:
     }
 
     // The line pass of a shaded patch: face edges only.
-    void LinePass_data() { Paths_data(); }
+    void LinePass_data() { OffscreenGl::AddPathRows(); }
     void LinePass()
     {
-        QFETCH(bool, bLists);
-        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        OffscreenGl::UsePathOfRow();
         auto d = Make(2);
         Frame(*d, true);
         QCOMPARE(m_qFrame.At(Cell(1) + 0.06, Cell(0) + 0.06), Clear);
         QVERIFY(m_qFrame.Around(Cell(1), Cell(3) + 0.06, Wire));
     }
 
-    void MirroredCopy_data() { Paths_data(); }
+    void MirroredCopy_data() { OffscreenGl::AddPathRows(); }
     void MirroredCopy()
     {
-        QFETCH(bool, bLists);
-        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        OffscreenGl::UsePathOfRow();
         CPatchWorld::SLayout sLayout;
         sLayout.m_dOrigin = DVector3D(0.1, -0.9, 0.0);
         sLayout.m_dStep = 0.05;
@@ -280,11 +269,10 @@ private slots:
 
     // A change of time, display type or show-holes, or a new scalar, builds
     // again; nothing else does.
-    void Rebuilds_data() { Paths_data(); }
+    void Rebuilds_data() { OffscreenGl::AddPathRows(); }
     void Rebuilds()
     {
-        QFETCH(bool, bLists);
-        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        OffscreenGl::UsePathOfRow();
         auto d = Make(0);
         Frame(*d);
         const QVector<std::function<void()>> qChanges = {
@@ -313,11 +301,10 @@ private slots:
     }
 
     // A surface mode and glyphs shown together each keep their own lists.
-    void SurfaceAndVectorsTogether_data() { Paths_data(); }
+    void SurfaceAndVectorsTogether_data() { OffscreenGl::AddPathRows(); }
     void SurfaceAndVectorsTogether()
     {
-        QFETCH(bool, bLists);
-        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        OffscreenGl::UsePathOfRow();
         auto d = Make(1);
         d->SetVectorBodyScale(21.0);
         d->SetVectorPlane(1);
