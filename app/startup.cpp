@@ -8,6 +8,8 @@
 #include "core/preferences.h"
 #include "core/taskmanager.h"
 #include "core/userprompt.h"
+#include "docks/choosedialog.h"
+#include "docks/issuesdialog.h"
 #include "docks/multiplerenamingdialog.h"
 #include "grid/gridblockaccess.h"
 #include "grid/gridmanager.h"
@@ -18,12 +20,15 @@
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/selectableservices.h"
 #include "render/viewer/shadermanager.h"
+#include "simulation/gridissues.h"
 #include "simulation/moduleinterface.h"
+#include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 #include "simulation/simulationservices.h"
 #include "solution/solutionmanager.h"
 
 #include <QFont>
+#include <QIcon>
 
 #include <cstdio>
 #include <exception>
@@ -60,6 +65,23 @@ void Startup::BuildProcessObjects()
     InstallServices();
 }
 
+namespace {
+
+// The question asked when the data of linked items differ: one option per
+// way of settling them, in the program's choice dialog.
+int AskLinkQuestion(const QString& sTitle, const QString& sIcon, const QString& sText, const QStringList& qOptions)
+{
+    CChooseDialog qDialog;
+    qDialog.setWindowTitle(sTitle);
+    if (!sIcon.isEmpty())
+        qDialog.setWindowIcon(QIcon(sIcon));
+    qDialog.SetTitle(sText);
+    qDialog.SetOptions(qOptions);
+    return UserPrompt()->RunDialog(qDialog) == QDialog::Accepted ? int(qDialog.GetChosenIndex()) : -1;
+}
+
+} // namespace
+
 void Startup::InstallServices()
 {
     InstallGridServices();
@@ -68,6 +90,8 @@ void Startup::InstallServices()
     InstallSelectableServices();
     InstallWindowServices();
     SetNamesDialog(&CMultipleRenamingDialog::EditNames);
+    SetGridIssuesResolver(&CIssuesDialog::ResolveIssues);
+    ISimulation::SetLinkQuestion(&AskLinkQuestion);
 }
 
 QSurfaceFormat Startup::DefaultSurfaceFormat()

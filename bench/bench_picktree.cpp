@@ -37,21 +37,38 @@ void BM_Insert(benchmark::State& s)
 }
 BENCHMARK(BM_Insert)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
-void BM_PickFirst(benchmark::State& s)
+// Screen = world scaled to a 1000-pixel square; pick squares of dSide
+// pixels wandering along the anti-diagonal, dOffset pixels in from it.
+void PickSquares(benchmark::State& s, double dSide, double dOffset, double dRange)
 {
     CGLItemTree t;
     Fill(t, int(s.range(0)));
-    // Screen = world scaled to a 1000-pixel square; a pick square of 8 pixels.
     DMatrix4x4 m;
     m.m[0][0] = m.m[1][1] = 1000.0;
     double x = 3.0;
     for (auto _ : s) {
-        x = std::fmod(x * 1.618 + 7.0, 990.0);
-        const double lo[2] = {x, 1000.0 - x - 8.0}, hi[2] = {x + 8.0, 1000.0 - x};
+        x = std::fmod(x * 1.618 + 7.0, dRange);
+        const double lo[2] = {x + dOffset, 1000.0 - dOffset - x - dSide};
+        const double hi[2] = {x + dOffset + dSide, 1000.0 - dOffset - x};
         benchmark::DoNotOptimize(t.PickFirst(m, lo, hi, -1, false));
     }
 }
+
+// A pick square of 8 pixels.
+void BM_PickFirst(benchmark::State& s)
+{
+    PickSquares(s, 8.0, 0.0, 990.0);
+}
 BENCHMARK(BM_PickFirst)->Arg(100)->Arg(500);
+
+// Pick squares of 4 pixels that lie inside the projections of a few large
+// triangles: the nodes on the way down meet the square through their faces,
+// not through their projected bounds.
+void BM_PickFirstInsideLargeFaces(benchmark::State& s)
+{
+    PickSquares(s, 4.0, 40.0, 900.0);
+}
+BENCHMARK(BM_PickFirstInsideLargeFaces)->Arg(2)->Arg(8);
 
 } // namespace
 

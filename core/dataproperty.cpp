@@ -107,6 +107,8 @@ CDataPropertyPack::CDataPropertyPack() = default;
 CDataPropertyPack::CDataPropertyPack(const CDataPropertyPack& o)
     : CDataProperty(o)
     , m_qProperties(o.m_qProperties)
+    , m_qCategories(o.m_qCategories)
+    , m_qCategoryIcons(o.m_qCategoryIcons)
 {
 }
 
@@ -117,6 +119,8 @@ CDataPropertyPack& CDataPropertyPack::operator=(const CDataPropertyPack& o)
     if (this != &o) {
         CDataPack::operator=(o);
         m_qProperties = o.m_qProperties;
+        m_qCategories = o.m_qCategories;
+        m_qCategoryIcons = o.m_qCategoryIcons;
     }
     return *this;
 }
@@ -170,6 +174,23 @@ void CDataPropertyPack::SetProperty(const CDataProperty& qProperty)
         m_qProperties[nIndex] = qProperty;
     else
         m_qProperties.append(qProperty);
+}
+
+void CDataPropertyPack::RegisterCategory(const QString& sCategory, const QString& sIcon)
+{
+    const int nIndex = m_qCategories.indexOf(sCategory);
+    if (nIndex >= 0) {
+        m_qCategoryIcons[nIndex] = sIcon;
+        return;
+    }
+    m_qCategories.append(sCategory);
+    m_qCategoryIcons.append(sIcon);
+}
+
+QString CDataPropertyPack::GetCategoryIcon(const QString& sCategory) const
+{
+    const int nIndex = m_qCategories.indexOf(sCategory);
+    return nIndex >= 0 ? m_qCategoryIcons.at(nIndex) : QString();
 }
 
 void CDataPropertyPack::TriggerPropertyAction(const QString&)

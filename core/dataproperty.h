@@ -75,6 +75,11 @@ public:
     const CDataProperty& GetProperty(const QString& sName) const;
     CDataProperty& GetProperty(const QString& sName);
     int GetPropertyCount() const { return m_qProperties.size(); }
+    // Property groups and their icons, in order of first registration; a
+    // category registered again takes the new icon.
+    void RegisterCategory(const QString& sCategory, const QString& sIcon);
+    QStringList GetCategories() const { return m_qCategories; }
+    QString GetCategoryIcon(const QString& sCategory) const;
     const CDataProperty& GetPropertyAt(int nIndex) const { return m_qProperties.at(nIndex); }
 
     QString GetPropertyString(const QString& sName, const QString& sDefault) const;
@@ -95,6 +100,8 @@ protected:
 
     mutable CDataProperty m_EmptyProperty;
     QVector<CDataProperty> m_qProperties;
+    QStringList m_qCategories;
+    QStringList m_qCategoryIcons;
 };
 
 // Whether a stored icon path may be used: only embedded ":/" resources.

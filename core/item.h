@@ -92,6 +92,14 @@ public:
     // Called after the item was restored from a simulation file or
     // duplicated: item kinds with grids find and register theirs here.
     virtual void LoadGrid() {}
+    // Rebuilds the item's grid from its grid file, block and transform; the
+    // kinds with grids set the grid issue again when that fails.
+    virtual void ReloadGrid() {}
+    // What went wrong when the item last loaded its grid: -1 nothing, 0 the
+    // grid file or its block cannot be found, 1 the block's dimensions differ
+    // from the item's. Set by the items, resolved by the issues dialog.
+    virtual qint64 GetGridIssue() const { return m_nGridIssue; }
+    virtual void SetGridIssue(qint64 nIssue) { m_nGridIssue = nIssue; }
     virtual qint64 GetGridType() const;
     virtual void SetGridType(qint64 nType);
     virtual DMatrix4x4 GetGridTransform() const;
@@ -105,6 +113,9 @@ public:
     // selectables; the kinds that own grids store it themselves.
     virtual void SetTransform(const STransform& sTransform, bool bFlag);
     virtual void FlipGridAxis(int) {}
+    // Fits the item's stored index ranges into the dimensions of its grid;
+    // the kinds that keep ranges override it.
+    virtual void ClampRangesToGrid() {}
 
     // Selectables, found through the selectable manager. View -1: every view
     // that shows the item's simulation.
@@ -151,6 +162,7 @@ protected:
     qint64 m_nColumnCount = 1;
     IVector3D m_nDimensions;
     qint64 m_nGridId = -1;
+    qint64 m_nGridIssue = -1;
     mutable QByteArray m_qLinkGroupCache;
     mutable QByteArray m_qLinkSignatureCache;
 };

@@ -64,6 +64,40 @@ SAccelerator::SAccelerator(bool bLeft, bool bMiddle, bool bRight, int nDragKind,
     m_qKeys.append(nKey2);
 }
 
+bool SAccelerator::Matches(bool bLeft, bool bMiddle, bool bRight, int nDrag, const QVector<int>& qHeld,
+                           Qt::KeyboardModifiers eModifiers) const
+{
+    if (bLeft != m_bLeftButton || bMiddle != m_bMiddleButton || bRight != m_bRightButton)
+        return false;
+    if (nDrag != m_nDragKind && !(m_nDragKind == 1 && nDrag != 0))
+        return false;
+    for (int nKey : m_qKeys)
+        if (nKey != Qt::Key_Shift && nKey != Qt::Key_Control && nKey != Qt::Key_Alt && !qHeld.contains(nKey))
+            return false;
+    const struct
+    {
+        int nKey;
+        Qt::KeyboardModifier eModifier;
+    } qModifiers[] = {{Qt::Key_Alt, Qt::AltModifier},
+                      {Qt::Key_Control, Qt::ControlModifier},
+                      {Qt::Key_Shift, Qt::ShiftModifier}};
+    for (const auto& m : qModifiers) {
+        const bool bRequired = m_qKeys.contains(m.nKey);
+        if (eModifiers.testFlag(m.eModifier)) {
+            if (!bRequired && !m_qToleratedKeys.contains(m.nKey))
+                return false;
+        } else if (bRequired) {
+            return false;
+        }
+    }
+    if (qHeld.isEmpty() || qHeld.size() == m_qKeys.size())
+        return true;
+    for (int nKey : qHeld)
+        if (!m_qKeys.contains(nKey) && !m_qToleratedKeys.contains(nKey))
+            return false;
+    return true;
+}
+
 QString GetAcceleratorText(const SAccelerator& sAccelerator)
 {
     bool bJoin = true;

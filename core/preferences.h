@@ -36,6 +36,16 @@ struct SAccelerator
     SAccelerator(bool bLeft, bool bMiddle, bool bRight, int nDragKind);
     SAccelerator(bool bLeft, bool bMiddle, bool bRight, int nDragKind, int nKey);
     SAccelerator(bool bLeft, bool bMiddle, bool bRight, int nDragKind, int nKey1, int nKey2);
+
+    // Whether the input satisfies the binding: the three buttons exactly as
+    // held; the drag (0 none, 2 up, 3 down) as the binding asks (kind 1 any
+    // drag); every key of m_qKeys held (the modifiers by eModifiers); each
+    // modifier that is down required or tolerated, none that is up
+    // required; and, unless no key or exactly as many keys as required are
+    // held, every held key required or tolerated. The caller passes the
+    // application's keyboard modifiers.
+    bool Matches(bool bLeft, bool bMiddle, bool bRight, int nDrag, const QVector<int>& qHeld,
+                 Qt::KeyboardModifiers eModifiers) const;
 };
 
 // The display text of a binding, as the preferences dialog shows it.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
 #include <QDebug>
 #include <QDir>
 #include <QFileDialog>
@@ -176,6 +177,14 @@ public:
             return false;
         }
         return NamesDialog()(sTitle, sHeadline, qNames);
+    }
+    int RunDialog(QDialog& qDialog) override
+    {
+        if (!CanShowWidgets()) {
+            qWarning().noquote() << qDialog.windowTitle() + ":" << "(not shown)";
+            return -1;
+        }
+        return qDialog.exec();
     }
 };
 

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QColor;
+class QDialog;
 class QFont;
 class QPoint;
 
@@ -57,6 +58,12 @@ public:
     // user cancels (qNames is then unchanged). The names given back are
     // unique and none is empty.
     virtual bool EditNames(const QString& sTitle, const QString& sHeadline, QStringList& qNames) = 0;
+    // Runs a configured modal dialog of the program (check lists, choices,
+    // the issues dialog ...): QDialog::Accepted or QDialog::Rejected as the
+    // user left it, or -1 when no dialog can be shown (no GUI, off the GUI
+    // thread, or a test that gives no answer). Callers read the dialog's
+    // results only after Accepted.
+    virtual int RunDialog(QDialog& qDialog) = 0;
 };
 
 // The prompt in force. Never null.

@@ -64,6 +64,7 @@ CMainWindow::CMainWindow(QWidget* pParent)
     CShaderManager::Instance()->CreatePrograms();
     LoadStyleSheets();
     CPreferences::Instance().Restore(s_szOrganisation, s_szApplication);
+    *m_pPreferences = CPreferences::Instance();
     QVector<IModuleInterface*>& qModules = CModuleInterface::GetModuleList();
     CModuleInterface::RegisterModules(qModules);
     CModuleInterface::InitialiseModules(qModules);
@@ -295,6 +296,7 @@ void CMainWindow::AddModuleGui()
         for (QMenu* pMenu : pModule->GetMenus())
             menuBar()->addMenu(pMenu);
         for (QAction* pToggle : pModule->GetToggleActions()) {
+            m_qToggleActions.append(pToggle);
             m_pMaskMenu->addAction(pToggle);
             m_pMaskToolBar->addAction(pToggle);
             connect(pToggle, &QAction::triggered, this, &CMainWindow::SlotUpdateToggleMask);
@@ -336,8 +338,8 @@ void CMainWindow::RedrawViewers(qint64 nViewId, bool bImmediate, bool bRefreshDo
 void CMainWindow::SuspendViewerUpdates(qint64 nViewId, bool bSuspend)
 {
     for (COglViewer* pViewer : m_qViewers)
-        if (pViewer->GetViewId() == nViewId)
-            pViewer->setUpdatesEnabled(!bSuspend);
+        if (nViewId == -1 || pViewer->GetViewId() == nViewId)
+            pViewer->GetDrawer()->setUpdatesEnabled(!bSuspend);
 }
 
 void CMainWindow::SuspendSimulationViews(qint64 nSimulationId, bool bSuspend)

@@ -9,15 +9,22 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QVector>
 
 #include "core/geometry.h"
+#include "render/colormap/colormap.h"
 #include "render/viewer/cameratypes.h"
 
+#include <QColor>
+
+#include <functional>
 #include <memory>
 
 class CDockWidget;
+class ISelectable;
+class ISimulation;
 class CRangeSlider;
 class CSliderWithValue;
 class COglViewer;
@@ -93,8 +100,45 @@ public:
     virtual COglViewer* FindViewerById(qint64 nViewId) const;
     virtual COglViewer* GetActiveViewer() const;
     virtual void SetActiveViewerMouseMode(int nMouseMode);
+    // The simulation marked active in the view (-1: the active view); null
+    // when there is none.
+    ISimulation* GetActiveSimulation(qint64 nViewId = -1) const;
+    qint64 GetActiveSimulationId(qint64 nViewId) const;
+    // The selected selectables of every kind of the simulation in the view
+    // (-1: the active view, and its active simulation); empty without a
+    // simulation.
+    QList<ISelectable*> GetSelectedSelectables(qint64 nViewId = -1, qint64 nSimulationId = -1) const;
+
+    // The split area: a tree of splitters whose leaves hold one view each.
+    QSplitter* GetRootSplitter() const { return m_pSplitter; }
+    const QVector<COglViewer*>& GetViewers() const { return m_qViewers; }
+    qint64 GetActiveViewerKey() const { return m_nActiveViewerKey; }
+    qint64 GetNextViewerKey() const { return m_nNextViewerKey; }
+    // The view widgets below the splitter, depth first, the first child
+    // before the second.
+    static QList<QWidget*> GetViewersInLayoutOrder(const QSplitter* pSplitter);
+    // The splitter at or below pFrom that directly holds the widget; null
+    // when none does.
+    static QSplitter* FindSplitterOf(QSplitter* pFrom, const QWidget* pWidget);
+    // The views a camera operation on the view reaches: every linked view
+    // when it is linked, else the view alone; empty for null.
+    QVector<COglViewer*> GetLinkedViews(COglViewer* pViewer) const;
+    // The operation goes to the active view and the views linked with it.
+    void SendCameraOperation(CameraOperator_e eKind, const SCameraOperator& sOperator);
+    // The dock that waits for a picked point; null when none does.
+    IMouseClickReceiver* GetMouseClickReceiver() const;
     // Enables Undo and Redo from the active simulation's stacks.
     virtual void UpdateUndoRedoActions();
+    // The item panels of the active simulation's module re-apply its toggle
+    // mask to their rows.
+    void RefreshToggleStates();
+    // The unify mode: the id of the selectable whose settings are handed
+    // on (-1 none), and whether it waits for a single selection.
+    qint64 GetUnifyReferenceId() const { return m_nUnifyReferenceId; }
+    bool IsUnifyWaiting() const { return m_bUnifyWaiting; }
+    // Kind 0 scalar, 1 vector, 2 threshold variable (-1 none) for the
+    // selection of the active simulation in the active view.
+    void ApplyVariableToSelection(int nKind, qint64 nVariableId);
 
 signals:
     void SignalCloseExcept(QWidget* pWidget);
@@ -266,6 +310,44 @@ private:
     bool SaveActiveSimulation(bool bAsk);
     // Makes (true) or removes (false) the connections between a view and the window.
     void ConnectViewer(COglViewer* pViewer, bool bConnect);
+    // Views.
+    qint64 NextViewId() const;
+    qint64 NextViewNumber() const;
+    qint64 NearestViewerKey(qint64 nKey) const;
+    QSplitter* NewViewSplitter() const;
+    // Lets the splitters give the views their new sizes before cameras are
+    // fitted to them.
+    void SettleViewLayout();
+    // The questions before the last view of a view id closes; false when the
+    // user stops the close.
+    bool ConfirmViewerClose(qint64 nViewId);
+    // Cameras.
+    void AlignActiveView(int nAxis, int nSign);
+    void RollActiveView(int nSign);
+    void SetRotationAxisVisibility(int nVisibility);
+    void SetDemotionMode(int nMode);
+    // Selection and edit commands.
+    void StepUndoHistory(bool bUndo);
+    void RunUndoableOnActive(const std::function<void(ISimulation*, qint64)>& fWork, bool bWaitCursor);
+    // Display settings: the setter on each selectable with the children
+    // flag, in one undoable action, then the redraw (nothing for none).
+    void ApplyToSelectables(const std::function<QList<ISelectable*>()>& fTargets,
+                            const std::function<void(ISelectable*, bool)>& fSet);
+    void ApplyToSelection(const std::function<void(ISelectable*, bool)>& fSet);
+    void ApplyAlpha(const QList<ISelectable*>& qTargets, int nOpacity, bool bChildren, bool bImmediate);
+    QList<ISelectable*> SelectionOrAllOfActive() const;
+    void FlipMirror(int nAxis);
+    // Asks for a colour, starting on the last one chosen, and applies it
+    // with the setter to the selection.
+    void ChooseColour(QColor& qLast, const QString& sTitle, void (ISelectable::*pSetter)(const QColor&, bool));
+    void ApplyThresholdRange();
+    // A typed end (handle 0 lower, 1 upper) and a dragged handle.
+    void ThresholdEdited(int nHandle);
+    void ThresholdHandleMoved(int nHandle, double dValue);
+    // The scalar (0) or vector (1) variable of the simulation whose name is
+    // the text; -1 when none.
+    qint64 FindVariableByName(qint64 nSimulationId, int nKind, const QString& sName) const;
+    void OnFunctionEntered(QLineEdit* pEdit, int nKind, const QString& sWhat);
 
     Ui::CMainWindow* m_pUi;
     QByteArray m_qDefaultGeometry;
@@ -283,6 +365,27 @@ private:
     qint64 m_nActiveViewerKey = 1;
     qint64 m_nNextViewerKey = 2;
     IMouseClickReceiver* m_pMouseClickReceiver = nullptr;
+    // Set when the receiver is a QObject, so that a receiver deleted
+    // without giving up is not called.
+    QPointer<QObject> m_pMouseClickReceiverObject;
+    bool m_bMouseClickReceiverIsObject = false;
+    // The expanded view and the splitter it was taken from.
+    COglViewer* m_pExpandedViewer = nullptr;
+    QPointer<QSplitter> m_pExpansionHolder;
+    // Unify mode; the reference is looked up by id at each use, so that a
+    // reference deleted meanwhile is never touched.
+    qint64 m_nUnifyReferenceId = -1;
+    bool m_bUnifyWaiting = false;
+    // The modules' mask toggles, in module-id order.
+    QVector<QAction*> m_qToggleActions;
+    // Display settings: the template of applied colormaps and the colours
+    // last chosen (invalid until then).
+    SColormap m_sColormap;
+    QColor m_qWireframeColor;
+    QColor m_qShadeColor;
+    // Camera memories 0 to 3 and the scratch record of the 90-degree rolls.
+    QVector<SCameraState> m_qSavedCameras;
+    SCameraOperator m_sRollOperator;
 
     // Actions, tool buttons and menus.
     QList<QAction*> m_qActions;  // owned, deleted by CloseAll
@@ -292,7 +395,6 @@ private:
     QVector<QAction*> m_qRecentFileActions;
     QVector<QAction*> m_qSaveCameraActions;
     QVector<QAction*> m_qLoadCameraActions;
-    QVector<QByteArray> m_qSavedCameras;
     QActionGroup* m_pDemotionGroup = nullptr;
     QAction* m_pUndoAction = nullptr;
     QAction* m_pRedoAction = nullptr;

@@ -2,6 +2,7 @@
 // the tool-bar toggles and the context menu.
 #include "mainwindow/mainwindow.h"
 
+#include "render/selectable/selectablemanager.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -218,7 +219,7 @@ void CMainWindow::CreateActions()
         pLoad->setEnabled(false);
         m_qSaveCameraActions.append(pSave);
         m_qLoadCameraActions.append(pLoad);
-        m_qSavedCameras.append(QByteArray());
+        m_qSavedCameras.append(SCameraState());
         m_qNamedActions.insert(QString("Camera.Save.%1").arg(i), pSave);
         m_qNamedActions.insert(QString("Camera.Load.%1").arg(i), pLoad);
         connect(pSave, &QAction::triggered, this, &CMainWindow::SlotSaveCamera);
@@ -233,8 +234,9 @@ void CMainWindow::CreateActions()
         m_pDemotionGroup->addAction(pAction);
     }
     GetAction("Demotion.None")->setChecked(true);
-    // The analysis window and the selectable manager's selection signal for
-    // "Unify" join here as their subsystems are built.
+    connect(CSelectableManager::Instance(), &CSelectableManager::SignalSelectionChanged, this,
+            &CMainWindow::SlotSelectionChangedForUnify);
+    // The analysis window joins here once it is built.
 }
 
 void CMainWindow::CreateSimulationButtons()

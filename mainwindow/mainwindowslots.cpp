@@ -348,11 +348,6 @@ void CMainWindow::SlotTerminalRun()
     m_pTerminalDock->show();
 }
 
-void CMainWindow::SlotMouseClickReceiver(IMouseClickReceiver* pReceiver)
-{
-    m_pMouseClickReceiver = pReceiver;
-}
-
 void CMainWindow::UpdateUndoRedoActions()
 {
     ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(GetActiveSimulationId());
@@ -363,110 +358,10 @@ void CMainWindow::UpdateUndoRedoActions()
 }
 
 // Slots whose commands come with later work: wired to their actions now.
-void CMainWindow::SlotPreferences() {}
 void CMainWindow::SlotWhatsNew() {}
-void CMainWindow::SlotAbout() {}
 void CMainWindow::SlotExportSimulationRestart() {}
 void CMainWindow::SlotImportSimulationRestart() {}
 void CMainWindow::SlotExportCompleteRestart() {}
 void CMainWindow::SlotImportCompleteRestart() {}
 void CMainWindow::SlotExportScreenshot() {}
 void CMainWindow::SlotExportDisplayState() {}
-void CMainWindow::SlotViewerSplit(qint64, Qt::Orientation, ViewSplit_e, qint64) {}
-void CMainWindow::SlotViewerExpand(qint64, bool) {}
-void CMainWindow::SlotCameraChange(qint64, CameraOperator_e, SCameraOperator) {}
-void CMainWindow::SlotPointSelected(DVector3D, IVector3D) {}
-void CMainWindow::SlotMouseModeChanged(OglMouseMode_e) {}
-void CMainWindow::SlotViewerActivated(qint64, bool) {}
-void CMainWindow::SlotViewerActivated(qint64) {}
-void CMainWindow::SlotViewerClose(qint64) {}
-void CMainWindow::SlotAnalyzeItemLoaded(qint64, qint64) {}
-void CMainWindow::SlotShowAnalyzeWindow(bool) {}
-void CMainWindow::SlotDefaultView() {}
-void CMainWindow::SlotZoomIn() {}
-void CMainWindow::SlotZoomOut() {}
-void CMainWindow::SlotZoomToFit() {}
-void CMainWindow::SlotZoomToSelection() {}
-void CMainWindow::SlotZoomBox(bool) {}
-void CMainWindow::SlotResetView() {}
-void CMainWindow::SlotAlignXPositive() {}
-void CMainWindow::SlotAlignXNegative() {}
-void CMainWindow::SlotAlignYPositive() {}
-void CMainWindow::SlotAlignYNegative() {}
-void CMainWindow::SlotAlignZPositive() {}
-void CMainWindow::SlotAlignZNegative() {}
-void CMainWindow::SlotRotatePlus90Deg() {}
-void CMainWindow::SlotRotateMinus90Deg() {}
-void CMainWindow::SlotSaveCamera() {}
-void CMainWindow::SlotLoadCamera() {}
-void CMainWindow::SlotRotationAxisHide() {}
-void CMainWindow::SlotRotationAxisAlways() {}
-void CMainWindow::SlotRotationAxisOnRotation() {}
-void CMainWindow::SlotDemotionNone() {}
-void CMainWindow::SlotDemotionWireframe() {}
-void CMainWindow::SlotDemotionBoundingBox() {}
-void CMainWindow::SlotUndo() {}
-void CMainWindow::SlotRedo() {}
-void CMainWindow::SlotDuplicate() {}
-void CMainWindow::SlotDelete() {}
-void CMainWindow::SlotTranslate() {}
-void CMainWindow::SlotRotate() {}
-void CMainWindow::SlotScale() {}
-void CMainWindow::SlotMirror() {}
-void CMainWindow::SlotResetTransform() {}
-void CMainWindow::SlotSelectAll() {}
-void CMainWindow::SlotDeselectAll() {}
-void CMainWindow::SlotToggleSelection() {}
-void CMainWindow::SlotSelectAdjacent() {}
-void CMainWindow::SlotToggleMask() {}
-void CMainWindow::SlotUpdateToggleMask() {}
-void CMainWindow::SlotUnify() {}
-void CMainWindow::SlotSelectionChangedForUnify(qint64, qint64) {}
-void CMainWindow::SlotUpdatePreferences() {}
-void CMainWindow::SlotAngleLimit() {}
-void CMainWindow::SlotShow() {}
-void CMainWindow::SlotHide() {}
-void CMainWindow::SlotOutlineDisplay() {}
-void CMainWindow::SlotWireframeDisplay() {}
-void CMainWindow::SlotShadedDisplay() {}
-void CMainWindow::SlotShadedWireframeDisplay() {}
-void CMainWindow::SlotContourDisplay() {}
-void CMainWindow::SlotNodeDisplay() {}
-void CMainWindow::SlotVectorDisplay() {}
-void CMainWindow::SlotGridOnNode() {}
-void CMainWindow::SlotGridOnCellCenter() {}
-void CMainWindow::SlotShowNodes() {}
-void CMainWindow::SlotHideNodes() {}
-void CMainWindow::SlotWireframeColor() {}
-void CMainWindow::SlotLineThickness() {}
-void CMainWindow::SlotShadedColor() {}
-void CMainWindow::SlotRainbowColor() {}
-void CMainWindow::SlotShowHoles() {}
-void CMainWindow::SlotHideHoles() {}
-void CMainWindow::SlotGeometryColor() {}
-void CMainWindow::SlotScalarColor() {}
-void CMainWindow::SlotTransparency() {}
-void CMainWindow::SlotAlphaChanged() {}
-void CMainWindow::SlotDisplayExtension() {}
-void CMainWindow::SlotMirrorDisplayX() {}
-void CMainWindow::SlotMirrorDisplayY() {}
-void CMainWindow::SlotMirrorDisplayZ() {}
-void CMainWindow::SlotMirrorOffsetChanged() {}
-void CMainWindow::SlotOnScalarFunctionEntered() {}
-void CMainWindow::SlotBrowseScalar() {}
-void CMainWindow::SlotOnVectorFunctionEntered() {}
-void CMainWindow::SlotBrowseVector() {}
-void CMainWindow::SlotBrowseThreshold() {}
-void CMainWindow::SlotBindLocalRange(bool) {}
-void CMainWindow::SlotToggleColormapLegend() {}
-void CMainWindow::SlotThresholdEnable(bool) {}
-void CMainWindow::SlotMinThresholdEditingFinished() {}
-void CMainWindow::SlotMaxThresholdEditingFinished() {}
-void CMainWindow::SlotMinThresholdChanged(double) {}
-void CMainWindow::SlotMaxThresholdChanged(double) {}
-void CMainWindow::SlotColormap() {}
-void CMainWindow::SlotLocalRange() {}
-void CMainWindow::SlotGlobalRange() {}
-void CMainWindow::SlotColormapDialog() {}
-void CMainWindow::SlotVectorDialog() {}
-void CMainWindow::SlotGlobalTransparency() {}

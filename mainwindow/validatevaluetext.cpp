@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
+
 namespace
 {
 // Converts one part as an integer or a floating-point number and checks the
@@ -48,4 +50,14 @@ bool ValidateValueText(const QString& sText, int nValueType, double dLower, doub
     default:
         return true;
     }
+}
+
+bool ParseFiniteNumber(const QString& sText, double& dValue)
+{
+    bool bOk = false;
+    const double d = sText.trimmed().toDouble(&bOk);
+    if (!bOk || !std::isfinite(d))
+        return false;
+    dValue = d;
+    return true;
 }

@@ -9,3 +9,8 @@
 class QString;
 
 bool ValidateValueText(const QString& sText, int nValueType, double dLower, double dUpper);
+
+// A typed number in the standard decimal form (C locale, optional exponent,
+// surrounding blanks ignored). False, leaving dValue alone, for text that
+// does not convert, for "nan" and "inf", and for values beyond double range.
+bool ParseFiniteNumber(const QString& sText, double& dValue);

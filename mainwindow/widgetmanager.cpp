@@ -1,5 +1,6 @@
 #include "mainwindow/widgetmanager.h"
 
+#include "analysis/analyzeitemmanager.h"
 #include "mainwindow/mainwindow.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulation.h"
@@ -47,7 +48,8 @@ QWidget* CWidgetManager::GetWidget(int nId) const
 void CWidgetManager::CloseAll(bool bEndApplication)
 {
     CMainWindow* pWindow = MainWindow();
-    // The analysis items go first; their manager has no bulk deletion yet.
+    // The analysis items go first.
+    CAnalyzeItemManager::Instance()->DeleteAllItems();
     if (pWindow) {
         pWindow->CloseAll();
     } else {

@@ -11,4 +11,9 @@ void InstallWindowServices()
     };
     VariableServices().m_fnRedrawViewers = fnRedraw;
     ViewerServices().m_fnRedrawViewers = fnRedraw;
+    ViewerServices().m_fnShowStatusMessage = [](const QString& sText) {
+        CWidgetManager::Instance()->ShowStatusMessage(sText);
+    };
+    ViewerServices().m_fnActiveModuleActionMask = [] { return CWidgetManager::Instance()->GetActiveModuleActionMask(); };
+    ViewerServices().m_fnShowTerminal = [] { CWidgetManager::Instance()->TerminalRun(); };
 }

@@ -47,11 +47,14 @@ BROWN = "#a0703c"
 class Pic:
     """One picture in pixel coordinates: x to the right, y downwards."""
 
-    def __init__(self):
-        self.fig = Figure(figsize=(1, 1), dpi=SIZE)
+    def __init__(self, width=1.0, height=1.0, scale=1):
+        # Drawing units stay 32 to the inch; a larger picture is wider or
+        # taller in units and finer in pixels.
+        self.dpi = SIZE * scale
+        self.fig = Figure(figsize=(width, height), dpi=self.dpi)
         FigureCanvasAgg(self.fig)
         self.ax = self.fig.add_axes([0, 0, 1, 1])
-        self.ax.set_xlim(0, SIZE)
+        self.ax.set_xlim(0, SIZE * width)
         self.ax.set_ylim(SIZE, 0)
         self.ax.set_axis_off()
         self.z = 0
@@ -124,7 +127,7 @@ class Pic:
         self.ax.set_ylim(SIZE, 0)
 
     def save(self, path):
-        self.fig.savefig(path, format="png", dpi=SIZE, transparent=True, metadata={"Software": None})
+        self.fig.savefig(path, format="png", dpi=self.dpi, transparent=True, metadata={"Software": None})
 
 
 # Shared motifs -------------------------------------------------------------
@@ -681,6 +684,13 @@ def _unlink(d):
         d.line([a, b], RED, 1.5)
 
 
+@icon("linked_item.png")
+def _linked_item(d):
+    d.rect(3, 4, 15, 12, LBLUE, INK, 1.5)
+    d.rect(14, 16, 15, 12, LBLUE, INK, 1.5)
+    stadium(d, 16, 16, 13, 6, 45, INK, 2.5)
+
+
 @icon("mask.png")
 def _mask(d):
     d.rect(3, 6, 26, 20, LBLUE, INK, 1.5)
@@ -817,6 +827,68 @@ def _rotate(d):
     d.arc(16, 16, 13, -70, 230, BLUE, 2.6, 7)
 
 
+# Cursors of the 3-D view: the hot spot of each is where the drawing points
+# (the top-left corner, or the centre of the cross hairs).
+def _cursor_arrow(d):
+    d.poly([(1, 1), (1, 15), (5, 11), (9, 17), (11, 16), (7, 10), (13, 10)], WHITE, INK, 1.2)
+
+
+@icon("inbox.png")
+def _inbox(d):
+    _cursor_arrow(d)
+    d.rect(14, 14, 16, 14, None, INK, 1.5)
+    d.rect(18, 18, 8, 6, BLUE, None, 0)
+
+
+@icon("onbox.png")
+def _onbox(d):
+    _cursor_arrow(d)
+    d.rect(14, 14, 16, 14, None, INK, 1.5)
+    d.rect(24, 20, 8, 8, BLUE, None, 0)
+
+
+@icon("rotatecursor.png")
+def _rotatecursor(d):
+    _cursor_arrow(d)
+    d.arc(22, 22, 8, -60, 240, BLUE, 2.2, 5)
+
+
+@icon("rotatescreencursor.png")
+def _rotatescreencursor(d):
+    _cursor_arrow(d)
+    d.arc(22, 22, 8, 200, 520, ORANGE, 2.2, 5)
+    d.circle(22, 22, 1.8, INK, None)
+
+
+@icon("pointsearch.png")
+def _pointsearch(d):
+    d.circle(8, 7, 5, None, INK, 1.5)
+    d.line([(4, 7), (12, 7)], INK, 1.0)
+    d.line([(8, 3), (8, 11)], INK, 1.0)
+    d.line([(12, 11), (20, 19)], INK, 2.5)
+
+
+@icon("pointhover.png")
+def _pointhover(d):
+    d.circle(9, 9, 6, None, RED, 1.8)
+    d.circle(9, 9, 2, RED, None)
+
+
+@icon("multiple.png")
+def _multiple(d):
+    _cursor_arrow(d)
+    for k in range(3):
+        d.rect(14 + 4 * k, 14 + 4 * k, 10, 8, LBLUE, INK, 1.2)
+
+
+@icon("video.png")
+def _video(d):
+    d.rect(3, 9, 18, 14, GRAY, INK, 1.5)
+    d.poly([(21, 16), (29, 10), (29, 22)], GRAY, INK, 1.5)
+    d.circle(8, 6, 3, None, INK, 1.2)
+    d.circle(15, 6, 3, None, INK, 1.2)
+
+
 @icon("scalar.png")
 def _scalar(d):
     x, y = np.meshgrid(np.linspace(0, 1, 32), np.linspace(0, 1, 32))
@@ -890,6 +962,23 @@ def _transparent(d):
             d.rect(4 + 6 * i, 4 + 6 * j, 6, 6, LGRAY if (i + j) % 2 else WHITE, None)
     d.rect(4, 4, 24, 24, None, GRAY, 1.0)
     d.circle(19, 19, 10, BLUE, INK, 1.5, alpha=0.55)
+
+
+@icon("Filter.png")
+def _filter(d):
+    d.poly([(4, 5), (28, 5), (18, 17), (18, 27), (14, 29), (14, 17)], BLUE, INK, 1.5)
+    d.line([(7, 8), (25, 8)], LBLUE, 1.6)
+
+
+@icon("time.png")
+def _time(d):
+    d.circle(16, 16, 12.5, WHITE, INK, 2.0)
+    for k in range(12):
+        a = math.radians(30 * k)
+        d.line([(16 + 10 * math.cos(a), 16 + 10 * math.sin(a)), (16 + 11.5 * math.cos(a), 16 + 11.5 * math.sin(a))],
+               INK, 1.2)
+    d.line([(16, 16), (16, 8)], INK, 2.2)
+    d.line([(16, 16), (22, 19)], BLUE, 2.2)
 
 
 @icon("unify.png")
@@ -1006,6 +1095,145 @@ def _add(d):
     plus_badge(d, 16, 16, 13)
 
 
+@icon("start.ico")
+def _start(d):
+    d.circle(16, 16, 13, GREEN, INK, 1.5)
+    d.poly([(12, 9), (24, 16), (12, 23)], WHITE, None)
+
+
+@icon("running.png")
+def _running(d):
+    d.circle(16, 16, 13, ORANGE, INK, 1.5)
+    d.arc(16, 16, 8, 200, -60, WHITE, 2.6, 5.5)
+
+
+@icon("stop.ico")
+def _stop(d):
+    d.circle(16, 16, 13, RED, INK, 1.5)
+    d.rect(10.5, 10.5, 11, 11, WHITE, None)
+
+
+@icon("solver.png")
+def _solver(d):
+    d.circle(16, 16, 9.5, LGRAY, INK, 1.5)
+    for k in range(8):
+        a = math.radians(45 * k)
+        d.line([(16 + 9.5 * math.cos(a), 16 + 9.5 * math.sin(a)),
+                (16 + 13.5 * math.cos(a), 16 + 13.5 * math.sin(a))], INK, 3.0)
+    d.circle(16, 16, 4, BLUE, INK, 1.2)
+
+
+@icon("boundary.ico")
+def _boundary(d):
+    cube(d, 5, 12, 15, 9, fills=(LBLUE, RED, "#1f6fb8"))
+
+
+@icon("log.png")
+def _log(d):
+    page(d, 6, 3, 20, 26)
+    for k in range(5):
+        d.line([(10, 10 + 4 * k), (22 - 3 * (k % 2), 10 + 4 * k)], GRAY, 1.2)
+@icon("201-minus.png")
+def _minus(d):
+    d.circle(16, 16, 13, RED, WHITE, 1.2)
+    d.line([(16 - 13 * 0.55, 16), (16 + 13 * 0.55, 16)], WHITE, 2.2)
+
+
+@icon("fx.png")
+def _fx(d):
+    d.rect(3, 5, 26, 22, WHITE, INK, 1.5)
+    d.text(16, 16.5, "f(x)", 10.5, BLUE)
+
+
+@icon("computer.png")
+def _computer(d):
+    _monitor(d)
+    d.line([(6, 30), (26, 30)], INK, 2.0)
+
+
+@icon("memory.png")
+def _memory(d):
+    d.rect(3, 9, 26, 14, GREEN, INK, 1.5)
+    for k in range(4):
+        d.rect(5.5 + 6 * k, 12, 4, 8, INK, None)
+    for k in range(7):
+        d.line([(5 + 3.6 * k, 23), (5 + 3.6 * k, 27)], ORANGE, 1.6)
+
+
+@icon("shortcut.png")
+def _shortcut(d):
+    d.rect(2, 8, 28, 16, LGRAY, INK, 1.5)
+    for row, y in enumerate((11, 15.5)):
+        for k in range(6):
+            d.rect(4 + 4.2 * k + row, y, 3, 3, WHITE, INK, 0.8)
+    d.rect(9, 20, 14, 2.5, WHITE, INK, 0.8)
+
+
+@icon("check.png")
+def _check(d):
+    d.rect(4, 4, 24, 24, WHITE, INK, 1.5)
+    d.line([(8, 16), (14, 22), (25, 8)], GREEN, 4.0)
+
+
+@icon("uncheck.png")
+def _uncheck(d):
+    d.rect(4, 4, 24, 24, WHITE, INK, 1.5)
+    d.line([(10, 10), (22, 22)], GRAY, 2.5)
+    d.line([(22, 10), (10, 22)], GRAY, 2.5)
+
+
+@icon("cancel.png")
+def _cancel(d):
+    d.circle(16, 16, 13, RED, INK, 1.2)
+    d.line([(11, 11), (21, 21)], WHITE, 3.5)
+    d.line([(21, 11), (11, 21)], WHITE, 3.5)
+
+
+@icon("warning.png")
+def _warning(d):
+    d.poly([(16, 3), (30, 28), (2, 28)], YELLOW, INK, 1.8)
+    d.line([(16, 11), (16, 19)], INK, 3.2)
+    d.circle(16, 23.5, 1.8, INK, None)
+
+
+@icon("submit.png")
+def _submit(d):
+    d.circle(16, 16, 13, GREEN, INK, 1.2)
+    d.arrow((8, 16), (25, 16), WHITE, 3.5, 8)
+
+
+@icon("grid.png")
+def _grid_picture(d):
+    grid(d, 4, 4, 24, 24, 4, 4, INK, 1.0, fill=LBLUE)
+    d.rect(4, 4, 24, 24, None, INK, 1.8)
+
+
+# The program's and the maker's logos, drawn larger for the about box.
+SIZES = {"logo.ico": (1.0, 1.0, 4), "tamrel.png": (2.5, 1.0, 4)}
+
+
+@icon("logo.ico")
+def _logo(d):
+    d.circle(16, 16, 15, "#1d3a57", None)
+    # Streamlines bending around a wing section.
+    for k, y in enumerate((7.5, 11.5, 20.5, 24.5)):
+        bend = 2.6 if y < 16 else -2.6
+        pts = curve_pts(lambda x, y=y, bend=bend: y - bend * math.exp(-((x - 15) / 6.0) ** 2), 3, 29)
+        d.line(pts, LBLUE if k % 2 else "#6fb6f0", 1.3)
+    t = np.linspace(0, 1, 40)
+    upper = [(7 + 17 * u, 16 - 3.2 * math.sin(math.pi * u ** 0.7)) for u in t]
+    lower = [(7 + 17 * u, 16 + 1.0 * math.sin(math.pi * u ** 0.7)) for u in t[::-1]]
+    d.poly(upper + lower, WHITE, None)
+    d.circle(16, 16, 15, None, ORANGE, 1.6)
+
+
+@icon("tamrel.png")
+def _tamrel(d):
+    d.poly([(3, 26), (13, 6), (23, 26)], BLUE, None)
+    d.poly([(9, 26), (17, 11), (25, 26)], ORANGE, None, alpha=0.9)
+    d.text(53, 16.5, "TAMREL", 13, INK)
+
+
 # Driver --------------------------------------------------------------------
 
 REF = re.compile(r"""["'>]:/Icons/([A-Za-z0-9_.+%-]+)""")
@@ -1039,7 +1267,7 @@ def main():
     if missing:
         sys.exit("No drawing for referenced pictures: " + ", ".join(missing))
     for name in sorted(DRAW):
-        d = Pic()
+        d = Pic(*SIZES.get(name, (1.0, 1.0, 1)))
         DRAW[name](d)
         d.save(os.path.join(OUT, name))
     print("Wrote %d pictures to %s" % (len(DRAW), OUT))

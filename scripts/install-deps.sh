@@ -13,7 +13,7 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri mesa-utils xdotool
   openssh-server openssh-client
   libbenchmark-dev clang libclang-rt-14-dev gfortran python3
-  python3-matplotlib python3-vtk9
+  python3-matplotlib python3-pil python3-shapely python3-vtk9
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "grid/blockgridaccess.h"
 #include "render/selectable/selectablemanager.h"
+#include "simulation/blockstore.h"
 #include "render/selectable/surfaceselectable.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -109,53 +110,22 @@ bool CBlock::GetGrid(SBlockGrid& sGrid, double dTime) const
 
 QByteArray CBlock::Serialize() const
 {
-    QByteArray qData;
-    QDataStream s(&qData, QIODevice::WriteOnly);
-    s << CItem::Serialize();
-    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(GetSimulationId());
-    const QString sSimulationFile = pSimulation ? pSimulation->GetFileName() : QString();
-    const QString sAbsolute = GetString("Grid.AbsoluteFileName", QString());
-    QString sName;
-    if (sSimulationFile.isEmpty())
-        sName = sAbsolute;
-    else if (!sAbsolute.isEmpty())
-        sName = QFileInfo(sSimulationFile).absoluteDir().relativeFilePath(sAbsolute);
-    else
-        sName = GetString("Grid.RelativeFileName", QString());
-    s << sName;
-    return qData;
+    return BlockStore::Serialize(*this);
 }
 
 bool CBlock::Deserialize(QByteArray& qData, double dVersion)
 {
-    QDataStream s(qData);
-    QByteArray qItem;
-    s >> qItem;
-    if (s.status() != QDataStream::Ok || !CItem::Deserialize(qItem, dVersion))
-        return false;
-    QString sName;
-    s >> sName;
-    if (s.status() != QDataStream::Ok)
-        return false;
-    SetString("Grid.RelativeFileName", sName, QString());
-    return true;
+    return BlockStore::Deserialize(*this, qData, dVersion);
 }
 
 bool CBlock::CopyLinkedDataFrom(const CItem* pOther)
 {
-    if (!pOther)
-        return false;
-    SetPack("1D", pOther->GetPack("1D"));
-    SetText(0, pOther->GetText(0));
-    return true;
+    return BlockStore::CopyLinkedData(*this, pOther);
 }
 
 QByteArray CBlock::GetLinkKey() const
 {
-    QByteArray qKey;
-    QDataStream s(&qKey, QIODevice::WriteOnly);
-    s << GetPack("1D").Serialize() << GetText(0);
-    return qKey;
+    return BlockStore::GetLinkKey(*this);
 }
 
 // ---------------------------------------------------------------------------

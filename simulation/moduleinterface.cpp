@@ -74,6 +74,22 @@ void CModuleInterface::HideGui()
             pAction->setVisible(false);
 }
 
+void CModuleInterface::ShowGui(const QVector<QAction*>& qToggles, const QVector<QAction*>& qShownToggles)
+{
+    for (QMenu* pMenu : QVector<QMenu*>(m_qMenus))
+        if (pMenu && pMenu->menuAction())
+            pMenu->menuAction()->setVisible(true);
+    for (QToolBar* pToolBar : QVector<QToolBar*>(m_qToolBars))
+        if (pToolBar)
+            pToolBar->setVisible(true);
+    for (QAction* pAction : m_qToolBarActions + m_qImportActions + m_qExportActions + m_qActions)
+        if (pAction)
+            pAction->setVisible(true);
+    for (QAction* pAction : qToggles)
+        if (pAction)
+            pAction->setVisible(qShownToggles.contains(pAction));
+}
+
 qint64 CModuleInterface::BitIndex(qint64 nValue) const
 {
     if (nValue <= 0)

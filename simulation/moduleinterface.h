@@ -130,6 +130,10 @@ public:
     static int RunBatch(QApplication* pApplication, int nArgc, char** pArgv);
 
 protected:
+    // The counterpart of HideGui: shows every menu action, tool bar,
+    // tool-bar action, import and export action and action the module made;
+    // then each of qToggles exactly when it is in qShownToggles.
+    void ShowGui(const QVector<QAction*>& qToggles, const QVector<QAction*>& qShownToggles);
     // An action with the icon (none for an empty path), text and tool tip
     // (the text when empty), parented to the main window when there is one.
     QAction* CreateAction(const QString& sIconPath, const QString& sText, const QString& sToolTip);

@@ -1,6 +1,9 @@
 #include "simulation/simulation.h"
 
+#include "core/debuglog.h"
 #include "core/item.h"
+#include "core/preferences.h"
+#include "core/userprompt.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/widgetmanager.h"
 #include "render/selectable/selectable.h"
@@ -8,15 +11,27 @@
 #include "render/viewer/annotationcolormap.h"
 #include "simulation/simulationformat.h"
 #include "simulation/simulationmanager.h"
+#include "solution/expressionvariable.h"
+#include "solution/variable.h"
+#include "solution/variablemanager.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QFileInfo>
 #include <QIcon>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSet>
+#include <QTextStream>
 
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -153,6 +168,11 @@ bool ISimulation::RestoreViewState(const QByteArray&, qint64, double)
 }
 
 QJsonObject ISimulation::BuildDisplayJson(qint64)
+{
+    return QJsonObject();
+}
+
+QJsonObject ISimulation::GetDisplayFileOverrides() const
 {
     return QJsonObject();
 }
@@ -749,6 +769,22 @@ QVector<qint64> ISimulation::GetTopLevelItemIds(const QVector<qint64>& qIds) con
     return qKept;
 }
 
+void ISimulation::DuplicateSelectedItems(qint64 nViewId)
+{
+    const QList<ISelectable*> qSelection =
+        CSelectableManager::Instance()->GetSelectedSelectables(nViewId, m_nId, -1);
+    for (qint64 nId : GetSelectedTopLevelItemIds(qSelection))
+        DuplicateItem(nId, false);
+}
+
+void ISimulation::SetItemsTransform(const QList<ISelectable*>& qSelectables, const STransform& sTransform, bool bFlag)
+{
+    for (qint64 nId : GetSelectedTopLevelItemIds(qSelectables))
+        if (CItem* pItem = FindItem(nId, -1))
+            pItem->SetTransform(sTransform, bFlag);
+    UpdateViews();
+}
+
 QVector<qint64> ISimulation::GetSelectedTopLevelItemIds(const QList<ISelectable*>& qSelectables) const
 {
     QVector<qint64> qIds;
@@ -864,4 +900,545 @@ double ISimulation::GetPhysicalTime(double dStep) const
 QPair<double, double> ISimulation::GetTimeRange() const
 {
     return qMakePair(GetPhysicalTimeAt(1.0), GetPhysicalTimeAt(GetTimeCount()));
+}
+
+// ---------------------------------------------------------------------------
+// Linked items and multi-item editing
+
+namespace {
+
+ISimulation::LinkQuestion& InstalledLinkQuestion()
+{
+    static ISimulation::LinkQuestion s_fQuestion;
+    return s_fQuestion;
+}
+
+int AskLinkQuestion(const QString& sTitle, const QString& sIcon, const QString& sText, const QStringList& qOptions)
+{
+    if (InstalledLinkQuestion())
+        return InstalledLinkQuestion()(sTitle, sIcon, sText, qOptions);
+    return UserPrompt()->Choose(sTitle, sText, qOptions);
+}
+
+} // namespace
+
+void ISimulation::SetLinkQuestion(const LinkQuestion& fQuestion)
+{
+    InstalledLinkQuestion() = fQuestion;
+}
+
+QVector<CItem*> ISimulation::ExistingItems(const QVector<qint64>& qIds) const
+{
+    QVector<CItem*> qItems;
+    for (qint64 nId : qIds)
+        if (CItem* pItem = FindItem(nId, -1))
+            qItems.append(pItem);
+    return qItems;
+}
+
+QVector<CItem*> ISimulation::GetLinkedItems(qint64 nType, const QByteArray& qGroup) const
+{
+    QVector<CItem*> qItems;
+    if (qGroup.isEmpty())
+        return qItems;
+    for (CItem* pItem : m_vItems)
+        if (pItem->GetType() == nType && pItem->GetLinkGroup() == qGroup)
+            qItems.append(pItem);
+    return qItems;
+}
+
+QVector<CItem*> ISimulation::GetItemLinkGroup(qint64 nId) const
+{
+    CItem* pItem = FindItem(nId, -1);
+    if (!pItem)
+        return QVector<CItem*>();
+    const QByteArray qGroup = pItem->GetLinkGroup();
+    if (qGroup.isEmpty())
+        return QVector<CItem*>{pItem};
+    return GetLinkedItems(pItem->GetType(), qGroup);
+}
+
+QVector<CItem*> ISimulation::GetLinkedItemsEx(qint64 nType, const QByteArray& qSignature, bool bLinkedOnly) const
+{
+    QVector<CItem*> qItems;
+    if (qSignature.isEmpty())
+        return qItems;
+    for (CItem* pItem : m_vItems)
+        if (pItem->GetType() == nType && (!bLinkedOnly || pItem->IsLinked()) &&
+            pItem->GetLinkSignature() == qSignature)
+            qItems.append(pItem);
+    return qItems;
+}
+
+QVector<CItem*> ISimulation::GetItemLinkGroupEx(qint64 nId, bool bLinkedOnly) const
+{
+    CItem* pItem = FindItem(nId, -1);
+    if (!pItem)
+        return QVector<CItem*>();
+    if (bLinkedOnly && !pItem->IsLinked())
+        return QVector<CItem*>{pItem};
+    const QByteArray qSignature = pItem->GetLinkSignature();
+    if (qSignature.isEmpty())
+        return QVector<CItem*>{pItem};
+    return GetLinkedItemsEx(pItem->GetType(), qSignature, bLinkedOnly);
+}
+
+QVector<CItem*> ISimulation::LinkPartners(const CItem* pItem) const
+{
+    const QByteArray qSignature = pItem->GetLinkSignature();
+    if (qSignature.isEmpty())
+        return QVector<CItem*>();
+    const QVector<CItem*> qGroup = GetLinkedItemsEx(pItem->GetType(), qSignature, false);
+    if (qGroup.size() == 1 && qGroup.first() == pItem)
+        return QVector<CItem*>();
+    return qGroup;
+}
+
+bool ISimulation::CheckLinkedData(const QVector<qint64>& qIds) const
+{
+    const QVector<CItem*> qItems = ExistingItems(qIds);
+    for (const CItem* pItem : qItems) {
+        const QVector<CItem*> qGroup = LinkPartners(pItem);
+        if (qGroup.isEmpty())
+            continue;
+        const QByteArray qKey = pItem->GetLinkKey();
+        if (qKey.isEmpty())
+            continue;
+        for (const CItem* pOther : qGroup) {
+            if (pOther == pItem || !(pOther->IsLinked() || qItems.contains(const_cast<CItem*>(pOther))))
+                continue;
+            if (pOther->GetLinkKey() != qKey)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool ISimulation::LinkItems(const QVector<qint64>& qIds, bool bLink)
+{
+    if (bLink && !CheckLinkedData(qIds)) {
+        const CItem* pFirst = qIds.isEmpty() ? nullptr : FindItem(qIds.first(), -1);
+        const QString sName = pFirst ? pFirst->GetText(0) : QString();
+        const int nChoice = AskLinkQuestion(
+            TrSimulation("Link Items: %1").arg(sName), ":/Icons/linked_item.png",
+            TrSimulation("The data between the linked items must match. What would you like to do?"),
+            {TrSimulation("Cancel link"), TrSimulation("Unify items to group"), TrSimulation("Unify group to items")});
+        if (nChoice != 1 && nChoice != 2)
+            return false;
+        UnifyLinkedData(qIds, nChoice == 1);
+    }
+    for (CItem* pItem : ExistingItems(qIds))
+        pItem->SetLinked(bLink);
+    return true;
+}
+
+void ISimulation::CopyLinkedData(CItem* pTarget, const CItem* pSource)
+{
+    pTarget->CopyLinkedDataFrom(pSource);
+    pTarget->CreateMainSelectable(-1);
+    for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(-1, m_nId, pTarget->GetId(), -1))
+        p->Invalidate();
+}
+
+void ISimulation::UnifyLinkedData(const QVector<qint64>& qIds, bool bItemsToGroup)
+{
+    const QVector<CItem*> qItems = ExistingItems(qIds);
+    // The newly linked items decide. When every listed item is linked
+    // already (linking a group again), they all count as new: otherwise the
+    // chosen unification would leave the group's data disagreeing.
+    const bool bRelinking =
+        std::all_of(qItems.cbegin(), qItems.cend(), [](const CItem* pItem) { return pItem->IsLinked(); });
+    QSet<const CItem*> qHandled;
+    for (CItem* pItem : qItems) {
+        if (qHandled.contains(pItem) || (pItem->IsLinked() && !bRelinking))
+            continue;
+        const QVector<CItem*> qGroup = LinkPartners(pItem);
+        if (qGroup.isEmpty())
+            continue;
+        const CItem* pSource = pItem;
+        if (bItemsToGroup) {
+            for (const CItem* pMember : qGroup)
+                if (pMember->IsLinked()) {
+                    pSource = pMember;
+                    break;
+                }
+        }
+        const QByteArray qKey = pSource->GetLinkKey();
+        if (qKey.isEmpty())
+            continue;
+        for (CItem* pMember : qGroup) {
+            if (!pMember->IsLinked() && !qItems.contains(pMember))
+                continue;
+            qHandled.insert(pMember);
+            if (pMember != pSource && pMember->GetLinkKey() != qKey)
+                CopyLinkedData(pMember, pSource);
+        }
+    }
+}
+
+void ISimulation::RelinkItems(const QVector<qint64>& qIds)
+{
+    QVector<qint64> qLinked;
+    for (CItem* pItem : ExistingItems(qIds))
+        if (pItem->IsLinked())
+            qLinked.append(pItem->GetId());
+    if (LinkItems(qLinked, true))
+        return;
+    for (CItem* pItem : ExistingItems(qLinked))
+        pItem->SetLinked(false);
+}
+
+void ISimulation::CheckLinkGroups()
+{
+    QSet<qint64> qSeen;
+    const QVector<qint64> qAll = GetItemIds(-1);
+    for (qint64 nId : qAll) {
+        if (qSeen.contains(nId))
+            continue;
+        const QVector<CItem*> qGroup = GetItemLinkGroupEx(nId, true);
+        QVector<qint64> qGroupIds;
+        for (const CItem* pMember : qGroup) {
+            qSeen.insert(pMember->GetId());
+            qGroupIds.append(pMember->GetId());
+        }
+        if (!(qGroupIds.size() == 1 && qGroupIds.first() == nId) && !qGroupIds.isEmpty())
+            RelinkItems(qGroupIds);
+    }
+}
+
+void ISimulation::PropagateLinkedData(qint64 nId)
+{
+    const QVector<CItem*> qGroup = GetItemLinkGroupEx(nId, false);
+    if (qGroup.size() <= 1)
+        return;
+    const CItem* pSource = FindItem(nId, -1);
+    const QByteArray qKey = pSource ? pSource->GetLinkKey() : QByteArray();
+    if (qKey.isEmpty())
+        return;
+    for (CItem* pMember : qGroup)
+        if (pMember != pSource && pMember->GetLinkKey() != qKey)
+            CopyLinkedData(pMember, pSource);
+}
+
+void ISimulation::SetItemsText(const QVector<qint64>& qIds, int nColumn, const QString& sText)
+{
+    for (CItem* pItem : ExistingItems(qIds))
+        pItem->SetText(nColumn, sText);
+}
+
+void ISimulation::SetItemsString(const QVector<qint64>& qIds, const QString& sKey, const QString& sValue,
+                                 const QString& sDefault)
+{
+    for (CItem* pItem : ExistingItems(qIds))
+        pItem->SetString(sKey, sValue, sDefault);
+}
+
+void ISimulation::SetItemsDouble(const QVector<qint64>& qIds, const QString& sKey, double dValue, double dDefault)
+{
+    for (CItem* pItem : ExistingItems(qIds))
+        pItem->SetDouble(sKey, dValue, dDefault);
+}
+
+void ISimulation::SetItemsInteger(const QVector<qint64>& qIds, const QString& sKey, qint64 nValue, qint64 nDefault)
+{
+    for (CItem* pItem : ExistingItems(qIds))
+        pItem->SetInt(sKey, nValue, nDefault);
+}
+
+void ISimulation::SetItemsBool(const QVector<qint64>& qIds, const QString& sKey, bool bValue, bool bDefault)
+{
+    for (CItem* pItem : ExistingItems(qIds))
+        pItem->SetBool(sKey, bValue, bDefault);
+}
+
+namespace {
+
+// The common value of the items, the different-value argument as soon as two
+// disagree, the default without items.
+template <typename T, typename Read, typename Equal>
+T CommonItemValue(const QVector<CItem*>& qItems, const T& tDefault, const T& tDifferent, Read fRead, Equal fEqual)
+{
+    T tResult = tDefault;
+    bool bFirst = true;
+    for (const CItem* pItem : qItems) {
+        const T tValue = fRead(pItem);
+        if (bFirst) {
+            tResult = tValue;
+            bFirst = false;
+        } else if (!fEqual(tValue, tResult)) {
+            return tDifferent;
+        }
+    }
+    return tResult;
+}
+
+template <typename T>
+bool ExactlyEqual(const T& a, const T& b)
+{
+    return a == b;
+}
+
+} // namespace
+
+QString ISimulation::GetItemsText(const QVector<qint64>& qIds, int nColumn) const
+{
+    return CommonItemValue<QString>(
+        ExistingItems(qIds), QString(), QStringLiteral("-Multiple-"),
+        [nColumn](const CItem* p) { return p->GetText(nColumn); }, ExactlyEqual<QString>);
+}
+
+QString ISimulation::GetItemsString(const QVector<qint64>& qIds, const QString& sKey, const QString& sDefault,
+                                    const QString& sDifferent) const
+{
+    return CommonItemValue<QString>(
+        ExistingItems(qIds), sDefault, sDifferent, [&](const CItem* p) { return p->GetString(sKey, sDefault); },
+        ExactlyEqual<QString>);
+}
+
+qint64 ISimulation::GetItemsInteger(const QVector<qint64>& qIds, const QString& sKey, qint64 nDefault,
+                                    qint64 nDifferent) const
+{
+    return CommonItemValue<qint64>(
+        ExistingItems(qIds), nDefault, nDifferent, [&](const CItem* p) { return p->GetInt(sKey, nDefault); },
+        ExactlyEqual<qint64>);
+}
+
+double ISimulation::GetItemsDouble(const QVector<qint64>& qIds, const QString& sKey, double dDefault,
+                                   double dDifferent) const
+{
+    return CommonItemValue<double>(
+        ExistingItems(qIds), dDefault, dDifferent, [&](const CItem* p) { return p->GetDouble(sKey, dDefault); },
+        ExactlyEqual<double>);
+}
+
+bool ISimulation::GetItemsBool(const QVector<qint64>& qIds, const QString& sKey, bool bDefault, bool bDifferent) const
+{
+    return CommonItemValue<bool>(
+        ExistingItems(qIds), bDefault, bDifferent, [&](const CItem* p) { return p->GetBool(sKey, bDefault); },
+        ExactlyEqual<bool>);
+}
+
+DVector3D ISimulation::GetItemsVector(const QVector<qint64>& qIds, const QString& sKey, const DVector3D& dDefault,
+                                      const DVector3D& dDifferent) const
+{
+    return CommonItemValue<DVector3D>(
+        ExistingItems(qIds), dDefault, dDifferent, [&](const CItem* p) { return p->GetDVector3D(sKey, dDefault); },
+        [](const DVector3D& a, const DVector3D& b) { return a.x == b.x && a.y == b.y && a.z == b.z; });
+}
+
+// ---------------------------------------------------------------------------
+// Run support
+
+QString ISimulation::GetWorkingDirectory() const
+{
+    const QString sStored = GetString("Run.WorkingDirectory", QString());
+    if (!sStored.isEmpty() && QFileInfo(sStored).isDir())
+        return sStored;
+    if (!m_sFileName.isEmpty()) {
+        const QFileInfo qFolder(QFileInfo(m_sFileName).absolutePath());
+        if (qFolder.isDir())
+            return qFolder.absoluteFilePath();
+    }
+    return QString();
+}
+
+namespace {
+
+// The chosen computers that the preferences still list, each with its
+// process count (0 where the count list is shorter than the id list).
+QVector<QPair<qint64, qint64>> CountedRemoteServers(const CDataPack& qRun)
+{
+    const QVector<qint64> qIds = qRun.GetIntVector("Run.RemoteServerIdList", QVector<qint64>());
+    const QVector<qint64> qCounts = qRun.GetIntVector("Run.RemoteServerProcessCountList", QVector<qint64>());
+    const QVector<qint64> qKnown = CPreferences::Instance().GetPackKeyIds("Remote");
+    QVector<QPair<qint64, qint64>> qServers;
+    for (int i = 0; i < qIds.size(); ++i)
+        if (qKnown.contains(qIds[i]))
+            qServers.append(qMakePair(qIds[i], i < qCounts.size() ? qCounts[i] : qint64(0)));
+    return qServers;
+}
+
+} // namespace
+
+qint64 ISimulation::GetRemoteServerId() const
+{
+    const QVector<QPair<qint64, qint64>> qServers = CountedRemoteServers(*this);
+    return qServers.isEmpty() ? -1 : qServers.first().first;
+}
+
+qint64 ISimulation::GetRemoteProcessCount() const
+{
+    qint64 nTotal = 0;
+    for (const QPair<qint64, qint64>& qServer : CountedRemoteServers(*this))
+        nTotal += qServer.second;
+    return nTotal;
+}
+
+QString ISimulation::GetMachineFileText() const
+{
+    QString sText;
+    QTextStream qStream(&sText);
+    for (const QPair<qint64, qint64>& qServer : CountedRemoteServers(*this)) {
+        if (qServer.second == 0)
+            continue;
+        const QString sName = CPreferences::Instance().GetString(QString("Remote.%1.Name").arg(qServer.first), QString());
+        qStream << QString("%1 slots=%2\n").arg(sName).arg(qServer.second);
+    }
+    qStream.flush();
+    return sText;
+}
+
+namespace {
+
+// Why a group cannot be given to the user's files, or empty when it can: it
+// must exist and the current user must be one of its members.
+QString GroupRefusal(const QString& sGroup)
+{
+    const QByteArray qName = sGroup.toLocal8Bit();
+    const struct group* pGroup = getgrnam(qName.constData());
+    if (!pGroup)
+        return QString("the group '%1' does not exist").arg(sGroup);
+    const gid_t nGroup = pGroup->gr_gid;
+    if (nGroup == getegid() || nGroup == getgid())
+        return QString();
+    const int nCount = getgroups(0, nullptr);
+    if (nCount > 0) {
+        std::vector<gid_t> qGroups(static_cast<size_t>(nCount));
+        const int nRead = getgroups(nCount, qGroups.data());
+        for (int i = 0; i < nRead; ++i)
+            if (qGroups[size_t(i)] == nGroup)
+                return QString();
+    }
+    return QString("the user is not a member of the group '%1'").arg(sGroup);
+}
+
+} // namespace
+
+bool ISimulation::ApplyGroupOwnership(const QString& sPath, const QString& sGroup)
+{
+    if (sGroup.isEmpty())
+        return true;
+    const QFileInfo qPathInfo(sPath);
+    if (!qPathInfo.exists())
+        return false;
+    const QString sRefusal = GroupRefusal(sGroup);
+    if (!sRefusal.isEmpty()) {
+        LogError(QString("Group of '%1' left unchanged: %2.").arg(sPath, sRefusal));
+        return true;
+    }
+    QString sUser = qEnvironmentVariable("USER");
+    if (sUser.isEmpty())
+        sUser = qEnvironmentVariable("USERNAME");
+    if (sUser.isEmpty()) {
+        // A session without either variable (a service, a batch job) is still
+        // some user's.
+        if (const struct passwd* pAccount = getpwuid(geteuid()))
+            sUser = QString::fromLocal8Bit(pAccount->pw_name);
+    }
+    if (qPathInfo.owner() != sUser || qPathInfo.group() == sGroup)
+        return true;
+    // A group that came with a file is applied only once the user agreed.
+    if (sGroup != m_sConfirmedOSGroup) {
+        if (!UserPrompt()->Question(TrSimulation("Group Ownership"),
+                                    TrSimulation("Give the group '%1' access to '%2'?").arg(sGroup, sPath))) {
+            LogError(QString("Group of '%1' left unchanged: the group '%2' was not confirmed.").arg(sPath, sGroup));
+            return true;
+        }
+        m_sConfirmedOSGroup = sGroup;
+    }
+    // Separate arguments, no shell; "--" ends the options, so a path that
+    // begins with "-" stays a path.
+    QProcess::execute("chown", {"-R", ":" + sGroup, "--", sPath});
+    QProcess::execute("chmod", {"770", "--", sPath});
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Default derived variables
+
+namespace {
+
+// The expression variable of the owner, name and location, created and
+// registered when there is none. Null when a variable of another kind has
+// the name: it is left as it is.
+CExpressionVariable* DerivedExpression(qint64 nOwner, const QString& sName, qint32 nLocation, qint64& nId)
+{
+    CVariableManager* pManager = CVariableManager::Instance();
+    nId = pManager->FindVariableId(nOwner, sName, nLocation);
+    if (nId != -1)
+        return dynamic_cast<CExpressionVariable*>(pManager->GetVariable(nId));
+    auto* pVariable = new CExpressionVariable(nOwner, true);
+    pVariable->SetLocation(nLocation);
+    nId = pVariable->GetId();
+    return pVariable;
+}
+
+void DefineDerived(CExpressionVariable* pVariable, const QString& sName, const QList<qint64>& qCandidates,
+                   const QString& sFormula)
+{
+    if (!pVariable)
+        return;
+    pVariable->SetName(sName);
+    pVariable->SetCandidateIds(qCandidates);
+    pVariable->SetFormula(sFormula, false, false);
+}
+
+void DefineDerivedVector(qint64 nOwner, const QString& sName, qint32 nLocation, qint64 nX, qint64 nY, qint64 nZ)
+{
+    if (CVariableManager::Instance()->FindVariableId(nOwner, sName, nLocation) != -1)
+        return;
+    auto* pVector = new CVectorVariable(nOwner, nX, nY, nZ, true);
+    pVector->SetName(sName);
+}
+
+} // namespace
+
+void ISimulation::CreateDefaultVariables(const QString& sPrefix)
+{
+    CVariableManager* pManager = CVariableManager::Instance();
+    const qint64 nOwner = m_nId;
+    auto Name = [&sPrefix](const char* szSuffix) { return sPrefix + QLatin1String(szSuffix); };
+    for (qint32 nLocation : {1, 2}) {
+        const qint64 nR = pManager->FindVariableId(nOwner, Name("R"), nLocation);
+        const qint64 nRU = pManager->FindVariableId(nOwner, Name("RU"), nLocation);
+        const qint64 nRV = pManager->FindVariableId(nOwner, Name("RV"), nLocation);
+        const qint64 nRW = pManager->FindVariableId(nOwner, Name("RW"), nLocation);
+        const qint64 nRE = pManager->FindVariableId(nOwner, Name("RE"), nLocation);
+        if (nR == -1 || nRU == -1 || nRV == -1 || nRE == -1)
+            continue;
+        const bool b3D = nRW != -1;
+
+        qint64 nU = -1, nV = -1, nW = -1, nVmag = -1, nT = -1, nP = -1, nC = -1, nM = -1;
+        CExpressionVariable* pU = DerivedExpression(nOwner, Name("U"), nLocation, nU);
+        CExpressionVariable* pV = DerivedExpression(nOwner, Name("V"), nLocation, nV);
+        CExpressionVariable* pW = b3D ? DerivedExpression(nOwner, Name("W"), nLocation, nW) : nullptr;
+        CExpressionVariable* pVmag = DerivedExpression(nOwner, Name("Vmag"), nLocation, nVmag);
+        CExpressionVariable* pT = DerivedExpression(nOwner, Name("T[Q]"), nLocation, nT);
+        CExpressionVariable* pP = DerivedExpression(nOwner, Name("P[Q]"), nLocation, nP);
+        CExpressionVariable* pC = DerivedExpression(nOwner, Name("C[Q]"), nLocation, nC);
+        CExpressionVariable* pM = DerivedExpression(nOwner, Name("M[Q]"), nLocation, nM);
+
+        const QString sR = Name("R"), sRU = Name("RU"), sRV = Name("RV"), sRW = Name("RW"), sRE = Name("RE");
+        DefineDerived(pU, Name("U"), {nR, nRU}, QString("<%1>/<%2>").arg(sRU, sR));
+        DefineDerived(pV, Name("V"), {nR, nRV}, QString("<%1>/<%2>").arg(sRV, sR));
+        if (b3D) {
+            DefineDerived(pW, Name("W"), {nR, nRW}, QString("<%1>/<%2>").arg(sRW, sR));
+            DefineDerived(pVmag, Name("Vmag"), {nR, nRU, nRV, nRW},
+                          QString("sqrt(<%1> * <%1> + <%2> * <%2> + <%3> * <%3>) / <%4>").arg(sRU, sRV, sRW, sR));
+            DefineDerived(pP, Name("P[Q]"), {nR, nRU, nRV, nRW, nRE},
+                          QString("0.4 * (<%1> - 0.5 * (<%2> * <%2> + <%3> * <%3> + <%4> * <%4>) / <%5>)")
+                              .arg(sRE, sRU, sRV, sRW, sR));
+        } else {
+            DefineDerived(pP, Name("P[Q]"), {nR, nRU, nRV, nRE},
+                          QString("0.4 * (<%1> - 0.5 * (<%2> * <%2> + <%3> * <%3>) / <%4>)").arg(sRE, sRU, sRV, sR));
+            DefineDerived(pVmag, Name("Vmag"), {nR, nRU, nRV},
+                          QString("sqrt(<%1> * <%1> + <%2> * <%2>) / <%3>").arg(sRU, sRV, sR));
+        }
+        DefineDerived(pT, Name("T[Q]"), {nP, nR}, QString("<%1> / (287.22 * <%2>)").arg(Name("P[Q]"), sR));
+        DefineDerived(pC, Name("C[Q]"), {nT}, QString("sqrt(1.4 * 287.22 * <%1>)").arg(Name("T[Q]")));
+        DefineDerived(pM, Name("M[Q]"), {nC, nVmag}, QString("<%1> / <%2>").arg(Name("Vmag"), Name("C[Q]")));
+
+        DefineDerivedVector(nOwner, Name("Velocity"), nLocation, nU, nV, nW);
+        DefineDerivedVector(nOwner, Name("Momentum"), nLocation, nRU, nRV, nRW);
+    }
 }

@@ -11,13 +11,17 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVector>
+
+#include <functional>
 
 class CAnnotationColormap;
 class CItem;
 class CProcess;
 class ISelectable;
 class QIcon;
+struct STransform;
 class QJsonObject;
 
 class ISimulation : public CDataPack
@@ -60,6 +64,10 @@ public:
     virtual QByteArray GetDisplayState() const { return m_baDisplayState; }
     virtual void SetDisplayFileName(const QString& sFileName) { m_sDisplayFileName = sFileName; }
     virtual QString GetDisplayFileName() const { return m_sDisplayFileName; }
+    // The display file the simulation wrote last by itself (its automatic
+    // file); empty when it wrote none since this was cleared.
+    void SetWrittenDisplayFileName(const QString& sFileName) { m_sWrittenDisplayFileName = sFileName; }
+    QString GetWrittenDisplayFileName() const { return m_sWrittenDisplayFileName; }
     // The camera block and rotation point kept from the last open.
     virtual void SetViewerState(const QByteArray& qState) { m_baViewerState = qState; }
     virtual QByteArray GetViewerState() const { return m_baViewerState; }
@@ -72,7 +80,15 @@ public:
     virtual bool MatchesIdentity(const QByteArray&) const { return false; }
     virtual void SetSaveOnClose(bool bSave) { m_bSaveOnClose = bSave; }
     virtual bool IsSaveOnClose() const { return m_bSaveOnClose; }
-    virtual void SetOSGroup(const QString& sGroup) { m_sOSGroup = sGroup; }
+    // The group that saved files and run folders are given. A group the user
+    // entered in this run of the program counts as confirmed; one read from a
+    // file is applied only after the user confirmed it (ApplyGroupOwnership).
+    virtual void SetOSGroup(const QString& sGroup)
+    {
+        m_sOSGroup = sGroup;
+        m_sConfirmedOSGroup = sGroup;
+    }
+    virtual void SetOSGroupFromFile(const QString& sGroup) { m_sOSGroup = sGroup; }
     virtual QString GetOSGroup() const { return m_sOSGroup; }
 
     // What the simulation shows in a view. The types replace these; the base
@@ -80,6 +96,9 @@ public:
     virtual QByteArray SaveViewState(qint64 nViewId);
     virtual bool RestoreViewState(const QByteArray& qState, qint64 nViewId, double dVersion);
     virtual QJsonObject BuildDisplayJson(qint64 nViewId);
+    // Entries of the type's own that its display files carry among the
+    // user overrides (a data-file list); none in the base.
+    virtual QJsonObject GetDisplayFileOverrides() const;
     virtual double GetDisplayVersion() const { return 1.0; }
     virtual bool SaveDisplayFile(qint64 nViewId);
     virtual bool LoadDisplayFileDialog(qint64 nViewId);
@@ -152,6 +171,19 @@ public:
     virtual bool IsSelectionCompatible(qint64) const { return false; }
     virtual void UpdateSelection(qint64) {}
     virtual void DeleteSelectedItems(qint64) {}
+    // Duplicates the items of the view's selection; the base duplicates the
+    // top-level items of the selected selectables, each once, without their
+    // parents. What can be duplicated is each module's decision.
+    virtual void DuplicateSelectedItems(qint64 nViewId);
+    // Gives the top-level owner items of the selectables the transform, each
+    // item once, then redraws the views.
+    virtual void SetItemsTransform(const QList<ISelectable*>& qSelectables, const STransform& sTransform, bool bFlag);
+    // Grows the view's selection by the faces next to the selected ones; the
+    // base knows no faces and does nothing.
+    virtual void SelectAdjacent(qint64) {}
+    // The scalar variable last applied to the selection in a view; -1 none.
+    void SetViewScalarVariableId(qint64 nViewId, qint64 nVariableId) { m_qViewScalarVariableIds[nViewId] = nVariableId; }
+    qint64 GetViewScalarVariableId(qint64 nViewId) const { return m_qViewScalarVariableIds.value(nViewId, -1); }
 
     // The ids whose ancestors are none of the listed ids, in first-seen order.
     QVector<qint64> GetTopLevelItemIds(const QVector<qint64>& qIds) const;
@@ -187,18 +219,93 @@ public:
     // made the first time. Owned by the simulation.
     CAnnotationColormap* GetAnnotationColormap(qint64 nViewId, bool bCreate);
 
-    // The variable a view shows for the simulation; -1 when none was set.
-    qint64 GetViewVariableId(qint64 nViewId) const { return m_qViewVariables.value(nViewId, -1); }
-    void SetViewVariableId(qint64 nViewId, qint64 nVariableId) { m_qViewVariables[nViewId] = nVariableId; }
+    // Run support. The run folder ("Run.WorkingDirectory" when it exists,
+    // else the folder of the simulation file, else empty).
+    virtual QString GetWorkingDirectory() const;
+    // The chosen remote computers ("Run.RemoteServerIdList") count only while
+    // the preferences still list them; a count missing from
+    // "Run.RemoteServerProcessCountList" counts as 0.
+    // The first counted computer, -1 for a run on this machine.
+    qint64 GetRemoteServerId() const;
+    // The sum of the counted computers' process counts.
+    qint64 GetRemoteProcessCount() const;
+    // One "<name> slots=<count>" line per counted computer with processes.
+    QString GetMachineFileText() const;
+    // Gives a saved file or folder (recursively) the group and the folder
+    // mode 770 when the user owns it. Nothing is run for a group that does
+    // not exist or that the user is not in, nor for a group read from a file
+    // that the user declines when asked. False only when a group is given
+    // and the path does not exist.
+    bool ApplyGroupOwnership(const QString& sPath, const QString& sGroup);
+
+    // The derived flow quantities of an ideal gas (air) from the conservative
+    // variables R, RU, RV, [RW,] RE of a loaded result, for the locations 1
+    // and 2; names begin with the prefix. Existing variables are redefined.
+    virtual void CreateDefaultVariables(const QString& sPrefix);
+
+    // Linked items: items of one type with equal non-empty link groups (or,
+    // for the extended group, link signatures) share their linked data.
+    // Listed ids without an item are skipped everywhere.
+    QVector<CItem*> GetLinkedItems(qint64 nType, const QByteArray& qGroup) const;
+    QVector<CItem*> GetItemLinkGroup(qint64 nId) const;
+    QVector<CItem*> GetLinkedItemsEx(qint64 nType, const QByteArray& qSignature, bool bLinkedOnly) const;
+    QVector<CItem*> GetItemLinkGroupEx(qint64 nId, bool bLinkedOnly) const;
+    // Links or unlinks the items. Linking items whose data differ from their
+    // partners asks how to unify them; false when the user cancels, and
+    // nothing is changed then.
+    bool LinkItems(const QVector<qint64>& qIds, bool bLink);
+    bool CheckLinkedData(const QVector<qint64>& qIds) const;
+    // Links the listed linked items again; a cancel unlinks them.
+    void RelinkItems(const QVector<qint64>& qIds);
+    void CheckLinkGroups();
+    // bItemsToGroup: the newly linked items take the data of the first linked
+    // item of their group; else each item gives its data to its group.
+    void UnifyLinkedData(const QVector<qint64>& qIds, bool bItemsToGroup);
+    // Copies an item's linked data to the rest of its extended group.
+    void PropagateLinkedData(qint64 nId);
+
+    // The question asked when linked data differ: (title, icon, text,
+    // options) -> the chosen option, -1 when the question was dismissed.
+    using LinkQuestion = std::function<int(const QString&, const QString&, const QString&, const QStringList&)>;
+    // Replaces the question (tests, start-up); an empty function restores the
+    // default, which asks through the prompt layer.
+    static void SetLinkQuestion(const LinkQuestion& fQuestion);
+
+    // Several items at once. Setters write every listed item; getters answer
+    // the common value, the different-value argument as soon as two items
+    // disagree ("-Multiple-" for texts), or the default without items.
+    void SetItemsText(const QVector<qint64>& qIds, int nColumn, const QString& sText);
+    void SetItemsString(const QVector<qint64>& qIds, const QString& sKey, const QString& sValue,
+                        const QString& sDefault);
+    void SetItemsDouble(const QVector<qint64>& qIds, const QString& sKey, double dValue, double dDefault);
+    void SetItemsInteger(const QVector<qint64>& qIds, const QString& sKey, qint64 nValue, qint64 nDefault);
+    void SetItemsBool(const QVector<qint64>& qIds, const QString& sKey, bool bValue, bool bDefault);
+    QString GetItemsText(const QVector<qint64>& qIds, int nColumn) const;
+    QString GetItemsString(const QVector<qint64>& qIds, const QString& sKey, const QString& sDefault,
+                           const QString& sDifferent) const;
+    qint64 GetItemsInteger(const QVector<qint64>& qIds, const QString& sKey, qint64 nDefault,
+                           qint64 nDifferent) const;
+    double GetItemsDouble(const QVector<qint64>& qIds, const QString& sKey, double dDefault, double dDifferent) const;
+    bool GetItemsBool(const QVector<qint64>& qIds, const QString& sKey, bool bDefault, bool bDifferent) const;
+    DVector3D GetItemsVector(const QVector<qint64>& qIds, const QString& sKey, const DVector3D& dDefault,
+                             const DVector3D& dDifferent) const;
 
 protected:
     // Inserts a created item (position -1 appends) and gives it its ids.
     void InsertItem(CItem* pItem, qint64 nPosition, qint64 nItemId, qint64 nInnerId);
     // Whether the parent or child ids of the items loop back on themselves.
     bool HasCyclicReferences() const;
+    // The existing items of a list of ids, in list order.
+    QVector<CItem*> ExistingItems(const QVector<qint64>& qIds) const;
+    // The extended group (linked or not) of an item that shares it with
+    // others; empty for an item alone or without a signature.
+    QVector<CItem*> LinkPartners(const CItem* pItem) const;
+    // Copies linked data into an item and has its drawings rebuilt.
+    void CopyLinkedData(CItem* pTarget, const CItem* pSource);
 
     bool m_bSaveOnClose = false;
     QString m_sOSGroup;
+    QString m_sConfirmedOSGroup;
     qint64 m_nId = -1;
     qint64 m_nSourceId = -1;
     qint64 m_nModuleId;
@@ -209,6 +316,7 @@ protected:
     QByteArray m_baSavedState;
     QByteArray m_baDisplayState;
     QString m_sDisplayFileName;
+    QString m_sWrittenDisplayFileName;
     QByteArray m_baViewerState;
     QVector<double> m_vPhysicalTimes;
     QVector<qint64> m_vTimeSteps;
@@ -217,6 +325,6 @@ protected:
     QVector<QByteArray> m_vUndoStack;
     QVector<QByteArray> m_vRedoStack;
     QMap<qint64, CAnnotationColormap*> m_mapAnnotationColormaps; // owned
-    QMap<qint64, qint64> m_qViewVariables;
     QString m_sLastError;
+    QMap<qint64, qint64> m_qViewScalarVariableIds;
 };

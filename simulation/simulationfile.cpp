@@ -107,7 +107,7 @@ bool ReadFrameFromFile(const QString& sPath, SSimulationFrame& sFrame, const cha
 } // namespace
 
 bool CSimulationFile::Save(const QString& sPath, const QString& sModuleName, ISimulation* pSimulation,
-                           qint64 nViewId)
+                           qint64 nViewId, double dDataVersion, double dDisplayVersion)
 {
     if (!pSimulation)
         return false;
@@ -122,6 +122,8 @@ bool CSimulationFile::Save(const QString& sPath, const QString& sModuleName, ISi
 
     SSimulationFrame sFrame;
     sFrame.sModuleName = sModuleName;
+    sFrame.dDataVersion = dDataVersion;
+    sFrame.dDisplayVersion = dDisplayVersion;
     sFrame.qSimulationBlock = pSimulation->Serialize();
     sFrame.qDisplayBlock = pSimulation->SaveViewState(nViewId);
     COglViewer* pViewer = ActiveViewer();

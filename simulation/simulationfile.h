@@ -19,8 +19,10 @@ public:
     // target only when complete. nViewId is the view whose display state and
     // camera are stored (the module's active view; -1 for none). On success
     // the path becomes the simulation's file name and the written blocks its
-    // saved and display state.
-    static bool Save(const QString& sPath, const QString& sModuleName, ISimulation* pSimulation, qint64 nViewId);
+    // saved and display state. The data and display versions are written
+    // into the file as the module gives them.
+    static bool Save(const QString& sPath, const QString& sModuleName, ISimulation* pSimulation, qint64 nViewId,
+                     double dDataVersion = 1.0, double dDisplayVersion = 1.0);
 
     // Opens a file written by the module sModuleName: fCreate makes the
     // module's empty simulation, which is registered with the simulation

@@ -8,11 +8,13 @@
 #include "render/selectable/selectablemanager.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulation.h"
+#include "solution/variablemanager.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cmath>
 
@@ -77,6 +79,9 @@ CSimulationManager::CSimulationManager()
 
 CSimulationManager::~CSimulationManager()
 {
+    // At process exit the variable registry may be gone already; it deletes
+    // its variables itself.
+    m_bShuttingDown = true;
     while (!m_qViewIds.isEmpty())
         RemoveViewer(m_qViewIds.last());
     // Simulations registered but never shown in a view.
@@ -193,7 +198,7 @@ void CSimulationManager::RemoveSimulationFromViewer(qint64 nSimulationId, qint64
         bLast = --m_qViewCounts[nSimulation] == 0;
         if (bLast && !m_bDiscarding) {
             SaveToOwnFile(nSimulationId);
-            m_qSimulations[nSimulation]->SaveDisplayFile(nViewId);
+            WriteDisplayFile(m_qSimulations[nSimulation], nViewId);
         }
     }
 
@@ -219,8 +224,7 @@ void CSimulationManager::RemoveSimulationFromViewer(qint64 nSimulationId, qint64
             pSelectables->UnregisterSelectable(p, true);
 
     if (bLast) {
-        // Variables of the simulation leave with it once the variable
-        // registry exists (solution layer).
+        RemoveVariablesOf(nSimulationId);
         ISimulation* pSimulation = m_qSimulations[nSimulation];
         CProcess* pProcess = m_qProcesses[nSimulation];
         m_qSimulationIds.remove(nSimulation);
@@ -241,6 +245,12 @@ void CSimulationManager::RemoveSimulationFromViewer(qint64 nSimulationId, qint64
     }
 }
 
+void CSimulationManager::RemoveVariablesOf(qint64 nSimulationId)
+{
+    if (!m_bShuttingDown)
+        CVariableManager::Instance()->RemoveSimulationVariables(nSimulationId);
+}
+
 void CSimulationManager::DiscardSimulation(qint64 nSimulationId)
 {
     if (m_qSimulationIds.indexOf(nSimulationId) < 0)
@@ -253,6 +263,7 @@ void CSimulationManager::DiscardSimulation(qint64 nSimulationId)
     // Registered but in no view.
     const int nIndex = m_qSimulationIds.indexOf(nSimulationId);
     if (nIndex >= 0) {
+        RemoveVariablesOf(nSimulationId);
         ISimulation* pSimulation = m_qSimulations[nIndex];
         CProcess* pProcess = m_qProcesses[nIndex];
         m_qSimulationIds.remove(nIndex);
@@ -309,6 +320,13 @@ QVector<qint64> CSimulationManager::GetViewerIdsOfSimulation(qint64 nSimulationI
     for (int i = 0; i < m_qViewIds.size(); ++i)
         if (m_qViewSimulationIds[i].contains(nSimulationId))
             qIds.append(m_qViewIds[i]);
+    std::sort(qIds.begin(), qIds.end());
+    return qIds;
+}
+
+QVector<qint64> CSimulationManager::GetViewerIds() const
+{
+    QVector<qint64> qIds = m_qViewIds;
     std::sort(qIds.begin(), qIds.end());
     return qIds;
 }
@@ -496,6 +514,19 @@ QStringList CSimulationManager::GetProcessOutput(qint64 nSimulationId) const
     return nIndex < 0 ? QStringList() : m_qOutputLines[nIndex];
 }
 
+bool CSimulationManager::AppendOutputLine(qint64 nSimulationId, const QString& sLine)
+{
+    {
+        QMutexLocker qLock(&m_qOutputMutex);
+        const int nIndex = m_qSimulationIds.indexOf(nSimulationId);
+        if (nIndex < 0)
+            return false;
+        m_qOutputLines[nIndex].append(sLine);
+    }
+    emit SignalSimulationProcessDataChanged(nSimulationId);
+    return true;
+}
+
 qint64 CSimulationManager::FindSimulationByIdentity(const QByteArray& qIdentity) const
 {
     for (int i = 0; i < m_qSimulations.size(); ++i)
@@ -506,11 +537,15 @@ qint64 CSimulationManager::FindSimulationByIdentity(const QByteArray& qIdentity)
 
 bool CSimulationManager::PromptSaveDisplayFiles(qint64 nSimulationId)
 {
+    return PromptSaveDisplayFiles(nSimulationId == -1 ? m_qSimulationIds : QVector<qint64>{nSimulationId});
+}
+
+bool CSimulationManager::PromptSaveDisplayFiles(const QVector<qint64>& qSimulationIds)
+{
     m_qPendingDisplayCopies.clear();
-    const QVector<qint64> qIds = m_qSimulationIds;
+    m_qWrittenDisplayFiles.clear();
+    const QVector<qint64> qIds = qSimulationIds;
     for (qint64 nId : qIds) {
-        if (nSimulationId != -1 && nId != nSimulationId)
-            continue;
         ISimulation* pSimulation = GetSimulation(nId);
         if (!pSimulation)
             continue;
@@ -526,10 +561,19 @@ bool CSimulationManager::PromptSaveDisplayFiles(qint64 nSimulationId)
                 UserPrompt()->GetSaveFileName(tr("Save Display File"), sDirectory, tr("Display Files (*.disp)"));
             if (sPath.isEmpty())
                 return false;
-            m_qPendingDisplayCopies.insert(nId, qMakePair(sDirectory, sPath));
+            m_qPendingDisplayCopies.insert(nId, SPendingDisplayCopy{sDirectory, sPath, pSimulation->GetName()});
         }
     }
     return true;
+}
+
+void CSimulationManager::WriteDisplayFile(ISimulation* pSimulation, qint64 nViewId)
+{
+    pSimulation->SetWrittenDisplayFileName(QString());
+    pSimulation->SaveDisplayFile(nViewId);
+    const QString sWritten = pSimulation->GetWrittenDisplayFileName();
+    if (!sWritten.isEmpty())
+        m_qWrittenDisplayFiles.insert(pSimulation->GetId(), sWritten);
 }
 
 void CSimulationManager::SaveAllDisplayFiles()
@@ -541,23 +585,38 @@ void CSimulationManager::SaveAllDisplayFiles()
                 continue;
             qDone.append(nId);
             if (ISimulation* pSimulation = GetSimulation(nId))
-                pSimulation->SaveDisplayFile(m_qViewIds[nView]);
+                WriteDisplayFile(pSimulation, m_qViewIds[nView]);
         }
 }
 
 void CSimulationManager::CopyPendingDisplayFiles()
 {
-    // The newest display file of each chosen directory goes to the chosen
-    // name; QFile::copy never replaces an existing file.
+    // Only the file the simulation itself wrote while closing: the newest
+    // file of its folder may belong to another simulation.
+    const QString sTitle = tr("Save Display File");
     for (auto it = m_qPendingDisplayCopies.cbegin(); it != m_qPendingDisplayCopies.cend(); ++it) {
-        if (it.value().first.isEmpty())
+        const QString sSource = m_qWrittenDisplayFiles.value(it.key());
+        if (sSource.isEmpty()) {
+            UserPrompt()->Warning(sTitle, tr("'%1' wrote no display file while closing, so none was saved as %2.")
+                                              .arg(it.value().sName, it.value().sTarget));
             continue;
-        const QFileInfoList qFiles =
-            QDir(it.value().first).entryInfoList(QStringList{"*.disp"}, QDir::Files, QDir::Time);
-        if (!qFiles.isEmpty())
-            QFile::copy(qFiles.first().absoluteFilePath(), it.value().second);
+        }
+        QFile qSource(sSource);
+        QSaveFile qTarget(it.value().sTarget);
+        bool bDone = qSource.open(QIODevice::ReadOnly) && qTarget.open(QIODevice::WriteOnly);
+        if (bDone) {
+            const QByteArray qBytes = qSource.readAll();
+            bDone = qSource.error() == QFileDevice::NoError && qTarget.write(qBytes) == qBytes.size();
+        }
+        bDone = bDone && qTarget.commit();
+        if (!bDone) {
+            qTarget.cancelWriting();
+            UserPrompt()->Warning(sTitle, tr("The display file of '%1' could not be saved as %2.")
+                                              .arg(it.value().sName, it.value().sTarget));
+        }
     }
     m_qPendingDisplayCopies.clear();
+    m_qWrittenDisplayFiles.clear();
 }
 
 CSimulationManager::SViewState* CSimulationManager::FindViewState(qint64 nViewId, qint64 nSimulationId)

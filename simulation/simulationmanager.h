@@ -81,6 +81,8 @@ public:
     const QVector<qint64>& GetSimulationIdsInViewer(qint64 nViewId) const;
     // Ascending view ids.
     QVector<qint64> GetViewerIdsOfSimulation(qint64 nSimulationId) const;
+    // Every view the manager knows, ascending.
+    QVector<qint64> GetViewerIds() const;
     qint64 GetViewCount(qint64 nSimulationId) const;
     qint64 GetActiveSimulationId(qint64 nViewId) const;
     void SetActiveSimulationId(qint64 nViewId, qint64 nSimulationId);
@@ -116,16 +118,25 @@ public:
 
     // Every line the simulation's solver wrote, in arrival order.
     QStringList GetProcessOutput(qint64 nSimulationId) const;
+    // Appends a line of the program's own (a 3-D view's measurement) to the
+    // simulation's output and emits SignalSimulationProcessDataChanged;
+    // false when no open simulation has the id.
+    bool AppendOutputLine(qint64 nSimulationId, const QString& sLine);
     // The first simulation, in registration order, that accepts the record.
     qint64 FindSimulationByIdentity(const QByteArray& qIdentity) const;
     // Asks per simulation (-1 all) whether to keep its display file under
     // another name too; false when the user cancels.
     bool PromptSaveDisplayFiles(qint64 nSimulationId);
+    // The same for the listed simulations, in their order; the choices of
+    // all of them are kept for CopyPendingDisplayFiles.
+    bool PromptSaveDisplayFiles(const QVector<qint64>& qSimulationIds);
     // Every open simulation writes its display file once, for the first
     // view that shows it.
     void SaveAllDisplayFiles();
-    // Copies the newest display file of each simulation chosen in the last
-    // prompt to the chosen name, never over an existing file.
+    // Copies the display file that each simulation chosen in the last prompt
+    // wrote while closing to the chosen name (replacing a file there, which
+    // the save dialog confirmed). A simulation that wrote none and a failed
+    // copy are reported.
     void CopyPendingDisplayFiles();
 
     // The simulation's solver process; null when none.
@@ -185,8 +196,23 @@ private:
     QVector<QVector<CItemPanel*>> m_qItemPanels; // owned unless deleted by their owner
     QVector<QVector<bool>> m_qItemPanelDeleted;
     QVector<QVector<SViewState>> m_qViewStates;
-    QMap<qint64, QPair<QString, QString>> m_qPendingDisplayCopies; // directory, chosen path
+    struct SPendingDisplayCopy
+    {
+        QString sDirectory;
+        QString sTarget;
+        QString sName; // of the simulation, which may be gone when copied
+    };
+    // The variables of a simulation that is deleted leave with it.
+    void RemoveVariablesOf(qint64 nSimulationId);
+    // Asks a simulation for its automatic display file and notes the file it
+    // wrote, for the copies on close.
+    void WriteDisplayFile(ISimulation* pSimulation, qint64 nViewId);
+
+    QMap<qint64, SPendingDisplayCopy> m_qPendingDisplayCopies;
+    // The display file each simulation wrote since the last prompt.
+    QMap<qint64, QString> m_qWrittenDisplayFiles;
     mutable QMutex m_qOutputMutex;
     bool m_bDiscarding = false;
+    bool m_bShuttingDown = false;
     const QVector<qint64> m_qEmpty;
 };

@@ -1,5 +1,6 @@
 #include "simulation/simulationservices.h"
 
+#include "core/item.h"
 #include "render/drawable/drawableservices.h"
 #include "render/drawable/surfaceservices.h"
 #include "render/selectable/selectableservices.h"
@@ -26,6 +27,12 @@ void InstallSimulationServices()
     };
     v.m_fnIdentity = [](ISimulation* p) { return p->GetIdentity(); };
     v.m_fnMatchesIdentity = [](ISimulation* p, const QByteArray& qIdentity) { return p->MatchesIdentity(qIdentity); };
+    v.m_fnLinkedItemIds = [](ISimulation* p, qint64 nType, const QByteArray& qGroup) {
+        QVector<qint64> qIds;
+        for (const CItem* pItem : p->GetLinkedItems(nType, qGroup))
+            qIds.append(pItem->GetId());
+        return qIds;
+    };
 
     SDrawableServices& d = DrawableServices();
     d.m_fnSelectHighlightEnabled = [](qint64 nSimulationId) {

@@ -1,12 +1,13 @@
 #pragma once
 // The narrow seam through which variables and the solution manager reach
-// what the simulation framework, the drawables and the main window own: the
-// time a view shows, a simulation's identity bytes, its linked items, the
-// drawables that show a variable, and the redraw of the views. The owners
-// install their functions at start-up (the drawable manager when it is
-// built); an unset function gives the neutral answer (time -1, empty
+// what the simulation framework, the drawables, the main window and the
+// post-processing docks own: the time a view shows, a simulation's identity
+// bytes, its linked items, the drawables that show a variable, the redraw of
+// the views and the expression dialog. The owners install their functions at
+// start-up; an unset function gives the neutral answer (time -1, empty
 // identity, an identity that matches exactly its own bytes, no linked item,
-// no drawable, no redraw), which is also what tests start from.
+// no drawable, no redraw, no dialog shown), which is also what tests start
+// from.
 
 #include <QByteArray>
 #include <QList>
@@ -31,6 +32,9 @@ struct SVariableServices
     // invalidated, or with bDetach the variable taken out of them; returns
     // the views they are in, each once.
     std::function<QList<qint64>(qint64, bool)> m_fnTouchDrawables;
+    // The expression dialog, set up for (simulation id, location, variable id
+    // or -1 for a new variable) and run modally; true when it was accepted.
+    std::function<bool(qint64, qint64, qint64)> m_fnRunExpressionDialog;
 
     double GetTime(qint64 nViewId, qint64 nSimulationId, bool bForce) const
     {
@@ -55,6 +59,10 @@ struct SVariableServices
     QList<qint64> TouchDrawables(qint64 nVariableId, bool bDetach) const
     {
         return m_fnTouchDrawables ? m_fnTouchDrawables(nVariableId, bDetach) : QList<qint64>();
+    }
+    bool RunExpressionDialog(qint64 nSimulationId, qint64 nLocation, qint64 nVariableId) const
+    {
+        return m_fnRunExpressionDialog && m_fnRunExpressionDialog(nSimulationId, nLocation, nVariableId);
     }
     void RedrawViewers(qint64 nViewId, bool bImmediate, bool bRefreshDocks) const
     {

@@ -1,6 +1,9 @@
 #include "modules/plot3d/plot3dmodule.h"
 
+#include "analysis/analyzeitemmanager.h"
+#include "analysis/datafiltermanager.h"
 #include "core/userprompt.h"
+#include "core/waitcursor.h"
 #include "docks/listdialog.h"
 #include "mainwindow/widgetmanager.h"
 #include "modules/plot3d/plot3dsimulation.h"
@@ -25,30 +28,6 @@
 #include <functional>
 
 namespace {
-
-// Wait cursor for the time of a load, when there is a screen to show it on.
-class CWaitCursor
-{
-public:
-    CWaitCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            m_bSet = true;
-        }
-        QCoreApplication::processEvents();
-    }
-    ~CWaitCursor() { Restore(); }
-    void Restore()
-    {
-        if (m_bSet)
-            QGuiApplication::restoreOverrideCursor();
-        m_bSet = false;
-    }
-
-private:
-    bool m_bSet = false;
-};
 
 void RefreshMainWindow()
 {
@@ -155,18 +134,7 @@ void CPlot3DModule::UpdateGui(qint64 nSimulationId)
         HideGui();
         return;
     }
-    for (QMenu* p : m_qMenus)
-        p->menuAction()->setVisible(true);
-    for (QToolBar* p : m_qToolBars)
-        p->setVisible(true);
-    for (QAction* p : m_qToolBarActions)
-        p->setVisible(true);
-    for (QAction* p : m_qImportActions + m_qExportActions + m_qActions)
-        if (p)
-            p->setVisible(true);
-    const QVector<QAction*> qShown = GetSimulationActions(nSimulationId);
-    for (QAction* p : m_qToggleActions)
-        p->setVisible(qShown.contains(p));
+    ShowGui(m_qToggleActions, GetSimulationActions(nSimulationId));
 }
 
 bool CPlot3DModule::IsEditableSimulation(qint64 nSimulationId) const
@@ -234,13 +202,26 @@ bool CPlot3DModule::ReloadSimulationData(qint64 nSimulationId)
     if (!pSimulation)
         return false;
     CWaitCursor qCursor;
+    // The analysis filters and items keep their keys, ranges, selections and
+    // settings across the reload: they are saved before it and restored after.
+    CDataFilterManager* pFilters = CDataFilterManager::Instance();
+    CAnalyzeItemManager* pItems = CAnalyzeItemManager::Instance();
+    const QByteArray qFilterBytes = pFilters->SaveFilters();
+    const QByteArray qItemBytes = pItems->SaveItems();
     const bool bRead = pSimulation->ReloadData();
     if (bRead && pSimulation->GetTimeCount() > 1)
         RefreshMainWindow();
     pSimulation->UpdateViews();
+    const QVector<qint64> qViewIds = CSimulationManager::Instance()->GetViewerIds();
+    const bool bFiltersRestored = pFilters->LoadFilters(qFilterBytes, qViewIds, qViewIds, 1.7);
+    const bool bItemsRestored = pItems->LoadItems(qItemBytes, 1.7);
     qCursor.Restore();
     if (!bRead)
         UserPrompt()->Critical(tr("Read Data"), pSimulation->GetReadError());
+    if (!bFiltersRestored || !bItemsRestored)
+        UserPrompt()->Warning(tr("Analysis Data"),
+                              tr("The analysis plots and tables could not all be restored after the data were read "
+                                 "again; those that could not are unchanged."));
     return bRead;
 }
 

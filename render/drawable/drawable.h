@@ -7,6 +7,7 @@
 
 #include "core/geometry.h"
 #include "render/colormap/colormap.h"
+#include "render/drawable/thresholdfilter.h"
 #include "render/viewer/annotationcolormap.h"
 #include "render/viewer/glitemtree.h"
 
@@ -214,6 +215,12 @@ public:
     bool IsThresholdEnable() const override { return m_bThresholdEnable; }
     void SetThresholdRange(double dMin, double dMax) override { m_qThresholdRange = qMakePair(dMin, dMax); }
     QPair<double, double> GetThresholdRange() const override { return m_qThresholdRange; }
+    // The threshold as the geometry is built from it.
+    SThresholdFilter GetThresholdFilter() const
+    {
+        return SThresholdFilter(m_bThresholdEnable, m_nThresholdVariableId, m_qThresholdRange.first,
+                                m_qThresholdRange.second);
+    }
     void SetShadeColor(const QColor& q) override { m_qShadeColor = q; }
     QColor GetShadeColor() const override { return m_qShadeColor; }
     void SetWireframeColor(const QColor& q) override { m_qWireframeColor = q; }

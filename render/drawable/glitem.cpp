@@ -4,6 +4,11 @@
 
 namespace {
 
+DVector3D GLItemRectangleCorner(const double* p)
+{
+    return DVector3D(p[0], p[1], 0.0);
+}
+
 } // namespace
 
 CGLItem::~CGLItem() = default;
@@ -22,9 +27,7 @@ bool CGLPoint::HitTest(const DMatrix4x4& dToScreen, const double* pPickPoint, co
 
 bool CGLPoint::IsInRectangle(const DMatrix4x4& dToScreen, const double* pMin, const double* pMax) const
 {
-    double p[3];
-    MapToScreen(dToScreen, m_dPosition, p);
-    return PickPointInRectangle(p, pMin, pMax);
+    return PickTestPointInRectangle(dToScreen, GLItemRectangleCorner(pMin), GLItemRectangleCorner(pMax), m_dPosition);
 }
 
 CGLLine::CGLLine(qint64 nDrawableId, const DVector3D* pPositions, const IVector3D* pIndices, bool bHidden)
@@ -53,10 +56,8 @@ bool CGLLine::HitTest(const DMatrix4x4& dToScreen, const double* pPickPoint, con
 
 bool CGLLine::IsInRectangle(const DMatrix4x4& dToScreen, const double* pMin, const double* pMax) const
 {
-    double a[3], b[3];
-    MapToScreen(dToScreen, m_dPositions[0], a);
-    MapToScreen(dToScreen, m_dPositions[1], b);
-    return PickSegmentInRectangle(a, b, pMin, pMax);
+    return PickTestSegmentInRectangle(dToScreen, GLItemRectangleCorner(pMin), GLItemRectangleCorner(pMax), m_dPositions[0],
+                                      m_dPositions[1]);
 }
 
 CGLTriangle::CGLTriangle(qint64 nDrawableId, const DVector3D* pPositions, const IVector3D* pIndices, bool bHidden)
@@ -89,9 +90,6 @@ bool CGLTriangle::HitTest(const DMatrix4x4& dToScreen, const double* pPickPoint,
 
 bool CGLTriangle::IsInRectangle(const DMatrix4x4& dToScreen, const double* pMin, const double* pMax) const
 {
-    double a[3], b[3], c[3];
-    MapToScreen(dToScreen, m_dPositions[0], a);
-    MapToScreen(dToScreen, m_dPositions[1], b);
-    MapToScreen(dToScreen, m_dPositions[2], c);
-    return PickTriangleInRectangle(a, b, c, pMin, pMax);
+    return PickTestTriangleInRectangle(dToScreen, GLItemRectangleCorner(pMin), GLItemRectangleCorner(pMax), m_dPositions[0],
+                                       m_dPositions[1], m_dPositions[2]);
 }

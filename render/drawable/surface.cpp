@@ -422,9 +422,10 @@ void CSurface::BuildThresholdValues(int r)
     m_qThreshold.resize(int(n * r));
     // The drawable's threshold record has one entry: channel 0. Channel 2
     // carries the blanking values.
+    const SThresholdFilter sFilter = GetThresholdFilter();
     std::unique_ptr<ISurfaceField> pChannel[3];
-    if (m_bThresholdEnable && m_nThresholdVariableId != -1)
-        pChannel[0] = LatticeField(m_nThresholdVariableId);
+    if (sFilter.m_bEnabled && !sFilter.m_qEntries.isEmpty() && sFilter.m_qEntries[0].m_nVariableId != -1)
+        pChannel[0] = LatticeField(sFilter.m_qEntries[0].m_nVariableId);
     if (m_bShowHoles)
         pChannel[2] = HoleField(m_bDisplayOnNodes ? 1 : 2);
     for (int c = 0; c < 3; ++c)
@@ -766,10 +767,11 @@ void CSurface::SetupProgram()
     // Threshold channels: 0 the drawable's threshold variable, 2 the holes.
     QMatrix3x3 qThreshold;
     qThreshold.fill(0.0f);
-    if (m_bThresholdChannel[0]) {
+    const SThresholdFilter sFilter = GetThresholdFilter();
+    if (m_bThresholdChannel[0] && !sFilter.m_qEntries.isEmpty()) {
         qThreshold(0, 0) = 1.0f;
-        qThreshold(1, 0) = float(m_qThresholdRange.first);
-        qThreshold(2, 0) = float(m_qThresholdRange.second);
+        qThreshold(1, 0) = float(sFilter.m_qEntries[0].m_dMinimum);
+        qThreshold(2, 0) = float(sFilter.m_qEntries[0].m_dMaximum);
     }
     if (m_bShowHoles && m_bThresholdChannel[2]) {
         qThreshold(0, 2) = 1.0f;

@@ -682,7 +682,7 @@ void CUnsBCDrawable::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVe
     const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
     qint64 nVariable = m_nScalarVariableId;
     if (nVariable == -1 && pSimulation)
-        nVariable = pSimulation->GetViewVariableId(m_nViewId);
+        nVariable = pSimulation->GetViewScalarVariableId(m_nViewId);
     if (!IsScalarColored() && nVariable == -1 && !bContour)
         return;
     const IVariable* pVariable = nVariable == -1 ? nullptr : CVariableManager::Instance()->GetVariable(nVariable);

@@ -34,3 +34,9 @@ bool CAnnotationColormap::ReadDisplayState(const QByteArray& qData, double dVers
     *this = q;
     return true;
 }
+
+bool CAnnotationColormap::Edit(QWidget*)
+{
+    // The legend has no editor of its own yet.
+    return false;
+}

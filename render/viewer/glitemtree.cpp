@@ -117,7 +117,8 @@ CGLItem* CGLItemTree::PickFirst(const DMatrix4x4& m, const double* pMin, const d
 {
     if (!NodePasses(nKindMask, bIncludeHoles))
         return nullptr;
-    const int nBox = PickTestBoxInRectangle(m, pMin, pMax, m_dMin, m_dMax);
+    const int nBox = PickTestBoxInRectangle(m, DVector3D(pMin[0], pMin[1], 0.0), DVector3D(pMax[0], pMax[1], 0.0),
+                                            m_dMin, m_dMax);
     if (nBox == 0)
         return nullptr;
     if (nBox == 2)
@@ -137,7 +138,8 @@ bool CGLItemTree::HitsAny(const DMatrix4x4& m, const double* pMin, const double*
 {
     if (!NodePasses(nKindMask, bIncludeHoles))
         return false;
-    const int nBox = PickTestBoxInRectangle(m, pMin, pMax, m_dMin, m_dMax);
+    const int nBox = PickTestBoxInRectangle(m, DVector3D(pMin[0], pMin[1], 0.0), DVector3D(pMax[0], pMax[1], 0.0),
+                                            m_dMin, m_dMax);
     if (nBox == 0)
         return false;
     if (nBox == 2)

@@ -229,6 +229,12 @@ void COglViewer::ToggleExpanded()
     emit SignalExpand(m_nViewKey, m_bExpanded);
 }
 
+void COglViewer::SetExpanded(bool bExpanded)
+{
+    m_bExpanded = bExpanded;
+    m_pExpandViewB->setIcon(QIcon(m_bExpanded ? ":/Icons/collapsewindow.ico" : ":/Icons/expandwindow.ico"));
+}
+
 void COglViewer::HideHeadline()
 {
     m_pHeadlineFrame->hide();

@@ -44,9 +44,15 @@ public:
     void SetActive(bool bActive, bool bQuiet);
     void SetLinked(bool bLinked);
     void ToggleExpanded();
+    // The expanded flag and the button's icon, without the signal: the main
+    // window's own collapse before it closes the view.
+    void SetExpanded(bool bExpanded);
     void HideHeadline();
     void SetViewId(qint64 nViewId);
     void SetViewNumber(qint64 nViewNumber);
+    qint64 GetViewNumber() const { return m_nViewNumber; }
+    // Keys are renumbered when another view of the window closes.
+    void SetViewKey(qint64 nViewKey) { m_nViewKey = nViewKey; }
     SCameraState GetCameraOperator() const;
     void SetCameraOperator(const SCameraState& qState, qint64 nFitKind);
     void ConnectDrawer(bool bConnect);

@@ -7,6 +7,7 @@
 #include "render/drawable/drawablemanager.h"
 #include "render/drawable/drawableservices.h"
 #include "render/drawable/drawinghelpers.h"
+#include "render/drawable/linedrawable.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/viewer/shadermanager.h"
@@ -86,6 +87,12 @@ COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
         qFormat.setVersion(2, 1);
     setFormat(qFormat);
     m_pRedrawTimer = new QTimer(this);
+    // The measuring line belongs to no view or simulation: the frame draws
+    // it itself, after the surface pass.
+    m_pMeasureLine = new CLineDrawable(-1, -1, -1);
+    m_pMeasureLine->SetWireframeColor(Qt::black);
+    m_pMeasureLine->SetLineThickness(double(float(CPreferences::Instance().GetDouble("Display.LineThickness", 2.0))));
+    m_pMeasureLine->SetVisible(false);
     m_qDisplayTypeOrder = {5, 6, 0, 1, 4, 3, 2};
     RebuildProjection();
     m_qNormalMatrix = m_qViewMatrix.normalMatrix();
@@ -107,9 +114,12 @@ COpenGLDrawer::~COpenGLDrawer()
     m_pRedrawTimer->deleteLater();
     if (context() && isValid()) {
         makeCurrent();
+        delete m_pMeasureLine;
         delete m_pMaskTarget;
         delete m_pDefaultTexture;
         doneCurrent();
+    } else {
+        delete m_pMeasureLine;
     }
 }
 
@@ -187,13 +197,6 @@ QBrush COpenGLDrawer::BackgroundBrush() const
     return CPreferences::Instance().GetBackgroundBrush();
 }
 
-bool COpenGLDrawer::IsActionActive(int) const
-{
-    // The mouse and key bindings decide this; until they are wired no held
-    // action drives the camera.
-    return false;
-}
-
 void COpenGLDrawer::paintGL()
 {
     QMutexLocker qLock(&m_qFrameMutex);
@@ -208,12 +211,21 @@ void COpenGLDrawer::paintGL()
     qPainter.endNativePainting();
     glDisable(GL_DEPTH_TEST);
     qPainter.setPen(Qt::SolidLine);
+    if (IsBoxActionActive())
+        DrawRubberBand(qPainter);
     if (m_bSimulationsChanged) {
         m_bHasSimulation = false;
         for (qint64 n : ViewerServices().SimulationIdsInViewer(m_nViewId))
             m_bHasSimulation = m_bHasSimulation || n >= 0;
         m_bSimulationsChanged = false;
     }
+}
+
+void COpenGLDrawer::DrawRubberBand(QPainter& qPainter)
+{
+    qPainter.setPen(QPen(QBrush(Qt::white), 1.0, Qt::DashLine));
+    qPainter.setBrush(Qt::NoBrush);
+    qPainter.drawRect(m_qRubberBand);
 }
 
 void COpenGLDrawer::MakeCurrentOnce()
@@ -239,20 +251,24 @@ void COpenGLDrawer::RenderFrame()
     glEnable(GL_BLEND);
     const int nKind = m_nRedrawKind;
     m_nRedrawKind = 0;
-    if (nKind != 1) {
-        for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
-            const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId);
-            for (IDrawable* p : qDrawables) {
-                if (p->IsComputationPending())
-                    p->UpdateGeometry();
-                else if (p->IsVisible() && p->NeedsUpdate())
-                    p->UpdateGeometry();
-            }
-        }
-    }
+    if (nKind != 1)
+        UpdateStaleGeometry();
     DrawPass(2, true);
     DrawPass(1, false);
     DrawHighlightOutline();
+}
+
+void COpenGLDrawer::UpdateStaleGeometry()
+{
+    for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
+        const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId);
+        for (IDrawable* p : qDrawables) {
+            if (p->IsComputationPending())
+                p->UpdateGeometry();
+            else if (p->IsVisible() && p->NeedsUpdate())
+                p->UpdateGeometry();
+        }
+    }
 }
 
 bool COpenGLDrawer::IsCulled(const IDrawable* pDrawable, const QMatrix4x4& qModelView) const
@@ -278,7 +294,6 @@ bool COpenGLDrawer::IsCulled(const IDrawable* pDrawable, const QMatrix4x4& qMode
 
 void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine)
 {
-    Q_UNUSED(bDrawMeasureLine); // the measure line arrives with the mouse handling
     MakeCurrentOnce();
     CSurfaceShaderProgram* pProgram = CShaderManager::Instance()->GetProgram(nProgramKind);
     if (!pProgram || !pProgram->bind())
@@ -353,6 +368,22 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine)
                 }
             }
         }
+    }
+    if (bDrawMeasureLine && m_pMeasureLine->IsVisible()) {
+        // The line is in model coordinates of no instance.
+        pProgram->SetViewMatrix(m_qViewMatrix);
+        pProgram->SetNormalMatrix(m_qNormalMatrix, true);
+        glDisable(GL_DEPTH_TEST);
+        glLineWidth(float(m_pMeasureLine->GetLineThickness() * s));
+        QOpenGLFunctions_2_1* pLegacy = LegacyGl();
+        if (pLegacy) {
+            pLegacy->glLineStipple(5, 0xAAAA);
+            glEnable(GL_LINE_STIPPLE);
+        }
+        m_pMeasureLine->Draw(false);
+        if (pLegacy)
+            glDisable(GL_LINE_STIPPLE);
+        glEnable(GL_DEPTH_TEST);
     }
     pProgram->release();
 }
@@ -648,6 +679,30 @@ void COpenGLDrawer::SetViewMatrix(const QMatrix4x4& qMatrix)
     CameraChanged();
 }
 
+void COpenGLDrawer::TurnViewMatrix(const QMatrix4x4& qMatrix)
+{
+    // The new matrix turns the scene about the origin; the view rectangle
+    // follows the point under its centre, at the depth of the scene's
+    // middle, so that data away from the origin stays in view.
+    DVector3D dMin, dMax;
+    GetSceneBounds(dMin, dMax, false);
+    const double dDepth = dMin.z <= dMax.z ? (dMin.z + dMax.z) / 2.0 : 0.0;
+    const double cx = (m_dLeft + m_dRight) / 2.0, cy = (m_dTop + m_dBottom) / 2.0;
+    bool bInvertible = false;
+    const QMatrix4x4 qInverse = m_qViewMatrix.inverted(&bInvertible);
+    if (bInvertible) {
+        const QVector3D qWorld = qInverse.map(QVector3D(float(cx), float(cy), float(dDepth)));
+        const QVector3D qCentre = qMatrix.map(qWorld);
+        const double dx = double(qCentre.x()) - cx, dy = double(qCentre.y()) - cy;
+        m_dLeft += dx;
+        m_dRight += dx;
+        m_dBottom += dy;
+        m_dTop += dy;
+        RebuildProjection();
+    }
+    SetViewMatrix(qMatrix);
+}
+
 void COpenGLDrawer::FitBox(const DVector3D& dMin, const DVector3D& dMax)
 {
     if (dMin.x == DBL_MAX && dMin.y == DBL_MAX && dMin.z == DBL_MAX)
@@ -670,10 +725,12 @@ void COpenGLDrawer::FitBox(const DVector3D& dMin, const DVector3D& dMax)
 void COpenGLDrawer::ZoomToRect(const QRect& qRect)
 {
     emit SignalMode(m_eMouseMode);
-    setCursor(Qt::ArrowCursor);
+    UpdateCursor();
     if (std::abs(qRect.width()) < 4 || std::abs(qRect.height()) < 4)
         return;
-    const QRectF v = PixelRectToView(qRect).normalized();
+    // A box drawn leftwards or upwards covers the same pixels as the one
+    // drawn the other way: turn it round before it becomes view coordinates.
+    const QRectF v = PixelRectToView(qRect.normalized()).normalized();
     const double a = double(m_nViewWidth) / double(m_nViewHeight);
     double dHalfWidth, dHalfHeight;
     if (v.width() / v.height() > a) {
@@ -698,23 +755,6 @@ void COpenGLDrawer::SetRotationPoint(const DVector3D& dPoint)
     m_LastOperator.m_dPoint = dPoint;
     m_nMarkerTime = Now();
     update();
-}
-
-void COpenGLDrawer::GetSceneBounds(DVector3D& dMin, DVector3D& dMax, bool bSelectedOnly) const
-{
-    double pMin[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
-    double pMax[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
-    for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
-        const QList<QMatrix4x4> qTransforms = ViewerServices().InstanceTransforms(m_nViewId, nSimulationId);
-        for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId)) {
-            if (!p->IsVisible() || (bSelectedOnly && !p->IsSelectionHighlighted(false)))
-                continue;
-            for (const QMatrix4x4& t : qTransforms)
-                p->ExtendBounds(pMin, pMax, m_qViewMatrix * t);
-        }
-    }
-    dMin = DVector3D(pMin[0], pMin[1], pMin[2]);
-    dMax = DVector3D(pMax[0], pMax[1], pMax[2]);
 }
 
 void COpenGLDrawer::resizeGL(int w, int h)
@@ -760,7 +800,7 @@ void COpenGLDrawer::SlotCameraChange(CameraOperator_e eKind, SCameraOperator qOp
         + ToQ(Row(m_qViewMatrix, 0)) * float(qOperator.m_dY);
     switch (eKind) {
     case CameraSetViewMatrix:
-        SetViewMatrix(qOperator.m_qViewMatrix);
+        TurnViewMatrix(qOperator.m_qViewMatrix);
         break;
     case CameraPan:
         Pan(dPanX, dPanY);
@@ -775,12 +815,11 @@ void COpenGLDrawer::SlotCameraChange(CameraOperator_e eKind, SCameraOperator qOp
         ZoomStep(qint64(std::trunc(qOperator.m_dZoomStep)), qOperator.m_dZoomX, qOperator.m_dZoomY);
         break;
     case CameraFitAll:
-    case CameraFitSelection: {
-        DVector3D dMin, dMax;
-        GetSceneBounds(dMin, dMax, eKind == CameraFitSelection);
-        FitBox(dMin, dMax);
+        FitAll();
         break;
-    }
+    case CameraFitSelection:
+        FitSelection();
+        break;
     case CameraZoomToRect:
         ZoomToRect(qOperator.m_qRect);
         break;
@@ -793,7 +832,7 @@ void COpenGLDrawer::SlotCameraChange(CameraOperator_e eKind, SCameraOperator qOp
 void COpenGLDrawer::SlotMode(OglMouseMode_e eMode)
 {
     m_eMouseMode = eMode;
-    setCursor(eMode == MouseModeZoomBox ? Qt::CrossCursor : Qt::ArrowCursor);
+    UpdateCursor();
 }
 
 void COpenGLDrawer::SlotTimerUpdate()
@@ -885,8 +924,12 @@ void COpenGLDrawer::SlotSelectableDeleted(ISelectable* pSelectable)
         --m_nHoverIndex;
 }
 
-void COpenGLDrawer::SlotSelectableCreated(ISelectable*)
+void COpenGLDrawer::SlotSelectableCreated(ISelectable* pSelectable)
 {
     m_bSimulationsChanged = true;
+    // New drawables have no geometry yet: the next frame builds it, even
+    // when a camera change asks for that frame.
+    if (pSelectable && pSelectable->GetViewId() == m_nViewId)
+        m_nRedrawKind = 2;
     update();
 }

@@ -2,7 +2,10 @@
 // The OpenGL widget of a 3-D view: its OpenGL start-up, the redraw timer,
 // the frame (background, surface pass, vector pass, selection outline, once
 // per instance transform of every simulation shown), the orthographic camera
-// and its operations, and the offscreen render used by screenshots.
+// and its operations, the offscreen render used by screenshots, the scene
+// queries (point and rectangle picks, hover candidates, bounds) and the
+// mouse and key handling that turns the bindings of the preferences into
+// camera moves, selections, point picks and measurements.
 
 #include "core/geometry.h"
 #include "render/viewer/cameratypes.h"
@@ -14,12 +17,16 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QPoint>
-#include <QSet>
 #include <QVector>
 
+#include <cfloat>
+
+class CAnnotationColormap;
+class CLineDrawable;
 class IDrawable;
 class ISelectable;
 class QOpenGLFramebufferObject;
+class QPainter;
 class QOpenGLTexture;
 class QTimer;
 
@@ -28,6 +35,9 @@ class COpenGLDrawer : public QOpenGLWidget, protected QOpenGLFunctions
     Q_OBJECT
 
 public:
+    // The share of the fitted extent left free on each side by a fit.
+    static constexpr double FitMargin = 0.025;
+
     explicit COpenGLDrawer(QWidget* pParent = nullptr);
     ~COpenGLDrawer() override;
 
@@ -49,13 +59,64 @@ public:
     void RotateAboutViewAxis(const double& dAngle, const DVector3D& dPoint, int nRow);
     void RotateAroundScreen(int nRow, double dAngle);
     void SetViewMatrix(const QMatrix4x4& qMatrix);
+    // A new view matrix that keeps the scene point under the view's centre
+    // there (the camera operation that takes a matrix).
+    void TurnViewMatrix(const QMatrix4x4& qMatrix);
     void FitBox(const DVector3D& dMin, const DVector3D& dMax);
     void ZoomToRect(const QRect& qRect);
     void SetRotationPoint(const DVector3D& dPoint);
     // The rotation point alone, as a restored view state sets it.
     void SetRotationPointQuiet(const DVector3D& dPoint) { m_dRotationPoint = dPoint; }
-    // Box of the visible drawables in view coordinates; min = DBL_MAX when empty.
+
+    // Scene queries. Rectangles are in widget pixels.
+    void PickPoint(const QRect& qPixels);
+    QVector<ISelectable*> PickSelectablesInRect(QPoint qA, QPoint qB);
+    qint64 HitAnnotation(const QPoint& qPoint);
+    void UpdateHoverCandidates();
+    void PruneHoverCandidates();
+    void CycleHoverCandidate();
+    void SelectHoverCandidate();
+    void ActivateHoverCandidate();
+    bool IsSelectActionActive() const;
+    void FitAll();
+    void FitSelection();
+    // Fits the view to the scene, or to the selection of the active
+    // simulation, with a small margin; out-of-date geometry is built first.
+    void FitScene(bool bSelectedOnly);
+    // The bounds of the visible drawables in view coordinates, every
+    // instance included; an empty box (min above max) when there are none.
     void GetSceneBounds(DVector3D& dMin, DVector3D& dMax, bool bSelectedOnly) const;
+    // Widens [dMin, dMax] by the visible drawables of the selectables under
+    // each transform (model coordinates); true when any contributed.
+    bool AccumulateBounds(const QList<ISelectable*>& qSelectables, const QList<QMatrix4x4>& qTransforms,
+                          DVector3D& dMin, DVector3D& dMax) const;
+
+    // Input actions.
+    void UpdateCursor();
+    void ShowPointInfo();
+    void EmitPointSelected();
+    void SelectInBox();
+    void SelectOnBox();
+    void ChangeAxis();
+    void FocusRotation();
+    bool IsBoxActionActive() const;
+    bool IsHoverWanted() const;
+    bool IsPointInfoWanted() const;
+    bool HasSeveralHoverCandidates() const { return m_qHoverCandidates.size() > 1; }
+    // The frame counts as interactive (reduced overlays) while a drag moves
+    // the camera or within 200 ms of a wheel step.
+    bool IsInteracting() const;
+
+    OglMouseMode_e GetMouseMode() const { return m_eMouseMode; }
+    const QVector<ISelectable*>& GetHoverCandidates() const { return m_qHoverCandidates; }
+    int GetHoverIndex() const { return m_nHoverIndex; }
+    bool IsPointPicked() const { return m_bPointPicked; }
+    const DVector3D& GetPickPosition() const { return m_dPickPosition; }
+    const IVector3D& GetPickIJK() const { return m_nPickIJK; }
+    const QRect& GetRubberBand() const { return m_qRubberBand; }
+    CLineDrawable* GetMeasureLine() const { return m_pMeasureLine; }
+    const QVector<int>& GetHeldKeys() const { return m_qHeldKeys; }
+    qint64 GetPressedAnnotationId() const { return m_nPressedAnnotationId; }
 
     const QMatrix4x4& GetProjectionMatrix() const { return m_qProjectionMatrix; }
     const QMatrix4x4& GetViewMatrix() const { return m_qViewMatrix; }
@@ -67,6 +128,10 @@ public:
     qint64 GetViewWidth() const { return m_nViewWidth; }
     qint64 GetViewHeight() const { return m_nViewHeight; }
     int GetRedrawKind() const { return m_nRedrawKind; }
+    // How the view draws while its camera is moved with the mouse: 0 as
+    // usual, 1 as wireframe, 2 as bounding boxes.
+    int GetDemotionMode() const { return m_nDemotionMode; }
+    void SetDemotionMode(int nMode) { m_nDemotionMode = nMode; }
     int GetTimerInterval() const;
     const SCameraOperator& GetLastOperator() const { return m_LastOperator; }
     bool IsMaskTargetCreated() const { return m_pMaskTarget != nullptr; }
@@ -97,18 +162,27 @@ protected:
     bool m_bLeftButton = false;
     bool m_bMiddleButton = false;
     bool m_bRightButton = false;
-    QSet<int> m_qHeldKeys;
+    QVector<int> m_qHeldKeys;
 
     void initializeGL() override;
     void paintGL() override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void wheelEvent(QWheelEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void keyReleaseEvent(QKeyEvent* pEvent) override;
 
     // Whether the mouse action (numbered as in the action-name table) is
-    // held now; the input handling answers it from the key bindings.
+    // held now: the binding of the current key preset against the buttons,
+    // the drag direction and the held keys.
     virtual bool IsActionActive(int nAction) const;
 
     void RenderFrame();
     void DrawPass(int nProgramKind, bool bDrawMeasureLine);
     void DrawHighlightOutline();
+    void DrawRubberBand(QPainter& qPainter);
 
 private:
     struct SInstanceMatrices
@@ -118,15 +192,35 @@ private:
     };
 
     void MakeCurrentOnce();
+    // Builds the geometry of the view's drawables that is out of date.
+    void UpdateStaleGeometry();
     void RebuildProjection();
     void CameraChanged();
     void Fatal(const QString& sMessage, const QString& sConsole);
     bool IsCulled(const IDrawable* pDrawable, const QMatrix4x4& qModelView) const;
     QBrush BackgroundBrush() const;
 
+    // Input helpers.
+    void ButtonsFrom(Qt::MouseButtons eButtons);
+    // The current hover candidate when it takes input itself; null otherwise.
+    ISelectable* InteractiveCandidate();
+    ISelectable* CurrentHoverCandidate();
+    void PixelsToView(const QPoint& qA, const QPoint& qB, DVector3D& dLow, DVector3D& dHigh) const;
+    DMatrix4x4 PickProjection() const;
+    void SelectCandidate(ISelectable* pCandidate, bool bToggle);
+    void SetMeasureLineVisible(bool bVisible);
+    void MeasurePress();
+    void MeasureMove();
+    QString DistanceText(const char* sFormat) const;
+    QString PointInfoText() const;
+    void SelectByBox(bool bWhollyInside);
+    void ShowStatus(const QString& sText) const;
+    void SetMouseMode(OglMouseMode_e eMode);
+
     QMutex m_qFrameMutex;
     qint64 m_nViewId = -1;
     OglMouseMode_e m_eMouseMode = MouseModeNormal;
+    int m_nDemotionMode = 0;
     QTimer* m_pRedrawTimer = nullptr;
     QVector<int> m_qDisplayTypeOrder;
 
@@ -153,9 +247,23 @@ private:
     QRect m_qRubberBand;
     QPoint m_qPointerPos;
     QPoint m_qPointerGlobalPos;
+    QPoint m_qDragOrigin;
     SCameraOperator m_LastOperator;
     QVector<ISelectable*> m_qHoverCandidates;
     int m_nHoverIndex = -1;
+    qint64 m_nPressedAnnotationId = -1;
+    CAnnotationColormap* m_pPressedAnnotation = nullptr;
+    CLineDrawable* m_pMeasureLine = nullptr;
+    qint64 m_nMeasureEnd = -1;
+
+    // The last point pick.
+    bool m_bPointPicked = false;
+    QString m_sPickLabel;
+    DVector3D m_dPickPosition;
+    IVector3D m_nPickIJK;
+    QString m_sPickValueName;
+    double m_dPickValue = DBL_MAX;
+    QString m_sPickValueText;
 
     QOpenGLTexture* m_pDefaultTexture = nullptr;
     QOpenGLFramebufferObject* m_pMaskTarget = nullptr;

@@ -4,6 +4,7 @@
 #include "postprocessing/surfaceshaderprogram.h"
 #include "render/viewer/silhouetteshaderprogram.h"
 
+#include <QOpenGLContext>
 #include <QColor>
 
 CShaderProgramHandle::operator CSurfaceShaderProgram*() const
@@ -85,4 +86,10 @@ void CShaderManager::ApplyColorPreferences()
             continue;
         p->ApplyColors(qHighlight, qSelect, qOutline, QColor(255, 102, 178), qPreview, fUseOutline);
     }
+}
+
+void CShaderManager::UpdateUniforms()
+{
+    if (QOpenGLContext::currentContext())
+        ApplyColorPreferences();
 }

@@ -48,6 +48,10 @@ public:
     bool LinkAll();
     // Writes the colour preferences into the surface and vector programs.
     void ApplyColorPreferences();
+    // Re-applies the preference-driven colours and flags after the
+    // preferences changed; needs the views' context current, else the
+    // programs take them when a view next starts up.
+    void UpdateUniforms();
 
 private:
     QVector<CShaderProgram*> m_qPrograms;

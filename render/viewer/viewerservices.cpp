@@ -28,6 +28,20 @@ QVector<qint64> SViewerServices::SimulationIdsInViewer(qint64 nViewId) const
                                      : CSimulationManager::Instance()->GetSimulationIdsInViewer(nViewId);
 }
 
+QList<QMatrix4x4> SViewerServices::InstanceTransforms(qint64 nViewId, qint64 nSimulationId) const
+{
+    QList<QMatrix4x4> qList;
+    if (m_fnInstanceTransforms) {
+        qList = m_fnInstanceTransforms(nViewId, nSimulationId);
+    } else {
+        for (const QMatrix4x4& q : CSimulationManager::Instance()->GetInstanceTransforms(nViewId, nSimulationId))
+            qList.append(q);
+    }
+    if (qList.isEmpty())
+        qList.append(QMatrix4x4());
+    return qList;
+}
+
 double GetRenderScale()
 {
     return CPreferences::Instance().m_dRenderScale;

@@ -17,8 +17,11 @@
 #include "render/viewer/opengldrawer.h"
 #include "render/viewer/viewerservices.h"
 #include "simulation/simulationmanager.h"
+#include "support/glstartup.h"
+#include "support/plot3danswers.h"
 #include "support/scriptedprompt.h"
 #include "support/offscreengl.h"
+#include "support/plot3dwindow.h"
 #include "support/testenv.h"
 
 #include <QAction>
@@ -103,16 +106,6 @@ class TestPlot3DEndToEnd : public QObject
     QTemporaryDir m_qDir;
     QString Path(const QString& sName) const { return m_qDir.filePath(sName); }
 
-    // The window's PLOT3D action among the simulation buttons' actions.
-    static QAction* Plot3DAction(CMainWindow& qWindow)
-    {
-        for (QToolButton* pButton : {qWindow.GetNewButton(), qWindow.GetAnalyzeButton()})
-            for (QAction* pAction : pButton ? pButton->actions() : QList<QAction*>())
-                if (pAction->text() == "PLOT3D")
-                    return pAction;
-        return nullptr;
-    }
-
     // A frame of the window's 3-D view looking down z at [-2, 2]^2.
     static QImage Frame(CMainWindow& qWindow)
     {
@@ -172,21 +165,7 @@ private slots:
         CScriptedPrompt qPrompt;
         // The data dialog as the user fills it: a grid file (its only block
         // kept in the block list), then the Q file of the set, then OK.
-        QStringList qChosen{Path("wing.xyz"), Path("wing.q")};
-        CPlot3DDialog::SetFileChooser([&qChosen](const QString&, const QString&, const QString&) {
-            return qChosen.isEmpty() ? QString() : qChosen.takeFirst();
-        });
-        CListDialog::SetRunHook([](CListDialog& qDialog) {
-            qDialog.SetSelectedRows({0});
-            qDialog.on_m_pOKB_clicked();
-            return int(QDialog::Accepted);
-        });
-        CPlot3DDialog::SetRunHook([](CPlot3DDialog& qDialog) {
-            qDialog.SlotPushButtonClicked(QPoint(0, -1), 0);
-            qDialog.SlotPushButtonClicked(QPoint(1, 1), 1);
-            qDialog.on_m_pOKB_clicked();
-            return qDialog.result();
-        });
+        auto pAnswers = std::make_unique<CPlot3DDialogAnswers>(QStringList{Path("wing.xyz"), Path("wing.q")});
 
         const QString sFile = Path("wing.orvik");
         QVector<IVector3D> qDimensions;
@@ -197,10 +176,10 @@ private slots:
             pWindow->show();
             QVERIFY(QTest::qWaitForWindowExposed(pWindow.get()));
             PlainBackground();
-            QAction* pAction = Plot3DAction(*pWindow);
+            QAction* pAction = Plot3DWindow::Plot3DAction(*pWindow);
             QVERIFY(pAction);
             pAction->trigger();
-            QVERIFY2(qChosen.isEmpty(), qPrintable(qChosen.join(",")));
+            QVERIFY2(pAnswers->m_qRemaining.isEmpty(), qPrintable(pAnswers->m_qRemaining.join(",")));
             QVERIFY2(qPrompt.m_qMessages.isEmpty(), qPrintable(qPrompt.m_qMessages.join("\n")));
 
             CPlot3DSimulation* pSimulation = CPlot3DModule::FindPlot3DSimulation(pWindow->GetActiveSimulationId());
@@ -250,9 +229,7 @@ private slots:
         QCOMPARE(pOpened->GetGridFile(), Path("wing.xyz"));
         ExpectBlockOutline(*pWindow);
 
-        CPlot3DDialog::SetRunHook({});
-        CPlot3DDialog::SetFileChooser({});
-        CListDialog::SetRunHook({});
+        pAnswers.reset();
         pWindow->close();
         CSimulationManager::Instance()->DiscardSimulation(pOpened->GetId());
     }
@@ -375,20 +352,7 @@ int main(int argc, char** argv)
             QGuiApplication::primaryScreen()->grabWindow(WId(QString(argv[2]).toULongLong())).toImage();
         return qShot.save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    Startup::BuildProcessObjects();
-    Startup::SetOpenGLDefaults();
-    int nResult = 0;
-    {
-        CApplication qApplication(argc, argv);
-                if (!OffscreenGl::HasDefaultContext())
-            return TestEnv::SkipExitCode;
-        TestPlot3DEndToEnd qTest;
-        nResult = QTest::qExec(&qTest, argc, argv);
-        Startup::ReleaseModules();
-    }
-    return nResult;
+    return RunStartupGlTest<TestPlot3DEndToEnd>(argc, argv);
 }
 
 #include "tst_plot3dendtoend.moc"

@@ -2,7 +2,8 @@
 // view's time (steady, transient, forced) and instance transforms, the time
 // steps of the active simulation, highlight switches, variables by id, name,
 // key (through the simulation's identity) and kind with the blanking variable, and surface fields read from a PLOT3D
-// function file that the test writes byte by byte.
+// function file that the test writes byte by byte; the linked items of a
+// simulation.
 #include "app/startup.h"
 #include "render/drawable/drawableservices.h"
 #include "render/drawable/surfaceservices.h"
@@ -15,6 +16,7 @@
 #include "solution/variablemanager.h"
 #include "solution/variableservices.h"
 #include "support/solutionfixture.h"
+#include "support/testlinkitem.h"
 #include "support/testsimulation.h"
 
 #include <QTemporaryDir>
@@ -138,6 +140,16 @@ private slots:
         CSolutionManager::Instance()->RemoveItemSolutions(m_nSimulation, -1, -1);
         pVariables->RemoveVariable(pHole->GetId());
         pVariables->RemoveVariable(nP);
+    }
+
+    // The variables reach the simulation's linked items, in item order.
+    void linkedItems()
+    {
+        const qint64 nFirst = m_pSimulation->AddItem(new CTestLinkItem("g", "x", true));
+        m_pSimulation->AddItem(new CTestLinkItem("h", "x", true));
+        const qint64 nThird = m_pSimulation->AddItem(new CTestLinkItem("g", "y", false));
+        QCOMPARE(VariableServices().LinkedItemIds(m_pSimulation, 3, "g"), (QVector<qint64>{nFirst, nThird}));
+        QVERIFY(VariableServices().LinkedItemIds(m_pSimulation, 3, QByteArray()).isEmpty());
     }
 
     void cleanupTestCase() { CSimulationManager::Instance()->DiscardSimulation(m_nSimulation); }

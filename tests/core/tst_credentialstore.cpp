@@ -8,7 +8,6 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include <cstdio>
 
 namespace {
 
@@ -57,16 +56,8 @@ private slots:
 int main(int argc, char* argv[])
 {
     QCoreApplication qApplication(argc, argv);
-    if (qEnvironmentVariableIsEmpty("ORVIK_TEST_KEYRING")) {
-        std::fprintf(stderr, "No credential store in this session: skipped\n");
+    if (!TestEnv::CredentialStoreRuns())
         return TestEnv::SkipExitCode;
-    }
-    // A store that refuses a probe write is not running.
-    if (!CredentialStore()->WriteSecret("Remote.0.Probe", "probe")) {
-        std::fprintf(stderr, "The credential store does not answer: skipped\n");
-        return TestEnv::SkipExitCode;
-    }
-    CredentialStore()->RemoveSecret("Remote.0.Probe");
     TestCredentialStore qTest;
     return QTest::qExec(&qTest, argc, argv);
 }

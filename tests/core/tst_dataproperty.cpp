@@ -6,6 +6,7 @@
 #include "analysis/datafiltermanager.h"
 #include "core/datasource.h"
 #include "core/datasourceservices.h"
+#include "support/testanalysis.h"
 
 #include <QDataStream>
 #include <QSignalSpy>
@@ -22,10 +23,10 @@ public:
 };
 
 // Column keys are the column id with 1000 added, so that decoding is visible.
-class CTestFilter : public CDataFilter
+class CTestFilter : public CTestDataFilter
 {
 public:
-    CTestFilter() : CDataFilter(0) {}
+    CTestFilter() : CTestDataFilter(0, -1, -1, -1, false) {}
     QByteArray GetColumnKey(qint64 nColumnId) const override
     {
         QByteArray q;
@@ -42,15 +43,10 @@ public:
     }
 };
 
-class CTestItem : public CAnalyzeItem
+class CTestItem : public CTestAnalyzeItem
 {
 public:
-    CTestItem() : CAnalyzeItem(4) {}
-    void TriggerDataSourceAction(int nIndex, const QString& sName) override
-    {
-        m_qActions << QString("%1/%2").arg(nIndex).arg(sName);
-    }
-    QStringList m_qActions;
+    CTestItem() : CTestAnalyzeItem(4, {}, false) {}
 };
 
 QString Raw(const CDataPack& p, const QString& sKey)

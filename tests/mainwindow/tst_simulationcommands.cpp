@@ -5,6 +5,7 @@
 #include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/tabwidget.h"
+#include "simulation/displaystatefile.h"
 #include "simulation/simulationmanager.h"
 #include "support/scriptedprompt.h"
 #include "support/testmodule.h"
@@ -24,7 +25,12 @@ class CWarningSimulation : public CTestSimulation
 {
 public:
     QString GetCloseWarning() override { return m_sWarning; }
+    bool SaveDisplayFile(qint64 nViewId) override
+    {
+        return !m_bWritesDisplayFile || !CDisplayStateFile::WriteAutomaticFile(this, nViewId).isEmpty();
+    }
     QString m_sWarning;
+    bool m_bWritesDisplayFile = false;
 };
 
 // Creates, opens and saves test simulations; a save writes the module name
@@ -278,14 +284,18 @@ private slots:
         QVERIFY(pManager->GetSimulation(nFirst));
         m_pKovra->m_bSaveFails = false;
 
-        // "Save As..." copies the newest display file of the directory.
+        // "Save As..." copies the display file the simulation wrote as it
+        // closed, not another file of its folder.
         pFirst->SetString("Directory", qDir.path(), QString());
+        pFirst->m_bWritesDisplayFile = true;
         WriteFile(qDir.filePath("run.disp"), "display");
         qPrompt.m_qChoices = {0};
         qPrompt.m_qFiles = QStringList{qDir.filePath("chosen.disp")};
         emit pTabs->tabCloseRequested(0);
         QVERIFY(!pManager->GetSimulation(nFirst));
-        QVERIFY(QFile::exists(qDir.filePath("chosen.disp")));
+        QFile qChosen(qDir.filePath("chosen.disp"));
+        QVERIFY(qChosen.open(QIODevice::ReadOnly));
+        QVERIFY(qChosen.readAll().contains("\"viewportDisp\""));
         // The file was written once on this close (after the failed try),
         // not again when the simulation left the view.
         QCOMPARE(m_pKovra->m_qSaved.count(qDir.filePath("kept.orvik")), 2);

@@ -1,6 +1,7 @@
 // The widget registry and its forwarding calls without a main window.
 #include "mainwindow/widgetmanager.h"
 #include "simulation/simulationmanager.h"
+#include "support/testanalysis.h"
 #include "support/testsimulation.h"
 
 #include <QEventLoop>
@@ -54,7 +55,9 @@ private slots:
         const qint64 nFirst = pManager->AddSimulation(new CTestSimulation, 3);
         const qint64 nSecond = pManager->AddSimulation(new CTestSimulation, 5);
         pManager->AddSimulationToViewer(nFirst, 5, 3);
+        new CTestAnalyzeItem;
         CWidgetManager::Instance()->CloseAll(false);
+        QVERIFY(CAnalyzeItemManager::Instance()->GetItems().isEmpty());
         QCOMPARE(pManager->GetSimulation(nFirst), nullptr);
         QCOMPARE(pManager->GetSimulation(nSecond), nullptr);
         QVERIFY(pManager->GetSimulationIdsInViewer(5).isEmpty());

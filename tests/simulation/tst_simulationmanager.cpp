@@ -1,6 +1,8 @@
 // Per-view state of a simulation (time, mirror, display extension), the
-// solver output lines, and the display-file questions on close.
+// solver output lines, identity search, and the display-file questions and
+// copies on close.
 #include "remote/process.h"
+#include "simulation/displaystatefile.h"
 #include "simulation/simulationmanager.h"
 #include "support/scriptedprompt.h"
 #include "support/testsimulation.h"
@@ -8,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,9 +28,20 @@ public:
     bool SaveDisplayFile(qint64 nViewId) override
     {
         m_qSavedViews.append(nViewId);
-        return true;
+        return !m_bWrite || !CDisplayStateFile::WriteAutomaticFile(this, nViewId).isEmpty();
     }
     QVector<qint64> m_qSavedViews;
+    bool m_bWrite = false;
+};
+
+// Found by the file name it was opened from.
+class CIdentitySimulation : public CTestSimulation
+{
+public:
+    explicit CIdentitySimulation(const QByteArray& qFile) : m_qFile(qFile) {}
+    QByteArray GetIdentity() const override { return m_qFile; }
+    bool MatchesIdentity(const QByteArray& q) const override { return q == m_qFile; }
+    QByteArray m_qFile;
 };
 
 QVector3D Map(const QMatrix4x4& q, const QVector3D& p)
@@ -194,33 +208,97 @@ private slots:
         qPrompt.m_qChoices = {1};
         QVERIFY(m_pManager->PromptSaveDisplayFiles(nSecond));
         QCOMPARE(qPrompt.m_qMessages.size(), 1);
+    }
 
-        // The newest display file goes to the chosen name; an existing file
-        // there is kept.
-        auto Write = [&](const QString& sName, const QByteArray& qData) {
-            QFile q(qDir.filePath(sName));
+    // Each chosen copy is the file its own simulation wrote while closing,
+    // not the newest file of the folder; it replaces a file at the chosen
+    // name (the save dialog asked). Nothing written, or a failed copy, is
+    // reported.
+    void copiesOnClose()
+    {
+        QTemporaryDir qDir;
+        SDisplayViewHooks sViews;
+        sViews.fnHasView = [](qint64) { return true; };
+        sViews.fnWriteViewState = [](qint64) { return QJsonObject{{"camera", 1}}; };
+        sViews.fnReadViewState = [](qint64, const QJsonObject&) {};
+        sViews.fnRestoreLegacyViewState = [](qint64, const QByteArray&) {};
+        CDisplayStateFile::SetViewHooks(sViews);
+        auto* pWriter = new CDisplaySimulation;
+        auto* pSilent = new CDisplaySimulation;
+        auto* pFailing = new CDisplaySimulation;
+        pWriter->m_bWrite = pFailing->m_bWrite = true;
+        m_pManager->AddSimulation(pWriter, 5);
+        m_pManager->AddSimulation(pSilent, 5);
+        m_pManager->AddSimulation(pFailing, 5);
+        pWriter->SetName("Writer");
+        pSilent->SetName("Silent");
+        pFailing->SetName("Failing");
+        for (ISimulation* p : {static_cast<ISimulation*>(pWriter), static_cast<ISimulation*>(pFailing)})
+            p->SetString("Directory", qDir.path(), QString());
+
+        auto Write = [&](const QString& sPath, const QByteArray& qData) {
+            QFile q(sPath);
             QVERIFY(q.open(QIODevice::WriteOnly));
             q.write(qData);
         };
-        Write("old.disp", "old");
+        auto Read = [](const QString& sPath) {
+            QFile q(sPath);
+            return q.open(QIODevice::ReadOnly) ? q.readAll() : QByteArray("missing");
+        };
+        const QString sTarget = qDir.filePath("chosen.disp");
+        Write(sTarget, "older choice");
+
+        CScriptedPrompt qPrompt;
+        qPrompt.m_qChoices = {0, 0, 0};
+        qPrompt.m_qFiles = QStringList{sTarget, qDir.filePath("silent.disp"), qDir.filePath("no/such/folder.disp")};
+        QVERIFY(m_pManager->PromptSaveDisplayFiles(-1));
+        m_pManager->SaveAllDisplayFiles();
+        // Another simulation's file, newer than the writer's.
         QThread::msleep(20);
-        Write("new.disp", "new");
-        const QString sTarget = qDir.filePath("chosen.display");
-        qPrompt.m_qChoices = {0, 1};
-        qPrompt.m_qFiles = QStringList{sTarget};
-        QVERIFY(m_pManager->PromptSaveDisplayFiles(-1));
+        Write(qDir.filePath("zzz-other.disp"), "other");
+        qPrompt.m_qMessages.clear();
         m_pManager->CopyPendingDisplayFiles();
-        QFile qCopy(sTarget);
-        QVERIFY(qCopy.open(QIODevice::ReadOnly));
-        QCOMPARE(qCopy.readAll(), QByteArray("new"));
-        qCopy.close();
-        Write("newest.disp", "newest");
-        qPrompt.m_qChoices = {0, 1};
-        qPrompt.m_qFiles = QStringList{sTarget};
-        QVERIFY(m_pManager->PromptSaveDisplayFiles(-1));
+
+        const QString sWritten = pWriter->GetWrittenDisplayFileName();
+        QVERIFY(sWritten.endsWith("~analyze.disp"));
+        QCOMPARE(Read(sTarget), Read(sWritten));
+        QVERIFY(!QFile::exists(qDir.filePath("silent.disp")));
+        QCOMPARE(qPrompt.m_qMessages.size(), 2);
+        QVERIFY(qPrompt.m_qMessages[0].startsWith("W:Save Display File:'Silent' wrote no display file"));
+        QVERIFY(qPrompt.m_qMessages[1].startsWith("W:Save Display File:The display file of 'Failing'"));
+        // The choices are carried out once.
+        qPrompt.m_qMessages.clear();
         m_pManager->CopyPendingDisplayFiles();
-        QVERIFY(qCopy.open(QIODevice::ReadOnly));
-        QCOMPARE(qCopy.readAll(), QByteArray("new"));
+        QVERIFY(qPrompt.m_qMessages.isEmpty());
+        CDisplayStateFile::SetViewHooks(SDisplayViewHooks());
+    }
+
+    void identitySearch()
+    {
+        auto* pFirst = new CIdentitySimulation("case.orvik");
+        auto* pSecond = new CIdentitySimulation("case.orvik");
+        const qint64 nFirst = m_pManager->AddSimulation(pFirst, 5);
+        m_pManager->AddSimulation(pSecond, 5);
+        m_pManager->AddSimulation(new CIdentitySimulation("other.orvik"), 5);
+        QCOMPARE(m_pManager->FindSimulationByIdentity("case.orvik"), nFirst);
+        QCOMPARE(m_pManager->FindSimulationByIdentity("nothing.orvik"), qint64(-1));
+    }
+
+    // A rotation count of 3 about Y: 120 and 240 degrees; the extension
+    // already stored rebuilds nothing; none at all leaves the identity.
+    void rotationSteps()
+    {
+        const qint64 nId = m_pManager->AddSimulation(new CTestSimulation, 7);
+        m_pManager->SetDisplayExtension(7, nId, DVector3D(2, 1, 3));
+        const QVector<QMatrix4x4> q = m_pManager->GetInstanceTransforms(7, nId);
+        QCOMPARE(q.size(), 3);
+        const double dStep = 2 * M_PI / 3;
+        QVERIFY(Near(Map(q[1], {1, 0, 0}), QVector3D(float(std::cos(dStep)), 0, float(-std::sin(dStep)))));
+        QVERIFY(Near(Map(q[2], {1, 0, 0}), QVector3D(float(std::cos(2 * dStep)), 0, float(-std::sin(2 * dStep)))));
+        m_pManager->SetDisplayExtension(7, nId, DVector3D(2, 1, 3));
+        QVERIFY(m_pManager->GetInstanceTransforms(7, nId).isSharedWith(q));
+        m_pManager->SetDisplayExtension(7, nId, DVector3D());
+        QCOMPARE(m_pManager->GetInstanceTransforms(7, nId), QVector<QMatrix4x4>{QMatrix4x4()});
     }
 };
 

@@ -3,6 +3,7 @@
 // benchmarks that draw and read pixels back. Header only, so a benchmark can
 // use it without linking the test support library.
 
+#include <QCoreApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -20,6 +21,23 @@ inline void UseOffscreenPlatform()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The application attribute and default surface format of the tests that
+// draw through real GL widgets: shared contexts, OpenGL 2.1 compatibility,
+// a depth buffer and no multisampling (exact colours). Call before the
+// application is made.
+inline void SetWidgetTestDefaults()
+{
+    UseOffscreenPlatform();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QSurfaceFormat qFormat;
+    qFormat.setRenderableType(QSurfaceFormat::OpenGL);
+    qFormat.setVersion(2, 1);
+    qFormat.setProfile(QSurfaceFormat::CompatibilityProfile);
+    qFormat.setDepthBufferSize(24);
+    qFormat.setSamples(0);
+    QSurfaceFormat::setDefaultFormat(qFormat);
 }
 
 // The context with no multisampling, so colours read back exactly.

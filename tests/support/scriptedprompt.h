@@ -3,9 +3,12 @@
 #include "core/userprompt.h"
 
 #include <QColor>
+#include <QDialog>
 #include <QFont>
 #include <QPoint>
 #include <QStringList>
+
+#include <functional>
 
 class CScriptedPrompt : public IUserPrompt
 {
@@ -114,6 +117,17 @@ public:
         return true;
     }
 
+    // Plays the user in a modal dialog: the next runner of the list, which
+    // drives the dialog and returns its result; with none left the dialog is
+    // not shown (-1).
+    int RunDialog(QDialog& qDialog) override
+    {
+        m_qMessages << "R:" + qDialog.objectName() + ":" + qDialog.windowTitle();
+        if (m_qDialogRunners.isEmpty())
+            return -1;
+        return m_qDialogRunners.takeFirst()(qDialog);
+    }
+
     bool m_bAnswerYes = false;
     QList<int> m_qChoices;   // answers for Choose, in order; empty: cancel
     QStringList m_qFiles;    // answers for the file dialogs, in order; empty: cancel
@@ -126,5 +140,6 @@ public:
     QList<QFont> m_qFonts;               // answers for GetFont, in order; empty: cancel
     QList<int> m_qMenuChoices;           // answers for ChooseFromMenu, in order; empty: closed
     QList<QStringList> m_qNameLists;     // answers for EditNames, in order; empty: cancel
+    QList<std::function<int(QDialog&)>> m_qDialogRunners; // answers for RunDialog, in order
     QStringList m_qMessages; // everything asked or shown
 };

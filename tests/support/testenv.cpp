@@ -1,8 +1,12 @@
 #include "support/testenv.h"
 
+#include "core/credentialstore.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+
+#include <cstdio>
 
 QString TestEnv::DataPath(const QString& sRelative)
 {
@@ -33,4 +37,19 @@ bool TestEnv::RunFortran(const QString& sDir, const char* szSource, QString* pEr
     qSource.close();
     return RunTool(sDir, "gfortran", {"-o", "gen", "gen.f90"}, pError)
         && RunTool(sDir, QDir(sDir).filePath("gen"), {}, pError);
+}
+
+bool TestEnv::CredentialStoreRuns()
+{
+    if (qEnvironmentVariableIsEmpty("ORVIK_TEST_KEYRING")) {
+        std::fprintf(stderr, "No credential store in this session: skipped\n");
+        return false;
+    }
+    // A store that refuses a probe write is not running.
+    if (!CredentialStore()->WriteSecret("Remote.0.Probe", "probe")) {
+        std::fprintf(stderr, "The credential store does not answer: skipped\n");
+        return false;
+    }
+    CredentialStore()->RemoveSecret("Remote.0.Probe");
+    return true;
 }

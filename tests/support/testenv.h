@@ -8,6 +8,9 @@ namespace TestEnv {
 QString DataPath(const QString& sRelative);
 // Exit code that CTest reports as skipped.
 constexpr int SkipExitCode = 77;
+// Whether the session runs a credential store that answers (the test
+// session unlocks one); says why on standard error when it does not.
+bool CredentialStoreRuns();
 // Runs a tool (a compiler, a generator it built) in a folder; false with its
 // messages in *pError when it fails or exits non-zero.
 bool RunTool(const QString& sDir, const QString& sProgram, const QStringList& qArguments, QString* pError = nullptr);

@@ -6,6 +6,7 @@
 #include "support/testsimulation.h"
 
 #include <QAction>
+#include <QMap>
 #include <QMenu>
 
 #include <stdexcept>
@@ -45,11 +46,30 @@ public:
     }
     QVector<QAction*> GetToggleActions() const override { return {}; }
     QVector<QAction*> GetSimulationActions(qint64) override { return {}; }
-    QVector<qint64> GetCreatableItemTypes(qint64) const override { return {}; }
-    QString GetItemTypeText(qint64) const override { return QString(); }
+    QVector<qint64> GetCreatableItemTypes(qint64) const override { return m_qCreatableItemTypes; }
+    QString GetItemTypeText(qint64 nMask) const override { return m_qItemTypeTexts.value(nMask); }
     QString GetItemTypeName(qint64) const override { return QString(); }
     QIcon GetItemTypeIcon(qint64) const override { return QIcon(); }
     qint64 GetToggleMask(qint64) const override { return m_nToggleMask; }
+    // A preferences page of one check box, valid as told; applying it
+    // writes "Test.Applied" into the preferences handed over.
+    bool HasPreferencesPage() const override { return m_bPreferencesPage; }
+    QWidget* CreatePreferencesPage(CDataPack*) override
+    {
+        auto* pPage = new QWidget;
+        pPage->setObjectName("TestModulePage");
+        return pPage;
+    }
+    bool ValidatePreferencesPage(QWidget* pPage) override
+    {
+        m_qPageCalls << "validate:" + (pPage ? pPage->objectName() : QString());
+        return m_bPageValid;
+    }
+    void ApplyPreferencesPage(CDataPack* pPreferences, QWidget* pPage) override
+    {
+        m_qPageCalls << "apply:" + (pPage ? pPage->objectName() : QString());
+        pPreferences->SetBool("Test.Applied", true, false);
+    }
 
     bool m_bCreates;
     bool m_bAnalyses;
@@ -61,4 +81,9 @@ public:
     int m_nBatchRuns = 0;
     QString m_sContextEntry;
     qint64 m_nToggleMask = 0;
+    QVector<qint64> m_qCreatableItemTypes;
+    bool m_bPreferencesPage = false;
+    bool m_bPageValid = true;
+    QStringList m_qPageCalls;
+    QMap<qint64, QString> m_qItemTypeTexts; // by selectable mask
 };

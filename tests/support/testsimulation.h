@@ -12,7 +12,7 @@ public:
     qint64 CreateItem(qint64 nType, qint64 nSubType, bool bCreateSelectables, qint64 nPosition, qint64 nItemId,
                       qint64 nInnerId) override
     {
-        auto* pItem = new CItem;
+        CItem* pItem = NewItem();
         pItem->SetType(nType);
         pItem->SetSubType(nSubType);
         InsertItem(pItem, nPosition, nItemId, nInnerId);
@@ -20,6 +20,9 @@ public:
             pItem->CreateMainSelectable(-1);
         return pItem->GetId();
     }
+
+    // The item a creation makes; test simulations of other kinds give theirs.
+    virtual CItem* NewItem() const { return new CItem; }
 
     // Appends an item built by the test (owned from now on); nId -1 takes a new id.
     qint64 AddItem(CItem* pItem, qint64 nId = -1)

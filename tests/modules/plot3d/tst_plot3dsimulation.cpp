@@ -17,6 +17,7 @@
 #include "solution/variable.h"
 #include "solution/variablemanager.h"
 #include "support/scriptedprompt.h"
+#include "support/testanalysis.h"
 #include "support/testselectable.h"
 #include "support/testenv.h"
 
@@ -260,6 +261,48 @@ private slots:
         QFile::rename(Path("grid.keep"), Path("grid.xyz"));
 
         CSimulationManager::Instance()->DiscardSimulation(nOpened);
+        CSimulationManager::Instance()->DiscardSimulation(pSimulation->GetId());
+    }
+
+    // A reload keeps the analysis filters over the simulation and the items
+    // that draw from them, with their ranges, selections and settings.
+    void analysisSurvivesReload()
+    {
+        CScriptedPrompt qPrompt;
+        CTestAnalysisKinds qKinds;
+        CPlot3DModule qModule;
+        qModule.Initialise();
+        CPlot3DSimulation* pSimulation = ReadThroughDialog("flow.0001.q");
+        QVERIFY(pSimulation->ReadDataWithDialog());
+        const qint64 nBlock = pSimulation->GetBlockItems()[0]->GetId();
+        auto* pFilter = new CTestDataFilter(0, pSimulation->GetId(), s_nView, nBlock);
+        pFilter->SetColumns({{-2, {1, 2, 3}}, {5, {0.1, 0.2, 0.3}}});
+        pFilter->SetRangeFilter(5, 0.15, 1);
+        pFilter->SelectSamples({2}, -1);
+        pFilter->SetPropertyString("Name", "Along I");
+        auto* pPlot = new CTestAnalyzeItem(4);
+        CDataSource qSource(pPlot->GetId(), pFilter->GetId());
+        qSource.SetVariableIds({-2, 5}, 0);
+        pPlot->AddDataSource(qSource);
+        const QByteArray qKey = pFilter->SaveToByteArray();
+
+        QVERIFY(qModule.ReloadSimulationData(pSimulation->GetId()));
+        QVERIFY2(qPrompt.m_qMessages.isEmpty(), qPrintable(qPrompt.m_qMessages.join("\n")));
+        auto* pAfter = static_cast<CTestDataFilter*>(CDataFilterManager::Instance()->FindFilterByKey(qKey));
+        QVERIFY(pAfter);
+        // Saved before the reload and restored after it.
+        QCOMPARE(pAfter->GetSaveIndex(), qint64(0));
+        QCOMPARE(pAfter->m_nRestores, 1);
+        QCOMPARE(pAfter->GetRangeFilter(5), qMakePair(0.15, 1.0));
+        QCOMPARE(pAfter->GetSelectedSamples(), (QVector<qint64>{2}));
+        QCOMPARE(pAfter->GetName(), QString("Along I"));
+        QCOMPARE(CAnalyzeItemManager::Instance()->GetItems(), (QVector<CAnalyzeItem*>{pPlot}));
+        QCOMPARE(pPlot->GetDataSourceCount(), 1);
+        QCOMPARE(pPlot->GetDataSourceFilterId(0), pAfter->GetId());
+        QCOMPARE(pAfter->GetUseCount(), qint64(1));
+
+        CAnalyzeItemManager::Instance()->DeleteAllItems();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         CSimulationManager::Instance()->DiscardSimulation(pSimulation->GetId());
     }
 

@@ -398,12 +398,12 @@ private slots:
         f->GetPickInfo(qHit, dPosition, nSecond, sVariable, dValue, sText);
         QVERIFY(sVariable.isEmpty());
         QCOMPARE(dValue, DBL_MAX);
-        m_pWorld->m_pSimulation->SetViewVariableId(CItemWorld::View, Variable("Pressure"));
+        m_pWorld->m_pSimulation->SetViewScalarVariableId(CItemWorld::View, Variable("Pressure"));
         f->GetPickInfo(qHit, dPosition, nSecond, sVariable, dValue, sText);
         QCOMPARE(sVariable, QString("Pressure"));
         QCOMPARE(dValue, Linear(DVector3D(1, 1, 0)));
         // A variable that does not exist names nothing and has no value.
-        m_pWorld->m_pSimulation->SetViewVariableId(CItemWorld::View, 987654);
+        m_pWorld->m_pSimulation->SetViewScalarVariableId(CItemWorld::View, 987654);
         f->GetPickInfo(qHit, dPosition, nSecond, sVariable, dValue, sText);
         QVERIFY(sVariable.isEmpty());
         QCOMPARE(dValue, DBL_MAX);

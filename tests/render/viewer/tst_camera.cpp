@@ -55,7 +55,7 @@ public:
     void Hold(bool b)
     {
         if (b)
-            m_qHeldKeys.insert(Qt::Key_Left);
+            m_qHeldKeys.append(Qt::Key_Left);
         else
             m_qHeldKeys.clear();
     }

@@ -260,8 +260,8 @@ private slots:
             m.m[1][0] = c;
             m.m[1][1] = c;
         }
-        QCOMPARE(PickTestBoxInRectangle(m, qRect.constData(), qRect.constData() + 2, DVector3D(0, 0, 0),
-                                        DVector3D(1, 1, 1)),
+        QCOMPARE(PickTestBoxInRectangle(m, DVector3D(qRect[0], qRect[1], 0), DVector3D(qRect[2], qRect[3], 0),
+                                        DVector3D(0, 0, 0), DVector3D(1, 1, 1)),
                  nAnswer);
     }
 };

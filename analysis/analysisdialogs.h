@@ -1,0 +1,31 @@
+#pragma once
+// The modal dialogs that filters and analysis items open, reached through one
+// small injectable layer so that tests and batch mode answer them instead of
+// blocking. Code calls AnalysisDialogs(); the default shows the program's
+// dialogs where they exist and otherwise answers as a cancelled dialog.
+
+#include <QPointF>
+#include <QString>
+#include <QVector>
+
+class IAnalysisDialogs
+{
+public:
+    virtual ~IAnalysisDialogs() = default;
+    // The column dialog of a data filter, titled sTitle, for a data source of
+    // item nItemId (whose column roles, column-list count and column-count
+    // range the dialog shows). bPlottableOnly offers only the filter's
+    // plottable columns. qColumns holds the proposed columns on entry and the
+    // first chosen column list after acceptance; false when cancelled.
+    virtual bool SelectColumns(const QString& sTitle, qint64 nFilterId, bool bPlottableOnly, qint64 nItemId,
+                               QVector<qint64>& qColumns) = 0;
+    // The range-filter dialog of a data filter. On acceptance, the column ids
+    // and their ranges (x minimum, y maximum; minimum above maximum: no
+    // range); false when cancelled.
+    virtual bool EditRangeFilters(qint64 nFilterId, QVector<qint64>& qColumnIds, QVector<QPointF>& qRanges) = 0;
+};
+
+// The dialogs in force. Never null.
+IAnalysisDialogs* AnalysisDialogs();
+// Installs a dialog layer (not owned); null restores the default.
+void SetAnalysisDialogs(IAnalysisDialogs* pDialogs);

@@ -1,0 +1,50 @@
+#include "core/inputtext.h"
+
+#include <clocale>
+#include <cstdio>
+#include <locale.h>
+
+namespace {
+
+// The "C" numeric locale, made once and kept for the life of the process.
+locale_t InputNumberLocale()
+{
+    static const locale_t s_qLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+    return s_qLocale;
+}
+
+} // namespace
+
+QString FormatInputNumber(double dValue, int nDigits)
+{
+    const int nPrecision = nDigits < 0 ? 0 : (nDigits > 40 ? 40 : nDigits);
+    char szText[96];
+    // The locale switch is per thread: other threads keep theirs.
+    const locale_t qC = InputNumberLocale();
+    const locale_t qPrevious = qC ? uselocale(qC) : locale_t(0);
+    const int nLength = std::snprintf(szText, sizeof(szText), "%.*g", nPrecision, dValue);
+    if (qC)
+        uselocale(qPrevious);
+    if (nLength < 0)
+        return QString();
+    return QString::fromLatin1(szText, qMin(nLength, int(sizeof(szText)) - 1));
+}
+
+bool HasLineBreak(const QString& sText)
+{
+    for (const QChar c : sText) {
+        switch (c.unicode()) {
+        case 0x000A:
+        case 0x000B:
+        case 0x000C:
+        case 0x000D:
+        case 0x0085:
+        case 0x2028:
+        case 0x2029:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Text that goes into solver input files. Numbers are written exactly as C's
+// printf writes them in the "C" locale, whatever locale the program runs in.
+// Names and paths must stay on their line: one that holds a line break would
+// start option lines of its own in the solver's file.
+
+#include <QString>
+
+// printf("%.*g", nDigits, dValue) in the "C" locale; nDigits is limited to
+// 0..40 (0 behaves as 1, as in printf).
+QString FormatInputNumber(double dValue, int nDigits = 6);
+
+// Whether the text holds a character that ends a line: LF, CR, VT, FF, NEL
+// (U+0085), the line separator U+2028 or the paragraph separator U+2029.
+bool HasLineBreak(const QString& sText);

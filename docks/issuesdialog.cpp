@@ -1,0 +1,291 @@
+#include "docks/issuesdialog.h"
+
+#include "core/item.h"
+#include "core/userprompt.h"
+#include "docks/listdialog.h"
+#include "grid/gridfiletype.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
+#include "ui_issuesdialog.h"
+
+#include <QApplication>
+
+namespace {
+const char* const s_szIssueFileKey = "Grid.AbsoluteFileName";
+const char* const s_szIssueIndexKey = "Grid.FileIndex";
+
+QString IssueBlockText(const IVector3D& n)
+{
+    return QString("(%1 x %2 x %3)").arg(n.i).arg(n.j).arg(n.k);
+}
+
+// The item takes the block's dimensions and loads its grid again.
+void IssueTakeBlock(CItem* pItem, const IVector3D& nBlock)
+{
+    pItem->SetDimensions(nBlock);
+    pItem->SetDescription(IssueBlockText(nBlock));
+    pItem->SetGridIssue(-1);
+    pItem->ReloadGrid();
+}
+
+IVector3D IssueBlock(const QVector<IVector3D>& qBlocks, qint64 nIndex)
+{
+    return nIndex >= 0 && nIndex < qBlocks.size() ? qBlocks.at(int(nIndex)) : IVector3D(0, 0, 0);
+}
+} // namespace
+
+CIssuesDialog::CIssuesDialog(QWidget* pParent) : QDialog(pParent), m_pUi(new Ui::CIssuesDialog)
+{
+    m_pUi->setupUi(this);
+    m_pUi->m_pDetailsCB->setChecked(false);
+    m_pUi->m_pDetailsStackWidget->hide();
+    m_pUi->m_pDiscardDisplayB->hide();
+}
+
+CIssuesDialog::~CIssuesDialog()
+{
+    delete m_pUi;
+}
+
+void CIssuesDialog::SetSimulation(qint64 nSimulationId)
+{
+    m_nSimulationId = nSimulationId;
+    Refresh();
+}
+
+void CIssuesDialog::ShowDiscardDisplayButton()
+{
+    m_pUi->m_pDiscardDisplayB->show();
+}
+
+CItem* CIssuesDialog::FindItem(qint64 nId) const
+{
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
+    return pSimulation ? pSimulation->FindItem(nId, -1) : nullptr;
+}
+
+QString CIssuesDialog::DimensionText(const CItem* pItem, const IVector3D& nDimensions) const
+{
+    if (pItem->GetGridType() == 1)
+        return IssueBlockText(nDimensions);
+    return QString("(%1 Points)").arg(nDimensions.i);
+}
+
+QStringList CIssuesDialog::CollectIssues(int nIssue) const
+{
+    QStringList qFiles;
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
+    if (!pSimulation)
+        return qFiles;
+    for (qint64 nId : pSimulation->GetItemIds(-1)) {
+        const CItem* pItem = pSimulation->FindItem(nId, -1);
+        if (!pItem || pItem->GetGridIssue() == -1 || (nIssue != -1 && pItem->GetGridIssue() != nIssue))
+            continue;
+        const QString sFile = pItem->GetString(s_szIssueFileKey, QString());
+        if (!qFiles.contains(sFile))
+            qFiles.append(sFile);
+    }
+    return qFiles;
+}
+
+QVector<qint64> CIssuesDialog::CollectIssueItems(const QString& sFile, int nIssue) const
+{
+    QVector<qint64> qIds;
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
+    if (!pSimulation)
+        return qIds;
+    for (qint64 nId : pSimulation->GetItemIds(-1)) {
+        const CItem* pItem = pSimulation->FindItem(nId, -1);
+        if (pItem && pItem->GetGridIssue() == nIssue && pItem->GetString(s_szIssueFileKey, QString()) == sFile)
+            qIds.append(nId);
+    }
+    return qIds;
+}
+
+void CIssuesDialog::Refresh()
+{
+    const bool bNotFound = !CollectIssues(0).isEmpty();
+    if (!bNotFound && CollectIssues(1).isEmpty()) {
+        accept();
+        return;
+    }
+    const int nKind = bNotFound ? 0 : 1;
+    m_sFileName = CollectIssues(nKind).value(0);
+    m_qItemIdList = CollectIssueItems(m_sFileName, nKind);
+    if (m_bDecideEach && m_qItemIdList.size() > 1)
+        m_qItemIdList.resize(1);
+    const bool bSingle = m_qItemIdList.size() == 1;
+    const CItem* pShown = bSingle ? FindItem(m_qItemIdList.first()) : nullptr;
+    if (bSingle && !pShown) {
+        reject();
+        return;
+    }
+
+    setWindowTitle(nKind == 0 ? "Grid Not Found" : "Dimension Mismatch");
+    setWindowIcon(QIcon(nKind == 0 ? ":/Icons/cancel.png" : ":/Icons/warning.png"));
+    const QString sCount = QString::number(m_qItemIdList.size());
+    if (nKind == 0)
+        m_pUi->m_pHeadlineT->setText(bSingle ? QString("%1 grid was not found").arg(pShown->GetDisplayText())
+                                             : QString("%1 was not found. %2 items effected.").arg(m_sFileName, sCount));
+    else
+        m_pUi->m_pHeadlineT->setText(bSingle ? QString("%1 dimensions mismatch").arg(pShown->GetDisplayText())
+                                             : QString("%1 has different dimensions for %2 items.").arg(m_sFileName, sCount));
+    m_pUi->m_pUpdateDimensionsB->setVisible(nKind == 1);
+    m_pUi->m_pUpdateDimensionsB->setText(bSingle ? "Update dimensions" : "Update all dimensions");
+    m_pUi->m_pDiscardB->setText(bSingle ? "Discard item" : "Discard all items");
+    m_pUi->m_pDecideB->setText(bSingle ? "Let me decide for each file..." : "Let me decide for each item...");
+
+    m_pUi->m_pDetailsStackWidget->setCurrentIndex(bSingle ? 1 : 0);
+    m_pUi->m_pDetailsTable->setColumnHidden(3, nKind == 0);
+    m_pUi->m_pDetailFileDimensionT->setVisible(nKind == 1);
+    m_pUi->m_pDetailFileDimensionE->setVisible(nKind == 1);
+    if (bSingle)
+        ShowItemDetails();
+    else
+        ShowItemTable();
+    adjustSize();
+}
+
+void CIssuesDialog::ShowItemDetails()
+{
+    const CItem* pItem = m_qItemIdList.isEmpty() ? nullptr : FindItem(m_qItemIdList.first());
+    if (!pItem)
+        return;
+    const qint64 nIndex = pItem->GetInt(s_szIssueIndexKey, -1);
+    m_pUi->m_pDetailFilePathE->setText(QString("%1 : %2").arg(m_sFileName).arg(nIndex + 1));
+    m_pUi->m_pDetailDimensionE->setText(DimensionText(pItem, pItem->GetDimensions()));
+    m_pUi->m_pDetailFileDimensionE->setText(
+        DimensionText(pItem, IssueBlock(ReadGridDimensions(m_sFileName), nIndex)));
+}
+
+void CIssuesDialog::ShowItemTable()
+{
+    const QVector<IVector3D> qBlocks = ReadGridDimensions(m_sFileName);
+    QTableWidget* pTable = m_pUi->m_pDetailsTable;
+    pTable->setRowCount(0);
+    for (qint64 nId : qAsConst(m_qItemIdList)) {
+        const CItem* pItem = FindItem(nId);
+        if (!pItem)
+            continue;
+        const qint64 nIndex = pItem->GetInt(s_szIssueIndexKey, -1);
+        const int nRow = pTable->rowCount();
+        pTable->insertRow(nRow);
+        pTable->setItem(nRow, 0, new QTableWidgetItem(pItem->GetDisplayText()));
+        pTable->setItem(nRow, 1, new QTableWidgetItem(QString::number(nIndex + 1)));
+        pTable->setItem(nRow, 2, new QTableWidgetItem(DimensionText(pItem, pItem->GetDimensions())));
+        pTable->setItem(nRow, 3, new QTableWidgetItem(DimensionText(pItem, IssueBlock(qBlocks, nIndex))));
+    }
+}
+
+void CIssuesDialog::on_m_pDetailsCB_clicked(bool bChecked)
+{
+    m_pUi->m_pDetailsStackWidget->setVisible(bChecked);
+    adjustSize();
+}
+
+void CIssuesDialog::on_m_pUpdateDimensionsB_clicked()
+{
+    const QVector<IVector3D> qBlocks = ReadGridDimensions(m_sFileName);
+    for (qint64 nId : qAsConst(m_qItemIdList)) {
+        CItem* pItem = FindItem(nId);
+        if (!pItem)
+            continue;
+        const qint64 nIndex = pItem->GetInt(s_szIssueIndexKey, -1);
+        if (nIndex < 0 || nIndex >= qBlocks.size()) {
+            // A block the file does not have: its grid cannot be found.
+            pItem->SetGridIssue(0);
+            continue;
+        }
+        IssueTakeBlock(pItem, qBlocks.at(int(nIndex)));
+    }
+    Refresh();
+}
+
+void CIssuesDialog::on_m_pBrowseB_clicked()
+{
+    const QString sFile = UserPrompt()->GetOpenFileName("Select grid file", FirstDialogDirectory(QString()),
+                                                        "Grid Files (*.xyz *.x *.vrt);; All Files (*)");
+    if (sFile.isEmpty())
+        return;
+    const QVector<IVector3D> qBlocks = ReadGridDimensions(sFile);
+    if (qBlocks.isEmpty()) {
+        UserPrompt()->Critical("Invalid Grid File", "The selected file is not a valid grid file");
+        return;
+    }
+    qint64 nChosen = -1;
+    if (m_bDecideEach) {
+        nChosen = SelectZoneGrid(sFile, IVector3D(0, 0, 0));
+        if (nChosen == -1)
+            return;
+    }
+    for (qint64 nId : qAsConst(m_qItemIdList)) {
+        CItem* pItem = FindItem(nId);
+        if (!pItem)
+            continue;
+        const qint64 nBlock = pItem->GetGridType() == 2 ? 0
+                              : m_bDecideEach           ? nChosen
+                                                        : pItem->GetInt(s_szIssueIndexKey, -1);
+        if (nBlock < 0 || nBlock >= qBlocks.size()) {
+            pItem->SetGridIssue(0);
+            continue;
+        }
+        pItem->SetString(s_szIssueFileKey, sFile, QString());
+        pItem->SetInt(s_szIssueIndexKey, nBlock, -1);
+        IssueTakeBlock(pItem, qBlocks.at(int(nBlock)));
+    }
+    Refresh();
+}
+
+void CIssuesDialog::on_m_pDiscardB_clicked()
+{
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
+    for (qint64 nId : qAsConst(m_qItemIdList)) {
+        const CItem* pItem = pSimulation ? pSimulation->FindItem(nId, -1) : nullptr;
+        if (pItem)
+            pSimulation->RemoveItem(nId, pItem->GetInnerId());
+    }
+    Refresh();
+}
+
+void CIssuesDialog::on_m_pDiscardDisplayB_clicked()
+{
+    for (qint64 nId : qAsConst(m_qItemIdList))
+        if (CItem* pItem = FindItem(nId))
+            pItem->SetGridIssue(-1);
+    Refresh();
+}
+
+void CIssuesDialog::on_m_pDecideB_clicked()
+{
+    m_bDecideEach = !m_bDecideEach;
+    Refresh();
+}
+
+bool CIssuesDialog::ResolveIssues(qint64 nSimulationId, bool bOfferDiscardDisplay)
+{
+    const bool bWaiting = QApplication::overrideCursor() != nullptr;
+    if (bWaiting)
+        QApplication::restoreOverrideCursor();
+    CIssuesDialog qDialog;
+    qDialog.SetSimulation(nSimulationId);
+    if (bOfferDiscardDisplay)
+        qDialog.ShowDiscardDisplayButton();
+    // Only the codes the dialog can resolve keep it open.
+    auto HasIssues = [&qDialog] { return !qDialog.CollectIssues(0).isEmpty() || !qDialog.CollectIssues(1).isEmpty(); };
+    bool bShown = true;
+    while (HasIssues()) {
+        const int nResult = UserPrompt()->RunDialog(qDialog);
+        if (nResult == QDialog::Accepted)
+            break;
+        if (nResult != QDialog::Rejected) {
+            bShown = false;
+            break;
+        }
+        // Closed by the user while issues remain: it opens again, showing
+        // what is left.
+        qDialog.Refresh();
+    }
+    if (bWaiting)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    return bShown && !HasIssues();
+}

@@ -1,0 +1,49 @@
+// Feeds arbitrary bytes to the analysis loads: the first two bytes give the
+// length of the filter bytes, the rest are the item bytes. One test filter
+// and one test item are registered before each load, and the test kinds can
+// be made from records over the one simulation of analysisservices_fuzz.cpp.
+// Whatever the bytes, the loads must neither crash nor allocate what a count
+// claims, and every data source left must draw from a registered filter.
+#include "tests/support/testanalysis.h"
+
+#include <QCoreApplication>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
+{
+    static QCoreApplication s_qApplication(*pArgc, *pArgv);
+    static CTestAnalysisKinds s_qKinds;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+{
+    TestAnalysis::ClearRegistries();
+    auto* pFilter = new CTestDataFilter(0, 1, 1, 1);
+    pFilter->SetColumns({{5, {1, 2, 3}}});
+    auto* pItem = new CTestAnalyzeItem(4);
+    CDataSource qSource(pItem->GetId(), pFilter->GetId());
+    qSource.SetVariableIds({-2, 5}, 0);
+    pItem->AddDataSource(qSource);
+
+    const QByteArray qInput(reinterpret_cast<const char*>(pData), int(nSize));
+    const int nFilterBytes = nSize >= 2 ? (uchar(qInput[0]) << 8 | uchar(qInput[1])) : 0;
+    const QByteArray qFilters = qInput.mid(2, nFilterBytes);
+    const QByteArray qItems = qInput.mid(2 + nFilterBytes);
+    CDataFilterManager* pFilters = CDataFilterManager::Instance();
+    pFilters->LoadFilters(qFilters, {1}, {1}, 1.7);
+    CAnalyzeItemManager::Instance()->LoadItems(qItems, 1.7);
+
+    // Every data source left draws from a registered filter, and the
+    // registries save again.
+    for (CAnalyzeItem* p : CAnalyzeItemManager::Instance()->GetItems())
+        for (int i = 0; i < p->GetDataSourceCount(); ++i)
+            if (!pFilters->GetFilter(p->GetDataSourceFilterId(i)))
+                std::abort();
+    pFilters->SaveFilters();
+    CAnalyzeItemManager::Instance()->SaveItems();
+    TestAnalysis::ClearRegistries();
+    return 0;
+}

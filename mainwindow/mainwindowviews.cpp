@@ -1,0 +1,539 @@
+// The split area of 3-D views: split, close, expand and activate, the
+// default window layout, and the camera commands that reach the active view
+// and the views linked with it.
+#include "mainwindow/mainwindow.h"
+
+#include "core/preferences.h"
+#include "mainwindow/dockwidget.h"
+#include "mainwindow/mouseclickreceiver.h"
+#include "postprocessing/viewalignment.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/viewer/oglviewer.h"
+#include "render/viewer/opengldrawer.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
+#include "ui_mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGridLayout>
+#include <QSplitter>
+
+#include <algorithm>
+
+// ------------------------------------------------------------ lookups
+
+ISimulation* CMainWindow::GetActiveSimulation(qint64 nViewId) const
+{
+    return CSimulationManager::Instance()->GetSimulation(GetActiveSimulationId(nViewId));
+}
+
+qint64 CMainWindow::GetActiveSimulationId(qint64 nViewId) const
+{
+    if (nViewId == -1)
+        nViewId = GetActiveViewerId();
+    return nViewId == -1 ? -1 : CSimulationManager::Instance()->GetActiveSimulationId(nViewId);
+}
+
+QList<ISelectable*> CMainWindow::GetSelectedSelectables(qint64 nViewId, qint64 nSimulationId) const
+{
+    if (nViewId == -1)
+        nViewId = GetActiveViewerId();
+    if (nSimulationId == -1)
+        nSimulationId = GetActiveSimulationId(nViewId);
+    // Without a simulation there is no selection to act on (the manager
+    // would read -1 as every simulation of the view).
+    if (nViewId == -1 || nSimulationId == -1)
+        return {};
+    return CSelectableManager::Instance()->GetSelectedSelectables(nViewId, nSimulationId, -1);
+}
+
+QList<QWidget*> CMainWindow::GetViewersInLayoutOrder(const QSplitter* pSplitter)
+{
+    QList<QWidget*> qViews;
+    if (!pSplitter)
+        return qViews;
+    for (int i = 0; i < pSplitter->count(); ++i) {
+        QWidget* pChild = pSplitter->widget(i);
+        if (auto* pInner = qobject_cast<QSplitter*>(pChild))
+            qViews += GetViewersInLayoutOrder(pInner);
+        else if (pChild)
+            qViews.append(pChild);
+    }
+    return qViews;
+}
+
+QSplitter* CMainWindow::FindSplitterOf(QSplitter* pFrom, const QWidget* pWidget)
+{
+    if (!pFrom || !pWidget)
+        return nullptr;
+    for (int i = 0; i < pFrom->count(); ++i) {
+        QWidget* pChild = pFrom->widget(i);
+        if (pChild == pWidget)
+            return pFrom;
+        if (auto* pInner = qobject_cast<QSplitter*>(pChild))
+            if (QSplitter* pFound = FindSplitterOf(pInner, pWidget))
+                return pFound;
+    }
+    return nullptr;
+}
+
+qint64 CMainWindow::NextViewId() const
+{
+    qint64 nLargest = 0;
+    for (const COglViewer* pViewer : m_qViewers)
+        nLargest = std::max(nLargest, pViewer->GetViewId());
+    return nLargest + 1;
+}
+
+qint64 CMainWindow::NextViewNumber() const
+{
+    qint64 nLargest = 0;
+    for (const COglViewer* pViewer : m_qViewers)
+        nLargest = std::max(nLargest, pViewer->GetViewNumber());
+    return nLargest + 1;
+}
+
+qint64 CMainWindow::NearestViewerKey(qint64 nKey) const
+{
+    qint64 nBelow = -1;
+    qint64 nAbove = -1;
+    for (const COglViewer* pViewer : m_qViewers) {
+        const qint64 n = pViewer->GetViewKey();
+        if (n <= nKey && n > nBelow)
+            nBelow = n;
+        if (n > nKey && (nAbove == -1 || n < nAbove))
+            nAbove = n;
+    }
+    return nBelow != -1 ? nBelow : nAbove;
+}
+
+QSplitter* CMainWindow::NewViewSplitter() const
+{
+    auto* pSplitter = new QSplitter;
+    pSplitter->setHandleWidth(int(CPreferences::Instance().GetInt("GUI.SplitterWidth", 2)));
+    pSplitter->setOpaqueResize(false);
+    return pSplitter;
+}
+
+void CMainWindow::SettleViewLayout()
+{
+    // Splitters place their children when their layout requests arrive.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+// ------------------------------------------------------------ split
+
+void CMainWindow::SlotViewerSplit(qint64 nKey, Qt::Orientation eOrientation, ViewSplit_e eSplit, qint64 nAnalysisType)
+{
+    Q_UNUSED(nAnalysisType);
+    COglViewer* pSource = FindViewerByKey(nKey);
+    if (m_bClosing || !pSource || pSource->IsExpanded())
+        return;
+    // Analysis panes join the split area with the analysis window.
+    if (eSplit != ViewSplitCopy && eSplit != ViewSplitInstance && eSplit != ViewSplitEmpty)
+        return;
+    if (eOrientation != Qt::Horizontal && eOrientation != Qt::Vertical)
+        return;
+    QSplitter* pHolder = FindSplitterOf(m_pSplitter, pSource);
+    if (!pHolder)
+        return;
+    const SCameraState sCamera = pSource->GetCameraOperator();
+
+    const qint64 nSourceId = pSource->GetViewId();
+    const bool bInstance = eSplit == ViewSplitInstance;
+    const qint64 nViewId = bInstance ? nSourceId : NextViewId();
+    const qint64 nNumber = bInstance ? pSource->GetViewNumber() : NextViewNumber();
+    const qint64 nNewKey = m_nNextViewerKey++;
+
+    // The new splitters join the window before the view moves into one, so
+    // that the view's drawer never leaves the window.
+    QSplitter* pLeft = NewViewSplitter();
+    QSplitter* pRight = NewViewSplitter();
+    pHolder->setOrientation(eOrientation);
+    pHolder->addWidget(pLeft);
+    pLeft->addWidget(pSource);
+    pHolder->addWidget(pRight);
+    auto* pNew = new COglViewer(nViewId, nNewKey, nNumber, false);
+    pRight->addWidget(pNew);
+    m_qViewers.append(pNew);
+    ConnectViewer(pNew, true);
+    // Both halves alike, once the holder has its size again.
+    SettleViewLayout();
+    const int nHalf = std::max(1, (eOrientation == Qt::Horizontal ? pHolder->width() : pHolder->height()) / 2);
+    pHolder->setSizes({nHalf, nHalf});
+    SettleViewLayout();
+
+    pSource->SetCameraOperator(sCamera, qint64(eOrientation));
+    if (eSplit != ViewSplitEmpty)
+        pNew->SetCameraOperator(sCamera, qint64(eOrientation));
+    if (eSplit == ViewSplitCopy) {
+        CSimulationManager* pManager = CSimulationManager::Instance();
+        const QVector<qint64> qSimulations = pManager->GetSimulationIdsInViewer(nSourceId);
+        for (qint64 nSimulationId : qSimulations)
+            pManager->CopySimulationToViewer(nSimulationId, nSourceId, nViewId);
+        pManager->SetActiveSimulationId(nViewId, pManager->GetActiveSimulationId(nSourceId));
+    }
+    SlotViewerActivated(nNewKey, false);
+}
+
+// ------------------------------------------------------------ close
+
+bool CMainWindow::ConfirmViewerClose(qint64 nViewId)
+{
+    // The simulations that leave with the view are closed like their tabs:
+    // their own warnings, then the display files, then the saves on close.
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    const QVector<qint64> qShown = pManager->GetSimulationIdsInViewer(nViewId);
+    QVector<qint64> qClosing;
+    for (qint64 nSimulationId : qShown)
+        if (pManager->GetViewCount(nSimulationId) <= 1)
+            qClosing.append(nSimulationId);
+    for (qint64 nSimulationId : qClosing)
+        if (!pManager->ConfirmClose(nSimulationId))
+            return false;
+    if (!qShown.isEmpty() && !pManager->PromptSaveDisplayFiles(qShown))
+        return false;
+    return pManager->SaveBeforeClose(qClosing);
+}
+
+void CMainWindow::SlotViewerClose(qint64 nKey)
+{
+    COglViewer* pViewer = FindViewerByKey(nKey);
+    if (m_bClosing || !pViewer || m_qViewers.size() <= 1)
+        return;
+    QSplitter* pLeafOrRoot = pViewer == m_pExpandedViewer ? m_pExpansionHolder.data()
+                                                          : FindSplitterOf(m_pSplitter, pViewer);
+    if (!pLeafOrRoot || pLeafOrRoot == m_pSplitter)
+        return;
+
+    const qint64 nViewId = pViewer->GetViewId();
+    const qint64 nNumber = pViewer->GetViewNumber();
+    const bool bLastOfId = std::count_if(m_qViewers.cbegin(), m_qViewers.cend(), [nViewId](const COglViewer* p) {
+                               return p->GetViewId() == nViewId;
+                           }) == 1;
+    if (bLastOfId && !ConfirmViewerClose(nViewId))
+        return;
+    // An expanded view goes back into the tree first, so that the tree is
+    // whole while it changes.
+    if (m_pExpandedViewer)
+        SlotViewerExpand(m_pExpandedViewer->GetViewKey(), false);
+
+    QSplitter* pLeaf = FindSplitterOf(m_pSplitter, pViewer);
+    QSplitter* pHolder = FindSplitterOf(m_pSplitter, pLeaf);
+    if (!pLeaf || !pHolder || pHolder->count() != 2)
+        return;
+    QWidget* pSibling = pHolder->widget(1 - pHolder->indexOf(pLeaf));
+    auto* pSiblingSplitter = qobject_cast<QSplitter*>(pSibling);
+    const Qt::Orientation eFormer = pHolder->orientation();
+
+    // The cameras of the views that take the freed space.
+    QVector<QPair<COglViewer*, SCameraState>> qCameras;
+    const QList<QWidget*> qBelow = pSiblingSplitter ? GetViewersInLayoutOrder(pSiblingSplitter) : QList<QWidget*>{pSibling};
+    for (QWidget* pWidget : qBelow)
+        if (auto* pOther = qobject_cast<COglViewer*>(pWidget))
+            qCameras.append({pOther, pOther->GetCameraOperator()});
+
+    // The leaf and the sibling leave the holder; the holder takes the
+    // sibling's place. Both stay in the window until they are deleted, so
+    // that no drawer changes its window on the way.
+    pLeaf->hide();
+    pLeaf->setParent(this);
+    if (pSiblingSplitter) {
+        QList<QWidget*> qChildren;
+        for (int i = 0; i < pSiblingSplitter->count(); ++i)
+            qChildren.append(pSiblingSplitter->widget(i));
+        pSiblingSplitter->hide();
+        pSiblingSplitter->setParent(this);
+        pHolder->setOrientation(pSiblingSplitter->orientation());
+        for (QWidget* pChild : qChildren)
+            pHolder->addWidget(pChild);
+        pSiblingSplitter->deleteLater();
+    }
+    ConnectViewer(pViewer, false);
+    m_qViewers.removeOne(pViewer);
+    pViewer->deleteLater();
+    pLeaf->deleteLater();
+
+    SettleViewLayout();
+    for (const auto& qCamera : qCameras)
+        qCamera.first->SetCameraOperator(qCamera.second, qint64(eFormer));
+
+    --m_nNextViewerKey;
+    for (COglViewer* pOther : m_qViewers)
+        if (pOther->GetViewKey() > nKey)
+            pOther->SetViewKey(pOther->GetViewKey() - 1);
+    const bool bWasActive = m_nActiveViewerKey == nKey;
+    if (m_nActiveViewerKey > nKey)
+        --m_nActiveViewerKey;
+    if (bWasActive)
+        SlotViewerActivated(NearestViewerKey(nKey), true);
+
+    if (bLastOfId) {
+        CSimulationManager* pManager = CSimulationManager::Instance();
+        pManager->RemoveViewer(nViewId);
+        pManager->CopyPendingDisplayFiles();
+        for (COglViewer* pOther : m_qViewers)
+            if (pOther->GetViewNumber() > nNumber)
+                pOther->SetViewNumber(pOther->GetViewNumber() - 1);
+    }
+    RedrawViewers(-1, true, false);
+}
+
+// ------------------------------------------------------------ expand, activate
+
+void CMainWindow::SlotViewerExpand(qint64 nKey, bool bExpand)
+{
+    COglViewer* pViewer = FindViewerByKey(nKey);
+    if (m_bClosing || !pViewer)
+        return;
+    QGridLayout* pLayout = m_pUi->m_pGridLayout;
+    if (bExpand) {
+        QSplitter* pHolder = FindSplitterOf(m_pSplitter, pViewer);
+        if (m_pExpandedViewer || !pHolder) {
+            pViewer->SetExpanded(pViewer == m_pExpandedViewer);
+            return;
+        }
+        m_pExpansionHolder = pHolder;
+        m_pExpandedViewer = pViewer;
+        pLayout->removeWidget(m_pSplitter);
+        m_pSplitter->hide();
+        pLayout->addWidget(pViewer, 0, 0);
+        pViewer->show();
+    } else {
+        if (pViewer != m_pExpandedViewer) {
+            pViewer->SetExpanded(false);
+            return;
+        }
+        pLayout->removeWidget(pViewer);
+        QSplitter* pHolder = m_pExpansionHolder ? m_pExpansionHolder.data() : m_pSplitter;
+        pHolder->addWidget(pViewer);
+        pLayout->addWidget(m_pSplitter, 0, 0);
+        m_pSplitter->show();
+        m_pExpandedViewer = nullptr;
+        m_pExpansionHolder = nullptr;
+    }
+    pViewer->SetExpanded(bExpand);
+}
+
+void CMainWindow::SlotViewerActivated(qint64 nKey)
+{
+    SlotViewerActivated(nKey, false);
+}
+
+void CMainWindow::SlotViewerActivated(qint64 nKey, bool bForce)
+{
+    if (m_bClosing || (nKey == m_nActiveViewerKey && !bForce))
+        return;
+    // Analysis panes turn the item property dock to their item when they
+    // join the split area.
+    if (!FindViewerByKey(nKey))
+        return;
+    m_nActiveViewerKey = nKey;
+    for (COglViewer* pViewer : m_qViewers)
+        pViewer->SetActive(pViewer->GetViewKey() == nKey, false);
+    SlotActiveSimulationChanged();
+    SlotMouseModeChanged(MouseModeNormal);
+}
+
+void CMainWindow::SlotAnalyzeItemLoaded(qint64, qint64)
+{
+    // Analysis panes join the split area with the analysis window.
+}
+
+void CMainWindow::SlotShowAnalyzeWindow(bool bShow)
+{
+    if (m_pAnalyzeWindowAction && m_pAnalyzeWindowAction->isChecked() != bShow)
+        m_pAnalyzeWindowAction->setChecked(bShow);
+    // The analysis window follows the action once it exists.
+}
+
+void CMainWindow::SlotDefaultView()
+{
+    QVector<bool> qVisible;
+    for (const CDockWidget* pDock : m_qDocks)
+        qVisible.append(pDock->isVisible());
+    restoreState(m_qDefaultState, 0);
+    for (int i = 0; i < m_qDocks.size(); ++i)
+        m_qDocks[i]->setVisible(qVisible[i]);
+}
+
+// ------------------------------------------------------------ cameras
+
+QVector<COglViewer*> CMainWindow::GetLinkedViews(COglViewer* pViewer) const
+{
+    if (!pViewer)
+        return {};
+    if (!pViewer->IsLinked())
+        return {pViewer};
+    QVector<COglViewer*> qLinked;
+    for (COglViewer* pOther : m_qViewers)
+        if (pOther->IsLinked())
+            qLinked.append(pOther);
+    return qLinked;
+}
+
+void CMainWindow::SendCameraOperation(CameraOperator_e eKind, const SCameraOperator& sOperator)
+{
+    for (COglViewer* pViewer : GetLinkedViews(GetActiveViewer()))
+        emit pViewer->SignalCameraChangeIn(eKind, sOperator);
+}
+
+void CMainWindow::SlotCameraChange(qint64 nKey, CameraOperator_e eKind, SCameraOperator sOperator)
+{
+    const COglViewer* pSender = FindViewerByKey(nKey);
+    if (!pSender || !pSender->IsLinked())
+        return;
+    for (COglViewer* pViewer : m_qViewers)
+        if (pViewer != pSender && pViewer->IsLinked())
+            emit pViewer->SignalCameraChangeIn(eKind, sOperator);
+}
+
+void CMainWindow::SlotZoomIn()
+{
+    SCameraOperator sOperator;
+    sOperator.m_dZoomStep = 1.0;
+    SendCameraOperation(CameraZoom, sOperator);
+}
+
+void CMainWindow::SlotZoomOut()
+{
+    SCameraOperator sOperator;
+    sOperator.m_dZoomStep = -1.0;
+    SendCameraOperation(CameraZoom, sOperator);
+}
+
+void CMainWindow::SlotZoomToFit()
+{
+    SendCameraOperation(CameraFitAll, SCameraOperator());
+}
+
+void CMainWindow::SlotZoomToSelection()
+{
+    SendCameraOperation(CameraFitSelection, SCameraOperator());
+}
+
+void CMainWindow::SlotResetView()
+{
+    SCameraOperator sOperator;
+    AlignViewToAxis(sOperator.m_qViewMatrix, 2, 1, QMatrix4x4());
+    SendCameraOperation(CameraSetViewMatrix, sOperator);
+    SlotZoomToFit();
+}
+
+void CMainWindow::AlignActiveView(int nAxis, int nSign)
+{
+    COglViewer* pViewer = GetActiveViewer();
+    if (!pViewer || !pViewer->GetDrawer())
+        return;
+    SCameraOperator sOperator;
+    AlignViewToAxis(sOperator.m_qViewMatrix, nAxis, nSign, pViewer->GetCameraOperator().m_qViewMatrix);
+    SendCameraOperation(CameraSetViewMatrix, sOperator);
+}
+
+void CMainWindow::SlotAlignXPositive() { AlignActiveView(0, 1); }
+void CMainWindow::SlotAlignXNegative() { AlignActiveView(0, -1); }
+void CMainWindow::SlotAlignYPositive() { AlignActiveView(1, 1); }
+void CMainWindow::SlotAlignYNegative() { AlignActiveView(1, -1); }
+void CMainWindow::SlotAlignZPositive() { AlignActiveView(2, 1); }
+void CMainWindow::SlotAlignZNegative() { AlignActiveView(2, -1); }
+
+void CMainWindow::RollActiveView(int nSign)
+{
+    COglViewer* pViewer = GetActiveViewer();
+    if (!pViewer)
+        return;
+    QMatrix4x4 qMatrix = pViewer->GetCameraOperator().m_qViewMatrix;
+    const QVector3D qAxis = QVector3D(qMatrix(2, 0), qMatrix(2, 1), qMatrix(2, 2)).normalized();
+    qMatrix.rotate(90.0f * float(nSign), qAxis);
+    m_sRollOperator = SCameraOperator();
+    m_sRollOperator.m_qViewMatrix = qMatrix;
+    SendCameraOperation(CameraSetViewMatrix, m_sRollOperator);
+}
+
+void CMainWindow::SlotRotatePlus90Deg() { RollActiveView(1); }
+void CMainWindow::SlotRotateMinus90Deg() { RollActiveView(-1); }
+
+void CMainWindow::SlotSaveCamera()
+{
+    const int nSlot = m_qSaveCameraActions.indexOf(qobject_cast<QAction*>(sender()));
+    COglViewer* pViewer = GetActiveViewer();
+    if (nSlot < 0 || nSlot >= m_qSavedCameras.size() || !pViewer)
+        return;
+    m_qSavedCameras[nSlot] = pViewer->GetCameraOperator();
+    m_qLoadCameraActions[nSlot]->setEnabled(true);
+}
+
+void CMainWindow::SlotLoadCamera()
+{
+    const int nSlot = m_qLoadCameraActions.indexOf(qobject_cast<QAction*>(sender()));
+    COglViewer* pViewer = GetActiveViewer();
+    if (nSlot < 0 || nSlot >= m_qSavedCameras.size() || !pViewer)
+        return;
+    for (COglViewer* pLinked : GetLinkedViews(pViewer))
+        pLinked->SetCameraOperator(m_qSavedCameras[nSlot], -1);
+}
+
+void CMainWindow::SetRotationAxisVisibility(int nVisibility)
+{
+    CPreferences& qPreferences = CPreferences::Instance();
+    qPreferences.SetInt("Display.RotationAxisVisibility", nVisibility, 1);
+    qPreferences.m_nRotationAxisVisibility = nVisibility;
+    for (COglViewer* pViewer : m_qViewers)
+        pViewer->GetDrawer()->update();
+}
+
+void CMainWindow::SlotRotationAxisHide() { SetRotationAxisVisibility(0); }
+void CMainWindow::SlotRotationAxisAlways() { SetRotationAxisVisibility(1); }
+void CMainWindow::SlotRotationAxisOnRotation() { SetRotationAxisVisibility(2); }
+
+void CMainWindow::SetDemotionMode(int nMode)
+{
+    // Only the views that exist now: a later view starts drawing as usual.
+    for (COglViewer* pViewer : m_qViewers)
+        pViewer->GetDrawer()->SetDemotionMode(nMode);
+}
+
+void CMainWindow::SlotDemotionNone() { SetDemotionMode(0); }
+void CMainWindow::SlotDemotionWireframe() { SetDemotionMode(1); }
+void CMainWindow::SlotDemotionBoundingBox() { SetDemotionMode(2); }
+
+// ------------------------------------------------------------ mouse modes
+
+void CMainWindow::SlotZoomBox(bool bChecked)
+{
+    if (!GetActiveViewer())
+        return;
+    SetActiveViewerMouseMode(bChecked ? MouseModeZoomBox : MouseModeNormal);
+}
+
+void CMainWindow::SlotMouseModeChanged(OglMouseMode_e)
+{
+    const COglViewer* pViewer = GetActiveViewer();
+    if (m_pZoomBoxAction)
+        m_pZoomBoxAction->setChecked(pViewer && pViewer->GetDrawer()->GetMouseMode() == MouseModeZoomBox);
+}
+
+void CMainWindow::SlotMouseClickReceiver(IMouseClickReceiver* pReceiver)
+{
+    m_pMouseClickReceiver = pReceiver;
+    m_pMouseClickReceiverObject = dynamic_cast<QObject*>(pReceiver);
+    m_bMouseClickReceiverIsObject = m_pMouseClickReceiverObject != nullptr;
+    SetActiveViewerMouseMode(pReceiver ? MouseModePointPick : MouseModeNormal);
+    SlotMouseModeChanged(pReceiver ? MouseModePointPick : MouseModeNormal);
+}
+
+IMouseClickReceiver* CMainWindow::GetMouseClickReceiver() const
+{
+    // A receiver that was a QObject and is gone no longer waits.
+    if (m_bMouseClickReceiverIsObject && !m_pMouseClickReceiverObject)
+        return nullptr;
+    return m_pMouseClickReceiver;
+}
+
+void CMainWindow::SlotPointSelected(DVector3D dPoint, IVector3D)
+{
+    if (IMouseClickReceiver* pReceiver = GetMouseClickReceiver())
+        pReceiver->ReceiveMouseClick(dPoint);
+}

@@ -1,0 +1,183 @@
+#include "modules/kovra/kovrasimulation.h"
+
+#include "core/preferences.h"
+#include "modules/kovra/kovradatablock.h"
+#include "modules/kovra/phantom.h"
+#include "modules/kovra/zone.h"
+#include "simulation/gridissues.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString TrKovraSimulation(const char* szText)
+{
+    return QCoreApplication::translate("CKovraSimulation", szText);
+}
+
+} // namespace
+
+CKovraSimulation::CKovraSimulation()
+    : ISimulation(ModuleId)
+{
+    m_qSolver.SetDefaults();
+    m_qItemNumbers = QVector<qint64>(ItemKindCount, 0);
+    SetName(QStringLiteral("KOVRA"));
+    m_nBatch = 0;
+    SetForceDirections(DVector3D(1, 0, 0), DVector3D(0, 1, 0), DVector3D(0, 0, 1));
+    SetString("Run.SolverPath", CPreferences::Instance().GetString("Kovra.DefaultKovraExec", QString()), QString());
+}
+
+CKovraSimulation::~CKovraSimulation()
+{
+    const QVector<CItem*> qItems = m_vItems;
+    m_vItems.clear();
+    qDeleteAll(qItems);
+    qDeleteAll(m_vForceOverlapSuggestions);
+    m_vForceOverlapSuggestions.clear();
+}
+
+// ---------------------------------------------------------------------------
+// The data block
+
+QByteArray CKovraSimulation::Serialize() const
+{
+    if (m_nMode != 0)
+        return QByteArray();
+    SKovraDataBlock sBlock;
+    sBlock.qBase = ISimulation::Serialize();
+    sBlock.qSolver = m_qSolver.Serialize();
+    return WriteKovraDataBlock(sBlock);
+}
+
+bool CKovraSimulation::Deserialize(QByteArray& qData, double dVersion)
+{
+    m_sLastError.clear();
+    // Both parts must read before anything is replaced.
+    SKovraDataBlock sBlock;
+    if (!ReadKovraDataBlock(qData, sBlock, m_sLastError))
+        return false;
+    CSolver qSolver;
+    if (!qSolver.Deserialize(sBlock.qSolver, dVersion)) {
+        m_sLastError = TrKovraSimulation("The solver settings are damaged.");
+        return false;
+    }
+    if (!ISimulation::Deserialize(sBlock.qBase, dVersion))
+        return false;
+    // A merged file brings its items only; the open settings stay.
+    if (!IsMergeOnLoad()) {
+        m_qSolver = qSolver;
+        m_qSolver.SetSimulationId(m_nId);
+    }
+
+    SettleGridIssues(m_nId, false);
+
+    const QVector<CItem*> qItems = m_vItems;
+    for (CItem* pItem : qItems)
+        pItem->ClampRangesToGrid();
+    m_qSolver.ClampOutputRangesToZone(-1);
+    UpdateViewItems(-1, -1);
+    return true;
+}
+
+void CKovraSimulation::SetId(qint64 nId)
+{
+    ISimulation::SetId(nId);
+    m_qSolver.SetSimulationId(nId);
+}
+
+// ---------------------------------------------------------------------------
+// Items
+
+qint64 CKovraSimulation::CreateItem(qint64 nKind, qint64 nShape, bool bCreateSelectables, qint64 nPosition,
+                                    qint64 nItemId, qint64 nInnerId)
+{
+    CKovraItem* pItem = nullptr;
+    switch (nKind) {
+    case 0:
+        pItem = new CZone;
+        break;
+    case 3:
+        switch (nShape) {
+        case CPhantom::Region:
+            pItem = new CRegionPhantom;
+            break;
+        case CPhantom::Ellipse:
+            pItem = new CEllipsePhantom;
+            break;
+        case CPhantom::Ellipsoid:
+            pItem = new CEllipsoidPhantom;
+            break;
+        case CPhantom::Cylinder:
+            pItem = new CCylinderPhantom;
+            break;
+        case CPhantom::Fan:
+            pItem = new CFanPhantom;
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+    if (!pItem)
+        return -1;
+    InsertItem(pItem, nPosition, nItemId, nInnerId);
+    if (bCreateSelectables)
+        pItem->CreateMainSelectable(-1);
+    return pItem->GetId();
+}
+
+void CKovraSimulation::ClearItems()
+{
+    const QVector<CItem*> qItems = m_vItems;
+    m_vItems.clear();
+    for (CItem* pItem : qItems) {
+        m_qSolver.RemoveScopeReferences(pItem->GetId());
+        delete pItem;
+    }
+}
+
+void CKovraSimulation::RemoveItems(qint64 nKind)
+{
+    for (const CItem* pItem : m_vItems)
+        if (nKind == -1 || pItem->GetType() == nKind)
+            m_qSolver.RemoveScopeReferences(pItem->GetId());
+    ISimulation::RemoveItems(nKind);
+}
+
+void CKovraSimulation::RemoveItem(qint64 nId, qint64 nInnerId)
+{
+    ISimulation::RemoveItem(nId, nInnerId);
+    if (FindItemIndex(nId, -1) == -1)
+        m_qSolver.RemoveScopeReferences(nId);
+}
+
+// ---------------------------------------------------------------------------
+// Fields
+
+qint64 CKovraSimulation::GetItemNumber(int nKind) const
+{
+    return nKind >= 0 && nKind < m_qItemNumbers.size() ? m_qItemNumbers.at(nKind) : 0;
+}
+
+void CKovraSimulation::SetItemNumber(int nKind, qint64 nNumber)
+{
+    if (nKind >= 0 && nKind < m_qItemNumbers.size())
+        m_qItemNumbers[nKind] = nNumber;
+}
+
+qint64 CKovraSimulation::TakeItemNumber(int nKind)
+{
+    const qint64 nNumber = GetItemNumber(nKind);
+    SetItemNumber(nKind, nNumber + 1);
+    return nNumber;
+}
+
+void CKovraSimulation::SetForceDirections(const DVector3D& dDrag, const DVector3D& dSide, const DVector3D& dLift)
+{
+    m_dDragDirection = dDrag;
+    m_dSideDirection = dSide;
+    m_dLiftDirection = dLift;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The simulation of the Kovra solver: one case with its items (zones,
+// bodies, phantoms, formations, forcings, log items, integrators, vertices),
+// its run settings ("Run." keys of its own pack) and its solver settings
+// (CSolver). Its data block in a simulation file is the base block followed
+// by the solver settings; an analysis simulation (mode 2), rebuilt from a
+// solution directory, has no data of its own.
+
+#include "core/geometry.h"
+#include "modules/kovra/solver.h"
+#include "simulation/simulation.h"
+
+#include <QStringList>
+#include <QVector>
+
+class CKovraSimulation : public ISimulation
+{
+public:
+    static constexpr qint64 ModuleId = 0;
+    // Item kinds: 0 zone, 1 body, 2 collar (never created), 3 phantom,
+    // 4 formation, 5 forcing, 6 log item, 7 integrator, 8 vertex.
+    static constexpr int ItemKindCount = 9;
+
+    CKovraSimulation();
+    ~CKovraSimulation() override;
+
+    // The base block, then the solver settings; empty in analysis mode.
+    QByteArray Serialize() const override;
+    // Refuses, before changing anything, a data block that is cut short or
+    // damaged (the reason is in GetLastError). In merge mode the items are
+    // added and the solver settings of the file are not taken. Grid files
+    // that are missing or do not match go to the issues dialog.
+    bool Deserialize(QByteArray& qData, double dVersion) override;
+    // Also tells the solver settings which simulation owns them.
+    void SetId(qint64 nId) override;
+
+    // The item factory: -1 for a kind (or phantom shape) it does not create.
+    qint64 CreateItem(qint64 nKind, qint64 nShape, bool bCreateSelectables, qint64 nPosition, qint64 nItemId,
+                      qint64 nInnerId) override;
+    // Removals first drop every solver setting that names a removed item.
+    void ClearItems() override;
+    void RemoveItems(qint64 nKind) override;
+    void RemoveItem(qint64 nId, qint64 nInnerId) override;
+
+    // 0 while edited, 2 for an analysis simulation; set by its creator.
+    qint64 GetMode() const { return m_nMode; }
+    void SetMode(qint64 nMode) { m_nMode = nMode; }
+    // 1 while batch mode works on the simulation.
+    qint64 GetBatch() const { return m_nBatch; }
+    void SetBatch(qint64 nBatch) { m_nBatch = nBatch; }
+
+    CSolver& GetSolver() { return m_qSolver; }
+    const CSolver& GetSolver() const { return m_qSolver; }
+
+    // The running number of an item kind for the headings of the input file;
+    // TakeItemNumber gives the current one and advances it.
+    qint64 GetItemNumber(int nKind) const;
+    void SetItemNumber(int nKind, qint64 nNumber);
+    qint64 TakeItemNumber(int nKind);
+
+    // The retained lines of the last global log read.
+    const QStringList& GetGlobalLogLines() const { return m_qGlobalLogLines; }
+    void SetGlobalLogLines(const QStringList& qLines) { m_qGlobalLogLines = qLines; }
+
+    // The directions forces are resolved in.
+    const DVector3D& GetDragDirection() const { return m_dDragDirection; }
+    const DVector3D& GetSideDirection() const { return m_dSideDirection; }
+    const DVector3D& GetLiftDirection() const { return m_dLiftDirection; }
+    void SetForceDirections(const DVector3D& dDrag, const DVector3D& dSide, const DVector3D& dLift);
+
+    // Candidate forcings of the force-overlap search, owned and kept apart
+    // from the item list.
+    const QVector<CItem*>& GetForceOverlapSuggestions() const { return m_vForceOverlapSuggestions; }
+
+    // Whether the next run continues from the restart files.
+    virtual void SetContinueRun(bool bContinue) { m_bContinueRun = bContinue; }
+    virtual bool IsContinueRun() const { return m_bContinueRun; }
+
+protected:
+    qint64 m_nMode = 0;
+    qint64 m_nBatch = 0;
+    QVector<qint64> m_qItemNumbers;
+    QVector<CItem*> m_vForceOverlapSuggestions; // owned
+    CSolver m_qSolver;
+    QStringList m_qGlobalLogLines;
+    DVector3D m_dDragDirection;
+    DVector3D m_dSideDirection;
+    DVector3D m_dLiftDirection;
+    bool m_bContinueRun = false;
+};

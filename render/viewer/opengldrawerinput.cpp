@@ -1,0 +1,946 @@
+// COpenGLDrawer: the scene queries (point and rectangle picks, legend hit
+// test, hover candidates, bounds) and the mouse, wheel and key handling.
+#include "render/viewer/opengldrawer.h"
+
+#include "core/preferences.h"
+#include "core/userprompt.h"
+#include "render/drawable/drawable.h"
+#include "render/drawable/drawablemanager.h"
+#include "render/drawable/glitem.h"
+#include "render/drawable/linedrawable.h"
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/selectable/selectableservices.h"
+#include "render/viewer/annotationcolormap.h"
+#include "render/viewer/viewerservices.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
+
+#include <QCursor>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QWheelEvent>
+
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+enum DrawerAction_e {
+    ActionToggleHover = 0,
+    ActionZoomIn = 1,
+    ActionZoomOut = 2,
+    ActionPanning = 3,
+    ActionRotate = 4,
+    ActionChangeAxis = 5,
+    ActionSelectOnBox = 6,
+    ActionSelectInBox = 7,
+    ActionZoomBox1 = 8,
+    ActionZoomBox2 = 9,
+    ActionSelect = 10,
+    ActionPopupMenu = 11,
+    ActionZoomToFit = 12,
+    ActionZoomToSelection = 13,
+    ActionPointInformation = 15,
+    ActionRotateAroundScreen = 16,
+    ActionRotateScreenX = 17,
+    ActionMeasureDistance = 28,
+    ActionFocusRotation = 29
+};
+
+qint64 DrawerInputNow()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// Pixel positions to the nearest integer, halves away from zero.
+QPoint DrawerInputRounded(const QPointF& q)
+{
+    return QPoint(int(std::round(q.x())), int(std::round(q.y())));
+}
+
+bool DrawerInputIsModifier(int nKey)
+{
+    return nKey == Qt::Key_Shift || nKey == Qt::Key_Control || nKey == Qt::Key_Alt || nKey == Qt::Key_Meta
+        || nKey == Qt::Key_AltGr;
+}
+
+bool DrawerInputControlDown()
+{
+    return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+// The element kinds a rectangle may hit on a drawable of the display type.
+qint64 DrawerInputRectangleKinds(int nDisplayType)
+{
+    switch (nDisplayType) {
+    case 2:
+    case 3:
+        return 7;
+    case 4:
+        return 2;
+    case 5:
+        return 1;
+    default:
+        return 3;
+    }
+}
+
+QString DrawerInputNumber(double d)
+{
+    return QString::number(d, 'g', 6);
+}
+
+} // namespace
+
+// Bindings ------------------------------------------------------------------
+
+bool COpenGLDrawer::IsActionActive(int nAction) const
+{
+    if (nAction < 0 || nAction >= CPreferences::NavigationActionCount)
+        return false;
+    const CPreferences& qPrefs = CPreferences::Instance();
+    // A stored preset outside the table uses the first one.
+    qint64 nPreset = qPrefs.m_nKeyPreset;
+    if (nPreset < 0 || nPreset >= CPreferences::AcceleratorPresetCount)
+        nPreset = 0;
+    const int nDrag = m_dPanVelocity[1] > 0.0 ? 3 : (m_dPanVelocity[1] < 0.0 ? 2 : 0);
+    return qPrefs.GetAccelerator(nAction, int(nPreset))
+        .Matches(m_bLeftButton, m_bMiddleButton, m_bRightButton, nDrag, m_qHeldKeys,
+                 QGuiApplication::keyboardModifiers());
+}
+
+bool COpenGLDrawer::IsSelectActionActive() const
+{
+    return m_eMouseMode == MouseModeNormal && IsActionActive(ActionSelect);
+}
+
+bool COpenGLDrawer::IsBoxActionActive() const
+{
+    return (m_eMouseMode == MouseModeZoomBox && m_bLeftButton) || IsActionActive(ActionZoomBox1)
+        || IsActionActive(ActionZoomBox2) || IsActionActive(ActionSelectInBox) || IsActionActive(ActionSelectOnBox);
+}
+
+bool COpenGLDrawer::IsHoverWanted() const
+{
+    return m_bActive && m_eMouseMode == MouseModeNormal && !m_bLeftButton && !m_bMiddleButton && !m_bRightButton
+        && !IsActionActive(ActionPanning) && !IsActionActive(ActionRotate) && !IsActionActive(ActionZoomIn)
+        && !IsActionActive(ActionZoomOut);
+}
+
+bool COpenGLDrawer::IsPointInfoWanted() const
+{
+    if (!m_bActive)
+        return false;
+    const bool bPointMode = m_eMouseMode == MouseModePointPick && !m_bLeftButton && !m_bMiddleButton
+        && !m_bRightButton && !IsActionActive(ActionPanning) && !IsActionActive(ActionRotate)
+        && !IsActionActive(ActionZoomIn) && !IsActionActive(ActionZoomOut);
+    return bPointMode || IsActionActive(ActionPointInformation) || IsActionActive(ActionMeasureDistance);
+}
+
+bool COpenGLDrawer::IsInteracting() const
+{
+    return IsActionActive(ActionPanning) || IsActionActive(ActionRotate) || IsActionActive(ActionRotateAroundScreen)
+        || DrawerInputNow() - m_nLastWheelTime <= 199;
+}
+
+// Scene queries -------------------------------------------------------------
+
+void COpenGLDrawer::PixelsToView(const QPoint& qA, const QPoint& qB, DVector3D& dLow, DVector3D& dHigh) const
+{
+    const double W = m_nViewWidth > 0 ? double(m_nViewWidth) : 1.0;
+    const double H = m_nViewHeight > 0 ? double(m_nViewHeight) : 1.0;
+    auto X = [&](int px) { return m_dLeft + double(px) / W * (m_dRight - m_dLeft); };
+    auto Y = [&](int py) { return m_dBottom + (1.0 - double(py) / H) * (m_dTop - m_dBottom); };
+    const double x1 = X(qA.x()), x2 = X(qB.x()), y1 = Y(qA.y()), y2 = Y(qB.y());
+    dLow = DVector3D(std::min(x1, x2), std::min(y1, y2), 0.0);
+    dHigh = DVector3D(std::max(x1, x2), std::max(y1, y2), 0.0);
+}
+
+DMatrix4x4 COpenGLDrawer::PickProjection() const
+{
+    DMatrix4x4 m;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            m.m[r][c] = double(m_qViewMatrix(r, c));
+    return m;
+}
+
+void COpenGLDrawer::PickPoint(const QRect& qPixels)
+{
+    DVector3D dLow, dHigh;
+    PixelsToView(qPixels.topLeft(), qPixels.bottomRight(), dLow, dHigh);
+    const double pLow[2] = {dLow.x, dLow.y}, pHigh[2] = {dHigh.x, dHigh.y};
+    const DMatrix4x4 m = PickProjection();
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    CGLItem* pHit = nullptr;
+    IDrawable* pHitDrawable = nullptr;
+    for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
+        const QList<ISelectable*> qSelected = pManager->GetSelectedSelectables(m_nViewId, nSimulationId, -1);
+        const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId);
+        // Selected drawables first, so that a selected part behind another
+        // one is the one picked.
+        for (int nSweep = qSelected.isEmpty() ? 1 : 0; nSweep < 2 && !pHit; ++nSweep) {
+            for (IDrawable* p : qDrawables) {
+                if (!p->IsVisible())
+                    continue;
+                if (nSweep == 0) {
+                    ISelectable* s = p->GetSelectable();
+                    if (!s || !(qSelected.contains(s) || (s->GetParent() && qSelected.contains(s->GetParent()))))
+                        continue;
+                }
+                if (CGLItem* i = p->GetPickTree()->PickFirst(m, pLow, pHigh, 1, !p->IsShowHoles())) {
+                    pHit = i;
+                    pHitDrawable = p;
+                    break;
+                }
+            }
+        }
+        if (pHit)
+            break;
+    }
+    auto* pPoint = dynamic_cast<CGLPoint*>(pHit);
+    if (!pPoint) {
+        m_bPointPicked = false;
+        m_sPickLabel.clear();
+        m_dPickPosition = DVector3D(0, 0, 0);
+        m_nPickIJK = IVector3D(0, 0, 0);
+        pManager->SetCurrentSelectable(nullptr);
+        return;
+    }
+    m_bPointPicked = true;
+    ISelectable* pSelectable = pHitDrawable->GetSelectable();
+    m_sPickLabel = pSelectable ? QString("%1 ").arg(pSelectable->GetStatusbarString()) : QString();
+    SPickHit qHit;
+    qHit.m_nDrawableId = pPoint->m_nDrawableId;
+    qHit.m_dPosition = pPoint->m_dPosition;
+    qHit.m_nPayload = pPoint->m_nIndex;
+    qHit.m_dValue = pPoint->m_dValue;
+    pHitDrawable->GetPickInfo(qHit, m_dPickPosition, m_nPickIJK, m_sPickValueName, m_dPickValue, m_sPickValueText);
+    pManager->SetCurrentSelectable(pSelectable);
+}
+
+QVector<ISelectable*> COpenGLDrawer::PickSelectablesInRect(QPoint qA, QPoint qB)
+{
+    QVector<ISelectable*> qResult;
+    const qint64 nActive = CSimulationManager::Instance()->GetActiveSimulationId(m_nViewId);
+    if (nActive < 0 || !CSimulationManager::Instance()->GetSimulation(nActive))
+        return qResult;
+    DVector3D dLow, dHigh;
+    PixelsToView(qA, qB, dLow, dHigh);
+    const double pLow[2] = {dLow.x, dLow.y}, pHigh[2] = {dHigh.x, dHigh.y};
+    const DMatrix4x4 m = PickProjection();
+    const qint64 nMask = ViewerServices().ActiveModuleActionMask();
+    const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, nActive);
+    for (IDrawable* p : qDrawables) {
+        if (!p->IsVisible())
+            continue;
+        const qint64 nKinds = DrawerInputRectangleKinds(p->GetDisplayType());
+        if (!p->GetPickTree()->HitsAny(m, pLow, pHigh, nKinds, !p->IsShowHoles()))
+            continue;
+        for (ISelectable* s : p->GetOwnerDescendants(nMask, false))
+            if (!qResult.contains(s))
+                qResult.append(s);
+    }
+    return qResult;
+}
+
+qint64 COpenGLDrawer::HitAnnotation(const QPoint& qPoint)
+{
+    m_pPressedAnnotation = nullptr;
+    auto Hits = [&qPoint](CAnnotationColormap* p) {
+        return p && p->IsVisible() && p->IsEnabled() && p->GetRect().contains(qPoint);
+    };
+    for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
+        const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId);
+        for (IDrawable* p : qDrawables) {
+            if (Hits(p->GetAnnotationColormap())) {
+                m_pPressedAnnotation = p->GetAnnotationColormap();
+                return p->GetId();
+            }
+        }
+        ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+        CAnnotationColormap* pLegend = pSimulation ? pSimulation->GetAnnotationColormap(m_nViewId, false) : nullptr;
+        if (Hits(pLegend)) {
+            m_pPressedAnnotation = pLegend;
+            return pLegend->GetDrawableId();
+        }
+    }
+    return -1;
+}
+
+void COpenGLDrawer::PruneHoverCandidates()
+{
+    for (int i = m_qHoverCandidates.size() - 1; i >= 0; --i) {
+        if (CSelectableManager::Instance()->IsRegistered(m_qHoverCandidates[i]))
+            continue;
+        m_qHoverCandidates.remove(i);
+        if (i < m_nHoverIndex || i == m_nHoverIndex)
+            --m_nHoverIndex;
+    }
+    if (m_nHoverIndex >= m_qHoverCandidates.size())
+        m_nHoverIndex = m_qHoverCandidates.size() - 1;
+}
+
+ISelectable* COpenGLDrawer::CurrentHoverCandidate()
+{
+    PruneHoverCandidates();
+    return m_nHoverIndex >= 0 && m_nHoverIndex < m_qHoverCandidates.size() ? m_qHoverCandidates[m_nHoverIndex]
+                                                                          : nullptr;
+}
+
+void COpenGLDrawer::UpdateHoverCandidates()
+{
+    const QPoint p = m_qPointerPos;
+    const int a = int(CPreferences::Instance().m_nSelectionArea);
+    const QVector<ISelectable*> qList = PickSelectablesInRect(p - QPoint(a, a), p + QPoint(a, a));
+    // The pointer has moved on since this move: a later move updates.
+    if (QCursor::pos() != m_qPointerGlobalPos)
+        return;
+    ISelectable* pOld = CurrentHoverCandidate();
+    if (qList == m_qHoverCandidates)
+        return;
+    for (ISelectable* s : m_qHoverCandidates)
+        s->SetPreview(false);
+    const int nIndex = qList.indexOf(pOld);
+    m_nHoverIndex = qList.isEmpty() ? -1 : (nIndex < 0 ? 0 : nIndex);
+    QString sText;
+    if (!qList.isEmpty()) {
+        qList[m_nHoverIndex]->SetPreview(true);
+        sText = qList[m_nHoverIndex]->GetStatusbarString();
+    }
+    m_qHoverCandidates = qList;
+    ViewerServices().RedrawViewers(m_nViewId, false, false);
+    ShowStatus(sText);
+}
+
+void COpenGLDrawer::CycleHoverCandidate()
+{
+    PruneHoverCandidates();
+    const int n = m_qHoverCandidates.size();
+    if (n < 2)
+        return;
+    m_nHoverIndex = (m_nHoverIndex + 1) % n;
+    if (m_nHoverIndex < 0)
+        m_nHoverIndex = 0;
+    for (int i = 0; i < n; ++i)
+        m_qHoverCandidates[i]->SetPreview(i == m_nHoverIndex);
+    ViewerServices().RedrawViewers(m_nViewId, false, true);
+    ShowStatus(m_qHoverCandidates[m_nHoverIndex]->GetStatusbarString());
+}
+
+void COpenGLDrawer::SelectCandidate(ISelectable* pCandidate, bool bToggle)
+{
+    const qint64 nActive = CSimulationManager::Instance()->GetActiveSimulationId(m_nViewId);
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    const QList<ISelectable*> qAll = pManager->GetSelectables(m_nViewId, nActive);
+    if (qAll.isEmpty())
+        return;
+    if (bToggle) {
+        if (pCandidate)
+            pCandidate->SetSelected(!pCandidate->IsSelected());
+    } else {
+        for (ISelectable* s : qAll)
+            s->SetSelected(s == pCandidate);
+    }
+    ViewerServices().RedrawViewers(m_nViewId, false, true);
+    SelectableServices().PanelUpdateSelection(m_nViewId, nActive);
+    emit pManager->SignalSelectionChanged(m_nViewId, nActive);
+}
+
+void COpenGLDrawer::SelectHoverCandidate()
+{
+    SelectCandidate(CurrentHoverCandidate(), DrawerInputControlDown());
+}
+
+void COpenGLDrawer::ActivateHoverCandidate()
+{
+    SelectHoverCandidate();
+    if (ISelectable* p = CurrentHoverCandidate())
+        p->NotifyDoubleClicked();
+}
+
+bool COpenGLDrawer::AccumulateBounds(const QList<ISelectable*>& qSelectables, const QList<QMatrix4x4>& qTransforms,
+                                     DVector3D& dMin, DVector3D& dMax) const
+{
+    double pMin[3] = {dMin.x, dMin.y, dMin.z};
+    double pMax[3] = {dMax.x, dMax.y, dMax.z};
+    bool bAny = false;
+    for (ISelectable* s : qSelectables)
+        for (IDrawable* d : s->GetDrawables(false)) {
+            if (!d->IsVisible())
+                continue;
+            for (const QMatrix4x4& t : qTransforms) {
+                d->ExtendBounds(pMin, pMax, t);
+                bAny = true;
+            }
+        }
+    dMin = DVector3D(pMin[0], pMin[1], pMin[2]);
+    dMax = DVector3D(pMax[0], pMax[1], pMax[2]);
+    return bAny;
+}
+
+void COpenGLDrawer::GetSceneBounds(DVector3D& dMin, DVector3D& dMax, bool bSelectedOnly) const
+{
+    dMin = DVector3D(DBL_MAX, DBL_MAX, DBL_MAX);
+    dMax = DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+    if (bSelectedOnly) {
+        const qint64 nActive = CSimulationManager::Instance()->GetActiveSimulationId(m_nViewId);
+        if (nActive < 0 || !CSimulationManager::Instance()->GetSimulation(nActive))
+            return;
+        QList<QMatrix4x4> qTransforms;
+        for (const QMatrix4x4& t : ViewerServices().InstanceTransforms(m_nViewId, nActive))
+            qTransforms << m_qViewMatrix * t;
+        AccumulateBounds(CSelectableManager::Instance()->GetSelectedSelectables(m_nViewId, nActive, -1), qTransforms,
+                         dMin, dMax);
+        return;
+    }
+    for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
+        QList<QMatrix4x4> qTransforms;
+        for (const QMatrix4x4& t : ViewerServices().InstanceTransforms(m_nViewId, nSimulationId))
+            qTransforms << m_qViewMatrix * t;
+        AccumulateBounds(CSelectableManager::Instance()->GetSelectablesByMask(m_nViewId, nSimulationId, -1),
+                         qTransforms, dMin, dMax);
+    }
+}
+
+void COpenGLDrawer::FitScene(bool bSelectedOnly)
+{
+    // Geometry is built lazily by the frames: data loaded since the last
+    // frame has no extent yet and would not be fitted at all.
+    if (isValid())
+        MakeCurrentOnce();
+    UpdateStaleGeometry();
+    DVector3D dMin, dMax;
+    GetSceneBounds(dMin, dMax, bSelectedOnly);
+    // A small margin, so that the outermost lines stay inside the view.
+    if (dMin.x <= dMax.x && dMin.y <= dMax.y) {
+        const double dMarginX = (dMax.x - dMin.x) * FitMargin, dMarginY = (dMax.y - dMin.y) * FitMargin;
+        dMin = DVector3D(dMin.x - dMarginX, dMin.y - dMarginY, dMin.z);
+        dMax = DVector3D(dMax.x + dMarginX, dMax.y + dMarginY, dMax.z);
+    }
+    FitBox(dMin, dMax);
+}
+
+void COpenGLDrawer::FitAll()
+{
+    FitScene(false);
+}
+
+void COpenGLDrawer::FitSelection()
+{
+    FitScene(true);
+}
+
+// Input actions -------------------------------------------------------------
+
+void COpenGLDrawer::ShowStatus(const QString& sText) const
+{
+    ViewerServices().ShowStatusMessage(sText);
+}
+
+void COpenGLDrawer::SetMouseMode(OglMouseMode_e eMode)
+{
+    m_eMouseMode = eMode;
+}
+
+void COpenGLDrawer::UpdateCursor()
+{
+    auto Image = [this](const char* sPath, int x, int y) {
+        const QPixmap q(QString::fromLatin1(sPath));
+        if (q.isNull())
+            setCursor(Qt::ArrowCursor);
+        else
+            setCursor(QCursor(q, x, y));
+    };
+    if (m_eMouseMode == MouseModeZoomBox || IsActionActive(ActionZoomBox1) || IsActionActive(ActionZoomBox2))
+        setCursor(Qt::CrossCursor);
+    else if (IsActionActive(ActionSelectInBox) && m_bActive)
+        Image(":/Icons/inbox.png", 0, 0);
+    else if (IsActionActive(ActionSelectOnBox) && m_bActive)
+        Image(":/Icons/onbox.png", 0, 0);
+    else if (IsActionActive(ActionPanning))
+        setCursor(Qt::ClosedHandCursor);
+    else if (IsActionActive(ActionRotate))
+        Image(":/Icons/rotatecursor.png", 0, 0);
+    else if (IsActionActive(ActionRotateAroundScreen))
+        Image(":/Icons/rotatescreencursor.png", 0, 0);
+    else if (IsPointInfoWanted())
+        m_bPointPicked ? Image(":/Icons/pointhover.png", 9, 9) : Image(":/Icons/pointsearch.png", 8, 7);
+    else if (IsHoverWanted() && HasSeveralHoverCandidates())
+        Image(":/Icons/multiple.png", 0, 0);
+    else
+        unsetCursor();
+}
+
+void COpenGLDrawer::ShowPointInfo()
+{
+    const bool bWasPicked = m_bPointPicked;
+    const int a = int(CPreferences::Instance().m_nSelectionArea);
+    PickPoint(QRect(m_qPointerPos - QPoint(a, a), m_qPointerPos + QPoint(a, a)));
+    if (bWasPicked != m_bPointPicked)
+        UpdateCursor();
+    if (IsActionActive(ActionMeasureDistance))
+        return;
+    ShowStatus(PointInfoText());
+}
+
+QString COpenGLDrawer::PointInfoText() const
+{
+    QString sIJK, sPoint, sVariable, sValue;
+    if (m_nPickIJK.i != 0 || m_nPickIJK.j != 0 || m_nPickIJK.k != 0)
+        sIJK = QString("IJK: (%1, %2, %3), ").arg(m_nPickIJK.i).arg(m_nPickIJK.j).arg(m_nPickIJK.k);
+    if (m_bPointPicked) {
+        sPoint = QString("XYZ: (%1, %2, %3)")
+                     .arg(QString::number(m_dPickPosition.x, 'g', 15), QString::number(m_dPickPosition.y, 'g', 15),
+                          QString::number(m_dPickPosition.z, 'g', 15));
+        sVariable = QString("     %1").arg(m_sPickValueName);
+        if (m_dPickValue != DBL_MAX)
+            sValue = !m_sPickValueText.isEmpty() ? m_sPickValueText
+                                                 : QString(": %1").arg(QString::number(m_dPickValue, 'g', 10));
+    }
+    return m_sPickLabel + sIJK + sPoint + sVariable + sValue;
+}
+
+void COpenGLDrawer::EmitPointSelected()
+{
+    if (m_bPointPicked)
+        emit SignalPointSelected(m_dPickPosition, m_nPickIJK);
+}
+
+void COpenGLDrawer::SelectOnBox()
+{
+    SelectByBox(false);
+}
+
+void COpenGLDrawer::SelectInBox()
+{
+    SelectByBox(true);
+}
+
+void COpenGLDrawer::SelectByBox(bool bWhollyInside)
+{
+    const qint64 nSimulationId = CSimulationManager::Instance()->GetActiveSimulationId(m_nViewId);
+    const QList<ISelectable*> qAll = CSelectableManager::Instance()->GetSelectables(m_nViewId, nSimulationId);
+    if (qAll.isEmpty())
+        return;
+    const QRect r = m_qRubberBand.normalized();
+    QVector<ISelectable*> qHit = PickSelectablesInRect(r.topLeft(), r.bottomRight());
+    if (bWhollyInside) {
+        // Whatever the widget shows outside the band is not wholly inside it.
+        const int w = width(), h = height();
+        const QRect qStrips[4] = {QRect(QPoint(0, 0), QPoint(r.left() - 1, h - 1)),
+                                  QRect(QPoint(r.right() + 1, 0), QPoint(w - 1, h - 1)),
+                                  QRect(QPoint(r.left(), 0), QPoint(r.right(), r.top() - 1)),
+                                  QRect(QPoint(r.left(), r.bottom() + 1), QPoint(r.right(), h - 1))};
+        for (const QRect& s : qStrips) {
+            if (s.width() <= 0 || s.height() <= 0)
+                continue;
+            for (ISelectable* p : PickSelectablesInRect(s.topLeft(), s.bottomRight()))
+                qHit.removeAll(p);
+        }
+    }
+    if (DrawerInputControlDown()) {
+        for (ISelectable* p : qHit)
+            p->SetSelected(true);
+    } else {
+        for (ISelectable* p : qAll)
+            p->SetSelected(qHit.contains(p));
+    }
+    SelectableServices().PanelUpdateSelection(m_nViewId, nSimulationId);
+    SetMouseMode(MouseModeNormal);
+    emit SignalMode(MouseModeNormal);
+    UpdateCursor();
+    ViewerServices().RedrawViewers(m_nViewId, false, true);
+    emit CSelectableManager::Instance()->SignalSelectionChanged(m_nViewId, nSimulationId);
+}
+
+void COpenGLDrawer::ChangeAxis()
+{
+    ShowPointInfo();
+    if (m_bPointPicked) {
+        ShowStatus(QString());
+        SetRotationPoint(m_dPickPosition);
+    }
+    update();
+}
+
+void COpenGLDrawer::FocusRotation()
+{
+    ShowPointInfo();
+    if (m_bPointPicked) {
+        SetRotationPoint(m_dPickPosition);
+        return;
+    }
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    CSimulationManager* pSimulations = CSimulationManager::Instance();
+    DVector3D dMin(DBL_MAX, DBL_MAX, DBL_MAX), dMax(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+    bool bAny = false;
+    const qint64 nActive = pSimulations->GetActiveSimulationId(m_nViewId);
+    if (nActive >= 0 && pSimulations->GetSimulation(nActive))
+        bAny = AccumulateBounds(pManager->GetSelectedSelectables(m_nViewId, nActive, -1),
+                                ViewerServices().InstanceTransforms(m_nViewId, nActive), dMin, dMax);
+    if (!bAny)
+        for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId))
+            bAny = AccumulateBounds(pManager->GetDisplayedSelectables(m_nViewId, nSimulationId, -1),
+                                    ViewerServices().InstanceTransforms(m_nViewId, nSimulationId), dMin, dMax)
+                || bAny;
+    if (bAny && dMin.x <= dMax.x && dMin.y <= dMax.y && dMin.z <= dMax.z)
+        SetRotationPoint((dMin + dMax) * 0.5);
+}
+
+// Measuring -----------------------------------------------------------------
+
+void COpenGLDrawer::SetMeasureLineVisible(bool bVisible)
+{
+    if (m_pMeasureLine->IsVisible() == bVisible)
+        return;
+    m_pMeasureLine->SetVisible(bVisible);
+    ShowStatus(QString());
+    update();
+}
+
+QString COpenGLDrawer::DistanceText(const char* sFormat) const
+{
+    const int nOther = int((m_nMeasureEnd + 1) % 2);
+    const QVector<DVector3D>& q = m_pMeasureLine->GetPoints();
+    const DVector3D d = q[nOther] - q[int(m_nMeasureEnd)];
+    return QString::fromUtf8(sFormat)
+        .arg(DrawerInputNumber(d.Length()), DrawerInputNumber(d.x), DrawerInputNumber(d.y), DrawerInputNumber(d.z));
+}
+
+void COpenGLDrawer::MeasurePress()
+{
+    ShowPointInfo();
+    if (!m_bPointPicked)
+        return;
+    if (m_nMeasureEnd == -1) {
+        m_pMeasureLine->SetPoint(0, m_dPickPosition);
+        m_pMeasureLine->SetPoint(1, m_dPickPosition);
+        m_nMeasureEnd = 0;
+    } else {
+        m_nMeasureEnd = (m_nMeasureEnd + 1) % 2;
+        m_pMeasureLine->SetPoint(int(m_nMeasureEnd), m_dPickPosition);
+    }
+    m_pMeasureLine->SetVisible(true);
+    ShowStatus(DistanceText("Distance: %1 [\u0394X %2 , \u0394Y %3 , \u0394Z %4]"));
+    ViewerServices().ShowTerminal();
+    const qint64 nActive = CSimulationManager::Instance()->GetActiveSimulationId(m_nViewId);
+    if (nActive >= 0)
+        CSimulationManager::Instance()->AppendOutputLine(
+            nActive, PointInfoText() + ", "
+                + DistanceText("Distance from prev. point: %1 [\u0394X %2 , \u0394Y %3 , \u0394Z %4]"));
+    update();
+}
+
+void COpenGLDrawer::MeasureMove()
+{
+    ShowPointInfo();
+    if (m_bPointPicked) {
+        if (m_nMeasureEnd == -1) {
+            m_pMeasureLine->SetPoint(0, m_dPickPosition);
+            m_pMeasureLine->SetPoint(1, m_dPickPosition);
+            m_nMeasureEnd = 0;
+        } else {
+            m_pMeasureLine->SetPoint(int(m_nMeasureEnd), m_dPickPosition);
+        }
+        m_pMeasureLine->SetVisible(true);
+        ShowStatus(DistanceText("Distance: %1 [\u0394X %2 , \u0394Y %3 , \u0394Z %4]"));
+    } else {
+        m_pMeasureLine->SetVisible(false);
+        ShowStatus(QString());
+    }
+    update();
+}
+
+// Events ----------------------------------------------------------------------
+
+void COpenGLDrawer::ButtonsFrom(Qt::MouseButtons eButtons)
+{
+    m_bLeftButton = eButtons.testFlag(Qt::LeftButton);
+    m_bMiddleButton = eButtons.testFlag(Qt::MiddleButton);
+    m_bRightButton = eButtons.testFlag(Qt::RightButton);
+}
+
+ISelectable* COpenGLDrawer::InteractiveCandidate()
+{
+    ISelectable* p = CurrentHoverCandidate();
+    return p && p->IsInteractive() ? p : nullptr;
+}
+
+void COpenGLDrawer::wheelEvent(QWheelEvent* pEvent)
+{
+    if (ISelectable* p = InteractiveCandidate())
+        if (p->WheelEvent(pEvent))
+            return;
+    m_nLastWheelTime = DrawerInputNow();
+    const CPreferences& qPrefs = CPreferences::Instance();
+    const QPoint qDelta = pEvent->angleDelta();
+    const double dDelta = double(qDelta.y() != 0 ? qDelta.y() : qDelta.x()) * (qPrefs.m_bFlipZoomDirection ? -1.0 : 1.0);
+    const qint64 nStep = dDelta < 0.0 ? -1 : 1;
+    double x = 999999.0, y = 999999.0;
+    if (qPrefs.m_bZoomOnMouse && m_nViewWidth > 0 && m_nViewHeight > 0) {
+        const QPointF p = pEvent->position();
+        x = m_dLeft + p.x() / double(m_nViewWidth) * (m_dRight - m_dLeft);
+        y = m_dBottom + (1.0 - p.y() / double(m_nViewHeight)) * (m_dTop - m_dBottom);
+    }
+    ZoomStep(nStep, x, y);
+    m_LastOperator.m_dZoomX = x;
+    m_LastOperator.m_dZoomY = y;
+    m_LastOperator.m_dZoomStep = double(nStep);
+    emit SignalCameraChange(CameraZoom, m_LastOperator);
+}
+
+void COpenGLDrawer::mousePressEvent(QMouseEvent* pEvent)
+{
+    m_bHover = true;
+    setFocus();
+    if (ISelectable* p = InteractiveCandidate())
+        if (p->MousePressEvent(pEvent))
+            return;
+    m_qPointerPos = DrawerInputRounded(pEvent->localPos());
+    m_qPointerGlobalPos = DrawerInputRounded(pEvent->screenPos());
+    ButtonsFrom(pEvent->buttons());
+    m_qDragOrigin = m_qPointerPos;
+    m_dPanVelocity[0] = m_dPanVelocity[1] = 0.0;
+    m_nPressedAnnotationId = HitAnnotation(m_qPointerPos);
+    m_qRubberBand = QRect(m_qPointerPos, m_qPointerPos - QPoint(1, 1));
+    if (IsActionActive(ActionMeasureDistance))
+        MeasurePress();
+    UpdateCursor();
+}
+
+void COpenGLDrawer::mouseReleaseEvent(QMouseEvent* pEvent)
+{
+    m_bHover = true;
+    if (m_nPressedAnnotationId != -1 || m_pPressedAnnotation) {
+        m_nPressedAnnotationId = -1;
+        m_pPressedAnnotation = nullptr;
+        // The buttons are up all the same: the held-button camera motion
+        // must not go on after a legend was dragged.
+        ButtonsFrom(pEvent->buttons());
+        m_dPanVelocity[0] = m_dPanVelocity[1] = 0.0;
+        return;
+    }
+    if (ISelectable* p = InteractiveCandidate()) {
+        if (p->MouseReleaseEvent(pEvent)) {
+            ButtonsFrom(pEvent->buttons());
+            return;
+        }
+    }
+    if (m_eMouseMode == MouseModeZoomBox && m_bLeftButton) {
+        if (std::min(std::abs(m_qRubberBand.width()), std::abs(m_qRubberBand.height())) > 3) {
+            SetMouseMode(MouseModeNormal);
+            ZoomToRect(m_qRubberBand);
+            m_LastOperator.m_qRect = m_qRubberBand;
+            emit SignalCameraChange(CameraZoomToRect, m_LastOperator);
+        }
+        m_dPanVelocity[0] = m_dPanVelocity[1] = 0.0;
+        ButtonsFrom(pEvent->buttons());
+    } else {
+        if (m_eMouseMode == MouseModeNormal && IsActionActive(ActionSelect))
+            SelectHoverCandidate();
+        if (m_eMouseMode == MouseModePointPick && IsActionActive(ActionSelect))
+            EmitPointSelected();
+        if (IsActionActive(ActionZoomToFit))
+            FitAll();
+        if (IsActionActive(ActionSelectInBox) && m_bActive)
+            SelectInBox();
+        if (IsActionActive(ActionSelectOnBox) && m_bActive)
+            SelectOnBox();
+        if (IsActionActive(ActionChangeAxis))
+            ChangeAxis();
+        if (m_bActive && IsActionActive(ActionPopupMenu)) {
+            ISelectable* pCandidate = CurrentHoverCandidate();
+            if (!pCandidate || !pCandidate->IsSelected())
+                SelectHoverCandidate();
+            emit SignalPopupMenu();
+        }
+        if (IsActionActive(ActionZoomBox1) || IsActionActive(ActionZoomBox2)) {
+            ZoomToRect(m_qRubberBand);
+            m_LastOperator.m_qRect = m_qRubberBand;
+            emit SignalCameraChange(CameraZoomToRect, m_LastOperator);
+        }
+        for (int nAction : {ActionZoomBox1, ActionZoomBox2, ActionSelectInBox, ActionSelectOnBox, ActionPanning,
+                            ActionRotate, ActionZoomIn, ActionZoomOut})
+            if (IsActionActive(nAction)) {
+                m_dPanVelocity[0] = m_dPanVelocity[1] = 0.0;
+                break;
+            }
+        ButtonsFrom(pEvent->buttons());
+        SetMeasureLineVisible(IsActionActive(ActionMeasureDistance));
+    }
+    UpdateCursor();
+    update();
+}
+
+void COpenGLDrawer::mouseMoveEvent(QMouseEvent* pEvent)
+{
+    m_bHover = true;
+    setFocus();
+    if (ISelectable* p = InteractiveCandidate())
+        if (p->MouseMoveEvent(pEvent))
+            return;
+    ButtonsFrom(pEvent->buttons());
+    const QPoint qPos = DrawerInputRounded(pEvent->localPos());
+    if (!QRect(0, 0, width(), height()).contains(qPos))
+        return;
+    m_qPointerPos = qPos;
+    m_qPointerGlobalPos = DrawerInputRounded(pEvent->screenPos());
+    if (m_pPressedAnnotation) {
+        m_pPressedAnnotation->SetPosition(m_pPressedAnnotation->GetPosition() + (m_qPointerPos - m_qDragOrigin));
+        m_qDragOrigin = m_qPointerPos;
+        if (QCursor::pos() == m_qPointerGlobalPos)
+            Redraw(true);
+        return;
+    }
+    if (IsHoverWanted())
+        UpdateHoverCandidates();
+    if (IsPointInfoWanted())
+        ShowPointInfo();
+    if (IsBoxActionActive()) {
+        m_qRubberBand.setBottomRight(m_qPointerPos);
+        update();
+    }
+    if (IsActionActive(ActionMeasureDistance)) {
+        MeasureMove();
+    } else if (m_pMeasureLine->IsVisible()) {
+        m_pMeasureLine->SetVisible(false);
+        ShowStatus(QString());
+        update();
+    }
+    const double fx = m_nViewWidth > 0 ? double(m_qPointerPos.x() - m_qDragOrigin.x()) / double(m_nViewWidth) : 0.0;
+    const double fy = m_nViewHeight > 0 ? double(m_qPointerPos.y() - m_qDragOrigin.y()) / double(m_nViewHeight) : 0.0;
+    const double S = CPreferences::Instance().m_dMouseSensitivity;
+    if (m_bLeftButton || m_bMiddleButton || m_bRightButton) {
+        m_dPanVelocity[0] = fx * S * (m_dRight - m_dLeft) * 0.1;
+        m_dPanVelocity[1] = fy * S * (m_dTop - m_dBottom) * 0.1;
+    } else {
+        m_dPanVelocity[0] = m_dPanVelocity[1] = 0.0;
+    }
+    m_LastOperator.m_dX = fx;
+    m_LastOperator.m_dY = fy;
+    if (IsActionActive(ActionRotate)) {
+        if (std::abs(fx) + std::abs(fy) < 1e-5) {
+            m_dRotationSpeed = 0.0;
+        } else {
+            const QVector3D qAxis = QVector3D(m_qViewMatrix(0, 0), m_qViewMatrix(0, 1), m_qViewMatrix(0, 2)) * float(fy)
+                + QVector3D(m_qViewMatrix(1, 0), m_qViewMatrix(1, 1), m_qViewMatrix(1, 2)) * float(fx);
+            m_dRotationAxis = DVector3D(qAxis.x(), qAxis.y(), qAxis.z());
+            m_dRotationSpeed = (fx * fx + fy * fy) * S * 100.0;
+        }
+        m_LastOperator.m_dAngle = m_dRotationSpeed;
+    }
+    if (IsActionActive(ActionRotateAroundScreen)) {
+        m_dScreenRotationSpeed = std::abs(fx) < 1e-5 ? 0.0 : std::copysign(fx * fx * S * 100.0, fx);
+        m_LastOperator.m_nAxis2 = 2;
+        m_LastOperator.m_dAngle2 = m_dScreenRotationSpeed;
+    }
+    UpdateCursor();
+}
+
+void COpenGLDrawer::mouseDoubleClickEvent(QMouseEvent* pEvent)
+{
+    if (ISelectable* p = InteractiveCandidate())
+        if (p->MouseDoubleClickEvent(pEvent))
+            return;
+    if (!m_bActive)
+        emit SignalActivated();
+    ButtonsFrom(pEvent->buttons());
+    const qint64 nAnnotation = HitAnnotation(DrawerInputRounded(pEvent->localPos()));
+    if (nAnnotation != -1 && m_pPressedAnnotation) {
+        if (m_pPressedAnnotation->Edit(nullptr)) {
+            m_qHeldKeys.clear();
+            UpdateCursor();
+            Redraw(true);
+        }
+    } else if (m_eMouseMode == MouseModeNormal && IsActionActive(ActionSelect)) {
+        ActivateHoverCandidate();
+    }
+    update();
+}
+
+void COpenGLDrawer::keyPressEvent(QKeyEvent* pEvent)
+{
+    if (ISelectable* p = InteractiveCandidate())
+        if (p->KeyPressEvent(pEvent))
+            return;
+    const int nKey = pEvent->key();
+    if (nKey == Qt::Key_Escape) {
+        SetMouseMode(MouseModeNormal);
+        emit SignalMode(MouseModeNormal);
+        m_qHeldKeys.clear();
+    }
+    if (DrawerInputIsModifier(nKey))
+        return;
+    if (nKey != Qt::Key_Escape && !m_qHeldKeys.contains(nKey))
+        m_qHeldKeys.append(nKey);
+    const int n = m_qHeldKeys.size();
+    CSimulationManager* pSimulations = CSimulationManager::Instance();
+    ISimulation* pActive = pSimulations->GetSimulation(pSimulations->GetActiveSimulationId(m_nViewId));
+    if (n == 1 && (nKey == Qt::Key_Return || nKey == Qt::Key_Enter) && pActive) {
+        m_qHeldKeys.clear();
+        pActive->UpdateSelection(m_nViewId);
+        return;
+    }
+    if (IsActionActive(ActionZoomToFit))
+        FitAll();
+    if (IsActionActive(ActionZoomToSelection))
+        FitSelection();
+    for (int nAction : {ActionZoomIn, ActionZoomOut}) {
+        if (!IsActionActive(nAction))
+            continue;
+        const qint64 nStep = nAction == ActionZoomIn ? 1 : -1;
+        ZoomStep(nStep, 999999.0, 999999.0);
+        m_LastOperator.m_dZoomStep = double(nStep);
+        m_LastOperator.m_dZoomX = m_LastOperator.m_dZoomY = 999999.0;
+        emit SignalCameraChange(CameraZoom, m_LastOperator);
+    }
+    for (int nRow = 0; nRow < 3; ++nRow) {
+        if (!IsActionActive(ActionRotateScreenX + nRow))
+            continue;
+        double dAngle = DrawerInputControlDown() ? 5.0 : 45.0;
+        if (m_qHeldKeys.contains(Qt::Key_PageUp)) {
+            const bool bAccepted = UserPrompt()->GetDouble("Custom Rotation", "Angle [deg]", dAngle, -360.0, 360.0, 5);
+            // The dialog took the key releases.
+            m_qHeldKeys.clear();
+            if (!bAccepted)
+                return;
+        } else if (m_qHeldKeys.contains(Qt::Key_PageDown)) {
+            dAngle = -dAngle;
+        }
+        m_LastOperator.m_nAxis2 = nRow;
+        m_LastOperator.m_dAngle2 = dAngle;
+        RotateAroundScreen(nRow, dAngle);
+        emit SignalCameraChange(CameraRotateAroundScreen, m_LastOperator);
+        break;
+    }
+    if (n == 1 && (nKey == Qt::Key_Delete || nKey == Qt::Key_Backspace)) {
+        m_qHeldKeys.clear();
+        if (pActive)
+            pActive->DeleteSelectedItems(m_nViewId);
+    }
+    if (IsActionActive(ActionToggleHover))
+        CycleHoverCandidate();
+    UpdateCursor();
+    if (IsActionActive(ActionChangeAxis))
+        ChangeAxis();
+    if (IsActionActive(ActionFocusRotation) || (n == 1 && nKey == Qt::Key_Period)) {
+        FocusRotation();
+        m_qHeldKeys.clear();
+    }
+}
+
+void COpenGLDrawer::keyReleaseEvent(QKeyEvent* pEvent)
+{
+    if (ISelectable* p = InteractiveCandidate())
+        if (p->KeyReleaseEvent(pEvent))
+            return;
+    m_bHover = true;
+    m_qHeldKeys.removeAll(pEvent->key());
+    SetMeasureLineVisible(IsActionActive(ActionMeasureDistance));
+    UpdateCursor();
+}

@@ -1,0 +1,130 @@
+#pragma once
+// Display-state files (".disp"): how one simulation looks in one 3-D view,
+// as an indented JSON document with sorted keys. At its top sits a flat
+// object of overrides ("userCustomSettings") that a user may edit by hand;
+// reading applies them to the stored display data ("viewportDisp", or "disp"
+// in older files) before the simulation restores it. The mirror state of the
+// view travels only as "mirror." overrides. Files that are not JSON are the
+// older binary form: a double (display version) and two byte arrays (the
+// simulation's display state and the view's state).
+//
+// Each simulation type builds and restores its own display data; everything
+// the types share is here: the document, the overrides, the automatic file
+// beside the data, the export, the reader and the choice of a file. A group
+// that a file lacks ("isoSurfaces" ...) leaves the items of that kind alone;
+// a group that is present, even empty, is applied as written.
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class ISimulation;
+class QDateTime;
+struct SMirrorState;
+
+// A display-state document as read, overrides applied.
+struct SDisplayDocument
+{
+    bool bLegacy = false;
+    // The display version; -1 when a JSON document carries none.
+    double dVersion = -1.0;
+    // JSON form: the display data, the view's state, the overrides as
+    // written (a type reads its own entries from them), the mirror object
+    // rebuilt from the overrides and the texts of the overrides that failed.
+    QJsonObject qDisplay;
+    QJsonObject qViewer;
+    QJsonObject qOverrides;
+    QJsonObject qMirror;
+    QStringList qOverrideErrors;
+    // Legacy form.
+    QByteArray qLegacyDisplay;
+    QByteArray qLegacyViewer;
+};
+
+// How display files reach the 3-D views. By default through the main
+// window; tests install stand-ins. Hooks without fnHasView restore the
+// default.
+struct SDisplayViewHooks
+{
+    std::function<bool(qint64 nViewId)> fnHasView;
+    std::function<QJsonObject(qint64 nViewId)> fnWriteViewState;
+    std::function<void(qint64 nViewId, const QJsonObject& qState)> fnReadViewState;
+    std::function<void(qint64 nViewId, const QByteArray& qState)> fnRestoreLegacyViewState;
+};
+
+class CDisplayStateFile
+{
+public:
+    enum ParseResult_e
+    {
+        ParseOk,
+        ParseInvalidJson,  // begins with "{" but is no JSON object
+        ParseInvalidLegacy // the older form, cut short or damaged
+    };
+
+    // The simulation's own restore of a document's display data (and of its
+    // own overrides) in a view.
+    using RestoreFunction = std::function<bool(const SDisplayDocument& sDocument)>;
+
+    static const char* const CommentText;
+
+    static QJsonObject MirrorStateToJson(const SMirrorState& sMirror);
+    // A flag is set only where its key holds true; a missing or non-number
+    // offset is 0.
+    static SMirrorState MirrorStateFromJson(const QJsonObject& qMirror);
+
+    // The override object of a display object and a mirror object (from
+    // MirrorStateToJson; empty for none).
+    static QJsonObject CreateUserCustomSettings(const QJsonObject& qDisplay, const QJsonObject& qMirror);
+    // Applies the overrides to the display object and, when given, the mirror
+    // object; one text per key that could not be applied (that key changes
+    // nothing). Without a mirror object "mirror." keys are unknown.
+    static QStringList ApplyUserCustomSettings(const QJsonObject& qOverrides, QJsonObject& qDisplay,
+                                               QJsonObject* pMirror);
+
+    // The block entries of display data: "meshBlocks", or the older "blocks"
+    // when that is absent. pPresent tells whether the data has either group
+    // (a group it lacks leaves the blocks as they are).
+    static QJsonArray MeshBlockEntries(const QJsonObject& qDisplay, bool* pPresent);
+
+    // The whole document, written indented with sorted keys. The comment is
+    // carried by automatic files only.
+    static QByteArray WriteDocument(const QJsonObject& qDisplay, const QJsonObject& qViewer,
+                                    const SMirrorState& sMirror, const QJsonObject& qExtraOverrides,
+                                    double dVersion, bool bComment);
+    // Reads either form: a first non-blank character "{" means JSON.
+    static ParseResult_e ReadDocument(const QByteArray& qBytes, SDisplayDocument& sDocument);
+
+    // "<directory>/<yyyy-MM-dd~hh:mm:ss>~analyze.disp"; empty for an empty
+    // directory.
+    static QString AutomaticFileName(const QString& sDirectory, const QDateTime& qTime);
+    // Writes the automatic file of a simulation in a view into its
+    // "Directory" (through a temporary file renamed into place) and records
+    // it as the file the simulation wrote. Nothing without the view or the
+    // directory, or when the write fails. The path written, or empty.
+    static QString WriteAutomaticFile(ISimulation* pSimulation, qint64 nViewId);
+    // The export command: offers "<directory>/<stamp>~display.disp" in a save
+    // dialog, writes the document (no comment) and reports the result.
+    static bool ExportFile(ISimulation* pSimulation, qint64 nViewId);
+    // Writes the export document to a path; false when the file could not be
+    // written completely (an existing file is then unchanged).
+    static bool WriteExportFile(ISimulation* pSimulation, qint64 nViewId, const QString& sPath);
+
+    // Reads a display file into a view: overrides, the simulation's restore,
+    // the view's camera and the mirror. Problems are shown as warnings;
+    // override errors are listed in one and the file still loads.
+    static bool LoadFile(ISimulation* pSimulation, const QString& sPath, qint64 nViewId,
+                         const RestoreFunction& fRestore);
+    // Lets the user choose one of the display files in the simulation's
+    // "Directory" and its subfolders and reads it; false for none or Skip.
+    static bool LoadFileDialog(ISimulation* pSimulation, qint64 nViewId, const RestoreFunction& fRestore);
+    // Every "*.disp" file under the folder, symbolic links not followed,
+    // sorted by path; nothing for an empty folder name.
+    static QStringList CollectFiles(const QString& sDirectory);
+
+    static void SetViewHooks(const SDisplayViewHooks& sHooks);
+};

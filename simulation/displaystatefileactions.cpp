@@ -1,0 +1,231 @@
+// The display-state file as the simulations, the main window and the user
+// meet it: the automatic file, the export, reading into a view and the
+// choice of a file.
+#include "simulation/displaystatefile.h"
+
+#include "core/userprompt.h"
+#include "docks/listdialog.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/widgetmanager.h"
+#include "render/viewer/oglviewer.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
+
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+QString TrDisplayFile(const char* szText)
+{
+    return QCoreApplication::translate("CDisplayStateFile", szText);
+}
+
+COglViewer* DisplayFileViewer(qint64 nViewId)
+{
+    auto* pWindow = qobject_cast<CMainWindow*>(CWidgetManager::Instance()->GetWidget(1));
+    return pWindow ? pWindow->FindViewerById(nViewId) : nullptr;
+}
+
+SDisplayViewHooks DefaultDisplayViewHooks()
+{
+    SDisplayViewHooks sHooks;
+    sHooks.fnHasView = [](qint64 nViewId) { return DisplayFileViewer(nViewId) != nullptr; };
+    sHooks.fnWriteViewState = [](qint64 nViewId) {
+        COglViewer* pViewer = DisplayFileViewer(nViewId);
+        return pViewer ? pViewer->WriteViewState() : QJsonObject();
+    };
+    sHooks.fnReadViewState = [](qint64 nViewId, const QJsonObject& qState) {
+        if (COglViewer* pViewer = DisplayFileViewer(nViewId))
+            pViewer->ReadViewState(qState);
+    };
+    sHooks.fnRestoreLegacyViewState = [](qint64 nViewId, const QByteArray& qState) {
+        if (COglViewer* pViewer = DisplayFileViewer(nViewId))
+            pViewer->RestoreViewState(qState);
+    };
+    return sHooks;
+}
+
+SDisplayViewHooks& DisplayViewHooks()
+{
+    static SDisplayViewHooks s_sHooks = DefaultDisplayViewHooks();
+    return s_sHooks;
+}
+
+// Writes the bytes through a temporary file renamed into place: a failed
+// write leaves whatever was there before.
+bool WriteDisplayFileBytes(const QString& sPath, const QByteArray& qBytes)
+{
+    QSaveFile qFile(sPath);
+    if (!qFile.open(QIODevice::WriteOnly))
+        return false;
+    if (qFile.write(qBytes) != qBytes.size()) {
+        qFile.cancelWriting();
+        return false;
+    }
+    return qFile.commit();
+}
+
+} // namespace
+
+void CDisplayStateFile::SetViewHooks(const SDisplayViewHooks& sHooks)
+{
+    DisplayViewHooks() = sHooks.fnHasView ? sHooks : DefaultDisplayViewHooks();
+}
+
+QString CDisplayStateFile::WriteAutomaticFile(ISimulation* pSimulation, qint64 nViewId)
+{
+    const SDisplayViewHooks& sHooks = DisplayViewHooks();
+    if (!pSimulation || !sHooks.fnHasView(nViewId))
+        return QString();
+    const QString sPath =
+        AutomaticFileName(pSimulation->GetString("Directory", QString()), QDateTime::currentDateTime());
+    if (sPath.isEmpty())
+        return QString();
+    const QByteArray qBytes = WriteDocument(
+        pSimulation->BuildDisplayJson(nViewId), sHooks.fnWriteViewState(nViewId),
+        CSimulationManager::Instance()->GetMirror(nViewId, pSimulation->GetId()),
+        pSimulation->GetDisplayFileOverrides(), 1.0, true);
+    if (!WriteDisplayFileBytes(sPath, qBytes))
+        return QString();
+    pSimulation->SetWrittenDisplayFileName(sPath);
+    return sPath;
+}
+
+bool CDisplayStateFile::WriteExportFile(ISimulation* pSimulation, qint64 nViewId, const QString& sPath)
+{
+    if (!pSimulation || sPath.isEmpty())
+        return false;
+    const SDisplayViewHooks& sHooks = DisplayViewHooks();
+    const QJsonObject qViewer = sHooks.fnHasView(nViewId) ? sHooks.fnWriteViewState(nViewId) : QJsonObject();
+    const QByteArray qBytes = WriteDocument(
+        pSimulation->BuildDisplayJson(nViewId), qViewer,
+        CSimulationManager::Instance()->GetMirror(nViewId, pSimulation->GetId()),
+        pSimulation->GetDisplayFileOverrides(), pSimulation->GetDisplayVersion(), false);
+    return WriteDisplayFileBytes(sPath, qBytes);
+}
+
+bool CDisplayStateFile::ExportFile(ISimulation* pSimulation, qint64 nViewId)
+{
+    if (!pSimulation)
+        return false;
+    const QString sTitle = TrDisplayFile("Export Display State");
+    const QString sDirectory = pSimulation->GetString("Directory", QString());
+    const QString sName = QDateTime::currentDateTime().toString("yyyy-MM-dd~hh-mm-ss") + "~display.disp";
+    // Without a folder of its own the dialog starts where it would anyway,
+    // not at the root of the file system.
+    const QString sDefault = sDirectory.isEmpty() ? sName : sDirectory + QDir::separator() + sName;
+    QString sPath = UserPrompt()->GetSaveFileName(sTitle, sDefault, TrDisplayFile("Display Files (*.disp);; All Files (*)"));
+    if (sPath.isEmpty())
+        return false;
+    if (QFileInfo(sPath).suffix() != QLatin1String("disp"))
+        sPath += ".disp";
+    if (!WriteExportFile(pSimulation, nViewId, sPath)) {
+        UserPrompt()->Critical(sTitle, TrDisplayFile("Failed to open file %1 for writing").arg(sPath));
+        return false;
+    }
+    UserPrompt()->Information(sTitle, TrDisplayFile("Display state exported successfully to %1").arg(sPath));
+    return true;
+}
+
+bool CDisplayStateFile::LoadFile(ISimulation* pSimulation, const QString& sPath, qint64 nViewId,
+                                 const RestoreFunction& fRestore)
+{
+    if (!pSimulation)
+        return false;
+    const QString sTitle = TrDisplayFile("Display File");
+    QFile qFile(sPath);
+    if (!qFile.open(QIODevice::ReadOnly)) {
+        UserPrompt()->Warning(sTitle, TrDisplayFile("Could not open display file:\n%1").arg(sPath));
+        return false;
+    }
+    const QByteArray qBytes = qFile.readAll();
+    qFile.close();
+
+    SDisplayDocument sDocument;
+    const ParseResult_e eResult = ReadDocument(qBytes, sDocument);
+    if (eResult == ParseInvalidJson) {
+        UserPrompt()->Warning(sTitle, TrDisplayFile("Invalid display file format:\n%1").arg(sPath));
+        return false;
+    }
+    const QString sFailed = TrDisplayFile("Failed to load display data from:\n%1").arg(sPath);
+    if (eResult == ParseInvalidLegacy) {
+        UserPrompt()->Warning(sTitle, sFailed);
+        return false;
+    }
+    const SDisplayViewHooks& sHooks = DisplayViewHooks();
+    if (sDocument.bLegacy) {
+        if (!pSimulation->RestoreViewState(sDocument.qLegacyDisplay, nViewId, sDocument.dVersion)) {
+            UserPrompt()->Warning(sTitle, sFailed);
+            return false;
+        }
+        if (sHooks.fnHasView(nViewId))
+            sHooks.fnRestoreLegacyViewState(nViewId, sDocument.qLegacyViewer);
+        pSimulation->SetDisplayFileName(sPath);
+        return true;
+    }
+
+    if (!sDocument.qOverrideErrors.isEmpty())
+        UserPrompt()->Warning(TrDisplayFile("Display Override Errors"), sDocument.qOverrideErrors.join("\n"));
+    if (!fRestore || !fRestore(sDocument)) {
+        UserPrompt()->Warning(sTitle, sFailed);
+        return false;
+    }
+    if (sHooks.fnHasView(nViewId))
+        sHooks.fnReadViewState(nViewId, sDocument.qViewer);
+    CSimulationManager::Instance()->SetMirror(nViewId, pSimulation->GetId(), MirrorStateFromJson(sDocument.qMirror));
+    pSimulation->SetDisplayFileName(sPath);
+    return true;
+}
+
+QStringList CDisplayStateFile::CollectFiles(const QString& sDirectory)
+{
+    QStringList qPaths;
+    if (sDirectory.isEmpty())
+        return qPaths;
+    // Symbolic links are neither listed nor followed, so a link back up the
+    // tree cannot make the walk endless.
+    QDirIterator qWalk(sDirectory, QStringList{"*.disp"}, QDir::Files | QDir::NoSymLinks,
+                       QDirIterator::Subdirectories);
+    while (qWalk.hasNext())
+        qPaths.append(qWalk.next());
+    std::sort(qPaths.begin(), qPaths.end());
+    return qPaths;
+}
+
+bool CDisplayStateFile::LoadFileDialog(ISimulation* pSimulation, qint64 nViewId, const RestoreFunction& fRestore)
+{
+    if (!pSimulation)
+        return false;
+    QStringList qPaths = CollectFiles(pSimulation->GetString("Directory", QString()));
+    if (qPaths.isEmpty())
+        return false;
+    // Newest first within a folder: the names begin with their time stamps.
+    std::reverse(qPaths.begin(), qPaths.end());
+    QStringList qNames;
+    for (const QString& sPath : qPaths)
+        qNames.append(QFileInfo(sPath).fileName());
+    const QString sCurrent = pSimulation->GetDisplayFileName();
+
+    CListDialog qDialog;
+    qDialog.setWindowTitle(TrDisplayFile("Select Display File"));
+    qDialog.SetHeaderLabel(TrDisplayFile("Available Display Files"));
+    qDialog.SetSelectionMode(QAbstractItemView::SingleSelection);
+    qDialog.SetCancelText(TrDisplayFile("Skip"));
+    qDialog.SetItems(qPaths, qNames, qPaths.contains(sCurrent) ? sCurrent : QString());
+    qDialog.SetSelectedRows({0});
+    if (qDialog.Run() != QDialog::Accepted || qDialog.m_qSelectedRowList.isEmpty())
+        return false;
+    const qint64 nRow = qDialog.m_qSelectedRowList.first();
+    if (nRow < 0 || nRow >= qPaths.size())
+        return false;
+    return LoadFile(pSimulation, qPaths[int(nRow)], nViewId, fRestore);
+}

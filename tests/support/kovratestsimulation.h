@@ -1,0 +1,15 @@
+#pragma once
+// A Kovra simulation that also takes items built by the test (test doubles
+// of the Kovra item kinds).
+#include "modules/kovra/kovrasimulation.h"
+
+class CKovraTestSimulation : public CKovraSimulation
+{
+public:
+    // Appends an item built by the test (owned from now on); nId -1 takes a new id.
+    qint64 AddItem(CItem* pItem, qint64 nId = -1)
+    {
+        InsertItem(pItem, -1, nId, 0);
+        return pItem->GetId();
+    }
+};

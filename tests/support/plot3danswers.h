@@ -1,0 +1,17 @@
+#pragma once
+// The PLOT3D data dialog answered as a user fills it, for as long as the
+// object lives: the files are chosen in order (a grid file, then optionally
+// the Q file of the set), the first block of a block list is kept, then OK.
+#include <QStringList>
+
+class CPlot3DDialogAnswers
+{
+public:
+    explicit CPlot3DDialogAnswers(const QStringList& qFiles);
+    ~CPlot3DDialogAnswers();
+    CPlot3DDialogAnswers(const CPlot3DDialogAnswers&) = delete;
+    CPlot3DDialogAnswers& operator=(const CPlot3DDialogAnswers&) = delete;
+
+    // The files not asked for yet.
+    QStringList m_qRemaining;
+};
