@@ -3,15 +3,12 @@
 // beside the frame time of the same triangles drawn from one prepared
 // vertex buffer with the same program (the floor on this machine).
 // Run under Xvfb: xvfb-run -a build/bench/bench_surfacedrawable
+#include "bench/benchgl.h"
 #include "core/preferences.h"
 #include "grid/gridprecision.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/drawable/surface.h"
 #include "render/drawable/surfaceservices.h"
-#include "render/viewer/colormaptexture.h"
-#include "render/viewer/shadermanager.h"
-#include "postprocessing/surfaceshaderprogram.h"
-#include "tests/support/offscreengl.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +38,7 @@ public:
 
 CGridDoublePrecision* g_pGrid = nullptr;
 CSurfaceShaderProgram* g_pProgram = nullptr;
+const BenchGl::CDrawingBench* g_pBench = nullptr;
 QOpenGLFunctions_2_1* g_pGl = nullptr;
 
 void InstallWorld()
@@ -84,7 +82,7 @@ std::unique_ptr<CSurfaceDrawable> MakeSurface()
 
 void Clear()
 {
-    g_pGl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    BenchGl::ClearFrame(g_pGl);
 }
 
 void BM_BuildGeometry(benchmark::State& state)
@@ -150,37 +148,10 @@ void BM_FramePreparedBuffer(benchmark::State& state)
         qData.insert(qData.end(), {float(p[i].x), float(p[i].y), float(p[i].z), float(n[i].x), float(n[i].y),
                                    float(n[i].z), v[i]});
     }
-    GLuint nBuffers[2];
-    g_pGl->glGenBuffers(2, nBuffers);
-    g_pGl->glBindBuffer(GL_ARRAY_BUFFER, nBuffers[0]);
-    g_pGl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(qData.size() * sizeof(float)), qData.data(), GL_STATIC_DRAW);
-    g_pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, nBuffers[1]);
-    const QVector<quint32>& t = s->GetTriangleIndices();
-    g_pGl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(t.size() * 4), t.constData(), GL_STATIC_DRAW);
     const QPair<double, double> r = s->GetColormapRange();
-    g_pProgram->SetModelMatrix(QMatrix4x4());
-    g_pProgram->RestoreNormalMatrix();
     g_pProgram->SetColorMap(QVector3D(1.0f, float(r.first), float(r.second)));
     g_pGl->glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 1024, 0, GL_RGB, GL_UNSIGNED_BYTE, s->GetColormap().GetTextureData());
-    g_pProgram->SetEnableLight(1.0f);
-    g_pProgram->ClearThresholdMatrix();
-    g_pGl->glVertexAttrib3f(CSurfaceShaderProgram::AttrThreshold, 0, 0, 1);
-    g_pGl->glVertexAttrib1f(CSurfaceShaderProgram::AttrIsOutline, 0);
-    g_pGl->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 28, nullptr);
-    g_pGl->glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 28, reinterpret_cast<void*>(12));
-    g_pGl->glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 28, reinterpret_cast<void*>(24));
-    for (GLuint a : {0u, 1u, 2u})
-        g_pGl->glEnableVertexAttribArray(a);
-    for (auto _ : state) {
-        Clear();
-        g_pGl->glDrawElements(GL_TRIANGLES, GLsizei(t.size()), GL_UNSIGNED_INT, nullptr);
-        g_pGl->glFinish();
-    }
-    for (GLuint a : {0u, 1u, 2u})
-        g_pGl->glDisableVertexAttribArray(a);
-    g_pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    g_pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    g_pGl->glDeleteBuffers(2, nBuffers);
+    BenchGl::TimePreparedTriangles(state, *g_pBench, qData, 7, s->GetTriangleIndices());
 }
 
 BENCHMARK(BM_BuildGeometry)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -194,37 +165,21 @@ int main(int argc, char** argv)
 {
     OffscreenGl::UseOffscreenPlatform();
     QGuiApplication qApplication(argc, argv);
-    OffscreenGl::CContext qContext;
-    const QString sError = qContext.Create();
+    BenchGl::CDrawingBench qBench;
+    const QString sError = qBench.Start(FrameSize);
     if (!sError.isEmpty()) {
-        std::fprintf(stderr, "%s (run under xvfb-run)\n", qPrintable(sError));
+        std::fprintf(stderr, "%s\n", qPrintable(sError));
         return 1;
     }
-    g_pGl = LegacyGl();
-    const std::unique_ptr<QOpenGLFramebufferObject> pFbo(
-        OffscreenGl::BindFramebuffer(FrameSize, QOpenGLFramebufferObject::CombinedDepthStencil));
-    if (!pFbo) {
-        std::fprintf(stderr, "No framebuffer object can be bound\n");
-        return 1;
-    }
-    g_pGl->glEnable(GL_DEPTH_TEST);
-    g_pProgram = new CSurfaceShaderProgram;
-    if (!g_pProgram->Build())
-        return 1;
-    g_pProgram->bind();
-    g_pProgram->SetViewMatrix(QMatrix4x4());
-    g_pProgram->SetProjectionMatrix(QMatrix4x4());
-    g_pProgram->SetNormalMatrix(QMatrix3x3(), true);
-    CreateColormapTexture();
-    CShaderManager::Instance()->RegisterProgram(2, g_pProgram);
+    g_pBench = &qBench;
+    g_pGl = qBench.Gl();
+    g_pProgram = qBench.Program();
     InstallWorld();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    CShaderManager::Instance()->UnregisterProgram(2);
     SurfaceServices() = SSurfaceServices();
-    delete g_pProgram;
     delete g_pGrid;
     return 0;
 }

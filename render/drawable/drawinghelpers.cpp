@@ -12,9 +12,11 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
 #include <QSet>
+#include <QVector4D>
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -115,7 +117,11 @@ void SetupThresholdMatrix(CSurfaceShaderProgram* pProgram, const CDrawable& qDra
 
 void SetupModelAndNormalMatrices(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable)
 {
-    const QMatrix4x4& qModel = qDrawable.GetModelMatrix();
+    SetupModelMatrix(pProgram, qDrawable.GetModelMatrix());
+}
+
+void SetupModelMatrix(CSurfaceShaderProgram* pProgram, const QMatrix4x4& qModel)
+{
     pProgram->SetModelMatrix(qModel);
     if (qModel.isIdentity())
         pProgram->SetNormalMatrix(pProgram->GetBaseNormalMatrix(), false);
@@ -133,12 +139,54 @@ void SetupPointSize()
 void SetupPointsLinesAndVectors(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable)
 {
     SetupPointSize();
+    SetupLineWidth(qDrawable);
+    SetupVectorUniforms(pProgram, qDrawable);
+}
+
+void SetupHighlight(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable, bool& bSelected, bool& bPreview)
+{
+    bSelected = qDrawable.IsSelectionHighlighted(true);
+    bPreview = qDrawable.IsPreviewHighlighted(true);
+    pProgram->SetSelected(bSelected);
+    pProgram->SetHighlighted(bPreview);
+    pProgram->SetHighlightOutlineOnly(false);
+    pProgram->SetAlphaValue((bSelected || bPreview) ? 1.0f : float(qDrawable.GetAlpha()));
+}
+
+void DrawMirroredCopy(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable,
+                      const std::function<void()>& fnDraw)
+{
+    STransform qMirror = qDrawable.GetGridTransform();
+    PreMultiply(qMirror, qDrawable.GetMirrorTransform().m_dMatrix);
+    SetupModelMatrix(pProgram, qMirror.m_qMatrixF);
+    pProgram->SetPreview(true);
+    fnDraw();
+    pProgram->SetPreview(false);
+    SetupModelMatrix(pProgram, qDrawable.GetModelMatrix());
+}
+
+void SetupLineWidth(const CDrawable& qDrawable)
+{
     if (QOpenGLFunctions_2_1* pGl = LegacyGl())
         pGl->glLineWidth(float(qDrawable.GetLineThickness() * DrawableServices().RenderScale()));
+}
+
+void SetupVectorUniforms(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable)
+{
     pProgram->SetVecPlane(float(qDrawable.GetVectorPlane()));
     pProgram->SetVecHeadScale(float(std::pow(2.0, qDrawable.GetVectorHeadScale() - 2.0)));
     pProgram->SetVecBodyScale(float(std::pow(2.0, qDrawable.GetVectorBodyScale() - 21.0)));
     pProgram->SetVecSkip(float(qDrawable.GetVectorSkip()));
+}
+
+bool FitsInList(qint64 n, qint64 nBytesEach)
+{
+    return n >= 0 && nBytesEach > 0 && n <= (qint64(INT_MAX) - 4096) / nBytesEach;
+}
+
+bool UseDisplayLists()
+{
+    return CPreferences::Instance().GetBool("Basic.UseDisplayLists", true);
 }
 
 namespace {
@@ -321,11 +369,17 @@ void CallDisplayList(int nList, const IDrawable& qDrawable)
 
 void ExtendBoxByMappedPoint(double* pMin, double* pMax, const QMatrix4x4& qMatrix, const DVector3D& dPoint)
 {
+    if (!std::isfinite(dPoint.x) || !std::isfinite(dPoint.y) || !std::isfinite(dPoint.z))
+        return;
     const QVector4D q = qMatrix * QVector4D(float(dPoint.x), float(dPoint.y), float(dPoint.z), 1.0f);
     double c[3] = {q.x(), q.y(), q.z()};
     if (qMatrix.row(3) != QVector4D(0, 0, 0, 1))
         for (double& d : c)
             d /= double(q.w());
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(c[i]))
+            return;
+    }
     for (int i = 0; i < 3; ++i) {
         pMin[i] = std::min(pMin[i], c[i]);
         pMax[i] = std::max(pMax[i], c[i]);
@@ -408,4 +462,64 @@ qint64 UploadVertexArrays(CSurfaceRawModel& qModel, const QVector<DVector3D>& qP
     if (qOutlineFlags.size() >= n)
         qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrIsOutline, 1, 4, n, qOutlineFlags.constData(), GL_FLOAT);
     return n;
+}
+
+void BuildLatticeIndices(qint64 nr, qint64 nc, QVector<quint32>* pTriangles, QVector<quint32>* pStrip,
+                         QVector<quint32>* pOutline)
+{
+    const bool bEmpty = nr < 1 || nc < 1;
+    if (pTriangles) {
+        pTriangles->clear();
+        if (!bEmpty) {
+            pTriangles->resize(int(6 * (nr - 1) * (nc - 1)));
+            quint32* pT = pTriangles->data();
+            for (qint64 c = 0; c + 1 < nr; ++c) {
+                for (qint64 d = 0; d + 1 < nc; ++d) {
+                    const quint32 p = quint32(c * nc + d);
+                    const quint32 q = p + 1;
+                    const quint32 s = p + quint32(nc);
+                    const quint32 w = s + 1;
+                    *pT++ = q;
+                    *pT++ = w;
+                    *pT++ = p;
+                    *pT++ = s;
+                    *pT++ = w;
+                    *pT++ = p;
+                }
+            }
+        }
+    }
+    if (pStrip) {
+        pStrip->clear();
+        if (!bEmpty) {
+            pStrip->resize(int(2 * nr * nc - 1));
+            quint32* pE = pStrip->data();
+            for (qint64 r = 0; r < nr; ++r)
+                for (qint64 d = 0; d < nc; ++d)
+                    *pE++ = quint32(r * nc + ((r % 2 == 0) ? d : nc - 1 - d));
+            const qint64 nEndColumn = ((nr - 1) % 2 == 0) ? nc - 1 : 0;
+            for (qint64 a = nr - 2; a >= 0; --a)
+                *pE++ = quint32(a * nc + nEndColumn);
+            const qint64 nStep = (nEndColumn == nc - 1) ? -1 : 1;
+            bool bDown = true;
+            for (qint64 c = nEndColumn + nStep; c >= 0 && c < nc; c += nStep, bDown = !bDown)
+                for (qint64 a = 0; a < nr; ++a)
+                    *pE++ = quint32((bDown ? a : nr - 1 - a) * nc + c);
+        }
+    }
+    if (pOutline) {
+        pOutline->clear();
+        if (!bEmpty) {
+            pOutline->reserve(int(2 * nr + 2 * nc - 3));
+            for (qint64 b = 0; b < nc; ++b)
+                pOutline->append(quint32(b));
+            for (qint64 a = 1; a < nr; ++a)
+                pOutline->append(quint32(a * nc + nc - 1));
+            const qint64 nLastRow = nr >= 2 ? nr - 1 : 0;
+            for (qint64 b = nc - 2; b >= 0; --b)
+                pOutline->append(quint32(nLastRow * nc + b));
+            for (qint64 a = nr - 2; a >= 0; --a)
+                pOutline->append(quint32(a * nc));
+        }
+    }
 }

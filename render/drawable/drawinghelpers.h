@@ -9,6 +9,8 @@
 #include <QMatrix4x4>
 #include <QVector>
 
+#include <functional>
+
 class CDrawable;
 class IDrawable;
 class CSurfaceRawModel;
@@ -34,9 +36,29 @@ void SetupHighlightAwareAlpha(CSurfaceShaderProgram* pProgram, const CDrawable& 
 void SetupColormap(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable);
 void SetupThresholdMatrix(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable);
 void SetupModelAndNormalMatrices(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable);
+// u_modelMatrix, and the normal matrix that goes with it: the program's base
+// normal matrix for the identity, else that of view x model.
+void SetupModelMatrix(CSurfaceShaderProgram* pProgram, const QMatrix4x4& qModel);
 void SetupPointSize();
 // The point size, the line width and the vector glyph uniforms of the drawable.
 void SetupPointsLinesAndVectors(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable);
+// The drawable's selection and preview highlight (checked with its
+// simulation) into the program, whole faces highlighted, and alpha 1 while
+// highlighted, else the drawable's; the two states out.
+void SetupHighlight(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable, bool& bSelected, bool& bPreview);
+// Draws the drawable's mirrored copy in the preview colour, the mirror
+// acting after the grid transform; the drawable's model matrix after it.
+void DrawMirroredCopy(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable,
+                      const std::function<void()>& fnDraw);
+// glLineWidth of the drawable's line thickness times the render scale.
+void SetupLineWidth(const CDrawable& qDrawable);
+// u_vecPlane, u_vecHeadScale (2^(head scale - 2)), u_vecBodyScale
+// (2^(body scale - 21)) and u_vecSkip of the drawable's glyph settings.
+void SetupVectorUniforms(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable);
+// The preference that chooses display lists (true) or raw-model buffers.
+bool UseDisplayLists();
+// Whether n entries of that many bytes each fit one list.
+bool FitsInList(qint64 n, qint64 nBytesEach);
 
 // Unit sphere: interleaved position and normal floats, three ints per triangle.
 struct SSphereMesh
@@ -92,7 +114,8 @@ void CallDisplayList(int nList, const IDrawable& qDrawable);
 
 // Widens the box (pMin, pMax, three doubles each) by the point mapped
 // through the matrix in single precision, with the perspective divide when
-// the matrix's last row is not (0, 0, 0, 1).
+// the matrix's last row is not (0, 0, 0, 1). A point or mapped point that is
+// not finite is left out.
 void ExtendBoxByMappedPoint(double* pMin, double* pMax, const QMatrix4x4& qMatrix, const DVector3D& dPoint);
 
 // What a display list of vertices is compiled from. A per-vertex array is
@@ -123,3 +146,17 @@ int CompileVertexList(CDrawable& qDrawable, unsigned int eMode, const QVector<qu
 // holds geometry. Returns the vertex count.
 qint64 UploadVertexArrays(CSurfaceRawModel& qModel, const QVector<DVector3D>& qPositions,
                           const QVector<DVector3D>& qNormals, const QVector<float>& qOutlineFlags);
+
+// Index lists of a lattice of nr rows and nc columns whose point (r, c) is
+// stored at r x nc + c (any list pointer may be null; an empty lattice gives
+// empty lists):
+// - two triangles per cell, (r, c + 1) (r + 1, c + 1) (r, c) and
+//   (r + 1, c) (r + 1, c + 1) (r, c), cell after cell with c fastest;
+// - one line strip, 2 nr nc - 1 indices, along every row (a serpentine over
+//   the rows) and then every column (a serpentine starting at the column
+//   where the rows ended);
+// - the closed loop around the border, 2 nr + 2 nc - 3 indices: row 0, the
+//   last column, the last row backwards, column 0 upwards; a single row is
+//   walked forwards and back.
+void BuildLatticeIndices(qint64 nr, qint64 nc, QVector<quint32>* pTriangles, QVector<quint32>* pStrip,
+                         QVector<quint32>* pOutline);

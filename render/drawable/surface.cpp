@@ -325,58 +325,9 @@ void CSurface::BuildSurfaceGeometry()
     else
         std::fill(m_qNormals.begin(), m_qNormals.end(), DVector3D(0, 0, 1));
 
-    // Two triangles per cell.
-    m_qTriangleIndices.resize(int(6 * (nr - 1) * (nc - 1)));
-    quint32* pT = m_qTriangleIndices.data();
-    for (qint64 c = 0; c + 1 < nr; ++c) {
-        for (qint64 d = 0; d + 1 < nc; ++d) {
-            const quint32 p = quint32(c * nc + d);
-            const quint32 q = p + 1;
-            const quint32 s = p + quint32(nc);
-            const quint32 w = s + 1;
-            *pT++ = q;
-            *pT++ = w;
-            *pT++ = p;
-            *pT++ = s;
-            *pT++ = w;
-            *pT++ = p;
-        }
-    }
-
-    // One line strip along every lattice line: a serpentine over the rows,
-    // then one over the columns starting where the rows ended.
-    m_qEdgeIndices.resize(int(2 * n - 1));
-    quint32* pE = m_qEdgeIndices.data();
-    for (qint64 r = 0; r < nr; ++r) {
-        for (qint64 d = 0; d < nc; ++d)
-            *pE++ = quint32(r * nc + ((r % 2 == 0) ? d : nc - 1 - d));
-    }
-    const qint64 nEndColumn = ((nr - 1) % 2 == 0) ? nc - 1 : 0;
-    for (qint64 a = nr - 2; a >= 0; --a)
-        *pE++ = quint32(a * nc + nEndColumn);
-    const qint64 nStep = (nEndColumn == nc - 1) ? -1 : 1;
-    bool bDown = true;
-    for (qint64 c = nEndColumn + nStep; c >= 0 && c < nc; c += nStep, bDown = !bDown) {
-        for (qint64 a = 0; a < nr; ++a)
-            *pE++ = quint32((bDown ? a : nr - 1 - a) * nc + c);
-    }
-
-    // The border as a closed loop.
-    m_qOutlineIndices.clear();
-    m_qOutlineIndices.reserve(int(2 * nr + 2 * nc - 3));
-    for (qint64 b = 0; b < nc; ++b)
-        m_qOutlineIndices.append(quint32(b));
-    if (nr >= 2)
-        for (qint64 a = 1; a < nr; ++a)
-            m_qOutlineIndices.append(quint32(a * nc + nc - 1));
-    if (nr >= 2)
-        for (qint64 b = nc - 2; b >= 0; --b)
-            m_qOutlineIndices.append(quint32((nr - 1) * nc + b));
-    else
-        for (qint64 b = nc - 2; b >= 0; --b)
-            m_qOutlineIndices.append(quint32(b));
-    for (qint64 a = nr - 2; a >= 0; --a)
-        m_qOutlineIndices.append(quint32(a * nc));
+    // Two triangles per cell, one line strip along every lattice line and the
+    // border as a closed loop.
+    BuildLatticeIndices(nr, nc, &m_qTriangleIndices, &m_qEdgeIndices, &m_qOutlineIndices);
 
     FinishBounds();
     AddPickPrimitives(qHidden);
@@ -803,15 +754,8 @@ void CSurface::SetupProgram()
     CSurfaceShaderProgram* pProgram = GetDrawProgram(*this);
     if (!pProgram)
         return;
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    m_bSelectedState = IsSelectionHighlighted(true);
-    m_bPreviewState = IsPreviewHighlighted(true);
-    pProgram->SetSelected(m_bSelectedState);
-    pProgram->SetHighlighted(m_bPreviewState);
-    pProgram->SetAlphaValue((m_bSelectedState || m_bPreviewState) ? 1.0f : float(m_dAlphaValue));
-    pProgram->SetHighlightOutlineOnly(false);
+    SetupHighlight(pProgram, *this, m_bSelectedState, m_bPreviewState);
     SetupPointsLinesAndVectors(pProgram, *this);
-
     SetupColormap(pProgram, *this);
 
     // Threshold channels: 0 the drawable's threshold variable, 2 the holes.

@@ -4,7 +4,8 @@
 // pixel checks. The surface and vector programs are built and registered as
 // the passes' programs, with identity view and projection (clip space is
 // world space) and fixed highlight colours. Make the GL context current
-// before Create.
+// before Create. CPixelFrame is 64 pixels square; TPixelFrame<N> is N.
+#include "core/preferences.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/viewer/colormaptexture.h"
@@ -21,10 +22,11 @@
 
 #include <cstdio>
 
-class CPixelFrame
+template <int N>
+class TPixelFrame
 {
 public:
-    static constexpr int Size = 64;
+    static constexpr int Size = N;
     static QColor ClearColor() { return QColor(51, 102, 153); }
     static QColor PreviewColor() { return QColor(255, 0, 255); }
 
@@ -51,7 +53,7 @@ public:
         return QString();
     }
 
-    ~CPixelFrame()
+    ~TPixelFrame()
     {
         if (m_pSurfaceProgram) {
             CShaderManager::Instance()->UnregisterProgram(1);
@@ -63,6 +65,9 @@ public:
     }
 
     QOpenGLFunctions_2_1* Gl() const { return m_pGl; }
+    QOpenGLFramebufferObject* Fbo() const { return m_pFbo; }
+    // The program registered for the surface pass.
+    CSurfaceShaderProgram* SurfaceProgram() const { return m_pSurfaceProgram; }
 
     void Clear()
     {
@@ -109,6 +114,8 @@ public:
         const uchar* c = m_qPixels.constData() + 4 * (y * Size + x);
         return QColor(c[0], c[1], c[2]);
     }
+    // Pixel of a clip-space point.
+    QColor At(double x, double y) const { return Pixel(Px(x), Px(y)); }
     // Whether any pixel of the square of half width 2 around (x, y) has the colour.
     bool Around(int x, int y, const QColor& q) const
     {
@@ -159,6 +166,23 @@ private:
     CSurfaceShaderProgram* m_pVectorProgram = nullptr;
     QVector<uchar> m_qPixels;
 };
+
+using CPixelFrame = TPixelFrame<64>;
+
+// The two drawing paths as the rows of a data-driven test (column "bLists").
+inline void AddPathRows()
+{
+    QTest::addColumn<bool>("bLists");
+    QTest::newRow("display lists") << true;
+    QTest::newRow("buffers") << false;
+}
+// Chooses the path of the current row; whether it is display lists.
+inline bool UsePathOfRow()
+{
+    QFETCH(bool, bLists);
+    CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+    return bLists;
+}
 
 // The main of a pixel test: an offscreen GL context and the test object's
 // frame (its member m_qFrame), or an exit reported as skipped without them.
