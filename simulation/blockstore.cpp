@@ -34,7 +34,9 @@ QByteArray Serialize(const CItem& qItem)
     const QString sAbsolute = qItem.GetString("Grid.AbsoluteFileName", QString());
     QString sRelative;
     if (sSimulationFile.isEmpty())
-        sRelative = sAbsolute;
+        // Without a simulation file there is nothing to be relative to; an
+        // item that only knows its stored name keeps it.
+        sRelative = sAbsolute.isEmpty() ? qItem.GetString("Grid.RelativeFileName", QString()) : sAbsolute;
     else if (!sAbsolute.isEmpty())
         sRelative = QFileInfo(sSimulationFile).absoluteDir().relativeFilePath(sAbsolute);
     else

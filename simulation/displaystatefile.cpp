@@ -1,5 +1,7 @@
 #include "simulation/displaystatefile.h"
 
+#include "core/jsonkeys.h"
+
 #include "simulation/simulationmanager.h"
 
 #include <QCoreApplication>
@@ -306,106 +308,6 @@ private:
     const QStringList m_qParts;
 };
 
-// Whether an object of a JSON text names a key twice. Such a document is
-// ambiguous (which value wins?), and Qt's parser does not release the
-// dropped value cleanly, so it is refused before Qt reads it. Keys are
-// compared as decoded text; text that is no JSON is left to the parser.
-class CRepeatedKeyScanner
-{
-public:
-    explicit CRepeatedKeyScanner(const QByteArray& qText) : m_qText(qText) {}
-
-    bool Found()
-    {
-        // One set of keys per open object; arrays push a marker.
-        QVector<QSet<QString>> qObjects;
-        QVector<bool> qIsObject;
-        bool bExpectKey = false;
-        while (m_nAt < m_qText.size()) {
-            const char c = m_qText.at(m_nAt);
-            if (c == '"') {
-                QString sText;
-                if (!ReadString(sText))
-                    return false;
-                if (bExpectKey && !qIsObject.isEmpty() && qIsObject.last()) {
-                    if (qObjects.last().contains(sText))
-                        return true;
-                    qObjects.last().insert(sText);
-                }
-                bExpectKey = false;
-                continue;
-            }
-            if (c == '{' || c == '[') {
-                qIsObject.append(c == '{');
-                qObjects.append(QSet<QString>());
-                bExpectKey = c == '{';
-            } else if (c == '}' || c == ']') {
-                if (qIsObject.isEmpty())
-                    return false;
-                qIsObject.removeLast();
-                qObjects.removeLast();
-                bExpectKey = false;
-            } else if (c == ',') {
-                bExpectKey = !qIsObject.isEmpty() && qIsObject.last();
-            } else if (c == ':') {
-                bExpectKey = false;
-            }
-            ++m_nAt;
-        }
-        return false;
-    }
-
-private:
-    // The decoded text of the string at the cursor; false when it does not
-    // end properly.
-    bool ReadString(QString& sText)
-    {
-        ++m_nAt;
-        int nRun = m_nAt;
-        while (m_nAt < m_qText.size()) {
-            const char c = m_qText.at(m_nAt);
-            if (c == '"') {
-                sText += QString::fromUtf8(m_qText.constData() + nRun, m_nAt - nRun);
-                ++m_nAt;
-                return true;
-            }
-            if (c != '\\') {
-                ++m_nAt;
-                continue;
-            }
-            sText += QString::fromUtf8(m_qText.constData() + nRun, m_nAt - nRun);
-            if (m_nAt + 1 >= m_qText.size())
-                return false;
-            const char e = m_qText.at(m_nAt + 1);
-            m_nAt += 2;
-            switch (e) {
-            case 'b': sText += QChar('\b'); break;
-            case 'f': sText += QChar('\f'); break;
-            case 'n': sText += QChar('\n'); break;
-            case 'r': sText += QChar('\r'); break;
-            case 't': sText += QChar('\t'); break;
-            case 'u': {
-                if (m_nAt + 4 > m_qText.size())
-                    return false;
-                bool bOk = false;
-                const ushort nUnit = m_qText.mid(m_nAt, 4).toUShort(&bOk, 16);
-                if (!bOk)
-                    return false;
-                sText += QChar(nUnit);
-                m_nAt += 4;
-                break;
-            }
-            default: sText += QLatin1Char(e); break;
-            }
-            nRun = m_nAt;
-        }
-        return false;
-    }
-
-    const QByteArray& m_qText;
-    int m_nAt = 0;
-};
-
 // A byte array of the older binary form, its length checked against what is
 // left of the input before anything is allocated.
 bool ReadLegacyDisplayBytes(QDataStream& s, QByteArray& qBytes)
@@ -567,7 +469,7 @@ CDisplayStateFile::ParseResult_e CDisplayStateFile::ReadDocument(const QByteArra
     while (nFirst < qBytes.size() && QChar::isSpace(uchar(qBytes.at(nFirst))))
         ++nFirst;
     if (nFirst < qBytes.size() && qBytes.at(nFirst) == '{') {
-        if (CRepeatedKeyScanner(qBytes).Found())
+        if (HasRepeatedJsonKey(qBytes))
             return ParseInvalidJson;
         const QJsonDocument qDocument = QJsonDocument::fromJson(qBytes);
         if (!qDocument.isObject())
