@@ -238,17 +238,7 @@ void CCoordinateSurfaceDrawable::FinishBounds()
 
 QVector<double> CCoordinateSurfaceDrawable::GetContourLevels() const
 {
-    QVector<double> qLevels;
-    const qint64 n = std::min<qint64>(m_nContourCount, MaxContourCount);
-    if (n < 0)
-        return qLevels;
-    const QPair<double, double> qRange = m_colormap.GetEffectiveRange();
-    const double lo = qRange.first;
-    const double hi = qRange.second;
-    // A count of 0 gives the one level 0 / 0, which is not a number and cuts nothing.
-    for (qint64 k = 1; k <= n + 1; ++k)
-        qLevels.append(double(k - 1) / double(n) * (hi - lo) + lo);
-    return qLevels;
+    return EvenContourLevels(0);
 }
 
 // ------------------------------------------------------------ passes

@@ -8,6 +8,7 @@
 
 #include <QOpenGLFunctions_2_1>
 
+#include <algorithm>
 #include <cfloat>
 
 namespace {
@@ -431,4 +432,18 @@ void CDrawable::ResetPickAccumulator()
     m_nPickMode = -1;
     m_nPickRingIndex = 0;
     m_nPickVertexCount = 0;
+}
+
+QVector<double> CDrawable::EvenContourLevels(qint64 nFewestCount) const
+{
+    QVector<double> qLevels;
+    const qint64 n = std::min<qint64>(m_nContourCount, MaxContourCount);
+    if (n < nFewestCount || n < 0)
+        return qLevels;
+    const QPair<double, double> qRange = m_colormap.GetEffectiveRange();
+    const double lo = qRange.first;
+    const double hi = qRange.second;
+    for (qint64 k = 1; k <= n + 1; ++k)
+        qLevels.append(double(k - 1) / double(n) * (hi - lo) + lo);
+    return qLevels;
 }

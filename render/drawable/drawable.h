@@ -301,6 +301,10 @@ public:
     static constexpr qint64 MaxContourCount = 1024;
 
 protected:
+    // The contour count's levels spread evenly over the colormap's effective
+    // range, ends included (count + 1 levels); none below nFewestCount. A count
+    // of 0 gives the one level 0 / 0, which is not a number and cuts nothing.
+    QVector<double> EvenContourLevels(qint64 nFewestCount) const;
     // Called by a kind's geometry build with the extremes it computed for
     // display: sets the colormap's local range and, when the record is bound
     // to it and it is set, copies it into the range (the divisor stays).

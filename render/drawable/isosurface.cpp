@@ -507,16 +507,8 @@ void CISOSurface::BuildVectorGeometry()
 
 QVector<double> CISOSurface::ContourLevels() const
 {
-    QVector<double> q;
-    const qint64 n = std::min<qint64>(m_nContourCount, MaxContourCount);
-    if (n < 1)
-        return q;
-    const QPair<double, double> qRange = m_colormap.GetEffectiveRange();
-    const double lo = qRange.first;
-    const double hi = qRange.second;
-    for (qint64 k = 1; k <= n + 1; ++k)
-        q.append(double(k - 1) / double(n) * (hi - lo) + lo);
-    return q;
+    // Fewer than one contour draws none.
+    return EvenContourLevels(1);
 }
 
 void CISOSurface::BuildContourLines()

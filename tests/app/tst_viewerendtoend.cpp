@@ -48,24 +48,8 @@ program gen
 end program
 )";
 
-const QColor s_qBackground(40, 40, 40);
-
-bool IsBackground(QRgb c)
-{
-    return qAbs(qRed(c) - s_qBackground.red()) <= 3 && qAbs(qGreen(c) - s_qBackground.green()) <= 3
-        && qAbs(qBlue(c) - s_qBackground.blue()) <= 3;
-}
-
-// The box of the pixels that are not background; null when none.
-QRect DrawnBox(const QImage& q)
-{
-    QRect r;
-    for (int y = 0; y < q.height(); ++y)
-        for (int x = 0; x < q.width(); ++x)
-            if (!IsBackground(q.pixel(x, y)))
-                r |= QRect(x, y, 1, 1);
-    return r;
-}
+using Plot3DWindow::DrawnBox;
+using Plot3DWindow::IsBackground;
 
 QString Text(const QRect& r)
 {
@@ -100,7 +84,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(pWindow.get()));
         CPreferences& qPrefs = CPreferences::Instance();
         for (const char* s : {"Color.BG.0", "Color.BG.1", "Color.BG.2"})
-            qPrefs.SetColor(s, s_qBackground, QColor());
+            qPrefs.SetColor(s, Plot3DWindow::Background(), QColor());
         qPrefs.SetInt("Basic.KeyPreset", 3, 0); // "Fast": left drag turns, middle click fits
         qPrefs.Load();
 

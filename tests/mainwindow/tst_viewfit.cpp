@@ -53,28 +53,8 @@ program gen
 end program
 )";
 
-const QColor s_qBackground(40, 40, 40);
-
-bool IsBackground(QRgb c)
-{
-    return qAbs(qRed(c) - s_qBackground.red()) <= 3 && qAbs(qGreen(c) - s_qBackground.green()) <= 3
-           && qAbs(qBlue(c) - s_qBackground.blue()) <= 3;
-}
-
-// The box of the pixels that are not background; null when there are none.
-QRect DrawnBox(const QImage& q)
-{
-    int nLeft = q.width(), nRight = -1, nTop = q.height(), nBottom = -1;
-    for (int y = 0; y < q.height(); ++y)
-        for (int x = 0; x < q.width(); ++x)
-            if (!IsBackground(q.pixel(x, y))) {
-                nLeft = std::min(nLeft, x);
-                nRight = std::max(nRight, x);
-                nTop = std::min(nTop, y);
-                nBottom = std::max(nBottom, y);
-            }
-    return nRight < 0 ? QRect() : QRect(QPoint(nLeft, nTop), QPoint(nRight, nBottom));
-}
+using Plot3DWindow::DrawnBox;
+using Plot3DWindow::IsBackground;
 
 } // namespace
 
@@ -125,7 +105,7 @@ private slots:
         // A plain background and no annotations, so that only the grid draws.
         CPreferences& qPreferences = CPreferences::Instance();
         for (const char* s : {"Color.BG.0", "Color.BG.1", "Color.BG.2"})
-            qPreferences.SetColor(s, s_qBackground, QColor());
+            qPreferences.SetColor(s, Plot3DWindow::Background(), QColor());
         qPreferences.SetInt("Display.RotationAxisVisibility", 0, 1);
         qPreferences.SetBool("Display.ShowAxes", false, true);
         qPreferences.Save("Tamrel", "Orvik");

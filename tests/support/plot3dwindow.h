@@ -5,6 +5,9 @@
 #include "mainwindow/mainwindow.h"
 
 #include <QAction>
+#include <QColor>
+#include <QImage>
+#include <QRect>
 #include <QToolButton>
 
 namespace Plot3DWindow {
@@ -17,6 +20,31 @@ inline QAction* Plot3DAction(CMainWindow& qWindow)
             if (pAction->text() == "PLOT3D")
                 return pAction;
     return nullptr;
+}
+
+// The views' background colour the view tests set, and whether a pixel read
+// back from a view is that background (within 3 per channel).
+inline const QColor& Background()
+{
+    static const QColor q(40, 40, 40);
+    return q;
+}
+
+inline bool IsBackground(QRgb c)
+{
+    const QColor& b = Background();
+    return qAbs(qRed(c) - b.red()) <= 3 && qAbs(qGreen(c) - b.green()) <= 3 && qAbs(qBlue(c) - b.blue()) <= 3;
+}
+
+// The box of the pixels that are not background; null when there are none.
+inline QRect DrawnBox(const QImage& q)
+{
+    QRect r;
+    for (int y = 0; y < q.height(); ++y)
+        for (int x = 0; x < q.width(); ++x)
+            if (!IsBackground(q.pixel(x, y)))
+                r |= QRect(x, y, 1, 1);
+    return r;
 }
 
 } // namespace Plot3DWindow
