@@ -1,5 +1,7 @@
 #include "core/inputtext.h"
 
+#include <QDateTime>
+
 #include <clocale>
 #include <cstdio>
 #include <locale.h>
@@ -11,6 +13,12 @@ locale_t InputNumberLocale()
 {
     static const locale_t s_qLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
     return s_qLocale;
+}
+
+QDateTime& FixedInputFileTime()
+{
+    static QDateTime s_qTime;
+    return s_qTime;
 }
 
 } // namespace
@@ -47,4 +55,15 @@ bool HasLineBreak(const QString& sText)
         }
     }
     return false;
+}
+
+QDateTime InputFileTime()
+{
+    const QDateTime& qFixed = FixedInputFileTime();
+    return qFixed.isValid() ? qFixed : QDateTime::currentDateTime();
+}
+
+void SetInputFileTime(const QDateTime& qTime)
+{
+    FixedInputFileTime() = qTime;
 }

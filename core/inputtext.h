@@ -6,6 +6,12 @@
 
 #include <QString>
 
+class QDateTime;
+
+// The release version text that input-file headers and the main window's
+// title carry.
+constexpr const char* ReleaseVersionText = "2026.1.0-37";
+
 // printf("%.*g", nDigits, dValue) in the "C" locale; nDigits is limited to
 // 0..40 (0 behaves as 1, as in printf).
 QString FormatInputNumber(double dValue, int nDigits = 6);
@@ -13,3 +19,10 @@ QString FormatInputNumber(double dValue, int nDigits = 6);
 // Whether the text holds a character that ends a line: LF, CR, VT, FF, NEL
 // (U+0085), the line separator U+2028 or the paragraph separator U+2029.
 bool HasLineBreak(const QString& sText);
+
+// The local time an input file's header carries ("Created on ..."): now,
+// unless a time was fixed with SetInputFileTime.
+QDateTime InputFileTime();
+// Fixes the time of the headers (tests); an invalid time returns to the
+// clock.
+void SetInputFileTime(const QDateTime& qTime);

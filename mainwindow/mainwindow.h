@@ -14,6 +14,7 @@
 #include <QVector>
 
 #include "core/geometry.h"
+#include "core/inputtext.h"
 #include "render/colormap/colormap.h"
 #include "render/viewer/cameratypes.h"
 
@@ -51,7 +52,7 @@ class CMainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    static constexpr const char* VersionText = "2026.1.0-37";
+    static constexpr const char* VersionText = ReleaseVersionText;
 
     explicit CMainWindow(QWidget* pParent = nullptr);
     ~CMainWindow() override;

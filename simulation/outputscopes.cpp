@@ -1,6 +1,7 @@
 #include "simulation/outputscopes.h"
 
 #include "core/datapack.h"
+#include "core/inputtext.h"
 
 #include <QTextStream>
 
@@ -155,6 +156,29 @@ bool WriteScopedEntryLines(const CDataPack& qPack, const QString& sGroup, const 
         bWritten = true;
     }
     return bWritten;
+}
+
+bool FindUnsafeEntryText(const CDataPack& qPack, const QString& sGroup, const QString& sKind, QString& sWhere)
+{
+    sWhere.clear();
+    const int nCount = GetEntryCount(qPack, sGroup);
+    for (int n = 0; n < nCount; ++n) {
+        const qint64 nId = GetEntryId(qPack, sGroup, n);
+        const QString sName = GetEntryName(qPack, sGroup, n);
+        if (HasLineBreak(sName)) {
+            sWhere = QString("the name of %1 %2").arg(sKind).arg(nId);
+            return true;
+        }
+        const QStringList qParameters =
+            qPack.GetStringList(QString("%1.%2.ParameterList").arg(sGroup).arg(nId), QStringList());
+        for (const QString& sParameter : qParameters) {
+            if (HasLineBreak(sParameter)) {
+                sWhere = QString("a parameter of %1 \"%2\"").arg(sKind, sName);
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace OutputScopes

@@ -59,4 +59,10 @@ void SetDefaultEntryParameters(CDataPack& qPack, const QString& sGroup, int nInd
 bool WriteScopedEntryLines(const CDataPack& qPack, const QString& sGroup, const QString& sOption,
                            const IVector3D& nScope, QTextStream& qStream);
 
+// Whether an entry's name or one of its parameters holds a line break: both
+// go into the input file as stored, so such a text would start options of
+// its own there. sWhere then names the entry, as "<kind> <id>" for a name
+// and by its name for a parameter; empty when none does.
+bool FindUnsafeEntryText(const CDataPack& qPack, const QString& sGroup, const QString& sKind, QString& sWhere);
+
 } // namespace OutputScopes

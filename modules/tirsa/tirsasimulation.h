@@ -38,6 +38,24 @@ public:
     // shown all the same.
     bool ImportStarCDFile(const QString& sInputFile);
 
+    // The solver's input file: the header, the parallel section, the body of
+    // the settings and a section per block. True when the body was written;
+    // the header and the parallel section are written in any case, except
+    // when a name or path that the file would carry holds a line break: then
+    // nothing is written, an "Input File" message names the text, and the
+    // result is false.
+    bool WriteInputFile(QTextStream& qStream) const;
+    // Writes the input file to sPath; an empty sPath means "tirsa_input" in
+    // the simulation's directory, or, without one, a path asked for (and
+    // handed back in sPath). The file is replaced only when the writer wrote
+    // something and every write succeeded; problems are shown as "Write File"
+    // messages. bConfirm shows the success message. True when the file was
+    // written and the body with it.
+    bool ExportInputFile(QString& sPath, bool bConfirm);
+    // Whether a name or path the input file would carry holds a line break;
+    // sWhere then names the simulation, the block, the entry or the setting.
+    bool FindUnsafeInputText(QString& sWhere) const;
+
 private:
     CTirsaSolver m_qSolver;
 };

@@ -10,6 +10,7 @@
 
 #include <QObject>
 
+class ISimulation;
 class QTextStream;
 
 class CTirsaSolver : public QObject, public CDataPack
@@ -98,4 +99,29 @@ public:
     // with parameters there; a blank line after the table lines and after
     // the log lines when there were any. Nothing when no entry has any.
     void WriteScopedOutputLines(const IVector3D& nScope, QTextStream& qStream) const;
+
+    // The input file's body, from the equation of state to the linear
+    // solver's options. False, with nothing written, when "#SimulationId"
+    // names no open simulation or a text the body would write holds a line
+    // break (FindUnsafeInputText says which).
+    bool WriteInputBody(QTextStream& qStream) const;
+    // The start and end points of the ray table at the index, each triple
+    // only when all three of its coordinates are given, each number followed
+    // by a blank.
+    void WriteTablePoints(int nIndex, QTextStream& qStream) const;
+    // Whether a name, parameter or path the body would write holds a line
+    // break; sWhere then names the entry or the setting.
+    bool FindUnsafeInputText(QString& sWhere) const;
+
+    // The manual pages of the linear solver library's Krylov-solver and
+    // preconditioner types, quoted in the input file's option comments.
+    static const char* const KrylovTypesLink;
+    static const char* const PreconditionerTypesLink;
+
+private:
+    void WriteGasSections(QTextStream& qStream) const;
+    void WriteFileSections(QTextStream& qStream) const;
+    void WriteSystemSections(QTextStream& qStream) const;
+    void WriteSolveSection(QTextStream& qStream) const;
+    void WriteKrylovSection(QTextStream& qStream, const ISimulation* pSimulation) const;
 };

@@ -82,6 +82,27 @@ private slots:
         QCOMPARE(FormatInputNumber(dValue, nDigits), Printf(dValue, nDigits));
     }
 
+    // Six digits over the decades an input file meets: powers of ten, values
+    // that round up into the next decade or just stay below it, negatives and
+    // zero; Qt's own 'g' text agrees as well.
+    void sixDigitSweep()
+    {
+        for (int nExponent = -9; nExponent <= 9; ++nExponent) {
+            const double dPower = std::pow(10.0, nExponent);
+            for (const double d : {dPower, 9.999995 * dPower, 9.999994 * dPower, 1.0000005 * dPower, 2.5 * dPower}) {
+                for (const double dSigned : {d, -d}) {
+                    const QString sText = FormatInputNumber(dSigned);
+                    QCOMPARE(sText, Printf(dSigned, 6));
+                    QCOMPARE(sText, QString::number(dSigned, 'g', 6));
+                }
+            }
+        }
+        QCOMPARE(FormatInputNumber(0.0), QString("0"));
+        QCOMPARE(FormatInputNumber(999999.5), QString("1e+06"));
+        QCOMPARE(FormatInputNumber(-0.0009999996), QString("-0.001"));
+        QCOMPARE(FormatInputNumber(0.00009999996), QString("0.0001"));
+    }
+
     void notANumberAsPrintf()
     {
         const double d = std::numeric_limits<double>::quiet_NaN();
