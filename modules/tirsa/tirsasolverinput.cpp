@@ -140,6 +140,15 @@ QString TirsaLimiterConstantOption(qint64 nLimiter)
     return nLimiter == 0 || nLimiter == 2 ? "mlp.k" : "venka.k";
 }
 
+// What a table of the stored type writes after its type keyword: 0 the ray
+// points, 1 the points and the BC name, 2 the BC name; -1 (nothing) for a
+// type outside the table.
+int TirsaTableKind(qint64 nType)
+{
+    const QVector<int> qTypes = GetTirsaTableTypeValues();
+    return nType >= 0 && nType < qTypes.size() ? qTypes[int(nType)] : -1;
+}
+
 } // namespace
 
 const char* const CTirsaSolver::KrylovTypesLink = "https://petsc.org/release/manualpages/KSP/KSPType/";
@@ -153,8 +162,8 @@ bool CTirsaSolver::FindUnsafeInputText(QString& sWhere) const
         OutputScopes::FindUnsafeEntryText(*this, "Table", "table", sWhere))
         return true;
     for (int n = 0; n < GetTableCount(); ++n) {
-        const qint64 nType = GetTirsaTableTypeValues().value(int(GetInt(QString("Table.%1.Type").arg(GetTableId(n)), 0)), -1);
-        if ((nType == 1 || nType == 2) && HasLineBreak(GetTableBCName(n))) {
+        const int nKind = TirsaTableKind(GetInt(QString("Table.%1.Type").arg(GetTableId(n)), 0));
+        if ((nKind == 1 || nKind == 2) && HasLineBreak(GetTableBCName(n))) {
             sWhere = QString("the boundary-condition name of table \"%1\"").arg(GetTableName(n));
             return true;
         }
@@ -231,9 +240,11 @@ void CTirsaSolver::WriteGasSections(QTextStream& qStream) const
     const QVector<qint64> qActive = GetActiveComponents();
     for (int n = 0; n < qActive.size(); ++n) {
         const qint64 nComponent = qActive[n];
-        const QString sName = nComponent >= 0 && nComponent < qComponents.size() ? qComponents[int(nComponent)] : QString();
-        const QString sItem = QString("%1%2").arg(sName, "=" + TirsaNumber(GetDouble(
-                                                                  QString("Equillibrium.ComponentFraction.%1.data").arg(nComponent), 0)));
+        // An id outside the component list names no component.
+        const QString sName =
+            nComponent >= 0 && nComponent < qComponents.size() ? qComponents[int(nComponent)] : QString();
+        const double dFraction = GetDouble(QString("Equillibrium.ComponentFraction.%1.data").arg(nComponent), 0);
+        const QString sItem = sName + "=" + TirsaNumber(dFraction);
         if (n == 0)
             sLine = QString("\t-composition %1 %2").arg(IsMolar() ? "molar" : "", sItem);
         else
@@ -333,8 +344,7 @@ void CTirsaSolver::WriteFileSections(QTextStream& qStream) const
                 << "\t-" << GetTirsaTableEntry(qStamps, GetInt(sEntry + "PositionStamp", 1)) << '\n'
                 << "\t-" << GetTirsaTableEntry(GetTirsaTableShapeKeywords(), GetInt(sEntry + "Shape", 0)) << '\n'
                 << "\t-" << GetTirsaTableEntry(GetTirsaTableTypeKeywords(), nType) << ' ';
-        const QVector<int> qTypes = GetTirsaTableTypeValues();
-        const int nKind = nType >= 0 && nType < qTypes.size() ? qTypes[int(nType)] : -1;
+        const int nKind = TirsaTableKind(nType);
         if (nKind == 0 || nKind == 1)
             WriteTablePoints(n, qStream);
         if (nKind == 1 || nKind == 2)
