@@ -53,11 +53,11 @@ void CCellPackDrawable::SetCells(const QVector<IVector3D>& qCells)
 
 void CCellPackDrawable::GetCellPosition(DVector3D& dPoint, qint64 nCell, IGrid* pGrid, double dTolerance) const
 {
-    if (!pGrid || nCell < 0 || nCell >= m_qCells.size()) {
+    const IVector3D c = nCell >= 0 && nCell < m_qCells.size() ? m_qCells[int(nCell)] : IVector3D(0, 0, 0);
+    if (!pGrid || !pGrid->ContainsIJK(c.i, c.j, c.k)) {
         dPoint = DVector3D(0, 0, 0);
         return;
     }
-    const IVector3D& c = m_qCells[int(nCell)];
     dPoint = pGrid->CellCenter(c.i, c.j, c.k, dTolerance);
 }
 

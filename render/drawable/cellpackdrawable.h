@@ -41,8 +41,8 @@ public:
     virtual void SetCells(const QVector<IVector3D>& qCells);
     virtual QVector<IVector3D> GetCells() const { return m_qCells; }
     virtual qint64 GetCellCount() const { return m_qCells.size(); }
-    // The grid's point of cell nCell; the origin without a grid or for a
-    // cell number outside the list.
+    // The grid's point of cell nCell; the origin without a grid, for a cell
+    // number outside the list or a cell outside the grid.
     virtual void GetCellPosition(DVector3D& dPoint, qint64 nCell, IGrid* pGrid, double dTolerance) const;
     virtual DVector3D GetCellPoint(qint64 nCell, IGrid* pGrid, double dTolerance) const;
     // The field's value at cell nCell; 0 without a field.

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <cfloat>
+#include <limits>
 
 Q_DECLARE_METATYPE(DVector3D)
 
@@ -82,7 +83,8 @@ private slots:
         QTest::newRow("cells outside the zone are left out")
             << Zone
             << QVector<IVector3D>{IVector3D(0, 1, 1), IVector3D(-1, 2, 2), IVector3D(2, 2, 2), IVector3D(5, 1, 1),
-                                  IVector3D(1, 1, 9), IVector3D(-2147483648LL, 1, 1)}
+                                  IVector3D(1, 1, 9), IVector3D(-2147483648LL, 1, 1),
+                                  IVector3D(1, std::numeric_limits<qint64>::max(), 1)}
             << F << QVector<int>{2} << QVector<DVector3D>{CellPoint(2, 2, 2)} << QVector<float>{222} << 222.0 << 222.0
             << CellPoint(2, 2, 2) << CellPoint(2, 2, 2);
         QTest::newRow("a zone without grid puts every cell at the origin")
