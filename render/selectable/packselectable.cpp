@@ -29,6 +29,30 @@ double PackLineThickness()
     return double(float(CPreferences::Instance().GetDouble("Display.LineThickness", 2.0)));
 }
 
+QString PackDetail(const ISelectable& qPack)
+{
+    return qPack.GetString("StatusbarDetail", QString());
+}
+
+// Column 0 names the owner item, column 1 is the count text, a blank and
+// the detail; any other column is a blank.
+QString PackColumnText(const ISelectable& qPack, int nColumn, const QString& sCount)
+{
+    if (nColumn == 0)
+        return FormatItemDescription(qPack.GetSimulationId(), qPack.GetItemId(), 0, qPack.GetColumnCount());
+    if (nColumn == 1)
+        return QString("%1 %2").arg(sCount, PackDetail(qPack));
+    return QString(" ");
+}
+
+// A copy made by the constructor (and so already announced) takes the
+// detail and the drawable states of its original.
+void FinishPackClone(const ISelectable& qOriginal, ISelectable* pClone)
+{
+    pClone->SetString("StatusbarDetail", PackDetail(qOriginal), QString());
+    pClone->LoadDrawableStates(qOriginal.SaveDrawableStates(), 1.7);
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ cell pack
@@ -64,24 +88,19 @@ QString CCellPackSelectable::GetStatusbarString() const
         return QString();
     return QString("%1: %2 %3 %4[%5]")
         .arg(pModule->GetItemTypeText(GetMask()), pModule->GetItemTypeName(pItem->GetType()),
-             pItem->GetDisplayText(), GetString("StatusbarDetail", QString()), QString::number(GetCellCount()));
+             pItem->GetDisplayText(), PackDetail(*this), QString::number(GetCellCount()));
 }
 
 QString CCellPackSelectable::GetColumnText(int nColumn) const
 {
-    if (nColumn == 0)
-        return FormatItemDescription(m_nSimulationId, m_nItemId, 0, GetColumnCount());
-    if (nColumn == 1)
-        return QString("%1 %2").arg(QString::number(GetCellCount()), GetString("StatusbarDetail", QString()));
-    return QString(" ");
+    return PackColumnText(*this, nColumn, QString::number(GetCellCount()));
 }
 
 ISelectable* CCellPackSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
     auto* pClone = new CCellPackSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, m_pDrawable->GetCells(), -1,
                                            QString());
-    pClone->SetString("StatusbarDetail", GetString("StatusbarDetail", QString()), QString());
-    pClone->LoadDrawableStates(SaveDrawableStates(), 1.7);
+    FinishPackClone(*this, pClone);
     return pClone;
 }
 
@@ -118,24 +137,19 @@ QString CPolygonPackSelectable::GetStatusbarString() const
     if (!FindPackOwner(m_nSimulationId, m_nItemId, pItem, pModule))
         return QString();
     return QString("Polygons: %1 %2 %3[%4]")
-        .arg(pModule->GetItemTypeName(pItem->GetType()), pItem->GetDisplayText(),
-             GetString("StatusbarDetail", QString()), QString::number(GetPolygonCount()));
+        .arg(pModule->GetItemTypeName(pItem->GetType()), pItem->GetDisplayText(), PackDetail(*this),
+             QString::number(GetPolygonCount()));
 }
 
 QString CPolygonPackSelectable::GetColumnText(int nColumn) const
 {
-    if (nColumn == 0)
-        return FormatItemDescription(m_nSimulationId, m_nItemId, 0, GetColumnCount());
-    if (nColumn == 1)
-        return QString("%1 Polygons %2").arg(QString::number(GetPolygonCount()), GetString("StatusbarDetail", QString()));
-    return QString(" ");
+    return PackColumnText(*this, nColumn, QString("%1 Polygons").arg(GetPolygonCount()));
 }
 
 ISelectable* CPolygonPackSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
     auto* pClone = new CPolygonPackSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, m_pDrawable->GetPolygons(),
                                               m_pDrawable->GetTriangulations(), m_pDrawable->GetLabels());
-    pClone->SetString("StatusbarDetail", GetString("StatusbarDetail", QString()), QString());
-    pClone->LoadDrawableStates(SaveDrawableStates(), 1.7);
+    FinishPackClone(*this, pClone);
     return pClone;
 }

@@ -4,6 +4,7 @@
 // bounds under the zone's transform.
 #include "render/drawable/cellpackdrawable.h"
 #include "render/drawable/glitem.h"
+#include "render/viewer/glitemtree.h"
 #include "support/surfaceworld.h"
 
 #include <QtTest>
@@ -34,15 +35,12 @@ DVector3D CellPoint(qint64 i, qint64 j, qint64 k)
     return DVector3D(i - 0.5, j - 0.5, k - 0.5);
 }
 
-void CollectPoints(const CGLItemTree* t, QVector<const CGLPoint*>& q)
+// The pick point seen from above at (x, y); null when there is none.
+const CGLPoint* PickAt(CCellPackDrawable& d, const DVector3D& p)
 {
-    if (!t)
-        return;
-    for (const CGLItem* p : t->GetItems())
-        if (const auto* pt = dynamic_cast<const CGLPoint*>(p))
-            q << pt;
-    for (int c = 0; c < 3; ++c)
-        CollectPoints(t->GetChild(c), q);
+    const double lo[2] = {p.x - 0.01, p.y - 0.01};
+    const double hi[2] = {p.x + 0.01, p.y + 0.01};
+    return dynamic_cast<const CGLPoint*>(d.GetPickTree()->PickFirst(DMatrix4x4(), lo, hi, 1, true));
 }
 
 } // namespace
@@ -128,14 +126,15 @@ private slots:
         // Every grid asked for is given back.
         QCOMPARE(w.m_nGridReleases, nItem == Zone ? w.m_nGridRequests : 0);
 
-        // One pick point per drawn cell, carrying the cell's number.
-        QVector<const CGLPoint*> qPicks;
-        CollectPoints(d.GetPickTree(), qPicks);
-        QCOMPARE(qPicks.size(), qDrawn.size());
-        for (const CGLPoint* p : qPicks) {
-            const int n = qDrawn.indexOf(int(p->m_nIndex.i));
+        // One pick point per drawn cell, carrying the number of a cell there.
+        QCOMPARE(d.GetPickTree()->GetCount(), qint64(qDrawn.size()));
+        for (const DVector3D& p : qPositions) {
+            const CGLPoint* pPick = PickAt(d, p);
+            QVERIFY(pPick);
+            QCOMPARE(pPick->m_dPosition, p);
+            const int n = qDrawn.indexOf(int(pPick->m_nIndex.i));
             QVERIFY(n >= 0);
-            QCOMPARE(p->m_dPosition, qPositions[n]);
+            QCOMPARE(qPositions[n], p);
         }
     }
 

@@ -168,11 +168,7 @@ private slots:
         CSurfaceWorld w;
         int nOwner = 0;
         auto* pOwner = reinterpret_cast<ISelectable*>(&nOwner);
-        SDrawableServices& s = DrawableServices();
-        s.m_fnGetDescendants = [pOwner](ISelectable* p, qint64, bool) {
-            return p == pOwner ? QList<ISelectable*>{pOwner} : QList<ISelectable*>();
-        };
-        s.m_fnIsSelected = [pOwner](ISelectable* p) { return p == pOwner; };
+        SelectOwner(pOwner);
         CPolygonPackDrawable d(Square, SquarePieces, {"patch"}, CSurfaceWorld::Simulation, CSurfaceWorld::View, -1);
         d.SetSelectable(pOwner);
         d.SetWireframeColor(Wire);
@@ -188,7 +184,7 @@ private slots:
         QCOMPARE(m_qFrame.Count(Select) > 20, true);
 
         // Not selected: outlines in the wireframe colour at the pack's alpha.
-        s.m_fnIsSelected = [](ISelectable*) { return false; };
+        DrawableServices().m_fnIsSelected = [](ISelectable*) { return false; };
         Frame(d);
         QVERIFY(!m_qFrame.Around(Px(-0.5), Px(0.2), Select));
         QVERIFY(CPixelFrame::Near(m_qFrame.At(0.1, 0.2), qBlend, 4));
