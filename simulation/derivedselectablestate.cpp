@@ -352,84 +352,92 @@ QVector<qint64> DerivedIsoItems(const ISimulation* pSimulation, const QJsonObjec
     return qIds;
 }
 
-bool ReadDerivedCoordinateSurfaces(ISimulation* pSimulation, qint64 nViewId, const SDerivedSelectableMasks& sMasks,
-                                   const QJsonArray& qGroup, double dVersion)
+// Applies a group: every element that fnTakes accepts is paired with the
+// next selectable of the kind and read into it by fnRead. False when a
+// paired selectable cannot be found and bMissingFails; such elements are
+// otherwise skipped. The selectables of the kind that no element used are
+// deleted at the end.
+template <typename T>
+bool ReadDerivedGroup(ISimulation* pSimulation, qint64 nViewId, const SDerivedSelectableMasks& sMasks,
+                      DerivedSelectableKind_e eKind, const QJsonArray& qGroup, bool bMissingFails,
+                      const std::function<bool(const QJsonValue&)>& fnTakes,
+                      const std::function<void(T*, const QJsonValue&)>& fnRead)
 {
-    CDerivedPairing<CCoordinateSurfaceSelectable> qPairing(pSimulation, nViewId, sMasks, DerivedCoordinateSurface);
+    CDerivedPairing<T> qPairing(pSimulation, nViewId, sMasks, eKind);
     for (const QJsonValue& v : qGroup) {
-        if (!v.isObject())
+        if (!fnTakes(v))
             continue;
-        CCoordinateSurfaceSelectable* p = qPairing.Next();
-        if (!p)
+        T* p = qPairing.Next();
+        if (p)
+            fnRead(p, v);
+        else if (bMissingFails)
             return false;
-        const QJsonObject o = v.toObject();
-        if (CPlaneIntersector* pIntersector = p->GetPlaneIntersector())
-            ReadDerivedPlane(pIntersector, o, true);
-        const QJsonValue qSelectable = o.value(QLatin1String("selectable"));
-        if (qSelectable.isObject())
-            CDerivedSelectableState::ReadCoordinateSurface(p, qSelectable.toObject(), dVersion);
-        GiveDefaultSubjects(pSimulation, nViewId, sMasks, p);
     }
     qPairing.DeleteUnused();
     return true;
+}
+
+bool ReadDerivedCoordinateSurfaces(ISimulation* pSimulation, qint64 nViewId, const SDerivedSelectableMasks& sMasks,
+                                   const QJsonArray& qGroup, double dVersion)
+{
+    return ReadDerivedGroup<CCoordinateSurfaceSelectable>(
+        pSimulation, nViewId, sMasks, DerivedCoordinateSurface, qGroup, true,
+        [](const QJsonValue& v) { return v.isObject(); },
+        [&](CCoordinateSurfaceSelectable* p, const QJsonValue& v) {
+            const QJsonObject o = v.toObject();
+            if (CPlaneIntersector* pIntersector = p->GetPlaneIntersector())
+                ReadDerivedPlane(pIntersector, o, true);
+            const QJsonValue qSelectable = o.value(QLatin1String("selectable"));
+            if (qSelectable.isObject())
+                CDerivedSelectableState::ReadCoordinateSurface(p, qSelectable.toObject(), dVersion);
+            GiveDefaultSubjects(pSimulation, nViewId, sMasks, p);
+        });
 }
 
 bool ReadDerivedStreamlines(ISimulation* pSimulation, qint64 nViewId, const SDerivedSelectableMasks& sMasks,
                             const QJsonArray& qGroup, double dVersion)
 {
-    CDerivedPairing<CStreamlineSelectable> qPairing(pSimulation, nViewId, sMasks, DerivedStreamline);
-    for (const QJsonValue& v : qGroup) {
-        QByteArray qBytes;
-        if (!v.isObject() && !(v.isString() && DerivedBase64(v, qBytes)))
-            continue;
-        CStreamlineSelectable* p = qPairing.Next();
-        if (!p)
-            return false;
-        if (v.isObject())
-            CDerivedSelectableState::ReadStreamline(p, v.toObject(), dVersion);
-        else
-            p->LoadDrawableStates(qBytes, dVersion);
-    }
-    qPairing.DeleteUnused();
-    return true;
+    QByteArray qBytes;
+    return ReadDerivedGroup<CStreamlineSelectable>(
+        pSimulation, nViewId, sMasks, DerivedStreamline, qGroup, true,
+        [&](const QJsonValue& v) { return v.isObject() || (v.isString() && DerivedBase64(v, qBytes)); },
+        [&](CStreamlineSelectable* p, const QJsonValue& v) {
+            if (v.isObject())
+                CDerivedSelectableState::ReadStreamline(p, v.toObject(), dVersion);
+            else
+                p->LoadDrawableStates(qBytes, dVersion);
+        });
 }
 
 bool ReadDerivedIsoSurfaces(ISimulation* pSimulation, qint64 nViewId, const SDerivedSelectableMasks& sMasks,
                             const QJsonArray& qGroup, double dVersion)
 {
-    CDerivedPairing<CISOSurfaceSelectable> qPairing(pSimulation, nViewId, sMasks, DerivedIsoSurface);
-    for (const QJsonValue& v : qGroup) {
-        const QJsonObject o = v.toObject();
-        const QVector<qint64> qItems = DerivedIsoItems(pSimulation, o);
-        if (qItems.isEmpty())
-            continue;
-        CISOSurfaceSelectable* p = qPairing.Next();
-        if (!p)
-            return false;
-        p->UpdateSubjects(qItems);
-        const QJsonValue qDrawables = o.value(QLatin1String("drawables"));
-        if (qDrawables.isArray())
-            CSelectable::ReadDrawableStates(p, qDrawables.toArray(), dVersion);
-    }
-    qPairing.DeleteUnused();
-    return true;
+    QVector<qint64> qItems;
+    return ReadDerivedGroup<CISOSurfaceSelectable>(
+        pSimulation, nViewId, sMasks, DerivedIsoSurface, qGroup, true,
+        [&](const QJsonValue& v) {
+            qItems = DerivedIsoItems(pSimulation, v.toObject());
+            return !qItems.isEmpty();
+        },
+        [&](CISOSurfaceSelectable* p, const QJsonValue& v) {
+            p->UpdateSubjects(qItems);
+            const QJsonValue qDrawables = v.toObject().value(QLatin1String("drawables"));
+            if (qDrawables.isArray())
+                CSelectable::ReadDrawableStates(p, qDrawables.toArray(), dVersion);
+        });
 }
 
 void ReadDerivedExtremePoints(ISimulation* pSimulation, qint64 nViewId, const SDerivedSelectableMasks& sMasks,
                               const QJsonArray& qGroup, double dVersion)
 {
-    CDerivedPairing<CExtremePointSelectable> qPairing(pSimulation, nViewId, sMasks, DerivedExtremePoint);
-    for (const QJsonValue& v : qGroup) {
-        if (!v.isObject())
-            continue;
-        CExtremePointSelectable* p = qPairing.Next();
-        if (!p)
-            continue;
-        CDerivedSelectableState::ReadExtremePoint(p, v.toObject(), dVersion);
-        p->ComputeAll();
-        p->RefreshDrawable();
-    }
-    qPairing.DeleteUnused();
+    ReadDerivedGroup<CExtremePointSelectable>(
+        pSimulation, nViewId, sMasks, DerivedExtremePoint, qGroup, false,
+        [](const QJsonValue& v) { return v.isObject(); },
+        [&](CExtremePointSelectable* p, const QJsonValue& v) {
+            CDerivedSelectableState::ReadExtremePoint(p, v.toObject(), dVersion);
+            p->ComputeAll();
+            p->RefreshDrawable();
+        });
 }
 
 // A group of the display object to apply: present and an array.
