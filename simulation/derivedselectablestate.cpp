@@ -195,11 +195,13 @@ void ReadDerivedPlane(CPlaneIntersector* pIntersector, const QJsonObject& o, boo
     const QJsonValue qNormal = o.value(QLatin1String("planeNormal"));
     if (qNormal.isArray()) {
         const QJsonArray a = qNormal.toArray();
+        const auto fnComponent = [&](int i) {
+            const double d = DerivedElement(a, i);
+            return bSingleNormal ? double(float(d)) : d;
+        };
         DVector3D dNormal;
         if (a.size() >= 3)
-            dNormal = DVector3D(DerivedElement(a, 0), DerivedElement(a, 1), DerivedElement(a, 2));
-        if (bSingleNormal)
-            dNormal = DVector3D(double(float(dNormal.x)), double(float(dNormal.y)), double(float(dNormal.z)));
+            dNormal = DVector3D(fnComponent(0), fnComponent(1), fnComponent(2));
         pIntersector->SetPlane(dNormal, pIntersector->GetValue());
     }
     const QJsonValue qRange = o.value(QLatin1String("planeRange"));
