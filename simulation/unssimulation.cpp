@@ -243,30 +243,31 @@ CItem* NewUnsGridBlock(CUnsSimulation& qSimulation, const QString& sGridFile, co
     return pBlock;
 }
 
+// A new block of the simulation whose grid is the whole file, registered
+// when the file exists. The block id, or -1.
+qint64 AddUnsFileBlock(CUnsSimulation& qSimulation, const QString& sGridFile, const QString& sText)
+{
+    CItem* pBlock = NewUnsGridBlock(qSimulation, sGridFile, sText);
+    if (!pBlock)
+        return -1;
+    if (QFileInfo::exists(sGridFile))
+        CGridManager::Instance()->addUnstructuredGrid(qSimulation.GetId(), pBlock->GetId(), pBlock->GetInnerId(),
+                                                     sGridFile, IVector3D(1, 1, 1), IVector3D(1, 1, 1), -1);
+    return pBlock->GetId();
+}
+
 } // namespace
 
 qint64 CUnsSimulation::AddStarCDBlock(const QString& sInputFile)
 {
     const QFileInfo qInput(sInputFile);
-    const QString sGrid = QString("%1/%2.vrt").arg(qInput.absolutePath(), qInput.completeBaseName());
-    CItem* pBlock = NewUnsGridBlock(*this, sGrid, qInput.baseName());
-    if (!pBlock)
-        return -1;
-    if (QFileInfo::exists(sGrid))
-        CGridManager::Instance()->addUnstructuredGrid(m_nId, pBlock->GetId(), pBlock->GetInnerId(), sGrid,
-                                                     IVector3D(1, 1, 1), IVector3D(1, 1, 1), -1);
-    return pBlock->GetId();
+    return AddUnsFileBlock(*this, QString("%1/%2.vrt").arg(qInput.absolutePath(), qInput.completeBaseName()),
+                           qInput.baseName());
 }
 
 qint64 CUnsSimulation::AddBlockFromFile(const QString& sGridFile)
 {
-    CItem* pBlock = NewUnsGridBlock(*this, sGridFile, QFileInfo(sGridFile).baseName());
-    if (!pBlock)
-        return -1;
-    if (QFileInfo::exists(sGridFile))
-        CGridManager::Instance()->addUnstructuredGrid(m_nId, pBlock->GetId(), pBlock->GetInnerId(), sGridFile,
-                                                     IVector3D(1, 1, 1), IVector3D(1, 1, 1), -1);
-    return pBlock->GetId();
+    return AddUnsFileBlock(*this, sGridFile, QFileInfo(sGridFile).baseName());
 }
 
 qint64 CUnsSimulation::AddZoneBlock(const QString& sGridFile, qint64 nZone, const QString& sName)
