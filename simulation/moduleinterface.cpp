@@ -1,5 +1,6 @@
 #include "simulation/moduleinterface.h"
 
+#include "modules/grusk/gruskmodule.h"
 #include "modules/kovra/kovramodule.h"
 #include "modules/plot3d/plot3dmodule.h"
 
@@ -181,6 +182,7 @@ void CModuleInterface::RegisterModules(QVector<IModuleInterface*>& qList)
     // Grusk 3 (the others join as they are built).
     qList.append(new CKovraModule);
     qList.append(new CPlot3DModule);
+    qList.append(new CGruskModule);
 }
 
 void CModuleInterface::InitialiseModules(QVector<IModuleInterface*>& qList)

@@ -2,6 +2,8 @@
 
 #include "core/item.h"
 #include "core/preferences.h"
+#include "grid/gridmanager.h"
+#include "simulation/unslogitem.h"
 #include "simulation/gridissues.h"
 #include "simulation/settingsdatablock.h"
 #include "simulation/simulationformat.h"
@@ -10,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QTextStream>
 
@@ -51,11 +54,20 @@ bool CUnsSimulation::Deserialize(QByteArray& qData, double dVersion)
         m_sLastError = TrUnsSimulation("The solver settings are damaged.");
         return false;
     }
-    // The base may fail after it began to replace items: put it back then.
+    // The base may fail after it began to replace items: build it again
+    // from what it was then, from fresh items, as a plain load (items read
+    // over half-replaced ones would keep parts of the damaged data).
     QByteArray qBefore = ISimulation::Serialize();
     if (!ISimulation::Deserialize(sBlock.qBase, dVersion)) {
         const QString sError = m_sLastError;
+        const bool bMerge = IsMergeOnLoad();
+        const qint64 nOffset = GetItemIdOffset();
+        SetMergeOnLoad(false);
+        SetItemIdOffset(0);
+        DeleteItems();
         ISimulation::Deserialize(qBefore, dVersion);
+        SetMergeOnLoad(bMerge);
+        SetItemIdOffset(nOffset);
         m_sLastError = sError;
         return false;
     }
@@ -151,6 +163,13 @@ QString CUnsSimulation::GetCloseWarning()
 // ---------------------------------------------------------------------------
 // Items
 
+void CUnsSimulation::DeleteItems()
+{
+    const QVector<CItem*> qItems = m_vItems;
+    m_vItems.clear();
+    qDeleteAll(qItems);
+}
+
 void CUnsSimulation::ClearItems()
 {
     const QVector<CItem*> qItems = m_vItems;
@@ -178,7 +197,90 @@ void CUnsSimulation::RemoveItem(qint64 nId, qint64 nInnerId)
 double CUnsSimulation::GetPhysicalTime(double dStep) const
 {
     const double dTimeStep = GetSettingsPack().GetDouble("Steps.TimeStep", 0.1);
-    return dTimeStep > 0 ? dTimeStep * dStep : ISimulation::GetPhysicalTime(dStep);
+    return dTimeStep > 0 ? dTimeStep * dStep : GetPhysicalTimeOfTimeStep(dStep);
+}
+
+// ---------------------------------------------------------------------------
+// Making items
+
+qint64 CUnsSimulation::CreateItem(qint64 nType, qint64, bool bCreateSelectables, qint64 nPosition, qint64 nItemId,
+                                  qint64 nInnerId)
+{
+    CItem* pItem = NewItem(nType);
+    if (!pItem)
+        return -1;
+    InsertItem(pItem, nPosition, nItemId, nInnerId);
+    if (bCreateSelectables)
+        pItem->CreateMainSelectable(-1);
+    return pItem->GetId();
+}
+
+qint64 CUnsSimulation::AddLogItem(const QString& sName, const QString& sFileName)
+{
+    const qint64 nId = CreateItem(CUnsLogItem::ItemKind, -1, false, -1, -1, 0);
+    auto* pLog = dynamic_cast<CUnsLogItem*>(FindItem(nId, -1));
+    if (!pLog)
+        return -1;
+    pLog->SetText(0, sName);
+    pLog->SetString("LogName", sName, QString());
+    pLog->SetString("FileName", sFileName, QString());
+    // A log the run has not written yet stays empty until it is reloaded.
+    pLog->LoadLogData();
+    pLog->CreateMainSelectable(-1);
+    return nId;
+}
+
+namespace {
+
+// A new block of the simulation holding the grid file, or null.
+CItem* NewUnsGridBlock(CUnsSimulation& qSimulation, const QString& sGridFile, const QString& sText)
+{
+    CItem* pBlock = qSimulation.FindItem(qSimulation.CreateItem(0, -1, false, -1, -1, 0), -1);
+    if (!pBlock)
+        return nullptr;
+    pBlock->SetString("Grid.AbsoluteFileName", sGridFile, QString());
+    pBlock->SetText(0, sText);
+    return pBlock;
+}
+
+// A new block of the simulation whose grid is the whole file, registered
+// when the file exists. The block id, or -1.
+qint64 AddUnsFileBlock(CUnsSimulation& qSimulation, const QString& sGridFile, const QString& sText)
+{
+    CItem* pBlock = NewUnsGridBlock(qSimulation, sGridFile, sText);
+    if (!pBlock)
+        return -1;
+    if (QFileInfo::exists(sGridFile))
+        CGridManager::Instance()->addUnstructuredGrid(qSimulation.GetId(), pBlock->GetId(), pBlock->GetInnerId(),
+                                                     sGridFile, IVector3D(1, 1, 1), IVector3D(1, 1, 1), -1);
+    return pBlock->GetId();
+}
+
+} // namespace
+
+qint64 CUnsSimulation::AddStarCDBlock(const QString& sInputFile)
+{
+    const QFileInfo qInput(sInputFile);
+    return AddUnsFileBlock(*this, QString("%1/%2.vrt").arg(qInput.absolutePath(), qInput.completeBaseName()),
+                           qInput.baseName());
+}
+
+qint64 CUnsSimulation::AddBlockFromFile(const QString& sGridFile)
+{
+    return AddUnsFileBlock(*this, sGridFile, QFileInfo(sGridFile).baseName());
+}
+
+qint64 CUnsSimulation::AddZoneBlock(const QString& sGridFile, qint64 nZone, const QString& sName)
+{
+    const QString sText = sName.isEmpty() ? QString("%1_Zone%2").arg(QFileInfo(sGridFile).baseName()).arg(nZone) : sName;
+    CItem* pBlock = NewUnsGridBlock(*this, sGridFile, sText);
+    if (!pBlock)
+        return -1;
+    pBlock->SetInnerId(nZone);
+    if (QFileInfo::exists(sGridFile))
+        CGridManager::Instance()->addUnstructuredGridIndexed(m_nId, pBlock->GetId(), nZone, sGridFile, nZone,
+                                                            IVector3D(1, 1, 1), IVector3D(1, 1, 1), -1);
+    return pBlock->GetId();
 }
 
 // ---------------------------------------------------------------------------

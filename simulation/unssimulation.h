@@ -4,9 +4,10 @@
 // (0 edited and run, 2 examining results), the transient-results and
 // continue-run flags, their data block (the base block, then the settings),
 // identity, icon, highlighting, the close warning, the time scale of
-// "Steps.TimeStep", and the removal of items together with the output and
-// log scopes that name them. The solver classes add their settings, items
-// and solver-specific work.
+// "Steps.TimeStep", the item factory with the adders of blocks and log items,
+// and the removal of items together with the output and log scopes that
+// name them. The solver classes add their settings, item classes and
+// solver-specific work.
 
 #include "simulation/simulation.h"
 
@@ -23,6 +24,29 @@ public:
     virtual const CDataPack& GetSettingsPack() const = 0;
     // Drops the settings' block and boundary-condition scopes of an item.
     virtual void RemoveItemScopes(qint64 nItemId) = 0;
+    // A new item of the kind (0 a block, 1 a log item), or null for a kind
+    // the solver has no item for.
+    virtual CItem* NewItem(qint64 nType) const = 0;
+
+    // NewItem inserted at the position (-1: the end) with the id (-1: a new
+    // one) and inner id, its main selectables made in every view when asked;
+    // the sub-type is not used. The item id, or -1 for an unknown kind.
+    qint64 CreateItem(qint64 nType, qint64 nSubType, bool bCreateSelectables, qint64 nPosition, qint64 nItemId,
+                      qint64 nInnerId) override;
+    // A log item named sName for the file, read once and shown in every
+    // view. The item id, or -1.
+    qint64 AddLogItem(const QString& sName, const QString& sFileName);
+    // A block for the STAR-CD case of the input file: its grid is the vertex
+    // file beside it ("<dir>/<complete base name>.vrt"), its text the file's
+    // base name (up to the first dot). The block id, or -1.
+    qint64 AddStarCDBlock(const QString& sInputFile);
+    // A block whose grid is the file itself, named by its base name.
+    qint64 AddBlockFromFile(const QString& sGridFile);
+    // A block for zone nZone of a CGNS file, with the zone as its inner id;
+    // named sName, or "<base name>_Zone<zone>" when sName is empty.
+    // Every adder stores the grid file as it is, and registers it with the
+    // grid manager only when it exists.
+    qint64 AddZoneBlock(const QString& sGridFile, qint64 nZone, const QString& sName);
 
     // The base block, then the settings pack.
     QByteArray Serialize() const override;
@@ -65,6 +89,10 @@ public:
     static bool ReadStarCDRegionNames(const QString& sFileName, QStringList& qNames);
 
 protected:
+    // Empties the item list and deletes the items, leaving the settings'
+    // scopes alone: the solver classes call it first in their destructor.
+    void DeleteItems();
+
     qint64 m_nMode = 0;
     bool m_bTransientResults = false;
     bool m_bContinueRun = false;

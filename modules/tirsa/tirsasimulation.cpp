@@ -2,7 +2,6 @@
 
 #include "core/inputtext.h"
 #include "core/userprompt.h"
-#include "grid/gridmanager.h"
 #include "modules/tirsa/tirsalogitem.h"
 #include "simulation/simulationmanager.h"
 #include "simulation/unsblock.h"
@@ -35,41 +34,16 @@ CTirsaSimulation::CTirsaSimulation()
 CTirsaSimulation::~CTirsaSimulation()
 {
     // The items first, then the settings, then the base.
-    const QVector<CItem*> qItems = m_vItems;
-    m_vItems.clear();
-    qDeleteAll(qItems);
+    DeleteItems();
 }
 
-qint64 CTirsaSimulation::CreateItem(qint64 nType, qint64, bool bCreateSelectables, qint64 nPosition, qint64 nItemId,
-                                    qint64 nInnerId)
+CItem* CTirsaSimulation::NewItem(qint64 nType) const
 {
-    CItem* pItem = nullptr;
     if (nType == 0)
-        pItem = new CUnsBlock;
-    else if (nType == CTirsaLogItem::ItemKind)
-        pItem = new CTirsaLogItem;
-    else
-        return -1;
-    InsertItem(pItem, nPosition, nItemId, nInnerId);
-    if (bCreateSelectables)
-        pItem->CreateMainSelectable(-1);
-    return pItem->GetId();
-}
-
-qint64 CTirsaSimulation::AddStarCDBlock(const QString& sInputFile)
-{
-    const qint64 nId = CreateItem(0, -1, false, -1, -1, 0);
-    CItem* pBlock = FindItem(nId, -1);
-    if (!pBlock)
-        return -1;
-    const QFileInfo qInputInfo(sInputFile);
-    const QString sGrid = QString("%1.vrt").arg(QString("%1/%2").arg(qInputInfo.absolutePath(), qInputInfo.completeBaseName()));
-    pBlock->SetString("Grid.AbsoluteFileName", sGrid, QString());
-    pBlock->SetText(0, qInputInfo.baseName());
-    if (QFileInfo::exists(sGrid))
-        CGridManager::Instance()->addUnstructuredGrid(m_nId, nId, pBlock->GetInnerId(), sGrid, IVector3D(1, 1, 1),
-                                                     IVector3D(1, 1, 1), -1);
-    return nId;
+        return new CUnsBlock;
+    if (nType == CTirsaLogItem::ItemKind)
+        return new CTirsaLogItem;
+    return nullptr;
 }
 
 bool CTirsaSimulation::ImportStarCD()

@@ -20,16 +20,9 @@ public:
     const CDataPack& GetSettingsPack() const override { return m_qSolver; }
     void RemoveItemScopes(qint64 nItemId) override { m_qSolver.RemoveItemScopes(nItemId); }
 
-    // Kind 0 makes a CUnsBlock, kind 1 a CTirsaLogItem; any other kind is
-    // refused with -1.
-    qint64 CreateItem(qint64 nType, qint64 nSubType, bool bCreateSelectables, qint64 nPosition, qint64 nItemId,
-                      qint64 nInnerId) override;
+    // Kind 0 makes a CUnsBlock, kind 1 a CTirsaLogItem.
+    CItem* NewItem(qint64 nType) const override;
 
-    // Appends a block for the STAR-CD case of the input file: its grid is
-    // the vertex file beside it ("<dir>/<complete base name>.vrt"), its text
-    // the file's base name; the grid is registered when that file exists.
-    // The block id, or -1.
-    qint64 AddStarCDBlock(const QString& sInputFile);
     // Asks for a STAR-CD input file and adds its block with one boundary
     // condition (type 4, sub-type 0) per boundary region. False when no file
     // was chosen or it cannot be read; nothing changes then.

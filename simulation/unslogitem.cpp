@@ -1,27 +1,27 @@
-#include "modules/tirsa/tirsalogitem.h"
+#include "simulation/unslogitem.h"
 
 #include "modules/kovra/logfiledata.h"
 #include "render/selectable/selectable.h"
 
-CTirsaLogItem::CTirsaLogItem()
+CUnsLogItem::CUnsLogItem()
 {
     SetType(ItemKind);
     SetSelectableMask(LogMask);
 }
 
-CTirsaLogItem::~CTirsaLogItem() = default;
+CUnsLogItem::~CUnsLogItem() = default;
 
-QString CTirsaLogItem::GetLogFileName() const
+QString CUnsLogItem::GetLogFileName() const
 {
     return GetString("FileName", QString());
 }
 
-bool CTirsaLogItem::IsLogColumnValid(int nColumn) const
+bool CUnsLogItem::IsLogColumnValid(int nColumn) const
 {
     return nColumn >= 0 && nColumn < m_qColumnValid.size() && m_qColumnValid[nColumn];
 }
 
-bool CTirsaLogItem::LoadLogData()
+bool CUnsLogItem::LoadLogData()
 {
     const SLogFileData sData(GetLogFileName());
     if (!sData.m_bValid)
@@ -33,7 +33,7 @@ bool CTirsaLogItem::LoadLogData()
     return true;
 }
 
-void CTirsaLogItem::CreateMainSelectable(qint64 nViewId)
+void CUnsLogItem::CreateMainSelectable(qint64 nViewId)
 {
     // For view -1 the base calls this again for every view.
     CItem::CreateMainSelectable(nViewId);

@@ -1,0 +1,9 @@
+#pragma once
+// One solver log file of a Grusk simulation: the unstructured solvers' log
+// item as it stands.
+
+#include "simulation/unslogitem.h"
+
+class CGruskLogItem : public CUnsLogItem
+{
+};
