@@ -2,7 +2,6 @@
 
 #include "analysis/analysiskinds.h"
 #include "core/item.h"
-#include "core/nametables.h"
 #include "grid/grid.h"
 #include "render/selectable/dataref.h"
 #include "render/selectable/selectablemanager.h"
@@ -389,19 +388,12 @@ QList<qint64> CCoordinateLineDataFilter::GetColumnIds() const
 
 QString CCoordinateLineDataFilter::GetColumnName(qint64 nColumnId) const
 {
-    if (nColumnId == FilterTypeColumn || (nColumnId <= -2 && nColumnId >= -10) || nColumnId == -18)
-        return SpecialColumnName(nColumnId);
-    return nColumnId >= 0 ? VariableColumnName(nColumnId) : QString();
+    return SampleColumnName(nColumnId, -2);
 }
 
 QIcon CCoordinateLineDataFilter::GetColumnIcon(qint64 nColumnId) const
 {
-    const QString sPath = SpecialColumnIconPath(nColumnId);
-    if (!sPath.isEmpty())
-        return QIcon(sPath);
-    if (nColumnId < 0)
-        return GetDataLocationIcon(GetPropertyInt("DataPosition", 0) == 1 ? 2 : 1);
-    return VariableColumnIcon(nColumnId);
+    return SampleColumnIcon(nColumnId, GetPropertyInt("DataPosition", 0) == 1 ? 2 : 1);
 }
 
 bool CCoordinateLineDataFilter::SamplePosition(IGrid* pGrid, const IVector3D& n, DVector3D& dPosition) const

@@ -4,7 +4,6 @@
 #include "analysis/analysiskinds.h"
 #include "analysis/datafiltermanager.h"
 #include "analysis/planeintersector.h"
-#include "core/nametables.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/selectableservices.h"
 #include "simulation/simulation.h"
@@ -283,17 +282,12 @@ QList<qint64> CPlaneIntersectDataFilter::GetColumnIds() const
 
 QString CPlaneIntersectDataFilter::GetColumnName(qint64 nColumnId) const
 {
-    if (nColumnId == FilterTypeColumn || (nColumnId <= -5 && nColumnId >= -10) || nColumnId == -18)
-        return SpecialColumnName(nColumnId);
-    return nColumnId >= 0 ? VariableColumnName(nColumnId) : QString();
+    return SampleColumnName(nColumnId, -5);
 }
 
 QIcon CPlaneIntersectDataFilter::GetColumnIcon(qint64 nColumnId) const
 {
-    const QString sPath = SpecialColumnIconPath(nColumnId);
-    if (!sPath.isEmpty())
-        return QIcon(sPath);
-    return nColumnId < 0 ? GetDataLocationIcon(1) : VariableColumnIcon(nColumnId);
+    return SampleColumnIcon(nColumnId, 1);
 }
 
 bool CPlaneIntersectDataFilter::SamplePoint(int nSample, DVector3D& dPoint) const
@@ -341,6 +335,7 @@ QVector<double> CPlaneIntersectDataFilter::GetValuesInRange(qint64 nColumnId, QP
         return qValues;
     const int nFirst = qMax(0, qSamples.first);
     const int nLast = qMin(qSamples.second, m_SampleTimeIndices.size() - 1);
+    qValues.reserve(qMax(0, nLast - nFirst + 1));
     const bool bVariable = nColumnId >= 0 && nColumnId != FilterTypeColumn;
     // A variable is read in bulk: one solution per entry and time level.
     QVector<QVector<double>> qLevelValues;
@@ -358,8 +353,10 @@ QVector<double> CPlaneIntersectDataFilter::GetValuesInRange(qint64 nColumnId, QP
             qLevelValues = pIntersector ? pIntersector->SampleVariable(nColumnId) : QVector<QVector<double>>();
             nLevel = t;
         }
-        const QVector<double> qEntry = qLevelValues.value(int(m_SampleSelectableIndices[s]));
-        qValues.append(qEntry.value(int(m_SamplePointIndices[s]), NoValue));
+        const qint64 e = m_SampleSelectableIndices[s];
+        const qint64 p = m_SamplePointIndices[s];
+        const bool bHeld = e >= 0 && e < qLevelValues.size() && p >= 0 && p < qLevelValues.at(int(e)).size();
+        qValues.append(bHeld ? qLevelValues.at(int(e)).at(int(p)) : NoValue);
     }
     return qValues;
 }

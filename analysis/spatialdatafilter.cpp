@@ -163,18 +163,25 @@ QList<qint64> CSpatialDataFilter::VariableColumnIds() const
     return CVariableManager::Instance()->GetVariableIds(m_nSimulationId, false);
 }
 
-QString CSpatialDataFilter::VariableColumnName(qint64 nColumnId) const
+QString CSpatialDataFilter::SampleColumnName(qint64 nColumnId, qint64 nFirstSpecial) const
 {
+    if (nColumnId == FilterTypeColumn || (nColumnId <= nFirstSpecial && nColumnId >= -10) || nColumnId == -18)
+        return SpecialColumnName(nColumnId);
     const CVariableManager* pVariables = CVariableManager::Instance();
-    return pVariables->IndexOf(nColumnId) >= 0 ? pVariables->GetVariable(nColumnId)->GetName() : QString();
+    return nColumnId >= 0 && pVariables->IndexOf(nColumnId) >= 0 ? pVariables->GetVariable(nColumnId)->GetName()
+                                                                  : QString();
 }
 
-QIcon CSpatialDataFilter::VariableColumnIcon(qint64 nColumnId) const
+QIcon CSpatialDataFilter::SampleColumnIcon(qint64 nColumnId, int nLocation) const
 {
+    const QString sPath = SpecialColumnIconPath(nColumnId);
+    if (!sPath.isEmpty())
+        return QIcon(sPath);
+    if (nColumnId < 0)
+        return GetDataLocationIcon(nLocation);
     const CVariableManager* pVariables = CVariableManager::Instance();
-    const int nLocation =
-        pVariables->IndexOf(nColumnId) >= 0 ? int(pVariables->GetVariable(nColumnId)->GetLocation()) : 1;
-    return GetDataLocationIcon(nLocation);
+    return GetDataLocationIcon(
+        pVariables->IndexOf(nColumnId) >= 0 ? int(pVariables->GetVariable(nColumnId)->GetLocation()) : 1);
 }
 
 void CSpatialDataFilter::WriteBaseState(QDataStream& s) const

@@ -81,10 +81,14 @@ protected:
     double TimeColumnValue(qint64 nColumnId, double dTime) const;
     // The simulation's variables in the variable manager's order.
     QList<qint64> VariableColumnIds() const;
-    // Empty for an id that designates no variable.
-    QString VariableColumnName(qint64 nColumnId) const;
-    // The icon of the variable's data location (nodes when it is gone).
-    QIcon VariableColumnIcon(qint64 nColumnId) const;
+    // The name of a column: the special ids from nFirstSpecial down to -10,
+    // -18 and the filter type by their shared names, a variable by its name;
+    // empty for any other id and for a variable that is gone.
+    QString SampleColumnName(qint64 nColumnId, qint64 nFirstSpecial) const;
+    // The icon of a column: the time and filter-type columns their own, the
+    // other special columns that of data location nLocation, a variable that
+    // of its own location (nodes when it is gone).
+    QIcon SampleColumnIcon(qint64 nColumnId, int nLocation) const;
     // The state bytes of both kinds begin with the base's bytes and the key
     // of every range-filter column.
     void WriteBaseState(QDataStream& s) const;
