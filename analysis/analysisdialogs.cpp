@@ -2,6 +2,7 @@
 
 #include "analysis/analyzeitemmanager.h"
 #include "analysis/datasourcedialog.h"
+#include "analysis/analysisservices.h"
 #include "core/userprompt.h"
 #include "docks/rangefilterdialog.h"
 
@@ -36,6 +37,11 @@ public:
         qColumnIds = qDialog.GetParameterIds();
         qRanges = qDialog.GetRanges();
         return true;
+    }
+    bool ChooseSelectables(const QString& sTitle, const QString& sHeadline, qint64 nSimulationId, qint64 nViewId,
+                           const QVector<qint64>& qMasks, QVector<qint64>& qIds) override
+    {
+        return AnalysisServices::ChooseSelectables(sTitle, sHeadline, nSimulationId, nViewId, qMasks, qIds);
     }
 };
 

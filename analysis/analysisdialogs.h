@@ -23,6 +23,12 @@ public:
     // and their ranges (x minimum, y maximum; minimum above maximum: no
     // range); false when cancelled.
     virtual bool EditRangeFilters(qint64 nFilterId, QVector<qint64>& qColumnIds, QVector<QPointF>& qRanges) = 0;
+    // The chooser of selectables of one simulation in one view whose base
+    // mask lies within one of qMasks, titled sTitle with sHeadline above the
+    // list; qIds holds the ticked ids on entry and the chosen ones after
+    // acceptance; false when cancelled.
+    virtual bool ChooseSelectables(const QString& sTitle, const QString& sHeadline, qint64 nSimulationId,
+                                   qint64 nViewId, const QVector<qint64>& qMasks, QVector<qint64>& qIds) = 0;
 };
 
 // The dialogs in force. Never null.

@@ -2,6 +2,8 @@
 
 #include "core/item.h"
 #include "core/preferences.h"
+#include "core/userprompt.h"
+#include "docks/checklist.h"
 #include "mainwindow/widgetmanager.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
@@ -98,4 +100,16 @@ QObject* AnalysisServices::MainWindow()
 int AnalysisServices::DefaultColormapIndex()
 {
     return int(CPreferences::Instance().m_nDefaultColormap);
+}
+
+bool AnalysisServices::ChooseSelectables(const QString& sTitle, const QString& sHeadline, qint64 nSimulationId,
+                                         qint64 nViewId, const QVector<qint64>& qMasks, QVector<qint64>& qIds)
+{
+    CCheckList qDialog;
+    qDialog.setWindowTitle(sTitle);
+    qDialog.SetupByBaseMask(true, nSimulationId, nViewId, sHeadline, qMasks, qIds, QVector<qint64>());
+    if (UserPrompt()->RunDialog(qDialog) != QDialog::Accepted)
+        return false;
+    qIds = qDialog.m_qCheckedIdList;
+    return true;
 }

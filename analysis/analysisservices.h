@@ -57,6 +57,13 @@ DVector3D SelectableBoundsMax(const QVector<qint64>& qIds);
 // selectables.
 QObject* SelectableNotifier();
 
+// The selectable chooser (the check list of the item docks) run through the
+// prompt layer: the selectables of the view and simulation whose base mask
+// lies within one of the masks, qIds ticked; after acceptance qIds holds the
+// chosen ids. False when cancelled.
+bool ChooseSelectables(const QString& sTitle, const QString& sHeadline, qint64 nSimulationId, qint64 nViewId,
+                       const QVector<qint64>& qMasks, QVector<qint64>& qIds);
+
 // The main window, null when there is none.
 QObject* MainWindow();
 // The colour table of the preference "Display.DefaultColormap".

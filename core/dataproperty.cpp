@@ -272,6 +272,16 @@ void CDataPropertyPack::SetPropertyInt(const QString& sName, qint64 nValue)
         SetPropertyParameter(sName, "Value");
 }
 
+void CDataPropertyPack::SetPropertyDouble(const QString& sName, double dValue)
+{
+    if (IndexOfProperty(sName) < 0)
+        return;
+    CDataProperty& qProperty = GetProperty(sName);
+    qProperty.SetDouble("Value", dValue, 999999);
+    if (qProperty.IsChanged())
+        SetPropertyParameter(sName, "Value");
+}
+
 void CDataPropertyPack::SetPropertyPointF(const QString& sName, const QPointF& qValue)
 {
     if (IndexOfProperty(sName) < 0)

@@ -92,6 +92,7 @@ public:
     // stored value moved.
     void SetPropertyString(const QString& sName, const QString& sValue);
     void SetPropertyInt(const QString& sName, qint64 nValue);
+    void SetPropertyDouble(const QString& sName, double dValue);
     void SetPropertyPointF(const QString& sName, const QPointF& qValue);
     void SetPropertyVisible(const QString& sName, bool bVisible);
 

@@ -59,3 +59,8 @@ int AnalysisServices::DefaultColormapIndex()
     return 17;
 }
 
+bool AnalysisServices::ChooseSelectables(const QString&, const QString&, qint64, qint64, const QVector<qint64>&,
+                                         QVector<qint64>&)
+{
+    return false;
+}

@@ -960,7 +960,7 @@ def _surface(d):
         d.line([warp(k / 20.0, i / n) for k in range(21)], BLUE, 0.9)
 
 
-@icon("surface.ico")
+@icon("surface.ico", "surface.png")
 def _surface_plain(d):
     _surface(d)
 

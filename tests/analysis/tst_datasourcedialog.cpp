@@ -136,6 +136,27 @@ private slots:
         QCOMPARE(q.result(), nResult);
     }
 
+    // Several sets: OK steps to the next set once the current one holds
+    // enough, Undo on an empty set steps back to the previous one with its
+    // picks, OK on the last set accepts.
+    void severalSets()
+    {
+        CScriptedPrompt qPrompt;
+        CDataSourceDialog q;
+        q.SetTitle("Pick");
+        q.SetSources({10, 20, 30}, {"Pressure", "Mach", "Density"}, {}, {"X", "Y"}, 2, 2, {});
+        q.SetSelectionSetCount(2);
+        Run(q, "c0 c1 O");
+        QCOMPARE(q.result(), 0);
+        QCOMPARE(Nodes(q), QString("Pressure|Mach|Density"));
+        Run(q, "U");
+        QCOMPARE(Nodes(q), QString("Pressure (X)+|Mach (Y)+|Density"));
+        Run(q, "O c2 c0 O");
+        QCOMPARE(q.result(), int(QDialog::Accepted));
+        QCOMPARE(q.GetSelections(), (QList<QList<qint64>>{{10, 20}, {30, 10}}));
+        QVERIFY(qPrompt.m_qMessages.isEmpty());
+    }
+
     // Without a base title the suffix alone is the title.
     void noBaseTitle()
     {

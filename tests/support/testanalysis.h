@@ -239,8 +239,24 @@ public:
         return true;
     }
 
+    bool ChooseSelectables(const QString& sTitle, const QString& sHeadline, qint64 nSimulationId, qint64 nViewId,
+                           const QVector<qint64>& qMasks, QVector<qint64>& qIds) override
+    {
+        m_qAsked << QString("%1|%2|%3|%4|%5|%6")
+                        .arg(sTitle, sHeadline)
+                        .arg(nSimulationId)
+                        .arg(nViewId)
+                        .arg(CTestAnalyzeItemWidget::Join(qMasks))
+                        .arg(CTestAnalyzeItemWidget::Join(qIds));
+        if (m_qSelectableAnswers.isEmpty())
+            return false;
+        qIds = m_qSelectableAnswers.takeFirst();
+        return true;
+    }
+
     QList<QVector<qint64>> m_qColumnAnswers;
     QList<QPair<QVector<qint64>, QVector<QPointF>>> m_qRangeAnswers;
+    QList<QVector<qint64>> m_qSelectableAnswers;
     QStringList m_qAsked;
 };
 
