@@ -1,6 +1,6 @@
 #include "modules/tirsa/tirsalogitem.h"
 
-#include "modules/kovra/logfiledata.h"
+#include "simulation/logtable.h"
 #include "render/selectable/selectable.h"
 
 CTirsaLogItem::CTirsaLogItem()

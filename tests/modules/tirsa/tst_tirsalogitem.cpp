@@ -1,7 +1,7 @@
 // The Tirsa log item over a solver log in the separator-and-header layout:
 // column names, number flags, rows, a failed refresh, the table that is not
 // saved, and the log table reader's layout rules.
-#include "modules/kovra/logfiledata.h"
+#include "simulation/logtable.h"
 #include "modules/tirsa/tirsalogitem.h"
 
 #include <QTemporaryDir>
