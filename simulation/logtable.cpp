@@ -44,7 +44,8 @@ void ReadLogRow(const QString& sLine, const LogColumnSpans& qSpans, QStringList&
     qTexts.reserve(qSpans.size());
     qValues.reserve(qSpans.size());
     for (int c = 0; c < qSpans.size(); ++c) {
-        QString sCell = GetLogCellText(sLine, qSpans[c]).trimmed();
+        // Read in place: only the cell's final text is copied.
+        QStringRef sCell = sLine.midRef(qSpans[c].first, qSpans[c].second).trimmed();
         if (sCell.endsWith(QLatin1Char('*')))
             sCell.chop(1);
         double dValue = LogMissingValue;
@@ -52,7 +53,7 @@ void ReadLogRow(const QString& sLine, const LogColumnSpans& qSpans, QStringList&
             dValue = LogMissingValue;
         if (dValue == LogMissingValue && c < qColumnValid.size())
             qColumnValid[c] = false;
-        qTexts << sCell;
+        qTexts << sCell.toString();
         qValues << dValue;
     }
 }
@@ -108,7 +109,7 @@ void SLogFileData::ParseLines(const QStringList& qLines)
     m_qColumnValid = QVector<bool>(qSpans.size(), true);
     QVector<const QString*> qRowLines;
     for (const QString& sLine : qLines) {
-        if (sLine.startsWith(QLatin1Char('#')) || sLine.trimmed().isEmpty())
+        if (sLine.startsWith(QLatin1Char('#')) || QStringRef(&sLine).trimmed().isEmpty())
             continue;
         if (!qRowLines.isEmpty() && sLine == *qRowLines.last())
             continue;

@@ -70,6 +70,11 @@ struct SLogFileData
     // the valid flag of columns with a missing cell. False, with nothing
     // read, when the table would pass LogTableCellLimit.
     bool ReadRows(const QVector<const QString*>& qLines, const LogColumnSpans& qSpans);
+    // False for a column outside the table.
+    bool IsColumnValid(int nColumn) const
+    {
+        return nColumn >= 0 && nColumn < m_qColumnValid.size() && m_qColumnValid[nColumn];
+    }
 
     bool m_bValid = false;
     QStringList m_qColumnNames;

@@ -16,11 +16,6 @@ QString CLogItem::GetLogFileName() const
     return GetString("FileName", QString());
 }
 
-bool CLogItem::IsLogColumnValid(int nColumn) const
-{
-    return nColumn >= 0 && nColumn < m_qColumnValid.size() && m_qColumnValid[nColumn];
-}
-
 bool CLogItem::ParseHeader(int nHeader, const QStringList& qLines, QStringList& qNames, LogColumnSpans& qSpans)
 {
     return ParseKovraLogHeader(nHeader, qLines, qNames, qSpans);
@@ -28,15 +23,9 @@ bool CLogItem::ParseHeader(int nHeader, const QStringList& qLines, QStringList& 
 
 bool CLogItem::ReadLogFile()
 {
+    // A failed read leaves the table as it was.
     QStringList qLines;
-    SLogFileData sTable;
-    if (!ReadLogLines(GetLogFileName(), qLines) || !ReadKovraLogTable(qLines, sTable))
-        return false;
-    m_qColumnNames = sTable.m_qColumnNames;
-    m_qColumnValid = sTable.m_qColumnValid;
-    m_qRowTexts = sTable.m_qRowTexts;
-    m_qRowValues = sTable.m_qRowValues;
-    return true;
+    return ReadLogLines(GetLogFileName(), qLines) && ReadKovraLogTable(qLines, m_sTable);
 }
 
 void CLogItem::CreateMainSelectable(qint64 nViewId)

@@ -23,12 +23,11 @@ public:
 
     bool IsLogItem() const override { return true; }
     QString GetLogFileName() const override;
-    QStringList GetLogHeaders() const override { return m_qColumnNames; }
-    qint64 GetLogRowCount() const override { return m_qRowTexts.size(); }
-    QVector<QStringList> GetLogRows() const override { return m_qRowTexts; }
-    QVector<QVector<double>> GetLogValues() const override { return m_qRowValues; }
-    // False for a column outside the table.
-    bool IsLogColumnValid(int nColumn) const override;
+    QStringList GetLogHeaders() const override { return m_sTable.m_qColumnNames; }
+    qint64 GetLogRowCount() const override { return m_sTable.m_qRowTexts.size(); }
+    QVector<QStringList> GetLogRows() const override { return m_sTable.m_qRowTexts; }
+    QVector<QVector<double>> GetLogValues() const override { return m_sTable.m_qRowValues; }
+    bool IsLogColumnValid(int nColumn) const override { return m_sTable.IsColumnValid(nColumn); }
     // Reads "FileName" into the table; false, with the table as it was, when
     // the file is missing, unreadable or holds no acceptable header.
     bool ReadLogFile() override;
@@ -45,10 +44,8 @@ public:
     QStringList GetParameters() const { return m_qParameterList; }
 
 private:
-    QStringList m_qColumnNames;
-    QVector<bool> m_qColumnValid;
-    QVector<QStringList> m_qRowTexts;
-    QVector<QVector<double>> m_qRowValues;
+    // Column names, validity, row texts and values of the last good read.
+    SLogFileData m_sTable;
     QVector<qint64> m_qScopeIdList;
     QStringList m_qParameterList;
 };

@@ -19,6 +19,7 @@ public:
     qint64 GetLogRowCount() const override { return m_sTable.m_qRowTexts.size(); }
     QVector<QStringList> GetLogRows() const override { return m_sTable.m_qRowTexts; }
     QVector<QVector<double>> GetLogValues() const override { return m_sTable.m_qRowValues; }
+    bool IsLogColumnValid(int nColumn) const override { return m_sTable.IsColumnValid(nColumn); }
     bool ReadLogFile() override
     {
         const SLogFileData sRead(GetLogFileName());
