@@ -64,6 +64,9 @@ public:
     virtual QVector<QStringList> GetLogRows() const { return QVector<QStringList>(); }
     virtual QVector<QVector<double>> GetLogValues() const { return QVector<QVector<double>>(); }
     virtual bool IsLogColumnValid(int) const { return true; }
+    // Reads the log file again; true when the table was replaced. The base
+    // holds no log and reads nothing.
+    virtual bool ReadLogFile() { return false; }
     virtual qint64 GetDataSize() const { return 0; }
     // Point and cell counts of the item's grid; 0 for items without one.
     virtual qint64 GetPointCount() const { return 0; }

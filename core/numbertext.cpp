@@ -6,6 +6,11 @@
 
 bool ParseFiniteNumber(const QString& sText, double& dValue)
 {
+    return ParseFiniteNumber(QStringRef(&sText), dValue);
+}
+
+bool ParseFiniteNumber(const QStringRef& sText, double& dValue)
+{
     bool bOk = false;
     const double d = sText.trimmed().toDouble(&bOk);
     if (!bOk || !std::isfinite(d))

@@ -1,6 +1,6 @@
 #include "simulation/unslogitem.h"
 
-#include "modules/kovra/logfiledata.h"
+#include "simulation/logtable.h"
 #include "render/selectable/selectable.h"
 
 CUnsLogItem::CUnsLogItem()

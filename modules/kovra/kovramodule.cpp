@@ -3,6 +3,7 @@
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "core/waitcursor.h"
+#include "docks/logdatadock.h"
 #include "mainwindow/widgetmanager.h"
 #include "modules/kovra/kovrahelptexts.h"
 #include "modules/kovra/kovrapreferenceswidget.h"
@@ -102,7 +103,12 @@ CKovraModule::CKovraModule()
 {
 }
 
-CKovraModule::~CKovraModule() = default;
+CKovraModule::~CKovraModule()
+{
+    // A dock that no window took (batch mode, tests) is the module's own.
+    if (m_pLogDock && !m_pLogDock->parent())
+        delete m_pLogDock;
+}
 
 CKovraSimulation* CKovraModule::FindKovraSimulation(qint64 nSimulationId)
 {
@@ -280,6 +286,9 @@ void CKovraModule::CreateDocks()
     // envelopes, fans, forcings, formations, integrators, log items, the
     // force-overlap search, regions, vertices, zones, then the solver
     // settings) join the dock list here, in that order, as each is built.
+    // The log dock also shows the logs of Tirsa and Grusk simulations.
+    m_pLogDock = new CLogDataDock;
+    m_qDocks << m_pLogDock;
 }
 
 // ---------------------------------------------------------------------------

@@ -10,11 +10,13 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QPointer>
 #include <QProcess>
 #include <QStringList>
 
 class CDataPack;
 class CKovraSimulation;
+class CLogDataDock;
 
 class CKovraModule : public QObject, public CModuleInterface
 {
@@ -196,6 +198,7 @@ private:
     QAction* m_pPhantomButtonAction = nullptr;
     QMenu* m_pBCMenu = nullptr;
     QDockWidget* m_pSolverDock = nullptr;
+    QPointer<CLogDataDock> m_pLogDock;
 
     QStringList m_qItemTypeTexts;
     QVector<QIcon> m_qItemTypeIcons;

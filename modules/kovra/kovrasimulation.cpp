@@ -4,6 +4,7 @@
 #include "core/userprompt.h"
 #include "modules/kovra/body.h"
 #include "modules/kovra/kovradatablock.h"
+#include "modules/kovra/logitem.h"
 #include "modules/kovra/phantom.h"
 #include "modules/kovra/vertex.h"
 #include "modules/kovra/zone.h"
@@ -149,6 +150,9 @@ qint64 CKovraSimulation::CreateItem(qint64 nKind, qint64 nShape, bool bCreateSel
         break;
     case 8:
         pItem = new CVertex;
+        break;
+    case CLogItem::ItemKind:
+        pItem = new CLogItem;
         break;
     case 3:
         switch (nShape) {

@@ -1,7 +1,6 @@
 // The Tirsa log item over a solver log in the separator-and-header layout:
-// column names, number flags, rows, a failed refresh, the table that is not
-// saved, and the log table reader's layout rules.
-#include "modules/kovra/logfiledata.h"
+// column names, number flags, rows, a failed refresh and the table that is
+// not saved. The layout rules themselves are the log table's.
 #include "modules/tirsa/tirsalogitem.h"
 
 #include <QTemporaryDir>
@@ -81,42 +80,6 @@ private slots:
         QCOMPARE(qRestored.GetLogFileName(), sPath);
         QCOMPARE(qRestored.GetLogRowCount(), qint64(0));
         QVERIFY(qRestored.GetLogHeaders().isEmpty());
-    }
-
-    void layoutRules_data()
-    {
-        QTest::addColumn<QString>("sText");
-        QTest::addColumn<bool>("bValid");
-        QTest::addColumn<QStringList>("qNames");
-        QTest::addColumn<QStringList>("qRows");
-        QTest::newRow("one separator") << "#-----\n 1\n" << false << QStringList() << QStringList();
-        QTest::newRow("separator last") << " 1\n#-----" << false << QStringList() << QStringList();
-        QTest::newRow("row above the header, unnamed column, short line")
-            << " 7     8\n#----- -----\n#  A\n#-----\n 1     2\n 3\n"
-            << true << QStringList{"A", "Column 2"} << QStringList{"7|8", "1|2", "3|"};
-        QTest::newRow("header line without # ends the names")
-            << "#----- -----\n#  a     b\nxx\n#  c     d\n#-----\n" << true << QStringList{"c", "d"}
-            << QStringList{"x|"};
-        QTest::newRow("two asterisks keep one; indented # is a row")
-            << "#-----\n#  v\n#-----\n 1.5**\n  # 2\n" << true << QStringList{"v"}
-            << QStringList{"1.5*", "# 2"};
-        QTest::newRow("same line again after another row")
-            << "#-----\n#-----\n 1\n 2\n 1\n" << true << QStringList{"Column 1"} << QStringList{"1", "2", "1"};
-    }
-    void layoutRules()
-    {
-        QFETCH(QString, sText);
-        QFETCH(bool, bValid);
-        QFETCH(QStringList, qNames);
-        QFETCH(QStringList, qRows);
-        const SLogFileData sData(sText.split('\n'));
-        QCOMPARE(sData.m_bValid, bValid);
-        QCOMPARE(sData.m_qColumnNames, qNames);
-        QStringList qRead;
-        for (const QStringList& qRow : sData.m_qRowTexts)
-            qRead << qRow.join('|');
-        QCOMPARE(qRead, qRows);
-        QCOMPARE(sData.m_qRowValues.size(), sData.m_qRowTexts.size());
     }
 };
 
