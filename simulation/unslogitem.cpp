@@ -21,7 +21,7 @@ bool CUnsLogItem::IsLogColumnValid(int nColumn) const
     return nColumn >= 0 && nColumn < m_qColumnValid.size() && m_qColumnValid[nColumn];
 }
 
-bool CUnsLogItem::LoadLogData()
+bool CUnsLogItem::ReadLogFile()
 {
     const SLogFileData sData(GetLogFileName());
     if (!sData.m_bValid)

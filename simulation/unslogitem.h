@@ -30,7 +30,7 @@ public:
 
     // Reads "FileName" into the table; false, with the table as it was, when
     // the file is missing, unreadable or holds no log table.
-    bool LoadLogData();
+    bool ReadLogFile() override;
 
 private:
     QStringList m_qColumnNames;

@@ -225,7 +225,7 @@ qint64 CUnsSimulation::AddLogItem(const QString& sName, const QString& sFileName
     pLog->SetString("LogName", sName, QString());
     pLog->SetString("FileName", sFileName, QString());
     // A log the run has not written yet stays empty until it is reloaded.
-    pLog->LoadLogData();
+    pLog->ReadLogFile();
     pLog->CreateMainSelectable(-1);
     return nId;
 }

@@ -45,12 +45,12 @@ private slots:
         QCOMPARE(qItem.GetSelectableMask(), qint64(32));
         QVERIFY(qItem.IsLogItem());
         // No file yet: the table stays empty.
-        QVERIFY(!qItem.LoadLogData());
+        QVERIFY(!qItem.ReadLogFile());
         QCOMPARE(qItem.GetLogRowCount(), qint64(0));
 
         qItem.SetString("FileName", sPath, QString());
         QCOMPARE(qItem.GetLogFileName(), sPath);
-        QVERIFY(qItem.LoadLogData());
+        QVERIFY(qItem.ReadLogFile());
         QCOMPARE(qItem.GetLogHeaders(), QStringList({"Iter", "Residual (log10)", "Time (s)"}));
         // The repeated line counts once, also across a comment and a blank line.
         QCOMPARE(qItem.GetLogRowCount(), qint64(3));
@@ -67,10 +67,10 @@ private slots:
 
         // A failed refresh keeps the previous table.
         QVERIFY(QFile::remove(sPath));
-        QVERIFY(!qItem.LoadLogData());
+        QVERIFY(!qItem.ReadLogFile());
         QCOMPARE(qItem.GetLogRowCount(), qint64(3));
         QVERIFY(WriteLog(sPath, "# only one\n#-----\n 1\n"));
-        QVERIFY(!qItem.LoadLogData());
+        QVERIFY(!qItem.ReadLogFile());
         QCOMPARE(qItem.GetLogHeaders().size(), 3);
 
         // The table is not saved: a restored item has its keys but no rows.
