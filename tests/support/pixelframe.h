@@ -7,6 +7,7 @@
 // before Create. CPixelFrame is 64 pixels square; TPixelFrame<N> is N.
 #include "core/preferences.h"
 #include "render/drawable/drawable.h"
+#include "render/drawable/drawableservices.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/viewer/colormaptexture.h"
 #include "render/viewer/shadermanager.h"
@@ -182,6 +183,17 @@ inline bool UsePathOfRow()
     QFETCH(bool, bLists);
     CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
     return bLists;
+}
+
+// Makes the stand-in owner the one selected selectable, alone among its
+// descendants, so that the drawables it owns are drawn selected.
+inline void SelectOwner(ISelectable* pOwner)
+{
+    SDrawableServices& s = DrawableServices();
+    s.m_fnGetDescendants = [pOwner](ISelectable* p, qint64, bool) {
+        return p == pOwner ? QList<ISelectable*>{pOwner} : QList<ISelectable*>();
+    };
+    s.m_fnIsSelected = [pOwner](ISelectable* p) { return p == pOwner; };
 }
 
 // The main of a pixel test: an offscreen GL context and the test object's

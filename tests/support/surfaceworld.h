@@ -64,7 +64,7 @@ public:
                 return q;
             if (nSub == 1 && m_qCellGrids.contains(nItem))
                 q << m_qCellGrids[nItem].get();
-            else if (nSub == 0 && m_qGrids.contains(nItem))
+            else if ((nSub == 0 || nSub == -1) && m_qGrids.contains(nItem))
                 q << m_qGrids[nItem].get();
             return q;
         };

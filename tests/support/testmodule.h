@@ -48,7 +48,7 @@ public:
     QVector<QAction*> GetSimulationActions(qint64) override { return {}; }
     QVector<qint64> GetCreatableItemTypes(qint64) const override { return m_qCreatableItemTypes; }
     QString GetItemTypeText(qint64 nMask) const override { return m_qItemTypeTexts.value(nMask); }
-    QString GetItemTypeName(qint64) const override { return QString(); }
+    QString GetItemTypeName(qint64 nType) const override { return m_qItemTypeNames.value(nType); }
     QIcon GetItemTypeIcon(qint64) const override { return QIcon(); }
     qint64 GetToggleMask(qint64) const override { return m_nToggleMask; }
     // A preferences page of one check box, valid as told; applying it
@@ -86,4 +86,5 @@ public:
     bool m_bPageValid = true;
     QStringList m_qPageCalls;
     QMap<qint64, QString> m_qItemTypeTexts; // by selectable mask
+    QMap<qint64, QString> m_qItemTypeNames; // by item type
 };

@@ -112,11 +112,7 @@ private slots:
         UsePathOfRow();
         int nOwner = 0;
         auto* pOwner = reinterpret_cast<ISelectable*>(&nOwner);
-        SDrawableServices& s = DrawableServices();
-        s.m_fnGetDescendants = [pOwner](ISelectable* p, qint64, bool) {
-            return p == pOwner ? QList<ISelectable*>{pOwner} : QList<ISelectable*>();
-        };
-        s.m_fnIsSelected = [pOwner](ISelectable* p) { return p == pOwner; };
+        SelectOwner(pOwner);
         CFanDrawable f(1, 10, 5, RightTriangle(), 0.5);
         Colour(f);
         f.SetSelectable(pOwner);
@@ -132,7 +128,7 @@ private slots:
         QCOMPARE(m_qFrame.Count(Select) > 20, true);
         // Not selected any more: the lines in the wireframe colour again, at
         // the phantom's alpha too.
-        s.m_fnIsSelected = [](ISelectable*) { return false; };
+        DrawableServices().m_fnIsSelected = [](ISelectable*) { return false; };
         Frame(f);
         QVERIFY(m_qFrame.Around(Px(0.1), Px(0.0), QColor(int(0.5 * 51), int(0.5 * 255 + 0.5 * 102), int(0.5 * 153))));
         QVERIFY(!m_qFrame.Around(Px(0.1), Px(0.0), Select));
