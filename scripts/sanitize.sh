@@ -36,6 +36,9 @@ supp="$here/tests/sanitizers"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_init_order=1:check_initialization_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
-[ $# -gt 0 ] || set -- -R '^(core|grid|solution|remote|docks|mainwindow|render/selectable)/'
+# mainwindow/views is left out: it makes the GL driver compile many shaders,
+# and through the sanitizers' allocator that alone takes longer than a test
+# may run.
+[ $# -gt 0 ] || set -- -R '^(core|grid|solution|remote|docks|mainwindow|render/selectable)/' -E '^mainwindow/views$'
 bash "$here/scripts/run-suite.sh" "$build" "$@"
 echo "Sanitizer suite finished after $(( $(date +%s) - start )) s"
