@@ -43,8 +43,13 @@ CChartView::~CChartView() = default;
 
 void CChartView::SetChart(CChart* pChart)
 {
+    // setChart only releases the chart shown before (at first the empty one
+    // the base view makes for itself); the view owns it, so it goes here.
+    QChart* pPrevious = chart();
     m_pChart = pChart;
     setChart(pChart);
+    if (pPrevious != pChart)
+        delete pPrevious;
     if (pChart) {
         pChart->setAnimationOptions(QChart::NoAnimation);
         pChart->SetChartView(this);

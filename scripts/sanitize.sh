@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Builds the library and the tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer (clang, like the fuzz targets; ccache and unity
-# builds like the normal build) into their own build folder, and runs the
-# test suite there the way CI does. Any report fails the test that caused it.
-# Arguments go to ctest, e.g.:
+# builds like the normal build) into their own build folder, and runs tests
+# there the way CI does. Any report fails the test that caused it.
+# Without arguments it runs the sanitizer subset: the data layer (core, grid,
+# solution, remote, with their readers), the selectables, the docks and the
+# main window; the whole suite under the sanitizers takes too long for CI.
+# Arguments go to ctest instead, e.g.:
 #
-#   bash scripts/sanitize.sh                 the whole suite
+#   bash scripts/sanitize.sh                 the sanitizer subset
 #   bash scripts/sanitize.sh -R core/item    one test
+#   bash scripts/sanitize.sh -R .            the whole suite
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 start=$(date +%s)
@@ -27,8 +31,14 @@ echo "Sanitizer build finished after $(( $(date +%s) - start )) s"
 supp="$here/tests/sanitizers"
 # A finding ends the test at once. Leaks are reported for our code; the
 # suppressions name only libraries we do not own.
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1"
+# Use after return is not looked for: its fake stacks made the GL tests
+# several times slower.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_init_order=1:check_initialization_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+# mainwindow/views is left out: it makes the GL driver compile many shaders,
+# and through the sanitizers' allocator that alone takes longer than a test
+# may run.
+[ $# -gt 0 ] || set -- -R '^(core|grid|solution|remote|docks|mainwindow|render/selectable)/' -E '^mainwindow/views$'
 bash "$here/scripts/run-suite.sh" "$build" "$@"
 echo "Sanitizer suite finished after $(( $(date +%s) - start )) s"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Orvik with its tests and runs the whole
 # suite under a virtual X server, inside a private D-Bus session with an
-# unlocked credential store; with ORVIK_SANITIZE_SUITE=1 it then builds and
-# runs the suite again with the sanitizers (scripts/sanitize.sh). Then runs
-# each fuzz target for a bounded time.
+# unlocked credential store; then builds the tests again with the sanitizers
+# and runs their subset (scripts/sanitize.sh; ORVIK_SANITIZE_SUITE=0 skips
+# it). Then runs each fuzz target for a bounded time.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 start=$(date +%s)
@@ -17,10 +17,9 @@ echo "Build finished after $(( $(date +%s) - start )) s"
 bash "$here/scripts/run-suite.sh" "${ORVIK_BUILD_DIR:-$here/build}"
 echo "Tests finished after $(( $(date +%s) - start )) s"
 
-# The same suite once more, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, when asked for with ORVIK_SANITIZE_SUITE=1: it
-# stays out of the default run until the suite passes under the sanitizers.
-if [ "${ORVIK_SANITIZE_SUITE:-0}" = 1 ]; then
+# The sanitizer subset, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; ORVIK_SANITIZE_SUITE=0 leaves it out.
+if [ "${ORVIK_SANITIZE_SUITE:-1}" != 0 ]; then
   bash "$here/scripts/sanitize.sh"
   echo "Sanitizer suite finished after $(( $(date +%s) - start )) s"
 fi

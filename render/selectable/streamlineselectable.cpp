@@ -73,6 +73,10 @@ CStreamlineSelectable::CStreamlineSelectable(qint64 nMask, qint64 nSimulationId,
 
 CStreamlineSelectable::~CStreamlineSelectable()
 {
+    // The base destructor announces the deletion; nothing of this kind may
+    // answer it any more.
+    disconnect(CSelectableManager::Instance(), nullptr, this, nullptr);
+    disconnect(CSimulationManager::Instance(), nullptr, this, nullptr);
     FinishLocatorBuild();
     ReleaseCellLocator(m_pLocator);
     m_pLocator = nullptr;

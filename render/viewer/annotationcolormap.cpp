@@ -62,6 +62,20 @@ bool LegendFontFitsRecord(QDataStream& s)
     return qint64(nFamilies) * 4 <= q.size() - nOffset;
 }
 
+// A colour record starts with its kind byte. A damaged kind would make a
+// colour of no kind QColor knows, so the stream is marked corrupt instead.
+void ReadLegendColor(QDataStream& s, QColor& qColor)
+{
+    if (s.status() != QDataStream::Ok)
+        return;
+    const QByteArray qKind = s.device() ? s.device()->peek(1) : QByteArray();
+    if (qKind.size() != 1 || qint8(qKind[0]) < qint8(QColor::Invalid) || qint8(qKind[0]) > qint8(QColor::ExtendedRgb)) {
+        s.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    s >> qColor;
+}
+
 // Rounds to the nearest integer, halves away from zero.
 int LegendRound(double d)
 {
@@ -396,11 +410,14 @@ bool CAnnotationColormap::ReadDisplayState(const QByteArray& qData)
     };
     s >> q.m_bTitleVisible >> q.m_sTitle;
     ReadFont(q.m_qTitleFont);
-    s >> q.m_qTitleColor >> q.m_bSubtitleVisible >> q.m_sSubtitle;
+    ReadLegendColor(s, q.m_qTitleColor);
+    s >> q.m_bSubtitleVisible >> q.m_sSubtitle;
     ReadFont(q.m_qSubtitleFont);
-    s >> q.m_qSubtitleColor >> q.m_bLabelVisible >> q.m_nLabelCount;
+    ReadLegendColor(s, q.m_qSubtitleColor);
+    s >> q.m_bLabelVisible >> q.m_nLabelCount;
     ReadFont(q.m_qLabelFont);
-    s >> q.m_qLabelColor >> nFormat >> q.m_nDecimals >> q.m_qBarSize;
+    ReadLegendColor(s, q.m_qLabelColor);
+    s >> nFormat >> q.m_nDecimals >> q.m_qBarSize;
     if (s.status() != QDataStream::Ok)
         return Refuse("settings");
     if (q.m_nLabelCount < 0 || q.m_nLabelCount > MaxRecordCount)

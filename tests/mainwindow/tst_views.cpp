@@ -586,7 +586,8 @@ private slots:
         const QStringList qBefore = Describe(*m_pWindow);
         m_pWindow->SlotViewerSplit(7, Qt::Horizontal, ViewSplitCopy, 0);
         m_pWindow->SlotViewerSplit(1, Qt::Orientation(0), ViewSplitCopy, 0);
-        m_pWindow->SlotViewerSplit(1, Qt::Horizontal, ViewSplit_e(9), 0);
+        // An analysis pane is split off by the analysis window, not here.
+        m_pWindow->SlotViewerSplit(1, Qt::Horizontal, ViewSplitPlotter, 0);
         m_pWindow->SlotViewerClose(-1);
         m_pWindow->SlotViewerExpand(0, true);
         m_pWindow->SlotViewerActivated(4, true);

@@ -157,10 +157,11 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("#version 120\nvoid main() { gl_FragColor = undefined_thing; }\n");
         f.close();
-        auto* pSurface = new CSurfaceShaderProgram(nullptr);
+        // The application owns the programs that stay, as it does outside tests.
+        auto* pSurface = new CSurfaceShaderProgram(qApp);
         auto* pBroken = new CShaderProgram(7, ":/shaders/surfaceVertexShader.glsl", QString(), sBroken, nullptr);
-        auto* pVector = new CVectorShaderProgram(nullptr);
-        auto* pSilhouette = new CSilhouetteShaderProgram(nullptr);
+        auto* pVector = new CVectorShaderProgram(qApp);
+        auto* pSilhouette = new CSilhouetteShaderProgram(qApp);
         QCOMPARE(CShaderManager::Instance()->GetProgramCount(), 4);
 
         CScriptedPrompt qPrompt;
