@@ -6,9 +6,7 @@
 #include "render/drawable/coordinatesurface.h"
 #include "render/selectable/pointcloudselectable.h"
 #include "render/selectable/surfaceselectable.h"
-#include "solution/variable.h"
-#include "solution/variablemanager.h"
-#include "support/selectableworld.h"
+#include "support/variableworld.h"
 #include "support/testanalysis.h"
 
 #include <QSignalSpy>
@@ -22,26 +20,7 @@ using namespace TestAnalysis;
 
 const qint64 View = CSelectableWorld::ViewId;
 
-// A selectable world whose simulation has registered variables; it removes
-// the filters and the variables before the simulation goes.
-class CLineWorld : public CSelectableWorld
-{
-public:
-    ~CLineWorld()
-    {
-        ClearRegistries();
-        for (qint64 nId : m_qVariableIds)
-            CVariableManager::Instance()->RemoveVariable(nId);
-    }
-    qint64 AddVariable(const QString& sName)
-    {
-        auto* p = new IVariable(m_nSimulationId, true);
-        p->SetName(sName);
-        m_qVariableIds << p->GetId();
-        return p->GetId();
-    }
-    QVector<qint64> m_qVariableIds;
-};
+using CLineWorld = CVariableWorld;
 
 DVector3D UnitPoint(qint64 i, qint64 j, qint64 k)
 {

@@ -6,9 +6,7 @@
 #include "analysis/planeintersectdatafilter.h"
 #include "analysis/planeintersector.h"
 #include "render/selectable/surfaceselectable.h"
-#include "solution/variable.h"
-#include "solution/variablemanager.h"
-#include "support/selectableworld.h"
+#include "support/variableworld.h"
 #include "support/testanalysis.h"
 #include "support/testenv.h"
 #include "support/testselectable.h"
@@ -28,26 +26,7 @@ using namespace TestAnalysis;
 
 const qint64 View = CSelectableWorld::ViewId;
 
-// A selectable world whose simulation has registered variables; it removes
-// the filters and the variables before the simulation goes.
-class CCutWorld : public CSelectableWorld
-{
-public:
-    ~CCutWorld()
-    {
-        ClearRegistries();
-        for (qint64 nId : m_qVariableIds)
-            CVariableManager::Instance()->RemoveVariable(nId);
-    }
-    qint64 AddVariable(const QString& sName)
-    {
-        auto* p = new IVariable(m_nSimulationId, true);
-        p->SetName(sName);
-        m_qVariableIds << p->GetId();
-        return p->GetId();
-    }
-    QVector<qint64> m_qVariableIds;
-};
+using CCutWorld = CVariableWorld;
 
 // The box [0, 1] x [0, 3] x [0, 3] of 3 x 4 x 5 nodes shifted along x.
 std::function<DVector3D(qint64, qint64, qint64)> Box(double dShift)
