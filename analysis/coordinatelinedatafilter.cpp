@@ -129,7 +129,7 @@ void CCoordinateLineDataFilter::PlaceOnSurface(qint64 nSelectableId)
     SetPropertyInt(GridLineRow("%1Value", nLine), nMin[nLine]);
     SetPropertyInt(GridLineRow("%1Value", nOther), (nMin[nOther] + nMax[nOther]) / 2);
     for (int d : {h, t}) {
-        const QPointF qRange(double(nMin[d]), double(nMax[d]));
+        const QPointF qRange{double(nMin[d]), double(nMax[d])};
         SetPropertyPointF(GridLineRow("%1RangeSpin", d), qRange);
         SetPropertyPointF(GridLineRow("%1RangeSlider", d), qRange);
     }
