@@ -548,6 +548,14 @@ bool CCoordinateLineDataFilter::RestoreState(const QByteArray& qState, double dV
     QDataStream s(qState);
     if (!ReadBaseState(s, dVersion))
         return false;
+    // The stored flags count positions in the stored rows' samples, not in
+    // the samples this filter held before: sample anew, then put them back.
+    const QVector<bool> qStored = m_qSelected;
+    m_qSelected.clear();
     RebuildSamples();
+    if (qStored.size() == m_qSelected.size() && qStored.contains(true)) {
+        m_qSelected = qStored;
+        ApplyFilters(0, true);
+    }
     return true;
 }

@@ -411,7 +411,7 @@ bool CPlaneIntersectDataFilter::RestoreState(const QByteArray& qState, double dV
         return false;
     QByteArray qItems;
     s >> qItems;
+    // Setting the items samples the restored plane.
     SetIntersectedItems(CSelectableManager::Instance()->DecodeSelectables(qItems, m_nViewId, m_nSimulationId));
-    RebuildSamples();
     return true;
 }

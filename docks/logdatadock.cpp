@@ -211,7 +211,7 @@ void CLogDataDock::RefreshTable()
         return;
     }
     UpdateTitle();
-    m_pUi->m_pFileNameE->setText(pItem->GetString("FileName", QString()));
+    m_pUi->m_pFileNameE->setText(pItem->GetLogFileName());
     m_pModel->SetTable(pItem->GetLogHeaders(), pItem->GetLogRows());
     // Sized by the rows in view: a long log is not measured row by row.
     m_pUi->m_pLogDataTable->resizeColumnsToContents();
@@ -225,12 +225,10 @@ void CLogDataDock::on_m_pCloseB_clicked()
 
 void CLogDataDock::on_m_pRefreshB_clicked()
 {
-    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
-    CItem* pItem = FindShownItem();
-    if (!pSimulation || !pItem)
-        return;
-    // Only the solvers' logs are read; a PLOT3D simulation reads nothing.
-    if (IsLogModule(pSimulation->GetModuleId()))
+    // Only the solvers' log items read their file; any other item reads
+    // nothing (a PLOT3D simulation shows no log here at all).
+    if (CItem* pItem = FindShownItem()) {
         pItem->ReadLogFile();
-    RefreshTable();
+        RefreshTable();
+    }
 }

@@ -1,6 +1,5 @@
 #include "simulation/unslogitem.h"
 
-#include "simulation/logtable.h"
 #include "render/selectable/selectable.h"
 
 CUnsLogItem::CUnsLogItem()
@@ -16,20 +15,12 @@ QString CUnsLogItem::GetLogFileName() const
     return GetString("FileName", QString());
 }
 
-bool CUnsLogItem::IsLogColumnValid(int nColumn) const
-{
-    return nColumn >= 0 && nColumn < m_qColumnValid.size() && m_qColumnValid[nColumn];
-}
-
 bool CUnsLogItem::ReadLogFile()
 {
-    const SLogFileData sData(GetLogFileName());
+    SLogFileData sData(GetLogFileName());
     if (!sData.m_bValid)
         return false;
-    m_qColumnNames = sData.m_qColumnNames;
-    m_qColumnValid = sData.m_qColumnValid;
-    m_qRowTexts = sData.m_qRowTexts;
-    m_qRowValues = sData.m_qRowValues;
+    m_sTable = std::move(sData);
     return true;
 }
 

@@ -6,6 +6,7 @@
 // offers the tabular data filter alone.
 
 #include "core/item.h"
+#include "simulation/logtable.h"
 
 class CUnsLogItem : public CItem
 {
@@ -20,12 +21,12 @@ public:
 
     bool IsLogItem() const override { return true; }
     QString GetLogFileName() const override;
-    QStringList GetLogHeaders() const override { return m_qColumnNames; }
-    qint64 GetLogRowCount() const override { return m_qRowTexts.size(); }
-    QVector<QStringList> GetLogRows() const override { return m_qRowTexts; }
-    QVector<QVector<double>> GetLogValues() const override { return m_qRowValues; }
+    QStringList GetLogHeaders() const override { return m_sTable.m_qColumnNames; }
+    qint64 GetLogRowCount() const override { return m_sTable.m_qRowTexts.size(); }
+    QVector<QStringList> GetLogRows() const override { return m_sTable.m_qRowTexts; }
+    QVector<QVector<double>> GetLogValues() const override { return m_sTable.m_qRowValues; }
     // False for a column outside the table.
-    bool IsLogColumnValid(int nColumn) const override;
+    bool IsLogColumnValid(int nColumn) const override { return m_sTable.IsColumnValid(nColumn); }
     void CreateMainSelectable(qint64 nViewId) override;
 
     // Reads "FileName" into the table; false, with the table as it was, when
@@ -33,8 +34,5 @@ public:
     bool ReadLogFile() override;
 
 private:
-    QStringList m_qColumnNames;
-    QVector<bool> m_qColumnValid;
-    QVector<QStringList> m_qRowTexts;
-    QVector<QVector<double>> m_qRowValues;
+    SLogFileData m_sTable;
 };

@@ -232,27 +232,22 @@ qint64 CUnsSimulation::AddLogItem(const QString& sName, const QString& sFileName
 
 namespace {
 
-// A new block of the simulation holding the grid file, or null.
-CItem* NewUnsGridBlock(CUnsSimulation& qSimulation, const QString& sGridFile, const QString& sText)
+// A new block of the simulation whose grid is zone nZone of the file (the
+// whole file for zone -1), registered when the file exists. The block id,
+// or -1.
+qint64 AddUnsFileBlock(CUnsSimulation& qSimulation, const QString& sGridFile, const QString& sText, qint64 nZone = -1)
 {
     CItem* pBlock = qSimulation.FindItem(qSimulation.CreateItem(0, -1, false, -1, -1, 0), -1);
     if (!pBlock)
-        return nullptr;
+        return -1;
     pBlock->SetString("Grid.AbsoluteFileName", sGridFile, QString());
     pBlock->SetText(0, sText);
-    return pBlock;
-}
-
-// A new block of the simulation whose grid is the whole file, registered
-// when the file exists. The block id, or -1.
-qint64 AddUnsFileBlock(CUnsSimulation& qSimulation, const QString& sGridFile, const QString& sText)
-{
-    CItem* pBlock = NewUnsGridBlock(qSimulation, sGridFile, sText);
-    if (!pBlock)
-        return -1;
+    if (nZone >= 0)
+        pBlock->SetInnerId(nZone);
     if (QFileInfo::exists(sGridFile))
-        CGridManager::Instance()->addUnstructuredGrid(qSimulation.GetId(), pBlock->GetId(), pBlock->GetInnerId(),
-                                                     sGridFile, IVector3D(1, 1, 1), IVector3D(1, 1, 1), -1);
+        CGridManager::Instance()->addUnstructuredGridIndexed(qSimulation.GetId(), pBlock->GetId(), pBlock->GetInnerId(),
+                                                            sGridFile, qMax<qint64>(nZone, 0), IVector3D(1, 1, 1),
+                                                            IVector3D(1, 1, 1), -1);
     return pBlock->GetId();
 }
 
@@ -273,14 +268,7 @@ qint64 CUnsSimulation::AddBlockFromFile(const QString& sGridFile)
 qint64 CUnsSimulation::AddZoneBlock(const QString& sGridFile, qint64 nZone, const QString& sName)
 {
     const QString sText = sName.isEmpty() ? QString("%1_Zone%2").arg(QFileInfo(sGridFile).baseName()).arg(nZone) : sName;
-    CItem* pBlock = NewUnsGridBlock(*this, sGridFile, sText);
-    if (!pBlock)
-        return -1;
-    pBlock->SetInnerId(nZone);
-    if (QFileInfo::exists(sGridFile))
-        CGridManager::Instance()->addUnstructuredGridIndexed(m_nId, pBlock->GetId(), nZone, sGridFile, nZone,
-                                                            IVector3D(1, 1, 1), IVector3D(1, 1, 1), -1);
-    return pBlock->GetId();
+    return AddUnsFileBlock(*this, sGridFile, sText, nZone);
 }
 
 // ---------------------------------------------------------------------------

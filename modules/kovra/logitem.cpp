@@ -16,11 +16,6 @@ QString CLogItem::GetLogFileName() const
     return GetString("FileName", QString());
 }
 
-bool CLogItem::ParseHeader(int nHeader, const QStringList& qLines, QStringList& qNames, LogColumnSpans& qSpans)
-{
-    return ParseKovraLogHeader(nHeader, qLines, qNames, qSpans);
-}
-
 bool CLogItem::ReadLogFile()
 {
     // A failed read leaves the table as it was.

@@ -33,9 +33,6 @@ public:
     bool ReadLogFile() override;
     void CreateMainSelectable(qint64 nViewId) override;
 
-    // The header block at line nHeader (ParseKovraLogHeader).
-    static bool ParseHeader(int nHeader, const QStringList& qLines, QStringList& qNames, LogColumnSpans& qSpans);
-
     // The items in the log's scope and the names of the logged parameters,
     // as the solver's global log gives them.
     void SetScopeIds(const QVector<qint64>& qIds) { m_qScopeIdList = qIds; }

@@ -151,6 +151,16 @@ bool CTirsaSimulation::ExportInputFile(QString& sPath, bool bConfirm)
         }
     }
 
+    QString sText;
+    bool bWritten = false;
+    {
+        QTextStream qText(&sText);
+        bWritten = WriteInputFile(qText);
+    }
+    // A refused file writes nothing and leaves the target as it was.
+    if (sText.isEmpty())
+        return false;
+
     // A regular file is replaced through a temporary file, so a failed
     // export keeps the old one; a device or a pipe is written in place.
     const QFileInfo qTargetInfo(sTarget);
@@ -163,19 +173,6 @@ bool CTirsaSimulation::ExportInputFile(QString& sPath, bool bConfirm)
     if (!pFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         UserPrompt()->Critical(TrTirsaSimulation("Write File"),
                                TrTirsaSimulation("Failed to open input file %1 for writing").arg(sTarget));
-        return false;
-    }
-
-    QString sText;
-    bool bWritten = false;
-    {
-        QTextStream qText(&sText);
-        bWritten = WriteInputFile(qText);
-    }
-    // A refused file writes nothing and leaves the target as it was.
-    if (sText.isEmpty()) {
-        if (auto* pSave = dynamic_cast<QSaveFile*>(pFile.get()))
-            pSave->cancelWriting();
         return false;
     }
 

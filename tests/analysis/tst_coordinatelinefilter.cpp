@@ -377,6 +377,10 @@ private slots:
         f->SetRangeFilter(nPressure, 2.5, 5.5);
         f->SetRangeFilter(-5, 0, 100);
         QCOMPARE(f->GetValues(-3, true), (QVector<double>{4, 5, 6}));
+        // A selected sample away from the start of the line comes back as
+        // the same sample.
+        f->SetSampleSelected(3, true, -1);
+        QCOMPARE(f->GetSelectedSamples(), QVector<qint64>{3});
         const QByteArray qState = f->SaveState();
 
         CDataFilter* g = AnalysisKinds::CreateRestoredFilter(0, View, w.m_nSimulationId, nZone);
@@ -384,6 +388,7 @@ private slots:
         QVERIFY(g->RestoreState(qState, 1.7));
         QCOMPARE(g->GetRangeFilterIds(), (QVector<qint64>{nPressure, -5}));
         QCOMPARE(g->GetValues(-3, true), (QVector<double>{4, 5, 6}));
+        QCOMPARE(g->GetSelectedSamples(), QVector<qint64>{3});
 
         QVERIFY(!g->RestoreState(qState.left(30), 1.7));
         QCOMPARE(g->GetValues(-3, true), (QVector<double>{4, 5, 6}));

@@ -2,6 +2,7 @@
 // are read, the series of identical headers, repeated and blank lines, the
 // separator's spans; then the item's own answers, a failed read, the item
 // factory and the main selectable's filter.
+#include "modules/kovra/kovralog.h"
 #include "modules/kovra/logitem.h"
 #include "render/selectable/selectable.h"
 #include "simulation/simulationmanager.h"
@@ -148,11 +149,11 @@ private slots:
         // The static header reader on its own.
         QStringList qNames;
         LogColumnSpans qSpans;
-        QVERIFY(CLogItem::ParseHeader(0, qLines, qNames, qSpans));
+        QVERIFY(ParseKovraLogHeader(0, qLines, qNames, qSpans));
         QCOMPARE(qSpans, LogColumnSpans({{2, 4}, {7, 8}, {16, 8}}));
-        QVERIFY(!CLogItem::ParseHeader(1, qLines, qNames, qSpans));
-        QVERIFY(!CLogItem::ParseHeader(-2, qLines, qNames, qSpans));
-        QVERIFY(!CLogItem::ParseHeader(qLines.size(), qLines, qNames, qSpans));
+        QVERIFY(!ParseKovraLogHeader(1, qLines, qNames, qSpans));
+        QVERIFY(!ParseKovraLogHeader(-2, qLines, qNames, qSpans));
+        QVERIFY(!ParseKovraLogHeader(qLines.size(), qLines, qNames, qSpans));
     }
 
     void factoryAndSelectable()
