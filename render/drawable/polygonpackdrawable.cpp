@@ -35,7 +35,8 @@ bool CPolygonPackDrawable::NeedsUpdate()
     const double t = SurfaceServices().Time(m_nViewId, m_nSimulationId);
     if (!(t == m_dTimeCode) || !m_bGeometryBuilt)
         return true;
-    return UseDisplayLists() ? false : m_pRawModel->IsNull();
+    // Drawn from buffers only: a new GL context needs the buffers again.
+    return m_pRawModel->IsNull();
 }
 
 void CPolygonPackDrawable::UpdateGeometry()
@@ -45,7 +46,7 @@ void CPolygonPackDrawable::UpdateGeometry()
         Invalidate();
         m_dTimeCode = t;
     }
-    if (!UseDisplayLists() && m_pRawModel->IsNull())
+    if (m_pRawModel->IsNull())
         Invalidate();
     if (!m_bGeometryBuilt)
         BuildGeometry();
