@@ -8,28 +8,6 @@
 
 #include <cfloat>
 
-namespace {
-
-// The index box every solution of a zone lies in.
-const IVector3D CellPackBoxLow(1, 1, 1);
-const IVector3D CellPackBoxHigh(32000, 32000, 32000);
-
-// The zone's grid while a build uses it; given back afterwards.
-struct SCellPackGridHold
-{
-    SCellPackGridHold(qint64 nSimulationId, qint64 nItemId, double dTime)
-    {
-        if (nItemId != -1)
-            m_qGrids = SurfaceServices().GetGrids(nSimulationId, nItemId, -1, dTime);
-    }
-    ~SCellPackGridHold() { SurfaceServices().ReleaseGrids(m_qGrids); }
-    IGrid* Grid() const { return m_qGrids.isEmpty() ? nullptr : m_qGrids.last(); }
-
-    QList<IGrid*> m_qGrids;
-};
-
-} // namespace
-
 CCellPackDrawable::CCellPackDrawable(const QVector<IVector3D>& qCells, qint64 nSimulationId, qint64 nViewId,
                                      qint64 nItemId)
     : CDrawable(2, nSimulationId, nViewId, nItemId), m_pRawModel(new CSurfaceRawModel), m_qCells(qCells)
@@ -108,7 +86,7 @@ void CCellPackDrawable::BuildPositions()
     m_boundsMin = DVector3D(DBL_MAX, DBL_MAX, DBL_MAX);
     m_boundsMax = DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX);
     const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
-    SCellPackGridHold qHold(m_nSimulationId, m_nItemId, m_dTimeCode);
+    SGridHold qHold(m_nSimulationId, m_nItemId, m_dTimeCode);
     IGrid* pGrid = qHold.Grid();
 
     m_qDrawnCells.clear();
@@ -138,7 +116,7 @@ void CCellPackDrawable::BuildValues()
     m_dMinValue = DBL_MAX;
     m_dMaxValue = -DBL_MAX;
     std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(
-        m_nScalarVariableId, m_nSimulationId, m_nItemId, CellPackBoxLow, CellPackBoxHigh, m_dTimeCode);
+        m_nScalarVariableId, m_nSimulationId, m_nItemId, WholeZoneBoxLow, WholeZoneBoxHigh, m_dTimeCode);
     for (int d = 0; d < nDrawn; ++d) {
         const float f = float(GetCellValue(m_qDrawnCells[d], pField.get()));
         m_qValues[d] = f;
@@ -165,7 +143,7 @@ void CCellPackDrawable::BuildThresholdValues()
     for (int c = 0; c < 3 && c < k; ++c) {
         std::unique_ptr<ISurfaceField> pField =
             SurfaceServices().GetField(qFilter.m_qEntries[c].m_nVariableId, m_nSimulationId, m_nItemId,
-                                       CellPackBoxLow, CellPackBoxHigh, m_dTimeCode);
+                                       WholeZoneBoxLow, WholeZoneBoxHigh, m_dTimeCode);
         if (!pField)
             continue;
         for (int d = 0; d < nDrawn; ++d)

@@ -23,8 +23,6 @@
 
 namespace {
 
-const IVector3D IsoWholeBoxLow(1, 1, 1);
-const IVector3D IsoWholeBoxHigh(32000, 32000, 32000);
 
 // Whether a list of n entries of nPerEntry values each can be held and
 // indexed with 32-bit indices.
@@ -250,8 +248,8 @@ void CISOSurface::GetZoneFields(qint64 nVariableId, SZoneFields& s) const
         const CItem* pItem = nZone == -1 ? nullptr : CSimulationManager::Instance()->FindItem(m_nSimulationId, nZone);
         s.m_qUnstructured.push_back(pItem && pItem->GetGridType() == 2);
         s.m_qFields.push_back(nZone == -1 ? nullptr
-                                          : qServices.GetField(nVariableId, m_nSimulationId, nZone, IsoWholeBoxLow,
-                                                               IsoWholeBoxHigh, m_dTimeCode));
+                                          : qServices.GetField(nVariableId, m_nSimulationId, nZone, WholeZoneBoxLow,
+                                                               WholeZoneBoxHigh, m_dTimeCode));
     }
 }
 

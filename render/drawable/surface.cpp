@@ -20,21 +20,11 @@
 
 namespace {
 
-// Grids handed out by the grid manager for one build, given back at its end.
-struct SGridHold
-{
-    QList<IGrid*> m_qGrids;
-    ~SGridHold() { SurfaceServices().ReleaseGrids(m_qGrids); }
-};
-
 // Whether n lattice points of that many list bytes each fit the lists.
 bool ListsFit(qint64 n, qint64 nBytesPerPoint)
 {
     return n >= 0 && n <= (qint64(INT_MAX) - 4096) / nBytesPerPoint;
 }
-
-const IVector3D FullBoxLow(1, 1, 1);
-const IVector3D FullBoxHigh(32000, 32000, 32000);
 
 DVector3D CellNormal(const DVector3D& p00, const DVector3D& p10, const DVector3D& p01, const DVector3D& p11)
 {
@@ -112,7 +102,7 @@ std::unique_ptr<ISurfaceField> CSurface::LatticeField(qint64 nVariableId) const
 
 std::unique_ptr<ISurfaceField> CSurface::ColourField() const
 {
-    return SurfaceServices().GetField(m_nScalarVariableId, m_nSimulationId, m_nItemId, FullBoxLow, FullBoxHigh,
+    return SurfaceServices().GetField(m_nScalarVariableId, m_nSimulationId, m_nItemId, WholeZoneBoxLow, WholeZoneBoxHigh,
                                       m_dTimeCode);
 }
 
@@ -451,7 +441,7 @@ void CSurface::BuildVectorValues(int r)
     }
     m_qVectors.resize(int(n * r));
     std::unique_ptr<ISurfaceField> pField = SurfaceServices().GetField(m_nVectorVariableId, m_nSimulationId,
-                                                                       m_nItemId, FullBoxLow, FullBoxHigh,
+                                                                       m_nItemId, WholeZoneBoxLow, WholeZoneBoxHigh,
                                                                        m_dTimeCode);
     if (!pField) {
         // No vectors: arrows of no length rather than whatever the list held.
@@ -561,8 +551,8 @@ void CSurface::BuildContourLines()
     SGridHold qHold;
     IGrid* pGrid = getDisplayGrid(qHold.m_qGrids);
     const SSurfaceServices& s = SurfaceServices();
-    std::unique_ptr<ISurfaceField> pColour = s.GetField(GetColorVariableId(), m_nSimulationId, m_nItemId, FullBoxLow,
-                                                        FullBoxHigh, m_dTimeCode);
+    std::unique_ptr<ISurfaceField> pColour = s.GetField(GetColorVariableId(), m_nSimulationId, m_nItemId, WholeZoneBoxLow,
+                                                        WholeZoneBoxHigh, m_dTimeCode);
     int nKind = s.VariableIndex(GetColorVariableId());
     if (nKind == -1)
         nKind = 1;

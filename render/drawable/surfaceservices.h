@@ -83,3 +83,26 @@ struct SSurfaceServices
 };
 
 SSurfaceServices& SurfaceServices();
+
+// The index box every solution of a zone lies in, for reading whole zones.
+inline const IVector3D WholeZoneBoxLow{1, 1, 1};
+inline const IVector3D WholeZoneBoxHigh{32000, 32000, 32000};
+
+// Grids handed out by the grid manager for one build, given back when the
+// hold goes out of scope.
+struct SGridHold
+{
+    SGridHold() = default;
+    // The grids of (simulation, item) at that time; none for item -1.
+    SGridHold(qint64 nSimulationId, qint64 nItemId, double dTime)
+    {
+        if (nItemId != -1)
+            m_qGrids = SurfaceServices().GetGrids(nSimulationId, nItemId, -1, dTime);
+    }
+    SGridHold(const SGridHold&) = delete;
+    SGridHold& operator=(const SGridHold&) = delete;
+    ~SGridHold() { SurfaceServices().ReleaseGrids(m_qGrids); }
+    IGrid* Grid() const { return m_qGrids.isEmpty() ? nullptr : m_qGrids.last(); }
+
+    QList<IGrid*> m_qGrids;
+};

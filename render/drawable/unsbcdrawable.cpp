@@ -7,6 +7,7 @@
 #include "postprocessing/surfaceshaderprogram.h"
 #include "render/drawable/drawableservices.h"
 #include "render/drawable/drawinghelpers.h"
+#include "render/drawable/surfaceservices.h"
 #include "render/viewer/rawmodel.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -25,9 +26,6 @@
 #include <vector>
 
 namespace {
-
-const IVector3D UnsBCBoxLow(1, 1, 1);
-const IVector3D UnsBCBoxHigh(32000, 32000, 32000);
 
 // Line pairs of a vector glyph over its five vertices: the shaft, the three
 // head edges from the tip and the head's base triangle.
@@ -62,7 +60,7 @@ ISolution* UnsBCSolution(qint64 nVariableId, qint64 nSimulationId, qint64 nItemI
 {
     if (nVariableId == -1 || nItemId == -1)
         return nullptr;
-    return CSolutionManager::Instance()->GetSolution(nVariableId, nSimulationId, nItemId, UnsBCBoxLow, UnsBCBoxHigh,
+    return CSolutionManager::Instance()->GetSolution(nVariableId, nSimulationId, nItemId, WholeZoneBoxLow, WholeZoneBoxHigh,
                                                      dTime);
 }
 

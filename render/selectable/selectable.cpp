@@ -101,8 +101,12 @@ CSelectable::CSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qin
 
 CSelectable::~CSelectable()
 {
-    if (m_bRegistered)
+    if (m_bRegistered) {
+        // The derived parts are gone: no slot of this object may answer the
+        // deletion signal that unregistering sends.
+        QObject::disconnect(CSelectableManager::Instance(), nullptr, this, nullptr);
         CSelectableManager::Instance()->UnregisterSelectable(this, false);
+    }
     if (m_pParent) {
         ISelectable* pParent = m_pParent;
         m_pParent = nullptr;
