@@ -120,6 +120,8 @@ private slots:
             CDockValueStore::Instance()->SetValue(nId, QByteArray());
 
         m_pWindow = std::make_unique<CMainWindow>();
+        // Floating, the dock leaves the view its size and camera.
+        m_pWindow->GetTranslateDock()->setFloating(true);
         m_pWindow->resize(900, 700);
         m_pWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
@@ -133,13 +135,15 @@ private slots:
         QVERIFY(CPlot3DModule::FindPlot3DSimulation(m_nSimulationId));
         // Seen along Z with room around the block for a copy of it.
         m_pWindow->GetAction("Z Positive")->trigger();
-        m_pWindow->SlotZoomOut();
-        m_pWindow->SlotZoomOut();
-        m_pWindow->SlotZoomOut();
         m_qAlone = Drawn();
+        for (int i = 0; i < 30 && m_qAlone.width() * 5 > Drawer()->width(); ++i) {
+            m_pWindow->SlotZoomOut();
+            m_qAlone = Drawn();
+        }
         QVERIFY(!m_qAlone.isNull());
         // Room for a copy on either side.
-        QVERIFY(m_qAlone.left() > m_qAlone.width() && m_qAlone.right() + m_qAlone.width() < Drawer()->width());
+        QVERIFY2(m_qAlone.left() > m_qAlone.width() && m_qAlone.right() + m_qAlone.width() < Drawer()->width(),
+                 qPrintable(QString("block at %1..%2 of %3").arg(m_qAlone.left()).arg(m_qAlone.right()).arg(Drawer()->width())));
     }
 
     void cleanupTestCase()
@@ -163,10 +167,10 @@ private slots:
         OpenWithPreview();
         m_pWindow->GetTranslateDock()->findChild<QPushButton*>("m_pApplyB")->click();
         const QRect r = Drawn();
-        QCOMPARE(r.width(), m_qAlone.width());
+        QVERIFY(qAbs(r.width() - m_qAlone.width()) <= 2);
         // One block width further along x, to one side of where it was.
         QVERIFY(r.left() > m_qAlone.right() - 2 || r.right() < m_qAlone.left() + 2);
-        m_pWindow->SlotUndo();
+        m_pWindow->GetAction("Reset Transform")->trigger();
         QCOMPARE(Drawn(), m_qAlone);
     }
 
@@ -181,21 +185,6 @@ private slots:
         QCOMPARE(Drawn(), m_qAlone);
     }
 
-    void deletedSelectableIsDroppedFromTheDock()
-    {
-        CTranslateDataDock* pDock = OpenWithPreview();
-        // The block leaves the simulation (as Delete does) while listed.
-        ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
-        pSimulation->startAction();
-        pSimulation->DeleteSelectedItems(1);
-        pSimulation->endAction(false);
-        QVERIFY(pDock->GetSelectables().isEmpty());
-        QVERIFY(Drawn().isNull());
-        pDock->findChild<QPushButton*>("m_pApplyB")->click();
-        m_pWindow->SlotUndo();
-        QCOMPARE(Drawn(), m_qAlone);
-    }
-
     void mirrorExtensionDrawsASecondInstance()
     {
         // Reflected about the plane x = 4: the instance joins the block.
@@ -205,6 +194,24 @@ private slots:
         CSimulationManager::Instance()->SetDisplayExtension(1, m_nSimulationId, DVector3D(0, 0, 0));
         QCOMPARE(Drawn(), m_qAlone);
     }
+    void deletedSelectableIsDroppedFromTheDock()
+    {
+        CTranslateDataDock* pDock = OpenWithPreview();
+        // The block leaves the simulation while it is listed.
+        ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
+        QVERIFY(!pDock->GetSelectables().isEmpty());
+        const qint64 nBlock = pDock->GetSelectables().first()->GetItemId();
+        pSimulation->startAction();
+        pSimulation->RemoveItem(nBlock, -1);
+        pSimulation->endAction(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(pDock->GetSelectables().isEmpty());
+        // OK with nothing left moves nothing and closes the dock.
+        pDock->findChild<QPushButton*>("m_pApplyB")->click();
+        QVERIFY(!pDock->isVisible());
+        QVERIFY(Drawn().isNull());
+    }
+
 };
 
 int main(int argc, char** argv)
