@@ -99,7 +99,8 @@ bool CKovraSimulation::WriteInputText(QTextStream& qStream, int nMode, const QVe
             << KovraInputDashLine << "\n";
     for (CItem* pItem : qItems) {
         auto* pKovraItem = dynamic_cast<CKovraItem*>(pItem);
-        if (pKovraItem && pItem->GetType() == 7 && pKovraItem->WriteInput(qStream, qWritten))
+        if (pKovraItem && pItem->GetType() == 7 && !qExcludedIds.contains(pItem->GetId()) &&
+            pKovraItem->WriteInput(qStream, qWritten))
             qStream << "\n";
     }
 
@@ -125,7 +126,7 @@ bool CKovraSimulation::WriteInputText(QTextStream& qStream, int nMode, const QVe
         for (CItem* pItem : qItems) {
             auto* pKovraItem = dynamic_cast<CKovraItem*>(pItem);
             if (pKovraItem && pItem->GetType() == 5 && pItem->GetInt("Priority", 0) == nPriority &&
-                pKovraItem->WriteInput(qStream, qWritten))
+                !qExcludedIds.contains(pItem->GetId()) && pKovraItem->WriteInput(qStream, qWritten))
                 qStream << "\n";
         }
     return true;

@@ -4,6 +4,7 @@
 // broken file and no success message (a refused section, a text that would
 // break a line, a file that cannot be opened or written).
 #include "core/inputtext.h"
+#include "modules/kovra/kovraitem.h"
 #include "modules/kovra/kovrahelptexts.h"
 #include "modules/kovra/kovramodule.h"
 #include "simulation/simulationmanager.h"

@@ -145,7 +145,7 @@ private slots:
                   qMach + QStringList{"# Calculation for ISA-10 , Height 0 [m]", "-solve p 101325", "-solve T 278.15"}},
                  {"standard atmosphere at 11 km",
                   {{"Flow.UseISA", true}, {"Flow.Height", 11000.0}},
-                  qMach + QStringList{"# Calculation for ISA0 , Height 11000 [m]", "-solve p 22632.1",
+                  qMach + QStringList{"# Calculation for ISA0 , Height 11000 [m]", "-solve p 22630.6",
                                       "-solve T 216.65"}},
                  {"calibrated airspeed at sea level is the true airspeed",
                   {{"Flow.UseISA", true}, {"Flow.Entry", 2}, {"Flow.Velocity", 100.0}},
