@@ -26,3 +26,10 @@ QDateTime InputFileTime();
 // Fixes the time of the headers (tests); an invalid time returns to the
 // clock.
 void SetInputFileTime(const QDateTime& qTime);
+
+// Writes a whole input file in the locale's encoding. A regular file (or a
+// new one) is written to a temporary file beside it and renamed into place,
+// so a failed write keeps what was there; a device or a pipe is written in
+// place. sError receives the system's reason for a failure.
+enum class InputFileWrite_e { Written, OpenFailed, WriteFailed };
+InputFileWrite_e WriteInputTextFile(const QString& sPath, const QString& sText, QString& sError);

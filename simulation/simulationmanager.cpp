@@ -527,6 +527,17 @@ bool CSimulationManager::AppendOutputLine(qint64 nSimulationId, const QString& s
     return true;
 }
 
+void CSimulationManager::ClearOutputLines(qint64 nSimulationId)
+{
+    {
+        QMutexLocker qLock(&m_qOutputMutex);
+        const int nIndex = m_qSimulationIds.indexOf(nSimulationId);
+        if (nIndex >= 0)
+            m_qOutputLines[nIndex].clear();
+    }
+    emit SignalSimulationProcessDataChanged(nSimulationId);
+}
+
 qint64 CSimulationManager::FindSimulationByIdentity(const QByteArray& qIdentity) const
 {
     for (int i = 0; i < m_qSimulations.size(); ++i)

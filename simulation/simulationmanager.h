@@ -122,6 +122,9 @@ public:
     // simulation's output and emits SignalSimulationProcessDataChanged;
     // false when no open simulation has the id.
     bool AppendOutputLine(qint64 nSimulationId, const QString& sLine);
+    // Empties the simulation's output (a run that starts afresh) and emits
+    // SignalSimulationProcessDataChanged, also for an id it does not hold.
+    void ClearOutputLines(qint64 nSimulationId);
     // The first simulation, in registration order, that accepts the record.
     qint64 FindSimulationByIdentity(const QByteArray& qIdentity) const;
     // Asks per simulation (-1 all) whether to keep its display file under

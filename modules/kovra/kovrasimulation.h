@@ -96,7 +96,49 @@ public:
     virtual void SetContinueRun(bool bContinue) { m_bContinueRun = bContinue; }
     virtual bool IsContinueRun() const { return m_bContinueRun; }
 
+    // ------------------------------------------------ the input file
+    // Writes the Kovra input file. Mode 0 the whole file at sPath, or with
+    // the split preference on and bSingle off the solver file
+    // "<sPath>_solver" and then, only when that succeeded, the geometry file
+    // "<sPath>_geometry"; mode 1 the geometry file, mode 2 the solver file.
+    // Every file is written through a temporary file and renamed into place,
+    // so a failed export leaves what was there. Texts that would break a
+    // line of the file, a refused section, a file that cannot be opened or
+    // written are reported (the open failure not with "IsBatchMode") and
+    // answer false; bShowMessage asks for the success box. Changes the
+    // appended ids of the items and the item numbers.
+    virtual bool ExportInputFile(const QString& sPath, int nMode, const QVector<qint64>& qExcludedIds, bool bSingle,
+                                 bool bShowMessage);
+    // Creates "restart" and "backup" in the run folder and writes its single
+    // "input_file"; with bSetProcessDirectory the run folder becomes the
+    // working directory of the solver process. False when a folder cannot be
+    // made or the file cannot be written.
+    virtual bool PrepareRunFolders(bool bSetProcessDirectory);
+    // Prepares the run folder and starts the solver there with its arguments
+    // ("-f input_file", "-sim load ./restart/" when continuing, "-parallel"
+    // with the boards and the cores per board). True when it started or was
+    // already running; false when nothing was started.
+    virtual bool BuildRunCommand();
+    // The arguments BuildRunCommand gives the solver.
+    QStringList GetRunArguments() const;
+    // Settles the zones' crop pieces from "Run.CropMethod" (1: pieces of at
+    // most "Run.CropMaximumPoints" points; any other method: none).
+    virtual void ApplyCropSettings();
+    virtual qint64 GetRunBoardCount() const { return GetInt("Run.BoardCount", 1); }
+    virtual qint64 GetRunCorePerBoardCount() const { return GetInt("Run.CorePerBoardCount", 1); }
+
 protected:
+    // The items of the geometry part in their order: zones, phantoms,
+    // bodies, formations, forcings, integrators, vertices.
+    QVector<CItem*> GetExportItems() const;
+    // Gives every item outside the excluded list an input name of its own.
+    void AssignUniqueInputNames(const QVector<CItem*>& qItems, const QVector<qint64>& qExcludedIds);
+    // The header, the solver part and, for modes 0 and 1, the geometry part.
+    bool WriteInputText(QTextStream& qStream, int nMode, const QVector<qint64>& qExcludedIds);
+    // The first user text the file would carry that holds a line break,
+    // named for the user; empty when none.
+    QString FindUnsafeInputText(const QVector<qint64>& qExcludedIds) const;
+
     qint64 m_nMode = 0;
     qint64 m_nBatch = 0;
     QVector<qint64> m_qItemNumbers;

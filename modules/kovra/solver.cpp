@@ -122,7 +122,7 @@ QVector<SSolverKey> BuildSolverKeys()
       << SolverDouble("Numerical.DeltaQMass", 1) << SolverDouble("Numerical.DeltaQMom", 1)
       << SolverDouble("Numerical.DeltaQPhi", 1) << SolverDouble("Numerical.DeltaQTurb", 1)
       << SolverListed("Numerical.EquationSet", L::Last, &GetKovraEquationSetValues);
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 3; ++i)
         q << SolverBool(QString("Numerical.ExcludedTimeStepCalculation%1").arg(i), false);
     q << SolverListed("Numerical.ExplicitNumericalScheme", L::First, &GetKovraExplicitSchemeValues)
       << SolverInt("Numerical.HybridBlendFunction", 0) << SolverInt("Numerical.HybridCentralOrder", 0)

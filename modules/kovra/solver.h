@@ -24,6 +24,8 @@
 #include <QStringList>
 #include <QVector>
 
+class QTextStream;
+
 // One segment of a CFL schedule.
 struct SCFLSegment
 {
@@ -206,6 +208,26 @@ public:
     // Presets 1 to 5 select the five or eleven air species; 0, 6 and 7 keep
     // the selection.
     void SetMulvMCGPreset(qint64 nPreset);
+
+    // ------------------------------------------------ the input file
+    // The solver part of the Kovra input file for an export mode: 0 the
+    // whole file, 1 the geometry file (only the output and log sections),
+    // 2 the solver file (every section but those). False before writing
+    // anything when no simulation owns the pack, and false when a section
+    // refuses its settings (the chemistry without a reaction mechanism);
+    // what was written stays in the stream. Items and scopes whose ids are
+    // in the excluded list are left out.
+    bool WriteInputFile(QTextStream& qStream, const QVector<qint64>& qExcludedIds, int nMode) const;
+    // The block of one output entry ("-p3d" or "-table") and of one log
+    // entry ("-log"), by index; nothing for an index outside the list.
+    void WriteOutputLines(int nOutputIndex, QTextStream& qStream, const QVector<qint64>& qExcludedIds) const;
+    void WriteLogLines(int nLogIndex, QTextStream& qStream, const QVector<qint64>& qExcludedIds) const;
+    qint64 GetMulvChemicalKinetics() const { return ReadInt("Mulv.ChemicalKinetics"); }
+    // The first text of the settings that the input file would carry on a
+    // line of its own and that holds a line break, named for the user
+    // (output and log names, chemistry files and folders, chimera and wall
+    // distance folders); empty when there is none.
+    QString FindUnsafeInputText() const;
 
 private:
     // The id of an entry of a group by position, -1 outside.

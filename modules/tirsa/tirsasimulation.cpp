@@ -10,7 +10,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <memory>
@@ -163,33 +162,16 @@ bool CTirsaSimulation::ExportInputFile(QString& sPath, bool bConfirm)
 
     // A regular file is replaced through a temporary file, so a failed
     // export keeps the old one; a device or a pipe is written in place.
-    const QFileInfo qTargetInfo(sTarget);
-    const bool bInPlace = qTargetInfo.exists() && !qTargetInfo.isFile() && !qTargetInfo.isDir();
-    std::unique_ptr<QFileDevice> pFile;
-    if (bInPlace)
-        pFile = std::make_unique<QFile>(sTarget);
-    else
-        pFile = std::make_unique<QSaveFile>(sTarget);
-    if (!pFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    QString sError;
+    const InputFileWrite_e eWrite = WriteInputTextFile(sTarget, sText, sError);
+    if (eWrite == InputFileWrite_e::OpenFailed) {
         UserPrompt()->Critical(TrTirsaSimulation("Write File"),
                                TrTirsaSimulation("Failed to open input file %1 for writing").arg(sTarget));
         return false;
     }
-
-    QTextStream qStream(pFile.get());
-    qStream << sText;
-    qStream.flush();
-    bool bStored = qStream.status() == QTextStream::Ok;
-    if (auto* pSave = dynamic_cast<QSaveFile*>(pFile.get())) {
-        bStored = pSave->commit() && bStored;
-    } else {
-        bStored = pFile->flush() && bStored;
-        pFile->close();
-        bStored = bStored && pFile->error() == QFileDevice::NoError;
-    }
-    if (!bStored) {
+    if (eWrite == InputFileWrite_e::WriteFailed) {
         UserPrompt()->Critical(TrTirsaSimulation("Write File"),
-                               TrTirsaSimulation("Failed to write input file %1: %2").arg(sTarget, pFile->errorString()));
+                               TrTirsaSimulation("Failed to write input file %1: %2").arg(sTarget, sError));
         return false;
     }
     if (bWritten && bConfirm)
