@@ -442,6 +442,20 @@ void ReadDerivedExtremePoints(ISimulation* pSimulation, qint64 nViewId, const SD
         });
 }
 
+// Entries of another form, handed on by their positions.
+template <typename T>
+bool ReadDerivedIndexed(ISimulation* pSimulation, qint64 nViewId, const SDerivedSelectableMasks& sMasks,
+                        DerivedSelectableKind_e eKind, int nCount, bool bMissingFails,
+                        const std::function<bool(int)>& fnTakes, const std::function<void(ISelectable*, int)>& fnRead)
+{
+    QJsonArray qPositions;
+    for (int i = 0; i < nCount; ++i)
+        qPositions.append(i);
+    return ReadDerivedGroup<T>(
+        pSimulation, nViewId, sMasks, eKind, qPositions, bMissingFails,
+        [&](const QJsonValue& v) { return fnTakes(v.toInt()); }, [&](T* p, const QJsonValue& v) { fnRead(p, v.toInt()); });
+}
+
 // A group of the display object to apply: present and an array.
 bool DerivedGroup(const QJsonObject& qDisplay, QLatin1String sKey, QJsonArray& qGroup)
 {
@@ -760,4 +774,28 @@ bool CDerivedSelectableState::ReadGroups(ISimulation* pSimulation, qint64 nViewI
     if (DerivedGroup(qDisplay, s_sExtremePointsKey, qGroup))
         ReadDerivedExtremePoints(pSimulation, nViewId, sMasks, qGroup, dVersion);
     return true;
+}
+
+bool CDerivedSelectableState::ReadEntries(ISimulation* pSimulation, qint64 nViewId,
+                                          const SDerivedSelectableMasks& sMasks, DerivedSelectableKind_e eKind,
+                                          int nCount, bool bMissingFails, const std::function<bool(int)>& fnTakes,
+                                          const std::function<void(ISelectable*, int)>& fnRead)
+{
+    if (!pSimulation)
+        return false;
+    switch (eKind) {
+    case DerivedCoordinateSurface:
+        return ReadDerivedIndexed<CCoordinateSurfaceSelectable>(pSimulation, nViewId, sMasks, eKind, nCount,
+                                                                bMissingFails, fnTakes, fnRead);
+    case DerivedStreamline:
+        return ReadDerivedIndexed<CStreamlineSelectable>(pSimulation, nViewId, sMasks, eKind, nCount, bMissingFails,
+                                                         fnTakes, fnRead);
+    case DerivedIsoSurface:
+        return ReadDerivedIndexed<CISOSurfaceSelectable>(pSimulation, nViewId, sMasks, eKind, nCount, bMissingFails,
+                                                         fnTakes, fnRead);
+    case DerivedExtremePoint:
+        return ReadDerivedIndexed<CExtremePointSelectable>(pSimulation, nViewId, sMasks, eKind, nCount,
+                                                           bMissingFails, fnTakes, fnRead);
+    }
+    return false;
 }

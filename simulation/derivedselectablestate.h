@@ -28,6 +28,7 @@ class CCoordinateSurfaceSelectable;
 class CExtremePointSelectable;
 class CISOSurfaceSelectable;
 class CStreamlineSelectable;
+class ISelectable;
 class ISimulation;
 
 enum DerivedSelectableKind_e
@@ -89,4 +90,14 @@ public:
     // that remain are then skipped.
     static bool ReadGroups(ISimulation* pSimulation, qint64 nViewId, const SDerivedSelectableMasks& sMasks,
                            const QJsonObject& qDisplay, double dVersion);
+    // The same pairing for nCount entries of a kind held in another form (a
+    // binary record): every entry that fnTakes accepts goes to the next
+    // selectable of the kind (a new one when there are fewer) and fnRead
+    // reads it. False when a paired selectable cannot be found and
+    // bMissingFails (the deletions are then skipped); otherwise such entries
+    // are skipped. The selectables of the kind that no entry used are deleted.
+    static bool ReadEntries(ISimulation* pSimulation, qint64 nViewId, const SDerivedSelectableMasks& sMasks,
+                            DerivedSelectableKind_e eKind, int nCount, bool bMissingFails,
+                            const std::function<bool(int nEntry)>& fnTakes,
+                            const std::function<void(ISelectable* pSelectable, int nEntry)>& fnRead);
 };

@@ -492,7 +492,27 @@ bool CPlot3DSimulation::ReadDataWithDialog()
     sRequest.m_sFieldViewRestartFile = m_sFieldViewRestartFile;
 
     const SPlot3DDataChoice sChoice = DataChooserHook() ? DataChooserHook()(sRequest) : CPlot3DDialog::Choose(sRequest);
-    if (!sChoice.m_bAccepted || sChoice.m_qGridFilePacks.isEmpty())
+    if (!sChoice.m_bAccepted)
+        return false;
+
+    const bool bNoData = GetGridFile().isEmpty() && GetGridFileList().isEmpty();
+    const bool bRestart = sChoice.m_bFieldViewRestartLoaded;
+    const bool bDisplay = !bRestart && !sChoice.m_sDisplayFile.isEmpty();
+    if (sChoice.m_bNoDataRead && (bRestart || bDisplay)) {
+        if (bNoData) {
+            UserPrompt()->Warning(TrPlot3D("No Data Read"),
+                                  TrPlot3D("The simulation has no data loaded.\n\n'No Data Read' applies a display on "
+                                           "top of existing data \u2014 load data first, or uncheck 'No Data Read'."));
+            return false;
+        }
+        if (bRestart) {
+            m_sFieldViewRestartFile = sChoice.m_sFieldViewRestartFile;
+            return ApplyRestartDocument(sChoice.m_qFieldViewRestart, false);
+        }
+        return ApplyDisplayFileToViews(sChoice.m_sDisplayFile);
+    }
+
+    if (sChoice.m_qGridFilePacks.isEmpty())
         return false;
     const CDataPack& qFirst = sChoice.m_qGridFilePacks.first();
     const QString sGrid = qFirst.GetString("FileName", QString());
@@ -504,21 +524,35 @@ bool CPlot3DSimulation::ReadDataWithDialog()
     const QString sOldToolTip = GetToolTip();
     SetName(qFolder.fileName() + "-Plot3D");
     SetToolTip(qFolder.absoluteFilePath());
-    const CDataPack qEmpty;
-    const bool bRead = ReadData(qFirst, sChoice.m_qQFilePacks.isEmpty() ? qEmpty : sChoice.m_qQFilePacks.first(),
-                                sChoice.m_qFunctionFilePacks, sChoice.m_bReadTransient, false);
-    if (!bRead) {
+    if (!ReadFileSets(sChoice.m_qGridFilePacks, sChoice.m_qQFilePacks, sChoice.m_qFunctionFilePacks,
+                      sChoice.m_bReadTransient)) {
         SetName(sOldName);
         SetToolTip(sOldToolTip);
+        return false;
+    }
+    if (bRestart) {
+        m_sFieldViewRestartFile = sChoice.m_sFieldViewRestartFile;
+        ApplyRestartDocument(sChoice.m_qFieldViewRestart, true);
+    } else if (bDisplay && QFileInfo(sChoice.m_sDisplayFile).isFile()) {
+        ApplyDisplayFileToViews(sChoice.m_sDisplayFile);
+    }
+    return true;
+}
+
+bool CPlot3DSimulation::ReadFileSets(const QVector<CDataPack>& qGrids, const QVector<CDataPack>& qQs,
+                                     const QVector<CDataPack>& qFunctions, bool bReadTransient)
+{
+    if (qGrids.isEmpty())
+        return false;
+    const CDataPack qEmpty;
+    if (!ReadData(qGrids.first(), qQs.isEmpty() ? qEmpty : qQs.first(), qFunctions, bReadTransient, false)) {
         UserPrompt()->Critical(TrPlot3D("Read Data"), m_sReadError);
         return false;
     }
-    for (int i = 1; i < sChoice.m_qGridFilePacks.size(); ++i) {
-        const CDataPack& qGrid = sChoice.m_qGridFilePacks[i];
-        if (qGrid.GetString("FileName", QString()).isEmpty())
+    for (int i = 1; i < qGrids.size(); ++i) {
+        if (qGrids[i].GetString("FileName", QString()).isEmpty())
             continue;
-        if (!ReadData(qGrid, i < sChoice.m_qQFilePacks.size() ? sChoice.m_qQFilePacks[i] : qEmpty, {},
-                      sChoice.m_bReadTransient, true))
+        if (!ReadData(qGrids[i], i < qQs.size() ? qQs[i] : qEmpty, {}, bReadTransient, true))
             UserPrompt()->Critical(TrPlot3D("Read Data"), m_sReadError);
     }
     return true;
