@@ -249,6 +249,8 @@ private slots:
         auto pAnswers = std::make_unique<CPlot3DDialogAnswers>(
             QStringList{qData.filePath("sample.xyz"), qData.filePath("sample.q")});
         const QString sFile = qData.filePath("sample.orvik");
+        // The modules of the previous window went with it.
+        Startup::ReleaseModules();
         auto pWindow = std::make_unique<CMainWindow>();
         pWindow->resize(900, 700);
         pWindow->show();
