@@ -1,8 +1,9 @@
 // Locating points of a PLOT3D simulation: 100,000 points along a
 // streamline-like helix through one 200 x 200 x 200 block (a slightly
 // sheared grid held in memory), each located with the block and cell of the
-// point before it as the hint, beside the same points located by a search of
-// the whole block.
+// point before it as the hint, beside every 100th of the same points located
+// by a search of the whole block (all of them would take many minutes); the
+// "points/s" counters compare the two.
 //
 //   build/bench/bench_plot3dcelllocation --benchmark_min_time=2
 
@@ -79,6 +80,8 @@ SLocationWorld& World()
 
 void LocatePath(benchmark::State& state, bool bHinted)
 {
+    // Every point with hints; every 100th without.
+    const int nStride = bHinted ? 1 : 100;
     SLocationWorld& w = World();
     const QVector<CItem*> qBlocks{w.pBlock};
     const CPlot3DSimulation::BlockCellSearch fnSearch = w.Search();
@@ -87,7 +90,8 @@ void LocatePath(benchmark::State& state, bool bHinted)
         nFound = 0;
         CItem* pHint = nullptr;
         qint64 nCell = -1;
-        for (const DVector3D& p : w.qPath) {
+        for (int n = 0; n < PointCount; n += nStride) {
+            const DVector3D& p = w.qPath[size_t(n)];
             if (!bHinted) {
                 pHint = nullptr;
                 nCell = -1;
@@ -99,7 +103,7 @@ void LocatePath(benchmark::State& state, bool bHinted)
     }
     state.counters["found"] = double(nFound);
     state.counters["points/s"] =
-        benchmark::Counter(double(PointCount) * double(state.iterations()), benchmark::Counter::kIsRate);
+        benchmark::Counter(double(PointCount / nStride) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_HintedPath(benchmark::State& state)
@@ -112,7 +116,7 @@ void BM_WholeBlockSearch(benchmark::State& state)
 {
     LocatePath(state, false);
 }
-BENCHMARK(BM_WholeBlockSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeBlockSearch)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -20,6 +20,7 @@
 // element used are deleted.
 
 #include <QJsonObject>
+#include <QList>
 #include <QtGlobal>
 
 #include <functional>
@@ -79,6 +80,10 @@ public:
     static bool ReadStreamline(CStreamlineSelectable* pSelectable, const QJsonObject& qObject, double dVersion);
     // An iso-surface's entry: its subject items by name and its drawables.
     static QJsonObject WriteIsoSurfaceEntry(const CISOSurfaceSelectable* pSelectable);
+
+    // The view's selectables of a kind (its mask and class), in the manager's order.
+    static QList<ISelectable*> SelectablesOfKind(qint64 nViewId, qint64 nSimulationId,
+                                                 const SDerivedSelectableMasks& sMasks, DerivedSelectableKind_e eKind);
 
     // Adds the four groups of a view to its display object (always all four).
     static void WriteGroups(const ISimulation* pSimulation, qint64 nViewId, const SDerivedSelectableMasks& sMasks,

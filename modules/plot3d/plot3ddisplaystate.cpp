@@ -27,21 +27,6 @@
 
 namespace {
 
-QString TrPlot3DDisplay(const char* szText)
-{
-    return QCoreApplication::translate("CPlot3DSimulation", szText);
-}
-
-template <typename T>
-QList<T*> Plot3DDerivedOfMask(qint64 nViewId, qint64 nSimulationId, qint64 nMask)
-{
-    QList<T*> qList;
-    for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesByMask(nViewId, nSimulationId, nMask, false))
-        if (T* q = qobject_cast<T*>(p))
-            qList.append(q);
-    return qList;
-}
-
 // Hands an item its view state when it differs from the current one.
 void Plot3DSetViewState(CItem* pItem, const QByteArray& qState, qint64 nViewId, double dVersion)
 {
@@ -92,13 +77,16 @@ QByteArray CPlot3DSimulation::SaveViewState(qint64 nViewId)
     if (nViewId == -1)
         return GetDisplayState();
     const SDerivedSelectableMasks sMasks = SDerivedSelectableMasks::ForModule(ModuleId);
+    const auto fnOfKind = [&](DerivedSelectableKind_e eKind) {
+        return CDerivedSelectableState::SelectablesOfKind(nViewId, m_nId, sMasks, eKind);
+    };
     SPlot3DViewRecord r;
     for (const CItem* pItem : GetBlockItems())
         r.qBlocks.append({pItem->GetKey(), pItem->GetViewState(nViewId)});
-    for (const CCoordinateSurfaceSelectable* p :
-         Plot3DDerivedOfMask<CCoordinateSurfaceSelectable>(nViewId, m_nId, sMasks.nCoordinateSurfaceMask)) {
+    for (ISelectable* p : fnOfKind(DerivedCoordinateSurface)) {
         SPlot3DViewRecord::SPlane sPlane;
-        if (const CPlaneIntersector* pIntersector = p->GetPlaneIntersector()) {
+        const auto* pSurface = qobject_cast<CCoordinateSurfaceSelectable*>(p);
+        if (const CPlaneIntersector* pIntersector = pSurface ? pSurface->GetPlaneIntersector() : nullptr) {
             sPlane.dNormal = pIntersector->GetNormal();
             sPlane.dValue = pIntersector->GetValue();
             sPlane.qRange = pIntersector->GetStoredRange();
@@ -106,21 +94,19 @@ QByteArray CPlot3DSimulation::SaveViewState(qint64 nViewId)
         sPlane.qDrawableStates = p->SaveDrawableStates();
         r.qPlanes.append(sPlane);
     }
-    for (const CISOSurfaceSelectable* p :
-         Plot3DDerivedOfMask<CISOSurfaceSelectable>(nViewId, m_nId, sMasks.nIsoSurfaceMask)) {
+    for (ISelectable* p : fnOfKind(DerivedIsoSurface)) {
         SPlot3DViewRecord::SIsoSurface sIso;
-        for (qint64 nItemId : p->GetSubjectItemIds())
-            if (const CItem* pItem = FindItem(nItemId, -1))
-                sIso.qItemKeys.append(pItem->GetKey());
+        if (const auto* pIso = qobject_cast<CISOSurfaceSelectable*>(p))
+            for (qint64 nItemId : pIso->GetSubjectItemIds())
+                if (const CItem* pItem = FindItem(nItemId, -1))
+                    sIso.qItemKeys.append(pItem->GetKey());
         sIso.qDrawableStates = p->SaveDrawableStates();
         r.qIsoSurfaces.append(sIso);
     }
-    for (const CExtremePointSelectable* p :
-         Plot3DDerivedOfMask<CExtremePointSelectable>(nViewId, m_nId, sMasks.nExtremePointMask))
+    for (ISelectable* p : fnOfKind(DerivedExtremePoint))
         r.qExtremePoints.append(p->SaveDrawableStates());
     r.bHasStreamlines = true;
-    for (const CStreamlineSelectable* p :
-         Plot3DDerivedOfMask<CStreamlineSelectable>(nViewId, m_nId, sMasks.nStreamlineMask))
+    for (ISelectable* p : fnOfKind(DerivedStreamline))
         r.qStreamlines.append(p->SaveDrawableStates());
     return r.Write();
 }
@@ -383,8 +369,8 @@ bool CPlot3DSimulation::ApplyRestartDocument(const CFieldViewRestartImporter& qR
         sFolder.isEmpty() ? QString() : QString("%1%2fieldview-import~analyze.disp").arg(sFolder, QString(QDir::separator()));
     if (sPath.isEmpty() || !CDisplayStateFile::WriteJsonFile(sPath, qDocument)) {
         if (!bAfterRead)
-            UserPrompt()->Warning(TrPlot3DDisplay("FieldView Restart"),
-                                  TrPlot3DDisplay("Failed to save display file:\n%1").arg(sPath));
+            UserPrompt()->Warning(CPlot3DSimulation::Tr("FieldView Restart"),
+                                  CPlot3DSimulation::Tr("Failed to save display file:\n%1").arg(sPath));
         return false;
     }
     startAction();

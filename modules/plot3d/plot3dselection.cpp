@@ -33,11 +33,6 @@ constexpr qint64 s_nBlockMask = 16;
 constexpr qint64 s_nExtremePointMask = 32;
 constexpr qint64 s_nStreamlineMask = 64;
 
-QString TrPlot3DSelection(const char* szText)
-{
-    return QCoreApplication::translate("CPlot3DSimulation", szText);
-}
-
 QList<ISelectable*> Plot3DSelected(qint64 nViewId, qint64 nSimulationId, qint64 nMask)
 {
     return CSelectableManager::Instance()->GetSelectedSelectables(nViewId, nSimulationId, nMask);
@@ -149,8 +144,8 @@ void CPlot3DSimulation::DeleteSelectedItems(qint64 nViewId)
         return;
     }
     if (!UserPrompt()->Question(
-            TrPlot3DSelection("Delete Items"),
-            TrPlot3DSelection("Would you like to delete the selected items from the simulation? [%1 items selected]")
+            CPlot3DSimulation::Tr("Delete Items"),
+            CPlot3DSimulation::Tr("Would you like to delete the selected items from the simulation? [%1 items selected]")
                 .arg(qBlocks.size())))
         return;
     // The question ran its own event loop: the selection may have gone.

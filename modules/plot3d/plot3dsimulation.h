@@ -58,6 +58,8 @@ public:
     // Tests install a scripted one. An empty function restores the dialog.
     using DataChooser = std::function<SPlot3DDataChoice(const SPlot3DDataRequest&)>;
     static void SetDataChooser(const DataChooser& fChooser);
+    // The simulation's texts in the user's language.
+    static QString Tr(const char* szText);
 
     CPlot3DSimulation();
     ~CPlot3DSimulation() override;

@@ -1,5 +1,6 @@
 #include "modules/plot3d/plot3dviewrecord.h"
 
+#include "core/checkeddecode.h"
 #include "simulation/displaystatefile.h"
 
 #include <QDataStream>
@@ -12,22 +13,6 @@ namespace {
 qint64 ViewRecordBytesLeft(const QDataStream& s)
 {
     return s.device()->size() - s.device()->pos();
-}
-
-// A byte array whose length is checked against the rest of the input first.
-bool ReadViewRecordBytes(QDataStream& s, QByteArray& qBytes)
-{
-    quint32 nLength = 0;
-    s >> nLength;
-    if (s.status() != QDataStream::Ok)
-        return false;
-    qBytes.clear();
-    if (nLength == 0xffffffffu)
-        return true;
-    if (qint64(nLength) > ViewRecordBytesLeft(s))
-        return false;
-    qBytes.resize(int(nLength));
-    return s.readRawData(qBytes.data(), int(nLength)) == int(nLength);
 }
 
 // A group count that the rest of the input can hold at nMinimum bytes per entry.
@@ -51,19 +36,8 @@ bool ReadViewRecordStates(QDataStream& s, QVector<QByteArray>& qStates)
         return false;
     qStates.resize(int(nCount));
     for (QByteArray& q : qStates)
-        if (!ReadViewRecordBytes(s, q))
+        if (!ReadCheckedByteArray(s, q))
             return false;
-    return true;
-}
-
-// Bytes of a Base64 text; false when the value is no Base64 text.
-bool ViewRecordBase64(const QJsonValue& qValue, QByteArray& qBytes)
-{
-    const QByteArray::FromBase64Result r =
-        QByteArray::fromBase64Encoding(qValue.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!r)
-        return false;
-    qBytes = r.decoded;
     return true;
 }
 
@@ -106,14 +80,14 @@ bool SPlot3DViewRecord::Read(const QByteArray& qBytes)
         return false;
     r.qBlocks.resize(int(nCount));
     for (SBlock& b : r.qBlocks)
-        if (!ReadViewRecordBytes(s, b.qKey) || !ReadViewRecordBytes(s, b.qViewState))
+        if (!ReadCheckedByteArray(s, b.qKey) || !ReadCheckedByteArray(s, b.qViewState))
             return false;
     if (!ReadViewRecordCount(s, 52, nCount))
         return false;
     r.qPlanes.resize(int(nCount));
     for (SPlane& p : r.qPlanes) {
         s >> p.dNormal.x >> p.dNormal.y >> p.dNormal.z >> p.dValue >> p.qRange;
-        if (s.status() != QDataStream::Ok || !ReadViewRecordBytes(s, p.qDrawableStates))
+        if (s.status() != QDataStream::Ok || !ReadCheckedByteArray(s, p.qDrawableStates))
             return false;
     }
     if (!ReadViewRecordCount(s, 8, nCount))
@@ -126,9 +100,9 @@ bool SPlot3DViewRecord::Read(const QByteArray& qBytes)
             return false;
         i.qItemKeys.resize(nKeys);
         for (QByteArray& q : i.qItemKeys)
-            if (!ReadViewRecordBytes(s, q))
+            if (!ReadCheckedByteArray(s, q))
                 return false;
-        if (!ReadViewRecordBytes(s, i.qDrawableStates))
+        if (!ReadCheckedByteArray(s, i.qDrawableStates))
             return false;
     }
     if (!ReadViewRecordStates(s, r.qExtremePoints))
@@ -150,13 +124,13 @@ QVector<SPlot3DBlockEntry> SPlot3DBlockEntry::ReadGroup(const QJsonObject& qDisp
         e.sName = o.value(QLatin1String("blockName")).toString();
         const QJsonValue qIdentification = o.value(QLatin1String("identification"));
         if (qIdentification.isString())
-            ViewRecordBase64(qIdentification, e.qKey);
+            DecodeBase64Text(qIdentification, e.qKey);
         const QJsonValue qDisp = o.value(QLatin1String("disp"));
         e.bDispObject = qDisp.isObject();
         if (e.bDispObject)
             e.qDisp = qDisp.toObject();
         else
-            e.bDispBytes = ViewRecordBase64(qDisp, e.qDispBytes);
+            e.bDispBytes = DecodeBase64Text(qDisp, e.qDispBytes);
         qEntries.append(e);
     }
     return qEntries;
