@@ -1,6 +1,7 @@
 #include "simulation/derivedselectablestate.h"
 
 #include "analysis/planeintersector.h"
+#include "core/checkeddecode.h"
 #include "core/item.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/coordinatesurface.h"
@@ -90,17 +91,6 @@ QColor DerivedColor(const QJsonValue& qValue)
     return QColor::fromRgbF(d[0], d[1], d[2], d[3]);
 }
 
-// Bytes of a Base64 text; false when the text is not Base64.
-bool DerivedBase64(const QJsonValue& qValue, QByteArray& qBytes)
-{
-    const QByteArray::FromBase64Result r =
-        QByteArray::fromBase64Encoding(qValue.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!r)
-        return false;
-    qBytes = r.decoded;
-    return true;
-}
-
 // ------------------------------------------------------ subject references
 
 // The column-0 text of the item that owns a selectable; empty without one.
@@ -172,7 +162,7 @@ bool ReadDerivedSubjects(const ISelectable* pOwner, const QJsonValue& qValue, bo
         return true;
     }
     QByteArray qBytes;
-    if (!qValue.isString() || !DerivedBase64(qValue, qBytes))
+    if (!qValue.isString() || !DecodeBase64Text(qValue, qBytes))
         return false;
     qIds = CSelectableManager::Instance()->DecodeSelectables(qBytes, pOwner->GetViewId(), pOwner->GetSimulationId());
     return true;
@@ -345,7 +335,7 @@ QVector<qint64> DerivedIsoItems(const ISimulation* pSimulation, const QJsonObjec
     }
     for (const QJsonValue& v : o.value(QLatin1String("itemIdentifications")).toArray()) {
         QByteArray qKey;
-        if (!v.isString() || !DerivedBase64(v, qKey) || qKey.isEmpty())
+        if (!v.isString() || !DecodeBase64Text(v, qKey) || qKey.isEmpty())
             continue;
         const qint64 nId = pSimulation->FindItemIdByKey(qKey);
         if (nId != -1)
@@ -402,7 +392,7 @@ bool ReadDerivedStreamlines(ISimulation* pSimulation, qint64 nViewId, const SDer
     QByteArray qBytes;
     return ReadDerivedGroup<CStreamlineSelectable>(
         pSimulation, nViewId, sMasks, DerivedStreamline, qGroup, true,
-        [&](const QJsonValue& v) { return v.isObject() || (v.isString() && DerivedBase64(v, qBytes)); },
+        [&](const QJsonValue& v) { return v.isObject() || (v.isString() && DecodeBase64Text(v, qBytes)); },
         [&](CStreamlineSelectable* p, const QJsonValue& v) {
             if (v.isObject())
                 CDerivedSelectableState::ReadStreamline(p, v.toObject(), dVersion);
@@ -440,6 +430,20 @@ void ReadDerivedExtremePoints(ISimulation* pSimulation, qint64 nViewId, const SD
             p->ComputeAll();
             p->RefreshDrawable();
         });
+}
+
+// Entries of another form, handed on by their positions.
+template <typename T>
+bool ReadDerivedIndexed(ISimulation* pSimulation, qint64 nViewId, const SDerivedSelectableMasks& sMasks,
+                        DerivedSelectableKind_e eKind, int nCount, bool bMissingFails,
+                        const std::function<bool(int)>& fnTakes, const std::function<void(ISelectable*, int)>& fnRead)
+{
+    QJsonArray qPositions;
+    for (int i = 0; i < nCount; ++i)
+        qPositions.append(i);
+    return ReadDerivedGroup<T>(
+        pSimulation, nViewId, sMasks, eKind, qPositions, bMissingFails,
+        [&](const QJsonValue& v) { return fnTakes(v.toInt()); }, [&](T* p, const QJsonValue& v) { fnRead(p, v.toInt()); });
 }
 
 // A group of the display object to apply: present and an array.
@@ -760,4 +764,55 @@ bool CDerivedSelectableState::ReadGroups(ISimulation* pSimulation, qint64 nViewI
     if (DerivedGroup(qDisplay, s_sExtremePointsKey, qGroup))
         ReadDerivedExtremePoints(pSimulation, nViewId, sMasks, qGroup, dVersion);
     return true;
+}
+
+bool CDerivedSelectableState::ReadEntries(ISimulation* pSimulation, qint64 nViewId,
+                                          const SDerivedSelectableMasks& sMasks, DerivedSelectableKind_e eKind,
+                                          int nCount, bool bMissingFails, const std::function<bool(int)>& fnTakes,
+                                          const std::function<void(ISelectable*, int)>& fnRead)
+{
+    if (!pSimulation)
+        return false;
+    switch (eKind) {
+    case DerivedCoordinateSurface:
+        return ReadDerivedIndexed<CCoordinateSurfaceSelectable>(pSimulation, nViewId, sMasks, eKind, nCount,
+                                                                bMissingFails, fnTakes, fnRead);
+    case DerivedStreamline:
+        return ReadDerivedIndexed<CStreamlineSelectable>(pSimulation, nViewId, sMasks, eKind, nCount, bMissingFails,
+                                                         fnTakes, fnRead);
+    case DerivedIsoSurface:
+        return ReadDerivedIndexed<CISOSurfaceSelectable>(pSimulation, nViewId, sMasks, eKind, nCount, bMissingFails,
+                                                         fnTakes, fnRead);
+    case DerivedExtremePoint:
+        return ReadDerivedIndexed<CExtremePointSelectable>(pSimulation, nViewId, sMasks, eKind, nCount,
+                                                           bMissingFails, fnTakes, fnRead);
+    }
+    return false;
+}
+
+QList<ISelectable*> CDerivedSelectableState::SelectablesOfKind(qint64 nViewId, qint64 nSimulationId,
+                                                              const SDerivedSelectableMasks& sMasks,
+                                                              DerivedSelectableKind_e eKind)
+{
+    QList<ISelectable*> qList;
+    const auto fnAppend = [&qList](const auto& qOfKind) {
+        for (auto* p : qOfKind)
+            qList.append(p);
+    };
+    const qint64 nMask = sMasks.Mask(eKind);
+    switch (eKind) {
+    case DerivedCoordinateSurface:
+        fnAppend(DerivedOfKind<CCoordinateSurfaceSelectable>(nViewId, nSimulationId, nMask));
+        break;
+    case DerivedStreamline:
+        fnAppend(DerivedOfKind<CStreamlineSelectable>(nViewId, nSimulationId, nMask));
+        break;
+    case DerivedIsoSurface:
+        fnAppend(DerivedOfKind<CISOSurfaceSelectable>(nViewId, nSimulationId, nMask));
+        break;
+    case DerivedExtremePoint:
+        fnAppend(DerivedOfKind<CExtremePointSelectable>(nViewId, nSimulationId, nMask));
+        break;
+    }
+    return qList;
 }

@@ -20,6 +20,7 @@
 // element used are deleted.
 
 #include <QJsonObject>
+#include <QList>
 #include <QtGlobal>
 
 #include <functional>
@@ -28,6 +29,7 @@ class CCoordinateSurfaceSelectable;
 class CExtremePointSelectable;
 class CISOSurfaceSelectable;
 class CStreamlineSelectable;
+class ISelectable;
 class ISimulation;
 
 enum DerivedSelectableKind_e
@@ -79,6 +81,10 @@ public:
     // An iso-surface's entry: its subject items by name and its drawables.
     static QJsonObject WriteIsoSurfaceEntry(const CISOSurfaceSelectable* pSelectable);
 
+    // The view's selectables of a kind (its mask and class), in the manager's order.
+    static QList<ISelectable*> SelectablesOfKind(qint64 nViewId, qint64 nSimulationId,
+                                                 const SDerivedSelectableMasks& sMasks, DerivedSelectableKind_e eKind);
+
     // Adds the four groups of a view to its display object (always all four).
     static void WriteGroups(const ISimulation* pSimulation, qint64 nViewId, const SDerivedSelectableMasks& sMasks,
                             QJsonObject& qDisplay);
@@ -89,4 +95,14 @@ public:
     // that remain are then skipped.
     static bool ReadGroups(ISimulation* pSimulation, qint64 nViewId, const SDerivedSelectableMasks& sMasks,
                            const QJsonObject& qDisplay, double dVersion);
+    // The same pairing for nCount entries of a kind held in another form (a
+    // binary record): every entry that fnTakes accepts goes to the next
+    // selectable of the kind (a new one when there are fewer) and fnRead
+    // reads it. False when a paired selectable cannot be found and
+    // bMissingFails (the deletions are then skipped); otherwise such entries
+    // are skipped. The selectables of the kind that no entry used are deleted.
+    static bool ReadEntries(ISimulation* pSimulation, qint64 nViewId, const SDerivedSelectableMasks& sMasks,
+                            DerivedSelectableKind_e eKind, int nCount, bool bMissingFails,
+                            const std::function<bool(int nEntry)>& fnTakes,
+                            const std::function<void(ISelectable* pSelectable, int nEntry)>& fnRead);
 };

@@ -1,5 +1,7 @@
 #include "simulation/displaystatefile.h"
 
+#include "core/checkeddecode.h"
+
 #include "core/jsonkeys.h"
 
 #include "simulation/simulationmanager.h"
@@ -308,24 +310,6 @@ private:
     const QStringList m_qParts;
 };
 
-// A byte array of the older binary form, its length checked against what is
-// left of the input before anything is allocated.
-bool ReadLegacyDisplayBytes(QDataStream& s, QByteArray& qBytes)
-{
-    quint32 nLength = 0;
-    s >> nLength;
-    if (s.status() != QDataStream::Ok)
-        return false;
-    qBytes.clear();
-    if (nLength == 0xffffffffu)
-        return true;
-    const qint64 nLeft = s.device()->size() - s.device()->pos();
-    if (qint64(nLength) > nLeft)
-        return false;
-    qBytes.resize(int(nLength));
-    return s.readRawData(qBytes.data(), int(nLength)) == int(nLength);
-}
-
 } // namespace
 
 QJsonObject CDisplayStateFile::MirrorStateToJson(const SMirrorState& sMirror)
@@ -490,8 +474,8 @@ CDisplayStateFile::ParseResult_e CDisplayStateFile::ReadDocument(const QByteArra
     sDocument.bLegacy = true;
     QDataStream s(qBytes);
     s >> sDocument.dVersion;
-    if (s.status() != QDataStream::Ok || !ReadLegacyDisplayBytes(s, sDocument.qLegacyDisplay) ||
-        !ReadLegacyDisplayBytes(s, sDocument.qLegacyViewer))
+    if (s.status() != QDataStream::Ok || !ReadCheckedByteArray(s, sDocument.qLegacyDisplay) ||
+        !ReadCheckedByteArray(s, sDocument.qLegacyViewer))
         return ParseInvalidLegacy;
     return ParseOk;
 }

@@ -30,6 +30,8 @@ struct SMirrorState;
 struct SDisplayDocument
 {
     bool bLegacy = false;
+    // The file read (set by LoadFile).
+    QString sPath;
     // The display version; -1 when a JSON document carries none.
     double dVersion = -1.0;
     // JSON form: the display data, the view's state, the overrides as
@@ -107,6 +109,10 @@ public:
     // it as the file the simulation wrote. Nothing without the view or the
     // directory, or when the write fails. The path written, or empty.
     static QString WriteAutomaticFile(ISimulation* pSimulation, qint64 nViewId);
+    // Writes a whole document, indented with sorted keys, through a
+    // temporary file renamed into place; false when it could not be written
+    // (an existing file is then unchanged).
+    static bool WriteJsonFile(const QString& sPath, const QJsonObject& qDocument);
     // The export command: offers "<directory>/<stamp>~display.disp" in a save
     // dialog, writes the document (no comment) and reports the result.
     static bool ExportFile(ISimulation* pSimulation, qint64 nViewId);

@@ -18,6 +18,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -100,6 +101,11 @@ QString CDisplayStateFile::WriteAutomaticFile(ISimulation* pSimulation, qint64 n
     return sPath;
 }
 
+bool CDisplayStateFile::WriteJsonFile(const QString& sPath, const QJsonObject& qDocument)
+{
+    return !sPath.isEmpty() && WriteDisplayFileBytes(sPath, QJsonDocument(qDocument).toJson(QJsonDocument::Indented));
+}
+
 bool CDisplayStateFile::WriteExportFile(ISimulation* pSimulation, qint64 nViewId, const QString& sPath)
 {
     if (!pSimulation || sPath.isEmpty())
@@ -152,6 +158,7 @@ bool CDisplayStateFile::LoadFile(ISimulation* pSimulation, const QString& sPath,
 
     SDisplayDocument sDocument;
     const ParseResult_e eResult = ReadDocument(qBytes, sDocument);
+    sDocument.sPath = sPath;
     if (eResult == ParseInvalidJson) {
         UserPrompt()->Warning(sTitle, TrDisplayFile("Invalid display file format:\n%1").arg(sPath));
         return false;

@@ -6,6 +6,7 @@
 // seeds given by grid indices into coordinates by reading the grid file.
 
 #include <QColor>
+#include <QJsonObject>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -83,6 +84,21 @@ public:
     // Seeds still given by grid indices get coordinates from the first grid
     // file, read in that file's own byte order and layout.
     void ResolveSeedCoordinates();
+
+    // The set as a display-state document of this program: the view, the
+    // mirror setting (as overrides), the coordinate surfaces, the
+    // computational surfaces as constant-index surfaces of the named blocks
+    // (entry k names block k; "Grid<k+1>" past the list) and the rakes whose
+    // seeds have coordinates. Iso-surfaces and extreme points stay empty.
+    QJsonObject BuildDisplayJson(const QStringList& qBlockNames, double dVersion) const;
+    // One drawable's display state from a surface's or rake's attributes.
+    QJsonObject BuildDrawableJson(const SFieldViewDisplayAttributes& sAttributes) const;
+    // The program's variable name of a function name of the set (a name
+    // without counterpart is kept as it is).
+    static QString MapFunctionName(const QString& sName);
+    // The colour of a colour index; opaque grey (204, 204, 204) for an index
+    // the colour table lacks.
+    QColor GetMapColor(qint32 nIndex) const;
 
     QString m_sDirectory;
     QMap<qint32, QColor> m_qColorTable;

@@ -82,6 +82,11 @@ SPlot3DDataChoice CPlot3DDialog::Choose(const SPlot3DDataRequest& sRequest)
     sChoice.m_qQFilePacks = qDialog.m_qQFilePacks;
     sChoice.m_qFunctionFilePacks = qDialog.m_qFunctionFilePacks;
     sChoice.m_bReadTransient = qDialog.m_bReadTransient;
+    sChoice.m_sDisplayFile = qDialog.m_sDisplayFile;
+    sChoice.m_bFieldViewRestartLoaded = qDialog.m_bFieldViewRestartLoaded;
+    sChoice.m_sFieldViewRestartFile = qDialog.m_sFieldViewRestartFile;
+    sChoice.m_qFieldViewRestart = qDialog.m_qFieldViewRestart;
+    sChoice.m_bNoDataRead = qDialog.IsNoDataRead();
     return sChoice;
 }
 

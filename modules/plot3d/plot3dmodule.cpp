@@ -291,16 +291,49 @@ qint64 CPlot3DModule::GetToggleMask(qint64 nSimulationId) const
         m_qToggleActions, const_cast<CPlot3DModule*>(this)->GetSimulationActions(nSimulationId));
 }
 
-// The derived selectables (surfaces, coordinate surfaces, iso-surfaces,
-// extreme points, streamlines) are made by the selection operations of the
-// simulation, which arrive with the selectables; until then these commands
-// do nothing.
-void CPlot3DModule::SlotCreateSurface() {}
-void CPlot3DModule::SlotCreateCoordinateSurface() {}
-void CPlot3DModule::SlotCreateISOSurface() {}
-void CPlot3DModule::SlotCreateExtremePoint() {}
-void CPlot3DModule::SlotCreateStreamline() {}
-void CPlot3DModule::SlotModify() {}
+// The creators of the derived selectables run inside one undoable action of
+// the simulation, on the active view's selection.
+void CPlot3DModule::RunOnActiveSimulation(const std::function<void(CPlot3DSimulation*, qint64)>& fnCommand)
+{
+    CPlot3DSimulation* pSimulation = FindPlot3DSimulation(GetActiveSimulationId());
+    if (!pSimulation)
+        return;
+    pSimulation->startAction();
+    fnCommand(pSimulation, GetActiveViewerId());
+    pSimulation->endAction(false);
+}
+
+void CPlot3DModule::SlotCreateSurface()
+{
+    RunOnActiveSimulation([](CPlot3DSimulation* p, qint64 nView) { p->CreateSurfacesFromSelection(nView); });
+}
+
+void CPlot3DModule::SlotCreateCoordinateSurface()
+{
+    RunOnActiveSimulation([](CPlot3DSimulation* p, qint64 nView) { p->CreateCoordinateSurface(nView, true); });
+}
+
+void CPlot3DModule::SlotCreateISOSurface()
+{
+    RunOnActiveSimulation([](CPlot3DSimulation* p, qint64 nView) { p->CreateIsoSurface(nView, true); });
+}
+
+void CPlot3DModule::SlotCreateExtremePoint()
+{
+    RunOnActiveSimulation([](CPlot3DSimulation* p, qint64 nView) { p->CreateExtremePoint(nView, true); });
+}
+
+void CPlot3DModule::SlotCreateStreamline()
+{
+    RunOnActiveSimulation([](CPlot3DSimulation* p, qint64 nView) { p->CreateStreamline(nView, true); });
+}
+
+void CPlot3DModule::SlotModify()
+{
+    if (CPlot3DSimulation* pSimulation = FindPlot3DSimulation(GetActiveSimulationId()))
+        pSimulation->UpdateSelection(GetActiveViewerId());
+}
+
 void CPlot3DModule::SlotUnifyData() {}
 
 void CPlot3DModule::SlotImportPlot3D()

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 class CPlot3DSimulation;
 
 class CPlot3DModule : public QObject, public CModuleInterface
@@ -68,6 +70,8 @@ public slots:
     void SlotExportPlot3D();
 
 private:
+    void RunOnActiveSimulation(const std::function<void(CPlot3DSimulation*, qint64)>& fnCommand);
+
     QVector<QAction*> m_qToggleActions;
     QStringList m_qItemTypeTexts;
     QVector<QIcon> m_qItemTypeIcons;

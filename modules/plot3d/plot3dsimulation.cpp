@@ -26,11 +26,6 @@
 
 namespace {
 
-QString TrPlot3D(const char* szText)
-{
-    return QCoreApplication::translate("CPlot3DSimulation", szText);
-}
-
 CPlot3DSimulation::DataChooser& DataChooserHook()
 {
     static CPlot3DSimulation::DataChooser s_fChooser;
@@ -70,6 +65,11 @@ void WriteStringLists(QDataStream& qStream, const QVector<QStringList>& qLists)
 }
 
 } // namespace
+
+QString CPlot3DSimulation::Tr(const char* szText)
+{
+    return QCoreApplication::translate("CPlot3DSimulation", szText);
+}
 
 void CPlot3DSimulation::SetDataChooser(const DataChooser& fChooser)
 {
@@ -273,43 +273,43 @@ bool CPlot3DSimulation::CheckFiles(const CDataPack& qGrid, const QStringList& qG
 {
     const QString sGrid = qGrid.GetString("FileName", QString());
     if (sGrid.isEmpty() || qIndexes.isEmpty()) {
-        m_sReadError = TrPlot3D("Please select a valid grid file");
+        m_sReadError = CPlot3DSimulation::Tr("Please select a valid grid file");
         return false;
     }
     for (qint64 n : qIndexes)
         if (n < 0 || n >= qDims.size()) {
-            m_sReadError = TrPlot3D("Block index exceeds grid size in %1").arg(sGrid);
+            m_sReadError = CPlot3DSimulation::Tr("Block index exceeds grid size in %1").arg(sGrid);
             return false;
         }
     for (const QString& sFile : qGridFiles) {
         const QVector<IVector3D> qFileDims = ReadGridDimensions(sFile);
         if (qFileDims.isEmpty()) {
-            m_sReadError = TrPlot3D("The grid file %1 could not be read").arg(sFile);
+            m_sReadError = CPlot3DSimulation::Tr("The grid file %1 could not be read").arg(sFile);
             return false;
         }
         if (qFileDims != qDims) {
-            m_sReadError = TrPlot3D("Grid file %1 does not match the chosen grid").arg(sFile);
+            m_sReadError = CPlot3DSimulation::Tr("Grid file %1 does not match the chosen grid").arg(sFile);
             return false;
         }
     }
     for (const QString& sFile : qQFiles) {
         if (!QFileInfo(sFile).isFile()) {
-            m_sReadError = TrPlot3D("The Q file %1 could not be read").arg(sFile);
+            m_sReadError = CPlot3DSimulation::Tr("The Q file %1 could not be read").arg(sFile);
             return false;
         }
         if (ReadSolutionBlockDimensions(sFile) != qDims) {
-            m_sReadError = TrPlot3D("Q file %1 does not match its grid file").arg(sFile);
+            m_sReadError = CPlot3DSimulation::Tr("Q file %1 does not match its grid file").arg(sFile);
             return false;
         }
     }
     for (const QStringList& qFiles : qFunctionFiles)
         for (const QString& sFile : qFiles) {
             if (!QFileInfo(sFile).isFile()) {
-                m_sReadError = TrPlot3D("The function file %1 could not be read").arg(sFile);
+                m_sReadError = CPlot3DSimulation::Tr("The function file %1 could not be read").arg(sFile);
                 return false;
             }
             if (ReadSolutionBlockDimensions(sFile) != qDims) {
-                m_sReadError = TrPlot3D("Function file %1 does not match its grid file").arg(sFile);
+                m_sReadError = CPlot3DSimulation::Tr("Function file %1 does not match its grid file").arg(sFile);
                 return false;
             }
         }
@@ -492,7 +492,27 @@ bool CPlot3DSimulation::ReadDataWithDialog()
     sRequest.m_sFieldViewRestartFile = m_sFieldViewRestartFile;
 
     const SPlot3DDataChoice sChoice = DataChooserHook() ? DataChooserHook()(sRequest) : CPlot3DDialog::Choose(sRequest);
-    if (!sChoice.m_bAccepted || sChoice.m_qGridFilePacks.isEmpty())
+    if (!sChoice.m_bAccepted)
+        return false;
+
+    const bool bNoData = GetGridFile().isEmpty() && GetGridFileList().isEmpty();
+    const bool bRestart = sChoice.m_bFieldViewRestartLoaded;
+    const bool bDisplay = !bRestart && !sChoice.m_sDisplayFile.isEmpty();
+    if (sChoice.m_bNoDataRead && (bRestart || bDisplay)) {
+        if (bNoData) {
+            UserPrompt()->Warning(CPlot3DSimulation::Tr("No Data Read"),
+                                  CPlot3DSimulation::Tr("The simulation has no data loaded.\n\n'No Data Read' applies a display on "
+                                           "top of existing data \u2014 load data first, or uncheck 'No Data Read'."));
+            return false;
+        }
+        if (bRestart) {
+            m_sFieldViewRestartFile = sChoice.m_sFieldViewRestartFile;
+            return ApplyRestartDocument(sChoice.m_qFieldViewRestart, false);
+        }
+        return ApplyDisplayFileToViews(sChoice.m_sDisplayFile);
+    }
+
+    if (sChoice.m_qGridFilePacks.isEmpty())
         return false;
     const CDataPack& qFirst = sChoice.m_qGridFilePacks.first();
     const QString sGrid = qFirst.GetString("FileName", QString());
@@ -504,22 +524,36 @@ bool CPlot3DSimulation::ReadDataWithDialog()
     const QString sOldToolTip = GetToolTip();
     SetName(qFolder.fileName() + "-Plot3D");
     SetToolTip(qFolder.absoluteFilePath());
-    const CDataPack qEmpty;
-    const bool bRead = ReadData(qFirst, sChoice.m_qQFilePacks.isEmpty() ? qEmpty : sChoice.m_qQFilePacks.first(),
-                                sChoice.m_qFunctionFilePacks, sChoice.m_bReadTransient, false);
-    if (!bRead) {
+    if (!ReadFileSets(sChoice.m_qGridFilePacks, sChoice.m_qQFilePacks, sChoice.m_qFunctionFilePacks,
+                      sChoice.m_bReadTransient)) {
         SetName(sOldName);
         SetToolTip(sOldToolTip);
-        UserPrompt()->Critical(TrPlot3D("Read Data"), m_sReadError);
         return false;
     }
-    for (int i = 1; i < sChoice.m_qGridFilePacks.size(); ++i) {
-        const CDataPack& qGrid = sChoice.m_qGridFilePacks[i];
-        if (qGrid.GetString("FileName", QString()).isEmpty())
+    if (bRestart) {
+        m_sFieldViewRestartFile = sChoice.m_sFieldViewRestartFile;
+        ApplyRestartDocument(sChoice.m_qFieldViewRestart, true);
+    } else if (bDisplay && QFileInfo(sChoice.m_sDisplayFile).isFile()) {
+        ApplyDisplayFileToViews(sChoice.m_sDisplayFile);
+    }
+    return true;
+}
+
+bool CPlot3DSimulation::ReadFileSets(const QVector<CDataPack>& qGrids, const QVector<CDataPack>& qQs,
+                                     const QVector<CDataPack>& qFunctions, bool bReadTransient)
+{
+    if (qGrids.isEmpty())
+        return false;
+    const CDataPack qEmpty;
+    if (!ReadData(qGrids.first(), qQs.isEmpty() ? qEmpty : qQs.first(), qFunctions, bReadTransient, false)) {
+        UserPrompt()->Critical(CPlot3DSimulation::Tr("Read Data"), m_sReadError);
+        return false;
+    }
+    for (int i = 1; i < qGrids.size(); ++i) {
+        if (qGrids[i].GetString("FileName", QString()).isEmpty())
             continue;
-        if (!ReadData(qGrid, i < sChoice.m_qQFilePacks.size() ? sChoice.m_qQFilePacks[i] : qEmpty, {},
-                      sChoice.m_bReadTransient, true))
-            UserPrompt()->Critical(TrPlot3D("Read Data"), m_sReadError);
+        if (!ReadData(qGrids[i], i < qQs.size() ? qQs[i] : qEmpty, {}, bReadTransient, true))
+            UserPrompt()->Critical(CPlot3DSimulation::Tr("Read Data"), m_sReadError);
     }
     return true;
 }
@@ -533,7 +567,7 @@ bool CPlot3DSimulation::ReloadData()
 {
     const QString sGrid = GetGridFile();
     if (sGrid.isEmpty()) {
-        m_sReadError = TrPlot3D("The simulation names no grid file");
+        m_sReadError = CPlot3DSimulation::Tr("The simulation names no grid file");
         return false;
     }
     const bool bTransient = IsReadTransient();
@@ -569,7 +603,7 @@ bool CPlot3DSimulation::Deserialize(QByteArray& qData, double dVersion)
     QByteArray qBase;
     qStream >> qBase;
     if (qStream.status() != QDataStream::Ok) {
-        m_sLastError = TrPlot3D("the simulation data is damaged.");
+        m_sLastError = CPlot3DSimulation::Tr("the simulation data is damaged.");
         return false;
     }
     if (!ISimulation::Deserialize(qBase, dVersion))

@@ -5,13 +5,18 @@
 // The settings name the files, so that a saved simulation reopens by
 // reading them again.
 
+#include "modules/plot3d/fieldviewrestartimporter.h"
 #include "simulation/simulation.h"
 
+#include <QList>
 #include <QStringList>
 #include <QVector>
 #include <functional>
 
+class CBlock;
 class CItem;
+class ISelectable;
+class QJsonObject;
 
 // What the data dialog hands back: the chosen file sets, or nothing when the
 // user cancelled.
@@ -22,6 +27,13 @@ struct SPlot3DDataChoice
     QVector<CDataPack> m_qQFilePacks;
     QVector<CDataPack> m_qFunctionFilePacks;
     bool m_bReadTransient = true;
+    // A display file or a restart set of the other viewer to apply, and
+    // whether to apply it on top of the data already read.
+    QString m_sDisplayFile;
+    bool m_bFieldViewRestartLoaded = false;
+    QString m_sFieldViewRestartFile;
+    CFieldViewRestartImporter m_qFieldViewRestart;
+    bool m_bNoDataRead = false;
 };
 
 // What the data dialog starts with: the files a simulation already names.
@@ -46,6 +58,8 @@ public:
     // Tests install a scripted one. An empty function restores the dialog.
     using DataChooser = std::function<SPlot3DDataChoice(const SPlot3DDataRequest&)>;
     static void SetDataChooser(const DataChooser& fChooser);
+    // The simulation's texts in the user's language.
+    static QString Tr(const char* szText);
 
     CPlot3DSimulation();
     ~CPlot3DSimulation() override;
@@ -108,7 +122,86 @@ public:
     QString GetFieldViewRestartFile() const { return m_sFieldViewRestartFile; }
     bool IsDisplayApplied() const { return m_bDisplayApplied; }
 
+    // Selection operations of a view. The selection is the view's selected
+    // selectables of this simulation, in the selectable manager's order.
+    bool IsSelectionCompatible(qint64 nViewId) const override;
+    bool IsSelectionSameKind(qint64 nViewId) const override;
+    bool IsSurfaceSelection(qint64 nViewId) const override;
+    bool IsBlockSelection(qint64 nViewId) const override;
+    // Opens the dock of a compatible selection (the double-click signal).
+    void UpdateSelection(qint64 nViewId) override;
+    // Grows a selection of block faces over shared edges to every visible
+    // face connected to it; hidden faces stop the growth.
+    void RefreshDerivedSelectables(qint64 nViewId);
+    void SelectAdjacent(qint64 nViewId) override { RefreshDerivedSelectables(nViewId); }
+    // Selected blocks: their items are removed after one question per view.
+    // Otherwise the selected selectables are deleted at once. View -1: every
+    // view that shows the simulation.
+    void DeleteSelectedItems(qint64 nViewId) override;
+    // The selected blocks' items, or else clones of the selected surfaces.
+    void DuplicateSelectedItems(qint64 nViewId) override;
+    void DuplicateSelectedSurfaces(qint64 nViewId);
+    QList<ISelectable*> GetSelectedBlockSelectables(qint64 nViewId) const;
+
+    // Derived selectables. With bSelect the new selectable takes its subjects
+    // from the selection, its dock opens and it becomes the selection; without
+    // it the selectable is made bare, for a display state to fill. Each
+    // returns the new selectable's id.
+    void CreateSurfacesFromSelection(qint64 nViewId);
+    qint64 CreateCoordinateSurface(qint64 nViewId, bool bSelect);
+    qint64 CreateIsoSurface(qint64 nViewId, bool bSelect);
+    qint64 CreateStreamline(qint64 nViewId, bool bSelect);
+    using ISimulation::CreateExtremePoint;
+    qint64 CreateExtremePoint(qint64 nViewId, bool bSelect);
+
+    // Display state of a view: the record the simulation file keeps, and the
+    // groups of a display file. Both reuse the view's derived selectables in
+    // order, make missing ones and delete the rest; false when a selectable
+    // cannot be made. A record that does not read changes nothing.
+    QByteArray SaveViewState(qint64 nViewId) override;
+    bool RestoreViewState(const QByteArray& qState, qint64 nViewId, double dVersion) override;
+    QJsonObject BuildDisplayJson(qint64 nViewId) override;
+    bool ApplyDisplayJson(const QJsonObject& qDisplay, qint64 nViewId, double dVersion);
+
+    // Display files: the data files among the overrides, the automatic file
+    // written when the last view lets the simulation go, reading one into a
+    // view, and the choice among the files of the simulation's folder.
+    QJsonObject GetDisplayFileOverrides() const override;
+    bool SaveDisplayFile(qint64 nViewId) override;
+    bool LoadDisplayFileDialog(qint64 nViewId) override;
+    bool LoadDisplayFile(const QString& sFileName, qint64 nViewId) override;
+    // Reads the data files a display file names into a simulation without
+    // data; nothing when the simulation has data.
+    void ReadDataFromDisplayFile(const QJsonObject& qOverrides, const QString& sDisplayPath);
+    // A data file name as written when it exists, else the file of that name
+    // beside the display file, else in the simulation's folder, else as
+    // written.
+    static QString ResolveDataFilePath(const QString& sDisplayFolder, const QString& sDirectory,
+                                       const QString& sFileName);
+
+    // The block and cell that hold a point at a time: the hinted cell of the
+    // hinted block, the box of nRadius cells around it, the whole hinted
+    // block, then the other blocks in item order. nCell is the hinted linear
+    // cell (i + j NI + k NI NJ, -1 for none) and takes the cell found, -1
+    // when a search failed. Null when no block holds the point.
+    CItem* LocateBlockCell(double x, double y, double z, double dTime, qint64 nRadius, CItem* pHintBlock,
+                           qint64& nCell) const;
+    // (block, i range, j range, k range, point, time) -> cell or -1.
+    using BlockCellSearch = std::function<qint64(const CBlock&, qint64, qint64, qint64, qint64, qint64, qint64,
+                                                 double, double, double, double)>;
+    static CItem* LocateBlockCell(const QVector<CItem*>& qBlocks, double x, double y, double z, double dTime,
+                                  qint64 nRadius, CItem* pHintBlock, qint64& nCell, const BlockCellSearch& fnSearch);
+
 private:
+    // Reads the chosen file sets: the first grid set with the first Q set and
+    // the function files, then every further grid set appended. Failures are
+    // reported; false when the first read failed.
+    bool ReadFileSets(const QVector<CDataPack>& qGrids, const QVector<CDataPack>& qQs,
+                      const QVector<CDataPack>& qFunctions, bool bReadTransient);
+    // The display-file and restart branches of ReadDataWithDialog.
+    bool ApplyRestartDocument(const CFieldViewRestartImporter& qRestart, bool bAfterRead);
+    bool ApplyDisplayFileToViews(const QString& sPath);
+    QJsonObject DataFileOverrides(bool bAlwaysFunctionFiles) const;
     // Hands one solution of a block to the solution manager, under the
     // simulation's file variable of that name (made when missing).
     void RegisterSolution(qint64 nItemId, const QString& sVariable, const QString& sFile, qint64 nBlock,

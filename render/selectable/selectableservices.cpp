@@ -1,5 +1,6 @@
 #include "render/selectable/selectableservices.h"
 
+#include "grid/grid.h"
 #include "grid/gridmanager.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/widgetmanager.h"
@@ -145,6 +146,11 @@ QPair<double, double> SSelectableServices::VariableValueRange(qint64 nVariableId
 
 void InstallSelectableServices()
 {
+    // Block faces meet where an edge of one lies along an edge of the other.
+    SelectableServices().m_fnMatchFaceEdges = [](IGrid* pGrid, int nFace, int nEdge, IGrid* pOther, int nOtherFace,
+                                                 int nOtherEdge) {
+        return pGrid && pGrid->SharesFaceEdge(nFace, nEdge, pOther, nOtherFace, nOtherEdge);
+    };
     // The drawables' owner relations and flags are installed with the
     // selectable class itself (selectable.cpp).
     ViewerServices().m_fnClearPreview = [](qint64 nViewId) {

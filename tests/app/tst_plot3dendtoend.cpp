@@ -14,6 +14,7 @@
 #include "modules/plot3d/plot3dmodule.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "render/drawable/drawablemanager.h"
+#include "render/selectable/selectablemanager.h"
 #include "render/viewer/opengldrawer.h"
 #include "render/viewer/viewerservices.h"
 #include "simulation/simulationmanager.h"
@@ -38,6 +39,7 @@
 #include <QOpenGLContext>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
 
@@ -228,6 +230,69 @@ private slots:
         QCOMPARE(qBlocks[0]->GetPointCount(), qint64(50));
         QCOMPARE(pOpened->GetGridFile(), Path("wing.xyz"));
         ExpectBlockOutline(*pWindow);
+
+        pAnswers.reset();
+        pWindow->close();
+        CSimulationManager::Instance()->DiscardSimulation(pOpened->GetId());
+    }
+
+    // Derived selectables outlive the view that shows them: closing it
+    // leaves a time-stamped display file beside the bundled sample's data,
+    // and reopening the saved simulation offers the newest file first and
+    // restores them from it.
+    void displayFileOfTheClosedView()
+    {
+        QTemporaryDir qData;
+        QVERIFY(TestEnv::RunTool(qData.path(), "python3",
+                                 {QString(ORVIK_SOURCE_DIR) + "/examples/make-sample.py", qData.path()}, nullptr));
+        CScriptedPrompt qPrompt;
+        auto pAnswers = std::make_unique<CPlot3DDialogAnswers>(
+            QStringList{qData.filePath("sample.xyz"), qData.filePath("sample.q")});
+        const QString sFile = qData.filePath("sample.orvik");
+        // The modules of the previous window went with it.
+        Startup::ReleaseModules();
+        auto pWindow = std::make_unique<CMainWindow>();
+        pWindow->resize(900, 700);
+        pWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pWindow.get()));
+        QAction* pAction = Plot3DWindow::Plot3DAction(*pWindow);
+        QVERIFY(pAction);
+        pAction->trigger();
+        CPlot3DSimulation* pSimulation = CPlot3DModule::FindPlot3DSimulation(pWindow->GetActiveSimulationId());
+        QVERIFY(pSimulation);
+        const qint64 nView = pWindow->GetActiveViewerId();
+        const qint64 nCut = pSimulation->CreateCoordinateSurface(nView, true);
+        const qint64 nIso = pSimulation->CreateIsoSurface(nView, true);
+        QVERIFY(nCut != -1 && nIso != -1);
+        qPrompt.m_qFiles << sFile;
+        pWindow->SlotSaveSimulation();
+        QVERIFY2(QFile::exists(sFile), qPrintable(qPrompt.m_qMessages.join("\n")));
+
+        CSimulationManager::Instance()->RemoveSimulationFromViewer(pSimulation->GetId(), nView);
+        const QStringList qWritten = QDir(qData.path()).entryList({"*~analyze.disp"}, QDir::Files);
+        QCOMPARE(qWritten.size(), 1);
+        // An older file of the folder comes after it in the list.
+        const QString sOlder = "2000-01-01~00:00:00~analyze.disp";
+        QVERIFY(QFile::copy(qData.filePath(qWritten[0]), qData.filePath(sOlder)));
+
+        QStringList qRows;
+        CListDialog::SetRunHook([&qRows](CListDialog& qDialog) {
+            for (int r = 0; r < qDialog.GetTable()->rowCount(); ++r)
+                qRows << qDialog.GetTable()->item(r, 0)->text();
+            qDialog.SetSelectedRows({0});
+            qDialog.on_m_pOKB_clicked();
+            return int(QDialog::Accepted);
+        });
+        pWindow->SlotOpenSimulation(sFile);
+        CPlot3DSimulation* pOpened = CPlot3DModule::FindPlot3DSimulation(pWindow->GetActiveSimulationId());
+        QVERIFY2(pOpened, qPrintable(qPrompt.m_qMessages.join("\n")));
+        QCOMPARE(qRows, (QStringList{qWritten[0], sOlder}));
+        QCOMPARE(pOpened->GetDisplayFileName(), qData.filePath(qWritten[0]));
+        const qint64 nOpenedView = pWindow->GetActiveViewerId();
+        CSelectableManager* pSelectables = CSelectableManager::Instance();
+        QCOMPARE(pSelectables->GetSelectablesByMask(nOpenedView, pOpened->GetId(), 2, false).size(), 1);
+        QCOMPARE(pSelectables->GetSelectablesByMask(nOpenedView, pOpened->GetId(), 4, false).size(), 1);
+        QCOMPARE(pOpened->GetBlockItems().size(), 1);
 
         pAnswers.reset();
         pWindow->close();

@@ -1,0 +1,281 @@
+// What a PLOT3D simulation does with the selection of a view: the predicates
+// that enable the commands, growing a face selection, deleting and
+// duplicating, and making surfaces, coordinate surfaces, iso-surfaces,
+// extreme points and streamlines from it.
+#include "modules/plot3d/plot3dsimulation.h"
+
+#include "analysis/planeintersector.h"
+#include "core/item.h"
+#include "core/preferences.h"
+#include "core/userprompt.h"
+#include "core/waitcursor.h"
+#include "mainwindow/widgetmanager.h"
+#include "render/selectable/coordinatesurfaceselectable.h"
+#include "render/selectable/extremepointselectable.h"
+#include "render/selectable/isosurfaceselectable.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/selectable/streamlineselectable.h"
+#include "render/selectable/surfaceselectable.h"
+#include "simulation/simulationmanager.h"
+
+#include <QCoreApplication>
+#include <QPair>
+#include <QVector>
+
+namespace {
+
+// Selectable masks of a PLOT3D simulation.
+constexpr qint64 s_nSurfaceMask = 1;
+constexpr qint64 s_nCoordinateSurfaceMask = 2;
+constexpr qint64 s_nIsoSurfaceMask = 4;
+constexpr qint64 s_nFaceMask = 8;
+constexpr qint64 s_nBlockMask = 16;
+constexpr qint64 s_nExtremePointMask = 32;
+constexpr qint64 s_nStreamlineMask = 64;
+
+QList<ISelectable*> Plot3DSelected(qint64 nViewId, qint64 nSimulationId, qint64 nMask)
+{
+    return CSelectableManager::Instance()->GetSelectedSelectables(nViewId, nSimulationId, nMask);
+}
+
+// Opens the dock of a new selectable, makes it the selection and redraws.
+void Plot3DShowNew(ISimulation* pSimulation, qint64 nViewId, ISelectable* pSelectable)
+{
+    pSelectable->NotifyDoubleClicked();
+    CSelectableManager::Instance()->SelectSingle(nViewId, pSimulation->GetId(), pSelectable);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- predicates
+
+bool CPlot3DSimulation::IsSelectionCompatible(qint64 nViewId) const
+{
+    const QList<ISelectable*> qSelection = Plot3DSelected(nViewId, m_nId, -1);
+    if (qSelection.isEmpty())
+        return false;
+    for (const ISelectable* p : qSelection)
+        if (p->GetMask() == s_nFaceMask || (qSelection.size() > 1 && p->GetMask() != s_nBlockMask))
+            return false;
+    return true;
+}
+
+bool CPlot3DSimulation::IsSelectionSameKind(qint64 nViewId) const
+{
+    const QList<ISelectable*> qSelection = Plot3DSelected(nViewId, m_nId, -1);
+    if (qSelection.isEmpty() || qSelection.first()->GetMask() == s_nFaceMask)
+        return false;
+    for (const ISelectable* p : qSelection)
+        if (p->GetMask() != qSelection.first()->GetMask())
+            return false;
+    return true;
+}
+
+bool CPlot3DSimulation::IsSurfaceSelection(qint64 nViewId) const
+{
+    return !Plot3DSelected(nViewId, m_nId, s_nSurfaceMask | s_nCoordinateSurfaceMask | s_nIsoSurfaceMask |
+                                               s_nExtremePointMask)
+                .isEmpty();
+}
+
+bool CPlot3DSimulation::IsBlockSelection(qint64 nViewId) const
+{
+    return !GetSelectedBlockSelectables(nViewId).isEmpty();
+}
+
+QList<ISelectable*> CPlot3DSimulation::GetSelectedBlockSelectables(qint64 nViewId) const
+{
+    return Plot3DSelected(nViewId, m_nId, s_nBlockMask);
+}
+
+void CPlot3DSimulation::UpdateSelection(qint64 nViewId)
+{
+    if (!IsSelectionCompatible(nViewId))
+        return;
+    const QList<ISelectable*> qSelection = Plot3DSelected(nViewId, m_nId, -1);
+    emit CSelectableManager::Instance()->SignalSelectableDoubleClicked(qSelection.toVector());
+}
+
+// ---------------------------------------------------------------- faces
+
+void CPlot3DSimulation::RefreshDerivedSelectables(qint64 nViewId)
+{
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    QList<ISelectable*> qGrown = Plot3DSelected(nViewId, m_nId, s_nFaceMask);
+    if (qGrown.isEmpty())
+        return;
+    const QList<ISelectable*> qAll = pManager->GetSelectablesByMask(nViewId, m_nId, s_nFaceMask, false);
+    for (int i = 0; i < qGrown.size(); ++i) {
+        auto* pFrom = qobject_cast<CFaceSelectable*>(qGrown[i]);
+        if (!pFrom)
+            continue;
+        for (ISelectable* p : qAll) {
+            auto* pFace = qobject_cast<CFaceSelectable*>(p);
+            if (pFace && pFace->IsVisible(false) && !qGrown.contains(p) && pFrom->SharesEdgeWith(pFace))
+                qGrown.append(p);
+        }
+    }
+    pManager->SetSelection(nViewId, m_nId, qGrown);
+}
+
+// ---------------------------------------------------------------- delete
+
+void CPlot3DSimulation::DeleteSelectedItems(qint64 nViewId)
+{
+    if (nViewId == -1) {
+        for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nId))
+            DeleteSelectedItems(nView);
+        return;
+    }
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    const QList<ISelectable*> qBlocks = GetSelectedBlockSelectables(nViewId);
+    if (qBlocks.isEmpty()) {
+        const QVector<qint64> qIds = pManager->GetIdList(Plot3DSelected(nViewId, m_nId, -1));
+        if (qIds.isEmpty())
+            return;
+        CWaitCursor qCursor;
+        CWidgetManager* pWidgets = CWidgetManager::Instance();
+        pWidgets->SuspendViewerUpdates(nViewId, true);
+        for (qint64 nId : qIds)
+            if (ISelectable* p = pManager->GetSelectable(nViewId, m_nId, nId))
+                pManager->UnregisterSelectable(p, true);
+        pWidgets->SuspendViewerUpdates(nViewId, false);
+        pWidgets->RedrawViewers(nViewId, false, true);
+        return;
+    }
+    if (!UserPrompt()->Question(
+            CPlot3DSimulation::Tr("Delete Items"),
+            CPlot3DSimulation::Tr("Would you like to delete the selected items from the simulation? [%1 items selected]")
+                .arg(qBlocks.size())))
+        return;
+    // The question ran its own event loop: the selection may have gone.
+    QVector<qint64> qItemIds;
+    for (ISelectable* p : GetSelectedBlockSelectables(nViewId))
+        if (!qItemIds.contains(p->GetItemId()))
+            qItemIds.append(p->GetItemId());
+    CWaitCursor qCursor;
+    for (qint64 nItemId : qItemIds)
+        if (FindItem(nItemId, -1))
+            RemoveItem(nItemId, -1);
+    UpdateViews();
+}
+
+// ---------------------------------------------------------------- duplicate
+
+void CPlot3DSimulation::DuplicateSelectedItems(qint64 nViewId)
+{
+    const QVector<qint64> qIds = GetSelectedTopLevelItemIds(GetSelectedBlockSelectables(nViewId));
+    if (qIds.isEmpty()) {
+        DuplicateSelectedSurfaces(nViewId);
+        return;
+    }
+    for (qint64 nId : qIds)
+        DuplicateItem(nId, false);
+}
+
+void CPlot3DSimulation::DuplicateSelectedSurfaces(qint64 nViewId)
+{
+    const QList<ISelectable*> qSurfaces = Plot3DSelected(nViewId, m_nId, s_nSurfaceMask);
+    if (qSurfaces.isEmpty())
+        return;
+    ISelectable* pLast = nullptr;
+    for (ISelectable* p : qSurfaces)
+        pLast = p->Clone(nViewId, p->GetItemId());
+    if (qSurfaces.size() == 1 && pLast)
+        Plot3DShowNew(this, nViewId, pLast);
+    CWidgetManager::Instance()->RedrawViewers(nViewId, false, true);
+}
+
+// ---------------------------------------------------------------- creators
+
+void CPlot3DSimulation::CreateSurfacesFromSelection(qint64 nViewId)
+{
+    const qint64 nDefaultFace = CPreferences::Instance().GetInt("Data.DefaultFace", 4);
+    QVector<QPair<qint64, qint64>> qFaces;
+    for (ISelectable* p : Plot3DSelected(nViewId, m_nId, s_nBlockMask))
+        qFaces.append({p->GetItemId(), nDefaultFace});
+    for (ISelectable* p : Plot3DSelected(nViewId, m_nId, s_nFaceMask)) {
+        const auto* pFace = qobject_cast<CFaceSelectable*>(p);
+        const QPair<qint64, qint64> qFace(p->GetItemId(), pFace ? pFace->GetFaceCode() : -1);
+        if (pFace && !qFaces.contains(qFace))
+            qFaces.append(qFace);
+    }
+    QList<ISelectable*> qMade;
+    for (const QPair<qint64, qint64>& qFace : qFaces) {
+        auto* pSurface = new CSurfaceSelectable(s_nSurfaceMask, m_nId, nViewId, qFace.first, int(qFace.second), true);
+        if (const CItem* pItem = FindItem(qFace.first, -1))
+            if (ISelectable* pMain = pItem->GetMainSelectable(nViewId))
+                pSurface->SetParent(pMain, true);
+        pSurface->SetDisplayType(1, false);
+        qMade.append(pSurface);
+    }
+    if (!qMade.isEmpty()) {
+        CSelectableManager::Instance()->SetSelection(nViewId, m_nId, qMade);
+        qMade.last()->NotifyDoubleClicked();
+    }
+    CWidgetManager::Instance()->RedrawViewers(nViewId, false, true);
+}
+
+qint64 CPlot3DSimulation::CreateCoordinateSurface(qint64 nViewId, bool bSelect)
+{
+    auto* pSurface = new CCoordinateSurfaceSelectable(s_nCoordinateSurfaceMask, m_nId, nViewId, -1, true);
+    const qint64 nId = pSurface->GetId();
+    if (!bSelect)
+        return nId;
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    QVector<qint64> qSubjects;
+    for (ISelectable* p : Plot3DSelected(nViewId, m_nId, -1))
+        if (p != pSurface && p->IsPlaneIntersectionAvailable())
+            qSubjects.append(p->GetId());
+    if (qSubjects.isEmpty())
+        for (qint64 nItemId : GetItemIds(0)) {
+            const QList<ISelectable*> qList = pManager->GetSelectablesOfItem(nViewId, m_nId, nItemId, s_nBlockMask);
+            if (!qList.isEmpty())
+                qSubjects.append(qList.first()->GetId());
+        }
+    if (CPlaneIntersector* pIntersector = pSurface->GetPlaneIntersector()) {
+        pIntersector->SetItems(qSubjects);
+        pIntersector->FitPlaneToItems();
+    }
+    Plot3DShowNew(this, nViewId, pSurface);
+    UpdateViews();
+    return nId;
+}
+
+qint64 CPlot3DSimulation::CreateIsoSurface(qint64 nViewId, bool bSelect)
+{
+    auto* pSurface = new CISOSurfaceSelectable(s_nIsoSurfaceMask, m_nId, nViewId, -1, true);
+    const qint64 nId = pSurface->GetId();
+    if (bSelect) {
+        pSurface->UpdateSubjects(GetItemIds(0));
+        Plot3DShowNew(this, nViewId, pSurface);
+        UpdateViews();
+    }
+    return nId;
+}
+
+qint64 CPlot3DSimulation::CreateStreamline(qint64 nViewId, bool bSelect)
+{
+    auto* pStreamline = new CStreamlineSelectable(s_nStreamlineMask, m_nId, nViewId, -1, true);
+    const qint64 nId = pStreamline->GetId();
+    if (bSelect)
+        Plot3DShowNew(this, nViewId, pStreamline);
+    UpdateViews();
+    return nId;
+}
+
+qint64 CPlot3DSimulation::CreateExtremePoint(qint64 nViewId, bool bSelect)
+{
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    QVector<qint64> qSubjects =
+        pManager->GetIdList(Plot3DSelected(nViewId, m_nId, s_nBlockMask | s_nSurfaceMask | s_nCoordinateSurfaceMask));
+    if (qSubjects.isEmpty() && bSelect)
+        qSubjects = pManager->GetIdList(pManager->GetSelectablesByMask(nViewId, m_nId, s_nBlockMask, false));
+    auto* pPoint = new CExtremePointSelectable(s_nExtremePointMask, m_nId, nViewId, -1, true);
+    const qint64 nId = pPoint->GetId();
+    pPoint->SetSubjects(qSubjects);
+    if (bSelect)
+        Plot3DShowNew(this, nViewId, pPoint);
+    UpdateViews();
+    return nId;
+}
