@@ -4,7 +4,10 @@
 #include "analysis/datasourcedialog.h"
 #include "analysis/analysisservices.h"
 #include "core/userprompt.h"
+#include "docks/checklist.h"
 #include "docks/rangefilterdialog.h"
+
+#include <QIcon>
 
 namespace {
 
@@ -42,6 +45,24 @@ public:
                            const QVector<qint64>& qMasks, QVector<qint64>& qIds) override
     {
         return AnalysisServices::ChooseSelectables(sTitle, sHeadline, nSimulationId, nViewId, qMasks, qIds);
+    }
+    bool ChooseListEntries(const QString& sTitle, const QString& sLabel, const QString& sIcon,
+                           const QStringList& qTexts, QVector<qint64>& qChosen) override
+    {
+        CCheckList qDialog;
+        qDialog.SetupByTextList(true, qTexts, QVector<bool>(), sLabel);
+        qDialog.setWindowTitle(sTitle);
+        qDialog.setWindowIcon(QIcon(sIcon));
+        if (UserPrompt()->RunDialog(qDialog) != QDialog::Accepted)
+            return false;
+        qChosen = qDialog.m_qCheckedIdList;
+        return true;
+    }
+    bool ChooseCandidates(const QString& sTitle, const QString& sHeadline, qint64 nSimulationId, qint64 nViewId,
+                          const QVector<qint64>& qCandidates, QVector<qint64>& qIds) override
+    {
+        return AnalysisServices::ChooseCandidateSelectables(sTitle, sHeadline, nSimulationId, nViewId, qCandidates,
+                                                            qIds);
     }
 };
 

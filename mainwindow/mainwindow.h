@@ -23,6 +23,8 @@
 #include <functional>
 #include <memory>
 
+class CAnalysisWindow;
+class CAnalyzeItemPropertyDock;
 class CColormapDialog;
 class CDockWidget;
 class ISelectable;
@@ -78,6 +80,10 @@ public:
     void RegisterDockWidget(CDockWidget* pDock);
     const QVector<CDockWidget*>& GetDockWidgets() const { return m_qDocks; }
     CTerminalDockWidget* GetTerminalDock() const { return m_pTerminalDock; }
+    // The one analysis window (hidden until its action shows it) and the
+    // window's own item property dock for analysis panes.
+    CAnalysisWindow* GetAnalysisWindow() const { return m_pAnalysisWindow; }
+    CAnalyzeItemPropertyDock* GetItemPropertyDock() const { return m_pItemPropertyDock; }
     QToolButton* GetNewButton() const { return m_pNewButton; }
     QToolButton* GetAnalyzeButton() const { return m_pAnalyzeButton; }
     const QStringList& GetStyleSheets() const { return m_qStyleSheets; }
@@ -297,6 +303,11 @@ private:
     void CreateSimulationButtons();
     void CreateMenus();
     void CreateDockWidgets();
+    // The analysis window and the item property dock (mainwindowanalysis.cpp).
+    void CreateAnalysisWindow();
+    void CreateItemPropertyDock();
+    // The analysis pane of the split area with that key; null when none.
+    QWidget* FindAnalysisPane(qint64 nKey) const;
     void CreateToolBars();
     void AddModuleGui();
     // The refresh after a change of the active view, simulation or selection.
@@ -446,4 +457,7 @@ private:
     // Docks.
     QVector<CDockWidget*> m_qDocks;
     CTerminalDockWidget* m_pTerminalDock = nullptr;
+    CAnalyzeItemPropertyDock* m_pItemPropertyDock = nullptr;
+    // Owned: a top-level window without a parent.
+    CAnalysisWindow* m_pAnalysisWindow = nullptr;
 };

@@ -9,7 +9,11 @@
 #include "mainwindow/widgetmanager.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"
+#include "analysis/analysiswindow.h"
+#include "analysis/analyzeitempropertydock.h"
+#include "analysis/analyzeitemviewer.h"
 #include "support/scriptedprompt.h"
+#include "support/testanalysis.h"
 #include "support/testmodule.h"
 #include "support/testsimulation.h"
 
@@ -112,8 +116,9 @@ private slots:
         QVERIFY(!qWindow.findChild<QWidget*>("m_pEmptyItemPanel")->isEnabled());
         QVERIFY(qWindow.statusBar() == qWindow.findChild<QStatusBar*>("m_pStatusBar"));
 
-        // The terminal is the only other dock and starts hidden at the bottom.
-        QCOMPARE(qWindow.GetDockWidgets().size(), 1);
+        // The terminal starts hidden at the bottom; the item property dock
+        // of analysis panes is the only other dock.
+        QCOMPARE(qWindow.GetDockWidgets().size(), 2);
         CTerminalDockWidget* pTerminal = qWindow.GetTerminalDock();
         QVERIFY(pTerminal->isHidden());
         QCOMPARE(qWindow.dockWidgetArea(pTerminal), Qt::BottomDockWidgetArea);
@@ -357,6 +362,7 @@ private slots:
         }
         QCOMPARE(qWindow.styleSheet(), sExpected);
         QCOMPARE(qWindow.GetTerminalDock()->styleSheet(), sExpected);
+        QCOMPARE(qWindow.GetAnalysisWindow()->styleSheet(), sExpected);
 
         // A theme outside the list leaves the sheet in place.
         CPreferences::Instance().SetInt("GUI.Theme", 9, 0);
@@ -373,7 +379,7 @@ private slots:
         qWindow.RegisterDockWidget(pItemDock);
         qWindow.RegisterDockWidget(pItemDock);
         qWindow.RegisterDockWidget(pPlainDock);
-        QCOMPARE(qWindow.GetDockWidgets().size(), 3);
+        QCOMPARE(qWindow.GetDockWidgets().size(), 4);
         QVERIFY(pItemDock->isHidden());
         QCOMPARE(qWindow.dockWidgetArea(pItemDock), Qt::RightDockWidgetArea);
 
@@ -457,6 +463,43 @@ private slots:
         m_pGrusk->m_bOpens = false;
         m_pKovra->m_qOpened.clear();
         CSimulationManager::Instance()->RemoveSimulationFromViewer(nId, 1);
+    }
+
+    void analysisWindowAndPanes()
+    {
+        CMainWindow qWindow;
+        qWindow.show();
+        CAnalysisWindow* pAnalysis = qWindow.GetAnalysisWindow();
+        QVERIFY(pAnalysis && pAnalysis->isHidden() && !pAnalysis->parent());
+        QCOMPARE(pAnalysis->windowTitle(), QString("Analyze Window"));
+        QCOMPARE(CWidgetManager::Instance()->GetWidget(2), pAnalysis);
+        CAnalyzeItemPropertyDock* pDock = qWindow.GetItemPropertyDock();
+        QVERIFY(qWindow.GetDockWidgets().contains(pDock) && pDock->isHidden());
+        QCOMPARE(qWindow.dockWidgetArea(pDock), Qt::RightDockWidgetArea);
+
+        // The action shows the window; closing the window only hides it
+        // and unchecks the action.
+        QAction* pAction = qWindow.GetAction("Analyze Window");
+        pAction->trigger();
+        QVERIFY(pAction->isChecked() && pAnalysis->isVisible());
+        QVERIFY(!pAnalysis->close());
+        QVERIFY(!pAction->isChecked() && pAnalysis->isHidden());
+
+        // An item is shown in one pane at most; an active pane turns the
+        // window's property dock to its item.
+        auto* pItem = new CTestAnalyzeItem(4);
+        auto* pFirst = new CAnalyzeItemViewer(1, 20, &qWindow);
+        auto* pSecond = new CAnalyzeItemViewer(1, 21, &qWindow);
+        pFirst->SetItem(pItem->GetId(), true, true);
+        pSecond->SetItem(pItem->GetId(), true, true);
+        qWindow.SlotAnalyzeItemLoaded(21, pItem->GetId());
+        QCOMPARE(pFirst->GetItemId(), qint64(-1));
+        QCOMPARE(pSecond->GetItemId(), pItem->GetId());
+        QVERIFY(pSecond->isAncestorOf(pItem->GetWidget(0)));
+        qWindow.SlotViewerActivated(21, false);
+        QCOMPARE(pDock->GetItemId(), pItem->GetId());
+        QVERIFY(pDock->isVisible());
+        TestAnalysis::ClearRegistries();
     }
 
     void statusMessageStays()
