@@ -4,10 +4,7 @@
 #include "analysis/datasourcedialog.h"
 #include "analysis/analysisservices.h"
 #include "core/userprompt.h"
-#include "docks/checklist.h"
 #include "docks/rangefilterdialog.h"
-
-#include <QIcon>
 
 namespace {
 
@@ -49,14 +46,7 @@ public:
     bool ChooseListEntries(const QString& sTitle, const QString& sLabel, const QString& sIcon,
                            const QStringList& qTexts, QVector<qint64>& qChosen) override
     {
-        CCheckList qDialog;
-        qDialog.SetupByTextList(true, qTexts, QVector<bool>(), sLabel);
-        qDialog.setWindowTitle(sTitle);
-        qDialog.setWindowIcon(QIcon(sIcon));
-        if (UserPrompt()->RunDialog(qDialog) != QDialog::Accepted)
-            return false;
-        qChosen = qDialog.m_qCheckedIdList;
-        return true;
+        return AnalysisServices::ChooseListEntries(sTitle, sLabel, sIcon, qTexts, qChosen);
     }
     bool ChooseCandidates(const QString& sTitle, const QString& sHeadline, qint64 nSimulationId, qint64 nViewId,
                           const QVector<qint64>& qCandidates, QVector<qint64>& qIds) override

@@ -10,6 +10,7 @@
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 
+#include <QIcon>
 #include <QWidget>
 
 #include <algorithm>
@@ -129,6 +130,19 @@ bool AnalysisServices::ChooseCandidateSelectables(const QString& sTitle, const Q
     if (UserPrompt()->RunDialog(qDialog) != QDialog::Accepted)
         return false;
     qIds = qDialog.m_qCheckedIdList;
+    return true;
+}
+
+bool AnalysisServices::ChooseListEntries(const QString& sTitle, const QString& sLabel, const QString& sIcon,
+                                         const QStringList& qTexts, QVector<qint64>& qChosen)
+{
+    CCheckList qDialog;
+    qDialog.SetupByTextList(true, qTexts, QVector<bool>(), sLabel);
+    qDialog.setWindowTitle(sTitle);
+    qDialog.setWindowIcon(QIcon(sIcon));
+    if (UserPrompt()->RunDialog(qDialog) != QDialog::Accepted)
+        return false;
+    qChosen = qDialog.m_qCheckedIdList;
     return true;
 }
 

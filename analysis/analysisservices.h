@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class ISelectable;
@@ -69,6 +70,11 @@ bool ChooseSelectables(const QString& sTitle, const QString& sHeadline, qint64 n
 // acceptance qIds holds the chosen ids. False when cancelled.
 bool ChooseCandidateSelectables(const QString& sTitle, const QString& sHeadline, qint64 nSimulationId,
                                 qint64 nViewId, const QVector<qint64>& qCandidates, QVector<qint64>& qIds);
+// A check list of texts run through the prompt layer, every row ticked at
+// first; after acceptance qChosen holds the indexes of the ticked rows.
+// False when cancelled.
+bool ChooseListEntries(const QString& sTitle, const QString& sLabel, const QString& sIcon, const QStringList& qTexts,
+                       QVector<qint64>& qChosen);
 // The selectables of the simulation in the view that offer the data filter
 // kind, in the selectable manager's order.
 QVector<qint64> SelectablesForDataFilterType(qint64 nViewId, qint64 nSimulationId, qint64 nType);

@@ -500,6 +500,7 @@ private slots:
         QCOMPARE(pDock->GetItemId(), pItem->GetId());
         QVERIFY(pDock->isVisible());
         TestAnalysis::ClearRegistries();
+        TestAnalysis::FlushDeletes();
     }
 
     void statusMessageStays()
