@@ -72,7 +72,14 @@ void CMdiSubWindow::closeEvent(QCloseEvent* pEvent)
 
 void CMdiSubWindow::changeEvent(QEvent* pEvent)
 {
-    if (pEvent->type() == QEvent::WindowStateChange && !isMinimized()) {
+    if (pEvent->type() != QEvent::WindowStateChange) {
+        QMdiSubWindow::changeEvent(pEvent);
+        return;
+    }
+    // Minimising a maximised sub-window passes through the normal state
+    // inside the area's own handling; only the states the window settles in
+    // count.
+    if (!m_bChangingState && !isMinimized()) {
         if (isMaximized())
             m_eRestoreState = Qt::WindowMaximized;
         else if (isFullScreen())
@@ -80,7 +87,10 @@ void CMdiSubWindow::changeEvent(QEvent* pEvent)
         else
             m_eRestoreState = Qt::WindowActive;
     }
+    const bool bWasChanging = m_bChangingState;
+    m_bChangingState = true;
     QMdiSubWindow::changeEvent(pEvent);
+    m_bChangingState = bWasChanging;
 }
 
 // ------------------------------------------------------------ window
@@ -177,9 +187,15 @@ void CAnalysisWindow::SlotAnalyzeItemActivated(qlonglong nItemId)
 {
     m_pPropertyDock->SlotAnalyzeItemActivated(nItemId);
     if (CMdiSubWindow* pSubWindow = FindSubWindow(nItemId)) {
+        // Activating a minimised sub-window may show it normal already, so
+        // its state is taken before.
+        const bool bMinimized = pSubWindow->isMinimized();
+        const int eRestoreState = pSubWindow->m_eRestoreState;
         SlotAnalyzeItemSelected(nItemId);
-        if (pSubWindow->isMinimized())
+        if (bMinimized) {
+            pSubWindow->m_eRestoreState = eRestoreState;
             pSubWindow->RestoreWindowState();
+        }
         return;
     }
     CAnalyzeItem* pItem = WindowItem(nItemId);

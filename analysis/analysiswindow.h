@@ -39,6 +39,9 @@ protected:
     void mousePressEvent(QMouseEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
+
+private:
+    bool m_bChangingState = false;
 };
 
 class CAnalysisWindow : public QMainWindow

@@ -318,86 +318,73 @@ void CAnalyzeItemPropertyDock::Announce(CDataPropertyPack* pPack, const QString&
         pPack->SetPropertyParameter(sName, "Value");
 }
 
-void CAnalyzeItemPropertyDock::SlotFontChanged(QPoint qId, QFont qFont)
+void CAnalyzeItemPropertyDock::WriteEditorValue(const QPoint& qId, bool bAlways,
+                                                const std::function<bool(CDataProperty&)>& fWrite)
 {
     QString sName;
-    CDataPropertyPack* pPack = m_bUpdating ? nullptr : PackOfEditor(qId, sName);
-    if (!pPack)
-        return;
-    pPack->GetProperty(sName).SetFont("Value", qFont, QFont());
-    Announce(pPack, sName);
+    CDataPropertyPack* pPack = m_bUpdating && !bAlways ? nullptr : PackOfEditor(qId, sName);
+    if (pPack && fWrite(pPack->GetProperty(sName)))
+        Announce(pPack, sName);
+}
+
+void CAnalyzeItemPropertyDock::SetEditorValue(const QPoint& qId, bool bAlways,
+                                              const std::function<void(CDataProperty&)>& fWrite)
+{
+    WriteEditorValue(qId, bAlways, [&](CDataProperty& q) {
+        fWrite(q);
+        return true;
+    });
+}
+
+void CAnalyzeItemPropertyDock::SlotFontChanged(QPoint qId, QFont qFont)
+{
+    SetEditorValue(qId, false, [&](CDataProperty& q) { q.SetFont("Value", qFont, QFont()); });
 }
 
 void CAnalyzeItemPropertyDock::SlotColorChanged(QPoint qId, QColor qColor)
 {
-    QString sName;
-    CDataPropertyPack* pPack = m_bUpdating ? nullptr : PackOfEditor(qId, sName);
-    if (!pPack)
-        return;
-    pPack->GetProperty(sName).SetColor("Value", qColor, g_qPropertyDockBlack);
-    Announce(pPack, sName);
+    SetEditorValue(qId, false, [&](CDataProperty& q) { q.SetColor("Value", qColor, g_qPropertyDockBlack); });
 }
 
 void CAnalyzeItemPropertyDock::SlotTextChanged(QPoint qId, QString sText)
 {
-    QString sName;
-    CDataPropertyPack* pPack = m_bUpdating ? nullptr : PackOfEditor(qId, sName);
-    if (!pPack)
-        return;
-    CDataProperty& qProperty = pPack->GetProperty(sName);
-    // The row's validator code says what it holds: free text, one number or
-    // three numbers.
-    const int nType = ValidatorValueType(qProperty.GetInt("Validator", 0));
-    if (!ValidateValueText(sText, nType, -DBL_MAX, DBL_MAX))
-        return;
-    qProperty.SetString("Value", sText, QString());
-    Announce(pPack, sName);
+    WriteEditorValue(qId, false, [&](CDataProperty& q) {
+        // The row's validator code says what it holds: free text, one number
+        // or three numbers.
+        const int nType = ValidatorValueType(q.GetInt("Validator", 0));
+        if (!ValidateValueText(sText, nType, -DBL_MAX, DBL_MAX))
+            return false;
+        q.SetString("Value", sText, QString());
+        return true;
+    });
 }
 
 void CAnalyzeItemPropertyDock::SlotIntChanged(QPoint qId, qlonglong nValue)
 {
-    QString sName;
-    CDataPropertyPack* pPack = m_bUpdating ? nullptr : PackOfEditor(qId, sName);
-    if (!pPack)
-        return;
-    pPack->GetProperty(sName).SetInt("Value", nValue, 999999);
-    Announce(pPack, sName);
+    SetEditorValue(qId, false, [&](CDataProperty& q) { q.SetInt("Value", nValue, 999999); });
 }
 
 void CAnalyzeItemPropertyDock::SlotDoubleChanged(QPoint qId, double dValue)
 {
-    QString sName;
-    CDataPropertyPack* pPack = m_bUpdating ? nullptr : PackOfEditor(qId, sName);
-    if (!pPack)
-        return;
-    pPack->GetProperty(sName).SetDouble("Value", dValue, 999999.0);
-    Announce(pPack, sName);
+    SetEditorValue(qId, false, [&](CDataProperty& q) { q.SetDouble("Value", dValue, 999999.0); });
 }
 
 void CAnalyzeItemPropertyDock::SlotQPointFChanged(QPoint qId, QPointF qValue)
 {
-    QString sName;
-    CDataPropertyPack* pPack = m_bUpdating ? nullptr : PackOfEditor(qId, sName);
-    if (!pPack)
-        return;
-    CDataProperty& qProperty = pPack->GetProperty(sName);
-    const QPointF qUnset(999999, 999999);
-    const QPointF qOld = qProperty.GetPointF("Value", qUnset);
-    // 999999 marks the end that did not move.
-    const double x = qValue.x() == 999999 ? qOld.x() : qValue.x();
-    const double y = qValue.y() == 999999 ? qOld.y() : qValue.y();
-    qProperty.SetPointF("Value", QPointF(x, y), qUnset);
-    Announce(pPack, sName);
+    WriteEditorValue(qId, false, [&](CDataProperty& q) {
+        const QPointF qUnset(999999, 999999);
+        const QPointF qOld = q.GetPointF("Value", qUnset);
+        // 999999 marks the end that did not move.
+        const double x = qValue.x() == 999999 ? qOld.x() : qValue.x();
+        const double y = qValue.y() == 999999 ? qOld.y() : qValue.y();
+        q.SetPointF("Value", QPointF(x, y), qUnset);
+        return true;
+    });
 }
 
 void CAnalyzeItemPropertyDock::SlotCheckboxChanged(QPoint qId, bool bChecked)
 {
-    QString sName;
-    CDataPropertyPack* pPack = PackOfEditor(qId, sName);
-    if (!pPack)
-        return;
-    pPack->GetProperty(sName).SetBool("Value", bChecked, true);
-    Announce(pPack, sName);
+    SetEditorValue(qId, true, [&](CDataProperty& q) { q.SetBool("Value", bChecked, true); });
 }
 
 void CAnalyzeItemPropertyDock::SlotButtonPressed(QPoint qId)

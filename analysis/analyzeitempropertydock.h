@@ -15,8 +15,11 @@
 #include <QStyledItemDelegate>
 #include <QVector>
 
+#include <functional>
+
 class CCustomDataWidget;
 class CDataFilter;
+class CDataProperty;
 class CDataPropertyPack;
 class QTableWidgetItem;
 class QTreeWidget;
@@ -106,6 +109,12 @@ private:
     CDataPropertyPack* PackOfEditor(const QPoint& qId, QString& sName);
     // Calls the pack's hook when the write into "Value" changed it.
     void Announce(CDataPropertyPack* pPack, const QString& sName);
+    // The edit of one editor: fWrite writes the row's "Value" (false: the
+    // value is refused), then the owner is told when it changed. Ignored
+    // while the dock refreshes itself unless bAlways.
+    void WriteEditorValue(const QPoint& qId, bool bAlways, const std::function<bool(CDataProperty&)>& fWrite);
+    // The same for a value that is always taken.
+    void SetEditorValue(const QPoint& qId, bool bAlways, const std::function<void(CDataProperty&)>& fWrite);
     // Refreshes (or, for "IsVisible", shows or hides) a row from a copy of
     // its property.
     void RefreshRow(QTreeWidgetItem* pRow, QTreeWidget* pTree, const CDataPropertyPack& qPack, const QString& sName,

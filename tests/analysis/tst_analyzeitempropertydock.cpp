@@ -193,10 +193,12 @@ private slots:
         QCOMPARE(EditorText(qDock, 0, "Title"), QString("new"));
 
         QCOMPARE(qDock.GetDataSourceIndex(), qint64(0));
+        const QString sShown = EditorText(qDock, 1, "FilteredSamples");
+        QVERIFY(sShown != "<none>" && sShown != "17");
         f->GetProperty("FilteredSamples").SetString("Value", "17", QString());
         g->GetProperty("FilteredSamples").SetString("Value", "18", QString());
         emit Filters()->SignalPropertyParameterChanged(g->GetId(), "FilteredSamples", "Value");
-        QCOMPARE(EditorText(qDock, 1, "FilteredSamples"), QString("0"));
+        QCOMPARE(EditorText(qDock, 1, "FilteredSamples"), sShown);
         emit Filters()->SignalPropertyParameterChanged(f->GetId(), "FilteredSamples", "Value");
         QCOMPARE(EditorText(qDock, 1, "FilteredSamples"), QString("17"));
 
