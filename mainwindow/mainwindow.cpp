@@ -249,6 +249,10 @@ void CMainWindow::CloseAll()
     m_qDocks.clear();
     m_pTerminalDock = nullptr;
     m_pItemPropertyDock = nullptr;
+    m_pTranslateDock = nullptr;
+    m_pRotateDock = nullptr;
+    m_pScaleDock = nullptr;
+    m_pMirrorDock = nullptr;
     m_pNewButton = nullptr;
     m_pAnalyzeButton = nullptr;
 }
@@ -260,6 +264,7 @@ void CMainWindow::CreateDockWidgets()
     RegisterDockWidget(m_pTerminalDock);
     m_qWidgets.append(m_pTerminalDock);
     CreateItemPropertyDock();
+    CreateTransformDocks();
 }
 
 void CMainWindow::RegisterDockWidget(CDockWidget* pDock)

@@ -34,6 +34,10 @@ class CSliderWithValue;
 class COglViewer;
 class CPreferences;
 class CTerminalDockWidget;
+class CTranslateDataDock;
+class CRotateDataDock;
+class CScaleDataDock;
+class CMirrorDataDock;
 class IMouseClickReceiver;
 class QAction;
 class QActionGroup;
@@ -84,6 +88,10 @@ public:
     // window's own item property dock for analysis panes.
     CAnalysisWindow* GetAnalysisWindow() const { return m_pAnalysisWindow; }
     CAnalyzeItemPropertyDock* GetItemPropertyDock() const { return m_pItemPropertyDock; }
+    CTranslateDataDock* GetTranslateDock() const { return m_pTranslateDock; }
+    CRotateDataDock* GetRotateDock() const { return m_pRotateDock; }
+    CScaleDataDock* GetScaleDock() const { return m_pScaleDock; }
+    CMirrorDataDock* GetMirrorDock() const { return m_pMirrorDock; }
     QToolButton* GetNewButton() const { return m_pNewButton; }
     QToolButton* GetAnalyzeButton() const { return m_pAnalyzeButton; }
     const QStringList& GetStyleSheets() const { return m_qStyleSheets; }
@@ -308,6 +316,8 @@ private:
     void CreateItemPropertyDock();
     // The analysis pane of the split area with that key; null when none.
     QWidget* FindAnalysisPane(qint64 nKey) const;
+    // The translate, rotate, scale and mirror docks.
+    void CreateTransformDocks();
     void CreateToolBars();
     void AddModuleGui();
     // The refresh after a change of the active view, simulation or selection.
@@ -460,4 +470,8 @@ private:
     CAnalyzeItemPropertyDock* m_pItemPropertyDock = nullptr;
     // Owned: a top-level window without a parent.
     CAnalysisWindow* m_pAnalysisWindow = nullptr;
+    CTranslateDataDock* m_pTranslateDock = nullptr;
+    CRotateDataDock* m_pRotateDock = nullptr;
+    CScaleDataDock* m_pScaleDock = nullptr;
+    CMirrorDataDock* m_pMirrorDock = nullptr;
 };
