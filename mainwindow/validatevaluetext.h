@@ -8,6 +8,8 @@
 
 #include "core/numbertext.h"
 
+#include <QtGlobal>
+
 class QString;
 
 bool ValidateValueText(const QString& sText, int nValueType, double dLower, double dUpper);
