@@ -43,6 +43,17 @@ public:
     {
         return AnalysisServices::ChooseSelectables(sTitle, sHeadline, nSimulationId, nViewId, qMasks, qIds);
     }
+    bool ChooseListEntries(const QString& sTitle, const QString& sLabel, const QString& sIcon,
+                           const QStringList& qTexts, QVector<qint64>& qChosen) override
+    {
+        return AnalysisServices::ChooseListEntries(sTitle, sLabel, sIcon, qTexts, qChosen);
+    }
+    bool ChooseCandidates(const QString& sTitle, const QString& sHeadline, qint64 nSimulationId, qint64 nViewId,
+                          const QVector<qint64>& qCandidates, QVector<qint64>& qIds) override
+    {
+        return AnalysisServices::ChooseCandidateSelectables(sTitle, sHeadline, nSimulationId, nViewId, qCandidates,
+                                                            qIds);
+    }
 };
 
 CDefaultAnalysisDialogs g_qDefaultAnalysisDialogs;

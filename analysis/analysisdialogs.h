@@ -6,6 +6,7 @@
 
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class IAnalysisDialogs
@@ -29,6 +30,17 @@ public:
     // acceptance; false when cancelled.
     virtual bool ChooseSelectables(const QString& sTitle, const QString& sHeadline, qint64 nSimulationId,
                                    qint64 nViewId, const QVector<qint64>& qMasks, QVector<qint64>& qIds) = 0;
+    // A check list of texts, every row ticked at first, titled sTitle with
+    // sLabel above the list and the window icon sIcon. After acceptance
+    // qChosen holds the indexes of the ticked rows in list order; false when
+    // cancelled.
+    virtual bool ChooseListEntries(const QString& sTitle, const QString& sLabel, const QString& sIcon,
+                                   const QStringList& qTexts, QVector<qint64>& qChosen) = 0;
+    // The chooser of the given selectables of one simulation in one view,
+    // none ticked, titled sTitle with sHeadline above the list; after
+    // acceptance qIds holds the ticked ids; false when cancelled.
+    virtual bool ChooseCandidates(const QString& sTitle, const QString& sHeadline, qint64 nSimulationId,
+                                  qint64 nViewId, const QVector<qint64>& qCandidates, QVector<qint64>& qIds) = 0;
 };
 
 // The dialogs in force. Never null.

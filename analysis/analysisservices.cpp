@@ -10,6 +10,7 @@
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 
+#include <QIcon>
 #include <QWidget>
 
 #include <algorithm>
@@ -112,4 +113,55 @@ bool AnalysisServices::ChooseSelectables(const QString& sTitle, const QString& s
         return false;
     qIds = qDialog.m_qCheckedIdList;
     return true;
+}
+
+bool AnalysisServices::ChooseCandidateSelectables(const QString& sTitle, const QString& sHeadline,
+                                                  qint64 nSimulationId, qint64 nViewId,
+                                                  const QVector<qint64>& qCandidates, QVector<qint64>& qIds)
+{
+    QVector<ISelectable*> qSelectables;
+    for (qint64 nId : qCandidates)
+        if (ISelectable* p = CSelectableManager::Instance()->GetSelectable(nViewId, nSimulationId, nId))
+            qSelectables.append(p);
+    CCheckList qDialog;
+    qDialog.setWindowTitle(sTitle);
+    qDialog.SetupByItemList(true, nSimulationId, nViewId, sHeadline, qSelectables, QVector<qint64>(),
+                            QVector<qint64>());
+    if (UserPrompt()->RunDialog(qDialog) != QDialog::Accepted)
+        return false;
+    qIds = qDialog.m_qCheckedIdList;
+    return true;
+}
+
+bool AnalysisServices::ChooseListEntries(const QString& sTitle, const QString& sLabel, const QString& sIcon,
+                                         const QStringList& qTexts, QVector<qint64>& qChosen)
+{
+    CCheckList qDialog;
+    qDialog.SetupByTextList(true, qTexts, QVector<bool>(), sLabel);
+    qDialog.setWindowTitle(sTitle);
+    qDialog.setWindowIcon(QIcon(sIcon));
+    if (UserPrompt()->RunDialog(qDialog) != QDialog::Accepted)
+        return false;
+    qChosen = qDialog.m_qCheckedIdList;
+    return true;
+}
+
+QVector<qint64> AnalysisServices::SelectablesForDataFilterType(qint64 nViewId, qint64 nSimulationId, qint64 nType)
+{
+    QVector<qint64> qIds;
+    for (const ISelectable* p : CSelectableManager::Instance()->GetSelectables(nViewId, nSimulationId))
+        if (p && p->GetAnalyzeDataFilterList().contains(nType))
+            qIds.append(p->GetId());
+    return qIds;
+}
+
+qint64 AnalysisServices::ActiveSimulationOfView(qint64 nViewId)
+{
+    return CSimulationManager::Instance()->GetActiveSimulationId(nViewId);
+}
+
+qint64 AnalysisServices::SimulationTimeCount(qint64 nSimulationId)
+{
+    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+    return pSimulation ? pSimulation->GetTimeCount() : 0;
 }

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class ISelectable;
@@ -63,6 +64,24 @@ QObject* SelectableNotifier();
 // chosen ids. False when cancelled.
 bool ChooseSelectables(const QString& sTitle, const QString& sHeadline, qint64 nSimulationId, qint64 nViewId,
                        const QVector<qint64>& qMasks, QVector<qint64>& qIds);
+
+// The chooser of the given selectables (the check list of the item docks,
+// one group per mask) run through the prompt layer, none ticked; after
+// acceptance qIds holds the chosen ids. False when cancelled.
+bool ChooseCandidateSelectables(const QString& sTitle, const QString& sHeadline, qint64 nSimulationId,
+                                qint64 nViewId, const QVector<qint64>& qCandidates, QVector<qint64>& qIds);
+// A check list of texts run through the prompt layer, every row ticked at
+// first; after acceptance qChosen holds the indexes of the ticked rows.
+// False when cancelled.
+bool ChooseListEntries(const QString& sTitle, const QString& sLabel, const QString& sIcon, const QStringList& qTexts,
+                       QVector<qint64>& qChosen);
+// The selectables of the simulation in the view that offer the data filter
+// kind, in the selectable manager's order.
+QVector<qint64> SelectablesForDataFilterType(qint64 nViewId, qint64 nSimulationId, qint64 nType);
+// The simulation the simulation manager keeps active in the view; -1 when none.
+qint64 ActiveSimulationOfView(qint64 nViewId);
+// The time steps of an open simulation; 0 when no open simulation has the id.
+qint64 SimulationTimeCount(qint64 nSimulationId);
 
 // The main window, null when there is none.
 QObject* MainWindow();

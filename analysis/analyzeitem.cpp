@@ -27,6 +27,13 @@ CDataFilter* FilterOf(qint64 nFilterId)
     return CDataFilterManager::Instance()->GetFilter(nFilterId);
 }
 
+// A text of the export on one line and in one column.
+QString FlatExportText(QString sText)
+{
+    sText.replace('\t', ' ').replace('\n', ' ').replace('\r', ' ');
+    return sText;
+}
+
 } // namespace
 
 double CAnalyzeItem::ColorStop(int nIndex)
@@ -551,6 +558,55 @@ bool CAnalyzeItem::CanDropMimeData(const QMimeData* pMime)
 void CAnalyzeItem::DropMimeData(const QMimeData* pMime)
 {
     AddDataFromSelectables(DecodeMimeData(pMime), 9);
+}
+
+QString CAnalyzeItem::ExportData()
+{
+    const int nSources = m_qDataSources.size();
+    if (nSources == 0)
+        return QString();
+    QStringList qNames;
+    QVector<qint64> qChosen;
+    for (int i = 0; i < nSources; ++i) {
+        const CDataFilter* pFilter = FilterOf(m_qDataSources[i].m_nFilterId);
+        qNames << (pFilter ? pFilter->GetName() : QStringLiteral("-"));
+        qChosen << i;
+    }
+    if (nSources > 1 && !AnalysisDialogs()->ChooseListEntries(tr("Export Data"), tr("Select datasource to export"),
+                                                               ":/Icons/Export.png", qNames, qChosen))
+        return QString();
+
+    QString sText;
+    for (qint64 nIndex : qChosen) {
+        // The choice may have run code that removed sources meanwhile.
+        if (nIndex < 0 || nIndex >= m_qDataSources.size())
+            continue;
+        const CDataSource& qSource = m_qDataSources[int(nIndex)];
+        const CDataFilter* pFilter = FilterOf(qSource.m_nFilterId);
+        const QVector<qint64> qColumns = qSource.m_qVariableIds.value(0);
+        if (!pFilter || qColumns.isEmpty())
+            continue;
+        QStringList qColumnNames;
+        QVector<QStringList> qTexts;
+        for (qint64 nColumn : qColumns) {
+            qColumnNames << FlatExportText(pFilter->GetColumnName(nColumn));
+            qTexts << pFilter->GetValueTexts(nColumn, true);
+        }
+        if (!sText.isEmpty())
+            sText += '\n';
+        sText += QString("# %1 | %2 : %3\n")
+                     .arg(FlatExportText(m_sName), FlatExportText(pFilter->GetName()), qColumnNames.join('\t'));
+        QStringList qRows;
+        const int nRows = qTexts.first().size();
+        for (int r = 0; r < nRows; ++r) {
+            QStringList qRow;
+            for (const QStringList& qColumn : qTexts)
+                qRow << (r < qColumn.size() ? FlatExportText(qColumn[r]) : QStringLiteral("-"));
+            qRows << qRow.join('\t');
+        }
+        sText += qRows.join('\n');
+    }
+    return sText;
 }
 
 void CAnalyzeItem::SetId(qint64 nId)

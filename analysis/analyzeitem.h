@@ -97,6 +97,11 @@ public:
     virtual void DropMimeData(const QMimeData* pMime);
     // The selectables of an item-panel drag that this item can draw from.
     virtual QVector<qint64> DecodeMimeData(const QMimeData* pMime);
+    // The export text of the data sources the user picks (all of a single
+    // one): per source a header "# name | filter : columns" and one
+    // tab-separated row per remaining sample, "-" where a column is short.
+    // Empty when there is nothing to export or the choice is cancelled.
+    virtual QString ExportData();
 
     qint64 GetId() const { return m_nId; }
     // Also makes the item the owner of its data sources.

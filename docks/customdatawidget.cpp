@@ -139,7 +139,7 @@ QLineEdit* CCustomDataWidget::MakePropertyLineEdit(const CDataProperty& qPropert
     pLineEdit->setReadOnly(qProperty.GetBool("IsReadOnly", true));
     pLineEdit->setPlaceholderText(qProperty.GetString("PlaceHolder", QString()));
     m_qLineEdits.append(pLineEdit);
-    m_qValidations.append(qProperty.GetInt("Validator", 0));
+    m_qValidations.append(ValidatorValueType(qProperty.GetInt("Validator", 0)));
     connect(pLineEdit, &QLineEdit::editingFinished, this, &CCustomDataWidget::SlotTextChanged);
     return pLineEdit;
 }

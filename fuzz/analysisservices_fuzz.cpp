@@ -64,3 +64,15 @@ bool AnalysisServices::ChooseSelectables(const QString&, const QString&, qint64,
 {
     return false;
 }
+
+bool AnalysisServices::ChooseListEntries(const QString&, const QString&, const QString&, const QStringList&,
+                                         QVector<qint64>&)
+{
+    return false;
+}
+
+bool AnalysisServices::ChooseCandidateSelectables(const QString&, const QString&, qint64, qint64,
+                                                  const QVector<qint64>&, QVector<qint64>&)
+{
+    return false;
+}

@@ -1,5 +1,6 @@
 #include "mainwindow/mainwindow.h"
 
+#include "analysis/analysiswindow.h"
 #include "core/nametables.h"
 #include "core/preferences.h"
 #include "mainwindow/dockwidget.h"
@@ -69,6 +70,7 @@ CMainWindow::CMainWindow(QWidget* pParent)
     CModuleInterface::RegisterModules(qModules);
     CModuleInterface::InitialiseModules(qModules);
     InitialiseGui();
+    CreateAnalysisWindow();
     CPreferences::Instance().ApplyFontIncToWidget(this, true);
     CWidgetManager::Instance()->RegisterWidget(this, 1);
     m_bClosing = false;
@@ -96,6 +98,8 @@ CMainWindow::CMainWindow(QWidget* pParent)
 CMainWindow::~CMainWindow()
 {
     CWidgetManager::Instance()->CloseAll(true);
+    delete m_pAnalysisWindow;
+    m_pAnalysisWindow = nullptr;
     delete m_pUi;
 }
 
@@ -160,7 +164,8 @@ void CMainWindow::ApplyTheme()
     setStyleSheet(sSheet);
     for (CDockWidget* pDock : m_qDocks)
         pDock->setStyleSheet(sSheet);
-    // The analysis window takes the same sheet once it exists.
+    if (m_pAnalysisWindow)
+        m_pAnalysisWindow->setStyleSheet(sSheet);
 }
 
 void CMainWindow::ShowRestored()
@@ -223,6 +228,8 @@ void CMainWindow::closeEvent(QCloseEvent* pEvent)
     qSettings.setValue(s_szGeometryKey, saveGeometry());
     qSettings.setValue(s_szStateKey, saveState(0));
     qSettings.sync();
+    if (m_pAnalysisWindow)
+        m_pAnalysisWindow->hide();
     QMainWindow::closeEvent(pEvent);
 }
 
@@ -241,6 +248,7 @@ void CMainWindow::CloseAll()
     qDeleteAll(qWidgets);
     m_qDocks.clear();
     m_pTerminalDock = nullptr;
+    m_pItemPropertyDock = nullptr;
     m_pTranslateDock = nullptr;
     m_pRotateDock = nullptr;
     m_pScaleDock = nullptr;
@@ -255,6 +263,7 @@ void CMainWindow::CreateDockWidgets()
     m_pTerminalDock = new CTerminalDockWidget(this);
     RegisterDockWidget(m_pTerminalDock);
     m_qWidgets.append(m_pTerminalDock);
+    CreateItemPropertyDock();
     CreateTransformDocks();
 }
 

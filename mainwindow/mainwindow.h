@@ -23,6 +23,8 @@
 #include <functional>
 #include <memory>
 
+class CAnalysisWindow;
+class CAnalyzeItemPropertyDock;
 class CColormapDialog;
 class CDockWidget;
 class ISelectable;
@@ -82,6 +84,10 @@ public:
     void RegisterDockWidget(CDockWidget* pDock);
     const QVector<CDockWidget*>& GetDockWidgets() const { return m_qDocks; }
     CTerminalDockWidget* GetTerminalDock() const { return m_pTerminalDock; }
+    // The one analysis window (hidden until its action shows it) and the
+    // window's own item property dock for analysis panes.
+    CAnalysisWindow* GetAnalysisWindow() const { return m_pAnalysisWindow; }
+    CAnalyzeItemPropertyDock* GetItemPropertyDock() const { return m_pItemPropertyDock; }
     CTranslateDataDock* GetTranslateDock() const { return m_pTranslateDock; }
     CRotateDataDock* GetRotateDock() const { return m_pRotateDock; }
     CScaleDataDock* GetScaleDock() const { return m_pScaleDock; }
@@ -305,6 +311,11 @@ private:
     void CreateSimulationButtons();
     void CreateMenus();
     void CreateDockWidgets();
+    // The analysis window and the item property dock (mainwindowanalysis.cpp).
+    void CreateAnalysisWindow();
+    void CreateItemPropertyDock();
+    // The analysis pane of the split area with that key; null when none.
+    QWidget* FindAnalysisPane(qint64 nKey) const;
     // The translate, rotate, scale and mirror docks.
     void CreateTransformDocks();
     void CreateToolBars();
@@ -456,6 +467,9 @@ private:
     // Docks.
     QVector<CDockWidget*> m_qDocks;
     CTerminalDockWidget* m_pTerminalDock = nullptr;
+    CAnalyzeItemPropertyDock* m_pItemPropertyDock = nullptr;
+    // Owned: a top-level window without a parent.
+    CAnalysisWindow* m_pAnalysisWindow = nullptr;
     CTranslateDataDock* m_pTranslateDock = nullptr;
     CRotateDataDock* m_pRotateDock = nullptr;
     CScaleDataDock* m_pScaleDock = nullptr;

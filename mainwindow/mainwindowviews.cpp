@@ -3,6 +3,9 @@
 // and the views linked with it.
 #include "mainwindow/mainwindow.h"
 
+#include "analysis/analysiswindow.h"
+#include "analysis/analyzeitempropertydock.h"
+#include "analysis/analyzeitemviewer.h"
 #include "core/preferences.h"
 #include "mainwindow/dockwidget.h"
 #include "mainwindow/mouseclickreceiver.h"
@@ -326,10 +329,13 @@ void CMainWindow::SlotViewerActivated(qint64 nKey, bool bForce)
 {
     if (m_bClosing || (nKey == m_nActiveViewerKey && !bForce))
         return;
-    // Analysis panes turn the item property dock to their item when they
-    // join the split area.
-    if (!FindViewerByKey(nKey))
+    if (!FindViewerByKey(nKey)) {
+        // An analysis pane turns the item property dock to its item.
+        if (auto* pPane = qobject_cast<CAnalyzeItemViewer*>(FindAnalysisPane(nKey)))
+            if (m_pItemPropertyDock)
+                m_pItemPropertyDock->SlotAnalyzeItemActivated(pPane->GetItemId());
         return;
+    }
     m_nActiveViewerKey = nKey;
     for (COglViewer* pViewer : m_qViewers)
         pViewer->SetActive(pViewer->GetViewKey() == nKey, false);
@@ -337,16 +343,20 @@ void CMainWindow::SlotViewerActivated(qint64 nKey, bool bForce)
     SlotMouseModeChanged(MouseModeNormal);
 }
 
-void CMainWindow::SlotAnalyzeItemLoaded(qint64, qint64)
+void CMainWindow::SlotAnalyzeItemLoaded(qint64 nKey, qint64 nItemId)
 {
-    // Analysis panes join the split area with the analysis window.
+    // An item is shown in one pane at most.
+    for (CAnalyzeItemViewer* pPane : findChildren<CAnalyzeItemViewer*>())
+        if (pPane->GetViewerKey() != nKey && pPane->GetItemId() == nItemId)
+            pPane->SetItem(-1, false, true);
 }
 
 void CMainWindow::SlotShowAnalyzeWindow(bool bShow)
 {
     if (m_pAnalyzeWindowAction && m_pAnalyzeWindowAction->isChecked() != bShow)
         m_pAnalyzeWindowAction->setChecked(bShow);
-    // The analysis window follows the action once it exists.
+    if (m_pAnalysisWindow && m_pAnalysisWindow->isVisible() != bShow)
+        m_pAnalysisWindow->setVisible(bShow);
 }
 
 void CMainWindow::SlotDefaultView()

@@ -51,3 +51,10 @@ bool ValidateValueText(const QString& sText, int nValueType, double dLower, doub
         return true;
     }
 }
+
+int ValidatorValueType(qint64 nValidatorCode)
+{
+    if (nValidatorCode == 1 || nValidatorCode == 2)
+        return 2;
+    return nValidatorCode == 3 ? 3 : 0;
+}

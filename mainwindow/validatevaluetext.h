@@ -8,6 +8,13 @@
 
 #include "core/numbertext.h"
 
+#include <QtGlobal>
+
 class QString;
 
 bool ValidateValueText(const QString& sText, int nValueType, double dLower, double dUpper);
+
+// The check a property row's validator code asks for, as a value type code
+// above: 1 and 2 one number (2), 3 three numbers (3); 0, 999999 (none) and
+// every other code free text (0).
+int ValidatorValueType(qint64 nValidatorCode);

@@ -347,6 +347,18 @@ def _export(d):
     d.arrow((16, 23), (16, 3), GREEN, 3.5, 9)
 
 
+@icon("exportanalyze.png")
+def _export_analyze(d):
+    table(d)
+    d.arrow((16, 20), (30, 20), GREEN, 3.0, 7)
+
+
+@icon("swapwindow.png")
+def _swap_window(d):
+    d.arrow((5, 11), (27, 11), BLUE, 3.0, 7)
+    d.arrow((27, 21), (5, 21), GREEN, 3.0, 7)
+
+
 @icon("Import.png")
 def _import(d):
     _tray(d)

@@ -9,7 +9,11 @@
 #include "mainwindow/widgetmanager.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"
+#include "analysis/analysiswindow.h"
+#include "analysis/analyzeitempropertydock.h"
+#include "analysis/analyzeitemviewer.h"
 #include "support/scriptedprompt.h"
+#include "support/testanalysis.h"
 #include "support/testmodule.h"
 #include "support/testsimulation.h"
 
@@ -361,6 +365,7 @@ private slots:
         }
         QCOMPARE(qWindow.styleSheet(), sExpected);
         QCOMPARE(qWindow.GetTerminalDock()->styleSheet(), sExpected);
+        QCOMPARE(qWindow.GetAnalysisWindow()->styleSheet(), sExpected);
 
         // A theme outside the list leaves the sheet in place.
         CPreferences::Instance().SetInt("GUI.Theme", 9, 0);
@@ -462,6 +467,44 @@ private slots:
         m_pGrusk->m_bOpens = false;
         m_pKovra->m_qOpened.clear();
         CSimulationManager::Instance()->RemoveSimulationFromViewer(nId, 1);
+    }
+
+    void analysisWindowAndPanes()
+    {
+        CMainWindow qWindow;
+        qWindow.show();
+        CAnalysisWindow* pAnalysis = qWindow.GetAnalysisWindow();
+        QVERIFY(pAnalysis && pAnalysis->isHidden() && !pAnalysis->parent());
+        QCOMPARE(pAnalysis->windowTitle(), QString("Analyze Window"));
+        QCOMPARE(CWidgetManager::Instance()->GetWidget(2), pAnalysis);
+        CAnalyzeItemPropertyDock* pDock = qWindow.GetItemPropertyDock();
+        QVERIFY(qWindow.GetDockWidgets().contains(pDock) && pDock->isHidden());
+        QCOMPARE(qWindow.dockWidgetArea(pDock), Qt::RightDockWidgetArea);
+
+        // The action shows the window; closing the window only hides it
+        // and unchecks the action.
+        QAction* pAction = qWindow.GetAction("Analyze Window");
+        pAction->trigger();
+        QVERIFY(pAction->isChecked() && pAnalysis->isVisible());
+        QVERIFY(!pAnalysis->close());
+        QVERIFY(!pAction->isChecked() && pAnalysis->isHidden());
+
+        // An item is shown in one pane at most; an active pane turns the
+        // window's property dock to its item.
+        auto* pItem = new CTestAnalyzeItem(4);
+        auto* pFirst = new CAnalyzeItemViewer(1, 20, &qWindow);
+        auto* pSecond = new CAnalyzeItemViewer(1, 21, &qWindow);
+        pFirst->SetItem(pItem->GetId(), true, true);
+        pSecond->SetItem(pItem->GetId(), true, true);
+        qWindow.SlotAnalyzeItemLoaded(21, pItem->GetId());
+        QCOMPARE(pFirst->GetItemId(), qint64(-1));
+        QCOMPARE(pSecond->GetItemId(), pItem->GetId());
+        QVERIFY(pSecond->isAncestorOf(pItem->GetWidget(0)));
+        qWindow.SlotViewerActivated(21, false);
+        QCOMPARE(pDock->GetItemId(), pItem->GetId());
+        QVERIFY(pDock->isVisible());
+        TestAnalysis::ClearRegistries();
+        TestAnalysis::FlushDeletes();
     }
 
     void statusMessageStays()

@@ -254,9 +254,34 @@ public:
         return true;
     }
 
+    bool ChooseListEntries(const QString& sTitle, const QString& sLabel, const QString& sIcon,
+                           const QStringList& qTexts, QVector<qint64>& qChosen) override
+    {
+        m_qAsked << QString("list|%1|%2|%3|%4").arg(sTitle, sLabel, sIcon, qTexts.join(','));
+        if (m_qListAnswers.isEmpty())
+            return false;
+        qChosen = m_qListAnswers.takeFirst();
+        return true;
+    }
+    bool ChooseCandidates(const QString& sTitle, const QString& sHeadline, qint64 nSimulationId, qint64 nViewId,
+                          const QVector<qint64>& qCandidates, QVector<qint64>& qIds) override
+    {
+        m_qAsked << QString("candidates|%1|%2|%3|%4|%5")
+                        .arg(sTitle, sHeadline)
+                        .arg(nSimulationId)
+                        .arg(nViewId)
+                        .arg(CTestAnalyzeItemWidget::Join(qCandidates));
+        if (m_qCandidateAnswers.isEmpty())
+            return false;
+        qIds = m_qCandidateAnswers.takeFirst();
+        return true;
+    }
+
     QList<QVector<qint64>> m_qColumnAnswers;
     QList<QPair<QVector<qint64>, QVector<QPointF>>> m_qRangeAnswers;
     QList<QVector<qint64>> m_qSelectableAnswers;
+    QList<QVector<qint64>> m_qListAnswers;      // answers for ChooseListEntries; empty: cancel
+    QList<QVector<qint64>> m_qCandidateAnswers; // answers for ChooseCandidates; empty: cancel
     QStringList m_qAsked;
 };
 
