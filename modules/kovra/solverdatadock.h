@@ -231,6 +231,8 @@ private:
     void StoreFlowProperty(QLineEdit* pEdit, const QString& sKey);
     void StoreFlowState(QLineEdit* pEdit, const QString& sKey);
     void SetFlowStateEnabled(bool bUseISA);
+    void StoreFlowPhase(const QString& sSolveKey, bool bSolved, QWidget* pFractionT, QWidget* pFractionE);
+    void StoreFlowFraction(const QString& sKey, double dValue);
     void UpdateFractionWarning(const CSolver& qSolver);
     void SetUpCutoffPage();
     void RefreshCutoffPage(const CSolver& qSolver);

@@ -237,34 +237,39 @@ void CSolverDataDock::UpdateFractionWarning(const CSolver& qSolver)
     m_pFlowConditionUi->m_pFractionWarningT->setVisible(dGas + dVapor > 100.0);
 }
 
+void CSolverDataDock::StoreFlowPhase(const QString& sSolveKey, bool bSolved, QWidget* pFractionT, QWidget* pFractionE)
+{
+    if (!EditSolver([&](CSolver& qSolver) { qSolver.WriteBool(sSolveKey, bSolved); }))
+        return;
+    pFractionT->setEnabled(bSolved);
+    pFractionE->setEnabled(bSolved);
+    UpdateFractionWarning(FindSimulation()->GetSolver());
+}
+
+void CSolverDataDock::StoreFlowFraction(const QString& sKey, double dValue)
+{
+    if (m_bRefreshing || !EditSolver([&](CSolver& qSolver) { qSolver.WriteDouble(sKey, dValue); }))
+        return;
+    UpdateFractionWarning(FindSimulation()->GetSolver());
+}
+
 void CSolverDataDock::on_m_pSolveGasCB_clicked(bool bChecked)
 {
-    if (!EditSolver([&](CSolver& qSolver) { qSolver.WriteBool("Flow.SolveGas", bChecked); }))
-        return;
-    m_pFlowConditionUi->m_pGasFractionT->setEnabled(bChecked);
-    m_pFlowConditionUi->m_pGasFractionE->setEnabled(bChecked);
-    UpdateFractionWarning(FindSimulation()->GetSolver());
+    StoreFlowPhase("Flow.SolveGas", bChecked, m_pFlowConditionUi->m_pGasFractionT, m_pFlowConditionUi->m_pGasFractionE);
 }
 
 void CSolverDataDock::on_m_pGasFractionE_valueChanged(double dValue)
 {
-    if (m_bRefreshing || !EditSolver([&](CSolver& qSolver) { qSolver.WriteDouble("Flow.GasFraction", dValue); }))
-        return;
-    UpdateFractionWarning(FindSimulation()->GetSolver());
+    StoreFlowFraction("Flow.GasFraction", dValue);
 }
 
 void CSolverDataDock::on_m_pSolveVaporCB_clicked(bool bChecked)
 {
-    if (!EditSolver([&](CSolver& qSolver) { qSolver.WriteBool("Flow.SolveVapor", bChecked); }))
-        return;
-    m_pFlowConditionUi->m_pVaporFractionT->setEnabled(bChecked);
-    m_pFlowConditionUi->m_pVaporFractionE->setEnabled(bChecked);
-    UpdateFractionWarning(FindSimulation()->GetSolver());
+    StoreFlowPhase("Flow.SolveVapor", bChecked, m_pFlowConditionUi->m_pVaporFractionT,
+                   m_pFlowConditionUi->m_pVaporFractionE);
 }
 
 void CSolverDataDock::on_m_pVaporFractionE_valueChanged(double dValue)
 {
-    if (m_bRefreshing || !EditSolver([&](CSolver& qSolver) { qSolver.WriteDouble("Flow.VaporFraction", dValue); }))
-        return;
-    UpdateFractionWarning(FindSimulation()->GetSolver());
+    StoreFlowFraction("Flow.VaporFraction", dValue);
 }

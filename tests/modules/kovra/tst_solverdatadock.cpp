@@ -6,6 +6,7 @@
 // picking the reference point through the main window, and the standalone
 // mode, whose Close ends the application (in a child process).
 #include "core/geometry.h"
+#include "core/item.h"
 #include "docks/lineedit.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/switchbutton.h"
@@ -16,6 +17,7 @@
 #include "simulation/simulationmanager.h"
 #include "support/kovratestsimulation.h"
 #include "support/scriptedprompt.h"
+#include "support/testmodule.h"
 #include "support/testsimulation.h"
 
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -152,6 +155,7 @@ class TestSolverDataDock : public QObject
     Q_OBJECT
 
     CScriptedPrompt m_qPrompt;
+    QTemporaryDir m_qConfig;
     // A main window that registers the dock takes it over.
     QPointer<CSolverDataDock> m_pDock;
     QVector<qint64> m_qSimulationIds;
@@ -174,6 +178,16 @@ class TestSolverDataDock : public QObject
     QToolBox* ToolBox() const { return Widget<QToolBox>("m_pToolBox"); }
 
 private slots:
+    void initTestCase()
+    {
+        // The main windows of these tests keep their settings here and find
+        // a stand-in module list, which keeps them off the real modules'
+        // docks.
+        QVERIFY(m_qConfig.isValid());
+        qputenv("XDG_CONFIG_HOME", m_qConfig.path().toUtf8());
+        CModuleInterface::GetModuleList() << new CTestModule(0, "Kovra", true, false);
+    }
+
     void init() { m_pDock = new CSolverDataDock; }
 
     void cleanup()
@@ -273,9 +287,10 @@ private slots:
 
         // Its simulation closed: the tool box is disabled and handlers store
         // nothing, also a picked point.
-        m_pDock->SetSimulationId(pKovra->GetId());
-        CSimulationManager::Instance()->RemoveSimulationFromViewer(pKovra->GetId(), s_nSolverView);
-        QVERIFY(!CSimulationManager::Instance()->GetSimulation(pKovra->GetId()));
+        const qint64 nKovra = pKovra->GetId();
+        m_pDock->SetSimulationId(nKovra);
+        CSimulationManager::Instance()->RemoveSimulationFromViewer(nKovra, s_nSolverView);
+        QVERIFY(!CSimulationManager::Instance()->GetSimulation(nKovra));
         m_pDock->SlotRefreshAll();
         QVERIFY(!ToolBox()->isEnabled());
         TypeInto(pTolerance, "3");
@@ -366,9 +381,12 @@ private slots:
         CKovraSimulation* pSimulation = AddKovra();
         if (!sBefore.isEmpty())
             StoreText(pSimulation->GetSolver(), sKey, sBefore);
+        // The height and offset rows are the ones enabled with the standard atmosphere.
+        if (sKey == "Flow.Height" || sKey == "Flow.ISA")
+            pSimulation->GetSolver().WriteBool("Flow.UseISA", true);
         m_pDock->SetSimulationId(pSimulation->GetId());
         QWidget* pWidget = m_pDock->findChild<QWidget*>(sWidget);
-        QVERIFY(pWidget);
+        QVERIFY(pWidget && pWidget->isEnabled());
         if (auto* pCombo = qobject_cast<QComboBox*>(pWidget)) {
             QVERIFY(pCombo->findText(sTyped) >= 0);
             pCombo->setCurrentIndex(pCombo->findText(sTyped));
@@ -499,6 +517,7 @@ private slots:
     void undoAndAdvancedToggles()
     {
         CMainWindow qWindow;
+        qWindow.show();
         qWindow.RegisterDockWidget(m_pDock);
         CKovraSimulation* pSimulation = AddKovra();
         m_pDock->show();
@@ -580,6 +599,7 @@ private slots:
     void pickingTheReferencePoint()
     {
         CMainWindow qWindow;
+        qWindow.show();
         qWindow.RegisterDockWidget(m_pDock);
         CKovraSimulation* pSimulation = AddKovra();
         m_pDock->show();
