@@ -192,6 +192,11 @@ void CSolverDataDock::RefreshAll()
     for (QWidget* pPage : m_qPages)
         pPage->setEnabled(bEditable);
     const CSolver& qSolver = pSimulation->GetSolver();
+    // The handlers that the refresh runs store what their widgets show,
+    // which is what is stored: their actions nest into this one, so that the
+    // whole refresh takes one snapshot of the simulation, not one per
+    // handler, and records no undo step.
+    pSimulation->startAction();
 
     // The pages in stretches, each with its guard state; a stretch whose
     // handlers must run as its widgets change lowers the guard.
@@ -229,6 +234,7 @@ void CSolverDataDock::RefreshAll()
     m_bRefreshing = true;
 
     m_bRefreshing = false;
+    pSimulation->endAction(false);
     update();
 }
 
