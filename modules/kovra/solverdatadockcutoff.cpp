@@ -37,7 +37,7 @@ void CSolverDataDock::SetUpCutoffPage()
                            CutoffWidgetName(nVariable, "Max")},
                           qVariables.contains(nVariable));
     if (qVariables.isEmpty())
-        RemovePage(m_pUi->m_pCutoff);
+        RemovePage(GetPage(CutoffPage));
 }
 
 void CSolverDataDock::RefreshCutoffPage(const CSolver& qSolver)
