@@ -854,6 +854,14 @@ def _reset_view(d):
     d.arc(11, 11, 8, 10, 200, GREEN, 2.5, 6)
 
 
+@icon("pick.png")
+def _pick(d):
+    d.circle(16, 16, 9, None, INK, 1.6)
+    for (p0, p1) in (((16, 2), (16, 11)), ((16, 21), (16, 30)), ((2, 16), (11, 16)), ((21, 16), (30, 16))):
+        d.line([p0, p1], INK, 1.8)
+    d.circle(16, 16, 2.5, RED, RED, 1.0)
+
+
 @icon("rotate.png")
 def _rotate(d):
     d.poly([(16, 8), (24, 16), (16, 24), (8, 16)], ORANGE, INK, 1.5)
@@ -1508,15 +1516,6 @@ def _chimera(d):
     grid(d, 3, 9, 16, 16, 4, 4, INK, 1.0, LBLUE)
     grid(d, 13, 4, 16, 16, 4, 4, BLUE, 1.0, None)
 
-
-@icon("pick.png")
-def _pick(d):
-    d.circle(16, 16, 9, None, INK, 1.6)
-    d.line([(16, 3), (16, 11)], INK, 1.6)
-    d.line([(16, 21), (16, 29)], INK, 1.6)
-    d.line([(3, 16), (11, 16)], INK, 1.6)
-    d.line([(21, 16), (29, 16)], INK, 1.6)
-    d.circle(16, 16, 2.2, RED, None)
 
 
 def main():
