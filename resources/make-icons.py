@@ -1517,7 +1517,6 @@ def _chimera(d):
     grid(d, 13, 4, 16, 16, 4, 4, BLUE, 1.0, None)
 
 
-
 def main():
     os.makedirs(OUT, exist_ok=True)
     missing = sorted(n for n in referenced_names()
