@@ -16,6 +16,13 @@ CLineEdit::CLineEdit(QWidget* pParent, int nValueType)
     connect(this, &QLineEdit::textChanged, this, &CLineEdit::SlotTextChanged);
 }
 
+void CLineEdit::SetRange(double dMinimum, double dMaximum)
+{
+    m_dMinimum = dMinimum;
+    m_dMaximum = dMaximum;
+    SlotTextChanged(text());
+}
+
 bool CLineEdit::IsValueValid() const
 {
     return ValidateValueText(text(), m_nValueType, m_dMinimum, m_dMaximum);

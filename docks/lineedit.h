@@ -16,6 +16,10 @@ public:
     // them); any other code accepts every text. Empty text is always valid.
     explicit CLineEdit(QWidget* pParent = nullptr, int nValueType = 2);
 
+    // The bounds a number must lie within (unbounded unless set); the
+    // current text is checked again.
+    void SetRange(double dMinimum, double dMaximum);
+
     // Whether the current text is valid for the value type and bounds.
     bool IsValueValid() const;
     // The text as one number; 999999 when it is empty or invalid, 0 when it

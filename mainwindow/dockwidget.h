@@ -44,7 +44,7 @@ public slots:
     void Check(QVector<ISelectable*>) {}
     void SlotSelectableDeleted(ISelectable*) {}
     void SlotSelectableChanged(ISelectable*) {}
-    void SlotRefreshAll() {}
+    virtual void SlotRefreshAll() {}
 
 private:
     int m_nDockArea = Qt::RightDockWidgetArea;

@@ -1482,6 +1482,53 @@ def _inputfile(d):
     d.text(15, 7, "#", 7, BLUE)
 
 
+@icon("sum.ico")
+def _sum(d):
+    d.line([(24, 6), (8, 6), (17, 16), (8, 26), (24, 26)], INK, 3.0)
+
+
+@icon("flask.png")
+def _flask(d):
+    d.poly([(13, 4), (19, 4), (19, 12), (27, 27), (5, 27), (13, 12)], WHITE, INK, 1.5)
+    d.poly([(9.5, 20), (22.5, 20), (27, 27), (5, 27)], GREEN, None)
+    d.line([(11, 4), (21, 4)], INK, 2.0)
+
+
+@icon("steps.png")
+def _steps(d):
+    d.poly([(4, 28), (4, 22), (11, 22), (11, 15), (18, 15), (18, 8), (25, 8), (25, 28)], LBLUE, INK, 1.5)
+    d.arrow((6, 16), (16, 6), BLUE, 2.0, 5.0)
+
+
+@icon("cut.png")
+def _cut(d):
+    d.circle(9, 23, 4.5, None, INK, 2.0)
+    d.circle(23, 23, 4.5, None, INK, 2.0)
+    d.line([(11.5, 19.5), (24, 4)], GRAY, 2.4)
+    d.line([(20.5, 19.5), (8, 4)], GRAY, 2.4)
+
+
+@icon("cfl.png")
+def _cfl(d):
+    axes(d)
+    d.line([(7, 24), (13, 24), (20, 12), (28, 12)], BLUE, 2.2)
+
+
+@icon("ruler.png")
+def _ruler(d):
+    d.poly([(3, 21), (21, 3), (29, 11), (11, 29)], YELLOW, INK, 1.5)
+    for k in range(1, 6):
+        x, y = 3 + 3 * k, 21 - 3 * k
+        n = 4.5 if k % 2 else 2.5
+        d.line([(x, y), (x + n, y + n)], INK, 1.0)
+
+
+@icon("chimera.png")
+def _chimera(d):
+    grid(d, 3, 9, 16, 16, 4, 4, INK, 1.0, LBLUE)
+    grid(d, 13, 4, 16, 16, 4, 4, BLUE, 1.0, None)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     missing = sorted(n for n in referenced_names()

@@ -8,6 +8,7 @@
 #include "modules/kovra/kovrahelptexts.h"
 #include "modules/kovra/kovrapreferenceswidget.h"
 #include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/solverdatadock.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/modulecategories.h"
@@ -289,6 +290,8 @@ void CKovraModule::CreateDocks()
     // The log dock also shows the logs of Tirsa and Grusk simulations.
     m_pLogDock = new CLogDataDock;
     m_qDocks << m_pLogDock;
+    m_pSolverDock = new CSolverDataDock;
+    m_qDocks << m_pSolverDock;
 }
 
 // ---------------------------------------------------------------------------
@@ -644,10 +647,10 @@ void CKovraModule::ApplyPreferencesPage(CDataPack* pPreferences, QWidget* pPage)
 
 void CKovraModule::SlotSolver()
 {
-    // The solver-settings dock is shown on the active simulation once it
-    // joins the dock list.
-    if (m_pSolverDock)
-        m_pSolverDock->setVisible(true);
+    if (!m_pSolverDock)
+        return;
+    m_pSolverDock->setVisible(true);
+    m_pSolverDock->SetSimulationId(GetActiveSimulationId());
 }
 
 // The item commands, exports, imports and run control join with the

@@ -17,6 +17,7 @@
 class CDataPack;
 class CKovraSimulation;
 class CLogDataDock;
+class CSolverDataDock;
 
 class CKovraModule : public QObject, public CModuleInterface
 {
@@ -197,7 +198,7 @@ private:
     QAction* m_pBCButtonAction = nullptr;      // the buttons' places in the tool bar
     QAction* m_pPhantomButtonAction = nullptr;
     QMenu* m_pBCMenu = nullptr;
-    QDockWidget* m_pSolverDock = nullptr;
+    QPointer<CSolverDataDock> m_pSolverDock;
     QPointer<CLogDataDock> m_pLogDock;
 
     QStringList m_qItemTypeTexts;

@@ -244,3 +244,13 @@ void CKovraSimulation::SetForceDirections(const DVector3D& dDrag, const DVector3
     m_dSideDirection = dSide;
     m_dLiftDirection = dLift;
 }
+
+bool IsAdvanceButtonOn(const CDataPack& qPack, int nIndex)
+{
+    return qPack.GetBool(QString("AdvanceButton.%1").arg(nIndex), false);
+}
+
+void SetAdvanceButtonOn(CDataPack& qPack, int nIndex, bool bOn)
+{
+    qPack.SetBool(QString("AdvanceButton.%1").arg(nIndex), bOn, false);
+}

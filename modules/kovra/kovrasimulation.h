@@ -13,6 +13,12 @@
 #include <QStringList>
 #include <QVector>
 
+// The advanced-options flags of the solver-settings pages, kept in the
+// simulation's own pack ("AdvanceButton.%1": 0 Chimera, 1 Numerical Scheme,
+// 2 Turbulence Model); off when absent.
+bool IsAdvanceButtonOn(const CDataPack& qPack, int nIndex);
+void SetAdvanceButtonOn(CDataPack& qPack, int nIndex, bool bOn);
+
 class CKovraSimulation : public ISimulation
 {
 public:

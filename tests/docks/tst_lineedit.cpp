@@ -136,6 +136,25 @@ private slots:
         QCOMPARE(qField.palette(), QApplication::palette(&qField));
     }
 
+    // A range set later judges the text already there and every later one;
+    // the bounds themselves belong to it.
+    void rangeChecksTheTextAgain()
+    {
+        CLineEdit qField;
+        qField.setText("3");
+        QVERIFY(qField.IsValueValid());
+        qField.SetRange(0.0, 2.0);
+        QVERIFY(!qField.IsValueValid());
+        QVERIFY(IsRed(qField));
+        QCOMPARE(qField.GetValue(), 999999.0);
+        for (const char* szText : {"0", "2", "1.5"}) {
+            qField.setText(szText);
+            QVERIFY2(qField.IsValueValid(), szText);
+        }
+        qField.setText("-0.1");
+        QVERIFY(!qField.IsValueValid());
+    }
+
     void vectorField()
     {
         CDVectorLineEdit qField;
