@@ -1171,6 +1171,14 @@ def _turbulence(d):
     d.circle(16, 16, 2.2, INK, None, 1.0)
 
 
+@icon("pick.png")
+def _pick(d):
+    d.circle(14, 14, 8, None, BLUE, 2.0)
+    for a, b in (((14, 2), (14, 9)), ((14, 19), (14, 26)), ((2, 14), (9, 14)), ((19, 14), (26, 14))):
+        d.line([a, b], BLUE, 2.0)
+    d.arrow((20, 20), (29, 29), INK, 2.2, 5.0)
+
+
 # The solver dock's pages: physical model, numerical scheme, steps, CFL,
 # gas mixture and reference values.
 @icon("atom.png")
