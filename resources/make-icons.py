@@ -854,6 +854,14 @@ def _reset_view(d):
     d.arc(11, 11, 8, 10, 200, GREEN, 2.5, 6)
 
 
+@icon("pick.png")
+def _pick(d):
+    d.circle(16, 16, 9, None, INK, 1.6)
+    for (p0, p1) in (((16, 2), (16, 11)), ((16, 21), (16, 30)), ((2, 16), (11, 16)), ((21, 16), (30, 16))):
+        d.line([p0, p1], INK, 1.8)
+    d.circle(16, 16, 2.5, RED, RED, 1.0)
+
+
 @icon("rotate.png")
 def _rotate(d):
     d.poly([(16, 8), (24, 16), (16, 24), (8, 16)], ORANGE, INK, 1.5)
@@ -1169,14 +1177,6 @@ def _turbulence(d):
     d.arc(16, 16, 11, 0, 270, BLUE, 2.4, 5.5)
     d.arc(16, 16, 6.5, 90, 360, GREEN, 2.4, 5.5)
     d.circle(16, 16, 2.2, INK, None, 1.0)
-
-
-@icon("pick.png")
-def _pick(d):
-    d.circle(14, 14, 8, None, BLUE, 2.0)
-    for a, b in (((14, 2), (14, 9)), ((14, 19), (14, 26)), ((2, 14), (9, 14)), ((19, 14), (26, 14))):
-        d.line([a, b], BLUE, 2.0)
-    d.arrow((20, 20), (29, 29), INK, 2.2, 5.0)
 
 
 # The solver dock's pages: physical model, numerical scheme, steps, CFL,
