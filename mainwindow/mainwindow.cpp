@@ -277,7 +277,8 @@ void CMainWindow::RegisterDockWidget(CDockWidget* pDock)
     connect(pDock, &CDockWidget::SignalCloseExcept, this, &CMainWindow::SignalCloseExcept);
     connect(this, &CMainWindow::SignalCloseExcept, pDock, &CDockWidget::SlotCloseExcept);
     connect(pDock, &CDockWidget::SignalMouseClickReceiver, this, &CMainWindow::SlotMouseClickReceiver);
-    connect(this, &CMainWindow::SignalRefreshDockWidgets, pDock, &CDockWidget::SlotRefreshAll);
+    // By name, so that a dock's own SlotRefreshAll is the one reached.
+    connect(this, SIGNAL(SignalRefreshDockWidgets()), pDock, SLOT(SlotRefreshAll()));
     if (pDock->IsItemDock()) {
         // Connected by name: a derived dock's slots of the same names are
         // the ones reached. The double-click signal joins when the

@@ -1191,6 +1191,58 @@ def _turbulence(d):
     d.circle(16, 16, 2.2, INK, None, 1.0)
 
 
+# The solver dock's pages: physical model, numerical scheme, steps, CFL,
+# gas mixture and reference values.
+@icon("atom.png")
+def _atom(d):
+    for angle in (0, 60, 120):
+        t = np.radians(np.linspace(0, 360, 90))
+        a = math.radians(angle)
+        xs = 12 * np.cos(t)
+        ys = 5 * np.sin(t)
+        d.line(list(zip(16 + xs * math.cos(a) - ys * math.sin(a),
+                        16 + xs * math.sin(a) + ys * math.cos(a))), BLUE, 1.4)
+    d.circle(16, 16, 3.2, RED, INK, 0.8)
+
+
+@icon("sum.ico")
+def _sum(d):
+    d.text(16, 16.5, "\u03a3", 24, INK)
+
+
+@icon("steps.png")
+def _steps(d):
+    d.poly([(3, 28), (3, 22), (11, 22), (11, 15), (19, 15), (19, 8), (28, 8), (28, 28)], LBLUE, INK, 1.4)
+    d.arrow((6, 18), (22, 4), GREEN, 2.2, 5.5)
+
+
+@icon("cfl.png")
+def _cfl(d):
+    d.line([(4, 28), (4, 4)], INK, 1.4)
+    d.line([(4, 28), (28, 28)], INK, 1.4)
+    d.line(curve_pts(lambda x: 25 - 17 * (1 - math.exp(-(x - 5) / 6.0)), 5, 28), ORANGE, 2.4)
+    d.text(18, 21, "CFL", 7.5, BLUE)
+
+
+@icon("flask.png")
+def _flask(d):
+    d.poly([(13, 4), (19, 4), (19, 12), (27, 27), (5, 27), (13, 12)], WHITE, INK, 1.5)
+    d.poly([(9, 19.5), (23, 19.5), (26, 26), (6, 26)], GREEN, None)
+    d.circle(14, 23, 1.4, WHITE, None)
+    d.circle(19, 21.5, 1.0, WHITE, None)
+    d.line([(11.5, 4), (20.5, 4)], INK, 1.8)
+
+
+@icon("ruler.png")
+def _ruler(d):
+    corners = [(2, 21), (21, 2), (30, 11), (11, 30)]
+    d.poly(corners, YELLOW, INK, 1.4)
+    for k in range(1, 8):
+        x0, y0 = 2 + 19 * k / 8.0, 21 - 19 * k / 8.0
+        n = 4.5 if k % 2 == 0 else 2.8
+        d.line([(x0, y0), (x0 + n * 0.707, y0 + n * 0.707)], INK, 1.0)
+
+
 @icon("boundary.ico")
 def _boundary(d):
     cube(d, 5, 12, 15, 9, fills=(LBLUE, RED, "#1f6fb8"))
@@ -1482,45 +1534,12 @@ def _inputfile(d):
     d.text(15, 7, "#", 7, BLUE)
 
 
-@icon("sum.ico")
-def _sum(d):
-    d.line([(24, 6), (8, 6), (17, 16), (8, 26), (24, 26)], INK, 3.0)
-
-
-@icon("flask.png")
-def _flask(d):
-    d.poly([(13, 4), (19, 4), (19, 12), (27, 27), (5, 27), (13, 12)], WHITE, INK, 1.5)
-    d.poly([(9.5, 20), (22.5, 20), (27, 27), (5, 27)], GREEN, None)
-    d.line([(11, 4), (21, 4)], INK, 2.0)
-
-
-@icon("steps.png")
-def _steps(d):
-    d.poly([(4, 28), (4, 22), (11, 22), (11, 15), (18, 15), (18, 8), (25, 8), (25, 28)], LBLUE, INK, 1.5)
-    d.arrow((6, 16), (16, 6), BLUE, 2.0, 5.0)
-
-
 @icon("cut.png")
 def _cut(d):
     d.circle(9, 23, 4.5, None, INK, 2.0)
     d.circle(23, 23, 4.5, None, INK, 2.0)
     d.line([(11.5, 19.5), (24, 4)], GRAY, 2.4)
     d.line([(20.5, 19.5), (8, 4)], GRAY, 2.4)
-
-
-@icon("cfl.png")
-def _cfl(d):
-    axes(d)
-    d.line([(7, 24), (13, 24), (20, 12), (28, 12)], BLUE, 2.2)
-
-
-@icon("ruler.png")
-def _ruler(d):
-    d.poly([(3, 21), (21, 3), (29, 11), (11, 29)], YELLOW, INK, 1.5)
-    for k in range(1, 6):
-        x, y = 3 + 3 * k, 21 - 3 * k
-        n = 4.5 if k % 2 else 2.5
-        d.line([(x, y), (x + n, y + n)], INK, 1.0)
 
 
 @icon("chimera.png")
