@@ -6,6 +6,7 @@
 #include "mainwindow/itempanel.h"
 #include "mainwindow/terminaldockwidget.h"
 #include "mainwindow/widgetmanager.h"
+#include "postprocessing/timedock.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/viewer/oglviewer.h"
 #include "render/viewer/opengldrawer.h"
@@ -251,6 +252,9 @@ void CMainWindow::CreateDockWidgets()
     m_pTerminalDock = new CTerminalDockWidget(this);
     RegisterDockWidget(m_pTerminalDock);
     m_qWidgets.append(m_pTerminalDock);
+    auto* pTimeDock = new CTimeDock(this);
+    RegisterDockWidget(pTimeDock);
+    m_qWidgets.append(pTimeDock);
 }
 
 void CMainWindow::RegisterDockWidget(CDockWidget* pDock)

@@ -7,6 +7,7 @@
 #include "mainwindow/tabwidget.h"
 #include "mainwindow/terminaldockwidget.h"
 #include "mainwindow/widgetmanager.h"
+#include "postprocessing/timedock.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"
 #include "support/scriptedprompt.h"
@@ -112,12 +113,17 @@ private slots:
         QVERIFY(!qWindow.findChild<QWidget*>("m_pEmptyItemPanel")->isEnabled());
         QVERIFY(qWindow.statusBar() == qWindow.findChild<QStatusBar*>("m_pStatusBar"));
 
-        // The terminal is the only other dock and starts hidden at the bottom.
-        QCOMPARE(qWindow.GetDockWidgets().size(), 1);
+        // The terminal starts hidden at the bottom, the time dock hidden at
+        // the right.
+        QCOMPARE(qWindow.GetDockWidgets().size(), 2);
         CTerminalDockWidget* pTerminal = qWindow.GetTerminalDock();
         QVERIFY(pTerminal->isHidden());
         QCOMPARE(qWindow.dockWidgetArea(pTerminal), Qt::BottomDockWidgetArea);
         QCOMPARE(pTerminal->objectName(), QString("CTerminalDockWidget"));
+        auto* pTime = qWindow.findChild<CTimeDock*>();
+        QVERIFY(pTime && pTime->isHidden());
+        QVERIFY(qWindow.GetDockWidgets().contains(pTime));
+        QCOMPARE(qWindow.dockWidgetArea(pTime), Qt::RightDockWidgetArea);
     }
 
     void menusInOrder()
@@ -373,7 +379,7 @@ private slots:
         qWindow.RegisterDockWidget(pItemDock);
         qWindow.RegisterDockWidget(pItemDock);
         qWindow.RegisterDockWidget(pPlainDock);
-        QCOMPARE(qWindow.GetDockWidgets().size(), 3);
+        QCOMPARE(qWindow.GetDockWidgets().size(), 4);
         QVERIFY(pItemDock->isHidden());
         QCOMPARE(qWindow.dockWidgetArea(pItemDock), Qt::RightDockWidgetArea);
 

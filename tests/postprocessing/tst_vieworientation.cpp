@@ -65,7 +65,7 @@ private slots:
         QTest::newRow("-Z from up +Y") << 2 << -1 << Y << FromRows(-X, Y, -Z);
         QTest::newRow("+Y: all zero, -X wins") << 1 << 1 << Y << FromRows(-Z, -X, Y);
         QTest::newRow("+Z: +X and +Y tie, +X wins")
-            << 2 << 1 << QVector3D(0.7071f, 0.7071f, 0.0f) << FromRows(Y, X, Z);
+            << 2 << 1 << QVector3D(0.7071f, 0.7071f, 0.0f) << FromRows(-Y, X, Z);
     }
 
     void alignCases()
