@@ -152,7 +152,7 @@ BENCHMARK(BM_RgbToYuv)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication qApp(argc, argv);
+    QCoreApplication qApplication(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

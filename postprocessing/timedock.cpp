@@ -189,17 +189,6 @@ void CTimeDock::SetItem(qint64 nViewId, qint64 nSimulationId)
     m_bSettingValues = false;
 }
 
-bool CTimeDock::TakeEditedValue(QObject* pObject, double& dValue) const
-{
-    auto* pEdit = qobject_cast<QLineEdit*>(pObject);
-    if (m_bSettingValues || !pEdit || !pEdit->isModified())
-        return false;
-    pEdit->setModified(false);
-    bool bOk = false;
-    dValue = pEdit->text().trimmed().toDouble(&bOk);
-    return bOk && std::isfinite(dValue);
-}
-
 void CTimeDock::SetCurrentFromText(const QString& sText, qint64 nUnit)
 {
     bool bOk = false;
@@ -406,68 +395,29 @@ void CTimeDock::SlotSimulationTransientChanged(qint64 nSimulationId)
     SetItem(CWidgetManager::Instance()->GetActiveViewerId(), nSimulationId);
 }
 
-void CTimeDock::on_m_pIndexCurE_editingFinished()
+void CTimeDock::ApplyEditedValue(int nEnd, qint64 nUnit)
 {
-    double d = 0.0;
-    if (TakeEditedValue(sender(), d))
-        SetCurrentValue(d, 0);
+    auto* pEdit = qobject_cast<QLineEdit*>(sender());
+    if (m_bSettingValues || !pEdit || !pEdit->isModified())
+        return;
+    pEdit->setModified(false);
+    if (nEnd == 0)
+        SetLowerFromText(pEdit->text(), nUnit);
+    else if (nEnd == 1)
+        SetCurrentFromText(pEdit->text(), nUnit);
+    else
+        SetUpperFromText(pEdit->text(), nUnit);
 }
 
-void CTimeDock::on_m_pStepCurE_editingFinished()
-{
-    double d = 0.0;
-    if (TakeEditedValue(sender(), d))
-        SetCurrentValue(d, 1);
-}
-
-void CTimeDock::on_m_pTimeCurE_editingFinished()
-{
-    double d = 0.0;
-    if (TakeEditedValue(sender(), d))
-        SetCurrentValue(d, 2);
-}
-
-void CTimeDock::on_m_pIndexMinE_editingFinished()
-{
-    double d = 0.0;
-    if (TakeEditedValue(sender(), d))
-        SetLowerValue(d, 0);
-}
-
-void CTimeDock::on_m_pStepMinE_editingFinished()
-{
-    double d = 0.0;
-    if (TakeEditedValue(sender(), d))
-        SetLowerValue(d, 1);
-}
-
-void CTimeDock::on_m_pTimeMinE_editingFinished()
-{
-    double d = 0.0;
-    if (TakeEditedValue(sender(), d))
-        SetLowerValue(d, 2);
-}
-
-void CTimeDock::on_m_pIndexMaxE_editingFinished()
-{
-    double d = 0.0;
-    if (TakeEditedValue(sender(), d))
-        SetUpperValue(d, 0);
-}
-
-void CTimeDock::on_m_pStepMaxE_editingFinished()
-{
-    double d = 0.0;
-    if (TakeEditedValue(sender(), d))
-        SetUpperValue(d, 1);
-}
-
-void CTimeDock::on_m_pTimeMaxE_editingFinished()
-{
-    double d = 0.0;
-    if (TakeEditedValue(sender(), d))
-        SetUpperValue(d, 2);
-}
+void CTimeDock::on_m_pIndexCurE_editingFinished() { ApplyEditedValue(1, 0); }
+void CTimeDock::on_m_pStepCurE_editingFinished() { ApplyEditedValue(1, 1); }
+void CTimeDock::on_m_pTimeCurE_editingFinished() { ApplyEditedValue(1, 2); }
+void CTimeDock::on_m_pIndexMinE_editingFinished() { ApplyEditedValue(0, 0); }
+void CTimeDock::on_m_pStepMinE_editingFinished() { ApplyEditedValue(0, 1); }
+void CTimeDock::on_m_pTimeMinE_editingFinished() { ApplyEditedValue(0, 2); }
+void CTimeDock::on_m_pIndexMaxE_editingFinished() { ApplyEditedValue(2, 0); }
+void CTimeDock::on_m_pStepMaxE_editingFinished() { ApplyEditedValue(2, 1); }
+void CTimeDock::on_m_pTimeMaxE_editingFinished() { ApplyEditedValue(2, 2); }
 
 void CTimeDock::on_m_pBackB_clicked()
 {

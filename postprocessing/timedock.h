@@ -100,8 +100,10 @@ private:
     void SetCurrentFromText(const QString& sText, qint64 nUnit);
     void SetLowerFromText(const QString& sText, qint64 nUnit);
     void SetUpperFromText(const QString& sText, qint64 nUnit);
-    // The edit's text when the user changed it since the dock last wrote it.
-    bool TakeEditedValue(QObject* pEdit, double& dValue) const;
+    // Applies the sending edit's text to the lower end (0), the current time
+    // (1) or the upper end (2) when the user changed it since the dock last
+    // wrote it.
+    void ApplyEditedValue(int nEnd, qint64 nUnit);
     void ShowTriple(int nColumn, const STimeTriple& sTriple);
     void FillSlider();
     void EnableTimeWidgets(bool bEnable);

@@ -3,6 +3,7 @@
 // container fallback; file names outside Latin-1; and truthful results when
 // the container, the folder or a write refuses.
 #include "postprocessing/movieencoder.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +15,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -308,15 +307,11 @@ private slots:
     {
         // A file-size limit makes the writes fail part way (EFBIG once the
         // signal is ignored); the limit is lifted again afterwards.
-        rlimit sOld{};
-        QVERIFY(getrlimit(RLIMIT_FSIZE, &sOld) == 0);
-        auto* pOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit sLimit = sOld;
-        sLimit.rlim_cur = 200000;
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &sLimit) == 0);
         bool bRefused = false;
         bool bFinished = true;
         {
+            CFileSizeLimit qLimit(200000);
+            QVERIFY(qLimit.IsSet());
             CMovieEncoder e;
             e.Open(Path("limited.mov"), 4, 320, 240, 1000000, 1.0);
             if (e.IsReady()) {
@@ -330,8 +325,6 @@ private slots:
                 bFinished = e.Finish();
             }
         }
-        setrlimit(RLIMIT_FSIZE, &sOld);
-        std::signal(SIGXFSZ, pOldHandler);
         QVERIFY(bRefused);
         QVERIFY(!bFinished);
         QCOMPARE(QDir(m_qDir.path()).entryList({"*limited*"}, QDir::Files | QDir::Hidden), QStringList());

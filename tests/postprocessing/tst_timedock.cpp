@@ -11,6 +11,7 @@
 #include "render/viewer/screenshotdialog.h"
 #include "render/viewer/viewerservices.h"
 #include "simulation/simulationmanager.h"
+#include "support/filesizelimit.h"
 #include "support/scriptedprompt.h"
 #include "support/testsimulation.h"
 
@@ -26,9 +27,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 namespace {
 
@@ -521,19 +520,15 @@ private slots:
     {
         // A file-size limit: the encoder refuses a frame; the recording
         // stops there and says so.
-        rlimit sOld{};
-        QVERIFY(getrlimit(RLIMIT_FSIZE, &sOld) == 0);
-        auto* pOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit sLimit = sOld;
-        sLimit.rlim_cur = 4000;
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &sLimit) == 0);
         m_pWindow->resize(320, 240);
         m_bNoise = true;
         CScriptedPrompt qPrompt;
         const QString sFile = RecordAnswer("limited", 4, qPrompt);
-        m_pDock->RecordMovie();
-        setrlimit(RLIMIT_FSIZE, &sOld);
-        std::signal(SIGXFSZ, pOldHandler);
+        {
+            CFileSizeLimit qLimit(4000);
+            QVERIFY(qLimit.IsSet());
+            m_pDock->RecordMovie();
+        }
         m_pWindow->resize(64, 48);
         QCOMPARE(qPrompt.m_qMessages.filter("W:"),
                  QStringList{"W:Recording:An unexpected error occurred while recording the movie."});
