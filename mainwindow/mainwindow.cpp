@@ -242,6 +242,10 @@ void CMainWindow::CloseAll()
     qDeleteAll(qWidgets);
     m_qDocks.clear();
     m_pTerminalDock = nullptr;
+    m_pTranslateDock = nullptr;
+    m_pRotateDock = nullptr;
+    m_pScaleDock = nullptr;
+    m_pMirrorDock = nullptr;
     m_pNewButton = nullptr;
     m_pAnalyzeButton = nullptr;
 }
@@ -255,6 +259,7 @@ void CMainWindow::CreateDockWidgets()
     auto* pTimeDock = new CTimeDock(this);
     RegisterDockWidget(pTimeDock);
     m_qWidgets.append(pTimeDock);
+    CreateTransformDocks();
 }
 
 void CMainWindow::RegisterDockWidget(CDockWidget* pDock)
