@@ -7,6 +7,7 @@
 #include "mainwindow/itempanel.h"
 #include "mainwindow/terminaldockwidget.h"
 #include "mainwindow/widgetmanager.h"
+#include "postprocessing/timedock.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/viewer/oglviewer.h"
 #include "render/viewer/opengldrawer.h"
@@ -264,6 +265,9 @@ void CMainWindow::CreateDockWidgets()
     RegisterDockWidget(m_pTerminalDock);
     m_qWidgets.append(m_pTerminalDock);
     CreateItemPropertyDock();
+    auto* pTimeDock = new CTimeDock(this);
+    RegisterDockWidget(pTimeDock);
+    m_qWidgets.append(pTimeDock);
     CreateTransformDocks();
 }
 

@@ -9,7 +9,7 @@
 #include "core/preferences.h"
 #include "mainwindow/dockwidget.h"
 #include "mainwindow/mouseclickreceiver.h"
-#include "postprocessing/viewalignment.h"
+#include "postprocessing/vieworientation.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/viewer/oglviewer.h"
 #include "render/viewer/opengldrawer.h"
@@ -455,10 +455,9 @@ void CMainWindow::RollActiveView(int nSign)
     if (!pViewer)
         return;
     QMatrix4x4 qMatrix = pViewer->GetCameraOperator().m_qViewMatrix;
-    const QVector3D qAxis = QVector3D(qMatrix(2, 0), qMatrix(2, 1), qMatrix(2, 2)).normalized();
-    qMatrix.rotate(90.0f * float(nSign), qAxis);
     m_sRollOperator = SCameraOperator();
-    m_sRollOperator.m_qViewMatrix = qMatrix;
+    if (!RotateViewQuarterTurn(m_sRollOperator.m_qViewMatrix, qMatrix, nSign))
+        return;
     SendCameraOperation(CameraSetViewMatrix, m_sRollOperator);
 }
 

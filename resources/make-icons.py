@@ -1548,6 +1548,34 @@ def _chimera(d):
     grid(d, 13, 4, 16, 16, 4, 4, BLUE, 1.0, None)
 
 
+@icon("media_previous.png")
+def _media_previous(d):
+    d.rect(6, 8, 4, 16, INK, None)
+    d.poly([(26, 8), (26, 24), (11, 16)], INK, None)
+
+
+@icon("media_pause.png")
+def _media_pause(d):
+    d.rect(8, 8, 5, 16, INK, None)
+    d.rect(19, 8, 5, 16, INK, None)
+
+
+@icon("media_play.png")
+def _media_play(d):
+    d.poly([(9, 7), (9, 25), (25, 16)], GREEN, INK, 1.2)
+
+
+@icon("media_forward.png")
+def _media_forward(d):
+    d.poly([(6, 8), (6, 24), (21, 16)], INK, None)
+    d.rect(22, 8, 4, 16, INK, None)
+
+
+@icon("record.png")
+def _record(d):
+    d.circle(16, 16, 9, RED, INK, 1.2)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     missing = sorted(n for n in referenced_names()

@@ -7,6 +7,7 @@
 #include "mainwindow/tabwidget.h"
 #include "mainwindow/terminaldockwidget.h"
 #include "mainwindow/widgetmanager.h"
+#include "postprocessing/timedock.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"
 #include "analysis/analysiswindow.h"
@@ -126,6 +127,10 @@ private slots:
         QVERIFY(pTerminal->isHidden());
         QCOMPARE(qWindow.dockWidgetArea(pTerminal), Qt::BottomDockWidgetArea);
         QCOMPARE(pTerminal->objectName(), QString("CTerminalDockWidget"));
+        auto* pTime = qWindow.findChild<CTimeDock*>();
+        QVERIFY(pTime && pTime->isHidden());
+        QVERIFY(qWindow.GetDockWidgets().contains(pTime));
+        QCOMPARE(qWindow.dockWidgetArea(pTime), Qt::RightDockWidgetArea);
     }
 
     void menusInOrder()

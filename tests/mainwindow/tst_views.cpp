@@ -8,7 +8,7 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mouseclickreceiver.h"
 #include "mainwindow/terminaldockwidget.h"
-#include "postprocessing/viewalignment.h"
+#include "postprocessing/vieworientation.h"
 #include "remote/process.h"
 #include "render/viewer/oglviewer.h"
 #include "render/viewer/opengldrawer.h"
