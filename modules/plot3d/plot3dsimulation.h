@@ -99,6 +99,7 @@ public:
     // user has been told why).
     bool ReadDataWithDialog();
     bool LoadData() override;
+    bool HasOwnDataLoad() const override { return true; }
     bool ReloadData();
     QString GetReadError() const { return m_sReadError; }
 
