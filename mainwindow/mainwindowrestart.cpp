@@ -48,9 +48,27 @@ bool ReadRestartBytes(const QString& sPath, QByteArray& qBytes, bool& bTooLarge)
     return true;
 }
 
-void WarnDamagedRestart(const QString& sTitle, const QString& sPath)
+// Reads a restart file into its record; false, after a warning naming the
+// file when it is damaged, for anything but a whole file of a known version.
+template <typename TRecord>
+bool ReadRestartRecord(const QString& sTitle, const QString& sPath, TRecord& sRecord,
+                       RestartFile::Read_e (*fRead)(const QByteArray&, TRecord&))
 {
-    UserPrompt()->Warning(sTitle, QString("The restart file %1 is damaged or incomplete and was not read.").arg(sPath));
+    QByteArray qBytes;
+    bool bTooLarge = false;
+    const bool bRead = ReadRestartBytes(sPath, qBytes, bTooLarge);
+    const RestartFile::Read_e eRead = bRead ? fRead(qBytes, sRecord) : RestartFile::ReadDamaged;
+    if (bTooLarge || (bRead && eRead == RestartFile::ReadDamaged))
+        UserPrompt()->Warning(sTitle,
+                              QString("The restart file %1 is damaged or incomplete and was not read.").arg(sPath));
+    return bRead && eRead == RestartFile::ReadOk;
+}
+
+// The file to export to, with the suffix; empty when the user cancels.
+QString AskRestartExportPath(const QString& sTitle, const QString& sFilter, const QString& sSuffix)
+{
+    const QString sPath = UserPrompt()->GetSaveFileName(sTitle, FirstDialogDirectory(QString()), sFilter);
+    return sPath.isEmpty() ? sPath : WithRestartSuffix(sPath, sSuffix);
 }
 
 } // namespace
@@ -207,11 +225,9 @@ void CMainWindow::SlotExportSimulationRestart()
         return;
     const qint64 nViewId = GetActiveViewerId();
     const QString sTitle = tr(s_szSimulationRestartTitle);
-    QString sPath = UserPrompt()->GetSaveFileName(sTitle, FirstDialogDirectory(QString()),
-                                                  "Simulation Restart Files (*.srst)");
+    const QString sPath = AskRestartExportPath(sTitle, "Simulation Restart Files (*.srst)", ".srst");
     if (sPath.isEmpty())
         return;
-    sPath = WithRestartSuffix(sPath, ".srst");
 
     SSimulationRestart sRestart;
     sRestart.m_nModuleId = pSimulation->GetModuleId();
@@ -234,21 +250,9 @@ void CMainWindow::SlotImportSimulationRestart()
                                                         "Simulation Restart Files (*.srst);; All Files (*)");
     if (sPath.isEmpty())
         return;
-    QByteArray qBytes;
-    bool bTooLarge = false;
-    if (!ReadRestartBytes(sPath, qBytes, bTooLarge)) {
-        if (bTooLarge)
-            WarnDamagedRestart(sTitle, sPath);
-        return;
-    }
     SSimulationRestart sRestart;
-    const RestartFile::Read_e eRead = RestartFile::ReadSimulationRestart(qBytes, sRestart);
-    if (eRead == RestartFile::ReadNewer)
+    if (!ReadRestartRecord(sTitle, sPath, sRestart, &RestartFile::ReadSimulationRestart))
         return;
-    if (eRead == RestartFile::ReadDamaged) {
-        WarnDamagedRestart(sTitle, sPath);
-        return;
-    }
     IModuleInterface* pModule = CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), sRestart.m_nModuleId);
     if (!pModule)
         return;
@@ -282,11 +286,9 @@ void CMainWindow::SlotImportSimulationRestart()
 void CMainWindow::SlotExportCompleteRestart()
 {
     const QString sTitle = tr(s_szCompleteRestartTitle);
-    QString sPath = UserPrompt()->GetSaveFileName(sTitle, FirstDialogDirectory(QString()),
-                                                  "Complete Restart Files (*.crst)");
+    const QString sPath = AskRestartExportPath(sTitle, "Complete Restart Files (*.crst)", ".crst");
     if (sPath.isEmpty())
         return;
-    sPath = WithRestartSuffix(sPath, ".crst");
 
     SCompleteRestart sRestart;
     sRestart.m_qFilters = CDataFilterManager::Instance()->SaveFilters();
@@ -318,21 +320,9 @@ void CMainWindow::SlotImportCompleteRestart()
 bool CMainWindow::ImportCompleteRestart(const QString& sPath)
 {
     const QString sTitle = tr(s_szCompleteRestartTitle);
-    QByteArray qBytes;
-    bool bTooLarge = false;
-    if (!ReadRestartBytes(sPath, qBytes, bTooLarge)) {
-        if (bTooLarge)
-            WarnDamagedRestart(sTitle, sPath);
-        return false;
-    }
     SCompleteRestart sRestart;
-    const RestartFile::Read_e eRead = RestartFile::ReadCompleteRestart(qBytes, sRestart);
-    if (eRead == RestartFile::ReadNewer)
+    if (!ReadRestartRecord(sTitle, sPath, sRestart, &RestartFile::ReadCompleteRestart))
         return false;
-    if (eRead == RestartFile::ReadDamaged) {
-        WarnDamagedRestart(sTitle, sPath);
-        return false;
-    }
 
     // Every open simulation is closed and reopened from its file: first the
     // questions that closing its tab would ask.

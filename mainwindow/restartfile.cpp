@@ -172,6 +172,15 @@ bool IsConsistentRestart(const SCompleteRestart& s)
     return true;
 }
 
+// The leading version: files up to ours are read, later ones ignored.
+RestartFile::Read_e ReadRestartVersion(CRestartCursor& c, double& dVersion)
+{
+    dVersion = c.ReadDouble();
+    if (!c.IsOk() || std::isnan(dVersion))
+        return RestartFile::ReadDamaged;
+    return dVersion > RestartFile::FormatVersion ? RestartFile::ReadNewer : RestartFile::ReadOk;
+}
+
 } // namespace
 
 namespace RestartFile {
@@ -238,11 +247,9 @@ Read_e ReadSimulationRestart(const QByteArray& qBytes, SSimulationRestart& sRest
 {
     CRestartCursor c(qBytes);
     SSimulationRestart sRead;
-    sRead.m_dVersion = c.ReadDouble();
-    if (!c.IsOk() || std::isnan(sRead.m_dVersion))
-        return ReadDamaged;
-    if (sRead.m_dVersion > FormatVersion)
-        return ReadNewer;
+    const Read_e eVersion = ReadRestartVersion(c, sRead.m_dVersion);
+    if (eVersion != ReadOk)
+        return eVersion;
     sRead.m_nModuleId = c.ReadInt64();
     sRead.m_qIdentity = c.ReadBytes();
     sRead.m_qDisplayState = c.ReadBytes();
@@ -262,11 +269,9 @@ Read_e ReadCompleteRestart(const QByteArray& qBytes, SCompleteRestart& sRestart)
 {
     CRestartCursor c(qBytes);
     SCompleteRestart s;
-    s.m_dVersion = c.ReadDouble();
-    if (!c.IsOk() || std::isnan(s.m_dVersion))
-        return ReadDamaged;
-    if (s.m_dVersion > FormatVersion)
-        return ReadNewer;
+    const Read_e eVersion = ReadRestartVersion(c, s.m_dVersion);
+    if (eVersion != ReadOk)
+        return eVersion;
     s.m_qFilters = c.ReadBytes();
     s.m_qItems = c.ReadBytes();
     s.m_nNextKey = c.ReadInt64();

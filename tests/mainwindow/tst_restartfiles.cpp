@@ -12,6 +12,7 @@
 #include "simulation/simulationmanager.h"
 #include "support/glstartup.h"
 #include "support/scriptedprompt.h"
+#include "support/viewdescription.h"
 #include "support/testmodule.h"
 
 #include <QAction>
@@ -153,19 +154,8 @@ else:
 )";
     QProcess qPython;
     qPython.start("python3", {"-c", szReader, sPath});
-    qPython.waitForFinished();
+    qPython.waitForFinished(-1);
     return QString::fromUtf8(qPython.readAllStandardOutput() + qPython.readAllStandardError()).trimmed();
-}
-
-// (view id:number:key) of each 3-D view in the window's order, the active
-// key and the key counter.
-QStringList Describe(const CMainWindow& qWindow)
-{
-    QStringList q;
-    for (const COglViewer* p : qWindow.GetViewers())
-        q << QString("%1:%2:%3").arg(p->GetViewId()).arg(p->GetViewNumber()).arg(p->GetViewKey());
-    q << QString("a%1").arg(qWindow.GetActiveViewerKey()) << QString("c%1").arg(qWindow.GetNextViewerKey());
-    return q;
 }
 
 // The splitter tree as text: orientation, then the children.
@@ -268,7 +258,7 @@ private slots:
     {
         CScriptedPrompt qPrompt;
         ThreeViews();
-        QCOMPARE(Describe(*m_pWindow), QStringList({"1:1:1", "2:2:2", "2:2:3", "a3", "c4"}));
+        QCOMPARE(DescribeViews(*m_pWindow), QStringList({"1:1:1", "2:2:2", "2:2:3", "a3", "c4"}));
         // The import activates the first view; its frame then narrows it alike.
         m_pWindow->SlotViewerActivated(1);
         const QString sTree = Tree(m_pWindow->GetRootSplitter());
@@ -303,7 +293,7 @@ private slots:
         Trigger("Restart.Complete (Display only)");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY2(qPrompt.m_qMessages.size() == 1, qPrintable(qPrompt.m_qMessages.join('\n')));
-        QCOMPARE(Describe(*m_pWindow), QStringList({"1:1:1", "2:2:2", "2:2:3", "a1", "c4"}));
+        QCOMPARE(DescribeViews(*m_pWindow), QStringList({"1:1:1", "2:2:2", "2:2:3", "a1", "c4"}));
         QCOMPARE(Tree(m_pWindow->GetRootSplitter()), sTree);
         QCOMPARE(m_pWindow->GetViewers().first(), pFirst);
         QVERIFY(pOldSecond.isNull());
@@ -331,7 +321,7 @@ private slots:
         qPrompt.m_qFiles = QStringList{Path("keep.crst")};
         Trigger("Restart.Complete");
         m_pWindow->SlotViewerClose(3);
-        const QStringList qBefore = Describe(*m_pWindow);
+        const QStringList qBefore = DescribeViews(*m_pWindow);
         const QVector<COglViewer*> qViews = m_pWindow->GetViewers();
 
         // A damaged file: a warning naming it; nothing torn down.
@@ -369,7 +359,7 @@ private slots:
         qPrompt.m_qFiles = QStringList{Path("keep.crst")};
         Trigger("Restart.Complete (Data and Display)");
         QCOMPARE(qPrompt.m_qMessages.value(1), QString("Q:Close Simulation:Unsaved changes. Close anyway?"));
-        QCOMPARE(Describe(*m_pWindow), qBefore);
+        QCOMPARE(DescribeViews(*m_pWindow), qBefore);
         QCOMPARE(m_pWindow->GetViewers(), qViews);
         QVERIFY(Simulation(nA));
         QVERIFY(m_pModule->m_qRestored.isEmpty());
@@ -404,14 +394,14 @@ private slots:
         m_pWindow->SlotViewerSplit(1, Qt::Horizontal, ViewSplitCopy, 0);
         m_pWindow->SlotViewerSplit(2, Qt::Vertical, ViewSplitInstance, 0);
         const QByteArray qState = pSample->SaveViewState(2);
-        const QStringList qViews = Describe(*m_pWindow);
+        const QStringList qViews = DescribeViews(*m_pWindow);
         qPrompt.m_qFiles = QStringList{Path("sample.crst"), Path("sample.crst")};
         Trigger("Restart.Complete");
         Trigger("Restart.Complete (Data and Display)");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         // Reopened once from its file, for both view ids, with its display.
-        QCOMPARE(Describe(*m_pWindow).mid(0, 3), qViews.mid(0, 3));
+        QCOMPARE(DescribeViews(*m_pWindow).mid(0, 3), qViews.mid(0, 3));
         QCOMPARE(pManager->GetSimulationIds().size(), 1);
         auto* pBack = CPlot3DModule::FindPlot3DSimulation(pManager->GetSimulationIds().first());
         QVERIFY2(pBack, qPrintable(qPrompt.m_qMessages.join('\n')));
@@ -524,7 +514,7 @@ private slots:
                                   " stdout=subprocess.DEVNULL)\n"
                                   "print(','.join(json.load(open(sys.argv[1], encoding='utf-8'))))\n",
                                   Path(sWritten)});
-        qPython.waitForFinished();
+        qPython.waitForFinished(-1);
         QCOMPARE(QString(qPython.readAllStandardOutput()).trimmed(),
                  QString("userCustomSettings,version,viewer,viewportDisp"));
 
