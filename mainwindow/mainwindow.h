@@ -35,6 +35,10 @@ class CTerminalDockWidget;
 class QImage;
 struct SRestartLayout;
 struct SRestartSimulation;
+class CTranslateDataDock;
+class CRotateDataDock;
+class CScaleDataDock;
+class CMirrorDataDock;
 class IMouseClickReceiver;
 class QAction;
 class QActionGroup;
@@ -81,6 +85,10 @@ public:
     void RegisterDockWidget(CDockWidget* pDock);
     const QVector<CDockWidget*>& GetDockWidgets() const { return m_qDocks; }
     CTerminalDockWidget* GetTerminalDock() const { return m_pTerminalDock; }
+    CTranslateDataDock* GetTranslateDock() const { return m_pTranslateDock; }
+    CRotateDataDock* GetRotateDock() const { return m_pRotateDock; }
+    CScaleDataDock* GetScaleDock() const { return m_pScaleDock; }
+    CMirrorDataDock* GetMirrorDock() const { return m_pMirrorDock; }
     QToolButton* GetNewButton() const { return m_pNewButton; }
     QToolButton* GetAnalyzeButton() const { return m_pAnalyzeButton; }
     const QStringList& GetStyleSheets() const { return m_qStyleSheets; }
@@ -315,6 +323,8 @@ private:
     void CreateSimulationButtons();
     void CreateMenus();
     void CreateDockWidgets();
+    // The translate, rotate, scale and mirror docks.
+    void CreateTransformDocks();
     void CreateToolBars();
     void AddModuleGui();
     // The refresh after a change of the active view, simulation or selection.
@@ -471,4 +481,8 @@ private:
     // Docks.
     QVector<CDockWidget*> m_qDocks;
     CTerminalDockWidget* m_pTerminalDock = nullptr;
+    CTranslateDataDock* m_pTranslateDock = nullptr;
+    CRotateDataDock* m_pRotateDock = nullptr;
+    CScaleDataDock* m_pScaleDock = nullptr;
+    CMirrorDataDock* m_pMirrorDock = nullptr;
 };
