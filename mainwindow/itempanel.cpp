@@ -772,8 +772,3 @@ QMimeData* CItemPanel::CreateMimeData(qint64 nTreeId, const QList<QTreeWidgetIte
     pMime->setData(g_szDragFormat, qData);
     return pMime;
 }
-
-void CItemPanel::on_m_pDispFilesB_clicked()
-{
-    // Choosing and loading a display file is not available yet.
-}

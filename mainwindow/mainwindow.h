@@ -34,6 +34,9 @@ class CSliderWithValue;
 class COglViewer;
 class CPreferences;
 class CTerminalDockWidget;
+class QImage;
+struct SRestartLayout;
+struct SRestartSimulation;
 class CTranslateDataDock;
 class CRotateDataDock;
 class CScaleDataDock;
@@ -155,6 +158,21 @@ public:
     // Kind 0 scalar, 1 vector, 2 threshold variable (-1 none) for the
     // selection of the active simulation in the active view.
     void ApplyVariableToSelection(int nKind, qint64 nVariableId);
+
+    // Restart files: the layout block of a splitter and its views, the
+    // rebuild of a splitter from a layout record (the first view of the
+    // window is reused once, while bFirstViewUsed is false), the removal
+    // of the splitters below one, and the simulations of a view.
+    QByteArray SaveViewLayout(QSplitter* pSplitter) const;
+    void RestoreViewLayout(const SRestartLayout& sLayout, QSplitter* pSplitter, bool& bFirstViewUsed);
+    void ClearViewLayout(QSplitter* pSplitter);
+    QByteArray SaveViewSimulations(qint64 nViewId) const;
+    void RestoreViewSimulations(double dVersion, qint64 nViewId, const QVector<SRestartSimulation>& qSimulations);
+    // A picture of the active view alone (an expanded view always alone) or
+    // of the whole window with every view drawn again at the scale of the
+    // requested width. nBackground: 0 as displayed, 1 custom, 2 transparent.
+    QImage RenderScreenshot(int nWidth, int nHeight, int nBackground, bool bAxes, bool bAnnotations, bool bScaling,
+                            bool bActiveViewOnly);
 
 signals:
     void SignalCloseExcept(QWidget* pWidget);
@@ -333,6 +351,13 @@ private:
     bool SaveActiveSimulation(bool bAsk);
     // Makes (true) or removes (false) the connections between a view and the window.
     void ConnectViewer(COglViewer* pViewer, bool bConnect);
+    // Restart files.
+    SRestartLayout BuildRestartLayout(QSplitter* pSplitter) const;
+    QVector<SRestartSimulation> CollectViewSimulations(qint64 nViewId) const;
+    bool ImportCompleteRestart(const QString& sPath);
+    // The view widgets a splitter holds, the expanded view in the splitter
+    // it was taken from.
+    QList<QWidget*> SplitterViews(QSplitter* pSplitter) const;
     // Views.
     qint64 NextViewId() const;
     qint64 NextViewNumber() const;

@@ -9,6 +9,7 @@
 #include "mainwindow/itempanel.h"
 #include "mainwindow/tabwidget.h"
 #include "mainwindow/terminaldockwidget.h"
+#include "mainwindow/whatsnew.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -357,11 +358,9 @@ void CMainWindow::UpdateUndoRedoActions()
     m_pRedoAction->setEnabled(pSimulation && pSimulation->GetRedoCount() > 0);
 }
 
-// Slots whose commands come with later work: wired to their actions now.
-void CMainWindow::SlotWhatsNew() {}
-void CMainWindow::SlotExportSimulationRestart() {}
-void CMainWindow::SlotImportSimulationRestart() {}
-void CMainWindow::SlotExportCompleteRestart() {}
-void CMainWindow::SlotImportCompleteRestart() {}
-void CMainWindow::SlotExportScreenshot() {}
-void CMainWindow::SlotExportDisplayState() {}
+
+void CMainWindow::SlotWhatsNew()
+{
+    CWhatsNew qDialog;
+    UserPrompt()->RunDialog(qDialog);
+}

@@ -1,5 +1,6 @@
 #include "mainwindow/windowservices.h"
 
+#include "mainwindow/mainwindow.h"
 #include "mainwindow/widgetmanager.h"
 #include "render/viewer/viewerservices.h"
 #include "solution/variableservices.h"
@@ -16,4 +17,15 @@ void InstallWindowServices()
     };
     ViewerServices().m_fnActiveModuleActionMask = [] { return CWidgetManager::Instance()->GetActiveModuleActionMask(); };
     ViewerServices().m_fnShowTerminal = [] { CWidgetManager::Instance()->TerminalRun(); };
+    ViewerServices().m_fnRenderScreenshot = [](int nWidth, int nHeight, int nBackground, bool bAxes,
+                                               bool bAnnotations, bool bScaling, bool bActiveViewOnly) {
+        auto* pWindow = qobject_cast<CMainWindow*>(CWidgetManager::Instance()->GetWidget(1));
+        return pWindow ? pWindow->RenderScreenshot(nWidth, nHeight, nBackground, bAxes, bAnnotations, bScaling,
+                                                   bActiveViewOnly)
+                       : QImage();
+    };
+    ViewerServices().m_fnExpandedPaneKind = [] {
+        auto* pWindow = qobject_cast<CMainWindow*>(CWidgetManager::Instance()->GetWidget(1));
+        return pWindow ? pWindow->GetExpandedViewKind() : 2;
+    };
 }

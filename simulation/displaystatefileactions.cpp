@@ -3,6 +3,7 @@
 // choice of a file.
 #include "simulation/displaystatefile.h"
 
+#include "core/savefile.h"
 #include "core/userprompt.h"
 #include "docks/listdialog.h"
 #include "mainwindow/mainwindow.h"
@@ -61,20 +62,6 @@ SDisplayViewHooks& DisplayViewHooks()
     return s_sHooks;
 }
 
-// Writes the bytes through a temporary file renamed into place: a failed
-// write leaves whatever was there before.
-bool WriteDisplayFileBytes(const QString& sPath, const QByteArray& qBytes)
-{
-    QSaveFile qFile(sPath);
-    if (!qFile.open(QIODevice::WriteOnly))
-        return false;
-    if (qFile.write(qBytes) != qBytes.size()) {
-        qFile.cancelWriting();
-        return false;
-    }
-    return qFile.commit();
-}
-
 } // namespace
 
 void CDisplayStateFile::SetViewHooks(const SDisplayViewHooks& sHooks)
@@ -95,7 +82,7 @@ QString CDisplayStateFile::WriteAutomaticFile(ISimulation* pSimulation, qint64 n
         pSimulation->BuildDisplayJson(nViewId), sHooks.fnWriteViewState(nViewId),
         CSimulationManager::Instance()->GetMirror(nViewId, pSimulation->GetId()),
         pSimulation->GetDisplayFileOverrides(), 1.0, true);
-    if (!WriteDisplayFileBytes(sPath, qBytes))
+    if (!SaveFileBytes(sPath, qBytes))
         return QString();
     pSimulation->SetWrittenDisplayFileName(sPath);
     return sPath;
@@ -116,7 +103,7 @@ bool CDisplayStateFile::WriteExportFile(ISimulation* pSimulation, qint64 nViewId
         pSimulation->BuildDisplayJson(nViewId), qViewer,
         CSimulationManager::Instance()->GetMirror(nViewId, pSimulation->GetId()),
         pSimulation->GetDisplayFileOverrides(), pSimulation->GetDisplayVersion(), false);
-    return WriteDisplayFileBytes(sPath, qBytes);
+    return SaveFileBytes(sPath, qBytes);
 }
 
 bool CDisplayStateFile::ExportFile(ISimulation* pSimulation, qint64 nViewId)
@@ -132,7 +119,8 @@ bool CDisplayStateFile::ExportFile(ISimulation* pSimulation, qint64 nViewId)
     QString sPath = UserPrompt()->GetSaveFileName(sTitle, sDefault, TrDisplayFile("Display Files (*.disp);; All Files (*)"));
     if (sPath.isEmpty())
         return false;
-    if (QFileInfo(sPath).suffix() != QLatin1String("disp"))
+    // The suffix is compared in any letter case: "x.DISP" stays as it is.
+    if (QFileInfo(sPath).suffix().toLower() != QLatin1String("disp"))
         sPath += ".disp";
     if (!WriteExportFile(pSimulation, nViewId, sPath)) {
         UserPrompt()->Critical(sTitle, TrDisplayFile("Failed to open file %1 for writing").arg(sPath));

@@ -104,6 +104,9 @@ public:
     virtual bool LoadDisplayFileDialog(qint64 nViewId);
     virtual bool LoadDisplayFile(const QString& sFileName, qint64 nViewId);
     virtual bool LoadData() { return false; }
+    // Whether LoadData is the simulation's own way to its data files and a
+    // display file (the display-file chooser then offers no list of its own).
+    virtual bool HasOwnDataLoad() const { return false; }
     // Redraws every view that shows the simulation, docks included.
     virtual void UpdateViews();
     virtual bool IsSelectHighlightEnabled() const { return true; }

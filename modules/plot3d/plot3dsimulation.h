@@ -113,6 +113,7 @@ public:
     // user has been told why).
     bool ReadDataWithDialog();
     bool LoadData() override;
+    bool HasOwnDataLoad() const override { return true; }
     bool ReloadData();
     QString GetReadError() const { return m_sReadError; }
 

@@ -15,6 +15,7 @@
 #include "simulation/simulationmanager.h"
 #include "support/glstartup.h"
 #include "support/scriptedprompt.h"
+#include "support/viewdescription.h"
 #include "support/testmodule.h"
 #include "support/testsimulation.h"
 
@@ -53,17 +54,6 @@ public:
     void ReceiveMouseClick(const DVector3D& dPoint) override { m_qPoints << dPoint; }
     QVector<DVector3D> m_qPoints;
 };
-
-// (view id, view number, key) of every 3-D view in creation order, then
-// "a" and the active key, then "c" and the key counter.
-QStringList Describe(const CMainWindow& qWindow)
-{
-    QStringList q;
-    for (const COglViewer* p : qWindow.GetViewers())
-        q << QString("%1:%2:%3").arg(p->GetViewId()).arg(p->GetViewNumber()).arg(p->GetViewKey());
-    q << QString("a%1").arg(qWindow.GetActiveViewerKey()) << QString("c%1").arg(qWindow.GetNextViewerKey());
-    return q;
-}
 
 // The splitter tree holds every view once: leaves hold one view, inner
 // splitters two splitters; the first view may sit alone in the root.
@@ -193,7 +183,7 @@ private slots:
         QFETCH(QStringList, qSteps);
         QFETCH(QStringList, qExpected);
         Run(qSteps);
-        QCOMPARE(Describe(*m_pWindow), qExpected);
+        QCOMPARE(DescribeViews(*m_pWindow), qExpected);
         for (const COglViewer* p : m_pWindow->GetViewers())
             QCOMPARE(p->IsActive(), p->GetViewKey() == m_pWindow->GetActiveViewerKey());
         QString sWhy;
@@ -258,14 +248,14 @@ private slots:
         pWarning->m_sWarning = "Unsaved changes. Close anyway?";
         const qint64 nWarning = pManager->AddSimulation(pWarning, 2);
         Split(2, "empty", Qt::Vertical);
-        const QStringList qBefore = Describe(*m_pWindow);
+        const QStringList qBefore = DescribeViews(*m_pWindow);
 
         // No to the warning: nothing changes, and the simulation that stays
         // in view 1 is not asked about.
         qPrompt.m_bAnswerYes = false;
         m_pWindow->SlotViewerClose(2);
         QCOMPARE(qPrompt.m_qMessages, QStringList{"Q:Close Simulation:Unsaved changes. Close anyway?"});
-        QCOMPARE(Describe(*m_pWindow), qBefore);
+        QCOMPARE(DescribeViews(*m_pWindow), qBefore);
         QCOMPARE(pManager->GetSimulationIdsInViewer(2), (QVector<qint64>{nRunning, nWarning}));
 
         // Yes, then Cancel at the display-file question: nothing changes.
@@ -274,14 +264,14 @@ private slots:
         m_pWindow->SlotViewerClose(2);
         QCOMPARE(qPrompt.m_qMessages.size(), 2);
         QVERIFY(qPrompt.m_qMessages[1].startsWith("B:Close Simulation:Would you like to save"));
-        QCOMPARE(Describe(*m_pWindow), qBefore);
+        QCOMPARE(DescribeViews(*m_pWindow), qBefore);
         QVERIFY(pManager->GetSimulation(nWarning));
 
         // "Close" at both display questions: the view goes and takes the
         // warning simulation along.
         qPrompt.m_qChoices = {1, 1};
         m_pWindow->SlotViewerClose(2);
-        QCOMPARE(Describe(*m_pWindow), (QStringList{"1:1:1", "3:2:2", "a2", "c3"}));
+        QCOMPARE(DescribeViews(*m_pWindow), (QStringList{"1:1:1", "3:2:2", "a2", "c3"}));
         QVERIFY(!pManager->GetSimulation(nWarning));
         QVERIFY(pManager->GetSimulation(nRunning));
 
@@ -297,7 +287,7 @@ private slots:
         m_pWindow->SlotViewerClose(1);
         QVERIFY(!pManager->GetSimulation(nRunning));
         QVERIFY(!bRunning);
-        QCOMPARE(Describe(*m_pWindow), (QStringList{"3:1:1", "4:2:2", "a2", "c3"}));
+        QCOMPARE(DescribeViews(*m_pWindow), (QStringList{"3:1:1", "4:2:2", "a2", "c3"}));
     }
 
     void closeReshapesTheSplitters()
@@ -583,7 +573,7 @@ private slots:
     {
         Split(1, "copy");
         Split(2, "copy", Qt::Vertical);
-        const QStringList qBefore = Describe(*m_pWindow);
+        const QStringList qBefore = DescribeViews(*m_pWindow);
         m_pWindow->SlotViewerSplit(7, Qt::Horizontal, ViewSplitCopy, 0);
         m_pWindow->SlotViewerSplit(1, Qt::Orientation(0), ViewSplitCopy, 0);
         // An analysis pane is split off by the analysis window, not here.
@@ -591,19 +581,19 @@ private slots:
         m_pWindow->SlotViewerClose(-1);
         m_pWindow->SlotViewerExpand(0, true);
         m_pWindow->SlotViewerActivated(4, true);
-        QCOMPARE(Describe(*m_pWindow), qBefore);
+        QCOMPARE(DescribeViews(*m_pWindow), qBefore);
 
         // View 2 closes; its close button pressed again before the event
         // loop deletes it reaches nobody.
         QPointer<COglViewer> pClosed = View(2);
         QToolButton* pClose = pClosed->findChild<QToolButton*>("m_pCloseViewB");
         pClose->click();
-        const QStringList qAfter = Describe(*m_pWindow);
+        const QStringList qAfter = DescribeViews(*m_pWindow);
         QCOMPARE(qAfter, (QStringList{"1:1:1", "3:2:2", "a2", "c3"}));
         QVERIFY(pClosed);
         pClose->click();
         emit pClosed->SignalSplit(1, Qt::Horizontal, ViewSplitCopy, 0);
-        QCOMPARE(Describe(*m_pWindow), qAfter);
+        QCOMPARE(DescribeViews(*m_pWindow), qAfter);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!pClosed);
     }

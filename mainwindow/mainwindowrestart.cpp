@@ -1,0 +1,376 @@
+// Restart files of the main window: a simulation restart (one simulation
+// and the camera of the active view) and a complete restart (the split
+// layout of every view, their simulations, cameras and the analysis
+// blocks). The files are read whole and checked before anything in the
+// window changes.
+#include "mainwindow/mainwindow.h"
+
+#include "analysis/analyzeitemmanager.h"
+#include "analysis/datafiltermanager.h"
+#include "core/savefile.h"
+#include "core/userprompt.h"
+#include "mainwindow/restartfile.h"
+#include "render/viewer/oglviewer.h"
+#include "simulation/moduleinterface.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
+
+#include <QAction>
+#include <QFile>
+#include <QSplitter>
+
+namespace {
+
+const char* const s_szSimulationRestartTitle = "Simulation Restart File";
+const char* const s_szCompleteRestartTitle = "Complete Restart File";
+// Restart files hold states and cameras, never simulation data.
+constexpr qint64 s_nMaxRestartFileSize = qint64(1) << 30;
+
+// The suffix is appended unless the name ends with it exactly.
+QString WithRestartSuffix(const QString& sPath, const QString& sSuffix)
+{
+    return sPath.endsWith(sSuffix) ? sPath : sPath + sSuffix;
+}
+
+// The whole file, or false for a file that does not open (nothing to say)
+// and, with bTooLarge, one too large to be a restart file.
+bool ReadRestartBytes(const QString& sPath, QByteArray& qBytes, bool& bTooLarge)
+{
+    bTooLarge = false;
+    QFile qFile(sPath);
+    if (!qFile.open(QIODevice::ReadOnly))
+        return false;
+    if (qFile.size() > s_nMaxRestartFileSize) {
+        bTooLarge = true;
+        return false;
+    }
+    qBytes = qFile.readAll();
+    return true;
+}
+
+// Reads a restart file into its record; false, after a warning naming the
+// file when it is damaged, for anything but a whole file of a known version.
+template <typename TRecord>
+bool ReadRestartRecord(const QString& sTitle, const QString& sPath, TRecord& sRecord,
+                       RestartFile::Read_e (*fRead)(const QByteArray&, TRecord&))
+{
+    QByteArray qBytes;
+    bool bTooLarge = false;
+    const bool bRead = ReadRestartBytes(sPath, qBytes, bTooLarge);
+    const RestartFile::Read_e eRead = bRead ? fRead(qBytes, sRecord) : RestartFile::ReadDamaged;
+    if (bTooLarge || (bRead && eRead == RestartFile::ReadDamaged))
+        UserPrompt()->Warning(sTitle,
+                              QString("The restart file %1 is damaged or incomplete and was not read.").arg(sPath));
+    return bRead && eRead == RestartFile::ReadOk;
+}
+
+// The file to export to, with the suffix; empty when the user cancels.
+QString AskRestartExportPath(const QString& sTitle, const QString& sFilter, const QString& sSuffix)
+{
+    const QString sPath = UserPrompt()->GetSaveFileName(sTitle, FirstDialogDirectory(QString()), sFilter);
+    return sPath.isEmpty() ? sPath : WithRestartSuffix(sPath, sSuffix);
+}
+
+} // namespace
+
+// ------------------------------------------------------------ layout
+
+QList<QWidget*> CMainWindow::SplitterViews(QSplitter* pSplitter) const
+{
+    QList<QWidget*> qViews;
+    for (int i = 0; i < pSplitter->count(); ++i)
+        qViews.append(pSplitter->widget(i));
+    if (m_pExpandedViewer && pSplitter == m_pExpansionHolder && !qViews.contains(m_pExpandedViewer))
+        qViews.append(m_pExpandedViewer);
+    return qViews;
+}
+
+SRestartLayout CMainWindow::BuildRestartLayout(QSplitter* pSplitter) const
+{
+    SRestartLayout sLayout;
+    sLayout.m_nOrientation = qint64(pSplitter->orientation());
+    sLayout.m_qSizes = pSplitter->sizes();
+    const QList<QWidget*> qViews = SplitterViews(pSplitter);
+    auto* pFirst = qViews.size() == 2 ? qobject_cast<QSplitter*>(qViews[0]) : nullptr;
+    auto* pSecond = qViews.size() == 2 ? qobject_cast<QSplitter*>(qViews[1]) : nullptr;
+    if (pFirst && pSecond) {
+        sLayout.m_qChildren.push_back(BuildRestartLayout(pFirst));
+        sLayout.m_qChildren.push_back(BuildRestartLayout(pSecond));
+        return sLayout;
+    }
+    // The record count is the number of views written, so that a child that
+    // is no view cannot shift the records after it.
+    for (QWidget* pWidget : qViews) {
+        auto* pViewer = qobject_cast<COglViewer*>(pWidget);
+        if (!pViewer || !m_qViewers.contains(pViewer))
+            continue;
+        SRestartLeaf sLeaf;
+        sLeaf.m_nKind = SRestartLeaf::KindViewer;
+        sLeaf.m_nKey = pViewer->GetViewKey();
+        sLeaf.m_nViewId = pViewer->GetViewId();
+        sLeaf.m_nValue = pViewer->GetViewNumber();
+        sLayout.m_qLeaves.append(sLeaf);
+    }
+    return sLayout;
+}
+
+QByteArray CMainWindow::SaveViewLayout(QSplitter* pSplitter) const
+{
+    return pSplitter ? RestartFile::WriteLayout(BuildRestartLayout(pSplitter)) : QByteArray();
+}
+
+void CMainWindow::ClearViewLayout(QSplitter* pSplitter)
+{
+    if (!pSplitter || pSplitter->count() != 2)
+        return;
+    QList<QWidget*> qChildren{pSplitter->widget(0), pSplitter->widget(1)};
+    for (QWidget* pChild : qChildren)
+        if (auto* pInner = qobject_cast<QSplitter*>(pChild))
+            ClearViewLayout(pInner);
+    // The children stay in the window until they are deleted, so that no
+    // drawer below them becomes a window of its own on the way.
+    for (QWidget* pChild : qChildren) {
+        pChild->hide();
+        pChild->setParent(this);
+        pChild->deleteLater();
+    }
+}
+
+void CMainWindow::RestoreViewLayout(const SRestartLayout& sLayout, QSplitter* pSplitter, bool& bFirstViewUsed)
+{
+    pSplitter->setOrientation(sLayout.m_nOrientation == Qt::Vertical ? Qt::Vertical : Qt::Horizontal);
+    if (sLayout.m_qChildren.size() == 2) {
+        for (const SRestartLayout& sChild : sLayout.m_qChildren) {
+            QSplitter* pChild = NewViewSplitter();
+            pSplitter->addWidget(pChild);
+            RestoreViewLayout(sChild, pChild, bFirstViewUsed);
+        }
+    } else {
+        for (const SRestartLeaf& sLeaf : sLayout.m_qLeaves) {
+            if (sLeaf.m_nKind != SRestartLeaf::KindViewer)
+                continue;
+            if (!bFirstViewUsed && !m_qViewers.isEmpty()) {
+                COglViewer* pFirst = m_qViewers.first();
+                pFirst->SetViewId(sLeaf.m_nViewId);
+                pFirst->SetViewKey(sLeaf.m_nKey);
+                pFirst->SetViewNumber(sLeaf.m_nValue);
+                pSplitter->addWidget(pFirst);
+                pFirst->show();
+                bFirstViewUsed = true;
+                continue;
+            }
+            auto* pViewer = new COglViewer(sLeaf.m_nViewId, sLeaf.m_nKey, sLeaf.m_nValue, false);
+            pSplitter->addWidget(pViewer);
+            m_qViewers.append(pViewer);
+            ConnectViewer(pViewer, true);
+        }
+    }
+    pSplitter->setSizes(sLayout.m_qSizes);
+}
+
+// ------------------------------------------------------------ simulations of a view
+
+QVector<SRestartSimulation> CMainWindow::CollectViewSimulations(qint64 nViewId) const
+{
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    QVector<SRestartSimulation> qSimulations;
+    for (qint64 nSimulationId : pManager->GetSimulationIdsInViewer(nViewId)) {
+        ISimulation* pSimulation = pManager->GetSimulation(nSimulationId);
+        if (!pSimulation)
+            continue;
+        SRestartSimulation sSimulation;
+        sSimulation.m_nModuleId = pSimulation->GetModuleId();
+        sSimulation.m_qIdentity = pSimulation->GetIdentity();
+        sSimulation.m_qDisplayState = pSimulation->SaveViewState(nViewId);
+        qSimulations.append(sSimulation);
+    }
+    return qSimulations;
+}
+
+QByteArray CMainWindow::SaveViewSimulations(qint64 nViewId) const
+{
+    return RestartFile::WriteViewSimulations(CollectViewSimulations(nViewId));
+}
+
+void CMainWindow::RestoreViewSimulations(double dVersion, qint64 nViewId,
+                                         const QVector<SRestartSimulation>& qSimulations)
+{
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    QVector<IModuleInterface*>& qModules = CModuleInterface::GetModuleList();
+    for (const SRestartSimulation& sSimulation : qSimulations) {
+        IModuleInterface* pModule = CModuleInterface::FindModuleById(qModules, sSimulation.m_nModuleId);
+        if (!pModule)
+            continue;
+        qint64 nSimulationId = sSimulation.m_qIdentity.isEmpty() ? -1
+                                                                  : pManager->FindSimulationByIdentity(sSimulation.m_qIdentity);
+        if (nSimulationId == -1)
+            nSimulationId = pModule->RestoreSimulation(sSimulation.m_qIdentity, nViewId);
+        else if (!pManager->IsSimulationInViewer(nViewId, nSimulationId))
+            pManager->AddSimulationToViewer(nSimulationId, nViewId, -1);
+        ISimulation* pSimulation = pManager->GetSimulation(nSimulationId);
+        if (!pSimulation)
+            continue;
+        pSimulation->RestoreViewState(sSimulation.m_qDisplayState, nViewId, dVersion);
+    }
+    const QVector<qint64>& qShown = pManager->GetSimulationIdsInViewer(nViewId);
+    pManager->SetActiveSimulationId(nViewId, qShown.isEmpty() ? -1 : qShown.first());
+}
+
+// ------------------------------------------------------------ simulation restart
+
+void CMainWindow::SlotExportSimulationRestart()
+{
+    ISimulation* pSimulation = GetActiveSimulation();
+    if (!pSimulation)
+        return;
+    const qint64 nViewId = GetActiveViewerId();
+    const QString sTitle = tr(s_szSimulationRestartTitle);
+    const QString sPath = AskRestartExportPath(sTitle, "Simulation Restart Files (*.srst)", ".srst");
+    if (sPath.isEmpty())
+        return;
+
+    SSimulationRestart sRestart;
+    sRestart.m_nModuleId = pSimulation->GetModuleId();
+    sRestart.m_qIdentity = pSimulation->GetIdentity();
+    sRestart.m_qDisplayState = pSimulation->SaveViewState(nViewId);
+    if (COglViewer* pViewer = GetActiveViewer())
+        sRestart.m_qCamera = pViewer->SaveViewState();
+    if (!SaveFileBytes(sPath, RestartFile::WriteSimulationRestart(sRestart)))
+        UserPrompt()->Critical(sTitle, QString("Failed to write simulation restart file %1").arg(sPath));
+}
+
+void CMainWindow::SlotImportSimulationRestart()
+{
+    const bool bDisplayOnly = sender() && sender() == GetAction("Restart.Simulation (Display only)");
+    ISimulation* pActive = GetActiveSimulation();
+    if (bDisplayOnly && !pActive)
+        return;
+    const QString sTitle = tr(s_szSimulationRestartTitle);
+    const QString sPath = UserPrompt()->GetOpenFileName(sTitle, FirstDialogDirectory(QString()),
+                                                        "Simulation Restart Files (*.srst);; All Files (*)");
+    if (sPath.isEmpty())
+        return;
+    SSimulationRestart sRestart;
+    if (!ReadRestartRecord(sTitle, sPath, sRestart, &RestartFile::ReadSimulationRestart))
+        return;
+    IModuleInterface* pModule = CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), sRestart.m_nModuleId);
+    if (!pModule)
+        return;
+
+    const QString sInvalid = tr("Invalid Simulation");
+    ISimulation* pTarget = nullptr;
+    if (bDisplayOnly) {
+        if (sRestart.m_nModuleId != pActive->GetModuleId()) {
+            UserPrompt()->Warning(sInvalid, "The selected file contains a simulation of a different module than the "
+                                            "current active simulation");
+            return;
+        }
+        pTarget = pActive;
+    } else {
+        const qint64 nRestored = pModule->RestoreSimulation(sRestart.m_qIdentity, -1);
+        pTarget = CSimulationManager::Instance()->GetSimulation(nRestored);
+        if (!pTarget) {
+            UserPrompt()->Warning(sInvalid, "Failed to load the data of the selected restart file");
+            return;
+        }
+    }
+    const qint64 nViewId = GetActiveViewerId();
+    pTarget->RestoreViewState(sRestart.m_qDisplayState, nViewId, sRestart.m_dVersion);
+    if (COglViewer* pViewer = GetActiveViewer())
+        pViewer->RestoreViewState(sRestart.m_qCamera);
+    CSimulationManager::Instance()->SetActiveSimulationId(nViewId, pTarget->GetId());
+}
+
+// ------------------------------------------------------------ complete restart
+
+void CMainWindow::SlotExportCompleteRestart()
+{
+    const QString sTitle = tr(s_szCompleteRestartTitle);
+    const QString sPath = AskRestartExportPath(sTitle, "Complete Restart Files (*.crst)", ".crst");
+    if (sPath.isEmpty())
+        return;
+
+    SCompleteRestart sRestart;
+    sRestart.m_qFilters = CDataFilterManager::Instance()->SaveFilters();
+    sRestart.m_qItems = CAnalyzeItemManager::Instance()->SaveItems();
+    sRestart.m_nNextKey = m_nNextViewerKey;
+    sRestart.m_sLayout = BuildRestartLayout(m_pSplitter);
+    for (const SRestartLeaf& sLeaf : RestartFile::LayoutLeaves(sRestart.m_sLayout)) {
+        if (sLeaf.m_nKind != SRestartLeaf::KindViewer)
+            continue;
+        if (!sRestart.m_qViewIds.contains(sLeaf.m_nViewId))
+            sRestart.m_qViewIds.append(sLeaf.m_nViewId);
+        COglViewer* pViewer = FindViewerByKey(sLeaf.m_nKey);
+        sRestart.m_qCameras.append(pViewer ? pViewer->SaveViewState() : QByteArray());
+    }
+    for (qint64 nViewId : sRestart.m_qViewIds)
+        sRestart.m_qViewSimulations.append(CollectViewSimulations(nViewId));
+    if (!SaveFileBytes(sPath, RestartFile::WriteCompleteRestart(sRestart)))
+        UserPrompt()->Critical(sTitle, QString("Failed to write complete restart file %1").arg(sPath));
+}
+
+void CMainWindow::SlotImportCompleteRestart()
+{
+    const QString sPath = UserPrompt()->GetOpenFileName(tr(s_szCompleteRestartTitle), FirstDialogDirectory(QString()),
+                                                        "Complete Restart Files (*.crst);; All Files (*)");
+    if (!sPath.isEmpty())
+        ImportCompleteRestart(sPath);
+}
+
+bool CMainWindow::ImportCompleteRestart(const QString& sPath)
+{
+    const QString sTitle = tr(s_szCompleteRestartTitle);
+    SCompleteRestart sRestart;
+    if (!ReadRestartRecord(sTitle, sPath, sRestart, &RestartFile::ReadCompleteRestart))
+        return false;
+
+    // Every open simulation is closed and reopened from its file: first the
+    // questions that closing its tab would ask.
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    const QVector<qint64> qOpen = pManager->GetSimulationIds();
+    for (qint64 nSimulationId : qOpen)
+        if (!pManager->ConfirmClose(nSimulationId))
+            return false;
+    if (!pManager->SaveBeforeClose(qOpen))
+        return false;
+
+    // Analysis views come back with the analysis window; the 3-D views take
+    // their place meanwhile.
+    RestartFile::DropAnalysisViews(sRestart.m_sLayout);
+
+    // Tear down: the first view is kept for reuse, the others go.
+    if (m_pExpandedViewer)
+        SlotViewerExpand(m_pExpandedViewer->GetViewKey(), false);
+    QVector<qint64> qOldViewIds;
+    for (COglViewer* pViewer : m_qViewers)
+        if (!qOldViewIds.contains(pViewer->GetViewId()))
+            qOldViewIds.append(pViewer->GetViewId());
+    for (int i = 0; i < m_qViewers.size(); ++i) {
+        COglViewer* pViewer = m_qViewers[i];
+        pViewer->hide();
+        pViewer->setParent(this);
+        if (i > 0) {
+            ConnectViewer(pViewer, false);
+            pViewer->deleteLater();
+        }
+    }
+    m_qViewers.resize(1);
+    ClearViewLayout(m_pSplitter);
+    for (qint64 nViewId : qOldViewIds)
+        pManager->RemoveViewer(nViewId);
+
+    // Rebuild.
+    m_nNextViewerKey = sRestart.m_nNextKey;
+    bool bFirstViewUsed = false;
+    RestoreViewLayout(sRestart.m_sLayout, m_pSplitter, bFirstViewUsed);
+    SettleViewLayout();
+    for (int i = 0; i < sRestart.m_qViewIds.size(); ++i)
+        RestoreViewSimulations(sRestart.m_dVersion, sRestart.m_qViewIds[i], sRestart.m_qViewSimulations.value(i));
+    for (int i = 0; i < sRestart.m_qCameras.size() && i < m_qViewers.size(); ++i)
+        m_qViewers[i]->RestoreViewState(sRestart.m_qCameras[i]);
+    CDataFilterManager::Instance()->LoadFilters(sRestart.m_qFilters, sRestart.m_qViewIds, sRestart.m_qViewIds,
+                                                sRestart.m_dVersion);
+    CAnalyzeItemManager::Instance()->LoadItems(sRestart.m_qItems, sRestart.m_dVersion);
+    SlotViewerActivated(m_qViewers.first()->GetViewKey(), true);
+    return true;
+}

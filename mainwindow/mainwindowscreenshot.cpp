@@ -1,0 +1,81 @@
+// Pictures and display states of the main window: the screenshot dialog,
+// the image it saves (one view, or the whole window with every view drawn
+// again at the scale asked for) and the export of the active simulation's
+// display state.
+#include "mainwindow/mainwindow.h"
+
+#include "core/preferences.h"
+#include "core/userprompt.h"
+#include "render/viewer/oglviewer.h"
+#include "render/viewer/opengldrawer.h"
+#include "render/viewer/screenshotdialog.h"
+#include "simulation/displaystatefile.h"
+
+#include <QImage>
+#include <QPainter>
+
+void CMainWindow::SlotExportDisplayState()
+{
+    ISimulation* pSimulation = GetActiveSimulation();
+    if (!pSimulation)
+        return;
+    CDisplayStateFile::ExportFile(pSimulation, GetActiveViewerId());
+}
+
+void CMainWindow::SlotExportScreenshot()
+{
+    CScreenshotDialog qDialog;
+    const COglViewer* pActive = GetActiveViewer();
+    qDialog.SetImageSize(size(), pActive ? pActive->size() : size());
+    UserPrompt()->RunDialog(qDialog);
+}
+
+QImage CMainWindow::RenderScreenshot(int nWidth, int nHeight, int nBackground, bool bAxes, bool bAnnotations,
+                                     bool bScaling, bool bActiveViewOnly)
+{
+    if (nWidth <= 0 || nHeight <= 0)
+        return QImage();
+    // One view alone: the expanded one whatever the target, else the
+    // active one when asked; its own shape, at the requested width.
+    auto fViewAlone = [&](COglViewer* pViewer) {
+        const double dScale = double(nWidth) / double(std::max(1, pViewer->width()));
+        return pViewer->GetDrawer()->RenderImage(nBackground, bAxes, bAnnotations, bScaling, dScale);
+    };
+    for (COglViewer* pViewer : m_qViewers)
+        if (pViewer->IsExpanded())
+            return fViewAlone(pViewer);
+    if (bActiveViewOnly) {
+        COglViewer* pActive = GetActiveViewer();
+        return pActive ? fViewAlone(pActive) : QImage();
+    }
+
+    // The whole window: the window as it is, then every view drawn again at
+    // the scale, in a frame of the view background.
+    const int nRatio = int(metric(QPaintDevice::PdmDevicePixelRatio));
+    const double dScale = double(nWidth) / double(std::max(1, width()));
+    QImage qImage(nWidth * nRatio, nHeight * nRatio, QImage::Format_ARGB32_Premultiplied);
+    qImage.fill(Qt::transparent);
+    qImage.setDevicePixelRatio(nRatio);
+    render(&qImage, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    {
+        QPainter qPainter(&qImage);
+        qPainter.setCompositionMode(QPainter::CompositionMode_Source);
+        const QBrush qFrame = CPreferences::Instance().GetBackgroundBrush();
+        for (COglViewer* pViewer : m_qViewers) {
+            COpenGLDrawer* pDrawer = pViewer->GetDrawer();
+            if (!pDrawer->isVisible())
+                continue;
+            QImage qView = pDrawer->RenderImage(nBackground, bAxes, bAnnotations, bScaling, dScale);
+            const QPoint p = pDrawer->mapTo(this, QPoint(0, 0));
+            const QPointF qAt(p.x() * dScale, p.y() * dScale);
+            qPainter.fillRect(QRectF(qAt.x() - 1, qAt.y() - 1, pDrawer->width() * dScale + 2,
+                                     pDrawer->height() * dScale + 2),
+                              qFrame);
+            qView.setDevicePixelRatio(nRatio);
+            qPainter.drawImage(qAt, qView);
+        }
+        // Analysis views join the composition with the analysis window.
+    }
+    qImage.setDevicePixelRatio(1);
+    return qImage;
+}
