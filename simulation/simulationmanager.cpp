@@ -527,6 +527,23 @@ bool CSimulationManager::AppendOutputLine(qint64 nSimulationId, const QString& s
     return true;
 }
 
+bool CSimulationManager::ClearProcessOutput(qint64 nSimulationId)
+{
+    {
+        QMutexLocker qLock(&m_qOutputMutex);
+        const int nIndex = m_qSimulationIds.indexOf(nSimulationId);
+        if (nIndex < 0)
+            return false;
+        m_qOutputLines[nIndex].clear();
+        if (CProcess* pProcess = m_qProcesses[nIndex]) {
+            pProcess->ReadStandardOutput();
+            pProcess->ReadStandardError();
+        }
+    }
+    emit SignalSimulationProcessDataChanged(nSimulationId);
+    return true;
+}
+
 qint64 CSimulationManager::FindSimulationByIdentity(const QByteArray& qIdentity) const
 {
     for (int i = 0; i < m_qSimulations.size(); ++i)
