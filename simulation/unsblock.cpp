@@ -497,6 +497,16 @@ void CUnsBlock::WriteUnsSection(QTextStream& qStream) const
         qStream.setStatus(QTextStream::WriteFailed);
         return;
     }
+    WriteUnsSectionHead(qStream);
+    if (const auto* pTirsa = dynamic_cast<const CTirsaSimulation*>(pSimulation))
+        pTirsa->GetSolver().WriteScopedOutputLines(IVector3D(0, GetId(), 999999), qStream);
+    WriteScaleLine(qStream);
+    for (qint64 nIndex : GetBCIndexes())
+        WriteBCSection(nIndex, qStream);
+}
+
+void CUnsBlock::WriteUnsSectionHead(QTextStream& qStream) const
+{
     const QString sName = GetText(0);
     qStream << "\n\n"
             << "!%%%%%!\n"
@@ -505,15 +515,15 @@ void CUnsBlock::WriteUnsSection(QTextStream& qStream) const
             << "--uns\n"
             << "\t-name " << sName << "\n"
             << "\t-prefix.starcd " << QString(GetSectionGridPath()).replace(' ', '?') << '/' << sName << "\n";
-    if (const auto* pTirsa = dynamic_cast<const CTirsaSimulation*>(pSimulation))
-        pTirsa->GetSolver().WriteScopedOutputLines(IVector3D(0, GetId(), 999999), qStream);
+}
+
+void CUnsBlock::WriteScaleLine(QTextStream& qStream) const
+{
     const double dScale = GetScale();
     if (dScale != NotSet) {
         const QString sScale = FormatInputNumber(dScale);
         qStream << "\t-scale " << sScale << ' ' << sScale << ' ' << sScale << "\n";
     }
-    for (qint64 nIndex : GetBCIndexes())
-        WriteBCSection(nIndex, qStream);
 }
 
 void CUnsBlock::WriteBCSection(qint64 nIndex, QTextStream& qStream) const

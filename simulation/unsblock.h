@@ -102,6 +102,11 @@ protected:
     // The directory of the grid file the input file names (the remote file
     // for a remote run), made absolute against the current directory.
     QString GetSectionGridPath() const;
+    // The banner, "--uns", the name and the "-prefix.starcd" line (the grid
+    // file's directory with "?" for each blank, then the name).
+    void WriteUnsSectionHead(QTextStream& qStream) const;
+    // "-scale" with the scale three times, when a scale is given.
+    void WriteScaleLine(QTextStream& qStream) const;
     // The solver keyword of the BC's type, empty when the BC writes no
     // section.
     virtual QString GetBCTypeKeyword(qint64 nIndex) const;

@@ -66,14 +66,7 @@ void CGruskUnsBlock::WriteUnsSection(QTextStream& qStream) const
     if (!pSimulation)
         return;
     const CGruskSolver& qSolver = pSimulation->GetSolver();
-    const QString sName = GetText(0);
-    qStream << "\n\n"
-            << "!%%%%%!\n"
-            << "! UNS !\n"
-            << "!%%%%%!\n"
-            << "--uns\n"
-            << "\t-name " << sName << '\n'
-            << "\t-prefix.starcd " << QString(GetSectionGridPath()).replace(' ', '?') << '/' << sName << '\n';
+    WriteUnsSectionHead(qStream);
     for (int n = 0; n < qSolver.GetMaterialCount(); ++n) {
         const QString sMaterial = QString("Material.%1.").arg(qSolver.GetMaterialId(n));
         if (qSolver.GetIntVector(sMaterial + "BlockList", {}).contains(GetId())) {
@@ -82,11 +75,7 @@ void CGruskUnsBlock::WriteUnsSection(QTextStream& qStream) const
         }
     }
     qSolver.WriteScopedOutputLines(IVector3D(0, GetId(), OutputScopes::AnyPlace), qStream);
-    const double dScale = GetGridScale();
-    if (dScale != NotSet) {
-        const QString sScale = FormatInputNumber(dScale);
-        qStream << "\t-scale " << sScale << ' ' << sScale << ' ' << sScale << '\n';
-    }
+    WriteScaleLine(qStream);
     for (qint64 nIndex : GetBCIndexes())
         WriteBCSection(nIndex, qStream);
 }
