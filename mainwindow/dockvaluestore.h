@@ -14,6 +14,8 @@ public:
 
     // A copy of the bytes kept under the key; empty when nothing is.
     QByteArray GetValue(qint64 nId) const;
+    // Whether bytes are kept under the key.
+    bool HasValue(qint64 nId) const { return m_qIds.contains(nId); }
     // A new key is appended; a known key has its bytes replaced in place.
     void SetValue(qint64 nId, const QByteArray& qValue);
 

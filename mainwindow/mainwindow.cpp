@@ -241,6 +241,10 @@ void CMainWindow::CloseAll()
     qDeleteAll(qWidgets);
     m_qDocks.clear();
     m_pTerminalDock = nullptr;
+    m_pTranslateDock = nullptr;
+    m_pRotateDock = nullptr;
+    m_pScaleDock = nullptr;
+    m_pMirrorDock = nullptr;
     m_pNewButton = nullptr;
     m_pAnalyzeButton = nullptr;
 }
@@ -251,6 +255,7 @@ void CMainWindow::CreateDockWidgets()
     m_pTerminalDock = new CTerminalDockWidget(this);
     RegisterDockWidget(m_pTerminalDock);
     m_qWidgets.append(m_pTerminalDock);
+    CreateTransformDocks();
 }
 
 void CMainWindow::RegisterDockWidget(CDockWidget* pDock)

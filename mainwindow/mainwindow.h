@@ -32,6 +32,10 @@ class CSliderWithValue;
 class COglViewer;
 class CPreferences;
 class CTerminalDockWidget;
+class CTranslateDataDock;
+class CRotateDataDock;
+class CScaleDataDock;
+class CMirrorDataDock;
 class IMouseClickReceiver;
 class QAction;
 class QActionGroup;
@@ -78,6 +82,10 @@ public:
     void RegisterDockWidget(CDockWidget* pDock);
     const QVector<CDockWidget*>& GetDockWidgets() const { return m_qDocks; }
     CTerminalDockWidget* GetTerminalDock() const { return m_pTerminalDock; }
+    CTranslateDataDock* GetTranslateDock() const { return m_pTranslateDock; }
+    CRotateDataDock* GetRotateDock() const { return m_pRotateDock; }
+    CScaleDataDock* GetScaleDock() const { return m_pScaleDock; }
+    CMirrorDataDock* GetMirrorDock() const { return m_pMirrorDock; }
     QToolButton* GetNewButton() const { return m_pNewButton; }
     QToolButton* GetAnalyzeButton() const { return m_pAnalyzeButton; }
     const QStringList& GetStyleSheets() const { return m_qStyleSheets; }
@@ -297,6 +305,8 @@ private:
     void CreateSimulationButtons();
     void CreateMenus();
     void CreateDockWidgets();
+    // The translate, rotate, scale and mirror docks.
+    void CreateTransformDocks();
     void CreateToolBars();
     void AddModuleGui();
     // The refresh after a change of the active view, simulation or selection.
@@ -446,4 +456,8 @@ private:
     // Docks.
     QVector<CDockWidget*> m_qDocks;
     CTerminalDockWidget* m_pTerminalDock = nullptr;
+    CTranslateDataDock* m_pTranslateDock = nullptr;
+    CRotateDataDock* m_pRotateDock = nullptr;
+    CScaleDataDock* m_pScaleDock = nullptr;
+    CMirrorDataDock* m_pMirrorDock = nullptr;
 };

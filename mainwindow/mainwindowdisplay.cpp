@@ -501,9 +501,7 @@ void CMainWindow::SlotMaxThresholdChanged(double dValue) { ThresholdHandleMoved(
 
 // ------------------------------------------------------------ other dialogs, preferences
 
-// The angle-limit, display-extension and vector dialogs run here once they
-// are built.
-void CMainWindow::SlotDisplayExtension() {}
+// The vector dialog runs here once it is built.
 void CMainWindow::SlotVectorDialog() {}
 
 void CMainWindow::SlotUpdatePreferences()

@@ -79,11 +79,6 @@ void CMainWindow::SlotResetTransform()
         pSimulation->UpdateViews();
 }
 
-// The transform docks carry these out once they are built.
-void CMainWindow::SlotTranslate() {}
-void CMainWindow::SlotRotate() {}
-void CMainWindow::SlotScale() {}
-void CMainWindow::SlotMirror() {}
 
 // ------------------------------------------------------------ selection
 

@@ -112,9 +112,13 @@ private slots:
         QVERIFY(!qWindow.findChild<QWidget*>("m_pEmptyItemPanel")->isEnabled());
         QVERIFY(qWindow.statusBar() == qWindow.findChild<QStatusBar*>("m_pStatusBar"));
 
-        // The terminal is the only other dock and starts hidden at the bottom.
-        QCOMPARE(qWindow.GetDockWidgets().size(), 1);
+        // Every dock starts hidden; the terminal is the one at the bottom.
         CTerminalDockWidget* pTerminal = qWindow.GetTerminalDock();
+        QVERIFY(qWindow.GetDockWidgets().contains(pTerminal));
+        for (CDockWidget* pDock : qWindow.GetDockWidgets()) {
+            QVERIFY(pDock->isHidden());
+            QCOMPARE(qWindow.dockWidgetArea(pDock) == Qt::BottomDockWidgetArea, pDock == pTerminal);
+        }
         QVERIFY(pTerminal->isHidden());
         QCOMPARE(qWindow.dockWidgetArea(pTerminal), Qt::BottomDockWidgetArea);
         QCOMPARE(pTerminal->objectName(), QString("CTerminalDockWidget"));
@@ -368,12 +372,13 @@ private slots:
     {
         CMainWindow qWindow;
         qWindow.show();
+        const int nBuiltIn = qWindow.GetDockWidgets().size();
         auto* pItemDock = new CCountingDock(true, &qWindow);
         auto* pPlainDock = new CCountingDock(false, &qWindow);
         qWindow.RegisterDockWidget(pItemDock);
         qWindow.RegisterDockWidget(pItemDock);
         qWindow.RegisterDockWidget(pPlainDock);
-        QCOMPARE(qWindow.GetDockWidgets().size(), 3);
+        QCOMPARE(qWindow.GetDockWidgets().size(), nBuiltIn + 2);
         QVERIFY(pItemDock->isHidden());
         QCOMPARE(qWindow.dockWidgetArea(pItemDock), Qt::RightDockWidgetArea);
 

@@ -14,9 +14,13 @@
 class CTransformItem : public CItem
 {
 public:
+    // With the flag the transform applies after the current one, as the
+    // blocks and zones do; without it, it replaces the current one.
     void SetTransform(const STransform& sTransform, bool bFlag) override
     {
-        SetMatrix("Grid.Transform", sTransform.m_dMatrix, DMatrix4x4());
+        const DMatrix4x4 dMatrix =
+            bFlag ? sTransform.m_dMatrix * GetMatrix("Grid.Transform", DMatrix4x4()) : sTransform.m_dMatrix;
+        SetMatrix("Grid.Transform", dMatrix, DMatrix4x4());
         CItem::SetTransform(sTransform, bFlag);
     }
 };
