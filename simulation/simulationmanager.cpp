@@ -527,15 +527,21 @@ bool CSimulationManager::AppendOutputLine(qint64 nSimulationId, const QString& s
     return true;
 }
 
-void CSimulationManager::ClearOutputLines(qint64 nSimulationId)
+bool CSimulationManager::ClearProcessOutput(qint64 nSimulationId)
 {
     {
         QMutexLocker qLock(&m_qOutputMutex);
         const int nIndex = m_qSimulationIds.indexOf(nSimulationId);
-        if (nIndex >= 0)
-            m_qOutputLines[nIndex].clear();
+        if (nIndex < 0)
+            return false;
+        m_qOutputLines[nIndex].clear();
+        if (CProcess* pProcess = m_qProcesses[nIndex]) {
+            pProcess->ReadStandardOutput();
+            pProcess->ReadStandardError();
+        }
     }
     emit SignalSimulationProcessDataChanged(nSimulationId);
+    return true;
 }
 
 qint64 CSimulationManager::FindSimulationByIdentity(const QByteArray& qIdentity) const

@@ -122,9 +122,11 @@ public:
     // simulation's output and emits SignalSimulationProcessDataChanged;
     // false when no open simulation has the id.
     bool AppendOutputLine(qint64 nSimulationId, const QString& sLine);
-    // Empties the simulation's output (a run that starts afresh) and emits
-    // SignalSimulationProcessDataChanged, also for an id it does not hold.
-    void ClearOutputLines(qint64 nSimulationId);
+    // Forgets the simulation's output lines and the unread output of its
+    // process (a fresh run starts with an empty terminal), then emits
+    // SignalSimulationProcessDataChanged; false when no open simulation has
+    // the id.
+    bool ClearProcessOutput(qint64 nSimulationId);
     // The first simulation, in registration order, that accepts the record.
     qint64 FindSimulationByIdentity(const QByteArray& qIdentity) const;
     // Asks per simulation (-1 all) whether to keep its display file under

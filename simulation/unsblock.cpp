@@ -13,6 +13,8 @@
 #include "simulation/blockstore.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
+#include "simulation/unsbcselectable.h"
+#include "simulation/unsviewstate.h"
 #include "solution/solutionmanager.h"
 
 #include <QDataStream>
@@ -46,13 +48,6 @@ STransform UnsTransformOf(const DMatrix4x4& dMatrix)
     sTransform.Refresh();
     return sTransform;
 }
-
-// One entry of a stored binary view state.
-struct SUnsBCState
-{
-    qint64 nIndex = 0;
-    QByteArray qDrawables;
-};
 
 // The flow-condition parameter set chosen by "FlowConditionEntry": the BC
 // parameters read and the keywords written for them.
@@ -275,7 +270,7 @@ ISelectable* CUnsBlock::NewBCSelectable(qint64 nViewId, qint64 nIndex) const
 
 qint64 CUnsBlock::GetBCIndexOf(const ISelectable* pSelectable) const
 {
-    const auto* p = qobject_cast<const CTirsaBCSelectable*>(pSelectable);
+    const auto* p = qobject_cast<const CUnsBCSelectable*>(pSelectable);
     return p ? p->GetBCIndex() : -1;
 }
 
@@ -347,13 +342,10 @@ QByteArray CUnsBlock::GetViewState(qint64 nViewId) const
 {
     if (nViewId == -1)
         return QByteArray();
-    QByteArray qState;
-    QDataStream s(&qState, QIODevice::WriteOnly);
-    const QList<ISelectable*> qSelectables = GetAllBCSelectables(nViewId);
-    s << qint64(qSelectables.size());
-    for (const ISelectable* p : qSelectables)
-        s << GetBCIndexOf(p) << p->SaveDrawableStates();
-    return qState;
+    QVector<SUnsBCState> qEntries;
+    for (const ISelectable* p : GetAllBCSelectables(nViewId))
+        qEntries.append({GetBCIndexOf(p), p->SaveDrawableStates()});
+    return WriteUnsViewState(qEntries);
 }
 
 bool CUnsBlock::SetViewState(qint64 nViewId, const QByteArray& qState)
@@ -365,22 +357,10 @@ bool CUnsBlock::SetViewState(const QByteArray& qState, qint64 nViewId, double dV
 {
     if (nViewId == -1)
         return false;
-    // The whole state is read before anything changes. Each entry takes at
-    // least 12 bytes (its index and the length of its drawable states), which
-    // bounds the count by the bytes that follow it.
-    QDataStream s(qState);
-    qint64 nCount = -1;
-    s >> nCount;
-    if (s.status() != QDataStream::Ok || nCount < 0 || nCount > (qState.size() - 8) / 12)
-        return false;
+    // The whole state is read before anything changes.
     QVector<SUnsBCState> qEntries;
-    for (qint64 n = 0; n < nCount; ++n) {
-        SUnsBCState e;
-        s >> e.nIndex >> e.qDrawables;
-        if (s.status() != QDataStream::Ok)
-            return false;
-        qEntries.append(e);
-    }
+    if (!ReadUnsViewState(qState, qEntries))
+        return false;
 
     QVector<qint64> qIndexes;
     for (const SUnsBCState& e : qEntries)
@@ -479,6 +459,11 @@ QString CUnsBlock::GetBCKeyword(qint64 nIndex, qint64* pEffectiveSubType) const
     return GetTirsaBCKeyword(nType, nSubType, nRegime, nWallFunction);
 }
 
+QString CUnsBlock::GetBCTypeKeyword(qint64 nIndex) const
+{
+    return GetBCKeyword(nIndex, nullptr);
+}
+
 bool CUnsBlock::FindUnsafeInputText(QString& sWhere) const
 {
     sWhere.clear();
@@ -494,8 +479,7 @@ bool CUnsBlock::FindUnsafeInputText(QString& sWhere) const
         return true;
     }
     for (qint64 nIndex : GetBCIndexes()) {
-        if (!GetBCKeyword(nIndex, nullptr).isEmpty() &&
-            HasLineBreak(GetString(UnsBCKey(nIndex, "Name"), QString()))) {
+        if (!GetBCTypeKeyword(nIndex).isEmpty() && HasLineBreak(GetString(UnsBCKey(nIndex, "Name"), QString()))) {
             sWhere = QString("the name of boundary condition %1 of block \"%2\"").arg(nIndex).arg(sName);
             return true;
         }
@@ -513,6 +497,16 @@ void CUnsBlock::WriteUnsSection(QTextStream& qStream) const
         qStream.setStatus(QTextStream::WriteFailed);
         return;
     }
+    WriteUnsSectionHead(qStream);
+    if (const auto* pTirsa = dynamic_cast<const CTirsaSimulation*>(pSimulation))
+        pTirsa->GetSolver().WriteScopedOutputLines(IVector3D(0, GetId(), 999999), qStream);
+    WriteScaleLine(qStream);
+    for (qint64 nIndex : GetBCIndexes())
+        WriteBCSection(nIndex, qStream);
+}
+
+void CUnsBlock::WriteUnsSectionHead(QTextStream& qStream) const
+{
     const QString sName = GetText(0);
     qStream << "\n\n"
             << "!%%%%%!\n"
@@ -521,15 +515,15 @@ void CUnsBlock::WriteUnsSection(QTextStream& qStream) const
             << "--uns\n"
             << "\t-name " << sName << "\n"
             << "\t-prefix.starcd " << QString(GetSectionGridPath()).replace(' ', '?') << '/' << sName << "\n";
-    if (const auto* pTirsa = dynamic_cast<const CTirsaSimulation*>(pSimulation))
-        pTirsa->GetSolver().WriteScopedOutputLines(IVector3D(0, GetId(), 999999), qStream);
+}
+
+void CUnsBlock::WriteScaleLine(QTextStream& qStream) const
+{
     const double dScale = GetScale();
     if (dScale != NotSet) {
         const QString sScale = FormatInputNumber(dScale);
         qStream << "\t-scale " << sScale << ' ' << sScale << ' ' << sScale << "\n";
     }
-    for (qint64 nIndex : GetBCIndexes())
-        WriteBCSection(nIndex, qStream);
 }
 
 void CUnsBlock::WriteBCSection(qint64 nIndex, QTextStream& qStream) const

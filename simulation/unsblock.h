@@ -99,12 +99,22 @@ public:
     bool FindUnsafeInputText(QString& sWhere) const;
 
 protected:
+    // The directory of the grid file the input file names (the remote file
+    // for a remote run), made absolute against the current directory.
+    QString GetSectionGridPath() const;
+    // The banner, "--uns", the name and the "-prefix.starcd" line (the grid
+    // file's directory with "?" for each blank, then the name).
+    void WriteUnsSectionHead(QTextStream& qStream) const;
+    // "-scale" with the scale three times, when a scale is given.
+    void WriteScaleLine(QTextStream& qStream) const;
+    // The solver keyword of the BC's type, empty when the BC writes no
+    // section.
+    virtual QString GetBCTypeKeyword(qint64 nIndex) const;
     // The selectable class of the block's BCs and how to read its index.
     virtual ISelectable* NewBCSelectable(qint64 nViewId, qint64 nIndex) const;
     virtual qint64 GetBCIndexOf(const ISelectable* pSelectable) const;
 
 private:
-    QString GetSectionGridPath() const;
     QString GetBCKeyword(qint64 nIndex, qint64* pEffectiveSubType) const;
     QList<ISelectable*> GetAllBCSelectables(qint64 nViewId) const;
     // Gives entry n of a stored state (fLoad) to the first BC selectable of

@@ -1,20 +1,28 @@
 #include "simulation/unssimulation.h"
 
+#include "core/inputtext.h"
 #include "core/item.h"
 #include "core/preferences.h"
+#include "core/userprompt.h"
 #include "grid/gridmanager.h"
 #include "simulation/unslogitem.h"
 #include "simulation/gridissues.h"
 #include "simulation/settingsdatablock.h"
 #include "simulation/simulationformat.h"
+#include "simulation/simulationmanager.h"
+#include "simulation/unsblock.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QIcon>
 #include <QTextStream>
+
+#include <memory>
 
 namespace {
 
@@ -291,4 +299,117 @@ bool CUnsSimulation::ReadStarCDRegionNames(const QString& sFileName, QStringList
     }
     qNames = qRead;
     return true;
+}
+
+QString CUnsSimulation::AskStarCDFile() const
+{
+    return UserPrompt()->GetOpenFileName(QCoreApplication::translate("CUnsSimulation", "Select Star CD file"),
+                                         FirstDialogDirectory(QString()),
+                                         QCoreApplication::translate("CUnsSimulation", "Star CD File (*.inp);; All Files (*)"));
+}
+
+CUnsBlock* CUnsSimulation::ImportStarCDBlock(const QString& sInputFile)
+{
+    QStringList qNames;
+    if (!ReadStarCDRegionNames(sInputFile, qNames)) {
+        UserPrompt()->Critical(QCoreApplication::translate("CUnsSimulation", "Import TLMB"),
+                               QCoreApplication::translate("CUnsSimulation", "Failed to open the selected file"));
+        return nullptr;
+    }
+    auto* pBlock = dynamic_cast<CUnsBlock*>(FindItem(AddStarCDBlock(sInputFile), -1));
+    if (!pBlock)
+        return nullptr;
+    for (const QString& sName : qNames)
+        pBlock->AddBC(sName, 4, false);
+    pBlock->CreateMainSelectable(-1);
+    return pBlock;
+}
+
+// ---------------------------------------------------------------------------
+// Input files
+
+bool CUnsSimulation::FindUnsafeText(QString& sWhere, const std::function<bool(QString&)>& fSettings) const
+{
+    sWhere.clear();
+    if (HasLineBreak(GetName())) {
+        sWhere = QString("the simulation name");
+        return true;
+    }
+    if (fSettings(sWhere))
+        return true;
+    for (const CItem* pItem : GetItems(0)) {
+        const auto* pBlock = dynamic_cast<const CUnsBlock*>(pItem);
+        if (pBlock && pBlock->FindUnsafeInputText(sWhere))
+            return true;
+    }
+    return false;
+}
+
+void CUnsSimulation::WriteInputHeader(QTextStream& qStream, const QString& sProgram) const
+{
+    const QDateTime qTime = InputFileTime();
+    qStream << QString("!%1 Version %2\n").arg(sProgram, ReleaseVersionText)
+            << QString("!Created on %1 %2\n").arg(qTime.date().toString("dd.MM.yy"), qTime.time().toString("hh:mm"))
+            << "!Simulation Name: " << GetName().remove('-') << '\n';
+}
+
+void CUnsSimulation::WriteParallelSection(QTextStream& qStream) const
+{
+    const qint64 nThreads = GetInt("Run.ParallelMethod", 0) != 0 ? GetInt("Run.ThreadPerRank", 1) : 1;
+    qStream << "\n\n"
+            << "!%%%%%%%%%%!\n"
+            << "! Parallel !\n"
+            << "!%%%%%%%%%%!\n"
+            << "--parallel\n"
+            << "\t-all.ranks -threads " << nThreads << '\n'
+            << "\t-parts " << nThreads << '\n';
+}
+
+bool CUnsSimulation::ExportInputText(QString& sPath, bool bConfirm, const QString& sDefaultName,
+                                     const std::function<bool(QTextStream&)>& fWrite)
+{
+    auto Tr = [](const char* szText) { return QCoreApplication::translate("CUnsSimulation", szText); };
+    QString sTarget = sPath;
+    if (sTarget.isEmpty()) {
+        const QString sDirectory = GetString("Directory", QString());
+        if (!sDirectory.isEmpty()) {
+            sTarget = QString("%1%2%3").arg(sDirectory, "/", sDefaultName);
+        } else {
+            const qint64 nId = GetId();
+            CSimulationManager* pManager = CSimulationManager::Instance();
+            const bool bManaged = pManager->GetSimulation(nId) == this;
+            sTarget = UserPrompt()->GetSaveFileName(Tr("Export Input File Name"), FirstDialogDirectory(QString()),
+                                                    QString());
+            // The dialog ran its own event loop: the simulation may be gone.
+            if (sTarget.isEmpty() || (bManaged && pManager->GetSimulation(nId) != this))
+                return false;
+            sPath = sTarget;
+        }
+    }
+
+    QString sText;
+    bool bWritten = false;
+    {
+        QTextStream qText(&sText);
+        bWritten = fWrite(qText);
+    }
+    // A refused file writes nothing and leaves the target as it was.
+    if (sText.isEmpty())
+        return false;
+
+    // A regular file is replaced through a temporary file, so a failed
+    // export keeps the old one; a device or a pipe is written in place.
+    QString sError;
+    const InputFileWrite_e eWrite = WriteInputTextFile(sTarget, sText, sError);
+    if (eWrite == InputFileWrite_e::OpenFailed) {
+        UserPrompt()->Critical(Tr("Write File"), Tr("Failed to open input file %1 for writing").arg(sTarget));
+        return false;
+    }
+    if (eWrite == InputFileWrite_e::WriteFailed) {
+        UserPrompt()->Critical(Tr("Write File"), Tr("Failed to write input file %1: %2").arg(sTarget, sError));
+        return false;
+    }
+    if (bWritten && bConfirm)
+        UserPrompt()->Information(Tr("Export Input File"), Tr("The input file was exported successfully %1").arg(sTarget));
+    return bWritten;
 }

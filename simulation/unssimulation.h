@@ -13,6 +13,11 @@
 
 #include <QStringList>
 
+#include <functional>
+
+class CUnsBlock;
+class QTextStream;
+
 class CUnsSimulation : public ISimulation
 {
 public:
@@ -88,7 +93,35 @@ public:
     // cannot be opened.
     static bool ReadStarCDRegionNames(const QString& sFileName, QStringList& qNames);
 
+    // Writes a solver input file to sPath. An empty sPath means sDefaultName
+    // in the simulation's "Directory", or, without one, a path asked for
+    // (and handed back in sPath; no path chosen: false). fWrite writes the
+    // text; a writer that writes nothing (it refused) leaves the target
+    // untouched. A regular file is replaced through a temporary file, a
+    // device or pipe is written in place; every write, the flush and the
+    // close are checked, and a failure is shown as a "Write File" message.
+    // bConfirm shows the success message. True when the file was stored and
+    // fWrite answered true.
+    bool ExportInputText(QString& sPath, bool bConfirm, const QString& sDefaultName,
+                         const std::function<bool(QTextStream&)>& fWrite);
+
 protected:
+    // Asks for a STAR-CD input file; empty when none was chosen.
+    QString AskStarCDFile() const;
+    // Adds the block of a STAR-CD case with one BC (type 4) per boundary
+    // region and makes its selectables in every view. Null when the file
+    // cannot be read (after an "Import TLMB" message) or no block results.
+    CUnsBlock* ImportStarCDBlock(const QString& sInputFile);
+    // Whether the simulation name, a settings text that fSettings finds, or
+    // a name or path of a block holds a line break; sWhere then names it.
+    bool FindUnsafeText(QString& sWhere, const std::function<bool(QString&)>& fSettings) const;
+    // The header lines of an input file: the program and its version, the
+    // "Created on" time (InputFileTime) and the name without its dashes.
+    void WriteInputHeader(QTextStream& qStream, const QString& sProgram) const;
+    // The "--parallel" section with its banner: "Run.ThreadPerRank" threads
+    // unless "Run.ParallelMethod" is 0, then 1.
+    void WriteParallelSection(QTextStream& qStream) const;
+
     // Empties the item list and deletes the items, leaving the settings'
     // scopes alone: the solver classes call it first in their destructor.
     void DeleteItems();

@@ -65,6 +65,25 @@ void CGruskModule::ShowSolverDock(qint64 nSimulationId)
     GruskPanels()->ShowSimulation(m_pSolverDock, nSimulationId);
 }
 
+void CGruskModule::ImportStarCD(ISimulation* pSimulation)
+{
+    if (auto* pGrusk = dynamic_cast<CGruskSimulation*>(pSimulation))
+        pGrusk->ImportStarCD();
+}
+
+void CGruskModule::ExportInputFile(ISimulation* pSimulation, const QString& sPath)
+{
+    QString sTarget = sPath;
+    if (auto* pGrusk = dynamic_cast<CGruskSimulation*>(pSimulation))
+        pGrusk->ExportInputFile(sTarget, true);
+}
+
+bool CGruskModule::StartRun(ISimulation* pSimulation)
+{
+    auto* pGrusk = dynamic_cast<CGruskSimulation*>(pSimulation);
+    return pGrusk && pGrusk->BuildRunCommand();
+}
+
 void CGruskModule::UpdateExtraGui(ISimulation* pSimulation)
 {
     if (m_pCreateCoordinateSurfaceAction)

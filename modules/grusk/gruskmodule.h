@@ -35,17 +35,18 @@ protected:
     // True only when the run dialog was accepted.
     bool ShowRunDialog(qint64 nSimulationId) override;
     void ShowSolverDock(qint64 nSimulationId) override;
-    // Derived surfaces, imports, the input file, runs and results are Grusk
-    // simulation work that is not offered yet: nothing is created, imported,
-    // written or started, and no results folder is chosen.
+    // Derived surfaces, the CGNS import and results are Grusk simulation
+    // work that is not offered yet: nothing is created or imported, and no
+    // results folder is chosen.
     void CreateCoordinateSurfaceItem(ISimulation*, qint64, bool) override {}
     void CreateIsoSurfaceItem(ISimulation*, qint64, bool) override {}
     void CreateExtremePointItem(ISimulation*, qint64, bool) override {}
     void CreateStreamlineItem(ISimulation*, qint64, bool) override {}
-    void ImportStarCD(ISimulation*) override {}
+    void ImportStarCD(ISimulation* pSimulation) override;
     void ImportCgns(ISimulation*) override {}
-    void ExportInputFile(ISimulation*, const QString&) override {}
-    bool StartRun(ISimulation*) override { return false; }
+    // Confirms a successful export.
+    void ExportInputFile(ISimulation* pSimulation, const QString& sPath) override;
+    bool StartRun(ISimulation* pSimulation) override;
     bool LoadResults(ISimulation*) override { return false; }
     void ReloadAllData(ISimulation*) override {}
     void LoadAdditionalTransientData(ISimulation*) override {}

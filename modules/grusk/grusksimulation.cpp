@@ -1,7 +1,25 @@
 #include "modules/grusk/grusksimulation.h"
 
+#include "core/userprompt.h"
 #include "modules/grusk/grusklogitem.h"
-#include "simulation/unsblock.h"
+#include "modules/grusk/gruskunsblock.h"
+#include "remote/botanconnection.h"
+#include "remote/process.h"
+#include "simulation/simulationmanager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+QString TrGruskSimulation(const char* szText)
+{
+    return QCoreApplication::translate("CGruskSimulation", szText);
+}
+
+} // namespace
 
 CGruskSimulation::CGruskSimulation()
     : CUnsSimulation(ModuleId)
@@ -19,8 +37,134 @@ CGruskSimulation::~CGruskSimulation()
 CItem* CGruskSimulation::NewItem(qint64 nType) const
 {
     if (nType == 0)
-        return new CUnsBlock;
+        return new CGruskUnsBlock;
     if (nType == CGruskLogItem::ItemKind)
         return new CGruskLogItem;
     return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// STAR-CD import
+
+bool CGruskSimulation::ImportStarCD()
+{
+    const QString sFile = AskStarCDFile();
+    return !sFile.isEmpty() && ImportStarCDFile(sFile);
+}
+
+bool CGruskSimulation::ImportStarCDFile(const QString& sInputFile)
+{
+    return ImportStarCDBlock(sInputFile) != nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Input file
+
+bool CGruskSimulation::FindUnsafeInputText(QString& sWhere) const
+{
+    return FindUnsafeText(sWhere, [this](QString& s) { return m_qSolver.FindUnsafeInputText(s); });
+}
+
+bool CGruskSimulation::WriteInputFile(QTextStream& qStream) const
+{
+    QString sWhere;
+    if (FindUnsafeInputText(sWhere)) {
+        UserPrompt()->Critical(TrGruskSimulation("Input Error"),
+                               TrGruskSimulation("The input file was not written: %1 holds a line break.").arg(sWhere));
+        return false;
+    }
+    WriteInputHeader(qStream, "ORVIK");
+    WriteParallelSection(qStream);
+    const bool bBody = m_qSolver.WriteInputBody(qStream);
+    if (bBody) {
+        for (const CItem* pItem : GetItems(0))
+            if (const auto* pBlock = dynamic_cast<const CGruskUnsBlock*>(pItem))
+                pBlock->WriteUnsSection(qStream);
+    }
+    qStream.flush();
+    return bBody;
+}
+
+bool CGruskSimulation::ExportInputFile(QString& sPath, bool bAnnounce)
+{
+    return ExportInputText(sPath, bAnnounce, "grusk_input", [this](QTextStream& q) { return WriteInputFile(q); });
+}
+
+// ---------------------------------------------------------------------------
+// Runs
+
+bool CGruskSimulation::PrepareRunFiles()
+{
+    const bool bRemote = GetBool("Run.IsRemoteServer", false);
+    const QString sDirectory = GetString("Run.WorkingDirectory", QString());
+    // One connection for the preparation, closed when it ends.
+    CBotanConnection qConnection;
+    if (bRemote && !qConnection.connectToServer(GetRemoteServerId())) {
+        UserPrompt()->Critical(TrGruskSimulation("Connection"), TrGruskSimulation("Failed to connect to remote server"));
+        return false;
+    }
+    for (const char* szName : {"save", "plot", "log"}) {
+        const QString sPath = QString("%1/%2").arg(sDirectory, QLatin1String(szName));
+        const bool bMade = bRemote ? qConnection.createDirectory(sPath, false)
+                                   : (QFileInfo(sPath).isDir() || QDir().mkdir(sPath));
+        if (!bMade) {
+            UserPrompt()->Critical(TrGruskSimulation("Create Directory"),
+                                   TrGruskSimulation("Failed to create directory %1").arg(sPath));
+            return false;
+        }
+    }
+
+    QString sInputPath = QString("%1/inputfile").arg(sDirectory);
+    bool bInput = false;
+    if (bRemote) {
+        QString sText;
+        {
+            QTextStream qText(&sText);
+            bInput = WriteInputFile(qText);
+        }
+        bInput = bInput && qConnection.uploadText(sText, sInputPath) == 1;
+    } else {
+        bInput = ExportInputFile(sInputPath, false);
+    }
+    if (!bInput) {
+        UserPrompt()->Critical(TrGruskSimulation("Input File"),
+                               TrGruskSimulation("Failed to create input file %1").arg(sInputPath));
+        return false;
+    }
+    if (!bRemote || GetInt("Run.ParallelMethod", 0) == 1)
+        return true;
+
+    const QString sMachinePath = QString("%1/machinefile").arg(sDirectory);
+    const QString sMachines = GetMachineFileText();
+    if (sMachines.isEmpty() || qConnection.uploadText(sMachines, sMachinePath) != 1) {
+        UserPrompt()->Critical(TrGruskSimulation("Machine File"),
+                               TrGruskSimulation("Failed to create machine file %1").arg(sMachinePath));
+        return false;
+    }
+    return true;
+}
+
+bool CGruskSimulation::BuildRunCommand()
+{
+    CProcess* pProcess = GetProcess();
+    if (!pProcess)
+        return false;
+    if (IsRunning())
+        return true;
+    if (!PrepareRunFiles())
+        return false;
+    const bool bRemote = GetBool("Run.IsRemoteServer", false);
+    const QString sDirectory = GetString("Run.WorkingDirectory", QString());
+    pProcess->SetServerId(bRemote ? GetRemoteServerId() : -1);
+    pProcess->SetWorkingDirectory(sDirectory);
+    const qint64 nCount = bRemote ? GetRemoteProcessCount() : GetInt("Run.ProcessCount", 1);
+    // The solver gets its arguments as a list, never through a shell line.
+    QStringList qArguments{QString::number(nCount)};
+    if (bRemote)
+        qArguments << "machinefile";
+    qArguments << QString("--f inputfile%1").arg(IsContinueRun() ? " --solve -load.path ./save/" : "");
+    if (!IsContinueRun())
+        CSimulationManager::Instance()->ClearProcessOutput(GetId());
+    pProcess->StartProgram(GetString("Run.SolverPath", QString()), qArguments);
+    return true;
 }

@@ -9,6 +9,8 @@
 
 #include "core/datapack.h"
 
+class QTextStream;
+
 class CGruskSolver : public CDataPack
 {
 public:
@@ -94,7 +96,30 @@ public:
     // the logs and outputs; tables keep theirs.
     void RemoveItemFromScopes(qint64 nItemId);
 
+    // The body of the input file: equation of state, plot, log and table
+    // files, ablation systems, materials, the solve section and, for the
+    // implicit method, the Krylov options. False, writing nothing, when the
+    // pack's simulation is not found or a text it would write holds a line
+    // break (FindUnsafeInputText).
+    bool WriteInputBody(QTextStream& qStream) const;
+    // "\t-plot", "\t-table" and "\t-log" lines of the entries with parameters
+    // in the scope, each kind followed by a blank line when it wrote any.
+    void WriteScopedOutputLines(const IVector3D& nScope, QTextStream& qStream) const;
+    // The given start and end points of a table, "x y z " each.
+    void WriteTablePoints(int nTable, QTextStream& qStream) const;
+    // Whether a name, path, option text or component value that the body
+    // would write holds a line break; sWhere then names the entry or setting.
+    bool FindUnsafeInputText(QString& sWhere) const;
+
 private:
+    void WriteFileSections(QTextStream& qStream) const;
+    void WriteSystemSections(QTextStream& qStream) const;
+    void WriteMaterialSections(QTextStream& qStream) const;
+    void WriteSolveSection(QTextStream& qStream) const;
+    void WriteKrylovSection(QTextStream& qStream) const;
+    // The component lines of a material: the components with at least seven
+    // fields, their first seven fields as stored.
+    QVector<QStringList> GetWrittenComponents(int nMaterial) const;
     QString AblationText(const char* szSystem, const char* szField) const;
     double AblationNumber(const char* szSystem, const char* szField) const;
     // "<group>.<id of the index>.<key>".

@@ -32,6 +32,9 @@ private slots:
         QTest::addColumn<int>("nDigits");
         QTest::addColumn<QString>("sExpected");
         QTest::newRow("0.001") << 0.001 << 6 << "0.001";
+        QTest::newRow("1e-100") << 1e-100 << 6 << "1e-100";
+        QTest::newRow("303.15") << 303.15 << 6 << "303.15";
+        QTest::newRow("101325") << 101325.0 << 6 << "101325";
         QTest::newRow("1234567 rounds into exponent form") << 1234567.0 << 6 << "1.23457e+06";
         QTest::newRow("2.0 loses its point") << 2.0 << 6 << "2";
         QTest::newRow("exponent -4 stays fixed") << 0.0001 << 6 << "0.0001";

@@ -71,7 +71,7 @@ bool CKovraSimulation::BuildRunCommand()
     if (!PrepareRunFolders(true))
         return false;
     if (!IsContinueRun())
-        CSimulationManager::Instance()->ClearOutputLines(GetId());
+        CSimulationManager::Instance()->ClearProcessOutput(GetId());
     pProcess->StartProgram(sSolver, GetRunArguments());
     return true;
 }
