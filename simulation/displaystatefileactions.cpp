@@ -90,7 +90,7 @@ QString CDisplayStateFile::WriteAutomaticFile(ISimulation* pSimulation, qint64 n
 
 bool CDisplayStateFile::WriteJsonFile(const QString& sPath, const QJsonObject& qDocument)
 {
-    return !sPath.isEmpty() && WriteDisplayFileBytes(sPath, QJsonDocument(qDocument).toJson(QJsonDocument::Indented));
+    return !sPath.isEmpty() && SaveFileBytes(sPath, QJsonDocument(qDocument).toJson(QJsonDocument::Indented));
 }
 
 bool CDisplayStateFile::WriteExportFile(ISimulation* pSimulation, qint64 nViewId, const QString& sPath)
