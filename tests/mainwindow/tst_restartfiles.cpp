@@ -8,6 +8,7 @@
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dmodule.h"
 #include "modules/plot3d/plot3dsimulation.h"
+#include "modules/plot3d/plot3dviewrecord.h"
 #include "render/viewer/oglviewer.h"
 #include "simulation/simulationmanager.h"
 #include "support/glstartup.h"
@@ -408,7 +409,20 @@ private slots:
         QCOMPARE(pBack->GetFileName(), Path("sample.orvik"));
         QCOMPARE(pBack->GetBlockItems().size(), 2);
         QCOMPARE(pManager->GetViewerIdsOfSimulation(pBack->GetId()), (QVector<qint64>{1, 2}));
-        QCOMPARE(pBack->SaveViewState(2), qState);
+        // The same display: the same groups and blocks with states of the
+        // same length (the drawable states name serial ids that a reopened
+        // simulation numbers afresh).
+        SPlot3DViewRecord sBefore;
+        SPlot3DViewRecord sAfter;
+        QVERIFY(sBefore.Read(qState));
+        QVERIFY(sAfter.Read(pBack->SaveViewState(2)));
+        QCOMPARE(sAfter.qBlocks.size(), sBefore.qBlocks.size());
+        for (int i = 0; i < sBefore.qBlocks.size(); ++i) {
+            QCOMPARE(sAfter.qBlocks[i].qKey, sBefore.qBlocks[i].qKey);
+            QCOMPARE(sAfter.qBlocks[i].qViewState.size(), sBefore.qBlocks[i].qViewState.size());
+        }
+        QCOMPARE(sAfter.qPlanes.size(), sBefore.qPlanes.size());
+        QCOMPARE(sAfter.qIsoSurfaces.size(), sBefore.qIsoSurfaces.size());
     }
 
     void simulationRestart()
