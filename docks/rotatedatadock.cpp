@@ -249,27 +249,6 @@ void CRotateDataDock::on_m_pApplyB_clicked()
     CloseDock();
 }
 
-void CRotateDataDock::on_m_pCancelB_clicked()
-{
-    CloseDock();
-}
-
-void CRotateDataDock::CloseDock()
-{
-    if (!isVisible())
-        return;
-    ShowPreview(false);
-    ClearSelectableList();
-    emit SignalMouseClickReceiver(nullptr);
-    SaveInputs();
-    CDockWidget::CloseDock();
-}
-
-void CRotateDataDock::SetItem(qint64, qint64)
-{
-    CloseDock();
-}
-
 void CRotateDataDock::on_m_pRotateAngleE_textChanged(const QString& sText)
 {
     if (m_bRefreshing)

@@ -19,9 +19,6 @@ public:
     // Opens the dock on a new selection.
     void SetSelectables(const QVector<ISelectable*>& qSelectables);
 
-    void CloseDock() override;
-    // A change of the active simulation closes the dock, whatever the ids.
-    void SetItem(qint64 nViewId, qint64 nSimulationId) override;
     void ReceiveMouseClick(const DVector3D& dPoint) override;
 
     double GetAngle() const { return m_dAngle; }
@@ -37,7 +34,6 @@ private slots:
     void on_m_pStartPointB_clicked();
     void on_m_pEndPointB_clicked();
     void on_m_pApplyB_clicked();
-    void on_m_pCancelB_clicked();
     void on_m_pRotateAngleE_textChanged(const QString& sText);
     void on_m_pXStartE_textChanged(const QString& sText);
     void on_m_pYStartE_textChanged(const QString& sText);
@@ -48,9 +44,9 @@ private slots:
 
 private:
     void Reset();
-    void SaveInputs();
+    void SaveInputs() override;
     void RestoreInputs();
-    void ShowPreview(bool bShow);
+    void ShowPreview(bool bShow) override;
     bool MakesRotation() const;
     void SetCoordinate(DVector3D& dPoint, int nAxis, const QString& sText);
     void WritePointTexts(bool bStart);

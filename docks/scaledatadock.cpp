@@ -155,23 +155,3 @@ void CScaleDataDock::on_m_pApplyB_clicked()
     CloseDock();
 }
 
-void CScaleDataDock::on_m_pCancelB_clicked()
-{
-    CloseDock();
-}
-
-void CScaleDataDock::CloseDock()
-{
-    if (!isVisible())
-        return;
-    ShowPreview(false);
-    ClearSelectableList();
-    emit SignalMouseClickReceiver(nullptr);
-    SaveInputs();
-    CDockWidget::CloseDock();
-}
-
-void CScaleDataDock::SetItem(qint64, qint64)
-{
-    CloseDock();
-}

@@ -19,9 +19,6 @@ public:
     // Opens the dock on a new selection.
     void SetSelectables(const QVector<ISelectable*>& qSelectables);
 
-    void CloseDock() override;
-    // A change of the active simulation closes the dock, whatever the ids.
-    void SetItem(qint64 nViewId, qint64 nSimulationId) override;
     void ReceiveMouseClick(const DVector3D& dPoint) override;
 
     double GetScaleFactor() const { return m_dScaleFactor; }
@@ -32,15 +29,14 @@ public:
 private slots:
     void on_m_pAnchorPointB_clicked();
     void on_m_pApplyB_clicked();
-    void on_m_pCancelB_clicked();
     void on_m_pScaleFactorE_editingFinished();
     void on_m_pAnchorPointE_editingFinished();
 
 private:
     void Reset();
-    void SaveInputs();
+    void SaveInputs() override;
     void RestoreInputs();
-    void ShowPreview(bool bShow);
+    void ShowPreview(bool bShow) override;
 
     Ui::CScaleDataDock* m_pUi;
     double m_dScaleFactor = 1.0;

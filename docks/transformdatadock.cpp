@@ -10,13 +10,36 @@
 #include <QCursor>
 #include <QList>
 
-CTransformDataDock::CTransformDataDock(QWidget* pParent) : CDockWidget(pParent)
+CTransformDataDock::CTransformDataDock(QWidget* pParent, bool bUsesPicks)
+    : CDockWidget(pParent), m_bUsesPicks(bUsesPicks)
 {
     connect(CSelectableManager::Instance(), &CSelectableManager::SignalSelectableDeleted, this,
             &CTransformDataDock::SlotSelectableDeleted);
 }
 
 CTransformDataDock::~CTransformDataDock() = default;
+
+void CTransformDataDock::CloseDock()
+{
+    if (!isVisible())
+        return;
+    ShowPreview(false);
+    ClearSelectableList();
+    if (m_bUsesPicks)
+        emit SignalMouseClickReceiver(nullptr);
+    SaveInputs();
+    CDockWidget::CloseDock();
+}
+
+void CTransformDataDock::SetItem(qint64, qint64)
+{
+    CloseDock();
+}
+
+void CTransformDataDock::on_m_pCancelB_clicked()
+{
+    CloseDock();
+}
 
 void CTransformDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
 {

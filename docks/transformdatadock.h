@@ -18,11 +18,18 @@ class CTransformDataDock : public CDockWidget
 {
     Q_OBJECT
 public:
-    explicit CTransformDataDock(QWidget* pParent = nullptr);
+    // bUsesPicks: the dock asks for picked points, and gives picking up
+    // when it closes.
+    explicit CTransformDataDock(QWidget* pParent = nullptr, bool bUsesPicks = true);
     ~CTransformDataDock() override;
 
     // The transform docks act on a selection, not on one item.
     bool IsItemDock() const override { return false; }
+    // Ends the preview, forgets the selection, gives picking up, keeps the
+    // inputs and hides; nothing when the dock is not shown.
+    void CloseDock() override;
+    // A change of the active simulation closes the dock, whatever the ids.
+    void SetItem(qint64 nViewId, qint64 nSimulationId) override;
 
     const QVector<ISelectable*>& GetSelectables() const { return m_qSelectables; }
 
@@ -31,7 +38,15 @@ public slots:
     // is never used.
     void SlotSelectableDeleted(ISelectable* pSelectable);
 
+protected slots:
+    void on_m_pCancelB_clicked();
+
 protected:
+    // The dock's own preview of its current inputs, on or off.
+    virtual void ShowPreview(bool bShow) = 0;
+    // Keeps the inputs in the dock value store for the next opening.
+    virtual void SaveInputs() = 0;
+
     void SetSelectableList(const QVector<ISelectable*>& qSelectables) { m_qSelectables = qSelectables; }
     void ClearSelectableList() { m_qSelectables.clear(); }
 
@@ -52,4 +67,5 @@ protected:
 
 private:
     QVector<ISelectable*> m_qSelectables; // not owned
+    bool m_bUsesPicks;
 };

@@ -11,7 +11,7 @@ namespace {
 const qint64 MirrorStoreId = 2;
 } // namespace
 
-CMirrorDataDock::CMirrorDataDock(QWidget* pParent) : CTransformDataDock(pParent), m_pUi(new Ui::CMirrorDataDock)
+CMirrorDataDock::CMirrorDataDock(QWidget* pParent) : CTransformDataDock(pParent, false), m_pUi(new Ui::CMirrorDataDock)
 {
     m_pUi->setupUi(this);
     CPreferences::Instance().ApplyFontIncToWidget(this, false);
@@ -102,28 +102,9 @@ void CMirrorDataDock::on_m_pApplyB_clicked()
     CloseDock();
 }
 
-void CMirrorDataDock::on_m_pCancelB_clicked()
-{
-    CloseDock();
-}
-
-void CMirrorDataDock::CloseDock()
-{
-    if (!isVisible())
-        return;
-    ShowPreview(false);
-    ClearSelectableList();
-    SaveInputs();
-    CDockWidget::CloseDock();
-}
-
 void CMirrorDataDock::closeEvent(QCloseEvent* pEvent)
 {
     CloseDock();
     pEvent->accept();
 }
 
-void CMirrorDataDock::SetItem(qint64, qint64)
-{
-    CloseDock();
-}

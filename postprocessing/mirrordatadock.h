@@ -19,9 +19,6 @@ public:
     // Opens the dock on a new selection.
     void SetSelectables(const QVector<ISelectable*>& qSelectables);
 
-    void CloseDock() override;
-    // A change of the active simulation closes the dock, whatever the ids.
-    void SetItem(qint64 nViewId, qint64 nSimulationId) override;
 
     int GetPlane() const;
     // The reflection through the current plane.
@@ -34,12 +31,11 @@ protected:
 private slots:
     void on_m_pMirrorPlaneCB_currentIndexChanged(int nIndex);
     void on_m_pApplyB_clicked();
-    void on_m_pCancelB_clicked();
 
 private:
-    void ShowPreview(bool bShow);
+    void ShowPreview(bool bShow) override;
     void ResetInputs();
-    void SaveInputs();
+    void SaveInputs() override;
     void RestoreInputs();
 
     Ui::CMirrorDataDock* m_pUi;

@@ -175,28 +175,8 @@ void CTranslateDataDock::on_m_pApplyB_clicked()
     CloseDock();
 }
 
-void CTranslateDataDock::on_m_pCancelB_clicked()
-{
-    CloseDock();
-}
-
 void CTranslateDataDock::on_m_pClearB_clicked()
 {
     ResetInputs();
 }
 
-void CTranslateDataDock::CloseDock()
-{
-    if (!isVisible())
-        return;
-    ShowPreview(false);
-    ClearSelectableList();
-    emit SignalMouseClickReceiver(nullptr);
-    SaveInputs();
-    CDockWidget::CloseDock();
-}
-
-void CTranslateDataDock::SetItem(qint64, qint64)
-{
-    CloseDock();
-}

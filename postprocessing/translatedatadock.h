@@ -19,9 +19,6 @@ public:
     // Opens the dock on a new selection.
     void SetSelectables(const QVector<ISelectable*>& qSelectables);
 
-    void CloseDock() override;
-    // A change of the active simulation closes the dock, whatever the ids.
-    void SetItem(qint64 nViewId, qint64 nSimulationId) override;
     void ReceiveMouseClick(const DVector3D& dPoint) override;
 
     const DVector3D& GetStartPoint() const { return m_dStartPoint; }
@@ -32,14 +29,13 @@ public:
 
 private slots:
     void on_m_pApplyB_clicked();
-    void on_m_pCancelB_clicked();
     void on_m_pClearB_clicked();
     void on_m_pOffsetE_returnPressed();
 
 private:
-    void ShowPreview(bool bShow);
+    void ShowPreview(bool bShow) override;
     void ResetInputs();
-    void SaveInputs();
+    void SaveInputs() override;
     void RestoreInputs();
     void WritePointLabels();
     void WriteDistance();
