@@ -1,5 +1,7 @@
 #include "core/inputtext.h"
 
+#include "core/savefile.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -74,30 +76,12 @@ void SetInputFileTime(const QDateTime& qTime)
 
 InputFileWrite_e WriteInputTextFile(const QString& sPath, const QString& sText, QString& sError)
 {
-    const QFileInfo qTargetInfo(sPath);
-    const bool bInPlace = qTargetInfo.exists() && !qTargetInfo.isFile() && !qTargetInfo.isDir();
-    std::unique_ptr<QFileDevice> pFile;
-    if (bInPlace)
-        pFile = std::make_unique<QFile>(sPath);
-    else
-        pFile = std::make_unique<QSaveFile>(sPath);
-    if (!pFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        sError = pFile->errorString();
-        return InputFileWrite_e::OpenFailed;
-    }
-    QTextStream qStream(pFile.get());
-    qStream << sText;
-    qStream.flush();
-    bool bStored = qStream.status() == QTextStream::Ok;
-    if (auto* pSave = dynamic_cast<QSaveFile*>(pFile.get())) {
-        bStored = pSave->commit() && bStored;
-    } else {
-        bStored = pFile->flush() && bStored;
-        pFile->close();
-        bStored = bStored && pFile->error() == QFileDevice::NoError;
-    }
-    if (bStored)
+    switch (SaveWholeFile(sPath, sText.toUtf8(), &sError)) {
+    case FileSave_e::Saved:
         return InputFileWrite_e::Written;
-    sError = pFile->errorString();
-    return InputFileWrite_e::WriteFailed;
+    case FileSave_e::OpenFailed:
+        return InputFileWrite_e::OpenFailed;
+    default:
+        return InputFileWrite_e::WriteFailed;
+    }
 }

@@ -4,27 +4,44 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-bool SaveFileBytes(const QString& sPath, const QByteArray& qBytes)
+FileSave_e SaveWholeFile(const QString& sPath, const QByteArray& qBytes, QString* pError)
 {
+    auto Fail = [pError](FileSave_e eResult, const QString& sReason) {
+        if (pError)
+            *pError = sReason;
+        return eResult;
+    };
+    if (sPath.isEmpty())
+        return Fail(FileSave_e::OpenFailed, QStringLiteral("No file name"));
     const QFileInfo qTarget(sPath);
     if (qTarget.isDir())
-        return false;
-    // A device or a pipe (also behind a link) is written where it is: a
-    // temporary file renamed over it would replace the device itself.
+        return Fail(FileSave_e::OpenFailed, QStringLiteral("Is a directory"));
     if (qTarget.exists() && !qTarget.isFile()) {
         QFile qDevice(sPath);
-        if (!qDevice.open(QIODevice::WriteOnly))
-            return false;
-        const bool bWritten = qDevice.write(qBytes) == qBytes.size() && qDevice.flush();
+        if (!qDevice.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return Fail(FileSave_e::OpenFailed, qDevice.errorString());
+        bool bWritten = qDevice.write(qBytes) == qBytes.size();
+        bWritten = qDevice.flush() && bWritten;
+        const QString sReason = qDevice.errorString();
         qDevice.close();
-        return bWritten && qDevice.error() == QFileDevice::NoError;
+        if (bWritten && qDevice.error() == QFileDevice::NoError)
+            return FileSave_e::Saved;
+        return Fail(FileSave_e::WriteFailed, sReason);
     }
     QSaveFile qFile(sPath);
     if (!qFile.open(QIODevice::WriteOnly))
-        return false;
+        return Fail(FileSave_e::OpenFailed, qFile.errorString());
     if (qFile.write(qBytes) != qBytes.size() || !qFile.flush()) {
+        const QString sReason = qFile.errorString();
         qFile.cancelWriting();
-        return false;
+        return Fail(FileSave_e::WriteFailed, sReason);
     }
-    return qFile.commit();
+    if (!qFile.commit())
+        return Fail(FileSave_e::WriteFailed, qFile.errorString());
+    return FileSave_e::Saved;
+}
+
+bool SaveFileBytes(const QString& sPath, const QByteArray& qBytes)
+{
+    return SaveWholeFile(sPath, qBytes) == FileSave_e::Saved;
 }

@@ -6,6 +6,16 @@
 #include <QByteArray>
 #include <QString>
 
+enum class FileSave_e { Saved, OpenFailed, WriteFailed };
+
+// Writes the bytes as the whole file. A regular file (or a new one) is
+// replaced through a temporary file renamed into place, so that a failed
+// write keeps what was there; an existing device or pipe (also behind a
+// link) is written in place, since a rename would replace the device itself.
+// Every write, the flush and the close or rename are checked; pError, when
+// given, receives the system's reason for a failure.
+FileSave_e SaveWholeFile(const QString& sPath, const QByteArray& qBytes, QString* pError = nullptr);
+
 // False when the file could not be opened, written completely or put in
 // place; an existing file of that name is then unchanged.
 bool SaveFileBytes(const QString& sPath, const QByteArray& qBytes);
