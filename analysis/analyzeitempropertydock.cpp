@@ -66,7 +66,7 @@ void CDelegate::paint(QPainter* pPainter, const QStyleOptionViewItem& qOption, c
 {
     pPainter->save();
     if (m_pView && m_pView->model() && m_pView->model()->data(qIndex, RowKindRole).toInt() == 1) {
-        QPen qPen(QColor(Qt::lightGray));
+        QPen qPen{QColor(Qt::lightGray)};
         qPen.setWidthF(0.5);
         pPainter->setPen(qPen);
         pPainter->drawRect(qOption.rect);
