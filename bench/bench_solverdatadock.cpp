@@ -48,6 +48,10 @@ CKovraSimulation* NewSettledSimulation()
             break;
         }
     }
+    // A hybrid model that the turbulence model offers, or the refresh
+    // would put "None" back.
+    qSolver.WriteInt("Turb.TurbModel", 2);
+    qSolver.WriteInt("Turb.HybridModel", 2);
     return pSimulation;
 }
 

@@ -6,12 +6,14 @@
 #include "modules/kovra/kovramodule.h"
 #include "modules/kovra/kovrasimulation.h"
 #include "modules/kovra/kovratables.h"
+#include "modules/kovra/solverschemerules.h"
 #include "render/selectable/selectable.h"
 #include "ui_solverchimerapage.h"
 #include "ui_solvercutoffpage.h"
 #include "ui_solverdatadock.h"
 #include "ui_solverexecutionpage.h"
 #include "ui_solverflowconditionpage.h"
+#include "ui_solvermultiplephasegaspage.h"
 #include "ui_solvernumericalschemepage.h"
 #include "ui_solverreferencevaluespage.h"
 #include "ui_solverturbulencemodelpage.h"
@@ -58,6 +60,10 @@ const SSolverAdvanceToggle s_aSolverAdvanceToggles[] = {{"m_pAdvanceChimeraCB", 
 QStringList SolverAdvancedWidgetNames(int nToggle)
 {
     switch (nToggle) {
+    case CSolverDataDock::NumericalToggle:
+        return SolverNumericalAdvancedWidgets();
+    case CSolverDataDock::TurbulenceToggle:
+        return SolverTurbulenceAdvancedWidgets();
     default:
         return QStringList();
     }
@@ -83,6 +89,7 @@ CSolverDataDock::CSolverDataDock(QWidget* pParent)
     , m_pFlowConditionUi(new Ui::CSolverFlowConditionPage)
     , m_pNumericalSchemeUi(new Ui::CSolverNumericalSchemePage)
     , m_pTurbulenceModelUi(new Ui::CSolverTurbulenceModelPage)
+    , m_pMultiplePhaseGasUi(new Ui::CSolverMultiplePhaseGasPage)
     , m_pCutoffUi(new Ui::CSolverCutoffPage)
     , m_pReferenceValuesUi(new Ui::CSolverReferenceValuesPage)
     , m_pChimeraUi(new Ui::CSolverChimeraPage)
@@ -110,6 +117,7 @@ CSolverDataDock::CSolverDataDock(QWidget* pParent)
     m_pFlowConditionUi->setupUi(m_pUi->m_pFlowCondition);
     m_pNumericalSchemeUi->setupUi(m_pUi->m_pNumericalScheme);
     m_pTurbulenceModelUi->setupUi(m_pUi->m_pTurbulenceModel);
+    m_pMultiplePhaseGasUi->setupUi(m_pUi->m_pMPG);
     m_pCutoffUi->setupUi(m_pUi->m_pCutoff);
     m_pReferenceValuesUi->setupUi(m_pUi->m_pReferenceValues);
     m_pChimeraUi->setupUi(m_pUi->m_pChimera);
@@ -124,6 +132,8 @@ CSolverDataDock::CSolverDataDock(QWidget* pParent)
     m_bRefreshing = true;
     SetUpExecutionPage();
     SetUpFlowConditionPage();
+    SetUpNumericalSchemePage();
+    SetUpTurbulenceModelPage();
     SetWidgetsVisible(SolverDockNameList(s_aSolverMoveButtonNames, int(std::size(s_aSolverMoveButtonNames))), false);
     m_bRefreshing = false;
 }
@@ -133,6 +143,7 @@ CSolverDataDock::~CSolverDataDock()
     delete m_pChimeraUi;
     delete m_pReferenceValuesUi;
     delete m_pCutoffUi;
+    delete m_pMultiplePhaseGasUi;
     delete m_pTurbulenceModelUi;
     delete m_pNumericalSchemeUi;
     delete m_pFlowConditionUi;
@@ -212,13 +223,17 @@ void CSolverDataDock::RefreshAll()
     RestoreAdvanceToggle(NumericalToggle);
     // 4: the physical model and its handler.
     m_bRefreshing = false;
+    RefreshPhysicalModel(qSolver);
     // 5: the rest of Numerical Scheme, the vibrational temperature.
     m_bRefreshing = true;
+    RefreshNumericalSchemePage(qSolver);
     // 6: from the chemistry preset on; the Turbulence Model page.
     m_bRefreshing = false;
     RestoreAdvanceToggle(TurbulenceToggle);
+    RefreshTurbulenceModelPage(qSolver);
     // 7: turbulence sub-iterations, intensity, viscosity, exact wall distance.
     m_bRefreshing = true;
+    RefreshTurbulenceValues(qSolver);
     // 8: the Multiple Component Gas models.
     m_bRefreshing = false;
     // 9: non-equilibrium sub-iterations, Steps & Iterations, CFL, Cutoff,

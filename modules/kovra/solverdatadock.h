@@ -40,6 +40,7 @@ class CSolverExecutionPage;
 class CSolverFlowConditionPage;
 class CSolverNumericalSchemePage;
 class CSolverTurbulenceModelPage;
+class CSolverMultiplePhaseGasPage;
 class CSolverCutoffPage;
 class CSolverReferenceValuesPage;
 class CSolverChimeraPage;
@@ -127,9 +128,110 @@ private slots:
 
     // Numerical Scheme page.
     void on_m_pAdvanceNumericalCB_clicked(bool bChecked);
+    void on_m_pPhysicalModelCB_currentIndexChanged(int nIndex);
+    void on_m_pZubroCB_clicked(bool bChecked);
+    void on_m_pEquationSetCB_currentIndexChanged(int nIndex);
+    void on_m_pTimeMarchingCB_currentIndexChanged(int nIndex);
+    void on_m_pTemporalOrderCB_currentIndexChanged(int nIndex);
+    void on_m_pMethodCB_currentIndexChanged(int nIndex);
+    void on_m_pNumericalSchemeCB_currentIndexChanged(int nIndex);
+    void on_m_pSpatialOrderCB_currentIndexChanged(int nIndex);
+    void on_m_pSpatialOrderSubTypeCB_currentIndexChanged(int nIndex);
+    void on_m_pSpatialOrderEpsilonE_editingFinished();
+    void on_m_pLimiterCB_currentIndexChanged(int nIndex);
+    void on_m_pLimiterParameterE_editingFinished();
+    void on_m_pConvectionFluxCB_currentIndexChanged(int nIndex);
+    void on_m_pConvectionJacobianCB_currentIndexChanged(int nIndex);
+    void on_m_pHybridBlendFunctionCB_currentIndexChanged(int nIndex);
+    void on_m_pHybridCentralOrderCB_currentIndexChanged(int nIndex);
+    void on_m_pHybridSigma0E_editingFinished();
+    void on_m_pLowMachPreconditioningCB_clicked(bool bChecked);
+    void on_m_pAxisymmetricModeCB_clicked(bool bChecked);
+    void on_m_pSubIterE_valueChanged(int nValue);
+    void on_m_pFluxDeltaE_editingFinished();
+    void on_m_pJacobianDeltaE_editingFinished();
+    void on_m_pSORMFE_editingFinished();
+    void on_m_pSORTurbE_editingFinished();
+    void on_m_pSORNEQE_editingFinished();
+    void on_m_pMultigridLevelE_valueChanged(int nValue);
+    void on_m_pMultigridLevelMaxB_clicked();
+    void on_m_pMultigridInitIterationsE_valueChanged(int nValue);
+    void on_m_pMultigridDefectIterationsE_valueChanged(int nValue);
+    void on_m_pMultigridFineToCoarseE_valueChanged(int nValue);
+    void on_m_pMultigridCoarseToFineE_valueChanged(int nValue);
+    void on_m_pMultigridCoarsestIterationsE_valueChanged(int nValue);
+    void on_m_pMultigridDampingCB_clicked(bool bChecked);
+    void on_m_pTurbLHSCB_currentIndexChanged(int nIndex);
+    void on_m_pTurbRHSCB_currentIndexChanged(int nIndex);
+    void on_m_pAxisymmetricAngleE_editingFinished();
+    void on_m_pUniformDT_clicked(bool bChecked);
+    void on_m_pDeltaQMassE_editingFinished();
+    void on_m_pDeltaQMomE_editingFinished();
+    void on_m_pDeltaQEnergyE_editingFinished();
+    void on_m_pDeltaQTurbE_editingFinished();
+    void on_m_pDeltaQPhiE_editingFinished();
+    void on_m_pExcludedTimeStepDirectionICB_clicked(bool bChecked);
+    void on_m_pExcludedTimeStepDirectionJCB_clicked(bool bChecked);
+    void on_m_pExcludedTimeStepDirectionKCB_clicked(bool bChecked);
+
+private:
+    void SetUpNumericalSchemePage();
+    // The physical model, then the rest of the page (with the handlers
+    // that the refresh runs itself).
+    void RefreshPhysicalModel(const CSolver& qSolver);
+    void RefreshNumericalSchemePage(const CSolver& qSolver);
+    // Applies the dependency rules of the given handlers to the stored
+    // settings; nothing without a simulation.
+    void ApplySchemeRules(int nHandlers);
+    // Runs fnCall with the refresh guard lowered and puts it back.
+    void CallUnguarded(const std::function<void()>& fnCall);
+    // Stores one value as one undoable action; with bCompareFirst nothing
+    // when it is stored already. False without a simulation.
+    bool StoreSchemeInt(const QString& sKey, qint64 nValue, bool bCompareFirst);
+    bool StoreSchemeBool(const QString& sKey, bool bValue, bool bCompareFirst);
+    // A numeric edit: an empty text stands for dEmpty; a number outside
+    // dMinimum .. dMaximum (other than 999999) is refused.
+    void StoreSchemeNumber(QLineEdit* pEdit, const QString& sKey, double dEmpty, double dMinimum, double dMaximum,
+                           bool bCompareFirst);
+    void StoreExcludedDirection(int nDirection, bool bChecked);
+    // Selects a stored value's item, the first item for a value the combo
+    // does not list.
+    static void SelectOption(QComboBox* pCombo, const QVector<int>& qValues, qint64 nValue);
+
+private slots:
 
     // Turbulence Model page.
     void on_m_pAdvanceTurbCB_clicked(bool bChecked);
+    void on_m_pTurbModelCB_currentIndexChanged(int nIndex);
+    void on_m_pHybridModelCB_currentIndexChanged(int nIndex);
+    void on_m_pFkMethodCB_currentIndexChanged(int nIndex);
+    void on_m_pFkValueE_editingFinished();
+    void on_m_pCompressCorrectionCB_clicked(bool bChecked);
+    void on_m_pMixLayerCorrectionCB_clicked(bool bChecked);
+    void on_m_pTurbConvectionJacobianCB_currentIndexChanged(int nIndex);
+    void on_m_pSGSLengthCB_currentIndexChanged(int nIndex);
+    void on_m_pGISShieldCB_currentIndexChanged(int nIndex);
+    void on_m_pGISWallDistanceCB_clicked(bool bChecked);
+    void on_m_pGISWallDistanceE_editingFinished();
+    void on_m_pRealizeRSMCB_currentIndexChanged(int nIndex);
+    void on_m_pTurbOrderCB_currentIndexChanged(int nIndex);
+    void on_m_pTurbLimiterCB_currentIndexChanged(int nIndex);
+    void on_m_pTurbSchemeCB_currentIndexChanged(int nIndex);
+    void on_m_pTurbSubIterE_valueChanged(int nValue);
+    void on_m_pTurbIntensityE_valueChanged(double dValue);
+    void on_m_pTurbViscousityE_valueChanged(double dValue);
+    void on_m_pExactWallDistance_clicked(bool bChecked);
+
+private:
+    void SetUpTurbulenceModelPage();
+    // The page from the model to the scheme, with the handlers the refresh
+    // runs itself; then the values shown under the guard.
+    void RefreshTurbulenceModelPage(const CSolver& qSolver);
+    void RefreshTurbulenceValues(const CSolver& qSolver);
+    // A percentage spin box: its minimum ("Default") is not set.
+    void StoreTurbulencePercent(const QString& sKey, double dValue, double dMinimum);
+
+private slots:
 
     // Multiple Phase Gas page.
 
@@ -245,6 +347,7 @@ private:
     Ui::CSolverFlowConditionPage* m_pFlowConditionUi;
     Ui::CSolverNumericalSchemePage* m_pNumericalSchemeUi;
     Ui::CSolverTurbulenceModelPage* m_pTurbulenceModelUi;
+    Ui::CSolverMultiplePhaseGasPage* m_pMultiplePhaseGasUi;
     Ui::CSolverCutoffPage* m_pCutoffUi;
     Ui::CSolverReferenceValuesPage* m_pReferenceValuesUi;
     Ui::CSolverChimeraPage* m_pChimeraUi;

@@ -384,6 +384,12 @@ private slots:
         // The height and offset rows are the ones enabled with the standard atmosphere.
         if (sKey == "Flow.Height" || sKey == "Flow.ISA")
             pSimulation->GetSolver().WriteBool("Flow.UseISA", true);
+        // The fraction cutoffs are enabled for a solved phase of a
+        // multiple-phase model.
+        if (sKey == "Cutoff.3" || sKey == "Cutoff.4") {
+            pSimulation->GetSolver().WriteInt("Numerical.PhysicalModel", 1);
+            pSimulation->GetSolver().WriteBool(sKey == "Cutoff.3" ? "Flow.SolveGas" : "Flow.SolveVapor", true);
+        }
         m_pDock->SetSimulationId(pSimulation->GetId());
         QWidget* pWidget = m_pDock->findChild<QWidget*>(sWidget);
         QVERIFY(pWidget && pWidget->isEnabled());
@@ -570,12 +576,15 @@ private slots:
 
     void fractionWarning()
     {
+        // The phases are solved with a multiple-phase model.
         CKovraSimulation* pSimulation = AddKovra();
+        pSimulation->GetSolver().WriteInt("Numerical.PhysicalModel", 1);
         m_pDock->SetSimulationId(pSimulation->GetId());
         auto* pWarning = Widget<QLabel>("m_pFractionWarningT");
         auto* pVaporFraction = Widget<QDoubleSpinBox>("m_pVaporFractionE");
         QVERIFY(pWarning->isHidden());
-        QVERIFY(!pVaporFraction->isEnabled());
+        // The model enables the phase rows as a block; a check box then decides its own.
+        QVERIFY(pVaporFraction->isEnabled());
 
         Widget<QCheckBox>("m_pSolveGasCB")->click();
         Widget<QDoubleSpinBox>("m_pGasFractionE")->setValue(60);
