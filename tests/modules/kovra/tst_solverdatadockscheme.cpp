@@ -12,6 +12,7 @@
 #include "simulation/simulationmanager.h"
 #include "support/kovratestsimulation.h"
 #include "support/scriptedprompt.h"
+#include "support/solverdocktesting.h"
 #include "support/testmodule.h"
 
 #include <QApplication>
@@ -30,33 +31,6 @@
 namespace {
 
 constexpr qint64 s_nSchemeView = 41;
-
-// "absent", or the stored number of a numeric or bool key.
-QString SchemeStored(const CSolver& qSolver, const QString& sKey)
-{
-    switch (CSolver::GetScalarKeyType(sKey)) {
-    case CSolver::DoubleKey: {
-        const double d = qSolver.GetDouble(sKey, -1.25);
-        return d == -1.25 && qSolver.GetDouble(sKey, -2.5) == -2.5 ? "absent" : QString::number(d, 'g', 12);
-    }
-    case CSolver::BoolKey: {
-        const bool b = qSolver.GetBool(sKey, false);
-        return !b && qSolver.GetBool(sKey, true) ? "absent" : (b ? "true" : "false");
-    }
-    default: {
-        const qint64 n = qSolver.GetInt(sKey, -123);
-        return n == -123 && qSolver.GetInt(sKey, -321) == -321 ? "absent" : QString::number(n);
-    }
-    }
-}
-
-void TypeScheme(QLineEdit* pEdit, const QString& sText)
-{
-    pEdit->selectAll();
-    QTest::keyClick(pEdit, Qt::Key_Backspace);
-    QTest::keyClicks(pEdit, sText);
-    QTest::keyClick(pEdit, Qt::Key_Return);
-}
 
 QStringList ComboItems(const QComboBox* pCombo)
 {
@@ -159,8 +133,8 @@ private slots:
         Choose("m_pMethodCB", "Explicit");
         QCOMPARE(ComboItems(Combo("m_pNumericalSchemeCB")), QStringList({"EXP", "RK3", "RK3.TVD", "RK4"}));
         QCOMPARE(Combo("m_pNumericalSchemeCB")->currentText(), QString("RK3.TVD"));
-        QCOMPARE(SchemeStored(qSolver, "Numerical.Method"), QString("0"));
-        QCOMPARE(SchemeStored(qSolver, "Numerical.ExplicitNumericalScheme"), QString("3"));
+        QCOMPARE(StoredText(qSolver, "Numerical.Method"), QString("0"));
+        QCOMPARE(StoredText(qSolver, "Numerical.ExplicitNumericalScheme"), QString("3"));
         QCOMPARE(pSimulation->GetUndoCount(), 1);
         for (const char* szRow : {"m_pSubIterE", "m_pSORT", "m_pSORMFE", "m_pSORTurbE", "m_pSORNEQE"})
             QVERIFY2(!Enabled(szRow), szRow);
@@ -173,7 +147,7 @@ private slots:
         QCOMPARE(pSimulation->GetUndoCount(), 2);
         // "LGS" is the first implicit scheme, the default: the key goes.
         Choose("m_pNumericalSchemeCB", "LGS");
-        QCOMPARE(SchemeStored(qSolver, "Numerical.ImplicitNumericalScheme"), QString("absent"));
+        QCOMPARE(StoredText(qSolver, "Numerical.ImplicitNumericalScheme"), QString("absent"));
         QVERIFY(!Enabled("m_pSubIterE"));
         QCOMPARE(pSimulation->GetUndoCount(), 3);
 
@@ -182,7 +156,7 @@ private slots:
         pSimulation->GetSolver().WriteInt("Numerical.ExplicitNumericalScheme", 0);
         Choose("m_pMethodCB", "Explicit");
         QCOMPARE(Combo("m_pNumericalSchemeCB")->currentText(), QString("EXP"));
-        QCOMPARE(SchemeStored(qSolver, "Numerical.ExplicitNumericalScheme"), QString("absent"));
+        QCOMPARE(StoredText(qSolver, "Numerical.ExplicitNumericalScheme"), QString("absent"));
     }
 
     // Changing the model forces the hybrid model it does not offer back to
@@ -201,8 +175,8 @@ private slots:
         QVERIFY(!Enabled("m_pCompressCorrectionCB"));
 
         Choose("m_pTurbModelCB", "TNT");
-        QCOMPARE(SchemeStored(qSolver, "Turb.TurbModel"), QString("absent"));
-        QCOMPARE(SchemeStored(qSolver, "Turb.HybridModel"), QString("absent"));
+        QCOMPARE(StoredText(qSolver, "Turb.TurbModel"), QString("absent"));
+        QCOMPARE(StoredText(qSolver, "Turb.HybridModel"), QString("absent"));
         QCOMPARE(ComboItems(Combo("m_pHybridModelCB")), QStringList({"None", "XLES"}));
         QVERIFY(!Enabled("m_pSGSLengthCB"));
         QVERIFY(Enabled("m_pCompressCorrectionCB"));
@@ -212,7 +186,7 @@ private slots:
         m_pDock->SlotRefreshAll();
         QCOMPARE(Combo("m_pTurbModelCB")->currentText(), QString("SST"));
         QCOMPARE(Combo("m_pHybridModelCB")->currentText(), QString("DDES"));
-        QCOMPARE(SchemeStored(qSolver, "Turb.HybridModel"), QString("2"));
+        QCOMPARE(StoredText(qSolver, "Turb.HybridModel"), QString("2"));
 
         // PANS brings the f_K rows; the value row only with "Const".
         Choose("m_pHybridModelCB", "PANS");
@@ -341,8 +315,8 @@ private slots:
                 q.WriteDouble(sKey, sBefore.toDouble());
         });
         QVERIFY(Enabled(qPrintable(sWidget)));
-        TypeScheme(Widget<QLineEdit>(sWidget), sTyped);
-        QCOMPARE(SchemeStored(pSimulation->GetSolver(), sKey), sStored);
+        TypeInto(Widget<QLineEdit>(sWidget), sTyped);
+        QCOMPARE(StoredText(pSimulation->GetSolver(), sKey), sStored);
         QCOMPARE(pSimulation->GetUndoCount(), nUndoSteps);
     }
 
@@ -351,36 +325,36 @@ private slots:
     {
         CKovraTestSimulation* pSimulation = ShowKovra([](CSolver& q) { q.WriteDouble("Turb.TurbIntensity", 150); });
         const CSolver& qSolver = pSimulation->GetSolver();
-        TypeScheme(Widget<QLineEdit>("m_pDeltaQEnergyE"), "");
+        TypeInto(Widget<QLineEdit>("m_pDeltaQEnergyE"), "");
         m_pDock->SlotRefreshAll();
         QCOMPARE(Widget<QLineEdit>("m_pDeltaQEnergyE")->text(), QString("1"));
 
         auto* pIntensity = Widget<QDoubleSpinBox>("m_pTurbIntensityE");
         QCOMPARE(pIntensity->value(), 100.0);
-        QCOMPARE(SchemeStored(qSolver, "Turb.TurbIntensity"), QString("150"));
+        QCOMPARE(StoredText(qSolver, "Turb.TurbIntensity"), QString("150"));
         pIntensity->setValue(2.5);
-        QCOMPARE(SchemeStored(qSolver, "Turb.TurbIntensity"), QString("2.5"));
+        QCOMPARE(StoredText(qSolver, "Turb.TurbIntensity"), QString("2.5"));
         pIntensity->setValue(pIntensity->minimum());
-        QCOMPARE(SchemeStored(qSolver, "Turb.TurbIntensity"), QString("absent"));
+        QCOMPARE(StoredText(qSolver, "Turb.TurbIntensity"), QString("absent"));
         QCOMPARE(pIntensity->text(), QString("Default"));
         Widget<QDoubleSpinBox>("m_pTurbViscousityE")->setValue(40);
-        QCOMPARE(SchemeStored(qSolver, "Turb.TurbViscousity"), QString("40"));
+        QCOMPARE(StoredText(qSolver, "Turb.TurbViscousity"), QString("40"));
 
         Widget<QSpinBox>("m_pTurbSubIterE")->setValue(99999);
-        QCOMPARE(SchemeStored(qSolver, "Turb.TurbSubIterAmount"), QString("99999"));
+        QCOMPARE(StoredText(qSolver, "Turb.TurbSubIterAmount"), QString("99999"));
         Choose("m_pRealizeRSMCB", "Eig");
-        QCOMPARE(SchemeStored(qSolver, "Turb.RealizeRSM"), QString("2"));
+        QCOMPARE(StoredText(qSolver, "Turb.RealizeRSM"), QString("2"));
         Choose("m_pTemporalOrderCB", "1st");
-        QCOMPARE(SchemeStored(qSolver, "Numerical.TemporalOrder"), QString("1"));
+        QCOMPARE(StoredText(qSolver, "Numerical.TemporalOrder"), QString("1"));
         Widget<QCheckBox>("m_pExcludedTimeStepDirectionJCB")->click();
-        QCOMPARE(SchemeStored(qSolver, "Numerical.ExcludedTimeStepCalculation1"), QString("true"));
+        QCOMPARE(StoredText(qSolver, "Numerical.ExcludedTimeStepCalculation1"), QString("true"));
         Widget<QCheckBox>("m_pZubroCB")->click();
-        QCOMPARE(SchemeStored(qSolver, "Numerical.IsRunningZubro"), QString("1"));
+        QCOMPARE(StoredText(qSolver, "Numerical.IsRunningZubro"), QString("1"));
         m_pDock->SlotRefreshAll();
         QVERIFY(Widget<QCheckBox>("m_pExcludedTimeStepDirectionJCB")->isChecked());
         QVERIFY(Widget<QCheckBox>("m_pZubroCB")->isChecked());
         Widget<QCheckBox>("m_pZubroCB")->click();
-        QCOMPARE(SchemeStored(qSolver, "Numerical.IsRunningZubro"), QString("absent"));
+        QCOMPARE(StoredText(qSolver, "Numerical.IsRunningZubro"), QString("absent"));
     }
 
     // The physical model reaches the Flow Condition, Cutoff, Reference
@@ -481,7 +455,7 @@ private slots:
         QFETCH(QString, sAfter);
         CKovraTestSimulation* pSimulation = ShowKovra([&](CSolver& q) { q.WriteInt(sKey, nStored); });
         QCOMPARE(Combo(qPrintable(sCombo))->currentText(), sShown);
-        QCOMPARE(SchemeStored(pSimulation->GetSolver(), sKey), sAfter);
+        QCOMPARE(StoredText(pSimulation->GetSolver(), sKey), sAfter);
         QCOMPARE(pSimulation->GetUndoCount(), 1);
         const QByteArray qSettled = pSimulation->Serialize();
         m_pDock->SlotRefreshAll();
@@ -538,7 +512,7 @@ private slots:
         // the stored digits.
         QLineEdit* pWall = Widget<QLineEdit>("m_pGISWallDistanceE");
         QMetaObject::invokeMethod(pWall, "editingFinished");
-        QCOMPARE(SchemeStored(pSimulation->GetSolver(), "Turb.GISWallDistanceValue"), QString("0.123456789123"));
+        QCOMPARE(StoredText(pSimulation->GetSolver(), "Turb.GISWallDistanceValue"), QString("0.123456789123"));
     }
 
     void advancedToggles()
@@ -561,8 +535,8 @@ private slots:
         QCOMPARE(Widget<QLineEdit>("m_pSORMFE")->text(), QString("1.5"));
         Widget<QPushButton>("m_pAdvanceNumericalCB")->click();
         QVERIFY(Widget("m_pSORMFE")->isHidden());
-        QCOMPARE(SchemeStored(pSimulation->GetSolver(), "Numerical.MFSOR"), QString("1.5"));
-        QCOMPARE(SchemeStored(pSimulation->GetSolver(), "Turb.TurbLimiter"), QString("2"));
+        QCOMPARE(StoredText(pSimulation->GetSolver(), "Numerical.MFSOR"), QString("1.5"));
+        QCOMPARE(StoredText(pSimulation->GetSolver(), "Turb.TurbLimiter"), QString("2"));
         QCOMPARE(pSimulation->GetUndoCount(), 0);
     }
 
@@ -587,7 +561,7 @@ private slots:
         pSimulation->AddItem(pBody);
         pMax->click();
         QCOMPARE(pLevel->value(), 4);
-        QCOMPARE(SchemeStored(pSimulation->GetSolver(), "Numerical.MultigridLevel"), QString("4"));
+        QCOMPARE(StoredText(pSimulation->GetSolver(), "Numerical.MultigridLevel"), QString("4"));
         QCOMPARE(pSimulation->GetUndoCount(), 1);
         pMax->click();
         QCOMPARE(pSimulation->GetUndoCount(), 1);
@@ -598,8 +572,8 @@ private slots:
     {
         CKovraTestSimulation* pSimulation = ShowKovra([](CSolver& q) { q.WriteInt("Numerical.PhysicalModel", 2); });
         const QByteArray qBefore = pSimulation->Serialize();
-        TypeScheme(Widget<QLineEdit>("m_pGasCpE"), "1004.5");
-        TypeScheme(Widget<QLineEdit>("m_pGravitationVectorE"), "0 0 -9.81");
+        TypeInto(Widget<QLineEdit>("m_pGasCpE"), "1004.5");
+        TypeInto(Widget<QLineEdit>("m_pGravitationVectorE"), "0 0 -9.81");
         Choose("m_pCavitationProductionCB", "Kunz99");
         Choose("m_pLiquidModelCB", "Tait");
         QCOMPARE(pSimulation->GetUndoCount(), 0);
