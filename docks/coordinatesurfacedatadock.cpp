@@ -199,7 +199,10 @@ void CCoordinateSurfaceDataDock::on_m_pPlaneCurE_editingFinished()
     CPlaneIntersector* pIntersector = Intersector();
     if (m_bUpdatingWidgets || !pIntersector || !ReadEditNumber(m_pUi->m_pPlaneCurE, dValue))
         return;
-    pIntersector->SetPlane(pIntersector->GetNormal(), dValue);
+    {
+        const QScopedValueRollback<bool> qWriting(m_bWritingValue, true);
+        pIntersector->SetPlane(pIntersector->GetNormal(), dValue);
+    }
     {
         const QScopedValueRollback<bool> qGuard(m_bUpdatingWidgets, true);
         m_pUi->m_pPlaneSlider->SetValue(0, dValue);

@@ -155,7 +155,7 @@ bool CDerivedDataDock::RefreshesOn(ISelectable* pSelectable) const
 
 void CDerivedDataDock::SlotSelectableChanged(ISelectable* pSelectable)
 {
-    if (RefreshesOn(pSelectable))
+    if (!m_bWritingValue && RefreshesOn(pSelectable))
         RefreshDock();
 }
 

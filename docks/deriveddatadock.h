@@ -150,6 +150,10 @@ protected:
     QList<QTableWidgetItem*> m_qRowItems;
     QList<qint64> m_qRowSubjectIds;
     bool m_bUpdatingWidgets = false;
+    // Set while the dock writes a value the user typed or dragged: the
+    // selectable's echo of that write does not refresh the dock, which
+    // would put the value back into the range shown.
+    bool m_bWritingValue = false;
     qint64 m_nPendingTransparency = 0;
     bool m_bTransparencyPending = false;
     QSlider* m_pTransparencySlider = nullptr;

@@ -143,8 +143,10 @@ void CISOSurfaceDataDock::SlotValueChanged(double dValue)
     if (m_bUpdatingWidgets)
         return;
     m_pUi->m_pValueCurE->setText(NumberText(dValue));
-    if (CISOSurfaceSelectable* pIso = IsoSurface())
+    if (CISOSurfaceSelectable* pIso = IsoSurface()) {
+        const QScopedValueRollback<bool> qWriting(m_bWritingValue, true);
         pIso->SetIsoValue(dValue);
+    }
     RedrawView();
 }
 
@@ -153,16 +155,16 @@ void CISOSurfaceDataDock::on_m_pValueCurE_editingFinished()
     double dValue = 0.0;
     if (m_bUpdatingWidgets || !ReadEditNumber(m_pUi->m_pValueCurE, dValue))
         return;
-    if (CISOSurfaceSelectable* pIso = IsoSurface())
+    // Typed values are not clamped to the range: the slider widens.
+    if (CISOSurfaceSelectable* pIso = IsoSurface()) {
+        const QScopedValueRollback<bool> qWriting(m_bWritingValue, true);
         pIso->SetIsoValue(dValue);
+    }
     {
         const QScopedValueRollback<bool> qGuard(m_bUpdatingWidgets, true);
         m_pUi->m_pValueSlider->SetValue(0, dValue);
         m_pUi->m_pValueMinE->setText(NumberText(m_pUi->m_pValueSlider->GetMinimum()));
         m_pUi->m_pValueMaxE->setText(NumberText(m_pUi->m_pValueSlider->GetMaximum()));
-        // The refresh that the new value caused shows the clamped value:
-        // the typed one stays.
-        m_pUi->m_pValueCurE->setText(NumberText(dValue));
     }
     RedrawView();
 }

@@ -47,6 +47,10 @@ private slots:
 
 protected:
     void RefreshDock() override { Refresh(); }
+    // It refreshes through the window's dock refresh and the display-location
+    // signal, not on every update: an edit's echo would rewrite the very
+    // field being edited.
+    bool RefreshesOn(ISelectable*) const override { return false; }
     void BoundSelectableDeleted() override;
     void TakenUp(bool bChanged) override;
 
