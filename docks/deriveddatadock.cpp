@@ -13,6 +13,7 @@
 #include "simulation/moduleinterface.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
+#include "solution/variabledialog.h"
 
 #include <QAbstractButton>
 #include <QDoubleSpinBox>
@@ -111,7 +112,6 @@ void CDerivedDataDock::SlotSelectableDoubleClicked(ISelectable* pSelectable)
         RefreshDock();
     }
     show();
-    raise();
     TakenUp(bChanged);
 }
 
@@ -323,6 +323,17 @@ bool CDerivedDataDock::ReadEditNumber(const QLineEdit* pEdit, double& dValue)
         return false;
     dValue = d;
     return true;
+}
+
+qint64 CDerivedDataDock::ChooseScalarVariable() const
+{
+    CVariableDialog qDialog;
+    qDialog.m_nTypeFilter = 0;
+    qDialog.SetSimulation(m_nSimulationId);
+    qDialog.SetManagerMode(false);
+    if (UserPrompt()->RunDialog(qDialog) != QDialog::Accepted)
+        return -2;
+    return qDialog.m_nSelectedId;
 }
 
 QIcon CDerivedDataDock::TypeIcon(qint64 nMask) const

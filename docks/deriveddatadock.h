@@ -127,6 +127,9 @@ protected:
     static bool ReadEditNumber(const QLineEdit* pEdit, double& dValue);
     // Number texts of the docks: 'g' with 6 significant digits.
     static QString NumberText(double dValue) { return QString::number(dValue, 'g', 6); }
+    // A scalar variable of the bound simulation chosen in the variable
+    // dialog: its id, -1 for none, -2 when the dialog was cancelled.
+    qint64 ChooseScalarVariable() const;
     // The icon the simulation's module gives a type mask; none without module.
     QIcon TypeIcon(qint64 nMask) const;
     // "%1 %2" of a selectable's first two column texts.

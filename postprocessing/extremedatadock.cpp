@@ -12,7 +12,6 @@
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 #include "solution/variable.h"
-#include "solution/variabledialog.h"
 #include "solution/variablemanager.h"
 
 #include <QColor>
@@ -225,17 +224,12 @@ void CExtremeDataDock::on_m_pVariableB_clicked()
 {
     if (!ExtremePoint())
         return;
-    CVariableDialog qDialog;
-    qDialog.m_nTypeFilter = 0;
-    qDialog.SetSimulation(m_nSimulationId);
-    qDialog.SetManagerMode(false);
-    if (UserPrompt()->RunDialog(qDialog) != QDialog::Accepted)
-        return;
+    const qint64 nId = ChooseScalarVariable();
     // The dialog ran modally: look the point up again.
     CExtremePointSelectable* pPoint = ExtremePoint();
-    if (!pPoint)
+    if (nId == -2 || !pPoint)
         return;
-    pPoint->SetVariable(qDialog.m_nSelectedId);
+    pPoint->SetVariable(nId);
     UpdateExtremeDisplay();
     RedrawView();
 }

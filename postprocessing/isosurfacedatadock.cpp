@@ -11,7 +11,6 @@
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 #include "solution/variable.h"
-#include "solution/variabledialog.h"
 #include "solution/variablemanager.h"
 
 #include <QScopedValueRollback>
@@ -206,22 +205,11 @@ void CISOSurfaceDataDock::on_m_pValueMaxE_editingFinished()
     ApplyRangeEnd(false);
 }
 
-qint64 CISOSurfaceDataDock::ChooseVariable()
-{
-    CVariableDialog qDialog;
-    qDialog.m_nTypeFilter = 0;
-    qDialog.SetSimulation(m_nSimulationId);
-    qDialog.SetManagerMode(false);
-    if (UserPrompt()->RunDialog(qDialog) != QDialog::Accepted)
-        return -2;
-    return qDialog.m_nSelectedId;
-}
-
 void CISOSurfaceDataDock::on_m_pVariableB_clicked()
 {
     if (!IsoSurface())
         return;
-    const qint64 nId = ChooseVariable();
+    const qint64 nId = ChooseScalarVariable();
     // The dialog ran modally: look the surface up again.
     CISOSurfaceSelectable* pIso = IsoSurface();
     if (nId == -2 || !pIso)
@@ -236,7 +224,7 @@ void CISOSurfaceDataDock::on_m_pColorVariableB_clicked()
 {
     if (!IsoSurface())
         return;
-    const qint64 nId = ChooseVariable();
+    const qint64 nId = ChooseScalarVariable();
     CISOSurfaceSelectable* pIso = IsoSurface();
     if (nId == -2 || !pIso)
         return;

@@ -51,8 +51,6 @@ private:
     // A range end typed into its field (read-only; Return or leaving it).
     void ApplyRangeEnd(bool bMinimum);
     void ClearDisplay();
-    // The scalar variable chosen in the variable dialog; -2 when cancelled.
-    qint64 ChooseVariable();
 
     Ui::CISOSurfaceDataDock* m_pUi;
     bool m_bRefreshing = false;

@@ -121,6 +121,7 @@ private slots:
         DerivedDocks::Wire(&qDock);
         CExtremePointSelectable qPoint(8192, w.m_nSimulationId, View, -1, true);
         qPoint.SetPointSize(0.0);
+        qPoint.SetMinColor(QColor(0, 255, 0));
         qPoint.NotifyDoubleClicked();
         auto* pSize = qDock.findChild<QDoubleSpinBox*>("m_pSizeSB");
         QCOMPARE(pSize->value(), 10.0);
@@ -130,9 +131,10 @@ private slots:
         qDock.findChild<QCheckBox*>("m_pShowMinCB")->click();
         QVERIFY(!qPoint.IsShowMin());
         auto* pMinColor = qDock.findChild<QPushButton*>("m_pMinColorB");
-        const QString sStyle = pMinColor->styleSheet();
+        QCOMPARE(pMinColor->styleSheet(), QString("background-color: #00ff00; border: 1px solid gray;"));
         pMinColor->click();
-        QCOMPARE(pMinColor->styleSheet(), sStyle);
+        QCOMPARE(qPoint.GetMinColor(), QColor(0, 255, 0));
+        QCOMPARE(pMinColor->styleSheet(), QString("background-color: #00ff00; border: 1px solid gray;"));
         m_qPrompt.m_qColors << QColor(255, 0, 0);
         pMinColor->click();
         QCOMPARE(qPoint.GetMinColor(), QColor(255, 0, 0));

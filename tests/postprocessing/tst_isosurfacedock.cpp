@@ -8,8 +8,10 @@
 #include "docks/multiplehandleslider.h"
 #include "mainwindow/tablewidget.h"
 #include "support/deriveddockworld.h"
+#include "solution/variabledialog.h"
 #include "support/scriptedprompt.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QtTest>
@@ -100,6 +102,7 @@ private slots:
             TypeAndLeave(&qDock, "m_pValueCurE", szText);
             QCOMPARE(qIso.GetIsoValue(), 15.0);
         }
+        pSlider->SetValue(0, 4.5);
         emit pSlider->Changed(4.5);
         QCOMPARE(qIso.GetIsoValue(), 4.5);
         QCOMPARE(Text(&qDock, "m_pValueCurE"), QString("4.5"));
@@ -109,6 +112,35 @@ private slots:
         QCOMPARE(qIso.GetIsoValue(), 6.0);
         // Nothing of this is an undo step.
         QCOMPARE(w.m_pSimulation->GetUndoCount(), 0);
+    }
+
+    // The variable dialog picks the iso and colour variables; the value is
+    // clamped into the new range; a cancelled dialog changes nothing.
+    void variablesChosen()
+    {
+        CSelectableWorld w(new CDerivedStateSimulation);
+        CRangeVariable v(w.m_nSimulationId, "rho", 5.0, 10.0);
+        CISOSurfaceDataDock qDock;
+        DerivedDocks::Wire(&qDock);
+        CISOSurfaceSelectable qIso(4, w.m_nSimulationId, View, -1, true);
+        qIso.NotifyDoubleClicked();
+        QCOMPARE(qIso.GetIsoValue(), 0.0);
+        auto fnChoose = [](qint64 nId) {
+            return [nId](QDialog& d) {
+                dynamic_cast<CVariableDialog&>(d).m_nSelectedId = nId;
+                return int(QDialog::Accepted);
+            };
+        };
+        qDock.findChild<QAbstractButton*>("m_pVariableB")->click(); // cancelled
+        QCOMPARE(qIso.GetIsoVariableId(), qint64(-1));
+        m_qPrompt.m_qDialogRunners << fnChoose(v.GetId()) << fnChoose(v.GetId());
+        qDock.findChild<QAbstractButton*>("m_pVariableB")->click();
+        QCOMPARE(qIso.GetIsoVariableId(), v.GetId());
+        QCOMPARE(qIso.GetIsoValue(), 7.5);
+        QCOMPARE(Text(&qDock, "m_pVariableE"), QString("rho"));
+        qDock.findChild<QAbstractButton*>("m_pColorVariableB")->click();
+        QCOMPARE(qIso.GetScalarVariableId(), v.GetId());
+        QCOMPARE(Text(&qDock, "m_pColorVariableE"), QString("rho"));
     }
 
     // Drops add the items of fit rows of the same simulation once; deleting

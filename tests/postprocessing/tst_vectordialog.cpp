@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 const qint64 View = CSelectableWorld::ViewId;
 
@@ -30,8 +32,17 @@ class TestVectorDialog : public QObject
     Q_OBJECT
 
     CScriptedPrompt m_qPrompt;
+    QTemporaryDir m_qConfig;
+    // One window for every case: the modules' tool bars join only one.
+    std::unique_ptr<CMainWindow> m_pWindow;
 
 private slots:
+    void cleanupTestCase()
+    {
+        m_pWindow.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     void showsAndApplies()
     {
         CSelectableWorld w;
@@ -96,9 +107,11 @@ private slots:
     void windowRunIsOneUndoStep()
     {
         QFETCH(int, nResult);
-        QTemporaryDir qConfig;
-        qputenv("XDG_CONFIG_HOME", qConfig.path().toUtf8());
-        CMainWindow qWindow;
+        if (!m_pWindow) {
+            qputenv("XDG_CONFIG_HOME", m_qConfig.path().toUtf8());
+            m_pWindow = std::make_unique<CMainWindow>();
+        }
+        CMainWindow& qWindow = *m_pWindow;
         auto* pSimulation = new CDerivedStateSimulation;
         const qint64 nSimulation = CSimulationManager::Instance()->AddSimulation(pSimulation, View);
         CSimulationManager::Instance()->SetActiveSimulationId(View, nSimulation);
