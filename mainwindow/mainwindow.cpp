@@ -3,6 +3,7 @@
 #include "analysis/analysiswindow.h"
 #include "core/nametables.h"
 #include "core/preferences.h"
+#include "mainwindow/deriveddocks.h"
 #include "mainwindow/dockwidget.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/terminaldockwidget.h"
@@ -269,6 +270,7 @@ void CMainWindow::CreateDockWidgets()
     RegisterDockWidget(pTimeDock);
     m_qWidgets.append(pTimeDock);
     CreateTransformDocks();
+    CreateDerivedDocks(this);
 }
 
 void CMainWindow::RegisterDockWidget(CDockWidget* pDock)

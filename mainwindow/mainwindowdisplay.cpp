@@ -9,6 +9,7 @@
 #include "core/waitcursor.h"
 #include "docks/multiplehandleslider.h"
 #include "docks/sliderwithvalue.h"
+#include "mainwindow/deriveddocks.h"
 #include "mainwindow/transparencydialog.h"
 #include "mainwindow/validatevaluetext.h"
 #include "mainwindow/widgetmanager.h"
@@ -501,9 +502,6 @@ void CMainWindow::SlotMaxThresholdChanged(double dValue) { ThresholdHandleMoved(
 
 // ------------------------------------------------------------ other dialogs, preferences
 
-// The vector dialog runs here once it is built.
-void CMainWindow::SlotVectorDialog() {}
-
 void CMainWindow::SlotUpdatePreferences()
 {
     const CPreferences& qCurrent = CPreferences::Instance();
@@ -526,8 +524,9 @@ void CMainWindow::SlotUpdatePreferences()
                                            : CSelectableManager::Instance()->GetSelectables(nViewId, nSimulationId);
             },
             [fNew](ISelectable* p, bool b) { p->SetLineThickness(double(fNew), b); });
-        // The coordinate-surface, surface and streamline docks refresh their
-        // line-thickness fields here once they are built.
+        RefreshDerivedDockLineThickness(this);
+        // The streamline dock refreshes its line-thickness field here once
+        // it is built.
     }
     *m_pPreferences = qCurrent;
 }

@@ -1,9 +1,13 @@
 #include "mainwindow/windowservices.h"
 
+#include "core/userprompt.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/widgetmanager.h"
 #include "render/viewer/viewerservices.h"
+#include "postprocessing/expressiondialog.h"
 #include "solution/variableservices.h"
+
+#include <QApplication>
 
 void InstallWindowServices()
 {
@@ -11,6 +15,12 @@ void InstallWindowServices()
         CWidgetManager::Instance()->RedrawViewers(nViewId, bImmediate, bRefreshDocks);
     };
     VariableServices().m_fnRedrawViewers = fnRedraw;
+    // The variable dialog's Create and Edit write formula variables here.
+    VariableServices().m_fnRunExpressionDialog = [](qint64 nSimulationId, qint64 nKind, qint64 nVariableId) {
+        CExpressionDialog qDialog(QApplication::activeModalWidget());
+        qDialog.SetVariable(nSimulationId, int(nKind), nVariableId);
+        return UserPrompt()->RunDialog(qDialog) == QDialog::Accepted;
+    };
     ViewerServices().m_fnRedrawViewers = fnRedraw;
     ViewerServices().m_fnShowStatusMessage = [](const QString& sText) {
         CWidgetManager::Instance()->ShowStatusMessage(sText);

@@ -6,6 +6,7 @@
 // reading them again.
 
 #include "modules/plot3d/fieldviewrestartimporter.h"
+#include "simulation/extremepointcreator.h"
 #include "simulation/simulation.h"
 
 #include <QList>
@@ -49,7 +50,7 @@ struct SPlot3DDataRequest
     QString m_sFieldViewRestartFile;
 };
 
-class CPlot3DSimulation : public ISimulation
+class CPlot3DSimulation : public ISimulation, public IExtremePointCreator
 {
 public:
     static constexpr qint64 ModuleId = 1;
@@ -153,7 +154,7 @@ public:
     qint64 CreateIsoSurface(qint64 nViewId, bool bSelect);
     qint64 CreateStreamline(qint64 nViewId, bool bSelect);
     using ISimulation::CreateExtremePoint;
-    qint64 CreateExtremePoint(qint64 nViewId, bool bSelect);
+    qint64 CreateExtremePoint(qint64 nViewId, bool bSelect) override;
 
     // Display state of a view: the record the simulation file keeps, and the
     // groups of a display file. Both reuse the view's derived selectables in

@@ -198,11 +198,12 @@ inline void SelectOwner(ISelectable* pOwner)
 
 // The main of a pixel test: an offscreen GL context and the test object's
 // frame (its member m_qFrame), or an exit reported as skipped without them.
-template <typename TTest>
+// Tests of widgets give QApplication as the application.
+template <typename TTest, typename TApplication = QGuiApplication>
 int RunPixelTest(int argc, char** argv)
 {
     OffscreenGl::UseOffscreenPlatform();
-    QGuiApplication qApplication(argc, argv);
+    TApplication qApplication(argc, argv);
     OffscreenGl::CContext qContext;
     QString sError = qContext.Create();
     TTest qTest;

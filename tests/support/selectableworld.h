@@ -26,9 +26,10 @@ class CSelectableWorld
 public:
     static constexpr qint64 ViewId = 1;
 
-    CSelectableWorld()
+    // The world's simulation is the one given (owned from now on), else a plain one.
+    explicit CSelectableWorld(CTestSimulation* pSimulation = nullptr)
     {
-        m_pSimulation = new CTestSimulation;
+        m_pSimulation = pSimulation ? pSimulation : new CTestSimulation;
         m_nSimulationId = CSimulationManager::Instance()->AddSimulation(m_pSimulation, ViewId);
         SSelectableServices& s = SelectableServices();
         s = SSelectableServices();

@@ -1,0 +1,10 @@
+#pragma once
+// The main window's docks of derived selectables: coordinate surfaces, grid
+// surfaces, iso-surfaces and extreme points. They are children of the
+// window, registered with it, and found again among its children.
+
+class CMainWindow;
+
+void CreateDerivedDocks(CMainWindow* pWindow);
+// Their line-thickness fields after the preference changed.
+void RefreshDerivedDockLineThickness(CMainWindow* pWindow);
