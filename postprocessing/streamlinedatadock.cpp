@@ -230,6 +230,9 @@ bool CStreamlineDataDock::IsPointInFlow(const DVector3D& dPoint) const
     ISimulation* pSimulation = GetBoundSimulation();
     if (!pSimulation || pSimulation->GetModuleId() == 2 || pSimulation->GetModuleId() == 3)
         return true;
+    // A simulation that cannot search its zones cannot refuse a point.
+    if (!dynamic_cast<IZoneSearch*>(pSimulation))
+        return true;
     qint64 nCell = -1;
     return FindZoneAtPoint(nullptr, nCell, dPoint) != nullptr;
 }
@@ -564,26 +567,22 @@ void CStreamlineDataDock::on_m_pSeedMethodCB_currentIndexChanged(int nIndex)
 
 // ---------------------------------------------------------------- pick toggles
 
+void CStreamlineDataDock::ApplyPickBox(QCheckBox* pBox, QCheckBox* pOther)
+{
+    // The other box gives the clicks up first; one ticked box holds them.
+    if (pBox->isChecked() && pOther->isChecked())
+        pOther->setChecked(false);
+    AskForClicks(pBox->isChecked());
+}
+
 void CStreamlineDataDock::on_m_pChoosePointsB_stateChanged(int)
 {
-    if (m_pUi->m_pChoosePointsB->isChecked()) {
-        if (m_pUi->m_pPickStreamlineB->isChecked())
-            m_pUi->m_pPickStreamlineB->setChecked(false);
-        AskForClicks(true);
-    } else {
-        AskForClicks(false);
-    }
+    ApplyPickBox(m_pUi->m_pChoosePointsB, m_pUi->m_pPickStreamlineB);
 }
 
 void CStreamlineDataDock::on_m_pPickStreamlineB_stateChanged(int)
 {
-    if (m_pUi->m_pPickStreamlineB->isChecked()) {
-        if (m_pUi->m_pChoosePointsB->isChecked())
-            m_pUi->m_pChoosePointsB->setChecked(false);
-        AskForClicks(true);
-    } else {
-        AskForClicks(false);
-    }
+    ApplyPickBox(m_pUi->m_pPickStreamlineB, m_pUi->m_pChoosePointsB);
 }
 
 // ---------------------------------------------------------------- integration

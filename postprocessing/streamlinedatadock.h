@@ -28,9 +28,12 @@ class CStreamlineSelectable;
 class CSurfaceSelectable;
 class ISelectable;
 class ISimulation;
+class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QMimeData;
 class QPointF;
+class QSpinBox;
 class QTimer;
 class QWidget;
 
@@ -192,6 +195,7 @@ private:
     void SetControlsEnabled(bool bEnabled);
     void DeletePreviewSelectables();
     void AskForClicks(bool bAsk);
+    void ApplyPickBox(QCheckBox* pBox, QCheckBox* pOther);
     ISimulation* GetBoundSimulation() const;
     QList<ISelectable*> GetZoneSelectables() const;
     QVector<qint64> GetZoneSelectableIds() const;
@@ -203,6 +207,8 @@ private:
     void ListOffenders(QString& sText, const QStringList& qLines) const;
 
     // Segment, tube and rectangle pages.
+    // The segment's start and end as typed.
+    QVector<DVector3D> ReadSegmentEnds() const;
     void UpdateSegmentPreview();
     void UpdateTubePreview();
     void UpdateRectanglePreview();
@@ -213,6 +219,9 @@ private:
     void ConnectRectangleSliders();
     void UpdateRectangleLabels(int nPlane);
     void FinishRectangleEdit(bool bStart, bool bM);
+    // A handle's value into its edit, then the preview; not while the dock
+    // writes its own widgets.
+    void CopyHandleToEdit(QLineEdit* pEdit, double d);
     void AddSeedsFromPage(const QVector<DVector3D>& qPoints);
 
     // Computational-plane page.
@@ -224,6 +233,9 @@ private:
     void UpdateCPSurface();
     void UpdateSeedingSurfaceVisibility();
     void SetCPLimit(int nPair, bool bUpper, int nValue);
+    void SetCPLimitFromHandle(QSpinBox* pBox, double d);
+    // The constant index into both of its widgets, then the preview.
+    void SetCPConstantValue(int v);
 
     // Coordinate-surface page.
     DVector3D GetSeedingPlaneNormal() const;

@@ -28,7 +28,7 @@ using namespace StreamlineSeeding;
 
 namespace {
 
-QString GeneralText(double d)
+QString SeedPageNumberText(double d)
 {
     return QString::number(d, 'g', 6);
 }
@@ -69,13 +69,17 @@ void CStreamlineDataDock::AddSeedsFromPage(const QVector<DVector3D>& qPoints)
 
 // ---------------------------------------------------------------- segment
 
+QVector<DVector3D> CStreamlineDataDock::ReadSegmentEnds() const
+{
+    return {DVector3D(ReadNumber(m_pUi->m_pXStartE->text()), ReadNumber(m_pUi->m_pYStartE->text()),
+                      ReadNumber(m_pUi->m_pZStartE->text())),
+            DVector3D(ReadNumber(m_pUi->m_pXEndE->text()), ReadNumber(m_pUi->m_pYEndE->text()),
+                      ReadNumber(m_pUi->m_pZEndE->text()))};
+}
+
 void CStreamlineDataDock::UpdateSegmentPreview()
 {
-    const DVector3D dStart(ReadNumber(m_pUi->m_pXStartE->text()), ReadNumber(m_pUi->m_pYStartE->text()),
-                           ReadNumber(m_pUi->m_pZStartE->text()));
-    const DVector3D dEnd(ReadNumber(m_pUi->m_pXEndE->text()), ReadNumber(m_pUi->m_pYEndE->text()),
-                         ReadNumber(m_pUi->m_pZEndE->text()));
-    SetSeedCurve({dStart, dEnd});
+    SetSeedCurve(ReadSegmentEnds());
 }
 
 void CStreamlineDataDock::on_m_pXStartE_editingFinished() { UpdateSegmentPreview(); }
@@ -89,14 +93,11 @@ void CStreamlineDataDock::on_m_pSegmentAddSeeds_clicked()
 {
     if (!GetBoundStreamline())
         return;
-    const DVector3D dStart(ReadNumber(m_pUi->m_pXStartE->text()), ReadNumber(m_pUi->m_pYStartE->text()),
-                           ReadNumber(m_pUi->m_pZStartE->text()));
-    const DVector3D dEnd(ReadNumber(m_pUi->m_pXEndE->text()), ReadNumber(m_pUi->m_pYEndE->text()),
-                         ReadNumber(m_pUi->m_pZEndE->text()));
+    const QVector<DVector3D> qEnds = ReadSegmentEnds();
     const qint64 nCount = ReadSegmentCount(m_pUi->m_pSegment_SeedingCountE->text());
     if (!ConfirmSeedCount(nCount))
         return;
-    AddSeedsFromPage(SegmentSeeds(dStart, dEnd, nCount));
+    AddSeedsFromPage(SegmentSeeds(qEnds[0], qEnds[1], nCount));
 }
 
 // ---------------------------------------------------------------- tube
@@ -203,13 +204,13 @@ void CStreamlineDataDock::SetupRectanglePage()
     const double c = m_dRectConstMin + std::fabs(m_dRectConstMax - m_dRectConstMin) / 2.0;
     const bool bUpdating = m_bUpdatingWidgets;
     m_bUpdatingWidgets = true;
-    m_pUi->m_pMDirectionStartE_2->setText(GeneralText(m0));
-    m_pUi->m_pMDirectionEndE_2->setText(GeneralText(m1));
-    m_pUi->m_pNDirectionStartE_2->setText(GeneralText(n0));
-    m_pUi->m_pNDirectionEndE_2->setText(GeneralText(n1));
-    m_pUi->m_pConstDirectionStartE->setText(GeneralText(m_dRectConstMin));
-    m_pUi->m_pConstDirectionEndE->setText(GeneralText(m_dRectConstMax));
-    m_pUi->m_pConstantDirE->setText(GeneralText(c));
+    m_pUi->m_pMDirectionStartE_2->setText(SeedPageNumberText(m0));
+    m_pUi->m_pMDirectionEndE_2->setText(SeedPageNumberText(m1));
+    m_pUi->m_pNDirectionStartE_2->setText(SeedPageNumberText(n0));
+    m_pUi->m_pNDirectionEndE_2->setText(SeedPageNumberText(n1));
+    m_pUi->m_pConstDirectionStartE->setText(SeedPageNumberText(m_dRectConstMin));
+    m_pUi->m_pConstDirectionEndE->setText(SeedPageNumberText(m_dRectConstMax));
+    m_pUi->m_pConstantDirE->setText(SeedPageNumberText(c));
     const struct
     {
         CMultipleHandleSlider* pSlider;
@@ -286,56 +287,21 @@ void CStreamlineDataDock::on_m_pConstantDirE_editingFinished()
     UpdateRectanglePreview();
 }
 
-namespace {
-
-void SetRectangleEdit(bool& bUpdating, QLineEdit* pEdit, double d)
+void CStreamlineDataDock::CopyHandleToEdit(QLineEdit* pEdit, double d)
 {
-    bUpdating = true;
+    if (m_bUpdatingWidgets)
+        return;
+    m_bUpdatingWidgets = true;
     pEdit->setText(QString::number(d, 'f', 2));
-    bUpdating = false;
-}
-
-} // namespace
-
-void CStreamlineDataDock::SlotMMinChanged(double d)
-{
-    if (m_bUpdatingWidgets)
-        return;
-    SetRectangleEdit(m_bUpdatingWidgets, m_pUi->m_pMDirectionStartE_2, d);
+    m_bUpdatingWidgets = false;
     UpdateRectanglePreview();
 }
 
-void CStreamlineDataDock::SlotMMaxChanged(double d)
-{
-    if (m_bUpdatingWidgets)
-        return;
-    SetRectangleEdit(m_bUpdatingWidgets, m_pUi->m_pMDirectionEndE_2, d);
-    UpdateRectanglePreview();
-}
-
-void CStreamlineDataDock::SlotNMinChanged(double d)
-{
-    if (m_bUpdatingWidgets)
-        return;
-    SetRectangleEdit(m_bUpdatingWidgets, m_pUi->m_pNDirectionStartE_2, d);
-    UpdateRectanglePreview();
-}
-
-void CStreamlineDataDock::SlotNMaxChanged(double d)
-{
-    if (m_bUpdatingWidgets)
-        return;
-    SetRectangleEdit(m_bUpdatingWidgets, m_pUi->m_pNDirectionEndE_2, d);
-    UpdateRectanglePreview();
-}
-
-void CStreamlineDataDock::SlotValueChanged(double d)
-{
-    if (m_bUpdatingWidgets)
-        return;
-    SetRectangleEdit(m_bUpdatingWidgets, m_pUi->m_pConstantDirE, d);
-    UpdateRectanglePreview();
-}
+void CStreamlineDataDock::SlotMMinChanged(double d) { CopyHandleToEdit(m_pUi->m_pMDirectionStartE_2, d); }
+void CStreamlineDataDock::SlotMMaxChanged(double d) { CopyHandleToEdit(m_pUi->m_pMDirectionEndE_2, d); }
+void CStreamlineDataDock::SlotNMinChanged(double d) { CopyHandleToEdit(m_pUi->m_pNDirectionStartE_2, d); }
+void CStreamlineDataDock::SlotNMaxChanged(double d) { CopyHandleToEdit(m_pUi->m_pNDirectionEndE_2, d); }
+void CStreamlineDataDock::SlotValueChanged(double d) { CopyHandleToEdit(m_pUi->m_pConstantDirE, d); }
 
 void CStreamlineDataDock::on_m_pRectangeAddSeedsB_clicked()
 {
@@ -358,13 +324,13 @@ void CStreamlineDataDock::on_m_pRectangeAddSeedsB_clicked()
 namespace {
 
 // The in-plane directions of a constant direction 0 I, 1 J, 2 K.
-void PlaneDirections(int nConstant, int& nOne, int& nTwo)
+void SeedPlaneDirections(int nConstant, int& nOne, int& nTwo)
 {
     nOne = nConstant == 0 ? 1 : 0;
     nTwo = nConstant == 2 ? 1 : 2;
 }
 
-int DirectionOfText(const QString& s)
+int SeedPlaneDirectionOfText(const QString& s)
 {
     return s == "I" ? 0 : (s == "J" ? 1 : (s == "K" ? 2 : -1));
 }
@@ -436,13 +402,13 @@ void CStreamlineDataDock::on_m_pCPConstantDirectionCB_currentIndexChanged(int)
 void CStreamlineDataDock::ConfigureCPLimits(const QString& sDirection, const IVector3D& nUpper,
                                             const IVector3D& nLower)
 {
-    const int c = DirectionOfText(sDirection);
+    const int c = SeedPlaneDirectionOfText(sDirection);
     if (c < 0) {
         update();
         return;
     }
     int d1 = 0, d2 = 0;
-    PlaneDirections(c, d1, d2);
+    SeedPlaneDirections(c, d1, d2);
     const bool bUpdating = m_bUpdatingWidgets;
     m_bUpdatingWidgets = true;
     m_qCPMinIJK = nLower;
@@ -507,57 +473,39 @@ void CStreamlineDataDock::on_m_pCPLimitOneUpperSB_valueChanged(int v) { SetCPLim
 void CStreamlineDataDock::on_m_pCPLimitTwoLowerSB_valueChanged(int v) { SetCPLimit(1, false, v); }
 void CStreamlineDataDock::on_m_pCPLimitTwoUpperSB_valueChanged(int v) { SetCPLimit(1, true, v); }
 
-void CStreamlineDataDock::SlotOneMinLimitChanged(double d)
+void CStreamlineDataDock::SetCPLimitFromHandle(QSpinBox* pBox, double d)
 {
-    m_pUi->m_pCPLimitOneLowerSB->setValue(int(d));
+    // The spin box's own slot clamps the value.
+    pBox->setValue(int(d));
     UpdateCPSurface();
 }
 
-void CStreamlineDataDock::SlotOneMaxLimitChanged(double d)
-{
-    m_pUi->m_pCPLimitOneUpperSB->setValue(int(d));
-    UpdateCPSurface();
-}
+void CStreamlineDataDock::SlotOneMinLimitChanged(double d) { SetCPLimitFromHandle(m_pUi->m_pCPLimitOneLowerSB, d); }
+void CStreamlineDataDock::SlotOneMaxLimitChanged(double d) { SetCPLimitFromHandle(m_pUi->m_pCPLimitOneUpperSB, d); }
+void CStreamlineDataDock::SlotTwoMinLimitChanged(double d) { SetCPLimitFromHandle(m_pUi->m_pCPLimitTwoLowerSB, d); }
+void CStreamlineDataDock::SlotTwoMaxLimitChanged(double d) { SetCPLimitFromHandle(m_pUi->m_pCPLimitTwoUpperSB, d); }
 
-void CStreamlineDataDock::SlotTwoMinLimitChanged(double d)
-{
-    m_pUi->m_pCPLimitTwoLowerSB->setValue(int(d));
-    UpdateCPSurface();
-}
-
-void CStreamlineDataDock::SlotTwoMaxLimitChanged(double d)
-{
-    m_pUi->m_pCPLimitTwoUpperSB->setValue(int(d));
-    UpdateCPSurface();
-}
-
-void CStreamlineDataDock::on_m_pCPConstantValueSB_valueChanged(int v)
-{
-    if (m_bUpdatingWidgets)
-        return;
-    m_bUpdatingWidgets = true;
-    m_pUi->m_pCPConstantValueS->setValue(v);
-    m_bUpdatingWidgets = false;
-    UpdateCPSurface();
-}
-
-void CStreamlineDataDock::on_m_pCPConstantValueS_valueChanged(int v)
+void CStreamlineDataDock::SetCPConstantValue(int v)
 {
     if (m_bUpdatingWidgets)
         return;
     m_bUpdatingWidgets = true;
     m_pUi->m_pCPConstantValueSB->setValue(v);
+    m_pUi->m_pCPConstantValueS->setValue(v);
     m_bUpdatingWidgets = false;
     UpdateCPSurface();
 }
 
+void CStreamlineDataDock::on_m_pCPConstantValueSB_valueChanged(int v) { SetCPConstantValue(v); }
+void CStreamlineDataDock::on_m_pCPConstantValueS_valueChanged(int v) { SetCPConstantValue(v); }
+
 void CStreamlineDataDock::ReadCPLimits()
 {
-    const int c = DirectionOfText(m_pUi->m_pCPConstantDirectionCB->currentText());
+    const int c = SeedPlaneDirectionOfText(m_pUi->m_pCPConstantDirectionCB->currentText());
     if (c < 0)
         return;
     int d1 = 0, d2 = 0;
-    PlaneDirections(c, d1, d2);
+    SeedPlaneDirections(c, d1, d2);
     m_qCPMinIJK[d1] = m_pUi->m_pCPLimitOneLowerSB->value();
     m_qCPMaxIJK[d1] = m_pUi->m_pCPLimitOneUpperSB->value();
     m_qCPMinIJK[d2] = m_pUi->m_pCPLimitTwoLowerSB->value();
@@ -567,11 +515,11 @@ void CStreamlineDataDock::ReadCPLimits()
 
 void CStreamlineDataDock::ReadCPIncrements()
 {
-    const int c = DirectionOfText(m_pUi->m_pCPConstantDirectionCB->currentText());
+    const int c = SeedPlaneDirectionOfText(m_pUi->m_pCPConstantDirectionCB->currentText());
     if (c < 0)
         return;
     int d1 = 0, d2 = 0;
-    PlaneDirections(c, d1, d2);
+    SeedPlaneDirections(c, d1, d2);
     m_qCPIncrement[d1] = m_pUi->m_pCPIncrementOneSB->value();
     m_qCPIncrement[d2] = m_pUi->m_pCPIncrementTwoSB->value();
 }
@@ -732,9 +680,9 @@ void CStreamlineDataDock::SetupSeedingSurfacePage()
     m_pUi->m_pSSPlaneSlider->SetInverted(false);
     m_pUi->m_pSSPlaneSlider->SetRange(dLow, dHigh);
     m_pUi->m_pSSPlaneSlider->SetValue(0, dCurrent);
-    m_pUi->m_pSSPlaneMinE->setText(GeneralText(dLow));
-    m_pUi->m_pSSPlaneMaxE->setText(GeneralText(dHigh));
-    m_pUi->m_pSSPlaneCurE->setText(GeneralText(dCurrent));
+    m_pUi->m_pSSPlaneMinE->setText(SeedPageNumberText(dLow));
+    m_pUi->m_pSSPlaneMaxE->setText(SeedPageNumberText(dHigh));
+    m_pUi->m_pSSPlaneCurE->setText(SeedPageNumberText(dCurrent));
     m_bUpdatingWidgets = bUpdating;
     connect(m_pUi->m_pSSPlaneSlider, &CSingleSlider::Changed, this, &CStreamlineDataDock::SlotSSPlaneSliderChanged,
             Qt::UniqueConnection);
@@ -766,7 +714,7 @@ void CStreamlineDataDock::SlotSSPlaneSliderChanged(double d)
     if (m_bUpdatingWidgets)
         return;
     m_bUpdatingWidgets = true;
-    m_pUi->m_pSSPlaneCurE->setText(GeneralText(d));
+    m_pUi->m_pSSPlaneCurE->setText(SeedPageNumberText(d));
     m_bUpdatingWidgets = false;
     ApplySeedingSurfacePlane();
 }
@@ -779,7 +727,7 @@ void CStreamlineDataDock::on_m_pSSPlaneCurE_editingFinished()
     const double dHigh = ReadNumber(m_pUi->m_pSSPlaneMaxE->text());
     const double d = qMin(dHigh, qMax(dLow, ReadNumber(m_pUi->m_pSSPlaneCurE->text())));
     m_bUpdatingWidgets = true;
-    m_pUi->m_pSSPlaneCurE->setText(GeneralText(d));
+    m_pUi->m_pSSPlaneCurE->setText(SeedPageNumberText(d));
     m_pUi->m_pSSPlaneSlider->SetValue(0, d);
     m_bUpdatingWidgets = false;
     ApplySeedingSurfacePlane();

@@ -52,7 +52,7 @@ bool PickViewDirection(const CStreamlineDataDock::SViewProjection& s, DVector3D&
 
 // The nearest point of the lines to the pixel: the line index and the
 // squared distance; false without points.
-bool NearestLine(const CStreamlineDataDock::SViewProjection& s, const SLineList& qLines, const QPointF& qPixel,
+bool PickNearestLine(const CStreamlineDataDock::SViewProjection& s, const SLineList& qLines, const QPointF& qPixel,
                  int& nLine, double& dBest)
 {
     bool bFound = false;
@@ -126,7 +126,7 @@ void CStreamlineDataDock::ReceiveMouseClick(const DVector3D& dPoint)
                     continue;
                 int nLine = -1;
                 double d = 0.0;
-                if (NearestLine(s, pStreamline->GetStreamlineDrawable()->GetLines(), qMouse, nLine, d)
+                if (PickNearestLine(s, pStreamline->GetStreamlineDrawable()->GetLines(), qMouse, nLine, d)
                     && (!pBest || d < dBest)) {
                     pBest = p;
                     nBestLine = nLine;
@@ -321,7 +321,7 @@ bool CStreamlineDataDock::PickStreamlineAt(const QPointF& qPosition, bool bExten
         return false;
     int nLine = -1;
     double d = 0.0;
-    if (!NearestLine(s, pStreamline->GetStreamlineDrawable()->GetLines(), qPosition, nLine, d)
+    if (!PickNearestLine(s, pStreamline->GetStreamlineDrawable()->GetLines(), qPosition, nLine, d)
         || nLine >= m_pUi->m_pSeedTable->rowCount() || d > dPixelRadius * dPixelRadius)
         return false;
     ToggleSeedRow(nLine, bExtend);

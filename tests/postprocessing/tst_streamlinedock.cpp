@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -27,8 +28,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace {
 
 // The dock with a fixed view: world x and y map to pixels x and 100 - y.
 class CTestStreamlineDock : public CStreamlineDataDock
@@ -46,6 +45,8 @@ protected:
         return true;
     }
 };
+
+namespace {
 
 SLine Polyline(const QVector<DVector3D>& q)
 {
@@ -412,7 +413,7 @@ private slots:
         SFixture f(false);
         auto* pOther = new CStreamlineSelectable(32, f.m_qWorld.m_nSimulationId, CStreamlineWorld::ViewId, -1, true);
         pOther->AddSeeds({DVector3D(10, 10, 0), DVector3D(50, 10, 0)});
-        pOther->SetStreamlines({Polyline({DVector3D(10, 10, 0), DVector3D(10, 90, 0)}),
+        pOther->SetStreamlines({Polyline({DVector3D(10, 10, 0), DVector3D(10, 50, 0), DVector3D(10, 90, 0)}),
                                 Polyline({DVector3D(50, 10, 0), DVector3D(50, 50, 0), DVector3D(50, 90, 0)})});
         f.m_pStreamline->AddSeed(DVector3D(90, 90, 0));
         f.m_pStreamline->SetStreamlines({Polyline({DVector3D(95, 5, 0)})});
@@ -431,11 +432,11 @@ private slots:
         QCOMPARE(f.Table()->selectionModel()->selectedRows().first().row(), 1);
         QCOMPARE(pOther->GetStreamlineDrawable()->m_qHighlightedLines, QSet<qint64>{1});
         // Shift toggles rows of the bound set: the first line joins.
-        QVERIFY(f.m_pDock->PickStreamlineAt(QPointF(12, 30), true, 20.0));
+        QVERIFY(f.m_pDock->PickStreamlineAt(QPointF(12, 50), true, 20.0));
         QCOMPARE(f.Table()->selectionModel()->selectedRows().size(), 2);
-        QVERIFY(f.m_pDock->PickStreamlineAt(QPointF(12, 30), true, 20.0));
+        QVERIFY(f.m_pDock->PickStreamlineAt(QPointF(12, 50), true, 20.0));
         QCOMPARE(f.Table()->selectionModel()->selectedRows().size(), 1);
-        QVERIFY(!f.m_pDock->PickStreamlineAt(QPointF(31, 30), true, 20.0));
+        QVERIFY(!f.m_pDock->PickStreamlineAt(QPointF(30, 130), true, 20.0));
         QVERIFY(f.m_pDock->IsPickReceiver());
         delete pOther;
     }

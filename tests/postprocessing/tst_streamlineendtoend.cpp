@@ -3,6 +3,7 @@
 // on the Segment page, Integrate: one line per seed, drawn in the view
 // (pixels read back under Xvfb); the direction as one undo step.
 // Exits 77 without a GL context.
+#include "core/item.h"
 #include "core/preferences.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dmodule.h"
