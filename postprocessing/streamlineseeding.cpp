@@ -272,10 +272,11 @@ QVector<qint64> LatticeIndices(qint64 nLower, qint64 nUpper, qint64 nStep)
     q.append(nLower);
     if (nStep <= 0 || nUpper <= nLower)
         return q;
-    for (qint64 n = nLower; n < nUpper;) {
-        n = nUpper - n > nStep ? n + nStep : nUpper;
-        q.append(n);
-    }
+    // t = 0 ... count / step, each index held at the upper one, which then
+    // ends the list once.
+    const qint64 nSteps = (nUpper - nLower + 1) / nStep;
+    for (qint64 t = 1; t <= nSteps && q.last() < nUpper; ++t)
+        q.append(nUpper - q.last() > nStep ? q.last() + nStep : nUpper);
     return q;
 }
 

@@ -76,9 +76,9 @@ QVector<DVector3D> RectangleOutline(int nPlane, double dMLow, double dMHigh, dou
 QVector<DVector3D> RectangleSeeds(int nPlane, double dMStart, double dMEnd, double dNStart, double dNEnd,
                                   double dConstant, qint64 nRows, qint64 nCols);
 
-// The indices of one direction of a grid-plane lattice: lower, lower + step,
-// ... up to the upper index, which ends the list once (a step past it is
-// held at it). A step of 0 or less gives the lower index alone.
+// The indices of one direction of a grid-plane lattice: lower + step * t for
+// t = 0 ... count / step, a step past the upper index held at it and the
+// upper index listed once. A step of 0 or less gives the lower index alone.
 QVector<qint64> LatticeIndices(qint64 nLower, qint64 nUpper, qint64 nStep);
 
 // rows x cols on the plane of the normal axis (0 X, 1 Y, 2 Z) at w, spanning

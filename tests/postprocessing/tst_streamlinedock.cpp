@@ -215,12 +215,12 @@ private slots:
     void clipboardAndPaste()
     {
         SFixture f;
-        f.m_pStreamline->AddSeeds({DVector3D(0.1, 1.0 / 3.0, 2), DVector3D(3.5, 3.5, 3.5)});
+        f.m_pStreamline->AddSeeds({DVector3D(0.1, 1.0 / 3.0, 2.5), DVector3D(3.5, 3.5, 3.5)});
         f.m_pDock->FillSeedTable();
         f.Table()->selectAll();
         f.m_pDock->copySelectedSeeds();
         QCOMPARE(QApplication::clipboard()->text(),
-                 QString("0.10000000000000001 0.33333333333333331 2\t1 1 3\n3.5 3.5 3.5\t4 4 4"));
+                 QString("0.10000000000000001 0.33333333333333331 2.5\t1 1 3\n3.5 3.5 3.5\t4 4 4"));
 
         // 30 pasted points, 25 outside: 5 added, 20 listed and 5 more.
         QStringList qLines;

@@ -170,7 +170,7 @@ private slots:
         QTest::newRow("5 on 10") << qint64(1) << qint64(10) << qint64(5) << QVector<qint64>{1, 6, 10};
         QTest::newRow("whole count") << qint64(1) << qint64(20) << qint64(20) << QVector<qint64>{1, 20};
         QTest::newRow("1: last once") << qint64(1) << qint64(4) << qint64(1) << QVector<qint64>{1, 2, 3, 4};
-        QTest::newRow("limits") << qint64(3) << qint64(8) << qint64(2) << QVector<qint64>{3, 5, 7};
+        QTest::newRow("limits") << qint64(3) << qint64(8) << qint64(2) << QVector<qint64>{3, 5, 7, 8};
         QTest::newRow("one index") << qint64(6) << qint64(6) << qint64(2) << QVector<qint64>{6};
     }
     void latticeIndices()
