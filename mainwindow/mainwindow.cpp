@@ -8,6 +8,7 @@
 #include "mainwindow/itempanel.h"
 #include "mainwindow/terminaldockwidget.h"
 #include "mainwindow/widgetmanager.h"
+#include "postprocessing/streamlinedatadock.h"
 #include "postprocessing/timedock.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/viewer/oglviewer.h"
@@ -269,6 +270,9 @@ void CMainWindow::CreateDockWidgets()
     auto* pTimeDock = new CTimeDock(this);
     RegisterDockWidget(pTimeDock);
     m_qWidgets.append(pTimeDock);
+    auto* pStreamlineDock = new CStreamlineDataDock(this);
+    RegisterDockWidget(pStreamlineDock);
+    m_qWidgets.append(pStreamlineDock);
     CreateTransformDocks();
     CreateDerivedDocks(this);
 }

@@ -32,6 +32,15 @@ CItem* CPlot3DSimulation::LocateBlockCell(double x, double y, double z, double d
                            });
 }
 
+CItem* CPlot3DSimulation::FindZoneAtPoint(int nSearchRadius, CItem* pHintZone, qint64& nCell, const DVector3D& dPoint,
+                                          double dTime)
+{
+    CItem* pBlock = LocateBlockCell(dPoint.x, dPoint.y, dPoint.z, dTime, nSearchRadius, pHintZone, nCell);
+    if (!pBlock)
+        nCell = -1;
+    return pBlock;
+}
+
 CItem* CPlot3DSimulation::LocateBlockCell(const QVector<CItem*>& qBlocks, double x, double y, double z, double dTime,
                                          qint64 nRadius, CItem* pHintBlock, qint64& nCell,
                                          const BlockCellSearch& fnSearch)

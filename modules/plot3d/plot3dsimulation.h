@@ -8,6 +8,7 @@
 #include "modules/plot3d/fieldviewrestartimporter.h"
 #include "simulation/extremepointcreator.h"
 #include "simulation/simulation.h"
+#include "simulation/zonesearch.h"
 
 #include <QList>
 #include <QStringList>
@@ -50,7 +51,7 @@ struct SPlot3DDataRequest
     QString m_sFieldViewRestartFile;
 };
 
-class CPlot3DSimulation : public ISimulation, public IExtremePointCreator
+class CPlot3DSimulation : public ISimulation, public IExtremePointCreator, public IZoneSearch
 {
 public:
     static constexpr qint64 ModuleId = 1;
@@ -193,6 +194,9 @@ public:
                                                  double, double, double, double)>;
     static CItem* LocateBlockCell(const QVector<CItem*>& qBlocks, double x, double y, double z, double dTime,
                                   qint64 nRadius, CItem* pHintBlock, qint64& nCell, const BlockCellSearch& fnSearch);
+    // The same search, as the streamline tracer and dock ask it.
+    CItem* FindZoneAtPoint(int nSearchRadius, CItem* pHintZone, qint64& nCell, const DVector3D& dPoint,
+                           double dTime) override;
 
 private:
     // Reads the chosen file sets: the first grid set with the first Q set and

@@ -191,10 +191,12 @@ QVector<DVector3D> CStreamlineSelectable::GetSeedPoints() const
     return qPoints;
 }
 
-int CStreamlineSelectable::AppendSeed(const DVector3D& dPoint)
+int CStreamlineSelectable::AppendSeed(const DVector3D& dPoint, int nId)
 {
-    const QList<int> qIds = GetSeedIds();
-    const int nId = qIds.isEmpty() ? 1 : qIds.last() + 1;
+    if (nId <= 0) {
+        const QList<int> qIds = GetSeedIds();
+        nId = qIds.isEmpty() ? 1 : qIds.last() + 1;
+    }
     SetDouble(SeedKey(nId) + ".Junk", 1.0, 999999.0);
     SetDVector3D(SeedKey(nId), dPoint, NoSeedPoint);
     return nId;
@@ -223,8 +225,10 @@ void CStreamlineSelectable::AddSeeds(const QVector<DVector3D>& qPoints)
 {
     if (qPoints.isEmpty())
         return;
-    for (const DVector3D& d : qPoints)
-        AppendSeed(d);
+    // The list is read once: each new seed takes the id after the previous.
+    int nId = AppendSeed(qPoints.first());
+    for (int n = 1; n < qPoints.size(); ++n)
+        nId = AppendSeed(qPoints[n], nId + 1);
     FinishSeedEdit();
 }
 

@@ -84,7 +84,9 @@ public slots:
 private:
     // The common end of every seed edit.
     void FinishSeedEdit();
-    int AppendSeed(const DVector3D& dPoint);
+    // A new seed under nId, or under the id after the last listed one when
+    // nId is 0; its id.
+    int AppendSeed(const DVector3D& dPoint, int nId = 0);
     // Readies the contexts of one tracing call; false (with the message when
     // bReport) when the locator cannot be built.
     bool PrepareIntegrationContexts(ISimulation* pSimulation, const IVector4D& nIds, STraceJob& sJob,
