@@ -341,7 +341,7 @@ def _tray(d):
     d.line([(5, 17), (5, 27), (27, 27), (27, 17)], INK, 2.5)
 
 
-@icon("Export.png")
+@icon("Export.png", "upload.png")
 def _export(d):
     _tray(d)
     d.arrow((16, 23), (16, 3), GREEN, 3.5, 9)

@@ -34,6 +34,12 @@ CGruskSimulation::~CGruskSimulation()
     DeleteItems();
 }
 
+bool CGruskSimulation::IsOpenGruskSimulation(qint64 nSimulationId)
+{
+    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+    return pSimulation && pSimulation->GetModuleId() == ModuleId;
+}
+
 CItem* CGruskSimulation::NewItem(qint64 nType) const
 {
     if (nType == 0)

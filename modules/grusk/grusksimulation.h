@@ -17,6 +17,10 @@ public:
     CGruskSimulation();
     ~CGruskSimulation() override;
 
+    // Whether the simulation manager holds a simulation of the Grusk module
+    // under the id.
+    static bool IsOpenGruskSimulation(qint64 nSimulationId);
+
     CGruskSolver& GetSolver() { return m_qSolver; }
     const CGruskSolver& GetSolver() const { return m_qSolver; }
     CDataPack& GetSettingsPack() override { return m_qSolver; }

@@ -6,6 +6,7 @@
 #include "remote/process.h"
 #include "remote/shellquote.h"
 #include "remote/sshtypes.h"
+#include "support/filesha256.h"
 #include "support/scriptedprompt.h"
 #include "support/testenv.h"
 #include "support/testsshcomputers.h"
@@ -51,16 +52,6 @@ public:
     bool RemoveSecret(const QString& sKey) override { return m_qSecrets.remove(sKey) > 0; }
     QHash<QString, QString> m_qSecrets;
 };
-
-QByteArray Sha256(const QString& sPath)
-{
-    QFile qFile(sPath);
-    if (!qFile.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QCryptographicHash qHash(QCryptographicHash::Sha256);
-    qHash.addData(&qFile);
-    return qHash.result().toHex();
-}
 
 void WriteFile(const QString& sPath, const QByteArray& qData)
 {
@@ -123,7 +114,7 @@ QMap<QString, QByteArray> Tree(const QString& sRoot)
     QDirIterator qIt(sRoot, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     while (qIt.hasNext()) {
         const QString s = qIt.next();
-        q.insert(QDir(sRoot).relativeFilePath(s), QFileInfo(s).isDir() ? QByteArray("dir") : Sha256(s));
+        q.insert(QDir(sRoot).relativeFilePath(s), QFileInfo(s).isDir() ? QByteArray("dir") : FileSha256(s));
     }
     return q;
 }
@@ -197,7 +188,7 @@ void TestSshRemote::hostKeys()
         const QString sKey = sKnown == "right" ? qServer.HostPublicKey() : g_pFixture->qServerB.HostPublicKey();
         WriteFile(sFile, KnownHostsLine(qServer, sKey).toUtf8());
     }
-    const QByteArray qBefore = QFile::exists(sFile) ? Sha256(sFile) : QByteArray();
+    const QByteArray qBefore = QFile::exists(sFile) ? FileSha256(sFile) : QByteArray();
     SSshConnectionParameters::SetDefaultKnownHostsFile(sFile);
     CScriptedPrompt qPrompt;
     qPrompt.m_bAnswerYes = bAnswerYes;
@@ -222,7 +213,7 @@ void TestSshRemote::hostKeys()
         QVERIFY(qPrompt.m_qMessages.isEmpty());
     } else {
         // Nothing was recorded on a refusal.
-        QCOMPARE(QFile::exists(sFile) ? Sha256(sFile) : QByteArray(), qBefore);
+        QCOMPARE(QFile::exists(sFile) ? FileSha256(sFile) : QByteArray(), qBefore);
     }
 }
 
@@ -468,13 +459,13 @@ void TestSshRemote::transfers()
     QVERIFY(bChecked);
     QVERIFY(qNested.IsEmpty());
     QVERIFY(nNoWait > 0);
-    QCOMPARE(Sha256(sBase + "/remote/big.bin"), Sha256(sBase + "/local/big.bin"));
-    QTRY_COMPARE(Sha256(sBase + "/remote/small.txt"), Sha256(sBase + "/local/small.txt"));
+    QCOMPARE(FileSha256(sBase + "/remote/big.bin"), FileSha256(sBase + "/local/big.bin"));
+    QTRY_COMPARE(FileSha256(sBase + "/remote/small.txt"), FileSha256(sBase + "/local/small.txt"));
 
     // Download replaces an existing file.
     WriteFile(sBase + "/back/big.bin", "old content");
     QCOMPARE(p->downloadFile(sBase + "/remote/big.bin", sBase + "/back/big.bin", true), qint64(1));
-    QCOMPARE(Sha256(sBase + "/back/big.bin"), Sha256(sBase + "/local/big.bin"));
+    QCOMPARE(FileSha256(sBase + "/back/big.bin"), FileSha256(sBase + "/local/big.bin"));
 
     // Files whose listed size is not their content: all of it arrives, nothing more.
     for (const QString& sFile : {QString("/proc/version"), QString("/sys/kernel/mm/transparent_hugepage/enabled")}) {
@@ -517,7 +508,7 @@ void TestSshRemote::failedJobsLeaveConnectionUsable()
     QVERIFY(!p->GetJobResult().GetBool("Success", true));
     QVERIFY(p->GetJobResult().GetString("Error", QString()).contains("missing.bin"));
     QCOMPARE(QDir(sBase).entryList(QDir::Files), (QStringList{"keep.txt", "secret.txt"}));
-    QCOMPARE(Sha256(sBase + "/keep.txt"), QCryptographicHash::hash("previous download", QCryptographicHash::Sha256).toHex());
+    QCOMPARE(FileSha256(sBase + "/keep.txt"), QCryptographicHash::hash("previous download", QCryptographicHash::Sha256).toHex());
 
     // An unreadable local file (a folder, and a missing one): refused with a reason.
     QCOMPARE(p->uploadFile(sBase, sBase + "/copy", true), qint64(0));
@@ -580,7 +571,7 @@ void TestSshRemote::secondComputer()
     QVERIFY(pA->isConnected() && pB->isConnected());
     QCOMPARE(pA->uploadFile(qDir.filePath("a.txt"), qDir.filePath("b.txt"), true), qint64(1));
     QCOMPARE(pB->downloadFile(qDir.filePath("b.txt"), qDir.filePath("c.txt"), true), qint64(1));
-    QCOMPARE(Sha256(qDir.filePath("c.txt")), Sha256(qDir.filePath("a.txt")));
+    QCOMPARE(FileSha256(qDir.filePath("c.txt")), FileSha256(qDir.filePath("a.txt")));
     pA.reset();
     QVERIFY(pB->isConnected() && pB->exists(qDir.filePath("c.txt")));
 }
