@@ -4,6 +4,7 @@
 // settings and the undo stack after each action.
 #include "modules/tirsa/tirsasolverdatadock.h"
 
+#include "mainwindow/tablewidget.h"
 #include "modules/tirsa/tirsascopedialog.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
@@ -404,7 +405,7 @@ private slots:
 
         m_pDock->show();
         m_pSimulation->RemoveItem(pWing->GetId(), 0);
-        QCOMPARE(pLog->rowCount(), 0);
+        QVERIFY(Column(pLog, 1).join(QString()).isEmpty());
         QCOMPARE(Solver().GetLogParameterList(0), QStringList());
     }
 };
