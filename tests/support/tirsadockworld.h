@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QStringList>
+#include <QWidget>
 #include <QVector>
 
 // Category 0 blocks, 1 BCs, 2 solve, 3 mean flow, 4 turbulence; each
@@ -32,6 +33,17 @@ inline void SetTirsaTestKeywords()
         GetTirsaLogParameterKeywords(n) = qLog[n];
         GetTirsaLogParameterTexts(n) = Texts(qLog[n]);
     }
+}
+
+// The dock's child widget of that name; a missing one ends the run, since
+// a renamed widget would otherwise turn a test into a crash.
+template<typename T = QWidget>
+T* TirsaDockChild(const QObject* pDock, const QString& sName)
+{
+    T* p = pDock->findChild<T*>(sName);
+    if (!p)
+        qFatal("no widget %s", qPrintable(sName));
+    return p;
 }
 
 // Whether the pack holds the key, whatever its type.

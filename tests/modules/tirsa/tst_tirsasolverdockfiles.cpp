@@ -35,13 +35,7 @@ class TestTirsaSolverDockFiles : public QObject
     CTirsaSimulation* m_pSimulation = nullptr;
 
     template<typename T = QWidget>
-    T* Child(const QString& sName) const
-    {
-        T* p = m_pDock->findChild<T*>(sName);
-        if (!p)
-            qFatal("no widget %s", qPrintable(sName));
-        return p;
-    }
+    T* Child(const QString& sName) const { return TirsaDockChild<T>(m_pDock, sName); }
     CTirsaSolver& Solver() const { return m_pSimulation->GetSolver(); }
     int Undos() const { return m_pSimulation->GetUndoCount(); }
     QTableWidget* Table(const char* szName) const { return Child<QTableWidget>(szName); }
