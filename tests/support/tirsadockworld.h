@@ -50,7 +50,7 @@ T* TirsaDockChild(const QObject* pDock, const QString& sName)
 inline bool TirsaPackHasKey(const CDataPack& qPack, const QString& sKey)
 {
     return qPack.GetString(sKey, "#a") == qPack.GetString(sKey, "#b") ||
-           qPack.GetDouble(sKey, -1.5) == qPack.GetDouble(sKey, 2.5) ||
+           qPack.GetDouble(sKey, -1.5) == qPack.GetDouble(sKey, 2.5) || qPack.GetInt(sKey, -7) == qPack.GetInt(sKey, 9) ||
            qPack.GetBool(sKey, true) == qPack.GetBool(sKey, false) ||
            !qPack.GetStringList(sKey, {"#a"}).contains("#a");
 }

@@ -284,7 +284,7 @@ private slots:
         Child<QPushButton>("m_pAddOutputParameterB")->click();
         QCOMPARE(Solver().Serialize(), qSettings);
 
-        Table("m_pOutputFilesTable")->selectRow(0);
+        Table("m_pOutputFilesTable")->setCurrentCell(0, 0);
         Child<QPushButton>("m_pRemoveOutputFileB")->click();
         QCOMPARE(Table("m_pOutputFilesTable")->rowCount(), 0);
         QVERIFY(!Child("m_pOutputTabWidget")->isEnabled());

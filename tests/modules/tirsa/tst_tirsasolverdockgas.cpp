@@ -48,6 +48,10 @@ class TestTirsaSolverDockGas : public QObject
     {
         return TirsaPackHasKey(Solver(), sKey) ? QString::number(Solver().GetDouble(sKey, 0)) : "-";
     }
+    QString StoredInt(const QString& sKey) const
+    {
+        return TirsaPackHasKey(Solver(), sKey) ? QString::number(Solver().GetInt(sKey, 0)) : "-";
+    }
     // Types into an edit emptied beforehand without a user edit.
     static void Retype(QLineEdit* pEdit, const QString& sText)
     {
@@ -105,13 +109,13 @@ private slots:
         QFETCH(QString, sKey);
         auto* pCombo = Child<QComboBox>(sCombo);
         pCombo->setCurrentIndex(1);
-        QCOMPARE(Stored(sKey), QString("1"));
+        QCOMPARE(StoredInt(sKey), QString("1"));
         QCOMPARE(Undos(), 1);
         pCombo->setCurrentIndex(-1);
-        QCOMPARE(Stored(sKey), QString("-"));
+        QCOMPARE(StoredInt(sKey), QString("-"));
         pCombo->setCurrentIndex(1);
         pCombo->setCurrentIndex(0);
-        QCOMPARE(Stored(sKey), QString("-"));
+        QCOMPARE(StoredInt(sKey), QString("-"));
         QCOMPARE(Undos(), 4);
     }
 
