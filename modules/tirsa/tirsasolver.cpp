@@ -12,6 +12,20 @@ const QString TirsaLogGroup = QStringLiteral("Log");
 const QString TirsaTableGroup = QStringLiteral("Table");
 const QString TirsaEntryPlaceholder = QStringLiteral("Junk");
 
+QStringList TirsaEntryParameterList(const CDataPack& qPack, const QString& sGroup, qint64 nId)
+{
+    if (nId < 0)
+        return {};
+    return qPack.GetStringList(QString("%1.%2.ParameterList").arg(sGroup).arg(nId), QStringList());
+}
+
+QVector<IVector3D> TirsaEntryScopeInfoList(const CDataPack& qPack, const QString& sGroup, qint64 nId)
+{
+    if (nId < 0)
+        return {};
+    return qPack.GetIVector3DList(QString("%1.%2.ScopeInfoList").arg(sGroup).arg(nId), QVector<IVector3D>());
+}
+
 QVector<QStringList> TirsaKnownKeywords(QStringList& (*fList)(int))
 {
     QVector<QStringList> q;
@@ -193,6 +207,46 @@ int CTirsaSolver::AddTable()
 QStringList CTirsaSolver::GetTableParameters(int nIndex, const IVector3D& nScope) const
 {
     return OutputScopes::GetEntryParameters(*this, TirsaTableGroup, nIndex, nScope);
+}
+
+void CTirsaSolver::SetTableParameterList(int nIndex, const QStringList& qParameters)
+{
+    OutputScopes::SetEntryParameterList(*this, TirsaTableGroup, nIndex, qParameters);
+}
+
+void CTirsaSolver::SetTableScopeInfoList(int nIndex, const QVector<IVector3D>& qScopes)
+{
+    OutputScopes::SetEntryScopeInfoList(*this, TirsaTableGroup, nIndex, qScopes);
+}
+
+QStringList CTirsaSolver::GetOutputParameterList(int nIndex) const
+{
+    return TirsaEntryParameterList(*this, TirsaOutputGroup, GetOutputId(nIndex));
+}
+
+QVector<IVector3D> CTirsaSolver::GetOutputScopeInfoList(int nIndex) const
+{
+    return TirsaEntryScopeInfoList(*this, TirsaOutputGroup, GetOutputId(nIndex));
+}
+
+QStringList CTirsaSolver::GetTableParameterList(int nIndex) const
+{
+    return TirsaEntryParameterList(*this, TirsaTableGroup, GetTableId(nIndex));
+}
+
+QVector<IVector3D> CTirsaSolver::GetTableScopeInfoList(int nIndex) const
+{
+    return TirsaEntryScopeInfoList(*this, TirsaTableGroup, GetTableId(nIndex));
+}
+
+QStringList CTirsaSolver::GetLogParameterList(int nIndex) const
+{
+    return TirsaEntryParameterList(*this, TirsaLogGroup, GetLogId(nIndex));
+}
+
+QVector<IVector3D> CTirsaSolver::GetLogScopeInfoList(int nIndex) const
+{
+    return TirsaEntryScopeInfoList(*this, TirsaLogGroup, GetLogId(nIndex));
 }
 
 void CTirsaSolver::RemoveItemScopes(qint64 nItemId)

@@ -90,6 +90,17 @@ public:
     QString GetTableBCName(int nIndex) const;
     int AddTable();
     QStringList GetTableParameters(int nIndex, const IVector3D& nScope) const;
+    void SetTableParameterList(int nIndex, const QStringList& qParameters);
+    void SetTableScopeInfoList(int nIndex, const QVector<IVector3D>& qScopes);
+
+    // The whole parameter and scope lists of an entry, as stored; empty for
+    // an index outside the group.
+    QStringList GetOutputParameterList(int nIndex) const;
+    QVector<IVector3D> GetOutputScopeInfoList(int nIndex) const;
+    QStringList GetTableParameterList(int nIndex) const;
+    QVector<IVector3D> GetTableScopeInfoList(int nIndex) const;
+    QStringList GetLogParameterList(int nIndex) const;
+    QVector<IVector3D> GetLogScopeInfoList(int nIndex) const;
 
     // Drops the block and boundary-condition scopes of a removed item from
     // the logs and outputs; tables keep theirs.

@@ -3,6 +3,7 @@
 #include "core/geometry.h"
 #include "core/numbertext.h"
 #include "core/preferences.h"
+#include "modules/tirsa/tirsadocktext.h"
 #include "modules/tirsa/tirsakeywords.h"
 #include "modules/tirsa/tirsasimulation.h"
 #include "simulation/simulationmanager.h"
@@ -21,14 +22,8 @@ void FillTirsaCombo(QComboBox* pCombo, const QVector<int>& qValues, const QStrin
         pCombo->addItem(qTexts.value(nValue));
 }
 
-// The text of a number in the dock's fields: six significant digits.
-QString TirsaNumberText(double dValue) { return QString::number(dValue, 'g', 6); }
-
-// Empty for the not-set value, else the number.
-QString TirsaOptionalNumberText(double dValue)
-{
-    return dValue == s_dTirsaNotSet ? QString() : TirsaNumberText(dValue);
-}
+QString TirsaNumberText(double dValue) { return TirsaDockNumberText(dValue); }
+QString TirsaOptionalNumberText(double dValue) { return TirsaDockOptionalNumberText(dValue); }
 
 QString TirsaVectorText(const DVector3D& dValue)
 {
@@ -155,6 +150,10 @@ void CTirsaSolverDataDock::Initialise()
     qUi.m_pBCNameT->hide();
     qUi.m_pBCNameE->hide();
     qUi.m_pComponentsTable->m_nId = ComponentsTable;
+    for (CTableWidget* pTable : {qUi.m_pOutputFilesTable, qUi.m_pOutputParametersTable, qUi.m_pLogFilesTable,
+                                 qUi.m_pLogParametersTable, qUi.m_pTableFilesTable, qUi.m_pTableParametersTable,
+                                 qUi.m_pComponentsTable})
+        connect(pTable, &CTableWidget::SignalDeleteItem, this, &CTirsaSolverDataDock::SlotDeleteItem);
 }
 
 // ---------------------------------------------------------------------------
@@ -296,6 +295,11 @@ void CTirsaSolverDataDock::RefreshAll()
     on_m_pCFLPresetCB_currentIndexChanged(nPreset);
     ShowCFLValues(nPreset);
     qUi.m_pTimeStepReductionE->setValue(int(qSolver.GetInt("CFL.TimeStepReduction", 4)));
+    RefreshGasFields(qSolver);
+    refreshComponentsTable();
+    refreshOutputFilesTable();
+    refreshTableFilesTable();
+    refreshLogFilesTable();
 
     qUi.m_pRefLengthE->setText(TirsaOptionalNumberText(qSolver.GetDouble("Ref.Length", s_dTirsaNotSet)));
     qUi.m_pRefAreaE->setText(TirsaOptionalNumberText(qSolver.GetDouble("Ref.Area", s_dTirsaNotSet)));
