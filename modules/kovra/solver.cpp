@@ -518,37 +518,42 @@ void CSolver::SetOutputParameterList(int nOutputIndex, const QStringList& qParam
         SetStringList(QString("Output.%1.ParameterList").arg(nOutput), qParameters, QStringList());
 }
 
-void CSolver::SetOutputDataScopeId(int nOutputIndex, int nDataIndex, qint64 nScopeId)
+qint64 CSolver::OutputDataInt(int nOutputIndex, int nDataIndex, const char* szName, qint64 nDefault) const
+{
+    const QString sData = OutputDataKey(nOutputIndex, nDataIndex);
+    return sData.isEmpty() ? nDefault : GetInt(QString("%1.%2").arg(sData, QLatin1String(szName)), nDefault);
+}
+
+void CSolver::SetOutputDataInt(int nOutputIndex, int nDataIndex, const char* szName, qint64 nValue, qint64 nDefault)
 {
     const QString sData = OutputDataKey(nOutputIndex, nDataIndex);
     if (!sData.isEmpty())
-        SetInt(sData + ".ScopeId", nScopeId, -1);
+        SetInt(QString("%1.%2").arg(sData, QLatin1String(szName)), nValue, nDefault);
+}
+
+void CSolver::SetOutputDataScopeId(int nOutputIndex, int nDataIndex, qint64 nScopeId)
+{
+    SetOutputDataInt(nOutputIndex, nDataIndex, "ScopeId", nScopeId, -1);
 }
 
 qint64 CSolver::GetOutputDataType(int nOutputIndex, int nDataIndex) const
 {
-    const QString sData = OutputDataKey(nOutputIndex, nDataIndex);
-    return sData.isEmpty() ? 0 : GetInt(sData + ".Type", 0);
+    return OutputDataInt(nOutputIndex, nDataIndex, "Type", 0);
 }
 
 void CSolver::SetOutputDataType(int nOutputIndex, int nDataIndex, qint64 nType)
 {
-    const QString sData = OutputDataKey(nOutputIndex, nDataIndex);
-    if (!sData.isEmpty())
-        SetInt(sData + ".Type", nType, 0);
+    SetOutputDataInt(nOutputIndex, nDataIndex, "Type", nType, 0);
 }
 
 qint64 CSolver::GetOutputDataBCType(int nOutputIndex, int nDataIndex) const
 {
-    const QString sData = OutputDataKey(nOutputIndex, nDataIndex);
-    return sData.isEmpty() ? 0 : GetInt(sData + ".BCType", 0);
+    return OutputDataInt(nOutputIndex, nDataIndex, "BCType", 0);
 }
 
 void CSolver::SetOutputDataBCType(int nOutputIndex, int nDataIndex, qint64 nFamily)
 {
-    const QString sData = OutputDataKey(nOutputIndex, nDataIndex);
-    if (!sData.isEmpty())
-        SetInt(sData + ".BCType", nFamily, 0);
+    SetOutputDataInt(nOutputIndex, nDataIndex, "BCType", nFamily, 0);
 }
 
 void CSolver::SetOutputDataIJKRange(int nOutputIndex, int nDataIndex, const IVector3D& nMin, const IVector3D& nMax)

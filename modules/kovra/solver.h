@@ -250,6 +250,10 @@ private:
     int AddGroupEntry(const QString& sGroup);
     // The "Output.%1.Data.%2" prefix of a data entry; empty outside the lists.
     QString OutputDataKey(int nOutputIndex, int nDataIndex) const;
+    // An integer key of a data entry ("Type", "BCType" ...); the default
+    // outside the lists, and nothing stored there.
+    qint64 OutputDataInt(int nOutputIndex, int nDataIndex, const char* szName, qint64 nDefault) const;
+    void SetOutputDataInt(int nOutputIndex, int nDataIndex, const char* szName, qint64 nValue, qint64 nDefault);
     // The prefixes of every data entry: the outputs in order, the data
     // entries of each from the last to the first.
     QStringList OutputDataEntries() const;

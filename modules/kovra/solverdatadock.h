@@ -270,11 +270,27 @@ private:
     void DropMimeData(qint64 nTableId, const QMimeData* pMime) override;
     // The rows of table items, each once, ascending; items in no table are left out.
     static QVector<int> TableRows(const QList<QTableWidgetItem*>& qItems);
+    // The list positions that rows of a table stand for (qShown: the
+    // position of each row's entry), from the last down, so that removing
+    // them in this order keeps the others in place.
+    static QVector<int> PositionsOfRows(const QVector<int>& qShown, const QVector<int>& qRows);
     // A scope cell: the item's name and its type's icon when the simulation
     // has the item, else sGlobal with the global icon.
     static QTableWidgetItem* NewScopeCell(const ISimulation& qSimulation, const IModuleInterface& qModule,
                                           qint64 nScopeId, const QString& sGlobal);
     static QTableWidgetItem* NewGlobalScopeCell(const QString& sText);
+    // The list groups of the two pages ("Output", "Log") in their name
+    // tables: the table's current row when it names an entry, else -1; the
+    // table filled with the names (the first row current, then the page's
+    // selection handler run); a name edited in place, refused when empty or
+    // holding a line break; a new entry made current; entries removed by row.
+    int CurrentListRow(const CTableWidget* pTable, const QString& sGroup) const;
+    void RefreshNameTable(CTableWidget* pTable, const QString& sGroup, const QString& sDefaultName,
+                          void (CSolverDataDock::*fnShowCurrent)());
+    void RenameListEntry(QTableWidgetItem* pItem, const QString& sGroup, const QString& sDefaultName);
+    void AddListEntry(CTableWidget* pTable, const std::function<int(CSolver&)>& fnAdd,
+                      void (CSolverDataDock::*fnRefresh)());
+    static void RemoveListEntries(CSolver& qSolver, const QString& sGroup, const QVector<int>& qRows);
     // Asks for entries of a help-text list (names beside descriptions); the
     // distinct chosen rows in the order the dialog gives them, and false
     // when the user cancels.

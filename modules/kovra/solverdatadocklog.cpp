@@ -6,7 +6,6 @@
 // parallel lists, "ParameterList" and "ScopeIdList"; lists of different
 // lengths (never written here) count as pairs up to the shorter one. The
 // page works on the log file of the log-file table's current row.
-#include "core/inputtext.h"
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "mainwindow/tablewidget.h"
@@ -80,9 +79,7 @@ void CSolverDataDock::SetUpLogPage()
 
 int CSolverDataDock::CurrentLogIndex() const
 {
-    const CKovraSimulation* pSimulation = FindSimulation();
-    const int nRow = m_pLogUi->m_pLogFileTable->currentRow();
-    return pSimulation && nRow >= 0 && nRow < pSimulation->GetSolver().GetLogCount() ? nRow : -1;
+    return CurrentListRow(m_pLogUi->m_pLogFileTable, QStringLiteral("Log"));
 }
 
 // ---------------------------------------------------------------------------
@@ -90,27 +87,8 @@ int CSolverDataDock::CurrentLogIndex() const
 
 void CSolverDataDock::RefreshLogFiles()
 {
-    const bool bWasRefreshing = m_bRefreshing;
-    m_bRefreshing = true;
-    const CKovraSimulation* pSimulation = FindSimulation();
-    if (!pSimulation) {
-        m_bRefreshing = bWasRefreshing;
-        return;
-    }
-    const CSolver& qSolver = pSimulation->GetSolver();
-    CTableWidget* pTable = m_pLogUi->m_pLogFileTable;
-    const int nCount = qSolver.GetLogCount();
-    pTable->setRowCount(nCount);
-    for (int i = 0; i < nCount; ++i) {
-        auto* pItem = new QTableWidgetItem(qSolver.GetString(SolverLogKey(qSolver, i, "Name"), QString()));
-        CPreferences::Instance().ApplyFontIncToTableItem(pItem, false);
-        pTable->setItem(i, 0, pItem);
-    }
-    if (nCount > 0)
-        pTable->setCurrentCell(0, 0);
-    m_bRefreshing = false;
-    on_m_pLogFileTable_itemSelectionChanged();
-    m_bRefreshing = bWasRefreshing;
+    RefreshNameTable(m_pLogUi->m_pLogFileTable, QStringLiteral("Log"), QString(),
+                     &CSolverDataDock::on_m_pLogFileTable_itemSelectionChanged);
 }
 
 void CSolverDataDock::on_m_pLogFileTable_itemSelectionChanged()
@@ -169,36 +147,12 @@ void CSolverDataDock::RefreshLogParameters()
 
 void CSolverDataDock::on_m_pLogFileTable_itemChanged(QTableWidgetItem* pItem)
 {
-    const CKovraSimulation* pSimulation = FindSimulation();
-    if (m_bRefreshing || !pSimulation || !pItem)
-        return;
-    const CSolver& qSolver = pSimulation->GetSolver();
-    const int nRow = pItem->row();
-    if (qSolver.GetLogId(nRow) < 0)
-        return;
-    const QString sKey = SolverLogKey(qSolver, nRow, "Name");
-    const QString sOld = qSolver.GetString(sKey, QString());
-    const QString sNew = pItem->text();
-    // The name stands on the log's line of the solver's input file: an
-    // empty name, or one that would break that line, is refused.
-    if (sNew.isEmpty() || HasLineBreak(sNew)) {
-        m_bRefreshing = true;
-        pItem->setText(sOld);
-        m_bRefreshing = false;
-        return;
-    }
-    if (sNew != sOld)
-        EditSolver([&](CSolver& q) { q.SetString(sKey, sNew, QString()); });
+    RenameListEntry(pItem, QStringLiteral("Log"), QString());
 }
 
 void CSolverDataDock::on_m_pAddLogFileB_clicked()
 {
-    int nNew = -1;
-    if (!EditSolver([&](CSolver& q) { nNew = q.AddLog(); }))
-        return;
-    RefreshLogFiles();
-    if (nNew >= 0)
-        m_pLogUi->m_pLogFileTable->setCurrentCell(nNew, 0);
+    AddListEntry(m_pLogUi->m_pLogFileTable, [](CSolver& q) { return q.AddLog(); }, &CSolverDataDock::RefreshLogFiles);
 }
 
 void CSolverDataDock::on_m_pRemoveLogFileB_clicked()
@@ -271,24 +225,16 @@ void CSolverDataDock::DeleteLogRows(const QList<QTableWidgetItem*>& qItems, qint
 {
     const QVector<int> qRows = TableRows(qItems);
     const int nLog = CurrentLogIndex();
-    // Rows go from the last up, so that the rows still to go keep their entries.
     const bool bEdited = EditSolver([&](CSolver& q) {
         if (nTableId == 7) {
-            for (int r = qRows.size() - 1; r >= 0; --r) {
-                const qint64 nId = q.GetLogId(qRows.at(r));
-                if (nId >= 0)
-                    q.RemovePack(QString("Log.%1").arg(nId));
-            }
+            RemoveListEntries(q, QStringLiteral("Log"), qRows);
         } else if (nLog >= 0) {
             // A row stands for the pair it shows; pairs whose parameter the
             // help text does not list have no row and stay.
             SSolverLogPairs sPairs = ReadSolverLogPairs(q, nLog);
-            const QVector<int> qShown = ShownSolverLogPairs(sPairs);
-            for (int r = qRows.size() - 1; r >= 0; --r) {
-                if (qRows.at(r) >= qShown.size())
-                    continue;
-                sPairs.qParameters.removeAt(qShown.at(qRows.at(r)));
-                sPairs.qScopeIds.removeAt(qShown.at(qRows.at(r)));
+            for (int nPosition : PositionsOfRows(ShownSolverLogPairs(sPairs), qRows)) {
+                sPairs.qParameters.removeAt(nPosition);
+                sPairs.qScopeIds.removeAt(nPosition);
             }
             WriteSolverLogPairs(q, nLog, sPairs);
         }

@@ -6,7 +6,6 @@
 // of every grid), or an IJK range of a zone taken from a dropped surface or
 // envelope. The page works on the output of the output-file table's current
 // row; the tabs show that output.
-#include "core/inputtext.h"
 #include "core/item.h"
 #include "core/preferences.h"
 #include "core/userprompt.h"
@@ -71,9 +70,7 @@ void CSolverDataDock::SetUpOutputPage()
 
 int CSolverDataDock::CurrentOutputIndex() const
 {
-    const CKovraSimulation* pSimulation = FindSimulation();
-    const int nRow = m_pOutputUi->m_pOutputFilesTable->currentRow();
-    return pSimulation && nRow >= 0 && nRow < pSimulation->GetSolver().GetOutputCount() ? nRow : -1;
+    return CurrentListRow(m_pOutputUi->m_pOutputFilesTable, QStringLiteral("Output"));
 }
 
 // ---------------------------------------------------------------------------
@@ -81,27 +78,8 @@ int CSolverDataDock::CurrentOutputIndex() const
 
 void CSolverDataDock::RefreshOutputFiles()
 {
-    const bool bWasRefreshing = m_bRefreshing;
-    m_bRefreshing = true;
-    const CKovraSimulation* pSimulation = FindSimulation();
-    if (!pSimulation) {
-        m_bRefreshing = bWasRefreshing;
-        return;
-    }
-    const CSolver& qSolver = pSimulation->GetSolver();
-    CTableWidget* pTable = m_pOutputUi->m_pOutputFilesTable;
-    const int nCount = qSolver.GetOutputCount();
-    pTable->setRowCount(nCount);
-    for (int i = 0; i < nCount; ++i) {
-        auto* pItem = new QTableWidgetItem(qSolver.GetString(SolverOutputKey(qSolver, i, "Name"), "NONAME"));
-        CPreferences::Instance().ApplyFontIncToTableItem(pItem, false);
-        pTable->setItem(i, 0, pItem);
-    }
-    if (nCount > 0)
-        pTable->setCurrentCell(0, 0);
-    m_bRefreshing = false;
-    on_m_pOutputFilesTable_itemSelectionChanged();
-    m_bRefreshing = bWasRefreshing;
+    RefreshNameTable(m_pOutputUi->m_pOutputFilesTable, QStringLiteral("Output"), QStringLiteral("NONAME"),
+                     &CSolverDataDock::on_m_pOutputFilesTable_itemSelectionChanged);
 }
 
 void CSolverDataDock::on_m_pOutputFilesTable_itemSelectionChanged()
@@ -223,36 +201,13 @@ void CSolverDataDock::RefreshOutputScopes()
 
 void CSolverDataDock::on_m_pOutputFilesTable_itemChanged(QTableWidgetItem* pItem)
 {
-    const CKovraSimulation* pSimulation = FindSimulation();
-    if (m_bRefreshing || !pSimulation || !pItem)
-        return;
-    const CSolver& qSolver = pSimulation->GetSolver();
-    const int nRow = pItem->row();
-    if (qSolver.GetOutputId(nRow) < 0)
-        return;
-    const QString sKey = SolverOutputKey(qSolver, nRow, "Name");
-    const QString sOld = qSolver.GetString(sKey, "NONAME");
-    const QString sNew = pItem->text();
-    // The name starts a line of the solver's input file: an empty name, or
-    // one that would break that line, is refused and the old one shown.
-    if (sNew.isEmpty() || HasLineBreak(sNew)) {
-        m_bRefreshing = true;
-        pItem->setText(sOld);
-        m_bRefreshing = false;
-        return;
-    }
-    if (sNew != sOld)
-        EditSolver([&](CSolver& q) { q.SetString(sKey, sNew, QString()); });
+    RenameListEntry(pItem, QStringLiteral("Output"), QStringLiteral("NONAME"));
 }
 
 void CSolverDataDock::on_m_pAddOutputFileB_clicked()
 {
-    int nNew = -1;
-    if (!EditSolver([&](CSolver& q) { nNew = q.AddOutput(true); }))
-        return;
-    RefreshOutputFiles();
-    if (nNew >= 0)
-        m_pOutputUi->m_pOutputFilesTable->setCurrentCell(nNew, 0);
+    AddListEntry(m_pOutputUi->m_pOutputFilesTable, [](CSolver& q) { return q.AddOutput(true); },
+                 &CSolverDataDock::RefreshOutputFiles);
 }
 
 void CSolverDataDock::on_m_pRemoveOutputFileB_clicked()
@@ -404,24 +359,18 @@ void CSolverDataDock::DeleteOutputRows(const QList<QTableWidgetItem*>& qItems, q
 {
     const QVector<int> qRows = TableRows(qItems);
     const int nOutput = CurrentOutputIndex();
-    // Rows go from the last up, so that the rows still to go keep their entries.
     const bool bEdited = EditSolver([&](CSolver& q) {
         if (nTableId == 3) {
-            for (int r = qRows.size() - 1; r >= 0; --r) {
-                const qint64 nId = q.GetOutputId(qRows.at(r));
-                if (nId >= 0)
-                    q.RemovePack(QString("Output.%1").arg(nId));
-            }
+            RemoveListEntries(q, QStringLiteral("Output"), qRows);
         } else if (nTableId == 5 && nOutput >= 0) {
             // A row stands for the entry it shows; entries the help text does
             // not list have no row and stay.
             QStringList qParameters = q.GetOutputParameterList(nOutput);
-            const QVector<int> qShown = ShownOutputParameters(qParameters);
-            for (int r = qRows.size() - 1; r >= 0; --r)
-                if (qRows.at(r) < qShown.size())
-                    qParameters.removeAt(qShown.at(qRows.at(r)));
+            for (int nPosition : PositionsOfRows(ShownOutputParameters(qParameters), qRows))
+                qParameters.removeAt(nPosition);
             q.SetOutputParameterList(nOutput, qParameters);
         } else if (nTableId == 6 && nOutput >= 0) {
+            // From the last row up, so that the rows still to go keep their entries.
             const qint64 nOutputId = q.GetOutputId(nOutput);
             for (int r = qRows.size() - 1; r >= 0; --r) {
                 const qint64 nData = q.GetOutputDataId(nOutput, qRows.at(r));

@@ -1,11 +1,14 @@
-// What the Output and Log pages of the solver-settings dock share: items
-// dragged out of the item panel and dropped on the output-scope or the
-// log-parameter table, the scope cells of both tables, the rows of selected
-// table items and the chooser of help-text entries.
+// What the Output and Log pages of the solver-settings dock share: their
+// tables of named list entries (outputs, log files), items dragged out of
+// the item panel and dropped on the output-scope or the log-parameter table,
+// the scope cells of both tables, the rows of selected table items and the
+// chooser of help-text entries.
+#include "core/inputtext.h"
 #include "core/item.h"
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "docks/listdialog.h"
+#include "mainwindow/tablewidget.h"
 #include "mainwindow/itempaneldrag.h"
 #include "modules/kovra/kovraenvelopeselectable.h"
 #include "modules/kovra/kovramodule.h"
@@ -20,6 +23,7 @@
 #include <QTableWidgetItem>
 
 #include <algorithm>
+#include <functional>
 
 void CSolverDataDock::DropMimeData(qint64 nTableId, const QMimeData* pMime)
 {
@@ -103,6 +107,16 @@ QVector<int> CSolverDataDock::TableRows(const QList<QTableWidgetItem*>& qItems)
     return qRows;
 }
 
+QVector<int> CSolverDataDock::PositionsOfRows(const QVector<int>& qShown, const QVector<int>& qRows)
+{
+    QVector<int> qPositions;
+    for (int nRow : qRows)
+        if (nRow >= 0 && nRow < qShown.size() && !qPositions.contains(qShown.at(nRow)))
+            qPositions << qShown.at(nRow);
+    std::sort(qPositions.begin(), qPositions.end(), std::greater<int>());
+    return qPositions;
+}
+
 QTableWidgetItem* CSolverDataDock::NewGlobalScopeCell(const QString& sText)
 {
     auto* pCell = new QTableWidgetItem(QIcon(QStringLiteral(":/Icons/global.png")), sText);
@@ -144,4 +158,85 @@ bool CSolverDataDock::ChooseHelpEntries(const QString& sIcon, const QString& sTi
         if (nRow >= 0 && nRow < qNames.size() && !qRows.contains(int(nRow)))
             qRows << int(nRow);
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// The name tables of outputs and log files
+
+int CSolverDataDock::CurrentListRow(const CTableWidget* pTable, const QString& sGroup) const
+{
+    const CKovraSimulation* pSimulation = FindSimulation();
+    const int nRow = pTable->currentRow();
+    return pSimulation && nRow >= 0 && nRow < pSimulation->GetSolver().GetPackKeyIds(sGroup).size() ? nRow : -1;
+}
+
+void CSolverDataDock::RefreshNameTable(CTableWidget* pTable, const QString& sGroup, const QString& sDefaultName,
+                                       void (CSolverDataDock::*fnShowCurrent)())
+{
+    const bool bWasRefreshing = m_bRefreshing;
+    m_bRefreshing = true;
+    const CKovraSimulation* pSimulation = FindSimulation();
+    if (!pSimulation) {
+        m_bRefreshing = bWasRefreshing;
+        return;
+    }
+    const CSolver& qSolver = pSimulation->GetSolver();
+    const QVector<qint64> qIds = qSolver.GetPackKeyIds(sGroup);
+    pTable->setRowCount(qIds.size());
+    for (int i = 0; i < qIds.size(); ++i) {
+        auto* pItem = new QTableWidgetItem(qSolver.GetString(QString("%1.%2.Name").arg(sGroup).arg(qIds.at(i)), sDefaultName));
+        CPreferences::Instance().ApplyFontIncToTableItem(pItem, false);
+        pTable->setItem(i, 0, pItem);
+    }
+    if (!qIds.isEmpty())
+        pTable->setCurrentCell(0, 0);
+    m_bRefreshing = false;
+    (this->*fnShowCurrent)();
+    m_bRefreshing = bWasRefreshing;
+}
+
+void CSolverDataDock::RenameListEntry(QTableWidgetItem* pItem, const QString& sGroup, const QString& sDefaultName)
+{
+    const CKovraSimulation* pSimulation = FindSimulation();
+    if (m_bRefreshing || !pSimulation || !pItem)
+        return;
+    const CSolver& qSolver = pSimulation->GetSolver();
+    const QVector<qint64> qIds = qSolver.GetPackKeyIds(sGroup);
+    const int nRow = pItem->row();
+    if (nRow < 0 || nRow >= qIds.size())
+        return;
+    const QString sKey = QString("%1.%2.Name").arg(sGroup).arg(qIds.at(nRow));
+    const QString sOld = qSolver.GetString(sKey, sDefaultName);
+    const QString sNew = pItem->text();
+    // The name stands on a line of the solver's input file: an empty name,
+    // or one that would break that line, is refused and the old one shown.
+    if (sNew.isEmpty() || HasLineBreak(sNew)) {
+        m_bRefreshing = true;
+        pItem->setText(sOld);
+        m_bRefreshing = false;
+        return;
+    }
+    if (sNew != sOld)
+        EditSolver([&](CSolver& q) { q.SetString(sKey, sNew, QString()); });
+}
+
+void CSolverDataDock::AddListEntry(CTableWidget* pTable, const std::function<int(CSolver&)>& fnAdd,
+                                   void (CSolverDataDock::*fnRefresh)())
+{
+    int nNew = -1;
+    if (!EditSolver([&](CSolver& q) { nNew = fnAdd(q); }))
+        return;
+    (this->*fnRefresh)();
+    if (nNew >= 0)
+        pTable->setCurrentCell(nNew, 0);
+}
+
+void CSolverDataDock::RemoveListEntries(CSolver& qSolver, const QString& sGroup, const QVector<int>& qRows)
+{
+    // By ids read first: the rows stay those the user saw. The others keep
+    // their ids.
+    const QVector<qint64> qIds = qSolver.GetPackKeyIds(sGroup);
+    for (int nRow : qRows)
+        if (nRow >= 0 && nRow < qIds.size())
+            qSolver.RemovePack(QString("%1.%2").arg(sGroup).arg(qIds.at(nRow)));
 }
