@@ -1576,6 +1576,36 @@ def _record(d):
     d.circle(16, 16, 9, RED, INK, 1.2)
 
 
+def globe(d, cx=16, cy=16, r=12):
+    d.circle(cx, cy, r, LBLUE, INK, 1.5)
+    d.ellipse(cx, cy, r, 2 * r, None, INK, 1.1)
+    d.line([(cx, cy - r), (cx, cy + r)], INK, 1.1)
+    d.line([(cx - r, cy), (cx + r, cy)], INK, 1.1)
+    d.line([(cx - r * 0.87, cy - r * 0.5), (cx + r * 0.87, cy - r * 0.5)], INK, 0.9)
+    d.line([(cx - r * 0.87, cy + r * 0.5), (cx + r * 0.87, cy + r * 0.5)], INK, 0.9)
+
+
+@icon("global.png")
+def _global(d):
+    globe(d)
+
+
+@icon("globaladd.png")
+def _globaladd(d):
+    globe(d, 13, 13, 10.5)
+    plus_badge(d)
+
+
+@icon("up.png")
+def _up(d):
+    d.arrow((16, 27), (16, 5), BLUE, 3.5, 12.0)
+
+
+@icon("down.png")
+def _down(d):
+    d.arrow((16, 5), (16, 27), BLUE, 3.5, 12.0)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     missing = sorted(n for n in referenced_names()

@@ -484,6 +484,87 @@ QStringList CSolver::GetLogParameterList(int nLogIndex) const
     return nLog < 0 ? QStringList() : GetStringList(QString("Log.%1.ParameterList").arg(nLog), QStringList());
 }
 
+void CSolver::SetLogParameterList(int nLogIndex, const QStringList& qParameters)
+{
+    const qint64 nLog = GetLogId(nLogIndex);
+    if (nLog >= 0)
+        SetStringList(QString("Log.%1.ParameterList").arg(nLog), qParameters, QStringList());
+}
+
+QVector<qint64> CSolver::GetLogScopeIdList(int nLogIndex) const
+{
+    const qint64 nLog = GetLogId(nLogIndex);
+    return nLog < 0 ? QVector<qint64>() : GetIntVector(QString("Log.%1.ScopeIdList").arg(nLog), QVector<qint64>());
+}
+
+void CSolver::SetLogScopeIdList(int nLogIndex, const QVector<qint64>& qScopeIds)
+{
+    const qint64 nLog = GetLogId(nLogIndex);
+    if (nLog >= 0)
+        SetIntVector(QString("Log.%1.ScopeIdList").arg(nLog), qScopeIds, QVector<qint64>());
+}
+
+QStringList CSolver::GetOutputParameterList(int nOutputIndex) const
+{
+    const qint64 nOutput = GetOutputId(nOutputIndex);
+    return nOutput < 0 ? QStringList()
+                       : GetStringList(QString("Output.%1.ParameterList").arg(nOutput), QStringList());
+}
+
+void CSolver::SetOutputParameterList(int nOutputIndex, const QStringList& qParameters)
+{
+    const qint64 nOutput = GetOutputId(nOutputIndex);
+    if (nOutput >= 0)
+        SetStringList(QString("Output.%1.ParameterList").arg(nOutput), qParameters, QStringList());
+}
+
+qint64 CSolver::OutputDataInt(int nOutputIndex, int nDataIndex, const char* szName, qint64 nDefault) const
+{
+    const QString sData = OutputDataKey(nOutputIndex, nDataIndex);
+    return sData.isEmpty() ? nDefault : GetInt(QString("%1.%2").arg(sData, QLatin1String(szName)), nDefault);
+}
+
+void CSolver::SetOutputDataInt(int nOutputIndex, int nDataIndex, const char* szName, qint64 nValue, qint64 nDefault)
+{
+    const QString sData = OutputDataKey(nOutputIndex, nDataIndex);
+    if (!sData.isEmpty())
+        SetInt(QString("%1.%2").arg(sData, QLatin1String(szName)), nValue, nDefault);
+}
+
+void CSolver::SetOutputDataScopeId(int nOutputIndex, int nDataIndex, qint64 nScopeId)
+{
+    SetOutputDataInt(nOutputIndex, nDataIndex, "ScopeId", nScopeId, -1);
+}
+
+qint64 CSolver::GetOutputDataType(int nOutputIndex, int nDataIndex) const
+{
+    return OutputDataInt(nOutputIndex, nDataIndex, "Type", 0);
+}
+
+void CSolver::SetOutputDataType(int nOutputIndex, int nDataIndex, qint64 nType)
+{
+    SetOutputDataInt(nOutputIndex, nDataIndex, "Type", nType, 0);
+}
+
+qint64 CSolver::GetOutputDataBCType(int nOutputIndex, int nDataIndex) const
+{
+    return OutputDataInt(nOutputIndex, nDataIndex, "BCType", 0);
+}
+
+void CSolver::SetOutputDataBCType(int nOutputIndex, int nDataIndex, qint64 nFamily)
+{
+    SetOutputDataInt(nOutputIndex, nDataIndex, "BCType", nFamily, 0);
+}
+
+void CSolver::SetOutputDataIJKRange(int nOutputIndex, int nDataIndex, const IVector3D& nMin, const IVector3D& nMax)
+{
+    const QString sData = OutputDataKey(nOutputIndex, nDataIndex);
+    if (sData.isEmpty())
+        return;
+    SetIVector3D(sData + ".IJKMin", nMin, s_nSolverUnitRange);
+    SetIVector3D(sData + ".IJKMax", nMax, s_nSolverUnitRange);
+}
+
 QStringList CSolver::OutputDataEntries() const
 {
     QStringList qEntries;

@@ -177,6 +177,20 @@ public:
     IVector3D GetOutputDataIJKMin(int nOutputIndex, int nDataIndex) const;
     IVector3D GetOutputDataIJKMax(int nOutputIndex, int nDataIndex) const;
     QStringList GetLogParameterList(int nLogIndex) const;
+    void SetLogParameterList(int nLogIndex, const QStringList& qParameters);
+    QVector<qint64> GetLogScopeIdList(int nLogIndex) const;
+    void SetLogScopeIdList(int nLogIndex, const QVector<qint64>& qScopeIds);
+    QStringList GetOutputParameterList(int nOutputIndex) const;
+    void SetOutputParameterList(int nOutputIndex, const QStringList& qParameters);
+    // A data entry's scope (-1 the global scope), its kind (0 the entire
+    // grid, 1 the boundaries of one BC family, 2 an IJK range), the family
+    // and the range.
+    void SetOutputDataScopeId(int nOutputIndex, int nDataIndex, qint64 nScopeId);
+    qint64 GetOutputDataType(int nOutputIndex, int nDataIndex) const;
+    void SetOutputDataType(int nOutputIndex, int nDataIndex, qint64 nType);
+    qint64 GetOutputDataBCType(int nOutputIndex, int nDataIndex) const;
+    void SetOutputDataBCType(int nOutputIndex, int nDataIndex, qint64 nFamily);
+    void SetOutputDataIJKRange(int nOutputIndex, int nDataIndex, const IVector3D& nMin, const IVector3D& nMax);
 
     // Drops every output data entry and log column that names an item.
     void RemoveScopeReferences(qint64 nScopeId);
@@ -236,6 +250,10 @@ private:
     int AddGroupEntry(const QString& sGroup);
     // The "Output.%1.Data.%2" prefix of a data entry; empty outside the lists.
     QString OutputDataKey(int nOutputIndex, int nDataIndex) const;
+    // An integer key of a data entry ("Type", "BCType" ...); the default
+    // outside the lists, and nothing stored there.
+    qint64 OutputDataInt(int nOutputIndex, int nDataIndex, const char* szName, qint64 nDefault) const;
+    void SetOutputDataInt(int nOutputIndex, int nDataIndex, const char* szName, qint64 nValue, qint64 nDefault);
     // The prefixes of every data entry: the outputs in order, the data
     // entries of each from the last to the first.
     QStringList OutputDataEntries() const;

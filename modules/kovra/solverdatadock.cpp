@@ -14,7 +14,9 @@
 #include "ui_solverexecutionpage.h"
 #include "ui_solverflowconditionpage.h"
 #include "ui_solvermultiplephasegaspage.h"
+#include "ui_solverlogpage.h"
 #include "ui_solvernumericalschemepage.h"
+#include "ui_solveroutputpage.h"
 #include "ui_solverreferencevaluespage.h"
 #include "ui_solverturbulencemodelpage.h"
 
@@ -91,6 +93,8 @@ CSolverDataDock::CSolverDataDock(QWidget* pParent)
     , m_pTurbulenceModelUi(new Ui::CSolverTurbulenceModelPage)
     , m_pMultiplePhaseGasUi(new Ui::CSolverMultiplePhaseGasPage)
     , m_pCutoffUi(new Ui::CSolverCutoffPage)
+    , m_pOutputUi(new Ui::CSolverOutputPage)
+    , m_pLogUi(new Ui::CSolverLogPage)
     , m_pReferenceValuesUi(new Ui::CSolverReferenceValuesPage)
     , m_pChimeraUi(new Ui::CSolverChimeraPage)
 {
@@ -119,6 +123,8 @@ CSolverDataDock::CSolverDataDock(QWidget* pParent)
     m_pTurbulenceModelUi->setupUi(m_pUi->m_pTurbulenceModel);
     m_pMultiplePhaseGasUi->setupUi(m_pUi->m_pMPG);
     m_pCutoffUi->setupUi(m_pUi->m_pCutoff);
+    m_pOutputUi->setupUi(m_pUi->m_pOutput);
+    m_pLogUi->setupUi(m_pUi->m_pLog);
     m_pReferenceValuesUi->setupUi(m_pUi->m_pReferenceValues);
     m_pChimeraUi->setupUi(m_pUi->m_pChimera);
     QMetaObject::connectSlotsByName(this);
@@ -134,6 +140,8 @@ CSolverDataDock::CSolverDataDock(QWidget* pParent)
     SetUpFlowConditionPage();
     SetUpNumericalSchemePage();
     SetUpTurbulenceModelPage();
+    SetUpOutputPage();
+    SetUpLogPage();
     SetWidgetsVisible(SolverDockNameList(s_aSolverMoveButtonNames, int(std::size(s_aSolverMoveButtonNames))), false);
     m_bRefreshing = false;
 }
@@ -142,6 +150,8 @@ CSolverDataDock::~CSolverDataDock()
 {
     delete m_pChimeraUi;
     delete m_pReferenceValuesUi;
+    delete m_pLogUi;
+    delete m_pOutputUi;
     delete m_pCutoffUi;
     delete m_pMultiplePhaseGasUi;
     delete m_pTurbulenceModelUi;
@@ -241,6 +251,8 @@ void CSolverDataDock::RefreshAll()
     // up to the minimum interpolation points.
     m_bRefreshing = true;
     RefreshCutoffPage(qSolver);
+    RefreshOutputFiles();
+    RefreshLogFiles();
     RefreshReferenceValuesPage(qSolver);
     RestoreAdvanceToggle(ChimeraToggle);
     // 10: the chimera layers and their handler.
@@ -277,12 +289,23 @@ void CSolverDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
 void CSolverDataDock::SlotRefreshScopeNames()
 {
     // The scope names of the Output and Log pages are shown here.
+    RefreshOutputScopes();
+    RefreshLogParameters();
 }
 
-void CSolverDataDock::SlotDeleteItem(QList<QTableWidgetItem*>, qlonglong nTableId)
+void CSolverDataDock::SlotDeleteItem(QList<QTableWidgetItem*> qItems, qlonglong nTableId)
 {
     // Each table's rows are deleted by the branch of its page.
     switch (nTableId) {
+    case 3:
+    case 5:
+    case 6:
+        DeleteOutputRows(qItems, nTableId);
+        break;
+    case 7:
+    case 8:
+        DeleteLogRows(qItems, nTableId);
+        break;
     default:
         break;
     }

@@ -25,14 +25,18 @@
 #include <functional>
 
 class CKovraSimulation;
+class IModuleInterface;
+class ISimulation;
 class CLineEdit;
 class CSolver;
 class CTableWidget;
 class QComboBox;
+class QMimeData;
 class QLineEdit;
 class QTableWidgetItem;
 class QWidget;
 struct DVector3D;
+struct IVector3D;
 
 namespace Ui {
 class CSolverDataDock;
@@ -42,6 +46,8 @@ class CSolverNumericalSchemePage;
 class CSolverTurbulenceModelPage;
 class CSolverMultiplePhaseGasPage;
 class CSolverCutoffPage;
+class CSolverOutputPage;
+class CSolverLogPage;
 class CSolverReferenceValuesPage;
 class CSolverChimeraPage;
 }
@@ -256,8 +262,31 @@ private slots:
     // CFL page.
 
     // Output page.
+    void on_m_pOutputFilesTable_itemSelectionChanged();
+    void on_m_pOutputFilesTable_itemChanged(QTableWidgetItem* pItem);
+    void on_m_pAddOutputFileB_clicked();
+    void on_m_pRemoveOutputFileB_clicked();
+    void on_m_pOutputFileTypeCB_currentIndexChanged(int nIndex);
+    void on_m_pOutputValuesOnCB_currentIndexChanged(int nIndex);
+    void on_m_pOutputWriteEveryCB_currentIndexChanged(int nIndex);
+    void on_m_pOutputWriteEveryAmountE_valueChanged(int nValue);
+    void on_m_pOutputOverwriteCB_currentIndexChanged(int nIndex);
+    void on_m_pAddOutputParameterB_clicked();
+    void on_m_pAddOutputGlobalScopeB_clicked();
+    void on_m_pMoveOutputScopeDownB_clicked();
+    void on_m_pMoveOutputScopeUpB_clicked();
 
     // Log page.
+    void on_m_pLogFileTable_itemSelectionChanged();
+    void on_m_pLogFileTable_itemChanged(QTableWidgetItem* pItem);
+    void on_m_pAddLogFileB_clicked();
+    void on_m_pRemoveLogFileB_clicked();
+    void on_m_pLogWriteEveryStepCB_clicked();
+    void on_m_pLogWriteEveryIterationCB_clicked();
+    void on_m_pLogWriteEveryCycleCB_clicked();
+    void on_m_pAddGlobalLogScopeB_clicked();
+    void on_m_pMoveLogParameterDownB_clicked();
+    void on_m_pMoveLogParameterUpB_clicked();
 
     // Reference Values page.
     void on_m_pRefPointE_editingFinished();
@@ -339,6 +368,54 @@ private:
     void SetUpCutoffPage();
     void RefreshCutoffPage(const CSolver& qSolver);
     void UpdateCutoff(int nVariable);
+    // Output and Log pages; items dropped on their scope tables.
+    void DropMimeData(qint64 nTableId, const QMimeData* pMime) override;
+    // The rows of table items, each once, ascending; items in no table are left out.
+    static QVector<int> TableRows(const QList<QTableWidgetItem*>& qItems);
+    // The list positions that rows of a table stand for (qShown: the
+    // position of each row's entry), from the last down, so that removing
+    // them in this order keeps the others in place.
+    static QVector<int> PositionsOfRows(const QVector<int>& qShown, const QVector<int>& qRows);
+    // A scope cell: the item's name and its type's icon when the simulation
+    // has the item, else sGlobal with the global icon.
+    static QTableWidgetItem* NewScopeCell(const ISimulation& qSimulation, const IModuleInterface& qModule,
+                                          qint64 nScopeId, const QString& sGlobal);
+    static QTableWidgetItem* NewGlobalScopeCell(const QString& sText);
+    // The list groups of the two pages ("Output", "Log") in their name
+    // tables: the table's current row when it names an entry, else -1; the
+    // table filled with the names (the first row current, then the page's
+    // selection handler run); a name edited in place, refused when empty or
+    // holding a line break; a new entry made current; entries removed by row.
+    int CurrentListRow(const CTableWidget* pTable, const QString& sGroup) const;
+    void RefreshNameTable(CTableWidget* pTable, const QString& sGroup, const QString& sDefaultName,
+                          void (CSolverDataDock::*fnShowCurrent)());
+    void RenameListEntry(QTableWidgetItem* pItem, const QString& sGroup, const QString& sDefaultName);
+    void AddListEntry(CTableWidget* pTable, const std::function<int(CSolver&)>& fnAdd,
+                      void (CSolverDataDock::*fnRefresh)());
+    static void RemoveListEntries(CSolver& qSolver, const QString& sGroup, const QVector<int>& qRows);
+    // Asks for entries of a help-text list (names beside descriptions); the
+    // distinct chosen rows in the order the dialog gives them, and false
+    // when the user cancels.
+    bool ChooseHelpEntries(const QString& sIcon, const QString& sTitle, const QStringList& qNames,
+                           const QStringList& qDescriptions, QVector<int>& qRows);
+    void SetUpOutputPage();
+    void RefreshOutputFiles();
+    void ShowOutputData();
+    void RefreshOutputParameters();
+    void RefreshOutputScopes();
+    void AddOutputScopes(const QVector<qint64>& qItemIds, const QVector<qint64>& qRangeItemIds,
+                         const QVector<IVector3D>& qLowerCorners, const QVector<IVector3D>& qUpperCorners);
+    int CurrentOutputIndex() const;
+    void DeleteOutputRows(const QList<QTableWidgetItem*>& qItems, qint64 nTableId);
+    void SetUpLogPage();
+    void RefreshLogFiles();
+    void ShowLogData();
+    void RefreshLogParameters();
+    void SetLogWriteEvery(qint64 nValue);
+    void AddLogParameters(const QVector<qint64>& qScopeIds);
+    void AppendLogPairs(const QVector<qint64>& qScopeIds);
+    int CurrentLogIndex() const;
+    void DeleteLogRows(const QList<QTableWidgetItem*>& qItems, qint64 nTableId);
     void RefreshReferenceValuesPage(const CSolver& qSolver);
     void StoreReferenceVector(QLineEdit* pEdit, const QString& sKey);
 
@@ -349,6 +426,8 @@ private:
     Ui::CSolverTurbulenceModelPage* m_pTurbulenceModelUi;
     Ui::CSolverMultiplePhaseGasPage* m_pMultiplePhaseGasUi;
     Ui::CSolverCutoffPage* m_pCutoffUi;
+    Ui::CSolverOutputPage* m_pOutputUi;
+    Ui::CSolverLogPage* m_pLogUi;
     Ui::CSolverReferenceValuesPage* m_pReferenceValuesUi;
     Ui::CSolverChimeraPage* m_pChimeraUi;
     QVector<QWidget*> m_qPages;
