@@ -7,6 +7,7 @@
 #include "modules/kovra/kovrasimulation.h"
 #include "modules/kovra/kovratables.h"
 #include "render/selectable/selectable.h"
+#include "ui_solvercflpage.h"
 #include "ui_solverchimerapage.h"
 #include "ui_solvercutoffpage.h"
 #include "ui_solverdatadock.h"
@@ -14,6 +15,7 @@
 #include "ui_solverflowconditionpage.h"
 #include "ui_solvernumericalschemepage.h"
 #include "ui_solverreferencevaluespage.h"
+#include "ui_solverstepsiterationspage.h"
 #include "ui_solverturbulencemodelpage.h"
 
 #include <QComboBox>
@@ -83,7 +85,9 @@ CSolverDataDock::CSolverDataDock(QWidget* pParent)
     , m_pFlowConditionUi(new Ui::CSolverFlowConditionPage)
     , m_pNumericalSchemeUi(new Ui::CSolverNumericalSchemePage)
     , m_pTurbulenceModelUi(new Ui::CSolverTurbulenceModelPage)
+    , m_pStepsIterationsUi(new Ui::CSolverStepsIterationsPage)
     , m_pCutoffUi(new Ui::CSolverCutoffPage)
+    , m_pCFLUi(new Ui::CSolverCFLPage)
     , m_pReferenceValuesUi(new Ui::CSolverReferenceValuesPage)
     , m_pChimeraUi(new Ui::CSolverChimeraPage)
 {
@@ -110,7 +114,9 @@ CSolverDataDock::CSolverDataDock(QWidget* pParent)
     m_pFlowConditionUi->setupUi(m_pUi->m_pFlowCondition);
     m_pNumericalSchemeUi->setupUi(m_pUi->m_pNumericalScheme);
     m_pTurbulenceModelUi->setupUi(m_pUi->m_pTurbulenceModel);
+    m_pStepsIterationsUi->setupUi(m_pUi->m_pStepsIterations);
     m_pCutoffUi->setupUi(m_pUi->m_pCutoff);
+    m_pCFLUi->setupUi(m_pUi->m_pCFL);
     m_pReferenceValuesUi->setupUi(m_pUi->m_pReferenceValues);
     m_pChimeraUi->setupUi(m_pUi->m_pChimera);
     QMetaObject::connectSlotsByName(this);
@@ -119,6 +125,8 @@ CSolverDataDock::CSolverDataDock(QWidget* pParent)
     m_nSimulationId = -1;
 
     SetUpCutoffPage();
+    SetUpChimeraPage();
+    SetUpCFLPage();
     m_pUi->m_pToolBox->setCurrentIndex(0);
 
     m_bRefreshing = true;
@@ -132,7 +140,9 @@ CSolverDataDock::~CSolverDataDock()
 {
     delete m_pChimeraUi;
     delete m_pReferenceValuesUi;
+    delete m_pCFLUi;
     delete m_pCutoffUi;
+    delete m_pStepsIterationsUi;
     delete m_pTurbulenceModelUi;
     delete m_pNumericalSchemeUi;
     delete m_pFlowConditionUi;
@@ -225,13 +235,18 @@ void CSolverDataDock::RefreshAll()
     // Output, Log, Reference Values, the Chimera toggle and the Chimera keys
     // up to the minimum interpolation points.
     m_bRefreshing = true;
+    RefreshStepsIterationsPage(qSolver);
+    RefreshCFLPage(qSolver);
     RefreshCutoffPage(qSolver);
     RefreshReferenceValuesPage(qSolver);
     RestoreAdvanceToggle(ChimeraToggle);
+    RefreshChimeraInterpolation(qSolver);
     // 10: the chimera layers and their handler.
     m_bRefreshing = false;
+    RefreshChimeraLayers(qSolver);
     // 11: the rest of Chimera.
     m_bRefreshing = true;
+    RefreshChimeraPage(qSolver);
 
     m_bRefreshing = false;
     pSimulation->endAction(false);
@@ -264,10 +279,15 @@ void CSolverDataDock::SlotRefreshScopeNames()
     // The scope names of the Output and Log pages are shown here.
 }
 
-void CSolverDataDock::SlotDeleteItem(QList<QTableWidgetItem*>, qlonglong nTableId)
+void CSolverDataDock::SlotDeleteItem(QList<QTableWidgetItem*> qItems, qlonglong nTableId)
 {
     // Each table's rows are deleted by the branch of its page.
     switch (nTableId) {
+    case 0:
+    case 1:
+    case 2:
+        DeleteCFLSegments(qItems, int(nTableId));
+        break;
     default:
         break;
     }
