@@ -46,6 +46,16 @@ void ShowChimeraOption(QComboBox* pCombo, qint64 nIndex)
     pCombo->setCurrentIndex(nIndex >= 0 && nIndex < pCombo->count() ? int(nIndex) : -1);
 }
 
+// A combo stores its item's index; no item (an emptied combo, or a stored
+// index the refresh could not show) stores nothing.
+std::function<void(CSolver&)> ChimeraIndexWriter(const char* szKey, int nIndex)
+{
+    return [szKey, nIndex](CSolver& qSolver) {
+        if (nIndex >= 0)
+            qSolver.WriteInt(QLatin1String(szKey), nIndex);
+    };
+}
+
 int LeafSizeShown(qint64 nLeafSize)
 {
     return int(qBound<qint64>(s_nMinimumLeafSize, nLeafSize, s_nMaximumLeafSize));
@@ -206,24 +216,19 @@ void CSolverDataDock::on_m_pAutoForceCB_clicked(bool bChecked)
         ApplyChimeraVisibility();
 }
 
-// The combos store the chosen item's index; no item (an emptied combo, or a
-// stored index the refresh could not show) stores nothing.
 void CSolverDataDock::on_m_pInterpolationCB_currentIndexChanged(int nIndex)
 {
-    if (nIndex >= 0)
-        StoreGuardedSetting([&](CSolver& qSolver) { qSolver.WriteInt("Chimera.Interpolation", nIndex); });
+    StoreGuardedSetting(ChimeraIndexWriter("Chimera.Interpolation", nIndex));
 }
 
 void CSolverDataDock::on_m_pTrilinearCB_currentIndexChanged(int nIndex)
 {
-    if (nIndex >= 0)
-        StoreGuardedSetting([&](CSolver& qSolver) { qSolver.WriteInt("Chimera.Trilinear", nIndex); });
+    StoreGuardedSetting(ChimeraIndexWriter("Chimera.Trilinear", nIndex));
 }
 
 void CSolverDataDock::on_m_pSurfaceCutCB_currentIndexChanged(int nIndex)
 {
-    if (nIndex >= 0)
-        StoreGuardedSetting([&](CSolver& qSolver) { qSolver.WriteInt("Chimera.SurfaceCut", nIndex); });
+    StoreGuardedSetting(ChimeraIndexWriter("Chimera.SurfaceCut", nIndex));
 }
 
 void CSolverDataDock::on_m_pCuttingAlgorithmCB_currentIndexChanged(int nIndex)
@@ -236,8 +241,7 @@ void CSolverDataDock::on_m_pCuttingAlgorithmCB_currentIndexChanged(int nIndex)
 
 void CSolverDataDock::on_m_pAutoEnclaveCB_currentIndexChanged(int nIndex)
 {
-    if (nIndex >= 0)
-        StoreGuardedSetting([&](CSolver& qSolver) { qSolver.WriteInt("Chimera.AutoEnclave", nIndex); });
+    StoreGuardedSetting(ChimeraIndexWriter("Chimera.AutoEnclave", nIndex));
 }
 
 void CSolverDataDock::on_m_pMinimizationPriorityCB_currentIndexChanged(int nIndex)
@@ -250,8 +254,7 @@ void CSolverDataDock::on_m_pMinimizationPriorityCB_currentIndexChanged(int nInde
 
 void CSolverDataDock::on_m_pSurfacePriorityCB_currentIndexChanged(int nIndex)
 {
-    if (nIndex >= 0)
-        StoreGuardedSetting([&](CSolver& qSolver) { qSolver.WriteInt("Chimera.SurfacePriority", nIndex); });
+    StoreGuardedSetting(ChimeraIndexWriter("Chimera.SurfacePriority", nIndex));
 }
 
 void CSolverDataDock::on_m_pMinInterpPointsE_valueChanged(int nValue)

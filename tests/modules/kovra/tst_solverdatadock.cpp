@@ -17,6 +17,7 @@
 #include "simulation/simulationmanager.h"
 #include "support/kovratestsimulation.h"
 #include "support/scriptedprompt.h"
+#include "support/solverdocktesting.h"
 #include "support/testmodule.h"
 #include "support/testsimulation.h"
 
@@ -40,80 +41,6 @@
 namespace {
 
 constexpr qint64 s_nSolverView = 40;
-
-// The text a solver key holds: "absent", or its value(s) joined by blanks.
-QString StoredText(const CSolver& qSolver, const QString& sKey)
-{
-    auto fNumber = [](double d) { return QString::number(d, 'g', 12); };
-    switch (CSolver::GetScalarKeyType(sKey)) {
-    case CSolver::DoubleKey: {
-        const double d = qSolver.GetDouble(sKey, -1.25);
-        return d == -1.25 && qSolver.GetDouble(sKey, -2.5) == -2.5 ? "absent" : fNumber(d);
-    }
-    case CSolver::IntKey: {
-        const qint64 n = qSolver.GetInt(sKey, -123);
-        return n == -123 && qSolver.GetInt(sKey, -321) == -321 ? "absent" : QString::number(n);
-    }
-    case CSolver::BoolKey: {
-        const bool b = qSolver.GetBool(sKey, false);
-        return !b && qSolver.GetBool(sKey, true) ? "absent" : (b ? "true" : "false");
-    }
-    case CSolver::PairKey: {
-        const QPointF q = qSolver.GetPointF(sKey, QPointF(-1.25, -1.25));
-        return q == QPointF(-1.25, -1.25) ? "absent" : fNumber(q.x()) + " " + fNumber(q.y());
-    }
-    case CSolver::VectorKey: {
-        const DVector3D d = qSolver.GetDVector3D(sKey, DVector3D(-1.25, -1.25, -1.25));
-        return d.x == -1.25 && d.y == -1.25 && d.z == -1.25 ? "absent"
-                                                              : fNumber(d.x) + " " + fNumber(d.y) + " " + fNumber(d.z);
-    }
-    default:
-        return qSolver.ReadText(sKey);
-    }
-}
-
-// Stores a value given as StoredText writes it.
-void StoreText(CSolver& qSolver, const QString& sKey, const QString& sValue)
-{
-    const QStringList q = sValue.split(' ');
-    switch (CSolver::GetScalarKeyType(sKey)) {
-    case CSolver::DoubleKey:
-        qSolver.WriteDouble(sKey, q[0].toDouble());
-        break;
-    case CSolver::IntKey:
-        qSolver.WriteInt(sKey, q[0].toLongLong());
-        break;
-    case CSolver::BoolKey:
-        qSolver.WriteBool(sKey, q[0] == "true");
-        break;
-    case CSolver::PairKey:
-        qSolver.WritePair(sKey, QPointF(q[0].toDouble(), q[1].toDouble()));
-        break;
-    case CSolver::VectorKey:
-        qSolver.WriteVector(sKey, DVector3D(q[0].toDouble(), q[1].toDouble(), q[2].toDouble()));
-        break;
-    default:
-        qSolver.WriteText(sKey, sValue);
-    }
-}
-
-// As a user does it: replaces the text by typing and presses Return.
-void TypeInto(QLineEdit* pEdit, const QString& sText)
-{
-    pEdit->selectAll();
-    QTest::keyClick(pEdit, Qt::Key_Backspace);
-    QTest::keyClicks(pEdit, sText);
-    QTest::keyClick(pEdit, Qt::Key_Return);
-}
-
-// Focus enters and leaves the edit without a key pressed.
-void PassFocusThrough(QLineEdit* pEdit)
-{
-    QFocusEvent qIn(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(pEdit, &qIn);
-    QFocusEvent qOut(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(pEdit, &qOut);
-}
 
 // The page keys of the dock's built pages.
 QStringList PageKeys()
@@ -387,14 +314,7 @@ private slots:
         m_pDock->SetSimulationId(pSimulation->GetId());
         QWidget* pWidget = m_pDock->findChild<QWidget*>(sWidget);
         QVERIFY(pWidget && pWidget->isEnabled());
-        if (auto* pCombo = qobject_cast<QComboBox*>(pWidget)) {
-            QVERIFY(pCombo->findText(sTyped) >= 0);
-            pCombo->setCurrentIndex(pCombo->findText(sTyped));
-        } else if (auto* pSpin = qobject_cast<QSpinBox*>(pWidget)) {
-            pSpin->setValue(sTyped.toInt());
-        } else {
-            TypeInto(qobject_cast<QLineEdit*>(pWidget), sTyped);
-        }
+        QVERIFY(EnterWidgetValue(pWidget, sTyped));
         QCOMPARE(StoredText(pSimulation->GetSolver(), sKey), sStored);
         QCOMPARE(pSimulation->GetUndoCount(), nUndoSteps);
         // The settings never hold a number that is not finite.

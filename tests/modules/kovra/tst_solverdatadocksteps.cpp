@@ -4,6 +4,7 @@
 // schedules edited through the segment dialog (played by its run hook) and
 // the Delete key, the used-CFL choices, the Chimera page's visibility rules,
 // and refreshes that write nothing, also of values no widget can show.
+#include "core/item.h"
 #include "mainwindow/switchbutton.h"
 #include "mainwindow/tablewidget.h"
 #include "modules/kovra/cfldialog.h"
@@ -13,6 +14,7 @@
 #include "simulation/simulationmanager.h"
 #include "support/kovratestsimulation.h"
 #include "support/scriptedprompt.h"
+#include "support/solverdocktesting.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,69 +34,13 @@ namespace {
 
 constexpr qint64 s_nStepsView = 41;
 
-// "absent", or the stored value of a scalar key.
-QString KeyText(const CSolver& qSolver, const QString& sKey)
-{
-    switch (CSolver::GetScalarKeyType(sKey)) {
-    case CSolver::DoubleKey: {
-        const double d = qSolver.GetDouble(sKey, -1.5);
-        return d == -1.5 && qSolver.GetDouble(sKey, -2.5) == -2.5 ? "absent" : QString::number(d, 'g', 12);
-    }
-    case CSolver::IntKey: {
-        const qint64 n = qSolver.GetInt(sKey, -77);
-        return n == -77 && qSolver.GetInt(sKey, -88) == -88 ? "absent" : QString::number(n);
-    }
-    case CSolver::BoolKey: {
-        const bool b = qSolver.GetBool(sKey, false);
-        return !b && qSolver.GetBool(sKey, true) ? "absent" : (b ? "true" : "false");
-    }
-    default: {
-        const QString s = qSolver.GetString(sKey, "#absent");
-        return s == "#absent" ? "absent" : s;
-    }
-    }
-}
-
-void WriteKey(CSolver& qSolver, const QString& sKey, const QString& sValue)
-{
-    switch (CSolver::GetScalarKeyType(sKey)) {
-    case CSolver::DoubleKey:
-        qSolver.WriteDouble(sKey, sValue.toDouble());
-        break;
-    case CSolver::IntKey:
-        qSolver.WriteInt(sKey, sValue.toLongLong());
-        break;
-    case CSolver::BoolKey:
-        qSolver.WriteBool(sKey, sValue == "true");
-        break;
-    default:
-        qSolver.WriteText(sKey, sValue);
-    }
-}
-
 // Stores "key=value;key=value".
 void WriteKeys(CSolver& qSolver, const QString& sPairs)
 {
     for (const QString& sPair : sPairs.split(';', QString::SkipEmptyParts)) {
         const int nEqual = sPair.indexOf('=');
-        WriteKey(qSolver, sPair.left(nEqual), sPair.mid(nEqual + 1));
+        StoreText(qSolver, sPair.left(nEqual), sPair.mid(nEqual + 1));
     }
-}
-
-void TypeInto(QLineEdit* pEdit, const QString& sText)
-{
-    pEdit->selectAll();
-    QTest::keyClick(pEdit, Qt::Key_Backspace);
-    QTest::keyClicks(pEdit, sText);
-    QTest::keyClick(pEdit, Qt::Key_Return);
-}
-
-void PassFocusThrough(QWidget* pWidget)
-{
-    QFocusEvent qIn(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(pWidget, &qIn);
-    QFocusEvent qOut(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(pWidget, &qOut);
 }
 
 QVector<SCFLSegment> Segments(std::initializer_list<double> qCFLs)
@@ -356,17 +302,8 @@ private slots:
         m_pDock->SetSimulationId(pSimulation->GetId());
         QWidget* pWidget = Widget<QWidget>(sWidget);
         QVERIFY(pWidget && pWidget->isEnabled());
-        if (auto* pCombo = qobject_cast<QComboBox*>(pWidget)) {
-            QVERIFY(pCombo->findText(sTyped) >= 0);
-            pCombo->setCurrentIndex(pCombo->findText(sTyped));
-        } else if (auto* pSpin = qobject_cast<QSpinBox*>(pWidget)) {
-            pSpin->setValue(sTyped.toInt());
-        } else if (auto* pDoubleSpin = qobject_cast<QDoubleSpinBox*>(pWidget)) {
-            pDoubleSpin->setValue(sTyped.toDouble());
-        } else {
-            TypeInto(qobject_cast<QLineEdit*>(pWidget), sTyped);
-        }
-        QCOMPARE(KeyText(pSimulation->GetSolver(), sKey), sStored);
+        QVERIFY(EnterWidgetValue(pWidget, sTyped));
+        QCOMPARE(StoredText(pSimulation->GetSolver(), sKey), sStored);
         QCOMPARE(pSimulation->GetUndoCount(), nUndoSteps);
         // A refused text stays until the next refresh.
         if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget))
@@ -379,11 +316,11 @@ private slots:
         auto* pSwitch = Widget<QCheckBox>("m_pNSResDropT");
         auto* pMagnitude = Widget<QDoubleSpinBox>("m_pNSResDropE");
         pSwitch->click();
-        QCOMPARE(KeyText(pSimulation->GetSolver(), "Steps.UseNSResDrop"), QString("true"));
+        QCOMPARE(StoredText(pSimulation->GetSolver(), "Steps.UseNSResDrop"), QString("true"));
         QVERIFY(pMagnitude->isEnabled());
         QCOMPARE(pSimulation->GetUndoCount(), 1);
         pSwitch->click();
-        QCOMPARE(KeyText(pSimulation->GetSolver(), "Steps.UseNSResDrop"), QString("absent"));
+        QCOMPARE(StoredText(pSimulation->GetSolver(), "Steps.UseNSResDrop"), QString("absent"));
         QVERIFY(!pMagnitude->isEnabled());
         QCOMPARE(pSimulation->GetUndoCount(), 2);
 
@@ -394,9 +331,9 @@ private slots:
 
         // The overwrite box is one step too, its default removing the key.
         Widget<QCheckBox>("m_pOverwriteSaveCB")->click();
-        QCOMPARE(KeyText(pSimulation->GetSolver(), "Steps.SaveOverwrite"), QString("false"));
+        QCOMPARE(StoredText(pSimulation->GetSolver(), "Steps.SaveOverwrite"), QString("false"));
         Widget<QCheckBox>("m_pOverwriteSaveCB")->click();
-        QCOMPARE(KeyText(pSimulation->GetSolver(), "Steps.SaveOverwrite"), QString("absent"));
+        QCOMPARE(StoredText(pSimulation->GetSolver(), "Steps.SaveOverwrite"), QString("absent"));
         QCOMPARE(pSimulation->GetUndoCount(), 3);
     }
 
@@ -440,7 +377,7 @@ private slots:
             pEdit->setText(sText);
             emit pEdit->editingFinished();
             nSteps += bStored ? 1 : 0;
-            QCOMPARE(KeyText(pSimulation->GetSolver(), s.szKey), bStored ? (sText.isEmpty() ? "absent" : sText) : "old");
+            QCOMPARE(StoredText(pSimulation->GetSolver(), s.szKey), bStored ? sText : "old");
             QCOMPARE(pSimulation->GetUndoCount(), nSteps);
             QCOMPARE(pEdit->text(), sText);
         }
@@ -456,7 +393,7 @@ private slots:
         m_qPrompt.m_qFolders << "/data/wall" << QString("/data/a\nb");
         QTest::mouseClick(Widget<QPushButton>("m_pWallDistanceLoadB"), Qt::LeftButton);
         QCOMPARE(Widget<QLineEdit>("m_pWallDistanceLoadE")->text(), QString("/data/wall"));
-        QCOMPARE(KeyText(pSimulation->GetSolver(), "Chimera.WallDistanceLoad"), QString("/data/wall"));
+        QCOMPARE(StoredText(pSimulation->GetSolver(), "Chimera.WallDistanceLoad"), QString("/data/wall"));
         QCOMPARE(pSimulation->GetUndoCount(), 1);
         QVERIFY(m_qPrompt.m_qMessages.last().startsWith("D:"));
 
@@ -464,7 +401,7 @@ private slots:
         // a cancelled choice changes nothing.
         QTest::mouseClick(Widget<QPushButton>("m_pChimeraSaveB"), Qt::LeftButton);
         QTest::mouseClick(Widget<QPushButton>("m_pChimeraLoadB"), Qt::LeftButton);
-        QCOMPARE(KeyText(pSimulation->GetSolver(), "Chimera.ChimeraSave"), QString("absent"));
+        QCOMPARE(StoredText(pSimulation->GetSolver(), "Chimera.ChimeraSave"), QString());
         QCOMPARE(Widget<QLineEdit>("m_pChimeraLoadE")->text(), QString());
         QCOMPARE(pSimulation->GetUndoCount(), 1);
         QCOMPARE(m_qPrompt.m_qMessages.size(), 3);
@@ -639,7 +576,7 @@ private slots:
             for (int nItem : {1, 0}) {
                 pUsed->setCurrentIndex(nItem);
                 QCOMPARE(pSimulation->GetUndoCount(), ++nSteps);
-                QCOMPARE(KeyText(qSolver, k.szUsedKey), nItem == 1 ? QString("absent") : QString("0"));
+                QCOMPARE(StoredText(qSolver, k.szUsedKey), nItem == 1 ? QString("absent") : QString("0"));
                 for (const char* szName : {k.szInitial, k.szTable, k.szAdd})
                     QVERIFY(!Widget<QWidget>(szName)->isEnabled());
                 QCOMPARE(qSolver.GetCFLList(nKind), qSegments);
@@ -653,7 +590,7 @@ private slots:
                 QVERIFY(Widget<QWidget>(szName)->isEnabled());
             QCOMPARE(Widget<CTableWidget>(k.szTable)->rowCount(), qSegments.size());
         }
-        QCOMPARE(KeyText(qSolver, "CFL.InitialTurbCFL"), QString("3"));
+        QCOMPARE(StoredText(qSolver, "CFL.InitialTurbCFL"), QString("3"));
     }
 
     // Stored values the widgets cannot show: shown as near as they can be,
@@ -848,7 +785,7 @@ private slots:
                       {0, 0, "7", "2.5"}};
         for (const auto& e : aEdits) {
             pTable->item(e.nRow, e.nColumn)->setText(e.szText);
-            QCOMPARE(KeyText(qSolver, QString("Chimera.SuitabilityValue%1").arg(e.nRow)), QString(e.szStored));
+            QCOMPARE(StoredText(qSolver, QString("Chimera.SuitabilityValue%1").arg(e.nRow)), QString(e.szStored));
         }
         QCOMPARE(pSimulation->GetUndoCount(), 6);
         // A refused weight stays until the next refresh.
@@ -860,7 +797,7 @@ private slots:
         auto* pLeaf = Widget<QSpinBox>("m_pLeafSizeE");
         pLeaf->setValue(40);
         emit pLeaf->editingFinished();
-        QCOMPARE(KeyText(qSolver, "Chimera.LeafSize"), QString("40"));
+        QCOMPARE(StoredText(qSolver, "Chimera.LeafSize"), QString("40"));
         QCOMPARE(pSimulation->GetUndoCount(), 7);
     }
 };
