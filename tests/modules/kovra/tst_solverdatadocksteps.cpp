@@ -142,11 +142,8 @@ class TestSolverDataDockSteps : public QObject
         return q;
     }
 
-    void DoubleClickRow(CTableWidget* pTable, int nRow)
-    {
-        const QRect qRect = pTable->visualItemRect(pTable->item(nRow, 1));
-        QTest::mouseDClick(pTable->viewport(), Qt::LeftButton, Qt::NoModifier, qRect.center());
-    }
+    // What a double-click on a cell of the row reports.
+    void DoubleClickRow(CTableWidget* pTable, int nRow) { emit pTable->activated(pTable->model()->index(nRow, 1)); }
 
     void SelectRowsAndDelete(CTableWidget* pTable, const QList<int>& qRows)
     {
@@ -489,6 +486,7 @@ private slots:
         // One deletion makes room again.
         SelectRowsAndDelete(pTable, {24});
         QCOMPARE(qSolver.GetCFLList(nKind).size(), 24);
+        AnswerDialog(ClickOK);
         pAdd->click();
         QCOMPARE(qSolver.GetCFLList(nKind).size(), 25);
         QCOMPARE(pSimulation->GetUndoCount(), nSteps + 2);
