@@ -8,6 +8,7 @@
 #include "modules/kovra/kovratables.h"
 #include "modules/kovra/solverschemerules.h"
 #include "render/selectable/selectable.h"
+#include "ui_solvercflpage.h"
 #include "ui_solverchimerapage.h"
 #include "ui_solvercutoffpage.h"
 #include "ui_solverdatadock.h"
@@ -18,6 +19,7 @@
 #include "ui_solvernumericalschemepage.h"
 #include "ui_solveroutputpage.h"
 #include "ui_solverreferencevaluespage.h"
+#include "ui_solverstepsiterationspage.h"
 #include "ui_solverturbulencemodelpage.h"
 
 #include <QComboBox>
@@ -92,7 +94,9 @@ CSolverDataDock::CSolverDataDock(QWidget* pParent)
     , m_pNumericalSchemeUi(new Ui::CSolverNumericalSchemePage)
     , m_pTurbulenceModelUi(new Ui::CSolverTurbulenceModelPage)
     , m_pMultiplePhaseGasUi(new Ui::CSolverMultiplePhaseGasPage)
+    , m_pStepsIterationsUi(new Ui::CSolverStepsIterationsPage)
     , m_pCutoffUi(new Ui::CSolverCutoffPage)
+    , m_pCFLUi(new Ui::CSolverCFLPage)
     , m_pOutputUi(new Ui::CSolverOutputPage)
     , m_pLogUi(new Ui::CSolverLogPage)
     , m_pReferenceValuesUi(new Ui::CSolverReferenceValuesPage)
@@ -122,7 +126,9 @@ CSolverDataDock::CSolverDataDock(QWidget* pParent)
     m_pNumericalSchemeUi->setupUi(m_pUi->m_pNumericalScheme);
     m_pTurbulenceModelUi->setupUi(m_pUi->m_pTurbulenceModel);
     m_pMultiplePhaseGasUi->setupUi(m_pUi->m_pMPG);
+    m_pStepsIterationsUi->setupUi(m_pUi->m_pStepsIterations);
     m_pCutoffUi->setupUi(m_pUi->m_pCutoff);
+    m_pCFLUi->setupUi(m_pUi->m_pCFL);
     m_pOutputUi->setupUi(m_pUi->m_pOutput);
     m_pLogUi->setupUi(m_pUi->m_pLog);
     m_pReferenceValuesUi->setupUi(m_pUi->m_pReferenceValues);
@@ -133,6 +139,8 @@ CSolverDataDock::CSolverDataDock(QWidget* pParent)
     m_nSimulationId = -1;
 
     SetUpCutoffPage();
+    SetUpChimeraPage();
+    SetUpCFLPage();
     m_pUi->m_pToolBox->setCurrentIndex(0);
 
     m_bRefreshing = true;
@@ -152,7 +160,9 @@ CSolverDataDock::~CSolverDataDock()
     delete m_pReferenceValuesUi;
     delete m_pLogUi;
     delete m_pOutputUi;
+    delete m_pCFLUi;
     delete m_pCutoffUi;
+    delete m_pStepsIterationsUi;
     delete m_pMultiplePhaseGasUi;
     delete m_pTurbulenceModelUi;
     delete m_pNumericalSchemeUi;
@@ -250,15 +260,20 @@ void CSolverDataDock::RefreshAll()
     // Output, Log, Reference Values, the Chimera toggle and the Chimera keys
     // up to the minimum interpolation points.
     m_bRefreshing = true;
+    RefreshStepsIterationsPage(qSolver);
+    RefreshCFLPage(qSolver);
     RefreshCutoffPage(qSolver);
     RefreshOutputFiles();
     RefreshLogFiles();
     RefreshReferenceValuesPage(qSolver);
     RestoreAdvanceToggle(ChimeraToggle);
+    RefreshChimeraInterpolation(qSolver);
     // 10: the chimera layers and their handler.
     m_bRefreshing = false;
+    RefreshChimeraLayers(qSolver);
     // 11: the rest of Chimera.
     m_bRefreshing = true;
+    RefreshChimeraPage(qSolver);
 
     m_bRefreshing = false;
     pSimulation->endAction(false);
@@ -297,6 +312,11 @@ void CSolverDataDock::SlotDeleteItem(QList<QTableWidgetItem*> qItems, qlonglong 
 {
     // Each table's rows are deleted by the branch of its page.
     switch (nTableId) {
+    case 0:
+    case 1:
+    case 2:
+        DeleteCFLSegments(qItems, int(nTableId));
+        break;
     case 3:
     case 5:
     case 6:

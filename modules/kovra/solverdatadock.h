@@ -32,6 +32,7 @@ class CSolver;
 class CTableWidget;
 class QComboBox;
 class QMimeData;
+class QModelIndex;
 class QLineEdit;
 class QTableWidgetItem;
 class QWidget;
@@ -45,7 +46,9 @@ class CSolverFlowConditionPage;
 class CSolverNumericalSchemePage;
 class CSolverTurbulenceModelPage;
 class CSolverMultiplePhaseGasPage;
+class CSolverStepsIterationsPage;
 class CSolverCutoffPage;
+class CSolverCFLPage;
 class CSolverOutputPage;
 class CSolverLogPage;
 class CSolverReferenceValuesPage;
@@ -244,6 +247,22 @@ private slots:
     // Multiple Component Gas page.
 
     // Steps & Iterations page.
+    void on_m_pStepsE_valueChanged(int nValue);
+    void on_m_pIterationsE_valueChanged(int nValue);
+    void on_m_pSaveEveryE_valueChanged(int nValue);
+    void on_m_pBackupAmountE_valueChanged(int nValue);
+    void on_m_pNSResDropE_valueChanged(double dValue);
+    void on_m_pTimeStepE_editingFinished();
+    void on_m_pOverwriteSaveCB_clicked(bool bChecked);
+    void on_m_pWallDistanceSaveE_editingFinished();
+    void on_m_pWallDistanceLoadE_editingFinished();
+    void on_m_pChimeraSaveE_editingFinished();
+    void on_m_pChimeraLoadE_editingFinished();
+    void on_m_pWallDistanceSaveB_clicked();
+    void on_m_pWallDistanceLoadB_clicked();
+    void on_m_pChimeraSaveB_clicked();
+    void on_m_pChimeraLoadB_clicked();
+    void on_m_pNSResDropT_clicked(bool bChecked);
 
     // Cutoff page.
     void on_m_pPressureCutoffMin_editingFinished();
@@ -260,6 +279,17 @@ private slots:
     void on_m_pMassFractionCutoffMax_editingFinished();
 
     // CFL page.
+    void on_m_pInitialMFCFLE_editingFinished();
+    void on_m_pInitialTurbCFLE_editingFinished();
+    void on_m_pInitialNEQCFLE_editingFinished();
+    void on_m_pTurbCFLCB_currentIndexChanged(int nIndex);
+    void on_m_pUsedNEQCFLCB_currentIndexChanged(int nIndex);
+    void on_m_pAddMFCFLB_clicked();
+    void on_m_pAddTurbCFLB_clicked();
+    void on_m_pAddNEQCFLB_clicked();
+    void on_m_pMFCFLTable_activated(const QModelIndex& qIndex);
+    void on_m_pTurbCFLTable_activated(const QModelIndex& qIndex);
+    void on_m_pNEQCFLTable_activated(const QModelIndex& qIndex);
 
     // Output page.
     void on_m_pOutputFilesTable_itemSelectionChanged();
@@ -300,6 +330,27 @@ private slots:
 
     // Chimera page.
     void on_m_pAdvanceChimeraCB_clicked(bool bChecked);
+    void on_m_pAllowInnerInterpolationCB_clicked(bool bChecked);
+    void on_m_pAllowFSInterpolationCB_clicked(bool bChecked);
+    void on_m_pAllowUnhandledInterpCB_clicked(bool bChecked);
+    void on_m_pDisableInterpCB_clicked(bool bChecked);
+    void on_m_pInterpolationCB_currentIndexChanged(int nIndex);
+    void on_m_pTrilinearCB_currentIndexChanged(int nIndex);
+    void on_m_pMinInterpPointsE_valueChanged(int nValue);
+    void on_m_pLayersE_valueChanged(int nValue);
+    void on_m_pAllowSingleLayerCB_clicked(bool bChecked);
+    void on_m_pSurfaceCutCB_currentIndexChanged(int nIndex);
+    void on_m_pAutoOverlapCB_clicked(bool bChecked);
+    void on_m_pCuttingAlgorithmCB_currentIndexChanged(int nIndex);
+    void on_m_pLeafSizeE_editingFinished();
+    void on_m_pAutoEnclaveCB_currentIndexChanged(int nIndex);
+    void on_m_pMinimizationPriorityCB_currentIndexChanged(int nIndex);
+    void on_m_pSuitabilityFunctionTable_itemChanged(QTableWidgetItem* pItem);
+    void on_m_pAutoLogiCB_clicked(bool bChecked);
+    void on_m_pAutoForceCB_clicked(bool bChecked);
+    void on_m_pSurfaceAngleTolE_editingFinished();
+    void on_m_pSurfaceDistanceTolE_editingFinished();
+    void on_m_pSurfacePriorityCB_currentIndexChanged(int nIndex);
 
 private:
     // What a numeric edit holds when its editing finishes.
@@ -365,6 +416,10 @@ private:
     void StoreFlowPhase(const QString& sSolveKey, bool bSolved, QWidget* pFractionT, QWidget* pFractionE);
     void StoreFlowFraction(const QString& sKey, double dValue);
     void UpdateFractionWarning(const CSolver& qSolver);
+    void RefreshStepsIterationsPage(const CSolver& qSolver);
+    void StoreGuardedSetting(const std::function<void(CSolver&)>& fnEdit);
+    void StoreFolderText(QLineEdit* pEdit, const QString& sKey);
+    void ChooseFolder(QLineEdit* pEdit, const QString& sKey);
     void SetUpCutoffPage();
     void RefreshCutoffPage(const CSolver& qSolver);
     void UpdateCutoff(int nVariable);
@@ -416,8 +471,22 @@ private:
     void AppendLogPairs(const QVector<qint64>& qScopeIds);
     int CurrentLogIndex() const;
     void DeleteLogRows(const QList<QTableWidgetItem*>& qItems, qint64 nTableId);
+    void SetUpCFLPage();
+    void RefreshCFLPage(const CSolver& qSolver);
+    void FillCFLTable(int nKind);
+    void StoreInitialCFL(int nKind);
+    void ApplyUsedCFL(int nKind, int nIndex);
+    void AddCFLSegment(int nKind);
+    void EditCFLSegment(int nKind, int nRow);
+    void DeleteCFLSegments(const QList<QTableWidgetItem*>& qItems, int nKind);
     void RefreshReferenceValuesPage(const CSolver& qSolver);
     void StoreReferenceVector(QLineEdit* pEdit, const QString& sKey);
+    void SetUpChimeraPage();
+    void RefreshChimeraInterpolation(const CSolver& qSolver);
+    void RefreshChimeraLayers(const CSolver& qSolver);
+    void RefreshChimeraPage(const CSolver& qSolver);
+    void ApplyChimeraVisibility();
+    void StoreChimeraTolerance(QLineEdit* pEdit, const QString& sKey);
 
     Ui::CSolverDataDock* m_pUi;
     Ui::CSolverExecutionPage* m_pExecutionUi;
@@ -425,7 +494,9 @@ private:
     Ui::CSolverNumericalSchemePage* m_pNumericalSchemeUi;
     Ui::CSolverTurbulenceModelPage* m_pTurbulenceModelUi;
     Ui::CSolverMultiplePhaseGasPage* m_pMultiplePhaseGasUi;
+    Ui::CSolverStepsIterationsPage* m_pStepsIterationsUi;
     Ui::CSolverCutoffPage* m_pCutoffUi;
+    Ui::CSolverCFLPage* m_pCFLUi;
     Ui::CSolverOutputPage* m_pOutputUi;
     Ui::CSolverLogPage* m_pLogUi;
     Ui::CSolverReferenceValuesPage* m_pReferenceValuesUi;

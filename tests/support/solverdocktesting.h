@@ -1,12 +1,16 @@
 #pragma once
-// Helpers of the Kovra solver-dock tests: what a settings key holds, and
-// typing into a field as a user does.
+// Driving the Kovra solver-settings dock as a user does, and reading the
+// solver keys back as text, for the dock's tests.
 #include "core/geometry.h"
 #include "modules/kovra/solver.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPointF>
-#include <QString>
+#include <QSpinBox>
 #include <QtTest>
 
 // The text a solver key holds: "absent", or its value(s) joined by blanks.
@@ -40,6 +44,31 @@ inline QString StoredText(const CSolver& qSolver, const QString& sKey)
     }
 }
 
+// Stores a value given as StoredText writes it.
+inline void StoreText(CSolver& qSolver, const QString& sKey, const QString& sValue)
+{
+    const QStringList q = sValue.split(' ');
+    switch (CSolver::GetScalarKeyType(sKey)) {
+    case CSolver::DoubleKey:
+        qSolver.WriteDouble(sKey, q[0].toDouble());
+        break;
+    case CSolver::IntKey:
+        qSolver.WriteInt(sKey, q[0].toLongLong());
+        break;
+    case CSolver::BoolKey:
+        qSolver.WriteBool(sKey, q[0] == "true");
+        break;
+    case CSolver::PairKey:
+        qSolver.WritePair(sKey, QPointF(q[0].toDouble(), q[1].toDouble()));
+        break;
+    case CSolver::VectorKey:
+        qSolver.WriteVector(sKey, DVector3D(q[0].toDouble(), q[1].toDouble(), q[2].toDouble()));
+        break;
+    default:
+        qSolver.WriteText(sKey, sValue);
+    }
+}
+
 // As a user does it: replaces the text by typing and presses Return.
 inline void TypeInto(QLineEdit* pEdit, const QString& sText)
 {
@@ -49,3 +78,31 @@ inline void TypeInto(QLineEdit* pEdit, const QString& sText)
     QTest::keyClick(pEdit, Qt::Key_Return);
 }
 
+// Focus enters and leaves the edit without a key pressed.
+inline void PassFocusThrough(QWidget* pWidget)
+{
+    QFocusEvent qIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(pWidget, &qIn);
+    QFocusEvent qOut(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(pWidget, &qOut);
+}
+
+// Puts the text into a combo (the item with that text), a spin box or a line
+// edit (typed); false for a combo without the item or another widget.
+inline bool EnterWidgetValue(QWidget* pWidget, const QString& sText)
+{
+    if (auto* pCombo = qobject_cast<QComboBox*>(pWidget)) {
+        const int nItem = pCombo->findText(sText);
+        pCombo->setCurrentIndex(nItem);
+        return nItem >= 0;
+    }
+    if (auto* pSpin = qobject_cast<QSpinBox*>(pWidget))
+        pSpin->setValue(sText.toInt());
+    else if (auto* pDoubleSpin = qobject_cast<QDoubleSpinBox*>(pWidget))
+        pDoubleSpin->setValue(sText.toDouble());
+    else if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget))
+        TypeInto(pEdit, sText);
+    else
+        return false;
+    return true;
+}

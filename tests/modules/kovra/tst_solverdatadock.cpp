@@ -42,40 +42,6 @@ namespace {
 
 constexpr qint64 s_nSolverView = 40;
 
-// Stores a value given as StoredText writes it.
-void StoreText(CSolver& qSolver, const QString& sKey, const QString& sValue)
-{
-    const QStringList q = sValue.split(' ');
-    switch (CSolver::GetScalarKeyType(sKey)) {
-    case CSolver::DoubleKey:
-        qSolver.WriteDouble(sKey, q[0].toDouble());
-        break;
-    case CSolver::IntKey:
-        qSolver.WriteInt(sKey, q[0].toLongLong());
-        break;
-    case CSolver::BoolKey:
-        qSolver.WriteBool(sKey, q[0] == "true");
-        break;
-    case CSolver::PairKey:
-        qSolver.WritePair(sKey, QPointF(q[0].toDouble(), q[1].toDouble()));
-        break;
-    case CSolver::VectorKey:
-        qSolver.WriteVector(sKey, DVector3D(q[0].toDouble(), q[1].toDouble(), q[2].toDouble()));
-        break;
-    default:
-        qSolver.WriteText(sKey, sValue);
-    }
-}
-
-// Focus enters and leaves the edit without a key pressed.
-void PassFocusThrough(QLineEdit* pEdit)
-{
-    QFocusEvent qIn(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(pEdit, &qIn);
-    QFocusEvent qOut(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(pEdit, &qOut);
-}
-
 // The page keys of the dock's built pages.
 QStringList PageKeys()
 {
@@ -354,14 +320,7 @@ private slots:
         m_pDock->SetSimulationId(pSimulation->GetId());
         QWidget* pWidget = m_pDock->findChild<QWidget*>(sWidget);
         QVERIFY(pWidget && pWidget->isEnabled());
-        if (auto* pCombo = qobject_cast<QComboBox*>(pWidget)) {
-            QVERIFY(pCombo->findText(sTyped) >= 0);
-            pCombo->setCurrentIndex(pCombo->findText(sTyped));
-        } else if (auto* pSpin = qobject_cast<QSpinBox*>(pWidget)) {
-            pSpin->setValue(sTyped.toInt());
-        } else {
-            TypeInto(qobject_cast<QLineEdit*>(pWidget), sTyped);
-        }
+        QVERIFY(EnterWidgetValue(pWidget, sTyped));
         QCOMPARE(StoredText(pSimulation->GetSolver(), sKey), sStored);
         QCOMPARE(pSimulation->GetUndoCount(), nUndoSteps);
         // The settings never hold a number that is not finite.
