@@ -38,9 +38,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 # mainwindow/views is left out: it makes the GL driver compile many shaders,
 # and through the sanitizers' allocator that alone takes longer than a test
-# may run. mainwindow/restartfiles and mainwindow/displayfilechooser are left
-# out until the leaks the leak checker reports in them are traced (their
-# restart reader is fuzzed under the same sanitizers).
-[ $# -gt 0 ] || set -- -R '^(core|grid|solution|remote|docks|mainwindow|render/selectable)/' -E '^mainwindow/(views|restartfiles|displayfilechooser)$'
+# may run.
+[ $# -gt 0 ] || set -- -R '^(core|grid|solution|remote|docks|mainwindow|render/selectable)/' -E '^mainwindow/views$'
 bash "$here/scripts/run-suite.sh" "$build" "$@"
 echo "Sanitizer suite finished after $(( $(date +%s) - start )) s"

@@ -8,6 +8,7 @@
 #include "simulation/simulationmanager.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QIcon>
 #include <QMenu>
@@ -44,7 +45,14 @@ CModuleInterface::CModuleInterface(int nId, const QString& sName)
 
 CModuleInterface::~CModuleInterface()
 {
-    // Menus, tool bars and tool buttons belong to whoever placed them.
+    // Menus, tool bars and tool buttons belong to whoever placed them; those
+    // never placed (a module registered after the window built its menus)
+    // still belong to the module. After the application object is gone (the
+    // registry empties at process exit) no widget may be touched.
+    if (QCoreApplication::instance())
+        for (const QPointer<QWidget>& pWidget : m_qWidgets)
+            if (pWidget && !pWidget->parent())
+                delete pWidget.data();
     m_qWidgets.clear();
     for (const QPointer<QAction>& pAction : m_qActionGuards)
         if (pAction)

@@ -151,7 +151,9 @@ protected:
     QVector<QDockWidget*> m_qDocks;
     QVector<QAction*> m_qImportActions;
     QVector<QAction*> m_qExportActions;
-    QVector<QWidget*> m_qWidgets;
+    // Every menu, tool bar and tool button made here; cleared when whoever
+    // placed it deleted it.
+    QVector<QPointer<QWidget>> m_qWidgets;
     QVector<QAction*> m_qActions;
     // The same actions, cleared when their owner (the main window) deleted
     // them first.
