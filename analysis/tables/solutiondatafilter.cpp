@@ -109,7 +109,7 @@ bool SolutionNodeValue(const CSolutionRef& qSolution, qint64 nNode, double& dVal
 {
     if (!qSolution || nNode < 0)
         return false;
-    dValue = qSolution.Value(IVector3D(nNode, 0, 0));
+    dValue = qSolution.Get()->GetScalarAtIndex(nNode);
     return true;
 }
 

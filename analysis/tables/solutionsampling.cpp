@@ -103,7 +103,6 @@ SLineTies SolutionSampling::TieLinePoints(const SSampleSurface& sSurface, const 
         return t.nA >= 0 && t.nB >= 0 && t.nC >= 0 && t.nA < nSurface && t.nB < nSurface && t.nC < nSurface;
     };
     qint64 nPrevious = -1;
-    QVector<QPair<double, int>> qDistances;
     for (int S = 0; S < N; ++S) {
         const DVector3D& P = qPoints[S];
         STriangleHit& sHit = sTies.qHits[S];
@@ -173,29 +172,38 @@ SLineTies SolutionSampling::TieLinePoints(const SSampleSurface& sSurface, const 
         if (sHit.bFound || nSurface == 0)
             continue;
         // The nearest surface points, blended by inverse distance.
-        qDistances.resize(nSurface);
-        for (int i = 0; i < nSurface; ++i)
-            qDistances[i] = qMakePair(SamplingLength2(qSurface[i] - P), i);
-        const int k = qMin(nSurface, qMax(0, nNearest));
-        std::partial_sort(qDistances.begin(), qDistances.begin() + k, qDistances.end());
-        QVector<SNodeWeight> qWeights;
-        double dSum = 0.0;
-        for (int i = 0; i < k; ++i) {
-            if (qDistances[i].first < 1e-12) {
-                sTies.qExact[S] = true;
-                qWeights = {SNodeWeight{qDistances[i].second, 1.0}};
-                break;
-            }
-            const double dWeight = 1.0 / std::sqrt(qDistances[i].first);
-            qWeights.append(SNodeWeight{qDistances[i].second, dWeight});
-            dSum += dWeight;
-        }
-        if (!sTies.qExact[S] && dSum > 0 && !qWeights.isEmpty())
-            for (SNodeWeight& s : qWeights)
-                s.dWeight /= dSum;
-        sTies.qNearest[S] = qWeights;
+        bool bExact = false;
+        sTies.qNearest[S] = NearestWeights(qSurface, P, nNearest, bExact);
+        sTies.qExact[S] = bExact;
     }
     return sTies;
+}
+
+QVector<SNodeWeight> SolutionSampling::NearestWeights(const QVector<DVector3D>& qPoints, const DVector3D& P,
+                                                      int nNearest, bool& bExact)
+{
+    bExact = false;
+    const int nCount = qPoints.size();
+    QVector<QPair<double, int>> qDistances(nCount);
+    for (int i = 0; i < nCount; ++i)
+        qDistances[i] = qMakePair(SamplingLength2(qPoints[i] - P), i);
+    const int k = qMin(nCount, qMax(0, nNearest));
+    std::partial_sort(qDistances.begin(), qDistances.begin() + k, qDistances.end());
+    QVector<SNodeWeight> qWeights;
+    double dSum = 0.0;
+    for (int i = 0; i < k; ++i) {
+        if (qDistances[i].first < 1e-12) {
+            bExact = true;
+            return {SNodeWeight{qDistances[i].second, 1.0}};
+        }
+        const double dWeight = 1.0 / std::sqrt(qDistances[i].first);
+        qWeights.append(SNodeWeight{qDistances[i].second, dWeight});
+        dSum += dWeight;
+    }
+    if (dSum > 0)
+        for (SNodeWeight& s : qWeights)
+            s.dWeight /= dSum;
+    return qWeights;
 }
 
 QVector<SIntersectionSegment> SolutionSampling::CutTriangles(const QVector<DVector3D>& qPoints,

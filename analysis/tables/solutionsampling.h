@@ -82,6 +82,11 @@ QVector<DVector3D> LinePoints(const DVector3D& p1, const DVector3D& p2, qint64 N
 // triangle the nNearest nearest points by inverse distance (one point alone
 // when the sample lies on it).
 SLineTies TieLinePoints(const SSampleSurface& sSurface, const QVector<DVector3D>& qPoints, int nNearest);
+// The nNearest points nearest to P (nearest first) with inverse-distance
+// weights that sum to 1; the one point alone, weight 1 and bExact set, when P
+// lies within 1e-6 of the nearest.
+QVector<SNodeWeight> NearestWeights(const QVector<DVector3D>& qPoints, const DVector3D& P, int nNearest,
+                                    bool& bExact);
 // The cut segments of the triangles (three point indices each, flat) with
 // the plane n . x = c; each triangle crossed at exactly two edges gives one.
 // Node ids map points to nodes (the point index when the list does not hold
