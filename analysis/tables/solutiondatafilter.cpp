@@ -3,6 +3,7 @@
 #include "analysis/analysiskinds.h"
 #include "analysis/datafiltermanager.h"
 #include "analysis/planeintersector.h"
+#include "analysis/tables/samplesourcerows.h"
 #include "core/item.h"
 #include "core/nametables.h"
 #include "core/userprompt.h"
@@ -163,14 +164,8 @@ QStringList CSolutionDataFilter::VariableNames() const
 
 void CSolutionDataFilter::CreateProperties()
 {
-    const ISimulation* pSimulation = Simulation();
-    const CItem* pItem = pSimulation ? pSimulation->FindItem(m_nItemId, -1) : nullptr;
+    const QString sItemName = AddSampleSourceRows(*this, m_nSimulationId, m_nItemId);
     const QString sSource("Sample Source");
-    RegisterCategory(sSource, ":/Icons/surface.png");
-    SetProperty(CDataProperty(sSource, "SimulationName", "Simulation", true, "Not Set",
-                              pSimulation ? pSimulation->GetName() : QString(), 0));
-    const QString sItemName = pItem ? pItem->GetDisplayText() : QString();
-    SetProperty(CDataProperty(sSource, "ItemName", "Item", true, "Not Set", sItemName, 0));
     SetProperty(CDataProperty(sSource, "DataPosition", "Data Position", QStringList{"Nodes", "Cell Center"}, "0"));
     SetProperty(CDataProperty(sSource, "Type", "Sample Type",
                               QStringList{"Line (2 Points)", "BC/Coord Surface Intersection"}, "0"));
@@ -440,17 +435,8 @@ void CSolutionDataFilter::ReceiveMouseClick(const DVector3D& dPoint)
     if (m_nPickingPoint == -1)
         return;
     if (const ISelectable* pSource = CSelectableManager::Instance()->GetSelectable(-1, -1, m_nSourceSelectableId)) {
-        // A source with nothing shown has no box (its minimum lies above its
-        // maximum) and takes any point.
-        const DVector3D dMin = pSource->GetBoundsMin();
-        const DVector3D dMax = pSource->GetBoundsMax();
-        const DVector3D dSize = dMax - dMin;
-        if (dSize.x >= 0 && dSize.y >= 0 && dSize.z >= 0) {
-            const double dGrow = 0.01 * qMax(dSize.x, qMax(dSize.y, dSize.z));
-            for (int i = 0; i < 3; ++i)
-                if (!(dPoint[i] >= dMin[i] - dGrow && dPoint[i] <= dMax[i] + dGrow))
-                    return;
-        }
+        if (!SolutionSampling::InGrownBox(pSource->GetBoundsMin(), pSource->GetBoundsMax(), dPoint))
+            return;
     }
     const QString sText = QString("%1, %2, %3")
                               .arg(dPoint.x, 0, 'f', 5)

@@ -75,6 +75,18 @@ bool SolutionSampling::PointInTriangle(const DVector3D& P, const DVector3D& A, c
     return fnInside(u) && fnInside(v) && fnInside(w);
 }
 
+bool SolutionSampling::InGrownBox(const DVector3D& dMin, const DVector3D& dMax, const DVector3D& dPoint)
+{
+    const DVector3D dSize = dMax - dMin;
+    if (!(dSize.x >= 0 && dSize.y >= 0 && dSize.z >= 0))
+        return true;
+    const double dGrow = 0.01 * qMax(dSize.x, qMax(dSize.y, dSize.z));
+    for (int i = 0; i < 3; ++i)
+        if (!(dPoint[i] >= dMin[i] - dGrow && dPoint[i] <= dMax[i] + dGrow))
+            return false;
+    return true;
+}
+
 QVector<DVector3D> SolutionSampling::LinePoints(const DVector3D& p1, const DVector3D& p2, qint64 N)
 {
     QVector<DVector3D> qPoints;

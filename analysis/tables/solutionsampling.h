@@ -75,6 +75,10 @@ namespace SolutionSampling {
 // [-1e-6, 1 + 1e-6] in any weight.
 bool PointInTriangle(const DVector3D& P, const DVector3D& A, const DVector3D& B, const DVector3D& C, double& u,
                      double& v, double& w);
+// Whether the point lies in the box grown on every side by 1 % of its
+// largest edge; a box whose minimum lies above its maximum (a source with
+// nothing shown) takes any point.
+bool InGrownBox(const DVector3D& dMin, const DVector3D& dMax, const DVector3D& dPoint);
 // N points from p1 to p2, evenly spaced; p1 alone for N = 1, none for N < 1.
 QVector<DVector3D> LinePoints(const DVector3D& p1, const DVector3D& p2, qint64 N);
 // Ties each point to the surface: the triangle that contains it (the

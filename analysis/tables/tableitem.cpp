@@ -1,10 +1,10 @@
 #include "analysis/tables/tableitem.h"
 
-#include "analysis/analysisdialogs.h"
 #include "analysis/analysiskinds.h"
 #include "analysis/analyzeitemmanager.h"
 #include "analysis/datafilter.h"
 #include "analysis/datafiltermanager.h"
+#include "analysis/sourcecolumns.h"
 #include "analysis/tables/tableitemwidget.h"
 #include "analysis/tables/worktableitem.h"
 
@@ -150,6 +150,13 @@ bool CTableItem::CreateDataSourceProperties(CDataSource& qSource)
     return bResult;
 }
 
+void CTableItem::SetDataSourcePropertyParameter(CDataSource* pSource, const QString& sName, const QString& sKey)
+{
+    if (IndexOfDataSource(pSource) == -1)
+        return;
+    CAnalyzeItem::SetDataSourcePropertyParameter(pSource, sName, sKey);
+}
+
 void CTableItem::TriggerDataSourceAction(int nIndex, const QString& sName)
 {
     if (nIndex < 0 || nIndex >= m_qDataSources.size())
@@ -162,12 +169,8 @@ void CTableItem::TriggerDataSourceAction(int nIndex, const QString& sName)
 
 void CTableItem::SelectData(int nIndex)
 {
-    QVector<qint64> qColumns = m_qDataSources[nIndex].m_qVariableIds.value(0);
-    if (!AnalysisDialogs()->SelectColumns(tr("Select data coordinates"), GetDataSourceFilterId(nIndex),
-                                          UsesPlottableColumnsOnly(), m_nId, qColumns))
-        return;
-    // The dialog ran an event loop: the source may be gone.
-    if (nIndex >= m_qDataSources.size())
+    QVector<qint64> qColumns;
+    if (!SourceColumns::Choose(this, nIndex, qColumns))
         return;
     const QString sTitle = GetTitle();
     m_qDataSources[nIndex].SetVariableIds(qColumns, 0);
@@ -181,20 +184,11 @@ void CTableItem::SelectData(int nIndex)
 void CTableItem::UnifyData(int nIndex)
 {
     const QVector<qint64> qColumns = m_qDataSources[nIndex].m_qVariableIds.value(0);
-    const CDataFilter* pReference = CDataFilterManager::Instance()->GetFilter(m_qDataSources[nIndex].m_nFilterId);
     const QString sTitle = GetTitle();
-    if (pReference) {
-        for (int i = 0; i < m_qDataSources.size(); ++i) {
-            if (i == nIndex)
-                continue;
-            const CDataFilter* pFilter = CDataFilterManager::Instance()->GetFilter(m_qDataSources[i].m_nFilterId);
-            if (!pFilter || pFilter->GetType() != pReference->GetType() ||
-                pFilter->GetSimulationId() != pReference->GetSimulationId())
-                continue;
-            m_qDataSources[i].SetVariableIds(qColumns, 0);
-            ForEachWidget([i](CAnalyzeItemWidget* p) { p->OnDataSourceChanged(i); });
-            NotifyDataSourceDataIdChanged(i);
-        }
+    for (int i : SourceColumns::Alike(this, nIndex)) {
+        m_qDataSources[i].SetVariableIds(qColumns, 0);
+        ForEachWidget([i](CAnalyzeItemWidget* p) { p->OnDataSourceChanged(i); });
+        NotifyDataSourceDataIdChanged(i);
     }
     UpdateColumnProperties();
     if (GetTitle() != sTitle)

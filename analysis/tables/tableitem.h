@@ -27,6 +27,9 @@ public:
     bool UsesPlottableColumnsOnly() const override;
     void OnDataSourcesChanged() override;
     bool CreateDataSourceProperties(CDataSource& qSource) override;
+    // Rows of a data source not yet added (its colour while it is made) do
+    // not reach the filter.
+    void SetDataSourcePropertyParameter(CDataSource* pSource, const QString& sName, const QString& sKey) override;
     void TriggerDataSourceAction(int nIndex, const QString& sName) override;
 
     // The number of value columns.

@@ -2,6 +2,7 @@
 
 #include "analysis/analysiskinds.h"
 #include "analysis/analysisservices.h"
+#include "analysis/tables/samplesourcerows.h"
 #include "core/item.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -61,15 +62,9 @@ const CItem* CTabularDataFilter::Item() const
 
 void CTabularDataFilter::CreateProperties()
 {
-    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
     const CItem* pItem = Item();
-    const QString sSource("Sample Source");
-    RegisterCategory(sSource, ":/Icons/surface.png");
-    SetProperty(CDataProperty(sSource, "SimulationName", "Simulation", true, "Not Set",
-                              pSimulation ? pSimulation->GetName() : QString(), 0));
-    const QString sItemName = pItem ? pItem->GetDisplayText() : QString();
-    SetProperty(CDataProperty(sSource, "ItemName", "Item", true, "Not Set", sItemName, 0));
-    SetProperty(CDataProperty(sSource, "FileName", "File Name", true, "Not Set",
+    const QString sItemName = AddSampleSourceRows(*this, m_nSimulationId, m_nItemId);
+    SetProperty(CDataProperty("Sample Source", "FileName", "File Name", true, "Not Set",
                               pItem ? pItem->GetLogFileName() : QString(), 0));
     SetPropertyString("DisplayName", sItemName);
     ReloadSamples();

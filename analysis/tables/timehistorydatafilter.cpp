@@ -627,16 +627,8 @@ void CTimeHistoryDataFilter::ReceiveMouseClick(const DVector3D& dPoint)
         return;
     if (!(m_ePlotMode == 1 && !m_qPoints.isEmpty())) {
         if (const ISelectable* pSource = CSelectableManager::Instance()->GetSelectable(-1, -1, m_nSourceSelectableId)) {
-            const DVector3D dMin = pSource->GetBoundsMin();
-            const DVector3D dMax = pSource->GetBoundsMax();
-            const DVector3D dSize = dMax - dMin;
-            // A source with nothing shown has no box and takes any point.
-            if (dSize.x >= 0 && dSize.y >= 0 && dSize.z >= 0) {
-                const double dTolerance = 0.01 * qMax(dSize.x, qMax(dSize.y, dSize.z));
-                for (int i = 0; i < 3; ++i)
-                    if (!(dPoint[i] >= dMin[i] - dTolerance && dPoint[i] <= dMax[i] + dTolerance))
-                        return;
-            }
+            if (!SolutionSampling::InGrownBox(pSource->GetBoundsMin(), pSource->GetBoundsMax(), dPoint))
+                return;
         }
         AddPoint(dPoint);
     }
