@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QSignalBlocker>
 
 #include <benchmark/benchmark.h>
 
@@ -151,6 +152,8 @@ void BM_SelectRowByRowNaive(benchmark::State& state)
         state.PauseTiming();
         pTable->clearSelection();
         state.ResumeTiming();
+        // The widget's handler would hand every single step to the filter.
+        const QSignalBlocker qBlock(pTable);
         for (qint64 n : s.m_qEveryOther)
             pTable->selectionModel()->select(pTable->model()->index(qRows[int(n)][0]->row(), 0),
                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);

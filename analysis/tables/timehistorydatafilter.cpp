@@ -182,7 +182,7 @@ void CTimeHistoryDataFilter::CreateProperties()
     const QString sPoints("Points");
     RegisterCategory(sPoints, ":/Icons/pick.png");
     SetProperty(CDataProperty(sPoints, "AddPoint", "Add Point", 6, ":/Icons/pick.png"));
-    SetProperty(CDataProperty(sPoints, "ClearPoints", "Clear All Points", 6, ":/Icons/delete.png"));
+    SetProperty(CDataProperty(sPoints, "ClearPoints", "Clear All Points", 6, ":/Icons/Delete.png"));
     SetProperty(CDataProperty(sPoints, "PointCount", "Point Count", true, "0", "0", 0));
     SetPropertyString("DisplayName", QString("%1 [Time History]").arg(sSourceName));
 }
