@@ -1,10 +1,10 @@
 #include "analysis/scatter2ditem.h"
 
-#include "analysis/analysisdialogs.h"
 #include "analysis/analyzeitemmanager.h"
 #include "analysis/datafilter.h"
 #include "analysis/datafiltermanager.h"
 #include "analysis/scatter2dwidget.h"
+#include "analysis/sourcecolumns.h"
 #include "core/nametables.h"
 
 #include <QPoint>
@@ -112,12 +112,8 @@ void CScatter2DItem::TriggerDataSourceAction(int nIndex, const QString& sName)
 
 void CScatter2DItem::SelectData(int nIndex)
 {
-    QVector<qint64> qColumns = m_qDataSources[nIndex].m_qVariableIds.value(0);
-    if (!AnalysisDialogs()->SelectColumns(tr("Select data coordinates"), GetDataSourceFilterId(nIndex),
-                                          UsesPlottableColumnsOnly(), m_nId, qColumns))
-        return;
-    // The dialog ran an event loop: the source may be gone.
-    if (nIndex >= m_qDataSources.size())
+    QVector<qint64> qColumns;
+    if (!SourceColumns::Choose(this, nIndex, qColumns))
         return;
     const QString sTitle = GetTitle();
     CDataSource& qSource = m_qDataSources[nIndex];
@@ -134,17 +130,8 @@ void CScatter2DItem::SelectData(int nIndex)
 void CScatter2DItem::UnifyData(int nIndex)
 {
     const QVector<qint64> qColumns = m_qDataSources[nIndex].m_qVariableIds.value(0);
-    const CDataFilter* pReference = CDataFilterManager::Instance()->GetFilter(m_qDataSources[nIndex].m_nFilterId);
-    if (!pReference)
-        return;
-    const QPair<QString, QString> qNames = ColumnNames(pReference->GetId(), qColumns);
-    for (int i = 0; i < m_qDataSources.size(); ++i) {
-        if (i == nIndex)
-            continue;
-        const CDataFilter* pFilter = CDataFilterManager::Instance()->GetFilter(m_qDataSources[i].m_nFilterId);
-        if (!pFilter || pFilter->GetType() != pReference->GetType() ||
-            pFilter->GetSimulationId() != pReference->GetSimulationId())
-            continue;
+    const QPair<QString, QString> qNames = ColumnNames(m_qDataSources[nIndex].m_nFilterId, qColumns);
+    for (int i : SourceColumns::Alike(this, nIndex)) {
         m_qDataSources[i].SetVariableIds(qColumns, 0);
         m_qDataSources[i].SetPropertyString("X", qNames.first);
         m_qDataSources[i].SetPropertyString("Y", qNames.second);

@@ -730,7 +730,9 @@ private slots:
         // The first source's columns name the item.
         qDialogs.m_qColumnAnswers << QVector<qint64>{1, 2};
         pItem->TriggerDataSourceAction(0, "SelectData");
-        QCOMPARE(qName.count(), 1);
+        // The item's work table takes the new title too.
+        QCOMPARE(qName.count(), 2);
+        QVERIFY(qName.contains(QList<QVariant>{pItem->GetId()}));
     }
 
     // The right button opens no menu; a double click activates the item.
