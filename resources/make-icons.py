@@ -287,6 +287,14 @@ def _save(d):
     d.line([(11, 24), (21, 24)], GRAY, 1.0)
 
 
+@icon("Annotation.png")
+def _annotation(d):
+    d.poly([(6, 4), (22, 4), (27, 9), (27, 28), (6, 28)], WHITE, INK, 1.5)
+    d.line([(10, 12), (22, 12)], GRAY, 1.2)
+    d.line([(10, 17), (23, 17)], GRAY, 1.2)
+    d.text(16, 23.5, "f(x)", 9, BLUE)
+
+
 @icon("Browse.png")
 def _browse(d):
     folder(d, open_=True)
