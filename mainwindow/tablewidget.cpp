@@ -3,6 +3,7 @@
 #include "mainwindow/mimedatasupplier.h"
 
 #include <QClipboard>
+#include <QHeaderView>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -101,4 +102,20 @@ QMimeData* CTableWidget::mimeData(const QList<QTableWidgetItem*> qItems) const
     if (m_pMimeSupplier)
         return m_pMimeSupplier->FillMimeData(m_nId, qItems);
     return QTableWidget::mimeData(qItems);
+}
+
+void FitTableHeightToRows(QTableView* pTable, int nMinimumRows)
+{
+    if (!pTable)
+        return;
+    int nHeight = 2 * pTable->frameWidth();
+    if (!pTable->horizontalHeader()->isHidden())
+        nHeight += pTable->horizontalHeader()->height();
+    const int nRows = pTable->model() ? pTable->model()->rowCount() : 0;
+    for (int i = 0; i < nRows; ++i)
+        nHeight += pTable->rowHeight(i);
+    if (nRows < nMinimumRows)
+        nHeight += (nMinimumRows - nRows) * pTable->verticalHeader()->defaultSectionSize();
+    pTable->setMinimumHeight(nHeight);
+    pTable->setMaximumHeight(nHeight);
 }

@@ -7,6 +7,11 @@
 
 class IMimeDataHandler;
 class IMimeDataSupplier;
+class QTableView;
+
+// Fixes the table's height to its frame, header and rows, with room for at
+// least nMinimumRows rows (rows of the default height where it has fewer).
+void FitTableHeightToRows(QTableView* pTable, int nMinimumRows);
 
 class CTableWidget : public QTableWidget
 {

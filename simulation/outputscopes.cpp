@@ -54,6 +54,20 @@ QStringList GetEntryParameters(const CDataPack& qPack, const QString& sGroup, in
     return qFound;
 }
 
+QStringList GetEntryParameterList(const CDataPack& qPack, const QString& sGroup, int nIndex)
+{
+    const qint64 nId = GetEntryId(qPack, sGroup, nIndex);
+    return nId < 0 ? QStringList()
+                   : qPack.GetStringList(QString("%1.%2.ParameterList").arg(sGroup).arg(nId), QStringList());
+}
+
+QVector<IVector3D> GetEntryScopeInfoList(const CDataPack& qPack, const QString& sGroup, int nIndex)
+{
+    const qint64 nId = GetEntryId(qPack, sGroup, nIndex);
+    return nId < 0 ? QVector<IVector3D>()
+                   : qPack.GetIVector3DList(QString("%1.%2.ScopeInfoList").arg(sGroup).arg(nId), QVector<IVector3D>());
+}
+
 int AddEntry(CDataPack& qPack, const QString& sGroup, const QString& sPlaceholderKey)
 {
     const int nCount = GetEntryCount(qPack, sGroup);

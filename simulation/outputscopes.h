@@ -31,6 +31,10 @@ QString GetEntryName(const CDataPack& qPack, const QString& sGroup, int nIndex);
 // are read up to the shorter length.
 QStringList GetEntryParameters(const CDataPack& qPack, const QString& sGroup, int nIndex, const IVector3D& nScope);
 
+// The entry's parameter list and scope list as stored; empty outside the group.
+QStringList GetEntryParameterList(const CDataPack& qPack, const QString& sGroup, int nIndex);
+QVector<IVector3D> GetEntryScopeInfoList(const CDataPack& qPack, const QString& sGroup, int nIndex);
+
 // Appends an entry: its id is the last entry's id plus 1 (0 in an empty
 // group, later ids even where earlier ones are free), created by storing the
 // text "Junk" under "<group>.<id>.<placeholder key>". Returns its index.

@@ -2,12 +2,12 @@
 
 #include "modules/grusk/gruskbcdatadock.h"
 #include "modules/grusk/gruskrundialog.h"
+#include "modules/grusk/grusksolverdatadock.h"
 #include "modules/grusk/gruskunsblockdatadock.h"
 
 namespace {
 
-// The block and boundary-condition docks and the run dialog; there is no
-// solver dock yet.
+// The block, boundary-condition and solver docks and the run dialog.
 class CDefaultGruskPanels : public IGruskPanels
 {
 public:
@@ -16,6 +16,7 @@ public:
         SGruskDocks sDocks;
         sDocks.pBlockDock = new CGruskUnsBlockDataDock;
         sDocks.pBCDock = new CGruskBCDataDock;
+        sDocks.pSolverDock = new CGruskSolverDataDock;
         return sDocks;
     }
     QDialog* NewRunDialog(qint64 nSimulationId) override
@@ -28,7 +29,14 @@ public:
         }
         return pDialog;
     }
-    void ShowSimulation(QDockWidget*, qint64) override {}
+    void ShowSimulation(QDockWidget* pSolverDock, qint64 nSimulationId) override
+    {
+        auto* pDock = qobject_cast<CGruskSolverDataDock*>(pSolverDock);
+        if (!pDock)
+            return;
+        pDock->show();
+        pDock->SetSimulation(nSimulationId);
+    }
 };
 
 CDefaultGruskPanels s_qDefaultGruskPanels;

@@ -77,6 +77,24 @@ int CGruskSolver::GetMaterialAblationComponentCount(int nMaterial) const
     return OutputScopes::GetEntryCount(*this, EntryKey("Material", nMaterial, "AblationComponent"));
 }
 
+qint64 CGruskSolver::GetAblationComponentId(int nMaterial, int nComponent) const
+{
+    if (GetMaterialId(nMaterial) < 0)
+        return -1;
+    return OutputScopes::GetEntryId(*this, EntryKey("Material", nMaterial, "AblationComponent"), nComponent);
+}
+
+QString CGruskSolver::GetMaterialName(int nIndex) const
+{
+    return GetMaterialId(nIndex) < 0 ? QString() : GetString(EntryKey("Material", nIndex, "Name"), QString());
+}
+
+QVector<qint64> CGruskSolver::GetMaterialBlockList(int nIndex) const
+{
+    return GetMaterialId(nIndex) < 0 ? QVector<qint64>()
+                                     : GetIntVector(EntryKey("Material", nIndex, "BlockList"), QVector<qint64>());
+}
+
 int CGruskSolver::AddAblationComponent(int nMaterial)
 {
     if (GetMaterialId(nMaterial) < 0)
@@ -99,6 +117,41 @@ QString CGruskSolver::GetTableBCName(int nIndex) const { return GetString(EntryK
 void CGruskSolver::SetOutputParameterList(int nIndex, const QStringList& qParameters)
 {
     OutputScopes::SetEntryParameterList(*this, GruskOutputGroup, nIndex, qParameters);
+}
+
+QStringList CGruskSolver::GetOutputParameterList(int nIndex) const
+{
+    return OutputScopes::GetEntryParameterList(*this, GruskOutputGroup, nIndex);
+}
+QStringList CGruskSolver::GetTableParameterList(int nIndex) const
+{
+    return OutputScopes::GetEntryParameterList(*this, GruskTableGroup, nIndex);
+}
+QStringList CGruskSolver::GetLogParameterList(int nIndex) const
+{
+    return OutputScopes::GetEntryParameterList(*this, GruskLogGroup, nIndex);
+}
+QVector<IVector3D> CGruskSolver::GetOutputScopeInfoList(int nIndex) const
+{
+    return OutputScopes::GetEntryScopeInfoList(*this, GruskOutputGroup, nIndex);
+}
+QVector<IVector3D> CGruskSolver::GetTableScopeInfoList(int nIndex) const
+{
+    return OutputScopes::GetEntryScopeInfoList(*this, GruskTableGroup, nIndex);
+}
+QVector<IVector3D> CGruskSolver::GetLogScopeInfoList(int nIndex) const
+{
+    return OutputScopes::GetEntryScopeInfoList(*this, GruskLogGroup, nIndex);
+}
+
+void CGruskSolver::SetTableParameterList(int nIndex, const QStringList& qParameters)
+{
+    OutputScopes::SetEntryParameterList(*this, GruskTableGroup, nIndex, qParameters);
+}
+
+void CGruskSolver::SetTableScopeInfoList(int nIndex, const QVector<IVector3D>& qScopes)
+{
+    OutputScopes::SetEntryScopeInfoList(*this, GruskTableGroup, nIndex, qScopes);
 }
 
 void CGruskSolver::SetLogParameterList(int nIndex, const QStringList& qParameters)

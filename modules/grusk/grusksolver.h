@@ -70,6 +70,11 @@ public:
     int AddTable();
     int AddLog();
     int GetMaterialAblationComponentCount(int nMaterial) const;
+    // The id of a material's component at the index; -1 outside either.
+    qint64 GetAblationComponentId(int nMaterial, int nComponent) const;
+    // "Material.<id>.Name" and "Material.<id>.BlockList" (block item ids).
+    QString GetMaterialName(int nIndex) const;
+    QVector<qint64> GetMaterialBlockList(int nIndex) const;
     // -1 for a material index outside the group.
     int AddAblationComponent(int nMaterial);
     double GetMaterialPermV(int nIndex) const;
@@ -80,7 +85,16 @@ public:
     QString GetLogName(int nIndex) const;
     qint64 GetTableType(int nIndex) const;
     QString GetTableBCName(int nIndex) const;
+    // A file's parameters and their scopes, in list order.
+    QStringList GetOutputParameterList(int nIndex) const;
+    QStringList GetTableParameterList(int nIndex) const;
+    QStringList GetLogParameterList(int nIndex) const;
+    QVector<IVector3D> GetOutputScopeInfoList(int nIndex) const;
+    QVector<IVector3D> GetTableScopeInfoList(int nIndex) const;
+    QVector<IVector3D> GetLogScopeInfoList(int nIndex) const;
     void SetOutputParameterList(int nIndex, const QStringList& qParameters);
+    void SetTableParameterList(int nIndex, const QStringList& qParameters);
+    void SetTableScopeInfoList(int nIndex, const QVector<IVector3D>& qScopes);
     void SetLogParameterList(int nIndex, const QStringList& qParameters);
     void SetOutputScopeInfoList(int nIndex, const QVector<IVector3D>& qScopes);
     void SetLogScopeInfoList(int nIndex, const QVector<IVector3D>& qScopes);

@@ -3,8 +3,8 @@
 #include "core/geometry.h"
 #include "core/numbertext.h"
 #include "core/preferences.h"
-#include "modules/tirsa/tirsadocktext.h"
 #include "modules/tirsa/tirsakeywords.h"
+#include "modules/tirsa/tirsascopedialog.h"
 #include "modules/tirsa/tirsasimulation.h"
 #include "simulation/simulationmanager.h"
 #include "ui_tirsasolverdatadock.h"
@@ -20,16 +20,6 @@ void FillTirsaCombo(QComboBox* pCombo, const QVector<int>& qValues, const QStrin
 {
     for (int nValue : qValues)
         pCombo->addItem(qTexts.value(nValue));
-}
-
-QString TirsaNumberText(double dValue) { return TirsaDockNumberText(dValue); }
-QString TirsaOptionalNumberText(double dValue) { return TirsaDockOptionalNumberText(dValue); }
-
-QString TirsaVectorText(const DVector3D& dValue)
-{
-    if (dValue.x == s_dTirsaNotSet)
-        return QString();
-    return QString("%1, %2, %3").arg(TirsaNumberText(dValue.x), TirsaNumberText(dValue.y), TirsaNumberText(dValue.z));
 }
 
 // The values a CFL preset shows; any preset other than 0, 2 and 3 shows 1's.
@@ -76,12 +66,9 @@ QVector<int> TirsaExplicitMultiStageEntries() { return GetTirsaExplicitMultiStag
 } // namespace
 
 CTirsaSolverDataDock::CTirsaSolverDataDock(QWidget* pParent)
-    : CDockWidget(pParent)
+    : CUnsSolverDataDock(CTirsaSimulation::ModuleId, pParent)
     , m_pUi(new Ui_CTirsaSolverDataDock)
 {
-    SetDockArea(Qt::RightDockWidgetArea);
-    SetCloseAllOnClose(false);
-    SetEditable(true);
     m_qDefaultFractions = {{"N2", 0.78}, {"O2", 0.22}, {"NO", 0.0}, {"N", 0.0}, {"O", 0.0}};
     m_pUi->setupUi(this);
     CPreferences::Instance().ApplyFontIncToWidget(this, false);
@@ -134,56 +121,14 @@ void CTirsaSolverDataDock::Initialise()
         pWidget->setEnabled(false);
     FillTirsaCombo(qUi.m_pOutputFileFormatCB, GetTirsaOutputFileFormatValues(), GetTirsaOutputFileFormatTexts());
 
-    qUi.m_pOutputFilesTable->m_nId = OutputFilesTable;
-    qUi.m_pOutputParametersTable->m_nId = OutputParametersTable;
-    qUi.m_pLogFilesTable->m_nId = LogFilesTable;
-    qUi.m_pLogParametersTable->m_nId = LogParametersTable;
-    qUi.m_pTableFilesTable->m_nId = TableFilesTable;
-    qUi.m_pTableParametersTable->m_nId = TableParametersTable;
-    qUi.m_pOutputParametersTable->m_pMimeHandler = this;
-    qUi.m_pLogParametersTable->m_pMimeHandler = this;
-
-    qUi.m_pOutputTabWidget->setCurrentIndex(0);
-    qUi.m_pTableTabWidget->setCurrentIndex(0);
-    qUi.m_pLogTabWidget->setCurrentIndex(0);
+    SetSharedWidgets(SUnsSolverDockWidgets::Of(qUi), false);
     qUi.m_pToolBox->setCurrentIndex(0);
-    qUi.m_pBCNameT->hide();
-    qUi.m_pBCNameE->hide();
     qUi.m_pComponentsTable->m_nId = ComponentsTable;
-    for (CTableWidget* pTable : {qUi.m_pOutputFilesTable, qUi.m_pOutputParametersTable, qUi.m_pLogFilesTable,
-                                 qUi.m_pLogParametersTable, qUi.m_pTableFilesTable, qUi.m_pTableParametersTable,
-                                 qUi.m_pComponentsTable})
-        connect(pTable, &CTableWidget::SignalDeleteItem, this, &CTirsaSolverDataDock::SlotDeleteItem);
+    connect(qUi.m_pComponentsTable, &CTableWidget::SignalDeleteItem, this, &CTirsaSolverDataDock::SlotDeleteItem);
 }
 
 // ---------------------------------------------------------------------------
 // Taking a simulation, refreshing and clearing.
-
-void CTirsaSolverDataDock::SetItem(qint64, qint64 nSimulationId) { SetSimulation(nSimulationId); }
-
-void CTirsaSolverDataDock::SetSimulation(qint64 nSimulationId)
-{
-    if (isHidden())
-        return;
-    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
-    SetEditable(pSimulation && pSimulation->GetModuleId() == CTirsaSimulation::ModuleId);
-    if (!IsEditable()) {
-        CloseDock();
-        return;
-    }
-    emit SignalCloseExcept(this);
-    if (nSimulationId == m_nSimulationId)
-        return;
-    m_nSimulationId = nSimulationId;
-    RefreshAll();
-}
-
-void CTirsaSolverDataDock::SlotRefreshAll()
-{
-    if (isHidden())
-        return;
-    RefreshAll();
-}
 
 CTirsaSimulation* CTirsaSolverDataDock::FindSimulation() const
 {
@@ -208,16 +153,16 @@ void CTirsaSolverDataDock::RefreshAll()
     const int nEntry = int(qSolver.GetInt("Flow.Entry", 0));
     qUi.m_pFlowEntryCB->setCurrentIndex(nEntry);
     on_m_pFlowEntryCB_currentIndexChanged(nEntry);
-    qUi.m_pMachE->setText(TirsaNumberText(qSolver.GetDouble("Flow.Mach", 0.4)));
-    qUi.m_pVelocityE->setText(TirsaNumberText(qSolver.GetDouble("Flow.Velocity", 0)));
-    qUi.m_pAlphaE->setText(TirsaNumberText(qSolver.GetDouble("Flow.Alpha", 0)));
-    qUi.m_pBetaE->setText(TirsaNumberText(qSolver.GetDouble("Flow.Beta", 0)));
-    qUi.m_pUE->setText(TirsaNumberText(qSolver.GetDouble("Flow.U", 0)));
-    qUi.m_pVE->setText(TirsaNumberText(qSolver.GetDouble("Flow.V", 0)));
-    qUi.m_pWE->setText(TirsaNumberText(qSolver.GetDouble("Flow.W", 0)));
-    qUi.m_pPressureE->setText(TirsaNumberText(qSolver.GetDouble("Flow.Pressure", 101325)));
-    qUi.m_pTemperatureE->setText(TirsaNumberText(qSolver.GetDouble("Flow.Temperature", 288)));
-    qUi.m_pHeightE->setText(TirsaNumberText(qSolver.GetDouble("Flow.Height", 0)));
+    qUi.m_pMachE->setText(NumberText(qSolver.GetDouble("Flow.Mach", 0.4)));
+    qUi.m_pVelocityE->setText(NumberText(qSolver.GetDouble("Flow.Velocity", 0)));
+    qUi.m_pAlphaE->setText(NumberText(qSolver.GetDouble("Flow.Alpha", 0)));
+    qUi.m_pBetaE->setText(NumberText(qSolver.GetDouble("Flow.Beta", 0)));
+    qUi.m_pUE->setText(NumberText(qSolver.GetDouble("Flow.U", 0)));
+    qUi.m_pVE->setText(NumberText(qSolver.GetDouble("Flow.V", 0)));
+    qUi.m_pWE->setText(NumberText(qSolver.GetDouble("Flow.W", 0)));
+    qUi.m_pPressureE->setText(NumberText(qSolver.GetDouble("Flow.Pressure", 101325)));
+    qUi.m_pTemperatureE->setText(NumberText(qSolver.GetDouble("Flow.Temperature", 288)));
+    qUi.m_pHeightE->setText(NumberText(qSolver.GetDouble("Flow.Height", 0)));
     qUi.m_pAtmosphereE->setValue(int(qSolver.GetInt("Flow.ISA", 0)));
     if (qSolver.GetBool("Flow.UseISA", false))
         on_m_pISACB_clicked();
@@ -234,11 +179,11 @@ void CTirsaSolverDataDock::RefreshAll()
     on_m_pFlowRegimeCB_currentIndexChanged(nRegime);
     qUi.m_pLowMachCB->setCurrentIndex(qSolver.GetBool("Physical.IsLowMach", false) ? 1 : 0);
     qUi.m_pExternalAccelerationXE->setText(
-        TirsaOptionalNumberText(qSolver.GetDouble("Physical.ExternalAccelerationX", -1)));
+        OptionalNumberText(qSolver.GetDouble("Physical.ExternalAccelerationX", -1)));
     qUi.m_pExternalAccelerationYE->setText(
-        TirsaOptionalNumberText(qSolver.GetDouble("Physical.ExternalAccelerationY", -1)));
+        OptionalNumberText(qSolver.GetDouble("Physical.ExternalAccelerationY", -1)));
     qUi.m_pExternalAccelerationZE->setText(
-        TirsaOptionalNumberText(qSolver.GetDouble("Physical.ExternalAccelerationZ", -1)));
+        OptionalNumberText(qSolver.GetDouble("Physical.ExternalAccelerationZ", -1)));
 
     qUi.m_pKineticsModelCB->setCurrentIndex(
         int(qSolver.GetInt("Equillibrium.KineticsModel", GetTirsaKineticsModelValues().value(0))));
@@ -275,11 +220,11 @@ void CTirsaSolverDataDock::RefreshAll()
     qUi.m_pTurbModelCB->setCurrentIndex(int(qSolver.GetInt("Turb.Model", 0)));
     qUi.m_pWallFuncCB->setCurrentIndex(int(qSolver.GetInt("Turb.WallFunction", 0)));
     qUi.m_pTurbOrderCB->setCurrentIndex(int(qSolver.GetInt("Turb.Order", 2)));
-    qUi.m_pTurbViscosityE->setText(TirsaOptionalNumberText(qSolver.GetDouble("Turb.ViscosityRatio", s_dTirsaNotSet)));
+    qUi.m_pTurbViscosityE->setText(OptionalNumberText(qSolver.GetDouble("Turb.ViscosityRatio", s_dTirsaNotSet)));
     qUi.m_pTurbIntensityE->setValue(int(qSolver.GetInt("Turb.Intensity", 1)));
 
     qUi.m_pStepsE->setValue(int(qSolver.GetInt("Steps.StepCount", 1000)));
-    qUi.m_pTimeStepE->setText(TirsaNumberText(qSolver.GetDouble("Steps.TimeStep", 0.1)));
+    qUi.m_pTimeStepE->setText(NumberText(qSolver.GetDouble("Steps.TimeStep", 0.1)));
     qUi.m_pIterationE->setValue(int(qSolver.GetInt("Steps.IterationCount", 5000)));
     qUi.m_pSaveEveryE->setValue(int(qSolver.GetInt("Steps.SaveCheckPointEvery", 200)));
     qUi.m_pSaveDirectoryE->setText(qSolver.GetString("Steps.SaveDirectory", QString()));
@@ -297,16 +242,11 @@ void CTirsaSolverDataDock::RefreshAll()
     qUi.m_pTimeStepReductionE->setValue(int(qSolver.GetInt("CFL.TimeStepReduction", 4)));
     RefreshGasFields(qSolver);
     refreshComponentsTable();
-    refreshOutputFilesTable();
-    refreshTableFilesTable();
-    refreshLogFilesTable();
+    RefreshOutputFileList();
+    RefreshTableFileList();
+    RefreshLogFileList();
 
-    qUi.m_pRefLengthE->setText(TirsaOptionalNumberText(qSolver.GetDouble("Ref.Length", s_dTirsaNotSet)));
-    qUi.m_pRefAreaE->setText(TirsaOptionalNumberText(qSolver.GetDouble("Ref.Area", s_dTirsaNotSet)));
-    qUi.m_pRefVelocityE->setText(TirsaOptionalNumberText(qSolver.GetDouble("Ref.Velocity", s_dTirsaNotSet)));
-    const DVector3D dNotSet(s_dTirsaNotSet, s_dTirsaNotSet, s_dTirsaNotSet);
-    qUi.m_pRefMomentsLengthE->setText(TirsaVectorText(qSolver.GetDVector3D("Ref.MomentLength", dNotSet)));
-    qUi.m_pRefMomentsPointE->setText(TirsaVectorText(qSolver.GetDVector3D("Ref.MomentPoint", dNotSet)));
+    RefreshReferenceValues(qSolver);
 
     m_bRefreshing = false;
 }
@@ -314,22 +254,9 @@ void CTirsaSolverDataDock::RefreshAll()
 void CTirsaSolverDataDock::ClearAll()
 {
     Ui_CTirsaSolverDataDock& qUi = *m_pUi;
-    m_bRefreshing = true;
-    qUi.m_pLogFilesTable->setRowCount(0);
-    qUi.m_pLogParametersTable->setRowCount(0);
-    qUi.m_pOutputFilesTable->setRowCount(0);
-    qUi.m_pOutputParametersTable->setRowCount(0);
-    m_bRefreshing = false;
+    ClearFileTables();
     update();
     qUi.m_pComponentsTable->setRowCount(0);
-}
-
-void CTirsaSolverDataDock::DropMimeData(qint64, const QMimeData*) {}
-
-void CTirsaSolverDataDock::on_m_pCloseB_clicked()
-{
-    m_nSimulationId = -1;
-    CloseDock();
 }
 
 // ---------------------------------------------------------------------------
@@ -337,49 +264,7 @@ void CTirsaSolverDataDock::on_m_pCloseB_clicked()
 
 bool CTirsaSolverDataDock::ChangeSettings(const std::function<void(CTirsaSolver&)>& fnChange)
 {
-    if (m_bRefreshing)
-        return false;
-    CTirsaSimulation* pSimulation = FindSimulation();
-    if (!pSimulation)
-        return false;
-    pSimulation->startAction();
-    fnChange(pSimulation->GetSolver());
-    pSimulation->endAction(false);
-    return true;
-}
-
-void CTirsaSolverDataDock::StoreInt(const char* szKey, qint64 nValue, qint64 nDefault)
-{
-    ChangeSettings([&](CTirsaSolver& qSolver) { qSolver.SetInt(szKey, nValue, nDefault); });
-}
-
-void CTirsaSolverDataDock::StoreDouble(const char* szKey, double dValue, double dDefault)
-{
-    ChangeSettings([&](CTirsaSolver& qSolver) { qSolver.SetDouble(szKey, dValue, dDefault); });
-}
-
-void CTirsaSolverDataDock::StoreListValue(const char* szKey, const QVector<int>& qValues, int nPosition,
-                                          qint64 nDefault)
-{
-    if (nPosition < 0 || nPosition >= qValues.size() || qValues[nPosition] == -1)
-        return;
-    StoreInt(szKey, qValues[nPosition], nDefault);
-}
-
-void CTirsaSolverDataDock::StoreEditedNumber(QLineEdit* pEdit, const char* szKey, double dDefault,
-                                             bool bEmptyIsDefault)
-{
-    if (m_bRefreshing || !pEdit->isModified())
-        return;
-    double dValue = dDefault;
-    if (!pEdit->text().trimmed().isEmpty()) {
-        if (!ParseFiniteNumber(pEdit->text(), dValue))
-            return;
-    } else if (!bEmptyIsDefault) {
-        return;
-    }
-    if (ChangeSettings([&](CTirsaSolver& qSolver) { qSolver.SetDouble(szKey, dValue, dDefault); }))
-        pEdit->setModified(false);
+    return ChangePack([&](CDataPack& qPack) { fnChange(static_cast<CTirsaSolver&>(qPack)); });
 }
 
 // ---------------------------------------------------------------------------
@@ -676,30 +561,11 @@ void CTirsaSolverDataDock::on_m_pTurbIntensityE_valueChanged(int nValue) { Store
 // ---------------------------------------------------------------------------
 // Steps, CFL and reference values.
 
-void CTirsaSolverDataDock::on_m_pStepsE_valueChanged(int nValue) { StoreInt("Steps.StepCount", nValue, 1000); }
-void CTirsaSolverDataDock::on_m_pTimeStepE_editingFinished()
-{
-    StoreEditedNumber(m_pUi->m_pTimeStepE, "Steps.TimeStep", 0.1, false);
-}
 void CTirsaSolverDataDock::on_m_pIterationE_valueChanged(int nValue)
 {
     StoreInt("Steps.IterationCount", nValue, 5000);
 }
-void CTirsaSolverDataDock::on_m_pSaveEveryE_valueChanged(int nValue)
-{
-    StoreInt("Steps.SaveCheckPointEvery", nValue, 200);
-}
 
-void CTirsaSolverDataDock::on_m_pSaveDirectoryE_editingFinished()
-{
-    QLineEdit* pEdit = m_pUi->m_pSaveDirectoryE;
-    if (!pEdit->isModified())
-        return;
-    if (ChangeSettings([pEdit](CTirsaSolver& qSolver) {
-            qSolver.SetString("Steps.SaveDirectory", pEdit->text(), QString());
-        }))
-        pEdit->setModified(false);
-}
 
 void CTirsaSolverDataDock::on_m_pNSResDropT_clicked(bool bChecked)
 {
@@ -717,10 +583,6 @@ void CTirsaSolverDataDock::on_m_pNSResDropT_clicked(bool bChecked)
     m_pUi->m_pNSResDropE->setEnabled(bChecked);
 }
 
-void CTirsaSolverDataDock::on_m_pNSResDropE_valueChanged(double dValue)
-{
-    StoreDouble("Steps.ResConverge", dValue, s_dTirsaNotSet);
-}
 
 void CTirsaSolverDataDock::ShowCFLValues(qint64 nPreset)
 {
@@ -729,10 +591,10 @@ void CTirsaSolverDataDock::ShowCFLValues(qint64 nPreset)
         return;
     Ui_CTirsaSolverDataDock& qUi = *m_pUi;
     const STirsaCFLValues sValues = TirsaCFLValues(pSimulation->GetSolver(), nPreset);
-    qUi.m_pInitialMFCFLE->setText(TirsaNumberText(sValues.dMFInitial));
-    qUi.m_pFinalMFCFLE->setText(TirsaNumberText(sValues.dMFFinal));
-    qUi.m_pInitialTurbCFLE->setText(TirsaNumberText(sValues.dTurbInitial));
-    qUi.m_pFinalTurbCFLE->setText(TirsaNumberText(sValues.dTurbFinal));
+    qUi.m_pInitialMFCFLE->setText(NumberText(sValues.dMFInitial));
+    qUi.m_pFinalMFCFLE->setText(NumberText(sValues.dMFFinal));
+    qUi.m_pInitialTurbCFLE->setText(NumberText(sValues.dTurbInitial));
+    qUi.m_pFinalTurbCFLE->setText(NumberText(sValues.dTurbFinal));
     qUi.m_pMFCFLGrowthMethodCB->setCurrentIndex(int(sValues.nMFGrowthMethod));
     qUi.m_pTurbCFLGrowthMethodCB->setCurrentIndex(int(sValues.nTurbGrowthMethod));
     qUi.m_pMFCFLGrowthStepsE->setValue(int(sValues.nMFGrowthSteps));
@@ -798,55 +660,15 @@ void CTirsaSolverDataDock::on_m_pTimeStepReductionE_valueChanged(int nValue)
     StoreInt("CFL.TimeStepReduction", nValue, 4);
 }
 
-void CTirsaSolverDataDock::on_m_pRefLengthE_editingFinished()
-{
-    StoreEditedNumber(m_pUi->m_pRefLengthE, "Ref.Length", s_dTirsaNotSet, true);
-}
-void CTirsaSolverDataDock::on_m_pRefAreaE_editingFinished()
-{
-    StoreEditedNumber(m_pUi->m_pRefAreaE, "Ref.Area", s_dTirsaNotSet, true);
-}
-void CTirsaSolverDataDock::on_m_pRefVelocityE_editingFinished()
-{
-    StoreEditedNumber(m_pUi->m_pRefVelocityE, "Ref.Velocity", s_dTirsaNotSet, true);
-}
 
-bool CTirsaSolverDataDock::ParseDVector3DText(const QString& sText, const QString& sSeparator, DVector3D& dVector)
-{
-    if (sText.isEmpty()) {
-        dVector = DVector3D(s_dTirsaNotSet, s_dTirsaNotSet, s_dTirsaNotSet);
-        return true;
-    }
-    const QStringList qParts = sText.trimmed().split(sSeparator);
-    if (qParts.size() > 3) {
-        dVector = DVector3D(0, 0, 0);
-        return false;
-    }
-    double aValues[3] = {0.0, 0.0, 0.0};
-    for (int i = 0; i < qParts.size(); ++i)
-        if (!ParseFiniteNumber(qParts[i], aValues[i]))
-            return false;
-    dVector = DVector3D(aValues[0], aValues[1], aValues[2]);
-    return true;
-}
 
-void CTirsaSolverDataDock::StoreMoment(QLineEdit* pEdit, const char* szKey)
-{
-    if (m_bRefreshing || !pEdit->isModified())
-        return;
-    DVector3D dValue;
-    if (!ParseDVector3DText(pEdit->text(), ",", dValue) && !ParseDVector3DText(pEdit->text(), " ", dValue))
-        return;
-    const DVector3D dNotSet(s_dTirsaNotSet, s_dTirsaNotSet, s_dTirsaNotSet);
-    if (ChangeSettings([&](CTirsaSolver& qSolver) { qSolver.SetDVector3D(szKey, dValue, dNotSet); }))
-        pEdit->setModified(false);
-}
+// ---------------------------------------------------------------------------
+// The file pages' solver hooks.
 
-void CTirsaSolverDataDock::on_m_pRefMomentsLengthE_editingFinished()
+const SUnsParameterVocabulary& CTirsaSolverDataDock::GetParameterVocabulary() const
 {
-    StoreMoment(m_pUi->m_pRefMomentsLengthE, "Ref.MomentLength");
+    return GetTirsaParameterVocabulary();
 }
-void CTirsaSolverDataDock::on_m_pRefMomentsPointE_editingFinished()
-{
-    StoreMoment(m_pUi->m_pRefMomentsPointE, "Ref.MomentPoint");
-}
+QVector<int> CTirsaSolverDataDock::GetTableTypeValues() const { return GetTirsaTableTypeValues(); }
+QVector<int> CTirsaSolverDataDock::GetOutputFormatValues() const { return GetTirsaOutputFileFormatValues(); }
+CUnsScopeDialog* CTirsaSolverDataDock::NewScopeDialog() const { return new CTirsaScopeDialog; }

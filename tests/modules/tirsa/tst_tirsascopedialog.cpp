@@ -14,20 +14,6 @@ namespace {
 
 const qint64 s_nScopeAny = 999999;
 
-// The tree as indented "text[state]" lines; states 0, 1, 2.
-QStringList TreeLines(const QTreeWidget* pTree)
-{
-    QStringList q;
-    std::function<void(const QTreeWidgetItem*, int)> fAdd = [&](const QTreeWidgetItem* pItem, int nDepth) {
-        q << QString(nDepth * 2, ' ') + QString("%1[%2]").arg(pItem->text(0)).arg(int(pItem->checkState(0)));
-        for (int i = 0; i < pItem->childCount(); ++i)
-            fAdd(pItem->child(i), nDepth + 1);
-    };
-    for (int i = 0; i < pTree->topLevelItemCount(); ++i)
-        fAdd(pTree->topLevelItem(i), 0);
-    return q;
-}
-
 } // namespace
 
 class TestTirsaScopeDialog : public QObject
@@ -55,7 +41,7 @@ private slots:
         qDialog.Fill(pSimulation->GetId(), 0, CTirsaScopeDialog::OutputKind);
         QCOMPARE(qDialog.windowTitle(), QString("Select Desired Data"));
         const QString sWing = pWing->GetDisplayText();
-        QCOMPARE(TreeLines(qDialog.findChild<QTreeWidget*>("m_pDataTree")),
+        QCOMPARE(ScopeTreeLines(qDialog.findChild<QTreeWidget*>("m_pDataTree")),
                  QStringList({sWing + "[2]", "  p[2]", "  t[2]",
                               "Boundary Condition[1]", "  inlet[0]", "    cf[0]", "    yplus[0]", "  wall[1]",
                               "    cf[0]", "    yplus[2]",
@@ -73,7 +59,7 @@ private slots:
         CTirsaSimulation* pSimulation = m_qWorld.AddSimulation();
         CTirsaScopeDialog qEmpty;
         qEmpty.Fill(pSimulation->GetId(), 0, CTirsaScopeDialog::LogKind);
-        QCOMPARE(TreeLines(qEmpty.findChild<QTreeWidget*>("m_pDataTree")).first(), QString("Solve[2]"));
+        QCOMPARE(ScopeTreeLines(qEmpty.findChild<QTreeWidget*>("m_pDataTree")).first(), QString("Solve[2]"));
 
         CUnsBlock* pWing = CTirsaDockWorld::AddBlock(*pSimulation, "wing", {"inlet"});
         CUnsBlock* pTail = CTirsaDockWorld::AddBlock(*pSimulation, "tail", {"outlet"});
@@ -85,7 +71,7 @@ private slots:
         CTirsaScopeDialog qDialog;
         qDialog.Fill(pSimulation->GetId(), 0, CTirsaScopeDialog::LogKind);
         GetTirsaLogParameterKeywords(2) = qSolve;
-        const QStringList qLines = TreeLines(qDialog.findChild<QTreeWidget*>("m_pDataTree"));
+        const QStringList qLines = ScopeTreeLines(qDialog.findChild<QTreeWidget*>("m_pDataTree"));
         QCOMPARE(qLines.mid(0, 12),
                  QStringList({"Blocks[2]", "  " + pWing->GetDisplayText() + "[2]", "    mass[2]",
                               "  " + pTail->GetDisplayText() + "[2]", "    mass[2]", "  " + pPlain->GetDisplayText() + "[2]", "    mass[2]",
@@ -123,7 +109,7 @@ private slots:
         pTree->topLevelItem(0)->child(0)->setSelected(true);
         pMeanFlow->setSelected(true);
         qDialog.findChild<QPushButton*>("m_pUncheckB")->click();
-        QCOMPARE(TreeLines(pTree), QStringList({"Solve[0]", "  iter[0]", "Mean-Flow[0]", "  velocity[0]", "  p[0]",
+        QCOMPARE(ScopeTreeLines(pTree), QStringList({"Solve[0]", "  iter[0]", "Mean-Flow[0]", "  velocity[0]", "  p[0]",
                                                 "  mach[0]", "Turbulence[2]", "  mt[2]"}));
         qDialog.findChild<QPushButton*>("m_pCancelB")->click();
         QCOMPARE(qDialog.result(), int(QDialog::Rejected));

@@ -49,23 +49,6 @@ class TestTirsaSolverDockFiles : public QObject
     }
     QVector<qint64> Ids(const QString& sGroup) const { return Solver().GetPackKeyIds(sGroup); }
 
-    // The scope dialog answered by ticking exactly the leaves "keyword@scope
-    // parent text" of the list, then OK.
-    void TickInScopeDialog(const QStringList& qLeaves, QStringList* pOffered = nullptr)
-    {
-        m_pPrompt->m_qDialogRunners << [qLeaves, pOffered](QDialog& qDialog) {
-            auto& qScope = dynamic_cast<CTirsaScopeDialog&>(qDialog);
-            for (QTreeWidgetItem* pLeaf : qScope.GetEntryItems()) {
-                const QString sLeaf = pLeaf->text(0) + "@" + pLeaf->parent()->text(0);
-                if (pOffered)
-                    *pOffered << sLeaf;
-                qScope.SetCheckStateRecursive(pLeaf, qLeaves.contains(sLeaf) ? Qt::Checked : Qt::Unchecked);
-            }
-            qScope.on_m_pOKB_clicked();
-            return qScope.result();
-        };
-    }
-
 private slots:
     void initTestCase() { SetTirsaTestKeywords(); }
     void init()
@@ -315,7 +298,7 @@ private slots:
         const QString sWing = pWing->GetDisplayText();
         const QString sTail = pTail->GetDisplayText();
         QStringList qOffered;
-        TickInScopeDialog({"p@" + sWing, "p@" + sTail, "iter@Solve"}, &qOffered);
+        TickInScopeDialog(*m_pPrompt, {"p@" + sWing, "p@" + sTail, "iter@Solve"}, &qOffered);
         Child<QPushButton>("m_pAddOutputParameterB")->click();
         QVERIFY(qOffered.contains("t@" + sTail) && qOffered.contains("mt@Turbulence"));
         QCOMPARE(Undos(), 1);
@@ -331,7 +314,7 @@ private slots:
         Child<QPushButton>("m_pAddTableParameterB")->click();
         QVERIFY(m_pPrompt->m_qMessages.last().startsWith("R:CTirsaScopeDialog:Select Desired Data"));
         QCOMPARE(Undos(), 1);
-        TickInScopeDialog({"mass@" + sWing});
+        TickInScopeDialog(*m_pPrompt, {"mass@" + sWing});
         Child<QPushButton>("m_pAddLogParameterB")->click();
         QCOMPARE(Solver().GetLogParameterList(0), QStringList({"mass"}));
     }
