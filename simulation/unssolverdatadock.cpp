@@ -508,17 +508,21 @@ void CUnsSolverDataDock::on_m_pLogFilesTable_itemChanged(QTableWidgetItem* pItem
 // ---------------------------------------------------------------------------
 // The settings of the current file.
 
-void CUnsSolverDataDock::StoreFileInt(FileGroup_e eGroup, const char* szName, qint64 nValue, qint64 nDefault)
+QString CUnsSolverDataDock::CurrentFileKey(FileGroup_e eGroup, const QString& sName) const
 {
-    if (m_bRefreshing)
-        return;
-    CUnsSimulation* pSimulation = FindUnsSimulation();
-    if (!pSimulation)
-        return;
+    const CUnsSimulation* pSimulation = FindUnsSimulation();
+    if (m_bRefreshing || !pSimulation)
+        return QString();
     const CDataPack& qPack = pSimulation->GetSettingsPack();
     const int nFile = CurrentFile(eGroup, qPack);
-    if (nFile >= 0)
-        StoreInt(FileKey(qPack, eGroup, nFile, szName), nValue, nDefault);
+    return nFile < 0 ? QString() : FileKey(qPack, eGroup, nFile, sName);
+}
+
+void CUnsSolverDataDock::StoreFileInt(FileGroup_e eGroup, const char* szName, qint64 nValue, qint64 nDefault)
+{
+    const QString sKey = CurrentFileKey(eGroup, szName);
+    if (!sKey.isEmpty())
+        StoreInt(sKey, nValue, nDefault);
 }
 
 void CUnsSolverDataDock::StoreFileIndex(FileGroup_e eGroup, const char* szName, int nIndex, qint64 nDefault)
@@ -577,35 +581,22 @@ void CUnsSolverDataDock::on_m_pTableTypeCB_currentIndexChanged(int nIndex)
 
 void CUnsSolverDataDock::on_m_pBCNameE_textEdited()
 {
-    if (m_bRefreshing)
-        return;
-    CUnsSimulation* pSimulation = FindUnsSimulation();
-    if (!pSimulation)
-        return;
-    const CDataPack& qPack = pSimulation->GetSettingsPack();
-    const int nFile = CurrentFile(TableGroup, qPack);
-    if (nFile >= 0)
-        StoreString(FileKey(qPack, TableGroup, nFile, "BCName"), m_sPages.pBCNameE->text());
+    const QString sKey = CurrentFileKey(TableGroup, "BCName");
+    if (!sKey.isEmpty())
+        StoreString(sKey, m_sPages.pBCNameE->text());
 }
 
 void CUnsSolverDataDock::StoreTablePoint(int nPoint)
 {
-    if (m_bRefreshing)
-        return;
     const QString sText = m_sPages.aPointE[nPoint]->text();
     double dValue = 0;
     if (!sText.isEmpty() && !ParseFiniteNumber(sText, dValue))
         return;
-    CUnsSimulation* pSimulation = FindUnsSimulation();
-    if (!pSimulation)
-        return;
-    const CDataPack& qPack = pSimulation->GetSettingsPack();
-    const int nFile = CurrentFile(TableGroup, qPack);
-    if (nFile < 0)
-        return;
     const QString sName = s_aUnsTablePointNames[nPoint];
-    const QString sKey = FileKey(qPack, TableGroup, nFile, sName);
-    const QString sExistKey = FileKey(qPack, TableGroup, nFile, "Exist" + sName);
+    const QString sKey = CurrentFileKey(TableGroup, sName);
+    const QString sExistKey = CurrentFileKey(TableGroup, "Exist" + sName);
+    if (sKey.isEmpty())
+        return;
     ChangePack([&](CDataPack& qChanged) {
         qChanged.SetDouble(sKey, dValue, 0);
         qChanged.SetBool(sExistKey, !sText.isEmpty(), false);
@@ -626,15 +617,9 @@ void CUnsSolverDataDock::on_m_pLogWriteIntervalCB_currentIndexChanged(int nIndex
 
 void CUnsSolverDataDock::on_m_pLogWriteToTerminalCB_currentIndexChanged(int nIndex)
 {
-    if (m_bRefreshing || nIndex < 0)
-        return;
-    CUnsSimulation* pSimulation = FindUnsSimulation();
-    if (!pSimulation)
-        return;
-    const CDataPack& qPack = pSimulation->GetSettingsPack();
-    const int nFile = CurrentFile(LogGroup, qPack);
-    if (nFile >= 0)
-        StoreBool(FileKey(qPack, LogGroup, nFile, "WriteToScreen"), nIndex == 1, false);
+    const QString sKey = CurrentFileKey(LogGroup, "WriteToScreen");
+    if (nIndex >= 0 && !sKey.isEmpty())
+        StoreBool(sKey, nIndex == 1, false);
 }
 
 // ---------------------------------------------------------------------------

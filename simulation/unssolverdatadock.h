@@ -310,6 +310,9 @@ private:
     void AddParameters(FileGroup_e eGroup);
     void RemoveParameters(FileGroup_e eGroup, const QVector<int>& qRows);
     void ShowTableType(int nType);
+    // "<group>.<id>.<name>" of the page's current file; empty while
+    // refreshing, without a simulation or without a current file.
+    QString CurrentFileKey(FileGroup_e eGroup, const QString& sName) const;
     // Stores one key of the page's current file.
     void StoreFileInt(FileGroup_e eGroup, const char* szName, qint64 nValue, qint64 nDefault);
     // The same for a choice; -1 (none) stores nothing.

@@ -307,18 +307,16 @@ void CGruskSolverDataDock::StoreOptionalNumber(QLineEdit* pEdit, const QString& 
     if (m_bRefreshing || sKey.isEmpty())
         return;
     const QString sText = pEdit->text().trimmed();
-    if (sText.isEmpty()) {
-        ChangePack([&](CDataPack& qPack) {
-            // Either type: the not-set number removes the key.
-            qPack.SetDouble(sKey, NotSet, NotSet);
-        });
-        return;
-    }
+    // The not-set number removes the key.
     if (bInteger) {
-        bool bOk = false;
-        const qint64 nValue = sText.toLongLong(&bOk);
+        bool bOk = sText.isEmpty();
+        const qint64 nValue = bOk ? qint64(NotSet) : sText.toLongLong(&bOk);
         if (bOk)
             StoreInt(sKey, nValue, qint64(NotSet));
+        return;
+    }
+    if (sText.isEmpty()) {
+        StoreDouble(sKey, NotSet, NotSet);
         return;
     }
     double dValue = 0;

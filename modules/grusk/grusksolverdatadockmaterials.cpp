@@ -286,7 +286,7 @@ void CGruskSolverDataDock::refreshAblationFileList()
             pTable->setItem(nRow, nColumn, NewGruskMaterialItem(qCells.value(nColumn)));
     }
     if (nCount > 0)
-        pTable->selectRow(0);
+        pTable->setCurrentCell(0, 0);
     FitTableHeightToRows(pTable, 2);
 }
 
@@ -300,7 +300,7 @@ void CGruskSolverDataDock::on_m_pAddAblationFilesB_clicked()
     pSimulation->endAction(false);
     refreshAblationFileList();
     if (nRow >= 0)
-        m_pUi->m_pAblationFilesTable->selectRow(nRow);
+        m_pUi->m_pAblationFilesTable->setCurrentCell(nRow, 0);
 }
 
 void CGruskSolverDataDock::on_m_pRemoveAblationFilesB_clicked()

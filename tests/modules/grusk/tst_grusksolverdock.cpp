@@ -30,6 +30,12 @@ namespace {
 // s text, v vector.
 QString GruskStoredText(const CDataPack& qPack, const QString& sKey, const QString& sType)
 {
+    if (sType == "v") {
+        const DVector3D d = qPack.GetDVector3D(sKey, DVector3D(-1, -1, -1));
+        if (d.x == -1 && qPack.GetDVector3D(sKey, DVector3D(-2, -2, -2)).x == -2)
+            return "absent";
+        return QString("%1 %2 %3").arg(d.x).arg(d.y).arg(d.z);
+    }
     if (!PackHasKey(qPack, sKey))
         return "absent";
     if (sType == "d")
@@ -38,10 +44,6 @@ QString GruskStoredText(const CDataPack& qPack, const QString& sKey, const QStri
         return QString::number(qPack.GetInt(sKey, 0));
     if (sType == "b")
         return qPack.GetBool(sKey, false) ? "true" : "false";
-    if (sType == "v") {
-        const DVector3D d = qPack.GetDVector3D(sKey, DVector3D(0, 0, 0));
-        return QString("%1 %2 %3").arg(d.x).arg(d.y).arg(d.z);
-    }
     return qPack.GetString(sKey, QString());
 }
 
@@ -207,8 +209,10 @@ private slots:
         QCOMPARE(Child<QSpinBox>("m_pStepsE")->value(), 1);
         QCOMPARE(Solver().GetInt("Steps.StepCount", 1000), qint64(0));
         for (const char* sz : {"m_pPressureE", "m_pRefMomentsLengthE", "m_pRefLengthE", "m_pTimeStepE"}) {
-            Child(sz)->setFocus();
-            Child("m_pSaveDirectoryE")->setFocus();
+            QFocusEvent qIn(QEvent::FocusIn, Qt::TabFocusReason);
+            QApplication::sendEvent(Child(sz), &qIn);
+            QFocusEvent qOut(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(Child(sz), &qOut);
         }
         QCOMPARE(Solver().GetDouble("Flow.Pressure", 0), 123456.789);
         QCOMPARE(Undos(), 0);

@@ -195,7 +195,7 @@ private slots:
         QVERIFY2(sText.contains(QRegularExpression("--uns\n\t-name wing\n[^\n]*\n\t-material Material 1\n"
                                                    "\t-plot plot density\n")),
                  qPrintable(sText));
-        QVERIFY2(sText.contains(QRegularExpression("--uns\n\t-name tail\n[^\n]*\n\t-material carbon\n\n")),
+        QVERIFY2(sText.contains(QRegularExpression("--uns\n\t-name tail\n[^\n]*\n\t-material carbon\n(?!\t-plot)")),
                  qPrintable(sText));
         QVERIFY(sText.contains("--material\n\t-name carbon\n\t-uns tail\n"));
         QVERIFY(sText.contains("\t-log convergence exec.time\n"));

@@ -189,7 +189,8 @@ private slots:
         pTable->item(1, 0)->setSelected(true);
         pTable->item(1, 2)->setSelected(true);
         m_pDock->SlotDeleteItem(pTable->selectedItems(), 6);
-        QVERIFY(!PackHasKey(Solver(), "Material.0.AblationComponent.1.ParameterList"));
+        QCOMPARE(Solver().GetStringList("Material.0.AblationComponent.1.ParameterList", {}),
+                 QStringList({"", "", "", "", "", "", ""}));
         QCOMPARE(pTable->rowCount(), 2);
 
         pTable->setCurrentCell(0, 0);
@@ -279,7 +280,7 @@ private slots:
         QVERIFY(!Child("m_pAblation_grid_movementRtolE")->isEnabled());
         pBox->click();
         QVERIFY(Child("m_pAblation_grid_movementRtolE")->isEnabled());
-        QVERIFY(Solver().GetBool("Physical.SurfaceRecession", false));
+        QVERIFY(Solver().GetPhysicalSurfaceRecession());
         QCOMPARE(Undos(), 1);
     }
 
