@@ -362,6 +362,12 @@ QVector<qint64> CPhantom::WrittenSubjects(int nList, const QVector<qint64>& qExc
     return qIds;
 }
 
+void CPhantom::WriteReviveLine(QTextStream& qStream, int nMode)
+{
+    if (nMode == 1)
+        qStream << "-revive\n";
+}
+
 void CPhantom::WriteBanner(QTextStream& qStream)
 {
     auto* pSimulation = dynamic_cast<CKovraSimulation*>(GetSimulation());
@@ -498,8 +504,7 @@ bool CRegionPhantom::WriteShapeCommands(QTextStream& qStream, int nMode)
             sTerms += QString(" %1 < %2").arg(QLatin1String(aszAxes[nAxis]), PhantomShapeNumber(e));
     }
     qStream << CommandWord(nMode) << " " << ObjectName(nMode) << " region" << sTerms << " " << SideWord() << "\n";
-    if (nMode == 1)
-        qStream << "-revive\n";
+    WriteReviveLine(qStream, nMode);
     return true;
 }
 
@@ -599,12 +604,14 @@ void CAxisPhantom::BuildAxisFrame(double dRoll)
     RecomputeCombined();
 }
 
-void CAxisPhantom::WriteAxisVertices(QTextStream& qStream, const DVector3D& dB)
+bool CAxisPhantom::WriteVertexCommands(QTextStream& qStream)
 {
     const QString sName = GetInputName(-1);
     WritePhantomVertex(qStream, "", sName + ".a1", GetA1());
     WritePhantomVertex(qStream, "", sName + ".a2", GetA2());
-    WritePhantomVertex(qStream, "", sName + ".b ", dB);
+    // The b name keeps a trailing blank.
+    WritePhantomVertex(qStream, "", sName + ".b ", GetPointB());
+    return true;
 }
 
 CEllipsePhantom::CEllipsePhantom() : CAxisPhantom(Ellipse)
@@ -677,14 +684,7 @@ bool CEllipsePhantom::WriteShapeCommands(QTextStream& qStream, int nMode)
     const QString sName = GetInputName(-1);
     qStream << CommandWord(nMode) << " " << ObjectName(nMode) << " ellipse a1 " << sName << ".a1 a2 " << sName
             << ".a2 b " << sName << ".b span " << PhantomShapeNumber(GetSignedSpan()) << " " << SideWord() << "\n";
-    if (nMode == 1)
-        qStream << "-revive\n";
-    return true;
-}
-
-bool CEllipsePhantom::WriteVertexCommands(QTextStream& qStream)
-{
-    WriteAxisVertices(qStream, GetPointB());
+    WriteReviveLine(qStream, nMode);
     return true;
 }
 
@@ -747,14 +747,7 @@ bool CEllipsoidPhantom::WriteShapeCommands(QTextStream& qStream, int nMode)
     const QString sName = GetInputName(-1);
     qStream << CommandWord(nMode) << " " << ObjectName(nMode) << " ellipsoid a1 " << sName << ".a1 a2 " << sName
             << ".a2 b " << sName << ".b " << SideWord() << "\n";
-    if (nMode == 1)
-        qStream << "-revive\n";
-    return true;
-}
-
-bool CEllipsoidPhantom::WriteVertexCommands(QTextStream& qStream)
-{
-    WriteAxisVertices(qStream, GetPointB());
+    WriteReviveLine(qStream, nMode);
     return true;
 }
 
@@ -883,8 +876,7 @@ bool CCylinderPhantom::WriteShapeCommands(QTextStream& qStream, int nMode)
             << ".c2 rmax1 " << PhantomShapeNumber(r0.y()) << " rmax2 " << PhantomShapeNumber(r1.y()) << " rmin1 "
             << PhantomShapeNumber(r0.x()) << " rmin2 " << PhantomShapeNumber(r1.x())
             << (GetBool("External", false) ? " outside\n" : "\n");
-    if (nMode == 1)
-        qStream << "-revive\n";
+    WriteReviveLine(qStream, nMode);
     return true;
 }
 
@@ -1072,8 +1064,7 @@ void CFanPhantom::WriteFanLine(QTextStream& qStream, int nMode, const QString& s
     const double dSpan = dPart.Dot(dOutline) < 0.0 ? -GetSpan() : GetSpan();
     qStream << CommandWord(nMode) << " " << sObjectName << " fan.cylinder " << qList.join(' ') << " span "
             << PhantomShapeNumber(dSpan) << " " << SideWord() << "\n";
-    if (nMode == 1)
-        qStream << "-revive\n";
+    WriteReviveLine(qStream, nMode);
 }
 
 bool CFanPhantom::WriteShapeCommands(QTextStream& qStream, int nMode)

@@ -110,6 +110,8 @@ protected:
     QString SideWord() const;
     // The subject ids of a list that are not excluded.
     QVector<qint64> WrittenSubjects(int nList, const QVector<qint64>& qExcludedIds) const;
+    // "-revive" after a revive line.
+    static void WriteReviveLine(QTextStream& qStream, int nMode);
     // The banner line; advances the simulation's phantom counter.
     void WriteBanner(QTextStream& qStream);
     // The critical "Input Error" box.
@@ -163,6 +165,10 @@ public:
     double GetSemiAxisA() const;
     virtual void SetA1(const DVector3D& dPoint) = 0;
     virtual void SetA2(const DVector3D& dPoint) = 0;
+    // The point the "b" vertex names.
+    virtual DVector3D GetPointB() const = 0;
+    // The a1, a2 and b lines.
+    bool WriteVertexCommands(QTextStream& qStream) override;
 
 protected:
     explicit CAxisPhantom(Shape_e eShape) : CPhantom(eShape) {}
@@ -170,8 +176,6 @@ protected:
     virtual QString SemiAxisMessage() const = 0;
     // The shape frame with a roll about the x axis (radians) before the move.
     void BuildAxisFrame(double dRoll);
-    // The two vertex lines of the axis ends and the b line at dB.
-    void WriteAxisVertices(QTextStream& qStream, const DVector3D& dB);
 };
 
 class CEllipsePhantom : public CAxisPhantom
@@ -180,7 +184,6 @@ public:
     CEllipsePhantom();
 
     bool WriteShapeCommands(QTextStream& qStream, int nMode) override;
-    bool WriteVertexCommands(QTextStream& qStream) override;
     void UpdateShapeTransform() override;
     void SetA1(const DVector3D& dPoint) override;
     void SetA2(const DVector3D& dPoint) override;
@@ -191,7 +194,7 @@ public:
     void SetAngleDeg(double dDegrees);
     double GetAngleDeg() const;
     // (0, B, 0) through the combined transform.
-    DVector3D GetPointB() const;
+    DVector3D GetPointB() const override;
 
 protected:
     ISelectable* NewShapeSelectable(qint64 nViewId) override;
@@ -205,13 +208,12 @@ public:
     CEllipsoidPhantom();
 
     bool WriteShapeCommands(QTextStream& qStream, int nMode) override;
-    bool WriteVertexCommands(QTextStream& qStream) override;
     void UpdateShapeTransform() override;
     // Nothing when equal to the placed end.
     void SetA1(const DVector3D& dPoint) override;
     void SetA2(const DVector3D& dPoint) override;
     // The axis midpoint moved by B across the axis.
-    DVector3D GetPointB() const;
+    DVector3D GetPointB() const override;
 
 protected:
     ISelectable* NewShapeSelectable(qint64 nViewId) override;
