@@ -91,6 +91,19 @@ DMatrix4x4 PhantomAxisFrame(const DVector3D& dFirst, const DVector3D& dSecond, d
     return m;
 }
 
+// Whether the bytes read whole as the item part of a phantom.
+bool ArePhantomItemBytes(const QByteArray& qBytes, double dVersion)
+{
+    CItem qProbe;
+    QByteArray qCopy = qBytes;
+    const bool bPhantom = qProbe.Deserialize(qCopy, dVersion) && qProbe.GetType() == 3;
+    // An item lets go of the selectables of its ids when it goes; the probe
+    // holds no selectables of its own.
+    qProbe.SetSimulationId(-1);
+    qProbe.SetId(-1);
+    return bPhantom;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -255,16 +268,25 @@ QByteArray CPhantom::Serialize() const
 
 bool CPhantom::Deserialize(QByteArray& qData, double dVersion)
 {
-    // Read whole first: bytes that end inside the matrices change nothing.
+    // Read whole and checked first: bytes that end inside the matrices
+    // change nothing.
     SPhantomBytes sBytes;
-    if (!ReadPhantomBytes(qData, sBytes) || !CKovraItem::Deserialize(sBytes.qItem, dVersion))
+    if (ReadPhantomBytes(qData, sBytes) && ArePhantomItemBytes(sBytes.qItem, dVersion)) {
+        CKovraItem::Deserialize(sBytes.qItem, dVersion);
+        m_sCombined.m_dMatrix = sBytes.dCombined;
+        m_sCombined.Refresh();
+        m_sShape.m_dMatrix = sBytes.dShape;
+        m_sShape.Refresh();
+        m_sPlacement.m_dMatrix = sBytes.dPlacement;
+        m_sPlacement.Refresh();
+        return true;
+    }
+    // Files saved before phantoms kept their transforms hold the item alone;
+    // the shape frame is built again from its keys.
+    if (!ArePhantomItemBytes(qData, dVersion))
         return false;
-    m_sCombined.m_dMatrix = sBytes.dCombined;
-    m_sCombined.Refresh();
-    m_sShape.m_dMatrix = sBytes.dShape;
-    m_sShape.Refresh();
-    m_sPlacement.m_dMatrix = sBytes.dPlacement;
-    m_sPlacement.Refresh();
+    CKovraItem::Deserialize(qData, dVersion);
+    UpdateShapeTransform();
     return true;
 }
 

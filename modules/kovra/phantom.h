@@ -69,7 +69,8 @@ public:
     // The item's bytes, then the combined, shape and placement matrices.
     QByteArray Serialize() const override;
     // False, with the transforms unchanged, when the item part or one of the
-    // three matrices cannot be read whole.
+    // three matrices cannot be read whole. Bytes of the item alone (saved
+    // before phantoms kept transforms) read with the shape frame rebuilt.
     bool Deserialize(QByteArray& qData, double dVersion) override;
     QByteArray GetViewState(qint64 nViewId) const override;
     bool SetViewState(qint64 nViewId, const QByteArray& qState) override;

@@ -9,6 +9,7 @@
 #include "modules/kovra/phantomstore.h"
 #include "render/drawable/phantomdrawable.h"
 #include "render/selectable/selectablemanager.h"
+#include "render/selectable/selectableservices.h"
 #include "support/kovrazoneworld.h"
 #include "support/scriptedprompt.h"
 
@@ -478,6 +479,9 @@ private slots:
         QCOMPARE(qCopy.GetGridTransform(), pEllipse->GetGridTransform());
         QCOMPARE(qCopy.GetShapeTransform().m_dMatrix, pEllipse->GetShapeTransform().m_dMatrix);
         QCOMPARE(qCopy.GetPlacementTransform().m_dMatrix, dTurn);
+        // The copy carries the phantom's ids; it must not take its selectables along.
+        qCopy.SetSimulationId(-1);
+        qCopy.SetId(-1);
 
         // A component edit under the placement moves only that component of
         // the placed point, and the other end stays where it was.
@@ -547,6 +551,13 @@ private slots:
         }
         QByteArray qEmpty;
         QVERIFY(!qTarget.Deserialize(qEmpty, 1.0));
+        // The item's bytes alone, as files saved before the transforms were
+        // kept hold them: read, with the frame built from the keys.
+        CCylinderPhantom qOld;
+        qOld.SetP1(DVector3D(0, 0, 2));
+        QByteArray qItemOnly = qOld.CItem::Serialize();
+        QVERIFY(qTarget.Deserialize(qItemOnly, 1.0));
+        QVERIFY(Near(qTarget.GetGridTransform().Map(DVector3D(2, 0, 0)), DVector3D(0, 0, 2)));
 
         CFanPhantom qFan;
         qFan.SetInt("PointCount", std::numeric_limits<qint64>::max(), 0);
@@ -623,8 +634,14 @@ private slots:
         QVERIFY(pCylinder->ReadDisplayState(qDisplay, CKovraZoneWorld::SecondView));
 
         // The texts are built from the phantom each time they are asked.
+        SelectableServices().m_fnItemTypeName = [](qint64, qint64 nType) {
+            return nType == 3 ? QString("Phantom") : QString();
+        };
+        QCOMPARE(pFirst->GetStatusbarString(), QString("Phantom: C"));
         QCOMPARE(pFirst->GetColumnText(0), QString("C"));
         pCylinder->SetText(0, "Inlet");
+        QCOMPARE(pFirst->GetStatusbarString(), QString("Phantom: Inlet"));
+        SelectableServices().m_fnItemTypeName = nullptr;
         QCOMPARE(pFirst->GetColumnText(0), QString("Inlet"));
         QCOMPARE(pFirst->GetColumnText(1), QString("Cylinder"));
 
