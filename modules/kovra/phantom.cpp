@@ -91,6 +91,16 @@ DMatrix4x4 PhantomAxisFrame(const DVector3D& dFirst, const DVector3D& dSecond, d
     return m;
 }
 
+// Replaces one component of a placed point; false for a component out of
+// range or a value it already has.
+bool ReplacePhantomComponent(DVector3D& dPlaced, int nComponent, double dValue)
+{
+    if (nComponent < 0 || nComponent > 2 || dPlaced[nComponent] == dValue)
+        return false;
+    dPlaced[nComponent] = dValue;
+    return true;
+}
+
 // Whether the bytes read whole as the item part of a phantom.
 bool ArePhantomItemBytes(const QByteArray& qBytes, double dVersion)
 {
@@ -572,9 +582,8 @@ double CAxisPhantom::GetSemiAxisA() const
 void CAxisPhantom::SetA1Component(int nComponent, double dValue)
 {
     DVector3D d = GetA1();
-    if (nComponent < 0 || nComponent > 2 || d[nComponent] == dValue)
+    if (!ReplacePhantomComponent(d, nComponent, dValue))
         return;
-    d[nComponent] = dValue;
     SetDVector3D("A1", Stored(d), DVector3D(0, 0, 0));
     UpdateDrawables();
 }
@@ -582,9 +591,8 @@ void CAxisPhantom::SetA1Component(int nComponent, double dValue)
 void CAxisPhantom::SetA2Component(int nComponent, double dValue)
 {
     DVector3D d = GetA2();
-    if (nComponent < 0 || nComponent > 2 || d[nComponent] == dValue)
+    if (!ReplacePhantomComponent(d, nComponent, dValue))
         return;
-    d[nComponent] = dValue;
     SetDVector3D("A2", Stored(d), DVector3D(1, 0, 0));
     UpdateDrawables();
 }
@@ -859,19 +867,15 @@ DVector3D CCylinderPhantom::GetP1() const
 void CCylinderPhantom::SetP0Component(int nComponent, double dValue)
 {
     DVector3D d = GetP0();
-    if (nComponent < 0 || nComponent > 2 || d[nComponent] == dValue)
-        return;
-    d[nComponent] = dValue;
-    SetP0(Stored(d));
+    if (ReplacePhantomComponent(d, nComponent, dValue))
+        SetP0(Stored(d));
 }
 
 void CCylinderPhantom::SetP1Component(int nComponent, double dValue)
 {
     DVector3D d = GetP1();
-    if (nComponent < 0 || nComponent > 2 || d[nComponent] == dValue)
-        return;
-    d[nComponent] = dValue;
-    SetP1(Stored(d));
+    if (ReplacePhantomComponent(d, nComponent, dValue))
+        SetP1(Stored(d));
 }
 
 double CCylinderPhantom::GetSpan() const
@@ -1013,10 +1017,8 @@ void CFanPhantom::SetPointComponent(int i, int nComponent, double dValue)
     if (i < 0 || i >= GetPointCount() || nComponent < 0 || nComponent > 2)
         return;
     DVector3D d = GetPoint(i);
-    if (d[nComponent] == dValue)
-        return;
-    d[nComponent] = dValue;
-    SetPoint(i, d);
+    if (ReplacePhantomComponent(d, nComponent, dValue))
+        SetPoint(i, d);
 }
 
 void CFanPhantom::SwapPoints(int i, int j)
