@@ -247,3 +247,35 @@ QVector<qint64> SplitPolygonRecursive(const QVector<DVector3D>& qPolygon, QVecto
     qResult += SplitPolygonRecursive(qSecondPoints, PartLabels(qLabels, qSecond));
     return qResult;
 }
+
+bool InvertAffineMatrix(const DMatrix4x4& dMatrix, DMatrix4x4& dInverse)
+{
+    const auto& m = dMatrix.m;
+    if (m[3][0] != 0.0 || m[3][1] != 0.0 || m[3][2] != 0.0 || m[3][3] != 1.0)
+        return false;
+    // The adjugate of the linear part over its determinant.
+    const double a = m[0][0], b = m[0][1], c = m[0][2];
+    const double d = m[1][0], e = m[1][1], f = m[1][2];
+    const double g = m[2][0], h = m[2][1], k = m[2][2];
+    const double dA = e * k - f * h;
+    const double dB = f * g - d * k;
+    const double dC = d * h - e * g;
+    const double dDeterminant = a * dA + b * dB + c * dC;
+    if (dDeterminant == 0.0 || !std::isfinite(dDeterminant))
+        return false;
+    const double s = 1.0 / dDeterminant;
+    DMatrix4x4 r;
+    r.m[0][0] = dA * s;
+    r.m[0][1] = (c * h - b * k) * s;
+    r.m[0][2] = (b * f - c * e) * s;
+    r.m[1][0] = dB * s;
+    r.m[1][1] = (a * k - c * g) * s;
+    r.m[1][2] = (c * d - a * f) * s;
+    r.m[2][0] = dC * s;
+    r.m[2][1] = (b * g - a * h) * s;
+    r.m[2][2] = (a * e - b * d) * s;
+    for (int i = 0; i < 3; ++i)
+        r.m[i][3] = -(r.m[i][0] * m[0][3] + r.m[i][1] * m[1][3] + r.m[i][2] * m[2][3]);
+    dInverse = r;
+    return true;
+}

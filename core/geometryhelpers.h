@@ -28,3 +28,8 @@ QVector<DVector3D> ProjectPolygonToPlane2D(const QVector<DVector3D>& qPolygon);
 // Triangulates a simple flat polygon (x and y used); three labels per
 // triangle. Missing labels are the vertices' positions.
 QVector<qint64> SplitPolygonRecursive(const QVector<DVector3D>& qPolygon, QVector<qint64> qLabels);
+
+// The inverse of an affine matrix (last row 0 0 0 1) in dInverse: false, with
+// dInverse left alone, when the linear part is singular (a scale of 0) or the
+// last row is not affine.
+bool InvertAffineMatrix(const DMatrix4x4& dMatrix, DMatrix4x4& dInverse);

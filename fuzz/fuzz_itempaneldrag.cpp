@@ -19,12 +19,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     if (!bRead) {
         if (nEntries != 0 || !sDrag.m_qMasks.isEmpty() || !sDrag.m_qSelectableIds.isEmpty())
             std::abort();
-        return 0;
+    } else {
+        if (sDrag.m_qMasks.size() != nEntries || sDrag.m_qSelectableIds.size() != nEntries)
+            std::abort();
+        // The tag, view and simulation, three counts and 24 bytes per entry.
+        if (3 * 8 + 3 * 4 + nEntries * 24 > qint64(nSize))
+            std::abort();
     }
-    if (sDrag.m_qMasks.size() != nEntries || sDrag.m_qSelectableIds.size() != nEntries)
+
+    // The docks' reader: any tag, the third list optional but never of
+    // another length; what it reads writes out and reads back the same.
+    SItemPanelDrag sList;
+    if (ReadItemListDrag(&qMime, sList)) {
+        if (sList.m_qMasks.size() != sList.m_qItemIds.size()
+            || (!sList.m_qSelectableIds.isEmpty() && sList.m_qSelectableIds.size() != sList.m_qItemIds.size()))
+            std::abort();
+        QMimeData qAgain;
+        qAgain.setData(ItemPanelDragFormat(), WriteItemListDrag(sList.m_nTag, sList.m_nViewId, sList.m_nSimulationId,
+                                                                sList.m_qItemIds, sList.m_qMasks));
+        SItemPanelDrag sBack;
+        if (!ReadItemListDrag(&qAgain, sBack) || sBack.m_qItemIds != sList.m_qItemIds || sBack.m_nTag != sList.m_nTag)
+            std::abort();
+    } else if (!sList.m_qItemIds.isEmpty()) {
         std::abort();
-    // The tag, view and simulation, three counts and 24 bytes per entry.
-    if (3 * 8 + 3 * 4 + nEntries * 24 > qint64(nSize))
-        std::abort();
+    }
     return 0;
 }

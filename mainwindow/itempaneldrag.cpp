@@ -26,7 +26,10 @@ const char* ItemPanelDragFormat()
     return "application/x-qabstractitemmodeldatalist";
 }
 
-bool ReadItemPanelDrag(const QMimeData* pMime, SItemPanelDrag& sDrag)
+namespace {
+
+// The payload whatever its tag; bSelectablesRequired asks for the third list.
+bool ReadDragPayload(const QMimeData* pMime, bool bSelectablesRequired, SItemPanelDrag& sDrag)
 {
     sDrag = SItemPanelDrag();
     if (!pMime)
@@ -35,16 +38,44 @@ bool ReadItemPanelDrag(const QMimeData* pMime, SItemPanelDrag& sDrag)
     if (qData.isEmpty())
         return false;
     QDataStream s(qData);
-    qint64 nTag = 0;
     SItemPanelDrag sRead;
-    s >> nTag >> sRead.m_nViewId >> sRead.m_nSimulationId;
-    if (s.status() != QDataStream::Ok || nTag != -1)
+    s >> sRead.m_nTag >> sRead.m_nViewId >> sRead.m_nSimulationId;
+    if (s.status() != QDataStream::Ok)
         return false;
-    if (!ReadDragIdList(s, sRead.m_qItemIds) || !ReadDragIdList(s, sRead.m_qMasks) ||
-        !ReadDragIdList(s, sRead.m_qSelectableIds))
+    if (!ReadDragIdList(s, sRead.m_qItemIds) || !ReadDragIdList(s, sRead.m_qMasks))
         return false;
-    if (sRead.m_qMasks.size() != sRead.m_qItemIds.size() || sRead.m_qSelectableIds.size() != sRead.m_qItemIds.size())
+    if (bSelectablesRequired || !s.atEnd()) {
+        if (!ReadDragIdList(s, sRead.m_qSelectableIds) || sRead.m_qSelectableIds.size() != sRead.m_qItemIds.size())
+            return false;
+    }
+    if (sRead.m_qMasks.size() != sRead.m_qItemIds.size())
         return false;
     sDrag = sRead;
     return true;
+}
+
+} // namespace
+
+bool ReadItemPanelDrag(const QMimeData* pMime, SItemPanelDrag& sDrag)
+{
+    sDrag = SItemPanelDrag();
+    SItemPanelDrag sRead;
+    if (!ReadDragPayload(pMime, true, sRead) || sRead.m_nTag != -1)
+        return false;
+    sDrag = sRead;
+    return true;
+}
+
+bool ReadItemListDrag(const QMimeData* pMime, SItemPanelDrag& sDrag)
+{
+    return ReadDragPayload(pMime, false, sDrag);
+}
+
+QByteArray WriteItemListDrag(qint64 nTag, qint64 nViewId, qint64 nSimulationId, const QVector<qint64>& qItemIds,
+                             const QVector<qint64>& qMasks)
+{
+    QByteArray qData;
+    QDataStream s(&qData, QIODevice::WriteOnly);
+    s << nTag << nViewId << nSimulationId << qItemIds << qMasks;
+    return qData;
 }

@@ -12,6 +12,8 @@ class QMimeData;
 
 struct SItemPanelDrag
 {
+    // -1 from an item panel; a dock's table writes its own table id.
+    qint64 m_nTag = -1;
     qint64 m_nViewId = -1;
     qint64 m_nSimulationId = -1;
     QVector<qint64> m_qItemIds;
@@ -23,3 +25,13 @@ struct SItemPanelDrag
 const char* ItemPanelDragFormat();
 // False, with sDrag left empty, unless the data holds one complete payload.
 bool ReadItemPanelDrag(const QMimeData* pMime, SItemPanelDrag& sDrag);
+
+// The same payload as the item lists of the docks' tables pass it: any tag
+// (the caller decides which it takes), and the selectable ids optional (a
+// table writes none). False, with sDrag left empty, for data cut short, a
+// count beyond the data, a mask list that is not as long as the id list, or
+// selectable ids that are not.
+bool ReadItemListDrag(const QMimeData* pMime, SItemPanelDrag& sDrag);
+// The payload a dock's table writes: tag, view, simulation, ids and masks.
+QByteArray WriteItemListDrag(qint64 nTag, qint64 nViewId, qint64 nSimulationId, const QVector<qint64>& qItemIds,
+                             const QVector<qint64>& qMasks);

@@ -57,6 +57,36 @@ class TestGeometryHelpers : public QObject
 {
     Q_OBJECT
 private slots:
+    // The inverse of a turned, scaled and moved matrix undoes it; a scale of
+    // 0 or a projective last row has none and leaves the output alone.
+    void invertAffine()
+    {
+        DMatrix4x4 m;
+        m.Scale(DVector3D(2, -0.5, 3));
+        m.Rotate(DVector3D(1, 2, 3), 0.7);
+        m.Translate(DVector3D(4, -5, 6));
+        DMatrix4x4 dInverse;
+        QVERIFY(InvertAffineMatrix(m, dInverse));
+        const DMatrix4x4 dProduct = dInverse * m;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                QVERIFY(std::fabs(dProduct.m[r][c] - (r == c ? 1.0 : 0.0)) < 1e-12);
+        const DVector3D p(1.5, -2, 7);
+        const DVector3D q = dInverse.Map(m.Map(p));
+        QVERIFY(std::fabs(q.x - p.x) + std::fabs(q.y - p.y) + std::fabs(q.z - p.z) < 1e-12);
+
+        DMatrix4x4 dFlat;
+        dFlat.Scale(DVector3D(1, 0, 1));
+        DMatrix4x4 dUntouched;
+        dUntouched.Translate(DVector3D(9, 9, 9));
+        DMatrix4x4 dOut = dUntouched;
+        QVERIFY(!InvertAffineMatrix(dFlat, dOut));
+        QVERIFY(dOut == dUntouched);
+        DMatrix4x4 dProjective;
+        dProjective.m[3][0] = 1;
+        QVERIFY(!InvertAffineMatrix(dProjective, dOut));
+    }
+
     void orientationAndConvexity()
     {
         QCOMPARE(OrientationSign2D({0, 0, 0}, {1, 1, 5}, {2, 2, -3}), qint64(1));
