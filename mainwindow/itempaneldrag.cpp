@@ -28,6 +28,14 @@ const char* ItemPanelDragFormat()
 
 bool ReadItemPanelDrag(const QMimeData* pMime, SItemPanelDrag& sDrag)
 {
+    if (ReadItemDrag(pMime, sDrag) && sDrag.m_nSource == ItemPanelDragSource)
+        return true;
+    sDrag = SItemPanelDrag();
+    return false;
+}
+
+bool ReadItemDrag(const QMimeData* pMime, SItemPanelDrag& sDrag)
+{
     sDrag = SItemPanelDrag();
     if (!pMime)
         return false;
@@ -38,8 +46,9 @@ bool ReadItemPanelDrag(const QMimeData* pMime, SItemPanelDrag& sDrag)
     qint64 nTag = 0;
     SItemPanelDrag sRead;
     s >> nTag >> sRead.m_nViewId >> sRead.m_nSimulationId;
-    if (s.status() != QDataStream::Ok || nTag != -1)
+    if (s.status() != QDataStream::Ok || (nTag != ItemPanelDragSource && nTag != DockListDragSource))
         return false;
+    sRead.m_nSource = nTag;
     if (!ReadDragIdList(s, sRead.m_qItemIds) || !ReadDragIdList(s, sRead.m_qMasks) ||
         !ReadDragIdList(s, sRead.m_qSelectableIds))
         return false;
@@ -47,4 +56,15 @@ bool ReadItemPanelDrag(const QMimeData* pMime, SItemPanelDrag& sDrag)
         return false;
     sDrag = sRead;
     return true;
+}
+
+QMimeData* NewItemDragData(const SItemPanelDrag& sDrag)
+{
+    QByteArray qData;
+    QDataStream s(&qData, QIODevice::WriteOnly);
+    s << sDrag.m_nSource << sDrag.m_nViewId << sDrag.m_nSimulationId << sDrag.m_qItemIds << sDrag.m_qMasks
+      << sDrag.m_qSelectableIds;
+    auto* pMime = new QMimeData;
+    pMime->setData(ItemPanelDragFormat(), qData);
+    return pMime;
 }

@@ -9,6 +9,7 @@
 #include "modules/kovra/kovrapreferenceswidget.h"
 #include "modules/kovra/kovrasimulation.h"
 #include "modules/kovra/solverdatadock.h"
+#include "modules/kovra/zonedatadock.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/modulecategories.h"
@@ -290,6 +291,7 @@ void CKovraModule::CreateDocks()
     // The log dock also shows the logs of Tirsa and Grusk simulations.
     m_pLogDock = new CLogDataDock;
     m_qDocks << m_pLogDock;
+    m_qDocks << new CZoneDataDock;
     m_pSolverDock = new CSolverDataDock;
     m_qDocks << m_pSolverDock;
 }

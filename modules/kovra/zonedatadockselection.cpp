@@ -1,0 +1,220 @@
+// How zones become the zone dock's chosen zones (double-clicks, the active
+// simulation, deleted items), closing the dock, items dropped on its lists
+// and the context menu of the excluded-bodies table.
+#include "core/item.h"
+#include "core/userprompt.h"
+#include "mainwindow/itempaneldrag.h"
+#include "mainwindow/tablewidget.h"
+#include "mainwindow/treewidget.h"
+#include "modules/kovra/kovramodule.h"
+#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/zonedatadock.h"
+#include "render/selectable/selectable.h"
+#include "ui_zonedatadock.h"
+
+#include <QAction>
+#include <QCursor>
+
+// ---------------------------------------------------------------------------
+// The zones kept per simulation
+
+int CZoneDataDock::FindKeptSelection(qint64 nSimulationId) const
+{
+    return m_simulationIds.indexOf(nSimulationId);
+}
+
+void CZoneDataDock::KeepSelection(qint64 nSimulationId, const QVector<qint64>& qZoneIds)
+{
+    const int nAt = FindKeptSelection(nSimulationId);
+    if (nAt < 0) {
+        m_simulationIds << nSimulationId;
+        m_zoneIdLists << qZoneIds;
+    } else {
+        m_zoneIdLists[nAt] = qZoneIds;
+    }
+}
+
+void CZoneDataDock::SlotSelectableDoubleClicked(ISelectable* pSelectable)
+{
+    if (pSelectable && pSelectable->GetMask() == CKovraModule::Zones)
+        SlotSelectableDoubleClicked(QVector<ISelectable*>{pSelectable});
+}
+
+void CZoneDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> qSelectables)
+{
+    if (!IsEditable() || qSelectables.isEmpty() || !qSelectables.first())
+        return;
+    const qint64 nSimulationId = qSelectables.first()->GetSimulationId();
+    if (!CKovraModule::FindKovraSimulation(nSimulationId))
+        return;
+    QVector<qint64> qIds;
+    for (const ISelectable* pSelectable : qSelectables) {
+        // Only zones can be chosen, all of one simulation.
+        if (!pSelectable || pSelectable->GetMask() != CKovraModule::Zones ||
+            pSelectable->GetSimulationId() != nSimulationId)
+            return;
+        qIds << pSelectable->GetItemId();
+    }
+    emit SignalCloseExcept(this);
+    KeepSelection(nSimulationId, qIds);
+    if (nSimulationId != m_nSimulationId || qIds != m_zoneIds) {
+        m_nSimulationId = nSimulationId;
+        m_zoneIds = qIds;
+        RefreshAll();
+    }
+    show();
+    m_pUi->m_pNameE->setFocus(Qt::OtherFocusReason);
+}
+
+void CZoneDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
+{
+    if (!pSelectable)
+        return;
+    const qint64 nSimulationId = pSelectable->GetSimulationId();
+    if (!CKovraModule::FindKovraSimulation(nSimulationId))
+        return;
+    const qint64 nItemId = pSelectable->GetItemId();
+    if (nSimulationId == m_nSimulationId) {
+        if (m_cutByBodiesIds.contains(nItemId))
+            RefreshCutByBodiesTable();
+        if (m_priorityIds.contains(nItemId))
+            RefreshInterpolationPriorityTable();
+        if (m_surfaceCutIds.contains(nItemId))
+            RefreshSurfaceCutTree();
+    }
+    const int nAt = FindKeptSelection(nSimulationId);
+    if (pSelectable->GetMask() != CKovraModule::Zones || nAt < 0 || !m_zoneIdLists.at(nAt).contains(nItemId))
+        return;
+    m_zoneIdLists[nAt].removeAll(nItemId);
+    const bool bCurrent = nSimulationId == m_nSimulationId;
+    if (m_zoneIdLists.at(nAt).isEmpty()) {
+        m_simulationIds.remove(nAt);
+        m_zoneIdLists.remove(nAt);
+        if (!bCurrent)
+            return;
+        m_nSimulationId = -1;
+        m_zoneIds.clear();
+    } else {
+        if (!bCurrent)
+            return;
+        m_zoneIds = m_zoneIdLists.at(nAt);
+    }
+    RefreshAll();
+}
+
+void CZoneDataDock::SetItem(qint64, qint64 nSimulationId)
+{
+    const int nAt = FindKeptSelection(nSimulationId);
+    if (nAt >= 0) {
+        m_nSimulationId = nSimulationId;
+        m_zoneIds = m_zoneIdLists.at(nAt);
+    } else {
+        m_nSimulationId = -1;
+        m_zoneIds.clear();
+    }
+    RefreshAll();
+    SetEditable(CKovraModule::FindKovraSimulation(nSimulationId) != nullptr);
+    if (!IsEditable())
+        CloseDock();
+}
+
+void CZoneDataDock::CloseDock()
+{
+    const int nAt = FindKeptSelection(m_nSimulationId);
+    if (nAt >= 0) {
+        m_simulationIds.remove(nAt);
+        m_zoneIdLists.remove(nAt);
+    }
+    m_nSimulationId = -1;
+    m_zoneIds.clear();
+    m_cutByBodiesItems.clear();
+    m_cutByBodiesIds.clear();
+    CDockWidget::CloseDock();
+}
+
+// ---------------------------------------------------------------------------
+// Drops and the context menu
+
+void CZoneDataDock::DropMimeData(qint64 nKind, const QMimeData* pMime)
+{
+    // One defensive reader for every payload: the item panel's (-1) or a
+    // dock list's (0); anything cut short or uneven is refused whole.
+    SItemPanelDrag sDrag;
+    if (!ReadItemDrag(pMime, sDrag))
+        return;
+    if (sDrag.m_nSource != ItemPanelDragSource && !(sDrag.m_nSource == DockListDragSource && nKind == SurfaceCutKind))
+        return;
+    if (sDrag.m_nSimulationId != m_nSimulationId || sDrag.m_qItemIds.isEmpty())
+        return;
+    CKovraSimulation* pSimulation = FindSimulation();
+    if (!pSimulation)
+        return;
+
+    auto fnWholeItem = [](qint64 nMask) {
+        return nMask == CKovraModule::Zones || nMask == CKovraModule::Bodies || nMask == CKovraModule::Formations;
+    };
+    // The dropped items of accepted masks that the simulation has.
+    auto fnAccepted = [&](const std::function<bool(qint64)>& fnMask) {
+        QVector<qint64> qIds;
+        for (int i = 0; i < sDrag.m_qItemIds.size(); ++i)
+            if (fnMask(sDrag.m_qMasks.at(i)) && pSimulation->FindItem(sDrag.m_qItemIds.at(i), -1))
+                qIds << sDrag.m_qItemIds.at(i);
+        return qIds;
+    };
+
+    switch (nKind) {
+    case CutByBodiesKind: {
+        const QVector<qint64> qIds = fnAccepted([](qint64 nMask) { return nMask == CKovraModule::Bodies; });
+        EditSimulation([&](CKovraSimulation&) {
+            for (qint64 nId : qIds)
+                SetExclusiveBody(nId, 2);
+        });
+        RefreshCutByBodiesTable();
+        break;
+    }
+    case PriorityKind: {
+        const QVector<qint64> qIds = fnAccepted(fnWholeItem);
+        EditSimulation([&](CKovraSimulation&) {
+            for (qint64 nId : qIds)
+                SetInterpolationPriority(nId, 1);
+        });
+        RefreshInterpolationPriorityTable();
+        break;
+    }
+    case SurfaceCutKind: {
+        // The group under the drop position: a group row, or the group of
+        // an item row. The target is only compared until it is known to be
+        // one of the tree's current rows.
+        QTreeWidgetItem* pTarget = m_pUi->m_pSurfaceCutTree->m_pLastDropTarget;
+        int nGroup = m_surfaceCutGroups.indexOf(pTarget);
+        if (nGroup < 0 && m_surfaceCutItems.contains(pTarget))
+            nGroup = m_surfaceCutGroups.indexOf(pTarget->parent());
+        if (nGroup < 0)
+            return;
+        const QVector<qint64> qIds = fnAccepted(fnWholeItem);
+        EditSimulation([&](CKovraSimulation&) {
+            for (qint64 nId : qIds)
+                SetSurfaceCut(nId, nGroup);
+        });
+        RefreshSurfaceCutTree();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CZoneDataDock::SlotMouseRelease(Qt::MouseButton eButton, qlonglong)
+{
+    if (eButton != Qt::RightButton || m_zoneIds.size() != 1)
+        return;
+    QAction* pSelect = m_pUi->actionSelect_Items;
+    QAction* pModify = m_pUi->actionModify_Exclusive_Items;
+    pSelect->setEnabled(!m_pUi->m_pCutByBodiesTable->selectedItems().isEmpty());
+    const int nChoice = UserPrompt()->ChooseFromMenu({pSelect->text(), pModify->text()}, QCursor::pos());
+    // A disabled action does not run when triggered.
+    if (nChoice == 0)
+        pSelect->trigger();
+    else if (nChoice == 1)
+        pModify->trigger();
+}
