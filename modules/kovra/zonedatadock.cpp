@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QLayout>
 #include <QLocale>
-#include <QScopedValueRollback>
 #include <QTableWidgetItem>
 #include <QToolBox>
 
@@ -76,7 +75,7 @@ QString MultipleText()
 // Construction
 
 CZoneDataDock::CZoneDataDock(QWidget* pParent)
-    : CDockWidget(pParent)
+    : CItemDataDock(0, CKovraModule::Zones, pParent)
     , m_pUi(new Ui::CZoneDataDock)
 {
     SetDockArea(Qt::RightDockWidgetArea);
@@ -87,7 +86,6 @@ CZoneDataDock::CZoneDataDock(QWidget* pParent)
     m_pUi->m_pToolBox->layout()->setSpacing(2);
     CPreferences::Instance().ApplyFontIncToWidget(this, false);
     m_pUi->m_pToolBox->setCurrentIndex(0);
-    m_nSimulationId = -1;
 
     m_pUi->m_pCutByBodiesTable->m_nId = CutByBodiesKind;
     m_pUi->m_pCutByBodiesTable->m_pMimeHandler = this;
@@ -103,7 +101,7 @@ CZoneDataDock::CZoneDataDock(QWidget* pParent)
 
     ResetToEmpty();
 
-    const QScopedValueRollback<bool> qGuard(m_bRefreshing, true);
+    const CRefreshGuard qGuard(this);
     for (int nBox = 0; nBox < OptionBoxCount; ++nBox) {
         QComboBox* pCombo = OptionCombo(nBox);
         pCombo->clear();
@@ -144,21 +142,21 @@ QComboBox* CZoneDataDock::OptionCombo(int nBox) const
 // ---------------------------------------------------------------------------
 // Looking things up
 
-CKovraSimulation* CZoneDataDock::FindSimulation() const
+CKovraSimulation* CZoneDataDock::FindKovraSimulation() const
 {
-    return CKovraModule::FindKovraSimulation(m_nSimulationId);
+    return dynamic_cast<CKovraSimulation*>(FindSimulation());
 }
 
 bool CZoneDataDock::IsSetupSimulation() const
 {
-    const CKovraSimulation* pSimulation = FindSimulation();
+    const CKovraSimulation* pSimulation = FindKovraSimulation();
     return pSimulation && pSimulation->GetMode() == 0;
 }
 
 QVector<CItem*> CZoneDataDock::FoundZones(const CKovraSimulation& qSimulation) const
 {
     QVector<CItem*> qZones;
-    for (qint64 nId : m_zoneIds)
+    for (qint64 nId : GetItemIds())
         if (CItem* pZone = qSimulation.FindItem(nId, -1))
             qZones << pZone;
     return qZones;
@@ -166,12 +164,12 @@ QVector<CItem*> CZoneDataDock::FoundZones(const CKovraSimulation& qSimulation) c
 
 CItem* CZoneDataDock::SingleZone(const CKovraSimulation& qSimulation) const
 {
-    return m_zoneIds.size() == 1 ? qSimulation.FindItem(m_zoneIds.first(), -1) : nullptr;
+    return GetItemIds().size() == 1 ? qSimulation.FindItem(GetItemIds().first(), -1) : nullptr;
 }
 
 bool CZoneDataDock::EditSimulation(const std::function<void(CKovraSimulation&)>& fnEdit)
 {
-    CKovraSimulation* pSimulation = FindSimulation();
+    CKovraSimulation* pSimulation = FindKovraSimulation();
     if (!pSimulation)
         return false;
     pSimulation->startAction();
@@ -199,7 +197,7 @@ bool CZoneDataDock::EditZones(bool bLinkGroups, const std::function<void(CItem&)
 
 QString CZoneDataDock::CommonText(const QString& sKey, const QString& sDefault) const
 {
-    const CKovraSimulation* pSimulation = FindSimulation();
+    const CKovraSimulation* pSimulation = FindKovraSimulation();
     if (!pSimulation)
         return sDefault;
     const QVector<CItem*> qZones = FoundZones(*pSimulation);
@@ -215,7 +213,7 @@ QString CZoneDataDock::CommonText(const QString& sKey, const QString& sDefault) 
 bool CZoneDataDock::CommonInteger(const QString& sKey, qint64 nDefault, qint64& nValue) const
 {
     nValue = nDefault;
-    const CKovraSimulation* pSimulation = FindSimulation();
+    const CKovraSimulation* pSimulation = FindKovraSimulation();
     if (!pSimulation)
         return true;
     const QVector<CItem*> qZones = FoundZones(*pSimulation);
@@ -231,7 +229,7 @@ bool CZoneDataDock::CommonInteger(const QString& sKey, qint64 nDefault, qint64& 
 bool CZoneDataDock::CommonDouble(const QString& sKey, double dDefault, double& dValue) const
 {
     dValue = dDefault;
-    const CKovraSimulation* pSimulation = FindSimulation();
+    const CKovraSimulation* pSimulation = FindKovraSimulation();
     if (!pSimulation)
         return true;
     const QVector<CItem*> qZones = FoundZones(*pSimulation);
@@ -246,7 +244,7 @@ bool CZoneDataDock::CommonDouble(const QString& sKey, double dDefault, double& d
 
 int CZoneDataDock::CommonBoolState(const QString& sKey, bool bDefault) const
 {
-    const CKovraSimulation* pSimulation = FindSimulation();
+    const CKovraSimulation* pSimulation = FindKovraSimulation();
     if (!pSimulation)
         return bDefault ? 2 : 0;
     const QVector<CItem*> qZones = FoundZones(*pSimulation);
@@ -311,7 +309,7 @@ void CZoneDataDock::StoreOption(int nBox, int nIndex)
 
 bool CZoneDataDock::IsHybridModelActive() const
 {
-    const CKovraSimulation* pSimulation = FindSimulation();
+    const CKovraSimulation* pSimulation = FindKovraSimulation();
     return pSimulation && pSimulation->GetSolver().GetEquationSet() == 2 &&
            pSimulation->GetSolver().GetTurbHybridModel() != 0;
 }
@@ -319,23 +317,17 @@ bool CZoneDataDock::IsHybridModelActive() const
 // ---------------------------------------------------------------------------
 // The refresh
 
-void CZoneDataDock::SlotRefreshAll()
-{
-    if (isVisible())
-        RefreshAll();
-}
-
 void CZoneDataDock::RefreshAll()
 {
-    CKovraSimulation* pSimulation = FindSimulation();
+    CKovraSimulation* pSimulation = FindKovraSimulation();
     const bool bAdvanced = pSimulation ? IsAdvanceButtonOn(*pSimulation, AdvanceButtonIndex)
                                        : m_pUi->m_pAdvanceZoneCB->isChecked();
     m_pUi->m_pAdvanceZoneCB->setChecked(bAdvanced);
     on_m_pAdvanceZoneCB_clicked(bAdvanced);
 
     const qint64 nKind = pSimulation ? pSimulation->GetMode() : 0;
-    const bool bNothing = !pSimulation || m_zoneIds.isEmpty() ||
-                          (m_zoneIds.size() == 1 && !pSimulation->FindItem(m_zoneIds.first(), -1));
+    const bool bNothing = !pSimulation || GetItemIds().isEmpty() ||
+                          (GetItemIds().size() == 1 && !pSimulation->FindItem(GetItemIds().first(), -1));
     if (bNothing) {
         ResetToEmpty();
         UpdateEnableState(false, nKind, bAdvanced);
@@ -343,7 +335,7 @@ void CZoneDataDock::RefreshAll()
     }
 
     {
-        const QScopedValueRollback<bool> qGuard(m_bRefreshing, true);
+        const CRefreshGuard qGuard(this);
         UpdateEnableState(true, nKind, bAdvanced);
         const bool bEnabled = nKind == 0;
         Ui::CZoneDataDock& u = *m_pUi;
@@ -361,7 +353,7 @@ void CZoneDataDock::RefreshAll()
         };
         u.m_pNameE->setText(fnText(0));
         u.m_pPositionE->setText(fnText(1));
-        u.m_pGridPathE->setText(m_zoneIds.size() == 1 ? CommonText("Grid.AbsoluteFileName", QString())
+        u.m_pGridPathE->setText(GetItemIds().size() == 1 ? CommonText("Grid.AbsoluteFileName", QString())
                                                       : MultipleText());
         for (QWidget* pWidget : {static_cast<QWidget*>(u.m_pNameT), static_cast<QWidget*>(u.m_pNameE),
                                  static_cast<QWidget*>(u.m_pPositionT), static_cast<QWidget*>(u.m_pPositionE)})
@@ -399,10 +391,9 @@ void CZoneDataDock::RefreshAll()
         u.m_pChimeraToleranceE->setText(CommonText(ZoneKey("ChimeraTolerance"), QString()));
         u.m_pMinimizationPriorityCB->setCurrentIndex(
             CommonInteger(ZoneKey("MinimizationPriority"), 6, nValue) ? int(nValue) : -1);
-        {
-            const QScopedValueRollback<bool> qOpen(m_bRefreshing, false);
-            on_m_pMinimizationPriorityCB_currentIndexChanged(u.m_pMinimizationPriorityCB->currentIndex());
-        }
+        // Its handler is not guarded: it writes the value it shows, which
+        // changes nothing, and sets the suitability rows.
+        on_m_pMinimizationPriorityCB_currentIndexChanged(u.m_pMinimizationPriorityCB->currentIndex());
         for (int r = 0; r < u.m_pSuitabilityFunctionTable->rowCount(); ++r)
             if (QTableWidgetItem* pItem = u.m_pSuitabilityFunctionTable->item(r, 1))
                 pItem->setText(GetSuitabilityValueText(r));
@@ -478,7 +469,7 @@ void CZoneDataDock::UpdateEnableState(bool bChosen, qint64 nKind, bool bAdvanced
         pWidget->setVisible(bVisible && bAdvanced);
     }
 
-    const CKovraSimulation* pSimulation = FindSimulation();
+    const CKovraSimulation* pSimulation = FindKovraSimulation();
     const bool bOverlap = pSimulation && pSimulation->GetSolver().GetBool("Chimera.AutoOverlap", false);
     u.m_pMinimizationPriorityT->setEnabled(bOverlap && bEnabled);
     u.m_pMinimizationPriorityCB->setEnabled(bOverlap && bEnabled);
@@ -501,7 +492,7 @@ void CZoneDataDock::UpdateEnableState(bool bChosen, qint64 nKind, bool bAdvanced
     }
     u.m_pFilterE->setVisible(bVisible);
     u.m_pApplySurfaceCutCB->setEnabled(bEnabled);
-    u.m_pSurfaceCutTree->setEnabled(bEnabled && m_zoneIds.size() == 1 &&
+    u.m_pSurfaceCutTree->setEnabled(bEnabled && GetItemIds().size() == 1 &&
                                     u.m_pApplySurfaceCutCB->currentIndex() != -1);
     for (QWidget* pWidget : {static_cast<QWidget*>(u.m_pCropDirectionT), static_cast<QWidget*>(u.m_pCropDirectionICB),
                              static_cast<QWidget*>(u.m_pCropDirectionJCB), static_cast<QWidget*>(u.m_pCropDirectionKCB),
@@ -513,7 +504,7 @@ void CZoneDataDock::UpdateEnableState(bool bChosen, qint64 nKind, bool bAdvanced
 void CZoneDataDock::ResetToEmpty()
 {
     {
-        const QScopedValueRollback<bool> qGuard(m_bRefreshing, true);
+        const CRefreshGuard qGuard(this);
         Ui::CZoneDataDock& u = *m_pUi;
         for (QLineEdit* pEdit : {u.m_pNameE, u.m_pPositionE, static_cast<QLineEdit*>(u.m_pToleranceE), u.m_pGridPathE})
             pEdit->clear();
@@ -544,20 +535,20 @@ void CZoneDataDock::ResetToEmpty()
 
 void CZoneDataDock::UpdateTitle()
 {
-    if (m_zoneIds.size() > 1) {
+    if (GetItemIds().size() > 1) {
         setWindowTitle(tr("Zone: Multiple Selection"));
         return;
     }
-    const CKovraSimulation* pSimulation = FindSimulation();
+    const CKovraSimulation* pSimulation = FindKovraSimulation();
     const CItem* pZone = pSimulation ? SingleZone(*pSimulation) : nullptr;
     setWindowTitle(pZone ? tr("Zone: %1").arg(pZone->GetDisplayText()) : tr("Zone: Not Selected"));
 }
 
 void CZoneDataDock::RefreshMultigridTable()
 {
-    const QScopedValueRollback<bool> qGuard(m_bRefreshing, true);
+    const CRefreshGuard qGuard(this);
     qint64 nLevels = 0;
-    if (FindSimulation() && !CommonInteger(ZoneKey("MultigridLevel"), 0, nLevels))
+    if (FindKovraSimulation() && !CommonInteger(ZoneKey("MultigridLevel"), 0, nLevels))
         nLevels = 0;
     QTableWidget* pTable = m_pUi->m_pMultigridTable;
     pTable->horizontalHeader()->show();
@@ -578,12 +569,12 @@ void CZoneDataDock::RefreshMultigridTable()
 
 QString CZoneDataDock::GetSuitabilityValueText(int nRow) const
 {
-    if (!FindSimulation())
+    if (!FindKovraSimulation())
         return QString();
     double dValue = 0.0;
     if (!CommonDouble(ZoneKey(QString("SuitabilityValue%1").arg(nRow)), nRow == 2 ? 1.0 : 0.0, dValue))
         return MultipleText();
-    const CKovraSimulation* pSimulation = FindSimulation();
+    const CKovraSimulation* pSimulation = FindKovraSimulation();
     if (FoundZones(*pSimulation).isEmpty())
         return QStringLiteral("0");
     return QString::number(dValue, 'g', 6);
@@ -591,7 +582,7 @@ QString CZoneDataDock::GetSuitabilityValueText(int nRow) const
 
 qint64 CZoneDataDock::GetCropLimit(int nDirection) const
 {
-    const CKovraSimulation* pSimulation = FindSimulation();
+    const CKovraSimulation* pSimulation = FindKovraSimulation();
     qint64 nLimit = 2;
     if (!pSimulation)
         return nLimit;

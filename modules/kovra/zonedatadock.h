@@ -5,12 +5,12 @@
 // turbulence, automatic cropping and the tools that change a zone's grid or
 // copy another zone's data).
 //
-// The dock keeps ids only: the current simulation, the chosen zones, and
-// for every simulation in which zones were chosen the zones chosen there
-// last. Every handler looks the simulation and the zones up again; a zone
-// that is gone is skipped. RefreshAll is the one way from the zones to the
-// widgets; it runs with the refresh guard raised, so that the guarded
-// handlers do not write back what it shows. Every user edit is one
+// The item-dock frame keeps the ids: the current simulation, the chosen
+// zones, and for every simulation in which zones were chosen the zones
+// chosen there last. Every handler looks the simulation and the zones up
+// again; a zone that is gone is skipped. RefreshAll is the one way from the
+// zones to the widgets; it runs with the refresh guard raised, so that the
+// guarded handlers do not write back what it shows. Every user edit is one
 // undoable action of the simulation (an edit that changes nothing leaves no
 // undo step); the advanced-rows switch is stored without one.
 //
@@ -19,7 +19,7 @@
 // groups. Items dragged out of the item panel drop on them; the surface-cut
 // tree also drags its own rows between its groups.
 
-#include "mainwindow/dockwidget.h"
+#include "docks/itemdatadock.h"
 #include "mainwindow/mimedatasupplier.h"
 
 #include <QList>
@@ -30,6 +30,7 @@
 
 class CItem;
 class CKovraSimulation;
+class ISelectable;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -41,7 +42,7 @@ namespace Ui {
 class CZoneDataDock;
 }
 
-class CZoneDataDock : public CDockWidget, public IMimeDataHandler, public IMimeDataSupplier
+class CZoneDataDock : public CItemDataDock, public IMimeDataHandler, public IMimeDataSupplier
 {
     Q_OBJECT
 public:
@@ -53,11 +54,9 @@ public:
     explicit CZoneDataDock(QWidget* pParent = nullptr);
     ~CZoneDataDock() override;
 
-    // Forgets the current simulation's chosen zones and hides the dock.
+    // Forgets the current simulation's chosen zones and the excluded-bodies
+    // rows, and hides the dock.
     void CloseDock() override;
-    // The view is ignored: the zones last chosen in the simulation, or none;
-    // a simulation that is no Kovra simulation closes the dock.
-    void SetItem(qint64 nViewId, qint64 nSimulationId) override;
     // Items dropped on the excluded-bodies table, the priority table or the
     // surface-cut tree (the kinds above).
     void DropMimeData(qint64 nKind, const QMimeData* pMime) override;
@@ -66,20 +65,15 @@ public:
     QMimeData* FillMimeData(const QList<QTreeWidgetItem*>& qItems) const;
 
     // Fills every widget from the chosen zones.
-    void RefreshAll();
-
-    qint64 GetSimulationId() const { return m_nSimulationId; }
-    QVector<qint64> GetZoneIds() const { return m_zoneIds; }
+    void RefreshAll() override;
 
 public slots:
+    // A pick the frame takes also puts the keyboard focus into the name.
     void SlotSelectableDoubleClicked(ISelectable* pSelectable);
     void SlotSelectableDoubleClicked(QVector<ISelectable*> qSelectables);
-    void SlotSelectableDeleted(ISelectable* pSelectable);
     void SlotDeleteTableItem(QList<QTableWidgetItem*> qItems, qlonglong nKind);
     void SlotDeleteTreeItem(QList<QTreeWidgetItem*> qItems, qlonglong nKind);
     void SlotMouseRelease(Qt::MouseButton eButton, qlonglong nKind);
-    // Refreshes only while the dock is visible.
-    void SlotRefreshAll() override;
 
 private slots:
     void on_m_pCloseB_clicked();
@@ -154,7 +148,10 @@ private:
     // The box's position of the zones' common value; -1 when they differ.
     int CommonOptionIndex(int nBox) const;
 
-    CKovraSimulation* FindSimulation() const;
+    // A deleted item that one of the lists shows refills that list.
+    void OnSelectableDeleted(ISelectable* pSelectable) override;
+
+    CKovraSimulation* FindKovraSimulation() const;
     // Whether the current simulation is a setup simulation.
     bool IsSetupSimulation() const;
     // The chosen zones the simulation still has, in chosen order.
@@ -210,15 +207,7 @@ private:
     // The one chosen zone that is found, else null.
     CItem* SingleZone(const CKovraSimulation& qSimulation) const;
 
-    // Selection bookkeeping.
-    void KeepSelection(qint64 nSimulationId, const QVector<qint64>& qZoneIds);
-    int FindKeptSelection(qint64 nSimulationId) const;
-
     Ui::CZoneDataDock* m_pUi;
-    QVector<qint64> m_simulationIds;
-    QVector<QVector<qint64>> m_zoneIdLists;
-    qint64 m_nSimulationId = -1;
-    QVector<qint64> m_zoneIds;
     QList<QTableWidgetItem*> m_cutByBodiesItems;
     QVector<qint64> m_cutByBodiesIds;
     QList<QTableWidgetItem*> m_priorityItems;
@@ -226,5 +215,4 @@ private:
     QList<QTreeWidgetItem*> m_surfaceCutGroups;
     QList<QTreeWidgetItem*> m_surfaceCutItems;
     QVector<qint64> m_surfaceCutIds;
-    bool m_bRefreshing = false;
 };

@@ -113,7 +113,7 @@ void CZoneDataDock::on_m_pMinimizationPriorityCB_currentIndexChanged(int nIndex)
     if (!EditZones(true, [&](CItem& qZone) { qZone.SetInt(ZoneEditKey("MinimizationPriority"), nIndex, 6); }))
         return;
     // Custom weights count only where the overlap is automatic.
-    const CKovraSimulation* pSimulation = FindSimulation();
+    const CKovraSimulation* pSimulation = FindKovraSimulation();
     const bool bCustom = nIndex == 5 && pSimulation && pSimulation->GetMode() == 0 &&
                          pSimulation->GetSolver().GetBool("Chimera.AutoOverlap", false);
     m_pUi->m_pSuitabilityFunctionT->setEnabled(bCustom);
@@ -324,10 +324,10 @@ void CZoneDataDock::on_m_pSuitabilityFunctionTable_itemChanged(QTableWidgetItem*
 void CZoneDataDock::on_m_pNameE_editingFinished()
 {
     QLineEdit* pEdit = m_pUi->m_pNameE;
-    if (m_bRefreshing || !pEdit->isModified() || m_zoneIds.isEmpty())
+    if (m_bRefreshing || !pEdit->isModified() || GetItemIds().isEmpty())
         return;
     const QString sName = pEdit->text();
-    if (sName.isEmpty() || (m_zoneIds.size() > 1 && sName == QLatin1String("-Multiple-")))
+    if (sName.isEmpty() || (GetItemIds().size() > 1 && sName == QLatin1String("-Multiple-")))
         return;
     const bool bDone = EditZones(false, [&](CItem& qZone) {
         if (qZone.GetText(0) == sName)
@@ -344,10 +344,10 @@ void CZoneDataDock::on_m_pNameE_editingFinished()
 void CZoneDataDock::on_m_pPositionE_editingFinished()
 {
     QLineEdit* pEdit = m_pUi->m_pPositionE;
-    if (m_bRefreshing || !pEdit->isModified() || m_zoneIds.isEmpty())
+    if (m_bRefreshing || !pEdit->isModified() || GetItemIds().isEmpty())
         return;
     const QString sPosition = pEdit->text();
-    if (m_zoneIds.size() != 1 && sPosition == QLatin1String("-Multiple-"))
+    if (GetItemIds().size() != 1 && sPosition == QLatin1String("-Multiple-"))
         return;
     const bool bDone = EditZones(false, [&](CItem& qZone) {
         auto* pItem = dynamic_cast<CKovraItem*>(&qZone);
@@ -367,7 +367,7 @@ void CZoneDataDock::on_m_pPositionE_editingFinished()
 
 void CZoneDataDock::on_m_pMultigridTable_itemClicked(QTableWidgetItem* pItem)
 {
-    CKovraSimulation* pSimulation = FindSimulation();
+    CKovraSimulation* pSimulation = FindKovraSimulation();
     if (!pSimulation || !pItem || pItem->column() < 0 || pItem->column() > 2)
         return;
     const QString sKey = ZoneEditKey(QString("MultigridCoarse%1_%2").arg(pItem->column()).arg(pItem->row() + 1));
@@ -378,7 +378,7 @@ void CZoneDataDock::on_m_pMultigridTable_itemClicked(QTableWidgetItem* pItem)
 
 void CZoneDataDock::on_m_pAdvanceZoneCB_clicked(bool bChecked)
 {
-    CKovraSimulation* pSimulation = FindSimulation();
+    CKovraSimulation* pSimulation = FindKovraSimulation();
     // Part of the simulation's state, stored without an undo step.
     if (pSimulation)
         SetAdvanceButtonOn(*pSimulation, AdvanceButtonIndex, bChecked);

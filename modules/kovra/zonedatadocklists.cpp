@@ -21,7 +21,6 @@
 #include <QFont>
 #include <QLocale>
 #include <QMimeData>
-#include <QScopedValueRollback>
 #include <QSet>
 #include <QTableWidgetItem>
 #include <QTreeWidgetItem>
@@ -52,18 +51,18 @@ QIcon ZoneListIcon(const CKovraSimulation& qSimulation, qint64 nMask)
 
 int CZoneDataDock::GetExclusiveBodyState(qint64 nBodyId) const
 {
-    if (!FindSimulation() || m_zoneIds.isEmpty())
+    if (!FindKovraSimulation() || GetItemIds().isEmpty())
         return 0;
     return CommonBoolState(OtherItemKey(s_szExclusiveBodies, nBodyId), false);
 }
 
 void CZoneDataDock::RefreshCutByBodiesTable()
 {
-    const QScopedValueRollback<bool> qGuard(m_bRefreshing, true);
+    const CRefreshGuard qGuard(this);
     CTableWidget* pTable = m_pUi->m_pCutByBodiesTable;
     m_cutByBodiesItems.clear();
     m_cutByBodiesIds.clear();
-    const CKovraSimulation* pSimulation = FindSimulation();
+    const CKovraSimulation* pSimulation = FindKovraSimulation();
     if (!pSimulation) {
         pTable->setRowCount(0);
         return;
@@ -87,7 +86,7 @@ void CZoneDataDock::RefreshCutByBodiesTable()
 
 void CZoneDataDock::SetExclusiveBody(qint64 nBodyId, int nState)
 {
-    if (m_zoneIds.isEmpty() || nState == 1)
+    if (GetItemIds().isEmpty() || nState == 1)
         return;
     const QString sKey = OtherItemKey(s_szExclusiveBodies, nBodyId);
     EditZones(false, [&](CItem& qZone) { qZone.SetBool(sKey, nState == 2, false); });
@@ -116,7 +115,7 @@ void CZoneDataDock::on_m_pFilterE_textChanged(const QString& sText)
 
 void CZoneDataDock::on_actionSelect_Items_triggered()
 {
-    if (!FindSimulation())
+    if (!FindKovraSimulation())
         return;
     QVector<qint64> qIds;
     for (QTableWidgetItem* pItem : m_pUi->m_pCutByBodiesTable->selectedItems()) {
@@ -124,13 +123,13 @@ void CZoneDataDock::on_actionSelect_Items_triggered()
         if (nRow >= 0)
             qIds << m_cutByBodiesIds.at(nRow);
     }
-    CSelectableManager::Instance()->SelectItems(CWidgetManager::Instance()->GetActiveViewerId(), m_nSimulationId,
+    CSelectableManager::Instance()->SelectItems(CWidgetManager::Instance()->GetActiveViewerId(), GetSimulationId(),
                                                 qIds);
 }
 
 void CZoneDataDock::on_actionModify_Exclusive_Items_triggered()
 {
-    CKovraSimulation* pSimulation = FindSimulation();
+    CKovraSimulation* pSimulation = FindKovraSimulation();
     CItem* pZone = pSimulation ? SingleZone(*pSimulation) : nullptr;
     if (!pZone)
         return;
@@ -140,7 +139,7 @@ void CZoneDataDock::on_actionModify_Exclusive_Items_triggered()
 
     CCheckList qDialog;
     qDialog.setWindowTitle(tr("Zone: %1").arg(pZone->GetDisplayText()));
-    qDialog.SetupBySelectableMask(true, m_nSimulationId, nViewId, tr("Check Zone Exclusive Items"),
+    qDialog.SetupBySelectableMask(true, GetSimulationId(), nViewId, tr("Check Zone Exclusive Items"),
                                   {CKovraModule::Bodies}, qChecked, {});
     if (UserPrompt()->RunDialog(qDialog) != QDialog::Accepted)
         return;
@@ -148,7 +147,7 @@ void CZoneDataDock::on_actionModify_Exclusive_Items_triggered()
     // their entries whatever the dialog says.
     QSet<qint64> qListed;
     for (const ISelectable* pSelectable :
-         CSelectableManager::Instance()->GetSelectablesByMask(nViewId, m_nSimulationId, CKovraModule::Bodies))
+         CSelectableManager::Instance()->GetSelectablesByMask(nViewId, GetSimulationId(), CKovraModule::Bodies))
         qListed.insert(pSelectable->GetItemId());
     const QVector<qint64> qNowChecked = pSimulation->GetItemIdsOfSelectables(qDialog.m_qCheckedIdList, nViewId);
 
@@ -172,7 +171,7 @@ void CZoneDataDock::on_actionModify_Exclusive_Items_triggered()
 
 void CZoneDataDock::SetOtherItemValue(const QString& sList, qint64 nOtherId, qint64 nValue)
 {
-    if (m_zoneIds.isEmpty())
+    if (GetItemIds().isEmpty())
         return;
     const QString sKey = OtherItemKey(sList, nOtherId);
     // A zone never holds an entry about itself.
@@ -194,11 +193,11 @@ void CZoneDataDock::SetSurfaceCut(qint64 nOtherId, qint64 nValue)
 
 void CZoneDataDock::RefreshInterpolationPriorityTable()
 {
-    const QScopedValueRollback<bool> qGuard(m_bRefreshing, true);
+    const CRefreshGuard qGuard(this);
     CTableWidget* pTable = m_pUi->m_pInterpolationPriorityTable;
     m_priorityItems.clear();
     m_priorityIds.clear();
-    const CKovraSimulation* pSimulation = FindSimulation();
+    const CKovraSimulation* pSimulation = FindKovraSimulation();
     const CItem* pZone = pSimulation ? SingleZone(*pSimulation) : nullptr;
     if (!pZone) {
         pTable->setEnabled(false);
@@ -260,7 +259,7 @@ void CZoneDataDock::SlotDeleteTableItem(QList<QTableWidgetItem*> qItems, qlonglo
 
 void CZoneDataDock::RefreshSurfaceCutTree()
 {
-    const QScopedValueRollback<bool> qGuard(m_bRefreshing, true);
+    const CRefreshGuard qGuard(this);
     CTreeWidget* pTree = m_pUi->m_pSurfaceCutTree;
     // The groups keep their expanded state across refills; a group that is
     // not in the tree any more counts as expanded.
@@ -284,7 +283,7 @@ void CZoneDataDock::RefreshSurfaceCutTree()
         m_surfaceCutGroups << pGroup;
     }
 
-    const CKovraSimulation* pSimulation = FindSimulation();
+    const CKovraSimulation* pSimulation = FindKovraSimulation();
     const CItem* pZone = pSimulation ? SingleZone(*pSimulation) : nullptr;
     if (!pZone) {
         pTree->setEnabled(false);
@@ -331,8 +330,8 @@ QMimeData* CZoneDataDock::FillMimeData(const QList<QTreeWidgetItem*>& qItems) co
     SItemPanelDrag sDrag;
     sDrag.m_nSource = DockListDragSource;
     sDrag.m_nViewId = CWidgetManager::Instance()->GetActiveViewerId();
-    sDrag.m_nSimulationId = m_nSimulationId;
-    const CKovraSimulation* pSimulation = FindSimulation();
+    sDrag.m_nSimulationId = GetSimulationId();
+    const CKovraSimulation* pSimulation = FindKovraSimulation();
     for (QTreeWidgetItem* pRow : qItems) {
         const int nAt = m_surfaceCutItems.indexOf(pRow);
         const CItem* pItem = nAt >= 0 && pSimulation ? pSimulation->FindItem(m_surfaceCutIds.at(nAt), -1) : nullptr;

@@ -16,23 +16,7 @@
 #include <QCursor>
 
 // ---------------------------------------------------------------------------
-// The zones kept per simulation
-
-int CZoneDataDock::FindKeptSelection(qint64 nSimulationId) const
-{
-    return m_simulationIds.indexOf(nSimulationId);
-}
-
-void CZoneDataDock::KeepSelection(qint64 nSimulationId, const QVector<qint64>& qZoneIds)
-{
-    const int nAt = FindKeptSelection(nSimulationId);
-    if (nAt < 0) {
-        m_simulationIds << nSimulationId;
-        m_zoneIdLists << qZoneIds;
-    } else {
-        m_zoneIdLists[nAt] = qZoneIds;
-    }
-}
+// Picks, deleted items, closing
 
 void CZoneDataDock::SlotSelectableDoubleClicked(ISelectable* pSelectable)
 {
@@ -42,94 +26,34 @@ void CZoneDataDock::SlotSelectableDoubleClicked(ISelectable* pSelectable)
 
 void CZoneDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> qSelectables)
 {
-    if (!IsEditable() || qSelectables.isEmpty() || !qSelectables.first())
-        return;
-    const qint64 nSimulationId = qSelectables.first()->GetSimulationId();
-    if (!CKovraModule::FindKovraSimulation(nSimulationId))
-        return;
+    CItemDataDock::SlotSelectableDoubleClicked(qSelectables);
+    // Focus only for a pick the frame took: these zones are now shown.
     QVector<qint64> qIds;
-    for (const ISelectable* pSelectable : qSelectables) {
-        // Only zones can be chosen, all of one simulation.
-        if (!pSelectable || pSelectable->GetMask() != CKovraModule::Zones ||
-            pSelectable->GetSimulationId() != nSimulationId)
-            return;
-        qIds << pSelectable->GetItemId();
-    }
-    emit SignalCloseExcept(this);
-    KeepSelection(nSimulationId, qIds);
-    if (nSimulationId != m_nSimulationId || qIds != m_zoneIds) {
-        m_nSimulationId = nSimulationId;
-        m_zoneIds = qIds;
-        RefreshAll();
-    }
-    show();
-    m_pUi->m_pNameE->setFocus(Qt::OtherFocusReason);
+    for (const ISelectable* pSelectable : qSelectables)
+        qIds << (pSelectable ? pSelectable->GetItemId() : -1);
+    if (!qSelectables.isEmpty() && qSelectables.first() && !isHidden() &&
+        qSelectables.first()->GetSimulationId() == GetSimulationId() && qIds == GetItemIds())
+        m_pUi->m_pNameE->setFocus(Qt::OtherFocusReason);
 }
 
-void CZoneDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
+void CZoneDataDock::OnSelectableDeleted(ISelectable* pSelectable)
 {
-    if (!pSelectable)
-        return;
-    const qint64 nSimulationId = pSelectable->GetSimulationId();
-    if (!CKovraModule::FindKovraSimulation(nSimulationId))
+    if (pSelectable->GetSimulationId() != GetSimulationId())
         return;
     const qint64 nItemId = pSelectable->GetItemId();
-    if (nSimulationId == m_nSimulationId) {
-        if (m_cutByBodiesIds.contains(nItemId))
-            RefreshCutByBodiesTable();
-        if (m_priorityIds.contains(nItemId))
-            RefreshInterpolationPriorityTable();
-        if (m_surfaceCutIds.contains(nItemId))
-            RefreshSurfaceCutTree();
-    }
-    const int nAt = FindKeptSelection(nSimulationId);
-    if (pSelectable->GetMask() != CKovraModule::Zones || nAt < 0 || !m_zoneIdLists.at(nAt).contains(nItemId))
-        return;
-    m_zoneIdLists[nAt].removeAll(nItemId);
-    const bool bCurrent = nSimulationId == m_nSimulationId;
-    if (m_zoneIdLists.at(nAt).isEmpty()) {
-        m_simulationIds.remove(nAt);
-        m_zoneIdLists.remove(nAt);
-        if (!bCurrent)
-            return;
-        m_nSimulationId = -1;
-        m_zoneIds.clear();
-    } else {
-        if (!bCurrent)
-            return;
-        m_zoneIds = m_zoneIdLists.at(nAt);
-    }
-    RefreshAll();
-}
-
-void CZoneDataDock::SetItem(qint64, qint64 nSimulationId)
-{
-    const int nAt = FindKeptSelection(nSimulationId);
-    if (nAt >= 0) {
-        m_nSimulationId = nSimulationId;
-        m_zoneIds = m_zoneIdLists.at(nAt);
-    } else {
-        m_nSimulationId = -1;
-        m_zoneIds.clear();
-    }
-    RefreshAll();
-    SetEditable(CKovraModule::FindKovraSimulation(nSimulationId) != nullptr);
-    if (!IsEditable())
-        CloseDock();
+    if (m_cutByBodiesIds.contains(nItemId))
+        RefreshCutByBodiesTable();
+    if (m_priorityIds.contains(nItemId))
+        RefreshInterpolationPriorityTable();
+    if (m_surfaceCutIds.contains(nItemId))
+        RefreshSurfaceCutTree();
 }
 
 void CZoneDataDock::CloseDock()
 {
-    const int nAt = FindKeptSelection(m_nSimulationId);
-    if (nAt >= 0) {
-        m_simulationIds.remove(nAt);
-        m_zoneIdLists.remove(nAt);
-    }
-    m_nSimulationId = -1;
-    m_zoneIds.clear();
     m_cutByBodiesItems.clear();
     m_cutByBodiesIds.clear();
-    CDockWidget::CloseDock();
+    CItemDataDock::CloseDock();
 }
 
 // ---------------------------------------------------------------------------
@@ -144,9 +68,9 @@ void CZoneDataDock::DropMimeData(qint64 nKind, const QMimeData* pMime)
         return;
     if (sDrag.m_nSource != ItemPanelDragSource && !(sDrag.m_nSource == DockListDragSource && nKind == SurfaceCutKind))
         return;
-    if (sDrag.m_nSimulationId != m_nSimulationId || sDrag.m_qItemIds.isEmpty())
+    if (sDrag.m_nSimulationId != GetSimulationId() || sDrag.m_qItemIds.isEmpty())
         return;
-    CKovraSimulation* pSimulation = FindSimulation();
+    CKovraSimulation* pSimulation = FindKovraSimulation();
     if (!pSimulation)
         return;
 
@@ -206,7 +130,7 @@ void CZoneDataDock::DropMimeData(qint64 nKind, const QMimeData* pMime)
 
 void CZoneDataDock::SlotMouseRelease(Qt::MouseButton eButton, qlonglong)
 {
-    if (eButton != Qt::RightButton || m_zoneIds.size() != 1)
+    if (eButton != Qt::RightButton || GetItemIds().size() != 1)
         return;
     QAction* pSelect = m_pUi->actionSelect_Items;
     QAction* pModify = m_pUi->actionModify_Exclusive_Items;

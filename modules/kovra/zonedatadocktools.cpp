@@ -28,8 +28,8 @@ void InvalidateItemSelectables(const CItem& qItem)
 
 void CZoneDataDock::on_m_pChangeGridB_clicked()
 {
-    const qint64 nZoneId = m_zoneIds.value(0, -1);
-    CKovraSimulation* pSimulation = FindSimulation();
+    const qint64 nZoneId = GetItemIds().value(0, -1);
+    CKovraSimulation* pSimulation = FindKovraSimulation();
     CItem* pZone = pSimulation ? pSimulation->FindItem(nZoneId, -1) : nullptr;
     if (!pZone)
         return;
@@ -42,7 +42,7 @@ void CZoneDataDock::on_m_pChangeGridB_clicked()
     }
     const qint64 nBlock = SelectZoneGrid(sFile, IVector3D(0, 0, 0));
     // Looked up again: the dialogs ran event loops.
-    pSimulation = FindSimulation();
+    pSimulation = FindKovraSimulation();
     pZone = pSimulation ? pSimulation->FindItem(nZoneId, -1) : nullptr;
     if (nBlock < 0 || !pZone)
         return;
@@ -59,9 +59,9 @@ void CZoneDataDock::on_m_pChangeGridB_clicked()
     pZone->SetInt("Grid.FileIndex", nBlock, -1);
     pZone->SetDimensions(nDims);
     pZone->SetDescription(QString("(%1 x %2 x %3)").arg(nDims.i).arg(nDims.j).arg(nDims.k));
-    CGridManager::Instance()->addStructuredGrid(m_nSimulationId, nZoneId, nOldInner + 1, sFile, nBlock, -1.0, nDims,
+    CGridManager::Instance()->addStructuredGrid(GetSimulationId(), nZoneId, nOldInner + 1, sFile, nBlock, -1.0, nDims,
                                                 IVector3D(1, 1, 1));
-    CGridManager::Instance()->removeItemGrids(m_nSimulationId, nZoneId, nOldInner);
+    CGridManager::Instance()->removeItemGrids(GetSimulationId(), nZoneId, nOldInner);
 
     pZone->ClampRangesToGrid();
     pSimulation->GetSolver().ClampOutputRangesToZone(nZoneId);
@@ -84,8 +84,8 @@ void CZoneDataDock::on_m_pChangeGridB_clicked()
 
 void CZoneDataDock::on_m_pCopyDataB_clicked()
 {
-    const qint64 nZoneId = m_zoneIds.value(0, -1);
-    CKovraSimulation* pSimulation = FindSimulation();
+    const qint64 nZoneId = GetItemIds().value(0, -1);
+    CKovraSimulation* pSimulation = FindKovraSimulation();
     if (!pSimulation || nZoneId == -1 || !pSimulation->FindItem(nZoneId, -1))
         return;
     QVector<qint64> qIds = pSimulation->GetItemIds(0);
@@ -109,7 +109,7 @@ void CZoneDataDock::on_m_pCopyDataB_clicked()
     if (nRow < 0 || nRow >= qIds.size())
         return;
     // Looked up again: the dialog ran an event loop.
-    pSimulation = FindSimulation();
+    pSimulation = FindKovraSimulation();
     if (!pSimulation)
         return;
     CItem* pTarget = pSimulation->FindItem(nZoneId, -1);

@@ -7,10 +7,13 @@
 #include "docks/listdialog.h"
 #include "grid/grid.h"
 #include "grid/gridmanager.h"
+#include "mainwindow/itempanel.h"
 #include "mainwindow/itempaneldrag.h"
 #include "mainwindow/tablewidget.h"
 #include "mainwindow/treewidget.h"
+#include "modules/kovra/kovramodule.h"
 #include "modules/kovra/kovrasimulation.h"
+#include "simulation/simulationmanager.h"
 #include "modules/kovra/solver.h"
 #include "render/selectable/selectable.h"
 #include "support/gridfixture.h"
@@ -75,8 +78,44 @@ class TestZoneDataDockLists : public QObject
 private slots:
     void initTestCase()
     {
-        // The module of the Kovra simulations (its item-type icons).
-        CModuleInterface::GetModuleList() << new CTestModule(0, "Kovra", true, false);
+        // The module of the Kovra simulations: its zone and body categories
+        // in the item panel.
+        auto* pModule = new CTestModule(0, "Kovra", true, false);
+        pModule->m_qCreatableItemTypes = {CKovraModule::Zones, CKovraModule::Bodies};
+        pModule->m_qItemTypeTexts = {{CKovraModule::Zones, "Zones"}, {CKovraModule::Bodies, "Bodies"}};
+        pModule->m_nToggleMask = CKovraModule::Zones | CKovraModule::Bodies;
+        CModuleInterface::GetModuleList() << pModule;
+    }
+
+    // Rows dragged out of the item panel drop as the lists say: a body on
+    // the priority table and the excluded-bodies table, a zone only on the
+    // priority table.
+    void itemPanelPayloadDrops()
+    {
+        CZoneDockWorld w;
+        CZone* pA = w.AddZone("Wing");
+        CZone* pB = w.AddZone("Flap");
+        CKovraItem* pBody = w.AddBody("Fuselage");
+        w.Choose({pA});
+        CItemPanel* pPanel = CSimulationManager::Instance()->GetItemPanel(CKovraZoneWorld::FirstView, w.SimulationId());
+        QVERIFY(pPanel);
+        QCoreApplication::processEvents();
+        auto* pCategory = pPanel->findChild<CTreeWidget*>("m_pCategoryTreeList");
+        QVERIFY(pCategory);
+        auto fnRow = [&](const QString& sText) {
+            const QList<QTreeWidgetItem*> q = pCategory->findItems(sText, Qt::MatchExactly | Qt::MatchRecursive);
+            return q.value(0, nullptr);
+        };
+        QVERIFY(fnRow("Fuselage") && fnRow("Flap"));
+        std::unique_ptr<QMimeData> pMime(pPanel->CreateMimeData(1, {fnRow("Fuselage"), fnRow("Flap")}));
+        w.m_pDock->DropMimeData(CZoneDataDock::CutByBodiesKind, pMime.get());
+        QCOMPARE(ZoneBoolText(pA, QString("2D.ExclusiveBodies.%1.Data").arg(pBody->GetId())), QString("true"));
+        QCOMPARE(ZoneBoolText(pA, QString("2D.ExclusiveBodies.%1.Data").arg(pB->GetId())), QString("absent"));
+        w.m_pDock->DropMimeData(CZoneDataDock::PriorityKind, pMime.get());
+        QCOMPARE(ZoneIntText(pA, QString("2D.InterpolationPriority.%1.Data").arg(pBody->GetId())), QString("1"));
+        QCOMPARE(ZoneIntText(pA, QString("2D.InterpolationPriority.%1.Data").arg(pB->GetId())), QString("1"));
+        QCOMPARE(w.Widget<QTableWidget>("m_pInterpolationPriorityTable")->rowCount(), 2);
+        QCOMPARE(w.UndoCount(), 2);
     }
 
     // A body exclusive in one of two chosen zones is partly checked; the
@@ -313,10 +352,10 @@ private slots:
         w.Choose({pA, pB});
         QCOMPARE(qClose.count(), 1);
         QVERIFY(!w.m_pDock->isHidden());
-        QCOMPARE(w.m_pDock->GetZoneIds(), (QVector<qint64>{pA->GetId(), pB->GetId()}));
+        QCOMPARE(w.m_pDock->GetItemIds(), (QVector<qint64>{pA->GetId(), pB->GetId()}));
 
         w.Choose({pA, pBody});
-        QCOMPARE(w.m_pDock->GetZoneIds(), (QVector<qint64>{pA->GetId(), pB->GetId()}));
+        QCOMPARE(w.m_pDock->GetItemIds(), (QVector<qint64>{pA->GetId(), pB->GetId()}));
         QCOMPARE(qClose.count(), 1);
 
         CZoneDockWorld qOther;
@@ -325,10 +364,10 @@ private slots:
         QCOMPARE(w.m_pDock->GetSimulationId(), qOther.SimulationId());
         QCOMPARE(w.Widget<QLineEdit>("m_pNameE")->text(), QString("Rotor"));
         w.m_pDock->SetItem(-1, w.SimulationId());
-        QCOMPARE(w.m_pDock->GetZoneIds(), (QVector<qint64>{pA->GetId(), pB->GetId()}));
+        QCOMPARE(w.m_pDock->GetItemIds(), (QVector<qint64>{pA->GetId(), pB->GetId()}));
 
         w.m_pDock->SlotSelectableDeleted(pB->GetMainSelectable(CKovraZoneWorld::FirstView));
-        QCOMPARE(w.m_pDock->GetZoneIds(), QVector<qint64>{pA->GetId()});
+        QCOMPARE(w.m_pDock->GetItemIds(), QVector<qint64>{pA->GetId()});
         QCOMPARE(w.m_pDock->windowTitle(), QString("Zone: Wing"));
         w.m_pDock->SlotSelectableDeleted(pA->GetMainSelectable(CKovraZoneWorld::FirstView));
         QCOMPARE(w.m_pDock->GetSimulationId(), qint64(-1));
@@ -339,11 +378,11 @@ private slots:
         w.m_pDock->CloseDock();
         QVERIFY(w.m_pDock->isHidden());
         w.m_pDock->SetItem(-1, qOther.SimulationId());
-        QVERIFY(w.m_pDock->GetZoneIds().isEmpty());
+        QVERIFY(w.m_pDock->GetItemIds().isEmpty());
         w.m_pDock->SetItem(-1, 4711);
         QVERIFY(!w.m_pDock->IsEditable());
         w.Choose({pA});
-        QVERIFY(w.m_pDock->GetZoneIds().isEmpty());
+        QVERIFY(w.m_pDock->GetItemIds().isEmpty());
         QVERIFY(w.m_pDock->isHidden());
     }
 
