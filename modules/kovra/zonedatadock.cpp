@@ -20,6 +20,7 @@
 #include <QToolBox>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -67,6 +68,20 @@ QString ZoneKey(const QString& sName)
 QString MultipleText()
 {
     return QStringLiteral("-Multiple-");
+}
+
+// The value all zones hold (tValue untouched without zones); false as soon
+// as two differ.
+template <class T>
+bool CommonZoneValue(const QVector<CItem*>& qZones, const std::function<T(const CItem&)>& fnRead, T& tValue)
+{
+    if (qZones.isEmpty())
+        return true;
+    tValue = fnRead(*qZones.first());
+    for (const CItem* pZone : qZones)
+        if (fnRead(*pZone) != tValue)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -195,59 +210,36 @@ bool CZoneDataDock::EditZones(bool bLinkGroups, const std::function<void(CItem&)
 // ---------------------------------------------------------------------------
 // Common values of the chosen zones
 
-QString CZoneDataDock::CommonText(const QString& sKey, const QString& sDefault) const
+QVector<CItem*> CZoneDataDock::ChosenZones() const
 {
     const CKovraSimulation* pSimulation = FindKovraSimulation();
-    if (!pSimulation)
-        return sDefault;
-    const QVector<CItem*> qZones = FoundZones(*pSimulation);
-    if (qZones.isEmpty())
-        return sDefault;
-    const QString sFirst = qZones.first()->GetString(sKey, sDefault);
-    for (const CItem* pZone : qZones)
-        if (pZone->GetString(sKey, sDefault) != sFirst)
-            return MultipleText();
-    return sFirst;
+    return pSimulation ? FoundZones(*pSimulation) : QVector<CItem*>();
+}
+
+QString CZoneDataDock::CommonText(const QString& sKey, const QString& sDefault) const
+{
+    QString sValue = sDefault;
+    const bool bCommon =
+        CommonZoneValue<QString>(ChosenZones(), [&](const CItem& q) { return q.GetString(sKey, sDefault); }, sValue);
+    return bCommon ? sValue : MultipleText();
 }
 
 bool CZoneDataDock::CommonInteger(const QString& sKey, qint64 nDefault, qint64& nValue) const
 {
     nValue = nDefault;
-    const CKovraSimulation* pSimulation = FindKovraSimulation();
-    if (!pSimulation)
-        return true;
-    const QVector<CItem*> qZones = FoundZones(*pSimulation);
-    if (qZones.isEmpty())
-        return true;
-    nValue = qZones.first()->GetInt(sKey, nDefault);
-    for (const CItem* pZone : qZones)
-        if (pZone->GetInt(sKey, nDefault) != nValue)
-            return false;
-    return true;
+    return CommonZoneValue<qint64>(ChosenZones(), [&](const CItem& q) { return q.GetInt(sKey, nDefault); }, nValue);
 }
 
 bool CZoneDataDock::CommonDouble(const QString& sKey, double dDefault, double& dValue) const
 {
     dValue = dDefault;
-    const CKovraSimulation* pSimulation = FindKovraSimulation();
-    if (!pSimulation)
-        return true;
-    const QVector<CItem*> qZones = FoundZones(*pSimulation);
-    if (qZones.isEmpty())
-        return true;
-    dValue = qZones.first()->GetDouble(sKey, dDefault);
-    for (const CItem* pZone : qZones)
-        if (pZone->GetDouble(sKey, dDefault) != dValue)
-            return false;
-    return true;
+    return CommonZoneValue<double>(ChosenZones(), [&](const CItem& q) { return q.GetDouble(sKey, dDefault); },
+                                   dValue);
 }
 
 int CZoneDataDock::CommonBoolState(const QString& sKey, bool bDefault) const
 {
-    const CKovraSimulation* pSimulation = FindKovraSimulation();
-    if (!pSimulation)
-        return bDefault ? 2 : 0;
-    const QVector<CItem*> qZones = FoundZones(*pSimulation);
+    const QVector<CItem*> qZones = ChosenZones();
     bool bAnyTrue = false;
     bool bAnyFalse = false;
     for (const CItem* pZone : qZones)

@@ -156,6 +156,8 @@ private:
     bool IsSetupSimulation() const;
     // The chosen zones the simulation still has, in chosen order.
     QVector<CItem*> FoundZones(const CKovraSimulation& qSimulation) const;
+    // The same, empty without a simulation.
+    QVector<CItem*> ChosenZones() const;
     // One undoable action over the chosen zones that are found: fnWrite on
     // each, or with bLinkGroups on every zone of each one's link group.
     // False, and nothing done, without a simulation.

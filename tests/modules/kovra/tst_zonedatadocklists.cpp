@@ -102,12 +102,13 @@ private slots:
         QCoreApplication::processEvents();
         auto* pCategory = pPanel->findChild<CTreeWidget*>("m_pCategoryTreeList");
         QVERIFY(pCategory);
-        auto fnRow = [&](const QString& sText) {
-            const QList<QTreeWidgetItem*> q = pCategory->findItems(sText, Qt::MatchExactly | Qt::MatchRecursive);
-            return q.value(0, nullptr);
-        };
-        QVERIFY(fnRow("Fuselage") && fnRow("Flap"));
-        std::unique_ptr<QMimeData> pMime(pPanel->CreateMimeData(1, {fnRow("Fuselage"), fnRow("Flap")}));
+        // The category rows: zones first (in item order), then bodies.
+        QCOMPARE(pCategory->topLevelItemCount(), 2);
+        QTreeWidgetItem* pFlapRow = pCategory->topLevelItem(0)->child(1);
+        QTreeWidgetItem* pBodyRow = pCategory->topLevelItem(1)->child(0);
+        QVERIFY(pFlapRow && pBodyRow);
+        QCOMPARE(pBodyRow->text(0), QString("Fuselage"));
+        std::unique_ptr<QMimeData> pMime(pPanel->CreateMimeData(1, {pBodyRow, pFlapRow}));
         w.m_pDock->DropMimeData(CZoneDataDock::CutByBodiesKind, pMime.get());
         QCOMPARE(ZoneBoolText(pA, QString("2D.ExclusiveBodies.%1.Data").arg(pBody->GetId())), QString("true"));
         QCOMPARE(ZoneBoolText(pA, QString("2D.ExclusiveBodies.%1.Data").arg(pB->GetId())), QString("absent"));
