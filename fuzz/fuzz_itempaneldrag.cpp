@@ -1,26 +1,29 @@
 // Feeds arbitrary bytes, as drop data under the item-view MIME type that any
-// Qt program may send, to the reader of the item panel's drag payload, and
-// checks what it accepts: nothing at all, or three lists of one length whose
-// elements all came from the input.
+// Qt program may send, to the readers of the item panel's and the dock
+// lists' drag payload, and checks what they accept: nothing at all, or lists
+// of one length whose elements all came from the input; what the docks'
+// reader takes writes out and reads back the same.
 #include "mainwindow/itempaneldrag.h"
 
 #include <QMimeData>
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     QMimeData qMime;
     qMime.setData(ItemPanelDragFormat(), QByteArray(reinterpret_cast<const char*>(pData), int(nSize)));
     SItemPanelDrag sDrag;
-    const bool bRead = ReadItemPanelDrag(&qMime, sDrag);
+    const bool bPanel = ReadItemPanelDrag(&qMime, sDrag);
     const qint64 nEntries = sDrag.m_qItemIds.size();
-    if (!bRead) {
+    if (!bPanel) {
         if (nEntries != 0 || !sDrag.m_qMasks.isEmpty() || !sDrag.m_qSelectableIds.isEmpty())
             std::abort();
     } else {
-        if (sDrag.m_qMasks.size() != nEntries || sDrag.m_qSelectableIds.size() != nEntries)
+        if (sDrag.m_qMasks.size() != nEntries || sDrag.m_qSelectableIds.size() != nEntries ||
+            sDrag.m_nTag != ItemPanelDragSource)
             std::abort();
         // The tag, view and simulation, three counts and 24 bytes per entry.
         if (3 * 8 + 3 * 4 + nEntries * 24 > qint64(nSize))
@@ -28,20 +31,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     }
 
     // The docks' reader: any tag, the third list optional but never of
-    // another length; what it reads writes out and reads back the same.
+    // another length.
     SItemPanelDrag sList;
-    if (ReadItemListDrag(&qMime, sList)) {
-        if (sList.m_qMasks.size() != sList.m_qItemIds.size()
-            || (!sList.m_qSelectableIds.isEmpty() && sList.m_qSelectableIds.size() != sList.m_qItemIds.size()))
+    const bool bList = ReadItemListDrag(&qMime, sList);
+    if (bList) {
+        if (sList.m_qMasks.size() != sList.m_qItemIds.size() ||
+            (!sList.m_qSelectableIds.isEmpty() && sList.m_qSelectableIds.size() != sList.m_qItemIds.size()))
             std::abort();
-        QMimeData qAgain;
-        qAgain.setData(ItemPanelDragFormat(), WriteItemListDrag(sList.m_nTag, sList.m_nViewId, sList.m_nSimulationId,
-                                                                sList.m_qItemIds, sList.m_qMasks));
+        std::unique_ptr<QMimeData> pAgain(NewItemDragData(sList));
         SItemPanelDrag sBack;
-        if (!ReadItemListDrag(&qAgain, sBack) || sBack.m_qItemIds != sList.m_qItemIds || sBack.m_nTag != sList.m_nTag)
+        if (!ReadItemListDrag(pAgain.get(), sBack) || sBack.m_qItemIds != sList.m_qItemIds ||
+            sBack.m_qSelectableIds != sList.m_qSelectableIds || sBack.m_nTag != sList.m_nTag)
             std::abort();
     } else if (!sList.m_qItemIds.isEmpty()) {
         std::abort();
     }
+    // What the panel's reader takes, the docks' reader takes the same.
+    if (bPanel && (!bList || sList.m_nTag != ItemPanelDragSource || sList.m_qItemIds != sDrag.m_qItemIds ||
+                   sList.m_qSelectableIds != sDrag.m_qSelectableIds))
+        std::abort();
     return 0;
 }

@@ -60,7 +60,7 @@ bool ReadItemPanelDrag(const QMimeData* pMime, SItemPanelDrag& sDrag)
 {
     sDrag = SItemPanelDrag();
     SItemPanelDrag sRead;
-    if (!ReadDragPayload(pMime, true, sRead) || sRead.m_nTag != -1)
+    if (!ReadDragPayload(pMime, true, sRead) || sRead.m_nTag != ItemPanelDragSource)
         return false;
     sDrag = sRead;
     return true;
@@ -71,11 +71,19 @@ bool ReadItemListDrag(const QMimeData* pMime, SItemPanelDrag& sDrag)
     return ReadDragPayload(pMime, false, sDrag);
 }
 
-QByteArray WriteItemListDrag(qint64 nTag, qint64 nViewId, qint64 nSimulationId, const QVector<qint64>& qItemIds,
-                             const QVector<qint64>& qMasks)
+QByteArray WriteItemListDrag(const SItemPanelDrag& sDrag)
 {
     QByteArray qData;
     QDataStream s(&qData, QIODevice::WriteOnly);
-    s << nTag << nViewId << nSimulationId << qItemIds << qMasks;
+    s << sDrag.m_nTag << sDrag.m_nViewId << sDrag.m_nSimulationId << sDrag.m_qItemIds << sDrag.m_qMasks;
+    if (!sDrag.m_qSelectableIds.isEmpty())
+        s << sDrag.m_qSelectableIds;
     return qData;
+}
+
+QMimeData* NewItemDragData(const SItemPanelDrag& sDrag)
+{
+    auto* pMime = new QMimeData;
+    pMime->setData(ItemPanelDragFormat(), WriteItemListDrag(sDrag));
+    return pMime;
 }

@@ -10,6 +10,7 @@
 #include "modules/kovra/kovrasimulation.h"
 #include "modules/kovra/regiondatadock.h"
 #include "modules/kovra/solverdatadock.h"
+#include "modules/kovra/zonedatadock.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/modulecategories.h"
@@ -292,6 +293,7 @@ void CKovraModule::CreateDocks()
     m_pLogDock = new CLogDataDock;
     m_qDocks << m_pLogDock;
     m_qDocks << new CRegionDataDock;
+    m_qDocks << new CZoneDataDock;
     m_pSolverDock = new CSolverDataDock;
     m_qDocks << m_pSolverDock;
 }

@@ -537,26 +537,25 @@ void CRegionDataDock::DropMimeData(qint64 nTableId, const QMimeData* pMime)
 
 QMimeData* CRegionDataDock::FillMimeData(qint64 nTableId, const QList<QTableWidgetItem*>& qItems)
 {
-    auto* pMime = new QMimeData;
+    SItemPanelDrag sDrag;
+    sDrag.m_nTag = nTableId;
+    sDrag.m_nViewId = RegionActiveViewId(GetSimulationId());
+    sDrag.m_nSimulationId = GetSimulationId();
     ISimulation* pSimulation = FindSimulation();
     if (!pSimulation)
-        return pMime;
+        return NewItemDragData(sDrag);
     const QList<QTableWidgetItem*>& qCells = nTableId == 1 ? m_qReviveCells : m_qKillCells;
     const QVector<qint64>& qIds = nTableId == 1 ? m_qReviveIds : m_qKillIds;
-    QVector<qint64> qItemIds;
-    QVector<qint64> qMasks;
     for (QTableWidgetItem* pCell : qItems) {
         const int nIndex = qCells.indexOf(pCell);
         if (nIndex < 0)
             continue;
         if (const CItem* pItem = pSimulation->FindItem(qIds.at(nIndex), -1)) {
-            qItemIds.append(qIds.at(nIndex));
-            qMasks.append(pItem->GetSelectableMask());
+            sDrag.m_qItemIds.append(qIds.at(nIndex));
+            sDrag.m_qMasks.append(pItem->GetSelectableMask());
         }
     }
-    pMime->setData(ItemPanelDragFormat(),
-                   WriteItemListDrag(nTableId, RegionActiveViewId(GetSimulationId()), GetSimulationId(), qItemIds, qMasks));
-    return pMime;
+    return NewItemDragData(sDrag);
 }
 
 void CRegionDataDock::SlotDeleteItem(QList<QTableWidgetItem*> qItems, qlonglong nTableId)

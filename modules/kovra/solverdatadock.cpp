@@ -454,7 +454,7 @@ void CSolverDataDock::FillOptionCombo(QComboBox* pCombo, const QVector<int>& qVa
 
 qint64 CSolverDataDock::OptionValueAt(const QVector<int>& qValues, int nIndex, qint64 nFallback)
 {
-    return nIndex >= 0 && nIndex < qValues.size() ? qValues.at(nIndex) : nFallback;
+    return SolverOptionValue(qValues, nIndex, nFallback);
 }
 
 // ---------------------------------------------------------------------------

@@ -217,6 +217,11 @@ int SolverOptionIndex(const QVector<int>& qValues, qint64 nValue)
     return -1;
 }
 
+qint64 SolverOptionValue(const QVector<int>& qValues, int nIndex, qint64 nFallback)
+{
+    return nIndex >= 0 && nIndex < qValues.size() ? qValues.at(nIndex) : nFallback;
+}
+
 QVector<int> SolverOptionsWithoutDefault(const QVector<int>& qValues)
 {
     return qValues.mid(0, qMax(0, qValues.size() - 1));

@@ -57,6 +57,8 @@ struct SSolverSchemeValues
 // combo); the position of a stored value, -1 when the table lacks it.
 qint64 SolverOptionValue(const QVector<int>& qValues, int nIndex);
 int SolverOptionIndex(const QVector<int>& qValues, qint64 nValue);
+// The same with a fallback of the caller's (the zone dock's boxes).
+qint64 SolverOptionValue(const QVector<int>& qValues, int nIndex, qint64 nFallback);
 // A table without its last value, "Default", which only zones choose.
 QVector<int> SolverOptionsWithoutDefault(const QVector<int>& qValues);
 

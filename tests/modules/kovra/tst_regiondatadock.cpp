@@ -34,7 +34,13 @@ namespace {
 std::unique_ptr<QMimeData> ItemList(qint64 nTag, qint64 nSimulationId, const QVector<qint64>& qIds,
                                     const QVector<qint64>& qMasks, int nCut = 0)
 {
-    QByteArray qData = WriteItemListDrag(nTag, 1, nSimulationId, qIds, qMasks);
+    SItemPanelDrag sDrag;
+    sDrag.m_nTag = nTag;
+    sDrag.m_nViewId = 1;
+    sDrag.m_nSimulationId = nSimulationId;
+    sDrag.m_qItemIds = qIds;
+    sDrag.m_qMasks = qMasks;
+    QByteArray qData = WriteItemListDrag(sDrag);
     qData.chop(nCut);
     auto pMime = std::make_unique<QMimeData>();
     pMime->setData(ItemPanelDragFormat(), qData);
