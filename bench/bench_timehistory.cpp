@@ -45,6 +45,10 @@ SBenchHistory& History()
             return DVector3D(double(i), double(j) + 0.01 * double(i), 0.0);
         });
         s.m_pWorld->SetField(Field, s.m_nZone, [](const DVector3D& p) { return std::sin(0.01 * p.x) + p.y; });
+        CSelectableWorld* pWorld = s.m_pWorld.get();
+        SelectableServices().m_fnGetGrid = [pWorld](qint64, qint64 nItem, qint64, double) {
+            return pWorld->m_qGrids.value(nItem, nullptr);
+        };
         auto* pSurface = new CSurfaceSelectable(1, s.m_pWorld->m_nSimulationId, CSelectableWorld::ViewId, s.m_nZone,
                                                 2, 1, IVector3D(1, 1, 1), IVector3D(Side, Side, 1), true);
         s.m_pFilter = new CTimeHistoryDataFilter(pSurface->GetId(), false);
@@ -68,6 +72,7 @@ void BM_FilterResample(benchmark::State& state)
         }
     }
     state.counters["values"] = double(p->GetSeriesCount() * Times);
+    state.counters["stencil nodes"] = double(p->GetProbes().value(0).qNodes.size());
 }
 BENCHMARK(BM_FilterResample)->Unit(benchmark::kMillisecond);
 
