@@ -505,7 +505,7 @@ void CAnalyzeItem::SetPropertyParameter(const QString& sName, const QString& sKe
 
 void CAnalyzeItem::SetDataSourcePropertyParameter(CDataSource* pSource, const QString& sName, const QString& sKey)
 {
-    if (!pSource)
+    if (!pSource || (m_bOwnSourceRowsOnly && IndexOfDataSource(pSource) == -1))
         return;
     if (sKey == QLatin1String("Value")) {
         CDataFilter* pFilter = FilterOf(pSource->m_nFilterId);
@@ -524,9 +524,19 @@ void CAnalyzeItem::SetDataSourcePropertyParameter(CDataSource* pSource, const QS
         emit SignalDataSourcePropertyParameterChanged(m_nId, nIndex, sName, sKey);
 }
 
-void CAnalyzeItem::TriggerDataSourceAction(int, const QString&)
+void CAnalyzeItem::TriggerDataSourceAction(int nIndex, const QString& sName)
 {
+    if (nIndex < 0 || nIndex >= m_qDataSources.size())
+        return;
+    if (sName == QLatin1String("SelectData"))
+        SelectData(nIndex);
+    else if (sName == QLatin1String("UnifyData"))
+        UnifyData(nIndex);
 }
+
+void CAnalyzeItem::SelectData(int) {}
+
+void CAnalyzeItem::UnifyData(int) {}
 
 QVector<qint64> CAnalyzeItem::DecodeMimeData(const QMimeData* pMime)
 {

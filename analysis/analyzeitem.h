@@ -89,9 +89,13 @@ public:
     virtual int IndexOfDataSource(const CDataSource* pSource) const;
     // A property row of the item changed: announced by SignalItemPropertyParameterChanged.
     void SetPropertyParameter(const QString& sName, const QString& sKey) override;
-    // A property row of one of the data sources changed.
+    // A property row of one of the data sources changed. Items that set
+    // m_bOwnSourceRowsOnly ignore the rows of a data source not (yet) theirs,
+    // such as the colour given to a source while it is being added.
     virtual void SetDataSourcePropertyParameter(CDataSource* pSource, const QString& sName, const QString& sKey);
-    // An action row of data source nIndex was pressed; nothing in the base.
+    // An action row of data source nIndex was pressed: "SelectData" and
+    // "UnifyData" go to SelectData and UnifyData; an index out of range and
+    // other names do nothing.
     virtual void TriggerDataSourceAction(int nIndex, const QString& sName);
     virtual bool CanDropMimeData(const QMimeData* pMime);
     virtual void DropMimeData(const QMimeData* pMime);
@@ -150,6 +154,9 @@ protected:
     // The column dialog over a new filter; the chosen first column list, or
     // empty when cancelled.
     QVector<qint64> AskForColumns(qint64 nFilterId, const QVector<qint64>& qProposed);
+    // The data-source actions, for an index in range; nothing in the base.
+    virtual void SelectData(int nIndex);
+    virtual void UnifyData(int nIndex);
 
     qint64 m_nId = -1;
     qint64 m_nKey;
@@ -158,6 +165,7 @@ protected:
     QVector<CDataSource> m_qDataSources;
     CAnalyzeItemWidget* m_pWidgets[WidgetCount] = {nullptr, nullptr};
     bool m_bWidgetLoaded[WidgetCount] = {false, false};
+    bool m_bOwnSourceRowsOnly = false;
 
 private:
     // Appends the data source as the item's own, takes a use of its filter

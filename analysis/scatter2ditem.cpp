@@ -1,6 +1,7 @@
 #include "analysis/scatter2ditem.h"
 
 #include "analysis/analyzeitemmanager.h"
+#include "analysis/chartaxisrows.h"
 #include "analysis/datafilter.h"
 #include "analysis/datafiltermanager.h"
 #include "analysis/scatter2dwidget.h"
@@ -11,6 +12,7 @@
 
 CScatter2DItem::CScatter2DItem(bool bRegister) : CAnalyzeItem(4)
 {
+    m_bOwnSourceRowsOnly = true;
     SetSupportedDataFilterTypeList({0, 1, 4, 6, 7});
     CreateProperties();
     if (bRegister)
@@ -22,17 +24,10 @@ CScatter2DItem::~CScatter2DItem() = default;
 void CScatter2DItem::CreateProperties()
 {
     CAnalyzeItem::CreateProperties();
-    // Labels take any text.
-    SetProperty(CDataProperty("Labels", "Title", "Title", false, "Default", QString(), 0));
-    SetProperty(CDataProperty("Labels", "XLabel", "X Label", false, "Default", QString(), 0));
-    SetProperty(CDataProperty("Labels", "YLabel", "Y Label", false, "Default", QString(), 0));
-    const QStringList qFormats{"Concise", "Numerical", "Scientific"};
+    ChartAxisRows::AddLabelRows(*this, "Default", "Default", "Default");
     for (const QString& sAxis : {QString("X"), QString("Y")}) {
         const QString sCategory = QString("%1 Axis").arg(sAxis);
-        SetProperty(CDataProperty(sCategory, sAxis + "Min", sAxis + "[min]", false, QString(), "0", 1));
-        SetProperty(CDataProperty(sCategory, sAxis + "Max", sAxis + "[max]", false, QString(), "1", 1));
-        SetProperty(CDataProperty(sCategory, sAxis + "Format", "Format", qFormats, "0"));
-        SetProperty(CDataProperty(sCategory, sAxis + "Digits", "# Of Digits", QPoint(0, 10), QString(), "3", false));
+        ChartAxisRows::AddRangeRows(*this, sAxis);
         SetProperty(CDataProperty(sCategory, "Normalize" + sAxis, "Normalize Values", 7, "0"));
         SetProperty(CDataProperty(sCategory, "Lock" + sAxis, "Lock Range", 7, "0"));
         SetProperty(CDataProperty(sCategory, "Flip" + sAxis, "Flip Direction", 7, "0"));
@@ -92,23 +87,6 @@ bool CScatter2DItem::CreateDataSourceProperties(CDataSource& qSource)
 }
 
 void CScatter2DItem::TriggerPropertyAction(const QString&) {}
-
-void CScatter2DItem::SetDataSourcePropertyParameter(CDataSource* pSource, const QString& sName, const QString& sKey)
-{
-    if (IndexOfDataSource(pSource) == -1)
-        return;
-    CAnalyzeItem::SetDataSourcePropertyParameter(pSource, sName, sKey);
-}
-
-void CScatter2DItem::TriggerDataSourceAction(int nIndex, const QString& sName)
-{
-    if (nIndex < 0 || nIndex >= m_qDataSources.size())
-        return;
-    if (sName == QLatin1String("SelectData"))
-        SelectData(nIndex);
-    else if (sName == QLatin1String("UnifyData"))
-        UnifyData(nIndex);
-}
 
 void CScatter2DItem::SelectData(int nIndex)
 {

@@ -25,13 +25,11 @@ public:
     void OnDataSourcesChanged() override;
     bool CreateDataSourceProperties(CDataSource& qSource) override;
     void TriggerPropertyAction(const QString& sName) override;
-    void SetDataSourcePropertyParameter(CDataSource* pSource, const QString& sName, const QString& sKey) override;
-    void TriggerDataSourceAction(int nIndex, const QString& sName) override;
 
 private:
     // The names of the first two columns of the list in the filter; empty
     // where the filter is gone or the list is short.
     static QPair<QString, QString> ColumnNames(qint64 nFilterId, const QVector<qint64>& qColumns);
-    void SelectData(int nIndex);
-    void UnifyData(int nIndex);
+    void SelectData(int nIndex) override;
+    void UnifyData(int nIndex) override;
 };

@@ -34,6 +34,7 @@ const STableItemKinds g_qTableItemKinds;
 
 CTableItem::CTableItem(bool bRegister, int nType) : CAnalyzeItem(nType)
 {
+    m_bOwnSourceRowsOnly = true;
     SetSupportedDataFilterTypeList({0, 1, 4, 6});
     CTableItem::CreateProperties();
     if (bRegister)
@@ -148,23 +149,6 @@ bool CTableItem::CreateDataSourceProperties(CDataSource& qSource)
         qSource.GetProperty(TableColumnRow(c)).SetBool("IsVisible", false, true);
     }
     return bResult;
-}
-
-void CTableItem::SetDataSourcePropertyParameter(CDataSource* pSource, const QString& sName, const QString& sKey)
-{
-    if (IndexOfDataSource(pSource) == -1)
-        return;
-    CAnalyzeItem::SetDataSourcePropertyParameter(pSource, sName, sKey);
-}
-
-void CTableItem::TriggerDataSourceAction(int nIndex, const QString& sName)
-{
-    if (nIndex < 0 || nIndex >= m_qDataSources.size())
-        return;
-    if (sName == QLatin1String("SelectData"))
-        SelectData(nIndex);
-    else if (sName == QLatin1String("UnifyData"))
-        UnifyData(nIndex);
 }
 
 void CTableItem::SelectData(int nIndex)

@@ -27,10 +27,6 @@ public:
     bool UsesPlottableColumnsOnly() const override;
     void OnDataSourcesChanged() override;
     bool CreateDataSourceProperties(CDataSource& qSource) override;
-    // Rows of a data source not yet added (its colour while it is made) do
-    // not reach the filter.
-    void SetDataSourcePropertyParameter(CDataSource* pSource, const QString& sName, const QString& sKey) override;
-    void TriggerDataSourceAction(int nIndex, const QString& sName) override;
 
     // The number of value columns.
     qint64 GetColumnCount() const;
@@ -43,6 +39,6 @@ protected:
     // The name of entry nColumn of the source's first column list; empty
     // when the entry is missing or 999999, or the filter is gone.
     static QString SourceColumnName(const CDataSource& qSource, qint64 nColumn);
-    void SelectData(int nIndex);
-    void UnifyData(int nIndex);
+    void SelectData(int nIndex) override;
+    void UnifyData(int nIndex) override;
 };

@@ -129,12 +129,7 @@ QString CTimeHistoryDataFilter::SourceName(const ISelectable* pSource, qint64 nS
         return QString();
     const QString c0 = pSource->GetColumnText(0);
     const QString c1 = pSource->GetColumnText(1);
-    QString t;
-    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
-    if (pSimulation)
-        if (const IModuleInterface* pModule =
-                CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), pSimulation->GetModuleId()))
-            t = pModule->GetItemTypeText(pSource->GetBaseMask());
+    const QString t = SourceTypeText(pSource, nSimulationId);
     if (!t.isEmpty() && !c1.isEmpty())
         return QString("%1 - %2 - %3").arg(c0, t, c1);
     if (!t.isEmpty())
@@ -142,6 +137,16 @@ QString CTimeHistoryDataFilter::SourceName(const ISelectable* pSource, qint64 nS
     if (!c1.isEmpty())
         return QString("%1 - %2").arg(c0, c1);
     return c0;
+}
+
+QString CTimeHistoryDataFilter::SourceTypeText(const ISelectable* pSource, qint64 nSimulationId)
+{
+    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+    if (!pSource || !pSimulation)
+        return QString();
+    const IModuleInterface* pModule =
+        CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), pSimulation->GetModuleId());
+    return pModule ? pModule->GetItemTypeText(pSource->GetBaseMask()) : QString();
 }
 
 QList<qint64> CTimeHistoryDataFilter::ScalarVariableIds() const
@@ -585,6 +590,7 @@ void CTimeHistoryDataFilter::AddPoint(const DVector3D& dPoint)
     m_qProbes.append(BuildProbe(dPoint));
     SetPointCountRow();
     ResetSamples();
+    UpdatePointMarker();
     emit SignalSampleDataChanged(m_nId);
 }
 
@@ -597,6 +603,7 @@ void CTimeHistoryDataFilter::RemovePoint(qint64 nIndex)
         m_qProbes.remove(int(nIndex));
     SetPointCountRow();
     ResetSamples();
+    UpdatePointMarker();
     emit SignalSampleDataChanged(m_nId);
 }
 
@@ -606,7 +613,64 @@ void CTimeHistoryDataFilter::ClearPoints()
     m_qProbes.clear();
     SetPropertyString("PointCount", QString());
     ResetSamples();
+    UpdatePointMarker();
     emit SignalSampleDataChanged(m_nId);
+}
+
+void CTimeHistoryDataFilter::UpdatePointMarker()
+{
+    if (!GetPropertyBool("IsVisible", true))
+        return;
+    auto* pMarker = dynamic_cast<CPointCloudSelectable*>(
+        m_nMarkerSelectableId == -1 ? nullptr
+                                    : CSelectableManager::Instance()->GetSelectable(-1, -1, m_nMarkerSelectableId));
+    if (!pMarker) {
+        pMarker = new CPointCloudSelectable(0, m_nSimulationId, m_nViewId, m_nItemId, m_qPoints, true);
+        pMarker->SetShadeColor(QColor(Qt::red), false);
+        pMarker->SetWireframeColor(QColor(Qt::red), false);
+        pMarker->SetDisplayType(5, false);
+        pMarker->SetVisible(true, false);
+        m_nMarkerSelectableId = pMarker->GetId();
+    } else if (pMarker->GetPointCloudDrawable()->GetPoints() != m_qPoints) {
+        pMarker->SetPoints(m_qPoints);
+    }
+    SelectableServices().RedrawViewers(m_nViewId);
+}
+
+void CTimeHistoryDataFilter::UpdatePointPositions()
+{
+    if (m_qPoints.isEmpty())
+        return;
+    const int nCount = qMin(m_qPoints.size(), m_qProbes.size());
+    if (m_bCoordinateSurface) {
+        const auto* pSurface = dynamic_cast<CCoordinateSurfaceSelectable*>(
+            CSelectableManager::Instance()->GetSelectable(-1, -1, m_nSourceSelectableId));
+        const CPlaneIntersector* pCut = pSurface ? pSurface->GetPlaneIntersector() : nullptr;
+        for (int i = 0; pCut && i < nCount; ++i) {
+            const STimeHistoryProbe& sProbe = m_qProbes[i];
+            if (sProbe.nPiece >= 0 && sProbe.nPiece < pCut->m_Points.size() && sProbe.nPointIndex >= 0 &&
+                sProbe.nPointIndex < pCut->m_Points[int(sProbe.nPiece)].size())
+                m_qPoints[i] = pCut->m_Points[int(sProbe.nPiece)][int(sProbe.nPointIndex)];
+        }
+    } else {
+        // The node list was collected again at the new time; the stencils
+        // point into it.
+        for (int i = 0; i < nCount; ++i) {
+            const STimeHistoryProbe& sProbe = m_qProbes[i];
+            DVector3D dSum(0, 0, 0);
+            bool bAny = false;
+            for (int j = 0; j < sProbe.qNodes.size(); ++j) {
+                const qint64 n = sProbe.qNodes[j];
+                if (n < 0 || n >= m_qSourcePoints.size())
+                    continue;
+                dSum = dSum + m_qSourcePoints[int(n)] * sProbe.qWeights.value(j, 0.0);
+                bAny = true;
+            }
+            if (bAny)
+                m_qPoints[i] = dSum;
+        }
+    }
+    UpdatePointMarker();
 }
 
 void CTimeHistoryDataFilter::TriggerPropertyAction(const QString& sName)
@@ -768,8 +832,9 @@ void CTimeHistoryDataFilter::SlotSimulationTimeChanged(qlonglong nViewId, qlongl
     ReadPhysicalTimes();
     SetPropertyString("TimeInfo", m_qPhysicalTimes.isEmpty() ? QStringLiteral("No transient data")
                                                              : QString("%1 time steps").arg(m_qPhysicalTimes.size()));
-    if (nViewId == m_nViewId && !m_bCoordinateSurface)
+    if (nViewId == m_nViewId && !m_bCoordinateSurface && m_nSourceSelectableId != -1)
         CollectSourceNodes(CSimulationManager::Instance()->GetTime(m_nViewId, m_nSimulationId, false));
+    UpdatePointPositions();
     ResetSamples();
 }
 

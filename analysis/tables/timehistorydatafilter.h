@@ -95,6 +95,15 @@ public:
     double SampleValue(qint64 nProbe, qint64 nVariableId, double dTime) const;
     // The source's name: "<c0> - <type> - <c1>" and its shorter forms.
     static QString SourceName(const ISelectable* pSource, qint64 nSimulationId);
+    // The item-type text of the source's mask from its simulation's module;
+    // empty without simulation or module.
+    static QString SourceTypeText(const ISelectable* pSource, qint64 nSimulationId);
+    // The simulation's variables that have a name, in the variable manager's
+    // order: entry k - 1 is choice k of "SelectedScalar".
+    QList<qint64> ScalarVariableIds() const;
+    // The red point cloud of the probe points in the filter's view, -1 while
+    // there is none.
+    qint64 GetMarkerSelectableId() const { return m_nMarkerSelectableId; }
 
 public slots:
     void SlotSelectableDeleted(ISelectable* pSelectable);
@@ -108,7 +117,13 @@ private:
     STimeHistoryProbe BuildProbe(const DVector3D& dPoint) const;
     void ResetSamples();
     void SetPointCountRow();
-    QList<qint64> ScalarVariableIds() const;
+    // The probe points follow a moving source: each becomes its stencil's
+    // weighted node position again (the nearest cut point on a coordinate
+    // surface); a point without stencil stays where it is.
+    void UpdatePointPositions();
+    // While "IsVisible" is on, the marker shows the probe points (made on
+    // first need); while it is off the marker is left as it is.
+    void UpdatePointMarker();
     // The grid index of a structured surface's node n.
     IVector3D StructuredNode(qint64 n) const;
 

@@ -2,73 +2,22 @@
 // whose field is f = a + b t + c x: stencils and values over time, plot
 // modes, series names and colours, picking, time variables, state bytes and
 // a simulation without stored times.
-#include "analysis/tables/timehistorydatafilter.h"
-#include "render/drawable/coordinatesurface.h"
-#include "render/selectable/pointcloudselectable.h"
-#include "solution/solutionprecision.h"
-#include "support/variableworld.h"
+#include "render/selectable/surfaceselectable.h"
+#include "support/historyworld.h"
 
 #include <QtTest>
 
 #include <cmath>
-#include <memory>
-#include <vector>
 
 namespace {
 
 using namespace TestAnalysis;
-const qint64 g_nHistoryView = CSelectableWorld::ViewId;
-
-struct SHistoryTimes : ISimulation
-{
-    // Time steps 10, 20, ... beside the physical times.
-    static void Set(ISimulation* p, const QVector<double>& qTimes)
-    {
-        p->*(&SHistoryTimes::m_vPhysicalTimes) = qTimes;
-        QVector<qint64> qSteps;
-        for (int i = 0; i < qTimes.size(); ++i)
-            qSteps << 10 * (i + 1);
-        p->*(&SHistoryTimes::m_vTimeSteps) = qSteps;
-    }
-};
+const qint64 g_nHistoryView = SHistoryWorld::View;
 
 double HistoryField(double t, const DVector3D& p)
 {
     return 2.0 + 0.5 * t + 3.0 * p.x;
 }
-
-// Four stored times and, per time, the field at the cloud's points as the
-// solution of every variable.
-struct SHistoryWorld : CVariableWorld
-{
-    SHistoryWorld()
-    {
-        SHistoryTimes::Set(m_pSimulation, {0.0, 1.0, 2.0, 3.0});
-        m_nPressure = AddVariable("Pressure");
-        m_nDensity = AddVariable("Density");
-        m_qCloud = {{0, 0, 0}, {1, 0, 0}, {0, 2, 0}, {0, 0, 4}, {-4, 0, 0}, {10, 10, 10}};
-        m_pCloud = new CPointCloudSelectable(0, m_nSimulationId, g_nHistoryView, -1, m_qCloud, true);
-        m_pCloud->SetVisible(true, false);
-        m_pCloud->GetPointCloudDrawable()->UpdateGeometry();
-        SelectableServices().m_fnGetSolution = [this](qint64 nVariable, qint64, qint64, double t) -> ISolution* {
-            auto p = std::make_unique<CSolutionDoublePrecision>();
-            p->SetSource(QString(), 0, 0, IVector3D(m_qCloud.size(), 1, 1), IVector3D(1, 1, 1));
-            p->AllocateValues(m_qCloud.size());
-            double* pValues = p->GetDoubleValues();
-            for (int i = 0; i < m_qCloud.size(); ++i)
-                pValues[i] = HistoryField(t, m_qCloud[i]) * (nVariable == m_nDensity ? 10.0 : 1.0);
-            m_vSolutions.push_back(std::move(p));
-            return m_vSolutions.back().get();
-        };
-    }
-    CTimeHistoryDataFilter* NewFilter() { return new CTimeHistoryDataFilter(m_pCloud->GetId(), true); }
-
-    qint64 m_nPressure = -1;
-    qint64 m_nDensity = -1;
-    QVector<DVector3D> m_qCloud;
-    CPointCloudSelectable* m_pCloud = nullptr;
-    std::vector<std::unique_ptr<CSolutionDoublePrecision>> m_vSolutions;
-};
 
 } // namespace
 
@@ -99,7 +48,7 @@ private slots:
 
         // Nodes at distances 1, 2, 4 and 4 weigh 0.5, 0.25, 0.125, 0.125.
         w.m_qCloud[0] = DVector3D(100, 100, 100);
-        auto* pCloud = new CPointCloudSelectable(0, w.m_nSimulationId, g_nHistoryView, -1, w.m_qCloud, true);
+        CPointCloudSelectable* pCloud = w.NewCloud(w.m_qCloud, 0);
         auto* h = new CTimeHistoryDataFilter(pCloud->GetId(), true);
         h->AddPoint({0, 0, 0});
         const STimeHistoryProbe& p = h->GetProbes()[0];
@@ -201,6 +150,89 @@ private slots:
         QVERIFY(h->RestoreState(qState.left(qState.size() - 8), 1.7));
         QCOMPARE(h->GetTimeVariable(), 2);
         QVERIFY(!h->RestoreState(qState.left(qState.size() - 30), 1.7));
+    }
+
+    // The probe points and their red marker follow the source when the
+    // view's time moves its nodes; a filter whose "IsVisible" is off leaves
+    // the marker as it was.
+    void markerFollowsSource()
+    {
+        SHistoryWorld w;
+        CTimeHistoryDataFilter* f = w.NewFilter();
+        f->AddPoint({2, 0, 0});
+        QCOMPARE(f->GetMarkerSelectableId(), qint64(-1)); // "IsVisible" starts off
+        f->ClearPoints();
+        f->SetPropertyString("IsVisible", "1");
+        f->AddPoint({1, 0, 0});
+        f->AddPoint({0.5, 0, 0});
+        auto* pMarker = dynamic_cast<CPointCloudSelectable*>(
+            CSelectableManager::Instance()->GetSelectable(-1, -1, f->GetMarkerSelectableId()));
+        QVERIFY(pMarker);
+        QCOMPARE(pMarker->GetPointCloudDrawable()->GetPoints(), f->GetPoints());
+        QCOMPARE(pMarker->GetPointCloudDrawable()->GetWireframeColor(), QColor(Qt::red));
+
+        QVector<DVector3D> qMoved;
+        for (const DVector3D& d : w.m_qCloud)
+            qMoved << d + DVector3D(0, 0, 1);
+        w.m_pCloud->SetPoints(qMoved);
+        emit CSimulationManager::Instance()->SignalSimulationTimeChanged(g_nHistoryView, w.m_nSimulationId);
+        QCOMPARE(f->GetPoints()[0], DVector3D(1, 0, 1));
+        // Between nodes: the stencil's weighted node positions.
+        DVector3D dExpected(0, 0, 0);
+        const STimeHistoryProbe& p = f->GetProbes()[1];
+        for (int j = 0; j < p.qNodes.size(); ++j)
+            dExpected += qMoved[int(p.qNodes[j])] * p.qWeights[j];
+        QVERIFY((f->GetPoints()[1] - dExpected).Length() < 1e-12);
+        QCOMPARE(pMarker->GetPointCloudDrawable()->GetPoints(), f->GetPoints());
+
+        f->SetPropertyString("IsVisible", "0");
+        f->RemovePoint(0);
+        QCOMPARE(pMarker->GetPointCloudDrawable()->GetPoints().size(), 2);
+        const qint64 nMarker = f->GetMarkerSelectableId();
+        Filters()->RemoveFilter(f->GetId());
+        QVERIFY(!CSelectableManager::Instance()->GetSelectable(-1, -1, nMarker));
+    }
+
+    // A J-constant surface numbers its nodes K first, then I. A grid that
+    // holds fewer nodes than the surface spans leaves the node list short:
+    // a node whose decoded index lies outside the grid reads as missing,
+    // never past the solution.
+    void structuredSurface()
+    {
+        CVariableWorld w;
+        SHistoryTimes::Set(w.m_pSimulation, {0.0, 1.0});
+        const qint64 nVariable = w.AddVariable("Pressure");
+        const qint64 nZone = w.AddZone(3, 2, 2, [](qint64 i, qint64 j, qint64 k) { return DVector3D(i, j, k); });
+        w.SetFieldIJK(nVariable, nZone, [](qint64 i, qint64 j, qint64 k) { return 100.0 * i + 10.0 * j + k; });
+        SelectableServices().m_fnGetGrid = [&w](qint64, qint64 nItem, qint64, double) {
+            return w.m_qGrids.value(nItem, nullptr);
+        };
+        auto* pFull = new CSurfaceSelectable(1, w.m_nSimulationId, g_nHistoryView, nZone, 1, 2, IVector3D(1, 2, 1),
+                                             IVector3D(3, 2, 2), true);
+        auto* f = new CTimeHistoryDataFilter(pFull->GetId(), true);
+        f->SetSelectedScalar(nVariable);
+        // Grid node (i, j, k) = (1, 1, 1) 0-based is IJK (2, 2, 2): K first
+        // (extent 2), then I, so its index is 1 + 2 * 1 = 3.
+        f->AddPoint({1, 1, 1});
+        QCOMPARE(f->GetProbes()[0].qNodes, QVector<qint64>({3}));
+        QCOMPARE(f->GetValue(1, -10000), 222.0);
+
+        // The same grid under a surface that claims K up to 4: I = 1 keeps
+        // K 1 and 2 only, so list entry 2 is IJK (2, 2, 1) but decodes as
+        // (1, 2, 3), beyond the grid.
+        auto* pLong = new CSurfaceSelectable(1, w.m_nSimulationId, g_nHistoryView, nZone, 1, 2, IVector3D(1, 2, 1),
+                                             IVector3D(3, 2, 4), true);
+        auto* g = new CTimeHistoryDataFilter(pLong->GetId(), true);
+        g->SetSelectedScalar(nVariable);
+        g->AddPoint({0, 1, 1});
+        g->AddPoint({1, 1, 0});
+        QCOMPARE(g->GetProbes()[0].qNodes, QVector<qint64>({1}));
+        QCOMPARE(g->GetValue(0, -10000), 122.0);
+        QCOMPARE(g->GetProbes()[1].qNodes, QVector<qint64>({2}));
+        QCOMPARE(g->GetValue(0, -11000), 999999.0);
+        for (ISelectable* p : {static_cast<ISelectable*>(pFull), static_cast<ISelectable*>(pLong)})
+            CSelectableManager::Instance()->UnregisterSelectable(p, true);
+        FlushDeletes();
     }
 
     void noStoredTimes()
