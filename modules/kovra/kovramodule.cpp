@@ -5,9 +5,11 @@
 #include "core/waitcursor.h"
 #include "docks/logdatadock.h"
 #include "mainwindow/widgetmanager.h"
+#include "modules/kovra/forcingdatadock.h"
 #include "modules/kovra/kovrahelptexts.h"
 #include "modules/kovra/kovrapreferenceswidget.h"
 #include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/possibleforceoverlapdock.h"
 #include "modules/kovra/solverdatadock.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
@@ -288,8 +290,10 @@ void CKovraModule::CreateDocks()
     // force-overlap search, regions, vertices, zones, then the solver
     // settings) join the dock list here, in that order, as each is built.
     // The log dock also shows the logs of Tirsa and Grusk simulations.
+    m_qDocks << new CForcingDataDock;
     m_pLogDock = new CLogDataDock;
     m_qDocks << m_pLogDock;
+    m_qDocks << new CPossibleForceOverlapDock;
     m_pSolverDock = new CSolverDataDock;
     m_qDocks << m_pSolverDock;
 }
