@@ -148,17 +148,23 @@ CItem* CForcing::GetZone(int nSide) const
     return pSimulation ? pSimulation->FindItem(nZoneId, -1) : nullptr;
 }
 
-QList<ISelectable*> CForcing::GetForcingSelectables() const
+QList<ISelectable*> CForcing::GetForcingSelectables(qint64 nViewId) const
 {
-    return CSelectableManager::Instance()->GetSelectablesOfItem(-1, GetSimulationId(), GetId(), -1);
+    return CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(), -1);
+}
+
+void CForcing::ForEachForcingSelectable(const std::function<void(CKovraForcingSelectable*)>& fApply) const
+{
+    for (ISelectable* pSelectable : GetForcingSelectables(-1))
+        if (auto* pForcing = dynamic_cast<CKovraForcingSelectable*>(pSelectable))
+            fApply(pForcing);
 }
 
 void CForcing::PushSideToSelectables(int nSide) const
 {
-    for (ISelectable* pSelectable : GetForcingSelectables())
-        if (auto* pForcing = dynamic_cast<CKovraForcingSelectable*>(pSelectable))
-            pForcing->SetSide(nSide, GetZoneId(nSide), int(GetZoneFace(nSide)), GetZoneIJKMin(nSide),
-                              GetZoneIJKMax(nSide));
+    ForEachForcingSelectable([&](CKovraForcingSelectable* p) {
+        p->SetSide(nSide, GetZoneId(nSide), int(GetZoneFace(nSide)), GetZoneIJKMin(nSide), GetZoneIJKMax(nSide));
+    });
 }
 
 void CForcing::SetZone(int nSide, qint64 nZoneId, qint64 nFace, const IVector3D& nIJKMin, const IVector3D& nIJKMax)
@@ -201,9 +207,7 @@ void CForcing::SetZoneFace(int nSide, qint64 nFace)
     if (!IsForcingSideIndex(nSide) || GetZoneFace(nSide) == nFace)
         return;
     SetInt(ForcingSideKey(nSide, "Face"), nFace, DefaultFace);
-    for (ISelectable* pSelectable : GetForcingSelectables())
-        if (auto* pForcing = dynamic_cast<CKovraForcingSelectable*>(pSelectable))
-            pForcing->SetFace(nSide, int(nFace));
+    ForEachForcingSelectable([&](CKovraForcingSelectable* p) { p->SetFace(nSide, int(nFace)); });
 }
 
 void CForcing::SetZoneIJKRange(int nSide, const IVector3D& nIJKMin, const IVector3D& nIJKMax)
@@ -212,11 +216,10 @@ void CForcing::SetZoneIJKRange(int nSide, const IVector3D& nIJKMin, const IVecto
         return;
     SetIVector3D(ForcingSideKey(nSide, "IJKMin"), nIJKMin, s_nForcingUnitCorner);
     SetIVector3D(ForcingSideKey(nSide, "IJKMax"), nIJKMax, s_nForcingUnitCorner);
-    for (ISelectable* pSelectable : GetForcingSelectables())
-        if (auto* pForcing = dynamic_cast<CKovraForcingSelectable*>(pSelectable)) {
-            pForcing->SetIJKMin(nSide, nIJKMin);
-            pForcing->SetIJKMax(nSide, nIJKMax);
-        }
+    ForEachForcingSelectable([&](CKovraForcingSelectable* p) {
+        p->SetIJKMin(nSide, nIJKMin);
+        p->SetIJKMax(nSide, nIJKMax);
+    });
 }
 
 void CForcing::SetZoneIJKMin(int nSide, const IVector3D& nIJKMin)
@@ -244,9 +247,7 @@ void CForcing::SetLogi(qint64 nLogi)
     if (GetLogi() == nLogi)
         return;
     SetInt("Logi", nLogi, 0);
-    for (ISelectable* pSelectable : GetForcingSelectables())
-        if (auto* pForcing = dynamic_cast<CKovraForcingSelectable*>(pSelectable))
-            pForcing->SetLogi(nLogi);
+    ForEachForcingSelectable([&](CKovraForcingSelectable* p) { p->SetLogi(nLogi); });
 }
 
 void CForcing::SetSuggest(bool bSuggest)
@@ -255,7 +256,7 @@ void CForcing::SetSuggest(bool bSuggest)
         return;
     SetBool("IsSuggest", bSuggest, false);
     SetSelectableMask(ForcingMask);
-    for (ISelectable* pSelectable : GetForcingSelectables())
+    for (ISelectable* pSelectable : GetForcingSelectables(-1))
         pSelectable->SetMask(ForcingMask);
 }
 
@@ -308,8 +309,7 @@ QByteArray CForcing::GetViewState(qint64 nViewId) const
 {
     if (nViewId == -1)
         return QByteArray();
-    const QList<ISelectable*> qSelectables =
-        CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(), -1);
+    const QList<ISelectable*> qSelectables = GetForcingSelectables(nViewId);
     QByteArray qState;
     QDataStream s(&qState, QIODevice::WriteOnly);
     s << qint64(qSelectables.size());
@@ -327,8 +327,7 @@ bool CForcing::SetViewState(const QByteArray& qState, qint64 nViewId, double dVe
 {
     if (nViewId == -1)
         return false;
-    const QList<ISelectable*> qSelectables =
-        CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(), -1);
+    const QList<ISelectable*> qSelectables = GetForcingSelectables(nViewId);
     QDataStream s(qState);
     qint64 nCount = -1;
     s >> nCount;
@@ -353,8 +352,7 @@ QJsonObject CForcing::WriteDisplayState(qint64 nViewId) const
 {
     QJsonArray qArray;
     if (nViewId != -1)
-        for (const ISelectable* pSelectable :
-             CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(), -1))
+        for (const ISelectable* pSelectable : GetForcingSelectables(nViewId))
             qArray.append(CSelectable::WriteDrawableStates(pSelectable));
     QJsonObject qObject;
     qObject.insert(QLatin1String("selectables"), qArray);
@@ -370,8 +368,7 @@ bool CForcing::ReadDisplayState(const QJsonObject& qState, qint64 nViewId, doubl
 {
     if (nViewId == -1)
         return false;
-    const QList<ISelectable*> qSelectables =
-        CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(), -1);
+    const QList<ISelectable*> qSelectables = GetForcingSelectables(nViewId);
     const QJsonArray qArray = qState.value(QLatin1String("selectables")).toArray();
     if (qArray.size() != qSelectables.size())
         return false;

@@ -14,7 +14,9 @@
 
 #include "modules/kovra/kovraitem.h"
 
-class CZone;
+#include <functional>
+
+class CKovraForcingSelectable;
 
 // The side's stored corners; (1, 1, 1) when the key is missing or the side
 // is not 0 or 1.
@@ -97,7 +99,8 @@ public:
     bool WriteInput(QTextStream& qStream, QVector<qint64>& qWrittenIds) override;
 
 private:
-    // Every forcing selectable of this forcing, in every view.
-    QList<ISelectable*> GetForcingSelectables() const;
+    // The forcing's selectables in the view (-1: every view).
+    QList<ISelectable*> GetForcingSelectables(qint64 nViewId) const;
+    void ForEachForcingSelectable(const std::function<void(CKovraForcingSelectable*)>& fApply) const;
     void PushSideToSelectables(int nSide) const;
 };
