@@ -1459,6 +1459,18 @@ def _force(d):
     d.arrow((16, 3), (16, 17), RED, 3.0, 7)
 
 
+@icon("swap.png")
+def _swap(d):
+    d.arrow((5, 11), (27, 11), BLUE, 2.5, 6)
+    d.arrow((27, 21), (5, 21), RED, 2.5, 6)
+
+
+@icon("search.ico")
+def _search(d):
+    d.line([(19, 19), (28, 28)], INK, 4.0)
+    d.circle(13, 13, 8, LBLUE, INK, 2.2)
+
+
 @icon("forcing_new.png")
 def _forcing_new(d):
     _force(d)

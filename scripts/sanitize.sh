@@ -39,6 +39,7 @@ export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 # mainwindow/views is left out: it makes the GL driver compile many shaders,
 # and through the sanitizers' allocator that alone takes longer than a test
 # may run.
-[ $# -gt 0 ] || set -- -R '^(core|grid|solution|remote|docks|mainwindow|render/selectable)/' -E '^mainwindow/views$'
+# The Kovra item docks join it: they follow items and zones deleted under them.
+[ $# -gt 0 ] || set -- -R '^((core|grid|solution|remote|docks|mainwindow|render/selectable)/|modules/kovra/(forcingdatadock|possibleforceoverlapdock)$)' -E '^mainwindow/views$'
 bash "$here/scripts/run-suite.sh" "$build" "$@"
 echo "Sanitizer suite finished after $(( $(date +%s) - start )) s"

@@ -5,9 +5,11 @@
 #include "core/waitcursor.h"
 #include "docks/logdatadock.h"
 #include "mainwindow/widgetmanager.h"
+#include "modules/kovra/forcingdatadock.h"
 #include "modules/kovra/kovrahelptexts.h"
 #include "modules/kovra/kovrapreferenceswidget.h"
 #include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/possibleforceoverlapdock.h"
 #include "modules/kovra/regiondatadock.h"
 #include "modules/kovra/solverdatadock.h"
 #include "modules/kovra/zonedatadock.h"
@@ -290,8 +292,10 @@ void CKovraModule::CreateDocks()
     // force-overlap search, regions, vertices, zones, then the solver
     // settings) join the dock list here, in that order, as each is built.
     // The log dock also shows the logs of Tirsa and Grusk simulations.
+    m_qDocks << new CForcingDataDock;
     m_pLogDock = new CLogDataDock;
     m_qDocks << m_pLogDock;
+    m_qDocks << new CPossibleForceOverlapDock;
     m_qDocks << new CRegionDataDock;
     m_qDocks << new CZoneDataDock;
     m_pSolverDock = new CSolverDataDock;

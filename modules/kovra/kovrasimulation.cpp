@@ -3,6 +3,7 @@
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "modules/kovra/body.h"
+#include "modules/kovra/forcing.h"
 #include "modules/kovra/kovradatablock.h"
 #include "modules/kovra/logitem.h"
 #include "modules/kovra/phantom.h"
@@ -150,6 +151,9 @@ qint64 CKovraSimulation::CreateItem(qint64 nKind, qint64 nShape, bool bCreateSel
         break;
     case 8:
         pItem = new CVertex;
+        break;
+    case CForcing::ItemKind:
+        pItem = new CForcing;
         break;
     case CLogItem::ItemKind:
         pItem = new CLogItem;

@@ -93,6 +93,20 @@ public:
     // Candidate forcings of the force-overlap search, owned and kept apart
     // from the item list.
     const QVector<CItem*>& GetForceOverlapSuggestions() const { return m_vForceOverlapSuggestions; }
+    // The search that fills the suggestions (zones: the zone ids to examine,
+    // empty for all; tolerances in degrees and grid units). It finds nothing
+    // yet and changes nothing.
+    virtual void SearchPossibleForceOverlaps(const QVector<qint64>& qZoneIds, double dAngleTolerance,
+                                             double dDistanceTolerance);
+    // Turns the suggestions at these positions (of the list as it stands on
+    // entry, taken in the given order; the first position outside the list
+    // ends the work) into forcing items with new ids, keeping their
+    // selectables, deselected. Side rule 1 puts the side with fewer index
+    // points first, 0 the side with more; equal sides stay. The overlap
+    // method is set on each. No undo step.
+    void CreateSuggestedForcings(const QVector<qint64>& qPositions, int nSideRule, qint64 nOverlapMethod);
+    // Deletes the suggestions whose zone of either side no longer exists.
+    void PurgeOverlapSuggestions();
 
     // Reads the finished run of the "Directory" property into this analysis
     // simulation; false after telling the user what failed.

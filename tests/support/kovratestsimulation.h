@@ -12,4 +12,12 @@ public:
         InsertItem(pItem, -1, nId, 0);
         return pItem->GetId();
     }
+    // Appends a force-overlap suggestion built by the test (owned from now
+    // on), as the overlap search would leave it, under an id of its own.
+    void AddSuggestion(CItem* pItem, qint64 nId)
+    {
+        pItem->SetId(nId);
+        pItem->SetSimulationId(m_nId);
+        m_vForceOverlapSuggestions.append(pItem);
+    }
 };

@@ -109,11 +109,8 @@ bool CKovraSimulation::WriteInputText(QTextStream& qStream, int nMode, const QVe
             << "#           Geometry Section               #\n"
             << "############################################\n"
             << "\n\n";
-    qint64 nTopPriority = 0;
     for (CItem* pItem : qItems) {
         const qint64 nType = pItem->GetType();
-        if (nType == 5)
-            nTopPriority = std::max(nTopPriority, pItem->GetInt("Priority", 0));
         auto* pKovraItem = dynamic_cast<CKovraItem*>(pItem);
         if (!pKovraItem || nType == 7 || nType == 5 || qWritten.contains(pItem->GetId()))
             continue;
@@ -122,13 +119,21 @@ bool CKovraSimulation::WriteInputText(QTextStream& qStream, int nMode, const QVe
         pKovraItem->WriteInput(qStream, qWritten);
         qStream << "\n";
     }
-    for (qint64 nPriority = nTopPriority; nPriority >= 0; --nPriority)
-        for (CItem* pItem : qItems) {
-            auto* pKovraItem = dynamic_cast<CKovraItem*>(pItem);
-            if (pKovraItem && pItem->GetType() == 5 && pItem->GetInt("Priority", 0) == nPriority &&
-                !qExcludedIds.contains(pItem->GetId()) && pKovraItem->WriteInput(qStream, qWritten))
-                qStream << "\n";
-        }
+    // The forcings from the highest priority down to 0, in item order within
+    // one priority; sorted rather than counted down, so that any priority a
+    // file holds costs no more than the forcings themselves.
+    QVector<CItem*> qForcings;
+    for (CItem* pItem : qItems)
+        if (pItem->GetType() == 5 && pItem->GetInt("Priority", 0) >= 0)
+            qForcings << pItem;
+    std::stable_sort(qForcings.begin(), qForcings.end(), [](const CItem* a, const CItem* b) {
+        return a->GetInt("Priority", 0) > b->GetInt("Priority", 0);
+    });
+    for (CItem* pItem : qForcings) {
+        auto* pKovraItem = dynamic_cast<CKovraItem*>(pItem);
+        if (pKovraItem && !qExcludedIds.contains(pItem->GetId()) && pKovraItem->WriteInput(qStream, qWritten))
+            qStream << "\n";
+    }
     return true;
 }
 

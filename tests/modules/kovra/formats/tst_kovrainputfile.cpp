@@ -182,6 +182,17 @@ private slots:
         QVERIFY(sExcluded.contains("item 0 Wing\n\nitem 3 Region\n"));
     }
 
+    // A priority read from a file may be as large as a key holds: the
+    // forcings are still written at once, highest first.
+    void forcingPriorityFromAFile()
+    {
+        m_pSimulation->AddItem(new CLineItem(5, "Low"));
+        const qint64 nTop = m_pSimulation->AddItem(new CLineItem(5, "Top"));
+        m_pSimulation->FindItem(nTop, -1)->SetInt("Priority", qint64(1) << 62, 0);
+        QVERIFY(m_pSimulation->ExportInputFile(Path("priority"), 1, {}, true, false));
+        QVERIFY(ReadText(Path("priority_geometry")).endsWith("item 5 Top\n\nitem 5 Low\n\n"));
+    }
+
     // A refused chemistry section: no file at all (an existing one is kept),
     // no geometry file of a split export, no success message.
     void refusedSection()
