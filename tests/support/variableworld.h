@@ -12,6 +12,7 @@
 class CVariableWorld : public CSelectableWorld
 {
 public:
+    using CSelectableWorld::CSelectableWorld;
     ~CVariableWorld()
     {
         TestAnalysis::ClearRegistries();
