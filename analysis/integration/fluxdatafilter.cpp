@@ -24,7 +24,9 @@ bool IsFluxValueColumn(qint64 nColumnId)
 } // namespace
 
 CFluxDataFilter::CFluxDataFilter(qint64 nSimulationId, qint64 nViewId, bool bRegister)
-    : CIntegrationDataFilter(3, nSimulationId, nViewId, bRegister)
+    : CIntegrationDataFilter(3, nSimulationId, nViewId, bRegister,
+                             {false, tr("Select flux coordinates"), {"Scalar", "U", "V", "W"},
+                              {"Scalar Coordinate", "U Coordinate", "V Coordinate", "W Coordinate"}})
 {
     CFluxDataFilter::CreateProperties();
 }
@@ -34,29 +36,9 @@ CFluxDataFilter::~CFluxDataFilter() = default;
 void CFluxDataFilter::CreateProperties()
 {
     AddSourceRows();
-    AddCoordinateRows({"Scalar Coordinate", "U Coordinate", "V Coordinate", "W Coordinate"});
+    AddCoordinateRows();
     AddTimeRows();
     CalculateAll();
-}
-
-bool CFluxDataFilter::CanEvaluate(const ISelectable* pSelectable) const
-{
-    return pSelectable->CanIntegrateScalar();
-}
-
-QString CFluxDataFilter::CoordinateDialogTitle() const
-{
-    return tr("Select flux coordinates");
-}
-
-QStringList CFluxDataFilter::CoordinateRoleNames() const
-{
-    return {"Scalar", "U", "V", "W"};
-}
-
-QStringList CFluxDataFilter::CoordinateRowNames() const
-{
-    return CoordinateRoleNames();
 }
 
 void CFluxDataFilter::RefreshSubject(int nSubject, ISelectable* pSelectable)

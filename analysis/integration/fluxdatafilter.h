@@ -25,10 +25,6 @@ public:
     QVector<double> GetValuesInRange(qint64 nColumnId, QPair<int, int> qSamples, bool bVisibleOnly) const override;
 
 protected:
-    bool CanEvaluate(const ISelectable* pSelectable) const override;
-    QString CoordinateDialogTitle() const override;
-    QStringList CoordinateRoleNames() const override;
-    QStringList CoordinateRowNames() const override;
     ISubjectCache& SubjectCache() override { return m_qCache; }
     void RefreshSubject(int nSubject, ISelectable* pSelectable) override;
 

@@ -33,7 +33,12 @@ bool IsForceIntegrationColumn(qint64 nColumnId)
 } // namespace
 
 CForceIntegrationDataFilter::CForceIntegrationDataFilter(qint64 nSimulationId, qint64 nViewId, bool bRegister)
-    : CIntegrationDataFilter(5, nSimulationId, nViewId, bRegister)
+    : CIntegrationDataFilter(5, nSimulationId, nViewId, bRegister,
+                             {true,
+                              tr("Select force coordinates"),
+                              {"Pressure", "U", "V", "W", "Temperature", "Factor"},
+                              {"Pressure Coordinate", "U Coordinate", "V Coordinate", "W Coordinate",
+                               "Temperature Coordinate", "Factor Coordinate"}})
 {
     CForceIntegrationDataFilter::CreateProperties();
 }
@@ -53,30 +58,9 @@ void CForceIntegrationDataFilter::CreateProperties()
     const QString sReference("Reference Values");
     SetProperty(CDataProperty(sReference, "DynamicPressure", "Dynamic Pressure", false, "1", QString(), 2));
     SetProperty(CDataProperty(sReference, "RefArea", "Reference Area", false, "1", QString(), 2));
-    AddCoordinateRows({"Pressure Coordinate", "U Coordinate", "V Coordinate", "W Coordinate",
-                       "Temperature Coordinate", "Factor Coordinate"});
+    AddCoordinateRows();
     AddTimeRows();
     CalculateAll();
-}
-
-bool CForceIntegrationDataFilter::CanEvaluate(const ISelectable* pSelectable) const
-{
-    return pSelectable->CanIntegrateForce();
-}
-
-QString CForceIntegrationDataFilter::CoordinateDialogTitle() const
-{
-    return tr("Select force coordinates");
-}
-
-QStringList CForceIntegrationDataFilter::CoordinateRoleNames() const
-{
-    return {"Pressure", "U", "V", "W", "Temperature", "Factor"};
-}
-
-QStringList CForceIntegrationDataFilter::CoordinateRowNames() const
-{
-    return {"Pressure", "U", "V", "W", "Temperature", "Factor"};
 }
 
 void CForceIntegrationDataFilter::RefreshSubject(int nSubject, ISelectable* pSelectable)

@@ -46,10 +46,6 @@ public:
     const SForceIntegrationData* FindRecord(int nSubject, int nTime) const { return m_qCache.Find(nSubject, nTime); }
 
 protected:
-    bool CanEvaluate(const ISelectable* pSelectable) const override;
-    QString CoordinateDialogTitle() const override;
-    QStringList CoordinateRoleNames() const override;
-    QStringList CoordinateRowNames() const override;
     ISubjectCache& SubjectCache() override { return m_qCache; }
     void RefreshSubject(int nSubject, ISelectable* pSelectable) override;
 

@@ -37,8 +37,10 @@ QIcon IntegrationVariableIcon(qint64 nVariableId)
 
 } // namespace
 
-CIntegrationDataFilter::CIntegrationDataFilter(int nType, qint64 nSimulationId, qint64 nViewId, bool bRegister)
+CIntegrationDataFilter::CIntegrationDataFilter(int nType, qint64 nSimulationId, qint64 nViewId, bool bRegister,
+                                               const SIntegrationKind& sKind)
     : CDataFilter(nType, nSimulationId, bRegister)
+    , m_sKind(sKind)
 {
     m_nViewId = nViewId;
     CSelectableManager* pSelectables = CSelectableManager::Instance();
@@ -76,15 +78,19 @@ void CIntegrationDataFilter::AddSourceRows()
                               QString::number(m_qSelectableIds.size()), true, 0));
 }
 
-void CIntegrationDataFilter::AddCoordinateRows(const QStringList& qCaptions)
+void CIntegrationDataFilter::AddCoordinateRows()
 {
     const QString sData("Sample Data");
     RegisterCategory(sData, QString());
     SetProperty(CDataProperty(sData, "SelectData", "Select Data", 6, QString()));
-    const QStringList qRows = CoordinateRowNames();
-    for (int i = 0; i < qRows.size(); ++i)
-        SetProperty(CDataProperty(sData, qRows[i], qCaptions.value(i), true, "Not Set",
+    for (int i = 0; i < m_sKind.m_qRoles.size(); ++i)
+        SetProperty(CDataProperty(sData, m_sKind.m_qRoles[i], m_sKind.m_qCaptions.value(i), true, "Not Set",
                                   IntegrationVariableName(GetCoordinateVariable(i)), 0));
+}
+
+bool CIntegrationDataFilter::CanEvaluate(const ISelectable* pSelectable) const
+{
+    return m_sKind.m_bForce ? pSelectable->CanIntegrateForce() : pSelectable->CanIntegrateScalar();
 }
 
 void CIntegrationDataFilter::AddTimeRows()
@@ -153,7 +159,7 @@ void CIntegrationDataFilter::SetSelectables(const QVector<qint64>& qIds)
 
 void CIntegrationDataFilter::SetCoordinateVariables(const QVector<qint64>& qIds)
 {
-    const QVector<qint64> qRoles = qIds.mid(0, CoordinateRowNames().size());
+    const QVector<qint64> qRoles = qIds.mid(0, m_sKind.m_qRoles.size());
     if (qRoles == m_qCoordinateVariableIds)
         return;
     m_qCoordinateVariableIds = qRoles;
@@ -164,9 +170,8 @@ void CIntegrationDataFilter::SetCoordinateVariables(const QVector<qint64>& qIds)
 
 void CIntegrationDataFilter::ShowCoordinateNames()
 {
-    const QStringList qRows = CoordinateRowNames();
-    for (int i = 0; i < qRows.size(); ++i)
-        SetPropertyString(qRows[i], IntegrationVariableName(GetCoordinateVariable(i)));
+    for (int i = 0; i < m_sKind.m_qRoles.size(); ++i)
+        SetPropertyString(m_sKind.m_qRoles[i], IntegrationVariableName(GetCoordinateVariable(i)));
 }
 
 void CIntegrationDataFilter::CalculateAll()
@@ -233,7 +238,7 @@ bool CIntegrationDataFilter::ReadIntegrationState(QDataStream& s, double dVersio
         return false;
     qint64 nCount = -1;
     s >> nCount;
-    if (s.status() != QDataStream::Ok || nCount < 0 || nCount > CoordinateRowNames().size() ||
+    if (s.status() != QDataStream::Ok || nCount < 0 || nCount > m_sKind.m_qRoles.size() ||
         !AnalysisStream::CanHold(s, quint64(nCount), g_nSmallestIntegrationKey))
         return false;
     QVector<QByteArray> qKeys;
@@ -328,11 +333,10 @@ void CIntegrationDataFilter::ChooseCoordinates()
         qNames << IntegrationVariableName(nId);
         qIcons << IntegrationVariableIcon(nId);
     }
-    const QStringList qRoles = CoordinateRoleNames();
     QVector<qint64> qChosen = m_qCoordinateVariableIds;
     const QPointer<CIntegrationDataFilter> pAlive(this);
-    if (!AnalysisDialogs()->ChooseVariables(CoordinateDialogTitle(), qIds, qNames, qIcons, qRoles, 1,
-                                            qRoles.size(), qChosen) ||
+    if (!AnalysisDialogs()->ChooseVariables(m_sKind.m_sDialogTitle, qIds, qNames, qIcons, m_sKind.m_qRoles, 1,
+                                            m_sKind.m_qRoles.size(), qChosen) ||
         !pAlive)
         return;
     SetCoordinateVariables(qChosen);

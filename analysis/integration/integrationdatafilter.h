@@ -20,6 +20,7 @@
 
 #include "analysis/datafilter.h"
 
+#include <QStringList>
 #include <QVector>
 
 class ISimulation;
@@ -95,12 +96,26 @@ private:
     QVector<QVector<Record>> m_qRecords;
 };
 
+// What tells the kinds apart in the shared part: the capability asked of a
+// subject, and the coordinate roles with their dialog and rows.
+struct SIntegrationKind
+{
+    // Force-capable subjects ("CanIntegrateForce"), else scalar-capable ones.
+    bool m_bForce = false;
+    QString m_sDialogTitle;
+    // The role names, which are also the names of the rows that show the
+    // roles' variables, and the rows' captions.
+    QStringList m_qRoles;
+    QStringList m_qCaptions;
+};
+
 class CIntegrationDataFilter : public CDataFilter
 {
     Q_OBJECT
 public:
     // The kind's constructor adds its rows and calculates.
-    CIntegrationDataFilter(int nType, qint64 nSimulationId, qint64 nViewId, bool bRegister);
+    CIntegrationDataFilter(int nType, qint64 nSimulationId, qint64 nViewId, bool bRegister,
+                           const SIntegrationKind& sKind);
     ~CIntegrationDataFilter() override;
 
     // The base part as one byte array, the number of coordinate variables and
@@ -153,14 +168,10 @@ public slots:
     void SlotSimulationTimeChanged(qlonglong nViewId, qlonglong nSimulationId);
     void SlotSimulationNameChanged(qlonglong nSimulationId);
 
-protected:
     // Whether a surface may be a subject of the kind.
-    virtual bool CanEvaluate(const ISelectable* pSelectable) const = 0;
-    // The coordinate dialog's title and role names, and the rows that show
-    // the variables' names (one per role).
-    virtual QString CoordinateDialogTitle() const = 0;
-    virtual QStringList CoordinateRoleNames() const = 0;
-    virtual QStringList CoordinateRowNames() const = 0;
+    bool CanEvaluate(const ISelectable* pSelectable) const;
+
+protected:
     // The kind's record cache, which follows the subjects row by row.
     virtual ISubjectCache& SubjectCache() = 0;
     // Brings the records of subject nSubject up to the times; pSelectable is
@@ -173,7 +184,7 @@ protected:
     // "SimulationName" and "EvaluatedItems" under "Sample Source".
     void AddSourceRows();
     // "SelectData" and one read-only row per role under "Sample Data".
-    void AddCoordinateRows(const QStringList& qCaptions);
+    void AddCoordinateRows();
     // The time rows over the simulation's time levels.
     void AddTimeRows();
     // Whether the simulation is open and has more than one time level.
@@ -210,6 +221,8 @@ protected:
     QVector<qint64> m_qCoordinateVariableIds;
 
 private:
+    SIntegrationKind m_sKind;
+
     void ChooseSubjects();
     void ChooseCoordinates();
     // The rows of the coordinate variables show their names.
