@@ -54,12 +54,32 @@ public:
         return AnalysisServices::ChooseCandidateSelectables(sTitle, sHeadline, nSimulationId, nViewId, qCandidates,
                                                             qIds);
     }
+    bool ChooseVariables(const QString& sTitle, const QVector<qint64>& qIds, const QStringList& qNames,
+                         const QList<QIcon>& qIcons, const QStringList& qRoleNames, int nMinCount, int nMaxCount,
+                         QVector<qint64>& qChosen) override
+    {
+        CDataSourceDialog qDialog;
+        qDialog.SetTitle(sTitle);
+        qDialog.SetSources(QList<qint64>(qIds.begin(), qIds.end()), qNames, qIcons, qRoleNames, nMinCount,
+                           nMaxCount, QList<qint64>(qChosen.begin(), qChosen.end()));
+        if (UserPrompt()->RunDialog(qDialog) != QDialog::Accepted)
+            return false;
+        const QList<qint64> qPicked = qDialog.GetSelections().value(0);
+        qChosen = QVector<qint64>(qPicked.begin(), qPicked.end());
+        return true;
+    }
 };
 
 CDefaultAnalysisDialogs g_qDefaultAnalysisDialogs;
 IAnalysisDialogs* g_pAnalysisDialogs = nullptr;
 
 } // namespace
+
+bool IAnalysisDialogs::ChooseVariables(const QString&, const QVector<qint64>&, const QStringList&,
+                                       const QList<QIcon>&, const QStringList&, int, int, QVector<qint64>&)
+{
+    return false;
+}
 
 IAnalysisDialogs* AnalysisDialogs()
 {

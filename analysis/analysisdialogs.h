@@ -4,6 +4,8 @@
 // blocking. Code calls AnalysisDialogs(); the default shows the program's
 // dialogs where they exist and otherwise answers as a cancelled dialog.
 
+#include <QIcon>
+#include <QList>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -37,10 +39,19 @@ public:
     virtual bool ChooseListEntries(const QString& sTitle, const QString& sLabel, const QString& sIcon,
                                    const QStringList& qTexts, QVector<qint64>& qChosen) = 0;
     // The chooser of the given selectables of one simulation in one view,
-    // none ticked, titled sTitle with sHeadline above the list; after
-    // acceptance qIds holds the ticked ids; false when cancelled.
+    // titled sTitle with sHeadline above the list; qIds holds the ids ticked
+    // at first on entry (none for a new choice) and the ticked ids after
+    // acceptance; false when cancelled.
     virtual bool ChooseCandidates(const QString& sTitle, const QString& sHeadline, qint64 nSimulationId,
                                   qint64 nViewId, const QVector<qint64>& qCandidates, QVector<qint64>& qIds) = 0;
+    // The column dialog over a list of variables (ids with their names and
+    // icons) rather than a filter's columns, titled sTitle: between nMinCount
+    // and nMaxCount picks, each in the role of its position. qChosen holds
+    // the present picks on entry and the chosen ones after acceptance (empty
+    // when none); false when cancelled. The base answers as cancelled.
+    virtual bool ChooseVariables(const QString& sTitle, const QVector<qint64>& qIds, const QStringList& qNames,
+                                 const QList<QIcon>& qIcons, const QStringList& qRoleNames, int nMinCount,
+                                 int nMaxCount, QVector<qint64>& qChosen);
 };
 
 // The dialogs in force. Never null.

@@ -125,8 +125,7 @@ bool AnalysisServices::ChooseCandidateSelectables(const QString& sTitle, const Q
             qSelectables.append(p);
     CCheckList qDialog;
     qDialog.setWindowTitle(sTitle);
-    qDialog.SetupByItemList(true, nSimulationId, nViewId, sHeadline, qSelectables, QVector<qint64>(),
-                            QVector<qint64>());
+    qDialog.SetupByItemList(true, nSimulationId, nViewId, sHeadline, qSelectables, qIds, QVector<qint64>());
     if (UserPrompt()->RunDialog(qDialog) != QDialog::Accepted)
         return false;
     qIds = qDialog.m_qCheckedIdList;

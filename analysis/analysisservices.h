@@ -66,8 +66,8 @@ bool ChooseSelectables(const QString& sTitle, const QString& sHeadline, qint64 n
                        const QVector<qint64>& qMasks, QVector<qint64>& qIds);
 
 // The chooser of the given selectables (the check list of the item docks,
-// one group per mask) run through the prompt layer, none ticked; after
-// acceptance qIds holds the chosen ids. False when cancelled.
+// one group per mask) run through the prompt layer, the ids of qIds ticked;
+// after acceptance qIds holds the chosen ids. False when cancelled.
 bool ChooseCandidateSelectables(const QString& sTitle, const QString& sHeadline, qint64 nSimulationId,
                                 qint64 nViewId, const QVector<qint64>& qCandidates, QVector<qint64>& qIds);
 // A check list of texts run through the prompt layer, every row ticked at

@@ -1,5 +1,7 @@
 #include "analysis/spatialdatafilter.h"
 
+#include "analysis/sampletime.h"
+#include "analysis/variablekey.h"
 #include "core/nametables.h"
 #include "render/selectable/pointcloudselectable.h"
 #include "render/selectable/selectable.h"
@@ -46,65 +48,23 @@ ISimulation* CSpatialDataFilter::Simulation() const
 
 QByteArray CSpatialDataFilter::GetColumnKey(qint64 nColumnId) const
 {
-    QByteArray qKey;
-    QDataStream s(&qKey, QIODevice::WriteOnly);
-    const CVariableManager* pVariables = CVariableManager::Instance();
-    const IVariable* pVariable =
-        nColumnId >= 0 && pVariables->IndexOf(nColumnId) >= 0 ? pVariables->GetVariable(nColumnId) : nullptr;
-    s << nColumnId << (pVariable ? pVariable->GetKey() : QByteArray());
-    return qKey;
+    return VariableKey::Encode(nColumnId);
 }
 
 qint64 CSpatialDataFilter::FindColumnByKey(const QByteArray& qKey) const
 {
-    QDataStream s(qKey);
-    qint64 nColumnId = -1;
-    QByteArray qVariableKey;
-    s >> nColumnId >> qVariableKey;
-    if (s.status() != QDataStream::Ok)
-        return -1;
-    return nColumnId >= 0 ? CVariableManager::Instance()->FindVariableIdByKey(qVariableKey) : nColumnId;
+    return VariableKey::Decode(qKey);
 }
 
 void CSpatialDataFilter::AddTimeRows()
 {
     const ISimulation* pSimulation = Simulation();
-    const qint64 nTimes = pSimulation ? pSimulation->GetTimeCount() : 1;
-    const QString sCategory("Sample Time");
-    RegisterCategory(sCategory, ":/Icons/time.png");
-    SetProperty(CDataProperty(sCategory, "BindToCurrentTime", "Current Time Step", 7, "1"));
-    const QPoint qRange(1, int(qBound<qint64>(1, nTimes, INT_MAX)));
-    SetProperty(CDataProperty(sCategory, "TimeIndexMin", "Start Index", qRange, QString(), "1", false));
-    SetProperty(CDataProperty(sCategory, "TimeIndexMax", "End Index", qRange, QString(), QString::number(nTimes),
-                              false));
-    for (const char* szName : {"BindToCurrentTime", "TimeIndexMin", "TimeIndexMax"})
-        GetProperty(szName).SetBool("IsHiddenData", nTimes <= 1, false);
-    GetProperty("TimeIndexMin").SetBool("IsVisible", false, true);
-    GetProperty("TimeIndexMax").SetBool("IsVisible", false, true);
+    SampleTime::AddRows(*this, pSimulation ? pSimulation->GetTimeCount() : 1);
 }
 
 QVector<double> CSpatialDataFilter::SampleTimeLevels() const
 {
-    QVector<double> qLevels;
-    if (GetPropertyBool("BindToCurrentTime", true)) {
-        qLevels.append(CSimulationManager::Instance()->GetTime(m_nViewId, m_nSimulationId, false));
-        return qLevels;
-    }
-    const ISimulation* pSimulation = Simulation();
-    if (!pSimulation)
-        return qLevels;
-    qint64 nFirst = GetPropertyInt("TimeIndexMin", 999999);
-    qint64 nLast = GetPropertyInt("TimeIndexMax", 999999);
-    if (nFirst > nLast)
-        return qLevels;
-    // Indices from a stored page that the editors would not allow stay
-    // within the simulation's levels.
-    const qint64 nCount = qMax(1, pSimulation->GetTimeCount());
-    nFirst = qBound<qint64>(1, nFirst, nCount);
-    nLast = qBound<qint64>(1, nLast, nCount);
-    for (qint64 t = nFirst; t <= nLast; ++t)
-        qLevels.append(pSimulation->GetPhysicalTimeAt(double(t)));
-    return qLevels;
+    return SampleTime::Levels(*this, m_nViewId, m_nSimulationId);
 }
 
 bool CSpatialDataFilter::ApplySharedProperty(const QString& sName)
@@ -118,22 +78,7 @@ bool CSpatialDataFilter::ApplySharedProperty(const QString& sName)
             pCloud->SetWireframeColor(DisplayColor(), false);
             SelectableServices().RedrawViewers(pCloud->GetViewId());
         }
-    } else if (sName == QLatin1String("BindToCurrentTime")) {
-        const bool bBound = GetPropertyBool("BindToCurrentTime", true);
-        SetPropertyVisible("TimeIndexMin", !bBound);
-        SetPropertyVisible("TimeIndexMax", !bBound);
-        RebuildSamples();
-    } else if (sName == QLatin1String("TimeIndexMin") || sName == QLatin1String("TimeIndexMax")) {
-        // Each spin box keeps the other on its side of its value.
-        const bool bMin = sName == QLatin1String("TimeIndexMin");
-        const QString sPartner = bMin ? QStringLiteral("TimeIndexMax") : QStringLiteral("TimeIndexMin");
-        const QPoint qUnset(999999, 999999);
-        CDataProperty& qPartner = GetProperty(sPartner);
-        const QPoint qOld = qPartner.GetPoint("Range", qUnset);
-        const int nValue = int(qBound<qint64>(INT_MIN, GetPropertyInt(sName, 999999), INT_MAX));
-        qPartner.SetPoint("Range", bMin ? QPoint(nValue, qOld.y()) : QPoint(qOld.x(), nValue), qUnset);
-        if (qPartner.IsChanged())
-            SetPropertyParameter(sPartner, "Range");
+    } else if (SampleTime::ApplyRowChange(*this, sName)) {
         RebuildSamples();
     } else {
         return false;
@@ -143,19 +88,12 @@ bool CSpatialDataFilter::ApplySharedProperty(const QString& sName)
 
 bool CSpatialDataFilter::HasTimeColumns() const
 {
-    const ISimulation* pSimulation = Simulation();
-    return pSimulation && pSimulation->GetTimeCount() > 1;
+    return SampleTime::HasColumns(m_nSimulationId);
 }
 
 double CSpatialDataFilter::TimeColumnValue(qint64 nColumnId, double dTime) const
 {
-    if (nColumnId == -10)
-        return dTime;
-    const ISimulation* pSimulation = Simulation();
-    if (!pSimulation)
-        return NoValue;
-    return nColumnId == -8 ? pSimulation->GetTimeIndexOfPhysicalTime(dTime)
-                           : pSimulation->GetTimeStepOfPhysicalTime(dTime);
+    return SampleTime::ColumnValue(m_nSimulationId, nColumnId, dTime);
 }
 
 QList<qint64> CSpatialDataFilter::VariableColumnIds() const

@@ -17,6 +17,7 @@
 #include <functional>
 
 class CAnnotationColormap;
+class CDataFilter;
 class CItem;
 class CProcess;
 class ISelectable;
@@ -210,6 +211,10 @@ public:
 
     virtual bool IsResultLoaded() const { return false; }
     virtual qint64 CreateExtremePoint() { return -1; }
+    // Presets a flux or force filter that an analysis item has just made for
+    // the simulation (static pressure, coordinate variables, directions);
+    // the base leaves it as it is.
+    virtual void InitDataFilter(CDataFilter*) {}
     // Sets a selectable's display type from its item: 1 (wireframe) for a
     // 2-D item, else 2 (shaded).
     virtual void ApplyItemDisplayType(ISelectable* pSelectable) const;

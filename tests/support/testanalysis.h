@@ -271,9 +271,25 @@ public:
                         .arg(nSimulationId)
                         .arg(nViewId)
                         .arg(CTestAnalyzeItemWidget::Join(qCandidates));
+        m_qCandidatesTicked << qIds;
         if (m_qCandidateAnswers.isEmpty())
             return false;
         qIds = m_qCandidateAnswers.takeFirst();
+        return true;
+    }
+    bool ChooseVariables(const QString& sTitle, const QVector<qint64>& qIds, const QStringList& qNames,
+                         const QList<QIcon>& qIcons, const QStringList& qRoleNames, int nMinCount, int nMaxCount,
+                         QVector<qint64>& qChosen) override
+    {
+        m_qAsked << QString("variables|%1|%2|%3|%4|%5|%6..%7|%8")
+                        .arg(sTitle, CTestAnalyzeItemWidget::Join(qIds), qNames.join(','), qRoleNames.join(','))
+                        .arg(qIcons.size())
+                        .arg(nMinCount)
+                        .arg(nMaxCount)
+                        .arg(CTestAnalyzeItemWidget::Join(qChosen));
+        if (m_qVariableAnswers.isEmpty())
+            return false;
+        qChosen = m_qVariableAnswers.takeFirst();
         return true;
     }
 
@@ -282,6 +298,8 @@ public:
     QList<QVector<qint64>> m_qSelectableAnswers;
     QList<QVector<qint64>> m_qListAnswers;      // answers for ChooseListEntries; empty: cancel
     QList<QVector<qint64>> m_qCandidateAnswers; // answers for ChooseCandidates; empty: cancel
+    QList<QVector<qint64>> m_qCandidatesTicked; // the ids ticked at first, per ChooseCandidates
+    QList<QVector<qint64>> m_qVariableAnswers;  // answers for ChooseVariables; empty: cancel
     QStringList m_qAsked;
 };
 
