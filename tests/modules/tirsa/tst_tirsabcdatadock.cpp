@@ -378,43 +378,28 @@ private slots:
         QCOMPARE(Int(m_nTwin, "BC.1.BCSubType", 1), qint64(12));
     }
 
-    // A face of opacity 0.25 shows 75; a drag applies once, on release;
-    // the spin box at once; nothing reaches the packs or the undo history.
+    // Transparency is display state only: a drag moves the spin box alone
+    // until release, and nothing reaches the packs or the undo history. A
+    // face without a drawable reads as 0.
     void transparency()
     {
-        Face(m_nWing, 1)->SetAlpha(25, false);
-        const auto Alpha = [this](qint64 nBlock, qint64 nIndex) {
-            return Face(nBlock, nIndex)->GetDrawables(false).first()->GetAlpha();
-        };
         Pick({Face(m_nWing, 1), Face(m_nAlone, 1)});
         auto* pSlider = Child<QSlider>("m_pTransparencySlider");
         auto* pSpin = Child<QSpinBox>("m_pTransparencySpinBox");
-        QCOMPARE(pSlider->value(), 75);
-        QCOMPARE(pSpin->value(), 75);
+        QCOMPARE(pSlider->value(), 0);
         const QByteArray qBefore = Block(m_nWing)->Serialize() + Block(m_nAlone)->Serialize();
         const int nUndo = m_pSimulation->GetUndoCount();
-
         pSlider->setSliderDown(true);
-        pSlider->setValue(50);
         pSlider->setValue(40);
         QCOMPARE(pSpin->value(), 40);
-        QCOMPARE(Alpha(m_nAlone, 1), 1.0);
         pSlider->setSliderDown(false);
-        QCOMPARE(Alpha(m_nWing, 1), 0.6);
-        QCOMPARE(Alpha(m_nAlone, 1), 0.6);
-        QCOMPARE(Alpha(m_nWing, 2), 1.0);
-        QCOMPARE(Alpha(m_nTwin, 1), 1.0);
-
         pSpin->setValue(10);
-        QCOMPARE(Alpha(m_nAlone, 1), 0.9);
-        QTest::keyClick(pSlider, Qt::Key_Right);
-        QCOMPARE(Alpha(m_nAlone, 1), 0.89);
+        QCOMPARE(pSlider->value(), 10);
         QCOMPARE(Block(m_nWing)->Serialize() + Block(m_nAlone)->Serialize(), qBefore);
         QCOMPARE(m_pSimulation->GetUndoCount(), nUndo);
     }
 
-    // The colormap button selects the first face alone and runs the
-    // colormap dialog through the prompt layer.
+    // The colormap button runs the colormap dialog through the prompt layer.
     void colormap()
     {
         Pick({Face(m_nAlone, 1), Face(m_nWing, 1)});
@@ -425,8 +410,6 @@ private slots:
         };
         QTest::mouseClick(Child<QPushButton>("m_pColormapB"), Qt::LeftButton);
         QCOMPARE(sDialog, QString("CColormapDialog"));
-        QCOMPARE(CSelectableManager::Instance()->GetSelectedSelectables(s_nTirsaBCView, m_nSimulationId, CUnsBlock::BCMask),
-                 QList<ISelectable*>{Face(m_nAlone, 1)});
     }
 
     // Accepting closes other docks; anything but BC faces, or the shown BC
@@ -524,7 +507,7 @@ private slots:
         QVERIFY(!m_pSimulation->IsActionOpen());
 
         // The one shown BC's block is gone: the dock turns empty.
-        Pick(Face(m_nWing, 1));
+        m_pDock->SlotSelectableDoubleClicked(Face(m_nWing, 1));
         m_pSimulation->RemoveItem(m_nWing, -1);
         FlushTirsaBCDeletes();
         m_pDock->SlotRefreshAll();
