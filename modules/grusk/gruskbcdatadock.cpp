@@ -14,6 +14,7 @@
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"
+#include "simulation/unsbcselection.h"
 #include "ui_gruskbcdatadock.h"
 
 #include <QLabel>
@@ -35,12 +36,7 @@ QString GruskBCDockKey(int nIndex, const QString& sName)
     return QString("BC.%1.%2").arg(nIndex).arg(sName);
 }
 
-// The BC index of a face selectable; -1 for any other selectable.
-qint64 GruskBCIndexOf(const ISelectable* pSelectable)
-{
-    const auto* pFace = dynamic_cast<const CUnsBCSelectable*>(pSelectable);
-    return pFace ? pFace->GetBCIndex() : -1;
-}
+using UnsBCSelection::BCIndexOf;
 
 // The fields a wall BC of the sub-type uses.
 QStringList GruskWallFieldNames(GruskBCSubType_e eSubType)
@@ -107,14 +103,7 @@ void CGruskBCDataDock::InitialiseDock()
     ClearParameterFields();
     m_bUpdating = false;
 
-    m_pTitleT = new QLabel(this);
-    m_pTitleT->setObjectName("m_pTitleT");
-    m_pTitleT->setTextFormat(Qt::RichText);
-    m_pTitleT->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse |
-                                       Qt::LinksAccessibleByKeyboard);
-    m_pTitleT->setOpenExternalLinks(false);
-    m_pTitleT->setCursor(Qt::PointingHandCursor);
-    m_pTitleT->setMinimumSize(200, 20);
+    m_pTitleT = UnsBCSelection::NewTitleLabel(this);
     connect(m_pTitleT, &QLabel::linkActivated, this, [this] { ShowSelectedBoundaryNames(); });
 }
 
@@ -148,51 +137,30 @@ CGruskSimulation* CGruskBCDataDock::FindSimulation() const
 
 CGruskUnsBlock* CGruskBCDataDock::FindBCBlock(const CGruskSimulation* pSimulation, const BCPair& qPair) const
 {
-    auto* pBlock = pSimulation ? dynamic_cast<CGruskUnsBlock*>(pSimulation->FindItem(qPair.first, -1)) : nullptr;
-    return pBlock && pBlock->GetBCIndexes().contains(qPair.second) ? pBlock : nullptr;
+    return dynamic_cast<CGruskUnsBlock*>(UnsBCSelection::FindBCBlock(pSimulation, qPair));
 }
 
 QList<QPair<CGruskUnsBlock*, int>> CGruskBCDataDock::TargetBCs(const CGruskSimulation* pSimulation) const
 {
     QList<QPair<CGruskUnsBlock*, int>> qTargets;
-    if (!pSimulation)
-        return qTargets;
-    for (const BCPair& qPair : m_qSelection)
-        for (CItem* pItem : pSimulation->GetItemLinkGroupEx(qPair.first, true))
-            if (auto* pBlock = dynamic_cast<CGruskUnsBlock*>(pItem))
-                qTargets.append({pBlock, qPair.second});
+    for (const auto& qTarget : UnsBCSelection::LinkedTargets(pSimulation, m_qSelection))
+        if (auto* pBlock = dynamic_cast<CGruskUnsBlock*>(qTarget.first))
+            qTargets.append({pBlock, qTarget.second});
     return qTargets;
 }
 
 ISelectable* CGruskBCDataDock::FindFirstFace() const
 {
-    if (m_nViewId == -1 || m_qSelection.isEmpty())
-        return nullptr;
-    const BCPair& qFirst = m_qSelection.first();
-    for (ISelectable* pSelectable : CSelectableManager::Instance()->GetSelectablesOfItem(
-             m_nViewId, m_nSimulationId, qFirst.first, CUnsBlock::BCMask))
-        if (GruskBCIndexOf(pSelectable) == qFirst.second)
-            return pSelectable;
-    return nullptr;
+    return UnsBCSelection::FirstFace(m_nViewId, m_nSimulationId, m_qSelection);
 }
 
 qint64 CGruskBCDataDock::GetSelectedBCInteger(const QString& sName, qint64 nDefault, qint64 nNone) const
 {
-    const CGruskSimulation* pSimulation = FindSimulation();
-    if (!pSimulation || m_qSelection.isEmpty())
-        return nNone;
-    qint64 nCommon = nNone;
-    for (int n = 0; n < m_qSelection.size(); ++n) {
-        const CGruskUnsBlock* pBlock = FindBCBlock(pSimulation, m_qSelection[n]);
-        if (!pBlock)
-            return nNone;
-        const qint64 nValue = pBlock->GetInt(GruskBCDockKey(m_qSelection[n].second, sName), nDefault);
-        if (n == 0)
-            nCommon = nValue;
-        else if (nValue != nCommon)
-            return nNone;
-    }
-    return nCommon;
+    qint64 nValue = nNone;
+    return UnsBCSelection::CommonInteger(FindSimulation(), m_qSelection, sName, nDefault, nValue) ==
+                   UnsBCSelection::Common_e
+               ? nValue
+               : nNone;
 }
 
 int CGruskBCDataDock::GetSelectedBCType() const
@@ -207,21 +175,15 @@ int CGruskBCDataDock::GetSelectedBCSubType() const
 
 double CGruskBCDataDock::GetSelectedBCParameter(const QString& sName) const
 {
-    const CGruskSimulation* pSimulation = FindSimulation();
-    if (!pSimulation || m_qSelection.isEmpty())
+    double dValue = CUnsBlock::NotSet;
+    switch (UnsBCSelection::CommonParameter(FindSimulation(), m_qSelection, sName, dValue)) {
+    case UnsBCSelection::Common_e:
+        return dValue;
+    case UnsBCSelection::Differ_e:
+        return MultipleValue;
+    default:
         return CUnsBlock::NotSet;
-    double dCommon = CUnsBlock::NotSet;
-    for (int n = 0; n < m_qSelection.size(); ++n) {
-        const CGruskUnsBlock* pBlock = FindBCBlock(pSimulation, m_qSelection[n]);
-        if (!pBlock)
-            return CUnsBlock::NotSet;
-        const double dValue = pBlock->GetBCParameter(m_qSelection[n].second, sName);
-        if (n == 0)
-            dCommon = dValue;
-        else if (!(dValue == dCommon))
-            return MultipleValue;
     }
-    return dCommon;
 }
 
 // ---------------------------------------------------------------------------
@@ -416,17 +378,14 @@ void CGruskBCDataDock::SlotRefreshAll()
         enableFieldsOf2D();
 
     if (ISelectable* pFace = FindFirstFace()) {
-        const QList<IDrawable*> qDrawables = pFace->GetDrawables(false);
-        const int nTransparency =
-            qDrawables.isEmpty() ? 0 : int(std::floor((1.0 - qDrawables.first()->GetAlpha()) * 100.0 + 0.5));
+        QPixmap qPixmap;
+        const int nTransparency = UnsBCSelection::FaceTransparency(pFace, &qPixmap);
         m_pUi->m_pTransparencySlider->setValue(nTransparency);
         {
             const QSignalBlocker qBlock(m_pUi->m_pTransparencySpinBox);
             m_pUi->m_pTransparencySpinBox->setValue(nTransparency);
         }
-        if (!qDrawables.isEmpty()) {
-            const QPixmap qPixmap = qDrawables.first()->GetColormap().CreatePixmap(18).scaled(
-                18, 18, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (!qPixmap.isNull()) {
             m_pUi->m_pColormapB->setIcon(QIcon(qPixmap));
             m_pUi->m_pColormapB->setIconSize(QSize(18, 18));
         }
@@ -439,30 +398,15 @@ void CGruskBCDataDock::SlotRefreshAll()
 void CGruskBCDataDock::UpdateTitle()
 {
     setWindowTitle(QString());
-    const CGruskSimulation* pSimulation = FindSimulation();
-    if (m_qSelection.isEmpty() || !pSimulation ||
-        (m_qSelection.size() == 1 && !pSimulation->FindItem(m_qSelection.first().first, -1))) {
-        m_pTitleT->setText(tr("Boundary: Not Selected"));
-    } else if (m_qSelection.size() == 1) {
-        const BCPair& qPair = m_qSelection.first();
-        const CItem* pBlock = pSimulation->FindItem(qPair.first, -1);
-        m_pTitleT->setText(tr("Boundary: %1").arg(pBlock->GetString(GruskBCDockKey(qPair.second, "Name"), QString())
-                                                      .toHtmlEscaped()));
-    } else {
-        m_pTitleT->setText(tr("Boundary: <a href='show'>Multiple Selection</a>"));
-    }
+    m_pTitleT->setText(UnsBCSelection::TitleText(FindSimulation(), m_qSelection));
 }
 
 void CGruskBCDataDock::ShowSelectedBoundaryNames()
 {
-    const CGruskSimulation* pSimulation = FindSimulation();
-    if (!pSimulation)
+    if (!FindSimulation())
         return;
-    QStringList qNames;
-    for (const BCPair& qPair : m_qSelection)
-        if (const CItem* pBlock = pSimulation->FindItem(qPair.first, -1))
-            qNames << pBlock->GetString(GruskBCDockKey(qPair.second, "Name"), QString());
-    UserPrompt()->Information(tr("Selected Items"), tr("Selected Boundary Conditions:\n") + qNames.join('\n'));
+    UserPrompt()->Information(tr("Selected Items"), tr("Selected Boundary Conditions:\n") +
+                                                        UnsBCSelection::BCNames(FindSimulation(), m_qSelection).join('\n'));
 }
 
 // ---------------------------------------------------------------------------
@@ -482,7 +426,7 @@ void CGruskBCDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> qSelect
         return;
     QList<BCPair> qSelection;
     for (const ISelectable* pSelectable : qSelectables) {
-        const qint64 nIndex = GruskBCIndexOf(pSelectable);
+        const qint64 nIndex = BCIndexOf(pSelectable);
         if (!pSelectable || pSelectable->GetMask() != CUnsBlock::BCMask || nIndex < 0 ||
             pSelectable->GetSimulationId() != nSimulationId)
             return;
@@ -514,7 +458,7 @@ void CGruskBCDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
     const int nStored = m_qSimulationIds.indexOf(nSimulationId);
     if (nStored < 0)
         return;
-    const BCPair qPair(int(pSelectable->GetItemId()), int(GruskBCIndexOf(pSelectable)));
+    const BCPair qPair(int(pSelectable->GetItemId()), int(BCIndexOf(pSelectable)));
     QList<BCPair>& qStored = m_qSelections[nStored];
     if (!qStored.contains(qPair))
         return;
@@ -588,13 +532,7 @@ void CGruskBCDataDock::SlotTransparencySliderReleased()
 
 void CGruskBCDataDock::ApplyTransparency(int nValue)
 {
-    CSelectableManager* pManager = CSelectableManager::Instance();
-    for (const BCPair& qPair : m_qSelection)
-        for (ISelectable* pSelectable :
-             pManager->GetSelectablesOfItem(m_nViewId, m_nSimulationId, qPair.first, CUnsBlock::BCMask))
-            if (GruskBCIndexOf(pSelectable) == qPair.second)
-                pSelectable->SetAlpha(100 - nValue, false);
-    CWidgetManager::Instance()->RedrawViewers(m_nViewId, false, true);
+    UnsBCSelection::ApplyTransparency(m_nViewId, m_nSimulationId, m_qSelection, nValue);
 }
 
 void CGruskBCDataDock::on_m_pColormapB_clicked()

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 namespace {
@@ -49,6 +50,25 @@ private slots:
                               "Mean-Flow[1]", "  velocity[2]", "  p[0]", "  mach[0]",
                               "Turbulence[0]", "  mt[0]"}));
         QCOMPARE(qDialog.GetEntryScopes().at(2), IVector3D(1, nWing, 1));
+
+        // Categories carry their icons, the groups below none.
+        auto* pTree = qDialog.findChild<QTreeWidget*>("m_pDataTree");
+        const auto SameIcon = [](const QIcon& qShown, const QIcon& qExpected) {
+            const QImage qImage = qShown.pixmap(16).toImage();
+            return !qImage.isNull() && qImage == qExpected.pixmap(16).toImage();
+        };
+        for (int n = 0; n < pTree->topLevelItemCount(); ++n)
+            QVERIFY(SameIcon(pTree->topLevelItem(n)->icon(0), GetTirsaParameterCategoryIcon(n)));
+        QVERIFY(pTree->topLevelItem(1)->child(0)->icon(0).isNull());
+        QVERIFY(SameIcon(qDialog.windowIcon(), QIcon(":/Icons/save.png")));
+
+        // The filter reads descriptions too, in any case, and keeps parents.
+        qDialog.findChild<QLineEdit*>("m_pFilterE")->setText("CITY T");
+        QStringList qShown;
+        for (QTreeWidgetItemIterator it(pTree); *it; ++it)
+            if (!(*it)->isHidden())
+                qShown << (*it)->text(0);
+        QCOMPARE(qShown, QStringList({"Mean-Flow", "velocity"}));
     }
 
     // Several blocks get a node each, and a block level under "Boundary
