@@ -672,10 +672,6 @@ void CKovraModule::SlotModify() {}
 void CKovraModule::SlotUnifyData() {}
 void CKovraModule::SlotPossibleForceOverlap() {}
 void CKovraModule::SlotSIT() {}
-void CKovraModule::SlotSweepSimulation() {}
-void CKovraModule::SlotStartRun() {}
-void CKovraModule::SlotStopRun() {}
-void CKovraModule::SlotInstructRun() {}
 void CKovraModule::SlotImportPlot3D() {}
 void CKovraModule::SlotImportSimulation() {}
 void CKovraModule::SlotImportGlobalLog() {}

@@ -139,6 +139,8 @@ public slots:
     void SlotStartRun();
     void SlotStopRun();
     void SlotInstructRun();
+    // Hands the lines to the running solver through its instruction file.
+    void SlotInstructRun(const QStringList& qInstructions);
     void SlotImportPlot3D();
     void SlotImportSimulation();
     void SlotImportGlobalLog();
