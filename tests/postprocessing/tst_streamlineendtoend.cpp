@@ -156,10 +156,14 @@ class TestStreamlineEndToEnd : public QObject
         }
     };
 
+    std::unique_ptr<SSample> m_pSample;
+
 private slots:
+    // One main window per process: both tests work on the same sample.
     void segmentSeedsIntegrated()
     {
-        SSample f;
+        m_pSample = std::make_unique<SSample>();
+        SSample& f = *m_pSample;
         f.Open();
         if (QTest::currentTestFailed())
             return;
@@ -201,13 +205,9 @@ private slots:
     // the decoded first and last frames differ near the lines only.
     void animationRecorded()
     {
-        SSample f;
-        f.Open();
-        if (QTest::currentTestFailed())
-            return;
-        f.Integrate();
-        if (QTest::currentTestFailed())
-            return;
+        QVERIFY(m_pSample && m_pSample->m_pDock && m_pSample->m_pStreamline);
+        SSample& f = *m_pSample;
+        QCOMPARE(f.m_pStreamline->GetStreamlineDrawable()->GetLines().size(), 3);
         CStreamlineDataDock* pDock = f.m_pDock;
         CMultiLineDrawable* pLines = f.m_pStreamline->GetStreamlineDrawable();
         Frame(*f.m_pWindow);
@@ -264,6 +264,8 @@ private slots:
         QVERIFY2(nDiffering > 20, qPrintable(QString::number(nDiffering)));
         QCOMPARE(nFar, 0);
     }
+
+    void cleanupTestCase() { m_pSample.reset(); }
 };
 
 int main(int argc, char** argv)
