@@ -56,6 +56,9 @@ CStreamlineDataDock::CStreamlineDataDock(QWidget* pParent)
     fnFitPage(pStack->currentIndex());
 
     m_pAnimTimer = new QTimer(this);
+    m_pAnimTimer->setObjectName("m_pAnimTimer");
+    connect(m_pAnimTimer, &QTimer::timeout, this, &CStreamlineDataDock::SlotAnimTimerUpdate);
+    on_m_pAnimRecLoopCB_toggled(m_pUi->m_pAnimRecLoopCB->isChecked());
     connect(CSelectableManager::Instance(), &CSelectableManager::SignalSelectionChanged, this,
             &CStreamlineDataDock::SlotSelectionChanged);
 }
@@ -475,12 +478,9 @@ void CStreamlineDataDock::UpdateFromSelectable()
     m_pUi->m_pIntegrationDirectionCB->setCurrentIndex(int(pStreamline->GetInt("IntegratorDirection", 0)));
     m_pUi->m_pMaxStepsSB->setValue(int(pStreamline->GetInt("MaxSteps", 20000)));
     m_pUi->m_pStepsPerCellSB->setValue(int(pStreamline->GetInt("StepsPerCell", 5)));
-    if (CMultiLineDrawable* pLines = pStreamline->GetStreamlineDrawable()) {
-        m_pUi->m_pAnimDisplayTypeCB->setCurrentIndex(pLines->m_nAnimationType);
-        m_pUi->m_pAnimDivSB->setValue(int(pLines->m_nStreakDivisions));
-        m_pUi->m_pAnimSpeedSB->setValue(int(pLines->m_nAnimationSpeed));
-        m_pUi->m_pAnimGapSB->setValue(int(pLines->m_nStreakGap));
-    }
+    FillColorVariableList();
+    if (CMultiLineDrawable* pLines = pStreamline->GetStreamlineDrawable())
+        ShowAnimationState(pLines);
     FillSeedTable();
     const QList<IDrawable*> qDrawables = pStreamline->GetDrawables(false);
     if (!qDrawables.isEmpty()) {
@@ -494,9 +494,9 @@ void CStreamlineDataDock::UpdateFromSelectable()
 
 void CStreamlineDataDock::UpdateLineStyleWidgets()
 {
-    if (m_pSelectable && GetBoundStreamline())
-        m_pUi->m_pLineThicknessStreamLinesE->setValue(m_pSelectable->GetLineThickness());
     CStreamlineSelectable* pStreamline = GetBoundStreamline();
+    if (pStreamline)
+        m_pUi->m_pLineThicknessStreamLinesE->setValue(pStreamline->GetLineThickness());
     if (pStreamline && pStreamline->GetStreamlineDrawable()) {
         const QSignalBlocker qBlock(m_pUi->m_pLineStyleStreamLinesCB);
         m_pUi->m_pLineStyleStreamLinesCB->setCurrentIndex(pStreamline->GetStreamlineDrawable()->m_bTubes ? 1 : 0);

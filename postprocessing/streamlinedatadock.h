@@ -18,12 +18,15 @@
 #include <QList>
 #include <QPair>
 #include <QPoint>
+#include <QPointer>
 #include <QVector>
 
 class CCoordinateSurfaceSelectable;
 class CCurveDrawable;
 class CItem;
+class CMultiLineDrawable;
 class CPlaneIntersector;
+class CScreenshotDialog;
 class CStreamlineSelectable;
 class CSurfaceSelectable;
 class ISelectable;
@@ -96,6 +99,19 @@ public:
     // Refresh.
     void UpdateFromSelectable();
     void UpdateLineStyleWidgets();
+    // The colour list: "None" (-1), then the enabled scalar variables of the
+    // bound simulation; writes nothing to the streamline.
+    void FillColorVariableList();
+
+    // The drawable of the bound set; null when none.
+    CMultiLineDrawable* GetBoundDrawable() const;
+    // Puts back the animation of the streamlines a recording drove, the
+    // timer when it ran before, and the record button.
+    void RestoreRecordingState();
+    // The frames of a seamless loop over the cycles of the drawables at a
+    // frame skip: lcm of the cycles over gcd(skip, lcm), at least 2;
+    // counts beyond 2^62 stop there.
+    static qint64 SeamlessFrameCount(const QVector<CMultiLineDrawable*>& qDrawables, qint64 nSkip);
 
     // The preview shapes, as the tests read them.
     const QVector<DVector3D>& GetSeedCurvePoints() const;
@@ -181,6 +197,29 @@ public slots:
     void on_m_pMaxStepsSB_valueChanged(int nValue);
     void on_m_pStepsPerCellSB_valueChanged(int nValue);
 
+    // Display.
+    void on_m_pShowSeedsCB_toggled(bool bChecked);
+    void on_m_pSeedSizeSB_valueChanged(double dValue);
+    void on_m_pAnimSphereSizeSB_valueChanged(double dValue);
+    void on_m_pLineThicknessStreamLinesE_valueChanged(double dValue);
+    void on_m_pLineStyleStreamLinesCB_currentIndexChanged(int nIndex);
+    void on_m_pColorVariableCB_currentIndexChanged(int nIndex);
+    void on_m_pColormapB_clicked();
+
+    // Animation.
+    void on_m_pAnimDisplayTypeCB_currentIndexChanged(int nIndex);
+    void on_m_pAnimDivSB_valueChanged(int nValue);
+    void on_m_pAnimGapSB_valueChanged(int nValue);
+    void on_m_pAnimSpeedSB_valueChanged(int nValue);
+    void on_m_pAnimateCB_currentIndexChanged(int nIndex);
+    void on_m_pAnimPlayB_clicked();
+    void on_m_pAnimPauseB_clicked();
+    void on_m_pAnimBackB_clicked();
+    void on_m_pAnimForwardB_clicked();
+    void on_m_pAnimRecLoopCB_toggled(bool bChecked);
+    void on_m_pAnimRecordB_clicked();
+    void SlotAnimTimerUpdate();
+
 protected:
     // The projection of the bound view; false when the view is not found.
     // Tests give their own.
@@ -244,6 +283,27 @@ private:
     void SetupSeedingSurfacePage();
     void ApplySeedingSurfacePlane();
 
+    // Animation.
+    static constexpr int AnimIntervalMs = 2;
+    // Makes the next frame rebuild the drawable's geometry.
+    static void InvalidateLines(CMultiLineDrawable* pLines);
+    void RedrawView() const;
+    void StopAnimTimerIfIdle();
+    bool IsAnimScopeAll() const;
+    CMultiLineDrawable* PrepareBoundAnimation();
+    // Shows "Streaklines" for a drawable without animation type, as the
+    // dock's own choice that stopping takes back.
+    void ChooseStreaklines(CMultiLineDrawable* pLines);
+    void ParkAnimateCombo();
+    void RedrawAnimatedViews() const;
+    void StepAnimation(qint64 nSign);
+    // Shows the bound drawable's animation in the animation widgets.
+    void ShowAnimationState(CMultiLineDrawable* pLines);
+    // The frames of a recording, once the state is saved: an error text for
+    // the user, empty when it ended normally, by Cancel or by a frame that
+    // could not be made.
+    QString RecordFrames(CScreenshotDialog& qDialog, qint64 nFrames, qint64 nSkip);
+
     Ui::CStreamlineDataDock* m_pUi = nullptr;
     QList<QPair<qint32, qint32>> m_qBindingKeys;
     QList<qint64> m_qBindingSelectableIds;
@@ -272,4 +332,14 @@ private:
     QTimer* m_pAnimTimer = nullptr;
     qint64 m_nLastAnimateIndex = 1;
     bool m_bAnimTypeAutoSet = false;
+    // What a recording changed, in recording order, and whether the timer
+    // ran at its start.
+    struct SRecordingState
+    {
+        QPointer<CMultiLineDrawable> m_pDrawable;
+        bool m_bAnimated = false;
+        int m_nAnimationType = 0;
+    };
+    QVector<SRecordingState> m_qRecordingStates;
+    bool m_bRecordingTimerWasActive = false;
 };

@@ -45,6 +45,9 @@ public:
     virtual void SetName(const QString& sName) { m_sName = sName; }
     virtual bool IsListed() const { return m_bListed; }
     virtual void SetListed(bool b) { m_bListed = b; }
+    // Whether the variable is offered for colouring; true from construction.
+    virtual bool IsEnabled() const { return m_bEnabled; }
+    virtual void SetEnabled(bool b) { m_bEnabled = b; }
     virtual bool IsDerived() const { return m_bDerived; }
     virtual void SetDerived(bool b) { m_bDerived = b; }
     virtual bool IsGridVariable() const { return m_bGridVariable; }
@@ -107,6 +110,7 @@ protected:
     qint64 m_nOwner = -1;
     QString m_sName = "NONAME";
     bool m_bListed = true;
+    bool m_bEnabled = true;
     bool m_bDerived = true;
     bool m_bGridVariable = false;
     qint32 m_nInputMode = 0;

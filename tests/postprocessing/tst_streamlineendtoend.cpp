@@ -2,7 +2,8 @@
 // its Q file: a streamline set made in the view, double-clicked, seeds laid
 // on the Segment page, Integrate: one line per seed, drawn in the view
 // (pixels read back under Xvfb); the direction kept in the set's pack.
-// Exits 77 without a GL context.
+// Then the lines animated with spheres and recorded as a movie, whose
+// decoded frames are compared. Exits 77 without a GL context.
 #include "core/item.h"
 #include "core/preferences.h"
 #include "mainwindow/mainwindow.h"
@@ -27,6 +28,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -61,73 +63,118 @@ class TestStreamlineEndToEnd : public QObject
         return false;
     }
 
-private slots:
-    void segmentSeedsIntegrated()
+    // The sample loaded in the real main window with its velocities, a
+    // streamline set made in the active view and bound to the dock, and the
+    // Segment page filled with three seeds across the first block.
+    struct SSample
     {
-        QTemporaryDir qData;
-        QVERIFY(TestEnv::RunTool(qData.path(), "python3",
-                                 {QString(ORVIK_SOURCE_DIR) + "/examples/make-sample.py", qData.path()}, nullptr));
-        CScriptedPrompt qPrompt;
-        auto pAnswers = std::make_unique<CPlot3DDialogAnswers>(
-            QStringList{qData.filePath("sample.xyz"), qData.filePath("sample.q")});
-        auto pWindow = std::make_unique<CMainWindow>();
-        pWindow->resize(900, 700);
-        pWindow->show();
-        QVERIFY(QTest::qWaitForWindowExposed(pWindow.get()));
-        CPreferences& qPreferences = CPreferences::Instance();
-        for (const char* s : {"Color.BG.0", "Color.BG.1", "Color.BG.2"})
-            qPreferences.SetColor(s, Plot3DWindow::Background(), QColor());
-        qPreferences.Load();
-        QAction* pAction = Plot3DWindow::Plot3DAction(*pWindow);
-        QVERIFY(pAction);
-        pAction->trigger();
-        CPlot3DSimulation* pSimulation = CPlot3DModule::FindPlot3DSimulation(pWindow->GetActiveSimulationId());
-        QVERIFY2(pSimulation, qPrintable(qPrompt.m_qMessages.join("\n")));
-        const qint64 nSimulationId = pSimulation->GetId();
-        const qint64 nView = pWindow->GetActiveViewerId();
+        QTemporaryDir m_qData;
+        CScriptedPrompt m_qPrompt;
+        std::unique_ptr<CPlot3DDialogAnswers> m_pAnswers;
+        std::unique_ptr<CMainWindow> m_pWindow;
+        CPlot3DSimulation* m_pSimulation = nullptr;
+        CStreamlineSelectable* m_pStreamline = nullptr;
+        CStreamlineDataDock* m_pDock = nullptr;
+        qint64 m_nSimulationId = -1;
 
-        // The sample's density is 1, so its momentum columns are the node
-        // velocities the tracer reads.
-        const QVector<CItem*> qBlocks = pSimulation->GetBlockItems();
-        QVERIFY(!qBlocks.isEmpty());
-        const char* const szNames[3] = {"U", "V", "W"};
-        for (int c = 0; c < 3; ++c) {
-            auto* pVariable = new IVariable(nSimulationId, true);
-            pVariable->SetName(szNames[c]);
-            pVariable->SetLocation(1);
-            for (int b = 0; b < qBlocks.size(); ++b)
-                CSolutionManager::Instance()->AddStructuredSolution(
-                    nSimulationId, qBlocks[b]->GetId(), pVariable->GetId(), qData.filePath("sample.q"), b, c + 1,
-                    0.0, qBlocks[b]->GetDimensions(), IVector3D(1, 1, 1), false);
+        ~SSample()
+        {
+            m_pAnswers.reset();
+            if (m_pWindow)
+                m_pWindow->close();
+            CSimulationManager::Instance()->DiscardSimulation(m_nSimulationId);
         }
 
-        const qint64 nStreamline = pSimulation->CreateStreamline(nView, true);
-        auto* pStreamline = dynamic_cast<CStreamlineSelectable*>(
-            CSelectableManager::Instance()->GetSelectable(nView, nSimulationId, nStreamline));
-        QVERIFY(pStreamline);
-        auto* pDock = pWindow->findChild<CStreamlineDataDock*>();
-        QVERIFY(pDock);
-        emit CSelectableManager::Instance()->SignalSelectableDoubleClicked(pStreamline);
-        QVERIFY(pDock->isVisible());
-        QCOMPARE(pDock->GetSelectableId(), nStreamline);
-        QCOMPARE(pDock->windowTitle(), QString("Modify Streamline"));
-
-        pDock->findChild<QComboBox*>("m_pSeedMethodCB")->setCurrentIndex(1);
-        const struct
+        void Open()
         {
-            const char* sName;
-            const char* sText;
-        } qFields[] = {{"m_pXStartE", "0.5"},  {"m_pYStartE", "0.25"}, {"m_pZStartE", "0.5"},
-                       {"m_pXEndE", "0.5"},    {"m_pYEndE", "1.25"},   {"m_pZEndE", "0.5"},
-                       {"m_pSegment_SeedingCountE", "3"}};
-        for (const auto& s : qFields)
-            pDock->findChild<QLineEdit*>(s.sName)->setText(s.sText);
+            QVERIFY(TestEnv::RunTool(m_qData.path(), "python3",
+                                     {QString(ORVIK_SOURCE_DIR) + "/examples/make-sample.py", m_qData.path()},
+                                     nullptr));
+            m_pAnswers = std::make_unique<CPlot3DDialogAnswers>(
+                QStringList{m_qData.filePath("sample.xyz"), m_qData.filePath("sample.q")});
+            m_pWindow = std::make_unique<CMainWindow>();
+            m_pWindow->resize(900, 700);
+            m_pWindow->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
+            CPreferences& qPreferences = CPreferences::Instance();
+            for (const char* s : {"Color.BG.0", "Color.BG.1", "Color.BG.2"})
+                qPreferences.SetColor(s, Plot3DWindow::Background(), QColor());
+            qPreferences.Load();
+            QAction* pAction = Plot3DWindow::Plot3DAction(*m_pWindow);
+            QVERIFY(pAction);
+            pAction->trigger();
+            m_pSimulation = CPlot3DModule::FindPlot3DSimulation(m_pWindow->GetActiveSimulationId());
+            QVERIFY2(m_pSimulation, qPrintable(m_qPrompt.m_qMessages.join("\n")));
+            m_nSimulationId = m_pSimulation->GetId();
+            const qint64 nView = m_pWindow->GetActiveViewerId();
+
+            // The sample's density is 1, so its momentum columns are the node
+            // velocities the tracer reads.
+            const QVector<CItem*> qBlocks = m_pSimulation->GetBlockItems();
+            QVERIFY(!qBlocks.isEmpty());
+            const char* const szNames[3] = {"U", "V", "W"};
+            for (int c = 0; c < 3; ++c) {
+                auto* pVariable = new IVariable(m_nSimulationId, true);
+                pVariable->SetName(szNames[c]);
+                pVariable->SetLocation(1);
+                for (int b = 0; b < qBlocks.size(); ++b)
+                    CSolutionManager::Instance()->AddStructuredSolution(
+                        m_nSimulationId, qBlocks[b]->GetId(), pVariable->GetId(), m_qData.filePath("sample.q"), b,
+                        c + 1, 0.0, qBlocks[b]->GetDimensions(), IVector3D(1, 1, 1), false);
+            }
+
+            const qint64 nStreamline = m_pSimulation->CreateStreamline(nView, true);
+            m_pStreamline = dynamic_cast<CStreamlineSelectable*>(
+                CSelectableManager::Instance()->GetSelectable(nView, m_nSimulationId, nStreamline));
+            QVERIFY(m_pStreamline);
+            m_pDock = m_pWindow->findChild<CStreamlineDataDock*>();
+            QVERIFY(m_pDock);
+            emit CSelectableManager::Instance()->SignalSelectableDoubleClicked(m_pStreamline);
+            QVERIFY(m_pDock->isVisible());
+            QCOMPARE(m_pDock->GetSelectableId(), nStreamline);
+            QCOMPARE(m_pDock->windowTitle(), QString("Modify Streamline"));
+
+            m_pDock->findChild<QComboBox*>("m_pSeedMethodCB")->setCurrentIndex(1);
+            const struct
+            {
+                const char* sName;
+                const char* sText;
+            } qFields[] = {{"m_pXStartE", "0.5"},  {"m_pYStartE", "0.25"}, {"m_pZStartE", "0.5"},
+                           {"m_pXEndE", "0.5"},    {"m_pYEndE", "1.25"},   {"m_pZEndE", "0.5"},
+                           {"m_pSegment_SeedingCountE", "3"}};
+            for (const auto& s : qFields)
+                m_pDock->findChild<QLineEdit*>(s.sName)->setText(s.sText);
+        }
+        // Adds the seeds and integrates them; no message.
+        void Integrate()
+        {
+            m_pDock->findChild<QPushButton*>("m_pSegmentAddSeeds")->click();
+            QCOMPARE(m_pStreamline->GetSeedIds().size(), 3);
+            m_qPrompt.m_qMessages.clear();
+            m_pDock->findChild<QPushButton*>("m_pIntegrateB")->click();
+            QVERIFY2(m_qPrompt.m_qMessages.isEmpty(), qPrintable(m_qPrompt.m_qMessages.join("\n")));
+        }
+    };
+
+    std::unique_ptr<SSample> m_pSample;
+
+private slots:
+    // One main window per process: both tests work on the same sample.
+    void segmentSeedsIntegrated()
+    {
+        m_pSample = std::make_unique<SSample>();
+        SSample& f = *m_pSample;
+        f.Open();
+        if (QTest::currentTestFailed())
+            return;
+        CMainWindow* pWindow = f.m_pWindow.get();
+        CStreamlineDataDock* pDock = f.m_pDock;
+        CStreamlineSelectable* pStreamline = f.m_pStreamline;
+        CPlot3DSimulation* pSimulation = f.m_pSimulation;
         const QImage qBefore = Frame(*pWindow);
-        pDock->findChild<QPushButton*>("m_pSegmentAddSeeds")->click();
-        QCOMPARE(pStreamline->GetSeedIds().size(), 3);
-        qPrompt.m_qMessages.clear();
-        pDock->findChild<QPushButton*>("m_pIntegrateB")->click();
-        QVERIFY2(qPrompt.m_qMessages.isEmpty(), qPrintable(qPrompt.m_qMessages.join("\n")));
+        f.Integrate();
+        if (QTest::currentTestFailed())
+            return;
 
         const SLineList& qLines = pStreamline->GetStreamlineDrawable()->GetLines();
         QCOMPARE(qLines.size(), 3);
@@ -152,11 +199,73 @@ private slots:
         QVERIFY(!pSimulation->IsActionOpen());
         pDock->findChild<QComboBox*>("m_pIntegrationDirectionCB")->setCurrentIndex(0);
         QCOMPARE(pStreamline->GetInt("IntegratorDirection", -7), qint64(-7));
-
-        pAnswers.reset();
-        pWindow->close();
-        CSimulationManager::Instance()->DiscardSimulation(nSimulationId);
     }
+
+    // Spheres on the lines, five frames 20 ticks apart as a lossless movie:
+    // the decoded first and last frames differ near the lines only.
+    void animationRecorded()
+    {
+        QVERIFY(m_pSample && m_pSample->m_pDock && m_pSample->m_pStreamline);
+        SSample& f = *m_pSample;
+        QCOMPARE(f.m_pStreamline->GetStreamlineDrawable()->GetLines().size(), 3);
+        CStreamlineDataDock* pDock = f.m_pDock;
+        CMultiLineDrawable* pLines = f.m_pStreamline->GetStreamlineDrawable();
+        Frame(*f.m_pWindow);
+
+        // The line style rebuilds the drawn geometry only when it changes.
+        QVERIFY(pLines->IsGeometryBuilt());
+        pDock->on_m_pLineStyleStreamLinesCB_currentIndexChanged(0);
+        QVERIFY(pLines->IsGeometryBuilt());
+        pDock->on_m_pLineStyleStreamLinesCB_currentIndexChanged(1);
+        QVERIFY(!pLines->IsGeometryBuilt());
+        pDock->on_m_pLineStyleStreamLinesCB_currentIndexChanged(0);
+        Frame(*f.m_pWindow);
+
+        pDock->findChild<QComboBox*>("m_pAnimDisplayTypeCB")->setCurrentIndex(2);
+        pDock->findChild<QSpinBox*>("m_pAnimRecSkipSB")->setValue(20);
+        pDock->findChild<QSpinBox*>("m_pAnimRecFramesSB")->setValue(5);
+        const QString sMovie = f.m_qData.filePath("spheres");
+        f.m_qPrompt.m_qFiles << sMovie;
+        f.m_qPrompt.m_qSelectedFilters << "QTRLE movie (*.mov)";
+        f.m_qPrompt.m_qDialogRunners << [](QDialog& d) {
+            d.findChild<QComboBox*>("m_pScreenshotTargetCB")->setCurrentIndex(1);
+            d.findChild<QPushButton*>("m_pSaveImageB")->click();
+            return d.result();
+        };
+        pDock->findChild<QPushButton*>("m_pAnimRecordB")->click();
+        QCOMPARE(f.m_qPrompt.m_qMessages.filter("W:"), QStringList());
+        QCOMPARE(pLines->m_nAnimationTick, qint64(80));
+        QVERIFY(!pLines->IsAnimated());
+        QCOMPARE(pLines->m_nAnimationType, 2);
+
+        QVERIFY(TestEnv::RunTool(f.m_qData.path(), "ffmpeg",
+                                 {"-v", "error", "-i", sMovie + ".mov", f.m_qData.filePath("frame%d.png")}, nullptr));
+        const QImage qFirst(f.m_qData.filePath("frame1.png"));
+        const QImage qLast(f.m_qData.filePath("frame5.png"));
+        QVERIFY(!qFirst.isNull() && qFirst.size() == qLast.size());
+        QVERIFY(!QFileInfo::exists(f.m_qData.filePath("frame6.png")));
+        // Pixels of the line points in the movie's frames.
+        QVector<QPoint> qLinePixels;
+        for (const SLine& l : pLines->GetLines())
+            for (const SLinePoint& p : l)
+                qLinePixels << Pixel(*f.m_pWindow, qFirst, p.first);
+        const int nNear = qMax(qFirst.width(), qFirst.height()) / 12;
+        int nDiffering = 0, nFar = 0;
+        for (int y = 0; y < qFirst.height(); ++y)
+            for (int x = 0; x < qFirst.width(); ++x) {
+                if (qFirst.pixel(x, y) == qLast.pixel(x, y))
+                    continue;
+                ++nDiffering;
+                bool bNear = false;
+                for (const QPoint& p : qAsConst(qLinePixels))
+                    bNear = bNear || (qAbs(p.x() - x) <= nNear && qAbs(p.y() - y) <= nNear);
+                nFar += bNear ? 0 : 1;
+            }
+        QVERIFY2(nDiffering > 20, qPrintable(QString::number(nDiffering)));
+        QCOMPARE(nFar, 0);
+    }
+
+    void cleanupTestCase() { m_pSample.reset(); }
 };
 
 int main(int argc, char** argv)

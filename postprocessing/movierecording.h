@@ -1,0 +1,56 @@
+#pragma once
+// What the movie recordings of the time dock and of the streamline dock
+// share: the warnings they show, the screenshot dialog set up for a movie,
+// the frame rendering through the viewer seam, and the progress dialog that
+// counts frames in 64 bits.
+
+#include <QPointer>
+#include <QSize>
+#include <QString>
+
+class CScreenshotDialog;
+class QImage;
+class QProgressDialog;
+class QWidget;
+
+namespace MovieRecording {
+
+extern const char* const CaptureError;
+extern const char* const EncoderError;
+extern const char* const MemoryError;
+extern const char* const OtherError;
+
+// The size of the main window's active view; the window's own when it has
+// none.
+QSize ActiveViewSize(QWidget* pWindow);
+// The dialog in movie mode with the encoder's formats and the two sizes of
+// the window.
+void PrepareDialog(CScreenshotDialog& qDialog, QWidget* pWindow);
+// One image with the dialog's size, target and drawing options; null when
+// nothing could be rendered.
+QImage Render(const CScreenshotDialog& qDialog);
+
+// A window-modal progress dialog titled "Recording" over nFrames frames.
+// Counts beyond the range of a progress bar are shown in thousandths. The
+// dialog is closed and deleted with this object.
+class CProgress
+{
+public:
+    CProgress(const QString& sLabel, qint64 nFrames, QWidget* pParent);
+    ~CProgress();
+    CProgress(const CProgress&) = delete;
+    CProgress& operator=(const CProgress&) = delete;
+
+    void SetFrame(qint64 nFrame);
+    void SetLabel(const QString& sText);
+    // True after Cancel, or when the dialog is gone.
+    bool WasCanceled() const;
+    void Finish();
+
+private:
+    QPointer<QProgressDialog> m_pDialog;
+    qint64 m_nFrames = 0;
+    bool m_bScaled = false;
+};
+
+} // namespace MovieRecording
