@@ -1626,6 +1626,40 @@ def _down(d):
     d.arrow((16, 5), (16, 27), BLUE, 3.5, 12.0)
 
 
+@icon("ok.png")
+def _ok(d):
+    d.circle(16, 16, 12, GREEN, INK, 1.5)
+    d.line([(10, 16), (14.5, 21), (23, 11)], WHITE, 3.5)
+
+
+@icon("limit.png")
+def _limit(d):
+    d.line([(6, 5), (6, 27)], RED, 3.0)
+    d.line([(26, 5), (26, 27)], RED, 3.0)
+    d.arrow((16, 16), (9, 16), BLUE, 2.2, 5)
+    d.arrow((16, 16), (23, 16), BLUE, 2.2, 5)
+
+
+@icon("Maintenance.png")
+def _maintenance(d):
+    d.line([(8, 26), (20, 14)], GRAY, 4.5)
+    d.circle(22, 11, 6.5, LGRAY, INK, 1.5)
+    d.circle(24.5, 8.5, 2.8, WHITE, None)
+
+
+@icon("collarzone.png")
+def _collarzone(d):
+    grid(d, 9, 9, 14, 14, 3, 3, color=INK, lw=1.0, fill=LBLUE)
+    d.rect(4, 4, 24, 24, None, ORANGE, 2.5)
+
+
+@icon("convertzone.png")
+def _convertzone(d):
+    grid(d, 3, 9, 11, 11, 2, 2, color=INK, lw=1.0, fill=LBLUE)
+    d.arrow((15, 14.5), (20, 14.5), BLUE, 2.0, 4)
+    grid(d, 20, 9, 10, 11, 3, 3, color=INK, lw=1.0, fill=WHITE)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     missing = sorted(n for n in referenced_names()

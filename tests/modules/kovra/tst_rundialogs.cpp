@@ -3,13 +3,13 @@
 // folders, each reopened to read its value, with the simulation left as it
 // was; and the module's run commands end to end with the stand-in solver.
 #include "mainwindow/mainwindow.h"
-#include "modules/kovra/kovrahelptexts.h"
 #include "modules/kovra/kovramodule.h"
 #include "modules/kovra/kovrasimulation.h"
 #include "modules/kovra/startrundialog.h"
 #include "modules/kovra/sweepsimulationdialog.h"
 #include "remote/process.h"
 #include "simulation/simulationmanager.h"
+#include "support/kovrastandin.h"
 #include "support/scriptedprompt.h"
 
 #include <QComboBox>
@@ -148,14 +148,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_qDir.isValid());
-        qRegisterMetaType<QProcess::ProcessState>("QProcess::ProcessState");
-        LoadKovraPostOptions();
-        LoadKovraLogOptions();
-        LoadMulvComponents();
         m_sSolver = Path("kovra");
-        QVERIFY(QFile::copy(QString(ORVIK_SOURCE_DIR) + "/tests/solvers/standin-kovra.sh", m_sSolver));
-        QVERIFY(QFile::setPermissions(m_sSolver, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("KOVRA_STANDIN_RECORD", Path("record").toUtf8());
+        QVERIFY(InstallKovraStandin(m_sSolver, Path("record")));
         m_pWindow = std::make_unique<CMainWindow>();
         QVERIFY(Module());
     }

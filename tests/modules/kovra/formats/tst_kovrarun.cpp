@@ -2,11 +2,11 @@
 // real process: the run folder gets "restart", "backup" and its single input
 // file, the solver its argument list in that folder; a continued run keeps
 // the earlier output, a restarted one clears it; refusals start nothing.
-#include "modules/kovra/kovrahelptexts.h"
 #include "modules/kovra/kovramodule.h"
 #include "modules/kovra/kovrasimulation.h"
 #include "remote/process.h"
 #include "simulation/simulationmanager.h"
+#include "support/kovrastandin.h"
 #include "support/scriptedprompt.h"
 
 #include <QDir>
@@ -54,15 +54,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_qDir.isValid());
-        qRegisterMetaType<QProcess::ProcessState>("QProcess::ProcessState");
-        LoadKovraPostOptions();
-        LoadKovraLogOptions();
-        LoadMulvComponents();
-        // A copy of the stand-in that is surely executable.
         m_sSolver = Path("kovra");
-        QVERIFY(QFile::copy(QString(ORVIK_SOURCE_DIR) + "/tests/solvers/standin-kovra.sh", m_sSolver));
-        QVERIFY(QFile::setPermissions(m_sSolver, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("KOVRA_STANDIN_RECORD", Record().toUtf8());
+        QVERIFY(InstallKovraStandin(m_sSolver, Record()));
     }
 
     void init()
