@@ -244,7 +244,7 @@ private slots:
     {
         QTemporaryDir qData;
         QVERIFY(TestEnv::RunTool(qData.path(), "python3",
-                                 {QString(ORVIK_SOURCE_DIR) + "/examples/make-sample.py", qData.path()}, nullptr));
+                                 {TestEnv::SourcePath("examples/make-sample.py"), qData.path()}, nullptr));
         CScriptedPrompt qPrompt;
         auto pAnswers = std::make_unique<CPlot3DDialogAnswers>(
             QStringList{qData.filePath("sample.xyz"), qData.filePath("sample.q")});

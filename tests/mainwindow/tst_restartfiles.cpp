@@ -4,6 +4,7 @@
 // its forms, and files the window must refuse without changing anything.
 // Runs under Xvfb; exits 77 without an OpenGL context.
 #include "core/preferences.h"
+#include "support/testenv.h"
 #include "grid/plot3dfileset.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dmodule.h"
@@ -382,7 +383,7 @@ private slots:
             ~SLeave() { q.removeAll(p); }
         } sLeave{qModules, &qPlot3D};
         for (const char* sz : {"sample.xyz", "sample.q"})
-            QVERIFY(QFile::copy(QString(ORVIK_SOURCE_DIR) + "/examples/" + sz, Path(sz)));
+            QVERIFY(QFile::copy(TestEnv::SourcePath("examples/") + sz, Path(sz)));
         CDataPack qGrid = ReadPlot3DFileSetInfo(Path("sample.xyz"));
         qGrid.SetIntVector("FileIndexList", {0, 1}, {});
         auto* pSample = new CPlot3DSimulation;

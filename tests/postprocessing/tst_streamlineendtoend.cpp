@@ -88,7 +88,7 @@ class TestStreamlineEndToEnd : public QObject
         void Open()
         {
             QVERIFY(TestEnv::RunTool(m_qData.path(), "python3",
-                                     {QString(ORVIK_SOURCE_DIR) + "/examples/make-sample.py", m_qData.path()},
+                                     {TestEnv::SourcePath("examples/make-sample.py"), m_qData.path()},
                                      nullptr));
             m_pAnswers = std::make_unique<CPlot3DDialogAnswers>(
                 QStringList{m_qData.filePath("sample.xyz"), m_qData.filePath("sample.q")});

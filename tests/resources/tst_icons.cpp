@@ -2,6 +2,7 @@
 // the resources and loads, so a reference to a missing picture fails here
 // instead of leaving a blank button.
 #include <QDir>
+#include "support/testenv.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -25,7 +26,7 @@ namespace {
 QMap<QString, QString> ScanReferences()
 {
     static const QRegularExpression qReference("(?:^|[\"'>]):/Icons/([A-Za-z0-9_.+%-]+)");
-    const QDir qRoot(ORVIK_SOURCE_DIR);
+    const QDir qRoot(TestEnv::SourcePath(QString()));
     QMap<QString, QString> qFound;
     QStringList qDirs{qRoot.absolutePath()};
     while (!qDirs.isEmpty()) {

@@ -3,6 +3,7 @@
 // reader in both forms with its warnings, and the choice of a file. Python's
 // json module judges the written files.
 #include "docks/listdialog.h"
+#include "support/testenv.h"
 #include "simulation/displaystatefile.h"
 #include "simulation/simulationmanager.h"
 #include "support/scriptedprompt.h"
@@ -34,7 +35,7 @@ QJsonObject ReadJsonObject(const QString& sPath)
 
 QJsonObject DisplayFixture()
 {
-    return ReadJsonObject(ORVIK_TEST_DATA_DIR "/simulation/display-state.json");
+    return ReadJsonObject(TestEnv::DataPath("simulation/display-state.json"));
 }
 
 QJsonValue ParseValue(const QString& sJson)
@@ -187,7 +188,7 @@ private slots:
         sMirror.offsetX = 1.5;
         const QJsonObject qOverrides =
             CDisplayStateFile::CreateUserCustomSettings(DisplayFixture(), CDisplayStateFile::MirrorStateToJson(sMirror));
-        QCOMPARE(qOverrides, ReadJsonObject(ORVIK_TEST_DATA_DIR "/simulation/display-overrides.json"));
+        QCOMPARE(qOverrides, ReadJsonObject(TestEnv::DataPath("simulation/display-overrides.json")));
         QCOMPARE(CDisplayStateFile::CreateUserCustomSettings(QJsonObject(), QJsonObject()), QJsonObject());
     }
 

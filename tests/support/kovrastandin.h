@@ -3,6 +3,7 @@
 // simulation reads, and an executable copy of tests/solvers/standin-kovra.sh
 // that records its start in the given file.
 #include "modules/kovra/kovrahelptexts.h"
+#include "support/testenv.h"
 
 #include <QFile>
 #include <QProcess>
@@ -15,7 +16,7 @@ inline bool InstallKovraStandin(const QString& sSolver, const QString& sRecord)
     LoadKovraPostOptions();
     LoadKovraLogOptions();
     LoadMulvComponents();
-    if (!QFile::copy(QString(ORVIK_SOURCE_DIR) + "/tests/solvers/standin-kovra.sh", sSolver) ||
+    if (!QFile::copy(TestEnv::SourcePath("tests/solvers/standin-kovra.sh"), sSolver) ||
         !QFile::setPermissions(sSolver, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return false;
     qputenv("KOVRA_STANDIN_RECORD", sRecord.toUtf8());

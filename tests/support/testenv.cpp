@@ -13,6 +13,11 @@ QString TestEnv::DataPath(const QString& sRelative)
     return QStringLiteral(ORVIK_TEST_DATA_DIR) + "/" + sRelative;
 }
 
+QString TestEnv::SourcePath(const QString& sRelative)
+{
+    return sRelative.isEmpty() ? QStringLiteral(ORVIK_SOURCE_DIR) : QStringLiteral(ORVIK_SOURCE_DIR) + "/" + sRelative;
+}
+
 bool TestEnv::RunTool(const QString& sDir, const QString& sProgram, const QStringList& qArguments, QString* pError)
 {
     QProcess qProcess;

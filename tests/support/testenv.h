@@ -6,6 +6,8 @@
 namespace TestEnv {
 // Full path of a file below tests/data.
 QString DataPath(const QString& sRelative);
+// Full path of a file of the source tree (relative to its root).
+QString SourcePath(const QString& sRelative);
 // Exit code that CTest reports as skipped.
 constexpr int SkipExitCode = 77;
 // Whether the session runs a credential store that answers (the test

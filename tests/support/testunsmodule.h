@@ -5,6 +5,7 @@
 // display-file questions as the test sets them. Its start hook runs the
 // stand-in solver of tests/solvers through the simulation's process.
 #include "core/item.h"
+#include "support/testenv.h"
 #include "remote/process.h"
 #include "simulation/simulation.h"
 #include "simulation/unsblock.h"
@@ -141,7 +142,7 @@ protected:
             return false;
         pProcess->SetServerId(m_nServerId);
         pProcess->SetWorkingDirectory(m_sRunDirectory);
-        pProcess->StartProgram("sh", {QString(ORVIK_SOURCE_DIR) + "/tests/solvers/standin-unstructured.sh", "standin"});
+        pProcess->StartProgram("sh", {TestEnv::SourcePath("tests/solvers/standin-unstructured.sh"), "standin"});
         return true;
     }
     bool LoadResults(ISimulation* p) override

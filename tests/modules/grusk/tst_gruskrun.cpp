@@ -35,7 +35,7 @@ STestSshComputers* g_pGruskServers = nullptr;
 
 QString GruskStandIn()
 {
-    return QString(ORVIK_SOURCE_DIR) + "/tests/solvers/standin-grusk.sh";
+    return TestEnv::SourcePath("tests/solvers/standin-grusk.sh");
 }
 
 QByteArray ReadRunFile(const QString& sPath)

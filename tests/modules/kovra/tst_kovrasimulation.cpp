@@ -3,6 +3,7 @@
 // reading, the item factory and the removal of items with the solver
 // settings that name them.
 #include "core/preferences.h"
+#include "support/testenv.h"
 #include "modules/kovra/kovrahelptexts.h"
 #include "modules/kovra/kovrasimulation.h"
 #include "modules/kovra/phantom.h"
@@ -97,7 +98,7 @@ private slots:
     void fuzzSeedStillReads()
     {
         // The fuzzing of the data block starts from this saved case.
-        QFile qFile(QString(ORVIK_SOURCE_DIR) + "/fuzz/seeds/fuzz_kovradata/two-items");
+        QFile qFile(TestEnv::SourcePath("fuzz/seeds/fuzz_kovradata/two-items"));
         QVERIFY(qFile.open(QIODevice::ReadOnly));
         QByteArray qBytes = qFile.readAll();
         CKovraSimulation q;

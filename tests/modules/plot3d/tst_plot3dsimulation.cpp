@@ -343,7 +343,7 @@ private slots:
     void shippedSampleReads()
     {
         QTemporaryDir qDir;
-        QVERIFY(TestEnv::RunTool(qDir.path(), "python3", {QString(ORVIK_SOURCE_DIR) + "/examples/make-sample.py", qDir.path()},
+        QVERIFY(TestEnv::RunTool(qDir.path(), "python3", {TestEnv::SourcePath("examples/make-sample.py"), qDir.path()},
                     nullptr));
         CDataPack qGrid = ReadPlot3DFileSetInfo(qDir.filePath("sample.xyz"));
         qGrid.SetIntVector("FileIndexList", {0, 1}, {});

@@ -4,6 +4,7 @@
 // their fallback, contours and glyphs in closed form, updates, picks and bad
 // input.
 #include "core/preferences.h"
+#include "support/testenv.h"
 #include "render/drawable/glitem.h"
 #include "render/drawable/unsbcdrawable.h"
 #include "simulation/simulationmanager.h"
@@ -205,7 +206,7 @@ private slots:
             s << "\n";
         }
         s.flush();
-        QFile qScript(QFINDTESTDATA("featureedges.py"));
+        QFile qScript(TestEnv::SourcePath("tests/render/drawable/featureedges.py"));
         QVERIFY(qScript.exists());
         QProcess p;
         const QString sPython = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";

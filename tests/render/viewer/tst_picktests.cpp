@@ -3,6 +3,7 @@
 // library (shapely) for random shapes, transforms and rectangles, recorded
 // in tests/data/picktests by make_rectangle_cases.py.
 #include "render/viewer/picktests.h"
+#include "support/testenv.h"
 
 #include <QFile>
 #include <QtTest>
@@ -230,7 +231,7 @@ private slots:
     // hull misses, and 2 exactly when every mapped corner is inside.
     void AgreesWithAnIndependentLibrary()
     {
-        QFile f(QStringLiteral(ORVIK_TEST_DATA_DIR "/picktests/rectangle_cases.tsv"));
+        QFile f(TestEnv::DataPath("picktests/rectangle_cases.tsv"));
         QVERIFY2(f.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(f.fileName()));
         int nRows = 0;
         QHash<QString, QHash<int, int>> qAnswers;
