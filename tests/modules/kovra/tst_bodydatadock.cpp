@@ -3,18 +3,17 @@
 // table (drops, refused payloads, the Delete key, the check list and the
 // zones it does not offer) and what happens when bodies go or the dock
 // closes.
-#include "mainwindow/itempaneldrag.h"
 #include "mainwindow/tablewidget.h"
 #include "modules/kovra/bodydatadock.h"
 #include "modules/kovra/kovraitem.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "support/itemdragdata.h"
 #include "support/kovrazoneworld.h"
 #include "support/scriptedprompt.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QDataStream>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -29,18 +28,7 @@ namespace {
 std::unique_ptr<QMimeData> BodyDrop(qint64 nTag, qint64 nSimulationId, const QVector<qint64>& qIds,
                                     const QVector<qint64>& qMasks, int nCut = 0)
 {
-    SItemPanelDrag sDrag;
-    sDrag.m_nTag = nTag;
-    sDrag.m_nViewId = 1;
-    sDrag.m_nSimulationId = nSimulationId;
-    sDrag.m_qItemIds = qIds;
-    sDrag.m_qMasks = qMasks;
-    sDrag.m_qSelectableIds = QVector<qint64>(qIds.size(), 0);
-    QByteArray qData = WriteItemListDrag(sDrag);
-    qData.chop(nCut);
-    auto pMime = std::make_unique<QMimeData>();
-    pMime->setData(ItemPanelDragFormat(), qData);
-    return pMime;
+    return NewItemRowsDrag(nTag, nSimulationId, qIds, qMasks, nCut, true);
 }
 
 // Sets every entry of the shown check list to the state and presses OK.
@@ -222,14 +210,7 @@ private slots:
         qRefused.push_back(BodyDrop(-1, w.Sim(), {nOther}, {128}, 3));
         qRefused.push_back(BodyDrop(-1, w.Sim(), {987654}, {128}));
         qRefused.push_back(std::make_unique<QMimeData>());
-        {
-            QByteArray qHuge;
-            QDataStream s(&qHuge, QIODevice::WriteOnly);
-            s << qint64(-1) << qint64(1) << w.Sim() << quint32(0x7fffffff);
-            auto pMime = std::make_unique<QMimeData>();
-            pMime->setData(ItemPanelDragFormat(), qHuge);
-            qRefused.push_back(std::move(pMime));
-        }
+        qRefused.push_back(NewHugeItemRowsDrag(w.Sim()));
         for (const auto& pMime : qRefused)
             w.qDock.DropMimeData(0, pMime.get());
         QCOMPARE(w.pBodyA->GetChildIds(-1, false), QVector<qint64>({nZone}));
