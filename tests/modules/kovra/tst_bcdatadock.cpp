@@ -186,6 +186,16 @@ private slots:
         d.Combo("m_pTypeCB")->setCurrentIndex(6);
         QCOMPARE(d.Items("m_pSubTypeCB"), QStringList({"Emesh.I", "Emesh.J"}));
         QVERIFY(d.Enabled("m_pFlowConditionPage"));
+        // A face on the same axis keeps the sub-type; another axis offers
+        // its own directions and writes sub-type 0 in the same undo step.
+        d.Combo("m_pSubTypeCB")->setCurrentIndex(1);
+        d.Combo("m_pFaceCB")->setCurrentIndex(5);
+        QCOMPARE(BCKeyText(d.pTwin, "BC.1.BCSubType"), QString("1"));
+        const int nSteps = d.Undos();
+        d.Combo("m_pFaceCB")->setCurrentIndex(0);
+        QCOMPARE(d.Items("m_pSubTypeCB"), QStringList({"Emesh.J", "Emesh.K"}));
+        QCOMPARE(BCKeyText(d.pTwin, "BC.1.FaceIndex") + " " + BCKeyText(d.pTwin, "BC.1.BCSubType"), QString("0 0"));
+        QCOMPARE(d.Undos(), nSteps + 1);
 
         // Mixed families show no family; any choice then reaches both.
         d.Pick({CBCDockWorld::Face(d.pWing, 1), CBCDockWorld::Face(d.pAlone, 1)});
@@ -439,6 +449,18 @@ private slots:
         QCOMPARE(CBCDockWorld::Face(d.pTwin, 1)->GetDrawables(false).first()->GetAlpha(), 1.0);
         QCOMPARE(CBCDockWorld::Face(d.pWing, 1, CKovraZoneWorld::SecondView)->GetDrawables(false).first()->GetAlpha(), 1.0);
         QCOMPARE(d.Undos(), 0);
+
+        // The colormap button takes the face alone (the other selection goes)
+        // and runs the dialog through the prompt layer.
+        QStringList qSeen;
+        d.m_qPrompt.m_qDialogRunners << [&](QDialog& qDialog) {
+            qSeen << qDialog.metaObject()->className();
+            return int(QDialog::Rejected);
+        };
+        CSelectableManager::Instance()->SelectSingle(s_nBCDockView, d.w.m_nSimulation, CBCDockWorld::Face(d.pAlone, 1));
+        d.Child<QPushButton>("m_pColormapB")->click();
+        QCOMPARE(qSeen, QStringList({"CColormapDialog"}));
+        QVERIFY(!CBCDockWorld::Face(d.pAlone, 1)->IsSelected());
 
         d.pAlone->SetText(0, "<b>Alone</b>");
         d.Pick({pFace, CBCDockWorld::Face(d.pAlone, 1), CBCDockWorld::Face(d.pAlone, 2)});
