@@ -64,8 +64,6 @@ CBCDataDock::CBCDataDock(QWidget* pParent)
     connect(u.m_pMDirectionSlider, &CRangeSlider::MaxValueChanged, this, &CBCDataDock::SlotMMaxChanged);
     connect(u.m_pNDirectionSlider, &CRangeSlider::MinValueChanged, this, &CBCDataDock::SlotNMinChanged);
     connect(u.m_pNDirectionSlider, &CRangeSlider::MaxValueChanged, this, &CBCDataDock::SlotNMaxChanged);
-    m_nPendingTransparency = 0;
-    m_bTransparencyPending = false;
 
     ResetFields();
     m_bRefreshing = false;
@@ -97,10 +95,11 @@ qint64 CBCDataDock::SimulationMode() const
     return pSimulation ? pSimulation->GetMode() : 0;
 }
 
-CBCDataDock::BCList CBCDataDock::GetKeptChoice(qint64 nSimulationId) const
+bool CBCDataDock::IsKovraSimulation(qint64 nSimulationId)
 {
-    const int nIndex = m_qSimulationIds.indexOf(nSimulationId);
-    return nIndex >= 0 ? m_qKeptChoices[nIndex] : BCList();
+    const ISimulation* pSimulation =
+        nSimulationId == -1 ? nullptr : CSimulationManager::Instance()->GetSimulation(nSimulationId);
+    return pSimulation && pSimulation->GetModuleId() == CKovraSimulation::ModuleId;
 }
 
 QString CBCDataDock::GetTitleText() const
@@ -300,8 +299,7 @@ void CBCDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> qSelectables
     if (!IsEditable() || qSelectables.isEmpty() || !qSelectables.first())
         return;
     const qint64 nSimulationId = qSelectables.first()->GetSimulationId();
-    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
-    if (!pSimulation || pSimulation->GetModuleId() != CKovraSimulation::ModuleId)
+    if (!IsKovraSimulation(nSimulationId))
         return;
     BCList qChoice;
     for (const ISelectable* pSelectable : qSelectables) {
@@ -312,13 +310,7 @@ void CBCDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> qSelectables
         qChoice.append({int(pFace->GetItemId()), int(pFace->GetBCIndex())});
     }
     emit SignalCloseExcept(this);
-    const int nKept = m_qSimulationIds.indexOf(nSimulationId);
-    if (nKept >= 0) {
-        m_qKeptChoices[nKept] = qChoice;
-    } else {
-        m_qSimulationIds << nSimulationId;
-        m_qKeptChoices << qChoice;
-    }
+    m_qKept.Keep(nSimulationId, qChoice);
     if (nSimulationId == m_nSimulationId && qChoice == m_qChosen) {
         show();
         FillComponentsTable();
@@ -336,8 +328,7 @@ void CBCDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
     if (!pSelectable)
         return;
     const qint64 nSimulationId = pSelectable->GetSimulationId();
-    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
-    if (!pSimulation || pSimulation->GetModuleId() != CKovraSimulation::ModuleId)
+    if (!IsKovraSimulation(nSimulationId))
         return;
     if (pSelectable->GetMask() == CZone::ZoneMask) {
         if (nSimulationId == m_nSimulationId && pSelectable->GetItemId() == m_nLogiZoneId) {
@@ -349,46 +340,29 @@ void CBCDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
     const auto* pFace = qobject_cast<const CKovraBCSelectable*>(pSelectable);
     if (pSelectable->GetMask() != CZone::BCMask || !pFace)
         return;
-    const int nKept = m_qSimulationIds.indexOf(nSimulationId);
-    if (nKept < 0)
+    BCList qRemaining;
+    if (!m_qKept.Forget(nSimulationId, BCPair(int(pFace->GetItemId()), int(pFace->GetBCIndex())), false, qRemaining) ||
+        nSimulationId != m_nSimulationId)
         return;
-    BCList& qKept = m_qKeptChoices[nKept];
-    const int nPair = qKept.indexOf(BCPair(int(pFace->GetItemId()), int(pFace->GetBCIndex())));
-    if (nPair < 0)
-        return;
-    qKept.remove(nPair);
-    const bool bShown = nSimulationId == m_nSimulationId;
-    if (qKept.isEmpty()) {
-        m_qSimulationIds.remove(nKept);
-        m_qKeptChoices.remove(nKept);
-        if (bShown) {
-            m_nSimulationId = -1;
-            m_qChosen.clear();
-            Refresh();
-        }
-    } else if (bShown) {
-        m_qChosen = qKept;
-        Refresh();
-    }
+    if (qRemaining.isEmpty())
+        m_nSimulationId = -1;
+    m_qChosen = qRemaining;
+    Refresh();
 }
 
 void CBCDataDock::SetItem(qint64, qint64 nSimulationId)
 {
-    const int nKept = m_qSimulationIds.indexOf(nSimulationId);
-    m_nSimulationId = nKept >= 0 ? nSimulationId : -1;
-    m_qChosen = nKept >= 0 ? m_qKeptChoices[nKept] : BCList();
+    m_nSimulationId = m_qKept.Has(nSimulationId) ? nSimulationId : -1;
+    m_qChosen = m_qKept.Get(nSimulationId);
     Refresh();
-    const ISimulation* pSimulation =
-        nSimulationId == -1 ? nullptr : CSimulationManager::Instance()->GetSimulation(nSimulationId);
-    SetEditable(pSimulation && pSimulation->GetModuleId() == CKovraSimulation::ModuleId);
+    SetEditable(IsKovraSimulation(nSimulationId));
     if (!IsEditable())
         CloseDock();
 }
 
 void CBCDataDock::CloseDock()
 {
-    m_qSimulationIds.clear();
-    m_qKeptChoices.clear();
+    m_qKept.Clear();
     m_nSimulationId = -1;
     hide();
 }

@@ -22,6 +22,7 @@
 // simulation's own pack without an undo step; the transparency is display
 // state and never undone.
 
+#include "docks/keptchoices.h"
 #include "mainwindow/dockwidget.h"
 #include "modules/kovra/kovrabcselection.h"
 
@@ -72,8 +73,8 @@ public:
     qint64 GetLogiZoneId() const { return m_nLogiZoneId; }
     const BCList& GetChosen() const { return m_qChosen; }
     // The choice kept for a simulation; empty when there is none.
-    BCList GetKeptChoice(qint64 nSimulationId) const;
-    int GetKeptSimulationCount() const { return m_qSimulationIds.size(); }
+    BCList GetKeptChoice(qint64 nSimulationId) const { return m_qKept.Get(nSimulationId); }
+    int GetKeptSimulationCount() const { return m_qKept.Count(); }
     QString GetTitleText() const;
     bool IsRefreshing() const { return m_bRefreshing; }
 
@@ -180,18 +181,22 @@ private:
     // The first chosen condition's face in the dock's view; null for none.
     ISelectable* FindFirstFace() const;
     void ApplyTransparency(int nValue);
+    // The wall flags' choices: "No"/"Yes" as a bool (default true), or the
+    // index itself (default 2); an index outside the nCount items writes
+    // nothing.
+    void StoreChoice(const char* szName, int nIndex, int nCount, bool bFlag);
+    // Whether the id names an open Kovra simulation.
+    static bool IsKovraSimulation(qint64 nSimulationId);
     // Checks or unchecks a radio button, also one that is auto-exclusive.
     static void SetRadioChecked(QAbstractButton* pButton, bool bChecked);
 
     Ui::CBCDataDock* m_pUi = nullptr;
-    QVector<qint64> m_qSimulationIds;
-    QVector<BCList> m_qKeptChoices;
+    TKeptChoices<BCList> m_qKept;
     qint64 m_nViewId = -1;
     qint64 m_nSimulationId = -1;
     qint64 m_nLogiZoneId = -1;
     BCList m_qChosen;
     bool m_bRefreshing = true;
     QLabel* m_pTitleT = nullptr;
-    int m_nPendingTransparency = 0;
-    bool m_bTransparencyPending = false;
+    CSliderHold m_qTransparencyHold;
 };

@@ -217,35 +217,23 @@ void CBCDataDock::on_m_pPriorityE_valueChanged(int nValue)
     });
 }
 
-void CBCDataDock::on_m_pIsForceCB_currentIndexChanged(int nIndex)
+void CBCDataDock::StoreChoice(const char* szName, int nIndex, int nCount, bool bFlag)
 {
     ISimulation* pSimulation = FindSimulation();
-    if (m_bRefreshing || !pSimulation || nIndex < 0 || nIndex > 1)
+    if (m_bRefreshing || !pSimulation || nIndex < 0 || nIndex >= nCount)
         return;
+    const QString sName = QString::fromLatin1(szName);
     WriteChosen(*pSimulation, [&](CZone& qZone, qint64 nCondition) {
-        qZone.SetBool(BCDockKey(nCondition, "IsForce"), nIndex == 1, true);
+        if (bFlag)
+            qZone.SetBool(BCDockKey(nCondition, sName), nIndex == 1, true);
+        else
+            qZone.SetInt(BCDockKey(nCondition, sName), nIndex, 2);
     });
 }
 
-void CBCDataDock::on_m_pIsEntityCB_currentIndexChanged(int nIndex)
-{
-    ISimulation* pSimulation = FindSimulation();
-    if (m_bRefreshing || !pSimulation || nIndex < 0 || nIndex > 1)
-        return;
-    WriteChosen(*pSimulation, [&](CZone& qZone, qint64 nCondition) {
-        qZone.SetBool(BCDockKey(nCondition, "IsEntity"), nIndex == 1, true);
-    });
-}
-
-void CBCDataDock::on_m_pIsDistanceCB_currentIndexChanged(int nIndex)
-{
-    ISimulation* pSimulation = FindSimulation();
-    if (m_bRefreshing || !pSimulation || nIndex < 0 || nIndex > 2)
-        return;
-    WriteChosen(*pSimulation, [&](CZone& qZone, qint64 nCondition) {
-        qZone.SetInt(BCDockKey(nCondition, "IsDistance"), nIndex, 2);
-    });
-}
+void CBCDataDock::on_m_pIsForceCB_currentIndexChanged(int nIndex) { StoreChoice("IsForce", nIndex, 2, true); }
+void CBCDataDock::on_m_pIsEntityCB_currentIndexChanged(int nIndex) { StoreChoice("IsEntity", nIndex, 2, true); }
+void CBCDataDock::on_m_pIsDistanceCB_currentIndexChanged(int nIndex) { StoreChoice("IsDistance", nIndex, 3, false); }
 
 void CBCDataDock::on_m_pWallFunctionCB_currentIndexChanged(int nIndex)
 {
@@ -573,23 +561,16 @@ void CBCDataDock::SlotTransparencyChanged(int nValue)
         const QSignalBlocker qBlock(m_pUi->m_pTransparencySpinBox);
         m_pUi->m_pTransparencySpinBox->setValue(nValue);
     }
-    if (m_bRefreshing || m_nViewId == -1)
-        return;
     // A drag applies once, when the slider is let go.
-    if (m_pUi->m_pTransparencySlider->isSliderDown()) {
-        m_nPendingTransparency = nValue;
-        m_bTransparencyPending = true;
-        return;
-    }
-    ApplyTransparency(nValue);
+    if (!m_bRefreshing && m_nViewId != -1 && m_qTransparencyHold.Take(nValue, m_pUi->m_pTransparencySlider->isSliderDown()))
+        ApplyTransparency(nValue);
 }
 
 void CBCDataDock::SlotTransparencySliderReleased()
 {
-    if (m_bRefreshing || m_nViewId == -1 || !m_bTransparencyPending)
-        return;
-    m_bTransparencyPending = false;
-    ApplyTransparency(m_nPendingTransparency);
+    int nValue = 0;
+    if (!m_bRefreshing && m_nViewId != -1 && m_qTransparencyHold.Release(nValue))
+        ApplyTransparency(nValue);
 }
 
 void CBCDataDock::ApplyTransparency(int nValue)

@@ -38,22 +38,25 @@ BCAgreement_e BCCommonWalk(const ISimulation* pSimulation, const BCList& qChosen
     return BCCommon_e;
 }
 
-BCAgreement_e BCCommonInt(const ISimulation* pSimulation, const BCList& qChosen, const QString& sName,
-                          qint64 nDefault, qint64& nValue)
+qint64 BCReadKey(const CZone& qZone, const QString& sKey, qint64 nDefault)
 {
-    return BCCommonWalk<qint64>(
-        pSimulation, qChosen,
-        [&](const CZone& qZone, qint64 nCondition) { return qZone.GetInt(BCSelectionKey(nCondition, sName), nDefault); },
-        nValue);
+    return qZone.GetInt(sKey, nDefault);
 }
 
-BCAgreement_e BCCommonBool(const ISimulation* pSimulation, const BCList& qChosen, const QString& sName,
-                           bool bDefault, bool& bValue)
+bool BCReadKey(const CZone& qZone, const QString& sKey, bool bDefault)
 {
-    return BCCommonWalk<bool>(
+    return qZone.GetBool(sKey, bDefault);
+}
+
+// The common value of an integer or bool key "BC.%1.<sName>".
+template <typename T>
+BCAgreement_e BCCommonKey(const ISimulation* pSimulation, const BCList& qChosen, const QString& sName, T tDefault,
+                          T& tValue)
+{
+    return BCCommonWalk<T>(
         pSimulation, qChosen,
-        [&](const CZone& qZone, qint64 nCondition) { return qZone.GetBool(BCSelectionKey(nCondition, sName), bDefault); },
-        bValue);
+        [&](const CZone& qZone, qint64 nCondition) { return BCReadKey(qZone, BCSelectionKey(nCondition, sName), tDefault); },
+        tValue);
 }
 
 // The answer of a getter by agreement: no simulation, none chosen, missing,
@@ -107,35 +110,35 @@ QList<QPair<CZone*, qint64>> LinkedTargets(const ISimulation* pSimulation, const
 int GetCommonBCType(const ISimulation* pSimulation, const BCList& qChosen)
 {
     qint64 nValue = 0;
-    const BCAgreement_e e = BCCommonInt(pSimulation, qChosen, "BCType", 0, nValue);
+    const BCAgreement_e e = BCCommonKey<qint64>(pSimulation, qChosen, "BCType", 0, nValue);
     return BCAnswer(e, NoCommonFamily, NoCommonFamily, NoCommonFamily, NoCommonFamily, int(nValue));
 }
 
 int GetCommonBCSubType(const ISimulation* pSimulation, const BCList& qChosen)
 {
     qint64 nValue = -1;
-    const BCAgreement_e e = BCCommonInt(pSimulation, qChosen, "BCSubType", -1, nValue);
+    const BCAgreement_e e = BCCommonKey<qint64>(pSimulation, qChosen, "BCSubType", -1, nValue);
     return BCAnswer(e, -1, -1, -1, -1, int(nValue));
 }
 
 int GetCommonIsForce(const ISimulation* pSimulation, const BCList& qChosen)
 {
     bool bValue = true;
-    const BCAgreement_e e = BCCommonBool(pSimulation, qChosen, "IsForce", true, bValue);
+    const BCAgreement_e e = BCCommonKey<bool>(pSimulation, qChosen, "IsForce", true, bValue);
     return BCAnswer(e, -1, 1, -1, -1, bValue ? 1 : 0);
 }
 
 int GetCommonIsEntity(const ISimulation* pSimulation, const BCList& qChosen)
 {
     bool bValue = true;
-    const BCAgreement_e e = BCCommonBool(pSimulation, qChosen, "IsEntity", true, bValue);
+    const BCAgreement_e e = BCCommonKey<bool>(pSimulation, qChosen, "IsEntity", true, bValue);
     return BCAnswer(e, -1, 1, -1, -1, bValue ? 1 : 0);
 }
 
 int GetCommonIsDistance(const ISimulation* pSimulation, const BCList& qChosen)
 {
     qint64 nValue = 2;
-    const BCAgreement_e e = BCCommonInt(pSimulation, qChosen, "IsDistance", 2, nValue);
+    const BCAgreement_e e = BCCommonKey<qint64>(pSimulation, qChosen, "IsDistance", 2, nValue);
     return BCAnswer(e, 0, 2, -1, -1, int(nValue));
 }
 
@@ -143,7 +146,7 @@ int GetCommonWallFunctionIndex(const ISimulation* pSimulation, const BCList& qCh
 {
     const QVector<int> qValues = GetKovraWallFunctionValues();
     qint64 nValue = 2;
-    const BCAgreement_e e = BCCommonInt(pSimulation, qChosen, "WallFunc", 2, nValue);
+    const BCAgreement_e e = BCCommonKey<qint64>(pSimulation, qChosen, "WallFunc", 2, nValue);
     const int nCommon = nValue == int(nValue) ? qValues.indexOf(int(nValue)) : -1;
     return BCAnswer(e, -1, qValues.indexOf(2), -1, -1, nCommon);
 }
@@ -161,7 +164,7 @@ int GetCommonFaceDirection(const ISimulation* pSimulation, const BCList& qChosen
 int GetCommonUseComponents(const ISimulation* pSimulation, const BCList& qChosen)
 {
     bool bValue = false;
-    const BCAgreement_e e = BCCommonBool(pSimulation, qChosen, "UseComponents", false, bValue);
+    const BCAgreement_e e = BCCommonKey<bool>(pSimulation, qChosen, "UseComponents", false, bValue);
     return BCAnswer(e, -1, -1, -1, 2, bValue ? 1 : 0);
 }
 
