@@ -55,6 +55,22 @@ public:
         return true;
     }
 
+    // Forget for the dock's shown simulation and list: when the entry was
+    // kept for the shown simulation, the shown list becomes what stays (and
+    // the shown simulation -1 when nothing does); true then, so that the
+    // dock refreshes.
+    template <class Entry>
+    bool ForgetShown(qint64 nSimulationId, const Entry& tEntry, bool bEvery, qint64& nShownSimulation, List& qShown)
+    {
+        List qRemaining;
+        if (!Forget(nSimulationId, tEntry, bEvery, qRemaining) || nSimulationId != nShownSimulation)
+            return false;
+        if (qRemaining.isEmpty())
+            nShownSimulation = -1;
+        qShown = qRemaining;
+        return true;
+    }
+
     void Clear()
     {
         m_qSimulationIds.clear();

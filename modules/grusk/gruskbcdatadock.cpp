@@ -446,15 +446,9 @@ void CGruskBCDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
         !CGruskSimulation::IsOpenGruskSimulation(pSelectable->GetSimulationId()))
         return;
     const qint64 nSimulationId = pSelectable->GetSimulationId();
-    QList<BCPair> qRemaining;
-    if (!m_qSelections.Forget(nSimulationId, BCPair(int(pSelectable->GetItemId()), int(BCIndexOf(pSelectable))), true,
-                              qRemaining) ||
-        nSimulationId != m_nSimulationId)
-        return;
-    if (qRemaining.isEmpty())
-        m_nSimulationId = -1;
-    m_qSelection = qRemaining;
-    SlotRefreshAll();
+    if (m_qSelections.ForgetShown(nSimulationId, BCPair(int(pSelectable->GetItemId()), int(BCIndexOf(pSelectable))),
+                                  true, m_nSimulationId, m_qSelection))
+        SlotRefreshAll();
 }
 
 void CGruskBCDataDock::SetItem(qint64, qint64 nSimulationId)

@@ -340,14 +340,9 @@ void CBCDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
     const auto* pFace = qobject_cast<const CKovraBCSelectable*>(pSelectable);
     if (pSelectable->GetMask() != CZone::BCMask || !pFace)
         return;
-    BCList qRemaining;
-    if (!m_qKept.Forget(nSimulationId, BCPair(int(pFace->GetItemId()), int(pFace->GetBCIndex())), false, qRemaining) ||
-        nSimulationId != m_nSimulationId)
-        return;
-    if (qRemaining.isEmpty())
-        m_nSimulationId = -1;
-    m_qChosen = qRemaining;
-    Refresh();
+    if (m_qKept.ForgetShown(nSimulationId, BCPair(int(pFace->GetItemId()), int(pFace->GetBCIndex())), false,
+                            m_nSimulationId, m_qChosen))
+        Refresh();
 }
 
 void CBCDataDock::SetItem(qint64, qint64 nSimulationId)

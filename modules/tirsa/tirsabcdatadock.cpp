@@ -461,15 +461,9 @@ void CTirsaBCDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
     if (!pSimulation || pSimulation->GetModuleId() != CTirsaSimulation::ModuleId)
         return;
     // The face is gone: every mention of it goes, duplicates included.
-    QList<BCPair> qRemaining;
-    if (!m_qSelections.Forget(nSimulationId, BCPair(int(pSelectable->GetItemId()), int(BCIndexOf(pSelectable))), true,
-                              qRemaining) ||
-        nSimulationId != m_nSimulationId)
-        return;
-    if (qRemaining.isEmpty())
-        m_nSimulationId = -1;
-    m_qSelection = qRemaining;
-    SlotRefreshAll();
+    if (m_qSelections.ForgetShown(nSimulationId, BCPair(int(pSelectable->GetItemId()), int(BCIndexOf(pSelectable))),
+                                  true, m_nSimulationId, m_qSelection))
+        SlotRefreshAll();
 }
 
 void CTirsaBCDataDock::SetItem(qint64, qint64 nSimulationId)
