@@ -376,12 +376,7 @@ void CBCDataDock::on_m_pColormapB_clicked()
     if (!pFace)
         return;
     const qint64 nViewId = m_nViewId;
-    CSelectableManager::Instance()->SelectSingle(nViewId, m_nSimulationId, pFace);
-    {
-        CColormapDialog qDialog;
-        qDialog.Setup(nViewId, m_nSimulationId, true);
-        UserPrompt()->RunDialog(qDialog);
-    }
+    CColormapDialog::EditSelectable(nViewId, m_nSimulationId, pFace);
     Refresh();
     CWidgetManager::Instance()->RedrawViewers(nViewId, false, true);
 }

@@ -5,6 +5,7 @@
 #include "modules/kovra/bcdatadock.h"
 
 #include "core/userprompt.h"
+#include "docks/lineedit.h"
 #include "mainwindow/widgetmanager.h"
 #include "modules/kovra/kovrabcselectable.h"
 #include "modules/kovra/kovrasimulation.h"
@@ -275,10 +276,8 @@ void CBCDataDock::SetParameter(const QString& sName, const QString& sText)
 void CBCDataDock::FieldEdited(QLineEdit* pEdit, const QString& sName)
 {
     // Focus passing through a field never rewrites what it shows.
-    if (m_bRefreshing || !pEdit->isModified())
-        return;
-    pEdit->setModified(false);
-    SetParameter(sName, pEdit->text());
+    if (!m_bRefreshing && TakeUserEdit(pEdit))
+        SetParameter(sName, pEdit->text());
 }
 
 void CBCDataDock::on_m_pUE_editingFinished() { FieldEdited(m_pUi->m_pUE, "Vx"); }

@@ -314,10 +314,8 @@ void CTirsaBCDataDock::UpdateFlowEntryRows()
 void CTirsaBCDataDock::EditFinished(QLineEdit* pEdit, const QString& sName)
 {
     // Focus passing through a field never rewrites what it shows.
-    if (m_bUpdating || !pEdit->isModified())
-        return;
-    pEdit->setModified(false);
-    SetParameterFromText(sName, pEdit->text());
+    if (!m_bUpdating && TakeUserEdit(pEdit))
+        SetParameterFromText(sName, pEdit->text());
 }
 
 void CTirsaBCDataDock::on_m_pPressureE_editingFinished() { EditFinished(m_pUi->m_pPressureE, "Pressure"); }
@@ -514,12 +512,7 @@ void CTirsaBCDataDock::on_m_pColormapB_clicked()
     if (!pFace)
         return;
     const qint64 nViewId = m_nViewId;
-    CSelectableManager::Instance()->SelectSingle(nViewId, m_nSimulationId, pFace);
-    {
-        CColormapDialog qDialog;
-        qDialog.Setup(nViewId, m_nSimulationId, true);
-        UserPrompt()->RunDialog(qDialog);
-    }
+    CColormapDialog::EditSelectable(nViewId, m_nSimulationId, pFace);
     SlotRefreshAll();
     CWidgetManager::Instance()->RedrawViewers(nViewId, false, true);
 }
