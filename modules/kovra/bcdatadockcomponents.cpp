@@ -3,6 +3,7 @@
 // fraction, the catalytic-wall switch and the reset to the free stream.
 #include "modules/kovra/bcdatadock.h"
 
+#include "core/numbertext.h"
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "mainwindow/tablewidget.h"
@@ -12,7 +13,6 @@
 #include "modules/kovra/zone.h"
 #include "ui_bcdatadock.h"
 
-#include <QLocale>
 #include <QTableWidgetItem>
 
 void CBCDataDock::FillComponentsTable()
@@ -67,10 +67,8 @@ void CBCDataDock::on_m_pComponentsTable_itemChanged(QTableWidgetItem* pItem)
     const qint64 nComponent = qActive[nRow];
     const double dOld = GetCommonComponentFraction(nComponent);
     const QString sOld = dOld == KovraBCSelection::MultipleValue ? QString() : QString::number(dOld, 'g', 6);
-    const QString sText = pItem->text().trimmed();
-    bool bNumber = false;
-    const double dValue = QLocale::c().toDouble(sText, &bNumber);
-    if (bNumber && !sText.isEmpty() && dValue > 0.0 && dValue <= 100.0) {
+    double dValue = 0.0;
+    if (ParseFiniteNumber(pItem->text(), dValue) && dValue > 0.0 && dValue <= 100.0) {
         SetComponentFraction(nComponent, dValue);
         return;
     }

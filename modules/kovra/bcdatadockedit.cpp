@@ -4,6 +4,7 @@
 // title label, the advanced-options switch and the transparency.
 #include "modules/kovra/bcdatadock.h"
 
+#include "core/numbertext.h"
 #include "core/userprompt.h"
 #include "docks/lineedit.h"
 #include "mainwindow/widgetmanager.h"
@@ -15,7 +16,6 @@
 #include "ui_bcdatadock.h"
 
 #include <QLabel>
-#include <QLocale>
 
 #include <cmath>
 
@@ -257,16 +257,12 @@ void CBCDataDock::SetParameter(const QString& sName, const QString& sText)
 {
     if (m_bRefreshing)
         return;
-    bool bNumber = false;
-    double dValue = QLocale::c().toDouble(sText.trimmed(), &bNumber);
-    if (!bNumber) {
-        // "-Multiple-" left in a field, or any other text, writes nothing.
-        if (!sText.trimmed().isEmpty())
-            return;
-        dValue = KovraNotSet;
-    }
+    // "-Multiple-" left in a field, or any other text, writes nothing.
+    double dValue = KovraNotSet;
+    if (!ParseOptionalNumber(sText, KovraNotSet, dValue))
+        return;
     ISimulation* pSimulation = FindSimulation();
-    if (!pSimulation || !std::isfinite(dValue) || dValue == GetCommonParameter(sName))
+    if (!pSimulation || dValue == GetCommonParameter(sName))
         return;
     WriteChosen(*pSimulation, [&](CZone& qZone, qint64 nCondition) {
         qZone.SetDouble(BCDockKey(nCondition, "Parameter." + sName), dValue, KovraNotSet);

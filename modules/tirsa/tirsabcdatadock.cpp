@@ -1,5 +1,6 @@
 #include "modules/tirsa/tirsabcdatadock.h"
 
+#include "core/numbertext.h"
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "docks/lineedit.h"
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
-#include <QLocale>
 #include <QPixmap>
 #include <QStyle>
 #include <QToolButton>
@@ -190,15 +190,9 @@ void CTirsaBCDataDock::SetParameterFromText(const QString& sName, const QString&
 {
     if (m_bUpdating)
         return;
-    bool bNumber = false;
-    double dValue = QLocale::c().toDouble(sText.trimmed(), &bNumber);
-    if (!bNumber) {
-        // "-Multiple-" left in the field, or any other text, writes nothing.
-        if (!sText.trimmed().isEmpty())
-            return;
-        dValue = CUnsBlock::NotSet;
-    }
-    if (!std::isfinite(dValue) || dValue == GetCommonParameter(sName))
+    // "-Multiple-" left in the field, or any other text, writes nothing.
+    double dValue = CUnsBlock::NotSet;
+    if (!ParseOptionalNumber(sText, CUnsBlock::NotSet, dValue) || dValue == GetCommonParameter(sName))
         return;
     WriteSelection([&](CUnsBlock* pBlock, int nIndex) {
         pBlock->SetDouble(TirsaBCDockKey(nIndex, "Parameter." + sName), dValue, CUnsBlock::NotSet);
