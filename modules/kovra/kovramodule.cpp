@@ -5,6 +5,7 @@
 #include "core/waitcursor.h"
 #include "docks/logdatadock.h"
 #include "mainwindow/widgetmanager.h"
+#include "modules/kovra/bcdatadock.h"
 #include "modules/kovra/bodydatadock.h"
 #include "modules/kovra/forcingdatadock.h"
 #include "modules/kovra/kovrahelptexts.h"
@@ -294,6 +295,7 @@ void CKovraModule::CreateDocks()
     // force-overlap search, regions, vertices, zones, then the solver
     // settings) join the dock list here, in that order, as each is built.
     // The log dock also shows the logs of Tirsa and Grusk simulations.
+    m_qDocks << new CBCDataDock;
     m_qDocks << new CBodyDataDock;
     m_qDocks << new CForcingDataDock;
     m_pLogDock = new CLogDataDock;
