@@ -1,9 +1,12 @@
 #include "docks/itemdatadock.h"
 
 #include "core/item.h"
+#include "mainwindow/widgetmanager.h"
 #include "render/selectable/selectable.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
+
+#include <QLineEdit>
 
 CItemDataDock::CItemDataDock(qint64 nModuleId, qint64 nMask, QWidget* pParent)
     : CDockWidget(pParent)
@@ -168,4 +171,34 @@ void CItemDataDock::SlotRefreshAll()
 {
     if (isVisible())
         RefreshAll();
+}
+
+void CItemDataDock::ShowEditText(QLineEdit* pEdit, const QString& sText)
+{
+    pEdit->setText(sText);
+    for (auto& q : m_qShownEditTexts)
+        if (q.first == pEdit) {
+            q.second = sText;
+            return;
+        }
+    m_qShownEditTexts.append(qMakePair(static_cast<const QLineEdit*>(pEdit), sText));
+}
+
+bool CItemDataDock::IsEditTextChanged(const QLineEdit* pEdit) const
+{
+    for (const auto& q : m_qShownEditTexts)
+        if (q.first == pEdit)
+            return q.second != pEdit->text();
+    return !pEdit->text().isEmpty();
+}
+
+qint64 CItemDataDock::FindActiveViewId() const
+{
+    const qint64 nActive = CWidgetManager::Instance()->GetActiveViewerId();
+    if (nActive != -1)
+        return nActive;
+    for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nSimulationId))
+        if (nView != -1)
+            return nView;
+    return -1;
 }

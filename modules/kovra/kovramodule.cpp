@@ -6,6 +6,8 @@
 #include "docks/logdatadock.h"
 #include "mainwindow/widgetmanager.h"
 #include "modules/kovra/forcingdatadock.h"
+#include "modules/kovra/formationdatadock.h"
+#include "modules/kovra/integratordatadock.h"
 #include "modules/kovra/kovrahelptexts.h"
 #include "modules/kovra/kovrapreferenceswidget.h"
 #include "modules/kovra/kovrasimulation.h"
@@ -293,6 +295,8 @@ void CKovraModule::CreateDocks()
     // settings) join the dock list here, in that order, as each is built.
     // The log dock also shows the logs of Tirsa and Grusk simulations.
     m_qDocks << new CForcingDataDock;
+    m_qDocks << new CFormationDataDock;
+    m_qDocks << new CIntegratorDataDock;
     m_pLogDock = new CLogDataDock;
     m_qDocks << m_pLogDock;
     m_qDocks << new CPossibleForceOverlapDock;
