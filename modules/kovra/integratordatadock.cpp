@@ -17,25 +17,10 @@
 
 #include <QCursor>
 
-#include <cmath>
-#include <limits>
 
 namespace {
 
 const char* const s_aszIntegratorAxisLetters[] = {"I", "J", "K"};
-
-// Spin boxes hold ints; grid sizes and stored indices are clamped into them.
-int IntegratorSpinValue(qint64 nValue)
-{
-    return int(qBound<qint64>(std::numeric_limits<int>::min(), nValue, std::numeric_limits<int>::max()));
-}
-
-qint64 IntegratorSliderValue(double dValue)
-{
-    if (!std::isfinite(dValue))
-        return 1;
-    return qint64(std::trunc(qBound(-9.0e18, dValue, 9.0e18)));
-}
 
 // The face cell: the face name (empty outside the table), a blank, and the
 // window texts.
@@ -237,10 +222,10 @@ void CIntegratorDataDock::UpdateLimits()
     for (int nRow = 0; nRow < 2; ++nRow) {
         const int x = (a + 1 + nRow) % 3;
         pLabels[nRow]->setText(QString("%1 [%2]").arg(QLatin1String(s_aszIntegratorAxisLetters[x])).arg(nSize[x]));
-        pStarts[nRow]->setRange(1, IntegratorSpinValue(nMax[x]));
-        pStarts[nRow]->setValue(IntegratorSpinValue(nMin[x]));
-        pEnds[nRow]->setRange(IntegratorSpinValue(nMin[x]), IntegratorSpinValue(nSize[x]));
-        pEnds[nRow]->setValue(IntegratorSpinValue(nMax[x]));
+        pStarts[nRow]->setRange(1, ClampToSpinValue(nMax[x]));
+        pStarts[nRow]->setValue(ClampToSpinValue(nMin[x]));
+        pEnds[nRow]->setRange(ClampToSpinValue(nMin[x]), ClampToSpinValue(nSize[x]));
+        pEnds[nRow]->setValue(ClampToSpinValue(nMax[x]));
         pSliders[nRow]->SetRange(1.0, double(nSize[x]));
         pSliders[nRow]->SetValue(0, double(pStarts[nRow]->value()));
         pSliders[nRow]->SetValue(1, double(pEnds[nRow]->value()));
@@ -343,7 +328,7 @@ void CIntegratorDataDock::SetSubjectLimit(bool bMDirection, bool bStart, qint64 
         CRangeSlider* pSlider = bMDirection ? m_pUi->m_pMDirectionSlider : m_pUi->m_pNDirectionSlider;
         QSpinBox* pStart = bMDirection ? m_pUi->m_pMDirectionStartE : m_pUi->m_pNDirectionStartE;
         QSpinBox* pEnd = bMDirection ? m_pUi->m_pMDirectionEndE : m_pUi->m_pNDirectionEndE;
-        const int nShown = IntegratorSpinValue(nValue);
+        const int nShown = ClampToSpinValue(nValue);
         if (bStart) {
             pSlider->SetValue(0, double(nValue));
             pStart->setValue(nShown);
@@ -363,22 +348,22 @@ void CIntegratorDataDock::SetSubjectLimit(bool bMDirection, bool bStart, qint64 
 
 void CIntegratorDataDock::SlotMMinChanged(double dValue)
 {
-    SetSubjectLimit(true, true, IntegratorSliderValue(dValue));
+    SetSubjectLimit(true, true, TruncateSliderValue(dValue));
 }
 
 void CIntegratorDataDock::SlotMMaxChanged(double dValue)
 {
-    SetSubjectLimit(true, false, IntegratorSliderValue(dValue));
+    SetSubjectLimit(true, false, TruncateSliderValue(dValue));
 }
 
 void CIntegratorDataDock::SlotNMinChanged(double dValue)
 {
-    SetSubjectLimit(false, true, IntegratorSliderValue(dValue));
+    SetSubjectLimit(false, true, TruncateSliderValue(dValue));
 }
 
 void CIntegratorDataDock::SlotNMaxChanged(double dValue)
 {
-    SetSubjectLimit(false, false, IntegratorSliderValue(dValue));
+    SetSubjectLimit(false, false, TruncateSliderValue(dValue));
 }
 
 void CIntegratorDataDock::on_m_pMDirectionStartE_valueChanged(int nValue)

@@ -11,6 +11,7 @@
 #include "modules/kovra/formationdatadock.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "support/itemlistdrop.h"
 #include "support/kovrazoneworld.h"
 #include "support/scriptedprompt.h"
 #include "support/testmodule.h"
@@ -48,29 +49,6 @@ public:
     QIcon GetItemTypeIcon(qint64 nMask) const override { return nMask == 128 ? m_qZoneIcon : QIcon(); }
     QIcon m_qZoneIcon;
 };
-
-std::unique_ptr<QMimeData> FormationDrop(qint64 nTag, qint64 nSimulationId, const QVector<qint64>& qIds,
-                                         const QVector<qint64>& qMasks, int nCut = 0)
-{
-    SItemPanelDrag sDrag;
-    sDrag.m_nTag = nTag;
-    sDrag.m_nViewId = CKovraZoneWorld::FirstView;
-    sDrag.m_nSimulationId = nSimulationId;
-    sDrag.m_qItemIds = qIds;
-    sDrag.m_qMasks = qMasks;
-    QByteArray qData = WriteItemListDrag(sDrag);
-    qData.chop(nCut);
-    auto pMime = std::make_unique<QMimeData>();
-    pMime->setData(ItemPanelDragFormat(), qData);
-    return pMime;
-}
-
-// Types a text into a field and finishes the edit, as focus leaving it does.
-void FinishFormationEdit(CLineEdit* pEdit, const QString& sText)
-{
-    pEdit->setText(sText);
-    emit pEdit->editingFinished();
-}
 
 } // namespace
 
@@ -206,7 +184,7 @@ private slots:
         }
         w.Pick({w.nFormation, w.nSecond});
         const int nUndos = w.Undos();
-        FinishFormationEdit(w.Edit(qPrintable(sField)), sText);
+        FinishLineEdit(w.Edit(qPrintable(sField)), sText);
         QCOMPARE(w.Undos(), nUndos + (bStored ? 1 : 0));
         for (qint64 nId : {w.nFormation, w.nSecond}) {
             if (bArea)
@@ -278,10 +256,10 @@ private slots:
         QCOMPARE(w.Edit("m_pSpanEndE")->text(), QString());
         QCOMPARE(w.Undos(), ++nUndos);
 
-        FinishFormationEdit(w.Edit("m_pSpanStartE"), "1.5");
+        FinishLineEdit(w.Edit("m_pSpanStartE"), "1.5");
         QCOMPARE(w.Formation(w.nFormation)->GetDouble("Stage.3.SpanMin", 999999), 1.5);
-        FinishFormationEdit(w.Edit("m_pSpanStartE"), "x");
-        FinishFormationEdit(w.Edit("m_pSpanStartE"), "");
+        FinishLineEdit(w.Edit("m_pSpanStartE"), "x");
+        FinishLineEdit(w.Edit("m_pSpanStartE"), "");
         QCOMPARE(w.Formation(w.nFormation)->GetDouble("Stage.3.SpanMin", 999999), 999999.0);
         nUndos += 2;
         QCOMPARE(w.Undos(), nUndos);
@@ -297,7 +275,7 @@ private slots:
         // Removing the last stage keeps the span texts.
         w.qDock.findChild<QPushButton*>("m_pStageRemoveB")->click();
         QCOMPARE(w.Stages()->value(), 1);
-        FinishFormationEdit(w.Edit("m_pSpanEndE"), "8");
+        FinishLineEdit(w.Edit("m_pSpanEndE"), "8");
         QCOMPARE(w.Formation(w.nFormation)->GetDouble("Stage.1.SpanMax", 999999), 8.0);
         w.qDock.findChild<QPushButton*>("m_pStageRemoveB")->click();
         QVERIFY(w.Formation(w.nFormation)->GetStageIds().isEmpty());
@@ -315,7 +293,7 @@ private slots:
         SWorld w;
         w.Pick({w.nFormation});
         int nUndos = w.Undos();
-        w.qDock.DropMimeData(0, FormationDrop(-1, w.Sim(), {w.nZone}, {128}).get());
+        w.qDock.DropMimeData(0, MakeItemListDrop(-1, w.Sim(), {w.nZone}, {128}).get());
         QCOMPARE(w.Formation(w.nFormation)->GetChildIds(-1, false), QVector<qint64>({w.nZone}));
         QCOMPARE(w.Table()->rowCount(), 1);
         QCOMPARE(w.Table()->item(0, 0)->text(), QString("Wing"));
@@ -327,15 +305,15 @@ private slots:
         const qint64 nForcing = w.Simulation()->CreateItem(5, 0, false, -1, -1, 0);
         const qint64 nOtherZone = w.qWorld.AddZone(IVector3D(2, 2, 2))->GetId();
         std::vector<std::unique_ptr<QMimeData>> qRefused;
-        qRefused.push_back(FormationDrop(-1, w.Sim() + 1, {nOtherZone}, {128}));
-        qRefused.push_back(FormationDrop(-1, w.Sim(), {nForcing}, {1024}));
-        qRefused.push_back(FormationDrop(0, w.Sim(), {nOtherZone}, {128}));
-        qRefused.push_back(FormationDrop(3, w.Sim(), {nOtherZone}, {128}));
-        qRefused.push_back(FormationDrop(-1, w.Sim(), {w.nSecond}, {512}));
-        qRefused.push_back(FormationDrop(-1, w.Sim(), {w.nZone}, {128}));
-        qRefused.push_back(FormationDrop(-1, w.Sim(), {nOtherZone, w.nZone}, {128}));
-        qRefused.push_back(FormationDrop(-1, w.Sim(), {nOtherZone}, {128}, 5));
-        qRefused.push_back(FormationDrop(-1, w.Sim(), {}, {}));
+        qRefused.push_back(MakeItemListDrop(-1, w.Sim() + 1, {nOtherZone}, {128}));
+        qRefused.push_back(MakeItemListDrop(-1, w.Sim(), {nForcing}, {1024}));
+        qRefused.push_back(MakeItemListDrop(0, w.Sim(), {nOtherZone}, {128}));
+        qRefused.push_back(MakeItemListDrop(3, w.Sim(), {nOtherZone}, {128}));
+        qRefused.push_back(MakeItemListDrop(-1, w.Sim(), {w.nSecond}, {512}));
+        qRefused.push_back(MakeItemListDrop(-1, w.Sim(), {w.nZone}, {128}));
+        qRefused.push_back(MakeItemListDrop(-1, w.Sim(), {nOtherZone, w.nZone}, {128}));
+        qRefused.push_back(MakeItemListDrop(-1, w.Sim(), {nOtherZone}, {128}, 5));
+        qRefused.push_back(MakeItemListDrop(-1, w.Sim(), {}, {}));
         {
             QByteArray qHuge;
             QDataStream s(&qHuge, QIODevice::WriteOnly);
@@ -351,7 +329,7 @@ private slots:
 
         // Nothing is taken while several formations are shown.
         w.Pick({w.nFormation, w.nSecond});
-        w.qDock.DropMimeData(0, FormationDrop(-1, w.Sim(), {nOtherZone}, {128}).get());
+        w.qDock.DropMimeData(0, MakeItemListDrop(-1, w.Sim(), {nOtherZone}, {128}).get());
         QCOMPARE(w.Formation(w.nFormation)->GetChildIds(-1, false), QVector<qint64>({w.nZone}));
     }
 
@@ -418,14 +396,14 @@ private slots:
         w.Simulation()->RemoveItem(w.nZone, -1);
         QCOMPARE(w.Table()->rowCount(), 0);
 
-        FinishFormationEdit(w.Edit("m_pRefAreaE"), "3");
+        FinishLineEdit(w.Edit("m_pRefAreaE"), "3");
         w.Simulation()->RemoveItem(w.nFormation, -1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w.qDock.GetItemIds().isEmpty());
         QCOMPARE(w.qDock.windowTitle(), QString("Formation: Not Selected"));
         QVERIFY(w.Edit("m_pRefAreaE")->text().isEmpty());
         QVERIFY(!w.Edit("m_pRefAreaE")->isEnabled());
-        FinishFormationEdit(w.Edit("m_pRefAreaE"), "4");
+        FinishLineEdit(w.Edit("m_pRefAreaE"), "4");
         w.qDock.findChild<QPushButton*>("m_pStageAddB")->click();
         w.qDock.SlotDeleteItem({}, 0);
 
