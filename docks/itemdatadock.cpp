@@ -48,6 +48,17 @@ QVector<CItem*> CItemDataDock::FindItems() const
     return qItems;
 }
 
+qint64 CItemDataDock::FindActiveViewId() const
+{
+    const qint64 nActive = CWidgetManager::Instance()->GetActiveViewerId();
+    if (nActive != -1 || m_nSimulationId == -1)
+        return nActive;
+    for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nSimulationId))
+        if (nView != -1)
+            return nView;
+    return -1;
+}
+
 bool CItemDataDock::IsDockSimulation(const ISimulation* pSimulation) const
 {
     return pSimulation && pSimulation->GetModuleId() == m_nModuleId;
@@ -190,15 +201,4 @@ bool CItemDataDock::IsEditTextChanged(const QLineEdit* pEdit) const
         if (q.first == pEdit)
             return q.second != pEdit->text();
     return !pEdit->text().isEmpty();
-}
-
-qint64 CItemDataDock::FindActiveViewId() const
-{
-    const qint64 nActive = CWidgetManager::Instance()->GetActiveViewerId();
-    if (nActive != -1)
-        return nActive;
-    for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nSimulationId))
-        if (nView != -1)
-            return nView;
-    return -1;
 }

@@ -57,6 +57,9 @@ public:
     CItem* FindSingleItem() const;
     // The shown items that still exist, in shown order.
     QVector<CItem*> FindItems() const;
+    // The main window's active view; without one (batch work, tests) the
+    // first view that shows the shown simulation; -1 when none does.
+    qint64 FindActiveViewId() const;
 
 public slots:
     // Calls the list form with one selectable.
@@ -117,9 +120,6 @@ protected:
     // a field never rounds or rewrites what is stored.
     void ShowEditText(QLineEdit* pEdit, const QString& sText);
     bool IsEditTextChanged(const QLineEdit* pEdit) const;
-    // The view the main window reports as active; without one (batch work,
-    // no window yet) the first view that shows the shown simulation.
-    qint64 FindActiveViewId() const;
 
     bool m_bRefreshing = false;
 

@@ -5,6 +5,7 @@
 #include "core/waitcursor.h"
 #include "docks/logdatadock.h"
 #include "mainwindow/widgetmanager.h"
+#include "modules/kovra/bodydatadock.h"
 #include "modules/kovra/forcingdatadock.h"
 #include "modules/kovra/formationdatadock.h"
 #include "modules/kovra/integratordatadock.h"
@@ -14,6 +15,7 @@
 #include "modules/kovra/possibleforceoverlapdock.h"
 #include "modules/kovra/regiondatadock.h"
 #include "modules/kovra/solverdatadock.h"
+#include "modules/kovra/vertexdatadock.h"
 #include "modules/kovra/zonedatadock.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
@@ -294,6 +296,7 @@ void CKovraModule::CreateDocks()
     // force-overlap search, regions, vertices, zones, then the solver
     // settings) join the dock list here, in that order, as each is built.
     // The log dock also shows the logs of Tirsa and Grusk simulations.
+    m_qDocks << new CBodyDataDock;
     m_qDocks << new CForcingDataDock;
     m_qDocks << new CFormationDataDock;
     m_qDocks << new CIntegratorDataDock;
@@ -301,6 +304,7 @@ void CKovraModule::CreateDocks()
     m_qDocks << m_pLogDock;
     m_qDocks << new CPossibleForceOverlapDock;
     m_qDocks << new CRegionDataDock;
+    m_qDocks << new CVertexDataDock;
     m_qDocks << new CZoneDataDock;
     m_pSolverDock = new CSolverDataDock;
     m_qDocks << m_pSolverDock;

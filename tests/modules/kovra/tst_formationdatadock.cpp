@@ -11,7 +11,7 @@
 #include "modules/kovra/formationdatadock.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
-#include "support/itemlistdrop.h"
+#include "support/itemdragdata.h"
 #include "support/kovrazoneworld.h"
 #include "support/scriptedprompt.h"
 #include "support/testmodule.h"
@@ -49,6 +49,13 @@ public:
     QIcon GetItemTypeIcon(qint64 nMask) const override { return nMask == 128 ? m_qZoneIcon : QIcon(); }
     QIcon m_qZoneIcon;
 };
+
+// Types a text into a field and finishes the edit, as focus leaving it does.
+void FinishLineEdit(CLineEdit* pEdit, const QString& sText)
+{
+    pEdit->setText(sText);
+    emit pEdit->editingFinished();
+}
 
 } // namespace
 
@@ -293,7 +300,7 @@ private slots:
         SWorld w;
         w.Pick({w.nFormation});
         int nUndos = w.Undos();
-        w.qDock.DropMimeData(0, MakeItemListDrop(-1, w.Sim(), {w.nZone}, {128}).get());
+        w.qDock.DropMimeData(0, NewItemRowsDrag(-1, w.Sim(), {w.nZone}, {128}).get());
         QCOMPARE(w.Formation(w.nFormation)->GetChildIds(-1, false), QVector<qint64>({w.nZone}));
         QCOMPARE(w.Table()->rowCount(), 1);
         QCOMPARE(w.Table()->item(0, 0)->text(), QString("Wing"));
@@ -305,23 +312,16 @@ private slots:
         const qint64 nForcing = w.Simulation()->CreateItem(5, 0, false, -1, -1, 0);
         const qint64 nOtherZone = w.qWorld.AddZone(IVector3D(2, 2, 2))->GetId();
         std::vector<std::unique_ptr<QMimeData>> qRefused;
-        qRefused.push_back(MakeItemListDrop(-1, w.Sim() + 1, {nOtherZone}, {128}));
-        qRefused.push_back(MakeItemListDrop(-1, w.Sim(), {nForcing}, {1024}));
-        qRefused.push_back(MakeItemListDrop(0, w.Sim(), {nOtherZone}, {128}));
-        qRefused.push_back(MakeItemListDrop(3, w.Sim(), {nOtherZone}, {128}));
-        qRefused.push_back(MakeItemListDrop(-1, w.Sim(), {w.nSecond}, {512}));
-        qRefused.push_back(MakeItemListDrop(-1, w.Sim(), {w.nZone}, {128}));
-        qRefused.push_back(MakeItemListDrop(-1, w.Sim(), {nOtherZone, w.nZone}, {128}));
-        qRefused.push_back(MakeItemListDrop(-1, w.Sim(), {nOtherZone}, {128}, 5));
-        qRefused.push_back(MakeItemListDrop(-1, w.Sim(), {}, {}));
-        {
-            QByteArray qHuge;
-            QDataStream s(&qHuge, QIODevice::WriteOnly);
-            s << qint64(-1) << qint64(1) << w.Sim() << quint32(0x7fffffff);
-            auto pMime = std::make_unique<QMimeData>();
-            pMime->setData(ItemPanelDragFormat(), qHuge);
-            qRefused.push_back(std::move(pMime));
-        }
+        qRefused.push_back(NewItemRowsDrag(-1, w.Sim() + 1, {nOtherZone}, {128}));
+        qRefused.push_back(NewItemRowsDrag(-1, w.Sim(), {nForcing}, {1024}));
+        qRefused.push_back(NewItemRowsDrag(0, w.Sim(), {nOtherZone}, {128}));
+        qRefused.push_back(NewItemRowsDrag(3, w.Sim(), {nOtherZone}, {128}));
+        qRefused.push_back(NewItemRowsDrag(-1, w.Sim(), {w.nSecond}, {512}));
+        qRefused.push_back(NewItemRowsDrag(-1, w.Sim(), {w.nZone}, {128}));
+        qRefused.push_back(NewItemRowsDrag(-1, w.Sim(), {nOtherZone, w.nZone}, {128}));
+        qRefused.push_back(NewItemRowsDrag(-1, w.Sim(), {nOtherZone}, {128}, 5));
+        qRefused.push_back(NewItemRowsDrag(-1, w.Sim(), {}, {}));
+        qRefused.push_back(NewHugeItemRowsDrag(w.Sim()));
         for (const auto& pMime : qRefused)
             w.qDock.DropMimeData(0, pMime.get());
         QCOMPARE(w.Formation(w.nFormation)->GetChildIds(-1, false), QVector<qint64>({w.nZone}));
@@ -329,7 +329,7 @@ private slots:
 
         // Nothing is taken while several formations are shown.
         w.Pick({w.nFormation, w.nSecond});
-        w.qDock.DropMimeData(0, MakeItemListDrop(-1, w.Sim(), {nOtherZone}, {128}).get());
+        w.qDock.DropMimeData(0, NewItemRowsDrag(-1, w.Sim(), {nOtherZone}, {128}).get());
         QCOMPARE(w.Formation(w.nFormation)->GetChildIds(-1, false), QVector<qint64>({w.nZone}));
     }
 

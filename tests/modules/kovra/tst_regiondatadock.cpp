@@ -12,7 +12,7 @@
 #include "modules/kovra/regiondatadock.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
-#include "support/itemlistdrop.h"
+#include "support/itemdragdata.h"
 #include "support/kovrazoneworld.h"
 #include "support/scriptedprompt.h"
 
@@ -29,6 +29,23 @@
 #include <vector>
 
 Q_DECLARE_METATYPE(IMouseClickReceiver*)
+
+namespace {
+
+std::unique_ptr<QMimeData> ItemList(qint64 nTag, qint64 nSimulationId, const QVector<qint64>& qIds,
+                                    const QVector<qint64>& qMasks, int nCut = 0)
+{
+    return NewItemRowsDrag(nTag, nSimulationId, qIds, qMasks, nCut);
+}
+
+// Types a text into a field and finishes the edit, as focus leaving it does.
+void Finish(CLineEdit* pEdit, const QString& sText)
+{
+    pEdit->setText(sText);
+    emit pEdit->editingFinished();
+}
+
+} // namespace
 
 class TestRegionDataDock : public QObject
 {
@@ -106,19 +123,19 @@ private slots:
         // Focus through a field, and an edit of another one, keep the full value.
         emit w.Edit("m_pXminE")->editingFinished();
         QCOMPARE(w.Undos(), nUndos);
-        FinishLineEdit(w.Edit("m_pYminE"), "1.5");
+        Finish(w.Edit("m_pYminE"), "1.5");
         QCOMPARE(w.pRegion->GetStart(), DVector3D(0.123456789, 1.5, 2));
         QCOMPARE(w.Undos(), nUndos + 1);
         emit w.Edit("m_pYminE")->editingFinished();
         QCOMPARE(w.Undos(), nUndos + 1);
 
-        FinishLineEdit(w.Edit("m_pZmaxE"), "1e3");
+        Finish(w.Edit("m_pZmaxE"), "1e3");
         QCOMPARE(w.pRegion->GetEnd().z, 1000.0);
-        FinishLineEdit(w.Edit("m_pXminE"), "");
+        Finish(w.Edit("m_pXminE"), "");
         QCOMPARE(w.pRegion->GetStart().x, 999999.0);
         QCOMPARE(w.Edit("m_pXminE")->placeholderText(), QString("-∞"));
         const int nBefore = w.Undos();
-        FinishLineEdit(w.Edit("m_pYmaxE"), "abc");
+        Finish(w.Edit("m_pYmaxE"), "abc");
         QCOMPARE(w.pRegion->GetEnd().y, 6.0);
         QCOMPARE(w.Undos(), nBefore);
 
@@ -126,9 +143,9 @@ private slots:
         pCheck->click();
         QVERIFY(w.pRegion->GetBool("IsShape", false));
         QVERIFY(w.Edit("m_pUE")->isEnabled());
-        FinishLineEdit(w.Edit("m_pUE"), "12.5");
+        Finish(w.Edit("m_pUE"), "12.5");
         QCOMPARE(GetPhantomParameter(w.pRegion, "Vx"), 12.5);
-        FinishLineEdit(w.Edit("m_pUE"), "");
+        Finish(w.Edit("m_pUE"), "");
         QCOMPARE(w.pRegion->GetDouble("Parameter.Vx", -1), -1.0);
         QCOMPARE(GetPhantomParameter(w.pRegion, "Vx"), 999999.0);
         w.pRegion->SetDouble("Parameter.Pressure", 101325, 999999);
@@ -191,7 +208,7 @@ private slots:
         SWorld w;
         const qint64 nZone = w.pZone->GetId();
         int nUndos = w.Undos();
-        w.qDock.DropMimeData(0, MakeItemListDrop(-1, w.Sim(), {nZone}, {128}).get());
+        w.qDock.DropMimeData(0, ItemList(-1, w.Sim(), {nZone}, {128}).get());
         QCOMPARE(GetPhantomSubjects(w.pRegion, 0), QVector<qint64>({nZone}));
         QCOMPARE(w.Table(0)->rowCount(), 1);
         QCOMPARE(w.Table(0)->item(0, 0)->text(), QString("Wing"));
@@ -214,27 +231,20 @@ private slots:
         // bytes cut short, a count beyond the data, kinds that are no subjects.
         const qint64 nOther = w.pOther->GetId();
         std::vector<std::unique_ptr<QMimeData>> qRefused;
-        qRefused.push_back(MakeItemListDrop(5, w.Sim(), {nOther}, {128}));
-        qRefused.push_back(MakeItemListDrop(-1, w.Sim() + 1, {nOther}, {128}));
-        qRefused.push_back(MakeItemListDrop(-1, w.Sim(), {nOther, nZone}, {128}));
-        qRefused.push_back(MakeItemListDrop(-1, w.Sim(), {nOther}, {128}, 3));
-        qRefused.push_back(MakeItemListDrop(-1, w.Sim(), {nOther}, {32}));
-        qRefused.push_back(MakeItemListDrop(-1, w.Sim(), {nOther}, {4096}));
-        {
-            QByteArray qHuge;
-            QDataStream s(&qHuge, QIODevice::WriteOnly);
-            s << qint64(-1) << qint64(1) << w.Sim() << quint32(0x7fffffff);
-            auto pMime = std::make_unique<QMimeData>();
-            pMime->setData(ItemPanelDragFormat(), qHuge);
-            qRefused.push_back(std::move(pMime));
-        }
+        qRefused.push_back(ItemList(5, w.Sim(), {nOther}, {128}));
+        qRefused.push_back(ItemList(-1, w.Sim() + 1, {nOther}, {128}));
+        qRefused.push_back(ItemList(-1, w.Sim(), {nOther, nZone}, {128}));
+        qRefused.push_back(ItemList(-1, w.Sim(), {nOther}, {128}, 3));
+        qRefused.push_back(ItemList(-1, w.Sim(), {nOther}, {32}));
+        qRefused.push_back(ItemList(-1, w.Sim(), {nOther}, {4096}));
+        qRefused.push_back(NewHugeItemRowsDrag(w.Sim()));
         for (const auto& pMime : qRefused)
             w.qDock.DropMimeData(0, pMime.get());
         QCOMPARE(GetPhantomSubjects(w.pRegion, 0), QVector<qint64>());
         QCOMPARE(w.Undos(), nUndos);
 
         // Delete with rows of both lists selected in one table: one step.
-        w.qDock.DropMimeData(0, MakeItemListDrop(-1, w.Sim(), {nOther}, {128}).get());
+        w.qDock.DropMimeData(0, ItemList(-1, w.Sim(), {nOther}, {128}).get());
         ++nUndos;
         w.qDock.SlotDeleteItem({w.Table(0)->item(0, 0)}, 0);
         QCOMPARE(GetPhantomSubjects(w.pRegion, 0), QVector<qint64>());
@@ -273,7 +283,7 @@ private slots:
         QVERIFY(!w.Edit("m_pXminE")->isEnabled());
 
         w.Take(w.pRegion);
-        FinishLineEdit(w.Edit("m_pXmaxE"), "3");
+        Finish(w.Edit("m_pXmaxE"), "3");
         w.qWorld.m_pSimulation->RemoveItem(w.pRegion->GetId(), -1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(w.qDock.GetItemId(), qint64(-1));
