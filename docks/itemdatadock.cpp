@@ -6,6 +6,8 @@
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 
+#include <QLineEdit>
+
 CItemDataDock::CItemDataDock(qint64 nModuleId, qint64 nMask, QWidget* pParent)
     : CDockWidget(pParent)
     , m_nModuleId(nModuleId)
@@ -180,4 +182,23 @@ void CItemDataDock::SlotRefreshAll()
 {
     if (isVisible())
         RefreshAll();
+}
+
+void CItemDataDock::ShowEditText(QLineEdit* pEdit, const QString& sText)
+{
+    pEdit->setText(sText);
+    for (auto& q : m_qShownEditTexts)
+        if (q.first == pEdit) {
+            q.second = sText;
+            return;
+        }
+    m_qShownEditTexts.append(qMakePair(static_cast<const QLineEdit*>(pEdit), sText));
+}
+
+bool CItemDataDock::IsEditTextChanged(const QLineEdit* pEdit) const
+{
+    for (const auto& q : m_qShownEditTexts)
+        if (q.first == pEdit)
+            return q.second != pEdit->text();
+    return !pEdit->text().isEmpty();
 }

@@ -23,6 +23,7 @@
 class CItem;
 class ISelectable;
 class ISimulation;
+class QLineEdit;
 
 class CItemDataDock : public CDockWidget
 {
@@ -113,9 +114,17 @@ protected:
     // simulation. Answers whether the item was kept.
     bool ForgetPickedItem(qint64 nSimulationId, qint64 nItemId);
 
+    // Line edits store a value only when the user changed its text: the
+    // dock shows stored values through ShowEditText, and an edit's finishing
+    // slot asks IsEditTextChanged before it writes, so focus passing through
+    // a field never rounds or rewrites what is stored.
+    void ShowEditText(QLineEdit* pEdit, const QString& sText);
+    bool IsEditTextChanged(const QLineEdit* pEdit) const;
+
     bool m_bRefreshing = false;
 
 private:
+    QVector<QPair<const QLineEdit*, QString>> m_qShownEditTexts;
     qint64 m_nModuleId;
     qint64 m_nMask;
     QVector<qint64> m_nSimulationIdList;

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 
 #include <cmath>
+#include <limits>
 
 static void InitSliderResources()
 {
@@ -245,4 +246,16 @@ void CRangeCurrentSlider::HandleChangedIn(qint64 nIndex, double dValue)
         emit MaxValueChanged(dValue);
     else
         emit CurValueChanged(dValue);
+}
+
+int ClampToSpinValue(qint64 nValue)
+{
+    return int(qBound<qint64>(std::numeric_limits<int>::min(), nValue, std::numeric_limits<int>::max()));
+}
+
+qint64 TruncateSliderValue(double dValue)
+{
+    if (!std::isfinite(dValue))
+        return 1;
+    return qint64(std::trunc(qBound(-9.0e18, dValue, 9.0e18)));
 }

@@ -11,6 +11,12 @@
 class CSliderHandle;
 class CSliderProxy;
 
+// An index for a spin box (which holds ints): clamped into the int range.
+int ClampToSpinValue(qint64 nValue);
+// A slider value as an index: truncated toward zero; 1 for a value that is
+// not finite.
+qint64 TruncateSliderValue(double dValue);
+
 class CMultipleHandleSlider : public QSlider
 {
     Q_OBJECT

@@ -1484,6 +1484,12 @@ def _formation(d):
     d.line([(10, 10), (22, 12), (14, 23), (10, 10)], GRAY, 1.0, dash=(2, 2))
 
 
+@icon("user.ico")
+def _user(d):
+    d.ellipse(16, 26, 22, 14, LBLUE, INK, 1.5)
+    d.circle(16, 11, 6, LBLUE, INK, 1.5)
+
+
 @icon("formation_new.png")
 def _formation_new(d):
     _formation(d)

@@ -72,19 +72,6 @@ bool IsForcingFace(qint64 nFace)
     return nFace >= 0 && nFace <= 5;
 }
 
-// Spin boxes hold ints; grid sizes and stored indices are clamped into them.
-int ForcingSpinValue(qint64 nValue)
-{
-    return int(qBound<qint64>(std::numeric_limits<int>::min(), nValue, std::numeric_limits<int>::max()));
-}
-
-qint64 TruncatedSliderValue(double dValue)
-{
-    if (!std::isfinite(dValue))
-        return 1;
-    return qint64(std::trunc(qBound(-9.0e18, dValue, 9.0e18)));
-}
-
 } // namespace
 
 CForcingDataDock::CForcingDataDock(QWidget* pParent)
@@ -247,7 +234,7 @@ void CForcingDataDock::RefreshAll()
         const qint64 nMethod = GetCommonOverlapMethod();
         m_pUi->m_pOverlapMethodCB->setCurrentIndex(
             nMethod >= 0 && nMethod < m_pUi->m_pOverlapMethodCB->count() ? int(nMethod) : -1);
-        m_pUi->m_pLogiE->setValue(ForcingSpinValue(GetCommonLogi()));
+        m_pUi->m_pLogiE->setValue(ClampToSpinValue(GetCommonLogi()));
         m_pUi->m_pLmaxE->setText(GetLmaxText());
         for (int nSide = 0; nSide < 2; ++nSide) {
             QComboBox* pFace = ForcingSideWidgets(m_pUi, nSide).pFaceCB;
@@ -275,7 +262,7 @@ void CForcingDataDock::ShowPriority()
     } else {
         pBox->setSpecialValueText(QString());
         pBox->setMinimum(0);
-        pBox->setValue(eAgreement == Agree ? ForcingSpinValue(nValue) : 0);
+        pBox->setValue(eAgreement == Agree ? ClampToSpinValue(nValue) : 0);
     }
 }
 
@@ -364,10 +351,10 @@ void CForcingDataDock::RefreshSide(int nSide)
         w.pSlider[nRow]->SetRange(1.0, double(nDimensions[x]));
         w.pSlider[nRow]->SetValue(0, double(nMin[x]));
         w.pSlider[nRow]->SetValue(1, double(nMax[x]));
-        w.pEndE[nRow]->setRange(ForcingSpinValue(nMin[x]), ForcingSpinValue(nDimensions[x]));
-        w.pEndE[nRow]->setValue(ForcingSpinValue(nMax[x]));
-        w.pStartE[nRow]->setRange(1, ForcingSpinValue(nMax[x]));
-        w.pStartE[nRow]->setValue(ForcingSpinValue(nMin[x]));
+        w.pEndE[nRow]->setRange(ClampToSpinValue(nMin[x]), ClampToSpinValue(nDimensions[x]));
+        w.pEndE[nRow]->setValue(ClampToSpinValue(nMax[x]));
+        w.pStartE[nRow]->setRange(1, ClampToSpinValue(nMax[x]));
+        w.pStartE[nRow]->setValue(ClampToSpinValue(nMin[x]));
         for (QWidget* pWidget : std::initializer_list<QWidget*>{w.pAxisT[nRow], w.pSlider[nRow], w.pStartE[nRow],
                                                                 w.pEndE[nRow]})
             pWidget->setEnabled(bEnable);
@@ -470,7 +457,7 @@ void CForcingDataDock::SetRangeValue(int nSide, int nRow, int nBound, qint64 nVa
     {
         CRefreshGuard cGuard(this);
         const SForcingSideWidgets w = ForcingSideWidgets(m_pUi, nSide);
-        const int nShown = ForcingSpinValue(nValue);
+        const int nShown = ClampToSpinValue(nValue);
         if (nBound == StartBound) {
             w.pSlider[nRow]->SetValue(0, double(nValue));
             w.pStartE[nRow]->setValue(nShown);
@@ -489,42 +476,42 @@ void CForcingDataDock::SetRangeValue(int nSide, int nRow, int nBound, qint64 nVa
 
 void CForcingDataDock::SlotMMin1Changed(double dValue)
 {
-    SetRangeValue(0, MRow, StartBound, TruncatedSliderValue(dValue));
+    SetRangeValue(0, MRow, StartBound, TruncateSliderValue(dValue));
 }
 
 void CForcingDataDock::SlotMMax1Changed(double dValue)
 {
-    SetRangeValue(0, MRow, EndBound, TruncatedSliderValue(dValue));
+    SetRangeValue(0, MRow, EndBound, TruncateSliderValue(dValue));
 }
 
 void CForcingDataDock::SlotNMin1Changed(double dValue)
 {
-    SetRangeValue(0, NRow, StartBound, TruncatedSliderValue(dValue));
+    SetRangeValue(0, NRow, StartBound, TruncateSliderValue(dValue));
 }
 
 void CForcingDataDock::SlotNMax1Changed(double dValue)
 {
-    SetRangeValue(0, NRow, EndBound, TruncatedSliderValue(dValue));
+    SetRangeValue(0, NRow, EndBound, TruncateSliderValue(dValue));
 }
 
 void CForcingDataDock::SlotMMin2Changed(double dValue)
 {
-    SetRangeValue(1, MRow, StartBound, TruncatedSliderValue(dValue));
+    SetRangeValue(1, MRow, StartBound, TruncateSliderValue(dValue));
 }
 
 void CForcingDataDock::SlotMMax2Changed(double dValue)
 {
-    SetRangeValue(1, MRow, EndBound, TruncatedSliderValue(dValue));
+    SetRangeValue(1, MRow, EndBound, TruncateSliderValue(dValue));
 }
 
 void CForcingDataDock::SlotNMin2Changed(double dValue)
 {
-    SetRangeValue(1, NRow, StartBound, TruncatedSliderValue(dValue));
+    SetRangeValue(1, NRow, StartBound, TruncateSliderValue(dValue));
 }
 
 void CForcingDataDock::SlotNMax2Changed(double dValue)
 {
-    SetRangeValue(1, NRow, EndBound, TruncatedSliderValue(dValue));
+    SetRangeValue(1, NRow, EndBound, TruncateSliderValue(dValue));
 }
 
 void CForcingDataDock::on_m_pMDirectionStart1E_valueChanged(int nValue)

@@ -8,6 +8,8 @@
 #include "modules/kovra/bcdatadock.h"
 #include "modules/kovra/bodydatadock.h"
 #include "modules/kovra/forcingdatadock.h"
+#include "modules/kovra/formationdatadock.h"
+#include "modules/kovra/integratordatadock.h"
 #include "modules/kovra/kovrahelptexts.h"
 #include "modules/kovra/kovrapreferenceswidget.h"
 #include "modules/kovra/kovrasimulation.h"
@@ -298,6 +300,8 @@ void CKovraModule::CreateDocks()
     m_qDocks << new CBCDataDock;
     m_qDocks << new CBodyDataDock;
     m_qDocks << new CForcingDataDock;
+    m_qDocks << new CFormationDataDock;
+    m_qDocks << new CIntegratorDataDock;
     m_pLogDock = new CLogDataDock;
     m_qDocks << m_pLogDock;
     m_qDocks << new CPossibleForceOverlapDock;

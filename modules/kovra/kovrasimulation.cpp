@@ -4,6 +4,8 @@
 #include "core/userprompt.h"
 #include "modules/kovra/body.h"
 #include "modules/kovra/forcing.h"
+#include "modules/kovra/formation.h"
+#include "modules/kovra/integrator.h"
 #include "modules/kovra/kovradatablock.h"
 #include "modules/kovra/logitem.h"
 #include "modules/kovra/phantom.h"
@@ -157,6 +159,12 @@ qint64 CKovraSimulation::CreateItem(qint64 nKind, qint64 nShape, bool bCreateSel
         break;
     case CLogItem::ItemKind:
         pItem = new CLogItem;
+        break;
+    case CFormation::ItemKind:
+        pItem = new CFormation;
+        break;
+    case CIntegrator::ItemKind:
+        pItem = new CIntegrator;
         break;
     case 3:
         switch (nShape) {

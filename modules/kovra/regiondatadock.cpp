@@ -33,19 +33,6 @@ QString RegionFieldText(double dValue, int nDigits)
     return dValue == CPhantom::NotSet ? QString() : QString::number(dValue, 'g', nDigits);
 }
 
-// The view the main window reports as active; without one (batch work, no
-// window yet) the first view that shows the simulation.
-qint64 RegionActiveViewId(qint64 nSimulationId)
-{
-    const qint64 nActive = CWidgetManager::Instance()->GetActiveViewerId();
-    if (nActive != -1)
-        return nActive;
-    for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(nSimulationId))
-        if (nView != -1)
-            return nView;
-    return -1;
-}
-
 } // namespace
 
 CRegionDataDock::CRegionDataDock(QWidget* pParent)
@@ -90,25 +77,6 @@ QVector<CLineEdit*> CRegionDataDock::ParameterEdits() const
 CTableWidget* CRegionDataDock::SubjectTable(int nList) const
 {
     return nList == 1 ? m_pUi->m_pReviveTable : m_pUi->m_pKillTable;
-}
-
-void CRegionDataDock::ShowFieldText(CLineEdit* pEdit, const QString& sText)
-{
-    pEdit->setText(sText);
-    for (auto& q : m_qShownTexts)
-        if (q.first == pEdit) {
-            q.second = sText;
-            return;
-        }
-    m_qShownTexts.append(qMakePair(static_cast<const CLineEdit*>(pEdit), sText));
-}
-
-bool CRegionDataDock::IsFieldChanged(const CLineEdit* pEdit) const
-{
-    for (const auto& q : m_qShownTexts)
-        if (q.first == pEdit)
-            return q.second != pEdit->text();
-    return !pEdit->text().isEmpty();
 }
 
 // ---------------------------------------------------------------------------
@@ -185,8 +153,8 @@ void CRegionDataDock::RefreshAll()
         const DVector3D dEnd = pPhantom->GetEnd();
         const QVector<CLineEdit*> qBox = BoxEdits();
         for (int i = 0; i < 3; ++i) {
-            ShowFieldText(qBox[i], RegionFieldText(dStart[i], 6));
-            ShowFieldText(qBox[i + 3], RegionFieldText(dEnd[i], 6));
+            ShowEditText(qBox[i], RegionFieldText(dStart[i], 6));
+            ShowEditText(qBox[i + 3], RegionFieldText(dEnd[i], 6));
         }
         RefreshKillList();
         RefreshReviveList();
@@ -197,7 +165,7 @@ void CRegionDataDock::RefreshAll()
                                                "Temperature", "GasFraction", "VaporFraction"};
         const QVector<CLineEdit*> qParameters = ParameterEdits();
         for (int i = 0; i < qParameters.size(); ++i)
-            ShowFieldText(qParameters[i], RegionFieldText(GetPhantomParameter(pPhantom, aszNames[i]), 8));
+            ShowEditText(qParameters[i], RegionFieldText(GetPhantomParameter(pPhantom, aszNames[i]), 8));
     }
     setWindowTitle(QString("Phantom: %1").arg(pPhantom->GetDisplayText()));
     update();
@@ -233,9 +201,9 @@ void CRegionDataDock::ClearControls()
     m_pUi->m_pNameE->clear();
     m_pUi->m_pPosNameE->clear();
     for (CLineEdit* p : BoxEdits())
-        ShowFieldText(p, QString());
+        ShowEditText(p, QString());
     for (CLineEdit* p : ParameterEdits())
-        ShowFieldText(p, QString());
+        ShowEditText(p, QString());
     m_qKillCells.clear();
     m_qReviveCells.clear();
     m_qKillIds.clear();
@@ -346,7 +314,7 @@ void CRegionDataDock::on_m_pInitialParameterCB_clicked(bool bChecked)
 void CRegionDataDock::ApplyParameter(const QString& sName, CLineEdit* pEdit)
 {
     CRegionPhantom* pPhantom = ShownPhantom();
-    if (m_bRefreshing || !pPhantom || !IsFieldChanged(pEdit))
+    if (m_bRefreshing || !pPhantom || !IsEditTextChanged(pEdit))
         return;
     double dValue = CPhantom::NotSet;
     if (!pEdit->text().trimmed().isEmpty()) {
@@ -354,7 +322,7 @@ void CRegionDataDock::ApplyParameter(const QString& sName, CLineEdit* pEdit)
             return;
         dValue = pEdit->GetValue();
     }
-    ShowFieldText(pEdit, pEdit->text());
+    ShowEditText(pEdit, pEdit->text());
     ISimulation* pSimulation = FindSimulation();
     pSimulation->startAction();
     pPhantom->SetDouble(QString("Parameter.%1").arg(sName), dValue, CPhantom::NotSet);
@@ -415,7 +383,7 @@ void CRegionDataDock::ApplyBox()
         CLineEdit* pEdit = qBox[i];
         // A field the user left as the dock filled it keeps the stored value
         // at full precision.
-        if (!IsFieldChanged(pEdit))
+        if (!IsEditTextChanged(pEdit))
             continue;
         double& dComponent = i < 3 ? dStart[i] : dEnd[i - 3];
         if (pEdit->text().trimmed().isEmpty())
@@ -424,7 +392,7 @@ void CRegionDataDock::ApplyBox()
             dComponent = pEdit->GetValue();
         else
             continue;
-        ShowFieldText(pEdit, pEdit->text());
+        ShowEditText(pEdit, pEdit->text());
         bChanged = true;
     }
     if (!bChanged)
@@ -539,7 +507,7 @@ QMimeData* CRegionDataDock::FillMimeData(qint64 nTableId, const QList<QTableWidg
 {
     SItemPanelDrag sDrag;
     sDrag.m_nTag = nTableId;
-    sDrag.m_nViewId = RegionActiveViewId(GetSimulationId());
+    sDrag.m_nViewId = FindActiveViewId();
     sDrag.m_nSimulationId = GetSimulationId();
     ISimulation* pSimulation = FindSimulation();
     if (!pSimulation)
@@ -609,7 +577,7 @@ void CRegionDataDock::SelectSubjectRows(int nList)
         if (nIndex >= 0 && !qSelected.contains(qIds.at(nIndex)))
             qSelected.append(qIds.at(nIndex));
     }
-    CSelectableManager::Instance()->SelectItems(RegionActiveViewId(GetSimulationId()), GetSimulationId(), qSelected);
+    CSelectableManager::Instance()->SelectItems(FindActiveViewId(), GetSimulationId(), qSelected);
 }
 
 void CRegionDataDock::on_actionSelect_Kill_Items_triggered()
@@ -628,7 +596,7 @@ void CRegionDataDock::RunSubjectCheckList(int nList)
     if (!pPhantom)
         return;
     ISimulation* pSimulation = FindSimulation();
-    const qint64 nViewId = RegionActiveViewId(GetSimulationId());
+    const qint64 nViewId = FindActiveViewId();
     const QVector<qint64> qPreset = pSimulation->GetSelectableIdsOfItems(GetPhantomSubjects(pPhantom, nList), nViewId);
     CCheckList qDialog;
     qDialog.setWindowTitle(QString("Phantom: %1").arg(pPhantom->GetDisplayText()));

@@ -101,10 +101,6 @@ private:
 
     // The shown phantom; null when it or its simulation is gone.
     CRegionPhantom* ShownPhantom() const;
-    // Puts a text into a field and remembers it as what the dock showed.
-    void ShowFieldText(CLineEdit* pEdit, const QString& sText);
-    // Whether the user changed the field since the dock filled it.
-    bool IsFieldChanged(const CLineEdit* pEdit) const;
     void RefreshSubjectList(int nList);
     void RunSubjectCheckList(int nList);
     void SelectSubjectRows(int nList);
@@ -121,5 +117,4 @@ private:
     qint64 m_nPickCorner = -1;
     Ui::CRegionDataDock* m_pUi = nullptr;
     // The text the dock last put into each number field.
-    QVector<QPair<const CLineEdit*, QString>> m_qShownTexts;
 };

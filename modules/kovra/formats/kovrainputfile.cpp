@@ -116,6 +116,11 @@ bool CKovraSimulation::WriteInputText(QTextStream& qStream, int nMode, const QVe
             continue;
         if (pItem->GetParentId() != -1 && nType != 4)
             continue;
+        // A formation inside another formation is written within its
+        // parent's block.
+        const CItem* pParent = nType == 4 && pItem->GetParentId() != -1 ? FindItem(pItem->GetParentId(), -1) : nullptr;
+        if (pParent && pParent->GetType() == 4 && !qExcludedIds.contains(pParent->GetId()))
+            continue;
         pKovraItem->WriteInput(qStream, qWritten);
         qStream << "\n";
     }
