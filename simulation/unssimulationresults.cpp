@@ -38,7 +38,7 @@ QString UnsResultsTr(const char* szText)
     return QCoreApplication::translate("CUnsSimulation", szText);
 }
 
-void ShowAnalyzeError(const QString& sText)
+void ShowUnsAnalyzeError(const QString& sText)
 {
     UserPrompt()->Critical(UnsResultsTr("Analyze Error"), sText);
 }
@@ -147,7 +147,7 @@ QString FindUnreadableCgnsFile(const QStringList& qFiles)
 
 void ShowUnreadableCgnsFile(const QString& sFile)
 {
-    ShowAnalyzeError(UnsResultsTr("Failed to read CGNS file: %1").arg(sFile));
+    ShowUnsAnalyzeError(UnsResultsTr("Failed to read CGNS file: %1").arg(sFile));
 }
 
 // The first file of the series that is not among the files with a flow
@@ -436,7 +436,7 @@ bool CUnsSimulation::SelectAndAnalyzeResults()
     StoreUnsRecentDirectory(sFolder);
     QDir::setCurrent(sFolder);
     if (!QFileInfo(sFolder).isDir()) {
-        ShowAnalyzeError(UnsResultsTr("Failed to open folder"));
+        ShowUnsAnalyzeError(UnsResultsTr("Failed to open folder"));
         return false;
     }
     SetName(QDir(sFolder).dirName() + GetResultsNameSuffix());
@@ -455,12 +455,12 @@ bool CUnsSimulation::AnalyzeEchoFile(const QString& sEchoFile)
 {
     CEchoFile qEcho;
     if (!qEcho.Read(sEchoFile)) {
-        ShowAnalyzeError(UnsResultsTr("Failed to parse echo file: %1").arg(sEchoFile));
+        ShowUnsAnalyzeError(UnsResultsTr("Failed to parse echo file: %1").arg(sEchoFile));
         return false;
     }
     const QString sPlot = qEcho.GetOutputDirectory();
     if (sPlot.isEmpty() || !QFileInfo(sPlot).isDir()) {
-        ShowAnalyzeError(UnsResultsTr("Plot directory not found. Echo plot prefix: '%1', resolved to: '%2'")
+        ShowUnsAnalyzeError(UnsResultsTr("Plot directory not found. Echo plot prefix: '%1', resolved to: '%2'")
                              .arg(qEcho.m_sPlotPrefix, sPlot));
         return false;
     }
@@ -475,7 +475,7 @@ bool CUnsSimulation::AnalyzeEchoFile(const QString& sEchoFile)
     if (qLists.isEmpty()) {
         const QStringList qFiles = FindFlowSolutionFiles(sPlot);
         if (qFiles.isEmpty()) {
-            ShowAnalyzeError(
+            ShowUnsAnalyzeError(
                 UnsResultsTr("Failed to analyze simulation. No CGNS files with Flow Solution found in plot directory '%1'")
                     .arg(sPlot));
             return false;
@@ -483,7 +483,7 @@ bool CUnsSimulation::AnalyzeEchoFile(const QString& sEchoFile)
         if (qFiles.size() > 1) {
             const UnsTimeSeries qSeries = FindCgnsTimeSeries(sPlot);
             if (qSeries.isEmpty()) {
-                ShowAnalyzeError(UnsResultsTr("Failed to analyze simulation. Multiple CGNS files (%1) with Flow "
+                ShowUnsAnalyzeError(UnsResultsTr("Failed to analyze simulation. Multiple CGNS files (%1) with Flow "
                                               "Solution exist in '%2'. Cannot determine which to use.")
                                      .arg(qFiles.size())
                                      .arg(sPlot));
@@ -524,7 +524,7 @@ bool CUnsSimulation::AnalyzeCgnsFolder(const QString& sFolder)
 {
     const QStringList qFiles = FindFlowSolutionFiles(sFolder);
     if (qFiles.isEmpty()) {
-        ShowAnalyzeError(UnsResultsTr("Failed to analyze simulation. No fvlayout files found and no CGNS files with "
+        ShowUnsAnalyzeError(UnsResultsTr("Failed to analyze simulation. No fvlayout files found and no CGNS files with "
                                       "non-empty Flow Solution in '%1'")
                              .arg(sFolder));
         return false;
@@ -538,7 +538,7 @@ bool CUnsSimulation::AnalyzeCgnsFolder(const QString& sFolder)
     }
     const UnsTimeSeries qSeries = FindCgnsTimeSeries(sFolder);
     if (qSeries.isEmpty()) {
-        ShowAnalyzeError(UnsResultsTr("Failed to analyze simulation. No fvlayout files found and multiple CGNS files "
+        ShowUnsAnalyzeError(UnsResultsTr("Failed to analyze simulation. No fvlayout files found and multiple CGNS files "
                                       "(%1) with Flow Solution exist in '%2'. Cannot determine which to use.")
                              .arg(qFiles.size())
                              .arg(sFolder));
