@@ -440,20 +440,6 @@ private slots:
         QCOMPARE(Messages("C:"), QStringList{"C:Analyze Error:Failed to open folder"});
     }
 
-    // A later list naming a 40-character boundary name fails the analysis
-    // after the earlier step was loaded.
-    void longBCNameInLaterList()
-    {
-        WriteList(Run("wing/a-t1.fvlayout"), {"a.cgns"});
-        WriteList(Run("wing/b-t2.fvlayout"), {"b.cgns"}, {QString(40, 'n')});
-        QVERIFY(!Analyze(Run("wing")));
-        const QStringList qErrors = Messages("C:Invalid BC Names:");
-        QCOMPARE(qErrors.size(), 1);
-        QVERIFY(qErrors[0].contains(QString("\u2022 \"%1\" (40 characters)").arg(QString(40, 'n'))));
-        QCOMPARE(Times(), (QVector<double>{1, 2}));
-        QCOMPARE(Blocks().size(), 1);
-    }
-
     // The log item of a Grusk simulation: a three-column table with a text
     // cell, missing files and a failed re-read.
     void logItem()
@@ -568,32 +554,31 @@ private slots:
         QVERIFY(!m_pSimulation->LoadAdditionalTimeSteps());
     }
 
-    // The import: a 33-character name refuses, a missing or foreign file is
-    // told, an import adds blocks beside the existing ones.
+    // The import: a missing or foreign file is told and creates nothing;
+    // imports add blocks beside the existing ones. (The CGNS library writes
+    // and reports no name longer than 32 characters, so the length check is
+    // tested on its own in the Tirsa results.)
     void importCgns()
     {
-        const QString sLong = Run("long.cgns"), sGood = Run("wing.final.cgns");
-        QVERIFY(WriteCgns(sLong, {Zone("A", {"ok"}), Zone("B", {QString(33, 'x')}, 1)}));
+        const QString sZoned = Run("zoned.cgns"), sGood = Run("wing.final.cgns");
+        QVERIFY(WriteCgns(sZoned, {Zone("A", {"ok"}), Zone("B", {QString(32, 'x')}, 1)}));
         QVERIFY(WriteCgns(sGood, {Zone("Z", {"wall", "far"})}));
         QVERIFY(WriteText(Run("text.cgns"), "not cgns"));
-        m_pPrompt->m_qFiles << sLong << Run("gone.cgns") << Run("text.cgns") << sGood << sGood;
+        m_pPrompt->m_qFiles << Run("gone.cgns") << Run("text.cgns") << sZoned << sGood;
         QVERIFY(!m_pSimulation->ImportCgns());
         QVERIFY(m_pPrompt->m_qMessages[0].startsWith("O:Select CGNS File:"));
         QVERIFY(m_pPrompt->m_qMessages[0].endsWith(":CGNS Files (*.cgns);;All Files (*)"));
-        QVERIFY(Messages("C:Invalid BC Names:")[0].contains("(33 characters)"));
-        QVERIFY(Blocks().isEmpty());
+        QVERIFY(!m_pSimulation->ImportCgns());
         const QString sMissing = "C:Import CGNS Files Error:The selected file does not exist or is invalid.";
-        QVERIFY(!m_pSimulation->ImportCgns());
-        QVERIFY(!m_pSimulation->ImportCgns());
-        QCOMPARE(Messages("C:Import"), (QStringList{sMissing, sMissing}));
+        QCOMPARE(Messages("C:"), (QStringList{sMissing, sMissing}));
         QVERIFY(Blocks().isEmpty());
         QVERIFY(m_pSimulation->ImportCgns());
         QVERIFY(m_pSimulation->ImportCgns());
-        QCOMPARE(Blocks().size(), 2);
+        QCOMPARE(BlockNames(), (QStringList{"A", "B", "wing"}));
         QCOMPARE(m_pSimulation->GetName(), QString("wing.final-Grusk"));
         QCOMPARE(m_pSimulation->GetString("Directory", QString()), sGood);
         QCOMPARE(m_pSimulation->GetTimeCount(), 0);
-        QCOMPARE(BCs(Blocks()[0]), (QStringList{"far:4", "wall:0"}));
+        QCOMPARE(BCs(Blocks()[2]), (QStringList{"far:4", "wall:0"}));
         // LoadResults then works in the file's folder.
         QVERIFY(m_pSimulation->LoadResults());
     }

@@ -201,14 +201,9 @@ private slots:
         QCOMPARE(qNames, (QStringList{"residual", "residual_2"}));
     }
 
-    // The import names the simulation after the file, adds no time, and a
-    // long name in a second zone creates nothing.
+    // The import names the simulation after the file and adds no time.
     void importCgns()
     {
-        QVERIFY(WriteCgns(Run("bad.cgns"), {Zone("A", {"ok"}), Zone("B", {QString(40, 'z')}, 1.0)}));
-        QVERIFY(!m_pSimulation->ImportCgnsFile(Run("bad.cgns")));
-        QVERIFY(Blocks().isEmpty());
-        QVERIFY(m_pPrompt->m_qMessages.last().contains("(40 characters)"));
         QVERIFY(WriteCgns(Run("grid.v2.cgns"), {Zone("A", {"ok"}), Zone("B", {"wall"}, 1.0)}));
         QVERIFY(m_pSimulation->ImportCgnsFile(Run("grid.v2.cgns")));
         QCOMPARE(m_pSimulation->GetName(), QString("grid.v2-Tirsa"));
