@@ -150,15 +150,21 @@ void ShowUnreadableCgnsFile(const QString& sFile)
     ShowUnsAnalyzeError(UnsResultsTr("Failed to read CGNS file: %1").arg(sFile));
 }
 
-// The first file of the series that is not among the files with a flow
-// solution (missing, cut short, no CGNS or without a solution); empty when
-// there is none.
-QString FindSeriesFileWithoutSolution(const UnsTimeSeries& qSeries, const QStringList& qFlowFiles)
+// Whether the series can be analysed: without one the message sNoSeries
+// is shown; a file of it that is not among the files with a flow solution
+// (missing, cut short, no CGNS or without a solution) is named.
+bool IsUsableUnsSeries(const UnsTimeSeries& qSeries, const QStringList& qFlowFiles, const QString& sNoSeries)
 {
+    if (qSeries.isEmpty()) {
+        ShowUnsAnalyzeError(sNoSeries);
+        return false;
+    }
     for (const QString& sFile : qSeries)
-        if (!qFlowFiles.contains(sFile))
-            return sFile;
-    return QString();
+        if (!qFlowFiles.contains(sFile)) {
+            ShowUnreadableCgnsFile(sFile);
+            return false;
+        }
+    return true;
 }
 
 // The layout lists of the current directory as one result: the first list
@@ -482,18 +488,12 @@ bool CUnsSimulation::AnalyzeEchoFile(const QString& sEchoFile)
         }
         if (qFiles.size() > 1) {
             const UnsTimeSeries qSeries = FindCgnsTimeSeries(sPlot);
-            if (qSeries.isEmpty()) {
-                ShowUnsAnalyzeError(UnsResultsTr("Failed to analyze simulation. Multiple CGNS files (%1) with Flow "
-                                              "Solution exist in '%2'. Cannot determine which to use.")
-                                     .arg(qFiles.size())
-                                     .arg(sPlot));
+            if (!IsUsableUnsSeries(qSeries, qFiles,
+                                   UnsResultsTr("Failed to analyze simulation. Multiple CGNS files (%1) with Flow "
+                                                "Solution exist in '%2'. Cannot determine which to use.")
+                                       .arg(qFiles.size())
+                                       .arg(sPlot)))
                 return false;
-            }
-            const QString sUnreadable = FindSeriesFileWithoutSolution(qSeries, qFiles);
-            if (!sUnreadable.isEmpty()) {
-                ShowUnreadableCgnsFile(sUnreadable);
-                return false;
-            }
             const bool bMoving = AskUnsMovingGrid(s_szEchoMovingGridQuestion);
             qKeep.Restore();
             return AnalyzeCgnsSeries(qSeries, bMoving, qWalls);
@@ -537,18 +537,12 @@ bool CUnsSimulation::AnalyzeCgnsFolder(const QString& sFolder)
         return true;
     }
     const UnsTimeSeries qSeries = FindCgnsTimeSeries(sFolder);
-    if (qSeries.isEmpty()) {
-        ShowUnsAnalyzeError(UnsResultsTr("Failed to analyze simulation. No fvlayout files found and multiple CGNS files "
-                                      "(%1) with Flow Solution exist in '%2'. Cannot determine which to use.")
-                             .arg(qFiles.size())
-                             .arg(sFolder));
+    if (!IsUsableUnsSeries(qSeries, qFiles,
+                           UnsResultsTr("Failed to analyze simulation. No fvlayout files found and multiple CGNS files "
+                                        "(%1) with Flow Solution exist in '%2'. Cannot determine which to use.")
+                               .arg(qFiles.size())
+                               .arg(sFolder)))
         return false;
-    }
-    const QString sUnreadable = FindSeriesFileWithoutSolution(qSeries, qFiles);
-    if (!sUnreadable.isEmpty()) {
-        ShowUnreadableCgnsFile(sUnreadable);
-        return false;
-    }
     return AnalyzeCgnsSeries(qSeries, AskUnsMovingGrid(s_szFolderMovingGridQuestion), UnsWallMap());
 }
 

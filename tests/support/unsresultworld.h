@@ -6,16 +6,20 @@
 #include "grid/gridmanager.h"
 #include "grid/simulationgrid.h"
 #include "simulation/unsblock.h"
+#include "simulation/unssimulation.h"
 #include "solution/simulationsolution.h"
 #include "solution/solutionmanager.h"
 #include "solution/variablemanager.h"
 #include "support/cgnsfixture.h"
+#include "support/scriptedprompt.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cgnsconfig.h>
 #include <cgnslib.h>
@@ -134,6 +138,44 @@ inline QVector<double> SolutionTimes(qint64 nSimulationId, const QString& sVaria
     for (const CInnerSolution& qInner : qItem.m_qInnerSolutions[nIndex])
         q << QVector<double>(qInner.m_qTimes.begin(), qInner.m_qTimes.end());
     std::sort(q.begin(), q.end());
+    return q;
+}
+
+// Settings in the temporary folder, emptied, and the managers made.
+inline bool StartResultTests(const QTemporaryDir& qConfig)
+{
+    if (!qConfig.isValid())
+        return false;
+    qputenv("XDG_CONFIG_HOME", qConfig.path().toUtf8());
+    QSettings(QSettings::UserScope, "Tamrel", "Orvik").clear();
+    CGridManager::Instance();
+    CSolutionManager::Instance();
+    CVariableManager::Instance();
+    return true;
+}
+
+// Analyses the folder as the user would choose it.
+inline bool AnalyzeChosenFolder(CScriptedPrompt& qPrompt, CUnsSimulation* pSimulation, const QString& sFolder)
+{
+    qPrompt.m_qFolders << sFolder;
+    return pSimulation->SelectAndAnalyzeResults();
+}
+
+inline QVector<CUnsBlock*> Blocks(const ISimulation* pSimulation)
+{
+    QVector<CUnsBlock*> q;
+    for (CItem* p : pSimulation->GetItems(-1))
+        if (auto* pBlock = dynamic_cast<CUnsBlock*>(p))
+            q << pBlock;
+    return q;
+}
+
+// The physical times of the time table, in order.
+inline QVector<double> Times(const ISimulation* pSimulation)
+{
+    QVector<double> q;
+    for (int i = 1; i <= pSimulation->GetTimeCount(); ++i)
+        q << pSimulation->GetPhysicalTimeAt(i);
     return q;
 }
 

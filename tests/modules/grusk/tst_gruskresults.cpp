@@ -67,12 +67,7 @@ class TestGruskResults : public QObject
     }
     qint64 SimulationId() const { return m_pSimulation->GetId(); }
 
-    // Analyses the run folder through the chooser.
-    bool Analyze(const QString& sFolder)
-    {
-        m_pPrompt->m_qFolders << sFolder;
-        return m_pSimulation->SelectAndAnalyzeResults();
-    }
+    bool Analyze(const QString& sFolder) { return AnalyzeChosenFolder(*m_pPrompt, m_pSimulation, sFolder); }
     QStringList Messages(const QString& sPrefix) const
     {
         QStringList q;
@@ -81,14 +76,7 @@ class TestGruskResults : public QObject
                 q << s;
         return q;
     }
-    QVector<CUnsBlock*> Blocks() const
-    {
-        QVector<CUnsBlock*> q;
-        for (CItem* p : m_pSimulation->GetItems(-1))
-            if (auto* pBlock = dynamic_cast<CUnsBlock*>(p))
-                q << pBlock;
-        return q;
-    }
+    QVector<CUnsBlock*> Blocks() const { return UnsResultWorld::Blocks(m_pSimulation); }
     QStringList BlockNames() const
     {
         QStringList q;
@@ -104,13 +92,7 @@ class TestGruskResults : public QObject
                 q << pLog;
         return q;
     }
-    QVector<double> Times() const
-    {
-        QVector<double> q;
-        for (int i = 1; i <= m_pSimulation->GetTimeCount(); ++i)
-            q << m_pSimulation->GetPhysicalTimeAt(i);
-        return q;
-    }
+    QVector<double> Times() const { return UnsResultWorld::Times(m_pSimulation); }
     QStringList GridLevels(qint64 nItemId) const { return UnsResultWorld::GridLevels(SimulationId(), nItemId); }
     QVector<double> SolutionTimes(const QString& sVariable) const
     {
@@ -135,12 +117,7 @@ class TestGruskResults : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_qConfig.isValid());
-        qputenv("XDG_CONFIG_HOME", m_qConfig.path().toUtf8());
-        QSettings(QSettings::UserScope, "Tamrel", "Orvik").clear();
-        CGridManager::Instance();
-        CSolutionManager::Instance();
-        CVariableManager::Instance();
+        QVERIFY(StartResultTests(m_qConfig));
     }
     void init()
     {

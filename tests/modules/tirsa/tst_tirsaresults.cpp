@@ -41,37 +41,15 @@ class TestTirsaResults : public QObject
         return sName.isEmpty() ? m_pRun->path() : m_pRun->filePath(sName);
     }
     qint64 SimulationId() const { return m_pSimulation->GetId(); }
-    bool Analyze(const QString& sFolder)
-    {
-        m_pPrompt->m_qFolders << sFolder;
-        return m_pSimulation->SelectAndAnalyzeResults();
-    }
-    QVector<CUnsBlock*> Blocks() const
-    {
-        QVector<CUnsBlock*> q;
-        for (CItem* p : m_pSimulation->GetItems(-1))
-            if (auto* pBlock = dynamic_cast<CUnsBlock*>(p))
-                q << pBlock;
-        return q;
-    }
-    QVector<double> Times() const
-    {
-        QVector<double> q;
-        for (int i = 1; i <= m_pSimulation->GetTimeCount(); ++i)
-            q << m_pSimulation->GetPhysicalTimeAt(i);
-        return q;
-    }
+    bool Analyze(const QString& sFolder) { return AnalyzeChosenFolder(*m_pPrompt, m_pSimulation, sFolder); }
+    QVector<CUnsBlock*> Blocks() const { return UnsResultWorld::Blocks(m_pSimulation); }
+    QVector<double> Times() const { return UnsResultWorld::Times(m_pSimulation); }
     QStringList Questions() const { return m_pPrompt->m_qMessages.filter(QRegularExpression("^Q:")); }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_qConfig.isValid());
-        qputenv("XDG_CONFIG_HOME", m_qConfig.path().toUtf8());
-        QSettings(QSettings::UserScope, "Tamrel", "Orvik").clear();
-        CGridManager::Instance();
-        CSolutionManager::Instance();
-        CVariableManager::Instance();
+        QVERIFY(StartResultTests(m_qConfig));
     }
     void init()
     {
