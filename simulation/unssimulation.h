@@ -10,11 +10,14 @@
 // solver-specific work.
 
 #include "simulation/simulation.h"
+#include "simulation/unsresults.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
 
+class CEchoFile;
 class CUnsBlock;
 class QTextStream;
 
@@ -104,6 +107,49 @@ public:
     // fWrite answered true.
     bool ExportInputText(QString& sPath, bool bConfirm, const QString& sDefaultName,
                          const std::function<bool(QTextStream&)>& fWrite);
+
+    // Results of a run (unssimulationresults.cpp). The name suffix of an
+    // analysis or import ("-Grusk", "-Tirsa").
+    virtual QString GetResultsNameSuffix() const { return QString(); }
+    // Readies the views for results: the default variables when asked,
+    // the items of every view brought up to date. The solver classes add
+    // their display rules and the display-file offer. True when ready.
+    virtual bool PrepareAnalysisViews(bool bCreateVariables, bool bLoadDisplay);
+    // Asks for a results folder and fills the simulation from its echo
+    // file, layout lists or CGNS files; false (after a message, except for a
+    // cancelled chooser) when nothing usable was found. The current
+    // directory stays at the chosen folder.
+    bool SelectAndAnalyzeResults();
+    bool AnalyzeEchoFile(const QString& sEchoFile);
+    bool AnalyzeFvlayoutFolder(const QString& sFolder);
+    bool AnalyzeCgnsFolder(const QString& sFolder);
+    bool AnalyzeCgnsSeries(const UnsTimeSeries& qSeries, bool bMovingGrid, const UnsWallMap& qWalls);
+    // Blocks from a CGNS grid file (one per zone of a zoned file, else one)
+    // with their boundary conditions, typed by ResultBCType and shown by
+    // the wall rule; sGridName is the grid file the blocks keep. A file of
+    // fewer than two zones takes its names from qNames, filled from the file
+    // when empty.
+    UnsBlockMap CreateBlocksFromCgns(const QString& sGridFile, const QString& sGridName, QSet<QString>& qNames,
+                                     const UnsWallMap& qWalls);
+    // "X", "Y", "Z" and the first file's fields as variables of the
+    // simulation, each with a solution over the files at the step.
+    bool RegisterSolutions(const QStringList& qFiles, const QString& sDataName, qint64 nStep);
+    // The step as physical time and as time step.
+    void EnterTimeStep(qint64 nStep);
+    // Gives every view whose time is unset the first time (-1 without one).
+    void InitViewTimes();
+    // Loads the results of "Directory" (a file: its folder) again, asking
+    // nothing; false when the folder is gone or holds no results.
+    bool LoadResults();
+    // Rebuilds the simulation from its folder, keeping view states, data
+    // filters and analysis items. A folder that is gone changes nothing.
+    bool ReloadAllData();
+    // Adds the steps of the folder later than the last one registered; true
+    // when one was added.
+    bool LoadAdditionalTimeSteps();
+    // Asks for a CGNS grid file and adds its blocks (ImportCgnsFile).
+    bool ImportCgns();
+    bool ImportCgnsFile(const QString& sFile);
 
 protected:
     // Asks for a STAR-CD input file; empty when none was chosen.

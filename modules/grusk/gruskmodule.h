@@ -35,22 +35,23 @@ protected:
     // True only when the run dialog was accepted.
     bool ShowRunDialog(qint64 nSimulationId) override;
     void ShowSolverDock(qint64 nSimulationId) override;
-    // Derived surfaces, the CGNS import and results are Grusk simulation
-    // work that is not offered yet: nothing is created or imported, and no
-    // results folder is chosen.
+    // Derived surfaces are Grusk simulation work that is not offered yet.
     void CreateCoordinateSurfaceItem(ISimulation*, qint64, bool) override {}
     void CreateIsoSurfaceItem(ISimulation*, qint64, bool) override {}
     void CreateExtremePointItem(ISimulation*, qint64, bool) override {}
     void CreateStreamlineItem(ISimulation*, qint64, bool) override {}
     void ImportStarCD(ISimulation* pSimulation) override;
-    void ImportCgns(ISimulation*) override {}
+    void ImportCgns(ISimulation* pSimulation) override;
     // Confirms a successful export.
     void ExportInputFile(ISimulation* pSimulation, const QString& sPath) override;
     bool StartRun(ISimulation* pSimulation) override;
-    bool LoadResults(ISimulation*) override { return false; }
-    void ReloadAllData(ISimulation*) override {}
-    void LoadAdditionalTransientData(ISimulation*) override {}
-    bool ChooseResultsFolder(ISimulation*) override { return false; }
+    // Results (grusksimulationresults.cpp): the folder chosen and analysed,
+    // then the views prepared with the display-file offer; the reload, the
+    // later time steps and the CGNS import are the simulation's.
+    bool LoadResults(ISimulation* pSimulation) override;
+    void ReloadAllData(ISimulation* pSimulation) override;
+    void LoadAdditionalTransientData(ISimulation* pSimulation) override;
+    bool ChooseResultsFolder(ISimulation* pSimulation) override;
     qint64 GetBlocksTypeBit() const override { return 1; }
     qint64 GetBoundaryConditionsTypeBit() const override { return 2; }
     qint64 GetCoordinateSurfacesTypeBit() const override { return 4; }

@@ -63,6 +63,9 @@ public:
     // remote computer. True when started or already running.
     bool BuildRunCommand();
 
+    // Results are named "<folder or file>-Grusk" (grusksimulationresults.cpp).
+    QString GetResultsNameSuffix() const override;
+
 private:
     CGruskSolver m_qSolver;
 };

@@ -49,6 +49,9 @@ public:
     // sWhere then names the simulation, the block, the entry or the setting.
     bool FindUnsafeInputText(QString& sWhere) const;
 
+    // Results are named "<folder or file>-Tirsa" (tirsasimulationresults.cpp).
+    QString GetResultsNameSuffix() const override;
+
 private:
     CTirsaSolver m_qSolver;
 };

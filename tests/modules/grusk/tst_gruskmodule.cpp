@@ -11,6 +11,7 @@
 #include "simulation/simulationformat.h"
 #include "simulation/simulationmanager.h"
 #include "support/scriptedprompt.h"
+#include "support/unsresultworld.h"
 
 #include <QAction>
 #include <QDialog>
@@ -264,6 +265,28 @@ private slots:
         QCOMPARE(m_pPanels->m_qCalls, QStringList({QString("run dialog %1").arg(pSimulation->GetId())}));
         QVERIFY(!pSimulation->IsRunning());
         QVERIFY(Manager()->GetProcessOutput(pSimulation->GetId()).isEmpty());
+    }
+
+    // An analysis through the module: a folder with results gives a named
+    // analysis simulation; an empty folder leaves none behind.
+    void analysisSimulation()
+    {
+        const QString sCurrent = QDir::currentPath();
+        QVERIFY(UnsResultWorld::WriteCgns(m_qDir.filePath("wing/flow.cgns"), {UnsResultWorld::Zone("Z", {"wall"})}));
+        QVERIFY(QDir().mkpath(m_qDir.filePath("empty")));
+        const int nBefore = Manager()->GetSimulationIds().size();
+        m_pPrompt->m_qFolders << m_qDir.filePath("empty") << m_qDir.filePath("wing");
+        QCOMPARE(m_pModule->CreateAnalysisSimulation(QString(), View()), qint64(-1));
+        QCOMPARE(Manager()->GetSimulationIds().size(), nBefore);
+        const qint64 nId = m_pModule->CreateAnalysisSimulation(QString(), View());
+        QDir::setCurrent(sCurrent);
+        QVERIFY(nId >= 0);
+        m_qOpened << nId;
+        auto* pSimulation = dynamic_cast<CGruskSimulation*>(Manager()->GetSimulation(nId));
+        QVERIFY(pSimulation);
+        QCOMPARE(pSimulation->GetName(), QString("wing-Grusk"));
+        QCOMPARE(pSimulation->GetMode(), CGruskModule::AnalysisMode);
+        QCOMPARE(pSimulation->GetItems(-1).size(), 1);
     }
 };
 

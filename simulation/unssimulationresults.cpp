@@ -1,0 +1,767 @@
+// Result loading of the unstructured simulations: analysing a results folder
+// (echo file, layout lists, CGNS files and series), the blocks, solutions and
+// time steps built from it, the reload, later time steps and the CGNS import.
+#include "simulation/unssimulation.h"
+
+#include "analysis/analyzeitemmanager.h"
+#include "analysis/datafiltermanager.h"
+#include "core/item.h"
+#include "core/preferences.h"
+#include "core/userprompt.h"
+#include "grid/cgnsfile.h"
+#include "grid/fvlayout.h"
+#include "grid/gridio.h"
+#include "grid/gridmanager.h"
+#include "grid/unstructuredgridio.h"
+#include "mainwindow/widgetmanager.h"
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
+#include "simulation/echofile.h"
+#include "simulation/simulationmanager.h"
+#include "simulation/unsblock.h"
+#include "solution/solutionmanager.h"
+#include "solution/variable.h"
+#include "solution/variablemanager.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+QString UnsResultsTr(const char* szText)
+{
+    return QCoreApplication::translate("CUnsSimulation", szText);
+}
+
+void ShowUnsAnalyzeError(const QString& sText)
+{
+    UserPrompt()->Critical(UnsResultsTr("Analyze Error"), sText);
+}
+
+// Puts the process's current directory back where it was when the guard was
+// made, at the latest when it goes out of scope.
+class CUnsCurrentDirectoryGuard
+{
+public:
+    CUnsCurrentDirectoryGuard() : m_sDirectory(QDir::currentPath()) {}
+    ~CUnsCurrentDirectoryGuard() { Restore(); }
+    void Restore()
+    {
+        if (!m_bRestored)
+            QDir::setCurrent(m_sDirectory);
+        m_bRestored = true;
+    }
+
+private:
+    QString m_sDirectory;
+    bool m_bRestored = false;
+};
+
+// The folder a "Directory" names: a file stands for its folder.
+QString UnsResultsFolderOf(const QString& sDirectory)
+{
+    if (sDirectory.isEmpty())
+        return QString();
+    const QFileInfo qFileInfo(sDirectory);
+    return qFileInfo.isFile() ? qFileInfo.absolutePath() : sDirectory;
+}
+
+// The start folder of the choosers: the recent folder while it exists.
+QString UnsResultsStartFolder()
+{
+    QString sRecent = CPreferences::Instance().GetString("IO.RecentDirectory", QString());
+    if (!sRecent.isEmpty() && !QFileInfo(sRecent).isDir())
+        sRecent.clear();
+    return FirstDialogDirectory(sRecent);
+}
+
+void StoreUnsRecentDirectory(const QString& sDirectory)
+{
+    CPreferences& qPreferences = CPreferences::Instance();
+    qPreferences.SetRecentDirectory(sDirectory);
+    qPreferences.Save("Tamrel", "Orvik");
+}
+
+QVector<qint64> UnsSimulationViews(qint64 nSimulationId)
+{
+    QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(nSimulationId);
+    std::sort(qViews.begin(), qViews.end());
+    qViews.removeAll(-1);
+    return qViews;
+}
+
+QStringList SortedUnsNames(const QSet<QString>& qNames)
+{
+    QStringList qSorted(qNames.begin(), qNames.end());
+    qSorted.sort(Qt::CaseSensitive);
+    return qSorted;
+}
+
+const char* const s_szEchoMovingGridQuestion =
+    "This simulation contains multiple time steps.\n\nDoes this simulation use a moving grid?\n\n"
+    "Select 'Yes' if the mesh changes at each time step.\n"
+    "Select 'No' if only the solution evolves (static grid) - this will be faster.";
+const char* const s_szFolderMovingGridQuestion =
+    "This folder contains a transient simulation with multiple time steps.\n\n"
+    "Does this simulation use a moving grid?\n\n"
+    "Select 'Yes' if the mesh changes at each time step.\n"
+    "Select 'No' if only the solution evolves (static grid) - this will be faster.";
+
+bool AskUnsMovingGrid(const char* szQuestion)
+{
+    return UserPrompt()->Question(UnsResultsTr("Transient Simulation"), UnsResultsTr(szQuestion));
+}
+
+// Registers one grid per block of the map at the time: zone blocks (bZoned)
+// by their zone, others as the whole file.
+void RegisterUnsStepGrids(qint64 nSimulationId, const UnsBlockMap& qBlocks, bool bZoned, const QString& sFile,
+                          qint64 nStep)
+{
+    CGridManager* pGrids = CGridManager::Instance();
+    for (auto it = qBlocks.cbegin(); it != qBlocks.cend(); ++it) {
+        if (bZoned)
+            pGrids->addUnstructuredGridIndexed(nSimulationId, it.key(), it.value(), sFile, it.value(),
+                                               IVector3D(1, 1, 1), IVector3D(1, 1, 1), double(nStep));
+        else
+            pGrids->addUnstructuredGrid(nSimulationId, it.key(), it.value(), sFile, IVector3D(1, 1, 1),
+                                        IVector3D(1, 1, 1), double(nStep));
+    }
+}
+
+// The first of the files that the CGNS library cannot open; empty when all
+// open.
+QString FindUnreadableCgnsFile(const QStringList& qFiles)
+{
+    for (const QString& sFile : qFiles) {
+        CCGNSFile qProbe;
+        if (!qProbe.Open(sFile))
+            return sFile;
+    }
+    return QString();
+}
+
+void ShowUnreadableCgnsFile(const QString& sFile)
+{
+    ShowUnsAnalyzeError(UnsResultsTr("Failed to read CGNS file: %1").arg(sFile));
+}
+
+// Whether the series can be analysed: without one the message sNoSeries
+// is shown; a file of it that is not among the files with a flow solution
+// (missing, cut short, no CGNS or without a solution) is named.
+bool IsUsableUnsSeries(const UnsTimeSeries& qSeries, const QStringList& qFlowFiles, const QString& sNoSeries)
+{
+    if (qSeries.isEmpty()) {
+        ShowUnsAnalyzeError(sNoSeries);
+        return false;
+    }
+    for (const QString& sFile : qSeries)
+        if (!qFlowFiles.contains(sFile)) {
+            ShowUnreadableCgnsFile(sFile);
+            return false;
+        }
+    return true;
+}
+
+// The layout lists of the current directory as one result: the first list
+// gives the blocks, every list its step and solutions, and with a moving grid
+// the later lists one grid per block. bNeedBlocks fails on an empty block map.
+bool AnalyzeUnsLayoutLists(CUnsSimulation& qSimulation, const QStringList& qLists, const char* szQuestion,
+                           const UnsWallMap& qWalls, bool bNeedBlocks)
+{
+    const bool bMovingGrid = qLists.size() > 1 ? AskUnsMovingGrid(szQuestion) : true;
+    QSet<QString> qNames;
+    UnsBlockMap qBlocks;
+    bool bZoned = false;
+    bool bFirst = true;
+    CGridIO qGridIO;
+    for (const QString& sList : qLists) {
+        const QStringList qFiles = ReadFvlayoutFile(sList);
+        const qint32 nStep = ReadLayoutListStep(sList);
+        qSimulation.EnterTimeStep(nStep);
+        if (qFiles.isEmpty())
+            return false;
+        const QString sUnreadable = FindUnreadableCgnsFile(qFiles);
+        if (!sUnreadable.isEmpty()) {
+            ShowUnreadableCgnsFile(sUnreadable);
+            return false;
+        }
+        for (const QString& sFile : qFiles)
+            qGridIO.LoadGridInfo(sFile, qNames);
+        if (!ValidateBCNames(SortedUnsNames(qNames)))
+            return false;
+        if (bFirst) {
+            bZoned = ReadCGNSZones(qFiles.first()).size() >= 2;
+            qBlocks = qSimulation.CreateBlocksFromCgns(qFiles.first(), sList, qNames, qWalls);
+            if (bNeedBlocks && qBlocks.isEmpty())
+                return false;
+        } else if (bMovingGrid) {
+            RegisterUnsStepGrids(qSimulation.GetId(), qBlocks, bZoned, qFiles.first(), nStep);
+        }
+        qSimulation.RegisterSolutions(qFiles, sList, nStep);
+        bFirst = false;
+    }
+    return true;
+}
+
+// The log items of the echo file's log entries: a path that is a file gives
+// one item; otherwise its last part is a prefix of the files of its folder.
+void AddUnsEchoLogItems(CUnsSimulation& qSimulation, const CEchoFile& qEcho)
+{
+    for (const SEchoLog& sLog : qEcho.m_qLogList) {
+        if (sLog.sPath.isEmpty())
+            continue;
+        const QFileInfo qPath(sLog.sPath);
+        if (qPath.isFile()) {
+            qSimulation.AddLogItem(sLog.sName.isEmpty() ? qPath.baseName() : sLog.sName, sLog.sPath);
+            continue;
+        }
+        // A folder, or a prefix without a file part, names no log file.
+        const QString sPrefix = qPath.fileName();
+        if (qPath.isDir() || sPrefix.isEmpty() || sLog.sPath.endsWith('/'))
+            continue;
+        const QString sFolder = qPath.absolutePath();
+        if (!QFileInfo(sFolder).isDir())
+            continue;
+        for (const QString& sName : ListResultFiles(sFolder, "*")) {
+            if (!sName.startsWith(sPrefix, Qt::CaseSensitive))
+                continue;
+            const QFileInfo qFile(QDir(sFolder).absoluteFilePath(sName));
+            qSimulation.AddLogItem(sLog.sName.isEmpty() ? qFile.completeBaseName() : sLog.sName,
+                                   qFile.absoluteFilePath());
+        }
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// What a folder holds
+
+QStringList ListResultFiles(const QString& sDirectory, const QString& sPattern)
+{
+    if (sDirectory.isEmpty() || !QFileInfo(sDirectory).isDir())
+        return {};
+    QDir qDir(sDirectory);
+    qDir.setNameFilters({sPattern});
+    qDir.setFilter(QDir::Files);
+    qDir.setSorting(QDir::Unsorted);
+    QStringList qNames = qDir.entryList();
+    std::sort(qNames.begin(), qNames.end(), [](const QString& a, const QString& b) {
+        const int n = QString::compare(a.toLower(), b.toLower(), Qt::CaseSensitive);
+        return n != 0 ? n < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
+    });
+    return qNames;
+}
+
+bool ReadCgnsSeriesStep(const QString& sFileName, qint64& nStep)
+{
+    static const QRegularExpression s_qSeriesPattern(QStringLiteral(".*[-.]t(\\d+)\\.cgns$"));
+    const QRegularExpressionMatch qMatch = s_qSeriesPattern.match(sFileName);
+    if (!qMatch.hasMatch())
+        return false;
+    bool bOk = false;
+    const qint64 n = qMatch.captured(1).toLongLong(&bOk, 10);
+    if (!bOk)
+        return false;
+    nStep = n;
+    return true;
+}
+
+qint32 ReadLayoutListStep(const QString& sFileName)
+{
+    static const QRegularExpression s_qListPattern(QStringLiteral(".*[-.]t(\\d+)\\.fvlayout$"));
+    const QRegularExpressionMatch qMatch = s_qListPattern.match(QFileInfo(sFileName).fileName());
+    if (!qMatch.hasMatch())
+        return 0;
+    bool bOk = false;
+    const qint32 n = qMatch.captured(1).toInt(&bOk, 10);
+    return bOk ? n : 0;
+}
+
+UnsTimeSeries FindCgnsTimeSeries(const QString& sDirectory)
+{
+    UnsTimeSeries qSeries;
+    const QDir qDir(sDirectory);
+    for (const QString& sName : ListResultFiles(sDirectory, "*.cgns")) {
+        qint64 nStep = 0;
+        if (ReadCgnsSeriesStep(sName, nStep))
+            qSeries[nStep] = QFileInfo(qDir.absoluteFilePath(sName)).absoluteFilePath();
+    }
+    if (qSeries.size() < 2)
+        qSeries.clear();
+    return qSeries;
+}
+
+QStringList FindFlowSolutionFiles(const QString& sDirectory)
+{
+    QStringList qFiles;
+    const QDir qDir(sDirectory);
+    for (const QString& sName : ListResultFiles(sDirectory, "*.cgns")) {
+        const QString sPath = QFileInfo(qDir.absoluteFilePath(sName)).absoluteFilePath();
+        if (HasFlowSolution(sPath))
+            qFiles << sPath;
+    }
+    return qFiles;
+}
+
+bool ValidateBCNames(const QStringList& qNames)
+{
+    QString sList;
+    for (const QString& sName : qNames)
+        if (sName.size() > MaxUnsBCNameLength)
+            sList += QString::fromUtf8("\u2022 \"%1\" (%2 characters)\n").arg(sName).arg(sName.size());
+    if (sList.isEmpty())
+        return true;
+    const QString sText =
+        UnsResultsTr("The following BC names exceed %1 characters and are not valid:\n\n").arg(MaxUnsBCNameLength) +
+        sList +
+        UnsResultsTr("\nPlease rename these boundary conditions in Pointwise or your mesh generation tool to be %1 "
+                     "characters or less, then re-import the grid.")
+            .arg(MaxUnsBCNameLength);
+    UserPrompt()->Critical(UnsResultsTr("Invalid BC Names"), sText);
+    return false;
+}
+
+int ResultBCType(const QString& sName, const UnsWallMap& qWalls)
+{
+    const auto it = qWalls.constFind(sName);
+    const bool bWall = it != qWalls.cend() ? it.value() : sName.contains(QLatin1String("wall"), Qt::CaseInsensitive);
+    return bWall ? 0 : 4;
+}
+
+// ---------------------------------------------------------------------------
+// Building blocks
+
+UnsBlockMap CUnsSimulation::CreateBlocksFromCgns(const QString& sGridFile, const QString& sGridName,
+                                                 QSet<QString>& qNames, const UnsWallMap& qWalls)
+{
+    const QMap<qint32, QString> qZones = ReadCGNSZones(sGridFile);
+    // Each new block with the names of its boundary conditions.
+    QVector<QPair<qint64, QStringList>> qCreated;
+    CGridIO qGridIO;
+    if (qZones.size() < 2) {
+        if (qNames.isEmpty())
+            qGridIO.LoadGridInfo(sGridFile, qNames);
+        qCreated.append({AddBlockFromFile(sGridName), SortedUnsNames(qNames)});
+    } else {
+        for (auto it = qZones.cbegin(); it != qZones.cend(); ++it) {
+            QSet<QString> qZoneNames;
+            ReadCGNSBoundaryList(sGridFile, it.key(), qZoneNames);
+            qCreated.append({AddZoneBlock(sGridName, it.key(), it.value()), SortedUnsNames(qZoneNames)});
+        }
+    }
+
+    UnsBlockMap qBlocks;
+    for (const auto& qEntry : qCreated) {
+        auto* pBlock = dynamic_cast<CUnsBlock*>(FindItem(qEntry.first, -1));
+        if (!pBlock)
+            continue;
+        QVector<qint64> qIndexes;
+        for (const QString& sName : qEntry.second)
+            qIndexes << pBlock->AddBC(sName, ResultBCType(sName, qWalls), false);
+        pBlock->CreateMainSelectable(-1);
+        // Walls keep their visibility with the block's display type; every
+        // other boundary starts hidden.
+        for (qint64 nIndex : qIndexes) {
+            const bool bWall = pBlock->GetInt(QString("BC.%1.BCType").arg(nIndex), 0) == 0;
+            for (ISelectable* pFace : pBlock->GetBCSelectables(-1, nIndex)) {
+                if (bWall)
+                    ApplyItemDisplayType(pFace);
+                else
+                    pFace->SetVisible(false, false);
+            }
+        }
+        qBlocks.insert(pBlock->GetId(), pBlock->GetInnerId());
+    }
+    return qBlocks;
+}
+
+bool CUnsSimulation::RegisterSolutions(const QStringList& qFiles, const QString& sDataName, qint64 nStep)
+{
+    if (qFiles.isEmpty())
+        return true;
+    CGridIO qGridIO;
+    const QStringList qQuantities = QStringList{"X", "Y", "Z"} + qGridIO.LoadScalarNames(qFiles.first());
+    CVariableManager* pVariables = CVariableManager::Instance();
+    for (int i = 0; i < qQuantities.size(); ++i) {
+        qint64 nVariableId = pVariables->FindVariableId(m_nId, qQuantities[i], 1);
+        if (nVariableId == -1) {
+            auto* pVariable = new IVariable(m_nId, true);
+            pVariable->SetName(qQuantities[i]);
+            pVariable->SetLocation(1);
+            pVariable->SetFileVariable(true);
+            nVariableId = pVariable->GetId();
+        }
+        CSolutionManager::Instance()->AddUnstructuredSolution(m_nId, 1, nVariableId, qFiles, sDataName, 0, i,
+                                                              double(nStep), IVector3D(1, 1, 1), IVector3D(1, 1, 1));
+    }
+    return true;
+}
+
+void CUnsSimulation::EnterTimeStep(qint64 nStep)
+{
+    AddTime(double(nStep), nStep);
+}
+
+void CUnsSimulation::InitViewTimes()
+{
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    const double dFirst = GetTimeCount() > 0 ? GetPhysicalTimeAt(0.0) : -1.0;
+    for (qint64 nView : UnsSimulationViews(m_nId))
+        if (pManager->GetTime(nView, m_nId, true) == -1.0)
+            pManager->SetTime(nView, m_nId, dFirst);
+}
+
+bool CUnsSimulation::PrepareAnalysisViews(bool bCreateVariables, bool)
+{
+    const QString sFolder = UnsResultsFolderOf(GetString("Directory", QString()));
+    if (!sFolder.isEmpty() && QFileInfo(sFolder).isDir())
+        QDir::setCurrent(sFolder);
+    if (bCreateVariables) {
+        CreateDefaultVariables(QString());
+        CreateDefaultVariables(QStringLiteral("VUREDUV-"));
+    }
+    UpdateViewItems(-1, -1);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// First analysis
+
+bool CUnsSimulation::SelectAndAnalyzeResults()
+{
+    const QString sFolder =
+        UserPrompt()->GetExistingDirectory(UnsResultsTr("Select Fvlayout root files folder"), UnsResultsStartFolder());
+    if (sFolder.isEmpty())
+        return false;
+    StoreUnsRecentDirectory(sFolder);
+    QDir::setCurrent(sFolder);
+    if (!QFileInfo(sFolder).isDir()) {
+        ShowUnsAnalyzeError(UnsResultsTr("Failed to open folder"));
+        return false;
+    }
+    SetName(QDir(sFolder).dirName() + GetResultsNameSuffix());
+    SetToolTip(sFolder);
+    SetString("Directory", sFolder, QString());
+
+    const QString sEcho = FindEchoFile(sFolder);
+    if (!sEcho.isEmpty())
+        return AnalyzeEchoFile(sEcho);
+    if (ListResultFiles(sFolder, "*.fvlayout").isEmpty())
+        return AnalyzeCgnsFolder(sFolder);
+    return AnalyzeFvlayoutFolder(sFolder);
+}
+
+bool CUnsSimulation::AnalyzeEchoFile(const QString& sEchoFile)
+{
+    CEchoFile qEcho;
+    if (!qEcho.Read(sEchoFile)) {
+        ShowUnsAnalyzeError(UnsResultsTr("Failed to parse echo file: %1").arg(sEchoFile));
+        return false;
+    }
+    const QString sPlot = qEcho.GetOutputDirectory();
+    if (sPlot.isEmpty() || !QFileInfo(sPlot).isDir()) {
+        ShowUnsAnalyzeError(UnsResultsTr("Plot directory not found. Echo plot prefix: '%1', resolved to: '%2'")
+                             .arg(qEcho.m_sPlotPrefix, sPlot));
+        return false;
+    }
+    CUnsCurrentDirectoryGuard qKeep;
+    QDir::setCurrent(sPlot);
+
+    UnsWallMap qWalls;
+    for (const SEchoBC& sBC : qEcho.m_qBCList)
+        qWalls[sBC.sName] = sBC.bIsWall;
+
+    const QStringList qLists = ListResultFiles(sPlot, "*.fvlayout");
+    if (qLists.isEmpty()) {
+        const QStringList qFiles = FindFlowSolutionFiles(sPlot);
+        if (qFiles.isEmpty()) {
+            ShowUnsAnalyzeError(
+                UnsResultsTr("Failed to analyze simulation. No CGNS files with Flow Solution found in plot directory '%1'")
+                    .arg(sPlot));
+            return false;
+        }
+        if (qFiles.size() > 1) {
+            const UnsTimeSeries qSeries = FindCgnsTimeSeries(sPlot);
+            if (!IsUsableUnsSeries(qSeries, qFiles,
+                                   UnsResultsTr("Failed to analyze simulation. Multiple CGNS files (%1) with Flow "
+                                                "Solution exist in '%2'. Cannot determine which to use.")
+                                       .arg(qFiles.size())
+                                       .arg(sPlot)))
+                return false;
+            const bool bMoving = AskUnsMovingGrid(s_szEchoMovingGridQuestion);
+            qKeep.Restore();
+            return AnalyzeCgnsSeries(qSeries, bMoving, qWalls);
+        }
+        QSet<QString> qNames;
+        CreateBlocksFromCgns(qFiles.first(), qFiles.first(), qNames, qWalls);
+        RegisterSolutions(qFiles, qFiles.first(), 0);
+    } else if (!AnalyzeUnsLayoutLists(*this, qLists, s_szEchoMovingGridQuestion, qWalls, true)) {
+        return false;
+    }
+    InitViewTimes();
+    AddUnsEchoLogItems(*this, qEcho);
+    return true;
+}
+
+bool CUnsSimulation::AnalyzeFvlayoutFolder(const QString& sFolder)
+{
+    // The lists name their files relative to the results folder, which the
+    // caller made current.
+    if (!AnalyzeUnsLayoutLists(*this, ListResultFiles(sFolder, "*.fvlayout"), s_szFolderMovingGridQuestion,
+                               UnsWallMap(), false))
+        return false;
+    InitViewTimes();
+    return true;
+}
+
+bool CUnsSimulation::AnalyzeCgnsFolder(const QString& sFolder)
+{
+    const QStringList qFiles = FindFlowSolutionFiles(sFolder);
+    if (qFiles.isEmpty()) {
+        ShowUnsAnalyzeError(UnsResultsTr("Failed to analyze simulation. No fvlayout files found and no CGNS files with "
+                                      "non-empty Flow Solution in '%1'")
+                             .arg(sFolder));
+        return false;
+    }
+    if (qFiles.size() == 1) {
+        QSet<QString> qNames;
+        CreateBlocksFromCgns(qFiles.first(), qFiles.first(), qNames, UnsWallMap());
+        RegisterSolutions(qFiles, qFiles.first(), 0);
+        InitViewTimes();
+        return true;
+    }
+    const UnsTimeSeries qSeries = FindCgnsTimeSeries(sFolder);
+    if (!IsUsableUnsSeries(qSeries, qFiles,
+                           UnsResultsTr("Failed to analyze simulation. No fvlayout files found and multiple CGNS files "
+                                        "(%1) with Flow Solution exist in '%2'. Cannot determine which to use.")
+                               .arg(qFiles.size())
+                               .arg(sFolder)))
+        return false;
+    return AnalyzeCgnsSeries(qSeries, AskUnsMovingGrid(s_szFolderMovingGridQuestion), UnsWallMap());
+}
+
+bool CUnsSimulation::AnalyzeCgnsSeries(const UnsTimeSeries& qSeries, bool bMovingGrid, const UnsWallMap& qWalls)
+{
+    if (qSeries.isEmpty())
+        return false;
+    SetTransientResults(true);
+    const qint64 nFirstStep = qSeries.firstKey();
+    const QString sFirstFile = qSeries.first();
+    const QMap<qint32, QString> qZones = ReadCGNSZones(sFirstFile);
+    QSet<QString> qNames;
+    if (qZones.isEmpty()) {
+        CGridIO().LoadGridInfo(sFirstFile, qNames);
+        if (!ValidateBCNames(SortedUnsNames(qNames)))
+            return false;
+    }
+    QSet<QString> qBlockNames;
+    const UnsBlockMap qBlocks = CreateBlocksFromCgns(sFirstFile, sFirstFile, qBlockNames, qWalls);
+    if (qBlocks.isEmpty())
+        return false;
+    const bool bZoned = qZones.size() >= 2;
+    EnterTimeStep(nFirstStep);
+    for (auto it = qSeries.cbegin(); it != qSeries.cend(); ++it) {
+        if (it.key() != nFirstStep) {
+            EnterTimeStep(it.key());
+            if (bMovingGrid)
+                RegisterUnsStepGrids(m_nId, qBlocks, bZoned, it.value(), it.key());
+        }
+        RegisterSolutions({it.value()}, it.value(), it.key());
+    }
+    InitViewTimes();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Reload, later steps and import
+
+bool CUnsSimulation::LoadResults()
+{
+    const QString sFolder = UnsResultsFolderOf(GetString("Directory", QString()));
+    if (sFolder.isEmpty() || !QFileInfo(sFolder).isDir())
+        return false;
+    QDir::setCurrent(sFolder);
+    const QStringList qLists = ListResultFiles(sFolder, "*.fvlayout");
+    if (qLists.isEmpty()) {
+        const UnsTimeSeries qSeries = FindCgnsTimeSeries(sFolder);
+        QSet<QString> qNames;
+        if (!qSeries.isEmpty()) {
+            CreateBlocksFromCgns(qSeries.first(), qSeries.first(), qNames, UnsWallMap());
+            for (auto it = qSeries.cbegin(); it != qSeries.cend(); ++it) {
+                EnterTimeStep(it.key());
+                RegisterSolutions({it.value()}, it.value(), it.key());
+            }
+        } else {
+            const QStringList qFiles = FindFlowSolutionFiles(sFolder);
+            if (qFiles.isEmpty())
+                return false;
+            // The newest file; of equally new ones the first in name order.
+            QString sNewest = qFiles.first();
+            QDateTime qNewest = QFileInfo(sNewest).lastModified();
+            for (const QString& sFile : qFiles) {
+                const QDateTime qTime = QFileInfo(sFile).lastModified();
+                if (qTime > qNewest) {
+                    qNewest = qTime;
+                    sNewest = sFile;
+                }
+            }
+            CreateBlocksFromCgns(sNewest, sNewest, qNames, UnsWallMap());
+            RegisterSolutions({sNewest}, sNewest, 0);
+        }
+        InitViewTimes();
+        return true;
+    }
+    QSet<QString> qNames;
+    bool bBlocks = false;
+    CGridIO qGridIO;
+    for (const QString& sList : qLists) {
+        const QStringList qFiles = ReadFvlayoutFile(sList);
+        const qint32 nStep = ReadLayoutListStep(sList);
+        EnterTimeStep(nStep);
+        // A list whose files do not read counts as empty.
+        if (qFiles.isEmpty() || !FindUnreadableCgnsFile(qFiles).isEmpty())
+            continue;
+        for (const QString& sFile : qFiles)
+            qGridIO.LoadGridInfo(sFile, qNames);
+        if (!bBlocks)
+            CreateBlocksFromCgns(qFiles.first(), sList, qNames, UnsWallMap());
+        bBlocks = true;
+        RegisterSolutions(qFiles, sList, nStep);
+    }
+    if (GetTimeCount() > 0)
+        InitViewTimes();
+    return true;
+}
+
+bool CUnsSimulation::ReloadAllData()
+{
+    // A folder that is gone would leave an empty simulation: keep it whole.
+    const QString sFolder = UnsResultsFolderOf(GetString("Directory", QString()));
+    if (sFolder.isEmpty() || !QFileInfo(sFolder).isDir())
+        return false;
+
+    const QVector<qint64> qViews = UnsSimulationViews(m_nId);
+    QVector<QByteArray> qStates;
+    for (qint64 nView : qViews)
+        qStates << SaveViewState(nView);
+    const QByteArray qFilters = CDataFilterManager::Instance()->SaveFilters();
+    const QByteArray qAnalyzeItems = CAnalyzeItemManager::Instance()->SaveItems();
+
+    CSelectableManager* pSelectables = CSelectableManager::Instance();
+    for (qint64 nView : qViews)
+        for (qint64 nMask : {4, 8, 16})
+            for (ISelectable* p : pSelectables->GetSelectablesByMask(nView, m_nId, nMask))
+                pSelectables->UnregisterSelectable(p, true);
+    RemoveItems(-1);
+    m_vPhysicalTimes.clear();
+    m_vTimeSteps.clear();
+
+    CWidgetManager* pWidgets = CWidgetManager::Instance();
+    pWidgets->SuspendSimulationViews(m_nId, true);
+    const bool bLoaded = LoadResults();
+    const bool bPrepared = PrepareAnalysisViews(true, false);
+    pWidgets->SuspendSimulationViews(m_nId, false);
+
+    const QVector<qint64> qAllViews = CSimulationManager::Instance()->GetViewerIds();
+    CDataFilterManager::Instance()->LoadFilters(qFilters, qAllViews, qAllViews, 1.7);
+    CAnalyzeItemManager::Instance()->LoadItems(qAnalyzeItems, 1.7);
+    if (!bPrepared)
+        return false;
+    for (int i = 0; i < qViews.size(); ++i)
+        if (!RestoreViewState(qStates[i], qViews[i], 1.7))
+            return false;
+    // A folder that held no results after all is reported, views restored.
+    return bLoaded;
+}
+
+bool CUnsSimulation::LoadAdditionalTimeSteps()
+{
+    const QString sFolder = GetString("Directory", QString());
+    if (sFolder.isEmpty() || !QFileInfo(sFolder).isDir())
+        return false;
+    QDir::setCurrent(sFolder);
+    const qint64 nLast = GetTimeCount() > 0 ? qint64(GetTimeRange().second) : -1;
+    bool bAdded = false;
+    const QStringList qLists = ListResultFiles(sFolder, "*.fvlayout");
+    if (qLists.isEmpty()) {
+        const UnsTimeSeries qSeries = FindCgnsTimeSeries(sFolder);
+        for (auto it = qSeries.cbegin(); it != qSeries.cend(); ++it) {
+            if (it.key() <= nLast)
+                continue;
+            // A file the solver is still writing ends this load; the next
+            // one takes it.
+            if (!FindUnreadableCgnsFile({it.value()}).isEmpty())
+                break;
+            EnterTimeStep(it.key());
+            RegisterSolutions({it.value()}, it.value(), it.key());
+            bAdded = true;
+        }
+        return bAdded;
+    }
+    for (const QString& sList : qLists) {
+        const qint32 nStep = ReadLayoutListStep(sList);
+        if (nStep <= nLast)
+            continue;
+        const QStringList qFiles = ReadFvlayoutFile(sList);
+        if (qFiles.isEmpty() || !FindUnreadableCgnsFile(qFiles).isEmpty())
+            continue;
+        EnterTimeStep(nStep);
+        RegisterSolutions(qFiles, sList, nStep);
+        bAdded = true;
+    }
+    return bAdded;
+}
+
+bool CUnsSimulation::ImportCgns()
+{
+    const QString sFile = UserPrompt()->GetOpenFileName(UnsResultsTr("Select CGNS File"), UnsResultsStartFolder(),
+                                                        UnsResultsTr("CGNS Files (*.cgns);;All Files (*)"));
+    if (sFile.isEmpty())
+        return false;
+    return ImportCgnsFile(sFile);
+}
+
+bool CUnsSimulation::ImportCgnsFile(const QString& sFile)
+{
+    const QFileInfo qFileInfo(sFile);
+    bool bValid = qFileInfo.isFile();
+    if (bValid) {
+        // A file the CGNS library cannot open would give blocks without a grid.
+        CCGNSFile qProbe;
+        bValid = qProbe.Open(qFileInfo.absoluteFilePath());
+    }
+    if (!bValid) {
+        UserPrompt()->Critical(UnsResultsTr("Import CGNS Files Error"),
+                               UnsResultsTr("The selected file does not exist or is invalid."));
+        return false;
+    }
+    StoreUnsRecentDirectory(qFileInfo.absolutePath());
+    const QString sPath = qFileInfo.absoluteFilePath();
+    SetName(qFileInfo.completeBaseName() + GetResultsNameSuffix());
+    SetToolTip(sPath);
+    SetString("Directory", sPath, QString());
+
+    const QMap<qint32, QString> qZones = ReadCGNSZones(sPath);
+    if (qZones.isEmpty()) {
+        QSet<QString> qNames;
+        CGridIO().LoadGridInfo(sPath, qNames);
+        if (!ValidateBCNames(SortedUnsNames(qNames)))
+            return false;
+    }
+    for (auto it = qZones.cbegin(); it != qZones.cend(); ++it) {
+        QSet<QString> qNames;
+        ReadCGNSBoundaryList(sPath, it.key(), qNames);
+        if (!ValidateBCNames(SortedUnsNames(qNames)))
+            return false;
+    }
+    QSet<QString> qNames;
+    CreateBlocksFromCgns(sPath, sPath, qNames, UnsWallMap());
+    UpdateViews();
+    return true;
+}

@@ -1,0 +1,240 @@
+// Results of a Tirsa run: layout-list names and order, CGNS folders and
+// series, what the grid and solution managers hold for moving and static
+// grids, the boundary-condition rules, the echo file's logs, the CGNS import,
+// later steps, the choice of the newest file and a reload whose folder is
+// gone.
+#include "core/preferences.h"
+#include "modules/tirsa/tirsasimulation.h"
+#include "simulation/simulationmanager.h"
+#include "simulation/unsblock.h"
+#include "simulation/unslogitem.h"
+#include "solution/solutionmanager.h"
+#include "solution/variablemanager.h"
+#include "support/currentdirguard.h"
+#include "support/scriptedprompt.h"
+#include "support/unsresultworld.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace UnsResultWorld;
+
+namespace {
+
+const qint64 s_nTirsaResultView = 1;
+
+} // namespace
+
+class TestTirsaResults : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_qConfig;
+    CScriptedPrompt* m_pPrompt = nullptr;
+    CCurrentDirGuard* m_pDirectory = nullptr;
+    QTemporaryDir* m_pRun = nullptr;
+    CTirsaSimulation* m_pSimulation = nullptr;
+
+    QString Run(const QString& sName = QString()) const
+    {
+        return sName.isEmpty() ? m_pRun->path() : m_pRun->filePath(sName);
+    }
+    qint64 SimulationId() const { return m_pSimulation->GetId(); }
+    bool Analyze(const QString& sFolder) { return AnalyzeChosenFolder(*m_pPrompt, m_pSimulation, sFolder); }
+    QVector<CUnsBlock*> Blocks() const { return UnsResultWorld::Blocks(m_pSimulation); }
+    QVector<double> Times() const { return UnsResultWorld::Times(m_pSimulation); }
+    QStringList Questions() const { return m_pPrompt->m_qMessages.filter(QRegularExpression("^Q:")); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(StartResultTests(m_qConfig));
+    }
+    void init()
+    {
+        m_pDirectory = new CCurrentDirGuard;
+        m_pPrompt = new CScriptedPrompt;
+        m_pRun = new QTemporaryDir;
+        m_pSimulation = new CTirsaSimulation;
+        m_pSimulation->SetMode(2);
+        CSimulationManager::Instance()->AddSimulation(m_pSimulation, s_nTirsaResultView);
+    }
+    void cleanup()
+    {
+        CSimulationManager::Instance()->DiscardSimulation(m_pSimulation->GetId());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete m_pPrompt;
+        delete m_pDirectory;
+        delete m_pRun;
+    }
+
+    // Layout-list names: the step, the time list and where the blocks come
+    // from; a single list asks nothing.
+    void layoutListNames_data()
+    {
+        QTest::addColumn<QStringList>("qLists");
+        QTest::addColumn<QVector<double>>("qTimes");
+        QTest::addColumn<QString>("sGrid");
+        QTest::newRow("no step") << QStringList{"run.fvlayout"} << QVector<double>{0} << "run.fvlayout";
+        QTest::newRow("leading zeros") << QStringList{"run-t007.fvlayout"} << QVector<double>{7} << "run-t007.fvlayout";
+        QTest::newRow("upper case listed, step 0")
+            << QStringList{"RUN-T10.FVLAYOUT"} << QVector<double>{0} << "RUN-T10.FVLAYOUT";
+        QTest::newRow("beyond 32 bits") << QStringList{"run-t4294967296.fvlayout"} << QVector<double>{0}
+                                        << "run-t4294967296.fvlayout";
+        QTest::newRow("name order, not step order")
+            << QStringList{"run-t20.fvlayout", "run-t100.fvlayout"} << QVector<double>{20, 100} << "run-t100.fvlayout";
+    }
+    void layoutListNames()
+    {
+        QFETCH(QStringList, qLists);
+        QFETCH(QVector<double>, qTimes);
+        QFETCH(QString, sGrid);
+        for (int i = 0; i < qLists.size(); ++i)
+            QVERIFY(WriteList(Run(qLists[i]), {QString("f%1.cgns").arg(i)}));
+        QVERIFY(Analyze(Run()));
+        QCOMPARE(Times(), qTimes);
+        QCOMPARE(Blocks().size(), 1);
+        QCOMPARE(Blocks()[0]->GetString("Grid.AbsoluteFileName", QString()), sGrid);
+        QCOMPARE(Questions().size(), qLists.size() > 1 ? 1 : 0);
+        QCOMPARE(m_pSimulation->GetName(), QFileInfo(Run()).fileName() + "-Tirsa");
+    }
+
+    // One file with a flow solution is step 0 without a time; of
+    // run-t5.cgns and run.t5.cgns the later name wins.
+    void cgnsFolders()
+    {
+        QVERIFY(WriteCgns(Run("one/solo.cgns"), {Zone("Z", {"wall"})}));
+        QVERIFY(Analyze(Run("one")));
+        QCOMPARE(m_pSimulation->GetTimeCount(), 0);
+        QCOMPARE(SolutionTimes(SimulationId(), "Density"), QVector<double>{0});
+        QCOMPARE(CSimulationManager::Instance()->GetTime(s_nTirsaResultView, SimulationId(), true), -1.0);
+
+        QVERIFY(WriteText(Run("same/run-t5.cgns"), "x"));
+        QVERIFY(WriteText(Run("same/run.t5.cgns"), "x"));
+        QVERIFY(WriteText(Run("same/run-t6.cgns"), "x"));
+        QCOMPARE(FindCgnsTimeSeries(Run("same")).value(5), QDir(Run("same")).absoluteFilePath("run.t5.cgns"));
+    }
+
+    // Moving grid: one grid per block and later step from that step's
+    // file; static grid: the first file's grid for all times. The views'
+    // time is set only where it was unset.
+    void movingAndStaticGrids_data()
+    {
+        QTest::addColumn<bool>("bMoving");
+        QTest::addColumn<QStringList>("qGrids");
+        QTest::newRow("moving") << true << QStringList{"-1@s-t1.cgns", "2@s-t2.cgns"};
+        QTest::newRow("static") << false << QStringList{"-1@s-t1.cgns"};
+    }
+    void movingAndStaticGrids()
+    {
+        QFETCH(bool, bMoving);
+        QFETCH(QStringList, qGrids);
+        QVERIFY(WriteCgns(Run("s-t1.cgns"), {Zone("A", {"wall"}), Zone("B", {"far"}, 1.0)}));
+        QVERIFY(WriteCgns(Run("s-t2.cgns"), {Zone("A", {"wall"}, 5.0), Zone("B", {"far"}, 6.0)}));
+        CSimulationManager::Instance()->SetTime(s_nTirsaResultView, SimulationId(), 2.0);
+        m_pPrompt->m_bAnswerYes = bMoving;
+        QVERIFY(Analyze(Run()));
+        QCOMPARE(Blocks().size(), 2);
+        for (CUnsBlock* p : Blocks())
+            QCOMPARE(GridLevels(SimulationId(), p->GetId()), qGrids);
+        QCOMPARE(SolutionTimes(SimulationId(), "X"), (QVector<double>{1, 2}));
+        QCOMPARE(SolutionTimes(SimulationId(), "Pressure"), (QVector<double>{1, 2}));
+        QCOMPARE(CSimulationManager::Instance()->GetTime(s_nTirsaResultView, SimulationId(), true), 2.0);
+    }
+
+    // The name rule, the echo file's overrides and the length check.
+    void boundaryConditions()
+    {
+        QCOMPARE(ResultBCType("inner_Wall_2", {}), 0);
+        QCOMPARE(ResultBCType("WALLS", {}), 0);
+        QCOMPARE(ResultBCType("farfield", {}), 4);
+        const UnsWallMap qEcho{{"wing", true}, {"WALL_OUT", false}};
+        QCOMPARE(ResultBCType("wing", qEcho), 0);
+        QCOMPARE(ResultBCType("WALL_OUT", qEcho), 4);
+        QCOMPARE(ResultBCType("side_wall", qEcho), 0);
+        QVERIFY(ValidateBCNames({QString(32, 'a')}));
+        QVERIFY(m_pPrompt->m_qMessages.isEmpty());
+        QVERIFY(!ValidateBCNames({QString(33, 'b'), "ok", QString(40, 'c')}));
+        QCOMPARE(m_pPrompt->m_qMessages.size(), 1);
+        const QString sMessage = m_pPrompt->m_qMessages[0];
+        QVERIFY(sMessage.startsWith("C:Invalid BC Names:The following BC names exceed 32 characters"));
+        QVERIFY(sMessage.contains(QString("\"%1\" (33 characters)\n").arg(QString(33, 'b'))));
+        QVERIFY(sMessage.contains(QString("\"%1\" (40 characters)\n").arg(QString(40, 'c'))));
+        QVERIFY(!sMessage.contains("\"ok\""));
+    }
+
+    // A log prefix "residual" beside residual.dat and residual_2.dat.
+    void echoLogPrefix()
+    {
+        QVERIFY(WriteText(Run("out/run.echo"), "--plot\n-prefix plot/r\n--log\n-prefix logs/residual\n"));
+        QVERIFY(WriteCgns(Run("plot/r.cgns"), {Zone("Z", {"wall"})}));
+        QVERIFY(WriteText(Run("logs/residual.dat"), "#-----\n#A\n#-----\n 1\n"));
+        QVERIFY(WriteText(Run("logs/residual_2.dat"), "#-----\n#A\n#-----\n 1\n"));
+        QVERIFY(Analyze(Run()));
+        QStringList qNames;
+        for (CItem* p : m_pSimulation->GetItems(-1))
+            if (dynamic_cast<CUnsLogItem*>(p))
+                qNames << p->GetText(0);
+        QCOMPARE(qNames, (QStringList{"residual", "residual_2"}));
+    }
+
+    // The import names the simulation after the file and adds no time.
+    void importCgns()
+    {
+        QVERIFY(WriteCgns(Run("grid.v2.cgns"), {Zone("A", {"ok"}), Zone("B", {"wall"}, 1.0)}));
+        QVERIFY(m_pSimulation->ImportCgnsFile(Run("grid.v2.cgns")));
+        QCOMPARE(m_pSimulation->GetName(), QString("grid.v2-Tirsa"));
+        QCOMPARE(m_pSimulation->GetString("Directory", QString()), QFileInfo(Run("grid.v2.cgns")).absoluteFilePath());
+        QCOMPARE(m_pSimulation->GetTimeCount(), 0);
+        QCOMPARE(Blocks().size(), 2);
+        QCOMPARE(CPreferences::Instance().GetString("IO.RecentDirectory", QString()), QFileInfo(Run()).absoluteFilePath());
+    }
+
+    // Lists 10, 12, 15 and 20 after a load ending at 12 add 15 and 20;
+    // nothing new, or a "Directory" that is a file, gives false.
+    void additionalData()
+    {
+        QVERIFY(WriteList(Run("c-t10.fvlayout"), {"a.cgns"}));
+        QVERIFY(WriteList(Run("c-t12.fvlayout"), {"b.cgns"}));
+        QVERIFY(Analyze(Run()));
+        QVERIFY(WriteList(Run("c-t15.fvlayout"), {"c.cgns"}));
+        QVERIFY(WriteList(Run("c-t20.fvlayout"), {"d.cgns"}));
+        QVERIFY(m_pSimulation->LoadAdditionalTimeSteps());
+        QCOMPARE(Times(), (QVector<double>{10, 12, 15, 20}));
+        QVERIFY(!m_pSimulation->LoadAdditionalTimeSteps());
+        m_pSimulation->SetString("Directory", Run("a.cgns"), QString());
+        QVERIFY(!m_pSimulation->LoadAdditionalTimeSteps());
+    }
+
+    // LoadResults takes the newest of three files, the first in name order
+    // among equally new ones.
+    void newestFile()
+    {
+        for (const char* sz : {"a.cgns", "b.cgns", "c.cgns"})
+            QVERIFY(WriteCgns(Run(sz), {Zone(sz, {"wall"})}));
+        QVERIFY(SetFileTime(Run("a.cgns"), 10));
+        QVERIFY(SetFileTime(Run("b.cgns"), 30));
+        QVERIFY(SetFileTime(Run("c.cgns"), 20));
+        m_pSimulation->SetString("Directory", Run(), QString());
+        QVERIFY(m_pSimulation->LoadResults());
+        QCOMPARE(Blocks().last()->GetText(0), QString("b"));
+        QVERIFY(SetFileTime(Run("c.cgns"), 30));
+        QVERIFY(m_pSimulation->LoadResults());
+        QCOMPARE(Blocks().last()->GetText(0), QString("b"));
+    }
+
+    // A reload whose "Directory" names no folder keeps the simulation.
+    void reloadKeepsSimulationWithoutFolder()
+    {
+        QVERIFY(WriteCgns(Run("one.cgns"), {Zone("Z", {"wall"})}));
+        QVERIFY(Analyze(Run()));
+        m_pSimulation->SetString("Directory", Run("gone/one.cgns"), QString());
+        QVERIFY(!m_pSimulation->ReloadAllData());
+        QCOMPARE(Blocks().size(), 1);
+        QCOMPARE(SolutionTimes(SimulationId(), "Density"), QVector<double>{0});
+    }
+};
+
+QTEST_MAIN(TestTirsaResults)
+#include "tst_tirsaresults.moc"

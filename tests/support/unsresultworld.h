@@ -1,0 +1,182 @@
+#pragma once
+// Result folders of the unstructured solvers for tests: CGNS files of
+// one-hexahedron zones with named boundary faces and two fields, text files
+// with set times, and what the grid and solution managers registered for a
+// simulation.
+#include "grid/gridmanager.h"
+#include "grid/simulationgrid.h"
+#include "simulation/unsblock.h"
+#include "simulation/unssimulation.h"
+#include "solution/simulationsolution.h"
+#include "solution/solutionmanager.h"
+#include "solution/variablemanager.h"
+#include "support/cgnsfixture.h"
+#include "support/scriptedprompt.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cgnsconfig.h>
+#include <cgnslib.h>
+
+#include <algorithm>
+
+namespace UnsResultWorld {
+
+// A zone of one hexahedron, a quad face per boundary name, and the fields
+// Density and Pressure unless bNoFields; x is shifted by dOffset.
+inline CgnsFixture::SZone Zone(const QString& sName, const QStringList& qBCs, double dOffset = 0.0,
+                               bool bNoFields = false)
+{
+    CgnsFixture::SZone s = CgnsFixture::HexBlock(2, 2, 2, dOffset);
+    s.m_sName = sName;
+    if (!qBCs.isEmpty()) {
+        CgnsFixture::SSection sFaces;
+        sFaces.m_sName = "Faces";
+        sFaces.m_nType = CGNS_ENUMV(QUAD_4);
+        for (int i = 0; i < qBCs.size(); ++i)
+            sFaces.m_qConnectivity << 1 << 2 << 4 << 3;
+        sFaces.m_nStart = 2;
+        sFaces.m_nEnd = 1 + qBCs.size();
+        s.m_qSections << sFaces;
+    }
+    for (int i = 0; i < qBCs.size(); ++i)
+        s.m_qBocos << CgnsFixture::SBoco{qBCs[i], 2 + i, 2 + i};
+    if (!bNoFields)
+        s.m_qFields = {{"Density", QVector<double>(8, 1.2)}, {"Pressure", QVector<double>(8, 1e5)}};
+    return s;
+}
+
+// One base with the zones (none: a file without zones); its folders made.
+inline bool WriteCgns(const QString& sPath, const QVector<CgnsFixture::SZone>& qZones)
+{
+    QDir().mkpath(QFileInfo(sPath).absolutePath());
+    CgnsFixture::SBase sBase;
+    sBase.m_qZones = qZones;
+    QString sError;
+    if (!CgnsFixture::Write(sPath, {sBase}, &sError)) {
+        qWarning("%s: %s", qPrintable(sPath), qPrintable(sError));
+        return false;
+    }
+    return true;
+}
+
+inline bool WriteText(const QString& sPath, const QByteArray& qText)
+{
+    QDir().mkpath(QFileInfo(sPath).absolutePath());
+    QFile qFile(sPath);
+    return qFile.open(QIODevice::WriteOnly) && qFile.write(qText) == qText.size();
+}
+
+// Sets the modification time to a fixed instant plus the seconds.
+inline bool SetFileTime(const QString& sPath, int nSeconds)
+{
+    QFile qFile(sPath);
+    return qFile.open(QIODevice::ReadWrite) &&
+           qFile.setFileTime(QDateTime::fromSecsSinceEpoch(1700000000 + nSeconds), QFileDevice::FileModificationTime);
+}
+
+// A layout list naming files beside it, each written with the boundary
+// names and shifted by its position.
+inline bool WriteList(const QString& sList, const QStringList& qFiles, const QStringList& qBCs = {"Wall_upper", "Inflow"})
+{
+    QByteArray qText;
+    for (int i = 0; i < qFiles.size(); ++i) {
+        if (!WriteCgns(QFileInfo(sList).dir().filePath(qFiles[i]), {Zone("Zone", qBCs, double(i))}))
+            return false;
+        qText += qFiles[i].toUtf8() + "\n";
+    }
+    return WriteText(sList, qText);
+}
+
+// "name:type" of the block's boundary conditions in index order.
+inline QStringList BCs(const CUnsBlock* pBlock)
+{
+    QStringList q;
+    for (qint64 n : pBlock->GetBCIndexes())
+        q << QString("%1:%2")
+                 .arg(pBlock->GetString(QString("BC.%1.Name").arg(n), QString()))
+                 .arg(pBlock->GetInt(QString("BC.%1.BCType").arg(n), 0));
+    return q;
+}
+
+// "time@file name" of the grids the grid manager holds for the item.
+inline QStringList GridLevels(qint64 nSimulationId, qint64 nItemId)
+{
+    QStringList q;
+    CGridManager* pGrids = CGridManager::Instance();
+    const CSimulationGrid* pRecord = pGrids->simulationRecord(nSimulationId);
+    const int n = pRecord ? pRecord->itemIds().indexOf(nItemId) : -1;
+    if (n < 0)
+        return q;
+    for (const CInnerGrid& qInner : pRecord->itemGrids()[n].innerGrids())
+        for (int k = 0; k < qInner.gridIds().size(); ++k)
+            q << QString("%1@%2")
+                     .arg(qInner.times()[k])
+                     .arg(QFileInfo(pGrids->getGridFileName(qInner.gridIds()[k])).fileName());
+    return q;
+}
+
+// The times of the variable's solutions in the solution manager, ascending.
+inline QVector<double> SolutionTimes(qint64 nSimulationId, const QString& sVariable)
+{
+    QVector<double> q;
+    const qint64 nVariable = CVariableManager::Instance()->FindVariableId(nSimulationId, sVariable, 1);
+    const CSimulationSolution* pRecord = CSolutionManager::Instance()->GetSimulationRecord(nSimulationId);
+    const int nItem = pRecord && nVariable >= 0 ? pRecord->m_qItemIds.indexOf(1) : -1;
+    if (nItem < 0)
+        return q;
+    const CItemSolution& qItem = pRecord->m_qItemSolutions[nItem];
+    const int nIndex = qItem.m_qVariableIds.indexOf(nVariable);
+    if (nIndex < 0)
+        return q;
+    for (const CInnerSolution& qInner : qItem.m_qInnerSolutions[nIndex])
+        q << QVector<double>(qInner.m_qTimes.begin(), qInner.m_qTimes.end());
+    std::sort(q.begin(), q.end());
+    return q;
+}
+
+// Settings in the temporary folder, emptied, and the managers made.
+inline bool StartResultTests(const QTemporaryDir& qConfig)
+{
+    if (!qConfig.isValid())
+        return false;
+    qputenv("XDG_CONFIG_HOME", qConfig.path().toUtf8());
+    QSettings(QSettings::UserScope, "Tamrel", "Orvik").clear();
+    CGridManager::Instance();
+    CSolutionManager::Instance();
+    CVariableManager::Instance();
+    return true;
+}
+
+// Analyses the folder as the user would choose it.
+inline bool AnalyzeChosenFolder(CScriptedPrompt& qPrompt, CUnsSimulation* pSimulation, const QString& sFolder)
+{
+    qPrompt.m_qFolders << sFolder;
+    return pSimulation->SelectAndAnalyzeResults();
+}
+
+inline QVector<CUnsBlock*> Blocks(const ISimulation* pSimulation)
+{
+    QVector<CUnsBlock*> q;
+    for (CItem* p : pSimulation->GetItems(-1))
+        if (auto* pBlock = dynamic_cast<CUnsBlock*>(p))
+            q << pBlock;
+    return q;
+}
+
+// The physical times of the time table, in order.
+inline QVector<double> Times(const ISimulation* pSimulation)
+{
+    QVector<double> q;
+    for (int i = 1; i <= pSimulation->GetTimeCount(); ++i)
+        q << pSimulation->GetPhysicalTimeAt(i);
+    return q;
+}
+
+} // namespace UnsResultWorld
