@@ -3,8 +3,12 @@
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "core/waitcursor.h"
+#include "docks/axisphantomdatadock.h"
+#include "docks/cylinderdatadock.h"
 #include "docks/logdatadock.h"
 #include "mainwindow/widgetmanager.h"
+#include "modules/kovra/envelopedatadock.h"
+#include "modules/kovra/fandatadock.h"
 #include "modules/kovra/forcingdatadock.h"
 #include "modules/kovra/kovrahelptexts.h"
 #include "modules/kovra/kovrapreferenceswidget.h"
@@ -292,6 +296,11 @@ void CKovraModule::CreateDocks()
     // force-overlap search, regions, vertices, zones, then the solver
     // settings) join the dock list here, in that order, as each is built.
     // The log dock also shows the logs of Tirsa and Grusk simulations.
+    m_qDocks << new CCylinderDataDock;
+    m_qDocks << new CEllipseDataDock;
+    m_qDocks << new CEllipsoidDataDock;
+    m_qDocks << new CEnvelopeDataDock;
+    m_qDocks << new CFanDataDock;
     m_qDocks << new CForcingDataDock;
     m_pLogDock = new CLogDataDock;
     m_qDocks << m_pLogDock;
