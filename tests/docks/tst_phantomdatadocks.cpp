@@ -10,6 +10,7 @@
 #include "docks/lineedit.h"
 #include "mainwindow/itempaneldrag.h"
 #include "mainwindow/tablewidget.h"
+#include "modules/kovra/kovrahelptexts.h"
 #include "modules/kovra/phantom.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"

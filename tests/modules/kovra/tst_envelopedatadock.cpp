@@ -6,6 +6,7 @@
 #include "mainwindow/itempaneldrag.h"
 #include "mainwindow/tablewidget.h"
 #include "modules/kovra/envelopedatadock.h"
+#include "modules/kovra/kovrahelptexts.h"
 #include "modules/kovra/kovraenvelopeselectable.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"

@@ -6,6 +6,7 @@
 #include "mainwindow/itempaneldrag.h"
 #include "mainwindow/tablewidget.h"
 #include "modules/kovra/fandatadock.h"
+#include "modules/kovra/kovrahelptexts.h"
 #include "modules/kovra/phantom.h"
 #include "render/drawable/pointdrawable.h"
 #include "render/selectable/selectable.h"
