@@ -10,3 +10,6 @@ class QStringRef;
 bool ParseFiniteNumber(const QString& sText, double& dValue);
 // The same for a part of a text, read in place.
 bool ParseFiniteNumber(const QStringRef& sText, double& dValue);
+// A typed value that may be left empty: empty (or blank) text gives
+// dNotSet; otherwise as ParseFiniteNumber.
+bool ParseOptionalNumber(const QString& sText, double dNotSet, double& dValue);

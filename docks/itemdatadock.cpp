@@ -1,6 +1,7 @@
 #include "docks/itemdatadock.h"
 
 #include "core/item.h"
+#include "docks/itemtablerows.h"
 #include "render/selectable/selectable.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -43,6 +44,11 @@ QVector<CItem*> CItemDataDock::FindItems() const
         if (CItem* pItem = nId == -1 ? nullptr : pSimulation->FindItem(nId, -1))
             qItems << pItem;
     return qItems;
+}
+
+qint64 CItemDataDock::FindActiveViewId() const
+{
+    return ActiveViewOfSimulation(m_nSimulationId);
 }
 
 bool CItemDataDock::IsDockSimulation(const ISimulation* pSimulation) const

@@ -3,7 +3,9 @@
 #include "core/item.h"
 #include "mainwindow/tablewidget.h"
 #include "simulation/moduleinterface.h"
+#include "mainwindow/widgetmanager.h"
 #include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
 
 void FillItemTableRows(CTableWidget* pTable, ISimulation* pSimulation, const QVector<qint64>& qIds,
                        QList<QTableWidgetItem*>& qCells, QVector<qint64>& qShownIds)
@@ -44,4 +46,15 @@ QVector<qint64> ItemIdsOfRows(const QList<QTableWidgetItem*>& qRows, const QList
             qIds.append(qShownIds.at(nIndex));
     }
     return qIds;
+}
+
+qint64 ActiveViewOfSimulation(qint64 nSimulationId)
+{
+    const qint64 nActive = CWidgetManager::Instance()->GetActiveViewerId();
+    if (nActive != -1 || nSimulationId == -1)
+        return nActive;
+    for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(nSimulationId))
+        if (nView != -1)
+            return nView;
+    return -1;
 }

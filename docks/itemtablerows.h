@@ -15,6 +15,9 @@ class QTableWidgetItem;
 // Without a simulation the table gets no rows.
 void FillItemTableRows(CTableWidget* pTable, ISimulation* pSimulation, const QVector<qint64>& qIds,
                        QList<QTableWidgetItem*>& qCells, QVector<qint64>& qShownIds);
+// The view the main window reports as active; without one (batch work, no
+// window yet) the first view that shows the simulation.
+qint64 ActiveViewOfSimulation(qint64 nSimulationId);
 // The item ids of the given rows (each once, rows not in qCells skipped).
 QVector<qint64> ItemIdsOfRows(const QList<QTableWidgetItem*>& qRows, const QList<QTableWidgetItem*>& qCells,
                               const QVector<qint64>& qShownIds);

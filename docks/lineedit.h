@@ -38,6 +38,17 @@ protected:
     double m_dMaximum;
 };
 
+// Whether the user changed the field's text since the program last set it
+// (text set by the program, or focus passing through, is no edit); the
+// change is taken, so the next call answers false until the user types again.
+inline bool TakeUserEdit(QLineEdit* pEdit)
+{
+    if (!pEdit->isModified())
+        return false;
+    pEdit->setModified(false);
+    return true;
+}
+
 // A field for a point or vector typed as three numbers.
 class CDVectorLineEdit : public CLineEdit
 {

@@ -7,7 +7,6 @@
 #include "docks/lineedit.h"
 #include "mainwindow/itempaneldrag.h"
 #include "mainwindow/tablewidget.h"
-#include "mainwindow/widgetmanager.h"
 #include "modules/kovra/phantom.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
@@ -36,19 +35,6 @@ bool IsPhantomDockSubjectMask(qint64 nMask)
 QString PhantomParameterText(double dValue)
 {
     return dValue == CPhantom::NotSet ? QString() : QString::number(dValue, 'g', 8);
-}
-
-// The view the main window reports as active; without one (batch work, no
-// window yet) the first view that shows the simulation.
-qint64 PhantomDockActiveViewId(qint64 nSimulationId)
-{
-    const qint64 nActive = CWidgetManager::Instance()->GetActiveViewerId();
-    if (nActive != -1)
-        return nActive;
-    for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(nSimulationId))
-        if (nView != -1)
-            return nView;
-    return -1;
 }
 
 const char* const PhantomParameterNames[] = {"Vx",          "Vy",          "Vz",           "Pressure",
@@ -545,7 +531,7 @@ QMimeData* CPhantomDataDock::FillMimeData(qint64 nTableId, const QList<QTableWid
         return new QMimeData;
     SItemPanelDrag sDrag;
     sDrag.m_nTag = nTableId;
-    sDrag.m_nViewId = PhantomDockActiveViewId(GetSimulationId());
+    sDrag.m_nViewId = FindActiveViewId();
     sDrag.m_nSimulationId = GetSimulationId();
     const QList<QTableWidgetItem*>& qCells = nTableId != 0 ? m_qReviveTableItemList : m_qKillTableItemList;
     const QVector<qint64>& qIds = nTableId != 0 ? m_qReviveItemIdList : m_qKillItemIdList;
@@ -601,7 +587,7 @@ void CPhantomDataDock::SelectSubjectRows(int nList)
     const QVector<qint64> qSelected =
         ItemIdsOfRows(SubjectTable(nList)->selectedItems(), nList == 1 ? m_qReviveTableItemList : m_qKillTableItemList,
                       nList == 1 ? m_qReviveItemIdList : m_qKillItemIdList);
-    CSelectableManager::Instance()->SelectItems(PhantomDockActiveViewId(GetSimulationId()), GetSimulationId(),
+    CSelectableManager::Instance()->SelectItems(FindActiveViewId(), GetSimulationId(),
                                                 qSelected);
 }
 
@@ -621,7 +607,7 @@ void CPhantomDataDock::RunSubjectCheckList(int nList)
     ISimulation* pSimulation = FindSimulation();
     if (!pPhantom || !pSimulation)
         return;
-    const qint64 nViewId = PhantomDockActiveViewId(GetSimulationId());
+    const qint64 nViewId = FindActiveViewId();
     const QVector<qint64> qPreset = pSimulation->GetSelectableIdsOfItems(GetPhantomSubjects(pPhantom, nList), nViewId);
     CCheckList qDialog;
     qDialog.setWindowTitle(QString("Phantom: %1").arg(pPhantom->GetDisplayText()));

@@ -84,8 +84,7 @@ CGruskBCDataDock::~CGruskBCDataDock()
 
 void CGruskBCDataDock::InitialiseDock()
 {
-    m_qSimulationIds.clear();
-    m_qSelections.clear();
+    m_qSelections.Clear();
     m_qSelection.clear();
     m_nViewId = -1;
     m_nSimulationId = -1;
@@ -95,8 +94,6 @@ void CGruskBCDataDock::InitialiseDock()
             &CGruskBCDataDock::SlotTransparencySliderReleased);
     connect(m_pUi->m_pTransparencySpinBox, QOverload<int>::of(&QSpinBox::valueChanged), m_pUi->m_pTransparencySlider,
             &QSlider::setValue);
-    m_nPendingTransparency = 0;
-    m_bTransparencyPending = false;
     m_pUi->m_pTypeCB->clear();
     for (int nType : GetGruskBCTypeValues())
         m_pUi->m_pTypeCB->addItem(GetGruskTableEntry(GetGruskBCTypeTexts(), nType));
@@ -433,13 +430,7 @@ void CGruskBCDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> qSelect
         qSelection.append({int(pSelectable->GetItemId()), int(nIndex)});
     }
     emit SignalCloseExcept(this);
-    const int nStored = m_qSimulationIds.indexOf(nSimulationId);
-    if (nStored >= 0) {
-        m_qSelections[nStored] = qSelection;
-    } else {
-        m_qSimulationIds << nSimulationId;
-        m_qSelections << qSelection;
-    }
+    m_qSelections.Keep(nSimulationId, qSelection);
     if (nSimulationId != m_nSimulationId || qSelection != m_qSelection) {
         m_nViewId = qSelectables.first()->GetViewId();
         m_nSimulationId = nSimulationId;
@@ -455,34 +446,15 @@ void CGruskBCDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
         !CGruskSimulation::IsOpenGruskSimulation(pSelectable->GetSimulationId()))
         return;
     const qint64 nSimulationId = pSelectable->GetSimulationId();
-    const int nStored = m_qSimulationIds.indexOf(nSimulationId);
-    if (nStored < 0)
-        return;
-    const BCPair qPair(int(pSelectable->GetItemId()), int(BCIndexOf(pSelectable)));
-    QList<BCPair>& qStored = m_qSelections[nStored];
-    if (!qStored.contains(qPair))
-        return;
-    qStored.removeAll(qPair);
-    const bool bCurrent = nSimulationId == m_nSimulationId;
-    if (qStored.isEmpty()) {
-        m_qSimulationIds.remove(nStored);
-        m_qSelections.removeAt(nStored);
-        if (bCurrent) {
-            m_nSimulationId = -1;
-            m_qSelection.clear();
-            SlotRefreshAll();
-        }
-    } else if (bCurrent) {
-        m_qSelection = qStored;
+    if (m_qSelections.ForgetShown(nSimulationId, BCPair(int(pSelectable->GetItemId()), int(BCIndexOf(pSelectable))),
+                                  true, m_nSimulationId, m_qSelection))
         SlotRefreshAll();
-    }
 }
 
 void CGruskBCDataDock::SetItem(qint64, qint64 nSimulationId)
 {
-    const int nStored = m_qSimulationIds.indexOf(nSimulationId);
-    m_nSimulationId = nStored >= 0 ? nSimulationId : -1;
-    m_qSelection = nStored >= 0 ? m_qSelections[nStored] : QList<BCPair>();
+    m_nSimulationId = m_qSelections.Has(nSimulationId) ? nSimulationId : -1;
+    m_qSelection = m_qSelections.Get(nSimulationId);
     SlotRefreshAll();
     SetEditable(CGruskSimulation::IsOpenGruskSimulation(nSimulationId));
     if (!IsEditable())
@@ -491,8 +463,7 @@ void CGruskBCDataDock::SetItem(qint64, qint64 nSimulationId)
 
 void CGruskBCDataDock::CloseDock()
 {
-    m_qSimulationIds.clear();
-    m_qSelections.clear();
+    m_qSelections.Clear();
     m_nSimulationId = -1;
     hide();
 }
@@ -511,23 +482,17 @@ void CGruskBCDataDock::SlotTransparencyChanged(int nValue)
         const QSignalBlocker qBlock(m_pUi->m_pTransparencySpinBox);
         m_pUi->m_pTransparencySpinBox->setValue(nValue);
     }
-    if (m_bUpdating || m_nViewId == -1)
-        return;
     // A drag applies once, when the slider is let go.
-    if (m_pUi->m_pTransparencySlider->isSliderDown()) {
-        m_nPendingTransparency = nValue;
-        m_bTransparencyPending = true;
-        return;
-    }
-    ApplyTransparency(nValue);
+    if (!m_bUpdating && m_nViewId != -1 &&
+        m_qTransparencyHold.Take(nValue, m_pUi->m_pTransparencySlider->isSliderDown()))
+        ApplyTransparency(nValue);
 }
 
 void CGruskBCDataDock::SlotTransparencySliderReleased()
 {
-    if (!m_bTransparencyPending || m_bUpdating || m_nViewId == -1)
-        return;
-    m_bTransparencyPending = false;
-    ApplyTransparency(int(m_nPendingTransparency));
+    int nValue = 0;
+    if (!m_bUpdating && m_nViewId != -1 && m_qTransparencyHold.Release(nValue))
+        ApplyTransparency(nValue);
 }
 
 void CGruskBCDataDock::ApplyTransparency(int nValue)
@@ -541,12 +506,7 @@ void CGruskBCDataDock::on_m_pColormapB_clicked()
     if (!pFace)
         return;
     const qint64 nViewId = m_nViewId;
-    CSelectableManager::Instance()->SelectSingle(nViewId, m_nSimulationId, pFace);
-    {
-        CColormapDialog qDialog;
-        qDialog.Setup(nViewId, m_nSimulationId, true);
-        UserPrompt()->RunDialog(qDialog);
-    }
+    CColormapDialog::EditSelectable(nViewId, m_nSimulationId, pFace);
     SlotRefreshAll();
     CWidgetManager::Instance()->RedrawViewers(nViewId, false, true);
 }

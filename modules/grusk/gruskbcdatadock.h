@@ -8,6 +8,7 @@
 // keeps one selection per simulation and follows the active simulation.
 
 #include "docks/selectablehandler.h"
+#include "docks/keptchoices.h"
 #include "mainwindow/dockwidget.h"
 
 #include <QList>
@@ -120,8 +121,7 @@ private:
     void ApplyTransparency(int nValue);
 
     Ui::CGruskBCDataDock* m_pUi = nullptr;
-    QVector<qint64> m_qSimulationIds;
-    QList<QList<BCPair>> m_qSelections;
+    TKeptChoices<QList<BCPair>> m_qSelections;
     qint64 m_nViewId = -1;
     qint64 m_nSimulationId = -1;
     QList<BCPair> m_qSelection;
@@ -129,6 +129,5 @@ private:
     QList<CLineEdit*> m_qParameterEdits;
     QList<QString> m_qParameterNames;
     QLabel* m_pTitleT = nullptr;
-    qint64 m_nPendingTransparency = 0;
-    bool m_bTransparencyPending = false;
+    CSliderHold m_qTransparencyHold;
 };

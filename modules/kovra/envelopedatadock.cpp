@@ -7,7 +7,6 @@
 #include "docks/multiplehandleslider.h"
 #include "mainwindow/itempaneldrag.h"
 #include "mainwindow/tablewidget.h"
-#include "mainwindow/widgetmanager.h"
 #include "modules/kovra/kovraenvelopeselectable.h"
 #include "modules/kovra/kovrasimulation.h"
 #include "modules/kovra/zone.h"
@@ -431,7 +430,7 @@ void CEnvelopeDataDock::on_actionSelect_Items_triggered()
     if (!FindSimulation())
         return;
     CSelectableManager::Instance()->SelectItems(
-        CWidgetManager::Instance()->GetActiveViewerId(), m_nSimulationId,
+        ActiveViewOfSimulation(m_nSimulationId), m_nSimulationId,
         ItemIdsOfRows(m_pUi->m_pCutHolesTable->selectedItems(), m_qTableItems, m_qSubjectIds));
 }
 
@@ -441,7 +440,7 @@ void CEnvelopeDataDock::on_actionModify_Cutted_Items_triggered()
     ISimulation* pSimulation = FindSimulation();
     if (!pZone)
         return;
-    const qint64 nViewId = CWidgetManager::Instance()->GetActiveViewerId();
+    const qint64 nViewId = ActiveViewOfSimulation(m_nSimulationId);
     // The own zone is listed but cannot be checked; without its selectable
     // in the view it is simply not listed.
     QVector<qint64> qDisabled;

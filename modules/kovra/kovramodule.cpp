@@ -7,6 +7,8 @@
 #include "docks/cylinderdatadock.h"
 #include "docks/logdatadock.h"
 #include "mainwindow/widgetmanager.h"
+#include "modules/kovra/bcdatadock.h"
+#include "modules/kovra/bodydatadock.h"
 #include "modules/kovra/envelopedatadock.h"
 #include "modules/kovra/fandatadock.h"
 #include "modules/kovra/forcingdatadock.h"
@@ -16,6 +18,7 @@
 #include "modules/kovra/possibleforceoverlapdock.h"
 #include "modules/kovra/regiondatadock.h"
 #include "modules/kovra/solverdatadock.h"
+#include "modules/kovra/vertexdatadock.h"
 #include "modules/kovra/zonedatadock.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
@@ -296,6 +299,8 @@ void CKovraModule::CreateDocks()
     // force-overlap search, regions, vertices, zones, then the solver
     // settings) join the dock list here, in that order, as each is built.
     // The log dock also shows the logs of Tirsa and Grusk simulations.
+    m_qDocks << new CBCDataDock;
+    m_qDocks << new CBodyDataDock;
     m_qDocks << new CCylinderDataDock;
     m_qDocks << new CEllipseDataDock;
     m_qDocks << new CEllipsoidDataDock;
@@ -306,6 +311,7 @@ void CKovraModule::CreateDocks()
     m_qDocks << m_pLogDock;
     m_qDocks << new CPossibleForceOverlapDock;
     m_qDocks << new CRegionDataDock;
+    m_qDocks << new CVertexDataDock;
     m_qDocks << new CZoneDataDock;
     m_pSolverDock = new CSolverDataDock;
     m_qDocks << m_pSolverDock;

@@ -126,6 +126,9 @@ public:
 
     // ------------------------------------------------- conditions, envelopes
     QVector<qint64> GetBCIds() const;
+    // The position of a condition id among GetBCIds(); -1 when the zone has
+    // no such condition.
+    int FindBC(qint64 nId) const;
     QVector<qint64> GetEnvelopeIds() const;
     qint64 AddBC(qint64 nFace, qint64 nBCType, bool bCreateSelectables);
     qint64 DuplicateBC(qint64 nId);

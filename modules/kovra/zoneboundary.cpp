@@ -74,6 +74,11 @@ QVector<qint64> CZone::GetBCIds() const
     return GetPackKeyIds("BC");
 }
 
+int CZone::FindBC(qint64 nId) const
+{
+    return GetBCIds().indexOf(nId);
+}
+
 QVector<qint64> CZone::GetEnvelopeIds() const
 {
     return GetPackKeyIds("Envelope");

@@ -1,5 +1,6 @@
 #include "modules/tirsa/tirsabcdatadock.h"
 
+#include "core/numbertext.h"
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "docks/lineedit.h"
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
-#include <QLocale>
 #include <QPixmap>
 #include <QStyle>
 #include <QToolButton>
@@ -69,13 +69,10 @@ CTirsaBCDataDock::~CTirsaBCDataDock() { delete m_pUi; }
 
 void CTirsaBCDataDock::InitDock()
 {
-    m_qSimulationIds.clear();
-    m_qSelections.clear();
+    m_qSelections.Clear();
     m_qSelection.clear();
     m_nViewId = -1;
     m_nSimulationId = -1;
-    m_nPendingTransparency = 0;
-    m_bTransparencyPending = false;
     connect(m_pUi->m_pTransparencySlider, &QSlider::valueChanged, this, &CTirsaBCDataDock::SlotTransparencyChanged);
     connect(m_pUi->m_pTransparencySlider, &QSlider::sliderReleased, this,
             &CTirsaBCDataDock::SlotTransparencySliderReleased);
@@ -193,15 +190,9 @@ void CTirsaBCDataDock::SetParameterFromText(const QString& sName, const QString&
 {
     if (m_bUpdating)
         return;
-    bool bNumber = false;
-    double dValue = QLocale::c().toDouble(sText.trimmed(), &bNumber);
-    if (!bNumber) {
-        // "-Multiple-" left in the field, or any other text, writes nothing.
-        if (!sText.trimmed().isEmpty())
-            return;
-        dValue = CUnsBlock::NotSet;
-    }
-    if (!std::isfinite(dValue) || dValue == GetCommonParameter(sName))
+    // "-Multiple-" left in the field, or any other text, writes nothing.
+    double dValue = CUnsBlock::NotSet;
+    if (!ParseOptionalNumber(sText, CUnsBlock::NotSet, dValue) || dValue == GetCommonParameter(sName))
         return;
     WriteSelection([&](CUnsBlock* pBlock, int nIndex) {
         pBlock->SetDouble(TirsaBCDockKey(nIndex, "Parameter." + sName), dValue, CUnsBlock::NotSet);
@@ -317,10 +308,8 @@ void CTirsaBCDataDock::UpdateFlowEntryRows()
 void CTirsaBCDataDock::EditFinished(QLineEdit* pEdit, const QString& sName)
 {
     // Focus passing through a field never rewrites what it shows.
-    if (m_bUpdating || !pEdit->isModified())
-        return;
-    pEdit->setModified(false);
-    SetParameterFromText(sName, pEdit->text());
+    if (!m_bUpdating && TakeUserEdit(pEdit))
+        SetParameterFromText(sName, pEdit->text());
 }
 
 void CTirsaBCDataDock::on_m_pPressureE_editingFinished() { EditFinished(m_pUi->m_pPressureE, "Pressure"); }
@@ -445,13 +434,7 @@ void CTirsaBCDataDock::SlotSelectableDoubleClicked(QVector<ISelectable*> qSelect
         qSelection.append({int(pSelectable->GetItemId()), int(BCIndexOf(pSelectable))});
     }
     emit SignalCloseExcept(this);
-    const int nStored = m_qSimulationIds.indexOf(nSimulationId);
-    if (nStored >= 0) {
-        m_qSelections[nStored] = qSelection;
-    } else {
-        m_qSimulationIds << nSimulationId;
-        m_qSelections << qSelection;
-    }
+    m_qSelections.Keep(nSimulationId, qSelection);
     if (nSimulationId != m_nSimulationId || qSelection != m_qSelection) {
         m_nViewId = qSelectables.first()->GetViewId();
         m_nSimulationId = nSimulationId;
@@ -467,35 +450,18 @@ void CTirsaBCDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
         return;
     const qint64 nSimulationId = pSelectable->GetSimulationId();
     const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
-    const int nStored = m_qSimulationIds.indexOf(nSimulationId);
-    if (!pSimulation || pSimulation->GetModuleId() != CTirsaSimulation::ModuleId || nStored < 0)
-        return;
-    const BCPair qPair(int(pSelectable->GetItemId()), int(BCIndexOf(pSelectable)));
-    QList<BCPair>& qStored = m_qSelections[nStored];
-    if (!qStored.contains(qPair))
+    if (!pSimulation || pSimulation->GetModuleId() != CTirsaSimulation::ModuleId)
         return;
     // The face is gone: every mention of it goes, duplicates included.
-    qStored.removeAll(qPair);
-    const bool bShown = nSimulationId == m_nSimulationId;
-    if (qStored.isEmpty()) {
-        m_qSimulationIds.remove(nStored);
-        m_qSelections.removeAt(nStored);
-        if (bShown) {
-            m_nSimulationId = -1;
-            m_qSelection.clear();
-            SlotRefreshAll();
-        }
-    } else if (bShown) {
-        m_qSelection = qStored;
+    if (m_qSelections.ForgetShown(nSimulationId, BCPair(int(pSelectable->GetItemId()), int(BCIndexOf(pSelectable))),
+                                  true, m_nSimulationId, m_qSelection))
         SlotRefreshAll();
-    }
 }
 
 void CTirsaBCDataDock::SetItem(qint64, qint64 nSimulationId)
 {
-    const int nStored = m_qSimulationIds.indexOf(nSimulationId);
-    m_nSimulationId = nStored >= 0 ? nSimulationId : -1;
-    m_qSelection = nStored >= 0 ? m_qSelections[nStored] : QList<BCPair>();
+    m_nSimulationId = m_qSelections.Has(nSimulationId) ? nSimulationId : -1;
+    m_qSelection = m_qSelections.Get(nSimulationId);
     SlotRefreshAll();
     const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
     SetEditable(pSimulation && pSimulation->GetModuleId() == CTirsaSimulation::ModuleId);
@@ -505,8 +471,7 @@ void CTirsaBCDataDock::SetItem(qint64, qint64 nSimulationId)
 
 void CTirsaBCDataDock::CloseDock()
 {
-    m_qSimulationIds.clear();
-    m_qSelections.clear();
+    m_qSelections.Clear();
     m_nSimulationId = -1;
     hide();
 }
@@ -522,23 +487,17 @@ void CTirsaBCDataDock::SlotTransparencyChanged(int nValue)
         const QSignalBlocker qBlock(m_pUi->m_pTransparencySpinBox);
         m_pUi->m_pTransparencySpinBox->setValue(nValue);
     }
-    if (m_bUpdating || m_nViewId == -1)
-        return;
     // A drag applies once, when the slider is let go.
-    if (m_pUi->m_pTransparencySlider->isSliderDown()) {
-        m_nPendingTransparency = nValue;
-        m_bTransparencyPending = true;
-        return;
-    }
-    ApplyTransparency(m_nViewId, m_nSimulationId, m_qSelection, nValue);
+    if (!m_bUpdating && m_nViewId != -1 &&
+        m_qTransparencyHold.Take(nValue, m_pUi->m_pTransparencySlider->isSliderDown()))
+        ApplyTransparency(m_nViewId, m_nSimulationId, m_qSelection, nValue);
 }
 
 void CTirsaBCDataDock::SlotTransparencySliderReleased()
 {
-    if (m_bUpdating || m_nViewId == -1 || !m_bTransparencyPending)
-        return;
-    m_bTransparencyPending = false;
-    ApplyTransparency(m_nViewId, m_nSimulationId, m_qSelection, int(m_nPendingTransparency));
+    int nValue = 0;
+    if (!m_bUpdating && m_nViewId != -1 && m_qTransparencyHold.Release(nValue))
+        ApplyTransparency(m_nViewId, m_nSimulationId, m_qSelection, nValue);
 }
 
 void CTirsaBCDataDock::on_m_pColormapB_clicked()
@@ -547,12 +506,7 @@ void CTirsaBCDataDock::on_m_pColormapB_clicked()
     if (!pFace)
         return;
     const qint64 nViewId = m_nViewId;
-    CSelectableManager::Instance()->SelectSingle(nViewId, m_nSimulationId, pFace);
-    {
-        CColormapDialog qDialog;
-        qDialog.Setup(nViewId, m_nSimulationId, true);
-        UserPrompt()->RunDialog(qDialog);
-    }
+    CColormapDialog::EditSelectable(nViewId, m_nSimulationId, pFace);
     SlotRefreshAll();
     CWidgetManager::Instance()->RedrawViewers(nViewId, false, true);
 }

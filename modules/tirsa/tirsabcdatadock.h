@@ -9,6 +9,7 @@
 // and follows the active simulation.
 
 #include "docks/selectablehandler.h"
+#include "docks/keptchoices.h"
 #include "mainwindow/dockwidget.h"
 #include "simulation/unsbcselection.h"
 
@@ -101,13 +102,11 @@ private:
     ISimulation* FindSimulation() const;
 
     Ui_CTirsaBCDataDock* m_pUi = nullptr;
-    QVector<qint64> m_qSimulationIds;
-    QList<QList<BCPair>> m_qSelections;
+    TKeptChoices<QList<BCPair>> m_qSelections;
     qint64 m_nViewId = -1;
     qint64 m_nSimulationId = -1;
     QList<BCPair> m_qSelection;
     bool m_bUpdating = false;
     QLabel* m_pTitleT = nullptr;
-    qint64 m_nPendingTransparency = 0;
-    bool m_bTransparencyPending = false;
+    CSliderHold m_qTransparencyHold;
 };

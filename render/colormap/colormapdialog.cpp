@@ -131,6 +131,14 @@ void CColormapDialog::SetColormap(const SColormap& sColormap)
     m_pUi->m_pMaxE->setText(RangeText(qRange.second));
 }
 
+void CColormapDialog::EditSelectable(qint64 nViewId, qint64 nSimulationId, ISelectable* pSelectable)
+{
+    CSelectableManager::Instance()->SelectSingle(nViewId, nSimulationId, pSelectable);
+    CColormapDialog qDialog;
+    qDialog.Setup(nViewId, nSimulationId, true);
+    UserPrompt()->RunDialog(qDialog);
+}
+
 void CColormapDialog::Setup(qint64 nViewId, qint64 nSimulationId, bool bDeselect)
 {
     ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);

@@ -39,6 +39,9 @@ public:
     // Nothing happens for a simulation that is not open.
     void Setup(qint64 nViewId, qint64 nSimulationId, bool bDeselect);
     void ShowLegendTab();
+    // Makes the selectable the only selected one of its view and simulation
+    // and runs the dialog over it, modal, through the prompt layer.
+    static void EditSelectable(qint64 nViewId, qint64 nSimulationId, ISelectable* pSelectable);
 
     // The selectables and legends the dialog edits (those still alive).
     QList<ISelectable*> GetSelectables() const;

@@ -15,6 +15,7 @@
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "support/kovrazoneworld.h"
+#include "support/itemdropdata.h"
 #include "support/scriptedprompt.h"
 #include "support/testsimulation.h"
 
@@ -36,19 +37,6 @@ Q_DECLARE_METATYPE(DVector3D)
 
 namespace {
 
-std::unique_ptr<QMimeData> PhantomDrop(qint64 nTag, qint64 nSimulationId, const QVector<qint64>& qIds,
-                                       const QVector<qint64>& qMasks)
-{
-    SItemPanelDrag sDrag;
-    sDrag.m_nTag = nTag;
-    sDrag.m_nViewId = 1;
-    sDrag.m_nSimulationId = nSimulationId;
-    sDrag.m_qItemIds = qIds;
-    sDrag.m_qMasks = qMasks;
-    auto pMime = std::make_unique<QMimeData>();
-    pMime->setData(ItemPanelDragFormat(), WriteItemListDrag(sDrag));
-    return pMime;
-}
 
 // Whether the phantom stores the boolean key at all.
 bool HasBoolKey(const CPhantom* pPhantom, const QString& sKey)
@@ -440,14 +428,14 @@ private slots:
         int nUndos = w.Undos();
 
         // A zone and a body from the item panel; refused payloads change nothing.
-        pDock->DropMimeData(0, PhantomDrop(-1, w.Sim(), {nZone, nBody}, {128, 256}).get());
+        pDock->DropMimeData(0, NewItemDropData(-1, w.Sim(), {nZone, nBody}, {128, 256}).get());
         QCOMPARE(SortedSubjects(pPhantom, 0), SortedIds({nTail, 9, nZone, nBody}));
         QCOMPARE(w.Undos(), ++nUndos);
         const CPhantom* pOtherPhantom = w.NewPhantom(CPhantom::Ellipse, "E");
-        pDock->DropMimeData(1, PhantomDrop(-1, w.Sim(), {pOtherPhantom->GetId()}, {32}).get());
-        pDock->DropMimeData(1, PhantomDrop(-1, w.Sim() + 100, {nZone}, {128}).get());
-        pDock->DropMimeData(1, PhantomDrop(7, w.Sim(), {nZone}, {128}).get());
-        pDock->DropMimeData(1, PhantomDrop(-1, w.Sim(), {nZone, nBody}, {128}).get());
+        pDock->DropMimeData(1, NewItemDropData(-1, w.Sim(), {pOtherPhantom->GetId()}, {32}).get());
+        pDock->DropMimeData(1, NewItemDropData(-1, w.Sim() + 100, {nZone}, {128}).get());
+        pDock->DropMimeData(1, NewItemDropData(7, w.Sim(), {nZone}, {128}).get());
+        pDock->DropMimeData(1, NewItemDropData(-1, w.Sim(), {nZone, nBody}, {128}).get());
         QMimeData qText;
         qText.setText("1 2 3");
         pDock->DropMimeData(1, &qText);
@@ -544,7 +532,7 @@ private slots:
         const int nUndos = w.Undos();
         FinishText(pA1, "1 2 3");
         FinishSpin(pB, 3);
-        w.qEllipseDock.DropMimeData(0, PhantomDrop(-1, w.Sim(), {w.pZone->GetId()}, {128}).get());
+        w.qEllipseDock.DropMimeData(0, NewItemDropData(-1, w.Sim(), {w.pZone->GetId()}, {128}).get());
         w.qEllipseDock.ReceiveMouseClick(DVector3D(1, 1, 1));
         QCOMPARE(w.Undos(), nUndos);
     }

@@ -69,6 +69,7 @@ private slots:
         QTest::newRow("exponent") << "1e3" << true << 1000.0;
         QTest::newRow("text") << "abc" << false << 0.0;
         QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("blank") << "  " << false << 0.0;
         QTest::newRow("nan") << "nan" << false << 0.0;
         QTest::newRow("inf") << "inf" << false << 0.0;
         QTest::newRow("-inf") << "-inf" << false << 0.0;
@@ -83,6 +84,11 @@ private slots:
         double d = 42.0;
         QCOMPARE(ParseFiniteNumber(sText, d), bOk);
         QCOMPARE(d, bOk ? dValue : 42.0);
+        // A field that may stay empty: empty text is the not-set value.
+        const bool bBlank = sText.trimmed().isEmpty();
+        double dOptional = 42.0;
+        QCOMPARE(ParseOptionalNumber(sText, 999999.0, dOptional), bOk || bBlank);
+        QCOMPARE(dOptional, bBlank ? 999999.0 : (bOk ? dValue : 42.0));
     }
 };
 

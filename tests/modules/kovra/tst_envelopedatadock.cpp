@@ -11,6 +11,7 @@
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "support/kovrazoneworld.h"
+#include "support/itemdropdata.h"
 #include "support/scriptedprompt.h"
 #include "support/testsimulation.h"
 
@@ -64,17 +65,6 @@ struct SEnvelopeWorld
     }
 };
 
-std::unique_ptr<QMimeData> EnvelopeDrop(qint64 nSimulationId, const QVector<qint64>& qIds,
-                                        const QVector<qint64>& qMasks)
-{
-    SItemPanelDrag sDrag;
-    sDrag.m_nSimulationId = nSimulationId;
-    sDrag.m_qItemIds = qIds;
-    sDrag.m_qMasks = qMasks;
-    auto pMime = std::make_unique<QMimeData>();
-    pMime->setData(ItemPanelDragFormat(), WriteItemListDrag(sDrag));
-    return pMime;
-}
 
 } // namespace
 
@@ -134,11 +124,11 @@ private slots:
         const qint64 nTail = w.pOther->GetId();
         const qint64 nBody = w.pBody->GetId();
         int nUndos = w.Undos();
-        w.qDock.DropMimeData(-1, EnvelopeDrop(w.Sim(), {nTail, nBody, w.pZone->GetId(), 77}, {128, 256, 128, 32}).get());
+        w.qDock.DropMimeData(-1, NewItemDropData(-1, w.Sim(), {nTail, nBody, w.pZone->GetId(), 77}, {128, 256, 128, 32}).get());
         QCOMPARE(w.Cut(), nTail < nBody ? QVector<qint64>({nTail, nBody}) : QVector<qint64>({nBody, nTail}));
         QCOMPARE(w.Table()->rowCount(), 2);
         QCOMPARE(w.Undos(), ++nUndos);
-        w.qDock.DropMimeData(-1, EnvelopeDrop(w.Sim() + 1, {nTail}, {128}).get());
+        w.qDock.DropMimeData(-1, NewItemDropData(-1, w.Sim() + 1, {nTail}, {128}).get());
         QCOMPARE(w.Undos(), nUndos);
 
         // The check list: the own zone disabled, the listed ones ticked;

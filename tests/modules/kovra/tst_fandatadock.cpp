@@ -12,6 +12,7 @@
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "support/kovrazoneworld.h"
+#include "support/itemdropdata.h"
 #include "support/scriptedprompt.h"
 
 #include <QBuffer>
@@ -64,16 +65,6 @@ void FinishFanText(QLineEdit* pEdit, const QString& sText)
     emit pEdit->editingFinished();
 }
 
-std::unique_ptr<QMimeData> FanDrop(qint64 nSimulationId, const QVector<qint64>& qIds, const QVector<qint64>& qMasks)
-{
-    SItemPanelDrag sDrag;
-    sDrag.m_nSimulationId = nSimulationId;
-    sDrag.m_qItemIds = qIds;
-    sDrag.m_qMasks = qMasks;
-    auto pMime = std::make_unique<QMimeData>();
-    pMime->setData(ItemPanelDragFormat(), WriteItemListDrag(sDrag));
-    return pMime;
-}
 
 } // namespace
 
@@ -257,13 +248,13 @@ private slots:
         CKovraItem* pBody = w.qWorld.AddItem(1);
         const qint64 nZone = pZone->GetId();
         const int nUndos = w.Undos();
-        w.qDock.DropMimeData(0, FanDrop(w.Sim(), {nZone}, {128}).get());
-        w.qDock.DropMimeData(1, FanDrop(w.Sim(), {nZone}, {128}).get());
+        w.qDock.DropMimeData(0, NewItemDropData(-1, w.Sim(), {nZone}, {128}).get());
+        w.qDock.DropMimeData(1, NewItemDropData(-1, w.Sim(), {nZone}, {128}).get());
         QCOMPARE(GetPhantomSubjects(w.pFan, 0), QVector<qint64>());
         QCOMPARE(GetPhantomSubjects(w.pFan, 1), QVector<qint64>({nZone}));
-        w.qDock.DropMimeData(0, FanDrop(w.Sim(), {w.pFan->GetId(), pBody->GetId()}, {32, 256}).get());
+        w.qDock.DropMimeData(0, NewItemDropData(-1, w.Sim(), {w.pFan->GetId(), pBody->GetId()}, {32, 256}).get());
         QCOMPARE(GetPhantomSubjects(w.pFan, 0), QVector<qint64>({pBody->GetId()}));
-        w.qDock.DropMimeData(0, FanDrop(w.Sim() + 1, {nZone}, {128}).get());
+        w.qDock.DropMimeData(0, NewItemDropData(-1, w.Sim() + 1, {nZone}, {128}).get());
         QCOMPARE(w.Undos(), nUndos + 3);
         QCOMPARE(w.qDock.findChild<CTableWidget*>("m_pKillTable")->dragDropMode(), QAbstractItemView::DropOnly);
     }
