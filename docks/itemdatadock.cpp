@@ -1,7 +1,7 @@
 #include "docks/itemdatadock.h"
 
 #include "core/item.h"
-#include "mainwindow/widgetmanager.h"
+#include "docks/itemtablerows.h"
 #include "render/selectable/selectable.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -50,13 +50,7 @@ QVector<CItem*> CItemDataDock::FindItems() const
 
 qint64 CItemDataDock::FindActiveViewId() const
 {
-    const qint64 nActive = CWidgetManager::Instance()->GetActiveViewerId();
-    if (nActive != -1 || m_nSimulationId == -1)
-        return nActive;
-    for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nSimulationId))
-        if (nView != -1)
-            return nView;
-    return -1;
+    return ActiveViewOfSimulation(m_nSimulationId);
 }
 
 bool CItemDataDock::IsDockSimulation(const ISimulation* pSimulation) const

@@ -1666,6 +1666,81 @@ def _convertzone(d):
     grid(d, 20, 9, 10, 11, 3, 3, color=INK, lw=1.0, fill=WHITE)
 
 
+# Sketches of the phantom shapes on the Geometry pages of their docks.
+SIZES.update({"cylinder_geo.png": (200 / 137, 1.0, 137 / 32), "ellipse_geo.png": (200 / 91, 1.0, 91 / 32),
+              "ellipsoid_geo.png": (200 / 132, 1.0, 132 / 32), "fan_geo.png": (200 / 131, 1.0, 131 / 32)})
+
+
+@icon("cylinder_geo.png")
+def _cylinder_geo(d):
+    # Face 1 on the left, face 2 on the right, each with its two radii.
+    d.rect(11, 6, 25, 20, LBLUE, None)
+    d.line([(11, 6), (36, 6)], INK, 0.8)
+    d.line([(11, 26), (36, 26)], INK, 0.8)
+    d.ellipse(11, 16, 7, 20, BLUE, INK, 0.8)
+    d.ellipse(11, 16, 3, 8, WHITE, INK, 0.6)
+    d.ellipse(36, 16, 7, 20, LBLUE, INK, 0.8)
+    d.ellipse(36, 16, 3, 8, WHITE, INK, 0.6, 0.8)
+    d.line([(11, 16), (36, 16)], GRAY, 0.5, dash=(2, 2))
+    d.circle(11, 16, 0.7, RED, None)
+    d.circle(36, 16, 0.7, RED, None)
+    d.line([(11, 16), (11, 6)], ORANGE, 0.6)
+    d.line([(36, 16), (36, 12)], GREEN, 0.6)
+    d.text(7, 29.5, "P0", 3.5, RED)
+    d.text(40, 29.5, "P1", 3.5, RED)
+    d.text(6, 10, "R0", 3.2, ORANGE)
+    d.text(42, 10, "R1", 3.2, GREEN)
+
+
+@icon("ellipse_geo.png")
+def _ellipse_geo(d):
+    # The base ellipse with its long axis A1-A2 and B across it, extruded
+    # over the span.
+    d.ellipse(16, 17, 24, 12, LBLUE, INK, 0.7)
+    d.ellipse(40, 12, 24, 12, None, GRAY, 0.5, 0.8)
+    d.line([(16, 11), (40, 6)], GRAY, 0.5)
+    d.line([(16, 23), (40, 18)], GRAY, 0.5)
+    d.line([(4, 17), (28, 17)], INK, 0.6)
+    d.line([(16, 17), (16, 11)], ORANGE, 0.6)
+    d.arrow((30, 25), (44, 22), GREEN, 0.6, 2)
+    d.circle(4, 17, 0.8, RED, None)
+    d.circle(28, 17, 0.8, RED, None)
+    d.text(4, 22, "A1", 3.5, RED)
+    d.text(28, 22, "A2", 3.5, RED)
+    d.text(19, 13.5, "B", 3.5, ORANGE)
+    d.text(44, 27, "Span", 3.2, GREEN)
+
+
+@icon("ellipsoid_geo.png")
+def _ellipsoid_geo(d):
+    # The long axis from A1 to A2 and the semi-axis B on the round section.
+    d.ellipse(24.2, 16, 38, 16, LBLUE, INK, 0.7)
+    d.ellipse(24.2, 16, 5, 16, None, GRAY, 0.5)
+    d.line([(5.2, 16), (43.2, 16)], INK, 0.6)
+    d.line([(24.2, 16), (24.2, 8)], ORANGE, 0.6)
+    d.circle(5.2, 16, 0.8, RED, None)
+    d.circle(43.2, 16, 0.8, RED, None)
+    d.text(6, 27, "A1", 3.5, RED)
+    d.text(42, 27, "A2", 3.5, RED)
+    d.text(27, 11, "B", 3.5, ORANGE)
+
+
+@icon("fan_geo.png")
+def _fan_geo(d):
+    # The outline P1 ... P4 in its plane, extruded over the span.
+    base = [(6, 22), (22, 25), (28, 15), (12, 12)]
+    top = [(x + 14, y - 7) for x, y in base]
+    d.poly(top, None, GRAY, 0.5, 0.8)
+    for (x0, y0), (x1, y1) in zip(base, top):
+        d.line([(x0, y0), (x1, y1)], GRAY, 0.5)
+    d.poly(base, LBLUE, INK, 0.7)
+    for i, (x, y) in enumerate(base):
+        d.circle(x, y, 0.8, RED, None)
+        d.text(x - 2.5 if i in (0, 3) else x + 2.5, y + 3 if i < 2 else y - 2.5, "P%d" % (i + 1), 3.2, RED)
+    d.arrow((31, 26), (40, 21), GREEN, 0.6, 2)
+    d.text(39, 27, "Span", 3.2, GREEN)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     missing = sorted(n for n in referenced_names()

@@ -3,10 +3,14 @@
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "core/waitcursor.h"
+#include "docks/axisphantomdatadock.h"
+#include "docks/cylinderdatadock.h"
 #include "docks/logdatadock.h"
 #include "mainwindow/widgetmanager.h"
 #include "modules/kovra/bcdatadock.h"
 #include "modules/kovra/bodydatadock.h"
+#include "modules/kovra/envelopedatadock.h"
+#include "modules/kovra/fandatadock.h"
 #include "modules/kovra/forcingdatadock.h"
 #include "modules/kovra/formationdatadock.h"
 #include "modules/kovra/integratordatadock.h"
@@ -299,6 +303,11 @@ void CKovraModule::CreateDocks()
     // The log dock also shows the logs of Tirsa and Grusk simulations.
     m_qDocks << new CBCDataDock;
     m_qDocks << new CBodyDataDock;
+    m_qDocks << new CCylinderDataDock;
+    m_qDocks << new CEllipseDataDock;
+    m_qDocks << new CEllipsoidDataDock;
+    m_qDocks << new CEnvelopeDataDock;
+    m_qDocks << new CFanDataDock;
     m_qDocks << new CForcingDataDock;
     m_qDocks << new CFormationDataDock;
     m_qDocks << new CIntegratorDataDock;
