@@ -63,6 +63,11 @@ public:
     // remote computer. True when started or already running.
     bool BuildRunCommand();
 
+    // True when every BC name has at most MaxBCNameLength characters;
+    // otherwise lists the long ones in an "Invalid BC Names" message.
+    static constexpr int MaxBCNameLength = 32;
+    static bool CheckBCNames(const QStringList& qNames);
+
 private:
     CGruskSolver m_qSolver;
 };

@@ -49,6 +49,14 @@ public:
     // sWhere then names the simulation, the block, the entry or the setting.
     bool FindUnsafeInputText(QString& sWhere) const;
 
+    // Sets up every view once results are loaded (CUnsSimulation::
+    // PrepareAnalysisViews): bResetVisibility hides the derived surfaces and
+    // offers the display files of the directory.
+    bool SetUpAnalysisViews(bool bCreateVariables, bool bResetVisibility);
+    // Hides the block's BC faces of those indexes that are not walls and
+    // gives the walls the block's display type, in every view.
+    void InitBCDisplay(const QVector<qint64>& qIndexes, qint64 nBlockId);
+
 private:
     CTirsaSolver m_qSolver;
 };

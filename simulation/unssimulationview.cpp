@@ -1,0 +1,275 @@
+// What a Tirsa or Grusk simulation does with the selection of a view: the
+// predicates that enable the commands, deleting and duplicating, making
+// coordinate surfaces, ISO surfaces, extreme points and streamlines, and
+// setting up the views once results are loaded.
+#include "simulation/unssimulation.h"
+
+#include "analysis/planeintersector.h"
+#include "core/item.h"
+#include "core/userprompt.h"
+#include "core/waitcursor.h"
+#include "mainwindow/widgetmanager.h"
+#include "render/selectable/coordinatesurfaceselectable.h"
+#include "render/selectable/extremepointselectable.h"
+#include "render/selectable/isosurfaceselectable.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/selectable/streamlineselectable.h"
+#include "simulation/simulationmanager.h"
+#include "simulation/unsbcselectable.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <algorithm>
+
+namespace {
+
+// Selectable masks of the unstructured simulations.
+constexpr qint64 s_nUnsBlockMask = 1;
+constexpr qint64 s_nUnsBCMask = 2;
+constexpr qint64 s_nUnsCoordinateSurfaceMask = 4;
+constexpr qint64 s_nUnsIsoSurfaceMask = 8;
+constexpr qint64 s_nUnsExtremePointMask = 16;
+constexpr qint64 s_nUnsLogMask = 32;
+constexpr qint64 s_nUnsStreamlineMask = 64;
+
+QString TrUnsSimulationView(const char* szText)
+{
+    return QCoreApplication::translate("CUnsSimulation", szText);
+}
+
+QList<ISelectable*> UnsSelected(qint64 nViewId, qint64 nSimulationId, qint64 nMask)
+{
+    return CSelectableManager::Instance()->GetSelectedSelectables(nViewId, nSimulationId, nMask);
+}
+
+// Opens the editor of a new selectable and makes it the view's selection.
+void UnsShowNew(qint64 nViewId, qint64 nSimulationId, ISelectable* pSelectable)
+{
+    pSelectable->NotifyDoubleClicked();
+    CSelectableManager::Instance()->SelectSingle(nViewId, nSimulationId, pSelectable);
+}
+
+// Whether a BC face is a wall: its block's "BC.<index>.BCType" is 0.
+bool IsUnsWallFace(const CItem* pBlock, const ISelectable* pFace)
+{
+    const auto* pBC = qobject_cast<const CUnsBCSelectable*>(pFace);
+    return pBlock && pBC && pBlock->GetInt(QString("BC.%1.BCType").arg(pBC->GetBCIndex()), 0) == 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- predicates
+
+bool CUnsSimulation::IsSelectionCompatible(qint64 nViewId) const
+{
+    return UnsSelected(nViewId, m_nId, -1).size() == 1;
+}
+
+bool CUnsSimulation::IsSelectionSameKind(qint64 nViewId) const
+{
+    const QList<ISelectable*> qSelection = UnsSelected(nViewId, m_nId, -1);
+    if (qSelection.isEmpty())
+        return false;
+    for (const ISelectable* p : qSelection)
+        if (p->GetMask() != qSelection.first()->GetMask())
+            return false;
+    return true;
+}
+
+bool CUnsSimulation::IsSurfaceSelection(qint64 nViewId) const
+{
+    return !UnsSelected(nViewId, m_nId, s_nUnsCoordinateSurfaceMask | s_nUnsIsoSurfaceMask | s_nUnsExtremePointMask)
+                .isEmpty();
+}
+
+bool CUnsSimulation::IsBlockSelection(qint64 nViewId) const
+{
+    return !GetSelectedBlockSelectables(nViewId).isEmpty();
+}
+
+QList<ISelectable*> CUnsSimulation::GetSelectedBlockSelectables(qint64 nViewId) const
+{
+    return UnsSelected(nViewId, m_nId, s_nUnsBlockMask);
+}
+
+void CUnsSimulation::UpdateSelection(qint64 nViewId)
+{
+    const QList<ISelectable*> qSelection = UnsSelected(nViewId, m_nId, -1);
+    if (qSelection.size() == 1)
+        emit CSelectableManager::Instance()->SignalSelectableDoubleClicked(qSelection.toVector());
+}
+
+// ---------------------------------------------------------------- delete, duplicate
+
+void CUnsSimulation::DeleteSelectedItems(qint64 nViewId)
+{
+    if (nViewId == -1) {
+        for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nId))
+            DeleteSelectedItems(nView);
+        return;
+    }
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    const QList<ISelectable*> qBlocks = GetSelectedBlockSelectables(nViewId);
+    if (qBlocks.isEmpty()) {
+        const QVector<qint64> qIds = pManager->GetIdList(UnsSelected(nViewId, m_nId, -1));
+        CWaitCursor qCursor;
+        CWidgetManager* pWidgets = CWidgetManager::Instance();
+        pWidgets->SuspendViewerUpdates(nViewId, true);
+        for (qint64 nId : qIds)
+            if (ISelectable* p = pManager->GetSelectable(nViewId, m_nId, nId))
+                pManager->UnregisterSelectable(p, true);
+        pWidgets->SuspendViewerUpdates(nViewId, false);
+        pWidgets->RedrawViewers(nViewId, false, true);
+        return;
+    }
+    if (!UserPrompt()->Question(
+            TrUnsSimulationView("Delete Items"),
+            TrUnsSimulationView("Would you like to delete the selected items from the simulation? [%1 items selected]")
+                .arg(qBlocks.size())))
+        return;
+    // The question ran an event loop of its own: the selection is read again.
+    QVector<qint64> qItemIds;
+    for (const ISelectable* p : GetSelectedBlockSelectables(nViewId))
+        if (!qItemIds.contains(p->GetItemId()))
+            qItemIds.append(p->GetItemId());
+    CWaitCursor qCursor;
+    for (qint64 nItemId : qItemIds)
+        if (FindItem(nItemId, -1))
+            RemoveItem(nItemId, -1);
+    UpdateViews();
+}
+
+void CUnsSimulation::DuplicateSelectedItems(qint64 nViewId)
+{
+    for (qint64 nId : GetSelectedTopLevelItemIds(GetSelectedBlockSelectables(nViewId)))
+        DuplicateItem(nId, false);
+}
+
+// ---------------------------------------------------------------- creators
+
+qint64 CUnsSimulation::CreateCoordinateSurface(qint64 nViewId, bool bSelect)
+{
+    auto* pSurface = new CCoordinateSurfaceSelectable(s_nUnsCoordinateSurfaceMask, m_nId, nViewId, -1, true);
+    const qint64 nId = pSurface->GetId();
+    if (!bSelect)
+        return nId;
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    QVector<qint64> qSubjects;
+    for (const ISelectable* p : UnsSelected(nViewId, m_nId, -1))
+        if (p != pSurface && p->IsPlaneIntersectionAvailable())
+            qSubjects.append(p->GetId());
+    if (qSubjects.isEmpty())
+        for (qint64 nItemId : GetItemIds(0)) {
+            const QList<ISelectable*> qList = pManager->GetSelectablesOfItem(nViewId, m_nId, nItemId, s_nUnsBlockMask);
+            if (!qList.isEmpty())
+                qSubjects.append(qList.first()->GetId());
+        }
+    if (CPlaneIntersector* pIntersector = pSurface->GetPlaneIntersector()) {
+        pIntersector->SetItems(qSubjects);
+        pIntersector->FitPlaneToItems();
+    }
+    UnsShowNew(nViewId, m_nId, pSurface);
+    UpdateViews();
+    return nId;
+}
+
+qint64 CUnsSimulation::CreateISOSurface(qint64 nViewId, bool bSelect)
+{
+    auto* pSurface = new CISOSurfaceSelectable(s_nUnsIsoSurfaceMask, m_nId, nViewId, -1, true);
+    const qint64 nId = pSurface->GetId();
+    if (bSelect) {
+        pSurface->UpdateSubjects(GetItemIds(0));
+        UnsShowNew(nViewId, m_nId, pSurface);
+        UpdateViews();
+    }
+    return nId;
+}
+
+qint64 CUnsSimulation::CreateExtremePoint(qint64 nViewId, bool bSelect)
+{
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    QVector<qint64> qSubjects =
+        pManager->GetIdList(UnsSelected(nViewId, m_nId, s_nUnsBlockMask | s_nUnsBCMask | s_nUnsCoordinateSurfaceMask));
+    if (qSubjects.isEmpty() && bSelect)
+        qSubjects = pManager->GetIdList(pManager->GetSelectablesByMask(nViewId, m_nId, s_nUnsBlockMask, false));
+    auto* pPoint = new CExtremePointSelectable(s_nUnsExtremePointMask, m_nId, nViewId, -1, true);
+    const qint64 nId = pPoint->GetId();
+    pPoint->SetSubjects(qSubjects);
+    if (bSelect)
+        UnsShowNew(nViewId, m_nId, pPoint);
+    UpdateViews();
+    return nId;
+}
+
+qint64 CUnsSimulation::CreateStreamline(qint64 nViewId, bool bSelect)
+{
+    auto* pStreamline = new CStreamlineSelectable(s_nUnsStreamlineMask, m_nId, nViewId, -1, true);
+    const qint64 nId = pStreamline->GetId();
+    pStreamline->StartLocatorBuild();
+    if (bSelect)
+        UnsShowNew(nViewId, m_nId, pStreamline);
+    UpdateViews();
+    return nId;
+}
+
+// ---------------------------------------------------------------- analysis views
+
+bool CUnsSimulation::PrepareAnalysisViews(bool bCreateVariables, bool bLoadDisplay)
+{
+    const QString sDirectory = GetString("Directory", QString());
+    if (!sDirectory.isEmpty())
+        QDir::setCurrent(sDirectory);
+    if (bCreateVariables) {
+        CreateDefaultVariables(QString());
+        CreateDefaultVariables("VUREDUV-");
+    }
+    UpdateViewItems(-1, -1);
+    QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nId);
+    std::sort(qViews.begin(), qViews.end());
+    const bool bHasDisplayFiles =
+        !sDirectory.isEmpty() && !QDir(sDirectory).entryList({"*.disp"}, QDir::Files).isEmpty();
+    for (qint64 nView : qViews) {
+        const QList<ISelectable*> qSelectables = CSelectableManager::Instance()->GetSelectables(nView, m_nId);
+        for (ISelectable* p : qSelectables) {
+            const qint64 nMask = p->GetMask();
+            if (nMask == s_nUnsLogMask)
+                continue;
+            p->SetDisplayType(2, false);
+            p->SetDrawContours(false, false);
+            if (nMask == s_nUnsBCMask) {
+                const bool bWall = IsUnsWallFace(FindItem(p->GetItemId(), -1), p);
+                p->SetVisible(bWall, false);
+                if (bWall)
+                    ApplyItemDisplayType(p);
+            } else if (nMask == s_nUnsCoordinateSurfaceMask || nMask == s_nUnsIsoSurfaceMask ||
+                       nMask == s_nUnsExtremePointMask) {
+                if (bLoadDisplay)
+                    p->SetVisible(false, false);
+            } else {
+                p->SetVisible(false, false);
+            }
+        }
+        if (bLoadDisplay && bHasDisplayFiles)
+            LoadDisplayFileDialog(nView);
+    }
+    return true;
+}
+
+void CUnsSimulation::ApplyBCDisplay(const QVector<qint64>& qViewIds, qint64 nItemId, const QVector<qint64>& qIndexes)
+{
+    const CItem* pBlock = FindItem(nItemId, -1);
+    if (!pBlock)
+        return;
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    for (qint64 nView : qViewIds)
+        for (ISelectable* p : pManager->GetSelectablesOfItem(nView, m_nId, nItemId, s_nUnsBCMask)) {
+            const auto* pBC = qobject_cast<const CUnsBCSelectable*>(p);
+            if (!pBC || (!qIndexes.isEmpty() && !qIndexes.contains(pBC->GetBCIndex())))
+                continue;
+            if (IsUnsWallFace(pBlock, p))
+                ApplyItemDisplayType(p);
+            else
+                p->SetVisible(false, false);
+        }
+}
