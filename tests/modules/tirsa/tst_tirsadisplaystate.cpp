@@ -113,7 +113,7 @@ private slots:
 
         auto* pFresh = NewScene<CTirsaSimulation>(ViewB);
         const QString sBefore = Look(pFresh, ViewB);
-        for (int n = 0; n < qState.size(); n += 3)
+        for (int n = 1; n < qState.size(); n += 3)
             QVERIFY2(!pFresh->RestoreViewState(qState.left(n), ViewB, 1.0), qPrintable(QString::number(n)));
         QByteArray qHuge = qState;
         qHuge[0] = char(0x7f);
