@@ -42,6 +42,8 @@ public:
     using CTirsaModule::ShowRunDialog;
     using CTirsaModule::ShowSolverDock;
     QAction* StartRunAction() const { return m_pStartRunAction; }
+    QAction* ImportStarCDAction() const { return m_pImportStarCDAction; }
+    QAction* ExportInputFileAction() const { return m_pExportInputFileAction; }
 };
 
 class TestTirsaModule : public QObject
@@ -196,6 +198,38 @@ private slots:
         QCOMPARE(pOpened->GetItems(0).first()->GetString("BC.1.Name", QString()), QString("wall"));
         QCOMPARE(pOpened->GetItems(1).size(), 1);
         QCOMPARE(pOpened->GetItems(1).first()->GetText(0), QString("history"));
+    }
+
+    // A case built through the module's actions: a STAR-CD case imported
+    // as one undoable step (its block and BCs in the simulation), then its
+    // input file exported with the block's section.
+    void caseThroughTheActions()
+    {
+        const QString sInput = m_qDir.filePath("wing.inp");
+        QFile qInput(sInput);
+        QVERIFY(qInput.open(QIODevice::WriteOnly) && qInput.write("RDEF,1,WALL,body\nRDEF,2,INLET,far\n") > 0);
+        qInput.close();
+        CTirsaSimulation* pSimulation = NewActive<CTirsaSimulation>();
+        m_pPrompt->m_qFiles << sInput;
+        m_pModule->ImportStarCDAction()->trigger();
+        QCOMPARE(pSimulation->GetItems(0).size(), 1);
+        const CItem* pBlock = pSimulation->GetItems(0).first();
+        QCOMPARE(pBlock->GetText(0), QString("wing"));
+        QCOMPARE(pBlock->GetString("BC.1.Name", QString()), QString("body"));
+        QCOMPARE(pBlock->GetString("BC.2.Name", QString()), QString("far"));
+        QVERIFY(pSimulation->Undo());
+        QVERIFY(pSimulation->GetItems(0).isEmpty());
+        QVERIFY(pSimulation->Redo());
+        QCOMPARE(pSimulation->GetItems(0).size(), 1);
+
+        const QString sExport = m_qDir.filePath("tirsa_input");
+        m_pPrompt->m_qFiles << sExport;
+        m_pModule->ExportInputFileAction()->trigger();
+        QFile qExported(sExport);
+        QVERIFY2(qExported.open(QIODevice::ReadOnly), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const QByteArray qText = qExported.readAll();
+        QVERIFY(qText.contains("--uns"));
+        QVERIFY(qText.contains("wing"));
     }
 
     // Block, BC and solver docks in this order; the solver dock shows a
