@@ -17,6 +17,7 @@
 
 class CUnsBlock;
 class ISelectable;
+struct SBlockViewKinds;
 class QTextStream;
 
 class CUnsSimulation : public ISimulation
@@ -162,6 +163,8 @@ public:
     bool LoadDisplayFileDialog(qint64 nViewId) override;
 
 protected:
+    // The masks and block hooks of the views of the unstructured solvers.
+    SBlockViewKinds GetBlockViewKinds();
     // Asks for a STAR-CD input file; empty when none was chosen.
     QString AskStarCDFile() const;
     // Adds the block of a STAR-CD case with one BC (type 4) per boundary

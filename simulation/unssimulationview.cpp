@@ -4,20 +4,12 @@
 // setting up the views once results are loaded.
 #include "simulation/unssimulation.h"
 
-#include "analysis/planeintersector.h"
 #include "core/item.h"
-#include "core/userprompt.h"
-#include "core/waitcursor.h"
-#include "mainwindow/widgetmanager.h"
-#include "render/selectable/coordinatesurfaceselectable.h"
-#include "render/selectable/extremepointselectable.h"
-#include "render/selectable/isosurfaceselectable.h"
 #include "render/selectable/selectablemanager.h"
-#include "render/selectable/streamlineselectable.h"
+#include "simulation/blockview.h"
 #include "simulation/simulationmanager.h"
 #include "simulation/unsbcselectable.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 #include <algorithm>
@@ -31,23 +23,10 @@ constexpr qint64 s_nUnsCoordinateSurfaceMask = 4;
 constexpr qint64 s_nUnsIsoSurfaceMask = 8;
 constexpr qint64 s_nUnsExtremePointMask = 16;
 constexpr qint64 s_nUnsLogMask = 32;
-constexpr qint64 s_nUnsStreamlineMask = 64;
-
-QString TrUnsSimulationView(const char* szText)
-{
-    return QCoreApplication::translate("CUnsSimulation", szText);
-}
 
 QList<ISelectable*> UnsSelected(qint64 nViewId, qint64 nSimulationId, qint64 nMask)
 {
     return CSelectableManager::Instance()->GetSelectedSelectables(nViewId, nSimulationId, nMask);
-}
-
-// Opens the editor of a new selectable and makes it the view's selection.
-void UnsShowNew(qint64 nViewId, qint64 nSimulationId, ISelectable* pSelectable)
-{
-    pSelectable->NotifyDoubleClicked();
-    CSelectableManager::Instance()->SelectSingle(nViewId, nSimulationId, pSelectable);
 }
 
 // Whether a BC face is a wall: its block's "BC.<index>.BCType" is 0.
@@ -109,35 +88,7 @@ void CUnsSimulation::DeleteSelectedItems(qint64 nViewId)
             DeleteSelectedItems(nView);
         return;
     }
-    CSelectableManager* pManager = CSelectableManager::Instance();
-    const QList<ISelectable*> qBlocks = GetSelectedBlockSelectables(nViewId);
-    if (qBlocks.isEmpty()) {
-        const QVector<qint64> qIds = pManager->GetIdList(UnsSelected(nViewId, m_nId, -1));
-        CWaitCursor qCursor;
-        CWidgetManager* pWidgets = CWidgetManager::Instance();
-        pWidgets->SuspendViewerUpdates(nViewId, true);
-        for (qint64 nId : qIds)
-            if (ISelectable* p = pManager->GetSelectable(nViewId, m_nId, nId))
-                pManager->UnregisterSelectable(p, true);
-        pWidgets->SuspendViewerUpdates(nViewId, false);
-        pWidgets->RedrawViewers(nViewId, false, true);
-        return;
-    }
-    if (!UserPrompt()->Question(
-            TrUnsSimulationView("Delete Items"),
-            TrUnsSimulationView("Would you like to delete the selected items from the simulation? [%1 items selected]")
-                .arg(qBlocks.size())))
-        return;
-    // The question ran an event loop of its own: the selection is read again.
-    QVector<qint64> qItemIds;
-    for (const ISelectable* p : GetSelectedBlockSelectables(nViewId))
-        if (!qItemIds.contains(p->GetItemId()))
-            qItemIds.append(p->GetItemId());
-    CWaitCursor qCursor;
-    for (qint64 nItemId : qItemIds)
-        if (FindItem(nItemId, -1))
-            RemoveItem(nItemId, -1);
-    UpdateViews();
+    CBlockView::DeleteSelected(this, nViewId, GetBlockViewKinds());
 }
 
 void CUnsSimulation::DuplicateSelectedItems(qint64 nViewId)
@@ -150,67 +101,22 @@ void CUnsSimulation::DuplicateSelectedItems(qint64 nViewId)
 
 qint64 CUnsSimulation::CreateCoordinateSurface(qint64 nViewId, bool bSelect)
 {
-    auto* pSurface = new CCoordinateSurfaceSelectable(s_nUnsCoordinateSurfaceMask, m_nId, nViewId, -1, true);
-    const qint64 nId = pSurface->GetId();
-    if (!bSelect)
-        return nId;
-    CSelectableManager* pManager = CSelectableManager::Instance();
-    QVector<qint64> qSubjects;
-    for (const ISelectable* p : UnsSelected(nViewId, m_nId, -1))
-        if (p != pSurface && p->IsPlaneIntersectionAvailable())
-            qSubjects.append(p->GetId());
-    if (qSubjects.isEmpty())
-        for (qint64 nItemId : GetItemIds(0)) {
-            const QList<ISelectable*> qList = pManager->GetSelectablesOfItem(nViewId, m_nId, nItemId, s_nUnsBlockMask);
-            if (!qList.isEmpty())
-                qSubjects.append(qList.first()->GetId());
-        }
-    if (CPlaneIntersector* pIntersector = pSurface->GetPlaneIntersector()) {
-        pIntersector->SetItems(qSubjects);
-        pIntersector->FitPlaneToItems();
-    }
-    UnsShowNew(nViewId, m_nId, pSurface);
-    UpdateViews();
-    return nId;
+    return CBlockView::CreateCoordinateSurface(this, nViewId, bSelect, GetBlockViewKinds());
 }
 
 qint64 CUnsSimulation::CreateISOSurface(qint64 nViewId, bool bSelect)
 {
-    auto* pSurface = new CISOSurfaceSelectable(s_nUnsIsoSurfaceMask, m_nId, nViewId, -1, true);
-    const qint64 nId = pSurface->GetId();
-    if (bSelect) {
-        pSurface->UpdateSubjects(GetItemIds(0));
-        UnsShowNew(nViewId, m_nId, pSurface);
-        UpdateViews();
-    }
-    return nId;
+    return CBlockView::CreateIsoSurface(this, nViewId, bSelect, GetBlockViewKinds());
 }
 
 qint64 CUnsSimulation::CreateExtremePoint(qint64 nViewId, bool bSelect)
 {
-    CSelectableManager* pManager = CSelectableManager::Instance();
-    QVector<qint64> qSubjects =
-        pManager->GetIdList(UnsSelected(nViewId, m_nId, s_nUnsBlockMask | s_nUnsBCMask | s_nUnsCoordinateSurfaceMask));
-    if (qSubjects.isEmpty() && bSelect)
-        qSubjects = pManager->GetIdList(pManager->GetSelectablesByMask(nViewId, m_nId, s_nUnsBlockMask, false));
-    auto* pPoint = new CExtremePointSelectable(s_nUnsExtremePointMask, m_nId, nViewId, -1, true);
-    const qint64 nId = pPoint->GetId();
-    pPoint->SetSubjects(qSubjects);
-    if (bSelect)
-        UnsShowNew(nViewId, m_nId, pPoint);
-    UpdateViews();
-    return nId;
+    return CBlockView::CreateExtremePoint(this, nViewId, bSelect, GetBlockViewKinds());
 }
 
 qint64 CUnsSimulation::CreateStreamline(qint64 nViewId, bool bSelect)
 {
-    auto* pStreamline = new CStreamlineSelectable(s_nUnsStreamlineMask, m_nId, nViewId, -1, true);
-    const qint64 nId = pStreamline->GetId();
-    pStreamline->StartLocatorBuild();
-    if (bSelect)
-        UnsShowNew(nViewId, m_nId, pStreamline);
-    UpdateViews();
-    return nId;
+    return CBlockView::CreateStreamline(this, nViewId, bSelect, GetBlockViewKinds());
 }
 
 // ---------------------------------------------------------------- analysis views
