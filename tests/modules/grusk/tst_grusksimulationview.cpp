@@ -23,7 +23,7 @@ QByteArray GruskPlaneRecord(double dValue, const QPointF& qRange)
 {
     QByteArray q;
     QDataStream s(&q, QIODevice::WriteOnly);
-    s << qint64(0) << qint64(1) << 0.0 << 0.0 << 1.0 << dValue << qRange << QByteArray() << qint64(0) << qint64(0);
+    s << qint64(0) << qint64(1) << 0.0 << 0.0 << 1.0 << dValue << qRange << QByteArray(8, 0) << qint64(0) << qint64(0);
     return q;
 }
 
