@@ -734,6 +734,13 @@ void CSolver::SetMulvMCGPreset(qint64 nPreset)
     WriteInt("Mulv.MCGPreset", nPreset);
     if (nPreset == 0 || nPreset == 6 || nPreset == 7)
         return;
+    const QVector<qint64>& qPresetSpecies =
+        (nPreset == 4 || nPreset == 5) ? GetMulvAir11SpeciesIndices() : GetMulvAir5SpeciesIndices();
+    // A preset in force already is left as it stands: rebuilding the group
+    // would only move it within the settings.
+    if (!qPresetSpecies.isEmpty() && GetMulvActiveIds() == qPresetSpecies
+        && GetMulvDominantComponent() == qPresetSpecies.first())
+        return;
     RemovePack(s_sSolverActive);
     SetMulvDominantComponent(-1);
     const QVector<qint64>& qSpecies =

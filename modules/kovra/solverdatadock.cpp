@@ -10,6 +10,7 @@
 #include "render/selectable/selectable.h"
 #include "ui_solvercflpage.h"
 #include "ui_solverchimerapage.h"
+#include "ui_solverchemistrypage.h"
 #include "ui_solvercutoffpage.h"
 #include "ui_solverdatadock.h"
 #include "ui_solverexecutionpage.h"
@@ -94,6 +95,7 @@ CSolverDataDock::CSolverDataDock(QWidget* pParent)
     , m_pNumericalSchemeUi(new Ui::CSolverNumericalSchemePage)
     , m_pTurbulenceModelUi(new Ui::CSolverTurbulenceModelPage)
     , m_pMultiplePhaseGasUi(new Ui::CSolverMultiplePhaseGasPage)
+    , m_pChemistryUi(new Ui::CSolverChemistryPage)
     , m_pStepsIterationsUi(new Ui::CSolverStepsIterationsPage)
     , m_pCutoffUi(new Ui::CSolverCutoffPage)
     , m_pCFLUi(new Ui::CSolverCFLPage)
@@ -126,6 +128,7 @@ CSolverDataDock::CSolverDataDock(QWidget* pParent)
     m_pNumericalSchemeUi->setupUi(m_pUi->m_pNumericalScheme);
     m_pTurbulenceModelUi->setupUi(m_pUi->m_pTurbulenceModel);
     m_pMultiplePhaseGasUi->setupUi(m_pUi->m_pMPG);
+    m_pChemistryUi->setupUi(m_pUi->m_pChemistry);
     m_pStepsIterationsUi->setupUi(m_pUi->m_pStepsIterations);
     m_pCutoffUi->setupUi(m_pUi->m_pCutoff);
     m_pCFLUi->setupUi(m_pUi->m_pCFL);
@@ -148,6 +151,7 @@ CSolverDataDock::CSolverDataDock(QWidget* pParent)
     SetUpFlowConditionPage();
     SetUpNumericalSchemePage();
     SetUpTurbulenceModelPage();
+    SetUpChemistryPage();
     SetUpOutputPage();
     SetUpLogPage();
     SetWidgetsVisible(SolverDockNameList(s_aSolverMoveButtonNames, int(std::size(s_aSolverMoveButtonNames))), false);
@@ -163,6 +167,7 @@ CSolverDataDock::~CSolverDataDock()
     delete m_pCFLUi;
     delete m_pCutoffUi;
     delete m_pStepsIterationsUi;
+    delete m_pChemistryUi;
     delete m_pMultiplePhaseGasUi;
     delete m_pTurbulenceModelUi;
     delete m_pNumericalSchemeUi;
@@ -248,6 +253,7 @@ void CSolverDataDock::RefreshAll()
     m_bRefreshing = true;
     RefreshNumericalSchemePage(qSolver);
     // 6: from the chemistry preset on; the Turbulence Model page.
+    RefreshChemistryPreset(qSolver);
     m_bRefreshing = false;
     RestoreAdvanceToggle(TurbulenceToggle);
     RefreshTurbulenceModelPage(qSolver);
@@ -256,6 +262,7 @@ void CSolverDataDock::RefreshAll()
     RefreshTurbulenceValues(qSolver);
     // 8: the Multiple Component Gas models.
     m_bRefreshing = false;
+    RefreshChemistryModels(qSolver);
     // 9: non-equilibrium sub-iterations, Steps & Iterations, CFL, Cutoff,
     // Output, Log, Reference Values, the Chimera toggle and the Chimera keys
     // up to the minimum interpolation points.
@@ -316,6 +323,10 @@ void CSolverDataDock::SlotDeleteItem(QList<QTableWidgetItem*> qItems, qlonglong 
     case 1:
     case 2:
         DeleteCFLSegments(qItems, int(nTableId));
+        break;
+    case 4:
+        if (m_pChemistryUi->m_pRemoveComponentB->isEnabled())
+            on_m_pRemoveComponentB_clicked();
         break;
     case 3:
     case 5:

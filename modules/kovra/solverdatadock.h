@@ -46,6 +46,7 @@ class CSolverFlowConditionPage;
 class CSolverNumericalSchemePage;
 class CSolverTurbulenceModelPage;
 class CSolverMultiplePhaseGasPage;
+class CSolverChemistryPage;
 class CSolverStepsIterationsPage;
 class CSolverCutoffPage;
 class CSolverCFLPage;
@@ -245,6 +246,69 @@ private slots:
     // Multiple Phase Gas page.
 
     // Multiple Component Gas page.
+    void on_m_pChemicalKineticsCB_currentIndexChanged(int nIndex);
+    void on_m_pThermalRelaxationCB_currentIndexChanged(int nIndex);
+    void on_m_pThermodynamicalPropertiesCB_currentIndexChanged(int nIndex);
+    void on_m_pTransportModelCB_currentIndexChanged(int nIndex);
+    void on_m_pViscousModelCB_currentIndexChanged(int nIndex);
+    void on_m_pMassDiffusionCB_currentIndexChanged(int nIndex);
+    void on_m_pChemicalEquillibriumCB_currentIndexChanged(int nIndex);
+    void on_m_pNeqModelLimiterCB_currentIndexChanged(int nIndex);
+    void on_m_pNeqModelSchemeCB_currentIndexChanged(int nIndex);
+    void on_m_pNeqSubIterE_valueChanged(int nValue);
+    void on_m_pMCGPresetCB_currentIndexChanged(int nIndex);
+    void on_m_pDisableChemicalKineticsCB_clicked(bool bChecked);
+    void on_m_pTabulateCB_clicked(bool bChecked);
+    void on_m_pMassDiffusionValueE_editingFinished();
+    void on_m_pTurbSchmidtE_editingFinished();
+    void on_m_pVibrationalTemperatureE_editingFinished();
+    void on_m_pTabulationResolutionE_editingFinished();
+    void on_m_pTabulatePMinE_editingFinished();
+    void on_m_pTabulatePMaxE_editingFinished();
+    void on_m_pTabulateTMinE_editingFinished();
+    void on_m_pTabulateTMaxE_editingFinished();
+    void on_m_pReactionsFileE_textChanged(const QString& sText);
+    void on_m_pCanteraDBFileE_editingFinished();
+    void on_m_pFastEQDBPathE_editingFinished();
+    void on_m_pCanteraDBFileB_clicked();
+    void on_m_pFastEQDBPathB_clicked();
+    void on_m_pReactionsFileB_clicked();
+    void on_m_pComponentsTable_itemChanged(QTableWidgetItem* pItem);
+    void on_m_pDominantComponentE_textChanged(const QString& sText);
+    void on_m_pDominantComponentE_returnPressed();
+    void on_m_pSetDefaultFractionB_clicked();
+    void on_m_pRemoveComponentB_clicked();
+    void on_m_pAddComponentB_clicked();
+
+private:
+    void SetUpChemistryPage();
+    // The page's two stretches of the refresh: from the vibrational
+    // temperature to the inert component (the preset applied again), then
+    // the models, numbers and paths.
+    void RefreshChemistryPreset(const CSolver& qSolver);
+    void RefreshChemistryModels(const CSolver& qSolver);
+    // Shows the rows that the chemical kinetics (0 equilibrium, 1
+    // non-equilibrium, 2 frozen) keeps.
+    void ApplyKineticsVisibility(qint64 nKinetics);
+    // The shared handler of the option combos (by the page's combo index).
+    void StoreChemistryOption(int nCombo, int nIndex);
+    // A number the user typed: an empty text stands for the key's default;
+    // a text that is no number, or a negative number, is not stored.
+    void StoreChemistryNumber(QLineEdit* pEdit, const QString& sKey, bool bInteger);
+    // A file or folder for the solver's input; a text with a line break is
+    // not stored.
+    void StoreChemistryPath(const QString& sText, const QString& sKey);
+    // Fills the components table with the active components (the inert one
+    // repaired when it is not active), under the refresh guard.
+    void RefreshComponentsTable();
+    void FillComponentsTable();
+    void ShowDominantComponent(const CSolver& qSolver);
+    // The component index of a table row; -1 when its name is not listed.
+    qint64 ComponentOfRow(int nRow) const;
+    // The components a reactions file names (m_qReactionSpecies).
+    void ReadReactionSpecies(const QString& sPath);
+
+private slots:
 
     // Steps & Iterations page.
     void on_m_pStepsE_valueChanged(int nValue);
@@ -494,6 +558,7 @@ private:
     Ui::CSolverNumericalSchemePage* m_pNumericalSchemeUi;
     Ui::CSolverTurbulenceModelPage* m_pTurbulenceModelUi;
     Ui::CSolverMultiplePhaseGasPage* m_pMultiplePhaseGasUi;
+    Ui::CSolverChemistryPage* m_pChemistryUi;
     Ui::CSolverStepsIterationsPage* m_pStepsIterationsUi;
     Ui::CSolverCutoffPage* m_pCutoffUi;
     Ui::CSolverCFLPage* m_pCFLUi;

@@ -1,6 +1,7 @@
 #pragma once
 // A Kovra simulation that also takes items built by the test (test doubles
 // of the Kovra item kinds).
+#include "core/item.h"
 #include "modules/kovra/kovrasimulation.h"
 
 class CKovraTestSimulation : public CKovraSimulation
