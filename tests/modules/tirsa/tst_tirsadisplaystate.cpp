@@ -218,7 +218,7 @@ private slots:
             qDisplay = {{"isoSurfaces", QJsonArray{QJsonObject{
                                             {"itemIdentifications",
                                              QJsonArray{QString::fromLatin1(Block(m_pSimulation, 1)->GetKey().toBase64())}},
-                                            {"drawables", QJsonArray()}}}}}};
+                                            {"drawables", QJsonArray()}}}}};
         else {
             pWall->SetShadeColor(qRed, false);
             Cut(m_pSimulation, ViewA, DVector3D(0, 1, 0), 4, QPointF(2, 5));
@@ -263,7 +263,7 @@ private slots:
         const QJsonObject qOne{{"selectable", QJsonObject()}};
         QJsonObject qDisplay{{"coordinateSurfaces", QJsonArray{qOne}},
                              {"isoSurfaces", QJsonArray{QJsonObject{{"itemNames", QJsonArray{"nobody"}}},
-                                                        QJsonObject{{"itemNames", QJsonArray{"wing"}}}}}}};
+                                                        QJsonObject{{"itemNames", QJsonArray{"wing"}}}}}};
         QJsonObject qFile{{"viewportDisp", qDisplay},
                           {"userCustomSettings", QJsonObject{{"coordinateSurface.0.planeValue", 1.25},
                                                              {"mirror.X", true}, {"bogus.key", 1}}}};
