@@ -1,6 +1,7 @@
 #include "docks/itemdatadock.h"
 
 #include "core/item.h"
+#include "mainwindow/widgetmanager.h"
 #include "render/selectable/selectable.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -43,6 +44,17 @@ QVector<CItem*> CItemDataDock::FindItems() const
         if (CItem* pItem = nId == -1 ? nullptr : pSimulation->FindItem(nId, -1))
             qItems << pItem;
     return qItems;
+}
+
+qint64 CItemDataDock::FindActiveViewId() const
+{
+    const qint64 nActive = CWidgetManager::Instance()->GetActiveViewerId();
+    if (nActive != -1 || m_nSimulationId == -1)
+        return nActive;
+    for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nSimulationId))
+        if (nView != -1)
+            return nView;
+    return -1;
 }
 
 bool CItemDataDock::IsDockSimulation(const ISimulation* pSimulation) const

@@ -56,6 +56,9 @@ public:
     CItem* FindSingleItem() const;
     // The shown items that still exist, in shown order.
     QVector<CItem*> FindItems() const;
+    // The main window's active view; without one (batch work, tests) the
+    // first view that shows the shown simulation; -1 when none does.
+    qint64 FindActiveViewId() const;
 
 public slots:
     // Calls the list form with one selectable.

@@ -3,8 +3,14 @@
 // also knows the condition's family and its id within the zone (the %1 of
 // the zone's "BC.%1" keys). The zone creates one per condition and view and
 // keeps its face, family and index range in step with its keys.
+//
+// The paired families (Periodic, Omesh) also draw a partner patch on the
+// opposite face of the zone, over the same ranges; for the other families
+// the partner lies on the face itself and is never drawn.
 
 #include "render/selectable/surfaceselectable.h"
+
+class IDrawable;
 
 class CKovraBCSelectable : public CFaceSelectable
 {
@@ -13,18 +19,49 @@ public:
     CKovraBCSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, int nFace, int nBCType,
                        qint64 nBCIndex, bool bRegister);
 
-    // The family (0 wall ... 8 none); also the selectable's unify type.
+    // The family (0 wall ... 8 none); also the selectable's unify type. The
+    // display type is kept: only a new wall is drawn shaded.
     void SetBCType(int nBCType);
     int GetBCType() const { return m_nBCType; }
     qint64 GetBCIndex() const { return m_nBCIndex; }
+    // Whether the family draws a partner patch on the opposite face.
+    static bool IsPairedFamily(int nBCType) { return nBCType == 4 || nBCType == 5; }
+    // The partner patch's plane along the direction, and whether it is drawn.
+    IVector3D GetPartnerPositionIJK() const { return m_nPartnerPosition; }
+    bool IsPartnerShown() const;
 
     // The face's item data followed by the condition id, so that two
     // conditions on one face are told apart.
     QByteArray EncodeItemData() const override;
     bool MatchesItemData(const QByteArray& qData) const override;
+    // Family x 10000 + zone id unless "ItemOrder" is set.
+    qint64 GetItemOrder() const override;
+    // "Boundary <family> [<face text>]"; the paired families name the
+    // direction instead of the face.
+    QString GetStatusbarString() const override;
+    // Column 1: "<family> @ <face> <range> <range>", a range text empty when
+    // it spans the whole zone.
+    QString GetColumnText(int nColumn) const override;
     ISelectable* Clone(qint64 nViewId, qint64 nItemId) const override;
 
+    // Placement: the face patch as the base places it, the partner by the
+    // pair rule; every range change notifies, also an unchanged one.
+    void SetDirection(int nDirection) override;
+    void SetPosition(int nAxis, qint64 nIndex) override;
+    void SetPositionIJK(const IVector3D& nPosition) override;
+    void SetRangeMinIJK(const IVector3D& nRange) override;
+    void SetRangeMin(int nAxis, qint64 nIndex) override;
+    void SetRangeMaxIJK(const IVector3D& nRange) override;
+    void SetRangeMax(int nAxis, qint64 nIndex) override;
+
 private:
+    // The family's text; empty outside the table.
+    QString FamilyText() const;
+    // Puts the partner on its plane (the pair rule) over the face's ranges.
+    void PlacePartner();
+
     int m_nBCType = 0;
     qint64 m_nBCIndex = -1;
+    IDrawable* m_pPartnerDrawable = nullptr;
+    IVector3D m_nPartnerPosition{1, 1, 1};
 };

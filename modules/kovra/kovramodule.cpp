@@ -5,6 +5,7 @@
 #include "core/waitcursor.h"
 #include "docks/logdatadock.h"
 #include "mainwindow/widgetmanager.h"
+#include "modules/kovra/bodydatadock.h"
 #include "modules/kovra/forcingdatadock.h"
 #include "modules/kovra/kovrahelptexts.h"
 #include "modules/kovra/kovrapreferenceswidget.h"
@@ -12,6 +13,7 @@
 #include "modules/kovra/possibleforceoverlapdock.h"
 #include "modules/kovra/regiondatadock.h"
 #include "modules/kovra/solverdatadock.h"
+#include "modules/kovra/vertexdatadock.h"
 #include "modules/kovra/zonedatadock.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
@@ -292,11 +294,13 @@ void CKovraModule::CreateDocks()
     // force-overlap search, regions, vertices, zones, then the solver
     // settings) join the dock list here, in that order, as each is built.
     // The log dock also shows the logs of Tirsa and Grusk simulations.
+    m_qDocks << new CBodyDataDock;
     m_qDocks << new CForcingDataDock;
     m_pLogDock = new CLogDataDock;
     m_qDocks << m_pLogDock;
     m_qDocks << new CPossibleForceOverlapDock;
     m_qDocks << new CRegionDataDock;
+    m_qDocks << new CVertexDataDock;
     m_qDocks << new CZoneDataDock;
     m_pSolverDock = new CSolverDataDock;
     m_qDocks << m_pSolverDock;

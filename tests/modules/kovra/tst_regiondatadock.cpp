@@ -12,6 +12,7 @@
 #include "modules/kovra/regiondatadock.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "support/itemdragdata.h"
 #include "support/kovrazoneworld.h"
 #include "support/scriptedprompt.h"
 
@@ -34,17 +35,7 @@ namespace {
 std::unique_ptr<QMimeData> ItemList(qint64 nTag, qint64 nSimulationId, const QVector<qint64>& qIds,
                                     const QVector<qint64>& qMasks, int nCut = 0)
 {
-    SItemPanelDrag sDrag;
-    sDrag.m_nTag = nTag;
-    sDrag.m_nViewId = 1;
-    sDrag.m_nSimulationId = nSimulationId;
-    sDrag.m_qItemIds = qIds;
-    sDrag.m_qMasks = qMasks;
-    QByteArray qData = WriteItemListDrag(sDrag);
-    qData.chop(nCut);
-    auto pMime = std::make_unique<QMimeData>();
-    pMime->setData(ItemPanelDragFormat(), qData);
-    return pMime;
+    return NewItemRowsDrag(nTag, nSimulationId, qIds, qMasks, nCut);
 }
 
 // Types a text into a field and finishes the edit, as focus leaving it does.
@@ -246,14 +237,7 @@ private slots:
         qRefused.push_back(ItemList(-1, w.Sim(), {nOther}, {128}, 3));
         qRefused.push_back(ItemList(-1, w.Sim(), {nOther}, {32}));
         qRefused.push_back(ItemList(-1, w.Sim(), {nOther}, {4096}));
-        {
-            QByteArray qHuge;
-            QDataStream s(&qHuge, QIODevice::WriteOnly);
-            s << qint64(-1) << qint64(1) << w.Sim() << quint32(0x7fffffff);
-            auto pMime = std::make_unique<QMimeData>();
-            pMime->setData(ItemPanelDragFormat(), qHuge);
-            qRefused.push_back(std::move(pMime));
-        }
+        qRefused.push_back(NewHugeItemRowsDrag(w.Sim()));
         for (const auto& pMime : qRefused)
             w.qDock.DropMimeData(0, pMime.get());
         QCOMPARE(GetPhantomSubjects(w.pRegion, 0), QVector<qint64>());
