@@ -67,9 +67,9 @@ private slots:
         qPrompt.m_bAnswerYes = true;
         m_pSimulation->DeleteSelectedItems(ViewA);
         FlushDeletes();
-        QCOMPARE(qPrompt.m_qMessages,
-                 QStringList(2, "Q:Delete Items:Would you like to delete the selected items from the simulation? "
-                                "[3 items selected]"));
+        const QString sQuestion = "Q:Delete Items:Would you like to delete the selected items from the simulation? "
+                                  "[3 items selected]";
+        QCOMPARE(qPrompt.m_qMessages, (QStringList{sQuestion, sQuestion}));
         QVERIFY(m_pSimulation->GetItems(0).isEmpty());
         Selectables()->SetSelection(ViewA, m_pSimulation->GetId(), {Find<ISelectable>(m_pSimulation, nIso)});
         m_pSimulation->DeleteSelectedItems(ViewA);
