@@ -233,8 +233,10 @@ bool CDisplayStateFile::LoadFileDialog(ISimulation* pSimulation, qint64 nViewId,
     qDialog.SetSelectionMode(QAbstractItemView::SingleSelection);
     qDialog.SetCancelText(TrDisplayFile("Skip"));
     // The current file is put on top, and added when it lies elsewhere;
-    // both lists are reordered with the rows.
-    qDialog.SetItems(qPaths, qNames, sCurrent);
+    // a current file that is gone is not offered. Both lists are reordered
+    // with the rows.
+    qDialog.SetItems(qPaths, qNames,
+                     qPaths.contains(sCurrent) || QFileInfo(sCurrent).isFile() ? sCurrent : QString());
     qDialog.SetSelectedRows({0});
     if (qDialog.Run() != QDialog::Accepted || qDialog.m_qSelectedRowList.isEmpty())
         return false;

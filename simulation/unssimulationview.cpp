@@ -5,6 +5,8 @@
 #include "simulation/unssimulation.h"
 
 #include "core/item.h"
+#include "render/drawable/drawable.h"
+#include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/blockview.h"
 #include "simulation/simulationmanager.h"
@@ -137,6 +139,7 @@ bool CUnsSimulation::PrepareAnalysisViews(bool bCreateVariables, bool bLoadDispl
         !sDirectory.isEmpty() && !QDir(sDirectory).entryList({"*.disp"}, QDir::Files).isEmpty();
     for (qint64 nView : qViews) {
         const QList<ISelectable*> qSelectables = CSelectableManager::Instance()->GetSelectables(nView, m_nId);
+        QList<ISelectable*> qHidden;
         for (ISelectable* p : qSelectables) {
             const qint64 nMask = p->GetMask();
             if (nMask == s_nUnsLogMask)
@@ -152,6 +155,16 @@ bool CUnsSimulation::PrepareAnalysisViews(bool bCreateVariables, bool bLoadDispl
                        nMask == s_nUnsExtremePointMask) {
                 if (bLoadDisplay)
                     p->SetVisible(false, false);
+            } else {
+                qHidden << p;
+            }
+        }
+        // Blocks and streamlines hide their own drawables only: a block's
+        // drawables list its faces', which keep what was set above.
+        for (ISelectable* p : qHidden) {
+            if (auto* pOwner = dynamic_cast<CSelectable*>(p)) {
+                for (IDrawable* pDrawable : pOwner->GetOwnDrawables())
+                    pDrawable->SetVisible(false);
             } else {
                 p->SetVisible(false, false);
             }

@@ -7,6 +7,7 @@
 // a fixed object.
 #include "analysis/planeintersector.h"
 #include "core/item.h"
+#include "render/drawable/drawable.h"
 #include "render/selectable/coordinatesurfaceselectable.h"
 #include "render/selectable/extremepointselectable.h"
 #include "render/selectable/isosurfaceselectable.h"
@@ -128,12 +129,33 @@ inline QVector<QStringList> IsoSubjects(const ISimulation* p, qint64 nView = Vie
     return q;
 }
 
-// The drawable states of the view's selectables of a mask, in order.
-inline QVector<QByteArray> DrawableStates(const ISimulation* p, qint64 nMask, qint64 nView = ViewA)
+// What a selectable's drawables show: visibility, display type, the drawing
+// flags, colour and line width. (Their saved bytes also hold the legend's
+// own drawable id, which differs between any two drawables.)
+inline QStringList DrawableLooks(const ISelectable* s)
 {
-    QVector<QByteArray> q;
+    QStringList q;
+    for (const IDrawable* d : s->GetDrawables(false))
+        q << QString("%1 %2 %3%4%5%6%7%8 %9 %10")
+                 .arg(d->IsVisible())
+                 .arg(d->GetDisplayType())
+                 .arg(d->IsDrawWireframe())
+                 .arg(d->IsDrawShaded())
+                 .arg(d->IsDrawNodes())
+                 .arg(d->IsDrawOutlines())
+                 .arg(d->IsDrawContours())
+                 .arg(d->IsDrawVectors())
+                 .arg(d->GetShadeColor().name(QColor::HexArgb))
+                 .arg(d->GetLineThickness());
+    return q;
+}
+
+// The drawable looks of the view's selectables of a mask, in order.
+inline QVector<QStringList> DrawableStates(const ISimulation* p, qint64 nMask, qint64 nView = ViewA)
+{
+    QVector<QStringList> q;
     for (ISelectable* s : OfMask(p, nMask, nView))
-        q.append(s->SaveDrawableStates());
+        q.append(DrawableLooks(s));
     return q;
 }
 

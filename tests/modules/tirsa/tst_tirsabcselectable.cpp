@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(pClone->GetViewId(), ViewB);
         QCOMPARE(pClone->GetShadeColor(), QColor(10, 200, 30));
         QCOMPARE(pClone->GetOwnDrawables().first()->GetDisplayType(), 2);
-        QCOMPARE(pClone->SaveDrawableStates(), pBC->SaveDrawableStates());
+        QCOMPARE(DrawableLooks(pClone), DrawableLooks(pBC));
         QVERIFY(Selectables()->GetSelectable(ViewB, m_pSimulation->GetId(), pClone->GetId()));
         Selectables()->UnregisterSelectable(pClone, true);
     }

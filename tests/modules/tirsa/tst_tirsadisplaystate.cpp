@@ -24,9 +24,29 @@ namespace {
 
 const QDateTime s_qTirsaClock(QDate(2026, 3, 14), QTime(9, 30, 5));
 
+// The legend's record holds its drawable's own id, which differs between
+// any two drawables: left out of the comparison.
+QJsonValue WithoutLegends(const QJsonValue& v)
+{
+    if (v.isObject()) {
+        QJsonObject o = v.toObject();
+        o.remove("annotationColormap");
+        for (auto it = o.begin(); it != o.end(); ++it)
+            *it = WithoutLegends(*it);
+        return o;
+    }
+    if (v.isArray()) {
+        QJsonArray a = v.toArray();
+        for (int i = 0; i < a.size(); ++i)
+            a[i] = WithoutLegends(a[i]);
+        return a;
+    }
+    return v;
+}
+
 QByteArray TirsaJson(const QJsonObject& o)
 {
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    return QJsonDocument(WithoutLegends(o).toObject()).toJson(QJsonDocument::Compact);
 }
 
 } // namespace

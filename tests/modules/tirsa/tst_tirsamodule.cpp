@@ -149,8 +149,12 @@ private slots:
             QVERIFY2(qTable[i].first.toString() == qTable[i].second.toString(),
                      qPrintable(QString("row %1: %2").arg(i).arg(qTable[i].first.toString())));
         QVERIFY(!m.HasPreferencesPage());
-        // The help text was read when the module was initialised.
-        QVERIFY(!GetTirsaPlotParameterKeywords(2).isEmpty());
+        // The help text is read when the module is initialised.
+        m.Initialise();
+        int nKeywords = 0;
+        for (int n = 0; n < TirsaParameterCategoryCount; ++n)
+            nKeywords += GetTirsaPlotParameterKeywords(n).size();
+        QVERIFY(nKeywords > 0);
     }
 
     // Created in edit mode with the creatable types in panel order; saved

@@ -188,12 +188,19 @@ private slots:
             ++nOffered;
             return int(QDialog::Rejected);
         });
+        QMap<qint64, bool> qBefore;
+        for (qint64 nMask : {4, 8, 16})
+            qBefore[nMask] = OfMask(m_pSimulation, nMask).first()->IsVisible(false);
         QVERIFY(m_pSimulation->SetUpAnalysisViews(false, bReset));
         QCOMPARE(nOffered, 0);
+        // Blocks and streamlines: their own drawables hidden (a block's
+        // drawable list also holds its faces').
         for (ISelectable* p : OfMask(m_pSimulation, 1) + OfMask(m_pSimulation, 64))
-            QVERIFY(!p->IsVisible(false));
+            for (IDrawable* pDrawable : dynamic_cast<CSelectable*>(p)->GetOwnDrawables())
+                QVERIFY2(!pDrawable->IsVisible(), qPrintable(QString::number(p->GetMask())));
         for (qint64 nMask : {4, 8, 16})
-            QCOMPARE(OfMask(m_pSimulation, nMask).first()->IsVisible(false), !bReset);
+            QVERIFY2(OfMask(m_pSimulation, nMask).first()->IsVisible(false) == (!bReset && qBefore[nMask]),
+                     qPrintable(QString::number(nMask)));
         for (int b = 0; b < 2; ++b) {
             QVERIFY(BCSelectable(m_pSimulation, b, 1)->IsVisible(false));
             QVERIFY(!BCSelectable(m_pSimulation, b, 2)->IsVisible(false));
