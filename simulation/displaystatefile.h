@@ -126,11 +126,17 @@ public:
     static bool LoadFile(ISimulation* pSimulation, const QString& sPath, qint64 nViewId,
                          const RestoreFunction& fRestore);
     // Lets the user choose one of the display files in the simulation's
-    // "Directory" and its subfolders and reads it; false for none or Skip.
+    // "Directory" and its subfolders (newest first within a folder; the
+    // simulation's current display file on top, wherever it lies) and reads
+    // it; false for none or Skip.
     static bool LoadFileDialog(ISimulation* pSimulation, qint64 nViewId, const RestoreFunction& fRestore);
     // Every "*.disp" file under the folder, symbolic links not followed,
     // sorted by path; nothing for an empty folder name.
     static QStringList CollectFiles(const QString& sDirectory);
 
     static void SetViewHooks(const SDisplayViewHooks& sHooks);
+    // The time that names automatic files: the local time, unless a test
+    // fixed it (an unset function restores the local time).
+    static void SetClock(const std::function<QDateTime()>& fnNow);
+    static QDateTime CurrentTime();
 };

@@ -62,7 +62,24 @@ SDisplayViewHooks& DisplayViewHooks()
     return s_sHooks;
 }
 
+std::function<QDateTime()>& DisplayFileClock()
+{
+    static std::function<QDateTime()> s_fnNow;
+    return s_fnNow;
+}
+
 } // namespace
+
+void CDisplayStateFile::SetClock(const std::function<QDateTime()>& fnNow)
+{
+    DisplayFileClock() = fnNow;
+}
+
+QDateTime CDisplayStateFile::CurrentTime()
+{
+    const std::function<QDateTime()>& fnNow = DisplayFileClock();
+    return fnNow ? fnNow() : QDateTime::currentDateTime();
+}
 
 void CDisplayStateFile::SetViewHooks(const SDisplayViewHooks& sHooks)
 {
@@ -75,7 +92,7 @@ QString CDisplayStateFile::WriteAutomaticFile(ISimulation* pSimulation, qint64 n
     if (!pSimulation || !sHooks.fnHasView(nViewId))
         return QString();
     const QString sPath =
-        AutomaticFileName(pSimulation->GetString("Directory", QString()), QDateTime::currentDateTime());
+        AutomaticFileName(pSimulation->GetString("Directory", QString()), CurrentTime());
     if (sPath.isEmpty())
         return QString();
     const QByteArray qBytes = WriteDocument(
@@ -112,7 +129,7 @@ bool CDisplayStateFile::ExportFile(ISimulation* pSimulation, qint64 nViewId)
         return false;
     const QString sTitle = TrDisplayFile("Export Display State");
     const QString sDirectory = pSimulation->GetString("Directory", QString());
-    const QString sName = QDateTime::currentDateTime().toString("yyyy-MM-dd~hh-mm-ss") + "~display.disp";
+    const QString sName = CurrentTime().toString("yyyy-MM-dd~hh-mm-ss") + "~display.disp";
     // Without a folder of its own the dialog starts where it would anyway,
     // not at the root of the file system.
     const QString sDefault = sDirectory.isEmpty() ? sName : sDirectory + QDir::separator() + sName;
@@ -215,7 +232,11 @@ bool CDisplayStateFile::LoadFileDialog(ISimulation* pSimulation, qint64 nViewId,
     qDialog.SetHeaderLabel(TrDisplayFile("Available Display Files"));
     qDialog.SetSelectionMode(QAbstractItemView::SingleSelection);
     qDialog.SetCancelText(TrDisplayFile("Skip"));
-    qDialog.SetItems(qPaths, qNames, qPaths.contains(sCurrent) ? sCurrent : QString());
+    // The current file is put on top, and added when it lies elsewhere;
+    // a current file that is gone is not offered. Both lists are reordered
+    // with the rows.
+    qDialog.SetItems(qPaths, qNames,
+                     qPaths.contains(sCurrent) || QFileInfo(sCurrent).isFile() ? sCurrent : QString());
     qDialog.SetSelectedRows({0});
     if (qDialog.Run() != QDialog::Accepted || qDialog.m_qSelectedRowList.isEmpty())
         return false;

@@ -3,6 +3,7 @@
 #include "modules/grusk/gruskmodule.h"
 #include "modules/kovra/kovramodule.h"
 #include "modules/plot3d/plot3dmodule.h"
+#include "modules/tirsa/tirsamodule.h"
 
 #include "mainwindow/widgetmanager.h"
 #include "simulation/simulationmanager.h"
@@ -187,9 +188,10 @@ void CModuleInterface::RegisterModules(QVector<IModuleInterface*>& qList)
     if (!qList.isEmpty())
         return;
     // The solver modules in their fixed order: Kovra 0, PLOT3D 1, Tirsa 2,
-    // Grusk 3 (the others join as they are built).
+    // Grusk 3.
     qList.append(new CKovraModule);
     qList.append(new CPlot3DModule);
+    qList.append(new CTirsaModule);
     qList.append(new CGruskModule);
 }
 

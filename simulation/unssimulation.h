@@ -19,6 +19,8 @@
 
 class CEchoFile;
 class CUnsBlock;
+class ISelectable;
+struct SBlockViewKinds;
 class QTextStream;
 
 class CUnsSimulation : public ISimulation
@@ -111,10 +113,6 @@ public:
     // Results of a run (unssimulationresults.cpp). The name suffix of an
     // analysis or import ("-Grusk", "-Tirsa").
     virtual QString GetResultsNameSuffix() const { return QString(); }
-    // Readies the views for results: the default variables when asked,
-    // the items of every view brought up to date. The solver classes add
-    // their display rules and the display-file offer. True when ready.
-    virtual bool PrepareAnalysisViews(bool bCreateVariables, bool bLoadDisplay);
     // Asks for a results folder and fills the simulation from its echo
     // file, layout lists or CGNS files; false (after a message, except for a
     // cancelled chooser) when nothing usable was found. The current
@@ -151,7 +149,64 @@ public:
     bool ImportCgns();
     bool ImportCgnsFile(const QString& sFile);
 
+    // Selection of a view (mask 1 blocks, 2 BC faces, 4 coordinate surfaces,
+    // 8 ISO surfaces, 16 extreme points, 32 log items, 64 streamlines).
+    // Compatible: exactly one selectable. Same kind: every selected one has
+    // the first one's mask. Surface: one of mask 4, 8 or 16 is selected.
+    bool IsSelectionCompatible(qint64 nViewId) const override;
+    bool IsSelectionSameKind(qint64 nViewId) const override;
+    bool IsSurfaceSelection(qint64 nViewId) const override;
+    bool IsBlockSelection(qint64 nViewId) const override;
+    QList<ISelectable*> GetSelectedBlockSelectables(qint64 nViewId) const;
+    // Opens the editor of the one selected selectable (as a double click).
+    void UpdateSelection(qint64 nViewId) override;
+    // Selected blocks are removed with their items after a "Delete Items"
+    // question; without a block the selected selectables go unasked. View
+    // -1: every view of the simulation.
+    void DeleteSelectedItems(qint64 nViewId) override;
+    // Duplicates the top-level items of the selected blocks.
+    void DuplicateSelectedItems(qint64 nViewId) override;
+
+    // The derived selectables of a view. With bSelect the new one gets its
+    // subjects, is opened and becomes the view's only selection; without it
+    // (display-state readers) it is bare. The id of the new selectable.
+    qint64 CreateCoordinateSurface(qint64 nViewId, bool bSelect);
+    qint64 CreateISOSurface(qint64 nViewId, bool bSelect);
+    using ISimulation::CreateExtremePoint;
+    qint64 CreateExtremePoint(qint64 nViewId, bool bSelect);
+    qint64 CreateStreamline(qint64 nViewId, bool bSelect);
+
+    // Sets up every view for results: the directory made current, the
+    // default derived variables (bCreateVariables), shaded display without
+    // contours, only wall BC faces shown, blocks and streamlines hidden,
+    // derived surfaces hidden with bLoadDisplay and kept as they were
+    // without; with bLoadDisplay the display-file chooser is offered when the
+    // directory holds ".disp" files. True.
+    virtual bool PrepareAnalysisViews(bool bCreateVariables, bool bLoadDisplay);
+    // Hides the block's BC faces in the views that are not walls and gives
+    // the walls the block's display type; qIndexes empty: every BC.
+    void ApplyBCDisplay(const QVector<qint64>& qViewIds, qint64 nItemId, const QVector<qint64>& qIndexes = {});
+
+    // View state (unsdisplaystate.cpp): the binary record of a view (blocks,
+    // coordinate surfaces, ISO surfaces, extreme points; streamlines are left
+    // as they are), the display object of ".disp" files and those files.
+    // A record that is cut short or damaged is refused whole: false, nothing
+    // changed.
+    QByteArray SaveViewState(qint64 nViewId) override;
+    bool RestoreViewState(const QByteArray& qState, qint64 nViewId, double dVersion) override;
+    QJsonObject BuildDisplayJson(qint64 nViewId) override;
+    // False when a coordinate surface, streamline or ISO surface that an
+    // entry was paired with cannot be found; later groups are then untouched.
+    bool ApplyDisplayJson(const QJsonObject& qDisplay, qint64 nViewId, double dVersion);
+    // The automatic file "<Directory>/<time>~analyze.disp"; nothing without a
+    // view or a directory.
+    bool SaveDisplayFile(qint64 nViewId) override;
+    bool LoadDisplayFile(const QString& sFileName, qint64 nViewId) override;
+    bool LoadDisplayFileDialog(qint64 nViewId) override;
+
 protected:
+    // The masks and block hooks of the views of the unstructured solvers.
+    SBlockViewKinds GetBlockViewKinds();
     // Asks for a STAR-CD input file; empty when none was chosen.
     QString AskStarCDFile() const;
     // Adds the block of a STAR-CD case with one BC (type 4) per boundary

@@ -417,19 +417,6 @@ void CUnsSimulation::InitViewTimes()
             pManager->SetTime(nView, m_nId, dFirst);
 }
 
-bool CUnsSimulation::PrepareAnalysisViews(bool bCreateVariables, bool)
-{
-    const QString sFolder = UnsResultsFolderOf(GetString("Directory", QString()));
-    if (!sFolder.isEmpty() && QFileInfo(sFolder).isDir())
-        QDir::setCurrent(sFolder);
-    if (bCreateVariables) {
-        CreateDefaultVariables(QString());
-        CreateDefaultVariables(QStringLiteral("VUREDUV-"));
-    }
-    UpdateViewItems(-1, -1);
-    return true;
-}
-
 // ---------------------------------------------------------------------------
 // First analysis
 

@@ -174,3 +174,26 @@ bool CGruskSimulation::BuildRunCommand()
     pProcess->StartProgram(GetString("Run.SolverPath", QString()), qArguments);
     return true;
 }
+
+// ---------------------------------------------------------------------------
+// BC names of imported grids
+
+bool CGruskSimulation::CheckBCNames(const QStringList& qNames)
+{
+    QStringList qLong;
+    for (const QString& sName : qNames)
+        if (sName.size() > MaxBCNameLength)
+            qLong << sName;
+    if (qLong.isEmpty())
+        return true;
+    QString sText =
+        TrGruskSimulation("The following BC names exceed %1 characters and are not valid:\n\n").arg(MaxBCNameLength);
+    for (const QString& sName : qLong)
+        sText += QString::fromUtf8("\u2022 \"%1\" ").arg(sName) +
+                 TrGruskSimulation("(%2 characters)\n").replace("%2", QString::number(sName.size()));
+    sText += TrGruskSimulation("\nPlease rename these boundary conditions in Pointwise or your mesh generation tool to be %1 "
+                               "characters or less, then re-import the grid.")
+                 .arg(MaxBCNameLength);
+    UserPrompt()->Critical(TrGruskSimulation("Invalid BC Names"), sText);
+    return false;
+}

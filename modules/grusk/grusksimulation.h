@@ -65,6 +65,10 @@ public:
 
     // Results are named "<folder or file>-Grusk" (grusksimulationresults.cpp).
     QString GetResultsNameSuffix() const override;
+    // True when every BC name has at most MaxBCNameLength characters;
+    // otherwise lists the long ones in an "Invalid BC Names" message.
+    static constexpr int MaxBCNameLength = 32;
+    static bool CheckBCNames(const QStringList& qNames);
 
 private:
     CGruskSolver m_qSolver;

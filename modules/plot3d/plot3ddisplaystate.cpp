@@ -8,13 +8,13 @@
 #include "core/userprompt.h"
 #include "grid/plot3dfileset.h"
 #include "modules/plot3d/plot3ddialog.h"
-#include "modules/plot3d/plot3dviewrecord.h"
 #include "render/selectable/coordinatesurfaceselectable.h"
 #include "render/selectable/extremepointselectable.h"
 #include "render/selectable/isosurfaceselectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/streamlineselectable.h"
 #include "simulation/block.h"
+#include "simulation/blockview.h"
 #include "simulation/derivedselectablestate.h"
 #include "simulation/displaystatefile.h"
 #include "simulation/simulationmanager.h"
@@ -27,17 +27,6 @@
 
 namespace {
 
-// Hands an item its view state when it differs from the current one.
-void Plot3DSetViewState(CItem* pItem, const QByteArray& qState, qint64 nViewId, double dVersion)
-{
-    if (pItem->GetViewState(nViewId) == qState)
-        return;
-    if (auto* pBlock = dynamic_cast<CBlock*>(pItem))
-        pBlock->SetViewState(qState, nViewId, dVersion);
-    else
-        pItem->SetViewState(nViewId, qState);
-}
-
 QStringList Plot3DStrings(const QJsonValue& qValue)
 {
     QStringList q;
@@ -47,180 +36,58 @@ QStringList Plot3DStrings(const QJsonValue& qValue)
     return q;
 }
 
-// The module's masks, with its own creators for the selectables a state
-// needs beyond those the view has.
-SDerivedSelectableMasks Plot3DDerivedMasks(CPlot3DSimulation* pSimulation)
+} // namespace
+
+SBlockViewKinds CPlot3DSimulation::GetBlockViewKinds()
 {
-    SDerivedSelectableMasks s = SDerivedSelectableMasks::ForModule(CPlot3DSimulation::ModuleId);
-    s.fnCreate = [pSimulation](DerivedSelectableKind_e eKind, qint64 nViewId) -> qint64 {
+    SBlockViewKinds s;
+    s.nBlockMask = 16;
+    // Blocks, surfaces and coordinate surfaces.
+    s.nExtremeSubjectMask = 16 | 1 | 2;
+    s.sDerived = SDerivedSelectableMasks::ForModule(ModuleId);
+    s.sDerived.fnCreate = [this](DerivedSelectableKind_e eKind, qint64 nViewId) -> qint64 {
         switch (eKind) {
         case DerivedCoordinateSurface:
-            return pSimulation->CreateCoordinateSurface(nViewId, false);
+            return CreateCoordinateSurface(nViewId, false);
         case DerivedStreamline:
-            return pSimulation->CreateStreamline(nViewId, false);
+            return CreateStreamline(nViewId, false);
         case DerivedIsoSurface:
-            return pSimulation->CreateIsoSurface(nViewId, false);
+            return CreateIsoSurface(nViewId, false);
         case DerivedExtremePoint:
-            return pSimulation->CreateExtremePoint(nViewId, false);
+            return CreateExtremePoint(nViewId, false);
         }
         return -1;
     };
+    s.fnBlocks = [this]() { return GetBlockItems(); };
+    CBlockView::SetBlockHooks<CBlock>(s);
+    // The record keeps the streamlines; a range that is empty or reversed
+    // (never set) clamps nothing.
+    s.bStreamlinesInRecord = true;
     return s;
 }
 
-} // namespace
-
-// ---------------------------------------------------------------- record
+// ---------------------------------------------------------------- record and display object
 
 QByteArray CPlot3DSimulation::SaveViewState(qint64 nViewId)
 {
     if (nViewId == -1)
         return GetDisplayState();
-    const SDerivedSelectableMasks sMasks = SDerivedSelectableMasks::ForModule(ModuleId);
-    const auto fnOfKind = [&](DerivedSelectableKind_e eKind) {
-        return CDerivedSelectableState::SelectablesOfKind(nViewId, m_nId, sMasks, eKind);
-    };
-    SPlot3DViewRecord r;
-    for (const CItem* pItem : GetBlockItems())
-        r.qBlocks.append({pItem->GetKey(), pItem->GetViewState(nViewId)});
-    for (ISelectable* p : fnOfKind(DerivedCoordinateSurface)) {
-        SPlot3DViewRecord::SPlane sPlane;
-        const auto* pSurface = qobject_cast<CCoordinateSurfaceSelectable*>(p);
-        if (const CPlaneIntersector* pIntersector = pSurface ? pSurface->GetPlaneIntersector() : nullptr) {
-            sPlane.dNormal = pIntersector->GetNormal();
-            sPlane.dValue = pIntersector->GetValue();
-            sPlane.qRange = pIntersector->GetStoredRange();
-        }
-        sPlane.qDrawableStates = p->SaveDrawableStates();
-        r.qPlanes.append(sPlane);
-    }
-    for (ISelectable* p : fnOfKind(DerivedIsoSurface)) {
-        SPlot3DViewRecord::SIsoSurface sIso;
-        if (const auto* pIso = qobject_cast<CISOSurfaceSelectable*>(p))
-            for (qint64 nItemId : pIso->GetSubjectItemIds())
-                if (const CItem* pItem = FindItem(nItemId, -1))
-                    sIso.qItemKeys.append(pItem->GetKey());
-        sIso.qDrawableStates = p->SaveDrawableStates();
-        r.qIsoSurfaces.append(sIso);
-    }
-    for (ISelectable* p : fnOfKind(DerivedExtremePoint))
-        r.qExtremePoints.append(p->SaveDrawableStates());
-    r.bHasStreamlines = true;
-    for (ISelectable* p : fnOfKind(DerivedStreamline))
-        r.qStreamlines.append(p->SaveDrawableStates());
-    return r.Write();
+    return CBlockView::SaveViewState(this, nViewId, GetBlockViewKinds());
 }
 
 bool CPlot3DSimulation::RestoreViewState(const QByteArray& qState, qint64 nViewId, double dVersion)
 {
-    if (qState.isEmpty())
-        return true;
-    SPlot3DViewRecord r;
-    if (!r.Read(qState))
-        return false;
-    for (const SPlot3DViewRecord::SBlock& b : r.qBlocks)
-        if (CItem* pItem = FindItem(FindItemIdByKey(b.qKey), -1))
-            Plot3DSetViewState(pItem, b.qViewState, nViewId, dVersion);
-
-    const SDerivedSelectableMasks sMasks = Plot3DDerivedMasks(this);
-    const auto fnAll = [](int) { return true; };
-    if (!CDerivedSelectableState::ReadEntries(
-            this, nViewId, sMasks, DerivedCoordinateSurface, r.qPlanes.size(), true, fnAll,
-            [&](ISelectable* p, int n) {
-                const SPlot3DViewRecord::SPlane& s = r.qPlanes[n];
-                auto* pSurface = qobject_cast<CCoordinateSurfaceSelectable*>(p);
-                if (CPlaneIntersector* pIntersector = pSurface ? pSurface->GetPlaneIntersector() : nullptr) {
-                    pIntersector->SetPlane(s.dNormal, pIntersector->GetValue());
-                    pIntersector->SetPlane(pIntersector->GetNormal(), s.dValue);
-                    pIntersector->SetStoredRange(s.qRange);
-                    // A range that was never set is (0, 0): clamping into it
-                    // would move every plane to 0.
-                    if (s.qRange.x() < s.qRange.y())
-                        pIntersector->SetPlane(pIntersector->GetNormal(),
-                                               qMax(s.qRange.x(), qMin(s.qRange.y(), pIntersector->GetValue())));
-                }
-                p->LoadDrawableStates(s.qDrawableStates, dVersion);
-            }))
-        return false;
-
-    QVector<QVector<qint64>> qIsoItems;
-    for (const SPlot3DViewRecord::SIsoSurface& s : r.qIsoSurfaces) {
-        QVector<qint64> qIds;
-        for (const QByteArray& qKey : s.qItemKeys) {
-            const qint64 nId = FindItemIdByKey(qKey);
-            if (nId != -1)
-                qIds.append(nId);
-        }
-        qIsoItems.append(qIds);
-    }
-    if (!CDerivedSelectableState::ReadEntries(
-            this, nViewId, sMasks, DerivedIsoSurface, r.qIsoSurfaces.size(), true,
-            [&](int n) { return !qIsoItems[n].isEmpty(); },
-            [&](ISelectable* p, int n) {
-                if (auto* pIso = qobject_cast<CISOSurfaceSelectable*>(p))
-                    pIso->UpdateSubjects(qIsoItems[n]);
-                p->LoadDrawableStates(r.qIsoSurfaces[n].qDrawableStates, dVersion);
-            }))
-        return false;
-
-    CDerivedSelectableState::ReadEntries(this, nViewId, sMasks, DerivedExtremePoint, r.qExtremePoints.size(), false,
-                                         fnAll, [&](ISelectable* p, int n) {
-                                             auto* pPoint = qobject_cast<CExtremePointSelectable*>(p);
-                                             if (!pPoint)
-                                                 return;
-                                             pPoint->LoadDrawableStates(r.qExtremePoints[n], dVersion);
-                                             pPoint->ComputeAll();
-                                             pPoint->RefreshDrawable();
-                                         });
-    if (r.bHasStreamlines)
-        CDerivedSelectableState::ReadEntries(
-            this, nViewId, sMasks, DerivedStreamline, r.qStreamlines.size(), false, fnAll,
-            [&](ISelectable* p, int n) { p->LoadDrawableStates(r.qStreamlines[n], dVersion); });
-    return true;
+    return CBlockView::RestoreViewState(this, qState, nViewId, dVersion, GetBlockViewKinds());
 }
-
-// ---------------------------------------------------------------- JSON groups
 
 QJsonObject CPlot3DSimulation::BuildDisplayJson(qint64 nViewId)
 {
-    QJsonObject qDisplay;
-    QJsonArray qBlocks;
-    for (const CItem* pItem : GetBlockItems()) {
-        QJsonObject o;
-        o.insert(QLatin1String("blockName"), pItem->GetText(0));
-        o.insert(QLatin1String("disp"), pItem->WriteDisplayState(nViewId));
-        qBlocks.append(o);
-    }
-    qDisplay.insert(QLatin1String("meshBlocks"), qBlocks);
-    CDerivedSelectableState::WriteGroups(this, nViewId, SDerivedSelectableMasks::ForModule(ModuleId), qDisplay);
-    return qDisplay;
+    return CBlockView::BuildDisplayJson(this, nViewId, GetBlockViewKinds());
 }
 
 bool CPlot3DSimulation::ApplyDisplayJson(const QJsonObject& qDisplay, qint64 nViewId, double dVersion)
 {
-    const QVector<CItem*> qItems = GetItems(-1);
-    for (const SPlot3DBlockEntry& e : SPlot3DBlockEntry::ReadGroup(qDisplay)) {
-        CItem* pItem = nullptr;
-        if (e.bHasName)
-            for (CItem* p : qItems)
-                if (p->GetText(0) == e.sName) {
-                    pItem = p;
-                    break;
-                }
-        if (!pItem && !e.qKey.isEmpty())
-            pItem = FindItem(FindItemIdByKey(e.qKey), -1);
-        if (!pItem)
-            continue;
-        if (e.bDispObject) {
-            if (auto* pBlock = dynamic_cast<CBlock*>(pItem))
-                pBlock->ReadDisplayState(e.qDisp, nViewId, dVersion);
-            else
-                pItem->ReadDisplayState(e.qDisp, nViewId);
-        } else if (e.bDispBytes) {
-            Plot3DSetViewState(pItem, e.qDispBytes, nViewId, dVersion);
-        }
-    }
-    return CDerivedSelectableState::ReadGroups(this, nViewId, Plot3DDerivedMasks(this), qDisplay, dVersion);
+    return CBlockView::ApplyDisplayJson(this, qDisplay, nViewId, dVersion, GetBlockViewKinds());
 }
 
 // ---------------------------------------------------------------- files

@@ -16,6 +16,7 @@
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/streamlineselectable.h"
 #include "render/selectable/surfaceselectable.h"
+#include "simulation/blockview.h"
 #include "simulation/simulationmanager.h"
 
 #include <QCoreApplication>
@@ -31,7 +32,6 @@ constexpr qint64 s_nIsoSurfaceMask = 4;
 constexpr qint64 s_nFaceMask = 8;
 constexpr qint64 s_nBlockMask = 16;
 constexpr qint64 s_nExtremePointMask = 32;
-constexpr qint64 s_nStreamlineMask = 64;
 
 QList<ISelectable*> Plot3DSelected(qint64 nViewId, qint64 nSimulationId, qint64 nMask)
 {
@@ -127,37 +127,7 @@ void CPlot3DSimulation::DeleteSelectedItems(qint64 nViewId)
             DeleteSelectedItems(nView);
         return;
     }
-    CSelectableManager* pManager = CSelectableManager::Instance();
-    const QList<ISelectable*> qBlocks = GetSelectedBlockSelectables(nViewId);
-    if (qBlocks.isEmpty()) {
-        const QVector<qint64> qIds = pManager->GetIdList(Plot3DSelected(nViewId, m_nId, -1));
-        if (qIds.isEmpty())
-            return;
-        CWaitCursor qCursor;
-        CWidgetManager* pWidgets = CWidgetManager::Instance();
-        pWidgets->SuspendViewerUpdates(nViewId, true);
-        for (qint64 nId : qIds)
-            if (ISelectable* p = pManager->GetSelectable(nViewId, m_nId, nId))
-                pManager->UnregisterSelectable(p, true);
-        pWidgets->SuspendViewerUpdates(nViewId, false);
-        pWidgets->RedrawViewers(nViewId, false, true);
-        return;
-    }
-    if (!UserPrompt()->Question(
-            CPlot3DSimulation::Tr("Delete Items"),
-            CPlot3DSimulation::Tr("Would you like to delete the selected items from the simulation? [%1 items selected]")
-                .arg(qBlocks.size())))
-        return;
-    // The question ran its own event loop: the selection may have gone.
-    QVector<qint64> qItemIds;
-    for (ISelectable* p : GetSelectedBlockSelectables(nViewId))
-        if (!qItemIds.contains(p->GetItemId()))
-            qItemIds.append(p->GetItemId());
-    CWaitCursor qCursor;
-    for (qint64 nItemId : qItemIds)
-        if (FindItem(nItemId, -1))
-            RemoveItem(nItemId, -1);
-    UpdateViews();
+    CBlockView::DeleteSelected(this, nViewId, GetBlockViewKinds());
 }
 
 // ---------------------------------------------------------------- duplicate
@@ -218,64 +188,20 @@ void CPlot3DSimulation::CreateSurfacesFromSelection(qint64 nViewId)
 
 qint64 CPlot3DSimulation::CreateCoordinateSurface(qint64 nViewId, bool bSelect)
 {
-    auto* pSurface = new CCoordinateSurfaceSelectable(s_nCoordinateSurfaceMask, m_nId, nViewId, -1, true);
-    const qint64 nId = pSurface->GetId();
-    if (!bSelect)
-        return nId;
-    CSelectableManager* pManager = CSelectableManager::Instance();
-    QVector<qint64> qSubjects;
-    for (ISelectable* p : Plot3DSelected(nViewId, m_nId, -1))
-        if (p != pSurface && p->IsPlaneIntersectionAvailable())
-            qSubjects.append(p->GetId());
-    if (qSubjects.isEmpty())
-        for (qint64 nItemId : GetItemIds(0)) {
-            const QList<ISelectable*> qList = pManager->GetSelectablesOfItem(nViewId, m_nId, nItemId, s_nBlockMask);
-            if (!qList.isEmpty())
-                qSubjects.append(qList.first()->GetId());
-        }
-    if (CPlaneIntersector* pIntersector = pSurface->GetPlaneIntersector()) {
-        pIntersector->SetItems(qSubjects);
-        pIntersector->FitPlaneToItems();
-    }
-    Plot3DShowNew(this, nViewId, pSurface);
-    UpdateViews();
-    return nId;
+    return CBlockView::CreateCoordinateSurface(this, nViewId, bSelect, GetBlockViewKinds());
 }
 
 qint64 CPlot3DSimulation::CreateIsoSurface(qint64 nViewId, bool bSelect)
 {
-    auto* pSurface = new CISOSurfaceSelectable(s_nIsoSurfaceMask, m_nId, nViewId, -1, true);
-    const qint64 nId = pSurface->GetId();
-    if (bSelect) {
-        pSurface->UpdateSubjects(GetItemIds(0));
-        Plot3DShowNew(this, nViewId, pSurface);
-        UpdateViews();
-    }
-    return nId;
+    return CBlockView::CreateIsoSurface(this, nViewId, bSelect, GetBlockViewKinds());
 }
 
 qint64 CPlot3DSimulation::CreateStreamline(qint64 nViewId, bool bSelect)
 {
-    auto* pStreamline = new CStreamlineSelectable(s_nStreamlineMask, m_nId, nViewId, -1, true);
-    const qint64 nId = pStreamline->GetId();
-    if (bSelect)
-        Plot3DShowNew(this, nViewId, pStreamline);
-    UpdateViews();
-    return nId;
+    return CBlockView::CreateStreamline(this, nViewId, bSelect, GetBlockViewKinds());
 }
 
 qint64 CPlot3DSimulation::CreateExtremePoint(qint64 nViewId, bool bSelect)
 {
-    CSelectableManager* pManager = CSelectableManager::Instance();
-    QVector<qint64> qSubjects =
-        pManager->GetIdList(Plot3DSelected(nViewId, m_nId, s_nBlockMask | s_nSurfaceMask | s_nCoordinateSurfaceMask));
-    if (qSubjects.isEmpty() && bSelect)
-        qSubjects = pManager->GetIdList(pManager->GetSelectablesByMask(nViewId, m_nId, s_nBlockMask, false));
-    auto* pPoint = new CExtremePointSelectable(s_nExtremePointMask, m_nId, nViewId, -1, true);
-    const qint64 nId = pPoint->GetId();
-    pPoint->SetSubjects(qSubjects);
-    if (bSelect)
-        Plot3DShowNew(this, nViewId, pPoint);
-    UpdateViews();
-    return nId;
+    return CBlockView::CreateExtremePoint(this, nViewId, bSelect, GetBlockViewKinds());
 }

@@ -19,6 +19,7 @@ class CBlock;
 class CItem;
 class ISelectable;
 class QJsonObject;
+struct SBlockViewKinds;
 
 // What the data dialog hands back: the chosen file sets, or nothing when the
 // user cancelled.
@@ -199,6 +200,8 @@ public:
                            double dTime) override;
 
 private:
+    // The masks and block hooks of the module's views.
+    SBlockViewKinds GetBlockViewKinds();
     // Reads the chosen file sets: the first grid set with the first Q set and
     // the function files, then every further grid set appended. Failures are
     // reported; false when the first read failed.

@@ -7,8 +7,11 @@ CTirsaBCSelectable::CTirsaBCSelectable(qint64 nMask, qint64 nSimulationId, qint6
                                        qint64 nBCIndex, bool bRegister)
     : CUnsBCSelectable(nMask, nSimulationId, nViewId, nItemId, nBCIndex)
 {
+    AddBCDrawable(nMask);
     if (bRegister)
         CSelectableManager::Instance()->RegisterSelectable(this);
+    // The solution data filter is the one analysis a BC's faces offer.
+    SetAnalyzeDataFilterList(QVector<qint64>() << 7);
 }
 
 CTirsaBCSelectable::~CTirsaBCSelectable() = default;

@@ -1,6 +1,7 @@
 #pragma once
-// One boundary condition of a Tirsa block in one view, named and typed with
-// the Tirsa BC type texts.
+// One boundary condition of a Tirsa block in one view: its faces drawn
+// through one BC drawable, named and typed with the Tirsa BC type texts, cut
+// by planes on its own faces only, and offering the solution data filter.
 
 #include "simulation/unsbcselectable.h"
 

@@ -100,3 +100,18 @@ bool CTirsaSimulation::ExportInputFile(QString& sPath, bool bConfirm)
 {
     return ExportInputText(sPath, bConfirm, "tirsa_input", [this](QTextStream& q) { return WriteInputFile(q); });
 }
+
+// ---------------------------------------------------------------------------
+// Analysis views
+
+bool CTirsaSimulation::SetUpAnalysisViews(bool bCreateVariables, bool bResetVisibility)
+{
+    return PrepareAnalysisViews(bCreateVariables, bResetVisibility);
+}
+
+void CTirsaSimulation::InitBCDisplay(const QVector<qint64>& qIndexes, qint64 nBlockId)
+{
+    // An empty set names no BC (the shared helper would take every one).
+    if (!qIndexes.isEmpty())
+        ApplyBCDisplay(CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nId), nBlockId, qIndexes);
+}

@@ -51,6 +51,13 @@ public:
 
     // Results are named "<folder or file>-Tirsa" (tirsasimulationresults.cpp).
     QString GetResultsNameSuffix() const override;
+    // Sets up every view once results are loaded (CUnsSimulation::
+    // PrepareAnalysisViews): bResetVisibility hides the derived surfaces and
+    // offers the display files of the directory.
+    bool SetUpAnalysisViews(bool bCreateVariables, bool bResetVisibility);
+    // Hides the block's BC faces of those indexes that are not walls and
+    // gives the walls the block's display type, in every view.
+    void InitBCDisplay(const QVector<qint64>& qIndexes, qint64 nBlockId);
 
 private:
     CTirsaSolver m_qSolver;

@@ -607,7 +607,7 @@ private slots:
         QCOMPARE(qTips, (QStringList{sOld, sSub, sNew}));
         QCOMPARE(m_pSimulation->m_qRestored.value("file").toString(), QFileInfo(sOld).fileName());
 
-        // A current file that is not listed is not added; Skip loads nothing.
+        // A current file that is gone is not added; Skip loads nothing.
         m_pSimulation->SetDisplayFileName(Dir() + "/gone.disp");
         nAnswer = QDialog::Rejected;
         QVERIFY(!CDisplayStateFile::LoadFileDialog(m_pSimulation, s_nDisplayView, m_pSimulation->Restorer()));

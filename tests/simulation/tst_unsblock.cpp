@@ -201,8 +201,13 @@ private slots:
         auto* pBlock = NewBlock();
         for (const char* sz : {"a", "b", "c"})
             pBlock->AddBC(sz, 0, true);
+        // Each BC selectable carries the drawable of its faces.
+        const auto States = [&](qint64 nIndex) {
+            return pBlock->GetBCSelectables(s_nView, nIndex).value(0)->SaveDrawableStates();
+        };
         const QByteArray qFull = pBlock->GetViewState(s_nView);
-        QCOMPARE(qFull, ViewState({{1, NoDrawables()}, {2, NoDrawables()}, {3, NoDrawables()}}));
+        QCOMPARE(qFull, ViewState({{1, States(1)}, {2, States(2)}, {3, States(3)}}));
+        QVERIFY(States(1) != NoDrawables());
         QVERIFY(pBlock->GetViewState(-1).isEmpty());
         QVERIFY(!pBlock->SetViewState(qFull, -1, 1.0));
 
@@ -213,15 +218,12 @@ private slots:
         qAbsurd[0] = char(0x40);
         QVERIFY(!pBlock->SetViewState(qAbsurd, s_nView, 1.0));
         // A BC selectable that refuses its states ends the restore; none is removed.
-        QByteArray qOneDrawable;
-        QDataStream(&qOneDrawable, QIODevice::WriteOnly) << qint64(1) << QByteArray("x");
-        QVERIFY(!pBlock->SetViewState(ViewState({{1, qOneDrawable}}), s_nView, 1.0));
+        QVERIFY(!pBlock->SetViewState(ViewState({{1, NoDrawables()}}), s_nView, 1.0));
         FlushDeletes();
         QCOMPARE(BCIndexes(pBlock, s_nView), (QVector<qint64>{1, 2, 3}));
 
         // Entries for 1 and 3 (and one for a BC without a selectable) keep 1 and 3.
-        QVERIFY(pBlock->SetViewState(ViewState({{1, NoDrawables()}, {9, NoDrawables()}, {3, NoDrawables()}}),
-                                     s_nView, 1.0));
+        QVERIFY(pBlock->SetViewState(ViewState({{1, States(1)}, {9, States(1)}, {3, States(3)}}), s_nView, 1.0));
         FlushDeletes();
         QCOMPARE(BCIndexes(pBlock, s_nView), (QVector<qint64>{1, 3}));
         QVERIFY(pBlock->SetViewState(s_nView, ViewState({})));
@@ -234,14 +236,21 @@ private slots:
         auto* pBlock = NewBlock();
         for (const char* sz : {"a", "b", "c"})
             pBlock->AddBC(sz, 0, true);
-        QCOMPARE(QJsonDocument(pBlock->WriteDisplayState(s_nView)).toJson(QJsonDocument::Compact),
-                 QByteArray(R"({"bcs":[{"bcIndex":1,"drawables":[]},{"bcIndex":2,"drawables":[]},)"
-                            R"({"bcIndex":3,"drawables":[]}]})"));
+        const QJsonArray qBCs = pBlock->WriteDisplayState(s_nView).value("bcs").toArray();
+        QCOMPARE(qBCs.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(qBCs[i].toObject().value("bcIndex").toInt(), i + 1);
+            QCOMPARE(qBCs[i].toObject().value("drawables").toArray().size(), 1);
+        }
+        // The drawables of one BC, as they are written.
+        const QByteArray qDrawables =
+            QJsonDocument(qBCs[0].toObject().value("drawables").toArray()).toJson(QJsonDocument::Compact);
         QVERIFY(pBlock->WriteDisplayState(-1).isEmpty());
         QVERIFY(!pBlock->ReadDisplayState(pBlock->WriteDisplayState(s_nView), -1, 1.0));
 
         auto Read = [&](const char* szJson) {
-            return pBlock->ReadDisplayState(QJsonDocument::fromJson(szJson).object(), s_nView, 1.0);
+            const QByteArray qJson = QByteArray(szJson).replace("%D", qDrawables);
+            return pBlock->ReadDisplayState(QJsonDocument::fromJson(qJson).object(), s_nView, 1.0);
         };
         // No "bcs" array: nothing said about the BCs.
         QVERIFY(Read(R"({"other":1})"));
@@ -249,12 +258,12 @@ private slots:
         FlushDeletes();
         QCOMPARE(BCIndexes(pBlock, s_nView), (QVector<qint64>{1, 2, 3}));
         // A refused drawable list ends the restore; none is removed.
-        QVERIFY(!Read(R"({"bcs":[{"bcIndex":1,"drawables":[{}]}]})"));
+        QVERIFY(!Read(R"({"bcs":[{"bcIndex":1,"drawables":[]}]})"));
         FlushDeletes();
         QCOMPARE(BCIndexes(pBlock, s_nView), (QVector<qint64>{1, 2, 3}));
         // Indexes are truncated; entries of the wrong shape are skipped.
-        QVERIFY(Read(R"({"bcs":[{"bcIndex":"1"},5,{"bcIndex":1e300},{"bcIndex":3.7,"drawables":[]},)"
-                     R"({"bcIndex":1,"drawables":[]}]})"));
+        QVERIFY(Read(R"({"bcs":[{"bcIndex":"1"},5,{"bcIndex":1e300},{"bcIndex":3.7,"drawables":%D},)"
+                     R"({"bcIndex":1,"drawables":%D}]})"));
         FlushDeletes();
         QCOMPARE(BCIndexes(pBlock, s_nView), (QVector<qint64>{1, 3}));
         QVERIFY(Read(R"({"bcs":[]})"));

@@ -120,7 +120,7 @@ private slots:
         delete m_pPanels;
     }
 
-    // The registry makes Kovra, PLOT3D and Grusk in that order; Grusk is
+    // The registry makes Kovra, PLOT3D, Tirsa and Grusk in that order; Grusk is
     // found by id 3 and by its name, and does nothing in batch mode.
     void registry()
     {
@@ -132,12 +132,11 @@ private slots:
             qIds << p->GetId();
             qNames << p->GetName();
         }
-        QCOMPARE(qIds, QVector<int>({0, 1, 3}));
-        QCOMPARE(qNames, QStringList({"Kovra", "PLOT3D", "Grusk"}));
+        QCOMPARE(qIds, QVector<int>({0, 1, 2, 3}));
+        QCOMPARE(qNames, QStringList({"Kovra", "PLOT3D", "Tirsa", "Grusk"}));
         IModuleInterface* pGrusk = CModuleInterface::FindModuleById(qList, 3);
         QVERIFY(dynamic_cast<CGruskModule*>(pGrusk));
         QCOMPARE(CModuleInterface::FindModuleByName(qList, "Grusk"), pGrusk);
-        QCOMPARE(CModuleInterface::FindModuleById(qList, 2), static_cast<IModuleInterface*>(nullptr));
 
         char szProgram[] = "orvik";
         char szModule[] = "Grusk";

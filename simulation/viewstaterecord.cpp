@@ -1,4 +1,4 @@
-#include "modules/plot3d/plot3dviewrecord.h"
+#include "simulation/viewstaterecord.h"
 
 #include "core/checkeddecode.h"
 #include "simulation/displaystatefile.h"
@@ -43,7 +43,7 @@ bool ReadViewRecordStates(QDataStream& s, QVector<QByteArray>& qStates)
 
 } // namespace
 
-QByteArray SPlot3DViewRecord::Write() const
+QByteArray SViewStateRecord::Write() const
 {
     QByteArray qBytes;
     QDataStream s(&qBytes, QIODevice::WriteOnly);
@@ -69,10 +69,10 @@ QByteArray SPlot3DViewRecord::Write() const
     return qBytes;
 }
 
-bool SPlot3DViewRecord::Read(const QByteArray& qBytes)
+bool SViewStateRecord::Read(const QByteArray& qBytes)
 {
-    *this = SPlot3DViewRecord();
-    SPlot3DViewRecord r;
+    *this = SViewStateRecord();
+    SViewStateRecord r;
     QDataStream s(qBytes);
     s.setByteOrder(QDataStream::BigEndian);
     qint64 nCount = 0;
@@ -114,12 +114,12 @@ bool SPlot3DViewRecord::Read(const QByteArray& qBytes)
     return true;
 }
 
-QVector<SPlot3DBlockEntry> SPlot3DBlockEntry::ReadGroup(const QJsonObject& qDisplay)
+QVector<SDisplayBlockEntry> SDisplayBlockEntry::ReadGroup(const QJsonObject& qDisplay)
 {
-    QVector<SPlot3DBlockEntry> qEntries;
+    QVector<SDisplayBlockEntry> qEntries;
     for (const QJsonValue& v : CDisplayStateFile::MeshBlockEntries(qDisplay, nullptr)) {
         const QJsonObject o = v.toObject();
-        SPlot3DBlockEntry e;
+        SDisplayBlockEntry e;
         e.bHasName = o.contains(QLatin1String("blockName"));
         e.sName = o.value(QLatin1String("blockName")).toString();
         const QJsonValue qIdentification = o.value(QLatin1String("identification"));

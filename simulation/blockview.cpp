@@ -1,0 +1,313 @@
+#include "simulation/blockview.h"
+
+#include "analysis/planeintersector.h"
+#include "core/item.h"
+#include "core/userprompt.h"
+#include "core/waitcursor.h"
+#include "mainwindow/widgetmanager.h"
+#include "render/selectable/coordinatesurfaceselectable.h"
+#include "render/selectable/extremepointselectable.h"
+#include "render/selectable/isosurfaceselectable.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/selectable/streamlineselectable.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
+#include "simulation/viewstaterecord.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+
+namespace {
+
+QString TrBlockView(const char* szText)
+{
+    return QCoreApplication::translate("CBlockView", szText);
+}
+
+QList<ISelectable*> BlockViewSelected(const ISimulation* pSimulation, qint64 nViewId, qint64 nMask)
+{
+    return CSelectableManager::Instance()->GetSelectedSelectables(nViewId, pSimulation->GetId(), nMask);
+}
+
+// Opens the editor of a new selectable and makes it the view's selection.
+void BlockViewShowNew(const ISimulation* pSimulation, qint64 nViewId, ISelectable* pSelectable)
+{
+    pSelectable->NotifyDoubleClicked();
+    CSelectableManager::Instance()->SelectSingle(nViewId, pSimulation->GetId(), pSelectable);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- delete
+
+void CBlockView::DeleteSelected(ISimulation* pSimulation, qint64 nViewId, const SBlockViewKinds& sKinds)
+{
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    const QList<ISelectable*> qBlocks = BlockViewSelected(pSimulation, nViewId, sKinds.nBlockMask);
+    CWidgetManager* pWidgets = CWidgetManager::Instance();
+    if (qBlocks.isEmpty()) {
+        const QVector<qint64> qIds = pManager->GetIdList(BlockViewSelected(pSimulation, nViewId, -1));
+        if (!qIds.isEmpty()) {
+            CWaitCursor qCursor;
+            pWidgets->SuspendViewerUpdates(nViewId, true);
+            // A selectable that went meanwhile is skipped.
+            for (qint64 nId : qIds)
+                if (ISelectable* p = pManager->GetSelectable(nViewId, pSimulation->GetId(), nId))
+                    pManager->UnregisterSelectable(p, true);
+            pWidgets->SuspendViewerUpdates(nViewId, false);
+        }
+        pWidgets->RedrawViewers(nViewId, false, true);
+        return;
+    }
+    if (!UserPrompt()->Question(
+            TrBlockView("Delete Items"),
+            TrBlockView("Would you like to delete the selected items from the simulation? [%1 items selected]")
+                .arg(qBlocks.size())))
+        return;
+    // The question ran an event loop of its own: the selection is read again.
+    QVector<qint64> qItemIds;
+    for (const ISelectable* p : BlockViewSelected(pSimulation, nViewId, sKinds.nBlockMask))
+        if (!qItemIds.contains(p->GetItemId()))
+            qItemIds.append(p->GetItemId());
+    CWaitCursor qCursor;
+    for (qint64 nItemId : qItemIds)
+        if (pSimulation->FindItem(nItemId, -1))
+            pSimulation->RemoveItem(nItemId, -1);
+    pSimulation->UpdateViews();
+}
+
+// ---------------------------------------------------------------- creators
+
+qint64 CBlockView::CreateCoordinateSurface(ISimulation* pSimulation, qint64 nViewId, bool bSelect,
+                                           const SBlockViewKinds& sKinds)
+{
+    const qint64 nSimulationId = pSimulation->GetId();
+    auto* pSurface =
+        new CCoordinateSurfaceSelectable(sKinds.sDerived.nCoordinateSurfaceMask, nSimulationId, nViewId, -1, true);
+    const qint64 nId = pSurface->GetId();
+    if (!bSelect)
+        return nId;
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    QVector<qint64> qSubjects;
+    for (const ISelectable* p : BlockViewSelected(pSimulation, nViewId, -1))
+        if (p != pSurface && p->IsPlaneIntersectionAvailable())
+            qSubjects.append(p->GetId());
+    if (qSubjects.isEmpty())
+        for (qint64 nItemId : pSimulation->GetItemIds(0)) {
+            const QList<ISelectable*> qList =
+                pManager->GetSelectablesOfItem(nViewId, nSimulationId, nItemId, sKinds.nBlockMask);
+            if (!qList.isEmpty())
+                qSubjects.append(qList.first()->GetId());
+        }
+    if (CPlaneIntersector* pIntersector = pSurface->GetPlaneIntersector()) {
+        pIntersector->SetItems(qSubjects);
+        pIntersector->FitPlaneToItems();
+    }
+    BlockViewShowNew(pSimulation, nViewId, pSurface);
+    pSimulation->UpdateViews();
+    return nId;
+}
+
+qint64 CBlockView::CreateIsoSurface(ISimulation* pSimulation, qint64 nViewId, bool bSelect,
+                                    const SBlockViewKinds& sKinds)
+{
+    auto* pSurface =
+        new CISOSurfaceSelectable(sKinds.sDerived.nIsoSurfaceMask, pSimulation->GetId(), nViewId, -1, true);
+    const qint64 nId = pSurface->GetId();
+    if (bSelect) {
+        pSurface->UpdateSubjects(pSimulation->GetItemIds(0));
+        BlockViewShowNew(pSimulation, nViewId, pSurface);
+        pSimulation->UpdateViews();
+    }
+    return nId;
+}
+
+qint64 CBlockView::CreateExtremePoint(ISimulation* pSimulation, qint64 nViewId, bool bSelect,
+                                      const SBlockViewKinds& sKinds)
+{
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    QVector<qint64> qSubjects = pManager->GetIdList(BlockViewSelected(pSimulation, nViewId, sKinds.nExtremeSubjectMask));
+    if (qSubjects.isEmpty() && bSelect)
+        qSubjects = pManager->GetIdList(
+            pManager->GetSelectablesByMask(nViewId, pSimulation->GetId(), sKinds.nBlockMask, false));
+    auto* pPoint =
+        new CExtremePointSelectable(sKinds.sDerived.nExtremePointMask, pSimulation->GetId(), nViewId, -1, true);
+    const qint64 nId = pPoint->GetId();
+    pPoint->SetSubjects(qSubjects);
+    if (bSelect)
+        BlockViewShowNew(pSimulation, nViewId, pPoint);
+    pSimulation->UpdateViews();
+    return nId;
+}
+
+qint64 CBlockView::CreateStreamline(ISimulation* pSimulation, qint64 nViewId, bool bSelect,
+                                    const SBlockViewKinds& sKinds)
+{
+    auto* pStreamline =
+        new CStreamlineSelectable(sKinds.sDerived.nStreamlineMask, pSimulation->GetId(), nViewId, -1, true);
+    const qint64 nId = pStreamline->GetId();
+    if (sKinds.sDerived.bStartLocatorBuild)
+        pStreamline->StartLocatorBuild();
+    if (bSelect)
+        BlockViewShowNew(pSimulation, nViewId, pStreamline);
+    pSimulation->UpdateViews();
+    return nId;
+}
+
+// ---------------------------------------------------------------- record
+
+double CBlockView::ClampPlaneValue(double dValue, const QPointF& qRange, bool bClampReversedRange)
+{
+    if (qRange.x() < qRange.y() || (bClampReversedRange && qRange.x() > qRange.y()))
+        return qMax(qMin(dValue, qRange.y()), qRange.x());
+    return dValue;
+}
+
+QByteArray CBlockView::SaveViewState(const ISimulation* pSimulation, qint64 nViewId, const SBlockViewKinds& sKinds)
+{
+    const auto fnOfKind = [&](DerivedSelectableKind_e eKind) {
+        return CDerivedSelectableState::SelectablesOfKind(nViewId, pSimulation->GetId(), sKinds.sDerived, eKind);
+    };
+    SViewStateRecord r;
+    for (const CItem* pItem : sKinds.fnBlocks())
+        r.qBlocks.append({pItem->GetKey(), pItem->GetViewState(nViewId)});
+    for (ISelectable* p : fnOfKind(DerivedCoordinateSurface)) {
+        SViewStateRecord::SPlane sPlane;
+        const auto* pSurface = qobject_cast<CCoordinateSurfaceSelectable*>(p);
+        if (const CPlaneIntersector* pIntersector = pSurface ? pSurface->GetPlaneIntersector() : nullptr) {
+            sPlane.dNormal = pIntersector->GetNormal();
+            sPlane.dValue = pIntersector->GetValue();
+            sPlane.qRange = pIntersector->GetStoredRange();
+        }
+        sPlane.qDrawableStates = p->SaveDrawableStates();
+        r.qPlanes.append(sPlane);
+    }
+    for (ISelectable* p : fnOfKind(DerivedIsoSurface)) {
+        SViewStateRecord::SIsoSurface sIso;
+        if (const auto* pIso = qobject_cast<CISOSurfaceSelectable*>(p))
+            for (qint64 nItemId : pIso->GetSubjectItemIds())
+                if (const CItem* pItem = pSimulation->FindItem(nItemId, -1))
+                    sIso.qItemKeys.append(pItem->GetKey());
+        sIso.qDrawableStates = p->SaveDrawableStates();
+        r.qIsoSurfaces.append(sIso);
+    }
+    for (ISelectable* p : fnOfKind(DerivedExtremePoint))
+        r.qExtremePoints.append(p->SaveDrawableStates());
+    r.bHasStreamlines = sKinds.bStreamlinesInRecord;
+    if (r.bHasStreamlines)
+        for (ISelectable* p : fnOfKind(DerivedStreamline))
+            r.qStreamlines.append(p->SaveDrawableStates());
+    return r.Write();
+}
+
+bool CBlockView::RestoreViewState(ISimulation* pSimulation, const QByteArray& qState, qint64 nViewId,
+                                  double dVersion, const SBlockViewKinds& sKinds)
+{
+    if (qState.isEmpty())
+        return true;
+    // The whole record is read, every count checked against the bytes left,
+    // before anything is applied.
+    SViewStateRecord r;
+    if (!r.Read(qState))
+        return false;
+    for (const SViewStateRecord::SBlock& b : r.qBlocks)
+        if (CItem* pItem = pSimulation->FindItem(pSimulation->FindItemIdByKey(b.qKey), -1))
+            if (pItem->GetViewState(nViewId) != b.qViewState)
+                sKinds.fnSetViewState(pItem, b.qViewState, nViewId, dVersion);
+
+    const SDerivedSelectableMasks& sMasks = sKinds.sDerived;
+    const auto fnAll = [](int) { return true; };
+    if (!CDerivedSelectableState::ReadEntries(
+            pSimulation, nViewId, sMasks, DerivedCoordinateSurface, r.qPlanes.size(), true, fnAll,
+            [&](ISelectable* p, int n) {
+                const SViewStateRecord::SPlane& s = r.qPlanes[n];
+                auto* pSurface = qobject_cast<CCoordinateSurfaceSelectable*>(p);
+                if (CPlaneIntersector* pIntersector = pSurface ? pSurface->GetPlaneIntersector() : nullptr) {
+                    pIntersector->SetPlane(s.dNormal, pIntersector->GetValue());
+                    pIntersector->SetPlane(pIntersector->GetNormal(), s.dValue);
+                    pIntersector->SetStoredRange(s.qRange);
+                    pIntersector->SetPlane(pIntersector->GetNormal(),
+                                           ClampPlaneValue(pIntersector->GetValue(), s.qRange,
+                                                           sKinds.bClampReversedRange));
+                }
+                p->LoadDrawableStates(s.qDrawableStates, dVersion);
+            }))
+        return false;
+
+    // An ISO surface whose subjects all went uses up no surface.
+    QVector<QVector<qint64>> qIsoItems;
+    for (const SViewStateRecord::SIsoSurface& s : r.qIsoSurfaces) {
+        QVector<qint64> qIds;
+        for (const QByteArray& qKey : s.qItemKeys) {
+            const qint64 nId = pSimulation->FindItemIdByKey(qKey);
+            if (nId != -1)
+                qIds.append(nId);
+        }
+        qIsoItems.append(qIds);
+    }
+    if (!CDerivedSelectableState::ReadEntries(
+            pSimulation, nViewId, sMasks, DerivedIsoSurface, r.qIsoSurfaces.size(), true,
+            [&](int n) { return !qIsoItems[n].isEmpty(); },
+            [&](ISelectable* p, int n) {
+                if (auto* pIso = qobject_cast<CISOSurfaceSelectable*>(p))
+                    pIso->UpdateSubjects(qIsoItems[n]);
+                p->LoadDrawableStates(r.qIsoSurfaces[n].qDrawableStates, dVersion);
+            }))
+        return false;
+
+    CDerivedSelectableState::ReadEntries(pSimulation, nViewId, sMasks, DerivedExtremePoint, r.qExtremePoints.size(),
+                                         false, fnAll, [&](ISelectable* p, int n) {
+                                             auto* pPoint = qobject_cast<CExtremePointSelectable*>(p);
+                                             if (!pPoint)
+                                                 return;
+                                             pPoint->LoadDrawableStates(r.qExtremePoints[n], dVersion);
+                                             pPoint->ComputeAll();
+                                             pPoint->RefreshDrawable();
+                                         });
+    if (r.bHasStreamlines && sKinds.bStreamlinesInRecord)
+        CDerivedSelectableState::ReadEntries(
+            pSimulation, nViewId, sMasks, DerivedStreamline, r.qStreamlines.size(), false, fnAll,
+            [&](ISelectable* p, int n) { p->LoadDrawableStates(r.qStreamlines[n], dVersion); });
+    return true;
+}
+
+// ---------------------------------------------------------------- display object
+
+QJsonObject CBlockView::BuildDisplayJson(const ISimulation* pSimulation, qint64 nViewId, const SBlockViewKinds& sKinds)
+{
+    QJsonObject qDisplay;
+    QJsonArray qBlocks;
+    for (const CItem* pItem : sKinds.fnBlocks()) {
+        QJsonObject o;
+        o.insert(QLatin1String("blockName"), pItem->GetText(0));
+        o.insert(QLatin1String("disp"), pItem->WriteDisplayState(nViewId));
+        qBlocks.append(o);
+    }
+    qDisplay.insert(QLatin1String("meshBlocks"), qBlocks);
+    CDerivedSelectableState::WriteGroups(pSimulation, nViewId, sKinds.sDerived, qDisplay);
+    return qDisplay;
+}
+
+bool CBlockView::ApplyDisplayJson(ISimulation* pSimulation, const QJsonObject& qDisplay, qint64 nViewId,
+                                  double dVersion, const SBlockViewKinds& sKinds)
+{
+    const QVector<CItem*> qItems = pSimulation->GetItems(-1);
+    for (const SDisplayBlockEntry& e : SDisplayBlockEntry::ReadGroup(qDisplay)) {
+        CItem* pItem = nullptr;
+        if (e.bHasName)
+            for (CItem* p : qItems)
+                if (p->GetText(0) == e.sName) {
+                    pItem = p;
+                    break;
+                }
+        if (!pItem && !e.qKey.isEmpty())
+            pItem = pSimulation->FindItem(pSimulation->FindItemIdByKey(e.qKey), -1);
+        if (!pItem)
+            continue;
+        if (e.bDispObject)
+            sKinds.fnReadDisplayState(pItem, e.qDisp, nViewId, dVersion);
+        else if (e.bDispBytes && pItem->GetViewState(nViewId) != e.qDispBytes)
+            sKinds.fnSetViewState(pItem, e.qDispBytes, nViewId, dVersion);
+    }
+    return CDerivedSelectableState::ReadGroups(pSimulation, nViewId, sKinds.sDerived, qDisplay, dVersion);
+}
