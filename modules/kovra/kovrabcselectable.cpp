@@ -50,11 +50,6 @@ CKovraBCSelectable::CKovraBCSelectable(qint64 nMask, qint64 nSimulationId, qint6
         CSelectableManager::Instance()->RegisterSelectable(this);
 }
 
-bool CKovraBCSelectable::IsPartnerShown() const
-{
-    return IsPairedFamily(m_nBCType);
-}
-
 void CKovraBCSelectable::PlacePartner()
 {
     if (!m_pPartnerDrawable)

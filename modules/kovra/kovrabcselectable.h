@@ -26,9 +26,8 @@ public:
     qint64 GetBCIndex() const { return m_nBCIndex; }
     // Whether the family draws a partner patch on the opposite face.
     static bool IsPairedFamily(int nBCType) { return nBCType == 4 || nBCType == 5; }
-    // The partner patch's plane along the direction, and whether it is drawn.
+    // The partner patch's place (drawn for the paired families only).
     IVector3D GetPartnerPositionIJK() const { return m_nPartnerPosition; }
-    bool IsPartnerShown() const;
 
     // The face's item data followed by the condition id, so that two
     // conditions on one face are told apart.
