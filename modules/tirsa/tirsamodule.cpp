@@ -129,3 +129,15 @@ bool CTirsaModule::LoadResults(ISimulation* pSimulation)
     CTirsaSimulation* pTirsa = AsTirsaSimulation(pSimulation);
     return pTirsa && pTirsa->SetUpAnalysisViews(true, true);
 }
+
+void CTirsaModule::ReloadAllData(ISimulation* pSimulation)
+{
+    if (CTirsaSimulation* pTirsa = AsTirsaSimulation(pSimulation))
+        pTirsa->ReloadAllData();
+}
+
+void CTirsaModule::LoadAdditionalTransientData(ISimulation* pSimulation)
+{
+    if (CTirsaSimulation* pTirsa = AsTirsaSimulation(pSimulation))
+        pTirsa->LoadAdditionalTimeSteps();
+}

@@ -63,8 +63,8 @@ protected:
     bool StartRun(ISimulation*) override { return false; }
     // Sets the views up for the results just loaded, display files offered.
     bool LoadResults(ISimulation* pSimulation) override;
-    void ReloadAllData(ISimulation*) override {}
-    void LoadAdditionalTransientData(ISimulation*) override {}
+    void ReloadAllData(ISimulation* pSimulation) override;
+    void LoadAdditionalTransientData(ISimulation* pSimulation) override;
     bool ChooseResultsFolder(ISimulation*) override { return false; }
     qint64 GetBlocksTypeBit() const override { return 1; }
     qint64 GetBoundaryConditionsTypeBit() const override { return 2; }

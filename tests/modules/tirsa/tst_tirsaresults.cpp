@@ -3,7 +3,10 @@
 // grids, the boundary-condition rules, the echo file's logs, the CGNS import,
 // later steps, the choice of the newest file and a reload whose folder is
 // gone.
+#include "analysis/analyzeitemmanager.h"
+#include "analysis/datafiltermanager.h"
 #include "core/preferences.h"
+#include "modules/tirsa/tirsamodule.h"
 #include "modules/tirsa/tirsasimulation.h"
 #include "simulation/simulationmanager.h"
 #include "simulation/unsblock.h"
@@ -12,7 +15,9 @@
 #include "solution/variablemanager.h"
 #include "support/currentdirguard.h"
 #include "support/scriptedprompt.h"
+#include "support/testanalysis.h"
 #include "support/unsresultworld.h"
+#include "support/unsviewworld.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -23,6 +28,12 @@ using namespace UnsResultWorld;
 namespace {
 
 const qint64 s_nTirsaResultView = 1;
+const qint64 s_nTirsaSecondView = 2;
+
+// The module's reload command, reached as the main window reaches it.
+struct CReloadingTirsaModule : CTirsaModule {
+    using CTirsaModule::ReloadAllData;
+};
 
 } // namespace
 
@@ -233,6 +244,45 @@ private slots:
         QVERIFY(!m_pSimulation->ReloadAllData());
         QCOMPARE(Blocks().size(), 1);
         QCOMPARE(SolutionTimes(SimulationId(), "Density"), QVector<double>{0});
+    }
+    // A reload from the module's command with the simulation in two views:
+    // each view gets its own coordinate surfaces back, the data filter and
+    // the analysis item stay, and a step written meanwhile is loaded.
+    void reloadKeepsBothViews()
+    {
+        TestAnalysis::ClearRegistries();
+        CTestAnalysisKinds qKinds;
+        CSimulationManager::Instance()->AddSimulationToViewer(SimulationId(), s_nTirsaSecondView, -1);
+        QVERIFY(WriteCgns(Run("c1.cgns"), {Zone("Z", {"wall"})}));
+        QVERIFY(WriteList(Run("c-t1.fvlayout"), {"c1.cgns"}));
+        QVERIFY(Analyze(Run()));
+        UnsViewWorld::Cut(m_pSimulation, s_nTirsaResultView, DVector3D(1, 0, 0), 0.25, QPointF(-1, 1));
+        UnsViewWorld::Cut(m_pSimulation, s_nTirsaSecondView, DVector3D(0, 1, 0), 0.5, QPointF(-2, 2));
+        UnsViewWorld::Cut(m_pSimulation, s_nTirsaSecondView, DVector3D(0, 0, 1), 0.75, QPointF(-3, 3));
+        const auto qFirst = UnsViewWorld::Planes(m_pSimulation, s_nTirsaResultView);
+        const auto qSecond = UnsViewWorld::Planes(m_pSimulation, s_nTirsaSecondView);
+        QCOMPARE(qFirst.size(), 1);
+        QCOMPARE(qSecond.size(), 2);
+        auto* pFilter = new CTestDataFilter(7, SimulationId(), s_nTirsaResultView, -1);
+        pFilter->SetPropertyString("Name", "probe");
+        const QByteArray qKey = pFilter->SaveToByteArray();
+        auto* pPlot = new CTestAnalyzeItem(4);
+        pPlot->AddDataSource(TestAnalysis::SourceOn(pPlot, pFilter, {-2}));
+        QVERIFY(WriteCgns(Run("c2.cgns"), {Zone("Z", {"wall"}, 1.0)}));
+        QVERIFY(WriteList(Run("c-t2.fvlayout"), {"c2.cgns"}));
+
+        CReloadingTirsaModule qModule;
+        qModule.ReloadAllData(m_pSimulation);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(UnsViewWorld::Planes(m_pSimulation, s_nTirsaResultView), qFirst);
+        QCOMPARE(UnsViewWorld::Planes(m_pSimulation, s_nTirsaSecondView), qSecond);
+        QCOMPARE(Times(), (QVector<double>{1, 2}));
+        QCOMPARE(Blocks().size(), 1);
+        auto* pAfter = dynamic_cast<CTestDataFilter*>(CDataFilterManager::Instance()->FindFilterByKey(qKey));
+        QVERIFY(pAfter);
+        QCOMPARE(pAfter->GetName(), QString("probe"));
+        QCOMPARE(CAnalyzeItemManager::Instance()->GetItems(), (QVector<CAnalyzeItem*>{pPlot}));
+        TestAnalysis::ClearRegistries();
     }
 };
 
