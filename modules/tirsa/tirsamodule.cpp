@@ -3,6 +3,7 @@
 #include "core/userprompt.h"
 #include "modules/tirsa/tirsabcdatadock.h"
 #include "modules/tirsa/tirsakeywords.h"
+#include "modules/tirsa/tirsarundialog.h"
 #include "modules/tirsa/tirsasimulation.h"
 #include "modules/tirsa/tirsasolverdatadock.h"
 #include "modules/tirsa/tirsaunsblockdatadock.h"
@@ -18,6 +19,19 @@ CTirsaModule::RunDialogFactory& TirsaRunDialogFactory()
 {
     static CTirsaModule::RunDialogFactory s_fnFactory;
     return s_fnFactory;
+}
+
+// The run dialog loaded with the simulation; none when no simulation has
+// the id.
+QDialog* NewTirsaRunDialog(qint64 nSimulationId)
+{
+    auto* pDialog = new CTirsaRunDialog;
+    pDialog->LoadSimulation(nSimulationId);
+    if (pDialog->GetSimulationId() == -1) {
+        delete pDialog;
+        return nullptr;
+    }
+    return pDialog;
 }
 
 CTirsaSimulation* AsTirsaSimulation(ISimulation* pSimulation)
@@ -72,7 +86,7 @@ void CTirsaModule::CreateDocks()
 bool CTirsaModule::ShowRunDialog(qint64 nSimulationId)
 {
     const RunDialogFactory& fnFactory = TirsaRunDialogFactory();
-    const std::unique_ptr<QDialog> pDialog(fnFactory ? fnFactory(nSimulationId) : nullptr);
+    const std::unique_ptr<QDialog> pDialog(fnFactory ? fnFactory(nSimulationId) : NewTirsaRunDialog(nSimulationId));
     // Only a dialog the user accepted starts a run; one that could not be
     // made counts as cancelled.
     return pDialog && UserPrompt()->RunDialog(*pDialog) == QDialog::Accepted;
@@ -122,6 +136,12 @@ void CTirsaModule::ExportInputFile(ISimulation* pSimulation, const QString& sPat
     QString sTarget = sPath;
     if (CTirsaSimulation* pTirsa = AsTirsaSimulation(pSimulation))
         pTirsa->ExportInputFile(sTarget, true);
+}
+
+bool CTirsaModule::StartRun(ISimulation* pSimulation)
+{
+    CTirsaSimulation* pTirsa = AsTirsaSimulation(pSimulation);
+    return pTirsa && pTirsa->BuildRunCommand();
 }
 
 bool CTirsaModule::LoadResults(ISimulation* pSimulation)

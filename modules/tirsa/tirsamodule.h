@@ -28,7 +28,8 @@ public:
     ~CTirsaModule() override;
 
     // Installs the run dialog's maker; an unset function restores the
-    // default, which has no dialog to offer yet.
+    // default, a CTirsaRunDialog loaded with the simulation (none when no
+    // simulation has the id).
     static void SetRunDialogFactory(const RunDialogFactory& fnFactory);
 
 protected:
@@ -54,13 +55,14 @@ protected:
     void CreateExtremePointItem(ISimulation* pSimulation, qint64 nViewId, bool bSelect) override;
     void CreateStreamlineItem(ISimulation* pSimulation, qint64 nViewId, bool bSelect) override;
     void ImportStarCD(ISimulation* pSimulation) override;
-    // The CGNS import, the run start and the results folder are Tirsa
-    // simulation work that is not offered yet: nothing is imported or
-    // started, and no results folder is chosen.
+    // The CGNS import and the results folder are Tirsa simulation work that
+    // is not offered yet: nothing is imported, and no results folder is
+    // chosen.
     void ImportCgns(ISimulation*) override {}
     // Confirms a successful export.
     void ExportInputFile(ISimulation* pSimulation, const QString& sPath) override;
-    bool StartRun(ISimulation*) override { return false; }
+    // Prepares the run's files and starts the solver (BuildRunCommand).
+    bool StartRun(ISimulation* pSimulation) override;
     // Sets the views up for the results just loaded, display files offered.
     bool LoadResults(ISimulation* pSimulation) override;
     void ReloadAllData(ISimulation* pSimulation) override;

@@ -49,6 +49,22 @@ public:
     // sWhere then names the simulation, the block, the entry or the setting.
     bool FindUnsafeInputText(QString& sWhere) const;
 
+    // Lays out the run in "Run.WorkingDirectory" (tirsasimulationrun.cpp):
+    // the folders "save", "plot" and "log" (existing ones are kept), the
+    // input file "inputfile" and, for a remote run other than parallel
+    // method 1, the host list "machinefile". Remote files go over one SSH
+    // connection that is closed on return. False after a message naming the
+    // step that failed.
+    virtual bool PrepareRunFiles();
+    // Prepares the run and starts the solver ("Run.SolverPath") through the
+    // simulation's process with an argument list: the process count, for a
+    // remote run "machinefile", then "--f inputfile" with the continuation
+    // options of a continued run. A remote run starts in the working
+    // directory on the first chosen computer with every value quoted. A
+    // fresh run clears the stored terminal output first. True when started,
+    // or when the simulation was already running.
+    virtual bool BuildRunCommand();
+
     // Results are named "<folder or file>-Tirsa" (tirsasimulationresults.cpp).
     QString GetResultsNameSuffix() const override;
     // Sets up every view once results are loaded (CUnsSimulation::

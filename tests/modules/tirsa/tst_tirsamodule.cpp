@@ -11,11 +11,15 @@
 #include "simulation/simulationformat.h"
 #include "simulation/simulationmanager.h"
 #include "simulation/unsblock.h"
+#include "remote/process.h"
 #include "support/scriptedprompt.h"
+#include "support/testenv.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QDockWidget>
+#include <QFile>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -272,6 +276,42 @@ private slots:
         QCOMPARE(m_qRunDialogs.last(), QString::number(pSimulation->GetId()));
         QVERIFY(!pSimulation->IsRunning());
         QVERIFY(Manager()->GetProcessOutput(pSimulation->GetId()).isEmpty());
+    }
+
+    // Without an installed maker the start action runs the Tirsa run
+    // dialog; its Start accepts and the solver runs in the working
+    // directory.
+    void startRunThroughTheDialog()
+    {
+        CTirsaModule::SetRunDialogFactory({});
+        CTirsaSimulation* pSimulation = NewActive<CTirsaSimulation>();
+        pSimulation->SetString("Run.WorkingDirectory", m_qDir.path(), QString());
+        pSimulation->SetString("Run.SolverPath", TestEnv::SourcePath("tests/solvers/standin-tirsa.sh"), QString());
+        pSimulation->SetInt("Run.ProcessCount", 3, 1);
+        QString sDialog;
+        m_pPrompt->m_qDialogRunners << [&sDialog](QDialog& qDialog) {
+            sDialog = qDialog.metaObject()->className();
+            qDialog.findChild<QPushButton*>("m_pStartB")->click();
+            return qDialog.result();
+        };
+        m_pModule->StartRunAction()->trigger();
+        QCOMPARE(sDialog, QString("CTirsaRunDialog"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_qDir.filePath("standin-run.txt")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!pSimulation->IsRunning(), 20000);
+        QFile qRecord(m_qDir.filePath("standin-run.txt"));
+        QVERIFY(qRecord.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(qRecord.readAll()).split('\n'),
+                 (QStringList{m_qDir.path(), "3", "--f inputfile", ""}));
+        QVERIFY(QFile::exists(m_qDir.filePath("inputfile")));
+        QTRY_VERIFY(Manager()->GetProcessOutput(pSimulation->GetId()).contains("tirsa stand-in: done"));
+        // A simulation that is gone has no dialog.
+        QVERIFY(!m_pModule->ShowRunDialog(987654));
+        CTirsaModule::SetRunDialogFactory([this](qint64 nSimulationId) {
+            m_qRunDialogs << QString::number(nSimulationId);
+            auto* pDialog = new QDialog;
+            pDialog->setWindowTitle("Tirsa Run");
+            return pDialog;
+        });
     }
 };
 

@@ -1,0 +1,125 @@
+// Tirsa runs: the run folder laid out on this machine or on the remote
+// computer, and the solver started with an argument list, never a shell
+// line of our own.
+#include "modules/tirsa/tirsasimulation.h"
+
+#include "core/inputtext.h"
+#include "core/userprompt.h"
+#include "remote/botanconnection.h"
+#include "remote/process.h"
+#include "simulation/simulationmanager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+QString TrTirsaRun(const char* szText)
+{
+    return QCoreApplication::translate("CTirsaSimulation", szText);
+}
+
+// The options the solver reads its input with; a continued run loads the
+// state saved in "save".
+QString TirsaSolverOptions(bool bContinue)
+{
+    return QString("--f inputfile%1").arg(bContinue ? " --solve -load.path ./save/" : "");
+}
+
+} // namespace
+
+bool CTirsaSimulation::PrepareRunFiles()
+{
+    const bool bRemote = GetBool("Run.IsRemoteServer", false);
+    const QString sDirectory = GetString("Run.WorkingDirectory", QString());
+    // Without a folder the run's folders would land at the file system's
+    // root.
+    if (sDirectory.isEmpty()) {
+        UserPrompt()->Critical(TrTirsaRun("Working Directory"), TrTirsaRun("Please set a valid working directory"));
+        return false;
+    }
+    // One connection for the whole preparation, closed on return.
+    CBotanConnection qConnection;
+    if (bRemote && !qConnection.connectToServer(GetRemoteServerId())) {
+        UserPrompt()->Critical(TrTirsaRun("Connection"), TrTirsaRun("Failed to connect to remote server"));
+        return false;
+    }
+    for (const char* szName : {"save", "plot", "log"}) {
+        const QString sPath = QString("%1/%2").arg(sDirectory, QLatin1String(szName));
+        const bool bMade = bRemote ? qConnection.createDirectory(sPath, false)
+                                   : (QFileInfo(sPath).isDir() || QDir().mkdir(sPath));
+        if (!bMade) {
+            UserPrompt()->Critical(TrTirsaRun("Create Directory"), TrTirsaRun("Failed to create directory %1").arg(sPath));
+            return false;
+        }
+    }
+
+    QString sInputPath = QString("%1/inputfile").arg(sDirectory);
+    bool bInput = false;
+    if (bRemote) {
+        QString sText;
+        {
+            QTextStream qText(&sText);
+            bInput = WriteInputFile(qText);
+        }
+        bInput = bInput && qConnection.uploadText(sText, sInputPath) == 1;
+    } else {
+        bInput = ExportInputFile(sInputPath, false);
+    }
+    if (!bInput) {
+        UserPrompt()->Critical(TrTirsaRun("Input File"), TrTirsaRun("Failed to create input file %1").arg(sInputPath));
+        return false;
+    }
+    if (!bRemote || GetInt("Run.ParallelMethod", 0) == 1)
+        return true;
+
+    const QString sMachinePath = QString("%1/machinefile").arg(sDirectory);
+    const QString sMachines = GetMachineFileText();
+    if (sMachines.isEmpty() || qConnection.uploadText(sMachines, sMachinePath) != 1) {
+        UserPrompt()->Critical(TrTirsaRun("Machine File"),
+                               TrTirsaRun("Failed to create machine file %1").arg(sMachinePath));
+        return false;
+    }
+    return true;
+}
+
+bool CTirsaSimulation::BuildRunCommand()
+{
+    CProcess* pProcess = GetProcess();
+    if (!pProcess)
+        return false;
+    if (IsRunning())
+        return true;
+    const bool bRemote = GetBool("Run.IsRemoteServer", false);
+    const QString sDirectory = GetString("Run.WorkingDirectory", QString());
+    const QString sSolver = GetString("Run.SolverPath", QString());
+    if (sSolver.isEmpty()) {
+        UserPrompt()->Critical(TrTirsaRun("Solver Path"), TrTirsaRun("Please set a valid solver path"));
+        return false;
+    }
+    // A remote command line cannot carry a line break: such a run is refused
+    // before anything is laid out on the remote computer.
+    if (bRemote && (HasLineBreak(sDirectory) || HasLineBreak(sSolver))) {
+        UserPrompt()->Critical(TrTirsaRun("Invalid Path"),
+                               TrTirsaRun("The working directory or the solver path holds a line break and cannot "
+                                          "be sent to the remote server"));
+        return false;
+    }
+    if (!PrepareRunFiles())
+        return false;
+    pProcess->SetServerId(bRemote ? GetRemoteServerId() : -1);
+    pProcess->SetWorkingDirectory(sDirectory);
+    const qint64 nCount = bRemote ? GetRemoteProcessCount() : GetInt("Run.ProcessCount", 1);
+    // Remotely the process changes to the working directory, echoes the
+    // shell's pid and quotes every value (CProcess::BuildRemoteCommand).
+    QStringList qArguments{QString::number(nCount)};
+    if (bRemote)
+        qArguments << "machinefile";
+    qArguments << TirsaSolverOptions(IsContinueRun());
+    if (!IsContinueRun())
+        CSimulationManager::Instance()->ClearProcessOutput(GetId());
+    pProcess->StartProgram(sSolver, qArguments);
+    return true;
+}
