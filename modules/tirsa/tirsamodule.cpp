@@ -150,6 +150,18 @@ bool CTirsaModule::LoadResults(ISimulation* pSimulation)
     return pTirsa && pTirsa->SetUpAnalysisViews(true, true);
 }
 
+void CTirsaModule::ImportCgns(ISimulation* pSimulation)
+{
+    if (CTirsaSimulation* pTirsa = AsTirsaSimulation(pSimulation))
+        pTirsa->ImportCgns();
+}
+
+bool CTirsaModule::ChooseResultsFolder(ISimulation* pSimulation)
+{
+    CTirsaSimulation* pTirsa = AsTirsaSimulation(pSimulation);
+    return pTirsa && pTirsa->SelectAndAnalyzeResults();
+}
+
 void CTirsaModule::ReloadAllData(ISimulation* pSimulation)
 {
     if (CTirsaSimulation* pTirsa = AsTirsaSimulation(pSimulation))

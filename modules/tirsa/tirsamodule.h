@@ -55,10 +55,7 @@ protected:
     void CreateExtremePointItem(ISimulation* pSimulation, qint64 nViewId, bool bSelect) override;
     void CreateStreamlineItem(ISimulation* pSimulation, qint64 nViewId, bool bSelect) override;
     void ImportStarCD(ISimulation* pSimulation) override;
-    // The CGNS import and the results folder are Tirsa simulation work that
-    // is not offered yet: nothing is imported, and no results folder is
-    // chosen.
-    void ImportCgns(ISimulation*) override {}
+    void ImportCgns(ISimulation* pSimulation) override;
     // Confirms a successful export.
     void ExportInputFile(ISimulation* pSimulation, const QString& sPath) override;
     // Prepares the run's files and starts the solver (BuildRunCommand).
@@ -67,7 +64,8 @@ protected:
     bool LoadResults(ISimulation* pSimulation) override;
     void ReloadAllData(ISimulation* pSimulation) override;
     void LoadAdditionalTransientData(ISimulation* pSimulation) override;
-    bool ChooseResultsFolder(ISimulation*) override { return false; }
+    // Asks for the results folder and loads it.
+    bool ChooseResultsFolder(ISimulation* pSimulation) override;
     qint64 GetBlocksTypeBit() const override { return 1; }
     qint64 GetBoundaryConditionsTypeBit() const override { return 2; }
     qint64 GetCoordinateSurfacesTypeBit() const override { return 4; }
