@@ -280,7 +280,11 @@ qint64 CForceDistributionDataFilter::CountSamples() const
 
 SForceIntegrationData CForceDistributionDataFilter::GetRow(qint64 nSample) const
 {
-    const qint64 nRows = GetRowsPerTime();
+    return RowAt(nSample, GetRowsPerTime());
+}
+
+SForceIntegrationData CForceDistributionDataFilter::RowAt(qint64 nSample, qint64 nRows) const
+{
     if (nRows <= 0 || nSample < 0)
         return SForceIntegrationData();
     const qint64 nBlock = nSample / nRows;
@@ -336,7 +340,7 @@ double CForceDistributionDataFilter::ValueOf(qint64 nSample, qint64 nColumnId, c
 {
     if (nColumnId == -1 || nSample < 0 || nSample >= m_nSampleCount || sReading.m_nRows <= 0)
         return double(MissingValue);
-    const SForceIntegrationData sRow = GetRow(nSample);
+    const SForceIntegrationData sRow = RowAt(nSample, sReading.m_nRows);
     if (!Simulation())
         return double(MissingValue);
     if (nColumnId == 1)

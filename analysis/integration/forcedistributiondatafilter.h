@@ -124,6 +124,7 @@ private:
     };
     SReading Read() const;
     double ValueOf(qint64 nSample, qint64 nColumnId, const SReading& sReading) const;
+    SForceIntegrationData RowAt(qint64 nSample, qint64 nRowsPerTime) const;
     // Resolves the requested points against the subjects' bounding box.
     void UpdateSegmentRange();
     // Sums the held records into the rows of every time.

@@ -235,6 +235,31 @@ private slots:
         QCOMPARE(f->GetProjectDirection(), DVector3D());
     }
 
+    // A picked point fills a point row, or the axis component of a bound row.
+    void picks()
+    {
+        CIntegrationWorld w;
+        CSlabSurface* a = AddSlabSurface(w, 1);
+        CForceDistributionDataFilter* f = FilterOver(w, {a}, 1);
+        qRegisterMetaType<IMouseClickReceiver*>("IMouseClickReceiver*");
+        QSignalSpy qPick(f, &CDataFilter::SignalMouseClickReceiver);
+        f->TriggerPropertyAction("SegmentYEnd");
+        QCOMPARE(qPick.size(), 1);
+        QCOMPARE(f->GetPickComponent(), qint64(1));
+        f->ReceiveMouseClick(DVector3D(7, 2.5, 9));
+        QCOMPARE(f->GetSegmentEnd(), DVector3D(0, 2.5, 0));
+        QCOMPARE(a->m_qForceCalls.last().m_qRange, QPointF(-2.5, 2));
+
+        f->SetPropertyString("DistributionDirection", "3");
+        f->TriggerPropertyAction("SegmentStart");
+        QCOMPARE(f->GetPickComponent(), qint64(-1));
+        f->ReceiveMouseClick(DVector3D(0, 0, -1));
+        QCOMPARE(f->GetSegmentStart(), DVector3D(0, 0, -1));
+        f->TriggerPropertyAction("PivotPoint");
+        f->ReceiveMouseClick(DVector3D(1, 2, 3));
+        QCOMPARE(a->m_qForceCalls.last().m_dPivot, DVector3D(1, 2, 3));
+    }
+
     // The integration's arguments, and two surfaces summed per slab.
     void callsAndSums()
     {
