@@ -30,7 +30,7 @@ const SForceDistributionFilterKind g_qForceDistributionFilterKind;
 
 const char* const g_szDistributionAxes[] = {"X", "Y", "Z"};
 
-bool IsFiniteVector(const DVector3D& d)
+bool IsFiniteDistributionPoint(const DVector3D& d)
 {
     return std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z);
 }
@@ -179,7 +179,7 @@ QPointF CForceDistributionDataFilter::GetPlaneOffsetRange() const
 DVector3D CForceDistributionDataFilter::GetProjectDirection() const
 {
     const DVector3D d = GetPropertyDVector3D("ProjectDirection", DVector3D(1, 0, 0));
-    return IsFiniteVector(d) ? d.Normalized() : DVector3D(1, 0, 0);
+    return IsFiniteDistributionPoint(d) ? d.Normalized() : DVector3D(1, 0, 0);
 }
 
 void CForceDistributionDataFilter::UpdateSegmentRange()
@@ -212,7 +212,7 @@ void CForceDistributionDataFilter::UpdateSegmentRange()
                 m_bSegmentRangeValid = false;
         }
     }
-    if (!IsFiniteVector(m_dResolvedStart) || !IsFiniteVector(m_dResolvedEnd) || m_dResolvedStart == m_dResolvedEnd)
+    if (!IsFiniteDistributionPoint(m_dResolvedStart) || !IsFiniteDistributionPoint(m_dResolvedEnd) || m_dResolvedStart == m_dResolvedEnd)
         m_bSegmentRangeValid = false;
 }
 
@@ -486,7 +486,7 @@ void CForceDistributionDataFilter::SetPropertyParameter(const QString& sName, co
             DVector3D dNew = bIsStart ? DVector3D() : DVector3D(1, 0, 0);
             if (!GetPropertyString(sName, QString()).trimmed().isEmpty()) {
                 dNew = GetPropertyDVector3D(sName, dCurrent);
-                if (!IsFiniteVector(dNew))
+                if (!IsFiniteDistributionPoint(dNew))
                     dNew = dCurrent;
             }
             if (!TakeRequestedPoints(bIsStart ? dNew : m_dSegmentStart, bIsStart ? m_dSegmentEnd : dNew))
@@ -529,7 +529,7 @@ void CForceDistributionDataFilter::SetPropertyParameter(const QString& sName, co
         } else {
             const auto fPoint = [this](const QString& sRow, const DVector3D& dDefault) {
                 const DVector3D d = GetPropertyDVector3D(sRow, dDefault);
-                return IsFiniteVector(d) ? d : dDefault;
+                return IsFiniteDistributionPoint(d) ? d : dDefault;
             };
             dStart = fPoint("SegmentStart", DVector3D());
             dEnd = fPoint("SegmentEnd", DVector3D(1, 0, 0));
