@@ -179,9 +179,11 @@ void CIntegrationDataFilter::CalculateAll()
     if (!Simulation())
         return;
     m_qPhysicalTimes = SampleTime::Levels(*this, m_nViewId, m_nSimulationId);
+    PrepareCalculation();
     const CSelectableManager* pSelectables = CSelectableManager::Instance();
     for (int k = 0; k < m_qSelectableIds.size(); ++k)
         RefreshSubject(k, pSelectables->GetSelectable(m_nViewId, m_nSimulationId, m_qSelectableIds[k]));
+    FinishCalculation();
     const qint64 nCount = CountSamples();
     m_qSelected = QVector<bool>(int(nCount), false);
     m_qVisible.resize(int(nCount));

@@ -141,7 +141,7 @@ public:
     void RemoveSelectable(qint64 nSelectableId);
     // The same ids in any order change nothing; else the new ones join in
     // their order, the missing ones go, and the filter calculates.
-    void SetSelectables(const QVector<qint64>& qIds);
+    virtual void SetSelectables(const QVector<qint64>& qIds);
     const QVector<qint64>& GetSelectables() const { return m_qSelectableIds; }
     // Up to one id per role (more are dropped); the same list changes
     // nothing, another drops every record and calculates.
@@ -179,6 +179,10 @@ protected:
     virtual void RefreshSubject(int nSubject, ISelectable* pSelectable) = 0;
     // The number of samples of the current records.
     virtual qint64 CountSamples() const;
+    // Steps of a calculation around the refresh of the subjects: before it,
+    // once the times are known, and after it, before the samples are counted.
+    virtual void PrepareCalculation() {}
+    virtual void FinishCalculation() {}
 
     ISimulation* Simulation() const;
     // "SimulationName" and "EvaluatedItems" under "Sample Source".

@@ -16,7 +16,7 @@ struct SIntegrationTableKinds
 {
     SIntegrationTableKinds()
     {
-        for (int nType : {1, 2})
+        for (int nType : {1, 2, 3})
             AnalysisKinds::SetItemFactory(nType, [nType](qint64) -> CAnalyzeItem* {
                 return new CIntegrationTableItem(nType);
             });
