@@ -98,6 +98,11 @@ DVector3D DVector3D::Normalized() const
     return DVector3D(x / dLength, y / dLength, z / dLength);
 }
 
+QString IVector3D::ToString() const
+{
+    return QStringLiteral("%1 %2 %3").arg(i).arg(j).arg(k);
+}
+
 QString DVector3D::ToString(const QString& sSeparator) const
 {
     return QStringLiteral("%2%1%3%1%4")

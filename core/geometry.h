@@ -31,6 +31,8 @@ struct IVector3D
     // Component by axis: 0 is i, 1 is j, anything else k.
     qint64& operator[](int nAxis) { return nAxis == 0 ? i : (nAxis == 1 ? j : k); }
     qint64 operator[](int nAxis) const { return nAxis == 0 ? i : (nAxis == 1 ? j : k); }
+    // "I J K" in decimal, single blanks between.
+    QString ToString() const;
 };
 
 struct IVector4D

@@ -93,7 +93,7 @@ qint64 CBlockView::CreateCoordinateSurface(ISimulation* pSimulation, qint64 nVie
         if (p != pSurface && p->IsPlaneIntersectionAvailable())
             qSubjects.append(p->GetId());
     if (qSubjects.isEmpty())
-        for (qint64 nItemId : pSimulation->GetItemIds(0)) {
+        for (qint64 nItemId : pSimulation->GetItemIds(sKinds.nCutFallbackItemType)) {
             const QList<ISelectable*> qList =
                 pManager->GetSelectablesOfItem(nViewId, nSimulationId, nItemId, sKinds.nBlockMask);
             if (!qList.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 // What the simulations made of blocks with derived selectables (PLOT3D,
-// Tirsa, Grusk) do alike in a view, each with its own masks: deleting the
+// Tirsa, Grusk; the Kovra simulation for its derived selectables and its
+// display objects) do alike in a view, each with its own masks: deleting the
 // selection, making coordinate surfaces, ISO surfaces, extreme points and
 // streamlines, and keeping how the view looks as a view-state record
 // (simulation file, undo, older display files) and as a display object
@@ -22,6 +23,10 @@ struct SBlockViewKinds
 {
     // The main selectables of the blocks.
     qint64 nBlockMask = 0;
+    // The items whose first selectable of nBlockMask a new coordinate surface
+    // cuts when nothing selected can be cut (the Kovra simulation cuts its
+    // bodies).
+    qint64 nCutFallbackItemType = 0;
     // The selected kinds an extreme point takes as its subjects.
     qint64 nExtremeSubjectMask = 0;
     // The derived kinds, with the simulation's creators (select flag cleared).
@@ -47,10 +52,10 @@ public:
 
     // A new selectable of the kind in the view. With bSelect it gets its
     // subjects (a coordinate surface the selected selectables that can be
-    // cut, else the first block selectable of every block item; an ISO
-    // surface every block item; an extreme point the selected blocks,
-    // faces and surfaces, else every block), is opened and becomes the
-    // view's only selection. Its id.
+    // cut, else the first block selectable of every item of the fallback
+    // type; an ISO surface every item of type 0; an extreme point the
+    // selected selectables of its subject mask, else every block), is
+    // opened and becomes the view's only selection. Its id.
     static qint64 CreateCoordinateSurface(ISimulation* pSimulation, qint64 nViewId, bool bSelect,
                                           const SBlockViewKinds& sKinds);
     static qint64 CreateIsoSurface(ISimulation* pSimulation, qint64 nViewId, bool bSelect,

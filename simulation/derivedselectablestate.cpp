@@ -179,15 +179,23 @@ QJsonObject DerivedReference(const ISelectable* pSubject, const QString& sName)
 // ------------------------------------------------------------ planes
 
 // The plane keys of a coordinate-surface object, or the older ones of its
-// group element (whose normal was kept at single precision).
-void ReadDerivedPlane(CPlaneIntersector* pIntersector, const QJsonObject& o, bool bSingleNormal)
+// group element (whose normal was kept at single precision). With
+// bNeedsNormal the range and the value count only beside a normal.
+void ReadDerivedPlane(CPlaneIntersector* pIntersector, const QJsonObject& o, bool bSingleNormal,
+                      bool bNeedsNormal = false)
 {
     const QJsonValue qNormal = o.value(QLatin1String("planeNormal"));
-    if (qNormal.isArray()) {
+    if (bNeedsNormal && qNormal.isUndefined())
+        return;
+    if (qNormal.isArray() || bNeedsNormal) {
         const QJsonArray a = qNormal.toArray();
+        // A component past the single-precision range reads 0, as other
+        // numbers that cannot be used do.
         const auto fnComponent = [&](int i) {
             const double d = DerivedElement(a, i);
-            return bSingleNormal ? double(float(d)) : d;
+            if (!bSingleNormal)
+                return d;
+            return std::fabs(d) <= double(std::numeric_limits<float>::max()) ? double(float(d)) : 0.0;
         };
         DVector3D dNormal;
         if (a.size() >= 3)
@@ -208,7 +216,8 @@ void ReadDerivedPlane(CPlaneIntersector* pIntersector, const QJsonObject& o, boo
         }
     }
     double dValue = 0.0;
-    if (DerivedNumber(o.value(QLatin1String("planeValue")), dValue))
+    const QJsonValue qValue = o.value(QLatin1String("planeValue"));
+    if (DerivedNumber(qValue, dValue) || (bNeedsNormal && !qValue.isUndefined()))
         pIntersector->SetPlane(pIntersector->GetNormal(), dValue);
 }
 
@@ -378,7 +387,7 @@ bool ReadDerivedCoordinateSurfaces(ISimulation* pSimulation, qint64 nViewId, con
         [&](CCoordinateSurfaceSelectable* p, const QJsonValue& v) {
             const QJsonObject o = v.toObject();
             if (CPlaneIntersector* pIntersector = p->GetPlaneIntersector())
-                ReadDerivedPlane(pIntersector, o, true);
+                ReadDerivedPlane(pIntersector, o, true, sMasks.bPlaneKeysNeedNormal);
             const QJsonValue qSelectable = o.value(QLatin1String("selectable"));
             if (qSelectable.isObject())
                 CDerivedSelectableState::ReadCoordinateSurface(p, qSelectable.toObject(), dVersion);
@@ -484,6 +493,7 @@ SDerivedSelectableMasks SDerivedSelectableMasks::ForModule(qint64 nModuleId)
         s.nExtremePointMask = 8192;
         s.nDefaultSubjectItemType = 1;
         s.nDefaultSubjectMask = 256;
+        s.bPlaneKeysNeedNormal = true;
         break;
     case 1:
         s.nDefaultSubjectItemType = 0;

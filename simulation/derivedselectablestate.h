@@ -54,6 +54,12 @@ struct SDerivedSelectableMasks
     qint64 nDefaultSubjectMask = 0;
     // A new streamline starts building its cell locator at once.
     bool bStartLocatorBuild = false;
+    // The plane keys of a coordinate-surface group element count only beside
+    // its "planeNormal" (any value: what is no array of three numbers gives
+    // the zero normal), and a "planeValue" that is no finite number reads 0.
+    // Otherwise each key is read on its own and a value that is no number
+    // is passed over.
+    bool bPlaneKeysNeedNormal = false;
     // Makes a new selectable of a kind in a view for the reader and answers
     // its id (-1 when none was made). Unset: a registered selectable of the
     // kind's mask that belongs to no item, without subjects or fitting.

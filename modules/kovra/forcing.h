@@ -59,6 +59,9 @@ public:
     // Exchanges the two sides (zone, face and range).
     void SwapZones();
 
+    // "OverlapMethod"; the default (2, Project) removes the key.
+    void SetOverlapMethod(qint64 nMethod);
+
     qint64 GetLogi() const { return GetInt("Logi", 0); }
     void SetLogi(qint64 nLogi);
     bool IsSuggest() const { return GetBool("IsSuggest", false); }

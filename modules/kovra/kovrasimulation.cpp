@@ -107,7 +107,25 @@ QByteArray CKovraSimulation::GetIdentity() const
 
 bool CKovraSimulation::MatchesIdentity(const QByteArray& qIdentity) const
 {
-    return !qIdentity.isEmpty() && qIdentity == GetIdentity();
+    // Field by field: what lies past the end of the bytes reads as 0 and as
+    // empty texts.
+    QDataStream qStream(qIdentity);
+    qStream.setByteOrder(QDataStream::BigEndian);
+    qint64 nModule = 0;
+    QString sFile;
+    QString sDirectory;
+    qint64 nMode = 0;
+    qStream >> nModule;
+    if (nModule != GetModuleId())
+        return false;
+    qStream >> sFile;
+    if (sFile != GetFileName())
+        return false;
+    qStream >> sDirectory;
+    if (sDirectory != GetString("Directory", QString()))
+        return false;
+    qStream >> nMode;
+    return nMode == m_nMode;
 }
 
 bool CKovraSimulation::IsSelectionCompatible(qint64 nViewId) const

@@ -8,10 +8,17 @@
 
 #include "core/geometry.h"
 #include "modules/kovra/solver.h"
+#include "simulation/extremepointcreator.h"
 #include "simulation/simulation.h"
+#include "simulation/zonesearch.h"
 
+#include <QList>
 #include <QStringList>
 #include <QVector>
+
+#include <functional>
+
+class CZone;
 
 // The advanced-options flags of the solver-settings pages, kept in the
 // simulation's own pack ("AdvanceButton.%1": 0 Chimera, 1 Numerical Scheme,
@@ -19,7 +26,15 @@
 bool IsAdvanceButtonOn(const CDataPack& qPack, int nIndex);
 void SetAdvanceButtonOn(CDataPack& qPack, int nIndex, bool bOn);
 
-class CKovraSimulation : public ISimulation
+// The first position from nLow on, within [nLow, nHigh] of a list sorted in
+// ascending order, at which an entry may start with the prefix (texts
+// compared case-sensitively); nHigh + 1 when every entry there sorts below
+// it. A range reaching outside the list is cut to the list.
+qint64 FindFirstWithPrefix(const QString& sPrefix, const QStringList& qSorted, qint64 nLow, qint64 nHigh);
+// The triangles of a flat polygon, three vertex positions each.
+QVector<qint64> TriangulatePolygon(const QVector<DVector3D>& qPolygon);
+
+class CKovraSimulation : public ISimulation, public IExtremePointCreator, public IZoneSearch
 {
 public:
     static constexpr qint64 ModuleId = 0;
@@ -146,6 +161,98 @@ public:
     virtual void ApplyCropSettings();
     virtual qint64 GetRunBoardCount() const { return GetInt("Run.BoardCount", 1); }
     virtual qint64 GetRunCorePerBoardCount() const { return GetInt("Run.CorePerBoardCount", 1); }
+
+    // ================================================== settings and identity
+    // The run keys of the pack; storing the default removes the key: crop
+    // method 0, crop point limit 0, one board, one core per board.
+    virtual void SetRunCropMethod(qint64 nMethod);
+    virtual qint64 GetRunCropMethod() const;
+    virtual void SetRunCropMaximumPoints(qint64 nPoints);
+    virtual qint64 GetRunCropMaximumPoints() const;
+    virtual void SetRunBoardCount(qint64 nCount);
+    virtual void SetRunCorePerBoardCount(qint64 nCount);
+    // "OSGroup" of the pack, saved with the simulation. A group the user set
+    // counts as confirmed; one read from a file is confirmed on first use.
+    void SetOSGroup(const QString& sGroup) override;
+    void SetOSGroupFromFile(const QString& sGroup) override;
+    QString GetOSGroup() const override;
+    // ":/Icons/analyze.png" in analysis mode, else ":/Icons/edit.png".
+    QIcon GetIcon() const override;
+    // Always while edited; in analysis mode as the preferences
+    // "Display.HighlightSelectInAnalyze" or "Display.HighlightSelectOutline".
+    bool IsSelectHighlightEnabled() const override;
+    bool IsPreviewHighlightEnabled() const override;
+    // What closing would lose (unsaved data, a running solver); empty when
+    // nothing, and always in analysis mode.
+    QString GetCloseWarning() override;
+
+    // ================================================== items and selection
+    // A zone over one block of a grid file, without selectables, its grid
+    // registered with the grid manager; -1 when none could be made.
+    qint64 CreateZoneFromGrid(const QString& sFile, qint64 nBlock, const IVector3D& nDimensions);
+    // Derived selectables of the view, without an owner item; their ids.
+    // With bOpen each gets its subjects (a streamline none; an iso-surface
+    // every zone; a coordinate surface the selected selectables that can be
+    // cut, else the first body selectable of every body), its dock opens and
+    // it becomes the selection. An extreme point takes the selected
+    // formations, bodies, zones, conditions, grid and coordinate surfaces
+    // as subjects in any case, and with bOpen and none of these every body.
+    qint64 CreateStreamline(qint64 nViewId, bool bOpen);
+    qint64 CreateIsoSurface(qint64 nViewId, bool bOpen);
+    qint64 CreateCoordinateSurface(qint64 nViewId, bool bOpen);
+    using ISimulation::CreateExtremePoint;
+    qint64 CreateExtremePoint(qint64 nViewId, bool bOpen) override;
+    // A forcing between exactly two selected zone parts (zones, block faces,
+    // boundary conditions, grid surfaces on a block face), the first
+    // selected as side 0; its id, or -1 (nothing made) for any other
+    // selection.
+    qint64 CreateForcingFromSelection(qint64 nViewId);
+    // An envelope over the whole of each selected zone, drawn as wireframe.
+    void AddEnvelopesToSelectedZones(qint64 nViewId);
+    // Clones of the selected grid surfaces (coordinate surfaces) in the view.
+    void DuplicateSelectedSurfaces(qint64 nViewId);
+    void DuplicateSelectedCoordinateSurfaces(qint64 nViewId);
+
+    // The zone holding a point at a time (see IZoneSearch); a cell index
+    // that does not lie within the hint zone counts as none. Without a hit
+    // nCell becomes -1, unless there was no zone to search at all.
+    CItem* FindZoneAtPoint(int nMargin, CItem* pHintZone, qint64& nCell, const DVector3D& dPoint,
+                           double dTime) override;
+    // (zone, i range, j range, k range as inclusive 0-based node ranges,
+    // point, time) -> cell or -1.
+    using ZoneCellSearch = std::function<qint64(const CZone&, qint64, qint64, qint64, qint64, qint64, qint64, double,
+                                                double, double, double)>;
+    // The same search over the given zones with the given cell search.
+    static CItem* FindZoneAtPoint(const QVector<CItem*>& qZones, qint64 nMargin, CItem* pHintZone, qint64& nCell,
+                                  const DVector3D& dPoint, double dTime, const ZoneCellSearch& fnSearch);
+
+    // Selection tests of a view. Compatible (IsSelectionCompatible above):
+    // the dock of the selection may open, which UpdateSelection asks for.
+    void UpdateSelection(qint64 nViewId) override;
+    // One kind, never block faces; in analysis mode only derived kinds,
+    // grid surfaces and vertices.
+    bool IsSelectionSameKind(qint64 nViewId) const override;
+    // Something that duplicates: derived kinds, grid surfaces, vertices and,
+    // while edited, items, conditions and envelopes.
+    bool IsSurfaceSelection(qint64 nViewId) const override;
+    // Items that transform; never in analysis mode.
+    bool IsBlockSelection(qint64 nViewId) const override;
+    // Every wall condition's selectable in the view, selected or not.
+    QVector<qint64> GetBoundarySelectableIds(qint64 nViewId) override;
+    // The selected selectables whose items deleting and duplicating act on.
+    QList<ISelectable*> GetSelectedItemSelectables(qint64 nViewId) const;
+    void ClearZoneCropPieces();
+    // The first retained global-log line holding the text; empty when none.
+    QString FindGlobalLogLine(const QString& sText) const;
+
+    // ================================================== display objects
+    // Brings the view in line with a display object ("viewportDisp" of a
+    // display file): the items' display states ("meshBlocks", else
+    // "blocks"), then the coordinate surfaces, streamlines, iso-surfaces and
+    // extreme points. A group the object lacks leaves that kind as it is.
+    // False when a selectable the reader paired an entry with cannot be
+    // found; the later groups are then not applied.
+    bool ReadDisplayObject(const QJsonObject& qDisplay, qint64 nViewId, double dVersion);
 
 protected:
     // The items of the geometry part in their order: zones, phantoms,

@@ -38,6 +38,16 @@ struct SZoneViewState;
 double GetPackGroupDouble(const CDataPack& qPack, const QString& sGroup, const QString& sName, double dDefault);
 bool GetPackGroupBool(const CDataPack& qPack, const QString& sGroup, const QString& sName, bool bDefault);
 qint64 GetPackGroupInt64(const CDataPack& qPack, const QString& sGroup, const QString& sName, qint64 nDefault);
+// The writers of such keys; a value equal to the default removes the key.
+void SetPackGroupDouble(CDataPack& qPack, const QString& sGroup, const QString& sName, double dValue,
+                        double dDefault);
+void SetPackGroupInt64(CDataPack& qPack, const QString& sGroup, const QString& sName, qint64 nValue,
+                       qint64 nDefault);
+// "Grid.AbsoluteFileName" of any item pack (empty by default).
+void SetGridAbsoluteFileName(CDataPack& qPack, const QString& sFile);
+// "Data.DefaultFace" of the preferences: the face a new boundary condition
+// gets (4, Kmin, by default).
+qint64 GetDataDefaultFace(const CDataPack& qPreferences);
 
 class CZone : public CKovraItem
 {
@@ -172,6 +182,40 @@ public:
     // The simulation's free-stream fractions of the active components.
     void ResetBCComponentFractions(qint64 nId);
     static double GetMulvComponentFraction(const CSolver& qSolver, qint64 nComponent);
+
+    // ------------------------------------------- per-zone solver overrides
+    // The "1D" overrides of simulation-wide settings. Each default is the
+    // "Default" value of the option's table (999999 for the doubles, true
+    // for the wall-distance shield): storing it removes the key, and the
+    // zone follows the simulation again. The zone dock and the writer read
+    // the same keys with the same defaults.
+    static constexpr qint64 Default1DBCDetect = 0;
+    static constexpr qint64 Default1DSpatialOrder = 3;
+    static constexpr qint64 Default1DSpatialOrderSubType = 3;
+    static constexpr qint64 Default1DSGSLength = 5;
+    static constexpr qint64 Default1DGridLengthScale = 2;
+    static constexpr qint64 Default1DFkMethod = 3;
+    static constexpr qint64 Default1DGISShield = 4;
+    static constexpr bool Default1DGISWallDistanceShield = true;
+    static constexpr double Default1DNotSet = 999999.0;
+    void Set1DBCDetect(qint64 nValue);
+    qint64 Get1DBCDetect() const;
+    void Set1DSpatialOrder(qint64 nValue);
+    void Set1DSpatialOrderSubType(qint64 nValue);
+    void Set1DSGSLength(qint64 nValue);
+    void Set1DGridLengthScale(qint64 nValue);
+    void Set1DFkMethod(qint64 nValue);
+    void Set1DHybridSigma0(double dValue);
+    void Set1DGISShield(qint64 nValue);
+    void Set1DGISWallDistanceShield(bool bValue);
+    void Set1DGISWallDistanceValue(double dValue);
+    // "2D.ExclusiveBodies.<body id>.Data" true.
+    void AddExclusiveBody(qint64 nBodyId);
+    // "BC.<condition>.Parameter.<name>" (a name of the boundary-parameter
+    // table such as "Vx"); 999999 removes it.
+    void SetBCParameter(qint64 nBC, const QString& sName, double dValue);
+    // Forgets the crop pieces (corners and boards).
+    void ClearCropPieces();
 
     // ---------------------------------------------------------- view state
     QByteArray GetViewState(qint64 nViewId) const override;
