@@ -1,5 +1,6 @@
 #include "modules/tirsa/tirsarundialog.h"
 
+#include "core/item.h"
 #include "core/userprompt.h"
 #include "docks/customdatawidget.h"
 #include "modules/tirsa/tirsasimulation.h"
