@@ -2,11 +2,12 @@
 // object with no multisampling and read back, as the view draws a
 // simulation: every visible drawable registered for the view. A box zone
 // read from a PLOT3D file: a Periodic condition colours its own face and
-// the opposite one, a Wall only its own. A force overlap rebuilds its
-// drawn patches for a new Logi and keeps them for the same one. Exits 77
-// without a GL context.
+// the opposite one, a Wall only its own; an envelope draws its box. A
+// force overlap rebuilds its drawn patches for a new Logi and keeps them for
+// the same one. Exits 77 without a GL context.
 #include "modules/kovra/forcing.h"
 #include "modules/kovra/kovrabcselectable.h"
+#include "modules/kovra/kovraenvelopeselectable.h"
 #include "modules/kovra/kovraforcingselectable.h"
 #include "modules/kovra/zone.h"
 #include "render/drawable/drawablemanager.h"
@@ -102,6 +103,28 @@ private slots:
         QVERIFY(!CFrame::Near(m_qFrame.At(-0.55, 0.0), Clear));
         QCOMPARE(CFrame::Near(m_qFrame.At(0.45, 0.0), Clear), bPartnerShown);
         CSelectableManager::Instance()->UnregisterSelectable(pBC, true);
+    }
+
+    // An envelope draws its box; its upper I corner moved onto the I-min
+    // plane leaves nothing where the I-max face was.
+    void envelopeBox()
+    {
+        CKovraZoneWorld qWorld(false);
+        CZone* pZone = AddBox(qWorld);
+        QVERIFY(pZone);
+        auto* p = new CKovraEnvelopeSelectable(CZone::EnvelopeMask, qWorld.m_nSimulation, CKovraZoneWorld::FirstView,
+                                               pZone->GetId(), IVector3D(1, 1, 1), s_nBox, 1, true);
+        p->SetDisplayType(2, false);
+        p->SetShadeColor(Shade, false);
+        DrawView(qWorld.m_nSimulation);
+        QVERIFY(!CFrame::Near(m_qFrame.At(-0.55, 0.0), Clear));
+        QVERIFY(!CFrame::Near(m_qFrame.At(0.45, 0.0), Clear));
+        QVERIFY(CFrame::Near(m_qFrame.At(0.0, 0.8), Clear));
+        p->SetIJKMaxComponent(0, 1);
+        DrawView(qWorld.m_nSimulation);
+        QVERIFY(!CFrame::Near(m_qFrame.At(-0.55, 0.0), Clear));
+        QVERIFY(CFrame::Near(m_qFrame.At(0.45, 0.0), Clear));
+        CSelectableManager::Instance()->UnregisterSelectable(p, true);
     }
 
     // Drawn patches stay built for an unchanged Logi and are all rebuilt
