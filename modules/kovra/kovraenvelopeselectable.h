@@ -1,10 +1,12 @@
 #pragma once
 // One chimera envelope of a Kovra zone in one view: a box of grid indices of
 // the zone, known by its id within the zone (the %1 of the zone's
-// "Envelope.%1" keys). The zone creates one per envelope and view and keeps
-// its corners in step with its keys.
+// "Envelope.%1" keys), drawn as its six faces. The zone creates one per
+// envelope and view and keeps its corners in step with its keys.
 
 #include "render/selectable/selectable.h"
+
+class CSurfaceDrawable;
 
 class CKovraEnvelopeSelectable : public CSelectable
 {
@@ -13,16 +15,36 @@ public:
     CKovraEnvelopeSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId,
                              const IVector3D& nIJKMin, const IVector3D& nIJKMax, qint64 nEnvelopeIndex, bool bRegister);
 
+    // A corner as a whole, or one component of it (direction 0 I, 1 J,
+    // 2 K); an unchanged value does nothing. The stored corner always takes
+    // the new value; the face drawables keep to the zone and to a lower
+    // limit not above the upper one, and catch up once the box is sound
+    // again.
     void SetIJKMin(const IVector3D& nIJK);
     void SetIJKMax(const IVector3D& nIJK);
+    void SetIJKMinComponent(int nAxis, qint64 nValue);
+    void SetIJKMaxComponent(int nAxis, qint64 nValue);
     IVector3D GetIJKMin() const { return m_nIJKMin; }
     IVector3D GetIJKMax() const { return m_nIJKMax; }
     qint64 GetEnvelopeIndex() const { return m_nEnvelopeIndex; }
+    // The drawable of face 0 I-min, 1 I-max, 2 J-min, 3 J-max, 4 K-min,
+    // 5 K-max; null for any other number.
+    CSurfaceDrawable* GetFaceDrawable(int nFace) const;
 
+    // Envelope index x 10000 + zone id unless "ItemOrder" is set.
+    qint64 GetItemOrder() const override;
+    // "Envelope (i , j , k) - (i , j , k) [<zone label>]".
+    QString GetStatusbarString() const override;
+    // Column 0 the zone, column 1 "(i,j,k)-(i,j,k)", " " beyond.
+    QString GetColumnText(int nColumn) const override;
     ISelectable* Clone(qint64 nViewId, qint64 nItemId) const override;
 
 private:
+    // Hands the stored limits of one direction to every face drawable.
+    void ApplyAxis(int nAxis);
+
     IVector3D m_nIJKMin;
     IVector3D m_nIJKMax;
+    CSurfaceDrawable* m_pFaces[6] = {};
     qint64 m_nEnvelopeIndex = -1;
 };

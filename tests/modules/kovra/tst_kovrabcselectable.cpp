@@ -6,6 +6,7 @@
 #include "modules/kovra/kovrahelptexts.h"
 #include "modules/kovra/zone.h"
 #include "render/drawable/drawable.h"
+#include "render/drawable/surface.h"
 #include "render/selectable/selectablemanager.h"
 #include "support/kovrazoneworld.h"
 
@@ -149,6 +150,27 @@ private slots:
         QCOMPARE(pClone->GetDisplayType(), 1);
         QCOMPARE(pClone->GetBCIndex(), nFirst);
         CSelectableManager::Instance()->UnregisterSelectable(pClone, true);
+    }
+
+    // Without its zone a condition has a zero-sized partner, empty range
+    // texts, and a paired family puts the partner on plane 1.
+    void zoneGone()
+    {
+        CKovraZoneWorld qWorld(false);
+        auto* pBC = new CKovraBCSelectable(CZone::BCMask, qWorld.m_nSimulation, CKovraZoneWorld::FirstView, 4242, 1, 0,
+                                           3, true);
+        auto* pPartner = dynamic_cast<CSurfaceDrawable*>(Partner(pBC));
+        QVERIFY(pPartner);
+        QCOMPARE(pPartner->GetRangeMax(), IVector3D(0, 0, 0));
+        QVERIFY(pPartner->IsForceInvisible());
+        QCOMPARE(pBC->GetColumnText(1), QString("Wall @ Imax  "));
+        QCOMPARE(pBC->GetColumnText(0), QString(" "));
+        pBC->SetBCType(5);
+        QVERIFY(!pPartner->IsForceInvisible());
+        QCOMPARE(pBC->GetColumnText(1), QString("Omesh @ Idim  "));
+        QCOMPARE(pBC->GetStatusbarString(), QString("Boundary Omesh [Idim]"));
+        QVERIFY(pPartner->GetPlaneIndex().i >= 1);
+        CSelectableManager::Instance()->UnregisterSelectable(pBC, true);
     }
 };
 
