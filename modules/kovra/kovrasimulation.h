@@ -141,13 +141,33 @@ public:
     virtual bool BuildRunCommand();
     // The arguments BuildRunCommand gives the solver.
     QStringList GetRunArguments() const;
-    // Settles the zones' crop pieces from "Run.CropMethod" (1: pieces of at
-    // most "Run.CropMaximumPoints" points; any other method: none).
+    // Settles the zones' crop pieces from "Run.CropMethod": 1 pieces of at
+    // most "Run.CropMaximumPoints" points, 2 the automatic spread of all
+    // cells over "Run.BoardCount" boards; any other method leaves none.
     virtual void ApplyCropSettings();
+    // Empties the crop lists of every zone.
+    void ResetZoneCrops();
+    virtual qint64 GetRunCropMethod() const { return GetInt("Run.CropMethod", 0); }
+    virtual qint64 GetRunCropMaximumPoints() const { return GetInt("Run.CropMaximumPoints", 0); }
     virtual qint64 GetRunBoardCount() const { return GetInt("Run.BoardCount", 1); }
     virtual qint64 GetRunCorePerBoardCount() const { return GetInt("Run.CorePerBoardCount", 1); }
 
+    // ------------------------------------------------ zone grid files
+    // Writes the grids of the view's selected zones (all zones without a
+    // selection or with bUseSelection off) into one PLOT3D grid file. An
+    // empty name asks for one; a name without a suffix gets ".x". The name
+    // used is given back. False when there is no zone, no name, or the
+    // file was not written.
+    virtual bool ExportPlot3DGrid(qint64 nViewId, QString& sFileName, bool bUseSelection);
+    // Writes the grids of these zones at the time into one file of the grid
+    // file type code; with bAsPack all of a zone's sub-grids.
+    virtual bool WriteZoneGrids(const QString& sFileName, const QVector<qint64>& qZoneIds, qint32 nFormat,
+                                bool bAsPack, double dTime);
+
 protected:
+    // Spreads the cells of all zones over the boards, cutting zones along
+    // index planes; the crops of every zone cover all its cells.
+    virtual void AutoCrop();
     // The items of the geometry part in their order: zones, phantoms,
     // bodies, formations, forcings, integrators, vertices.
     QVector<CItem*> GetExportItems() const;
