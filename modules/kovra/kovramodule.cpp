@@ -704,6 +704,4 @@ void CKovraModule::SlotImportSimulation() {}
 void CKovraModule::SlotImportGlobalLog() {}
 void CKovraModule::SlotImportAnalyzeDisp() {}
 void CKovraModule::SlotExportPlot3D() {}
-void CKovraModule::SlotExportInputFile() {}
 void CKovraModule::SlotExportPartialInputFile() {}
-void CKovraModule::SlotExportSimulation() {}

@@ -156,9 +156,12 @@ public:
     virtual bool BuildRunCommand();
     // The arguments BuildRunCommand gives the solver.
     QStringList GetRunArguments() const;
-    // Settles the zones' crop pieces from "Run.CropMethod" (1: pieces of at
-    // most "Run.CropMaximumPoints" points; any other method: none).
+    // Settles the zones' crop pieces from "Run.CropMethod": 1 pieces of at
+    // most "Run.CropMaximumPoints" points, 2 the automatic spread of all
+    // cells over "Run.BoardCount" boards; any other method leaves none.
     virtual void ApplyCropSettings();
+    virtual qint64 GetRunCropMethod() const { return GetInt("Run.CropMethod", 0); }
+    virtual qint64 GetRunCropMaximumPoints() const { return GetInt("Run.CropMaximumPoints", 0); }
     virtual qint64 GetRunBoardCount() const { return GetInt("Run.BoardCount", 1); }
     virtual qint64 GetRunCorePerBoardCount() const { return GetInt("Run.CorePerBoardCount", 1); }
 
@@ -166,9 +169,7 @@ public:
     // The run keys of the pack; storing the default removes the key: crop
     // method 0, crop point limit 0, one board, one core per board.
     virtual void SetRunCropMethod(qint64 nMethod);
-    virtual qint64 GetRunCropMethod() const;
     virtual void SetRunCropMaximumPoints(qint64 nPoints);
-    virtual qint64 GetRunCropMaximumPoints() const;
     virtual void SetRunBoardCount(qint64 nCount);
     virtual void SetRunCorePerBoardCount(qint64 nCount);
     // "OSGroup" of the pack, saved with the simulation. A group the user set
@@ -254,7 +255,22 @@ public:
     // found; the later groups are then not applied.
     bool ReadDisplayObject(const QJsonObject& qDisplay, qint64 nViewId, double dVersion);
 
+    // ------------------------------------------------ zone grid files
+    // Writes the grids of the view's selected zones (all zones without a
+    // selection or with bUseSelection off) into one PLOT3D grid file. An
+    // empty name asks for one; a name without a suffix gets ".x". The name
+    // used is given back. False when there is no zone, no name, or the
+    // file was not written.
+    virtual bool ExportPlot3DGrid(qint64 nViewId, QString& sFileName, bool bUseSelection);
+    // Writes the grids of these zones at the time into one file of the grid
+    // file type code; with bAsPack all of a zone's sub-grids.
+    virtual bool WriteZoneGrids(const QString& sFileName, const QVector<qint64>& qZoneIds, qint32 nFormat,
+                                bool bAsPack, double dTime);
+
 protected:
+    // Spreads the cells of all zones over the boards, cutting zones along
+    // index planes; the crops of every zone cover all its cells.
+    virtual void AutoCrop();
     // The items of the geometry part in their order: zones, phantoms,
     // bodies, formations, forcings, integrators, vertices.
     QVector<CItem*> GetExportItems() const;

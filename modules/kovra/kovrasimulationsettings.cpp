@@ -21,19 +21,9 @@ void CKovraSimulation::SetRunCropMethod(qint64 nMethod)
     SetInt(QStringLiteral("Run.CropMethod"), nMethod, 0);
 }
 
-qint64 CKovraSimulation::GetRunCropMethod() const
-{
-    return GetInt(QStringLiteral("Run.CropMethod"), 0);
-}
-
 void CKovraSimulation::SetRunCropMaximumPoints(qint64 nPoints)
 {
     SetInt(QStringLiteral("Run.CropMaximumPoints"), nPoints, 0);
-}
-
-qint64 CKovraSimulation::GetRunCropMaximumPoints() const
-{
-    return GetInt(QStringLiteral("Run.CropMaximumPoints"), 0);
 }
 
 void CKovraSimulation::SetRunBoardCount(qint64 nCount)

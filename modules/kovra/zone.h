@@ -251,6 +251,8 @@ public:
     IVector3D GetCropUpper(qint64 nPiece) const;
     qint64 GetCropBoard(qint64 nPiece) const;
     void SetCropBoard(qint64 nPiece, qint64 nBoard);
+    // Replaces the three crop lists; lists of unequal length leave none.
+    void SetCrops(const QVector<IVector3D>& qLower, const QVector<IVector3D>& qUpper, const QVector<qint64>& qBoards);
 
 protected:
     CKovraSimulation* GetKovraSimulation() const;

@@ -154,6 +154,18 @@ void CZone::SetCropBoard(qint64 nPiece, qint64 nBoard)
         m_qCropBoards[int(nPiece)] = nBoard;
 }
 
+void CZone::SetCrops(const QVector<IVector3D>& qLower, const QVector<IVector3D>& qUpper,
+                     const QVector<qint64>& qBoards)
+{
+    if (qLower.size() != qUpper.size() || qLower.size() != qBoards.size()) {
+        ClearCropPieces();
+        return;
+    }
+    m_qCropLower = qLower;
+    m_qCropUpper = qUpper;
+    m_qCropBoards = qBoards;
+}
+
 void CZone::GetPieceBox(qint64 nPiece, IVector3D& nLo, IVector3D& nHi) const
 {
     nLo = GetCropLower(nPiece);

@@ -7,7 +7,6 @@
 #include "modules/kovra/kovraitem.h"
 #include "modules/kovra/kovramodule.h"
 #include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/zone.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -16,7 +15,6 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -196,17 +194,4 @@ bool CKovraSimulation::ExportInputFile(const QString& sPath, int nMode, const QV
         UserPrompt()->Information(TrKovraInputFile("Export Input File"),
                                   TrKovraInputFile("The input file was exported successfully %1").arg(sFile));
     return ApplyGroupOwnership(sFile, GetOSGroup());
-}
-
-void CKovraSimulation::ApplyCropSettings()
-{
-    const qint64 nMethod = GetInt("Run.CropMethod", 0);
-    const qint64 nMaximum = GetInt("Run.CropMaximumPoints", 0);
-    for (CItem* pItem : GetItems(0)) {
-        auto* pZone = dynamic_cast<CZone*>(pItem);
-        if (!pZone)
-            continue;
-        // A limit no zone reaches leaves every zone whole.
-        pZone->ComputeCropPieces(nMethod == 1 && nMaximum > 0 ? nMaximum : std::numeric_limits<qint64>::max());
-    }
 }

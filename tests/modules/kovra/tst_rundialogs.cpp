@@ -12,6 +12,7 @@
 #include "support/kovrastandin.h"
 #include "support/scriptedprompt.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -67,6 +68,50 @@ std::function<int(QDialog&)> PressButton(const char* szButton)
     };
 }
 
+QByteArray ReadBytes(const QString& sPath)
+{
+    QFile qFile(sPath);
+    return qFile.open(QIODevice::ReadOnly) ? qFile.readAll() : QByteArray("<unreadable>");
+}
+
+// A runner for the instruction dialog: checks each row's box, types its
+// field's text (no field: the row's own default), and presses OK.
+struct SInstructionRow
+{
+    const char* szCheck;
+    const char* szField;
+    const char* szText;
+};
+std::function<int(QDialog&)> Instructions(const QList<SInstructionRow>& qRows)
+{
+    return [qRows](QDialog& qDialog) {
+        for (const SInstructionRow& sRow : qRows) {
+            Child<QCheckBox>(qDialog, sRow.szCheck)->setChecked(true);
+            if (*sRow.szField)
+                Child<QLineEdit>(qDialog, sRow.szField)->setText(sRow.szText);
+        }
+        Child<QPushButton>(qDialog, "m_pOKB")->click();
+        return qDialog.result();
+    };
+}
+
+// A prompt whose pop-up menu stays open until the run has ended.
+class CMenuWaitPrompt : public CScriptedPrompt
+{
+public:
+    explicit CMenuWaitPrompt(std::function<bool()> fWait) : m_fWait(std::move(fWait)) {}
+    int ChooseFromMenu(const QStringList& qEntries, const QPoint& qGlobalPosition) override
+    {
+        const int nChoice = CScriptedPrompt::ChooseFromMenu(qEntries, qGlobalPosition);
+        m_bEnded = m_fWait();
+        return nChoice;
+    }
+    bool m_bEnded = false;
+
+private:
+    std::function<bool()> m_fWait;
+};
+
 } // namespace
 
 class TestRunDialogs : public QObject
@@ -93,6 +138,16 @@ class TestRunDialogs : public QObject
         while (m_pSimulation->IsRunning() && qTimer.elapsed() < 20000)
             QTest::qWait(20);
         return !m_pSimulation->IsRunning();
+    }
+
+    // Starts the stand-in solver in the simulation's folder, running for at
+    // most the given seconds.
+    void StartStandin(const char* szSeconds)
+    {
+        m_pSimulation->SetString("Run.SolverPath", m_sSolver, QString());
+        qputenv("KOVRA_STANDIN_SECONDS", szSeconds);
+        QVERIFY(m_pSimulation->BuildRunCommand());
+        QTRY_VERIFY_WITH_TIMEOUT(m_pSimulation->IsRunning(), 10000);
     }
 
     // A fresh start-run dialog on the test simulation with its fields set.
@@ -492,31 +547,117 @@ private slots:
         QVERIFY(!QFile::exists(Path("record")));
     }
 
-    // Instructions and stop reach the running solver through "kovra.ins";
-    // killing ends the run; nothing is written when no run is going on.
+    // While the stand-in solver runs: a second start shows nothing; each
+    // instruction set from the dialog replaces the one before in
+    // "kovra.ins" of the run folder; "Stop Run (save restart)" writes "stop"
+    // alone, and the solver ends after saving its restart data.
     void instructAndStop()
     {
         CScriptedPrompt qPrompt;
         Module()->SlotInstructRun(QStringList{"cfl 2"});
+        Module()->SlotInstructRun();
         QVERIFY(!QFile::exists(Path("case/kovra.ins")));
+        QVERIFY(qPrompt.m_qMessages.isEmpty());
 
-        m_pSimulation->SetString("Run.SolverPath", m_sSolver, QString());
-        qputenv("KOVRA_STANDIN_SECONDS", "30");
-        QVERIFY(m_pSimulation->BuildRunCommand());
-        QTRY_VERIFY_WITH_TIMEOUT(m_pSimulation->IsRunning(), 10000);
-        Module()->SlotInstructRun(QStringList{"cfl 2", "iters 10"});
-        QCOMPARE(ReadLines(Path("case/kovra.ins")), QStringList({"cfl 2", "iters 10"}));
+        StartStandin("30");
+        Module()->SlotStartRun();
+        QVERIFY(qPrompt.m_qMessages.isEmpty());
+
+        qPrompt.m_qDialogRunners << Instructions({{"m_pCFLCB", "m_pCFLE", "2"}, {"m_pIterationsCB", "", ""}});
+        Module()->SlotInstructRun();
+        QCOMPARE(ReadBytes(Path("case/kovra.ins")), QByteArray("cfl 2\niters 1\n"));
+        qPrompt.m_qDialogRunners << Instructions({{"m_pTimeStepCB", "m_pTimeStepE", "0.01"}, {"m_pP3DCB", "", ""}});
+        Module()->SlotInstructRun();
+        QCOMPARE(ReadBytes(Path("case/kovra.ins")), QByteArray("dt 0.01\np3d\n"));
+        // A cancelled dialog and a closed menu change nothing.
+        qPrompt.m_qDialogRunners << PressButton("m_pCancelB");
+        Module()->SlotInstructRun();
+        Module()->SlotStopRun();
+        QCOMPARE(ReadBytes(Path("case/kovra.ins")), QByteArray("dt 0.01\np3d\n"));
+        QVERIFY(m_pSimulation->IsRunning());
+
         qPrompt.m_qMenuChoices << 1;
         Module()->SlotStopRun();
-        QCOMPARE(ReadLines(Path("case/kovra.ins")), QStringList({"stop"}));
-        QVERIFY(m_pSimulation->IsRunning());
-        Module()->SlotStopRun(); // menu closed
-        QVERIFY(m_pSimulation->IsRunning());
+        QCOMPARE(ReadBytes(Path("case/kovra.ins")), QByteArray("stop\n"));
+        QVERIFY(WaitForEnd());
+        QVERIFY(QFile::exists(Path("case/restart/standin.restart")));
+        QTRY_VERIFY_WITH_TIMEOUT(Manager()->GetProcessOutput(m_nSimulation).contains("kovra stand-in stopped"), 5000);
+        QCOMPARE(qPrompt.m_qMessages.filter("M:"),
+                 QStringList({"M:Kill Run (without saving data)|Stop Run (save restart)",
+                             "M:Kill Run (without saving data)|Stop Run (save restart)"}));
+        QCOMPARE(qPrompt.m_qMessages.filter(QRegularExpression("^[CWI]:")), QStringList());
+    }
+
+    // Killing ends a run without restart data.
+    void killRun()
+    {
+        CScriptedPrompt qPrompt;
+        StartStandin("30");
         qPrompt.m_qMenuChoices << 0;
         Module()->SlotStopRun();
         QVERIFY(WaitForEnd());
-        QCOMPARE(qPrompt.m_qMessages.filter("M:").size(), 3);
-        QCOMPARE(qPrompt.m_qMessages.filter("M:")[0], QString("M:Kill Run (without saving data)|Stop Run (save restart)"));
+        QVERIFY(!QFile::exists(Path("case/kovra.ins")));
+        QVERIFY(!QFile::exists(Path("case/restart/standin.restart")));
+    }
+
+    // The run ends on its own while the stop menu is open: neither choice
+    // does anything afterwards.
+    void runEndsWhileTheMenuIsOpen_data()
+    {
+        QTest::addColumn<int>("nChoice");
+        QTest::newRow("kill") << 0;
+        QTest::newRow("stop") << 1;
+    }
+    void runEndsWhileTheMenuIsOpen()
+    {
+        QFETCH(int, nChoice);
+        CMenuWaitPrompt qPrompt([this] { return WaitForEnd(); });
+        qPrompt.m_qMenuChoices << nChoice;
+        StartStandin("1");
+        Module()->SlotStopRun();
+        QVERIFY(qPrompt.m_bEnded);
+        QVERIFY(!QFile::exists(Path("case/kovra.ins")));
+        QCOMPARE(qPrompt.m_qMessages, QStringList{"M:Kill Run (without saving data)|Stop Run (save restart)"});
+        QVERIFY(!m_pSimulation->IsRunning());
+    }
+
+    // An instruction file that cannot be written is reported with its path.
+    void instructionFileNotWritable()
+    {
+        CScriptedPrompt qPrompt;
+        QVERIFY(QDir().mkpath(Path("case/kovra.ins")));
+        StartStandin("30");
+        const QString sFile = m_pSimulation->GetProcess()->GetWorkingDirectory() + "/kovra.ins";
+        Module()->SlotInstructRun(QStringList{"cfl 3"});
+        QCOMPARE(qPrompt.m_qMessages,
+                 QStringList{"C:Error:Failed to open instruction file for writing (" + sFile + ")"});
+        QVERIFY(QFileInfo(Path("case/kovra.ins")).isDir());
+        QVERIFY(m_pSimulation->IsRunning());
+    }
+
+    // The sweep dialog is handed the four flow parameters in their order;
+    // a Beta sweep leaves the atmosphere switch and the entry as they are.
+    void sweepParameters()
+    {
+        CScriptedPrompt qPrompt;
+        QStringList qOffered;
+        qPrompt.m_qDialogRunners << [&qOffered](QDialog& qDialog) {
+            QComboBox* pBox = Child<QComboBox>(qDialog, "m_pParameterCB");
+            for (int n = 0; pBox && n < pBox->count(); ++n)
+                qOffered << pBox->itemText(n);
+            Child<QPushButton>(qDialog, "m_pCancelB_2")->click();
+            return qDialog.result();
+        };
+        Module()->SlotSweepSimulation();
+        QCOMPARE(qOffered, QStringList({"Mach", "Alpha", "Beta", "Height"}));
+
+        QVERIFY(QDir().mkpath(Path("sweep")));
+        m_pSimulation->GetSolver().SetInt("Flow.Entry", 2, 0);
+        m_pSimulation->GetSolver().SetBool("Flow.UseISA", true, false);
+        Sweep(qPrompt, 2, "1", "3", 2, Path("sweep"));
+        QCOMPARE(CaseValue(Path("sweep/case2/simulation.orvik"), "Flow.Beta"), QString("3"));
+        QCOMPARE(CaseValue(Path("sweep/case2/simulation.orvik"), "Flow.Entry"), QString("2"));
+        QCOMPARE(CaseValue(Path("sweep/case2/simulation.orvik"), "Flow.UseISA"), QString("true"));
     }
 };
 

@@ -173,6 +173,8 @@ private slots:
         QCOMPARE(m_pSimulation->GetItemNumber(0), 3001);
         QCOMPARE(m_pSimulation->GetItemNumber(1), 1001);
         QCOMPARE(m_pSimulation->GetItemNumber(3), 2001);
+        // The unique names stay with the items after the export.
+        QCOMPARE(dynamic_cast<CKovraItem*>(m_pSimulation->FindItem(nSecondWing, -1))->GetAppendedId(), qint64(2));
         QVERIFY(qPrompt.m_qMessages.isEmpty());
 
         // The excluded items are left out of every pass.
@@ -278,6 +280,24 @@ private slots:
         QCOMPARE(qPrompt.m_qMessages.size(), 1);
         QVERIFY2(qPrompt.m_qMessages.first().startsWith("C:Write File:Failed to write input file /dev/full: "),
                  qPrintable(qPrompt.m_qMessages.first()));
+    }
+
+    // A simulation that carries "IsBatchMode" shows no success box for a
+    // single file; the box of a split export does not ask.
+    void batchModeSuccessBoxes()
+    {
+        CScriptedPrompt qPrompt;
+        m_pSimulation->SetBool("IsBatchMode", true, false);
+        QVERIFY(m_pSimulation->ExportInputFile(Path("whole"), 0, {}, true, true));
+        QVERIFY(qPrompt.m_qMessages.isEmpty());
+        QVERIFY(m_pSimulation->ExportInputFile(Path("case"), 0, {}, false, true));
+        QCOMPARE(qPrompt.m_qMessages,
+                 QStringList{"I:Export Input File:The input file was exported successfully in directory " +
+                             m_qDir.path()});
+        qPrompt.m_qMessages.clear();
+        QVERIFY(m_pSimulation->ExportInputFile(Path("quiet"), 0, {}, false, false));
+        QVERIFY(QFile::exists(Path("quiet_geometry")));
+        QVERIFY(qPrompt.m_qMessages.isEmpty());
     }
 
     // Without an owning simulation the settings write nothing and the

@@ -2,6 +2,7 @@
 // real process: the run folder gets "restart", "backup" and its single input
 // file, the solver its argument list in that folder; a continued run keeps
 // the earlier output, a restarted one clears it; refusals start nothing.
+#include "core/inputtext.h"
 #include "modules/kovra/kovramodule.h"
 #include "modules/kovra/kovrasimulation.h"
 #include "remote/process.h"
@@ -174,6 +175,66 @@ private slots:
         QTest::qWait(100);
         QVERIFY(!QFile::exists(Record()));
         QFile::remove(Path("my kovra"));
+    }
+
+    // Folders that are there are kept with what they hold; the input file
+    // is overwritten and stays one file with the split preference on. With
+    // the process flag a relative run folder becomes the process's absolute
+    // working folder; without it (a sweep case) the process keeps its own.
+    void prepareRunFolders()
+    {
+        CScriptedPrompt qPrompt;
+        QVERIFY(QDir().mkpath(RunFolder() + "/restart"));
+        QVERIFY(QDir().mkpath(RunFolder() + "/backup"));
+        for (const QString& sFile : {RunFolder() + "/restart/a.load", RunFolder() + "/input_file"}) {
+            QFile qFile(sFile);
+            QVERIFY(qFile.open(QIODevice::WriteOnly));
+            qFile.write("old\n");
+        }
+        const QString sCurrent = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_qDir.path()));
+        m_pSimulation->SetString("Run.WorkingDirectory", "run", QString());
+        CProcess* pProcess = m_pSimulation->GetProcess();
+        QVERIFY(pProcess);
+        pProcess->SetWorkingDirectory(Path("elsewhere"));
+
+        const bool bSweep = m_pSimulation->PrepareRunFolders(false);
+        const QString sAfterSweep = pProcess->GetWorkingDirectory();
+        const bool bRun = m_pSimulation->PrepareRunFolders(true);
+        QDir::setCurrent(sCurrent);
+        QVERIFY(bSweep);
+        QCOMPARE(sAfterSweep, Path("elsewhere"));
+        QVERIFY(bRun);
+        QCOMPARE(pProcess->GetWorkingDirectory(), QFileInfo(RunFolder()).absoluteFilePath());
+        QCOMPARE(QDir(RunFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({"backup", "input_file", "restart"}));
+        QCOMPARE(ReadLines(RunFolder() + "/restart/a.load"), QStringList{"old"});
+        QCOMPARE(ReadLines(RunFolder() + "/input_file").first(),
+                 QString("#\t ORVIK Version %1").arg(ReleaseVersionText));
+        QVERIFY(ReadLines(RunFolder() + "/input_file").contains("#           Geometry Section               #"));
+        QVERIFY(qPrompt.m_qMessages.isEmpty());
+    }
+
+    // A run folder where "restart" or "backup" cannot be made: false, no
+    // message, no input file, the process's folder unchanged.
+    void runFolderThatHoldsNoFolder_data()
+    {
+        QTest::addColumn<QString>("sBlocked");
+        QTest::newRow("restart") << "restart";
+        QTest::newRow("backup") << "backup";
+    }
+    void runFolderThatHoldsNoFolder()
+    {
+        QFETCH(QString, sBlocked);
+        CScriptedPrompt qPrompt;
+        QFile qBlocker(RunFolder() + "/" + sBlocked);
+        QVERIFY(qBlocker.open(QIODevice::WriteOnly));
+        qBlocker.close();
+        m_pSimulation->GetProcess()->SetWorkingDirectory(Path("elsewhere"));
+        QVERIFY(!m_pSimulation->PrepareRunFolders(true));
+        QVERIFY(qPrompt.m_qMessages.isEmpty());
+        QVERIFY(!QFile::exists(RunFolder() + "/input_file"));
+        QCOMPARE(m_pSimulation->GetProcess()->GetWorkingDirectory(), Path("elsewhere"));
     }
 
     // Without a process of its own (not held by the manager) nothing starts.
