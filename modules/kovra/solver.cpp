@@ -774,3 +774,62 @@ void CSolver::SetDefaults()
                   {QStringLiteral("default"), QStringLiteral("ITIME"), QStringLiteral("STIME")}, QStringList());
     SetIntVector(QString("Log.%1.ScopeIdList").arg(nLog), {-1, -1, -1}, {});
 }
+
+// ---------------------------------------------------------------------------
+// Per-zone overrides
+
+void SetPackGroupInt64(CDataPack& qPack, const QString& sGroup, const QString& sName, qint64 nValue, qint64 nDefault)
+{
+    qPack.SetInt(QString("%1.%2").arg(sGroup, sName), nValue, nDefault);
+}
+
+void SetPackGroupDouble(CDataPack& qPack, const QString& sGroup, const QString& sName, double dValue,
+                        double dDefault)
+{
+    qPack.SetDouble(QString("%1.%2").arg(sGroup, sName), dValue, dDefault);
+}
+
+void SetZoneFkMethod(CDataPack& qZone, qint64 nValue)
+{
+    qZone.SetInt(QStringLiteral("1D.FkMethod"), nValue, 3);
+}
+
+void SetZoneGISShield(CDataPack& qZone, qint64 nValue)
+{
+    qZone.SetInt(QStringLiteral("1D.GISShield"), nValue, 4);
+}
+
+void SetZoneGISWallDistanceShield(CDataPack& qZone, bool bValue)
+{
+    qZone.SetBool(QStringLiteral("1D.GISWallDistanceShield"), bValue, true);
+}
+
+void SetZoneGISWallDistanceValue(CDataPack& qZone, double dValue)
+{
+    qZone.SetDouble(QStringLiteral("1D.GISWallDistanceValue"), dValue, KovraNotSet);
+}
+
+void SetZoneGridLengthScale(CDataPack& qZone, qint64 nValue)
+{
+    qZone.SetInt(QStringLiteral("1D.GridLengthScale"), nValue, 2);
+}
+
+void SetZoneHybridSigma0(CDataPack& qZone, double dValue)
+{
+    qZone.SetDouble(QStringLiteral("1D.HybridSigma0"), dValue, KovraNotSet);
+}
+
+void SetZoneSGSLength(CDataPack& qZone, qint64 nValue)
+{
+    qZone.SetInt(QStringLiteral("1D.SGSLength"), nValue, 5);
+}
+
+void SetZoneSpatialOrder(CDataPack& qZone, qint64 nValue)
+{
+    qZone.SetInt(QStringLiteral("1D.SpatialOrder"), nValue, 3);
+}
+
+void SetZoneSpatialOrderSubType(CDataPack& qZone, qint64 nValue)
+{
+    qZone.SetInt(QStringLiteral("1D.SpatialOrderSubType"), nValue, 3);
+}
