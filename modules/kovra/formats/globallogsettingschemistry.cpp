@@ -4,8 +4,7 @@
 #include "modules/kovra/kovrasimulation.h"
 #include "modules/kovra/kovratables.h"
 
-using namespace GlobalLogText;
-
+namespace GlobalLogText {
 namespace {
 
 // Piece 1 of a text at "(", without ")": «trns.wilke (vis.blottner)».
@@ -86,7 +85,7 @@ void ReadChemistryCantera(CSolver& qSolver, const QString& R)
 
 } // namespace
 
-bool ReadGlobalLogMCG(CKovraSimulation& qSimulation, const QStringList& qSectionLines)
+bool ReadSettingsMCG(CKovraSimulation& qSimulation, const QStringList& qSectionLines)
 {
     if (qSectionLines.isEmpty())
         return true;
@@ -113,4 +112,11 @@ bool ReadGlobalLogMCG(CKovraSimulation& qSimulation, const QStringList& qSection
             qSolver.WriteBool(QStringLiteral("Mulv.DisableChemicalKinetics"), true);
     }
     return true;
+}
+
+} // namespace GlobalLogText
+
+bool ReadGlobalLogMCG(CKovraSimulation& qSimulation, const QStringList& qSectionLines)
+{
+    return GlobalLogText::ReadSettingsMCG(qSimulation, qSectionLines);
 }

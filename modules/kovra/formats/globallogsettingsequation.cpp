@@ -9,8 +9,7 @@
 #include "modules/kovra/kovratables.h"
 #include "modules/kovra/zone.h"
 
-using namespace GlobalLogText;
-
+namespace GlobalLogText {
 namespace {
 
 // "<blend keyword>.<central order name>" candidates of a hybrid blend text;
@@ -200,7 +199,7 @@ void ReadEquationTimeStep(CSolver& qSolver, const QStringList& qLines, int nLine
 
 } // namespace
 
-bool ReadGlobalLogEquationSet(CKovraSimulation& qSimulation, const QStringList& qSectionLines)
+bool ReadSettingsEquationSet(CKovraSimulation& qSimulation, const QStringList& qSectionLines)
 {
     CSolver& qSolver = qSimulation.GetSolver();
     const CImportedZones qZones(qSimulation);
@@ -269,4 +268,11 @@ bool ReadGlobalLogEquationSet(CKovraSimulation& qSimulation, const QStringList& 
     CleanEquationZones(qSolver, qZones);
     qSolver.WriteBool(QStringLiteral("Numerical.LowMachPreconditioning"), bLowMach);
     return true;
+}
+
+} // namespace GlobalLogText
+
+bool ReadGlobalLogEquationSet(CKovraSimulation& qSimulation, const QStringList& qSectionLines)
+{
+    return GlobalLogText::ReadSettingsEquationSet(qSimulation, qSectionLines);
 }

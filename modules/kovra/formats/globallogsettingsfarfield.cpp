@@ -6,8 +6,7 @@
 #include "modules/kovra/kovrasimulation.h"
 #include "modules/kovra/kovratables.h"
 
-using namespace GlobalLogText;
-
+namespace GlobalLogText {
 namespace {
 
 struct SFarFieldLabel
@@ -62,7 +61,7 @@ void ReadFarFieldComponents(CSolver& qSolver, const QString& L, const QString& s
 
 } // namespace
 
-bool ReadGlobalLogFarField(CKovraSimulation& qSimulation, const QStringList& qSectionLines)
+bool ReadSettingsFarField(CKovraSimulation& qSimulation, const QStringList& qSectionLines)
 {
     if (qSectionLines.isEmpty())
         return true;
@@ -87,7 +86,7 @@ bool ReadGlobalLogFarField(CKovraSimulation& qSimulation, const QStringList& qSe
     return true;
 }
 
-bool ReadGlobalLogFilesAndFolders(CKovraSimulation& qSimulation, const QStringList& qSectionLines)
+bool ReadSettingsFilesAndFolders(CKovraSimulation& qSimulation, const QStringList& qSectionLines)
 {
     CSolver& qSolver = qSimulation.GetSolver();
     for (const QString& sLine : qSectionLines) {
@@ -120,4 +119,16 @@ bool ReadGlobalLogFilesAndFolders(CKovraSimulation& qSimulation, const QStringLi
         }
     }
     return true;
+}
+
+} // namespace GlobalLogText
+
+bool ReadGlobalLogFarField(CKovraSimulation& qSimulation, const QStringList& qSectionLines)
+{
+    return GlobalLogText::ReadSettingsFarField(qSimulation, qSectionLines);
+}
+
+bool ReadGlobalLogFilesAndFolders(CKovraSimulation& qSimulation, const QStringList& qSectionLines)
+{
+    return GlobalLogText::ReadSettingsFilesAndFolders(qSimulation, qSectionLines);
 }

@@ -8,8 +8,7 @@
 #include "modules/kovra/kovratables.h"
 #include "modules/kovra/zone.h"
 
-using namespace GlobalLogText;
-
+namespace GlobalLogText {
 namespace {
 
 struct SSchemeState
@@ -237,7 +236,7 @@ void CleanSchemeZones(const CSolver& qSolver, const CImportedZones& qZones)
 
 } // namespace
 
-bool ReadGlobalLogScheme(CKovraSimulation& qSimulation, const QStringList& qSectionLines)
+bool ReadSettingsScheme(CKovraSimulation& qSimulation, const QStringList& qSectionLines)
 {
     CSolver& qSolver = qSimulation.GetSolver();
     const CImportedZones qZones(qSimulation);
@@ -279,4 +278,11 @@ bool ReadGlobalLogScheme(CKovraSimulation& qSimulation, const QStringList& qSect
         qSolver.SetNumericalMethod(2);
     CleanSchemeZones(qSolver, qZones);
     return true;
+}
+
+} // namespace GlobalLogText
+
+bool ReadGlobalLogScheme(CKovraSimulation& qSimulation, const QStringList& qSectionLines)
+{
+    return GlobalLogText::ReadSettingsScheme(qSimulation, qSectionLines);
 }

@@ -10,8 +10,7 @@
 #include <cmath>
 #include <limits>
 
-using namespace GlobalLogText;
-
+namespace GlobalLogText {
 namespace {
 
 // An integer after the first ":" with every blank removed («Levels: 1 0» is 10).
@@ -81,7 +80,7 @@ void ReadStepsSegment(CSolver& qSolver, SStepsSchedule& s, int nSchedule, qint64
 
 } // namespace
 
-bool ReadGlobalLogMultigrid(CKovraSimulation& qSimulation, const QStringList& qSectionLines)
+bool ReadSettingsMultigrid(CKovraSimulation& qSimulation, const QStringList& qSectionLines)
 {
     if (qSectionLines.isEmpty())
         return true;
@@ -132,7 +131,7 @@ bool ReadGlobalLogMultigrid(CKovraSimulation& qSimulation, const QStringList& qS
     return true;
 }
 
-bool ReadGlobalLogSteps(CKovraSimulation& qSimulation, const QStringList& qSectionLines)
+bool ReadSettingsSteps(CKovraSimulation& qSimulation, const QStringList& qSectionLines)
 {
     CSolver& qSolver = qSimulation.GetSolver();
     const CImportedZones qZones(qSimulation);
@@ -195,4 +194,16 @@ bool ReadGlobalLogSteps(CKovraSimulation& qSimulation, const QStringList& qSecti
             SetPackGroupDouble(*pZone, "1D", "CFLFactor", dFactor, 1.0);
     }
     return true;
+}
+
+} // namespace GlobalLogText
+
+bool ReadGlobalLogMultigrid(CKovraSimulation& qSimulation, const QStringList& qSectionLines)
+{
+    return GlobalLogText::ReadSettingsMultigrid(qSimulation, qSectionLines);
+}
+
+bool ReadGlobalLogSteps(CKovraSimulation& qSimulation, const QStringList& qSectionLines)
+{
+    return GlobalLogText::ReadSettingsSteps(qSimulation, qSectionLines);
 }
