@@ -258,33 +258,3 @@ private:
     // entries of each from the last to the first.
     QStringList OutputDataEntries() const;
 };
-
-// ---------------------------------------------------------------------------
-// Per-zone overrides of the solver settings, kept in a zone's own pack under
-// "1D" ("1D.SpatialOrder" beside "Numerical.SpatialOrder"). Each setter
-// passes the override's default, the value that means "follow the
-// simulation", so that storing it removes the override. The readers of
-// such keys are GetPackGroupInt64 and its twins (modules/kovra/zone.h).
-
-// A value under "<group>.<name>"; a value equal to the default removes it.
-void SetPackGroupInt64(CDataPack& qPack, const QString& sGroup, const QString& sName, qint64 nValue, qint64 nDefault);
-void SetPackGroupDouble(CDataPack& qPack, const QString& sGroup, const QString& sName, double dValue,
-                        double dDefault);
-// "1D.FkMethod", default 3.
-void SetZoneFkMethod(CDataPack& qZone, qint64 nValue);
-// "1D.GISShield", default 4.
-void SetZoneGISShield(CDataPack& qZone, qint64 nValue);
-// "1D.GISWallDistanceShield", default true.
-void SetZoneGISWallDistanceShield(CDataPack& qZone, bool bValue);
-// "1D.GISWallDistanceValue", default 999999.
-void SetZoneGISWallDistanceValue(CDataPack& qZone, double dValue);
-// "1D.GridLengthScale", default 2.
-void SetZoneGridLengthScale(CDataPack& qZone, qint64 nValue);
-// "1D.HybridSigma0", default 999999.
-void SetZoneHybridSigma0(CDataPack& qZone, double dValue);
-// "1D.SGSLength", default 5.
-void SetZoneSGSLength(CDataPack& qZone, qint64 nValue);
-// "1D.SpatialOrder", default 3.
-void SetZoneSpatialOrder(CDataPack& qZone, qint64 nValue);
-// "1D.SpatialOrderSubType", default 3.
-void SetZoneSpatialOrderSubType(CDataPack& qZone, qint64 nValue);

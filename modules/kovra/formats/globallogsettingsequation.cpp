@@ -8,6 +8,7 @@
 #include "modules/kovra/kovrasimulation.h"
 #include "modules/kovra/kovratables.h"
 #include "modules/kovra/zone.h"
+#include "modules/kovra/zoneoverrides.h"
 
 namespace GlobalLogText {
 namespace {
