@@ -29,7 +29,9 @@
 // (CKovraItem::GetAnalyzeName) and reaches only the zones of the current
 // reading, those whose id is greater than the simulation's item-id mark
 // (ISimulation::GetItemIdOffset); the first zone with that name wins, and a
-// name that none carries changes nothing.
+// name that none carries changes nothing. A zone override is stored with
+// its "follow the simulation" value as the default ("1D.SpatialOrder" 3,
+// "1D.GISShield" 4 ...), so that storing that value removes it.
 
 #include <QString>
 #include <QStringList>

@@ -8,7 +8,6 @@
 #include "modules/kovra/kovrasimulation.h"
 #include "modules/kovra/kovratables.h"
 #include "modules/kovra/zone.h"
-#include "modules/kovra/zoneoverrides.h"
 
 namespace GlobalLogText {
 namespace {
@@ -137,26 +136,26 @@ void ReadEquationZone(const CSolver& qSolver, const CImportedZones& qZones, cons
     if (L.contains(QStringLiteral("Hybrid Blend:"))) {
         int nBlend = 0, nOrder = 0;
         if (FindEquationBlendPair(Piece(EquationZoneField(L, "Hybrid Blend:"), ";", 0).trimmed(), nBlend, nOrder)) {
-            SetPackGroupInt64(*pZone, "1D", "HybridBlendFunction", nBlend, 6);
-            SetPackGroupInt64(*pZone, "1D", "HybridCentralOrder", nOrder, 0);
+            pZone->SetInt(QStringLiteral("1D.HybridBlendFunction"), nBlend, 6);
+            pZone->SetInt(QStringLiteral("1D.HybridCentralOrder"), nOrder, 0);
         }
         double dSigma = 0.0;
         if (ReadEquationSigma(L, dSigma))
-            SetZoneHybridSigma0(*pZone, dSigma);
+            pZone->SetDouble(QStringLiteral("1D.HybridSigma0"), dSigma, KovraNotSet);
     } else if (L.contains(QStringLiteral("Hybrid Shield"))) {
-        SetZoneGISWallDistanceShield(*pZone, true);
+        pZone->SetBool(QStringLiteral("1D.GISWallDistanceShield"), true, true);
         double dValue = 0.0;
         if (ToNumber(Piece(EquationZoneField(L, "Hybrid Shield:"), ";", 0).trimmed(), dValue)) {
-            SetZoneGISWallDistanceValue(*pZone, dValue);
+            pZone->SetDouble(QStringLiteral("1D.GISWallDistanceValue"), dValue, KovraNotSet);
             if (const auto nShield =
                     FindContainedValue(GetKovraGISShieldValues(), GetKovraGISShieldKeywords(), L, true))
-                SetZoneGISShield(*pZone, *nShield);
+                pZone->SetInt(QStringLiteral("1D.GISShield"), *nShield, 4);
         }
     } else if (L.contains(QStringLiteral("Turbulence Model:"))) {
         const QString P = EquationZoneField(L, "Turbulence Model:");
         if (const auto nFk = FindContainedValue(GetKovraFkMethodValues(), GetKovraFkMethodKeywords(), P)) {
             if (*nFk != qSolver.GetTurbFkMethod())
-                SetZoneFkMethod(*pZone, *nFk);
+                pZone->SetInt(QStringLiteral("1D.FkMethod"), *nFk, 3);
             // The zone's own fk value, kept as text beside its method when it
             // differs from the simulation's.
             const QString& sKeyword = GetKovraFkMethodKeywords().at(*nFk);
@@ -166,10 +165,10 @@ void ReadEquationZone(const CSolver& qSolver, const CImportedZones& qZones, cons
         }
         if (const auto nSGS = FindContainedValue(GetKovraSGSLengthValues(), GetKovraSGSLengthKeywords(), P))
             if (*nSGS != qSolver.GetTurbSGSLength())
-                SetZoneSGSLength(*pZone, *nSGS);
+                pZone->SetInt(QStringLiteral("1D.SGSLength"), *nSGS, 5);
         if (const auto nScale =
                 FindContainedValue(GetKovraGridLengthScaleValues(), GetKovraGridLengthScaleKeywords(), L, true))
-            SetZoneGridLengthScale(*pZone, *nScale);
+            pZone->SetInt(QStringLiteral("1D.GridLengthScale"), *nScale, 2);
     }
 }
 
@@ -180,9 +179,9 @@ void CleanEquationZones(const CSolver& qSolver, const CImportedZones& qZones)
     const qint64 nShield = qSolver.GetTurbGISShield();
     for (CKovraItem* pZone : qZones.Zones()) {
         if (GetPackGroupDouble(*pZone, "1D", "GISWallDistanceValue", KovraNotSet) == dValue)
-            SetZoneGISWallDistanceValue(*pZone, KovraNotSet);
+            pZone->SetDouble(QStringLiteral("1D.GISWallDistanceValue"), KovraNotSet, KovraNotSet);
         if (GetPackGroupInt64(*pZone, "1D", "GISShield", 4) == nShield)
-            SetZoneGISShield(*pZone, 4);
+            pZone->SetInt(QStringLiteral("1D.GISShield"), 4, 4);
     }
 }
 

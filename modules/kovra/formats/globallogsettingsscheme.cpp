@@ -7,7 +7,6 @@
 #include "modules/kovra/kovrasimulation.h"
 #include "modules/kovra/kovratables.h"
 #include "modules/kovra/zone.h"
-#include "modules/kovra/zoneoverrides.h"
 
 namespace GlobalLogText {
 namespace {
@@ -149,11 +148,11 @@ void ReadSchemeZone(const CImportedZones& qZones, const QString& L)
     const QStringList& qOrderTexts = GetKovraSpatialOrderTexts();
     for (const int n : GetKovraSpatialOrderValues())
         if (n >= 0 && n < qOrderTexts.size() && S.contains(qOrderTexts.at(n)))
-            SetZoneSpatialOrder(*pZone, n);
+            pZone->SetInt(QStringLiteral("1D.SpatialOrder"), n, 3);
     const QStringList& qSubTexts = GetKovraSpatialOrderSubTypeTexts();
     for (const int n : GetKovraSpatialOrderSubTypeValues())
         if (n >= 0 && n < qSubTexts.size() && S.contains("." + qSubTexts.at(n)))
-            SetZoneSpatialOrderSubType(*pZone, n);
+            pZone->SetInt(QStringLiteral("1D.SpatialOrderSubType"), n, 3);
 }
 
 // The spatial-discretisation lines: every line the scheme cases leave.
@@ -229,9 +228,9 @@ void CleanSchemeZones(const CSolver& qSolver, const CImportedZones& qZones)
     const qint64 nSubType = qSolver.ReadInt(QStringLiteral("Numerical.SpatialOrderSubType"));
     for (CKovraItem* pZone : qZones.Zones()) {
         if (GetPackGroupInt64(*pZone, "1D", "SpatialOrder", 3) == nOrder)
-            SetZoneSpatialOrder(*pZone, 3);
+            pZone->SetInt(QStringLiteral("1D.SpatialOrder"), 3, 3);
         if (GetPackGroupInt64(*pZone, "1D", "SpatialOrderSubType", 3) == nSubType)
-            SetZoneSpatialOrderSubType(*pZone, 3);
+            pZone->SetInt(QStringLiteral("1D.SpatialOrderSubType"), 3, 3);
     }
 }
 

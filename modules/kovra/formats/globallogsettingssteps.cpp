@@ -6,7 +6,6 @@
 #include "modules/kovra/kovrasimulation.h"
 #include "modules/kovra/kovratables.h"
 #include "modules/kovra/zone.h"
-#include "modules/kovra/zoneoverrides.h"
 
 #include <cmath>
 #include <limits>
@@ -119,9 +118,11 @@ bool ReadSettingsMultigrid(CKovraSimulation& qSimulation, const QStringList& qSe
             }
             nLevel = n;
             if (GetPackGroupInt64(*pZone, "1D", "MultigridLevel", 0) <= nLevel)
-                SetPackGroupInt64(*pZone, "1D", "MultigridLevel", nLevel + 1, 0);
+                pZone->SetInt(QStringLiteral("1D.MultigridLevel"), nLevel + 1, 0);
         } else if (pZone && nLevel == 0 && L.startsWith(QLatin1String("Damp:"))) {
-            SetPackGroupInt64(*pZone, "1D", "MultigridDamp", Piece(L, ":", 1).trimmed().contains("No") ? 0 : 1, 2);
+            // 1 on, 0 off; 2 (not set) is the default.
+            const bool bOff = Piece(L, ":", 1).trimmed().contains(QStringLiteral("No"));
+            pZone->SetInt(QStringLiteral("1D.MultigridDamp"), bOff ? 0 : 1, 2);
         } else if (pZone && L.startsWith(QLatin1String("Coarsening:"))) {
             const QString T = Piece(L, ":", 1).trimmed();
             for (int d = 0; d < 3; ++d)
@@ -192,7 +193,7 @@ bool ReadSettingsSteps(CKovraSimulation& qSimulation, const QStringList& qSectio
         L.replace(QStringLiteral("cfl factor"), QStringLiteral("#"));
         double dFactor = 0.0;
         if (ToNumber(Token(Without(Piece(L, "#", 1), ":"), 0), dFactor) && dFactor >= 0.0)
-            SetPackGroupDouble(*pZone, "1D", "CFLFactor", dFactor, 1.0);
+            pZone->SetDouble(QStringLiteral("1D.CFLFactor"), dFactor, 1.0);
     }
     return true;
 }
