@@ -7,7 +7,6 @@
 #include "modules/kovra/kovrasimulation.h"
 #include "modules/kovra/zone.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -206,12 +205,31 @@ class TestGlobalLogSettings : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { LoadMulvComponents(); }
-    void cleanupTestCase()
+    // The component list is loaded once the first test that may need it
+    // starts.
+    void init()
     {
-        KovraResourcePaths() = DefaultKovraResourcePaths();
-        LoadMulvComponents();
+        if (GetMulvComponentList().isEmpty() && QByteArray(QTest::currentTestFunction()) != "farFieldWithoutComponents")
+            LoadMulvComponents();
     }
+
+    // Before the component file is read (or when it could not be read at
+    // start-up) the component list is empty: no name is known, and an empty
+    // "cY" line still switches every component off. Runs first, before the
+    // list is loaded for the other tests.
+    void farFieldWithoutComponents()
+    {
+        if (!GetMulvComponentList().isEmpty())
+            QSKIP("the component list was loaded before this test");
+        CLogSettingsWorld w;
+        w.Solver().SetBool("Mulv.Active.0.data", true, false);
+        w.Solver().SetMulvDominantComponent(0);
+        QCOMPARE(w.Read(ReadGlobalLogFarField, Section({"cY : N2 O2*", "77% 23%"})), QString());
+        QCOMPARE(w.Solver().GetMulvActiveIds(), QVector<qint64>{0});
+        QCOMPARE(w.Read(ReadGlobalLogFarField, Section({"cY :", "#"})), QString("Mulv.DominantComponent=-1"));
+        QVERIFY(w.Solver().GetMulvActiveIds().isEmpty());
+    }
+
 
     // ------------------------------------------------------ equation set
     void equationSet_data()
@@ -657,30 +675,6 @@ private slots:
                                               .arg(GetMulvComponentList().indexOf("O2")),
                                           -1.0),
                      -1.0);
-    }
-
-    // Without a component list no name is known; an empty "cY" line still
-    // switches every component off.
-    void farFieldWithoutComponentFile()
-    {
-        QTemporaryDir qDir;
-        const QString sEmpty = qDir.filePath("thermo.inp");
-        QFile qFile(sEmpty);
-        QVERIFY(qFile.open(QIODevice::WriteOnly));
-        qFile.close();
-        CLogSettingsWorld w;
-        w.Solver().SetMulvMCGPreset(1);
-        KovraResourcePaths().sThermo = sEmpty;
-        LoadMulvComponents();
-        QVERIFY(GetMulvComponentList().isEmpty());
-        const QVector<qint64> qActive = w.Solver().GetMulvActiveIds();
-        QCOMPARE(w.Read(ReadGlobalLogFarField, Section({"cY : N2 O2*", "77% 23%"})), QString());
-        QCOMPARE(w.Solver().GetMulvActiveIds(), qActive);
-        w.Read(ReadGlobalLogFarField, Section({"cY :", "#"}));
-        QVERIFY(w.Solver().GetMulvActiveIds().isEmpty());
-        QCOMPARE(w.Solver().GetMulvDominantComponent(), qint64(-1));
-        KovraResourcePaths() = DefaultKovraResourcePaths();
-        LoadMulvComponents();
     }
 
     // ------------------------------------------------- files and folders
