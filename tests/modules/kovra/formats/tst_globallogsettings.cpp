@@ -404,6 +404,8 @@ private slots:
                                         << "Numerical.SpatialOrder=- Numerical.SpatialOrderSubType=1" + sDT + sB2;
         QTest::newRow("order weno5") << QStringList{"Order: weno5"} << "Numerical.SpatialOrderSubType=1"
                                      << "Numerical.SpatialOrder=6" + sDT + sB2;
+        QTest::newRow("reconstruction needs its point")
+            << QStringList{"Order: weno5, prim"} << "" << "Numerical.SpatialOrder=6" + sDT + sB2;
         QTest::newRow("order with epsilon")
             << QStringList{"Order: 1st.char, epsilon = 0.01"} << "Numerical.SpatialOrderSubType=1"
             << "Numerical.SpatialOrder=0 Numerical.SpatialOrderSubType=- Numerical.SpatialOrderEpsilon=0.01" + sDT
