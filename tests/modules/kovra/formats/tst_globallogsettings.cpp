@@ -710,7 +710,7 @@ private slots:
     // ------------------------------------------------------- bad input
     // Lines of every section, cut at every length and given words in the
     // wrong case, huge and negative numbers: every reader returns true and
-    // no key is touched that the Parts' rules would not touch.
+    // none of them fails or crashes.
     void truncatedAndOddLines()
     {
         const QStringList qLines = {
