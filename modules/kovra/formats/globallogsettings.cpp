@@ -1,0 +1,100 @@
+#include "modules/kovra/formats/globallogsettings.h"
+
+#include "core/numbertext.h"
+#include "modules/kovra/kovraitem.h"
+#include "modules/kovra/kovrasimulation.h"
+
+namespace GlobalLogText {
+
+QString Piece(const QString& sText, const QString& sSeparator, int n)
+{
+    return sText.split(sSeparator, Qt::SkipEmptyParts).value(n);
+}
+
+QString Token(const QString& sText, int n)
+{
+    return Piece(sText, QStringLiteral(" "), n);
+}
+
+QStringList Tokens(const QString& sText)
+{
+    return sText.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QString Without(const QString& sText, const QString& sCharacters)
+{
+    QString s = sText;
+    for (const QChar c : sCharacters)
+        s.remove(c);
+    return s;
+}
+
+bool Contains(const QString& sText, const QString& sWord)
+{
+    return sWord.isEmpty() || sText.contains(sWord);
+}
+
+bool ToNumber(const QString& sText, double& dValue)
+{
+    return ParseFiniteNumber(sText, dValue);
+}
+
+bool ToInteger(const QString& sText, qint64& nValue)
+{
+    const QString s = sText.trimmed();
+    if (s.isEmpty())
+        return false;
+    bool bOk = false;
+    const qint64 n = s.toLongLong(&bOk, 10);
+    if (!bOk)
+        return false;
+    nValue = n;
+    return true;
+}
+
+std::optional<int> FindListedValue(const QVector<int>& qValues, const QStringList& qWords,
+                                   const std::function<bool(const QString&)>& fnTest, bool bNonEmptyOnly)
+{
+    for (const int nValue : qValues) {
+        if (nValue < 0 || nValue >= qWords.size())
+            continue;
+        const QString& sWord = qWords.at(nValue);
+        if (bNonEmptyOnly && sWord.isEmpty())
+            continue;
+        if (fnTest(sWord))
+            return nValue;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> FindContainedValue(const QVector<int>& qValues, const QStringList& qWords, const QString& sText,
+                                      bool bNonEmptyOnly)
+{
+    return FindListedValue(
+        qValues, qWords, [&sText](const QString& sWord) { return Contains(sText, sWord); }, bNonEmptyOnly);
+}
+
+std::optional<int> FindLowerCaseValue(const QVector<int>& qValues, const QStringList& qWords, const QString& sText)
+{
+    return FindListedValue(qValues, qWords, [&sText](const QString& sWord) { return sWord.toLower() == sText; });
+}
+
+CImportedZones::CImportedZones(const CKovraSimulation& qSimulation)
+{
+    const qint64 nMark = qSimulation.GetItemIdOffset();
+    for (CItem* pItem : qSimulation.GetItems(0)) {
+        auto* pZone = dynamic_cast<CKovraItem*>(pItem);
+        if (!pZone || pItem->GetId() <= nMark || pItem->GetType() != 0)
+            continue;
+        m_qZones << pZone;
+        m_qNames << pZone->GetAnalyzeName();
+    }
+}
+
+CKovraItem* CImportedZones::Find(const QString& sLogName) const
+{
+    const int n = m_qNames.indexOf(sLogName);
+    return n < 0 ? nullptr : m_qZones.at(n);
+}
+
+} // namespace GlobalLogText
