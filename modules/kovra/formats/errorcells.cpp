@@ -2,6 +2,7 @@
 
 #include "analysis/datafilter.h"
 #include "analysis/integration/integrationdatafilter.h"
+#include "core/item.h"
 #include "modules/kovra/kovrasimulation.h"
 #include "modules/kovra/kovratables.h"
 #include "render/selectable/packselectable.h"
