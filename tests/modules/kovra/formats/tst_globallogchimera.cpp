@@ -343,7 +343,8 @@ private slots:
         QCOMPARE(Read("wing:1D.CutByBodies", 'b'), QString("-"));
         QCOMPARE(Read("flap:1D.CutByBodies", 'b'), QString("false"));
         QVERIFY(fExcluded("flap").isEmpty());
-        QCOMPARE(fExcluded("tail"), (QVector<qint64>{Id("C"), Id("D")}));
+        // The body at the item-id mark counts as imported here.
+        QCOMPARE(fExcluded("tail"), (QVector<qint64>{Id("oldbody"), Id("C"), Id("D")}));
         QCOMPARE(Read("tail:1D.CutByBodies", 'b'), QString("false"));
         // Without a main window nothing is reported.
         QVERIFY(Output().isEmpty());
