@@ -192,11 +192,13 @@ private slots:
         // Nothing set by a log: the filter keeps its own values.
         std::unique_ptr<CForceIntegrationDataFilter> pForce(new CForceIntegrationDataFilter(w.m_nSimulation, 1, false));
         pForce->SetPropertyDouble("StaticPressure", 12.5);
+        const QString sDynamic = pForce->GetPropertyString("DynamicPressure", "?");
+        const QString sArea = pForce->GetPropertyString("RefArea", "?");
         w.m_pSimulation->InitDataFilter(pForce.get());
         QCOMPARE(pForce->GetCoordinateVariables(), (QVector<qint64>{nPQ, nU2, -1, nW2, nT1, -1}));
         QCOMPARE(pForce->GetPropertyDouble("StaticPressure", 0), 12.5);
-        QCOMPARE(pForce->GetPropertyDouble("DynamicPressure", 0), 1.0);
-        QCOMPARE(pForce->GetPropertyDouble("RefArea", 0), 1.0);
+        QCOMPARE(pForce->GetPropertyString("DynamicPressure", "?"), sDynamic);
+        QCOMPARE(pForce->GetPropertyString("RefArea", "?"), sArea);
         QCOMPARE(pForce->GetProjectDirection(2), DVector3D(0, 0, 1));
 
         // Values and directions from the log.

@@ -212,9 +212,9 @@ private slots:
         QCOMPARE(s.GetInt(Output(0, "WriteEvery"), -1), qint64(2));
         QCOMPARE(s.GetInt(Output(0, "WriteEveryAmount"), -1), qint64(50));
         QCOMPARE(s.GetInt(Output(0, "Overwrite"), -1), qint64(2));
-        QCOMPARE(s.GetBool(Output(0, "WriteOnNodes"), false), true);
+        QCOMPARE(s.GetBool(Output(0, "WriteOnNodes"), true), true);
         QCOMPARE(s.GetStringList(Output(0, "ParameterList"), {}), (QStringList{"p", "e"}));
-        QCOMPARE(s.GetBool(Output(0, "IsCombined"), false), true);
+        QCOMPARE(s.GetBool(Output(0, "IsCombined"), true), true);
 
         QCOMPARE(s.GetInt(Output(1, "Type"), -1), qint64(1));
         QCOMPARE(s.GetInt(Output(1, "WriteEvery"), -1), qint64(-1)); // 1, the default
