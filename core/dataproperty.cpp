@@ -292,6 +292,16 @@ void CDataPropertyPack::SetPropertyPointF(const QString& sName, const QPointF& q
         SetPropertyParameter(sName, "Value");
 }
 
+void CDataPropertyPack::SetPropertyDVector3D(const QString& sName, const DVector3D& dValue)
+{
+    if (IndexOfProperty(sName) < 0)
+        return;
+    CDataProperty& qProperty = GetProperty(sName);
+    qProperty.SetDVector3D("Value", dValue, DVector3D(999999, 999999, 999999));
+    if (qProperty.IsChanged())
+        SetPropertyParameter(sName, "Value");
+}
+
 void CDataPropertyPack::SetPropertyVisible(const QString& sName, bool bVisible)
 {
     if (IndexOfProperty(sName) < 0)

@@ -94,6 +94,8 @@ public:
     void SetPropertyInt(const QString& sName, qint64 nValue);
     void SetPropertyDouble(const QString& sName, double dValue);
     void SetPropertyPointF(const QString& sName, const QPointF& qValue);
+    // Default (999999, 999999, 999999).
+    void SetPropertyDVector3D(const QString& sName, const DVector3D& dValue);
     void SetPropertyVisible(const QString& sName, bool bVisible);
 
 protected:

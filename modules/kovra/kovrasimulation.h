@@ -127,6 +127,14 @@ public:
     // simulation; false after telling the user what failed.
     virtual bool AnalyzeSolution(bool bReportErrors);
 
+    // Marks the cells the solver's error variable flags ("ORVIK.ERR") with
+    // cell-pack selectables in every view (formats/errorcells.h). Nothing
+    // without that variable; a zone whose words do not fit it is skipped.
+    void ReadErrorFile();
+    // Binds a new flux or force filter to the solution variables and copies
+    // the reference values and force directions that the log set.
+    void InitDataFilter(CDataFilter* pFilter) override;
+
     // Whether the next run continues from the restart files.
     virtual void SetContinueRun(bool bContinue) { m_bContinueRun = bContinue; }
     virtual bool IsContinueRun() const { return m_bContinueRun; }
