@@ -168,8 +168,6 @@ public:
     IVector3D GetEnvelopeIJKMax(qint64 nId) const;
     // The first envelope (in key order) with exactly these corners, or -1.
     qint64 FindEnvelope(const IVector3D& nMin, const IVector3D& nMax) const;
-    // The body no longer cuts holes into the zone ("2D.ExclusiveBodies.%1").
-    void AddExclusiveBody(qint64 nBodyId);
     QList<ISelectable*> GetEnvelopeSelectables(qint64 nViewId, qint64 nId) const;
     void UpdateEnvelopeSelectables(qint64 nViewId, qint64 nId);
     void RemoveEnvelopeSelectables(qint64 nViewId, qint64 nId);

@@ -341,11 +341,6 @@ qint64 CZone::FindEnvelope(const IVector3D& nMin, const IVector3D& nMax) const
     return -1;
 }
 
-void CZone::AddExclusiveBody(qint64 nBodyId)
-{
-    SetBool(QString("2D.ExclusiveBodies.%1.Data").arg(nBodyId), true, false);
-}
-
 QList<ISelectable*> CZone::GetEnvelopeSelectables(qint64 nViewId, qint64 nId) const
 {
     QList<ISelectable*> qList;
