@@ -701,7 +701,6 @@ void CKovraModule::SlotPossibleForceOverlap() {}
 void CKovraModule::SlotSIT() {}
 void CKovraModule::SlotImportPlot3D() {}
 void CKovraModule::SlotImportSimulation() {}
-void CKovraModule::SlotImportGlobalLog() {}
 void CKovraModule::SlotImportAnalyzeDisp() {}
 void CKovraModule::SlotExportPlot3D() {}
 void CKovraModule::SlotExportPartialInputFile() {}

@@ -145,16 +145,6 @@ bool CKovraSimulation::IsSelectionCompatible(qint64 nViewId) const
     return qMasks.size() == 1 && (qMasks.first() == 128 || qMasks.first() == 256 || qMasks.first() == 512);
 }
 
-bool CKovraSimulation::AnalyzeSolution(bool bReportErrors)
-{
-    // The global-log reader is not part of this build: say so rather than
-    // show an empty analysis.
-    m_sLastError = TrKovraSimulation("Reading a Kovra solution directory is not available in this version.");
-    if (bReportErrors)
-        UserPrompt()->Critical(TrKovraSimulation("Analyze Error"), m_sLastError);
-    return false;
-}
-
 // ---------------------------------------------------------------------------
 // Items
 

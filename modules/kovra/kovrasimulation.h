@@ -17,8 +17,11 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
+class CGlobalLogIndex;
 class CZone;
+struct SGlobalLogNames;
 
 // The advanced-options flags of the solver-settings pages, kept in the
 // simulation's own pack ("AdvanceButton.%1": 0 Chimera, 1 Numerical Scheme,
@@ -97,7 +100,7 @@ public:
 
     // The retained lines of the last global log read.
     const QStringList& GetGlobalLogLines() const { return m_qGlobalLogLines; }
-    void SetGlobalLogLines(const QStringList& qLines) { m_qGlobalLogLines = qLines; }
+    void SetGlobalLogLines(const QStringList& qLines);
 
     // The directions forces are resolved in.
     const DVector3D& GetDragDirection() const { return m_dDragDirection; }
@@ -134,6 +137,50 @@ public:
     // Binds a new flux or force filter to the solution variables and copies
     // the reference values and force directions that the log set.
     void InitDataFilter(CDataFilter* pFilter) override;
+
+    // ------------------------------------------------ the global log
+    // (modules/kovra/formats/globallog*.cpp)
+    // Keeps the comment lines of the log's last execution, read up to the
+    // size the file has when it is opened. An empty path reads
+    // "<Directory>/global.log" and gives that path back. False when the file
+    // cannot be read (after a message) or nothing was kept.
+    bool OpenGlobalLog(QString& sPath);
+    // Section lines: after the first stored line holding the start text, up
+    // to and without the first later line holding an end marker (unless it
+    // holds an exception text); to the last line without an end line.
+    QStringList ExtractGlobalLogLines(const QString& sStart, const QStringList& qEndMarkers,
+                                      const QStringList& qExceptions) const;
+    QStringList ExtractGlobalLogSection(const QString& sStart, const QString& sEnd1, const QString& sEnd2) const;
+    // The first stored line holding the text, or the empty text.
+    QString FindGlobalLogLine(const QString& sText) const;
+    // Rebuilds the log's items into this simulation (the item-id mark set by
+    // the caller separates them from the items that were there). False when
+    // no file is at the path or a reader stopped the reading.
+    virtual bool ImportGlobalLog(const QString& sPath);
+    // The section readers, in the order a reading runs them.
+    bool ParseGlobalLogZones(bool bImport);
+    bool ParseGlobalLogBCs(CZone* pZone, QString sLine);
+    bool ParseGlobalLogLegends();
+    bool ParseGlobalLogFormations();
+    bool ParseGlobalLogEnvelopes();
+    bool ParseGlobalLogOverlaps();
+    bool ParseGlobalLogVertices();
+    bool ParseGlobalLogPhantoms();
+    bool ParseGlobalLogTransformations(bool bApplyConversions);
+    // The solver-settings readers (formats/globallogsettings.h,
+    // globallogchimera.h, globallogoutputs.h) on their sections, then the
+    // thread-load line.
+    bool ParseGlobalLogSettings();
+    bool ParseGlobalLogForceDirections();
+    bool ParseGlobalLogReferenceValues();
+    STransform ReadGlobalLogTransformation(const QString& sType, const QString& sName) const;
+    IVector3D ReadGlobalLogConvertFlags(const QString& sType, const QString& sName) const;
+    // One value line of a phantom ("key=value"): a number gives (x, 0, 0), a
+    // vector an imported vertex's position or three numbers; (999999,
+    // 999999, 999999) when it cannot be read.
+    DVector3D ReadGlobalLogShapeValue(const QString& sLine, const QString& sKey, bool bVector,
+                                      const SGlobalLogNames& qLogNames) const;
+    void ParseGlobalLogDisturbances(qint64 nItemId);
 
     // Whether the next run continues from the restart files.
     virtual void SetContinueRun(bool bContinue) { m_bContinueRun = bContinue; }
@@ -251,8 +298,6 @@ public:
     // The selected selectables whose items deleting and duplicating act on.
     QList<ISelectable*> GetSelectedItemSelectables(qint64 nViewId) const;
     void ClearZoneCropPieces();
-    // The first retained global-log line holding the text; empty when none.
-    QString FindGlobalLogLine(const QString& sText) const;
 
     // ================================================== display objects
     // Brings the view in line with a display object ("viewportDisp" of a
@@ -296,6 +341,13 @@ protected:
     QVector<CItem*> m_vForceOverlapSuggestions; // owned
     CSolver m_qSolver;
     QStringList m_qGlobalLogLines;
+    // The marker index over the stored log lines, made on first use.
+    mutable std::shared_ptr<CGlobalLogIndex> m_pGlobalLogIndex;
+    CGlobalLogIndex& GlobalLogIndex() const;
+    // The items of the current reading (ids above the item-id mark).
+    bool IsReadingItem(const CItem* pItem) const;
+    // Runs the readers in their order; the analysis differs in two flags.
+    bool ReadGlobalLogItems(bool bImport);
     DVector3D m_dDragDirection;
     DVector3D m_dSideDirection;
     DVector3D m_dLiftDirection;

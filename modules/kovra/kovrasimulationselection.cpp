@@ -260,10 +260,3 @@ void CKovraSimulation::ClearZoneCropPieces()
             pZone->ClearCropPieces();
 }
 
-QString CKovraSimulation::FindGlobalLogLine(const QString& sText) const
-{
-    for (const QString& sLine : m_qGlobalLogLines)
-        if (sLine.contains(sText, Qt::CaseSensitive))
-            return sLine;
-    return QString();
-}

@@ -1,0 +1,119 @@
+// Feeds arbitrary bytes to the reading of a Kovra global log: the filter
+// that keeps the last execution's comment lines (whole and in small pieces,
+// which must agree), the section index against a plain scan, and the line
+// forms of boundary conditions, transformation blocks, envelopes, overlap
+// sides and phantom lines over every kept line.
+#include "modules/kovra/formats/globallog.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace KovraGlobalLog;
+
+namespace {
+
+// The section as a plain scan of the lines cuts it.
+QStringList ScanSection(const QStringList& qLines, const QString& sStart, const QStringList& qEnd,
+                        const QStringList& qExceptions)
+{
+    int nStart = -1;
+    for (int i = 0; i < qLines.size() && nStart < 0; ++i)
+        if (qLines.at(i).contains(sStart))
+            nStart = i;
+    QStringList qResult;
+    if (nStart < 0)
+        return qResult;
+    for (int i = nStart + 1; i < qLines.size(); ++i) {
+        bool bEnd = false;
+        for (const QString& s : qEnd)
+            bEnd = bEnd || qLines.at(i).contains(s);
+        for (const QString& s : qExceptions)
+            bEnd = bEnd && !qLines.at(i).contains(s);
+        if (bEnd)
+            break;
+        qResult << qLines.at(i);
+    }
+    return qResult;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+{
+    const QByteArray qInput(reinterpret_cast<const char*>(pData), int(nSize));
+    const QStringList qLines = ReadLastExecution(qInput);
+
+    // Bytes fed in pieces give the same lines.
+    CLineFilter qFilter;
+    for (int i = 0; i < qInput.size(); i += 7)
+        qFilter.AddBytes(qInput.constData() + i, qMin(7, qInput.size() - i));
+    if (qFilter.TakeLines() != qLines)
+        std::abort();
+
+    // The index cuts what a plain scan cuts.
+    CGlobalLogIndex qIndex(qLines);
+    const QStringList qEnd13{"#############"};
+    const QStringList qTransformEnd{"#############", "# Transformations for"};
+    const QStringList qConvert{"convert I", "convert J", "convert K"};
+    for (const char* szStart : {"boundary conditions and grid topology", "### Chimera #####", "## Chimera",
+                                "### Legends", "## Overlaps", "## Forces "})
+        if (qIndex.Extract(szStart, qEnd13, {}) != ScanSection(qLines, szStart, qEnd13, {}))
+            std::abort();
+    // Headings named by the lines themselves, as the item names would be.
+    for (int i = 0; i < qLines.size() && i < 64; ++i) {
+        const QString& sLine = qLines.at(i);
+        const int p = sLine.indexOf("# Transformations for ");
+        if (p >= 0) {
+            const QString sText = sLine.mid(p, 1 + sLine.lastIndexOf(' ') - p);
+            if (qIndex.Extract(sText, qTransformEnd, qConvert) != ScanSection(qLines, sText, qTransformEnd, qConvert))
+                std::abort();
+            ReadConvertFlags(qIndex.Extract(sText, qTransformEnd, qConvert));
+            ReadTransformationBlock(qIndex.Extract(sText, qTransformEnd, qConvert));
+        }
+        const int d = sLine.indexOf("## Disturbances ");
+        if (d >= 0) {
+            const QString sText = sLine.mid(d);
+            int nScan = -1;
+            for (int j = 0; j < qLines.size() && nScan < 0; ++j)
+                if (qLines.at(j).contains(sText))
+                    nScan = j;
+            if (qIndex.FindFirst(sText) != nScan)
+                std::abort();
+        }
+    }
+    ReadTransformationBlock(qLines);
+
+    // Every kept line through every line form.
+    for (const QString& sLine : qLines) {
+        SBCLine sBC;
+        const BCLineResult_e eResult = ParseBCLine(sLine, IVector3D(17, 33, 65), sBC);
+        if (eResult == BCLineRead) {
+            for (int a = 0; a < 3; ++a)
+                if (sBC.nLower[a] < 1 || sBC.nUpper[a] > IVector3D(17, 33, 65)[a])
+                    std::abort();
+        }
+        QString sZone;
+        IVector3D nLower;
+        IVector3D nUpper;
+        if (ParseEnvelopeLine(sLine, sZone, nLower, nUpper))
+            for (int a = 0; a < 3; ++a)
+                if (nLower[a] < 1 || nUpper[a] < nLower[a])
+                    std::abort();
+        int nFace = -1;
+        qint64 aLower[2];
+        qint64 aUpper[2];
+        if (ParseOverlapSideLine(sLine, nFace, sZone, aLower, aUpper))
+            if (nFace < 0 || nFace > 5 || aLower[0] < 0 || aLower[0] > aUpper[0])
+                std::abort();
+        int nAxis = -1;
+        bool bLower = false;
+        double dValue = 0;
+        if (ParseRegionBoundLine(sLine, nAxis, bLower, dValue) && (nAxis < 0 || nAxis > 2))
+            std::abort();
+        DVector3D dTriple;
+        ReadTriple(sLine, dTriple);
+    }
+    return 0;
+}

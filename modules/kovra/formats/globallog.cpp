@@ -1,0 +1,313 @@
+// The global log as text: the filter that keeps the last execution's
+// comment lines, and the marker index over the kept lines.
+#include "modules/kovra/formats/globallog.h"
+
+#include <QIODevice>
+
+#include <cmath>
+#include <cstring>
+
+namespace KovraGlobalLog {
+
+namespace {
+
+const char s_szHHour[] = "# Execution H-hour:";
+const char s_szBanner[] = "##### Execution #####";
+// A line longer than this is no line the solver writes; it is dropped rather
+// than held in memory.
+const qint64 s_nMaxLine = qint64(64) << 20;
+
+bool HoldsBytes(const char* pData, qint64 nSize, const char* szText)
+{
+    const size_t nText = std::strlen(szText);
+    if (nSize < qint64(nText))
+        return false;
+    const char* pEnd = pData + nSize - nText;
+    for (const char* p = pData; p <= pEnd;) {
+        const void* pHit = std::memchr(p, szText[0], size_t(pEnd - p + 1));
+        if (!pHit)
+            return false;
+        p = static_cast<const char*>(pHit);
+        if (std::memcmp(p, szText, nText) == 0)
+            return true;
+        ++p;
+    }
+    return false;
+}
+
+} // namespace
+
+void CLineFilter::AddLine(const char* pData, qint64 nSize)
+{
+    if (nSize > 0 && pData[nSize - 1] == '\r')
+        --nSize;
+    if (nSize <= 0 || nSize > s_nMaxLine || pData[0] != '#' || HoldsBytes(pData, nSize, "---"))
+        return;
+    if (HoldsBytes(pData, nSize, s_szHHour)) {
+        m_qKept.clear();
+    } else if (m_bSkipping) {
+        return;
+    }
+    if (HoldsBytes(pData, nSize, s_szBanner)) {
+        m_bSkipping = true;
+        return;
+    }
+    m_qKept.append(QByteArray(pData, int(nSize)));
+    m_bSkipping = false;
+}
+
+void CLineFilter::AddBytes(const char* pData, qint64 nSize)
+{
+    const char* p = pData;
+    const char* pEnd = pData + nSize;
+    while (p < pEnd) {
+        const char* pFeed = static_cast<const char*>(std::memchr(p, '\n', size_t(pEnd - p)));
+        const char* pStop = pFeed ? pFeed : pEnd;
+        if (m_bAtLineStart && pFeed) {
+            // A whole line inside this block: no copy.
+            AddLine(p, pStop - p);
+        } else {
+            // A line that runs over a block boundary. A line that does not
+            // begin with "#" is never kept, so its bytes are not buffered.
+            if (m_bAtLineStart)
+                m_bPendingDropped = (*p != '#');
+            if (!m_bPendingDropped) {
+                if (qint64(m_qPending.size()) + (pStop - p) > s_nMaxLine) {
+                    m_bPendingDropped = true;
+                    m_qPending.clear();
+                } else {
+                    m_qPending.append(p, int(pStop - p));
+                }
+            }
+            m_bAtLineStart = false;
+            if (pFeed) {
+                if (!m_bPendingDropped)
+                    AddLine(m_qPending.constData(), m_qPending.size());
+                m_qPending.clear();
+                m_bPendingDropped = false;
+                m_bAtLineStart = true;
+            }
+        }
+        p = pFeed ? pFeed + 1 : pEnd;
+    }
+}
+
+QStringList CLineFilter::TakeLines()
+{
+    QStringList qLines;
+    qLines.reserve(m_qKept.size());
+    for (const QByteArray& q : qAsConst(m_qKept))
+        qLines.append(QString::fromUtf8(q));
+    m_qKept.clear();
+    m_qPending.clear();
+    m_bPendingDropped = false;
+    m_bAtLineStart = true;
+    m_bSkipping = false;
+    return qLines;
+}
+
+QStringList ReadLastExecution(QIODevice& qDevice, qint64 nLimit)
+{
+    CLineFilter qFilter;
+    const qint64 nBlock = 4 << 20;
+    QByteArray qBuffer(int(nBlock), Qt::Uninitialized);
+    qint64 nLeft = nLimit;
+    while (nLeft > 0) {
+        const qint64 nRead = qDevice.read(qBuffer.data(), qMin(nBlock, nLeft));
+        if (nRead <= 0)
+            break;
+        qFilter.AddBytes(qBuffer.constData(), nRead);
+        nLeft -= nRead;
+    }
+    return qFilter.TakeLines();
+}
+
+QStringList ReadLastExecution(const QByteArray& qBytes)
+{
+    CLineFilter qFilter;
+    qFilter.AddBytes(qBytes.constData(), qBytes.size());
+    return qFilter.TakeLines();
+}
+
+// ---------------------------------------------------------------------------
+// Text helpers
+
+QStringList Split(const QString& sText, const QString& sSeparator, bool bKeepEmpty)
+{
+    return sText.split(sSeparator, bKeepEmpty ? Qt::KeepEmptyParts : Qt::SkipEmptyParts);
+}
+
+QString Piece(const QStringList& qPieces, int n)
+{
+    return n >= 0 && n < qPieces.size() ? qPieces.at(n) : QString();
+}
+
+QString WithoutBlanks(QString sText)
+{
+    return sText.remove(QLatin1Char(' '));
+}
+
+QString WithoutHashes(QString sText)
+{
+    return sText.remove(QLatin1Char('#'));
+}
+
+bool ToDouble(const QString& sText, double& dValue)
+{
+    const QString s = sText.trimmed();
+    if (s.isEmpty())
+        return false;
+    bool bOk = false;
+    const double d = s.toDouble(&bOk);
+    // "nan" and "inf" convert in the C locale but are no values of a case.
+    if (!bOk || !std::isfinite(d))
+        return false;
+    dValue = d;
+    return true;
+}
+
+bool ToInt(const QString& sText, qint64& nValue)
+{
+    const QString s = sText.trimmed();
+    if (s.isEmpty())
+        return false;
+    bool bOk = false;
+    const qint64 n = s.toLongLong(&bOk, 10);
+    if (!bOk)
+        return false;
+    nValue = n;
+    return true;
+}
+
+} // namespace KovraGlobalLog
+
+// ---------------------------------------------------------------------------
+// The marker index
+
+namespace {
+// Keys of indexed headings longer than this are looked up by a plain scan.
+const int s_nMaxHeadingKey = 4096;
+} // namespace
+
+CGlobalLogIndex::CGlobalLogIndex(const QStringList& qLines) : m_qLines(qLines)
+{
+    // A heading "# Transformations for <type>: <name> " is keyed by its text
+    // up to the second blank after the prefix; "## Disturbances <name> ##" by
+    // its text up to the first blank after the prefix.
+    SKeyedPrefix qTransform;
+    qTransform.sPrefix = QStringLiteral("# Transformations for ");
+    qTransform.nBlanks = 2;
+    SKeyedPrefix qDisturbance;
+    qDisturbance.sPrefix = QStringLiteral("## Disturbances ");
+    qDisturbance.nBlanks = 1;
+    m_qKeyed << qTransform << qDisturbance;
+}
+
+QString CGlobalLogIndex::KeyOf(const QString& sText, int nFrom, const QString& sPrefix, int nBlanks)
+{
+    int nBlank = nFrom + sPrefix.size() - 1;
+    for (int b = 0; b < nBlanks; ++b) {
+        nBlank = sText.indexOf(QLatin1Char(' '), nBlank + 1);
+        if (nBlank < 0 || nBlank - nFrom + 1 > s_nMaxHeadingKey)
+            return QString();
+    }
+    return sText.mid(nFrom, nBlank - nFrom + 1);
+}
+
+void CGlobalLogIndex::BuildKeyed(SKeyedPrefix& qKeyed)
+{
+    qKeyed.bBuilt = true;
+    for (int i = 0; i < m_qLines.size(); ++i) {
+        const QString& sLine = m_qLines.at(i);
+        QString sLastKey;
+        for (int p = sLine.indexOf(qKeyed.sPrefix); p >= 0; p = sLine.indexOf(qKeyed.sPrefix, p + 1)) {
+            const QString sKey = KeyOf(sLine, p, qKeyed.sPrefix, qKeyed.nBlanks);
+            if (sKey.isEmpty() || sKey == sLastKey)
+                continue;
+            QVector<int>& qList = qKeyed.qLines[sKey];
+            if (qList.isEmpty() || qList.last() != i)
+                qList.append(i);
+            sLastKey = sKey;
+        }
+    }
+}
+
+int CGlobalLogIndex::ScanFirst(const QString& sText) const
+{
+    for (int i = 0; i < m_qLines.size(); ++i)
+        if (m_qLines.at(i).contains(sText))
+            return i;
+    return -1;
+}
+
+int CGlobalLogIndex::FindFirst(const QString& sText)
+{
+    const auto it = m_qFirst.constFind(sText);
+    if (it != m_qFirst.constEnd())
+        return it.value();
+    int nFound = -2;
+    for (SKeyedPrefix& qKeyed : m_qKeyed) {
+        if (!sText.startsWith(qKeyed.sPrefix))
+            continue;
+        const QString sKey = KeyOf(sText, 0, qKeyed.sPrefix, qKeyed.nBlanks);
+        if (sKey.isEmpty())
+            break; // too few blanks for a key: scan
+        if (!qKeyed.bBuilt)
+            BuildKeyed(qKeyed);
+        nFound = -1;
+        // Every line holding the text holds its key where the text starts.
+        for (int i : qKeyed.qLines.value(sKey))
+            if (m_qLines.at(i).contains(sText)) {
+                nFound = i;
+                break;
+            }
+        break;
+    }
+    if (nFound == -2)
+        nFound = ScanFirst(sText);
+    // Only the fixed markers are worth keeping; per-item texts are asked once.
+    if (m_qFirst.size() < 256)
+        m_qFirst.insert(sText, nFound);
+    return nFound;
+}
+
+const QVector<int>& CGlobalLogIndex::EndTable(const QStringList& qEndMarkers, const QStringList& qExceptions)
+{
+    const QString sKey = qEndMarkers.join(QChar(1)) + QChar(2) + qExceptions.join(QChar(1));
+    auto it = m_qEndTables.find(sKey);
+    if (it != m_qEndTables.end())
+        return it.value();
+    // For every line, the first end line at or after it (the line count when
+    // there is none).
+    const int n = m_qLines.size();
+    QVector<int> qNext(n + 1, n);
+    for (int i = n - 1; i >= 0; --i) {
+        const QString& sLine = m_qLines.at(i);
+        bool bEnd = false;
+        for (const QString& sEnd : qEndMarkers)
+            if (sLine.contains(sEnd)) {
+                bEnd = true;
+                break;
+            }
+        if (bEnd)
+            for (const QString& sException : qExceptions)
+                if (sLine.contains(sException)) {
+                    bEnd = false;
+                    break;
+                }
+        qNext[i] = bEnd ? i : qNext[i + 1];
+    }
+    return m_qEndTables.insert(sKey, qNext).value();
+}
+
+QStringList CGlobalLogIndex::Extract(const QString& sStart, const QStringList& qEndMarkers,
+                                     const QStringList& qExceptions)
+{
+    const int nStart = FindFirst(sStart);
+    if (nStart < 0)
+        return QStringList();
+    if (qEndMarkers.isEmpty())
+        return m_qLines.mid(nStart + 1);
+    const int nEnd = EndTable(qEndMarkers, qExceptions).at(nStart + 1);
+    return m_qLines.mid(nStart + 1, nEnd - nStart - 1);
+}

@@ -1,0 +1,173 @@
+#pragma once
+// The Kovra solver's global log ("global.log") as text: the comment lines of
+// its last execution, and an index over them that cuts sections by the
+// first line holding a marker. The readers of the log's sections
+// (CKovraSimulation::ParseGlobalLog...) work on what is kept here; the
+// functions below know nothing of simulations, so that benchmarks and the
+// fuzz target use them directly.
+
+#include "core/geometry.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class QIODevice;
+
+namespace KovraGlobalLog {
+
+// Keeps the lines of the last execution from the bytes of a log: lines that
+// begin with "#" and hold no "---"; a line holding "# Execution H-hour:"
+// drops what was kept before it; the lines between an execution banner
+// ("##### Execution #####") and the next H-hour line are dropped. A last line
+// without its line feed (the solver is still writing it) is left out.
+class CLineFilter
+{
+public:
+    // One complete line without its line feed (a carriage return before it
+    // is dropped here).
+    void AddLine(const char* pData, qint64 nSize);
+    // Feeds bytes; complete lines are taken, the rest waits for more. A
+    // pending line that cannot be kept is not buffered.
+    void AddBytes(const char* pData, qint64 nSize);
+    // The kept lines, decoded as UTF-8; the filter is emptied.
+    QStringList TakeLines();
+
+private:
+    QList<QByteArray> m_qKept;
+    QByteArray m_qPending;
+    bool m_bPendingDropped = false;
+    bool m_bAtLineStart = true;
+    bool m_bSkipping = false;
+};
+
+// Reads at most nLimit bytes of an open device in large blocks and filters
+// them; never waits for more.
+QStringList ReadLastExecution(QIODevice& qDevice, qint64 nLimit);
+QStringList ReadLastExecution(const QByteArray& qBytes);
+
+} // namespace KovraGlobalLog
+
+// Looks markers up in a list of stored log lines. Every look-up gives the
+// first line that holds the text, as a plain scan would; the scans are
+// made once per text and the per-item headings ("# Transformations for
+// <type>: <name> ", "## Disturbances <name> ##") are indexed in one pass, so
+// that a reading stays linear in the size of the log. The lines must not
+// change while the index is in use.
+class CGlobalLogIndex
+{
+public:
+    explicit CGlobalLogIndex(const QStringList& qLines);
+
+    // The first line index holding the text, or -1.
+    int FindFirst(const QString& sText);
+    // The lines after the first line holding the start text, up to and
+    // without the first later line that holds an end marker and none of the
+    // exception texts; to the last line when there is no such line.
+    QStringList Extract(const QString& sStart, const QStringList& qEndMarkers, const QStringList& qExceptions);
+
+private:
+    struct SKeyedPrefix
+    {
+        QString sPrefix;
+        int nBlanks;                           // blanks after the prefix that end the key
+        QHash<QString, QVector<int>> qLines;   // key -> lines holding it, in order
+        bool bBuilt = false;
+    };
+    static QString KeyOf(const QString& sText, int nFrom, const QString& sPrefix, int nBlanks);
+    void BuildKeyed(SKeyedPrefix& qKeyed);
+    int ScanFirst(const QString& sText) const;
+    const QVector<int>& EndTable(const QStringList& qEndMarkers, const QStringList& qExceptions);
+
+    QStringList m_qLines;
+    QHash<QString, int> m_qFirst;
+    QHash<QString, QVector<int>> m_qEndTables;
+    QVector<SKeyedPrefix> m_qKeyed;
+};
+
+// Items of a reading looked up by name: the first entry with a name wins.
+struct SGlobalLogNames
+{
+    QStringList qNames;
+    QList<qint64> qIds;
+    QHash<QString, int> qFirst;
+
+    void Append(const QString& sName, qint64 nId)
+    {
+        if (!qFirst.contains(sName))
+            qFirst.insert(sName, qNames.size());
+        qNames.append(sName);
+        qIds.append(nId);
+    }
+    // The position of the first entry with the name, or -1.
+    int Find(const QString& sName) const { return qFirst.value(sName, -1); }
+    qint64 FindId(const QString& sName) const
+    {
+        const int n = Find(sName);
+        return n < 0 ? -1 : qIds.at(n);
+    }
+};
+
+// Text helpers shared by the section readers: splits that drop empty pieces
+// unless told to keep them, and conversions in the C locale.
+namespace KovraGlobalLog {
+QStringList Split(const QString& sText, const QString& sSeparator, bool bKeepEmpty = false);
+QString Piece(const QStringList& qPieces, int n);
+QString WithoutBlanks(QString sText);
+QString WithoutHashes(QString sText);
+bool ToDouble(const QString& sText, double& dValue);
+bool ToInt(const QString& sText, qint64& nValue);
+} // namespace KovraGlobalLog
+
+// The line forms of the log's sections, read without a simulation (the
+// readers apply what they give to the items).
+namespace KovraGlobalLog {
+
+// One boundary-condition line of a zone block.
+struct SBCLine
+{
+    int nFace = -1;
+    int nFamily = -1;
+    int nSubType = -1;
+    bool bIsForce = false;
+    bool bIsEntity = false;
+    qint64 nIsDistance = 0;
+    qint64 nWallFunction = 0;
+    IVector3D nLower;
+    IVector3D nUpper;
+    QVector<QPair<QString, double>> qParameters; // parameter name, value (in degrees for angles)
+    bool bComponents = false;
+    QVector<QPair<QString, double>> qComponents; // component name, fraction
+    int nAutoForce = -1;                         // value of the automatic force criterion
+    bool bLogiZone = false;
+    QString sLogiZone;
+};
+enum BCLineResult_e { NoBCLine = 0, BCLineRead = 1, BCLineMalformed = -1 };
+// Reads a line against a zone of the given node counts; a malformed index
+// range gives BCLineMalformed and nothing else.
+BCLineResult_e ParseBCLine(QString sLine, const IVector3D& nDimensions, SBCLine& sBC);
+
+// The transform of one item's transformation block (offsets, scales and
+// rotations applied in the order of the lines) and its conversion flags.
+STransform ReadTransformationBlock(const QStringList& qBlock);
+IVector3D ReadConvertFlags(const QStringList& qBlock);
+
+// "# Envelope <zone> : [i,j,k - i,j,k]": the zone's name and corners; false
+// unless the line has that form with lower corners of at least 1 and upper
+// corners not below them.
+bool ParseEnvelopeLine(const QString& sLine, QString& sZone, IVector3D& nLower, IVector3D& nUpper);
+
+// An overlap side line ("... Keeping: <face>; a=lo,hi; b=lo,hi; <zone>"),
+// its face, zone name and the two ranges (the lower other direction first);
+// false unless it has that form with 0 <= lo <= hi.
+bool ParseOverlapSideLine(const QString& sLine, int& nFace, QString& sZone, qint64 aLower[2], qint64 aUpper[2]);
+
+// A phantom's region bound line ("x > 1", "z < 2"): the axis and whether
+// it is the lower bound; false for a line of another form.
+bool ParseRegionBoundLine(const QString& sLine, int& nAxis, bool& bLower, double& dValue);
+// Three reals separated by "," (empty pieces dropped); false otherwise.
+bool ReadTriple(const QString& sText, DVector3D& dValue);
+
+} // namespace KovraGlobalLog

@@ -1,0 +1,230 @@
+// Reading a global log into a Kovra simulation: the stored lines, section
+// extraction, the order of the readers on import and on analysis, and the
+// settings entry with its thread-load line and the global reference values.
+#include "core/userprompt.h"
+#include "modules/kovra/formats/globallog.h"
+#include "modules/kovra/formats/globallogchimera.h"
+#include "modules/kovra/formats/globallogoutputs.h"
+#include "modules/kovra/formats/globallogsettings.h"
+#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/zone.h"
+#include "simulation/gridissues.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace KovraGlobalLog;
+
+namespace {
+
+QString TrGlobalLog(const char* szText)
+{
+    return QCoreApplication::translate("CKovraSimulation", szText);
+}
+
+} // namespace
+
+void CKovraSimulation::SetGlobalLogLines(const QStringList& qLines)
+{
+    m_qGlobalLogLines = qLines;
+    m_pGlobalLogIndex.reset();
+}
+
+CGlobalLogIndex& CKovraSimulation::GlobalLogIndex() const
+{
+    if (!m_pGlobalLogIndex)
+        m_pGlobalLogIndex = std::make_shared<CGlobalLogIndex>(m_qGlobalLogLines);
+    return *m_pGlobalLogIndex;
+}
+
+bool CKovraSimulation::IsReadingItem(const CItem* pItem) const
+{
+    return pItem && pItem->GetId() > GetItemIdOffset();
+}
+
+bool CKovraSimulation::OpenGlobalLog(QString& sPath)
+{
+    SetGlobalLogLines(QStringList());
+    if (sPath.isEmpty())
+        sPath = QString("%1/global.log").arg(GetString("Directory", QString()));
+    QFile qFile(sPath);
+    if (!qFile.open(QIODevice::ReadOnly)) {
+        UserPrompt()->Critical(TrGlobalLog("Read File"), TrGlobalLog("Failed to open global.log file for reading"));
+        return false;
+    }
+    // The solver may still be writing: what was there at opening is read,
+    // and an unterminated last line is left out.
+    const qint64 nSize = qFile.size();
+    SetGlobalLogLines(ReadLastExecution(qFile, nSize));
+    return !m_qGlobalLogLines.isEmpty();
+}
+
+QStringList CKovraSimulation::ExtractGlobalLogLines(const QString& sStart, const QStringList& qEndMarkers,
+                                                    const QStringList& qExceptions) const
+{
+    return GlobalLogIndex().Extract(sStart, qEndMarkers, qExceptions);
+}
+
+QStringList CKovraSimulation::ExtractGlobalLogSection(const QString& sStart, const QString& sEnd1,
+                                                      const QString& sEnd2) const
+{
+    QStringList qEnd;
+    if (!sEnd1.isEmpty())
+        qEnd << sEnd1;
+    if (!sEnd2.isEmpty())
+        qEnd << sEnd2;
+    return ExtractGlobalLogLines(sStart, qEnd, QStringList());
+}
+
+QString CKovraSimulation::FindGlobalLogLine(const QString& sText) const
+{
+    const int n = GlobalLogIndex().FindFirst(sText);
+    return n < 0 ? QString() : m_qGlobalLogLines.at(n);
+}
+
+bool CKovraSimulation::ReadGlobalLogItems(bool bImport)
+{
+    return ParseGlobalLogZones(bImport) && ParseGlobalLogLegends() && ParseGlobalLogFormations() &&
+           ParseGlobalLogEnvelopes() && ParseGlobalLogOverlaps() && ParseGlobalLogVertices() &&
+           ParseGlobalLogPhantoms() && ParseGlobalLogTransformations(!bImport) && ParseGlobalLogSettings() &&
+           ParseGlobalLogForceDirections();
+}
+
+bool CKovraSimulation::ParseGlobalLogForceDirections()
+{
+    return ReadGlobalLogForceDirections(*this, ExtractGlobalLogSection("## Forces ", "#############", QString()));
+}
+
+bool CKovraSimulation::ImportGlobalLog(const QString& sPath)
+{
+    const QFileInfo qLogInfo(sPath);
+    if (sPath.isEmpty() || !qLogInfo.exists())
+        return false;
+    QDir::setCurrent(qLogInfo.absolutePath());
+    QString sOpened = sPath;
+    if (!OpenGlobalLog(sOpened) || !ReadGlobalLogItems(true))
+        return false;
+
+    // Completion: the grid issues, the ranges fitted into the grids and the
+    // stored index conversions of the new zones applied to their ranges.
+    SettleGridIssues(m_nId, false);
+    const QVector<CItem*> qItems = m_vItems;
+    for (CItem* pItem : qItems)
+        pItem->ClampRangesToGrid();
+    m_qSolver.ClampOutputRangesToZone(-1);
+    // Zones that were there before keep their ranges: their conversions
+    // were applied when they were read.
+    for (CItem* pItem : GetItems(0))
+        if (IsReadingItem(pItem))
+            if (auto* pZone = dynamic_cast<CZone*>(pItem))
+                pZone->ConvertBoundaryIndices();
+    UpdateViewItems(-1, -1);
+    return true;
+}
+
+bool CKovraSimulation::AnalyzeSolution(bool bReportErrors)
+{
+    Q_UNUSED(bReportErrors)
+    const QString sDirectory = GetString("Directory", QString());
+    QString sPath = QString("%1/global.log").arg(sDirectory);
+    QDir::setCurrent(sDirectory);
+    if (!QFileInfo(sPath).isFile()) {
+        m_sLastError = TrGlobalLog("Failed to analyze simulation. File %1 not found").arg(sPath);
+        UserPrompt()->Critical(TrGlobalLog("Analyze Error"), m_sLastError);
+        return false;
+    }
+    ClearItems();
+    // The results of the run are loaded by the result readers; the case
+    // itself comes from the log.
+    return OpenGlobalLog(sPath) && ReadGlobalLogItems(false);
+}
+
+bool CKovraSimulation::ParseGlobalLogSettings()
+{
+    // The settings readers of the log's solver sections, in their order,
+    // each on its own section and only while the earlier ones succeeded; the
+    // reference values are read by the simulation itself.
+    using SectionReader = bool (*)(CKovraSimulation&, const QStringList&);
+    struct SStep
+    {
+        const char* szStart;
+        SectionReader fnRead;
+    };
+    static const SStep s_aSteps[] = {
+        {"## Equation Set", &ReadGlobalLogEquationSet},
+        {"## Scheme", &ReadGlobalLogScheme},
+        {"### Tricks", &ReadGlobalLogTricks},
+        {"## Chimera", &ReadGlobalLogChimera},
+        {"### Multi-Component Gas (MCG)", &ReadGlobalLogMCG},
+        {"## Multigrid", &ReadGlobalLogMultigrid},
+        {nullptr, nullptr},
+        {"## Far Field Conditions ", &ReadGlobalLogFarField},
+        {"## Step / Iteration", &ReadGlobalLogSteps},
+        {"###### Out ######", &ReadGlobalLogOutputSettings},
+        {"###### Out ######", &ReadGlobalLogLogSettings},
+        {"## Chimera", &ReadGlobalLogChimeraRules},
+        {"## Files & Folders", &ReadGlobalLogFilesAndFolders},
+    };
+    for (const SStep& sStep : s_aSteps) {
+        const bool bRead = sStep.fnRead
+                               ? sStep.fnRead(*this, ExtractGlobalLogSection(sStep.szStart, "#############", QString()))
+                               : ParseGlobalLogReferenceValues();
+        if (!bRead)
+            return false;
+    }
+
+    QString sLine = WithoutHashes(FindGlobalLogLine("##### Maximal thread load :"));
+    sLine.replace("Maximal thread load :", "#");
+    const QString sValue = Piece(Split(sLine, "#"), 1);
+    qint64 nLimit = 0;
+    if (!ToInt(sValue, nLimit))
+        nLimit = 0;
+    m_qSolver.SetInt("Exec.ThreadLimit", nLimit, 0);
+    return true;
+}
+
+bool CKovraSimulation::ParseGlobalLogReferenceValues()
+{
+    struct SRow
+    {
+        const char* szLabel;
+        const char* szKey;
+        int nValues;
+    };
+    static const SRow s_aRows[] = {
+        {"Longitudinal length", "Reference.ReynoldsLength", 1},
+        {"Area", "Reference.RefArea", 1},
+        {"Velocity", "Reference.DynamicPressureVelocity", 3},
+        {"Moments Ref. Length", "Reference.MomentsLength", 3},
+        {"Moments About", "Reference.RefPoint", 3},
+        {"Turbulence Velocity", "Reference.TurbVelocity", 1},
+        {"Free-Stream Pressure", "Reference.ForceSummationPressure", 1},
+    };
+    const QStringList qLines = ExtractGlobalLogSection("## Global Reference Values", "#############", QString());
+    for (const QString& sRaw : qLines) {
+        const QStringList qPieces = Split(WithoutHashes(sRaw), ":");
+        const QString sLabel = Piece(qPieces, 0).trimmed();
+        const SRow* pRow = nullptr;
+        for (const SRow& r : s_aRows)
+            if (sLabel == QLatin1String(r.szLabel))
+                pRow = &r;
+        if (!pRow)
+            continue;
+        QString sValue = Piece(qPieces, 1).trimmed();
+        sValue.remove('(').remove(')').remove(',');
+        const QStringList qValues = Split(sValue, " ");
+        double d[3] = {0, 0, 0};
+        bool bOk = qValues.size() >= pRow->nValues;
+        for (int i = 0; bOk && i < pRow->nValues; ++i)
+            bOk = ToDouble(qValues.at(i), d[i]);
+        if (!bOk)
+            continue;
+        if (pRow->nValues == 1)
+            m_qSolver.SetDouble(pRow->szKey, d[0], 999999);
+        else
+            m_qSolver.SetDVector3D(pRow->szKey, DVector3D(d[0], d[1], d[2]), DVector3D(999999, 999999, 999999));
+    }
+    return true;
+}

@@ -1,0 +1,668 @@
+// Reading a Kovra global log: the stored lines of the last execution, the
+// sections cut from them, the import of a complete small case (zones on a
+// PLOT3D grid file, boundary conditions, tolerances, bodies, formations,
+// envelopes, overlaps, vertices, transformations, phantoms and reference
+// values), the analysis of a solution folder, a log cut while the solver
+// writes it, bad input, and the module's import command with its roll-back.
+#include "grid/gridmanager.h"
+#include "modules/kovra/body.h"
+#include "modules/kovra/forcing.h"
+#include "modules/kovra/formation.h"
+#include "modules/kovra/formats/globallog.h"
+#include "modules/kovra/kovrahelptexts.h"
+#include "modules/kovra/kovramodule.h"
+#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/phantom.h"
+#include "modules/kovra/vertex.h"
+#include "modules/kovra/zone.h"
+#include "simulation/simulationmanager.h"
+#include "support/currentdirguard.h"
+#include "support/gridfixture.h"
+#include "support/scriptedprompt.h"
+#include "support/testenv.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace KovraGlobalLog;
+
+namespace {
+
+const DVector3D s_dUnset(999999, 999999, 999999);
+
+QByteArray CaseLog()
+{
+    QFile qFile(TestEnv::DataPath("kovra/globallog_case.log"));
+    return qFile.open(QIODevice::ReadOnly) ? qFile.readAll() : QByteArray();
+}
+
+bool WriteFile(const QString& sPath, const QByteArray& qBytes)
+{
+    QFile qFile(sPath);
+    return qFile.open(QIODevice::WriteOnly) && qFile.write(qBytes) == qBytes.size();
+}
+
+CKovraItem* ByName(const CKovraSimulation& q, qint64 nType, const QString& sName)
+{
+    for (CItem* p : q.GetItems(nType))
+        if (auto* pKovra = dynamic_cast<CKovraItem*>(p))
+            if (pKovra->GetAnalyzeName() == sName)
+                return pKovra;
+    return nullptr;
+}
+
+QStringList AnalyzeNames(const CKovraSimulation& q, qint64 nType)
+{
+    QStringList qNames;
+    for (CItem* p : q.GetItems(nType))
+        qNames << static_cast<CKovraItem*>(p)->GetAnalyzeName();
+    return qNames;
+}
+
+// Everything an import left in a simulation, to compare two imports.
+QByteArray Summary(const CKovraSimulation& q)
+{
+    QByteArray qBytes;
+    for (CItem* p : q.GetItems(-1))
+        qBytes += QByteArray::number(p->GetType()) + ':' + QByteArray::number(p->GetId()) + ':' + p->Serialize();
+    qBytes += q.GetSolver().Serialize();
+    return qBytes;
+}
+
+// A module whose active simulation is the test's.
+class CImportingKovraModule : public CKovraModule
+{
+public:
+    qint64 GetActiveSimulationId() const override { return m_nActive; }
+    qint64 m_nActive = -1;
+};
+
+} // namespace
+
+class TestGlobalLog : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_qDir;
+    QVector<qint64> m_qSimulations;
+    std::unique_ptr<CCurrentDirGuard> m_pDirGuard;
+
+    QString Path(const QString& sName) const { return m_qDir.filePath(sName); }
+
+    CKovraSimulation* NewSimulation()
+    {
+        auto* p = new CKovraSimulation;
+        m_qSimulations << CSimulationManager::Instance()->AddSimulation(p, 1);
+        return p;
+    }
+
+    // The case folder: the log and a grid file of three blocks.
+    bool WriteCase(const QString& sFolder, const QByteArray& qLog,
+                   const IVector3D& nTail = IVector3D(30, 40, 50))
+    {
+        QDir().mkpath(sFolder);
+        return WriteFile(sFolder + "/global.log", qLog) &&
+               GridFixture::WritePlot3D(sFolder + "/grid.x",
+                                        {IVector3D(17, 33, 65), nTail, IVector3D(5, 5, 5)});
+    }
+
+    // Imports into a new simulation that holds one zone and one body of
+    // the log's names from before.
+    CKovraSimulation* ImportCase(const QString& sFolder, bool* pResult = nullptr)
+    {
+        CKovraSimulation* p = NewSimulation();
+        auto* pOldZone = static_cast<CZone*>(p->FindItem(p->CreateItem(0, -1, false, -1, -1, 0), -1));
+        pOldZone->SetAnalyzeName("tail@right");
+        pOldZone->SetDimensions(IVector3D(30, 40, 50));
+        auto* pOldBody = static_cast<CKovraItem*>(p->FindItem(p->CreateItem(1, -1, false, -1, -1, 0), -1));
+        pOldBody->SetAnalyzeName("fuse@main");
+        p->SetItemIdOffset(p->NewItemId() - 1);
+        const bool bResult = p->ImportGlobalLog(sFolder + "/global.log");
+        if (pResult)
+            *pResult = bResult;
+        return p;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_qDir.isValid());
+        LoadMulvComponents();
+    }
+    void init() { m_pDirGuard.reset(new CCurrentDirGuard); }
+    void cleanup()
+    {
+        for (qint64 n : m_qSimulations)
+            CSimulationManager::Instance()->DiscardSimulation(n);
+        m_qSimulations.clear();
+        m_pDirGuard.reset();
+    }
+
+    void storedLines_data()
+    {
+        QTest::addColumn<QByteArray>("qBytes");
+        QTest::addColumn<QStringList>("qExpected");
+        QTest::newRow("two executions: the last one")
+            << QByteArray("# Execution H-hour: 1\n# a\n##### Execution #####\n# skipped\n# Execution H-hour: 2\n# b\n")
+            << QStringList{"# Execution H-hour: 2", "# b"};
+        QTest::newRow("banner without H-hour line")
+            << QByteArray("# Execution H-hour: 1\n# a\n##### Execution #####\n# b\n# c\n")
+            << QStringList{"# Execution H-hour: 1", "# a"};
+        QTest::newRow("dashes, blank and plain lines dropped")
+            << QByteArray("# x\n# ----\n\n  iter 1\n#y---\n # z\n#\n") << QStringList{"# x", "#"};
+        QTest::newRow("unterminated last line left out")
+            << QByteArray("# Execution H-hour: 1\n# a\n# being writ") << QStringList{"# Execution H-hour: 1", "# a"};
+        QTest::newRow("carriage returns") << QByteArray("# a\r\n# b\r\n") << QStringList{"# a", "# b"};
+        QTest::newRow("empty") << QByteArray() << QStringList();
+        QTest::newRow("binary") << QByteArray("\0\xff\x80#\n\x01\x02", 7) << QStringList();
+    }
+    void storedLines()
+    {
+        QFETCH(QByteArray, qBytes);
+        QFETCH(QStringList, qExpected);
+        QCOMPARE(ReadLastExecution(qBytes), qExpected);
+        // Fed byte by byte, as blocks of a long file end anywhere.
+        CLineFilter qFilter;
+        for (char c : qBytes)
+            qFilter.AddBytes(&c, 1);
+        QCOMPARE(qFilter.TakeLines(), qExpected);
+    }
+
+    void sections_data()
+    {
+        QTest::addColumn<QStringList>("qLines");
+        QTest::addColumn<QString>("sStart");
+        QTest::addColumn<QStringList>("qEnd");
+        QTest::addColumn<QStringList>("qExceptions");
+        QTest::addColumn<QStringList>("qExpected");
+        const QStringList qEnd{"#############"};
+        QTest::newRow("start line holding the end marker")
+            << QStringList{"## Overlaps #############", "# a", "#############", "# b"} << "## Overlaps" << qEnd
+            << QStringList() << QStringList{"# a"};
+        QTest::newRow("empty section") << QStringList{"## Overlaps", "#############", "# a"} << "## Overlaps" << qEnd
+                                       << QStringList() << QStringList();
+        QTest::newRow("no end line") << QStringList{"# x", "## Overlaps", "# a", "# b"} << "## Overlaps" << qEnd
+                                     << QStringList() << QStringList{"# a", "# b"};
+        QTest::newRow("first of two") << QStringList{"## Overlaps", "# a", "#############", "## Overlaps", "# b"}
+                                      << "## Overlaps" << qEnd << QStringList() << QStringList{"# a"};
+        QTest::newRow("chimera banners") << QStringList{"### Chimera #####", "# a", "#############", "## Chimera", "# b"}
+                                         << "## Chimera" << qEnd << QStringList() << QStringList{"# a"};
+        QTest::newRow("missing") << QStringList{"# a"} << "## Overlaps" << qEnd << QStringList() << QStringList();
+        const QStringList qBlockEnd{"#############", "# Transformations for"};
+        const QStringList qConvert{"convert I", "convert J", "convert K"};
+        const QStringList qBlocks{"# Transformations for zone: wing2 ", "# offset (9, 9, 9)",
+                                  "# Transformations for zone: wing ",  "# offset (1, 2, 3)",
+                                  "# Transformations for convert I",    "# Transformations for zone: b ",
+                                  "# scale (2, 2, 2)"};
+        QTest::newRow("heading of wing, not wing2, convert I kept")
+            << qBlocks << "# Transformations for zone: wing " << qBlockEnd << qConvert
+            << QStringList{"# offset (1, 2, 3)", "# Transformations for convert I"};
+        QTest::newRow("heading with a blank inside the name")
+            << QStringList{"# Transformations for zone: a @ bc ", "# 1", "# Transformations for zone: a @ b ", "# 2"}
+            << "# Transformations for zone: a @ b " << qBlockEnd << qConvert << QStringList{"# 2"};
+        QTest::newRow("disturbances") << QStringList{"## Disturbances fan ##", "# a", "## Disturbances fan1 ##", "# b"}
+                                      << "## Disturbances fan1 ##" << qEnd << QStringList() << QStringList{"# b"};
+    }
+    void sections()
+    {
+        QFETCH(QStringList, qLines);
+        QFETCH(QString, sStart);
+        QFETCH(QStringList, qEnd);
+        QFETCH(QStringList, qExceptions);
+        QFETCH(QStringList, qExpected);
+        CKovraSimulation q;
+        q.SetGlobalLogLines(qLines);
+        QCOMPARE(q.ExtractGlobalLogLines(sStart, qEnd, qExceptions), qExpected);
+        QCOMPARE(q.FindGlobalLogLine(sStart).isEmpty(), !qLines.join('\n').contains(sStart));
+    }
+
+    void importCase()
+    {
+        CScriptedPrompt qPrompt;
+        const QString sFolder = Path("case");
+        QVERIFY(WriteCase(sFolder, CaseLog()));
+        bool bResult = false;
+        CKovraSimulation* p = ImportCase(sFolder, &bResult);
+        QVERIFY(bResult);
+        QVERIFY2(qPrompt.m_qMessages.isEmpty(), qPrompt.m_qMessages.join('\n').toUtf8());
+        const CKovraSimulation& q = *p;
+
+        // Stored lines: the second execution only, from its H-hour line.
+        QCOMPARE(q.GetGlobalLogLines().first(), QString("# Execution H-hour: 2026-11-03 09:30:00"));
+        QVERIFY(!q.GetGlobalLogLines().join('\n').contains("first_run_only"));
+
+        // Zones: the "~" zone is not imported.
+        QCOMPARE(AnalyzeNames(q, 0), (QStringList{"tail@right", "wing @ left", "tail@right"}));
+        auto* pWing = static_cast<CZone*>(ByName(q, 0, "wing @ left"));
+        auto* pOldTail = static_cast<CZone*>(q.GetItems(0).at(0));
+        auto* pTail = static_cast<CZone*>(q.GetItems(0).at(2));
+        QCOMPARE(pWing->GetText(0), QString("wing"));
+        QCOMPARE(pWing->GetText(1), QString("left"));
+        QCOMPARE(pTail->GetText(0), QString("tail"));
+        QCOMPARE(pTail->GetText(1), QString("right"));
+        QCOMPARE(pWing->GetDimensions(), IVector3D(17, 33, 65));
+        QCOMPARE(pWing->GetDescription(), QString("(17 x 33 x 65)"));
+        QCOMPARE(pWing->GetString("Grid.AbsoluteFileName", ""), QFileInfo(sFolder + "/grid.x").absoluteFilePath());
+        QCOMPARE(pWing->GetInt("Grid.FileIndex", -1), qint64(0));
+        QCOMPARE(pWing->GetGridIssue(), qint64(-1));
+        // Grid-file line before the size line: registered when the size came.
+        QCOMPARE(pTail->GetGridIssue(), qint64(-1));
+        QCOMPARE(pTail->GetInt("Grid.FileIndex", -1), qint64(1));
+        QVERIFY(pOldTail->GetBCIds().isEmpty());
+
+        // Boundary conditions of the wing.
+        QCOMPARE(pWing->GetBCIds().size(), 10);
+        const auto fBC = [pWing](qint64 n, const char* szKey, qint64 nDefault) {
+            return pWing->GetInt(QString("BC.%1.%2").arg(n).arg(szKey), nDefault);
+        };
+        // Imin noslip on 17 x 33 x 65: a wall with default flags.
+        QCOMPARE(pWing->GetBCFace(1), qint64(0));
+        QCOMPARE(pWing->GetBCType(1), qint64(0));
+        QCOMPARE(fBC(1, "BCSubType", -1), qint64(1));
+        QVERIFY(!pWing->GetPackKeys("BC.1").contains("IsForce"));
+        QVERIFY(!pWing->GetPackKeys("BC.1").contains("IsEntity"));
+        QCOMPARE(fBC(1, "IsDistance", 2), qint64(1));
+        QCOMPARE(fBC(1, "WallFunc", 2), qint64(0));
+        QCOMPARE(pWing->GetBCIJKMin(1), IVector3D(1, 1, 1));
+        QCOMPARE(pWing->GetBCIJKMax(1), IVector3D(17, 33, 65));
+        // Imax impermeable: j 0..40 clamped, options and parameters.
+        QCOMPARE(fBC(2, "Priority", 0), qint64(1));
+        QCOMPARE(fBC(2, "BCSubType", -1), qint64(0));
+        QCOMPARE(pWing->GetBCIJKMin(2), IVector3D(1, 1, 1));
+        QCOMPARE(pWing->GetBCIJKMax(2), IVector3D(17, 33, 65));
+        QVERIFY(!pWing->GetBool("BC.2.IsForce", true));
+        QVERIFY(!pWing->GetBool("BC.2.IsEntity", true));
+        QCOMPARE(fBC(2, "WallFunc", 2), qint64(1));
+        QCOMPARE(QString::number(pWing->GetBCParameter(2, "SurfaceAngleTolerance"), 'f', 4), QString("28.6479"));
+        QCOMPARE(pWing->GetBCParameter(2, "SurfacePriority"), 3.0);
+        // Jmin riemann with temperature, intensity and components.
+        QCOMPARE(pWing->GetBCType(3), qint64(1));
+        QCOMPARE(fBC(3, "BCSubType", -1), qint64(0));
+        QCOMPARE(fBC(3, "IsDistance", 2), qint64(0));
+        QCOMPARE(pWing->GetBCParameter(3, "Temperature"), 300.0);
+        QCOMPARE(pWing->GetBCParameter(3, "TurbIntensity"), 5.0);
+        QVERIFY(pWing->GetBool("BC.3.UseComponents", false));
+        const QStringList& qComponents = GetMulvComponentList();
+        if (qComponents.contains("N2")) {
+            QCOMPARE(pWing->GetDouble(QString("BCComp.3.%1.Data").arg(qComponents.indexOf("N2")), 0), 0.77);
+            QCOMPARE(pWing->GetDouble(QString("BCComp.3.%1.Data").arg(qComponents.indexOf("O2")), 0), 23.0);
+        } else {
+            // Without a component file the list is empty: only the flag.
+            QVERIFY(pWing->GetPackKeys("BCComp").isEmpty());
+        }
+        // Jmax periodic skipped; symmetry, emesh.i on Kmax (0), emesh.k on
+        // Imin (1), omesh on Imin only, axis.
+        QCOMPARE(pWing->GetBCType(4), qint64(2));
+        QCOMPARE(pWing->GetBCType(5), qint64(6));
+        QCOMPARE(fBC(5, "BCSubType", -1), qint64(0));
+        QCOMPARE(pWing->GetBCIJKMin(5), IVector3D(2, 1, 1));
+        QCOMPARE(pWing->GetBCIJKMax(5), IVector3D(16, 33, 65));
+        QCOMPARE(fBC(6, "BCSubType", -1), qint64(1));
+        QCOMPARE(pWing->GetBCIJKMax(6), IVector3D(17, 10, 10));
+        QCOMPARE(pWing->GetBCType(7), qint64(5));
+        QCOMPARE(pWing->GetBCType(8), qint64(3));
+        // Extrapolation from the new tail zone, not the old one of that name.
+        QCOMPARE(fBC(9, "BCSubType", -1), qint64(3));
+        QCOMPARE(pWing->GetBCParameter(9, "LogiInterpZone"), double(pTail->GetId()));
+        // Nichols wall; distance comes before surface.
+        QCOMPARE(fBC(10, "WallFunc", 2), qint64(3));
+        QCOMPARE(pWing->GetBCParameter(10, "SurfacePriority"), 0.0);
+        QCOMPARE(pTail->GetBCParameter(1, "Pressure"), 101325.0);
+
+        // Tolerances: blank-holding names never match; an equal detect
+        // tolerance writes nothing; the chimera tolerance keeps its text.
+        QVERIFY(!pWing->GetPackKeys("1D").contains("ChimeraTolerance"));
+        QVERIFY(!pTail->GetPackKeys("1D").contains("Tolerance"));
+        QCOMPARE(pTail->GetString("1D.ChimeraTolerance", ""), QString(" 0.001"));
+
+        // Bodies.
+        QCOMPARE(AnalyzeNames(q, 1), (QStringList{"fuse@main", "fuse@main", "pod"}));
+        auto* pFuse = static_cast<CBody*>(q.GetItems(1).at(1));
+        auto* pPod = static_cast<CBody*>(q.GetItems(1).at(2));
+        QCOMPARE(pFuse->GetText(0), QString("fuse"));
+        QCOMPARE(pFuse->GetText(1), QString("main"));
+        QVERIFY(pFuse->GetBool("1D.Multiblock", false));
+        QVERIFY(!pFuse->GetPackKeys("1D").contains("External")); // true is the default
+        QVERIFY(!pFuse->GetBool("1D.CutZones", true));
+        QVERIFY(!pPod->GetBool("1D.External", true));
+        QCOMPARE(pFuse->GetChildIds(0, false), QVector<qint64>{pTail->GetId()});
+        QVERIFY(q.GetItems(1).at(0)->GetChildIds(-1, false).isEmpty());
+
+        // Formations: the named one with the body and its reference values.
+        QCOMPARE(AnalyzeNames(q, 4), (QStringList{"wing_group", "Default Formation"}));
+        CItem* pGroup = q.GetItems(4).at(0);
+        QCOMPARE(pGroup->GetChildIds(1, false), QVector<qint64>{pFuse->GetId()});
+        QCOMPARE(pGroup->GetDouble("1D.RefArea", 0), 2.5);
+        QCOMPARE(pGroup->GetDVector3D("1D.RefLength", s_dUnset), DVector3D(1, 2, 3));
+        QCOMPARE(pGroup->GetDVector3D("1D.RefPoint", s_dUnset), s_dUnset);
+
+        // Envelopes of the tail: the one beyond the zone is left out with its
+        // subjects; subjects are new items only.
+        const QVector<qint64> qEnvelopes = pTail->GetEnvelopeIds();
+        QCOMPARE(qEnvelopes.size(), 2);
+        QCOMPARE(pTail->GetEnvelopeIJKMax(qEnvelopes.at(0)), IVector3D(30, 40, 50));
+        QCOMPARE(pTail->GetPackKeyIds(QString("Envelope.%1.SubjectIdList").arg(qEnvelopes.at(0))),
+                 QVector<qint64>{pFuse->GetId()});
+        QCOMPARE(pTail->GetPackKeyIds(QString("Envelope.%1.SubjectIdList").arg(qEnvelopes.at(1))),
+                 QVector<qint64>{pTail->GetId()});
+        // Converted along I by the completion: 2..4 of 30 becomes 27..29.
+        QCOMPARE(pTail->GetGridConvert(), IVector3D(1, 0, 0));
+        QCOMPARE(pTail->GetEnvelopeIJKMin(qEnvelopes.at(1)), IVector3D(27, 2, 2));
+
+        // Overlaps: two forcings, the seek report has no removing side.
+        const QVector<CItem*> qForcings = q.GetItems(CForcing::ItemKind);
+        QCOMPARE(qForcings.size(), 2);
+        auto* pOverlap = static_cast<CForcing*>(qForcings.at(0));
+        QCOMPARE(pOverlap->GetInt("OverlapMethod", 2), qint64(1));
+        QCOMPARE(pOverlap->GetZoneId(0), pTail->GetId());
+        QCOMPARE(pOverlap->GetZoneFace(0), qint64(4));
+        QCOMPARE(pOverlap->GetZoneFace(1), qint64(5));
+        auto* pProject = static_cast<CForcing*>(qForcings.at(1));
+        QVERIFY(!pProject->GetPackKeys("").contains("OverlapMethod"));
+        QCOMPARE(pProject->GetZoneFace(1), qint64(3));
+        QCOMPARE(pProject->GetDouble("Lmax", 0), 0.5);
+        QCOMPARE(pProject->GetLogi(), qint64(12));
+
+        // Vertices: tip under the body, loose without parent, broken absent.
+        QCOMPARE(AnalyzeNames(q, 8), (QStringList{"tip", "loose"}));
+        CItem* pTip = q.GetItems(8).at(0);
+        QCOMPARE(pTip->GetDVector3D("1D.XYZ", DVector3D()), DVector3D(0.5, 0, 1));
+        QCOMPARE(pTip->GetParentId(), pFuse->GetId());
+        QCOMPARE(q.GetItems(8).at(1)->GetParentId(), qint64(-1));
+
+        // Phantoms.
+        QCOMPARE(AnalyzeNames(q, 3), (QStringList{"box1", "cyl1", "fan2"}));
+        auto* pBox = static_cast<CRegionPhantom*>(q.GetItems(3).at(0));
+        QCOMPARE(pBox->GetDVector3D("Start", DVector3D()), DVector3D(1, 999999, 999999));
+        QCOMPARE(pBox->GetDVector3D("End", DVector3D()), DVector3D(5, 999999, 2));
+        QVERIFY(pBox->GetBool("External", false));
+        QCOMPARE(GetPhantomSubjects(pBox, 0), QVector<qint64>{pTail->GetId()});
+        QVERIFY(GetPhantomSubjects(pBox, 1).isEmpty());
+        QCOMPARE(pBox->GetParentId(), pFuse->GetId());
+        auto* pCylinder = static_cast<CCylinderPhantom*>(q.GetItems(3).at(1));
+        QVERIFY(!pCylinder->GetPackKeys("").contains("External"));
+        QVERIFY(pCylinder->GetBool("IsShape", false));
+        QCOMPARE(pCylinder->GetDVector3D("P0", DVector3D()), DVector3D(0.5, 0, 1));
+        QCOMPARE(GetPhantomSubjects(pCylinder, 1), QVector<qint64>{pTail->GetId()});
+        QVERIFY(GetPhantomSubjects(pCylinder, 0).isEmpty());
+        QCOMPARE(GetPhantomParameter(pCylinder, "Vx"), 10.0);
+        QCOMPARE(GetPhantomParameter(pCylinder, "Temperature"), 300.0);
+        QCOMPARE(GetPhantomParameter(pCylinder, "Pressure"), 999999.0);
+        QCOMPARE(GetPhantomParameter(pCylinder, "Vy"), 999999.0);
+        auto* pFan = static_cast<CFanPhantom*>(q.GetItems(3).at(2));
+        QCOMPARE(pFan->GetSpan(), 0.5);
+        QCOMPARE(pFan->GetParentId(), qint64(-1));
+
+        // Transformations: offset then scale gives S T; the rotation rows.
+        DMatrix4x4 dST;
+        dST.m[0][0] = 2;
+        dST.m[1][1] = 3;
+        dST.m[2][2] = 4;
+        dST.m[0][3] = 2;
+        QCOMPARE(q.ReadGlobalLogTransformation("zone", "tail@right").m_dMatrix, dST);
+        DMatrix4x4 dRotation;
+        dRotation.m[0][0] = 0;
+        dRotation.m[0][1] = -1;
+        dRotation.m[1][0] = 1;
+        dRotation.m[1][1] = 0;
+        QCOMPARE(q.ReadGlobalLogTransformation("zone", "wing @ left").m_dMatrix, dRotation);
+        QVERIFY(q.ReadGlobalLogTransformation("zone", "tail").m_bIdentity);
+
+        // Settings: thread load and reference values.
+        const CSolver& qSolver = q.GetSolver();
+        QCOMPARE(qSolver.GetInt("Exec.ThreadLimit", 0), qint64(8));
+        QCOMPARE(qSolver.GetDouble("Reference.ReynoldsLength", 0), 1.5);
+        QCOMPARE(qSolver.GetDouble("Reference.RefArea", 0), 2.5);
+        QCOMPARE(qSolver.GetDVector3D("Reference.DynamicPressureVelocity", s_dUnset), DVector3D(10, 0, 0));
+        QCOMPARE(qSolver.GetDVector3D("Reference.RefPoint", s_dUnset), s_dUnset);
+        QCOMPARE(qSolver.GetDouble("Reference.ForceSummationPressure", 1), 1.0);
+    }
+
+    void gridMismatch()
+    {
+        CScriptedPrompt qPrompt;
+        const QString sFolder = Path("mismatch");
+        QVERIFY(WriteCase(sFolder, CaseLog(), IVector3D(30, 40, 49)));
+        bool bResult = false;
+        CKovraSimulation* p = ImportCase(sFolder, &bResult);
+        QVERIFY(bResult);
+        QCOMPARE(p->GetItems(0).at(1)->GetGridIssue(), qint64(-1));
+        QCOMPARE(p->GetItems(0).at(2)->GetGridIssue(), qint64(1));
+    }
+
+    void analysis()
+    {
+        CScriptedPrompt qPrompt;
+        const QString sFolder = Path("analysis");
+        QVERIFY(WriteCase(sFolder, CaseLog()));
+        CKovraSimulation* p = NewSimulation();
+        p->SetMode(2);
+        p->CreateItem(0, -1, false, -1, -1, 0);
+        p->SetString("Directory", sFolder, QString());
+        QVERIFY(p->AnalyzeSolution(true));
+        QVERIFY(qPrompt.m_qMessages.isEmpty());
+        // Emptied first; the "~" zone is made, without a grid.
+        QCOMPARE(AnalyzeNames(*p, 0), (QStringList{"wing @ left", "tail@right", "hole~cut"}));
+        CItem* pHole = p->GetItems(0).at(2);
+        QCOMPARE(pHole->GetString("Grid.AbsoluteFileName", "none"), QString("none"));
+        QCOMPARE(pHole->GetGridIssue(), qint64(0));
+        QCOMPARE(static_cast<CZone*>(pHole)->GetBCIds().size(), 1);
+        // The conversion is stored and applied to the grid, not to the ranges.
+        auto* pTail = static_cast<CZone*>(p->GetItems(0).at(1));
+        QCOMPARE(pTail->GetGridConvert(), IVector3D(1, 0, 0));
+        QCOMPARE(pTail->GetEnvelopeIJKMin(pTail->GetEnvelopeIds().at(1)), IVector3D(2, 2, 2));
+
+        p->SetString("Directory", Path("nowhere"), QString());
+        QVERIFY(!p->AnalyzeSolution(true));
+        QCOMPARE(qPrompt.m_qMessages.last(), "C:Analyze Error:Failed to analyze simulation. File " +
+                                                 Path("nowhere") + "/global.log not found");
+    }
+
+    void bcLines_data()
+    {
+        QTest::addColumn<QString>("sLine");
+        QTest::addColumn<int>("nResult");
+        QTest::addColumn<QString>("sExpected"); // face type subtype lower upper
+        QTest::newRow("lower-case face") << "# imin; j=1,33; k=1,65; noslip" << 1 << "0 0 1 1,1,1 17,33,65";
+        QTest::newRow("keyword case") << "# Imin; j=1,33; k=1,65; Noslip" << 0 << "";
+        QTest::newRow("reversed range") << "# Imin; j=5,3; k=1,65; noslip" << -1 << "";
+        QTest::newRow("own axis") << "# Imin; i=1,3; k=1,65; noslip" << -1 << "";
+        QTest::newRow("huge bound") << "# Imin; j=1,99999999999999999999; noslip" << -1 << "";
+        QTest::newRow("two commas") << "# Imin; j=1,2,3; noslip" << -1 << "";
+        QTest::newRow("huge but valid") << "# Imin; j=-9000000000000,9000000000000; noslip" << 1
+                                        << "0 0 1 1,1,1 17,33,65";
+        QTest::newRow("periodic on Imin") << "# Imin; j=1,33; periodic" << 1 << "0 4 -1 1,1,1 17,33,65";
+        QTest::newRow("two fields") << "# Imin; noslip" << 0 << "";
+        QTest::newRow("no face") << "# zone size: 1 x 2 x 3" << 0 << "";
+    }
+    void bcLines()
+    {
+        QFETCH(QString, sLine);
+        QFETCH(int, nResult);
+        QFETCH(QString, sExpected);
+        SBCLine sBC;
+        QCOMPARE(int(ParseBCLine(sLine, IVector3D(17, 33, 65), sBC)), nResult);
+        if (nResult == 1)
+            QCOMPARE(QString("%1 %2 %3 %4 %5")
+                         .arg(sBC.nFace)
+                         .arg(sBC.nFamily)
+                         .arg(sBC.nSubType)
+                         .arg(QString("%1,%2,%3").arg(sBC.nLower.i).arg(sBC.nLower.j).arg(sBC.nLower.k))
+                         .arg(QString("%1,%2,%3").arg(sBC.nUpper.i).arg(sBC.nUpper.j).arg(sBC.nUpper.k)),
+                     sExpected);
+    }
+
+    void bcParameters()
+    {
+        SBCLine sBC;
+        QCOMPARE(ParseBCLine("# Imin; j=1,33; inlet, T=, p= nan, u= inf,v= 3, w= 2%", IVector3D(17, 33, 65), sBC),
+                 BCLineRead);
+        // No value, NaN, infinity and a keyword without its blank: nothing;
+        // the condition stays.
+        QCOMPARE(sBC.qParameters.size(), 1);
+        QCOMPARE(sBC.qParameters.first().first, QString("Vz"));
+        QCOMPARE(sBC.qParameters.first().second, 2.0);
+    }
+
+    void transformationBlocks_data()
+    {
+        QTest::addColumn<QStringList>("qBlock");
+        QTest::addColumn<QString>("sMatrix");
+        const QString sIdentity = DMatrix4x4().ToString();
+        DMatrix4x4 dTS;
+        dTS.m[0][0] = dTS.m[1][1] = dTS.m[2][2] = 2;
+        dTS.m[0][3] = 1;
+        QTest::newRow("scale then offset gives T S") << QStringList{"# scale (2, 2, 2)", "# offset (1, 0, 0)"}
+                                                     << dTS.ToString();
+        QTest::newRow("two numbers") << QStringList{"# offset (1, 2)"} << sIdentity;
+        QTest::newRow("second bracket stops scale") << QStringList{"# offset (1, 2, 3) scale ((2, 2, 2)"}
+                                                    << sIdentity;
+        QTest::newRow("identity rows")
+            << QStringList{"# rotate (1 0 0)", "#", "#", "# (0 1 0)", "#", "#", "# (0 0 1)"} << sIdentity;
+        QTest::newRow("blank after bracket")
+            << QStringList{"# rotate ( 0 -1 0)", "#", "#", "# (1 0 0)", "#", "#", "# (0 0 1)"} << sIdentity;
+        QTest::newRow("too close to the end")
+            << QStringList{"# rotate (0 -1 0)", "#", "#", "# (1 0 0)", "#", "#"} << sIdentity;
+    }
+    void transformationBlocks()
+    {
+        QFETCH(QStringList, qBlock);
+        QFETCH(QString, sMatrix);
+        QCOMPARE(ReadTransformationBlock(qBlock).m_dMatrix.ToString(), sMatrix);
+        QCOMPARE(ReadConvertFlags({"# convert I convert J", "# convert K"}), IVector3D(1, 0, 1));
+    }
+
+    // The log cut after every line and inside every line, as a solver still
+    // writing leaves it: the cut line is left out and nothing else changes.
+    void logBeingWritten()
+    {
+        const QByteArray qLog = CaseLog();
+        const QString sFolder = Path("cut");
+        QVERIFY(WriteCase(sFolder, qLog));
+        QByteArray qLastSummary;
+        QStringList qLastMessages;
+        for (int nLength = 0; nLength <= qLog.size(); ++nLength) {
+            const bool bComplete = nLength == 0 || qLog.at(nLength - 1) == '\n';
+            const bool bCut = !bComplete && (nLength % 17 == 0 || nLength == qLog.size() || qLog.at(nLength) == '\n');
+            if (!bComplete && !bCut)
+                continue;
+            QVERIFY(WriteFile(sFolder + "/global.log", qLog.left(nLength)));
+            CScriptedPrompt qPrompt;
+            CKovraSimulation* p = ImportCase(sFolder);
+            const QByteArray qSummary = Summary(*p);
+            if (bComplete) {
+                qLastSummary = qSummary;
+                qLastMessages = qPrompt.m_qMessages;
+            } else {
+                // A cut line gives what the complete lines before it give.
+                QVERIFY2(qSummary == qLastSummary, qLog.left(nLength).right(40).constData());
+                QCOMPARE(qPrompt.m_qMessages, qLastMessages);
+            }
+            CSimulationManager::Instance()->DiscardSimulation(m_qSimulations.takeLast());
+        }
+    }
+
+    void badInput_data()
+    {
+        QTest::addColumn<QByteArray>("qLog");
+        QTest::addColumn<bool>("bResult");
+        QTest::addColumn<QString>("sMessage");
+        const QString sNoBC = "C:Analyze Error:The global.log file found inside the solution directory is not valid "
+                              "since it does not contain any information regarding the boundary conditions";
+        QTest::newRow("empty") << QByteArray() << false << QString();
+        QByteArray qGarbage("#\n");
+        for (int i = 0; i < 4096; ++i)
+            qGarbage += char((i * 7919) % 256);
+        QTest::newRow("binary") << qGarbage << false << sNoBC;
+        QTest::newRow("only hashes") << QByteArray("#\n##\n#\n") << false << sNoBC;
+        QTest::newRow("huge range") << QByteArray("## boundary conditions and grid topology\n# zone a\n"
+                                                  "# zone size: 17 x 33 x 65\n# Imin; j=1,1e99; noslip\n")
+                                    << false << "C:Analyze Error:Failed to extract boundary condition data";
+        QTest::newRow("huge counts and NaN")
+            << QByteArray("## boundary conditions and grid topology\n# zone a\n"
+                          "# zone size: 99999999999999999999 x nan x inf\n# grid file: grid.x:99999999999999999999\n"
+                          "# Imin; j=1,3; noslip, T= nan\n#############\n### Legends\n# Envelope a : [1,1,1 - 1,1,1]\n")
+            << true << QString();
+    }
+    void badInput()
+    {
+        QFETCH(QByteArray, qLog);
+        QFETCH(bool, bResult);
+        QFETCH(QString, sMessage);
+        CScriptedPrompt qPrompt;
+        const QString sFolder = Path("bad");
+        QVERIFY(WriteCase(sFolder, qLog));
+        bool bImported = !bResult;
+        CKovraSimulation* p = ImportCase(sFolder, &bImported);
+        QCOMPARE(bImported, bResult);
+        QCOMPARE(qPrompt.m_qMessages.join('|'), sMessage);
+        if (bResult) {
+            auto* pZone = static_cast<CZone*>(ByName(*p, 0, "a"));
+            QCOMPARE(pZone->GetDimensions(), IVector3D(0, 0, 0));
+            QCOMPARE(pZone->GetInt("Grid.FileIndex", -1), qint64(-1));
+            // The range is clamped into the zone; the NaN is not stored.
+            QCOMPARE(pZone->GetBCIds().size(), 1);
+            QCOMPARE(pZone->GetBCParameter(1, "Temperature"), 999999.0);
+            QVERIFY(pZone->GetEnvelopeIds().isEmpty());
+        }
+    }
+
+    // A line of 1 GB without a line feed neither stops the reading nor is
+    // held in memory.
+    void hugeLine()
+    {
+        const QString sPath = Path("huge.log");
+        {
+            QFile qFile(sPath);
+            QVERIFY(qFile.open(QIODevice::WriteOnly));
+            qFile.write("# Execution H-hour: 1\n# kept\n#");
+            QVERIFY(qFile.resize(qint64(1) << 30)); // sparse
+        }
+        CKovraSimulation q;
+        QString s = sPath;
+        QVERIFY(q.OpenGlobalLog(s));
+        QCOMPARE(q.GetGlobalLogLines(), (QStringList{"# Execution H-hour: 1", "# kept"}));
+        QFile::remove(sPath);
+    }
+
+    void importCommand()
+    {
+        CScriptedPrompt qPrompt;
+        CImportingKovraModule qModule;
+        CKovraSimulation* p = NewSimulation();
+        qModule.m_nActive = m_qSimulations.last();
+        p->CreateItem(0, -1, false, -1, -1, 0);
+        const QByteArray qBefore = p->SaveState();
+
+        // A reader that fails: the simulation is as it was.
+        const QString sFolder = Path("command");
+        QByteArray qLog = CaseLog();
+        qLog.replace("# Kmax; i=1,30; j=1,40; outlet", "# Kmax; i=30,1; j=1,40; outlet");
+        QVERIFY(WriteCase(sFolder, qLog));
+        qPrompt.m_qFiles << sFolder + "/global.log";
+        qModule.SlotImportGlobalLog();
+        QCOMPARE(qPrompt.m_qMessages.last(), QString("C:Analyze Error:Failed to extract boundary condition data"));
+        QCOMPARE(p->GetItemCount(), 1);
+        QVERIFY(p->IsStateEqual(qBefore));
+        QCOMPARE(p->GetItemIdOffset(), qint64(0));
+        QVERIFY(!p->IsMergeOnLoad());
+
+        // The complete log: imported, the mark cleared.
+        QVERIFY(WriteCase(sFolder, CaseLog()));
+        qPrompt.m_qFiles << sFolder + "/global.log";
+        qModule.SlotImportGlobalLog();
+        QCOMPARE(AnalyzeNames(*p, 0).mid(1), (QStringList{"wing @ left", "tail@right"}));
+        QCOMPARE(p->GetItemIdOffset(), qint64(0));
+
+        // A file that cannot be opened.
+        qPrompt.m_qFiles << Path("missing.log");
+        qModule.SlotImportGlobalLog();
+        QCOMPARE(qPrompt.m_qMessages.last(), QString("C:Import Global Log:Failed to open the selected file"));
+    }
+};
+
+QTEST_MAIN(TestGlobalLog)
+#include "tst_globallog.moc"
