@@ -9,6 +9,18 @@
 
 class CItem;
 
+// The inclusive node range [nLow, nHigh] of a direction with nCount nodes,
+// kept within the zone; [0, 0] in a flat direction.
+inline void ClampZoneNodeRange(qint64 nLow, qint64 nHigh, qint64 nCount, qint64& nFrom, qint64& nTo)
+{
+    if (nCount <= 1) {
+        nFrom = nTo = 0;
+        return;
+    }
+    nFrom = nLow > 0 ? nLow : 0;
+    nTo = nHigh < nCount - 1 ? nHigh : nCount - 1;
+}
+
 class IZoneSearch
 {
 public:

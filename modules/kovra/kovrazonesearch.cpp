@@ -6,22 +6,6 @@
 
 #include <QtGlobal>
 
-namespace {
-
-// The inclusive node range [nLow, nHigh] of a direction with nCount nodes,
-// kept within the zone; [0, 0] in a flat direction.
-void KovraNodeRange(qint64 nLow, qint64 nHigh, qint64 nCount, qint64& nFrom, qint64& nTo)
-{
-    if (nCount <= 1) {
-        nFrom = nTo = 0;
-        return;
-    }
-    nFrom = qMax<qint64>(nLow, 0);
-    nTo = qMin<qint64>(nHigh, nCount - 1);
-}
-
-} // namespace
-
 CItem* CKovraSimulation::FindZoneAtPoint(int nMargin, CItem* pHintZone, qint64& nCell, const DVector3D& dPoint,
                                          double dTime)
 {
@@ -41,9 +25,9 @@ CItem* CKovraSimulation::FindZoneAtPoint(const QVector<CItem*>& qZones, qint64 n
     const auto fnBox = [&](const CZone& qZone, qint64 i0, qint64 i1, qint64 j0, qint64 j1, qint64 k0, qint64 k1) {
         const IVector3D n = qZone.GetDimensions();
         qint64 b[6];
-        KovraNodeRange(i0, i1, n.i, b[0], b[1]);
-        KovraNodeRange(j0, j1, n.j, b[2], b[3]);
-        KovraNodeRange(k0, k1, n.k, b[4], b[5]);
+        ClampZoneNodeRange(i0, i1, n.i, b[0], b[1]);
+        ClampZoneNodeRange(j0, j1, n.j, b[2], b[3]);
+        ClampZoneNodeRange(k0, k1, n.k, b[4], b[5]);
         nFound = fnSearch(qZone, b[0], b[1], b[2], b[3], b[4], b[5], dPoint.x, dPoint.y, dPoint.z, dTime);
         return nFound != -1;
     };

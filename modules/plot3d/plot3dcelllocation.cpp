@@ -6,22 +6,6 @@
 
 #include <QtGlobal>
 
-namespace {
-
-// The inclusive node range [nLow, nHigh] of a direction with nCount nodes;
-// [0, 0] in a flat direction.
-void Plot3DCellRange(qint64 nLow, qint64 nHigh, qint64 nCount, qint64& nFrom, qint64& nTo)
-{
-    if (nCount <= 1) {
-        nFrom = nTo = 0;
-        return;
-    }
-    nFrom = qMax<qint64>(nLow, 0);
-    nTo = qMin<qint64>(nHigh, nCount - 1);
-}
-
-} // namespace
-
 CItem* CPlot3DSimulation::LocateBlockCell(double x, double y, double z, double dTime, qint64 nRadius,
                                          CItem* pHintBlock, qint64& nCell) const
 {
@@ -49,9 +33,9 @@ CItem* CPlot3DSimulation::LocateBlockCell(const QVector<CItem*>& qBlocks, double
     const auto fnBox = [&](const CBlock& qBlock, qint64 i0, qint64 i1, qint64 j0, qint64 j1, qint64 k0, qint64 k1) {
         const IVector3D n = qBlock.GetDimensions();
         qint64 b[6];
-        Plot3DCellRange(i0, i1, n.i, b[0], b[1]);
-        Plot3DCellRange(j0, j1, n.j, b[2], b[3]);
-        Plot3DCellRange(k0, k1, n.k, b[4], b[5]);
+        ClampZoneNodeRange(i0, i1, n.i, b[0], b[1]);
+        ClampZoneNodeRange(j0, j1, n.j, b[2], b[3]);
+        ClampZoneNodeRange(k0, k1, n.k, b[4], b[5]);
         nCell = fnSearch(qBlock, b[0], b[1], b[2], b[3], b[4], b[5], x, y, z, dTime);
         return nCell != -1;
     };

@@ -1,6 +1,7 @@
 #include "modules/kovra/formats/globallogsettings.h"
 
 #include "core/numbertext.h"
+#include "modules/kovra/formats/globallog.h"
 #include "modules/kovra/kovraitem.h"
 #include "modules/kovra/kovrasimulation.h"
 
@@ -41,15 +42,7 @@ bool ToNumber(const QString& sText, double& dValue)
 
 bool ToInteger(const QString& sText, qint64& nValue)
 {
-    const QString s = sText.trimmed();
-    if (s.isEmpty())
-        return false;
-    bool bOk = false;
-    const qint64 n = s.toLongLong(&bOk, 10);
-    if (!bOk)
-        return false;
-    nValue = n;
-    return true;
+    return KovraGlobalLog::ToInt(sText, nValue);
 }
 
 std::optional<int> FindListedValue(const QVector<int>& qValues, const QStringList& qWords,
