@@ -205,6 +205,13 @@ public:
     bool LoadDisplayFileDialog(qint64 nViewId) override;
 
 protected:
+    // Lays out the run folder "Run.WorkingDirectory" here or on the remote
+    // computer: "save", "plot" and "log" (kept when present), "inputfile"
+    // (written by fnExportInput here, by fnWriteInput and an upload there)
+    // and, for a remote run unless "Run.ParallelMethod" is 1, "machinefile".
+    // False after a message when a step fails or no folder is set.
+    bool PrepareRunFolder(const std::function<bool(QTextStream&)>& fnWriteInput,
+                          const std::function<bool(const QString&)>& fnExportInput);
     // The masks and block hooks of the views of the unstructured solvers.
     SBlockViewKinds GetBlockViewKinds();
     // Asks for a STAR-CD input file; empty when none was chosen.

@@ -101,53 +101,11 @@ bool CGruskSimulation::ExportInputFile(QString& sPath, bool bAnnounce)
 
 bool CGruskSimulation::PrepareRunFiles()
 {
-    const bool bRemote = GetBool("Run.IsRemoteServer", false);
-    const QString sDirectory = GetString("Run.WorkingDirectory", QString());
-    // One connection for the preparation, closed when it ends.
-    CBotanConnection qConnection;
-    if (bRemote && !qConnection.connectToServer(GetRemoteServerId())) {
-        UserPrompt()->Critical(TrGruskSimulation("Connection"), TrGruskSimulation("Failed to connect to remote server"));
-        return false;
-    }
-    for (const char* szName : {"save", "plot", "log"}) {
-        const QString sPath = QString("%1/%2").arg(sDirectory, QLatin1String(szName));
-        const bool bMade = bRemote ? qConnection.createDirectory(sPath, false)
-                                   : (QFileInfo(sPath).isDir() || QDir().mkdir(sPath));
-        if (!bMade) {
-            UserPrompt()->Critical(TrGruskSimulation("Create Directory"),
-                                   TrGruskSimulation("Failed to create directory %1").arg(sPath));
-            return false;
-        }
-    }
-
-    QString sInputPath = QString("%1/inputfile").arg(sDirectory);
-    bool bInput = false;
-    if (bRemote) {
-        QString sText;
-        {
-            QTextStream qText(&sText);
-            bInput = WriteInputFile(qText);
-        }
-        bInput = bInput && qConnection.uploadText(sText, sInputPath) == 1;
-    } else {
-        bInput = ExportInputFile(sInputPath, false);
-    }
-    if (!bInput) {
-        UserPrompt()->Critical(TrGruskSimulation("Input File"),
-                               TrGruskSimulation("Failed to create input file %1").arg(sInputPath));
-        return false;
-    }
-    if (!bRemote || GetInt("Run.ParallelMethod", 0) == 1)
-        return true;
-
-    const QString sMachinePath = QString("%1/machinefile").arg(sDirectory);
-    const QString sMachines = GetMachineFileText();
-    if (sMachines.isEmpty() || qConnection.uploadText(sMachines, sMachinePath) != 1) {
-        UserPrompt()->Critical(TrGruskSimulation("Machine File"),
-                               TrGruskSimulation("Failed to create machine file %1").arg(sMachinePath));
-        return false;
-    }
-    return true;
+    return PrepareRunFolder([this](QTextStream& q) { return WriteInputFile(q); },
+                            [this](const QString& sPath) {
+                                QString s = sPath;
+                                return ExportInputFile(s, false);
+                            });
 }
 
 bool CGruskSimulation::BuildRunCommand()

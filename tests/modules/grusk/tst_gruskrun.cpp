@@ -187,6 +187,8 @@ private slots:
             << "line break" << "C:Input File:Failed to create input file @/inputfile";
         QTest::newRow("the input file is a folder")
             << "inputfile is a folder" << "C:Input File:Failed to create input file @/inputfile";
+        QTest::newRow("no run folder set")
+            << "no folder" << "C:Working Directory:Please set a valid working directory";
     }
 
     void preparationFailures()
@@ -201,6 +203,8 @@ private slots:
             sRun += "/missing";
         else if (sCase == "line break")
             m_pSimulation->SetName("case\n\t-parts 99");
+        else if (sCase == "no folder")
+            sRun.clear();
         else
             QVERIFY(QDir().mkdir(sRun + "/inputfile"));
         SetRun(sRun, 2, false);
