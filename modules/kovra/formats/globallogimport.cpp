@@ -126,13 +126,13 @@ bool CKovraSimulation::ImportGlobalLog(const QString& sPath)
 
 bool CKovraSimulation::AnalyzeSolution(bool bReportErrors)
 {
-    Q_UNUSED(bReportErrors)
     const QString sDirectory = GetString("Directory", QString());
     QString sPath = QString("%1/global.log").arg(sDirectory);
     QDir::setCurrent(sDirectory);
     if (!QFileInfo(sPath).isFile()) {
         m_sLastError = TrGlobalLog("Failed to analyze simulation. File %1 not found").arg(sPath);
-        UserPrompt()->Critical(TrGlobalLog("Analyze Error"), m_sLastError);
+        if (bReportErrors)
+            UserPrompt()->Critical(TrGlobalLog("Analyze Error"), m_sLastError);
         return false;
     }
     ClearItems();

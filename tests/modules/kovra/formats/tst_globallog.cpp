@@ -459,6 +459,10 @@ private slots:
         QVERIFY(!p->AnalyzeSolution(true));
         QCOMPARE(qPrompt.m_qMessages.last(), "C:Analyze Error:Failed to analyze simulation. File " +
                                                  Path("nowhere") + "/global.log not found");
+        // Asked not to report, the analysis fails without a box.
+        const int nMessages = qPrompt.m_qMessages.size();
+        QVERIFY(!p->AnalyzeSolution(false));
+        QCOMPARE(qPrompt.m_qMessages.size(), nMessages);
     }
 
     void bcLines_data()
