@@ -2,6 +2,7 @@
 
 #include "core/userprompt.h"
 #include "docks/lineedit.h"
+#include "mainwindow/widgetmanager.h"
 #include "modules/kovra/phantom.h"
 #include "render/drawable/drawablemanager.h"
 #include "render/drawable/pointdrawable.h"
@@ -147,8 +148,11 @@ void CFanDataDock::RefreshGeometry(CPhantom* pPhantom)
     if (dSpan != 0.0)
         pSpan->setSingleStep(0.1 * std::fabs(dSpan));
     MarkSpinShown(pSpan);
+    // The marker moved: the views are redrawn, but the docks are not asked
+    // to refresh, since that refresh is what runs this.
     if (ISimulation* pSimulation = FindSimulation())
-        pSimulation->UpdateViews();
+        for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(pSimulation->GetId()))
+            CWidgetManager::Instance()->RedrawViewers(nView, true, false);
 }
 
 void CFanDataDock::ClearGeometry()

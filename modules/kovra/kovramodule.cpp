@@ -682,25 +682,9 @@ void CKovraModule::SlotSolver()
 
 // The item commands, exports, imports and run control join with the
 // simulation operations they drive; until then these commands do nothing.
-void CKovraModule::SlotCreateSurface() {}
-void CKovraModule::SlotCreateCoordinateSurface() {}
-void CKovraModule::SlotCreateStreamline() {}
-void CKovraModule::SlotCreateISOSurface() {}
-void CKovraModule::SlotCreateVertex() {}
-void CKovraModule::SlotCreateExtremePoint() {}
-void CKovraModule::SlotCreateEnvelope() {}
-void CKovraModule::SlotCreateBody() {}
-void CKovraModule::SlotCreateFormation() {}
-void CKovraModule::SlotCreateIntegrator() {}
-void CKovraModule::SlotCreateForceOverlap() {}
-void CKovraModule::SlotCreatePhantom() {}
-void CKovraModule::SlotCreateBC() {}
-void CKovraModule::SlotModify() {}
 void CKovraModule::SlotUnifyData() {}
 void CKovraModule::SlotPossibleForceOverlap() {}
 void CKovraModule::SlotSIT() {}
-void CKovraModule::SlotImportPlot3D() {}
 void CKovraModule::SlotImportSimulation() {}
 void CKovraModule::SlotImportAnalyzeDisp() {}
-void CKovraModule::SlotExportPlot3D() {}
 void CKovraModule::SlotExportPartialInputFile() {}

@@ -320,6 +320,24 @@ public:
     virtual bool WriteZoneGrids(const QString& sFileName, const QVector<qint64>& qZoneIds, qint32 nFormat,
                                 bool bAsPack, double dTime);
 
+    // ------------------------------------------------ creating from the
+    // selection and from grid files (kovrasimulationcreate.cpp)
+    // Boundary conditions of the type (0-9) on the view's selected faces and
+    // zones (a whole zone on "Data.DefaultFace"), on every zone of each
+    // one's link group, once per zone and face. One face: its new condition
+    // becomes the only selection and opens; several: every condition of the
+    // type on the faces reached is selected and the first opens.
+    void CreateBCs(qint64 nViewId, qint64 nBCType);
+    // A wireframe grid surface per selected zone (on the default face), face
+    // and boundary condition (over the condition's range), each a child of
+    // its zone's selectable; the new surfaces become the selection.
+    void CreateSurfaces(qint64 nViewId);
+    // Asks for grid files and makes a zone of every chosen block: the blocks
+    // picked in the block dialog of a single file, every block of several
+    // files. False, with nothing made, for no file, no block, or a file
+    // among several that holds no block.
+    bool ImportPlot3DGrids();
+
 protected:
     // Spreads the cells of all zones over the boards, cutting zones along
     // index planes; the crops of every zone cover all its cells.
