@@ -7,6 +7,7 @@
 // OpenGL context.
 #include "docks/listdialog.h"
 #include "mainwindow/mainwindow.h"
+#include "modules/kovra/bcdatadock.h"
 #include "modules/kovra/kovrabcselectable.h"
 #include "modules/kovra/kovramodule.h"
 #include "modules/kovra/kovrasimulation.h"
@@ -308,6 +309,9 @@ private slots:
         QCOMPARE(qNew.size(), 1);
         QCOMPARE(Selected(), qNew);
         QCOMPARE(qClicks.m_qSeen, qNew);
+        auto* pDock = m_pWindow->findChild<CBCDataDock*>();
+        QVERIFY(pDock);
+        QTRY_VERIFY(pDock->isVisible());
         QCOMPARE(m_pSimulation->GetUndoCount(), nUndo + 1);
         QVERIFY2(qPrompt.m_qMessages.filter(QRegularExpression("^[CWI]:")).isEmpty(),
                  qPrintable(qPrompt.m_qMessages.join('\n')));
