@@ -343,6 +343,9 @@ private slots:
         QTest::newRow("formation") << "Formation" << 0 << qint64(4) << qint64(-1) << true;
         QTest::newRow("integrator") << "Integrator" << 0 << qint64(7) << qint64(-1) << true;
         QTest::newRow("region") << "Region" << 0 << qint64(3) << qint64(0) << true;
+        QTest::newRow("ellipse") << "Ellipse" << 0 << qint64(3) << qint64(1) << true;
+        QTest::newRow("ellipsoid") << "Ellipsoid" << 0 << qint64(3) << qint64(2) << true;
+        QTest::newRow("cylinder") << "Cylinder" << 0 << qint64(3) << qint64(3) << true;
         QTest::newRow("fan") << "Fan" << 0 << qint64(3) << qint64(4) << true;
         QTest::newRow("intake") << "Intake" << -1 << qint64(-1) << qint64(7) << true;
         QTest::newRow("periodic") << "Periodic" << -1 << qint64(-1) << qint64(4) << true;
