@@ -701,6 +701,5 @@ void CKovraModule::SlotPossibleForceOverlap() {}
 void CKovraModule::SlotSIT() {}
 void CKovraModule::SlotImportPlot3D() {}
 void CKovraModule::SlotImportSimulation() {}
-void CKovraModule::SlotImportAnalyzeDisp() {}
 void CKovraModule::SlotExportPlot3D() {}
 void CKovraModule::SlotExportPartialInputFile() {}
