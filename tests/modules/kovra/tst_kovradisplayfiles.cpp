@@ -2,6 +2,7 @@
 // python3's json module reads it, none without a folder or in batch mode;
 // reading both document forms, the mirror reset, files that cannot be read;
 // the choice of a file; and the module's display import with its reload.
+#include "analysis/planeintersector.h"
 #include "docks/listdialog.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/widgetmanager.h"

@@ -222,14 +222,15 @@ private slots:
         QCOMPARE(s.Simulation()->SaveViewState(-1), QByteArray("stored"));
     }
 
-    // Bytes read back into the view they came from after it changed give
-    // the same bytes again.
+    // Bytes read back into the view they came from after it changed (a plane
+    // moved, other subjects, one more of three kinds) give the same bytes
+    // again.
     void writeThenRead()
     {
         SKovraViewScene s;
         CCoordinateSurfaceSelectable* pCut = s.Cut(DVector3D(1, 0, 0), 0.5, QPointF(0, 1));
         s.Cut(DVector3D(0, 0, 1), -0.5, QPointF(-1, 0));
-        const qint64 nStreamline = s.Simulation()->CreateStreamline(KovraViewA, false);
+        s.Simulation()->CreateStreamline(KovraViewA, false);
         auto* pIso = s.Find<CISOSurfaceSelectable>(s.Simulation()->CreateIsoSurface(KovraViewA, false));
         pIso->UpdateSubjects({s.pZoneA->GetId()});
         s.Simulation()->CreateExtremePoint(KovraViewA, false);
@@ -237,7 +238,7 @@ private slots:
 
         pCut->GetPlaneIntersector()->SetPlane(DVector3D(0, 1, 0), 0.75);
         s.Cut(DVector3D(0, 1, 0), 0.1, QPointF(0, 1));
-        CSelectableManager::Instance()->UnregisterSelectable(s.Find<ISelectable>(nStreamline), false);
+        s.Simulation()->CreateStreamline(KovraViewA, false);
         pIso->UpdateSubjects({s.pZoneB->GetId()});
         s.Simulation()->CreateExtremePoint(KovraViewA, false);
         QVERIFY(s.Simulation()->SaveViewState(KovraViewA) != qBytes);
