@@ -193,7 +193,8 @@ QByteArray CBlockView::SaveViewState(const ISimulation* pSimulation, qint64 nVie
     }
     for (ISelectable* p : fnOfKind(DerivedExtremePoint))
         r.qExtremePoints.append(p->SaveDrawableStates());
-    r.bHasStreamlines = sKinds.bStreamlinesInRecord;
+    r.bStreamlinesAfterPlanes = sKinds.bStreamlinesAfterPlanes;
+    r.bHasStreamlines = sKinds.bStreamlinesInRecord || sKinds.bStreamlinesAfterPlanes;
     if (r.bHasStreamlines)
         for (ISelectable* p : fnOfKind(DerivedStreamline))
             r.qStreamlines.append(p->SaveDrawableStates());
@@ -208,6 +209,7 @@ bool CBlockView::RestoreViewState(ISimulation* pSimulation, const QByteArray& qS
     // The whole record is read, every count checked against the bytes left,
     // before anything is applied.
     SViewStateRecord r;
+    r.bStreamlinesAfterPlanes = sKinds.bStreamlinesAfterPlanes;
     if (!r.Read(qState))
         return false;
     for (const SViewStateRecord::SBlock& b : r.qBlocks)
@@ -232,6 +234,11 @@ bool CBlockView::RestoreViewState(ISimulation* pSimulation, const QByteArray& qS
                 }
                 p->LoadDrawableStates(s.qDrawableStates, dVersion);
             }))
+        return false;
+    if (sKinds.bStreamlinesAfterPlanes
+        && !CDerivedSelectableState::ReadEntries(
+            pSimulation, nViewId, sMasks, DerivedStreamline, r.qStreamlines.size(), true, fnAll,
+            [&](ISelectable* p, int n) { p->LoadDrawableStates(r.qStreamlines[n], dVersion); }))
         return false;
 
     // An ISO surface whose subjects all went uses up no surface.
@@ -264,7 +271,7 @@ bool CBlockView::RestoreViewState(ISimulation* pSimulation, const QByteArray& qS
                                              pPoint->ComputeAll();
                                              pPoint->RefreshDrawable();
                                          });
-    if (r.bHasStreamlines && sKinds.bStreamlinesInRecord)
+    if (r.bHasStreamlines && sKinds.bStreamlinesInRecord && !sKinds.bStreamlinesAfterPlanes)
         CDerivedSelectableState::ReadEntries(
             pSimulation, nViewId, sMasks, DerivedStreamline, r.qStreamlines.size(), false, fnAll,
             [&](ISelectable* p, int n) { p->LoadDrawableStates(r.qStreamlines[n], dVersion); });

@@ -38,6 +38,10 @@ struct SBlockViewKinds
     std::function<void(CItem*, const QJsonObject&, qint64 nViewId, double dVersion)> fnReadDisplayState;
     // Whether the record carries the streamline group.
     bool bStreamlinesInRecord = false;
+    // The Kovra record: the streamlines follow the planes (always there), and
+    // a streamline that cannot be found again ends the restore with false,
+    // as a plane does.
+    bool bStreamlinesAfterPlanes = false;
     // Whether a stored range whose minimum lies above its maximum still
     // clamps the plane value (to the minimum).
     bool bClampReversedRange = false;

@@ -56,6 +56,8 @@ QByteArray SViewStateRecord::Write() const
         s << double(float(p.dNormal.x)) << double(float(p.dNormal.y)) << double(float(p.dNormal.z));
         s << p.dValue << p.qRange << p.qDrawableStates;
     }
+    if (bStreamlinesAfterPlanes)
+        WriteViewRecordStates(s, qStreamlines);
     s << qint64(qIsoSurfaces.size());
     for (const SIsoSurface& i : qIsoSurfaces) {
         s << qint32(i.qItemKeys.size());
@@ -64,15 +66,18 @@ QByteArray SViewStateRecord::Write() const
         s << i.qDrawableStates;
     }
     WriteViewRecordStates(s, qExtremePoints);
-    if (bHasStreamlines)
+    if (bHasStreamlines && !bStreamlinesAfterPlanes)
         WriteViewRecordStates(s, qStreamlines);
     return qBytes;
 }
 
 bool SViewStateRecord::Read(const QByteArray& qBytes)
 {
+    const bool bAfterPlanes = bStreamlinesAfterPlanes;
     *this = SViewStateRecord();
+    bStreamlinesAfterPlanes = bAfterPlanes;
     SViewStateRecord r;
+    r.bStreamlinesAfterPlanes = bAfterPlanes;
     QDataStream s(qBytes);
     s.setByteOrder(QDataStream::BigEndian);
     qint64 nCount = 0;
@@ -88,6 +93,11 @@ bool SViewStateRecord::Read(const QByteArray& qBytes)
     for (SPlane& p : r.qPlanes) {
         s >> p.dNormal.x >> p.dNormal.y >> p.dNormal.z >> p.dValue >> p.qRange;
         if (s.status() != QDataStream::Ok || !ReadCheckedByteArray(s, p.qDrawableStates))
+            return false;
+    }
+    if (bAfterPlanes) {
+        r.bHasStreamlines = true;
+        if (!ReadViewRecordStates(s, r.qStreamlines))
             return false;
     }
     if (!ReadViewRecordCount(s, 8, nCount))
@@ -107,9 +117,11 @@ bool SViewStateRecord::Read(const QByteArray& qBytes)
     }
     if (!ReadViewRecordStates(s, r.qExtremePoints))
         return false;
-    r.bHasStreamlines = !s.atEnd();
-    if (r.bHasStreamlines && !ReadViewRecordStates(s, r.qStreamlines))
-        return false;
+    if (!bAfterPlanes) {
+        r.bHasStreamlines = !s.atEnd();
+        if (r.bHasStreamlines && !ReadViewRecordStates(s, r.qStreamlines))
+            return false;
+    }
     *this = r;
     return true;
 }

@@ -11,6 +11,8 @@
 //   extreme points     drawable states
 //   streamline sets    drawable states (PLOT3D only; older records and the
 //                      unstructured solvers' records end before this group)
+// The Kovra simulation keeps the streamlines right after the planes, always:
+// blocks, planes, streamlines, iso-surfaces, extreme points.
 // Reading checks every count and length against what is left of the input
 // before anything is allocated, and reads the whole record before the
 // simulation applies any of it.
@@ -50,10 +52,14 @@ struct SViewStateRecord
     // Whether the record carries the streamline group at all.
     bool bHasStreamlines = false;
     QVector<QByteArray> qStreamlines;
+    // The Kovra layout: the streamline group follows the planes and is
+    // always written and read.
+    bool bStreamlinesAfterPlanes = false;
 
     QByteArray Write() const;
     // False for a record that is cut short, damaged or carries more than its
-    // bytes can hold; the record is then left empty.
+    // bytes can hold; the record is then left empty. The layout is the one
+    // bStreamlinesAfterPlanes names, which reading keeps.
     bool Read(const QByteArray& qBytes);
 };
 

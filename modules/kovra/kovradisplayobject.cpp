@@ -4,13 +4,12 @@
 
 #include "grid/gridmanager.h"
 #include "modules/kovra/forcing.h"
+#include "modules/kovra/kovraviewkinds.h"
 #include "modules/kovra/phantom.h"
 #include "modules/kovra/zone.h"
 #include "simulation/blockview.h"
 
 #include <QJsonObject>
-
-namespace {
 
 // The kinds the shared block-view code needs of a Kovra simulation: bodies
 // are what a new coordinate surface or extreme point falls back to, and
@@ -61,8 +60,6 @@ SBlockViewKinds KovraViewKinds(CKovraSimulation* pSimulation)
     };
     return s;
 }
-
-} // namespace
 
 qint64 CKovraSimulation::CreateZoneFromGrid(const QString& sFile, qint64 nBlock, const IVector3D& nDimensions)
 {

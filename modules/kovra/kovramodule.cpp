@@ -686,5 +686,4 @@ void CKovraModule::SlotUnifyData() {}
 void CKovraModule::SlotPossibleForceOverlap() {}
 void CKovraModule::SlotSIT() {}
 void CKovraModule::SlotImportSimulation() {}
-void CKovraModule::SlotImportAnalyzeDisp() {}
 void CKovraModule::SlotExportPartialInputFile() {}

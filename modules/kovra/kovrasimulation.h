@@ -308,6 +308,41 @@ public:
     // found; the later groups are then not applied.
     bool ReadDisplayObject(const QJsonObject& qDisplay, qint64 nViewId, double dVersion);
 
+    // ================================================== view state and display files
+    // (modules/kovra/kovraviewstate.cpp)
+    // The view-state bytes of a view (simulation file, undo, older display
+    // files): the display-keeping items' keys and view states, then the
+    // coordinate surfaces (plane and range), streamlines, iso-surfaces (their
+    // subjects' keys) and extreme points with their drawable states. View -1
+    // gives the stored display state.
+    QByteArray SaveViewState(qint64 nViewId) override;
+    // Brings the view in line with such bytes, reusing, making and removing
+    // derived selectables; an item whose state is already the stored one is
+    // left alone. True for empty bytes. False, changing nothing, for bytes
+    // that are cut short or damaged; false as well when a coordinate surface,
+    // streamline or iso-surface cannot be found again (the later kinds are
+    // then not restored).
+    bool RestoreViewState(const QByteArray& qState, qint64 nViewId, double dVersion) override;
+    // The display object of a view: "meshBlocks" (display-keeping items by
+    // name), "coordinateSurfaces", "streamlines", "isoSurfaces",
+    // "extremePoints".
+    QJsonObject BuildDisplayJson(qint64 nViewId) override;
+    // The automatic display file "<Directory>/<yyyy-MM-dd~hh:mm:ss>~analyze.disp"
+    // of a view, written when the simulation leaves it. Nothing in batch
+    // mode, without the view or without a "Directory"; false then.
+    bool SaveDisplayFile(qint64 nViewId) override;
+    // Reads a display file (either form) into the view, with the user's
+    // overrides, the view's camera and its mirror state; false after a
+    // warning when it cannot be read or applied.
+    bool LoadDisplayFile(const QString& sFileName, qint64 nViewId) override;
+    // Offers the display files under "Directory" (newest first, the current
+    // one on top) and reads the one chosen; false for none, "Skip" or a
+    // failed read.
+    bool LoadDisplayFileDialog(qint64 nViewId) override;
+    // The items that keep a display state per view, in the order the states
+    // list them: zones, phantoms, forcings, vertices.
+    QVector<CItem*> GetDisplayItems() const;
+
     // ------------------------------------------------ zone grid files
     // Writes the grids of the view's selected zones (all zones without a
     // selection or with bUseSelection off) into one PLOT3D grid file. An

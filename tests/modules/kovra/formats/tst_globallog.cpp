@@ -638,7 +638,9 @@ private slots:
         CImportingKovraModule qModule;
         CKovraSimulation* p = NewSimulation();
         qModule.m_nActive = m_qSimulations.last();
-        p->CreateItem(0, -1, false, -1, -1, 0);
+        // A zone shown in the view, as the simulation's own reading leaves
+        // it: the state compared below holds the view's display too.
+        p->CreateItem(0, -1, true, -1, -1, 0);
         const QByteArray qBefore = p->SaveState();
 
         // A reader that fails: the simulation is as it was.
