@@ -20,6 +20,7 @@
 #include "support/messagelog.h"
 #include "support/scriptedprompt.h"
 #include "support/solutionfixture.h"
+#include "support/testanalysis.h"
 #include "support/testenv.h"
 
 #include <QBuffer>
@@ -615,11 +616,32 @@ private slots:
         CScriptedPrompt qPrompt;
         CResultsWorld w;
         QVERIFY(w.WriteRun());
+        QVERIFY(WriteQFile(w.File("global_n-100.q"), {IVector3D(5, 4, 3), IVector3D(4, 3, 2)}));
         CKovraSimulation& q = w.Simulation();
         QVERIFY(q.AnalyzeSolution(true));
         const qint64 nZones = q.GetItems(0).size();
+        const QString sSpeed = w.Variable("U", 1)->GetFormula(true, false);
+        const QList<qint64> qSpeedInputs = w.Variable("U", 1)->GetDependencyIds(false);
+        QCOMPARE(qSpeedInputs.size(), 2);
+        TestAnalysis::ClearRegistries();
+        CTestAnalysisKinds qKinds;
+        auto* pFilter = new CTestDataFilter(7, w.m_nId, CResultsWorld::SecondView, -1);
+        pFilter->SetPropertyString("Name", "probe");
+        const QByteArray qKey = pFilter->SaveToByteArray();
+        auto* pPlot = new CTestAnalyzeItem(4);
+        pPlot->AddDataSource(TestAnalysis::SourceOn(pPlot, pFilter, {-2}));
         QVERIFY(q.ReloadAnalysis());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* pAfter = dynamic_cast<CTestDataFilter*>(CDataFilterManager::Instance()->FindFilterByKey(qKey));
+        QVERIFY(pAfter);
+        QCOMPARE(pAfter->GetName(), QString("probe"));
+        QCOMPARE(pAfter->GetSimulationId(), w.m_nId);
+        QCOMPARE(CAnalyzeItemManager::Instance()->GetItems(), (QVector<CAnalyzeItem*>{pPlot}));
+        TestAnalysis::ClearRegistries();
         QCOMPARE(q.GetItems(0).size(), nZones);
+        // The derived variables are bound to the same inputs as before.
+        QCOMPARE(w.Variable("U", 1)->GetFormula(true, false), sSpeed);
+        QCOMPARE(w.Variable("U", 1)->GetDependencyIds(false), qSpeedInputs);
         QCOMPARE(w.Steps(), (QList<qint64>{100, 200}));
         QCOMPARE(w.GridFileCount("za"), 2);
         QCOMPARE(w.m_pSimulation->m_qLog, (QStringList{"save 1", "save 2", "restore 1 state of 1",
