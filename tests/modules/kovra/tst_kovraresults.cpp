@@ -555,6 +555,9 @@ private slots:
         QVERIFY2(qPrompt.m_qMessages.isEmpty(), qPrompt.m_qMessages.join('\n').toUtf8());
         QCOMPARE(w.Steps(), (QList<qint64>{100, 200}));
         QCOMPARE(w.GridFileCount("za"), 2);
+        // Both views start at the first step.
+        for (qint64 nView : {CResultsWorld::FirstView, CResultsWorld::SecondView})
+            QCOMPARE(CSimulationManager::Instance()->GetTime(nView, w.m_nId, true), 100.0);
         // The default variables with and without the prefix.
         QVERIFY(w.Variable("U", 1));
         QVERIFY(w.Variable("VUREDUV-M[Q]", 1));
