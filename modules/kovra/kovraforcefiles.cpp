@@ -78,6 +78,8 @@ void ReadKovraBinaryForceFile(QIODevice& qDevice, SKovraForcePolygons& sResult)
             if (!qReader.TakeValue(nPoints) || nPoints < 1)
                 break;
             QVector<DVector3D> qPolygon;
+            // Room for a usual face; a longer polygon grows as its points come.
+            qPolygon.reserve(qMin<qint32>(nPoints, 16));
             bool bComplete = true;
             for (qint32 n = 0; n < nPoints && bComplete; ++n) {
                 double a[3];
