@@ -1,6 +1,7 @@
 #include "solution/variablemanager.h"
 
 #include "core/taskmanager.h"
+#include "solution/expressionvariable.h"
 #include "solution/solutionmanager.h"
 #include "solution/variable.h"
 
@@ -169,5 +170,19 @@ void CVariableManager::RemoveUnavailableVariables(qint64 nSimulationId)
         RemoveVariable(nId);
         for (qint64 nDependent : qDependents)
             RemoveVariable(nDependent);
+    }
+}
+
+void CVariableManager::UpdateExpressionVariables(qint64 nSimulationId)
+{
+    const QVector<IVariable*> qVariables = m_qVariables;
+    for (IVariable* pVariable : qVariables) {
+        auto* pExpression = dynamic_cast<CExpressionVariable*>(pVariable);
+        if (!pExpression || !m_qVariables.contains(pVariable))
+            continue;
+        if (pExpression->GetOwner() != nSimulationId && !pExpression->GetSimulationIds().contains(nSimulationId))
+            continue;
+        pExpression->SetFormula(pExpression->GetFormula(true, true), true, true);
+        pExpression->ClearRangeCache();
     }
 }

@@ -40,6 +40,11 @@ public:
     static bool IsValidVariableName(const QString& sName);
     void RemoveSimulationVariables(qint64 nSimulationId);
     void RemoveUnavailableVariables(qint64 nSimulationId);
+    // Sets the formula of every expression variable of the simulation (its
+    // own, or one that reads its variables) again from its text, so that
+    // references to variables a reload has only now created are bound, and
+    // drops their cached value ranges.
+    void UpdateExpressionVariables(qint64 nSimulationId);
 
     const QVector<IVariable*>& GetVariables() const { return m_qVariables; }
     // Takes a variable that is being destroyed out of the list (no delete).

@@ -93,6 +93,15 @@ public:
     // The Kovra simulation under the id, else null.
     static CKovraSimulation* FindKovraSimulation(qint64 nSimulationId);
 
+    // ------------------------------------------------ reloading an analysis
+    // (kovramodulereload.cpp)
+    // Of an analysis simulation with more than one time step the user picks
+    // from a pop-up menu: "Load additional transient data" (the steps from
+    // the last one loaded on) or "Reload all simulations' data"; a single
+    // step reloads everything at once. False for an edit simulation, one of
+    // another module, an unknown id or a menu closed without a choice.
+    bool ReloadSimulationData(qint64 nSimulationId) override;
+
     // The Kovra preferences; a null pack means the global preferences. A
     // setter given the key's default removes the key.
     static QString GetDefaultKovraExec(const CDataPack* pPreferences = nullptr);

@@ -130,6 +130,34 @@ public:
     // simulation; false after telling the user what failed.
     virtual bool AnalyzeSolution(bool bReportErrors);
 
+    // ------------------------------------------------ results of a run
+    // (kovraresults.cpp, kovraforcefiles.cpp, kovraanalysis.cpp)
+    // Registers the run's grids, Q files and function files of the outputs
+    // the stored global log names, from the step nFirstStep on (0: all),
+    // with their time steps and variables. The run directory is the folder
+    // of sPath (the log), the "Directory" property when sPath is empty.
+    // Only headers are read here. Always true.
+    bool LoadResults(const QString& sPath, qint64 nFirstStep);
+    // Reads the zones' force files of the run directory of sPath into hidden
+    // polygon packs (mask 0x20000) in every view. Always true; a file that
+    // cannot be opened is reported and its zone passed over.
+    bool LoadForceFiles(const QString& sPath);
+    // Rebuilds this analysis simulation from its solution directory,
+    // keeping the analysis items, data filters and every view's state.
+    // False when the analysis or the restore of a view's state failed; a
+    // directory without its log leaves the simulation as it is.
+    bool ReloadAnalysis();
+    // The choice of a display file of the solution directory for the view.
+    bool LoadDisplayFileDialog(qint64 nViewId) override;
+    // The steps of an analysis after the log: results, variables, forces,
+    // error cells, solver logs and the first display of every view.
+    bool LoadAnalysisResults(const QString& sLogPath);
+    // Every view shows the wall conditions only (error-cell packs as they
+    // are) and is offered the directory's display files.
+    void PrepareFirstDisplay();
+    // A zone whose result grid block differs from its size takes the block.
+    void FitZoneToResultGrid(qint64 nZoneId, const IVector3D& nSize, const QString& sFile, qint64 nBlock);
+
     // Marks the cells the solver's error variable flags ("ORVIK.ERR") with
     // cell-pack selectables in every view (formats/errorcells.h). Nothing
     // without that variable; a zone whose words do not fit it is skipped.

@@ -136,9 +136,9 @@ bool CKovraSimulation::AnalyzeSolution(bool bReportErrors)
         return false;
     }
     ClearItems();
-    // The results of the run are loaded by the result readers; the case
-    // itself comes from the log.
-    return OpenGlobalLog(sPath) && ReadGlobalLogItems(false);
+    // The case comes from the log; the run's results, forces, error cells
+    // and logs follow it (kovraanalysis.cpp).
+    return OpenGlobalLog(sPath) && ReadGlobalLogItems(false) && LoadAnalysisResults(sPath);
 }
 
 bool CKovraSimulation::ParseGlobalLogSettings()
