@@ -147,8 +147,6 @@ public:
     // False when the analysis or the restore of a view's state failed; a
     // directory without its log leaves the simulation as it is.
     bool ReloadAnalysis();
-    // The choice of a display file of the solution directory for the view.
-    bool LoadDisplayFileDialog(qint64 nViewId) override;
     // The steps of an analysis after the log: results, variables, forces,
     // error cells, solver logs and the first display of every view.
     bool LoadAnalysisResults(const QString& sLogPath);
