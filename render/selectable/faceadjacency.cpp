@@ -63,14 +63,15 @@ bool AdjacencyGrowable(ISelectable* p, CFaceSelectable*& pFace)
 
 // The cells a box covers, widened by the margin; false when they cannot be
 // counted (a box that is inverted, not finite, far out or too large).
-bool AdjacencyCells(const DVector3D& dMin, const DVector3D& dMax, double dCell, SAdjacencyRange& r)
+bool AdjacencyCells(const DVector3D& dMin, const DVector3D& dMax, const DVector3D& dOrigin, double dCell,
+                    SAdjacencyRange& r)
 {
     qint64 nCount = 1;
     qint64* aLo[3] = {&r.lo.x, &r.lo.y, &r.lo.z};
     qint64* aHi[3] = {&r.hi.x, &r.hi.y, &r.hi.z};
     for (int a = 0; a < 3; ++a) {
-        const double l = (dMin[a] - s_dAdjacencyMargin) / dCell;
-        const double h = (dMax[a] + s_dAdjacencyMargin) / dCell;
+        const double l = (dMin[a] - s_dAdjacencyMargin - dOrigin[a]) / dCell;
+        const double h = (dMax[a] + s_dAdjacencyMargin - dOrigin[a]) / dCell;
         if (!std::isfinite(l) || !std::isfinite(h) || l > h || std::fabs(l) > s_dAdjacencyCoordinateLimit ||
             std::fabs(h) > s_dAdjacencyCoordinateLimit)
             return false;
@@ -163,6 +164,8 @@ QList<ISelectable*> GrowAdjacentFaces(const QList<ISelectable*>& qSeeds, const Q
     // Only visible faces of the list can join; they go into the index by
     // their position in the list. The cell is the mean edge size.
     std::vector<bool> vCandidate(size_t(nListed), false);
+    DVector3D dLow(0.0, 0.0, 0.0);
+    bool bLow = false;
     double dSum = 0.0;
     qint64 nSummed = 0;
     QSet<ISelectable*> qSeen;
@@ -184,12 +187,19 @@ QList<ISelectable*> GrowAdjacentFaces(const QList<ISelectable*>& qSeeds, const Q
             if (std::isfinite(dSize) && dSize >= 0.0) {
                 dSum += dSize;
                 ++nSummed;
+                for (int a = 0; a < 3; ++a)
+                    dLow[a] = bLow ? std::min(dLow[a], f.dMin[e][a]) : f.dMin[e][a];
+                bLow = true;
             }
         }
     }
     double dCell = nSummed > 0 ? dSum / double(nSummed) : 1.0;
     if (!(dCell > 0.0) || !std::isfinite(dCell))
         dCell = 1.0;
+    // Cell walls off the lowest corner by an odd fraction of a cell: grids
+    // often place points at whole multiples of the edge size, and a wall
+    // through them would put each edge into the cells on both sides.
+    const DVector3D dOrigin = dLow - DVector3D(0.371, 0.377, 0.383) * dCell;
 
     std::unordered_map<SAdjacencyCell, std::vector<int>, SAdjacencyCellHash> qCells;
     std::vector<int> vEverywhere;
@@ -200,7 +210,7 @@ QList<ISelectable*> GrowAdjacentFaces(const QList<ISelectable*>& qSeeds, const Q
         bool bEverywhere = false;
         SAdjacencyRange r[4];
         for (int e = 0; e < 4 && !bEverywhere; ++e)
-            bEverywhere = !AdjacencyCells(f.dMin[e], f.dMax[e], dCell, r[e]);
+            bEverywhere = !AdjacencyCells(f.dMin[e], f.dMax[e], dOrigin, dCell, r[e]);
         if (bEverywhere) {
             vEverywhere.push_back(j);
             continue;
@@ -227,7 +237,7 @@ QList<ISelectable*> GrowAdjacentFaces(const QList<ISelectable*>& qSeeds, const Q
         bool bAll = false;
         for (int e = 0; e < 4 && !bAll; ++e) {
             SAdjacencyRange r;
-            if (!AdjacencyCells(f.dMin[e], f.dMax[e], dCell, r)) {
+            if (!AdjacencyCells(f.dMin[e], f.dMax[e], dOrigin, dCell, r)) {
                 bAll = true;
                 break;
             }

@@ -272,8 +272,7 @@ private slots:
     }
 
     // One zone's six faces meet at right angles: with an angle limit above
-    // that, one face grows to all six (breadth first: its four neighbours in
-    // face order, then the opposite face).
+    // that, one face grows to all six.
     void adjacentFacesOfABox()
     {
         CPreferences& qPreferences = CPreferences::Instance();
@@ -285,10 +284,12 @@ private slots:
         Select(w, {Face(w, pZone, 2)});
         w.m_pSimulation->SelectAdjacent(View);
         QList<ISelectable*> qExpected;
-        for (int nFace : {2, 0, 1, 4, 5, 3})
+        for (int nFace = 0; nFace < 6; ++nFace)
             qExpected << Face(w, pZone, nFace);
+        QVERIFY(!qExpected.contains(nullptr));
         QCOMPARE(Selected(w).size(), 6);
-        QCOMPARE(QSet<ISelectable*>(Selected(w).begin(), Selected(w).end()),
+        const QList<ISelectable*> qSelected = Selected(w);
+        QCOMPARE(QSet<ISelectable*>(qSelected.begin(), qSelected.end()),
                  QSet<ISelectable*>(qExpected.begin(), qExpected.end()));
         qPreferences.SetDouble("Data.AngleLimit", dLimit, 0.5235987755982988);
     }
