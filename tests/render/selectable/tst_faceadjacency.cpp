@@ -59,19 +59,17 @@ class TestFaceAdjacency : public QObject
     Q_OBJECT
 
 private slots:
-    // A long box beside three short ones on top of it: the middle short box
-    // meets the long one only inside its edges, and is still reached.
+    // A short box on top of the middle of a long one: their low-y faces meet
+    // only inside the long face's edge, away from its end and grid points,
+    // and the short face is still reached.
     void edgesMeetingInsideALongerEdge()
     {
         SFaceWorld f;
-        f.AddBox(DVector3D(0, 0, 0), DVector3D(3, 1, 1), 4);
-        for (int b = 0; b < 3; ++b)
-            f.AddBox(DVector3D(b, 0, 1), DVector3D(1, 1, 1), 3);
-        // The low-y faces (face 2) lie in one plane.
+        f.AddBox(DVector3D(0, 0, 0), DVector3D(3, 1, 1), 3);
+        f.AddBox(DVector3D(1, 0, 1), DVector3D(0.75, 1, 1), 3);
         const QList<ISelectable*> qGrown = GrowAdjacentFaces({f.qFaces[2]}, f.qFaces);
-        QCOMPARE(qGrown, GrowAdjacentFacesPairwise({f.qFaces[2]}, f.qFaces));
-        for (int b = 1; b <= 3; ++b)
-            QVERIFY(qGrown.contains(f.qFaces[6 * b + 2]));
+        QCOMPARE(qGrown, (QList<ISelectable*>{f.qFaces[2], f.qFaces[8]}));
+        QCOMPARE(GrowAdjacentFacesPairwise({f.qFaces[2]}, f.qFaces), qGrown);
     }
 
     void sameFacesInTheSameOrder_data()
