@@ -259,8 +259,8 @@ void CKovraSimulation::DuplicateSelectedEnvelopes(qint64 nViewId)
 void CKovraSimulation::SelectAdjacentFaces(qint64 nViewId)
 {
     CSelectableManager* pManager = CSelectableManager::Instance();
-    const QList<ISelectable*> qSelected =
-        SelectablesOfKinds(pManager->GetSelectedSelectables(nViewId, m_nId, s_nCommandBlockFace), {s_nCommandBlockFace});
+    const QList<ISelectable*> qSelected = SelectablesOfKinds(
+        pManager->GetSelectedSelectables(nViewId, m_nId, s_nCommandBlockFace), {s_nCommandBlockFace});
     if (qSelected.isEmpty())
         return;
     const QList<ISelectable*> qFaces = pManager->GetSelectablesByMask(nViewId, m_nId, s_nCommandBlockFace, false);
