@@ -50,10 +50,7 @@ void CBlockView::DeleteSelected(ISimulation* pSimulation, qint64 nViewId, const 
         if (!qIds.isEmpty()) {
             CWaitCursor qCursor;
             pWidgets->SuspendViewerUpdates(nViewId, true);
-            // A selectable that went meanwhile is skipped.
-            for (qint64 nId : qIds)
-                if (ISelectable* p = pManager->GetSelectable(nViewId, pSimulation->GetId(), nId))
-                    pManager->UnregisterSelectable(p, true);
+            RemoveSelectedSelectables(pSimulation, nViewId);
             pWidgets->SuspendViewerUpdates(nViewId, false);
         }
         pWidgets->RedrawViewers(nViewId, false, true);
@@ -74,6 +71,15 @@ void CBlockView::DeleteSelected(ISimulation* pSimulation, qint64 nViewId, const 
         if (pSimulation->FindItem(nItemId, -1))
             pSimulation->RemoveItem(nItemId, -1);
     pSimulation->UpdateViews();
+}
+
+void CBlockView::RemoveSelectedSelectables(ISimulation* pSimulation, qint64 nViewId)
+{
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    const QVector<qint64> qIds = pManager->GetIdList(BlockViewSelected(pSimulation, nViewId, -1));
+    for (qint64 nId : qIds)
+        if (ISelectable* p = pManager->GetSelectable(nViewId, pSimulation->GetId(), nId))
+            pManager->UnregisterSelectable(p, true);
 }
 
 // ---------------------------------------------------------------- creators

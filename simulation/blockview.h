@@ -53,6 +53,9 @@ public:
     // Selected blocks are removed with their items after a "Delete Items"
     // question; without a selected block the selected selectables go unasked.
     static void DeleteSelected(ISimulation* pSimulation, qint64 nViewId, const SBlockViewKinds& sKinds);
+    // Removes the simulation's selected selectables of the view, any kind;
+    // one that went meanwhile (with another removed before it) is skipped.
+    static void RemoveSelectedSelectables(ISimulation* pSimulation, qint64 nViewId);
 
     // A new selectable of the kind in the view. With bSelect it gets its
     // subjects (a coordinate surface the selected selectables that can be

@@ -325,6 +325,28 @@ public:
     QList<ISelectable*> GetSelectedItemSelectables(qint64 nViewId) const;
     void ClearZoneCropPieces();
 
+    // ================================================== delete, duplicate, select adjacent
+    // (modules/kovra/kovrasimulationdelete.cpp)
+    // The selected items of the view go after a "Delete Items" question,
+    // asking also for the bodies and phantoms of selected formations and for
+    // the zones of bodies; removed forcings first, zones last. Without a
+    // selected item the selected conditions (on every zone linked with
+    // theirs), envelopes and all other selected selectables go unasked.
+    // View -1: every view of the simulation in ascending order.
+    void DeleteSelectedItems(qint64 nViewId) override;
+    void DeleteSelectedBCs(qint64 nViewId);
+    void DeleteSelectedEnvelopes(qint64 nViewId);
+    // Copies of the selected top-level items; without one, of the selected
+    // grid surfaces, conditions (on their own zone only), envelopes and
+    // coordinate surfaces.
+    void DuplicateSelectedItems(qint64 nViewId) override;
+    void DuplicateSelectedBCs(qint64 nViewId);
+    void DuplicateSelectedEnvelopes(qint64 nViewId);
+    // The selected block faces and every visible face joined to them through
+    // shared edges become the view's selection.
+    void SelectAdjacentFaces(qint64 nViewId);
+    void SelectAdjacent(qint64 nViewId) override { SelectAdjacentFaces(nViewId); }
+
     // ================================================== display objects
     // Brings the view in line with a display object ("viewportDisp" of a
     // display file): the items' display states ("meshBlocks", else

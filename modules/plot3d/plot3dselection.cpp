@@ -12,6 +12,7 @@
 #include "mainwindow/widgetmanager.h"
 #include "render/selectable/coordinatesurfaceselectable.h"
 #include "render/selectable/extremepointselectable.h"
+#include "render/selectable/faceadjacency.h"
 #include "render/selectable/isosurfaceselectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/streamlineselectable.h"
@@ -101,21 +102,11 @@ void CPlot3DSimulation::UpdateSelection(qint64 nViewId)
 void CPlot3DSimulation::RefreshDerivedSelectables(qint64 nViewId)
 {
     CSelectableManager* pManager = CSelectableManager::Instance();
-    QList<ISelectable*> qGrown = Plot3DSelected(nViewId, m_nId, s_nFaceMask);
-    if (qGrown.isEmpty())
+    const QList<ISelectable*> qSelected = Plot3DSelected(nViewId, m_nId, s_nFaceMask);
+    if (qSelected.isEmpty())
         return;
     const QList<ISelectable*> qAll = pManager->GetSelectablesByMask(nViewId, m_nId, s_nFaceMask, false);
-    for (int i = 0; i < qGrown.size(); ++i) {
-        auto* pFrom = qobject_cast<CFaceSelectable*>(qGrown[i]);
-        if (!pFrom)
-            continue;
-        for (ISelectable* p : qAll) {
-            auto* pFace = qobject_cast<CFaceSelectable*>(p);
-            if (pFace && pFace->IsVisible(false) && !qGrown.contains(p) && pFrom->SharesEdgeWith(pFace))
-                qGrown.append(p);
-        }
-    }
-    pManager->SetSelection(nViewId, m_nId, qGrown);
+    pManager->SetSelection(nViewId, m_nId, GrowAdjacentFaces(qSelected, qAll));
 }
 
 // ---------------------------------------------------------------- delete

@@ -25,10 +25,11 @@ public:
     static constexpr qint64 FirstView = 1;
     static constexpr qint64 SecondView = 2;
 
-    explicit CKovraZoneWorld(bool bTwoViews = true)
+    // The world's simulation is the one given (owned from now on), else a plain one.
+    explicit CKovraZoneWorld(bool bTwoViews = true, CKovraTestSimulation* pSimulation = nullptr)
     {
         InstallGridServices();
-        m_pSimulation = new CKovraTestSimulation;
+        m_pSimulation = pSimulation ? pSimulation : new CKovraTestSimulation;
         m_nSimulation = CSimulationManager::Instance()->AddSimulation(m_pSimulation, FirstView);
         if (bTwoViews)
             CSimulationManager::Instance()->AddSimulationToViewer(m_nSimulation, SecondView, FirstView);
