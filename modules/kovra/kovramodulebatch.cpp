@@ -116,6 +116,12 @@ QByteArray CKovraModule::ComputeZoneGridHash(const ISimulation* pSimulation)
 void CKovraModule::CloseBatchSimulations()
 {
     CWidgetManager::Instance()->CloseAll(false);
+    // Batch simulations are shown in no view, so closing the views leaves
+    // them: they go here.
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    for (qint64 nId : pManager->GetSimulationIds())
+        if (pManager->GetViewerIdsOfSimulation(nId).isEmpty())
+            pManager->DiscardSimulation(nId);
 }
 
 int CKovraModule::RunBatchMode(QApplication* pApplication, int nArgc, char** pArgv)
