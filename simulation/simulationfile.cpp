@@ -2,6 +2,7 @@
 
 #include "core/debuglog.h"
 #include "core/userprompt.h"
+#include "core/waitcursor.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/widgetmanager.h"
 #include "render/viewer/oglviewer.h"
@@ -89,19 +90,41 @@ private:
     bool m_bReleased = false;
 };
 
-bool ReadFrameFromFile(const QString& sPath, SSimulationFrame& sFrame, const char* szTitle)
+// Reads the frame of a file that the module sModuleName wrote; false after a
+// message titled szTitle. The module name is checked before anything else,
+// so a file of another module is named as such even when it is damaged.
+bool ReadModuleFrame(const QString& sPath, const QString& sModuleName, const QString& sForeignText,
+                     bool bCameraOptional, const QString& sTitle, SSimulationFrame& sFrame)
 {
     QFile qFile(sPath);
     if (!qFile.open(QIODevice::ReadOnly)) {
-        UserPrompt()->Critical(TrFile(szTitle), TrFile("Failed to open the selected file\n%1\n%2").arg(sPath, qFile.errorString()));
+        UserPrompt()->Critical(sTitle, TrFile("Failed to open the selected file\n%1\n%2").arg(sPath, qFile.errorString()));
+        return false;
+    }
+    QString sName;
+    const bool bNamed = SimulationFormat::ReadModuleName(&qFile, sName);
+    if (!bNamed || sName != sModuleName) {
+        QString sText = sForeignText;
+        if (sText.isEmpty())
+            sText = bNamed ? TrFile("%1 is a %2 simulation, not a %3 simulation.").arg(sPath, sName, sModuleName)
+                           : TrFile("%1 is not a readable simulation file: the file does not begin with a module name.").arg(sPath);
+        UserPrompt()->Critical(sTitle, sText);
         return false;
     }
     QString sError;
-    if (!SimulationFormat::ReadFrame(&qFile, sFrame, sError)) {
-        UserPrompt()->Critical(TrFile(szTitle), TrFile("%1 is not a readable simulation file: %2").arg(sPath, sError));
+    if (!qFile.seek(0) || !SimulationFormat::ReadFrame(&qFile, sFrame, sError, bCameraOptional)) {
+        UserPrompt()->Critical(sTitle, TrFile("%1 is not a readable simulation file: %2").arg(sPath, sError));
         return false;
     }
     return true;
+}
+
+// The camera block of a frame or viewer state; a partial block only where
+// the module allows it.
+bool ReadCamera(const QByteArray& qBlock, bool bPartial, SCameraBlock& sCamera)
+{
+    return bPartial ? SimulationFormat::ReadPartialCameraBlock(qBlock, sCamera)
+                    : SimulationFormat::ReadCameraBlock(qBlock, sCamera);
 }
 
 } // namespace
@@ -113,7 +136,8 @@ bool CSimulationFile::Save(const QString& sPath, const QString& sModuleName, ISi
         return false;
     QSaveFile qFile(sPath);
     if (!qFile.open(QIODevice::WriteOnly)) {
-        UserPrompt()->Critical(TrFile(s_szSaveTitle), TrFile("Failed to open %1 for writing: %2").arg(sPath, qFile.errorString()));
+        UserPrompt()->Critical(TrFile(s_szSaveTitle),
+                               TrFile("Failed to open the selected file\n%1\n%2").arg(sPath, qFile.errorString()));
         return false;
     }
     // Item blocks that write relative grid paths read the file name.
@@ -130,10 +154,20 @@ bool CSimulationFile::Save(const QString& sPath, const QString& sModuleName, ISi
     if (pViewer && pViewer->GetDrawer()) {
         sFrame.qCameraBlock = SimulationFormat::WriteCameraBlock(ToBlock(pViewer->GetCameraOperator()));
         sFrame.dRotationPoint = pViewer->GetDrawer()->GetRotationPoint();
-    } else if (!SimulationFormat::ReadViewerState(pSimulation->GetViewerState(), sFrame.qCameraBlock,
-                                                  sFrame.dRotationPoint)) {
-        sFrame.qCameraBlock = SimulationFormat::WriteCameraBlock(SimulationFormat::DefaultCamera());
-        sFrame.dRotationPoint = DVector3D();
+    } else {
+        // The camera the simulation was opened with; what it lacks keeps
+        // the default.
+        QByteArray qStored;
+        DVector3D dPoint;
+        SCameraBlock sCamera;
+        if (SimulationFormat::ReadViewerState(pSimulation->GetViewerState(), qStored, dPoint) &&
+            SimulationFormat::ReadPartialCameraBlock(qStored, sCamera)) {
+            sFrame.dRotationPoint = dPoint;
+        } else {
+            sCamera = SimulationFormat::DefaultCamera();
+            sFrame.dRotationPoint = DVector3D();
+        }
+        sFrame.qCameraBlock = SimulationFormat::WriteCameraBlock(sCamera);
     }
 
     QByteArray qBytes;
@@ -155,19 +189,16 @@ bool CSimulationFile::Save(const QString& sPath, const QString& sModuleName, ISi
 }
 
 qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
-                             const std::function<ISimulation*()>& fCreate, qint64 nViewId)
+                             const std::function<ISimulation*()>& fCreate, qint64 nViewId,
+                             const SSimulationOpenOptions& sOptions)
 {
+    const QString sTitle = TrFile(s_szOpenTitle);
     SSimulationFrame sFrame;
-    if (!ReadFrameFromFile(sPath, sFrame, s_szOpenTitle))
+    if (!ReadModuleFrame(sPath, sModuleName, sOptions.sForeignText, sOptions.bCameraOptional, sTitle, sFrame))
         return -1;
-    if (sFrame.sModuleName != sModuleName) {
-        UserPrompt()->Critical(TrFile(s_szOpenTitle),
-                               TrFile("%1 is a %2 simulation, not a %3 simulation.").arg(sPath, sFrame.sModuleName, sModuleName));
-        return -1;
-    }
     SCameraBlock sCamera;
-    if (!SimulationFormat::ReadCameraBlock(sFrame.qCameraBlock, sCamera)) {
-        UserPrompt()->Critical(TrFile(s_szOpenTitle), TrFile("%1 is not a readable simulation file: the camera data is damaged.").arg(sPath));
+    if (!ReadCamera(sFrame.qCameraBlock, sOptions.bCameraOptional, sCamera)) {
+        UserPrompt()->Critical(sTitle, TrFile("%1 is not a readable simulation file: the camera data is damaged.").arg(sPath));
         return -1;
     }
     ISimulation* pSimulation = fCreate ? fCreate() : nullptr;
@@ -175,6 +206,7 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
         return -1;
 
     const bool bAnyView = nViewId == -1;
+    const bool bApplyDisplay = bAnyView && sOptions.bApplyDisplay;
     const qint64 nView = bAnyView ? CWidgetManager::Instance()->GetActiveViewerId() : nViewId;
     pSimulation->SetFileName(sPath);
     CSimulationManager* pManager = CSimulationManager::Instance();
@@ -185,18 +217,20 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
         qGuard.Release();
         pManager->DiscardSimulation(nId);
         CDebugLog::Instance().Print(QString("Open %1 refused: %2").arg(sPath, sReason), 1);
-        UserPrompt()->Critical(TrFile(s_szOpenTitle), TrFile("%1 is not a readable simulation file: %2").arg(sPath, sReason));
+        UserPrompt()->Critical(sTitle, TrFile("%1 is not a readable simulation file: %2").arg(sPath, sReason));
         return qint64(-1);
     };
     if (!pSimulation->Deserialize(sFrame.qSimulationBlock, sFrame.dDataVersion))
         return Refuse(pSimulation->GetLastError());
-    if (bAnyView && !pSimulation->RestoreViewState(sFrame.qDisplayBlock, nView, sFrame.dDisplayVersion))
+    if (bApplyDisplay && !pSimulation->RestoreViewState(sFrame.qDisplayBlock, nView, sFrame.dDisplayVersion))
         return Refuse(TrFile("the display data does not fit the simulation."));
+    if (sOptions.fLoaded)
+        sOptions.fLoaded(pSimulation);
 
     pSimulation->SetSavedState(pSimulation->Serialize());
     pSimulation->SetDisplayState(pSimulation->SaveViewState(nView));
     qGuard.Release();
-    if (bAnyView) {
+    if (bApplyDisplay) {
         COglViewer* pViewer = ActiveViewer();
         if (pViewer && pViewer->GetDrawer()) {
             pViewer->SetCameraOperator(ToState(sCamera), -1);
@@ -204,37 +238,55 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
             pSimulation->UpdateViews();
         }
     }
-    pSimulation->SetViewerState(SimulationFormat::WriteViewerState(sFrame.qCameraBlock, sFrame.dRotationPoint));
+    // A complete camera block is kept as it was read; a partial one with
+    // the defaults it lacked.
+    const QByteArray qCameraBlock = sOptions.bCameraOptional ? SimulationFormat::WriteCameraBlock(sCamera)
+                                                             : sFrame.qCameraBlock;
+    pSimulation->SetViewerState(SimulationFormat::WriteViewerState(qCameraBlock, sFrame.dRotationPoint));
     return nId;
 }
 
-bool CSimulationFile::MergeItems(const QString& sPath, const QString& sModuleName, ISimulation* pSimulation)
+bool CSimulationFile::MergeItems(const QString& sPath, const QString& sModuleName, ISimulation* pSimulation,
+                                 const SSimulationMergeOptions& sOptions)
 {
     if (!pSimulation)
         return false;
+    const QString sTitle = sOptions.sTitle.isEmpty() ? TrFile(s_szOpenTitle) : sOptions.sTitle;
     SSimulationFrame sFrame;
-    if (!ReadFrameFromFile(sPath, sFrame, s_szOpenTitle))
+    if (!ReadModuleFrame(sPath, sModuleName, sOptions.sForeignText, sOptions.bCameraOptional, sTitle, sFrame))
         return false;
-    if (sFrame.sModuleName != sModuleName) {
-        UserPrompt()->Critical(TrFile(s_szOpenTitle),
-                               TrFile("%1 is a %2 simulation, not a %3 simulation.").arg(sPath, sFrame.sModuleName, sModuleName));
-        return false;
-    }
+
+    const QString sOwnFileName = pSimulation->GetFileName();
     const QByteArray qBefore = pSimulation->SaveState();
     pSimulation->startAction();
     pSimulation->SetMergeOnLoad(true);
     pSimulation->SetItemIdOffset(pSimulation->NewItemId() - 1);
-    const bool bRead = pSimulation->Deserialize(sFrame.qSimulationBlock, sFrame.dDataVersion);
-    const QString sError = pSimulation->GetLastError();
+    pSimulation->SetFileName(sPath);
+    CWaitCursor qCursor;
+
+    bool bRead = pSimulation->Deserialize(sFrame.qSimulationBlock, sFrame.dDataVersion);
+    QString sError = pSimulation->GetLastError();
+    if (bRead && sOptions.nDisplayViewId != -1 &&
+        !pSimulation->RestoreViewState(sFrame.qDisplayBlock, sOptions.nDisplayViewId, sFrame.dDisplayVersion)) {
+        bRead = false;
+        sError = TrFile("the display data does not fit the simulation.");
+    }
+    pSimulation->SetFileName(sOwnFileName);
     pSimulation->SetItemIdOffset(0);
     pSimulation->SetMergeOnLoad(false);
     if (!bRead) {
         pSimulation->endAction(true);
         pSimulation->RestoreState(qBefore);
-        UserPrompt()->Critical(TrFile(s_szOpenTitle), TrFile("%1 is not a readable simulation file: %2").arg(sPath, sError));
+        pSimulation->UpdateViews();
+        qCursor.Restore();
+        UserPrompt()->Critical(sTitle, TrFile("%1 is not a readable simulation file: %2").arg(sPath, sError));
         return false;
     }
+    if (sOptions.fMerged)
+        sOptions.fMerged(pSimulation);
     pSimulation->endAction(false);
+    if (sOptions.nDisplayViewId != -1)
+        pSimulation->UpdateViews();
     return true;
 }
 

@@ -12,6 +12,37 @@
 class IModuleInterface;
 class ISimulation;
 
+// What a module's open asks beyond the common frame.
+struct SSimulationOpenOptions
+{
+    // Whether an open for the active view (-1) restores the display block
+    // and applies the camera; batch opens leave both alone and only keep
+    // the camera as the simulation's viewer state.
+    bool bApplyDisplay = true;
+    // Whether a file may end after its display block (or after its camera
+    // block); what is missing reads as the default camera.
+    bool bCameraOptional = false;
+    // The text shown for a file of another module; empty: a text that names
+    // both modules.
+    QString sForeignText;
+    // Runs once the data is read and before the state counts as saved.
+    std::function<void(ISimulation*)> fLoaded;
+};
+
+// What a module's item import asks beyond the common frame.
+struct SSimulationMergeOptions
+{
+    // The title of the messages; empty: "Open Simulation".
+    QString sTitle;
+    QString sForeignText;
+    bool bCameraOptional = false;
+    // A view whose display is restored from the file's display block; -1
+    // leaves the display alone.
+    qint64 nDisplayViewId = -1;
+    // Runs after a successful merge, inside its undo step.
+    std::function<void(ISimulation*)> fMerged;
+};
+
 class CSimulationFile
 {
 public:
@@ -29,12 +60,15 @@ public:
     // manager in nViewId (-1: the active view, whose display state and camera
     // are then restored). The new simulation id, or -1 after a message.
     static qint64 Open(const QString& sPath, const QString& sModuleName, const std::function<ISimulation*()>& fCreate,
-                       qint64 nViewId);
+                       qint64 nViewId, const SSimulationOpenOptions& sOptions = SSimulationOpenOptions());
 
     // Appends the items of another file of the same module to a simulation,
     // with new ids above its own, as one undoable action; the simulation's
-    // own settings stay. A file that cannot be read changes nothing.
-    static bool MergeItems(const QString& sPath, const QString& sModuleName, ISimulation* pSimulation);
+    // own settings and file name stay (the file name is the merged file's
+    // while its items are read, so that their relative paths resolve). A
+    // file that cannot be read changes nothing and leaves no undo step.
+    static bool MergeItems(const QString& sPath, const QString& sModuleName, ISimulation* pSimulation,
+                           const SSimulationMergeOptions& sOptions = SSimulationMergeOptions());
 
     // The module name a file begins with; empty when it cannot be read.
     static QString ReadModuleName(const QString& sPath);

@@ -36,7 +36,7 @@ void WriteFrame(QDataStream& s, const SSimulationFrame& sFrame)
       << sFrame.qDisplayBlock << sFrame.qCameraBlock << sFrame.dRotationPoint;
 }
 
-bool ReadFrame(QIODevice* pDevice, SSimulationFrame& sFrame, QString& sError)
+bool ReadFrame(QIODevice* pDevice, SSimulationFrame& sFrame, QString& sError, bool bCameraOptional)
 {
     QDataStream s(pDevice);
     Prepare(s);
@@ -52,7 +52,17 @@ bool ReadFrame(QIODevice* pDevice, SSimulationFrame& sFrame, QString& sError)
         sError = TrFormat("The simulation data is incomplete or damaged.");
         return false;
     }
-    s >> sRead.qDisplayBlock >> sRead.qCameraBlock >> sRead.dRotationPoint;
+    s >> sRead.qDisplayBlock;
+    if (bCameraOptional && IsOk(s) && s.atEnd()) {
+        sFrame = sRead;
+        return true;
+    }
+    s >> sRead.qCameraBlock;
+    if (bCameraOptional && IsOk(s) && s.atEnd()) {
+        sFrame = sRead;
+        return true;
+    }
+    s >> sRead.dRotationPoint;
     if (!IsOk(s)) {
         sError = TrFormat("The display and camera data are incomplete or damaged.");
         return false;
@@ -65,12 +75,12 @@ bool ReadFrame(QIODevice* pDevice, SSimulationFrame& sFrame, QString& sError)
     return true;
 }
 
-bool ReadFrame(const QByteArray& qBytes, SSimulationFrame& sFrame, QString& sError)
+bool ReadFrame(const QByteArray& qBytes, SSimulationFrame& sFrame, QString& sError, bool bCameraOptional)
 {
     QByteArray qCopy(qBytes);
     QBuffer qBuffer(&qCopy);
     qBuffer.open(QIODevice::ReadOnly);
-    return ReadFrame(&qBuffer, sFrame, sError);
+    return ReadFrame(&qBuffer, sFrame, sError, bCameraOptional);
 }
 
 bool ReadModuleName(QIODevice* pDevice, QString& sName)
@@ -162,6 +172,30 @@ bool ReadCameraBlock(const QByteArray& qBytes, SCameraBlock& sCamera)
     s >> sRead.qView >> sRead.qProjection >> sRead.qViewport >> sRead.qCenter >> sRead.qSize;
     if (!IsOk(s) || !s.atEnd())
         return false;
+    sCamera = sRead;
+    return true;
+}
+
+bool ReadPartialCameraBlock(const QByteArray& qBytes, SCameraBlock& sCamera)
+{
+    QDataStream s(qBytes);
+    Prepare(s);
+    SCameraBlock sRead;
+    // Each field is read into a copy and kept only when it read completely.
+    auto Take = [&s](auto& qField) {
+        auto qValue = qField;
+        s >> qValue;
+        if (!IsOk(s))
+            return false;
+        qField = qValue;
+        return true;
+    };
+    const bool bWhole = Take(sRead.qView) && Take(sRead.qProjection) && Take(sRead.qViewport) &&
+                        Take(sRead.qCenter) && Take(sRead.qSize);
+    if (bWhole && !s.atEnd()) {
+        sCamera = SCameraBlock();
+        return false;
+    }
     sCamera = sRead;
     return true;
 }

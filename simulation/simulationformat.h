@@ -70,9 +70,11 @@ void Prepare(QDataStream& s);
 
 void WriteFrame(QDataStream& s, const SSimulationFrame& sFrame);
 // False when the stream ends early, a value is damaged or bytes follow the
-// rotation point; sError then says what is wrong.
-bool ReadFrame(QIODevice* pDevice, SSimulationFrame& sFrame, QString& sError);
-bool ReadFrame(const QByteArray& qBytes, SSimulationFrame& sFrame, QString& sError);
+// rotation point; sError then says what is wrong. With bCameraOptional a
+// file may also end right after its display block or its camera block: the
+// camera block then reads as empty and the rotation point as (0, 0, 0).
+bool ReadFrame(QIODevice* pDevice, SSimulationFrame& sFrame, QString& sError, bool bCameraOptional = false);
+bool ReadFrame(const QByteArray& qBytes, SSimulationFrame& sFrame, QString& sError, bool bCameraOptional = false);
 // Reads the module name alone (the first value of a file).
 bool ReadModuleName(QIODevice* pDevice, QString& sName);
 
@@ -85,6 +87,10 @@ bool ReadBaseBlock(const QByteArray& qBytes, SBaseBlock& sBlock, QString& sError
 // (four qint32 left, top, right, bottom), centre and size (two doubles each).
 QByteArray WriteCameraBlock(const SCameraBlock& sCamera);
 bool ReadCameraBlock(const QByteArray& qBytes, SCameraBlock& sCamera);
+// A camera block that may stop early: the fields it holds completely, in
+// order, are taken and the rest keep their defaults. False (and the default
+// camera) only for trailing bytes after the last field.
+bool ReadPartialCameraBlock(const QByteArray& qBytes, SCameraBlock& sCamera);
 // The camera block with identity matrices, rectangle (0, 0, 0, 0), centre
 // (0, 0) and size (1, 1).
 SCameraBlock DefaultCamera();

@@ -125,7 +125,8 @@ ISimulation* CSimulationManager::GetSimulation(qint64 nSimulationId) const
 void CSimulationManager::AddSimulationToViewer(qint64 nSimulationId, qint64 nViewId, qint64 nSourceViewId)
 {
     const int nSimulation = m_qSimulationIds.indexOf(nSimulationId);
-    if (nSimulation < 0)
+    // -1 is no view (batch mode has none): the simulation is shown nowhere.
+    if (nSimulation < 0 || nViewId == -1)
         return;
     int nView = m_qViewIds.indexOf(nViewId);
     if (nView < 0) {

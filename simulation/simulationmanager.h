@@ -62,7 +62,8 @@ public:
     static void SetProcessHooks(const SProcessHooks& sHooks);
 
     // Takes ownership, gives the simulation the next id (1 for the first,
-    // else the last registered id plus 1) and shows it in the view.
+    // else the last registered id plus 1) and shows it in the view; -1 (no
+    // view, as in batch mode) shows it nowhere.
     qint64 AddSimulation(ISimulation* pSimulation, qint64 nViewId);
     ISimulation* GetSimulation(qint64 nSimulationId) const;
     // The item of an open simulation, or null when either is gone.

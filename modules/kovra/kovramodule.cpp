@@ -353,7 +353,11 @@ bool CKovraModule::SaveSimulation(const QString& sFilePath, qint64 nSimulationId
     CKovraSimulation* pSimulation = FindKovraSimulation(nSimulationId);
     if (!pSimulation || pSimulation->GetMode() != 0)
         return false;
-    return CSimulationFile::Save(sFilePath, GetName(), pSimulation, GetActiveViewerId());
+    if (!CSimulationFile::Save(sFilePath, GetName(), pSimulation, GetActiveViewerId()))
+        return false;
+    // A group read from the file is confirmed by the user before it is used.
+    pSimulation->ApplyGroupOwnership(sFilePath, pSimulation->GetOSGroup());
+    return true;
 }
 
 qint64 CKovraModule::OpenSimulation(const QString& sFilePath, qint64 nViewId)
@@ -364,8 +368,16 @@ qint64 CKovraModule::OpenSimulation(const QString& sFilePath, qint64 nViewId)
 qint64 CKovraModule::OpenSimulationFile(const QString& sFilePath, qint64 nViewId, qint64 nBatch,
                                         const QString& sOSGroup)
 {
-    // A group given here comes from the user (batch mode's command line),
-    // so it counts as confirmed.
+    SSimulationOpenOptions sOptions;
+    // Batch opens apply no display block and move no camera.
+    sOptions.bApplyDisplay = nBatch != 1;
+    sOptions.bCameraOptional = true;
+    sOptions.sForeignText = tr("The selected file is not a valid Kovra simulation");
+    // A group given here comes from the user (batch mode's command line), so
+    // it counts as confirmed, and it stays after the file's own settings
+    // (which carry the group the file was saved with) are read.
+    if (!sOSGroup.isEmpty())
+        sOptions.fLoaded = [sOSGroup](ISimulation* pSimulation) { pSimulation->SetOSGroup(sOSGroup); };
     return CSimulationFile::Open(
         sFilePath, GetName(),
         [this, nBatch, sOSGroup]() -> ISimulation* {
@@ -376,7 +388,7 @@ qint64 CKovraModule::OpenSimulationFile(const QString& sFilePath, qint64 nViewId
                 pSimulation->SetOSGroup(sOSGroup);
             return pSimulation;
         },
-        nViewId);
+        nViewId, sOptions);
 }
 
 qint64 CKovraModule::CreateAnalysisSimulation(const QString& sResultDirectory, qint64 nViewId)
@@ -680,10 +692,8 @@ void CKovraModule::SlotSolver()
     m_pSolverDock->SetSimulationId(GetActiveSimulationId());
 }
 
-// The item commands, exports, imports and run control join with the
-// simulation operations they drive; until then these commands do nothing.
-void CKovraModule::SlotUnifyData() {}
+// These commands are shown and enabled but do nothing: the search for
+// possible force overlaps has its own dock.
 void CKovraModule::SlotPossibleForceOverlap() {}
 void CKovraModule::SlotSIT() {}
-void CKovraModule::SlotImportSimulation() {}
 void CKovraModule::SlotExportPartialInputFile() {}

@@ -16,6 +16,9 @@
 
 class CDataPack;
 class CKovraSimulation;
+class ISimulation;
+class QApplication;
+struct DMatrix4x4;
 class CLogDataDock;
 class CSolverDataDock;
 
@@ -124,6 +127,27 @@ public:
     QMenu* GetBoundaryConditionMenu() const { return m_pBCMenu; }
     QToolButton* GetBoundaryConditionButton() const { return m_pBCButton; }
     QToolButton* GetPhantomButton() const { return m_pPhantomButton; }
+
+    // ------------------------------------------------ simulation files and batch mode
+    // (kovramodulefiles.cpp, kovramodulebatch.cpp)
+    // Merges the items of a Kovra simulation file into the simulation as one
+    // undo step, with ids above its own; the zones it adds are moved by the
+    // transform unless that is the identity. With nApplyDisplay the file's
+    // display block is applied to the active view. A file that cannot be
+    // read is reported and changes nothing.
+    void ImportSimulationItems(qint64 nSimulationId, const QString& sFilePath, int nApplyDisplay,
+                               const DMatrix4x4& dTransform);
+    // The batch commands 0 to 9 (argument 2 is the command number).
+    int RunBatchMode(QApplication* pApplication, int nArgc, char** pArgv) override;
+    // The MD5 digest (16 bytes) of the hash input of the simulation's zone
+    // grids: file name, block index and grid transform of each zone.
+    static QByteArray ComputeZoneGridHash(const ISimulation* pSimulation);
+    // The hash input itself: "HashData", the key count and the keys sorted
+    // case-sensitively.
+    static QByteArray BuildZoneGridHashInput(const ISimulation* pSimulation);
+    // Closes every view at the end of a batch command that runs no event
+    // loop; tests look at the simulations here before they go.
+    virtual void CloseBatchSimulations();
 
 public slots:
     void SlotCreateSurface();
