@@ -210,6 +210,15 @@ void CSelectable::AddDrawable(IDrawable* pDrawable)
     m_qDrawables.append(pDrawable);
 }
 
+void CSelectable::SetItemId(qint64 nId)
+{
+    if (nId == m_nItemId)
+        return;
+    const qint64 nOld = m_nItemId;
+    m_nItemId = nId;
+    CSelectableManager::Instance()->SelectableItemChanged(this, nOld);
+}
+
 void CSelectable::SetViewId(qint64 nId)
 {
     if (nId == m_nViewId)

@@ -314,7 +314,8 @@ public:
     qint64 GetViewId() const override { return m_nViewId; }
     void SetViewId(qint64 nId) override;
     qint64 GetItemId() const override { return m_nItemId; }
-    void SetItemId(qint64 nId) override { m_nItemId = nId; }
+    // A listed selectable is filed under its new item at once.
+    void SetItemId(qint64 nId) override;
     qint64 GetId() const override { return m_nId; }
     void SetId(qint64 nId) override { m_nId = nId; }
     ISelectable* Clone(qint64 nViewId, qint64 nItemId) const override = 0;

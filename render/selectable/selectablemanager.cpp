@@ -113,20 +113,29 @@ void CSelectableManager::RegisterSelectable(ISelectable* pSelectable)
         m_qFlatIds.append(QVector<qint64>());
         m_qSimulationIds.append(QVector<qint64>());
         m_qSimulationLists.append(QVector<QList<ISelectable*>>());
+        m_qViewIndexes.append(SViewIndex());
         nView = m_qViewIds.size() - 1;
     }
-    if (!m_qFlatLists[nView].contains(pSelectable)) {
+    // Both lists grow at their ends, so the item index keeps their order by
+    // appending too.
+    SViewIndex& sIndex = m_qViewIndexes[nView];
+    const qint64 nItemId = pSelectable->GetItemId();
+    if (!sIndex.m_qFlatMembers.contains(pSelectable)) {
         m_qFlatLists[nView].append(pSelectable);
         m_qFlatIds[nView].append(pSelectable->GetId());
         ++m_qListedViews[pSelectable];
+        sIndex.m_qFlatMembers.insert(pSelectable);
+        sIndex.m_qFlatItems[nItemId].append(pSelectable);
     }
     int nSimulation = m_qSimulationIds[nView].indexOf(nSimulationId);
     if (nSimulation < 0) {
         m_qSimulationIds[nView].append(nSimulationId);
         m_qSimulationLists[nView].append(QList<ISelectable*>());
+        sIndex.m_qSimulationItems.append(ItemIndex());
         nSimulation = m_qSimulationIds[nView].size() - 1;
     }
     m_qSimulationLists[nView][nSimulation].append(pSelectable);
+    sIndex.m_qSimulationItems[nSimulation][nItemId].append(pSelectable);
     pSelectable->SetRegistered(true);
     emit SignalSelectableCreated(pSelectable);
 }
@@ -139,21 +148,36 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
         m_pCurrent = nullptr;
     emit SignalSelectableDeleted(pSelectable);
     SelectableServices().PanelSelectableDeleted(pSelectable);
+    // The selectable's first entry of an item list is the one its list
+    // loses: both keep the list's order.
+    const qint64 nItemId = pSelectable->GetItemId();
+    const auto RemoveFromItem = [pSelectable, nItemId](ItemIndex& qIndex) {
+        const auto it = qIndex.find(nItemId);
+        if (it == qIndex.end())
+            return;
+        it->removeOne(pSelectable);
+        if (it->isEmpty())
+            qIndex.erase(it);
+    };
     for (int nView = 0; nView < m_qViewIds.size(); ++nView) {
-        const int nIndex = m_qFlatLists[nView].indexOf(pSelectable);
-        if (nIndex < 0)
+        SViewIndex& sIndex = m_qViewIndexes[nView];
+        if (!sIndex.m_qFlatMembers.remove(pSelectable))
             continue;
+        const int nIndex = m_qFlatLists[nView].indexOf(pSelectable);
         m_qFlatLists[nView].removeAt(nIndex);
         m_qFlatIds[nView].removeAt(nIndex);
+        RemoveFromItem(sIndex.m_qFlatItems);
         if (--m_qListedViews[pSelectable] <= 0)
             m_qListedViews.remove(pSelectable);
         QVector<QList<ISelectable*>>& qLists = m_qSimulationLists[nView];
         for (int n = qLists.size() - 1; n >= 0; --n) {
             if (!qLists[n].removeOne(pSelectable))
                 continue;
+            RemoveFromItem(sIndex.m_qSimulationItems[n]);
             if (qLists[n].isEmpty()) {
                 qLists.removeAt(n);
                 m_qSimulationIds[nView].removeAt(n);
+                sIndex.m_qSimulationItems.removeAt(n);
             }
             break;
         }
@@ -167,6 +191,50 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
 bool CSelectableManager::IsRegistered(ISelectable* pSelectable) const
 {
     return m_qListedViews.contains(pSelectable);
+}
+
+void CSelectableManager::SelectableItemChanged(ISelectable* pSelectable, qint64 nOldItemId)
+{
+    if (!pSelectable || !m_qListedViews.contains(pSelectable) || pSelectable->GetItemId() == nOldItemId)
+        return;
+    for (int nView = 0; nView < m_qViewIds.size(); ++nView) {
+        if (!m_qViewIndexes[nView].m_qFlatMembers.contains(pSelectable))
+            continue;
+        ReindexItem(nView, nOldItemId);
+        ReindexItem(nView, pSelectable->GetItemId());
+    }
+}
+
+void CSelectableManager::ReindexItem(int nView, qint64 nItemId)
+{
+    const auto Rebuild = [nItemId](ItemIndex& qIndex, const QList<ISelectable*>& qList) {
+        QList<ISelectable*> qOfItem;
+        for (ISelectable* p : qList)
+            if (p->GetItemId() == nItemId)
+                qOfItem.append(p);
+        if (qOfItem.isEmpty())
+            qIndex.remove(nItemId);
+        else
+            qIndex.insert(nItemId, qOfItem);
+    };
+    SViewIndex& sIndex = m_qViewIndexes[nView];
+    Rebuild(sIndex.m_qFlatItems, m_qFlatLists[nView]);
+    for (int n = 0; n < m_qSimulationLists[nView].size(); ++n)
+        Rebuild(sIndex.m_qSimulationItems[n], m_qSimulationLists[nView][n]);
+}
+
+const QList<ISelectable*>* CSelectableManager::ItemSelectables(int nView, qint64 nSimulationId, qint64 nItemId) const
+{
+    const SViewIndex& sIndex = m_qViewIndexes[nView];
+    const ItemIndex* pIndex = &sIndex.m_qFlatItems;
+    if (nSimulationId != -1) {
+        const int nSimulation = m_qSimulationIds[nView].indexOf(nSimulationId);
+        if (nSimulation < 0)
+            return nullptr;
+        pIndex = &sIndex.m_qSimulationItems[nSimulation];
+    }
+    const auto it = pIndex->constFind(nItemId);
+    return it == pIndex->constEnd() ? nullptr : &*it;
 }
 
 void CSelectableManager::UpdateSelectable(ISelectable* pSelectable)
@@ -282,11 +350,17 @@ QList<ISelectable*> CSelectableManager::GetSelectedSelectables(qint64 nViewId, q
 QList<ISelectable*> CSelectableManager::GetSelectablesOfItem(qint64 nViewId, qint64 nSimulationId, qint64 nItemId,
                                                              qint64 nMask) const
 {
+    // The same answer as filtering GetSelectablesByMask by the item, from
+    // the item index.
     QList<ISelectable*> qResult;
-    for (ISelectable* p : GetSelectablesByMask(nViewId, nSimulationId, nMask, false))
-        if (p->GetItemId() == nItemId)
-            qResult.append(p);
-    return qResult;
+    if (nViewId == -1) {
+        for (qint64 nView : m_qViewIds)
+            qResult += GetSelectablesOfItem(nView, nSimulationId, nItemId, nMask);
+        return qResult;
+    }
+    const int nView = ViewIndex(nViewId);
+    const QList<ISelectable*>* pOfItem = nView < 0 ? nullptr : ItemSelectables(nView, nSimulationId, nItemId);
+    return pOfItem ? FilterByMask(*pOfItem, ResolveMask(nSimulationId, nMask)) : qResult;
 }
 
 QList<ISelectable*> CSelectableManager::GetSelectablesOfDataFilter(qint64 nViewId, qint64 nSimulationId,

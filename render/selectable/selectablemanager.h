@@ -16,6 +16,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QVector>
 
 class ISelectable;
@@ -34,6 +35,9 @@ public:
     // is marked unregistered and deleted by the event loop.
     void UnregisterSelectable(ISelectable* pSelectable, bool bDelete);
     bool IsRegistered(ISelectable* pSelectable) const;
+    // Files a listed selectable under the item it now belongs to (called by
+    // the selectable when its item id changes).
+    void SelectableItemChanged(ISelectable* pSelectable, qint64 nOldItemId);
     // Refreshes the selectable's row in its item panel and emits SignalUpdateSelectable.
     void UpdateSelectable(ISelectable* pSelectable);
     // Refreshes the row's preview look only; no signal.
@@ -112,6 +116,11 @@ private:
     int ViewIndex(qint64 nViewId) const;
     static bool MaskMatches(qint64 nOwn, qint64 nMask);
     void Refresh(qint64 nViewId, qint64 nSimulationId) const;
+    // The selectables of one item in one view, in the order of the view's
+    // list (simulation -1) or of the simulation's list; null when none.
+    const QList<ISelectable*>* ItemSelectables(int nView, qint64 nSimulationId, qint64 nItemId) const;
+    // Rebuilds one item's entries of a view's index from the lists.
+    void ReindexItem(int nView, qint64 nItemId);
 
     ISelectable* m_pCurrent = nullptr;
     QVector<qint64> m_qViewIds;
@@ -120,5 +129,16 @@ private:
     QVector<QVector<qint64>> m_qSimulationIds;          // per view
     QVector<QVector<QList<ISelectable*>>> m_qSimulationLists; // per view and simulation, ascending ids
     QHash<ISelectable*, int> m_qListedViews;              // how many flat lists hold each selectable
+    // Per view: the selectables of each item id, in list order, for the
+    // view's flat list and parallel to its simulation lists; and which
+    // selectables the flat list holds.
+    using ItemIndex = QHash<qint64, QList<ISelectable*>>;
+    struct SViewIndex
+    {
+        QSet<ISelectable*> m_qFlatMembers;
+        ItemIndex m_qFlatItems;
+        QVector<ItemIndex> m_qSimulationItems;
+    };
+    QVector<SViewIndex> m_qViewIndexes;
     const QList<ISelectable*> m_qEmpty;
 };

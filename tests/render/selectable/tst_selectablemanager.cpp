@@ -132,6 +132,65 @@ private slots:
         QCOMPARE(qMask.count(), 1);
     }
 
+    // The selectables of an item are those of the by-mask answer that
+    // belong to it, in the same order, whatever view, simulation, item and
+    // mask are asked for, also after item changes and removals.
+    void SelectablesOfItem()
+    {
+        const auto Reference = [](qint64 nView, qint64 nSimulation, qint64 nItem, qint64 nMask) {
+            QList<ISelectable*> q;
+            for (ISelectable* p : Manager()->GetSelectablesByMask(nView, nSimulation, nMask))
+                if (p->GetItemId() == nItem)
+                    q << p;
+            return q;
+        };
+        const auto Compare = [&Reference]() {
+            for (qint64 nView : {-1, 940, 941, 949})
+                for (qint64 nSimulation : {-1, 720, 721, 729})
+                    for (qint64 nItem : {-1, 1, 2, 3, 9})
+                        for (qint64 nMask : {-1, -2, 1, 3, 6}) {
+                            const QList<ISelectable*> q =
+                                Manager()->GetSelectablesOfItem(nView, nSimulation, nItem, nMask);
+                            if (q != Reference(nView, nSimulation, nItem, nMask))
+                                return QString("view %1, simulation %2, item %3, mask %4")
+                                    .arg(nView)
+                                    .arg(nSimulation)
+                                    .arg(nItem)
+                                    .arg(nMask);
+                        }
+            return QString();
+        };
+        // Interleaved views, simulations, items and masks.
+        std::vector<std::unique_ptr<CTestSelectable>> v;
+        const qint64 aMasks[] = {1, 2, 4, 6, 1, 2};
+        for (int n = 0; n < 18; ++n)
+            v.emplace_back(new CTestSelectable(aMasks[n % 6], n % 4 == 3 ? 721 : 720, n % 5 == 4 ? 941 : 940,
+                                               n % 7 == 6 ? -1 : 1 + n % 3));
+        QCOMPARE(Compare(), QString());
+        // Item 1 of view 940, over both simulations, in registration order.
+        QCOMPARE(Manager()->GetSelectablesOfItem(940, -1, 1, -1),
+                 (QList<ISelectable*>{v[0].get(), v[3].get(), v[12].get(), v[15].get()}));
+
+        // A new item id files the selectable under it at its list place.
+        v[3]->SetItemId(2);
+        v[10]->SetItemId(9);
+        v[16]->SetItemId(1);
+        QCOMPARE(Compare(), QString());
+        QCOMPARE(Manager()->GetSelectablesOfItem(940, -1, 1, -1),
+                 (QList<ISelectable*>{v[0].get(), v[12].get(), v[15].get(), v[16].get()}));
+        // Removals from the middle, the last of a simulation and re-added.
+        v[12].reset();
+        v[4].reset();
+        Manager()->UnregisterSelectable(v[0].get(), false);
+        QCOMPARE(Compare(), QString());
+        Manager()->RegisterSelectable(v[0].get());
+        v[0]->SetItemId(3);
+        QCOMPARE(Compare(), QString());
+        for (auto& p : v)
+            p.reset();
+        QCOMPARE(Compare(), QString());
+    }
+
     void Selection()
     {
         int nRedraws = 0, nPanels = 0;
