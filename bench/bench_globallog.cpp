@@ -1,8 +1,12 @@
 // A long Kovra global log: many restarted executions whose residual lines
 // are no comments, then a last execution with thousands of zones, boundary
-// conditions, transformation blocks and envelopes. Measures a plain read of
-// the bytes (large blocks and a line-feed count), keeping the last
-// execution's lines (OpenGlobalLog) and the whole import into a simulation.
+// conditions, transformation blocks and envelopes, and optionally the
+// solver-settings sections (equation set, scheme, tricks, chimera with a
+// block per zone, chemistry, multigrid, far field, steps and CFL, outputs
+// and logs over every zone, files) with their per-zone lines. Measures a
+// plain read of the bytes (large blocks and a line-feed count), keeping the
+// last execution's lines (OpenGlobalLog) and the whole import into a
+// simulation, with and without the settings sections.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_globallog
 #include "modules/kovra/kovrasimulation.h"
 #include "simulation/simulationmanager.h"
@@ -14,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -23,11 +28,73 @@ QTemporaryDir& BenchDir()
     return s_qDir;
 }
 
-// Executions of about 8 MB of residual lines each, then the last one with
-// nZones zones.
-QString GlobalLogFile(int nExecutions, int nZones)
+// The solver-settings sections of a run with nZones zones, each section
+// with its per-zone lines for every zone.
+QByteArray SettingsSections(int nZones)
 {
-    const QString sPath = BenchDir().filePath(QString("global_%1_%2.log").arg(nExecutions).arg(nZones));
+    auto ForZones = [nZones](const std::function<QByteArray(const QByteArray&, const QByteArray&)>& fnLines) {
+        QByteArray q;
+        for (int z = 0; z < nZones; ++z)
+            q += fnLines("block" + QByteArray::number(z), "block" + QByteArray::number((z + 1) % nZones));
+        return q;
+    };
+    QByteArray q = "## Equation Set ######\n# Gas Gamma = 1.3\n# Gas Constant = 287.05\n# dualtime.blend stepping\n"
+                   "#   dt = [ 0.002 ]\n# Set: turbulent.mcg.air\n"
+                   "# Turbulence Model: sst.pans.2nd sg.delta.lsq fk.const 0.4\n"
+                   "# Hybrid Shield: 0.01; subgrid.scale.filter\n# Hybrid Blend: larsson.4th; sigma_0: 0.65\n";
+    q += ForZones([](const QByteArray& n, const QByteArray&) {
+        return "# Zone: " + n + "; Hybrid Blend: des.2nd; sigma_0: 0.5\n# Zone: " + n +
+               "; Hybrid Shield: 0.02; central.upwind\n# Zone: " + n +
+               "; Turbulence Model: sst.ddes sg.delta.max fk.gah gl.delta.volume\n";
+    });
+    q += "#############\n## Scheme ######\n# No virtual time step calculation in: j\n"
+         "# Dimensions: 2 axisymmetric angle.deg=5.0\n# Sweeps: k; i; j\n# MF/NS Scheme: ddadii x 3\n"
+         "# Turbulence Scheme: lgs\n# Convection RHS: maps delta 0.3\n# Convection Jacs: rossow.lowmach\n"
+         "# Turbulent Jacs: 2021\n# Diffusion Central-Differencing: thin.layer\n# Order: weno5.cons, epsilon = 0.02\n"
+         "# Limiter: vanalbada.p eps=2\n# Limiter for turbulence: koren\n# Limiter for neq: minmod\n";
+    q += ForZones([](const QByteArray& n, const QByteArray&) { return "# Zone: " + n + "; Order: MP5.Prim\n"; });
+    q += "#############\n### Tricks ######\n# sor.mf : 1.5\n# sor.tu : 0.8\n# dq.nrg.factor : 0.7\n# 0.001 < p < 1e5\n"
+         "# T > 50\n#############\n## Chimera ########\n# minimum : 4\n# layers : 2\n# allow.1st : yes\n"
+         "# interpolationtype : microsphere1\n# surface.cut : near\n# walldistance : exact\n"
+         "# auto.overlap.minimization : yes\n# autoalgorithm : auto.alg.front\n# auto.enclave.differ : yes\n"
+         "# auto.suitability.max.diag : 2\n# auto.logical.interpolation : yes\n# auto.force.overlapping : formatted\n"
+         "# forceoverlap : auto.force.index\n";
+    q += ForZones([](const QByteArray& n, const QByteArray& m) {
+        return "# zone: " + n + "\n#   layers : 3\n#   surface.cut : tight\n#   kill : [1,1,1]-[10,10,10]\n"
+               "#   surface.cut.far : " + m + "\n#   do.not.interpolate.from : " + m + "\n";
+    });
+    q += "#############\n### Multi-Component Gas (MCG) ######\n# Chem. mode (db) : Non-Equillibrium (air5.reac)\n"
+         "# Eq. constants : Gibbs (analytic)\n# Thermal mode : non-equilibrium\n"
+         "# Transport (db) : trns.wilke (vis.collision)\n# Mass diffusion : constant Schmidt (0.7)\n"
+         "#############\n## Multigrid ######\n# Levels: 3\n# Init Cycle : 20\n# Main Cycles : 1, 4, 2\n"
+         "# Defect correction: 5\n";
+    q += ForZones([](const QByteArray& n, const QByteArray&) {
+        return "# zone " + n + "~0\n# Damp: No\n# Coarsening: do.no.coarse.in.k\n# zone " + n + "~1\n# Coarsening:\n";
+    });
+    q += "#############\n## Far Field Conditions ######\n# mach : 0.8\n# p : 50000\n# T : 250.5\n# Tv : 250\n"
+         "# mt : 0.002\n# ti : 0.5\n# cY : N2* O2 NO\n#      76.0% 23.0% 1.0%\n#############\n"
+         "## Step / Iteration ######\n# Steps : 200\n# Iterations : 40\n"
+         "# Convergence criteria for virtual time: LOG(NS)@global < -5\n# CFL(MF)\n#   [ 2 ] -> 100 [ 10 ] linear\n"
+         "#   [ 10 ] -> 500 [ 50 ] exponential\n# CFL(TRB)\n#   [ 1.5 ] -> 300 [ 5 ] tangential\n# CFL(NEQ)\n"
+         "#   Infinite\n";
+    q += ForZones([](const QByteArray& n, const QByteArray&) { return "# " + n + " : cfl factor : 0.5\n"; });
+    q += "#############\n###### Out ######\n# p3d : flow ; node ; do.overwrite ; a ; b ; c ; 0:end:50\n";
+    q += ForZones([](const QByteArray& n, const QByteArray&) { return "#   " + n + " ; i=1,33 ; j=1,33 ; k=1,65\n"; });
+    q += "#   contain: p, mach, tke, e.int\n# table : cuts ; cell ; do.all ; a ; b ; horizontal end\n";
+    q += ForZones([](const QByteArray& n, const QByteArray&) { return "#   " + n + " ; i=1,8 ; j=1,4 ; k=1,2\n"; });
+    q += "#   contain: cp, separated\n# log : forces ; per.cycle\n";
+    q += ForZones([](const QByteArray& n, const QByteArray&) { return "# items : CL@" + n + " ; CD@" + n + "\n"; });
+    q += "#############\n## Files & Folders ######\n# save.every : 250 iterations\n# backup : keep 2\n"
+         "# chimera : save -> ./restart/chimera\n# wall.distance : load -> wd\n#############\n";
+    return q;
+}
+
+// Executions of about 8 MB of residual lines each, then the last one with
+// nZones zones, with the settings sections when bSettings.
+QString GlobalLogFile(int nExecutions, int nZones, bool bSettings = false)
+{
+    const QString sPath = BenchDir().filePath(
+        QString("global_%1_%2%3.log").arg(nExecutions).arg(nZones).arg(bSettings ? "_settings" : ""));
     if (QFile::exists(sPath))
         return sPath;
     QFile qFile(sPath);
@@ -65,6 +132,8 @@ QString GlobalLogFile(int nExecutions, int nZones)
         q += "# Transformations for zone: block" + QByteArray::number(z) +
              " \n#    offset (1, 2, 3)\n#    scale (2, 2, 2)\n#    convert I\n";
     q += "###################################\n";
+    if (bSettings)
+        q += SettingsSections(nZones);
     qFile.write(q);
     qFile.write(qBlock); // the run goes on after the echo
     return sPath;
@@ -106,9 +175,10 @@ void BM_OpenGlobalLog(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * FileSize(sPath));
 }
 
+// Arguments: zones, and 1 for a log with the settings sections.
 void BM_ImportGlobalLog(benchmark::State& state)
 {
-    const QString sPath = GlobalLogFile(Executions, int(state.range(0)));
+    const QString sPath = GlobalLogFile(Executions, int(state.range(0)), state.range(1) != 0);
     for (auto _ : state) {
         auto* pSimulation = new CKovraSimulation;
         const qint64 nId = CSimulationManager::Instance()->AddSimulation(pSimulation, 1);
@@ -126,7 +196,16 @@ void BM_ImportGlobalLog(benchmark::State& state)
 // Zones of the last execution.
 BENCHMARK(BM_PlainRead)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_OpenGlobalLog)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ImportGlobalLog)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The settings sections at 8000 zones are left out: that import alone runs
+// for many minutes.
+BENCHMARK(BM_ImportGlobalLog)
+    ->Args({500, 0})
+    ->Args({500, 1})
+    ->Args({2000, 0})
+    ->Args({2000, 1})
+    ->Args({8000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

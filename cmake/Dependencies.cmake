@@ -11,24 +11,30 @@ find_library(CGNS_LIBRARY NAMES cgns)
 if(NOT CGNS_INCLUDE_DIR OR NOT CGNS_LIBRARY)
   message(FATAL_ERROR "CGNS not found: install libcgns-dev")
 endif()
-add_library(orvik::cgns UNKNOWN IMPORTED)
-set_target_properties(orvik::cgns PROPERTIES
-  IMPORTED_LOCATION ${CGNS_LIBRARY}
-  INTERFACE_INCLUDE_DIRECTORIES ${CGNS_INCLUDE_DIR})
+# Included once more where a build adds the main project below its own
+# (the fuzz targets'): the targets made here then exist already.
+if(NOT TARGET orvik::cgns)
+  add_library(orvik::cgns UNKNOWN IMPORTED)
+  set_target_properties(orvik::cgns PROPERTIES
+    IMPORTED_LOCATION ${CGNS_LIBRARY}
+    INTERFACE_INCLUDE_DIRECTORIES ${CGNS_INCLUDE_DIR})
+endif()
 
 # QtKeychain (qt5keychain-dev) for the desktop credential store.
-find_package(Qt5Keychain QUIET CONFIG)
-if(TARGET qt5keychain)
-  add_library(orvik::keychain INTERFACE IMPORTED)
-  set_target_properties(orvik::keychain PROPERTIES INTERFACE_LINK_LIBRARIES qt5keychain)
-else()
-  find_path(QTKEYCHAIN_INCLUDE_DIR qt5keychain/keychain.h)
-  find_library(QTKEYCHAIN_LIBRARY NAMES qt5keychain)
-  if(NOT QTKEYCHAIN_INCLUDE_DIR OR NOT QTKEYCHAIN_LIBRARY)
-    message(FATAL_ERROR "QtKeychain not found: install qt5keychain-dev")
+if(NOT TARGET orvik::keychain)
+  find_package(Qt5Keychain QUIET CONFIG)
+  if(TARGET qt5keychain)
+    add_library(orvik::keychain INTERFACE IMPORTED)
+    set_target_properties(orvik::keychain PROPERTIES INTERFACE_LINK_LIBRARIES qt5keychain)
+  else()
+    find_path(QTKEYCHAIN_INCLUDE_DIR qt5keychain/keychain.h)
+    find_library(QTKEYCHAIN_LIBRARY NAMES qt5keychain)
+    if(NOT QTKEYCHAIN_INCLUDE_DIR OR NOT QTKEYCHAIN_LIBRARY)
+      message(FATAL_ERROR "QtKeychain not found: install qt5keychain-dev")
+    endif()
+    add_library(orvik::keychain UNKNOWN IMPORTED)
+    set_target_properties(orvik::keychain PROPERTIES
+      IMPORTED_LOCATION ${QTKEYCHAIN_LIBRARY}
+      INTERFACE_INCLUDE_DIRECTORIES ${QTKEYCHAIN_INCLUDE_DIR})
   endif()
-  add_library(orvik::keychain UNKNOWN IMPORTED)
-  set_target_properties(orvik::keychain PROPERTIES
-    IMPORTED_LOCATION ${QTKEYCHAIN_LIBRARY}
-    INTERFACE_INCLUDE_DIRECTORIES ${QTKEYCHAIN_INCLUDE_DIR})
 endif()

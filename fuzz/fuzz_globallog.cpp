@@ -2,10 +2,25 @@
 // that keeps the last execution's comment lines (whole and in small pieces,
 // which must agree), the section index against a plain scan, and the line
 // forms of boundary conditions, transformation blocks, envelopes, overlap
-// sides and phantom lines over every kept line.
+// sides and phantom lines over every kept line. Then the kept lines become
+// the stored log of a Kovra simulation holding three zones of the current
+// reading, whose settings readers run as the import runs them (equation set,
+// scheme, tricks, chimera settings and cut rules, chemistry, multigrid,
+// reference values, far field, steps, outputs, logs, files, force
+// directions), also over the kept lines as one section each; the settings
+// they leave are then written as an input file (solver and geometry parts).
 #include "modules/kovra/formats/globallog.h"
+#include "modules/kovra/formats/globallogchimera.h"
+#include "modules/kovra/formats/globallogoutputs.h"
+#include "modules/kovra/formats/globallogsettings.h"
+#include "modules/kovra/kovrahelptexts.h"
+#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/zone.h"
+#include "simulation/simulationmanager.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QTextStream>
 
 #include <cstdint>
 #include <cstdlib>
@@ -38,7 +53,61 @@ QStringList ScanSection(const QStringList& qLines, const QString& sStart, const 
     return qResult;
 }
 
+// The settings readers over the lines, on a fresh simulation with the zones
+// "wing" (twice) and "tail" above the item-id mark and one zone below it.
+void ReadSettings(const QStringList& qLines)
+{
+    auto* pSimulation = new CKovraSimulation;
+    const qint64 nSimulation = CSimulationManager::Instance()->AddSimulation(pSimulation, 1);
+    pSimulation->GetSolver().SetSimulationId(nSimulation);
+    auto AddZone = [pSimulation](const char* szName, const IVector3D& nDimensions) {
+        const qint64 nId = pSimulation->CreateItem(0, 0, false, -1, -1, 0);
+        auto* pZone = static_cast<CZone*>(pSimulation->FindItem(nId, -1));
+        pZone->SetAnalyzeName(szName);
+        pZone->SetDimensions(nDimensions);
+        return pZone;
+    };
+    AddZone("old", IVector3D(4, 4, 4));
+    pSimulation->SetItemIdOffset(pSimulation->NewItemId() - 1);
+    AddZone("wing", IVector3D(9, 5, 3));
+    AddZone("tail", IVector3D(5, 5, 5));
+    AddZone("wing", IVector3D(2, 2, 2));
+
+    pSimulation->SetGlobalLogLines(qLines);
+    if (!pSimulation->ParseGlobalLogSettings() || !pSimulation->ParseGlobalLogForceDirections())
+        std::abort(); // the settings readers never stop a reading
+
+    // Each reader over all the lines, as if they were its section.
+    CKovraSimulation& q = *pSimulation;
+    if (!ReadGlobalLogEquationSet(q, qLines) || !ReadGlobalLogScheme(q, qLines) || !ReadGlobalLogTricks(q, qLines) ||
+        !ReadGlobalLogChimera(q, qLines) || !ReadGlobalLogMCG(q, qLines) || !ReadGlobalLogMultigrid(q, qLines) ||
+        !ReadGlobalLogFarField(q, qLines) || !ReadGlobalLogSteps(q, qLines) || !ReadGlobalLogOutputSettings(q, qLines) ||
+        !ReadGlobalLogLogSettings(q, qLines) || !ReadGlobalLogChimeraRules(q, qLines) ||
+        !ReadGlobalLogFilesAndFolders(q, qLines) || !ReadGlobalLogForceDirections(q, qLines))
+        std::abort();
+    for (const SKovraOutputInfo& sInfo : ReadGlobalLogOutputRecords(qLines))
+        if (sInfo.qScopeNames.size() != sInfo.qIJKMin.size() || sInfo.qScopeNames.size() != sInfo.qIJKMax.size())
+            std::abort();
+
+    // What the readers stored, written back out.
+    QString sText;
+    QTextStream qStream(&sText);
+    pSimulation->GetSolver().WriteInputFile(qStream, {}, 2);
+    pSimulation->GetSolver().WriteInputFile(qStream, {}, 1);
+    CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
+{
+    // No GUI: the prompt layer logs its messages and answers no.
+    static QCoreApplication s_qApplication(*pArgc, *pArgv);
+    LoadKovraPostOptions();
+    LoadKovraLogOptions();
+    LoadMulvComponents();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
@@ -115,5 +184,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         DVector3D dTriple;
         ReadTriple(sLine, dTriple);
     }
+    ReadSettings(qLines);
     return 0;
 }
