@@ -130,6 +130,18 @@ public:
     // simulation's current display file on top, wherever it lies) and reads
     // it; false for none or Skip.
     static bool LoadFileDialog(ISimulation* pSimulation, qint64 nViewId, const RestoreFunction& fRestore);
+    // The choice behind LoadFileDialog and the display import, with the
+    // dialog's title, its cancel text (empty: the dialog's own) and an
+    // optional check box whose state goes to *pChecked. A current file found
+    // nowhere is offered on top only with bOfferGoneCurrent. The chosen
+    // path; empty for no file or a cancel.
+    struct SChoice {
+        QString sTitle;
+        QString sCancelText;
+        QString sCheckBox;
+        bool bOfferGoneCurrent = false;
+    };
+    static QString ChooseFile(const ISimulation* pSimulation, const SChoice& sChoice, bool* pChecked = nullptr);
     // Every "*.disp" file under the folder, symbolic links not followed,
     // sorted by path; nothing for an empty folder name.
     static QStringList CollectFiles(const QString& sDirectory);

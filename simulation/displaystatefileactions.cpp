@@ -213,13 +213,15 @@ QStringList CDisplayStateFile::CollectFiles(const QString& sDirectory)
     return qPaths;
 }
 
-bool CDisplayStateFile::LoadFileDialog(ISimulation* pSimulation, qint64 nViewId, const RestoreFunction& fRestore)
+QString CDisplayStateFile::ChooseFile(const ISimulation* pSimulation, const SChoice& sChoice, bool* pChecked)
 {
     if (!pSimulation)
-        return false;
+        return QString();
+    // Without a folder of its own the simulation has no display files: the
+    // working directory is not searched.
     QStringList qPaths = CollectFiles(pSimulation->GetString("Directory", QString()));
     if (qPaths.isEmpty())
-        return false;
+        return QString();
     // Newest first within a folder: the names begin with their time stamps.
     std::reverse(qPaths.begin(), qPaths.end());
     QStringList qNames;
@@ -228,20 +230,32 @@ bool CDisplayStateFile::LoadFileDialog(ISimulation* pSimulation, qint64 nViewId,
     const QString sCurrent = pSimulation->GetDisplayFileName();
 
     CListDialog qDialog;
-    qDialog.setWindowTitle(TrDisplayFile("Select Display File"));
+    qDialog.setWindowTitle(sChoice.sTitle);
     qDialog.SetHeaderLabel(TrDisplayFile("Available Display Files"));
     qDialog.SetSelectionMode(QAbstractItemView::SingleSelection);
-    qDialog.SetCancelText(TrDisplayFile("Skip"));
+    if (!sChoice.sCancelText.isEmpty())
+        qDialog.SetCancelText(sChoice.sCancelText);
+    if (!sChoice.sCheckBox.isEmpty())
+        qDialog.AddCheckBox(sChoice.sCheckBox, false);
     // The current file is put on top, and added when it lies elsewhere;
-    // a current file that is gone is not offered. Both lists are reordered
-    // with the rows.
-    qDialog.SetItems(qPaths, qNames,
-                     qPaths.contains(sCurrent) || QFileInfo(sCurrent).isFile() ? sCurrent : QString());
+    // unless asked, a current file that is gone is not offered. Both lists
+    // are reordered with the rows.
+    const bool bOffer = sChoice.bOfferGoneCurrent || qPaths.contains(sCurrent) || QFileInfo(sCurrent).isFile();
+    qDialog.SetItems(qPaths, qNames, bOffer ? sCurrent : QString());
     qDialog.SetSelectedRows({0});
     if (qDialog.Run() != QDialog::Accepted || qDialog.m_qSelectedRowList.isEmpty())
-        return false;
+        return QString();
     const qint64 nRow = qDialog.m_qSelectedRowList.first();
     if (nRow < 0 || nRow >= qPaths.size())
-        return false;
-    return LoadFile(pSimulation, qPaths[int(nRow)], nViewId, fRestore);
+        return QString();
+    if (pChecked)
+        *pChecked = qDialog.IsCheckBoxChecked();
+    return qPaths[int(nRow)];
+}
+
+bool CDisplayStateFile::LoadFileDialog(ISimulation* pSimulation, qint64 nViewId, const RestoreFunction& fRestore)
+{
+    const QString sPath =
+        ChooseFile(pSimulation, SChoice{TrDisplayFile("Select Display File"), TrDisplayFile("Skip"), QString(), false});
+    return !sPath.isEmpty() && LoadFile(pSimulation, sPath, nViewId, fRestore);
 }

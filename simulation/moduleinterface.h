@@ -129,7 +129,17 @@ public:
     // standard error when there is none.
     static int RunBatch(QApplication* pApplication, int nArgc, char** pArgv);
 
+    // The reload of an analysis simulation with more than one time step
+    // asks, through a pop-up menu, for the new steps or all data: 1 the new
+    // steps, 0 all data (also without the question), -1 no choice or the
+    // simulation gone meanwhile.
+    static int AskReloadKind(qint64 nSimulationId);
+
 protected:
+    // The display import: one of the display files under the active
+    // simulation's "Directory" read into the active view as one undo step,
+    // followed by a reload of the data when the user asked for it.
+    void ImportAnalyzeDisplay();
     // The counterpart of HideGui: shows every menu action, tool bar,
     // tool-bar action, import and export action and action the module made;
     // then each of qToggles exactly when it is in qShownToggles.

@@ -3,16 +3,13 @@
 #include "simulation/unstructuredmodule.h"
 
 #include "core/userprompt.h"
-#include "docks/listdialog.h"
 #include "mainwindow/widgetmanager.h"
 #include "simulation/displaystatefile.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationfile.h"
 #include "simulation/simulationmanager.h"
 
-#include <QAbstractItemView>
 #include <QCoreApplication>
-#include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -123,18 +120,10 @@ bool CUnstructuredModule::ReloadSimulationData(qint64 nSimulationId)
     ISimulation* pSimulation = FindModuleSimulation(nSimulationId);
     if (!pSimulation || GetSimulationMode(pSimulation) == GetEditModeValue())
         return false;
-    bool bAdditional = false;
-    if (pSimulation->GetTimeCount() > 1) {
-        const int nChoice = UserPrompt()->ChooseFromMenu(
-            {tr("Load additional transient data"), tr("Reload all simulations' data")}, QCursor::pos());
-        if (nChoice < 0)
-            return false;
-        // The menu ran its own event loop: the simulation may be gone.
-        pSimulation = FindModuleSimulation(nSimulationId);
-        if (!pSimulation)
-            return false;
-        bAdditional = nChoice == 0;
-    }
+    const int nKind = AskReloadKind(nSimulationId);
+    if (nKind < 0)
+        return false;
+    const bool bAdditional = nKind == 1;
     CUnsBusyGuard qBusy(nSimulationId);
     if (bAdditional)
         LoadAdditionalTransientData(pSimulation);
@@ -150,39 +139,7 @@ bool CUnstructuredModule::ReloadSimulationData(qint64 nSimulationId)
 
 void CUnstructuredModule::SlotImportAnalyzeDisp()
 {
-    ISimulation* pSimulation = GetActiveSimulation();
-    if (!pSimulation)
-        return;
-    const qint64 nSimulationId = pSimulation->GetId();
-    const QStringList qFound = CDisplayStateFile::CollectFiles(pSimulation->GetString("Directory", QString()));
-    if (qFound.isEmpty())
-        return;
-    // Last path first: within a folder, the newest time stamp on top.
-    QStringList qPaths;
-    QStringList qNames;
-    for (int n = qFound.size() - 1; n >= 0; --n) {
-        qPaths << qFound[n];
-        qNames << QFileInfo(qFound[n]).fileName();
-    }
-    CListDialog qDialog;
-    qDialog.setWindowTitle(tr("Import Analyze Display"));
-    qDialog.SetHeaderLabel(tr("Available Display Files"));
-    qDialog.SetSelectionMode(QAbstractItemView::SingleSelection);
-    qDialog.AddCheckBox(tr("Read Data (Refresh)"), false);
-    qDialog.SetItems(qPaths, qNames, pSimulation->GetDisplayFileName());
-    qDialog.SetSelectedRows({0});
-    if (qDialog.Run() != QDialog::Accepted || qDialog.m_qSelectedRowList.isEmpty())
-        return;
-    const qint64 nRow = qDialog.m_qSelectedRowList.first();
-    // The dialog ran its own event loop: the simulation may be gone.
-    pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
-    if (!pSimulation || nRow < 0 || nRow >= qPaths.size())
-        return;
-    pSimulation->startAction();
-    pSimulation->LoadDisplayFile(qPaths[int(nRow)], GetActiveViewerId());
-    pSimulation->endAction(false);
-    if (qDialog.IsCheckBoxChecked())
-        ReloadSimulationData(nSimulationId);
+    ImportAnalyzeDisplay();
 }
 
 void CUnstructuredModule::SlotExportInputFile()
