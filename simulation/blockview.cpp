@@ -9,6 +9,7 @@
 #include "render/selectable/extremepointselectable.h"
 #include "render/selectable/isosurfaceselectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "render/selectable/surfaceselectable.h"
 #include "render/selectable/streamlineselectable.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -71,6 +72,30 @@ void CBlockView::DeleteSelected(ISimulation* pSimulation, qint64 nViewId, const 
         if (pSimulation->FindItem(nItemId, -1))
             pSimulation->RemoveItem(nItemId, -1);
     pSimulation->UpdateViews();
+}
+
+ISelectable* CBlockView::NewFaceSurface(const ISimulation* pSimulation, qint64 nViewId, qint64 nMask,
+                                        qint64 nItemId, int nFace, const IVector3D& nMin, const IVector3D& nMax)
+{
+    auto* pSurface = new CSurfaceSelectable(nMask, pSimulation->GetId(), nViewId, nItemId, nFace, true);
+    if (nMin.i != -1) {
+        pSurface->SetRangeMinIJK(nMin);
+        pSurface->SetRangeMaxIJK(nMax);
+    }
+    if (const CItem* pItem = pSimulation->FindItem(nItemId, -1))
+        if (ISelectable* pMain = pItem->GetMainSelectable(nViewId))
+            pSurface->SetParent(pMain, true);
+    pSurface->SetDisplayType(1, false);
+    return pSurface;
+}
+
+void CBlockView::SelectNew(const ISimulation* pSimulation, qint64 nViewId, const QList<ISelectable*>& qMade)
+{
+    if (!qMade.isEmpty()) {
+        CSelectableManager::Instance()->SetSelection(nViewId, pSimulation->GetId(), qMade);
+        qMade.last()->NotifyDoubleClicked();
+    }
+    CWidgetManager::Instance()->RedrawViewers(nViewId, false, true);
 }
 
 void CBlockView::RemoveSelectedSelectables(ISimulation* pSimulation, qint64 nViewId)

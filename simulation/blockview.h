@@ -56,6 +56,14 @@ public:
     // Removes the simulation's selected selectables of the view, any kind;
     // one that went meanwhile (with another removed before it) is skipped.
     static void RemoveSelectedSelectables(ISimulation* pSimulation, qint64 nViewId);
+    // A new wireframe surface on a block face, a child of the block's main
+    // selectable; the face's index range when nMin is set (nMin.i != -1).
+    static ISelectable* NewFaceSurface(const ISimulation* pSimulation, qint64 nViewId, qint64 nMask, qint64 nItemId,
+                                       int nFace, const IVector3D& nMin = IVector3D(-1, -1, -1),
+                                       const IVector3D& nMax = IVector3D(-1, -1, -1));
+    // New selectables become the view's selection, the last one's editor
+    // opens, and the view is redrawn.
+    static void SelectNew(const ISimulation* pSimulation, qint64 nViewId, const QList<ISelectable*>& qMade);
 
     // A new selectable of the kind in the view. With bSelect it gets its
     // subjects (a coordinate surface the selected selectables that can be

@@ -13,6 +13,7 @@
 #include "modules/kovra/zone.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/surfaceselectable.h"
+#include "simulation/blockview.h"
 
 #include <QCoreApplication>
 #include <QPair>
@@ -147,22 +148,10 @@ void CKovraSimulation::CreateSurfaces(qint64 nViewId)
         const CItem* pZone = FindItem(sEntry.qFace.first, -1);
         if (!pZone || pZone->GetType() != 0)
             continue;
-        auto* pSurface = new CSurfaceSelectable(CZone::SurfaceMask, m_nId, nViewId, sEntry.qFace.first,
-                                                int(sEntry.qFace.second), true);
-        if (sEntry.nMin.i != -1) {
-            pSurface->SetRangeMinIJK(sEntry.nMin);
-            pSurface->SetRangeMaxIJK(sEntry.nMax);
-        }
-        if (ISelectable* pMain = pZone->GetMainSelectable(nViewId))
-            pSurface->SetParent(pMain, true);
-        pSurface->SetDisplayType(1, false);
-        qMade.append(pSurface);
+        qMade.append(CBlockView::NewFaceSurface(this, nViewId, CZone::SurfaceMask, sEntry.qFace.first,
+                                                int(sEntry.qFace.second), sEntry.nMin, sEntry.nMax));
     }
-    if (!qMade.isEmpty()) {
-        CSelectableManager::Instance()->SetSelection(nViewId, m_nId, qMade);
-        qMade.last()->NotifyDoubleClicked();
-    }
-    CWidgetManager::Instance()->RedrawViewers(nViewId, false, true);
+    CBlockView::SelectNew(this, nViewId, qMade);
 }
 
 // ---------------------------------------------------------------------------

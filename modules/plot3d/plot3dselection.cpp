@@ -162,19 +162,9 @@ void CPlot3DSimulation::CreateSurfacesFromSelection(qint64 nViewId)
             qFaces.append(qFace);
     }
     QList<ISelectable*> qMade;
-    for (const QPair<qint64, qint64>& qFace : qFaces) {
-        auto* pSurface = new CSurfaceSelectable(s_nSurfaceMask, m_nId, nViewId, qFace.first, int(qFace.second), true);
-        if (const CItem* pItem = FindItem(qFace.first, -1))
-            if (ISelectable* pMain = pItem->GetMainSelectable(nViewId))
-                pSurface->SetParent(pMain, true);
-        pSurface->SetDisplayType(1, false);
-        qMade.append(pSurface);
-    }
-    if (!qMade.isEmpty()) {
-        CSelectableManager::Instance()->SetSelection(nViewId, m_nId, qMade);
-        qMade.last()->NotifyDoubleClicked();
-    }
-    CWidgetManager::Instance()->RedrawViewers(nViewId, false, true);
+    for (const QPair<qint64, qint64>& qFace : qFaces)
+        qMade.append(CBlockView::NewFaceSurface(this, nViewId, s_nSurfaceMask, qFace.first, int(qFace.second)));
+    CBlockView::SelectNew(this, nViewId, qMade);
 }
 
 qint64 CPlot3DSimulation::CreateCoordinateSurface(qint64 nViewId, bool bSelect)
