@@ -430,13 +430,14 @@ private slots:
     }
 
     // Surfaces, modify and the coordinate surface through their actions.
-    // (Whether a new surface is an undo step rests on the view state that
-    // the simulation's snapshots carry.)
+    // New surfaces are one undo step: the snapshots carry the view state.
     void surfaceAndModify()
     {
         const QVector<qint64> qZones = AddZones("two.x", {IVector3D(3, 3, 2), IVector3D(4, 3, 2)});
         Select({Main(qZones[0]), Face(qZones[1], 3)});
+        const int nUndo = m_pSimulation->GetUndoCount();
         Action("Surface")->trigger();
+        QCOMPARE(m_pSimulation->GetUndoCount(), nUndo + 1);
         const QList<ISelectable*> qSurfaces = Selected();
         QCOMPARE(qSurfaces.size(), 2);
         for (ISelectable* p : qSurfaces) {
