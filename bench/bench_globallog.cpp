@@ -196,14 +196,13 @@ void BM_ImportGlobalLog(benchmark::State& state)
 // Zones of the last execution.
 BENCHMARK(BM_PlainRead)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_OpenGlobalLog)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(2);
-// The settings sections at 8000 zones are left out: that import alone runs
-// for many minutes.
 BENCHMARK(BM_ImportGlobalLog)
     ->Args({500, 0})
     ->Args({500, 1})
     ->Args({2000, 0})
     ->Args({2000, 1})
     ->Args({8000, 0})
+    ->Args({8000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -11,6 +11,7 @@
 #include "core/item.h"
 #include "grid/gridfiletype.h"
 #include "grid/gridmanager.h"
+#include "modules/kovra/formats/globallog.h"
 #include "modules/kovra/formats/globallogoutputs.h"
 #include "modules/kovra/kovraitem.h"
 #include "modules/kovra/kovrasimulation.h"
@@ -24,16 +25,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
 
 namespace {
-
-QString ResultScopeKey(QString sName)
-{
-    return sName.remove(' ').remove('#').remove('\t');
-}
 
 QString ResultText(const char* szText)
 {
@@ -59,15 +56,16 @@ QVector<SResultScope> ResultScopes(const SKovraOutputInfo& sOutput, const QVecto
     QVector<SResultScope> qScopes;
     const int nCount =
         qMin(sOutput.qScopeNames.size(), qMin(sOutput.qIJKMin.size(), sOutput.qIJKMax.size()));
+    // The first zone of each compacted log name.
+    QHash<QString, qint64> qZoneIds;
+    for (CItem* pItem : qZones)
+        if (auto* pKovra = dynamic_cast<CKovraItem*>(pItem)) {
+            const QString sKey = KovraGlobalLog::CompactName(pKovra->GetAnalyzeName());
+            if (!qZoneIds.contains(sKey))
+                qZoneIds.insert(sKey, pItem->GetId());
+        }
     for (int n = 0; n < nCount; ++n) {
-        const QString sScope = ResultScopeKey(sOutput.qScopeNames.at(n));
-        qint64 nZone = -1;
-        for (CItem* pItem : qZones)
-            if (auto* pKovra = dynamic_cast<CKovraItem*>(pItem))
-                if (ResultScopeKey(pKovra->GetAnalyzeName()) == sScope) {
-                    nZone = pItem->GetId();
-                    break;
-                }
+        const qint64 nZone = qZoneIds.value(KovraGlobalLog::CompactName(sOutput.qScopeNames.at(n)), -1);
         if (nZone == -1)
             continue;
         const IVector3D nStart = sOutput.qIJKMin.at(n);

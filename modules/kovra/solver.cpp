@@ -635,19 +635,34 @@ void CSolver::ClampOutputRangesToZone(qint64 nScopeId)
 
 void CSolver::ConvertZoneOutputRanges(qint64 nScopeId, int nAxis)
 {
-    if (nScopeId < 0 || nAxis < 0 || nAxis > 2 || !CSimulationManager::Instance()->GetSimulation(GetSimulationId()))
+    if (nScopeId < 0 || nAxis < 0 || nAxis > 2)
+        return;
+    IVector3D nAxes(0, 0, 0);
+    nAxes[nAxis] = 1;
+    ConvertOutputRanges({{nScopeId, nAxes}});
+}
+
+void CSolver::ConvertOutputRanges(const QHash<qint64, IVector3D>& qAxesByScope)
+{
+    if (qAxesByScope.isEmpty() || !CSimulationManager::Instance()->GetSimulation(GetSimulationId()))
         return;
     for (const QString& sEntry : OutputDataEntries()) {
+        const qint64 nScopeId = GetInt(sEntry + ".ScopeId", -1);
+        const auto it = qAxesByScope.constFind(nScopeId);
         IVector3D nDimensions;
-        if (GetInt(sEntry + ".ScopeId", -1) != nScopeId
+        if (nScopeId < 0 || it == qAxesByScope.constEnd()
             || !SolverScopeDimensions(GetSimulationId(), nScopeId, nDimensions))
             continue;
         IVector3D nMin = GetIVector3D(sEntry + ".IJKMin", s_nSolverUnitRange);
         IVector3D nMax = GetIVector3D(sEntry + ".IJKMax", s_nSolverUnitRange);
-        const qint64 n = nDimensions[nAxis];
-        const qint64 nLow = nMin[nAxis];
-        nMin[nAxis] = n - nMax[nAxis] + 1;
-        nMax[nAxis] = n - nLow + 1;
+        for (int nAxis = 0; nAxis < 3; ++nAxis) {
+            if ((*it)[nAxis] == 0)
+                continue;
+            const qint64 n = nDimensions[nAxis];
+            const qint64 nLow = nMin[nAxis];
+            nMin[nAxis] = n - nMax[nAxis] + 1;
+            nMax[nAxis] = n - nLow + 1;
+        }
         SetIVector3D(sEntry + ".IJKMin", nMin, s_nSolverUnitRange);
         SetIVector3D(sEntry + ".IJKMax", nMax, s_nSolverUnitRange);
     }

@@ -20,6 +20,7 @@
 #include "core/datapack.h"
 
 #include <QPointF>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -200,6 +201,9 @@ public:
     // Mirrors the output ranges of a zone along an axis (0 I, 1 J, 2 K):
     // a range lo .. hi on n points becomes n - hi + 1 .. n - lo + 1.
     void ConvertZoneOutputRanges(qint64 nScopeId, int nAxis);
+    // The same for many zones in one pass over the output entries: zone id
+    // -> a flag per axis (non-zero mirrors along that axis).
+    void ConvertOutputRanges(const QHash<qint64, IVector3D>& qAxesByScope);
 
     // CFL schedules: kind 0 mean flow, 1 turbulence, 2 non-equilibrium.
     QVector<SCFLSegment> GetCFLList(int nKind) const;

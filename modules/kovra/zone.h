@@ -177,8 +177,9 @@ public:
     // with the keys and the stale ones removed.
     void CreateMainSelectable(qint64 nViewId) override;
     // Applies "Grid.Convert" (reversed index directions) to the conditions
-    // and envelopes, the forcings that name the zone and the output ranges.
-    void ConvertBoundaryIndices();
+    // and envelopes, the forcings that name the zone and, unless the caller
+    // converts them itself (CSolver::ConvertOutputRanges), the output ranges.
+    void ConvertBoundaryIndices(bool bOutputRanges = true);
     // The simulation's free-stream fractions of the active components.
     void ResetBCComponentFractions(qint64 nId);
     static double GetMulvComponentFraction(const CSolver& qSolver, qint64 nComponent);

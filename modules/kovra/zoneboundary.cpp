@@ -436,7 +436,7 @@ void CZone::CreateMainSelectable(qint64 nViewId)
 // ---------------------------------------------------------------------------
 // Reversed index directions and component fractions
 
-void CZone::ConvertBoundaryIndices()
+void CZone::ConvertBoundaryIndices(bool bOutputRanges)
 {
     const IVector3D n = GetDimensions();
     const IVector3D nConvert = GetGridConvert();
@@ -474,7 +474,7 @@ void CZone::ConvertBoundaryIndices()
         for (CItem* pItem : pSimulation->GetItems(5))
             if (auto* pForcing = dynamic_cast<CKovraItem*>(pItem))
                 pForcing->ReverseZoneIndex(GetId(), d);
-        if (pKovra)
+        if (pKovra && bOutputRanges)
             pKovra->GetSolver().ConvertZoneOutputRanges(GetId(), d);
     }
 }

@@ -152,6 +152,11 @@ QString WithoutHashes(QString sText)
     return sText.remove(QLatin1Char('#'));
 }
 
+QString CompactName(QString sName)
+{
+    return sName.remove(QLatin1Char(' ')).remove(QLatin1Char('#')).remove(QLatin1Char('\t'));
+}
+
 bool ToDouble(const QString& sText, double& dValue)
 {
     const QString s = sText.trimmed();

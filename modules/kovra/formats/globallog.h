@@ -117,6 +117,9 @@ QStringList Split(const QString& sText, const QString& sSeparator, bool bKeepEmp
 QString Piece(const QStringList& qPieces, int n);
 QString WithoutBlanks(QString sText);
 QString WithoutHashes(QString sText);
+// A name as the output lines of the log give it: without blanks, "#" and
+// tabs. Zone names are compared in this form with the names of those lines.
+QString CompactName(QString sName);
 bool ToDouble(const QString& sText, double& dValue);
 bool ToInt(const QString& sText, qint64& nValue);
 } // namespace KovraGlobalLog

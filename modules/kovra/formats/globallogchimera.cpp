@@ -6,7 +6,9 @@
 #include "modules/kovra/zone.h"
 #include "simulation/simulationmanager.h"
 
+#include <QHash>
 #include <QPointF>
+#include <QSet>
 
 #include <map>
 #include <set>
@@ -32,8 +34,16 @@ struct SChimItems
 {
     QVector<CKovraItem*> qItems;
     QStringList qNames;
+    QHash<QString, int> qFirst; // name -> position of its first item
 
-    int Find(const QString& sName) const { return qNames.indexOf(sName); }
+    void Append(CKovraItem* pItem, const QString& sName)
+    {
+        if (!qFirst.contains(sName))
+            qFirst.insert(sName, qNames.size());
+        qItems.append(pItem);
+        qNames.append(sName);
+    }
+    int Find(const QString& sName) const { return qFirst.value(sName, -1); }
 };
 
 SChimItems ChimImportedItems(const CKovraSimulation& qSimulation, qint64 nType, bool bWithMark)
@@ -48,8 +58,7 @@ SChimItems ChimImportedItems(const CKovraSimulation& qSimulation, qint64 nType, 
         auto* pKovraItem = dynamic_cast<CKovraItem*>(pItem);
         if (!pKovraItem)
             continue;
-        s.qItems.append(pKovraItem);
-        s.qNames.append(pKovraItem->GetAnalyzeName());
+        s.Append(pKovraItem, pKovraItem->GetAnalyzeName());
     }
     return s;
 }
@@ -343,6 +352,12 @@ bool ReadGlobalLogChimeraRules(CKovraSimulation& qSimulation, const QStringList&
     for (CKovraItem* p : qBodies.qItems)
         qCombinedIds.append(p->GetId());
     const QStringList qCombinedNames = qZones.qNames + qBodies.qNames;
+    // The first position of each name in the combined list.
+    QHash<QString, int> qCombinedFirst;
+    for (int n = 0; n < qCombinedNames.size(); ++n)
+        if (!qCombinedFirst.contains(qCombinedNames.at(n)))
+            qCombinedFirst.insert(qCombinedNames.at(n), n);
+    const auto fCombinedFind = [&](const QString& sName) { return qCombinedFirst.value(sName, -1); };
     const auto fIsBodyPosition = [&](int n) { return n >= qZones.qItems.size() && n < qCombinedIds.size(); };
 
     // Entries: positions in the combined list, -1 for "all".
@@ -370,7 +385,7 @@ bool ReadGlobalLogChimeraRules(CKovraSimulation& qSimulation, const QStringList&
                 qNotCut[nZone].insert(-1);
                 continue;
             }
-            const int n = qCombinedNames.indexOf(sName);
+            const int n = fCombinedFind(sName);
             if (fIsBodyPosition(n)) {
                 pZone->AddExclusiveBody(qCombinedIds.at(n));
                 qNotCut[nZone].insert(n);
@@ -386,11 +401,12 @@ bool ReadGlobalLogChimeraRules(CKovraSimulation& qSimulation, const QStringList&
         }
         if (nZone < 0 || qParts.value(0).trimmed() != QLatin1String("entity cut by"))
             continue;
-        QStringList qPieces;
+        QSet<QString> qPieces;
         bool bAll = false;
         for (const QString& sPiece : qParts.value(1).split(';', Qt::SkipEmptyParts)) {
-            qPieces.append(ChimWithout(sPiece.trimmed(), " "));
-            bAll = bAll || ChimIsAll(qPieces.last());
+            const QString sCompact = ChimWithout(sPiece.trimmed(), " ");
+            qPieces.insert(sCompact);
+            bAll = bAll || ChimIsAll(sCompact);
         }
         if (bAll) {
             qCutBy[nZone].insert(-1);
@@ -400,10 +416,10 @@ bool ReadGlobalLogChimeraRules(CKovraSimulation& qSimulation, const QStringList&
         for (const QString& sBody : qBodies.qNames) {
             const QString sCompact = ChimWithout(sBody, " ");
             if (qPieces.contains(sCompact)) {
-                qCutBy[nZone].insert(qCombinedNames.indexOf(sCompact));
+                qCutBy[nZone].insert(fCombinedFind(sCompact));
                 continue;
             }
-            const int n = qCombinedNames.indexOf(sBody);
+            const int n = fCombinedFind(sBody);
             if (pZone && fIsBodyPosition(n))
                 pZone->AddExclusiveBody(qCombinedIds.at(n));
         }

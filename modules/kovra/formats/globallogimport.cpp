@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 using namespace KovraGlobalLog;
 
@@ -115,11 +116,17 @@ bool CKovraSimulation::ImportGlobalLog(const QString& sPath)
         pItem->ClampRangesToGrid();
     m_qSolver.ClampOutputRangesToZone(-1);
     // Zones that were there before keep their ranges: their conversions
-    // were applied when they were read.
+    // were applied when they were read. The output ranges of all new zones
+    // are converted in one pass.
+    QHash<qint64, IVector3D> qConverts;
     for (CItem* pItem : GetItems(0))
         if (IsReadingItem(pItem))
-            if (auto* pZone = dynamic_cast<CZone*>(pItem))
-                pZone->ConvertBoundaryIndices();
+            if (auto* pZone = dynamic_cast<CZone*>(pItem)) {
+                pZone->ConvertBoundaryIndices(false);
+                if (pZone->GetGridConvert() != IVector3D(0, 0, 0))
+                    qConverts.insert(pZone->GetId(), pZone->GetGridConvert());
+            }
+    m_qSolver.ConvertOutputRanges(qConverts);
     UpdateViewItems(-1, -1);
     return true;
 }

@@ -1,11 +1,13 @@
 #include "modules/kovra/formats/globallogoutputs.h"
 
+#include "modules/kovra/formats/globallog.h"
 #include "modules/kovra/kovrahelptexts.h"
 #include "modules/kovra/kovrasimulation.h"
 #include "modules/kovra/kovratables.h"
 #include "modules/kovra/logitem.h"
 
 #include <QDir>
+#include <QHash>
 
 namespace {
 
@@ -60,18 +62,28 @@ void OutsReadRange(SKovraOutputInfo& sRecord, const QStringList& qFields)
     sRecord.qIJKMax.append(IVector3D(aMax[0], aMax[1], aMax[2]));
 }
 
-// A zone of the import with its point and cell counts.
+// A zone of the import with its point and cell counts; the key is its log
+// name compacted as the output lines give names.
 struct SOutsZone
 {
     qint64 nId = -1;
     QString sName;
+    QString sKey;
     IVector3D nPoints;
     IVector3D nCells;
 };
 
-QVector<SOutsZone> OutsImportedZones(const CKovraSimulation& qSimulation)
+// The imported zones, and the positions of the zones of each key in item
+// order.
+struct SOutsZones
 {
     QVector<SOutsZone> qZones;
+    QHash<QString, QVector<int>> qByKey;
+};
+
+SOutsZones OutsImportedZones(const CKovraSimulation& qSimulation)
+{
+    SOutsZones sZones;
     const qint64 nMark = qSimulation.GetItemIdOffset();
     for (CItem* pItem : qSimulation.GetItems(-1)) {
         auto* pZone = dynamic_cast<CKovraItem*>(pItem);
@@ -80,27 +92,48 @@ QVector<SOutsZone> OutsImportedZones(const CKovraSimulation& qSimulation)
         SOutsZone s;
         s.nId = pZone->GetId();
         s.sName = pZone->GetAnalyzeName();
+        s.sKey = KovraGlobalLog::CompactName(s.sName);
         s.nPoints = pZone->GetDimensions();
         s.nCells = IVector3D(qMax<qint64>(s.nPoints.i - 1, 1), qMax<qint64>(s.nPoints.j - 1, 1),
                              qMax<qint64>(s.nPoints.k - 1, 1));
-        qZones.append(s);
+        sZones.qByKey[s.sKey].append(sZones.qZones.size());
+        sZones.qZones.append(s);
     }
-    return qZones;
+    return sZones;
 }
 
-int OutsFindZone(const QVector<SOutsZone>& qZones, const QString& sName)
+// The first zone whose compacted log name is the scope's, or -1.
+int OutsFindZone(const SOutsZones& sZones, const QString& sScope)
 {
-    for (int n = 0; n < qZones.size(); ++n)
-        if (qZones.at(n).sName == sName)
-            return n;
-    return -1;
+    const auto it = sZones.qByKey.constFind(KovraGlobalLog::CompactName(sScope));
+    return it == sZones.qByKey.constEnd() ? -1 : it->first();
 }
 
 // Whether scope s of the record covers its zone whole.
 bool OutsCoversWhole(const SKovraOutputInfo& sRecord, int s, const SOutsZone& sZone)
 {
-    return sRecord.qScopeNames.at(s) == sZone.sName && sRecord.qIJKMin.at(s) == IVector3D(1, 1, 1) &&
+    return KovraGlobalLog::CompactName(sRecord.qScopeNames.at(s)) == sZone.sKey &&
+           sRecord.qIJKMin.at(s) == IVector3D(1, 1, 1) &&
            sRecord.qIJKMax.at(s) == (sRecord.nLocation == 1 ? sZone.nPoints : sZone.nCells);
+}
+
+// Whether every zone is covered whole by some scope of the record (true for
+// no zones). Each scope is tried against the zones of its name only.
+bool OutsCoversAll(const SKovraOutputInfo& sRecord, const SOutsZones& sZones)
+{
+    QVector<bool> qCovered(sZones.qZones.size(), false);
+    int nCovered = 0;
+    for (int n = 0; n < sRecord.qScopeNames.size(); ++n) {
+        const auto it = sZones.qByKey.constFind(KovraGlobalLog::CompactName(sRecord.qScopeNames.at(n)));
+        if (it == sZones.qByKey.constEnd())
+            continue;
+        for (int z : *it)
+            if (!qCovered.at(z) && OutsCoversWhole(sRecord, n, sZones.qZones.at(z))) {
+                qCovered[z] = true;
+                ++nCovered;
+            }
+    }
+    return nCovered == sZones.qZones.size();
 }
 
 // ----------------------------------------------------------- log definitions
@@ -117,12 +150,13 @@ QVector<SOutsLogDefinition> OutsReadLogDefinitions(const CKovraSimulation& qSimu
                                                    const QStringList& qSectionLines)
 {
     static const QStringList s_qFrequencies{"per.iter", "per.step", "per.cycle"};
-    QVector<CKovraItem*> qItems;
+    // The import's items: the first of each log name.
+    QHash<QString, qint64> qItemIds;
     const qint64 nMark = qSimulation.GetItemIdOffset();
     for (CItem* pItem : qSimulation.GetItems(-1))
         if (auto* p = dynamic_cast<CKovraItem*>(pItem))
-            if (p->GetId() > nMark)
-                qItems.append(p);
+            if (p->GetId() > nMark && !qItemIds.contains(p->GetAnalyzeName()))
+                qItemIds.insert(p->GetAnalyzeName(), p->GetId());
     const QStringList& qKnown = GetKovraLogOptionNames(1);
 
     QVector<SOutsLogDefinition> qDefinitions;
@@ -155,11 +189,13 @@ QVector<SOutsLogDefinition> OutsReadLogDefinitions(const CKovraSimulation& qSimu
                         nScope = n;
                         bFound = true;
                     }
-                for (int n = 0; n < qItems.size() && !bFound && !sScope.isEmpty(); ++n)
-                    if (qItems.at(n)->GetAnalyzeName() == sScope) {
-                        nScope = qItems.at(n)->GetId();
+                if (!bFound && !sScope.isEmpty()) {
+                    const auto it = qItemIds.constFind(sScope);
+                    if (it != qItemIds.constEnd()) {
+                        nScope = *it;
                         bFound = true;
                     }
+                }
                 if (!bFound)
                     continue;
                 s.qScopeIds.append(nScope);
@@ -256,17 +292,12 @@ bool ReadGlobalLogOutputSettings(CKovraSimulation& qSimulation, const QStringLis
     for (qint64 nId : qSolver.GetPackKeyIds("Output"))
         qSolver.RemovePack(QString("Output.%1").arg(nId));
 
-    const QVector<SOutsZone> qZones = OutsImportedZones(qSimulation);
+    const SOutsZones sZones = OutsImportedZones(qSimulation);
+    const QVector<SOutsZone>& qZones = sZones.qZones;
     const QStringList& qArguments = GetKovraPostOptionArguments(1);
     const QStringList& qOptionNames = GetKovraPostOptionNames(1);
     for (const SKovraOutputInfo& s : qRecords) {
-        bool bAllCovered = true;
-        for (const SOutsZone& z : qZones) {
-            bool bCovered = false;
-            for (int n = 0; n < s.qScopeNames.size() && !bCovered; ++n)
-                bCovered = OutsCoversWhole(s, n, z);
-            bAllCovered = bAllCovered && bCovered;
-        }
+        const bool bAllCovered = OutsCoversAll(s, sZones);
         const int nOutput = qSolver.AddOutput(bAllCovered);
         const QString sOutput = QString("Output.%1.").arg(qSolver.GetOutputId(nOutput));
         const qint64 nWriteEvery = s.nEvery != 0 ? 2 : (s.bEnds || s.bStarts ? 1 : 0);
@@ -279,7 +310,7 @@ bool ReadGlobalLogOutputSettings(CKovraSimulation& qSimulation, const QStringLis
         qSolver.SetInt(sOutput + "Overwrite", s.nOverwrite, 0);
 
         for (int n = 0; n < s.qScopeNames.size(); ++n) {
-            const int nZone = OutsFindZone(qZones, s.qScopeNames.at(n));
+            const int nZone = OutsFindZone(sZones, s.qScopeNames.at(n));
             if (nZone < 0)
                 continue;
             const bool bWhole = OutsCoversWhole(s, n, qZones.at(nZone));

@@ -79,14 +79,16 @@ CImportedZones::CImportedZones(const CKovraSimulation& qSimulation)
         auto* pZone = dynamic_cast<CKovraItem*>(pItem);
         if (!pZone || pItem->GetId() <= nMark || pItem->GetType() != 0)
             continue;
+        const QString sName = pZone->GetAnalyzeName();
+        if (!m_qFirst.contains(sName))
+            m_qFirst.insert(sName, m_qZones.size());
         m_qZones << pZone;
-        m_qNames << pZone->GetAnalyzeName();
     }
 }
 
 CKovraItem* CImportedZones::Find(const QString& sLogName) const
 {
-    const int n = m_qNames.indexOf(sLogName);
+    const int n = m_qFirst.value(sLogName, -1);
     return n < 0 ? nullptr : m_qZones.at(n);
 }
 

@@ -33,6 +33,7 @@
 // its "follow the simulation" value as the default ("1D.SpatialOrder" 3,
 // "1D.GISShield" 4 ...), so that storing that value removes it.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -131,7 +132,7 @@ public:
 
 private:
     QVector<CKovraItem*> m_qZones;
-    QStringList m_qNames;
+    QHash<QString, int> m_qFirst; // log name -> position of its first zone
 };
 
 } // namespace GlobalLogText

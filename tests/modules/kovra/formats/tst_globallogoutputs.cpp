@@ -156,28 +156,40 @@ private slots:
         QTest::addColumn<QString>("sLines");
         // Per data entry: "scope:type", scope by name or "global".
         QTest::addColumn<QStringList>("qData");
+        // A further zone of the import (3 x 3 x 3), none when empty.
+        QTest::addColumn<QString>("sExtraZone");
         const QString sNode = "# p3d : f ; node ; do ; a ; b ; c ; end\n";
         const QString sCell = "# p3d : f ; cell ; do ; a ; b ; c ; end\n";
         QTest::newRow("both zones whole on nodes")
             << sNode + "# wing ; i=1,10 ; j=1,20 ; k=1,5\n# flap ; i=1,5 ; j=1,4 ; k=1,3"
-            << QStringList{"global:0"};
+            << QStringList{"global:0"} << QString();
         QTest::newRow("one whole, one in part")
             << sNode + "# wing ; i=1,10 ; j=1,20 ; k=1,5\n# flap ; i=1,5 ; j=1,4 ; k=2,3"
-            << QStringList{"wing:0", "flap:2"};
+            << QStringList{"wing:0", "flap:2"} << QString();
         QTest::newRow("cells whole by the cell counts")
-            << sCell + "# wing ; i=1,9 ; j=1,19 ; k=1,4\n# flap ; i=1,4 ; j=1,3 ; k=1,2" << QStringList{"global:0"};
+            << sCell + "# wing ; i=1,9 ; j=1,19 ; k=1,4\n# flap ; i=1,4 ; j=1,3 ; k=1,2" << QStringList{"global:0"} << QString();
         QTest::newRow("point counts on a cell output are a range")
             << sCell + "# wing ; i=1,10 ; j=1,20 ; k=1,5\n# flap ; i=1,4 ; j=1,3 ; k=1,2"
-            << QStringList{"wing:2", "flap:0"};
+            << QStringList{"wing:2", "flap:0"} << QString();
         QTest::newRow("a scope that names no zone of the import")
             << sNode + "# nowhere ; i=1,10 ; j=1,20 ; k=1,5\n# flap ; i=1,5 ; j=1,4 ; k=1,3"
-            << QStringList{"flap:0"};
-        QTest::newRow("no scope at all") << sNode << QStringList();
+            << QStringList{"flap:0"} << QString();
+        QTest::newRow("no scope at all") << sNode << QStringList() << QString();
+        // The output lines lose their blanks: names compare without them.
+        QTest::newRow("a zone with blanks in its name")
+            << sNode + "# wing @ left ; i=1,2 ; j=1,3 ; k=1,3" << QStringList{"wing @ left:2"} << "wing @ left";
+        QTest::newRow("a zone with blanks in its name covered whole")
+            << sNode + "# wing ; i=1,10 ; j=1,20 ; k=1,5\n# flap ; i=1,5 ; j=1,4 ; k=1,3\n"
+                       "#\twing @ left ; i=1,3 ; j=1,3 ; k=1,3"
+            << QStringList{"global:0"} << "wing @ left";
     }
     void WholeZoneScopes()
     {
         QFETCH(QString, sLines);
         QFETCH(QStringList, qData);
+        QFETCH(QString, sExtraZone);
+        if (!sExtraZone.isEmpty())
+            Add(0, sExtraZone, IVector3D(3, 3, 3));
         QVERIFY(ReadGlobalLogOutputSettings(*m_pSimulation, Lines(sLines)));
         CSolver& s = Solver();
         QCOMPARE(s.GetOutputCount(), 1);
