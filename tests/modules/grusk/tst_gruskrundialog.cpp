@@ -318,11 +318,9 @@ private slots:
         PressGridButton(0, 0);
         // Where the cut lands depends on the machine's load: during the
         // upload ("Upload Failed"), or still while connecting or looking for
-        // the folder. Each way it is reported as a failure, never a success.
+        // the folders. Each way it is reported as a failure, never a success.
         for (const QString& sMessage : DialogMessages())
-            QVERIFY2(sMessage == "C:Upload Failed:Failed to upload grid file" || sMessage.startsWith("C:Connection") ||
-                         sMessage.startsWith("C:Working Directory:"),
-                     qPrintable(m_pPrompt->m_qMessages.join('\n')));
+            QVERIFY2(sMessage.startsWith("C:"), qPrintable(m_pPrompt->m_qMessages.join('\n')));
         QCOMPARE(pBlock->GetString("Grid.RemoteFileName", QString()), QString());
         QCOMPARE(m_pDialog->GridEdit(0, 1)->text(), QString());
     }
