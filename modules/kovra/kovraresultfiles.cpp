@@ -126,7 +126,10 @@ bool ReadKovraNameList(const QString& sPath, QStringList& qNames)
     QList<QByteArray> qLines = qBytes.split('\n');
     if (!qLines.isEmpty() && qLines.last().isEmpty())
         qLines.removeLast();
-    for (const QByteArray& qLine : qLines) {
+    for (QByteArray qLine : qLines) {
+        // A list written with DOS line ends keeps its names.
+        if (qLine.endsWith('\r'))
+            qLine.chop(1);
         const QString sLine = QString::fromUtf8(qLine);
         bool bUsable = !sLine.isEmpty() && sLine.size() <= s_nNameLimit;
         for (int i = 0; bUsable && i < sLine.size(); ++i)

@@ -142,6 +142,10 @@ void CKovraSimulation::DeleteSelectedItems(qint64 nViewId)
         pWidgets->RedrawViewers(nViewId, false, true);
         return;
     }
+    // The collection is kept by selectable id, taken before the first
+    // question: the questions and the cursor run event loops, and a
+    // selectable that went meanwhile is skipped.
+    QVector<qint64> qCollected = pManager->GetIdList(qSelected);
     if (!UserPrompt()->Question(
             KovraCommandText("Delete Items"),
             KovraCommandText("Would you like to delete the selected items from the simulation? [%1 items selected]")
@@ -149,9 +153,6 @@ void CKovraSimulation::DeleteSelectedItems(qint64 nViewId)
         return;
     CWaitCursor qCursor;
 
-    // The collection is kept by selectable id: the questions and the cursor
-    // run event loops, and a selectable that went meanwhile is skipped.
-    QVector<qint64> qCollected = pManager->GetIdList(qSelected);
     QSet<qint64> qCollectedSet(qCollected.begin(), qCollected.end());
     auto Collected = [&](int n) { return pManager->GetSelectable(nViewId, m_nId, qCollected.at(n)); };
     auto AnyOfKind = [&](qint64 nKind) {

@@ -157,20 +157,6 @@ QString CompactName(QString sName)
     return sName.remove(QLatin1Char(' ')).remove(QLatin1Char('#')).remove(QLatin1Char('\t'));
 }
 
-bool ToDouble(const QString& sText, double& dValue)
-{
-    const QString s = sText.trimmed();
-    if (s.isEmpty())
-        return false;
-    bool bOk = false;
-    const double d = s.toDouble(&bOk);
-    // "nan" and "inf" convert in the C locale but are no values of a case.
-    if (!bOk || !std::isfinite(d))
-        return false;
-    dValue = d;
-    return true;
-}
-
 bool ToInt(const QString& sText, qint64& nValue)
 {
     const QString s = sText.trimmed();

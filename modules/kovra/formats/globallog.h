@@ -7,6 +7,7 @@
 // fuzz target use them directly.
 
 #include "core/geometry.h"
+#include "core/numbertext.h"
 
 #include <QHash>
 #include <QList>
@@ -111,7 +112,8 @@ struct SGlobalLogNames
 };
 
 // Text helpers shared by the section readers: splits that drop empty pieces
-// unless told to keep them, and conversions in the C locale.
+// unless told to keep them, and integer conversion in the C locale (numbers
+// go through ParseFiniteNumber).
 namespace KovraGlobalLog {
 QStringList Split(const QString& sText, const QString& sSeparator, bool bKeepEmpty = false);
 QString Piece(const QStringList& qPieces, int n);
@@ -120,7 +122,6 @@ QString WithoutHashes(QString sText);
 // A name as the output lines of the log give it: without blanks, "#" and
 // tabs. Zone names are compared in this form with the names of those lines.
 QString CompactName(QString sName);
-bool ToDouble(const QString& sText, double& dValue);
 bool ToInt(const QString& sText, qint64& nValue);
 } // namespace KovraGlobalLog
 

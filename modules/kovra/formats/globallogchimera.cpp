@@ -1,6 +1,7 @@
 #include "modules/kovra/formats/globallogchimera.h"
 
 #include "mainwindow/widgetmanager.h"
+#include "modules/kovra/formats/globallog.h"
 #include "modules/kovra/kovrasimulation.h"
 #include "modules/kovra/kovratables.h"
 #include "modules/kovra/zone.h"
@@ -152,9 +153,8 @@ void ChimStore(CDataPack& qTarget, const QString& sKey, const SChimKeyword& sRow
         return;
     }
     case ChimReal: {
-        bool bOk = false;
-        const double d = sValue.toDouble(&bOk);
-        if (bOk)
+        double d = 0.0;
+        if (ParseFiniteNumber(sValue, d))
             qTarget.SetDouble(sKey, d, sRow.dDefault);
         return;
     }
@@ -510,9 +510,7 @@ void ChimCutoffLine(CSolver& qSolver, const QString& sText)
     for (int n = 0; n < 2; ++n) {
         if (aText[n].isEmpty() || aText[n] == QLatin1String("Default"))
             continue;
-        bool bOk = false;
-        aBound[n] = aText[n].toDouble(&bOk);
-        if (!bOk)
+        if (!ParseFiniteNumber(aText[n], aBound[n]))
             return;
     }
     qSolver.SetPointF(QString("Cutoff.%1").arg(nVariable), QPointF(aBound[0], aBound[1]),
@@ -537,9 +535,8 @@ bool ReadGlobalLogTricks(CKovraSimulation& qSimulation, const QStringList& qSect
         }
         const QString sValue =
             pTrick->bRelaxation ? ChimPiece(sText, " ", 2) : ChimWithout(ChimPiece(sText, ":", 1), " ");
-        bool bOk = false;
-        const double d = sValue.toDouble(&bOk);
-        if (!sValue.isEmpty() && bOk)
+        double d = 0.0;
+        if (ParseFiniteNumber(sValue, d))
             qSolver.SetDouble(pTrick->szKey, d, pTrick->dDefault);
     }
     return true;

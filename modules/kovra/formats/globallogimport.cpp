@@ -225,7 +225,7 @@ bool CKovraSimulation::ParseGlobalLogReferenceValues()
         double d[3] = {0, 0, 0};
         bool bOk = qValues.size() >= pRow->nValues;
         for (int i = 0; bOk && i < pRow->nValues; ++i)
-            bOk = ToDouble(qValues.at(i), d[i]);
+            bOk = ParseFiniteNumber(qValues.at(i), d[i]);
         if (!bOk)
             continue;
         if (pRow->nValues == 1)

@@ -133,7 +133,7 @@ bool CKovraSimulation::ParseGlobalLogFormations()
         const QString sTrimmed = sLabel.trimmed();
         if (sTrimmed == "Ref. Area") {
             double d = 0;
-            if (!ToDouble(Piece(Split(sValue, " "), 0), d))
+            if (!ParseFiniteNumber(Piece(Split(sValue, " "), 0), d))
                 d = 0;
             pCurrent->SetDouble("1D.RefArea", d, 999999);
         } else if (sTrimmed == "Ref. Len" || sTrimmed == "Ref. Point") {
@@ -252,7 +252,7 @@ bool CKovraSimulation::ParseGlobalLogOverlaps()
             const QString sValue = qWords.size() > 3 ? qWords.last() : QString();
             double d = 0;
             qint64 n = 0;
-            if (sWord == "lmax" && ToDouble(sValue, d))
+            if (sWord == "lmax" && ParseFiniteNumber(sValue, d))
                 dLmax = d;
             else if (sWord == "n" && ToInt(sValue, n) && n <= 99999)
                 nLogi = n;

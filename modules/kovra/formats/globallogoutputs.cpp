@@ -150,13 +150,16 @@ QVector<SOutsLogDefinition> OutsReadLogDefinitions(const CKovraSimulation& qSimu
                                                    const QStringList& qSectionLines)
 {
     static const QStringList s_qFrequencies{"per.iter", "per.step", "per.cycle"};
-    // The import's items: the first of each log name.
+    // The import's items: the first of each log name, without the blanks
+    // the log's lines lose.
     QHash<QString, qint64> qItemIds;
     const qint64 nMark = qSimulation.GetItemIdOffset();
     for (CItem* pItem : qSimulation.GetItems(-1))
-        if (auto* p = dynamic_cast<CKovraItem*>(pItem))
-            if (p->GetId() > nMark && !qItemIds.contains(p->GetAnalyzeName()))
-                qItemIds.insert(p->GetAnalyzeName(), p->GetId());
+        if (auto* p = dynamic_cast<CKovraItem*>(pItem)) {
+            const QString sName = KovraGlobalLog::CompactName(p->GetAnalyzeName());
+            if (p->GetId() > nMark && !qItemIds.contains(sName))
+                qItemIds.insert(sName, p->GetId());
+        }
     const QStringList& qKnown = GetKovraLogOptionNames(1);
 
     QVector<SOutsLogDefinition> qDefinitions;
@@ -356,7 +359,7 @@ bool ReadGlobalLogForceDirections(CKovraSimulation& qSimulation, const QStringLi
             double a[3];
             bool bAll = true;
             for (int c = 0; c < 3 && bAll; ++c)
-                a[c] = qNumbers.at(c).toDouble(&bAll);
+                bAll = ParseFiniteNumber(qNumbers.at(c), a[c]);
             if (bAll)
                 aDirections[d] = DVector3D(a[0], a[1], a[2]);
         }

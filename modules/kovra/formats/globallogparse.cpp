@@ -24,7 +24,7 @@ bool ReadBracketTriple(const QString& sLine, const QString& sSeparator, double d
     if (qValues.size() != 3)
         return false;
     for (int i = 0; i < 3; ++i)
-        if (!ToDouble(qValues.at(i), d[i]))
+        if (!ParseFiniteNumber(qValues.at(i), d[i]))
             return false;
     return true;
 }
@@ -151,7 +151,7 @@ BCLineResult_e ParseBCLine(QString sLine, const IVector3D& nDimensions, SBCLine&
         QString sValue = Piece(Split(WithoutBlanks(TextAfter(sFull, sSearch)), ","), 0);
         sValue.remove('%');
         double d = 0;
-        if (ToDouble(sValue, d))
+        if (ParseFiniteNumber(sValue, d))
             sBC.qParameters.append({qParameters.at(i).second, i == 0 ? d * 57.29577951308232 : d});
     }
 
@@ -167,7 +167,7 @@ BCLineResult_e ParseBCLine(QString sLine, const IVector3D& nDimensions, SBCLine&
             QString sValue = Piece(qParts, 1);
             sValue.remove('%').remove(')');
             double d = 0;
-            if (ToDouble(sValue, d))
+            if (ParseFiniteNumber(sValue, d))
                 sBC.qComponents.append({Piece(qParts, 0), d});
         }
     }
@@ -326,7 +326,7 @@ bool ParseRegionBoundLine(const QString& sLine, int& nAxis, bool& bLower, double
         return false;
     nAxis = QStringList{"x", "y", "z"}.indexOf(WithoutBlanks(qSides.at(0)));
     bLower = !bLess;
-    return nAxis >= 0 && ToDouble(WithoutBlanks(qSides.at(1)), dValue);
+    return nAxis >= 0 && ParseFiniteNumber(WithoutBlanks(qSides.at(1)), dValue);
 }
 
 bool ReadTriple(const QString& sText, DVector3D& dValue)
@@ -336,7 +336,7 @@ bool ReadTriple(const QString& sText, DVector3D& dValue)
     if (qValues.size() != 3)
         return false;
     for (int i = 0; i < 3; ++i)
-        if (!ToDouble(qValues.at(i), d[i]))
+        if (!ParseFiniteNumber(qValues.at(i), d[i]))
             return false;
     dValue = DVector3D(d[0], d[1], d[2]);
     return true;

@@ -32,7 +32,7 @@ DVector3D CKovraSimulation::ReadGlobalLogShapeValue(const QString& sLine, const 
         return s_dUnreadable;
     double d = 0;
     if (!bVector)
-        return ToDouble(qPieces.at(1), d) ? DVector3D(d, 0, 0) : s_dUnreadable;
+        return ParseFiniteNumber(qPieces.at(1), d) ? DVector3D(d, 0, 0) : s_dUnreadable;
     const int n = qLogNames.Find(qPieces.at(1));
     if (n >= 0) {
         const CItem* pItem = FindItem(qLogNames.qIds.at(n), -1);
@@ -63,7 +63,7 @@ void CKovraSimulation::ParseGlobalLogDisturbances(qint64 nItemId)
                 const QString sText = GetKovraBCParameterText(WithoutBlanks(qPair.at(0)));
                 const QString sValue = WithoutBlanks(qPair.at(1));
                 double d = 0;
-                if (sText.isEmpty() || sValue.isEmpty() || !ToDouble(sValue, d))
+                if (sText.isEmpty() || sValue.isEmpty() || !ParseFiniteNumber(sValue, d))
                     continue;
                 pItem->SetDouble("Parameter." + sText, d, 999999);
             }

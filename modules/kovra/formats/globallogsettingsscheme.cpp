@@ -139,7 +139,7 @@ void ReadSchemeLimiter(CSolver& qSolver, const QString& L, const QVector<int>& q
 // their display texts; the last hit in listing order stays.
 void ReadSchemeZone(const CImportedZones& qZones, const QString& L)
 {
-    CKovraItem* pZone = qZones.Find(Piece(Piece(L, ":", 1), ";", 0).trimmed());
+    CKovraItem* pZone = qZones.Find(Piece(Piece(L, ":", 1).trimmed(), ";", 0).trimmed());
     if (!pZone || !L.contains(QStringLiteral("Order:")))
         return;
     QString s = L;

@@ -183,11 +183,11 @@ bool CKovraSimulation::ParseGlobalLogZones(bool bImport)
         const QStringList qDetect = Split(Piece(qFields, 1), ":");
         double d = 0;
         if (qDetect.size() == 2 && qDetect.at(0).trimmed() == QLatin1String("detect tolerance") &&
-            ToDouble(qDetect.at(1), d) && d != dDetect)
+            ParseFiniteNumber(qDetect.at(1), d) && d != dDetect)
             pZone->SetDouble("1D.Tolerance", d, 999999);
         const QStringList qChimera = Split(Piece(qFields, 2), ":");
         if (qChimera.size() == 2 && qChimera.at(0).trimmed() == QLatin1String("chimera tolerance") &&
-            ToDouble(qChimera.at(1), d) && d != dChimera)
+            ParseFiniteNumber(qChimera.at(1), d) && d != dChimera)
             pZone->SetString("1D.ChimeraTolerance", qChimera.at(1), QString());
     }
     return true;

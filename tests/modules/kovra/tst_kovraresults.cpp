@@ -314,6 +314,9 @@ private slots:
         QVERIFY(WriteBytes(sFile, "p\n\n\x01x\n" + QByteArray(2000, 'n') + "\nORVIK.err\n"));
         QVERIFY(ReadKovraNameList(sFile, qNames));
         QCOMPARE(qNames, (QStringList{"p", "", "", "", "ORVIK.err"}));
+        QVERIFY(WriteBytes(sFile, "p\r\nmach\r\n\r\n"));
+        QVERIFY(ReadKovraNameList(sFile, qNames));
+        QCOMPARE(qNames, (QStringList{"p", "mach", ""}));
         QVERIFY(WriteBytes(sFile, QByteArray((1 << 20) + 1, 'n')));
         QVERIFY(!ReadKovraNameList(sFile, qNames));
         QVERIFY(!ReadKovraNameList(qDir.filePath("missing.nam"), qNames));

@@ -192,6 +192,18 @@ private slots:
 
         auto* pStale = new CKovraBCSelectable(16, w.m_nSimulation, View, 999, 4, 0, 1, true);
         const qint64 nStale = pStale->GetId();
+        // Duplicating, making conditions and surfaces pass the stale one by.
+        Select(w, {pStale});
+        const int nItems = w.m_pSimulation->GetItemCount();
+        const int nSelectables = Selectables()->GetSelectables(View, w.m_nSimulation).size();
+        w.m_pSimulation->DuplicateSelectedItems(View);
+        w.m_pSimulation->CreateBCs(View, 0);
+        w.m_pSimulation->CreateSurfaces(View);
+        QCOMPARE(w.m_pSimulation->GetItemCount(), nItems);
+        QCOMPARE(Selectables()->GetSelectables(View, w.m_nSimulation).size(), nSelectables);
+        QCOMPARE(qZones[1]->GetBCIds(), (QVector<qint64>{1, 2}));
+        QVERIFY(qPrompt.m_qMessages.isEmpty());
+
         Select(w, {pStale, qZones[1]->GetBCSelectables(View, 1).value(0)});
         w.m_pSimulation->DeleteSelectedItems(View);
         QVERIFY(qPrompt.m_qMessages.isEmpty());

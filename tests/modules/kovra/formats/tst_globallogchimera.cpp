@@ -151,6 +151,8 @@ private slots:
             << "# auto.angle.tolerance.deg : wide" << "Chimera.SurfaceAngleTolerance" << 'd' << "-";
         QTest::newRow("suitability") << "# auto.suitability.max.diag : 2.5" << "Chimera.SuitabilityValue2" << 'd'
                                      << "2.5";
+        QTest::newRow("tolerance nan") << "# auto.length.tolerance : nan" << "Chimera.SurfaceDistanceTolerance"
+                                       << 'd' << "-";
         QTest::newRow("auto.force.overlapping formatted")
             << "# auto.force.overlapping : formatted" << "Chimera.AutoForce" << 'b' << "true";
         QTest::newRow("auto.force.overlapping no")
@@ -298,6 +300,7 @@ private slots:
         QTest::newRow("sor.mf without the third token") << "# sor.mf: 1.5" << "Numerical.MFSOR" << 'd' << "-";
         QTest::newRow("sor.tu") << "#   sor.tu : 0.8 (under-relaxed)" << "Numerical.TurbSOR" << 'd' << "0.8";
         QTest::newRow("sor.neq a word") << "# sor.neq : off" << "Numerical.NEQSOR" << 'd' << "-";
+        QTest::newRow("sor.neq inf") << "# sor.neq : inf" << "Numerical.NEQSOR" << 'd' << "-";
         QTest::newRow("dq.nrg.factor") << "# dq.nrg.factor : 0.7" << "Numerical.DeltaQEnergy" << 'd' << "0.7";
         QTest::newRow("dq.nrg.factor 1 removes") << "# dq.nrg.factor : 1" << "Numerical.DeltaQEnergy" << 'd' << "-";
         QTest::newRow("dq.mss.factor glued") << "#dq.mss.factor:0 .5" << "Numerical.DeltaQMass" << 'd' << "0.5";

@@ -260,6 +260,7 @@ private slots:
         QTest::newRow("two numbers") << "# Lift direction vector (0, -1)" << DVector3D(1, 0, 0)
                                      << DVector3D(0, 0, 1);
         QTest::newRow("a word") << "# Lift direction vector (0, x, -1)" << DVector3D(1, 0, 0) << DVector3D(0, 0, 1);
+        QTest::newRow("nan") << "# Lift direction vector (0, nan, -1)" << DVector3D(1, 0, 0) << DVector3D(0, 0, 1);
         QTest::newRow("drag tilted, cut short lift")
             << "## Drag direction vector  ( 0.9 , 0 , 0.1 )\n# Lift direction vector (0, 0" << DVector3D(0.9, 0, 0.1)
             << DVector3D(0, 0, 1);
@@ -328,6 +329,20 @@ private slots:
         QCOMPARE(s.GetString("Log.1.Name", QString()), QString("cycle"));
         QCOMPARE(s.GetInt("Log.1.WriteEvery", -1), qint64(2));
         QCOMPARE(s.GetInt("Log.2.WriteEvery", -1), qint64(-1));
+    }
+
+    // The log's lines lose their blanks: a zone named with one is still a
+    // scope.
+    void LogScopeOfAZoneWithBlanks()
+    {
+        QTemporaryDir qDir;
+        CCurrentDirGuard qGuard;
+        QDir::setCurrent(qDir.path());
+        Add(0, "left wing", IVector3D(2, 2, 2));
+        QVERIFY(ReadGlobalLogLogSettings(*m_pSimulation, Lines("# log : a ; per.step\n# items : CL@left wing")));
+        const QVector<CItem*> qLogs = m_pSimulation->GetItems(CLogItem::ItemKind);
+        QCOMPARE(qLogs.size(), 1);
+        QCOMPARE(dynamic_cast<CLogItem*>(qLogs.at(0))->GetScopeIds(), (QVector<qint64>{m_qIds.value("left wing")}));
     }
 
     void NoDefinitionsLeaveNoLogs()
