@@ -1,5 +1,7 @@
 #include "core/geometryhelpers.h"
 
+#include <QVarLengthArray>
+
 #include <cmath>
 
 namespace {
@@ -54,15 +56,6 @@ double Area(const DVector3D& a, const DVector3D& b, const DVector3D& c, const DV
     const double pc[3] = {c.x, c.y, c.z};
     const double pd[3] = {d.x, d.y, d.z};
     return QuadArea(pa, pb, pc, pd);
-}
-
-QVector<qint64> PartLabels(const QVector<qint64>& qLabels, const QVector<int>& qPositions)
-{
-    QVector<qint64> qPart;
-    qPart.reserve(qPositions.size());
-    for (int n : qPositions)
-        qPart.append(n < qLabels.size() ? qLabels[n] : qint64(n));
-    return qPart;
 }
 
 } // namespace
@@ -173,37 +166,44 @@ QVector<DVector3D> ProjectPolygonToPlane2D(const QVector<DVector3D>& qPolygon)
     return qResult;
 }
 
-QVector<qint64> SplitPolygonRecursive(const QVector<DVector3D>& qPolygon, QVector<qint64> qLabels)
+namespace {
+
+// One step of the split on the sub-polygon whose corners are the points at
+// pIndex[0 .. n-1]; appends the labels of its triangles. The sub-polygons
+// are lists of indices into the whole polygon, so a split allocates only
+// their index lists (usually on the stack).
+void SplitIndexedPolygon(const QVector<DVector3D>& qPolygon, const QVector<qint64>& qLabels, const int* pIndex,
+                         int n, QVector<qint64>& qResult)
 {
-    const int n = qPolygon.size();
     if (n < 3)
-        return QVector<qint64>();
-    while (qLabels.size() < n)
-        qLabels.append(qLabels.size());
+        return;
+    const auto P = [&](int i) -> const DVector3D& { return qPolygon[pIndex[i]]; };
     if (n == 3) {
-        if (qPolygon[0] == qPolygon[1] || qPolygon[1] == qPolygon[2] || qPolygon[0] == qPolygon[2])
-            return QVector<qint64>();
-        return qLabels.mid(0, 3);
+        if (P(0) == P(1) || P(1) == P(2) || P(0) == P(2))
+            return;
+        for (int i = 0; i < 3; ++i)
+            qResult.append(qLabels[pIndex[i]]);
+        return;
     }
     int b = 0;
     for (int i = 1; i < n; ++i) {
-        const DVector3D& p = qPolygon[i];
-        const DVector3D& q = qPolygon[b];
+        const DVector3D& p = P(i);
+        const DVector3D& q = P(b);
         if (p.x < q.x || (p.x == q.x && p.y < q.y))
             b = i;
     }
     const int a = (b + n - 1) % n;
     const int c = (b + 1) % n;
-    const DVector3D& pa = qPolygon[a];
-    const DVector3D& pb = qPolygon[b];
-    const DVector3D& pc = qPolygon[c];
+    const DVector3D& pa = P(a);
+    const DVector3D& pb = P(b);
+    const DVector3D& pc = P(c);
     const DVector3D dAxis = (pc - pa).Normalized();
     int k = -1;
     double dBest = -1.0;
     for (int j = 0; j < n; ++j) {
         if (j == a || j == b || j == c)
             continue;
-        const DVector3D& p = qPolygon[j];
+        const DVector3D& p = P(j);
         const DVector3D r = p - pa;
         const DVector3D dOff = r - dAxis * r.Dot(dAxis);
         const double dDistance = dOff.Dot(dOff);
@@ -216,35 +216,51 @@ QVector<qint64> SplitPolygonRecursive(const QVector<DVector3D>& qPolygon, QVecto
             k = j;
         }
     }
-    QVector<int> qFirst;
-    QVector<int> qSecond;
+    QVarLengthArray<int, 64> qFirst;
+    QVarLengthArray<int, 64> qSecond;
     if (k >= 0) {
         for (int i = b;; i = (i + 1) % n) {
-            qFirst.append(i);
+            qFirst.append(pIndex[i]);
             if (i == k)
                 break;
         }
         for (int i = k;; i = (i + 1) % n) {
-            qSecond.append(i);
+            qSecond.append(pIndex[i]);
             if (i == b)
                 break;
         }
     } else {
-        qFirst = {a, b, c};
+        qFirst.append(pIndex[a]);
+        qFirst.append(pIndex[b]);
+        qFirst.append(pIndex[c]);
         for (int i = c;; i = (i + 1) % n) {
-            qSecond.append(i);
+            qSecond.append(pIndex[i]);
             if (i == a)
                 break;
         }
     }
-    QVector<DVector3D> qFirstPoints;
-    QVector<DVector3D> qSecondPoints;
-    for (int i : qFirst)
-        qFirstPoints.append(qPolygon[i]);
-    for (int i : qSecond)
-        qSecondPoints.append(qPolygon[i]);
-    QVector<qint64> qResult = SplitPolygonRecursive(qFirstPoints, PartLabels(qLabels, qFirst));
-    qResult += SplitPolygonRecursive(qSecondPoints, PartLabels(qLabels, qSecond));
+    SplitIndexedPolygon(qPolygon, qLabels, qFirst.constData(), qFirst.size(), qResult);
+    SplitIndexedPolygon(qPolygon, qLabels, qSecond.constData(), qSecond.size(), qResult);
+}
+
+} // namespace
+
+QVector<qint64> SplitPolygonRecursive(const QVector<DVector3D>& qPolygon, QVector<qint64> qLabels)
+{
+    const int n = qPolygon.size();
+    if (n < 3)
+        return QVector<qint64>();
+    if (qLabels.size() < n) {
+        qLabels.reserve(n);
+        while (qLabels.size() < n)
+            qLabels.append(qLabels.size());
+    }
+    QVarLengthArray<int, 64> qIndex(n);
+    for (int i = 0; i < n; ++i)
+        qIndex[i] = i;
+    QVector<qint64> qResult;
+    qResult.reserve(3 * (n - 2));
+    SplitIndexedPolygon(qPolygon, qLabels, qIndex.constData(), n, qResult);
     return qResult;
 }
 

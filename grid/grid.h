@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
 struct SBoxTreeNode;
 
 // (minimum, maximum); the empty range is (largest double, its negative).
@@ -229,10 +231,17 @@ protected:
     SValueRange m_dRange[3];
     IVector3D m_nMinLocation[3];
     IVector3D m_nMaxLocation[3];
-    bool m_bFaceEdgeBuilt[6][4];
-    QVector<DVector3D> m_qFaceEdgePoints[3][6][4];
-    DVector3D m_dFaceEdgeMin[6][4];
-    DVector3D m_dFaceEdgeMax[6][4];
+    // The face edges of the block, built when first asked for: most blocks
+    // of a long run are registered and never drawn, and the cache is far
+    // larger than the rest of the block's record.
+    struct SFaceEdgeCache
+    {
+        bool m_bBuilt[6][4] = {};
+        QVector<DVector3D> m_qPoints[3][6][4];
+        DVector3D m_dMin[6][4];
+        DVector3D m_dMax[6][4];
+    };
+    std::unique_ptr<SFaceEdgeCache> m_pFaceEdges;
     SBoxTreeNode* m_pBoxTree = nullptr;
     QStringList m_qPatchNames;
     QVector<QVector<QVector<qint64>>> m_qPatchFaces;

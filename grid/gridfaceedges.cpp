@@ -36,15 +36,23 @@ constexpr double DefaultAngleLimit = 0.5235987755982988;
 
 void CGrid::ResetFaceEdges()
 {
+    // The vectors stay: callers may hold references to them.
+    if (!m_pFaceEdges)
+        return;
     for (int f = 0; f < 6; ++f) {
         for (int e = 0; e < 4; ++e)
-            m_bFaceEdgeBuilt[f][e] = false;
+            m_pFaceEdges->m_bBuilt[f][e] = false;
     }
 }
 
 void CGrid::BuildFaceEdge(int nFace, int nEdge)
 {
-    if (!ValidFaceEdge(nFace, nEdge) || m_bFaceEdgeBuilt[nFace][nEdge])
+    if (!ValidFaceEdge(nFace, nEdge))
+        return;
+    if (!m_pFaceEdges)
+        m_pFaceEdges.reset(new SFaceEdgeCache);
+    SFaceEdgeCache& c = *m_pFaceEdges;
+    if (c.m_bBuilt[nFace][nEdge])
         return;
     const IVector3D N = GetDimensions();
     const IVector3D O = GetOrigin();
@@ -60,13 +68,13 @@ void CGrid::BuildFaceEdge(int nFace, int nEdge)
     const qint64 nCount = qMax<qint64>(0, N[r]);
     const qint64 r0 = O[r];
 
-    DVector3D& dMin = m_dFaceEdgeMin[nFace][nEdge];
-    DVector3D& dMax = m_dFaceEdgeMax[nFace][nEdge];
+    DVector3D& dMin = c.m_dMin[nFace][nEdge];
+    DVector3D& dMax = c.m_dMax[nFace][nEdge];
     dMin = DVector3D(DBL_MAX, DBL_MAX, DBL_MAX);
     dMax = DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX);
-    QVector<DVector3D>& qPoints = m_qFaceEdgePoints[0][nFace][nEdge];
-    QVector<DVector3D>& qNormals = m_qFaceEdgePoints[1][nFace][nEdge];
-    QVector<DVector3D>& qInward = m_qFaceEdgePoints[2][nFace][nEdge];
+    QVector<DVector3D>& qPoints = c.m_qPoints[0][nFace][nEdge];
+    QVector<DVector3D>& qNormals = c.m_qPoints[1][nFace][nEdge];
+    QVector<DVector3D>& qInward = c.m_qPoints[2][nFace][nEdge];
     qPoints.resize(int(nCount));
     qNormals.resize(int(nCount));
     qInward.resize(int(nCount));
@@ -93,7 +101,7 @@ void CGrid::BuildFaceEdge(int nFace, int nEdge)
         dMin = DVector3D(qMin(dMin.x, P0.x), qMin(dMin.y, P0.y), qMin(dMin.z, P0.z));
         dMax = DVector3D(qMax(dMax.x, P0.x), qMax(dMax.y, P0.y), qMax(dMax.z, P0.z));
     }
-    m_bFaceEdgeBuilt[nFace][nEdge] = true;
+    c.m_bBuilt[nFace][nEdge] = true;
 }
 
 QVector<DVector3D>& CGrid::GetFaceEdgePoints(int nFace, int nEdge)
@@ -102,7 +110,7 @@ QVector<DVector3D>& CGrid::GetFaceEdgePoints(int nFace, int nEdge)
     if (!ValidFaceEdge(nFace, nEdge))
         return s_qNone = QVector<DVector3D>();
     BuildFaceEdge(nFace, nEdge);
-    return m_qFaceEdgePoints[0][nFace][nEdge];
+    return m_pFaceEdges->m_qPoints[0][nFace][nEdge];
 }
 
 QVector<DVector3D>& CGrid::GetFaceEdgePoints2(int nFace, int nEdge)
@@ -111,7 +119,7 @@ QVector<DVector3D>& CGrid::GetFaceEdgePoints2(int nFace, int nEdge)
     if (!ValidFaceEdge(nFace, nEdge))
         return s_qNone = QVector<DVector3D>();
     BuildFaceEdge(nFace, nEdge);
-    return m_qFaceEdgePoints[1][nFace][nEdge];
+    return m_pFaceEdges->m_qPoints[1][nFace][nEdge];
 }
 
 QVector<DVector3D>& CGrid::GetFaceEdgePoints3(int nFace, int nEdge)
@@ -120,7 +128,7 @@ QVector<DVector3D>& CGrid::GetFaceEdgePoints3(int nFace, int nEdge)
     if (!ValidFaceEdge(nFace, nEdge))
         return s_qNone = QVector<DVector3D>();
     BuildFaceEdge(nFace, nEdge);
-    return m_qFaceEdgePoints[2][nFace][nEdge];
+    return m_pFaceEdges->m_qPoints[2][nFace][nEdge];
 }
 
 DVector3D& CGrid::GetFaceEdgeMin(int nFace, int nEdge)
@@ -129,7 +137,7 @@ DVector3D& CGrid::GetFaceEdgeMin(int nFace, int nEdge)
     if (!ValidFaceEdge(nFace, nEdge))
         return s_dNone = DVector3D(DBL_MAX, DBL_MAX, DBL_MAX);
     BuildFaceEdge(nFace, nEdge);
-    return m_dFaceEdgeMin[nFace][nEdge];
+    return m_pFaceEdges->m_dMin[nFace][nEdge];
 }
 
 DVector3D& CGrid::GetFaceEdgeMax(int nFace, int nEdge)
@@ -138,7 +146,7 @@ DVector3D& CGrid::GetFaceEdgeMax(int nFace, int nEdge)
     if (!ValidFaceEdge(nFace, nEdge))
         return s_dNone = DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX);
     BuildFaceEdge(nFace, nEdge);
-    return m_dFaceEdgeMax[nFace][nEdge];
+    return m_pFaceEdges->m_dMax[nFace][nEdge];
 }
 
 bool CGrid::FaceEdgeOverlapsBox(int nFace, int nEdge, const DVector3D& dMin, const DVector3D& dMax)
@@ -146,8 +154,8 @@ bool CGrid::FaceEdgeOverlapsBox(int nFace, int nEdge, const DVector3D& dMin, con
     if (!ValidFaceEdge(nFace, nEdge))
         return false;
     BuildFaceEdge(nFace, nEdge);
-    const DVector3D& a = m_dFaceEdgeMin[nFace][nEdge];
-    const DVector3D& b = m_dFaceEdgeMax[nFace][nEdge];
+    const DVector3D& a = m_pFaceEdges->m_dMin[nFace][nEdge];
+    const DVector3D& b = m_pFaceEdges->m_dMax[nFace][nEdge];
     if (a.x - 1e-9 > dMax.x || dMin.x > b.x + 1e-9)
         return false;
     if (a.y - 1e-9 > dMax.y || dMin.y > b.y + 1e-9)

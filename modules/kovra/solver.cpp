@@ -384,14 +384,18 @@ qint64 CSolver::GroupId(const QString& sGroup, int nIndex) const
     return nIndex < 0 || nIndex >= qIds.size() ? -1 : qIds.at(nIndex);
 }
 
+qint64 CSolver::AppendGroupEntry(const QString& sGroup, qint64 nLastId)
+{
+    if (nLastId == std::numeric_limits<qint64>::max())
+        return -1;
+    SetString(QString("%1.%2.Junk").arg(sGroup).arg(nLastId + 1), QStringLiteral("Junk"), QString());
+    return nLastId + 1;
+}
+
 int CSolver::AddGroupEntry(const QString& sGroup)
 {
     const QVector<qint64> qIds = GetPackKeyIds(sGroup);
-    const qint64 nLast = qIds.isEmpty() ? -1 : qIds.last();
-    if (nLast == std::numeric_limits<qint64>::max())
-        return -1;
-    SetString(QString("%1.%2.Junk").arg(sGroup).arg(nLast + 1), QStringLiteral("Junk"), QString());
-    return qIds.size();
+    return AppendGroupEntry(sGroup, qIds.isEmpty() ? -1 : qIds.last()) < 0 ? -1 : qIds.size();
 }
 
 QString CSolver::OutputDataKey(int nOutputIndex, int nDataIndex) const
@@ -446,6 +450,12 @@ int CSolver::AddOutputData(int nOutputIndex)
 {
     const qint64 nOutput = GetOutputId(nOutputIndex);
     return nOutput < 0 ? -1 : AddGroupEntry(QString("Output.%1.Data").arg(nOutput));
+}
+
+qint64 CSolver::AppendOutputData(int nOutputIndex, qint64 nLastDataId)
+{
+    const qint64 nOutput = GetOutputId(nOutputIndex);
+    return nOutput < 0 ? -1 : AppendGroupEntry(QString("Output.%1.Data").arg(nOutput), nLastDataId);
 }
 
 int CSolver::AddLog()

@@ -247,9 +247,17 @@ public:
     // distance folders); empty when there is none.
     QString FindUnsafeInputText() const;
 
+    // Appends a data entry to an output whose last data entry has the id
+    // nLastDataId (-1 for none): the new entry's id, or -1. For readers that
+    // add many entries in a row without searching the list each time.
+    qint64 AppendOutputData(int nOutputIndex, qint64 nLastDataId);
+
 private:
     // The id of an entry of a group by position, -1 outside.
     qint64 GroupId(const QString& sGroup, int nIndex) const;
+    // Appends an entry after the entry nLastId (-1: none) of a group; its id
+    // or -1.
+    qint64 AppendGroupEntry(const QString& sGroup, qint64 nLastId);
     // Appends an entry (its placeholder key) to a group; its index or -1.
     int AddGroupEntry(const QString& sGroup);
     // The "Output.%1.Data.%2" prefix of a data entry; empty outside the lists.

@@ -42,13 +42,16 @@ void CDrawableManager::Register(qint64 nViewId, qint64 nSimulationId, IDrawable*
     if (v < 0) {
         m_viewIds.append(nViewId);
         m_viewDrawables.append(QVector<IDrawable*>());
+        m_viewDrawableSets.append(QSet<IDrawable*>());
         m_viewSimulationIds.append(QVector<qint64>());
         m_viewSimulationDrawables.append(QVector<QVector<IDrawable*>>());
         m_viewSimulationDrawableIds.append(QVector<QVector<qint64>>());
         v = m_viewIds.size() - 1;
     }
-    if (!m_viewDrawables[v].contains(pDrawable))
+    if (!m_viewDrawableSets[v].contains(pDrawable)) {
+        m_viewDrawableSets[v].insert(pDrawable);
         m_viewDrawables[v].append(pDrawable);
+    }
     int s = m_viewSimulationIds[v].indexOf(nSimulationId);
     if (s < 0) {
         m_viewSimulationIds[v].append(nSimulationId);
@@ -66,9 +69,8 @@ void CDrawableManager::Register(qint64 nViewId, qint64 nSimulationId, IDrawable*
 void CDrawableManager::Unregister(IDrawable* pDrawable)
 {
     for (int v = 0; v < m_viewIds.size(); ++v) {
-        const int nAt = m_viewDrawables[v].indexOf(pDrawable);
-        if (nAt >= 0)
-            m_viewDrawables[v].remove(nAt);
+        if (m_viewDrawableSets[v].remove(pDrawable))
+            m_viewDrawables[v].removeOne(pDrawable);
         for (int s = m_viewSimulationIds[v].size() - 1; s >= 0; --s) {
             QVector<IDrawable*>& qList = m_viewSimulationDrawables[v][s];
             const int i = qList.indexOf(pDrawable);

@@ -312,6 +312,9 @@ bool ReadGlobalLogOutputSettings(CKovraSimulation& qSimulation, const QStringLis
             qSolver.SetInt(sOutput + "WriteEveryAmount", s.nEvery, 1);
         qSolver.SetInt(sOutput + "Overwrite", s.nOverwrite, 0);
 
+        // The output is new: its data entries are the one AddOutput made
+        // (when every zone is covered) and those appended here.
+        qint64 nLastData = bAllCovered ? qSolver.GetOutputDataId(nOutput, 0) : -1;
         for (int n = 0; n < s.qScopeNames.size(); ++n) {
             const int nZone = OutsFindZone(sZones, s.qScopeNames.at(n));
             if (nZone < 0)
@@ -319,9 +322,10 @@ bool ReadGlobalLogOutputSettings(CKovraSimulation& qSimulation, const QStringLis
             const bool bWhole = OutsCoversWhole(s, n, qZones.at(nZone));
             if (bWhole && bAllCovered)
                 continue;
-            const int nData = qSolver.AddOutputData(nOutput);
-            const QString sData =
-                QString("%1Data.%2.").arg(sOutput).arg(qSolver.GetOutputDataId(nOutput, nData));
+            nLastData = qSolver.AppendOutputData(nOutput, nLastData);
+            if (nLastData < 0)
+                break;
+            const QString sData = QString("%1Data.%2.").arg(sOutput).arg(nLastData);
             qSolver.SetInt(sData + "ScopeId", qZones.at(nZone).nId, -1);
             qSolver.SetIVector3D(sData + "IJKMin", s.qIJKMin.at(n), IVector3D(1, 1, 1));
             qSolver.SetIVector3D(sData + "IJKMax", s.qIJKMax.at(n), IVector3D(1, 1, 1));
