@@ -5,6 +5,7 @@
 // the solution variables by name and location, and the reference values the
 // log set copied, those it did not set left alone.
 #include "analysis/integration/fluxdatafilter.h"
+#include "analysis/integration/forcedistributiondatafilter.h"
 #include "analysis/integration/forceintegrationdatafilter.h"
 #include "modules/kovra/formats/errorcells.h"
 #include "render/drawable/cellpackdrawable.h"
@@ -214,6 +215,15 @@ private slots:
         QCOMPARE(pSet->GetPropertyDouble("RefArea", 0), 0.5);
         QCOMPARE(pSet->GetProjectDirection(0), DVector3D(0, 0, 1));
         QCOMPARE(pSet->GetProjectDirection(2), DVector3D(-1, 0, 0));
+
+        // A force distribution: the same variables and static pressure, the
+        // lift direction as its one direction.
+        std::unique_ptr<CForceDistributionDataFilter> pDistribution(
+            new CForceDistributionDataFilter(w.m_nSimulation, 1, false));
+        w.m_pSimulation->InitDataFilter(pDistribution.get());
+        QCOMPARE(pDistribution->GetCoordinateVariables(), pSet->GetCoordinateVariables());
+        QCOMPARE(pDistribution->GetPropertyDouble("StaticPressure", 0), 101325.0);
+        QCOMPARE(pDistribution->GetPropertyDVector3D("ProjectDirection", DVector3D()), DVector3D(-1, 0, 0));
 
         // With P the plain name wins over P[Q].
         const qint64 nP1 = AddVariable(w, "P", 1, false);

@@ -18,6 +18,7 @@
 #include "simulation/simulationmanager.h"
 #include "support/currentdirguard.h"
 #include "support/gridfixture.h"
+#include "support/scriptedgridissues.h"
 #include "support/scriptedprompt.h"
 #include "support/testenv.h"
 
@@ -421,9 +422,12 @@ private slots:
         QCOMPARE(qSolver.GetDouble("Reference.ForceSummationPressure", 1), 1.0);
     }
 
+    // A zone whose grid no longer matches is marked, and the issues dialog
+    // is asked once, without the offer to keep items without display.
     void gridMismatch()
     {
         CScriptedPrompt qPrompt;
+        CScriptedGridIssues qIssues;
         const QString sFolder = Path("mismatch");
         QVERIFY(WriteCase(sFolder, CaseLog(), IVector3D(30, 40, 49)));
         bool bResult = false;
@@ -431,6 +435,7 @@ private slots:
         QVERIFY(bResult);
         QCOMPARE(p->GetItems(0).at(1)->GetGridIssue(), qint64(-1));
         QCOMPARE(p->GetItems(0).at(2)->GetGridIssue(), qint64(1));
+        QCOMPARE(qIssues.m_qLog, QStringList{QString("simulation %1").arg(p->GetId())});
     }
 
     void analysis()
