@@ -232,6 +232,47 @@ private slots:
         QVERIFY2(sRun.Messages().isEmpty(), qPrintable(sRun.qErrLines.join('\n')));
     }
 
+    // Command 5 opens the main window with an analysis of the folder, named
+    // as given, active in the view, and runs until the window's loop ends;
+    // a folder without a log is reported and ends with 1 at once. Command 1
+    // of a file that is not there ends with 1 without a loop.
+    void commandsWithAWindow()
+    {
+        CScriptedPrompt qPrompt;
+        CScriptedGridIssues qIssues;
+        const QString sFolder = Path("run5");
+        QVERIFY(QDir().mkpath(sFolder));
+        QVERIFY(QFile::copy(TestEnv::DataPath("kovra/results_case.log"), sFolder + "/global.log"));
+        QString sSeen;
+        CKovraModule qModule;
+        // The analysis runs events of its own before the window's loop: the
+        // loop is ended by a timer that keeps asking until it runs.
+        QTimer qEnd;
+        QObject::connect(&qEnd, &QTimer::timeout, [&]() {
+            const qint64 nId = Manager()->GetActiveSimulationId(qModule.GetActiveViewerId());
+            if (auto* p = dynamic_cast<CKovraSimulation*>(Manager()->GetSimulation(nId)))
+                sSeen = QString("%1 mode %2").arg(p->GetName()).arg(p->GetMode());
+            QCoreApplication::exit(3);
+        });
+        qEnd.start(20);
+        QCOMPARE(RunInProcess(qModule, {"Kovra", "5", sFolder, "wing case"}), 3);
+        qEnd.stop();
+        QCOMPARE(sSeen, QString("wing case mode 2"));
+
+        QTimer qGuard;
+        qGuard.setSingleShot(true);
+        QObject::connect(&qGuard, &QTimer::timeout, []() { qApp->exit(99); });
+        qGuard.start(10000);
+        // A module's window parts belong to one main window: a new run, a
+        // new module, as in a new process.
+        CKovraModule qSecond;
+        QCOMPARE(RunInProcess(qSecond, {"Kovra", "5", Path("nowhere"), "x"}), 1);
+        QVERIFY(qPrompt.m_qMessages.last().startsWith("C:Analyze Error:"));
+        CKovraModule qThird;
+        QCOMPARE(RunInProcess(qThird, {"Kovra", "1", Path("missing.orvik")}), 1);
+        QVERIFY(qGuard.isActive());
+    }
+
     // Command 3 writes an empty simulation with the default camera; a place
     // that cannot take it is reported on standard error, and the exit code
     // says so. Command 8 of a file that is not there the same.
