@@ -342,6 +342,9 @@ private slots:
             << QStringList{"global_n-100.xyzb:1"} << qint64(0) << QList<qint64>{100} << 0 << 0;
         QTest::newRow("second pass") << QStringList{"VUREDUV-global_n-100.xyz:2"} << qint64(0)
                                      << QList<qint64>{100} << 1 << 1;
+        // "*clutter": three thousand files of other names and bytes beside.
+        QTest::newRow("among unrelated files") << QStringList{"global_n-100.xyzb:2", "*clutter"} << qint64(0)
+                                               << QList<qint64>{100} << 1 << 1;
     }
     void loadResults()
     {
@@ -353,6 +356,13 @@ private slots:
         CResultsWorld w(false);
         w.AddLogZones();
         for (const QString& s : qFiles) {
+            if (s == "*clutter") {
+                for (int n = 0; n < 1000; ++n)
+                    for (const QString& sName : {QString("notes-%1.txt"), QString("other_n-%1.xyzb"),
+                                                 QString("global_n-%1.xyzb.old")})
+                        QVERIFY(WriteBytes(w.File(sName.arg(n)), QByteArray(n % 17, char(n))));
+                continue;
+            }
             const QStringList q = s.split(':');
             QVector<IVector3D> qDims{IVector3D(5, 4, 3)};
             if (q.at(1) == "2")
