@@ -315,13 +315,19 @@ void CUnsRunDialog::UploadGrid(CUnsSimulation* pSimulation, int nRow, qint64 nSe
     CBotanConnection qConnection;
     if (!qConnection.connectToServer(nServerId))
         return;
-    if (!qConnection.pathInfo(sDirectory).GetBool("IsDirectory", false)) {
-        UserPrompt()->Critical(tr("Working Directory"), tr("Failed to locate working directory %1").arg(sDirectory));
+    // A step that failed because the connection went has nothing to add to
+    // what the connection reported.
+    const auto Fail = [&qConnection](const QString& sTitle, const QString& sText) {
+        if (qConnection.isConnected())
+            UserPrompt()->Critical(sTitle, sText);
+    };
+    if (!qConnection.isDirectory(sDirectory)) {
+        Fail(tr("Working Directory"), tr("Failed to locate working directory %1").arg(sDirectory));
         return;
     }
     const QString sGrids = QString("%1grids").arg(sDirectory);
     if (!qConnection.createDirectory(sGrids, false)) {
-        UserPrompt()->Critical(tr("Grids Directory"), tr("Failed to grids directory in %1").arg(sDirectory));
+        Fail(tr("Grids Directory"), tr("Failed to grids directory in %1").arg(sDirectory));
         return;
     }
     CItem* pBlock = FindSimulation() == pSimulation ? pSimulation->GetItems(0).value(nRow) : nullptr;
@@ -330,9 +336,12 @@ void CUnsRunDialog::UploadGrid(CUnsSimulation* pSimulation, int nRow, qint64 nSe
     const QFileInfo qLocal(pBlock->GetString("Grid.AbsoluteFileName", QString()));
     const QString sRemote = QString("%1/%2").arg(sGrids, qLocal.fileName());
     // A grid file that cannot be read is not sent at all.
-    if (!qLocal.isFile() || !qLocal.isReadable() ||
-        qConnection.uploadFile(qLocal.filePath(), sRemote, true) != 1) {
+    if (!qLocal.isFile() || !qLocal.isReadable()) {
         UserPrompt()->Critical(tr("Upload Failed"), tr("Failed to upload grid file"));
+        return;
+    }
+    if (qConnection.uploadFile(qLocal.filePath(), sRemote, true) != 1) {
+        Fail(tr("Upload Failed"), tr("Failed to upload grid file"));
         return;
     }
     // The block may have gone while the upload waited.
@@ -374,7 +383,7 @@ bool CUnsRunDialog::CheckRemoteRun(CUnsSimulation* pSimulation, QStringList& qSa
         return false;
     const QString sText = m_pUi->m_pWorkingDirectoryE->text();
     const QString sDirectory = UnsRunDirectoryWithSlash(sText);
-    if (sText.isEmpty() || !qConnection.pathInfo(sDirectory).GetBool("IsDirectory", false)) {
+    if (sText.isEmpty() || !qConnection.isDirectory(sDirectory)) {
         UserPrompt()->Critical(tr("Working Directory"), tr("Please set a valid working directory"));
         return false;
     }
@@ -385,14 +394,14 @@ bool CUnsRunDialog::CheckRemoteRun(CUnsSimulation* pSimulation, QStringList& qSa
     }
     for (const CItem* pBlock : pSimulation->GetItems(0)) {
         const QString sGrid = pBlock->GetString("Grid.RemoteFileName", QString());
-        if (!qConnection.pathInfo(sGrid).GetBool("IsFile", false)) {
+        if (!qConnection.isFile(sGrid)) {
             UserPrompt()->Critical(tr("Invalid Grid"), tr("Failed to locate remote grid file '%1'").arg(sGrid));
             return false;
         }
     }
     // The directory ends in a slash here, so the path has two before "save".
     const QString sSave = QString("%1/save").arg(sDirectory);
-    if (qConnection.pathInfo(sSave).GetBool("IsDirectory", false))
+    if (qConnection.isDirectory(sSave))
         qSaveEntries = qConnection.listDirectory(sSave).GetStringList("FileList", {});
     return true;
 }

@@ -300,8 +300,8 @@ private slots:
         QVERIFY(!QFile::exists(m_sRun + "/grids/wing.cgns"));
     }
 
-    // A connection lost while the file goes up ends without a message and
-    // without a row value.
+    // A connection lost while the file goes up is reported by the
+    // connection alone, and leaves no row value.
     void uploadCutOff()
     {
         const QString sLocal = m_pDir->filePath("big.cgns");
@@ -317,10 +317,10 @@ private slots:
         QTimer::singleShot(200, [&qServer] { qServer.DropSessions(); });
         PressGridButton(0, 0);
         // Where the cut lands depends on the machine's load: during the
-        // upload ("Upload Failed"), or still while connecting or looking for
-        // the folders. Each way it is reported as a failure, never a success.
-        for (const QString& sMessage : DialogMessages())
-            QVERIFY2(sMessage.startsWith("C:"), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        // upload, or still while connecting or looking for the folders. Each
+        // way the connection reports it, and the dialog adds nothing.
+        QVERIFY2(DialogMessages().isEmpty(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QVERIFY2(!m_pPrompt->m_qMessages.isEmpty(), "the cut is reported");
         QCOMPARE(pBlock->GetString("Grid.RemoteFileName", QString()), QString());
         QCOMPARE(m_pDialog->GridEdit(0, 1)->text(), QString());
     }
