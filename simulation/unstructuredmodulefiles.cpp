@@ -121,7 +121,9 @@ bool CUnstructuredModule::ReloadSimulationData(qint64 nSimulationId)
     if (!pSimulation || GetSimulationMode(pSimulation) == GetEditModeValue())
         return false;
     const int nKind = AskReloadKind(nSimulationId);
-    if (nKind < 0)
+    // The menu ran an event loop: the simulation is found again.
+    pSimulation = FindModuleSimulation(nSimulationId);
+    if (nKind < 0 || !pSimulation)
         return false;
     const bool bAdditional = nKind == 1;
     CUnsBusyGuard qBusy(nSimulationId);

@@ -46,23 +46,26 @@ void CKovraModule::ImportSimulationItems(qint64 nSimulationId, const QString& sF
 
 void CKovraModule::SlotImportSimulation()
 {
-    CKovraSimulation* pSimulation = FindKovraSimulation(GetActiveSimulationId());
+    const qint64 nId = GetActiveSimulationId();
+    const CKovraSimulation* pSimulation = FindKovraSimulation(nId);
     if (!pSimulation || pSimulation->GetMode() != 0)
         return;
+    // The dialog runs an event loop: the import finds the simulation again.
     const QString sFile = UserPrompt()->GetOpenFileName(tr("Import Simulation Items"), FirstDialogDirectory(QString()),
                                                         tr("Simulation File (*.orvik);; All Files (*)"));
     if (sFile.isEmpty())
         return;
-    ImportSimulationItems(pSimulation->GetId(), sFile, 1, DMatrix4x4());
+    ImportSimulationItems(nId, sFile, 1, DMatrix4x4());
 }
 
 void CKovraModule::SlotUnifyData()
 {
-    CKovraSimulation* pSimulation = FindKovraSimulation(GetActiveSimulationId());
+    const qint64 nId = GetActiveSimulationId();
+    CKovraSimulation* pSimulation = FindKovraSimulation(nId);
     if (!pSimulation || pSimulation->GetMode() != 0)
         return;
     const QList<ISelectable*> qSelected =
-        CSelectableManager::Instance()->GetSelectedSelectables(GetActiveViewerId(), pSimulation->GetId(), -1);
+        CSelectableManager::Instance()->GetSelectedSelectables(GetActiveViewerId(), nId, -1);
     if (qSelected.size() != 1)
         return;
     const qint64 nItemId = qSelected.first()->GetItemId();
@@ -77,6 +80,10 @@ void CKovraModule::SlotUnifyData()
                               .arg(pItem->GetDisplayText())
                               .arg(nCount - 1);
     if (!UserPrompt()->Question(tr("Unify Data"), sText))
+        return;
+    // The question ran an event loop: the simulation or the item may be gone.
+    pSimulation = FindKovraSimulation(nId);
+    if (!pSimulation || !pSimulation->FindItem(nItemId, -1))
         return;
     pSimulation->startAction();
     pSimulation->PropagateLinkedData(nItemId);

@@ -14,7 +14,9 @@ bool CKovraModule::ReloadSimulationData(qint64 nSimulationId)
     if (!pSimulation || pSimulation->GetMode() == 0)
         return false;
     const int nKind = AskReloadKind(nSimulationId);
-    if (nKind < 0)
+    // The menu ran an event loop: the simulation is found again.
+    pSimulation = FindKovraSimulation(nSimulationId);
+    if (nKind < 0 || !pSimulation)
         return false;
     const bool bAdditional = nKind == 1;
 
