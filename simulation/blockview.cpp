@@ -43,12 +43,10 @@ void BlockViewShowNew(const ISimulation* pSimulation, qint64 nViewId, ISelectabl
 
 void CBlockView::DeleteSelected(ISimulation* pSimulation, qint64 nViewId, const SBlockViewKinds& sKinds)
 {
-    CSelectableManager* pManager = CSelectableManager::Instance();
     const QList<ISelectable*> qBlocks = BlockViewSelected(pSimulation, nViewId, sKinds.nBlockMask);
     CWidgetManager* pWidgets = CWidgetManager::Instance();
     if (qBlocks.isEmpty()) {
-        const QVector<qint64> qIds = pManager->GetIdList(BlockViewSelected(pSimulation, nViewId, -1));
-        if (!qIds.isEmpty()) {
+        if (!BlockViewSelected(pSimulation, nViewId, -1).isEmpty()) {
             CWaitCursor qCursor;
             pWidgets->SuspendViewerUpdates(nViewId, true);
             RemoveSelectedSelectables(pSimulation, nViewId);

@@ -154,20 +154,13 @@ bool CSimulationFile::Save(const QString& sPath, const QString& sModuleName, ISi
     if (pViewer && pViewer->GetDrawer()) {
         sFrame.qCameraBlock = SimulationFormat::WriteCameraBlock(ToBlock(pViewer->GetCameraOperator()));
         sFrame.dRotationPoint = pViewer->GetDrawer()->GetRotationPoint();
-    } else {
-        // The camera the simulation was opened with; what it lacks keeps
-        // the default.
-        QByteArray qStored;
-        DVector3D dPoint;
-        SCameraBlock sCamera;
-        if (SimulationFormat::ReadViewerState(pSimulation->GetViewerState(), qStored, dPoint) &&
-            SimulationFormat::ReadPartialCameraBlock(qStored, sCamera)) {
-            sFrame.dRotationPoint = dPoint;
-        } else {
-            sCamera = SimulationFormat::DefaultCamera();
-            sFrame.dRotationPoint = DVector3D();
-        }
-        sFrame.qCameraBlock = SimulationFormat::WriteCameraBlock(sCamera);
+    } else if (!SimulationFormat::ReadViewerState(pSimulation->GetViewerState(), sFrame.qCameraBlock,
+                                                  sFrame.dRotationPoint)) {
+        // Never shown and never opened from a file: the default camera. An
+        // opened file's camera is kept whole (a short one completed when it
+        // was read).
+        sFrame.qCameraBlock = SimulationFormat::WriteCameraBlock(SimulationFormat::DefaultCamera());
+        sFrame.dRotationPoint = DVector3D();
     }
 
     QByteArray qBytes;

@@ -7,6 +7,7 @@
 #include "solution/solution.h"
 
 #include <QMutexLocker>
+#include <QSet>
 
 CSolutionManager::CSolutionManager() : QObject(nullptr)
 {
@@ -223,6 +224,7 @@ QStringList CSolutionManager::GetItemFileNames(qint64 nSimulationId, qint64 nIte
   if (nItem < 0)
     return qNames;
   const CItemSolution& qItem = pRecord->m_qItemSolutions[nItem];
+  QSet<QString> qSeen;
   for (int v = qItem.m_qVariableIds.size() - 1; v >= 0; --v)
     for (int n = qItem.m_qInnerSolutions[v].size() - 1; n >= 0; --n)
       for (qint64 nId : qItem.m_qInnerSolutions[v][n].m_qSolutionIds)
@@ -233,13 +235,23 @@ QStringList CSolutionManager::GetItemFileNames(qint64 nSimulationId, qint64 nIte
           ISolution* p = m_qSolutions.value(nId, nullptr);
           if (p)
           {
+            // A registered file solution knows its file before it is read:
+            // asking for the names opens no file.
             if (!p->IsSolutionCreated())
-              p->CreateSolution();
-            sName = p->GetStorageSolution()->GetFileName();
+              sName = p->GetFileName();
+            if (sName.isEmpty())
+            {
+              if (!p->IsSolutionCreated())
+                p->CreateSolution();
+              sName = p->GetStorageSolution()->GetFileName();
+            }
           }
         }
-        if (!qNames.contains(sName))
+        if (!qSeen.contains(sName))
+        {
+          qSeen.insert(sName);
           qNames.append(sName);
+        }
       }
   return qNames;
 }

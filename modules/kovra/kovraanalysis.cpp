@@ -6,6 +6,7 @@
 #include "analysis/datafiltermanager.h"
 #include "core/item.h"
 #include "mainwindow/widgetmanager.h"
+#include "modules/kovra/formats/errorcells.h"
 #include "modules/kovra/kovrabcselectable.h"
 #include "modules/kovra/kovrasimulation.h"
 #include "render/selectable/selectable.h"
@@ -19,12 +20,11 @@
 namespace {
 
 const qint64 s_nAnalysisConditionMask = 16;
-const qint64 s_aAnalysisErrorPackMasks[3] = {0x4000, 0x8000, 0x10000};
 
 bool IsErrorCellPack(qint64 nMask)
 {
-    for (qint64 n : s_aAnalysisErrorPackMasks)
-        if (nMask == n)
+    for (const SKovraErrorMarker& s : GetKovraErrorMarkers())
+        if (nMask == s.nMask)
             return true;
     return false;
 }

@@ -3,10 +3,6 @@
 // by a reload of an analysis simulation's data.
 #include "modules/kovra/kovramodule.h"
 
-#include "simulation/displaystatefile.h"
-#include "simulation/simulation.h"
-#include "simulation/simulationmanager.h"
-
 void CKovraModule::SlotImportAnalyzeDisp()
 {
     ImportAnalyzeDisplay();

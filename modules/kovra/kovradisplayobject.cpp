@@ -36,7 +36,13 @@ SBlockViewKinds KovraViewKinds(CKovraSimulation* pSimulation)
         }
         return -1;
     };
-    s.fnBlocks = [pSimulation]() { return pSimulation->GetItems(-1); };
+    // Only zones, phantoms, forcings and vertices keep a display state; the
+    // record keeps its streamlines right after the planes.
+    s.fnBlocks = [pSimulation]() { return pSimulation->GetDisplayItems(); };
+    s.bStreamlinesAfterPlanes = true;
+    // A stored range clamps the plane value into it, a reversed one to its
+    // minimum; a range that was never set ((0, 0)) keeps the value.
+    s.bClampReversedRange = true;
     // Zones, forcings and phantoms read their states with the file's version.
     s.fnSetViewState = [](CItem* pItem, const QByteArray& qState, qint64 nViewId, double dVersion) {
         if (auto* pZone = dynamic_cast<CZone*>(pItem))

@@ -1,8 +1,8 @@
 // The readers of the force files of a Kovra run.
 #include "modules/kovra/kovraforcefiles.h"
 
-#include "core/geometryhelpers.h"
 #include "core/nametables.h"
+#include "modules/kovra/kovrasimulation.h"
 
 #include <QIODevice>
 
@@ -147,5 +147,5 @@ QVector<qint64> SplitKovraForcePolygon(const QVector<DVector3D>& qPolygon)
     for (const DVector3D& d : qPolygon)
         if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.z))
             return QVector<qint64>();
-    return SplitPolygonRecursive(ProjectPolygonToPlane2D(qPolygon), QVector<qint64>());
+    return TriangulatePolygon(qPolygon);
 }

@@ -380,12 +380,10 @@ qint64 CKovraModule::OpenSimulationFile(const QString& sFilePath, qint64 nViewId
         sOptions.fLoaded = [sOSGroup](ISimulation* pSimulation) { pSimulation->SetOSGroup(sOSGroup); };
     return CSimulationFile::Open(
         sFilePath, GetName(),
-        [this, nBatch, sOSGroup]() -> ISimulation* {
+        [this, nBatch]() -> ISimulation* {
             CKovraSimulation* pSimulation = NewSimulation();
             pSimulation->SetMode(0);
             pSimulation->SetBatch(nBatch);
-            if (!sOSGroup.isEmpty())
-                pSimulation->SetOSGroup(sOSGroup);
             return pSimulation;
         },
         nViewId, sOptions);

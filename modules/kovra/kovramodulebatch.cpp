@@ -94,10 +94,11 @@ QByteArray CKovraModule::BuildZoneGridHashInput(const ISimulation* pSimulation)
                                      .arg(pZone->GetString(QStringLiteral("Grid.AbsoluteFileName"), QString()))
                                      .arg(pZone->GetInt(QStringLiteral("Grid.FileIndex"), -1))
                                      .arg(pZone->GetGridTransform().ToString());
-            // Ascending, case-sensitive; an equal key goes after the ones
-            // already there.
-            qKeys.insert(int(std::upper_bound(qKeys.begin(), qKeys.end(), sKey) - qKeys.begin()), sKey);
+            qKeys.append(sKey);
         }
+        // Ascending, case-sensitive (equal keys are equal texts, so their
+        // order cannot change the bytes).
+        std::sort(qKeys.begin(), qKeys.end());
     }
     QByteArray qInput;
     QDataStream qStream(&qInput, QIODevice::WriteOnly);

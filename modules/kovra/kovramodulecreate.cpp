@@ -2,6 +2,8 @@
 // active simulation in the active view; every command that changes the
 // simulation is one undo step.
 #include "core/userprompt.h"
+#include "modules/kovra/formation.h"
+#include "modules/kovra/integrator.h"
 #include "modules/kovra/kovramodule.h"
 #include "modules/kovra/kovrasimulation.h"
 #include "modules/kovra/zone.h"
@@ -15,11 +17,9 @@
 
 namespace {
 
-// Item kinds the commands create.
+// Item kinds the commands create that have no class constant here.
 constexpr qint64 s_nKovraBodyKind = 1;
 constexpr qint64 s_nKovraPhantomKind = 3;
-constexpr qint64 s_nKovraFormationKind = 4;
-constexpr qint64 s_nKovraIntegratorKind = 7;
 constexpr qint64 s_nKovraVertexKind = 8;
 
 // The boundary-condition type of each condition action, in the order the
@@ -123,7 +123,7 @@ void CKovraModule::SlotCreateFormation()
 {
     const qint64 nViewId = GetActiveViewerId();
     RunKovraCommand(FindKovraSimulation(GetActiveSimulationId()), [nViewId](CKovraSimulation& q) {
-        OpenKovraNewItem(q, nViewId, CreateKovraCommandItem(q, s_nKovraFormationKind, -1));
+        OpenKovraNewItem(q, nViewId, CreateKovraCommandItem(q, CFormation::ItemKind, -1));
     });
 }
 
@@ -131,7 +131,7 @@ void CKovraModule::SlotCreateIntegrator()
 {
     const qint64 nViewId = GetActiveViewerId();
     RunKovraCommand(FindKovraSimulation(GetActiveSimulationId()), [nViewId](CKovraSimulation& q) {
-        OpenKovraNewItem(q, nViewId, CreateKovraCommandItem(q, s_nKovraIntegratorKind, -1));
+        OpenKovraNewItem(q, nViewId, CreateKovraCommandItem(q, CIntegrator::ItemKind, -1));
     });
 }
 

@@ -28,18 +28,12 @@
 #include <QHash>
 #include <QSet>
 
-#include <algorithm>
 
 namespace {
 
 QString ResultText(const char* szText)
 {
     return QCoreApplication::translate("CKovraSimulation", szText);
-}
-
-QString TripleText(const IVector3D& n)
-{
-    return QString("%1 %2 %3").arg(n.i).arg(n.j).arg(n.k);
 }
 
 // An output's scopes that name a zone of the simulation, in the order of
@@ -51,12 +45,9 @@ struct SResultScope
     IVector3D nSize;
 };
 
-QVector<SResultScope> ResultScopes(const SKovraOutputInfo& sOutput, const QVector<CItem*>& qZones)
+// The first zone of each compacted log name.
+QHash<QString, qint64> ResultZoneIds(const QVector<CItem*>& qZones)
 {
-    QVector<SResultScope> qScopes;
-    const int nCount =
-        qMin(sOutput.qScopeNames.size(), qMin(sOutput.qIJKMin.size(), sOutput.qIJKMax.size()));
-    // The first zone of each compacted log name.
     QHash<QString, qint64> qZoneIds;
     for (CItem* pItem : qZones)
         if (auto* pKovra = dynamic_cast<CKovraItem*>(pItem)) {
@@ -64,6 +55,14 @@ QVector<SResultScope> ResultScopes(const SKovraOutputInfo& sOutput, const QVecto
             if (!qZoneIds.contains(sKey))
                 qZoneIds.insert(sKey, pItem->GetId());
         }
+    return qZoneIds;
+}
+
+QVector<SResultScope> ResultScopes(const SKovraOutputInfo& sOutput, const QHash<QString, qint64>& qZoneIds)
+{
+    QVector<SResultScope> qScopes;
+    const int nCount =
+        qMin(sOutput.qScopeNames.size(), qMin(sOutput.qIJKMin.size(), sOutput.qIJKMax.size()));
     for (int n = 0; n < nCount; ++n) {
         const qint64 nZone = qZoneIds.value(KovraGlobalLog::CompactName(sOutput.qScopeNames.at(n)), -1);
         if (nZone == -1)
@@ -152,8 +151,9 @@ bool CKovraSimulation::LoadResults(const QString& sPath, qint64 nFirstStep)
             qRegistered.insert(sFile);
     }
 
+    const QHash<QString, qint64> qZoneIds = ResultZoneIds(qZones);
     for (const SKovraOutputInfo& sOutput : qOutputs) {
-        const QVector<SResultScope> qScopes = ResultScopes(sOutput, qZones);
+        const QVector<SResultScope> qScopes = ResultScopes(sOutput, qZoneIds);
         if (qScopes.isEmpty() || sOutput.sName.isEmpty())
             continue;
         const qint32 nLocation = sOutput.nLocation;
@@ -181,18 +181,15 @@ bool CKovraSimulation::LoadResults(const QString& sPath, qint64 nFirstStep)
                                .arg(nLocation));
                 if (!qBlocks.isEmpty())
                     qLog.Print(QString("  file dim[0]=%1, expected dim[0]=%2")
-                                   .arg(TripleText(qBlocks.first()), TripleText(qScopes.first().nSize)));
+                                   .arg(qBlocks.first().ToString(), qScopes.first().nSize.ToString()));
             }
             return false;
         };
 
         for (const QString& sPrefix : {QString(), QStringLiteral("VUREDUV-")}) {
             const QString sBase = sPrefix + sOutput.sName;
-            auto it = std::lower_bound(qBaseNames.cbegin(), qBaseNames.cend(), sBase,
-                                       [](const QString& a, const QString& b) {
-                                           return QString::compare(a, b, Qt::CaseSensitive) < 0;
-                                       });
-            for (int n = int(it - qBaseNames.cbegin()); n < qFiles.size(); ++n) {
+            const qint64 nFirst = FindFirstWithPrefix(sBase, qBaseNames, 0, qBaseNames.size() - 1);
+            for (int n = int(nFirst); n < qFiles.size(); ++n) {
                 const SKovraDataFile& sFile = qFiles.at(n);
                 if (!sFile.sBaseName.startsWith(sBase, Qt::CaseSensitive))
                     break;
@@ -201,9 +198,12 @@ bool CKovraSimulation::LoadResults(const QString& sPath, qint64 nFirstStep)
                     continue;
                 if (nStep != -1 && nStep < nFirstStep)
                     continue;
-                if (qRegistered.contains(sFile.sPath) ||
-                    (sFile.eKind == KovraDataNameList_e &&
-                     qRegistered.contains(QString("%1%2%3.f").arg(sDirectory, QDir::separator(), sFile.sBaseName))))
+                // A name list's values are in the function file beside it,
+                // named as the list's own (normalised) path says.
+                const QString sFunction = sFile.eKind == KovraDataNameList_e
+                                              ? QFileInfo(sFile.sPath).dir().filePath(sFile.sBaseName + ".f")
+                                              : QString();
+                if (qRegistered.contains(sFile.sPath) || (!sFunction.isEmpty() && qRegistered.contains(sFunction)))
                     continue;
                 const double dTime = nStep == -1 ? -1.0 : double(nStep);
                 AddTime(dTime, nStep);
@@ -233,8 +233,6 @@ bool CKovraSimulation::LoadResults(const QString& sPath, qint64 nFirstStep)
                     QStringList qLines;
                     if (!ReadKovraNameList(sFile.sPath, qLines))
                         continue;
-                    const QString sFunction =
-                        QString("%1%2%3.f").arg(sDirectory, QDir::separator(), sFile.sBaseName);
                     if (!QFileInfo(sFunction).isFile())
                         continue;
                     const QVector<SSolutionBlockSize> qBlocks = ReadSolutionBlocks(sFunction);
@@ -281,14 +279,14 @@ void CKovraSimulation::FitZoneToResultGrid(qint64 nZoneId, const IVector3D& nSiz
     qLog.Print(QString("CELLCENTER-FIX: zone %1 issue=%2, zoneDim=%3, fileDim=%4")
                    .arg(nZoneId)
                    .arg(pZone->GetGridIssue())
-                   .arg(TripleText(pZone->GetDimensions()), TripleText(nSize)));
+                   .arg(pZone->GetDimensions().ToString(), nSize.ToString()));
     if (pZone->GetGridIssue() == 0 || pZone->GetGridIssue() == 1)
         pZone->SetGridIssue(-1);
     if (!(pZone->GetDimensions() == nSize)) {
         pZone->SetDimensions(nSize);
         pZone->SetString("Grid.AbsoluteFileName", sFile, QString());
         pZone->SetInt("Grid.FileIndex", nBlock, -1);
-        qLog.Print(QString("CELLCENTER-FIX: updated zone dim to %1, file=%2").arg(TripleText(nSize), sFile));
+        qLog.Print(QString("CELLCENTER-FIX: updated zone dim to %1, file=%2").arg(nSize.ToString(), sFile));
     }
 }
 

@@ -25,12 +25,10 @@ using TKovraZoneFace = QPair<qint64, qint64>;
 
 QList<ISelectable*> KovraCreateSelected(const ISimulation* pSimulation, qint64 nViewId, qint64 nMask)
 {
-    // The manager's mask filter also lets selectables without a kind through.
-    QList<ISelectable*> qKept;
-    for (ISelectable* p : CSelectableManager::Instance()->GetSelectedSelectables(nViewId, pSimulation->GetId(), nMask))
-        if (p->GetMask() != 0)
-            qKept.append(p);
-    return qKept;
+    // The selected-selectables query also lets selectables without a kind
+    // through; the filter does not.
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    return pManager->FilterByMask(pManager->GetSelectedSelectables(nViewId, pSimulation->GetId(), nMask), nMask);
 }
 
 // The face code of a selected face or condition; -1 for one that names no

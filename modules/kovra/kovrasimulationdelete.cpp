@@ -10,6 +10,10 @@
 #include "mainwindow/widgetmanager.h"
 #include "modules/kovra/kovrabcselectable.h"
 #include "modules/kovra/kovraenvelopeselectable.h"
+#include "modules/kovra/forcing.h"
+#include "modules/kovra/formation.h"
+#include "modules/kovra/integrator.h"
+#include "modules/kovra/phantom.h"
 #include "modules/kovra/zone.h"
 #include "render/selectable/faceadjacency.h"
 #include "render/selectable/selectablemanager.h"
@@ -21,25 +25,18 @@
 #include <QSet>
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace {
 
-// Kinds of the selectables these commands act on.
-constexpr qint64 s_nCommandEnvelope = 8;
-constexpr qint64 s_nCommandCondition = 16;
-constexpr qint64 s_nCommandPhantom = 32;
-constexpr qint64 s_nCommandBlockFace = 64;
-constexpr qint64 s_nCommandZone = 128;
+// Kinds of the selectables these commands act on that have no class of
+// their own here.
 constexpr qint64 s_nCommandBody = 256;
-constexpr qint64 s_nCommandFormation = 512;
-constexpr qint64 s_nCommandForcing = 1024;
-constexpr qint64 s_nCommandIntegrator = 2048;
 constexpr qint64 s_nCommandVertex = 4096;
 
 // Items go kind by kind: what refers to others first, the zones last.
-constexpr qint64 s_aRemovalOrder[] = {s_nCommandForcing,  s_nCommandIntegrator, s_nCommandVertex, s_nCommandFormation,
-                                      s_nCommandBody,     s_nCommandPhantom,    s_nCommandZone};
+constexpr qint64 s_aRemovalOrder[] = {CForcing::ForcingMask, CIntegrator::IntegratorMask, s_nCommandVertex,
+                                      CFormation::FormationMask, s_nCommandBody, CPhantom::PhantomMask,
+                                      CZone::ZoneMask};
 
 QString KovraCommandText(const char* szText)
 {
@@ -55,7 +52,7 @@ QVector<SKovraPart> SelectedEnvelopeParts(const ISimulation* pSimulation, qint64
 {
     QVector<SKovraPart> qParts;
     for (ISelectable* p : CSelectableManager::Instance()->GetSelectedSelectables(nViewId, pSimulation->GetId(),
-                                                                               s_nCommandEnvelope))
+                                                                               CZone::EnvelopeMask))
         if (const auto* pEnvelope = qobject_cast<CKovraEnvelopeSelectable*>(p)) {
             const SKovraPart qPart(p->GetItemId(), pEnvelope->GetEnvelopeIndex());
             if (!qParts.contains(qPart))
@@ -71,7 +68,7 @@ QVector<SKovraPart> SelectedConditionParts(const ISimulation* pSimulation, qint6
 {
     QVector<SKovraPart> qParts;
     for (ISelectable* p : CSelectableManager::Instance()->GetSelectedSelectables(nViewId, pSimulation->GetId(),
-                                                                               s_nCommandCondition)) {
+                                                                               CZone::BCMask)) {
         const auto* pCondition = qobject_cast<CKovraBCSelectable*>(p);
         if (!pCondition)
             continue;
@@ -90,23 +87,13 @@ QVector<SKovraPart> SelectedConditionParts(const ISimulation* pSimulation, qint6
     return qParts;
 }
 
-// The selectables of the list whose kind is one of the given (the manager's
-// kind filter also lets selectables without a kind through).
-QList<ISelectable*> SelectablesOfKinds(const QList<ISelectable*>& qList, std::initializer_list<qint64> qKinds)
-{
-    QList<ISelectable*> qKept;
-    for (ISelectable* p : qList)
-        if (std::find(qKinds.begin(), qKinds.end(), p->GetMask()) != qKinds.end())
-            qKept.append(p);
-    return qKept;
-}
-
 // The view's selected selectables of whole items.
 QList<ISelectable*> SelectedItemSelectables(const CKovraSimulation* pSimulation, qint64 nViewId)
 {
-    return SelectablesOfKinds(pSimulation->GetSelectedItemSelectables(nViewId),
-                              {s_nCommandZone, s_nCommandBody, s_nCommandFormation, s_nCommandPhantom,
-                               s_nCommandForcing, s_nCommandIntegrator, s_nCommandVertex});
+    return CSelectableManager::Instance()->FilterByMask(
+        pSimulation->GetSelectedItemSelectables(nViewId),
+        CZone::ZoneMask | s_nCommandBody | CFormation::FormationMask | CPhantom::PhantomMask | CForcing::ForcingMask |
+            CIntegrator::IntegratorMask | s_nCommandVertex);
 }
 
 CZone* KovraCommandZone(const ISimulation* pSimulation, qint64 nId)
@@ -176,12 +163,12 @@ void CKovraSimulation::DeleteSelectedItems(qint64 nViewId)
                 }
         }
     };
-    if (AnyOfKind(s_nCommandFormation)) {
+    if (AnyOfKind(CFormation::FormationMask)) {
         const int nCount = qCollected.size();
         if (UserPrompt()->Question(KovraCommandText("Delete Items"),
                                    KovraCommandText("Would you like to also delete the bodies and phantoms inside "
                                                     "the formations?")))
-            TakeChildren(s_nCommandFormation, nCount);
+            TakeChildren(CFormation::FormationMask, nCount);
     }
     if (AnyOfKind(s_nCommandBody)) {
         const int nCount = qCollected.size();
@@ -260,10 +247,10 @@ void CKovraSimulation::DuplicateSelectedEnvelopes(qint64 nViewId)
 void CKovraSimulation::SelectAdjacentFaces(qint64 nViewId)
 {
     CSelectableManager* pManager = CSelectableManager::Instance();
-    const QList<ISelectable*> qSelected = SelectablesOfKinds(
-        pManager->GetSelectedSelectables(nViewId, m_nId, s_nCommandBlockFace), {s_nCommandBlockFace});
+    const QList<ISelectable*> qSelected =
+        pManager->FilterByMask(pManager->GetSelectedSelectables(nViewId, m_nId, CZone::FaceMask), CZone::FaceMask);
     if (qSelected.isEmpty())
         return;
-    const QList<ISelectable*> qFaces = pManager->GetSelectablesByMask(nViewId, m_nId, s_nCommandBlockFace, false);
+    const QList<ISelectable*> qFaces = pManager->GetSelectablesByMask(nViewId, m_nId, CZone::FaceMask, false);
     pManager->SetSelection(nViewId, m_nId, GrowAdjacentFaces(qSelected, qFaces));
 }

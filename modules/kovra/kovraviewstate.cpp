@@ -6,22 +6,6 @@
 #include "modules/kovra/kovraviewkinds.h"
 #include "simulation/displaystatefile.h"
 
-namespace {
-
-// The layout of the Kovra view-state bytes and the items they list.
-SBlockViewKinds KovraViewStateKinds(CKovraSimulation* pSimulation)
-{
-    SBlockViewKinds s = KovraViewKinds(pSimulation);
-    s.fnBlocks = [pSimulation]() { return pSimulation->GetDisplayItems(); };
-    s.bStreamlinesAfterPlanes = true;
-    // A stored range clamps the plane value into it, a reversed one to its
-    // minimum; a range that was never set ((0, 0)) keeps the value.
-    s.bClampReversedRange = true;
-    return s;
-}
-
-} // namespace
-
 QVector<CItem*> CKovraSimulation::GetDisplayItems() const
 {
     QVector<CItem*> qItems;
@@ -34,17 +18,17 @@ QByteArray CKovraSimulation::SaveViewState(qint64 nViewId)
 {
     if (nViewId == -1)
         return GetDisplayState();
-    return CBlockView::SaveViewState(this, nViewId, KovraViewStateKinds(this));
+    return CBlockView::SaveViewState(this, nViewId, KovraViewKinds(this));
 }
 
 bool CKovraSimulation::RestoreViewState(const QByteArray& qState, qint64 nViewId, double dVersion)
 {
-    return CBlockView::RestoreViewState(this, qState, nViewId, dVersion, KovraViewStateKinds(this));
+    return CBlockView::RestoreViewState(this, qState, nViewId, dVersion, KovraViewKinds(this));
 }
 
 QJsonObject CKovraSimulation::BuildDisplayJson(qint64 nViewId)
 {
-    return CBlockView::BuildDisplayJson(this, nViewId, KovraViewStateKinds(this));
+    return CBlockView::BuildDisplayJson(this, nViewId, KovraViewKinds(this));
 }
 
 bool CKovraSimulation::SaveDisplayFile(qint64 nViewId)

@@ -179,7 +179,7 @@ public:
     // Applies "Grid.Convert" (reversed index directions) to the conditions
     // and envelopes, the forcings that name the zone and, unless the caller
     // converts them itself (CSolver::ConvertOutputRanges), the output ranges.
-    void ConvertBoundaryIndices(bool bOutputRanges = true);
+    void ConvertBoundaryIndices(bool bOutputRanges);
     // The simulation's free-stream fractions of the active components.
     void ResetBCComponentFractions(qint64 nId);
     static double GetMulvComponentFraction(const CSolver& qSolver, qint64 nComponent);

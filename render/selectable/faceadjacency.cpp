@@ -126,8 +126,10 @@ QList<ISelectable*> GrowAdjacentFaces(const QList<ISelectable*>& qSeeds, const Q
             if (p->GetViewId() != nViewId || p->GetSimulationId() != nSimulationId)
                 return GrowAdjacentFacesPairwise(qSeeds, qFaces);
 
-    // The edges of every face met, at the time of the view, one grid fetch
-    // per item. Faces of the list come first, in their order.
+    // The edges of every face that can take part, at the time of the view,
+    // one grid fetch per item: the visible faces of the list, in their
+    // order, then the seeds. A hidden face never joins, so the grids of
+    // hidden blocks are not read.
     std::vector<SAdjacencyFace> vFaces;
     QHash<ISelectable*, int> qFaceIndex;
     QHash<qint64, std::vector<int>> qByItem;
@@ -135,6 +137,8 @@ QList<ISelectable*> GrowAdjacentFaces(const QList<ISelectable*>& qSeeds, const Q
         for (ISelectable* p : *pList) {
             CFaceSelectable* pFace = nullptr;
             if (!AdjacencyGrowable(p, pFace) || qFaceIndex.contains(p))
+                continue;
+            if (pList == &qFaces && !p->IsVisible(false))
                 continue;
             qFaceIndex.insert(p, int(vFaces.size()));
             qByItem[p->GetItemId()].push_back(int(vFaces.size()));

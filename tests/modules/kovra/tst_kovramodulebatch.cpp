@@ -10,6 +10,7 @@
 #include "mainwindow/widgetmanager.h"
 #include "modules/kovra/kovramodule.h"
 #include "modules/kovra/kovrasimulation.h"
+#include "simulation/simulationfile.h"
 #include "simulation/simulationformat.h"
 #include "simulation/simulationmanager.h"
 #include "support/gridfixture.h"
@@ -505,6 +506,25 @@ private slots:
         QCOMPARE(sFrame.qCameraBlock, qCamera);
         QVERIFY(sFrame.dRotationPoint == DVector3D(7, 8, 9));
         QVERIFY(qPrompt.m_qMessages.isEmpty());
+    }
+
+    // A group given on the command line wins over the one the file was
+    // saved with: the file's settings are read first.
+    void commandLineGroupOutlivesTheFile()
+    {
+        CScriptedPrompt qPrompt;
+        auto* pSimulation = new CKovraSimulation;
+        const qint64 nId = Manager()->AddSimulation(pSimulation, -1);
+        pSimulation->SetOSGroup("filegroup");
+        QVERIFY(CSimulationFile::Save(Path("grouped.orvik"), "Kovra", pSimulation, -1));
+        Manager()->DiscardSimulation(nId);
+
+        const qint64 nOpened = m_pModule->OpenSimulationFile(Path("grouped.orvik"), -1, 1, "linegroup");
+        CKovraSimulation* pOpened = CKovraModule::FindKovraSimulation(nOpened);
+        QVERIFY(pOpened);
+        QCOMPARE(pOpened->GetOSGroup(), QString("linegroup"));
+        const qint64 nPlain = m_pModule->OpenSimulationFile(Path("grouped.orvik"), -1, 1, QString());
+        QCOMPARE(CKovraModule::FindKovraSimulation(nPlain)->GetOSGroup(), QString("filegroup"));
     }
 
     // Letters as command number run command 0: a main window opens the file

@@ -12,6 +12,7 @@
 #include "render/selectable/packselectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"
+#include "solution/solutionmanager.h"
 #include "solution/variable.h"
 #include "solution/variablemanager.h"
 #include "support/currentdirguard.h"
@@ -422,6 +423,13 @@ private slots:
         QVERIFY(!w.Variable("q", 2));
         QVERIFY(!w.Variable("r", 2));
         QCOMPARE(w.Steps(), (QList<qint64>{100, 200, 300}));
+
+        // Loading again from step 100 registers nothing twice, also when the
+        // folder is written with a closing slash.
+        w.Simulation().SetString("Directory", QFileInfo(w.File("global.log")).absolutePath() + "/", QString());
+        const int nRegistered = CSolutionManager::Instance()->GetRegisteredCount();
+        QVERIFY(w.Simulation().LoadResults(QString(), 100));
+        QCOMPARE(CSolutionManager::Instance()->GetRegisteredCount(), nRegistered);
     }
 
     void cellCentredZoneFit()

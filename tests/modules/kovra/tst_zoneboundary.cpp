@@ -265,12 +265,12 @@ private slots:
         qSolver.SetIVector3D(sData + ".IJKMin", IVector3D(1, 1, 1), IVector3D(1, 1, 1));
         qSolver.SetIVector3D(sData + ".IJKMax", IVector3D(3, 8, 6), IVector3D(1, 1, 1));
 
-        pZone->ConvertBoundaryIndices(); // nothing to convert
+        pZone->ConvertBoundaryIndices(true); // nothing to convert
         QCOMPARE(pZone->GetBCIJKMin(nJmin), IVector3D(2, 1, 1));
         QVERIFY(pForcing->m_qCalls.isEmpty());
 
         pZone->SetGridConvert(IVector3D(1, 0, 0), false);
-        pZone->ConvertBoundaryIndices();
+        pZone->ConvertBoundaryIndices(true);
         QCOMPARE(pZone->GetBCIJKMin(nJmin), IVector3D(7, 1, 1));
         QCOMPARE(pZone->GetBCIJKMax(nJmin), IVector3D(9, 1, 6));
         QCOMPARE(pZone->GetBCFace(nJmin), qint64(2));
@@ -289,7 +289,7 @@ private slots:
         qLoose.SetDimensions(IVector3D(10, 1, 1));
         qLoose.AddBC(0, 0, false);
         qLoose.SetGridConvert(IVector3D(1, 1, 1), false);
-        qLoose.ConvertBoundaryIndices();
+        qLoose.ConvertBoundaryIndices(true);
         QCOMPARE(qLoose.GetBCFace(1), qint64(0));
     }
 
