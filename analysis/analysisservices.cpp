@@ -1,5 +1,6 @@
 #include "analysis/analysisservices.h"
 
+#include "analysis/datafiltermanager.h"
 #include "core/item.h"
 #include "core/preferences.h"
 #include "core/userprompt.h"
@@ -157,6 +158,14 @@ QVector<qint64> AnalysisServices::SelectablesForDataFilterType(qint64 nViewId, q
 qint64 AnalysisServices::ActiveSimulationOfView(qint64 nViewId)
 {
     return CSimulationManager::Instance()->GetActiveSimulationId(nViewId);
+}
+
+void AnalysisServices::PresetFilter(qint64 nSimulationId, qint64 nFilterId)
+{
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+    CDataFilter* pFilter = CDataFilterManager::Instance()->GetFilter(nFilterId);
+    if (pSimulation && pFilter)
+        pSimulation->InitDataFilter(pFilter);
 }
 
 qint64 AnalysisServices::SimulationTimeCount(qint64 nSimulationId)

@@ -80,6 +80,10 @@ bool ChooseListEntries(const QString& sTitle, const QString& sLabel, const QStri
 QVector<qint64> SelectablesForDataFilterType(qint64 nViewId, qint64 nSimulationId, qint64 nType);
 // The simulation the simulation manager keeps active in the view; -1 when none.
 qint64 ActiveSimulationOfView(qint64 nViewId);
+// Lets the open simulation preset a data filter just made for it (its
+// module binds a force filter's variables, for instance); nothing when the
+// simulation is not open or no filter has the id.
+void PresetFilter(qint64 nSimulationId, qint64 nFilterId);
 // The time steps of an open simulation; 0 when no open simulation has the id.
 qint64 SimulationTimeCount(qint64 nSimulationId);
 

@@ -220,6 +220,9 @@ void CAnalyzeItemPropertyDock::AddFilterOfKind(int nType, qint64 nSimulationId, 
         CDataFilterManager::Instance()->RemoveFilter(nFilterId);
         return;
     }
+    // The simulation's module presets the new filter, as for one made by a
+    // drop (the force filters' variables and directions).
+    AnalysisServices::PresetFilter(nSimulationId, nFilterId);
     RefreshDataSourceTable();
     SelectDataSourceRow(pItem->GetDataSourceCount() - 1);
 }

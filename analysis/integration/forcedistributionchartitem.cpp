@@ -1,14 +1,13 @@
 #include "analysis/integration/forcedistributionchartitem.h"
 
 #include "analysis/analysiskinds.h"
+#include "analysis/analysisservices.h"
 #include "analysis/analyzeitemmanager.h"
 #include "analysis/datafiltermanager.h"
 #include "analysis/integration/forcedistributiondatafilter.h"
 #include "mainwindow/itempaneldrag.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
-#include "simulation/simulation.h"
-#include "simulation/simulationmanager.h"
 
 #include <QPointer>
 
@@ -112,9 +111,7 @@ void CForceDistributionChartItem::AddDataFromSelectables(const QVector<qint64>& 
             }
             qNoted.append({nFilterId, qColumns, QVector<qint64>()});
         }
-        if (ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId))
-            if (CForceDistributionDataFilter* p = DistributionChartFilter(nFilterId))
-                pSimulation->InitDataFilter(p);
+        AnalysisServices::PresetFilter(nSimulationId, nFilterId);
         pFilter = DistributionChartFilter(nFilterId);
         if (!pAlive)
             return;

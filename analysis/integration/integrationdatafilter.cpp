@@ -218,6 +218,27 @@ QByteArray CIntegrationDataFilter::EncodeVariable(qint64 nVariableId)
     return VariableKey::Encode(nVariableId);
 }
 
+QVector<qint64> CIntegrationDataFilter::FindForceVariables(qint64 nSimulationId)
+{
+    static const char* const s_aRoles[6] = {"P,P[Q]", "U", "V", "W", "T,T[Q]", "nf"};
+    const CVariableManager* pVariables = CVariableManager::Instance();
+    QVector<qint64> qIds;
+    for (const char* szRole : s_aRoles) {
+        const QString sRole = QLatin1String(szRole);
+        const bool bCellsOnly = sRole == QLatin1String("nf");
+        qint64 nFound = -1;
+        for (const QString& sName : sRole.split(',', Qt::SkipEmptyParts)) {
+            nFound = pVariables->FindVariableId(nSimulationId, sName, 2);
+            if (nFound == -1 && !bCellsOnly)
+                nFound = pVariables->FindVariableId(nSimulationId, sName, 1);
+            if (nFound != -1)
+                break;
+        }
+        qIds.append(nFound);
+    }
+    return qIds;
+}
+
 qint64 CIntegrationDataFilter::DecodeVariable(const QByteArray& qKey)
 {
     return VariableKey::Decode(qKey);

@@ -160,6 +160,15 @@ public:
     static QByteArray EncodeVariable(qint64 nVariableId);
     static qint64 DecodeVariable(const QByteArray& qKey);
 
+    // The coordinate variables of a force filter (force integration or
+    // distribution) of a simulation, found by name, one id per role:
+    // pressure ("P", else "P[Q]"), "U", "V", "W", temperature ("T", else
+    // "T[Q]") and the factor "nf". A name takes the simulation's cell-centre
+    // variable of that name before its node variable; "nf" counts only at
+    // cell centres. A role that no name finds is -1. The solver modules
+    // preset their new force filters with these.
+    static QVector<qint64> FindForceVariables(qint64 nSimulationId);
+
 public slots:
     // A subject that goes leaves the filter.
     void SlotSelectableDeleted(ISelectable* pSelectable);

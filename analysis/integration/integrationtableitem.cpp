@@ -1,14 +1,13 @@
 #include "analysis/integration/integrationtableitem.h"
 
 #include "analysis/analysiskinds.h"
+#include "analysis/analysisservices.h"
 #include "analysis/analyzeitemmanager.h"
 #include "analysis/datafiltermanager.h"
 #include "analysis/integration/integrationdatafilter.h"
 #include "mainwindow/itempaneldrag.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
-#include "simulation/simulation.h"
-#include "simulation/simulationmanager.h"
 
 namespace {
 
@@ -126,10 +125,7 @@ void CIntegrationTableItem::AddDataFromSelectables(const QVector<qint64>& qSelec
                 continue;
             }
             qFilterIds.append(nFilterId);
-            ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
-            CDataFilter* pCreated = CDataFilterManager::Instance()->GetFilter(nFilterId);
-            if (pSimulation && pCreated)
-                pSimulation->InitDataFilter(pCreated);
+            AnalysisServices::PresetFilter(nSimulationId, nFilterId);
         }
         // The module's preset may have run code that removed the filter.
         CIntegrationDataFilter* pFilter = IntegrationFilter(nFilterId);

@@ -142,6 +142,7 @@ CSolutionDataFilter::~CSolutionDataFilter()
 {
     if (m_nPickingPoint != -1)
         emit SignalMouseClickReceiver(nullptr);
+    DestroyDrawables();
 }
 
 void CSolutionDataFilter::Construct(qint64 nViewId, qint64 nItemId)
@@ -151,6 +152,7 @@ void CSolutionDataFilter::Construct(qint64 nViewId, qint64 nItemId)
     const double dUnset = std::nan("");
     m_Point1 = m_Point2 = DVector3D(dUnset, dUnset, dUnset);
     CSolutionDataFilter::CreateProperties();
+    connect(this, &CDataFilter::SignalSampleSelected, this, &CSolutionDataFilter::SlotSampleSelected);
 }
 
 QStringList CSolutionDataFilter::VariableNames() const
@@ -233,6 +235,8 @@ void CSolutionDataFilter::ApplyFilters(qint64 nReportCount, bool bNotify)
         return;
     FilterPass(nReportCount, bNotify);
     RefreshDisplayPoints();
+    UpdateLineDrawables();
+    ShowSelectedSample();
 }
 
 QList<qint64> CSolutionDataFilter::GetColumnIds() const
@@ -473,6 +477,8 @@ void CSolutionDataFilter::SetPropertyParameter(const QString& sName, const QStri
             }
             UpdatePropertyVisibility();
             RebuildSamples();
+            UpdateLineDrawables();
+            ShowSelectedSample();
         } else if (sName == QLatin1String("Point1") || sName == QLatin1String("Point2")) {
             DVector3D dPoint;
             if (ParseLineEnd(GetPropertyString(sName, QString()), dPoint)) {
@@ -498,8 +504,8 @@ void CSolutionDataFilter::SetPropertyParameter(const QString& sName, const QStri
             (bBC ? m_nBCSelectableId : m_nCoordSurfSelectableId) =
                 nAt >= 0 && nAt < qIds.size() ? qIds[int(nAt)] : -1;
             SampleIntersection(false);
-        } else {
-            ApplySharedProperty(sName);
+        } else if (ApplySharedProperty(sName) && sName == QLatin1String("IsVisible")) {
+            UpdateDrawableVisibility();
         }
     }
     CDataFilter::SetPropertyParameter(sName, sKey);

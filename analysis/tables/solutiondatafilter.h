@@ -14,6 +14,9 @@
 #include "analysis/spatialdatafilter.h"
 #include "analysis/tables/solutionsampling.h"
 
+class CLineDrawable;
+class CPointCloudDrawable;
+class CPointDrawable;
 class CSolutionRef;
 
 class CSolutionDataFilter : public CSpatialDataFilter
@@ -60,6 +63,18 @@ public:
     qint64 GetSamplesPerTime() const { return m_nSamplesPerTime; }
     qint64 GetPickingPoint() const { return m_nPickingPoint; }
 
+    // What the filter draws in its view besides the sample cloud: the
+    // segment between the line ends (green) and the two ends (red) while
+    // "Type" is 0, and a yellow marker on the first selected sample. Null
+    // until first shown.
+    CLineDrawable* GetLineDrawable() const { return m_pLineDrawable; }
+    CPointCloudDrawable* GetEndPointDrawable() const { return m_pEndPointDrawable; }
+    CPointDrawable* GetSelectedSampleDrawable() const { return m_pSelectedSampleDrawable; }
+
+public slots:
+    // Moves the marker to the first selected sample, or hides it.
+    void SlotSampleSelected(qint64 nFilterId, QVector<qint64> qSamples, qint64 nSenderId);
+
 private:
     void Construct(qint64 nViewId, qint64 nItemId);
     void UpdatePropertyVisibility();
@@ -76,6 +91,14 @@ private:
                          const CSolutionRef& qBCSolution) const;
     double CoordinateSurfaceValue(qint64 nPoint, qint64 nColumnId) const;
     QStringList VariableNames() const;
+    // The line and its ends follow "Type", the line ends and "IsVisible";
+    // made on first need while "IsVisible" is on.
+    void UpdateLineDrawables();
+    // Shows or hides every drawable with "IsVisible".
+    void UpdateDrawableVisibility();
+    void ShowSelectedSample();
+    bool LineDrawablesWanted() const;
+    void DestroyDrawables();
 
     bool m_bBusy = false;
     bool m_bIntersecting = false;
@@ -99,4 +122,7 @@ private:
     QVector<qint64> m_BCSelectableIds;
     QVector<qint64> m_CoordSurfSelectableIds;
     QVector<SIntersectionPoint> m_IntersectionPoints;
+    CLineDrawable* m_pLineDrawable = nullptr;
+    CPointCloudDrawable* m_pEndPointDrawable = nullptr;
+    CPointDrawable* m_pSelectedSampleDrawable = nullptr;
 };

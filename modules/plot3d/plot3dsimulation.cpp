@@ -1,5 +1,6 @@
 #include "modules/plot3d/plot3dsimulation.h"
 
+#include "analysis/integration/integrationdatafilter.h"
 #include "core/debuglog.h"
 #include "core/preferences.h"
 #include "core/userprompt.h"
@@ -621,4 +622,17 @@ bool CPlot3DSimulation::Deserialize(QByteArray& qData, double dVersion)
         return true;
     m_sLastError = m_sReadError;
     return false;
+}
+
+void CPlot3DSimulation::InitDataFilter(CDataFilter* pFilter)
+{
+    auto* pForce = dynamic_cast<CIntegrationDataFilter*>(pFilter);
+    if (!pForce || (pFilter->GetType() != 4 && pFilter->GetType() != 5))
+        return;
+    pForce->SetCoordinateVariables(CIntegrationDataFilter::FindForceVariables(GetId()));
+    if (pFilter->GetType() != 4)
+        return;
+    // The Q file's header gives the angle in degrees.
+    const double a = GetAngleOfAttack() * M_PI / 180.0;
+    pFilter->SetPropertyDVector3D("ProjectDirection", DVector3D(-std::sin(a), 0.0, std::cos(a)));
 }

@@ -158,6 +158,13 @@ public:
     using ISimulation::CreateExtremePoint;
     qint64 CreateExtremePoint(qint64 nViewId, bool bSelect) override;
 
+    // Presets a new force filter (integration or distribution): its
+    // coordinate variables by name, and for a distribution the projection
+    // onto the lift direction (-sin a, 0, cos a) of the angle of attack a
+    // (degrees, as the Q file's header gives it; 0 when none was read).
+    // Other filters are left alone.
+    void InitDataFilter(CDataFilter* pFilter) override;
+
     // Display state of a view: the record the simulation file keeps, and the
     // groups of a display file. Both reuse the view's derived selectables in
     // order, make missing ones and delete the rest; false when a selectable

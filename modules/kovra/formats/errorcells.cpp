@@ -149,22 +149,7 @@ void CKovraSimulation::InitDataFilter(CDataFilter* pFilter)
     if (nType != 4 && nType != 5)
         return;
 
-    // Pressure, U, V, W, temperature and factor, each with its alternatives.
-    static const char* const s_aEntries[6] = {"P,P[Q]", "U", "V", "W", "T,T[Q]", "nf"};
-    QVector<qint64> qIds;
-    for (const char* szEntry : s_aEntries) {
-        const QString sEntry = QLatin1String(szEntry);
-        const bool bCellsOnly = sEntry == QLatin1String("nf");
-        qint64 nFound = -1;
-        for (const QString& sName : sEntry.split(',', Qt::SkipEmptyParts)) {
-            nFound = ErrVariable(nSimulationId, sName, 2);
-            if (nFound == -1 && !bCellsOnly)
-                nFound = ErrVariable(nSimulationId, sName, 1);
-            if (nFound != -1)
-                break;
-        }
-        qIds.append(nFound);
-    }
+    const QVector<qint64> qIds = CIntegrationDataFilter::FindForceVariables(nSimulationId);
     const CSolver& qSolver = GetSolver();
     const double dStatic = qSolver.GetDouble("Reference.ForceSummationPressure", KovraNotSet);
     if (dStatic != KovraNotSet)

@@ -2,6 +2,9 @@
 // settings from a grid and a series of Q files, a save and reopen through
 // the module, and bad file sets that must be refused before anything changes.
 
+#include "analysis/integration/fluxdatafilter.h"
+#include "analysis/integration/forcedistributiondatafilter.h"
+#include "analysis/integration/forceintegrationdatafilter.h"
 #include "core/item.h"
 #include "docks/listdialog.h"
 #include "mainwindow/mainwindow.h"
@@ -30,6 +33,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -436,6 +441,61 @@ private slots:
             QFile::remove(Path(s));
         CSimulationManager::Instance()->DiscardSimulation(nId);
         CWidgetManager::Instance()->CloseAll(false);
+    }
+
+    // A new force filter is bound to the variables by name; a distribution
+    // projects on the lift direction of the angle of attack (degrees, as the
+    // Q file gives it). Other filters are left alone.
+    void forceFilterPresets_data()
+    {
+        QTest::addColumn<double>("dAngle");
+        QTest::addColumn<double>("dLiftX");
+        QTest::addColumn<double>("dLiftZ");
+        QTest::newRow("none read") << 999999.0 << 0.0 << 1.0;
+        QTest::newRow("30 degrees") << 30.0 << -0.5 << std::sqrt(3.0) / 2.0;
+        QTest::newRow("-90 degrees") << -90.0 << 1.0 << 0.0;
+    }
+    void forceFilterPresets()
+    {
+        QFETCH(double, dAngle);
+        QFETCH(double, dLiftX);
+        QFETCH(double, dLiftZ);
+        const DVector3D dLift(dLiftX, 0.0, dLiftZ);
+        auto* pSimulation = new CPlot3DSimulation();
+        const qint64 nId = CSimulationManager::Instance()->AddSimulation(pSimulation, s_nView);
+        pSimulation->SetAngleOfAttack(dAngle);
+        auto Add = [nId](const char* szName, int nLocation) {
+            auto* p = new IVariable(nId, true);
+            p->SetName(szName);
+            p->SetLocation(nLocation);
+            return p->GetId();
+        };
+        const qint64 nP = Add("P", 1);
+        Add("P[Q]", 2);
+        Add("U", 1);
+        const qint64 nU2 = Add("U", 2);
+        const qint64 nW = Add("W", 1);
+        const qint64 nT = Add("T[Q]", 1);
+        Add("nf", 1);
+        const QVector<qint64> qBound{nP, nU2, -1, nW, nT, -1};
+
+        CForceDistributionDataFilter qDistribution(nId, s_nView, false);
+        pSimulation->InitDataFilter(&qDistribution);
+        QCOMPARE(qDistribution.GetCoordinateVariables(), qBound);
+        const DVector3D d = qDistribution.GetProjectDirection();
+        QVERIFY2((d - dLift).Length() < 1e-6, qPrintable(QString("%1 %2 %3").arg(d.x).arg(d.y).arg(d.z)));
+
+        CForceIntegrationDataFilter qIntegration(nId, s_nView, false);
+        pSimulation->InitDataFilter(&qIntegration);
+        QCOMPARE(qIntegration.GetCoordinateVariables(), qBound);
+        QCOMPARE(qIntegration.GetProjectDirection(2), DVector3D(0, 0, 1));
+
+        CFluxDataFilter qFlux(nId, s_nView, false);
+        const QVector<qint64> qFluxBefore = qFlux.GetCoordinateVariables();
+        pSimulation->InitDataFilter(&qFlux);
+        QCOMPARE(qFlux.GetCoordinateVariables(), qFluxBefore);
+        pSimulation->InitDataFilter(nullptr);
+        CSimulationManager::Instance()->DiscardSimulation(nId);
     }
 
     void moduleTables()

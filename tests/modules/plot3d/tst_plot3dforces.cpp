@@ -1,0 +1,254 @@
+// Force filters on PLOT3D results through the main window. A plate of
+// 5 x 3 x 2 nodes over x in [0, 2], y in [0, 1], z in [0, 0.5] with a Q file
+// whose header gives an angle of attack of 30 degrees and whose energy column
+// holds 1 + 2x; that column is the case's pressure "P" (as a derived
+// variable of the user would give it). A surface made on the plate's K face
+// by the module's Create > Surface and dropped on a Force Table of the
+// analysis window's Create menu carries the force of the closed form
+// (integral of 1 + 2x over [0, 2] x [0, 1] = 6 along z). A force
+// distribution made by the property dock's Add Data and one made by dropping
+// the surface on a Force Distribution chart are bound alike: the module's
+// variables by name and the lift direction of the angle of attack.
+// Exits 77 without gfortran or a GL context.
+#include "analysis/analysiswindow.h"
+#include "analysis/analyzeitem.h"
+#include "analysis/analyzeitemmanager.h"
+#include "analysis/analyzeitempropertydock.h"
+#include "analysis/datafiltermanager.h"
+#include "analysis/integration/forcedistributiondatafilter.h"
+#include "analysis/integration/forceintegrationdatafilter.h"
+#include "core/item.h"
+#include "mainwindow/mainwindow.h"
+#include "modules/plot3d/plot3dmodule.h"
+#include "modules/plot3d/plot3dsimulation.h"
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/selectable/surfaceselectable.h"
+#include "simulation/moduleinterface.h"
+#include "simulation/simulationmanager.h"
+#include "solution/solutionmanager.h"
+#include "solution/variable.h"
+#include "support/glstartup.h"
+#include "support/plot3danswers.h"
+#include "support/plot3dwindow.h"
+#include "support/scriptedprompt.h"
+#include "support/testanalysis.h"
+#include "support/testenv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const char* const s_szGenerator = R"(
+program gen
+  implicit none
+  integer, parameter :: ni = 5, nj = 3, nk = 2
+  real(8) :: x(ni, nj, nk), y(ni, nj, nk), z(ni, nj, nk), q(ni, nj, nk, 5)
+  integer :: i, j, k
+  do k = 1, nk
+    do j = 1, nj
+      do i = 1, ni
+        x(i, j, k) = 0.5d0 * (i - 1)
+        y(i, j, k) = 0.5d0 * (j - 1)
+        z(i, j, k) = 0.5d0 * (k - 1)
+      end do
+    end do
+  end do
+  open(10, file='plate.xyz', form='unformatted', access='sequential')
+  write(10) 1
+  write(10) ni, nj, nk
+  write(10) x, y, z
+  close(10)
+  q = 0.0d0
+  q(:, :, :, 1) = 1.0d0
+  q(:, :, :, 5) = 1.0d0 + 2.0d0 * x
+  open(11, file='plate.q', form='unformatted', access='sequential')
+  write(11) 1
+  write(11) ni, nj, nk
+  write(11) 0.5d0, 30.0d0, 1.0d6, 0.0d0
+  write(11) q
+  close(11)
+end program
+)";
+
+bool Near(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-9 * qMax(1.0, std::fabs(b));
+}
+
+bool NearVector(const DVector3D& a, const DVector3D& b)
+{
+    return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z);
+}
+
+// The PLOT3D module's action of that text, as its Create menu shows it.
+QAction* Plot3DModuleAction(const QString& sText)
+{
+    auto* pModule = dynamic_cast<CPlot3DModule*>(
+        CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), CPlot3DSimulation::ModuleId));
+    return pModule ? pModule->GetAction(sText) : nullptr;
+}
+
+// Triggers the analysis window's Create entry of the kind; the new item.
+CAnalyzeItem* CreateThroughMenu(CMainWindow& qWindow, int nKind)
+{
+    CAnalyzeItemManager* pItems = CAnalyzeItemManager::Instance();
+    const QVector<CAnalyzeItem*> qBefore = pItems->GetItems();
+    qWindow.GetAnalysisWindow()->GetCreateActions().value(nKind)->trigger();
+    for (CAnalyzeItem* p : pItems->GetItems())
+        if (!qBefore.contains(p) && p->GetType() == nKind)
+            return p;
+    return nullptr;
+}
+
+template <typename T> T* SourceFilter(CAnalyzeItem* pItem, int nSource)
+{
+    const CDataSource* pSource = pItem ? pItem->GetDataSource(nSource) : nullptr;
+    return pSource ? qobject_cast<T*>(CDataFilterManager::Instance()->GetFilter(pSource->m_nFilterId)) : nullptr;
+}
+
+} // namespace
+
+class TestPlot3DForces : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_qDir;
+    CScriptedPrompt m_qPrompt;
+    std::unique_ptr<CPlot3DDialogAnswers> m_pAnswers;
+    std::unique_ptr<CMainWindow> m_pWindow;
+    CPlot3DSimulation* m_pSimulation = nullptr;
+    qint64 m_nSimulationId = -1;
+    qint64 m_nViewId = -1;
+    qint64 m_nPressureId = -1;
+    qint64 m_nSurfaceId = -1;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_qDir.isValid());
+        QString sError;
+        QVERIFY2(TestEnv::RunFortran(m_qDir.path(), s_szGenerator, &sError), qPrintable(sError));
+        m_pAnswers = std::make_unique<CPlot3DDialogAnswers>(
+            QStringList{m_qDir.filePath("plate.xyz"), m_qDir.filePath("plate.q")});
+        m_pWindow = std::make_unique<CMainWindow>();
+        m_pWindow->resize(900, 700);
+        m_pWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
+        QAction* pAction = Plot3DWindow::Plot3DAction(*m_pWindow);
+        QVERIFY(pAction);
+        pAction->trigger();
+        m_pSimulation = CPlot3DModule::FindPlot3DSimulation(m_pWindow->GetActiveSimulationId());
+        QVERIFY2(m_pSimulation, qPrintable(m_qPrompt.m_qMessages.join("\n")));
+        m_nSimulationId = m_pSimulation->GetId();
+        m_nViewId = m_pWindow->GetActiveViewerId();
+        QCOMPARE(m_pSimulation->GetAngleOfAttack(), 30.0);
+
+        // The pressure: the energy column (variable 4 of the Q file).
+        const QVector<CItem*> qBlocks = m_pSimulation->GetBlockItems();
+        QCOMPARE(qBlocks.size(), 1);
+        auto* pPressure = new IVariable(m_nSimulationId, true);
+        pPressure->SetName("P");
+        pPressure->SetLocation(1);
+        m_nPressureId = pPressure->GetId();
+        CSolutionManager::Instance()->AddStructuredSolution(m_nSimulationId, qBlocks[0]->GetId(), m_nPressureId,
+                                                            m_qDir.filePath("plate.q"), 0, 4, 0.0,
+                                                            qBlocks[0]->GetDimensions(), IVector3D(1, 1, 1), false);
+
+        // Create > Surface on the selected block: its default face, K = 1.
+        CSelectableManager* pSelectables = CSelectableManager::Instance();
+        ISelectable* pBlock = qBlocks[0]->GetMainSelectable(m_nViewId);
+        QVERIFY(pBlock);
+        pSelectables->SetSelection(m_nViewId, m_nSimulationId, {pBlock});
+        QAction* pSurfaceAction = Plot3DModuleAction("Surface");
+        QVERIFY(pSurfaceAction);
+        pSurfaceAction->trigger();
+        const QList<ISelectable*> qMade = pSelectables->GetSelectedSelectables(m_nViewId, m_nSimulationId, 1);
+        QCOMPARE(qMade.size(), 1);
+        m_nSurfaceId = qMade.first()->GetId();
+        QCOMPARE(qMade.first()->GetBoundsMin(), DVector3D(0, 0, 0));
+        QCOMPARE(qMade.first()->GetBoundsMax(), DVector3D(2, 1, 0));
+    }
+
+    void cleanupTestCase()
+    {
+        TestAnalysis::ClearRegistries();
+        m_pAnswers.reset();
+        if (m_pWindow)
+            m_pWindow->close();
+        m_pWindow.reset();
+        CSimulationManager::Instance()->DiscardSimulation(m_nSimulationId);
+    }
+
+    // The force table's pressure force of the K face: 6 normal to it, none
+    // along it; a static pressure of 1 takes its area, 2, away.
+    void forceTableGivesTheClosedForm()
+    {
+        CAnalyzeItem* pTable = CreateThroughMenu(*m_pWindow, 2);
+        QVERIFY(pTable);
+        pTable->AddDataFromSelectables({m_nSurfaceId}, 5);
+        auto* pFilter = SourceFilter<CForceIntegrationDataFilter>(pTable, 0);
+        QVERIFY(pFilter);
+        QCOMPARE(pFilter->GetCoordinateVariable(0), m_nPressureId);
+        QCOMPARE(pFilter->GetSampleCount(), qint64(1));
+        // Drag, side and lift pressure forces: columns 7, 8 and 9.
+        const double dLift = pFilter->GetValue(0, 9);
+        QVERIFY2(Near(std::fabs(dLift), 6.0), qPrintable(QString::number(dLift)));
+        QVERIFY(std::fabs(pFilter->GetValue(0, 7)) < 1e-9 && std::fabs(pFilter->GetValue(0, 8)) < 1e-9);
+        pFilter->SetPropertyString("StaticPressure", "1");
+        QVERIFY2(Near(std::fabs(pFilter->GetValue(0, 9)), 4.0), qPrintable(QString::number(pFilter->GetValue(0, 9))));
+    }
+
+    // Add Data on a Custom Table and a drop on a Force Distribution chart
+    // make force-distribution filters that the module binds alike.
+    void addDataAndCreateMenuBindAlike()
+    {
+        CScriptedAnalysisDialogs qDialogs;
+        CAnalyzeItem* pTable = CreateThroughMenu(*m_pWindow, 0);
+        QVERIFY(pTable);
+        CAnalyzeItemPropertyDock* pDock = m_pWindow->GetAnalysisWindow()->GetPropertyDock();
+        pDock->SlotAnalyzeItemActivated(pTable->GetId());
+        // The menu of Add Data lists the table's kinds; the third is the
+        // force distribution.
+        m_qPrompt.m_qMenuChoices << 2;
+        qDialogs.m_qColumnAnswers << QVector<qint64>{-5, 3};
+        auto* pAdd = pDock->findChild<QPushButton*>("m_pAddDataB");
+        QVERIFY(pAdd);
+        pAdd->click();
+        auto* pAdded = SourceFilter<CForceDistributionDataFilter>(pTable, 0);
+        QVERIFY2(pAdded, qPrintable(m_qPrompt.m_qMessages.join("\n")));
+
+        CAnalyzeItem* pChart = CreateThroughMenu(*m_pWindow, 5);
+        QVERIFY(pChart);
+        qDialogs.m_qColumnAnswers << QVector<qint64>{-5, 3};
+        pChart->AddDataFromSelectables({m_nSurfaceId}, 4);
+        auto* pDropped = SourceFilter<CForceDistributionDataFilter>(pChart, 0);
+        QVERIFY(pDropped);
+
+        const DVector3D dLift(-0.5, 0.0, std::sqrt(3.0) / 2.0);
+        for (CForceDistributionDataFilter* p : {pAdded, pDropped}) {
+            QCOMPARE(p->GetCoordinateVariables(), CIntegrationDataFilter::FindForceVariables(m_nSimulationId));
+            QCOMPARE(p->GetCoordinateVariable(0), m_nPressureId);
+            QVERIFY(NearVector(p->GetProjectDirection(), dLift));
+        }
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (QStandardPaths::findExecutable("gfortran").isEmpty()) {
+        fprintf(stderr, "gfortran is not installed\n");
+        return TestEnv::SkipExitCode;
+    }
+    return RunStartupGlTest<TestPlot3DForces>(argc, argv);
+}
+
+#include "tst_plot3dforces.moc"
