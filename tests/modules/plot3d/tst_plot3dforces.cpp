@@ -3,7 +3,7 @@
 // whose header gives an angle of attack of 30 degrees and whose energy column
 // holds 1 + 2x; that column is the case's pressure "P" (as a derived
 // variable of the user would give it). A surface made on the plate's K face
-// by the module's Create > Surface and dropped on a Force Table of the
+// by the module's Create > Surface and dragged onto a Force Table of the
 // analysis window's Create menu carries the force of the closed form
 // (integral of 1 + 2x over [0, 2] x [0, 1] = 6 along z). A force
 // distribution made by the property dock's Add Data and one made by dropping
@@ -18,6 +18,7 @@
 #include "analysis/integration/forcedistributiondatafilter.h"
 #include "analysis/integration/forceintegrationdatafilter.h"
 #include "core/item.h"
+#include "mainwindow/itempaneldrag.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dmodule.h"
 #include "modules/plot3d/plot3dsimulation.h"
@@ -37,6 +38,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -194,7 +196,17 @@ private slots:
     {
         CAnalyzeItem* pTable = CreateThroughMenu(*m_pWindow, 2);
         QVERIFY(pTable);
-        pTable->AddDataFromSelectables({m_nSurfaceId}, 5);
+        // The surface dragged from the item panel onto the table.
+        SItemPanelDrag sDrag;
+        sDrag.m_nViewId = m_nViewId;
+        sDrag.m_nSimulationId = m_nSimulationId;
+        const ISelectable* pSurface = CSelectableManager::Instance()->GetSelectable(-1, -1, m_nSurfaceId);
+        sDrag.m_qItemIds = {pSurface->GetItemId()};
+        sDrag.m_qMasks = {pSurface->GetMask()};
+        sDrag.m_qSelectableIds = {m_nSurfaceId};
+        std::unique_ptr<QMimeData> pDrop(NewItemDragData(sDrag));
+        QVERIFY(pTable->CanDropMimeData(pDrop.get()));
+        pTable->DropMimeData(pDrop.get());
         auto* pFilter = SourceFilter<CForceIntegrationDataFilter>(pTable, 0);
         QVERIFY(pFilter);
         QCOMPARE(pFilter->GetCoordinateVariable(0), m_nPressureId);
