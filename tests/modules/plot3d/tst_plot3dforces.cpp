@@ -182,6 +182,7 @@ private slots:
 
     void cleanupTestCase()
     {
+        // The items go, and with their deferred deletion their filters.
         TestAnalysis::ClearRegistries();
         m_pAnswers.reset();
         if (m_pWindow)

@@ -10,6 +10,7 @@
 #include "render/viewer/shadermanager.h"
 #include "render/viewer/viewerservices.h"
 #include "support/offscreengl.h"
+#include "support/pixelmatch.h"
 #include "support/testenv.h"
 #include "support/testselectable.h"
 
@@ -27,19 +28,8 @@ constexpr int Size = 64;
 const double RowY = 0.03125; // the middle of pixel row 31
 const QColor Background(40, 40, 40);
 
-bool Near(QRgb c, const QColor& q)
-{
-    return qAbs(qRed(c) - q.red()) <= 3 && qAbs(qGreen(c) - q.green()) <= 3 && qAbs(qBlue(c) - q.blue()) <= 3;
-}
-
-int CountNear(const QImage& q, const QColor& c)
-{
-    int n = 0;
-    for (int y = 0; y < q.height(); ++y)
-        for (int x = 0; x < q.width(); ++x)
-            n += Near(q.pixel(x, y), c);
-    return n;
-}
+using PixelMatch::CountNear;
+using PixelMatch::Near;
 
 // A selectable that owns the drawable under test, so that selecting it
 // highlights the drawable.
