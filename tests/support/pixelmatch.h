@@ -1,10 +1,27 @@
 #pragma once
 // Colour checks of pixels read back from a view: a pixel is a colour when
-// every channel lies within 3 of it.
+// every channel lies within 3 of it. PlainScene makes the views draw the
+// scene alone over one background colour.
+#include "core/preferences.h"
+
 #include <QColor>
 #include <QImage>
 
 namespace PixelMatch {
+
+// One background colour, and no axes triad, rotation marker or scale bar
+// over the pixels read. Reloads the preferences, with what the caller set
+// before.
+inline void PlainScene(const QColor& qBackground)
+{
+    CPreferences& q = CPreferences::Instance();
+    for (const char* s : {"Color.BG.0", "Color.BG.1", "Color.BG.2"})
+        q.SetColor(s, qBackground, QColor());
+    q.Load();
+    q.m_bShowAxes = false;
+    q.m_bShowScaling = false;
+    q.m_nRotationAxisVisibility = 0;
+}
 
 inline bool Near(QRgb c, const QColor& q)
 {

@@ -84,13 +84,7 @@ private slots:
         ViewerServices().m_fnSimulationIdsInViewer = [](qint64 nView) {
             return nView == CSelectableWorld::ViewId ? QVector<qint64>{g_nDrawnSimulation} : QVector<qint64>();
         };
-        CPreferences& q = CPreferences::Instance();
-        for (const char* s : {"Color.BG.0", "Color.BG.1", "Color.BG.2"})
-            q.SetColor(s, Background, QColor());
-        q.Load();
-        q.m_bShowAxes = false;
-        q.m_bShowScaling = false;
-        q.m_nRotationAxisVisibility = 0;
+        PixelMatch::PlainScene(Background);
         CShaderManager::Instance()->CreatePrograms();
         m_pDrawer = new COpenGLDrawer;
         m_pDrawer->SetViewId(CSelectableWorld::ViewId);

@@ -22,6 +22,7 @@
 #include "simulation/simulationmanager.h"
 #include "solution/solutionmanager.h"
 #include "support/offscreengl.h"
+#include "support/pixelmatch.h"
 #include "support/scriptedprompt.h"
 #include "support/testenv.h"
 
@@ -151,15 +152,7 @@ private slots:
         QVERIFY2(TestEnv::RunFortran(m_qDir.path(), s_szGenerator, &sError), qPrintable(sError));
 
         ViewerServices().m_fnExit = [](int nCode) { QFAIL(qPrintable(QString("exit %1").arg(nCode))); };
-        CPreferences& q = CPreferences::Instance();
-        for (const char* s : {"Color.BG.0", "Color.BG.1", "Color.BG.2"})
-            q.SetColor(s, Background, QColor());
-        q.Load();
-        // Only the scene: no axes triad, rotation marker or scale bar over
-        // the pixels read.
-        q.m_bShowAxes = false;
-        q.m_bShowScaling = false;
-        q.m_nRotationAxisVisibility = 0;
+        PixelMatch::PlainScene(Background);
 
         CShaderManager::Instance()->CreatePrograms();
         m_pViewer.reset(new COglViewer(s_nView, 1, 1, true));

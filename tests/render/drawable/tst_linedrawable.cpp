@@ -61,16 +61,8 @@ private slots:
         ViewerServices().m_fnSimulationIdsInViewer = [](qint64 nView) {
             return nView == ViewId ? QVector<qint64>{SimulationId} : QVector<qint64>();
         };
-        CPreferences& q = CPreferences::Instance();
-        for (const char* s : {"Color.BG.0", "Color.BG.1", "Color.BG.2"})
-            q.SetColor(s, Background, QColor());
-        q.SetColor("Color.SelectColor", QColor(255, 0, 255), QColor());
-        q.Load();
-        // Only the scene: no axes triad, rotation marker or scale bar over
-        // the pixels read.
-        q.m_bShowAxes = false;
-        q.m_bShowScaling = false;
-        q.m_nRotationAxisVisibility = 0;
+        CPreferences::Instance().SetColor("Color.SelectColor", QColor(255, 0, 255), QColor());
+        PixelMatch::PlainScene(Background);
         CShaderManager::Instance()->CreatePrograms();
         m_pDrawer = new COpenGLDrawer;
         m_pDrawer->SetViewId(ViewId);
