@@ -1,11 +1,15 @@
 #pragma once
 // Colour checks of pixels read back from a view: a pixel is a colour when
 // every channel lies within 3 of it. PlainScene makes the views draw the
-// scene alone over one background colour.
+// scene alone over one background colour; NewSceneDrawer makes a bare 3-D
+// view of one view id to draw and read back.
 #include "core/preferences.h"
+#include "render/viewer/opengldrawer.h"
+#include "render/viewer/shadermanager.h"
 
 #include <QColor>
 #include <QImage>
+#include <QtTest>
 
 namespace PixelMatch {
 
@@ -36,6 +40,24 @@ inline int CountNear(const QImage& q, const QColor& c)
         for (int x = 0; x < q.width(); ++x)
             n += Near(q.pixel(x, y), c);
     return n;
+}
+
+// A shown, exposed square view of the id with the programs built and a
+// first frame drawn; null (with the test failed) when it never shows.
+inline COpenGLDrawer* NewSceneDrawer(qint64 nViewId, int nSize)
+{
+    CShaderManager::Instance()->CreatePrograms();
+    auto* pDrawer = new COpenGLDrawer;
+    pDrawer->SetViewId(nViewId);
+    pDrawer->resize(nSize, nSize);
+    pDrawer->show();
+    if (!QTest::qWaitForWindowExposed(pDrawer)) {
+        delete pDrawer;
+        QTest::qFail("the view is never exposed", __FILE__, __LINE__);
+        return nullptr;
+    }
+    pDrawer->grabFramebuffer();
+    return pDrawer;
 }
 
 } // namespace PixelMatch

@@ -85,13 +85,7 @@ private slots:
             return nView == CSelectableWorld::ViewId ? QVector<qint64>{g_nDrawnSimulation} : QVector<qint64>();
         };
         PixelMatch::PlainScene(Background);
-        CShaderManager::Instance()->CreatePrograms();
-        m_pDrawer = new COpenGLDrawer;
-        m_pDrawer->SetViewId(CSelectableWorld::ViewId);
-        m_pDrawer->resize(Size, Size);
-        m_pDrawer->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_pDrawer));
-        m_pDrawer->grabFramebuffer();
+        m_pDrawer = PixelMatch::NewSceneDrawer(CSelectableWorld::ViewId, Size);
     }
 
     void cleanupTestCase()

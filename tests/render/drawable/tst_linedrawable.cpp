@@ -63,13 +63,7 @@ private slots:
         };
         CPreferences::Instance().SetColor("Color.SelectColor", QColor(255, 0, 255), QColor());
         PixelMatch::PlainScene(Background);
-        CShaderManager::Instance()->CreatePrograms();
-        m_pDrawer = new COpenGLDrawer;
-        m_pDrawer->SetViewId(ViewId);
-        m_pDrawer->resize(Size, Size);
-        m_pDrawer->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_pDrawer));
-        m_pDrawer->grabFramebuffer();
+        m_pDrawer = PixelMatch::NewSceneDrawer(ViewId, Size);
     }
 
     void cleanupTestCase()
