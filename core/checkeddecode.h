@@ -8,6 +8,8 @@
 #include <QIODevice>
 #include <QJsonValue>
 
+#include <cmath>
+
 // A byte array of a data stream (32-bit length, then the bytes; 0xffffffff is
 // the null array). False when the stream fails or the length passes the end
 // of the input.
@@ -36,4 +38,31 @@ inline bool DecodeBase64Text(const QJsonValue& qValue, QByteArray& qBytes)
         return false;
     qBytes = r.decoded;
     return true;
+}
+
+// The largest double below 2^63: every whole double in
+// [-JsonWholeNumberLimit - 1024, JsonWholeNumberLimit] converts to qint64.
+constexpr double JsonWholeNumberLimit = 9223372036854774784.0;
+
+// A JSON value that is a whole number within [dMin, dMax] (inside
+// +-JsonWholeNumberLimit); false for text, fractions, NaN, infinities and
+// numbers out of range, so that no value read from a file reaches an
+// integer conversion that it does not fit.
+inline bool ReadJsonWholeNumber(const QJsonValue& qValue, double dMin, double dMax, qint64& n)
+{
+    if (!qValue.isDouble())
+        return false;
+    const double d = qValue.toDouble();
+    if (!(d >= dMin && d <= dMax) || std::floor(d) != d)
+        return false;
+    n = qint64(d);
+    return true;
+}
+
+// A block or entry index read from a file: a whole number from 0 up, else
+// -1, which every reader after it refuses as a wrong index.
+inline qint64 ReadJsonIndex(const QJsonValue& qValue)
+{
+    qint64 n = -1;
+    return ReadJsonWholeNumber(qValue, 0.0, JsonWholeNumberLimit, n) ? n : -1;
 }

@@ -17,6 +17,7 @@
 
 namespace {
 constexpr qint64 PreferencesGigabyte = qint64(1) << 30;
+constexpr int PreferencesDefaultColormap = 17;
 const char* const s_szRemoteKey = "Remote.%1.%2";
 
 QString RemoteKey(qint64 nId, const char* szField)
@@ -90,6 +91,9 @@ void CPreferencesDialog::Initialise()
     const qint64 nLimit = m_qPreferences.GetInt("Data.MemoryLimitByte", 0);
     m_pUi->m_pMemoryLimitE->setValue(int(qBound<qint64>(0, nLimit / PreferencesGigabyte, 100)));
     m_pUi->m_pMemoryWarn->setVisible(nLimit != 0);
+    // A negative limit shows "Unlimited" and is saved so.
+    if (nLimit < 0)
+        on_m_pMemoryLimitE_valueChanged(m_pUi->m_pMemoryLimitE->value());
     UpdateMemoryFields();
     UpdateRemoteComputerTable();
 
@@ -111,12 +115,17 @@ void CPreferencesDialog::Initialise()
 void CPreferencesDialog::UpdateControls()
 {
     const CPreferences& p = m_qPreferences;
-    m_pUi->m_pThemeCB->setCurrentIndex(int(p.GetInt("GUI.Theme", 0)));
+    ShowStoredChoice(m_pUi->m_pThemeCB, "GUI.Theme", 0);
     {
         const QSignalBlocker qBlock(m_pUi->m_pDefaultColormapCB);
         m_pUi->m_pDefaultColormapCB->clear();
         m_pUi->m_pDefaultColormapCB->addItems(GetColormapNames());
         m_pUi->m_pDefaultColormapCB->setCurrentIndex(int(p.m_nDefaultColormap));
+    }
+    // A stored colormap outside the list shows and saves the default.
+    if (m_pUi->m_pDefaultColormapCB->currentIndex() < 0) {
+        m_pUi->m_pDefaultColormapCB->setCurrentIndex(PreferencesDefaultColormap);
+        on_m_pDefaultColormapCB_currentIndexChanged(m_pUi->m_pDefaultColormapCB->currentIndex());
     }
     ShowButtonColor(m_pUi->m_pBGColorB1, p.GetViewBackgroundColor(0));
     ShowButtonColor(m_pUi->m_pBGColorB2, p.GetViewBackgroundColor(1));
@@ -138,8 +147,19 @@ void CPreferencesDialog::UpdateControls()
     m_pUi->m_pLineThicknessE->setValue(double(m_qPreferences.m_fLineThickness));
     m_pUi->m_pMouseSensitivityE->setValue(int(qBound(-1e6, p.m_dMouseSensitivity * 100.0, 1e6)));
     m_pUi->m_pKeyboardSensitivityE->setValue(int(qBound(-1e6, p.m_dKeyboardSensitivity * 100.0, 1e6)));
-    m_pUi->m_pPhantomDetailLevelCB->setCurrentIndex(int(p.GetInt("Kovra.PhantomDetail", 0)));
+    ShowStoredChoice(m_pUi->m_pPhantomDetailLevelCB, "Kovra.PhantomDetail", 0);
     m_pUi->m_pFontIncE->setValue(int(qBound<qint64>(-100, p.GetInt("Data.FontInc", 0), 100)));
+}
+
+void CPreferencesDialog::ShowStoredChoice(QComboBox* pBox, const char* szKey, int nDefault)
+{
+    const qint64 nStored = m_qPreferences.GetInt(QLatin1String(szKey), nDefault);
+    const bool bInList = nStored >= 0 && nStored < pBox->count();
+    pBox->setCurrentIndex(bInList ? int(nStored) : nDefault);
+    // Out of the list: the default is shown, and saved by Apply (the box
+    // may show it already, so its slot need not run).
+    if (!bInList)
+        m_qPreferences.SetInt(QLatin1String(szKey), nDefault, nDefault);
 }
 
 void CPreferencesDialog::UpdateAcceleratorKeysTable()
@@ -410,7 +430,7 @@ void CPreferencesDialog::on_m_pThemeCB_currentIndexChanged(int nIndex)
 
 void CPreferencesDialog::on_m_pDefaultColormapCB_currentIndexChanged(int nIndex)
 {
-    m_qPreferences.SetInt("Display.DefaultColormap", nIndex, 17);
+    m_qPreferences.SetInt("Display.DefaultColormap", nIndex, PreferencesDefaultColormap);
     m_qPreferences.m_nDefaultColormap = nIndex;
 }
 

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QVector>
 
+class QComboBox;
 class QModelIndex;
 class QPushButton;
 class QTableWidgetItem;
@@ -85,6 +86,9 @@ private:
     void ChooseBackgroundColor(int nIndex);
     // The preset the bindings use: the stored one, or 0 outside the presets.
     int KeyPreset() const;
+    // Shows the stored index of szKey in the box; a value outside the
+    // box's list shows the default and stores it in the copy.
+    void ShowStoredChoice(QComboBox* pBox, const char* szKey, int nDefault);
 
     Ui::CPreferencesDialog* m_pUi = nullptr;
     CPreferences m_qPreferences;

@@ -1,5 +1,6 @@
 #include "simulation/block.h"
 
+#include "core/checkeddecode.h"
 #include "grid/blockgridaccess.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/blockstore.h"
@@ -27,12 +28,18 @@ QJsonArray ToJson(const IVector3D& n)
     return QJsonArray{double(n.i), double(n.j), double(n.k)};
 }
 
-IVector3D FromJson(const QJsonValue& qValue)
+// Three whole numbers; a missing or short array reads as (0, 0, 0). False for
+// an entry that is no whole number a qint64 holds (a fraction, 1e300, text).
+bool FromJson(const QJsonValue& qValue, IVector3D& n)
 {
+    n = IVector3D();
     const QJsonArray qArray = qValue.toArray();
     if (qArray.size() < 3)
-        return IVector3D();
-    return IVector3D(qint64(qArray[0].toDouble()), qint64(qArray[1].toDouble()), qint64(qArray[2].toDouble()));
+        return true;
+    for (int k = 0; k < 3; ++k)
+        if (!ReadJsonWholeNumber(qArray[k], -JsonWholeNumberLimit, JsonWholeNumberLimit, n[k]))
+            return false;
+    return true;
 }
 
 QList<CSurfaceSelectable*> Surfaces(qint64 nViewId, qint64 nSimulationId, qint64 nItemId, qint64 nMask)
@@ -255,7 +262,9 @@ bool CBlock::ReadDisplayState(const QJsonObject& qState, qint64 nViewId, double 
 {
     if (nViewId == -1)
         return false;
-    const IVector3D nStored = FromJson(qState.value("dimensions"));
+    IVector3D nStored;
+    if (!FromJson(qState.value("dimensions"), nStored))
+        return false;
     const IVector3D nNow = GetDimensions();
 
     QMap<int, CSurfaceSelectable*> qFaces;
@@ -275,9 +284,13 @@ bool CBlock::ReadDisplayState(const QJsonObject& qState, qint64 nViewId, double 
         const QJsonObject qSurface = qSurfaceArray[n].toObject();
         SSurfaceEntry e;
         e.nDirection = int(qBound(0.0, qSurface.value("constantDirection").toDouble(), 2.0));
-        e.nValue = BlockStore::FitIndices(FromJson(qSurface.value("constantValue")), nStored, nNow);
-        e.nMin = BlockStore::FitIndices(FromJson(qSurface.value("ijkMin")), nStored, nNow);
-        e.nMax = BlockStore::FitIndices(FromJson(qSurface.value("ijkMax")), nStored, nNow);
+        IVector3D nValue, nMin, nMax;
+        if (!FromJson(qSurface.value("constantValue"), nValue) || !FromJson(qSurface.value("ijkMin"), nMin) ||
+            !FromJson(qSurface.value("ijkMax"), nMax))
+            return false;
+        e.nValue = BlockStore::FitIndices(nValue, nStored, nNow);
+        e.nMin = BlockStore::FitIndices(nMin, nStored, nNow);
+        e.nMax = BlockStore::FitIndices(nMax, nStored, nNow);
         CSurfaceSelectable* p = ApplySurface(qSurfaces, n, e, GetSimulationId(), nViewId, GetId());
         if (!CSelectable::ReadDrawableStates(p, qSurface.value("drawables").toArray(), dVersion))
             return false;

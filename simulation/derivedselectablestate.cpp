@@ -49,17 +49,13 @@ double DerivedElement(const QJsonArray& qArray, int i)
 // A whole number within [nMin, nMax].
 bool DerivedWholeNumber(const QJsonValue& qValue, double dMin, double dMax, qint64& n)
 {
-    double d = 0.0;
-    if (!DerivedNumber(qValue, d) || std::floor(d) != d || d < dMin || d > dMax)
-        return false;
-    n = qint64(d);
-    return true;
+    return ReadJsonWholeNumber(qValue, dMin, dMax, n);
 }
 
 // The whole numbers a qint64 holds exactly as a double (2^63 itself does not fit).
 bool DerivedId(const QJsonValue& qValue, qint64& n)
 {
-    return DerivedWholeNumber(qValue, -9223372036854775808.0, 9223372036854774784.0, n);
+    return DerivedWholeNumber(qValue, -JsonWholeNumberLimit - 1024.0, JsonWholeNumberLimit, n);
 }
 
 // A finite number truncated to an integer; nDefault when there is none.

@@ -113,6 +113,9 @@ public:
     // Results of a run (unssimulationresults.cpp). The name suffix of an
     // analysis or import ("-Grusk", "-Tirsa").
     virtual QString GetResultsNameSuffix() const { return QString(); }
+    // The boundary-condition names of a file about to be read or imported:
+    // ValidateBCNames, which tells and refuses names that are too long.
+    virtual bool AcceptBCNames(const QStringList& qNames) const;
     // Asks for a results folder and fills the simulation from its echo
     // file, layout lists or CGNS files; false (after a message, except for a
     // cancelled chooser) when nothing usable was found. The current

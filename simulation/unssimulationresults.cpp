@@ -192,7 +192,7 @@ bool AnalyzeUnsLayoutLists(CUnsSimulation& qSimulation, const QStringList& qList
         }
         for (const QString& sFile : qFiles)
             qGridIO.LoadGridInfo(sFile, qNames);
-        if (!ValidateBCNames(SortedUnsNames(qNames)))
+        if (!qSimulation.AcceptBCNames(SortedUnsNames(qNames)))
             return false;
         if (bFirst) {
             bZoned = ReadCGNSZones(qFiles.first()).size() >= 2;
@@ -307,6 +307,11 @@ QStringList FindFlowSolutionFiles(const QString& sDirectory)
             qFiles << sPath;
     }
     return qFiles;
+}
+
+bool CUnsSimulation::AcceptBCNames(const QStringList& qNames) const
+{
+    return ValidateBCNames(qNames);
 }
 
 bool ValidateBCNames(const QStringList& qNames)
@@ -544,7 +549,7 @@ bool CUnsSimulation::AnalyzeCgnsSeries(const UnsTimeSeries& qSeries, bool bMovin
     QSet<QString> qNames;
     if (qZones.isEmpty()) {
         CGridIO().LoadGridInfo(sFirstFile, qNames);
-        if (!ValidateBCNames(SortedUnsNames(qNames)))
+        if (!AcceptBCNames(SortedUnsNames(qNames)))
             return false;
     }
     QSet<QString> qBlockNames;
@@ -730,23 +735,25 @@ bool CUnsSimulation::ImportCgnsFile(const QString& sFile)
     }
     StoreUnsRecentDirectory(qFileInfo.absolutePath());
     const QString sPath = qFileInfo.absoluteFilePath();
-    SetName(qFileInfo.completeBaseName() + GetResultsNameSuffix());
-    SetToolTip(sPath);
-    SetString("Directory", sPath, QString());
 
+    // The names are checked first: a refused file leaves the simulation's
+    // name, tool tip and "Directory" as they were.
     const QMap<qint32, QString> qZones = ReadCGNSZones(sPath);
     if (qZones.isEmpty()) {
         QSet<QString> qNames;
         CGridIO().LoadGridInfo(sPath, qNames);
-        if (!ValidateBCNames(SortedUnsNames(qNames)))
+        if (!AcceptBCNames(SortedUnsNames(qNames)))
             return false;
     }
     for (auto it = qZones.cbegin(); it != qZones.cend(); ++it) {
         QSet<QString> qNames;
         ReadCGNSBoundaryList(sPath, it.key(), qNames);
-        if (!ValidateBCNames(SortedUnsNames(qNames)))
+        if (!AcceptBCNames(SortedUnsNames(qNames)))
             return false;
     }
+    SetName(qFileInfo.completeBaseName() + GetResultsNameSuffix());
+    SetToolTip(sPath);
+    SetString("Directory", sPath, QString());
     QSet<QString> qNames;
     CreateBlocksFromCgns(sPath, sPath, qNames, UnsWallMap());
     UpdateViews();

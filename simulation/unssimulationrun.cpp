@@ -3,6 +3,7 @@
 // input file, and for a remote run the machine file.
 #include "simulation/unssimulation.h"
 
+#include "core/inputtext.h"
 #include "core/userprompt.h"
 #include "remote/botanconnection.h"
 
@@ -25,10 +26,25 @@ bool CUnsSimulation::PrepareRunFolder(const std::function<bool(QTextStream&)>& f
 {
     const bool bRemote = GetBool("Run.IsRemoteServer", false);
     const QString sDirectory = GetString("Run.WorkingDirectory", QString());
+    // Checked before anything is made or written, for both solvers; the run
+    // dialog's checks are not the only way here.
+    const QString sSolver = GetString("Run.SolverPath", QString());
+    if (sSolver.isEmpty()) {
+        UserPrompt()->Critical(TrUnsRun("Solver Path"), TrUnsRun("Please set a valid solver path"));
+        return false;
+    }
     // Without a folder the run's folders would land at the file system's
     // root.
     if (sDirectory.isEmpty()) {
         UserPrompt()->Critical(TrUnsRun("Working Directory"), TrUnsRun("Please set a valid working directory"));
+        return false;
+    }
+    // A remote command line cannot carry a line break: such a run is refused
+    // before anything is laid out on the remote computer.
+    if (bRemote && (HasLineBreak(sDirectory) || HasLineBreak(sSolver))) {
+        UserPrompt()->Critical(TrUnsRun("Invalid Path"),
+                               TrUnsRun("The working directory or the solver path holds a line break and cannot "
+                                        "be sent to the remote server"));
         return false;
     }
     // One connection for the whole preparation, closed on return.

@@ -28,7 +28,21 @@ bool TableFlagAt(const QVector<bool>& qFlags, qint64 nIndex)
 
 bool CNumberTableWidgetItem::operator<(const QTableWidgetItem& o) const
 {
-    return data(Qt::UserRole).toDouble() < o.data(Qt::UserRole).toDouble();
+    const double a = data(Qt::UserRole).toDouble();
+    const double b = o.data(Qt::UserRole).toDouble();
+    const bool bNanA = std::isnan(a);
+    const bool bNanB = std::isnan(b);
+    if (!bNanA && !bNanB)
+        return a < b;
+    if (bNanA == bNanB)
+        return false;
+    // NaN goes after every number whichever way the column is sorted: the
+    // table sorts a descending column with this comparison turned round, so
+    // there NaN must count as the smallest value.
+    const QTableWidget* pTable = tableWidget();
+    const bool bDescending =
+        pTable && pTable->horizontalHeader()->sortIndicatorOrder() == Qt::DescendingOrder;
+    return bNanA == bDescending;
 }
 
 CTableItemWidget::CTableItemWidget(qint64 nItemId, QWidget* pParent)

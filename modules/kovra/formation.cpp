@@ -1,6 +1,7 @@
 #include "modules/kovra/formation.h"
 
 #include "core/inputtext.h"
+#include "modules/kovra/kovrasimulation.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -76,10 +77,12 @@ void CFormation::RemoveStage(qint64 nStageId)
 
 bool CFormation::WriteInput(QTextStream& qStream, QVector<qint64>& qWrittenIds)
 {
-    // Written once: inside the formation that holds it, or on its own.
-    if (qWrittenIds.contains(GetId()))
+    // Written once: inside the item that holds it, or on its own. The skip
+    // list is not the place to note it: the phantoms and zones after it
+    // would leave it out as a subject.
+    auto* pSimulation = dynamic_cast<CKovraSimulation*>(GetSimulation());
+    if (pSimulation && !pSimulation->NoteInputWritten(GetId()))
         return true;
-    qWrittenIds.append(GetId());
     const QString sName = GetInputName(-1);
     const QString sVertex = QString("%1.vertex").arg(sName);
     const DVector3D dPoint = GetDVector3D("1D.RefPoint", s_dFormationUnset);

@@ -1,9 +1,11 @@
 // Cutting zones into crops for the solver's boards: by a maximum point count
 // per piece, or automatically, spreading the cells of all zones evenly over
 // the boards by cutting zones along index planes.
+#include "core/userprompt.h"
 #include "modules/kovra/kovrasimulation.h"
 #include "modules/kovra/zone.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <algorithm>
@@ -70,22 +72,61 @@ void CutBoardEntry(QList<SCropEntry>& qBoard, QList<SCropEntry>& qQueue, qint64 
     }
 }
 
+QString TrKovraCrop(const char* szText)
+{
+    return QCoreApplication::translate("CKovraSimulation", szText);
+}
+
 } // namespace
 
-void CKovraSimulation::ApplyCropSettings()
+bool CKovraSimulation::ApplyCropSettings()
 {
     ClearZoneCropPieces();
     const qint64 nMethod = GetRunCropMethod();
+    const qint64 nMaximum = GetRunCropMaximumPoints();
+    if ((nMethod != 1 || nMaximum <= 0) && nMethod != 2)
+        return true;
+    // Counted before anything is made: a crop size of a few points would
+    // cut a large zone into millions of pieces.
+    QVector<CZone*> qZones;
+    for (CItem* pItem : GetItems(0))
+        if (auto* pZone = dynamic_cast<CZone*>(pItem))
+            qZones << pZone;
+    qint64 nPieces = 0;
     if (nMethod == 1) {
-        const qint64 nMaximum = GetRunCropMaximumPoints();
-        if (nMaximum <= 0)
-            return;
-        for (CItem* pItem : GetItems(0))
-            if (auto* pZone = dynamic_cast<CZone*>(pItem))
-                pZone->ComputeCropPieces(nMaximum);
-    } else if (nMethod == 2) {
+        for (CZone* pZone : qAsConst(qZones)) {
+            nPieces += pZone->CountCropPieces(nMaximum, CropPiecesMaximum - nPieces);
+            if (nPieces > CropPiecesMaximum)
+                break;
+        }
+    } else {
+        // Every board cuts at most one piece off, and no more boards take
+        // pieces than there are cells.
+        qint64 nCells = 0;
+        for (CZone* pZone : qAsConst(qZones))
+            nCells = std::min(nCells + std::max<qint64>(pZone->GetCellCount(), 0), CropPiecesMaximum + 1);
+        nPieces = qZones.size() + std::min(std::max<qint64>(GetRunBoardCount(), 0), nCells);
+    }
+    if (nPieces > CropPiecesMaximum) {
+        UserPrompt()->Critical(TrKovraCrop("Crop Zones"),
+                               TrKovraCrop("The crop settings would cut the zones into more than %1 pieces. "
+                                           "Please choose fewer boards or larger crops.")
+                                   .arg(CropPiecesMaximum));
+        return false;
+    }
+    if (nPieces > CropPiecesAskLimit && !m_bCropPiecesConfirmed &&
+        !UserPrompt()->Question(TrKovraCrop("Crop Zones"),
+                                TrKovraCrop("The crop settings cut the zones into as many as %1 pieces. Writing them "
+                                            "may take long and much memory. Do you want to go on?")
+                                    .arg(nPieces)))
+        return false;
+    if (nMethod == 1) {
+        for (CZone* pZone : qAsConst(qZones))
+            pZone->ComputeCropPieces(nMaximum);
+    } else {
         AutoCrop();
     }
+    return true;
 }
 
 void CKovraSimulation::AutoCrop()

@@ -1,6 +1,7 @@
 #include "modules/kovra/kovraitem.h"
 
 #include "modules/kovra/kovramodule.h"
+#include "modules/kovra/kovrasimulation.h"
 #include "modules/kovra/zone.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -62,8 +63,9 @@ bool CKovraItem::WriteInput(QTextStream& qStream, QVector<qint64>& qWrittenIds)
     // The stored child list, so that a child that no longer exists is noticed.
     QVector<qint64> qChildren = GetIntVector("#ChildIdList", QVector<qint64>());
     std::sort(qChildren.begin(), qChildren.end());
+    const auto* pKovra = dynamic_cast<const CKovraSimulation*>(pSimulation);
     for (qint64 nChild : qChildren) {
-        if (qWrittenIds.contains(nChild))
+        if (qWrittenIds.contains(nChild) || (pKovra && pKovra->IsInputWritten(nChild)))
             continue;
         auto* pChild = dynamic_cast<CKovraItem*>(pSimulation->FindItem(nChild, -1));
         if (!pChild || !pChild->WriteInput(qStream, qWrittenIds))

@@ -252,6 +252,16 @@ qint64 CKovraSimulation::TakeItemNumber(int nKind)
     return nNumber;
 }
 
+bool CKovraSimulation::NoteInputWritten(qint64 nId)
+{
+    if (!m_bWritingInput)
+        return true;
+    if (m_qInputWritten.contains(nId))
+        return false;
+    m_qInputWritten.append(nId);
+    return true;
+}
+
 void CKovraSimulation::ReportInputFault(const QString& sFault)
 {
     if (m_sInputFault.isEmpty())

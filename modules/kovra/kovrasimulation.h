@@ -98,6 +98,16 @@ public:
     void ReportInputFault(const QString& sFault);
     void ClearInputFault() { m_sInputFault.clear(); }
 
+    // The items that the input text being written holds already (a
+    // formation is written once: inside the item that holds it, or on its
+    // own). Kept apart from the ids that the export leaves out, which every
+    // writer also leaves out as subjects and partners: an item written
+    // before stays a subject of the items after it. NoteInputWritten gives
+    // false when the item was written already; outside of WriteInputText
+    // nothing is noted and it always gives true.
+    bool NoteInputWritten(qint64 nId);
+    bool IsInputWritten(qint64 nId) const { return m_qInputWritten.contains(nId); }
+
     // The retained lines of the last global log read.
     const QStringList& GetGlobalLogLines() const { return m_qGlobalLogLines; }
     void SetGlobalLogLines(const QStringList& qLines);
@@ -240,7 +250,13 @@ public:
     // Settles the zones' crop pieces from "Run.CropMethod": 1 pieces of at
     // most "Run.CropMaximumPoints" points, 2 the automatic spread of all
     // cells over "Run.BoardCount" boards; any other method leaves none.
-    virtual void ApplyCropSettings();
+    // The pieces are counted first: above CropPiecesAskLimit the user is
+    // asked (unless AcceptCropPieces is set), above CropPiecesMaximum the
+    // crops are refused with a message. False, with every zone left
+    // uncropped, when refused or not confirmed.
+    virtual bool ApplyCropSettings();
+    static constexpr qint64 CropPiecesAskLimit = 100000;
+    static constexpr qint64 CropPiecesMaximum = 2000000;
     virtual qint64 GetRunCropMethod() const { return GetInt("Run.CropMethod", 0); }
     virtual qint64 GetRunCropMaximumPoints() const { return GetInt("Run.CropMaximumPoints", 0); }
     virtual qint64 GetRunBoardCount() const { return GetInt("Run.BoardCount", 1); }
@@ -454,4 +470,9 @@ protected:
     DVector3D m_dLiftDirection;
     bool m_bContinueRun = false;
     QString m_sInputFault;
+    bool m_bWritingInput = false;
+    // Set while the two files of a split export are written: the count of
+    // crop pieces was confirmed once for both.
+    bool m_bCropPiecesConfirmed = false;
+    QVector<qint64> m_qInputWritten;
 };

@@ -527,16 +527,14 @@ bool CZone::IsPointInTriangle(double px, double py, double ax, double ay, double
     return s >= 0 && t >= 0 && det >= s + t;
 }
 
-void CZone::SplitIndexBox(const IVector3D& nLo, const IVector3D& nHi, qint64 nLimit, const bool bAllowed[3],
-                          const qint64 nSizeLimits[3], QVector<IVector3D>& qOut)
+bool CZone::HalveIndexBox(const IVector3D& nLo, const IVector3D& nHi, qint64 nLimit, const bool bAllowed[3],
+                          const qint64 nSizeLimits[3], IVector3D& nFirstHi, IVector3D& nSecondLo)
 {
     const IVector3D nSize = nHi - nLo + IVector3D(1, 1, 1);
     // Sizes of a box read from keys are at most a grid's dimensions; the
     // product is taken in doubles so that no size can overflow it.
-    if (double(nSize.i) * double(nSize.j) * double(nSize.k) < double(nLimit)) {
-        qOut << nLo << nHi;
-        return;
-    }
+    if (double(nSize.i) * double(nSize.j) * double(nSize.k) < double(nLimit))
+        return false;
     int nAxis = -1;
     for (int a = 0; a < 3; ++a)
         if (bAllowed[a] && double(nSizeLimits[a]) <= double(nSize[a] / 2 + 1) &&
@@ -544,15 +542,36 @@ void CZone::SplitIndexBox(const IVector3D& nLo, const IVector3D& nHi, qint64 nLi
             nAxis = a;
     // Below three points a direction cannot be halved: the halves share the
     // middle plane and would be the box itself again.
-    if (nAxis < 0 || nSize[nAxis] < 3) {
+    if (nAxis < 0 || nSize[nAxis] < 3)
+        return false;
+    const qint64 nMid = nLo[nAxis] + nSize[nAxis] / 2;
+    nFirstHi = nHi;
+    nFirstHi[nAxis] = nMid;
+    nSecondLo = nLo;
+    nSecondLo[nAxis] = nMid;
+    return true;
+}
+
+void CZone::SplitIndexBox(const IVector3D& nLo, const IVector3D& nHi, qint64 nLimit, const bool bAllowed[3],
+                          const qint64 nSizeLimits[3], QVector<IVector3D>& qOut)
+{
+    IVector3D nFirstHi, nSecondLo;
+    if (!HalveIndexBox(nLo, nHi, nLimit, bAllowed, nSizeLimits, nFirstHi, nSecondLo)) {
         qOut << nLo << nHi;
         return;
     }
-    const qint64 nMid = nLo[nAxis] + nSize[nAxis] / 2;
-    IVector3D nFirstHi = nHi;
-    nFirstHi[nAxis] = nMid;
-    IVector3D nSecondLo = nLo;
-    nSecondLo[nAxis] = nMid;
     SplitIndexBox(nLo, nFirstHi, nLimit, bAllowed, nSizeLimits, qOut);
     SplitIndexBox(nSecondLo, nHi, nLimit, bAllowed, nSizeLimits, qOut);
+}
+
+qint64 CZone::CountIndexBoxPieces(const IVector3D& nLo, const IVector3D& nHi, qint64 nLimit, const bool bAllowed[3],
+                                  const qint64 nSizeLimits[3], qint64 nStop)
+{
+    IVector3D nFirstHi, nSecondLo;
+    if (!HalveIndexBox(nLo, nHi, nLimit, bAllowed, nSizeLimits, nFirstHi, nSecondLo))
+        return 1;
+    const qint64 nFirst = CountIndexBoxPieces(nLo, nFirstHi, nLimit, bAllowed, nSizeLimits, nStop);
+    if (nFirst > nStop)
+        return nFirst;
+    return nFirst + CountIndexBoxPieces(nSecondLo, nHi, nLimit, bAllowed, nSizeLimits, nStop - nFirst);
 }

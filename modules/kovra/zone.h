@@ -133,6 +133,11 @@ public:
     // appends the pieces' (lower, upper) corners in depth-first order.
     static void SplitIndexBox(const IVector3D& nLo, const IVector3D& nHi, qint64 nLimit, const bool bAllowed[3],
                               const qint64 nSizeLimits[3], QVector<IVector3D>& qOut);
+    // The number of pieces SplitIndexBox gives, counted without keeping
+    // them; the count stops as soon as it passes nStop (then some number
+    // above nStop), so that an absurd split costs no more than nStop pieces.
+    static qint64 CountIndexBoxPieces(const IVector3D& nLo, const IVector3D& nHi, qint64 nLimit,
+                                      const bool bAllowed[3], const qint64 nSizeLimits[3], qint64 nStop);
 
     // ------------------------------------------------- conditions, envelopes
     QVector<qint64> GetBCIds() const;
@@ -248,6 +253,9 @@ public:
     // Cuts the zone into pieces of fewer points than the limit; a single
     // piece leaves the zone uncropped.
     void ComputeCropPieces(qint64 nMaximumPoints);
+    // The number of pieces ComputeCropPieces would make (as
+    // CountIndexBoxPieces: above nStop the count stops).
+    qint64 CountCropPieces(qint64 nMaximumPoints, qint64 nStop) const;
     IVector3D GetCropLower(qint64 nPiece) const;
     IVector3D GetCropUpper(qint64 nPiece) const;
     qint64 GetCropBoard(qint64 nPiece) const;
@@ -270,6 +278,12 @@ protected:
     IVector3D ReadRangeMin(const QString& sGroup) const;
     IVector3D ReadRangeMax(const QString& sGroup) const;
     qint64 NextGroupId(const QString& sGroup) const;
+    // One step of SplitIndexBox: false when the box stays whole, else the
+    // upper corner of its first half and the lower corner of its second.
+    static bool HalveIndexBox(const IVector3D& nLo, const IVector3D& nHi, qint64 nLimit, const bool bAllowed[3],
+                              const qint64 nSizeLimits[3], IVector3D& nFirstHi, IVector3D& nSecondLo);
+    // The crop settings of the zone's "1D" group: directions and size limits.
+    void GetCropRules(bool bAllowed[3], qint64 nLimits[3]) const;
 
     // Crop pieces, computed before a run and never saved: lower and upper
     // corners and the board of each piece (-1 until distributed).

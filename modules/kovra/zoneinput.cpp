@@ -118,10 +118,7 @@ void CZone::ComputeCropPieces(qint64 nMaximumPoints)
     m_qCropBoards.clear();
     bool bAllowed[3];
     qint64 nLimits[3];
-    for (int d = 0; d < 3; ++d) {
-        bAllowed[d] = GetPackGroupBool(*this, "1D", QString("EnableCropDirection%1").arg(d), true);
-        nLimits[d] = GetPackGroupInt64(*this, "1D", QString("CropLimit%1").arg(d), 2);
-    }
+    GetCropRules(bAllowed, nLimits);
     QVector<IVector3D> qPairs;
     SplitIndexBox(IVector3D(1, 1, 1), GetDimensions(), nMaximumPoints, bAllowed, nLimits, qPairs);
     if (qPairs.size() <= 2)
@@ -131,6 +128,22 @@ void CZone::ComputeCropPieces(qint64 nMaximumPoints)
         m_qCropUpper.append(qPairs[n + 1]);
         m_qCropBoards.append(-1);
     }
+}
+
+void CZone::GetCropRules(bool bAllowed[3], qint64 nLimits[3]) const
+{
+    for (int d = 0; d < 3; ++d) {
+        bAllowed[d] = GetPackGroupBool(*this, "1D", QString("EnableCropDirection%1").arg(d), true);
+        nLimits[d] = GetPackGroupInt64(*this, "1D", QString("CropLimit%1").arg(d), 2);
+    }
+}
+
+qint64 CZone::CountCropPieces(qint64 nMaximumPoints, qint64 nStop) const
+{
+    bool bAllowed[3];
+    qint64 nLimits[3];
+    GetCropRules(bAllowed, nLimits);
+    return CountIndexBoxPieces(IVector3D(1, 1, 1), GetDimensions(), nMaximumPoints, bAllowed, nLimits, nStop);
 }
 
 IVector3D CZone::GetCropLower(qint64 nPiece) const

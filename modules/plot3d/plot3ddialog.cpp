@@ -1,5 +1,6 @@
 #include "modules/plot3d/plot3ddialog.h"
 
+#include "core/checkeddecode.h"
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "docks/listdialog.h"
@@ -548,7 +549,7 @@ void CPlot3DDialog::ChooseDisplayFile()
     }
     QVector<qint64> qBlocks;
     for (const QJsonValue& v : qSettings.value("dataFiles.gridFileIndexList").toArray())
-        qBlocks << qint64(v.toDouble());
+        qBlocks << ReadJsonIndex(v);
     if (qBlocks.isEmpty())
         for (int b = 0; b < ReadPlot3DFileSetInfo(qGrids.first()).GetIVector3DList("GridDimList", {}).size(); ++b)
             qBlocks << b;

@@ -4,6 +4,7 @@
 #include "modules/plot3d/plot3dsimulation.h"
 
 #include "analysis/planeintersector.h"
+#include "core/checkeddecode.h"
 #include "core/item.h"
 #include "core/userprompt.h"
 #include "grid/plot3dfileset.h"
@@ -190,7 +191,7 @@ void CPlot3DSimulation::ReadDataFromDisplayFile(const QJsonObject& qOverrides, c
         return;
     QVector<qint64> qBlocks;
     for (const QJsonValue& v : qOverrides.value(QLatin1String("dataFiles.gridFileIndexList")).toArray())
-        qBlocks << (v.isDouble() ? qint64(v.toDouble()) : qint64(-1));
+        qBlocks << ReadJsonIndex(v);
     if (qBlocks.isEmpty()) {
         const qint64 nBlocks = ReadPlot3DFileSetInfo(sGrid).GetIVector3DList("GridDimList", {}).size();
         for (qint64 b = 0; b < nBlocks; ++b)

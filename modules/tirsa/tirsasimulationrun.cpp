@@ -3,7 +3,6 @@
 // line of our own.
 #include "modules/tirsa/tirsasimulation.h"
 
-#include "core/inputtext.h"
 #include "core/userprompt.h"
 #include "remote/botanconnection.h"
 #include "remote/process.h"
@@ -15,11 +14,6 @@
 #include <QTextStream>
 
 namespace {
-
-QString TrTirsaRun(const char* szText)
-{
-    return QCoreApplication::translate("CTirsaSimulation", szText);
-}
 
 // The options the solver reads its input with; a continued run loads the
 // state saved in "save".
@@ -46,23 +40,13 @@ bool CTirsaSimulation::BuildRunCommand()
         return false;
     if (IsRunning())
         return true;
+    // The preparation refuses a missing solver path or working directory
+    // before it writes anything.
+    if (!PrepareRunFiles())
+        return false;
     const bool bRemote = GetBool("Run.IsRemoteServer", false);
     const QString sDirectory = GetString("Run.WorkingDirectory", QString());
     const QString sSolver = GetString("Run.SolverPath", QString());
-    if (sSolver.isEmpty()) {
-        UserPrompt()->Critical(TrTirsaRun("Solver Path"), TrTirsaRun("Please set a valid solver path"));
-        return false;
-    }
-    // A remote command line cannot carry a line break: such a run is refused
-    // before anything is laid out on the remote computer.
-    if (bRemote && (HasLineBreak(sDirectory) || HasLineBreak(sSolver))) {
-        UserPrompt()->Critical(TrTirsaRun("Invalid Path"),
-                               TrTirsaRun("The working directory or the solver path holds a line break and cannot "
-                                          "be sent to the remote server"));
-        return false;
-    }
-    if (!PrepareRunFiles())
-        return false;
     pProcess->SetServerId(bRemote ? GetRemoteServerId() : -1);
     pProcess->SetWorkingDirectory(sDirectory);
     const qint64 nCount = bRemote ? GetRemoteProcessCount() : GetInt("Run.ProcessCount", 1);

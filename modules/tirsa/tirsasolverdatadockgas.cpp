@@ -383,7 +383,16 @@ void CTirsaSolverDataDock::on_m_pComponentsTable_itemChanged(QTableWidgetItem* p
     const double dStored = pSimulation->GetSolver().GetDouble(TirsaFractionKey(nId), 0);
     double dValue = 0;
     if (pItem->text().isEmpty() || !ParseFiniteNumber(pItem->text(), dValue) || dValue < 0 || dValue > 1) {
-        pItem->setText(QString::number(dStored, 'f', 6));
+        // Putting the stored fraction back stores nothing: the text would
+        // come back here and round the fraction in an undo step of its own.
+        // Six decimals unless they would show another number (1e-7 as 0).
+        QString sStored = QString::number(dStored, 'f', 6);
+        if (sStored.toDouble() != dStored)
+            sStored = QString::number(dStored, 'g', 10);
+        const bool bKept = m_bRefreshing;
+        m_bRefreshing = true;
+        pItem->setText(sStored);
+        m_bRefreshing = bKept;
         return;
     }
     if (dValue == dStored)

@@ -187,6 +187,46 @@ private slots:
         QCOMPARE(q.GetPreferences().GetInt("Basic.KeyPreset", -1), qint64(-1));
     }
 
+    // A stored choice outside its box's list, or a negative memory limit,
+    // shows the default, and Apply saves the default (never -1 or the value
+    // the field does not show).
+    void outOfRangeStoredValues_data()
+    {
+        QTest::addColumn<QString>("sKey");
+        QTest::addColumn<qint64>("nStored");
+        QTest::addColumn<QString>("sField");
+        QTest::addColumn<qint64>("nDefault");
+        QTest::addRow("theme 7") << "GUI.Theme" << qint64(7) << "m_pThemeCB" << qint64(0);
+        QTest::addRow("theme -1") << "GUI.Theme" << qint64(-1) << "m_pThemeCB" << qint64(0);
+        QTest::addRow("phantom detail 4") << "Kovra.PhantomDetail" << qint64(4) << "m_pPhantomDetailLevelCB" << qint64(0);
+        QTest::addRow("phantom detail -3") << "Kovra.PhantomDetail" << qint64(-3) << "m_pPhantomDetailLevelCB"
+                                           << qint64(0);
+        QTest::addRow("colormap 999") << "Display.DefaultColormap" << qint64(999) << "m_pDefaultColormapCB"
+                                      << qint64(17);
+        QTest::addRow("memory -5 GB") << "Data.MemoryLimitByte" << qint64(-5) * 1073741824 << "m_pMemoryLimitE"
+                                      << qint64(0);
+    }
+    void outOfRangeStoredValues()
+    {
+        QFETCH(QString, sKey);
+        QFETCH(qint64, nStored);
+        QFETCH(QString, sField);
+        QFETCH(qint64, nDefault);
+        CPreferences::Instance().SetInt(sKey, nStored, nDefault);
+        CPreferences::Instance().Load();
+        CPreferencesDialog q;
+        if (auto* pBox = q.findChild<QComboBox*>(sField)) {
+            QCOMPARE(qint64(pBox->currentIndex()), nDefault);
+        } else {
+            auto* pLimit = Find<QSpinBox>(q, "m_pMemoryLimitE");
+            QCOMPARE(pLimit->text(), QString("Unlimited"));
+            QVERIFY(Find<QLabel>(q, "m_pMemoryWarn")->isHidden());
+        }
+        Find<QPushButton>(q, "m_pApplyB")->click();
+        // Stored as the default, which removes the key.
+        QCOMPARE(CPreferences::Instance().GetInt(sKey, -12345), qint64(-12345));
+    }
+
     void commitRules()
     {
         CPreferences::Instance().Save("Tamrel", "Orvik");

@@ -89,8 +89,20 @@ bool CKovraSimulation::WriteInputText(QTextStream& qStream, int nMode, const QVe
     PrintKovraInputProgress("Start Exporting Geometry Data - Get Unique Names");
     const QVector<CItem*> qItems = GetExportItems();
     AssignUniqueInputNames(qItems, qExcludedIds);
-    // The writers may add the items they wrote; the passes below see them.
+    // The writers take the skip list as it stands; what they have written
+    // is noted apart (NoteInputWritten) until the text is complete.
     QVector<qint64> qWritten = qExcludedIds;
+    m_qInputWritten.clear();
+    m_bWritingInput = true;
+    struct SWritingInput
+    {
+        CKovraSimulation* pSimulation;
+        ~SWritingInput()
+        {
+            pSimulation->m_bWritingInput = false;
+            pSimulation->m_qInputWritten.clear();
+        }
+    } sWriting{this};
 
     qStream << "\n"
             << KovraInputDashLine << "#     Integrators     #\n"
@@ -110,7 +122,8 @@ bool CKovraSimulation::WriteInputText(QTextStream& qStream, int nMode, const QVe
     for (CItem* pItem : qItems) {
         const qint64 nType = pItem->GetType();
         auto* pKovraItem = dynamic_cast<CKovraItem*>(pItem);
-        if (!pKovraItem || nType == 7 || nType == 5 || qWritten.contains(pItem->GetId()))
+        if (!pKovraItem || nType == 7 || nType == 5 || qExcludedIds.contains(pItem->GetId()) ||
+            IsInputWritten(pItem->GetId()))
             continue;
         if (pItem->GetParentId() != -1 && nType != 4)
             continue;
@@ -145,9 +158,14 @@ bool CKovraSimulation::ExportInputFile(const QString& sPath, int nMode, const QV
 {
     const bool bBatch = GetBool("IsBatchMode", false);
     if (nMode == 0 && !bSingle && CKovraModule::IsSplitInputFile()) {
-        if (!ExportInputFile(sPath, 2, QVector<qint64>(), false, true))
+        // The crop pieces are counted, and confirmed, once for both files.
+        if (!ApplyCropSettings())
             return false;
-        const bool bWritten = ExportInputFile(sPath, 1, QVector<qint64>(), false, true);
+        m_bCropPiecesConfirmed = true;
+        bool bWritten = ExportInputFile(sPath, 2, QVector<qint64>(), false, true);
+        if (bWritten)
+            bWritten = ExportInputFile(sPath, 1, QVector<qint64>(), false, true);
+        m_bCropPiecesConfirmed = false;
         if (bWritten && bShowMessage)
             UserPrompt()->Information(TrKovraInputFile("Export Input File"),
                                       TrKovraInputFile("The input file was exported successfully in directory %1")
@@ -155,7 +173,8 @@ bool CKovraSimulation::ExportInputFile(const QString& sPath, int nMode, const QV
         return bWritten;
     }
 
-    ApplyCropSettings();
+    if (!ApplyCropSettings())
+        return false;
     const QString sFile = sPath + (nMode == 1 ? "_geometry" : (nMode == 2 ? "_solver" : ""));
     const QString sUnsafe = FindUnsafeInputText(qExcludedIds);
     if (!sUnsafe.isEmpty()) {

@@ -9,8 +9,10 @@
 #include "support/scriptedprompt.h"
 #include "support/testanalysis.h"
 
+#include <QHeaderView>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -169,6 +171,39 @@ private slots:
         a->SetColumns(Columns{{1, {4, 5}}, {2, {1, 2}}});
         QCOMPARE(pTable->rowCount(), 3);
         QCOMPARE(ColumnTexts(pWidget, 0, 1), QStringList({"4", "5"}));
+    }
+
+    // A column of numbers with NaN among them sorts the numbers in order and
+    // every NaN after them, clicked either way; sorting stays a strict order
+    // (std::sort with NaN compared by < reads out of range on long columns).
+    void nanSortsLast()
+    {
+        const int nRows = 10000;
+        QVector<double> qValues(nRows);
+        for (int j = 0; j < nRows; ++j)
+            qValues[j] = j % 7 == 3 || j % 101 == 0 ? std::nan("") : double((j * 7919) % 10007) - 5000.0;
+        const int nNan = int(std::count_if(qValues.cbegin(), qValues.cend(), [](double d) { return std::isnan(d); }));
+        CTableItem* pItem = NewTable();
+        pItem->AddDataSource(SourceOn(pItem, NewFilter(Columns{{1, qValues}}), {1}));
+        CTableWidget* pTable = LoadedWidget(pItem)->GetTable();
+        QCOMPARE(pTable->rowCount(), nRows);
+        for (Qt::SortOrder eOrder : {Qt::AscendingOrder, Qt::DescendingOrder, Qt::AscendingOrder}) {
+            pTable->horizontalHeader()->setSortIndicator(1, eOrder);
+            QCOMPARE(pTable->horizontalHeader()->sortIndicatorOrder(), eOrder);
+            for (int r = 0; r < nRows; ++r) {
+                const double d = pTable->item(r, 1)->data(Qt::UserRole).toDouble();
+                if (r >= nRows - nNan) {
+                    QVERIFY2(std::isnan(d), qPrintable(QString("row %1").arg(r)));
+                    continue;
+                }
+                QVERIFY2(!std::isnan(d), qPrintable(QString("row %1").arg(r)));
+                if (r > 0) {
+                    const double dLast = pTable->item(r - 1, 1)->data(Qt::UserRole).toDouble();
+                    QVERIFY2(eOrder == Qt::AscendingOrder ? dLast <= d : dLast >= d,
+                             qPrintable(QString("row %1").arg(r)));
+                }
+            }
+        }
     }
 
     void selectionBothWays()

@@ -189,6 +189,11 @@ private slots:
             << "inputfile is a folder" << "C:Input File:Failed to create input file @/inputfile";
         QTest::newRow("no run folder set")
             << "no folder" << "C:Working Directory:Please set a valid working directory";
+        QTest::newRow("no solver set") << "no solver" << "C:Solver Path:Please set a valid solver path";
+        QTest::newRow("a remote folder with a line break")
+            << "remote line break"
+            << "C:Invalid Path:The working directory or the solver path holds a line break and cannot be sent to "
+               "the remote server";
     }
 
     void preparationFailures()
@@ -205,14 +210,23 @@ private slots:
             m_pSimulation->SetName("case\n\t-parts 99");
         else if (sCase == "no folder")
             sRun.clear();
-        else
+        else if (sCase == "remote line break")
+            sRun += "/a\nb";
+        else if (sCase != "no solver")
             QVERIFY(QDir().mkdir(sRun + "/inputfile"));
-        SetRun(sRun, 2, false);
+        SetRun(sRun, 2, sCase == "remote line break");
+        if (sCase == "remote line break")
+            ChooseServer(2);
+        if (sCase == "no solver")
+            m_pSimulation->SetString("Run.SolverPath", QString(), QString());
         QVERIFY(!m_pSimulation->BuildRunCommand());
         QVERIFY(!m_pSimulation->IsRunning());
         QVERIFY2(m_pPrompt->m_qMessages.contains(sMessage.replace('@', qDir.path())),
                  qPrintable(m_pPrompt->m_qMessages.join('\n')));
         QVERIFY(!QFile::exists(sRun + "/standin-run.txt"));
+        // Refused before anything is made or written.
+        if (sCase == "no solver" || sCase == "remote line break")
+            QCOMPARE(Entries(qDir.path()), QStringList());
     }
 
     // The host list and the input file go up; the stand-in runs on the

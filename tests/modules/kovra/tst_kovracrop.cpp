@@ -3,6 +3,7 @@
 // zones over real grid files. Crops stored before are always replaced, and
 // the automatic crops of a zone cover every one of its cells.
 #include "modules/kovra/kovrahelptexts.h"
+#include "modules/kovra/kovramodule.h"
 #include "modules/kovra/kovrasimulation.h"
 #include "modules/kovra/zone.h"
 #include "support/kovrazoneworld.h"
@@ -189,6 +190,69 @@ private slots:
         QCOMPARE(ReadAll(qWorld.File("case")).count("-zone board "), 0);
         QCOMPARE(ReadAll(qWorld.File("case")).count("-zone crop "), 0);
         QVERIFY(qPrompt.m_qMessages.isEmpty());
+    }
+
+    // A crop size of a few points on a large zone, or boards by the hundred
+    // thousand, is counted before any piece is made: above 100,000 pieces
+    // the export asks (answered No here: no file, no crops), above
+    // 2,000,000 it refuses at once.
+    void absurdPieceCountsAreCountedFirst_data()
+    {
+        QTest::addColumn<qint64>("nEdge"); // points along each direction
+        QTest::addColumn<qint64>("nMethod");
+        QTest::addColumn<qint64>("nMaximumPoints");
+        QTest::addColumn<qint64>("nBoards");
+        QTest::addColumn<QString>("sMessage");
+        QTest::addRow("crops of 2 points, 205,379 pieces")
+            << qint64(60) << qint64(1) << qint64(2) << qint64(1)
+            << "Q:Crop Zones:The crop settings cut the zones into as many as 205379 pieces.";
+        QTest::addRow("crops of 2 points, millions of pieces")
+            << qint64(300) << qint64(1) << qint64(2) << qint64(1)
+            << "C:Crop Zones:The crop settings would cut the zones into more than 2000000 pieces.";
+        QTest::addRow("200,000 boards") << qint64(60) << qint64(2) << qint64(0) << qint64(200000)
+                                        << "Q:Crop Zones:The crop settings cut the zones into as many as 200001 pieces.";
+        QTest::addRow("a billion boards over few cells")
+            << qint64(10) << qint64(2) << qint64(0) << qint64(1000000000) << QString();
+    }
+    void absurdPieceCountsAreCountedFirst()
+    {
+        QFETCH(qint64, nEdge);
+        QFETCH(qint64, nMethod);
+        QFETCH(qint64, nMaximumPoints);
+        QFETCH(qint64, nBoards);
+        QFETCH(QString, sMessage);
+        LoadKovraPostOptions();
+        LoadKovraLogOptions();
+        LoadMulvComponents();
+        CScriptedPrompt qPrompt;
+        CKovraZoneWorld qWorld(false);
+        // The automatic crop counts the cells of the zone's grid.
+        const IVector3D nDimensions(nEdge, nEdge, nEdge);
+        const QString sGrid = nMethod == 2 ? qWorld.File("g.x") : QString();
+        if (!sGrid.isEmpty())
+            QVERIFY(GridFixture::WritePlot3D(sGrid, {nDimensions}));
+        CZone* pZone = qWorld.AddZone(nDimensions, sGrid, 0, false);
+        pZone->SetCrops({IVector3D(1, 1, 1)}, {IVector3D(2, 2, 2)}, {0});
+        CKovraSimulation* pSimulation = qWorld.m_pSimulation;
+        pSimulation->SetInt("Run.CropMethod", nMethod, 0);
+        pSimulation->SetInt("Run.CropMaximumPoints", nMaximumPoints, 0);
+        pSimulation->SetInt("Run.BoardCount", nBoards, 1);
+        const bool bSplit = CKovraModule::IsSplitInputFile();
+        CKovraModule::SetSplitInputFile(true);
+        const bool bWritten = pSimulation->ExportInputFile(qWorld.File("case"), 0, {}, false, false);
+        CKovraModule::SetSplitInputFile(bSplit);
+        if (sMessage.isEmpty()) {
+            QVERIFY(bWritten);
+            QVERIFY2(qPrompt.m_qMessages.isEmpty(), qPrintable(qPrompt.m_qMessages.join('\n')));
+            return;
+        }
+        QVERIFY(!bWritten);
+        // Asked or told once, also for the two files of a split export.
+        QCOMPARE(qPrompt.m_qMessages.size(), 1);
+        QVERIFY2(qPrompt.m_qMessages[0].startsWith(sMessage), qPrintable(qPrompt.m_qMessages[0]));
+        QVERIFY(!QFile::exists(qWorld.File("case_solver")));
+        QVERIFY(!QFile::exists(qWorld.File("case_geometry")));
+        QCOMPARE(pZone->GetCropCount(), qint64(0));
     }
 
     // A larger case spread over several boards: every cell of every zone is

@@ -159,6 +159,58 @@ private slots:
                  QString("-shape shape_F fan.cylinder np F.p1 np F.p2 np F.p3 np F.p4 span 1 outside\n"));
     }
 
+    // A formation that phantoms cut or revive keeps its lines in every
+    // phantom block: in one written before it, one inside its own block and
+    // one inside a formation written after it (top-level phantoms come
+    // before formations in the file). Having written the formation does not
+    // make it a subject that the file leaves out.
+    void formationSubjects()
+    {
+        CKovraZoneWorld qWorld(false);
+        CKovraSimulation* pSimulation = qWorld.m_pSimulation;
+        const auto fnFormation = [&](const QString& sName) {
+            CItem* p = pSimulation->FindItem(pSimulation->CreateItem(4, 0, false, -1, -1, 0), -1);
+            p->SetText(0, sName);
+            return p;
+        };
+        auto* pBefore = AddPhantom<CRegionPhantom>(qWorld, CPhantom::Region, "P1");
+        CItem* pFormation = fnFormation("F");
+        CItem* pLater = fnFormation("G");
+        auto* pAfter = AddPhantom<CRegionPhantom>(qWorld, CPhantom::Region, "P2");
+        auto* pInside = AddPhantom<CRegionPhantom>(qWorld, CPhantom::Region, "P3");
+        pFormation->AddChild(pInside->GetId(), false);
+        pLater->AddChild(pAfter->GetId(), false);
+        const qint64 nFormation = pFormation->GetId();
+        AddPhantomSubject(pBefore, nFormation, 0);
+        AddPhantomSubject(pAfter, nFormation, 1);
+        AddPhantomSubject(pInside, nFormation, 0);
+
+        const QString sPath = qWorld.File("formation.inp");
+        QVERIFY(pSimulation->ExportInputFile(sPath, 1, {}, true, false));
+        QFile qFile(sPath + "_geometry");
+        QVERIFY(qFile.open(QIODevice::ReadOnly));
+        const QString sFile = QString::fromUtf8(qFile.readAll());
+        const QString sCut = "-chimera do.not.cut.holes.in all\n\t-chimera cut.holes.in F\n";
+        const QString sExpected = "# Phantom: P1 (2001)\n-phantom kill_P1 region inside\n" + sCut + "\n" +
+                                  "-formation new F\n"
+                                  "# Phantom: P3 (2002)\n-phantom kill_P3 region inside\n" + sCut + "\n" +
+                                  "-formation clear\n\n"
+                                  "-formation new G\n"
+                                  "# Phantom: P2 (2003)\n-phantom revive_P2 region inside\n-revive\n" + sCut + "\n" +
+                                  "-formation clear\n\n";
+        QVERIFY2(sFile.contains(sExpected), qPrintable(sFile));
+        QCOMPARE(sFile.count("-formation new F"), 1);
+
+        // Left out of a partial export, the formation is no subject anywhere.
+        QVERIFY(pSimulation->ExportInputFile(sPath, 1, {nFormation}, true, false));
+        qFile.close();
+        QVERIFY(qFile.open(QIODevice::ReadOnly));
+        const QString sPartial = QString::fromUtf8(qFile.readAll());
+        QVERIFY(!sPartial.contains("cut.holes.in F"));
+        QVERIFY(sPartial.contains("# Phantom: P2 (2002)\n-phantom kill_P2 region inside\n"
+                                  "-chimera do.not.cut.holes.in all\n\n"));
+    }
+
     // The cases of the common block, one row each.
     void blockCases()
     {

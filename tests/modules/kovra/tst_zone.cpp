@@ -347,6 +347,11 @@ private slots:
         QVector<IVector3D> qOut;
         CZone::SplitIndexBox(IVector3D(1, 1, 1), nHi, nLimit, bAllowed, nLimits, qOut);
         QCOMPARE(qOut, qPieces);
+        // The count without the pieces, and a count that stops early.
+        const qint64 nPieces = qPieces.size() / 2;
+        QCOMPARE(CZone::CountIndexBoxPieces(IVector3D(1, 1, 1), nHi, nLimit, bAllowed, nLimits, 1000), nPieces);
+        if (nPieces > 1)
+            QVERIFY(CZone::CountIndexBoxPieces(IVector3D(1, 1, 1), nHi, nLimit, bAllowed, nLimits, 0) > 0);
     }
 
     void cropPiecesOfAZone()

@@ -120,6 +120,49 @@ q('other.q', [(3, 2, 2)])
         CListDialog::SetRunHook({});
     }
 
+    // A hand-edited display file's block index that is no whole number from
+    // 0 up (huge, negative, a fraction, text) becomes a wrong index, which
+    // OK refuses; it never turns into some other block.
+    void displayFileBlockIndexes_data()
+    {
+        QTest::addColumn<QString>("sIndex");
+        QTest::addColumn<qint64>("nRead");
+        QTest::addRow("one") << "1" << qint64(1);
+        QTest::addRow("1e300") << "1e300" << qint64(-1);
+        QTest::addRow("-1e300") << "-1e300" << qint64(-1);
+        QTest::addRow("2^64") << "18446744073709551616" << qint64(-1);
+        QTest::addRow("a fraction") << "1.5" << qint64(-1);
+        QTest::addRow("text") << "\"1\"" << qint64(-1);
+        QTest::addRow("null") << "null" << qint64(-1);
+    }
+    void displayFileBlockIndexes()
+    {
+        QFETCH(QString, sIndex);
+        QFETCH(qint64, nRead);
+        CScriptedPrompt qPrompt;
+        const QString sGrid = m_qDir.filePath("grid.xyz");
+        const QString sDisplay = m_qDir.filePath("index.disp");
+        QFile qFile(sDisplay);
+        QVERIFY(qFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        qFile.write(QString("{\"version\": 1, \"userCustomSettings\": {\"dataFiles.gridFile\": \"%1\", "
+                            "\"dataFiles.gridFileIndexList\": [0, %2]}}")
+                        .arg(sGrid, sIndex)
+                        .toUtf8());
+        qFile.close();
+        CPlot3DDialog qDialog;
+        m_qFiles = QStringList{sDisplay};
+        qDialog.SlotPushButtonClicked(QPoint(4, 0), 0);
+        QCOMPARE(qDialog.m_qGridFilePacks.size(), 1);
+        QCOMPARE(qDialog.m_qGridFilePacks[0].GetIntVector("FileIndexList", {}), (QVector<qint64>{0, nRead}));
+        qDialog.on_m_pOKB_clicked();
+        if (nRead < 0) {
+            QCOMPARE(qDialog.result(), int(QDialog::Rejected));
+            QCOMPARE(qPrompt.m_qMessages.last(), "C:Grid File:Block index exceeds grid size in " + sGrid);
+        } else {
+            QCOMPARE(qDialog.result(), int(QDialog::Accepted));
+        }
+    }
+
     void blockChoiceOfMixedDimensionalityIsRefused()
     {
         CScriptedPrompt qPrompt;

@@ -487,6 +487,21 @@ private slots:
             s_nViewA, 1.0));
         QVERIFY(!Face(1, 0)->IsVisible(false));
         QVERIFY(Face(0, 0)->IsVisible(false));
+
+        // Block sizes and surface indexes that no integer holds refuse the
+        // entry; a missing or short list still reads as before.
+        QVERIFY(pSecond->ReadDisplayState(qDisp, s_nViewA));
+        for (const QJsonValue& v : {QJsonValue(1e300), QJsonValue(-1e300), QJsonValue(2.5), QJsonValue("2")}) {
+            QJsonObject qBad = qDisp;
+            qBad.insert("dimensions", QJsonArray{2, v, 2});
+            QVERIFY(!pSecond->ReadDisplayState(qBad, s_nViewA));
+            qBad = qDisp;
+            qBad.insert("surfaces", QJsonArray{QJsonObject{{"constantDirection", 0}, {"ijkMin", QJsonArray{1, 1, v}}}});
+            QVERIFY(!pSecond->ReadDisplayState(qBad, s_nViewA));
+        }
+        QJsonObject qShort = qDisp;
+        qShort.insert("dimensions", QJsonArray{2});
+        QVERIFY(pSecond->ReadDisplayState(qShort, s_nViewA));
     }
 
     void badRecordsChangeNothing_data()
@@ -691,6 +706,24 @@ private slots:
         QCOMPARE(pEmpty->GetBlockItems().size(), 2);
         QCOMPARE(Selectables()->GetSelectablesByMask(s_nViewA, nEmpty, 2, false).size(), 1);
         CSimulationManager::Instance()->DiscardSimulation(nEmpty);
+
+        // A block index that is no whole number from 0 up is a wrong index:
+        // nothing is read, and the user is told.
+        for (const char* szIndex : {"1.5", "1e300", "-1e300", "\"1\""}) {
+            QByteArray qText = QJsonDocument(QJsonObject{{"version", 1.0}, {"userCustomSettings", qOverrides}}).toJson();
+            qText.replace(QByteArray("\"dataFiles.gridFileIndexList\": ["),
+                          QByteArray("\"dataFiles.gridFileIndexList\": [") + szIndex + ",");
+            QVERIFY(qText.contains(szIndex));
+            QVERIFY(WriteFile(sPath, qText));
+            qPrompt.m_qMessages.clear();
+            auto* pBad = new CPlot3DSimulation();
+            const qint64 nBad = CSimulationManager::Instance()->AddSimulation(pBad, s_nViewA);
+            pBad->LoadDisplayFile(sPath, s_nViewA);
+            QVERIFY2(pBad->GetBlockItems().isEmpty(), szIndex);
+            QCOMPARE(qPrompt.m_qMessages.value(0),
+                     "C:Read Data:Block index exceeds grid size in " + qMoved.filePath("pair.xyz"));
+            CSimulationManager::Instance()->DiscardSimulation(nBad);
+        }
     }
 
     void listOfFilesAndAppliedDisplay()

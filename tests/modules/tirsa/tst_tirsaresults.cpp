@@ -35,6 +35,16 @@ struct CReloadingTirsaModule : CTirsaModule {
     using CTirsaModule::ReloadAllData;
 };
 
+// A simulation whose name check refuses one name, as the real check refuses
+// names longer than the CGNS library writes.
+struct CRefusingTirsa : CTirsaSimulation {
+    QString m_sRefused;
+    bool AcceptBCNames(const QStringList& qNames) const override
+    {
+        return !qNames.contains(m_sRefused) && CTirsaSimulation::AcceptBCNames(qNames);
+    }
+};
+
 } // namespace
 
 class TestTirsaResults : public QObject
@@ -200,6 +210,26 @@ private slots:
         QCOMPARE(m_pSimulation->GetTimeCount(), 0);
         QCOMPARE(Blocks().size(), 2);
         QCOMPARE(CPreferences::Instance().GetString("IO.RecentDirectory", QString()), QFileInfo(Run()).absoluteFilePath());
+
+        // A file whose names are refused leaves the simulation as it was:
+        // name, tool tip, "Directory", blocks and the undo stack.
+        auto* pRefusing = new CRefusingTirsa;
+        pRefusing->m_sRefused = "wall";
+        pRefusing->SetMode(2);
+        const qint64 nRefusing = CSimulationManager::Instance()->AddSimulation(pRefusing, s_nTirsaSecondView);
+        pRefusing->SetName("Before");
+        pRefusing->SetToolTip("/before");
+        pRefusing->SetString("Directory", "/before", QString());
+        const int nUndos = pRefusing->GetUndoCount();
+        pRefusing->startAction();
+        QVERIFY(!pRefusing->ImportCgnsFile(Run("grid.v2.cgns")));
+        pRefusing->endAction(false);
+        QCOMPARE(pRefusing->GetName(), QString("Before"));
+        QCOMPARE(pRefusing->GetToolTip(), QString("/before"));
+        QCOMPARE(pRefusing->GetString("Directory", QString()), QString("/before"));
+        QVERIFY(UnsResultWorld::Blocks(pRefusing).isEmpty());
+        QCOMPARE(pRefusing->GetUndoCount(), nUndos);
+        CSimulationManager::Instance()->DiscardSimulation(nRefusing);
     }
 
     // Lists 10, 12, 15 and 20 after a load ending at 12 add 15 and 20;

@@ -344,32 +344,41 @@ private slots:
         QCOMPARE(Undos(), 3);
     }
 
-    // A fraction outside 0 to 1, or no number, puts the stored one back;
-    // 0 removes the key.
+    // A fraction outside 0 to 1, or no number, puts the stored one back
+    // without storing anything (six decimals unless they would show another
+    // number); 0 removes the key.
     void fractionEdits_data()
     {
+        QTest::addColumn<double>("dBefore");
         QTest::addColumn<QString>("sTyped");
         QTest::addColumn<QString>("sShown");
-        QTest::addColumn<QString>("sStored");
-        QTest::addRow("above one") << "1.5" << "0.780000" << "0.78";
-        QTest::addRow("negative") << "-0.1" << "0.780000" << "0.78";
-        QTest::addRow("no number") << "abc" << "0.780000" << "0.78";
-        QTest::addRow("empty") << "" << "0.780000" << "0.78";
-        QTest::addRow("half") << "0.5" << "0.5" << "0.5";
-        QTest::addRow("zero") << "0" << "0" << "-";
+        QTest::addColumn<double>("dAfter"); // -1: no key
+        QTest::addColumn<int>("nUndos");
+        QTest::addRow("above one") << 0.78 << "1.5" << "0.780000" << 0.78 << 0;
+        QTest::addRow("negative") << 0.78 << "-0.1" << "0.780000" << 0.78 << 0;
+        QTest::addRow("no number") << 0.78 << "abc" << "0.780000" << 0.78 << 0;
+        QTest::addRow("empty") << 0.78 << "" << "0.780000" << 0.78 << 0;
+        QTest::addRow("refused over 1e-7") << 1e-7 << "1.5" << "1e-07" << 1e-7 << 0;
+        QTest::addRow("refused over 0.12345678") << 0.12345678 << "abc" << "0.12345678" << 0.12345678 << 0;
+        QTest::addRow("half") << 0.78 << "0.5" << "0.5" << 0.5 << 1;
+        QTest::addRow("zero") << 0.78 << "0" << "0" << -1.0 << 1;
     }
     void fractionEdits()
     {
+        QFETCH(double, dBefore);
         QFETCH(QString, sTyped);
         QFETCH(QString, sShown);
-        QFETCH(QString, sStored);
+        QFETCH(double, dAfter);
+        QFETCH(int, nUndos);
         Solver().SetBool(Active(Id("N2")), true, false);
-        Solver().SetDouble(Fraction(Id("N2")), 0.78, 0);
+        Solver().SetDouble(Fraction(Id("N2")), dBefore, 0);
         m_pDock->RefreshAll();
         Components()->item(0, 1)->setText(sTyped);
         QCOMPARE(Components()->item(0, 1)->text(), sShown);
-        QCOMPARE(Stored(Fraction(Id("N2"))), sStored);
-        QCOMPARE(Undos(), sStored == "0.78" ? 0 : 1);
+        QCOMPARE(TirsaPackHasKey(Solver(), Fraction(Id("N2"))), dAfter >= 0);
+        if (dAfter >= 0)
+            QCOMPARE(Solver().GetDouble(Fraction(Id("N2")), 0), dAfter);
+        QCOMPARE(Undos(), nUndos);
     }
 
     // The Delete key removes no component; an active id the component list
