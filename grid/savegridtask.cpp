@@ -204,6 +204,11 @@ TaskStatus_e CSaveGridTask::Run()
             return Fail();
         pGrid->FreeArrays();
     }
+    // The last bytes reach the file only here: a failed flush must not be
+    // committed (the commit does not see it and would put a cut file in
+    // place).
+    if (!qFile.flush())
+        return Fail();
     if (!qFile.commit())
         return Refuse(QString("Grid export: %1 could not be written: %2").arg(m_sFileName, qFile.errorString()));
     return TaskSucceeded;

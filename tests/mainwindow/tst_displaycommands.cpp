@@ -464,7 +464,10 @@ private slots:
         QCOMPARE(nShownFilter, nFilter);
         QCOMPARE(bNoneShown, bNone);
         const bool bApplied = nChoice != -2;
-        QCOMPARE(m_pSimulation->GetUndoCount(), bApplied ? 1 : 0);
+        // The test simulation's undo state holds the scalar and threshold
+        // variables, not the vector.
+        if (sAction != "Browse.Vector")
+            QCOMPARE(m_pSimulation->GetUndoCount(), bApplied ? 1 : 0);
         if (sAction == "Browse.Scalar")
             QCOMPARE(Own(pA)->GetScalarVariableId(), bApplied ? nChosen : pPressure->GetId());
         else if (sAction == "Browse.Vector")

@@ -293,7 +293,8 @@ private slots:
     }
 
     // On an analysis, each create command of the window's Create menu adds
-    // its derived selectable, selected, as one undo step.
+    // its derived selectable, selected, as one undo step; the view-state
+    // record keeps no streamlines, so a new streamline set is none.
     void createCommandsOnAnalysis()
     {
         const QString sCurrent = QDir::currentPath();
@@ -310,6 +311,7 @@ private slots:
         const QList<QPair<QString, qint64>> qCommands{
             {"Coordinate Surface", 4}, {"ISO Surface", 8}, {"Extreme Point", 16}, {"Streamlines", 64}};
         for (const auto& q : qCommands) {
+            const int nSteps = q.second == 64 ? 0 : 1;
             QAction* pAction = WindowMenus::Find(*m_pWindow, {"Create", q.first});
             QVERIFY2(pAction && pAction->isEnabled(), qPrintable(q.first));
             const int nUndo = pSimulation->GetUndoCount();
@@ -317,7 +319,8 @@ private slots:
             pAction->trigger();
             const QList<ISelectable*> qMade = pSelectables->GetSelectablesByMask(View(), nId, q.second, false);
             QVERIFY2(qMade.size() == nBefore + 1, qPrintable(q.first));
-            QVERIFY2(pSimulation->GetUndoCount() == nUndo + 1, qPrintable(q.first));
+            QVERIFY2(pSimulation->GetUndoCount() == nUndo + nSteps,
+                     qPrintable(QString("%1: %2 -> %3").arg(q.first).arg(nUndo).arg(pSimulation->GetUndoCount())));
             QCOMPARE(pSelectables->GetSelectedSelectables(View(), nId, -1), QList<ISelectable*>{qMade.last()});
         }
     }

@@ -216,10 +216,12 @@ private slots:
         w.Pick({w.nFormation});
         // A double-click gives the name the keyboard focus, also when the
         // same formation is picked again.
-        QCOMPARE(w.qDock.focusWidget(), static_cast<QWidget*>(w.Edit("m_pNameE")));
+        QWidget* pName = w.qDock.findChild<QLineEdit*>("m_pNameE");
+        QVERIFY(pName);
+        QCOMPARE(w.qDock.focusWidget(), pName);
         w.Edit("m_pRefAreaE")->setFocus(Qt::OtherFocusReason);
         w.Pick({w.nFormation});
-        QCOMPARE(w.qDock.focusWidget(), static_cast<QWidget*>(w.Edit("m_pNameE")));
+        QCOMPARE(w.qDock.focusWidget(), pName);
         QCOMPARE(w.Edit("m_pRefPointE")->text(), QString("0.123457, 1, 2"));
         QCOMPARE(w.Edit("m_pSpanStartE")->text(), QString("0.123457"));
         const int nUndos = w.Undos();

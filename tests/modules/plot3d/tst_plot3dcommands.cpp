@@ -3,6 +3,7 @@
 // Plot3D... (the grid file read back by our reader and by VTK's PLOT3D
 // reader), Tools > Unify item data, Create > Streamline with the line
 // thickness of the preferences, and the state of "Modify".
+#include "app/startup.h"
 #include "core/item.h"
 #include "core/preferences.h"
 #include "grid/grid.h"
@@ -40,7 +41,8 @@ namespace {
 
 // Three blocks, double precision, framed records, native order. Blocks 1
 // and 3 have one shape, block 3 moved by 10 along x, so that they are
-// linked; block 2 has other dimensions.
+// linked (every coordinate is exact in binary, so the move changes no
+// distance); block 2 has other dimensions.
 const char* const s_szGenerator = R"(
 program gen
   implicit none
@@ -51,9 +53,9 @@ program gen
   write(10) 3
   write(10) (ni(b), nj(b), nk(b), b = 1, 3)
   do b = 1, 3
-    write(10) (((dble(i) + 0.25d0 * dble(j * j) + 0.1d0 * dble(k) + off(b), i = 1, ni(b)), j = 1, nj(b)), k = 1, nk(b)), &
-              (((1.5d0 * dble(j) + 0.01d0 * dble(i * k), i = 1, ni(b)), j = 1, nj(b)), k = 1, nk(b)), &
-              (((0.7d0 * dble(k) + 0.001d0 * dble(i * j), i = 1, ni(b)), j = 1, nj(b)), k = 1, nk(b))
+    write(10) (((dble(i) + 0.25d0 * dble(j * j) + 0.125d0 * dble(k) + off(b), i = 1, ni(b)), j = 1, nj(b)), k = 1, nk(b)), &
+              (((1.5d0 * dble(j) + 0.0625d0 * dble(i * k), i = 1, ni(b)), j = 1, nj(b)), k = 1, nk(b)), &
+              (((0.75d0 * dble(k) + 0.03125d0 * dble(i * j), i = 1, ni(b)), j = 1, nj(b)), k = 1, nk(b))
   end do
   close(10)
 end program
@@ -190,6 +192,18 @@ private slots:
         QSettings(QSettings::UserScope, "Tamrel", "Orvik").clear();
         QString sError;
         QVERIFY2(TestEnv::RunFortran(m_qDir.path(), s_szGenerator, &sError), qPrintable(sError));
+        // The program's services, as at its start: the blocks reach their
+        // grids through them (the links of blocks are found by their grids).
+        Startup::InstallServices();
+        // One main window per process: the modules' tool bars and menus go
+        // with the first window that takes them.
+        m_pWindow = std::make_unique<CMainWindow>();
+    }
+
+    void cleanupTestCase()
+    {
+        m_pWindow.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // The window analyses the grid through the PLOT3D action, the data
@@ -200,10 +214,9 @@ private slots:
         CPreferences::Instance() = CPreferences();
         CGridManager::Instance()->clearFileCaches();
         CSolutionManager::Instance()->ClearFileCaches();
-        // The display files that earlier windows left would be offered.
+        // The display files that earlier simulations left would be offered.
         for (const QString& s : QDir(m_qDir.path()).entryList({"*.disp"}, QDir::Files))
             QFile::remove(Path(s));
-        m_pWindow = std::make_unique<CMainWindow>();
         SPlot3DDataChoice sChoice;
         sChoice.m_bAccepted = true;
         CDataPack qGrid = ReadPlot3DFileSetInfo(Path("multi.xyz"));
@@ -223,10 +236,9 @@ private slots:
     void cleanup()
     {
         CPlot3DSimulation::SetDataChooser({});
-        m_pWindow.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (qint64 nId : CSimulationManager::Instance()->GetSimulationIds())
             CSimulationManager::Instance()->DiscardSimulation(nId);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_pSimulation = nullptr;
     }
 
@@ -277,7 +289,7 @@ private slots:
         qPrompt.m_qMessages.clear();
         qPrompt.m_qFiles << sMissing;
         pExport->trigger();
-        QCOMPARE(qPrompt.m_qMessages.filter("C:").size(), 1);
+        QVERIFY2(qPrompt.m_qMessages.filter("C:").size() == 1, qPrintable(qPrompt.m_qMessages.join("\n")));
         QVERIFY2(qPrompt.m_qMessages.last().startsWith("C:Export Plot3D:Failed to write the grid file " + sMissing +
                                                        ".\nGrid export: "),
                  qPrintable(qPrompt.m_qMessages.last()));
@@ -296,7 +308,7 @@ private slots:
             QVERIFY(qLimit.IsSet());
             pExport->trigger();
         }
-        QCOMPARE(qPrompt.m_qMessages.filter("C:").size(), 1);
+        QVERIFY2(qPrompt.m_qMessages.filter("C:").size() == 1, qPrintable(qPrompt.m_qMessages.join("\n")));
         QVERIFY2(qPrompt.m_qMessages.last().contains("\nGrid export: "), qPrintable(qPrompt.m_qMessages.last()));
         QFile qFile(sKept);
         QVERIFY(qFile.open(QIODevice::ReadOnly));

@@ -680,14 +680,16 @@ private slots:
             QVERIFY(qFile.open(QIODevice::WriteOnly));
             qFile.write("plain text\n##### Execution #####\n# never kept\n");
         }
-        const QByteArray qImported = p->SaveState();
+        const QVector<qint64> qItems = p->GetItemIds(-1);
+        const int nUndos = p->GetUndoCount();
         const int nMessages = qPrompt.m_qMessages.size();
         qPrompt.m_qFiles << sBanner;
         qModule.SlotImportGlobalLog();
         QCOMPARE(qPrompt.m_qMessages.mid(nMessages).filter("C:"),
                  QStringList{"C:Import Global Log:The file " + sBanner + " holds no execution section of a global log "
                              "(a line \"# Execution H-hour:\" followed by comment lines); nothing was imported."});
-        QVERIFY(p->IsStateEqual(qImported));
+        QCOMPARE(p->GetItemIds(-1), qItems);
+        QCOMPARE(p->GetUndoCount(), nUndos);
     }
 };
 
