@@ -308,8 +308,10 @@ private slots:
         m_pWindow->SlotActiveSimulationChanged();
         ISimulation* pSimulation = Manager()->GetSimulation(nId);
         CSelectableManager* pSelectables = CSelectableManager::Instance();
+        // Streamlines first: a surface still being computed may change the
+        // view's state in any later action.
         const QList<QPair<QString, qint64>> qCommands{
-            {"Coordinate Surface", 4}, {"ISO Surface", 8}, {"Extreme Point", 16}, {"Streamlines", 64}};
+            {"Streamlines", 64}, {"Coordinate Surface", 4}, {"ISO Surface", 8}, {"Extreme Point", 16}};
         for (const auto& q : qCommands) {
             const int nSteps = q.second == 64 ? 0 : 1;
             QAction* pAction = WindowMenus::Find(*m_pWindow, {"Create", q.first});
