@@ -327,13 +327,7 @@ bool CDerivedDataDock::ReadEditNumber(const QLineEdit* pEdit, double& dValue)
 
 qint64 CDerivedDataDock::ChooseScalarVariable() const
 {
-    CVariableDialog qDialog;
-    qDialog.m_nTypeFilter = 0;
-    qDialog.SetSimulation(m_nSimulationId);
-    qDialog.SetManagerMode(false);
-    if (UserPrompt()->RunDialog(qDialog) != QDialog::Accepted)
-        return -2;
-    return qDialog.m_nSelectedId;
+    return CVariableDialog::ChooseVariable(m_nSimulationId, 0, false);
 }
 
 QIcon CDerivedDataDock::TypeIcon(qint64 nMask) const

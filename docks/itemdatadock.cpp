@@ -134,6 +134,8 @@ void CItemDataDock::ShowPickedItems(qint64 nSimulationId, const QVector<qint64>&
         RefreshAll();
     }
     show();
+    if (QWidget* pField = GetPickFocusWidget())
+        pField->setFocus(Qt::OtherFocusReason);
 }
 
 void CItemDataDock::SlotSelectableDeleted(ISelectable* pSelectable)

@@ -101,13 +101,16 @@ protected:
     // Whether a double-clicked list is taken (all checked already to be the
     // dock's items of one simulation); docks showing one item refuse more.
     virtual bool AcceptsPick(const QVector<ISelectable*>& qSelectables) const;
+    // The field that takes the keyboard focus when the dock shows a pick;
+    // none by default.
+    virtual QWidget* GetPickFocusWidget() const { return nullptr; }
     // A deleted selectable of a simulation of the dock's kind, whatever its
     // mask, before the kept picks forget it (shown zones, subject rows ...).
     virtual void OnSelectableDeleted(ISelectable*) {}
 
     // Keeps the ids as the picks of that simulation and shows them: the other
     // docks are asked to close, the dock refreshes when the shown simulation
-    // or ids change, and it is shown.
+    // or ids change, it is shown and its pick focus field takes the focus.
     void ShowPickedItems(qint64 nSimulationId, const QVector<qint64>& qItemIds);
     // Forgets one item of a simulation's picks (the first occurrence); the
     // shown list follows and the dock refreshes when it is the shown

@@ -141,6 +141,7 @@ bool CGridIO::SaveGrid(const QString& sFileName, qint32 nType, const QList<IGrid
                        const QVector<IVector3D>& qFirstCorners, const QVector<IVector3D>& qLastCorners)
 {
     m_eTaskStatus = NotLoaded;
+    m_sErrorText.clear();
     // Each block to write with its box. A pack's points live in its entries:
     // every entry becomes a block of its own, with the pack's box (or the
     // entry's whole range) clipped to the entry. A view of a registered block
@@ -191,10 +192,34 @@ bool CGridIO::SaveGrid(const QString& sFileName, qint32 nType, const QList<IGrid
     }
     CSaveGridTask* pTask = new CSaveGridTask(this, sFileName, nType, qBlocks, qFirst, qLast);
     m_eTaskStatus = pTask->Run();
+    m_sErrorText = pTask->GetErrorText();
     CTaskManager::Instance()->RemoveTask(pTask);
     for (qint64 nId : qAsConst(qUses))
         CMemoryManager::Instance()->ReleaseItem(nId);
     return m_eTaskStatus == TaskSucceeded;
+}
+
+bool CGridIO::SaveItemGrids(const QString& sFileName, qint32 nType, qint64 nSimulationId,
+                            const QVector<qint64>& qItemIds, bool bAsPack, double dTime)
+{
+    CGridManager* pGrids = CGridManager::Instance();
+    QList<IGrid*> qGrids;
+    for (qint64 nItemId : qItemIds) {
+        IGrid* pGrid = bAsPack ? pGrids->getGridPack(nSimulationId, nItemId, dTime)
+                               : pGrids->getGrid(nSimulationId, nItemId, -1, dTime);
+        if (pGrid)
+            qGrids << pGrid;
+    }
+    bool bWritten = false;
+    if (qGrids.isEmpty()) {
+        m_eTaskStatus = TaskFailed;
+        m_sErrorText = QString("Grid export: none of the %1 chosen items has a grid").arg(qItemIds.size());
+    } else {
+        bWritten = SaveGrid(sFileName, nType, qGrids, QVector<IVector3D>(), QVector<IVector3D>());
+    }
+    for (IGrid* pGrid : qAsConst(qGrids))
+        pGrid->Dispose();
+    return bWritten;
 }
 
 TaskStatus_e CGridIO::LoadUnstructuredGrid(IGrid* pGrid)

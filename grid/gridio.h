@@ -41,6 +41,15 @@ public:
     // written.
     bool SaveGrid(const QString& sFileName, qint32 nType, const QList<IGrid*>& qGrids,
                   const QVector<IVector3D>& qFirstCorners, const QVector<IVector3D>& qLastCorners);
+    // Writes the whole grids of items as SaveGrid does: each item's grid
+    // fetched from the grid manager at the time (with bAsPack every sub-grid
+    // of the item, else the item's grid of any inner id), the items without
+    // a grid left out, every fetched grid disposed afterwards. False, with
+    // the reason in GetErrorText, when nothing was written.
+    bool SaveItemGrids(const QString& sFileName, qint32 nType, qint64 nSimulationId, const QVector<qint64>& qItemIds,
+                       bool bAsPack, double dTime);
+    // Why the last save failed; empty after a success.
+    const QString& GetErrorText() const { return m_sErrorText; }
 
     TaskStatus_e GetTaskStatus() const { return m_eTaskStatus; }
 
@@ -49,4 +58,5 @@ public slots:
 
 private:
     TaskStatus_e m_eTaskStatus = NotLoaded;
+    QString m_sErrorText;
 };

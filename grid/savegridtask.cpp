@@ -66,63 +66,63 @@ CSaveGridTask::CSaveGridTask(CTaskCreator* pCreator, const QString& sFileName, q
 
 CSaveGridTask::~CSaveGridTask() = default;
 
+TaskStatus_e CSaveGridTask::Refuse(const QString& sText)
+{
+    m_sErrorText = sText;
+    LogError(sText);
+    return TaskFailed;
+}
+
 TaskStatus_e CSaveGridTask::Run()
 {
     const bool bDouble = IsDoublePrecisionGridType(m_nType);
     const bool bMarkers = HasRecordMarkersGridType(m_nType);
     const qint64 R = bDouble ? 8 : 4;
     const int n = m_qGrids.size();
+    m_sErrorText.clear();
 
     // Check every box before anything is written.
     QVector<SBox> qBoxes(n);
     for (int b = 0; b < n; ++b) {
         IGrid* pGrid = m_qGrids.at(b);
-        if (!pGrid) {
-            LogError(QString("Grid export: block %1 is missing").arg(b + 1));
-            return TaskFailed;
-        }
+        if (!pGrid)
+            return Refuse(QString("Grid export: block %1 is missing").arg(b + 1));
         SBox& s = qBoxes[b];
         s.nFirst = b < m_qFirstCorners.size() ? m_qFirstCorners.at(b) : pGrid->GetMinIJK();
         s.nLast = b < m_qLastCorners.size() ? m_qLastCorners.at(b) : pGrid->GetMaxIJK();
         s.nSize = s.nLast - s.nFirst + IVector3D(1, 1, 1);
         const IVector3D nMin = pGrid->GetMinIJK();
         const IVector3D nMax = pGrid->GetMaxIJK();
-        if (s.nSize.i < 1 || s.nSize.j < 1 || s.nSize.k < 1) {
-            LogError(QString("Grid export: block %1 has an empty box").arg(b + 1));
-            return TaskFailed;
-        }
+        if (s.nSize.i < 1 || s.nSize.j < 1 || s.nSize.k < 1)
+            return Refuse(QString("Grid export: block %1 has an empty box").arg(b + 1));
         if (s.nFirst.i < nMin.i || s.nFirst.j < nMin.j || s.nFirst.k < nMin.k || s.nLast.i > nMax.i
-            || s.nLast.j > nMax.j || s.nLast.k > nMax.k) {
-            LogError(QString("Grid export: the box of block %1 reaches outside the block").arg(b + 1));
-            return TaskFailed;
-        }
-        if (!Fits32(s.nSize.i) || !Fits32(s.nSize.j) || !Fits32(s.nSize.k)) {
-            LogError(QString("Grid export: block %1 is too large for the file format").arg(b + 1));
-            return TaskFailed;
-        }
+            || s.nLast.j > nMax.j || s.nLast.k > nMax.k)
+            return Refuse(QString("Grid export: the box of block %1 reaches outside the block").arg(b + 1));
+        if (!Fits32(s.nSize.i) || !Fits32(s.nSize.j) || !Fits32(s.nSize.k))
+            return Refuse(QString("Grid export: block %1 is too large for the file format").arg(b + 1));
         s.nPoints = s.nSize.i * s.nSize.j * s.nSize.k;
-        if (bMarkers && !Fits32(3 * s.nPoints * R)) {
-            LogError(QString("Grid export: the record of block %1 (%2 bytes) does not fit a 4-byte record marker")
+        if (bMarkers && !Fits32(3 * s.nPoints * R))
+            return Refuse(QString("Grid export: the record of block %1 (%2 bytes) does not fit a 4-byte record marker")
                          .arg(b + 1)
                          .arg(3 * s.nPoints * R));
-            return TaskFailed;
-        }
         // Whole blocks are written from the coordinate arrays, but only a
         // grid that holds (or builds) arrays of its own points has arrays
         // that are its points: a blend or a pack presents another grid's.
         s.bWhole = s.nSize == pGrid->GetDimensions() && pGrid->GetStorageGrid() == pGrid;
     }
-    if (bMarkers && !Fits32(qint64(12) * n)) {
-        LogError("Grid export: too many blocks for the file format");
-        return TaskFailed;
-    }
+    if (bMarkers && !Fits32(qint64(12) * n))
+        return Refuse("Grid export: too many blocks for the file format");
 
     QSaveFile qFile(m_sFileName);
     if (!qFile.open(QIODevice::WriteOnly))
-        return TaskFailed;
-    auto Fail = [&qFile]() {
+        return Refuse(QString("Grid export: %1 cannot be written: %2").arg(m_sFileName, qFile.errorString()));
+    // A failed write leaves the file that was there before as it was.
+    auto Fail = [this, &qFile](const QString& sReason = QString()) {
+        const QString sText = sReason.isEmpty()
+                                  ? QString("Grid export: writing %1 failed: %2").arg(m_sFileName, qFile.errorString())
+                                  : sReason;
         qFile.cancelWriting();
-        return TaskFailed;
+        return Refuse(sText);
     };
 
     if (!(bMarkers ? WriteInts(qFile, {4, n, 4}) : WriteInts(qFile, {n})))
@@ -160,8 +160,7 @@ TaskStatus_e CSaveGridTask::Run()
         if (!Arrays()) {
             pGrid->PointAt(pGrid->GetMinIJK());
             if (!Arrays()) {
-                LogError(QString("Grid export: the points of block %1 cannot be read").arg(b + 1));
-                return Fail();
+                return Fail(QString("Grid export: the points of block %1 cannot be read").arg(b + 1));
             }
         }
         if (s.bWhole) {
@@ -181,8 +180,7 @@ TaskStatus_e CSaveGridTask::Run()
             try {
                 qBuffer.resize(size_t(s.nPoints * R));
             } catch (const std::bad_alloc&) {
-                LogError(QString("Grid export: no memory for the box of block %1").arg(b + 1));
-                return Fail();
+                return Fail(QString("Grid export: no memory for the box of block %1").arg(b + 1));
             }
             for (int a = 0; a < 3; ++a) {
                 qint64 m = 0;
@@ -206,9 +204,12 @@ TaskStatus_e CSaveGridTask::Run()
             return Fail();
         pGrid->FreeArrays();
     }
-    if (!qFile.commit()) {
-        LogError(QString("Grid export: %1 could not be written").arg(m_sFileName));
-        return TaskFailed;
-    }
+    // The last bytes reach the file only here: a failed flush must not be
+    // committed (the commit does not see it and would put a cut file in
+    // place).
+    if (!qFile.flush())
+        return Fail();
+    if (!qFile.commit())
+        return Refuse(QString("Grid export: %1 could not be written: %2").arg(m_sFileName, qFile.errorString()));
     return TaskSucceeded;
 }

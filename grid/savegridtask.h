@@ -23,8 +23,14 @@ public:
     // Writes the file on the calling thread: 0 written, 3 failed (the file
     // that was there before is left untouched), 1 stopped by Abort.
     TaskStatus_e Run();
+    // Why the last run failed, for the user; empty after a success or abort.
+    const QString& GetErrorText() const { return m_sErrorText; }
 
 private:
+    // Keeps and logs the reason; the failed status.
+    TaskStatus_e Refuse(const QString& sText);
+
+    QString m_sErrorText;
     QString m_sFileName;
     qint32 m_nType = 2;
     QVector<IGrid*> m_qGrids;

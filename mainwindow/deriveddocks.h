@@ -6,5 +6,6 @@
 class CMainWindow;
 
 void CreateDerivedDocks(CMainWindow* pWindow);
-// Their line-thickness fields after the preference changed.
+// Their line-thickness fields, and the streamline dock's, after the
+// preference changed (coordinate surfaces, surfaces, streamlines).
 void RefreshDerivedDockLineThickness(CMainWindow* pWindow);

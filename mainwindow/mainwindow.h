@@ -396,6 +396,9 @@ private:
     // the text; -1 when none.
     qint64 FindVariableByName(qint64 nSimulationId, int nKind, const QString& sName) const;
     void OnFunctionEntered(QLineEdit* pEdit, int nKind, const QString& sWhat);
+    // The variable dialog of a browse button: the scalar (0), vector (1) or
+    // threshold (2) variable chosen for the selection.
+    void BrowseVariable(int nKind);
 
     Ui::CMainWindow* m_pUi;
     QByteArray m_qDefaultGeometry;

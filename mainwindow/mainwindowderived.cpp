@@ -6,6 +6,7 @@
 #include "docks/coordinatesurfacedatadock.h"
 #include "postprocessing/extremedatadock.h"
 #include "postprocessing/isosurfacedatadock.h"
+#include "postprocessing/streamlinedatadock.h"
 #include "postprocessing/surfacedatadock.h"
 #include "postprocessing/vectordialog.h"
 #include "simulation/simulation.h"
@@ -24,6 +25,8 @@ void RefreshDerivedDockLineThickness(CMainWindow* pWindow)
         pDock->RefreshLineThickness();
     if (auto* pDock = pWindow->findChild<CSurfaceDataDock*>())
         pDock->UpdateLineThickness();
+    if (auto* pDock = pWindow->findChild<CStreamlineDataDock*>())
+        pDock->RefreshLineThickness();
 }
 
 void CMainWindow::SlotVectorDialog()

@@ -23,6 +23,7 @@
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 #include "solution/variable.h"
+#include "solution/variabledialog.h"
 #include "solution/variablemanager.h"
 
 #include <QAction>
@@ -455,10 +456,35 @@ void CMainWindow::SlotOnVectorFunctionEntered()
     OnFunctionEntered(m_pVectorFunctionE, 1, "vector");
 }
 
-// The variable dialog picks these once it is built.
-void CMainWindow::SlotBrowseScalar() {}
-void CMainWindow::SlotBrowseVector() {}
-void CMainWindow::SlotBrowseThreshold() {}
+// The variable dialog lists the active simulation's variables of the kind;
+// the chosen one goes to the selection, a cancelled dialog changes nothing.
+void CMainWindow::BrowseVariable(int nKind)
+{
+    const qint64 nSimulationId = GetActiveSimulationId();
+    if (nSimulationId == -1)
+        return;
+    // Scalars for the scalar and the threshold, vectors for the vector;
+    // only the scalar may be none.
+    const qint64 nVariableId = CVariableDialog::ChooseVariable(nSimulationId, nKind == 1 ? 1 : 0, nKind == 0);
+    if (nVariableId == -2 || (nVariableId == -1 && nKind != 0))
+        return;
+    ApplyVariableToSelection(nKind, nVariableId);
+}
+
+void CMainWindow::SlotBrowseScalar()
+{
+    BrowseVariable(0);
+}
+
+void CMainWindow::SlotBrowseVector()
+{
+    BrowseVariable(1);
+}
+
+void CMainWindow::SlotBrowseThreshold()
+{
+    BrowseVariable(2);
+}
 
 // ------------------------------------------------------------ threshold range
 
@@ -525,8 +551,6 @@ void CMainWindow::SlotUpdatePreferences()
             },
             [fNew](ISelectable* p, bool b) { p->SetLineThickness(double(fNew), b); });
         RefreshDerivedDockLineThickness(this);
-        // The streamline dock refreshes its line-thickness field here once
-        // it is built.
     }
     *m_pPreferences = qCurrent;
 }

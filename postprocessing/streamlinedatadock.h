@@ -99,6 +99,9 @@ public:
     // Refresh.
     void UpdateFromSelectable();
     void UpdateLineStyleWidgets();
+    // The line-thickness field shows the bound set's thickness again (after
+    // a preference changed it) without writing it back; nothing without one.
+    void RefreshLineThickness();
     // The colour list: "None" (-1), then the enabled scalar variables of the
     // bound simulation; writes nothing to the streamline.
     void FillColorVariableList();

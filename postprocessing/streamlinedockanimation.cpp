@@ -18,6 +18,7 @@
 #include "solution/variablemanager.h"
 #include "ui_streamlinedatadock.h"
 
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -155,6 +156,15 @@ void CStreamlineDataDock::on_m_pLineThicknessStreamLinesE_valueChanged(double dV
         return;
     pStreamline->SetLineThickness(dValue, false);
     RedrawView();
+}
+
+void CStreamlineDataDock::RefreshLineThickness()
+{
+    CStreamlineSelectable* pStreamline = GetBoundStreamline();
+    if (!pStreamline)
+        return;
+    const QSignalBlocker qBlock(m_pUi->m_pLineThicknessStreamLinesE);
+    m_pUi->m_pLineThicknessStreamLinesE->setValue(pStreamline->GetLineThickness());
 }
 
 void CStreamlineDataDock::on_m_pLineStyleStreamLinesCB_currentIndexChanged(int nIndex)

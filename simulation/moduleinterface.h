@@ -140,6 +140,12 @@ protected:
     // simulation's "Directory" read into the active view as one undo step,
     // followed by a reload of the data when the user asked for it.
     void ImportAnalyzeDisplay();
+    // "Unify item data": with exactly one selectable of the simulation
+    // selected in the active view whose item has other items in its link
+    // group, asks whether to copy the item's data to them and does so in one
+    // undoable action. True when the data was copied; nothing is asked
+    // otherwise.
+    bool UnifySelectedItemData(qint64 nSimulationId);
     // The counterpart of HideGui: shows every menu action, tool bar,
     // tool-bar action, import and export action and action the module made;
     // then each of qToggles exactly when it is in qShownToggles.

@@ -1,9 +1,13 @@
-// What the analysis modules share about their data commands: the choice
-// between the new time steps and a whole reload, and the display import of
-// a solution folder into the active view.
+// What the modules share about their data commands: the choice between the
+// new time steps and a whole reload, the display import of a solution folder
+// into the active view, and the unification of a linked item's data.
 #include "simulation/moduleinterface.h"
 
+#include "core/item.h"
 #include "core/userprompt.h"
+#include "mainwindow/widgetmanager.h"
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
 #include "simulation/displaystatefile.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -56,4 +60,38 @@ void CModuleInterface::ImportAnalyzeDisplay()
     // Acts only on analysis simulations.
     if (bRefresh)
         ReloadSimulationData(nSimulationId);
+}
+
+bool CModuleInterface::UnifySelectedItemData(qint64 nSimulationId)
+{
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+    if (!pSimulation)
+        return false;
+    const QList<ISelectable*> qSelected =
+        CSelectableManager::Instance()->GetSelectedSelectables(GetActiveViewerId(), nSimulationId, -1);
+    if (qSelected.size() != 1)
+        return false;
+    const qint64 nItemId = qSelected.first()->GetItemId();
+    const CItem* pItem = pSimulation->FindItem(nItemId, -1);
+    if (!pItem)
+        return false;
+    // The item's extended link group, the item itself included.
+    const int nCount = pSimulation->GetItemLinkGroupEx(nItemId, false).size();
+    if (nCount <= 1)
+        return false;
+    const QString sText = TrModuleData("Would you like to unify the data of '%1' with its %2 occurrence(s)?")
+                              .arg(pItem->GetDisplayText())
+                              .arg(nCount - 1);
+    if (!UserPrompt()->Question(TrModuleData("Unify Data"), sText))
+        return false;
+    // The question ran an event loop: the simulation or the item may be gone.
+    pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+    if (!pSimulation || !pSimulation->FindItem(nItemId, -1))
+        return false;
+    pSimulation->startAction();
+    pSimulation->PropagateLinkedData(nItemId);
+    pSimulation->endAction(false);
+    pSimulation->UpdateViews();
+    CWidgetManager::Instance()->RefreshDockWidgets();
+    return true;
 }

@@ -24,6 +24,19 @@ CVariableDialog::~CVariableDialog()
     delete m_pUi;
 }
 
+qint64 CVariableDialog::ChooseVariable(qint64 nSimulationId, qint64 nTypeFilter, bool bNone)
+{
+    CVariableDialog qDialog;
+    qDialog.m_nTypeFilter = nTypeFilter;
+    qDialog.SetSimulation(nSimulationId);
+    qDialog.SetManagerMode(false);
+    if (bNone)
+        qDialog.ShowNoneButton(true);
+    if (UserPrompt()->RunDialog(qDialog) != QDialog::Accepted)
+        return -2;
+    return qDialog.m_nSelectedId;
+}
+
 void CVariableDialog::SetSimulation(qint64 nSimulationId)
 {
     m_nSimulationId = nSimulationId;

@@ -35,6 +35,11 @@ public:
     void SelectByName(QTreeWidgetItem* pItem);
     void UpdateTree();
 
+    // Asks, through the prompt layer, for one variable of the simulation in
+    // the picking form: nTypeFilter as m_nTypeFilter, with bNone the "None"
+    // button. The chosen id, -1 for none, -2 when the user cancelled.
+    static qint64 ChooseVariable(qint64 nSimulationId, qint64 nTypeFilter, bool bNone);
+
     // The chosen variable, -1 for none; read after the dialog closed.
     qint64 m_nSelectedId = -1;
     // -1 every variable, 0 scalars only, 1 vectors only.

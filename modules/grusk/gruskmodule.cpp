@@ -65,6 +65,30 @@ void CGruskModule::ShowSolverDock(qint64 nSimulationId)
     GruskPanels()->ShowSimulation(m_pSolverDock, nSimulationId);
 }
 
+void CGruskModule::CreateCoordinateSurfaceItem(ISimulation* pSimulation, qint64 nViewId, bool bSelect)
+{
+    if (auto* pGrusk = dynamic_cast<CGruskSimulation*>(pSimulation))
+        pGrusk->CreateCoordinateSurface(nViewId, bSelect);
+}
+
+void CGruskModule::CreateIsoSurfaceItem(ISimulation* pSimulation, qint64 nViewId, bool bSelect)
+{
+    if (auto* pGrusk = dynamic_cast<CGruskSimulation*>(pSimulation))
+        pGrusk->CreateISOSurface(nViewId, bSelect);
+}
+
+void CGruskModule::CreateExtremePointItem(ISimulation* pSimulation, qint64 nViewId, bool bSelect)
+{
+    if (auto* pGrusk = dynamic_cast<CGruskSimulation*>(pSimulation))
+        pGrusk->CreateExtremePoint(nViewId, bSelect);
+}
+
+void CGruskModule::CreateStreamlineItem(ISimulation* pSimulation, qint64 nViewId, bool bSelect)
+{
+    if (auto* pGrusk = dynamic_cast<CGruskSimulation*>(pSimulation))
+        pGrusk->CreateStreamline(nViewId, bSelect);
+}
+
 void CGruskModule::ImportStarCD(ISimulation* pSimulation)
 {
     if (auto* pGrusk = dynamic_cast<CGruskSimulation*>(pSimulation))

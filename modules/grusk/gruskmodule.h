@@ -35,11 +35,11 @@ protected:
     // True only when the run dialog was accepted.
     bool ShowRunDialog(qint64 nSimulationId) override;
     void ShowSolverDock(qint64 nSimulationId) override;
-    // Derived surfaces are Grusk simulation work that is not offered yet.
-    void CreateCoordinateSurfaceItem(ISimulation*, qint64, bool) override {}
-    void CreateIsoSurfaceItem(ISimulation*, qint64, bool) override {}
-    void CreateExtremePointItem(ISimulation*, qint64, bool) override {}
-    void CreateStreamlineItem(ISimulation*, qint64, bool) override {}
+    // The derived selectables, made by the Grusk simulation.
+    void CreateCoordinateSurfaceItem(ISimulation* pSimulation, qint64 nViewId, bool bSelect) override;
+    void CreateIsoSurfaceItem(ISimulation* pSimulation, qint64 nViewId, bool bSelect) override;
+    void CreateExtremePointItem(ISimulation* pSimulation, qint64 nViewId, bool bSelect) override;
+    void CreateStreamlineItem(ISimulation* pSimulation, qint64 nViewId, bool bSelect) override;
     void ImportStarCD(ISimulation* pSimulation) override;
     void ImportCgns(ISimulation* pSimulation) override;
     // Confirms a successful export.

@@ -87,6 +87,11 @@ bool CFormationDataDock::IsAnalysis() const
 // ---------------------------------------------------------------------------
 // Filling the widgets
 
+QWidget* CFormationDataDock::GetPickFocusWidget() const
+{
+    return m_pUi->m_pNameE;
+}
+
 void CFormationDataDock::RefreshAll()
 {
     ISimulation* pSimulation = FindSimulation();

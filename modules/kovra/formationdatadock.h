@@ -64,6 +64,8 @@ public slots:
 
 protected:
     void RefreshAll() override;
+    // The name field.
+    QWidget* GetPickFocusWidget() const override;
     // A deleted child refreshes the table.
     void OnSelectableDeleted(ISelectable* pSelectable) override;
 

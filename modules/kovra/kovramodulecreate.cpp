@@ -1,7 +1,6 @@
 // The Kovra module's create, modify and PLOT3D commands. Each acts on the
 // active simulation in the active view; every command that changes the
 // simulation is one undo step.
-#include "core/userprompt.h"
 #include "modules/kovra/formation.h"
 #include "modules/kovra/integrator.h"
 #include "modules/kovra/kovramodule.h"
@@ -9,6 +8,7 @@
 #include "modules/kovra/zone.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "simulation/gridexport.h"
 
 #include <QAction>
 #include <QDebug>
@@ -186,9 +186,8 @@ void CKovraModule::SlotExportPlot3D()
     CKovraSimulation* pSimulation = FindKovraSimulation(GetActiveSimulationId());
     if (!pSimulation)
         return;
-    // The grid writer says nothing of a failed write: a file was chosen, so
-    // the user is told that it does not hold the grids.
+    // A file was chosen but does not hold the grids: the user is told why.
     QString sFileName;
     if (!pSimulation->ExportPlot3DGrid(GetActiveViewerId(), sFileName, true) && !sFileName.isEmpty())
-        UserPrompt()->Critical(tr("Export Plot3D"), tr("Failed to write the grid file %1.").arg(sFileName));
+        GridExport::ReportExportFailure(sFileName, pSimulation->GetLastError());
 }

@@ -4,11 +4,8 @@
 #include "core/geometry.h"
 #include "core/item.h"
 #include "core/userprompt.h"
-#include "mainwindow/widgetmanager.h"
 #include "modules/kovra/kovramodule.h"
 #include "modules/kovra/kovrasimulation.h"
-#include "render/selectable/selectable.h"
-#include "render/selectable/selectablemanager.h"
 #include "simulation/simulationfile.h"
 
 #include <QSet>
@@ -61,33 +58,7 @@ void CKovraModule::SlotImportSimulation()
 void CKovraModule::SlotUnifyData()
 {
     const qint64 nId = GetActiveSimulationId();
-    CKovraSimulation* pSimulation = FindKovraSimulation(nId);
-    if (!pSimulation || pSimulation->GetMode() != 0)
-        return;
-    const QList<ISelectable*> qSelected =
-        CSelectableManager::Instance()->GetSelectedSelectables(GetActiveViewerId(), nId, -1);
-    if (qSelected.size() != 1)
-        return;
-    const qint64 nItemId = qSelected.first()->GetItemId();
-    const CItem* pItem = pSimulation->FindItem(nItemId, -1);
-    if (!pItem)
-        return;
-    // The item's extended link group, the item itself included.
-    const int nCount = pSimulation->GetItemLinkGroupEx(nItemId, false).size();
-    if (nCount <= 1)
-        return;
-    const QString sText = tr("Would you like to unify the data of '%1' with its %2 occurrence(s)?")
-                              .arg(pItem->GetDisplayText())
-                              .arg(nCount - 1);
-    if (!UserPrompt()->Question(tr("Unify Data"), sText))
-        return;
-    // The question ran an event loop: the simulation or the item may be gone.
-    pSimulation = FindKovraSimulation(nId);
-    if (!pSimulation || !pSimulation->FindItem(nItemId, -1))
-        return;
-    pSimulation->startAction();
-    pSimulation->PropagateLinkedData(nItemId);
-    pSimulation->endAction(false);
-    pSimulation->UpdateViews();
-    CWidgetManager::Instance()->RefreshDockWidgets();
+    const CKovraSimulation* pSimulation = FindKovraSimulation(nId);
+    if (pSimulation && pSimulation->GetMode() == 0)
+        UnifySelectedItemData(nId);
 }

@@ -35,15 +35,21 @@ void CKovraModule::SlotImportGlobalLog()
     QCoreApplication::processEvents();
 
     const bool bImported = pSimulation->ImportGlobalLog(sFile);
+    // The restore below forgets the reason of a failure.
+    const QString sReason = bImported ? QString() : pSimulation->GetLastError();
     pSimulation->SetItemIdOffset(0);
     pSimulation->SetMergeOnLoad(false);
     if (bImported) {
         pSimulation->endAction(false);
     } else {
-        // The reading has reported its own failure; nothing of it stays.
+        // Nothing of a failed reading stays.
         pSimulation->endAction(true);
         pSimulation->RestoreState(qSnapshot);
     }
     pSimulation->UpdateViews();
     qCursor.Restore();
+    // The readers report their own failures; a log without an execution is
+    // told here.
+    if (!sReason.isEmpty())
+        UserPrompt()->Critical(sTitle, sReason);
 }

@@ -412,7 +412,7 @@ public:
     // selection or with bUseSelection off) into one PLOT3D grid file. An
     // empty name asks for one; a name without a suffix gets ".x". The name
     // used is given back. False when there is no zone, no name, or the
-    // file was not written.
+    // file was not written (the writer's reason in GetLastError).
     virtual bool ExportPlot3DGrid(qint64 nViewId, QString& sFileName, bool bUseSelection);
     // Writes the grids of these zones at the time into one file of the grid
     // file type code; with bAsPack all of a zone's sub-grids.

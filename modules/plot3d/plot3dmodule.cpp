@@ -9,6 +9,7 @@
 #include "modules/plot3d/plot3dsimulation.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "simulation/gridexport.h"
 #include "simulation/modulecategories.h"
 #include "simulation/simulationfile.h"
 #include "simulation/simulationmanager.h"
@@ -225,7 +226,8 @@ bool CPlot3DModule::ReloadSimulationData(qint64 nSimulationId)
 
 void CPlot3DModule::UpdateActionStates(qint64 nViewId, qint64 nSimulationId)
 {
-    if (!FindPlot3DSimulation(nSimulationId) || !m_pSurfaceAction) {
+    const CPlot3DSimulation* pSimulation = FindPlot3DSimulation(nSimulationId);
+    if (!pSimulation || !m_pSurfaceAction) {
         HideGui();
         return;
     }
@@ -235,7 +237,7 @@ void CPlot3DModule::UpdateActionStates(qint64 nViewId, qint64 nSimulationId)
     m_pSurfaceAction->setEnabled(qMasks.size() == 1 && (qMasks[0] == 16 || qMasks[0] == 8));
     for (QAction* p : {m_pCoordinateSurfaceAction, m_pISOSurfaceAction, m_pExtremePointAction, m_pStreamlineAction})
         p->setEnabled(true);
-    m_pModifyAction->setEnabled(!qSelected.isEmpty());
+    m_pModifyAction->setEnabled(pSimulation->IsSelectionCompatible(nViewId));
     m_pUnifyAction->setEnabled(qSelected.size() == 1 && (qMasks.isEmpty() ? 0 : qMasks[0]) == 16);
     m_pImportPlot3DAction->setEnabled(true);
 }
@@ -334,7 +336,11 @@ void CPlot3DModule::SlotModify()
         pSimulation->UpdateSelection(GetActiveViewerId());
 }
 
-void CPlot3DModule::SlotUnifyData() {}
+void CPlot3DModule::SlotUnifyData()
+{
+    if (FindPlot3DSimulation(GetActiveSimulationId()))
+        UnifySelectedItemData(GetActiveSimulationId());
+}
 
 void CPlot3DModule::SlotImportPlot3D()
 {
@@ -397,4 +403,17 @@ void CPlot3DModule::SlotImportFieldViewRestart()
     pSimulation->endAction(false);
 }
 
-void CPlot3DModule::SlotExportPlot3D() {}
+void CPlot3DModule::SlotExportPlot3D()
+{
+    CPlot3DSimulation* pSimulation = FindPlot3DSimulation(GetActiveSimulationId());
+    if (!pSimulation)
+        return;
+    if (pSimulation->GetBlockItems().isEmpty()) {
+        UserPrompt()->Information(tr("Export Plot3D"), tr("The simulation has no blocks to write."));
+        return;
+    }
+    // A file was chosen but does not hold the grids: the user is told why.
+    QString sFileName;
+    if (!pSimulation->ExportGridFile(GetActiveViewerId(), sFileName, true) && !sFileName.isEmpty())
+        GridExport::ReportExportFailure(sFileName, pSimulation->GetLastError());
+}

@@ -56,6 +56,8 @@ class CPlot3DSimulation : public ISimulation, public IExtremePointCreator, publi
 {
 public:
     static constexpr qint64 ModuleId = 1;
+    // The selection mask of block selectables.
+    static constexpr qint64 BlockMask = 16;
 
     // The chooser asked by ReadDataWithDialog; the data dialog (CPlot3DDialog) by default.
     // Tests install a scripted one. An empty function restores the dialog.
@@ -122,6 +124,19 @@ public:
 
     QByteArray Serialize() const override;
     bool Deserialize(QByteArray& qData, double dVersion) override;
+
+    // Writes the grids of the blocks selected in the view (with
+    // bSelectedBlocksOnly; all blocks when none is selected or without it)
+    // into one PLOT3D grid file. An empty name is asked for; a name without
+    // a suffix gets ".x"; the name used is given back. False without blocks,
+    // without a name, or when the writer failed (its reason in
+    // GetLastError).
+    bool ExportGridFile(qint64 nViewId, QString& sFileName, bool bSelectedBlocksOnly);
+    // Writes the grids of the items (the first grid of a series) with the
+    // grid writer in the grid file type code: with bWholeBlocks each item's
+    // whole grid pack, else its grid of any inner id. False, with the
+    // writer's reason in GetLastError, when nothing was written.
+    bool ExportGrids(const QString& sFileName, const QVector<qint64>& qItemIds, qint32 nFormat, bool bWholeBlocks);
 
     QString GetFieldViewRestartFile() const { return m_sFieldViewRestartFile; }
     bool IsDisplayApplied() const { return m_bDisplayApplied; }

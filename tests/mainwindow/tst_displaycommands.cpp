@@ -1,8 +1,8 @@
 // The display-setting commands of the main window on the selection of the
 // active simulation in the active view: the selection procedure with its
 // undo steps, rainbow colours, transparency from the tool bar and from its
-// dialog, the threshold fields, mirror copies, variables by name, colours,
-// line thickness and the preferences step.
+// dialog, the threshold fields, mirror copies, variables by name and by the
+// Browse buttons, colours, line thickness and the preferences step.
 #include "core/preferences.h"
 #include "docks/multiplehandleslider.h"
 #include "docks/sliderwithvalue.h"
@@ -12,6 +12,7 @@
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"
 #include "solution/variable.h"
+#include "solution/variabledialog.h"
 #include "solution/variablemanager.h"
 #include "support/displaysimulation.h"
 #include "support/scriptedprompt.h"
@@ -411,6 +412,70 @@ private slots:
 
         CVariableManager::Instance()->RemoveVariable(pPressure->GetId());
         CVariableManager::Instance()->RemoveVariable(pVelocity->GetId());
+    }
+
+    // The Browse buttons ask the variable dialog for the kind (scalars with
+    // "None", vectors, scalars for the threshold) and apply the choice as one
+    // undo step; a cancelled dialog changes nothing.
+    void browseButtons_data()
+    {
+        QTest::addColumn<QString>("sAction");
+        QTest::addColumn<int>("nChoice"); // 0 a scalar, 1 the vector, -1 None, -2 cancel
+        QTest::addColumn<qint64>("nFilter");
+        QTest::addColumn<bool>("bNone");
+        QTest::newRow("scalar") << "Browse.Scalar" << 0 << qint64(0) << true;
+        QTest::newRow("scalar none") << "Browse.Scalar" << -1 << qint64(0) << true;
+        QTest::newRow("scalar cancelled") << "Browse.Scalar" << -2 << qint64(0) << true;
+        QTest::newRow("vector") << "Browse.Vector" << 1 << qint64(1) << false;
+        QTest::newRow("threshold") << "Browse.Threshold" << 0 << qint64(0) << false;
+        QTest::newRow("threshold cancelled") << "Browse.Threshold" << -2 << qint64(0) << false;
+    }
+    void browseButtons()
+    {
+        QFETCH(QString, sAction);
+        QFETCH(int, nChoice);
+        QFETCH(qint64, nFilter);
+        QFETCH(bool, bNone);
+        CScriptedPrompt qPrompt;
+        auto* pPressure = new IVariable(m_nSimulationId, true);
+        pPressure->SetName("Pressure");
+        auto* pDensity = new IVariable(m_nSimulationId, true);
+        pDensity->SetName("Density");
+        auto* pVelocity = new CVectorTestVariable(m_nSimulationId);
+        pVelocity->SetName("Velocity");
+        CTestSelectable* pA = Make();
+        Own(pA)->SetScalarVariableId(pPressure->GetId());
+        Select({pA});
+        const qint64 nChosen = nChoice == 0 ? pDensity->GetId() : (nChoice == 1 ? pVelocity->GetId() : -1);
+        qint64 nShownFilter = -9;
+        bool bNoneShown = false;
+        qPrompt.m_qDialogRunners << [&](QDialog& d) {
+            auto& qDialog = dynamic_cast<CVariableDialog&>(d);
+            nShownFilter = qDialog.m_nTypeFilter;
+            const QWidget* pNone = qDialog.findChild<QWidget*>("m_pNoneB");
+            bNoneShown = pNone && !pNone->isHidden();
+            if (nChoice == -2)
+                return int(QDialog::Rejected);
+            qDialog.m_nSelectedId = nChosen;
+            return int(QDialog::Accepted);
+        };
+        m_pWindow->GetAction(sAction)->trigger();
+        QCOMPARE(qPrompt.m_qMessages.filter("R:").size(), 1);
+        QCOMPARE(nShownFilter, nFilter);
+        QCOMPARE(bNoneShown, bNone);
+        const bool bApplied = nChoice != -2;
+        // The test simulation's undo state holds the scalar and threshold
+        // variables, not the vector.
+        if (sAction != "Browse.Vector")
+            QCOMPARE(m_pSimulation->GetUndoCount(), bApplied ? 1 : 0);
+        if (sAction == "Browse.Scalar")
+            QCOMPARE(Own(pA)->GetScalarVariableId(), bApplied ? nChosen : pPressure->GetId());
+        else if (sAction == "Browse.Vector")
+            QCOMPARE(Own(pA)->GetVectorVariableId(), nChosen);
+        else
+            QCOMPARE(Own(pA)->GetThresholdVariableId(), bApplied ? nChosen : qint64(-1));
+        for (const IVariable* p : {pPressure, pDensity, static_cast<IVariable*>(pVelocity)})
+            CVariableManager::Instance()->RemoveVariable(p->GetId());
     }
 
     void coloursAndLineThickness()

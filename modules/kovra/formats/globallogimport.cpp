@@ -100,12 +100,23 @@ bool CKovraSimulation::ParseGlobalLogForceDirections()
 
 bool CKovraSimulation::ImportGlobalLog(const QString& sPath)
 {
+    m_sLastError.clear();
     const QFileInfo qLogInfo(sPath);
     if (sPath.isEmpty() || !qLogInfo.exists())
         return false;
     QDir::setCurrent(qLogInfo.absolutePath());
     QString sOpened = sPath;
-    if (!OpenGlobalLog(sOpened) || !ReadGlobalLogItems(true))
+    if (!OpenGlobalLog(sOpened)) {
+        // A file that could not be read has been reported; one that holds no
+        // execution is not, and the importer says why.
+        const QFileInfo qOpened(sOpened);
+        if (qOpened.isFile() && qOpened.isReadable() && m_qGlobalLogLines.isEmpty())
+            m_sLastError = TrGlobalLog("The file %1 holds no execution section of a global log (a line "
+                                       "\"# Execution H-hour:\" followed by comment lines); nothing was imported.")
+                               .arg(sPath);
+        return false;
+    }
+    if (!ReadGlobalLogItems(true))
         return false;
 
     // Completion: the grid issues, the ranges fitted into the grids and the

@@ -1,7 +1,8 @@
 // The Grusk module: its place in the module registry, batch mode, its
 // answers to the shared unstructured module (item types, modes, the
 // simulation file), the coordinate-surface action by mode, the docks and
-// the run dialog.
+// the run dialog, and the create commands of the window's Create menu on an
+// analysis.
 #include "mainwindow/mainwindow.h"
 #include "modules/grusk/gruskkeywords.h"
 #include "modules/grusk/gruskmodule.h"
@@ -11,7 +12,10 @@
 #include "simulation/simulationformat.h"
 #include "simulation/simulationmanager.h"
 #include "support/scriptedprompt.h"
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
 #include "support/unsresultworld.h"
+#include "support/windowmenus.h"
 
 #include <QAction>
 #include <QDialog>
@@ -286,6 +290,41 @@ private slots:
         QCOMPARE(pSimulation->GetName(), QString("wing-Grusk"));
         QCOMPARE(pSimulation->GetMode(), CGruskModule::AnalysisMode);
         QCOMPARE(pSimulation->GetItems(-1).size(), 1);
+    }
+
+    // On an analysis, each create command of the window's Create menu adds
+    // its derived selectable, selected, as one undo step; the view-state
+    // record keeps no streamlines, so a new streamline set is none.
+    void createCommandsOnAnalysis()
+    {
+        const QString sCurrent = QDir::currentPath();
+        QVERIFY(UnsResultWorld::WriteCgns(m_qDir.filePath("derived/flow.cgns"), {UnsResultWorld::Zone("Z", {"wall"})}));
+        m_pPrompt->m_qFolders << m_qDir.filePath("derived");
+        const qint64 nId = m_pModule->CreateAnalysisSimulation(QString(), View());
+        QDir::setCurrent(sCurrent);
+        QVERIFY(nId >= 0);
+        m_qOpened << nId;
+        Manager()->SetActiveSimulationId(View(), nId);
+        m_pWindow->SlotActiveSimulationChanged();
+        ISimulation* pSimulation = Manager()->GetSimulation(nId);
+        CSelectableManager* pSelectables = CSelectableManager::Instance();
+        // Streamlines first: a surface still being computed may change the
+        // view's state in any later action.
+        const QList<QPair<QString, qint64>> qCommands{
+            {"Streamlines", 64}, {"Coordinate Surface", 4}, {"ISO Surface", 8}, {"Extreme Point", 16}};
+        for (const auto& q : qCommands) {
+            const int nSteps = q.second == 64 ? 0 : 1;
+            QAction* pAction = WindowMenus::Find(*m_pWindow, {"Create", q.first});
+            QVERIFY2(pAction && pAction->isEnabled(), qPrintable(q.first));
+            const int nUndo = pSimulation->GetUndoCount();
+            const int nBefore = pSelectables->GetSelectablesByMask(View(), nId, q.second, false).size();
+            pAction->trigger();
+            const QList<ISelectable*> qMade = pSelectables->GetSelectablesByMask(View(), nId, q.second, false);
+            QVERIFY2(qMade.size() == nBefore + 1, qPrintable(q.first));
+            QVERIFY2(pSimulation->GetUndoCount() == nUndo + nSteps,
+                     qPrintable(QString("%1: %2 -> %3").arg(q.first).arg(nUndo).arg(pSimulation->GetUndoCount())));
+            QCOMPARE(pSelectables->GetSelectedSelectables(View(), nId, -1), QList<ISelectable*>{qMade.last()});
+        }
     }
 };
 

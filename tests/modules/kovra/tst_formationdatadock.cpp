@@ -202,8 +202,8 @@ private slots:
         }
     }
 
-    // Focus passing through the fields rounds and rewrites nothing; a
-    // picked point is written to every shown formation with 6 digits.
+    // A pick focuses the name; focus passing through the fields rounds and
+    // rewrites nothing; a picked point is written to every shown formation with 6 digits.
     void focusAndPick()
     {
         SWorld w;
@@ -214,6 +214,14 @@ private slots:
         const qint64 nStage = w.Formation(w.nFormation)->AddStage();
         w.Formation(w.nFormation)->SetDouble(QString("Stage.%1.SpanMin").arg(nStage), 0.123456789, 999999);
         w.Pick({w.nFormation});
+        // A double-click gives the name the keyboard focus, also when the
+        // same formation is picked again.
+        QWidget* pName = w.qDock.findChild<QLineEdit*>("m_pNameE");
+        QVERIFY(pName);
+        QCOMPARE(w.qDock.focusWidget(), pName);
+        w.Edit("m_pRefAreaE")->setFocus(Qt::OtherFocusReason);
+        w.Pick({w.nFormation});
+        QCOMPARE(w.qDock.focusWidget(), pName);
         QCOMPARE(w.Edit("m_pRefPointE")->text(), QString("0.123457, 1, 2"));
         QCOMPARE(w.Edit("m_pSpanStartE")->text(), QString("0.123457"));
         const int nUndos = w.Undos();

@@ -512,8 +512,11 @@ private slots:
         qPrompt.m_qMessages.clear();
         qPrompt.m_qFiles << sTarget;
         ExportPlot3D()->trigger();
-        QCOMPARE(qPrompt.m_qMessages.filter("C:"), QStringList{"C:Export Plot3D:Failed to write the grid file " +
-                                                               sTarget + "."});
+        // The writer's reason follows the file name.
+        const QStringList qErrors = qPrompt.m_qMessages.filter("C:");
+        QCOMPARE(qErrors.size(), 1);
+        QVERIFY2(qErrors.first().startsWith("C:Export Plot3D:Failed to write the grid file " + sTarget + ".\nGrid export: "),
+                 qPrintable(qErrors.first()));
         QVERIFY(!QFile::exists(sTarget));
     }
 };

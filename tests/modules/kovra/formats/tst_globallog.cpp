@@ -672,6 +672,24 @@ private slots:
         qPrompt.m_qFiles << Path("missing.log");
         qModule.SlotImportGlobalLog();
         QCOMPARE(qPrompt.m_qMessages.last(), QString("C:Import Global Log:Failed to open the selected file"));
+
+        // A file without an execution: the simulation as it was, and why.
+        const QString sBanner = Path("banner.log");
+        {
+            QFile qFile(sBanner);
+            QVERIFY(qFile.open(QIODevice::WriteOnly));
+            qFile.write("plain text\n##### Execution #####\n# never kept\n");
+        }
+        const QVector<qint64> qItems = p->GetItemIds(-1);
+        const int nUndos = p->GetUndoCount();
+        const int nMessages = qPrompt.m_qMessages.size();
+        qPrompt.m_qFiles << sBanner;
+        qModule.SlotImportGlobalLog();
+        QCOMPARE(qPrompt.m_qMessages.mid(nMessages).filter("C:"),
+                 QStringList{"C:Import Global Log:The file " + sBanner + " holds no execution section of a global log "
+                             "(a line \"# Execution H-hour:\" followed by comment lines); nothing was imported."});
+        QCOMPARE(p->GetItemIds(-1), qItems);
+        QCOMPARE(p->GetUndoCount(), nUndos);
     }
 };
 
