@@ -336,6 +336,8 @@ void CAnalyzeItemViewer::SlotAnalyzeItemNameChanged(qlonglong nItemId)
 
 void CAnalyzeItemViewer::SlotAnalyzeItemDeleted(qlonglong nItemId)
 {
+    // The widget leaves too: the item deletes it later, and a view deleted
+    // first must not take it along.
     if (nItemId == m_nItemId && nItemId != -1)
-        SetItem(-1, false, true);
+        SetItem(-1, true, true);
 }

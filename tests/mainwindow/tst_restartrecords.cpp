@@ -205,7 +205,7 @@ private slots:
         for (const SRestartLeaf& q : RestartFile::LayoutLeaves(s.m_sLayout))
             qLeaves << QString("%1:%2:%3:%4").arg(q.m_nKind).arg(q.m_nKey).arg(q.m_nViewId).arg(q.m_nValue);
         QCOMPARE(qLeaves, QStringList({"0:1:1:1", "2:2:9:5", "2:3:9:6", "0:4:2:2"}));
-        QCOMPARE(s.m_sLayout.m_qChildren[0].m_qSizes, QList<int>{300});
+        QCOMPARE(s.m_sLayout.m_qChildren[0].m_qChildren[0].m_qSizes, QList<int>{300});
     }
 };
 
