@@ -426,10 +426,7 @@ void CMainWindow::ConnectViewer(COglViewer* pViewer, bool bConnect)
 {
     // The same nine connections are made or removed.
     auto fLink = [bConnect](auto pSender, auto fSignal, auto pReceiver, auto fSlot) {
-        if (bConnect)
-            connect(pSender, fSignal, pReceiver, fSlot, Qt::UniqueConnection);
-        else
-            disconnect(pSender, fSignal, pReceiver, fSlot);
+        LinkViewSignal(bConnect, pSender, fSignal, pReceiver, fSlot);
     };
     fLink(pViewer, &COglViewer::SignalSplit, this, &CMainWindow::SlotViewerSplit);
     fLink(pViewer, &COglViewer::SignalCameraChangeOut, this, &CMainWindow::SlotCameraChange);

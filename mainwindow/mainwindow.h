@@ -354,6 +354,15 @@ private:
     // Makes (true) or removes (false) the connections between a view and the window.
     void ConnectViewer(COglViewer* pViewer, bool bConnect);
     void ConnectAnalyzeViewer(CAnalyzeItemViewer* pViewer, bool bConnect);
+    // Makes (once) or removes one connection of a view.
+    template <typename TSender, typename TSignal, typename TReceiver, typename TSlot>
+    static void LinkViewSignal(bool bConnect, TSender* pSender, TSignal fSignal, TReceiver* pReceiver, TSlot fSlot)
+    {
+        if (bConnect)
+            connect(pSender, fSignal, pReceiver, fSlot, Qt::UniqueConnection);
+        else
+            disconnect(pSender, fSignal, pReceiver, fSlot);
+    }
     // The key of a view of either kind; -1 for any other widget.
     static qint64 ViewKeyOf(const QWidget* pView);
     // The view of either kind with that key; null when none.

@@ -60,11 +60,9 @@ void CMainWindow::RemoveAnalyzeViewer(CAnalyzeItemViewer* pViewer)
 
 void CMainWindow::ConnectAnalyzeViewer(CAnalyzeItemViewer* pViewer, bool bConnect)
 {
+    // The same five connections are made or removed.
     auto fLink = [bConnect](auto pSender, auto fSignal, auto pReceiver, auto fSlot) {
-        if (bConnect)
-            connect(pSender, fSignal, pReceiver, fSlot, Qt::UniqueConnection);
-        else
-            disconnect(pSender, fSignal, pReceiver, fSlot);
+        LinkViewSignal(bConnect, pSender, fSignal, pReceiver, fSlot);
     };
     fLink(pViewer, &CAnalyzeItemViewer::SignalActivated, this, qOverload<qint64>(&CMainWindow::SlotViewerActivated));
     fLink(pViewer, &CAnalyzeItemViewer::SignalSplit, this, &CMainWindow::SlotViewerSplit);
