@@ -138,8 +138,11 @@ void CAnalyzeItemViewer::DetachItemWidget()
 {
     if (!m_pItemWidget)
         return;
-    m_pUi->m_pFrameGridLayout->removeWidget(m_pItemWidget);
-    m_pItemWidget->setParent(nullptr);
+    // A widget that another view took meanwhile stays there.
+    if (isAncestorOf(m_pItemWidget)) {
+        m_pUi->m_pFrameGridLayout->removeWidget(m_pItemWidget);
+        m_pItemWidget->setParent(nullptr);
+    }
     m_pItemWidget = nullptr;
 }
 
@@ -227,10 +230,15 @@ void CAnalyzeItemViewer::on_m_pCloseViewB_clicked()
     emit SignalClose(m_nViewerKey);
 }
 
+void CAnalyzeItemViewer::SetExpanded(bool bExpanded)
+{
+    m_bExpanded = bExpanded;
+    m_pUi->m_pExpandViewB->setIcon(QIcon(m_bExpanded ? ":/Icons/collapsewindow.ico" : ":/Icons/expandwindow.ico"));
+}
+
 void CAnalyzeItemViewer::on_m_pExpandViewB_clicked()
 {
-    m_bExpanded = !m_bExpanded;
-    m_pUi->m_pExpandViewB->setIcon(QIcon(m_bExpanded ? ":/Icons/collapsewindow.ico" : ":/Icons/expandwindow.ico"));
+    SetExpanded(!m_bExpanded);
     emit SignalExpand(m_nViewerKey, m_bExpanded);
 }
 
@@ -328,6 +336,8 @@ void CAnalyzeItemViewer::SlotAnalyzeItemNameChanged(qlonglong nItemId)
 
 void CAnalyzeItemViewer::SlotAnalyzeItemDeleted(qlonglong nItemId)
 {
+    // The widget leaves too: the item deletes it later, and a view deleted
+    // first must not take it along.
     if (nItemId == m_nItemId && nItemId != -1)
-        SetItem(-1, false, true);
+        SetItem(-1, true, true);
 }

@@ -39,8 +39,13 @@ public:
 
     qint64 GetItemId() const { return m_nItemId; }
     qint64 GetViewerKey() const { return m_nViewerKey; }
+    // Keys are renumbered when another view of the window closes.
+    void SetViewerKey(qint64 nViewerKey) { m_nViewerKey = nViewerKey; }
     qint64 GetViewNumber() const { return m_nViewNumber; }
     bool IsExpanded() const { return m_bExpanded; }
+    // The expanded flag and the button's icon, without the signal: the main
+    // window's own collapse, or its refusal of an expansion.
+    void SetExpanded(bool bExpanded);
     CAnalyzeItemWidget* GetItemWidget() const { return m_pItemWidget; }
     // The eight item-kind actions of the horizontal or the vertical split menu.
     const QList<QAction*>& GetKindActions(Qt::Orientation eOrientation) const

@@ -58,18 +58,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         || sBack.m_nNextKey != sComplete.m_nNextKey || sBack.m_qFilters != sComplete.m_qFilters
         || sBack.m_qItems != sComplete.m_qItems)
         std::abort();
-    // Dropping the analysis views keeps every 3-D view in its order.
-    SRestartLayout sDropped = sComplete.m_sLayout;
-    const bool bLeft = RestartFile::DropAnalysisViews(sDropped);
-    QVector<SRestartLeaf> qViewers;
-    for (const SRestartLeaf& s : qLeaves)
-        if (s.m_nKind == SRestartLeaf::KindViewer)
-            qViewers.append(s);
-    const QVector<SRestartLeaf> qAfter = RestartFile::LayoutLeaves(sDropped);
-    if (bLeft != !qViewers.isEmpty() || qAfter.size() != qViewers.size())
-        std::abort();
-    for (int i = 0; i < qAfter.size(); ++i)
-        if (qAfter[i].m_nKey != qViewers[i].m_nKey)
-            std::abort();
     return 0;
 }

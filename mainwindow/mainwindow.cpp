@@ -1,6 +1,7 @@
 #include "mainwindow/mainwindow.h"
 
 #include "analysis/analysiswindow.h"
+#include "analysis/analyzeitemviewer.h"
 #include "core/nametables.h"
 #include "core/preferences.h"
 #include "mainwindow/deriveddocks.h"
@@ -191,10 +192,10 @@ void CMainWindow::ShowStatusMessage(const QString& sText)
 
 int CMainWindow::GetExpandedViewKind() const
 {
-    for (const COglViewer* pViewer : m_qViewers)
-        if (pViewer->IsExpanded())
-            return 0;
-    // Analysis views join the split area later.
+    if (qobject_cast<const COglViewer*>(m_pExpandedViewer))
+        return 0;
+    if (qobject_cast<const CAnalyzeItemViewer*>(m_pExpandedViewer))
+        return 1;
     return 2;
 }
 
@@ -239,6 +240,9 @@ void CMainWindow::closeEvent(QCloseEvent* pEvent)
 void CMainWindow::CloseAll()
 {
     m_bClosing = true;
+    // The analysis views hand their items' widgets back and go.
+    for (CAnalyzeItemViewer* pPane : QVector<CAnalyzeItemViewer*>(m_qAnalyzeViewers))
+        RemoveAnalyzeViewer(pPane);
     CSimulationManager* pManager = CSimulationManager::Instance();
     for (const COglViewer* pViewer : m_qViewers)
         pManager->RemoveViewer(pViewer->GetViewId());
@@ -422,10 +426,7 @@ void CMainWindow::ConnectViewer(COglViewer* pViewer, bool bConnect)
 {
     // The same nine connections are made or removed.
     auto fLink = [bConnect](auto pSender, auto fSignal, auto pReceiver, auto fSlot) {
-        if (bConnect)
-            connect(pSender, fSignal, pReceiver, fSlot, Qt::UniqueConnection);
-        else
-            disconnect(pSender, fSignal, pReceiver, fSlot);
+        LinkViewSignal(bConnect, pSender, fSignal, pReceiver, fSlot);
     };
     fLink(pViewer, &COglViewer::SignalSplit, this, &CMainWindow::SlotViewerSplit);
     fLink(pViewer, &COglViewer::SignalCameraChangeOut, this, &CMainWindow::SlotCameraChange);

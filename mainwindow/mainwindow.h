@@ -25,6 +25,7 @@
 
 class CAnalysisWindow;
 class CAnalyzeItemPropertyDock;
+class CAnalyzeItemViewer;
 class CColormapDialog;
 class CDockWidget;
 class ISelectable;
@@ -118,6 +119,8 @@ public:
     virtual COglViewer* FindViewerByKey(qint64 nKey) const;
     virtual COglViewer* FindViewerById(qint64 nViewId) const;
     virtual COglViewer* GetActiveViewer() const;
+    // The analysis view of that key; null when none.
+    CAnalyzeItemViewer* FindAnalyzeViewerByKey(qint64 nKey) const;
     virtual void SetActiveViewerMouseMode(int nMouseMode);
     // The simulation marked active in the view (-1: the active view); null
     // when there is none.
@@ -131,6 +134,7 @@ public:
     // The split area: a tree of splitters whose leaves hold one view each.
     QSplitter* GetRootSplitter() const { return m_pSplitter; }
     const QVector<COglViewer*>& GetViewers() const { return m_qViewers; }
+    const QVector<CAnalyzeItemViewer*>& GetAnalyzeViewers() const { return m_qAnalyzeViewers; }
     qint64 GetActiveViewerKey() const { return m_nActiveViewerKey; }
     qint64 GetNextViewerKey() const { return m_nNextViewerKey; }
     // The view widgets below the splitter, depth first, the first child
@@ -332,8 +336,6 @@ private:
     // The analysis window and the item property dock (mainwindowanalysis.cpp).
     void CreateAnalysisWindow();
     void CreateItemPropertyDock();
-    // The analysis pane of the split area with that key; null when none.
-    QWidget* FindAnalysisPane(qint64 nKey) const;
     // The translate, rotate, scale and mirror docks.
     void CreateTransformDocks();
     void CreateToolBars();
@@ -351,6 +353,25 @@ private:
     bool SaveActiveSimulation(bool bAsk);
     // Makes (true) or removes (false) the connections between a view and the window.
     void ConnectViewer(COglViewer* pViewer, bool bConnect);
+    void ConnectAnalyzeViewer(CAnalyzeItemViewer* pViewer, bool bConnect);
+    // Makes (once) or removes one connection of a view.
+    template <typename TSender, typename TSignal, typename TReceiver, typename TSlot>
+    static void LinkViewSignal(bool bConnect, TSender* pSender, TSignal fSignal, TReceiver* pReceiver, TSlot fSlot)
+    {
+        if (bConnect)
+            connect(pSender, fSignal, pReceiver, fSlot, Qt::UniqueConnection);
+        else
+            disconnect(pSender, fSignal, pReceiver, fSlot);
+    }
+    // The key of a view of either kind; -1 for any other widget.
+    static qint64 ViewKeyOf(const QWidget* pView);
+    // The view of either kind with that key; null when none.
+    QWidget* FindAnyViewerByKey(qint64 nKey) const;
+    // A new view in the window's lists, connected.
+    CAnalyzeItemViewer* AddAnalyzeViewer(qint64 nViewId, qint64 nKey, int nKind, bool bWithItem);
+    // An analysis view leaves the window: disconnected, its item's widget
+    // handed back, deleted on the event loop.
+    void RemoveAnalyzeViewer(CAnalyzeItemViewer* pViewer);
     // Restart files.
     SRestartLayout BuildRestartLayout(QSplitter* pSplitter) const;
     QVector<SRestartSimulation> CollectViewSimulations(qint64 nViewId) const;
@@ -413,6 +434,7 @@ private:
     // The view area.
     QSplitter* m_pSplitter = nullptr;
     QVector<COglViewer*> m_qViewers; // children of the splitter
+    QVector<CAnalyzeItemViewer*> m_qAnalyzeViewers; // in creation order
     qint64 m_nActiveViewerKey = 1;
     qint64 m_nNextViewerKey = 2;
     IMouseClickReceiver* m_pMouseClickReceiver = nullptr;
@@ -420,8 +442,8 @@ private:
     // without giving up is not called.
     QPointer<QObject> m_pMouseClickReceiverObject;
     bool m_bMouseClickReceiverIsObject = false;
-    // The expanded view and the splitter it was taken from.
-    COglViewer* m_pExpandedViewer = nullptr;
+    // The expanded view (either kind) and the splitter it was taken from.
+    QWidget* m_pExpandedViewer = nullptr;
     QPointer<QSplitter> m_pExpansionHolder;
     // Unify mode; the reference is looked up by id at each use, so that a
     // reference deleted meanwhile is never touched.

@@ -5,7 +5,9 @@
 // window changes.
 #include "mainwindow/mainwindow.h"
 
+#include "analysis/analyzeitem.h"
 #include "analysis/analyzeitemmanager.h"
+#include "analysis/analyzeitemviewer.h"
 #include "analysis/datafiltermanager.h"
 #include "core/savefile.h"
 #include "core/userprompt.h"
@@ -101,14 +103,22 @@ SRestartLayout CMainWindow::BuildRestartLayout(QSplitter* pSplitter) const
     // The record count is the number of views written, so that a child that
     // is no view cannot shift the records after it.
     for (QWidget* pWidget : qViews) {
-        auto* pViewer = qobject_cast<COglViewer*>(pWidget);
-        if (!pViewer || !m_qViewers.contains(pViewer))
-            continue;
         SRestartLeaf sLeaf;
-        sLeaf.m_nKind = SRestartLeaf::KindViewer;
-        sLeaf.m_nKey = pViewer->GetViewKey();
-        sLeaf.m_nViewId = pViewer->GetViewId();
-        sLeaf.m_nValue = pViewer->GetViewNumber();
+        auto* pViewer = qobject_cast<COglViewer*>(pWidget);
+        auto* pPane = qobject_cast<CAnalyzeItemViewer*>(pWidget);
+        if (pViewer && m_qViewers.contains(pViewer)) {
+            sLeaf.m_nKind = SRestartLeaf::KindViewer;
+            sLeaf.m_nKey = pViewer->GetViewKey();
+            sLeaf.m_nViewId = pViewer->GetViewId();
+            sLeaf.m_nValue = pViewer->GetViewNumber();
+        } else if (pPane && m_qAnalyzeViewers.contains(pPane)) {
+            sLeaf.m_nKind = SRestartLeaf::KindAnalysis;
+            sLeaf.m_nKey = pPane->GetViewerKey();
+            sLeaf.m_nViewId = pPane->GetViewNumber();
+            sLeaf.m_nValue = pPane->GetItemId();
+        } else {
+            continue;
+        }
         sLayout.m_qLeaves.append(sLeaf);
     }
     return sLayout;
@@ -147,6 +157,11 @@ void CMainWindow::RestoreViewLayout(const SRestartLayout& sLayout, QSplitter* pS
         }
     } else {
         for (const SRestartLeaf& sLeaf : sLayout.m_qLeaves) {
+            if (sLeaf.m_nKind == SRestartLeaf::KindAnalysis) {
+                // Its item comes once the analysis items are loaded.
+                pSplitter->addWidget(AddAnalyzeViewer(sLeaf.m_nViewId, sLeaf.m_nKey, -1, false));
+                continue;
+            }
             if (sLeaf.m_nKind != SRestartLeaf::KindViewer)
                 continue;
             if (!bFirstViewUsed && !m_qViewers.isEmpty()) {
@@ -296,6 +311,13 @@ void CMainWindow::SlotExportCompleteRestart()
     sRestart.m_nNextKey = m_nNextViewerKey;
     sRestart.m_sLayout = BuildRestartLayout(m_pSplitter);
     for (const SRestartLeaf& sLeaf : RestartFile::LayoutLeaves(sRestart.m_sLayout)) {
+        if (sLeaf.m_nKind == SRestartLeaf::KindAnalysis) {
+            // The key record of the item shown; null for none.
+            const CAnalyzeItemViewer* pPane = FindAnalyzeViewerByKey(sLeaf.m_nKey);
+            const CAnalyzeItem* pItem = pPane ? CAnalyzeItemManager::Instance()->GetItem(pPane->GetItemId()) : nullptr;
+            sRestart.m_qAnalysisKeys.append(pItem ? pItem->SaveToByteArray() : QByteArray());
+            continue;
+        }
         if (sLeaf.m_nKind != SRestartLeaf::KindViewer)
             continue;
         if (!sRestart.m_qViewIds.contains(sLeaf.m_nViewId))
@@ -334,13 +356,11 @@ bool CMainWindow::ImportCompleteRestart(const QString& sPath)
     if (!pManager->SaveBeforeClose(qOpen))
         return false;
 
-    // Analysis views come back with the analysis window; the 3-D views take
-    // their place meanwhile.
-    RestartFile::DropAnalysisViews(sRestart.m_sLayout);
-
     // Tear down: the first view is kept for reuse, the others go.
     if (m_pExpandedViewer)
-        SlotViewerExpand(m_pExpandedViewer->GetViewKey(), false);
+        SlotViewerExpand(ViewKeyOf(m_pExpandedViewer), false);
+    for (CAnalyzeItemViewer* pPane : QVector<CAnalyzeItemViewer*>(m_qAnalyzeViewers))
+        RemoveAnalyzeViewer(pPane);
     QVector<qint64> qOldViewIds;
     for (COglViewer* pViewer : m_qViewers)
         if (!qOldViewIds.contains(pViewer->GetViewId()))
@@ -368,9 +388,27 @@ bool CMainWindow::ImportCompleteRestart(const QString& sPath)
         RestoreViewSimulations(sRestart.m_dVersion, sRestart.m_qViewIds[i], sRestart.m_qViewSimulations.value(i));
     for (int i = 0; i < sRestart.m_qCameras.size() && i < m_qViewers.size(); ++i)
         m_qViewers[i]->RestoreViewState(sRestart.m_qCameras[i]);
-    CDataFilterManager::Instance()->LoadFilters(sRestart.m_qFilters, sRestart.m_qViewIds, sRestart.m_qViewIds,
-                                                sRestart.m_dVersion);
-    CAnalyzeItemManager::Instance()->LoadItems(sRestart.m_qItems, sRestart.m_dVersion);
+    const bool bFilters = CDataFilterManager::Instance()->LoadFilters(sRestart.m_qFilters, sRestart.m_qViewIds,
+                                                                      sRestart.m_qViewIds, sRestart.m_dVersion);
+    const bool bItems = CAnalyzeItemManager::Instance()->LoadItems(sRestart.m_qItems, sRestart.m_dVersion);
+    // Each analysis view in layout order finds its item by key; a key that
+    // finds none, and a key beyond the views, is skipped.
+    int nSkipped = 0;
+    for (int i = 0; i < sRestart.m_qAnalysisKeys.size(); ++i) {
+        const QByteArray& qKey = sRestart.m_qAnalysisKeys[i];
+        const CAnalyzeItem* pItem = qKey.isNull() ? nullptr : CAnalyzeItemManager::Instance()->FindItemByKey(qKey);
+        if (!qKey.isNull() && (!pItem || i >= m_qAnalyzeViewers.size()))
+            ++nSkipped;
+        if (i < m_qAnalyzeViewers.size())
+            m_qAnalyzeViewers[i]->SetItem(pItem ? pItem->GetId() : -1, true, true);
+    }
     SlotViewerActivated(m_qViewers.first()->GetViewKey(), true);
+    if (!bFilters || !bItems)
+        UserPrompt()->Warning(sTitle, QString("The analysis data of the restart file %1 is damaged; what could be "
+                                              "read of it was restored.")
+                                          .arg(sPath));
+    else if (nSkipped > 0)
+        ShowStatusMessage(QString("%1 analysis view(s) of the restart file found no analysis item and show none.")
+                              .arg(nSkipped));
     return true;
 }

@@ -4,6 +4,10 @@
 // display state.
 #include "mainwindow/mainwindow.h"
 
+#include "analysis/analyzeitem.h"
+#include "analysis/analyzeitemmanager.h"
+#include "analysis/analyzeitemviewer.h"
+#include "analysis/analyzeitemwidget.h"
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "render/viewer/oglviewer.h"
@@ -30,6 +34,18 @@ void CMainWindow::SlotExportScreenshot()
     UserPrompt()->RunDialog(qDialog);
 }
 
+namespace {
+
+// The display of the item an analysis view shows; null without an item or
+// a display.
+QWidget* AnalysisDisplayOf(CAnalyzeItemViewer* pPane)
+{
+    CAnalyzeItem* pItem = CAnalyzeItemManager::Instance()->GetItem(pPane->GetItemId());
+    return pItem ? pItem->GetWidget(0) : nullptr;
+}
+
+} // namespace
+
 QImage CMainWindow::RenderScreenshot(int nWidth, int nHeight, int nBackground, bool bAxes, bool bAnnotations,
                                      bool bScaling, bool bActiveViewOnly)
 {
@@ -44,6 +60,19 @@ QImage CMainWindow::RenderScreenshot(int nWidth, int nHeight, int nBackground, b
     for (COglViewer* pViewer : m_qViewers)
         if (pViewer->IsExpanded())
             return fViewAlone(pViewer);
+    const int nRatio = int(metric(QPaintDevice::PdmDevicePixelRatio));
+    // An expanded analysis view: its item's display alone, at its own scale.
+    for (CAnalyzeItemViewer* pPane : m_qAnalyzeViewers) {
+        QWidget* pDisplay = AnalysisDisplayOf(pPane);
+        if (!pDisplay || !pPane->IsExpanded())
+            continue;
+        QImage qImage(nWidth * nRatio, nHeight * nRatio, QImage::Format_ARGB32_Premultiplied);
+        qImage.fill(Qt::transparent);
+        qImage.setDevicePixelRatio(nRatio);
+        pDisplay->render(&qImage, QPoint(), QRegion(), QWidget::DrawChildren);
+        qImage.setDevicePixelRatio(1);
+        return qImage;
+    }
     if (bActiveViewOnly) {
         COglViewer* pActive = GetActiveViewer();
         return pActive ? fViewAlone(pActive) : QImage();
@@ -51,7 +80,6 @@ QImage CMainWindow::RenderScreenshot(int nWidth, int nHeight, int nBackground, b
 
     // The whole window: the window as it is, then every view drawn again at
     // the scale, in a frame of the view background.
-    const int nRatio = int(metric(QPaintDevice::PdmDevicePixelRatio));
     const double dScale = double(nWidth) / double(std::max(1, width()));
     QImage qImage(nWidth * nRatio, nHeight * nRatio, QImage::Format_ARGB32_Premultiplied);
     qImage.fill(Qt::transparent);
@@ -74,7 +102,21 @@ QImage CMainWindow::RenderScreenshot(int nWidth, int nHeight, int nBackground, b
             qView.setDevicePixelRatio(nRatio);
             qPainter.drawImage(qAt, qView);
         }
-        // Analysis views join the composition with the analysis window.
+        // Analysis views: their items' displays drawn again at the scale.
+        for (CAnalyzeItemViewer* pPane : m_qAnalyzeViewers) {
+            QWidget* pDisplay = AnalysisDisplayOf(pPane);
+            if (!pDisplay || !pPane->isVisible())
+                continue;
+            const QPoint p = pPane->mapTo(this, QPoint(0, 0));
+            QImage qView(qRound(pDisplay->width() * dScale), qRound(pDisplay->height() * dScale),
+                         QImage::Format_ARGB32_Premultiplied);
+            qView.fill(Qt::transparent);
+            qView.setDevicePixelRatio(dScale);
+            pDisplay->render(&qView, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            // Placed like the 3-D views' images: its pixels at the scale.
+            qView.setDevicePixelRatio(nRatio);
+            qPainter.drawImage(QPointF(p.x() * dScale, p.y() * dScale), qView);
+        }
     }
     qImage.setDevicePixelRatio(1);
     return qImage;

@@ -1,11 +1,12 @@
-// The split area of 3-D views: split, close, expand and activate, the
-// default window layout, and the camera commands that reach the active view
+// The split area of 3-D views and analysis views: split, close, expand and
+// activate, the default window layout, and the camera commands that reach the active view
 // and the views linked with it.
 #include "mainwindow/mainwindow.h"
 
 #include "analysis/analysiswindow.h"
 #include "analysis/analyzeitempropertydock.h"
 #include "analysis/analyzeitemviewer.h"
+#include "core/nametables.h"
 #include "core/preferences.h"
 #include "mainwindow/dockwidget.h"
 #include "mainwindow/mouseclickreceiver.h"
@@ -128,26 +129,41 @@ void CMainWindow::SettleViewLayout()
 
 // ------------------------------------------------------------ split
 
+qint64 CMainWindow::ViewKeyOf(const QWidget* pView)
+{
+    if (const auto* pViewer = qobject_cast<const COglViewer*>(pView))
+        return pViewer->GetViewKey();
+    if (const auto* pPane = qobject_cast<const CAnalyzeItemViewer*>(pView))
+        return pPane->GetViewerKey();
+    return -1;
+}
+
+QWidget* CMainWindow::FindAnyViewerByKey(qint64 nKey) const
+{
+    if (COglViewer* pViewer = FindViewerByKey(nKey))
+        return pViewer;
+    return FindAnalyzeViewerByKey(nKey);
+}
+
 void CMainWindow::SlotViewerSplit(qint64 nKey, Qt::Orientation eOrientation, ViewSplit_e eSplit, qint64 nAnalysisType)
 {
-    Q_UNUSED(nAnalysisType);
     COglViewer* pSource = FindViewerByKey(nKey);
-    if (m_bClosing || !pSource || pSource->IsExpanded())
+    CAnalyzeItemViewer* pPane = pSource ? nullptr : FindAnalyzeViewerByKey(nKey);
+    QWidget* pOld = pSource ? static_cast<QWidget*>(pSource) : pPane;
+    if (m_bClosing || !pOld || pOld == m_pExpandedViewer || (pSource && pSource->IsExpanded())
+        || (pPane && pPane->IsExpanded()))
         return;
-    // Analysis panes join the split area with the analysis window.
-    if (eSplit != ViewSplitCopy && eSplit != ViewSplitInstance && eSplit != ViewSplitEmpty)
+    if (eSplit != ViewSplitCopy && eSplit != ViewSplitInstance && eSplit != ViewSplitEmpty && eSplit != ViewSplitPlotter)
+        return;
+    // The item kinds of the split menus, 0 to 7.
+    if (eSplit == ViewSplitPlotter && (nAnalysisType < 0 || nAnalysisType >= GetAnalyzeItemTypeNames().size()))
         return;
     if (eOrientation != Qt::Horizontal && eOrientation != Qt::Vertical)
         return;
-    QSplitter* pHolder = FindSplitterOf(m_pSplitter, pSource);
+    QSplitter* pHolder = FindSplitterOf(m_pSplitter, pOld);
     if (!pHolder)
         return;
-    const SCameraState sCamera = pSource->GetCameraOperator();
-
-    const qint64 nSourceId = pSource->GetViewId();
-    const bool bInstance = eSplit == ViewSplitInstance;
-    const qint64 nViewId = bInstance ? nSourceId : NextViewId();
-    const qint64 nNumber = bInstance ? pSource->GetViewNumber() : NextViewNumber();
+    const SCameraState sCamera = pSource ? pSource->GetCameraOperator() : SCameraState();
     const qint64 nNewKey = m_nNextViewerKey++;
 
     // The new splitters join the window before the view moves into one, so
@@ -156,29 +172,48 @@ void CMainWindow::SlotViewerSplit(qint64 nKey, Qt::Orientation eOrientation, Vie
     QSplitter* pRight = NewViewSplitter();
     pHolder->setOrientation(eOrientation);
     pHolder->addWidget(pLeft);
-    pLeft->addWidget(pSource);
+    pLeft->addWidget(pOld);
     pHolder->addWidget(pRight);
-    auto* pNew = new COglViewer(nViewId, nNewKey, nNumber, false);
-    pRight->addWidget(pNew);
-    m_qViewers.append(pNew);
-    ConnectViewer(pNew, true);
+
+    COglViewer* pNew = nullptr;
+    qint64 nViewId = -1;
+    if (eSplit == ViewSplitPlotter) {
+        pRight->addWidget(AddAnalyzeViewer(NextViewId(), nNewKey, int(nAnalysisType), true));
+        // Activated first: the item property dock that it shows takes its
+        // room before the halves are measured.
+        SlotViewerActivated(nNewKey, false);
+    } else {
+        // Only a 3-D view has an instance; from an analysis view every kind
+        // gives an empty 3-D view.
+        const bool bInstance = pSource && eSplit == ViewSplitInstance;
+        nViewId = bInstance ? pSource->GetViewId() : NextViewId();
+        const qint64 nNumber = bInstance ? pSource->GetViewNumber() : NextViewNumber();
+        pNew = new COglViewer(nViewId, nNewKey, nNumber, false);
+        pRight->addWidget(pNew);
+        m_qViewers.append(pNew);
+        ConnectViewer(pNew, true);
+    }
     // Both halves alike, once the holder has its size again.
     SettleViewLayout();
     const int nHalf = std::max(1, (eOrientation == Qt::Horizontal ? pHolder->width() : pHolder->height()) / 2);
     pHolder->setSizes({nHalf, nHalf});
     SettleViewLayout();
 
-    pSource->SetCameraOperator(sCamera, qint64(eOrientation));
-    if (eSplit != ViewSplitEmpty)
-        pNew->SetCameraOperator(sCamera, qint64(eOrientation));
-    if (eSplit == ViewSplitCopy) {
-        CSimulationManager* pManager = CSimulationManager::Instance();
-        const QVector<qint64> qSimulations = pManager->GetSimulationIdsInViewer(nSourceId);
-        for (qint64 nSimulationId : qSimulations)
-            pManager->CopySimulationToViewer(nSimulationId, nSourceId, nViewId);
-        pManager->SetActiveSimulationId(nViewId, pManager->GetActiveSimulationId(nSourceId));
+    if (pSource) {
+        pSource->SetCameraOperator(sCamera, qint64(eOrientation));
+        if (pNew && eSplit != ViewSplitEmpty)
+            pNew->SetCameraOperator(sCamera, qint64(eOrientation));
+        if (pNew && eSplit == ViewSplitCopy) {
+            const qint64 nSourceId = pSource->GetViewId();
+            CSimulationManager* pManager = CSimulationManager::Instance();
+            const QVector<qint64> qSimulations = pManager->GetSimulationIdsInViewer(nSourceId);
+            for (qint64 nSimulationId : qSimulations)
+                pManager->CopySimulationToViewer(nSimulationId, nSourceId, nViewId);
+            pManager->SetActiveSimulationId(nViewId, pManager->GetActiveSimulationId(nSourceId));
+        }
     }
-    SlotViewerActivated(nNewKey, false);
+    if (pNew)
+        SlotViewerActivated(nNewKey, false);
 }
 
 // ------------------------------------------------------------ close
@@ -204,26 +239,27 @@ bool CMainWindow::ConfirmViewerClose(qint64 nViewId)
 void CMainWindow::SlotViewerClose(qint64 nKey)
 {
     COglViewer* pViewer = FindViewerByKey(nKey);
-    if (m_bClosing || !pViewer || m_qViewers.size() <= 1)
+    CAnalyzeItemViewer* pPane = pViewer ? nullptr : FindAnalyzeViewerByKey(nKey);
+    QWidget* pView = pViewer ? static_cast<QWidget*>(pViewer) : pPane;
+    if (m_bClosing || !pView || (pViewer && m_qViewers.size() <= 1))
         return;
-    QSplitter* pLeafOrRoot = pViewer == m_pExpandedViewer ? m_pExpansionHolder.data()
-                                                          : FindSplitterOf(m_pSplitter, pViewer);
+    QSplitter* pLeafOrRoot = pView == m_pExpandedViewer ? m_pExpansionHolder.data() : FindSplitterOf(m_pSplitter, pView);
     if (!pLeafOrRoot || pLeafOrRoot == m_pSplitter)
         return;
 
-    const qint64 nViewId = pViewer->GetViewId();
-    const qint64 nNumber = pViewer->GetViewNumber();
-    const bool bLastOfId = std::count_if(m_qViewers.cbegin(), m_qViewers.cend(), [nViewId](const COglViewer* p) {
-                               return p->GetViewId() == nViewId;
-                           }) == 1;
+    const qint64 nViewId = pViewer ? pViewer->GetViewId() : -1;
+    const qint64 nNumber = pViewer ? pViewer->GetViewNumber() : -1;
+    const bool bLastOfId = pViewer && std::count_if(m_qViewers.cbegin(), m_qViewers.cend(), [nViewId](const COglViewer* p) {
+                                          return p->GetViewId() == nViewId;
+                                      }) == 1;
     if (bLastOfId && !ConfirmViewerClose(nViewId))
         return;
     // An expanded view goes back into the tree first, so that the tree is
     // whole while it changes.
     if (m_pExpandedViewer)
-        SlotViewerExpand(m_pExpandedViewer->GetViewKey(), false);
+        SlotViewerExpand(ViewKeyOf(m_pExpandedViewer), false);
 
-    QSplitter* pLeaf = FindSplitterOf(m_pSplitter, pViewer);
+    QSplitter* pLeaf = FindSplitterOf(m_pSplitter, pView);
     QSplitter* pHolder = FindSplitterOf(m_pSplitter, pLeaf);
     if (!pLeaf || !pHolder || pHolder->count() != 2)
         return;
@@ -254,19 +290,27 @@ void CMainWindow::SlotViewerClose(qint64 nKey)
             pHolder->addWidget(pChild);
         pSiblingSplitter->deleteLater();
     }
-    ConnectViewer(pViewer, false);
-    m_qViewers.removeOne(pViewer);
-    pViewer->deleteLater();
+    if (pViewer) {
+        ConnectViewer(pViewer, false);
+        m_qViewers.removeOne(pViewer);
+        pViewer->deleteLater();
+    } else {
+        RemoveAnalyzeViewer(pPane);
+    }
     pLeaf->deleteLater();
 
     SettleViewLayout();
     for (const auto& qCamera : qCameras)
         qCamera.first->SetCameraOperator(qCamera.second, qint64(eFormer));
 
+    // Keys stay 1 to n over the views of both kinds.
     --m_nNextViewerKey;
     for (COglViewer* pOther : m_qViewers)
         if (pOther->GetViewKey() > nKey)
             pOther->SetViewKey(pOther->GetViewKey() - 1);
+    for (CAnalyzeItemViewer* pOther : m_qAnalyzeViewers)
+        if (pOther->GetViewerKey() > nKey)
+            pOther->SetViewerKey(pOther->GetViewerKey() - 1);
     const bool bWasActive = m_nActiveViewerKey == nKey;
     if (m_nActiveViewerKey > nKey)
         --m_nActiveViewerKey;
@@ -289,35 +333,44 @@ void CMainWindow::SlotViewerClose(qint64 nKey)
 void CMainWindow::SlotViewerExpand(qint64 nKey, bool bExpand)
 {
     COglViewer* pViewer = FindViewerByKey(nKey);
-    if (m_bClosing || !pViewer)
+    CAnalyzeItemViewer* pPane = pViewer ? nullptr : FindAnalyzeViewerByKey(nKey);
+    QWidget* pView = pViewer ? static_cast<QWidget*>(pViewer) : pPane;
+    if (m_bClosing || !pView)
         return;
+    // The view's own flag follows what the window did.
+    auto fSetFlag = [pViewer, pPane](bool bFlag) {
+        if (pViewer)
+            pViewer->SetExpanded(bFlag);
+        else
+            pPane->SetExpanded(bFlag);
+    };
     QGridLayout* pLayout = m_pUi->m_pGridLayout;
     if (bExpand) {
-        QSplitter* pHolder = FindSplitterOf(m_pSplitter, pViewer);
+        QSplitter* pHolder = FindSplitterOf(m_pSplitter, pView);
         if (m_pExpandedViewer || !pHolder) {
-            pViewer->SetExpanded(pViewer == m_pExpandedViewer);
+            fSetFlag(pView == m_pExpandedViewer);
             return;
         }
         m_pExpansionHolder = pHolder;
-        m_pExpandedViewer = pViewer;
+        m_pExpandedViewer = pView;
         pLayout->removeWidget(m_pSplitter);
         m_pSplitter->hide();
-        pLayout->addWidget(pViewer, 0, 0);
-        pViewer->show();
+        pLayout->addWidget(pView, 0, 0);
+        pView->show();
     } else {
-        if (pViewer != m_pExpandedViewer) {
-            pViewer->SetExpanded(false);
+        if (pView != m_pExpandedViewer) {
+            fSetFlag(false);
             return;
         }
-        pLayout->removeWidget(pViewer);
+        pLayout->removeWidget(pView);
         QSplitter* pHolder = m_pExpansionHolder ? m_pExpansionHolder.data() : m_pSplitter;
-        pHolder->addWidget(pViewer);
+        pHolder->addWidget(pView);
         pLayout->addWidget(m_pSplitter, 0, 0);
         m_pSplitter->show();
         m_pExpandedViewer = nullptr;
         m_pExpansionHolder = nullptr;
     }
-    pViewer->SetExpanded(bExpand);
+    fSetFlag(bExpand);
 }
 
 void CMainWindow::SlotViewerActivated(qint64 nKey)
@@ -330,8 +383,9 @@ void CMainWindow::SlotViewerActivated(qint64 nKey, bool bForce)
     if (m_bClosing || (nKey == m_nActiveViewerKey && !bForce))
         return;
     if (!FindViewerByKey(nKey)) {
-        // An analysis pane turns the item property dock to its item.
-        if (auto* pPane = qobject_cast<CAnalyzeItemViewer*>(FindAnalysisPane(nKey)))
+        // An analysis view turns the item property dock to its item; the
+        // active key stays with the 3-D views.
+        if (CAnalyzeItemViewer* pPane = FindAnalyzeViewerByKey(nKey))
             if (m_pItemPropertyDock)
                 m_pItemPropertyDock->SlotAnalyzeItemActivated(pPane->GetItemId());
         return;
@@ -345,8 +399,9 @@ void CMainWindow::SlotViewerActivated(qint64 nKey, bool bForce)
 
 void CMainWindow::SlotAnalyzeItemLoaded(qint64 nKey, qint64 nItemId)
 {
-    // An item is shown in one pane at most.
-    for (CAnalyzeItemViewer* pPane : findChildren<CAnalyzeItemViewer*>())
+    // An item is shown in one view at most; its widget went to the view of
+    // the key already.
+    for (CAnalyzeItemViewer* pPane : m_qAnalyzeViewers)
         if (pPane->GetViewerKey() != nKey && pPane->GetItemId() == nItemId)
             pPane->SetItem(-1, false, true);
 }

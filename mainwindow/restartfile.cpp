@@ -322,24 +322,4 @@ QVector<SRestartLeaf> LayoutLeaves(const SRestartLayout& sLayout)
     return qLeaves;
 }
 
-bool DropAnalysisViews(SRestartLayout& sLayout)
-{
-    if (sLayout.m_qChildren.size() == 2) {
-        const bool bFirst = DropAnalysisViews(sLayout.m_qChildren[0]);
-        const bool bSecond = DropAnalysisViews(sLayout.m_qChildren[1]);
-        if (bFirst && bSecond)
-            return true;
-        if (!bFirst && !bSecond)
-            return false;
-        // Moved out first: the child is part of the vector it replaces.
-        SRestartLayout sKept = std::move(sLayout.m_qChildren[bFirst ? 0 : 1]);
-        sLayout = std::move(sKept);
-        return true;
-    }
-    for (int i = sLayout.m_qLeaves.size() - 1; i >= 0; --i)
-        if (sLayout.m_qLeaves[i].m_nKind != SRestartLeaf::KindViewer)
-            sLayout.m_qLeaves.remove(i);
-    return !sLayout.m_qLeaves.isEmpty();
-}
-
 } // namespace RestartFile

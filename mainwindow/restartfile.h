@@ -107,8 +107,5 @@ bool ReadLayout(const QByteArray& qBytes, SRestartLayout& sLayout);
 
 // The leaves in layout order: the first child's before the second's.
 QVector<SRestartLeaf> LayoutLeaves(const SRestartLayout& sLayout);
-// Takes the analysis views out of the layout, a splitter left with one
-// child taking that child's place; false when no 3-D view remains.
-bool DropAnalysisViews(SRestartLayout& sLayout);
 
 } // namespace RestartFile

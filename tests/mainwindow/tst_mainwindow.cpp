@@ -496,16 +496,20 @@ private slots:
 
         // An item is shown in one pane at most; an active pane turns the
         // window's property dock to its item.
+        // Two views of the work-table kind, which start without an item.
         auto* pItem = new CTestAnalyzeItem(4);
-        auto* pFirst = new CAnalyzeItemViewer(1, 20, &qWindow);
-        auto* pSecond = new CAnalyzeItemViewer(1, 21, &qWindow);
+        qWindow.SlotViewerSplit(1, Qt::Horizontal, ViewSplitPlotter, 7);
+        qWindow.SlotViewerSplit(2, Qt::Horizontal, ViewSplitPlotter, 7);
+        CAnalyzeItemViewer* pFirst = qWindow.FindAnalyzeViewerByKey(2);
+        CAnalyzeItemViewer* pSecond = qWindow.FindAnalyzeViewerByKey(3);
+        QVERIFY(pFirst && pSecond && pFirst->GetItemId() == -1);
         pFirst->SetItem(pItem->GetId(), true, true);
         pSecond->SetItem(pItem->GetId(), true, true);
-        qWindow.SlotAnalyzeItemLoaded(21, pItem->GetId());
+        qWindow.SlotAnalyzeItemLoaded(3, pItem->GetId());
         QCOMPARE(pFirst->GetItemId(), qint64(-1));
         QCOMPARE(pSecond->GetItemId(), pItem->GetId());
         QVERIFY(pSecond->isAncestorOf(pItem->GetWidget(0)));
-        qWindow.SlotViewerActivated(21, false);
+        qWindow.SlotViewerActivated(3, false);
         QCOMPARE(pDock->GetItemId(), pItem->GetId());
         QVERIFY(pDock->isVisible());
         TestAnalysis::ClearRegistries();

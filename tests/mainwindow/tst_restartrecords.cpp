@@ -194,18 +194,18 @@ private slots:
                  RestartFile::ReadDamaged);
     }
 
-    void analysisViewsGiveTheirPlaceToTheOthers()
+    void analysisViewsReadInLayoutOrder()
     {
-        // ((3-D 1 | analysis 2) | (analysis 3 | 3-D 4)) keeps 1 and 4 side by side.
+        // ((3-D 1 | analysis 2) | (analysis 3 | 3-D 4)), and the item keys of
+        // the two analysis views.
         SCompleteRestart s;
         const QByteArray qLayout = Pair(Pair(Leaf(0, 1, 1, 1), Leaf(2, 2, 9, 5, 2)), Pair(Leaf(2, 3, 9, 6), Leaf(0, 4, 2, 2)));
         QCOMPARE(RestartFile::ReadCompleteRestart(Complete(qLayout, 5, {1, 2}, 2), s), RestartFile::ReadOk);
-        QCOMPARE(RestartFile::LayoutLeaves(s.m_sLayout).size(), 4);
-        QVERIFY(RestartFile::DropAnalysisViews(s.m_sLayout));
-        QCOMPARE(s.m_sLayout.m_qChildren.size(), size_t(2));
-        QCOMPARE(s.m_sLayout.m_qChildren[0].m_qLeaves.value(0).m_nKey, qint64(1));
-        QCOMPARE(s.m_sLayout.m_qChildren[0].m_qSizes, QList<int>{300});
-        QCOMPARE(s.m_sLayout.m_qChildren[1].m_qLeaves.value(0).m_nKey, qint64(4));
+        QStringList qLeaves;
+        for (const SRestartLeaf& q : RestartFile::LayoutLeaves(s.m_sLayout))
+            qLeaves << QString("%1:%2:%3:%4").arg(q.m_nKind).arg(q.m_nKey).arg(q.m_nViewId).arg(q.m_nValue);
+        QCOMPARE(qLeaves, QStringList({"0:1:1:1", "2:2:9:5", "2:3:9:6", "0:4:2:2"}));
+        QCOMPARE(s.m_sLayout.m_qChildren[0].m_qChildren[0].m_qSizes, QList<int>{300});
     }
 };
 

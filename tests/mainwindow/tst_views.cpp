@@ -576,8 +576,8 @@ private slots:
         const QStringList qBefore = DescribeViews(*m_pWindow);
         m_pWindow->SlotViewerSplit(7, Qt::Horizontal, ViewSplitCopy, 0);
         m_pWindow->SlotViewerSplit(1, Qt::Orientation(0), ViewSplitCopy, 0);
-        // An analysis pane is split off by the analysis window, not here.
-        m_pWindow->SlotViewerSplit(1, Qt::Horizontal, ViewSplitPlotter, 0);
+        // An analysis view of an item kind there is not.
+        m_pWindow->SlotViewerSplit(1, Qt::Horizontal, ViewSplitPlotter, 8);
         m_pWindow->SlotViewerClose(-1);
         m_pWindow->SlotViewerExpand(0, true);
         m_pWindow->SlotViewerActivated(4, true);

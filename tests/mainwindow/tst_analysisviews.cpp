@@ -1,0 +1,725 @@
+// Analysis views in the split area of the real main window, on the bundled
+// PLOT3D sample opened through the PLOT3D action: a split into every item
+// kind from the 3-D view's menus, keys across both kinds of view, expand and
+// swap through the view's own buttons, drops of item-panel rows on a Custom
+// Table judged against the grid and Q files read by Python, the export read
+// back, the points of a scatter plot, screenshots, complete restart files
+// with analysis views, damaged ones, and drops on a view whose item went.
+// Runs under Xvfb; exits 77 without an OpenGL context.
+#include "analysis/analyzeitem.h"
+#include "analysis/analyzeitemdrag.h"
+#include "analysis/analyzeitemmanager.h"
+#include "analysis/analyzeitemviewer.h"
+#include "analysis/analyzeitemwidget.h"
+#include "analysis/chart.h"
+#include "analysis/datafilter.h"
+#include "analysis/datafiltermanager.h"
+#include "analysis/scatter2dwidget.h"
+#include "analysis/tables/tableitemwidget.h"
+#include "core/item.h"
+#include "core/preferences.h"
+#include "mainwindow/itempaneldrag.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/restartfile.h"
+#include "mainwindow/tablewidget.h"
+#include "modules/plot3d/plot3dmodule.h"
+#include "modules/plot3d/plot3dsimulation.h"
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/viewer/oglviewer.h"
+#include "render/viewer/viewerservices.h"
+#include "simulation/simulationmanager.h"
+#include "solution/variablemanager.h"
+#include "support/glstartup.h"
+#include "support/plot3danswers.h"
+#include "support/plot3dwindow.h"
+#include "support/scriptedprompt.h"
+#include "support/testanalysis.h"
+#include "support/testenv.h"
+
+#include <QAction>
+#include <QDataStream>
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtCharts/QChart>
+#include <QtCharts/QScatterSeries>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Reads the sample's grid and Q files with Python's struct module and checks
+// every "x y z value" line of its input: the value must be that of variable
+// q (0 based, of the five) interpolated on a grid edge through the point.
+// Prints "ok N" or the first line that fails.
+const char* const s_szJudge = R"(
+import struct, sys
+def records(path):
+    data = open(path, 'rb').read()
+    p, out = 0, []
+    while p < len(data):
+        n = struct.unpack('<i', data[p:p + 4])[0]
+        out.append(data[p + 4:p + 4 + n])
+        p += n + 8
+    return out
+g, q = records(sys.argv[1]), records(sys.argv[2])
+var = int(sys.argv[3])
+nb = struct.unpack('<i', g[0])[0]
+dims = struct.unpack('<%di' % (3 * nb), g[1])
+blocks = []
+for b in range(nb):
+    ni, nj, nk = dims[3 * b:3 * b + 3]
+    n = ni * nj * nk
+    xyz = struct.unpack('<%df' % (3 * n), g[2 + b])
+    qq = struct.unpack('<%df' % (5 * n), q[3 + 2 * b])
+    blocks.append((ni, nj, nk, xyz, qq, n))
+def near(a, b):
+    return abs(a - b) <= 1e-5 * max(1.0, abs(b))
+def expected(x, y, z):
+    for ni, nj, nk, xyz, qq, n in blocks:
+        idx = lambda i, j, k: i + ni * (j + nj * k)
+        pos = lambda m: (xyz[m], xyz[n + m], xyz[2 * n + m])
+        for k in range(nk):
+            for j in range(nj):
+                for i in range(ni):
+                    a = idx(i, j, k)
+                    for d in ((1, 0, 0), (0, 1, 0), (0, 0, 1)):
+                        i2, j2, k2 = i + d[0], j + d[1], k + d[2]
+                        if i2 >= ni or j2 >= nj or k2 >= nk:
+                            continue
+                        b = idx(i2, j2, k2)
+                        pa, pb = pos(a), pos(b)
+                        e = [pb[c] - pa[c] for c in range(3)]
+                        l2 = sum(v * v for v in e)
+                        t = sum((p - pa[c]) * e[c] for c, p in enumerate((x, y, z))) / l2
+                        if t < -1e-6 or t > 1 + 1e-6:
+                            continue
+                        if all(abs(pa[c] + t * e[c] - p) <= 1e-5 for c, p in enumerate((x, y, z))):
+                            return qq[var * n + a] * (1 - t) + qq[var * n + b] * t
+    return None
+count = 0
+for line in sys.stdin:
+    if not line.strip():
+        continue
+    x, y, z, v = map(float, line.split())
+    e = expected(x, y, z)
+    if e is None or not near(v, e):
+        print('bad %s expected %s' % (line.strip(), e))
+        sys.exit(1)
+    count += 1
+print('ok %d' % count)
+)";
+
+QString Judge(const QString& sGrid, const QString& sQ, int nVariable, const QString& sLines)
+{
+    QProcess qPython;
+    qPython.start("python3", {"-c", s_szJudge, sGrid, sQ, QString::number(nVariable)});
+    qPython.write(sLines.toUtf8());
+    qPython.closeWriteChannel();
+    qPython.waitForFinished(-1);
+    return QString::fromUtf8(qPython.readAllStandardOutput() + qPython.readAllStandardError()).trimmed();
+}
+
+// Sends a drag over the widget at the point the way Qt does: the innermost
+// widget there that takes drops and accepts the entry gets the drop.
+bool DropAt(QWidget* pWidget, const QPoint& qAt, const QMimeData* pMime)
+{
+    QWidget* pTarget = pWidget->childAt(qAt);
+    if (!pTarget)
+        pTarget = pWidget;
+    for (QWidget* w = pTarget; w; w = w->parentWidget()) {
+        if (!w->acceptDrops())
+            continue;
+        const QPoint p = w->mapFrom(pWidget, qAt);
+        QDragEnterEvent qEnter(p, Qt::CopyAction, pMime, Qt::LeftButton, Qt::NoModifier);
+        qEnter.setAccepted(false);
+        QCoreApplication::sendEvent(w, &qEnter);
+        if (!qEnter.isAccepted()) {
+            if (w == pWidget)
+                return false;
+            continue;
+        }
+        // Then a move, accepted as the entry left it; a chart's scene needs
+        // it to know its target.
+        QDragMoveEvent qDragMove(p, Qt::CopyAction, pMime, Qt::LeftButton, Qt::NoModifier);
+        qDragMove.setDropAction(qEnter.dropAction());
+        qDragMove.setAccepted(true);
+        QCoreApplication::sendEvent(w, &qDragMove);
+        if (!qDragMove.isAccepted())
+            return false;
+        QDropEvent qDrop(p, Qt::CopyAction, pMime, Qt::LeftButton, Qt::NoModifier);
+        qDrop.setAccepted(false);
+        QCoreApplication::sendEvent(w, &qDrop);
+        return qDrop.isAccepted();
+    }
+    return false;
+}
+
+// Item-panel rows of one simulation in view 1, as the panel drags them.
+std::unique_ptr<QMimeData> PanelRows(qint64 nSimulationId, const QList<ISelectable*>& qRows)
+{
+    SItemPanelDrag s;
+    s.m_nViewId = 1;
+    s.m_nSimulationId = nSimulationId;
+    for (const ISelectable* p : qRows) {
+        s.m_qItemIds << p->GetItemId();
+        s.m_qMasks << p->GetMask();
+        s.m_qSelectableIds << p->GetId();
+    }
+    auto pMime = std::make_unique<QMimeData>();
+    pMime->setData(ItemPanelDragFormat(), WriteItemListDrag(s));
+    return pMime;
+}
+
+QString Title(const CAnalyzeItemViewer* p)
+{
+    return p->findChild<QLabel*>("m_pViewName")->text();
+}
+
+QPushButton* Button(const CAnalyzeItemViewer* p, const char* szName)
+{
+    return p->findChild<QPushButton*>(szName);
+}
+
+// Every view of the split area as kind and key in layout order: "v1" a 3-D
+// view, "a2:4" an analysis view with an item of type 4 ("a2:-" none).
+QStringList Layout(const CMainWindow& qWindow)
+{
+    QStringList q;
+    for (QWidget* p : CMainWindow::GetViewersInLayoutOrder(qWindow.GetRootSplitter())) {
+        if (auto* pViewer = qobject_cast<COglViewer*>(p)) {
+            q << QString("v%1").arg(pViewer->GetViewKey());
+        } else if (auto* pPane = qobject_cast<CAnalyzeItemViewer*>(p)) {
+            const CAnalyzeItem* pItem = CAnalyzeItemManager::Instance()->GetItem(pPane->GetItemId());
+            q << QString("a%1:%2").arg(pPane->GetViewerKey()).arg(pItem ? QString::number(pItem->GetType()) : "-");
+        }
+    }
+    return q;
+}
+
+// Pixels that differ by more than 3 in a channel.
+int DifferentPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(q)) > 3 || qAbs(qGreen(p) - qGreen(q)) > 3 || qAbs(qBlue(p) - qBlue(q)) > 3)
+                ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+class TestAnalysisViews : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_qDir;
+    std::unique_ptr<CMainWindow> m_pWindow;
+    std::unique_ptr<CScriptedPrompt> m_pPrompt;
+    std::unique_ptr<CScriptedAnalysisDialogs> m_pDialogs;
+    std::unique_ptr<CPlot3DDialogAnswers> m_pAnswers;
+    qint64 m_nSimulationId = -1;
+    qint64 m_nRw = -1;
+
+    QString Path(const QString& s) const { return m_qDir.filePath(s); }
+    CAnalyzeItemManager* Items() const { return CAnalyzeItemManager::Instance(); }
+    CAnalyzeItem* ItemOf(const CAnalyzeItemViewer* p) const { return Items()->GetItem(p ? p->GetItemId() : -1); }
+    COglViewer* View() const { return m_pWindow->FindViewerByKey(1); }
+
+    // Chooses entry nKind of the 3-D view's horizontal analysis menu.
+    CAnalyzeItemViewer* SplitInto(int nKind)
+    {
+        QAction* pAction = View()->GetPlotterActions(Qt::Horizontal).value(nKind);
+        if (!pAction)
+            return nullptr;
+        // A case of one time step disables "Time History"; the entry is
+        // taken here all the same.
+        pAction->setEnabled(true);
+        pAction->trigger();
+        return m_pWindow->GetAnalyzeViewers().isEmpty() ? nullptr : m_pWindow->GetAnalyzeViewers().last();
+    }
+
+    // Closes every analysis view with its close button, deleting its item.
+    void CloseAnalysisViews()
+    {
+        m_pPrompt->m_bAnswerYes = true;
+        while (!m_pWindow->GetAnalyzeViewers().isEmpty())
+            Button(m_pWindow->GetAnalyzeViewers().last(), "m_pCloseViewB")->click();
+        TestAnalysis::FlushDeletes();
+    }
+
+    CItem* Block() const
+    {
+        const auto* p = CPlot3DModule::FindPlot3DSimulation(m_nSimulationId);
+        return p && !p->GetBlockItems().isEmpty() ? p->GetBlockItems().first() : nullptr;
+    }
+    ISelectable* BlockSelectable() const { return Block() ? Block()->GetMainSelectable(1) : nullptr; }
+    // Face n of the block (0 I-min, 1 I-max ...), showing RW.
+    ISelectable* Face(int n = 0) const
+    {
+        ISelectable* pBlock = BlockSelectable();
+        return pBlock ? pBlock->GetChildren().value(n) : nullptr;
+    }
+
+    // The simulation of the view (reopened by a restart), its RW and the
+    // faces showing it.
+    void Rebind()
+    {
+        m_nSimulationId = m_pWindow->GetActiveSimulationId();
+        m_nRw = -1;
+        for (qint32 nLocation : {1, 2, 0})
+            if (m_nRw == -1)
+                m_nRw = CVariableManager::Instance()->FindVariableId(m_nSimulationId, "RW", nLocation);
+        SetScalars();
+    }
+
+    void SetScalars()
+    {
+        for (int n = 0; n < 4; ++n)
+            if (ISelectable* p = Face(n))
+                p->SetScalarVariableId(m_nRw, false);
+    }
+
+    // "x y z value" lines of every sample of every data source of the item
+    // whose first column list ends with the variable.
+    QString SampleLines(const CAnalyzeItem* pItem) const
+    {
+        QString s;
+        for (int i = 0; i < pItem->GetDataSourceCount(); ++i) {
+            const CDataFilter* p = CDataFilterManager::Instance()->GetFilter(pItem->GetDataSourceFilterId(i));
+            for (int n = 0; p && n < p->GetSampleCount(); ++n)
+                s += QString("%1 %2 %3 %4\n")
+                         .arg(p->GetValue(n, -5), 0, 'g', 17)
+                         .arg(p->GetValue(n, -6), 0, 'g', 17)
+                         .arg(p->GetValue(n, -7), 0, 'g', 17)
+                         .arg(p->GetValue(n, m_nRw), 0, 'g', 17);
+        }
+        return s;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_qDir.isValid());
+        qputenv("XDG_CONFIG_HOME", Path("config").toUtf8());
+        QVERIFY(TestEnv::RunTool(m_qDir.path(), "python3", {TestEnv::SourcePath("examples/make-sample.py"), m_qDir.path()},
+                                 nullptr));
+        CPreferences& qPreferences = CPreferences::Instance();
+        for (const char* s : {"Color.BG.0", "Color.BG.1", "Color.BG.2"})
+            qPreferences.SetColor(s, Plot3DWindow::Background(), QColor());
+        qPreferences.SetInt("Display.RotationAxisVisibility", 0, 1);
+        qPreferences.Save("Tamrel", "Orvik");
+        m_pPrompt = std::make_unique<CScriptedPrompt>();
+        m_pDialogs = std::make_unique<CScriptedAnalysisDialogs>();
+
+        m_pWindow = std::make_unique<CMainWindow>();
+        m_pWindow->resize(1600, 900);
+        m_pWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
+        // Kept: reopening the saved case chooses its display file in the
+        // same list dialog.
+        m_pAnswers = std::make_unique<CPlot3DDialogAnswers>(QStringList{Path("sample.xyz"), Path("sample.q")});
+        QAction* pPlot3D = Plot3DWindow::Plot3DAction(*m_pWindow);
+        QVERIFY(pPlot3D);
+        pPlot3D->trigger();
+        m_nSimulationId = m_pWindow->GetActiveSimulationId();
+        QVERIFY2(CPlot3DModule::FindPlot3DSimulation(m_nSimulationId), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        // Saved, so that a restart file can reopen it.
+        m_pPrompt->m_qFiles = QStringList{Path("sample.orvik")};
+        m_pWindow->SlotSaveSimulation();
+        QVERIFY(QFile::exists(Path("sample.orvik")));
+        Rebind();
+        QVERIFY(m_nRw > 0);
+        QVERIFY(Face(3));
+    }
+
+    void cleanup()
+    {
+        CloseAnalysisViews();
+        m_pPrompt->m_qMessages.clear();
+        m_pPrompt->m_qFiles.clear();
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_pWindow)
+            CSimulationManager::Instance()->DiscardSimulation(m_nSimulationId);
+        m_pWindow.reset();
+        m_pAnswers.reset();
+        TestAnalysis::FlushDeletes();
+    }
+
+    void everyKindSplitsBesideTheView()
+    {
+        for (int nKind = 0; nKind < 8; ++nKind) {
+            CAnalyzeItemViewer* pPane = SplitInto(nKind);
+            QVERIFY2(pPane, qPrintable(QString("kind %1").arg(nKind)));
+            // Kind 7, a work table, comes only with a chart: no item.
+            const QString sItem = nKind == 7 ? "-" : QString::number(nKind);
+            QCOMPARE(Layout(*m_pWindow), QStringList({"v1", "a2:" + sItem}));
+            QCOMPARE(m_pWindow->GetActiveViewerKey(), qint64(1));
+            QCOMPARE(m_pWindow->GetNextViewerKey(), qint64(3));
+            QCOMPARE(Title(pPane), nKind == 7 ? QString("Not Data") : ItemOf(pPane)->GetTitle());
+            QCoreApplication::processEvents();
+            QVERIFY2(pPane->isVisible() && pPane->width() > 100,
+                     qPrintable(QString("%1 wide beside %2").arg(pPane->width()).arg(View()->width())));
+            // The item property dock follows a view that is double-clicked.
+            emit pPane->SignalActivated(pPane->GetViewerKey());
+            CloseAnalysisViews();
+            QCOMPARE(Layout(*m_pWindow), QStringList({"v1"}));
+            QCOMPARE(m_pWindow->GetNextViewerKey(), qint64(2));
+        }
+
+        // Keys run over both kinds and close up; the view's own menus split
+        // it again, an empty 3-D view from an analysis view.
+        CAnalyzeItemViewer* pFirst = SplitInto(0);
+        pFirst->GetKindActions(Qt::Horizontal).value(4)->trigger();
+        CAnalyzeItemViewer* pSecond = m_pWindow->FindAnalyzeViewerByKey(3);
+        QVERIFY(pSecond);
+        QCOMPARE(Layout(*m_pWindow), QStringList({"v1", "a2:0", "a3:4"}));
+        QMenu* pMenu = pSecond->findChild<QToolButton*>("m_pSplitVB")->menu();
+        pMenu->actions().first()->trigger(); // "Empty"
+        QCOMPARE(Layout(*m_pWindow), QStringList({"v1", "a2:0", "a3:4", "v4"}));
+        QCOMPARE(m_pWindow->FindViewerByKey(4)->GetViewNumber(), qint64(2));
+        QCOMPARE(m_pWindow->GetActiveViewerKey(), qint64(4));
+        pSecond->GetKindActions(Qt::Vertical).value(1)->trigger();
+        QCOMPARE(Layout(*m_pWindow), QStringList({"v1", "a2:0", "a3:4", "a5:1", "v4"}));
+        m_pPrompt->m_bAnswerYes = false; // the item stays
+        Button(m_pWindow->FindAnalyzeViewerByKey(2), "m_pCloseViewB")->click();
+        QCOMPARE(Layout(*m_pWindow), QStringList({"v1", "a2:4", "a4:1", "v3"}));
+        QCOMPARE(m_pWindow->GetActiveViewerKey(), qint64(3));
+        QCOMPARE(m_pWindow->GetNextViewerKey(), qint64(5));
+        QCOMPARE(Items()->GetItems().size(), 4); // table, scatter with its work table, flux
+        m_pPrompt->m_qChoices = {1};
+        m_pWindow->SlotViewerClose(3);
+        QCOMPARE(Layout(*m_pWindow), QStringList({"v1", "a2:4", "a3:1"}));
+        QCOMPARE(m_pWindow->GetActiveViewerKey(), qint64(1));
+        // The orphaned table goes with the other items.
+        for (CAnalyzeItem* p : Items()->GetItems())
+            if (p->GetType() == 0)
+                Items()->DeleteItem(p->GetId());
+    }
+
+    void expandAndSwap()
+    {
+        CAnalyzeItemViewer* pPane = SplitInto(4);
+        const qint64 nChart = pPane->GetItemId();
+        QVERIFY(Button(pPane, "m_pSwapB")->isVisible());
+
+        Button(pPane, "m_pExpandViewB")->click();
+        QCoreApplication::processEvents();
+        QVERIFY(pPane->IsExpanded());
+        QCOMPARE(m_pWindow->GetExpandedViewKind(), 1);
+        QVERIFY(!m_pWindow->GetRootSplitter()->isVisible());
+        QCOMPARE(pPane->size(), m_pWindow->GetRootSplitter()->size());
+        // A split of the expanded view is refused; the 3-D view cannot
+        // expand meanwhile.
+        pPane->GetKindActions(Qt::Horizontal).value(0)->trigger();
+        View()->ToggleExpanded();
+        QCOMPARE(m_pWindow->GetAnalyzeViewers().size(), 1);
+        QCOMPARE(m_pWindow->GetExpandedViewKind(), 1);
+        QVERIFY(!View()->IsExpanded());
+
+        // The screenshot of an expanded analysis view is its display alone.
+        QWidget* pDisplay = ItemOf(pPane)->GetWidget(0);
+        const QImage qShot = m_pWindow->RenderScreenshot(pDisplay->width(), pDisplay->height(), 0, false, false, false,
+                                                         false);
+        QImage qOwn(pDisplay->size(), QImage::Format_ARGB32_Premultiplied);
+        qOwn.fill(Qt::transparent);
+        pDisplay->render(&qOwn, QPoint(), QRegion(), QWidget::DrawChildren);
+        QCOMPARE(qShot.size(), qOwn.size());
+        QCOMPARE(DifferentPixels(qShot, qOwn), 0);
+
+        Button(pPane, "m_pExpandViewB")->click();
+        QCoreApplication::processEvents();
+        QVERIFY(!pPane->IsExpanded());
+        QCOMPARE(m_pWindow->GetExpandedViewKind(), 2);
+        QVERIFY(m_pWindow->GetRootSplitter()->isVisible());
+        QCOMPARE(Layout(*m_pWindow), QStringList({"v1", "a2:4"}));
+
+        // Swap: the chart's work table and back.
+        Button(pPane, "m_pSwapB")->click();
+        QCOMPARE(ItemOf(pPane)->GetType(), 7);
+        QCOMPARE(ItemOf(pPane)->GetLinkedItemId(), nChart);
+        QVERIFY(ItemOf(pPane)->GetWidget(0)->isVisible());
+        Button(pPane, "m_pSwapB")->click();
+        QCOMPARE(pPane->GetItemId(), nChart);
+
+        // Closing an expanded view collapses it first.
+        Button(pPane, "m_pExpandViewB")->click();
+        CloseAnalysisViews();
+        QCOMPARE(m_pWindow->GetExpandedViewKind(), 2);
+        QVERIFY(m_pWindow->GetRootSplitter()->isVisible());
+        QCOMPARE(Layout(*m_pWindow), QStringList({"v1"}));
+    }
+
+    void customTableHoldsTheFilesValues()
+    {
+        CAnalyzeItemViewer* pPane = SplitInto(0);
+        CAnalyzeItem* pTable = ItemOf(pPane);
+        QWidget* pDisplay = pTable->GetWidget(0);
+        const QPoint qMiddle = pDisplay->mapTo(pPane, pDisplay->rect().center());
+        // A grid face, then two faces together, which are cut by a plane.
+        QVERIFY(DropAt(pPane, qMiddle, PanelRows(m_nSimulationId, {Face()}).get()));
+        QCOMPARE(pTable->GetDataSourceCount(), 1);
+        QVERIFY(DropAt(pPane, qMiddle, PanelRows(m_nSimulationId, {Face(2), Face(3)}).get()));
+        QCOMPARE(pTable->GetDataSourceCount(), 2);
+        QCOMPARE(CDataFilterManager::Instance()->GetFilter(pTable->GetDataSourceFilterId(0))->GetType(), 0);
+        QCOMPARE(CDataFilterManager::Instance()->GetFilter(pTable->GetDataSourceFilterId(1))->GetType(), 1);
+
+        // The samples hold the files' values at their points.
+        const QString sLines = SampleLines(pTable);
+        QVERIFY(sLines.count('\n') >= 4);
+        const QString sJudged = Judge(Path("sample.xyz"), Path("sample.q"), 3, sLines);
+        QCOMPARE(sJudged, QString("ok %1").arg(sLines.count('\n')));
+
+        // The table's rows show the samples' values of the chosen columns.
+        auto* pWidget = qobject_cast<CTableItemWidget*>(pDisplay);
+        QVERIFY(pWidget);
+        QVector<double> qShown;
+        QTableWidget* pGrid = pWidget->GetTable();
+        QVector<double> qExpected;
+        for (int i = 0; i < pTable->GetDataSourceCount(); ++i) {
+            const CDataFilter* pFilter = CDataFilterManager::Instance()->GetFilter(pTable->GetDataSourceFilterId(i));
+            const QVector<qint64> qColumns = pTable->GetDataSource(i)->m_qVariableIds.value(0);
+            QVERIFY(qColumns.contains(m_nRw));
+            for (int n = 0; n < pFilter->GetSampleCount(); ++n)
+                for (qint64 c : qColumns)
+                    qExpected << pFilter->GetValue(n, c);
+        }
+        for (int r = 0; r < pGrid->rowCount(); ++r)
+            for (int c = 1; c < pGrid->columnCount(); ++c)
+                if (QTableWidgetItem* p = pGrid->item(r, c); p && !p->text().isEmpty() && p->text() != "-")
+                    qShown << p->data(Qt::UserRole).toDouble();
+        QCOMPARE(qShown.size(), qExpected.size());
+        for (int i = 0; i < qShown.size(); ++i)
+            QVERIFY2(qAbs(qShown[i] - qExpected[i]) <= 1e-9 * qMax(1.0, qAbs(qExpected[i])),
+                     qPrintable(QString("cell %1: %2 for %3").arg(i).arg(qShown[i]).arg(qExpected[i])));
+
+        // Export: both sources, every number as the table holds it.
+        m_pDialogs->m_qListAnswers = {{0, 1}};
+        m_pPrompt->m_qFiles = QStringList{Path("table.txt")};
+        Button(pPane, "m_pExportB")->click();
+        QFile qFile(Path("table.txt"));
+        QVERIFY2(qFile.open(QIODevice::ReadOnly), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QVector<double> qRead;
+        int nHeaders = 0;
+        for (const QByteArray& qLine : qFile.readAll().split('\n')) {
+            if (qLine.startsWith("# ")) {
+                ++nHeaders;
+                continue;
+            }
+            for (const QByteArray& qField : qLine.split('\t')) {
+                bool bOk = false;
+                const double d = qField.toDouble(&bOk);
+                if (bOk)
+                    qRead << d;
+            }
+        }
+        QCOMPARE(nHeaders, 2);
+        QCOMPARE(qRead.size(), qExpected.size());
+        for (int i = 0; i < qRead.size(); ++i)
+            QVERIFY2(qAbs(qRead[i] - qExpected[i]) <= 1e-5 * qMax(1.0, qAbs(qExpected[i])),
+                     qPrintable(QString("number %1: %2 for %3").arg(i).arg(qRead[i]).arg(qExpected[i])));
+    }
+
+    void scatterPlotDrawsItsPointsAndTheWindowShowsThem()
+    {
+        CAnalyzeItemViewer* pPane = SplitInto(4);
+        CAnalyzeItem* pChart = ItemOf(pPane);
+        auto* pWidget = qobject_cast<CScatter2DWidget*>(pChart->GetWidget(0));
+        QVERIFY(pWidget);
+        QCoreApplication::processEvents();
+        const QImage qEmpty = pWidget->grab().toImage();
+        QVERIFY(DropAt(pPane, pWidget->mapTo(pPane, pWidget->rect().center()),
+                       PanelRows(m_nSimulationId, {Face()}).get()));
+        QCOMPARE(pChart->GetDataSourceCount(), 1);
+        QCoreApplication::processEvents();
+        const QImage qDrawn = pWidget->grab().toImage();
+        // The series' colour shows where the points are.
+        QtCharts::QScatterSeries* pScatter = nullptr;
+        for (QtCharts::QAbstractSeries* p : pWidget->GetChartView()->chart()->series())
+            if (auto* q = qobject_cast<QtCharts::QScatterSeries*>(p); q && (!pScatter || q->count() > pScatter->count()))
+                pScatter = q;
+        QVERIFY(pScatter && pScatter->count() >= 3);
+        const QColor qColour = pScatter->color();
+        int nPoints = 0;
+        for (int y = 0; y < qDrawn.height(); ++y)
+            for (int x = 0; x < qDrawn.width(); ++x) {
+                const QRgb c = qDrawn.pixel(x, y);
+                if (qAbs(qRed(c) - qColour.red()) <= 8 && qAbs(qGreen(c) - qColour.green()) <= 8 &&
+                    qAbs(qBlue(c) - qColour.blue()) <= 8)
+                    ++nPoints;
+            }
+        QVERIFY2(nPoints >= 3 * 9, qPrintable(QString("%1 pixels of the series colour").arg(nPoints)));
+        QVERIFY(DifferentPixels(qEmpty, qDrawn) > 0);
+
+        // The whole window at its size and at twice it carries the chart.
+        const QPoint p = pPane->mapTo(m_pWindow.get(), QPoint(0, 0));
+        for (int nScale : {1, 2}) {
+            const QImage qWindow = m_pWindow->RenderScreenshot(nScale * m_pWindow->width(), nScale * m_pWindow->height(),
+                                                               0, false, false, false, false);
+            QImage qOwn(pWidget->size() * nScale, QImage::Format_ARGB32_Premultiplied);
+            qOwn.fill(Qt::transparent);
+            qOwn.setDevicePixelRatio(nScale);
+            pWidget->render(&qOwn, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            qOwn.setDevicePixelRatio(1);
+            const QImage qPart = qWindow.copy(QRect(p * nScale, qOwn.size()));
+            QVERIFY2(DifferentPixels(qPart, qOwn) == 0,
+                     qPrintable(QString("scale %1: %2 pixels differ").arg(nScale).arg(DifferentPixels(qPart, qOwn))));
+        }
+    }
+
+    void completeRestartKeepsAnalysisViews()
+    {
+        CAnalyzeItemViewer* pTablePane = SplitInto(0);
+        QVERIFY(DropAt(pTablePane, QPoint(50, 80), PanelRows(m_nSimulationId, {Face()}).get()));
+        CAnalyzeItemViewer* pChartPane = SplitInto(4);
+        QVERIFY(DropAt(pChartPane, QPoint(50, 80), PanelRows(m_nSimulationId, {Face(2), Face(3)}).get()));
+        const QStringList qLayout = Layout(*m_pWindow);
+        QCOMPARE(qLayout, QStringList({"v1", "a3:4", "a2:0"}));
+        auto fSources = [this]() {
+            QStringList q;
+            for (QWidget* pView : CMainWindow::GetViewersInLayoutOrder(m_pWindow->GetRootSplitter())) {
+                const CAnalyzeItem* pItem = ItemOf(qobject_cast<CAnalyzeItemViewer*>(pView));
+                for (int i = 0; pItem && i < pItem->GetDataSourceCount(); ++i) {
+                    const CDataFilter* p = CDataFilterManager::Instance()->GetFilter(pItem->GetDataSourceFilterId(i));
+                    q << QString("%1:%2:%3").arg(pItem->GetType()).arg(p ? p->GetType() : -1).arg(p ? p->GetName() : "");
+                }
+            }
+            return q;
+        };
+        const QStringList qSources = fSources();
+        QCOMPARE(qSources.size(), 2);
+        m_pPrompt->m_qFiles = QStringList{Path("two.crst")};
+        m_pWindow->GetAction("Restart.Complete")->trigger();
+        QVERIFY(QFile::exists(Path("two.crst")));
+
+        // Another arrangement, then the file again.
+        m_pPrompt->m_bAnswerYes = false;
+        Button(pTablePane, "m_pCloseViewB")->click();
+        m_pWindow->SlotViewerSplit(1, Qt::Vertical, ViewSplitEmpty, 0);
+        QCOMPARE(Layout(*m_pWindow).size(), 3);
+        m_pPrompt->m_bAnswerYes = true;
+        m_pPrompt->m_qChoices = {1, 1};
+        m_pPrompt->m_qFiles = QStringList{Path("two.crst")};
+        m_pWindow->GetAction("Restart.Complete (Data and Display)")->trigger();
+        TestAnalysis::FlushDeletes();
+        QCOMPARE(Layout(*m_pWindow), qLayout);
+        Rebind();
+        QCOMPARE(fSources().join(' '), qSources.join(' '));
+        QCOMPARE(m_pWindow->GetNextViewerKey(), qint64(4));
+        // Each item in one view; the views' widgets are their items'.
+        for (CAnalyzeItemViewer* pPane : m_pWindow->GetAnalyzeViewers()) {
+            QVERIFY(pPane->isAncestorOf(ItemOf(pPane)->GetWidget(0)));
+            QCOMPARE(Title(pPane), ItemOf(pPane)->GetTitle());
+        }
+        QVERIFY(CPlot3DModule::FindPlot3DSimulation(m_nSimulationId));
+    }
+
+    void damagedAnalysisEntries()
+    {
+        // A file of the window with one analysis view, read as bytes.
+        SplitInto(0);
+        m_pPrompt->m_qFiles = QStringList{Path("one.crst")};
+        m_pWindow->GetAction("Restart.Complete")->trigger();
+        QFile qFile(Path("one.crst"));
+        QVERIFY(qFile.open(QIODevice::ReadOnly));
+        const QByteArray qGood = qFile.readAll();
+        qFile.close();
+        const QStringList qBefore = Layout(*m_pWindow);
+        auto fWrite = [this](const QString& sName, const QByteArray& q) {
+            QFile qOut(Path(sName));
+            QVERIFY(qOut.open(QIODevice::WriteOnly));
+            qOut.write(q);
+        };
+        auto fImport = [this](const QString& sName) {
+            m_pPrompt->m_qMessages.clear();
+            m_pPrompt->m_qChoices = {1, 1};
+            m_pPrompt->m_qFiles = QStringList{Path(sName)};
+            m_pWindow->GetAction("Restart.Complete (Data and Display)")->trigger();
+            TestAnalysis::FlushDeletes();
+        };
+
+        // An analysis leaf of kind 5, and a count of analysis keys beyond
+        // the bytes: refused with a warning, nothing changes.
+        SCompleteRestart sGood;
+        QCOMPARE(RestartFile::ReadCompleteRestart(qGood, sGood), RestartFile::ReadOk);
+        QCOMPARE(sGood.m_qAnalysisKeys.size(), 1);
+        SCompleteRestart sUnknown = sGood;
+        QCOMPARE(sUnknown.m_sLayout.m_qChildren.size(), size_t(2));
+        QCOMPARE(sUnknown.m_sLayout.m_qChildren[1].m_qLeaves.value(0).m_nKind, qint64(SRestartLeaf::KindAnalysis));
+        sUnknown.m_sLayout.m_qChildren[1].m_qLeaves[0].m_nKind = 5;
+        fWrite("unknown.crst", RestartFile::WriteCompleteRestart(sUnknown));
+        // The last field: the count, then one array of the key's length.
+        QByteArray qCounted = qGood;
+        const int nCount = qCounted.size() - 8 - 4 - sGood.m_qAnalysisKeys[0].size();
+        QCOMPARE(qCounted.mid(nCount, 8), QByteArray::fromHex("0000000000000001"));
+        qCounted[nCount + 4] = char(0x7f);
+        fWrite("counted.crst", qCounted);
+        for (const char* sz : {"unknown.crst", "counted.crst"}) {
+            fImport(sz);
+            QVERIFY2(m_pPrompt->m_qMessages.value(1).startsWith("W:Complete Restart File:The restart file"),
+                     qPrintable(m_pPrompt->m_qMessages.join('\n')));
+            QCOMPARE(Layout(*m_pWindow), qBefore);
+        }
+
+        // An item key that finds no item: the view shows none, and says so.
+        SCompleteRestart sMissing = sGood;
+        QByteArray& qMissingKey = sMissing.m_qAnalysisKeys[0];
+        qMissingKey[qMissingKey.size() - 1] = char(qMissingKey.at(qMissingKey.size() - 1) ^ 1);
+        fWrite("missing.crst", RestartFile::WriteCompleteRestart(sMissing));
+        fImport("missing.crst");
+        QCOMPARE(Layout(*m_pWindow), QStringList({"v1", "a2:-"}));
+        QVERIFY(m_pWindow->statusBar()->currentMessage().contains("found no analysis item"));
+        QCOMPARE(Title(m_pWindow->GetAnalyzeViewers().first()), QString("Not Data"));
+        Rebind();
+        QVERIFY(CPlot3DModule::FindPlot3DSimulation(m_nSimulationId));
+    }
+
+    void dropOnAViewWhoseItemWentDoesNothing()
+    {
+        CAnalyzeItemViewer* pPane = SplitInto(0);
+        CAnalyzeItemViewer* pOther = SplitInto(4);
+        const qint64 nTable = pPane->GetItemId();
+        Items()->DeleteItem(nTable);
+        TestAnalysis::FlushDeletes();
+        QCOMPARE(pPane->GetItemId(), qint64(-1));
+        const int nFilters = CDataFilterManager::Instance()->GetFilters().size();
+        QVERIFY(!DropAt(pPane, QPoint(50, 80), PanelRows(m_nSimulationId, {Face()}).get()));
+        QCOMPARE(CDataFilterManager::Instance()->GetFilters().size(), nFilters);
+        QCOMPARE(Title(pPane), QString("Not Data"));
+
+        // An item dragged from the analysis data dock shows there, and the
+        // view that showed it shows none.
+        std::unique_ptr<QMimeData> pItem(NewAnalyzeItemDrag({pOther->GetItemId()}));
+        const qint64 nChart = pOther->GetItemId();
+        QVERIFY(DropAt(pPane, QPoint(50, 80), pItem.get()));
+        QCOMPARE(pPane->GetItemId(), nChart);
+        QCOMPARE(pOther->GetItemId(), qint64(-1));
+        QVERIFY(pPane->isAncestorOf(ItemOf(pPane)->GetWidget(0)));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    return RunStartupGlTest<TestAnalysisViews>(argc, argv);
+}
+
+#include "tst_analysisviews.moc"
