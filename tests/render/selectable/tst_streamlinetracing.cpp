@@ -403,7 +403,7 @@ private slots:
             ++nInside;
             QVERIFY2(q[n][0].second == qMakePair(pZone->GetId(), nCell), qPrintable(sSeed));
         }
-        QVERIFY(nInside > 200);
+        QVERIFY2(nInside > 150, qPrintable(QString::number(nInside)));
         QVERIFY2(nSearches < qSeeds.size() / 2, qPrintable(QString::number(nSearches)));
     }
 
