@@ -4,7 +4,17 @@
 // structured block, on the global thread pool. Where VTK is found, the same
 // grid and seeds go through vtkStaticCellLocator (BuildLocator, FindCell)
 // and vtkStreamTracer (RK4, a fifth of a cell per step) in the same run.
+// Our traces run on one thread, then on the pool's default count; VTK's on
+// one. Counters: us_per_point (wall time) and cpu_us_per_point (CPU time of
+// all threads) per traced point.
 // Run: build/bench/bench_streamlines (thread counts are printed).
+//
+// The traced lines can be kept and compared point for point:
+// ORVIK_TRACE_SAVE=<file> writes them (file.block, file.tets);
+// ORVIK_TRACE_REFERENCE=<file> compares them with lines saved so, e.g. by a
+// build of an earlier tracer, and prints the largest distance between
+// points of the same seed and step, and the seeds whose lines differ in
+// length or in the cells passed.
 #include "core/item.h"
 #include "grid/blockgridaccess.h"
 #include "grid/gridprecision.h"
@@ -21,11 +31,15 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDataStream>
+#include <QFile>
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -269,6 +283,64 @@ void BM_LocatorQueries(benchmark::State& state)
     state.counters["queries"] = double(qPoints.size());
 }
 
+double CpuSeconds(const timespec& a, const timespec& b)
+{
+    return double(b.tv_sec - a.tv_sec) + 1e-9 * double(b.tv_nsec - a.tv_nsec);
+}
+
+// Saves the lines, or compares them with saved ones (see the top).
+void KeepOrCompareLines(const QVector<SLine>& qLines, const char* szKind)
+{
+    const QByteArray qSave = qgetenv("ORVIK_TRACE_SAVE");
+    if (!qSave.isEmpty()) {
+        QFile f(QString::fromLocal8Bit(qSave) + "." + szKind);
+        if (f.open(QIODevice::WriteOnly)) {
+            QDataStream s(&f);
+            s << qint64(qLines.size());
+            for (const SLine& q : qLines) {
+                s << qint64(q.size());
+                for (const SLinePoint& d : q)
+                    s << d.first.x << d.first.y << d.first.z << d.second.first << d.second.second;
+            }
+        }
+    }
+    const QByteArray qReference = qgetenv("ORVIK_TRACE_REFERENCE");
+    if (qReference.isEmpty())
+        return;
+    QFile f(QString::fromLocal8Bit(qReference) + "." + szKind);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::printf("%s: no reference lines\n", szKind);
+        return;
+    }
+    QDataStream s(&f);
+    qint64 nLines = 0;
+    s >> nLines;
+    double dLargest = 0.0;
+    qint64 nPoints = 0, nLengths = 0, nCells = 0;
+    for (qint64 l = 0; l < nLines && l < qLines.size(); ++l) {
+        qint64 n = 0;
+        s >> n;
+        const SLine& q = qLines[int(l)];
+        bool bCells = false;
+        for (qint64 i = 0; i < n; ++i) {
+            double x, y, z;
+            qint64 nZone, nCell;
+            s >> x >> y >> z >> nZone >> nCell;
+            if (i >= q.size())
+                continue;
+            const DVector3D d = q[int(i)].first - DVector3D(x, y, z);
+            dLargest = std::max(dLargest, std::sqrt(d.Dot(d)));
+            bCells = bCells || q[int(i)].second != qMakePair(nZone, nCell);
+            ++nPoints;
+        }
+        nLengths += n != q.size();
+        nCells += bCells;
+    }
+    std::printf("%s against the reference: %lld lines (%lld here), %lld points compared, largest distance %.3g, "
+                "%lld lines of another length, %lld lines through other cells\n",
+                szKind, nLines, qint64(qLines.size()), nPoints, dLargest, nLengths, nCells);
+}
+
 void Trace(benchmark::State& state, bool bUnstructured)
 {
     const IVector4D nIds(1, 2, 3, -1);
@@ -289,15 +361,33 @@ void Trace(benchmark::State& state, bool bUnstructured)
         sJob.m_pStructured = &sStructured;
     }
     const std::vector<DVector3D> qSeeds = SeedPoints(Seeds, 11);
+    // Argument: the number of threads, 0 for the pool's default.
+    QThreadPool* pPool = QThreadPool::globalInstance();
+    const int nDefaultThreads = pPool->maxThreadCount();
+    const int nThreads = state.range(0) > 0 ? int(state.range(0)) : nDefaultThreads;
+    pPool->setMaxThreadCount(nThreads);
     qint64 nPoints = 0;
+    QVector<SLine> qLines;
+    timespec qCpuStart, qCpuEnd;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &qCpuStart);
+    const auto qWallStart = std::chrono::steady_clock::now();
     for (auto _ : state) {
         QVector<QFuture<SLine>> q;
         for (const DVector3D& d : qSeeds)
             q << QtConcurrent::run(QThreadPool::globalInstance(), [&sJob, d]() { return TraceSeed(d, sJob); });
         nPoints = 0;
-        for (QFuture<SLine>& f : q)
-            nPoints += f.result().size();
+        qLines.clear();
+        for (QFuture<SLine>& f : q) {
+            qLines.append(f.result());
+            nPoints += qLines.last().size();
+        }
     }
+    const double dWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - qWallStart).count();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &qCpuEnd);
+    const double dCpu = CpuSeconds(qCpuStart, qCpuEnd);
+    pPool->setMaxThreadCount(nDefaultThreads);
+    if (nThreads == nDefaultThreads)
+        KeepOrCompareLines(qLines, bUnstructured ? "tets" : "block");
     // The solutions belong to the bench: the contexts must not give them back.
     sUnstructured.m_pU = sUnstructured.m_pV = sUnstructured.m_pW = nullptr;
     for (SZoneRecord* r : sStructured.m_qZones) {
@@ -306,8 +396,12 @@ void Trace(benchmark::State& state, bool bUnstructured)
     }
     if (pLocator)
         pLocator->m_pGrid = nullptr;
+    const double nAll = double(nPoints) * double(state.iterations());
     state.counters["points"] = double(nPoints);
-    state.counters["threads"] = double(QThreadPool::globalInstance()->maxThreadCount());
+    state.counters["threads"] = double(nThreads);
+    // Wall time, and CPU time of all threads, per point in microseconds.
+    state.counters["us_per_point"] = nAll > 0 ? 1e6 * dWall / nAll : 0.0;
+    state.counters["cpu_us_per_point"] = nAll > 0 ? 1e6 * dCpu / nAll : 0.0;
 }
 
 void BM_TraceTetrahedra(benchmark::State& state)
@@ -397,6 +491,9 @@ void VtkTrace(benchmark::State& state, vtkDataSet* pData)
         qPoints->InsertNextPoint(d.x, d.y, d.z);
     qSeeds->SetPoints(qPoints);
     qint64 nPoints = 0;
+    timespec qCpuStart, qCpuEnd;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &qCpuStart);
+    const auto qWallStart = std::chrono::steady_clock::now();
     for (auto _ : state) {
         vtkNew<vtkStreamTracer> t;
         t->SetInputData(pData);
@@ -410,7 +507,12 @@ void VtkTrace(benchmark::State& state, vtkDataSet* pData)
         t->Update();
         nPoints = t->GetOutput()->GetNumberOfPoints();
     }
+    const double dWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - qWallStart).count();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &qCpuEnd);
+    const double nAll = double(nPoints) * double(state.iterations());
     state.counters["points"] = double(nPoints);
+    state.counters["us_per_point"] = nAll > 0 ? 1e6 * dWall / nAll : 0.0;
+    state.counters["cpu_us_per_point"] = nAll > 0 ? 1e6 * CpuSeconds(qCpuStart, qCpuEnd) / nAll : 0.0;
 }
 
 void BM_VtkTraceTetrahedra(benchmark::State& state)
@@ -431,8 +533,9 @@ BENCHMARK(BM_VtkTraceBlock)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(BM_LocatorBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LocatorQueries)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TraceTetrahedra)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_TraceBlock)->Unit(benchmark::kMillisecond)->Iterations(1);
+// One thread, then the pool's default count.
+BENCHMARK(BM_TraceTetrahedra)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TraceBlock)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -448,5 +551,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     SelectableServices() = SSelectableServices();
+    // The solutions and grids leave the memory manager while it is there.
+    g_qSolutions.clear();
+    g_pBlock.reset();
+    g_pTets.reset();
     return 0;
 }

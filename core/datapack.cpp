@@ -3,8 +3,12 @@
 #include <QDataStream>
 #include <QtEndian>
 
+#include <QHash>
+
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -217,12 +221,6 @@ bool TextToInt64(const QString& s, qint64& n)
     return bOk;
 }
 
-template <typename T, typename C> T Lookup(const QStringList& qKeys, const C& qValues, const QString& sKey, const T& def)
-{
-    const int n = qKeys.indexOf(sKey);
-    return (n >= 0 && n < qValues.size()) ? T(qValues.at(n)) : def;
-}
-
 template <typename C> QString JoinNumbers(const C& q)
 {
     QStringList qParts;
@@ -232,11 +230,235 @@ template <typename C> QString JoinNumbers(const C& q)
     return qParts.join(QLatin1Char(','));
 }
 
+// Lists shorter than this are searched from the front: for a few keys that
+// is as fast as hashing, and small packs (the most) carry no index.
+constexpr int IndexedFrom = 16;
+
+// The positions of the keys of one ordered key list. Each entry takes a
+// sequence number when it joins the list; as entries are only appended or
+// removed, the numbers grow along the list, and the position of a key is
+// where its number stands in m_qSequence.
+struct SKeyIndex
+{
+    // The first occurrence of a key and how many times the key occurs
+    // (several only in damaged data, or after AddPack of a key already there).
+    struct SFirst
+    {
+        qint64 nSequence;
+        int nCount;
+    };
+    QHash<QString, SFirst> m_qFirst;
+    std::vector<qint64> m_qSequence;
+    qint64 m_nNext = 0;
+
+    void Build(const QStringList& qKeys)
+    {
+        m_qFirst.clear();
+        m_qFirst.reserve(qKeys.size());
+        m_qSequence.resize(size_t(qKeys.size()));
+        for (int i = 0; i < qKeys.size(); ++i) {
+            m_qSequence[size_t(i)] = i;
+            const auto it = m_qFirst.find(qKeys.at(i));
+            if (it == m_qFirst.end())
+                m_qFirst.insert(qKeys.at(i), SFirst{i, 1});
+            else
+                ++it->nCount;
+        }
+        m_nNext = qKeys.size();
+    }
+
+    // Whether the index follows the list (a list changed behind its back,
+    // which only a derived class could do, is searched from the front).
+    bool InStep(const QStringList& qKeys, int nExtra = 0) const
+    {
+        return qint64(m_qSequence.size()) == qint64(qKeys.size()) + nExtra;
+    }
+
+    int Position(qint64 nSequence) const
+    {
+        const auto it = std::lower_bound(m_qSequence.begin(), m_qSequence.end(), nSequence);
+        return it != m_qSequence.end() && *it == nSequence ? int(it - m_qSequence.begin()) : -1;
+    }
+};
+
 } // namespace
+
+struct SDataPackIndex
+{
+    static constexpr int Lists = 14;
+    std::unique_ptr<SKeyIndex> m_pLists[Lists];
+
+    SDataPackIndex() = default;
+    SDataPackIndex(const SDataPackIndex& o)
+    {
+        for (int i = 0; i < Lists; ++i)
+            if (o.m_pLists[i])
+                m_pLists[i].reset(new SKeyIndex(*o.m_pLists[i]));
+    }
+    SDataPackIndex& operator=(const SDataPackIndex&) = delete;
+};
 
 // Shared machinery of the getters, setters and the binary form.
 struct SDataPackAccess
 {
+    // ---- key index
+
+    // The key lists found by key, by slot; the transforms are never looked up.
+    static QStringList CDataPack::*KeyList(int nSlot)
+    {
+        static QStringList CDataPack::*const s_pLists[SDataPackIndex::Lists] = {
+            &CDataPack::m_qStringKeys,     &CDataPack::m_qDoubleKeys,      &CDataPack::m_qIntKeys,
+            &CDataPack::m_qBoolKeys,       &CDataPack::m_qPointKeys,       &CDataPack::m_qPointFKeys,
+            &CDataPack::m_qColorKeys,      &CDataPack::m_qFontKeys,        &CDataPack::m_qIntVectorKeys,
+            &CDataPack::m_qIVector3DKeys,  &CDataPack::m_qDVector3DKeys,   &CDataPack::m_qStringListKeys,
+            &CDataPack::m_qMatrixKeys,     &CDataPack::m_qPackKeys};
+        return s_pLists[nSlot];
+    }
+    static constexpr int PackSlot = SDataPackIndex::Lists - 1;
+
+    static int Slot(QStringList CDataPack::*pKeys)
+    {
+        for (int i = 0; i < SDataPackIndex::Lists; ++i)
+            if (KeyList(i) == pKeys)
+                return i;
+        return -1;
+    }
+
+    // Position of the first occurrence of sKey in the list of the slot, or -1.
+    static int Find(const CDataPack& p, int nSlot, const QString& sKey)
+    {
+        const QStringList& qKeys = p.*KeyList(nSlot);
+        const SKeyIndex* x = p.m_pIndex ? p.m_pIndex->m_pLists[nSlot].get() : nullptr;
+        if (!x || !x->InStep(qKeys))
+            return qKeys.indexOf(sKey);
+        const auto it = x->m_qFirst.constFind(sKey);
+        if (it == x->m_qFirst.constEnd())
+            return -1;
+        const int n = x->Position(it->nSequence);
+        return n >= 0 && qKeys.at(n) == sKey ? n : qKeys.indexOf(sKey);
+    }
+
+    static int FindPack(const CDataPack& p, const QString& sKey)
+    {
+        return Find(p, PackSlot, sKey);
+    }
+
+    // The index of a list, this pack's own, ready to change; null when the
+    // list has none.
+    static SKeyIndex* OwnIndex(CDataPack& p, int nSlot)
+    {
+        if (!p.m_pIndex || !p.m_pIndex->m_pLists[nSlot])
+            return nullptr;
+        if (p.m_pIndex.use_count() > 1)
+            p.m_pIndex = std::make_shared<SDataPackIndex>(*p.m_pIndex);
+        return p.m_pIndex->m_pLists[nSlot].get();
+    }
+
+    // Builds the index of a list again from its keys (none for a short list).
+    static void Reindex(CDataPack& p, int nSlot)
+    {
+        const QStringList& qKeys = p.*KeyList(nSlot);
+        if (qKeys.size() < IndexedFrom) {
+            if (OwnIndex(p, nSlot))
+                p.m_pIndex->m_pLists[nSlot].reset();
+            return;
+        }
+        if (!p.m_pIndex)
+            p.m_pIndex = std::make_shared<SDataPackIndex>();
+        else if (p.m_pIndex.use_count() > 1)
+            p.m_pIndex = std::make_shared<SDataPackIndex>(*p.m_pIndex);
+        std::unique_ptr<SKeyIndex>& x = p.m_pIndex->m_pLists[nSlot];
+        if (!x)
+            x.reset(new SKeyIndex);
+        x->Build(qKeys);
+    }
+
+    static void ReindexAll(CDataPack& p)
+    {
+        for (int i = 0; i < SDataPackIndex::Lists; ++i)
+            Reindex(p, i);
+    }
+
+    // After a key was appended to the list of the slot.
+    static void Appended(CDataPack& p, int nSlot)
+    {
+        const QStringList& qKeys = p.*KeyList(nSlot);
+        SKeyIndex* x = OwnIndex(p, nSlot);
+        if (!x || !x->InStep(qKeys, -1)) {
+            if (x || qKeys.size() >= IndexedFrom)
+                Reindex(p, nSlot);
+            return;
+        }
+        const qint64 nSequence = x->m_nNext++;
+        x->m_qSequence.push_back(nSequence);
+        const auto it = x->m_qFirst.find(qKeys.last());
+        if (it == x->m_qFirst.end())
+            x->m_qFirst.insert(qKeys.last(), SKeyIndex::SFirst{nSequence, 1});
+        else
+            ++it->nCount;
+    }
+
+    // After the entry at n, whose key was sKey, was removed from the list.
+    static void Removed(CDataPack& p, int nSlot, int n, const QString& sKey)
+    {
+        const QStringList& qKeys = p.*KeyList(nSlot);
+        SKeyIndex* x = OwnIndex(p, nSlot);
+        if (!x)
+            return;
+        if (!x->InStep(qKeys, 1) || n < 0 || n > qKeys.size()) {
+            Reindex(p, nSlot);
+            return;
+        }
+        const qint64 nSequence = x->m_qSequence[size_t(n)];
+        x->m_qSequence.erase(x->m_qSequence.begin() + n);
+        const auto it = x->m_qFirst.find(sKey);
+        if (it == x->m_qFirst.end()) {
+            Reindex(p, nSlot);
+        } else if (it->nSequence != nSequence) {
+            --it->nCount; // a later occurrence
+        } else if (it->nCount == 1) {
+            x->m_qFirst.erase(it);
+        } else {
+            Reindex(p, nSlot); // the next occurrence becomes the first
+        }
+    }
+
+    // After the key at n, sOld, was replaced by a key not in the list.
+    static void Renamed(CDataPack& p, int nSlot, int n, const QString& sOld)
+    {
+        const QStringList& qKeys = p.*KeyList(nSlot);
+        SKeyIndex* x = OwnIndex(p, nSlot);
+        if (!x)
+            return;
+        const auto it = x->m_qFirst.find(sOld);
+        if (!x->InStep(qKeys) || it == x->m_qFirst.end() || it->nCount != 1
+            || it->nSequence != x->m_qSequence[size_t(n)] || x->m_qFirst.contains(qKeys.at(n))) {
+            Reindex(p, nSlot);
+            return;
+        }
+        x->m_qFirst.erase(it);
+        x->m_qFirst.insert(qKeys.at(n), SKeyIndex::SFirst{x->m_qSequence[size_t(n)], 1});
+    }
+
+    // After the keys at a and b changed places.
+    static void Swapped(CDataPack& p, int nSlot, int a, int b)
+    {
+        const QStringList& qKeys = p.*KeyList(nSlot);
+        SKeyIndex* x = OwnIndex(p, nSlot);
+        if (!x || qKeys.at(a) == qKeys.at(b))
+            return;
+        const auto ia = x->m_qFirst.find(qKeys.at(a));
+        const auto ib = x->m_qFirst.find(qKeys.at(b));
+        if (!x->InStep(qKeys) || ia == x->m_qFirst.end() || ib == x->m_qFirst.end() || ia->nCount != 1
+            || ib->nCount != 1) {
+            Reindex(p, nSlot);
+            return;
+        }
+        ia->nSequence = x->m_qSequence[size_t(a)];
+        ib->nSequence = x->m_qSequence[size_t(b)];
+    }
+
+    // ---- paths
     // Walks a reading path. Returns the pack whose own lists hold the key left
     // in sPath, or the first pack in text mode on the way when bText is set;
     // null when a nested pack is missing.
@@ -249,7 +471,7 @@ struct SDataPackAccess
                 return p;
             if (!SplitPath(sPath, sHead, sRest))
                 return p;
-            const int n = p->m_qPackKeys.indexOf(sHead);
+            const int n = FindPack(*p, sHead);
             if (n < 0 || n >= p->m_qPacks.size())
                 return nullptr;
             p = &p->m_qPacks.at(n);
@@ -272,7 +494,9 @@ struct SDataPackAccess
                 return s.isEmpty() ? def : fromText(s, def);
             }
         }
-        return Lookup(p->*pKeys, p->*pValues, sKey, def);
+        const C& qValues = p->*pValues;
+        const int n = Find(*p, Slot(pKeys), sKey);
+        return (n >= 0 && n < qValues.size()) ? T(qValues.at(n)) : def;
     }
 
     // Gives the lists of nested packs storage of their own before one of them
@@ -305,7 +529,7 @@ struct SDataPackAccess
     static int FindOrAddPack(CDataPack& p, const QString& sKey)
     {
         AlignPacks(p);
-        const int n = p.m_qPackKeys.indexOf(sKey);
+        const int n = FindPack(p, sKey);
         return n < 0 ? p.AddPack(sKey) : n;
     }
 
@@ -334,25 +558,30 @@ struct SDataPackAccess
         }
         QStringList& qKeys = p.*pKeys;
         C& qValues = p.*pValues;
+        const int nSlot = Slot(pKeys);
         // Keys without values only come from damaged data; they read as the
         // default, and dropping them keeps both lists in step.
-        if (qKeys.size() > qValues.size())
+        if (qKeys.size() > qValues.size()) {
             qKeys.erase(qKeys.begin() + qValues.size(), qKeys.end());
-        else if (qValues.size() > qKeys.size())
+            Reindex(p, nSlot);
+        } else if (qValues.size() > qKeys.size()) {
             qValues.erase(qValues.begin() + qKeys.size(), qValues.end());
+        }
 
         const bool bEqual = equal(value, def);
-        const int n = qKeys.indexOf(sPath);
+        const int n = Find(p, nSlot, sPath);
         const T current = n >= 0 ? T(qValues.at(n)) : def;
         p.m_bChanged = !equal(current, value);
         if (n < 0) {
             if (!bEqual) {
                 qKeys.append(sPath);
                 qValues.append(value);
+                Appended(p, nSlot);
             }
         } else if (bEqual) {
             qKeys.removeAt(n);
             qValues.removeAt(n);
+            Removed(p, nSlot, n, sPath);
         } else {
             qValues[n] = value;
         }
@@ -412,6 +641,13 @@ struct SDataPackAccess
     }
 
     static bool Read(CDataPack& p, CPackReader& r, double dVersion, int nDepth)
+    {
+        const bool bOk = ReadLists(p, r, dVersion, nDepth);
+        ReindexAll(p);
+        return bOk;
+    }
+
+    static bool ReadLists(CDataPack& p, CPackReader& r, double dVersion, int nDepth)
     {
         Clear(p);
         if (r.IsEmpty())
@@ -563,6 +799,7 @@ CDataPack& CDataPack::operator=(const CDataPack& o)
     m_qTransformKeys = o.m_qTransformKeys;
     m_qTransformValues = o.m_qTransformValues;
     m_qPackKeys = o.m_qPackKeys;
+    m_pIndex = o.m_pIndex;
     const bool bChanged = o.m_bChanged;
 
     m_qPacks = std::move(qPacks); // o may be gone after this line
@@ -651,7 +888,7 @@ QStringList CDataPack::GetPackKeys(const QString& sPath) const
     QString sHead;
     QString sRest;
     SplitPath(sPath, sHead, sRest);
-    const int n = m_qPackKeys.indexOf(sHead);
+    const int n = SDataPackAccess::FindPack(*this, sHead);
     if (n < 0 || n >= m_qPacks.size())
         return QStringList();
     return m_qPacks.at(n).GetPackKeys(sRest);
@@ -676,7 +913,7 @@ QStringList CDataPack::GetDoubleKeys(const QString& sPath) const
     QString sHead;
     QString sRest;
     SplitPath(sPath, sHead, sRest);
-    const int n = m_qPackKeys.indexOf(sHead);
+    const int n = SDataPackAccess::FindPack(*this, sHead);
     if (n < 0 || n >= m_qPacks.size())
         return QStringList();
     return m_qPacks.at(n).GetDoubleKeys(sRest);
@@ -687,7 +924,7 @@ CDataPack CDataPack::GetPack(const QString& sPath) const
     QString sHead;
     QString sRest;
     SplitPath(sPath, sHead, sRest);
-    const int n = m_qPackKeys.indexOf(sHead);
+    const int n = SDataPackAccess::FindPack(*this, sHead);
     if (n < 0 || n >= m_qPacks.size())
         return CDataPack();
     if (!sRest.isEmpty())
@@ -716,8 +953,8 @@ int CDataPack::AddPack(const QString& sKey)
 {
     SDataPackAccess::AlignPacks(*this);
     m_qPackKeys.append(sKey);
-    CDataPack qNew;
-    m_qPacks.append(qNew);
+    SDataPackAccess::Appended(*this, SDataPackAccess::PackSlot);
+    m_qPacks.resize(m_qPacks.size() + 1); // a new empty pack, built in place
     const int n = m_qPacks.size() - 1;
     CDataPack& q = SDataPackAccess::PackAt(*this, n);
     q.SetParent(this);
@@ -730,8 +967,11 @@ void CDataPack::RemovePackIfEmpty(int nIndex)
     if (nIndex < 0 || nIndex >= m_qPacks.size() || !m_qPacks.at(nIndex).IsEmpty())
         return;
     m_qPacks.removeAt(nIndex);
-    if (nIndex < m_qPackKeys.size())
+    if (nIndex < m_qPackKeys.size()) {
+        const QString sKey = m_qPackKeys.at(nIndex);
         m_qPackKeys.removeAt(nIndex);
+        SDataPackAccess::Removed(*this, SDataPackAccess::PackSlot, nIndex, sKey);
+    }
 }
 
 // ------------------------------------------------------------------ list conversions
@@ -1067,18 +1307,20 @@ void CDataPack::RemovePack(const QString& sPath)
         if (!bRest) {
             m_qPackKeys.clear();
             m_qPacks.clear();
+            SDataPackAccess::Reindex(*this, SDataPackAccess::PackSlot);
             return;
         }
         for (int i = 0; i < m_qPacks.size(); ++i)
             SDataPackAccess::PackAt(*this, i).RemovePack(sRest);
         return;
     }
-    const int n = m_qPackKeys.indexOf(sHead);
+    const int n = SDataPackAccess::FindPack(*this, sHead);
     if (n < 0)
         return;
     if (!bRest) {
         m_qPackKeys.removeAt(n);
         m_qPacks.removeAt(n);
+        SDataPackAccess::Removed(*this, SDataPackAccess::PackSlot, n, sHead);
         return;
     }
     SDataPackAccess::PackAt(*this, n).RemovePack(sRest);
@@ -1090,7 +1332,7 @@ void CDataPack::SwapPacks(const QString& sPath, qint64 nFirst, qint64 nSecond, b
         QString sHead;
         QString sRest;
         SplitPath(sPath, sHead, sRest);
-        const int n = m_qPackKeys.indexOf(sHead);
+        const int n = SDataPackAccess::FindPack(*this, sHead);
         if (n >= 0 && n < m_qPacks.size())
             SDataPackAccess::PackAt(*this, n).SwapPacks(sRest, nFirst, nSecond, bKeepKeys);
         return;
@@ -1103,8 +1345,10 @@ void CDataPack::SwapPacks(const QString& sPath, qint64 nFirst, qint64 nSecond, b
     const CDataPack qFirst(m_qPacks.at(a));
     SDataPackAccess::PackAt(*this, a) = m_qPacks.at(b);
     SDataPackAccess::PackAt(*this, b) = qFirst;
-    if (!bKeepKeys)
+    if (!bKeepKeys) {
         m_qPackKeys.swapItemsAt(a, b);
+        SDataPackAccess::Swapped(*this, SDataPackAccess::PackSlot, a, b);
+    }
 }
 
 void CDataPack::RenamePack(const QString& sOldPath, const QString& sNewPath)
@@ -1115,13 +1359,14 @@ void CDataPack::RenamePack(const QString& sOldPath, const QString& sNewPath)
     QString sNewRest;
     SplitPath(sOldPath, sOldHead, sOldRest);
     SplitPath(sNewPath, sNewHead, sNewRest);
-    const int n = m_qPackKeys.indexOf(sOldHead);
+    const int n = SDataPackAccess::FindPack(*this, sOldHead);
     if (n < 0 || sOldPath.count(QLatin1Char('.')) != sNewPath.count(QLatin1Char('.')))
         return;
     if (sOldHead != sNewHead) {
-        if (m_qPackKeys.contains(sNewHead))
+        if (SDataPackAccess::FindPack(*this, sNewHead) >= 0)
             return;
         m_qPackKeys[n] = sNewHead;
+        SDataPackAccess::Renamed(*this, SDataPackAccess::PackSlot, n, sOldHead);
     }
     if (sOldRest != sNewRest && n < m_qPacks.size())
         SDataPackAccess::PackAt(*this, n).RenamePack(sOldRest, sNewRest);
@@ -1138,10 +1383,11 @@ void CDataPack::ShiftNumericPackKeys(const QString& sPath, qint64 nOffset)
         for (int i = 0; i < m_qPackKeys.size(); ++i)
             qPositions.append(i);
     } else {
-        const int n = m_qPackKeys.indexOf(sHead);
+        const int n = SDataPackAccess::FindPack(*this, sHead);
         if (n >= 0)
             qPositions.append(n);
     }
+    bool bRenamed = false;
     for (int n : qPositions) {
         if (bRest) {
             SDataPackAccess::PackAt(*this, n).ShiftNumericPackKeys(sRest, nOffset);
@@ -1150,9 +1396,13 @@ void CDataPack::ShiftNumericPackKeys(const QString& sPath, qint64 nOffset)
         bool bOk = false;
         const qint64 nKey = m_qPackKeys.at(n).toInt(&bOk, 10);
         qint64 nShifted = 0;
-        if (bOk && !__builtin_add_overflow(nKey, nOffset, &nShifted))
+        if (bOk && !__builtin_add_overflow(nKey, nOffset, &nShifted)) {
             m_qPackKeys[n] = QString::number(nShifted);
+            bRenamed = true;
+        }
     }
+    if (bRenamed)
+        SDataPackAccess::Reindex(*this, SDataPackAccess::PackSlot);
 }
 
 void CDataPack::ClampInt(const QString& sPath, qint64 nMin, qint64 nMax, qint64 nDefault)
@@ -1163,12 +1413,14 @@ void CDataPack::ClampInt(const QString& sPath, qint64 nMin, qint64 nMax, qint64 
     const bool bAll = sHead == QLatin1String("*");
     if (bRest) {
         const int nCount = qMin(m_qPackKeys.size(), m_qPacks.size());
+        if (!bAll) {
+            const int n = SDataPackAccess::FindPack(*this, sHead);
+            if (n >= 0 && n < nCount)
+                SDataPackAccess::PackAt(*this, n).ClampInt(sRest, nMin, nMax, nDefault);
+            return;
+        }
         for (int i = 0; i < nCount; ++i)
-            if (bAll || m_qPackKeys.at(i) == sHead) {
-                SDataPackAccess::PackAt(*this, i).ClampInt(sRest, nMin, nMax, nDefault);
-                if (!bAll)
-                    break;
-            }
+            SDataPackAccess::PackAt(*this, i).ClampInt(sRest, nMin, nMax, nDefault);
         return;
     }
     const QStringList qKeys = bAll ? m_qIntKeys : QStringList{sHead};
@@ -1192,12 +1444,14 @@ void CDataPack::ClampIVector3D(const QString& sPath, const IVector3D& nMin, cons
     const bool bAll = sHead == QLatin1String("*");
     if (bRest) {
         const int nCount = qMin(m_qPackKeys.size(), m_qPacks.size());
+        if (!bAll) {
+            const int n = SDataPackAccess::FindPack(*this, sHead);
+            if (n >= 0 && n < nCount)
+                SDataPackAccess::PackAt(*this, n).ClampIVector3D(sRest, nMin, nMax, nDefault);
+            return;
+        }
         for (int i = 0; i < nCount; ++i)
-            if (bAll || m_qPackKeys.at(i) == sHead) {
-                SDataPackAccess::PackAt(*this, i).ClampIVector3D(sRest, nMin, nMax, nDefault);
-                if (!bAll)
-                    break;
-            }
+            SDataPackAccess::PackAt(*this, i).ClampIVector3D(sRest, nMin, nMax, nDefault);
         return;
     }
     const auto clamp = [](qint64 n, qint64 nLow, qint64 nHigh, qint64 nUnset) {

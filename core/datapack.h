@@ -14,6 +14,10 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
+struct SDataPackIndex;
+
 class CDataPack
 {
 public:
@@ -132,4 +136,8 @@ protected:
 
 private:
     friend struct SDataPackAccess;
+    // Finds keys of long key lists without a linear search; kept in step by
+    // every edit of the lists above and shared between copies until one of
+    // them changes. Null while every list is short.
+    std::shared_ptr<SDataPackIndex> m_pIndex;
 };

@@ -14,12 +14,13 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
 namespace {
 
-// Serialises every zone search of the structured tracing jobs.
+// Serialises the zone searches of the structured tracing jobs.
 QMutex& ZoneSearchMutex()
 {
     static QMutex s_qMutex;
@@ -135,11 +136,16 @@ double SquaredDistance(const DVector3D& a, const DVector3D& b)
 
 } // namespace
 
-bool InvertTrilinear(const SHexCell& s, const DVector3D& p, double L[3], double w[8], double dTolerance)
+namespace {
+
+// Newton's iteration for the local coordinates of p from those in L (at most
+// 16 steps). True when it converged, or stopped on a singular Jacobian
+// (bSingular); L then holds the coordinates reached.
+bool SolveTrilinear(const SHexCell& s, const DVector3D& p, double L[3], bool& bSingular)
 {
     double xi = L[0], eta = L[1], zeta = L[2];
     bool bConverged = false;
-    bool bSingular = false;
+    bSingular = false;
     for (int nStep = 0; nStep < 16; ++nStep) {
         double r[3];
         double J[3][3];
@@ -177,6 +183,17 @@ bool InvertTrilinear(const SHexCell& s, const DVector3D& p, double L[3], double 
     L[0] = xi;
     L[1] = eta;
     L[2] = zeta;
+    return true;
+}
+
+} // namespace
+
+bool InvertTrilinear(const SHexCell& s, const DVector3D& p, double L[3], double w[8], double dTolerance)
+{
+    bool bSingular = false;
+    if (!SolveTrilinear(s, p, L, bSingular))
+        return false;
+    const double xi = L[0], eta = L[1], zeta = L[2];
     DVector3D dAt;
     EvaluateTrilinear(s, L, dAt, w);
     // A singular Jacobian stops Newton where it stands; that is an answer
@@ -285,6 +302,22 @@ SZoneRecord* GetZoneRecord(SStructuredIntegrationContext& s, CItem* pZone)
     pRecord->m_nI = n.i;
     pRecord->m_nJ = n.j;
     pRecord->m_nK = n.k;
+    // The zone searches take a point up to a millionth of a cell outside it
+    // as inside; the margin covers that for any cell of the zone.
+    double dLow[3] = {pRecord->m_pX[0], pRecord->m_pY[0], pRecord->m_pZ[0]};
+    double dHigh[3] = {dLow[0], dLow[1], dLow[2]};
+    const double* pCoordinates[3] = {pRecord->m_pX, pRecord->m_pY, pRecord->m_pZ};
+    for (int c = 0; c < 3; ++c)
+        for (qint64 m = 0, nCount = n.i * n.j * n.k; m < nCount; ++m) {
+            dLow[c] = std::min(dLow[c], pCoordinates[c][m]);
+            dHigh[c] = std::max(dHigh[c], pCoordinates[c][m]);
+        }
+    const double dMargin = 1e-5 * (std::sqrt((dHigh[0] - dLow[0]) * (dHigh[0] - dLow[0])
+                                             + (dHigh[1] - dLow[1]) * (dHigh[1] - dLow[1])
+                                             + (dHigh[2] - dLow[2]) * (dHigh[2] - dLow[2]))
+                                   + 1e-300);
+    pRecord->m_dBoxLow = DVector3D(dLow[0] - dMargin, dLow[1] - dMargin, dLow[2] - dMargin);
+    pRecord->m_dBoxHigh = DVector3D(dHigh[0] + dMargin, dHigh[1] + dMargin, dHigh[2] + dMargin);
     pRecord->m_nZoneId = pZone->GetId();
     pRecord->m_pZone = pZone;
     CSolution** pTargets[4] = {&pRecord->m_pU, &pRecord->m_pV, &pRecord->m_pW, &pRecord->m_pHole};
@@ -307,10 +340,16 @@ void PrepareStructuredContext(SStructuredIntegrationContext& s, ISimulation* pSi
     s.m_nSimulationId = pSimulation ? pSimulation->GetId() : -1;
     s.m_dTime = dTime;
     s.m_nVariableIds = nIds;
+    s.m_bEveryZoneRecorded = s.m_pZoneSearch != nullptr;
     if (pSimulation)
         for (CItem* pItem : pSimulation->GetItems(-1))
-            if (pItem->GetType() == 0)
-                GetZoneRecord(s, pItem);
+            if (pItem->GetType() == 0) {
+                SZoneRecord* pRecord = GetZoneRecord(s, pItem);
+                if (pRecord && !s.m_qZoneOrder.contains(pRecord))
+                    s.m_qZoneOrder.append(pRecord);
+                else
+                    s.m_bEveryZoneRecorded = false;
+            }
     s.m_bComplete = true;
 }
 
@@ -338,6 +377,23 @@ void PrepareUnstructuredContext(SUnstructuredIntegrationContext& s, ISimulation*
 
 namespace {
 
+// The nodes around a cell's lowest corner that the velocity is averaged
+// over, their positions and the three components there, in the order the
+// solution's interpolation visits them.
+struct SVelocityNeighbourhood
+{
+    const SZoneRecord* m_pRecord = nullptr;
+    qint64 m_nCell = -1;
+    // False when the components' neighbourhoods differ or there is no grid:
+    // then each component interpolates on its own.
+    bool m_bShared = false;
+    IVector3D m_nIJK;
+    int m_nCount = 0;
+    DVector3D m_dPositions[27];
+    double m_dValues[3][27];
+    double m_dAtCorner[3] = {0, 0, 0};
+};
+
 struct SStructuredCursor
 {
     CItem* m_pZone = nullptr;
@@ -346,6 +402,7 @@ struct SStructuredCursor
     qint64 m_nCachedCell = -1;
     SHexCell m_cell;
     double m_dLocal[3] = {0, 0, 0};
+    SVelocityNeighbourhood m_velocity;
 
     bool IsValid() const { return m_pZone && m_nCell >= 0 && m_pRecord; }
 };
@@ -401,16 +458,82 @@ bool LoadHexCell(const SZoneRecord& r, qint64 c, SHexCell& s)
     return true;
 }
 
-DVector3D InterpolateZoneVelocity(const SZoneRecord& r, qint64 c, const DVector3D& p)
+// Reads the neighbourhood of the cell c once: the grid's nodes and the
+// solution's values as CSolution::InterpolateAtPosition reads them.
+void FillVelocityNeighbourhood(const SZoneRecord& r, qint64 c, SVelocityNeighbourhood& v)
 {
     const qint64 IJ = r.m_nI * r.m_nJ;
-    const IVector3D nIJK((c % IJ) % r.m_nI + 1, (c % IJ) / r.m_nI + 1, c / IJ + 1);
+    v.m_pRecord = &r;
+    v.m_nCell = c;
+    v.m_nIJK = IVector3D((c % IJ) % r.m_nI + 1, (c % IJ) / r.m_nI + 1, c / IJ + 1);
+    v.m_nCount = 0;
+    v.m_bShared = r.m_pGrid != nullptr;
     CSolution* pComponents[3] = {r.m_pU, r.m_pV, r.m_pW};
-    double v[3] = {0, 0, 0};
+    const IVector3D& nIJK = v.m_nIJK;
+    IVector3D nLo, nHi;
+    bool bFirst = true;
+    for (CSolution* pComponent : pComponents) {
+        if (!pComponent)
+            continue;
+        const IVector3D n = pComponent->GetDimensions();
+        const IVector3D nLow(qMax<qint64>(1, nIJK.i - 1), qMax<qint64>(1, nIJK.j - 1), qMax<qint64>(1, nIJK.k - 1));
+        const IVector3D nHigh(qMin(n.i, nIJK.i + 1), qMin(n.j, nIJK.j + 1), qMin(n.k, nIJK.k + 1));
+        if (!bFirst && !(nLow == nLo && nHigh == nHi))
+            v.m_bShared = false;
+        nLo = nLow;
+        nHi = nHigh;
+        bFirst = false;
+    }
+    if (bFirst)
+        v.m_bShared = false; // no component: the velocity is zero
+    if (!v.m_bShared)
+        return;
+    for (qint64 k = nLo.k; k <= nHi.k; ++k)
+        for (qint64 j = nLo.j; j <= nHi.j; ++j)
+            for (qint64 i = nLo.i; i <= nHi.i; ++i) {
+                const IVector3D q(i, j, k);
+                v.m_dPositions[v.m_nCount] = r.m_pGrid->PointAt(q);
+                for (int a = 0; a < 3; ++a)
+                    v.m_dValues[a][v.m_nCount] = pComponents[a] ? pComponents[a]->GetScalarAtIJK(q) : 0.0;
+                ++v.m_nCount;
+            }
+    for (int a = 0; a < 3; ++a)
+        v.m_dAtCorner[a] = pComponents[a] && v.m_nCount > 0 ? pComponents[a]->GetScalarAtIJK(nIJK) : 0.0;
+}
+
+// The velocity at p in the current cell: per component the inverse-distance
+// average of CSolution::InterpolateAtPosition, with the same arithmetic in
+// the same order, the distances taken once for the three components.
+DVector3D InterpolateZoneVelocity(SStructuredCursor& u, const DVector3D& p)
+{
+    const SZoneRecord& r = *u.m_pRecord;
+    SVelocityNeighbourhood& v = u.m_velocity;
+    if (v.m_nCell != u.m_nCell || v.m_pRecord != &r)
+        FillVelocityNeighbourhood(r, u.m_nCell, v);
+    CSolution* pComponents[3] = {r.m_pU, r.m_pV, r.m_pW};
+    double d[3] = {0, 0, 0};
+    if (!v.m_bShared) {
+        for (int a = 0; a < 3; ++a)
+            if (pComponents[a])
+                d[a] = pComponents[a]->InterpolateAtPosition(p, v.m_nIJK, r.m_pGrid);
+        return DVector3D(d[0], d[1], d[2]);
+    }
+    double dWeights = 0.0;
+    double dSum[3] = {0, 0, 0};
+    for (int m = 0; m < v.m_nCount; ++m) {
+        const DVector3D e = p - v.m_dPositions[m];
+        const double dDistance = std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
+        if (dDistance <= 0.0)
+            return DVector3D(v.m_dAtCorner[0], v.m_dAtCorner[1], v.m_dAtCorner[2]);
+        const double w = 1.0 / dDistance;
+        dWeights += w;
+        for (int a = 0; a < 3; ++a)
+            dSum[a] += w * v.m_dValues[a][m];
+    }
     for (int a = 0; a < 3; ++a)
         if (pComponents[a])
-            v[a] = pComponents[a]->InterpolateAtPosition(p, nIJK, r.m_pGrid);
-    return DVector3D(v[0], v[1], v[2]);
+            d[a] = dWeights > 0.0 ? dSum[a] / dWeights : 0.0;
+    return DVector3D(d[0], d[1], d[2]);
 }
 
 // The largest index-space speed component at a cell; false when the cell is
@@ -474,7 +597,116 @@ void GlobalZoneSearch(const DVector3D& p, SStructuredCursor& u, SStructuredInteg
     if (pZone != u.m_pZone || !u.m_pRecord) {
         u.m_pRecord = GetZoneRecord(s, pZone);
         u.m_pZone = pZone;
+        u.m_nCachedCell = -1; // the cached cell belonged to the other zone
     }
+}
+
+// Inside as the zone searches decide it: a point on a face may belong to
+// either cell.
+constexpr double WalkInside = 1.0 + 1000.0 * DBL_EPSILON;
+constexpr int MaxWalkSteps = 64;
+
+// Whole cells to go along one index direction for a local coordinate
+// outside [-1, 1] (a cell is two units wide).
+qint64 WalkJump(double dLocal)
+{
+    if (dLocal > WalkInside)
+        return qint64(std::min(std::ceil((dLocal - 1.0) / 2.0), 1e9));
+    if (dLocal < -WalkInside)
+        return -qint64(std::min(std::ceil((-dLocal - 1.0) / 2.0), 1e9));
+    return 0;
+}
+
+// Walks from the cell c of a zone towards p, jumping along the index
+// directions by what the local coordinates of p say; the cell that holds
+// p, or -1 when the walk reaches the zone's side or gets nowhere.
+qint64 WalkToPoint(const SZoneRecord& r, qint64 c, const DVector3D& p)
+{
+    const qint64 nCells[3] = {r.m_nI - 1, r.m_nJ - 1, r.m_nK - 1};
+    qint64 ijk[3] = {0, 0, 0};
+    if (!CellIJK(r, c, ijk[0], ijk[1], ijk[2]))
+        return -1;
+    for (int a = 0; a < 3; ++a)
+        ijk[a] = std::min(ijk[a], nCells[a] - 1);
+    SHexCell h;
+    for (int nStep = 0; nStep < MaxWalkSteps; ++nStep) {
+        const qint64 nCell = ijk[0] + r.m_nI * (ijk[1] + r.m_nJ * ijk[2]);
+        if (!LoadHexCell(r, nCell, h))
+            return -1;
+        double L[3] = {0, 0, 0};
+        bool bSingular = false;
+        if (!SolveTrilinear(h, p, L, bSingular) || bSingular)
+            return -1;
+        bool bMoved = false;
+        bool bInside = true;
+        for (int a = 0; a < 3; ++a) {
+            const qint64 nJump = WalkJump(L[a]);
+            bInside = bInside && nJump == 0;
+            const qint64 n = qBound<qint64>(0, ijk[a] + nJump, nCells[a] - 1);
+            bMoved = bMoved || n != ijk[a];
+            ijk[a] = n;
+        }
+        if (bInside)
+            return nCell;
+        if (!bMoved)
+            return -1;
+    }
+    return -1;
+}
+
+bool IsInsideBox(const SZoneRecord& r, const DVector3D& p)
+{
+    return p.x >= r.m_dBoxLow.x && p.x <= r.m_dBoxHigh.x && p.y >= r.m_dBoxLow.y && p.y <= r.m_dBoxHigh.y
+        && p.z >= r.m_dBoxLow.z && p.z <= r.m_dBoxHigh.z;
+}
+
+// The zone and cell that hold p, found by walking through the prepared
+// zones in the zone search's order: the current zone from the current cell,
+// then the other zones from their middle cells; a zone whose box misses the
+// point is passed over. False when only the zone search can tell (a flat
+// zone, a walk that got nowhere, a cell in a hole); the cursor is then as
+// it was.
+bool WalkZones(const DVector3D& p, SStructuredCursor& u, const SStructuredIntegrationContext& s)
+{
+    if (!s.m_bEveryZoneRecorded)
+        return false;
+    SZoneRecord* pHint = u.m_pZone ? u.m_pRecord : nullptr;
+    if (u.m_pZone && !pHint)
+        return false;
+    // 1: found, 0: not in this zone, -1: cannot tell.
+    const auto fnTry = [&](SZoneRecord* r, qint64 nFrom) {
+        if (!IsInsideBox(*r, p))
+            return 0;
+        if (r->m_nI < 2 || r->m_nJ < 2 || r->m_nK < 2)
+            return -1;
+        const qint64 nCell = WalkToPoint(*r, nFrom, p);
+        if (nCell < 0 || !IsCellOutsideHoles(nCell, *r))
+            return -1;
+        u.m_pZone = r->m_pZone;
+        u.m_pRecord = r;
+        u.m_nCell = nCell;
+        u.m_nCachedCell = -1;
+        return 1;
+    };
+    const auto fnMiddle = [](const SZoneRecord& r) {
+        return (r.m_nI - 1) / 2 + r.m_nI * ((r.m_nJ - 1) / 2 + r.m_nJ * ((r.m_nK - 1) / 2));
+    };
+    if (pHint) {
+        const int n = fnTry(pHint, u.m_nCell >= 0 ? u.m_nCell : fnMiddle(*pHint));
+        if (n != 0)
+            return n > 0;
+    }
+    for (SZoneRecord* r : s.m_qZoneOrder) {
+        if (r == pHint)
+            continue;
+        const int n = fnTry(r, fnMiddle(*r));
+        if (n != 0)
+            return n > 0;
+    }
+    u.m_pZone = nullptr;
+    u.m_pRecord = nullptr;
+    u.m_nCell = -1;
+    return true;
 }
 
 bool TestCurrentCell(const DVector3D& p, SStructuredCursor& u)
@@ -514,7 +746,8 @@ void RelocateStructured(const DVector3D& p, SStructuredCursor& u, SStructuredInt
         u.m_nCell = -1;
         return;
     }
-    GlobalZoneSearch(p, u, s);
+    if (!WalkZones(p, u, s))
+        GlobalZoneSearch(p, u, s);
 }
 
 } // namespace
@@ -526,7 +759,7 @@ SLine IntegrateStructured(const DVector3D& dSeed, bool bForward, const STraceSet
     if (!IsFinite(dSeed) || !s.m_pZoneSearch)
         return qLine;
     SStructuredCursor u;
-    {
+    if (!WalkZones(dSeed, u, s)) {
         QMutexLocker qLock(&ZoneSearchMutex());
         u.m_pZone = s.m_pZoneSearch->FindZoneAtPoint(5, nullptr, u.m_nCell, dSeed, s.m_dTime);
     }
@@ -539,7 +772,7 @@ SLine IntegrateStructured(const DVector3D& dSeed, bool bForward, const STraceSet
     const double hMax = sSettings.MaxStep();
     DVector3D p = dSeed;
     qint64 n = 0;
-    auto Velocity = [&](const DVector3D& q) { return InterpolateZoneVelocity(*u.m_pRecord, u.m_nCell, q); };
+    auto Velocity = [&](const DVector3D& q) { return InterpolateZoneVelocity(u, q); };
     do {
         qLine.append(qMakePair(p, qMakePair(u.m_pRecord->m_nZoneId, u.m_nCell)));
         const DVector3D k1 = Velocity(p);

@@ -7,9 +7,11 @@
 // share the step rule and the scheme. Everything the tracing jobs share (the
 // zone records with their grids and solutions, the cell locator, the
 // settings) is prepared on the GUI thread before the jobs start; the jobs
-// only read it. Each job keeps its own current cell. The zone search of the
-// structured integrator goes through the grid and solution managers, so
-// every call of it is serialised by one process-wide mutex.
+// only read it. Each job keeps its own current cell and velocity
+// neighbourhood. A structured job that leaves its cell walks from cell to
+// cell through the prepared zones; only what the walk cannot settle goes to
+// the simulation's zone search, which goes through the grid and solution
+// managers, so those calls are serialised by one process-wide mutex.
 
 #include "core/geometry.h"
 #include "render/drawable/multiline.h"
@@ -83,6 +85,10 @@ struct SZoneRecord
     CSolution* m_pW = nullptr;
     CSolution* m_pHole = nullptr;
     ISolution* m_pSolutions[4] = {nullptr, nullptr, nullptr, nullptr};
+    // The box of the zone's nodes, widened a little: no cell of the zone
+    // holds a point outside it.
+    DVector3D m_dBoxLow;
+    DVector3D m_dBoxHigh;
 
     ~SZoneRecord();
 };
@@ -95,6 +101,11 @@ struct SStructuredIntegrationContext
     double m_dTime = -1.0;
     IVector4D m_nVariableIds;
     QHash<qint64, SZoneRecord*> m_qZones;
+    // The records of the zone items in item order (the zone search's order),
+    // and whether every zone item has one: only then may a walk through the
+    // records answer for the zone search.
+    QVector<SZoneRecord*> m_qZoneOrder;
+    bool m_bEveryZoneRecorded = false;
     bool m_bComplete = false;
 
     SStructuredIntegrationContext() = default;

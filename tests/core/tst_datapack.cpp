@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -24,6 +25,8 @@ public:
     QStringList PackKeys() const { return m_qPackKeys; }
     QStringList DoubleKeys() const { return m_qDoubleKeys; }
     int DoubleValueCount() const { return m_qDoubleValues.size(); }
+    double DoubleValue(int n) const { return m_qDoubleValues.at(n); }
+    const CDataPack& PackAt(int n) const { return m_qPacks.at(n); }
     QStringList IVector3DKeys() const { return m_qIVector3DKeys; }
     QVector<IVector3D> IVector3DValues() const { return m_qIVector3DValues; }
     QVector<STransform> Transforms() const { return m_qTransformValues; }
@@ -123,6 +126,7 @@ private slots:
     void shiftNumericKeys();
     void clamps();
     void listsAndIds();
+    void longKeyListsFindFirstMatch();
 };
 
 void TestDataPack::initTestCase()
@@ -747,6 +751,91 @@ void TestDataPack::listsAndIds()
     p.SetIntVector("Cells", p.FlattenIVector3DList(qList), {});
     QCOMPARE(p.GetIVector3DList("Cells", {}), qList);
     QCOMPARE(p.GetIVector3DList("None", {IVector3D(7, 8, 9)}), QVector<IVector3D>({IVector3D(7, 8, 9)}));
+}
+
+
+namespace {
+
+// Every key of the pool read through the pack's getters gives what a search
+// of its lists from the front finds.
+QString FirstMatchMismatch(const CPackProbe& q, int nPool)
+{
+    const QStringList qDoubleKeys = q.DoubleKeys();
+    const QStringList qPackKeys = q.PackKeys();
+    for (int i = 0; i < nPool; ++i) {
+        const QString sKey = QString::number(i);
+        const int d = qDoubleKeys.indexOf(sKey);
+        if (q.GetDouble(sKey, -1.0) != (d < 0 ? -1.0 : q.DoubleValue(d)))
+            return QStringLiteral("double %1").arg(sKey);
+        const int n = qPackKeys.indexOf(sKey);
+        const QByteArray qExpected = n < 0 ? CDataPack().Serialize() : q.PackAt(n).Serialize();
+        if (q.GetPack(sKey).Serialize() != qExpected || q.GetDouble(sKey + ".In", -1.0) != (n < 0 ? -1.0 : q.PackAt(n).GetDouble("In", -1.0)))
+            return QStringLiteral("pack %1").arg(sKey);
+    }
+    return QString();
+}
+
+} // namespace
+
+void TestDataPack::longKeyListsFindFirstMatch()
+{
+    // Far more keys than a pack searches from the front, under every edit
+    // that adds, removes, renames, swaps or repeats keys, on two packs that
+    // share their lists by copy and are edited on either side.
+    constexpr int Pool = 60;
+    std::mt19937 qRandom(5);
+    const auto Pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(qRandom); };
+    const auto Key = [&]() { return QString::number(Pick(Pool)); };
+    CPackProbe qPacks[2];
+    for (int i = 0; i < 40; ++i) {
+        qPacks[0].SetDouble(QString::number(i), i + 1.0, 0.0);
+        qPacks[0].SetDouble(QString::number(i) + ".In", i + 1.0, 0.0);
+    }
+    for (int nStep = 0; nStep < 4000; ++nStep) {
+        CPackProbe& p = qPacks[Pick(2)];
+        const int nPacks = p.PackKeys().size();
+        switch (Pick(11)) {
+        case 0:
+        case 1:
+            p.SetDouble(Key(), Pick(3) == 0 ? 0.0 : double(Pick(1000) + 1), 0.0);
+            break;
+        case 2:
+            p.SetDouble(Key() + ".In", Pick(3) == 0 ? 0.0 : double(Pick(1000) + 1), 0.0);
+            break;
+        case 3:
+            p.AddPack(Key()); // a key already there is repeated
+            break;
+        case 4:
+            p.RemovePack(Key());
+            break;
+        case 5:
+            p.RenamePack(Key(), Key());
+            break;
+        case 6:
+            if (nPacks > 0)
+                p.SwapPacks(QString(), Pick(nPacks), Pick(nPacks), Pick(2) == 0);
+            break;
+        case 7:
+            p.ShiftNumericPackKeys(Pick(4) == 0 ? QStringLiteral("*") : Key(), Pick(5) - 2);
+            break;
+        case 8:
+            if (nPacks > 0)
+                p.RemovePackIfEmpty(Pick(nPacks));
+            break;
+        case 9:
+            qPacks[Pick(2)] = qPacks[Pick(2)];
+            break;
+        default: {
+            QByteArray qBytes = p.Serialize();
+            QVERIFY(p.Deserialize(qBytes, 1.0));
+            break;
+        }
+        }
+        for (const CPackProbe& q : qPacks) {
+            const QString sWhy = FirstMatchMismatch(q, Pool);
+            QVERIFY2(sWhy.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(nStep).arg(sWhy)));
+        }
+    }
 }
 
 QTEST_MAIN(TestDataPack)

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 Q_DECLARE_METATYPE(DVector3D)
 
@@ -356,6 +357,54 @@ private slots:
         QVERIFY(q[1].isEmpty());
         QVERIFY(q[2].isEmpty());
         QCOMPARE(q[3].size(), 100);
+    }
+
+    // Seeds in two curved zones that meet on a curved face, with holes and
+    // seeds outside: each line starts in the zone and cell the simulation's
+    // zone search names (or is empty where it names none), while the zone
+    // search is asked only where walking through the zones cannot settle it.
+    void SeedsWhereTheZoneSearchFindsThem()
+    {
+        CStreamlineWorld w;
+        const auto fnCurved = [](double x0) {
+            return [x0](qint64 i, qint64 j, qint64 k) {
+                const DVector3D d(x0 + 0.5 * double(i - 1), 0.5 * double(j - 1), 0.5 * double(k - 1));
+                return DVector3D(d.x + 0.1 * std::sin(2.0 * d.y) * std::sin(1.3 * d.z),
+                                 d.y + 0.08 * std::sin(1.7 * d.x + d.z), d.z + 0.06 * std::sin(d.x * d.y));
+            };
+        };
+        const qint64 nZones[2] = {w.AddZone(IVector3D(9, 5, 5), fnCurved(0.0)),
+                                  w.AddZone(IVector3D(9, 5, 5), fnCurved(4.0))};
+        const qint64 nHole = w.Variable("Hole");
+        for (qint64 nZone : nZones) {
+            SetFlow(w, nZone, Uniform(1.0));
+            w.SetField(nHole, nZone, [](const DVector3D& d) { return d.x > 6.05 && d.y > 1.05 ? 0.0 : 1.0; });
+        }
+        w.m_pSimulation->m_nHoleVariable = nHole;
+        QVector<DVector3D> qSeeds;
+        std::mt19937 qRandom(3);
+        std::uniform_real_distribution<double> x(-0.3, 8.3), yz(-0.3, 2.3);
+        for (int n = 0; n < 400; ++n)
+            qSeeds << DVector3D(x(qRandom), yz(qRandom), yz(qRandom));
+        auto s = Selectable(w, 1);
+        s->AddSeeds(qSeeds);
+        w.m_pSimulation->m_nSearches = 0;
+        const SLineList q = s->integrateSeedList(1);
+        const int nSearches = w.m_pSimulation->m_nSearches;
+        QCOMPARE(q.size(), qSeeds.size());
+        int nInside = 0;
+        for (int n = 0; n < qSeeds.size(); ++n) {
+            qint64 nCell = -1;
+            CItem* pZone = w.m_pSimulation->FindZoneAtPoint(5, nullptr, nCell, qSeeds[n], -1.0);
+            const QString sSeed = QString::number(n);
+            QCOMPARE(q[n].isEmpty(), !pZone);
+            if (!pZone)
+                continue;
+            ++nInside;
+            QVERIFY2(q[n][0].second == qMakePair(pZone->GetId(), nCell), qPrintable(sSeed));
+        }
+        QVERIFY2(nInside > 150, qPrintable(QString::number(nInside)));
+        QVERIFY2(nSearches < qSeeds.size() / 2, qPrintable(QString::number(nSearches)));
     }
 
     // The jobs on the pool give the lines of one seed after the other on
