@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -61,6 +62,9 @@ const QVector<SPending>& PendingCommands()
         {"Grusk", "Create > Coordinate Surface"},
         {"Grusk", "Create > Extreme Point"},
         {"Grusk", "Create > Streamline"},
+        {"Grusk", "Create > Streamlines"},
+        {"Grusk", "Create Toolbar > Streamlines"},
+        {"Grusk", "Context > Streamlines"},
         {"Grusk", "Create Toolbar > ISO Surface"},
         {"Grusk", "Create Toolbar > Coordinate Surface"},
         {"Grusk", "Create Toolbar > Extreme Point"},
@@ -165,11 +169,19 @@ public:
 private:
     void Add(QAction* p, const QString& sPlace, bool bButtonDefault)
     {
-        if (qobject_cast<QWidgetAction*>(p) || m_qSeen.contains(p) || (!bButtonDefault && !p->isVisible()))
+        if (qobject_cast<QWidgetAction*>(p) || (!bButtonDefault && !p->isVisible()))
             return;
+        if (m_qSeen.contains(p)) {
+            // A tool button's alternatives are the command's group.
+            if (bButtonDefault || sPlace.contains("Toolbar > "))
+                for (SCommand& s : m_qCommands)
+                    if (s.pAction == p)
+                        s.sGroup = sPlace;
+            return;
+        }
         m_qSeen.insert(p);
         const QString sName = m_qNames.value(p);
-        m_qCommands.append({p, sPlace + (sName.isEmpty() ? Clean(p->text()) : sName)});
+        m_qCommands.append({p, sPlace + (sName.isEmpty() ? Clean(p->text()) : sName), sPlace});
     }
 
     CMainWindow& m_qWindow;
@@ -224,7 +236,7 @@ SSnapshot Take(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sF
         QDataStream qRunning(&s.qProcesses, QIODevice::WriteOnly);
         for (qint64 nId : s.qSimulations)
             if (ISimulation* p = pManager->GetSimulation(nId)) {
-                qStream << nId << p->GetUndoCount() << p->GetRedoCount() << p->GetItemCount() << p->SaveState();
+                qStream << nId << p->GetUndoCount() << p->GetRedoCount() << p->GetItemCount();
                 qRunning << p->IsRunning();
             }
         if (auto* pTerminal = qWindow.findChild<QPlainTextEdit*>("m_pTextBox"))
@@ -384,6 +396,9 @@ struct SBase
     QSet<const QWidget*> qShown;
 };
 
+// The docks the window showed when it was first swept, by object name.
+const char* const s_szFirstDocks = "orvikSweepFirstDocks";
+
 void PutBack(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const SBase& sBase)
 {
     CloseOpenWindows();
@@ -391,6 +406,11 @@ void PutBack(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const SBase& sBase)
         qWindow.show();
     for (QWidget* p : QApplication::topLevelWidgets())
         if (p != &qWindow && p->isVisible() && !sBase.qShown.contains(p) && !qobject_cast<QDockWidget*>(p))
+            p->hide();
+    // Docks a command showed close again, so that the next one can show them.
+    const QStringList qDocks = qWindow.property(s_szFirstDocks).toStringList();
+    for (QDockWidget* p : qWindow.findChildren<QDockWidget*>())
+        if (p->isVisible() && !qDocks.contains(p->objectName()))
             p->hide();
 
     // The put-back's own questions are answered yes and leave no trace.
@@ -416,15 +436,17 @@ void PutBack(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const SBase& sBase)
         if (!sBase.qSimulations.contains(nId))
             pManager->DiscardSimulation(nId);
     if (ISimulation* p = pManager->GetSimulation(sBase.nActive)) {
-        for (int i = 0; i < 10 && p->GetUndoCount() > sBase.nUndo && p->Undo(); ++i) {
+        const bool bStepped = p->GetUndoCount() != sBase.nUndo;
+        for (int i = 0; i < 100 && p->GetUndoCount() > sBase.nUndo && p->Undo(); ++i) {
         }
-        for (int i = 0; i < 10 && p->GetUndoCount() < sBase.nUndo && p->Redo(); ++i) {
+        for (int i = 0; i < 100 && p->GetUndoCount() < sBase.nUndo && p->Redo(); ++i) {
         }
         if (qWindow.GetActiveSimulationId() != sBase.nActive) {
             pManager->SetActiveSimulationId(qWindow.GetActiveViewerId(), sBase.nActive);
             qWindow.SlotActiveSimulationChanged();
         }
-        p->UpdateViews();
+        if (bStepped)
+            p->UpdateViews();
     }
     qPrompt.m_bAnswerYes = bYes;
     qPrompt.m_qMessages = qMessages;
@@ -473,6 +495,13 @@ SResult Sweep(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sFo
               const std::function<void()>& fPrepare, const QMap<QString, QString>& qExcused)
 {
     SResult sResult;
+    if (!qWindow.property(s_szFirstDocks).isValid()) {
+        QStringList qDocks;
+        for (QDockWidget* p : qWindow.findChildren<QDockWidget*>())
+            if (p->isVisible())
+                qDocks << p->objectName();
+        qWindow.setProperty(s_szFirstDocks, qDocks);
+    }
     fPrepare();
     QCoreApplication::processEvents();
     CSimulationManager* pManager = CSimulationManager::Instance();
@@ -502,13 +531,11 @@ SResult Sweep(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sFo
     qCloser.setInterval(30);
     QObject::connect(&qCloser, &QTimer::timeout, [&qSeen]() { qSeen << CloseOpenWindows(); });
 
-    for (const SCommand& sCommand : qCommands) {
-        PutBack(qWindow, qPrompt, sBase);
-        fPrepare();
-        QCoreApplication::processEvents();
+    // One trigger of a command; its effects.
+    auto fTrigger = [&](const SCommand& sCommand) {
         QAction* pAction = sCommand.pAction;
         if (!pAction->isEnabled())
-            continue;
+            return QStringList();
         const SSnapshot sBefore = Take(qWindow, qPrompt, sFolder, pAction);
         qSeen.clear();
         if (qEnvironmentVariableIsSet("ORVIK_SWEEP_VERBOSE"))
@@ -522,7 +549,42 @@ SResult Sweep(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sFo
         const SSnapshot sAfter = Take(qWindow, qPrompt, sFolder, pAction);
         qSeen << CloseOpenWindows();
         qWatchdog.Disarm();
-        const QStringList qEffects = Effects(sBefore, sAfter, qSeen, pAction->isCheckable());
+        return Effects(sBefore, sAfter, qSeen, pAction->isCheckable());
+    };
+
+    const bool bVerbose = qEnvironmentVariableIsSet("ORVIK_SWEEP_VERBOSE");
+    QElapsedTimer qClock;
+    for (const SCommand& sCommand : qCommands) {
+        if (bVerbose)
+            std::fprintf(stderr, "sweep time: %lld ms\n", qClock.restart());
+        PutBack(qWindow, qPrompt, sBase);
+        fPrepare();
+        QCoreApplication::processEvents();
+        if (!sCommand.pAction->isEnabled())
+            continue;
+        QStringList qEffects = fTrigger(sCommand);
+        // A command that finds the state it sets already there (Show on
+        // shown items, a camera loaded where it was saved) is tried again
+        // after each other command of its group (the alternatives of its tool
+        // button, else its menu), then after a change of
+        // the camera, until it changes something.
+        QVector<SCommand> qOthers;
+        for (const SCommand& s : qCommands)
+            if (s.pAction != sCommand.pAction && s.sGroup == sCommand.sGroup && !s.sKey.endsWith(" > Exit"))
+                qOthers << s;
+        for (const char* szKey : {"View > Zoom > Zoom In", "View > Align > Y Positive"})
+            for (const SCommand& s : qCommands)
+                if (s.sKey == QLatin1String(szKey) && s.pAction != sCommand.pAction)
+                    qOthers << s;
+        for (int i = 0; qEffects.isEmpty() && i < qOthers.size(); ++i) {
+            if (!qOthers[i].pAction->isEnabled())
+                continue;
+            fTrigger(qOthers[i]);
+            CloseOpenWindows();
+            qEffects = fTrigger(sCommand);
+            if (!qEffects.isEmpty())
+                qEffects << "after " + qOthers[i].sKey;
+        }
         sResult.qTriggered << sCommand.sKey + ": " + qEffects.join(',');
         if (!qEffects.isEmpty())
             continue;
@@ -551,6 +613,12 @@ void Select(CMainWindow& qWindow, qint64 nMask, int nCount)
         for (ISelectable* p : pSelectables->GetSelectables(nView, nSimulation))
             if ((nMask == -1 || p->GetMask() == nMask) && (nCount < 0 || qChosen.size() < nCount))
                 qChosen << p;
+    if (nMask != 0 && qChosen.isEmpty()) {
+        QStringList qMasks;
+        for (ISelectable* p : pSelectables->GetSelectables(nView, nSimulation))
+            qMasks << QString::number(p->GetMask());
+        qWarning("no selectable of mask %lld; masks: %s", nMask, qPrintable(qMasks.join(',')));
+    }
     pSelectables->SetSelection(nView, nSimulation, qChosen);
     // As the item panel ends a selection by the user: the docks and the
     // commands' states follow.

@@ -33,6 +33,8 @@ struct SCommand
 {
     QAction* pAction = nullptr;
     QString sKey;
+    // The place of the tool button whose alternatives it is, else its own place.
+    QString sGroup;
 };
 
 // The commands a user reaches in the window as it is now, each action once

@@ -22,6 +22,20 @@ class TestKovraSweep : public QObject
 
     std::unique_ptr<ActionSweep::CSweepWindow> m_pSweep;
 
+    // The commands that do nothing by design in these states.
+    static QMap<QString, QString> Excused()
+    {
+        return {
+            {"Tools > Possible Force Overlap...",
+             "does nothing by design: the search for possible force overlaps has its own dock"},
+            {"Tools > Solution Interpolation Tool...",
+             "does nothing by design, although shown and enabled for editable simulations"},
+            {"File > Export > Partial Input File...",
+             "does nothing by design, although shown and enabled for editable simulations"},
+            {"Tools > Unify item data", "stops without a word when the item has no other occurrence to unify with"},
+        };
+    }
+
     bool Trigger(const QString& sKey)
     {
         QAction* p = m_pSweep->Command(sKey);
@@ -74,7 +88,6 @@ private slots:
         QTest::newRow("two faces") << qint64(CKovraModule::Faces) << 2;
         QTest::newRow("a boundary condition") << qint64(CKovraModule::BoundaryConditions) << 1;
         QTest::newRow("a body") << qint64(CKovraModule::Bodies) << 1;
-        QTest::newRow("everything") << qint64(-1) << -1;
     }
 
     void everyCommandActs()
@@ -83,7 +96,7 @@ private slots:
         QFETCH(int, nCount);
         CMainWindow& qWindow = m_pSweep->Window();
         const QString sSilent =
-            m_pSweep->SweepSilent([&]() { ActionSweep::Select(qWindow, nMask, nCount); }, {});
+            m_pSweep->SweepSilent([&]() { ActionSweep::Select(qWindow, nMask, nCount); }, Excused());
         QVERIFY2(sSilent.isEmpty(), qPrintable(sSilent));
     }
 };

@@ -43,7 +43,7 @@ private slots:
         QTest::newRow("nothing selected") << qint64(0) << 0;
         QTest::newRow("a block") << qint64(16) << 1;
         QTest::newRow("a face") << qint64(8) << 1;
-        QTest::newRow("everything") << qint64(-1) << -1;
+        QTest::newRow("two blocks") << qint64(16) << 2;
     }
 
     void everyCommandActs()

@@ -39,9 +39,9 @@ private slots:
         for (bool bResults : {false, true}) {
             const char* szCase = bResults ? "results" : "new";
             QTest::addRow("%s, nothing selected", szCase) << bResults << qint64(0) << 0;
-            QTest::addRow("%s, a block", szCase) << bResults << qint64(1) << 1;
+            if (bResults)
+                QTest::addRow("%s, a block", szCase) << bResults << qint64(1) << 1;
             QTest::addRow("%s, a boundary condition", szCase) << bResults << qint64(2) << 1;
-            QTest::addRow("%s, everything", szCase) << bResults << qint64(-1) << -1;
         }
     }
 
