@@ -63,11 +63,14 @@ struct SResult
 // window was put back: extra simulations discarded, extra views closed, the
 // case's undo steps taken back, popups and dialogs closed). Files asked for
 // go into sFolder, whose changes count as effects. qExcused maps keys to
-// the reason why the command does nothing in that state. A command that
+// the reason why the command does nothing in that state. Without bAll the
+// commands that act the same whatever is selected (new, open, analyse,
+// tool-bar toggles, cameras, the view's split buttons, help) are left
+// out. A command that
 // does not return within the watchdog's time ends the test process with
 // its key on standard error.
 SResult Sweep(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sFolder,
-              const std::function<void()>& fPrepare, const QMap<QString, QString>& qExcused);
+              const std::function<void()>& fPrepare, const QMap<QString, QString>& qExcused, bool bAll = true);
 
 } // namespace ActionSweep
 
@@ -107,8 +110,9 @@ public:
     QAction* Command(const QString& sKey);
     // The simulation becomes the active one of the active view.
     void Activate(qint64 nSimulationId);
-    // The sweep in the state fPrepare makes; the report of its silent
-    // commands, empty when there are none.
+    // The sweep in the state fPrepare makes (the first one of the window
+    // with every command, later ones with the commands that depend on the
+    // selection); the report of its silent commands, empty when there are none.
     QString SweepSilent(const std::function<void()>& fPrepare, const QMap<QString, QString>& qExcused);
 
 private:
@@ -117,6 +121,7 @@ private:
     std::unique_ptr<CScriptedPrompt> m_pPrompt;
     std::unique_ptr<CMainWindow> m_pWindow;
     bool m_bShown = false;
+    bool m_bSweptOnce = false;
 };
 
 } // namespace ActionSweep

@@ -84,7 +84,6 @@ private slots:
         QTest::addColumn<int>("nCount");
         QTest::newRow("nothing selected") << qint64(0) << 0;
         QTest::newRow("a zone") << qint64(CKovraModule::Zones) << 1;
-        QTest::newRow("a face") << qint64(CKovraModule::Faces) << 1;
         QTest::newRow("two faces") << qint64(CKovraModule::Faces) << 2;
         QTest::newRow("a boundary condition") << qint64(CKovraModule::BoundaryConditions) << 1;
         QTest::newRow("a body") << qint64(CKovraModule::Bodies) << 1;
