@@ -116,7 +116,7 @@ const char* const s_aRepeatedNames[] = {"Browse.Scalar", "Browse.Vector", "Brows
 class CCollector
 {
 public:
-    explicit CCollector(CMainWindow& qWindow) : m_qWindow(qWindow)
+    explicit CCollector(CMainWindow& qWindow)
     {
         for (const char* sz : s_aRepeatedNames)
             if (QAction* p = qWindow.GetAction(sz))
@@ -190,7 +190,6 @@ private:
         m_qCommands.append({p, sPlace + (sName.isEmpty() ? Clean(p->text()) : sName), sPlace});
     }
 
-    CMainWindow& m_qWindow;
     QHash<QAction*, QString> m_qNames;
     QSet<QAction*> m_qSeen;
 };
