@@ -305,6 +305,11 @@ void CMainWindow::RegisterDockWidget(CDockWidget* pDock)
         if (pSelectables->metaObject()->indexOfSignal("SignalSelectableDoubleClicked(ISelectable*)") >= 0)
             connect(pSelectables, SIGNAL(SignalSelectableDoubleClicked(ISelectable*)), pDock,
                     SLOT(SlotSelectableDoubleClicked(ISelectable*)));
+        // A selection handed on as a whole ("Modify") opens the dock that
+        // edits it together.
+        if (pSelectables->metaObject()->indexOfSignal("SignalSelectableDoubleClicked(QVector<ISelectable*>)") >= 0)
+            connect(pSelectables, SIGNAL(SignalSelectableDoubleClicked(QVector<ISelectable*>)), pDock,
+                    SLOT(SlotSelectableDoubleClicked(QVector<ISelectable*>)));
     }
 }
 

@@ -403,6 +403,9 @@ private:
     void ApplyToSelectables(const std::function<QList<ISelectable*>()>& fTargets,
                             const std::function<void(ISelectable*, bool)>& fSet);
     void ApplyToSelection(const std::function<void(ISelectable*, bool)>& fSet);
+    // The status texts of a display command that has nothing to act on.
+    void SayNoSelection();
+    void SayNoScalarRange(const QList<ISelectable*>& qSelection);
     void ApplyAlpha(const QList<ISelectable*>& qTargets, int nOpacity, bool bChildren, bool bImmediate);
     QList<ISelectable*> SelectionOrAllOfActive() const;
     void FlipMirror(int nAxis);

@@ -46,15 +46,38 @@ IVariable* KnownVariable(qint64 nId)
     return nIndex >= 0 && nIndex < pManager->GetVariables().size() ? pManager->GetVariables()[nIndex] : nullptr;
 }
 
+// What a display command may change on its targets, to tell the user when
+// it changed nothing.
+QByteArray DisplaySignature(const QList<ISelectable*>& qTargets)
+{
+    QByteArray q;
+    for (const ISelectable* p : qTargets)
+        q += p->SaveDrawableStates() + (p->IsVisible(false) ? '1' : '0');
+    return q;
+}
+
+// The status text of a display command that found nothing to change.
+QString UnchangedText()
+{
+    return CMainWindow::tr("Nothing changed: the selected items already show this, or cannot show it.");
+}
+
 } // namespace
+
+void CMainWindow::SayNoSelection()
+{
+    ShowStatusMessage(tr("No item is selected: select the items to apply this to first."));
+}
 
 // ------------------------------------------------------------ the selection procedure
 
 void CMainWindow::ApplyToSelectables(const std::function<QList<ISelectable*>()>& fTargets,
                                      const std::function<void(ISelectable*, bool)>& fSet)
 {
-    if (fTargets().isEmpty())
+    if (fTargets().isEmpty()) {
+        SayNoSelection();
         return;
+    }
     CWaitCursor qCursor;
     // Read again: the events processed for the cursor may have changed it.
     const QList<ISelectable*> qTargets = fTargets();
@@ -64,11 +87,14 @@ void CMainWindow::ApplyToSelectables(const std::function<QList<ISelectable*>()>&
     if (pSimulation)
         pSimulation->startAction();
     const bool bChildren = m_pApplyToChildrenAction && m_pApplyToChildrenAction->isChecked();
+    const QByteArray qBefore = DisplaySignature(qTargets);
     for (ISelectable* pSelectable : qTargets)
         fSet(pSelectable, bChildren);
     RedrawViewers(GetActiveViewerId(), true, true);
     if (pSimulation)
         pSimulation->endAction(false);
+    if (DisplaySignature(qTargets) == qBefore)
+        ShowStatusMessage(UnchangedText());
 }
 
 void CMainWindow::ApplyToSelection(const std::function<void(ISelectable*, bool)>& fSet)
@@ -211,8 +237,10 @@ void CMainWindow::SlotMirrorOffsetChanged()
 void CMainWindow::ChooseColour(QColor& qLast, const QString& sTitle,
                                void (ISelectable::*pSetter)(const QColor&, bool))
 {
-    if (GetSelectedSelectables().isEmpty())
+    if (GetSelectedSelectables().isEmpty()) {
+        SayNoSelection();
         return;
+    }
     QColor qColor = qLast;
     if (!UserPrompt()->GetColor(sTitle, qColor))
         return;
@@ -233,8 +261,10 @@ void CMainWindow::SlotShadedColor()
 void CMainWindow::SlotLineThickness()
 {
     const QList<ISelectable*> qSelection = GetSelectedSelectables();
-    if (qSelection.isEmpty())
+    if (qSelection.isEmpty()) {
+        SayNoSelection();
         return;
+    }
     double dThickness = qSelection.first()->GetLineThickness();
     if (dThickness == -1.0)
         dThickness = double(float(CPreferences::Instance().GetDouble("Display.LineThickness", 2.0)));
@@ -246,8 +276,10 @@ void CMainWindow::SlotLineThickness()
 void CMainWindow::SlotRainbowColor()
 {
     const qint64 nViewId = GetActiveViewerId();
-    if (nViewId == -1 || GetSelectedSelectables().isEmpty())
+    if (nViewId == -1 || GetSelectedSelectables().isEmpty()) {
+        SayNoSelection();
         return;
+    }
     CWaitCursor qCursor;
     const QList<ISelectable*> qSelection = GetSelectedSelectables();
     if (qSelection.isEmpty())
@@ -258,6 +290,7 @@ void CMainWindow::SlotRainbowColor()
     SColormap sRainbow;
     sRainbow.m_nIndex = qint32(CPreferences::Instance().GetInt("Display.DefaultColormap", 17));
     sRainbow.SetRange(0.0, 1.0);
+    const QByteArray qBefore = DisplaySignature(qSelection);
     const int n = qSelection.size();
     for (int i = 0; i < n; ++i) {
         const QColor qColor = sRainbow.GetColor(double(i) / double(n));
@@ -267,6 +300,8 @@ void CMainWindow::SlotRainbowColor()
     RedrawViewers(nViewId, true, true);
     if (pSimulation)
         pSimulation->endAction(false);
+    if (DisplaySignature(qSelection) == qBefore)
+        ShowStatusMessage(UnchangedText());
 }
 
 // ------------------------------------------------------------ colormaps
@@ -327,8 +362,10 @@ void CMainWindow::SlotLocalRange()
         return;
     const QList<ISelectable*> qSelection = GetSelectedSelectables();
     const QPair<double, double> qRange = CSelectableManager::Instance()->GetScalarRange(qSelection, true);
-    if (qRange.first > qRange.second)
+    if (qRange.first > qRange.second) {
+        SayNoScalarRange(qSelection);
         return;
+    }
     const bool bChildren = m_pApplyToChildrenAction->isChecked();
     pSimulation->startAction();
     for (ISelectable* p : qSelection)
@@ -346,8 +383,10 @@ void CMainWindow::SlotGlobalRange()
     const QList<ISelectable*> qSelection = GetSelectedSelectables();
     const QPair<double, double> qRange =
         CSelectableManager::Instance()->GetVariableRange(nViewId, pSimulation->GetId(), qSelection);
-    if (qRange.first > qRange.second)
+    if (qRange.first > qRange.second) {
+        SayNoScalarRange(qSelection);
         return;
+    }
     const bool bChildren = m_pApplyToChildrenAction->isChecked();
     pSimulation->startAction();
     for (ISelectable* p : qSelection)
@@ -371,10 +410,28 @@ void CMainWindow::SlotBindLocalRange(bool bBind)
 
 void CMainWindow::SlotToggleColormapLegend()
 {
-    for (ISelectable* p : GetSelectedSelectables())
-        if (CAnnotationColormap* pLegend = p->GetAnnotationColormap())
+    const QList<ISelectable*> qSelection = GetSelectedSelectables();
+    if (qSelection.isEmpty()) {
+        SayNoSelection();
+        return;
+    }
+    bool bToggled = false;
+    for (ISelectable* p : qSelection)
+        if (CAnnotationColormap* pLegend = p->GetAnnotationColormap()) {
             pLegend->m_bVisible = !pLegend->m_bVisible;
+            bToggled = true;
+        }
+    if (!bToggled)
+        ShowStatusMessage(tr("The selected items show no colormap legend."));
     RedrawViewers(GetActiveViewerId(), true, true);
+}
+
+void CMainWindow::SayNoScalarRange(const QList<ISelectable*>& qSelection)
+{
+    if (qSelection.isEmpty())
+        SayNoSelection();
+    else
+        ShowStatusMessage(tr("The selected items show no scalar variable: there is no range to set."));
 }
 
 // ------------------------------------------------------------ variables

@@ -70,13 +70,20 @@ void CMainWindow::SlotDelete()
 
 void CMainWindow::SlotResetTransform()
 {
+    ISimulation* pActive = GetActiveSimulation();
+    const int nSteps = pActive ? pActive->GetUndoCount() : 0;
     RunUndoableOnActive(
         [this](ISimulation* pSimulation, qint64 nViewId) {
             pSimulation->SetItemsTransform(GetSelectedSelectables(nViewId, pSimulation->GetId()), STransform(), false);
         },
         true);
-    if (ISimulation* pSimulation = GetActiveSimulation())
+    if (ISimulation* pSimulation = GetActiveSimulation()) {
         pSimulation->UpdateViews();
+        // A reset that changed nothing is one step fewer on the undo stack.
+        if (pSimulation == pActive && pSimulation->IsUndoEnabled() && nSteps < ISimulation::MaxUndoCount &&
+            pSimulation->GetUndoCount() == nSteps)
+            ShowStatusMessage(tr("The selected items have no transform to reset."));
+    }
 }
 
 
@@ -88,8 +95,13 @@ void CMainWindow::SlotSelectAdjacent()
     if (!pSimulation)
         return;
     CWaitCursor qCursor;
-    if ((pSimulation = GetActiveSimulation()))
-        pSimulation->SelectAdjacent(GetActiveViewerId());
+    if (!(pSimulation = GetActiveSimulation()))
+        return;
+    const QList<ISelectable*> qBefore = GetSelectedSelectables();
+    pSimulation->SelectAdjacent(GetActiveViewerId());
+    if (GetSelectedSelectables() == qBefore)
+        ShowStatusMessage(qBefore.isEmpty() ? tr("No item is selected: select the items to grow from first.")
+                                            : tr("No adjacent items to add to the selection."));
 }
 
 void CMainWindow::SlotSelectAll()

@@ -476,6 +476,10 @@ void CMainWindow::SlotZoomToFit()
 
 void CMainWindow::SlotZoomToSelection()
 {
+    if (GetSelectedSelectables().isEmpty()) {
+        SayNoSelection();
+        return;
+    }
     SendCameraOperation(CameraFitSelection, SCameraOperator());
 }
 
@@ -527,6 +531,7 @@ void CMainWindow::SlotSaveCamera()
         return;
     m_qSavedCameras[nSlot] = pViewer->GetCameraOperator();
     m_qLoadCameraActions[nSlot]->setEnabled(true);
+    ShowStatusMessage(tr("Camera position %1 saved.").arg(nSlot + 1));
 }
 
 void CMainWindow::SlotLoadCamera()

@@ -44,6 +44,13 @@ void CModuleInterface::ImportAnalyzeDisplay()
 {
     const qint64 nSimulationId = GetActiveSimulationId();
     ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+    if (!pSimulation)
+        return;
+    if (CDisplayStateFile::CollectFiles(pSimulation->GetString("Directory", QString())).isEmpty()) {
+        UserPrompt()->Information(TrModuleData("Import Analyze Display"),
+                                  TrModuleData("No display files were found in the folder of this simulation."));
+        return;
+    }
     bool bRefresh = false;
     // The file loaded last is offered on top even when it is found nowhere
     // now; reading it then says what went wrong.

@@ -73,6 +73,11 @@ void CKovraSimulation::CreateBCs(qint64 nViewId, qint64 nBCType)
     }
     const QVector<TKovraZoneFace> qPairs =
         KovraSelectedZoneFaces(this, nViewId, GetDataDefaultFace(CPreferences::Instance()));
+    if (qPairs.isEmpty()) {
+        CWidgetManager::Instance()->ShowStatusMessage(QCoreApplication::translate(
+            "CKovraSimulation", "No zone face is selected: select the faces to define the condition on."));
+        return;
+    }
     CSelectableManager* pManager = CSelectableManager::Instance();
 
     // Each zone of a link group gets the condition once per face, however

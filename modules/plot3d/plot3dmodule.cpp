@@ -358,14 +358,17 @@ void CPlot3DModule::SlotImportAnalyzeDisp()
     if (!pSimulation)
         return;
     const QString sDirectory = pSimulation->GetString("Directory", QString());
-    if (sDirectory.isEmpty())
-        return;
     QStringList qPaths;
-    QDirIterator qIterator(sDirectory, {"*.disp"}, QDir::Files, QDirIterator::Subdirectories);
-    while (qIterator.hasNext())
-        qPaths << qIterator.next();
-    if (qPaths.isEmpty())
+    if (!sDirectory.isEmpty()) {
+        QDirIterator qIterator(sDirectory, {"*.disp"}, QDir::Files, QDirIterator::Subdirectories);
+        while (qIterator.hasNext())
+            qPaths << qIterator.next();
+    }
+    if (qPaths.isEmpty()) {
+        UserPrompt()->Information(tr("Import Analyze Display"),
+                                  tr("No display files were found in the folder of this simulation."));
         return;
+    }
     std::sort(qPaths.begin(), qPaths.end(), std::greater<QString>());
     QStringList qNames;
     for (const QString& s : qPaths)

@@ -416,13 +416,21 @@ void COpenGLDrawer::FitScene(bool bSelectedOnly)
     UpdateStaleGeometry();
     DVector3D dMin, dMax;
     GetSceneBounds(dMin, dMax, bSelectedOnly);
+    if (bSelectedOnly && !(dMin.x <= dMax.x && dMin.y <= dMax.y && dMin.z <= dMax.z)) {
+        ShowStatus(tr("The selection has no drawn extent to zoom to."));
+        return;
+    }
     // A small margin, so that the outermost lines stay inside the view.
     if (dMin.x <= dMax.x && dMin.y <= dMax.y) {
         const double dMarginX = (dMax.x - dMin.x) * FitMargin, dMarginY = (dMax.y - dMin.y) * FitMargin;
         dMin = DVector3D(dMin.x - dMarginX, dMin.y - dMarginY, dMin.z);
         dMax = DVector3D(dMax.x + dMarginX, dMax.y + dMarginY, dMax.z);
     }
+    const QMatrix4x4 qView = GetViewMatrix();
+    const QMatrix4x4 qProjection = GetProjectionMatrix();
     FitBox(dMin, dMax);
+    if (bSelectedOnly && GetViewMatrix() == qView && GetProjectionMatrix() == qProjection)
+        ShowStatus(tr("The view already shows the selection fitted."));
 }
 
 void COpenGLDrawer::FitAll()

@@ -395,12 +395,13 @@ private slots:
         QCOMPARE(qModule.m_qReloads.size(), 1);
         QCOMPARE(s.Simulation()->GetDisplayFileName(), qFiles[1]);
 
-        // Without a folder no dialog is shown.
+        // Without a folder no list is shown: the user is told why.
         qShown.clear();
         s.Simulation()->SetString("Directory", QString(), QString());
         qModule.SlotImportAnalyzeDisp();
         QVERIFY(qShown.isEmpty());
-        QVERIFY(qPrompt.m_qMessages.isEmpty());
+        QCOMPARE(qPrompt.m_qMessages,
+                 QStringList{"I:Import Analyze Display:No display files were found in the folder of this simulation."});
         CWidgetManager::Instance()->CloseAll(false);
     }
 };
