@@ -4,7 +4,7 @@
 # runs tests there the way CI does. Any report fails the test that caused it.
 # Without arguments it compiles and runs only the sanitizer subset: the data
 # layer (core, grid, solution, remote, with their readers), the selectables,
-# the docks, the main window and the module tests; the whole suite under the
+# the docks, the main window and some module tests; the whole suite under the
 # sanitizers takes too long for CI. Arguments go to ctest instead, over the
 # whole suite compiled, e.g.:
 #
@@ -18,11 +18,12 @@ build="${ORVIK_SANITIZE_BUILD_DIR:-$here/build-sanitize}"
 # mainwindow/views is left out: it makes the GL driver compile many shaders,
 # and through the sanitizers' allocator that alone takes longer than a test
 # may run.
-# The module tests join it: they build whole simulations and follow items,
-# zones and runs deleted under them.
+# Of the module tests it takes the readers of the Kovra and PLOT3D files and
+# the Kovra docks that follow items and zones deleted under them; all module
+# tests would add about ten minutes on two cores, beyond CI's budget.
 if [ $# -eq 0 ]; then
-  export ORVIK_TEST_FILTER='^(core|grid|solution|remote|docks|mainwindow|render/selectable|modules)/'
-  export ORVIK_TEST_EXCLUDE='^(mainwindow/views|modules/grusk/gruskmodule|modules/kovra/(kovramoduleexports|kovramodulefiles|rundialogs)|modules/tirsa/tirsaendtoend)$'
+  export ORVIK_TEST_FILTER='^((core|grid|solution|remote|docks|mainwindow|render/selectable|modules/kovra/formats|modules/plot3d)/|modules/kovra/(forcingdatadock|possibleforceoverlapdock|solverdatadock)$)'
+  export ORVIK_TEST_EXCLUDE='^mainwindow/views$'
 else
   export ORVIK_TEST_FILTER='' ORVIK_TEST_EXCLUDE=''
 fi
