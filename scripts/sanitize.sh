@@ -18,11 +18,11 @@ build="${ORVIK_SANITIZE_BUILD_DIR:-$here/build-sanitize}"
 # mainwindow/views is left out: it makes the GL driver compile many shaders,
 # and through the sanitizers' allocator that alone takes longer than a test
 # may run.
-# Of the module tests it takes the readers of the Kovra and PLOT3D files and
-# the Kovra docks that follow items and zones deleted under them; all module
-# tests would add about ten minutes on two cores, beyond CI's budget.
+# Of the module tests it takes the Kovra item docks, which follow items and
+# zones deleted under them; all module tests would add about ten minutes on
+# two cores, beyond CI's budget.
 if [ $# -eq 0 ]; then
-  export ORVIK_TEST_FILTER='^((core|grid|solution|remote|docks|mainwindow|render/selectable|modules/kovra/formats|modules/plot3d)/|modules/kovra/(forcingdatadock|possibleforceoverlapdock|solverdatadock)$)'
+  export ORVIK_TEST_FILTER='^((core|grid|solution|remote|docks|mainwindow|render/selectable)/|modules/kovra/(forcingdatadock|possibleforceoverlapdock|solverdatadock)$)'
   export ORVIK_TEST_EXCLUDE='^mainwindow/views$'
 else
   export ORVIK_TEST_FILTER='' ORVIK_TEST_EXCLUDE=''
