@@ -1,20 +1,42 @@
 // Feeds arbitrary bytes to the analysis loads: the first two bytes give the
 // length of the filter bytes, the rest are the item bytes. One test filter
 // and one test item are registered before each load, and the test kinds can
-// be made from records over the one simulation of analysisservices_fuzz.cpp.
+// be made from records over the one open simulation: id 1 in view 1,
+// identity "sim", with the item 1.
 // Whatever the bytes, the loads must neither crash nor allocate what a count
 // claims, and every data source left must draw from a registered filter.
+#include "core/item.h"
+#include "simulation/simulationmanager.h"
 #include "tests/support/testanalysis.h"
+#include "tests/support/testsimulation.h"
 
 #include <QCoreApplication>
 
 #include <cstdint>
 #include <cstdlib>
 
+namespace {
+
+class CFuzzSimulation : public CTestSimulation
+{
+public:
+    QByteArray GetIdentity() const override { return "sim"; }
+    bool MatchesIdentity(const QByteArray& q) const override { return q == GetIdentity(); }
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 {
     static QCoreApplication s_qApplication(*pArgc, *pArgv);
     static CTestAnalysisKinds s_qKinds;
+    auto* pSimulation = new CFuzzSimulation;
+    pSimulation->SetName("Fuzz");
+    if (CSimulationManager::Instance()->AddSimulation(pSimulation, 1) != 1)
+        std::abort();
+    auto* pItem = new CItem;
+    pItem->SetType(0);
+    pSimulation->AddItem(pItem, 1);
     return 0;
 }
 

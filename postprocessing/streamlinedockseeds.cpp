@@ -446,6 +446,9 @@ bool CStreamlineDataDock::eventFilter(QObject* pWatched, QEvent* pEvent)
         }
         return false;
     }
+    // Mouse events that none of the cases above took end here.
+    if (eType != QEvent::KeyPress)
+        return false;
     auto* pKey = static_cast<QKeyEvent*>(pEvent);
     if ((pKey->key() == Qt::Key_Backspace || pKey->key() == Qt::Key_Delete) && isVisible()
         && !SelectedSeedRows().isEmpty() && !qobject_cast<QLineEdit*>(pFocus)

@@ -12,7 +12,7 @@ PACKAGES=(
   gnome-keyring dbus-x11 libsecret-tools
   xvfb xauth libgl1-mesa-dri mesa-utils xdotool
   openssh-server openssh-client
-  libbenchmark-dev clang libclang-rt-14-dev gfortran python3
+  libbenchmark-dev clang libclang-rt-14-dev lld gfortran python3
   python3-matplotlib python3-pil python3-shapely
   python3-vtk9 libvtk9-dev
 )

@@ -1,28 +1,40 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Orvik with its tests and runs the whole
 # suite under a virtual X server, inside a private D-Bus session with an
-# unlocked credential store; then builds the tests again with the sanitizers
-# and runs their subset (scripts/sanitize.sh; ORVIK_SANITIZE_SUITE=0 skips
-# it). Then runs each fuzz target for a bounded time.
+# unlocked credential store; then builds the library and the sanitizer subset
+# of the tests again with the sanitizers and runs them (scripts/sanitize.sh;
+# ORVIK_SANITIZE_SUITE=0 skips it). Last it runs each fuzz target, built in
+# that same instrumented folder, for a bounded time.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 start=$(date +%s)
+stage=$start
+# Each stage's time and the time so far.
+lap() {
+  local now; now=$(date +%s)
+  echo "$1 finished after $(( now - stage )) s ($(( now - start )) s in all)"
+  stage=$now
+}
 bash "$here/scripts/install-deps.sh"
+lap "Packages"
 # The data layer includes nothing above it; checked before anything is built.
 bash "$here/scripts/check-layers.sh" --self-test
 bash "$here/scripts/check-layers.sh"
 bash "$here/scripts/build.sh"
-echo "Build finished after $(( $(date +%s) - start )) s"
+lap "Build"
 
 bash "$here/scripts/run-suite.sh" "${ORVIK_BUILD_DIR:-$here/build}"
-echo "Tests finished after $(( $(date +%s) - start )) s"
+lap "Tests"
 
 # The sanitizer subset, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer; ORVIK_SANITIZE_SUITE=0 leaves it out.
+# A failure there still lets the fuzz targets run; the command fails at the end.
+failed=0
 if [ "${ORVIK_SANITIZE_SUITE:-1}" != 0 ]; then
-  bash "$here/scripts/sanitize.sh"
-  echo "Sanitizer suite finished after $(( $(date +%s) - start )) s"
+  bash "$here/scripts/sanitize.sh" || failed=1
+  lap "Sanitizer build and subset"
 fi
 
-bash "$here/scripts/fuzz.sh"
-echo "All finished after $(( $(date +%s) - start )) s"
+bash "$here/scripts/fuzz.sh" || failed=1
+lap "Fuzzing"
+exit $failed

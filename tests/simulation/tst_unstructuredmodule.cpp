@@ -136,7 +136,12 @@ private slots:
         m_pPrompt.reset();
     }
 
-    void cleanupTestCase() { m_pWindow.reset(); }
+    void cleanupTestCase()
+    {
+        m_pWindow.reset();
+        CModuleInterface::GetModuleList().removeAll(m_pModule);
+        delete m_pModule;
+    }
 
     // Without a main window: a camera block read at open goes back into the
     // file unchanged; a simulation never opened gets the default camera.

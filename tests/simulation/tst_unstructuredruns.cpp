@@ -127,7 +127,12 @@ private slots:
         m_pPrompt.reset();
     }
 
-    void cleanupTestCase() { m_pWindow.reset(); }
+    void cleanupTestCase()
+    {
+        m_pWindow.reset();
+        CModuleInterface::GetModuleList().removeAll(m_pModule);
+        delete m_pModule;
+    }
 
     // "Stop Run (save data)" writes "stop" into the run's instruction file,
     // the solver saves and ends, and the start action comes back.

@@ -12,6 +12,7 @@
 #include "simulation/unstructuredmodule.h"
 
 #include <QDockWidget>
+#include <QPointer>
 #include <QStringList>
 
 class CUnsTestSimulation : public ISimulation
@@ -58,6 +59,13 @@ class CUnsTestModule : public CUnstructuredModule
 {
 public:
     CUnsTestModule() : CUnstructuredModule(int(CUnsTestSimulation::ModuleId), "UnsTest") {}
+    // The window takes only its own dock class; the stand-in dock goes with
+    // the module (which a test deletes while the application stands).
+    ~CUnsTestModule() override
+    {
+        for (const QPointer<QDockWidget>& p : m_qOwnDocks)
+            delete p.data();
+    }
 
     static CUnsTestSimulation* Of(ISimulation* p) { return dynamic_cast<CUnsTestSimulation*>(p); }
 
@@ -82,6 +90,7 @@ public:
     // Time levels the reload hooks add.
     int m_nReloadTimes = 0;
     QStringList m_qCalls;
+    QVector<QPointer<QDockWidget>> m_qOwnDocks;
 
 protected:
     ISimulation* NewSimulation() override { return new CUnsTestSimulation; }
@@ -105,6 +114,7 @@ protected:
     {
         m_qCalls << "docks";
         m_qDocks << new QDockWidget("UnsTest Dock");
+        m_qOwnDocks << m_qDocks.last();
     }
     bool ShowRunDialog(qint64 nSimulationId) override
     {

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QDockWidget>
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -31,7 +32,13 @@ class CRecordingGruskPanels : public IGruskPanels
 {
 public:
     CRecordingGruskPanels() { SetGruskPanels(this); }
-    ~CRecordingGruskPanels() override { SetGruskPanels(nullptr); }
+    // The window takes only its own dock class; the stand-in docks are freed here.
+    ~CRecordingGruskPanels() override
+    {
+        SetGruskPanels(nullptr);
+        for (const QPointer<QDockWidget>& p : m_qDocks)
+            delete p.data();
+    }
 
     SGruskDocks CreateDocks() override
     {
@@ -40,6 +47,7 @@ public:
         s.pBlockDock = new QDockWidget("Grusk Block");
         s.pBCDock = new QDockWidget("Grusk BC");
         s.pSolverDock = new QDockWidget("Grusk Solver");
+        m_qDocks << s.pBlockDock << s.pBCDock << s.pSolverDock;
         return s;
     }
     QDialog* NewRunDialog(qint64 nSimulationId) override
@@ -58,6 +66,7 @@ public:
 
     bool m_bHasRunDialog = true;
     QStringList m_qCalls;
+    QVector<QPointer<QDockWidget>> m_qDocks;
 };
 
 class CTestGruskModule : public CGruskModule

@@ -107,6 +107,8 @@ private slots:
     void cleanup()
     {
         Manager()->DiscardSimulation(m_nSimulation);
+        // The simulation's process goes by deferred deletion.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         CKovraModule::SetSplitInputFile(true);
         QDir(m_qDir.path()).removeRecursively();
         QDir().mkpath(m_qDir.path());

@@ -225,6 +225,8 @@ private slots:
             m_pSimulation->KillRun();
         WaitForEnd();
         Manager()->DiscardSimulation(m_nSimulation);
+        // The processes of the simulations discarded go by deferred deletion.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QDir(Path("case")).removeRecursively();
         QDir(Path("sweep")).removeRecursively();
         QFile::remove(Path("record"));

@@ -893,11 +893,12 @@ bool EmitWithDefaults(QObject* pObject, const QMetaMethod& qSignal)
         const int nType = qSignal.parameterType(i);
         if (nType == QMetaType::UnknownType)
             return false;
-        std::shared_ptr<void> pValue(QMetaType::create(nType), [nType](void* p) { QMetaType::destroy(nType, p); });
-        if (!pValue)
+        // A value-initialised value (QMetaType::create leaves a bool unset).
+        auto pValue = std::make_shared<QVariant>(nType, nullptr);
+        if (!pValue->isValid())
             return false;
         qValues << pValue;
-        aArguments[i] = QGenericArgument(qTypes[i].constData(), pValue.get());
+        aArguments[i] = QGenericArgument(qTypes[i].constData(), pValue->constData());
     }
     return qSignal.invoke(pObject, Qt::DirectConnection, aArguments[0], aArguments[1], aArguments[2], aArguments[3],
                           aArguments[4], aArguments[5], aArguments[6], aArguments[7], aArguments[8], aArguments[9]);
