@@ -31,14 +31,33 @@ FileSave_e SaveWholeFile(const QString& sPath, const QByteArray& qBytes, QString
     QSaveFile qFile(sPath);
     if (!qFile.open(QIODevice::WriteOnly))
         return Fail(FileSave_e::OpenFailed, qFile.errorString());
-    if (qFile.write(qBytes) != qBytes.size() || !qFile.flush()) {
+    if (qFile.write(qBytes) != qBytes.size()) {
         const QString sReason = qFile.errorString();
         qFile.cancelWriting();
         return Fail(FileSave_e::WriteFailed, sReason);
     }
-    if (!qFile.commit())
-        return Fail(FileSave_e::WriteFailed, qFile.errorString());
-    return FileSave_e::Saved;
+    return CommitSaveFile(qFile, pError) ? FileSave_e::Saved : FileSave_e::WriteFailed;
+}
+
+bool CommitSaveFile(QSaveFile& qFile, QString* pError)
+{
+    if (!qFile.isOpen()) {
+        if (pError)
+            *pError = qFile.errorString();
+        return false;
+    }
+    if (!qFile.flush() || qFile.error() != QFileDevice::NoError) {
+        if (pError)
+            *pError = qFile.errorString();
+        qFile.cancelWriting();
+        return false;
+    }
+    if (!qFile.commit()) {
+        if (pError)
+            *pError = qFile.errorString();
+        return false;
+    }
+    return true;
 }
 
 bool SaveFileBytes(const QString& sPath, const QByteArray& qBytes)
