@@ -4,6 +4,20 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// The system's reason for a failed write or flush: this Qt often reports a
+// failed flush of a save file only as "Unknown error".
+QString WriteFailureReason(const QFileDevice& qFile, int nErrno)
+{
+    return nErrno != 0 ? QString::fromLocal8Bit(std::strerror(nErrno)) : qFile.errorString();
+}
+
+} // namespace
+
 FileSave_e SaveWholeFile(const QString& sPath, const QByteArray& qBytes, QString* pError)
 {
     auto Fail = [pError](FileSave_e eResult, const QString& sReason) {
@@ -31,14 +45,35 @@ FileSave_e SaveWholeFile(const QString& sPath, const QByteArray& qBytes, QString
     QSaveFile qFile(sPath);
     if (!qFile.open(QIODevice::WriteOnly))
         return Fail(FileSave_e::OpenFailed, qFile.errorString());
-    if (qFile.write(qBytes) != qBytes.size() || !qFile.flush()) {
-        const QString sReason = qFile.errorString();
+    errno = 0;
+    if (qFile.write(qBytes) != qBytes.size()) {
+        const QString sReason = WriteFailureReason(qFile, errno);
         qFile.cancelWriting();
         return Fail(FileSave_e::WriteFailed, sReason);
     }
-    if (!qFile.commit())
-        return Fail(FileSave_e::WriteFailed, qFile.errorString());
-    return FileSave_e::Saved;
+    return CommitSaveFile(qFile, pError) ? FileSave_e::Saved : FileSave_e::WriteFailed;
+}
+
+bool CommitSaveFile(QSaveFile& qFile, QString* pError)
+{
+    if (!qFile.isOpen()) {
+        if (pError)
+            *pError = qFile.errorString();
+        return false;
+    }
+    errno = 0;
+    if (!qFile.flush() || qFile.error() != QFileDevice::NoError) {
+        if (pError)
+            *pError = WriteFailureReason(qFile, errno);
+        qFile.cancelWriting();
+        return false;
+    }
+    if (!qFile.commit()) {
+        if (pError)
+            *pError = qFile.errorString();
+        return false;
+    }
+    return true;
 }
 
 bool SaveFileBytes(const QString& sPath, const QByteArray& qBytes)

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QSaveFile;
+
 enum class FileSave_e { Saved, OpenFailed, WriteFailed };
 
 // Writes the bytes as the whole file. A regular file (or a new one) is
@@ -19,3 +21,10 @@ FileSave_e SaveWholeFile(const QString& sPath, const QByteArray& qBytes, QString
 // False when the file could not be opened, written completely or put in
 // place; an existing file of that name is then unchanged.
 bool SaveFileBytes(const QString& sPath, const QByteArray& qBytes);
+
+// Finishes a save file written piece by piece: flushes it, and only when the
+// flush succeeded commits it (this Qt's commit does not see an error of its
+// own final flush and would rename a cut file into place). On any failure
+// the writing is cancelled, so the earlier file stays whole, and pError,
+// when given, receives the reason.
+bool CommitSaveFile(QSaveFile& qFile, QString* pError = nullptr);

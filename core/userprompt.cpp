@@ -1,5 +1,7 @@
 #include "core/userprompt.h"
 
+#include "core/modaldialog.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
@@ -195,6 +197,12 @@ CWidgetPrompt g_qDefaultPrompt;
 std::atomic<IUserPrompt*> g_pPrompt{nullptr};
 
 } // namespace
+
+int RunModalDialog(QDialog& qDialog)
+{
+    const int nResult = UserPrompt()->RunDialog(qDialog);
+    return nResult == QDialog::Accepted ? nResult : int(QDialog::Rejected);
+}
 
 IUserPrompt* UserPrompt()
 {

@@ -1,6 +1,7 @@
 #include "docks/listdialog.h"
 
 #include "core/preferences.h"
+#include "core/modaldialog.h"
 #include "core/userprompt.h"
 #include "grid/gridfiletype.h"
 
@@ -32,7 +33,7 @@ void CListDialog::SetRunHook(const RunHook& fHook)
 
 int CListDialog::Run()
 {
-    return ListDialogRunHook() ? ListDialogRunHook()(*this) : exec();
+    return ListDialogRunHook() ? ListDialogRunHook()(*this) : RunModalDialog(*this);
 }
 
 CListDialog::CListDialog(QWidget* pParent)

@@ -1,8 +1,9 @@
 #pragma once
 // A modal chooser of rows of a short table (display files, zones, blocks of
 // a grid file ...). The opener configures it, runs it with Run() and reads
-// the chosen rows from m_qSelectedRowList. Run() can be answered by a test
-// through SetRunHook instead of a nested event loop.
+// the chosen rows from m_qSelectedRowList. Run() goes through the prompt
+// layer, so a scripted prompt answers it and batch mode cancels it; a test
+// can also answer every list dialog through SetRunHook.
 
 #include "core/geometry.h"
 

@@ -1,5 +1,6 @@
 #include "docks/multiplerenamingdialog.h"
 
+#include "core/modaldialog.h"
 #include "core/userprompt.h"
 #include "ui_multiplerenamingdialog.h"
 
@@ -24,7 +25,7 @@ void CMultipleRenamingDialog::SetRunner(const SRunner& fRunner)
 
 int CMultipleRenamingDialog::Run()
 {
-    return s_fRunner ? s_fRunner(*this) : exec();
+    return s_fRunner ? s_fRunner(*this) : RunModalDialog(*this);
 }
 
 bool CMultipleRenamingDialog::EditNames(const QString& sTitle, const QString& sHeadline, QStringList& qNames)

@@ -26,7 +26,7 @@ public:
     QStringList GetNames() const { return m_qNames; }
 
     // Runs the dialog modally and returns its result (QDialog::Accepted or
-    // Rejected). Tests install a runner that plays the user instead of exec().
+    // Rejected). Tests install a runner that plays the user instead of the prompt layer.
     int Run();
     typedef std::function<int(CMultipleRenamingDialog&)> SRunner;
     static void SetRunner(const SRunner& fRunner);

@@ -1,6 +1,7 @@
 #include "grid/savegridtask.h"
 
 #include "core/debuglog.h"
+#include "core/savefile.h"
 #include "grid/grid.h"
 #include "grid/gridfiletype.h"
 
@@ -207,9 +208,8 @@ TaskStatus_e CSaveGridTask::Run()
     // The last bytes reach the file only here: a failed flush must not be
     // committed (the commit does not see it and would put a cut file in
     // place).
-    if (!qFile.flush())
-        return Fail();
-    if (!qFile.commit())
-        return Refuse(QString("Grid export: %1 could not be written: %2").arg(m_sFileName, qFile.errorString()));
+    QString sError;
+    if (!CommitSaveFile(qFile, &sError))
+        return Refuse(QString("Grid export: %1 could not be written: %2").arg(m_sFileName, sError));
     return TaskSucceeded;
 }

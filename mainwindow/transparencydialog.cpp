@@ -1,5 +1,7 @@
 #include "mainwindow/transparencydialog.h"
 
+#include "core/modaldialog.h"
+
 #include "ui_transparencydialog.h"
 
 namespace {
@@ -37,7 +39,7 @@ void CTransparencyDialog::SetRunHook(const RunHook& fHook)
 
 int CTransparencyDialog::Run()
 {
-    return TransparencyRunHook() ? TransparencyRunHook()(*this) : exec();
+    return TransparencyRunHook() ? TransparencyRunHook()(*this) : RunModalDialog(*this);
 }
 
 int CTransparencyDialog::GetTransparency() const

@@ -2,6 +2,7 @@
 
 #include "core/datapack.h"
 #include "core/preferences.h"
+#include "core/modaldialog.h"
 #include "core/userprompt.h"
 #include "remote/botanconnection.h"
 #include "ui_remotebrowser.h"
@@ -81,7 +82,7 @@ void CRemoteBrowser::SetRunHook(const RunHook& fHook)
 
 int CRemoteBrowser::Run()
 {
-    return RemoteBrowserRunHook() ? RemoteBrowserRunHook()(*this) : exec();
+    return RemoteBrowserRunHook() ? RemoteBrowserRunHook()(*this) : RunModalDialog(*this);
 }
 
 bool CRemoteBrowser::eventFilter(QObject* pWatched, QEvent* pEvent)

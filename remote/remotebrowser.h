@@ -65,7 +65,7 @@ public:
     QStringList GetForwardHistory() const;
 
     // Runs the dialog modally and returns QDialog::Accepted or Rejected.
-    // Tests install a hook that plays the user instead of exec().
+    // Tests install a hook that plays the user instead of the prompt layer.
     int Run();
     using RunHook = std::function<int(CRemoteBrowser&)>;
     static void SetRunHook(const RunHook& fHook);

@@ -1,6 +1,7 @@
 #include "remote/serverprocessdialog.h"
 
 #include "core/preferences.h"
+#include "core/modaldialog.h"
 #include "ui_serverprocessdialog.h"
 
 #include <QSpinBox>
@@ -43,7 +44,7 @@ void CServerProcessDialog::SetRunHook(const RunHook& fHook)
 
 int CServerProcessDialog::Run()
 {
-    return ServerProcessDialogRunHook() ? ServerProcessDialogRunHook()(*this) : exec();
+    return ServerProcessDialogRunHook() ? ServerProcessDialogRunHook()(*this) : RunModalDialog(*this);
 }
 
 void CServerProcessDialog::FillServerTable()

@@ -25,7 +25,7 @@ public:
     void SetProcessCounts(const QVector<qint64>& qServerIds, const QVector<qint64>& qCounts);
 
     // Runs the dialog modally and returns QDialog::Accepted or Rejected.
-    // Tests install a hook that plays the user instead of exec().
+    // Tests install a hook that plays the user instead of the prompt layer.
     int Run();
     using RunHook = std::function<int(CServerProcessDialog&)>;
     static void SetRunHook(const RunHook& fHook);

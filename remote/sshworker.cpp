@@ -1,5 +1,7 @@
 #include "remote/sshworker.h"
 
+#include "core/savefile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -654,12 +656,12 @@ QString CSshWorker::StepTransfer(STransfer& q, bool& bDone)
                 q.pIn.reset();
                 if (nClose != SSH_OK)
                     return SftpError("Cannot write remote file", sRemote);
-            } else if (!q.pOut->commit()) {
-                const QString sError = q.pOut->errorString();
-                q.pOut.reset();
-                return QString("Cannot write local file '%1': %2").arg(sLocal, sError);
             } else {
+                QString sError;
+                const bool bSaved = CommitSaveFile(*q.pOut, &sError);
                 q.pOut.reset();
+                if (!bSaved)
+                    return QString("Cannot write local file '%1': %2").arg(sLocal, sError);
             }
             ++q.nIndex;
             continue;

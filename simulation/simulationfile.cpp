@@ -1,6 +1,7 @@
 #include "simulation/simulationfile.h"
 
 #include "core/debuglog.h"
+#include "core/savefile.h"
 #include "core/userprompt.h"
 #include "core/waitcursor.h"
 #include "mainwindow/mainwindow.h"
@@ -170,10 +171,13 @@ bool CSimulationFile::Save(const QString& sPath, const QString& sModuleName, ISi
     }
     // Every step is checked: the save file alone misses a write error that
     // only shows when its buffer is flushed.
-    if (qFile.write(qBytes) != qBytes.size() || !qFile.flush() || !qFile.commit()) {
+    QString sError;
+    if (qFile.write(qBytes) != qBytes.size() || !CommitSaveFile(qFile, &sError)) {
+        if (sError.isEmpty())
+            sError = qFile.errorString();
         qFile.cancelWriting();
         pSimulation->SetFileName(sOldFileName);
-        UserPrompt()->Critical(TrFile(s_szSaveTitle), TrFile("Failed to write %1: %2").arg(sPath, qFile.errorString()));
+        UserPrompt()->Critical(TrFile(s_szSaveTitle), TrFile("Failed to write %1: %2").arg(sPath, sError));
         return false;
     }
     pSimulation->SetSavedState(sFrame.qSimulationBlock);

@@ -1,6 +1,7 @@
 #include "simulation/simulationmanager.h"
 
 #include "core/itemservices.h"
+#include "core/savefile.h"
 #include "core/userprompt.h"
 #include "mainwindow/itempanel.h"
 #include "remote/process.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -620,15 +620,13 @@ void CSimulationManager::CopyPendingDisplayFiles()
             continue;
         }
         QFile qSource(sSource);
-        QSaveFile qTarget(it.value().sTarget);
-        bool bDone = qSource.open(QIODevice::ReadOnly) && qTarget.open(QIODevice::WriteOnly);
+        bool bDone = qSource.open(QIODevice::ReadOnly);
         if (bDone) {
             const QByteArray qBytes = qSource.readAll();
-            bDone = qSource.error() == QFileDevice::NoError && qTarget.write(qBytes) == qBytes.size();
+            bDone = qSource.error() == QFileDevice::NoError &&
+                    SaveWholeFile(it.value().sTarget, qBytes) == FileSave_e::Saved;
         }
-        bDone = bDone && qTarget.commit();
         if (!bDone) {
-            qTarget.cancelWriting();
             UserPrompt()->Warning(sTitle, tr("The display file of '%1' could not be saved as %2.")
                                               .arg(it.value().sName, it.value().sTarget));
         }

@@ -4,6 +4,7 @@
 // following the solver's process state.
 #include "simulation/unstructuredmodule.h"
 
+#include "core/savefile.h"
 #include "core/userprompt.h"
 #include "mainwindow/widgetmanager.h"
 #include "remote/botanconnection.h"
@@ -12,8 +13,6 @@
 #include "simulation/simulationmanager.h"
 
 #include <QCursor>
-#include <QSaveFile>
-#include <QTextStream>
 
 #include <memory>
 
@@ -77,15 +76,7 @@ void CUnstructuredModule::WriteLocalInstruction(const QString& sPath, const QStr
 {
     // Written beside the target and renamed into place, so the solver never
     // reads a half-written instruction.
-    QSaveFile qFile(sPath);
-    bool bWritten = qFile.open(QIODevice::WriteOnly);
-    if (bWritten) {
-        QTextStream qStream(&qFile);
-        qStream << sText;
-        qStream.flush();
-        bWritten = qStream.status() == QTextStream::Ok && qFile.commit();
-    }
-    if (!bWritten)
+    if (SaveWholeFile(sPath, sText.toUtf8()) != FileSave_e::Saved)
         UserPrompt()->Critical(tr("Error"), tr("Failed to open instruction file for writing (%1)").arg(sPath));
 }
 

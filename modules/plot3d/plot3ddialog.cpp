@@ -2,6 +2,7 @@
 
 #include "core/checkeddecode.h"
 #include "core/preferences.h"
+#include "core/modaldialog.h"
 #include "core/userprompt.h"
 #include "docks/listdialog.h"
 #include "grid/plot3dfileset.h"
@@ -62,7 +63,7 @@ void CPlot3DDialog::SetRunHook(const RunHook& fHook)
 
 int CPlot3DDialog::Run()
 {
-    return Plot3DDialogRunHook() ? Plot3DDialogRunHook()(*this) : exec();
+    return Plot3DDialogRunHook() ? Plot3DDialogRunHook()(*this) : RunModalDialog(*this);
 }
 
 SPlot3DDataChoice CPlot3DDialog::Choose(const SPlot3DDataRequest& sRequest)

@@ -1,6 +1,8 @@
 #include "render/viewer/screenshotdialog.h"
 
 #include "core/preferences.h"
+#include "core/savefile.h"
+#include "core/modaldialog.h"
 #include "core/userprompt.h"
 #include "render/viewer/viewerservices.h"
 #include "ui_screenshotdialog.h"
@@ -8,7 +10,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <QBuffer>
 
 namespace {
 
@@ -52,7 +54,7 @@ void CScreenshotDialog::SetRunner(const SRunner& fRunner)
 
 int CScreenshotDialog::Run()
 {
-    return s_fScreenshotRunner ? s_fScreenshotRunner(*this) : exec();
+    return s_fScreenshotRunner ? s_fScreenshotRunner(*this) : RunModalDialog(*this);
 }
 
 QSize CScreenshotDialog::TargetSize() const
@@ -178,16 +180,14 @@ void CScreenshotDialog::SaveImage()
     if (qImage.isNull()) {
         sError = "No image could be rendered.";
     } else {
-        QSaveFile qFile(m_sFileName);
-        QImageWriter qWriter(&qFile, QFileInfo(m_sFileName).suffix().toLower().toLatin1());
-        if (!qFile.open(QIODevice::WriteOnly))
-            sError = qFile.errorString();
-        else if (!qWriter.write(qImage))
+        QByteArray qBytes;
+        QBuffer qBuffer(&qBytes);
+        qBuffer.open(QIODevice::WriteOnly);
+        QImageWriter qWriter(&qBuffer, QFileInfo(m_sFileName).suffix().toLower().toLatin1());
+        if (!qWriter.write(qImage))
             sError = qWriter.errorString();
-        else if (!qFile.commit())
-            sError = qFile.errorString();
-        if (!sError.isEmpty())
-            qFile.cancelWriting();
+        else if (SaveWholeFile(m_sFileName, qBytes, &sError) != FileSave_e::Saved && sError.isEmpty())
+            sError = "The file could not be written.";
     }
     QApplication::restoreOverrideCursor();
     if (!sError.isEmpty())

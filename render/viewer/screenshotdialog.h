@@ -29,7 +29,7 @@ public:
     void SetMovieMode(bool bMovie);
 
     // Runs the dialog modally and returns its result. Tests install a runner
-    // that plays the user instead of exec().
+    // that plays the user instead of the prompt layer.
     int Run();
     typedef std::function<int(CScreenshotDialog&)> SRunner;
     static void SetRunner(const SRunner& fRunner);

@@ -6,11 +6,13 @@
 #include "core/preferences.h"
 #include "render/viewer/screenshotdialog.h"
 #include "render/viewer/viewerservices.h"
+#include "support/filesizelimit.h"
 #include "support/scriptedprompt.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
@@ -183,6 +185,27 @@ private slots:
         QFile f(sKept);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("earlier"));
+        // A full disk that shows only when the last bytes are flushed: the
+        // failure is reported and the earlier image stays whole.
+        const QString sFull = Path("full.png");
+        {
+            QFile qOld(sFull);
+            QVERIFY(qOld.open(QIODevice::WriteOnly));
+            qOld.write("earlier image");
+        }
+        qPrompt.m_qFiles << sFull;
+        qPrompt.m_qSelectedFilters << "PNG Files (*.png)";
+        {
+            CFileSizeLimit qLimit(20);
+            QVERIFY(qLimit.IsSet());
+            Child<QPushButton>(d, "m_pSaveImageB")->click();
+        }
+        QVERIFY(qPrompt.m_qMessages.last().startsWith("C:Screenshot Not Saved:"));
+        QVERIFY(qPrompt.m_qMessages.last().contains(sFull));
+        QFile qFull(sFull);
+        QVERIFY(qFull.open(QIODevice::ReadOnly));
+        QCOMPARE(qFull.readAll(), QByteArray("earlier image"));
+        QCOMPARE(QDir(m_qDir.path()).entryList({"full*"}, QDir::Files | QDir::Hidden), QStringList{"full.png"});
     }
 
     void MovieMode_data()
