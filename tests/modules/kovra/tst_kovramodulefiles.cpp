@@ -191,12 +191,16 @@ private slots:
         for (qint64 nId : Manager()->GetSimulationIds())
             Manager()->DiscardSimulation(nId);
         m_pWindow->SlotActiveSimulationChanged();
+        // The discarded simulations' selectables, drawables and processes go
+        // by deferred deletion, which no event loop of the test runs.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void cleanupTestCase()
     {
         m_pModule.reset();
         m_pWindow.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         CSimulationManager::SetProcessHooks(SProcessHooks());
     }
 

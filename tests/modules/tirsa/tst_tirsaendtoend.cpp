@@ -242,6 +242,10 @@ private slots:
         for (qint64 nId : Manager()->GetSimulationIds())
             Manager()->DiscardSimulation(nId);
         pWindow->close();
+        pWindow.reset();
+        // The discarded simulations' selectables, drawables and processes go
+        // by deferred deletion, which no event loop of the test runs.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
