@@ -21,6 +21,7 @@
 #include "support/gridfixture.h"
 #include "support/scriptedgridissues.h"
 #include "support/scriptedprompt.h"
+#include "support/testenv.h"
 #include "support/testselectable.h"
 
 #include <QApplication>
@@ -191,16 +192,14 @@ private slots:
         for (qint64 nId : Manager()->GetSimulationIds())
             Manager()->DiscardSimulation(nId);
         m_pWindow->SlotActiveSimulationChanged();
-        // The discarded simulations' selectables, drawables and processes go
-        // by deferred deletion, which no event loop of the test runs.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TestEnv::FlushDeferredDeletion();
     }
 
     void cleanupTestCase()
     {
         m_pModule.reset();
         m_pWindow.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TestEnv::FlushDeferredDeletion();
         CSimulationManager::SetProcessHooks(SProcessHooks());
     }
 

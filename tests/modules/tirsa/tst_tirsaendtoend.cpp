@@ -243,9 +243,7 @@ private slots:
             Manager()->DiscardSimulation(nId);
         pWindow->close();
         pWindow.reset();
-        // The discarded simulations' selectables, drawables and processes go
-        // by deferred deletion, which no event loop of the test runs.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TestEnv::FlushDeferredDeletion();
     }
 };
 
