@@ -2,6 +2,7 @@
 
 #include "core/credentialstore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -57,4 +58,12 @@ bool TestEnv::CredentialStoreRuns()
     }
     CredentialStore()->RemoveSecret("Remote.0.Probe");
     return true;
+}
+
+void TestEnv::FlushDeferredDeletion()
+{
+    // A pass deletes only what was waiting when it began; an object deleted
+    // in it may hand its parts (a selectable its drawables) to the next.
+    for (int n = 0; n < 8; ++n)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -19,4 +19,7 @@ bool RunTool(const QString& sDir, const QString& sProgram, const QStringList& qA
 // Compiles a Fortran program with gfortran in the folder and runs it there,
 // so that it writes its files next to it.
 bool RunFortran(const QString& sDir, const char* szSource, QString* pError = nullptr);
+// Deletes what waits for deferred deletion, which no event loop of a test
+// runs: discarded simulations' selectables, their drawables, processes.
+void FlushDeferredDeletion();
 }

@@ -21,6 +21,7 @@
 #include "support/gridfixture.h"
 #include "support/scriptedgridissues.h"
 #include "support/scriptedprompt.h"
+#include "support/testenv.h"
 #include "support/testselectable.h"
 
 #include <QApplication>
@@ -191,12 +192,14 @@ private slots:
         for (qint64 nId : Manager()->GetSimulationIds())
             Manager()->DiscardSimulation(nId);
         m_pWindow->SlotActiveSimulationChanged();
+        TestEnv::FlushDeferredDeletion();
     }
 
     void cleanupTestCase()
     {
         m_pModule.reset();
         m_pWindow.reset();
+        TestEnv::FlushDeferredDeletion();
         CSimulationManager::SetProcessHooks(SProcessHooks());
     }
 
@@ -585,6 +588,10 @@ private slots:
         CScriptedGridIssues qIssues;
         CKovraSimulation* pSimulation = AddKovra();
         AddZone(pSimulation, "one.x", 0, IVector3D(4, 2, 2), "wing");
+        // Shown and drawn first: the first draw adds the data ranges to the
+        // view's state, and it must not fall between the two states compared.
+        pSimulation->UpdateViewItems(View(), -1);
+        Viewer()->GetDrawer()->grabFramebuffer();
         const QByteArray qBefore = SettledState(pSimulation);
         QVERIFY(WriteBytes(Path("refused.log"), "# Execution H-hour: 1\n# no sections at all\n"));
         qPrompt.m_qFiles << Path("refused.log");

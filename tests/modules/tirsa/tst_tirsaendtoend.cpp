@@ -242,6 +242,8 @@ private slots:
         for (qint64 nId : Manager()->GetSimulationIds())
             Manager()->DiscardSimulation(nId);
         pWindow->close();
+        pWindow.reset();
+        TestEnv::FlushDeferredDeletion();
     }
 };
 
