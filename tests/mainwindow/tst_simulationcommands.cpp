@@ -228,7 +228,7 @@ private slots:
         QCOMPARE(pTabs->m_pTabBar->m_qSimulationIds, (QVector<qint64>{qIds[0], qIds[1]}));
         QCOMPARE(pTabs->count(), 2);
         QCOMPARE(qWindow.GetActiveSimulationId(), qIds[1]);
-        QCOMPARE(pTabs->tabText(pTabs->currentIndex()), QString("Kovra 2"));
+        QCOMPARE(pTabs->tabText(pTabs->currentIndex()), pManager->GetSimulation(qIds[1])->GetName());
 
         // The first tab current, discarded: the other one takes over.
         pTabs->setCurrentIndex(0);

@@ -428,7 +428,8 @@ void PutBack(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const SBase& sBase)
     }
     // A view swapped to its linked item shows the former one again.
     for (CAnalyzeItemViewer* p : qWindow.GetAnalyzeViewers())
-        if (sBase.qPaneItems.contains(p->GetViewerKey()) && sBase.qPaneItems.value(p->GetViewerKey()) != p->GetItemId())
+        if (sBase.qPaneItems.contains(p->GetViewerKey()) &&
+            sBase.qPaneItems.value(p->GetViewerKey()) != p->GetItemId())
             p->SetItem(sBase.qPaneItems.value(p->GetViewerKey()), true, true);
 
     CSimulationManager* pManager = CSimulationManager::Instance();
@@ -713,7 +714,8 @@ QString CSweepWindow::SweepSilent(const std::function<void()>& fPrepare, const Q
                                   const QString& sOnly)
 {
     // The commands that act the same in every state are swept once.
-    const SResult s = Sweep(*m_pWindow, *m_pPrompt, Folder(), fPrepare, qExcused, !m_bSweptOnce || !sOnly.isEmpty(), sOnly);
+    const SResult s =
+        Sweep(*m_pWindow, *m_pPrompt, Folder(), fPrepare, qExcused, !m_bSweptOnce || !sOnly.isEmpty(), sOnly);
     m_bSweptOnce = true;
     if (qEnvironmentVariableIsSet("ORVIK_SWEEP_VERBOSE"))
         qInfo().noquote() << Report(s);
