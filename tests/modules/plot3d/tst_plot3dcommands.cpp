@@ -327,9 +327,12 @@ private slots:
         Select({1});
         QAction* pUnify = Command("Tools > Unify item data");
         QVERIFY(pUnify && pUnify->isEnabled());
+        // A block without other occurrences: nothing changes, and it says why.
         pUnify->trigger();
-        QVERIFY(qPrompt.m_qMessages.isEmpty());
+        QCOMPARE(qPrompt.m_qMessages,
+                 QStringList{"I:Unify Data:'Block 2' has no other occurrence to unify its data with."});
         QCOMPARE(Block(1)->GetText(0), QString("Block 2"));
+        qPrompt.m_qMessages.clear();
 
         Select({0});
         pUnify->trigger();
