@@ -253,8 +253,13 @@ void CAnalyzeItemViewer::on_m_pSwapB_clicked()
 void CAnalyzeItemViewer::on_m_pExportB_clicked()
 {
     CAnalyzeItem* pItem = ViewerItem(m_nItemId);
-    if (pItem)
-        SaveExportText(pItem->ExportData());
+    const QString sText = pItem ? pItem->ExportData() : QString();
+    if (sText.isEmpty()) {
+        UserPrompt()->Information(tr("Export Data"), pItem ? tr("The view holds no data to export yet.")
+                                                            : tr("The view shows no analyze item to export."));
+        return;
+    }
+    SaveExportText(sText);
 }
 
 bool CAnalyzeItemViewer::SaveExportText(const QString& sText)

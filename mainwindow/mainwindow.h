@@ -344,6 +344,8 @@ private:
     void RefreshModuleGui();
     void RefreshActionStates();
     void RefreshSimulationTabs();
+    // The tabs rebuilt after one went without the window.
+    void ResyncSimulationTabs();
     void RefreshDocks();
     void RefreshMirrorWidgets();
     void UpdateRecentFilesMenu();

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -245,8 +246,16 @@ bool CMainWindow::SaveActiveSimulation(bool bAsk)
 
 void CMainWindow::on_m_pSimulationTabList_currentChanged(int nIndex)
 {
-    if (m_bTabGuard || nIndex == -1)
+    if (m_bTabGuard)
         return;
+    // A tab that went without the window (a simulation discarded while its
+    // panel was a tab) changes the current tab while Qt is still removing it:
+    // the tabs are rebuilt once that is done, not from inside.
+    CTabWidget* pTabs = m_pUi->m_pSimulationTabList;
+    if (nIndex == -1 || pTabs->count() != pTabs->m_pTabBar->m_qSimulationIds.size()) {
+        QTimer::singleShot(0, this, [this]() { ResyncSimulationTabs(); });
+        return;
+    }
     auto* pPanel = qobject_cast<CItemPanel*>(m_pUi->m_pSimulationTabList->widget(nIndex));
     if (!pPanel || pPanel == m_pUi->m_pEmptyItemPanel)
         return;
@@ -254,6 +263,22 @@ void CMainWindow::on_m_pSimulationTabList_currentChanged(int nIndex)
     CSimulationManager::Instance()->SetActiveSimulationId(pPanel->GetViewId(), pPanel->GetSimulationId());
     SlotActiveSimulationChanged();
     m_bTabGuard = false;
+}
+
+void CMainWindow::ResyncSimulationTabs()
+{
+    CTabWidget* pTabs = m_pUi->m_pSimulationTabList;
+    if (pTabs->count() == pTabs->m_pTabBar->m_qSimulationIds.size() && pTabs->count() > 0)
+        return;
+    // The simulation of the tab Qt made current is active, unless the view
+    // still has one.
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    const qint64 nViewId = GetActiveViewerId();
+    auto* pPanel = qobject_cast<CItemPanel*>(pTabs->currentWidget());
+    if (pManager->GetActiveSimulationId(nViewId) == -1 && pPanel && pPanel != m_pUi->m_pEmptyItemPanel &&
+        pManager->GetSimulation(pPanel->GetSimulationId()))
+        pManager->SetActiveSimulationId(nViewId, pPanel->GetSimulationId());
+    SlotActiveSimulationChanged();
 }
 
 void CMainWindow::on_m_pSimulationTabList_tabCloseRequested(int nIndex)

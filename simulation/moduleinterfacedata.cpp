@@ -84,8 +84,12 @@ bool CModuleInterface::UnifySelectedItemData(qint64 nSimulationId)
         return false;
     // The item's extended link group, the item itself included.
     const int nCount = pSimulation->GetItemLinkGroupEx(nItemId, false).size();
-    if (nCount <= 1)
+    if (nCount <= 1) {
+        UserPrompt()->Information(TrModuleData("Unify Data"),
+                                  TrModuleData("'%1' has no other occurrence to unify its data with.")
+                                      .arg(pItem->GetDisplayText()));
         return false;
+    }
     const QString sText = TrModuleData("Would you like to unify the data of '%1' with its %2 occurrence(s)?")
                               .arg(pItem->GetDisplayText())
                               .arg(nCount - 1);

@@ -203,8 +203,12 @@ void CSimulationManager::RemoveSimulationFromViewer(qint64 nSimulationId, qint64
         }
     }
 
+    // The view's lists are whole again before the panel goes: deleting it
+    // changes the window's current tab, whose handler reads them.
     CItemPanel* pPanel = m_qItemPanels[nView].takeAt(nPosition);
     const bool bPanelDeleted = m_qItemPanelDeleted[nView].takeAt(nPosition);
+    m_qViewSimulationIds[nView].remove(nPosition);
+    m_qViewStates[nView].remove(nPosition);
     if (m_qActiveSimulationIds[nView] == nSimulationId)
         m_qActiveSimulationIds[nView] = -1;
     if (!bPanelDeleted) {
@@ -213,8 +217,6 @@ void CSimulationManager::RemoveSimulationFromViewer(qint64 nSimulationId, qint64
         if (QCoreApplication::instance())
             delete pPanel;
     }
-    m_qViewSimulationIds[nView].remove(nPosition);
-    m_qViewStates[nView].remove(nPosition);
 
     if (nSimulation < 0)
         return;

@@ -700,9 +700,11 @@ void COpenGLDrawer::FitBox(const DVector3D& dMin, const DVector3D& dMax)
     const double W = m_dRight - m_dLeft, H = m_dTop - m_dBottom;
     const double cx = (dMin.x + dMax.x) / 2.0, cy = (dMin.y + dMax.y) / 2.0;
     const double fx = (dMax.x - dMin.x) / W, fy = (dMax.y - dMin.y) / H;
-    if (fx <= 0.0 || fy <= 0.0)
+    if (!(W > 0.0 && H > 0.0) || !(fx >= 0.0 && fy >= 0.0))
         return;
-    const double f = std::max(fx, fy);
+    // A face seen edge-on has no extent across the view: the other side
+    // sets the scale. A point keeps the scale and is centred.
+    const double f = std::max(fx, fy) > 0.0 ? std::max(fx, fy) : 1.0;
     const double dHalfWidth = W * 0.5 * f, dHalfHeight = H * 0.5 * f;
     m_dLeft = cx - dHalfWidth;
     m_dRight = cx + dHalfWidth;

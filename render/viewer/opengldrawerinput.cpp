@@ -426,10 +426,16 @@ void COpenGLDrawer::FitScene(bool bSelectedOnly)
         dMin = DVector3D(dMin.x - dMarginX, dMin.y - dMarginY, dMin.z);
         dMax = DVector3D(dMax.x + dMarginX, dMax.y + dMarginY, dMax.z);
     }
-    const QMatrix4x4 qView = GetViewMatrix();
-    const QMatrix4x4 qProjection = GetProjectionMatrix();
+    const SCameraState sBefore = GetCameraOperator();
     FitBox(dMin, dMax);
-    if (bSelectedOnly && GetViewMatrix() == qView && GetProjectionMatrix() == qProjection)
+    // A fit of what is fitted moves the camera by rounding at most.
+    const SCameraState sAfter = GetCameraOperator();
+    const double dTolerance = 1e-9 * (std::abs(sBefore.m_dWidth) + std::abs(sBefore.m_dHeight));
+    if (bSelectedOnly && sAfter.m_qViewMatrix == sBefore.m_qViewMatrix
+        && std::abs(sAfter.m_dCenterX - sBefore.m_dCenterX) <= dTolerance
+        && std::abs(sAfter.m_dCenterY - sBefore.m_dCenterY) <= dTolerance
+        && std::abs(sAfter.m_dWidth - sBefore.m_dWidth) <= dTolerance
+        && std::abs(sAfter.m_dHeight - sBefore.m_dHeight) <= dTolerance)
         ShowStatus(tr("The view already shows the selection fitted."));
 }
 

@@ -206,6 +206,46 @@ private slots:
         QCOMPARE(pTabs->tabText(0), QString("Wing"));
     }
 
+    // A simulation discarded while its panel is the current tab (a module
+    // that gives up on a case, the sweep putting the window back): the
+    // panel's tab goes, the tab Qt makes current becomes the active
+    // simulation, and the last one leaves the empty tab.
+    void discardingTheCurrentTabsSimulation()
+    {
+        CMainWindow qWindow;
+        auto* pTabs = qWindow.findChild<CTabWidget*>("m_pSimulationTabList");
+        QAction* pNew = qWindow.GetNewButton()->actions()[0];
+        for (int i = 0; i < 3; ++i)
+            pNew->trigger();
+        CSimulationManager* pManager = CSimulationManager::Instance();
+        const QVector<qint64> qIds = pManager->GetSimulationIdsInViewer(1);
+        QCOMPARE(qIds.size(), 3);
+        QCOMPARE(qWindow.GetActiveSimulationId(), qIds[2]);
+        QCOMPARE(pTabs->currentIndex(), 2);
+
+        pManager->DiscardSimulation(qIds[2]);
+        QCoreApplication::processEvents();
+        QCOMPARE(pTabs->m_pTabBar->m_qSimulationIds, (QVector<qint64>{qIds[0], qIds[1]}));
+        QCOMPARE(pTabs->count(), 2);
+        QCOMPARE(qWindow.GetActiveSimulationId(), qIds[1]);
+        QCOMPARE(pTabs->tabText(pTabs->currentIndex()), pManager->GetSimulation(qIds[1])->GetName());
+
+        // The first tab current, discarded: the other one takes over.
+        pTabs->setCurrentIndex(0);
+        QCOMPARE(qWindow.GetActiveSimulationId(), qIds[0]);
+        pManager->DiscardSimulation(qIds[0]);
+        QCoreApplication::processEvents();
+        QCOMPARE(pTabs->m_pTabBar->m_qSimulationIds, QVector<qint64>{qIds[1]});
+        QCOMPARE(qWindow.GetActiveSimulationId(), qIds[1]);
+
+        pManager->DiscardSimulation(qIds[1]);
+        QCoreApplication::processEvents();
+        QCOMPARE(qWindow.GetActiveSimulationId(), qint64(-1));
+        QCOMPARE(pTabs->count(), 1);
+        QCOMPARE(pTabs->tabText(0), QString("No Simulation"));
+        QVERIFY(!pTabs->tabsClosable());
+    }
+
     void saveAndSaveAs()
     {
         CScriptedPrompt qPrompt;

@@ -12,6 +12,7 @@
 #include "render/viewer/opengldrawer.h"
 #include "render/viewer/viewerservices.h"
 #include "simulation/simulationmanager.h"
+#include "support/actionsweep.h"
 #include "support/glstartup.h"
 #include "support/plot3danswers.h"
 #include "support/plot3dwindow.h"
@@ -185,6 +186,56 @@ private slots:
         QTRY_COMPARE(Drawer()->size(), qFitted.size());
         m_pWindow->SlotZoomToFit();
         QCOMPARE(Grab(Drawer()), qFitted);
+    }
+
+    // Zoom To Selection after zooms: the selected block, or one face of it
+    // (seen edge-on in the reset view), fills the view inside its margin;
+    // once more, the camera stays.
+    void zoomToSelectionFramesIt_data()
+    {
+        QTest::addColumn<qint64>("nMask");
+        QTest::newRow("the block") << qint64(16);
+        QTest::newRow("a face") << qint64(8);
+    }
+
+    void zoomToSelectionFramesIt()
+    {
+        QFETCH(qint64, nMask);
+        ActionSweep::Select(*m_pWindow, nMask, 1);
+        m_pWindow->SlotResetView();
+        m_pWindow->SlotZoomIn();
+        m_pWindow->SlotZoomIn();
+        const QByteArray qZoomed = m_pWindow->GetActiveViewer()->SaveViewState();
+        QAction* pFit = m_pWindow->GetAction("Zoom To Selection");
+        QVERIFY(pFit->isEnabled());
+        pFit->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(m_pWindow->GetActiveViewer()->SaveViewState() != qZoomed);
+
+        const SCameraState s = Drawer()->GetCameraOperator();
+        DVector3D dMin, dMax;
+        Drawer()->GetSceneBounds(dMin, dMax, true);
+        const double dLeft = s.m_dCenterX - s.m_dWidth / 2, dRight = s.m_dCenterX + s.m_dWidth / 2;
+        const double dBottom = s.m_dCenterY - s.m_dHeight / 2, dTop = s.m_dCenterY + s.m_dHeight / 2;
+        const QString sWhy = QString("selection x %1..%2 y %3..%4 in view x %5..%6 y %7..%8")
+                                 .arg(dMin.x).arg(dMax.x).arg(dMin.y).arg(dMax.y)
+                                 .arg(dLeft).arg(dRight).arg(dBottom).arg(dTop);
+        const double dEps = 1e-6 * (s.m_dWidth + s.m_dHeight);
+        QVERIFY2(dMin.x >= dLeft - dEps && dMax.x <= dRight + dEps && dMin.y >= dBottom - dEps && dMax.y <= dTop + dEps,
+                 qPrintable(sWhy));
+        QVERIFY2(dMax.x - dMin.x >= 0.9 * s.m_dWidth || dMax.y - dMin.y >= 0.9 * s.m_dHeight, qPrintable(sWhy));
+        // Centred on the selection.
+        QVERIFY2(qAbs((dMin.x + dMax.x) / 2 - s.m_dCenterX) <= dEps + 1e-9 * s.m_dWidth
+                     && qAbs((dMin.y + dMax.y) / 2 - s.m_dCenterY) <= dEps + 1e-9 * s.m_dHeight,
+                 qPrintable(sWhy));
+
+        pFit->trigger();
+        QCoreApplication::processEvents();
+        const SCameraState sAgain = Drawer()->GetCameraOperator();
+        QVERIFY(qAbs(sAgain.m_dWidth - s.m_dWidth) <= dEps && qAbs(sAgain.m_dCenterX - s.m_dCenterX) <= dEps
+                && qAbs(sAgain.m_dCenterY - s.m_dCenterY) <= dEps);
+        ActionSweep::Select(*m_pWindow, 0, 0);
+        m_pWindow->SlotResetView();
     }
 
     void copySplitDrawsInBothViews()

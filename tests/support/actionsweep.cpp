@@ -1,5 +1,6 @@
 #include "support/actionsweep.h"
 
+#include "analysis/analyzeitemviewer.h"
 #include "core/preferences.h"
 #include "mainwindow/mainwindow.h"
 #include "render/drawable/drawablemanager.h"
@@ -22,6 +23,7 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QSet>
 #include <QSettings>
@@ -44,49 +46,6 @@
 
 namespace ActionSweep {
 
-// ---------------------------------------------------------------------------
-// Being built on other branches. Each entry says "being built"; the list
-// empties as they arrive.
-
-const QVector<SPending>& PendingCommands()
-{
-    static const QVector<SPending> s_qPending = {
-        // being built: the grid export of a PLOT3D simulation
-        {"PLOT3D", "File > Export > Plot3D..."},
-        // being built: the unify of linked item data on PLOT3D
-        {"PLOT3D", "Tools > Unify item data"},
-        {"PLOT3D", "Context > Unify item data"},
-        // being built: "Modify" enabled only for a compatible selection
-        {"PLOT3D", "Context > Modify"},
-        // being built: the Grusk derived surfaces, points and streamlines
-        {"Grusk", "Create > ISO Surface"},
-        {"Grusk", "Create > Coordinate Surface"},
-        {"Grusk", "Create > Extreme Point"},
-        {"Grusk", "Create > Streamline"},
-        {"Grusk", "Create > Streamlines"},
-        {"Grusk", "Create Toolbar > Streamlines"},
-        {"Grusk", "Context > Streamlines"},
-        {"Grusk", "Create Toolbar > ISO Surface"},
-        {"Grusk", "Create Toolbar > Coordinate Surface"},
-        {"Grusk", "Create Toolbar > Extreme Point"},
-        {"Grusk", "Create Toolbar > Streamline"},
-        {"Grusk", "Context > ISO Surface"},
-        {"Grusk", "Context > Coordinate Surface"},
-        {"Grusk", "Context > Extreme Point"},
-        {"Grusk", "Context > Streamline"},
-        // being built: the display tool bar's Browse buttons
-        {"", "Analyze Toolbar > Browse.Scalar"},
-        {"", "Analyze Toolbar > Browse.Vector"},
-        {"", "Threshold Toolbar > Browse.Threshold"},
-        // being built: the analysis entries of the 3-D view's split buttons
-        {"", "3-D View > Split horizontally > Table > *"},
-        {"", "3-D View > Split horizontally > Plot > *"},
-        {"", "3-D View > Split vertically > Table > *"},
-        {"", "3-D View > Split vertically > Plot > *"},
-    };
-    return s_qPending;
-}
-
 namespace {
 
 // A text as the user reads it: "&&" is a plain "&", a lone "&" marks the
@@ -103,6 +62,12 @@ QString Clean(const QString& s)
         sText += s[i];
     }
     return sText;
+}
+
+// A command a user can use now.
+bool Enabled(const SCommand& s)
+{
+    return s.pButton ? s.pButton->isEnabled() && s.pButton->isVisible() : s.pAction->isEnabled();
 }
 
 // The places of commands that act the same whatever is selected.
@@ -170,6 +135,24 @@ public:
         }
     }
 
+    // The buttons of an analysis view: its split menus, and the push
+    // buttons (expand, swap, export, close), each a group of its own.
+    void Pane(const QString& sPlace, CAnalyzeItemViewer* pPane)
+    {
+        for (QToolButton* pButton : pPane->findChildren<QToolButton*>())
+            if (pButton->isVisible() && pButton->menu())
+                Button(sPlace, pButton);
+        for (QPushButton* pButton : pPane->findChildren<QPushButton*>())
+            if (pButton->isVisible() && !pButton->toolTip().isEmpty()) {
+                const QString sKey = sPlace + Clean(pButton->toolTip());
+                SCommand sCommand;
+                sCommand.pButton = pButton;
+                sCommand.sKey = sKey;
+                sCommand.sGroup = sKey;
+                m_qCommands.append(sCommand);
+            }
+    }
+
     QVector<SCommand> m_qCommands;
 
 private:
@@ -187,7 +170,11 @@ private:
         }
         m_qSeen.insert(p);
         const QString sName = m_qNames.value(p);
-        m_qCommands.append({p, sPlace + (sName.isEmpty() ? Clean(p->text()) : sName), sPlace});
+        SCommand sCommand;
+        sCommand.pAction = p;
+        sCommand.sKey = sPlace + (sName.isEmpty() ? Clean(p->text()) : sName);
+        sCommand.sGroup = sPlace;
+        m_qCommands.append(sCommand);
     }
 
     QHash<QAction*, QString> m_qNames;
@@ -271,6 +258,8 @@ SSnapshot Take(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sF
                 << qWindow.GetExpandedViewKind();
         for (COglViewer* p : qWindow.GetViewers())
             qStream << p->GetViewKey() << p->SaveViewState() << p->IsLinked() << p->isVisible();
+        for (CAnalyzeItemViewer* p : qWindow.GetAnalyzeViewers())
+            qStream << p->GetViewerKey() << p->GetItemId() << p->IsExpanded() << p->isVisible();
     }
     s.qPreferences = CPreferences::Instance().Serialize();
     QDirIterator it(sFolder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -398,6 +387,7 @@ struct SBase
     int nUndo = 0;
     int nRedo = 0;
     QVector<qint64> qViewKeys;
+    QMap<qint64, qint64> qPaneItems;
     QSet<const QWidget*> qShown;
 };
 
@@ -425,18 +415,24 @@ void PutBack(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const SBase& sBase)
     for (COglViewer* p : QVector<COglViewer*>(qWindow.GetViewers()))
         if (p->IsExpanded())
             qWindow.SlotViewerExpand(p->GetViewKey(), false);
-    for (int nPass = 0; nPass < 4; ++nPass)
+    for (CAnalyzeItemViewer* p : QVector<CAnalyzeItemViewer*>(qWindow.GetAnalyzeViewers()))
+        if (p->IsExpanded())
+            qWindow.SlotViewerExpand(p->GetViewerKey(), false);
+    for (int nPass = 0; nPass < 4; ++nPass) {
         for (COglViewer* p : QVector<COglViewer*>(qWindow.GetViewers()))
             if (!sBase.qViewKeys.contains(p->GetViewKey()))
                 qWindow.SlotViewerClose(p->GetViewKey());
-
-    // The case is active again before the simulations a command made leave
-    // (the window refreshes its tabs while a panel goes).
-    CSimulationManager* pManager = CSimulationManager::Instance();
-    if (pManager->GetSimulation(sBase.nActive) && qWindow.GetActiveSimulationId() != sBase.nActive) {
-        pManager->SetActiveSimulationId(qWindow.GetActiveViewerId(), sBase.nActive);
-        qWindow.SlotActiveSimulationChanged();
+        for (CAnalyzeItemViewer* p : QVector<CAnalyzeItemViewer*>(qWindow.GetAnalyzeViewers()))
+            if (!sBase.qViewKeys.contains(p->GetViewerKey()))
+                qWindow.SlotViewerClose(p->GetViewerKey());
     }
+    // A view swapped to its linked item shows the former one again.
+    for (CAnalyzeItemViewer* p : qWindow.GetAnalyzeViewers())
+        if (sBase.qPaneItems.contains(p->GetViewerKey()) &&
+            sBase.qPaneItems.value(p->GetViewerKey()) != p->GetItemId())
+            p->SetItem(sBase.qPaneItems.value(p->GetViewerKey()), true, true);
+
+    CSimulationManager* pManager = CSimulationManager::Instance();
     for (qint64 nId : pManager->GetSimulationIds())
         if (!sBase.qSimulations.contains(nId))
             pManager->DiscardSimulation(nId);
@@ -471,18 +467,6 @@ const QMap<QString, QString>& Unmended()
     return s_qUnmended;
 }
 
-bool IsPending(const QString& sModule, const QString& sKey)
-{
-    for (const SPending& s : PendingCommands()) {
-        if (*s.szModule && sModule != QLatin1String(s.szModule))
-            continue;
-        const QString sPending = QString::fromLatin1(s.szKey);
-        if (sPending.endsWith('*') ? sKey.startsWith(sPending.chopped(1)) : sKey == sPending)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 QVector<SCommand> ReachableCommands(CMainWindow& qWindow)
@@ -504,11 +488,23 @@ QVector<SCommand> ReachableCommands(CMainWindow& qWindow)
         for (QToolButton* pButton : pViewer->findChildren<QToolButton*>())
             if (pButton->menu())
                 qCollector.Button("3-D View > ", pButton);
+    for (CAnalyzeItemViewer* pPane : qWindow.GetAnalyzeViewers())
+        if (pPane->isVisible())
+            qCollector.Pane(QString("Analysis View %1 > ").arg(pPane->GetViewerKey()), pPane);
     return qCollector.m_qCommands;
 }
 
+QAction* Find(CMainWindow& qWindow, const QString& sKey)
+{
+    for (const SCommand& s : ReachableCommands(qWindow))
+        if (s.sKey == sKey && s.pAction)
+            return s.pAction;
+    return nullptr;
+}
+
 SResult Sweep(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sFolder,
-              const std::function<void()>& fPrepare, const QMap<QString, QString>& qExcused, bool bAll)
+              const std::function<void()>& fPrepare, const QMap<QString, QString>& qExcused, bool bAll,
+              const QString& sOnly)
 {
     SResult sResult;
     if (!qWindow.property(s_szFirstDocks).isValid()) {
@@ -530,11 +526,13 @@ SResult Sweep(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sFo
     }
     for (COglViewer* p : qWindow.GetViewers())
         sBase.qViewKeys << p->GetViewKey();
+    for (CAnalyzeItemViewer* p : qWindow.GetAnalyzeViewers()) {
+        sBase.qViewKeys << p->GetViewerKey();
+        sBase.qPaneItems.insert(p->GetViewerKey(), p->GetItemId());
+    }
     for (QWidget* p : QApplication::topLevelWidgets())
         if (p->isVisible())
             sBase.qShown.insert(p);
-    IModuleInterface* pModule = ActiveModule(qWindow);
-    const QString sModule = pModule ? pModule->GetName() : QString();
 
     // Exit goes last: it may close the window. Commands that do not depend
     // on the selection are left out when asked.
@@ -548,8 +546,14 @@ SResult Sweep(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sFo
                                            return false;
                                        }),
                         qCommands.end());
-    std::stable_partition(qCommands.begin(), qCommands.end(),
-                          [](const SCommand& s) { return !s.sKey.endsWith(" > Exit"); });
+    if (!sOnly.isEmpty())
+        qCommands.erase(std::remove_if(qCommands.begin(), qCommands.end(),
+                                       [&sOnly](const SCommand& s) { return !s.sKey.startsWith(sOnly); }),
+                        qCommands.end());
+    // Closing an analysis view takes its buttons with it: those go last too.
+    std::stable_partition(qCommands.begin(), qCommands.end(), [](const SCommand& s) {
+        return !s.sKey.endsWith(" > Exit") && !(s.pButton && s.sKey.endsWith(" > Close"));
+    });
 
     CWatchdog qWatchdog;
     QStringList qSeen;
@@ -560,7 +564,7 @@ SResult Sweep(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sFo
     // One trigger of a command; its effects.
     auto fTrigger = [&](const SCommand& sCommand) {
         QAction* pAction = sCommand.pAction;
-        if (!pAction->isEnabled())
+        if (!Enabled(sCommand))
             return QStringList();
         const SSnapshot sBefore = Take(qWindow, qPrompt, sFolder, pAction);
         qSeen.clear();
@@ -568,14 +572,17 @@ SResult Sweep(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sFo
             std::fprintf(stderr, "sweep: %s\n", qPrintable(sCommand.sKey));
         qWatchdog.Arm(sCommand.sKey);
         qCloser.start();
-        pAction->trigger();
+        if (sCommand.pButton)
+            sCommand.pButton->click();
+        else
+            pAction->trigger();
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
         qCloser.stop();
         const SSnapshot sAfter = Take(qWindow, qPrompt, sFolder, pAction);
         qSeen << CloseOpenWindows();
         qWatchdog.Disarm();
-        return Effects(sBefore, sAfter, qSeen, pAction->isCheckable());
+        return Effects(sBefore, sAfter, qSeen, pAction && pAction->isCheckable());
     };
 
     const bool bVerbose = qEnvironmentVariableIsSet("ORVIK_SWEEP_VERBOSE");
@@ -586,7 +593,7 @@ SResult Sweep(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sFo
         PutBack(qWindow, qPrompt, sBase);
         fPrepare();
         QCoreApplication::processEvents();
-        if (!sCommand.pAction->isEnabled())
+        if (!Enabled(sCommand))
             continue;
         QStringList qEffects = fTrigger(sCommand);
         // A command that finds the state it sets already there (Show on
@@ -596,14 +603,14 @@ SResult Sweep(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sFo
         // the camera, until it changes something.
         QVector<SCommand> qOthers;
         for (const SCommand& s : qCommands)
-            if (s.pAction != sCommand.pAction && s.sGroup == sCommand.sGroup && !s.sKey.endsWith(" > Exit"))
+            if (s.sKey != sCommand.sKey && s.sGroup == sCommand.sGroup && !s.sKey.endsWith(" > Exit"))
                 qOthers << s;
         for (const char* szKey : {"View > Zoom > Zoom In", "View > Align > Y Positive"})
             for (const SCommand& s : qCommands)
-                if (s.sKey == QLatin1String(szKey) && s.pAction != sCommand.pAction)
+                if (s.sKey == QLatin1String(szKey) && s.sKey != sCommand.sKey)
                     qOthers << s;
         for (int i = 0; qEffects.isEmpty() && i < qOthers.size(); ++i) {
-            if (!qOthers[i].pAction->isEnabled())
+            if (!Enabled(qOthers[i]))
                 continue;
             fTrigger(qOthers[i]);
             CloseOpenWindows();
@@ -616,8 +623,6 @@ SResult Sweep(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sFo
             continue;
         if (qExcused.contains(sCommand.sKey))
             sResult.qExcused << sCommand.sKey + ": " + qExcused.value(sCommand.sKey);
-        else if (IsPending(sModule, sCommand.sKey))
-            sResult.qExcused << sCommand.sKey + ": being built";
         else if (Unmended().contains(sCommand.sKey))
             sResult.qExcused << sCommand.sKey + ": " + Unmended().value(sCommand.sKey);
         else
@@ -692,10 +697,8 @@ QString CSweepWindow::Folder() const
 
 QAction* CSweepWindow::Command(const QString& sKey)
 {
-    for (const SCommand& s : ReachableCommands(*m_pWindow))
-        if (s.sKey == sKey && s.pAction->isEnabled())
-            return s.pAction;
-    return nullptr;
+    QAction* p = Find(*m_pWindow, sKey);
+    return p && p->isEnabled() ? p : nullptr;
 }
 
 void CSweepWindow::Activate(qint64 nSimulationId)
@@ -707,10 +710,12 @@ void CSweepWindow::Activate(qint64 nSimulationId)
     QCoreApplication::processEvents();
 }
 
-QString CSweepWindow::SweepSilent(const std::function<void()>& fPrepare, const QMap<QString, QString>& qExcused)
+QString CSweepWindow::SweepSilent(const std::function<void()>& fPrepare, const QMap<QString, QString>& qExcused,
+                                  const QString& sOnly)
 {
     // The commands that act the same in every state are swept once.
-    const SResult s = Sweep(*m_pWindow, *m_pPrompt, Folder(), fPrepare, qExcused, !m_bSweptOnce);
+    const SResult s =
+        Sweep(*m_pWindow, *m_pPrompt, Folder(), fPrepare, qExcused, !m_bSweptOnce || !sOnly.isEmpty(), sOnly);
     m_bSweptOnce = true;
     if (qEnvironmentVariableIsSet("ORVIK_SWEEP_VERBOSE"))
         qInfo().noquote() << Report(s);

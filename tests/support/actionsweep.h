@@ -25,6 +25,7 @@
 
 class CMainWindow;
 class CScriptedPrompt;
+class QAbstractButton;
 class QAction;
 
 namespace ActionSweep {
@@ -32,29 +33,26 @@ namespace ActionSweep {
 struct SCommand
 {
     QAction* pAction = nullptr;
+    // A push button of an analysis view, which has no action: clicked.
+    QAbstractButton* pButton = nullptr;
     QString sKey;
     // The place of the tool button whose alternatives it is, else its own place.
     QString sGroup;
 };
 
 // The commands a user reaches in the window as it is now, each action once
-// (at its first place: menus, tool bars, context menu, view buttons).
+// (at its first place: menus, tool bars, context menu, view buttons, the
+// analysis views' buttons and split menus as "Analysis View <key> > ...").
 QVector<SCommand> ReachableCommands(CMainWindow& qWindow);
 
-// Being built on other branches: these commands do nothing yet. A key that
-// ends in "*" covers every key it starts. Keyed by module name ("" every
-// module).
-struct SPending
-{
-    const char* szModule;
-    const char* szKey;
-};
-const QVector<SPending>& PendingCommands();
+// The visible command at the key ("File > Export > Plot3D...", enabled or
+// not) as the window offers it now; null when there is none.
+QAction* Find(CMainWindow& qWindow, const QString& sKey);
 
 struct SResult
 {
     QStringList qSilent;     // "key" of each enabled command without effect, not excused
-    QStringList qExcused;    // "key: reason" of each silent command excused by the caller or pending
+    QStringList qExcused;    // "key: reason" of each silent command excused by the caller or left unmended
     QStringList qTriggered;  // "key: effects" of every triggered command
 };
 
@@ -69,8 +67,10 @@ struct SResult
 // out. A command that
 // does not return within the watchdog's time ends the test process with
 // its key on standard error.
+// With sOnly, just the commands whose keys start with it.
 SResult Sweep(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sFolder,
-              const std::function<void()>& fPrepare, const QMap<QString, QString>& qExcused, bool bAll = true);
+              const std::function<void()>& fPrepare, const QMap<QString, QString>& qExcused, bool bAll = true,
+              const QString& sOnly = QString());
 
 } // namespace ActionSweep
 
@@ -113,7 +113,9 @@ public:
     // The sweep in the state fPrepare makes (the first one of the window
     // with every command, later ones with the commands that depend on the
     // selection); the report of its silent commands, empty when there are none.
-    QString SweepSilent(const std::function<void()>& fPrepare, const QMap<QString, QString>& qExcused);
+    // With sOnly, just the commands whose keys start with it.
+    QString SweepSilent(const std::function<void()>& fPrepare, const QMap<QString, QString>& qExcused,
+                        const QString& sOnly = QString());
 
 private:
     std::unique_ptr<QTemporaryDir> m_pConfig;

@@ -8,14 +8,14 @@
 #include "modules/grusk/gruskmodule.h"
 #include "modules/grusk/gruskpanels.h"
 #include "modules/grusk/grusksimulation.h"
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
 #include "simulation/simulationfile.h"
 #include "simulation/simulationformat.h"
 #include "simulation/simulationmanager.h"
+#include "support/actionsweep.h"
 #include "support/scriptedprompt.h"
-#include "render/selectable/selectable.h"
-#include "render/selectable/selectablemanager.h"
 #include "support/unsresultworld.h"
-#include "support/windowmenus.h"
 
 #include <QAction>
 #include <QDialog>
@@ -323,7 +323,7 @@ private slots:
             {"Streamlines", 64}, {"Coordinate Surface", 4}, {"ISO Surface", 8}, {"Extreme Point", 16}};
         for (const auto& q : qCommands) {
             const int nSteps = q.second == 64 ? 0 : 1;
-            QAction* pAction = WindowMenus::Find(*m_pWindow, {"Create", q.first});
+            QAction* pAction = ActionSweep::Find(*m_pWindow, "Create > " + q.first);
             QVERIFY2(pAction && pAction->isEnabled(), qPrintable(q.first));
             const int nUndo = pSimulation->GetUndoCount();
             const int nBefore = pSelectables->GetSelectablesByMask(View(), nId, q.second, false).size();

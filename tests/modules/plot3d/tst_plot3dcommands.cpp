@@ -14,16 +14,16 @@
 #include "modules/plot3d/plot3dmodule.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "postprocessing/streamlinedatadock.h"
-#include "render/selectable/streamlineselectable.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "render/selectable/streamlineselectable.h"
 #include "simulation/simulationmanager.h"
 #include "solution/solutionmanager.h"
+#include "support/actionsweep.h"
 #include "support/filesizelimit.h"
 #include "support/plot3dwindow.h"
 #include "support/scriptedprompt.h"
 #include "support/testenv.h"
-#include "support/windowmenus.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -141,7 +141,7 @@ class TestPlot3DCommands : public QObject
         m_pWindow->RedrawViewers(View(), false, true);
     }
 
-    QAction* Command(const QStringList& qPath) const { return WindowMenus::Find(*m_pWindow, qPath); }
+    QAction* Command(const QString& sKey) const { return ActionSweep::Find(*m_pWindow, sKey); }
 
     // The blocks of a grid file as this program reads it: a PLOT3D
     // simulation of its own over every block of the file.
@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(qSource[1].nDimensions, IVector3D(4, 3, 2));
 
         Select({0, 2});
-        QAction* pExport = Command({"File", "Export", "Plot3D..."});
+        QAction* pExport = Command("File > Export > Plot3D...");
         QVERIFY(pExport && pExport->isEnabled());
         qPrompt.m_qFiles << Path("two.xyz");
         pExport->trigger();
@@ -280,7 +280,7 @@ private slots:
     void exportFailuresAreReported()
     {
         CScriptedPrompt qPrompt;
-        QAction* pExport = Command({"File", "Export", "Plot3D..."});
+        QAction* pExport = Command("File > Export > Plot3D...");
         QVERIFY(pExport);
         pExport->trigger();
         QCOMPARE(qPrompt.m_qMessages.size(), 1);
@@ -325,11 +325,14 @@ private slots:
         Block(0)->SetText(0, "wing");
         Block(0)->SetDouble("1D.RefArea", 2.5, 999999.0);
         Select({1});
-        QAction* pUnify = Command({"Tools", "Unify item data"});
+        QAction* pUnify = Command("Tools > Unify item data");
         QVERIFY(pUnify && pUnify->isEnabled());
+        // A block without other occurrences: nothing changes, and it says why.
         pUnify->trigger();
-        QVERIFY(qPrompt.m_qMessages.isEmpty());
+        QCOMPARE(qPrompt.m_qMessages,
+                 QStringList{"I:Unify Data:'Block 2' has no other occurrence to unify its data with."});
         QCOMPARE(Block(1)->GetText(0), QString("Block 2"));
+        qPrompt.m_qMessages.clear();
 
         Select({0});
         pUnify->trigger();
@@ -349,7 +352,7 @@ private slots:
     void streamlineDockFollowsLineThickness()
     {
         CScriptedPrompt qPrompt;
-        QAction* pCreate = Command({"Create", "Streamline"});
+        QAction* pCreate = Command("Create > Streamline");
         QVERIFY(pCreate && pCreate->isEnabled());
         pCreate->trigger();
         auto* pDock = m_pWindow->findChild<CStreamlineDataDock*>();

@@ -1,7 +1,9 @@
 // Every command of the main window on a PLOT3D simulation of the sample
 // case (two blocks and their Q file) does its work, asks or says why not:
 // the action sweep in each selection state (support/actionsweep.h).
+#include "analysis/analyzeitemviewer.h"
 #include "mainwindow/mainwindow.h"
+#include "render/viewer/oglviewer.h"
 #include "simulation/simulationmanager.h"
 #include "support/actionsweep.h"
 #include "support/plot3danswers.h"
@@ -53,6 +55,39 @@ private slots:
         CMainWindow& qWindow = m_pSweep->Window();
         const QString sSilent =
             m_pSweep->SweepSilent([&]() { ActionSweep::Select(qWindow, nMask, nCount); }, {});
+        QVERIFY2(sSilent.isEmpty(), qPrintable(sSilent));
+    }
+
+    // The buttons of an analysis view made from a 3-D view's split button:
+    // its split menus, expand, swap (a chart and its work table), export
+    // and close.
+    void analysisViewButtonsAct_data()
+    {
+        QTest::addColumn<int>("nKind");
+        QTest::newRow("custom table") << 0;
+        QTest::newRow("chart") << 4;
+    }
+
+    void analysisViewButtonsAct()
+    {
+        QFETCH(int, nKind);
+        CMainWindow& qWindow = m_pSweep->Window();
+        COglViewer* pView = qWindow.GetActiveViewer();
+        QVERIFY(pView);
+        QAction* pSplit = pView->GetPlotterActions(Qt::Horizontal).value(nKind);
+        QVERIFY(pSplit && pSplit->isEnabled());
+        const int nBefore = qWindow.GetAnalyzeViewers().size();
+        pSplit->trigger();
+        QCOMPARE(qWindow.GetAnalyzeViewers().size(), nBefore + 1);
+        const QString sPlace = QString("Analysis View %1 > ").arg(qWindow.GetAnalyzeViewers().last()->GetViewerKey());
+        QStringList qKeys;
+        for (const ActionSweep::SCommand& s : ActionSweep::ReachableCommands(qWindow))
+            if (s.sKey.startsWith(sPlace))
+                qKeys << s.sKey.mid(sPlace.size());
+        for (const char* sz : {"Split horizontally > Empty", "Split vertically > Empty", "Maximize", "Close",
+                               "Export data to file"})
+            QVERIFY2(qKeys.contains(sz), qPrintable(qKeys.join(", ")));
+        const QString sSilent = m_pSweep->SweepSilent([&]() { ActionSweep::Select(qWindow, 0, 0); }, {}, sPlace);
         QVERIFY2(sSilent.isEmpty(), qPrintable(sSilent));
     }
 };

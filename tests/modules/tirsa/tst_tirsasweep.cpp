@@ -3,9 +3,13 @@
 // simulation with a CGNS block and over the results of a run, in each
 // selection state.
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/tabwidget.h"
+#include "simulation/simulationmanager.h"
 #include "support/actionsweep.h"
+#include "support/scriptedprompt.h"
 
 #include <QAction>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -58,6 +62,34 @@ private slots:
             },
             {});
         QVERIFY2(sSilent.isEmpty(), qPrintable(sSilent));
+    }
+
+    // An Analyze that is cancelled or finds no results discards the
+    // simulation it made: the window keeps its tabs and its active one.
+    void analyzeThatEndsKeepsTheTabs()
+    {
+        CMainWindow& qWindow = m_pSweep->Window();
+        CScriptedPrompt& qPrompt = m_pSweep->Prompt();
+        CSimulationManager* pManager = CSimulationManager::Instance();
+        m_pSweep->Activate(m_nResults);
+        const QVector<qint64> qIds = pManager->GetSimulationIds();
+        QAction* pAnalyze = m_pSweep->Command("File > Analyze... > Tirsa");
+        QVERIFY(pAnalyze);
+        QTemporaryDir qEmpty;
+        for (const QString& sFolder : {QString(), qEmpty.path()}) {
+            qPrompt.m_qFolders.clear();
+            if (!sFolder.isEmpty())
+                qPrompt.m_qFolders << sFolder;
+            pAnalyze->trigger();
+            QCoreApplication::processEvents();
+            QCOMPARE(pManager->GetSimulationIds(), qIds);
+            QCOMPARE(qWindow.GetActiveSimulationId(), m_nResults);
+            auto* pTabs = qWindow.findChild<CTabWidget*>("m_pSimulationTabList");
+            QVERIFY(pTabs);
+            QCOMPARE(pTabs->m_pTabBar->m_qSimulationIds, pManager->GetSimulationIdsInViewer(qWindow.GetActiveViewerId()));
+            QCOMPARE(pTabs->count(), qIds.size());
+        }
+        qPrompt.m_qMessages.clear();
     }
 };
 
