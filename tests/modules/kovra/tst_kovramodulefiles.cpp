@@ -573,7 +573,13 @@ private slots:
         const QString sText = QString("Q:Unify Data:Would you like to unify the data of '%1' with its 1 occurrence(s)?")
                                   .arg(qZones[0]->GetDisplayText());
         m_pModule->SlotUnifyData();
-        QCOMPARE(qPrompt.m_qMessages, bAsked ? QStringList{sText} : QStringList());
+        // A zone alone in its group is told so instead of asked.
+        const QStringList qExpected = bAsked ? QStringList{sText}
+            : qSelected == QVector<int>{2}
+                ? QStringList{QString("I:Unify Data:'%1' has no other occurrence to unify its data with.")
+                                  .arg(qZones[2]->GetDisplayText())}
+                : QStringList();
+        QCOMPARE(qPrompt.m_qMessages, qExpected);
         QCOMPARE(qZones[1]->GetText(0), QString(bUnified ? "first" : "second"));
         QCOMPARE(qZones[2]->GetText(0), QString("lone"));
         QCOMPARE(pSimulation->GetUndoCount(), bUnified ? 1 : 0);

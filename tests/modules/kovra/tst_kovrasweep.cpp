@@ -32,7 +32,6 @@ class TestKovraSweep : public QObject
              "does nothing by design, although shown and enabled for editable simulations"},
             {"File > Export > Partial Input File...",
              "does nothing by design, although shown and enabled for editable simulations"},
-            {"Tools > Unify item data", "stops without a word when the item has no other occurrence to unify with"},
         };
     }
 

@@ -207,8 +207,16 @@ private slots:
         View(d, -2, 2, -2, 2);
         d.FitBox(DVector3D(DBL_MAX, DBL_MAX, DBL_MAX), DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX));
         QCOMPARE(d.GetLeft(), -2.0);
-        d.FitBox(DVector3D(0, 0, 0), DVector3D(2, 0, 5)); // flat in y
-        QCOMPARE(d.GetLeft(), -2.0);
+        // Flat in y (a face seen edge-on): the width sets the scale.
+        d.FitBox(DVector3D(0, 0, 0), DVector3D(2, 0, 5));
+        QCOMPARE(d.GetLeft(), 0.0);
+        QCOMPARE(d.GetRight(), 2.0);
+        QCOMPARE(d.GetBottom(), -1.0);
+        QCOMPARE(d.GetTop(), 1.0);
+        // A point is centred at the same scale.
+        d.FitBox(DVector3D(5, 5, 5), DVector3D(5, 5, 5));
+        QCOMPARE(d.GetLeft(), 4.0);
+        QCOMPARE(d.GetTop(), 6.0);
         d.FitBox(DVector3D(1, 1, -9), DVector3D(3, 2, 9));
         QCOMPARE(d.GetLeft(), 1.0);
         QCOMPARE(d.GetRight(), 3.0);
