@@ -2,63 +2,21 @@
 // or says why not: the action sweep (support/actionsweep.h) over a new
 // simulation with a CGNS block and over the results of a run, in each
 // selection state.
-#include "mainwindow/mainwindow.h"
-#include "support/actionsweep.h"
+#include "support/unstructuredsweep.h"
 
-#include <QAction>
 #include <QtTest>
-
-#include <memory>
 
 class TestGruskSweep : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ActionSweep::CSweepWindow> m_pSweep;
-    qint64 m_nEdit = -1;
-    qint64 m_nResults = -1;
+    CUnstructuredSweep m_qSweep{"Grusk"};
 
 private slots:
-    void initTestCase()
-    {
-        m_pSweep = std::make_unique<ActionSweep::CSweepWindow>();
-        QVERIFY(m_pSweep->Shown());
-        QString sError;
-        QVERIFY2(ActionSweep::OpenUnstructuredCases(*m_pSweep, "Grusk", &m_nEdit, &m_nResults, &sError),
-                 qPrintable(sError));
-    }
-
-    void cleanupTestCase() { m_pSweep.reset(); }
-
-    void everyCommandActs_data()
-    {
-        QTest::addColumn<bool>("bResults");
-        QTest::addColumn<qint64>("nMask");
-        QTest::addColumn<int>("nCount");
-        // Masks: 1 blocks, 2 boundary conditions.
-        for (bool bResults : {false, true}) {
-            const char* szCase = bResults ? "results" : "new";
-            QTest::addRow("%s, nothing selected", szCase) << bResults << qint64(0) << 0;
-            if (bResults)
-                QTest::addRow("%s, a block", szCase) << bResults << qint64(1) << 1;
-            QTest::addRow("%s, a boundary condition", szCase) << bResults << qint64(2) << 1;
-        }
-    }
-
-    void everyCommandActs()
-    {
-        QFETCH(bool, bResults);
-        QFETCH(qint64, nMask);
-        QFETCH(int, nCount);
-        CMainWindow& qWindow = m_pSweep->Window();
-        const QString sSilent = m_pSweep->SweepSilent(
-            [&]() {
-                m_pSweep->Activate(bResults ? m_nResults : m_nEdit);
-                ActionSweep::Select(qWindow, nMask, nCount);
-            },
-            {});
-        QVERIFY2(sSilent.isEmpty(), qPrintable(sSilent));
-    }
+    void initTestCase() { m_qSweep.InitTestCase(); }
+    void cleanupTestCase() { m_qSweep.CleanupTestCase(); }
+    void everyCommandActs_data() { m_qSweep.EveryCommandActsData(); }
+    void everyCommandActs() { m_qSweep.EveryCommandActs(); }
 };
 
 QTEST_MAIN(TestGruskSweep)
