@@ -58,7 +58,7 @@ public:
 
 } // namespace
 
-Q_DECLARE_METATYPE(IMouseClickReceiver*)
+#include "mainwindow/mouseclickreceiver.h"
 
 class TestDataFilter : public QObject
 {

@@ -32,7 +32,7 @@
 #include <algorithm>
 #include <memory>
 
-Q_DECLARE_METATYPE(IMouseClickReceiver*)
+#include "mainwindow/mouseclickreceiver.h"
 Q_DECLARE_METATYPE(DVector3D)
 
 namespace {

@@ -4,6 +4,7 @@
 // integration, the sums and values, the held records, the rows, the state
 // bytes and bad input.
 #include "analysis/integration/forcedistributiondatafilter.h"
+#include "mainwindow/mouseclickreceiver.h"
 #include "analysis/planeintersector.h"
 #include "render/drawable/coordinatesurface.h"
 #include "render/selectable/pointcloudselectable.h"

@@ -4,6 +4,7 @@
 // reused, the rows and their dialogs, and the state bytes, alone and through
 // the framework's save and reload, damaged bytes included.
 #include "analysis/integration/forceintegrationdatafilter.h"
+#include "mainwindow/mouseclickreceiver.h"
 #include "solution/expressionvariable.h"
 #include "support/integrationworld.h"
 

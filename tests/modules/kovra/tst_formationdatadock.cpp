@@ -28,7 +28,7 @@
 #include <memory>
 #include <vector>
 
-Q_DECLARE_METATYPE(IMouseClickReceiver*)
+#include "mainwindow/mouseclickreceiver.h"
 Q_DECLARE_METATYPE(DVector3D)
 
 namespace {

@@ -15,7 +15,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(IMouseClickReceiver*)
+#include "mainwindow/mouseclickreceiver.h"
 
 class TestVertexDataDock : public QObject
 {
