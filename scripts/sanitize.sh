@@ -18,14 +18,18 @@ build="${ORVIK_SANITIZE_BUILD_DIR:-$here/build-sanitize}"
 # mainwindow/views is left out: it makes the GL driver compile many shaders,
 # and through the sanitizers' allocator that alone takes longer than a test
 # may run.
-# Of the module tests it takes the Kovra item docks, which follow items and
-# zones deleted under them; all module tests would add about ten minutes on
-# two cores, beyond CI's budget.
+# Of the module tests it takes the readers of the files users bring (Kovra's
+# solver files and logs, PLOT3D grids, solutions and display states, the
+# Tirsa and Grusk results and input files, the display and simulation files)
+# and the Kovra item docks, which follow items and zones deleted under them.
+# The command sweeps and the batch run (minutes each under the sanitizers)
+# and the other module tests would take CI beyond its budget on two cores;
+# `bash scripts/sanitize.sh -R .` runs them all.
 # mainwindow/analysisviews is left out for now: its charts end the run with
 # indirect leaks of Qt Charts objects that are still being traced.
 if [ $# -eq 0 ]; then
-  export ORVIK_TEST_FILTER='^((core|grid|solution|remote|docks|mainwindow|render/selectable)/|modules/kovra/(forcingdatadock|possibleforceoverlapdock|solverdatadock)$)'
-  export ORVIK_TEST_EXCLUDE='^mainwindow/(views|analysisviews)$'
+  export ORVIK_TEST_FILTER='^((core|grid|solution|remote|docks|mainwindow|render/selectable|modules/kovra/formats|modules/plot3d)/|modules/kovra/(forcingdatadock|possibleforceoverlapdock|solverdatadock|kovraviewstate|kovradisplayfiles|kovramodulefiles|kovraresults)$|modules/tirsa/(tirsadisplaystate|tirsaresults|tirsainputfile)$|modules/grusk/(gruskresults|gruskinputfile)$)'
+  export ORVIK_TEST_EXCLUDE='^(mainwindow/(views|analysisviews)|modules/plot3d/plot3dsweep)$'
 else
   export ORVIK_TEST_FILTER='' ORVIK_TEST_EXCLUDE=''
 fi
