@@ -53,9 +53,11 @@ bool PaddedValueRange(double dMin, double dMax, double& dLow, double& dHigh)
 
 } // namespace
 
-CTimeHistoryChart::CTimeHistoryChart(QWidget* pParent) : QChartView(pParent)
+// The view is made with its chart: the plain constructor would make an empty
+// one that a later setChart only lets go of, never deletes.
+CTimeHistoryChart::CTimeHistoryChart(QWidget* pParent) : QChartView(new QChart, pParent)
 {
-    m_pChart = new QChart;
+    m_pChart = chart();
     m_pChart->setAnimationOptions(QChart::NoAnimation);
     m_pAxisX = new QValueAxis;
     m_pAxisX->setTitleText("Time");
@@ -70,7 +72,6 @@ CTimeHistoryChart::CTimeHistoryChart(QWidget* pParent) : QChartView(pParent)
     m_pAxisY2->setLabelFormat("%g");
     m_pAxisY2->setVisible(false);
     m_pChart->addAxis(m_pAxisY2, Qt::AlignRight);
-    setChart(m_pChart);
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::RectangleRubberBand);
     setContextMenuPolicy(Qt::CustomContextMenu);
