@@ -53,11 +53,9 @@ bool PaddedValueRange(double dMin, double dMax, double& dLow, double& dHigh)
 
 } // namespace
 
-// The view is made with its chart: the plain constructor would make an empty
-// one that a later setChart only lets go of, never deletes.
-CTimeHistoryChart::CTimeHistoryChart(QWidget* pParent) : QChartView(new QChart, pParent)
+CTimeHistoryChart::CTimeHistoryChart(QWidget* pParent) : QChartView(pParent)
 {
-    m_pChart = chart();
+    m_pChart = new QChart;
     m_pChart->setAnimationOptions(QChart::NoAnimation);
     m_pAxisX = new QValueAxis;
     m_pAxisX->setTitleText("Time");
@@ -72,6 +70,11 @@ CTimeHistoryChart::CTimeHistoryChart(QWidget* pParent) : QChartView(new QChart, 
     m_pAxisY2->setLabelFormat("%g");
     m_pAxisY2->setVisible(false);
     m_pChart->addAxis(m_pAxisY2, Qt::AlignRight);
+    // setChart only lets go of the empty chart the base view made for
+    // itself; it is deleted here, or every time history would leak one.
+    QChart* pEmpty = chart();
+    setChart(m_pChart);
+    delete pEmpty;
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::RectangleRubberBand);
     setContextMenuPolicy(Qt::CustomContextMenu);
