@@ -21,11 +21,9 @@ build="${ORVIK_SANITIZE_BUILD_DIR:-$here/build-sanitize}"
 # Of the module tests it takes the Kovra item docks, which follow items and
 # zones deleted under them; all module tests would add about ten minutes on
 # two cores, beyond CI's budget.
-# mainwindow/analysisviews is left out for now: its charts end the run with
-# indirect leaks of Qt Charts objects that are still being traced.
 if [ $# -eq 0 ]; then
   export ORVIK_TEST_FILTER='^((core|grid|solution|remote|docks|mainwindow|render/selectable)/|modules/kovra/(forcingdatadock|possibleforceoverlapdock|solverdatadock)$)'
-  export ORVIK_TEST_EXCLUDE='^mainwindow/(views|analysisviews)$'
+  export ORVIK_TEST_EXCLUDE='^mainwindow/views$'
 else
   export ORVIK_TEST_FILTER='' ORVIK_TEST_EXCLUDE=''
 fi
