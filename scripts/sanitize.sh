@@ -25,11 +25,9 @@ build="${ORVIK_SANITIZE_BUILD_DIR:-$here/build-sanitize}"
 # The command sweeps and the batch run (minutes each under the sanitizers)
 # and the other module tests would take CI beyond its budget on two cores;
 # `bash scripts/sanitize.sh -R .` runs them all.
-# mainwindow/analysisviews is left out for now: its charts end the run with
-# indirect leaks of Qt Charts objects that are still being traced.
 if [ $# -eq 0 ]; then
   export ORVIK_TEST_FILTER='^((core|grid|solution|remote|docks|mainwindow|render/selectable|modules/kovra/formats|modules/plot3d)/|modules/kovra/(forcingdatadock|possibleforceoverlapdock|solverdatadock|kovraviewstate|kovradisplayfiles|kovramodulefiles|kovraresults)$|modules/tirsa/(tirsadisplaystate|tirsaresults|tirsainputfile)$|modules/grusk/(gruskresults|gruskinputfile)$)'
-  export ORVIK_TEST_EXCLUDE='^(mainwindow/(views|analysisviews)|modules/plot3d/plot3dsweep)$'
+  export ORVIK_TEST_EXCLUDE='^(mainwindow/views|modules/plot3d/plot3dsweep)$'
 else
   export ORVIK_TEST_FILTER='' ORVIK_TEST_EXCLUDE=''
 fi

@@ -70,7 +70,11 @@ CTimeHistoryChart::CTimeHistoryChart(QWidget* pParent) : QChartView(pParent)
     m_pAxisY2->setLabelFormat("%g");
     m_pAxisY2->setVisible(false);
     m_pChart->addAxis(m_pAxisY2, Qt::AlignRight);
+    // setChart only lets go of the empty chart the base view made for
+    // itself; it is deleted here, or every time history would leak one.
+    QChart* pEmpty = chart();
     setChart(m_pChart);
+    delete pEmpty;
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::RectangleRubberBand);
     setContextMenuPolicy(Qt::CustomContextMenu);

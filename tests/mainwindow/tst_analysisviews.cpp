@@ -31,6 +31,7 @@
 #include "simulation/simulationmanager.h"
 #include "solution/variablemanager.h"
 #include "support/glstartup.h"
+#include "support/liveobjects.h"
 #include "support/plot3danswers.h"
 #include "support/plot3dwindow.h"
 #include "support/scriptedprompt.h"
@@ -367,7 +368,9 @@ private slots:
 
     void everyKindSplitsBesideTheView()
     {
+        QVERIFY(CLiveObjects::Available());
         for (int nKind = 0; nKind < 8; ++nKind) {
+            const CLiveObjects qMade;
             CAnalyzeItemViewer* pPane = SplitInto(nKind);
             QVERIFY2(pPane, qPrintable(QString("kind %1").arg(nKind)));
             // Kind 7, a work table, comes only with a chart: no item.
@@ -384,6 +387,13 @@ private slots:
             CloseAnalysisViews();
             QCOMPARE(Layout(*m_pWindow), QStringList({"v1"}));
             QCOMPARE(m_pWindow->GetNextViewerKey(), qint64(2));
+            // The item's display goes with it, every chart it made included.
+            TestEnv::FlushDeferredDeletion();
+            QStringList qCharts;
+            for (QObject* p : qMade.Alive())
+                if (qobject_cast<QtCharts::QChart*>(p))
+                    qCharts << p->metaObject()->className();
+            QVERIFY2(qCharts.isEmpty(), qPrintable(QString("kind %1 leaves %2").arg(nKind).arg(qCharts.join(", "))));
         }
 
         // Keys run over both kinds and close up; the view's own menus split
