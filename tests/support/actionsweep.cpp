@@ -12,6 +12,7 @@
 #include "simulation/simulationmanager.h"
 #include "support/scriptedprompt.h"
 #include "support/unsresultworld.h"
+#include "support/testenv.h"
 
 #include <QAction>
 #include <QApplication>
@@ -687,7 +688,8 @@ CSweepWindow::~CSweepWindow()
     for (qint64 nId : CSimulationManager::Instance()->GetSimulationIds())
         CSimulationManager::Instance()->DiscardSimulation(nId);
     m_pWindow.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Selectables deleted in one pass hand their drawables to the next.
+    TestEnv::FlushDeferredDeletion();
 }
 
 QString CSweepWindow::Folder() const
