@@ -18,16 +18,12 @@ build="${ORVIK_SANITIZE_BUILD_DIR:-$here/build-sanitize}"
 # mainwindow/views is left out: it makes the GL driver compile many shaders,
 # and through the sanitizers' allocator that alone takes longer than a test
 # may run.
-# Of the module tests it takes the readers of the files users bring (Kovra's
-# solver files and logs, PLOT3D grids, solutions and display states, the
-# Tirsa and Grusk results and input files, the display and simulation files)
-# and the Kovra item docks, which follow items and zones deleted under them.
-# The command sweeps and the batch run (minutes each under the sanitizers)
-# and the other module tests would take CI beyond its budget on two cores;
-# `bash scripts/sanitize.sh -R .` runs them all.
+# Of the module tests it leaves out only the command sweeps and the batch run
+# (minutes each under the sanitizers); with them CI would go beyond its budget
+# on two cores. `bash scripts/sanitize.sh -R .` runs them all.
 if [ $# -eq 0 ]; then
-  export ORVIK_TEST_FILTER='^((core|grid|solution|remote|docks|mainwindow|render/selectable|modules/kovra/formats|modules/plot3d)/|modules/kovra/(forcingdatadock|possibleforceoverlapdock|solverdatadock|kovraviewstate|kovradisplayfiles|kovramodulefiles|kovraresults)$|modules/tirsa/(tirsadisplaystate|tirsaresults|tirsainputfile)$|modules/grusk/(gruskresults|gruskinputfile)$)'
-  export ORVIK_TEST_EXCLUDE='^(mainwindow/views|modules/plot3d/plot3dsweep)$'
+  export ORVIK_TEST_FILTER='^(core|grid|solution|remote|docks|mainwindow|render/selectable|modules)/'
+  export ORVIK_TEST_EXCLUDE='^(mainwindow/views|modules/[a-z0-9]+/[a-z0-9]*sweep|modules/kovra/kovramodulebatch)$'
 else
   export ORVIK_TEST_FILTER='' ORVIK_TEST_EXCLUDE=''
 fi
