@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <dlfcn.h>
+
 namespace {
 
 const char* const s_szRunningTest = "ORVIK_RUNNING_TEST";
@@ -31,6 +33,21 @@ const char* BaseName(const char* szPath)
 {
     const char* p = std::strrchr(szPath, '/');
     return p ? p + 1 : szPath;
+}
+
+// Under LeakSanitizer: Mesa unloads its GL driver when the X connection
+// closes, before the leak check at exit, and what the driver keeps (the
+// suppressions name it) is then reported from an unknown module that no
+// suppression can name. Loaded here first and never unloaded, the driver
+// keeps its name.
+void KeepGlDriverLoaded()
+{
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    for (const char* sz : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(sz, RTLD_LAZY | RTLD_GLOBAL | RTLD_NODELETE);
+#endif
+#endif
 }
 
 } // namespace
@@ -58,5 +75,6 @@ int main(int argc, char** argv)
         return 2;
     }
     setenv(s_szRunningTest, pTest->szName, 1);
+    KeepGlDriverLoaded();
     return pTest->fnMain(argc, argv);
 }
