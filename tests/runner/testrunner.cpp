@@ -44,8 +44,7 @@ void KeepGlDriverLoaded()
 {
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
-    for (const char* sz : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        dlopen(sz, RTLD_LAZY | RTLD_GLOBAL | RTLD_NODELETE);
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_GLOBAL | RTLD_NODELETE);
 #endif
 #endif
 }
