@@ -28,6 +28,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
@@ -47,12 +49,23 @@ IVariable* KnownVariable(qint64 nId)
 }
 
 // What a display command may change on its targets, to tell the user when
-// it changed nothing.
+// it changed nothing: the visibility of each target and the settings of
+// every drawable a command reaches through it (its own, its children's and
+// the attached ones'). What a frame computes (the extremes, the revision,
+// the legend's layout) is left out: the redraw after the command must not
+// count as a change.
 QByteArray DisplaySignature(const QList<ISelectable*>& qTargets)
 {
     QByteArray q;
-    for (const ISelectable* p : qTargets)
-        q += p->SaveDrawableStates() + (p->IsVisible(false) ? '1' : '0');
+    for (const ISelectable* p : qTargets) {
+        q += p->IsVisible(false) ? '1' : '0';
+        for (const IDrawable* d : p->GetDrawables(true)) {
+            QJsonObject o = d->WriteDisplayState();
+            for (const char* szComputed : {"minValue", "minPoint", "maxValue", "maxPoint", "annotationColormap"})
+                o.remove(szComputed);
+            q += QJsonDocument(o).toJson(QJsonDocument::Compact);
+        }
+    }
     return q;
 }
 
@@ -93,8 +106,8 @@ void CMainWindow::ApplyToSelectables(const std::function<QList<ISelectable*>()>&
     RedrawViewers(GetActiveViewerId(), true, true);
     if (pSimulation)
         pSimulation->endAction(false);
-    if (DisplaySignature(qTargets) == qBefore)
-        ShowStatusMessage(UnchangedText());
+    // A change clears what an earlier command said.
+    ShowStatusMessage(DisplaySignature(qTargets) == qBefore ? UnchangedText() : QString());
 }
 
 void CMainWindow::ApplyToSelection(const std::function<void(ISelectable*, bool)>& fSet)
@@ -300,8 +313,7 @@ void CMainWindow::SlotRainbowColor()
     RedrawViewers(nViewId, true, true);
     if (pSimulation)
         pSimulation->endAction(false);
-    if (DisplaySignature(qSelection) == qBefore)
-        ShowStatusMessage(UnchangedText());
+    ShowStatusMessage(DisplaySignature(qSelection) == qBefore ? UnchangedText() : QString());
 }
 
 // ------------------------------------------------------------ colormaps
@@ -471,9 +483,14 @@ void CMainWindow::ApplyVariableToSelection(int nKind, qint64 nVariableId)
         SlotBindLocalRange(false);
         SColormap sColormap = m_sColormap;
         sColormap.SetRange(CSelectableManager::Instance()->GetScalarRange(GetSelectedSelectables(), true));
-        ApplyToSelection([sColormap](ISelectable* p, bool b) { p->SetColormap(sColormap, b); });
+        // Part of this command: the new variable's range is no command of
+        // its own that could report "nothing changed".
+        for (ISelectable* p : GetSelectedSelectables())
+            p->SetColormap(sColormap, bChildren);
+        RedrawViewers(nViewId, true, true);
     }
     pSimulation->endAction(false);
+    ShowStatusMessage(QString());
 }
 
 qint64 CMainWindow::FindVariableByName(qint64 nSimulationId, int nKind, const QString& sName) const

@@ -12,14 +12,21 @@
 
 namespace Plot3DWindow {
 
-// The window's "PLOT3D" action; null when the module offers none.
-inline QAction* Plot3DAction(CMainWindow& qWindow)
+// The action of that text among the window's new-simulation and analyse
+// buttons ("PLOT3D", "Kovra", "Tirsa"); null when no module offers it.
+inline QAction* ModuleAction(CMainWindow& qWindow, const QString& sText)
 {
     for (QToolButton* pButton : {qWindow.GetNewButton(), qWindow.GetAnalyzeButton()})
         for (QAction* pAction : pButton ? pButton->actions() : QList<QAction*>())
-            if (pAction->text() == "PLOT3D")
+            if (pAction->text() == sText)
                 return pAction;
     return nullptr;
+}
+
+// The window's "PLOT3D" action; null when the module offers none.
+inline QAction* Plot3DAction(CMainWindow& qWindow)
+{
+    return ModuleAction(qWindow, "PLOT3D");
 }
 
 // The views' background colour the view tests set, and whether a pixel read

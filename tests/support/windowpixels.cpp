@@ -19,8 +19,11 @@
 #include "support/plot3dwindow.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <algorithm>
@@ -83,6 +86,23 @@ bool ChooseScalar(CMainWindow& qWindow, const QString& sName)
     pEdit->setText(sName);
     QTest::keyClick(pEdit, Qt::Key_Return);
     return true;
+}
+
+std::function<int(QDialog&)> PickVariable(const QString& sName)
+{
+    return [sName](QDialog& qDialog) {
+        auto* pTree = qDialog.findChild<QTreeWidget*>("m_pVariableTree");
+        auto* pOK = qDialog.findChild<QPushButton*>("m_pOKB");
+        const QList<QTreeWidgetItem*> qRows =
+            pTree ? pTree->findItems(sName, Qt::MatchExactly | Qt::MatchRecursive, 0) : QList<QTreeWidgetItem*>();
+        if (qRows.isEmpty() || !pOK)
+            return int(QDialog::Rejected);
+        pTree->clearSelection();
+        pTree->setCurrentItem(qRows.first());
+        qRows.first()->setSelected(true);
+        pOK->click();
+        return qDialog.result();
+    };
 }
 
 bool Command(CMainWindow& qWindow, const QString& sKey)

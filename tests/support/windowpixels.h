@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class CAnnotationColormap;
@@ -33,6 +34,7 @@ class CMainWindow;
 class COpenGLDrawer;
 class CPlot3DSimulation;
 class ISelectable;
+class QDialog;
 
 namespace WindowPixels {
 
@@ -57,6 +59,11 @@ void Select(CMainWindow& qWindow, const QList<ISelectable*>& qSelectables);
 // Types the variable's name into the tool bar's Scalar field and presses
 // Return. False when the field is missing or disabled.
 bool ChooseScalar(CMainWindow& qWindow, const QString& sName);
+
+// An answer for the prompt's dialog runners (CScriptedPrompt::
+// m_qDialogRunners) that picks the variable of the name in the variable
+// dialog and presses OK; Cancel when no row has the name.
+std::function<int(QDialog&)> PickVariable(const QString& sName);
 
 // Triggers the command at its place in the menus ("Display > Shaded",
 // "Create > Streamline"; the keys of ActionSweep::Find). False when it is
