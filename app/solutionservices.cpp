@@ -80,6 +80,7 @@ void InstallSolutionServices()
     d.m_fnFindVariableIdByKey = [](const QByteArray& qKey) {
         return CVariableManager::Instance()->FindVariableIdByKey(qKey);
     };
+    d.m_fnVariableNameOfKey = [](const QByteArray& qKey) { return IVariable::NameInKey(qKey); };
     d.m_fnHasSolution = [](qint64 nVariableId, qint64 nSimulationId, qint64 nItemId, double dTime) {
         ISolution* p = CSolutionManager::Instance()->GetSolution(nVariableId, nSimulationId, nItemId, WholeBoxLow,
                                                                  WholeBoxHigh, dTime);

@@ -294,6 +294,9 @@ void CMainWindow::SlotImportSimulationRestart()
     if (COglViewer* pViewer = GetActiveViewer())
         pViewer->RestoreViewState(sRestart.m_qCamera);
     CSimulationManager::Instance()->SetActiveSimulationId(nViewId, pTarget->GetId());
+    // The item panel, the module's menus and the docks follow the simulation
+    // now active, as after every other way of opening one.
+    SlotActiveSimulationChanged();
 }
 
 // ------------------------------------------------------------ complete restart

@@ -606,10 +606,8 @@ bool CDerivedSelectableState::ReadExtremePoint(CExtremePointSelectable* pSelecta
         qSubjects.clear();
     // The searches run once, at the end, for the new variable and subjects.
     pSelectable->SetSubjects(QVector<qint64>());
-    qint64 nVariableId = -1;
-    const QString sVariable = qObject.value(QLatin1String("extremeVariable")).toString();
-    for (int nLocation = 0; nLocation <= 2 && !sVariable.isEmpty() && nVariableId == -1; ++nLocation)
-        nVariableId = DrawableServices().FindVariableId(pSelectable->GetSimulationId(), sVariable, nLocation);
+    const qint64 nVariableId = DrawableServices().ResolveVariableName(
+        pSelectable->GetSimulationId(), qObject.value(QLatin1String("extremeVariable")).toString());
     pSelectable->SetVariable(nVariableId);
     if (qObject.contains(QLatin1String("extremeOperator"))) {
         qint64 nOperator = 0;

@@ -8,6 +8,7 @@
 #include "docks/listdialog.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/widgetmanager.h"
+#include "render/drawable/drawableservices.h"
 #include "render/viewer/oglviewer.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -174,11 +175,24 @@ bool CDisplayStateFile::LoadFile(ISimulation* pSimulation, const QString& sPath,
         return false;
     }
     const SDisplayViewHooks& sHooks = DisplayViewHooks();
+    // Items bound to a variable the simulation does not have (a formula of
+    // an earlier session) keep the rest of their display; the user is told
+    // which variables were not found.
+    TakeMissingVariables();
+    const auto fnReportMissing = [&sTitle]() {
+        const QStringList qMissing = TakeMissingVariables();
+        if (!qMissing.isEmpty())
+            UserPrompt()->Warning(sTitle, TrDisplayFile("Variables not found: %1\nThe items that use them are shown "
+                                                        "without them.")
+                                              .arg(qMissing.join(", ")));
+    };
     if (sDocument.bLegacy) {
         if (!pSimulation->RestoreViewState(sDocument.qLegacyDisplay, nViewId, sDocument.dVersion)) {
+            TakeMissingVariables();
             UserPrompt()->Warning(sTitle, sFailed);
             return false;
         }
+        fnReportMissing();
         if (sHooks.fnHasView(nViewId))
             sHooks.fnRestoreLegacyViewState(nViewId, sDocument.qLegacyViewer);
         pSimulation->SetDisplayFileName(sPath);
@@ -188,9 +202,11 @@ bool CDisplayStateFile::LoadFile(ISimulation* pSimulation, const QString& sPath,
     if (!sDocument.qOverrideErrors.isEmpty())
         UserPrompt()->Warning(TrDisplayFile("Display Override Errors"), sDocument.qOverrideErrors.join("\n"));
     if (!fRestore || !fRestore(sDocument)) {
+        TakeMissingVariables();
         UserPrompt()->Warning(sTitle, sFailed);
         return false;
     }
+    fnReportMissing();
     if (sHooks.fnHasView(nViewId))
         sHooks.fnReadViewState(nViewId, sDocument.qViewer);
     CSimulationManager::Instance()->SetMirror(nViewId, pSimulation->GetId(), MirrorStateFromJson(sDocument.qMirror));

@@ -6,6 +6,7 @@
 #include "core/waitcursor.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/widgetmanager.h"
+#include "render/drawable/drawableservices.h"
 #include "render/viewer/oglviewer.h"
 #include "render/viewer/opengldrawer.h"
 #include "simulation/moduleinterface.h"
@@ -219,8 +220,16 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
     };
     if (!pSimulation->Deserialize(sFrame.qSimulationBlock, sFrame.dDataVersion))
         return Refuse(pSimulation->GetLastError());
+    TakeMissingVariables();
     if (bApplyDisplay && !pSimulation->RestoreViewState(sFrame.qDisplayBlock, nView, sFrame.dDisplayVersion))
         return Refuse(TrFile("the display data does not fit the simulation."));
+    // What was bound to a variable of an earlier session that is gone (a
+    // formula: the file keeps none) keeps the rest of its display.
+    const QStringList qMissing = TakeMissingVariables();
+    if (!qMissing.isEmpty())
+        CWidgetManager::Instance()->ShowStatusMessage(
+            TrFile("Variables not found: %1. The items that used them are shown without them.")
+                .arg(qMissing.join(", ")));
     if (sOptions.fLoaded)
         sOptions.fLoaded(pSimulation);
 

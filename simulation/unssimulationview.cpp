@@ -11,6 +11,7 @@
 #include "simulation/blockview.h"
 #include "simulation/simulationmanager.h"
 #include "simulation/unsbcselectable.h"
+#include "solution/variablemanager.h"
 
 #include <QDir>
 
@@ -129,6 +130,7 @@ bool CUnsSimulation::PrepareAnalysisViews(bool bCreateVariables, bool bLoadDispl
     if (!sDirectory.isEmpty())
         QDir::setCurrent(sDirectory);
     if (bCreateVariables) {
+        CVariableManager::Instance()->RemoveUnavailableVariables(m_nId);
         CreateDefaultVariables(QString());
         CreateDefaultVariables("VUREDUV-");
     }

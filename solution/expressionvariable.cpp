@@ -10,6 +10,7 @@
 #include <QMutexLocker>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -230,6 +231,17 @@ void CExpressionVariable::OnVariableRemoved(qint64 nId)
     SetFormula(GetFormula(true, true), false, false);
 }
 
+namespace {
+
+// A quotient by zero gives no value to show or to range over: an infinite
+// result reads as not-a-number, like the root of a negative number does.
+double ShownValue(double v)
+{
+    return std::isinf(v) ? std::numeric_limits<double>::quiet_NaN() : v;
+}
+
+} // namespace
+
 double CExpressionVariable::EvaluateLocked(const double* pValues, qint64 nCount, qint64 nStride, int nComponent)
 {
     if (pValues) {
@@ -237,13 +249,13 @@ double CExpressionVariable::EvaluateLocked(const double* pValues, qint64 nCount,
         for (qint64 n = 0; n < nCopy; ++n)
             m_qValues[size_t(n)] = pValues[n * nStride + nComponent];
     }
-    return EvaluateFormula(m_pFormula);
+    return ShownValue(EvaluateFormula(m_pFormula));
 }
 
 double CExpressionVariable::EvaluateScalar()
 {
     QMutexLocker qLock(&CTaskManager::Instance()->GetMutex());
-    return m_bValid ? EvaluateFormula(m_pFormula) : InvalidValue;
+    return m_bValid ? ShownValue(EvaluateFormula(m_pFormula)) : InvalidValue;
 }
 
 double CExpressionVariable::EvaluateScalarAt(const double* pValues, qint64 nCount, bool bVectorInput)

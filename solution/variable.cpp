@@ -117,6 +117,28 @@ QByteArray IVariable::GetKey() const
     return BaseKey();
 }
 
+QString IVariable::NameInKey(const QByteArray& qKey)
+{
+    // An expression's key is its base key and its formula; any other key is
+    // the base key itself, which begins with the file flag and the name.
+    QByteArray qBase = qKey;
+    {
+        QDataStream qIn(qKey);
+        qIn.setVersion(QDataStream::Qt_5_15);
+        QByteArray qInner;
+        QString sFormula;
+        qIn >> qInner >> sFormula;
+        if (qIn.status() == QDataStream::Ok && qIn.atEnd() && !qInner.isEmpty())
+            qBase = qInner;
+    }
+    QDataStream qIn(qBase);
+    qIn.setVersion(QDataStream::Qt_5_15);
+    bool bFile = false;
+    QString sName;
+    qIn >> bFile >> sName;
+    return qIn.status() == QDataStream::Ok ? sName : QString();
+}
+
 bool IVariable::MatchesBaseKey(const QByteArray& qKey) const
 {
     CKeyGuard qGuard(this);

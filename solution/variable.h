@@ -37,6 +37,9 @@ public:
 
     virtual QByteArray GetKey() const;
     virtual bool MatchesKey(const QByteArray& qKey) const;
+    // The variable name a key of any kind holds; empty for bytes that are
+    // no key.
+    static QString NameInKey(const QByteArray& qKey);
     virtual qint64 GetId() const { return m_nId; }
     virtual void SetId(qint64 nId) { m_nId = nId; }
     virtual qint64 GetOwner() const { return m_nOwner; }

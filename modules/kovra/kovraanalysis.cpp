@@ -35,6 +35,7 @@ bool CKovraSimulation::LoadAnalysisResults(const QString& sLogPath)
 {
     if (!LoadResults(sLogPath, 0))
         return false;
+    CVariableManager::Instance()->RemoveUnavailableVariables(m_nId);
     CreateDefaultVariables(QString());
     CreateDefaultVariables(QStringLiteral("VUREDUV-"));
     UpdateViewItems(-1, -1);

@@ -170,7 +170,17 @@ QString CPlot3DSimulation::ResolveDataFilePath(const QString& sDisplayFolder, co
 
 void CPlot3DSimulation::ReadDataFromDisplayFile(const QJsonObject& qOverrides, const QString& sDisplayPath)
 {
-    if (!GetGridFileList().isEmpty() || !GetGridFile().isEmpty())
+    if (m_bDataRead)
+        return;
+    // A reopened simulation names its files but has read none of them yet:
+    // it reads its own files (its function files too, which the display
+    // may show) before the display is applied.
+    if (!GetGridFile().isEmpty()) {
+        if (!ReloadData())
+            UserPrompt()->Critical(CPlot3DSimulation::Tr("Read Data"), m_sReadError);
+        return;
+    }
+    if (!GetGridFileList().isEmpty())
         return;
     const auto fnFiles = [&](const char* szList, const char* szSingle) {
         QStringList q = Plot3DStrings(qOverrides.value(QLatin1String(szList)));

@@ -1,7 +1,5 @@
 #include "modules/plot3d/plot3dmodule.h"
 
-#include "analysis/analyzeitemmanager.h"
-#include "analysis/datafiltermanager.h"
 #include "core/userprompt.h"
 #include "core/waitcursor.h"
 #include "docks/listdialog.h"
@@ -201,23 +199,16 @@ bool CPlot3DModule::ReloadSimulationData(qint64 nSimulationId)
     if (!pSimulation)
         return false;
     CWaitCursor qCursor;
-    // The analysis filters and items keep their keys, ranges, selections and
-    // settings across the reload: they are saved before it and restored after.
-    CDataFilterManager* pFilters = CDataFilterManager::Instance();
-    CAnalyzeItemManager* pItems = CAnalyzeItemManager::Instance();
-    const QByteArray qFilterBytes = pFilters->SaveFilters();
-    const QByteArray qItemBytes = pItems->SaveItems();
+    // The read keeps the analysis filters and items (saved before it and
+    // made again after it).
     const bool bRead = pSimulation->ReloadData();
     if (bRead && pSimulation->GetTimeCount() > 1)
         RefreshMainWindow();
     pSimulation->UpdateViews();
-    const QVector<qint64> qViewIds = CSimulationManager::Instance()->GetViewerIds();
-    const bool bFiltersRestored = pFilters->LoadFilters(qFilterBytes, qViewIds, qViewIds, 1.7);
-    const bool bItemsRestored = pItems->LoadItems(qItemBytes, 1.7);
     qCursor.Restore();
     if (!bRead)
         UserPrompt()->Critical(tr("Read Data"), pSimulation->GetReadError());
-    if (!bFiltersRestored || !bItemsRestored)
+    if (bRead && !pSimulation->IsAnalysisRestored())
         UserPrompt()->Warning(tr("Analysis Data"),
                               tr("The analysis plots and tables could not all be restored after the data were read "
                                  "again; those that could not are unchanged."));

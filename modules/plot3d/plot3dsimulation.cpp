@@ -1,5 +1,7 @@
 #include "modules/plot3d/plot3dsimulation.h"
 
+#include "analysis/analyzeitemmanager.h"
+#include "analysis/datafiltermanager.h"
 #include "analysis/integration/integrationdatafilter.h"
 #include "core/debuglog.h"
 #include "core/preferences.h"
@@ -7,8 +9,11 @@
 #include "grid/gridfiletype.h"
 #include "grid/gridmanager.h"
 #include "grid/plot3dfileset.h"
+#include "mainwindow/widgetmanager.h"
 #include "modules/plot3d/plot3ddialog.h"
 #include "modules/plot3d/plot3dfilecheck.h"
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
 #include "simulation/block.h"
 #include "simulation/simulationmanager.h"
 #include "solution/solutionio.h"
@@ -384,6 +389,18 @@ bool CPlot3DSimulation::ReadData(const CDataPack& qGrid, const CDataPack& qQ, co
 
     const bool bSameGrid = (GetGridFile().isEmpty() ? QVector<IVector3D>() : ReadGridDimensions(GetGridFile())) ==
                            qGrid.GetIVector3DList("GridDimList", qDims);
+
+    // The analysis filters and items keep their keys, ranges, selections and
+    // settings across a replacing read: saved here, made again at the end.
+    QByteArray qFilterBytes;
+    QByteArray qItemBytes;
+    if (!bAppend) {
+        qFilterBytes = CDataFilterManager::Instance()->SaveFilters();
+        qItemBytes = CAnalyzeItemManager::Instance()->SaveItems();
+    }
+    CWidgetManager* pWidgets = CWidgetManager::Instance();
+    pWidgets->SuspendSimulationViews(m_nId, true);
+
     CGridManager* pGrids = CGridManager::Instance();
     if (!bAppend) {
         m_vPhysicalTimes.clear();
@@ -468,9 +485,47 @@ bool CPlot3DSimulation::ReadData(const CDataPack& qGrid, const CDataPack& qQ, co
         SetQFileList(GetQFileList() + qQFiles);
     }
 
+    // A block keeps the move saved with it: its grids, registered anew,
+    // start from the stored transform.
+    for (CItem* pItem : GetBlockItems()) {
+        STransform sTransform;
+        sTransform.m_dMatrix = pItem->GetGridTransform();
+        sTransform.Refresh();
+        pGrids->setItemTransform(m_nId, pItem->GetId(), sTransform);
+    }
+
+    // Variables that no file provides any more go (a Q file that is no longer
+    // read takes its quantities and what is computed from them along); the
+    // flow quantities are defined from what the Q file gives.
+    CVariableManager* pVariables = CVariableManager::Instance();
+    pVariables->RemoveUnavailableVariables(m_nId);
+    CreateDefaultVariables(QString());
+
     CSimulationManager* pManager = CSimulationManager::Instance();
+    const double dFirst = GetTimeCount() > 0 ? GetPhysicalTimeAt(0.0) : -1.0;
+    for (qint64 nView : pManager->GetViewerIdsOfSimulation(m_nId))
+        if (pManager->GetTime(nView, m_nId, true) == -1.0)
+            pManager->SetTime(nView, m_nId, dFirst);
+
+    // Every drawing is made again from the files now named: a block read
+    // again with another Q file never keeps its former colours.
     for (CItem* pItem : GetBlockItems())
         pItem->CreateMainSelectable(-1);
+    CSelectableManager* pSelectables = CSelectableManager::Instance();
+    for (qint64 nView : pManager->GetViewerIds())
+        for (ISelectable* p : pSelectables->GetSelectables(nView, m_nId))
+            p->Invalidate();
+
+    pWidgets->SuspendSimulationViews(m_nId, false);
+    pVariables->UpdateExpressionVariables(m_nId);
+    m_bAnalysisRestored = true;
+    if (!bAppend) {
+        const QVector<qint64> qViewIds = pManager->GetViewerIds();
+        const bool bFilters = CDataFilterManager::Instance()->LoadFilters(qFilterBytes, qViewIds, qViewIds, 1.7);
+        const bool bItems = CAnalyzeItemManager::Instance()->LoadItems(qItemBytes, 1.7);
+        m_bAnalysisRestored = bFilters && bItems;
+    }
+    m_bDataRead = true;
     pManager->SlotSimulationTransientChanged(m_nId);
     return true;
 }

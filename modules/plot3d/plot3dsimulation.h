@@ -121,6 +121,9 @@ public:
     bool HasOwnDataLoad() const override { return true; }
     bool ReloadData();
     QString GetReadError() const { return m_sReadError; }
+    // Whether the last replacing read made every analysis filter and item
+    // again that it had saved.
+    bool IsAnalysisRestored() const { return m_bAnalysisRestored; }
 
     QByteArray Serialize() const override;
     bool Deserialize(QByteArray& qData, double dVersion) override;
@@ -196,8 +199,9 @@ public:
     bool SaveDisplayFile(qint64 nViewId) override;
     bool LoadDisplayFileDialog(qint64 nViewId) override;
     bool LoadDisplayFile(const QString& sFileName, qint64 nViewId) override;
-    // Reads the data files a display file names into a simulation without
-    // data; nothing when the simulation has data.
+    // Reads the data before a display file is applied: a reopened
+    // simulation reads the files it names, one that names none the files the
+    // display file names; nothing when the data has been read.
     void ReadDataFromDisplayFile(const QJsonObject& qOverrides, const QString& sDisplayPath);
     // A data file name as written when it exists, else the file of that name
     // beside the display file, else in the simulation's folder, else as
@@ -244,4 +248,7 @@ private:
     bool m_bDisplayApplied = false;
     QString m_sFieldViewRestartFile;
     QString m_sReadError;
+    bool m_bAnalysisRestored = true;
+    // Set once ReadData has registered files.
+    bool m_bDataRead = false;
 };

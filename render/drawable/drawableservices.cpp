@@ -5,3 +5,49 @@ SDrawableServices& DrawableServices()
     static SDrawableServices s_qServices;
     return s_qServices;
 }
+
+namespace {
+
+QStringList& MissingVariables()
+{
+    static QStringList s_qNames;
+    return s_qNames;
+}
+
+} // namespace
+
+qint64 SDrawableServices::ResolveVariableKey(const QByteArray& qKey) const
+{
+    const qint64 nId = FindVariableIdByKey(qKey);
+    if (nId == -1 && !qKey.isEmpty()) {
+        const QString sName = m_fnVariableNameOfKey ? m_fnVariableNameOfKey(qKey) : QString();
+        NoteMissingVariable(sName.isEmpty() ? QStringLiteral("?") : sName);
+    }
+    return nId;
+}
+
+qint64 SDrawableServices::ResolveVariableName(qint64 nSimulationId, const QString& sName) const
+{
+    if (sName.isEmpty())
+        return -1;
+    for (int nIndex = 0; nIndex <= 2; ++nIndex) {
+        const qint64 nId = FindVariableId(nSimulationId, sName, nIndex);
+        if (nId != -1)
+            return nId;
+    }
+    NoteMissingVariable(sName);
+    return -1;
+}
+
+void NoteMissingVariable(const QString& sName)
+{
+    if (!MissingVariables().contains(sName))
+        MissingVariables().append(sName);
+}
+
+QStringList TakeMissingVariables()
+{
+    QStringList qNames;
+    qNames.swap(MissingVariables());
+    return qNames;
+}

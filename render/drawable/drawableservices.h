@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -43,6 +44,8 @@ struct SDrawableServices
     // CSelectableManager::UpdateSelectable, after a drawable read a state
     // that its owner shows.
     std::function<void(ISelectable*)> m_fnUpdateSelectable;
+    // The variable name a serialised key holds (empty when it holds none).
+    std::function<QString(const QByteArray&)> m_fnVariableNameOfKey;
 
     QList<ISelectable*> GetDescendants(ISelectable* p, qint64 nMask, bool b) const
     {
@@ -62,6 +65,10 @@ struct SDrawableServices
     {
         return m_fnFindVariableIdByKey && !qKey.isEmpty() ? m_fnFindVariableIdByKey(qKey) : -1;
     }
+    // The lookups of a stored display state: a key or a name (of any kind
+    // index) that finds no variable is noted as missing (below).
+    qint64 ResolveVariableKey(const QByteArray& qKey) const;
+    qint64 ResolveVariableName(qint64 nSimulationId, const QString& sName) const;
     bool HasSolution(qint64 nVariableId, qint64 nSimulationId, qint64 nItemId, double dTime) const
     {
         return m_fnHasSolution && nVariableId != -1 && nItemId != -1
@@ -81,3 +88,9 @@ struct SDrawableServices
 };
 
 SDrawableServices& DrawableServices();
+
+// The names of the variables that stored display states asked for and did
+// not find since the last take, each once, in the order first asked for.
+// Whoever applies a stored state takes them and tells the user.
+void NoteMissingVariable(const QString& sName);
+QStringList TakeMissingVariables();

@@ -230,10 +230,8 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
     for (qint64* p : pIds)
         *p = -1;
     const SDrawableServices& s = DrawableServices();
-    for (int k = 0; k <= 2; ++k)
-        for (int i = 0; i < 3; ++i)
-            if (!sNames[i].isEmpty() && *pIds[i] == -1)
-                *pIds[i] = s.FindVariableId(m_nSimulationId, sNames[i], k);
+    for (int i = 0; i < 3; ++i)
+        *pIds[i] = s.ResolveVariableName(m_nSimulationId, sNames[i]);
     ReadDouble(o, "timeCode", m_dTimeCode);
     ReadDouble(o, "minValue", m_dMinValue);
     ReadDouble(o, "maxValue", m_dMaxValue);
@@ -330,9 +328,9 @@ bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
     const bool bResult = m_annotationColormap.ReadDisplayState(qLegend);
     m_annotationColormap.SetDrawableId(m_nId);
     const SDrawableServices& s = DrawableServices();
-    m_nScalarVariableId = s.FindVariableIdByKey(qScalarKey);
-    m_nVectorVariableId = s.FindVariableIdByKey(qVectorKey);
-    m_nThresholdVariableId = s.FindVariableIdByKey(qThresholdKey);
+    m_nScalarVariableId = s.ResolveVariableKey(qScalarKey);
+    m_nVectorVariableId = s.ResolveVariableKey(qVectorKey);
+    m_nThresholdVariableId = s.ResolveVariableKey(qThresholdKey);
     m_dTimeCode = dTime;
     m_dMinValue = dMin;
     m_dMinPoint = dMinPoint;

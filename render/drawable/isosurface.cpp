@@ -784,10 +784,7 @@ bool CISOSurface::ReadDisplayState(const QJsonObject& qState, double dVersion)
     const bool bResult = CDrawable::ReadDisplayState(qState, dVersion);
     const qint64 nBefore = m_nIsoVariableId;
     const double dBefore = m_dIsoValue;
-    m_nIsoVariableId = -1;
-    const QString sName = qState.value("isoVariable").toString();
-    for (int nIndex = 0; nIndex <= 2 && !sName.isEmpty() && m_nIsoVariableId == -1; ++nIndex)
-        m_nIsoVariableId = DrawableServices().FindVariableId(m_nSimulationId, sName, nIndex);
+    m_nIsoVariableId = DrawableServices().ResolveVariableName(m_nSimulationId, qState.value("isoVariable").toString());
     if (qState.value("isoValue").isDouble())
         m_dIsoValue = qState.value("isoValue").toDouble();
     if (bResult) {
@@ -830,7 +827,7 @@ bool CISOSurface::LoadFromByteArray(const QByteArray& qData, double dVersion)
     }
     const qint64 nBefore = m_nIsoVariableId;
     const double dBefore = m_dIsoValue;
-    m_nIsoVariableId = DrawableServices().FindVariableIdByKey(qKey);
+    m_nIsoVariableId = DrawableServices().ResolveVariableKey(qKey);
     m_dIsoValue = dValue;
     if (CISOSurfaceSelectable* pOwner = Owner())
         if (nBefore != m_nIsoVariableId || !(dBefore == m_dIsoValue))

@@ -300,7 +300,7 @@ bool CExtremePointSelectable::LoadDrawableStates(const QByteArray& qStates, doub
         m_qValid.append(false);
         m_qResults.append(SScalarExtreme());
     }
-    m_nVariableId = DrawableServices().FindVariableIdByKey(qVariableKey);
+    m_nVariableId = DrawableServices().ResolveVariableKey(qVariableKey);
     qint32 nOperator = 0;
     s >> nOperator;
     m_nOperator = s.status() == QDataStream::Ok ? nOperator : 0;

@@ -1,5 +1,6 @@
 // The streamline road of the main window on the bundled PLOT3D sample with
-// its Q file: a streamline set made in the view, double-clicked, seeds laid
+// its Q file (the velocities derived from it by the read): a streamline set
+// made in the view, double-clicked, seeds laid
 // on the Segment page, Integrate: one line per seed, drawn in the view
 // (pixels read back under Xvfb); the direction kept in the set's pack.
 // Then the lines animated with spheres and recorded as a movie, whose
@@ -108,20 +109,10 @@ class TestStreamlineEndToEnd : public QObject
             m_nSimulationId = m_pSimulation->GetId();
             const qint64 nView = m_pWindow->GetActiveViewerId();
 
-            // The sample's density is 1, so its momentum columns are the node
-            // velocities the tracer reads.
-            const QVector<CItem*> qBlocks = m_pSimulation->GetBlockItems();
-            QVERIFY(!qBlocks.isEmpty());
-            const char* const szNames[3] = {"U", "V", "W"};
-            for (int c = 0; c < 3; ++c) {
-                auto* pVariable = new IVariable(m_nSimulationId, true);
-                pVariable->SetName(szNames[c]);
-                pVariable->SetLocation(1);
-                for (int b = 0; b < qBlocks.size(); ++b)
-                    CSolutionManager::Instance()->AddStructuredSolution(
-                        m_nSimulationId, qBlocks[b]->GetId(), pVariable->GetId(), m_qData.filePath("sample.q"), b,
-                        c + 1, 0.0, qBlocks[b]->GetDimensions(), IVector3D(1, 1, 1), false);
-            }
+            // The velocities the tracer reads are the ones the read derived
+            // from the Q file; nothing is made here.
+            for (const char* sz : {"U", "V", "W"})
+                QVERIFY2(CVariableManager::Instance()->FindVariableId(m_nSimulationId, sz, 1) != -1, sz);
 
             const qint64 nStreamline = m_pSimulation->CreateStreamline(nView, true);
             m_pStreamline = dynamic_cast<CStreamlineSelectable*>(
