@@ -78,14 +78,28 @@ void Select(CMainWindow& qWindow, const QList<ISelectable*>& qSelectables)
     qWindow.RedrawViewers(nViewId, false, true);
 }
 
-bool ChooseScalar(CMainWindow& qWindow, const QString& sName)
+namespace {
+
+bool EnterInField(CMainWindow& qWindow, const char* szField, const QString& sName)
 {
-    auto* pEdit = qWindow.findChild<QLineEdit*>("m_pScalarFunctionE");
+    auto* pEdit = qWindow.findChild<QLineEdit*>(szField);
     if (!pEdit || !pEdit->isEnabled())
         return false;
     pEdit->setText(sName);
     QTest::keyClick(pEdit, Qt::Key_Return);
     return true;
+}
+
+} // namespace
+
+bool ChooseScalar(CMainWindow& qWindow, const QString& sName)
+{
+    return EnterInField(qWindow, "m_pScalarFunctionE", sName);
+}
+
+bool ChooseVector(CMainWindow& qWindow, const QString& sName)
+{
+    return EnterInField(qWindow, "m_pVectorFunctionE", sName);
 }
 
 std::function<int(QDialog&)> PickVariable(const QString& sName)

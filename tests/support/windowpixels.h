@@ -56,9 +56,10 @@ void Fit(CMainWindow& qWindow);
 // the window's commands and tool bars.
 void Select(CMainWindow& qWindow, const QList<ISelectable*>& qSelectables);
 
-// Types the variable's name into the tool bar's Scalar field and presses
-// Return. False when the field is missing or disabled.
+// Types the variable's name into the tool bar's Scalar (or Vector) field
+// and presses Return. False when the field is missing or disabled.
 bool ChooseScalar(CMainWindow& qWindow, const QString& sName);
+bool ChooseVector(CMainWindow& qWindow, const QString& sName);
 
 // An answer for the prompt's dialog runners (CScriptedPrompt::
 // m_qDialogRunners) that picks the variable of the name in the variable
