@@ -1,0 +1,605 @@
+// What a PLOT3D read gives the user in the real main window, over a grid and
+// Q files that gfortran writes at run time: the flow quantities computed
+// from the Q file (compared with the closed forms of an ideal gas, the Q
+// file read here independently), a block read again with another Q file or
+// with none, a Q file whose energy is zero or negative, and a case that
+// comes back as it was saved (the display file offered on reopening, a moved
+// block, Refresh Simulation). Exits 77 without a GL context.
+#include "core/item.h"
+#include "core/preferences.h"
+#include "docks/listdialog.h"
+#include "mainwindow/itempanel.h"
+#include "mainwindow/mainwindow.h"
+#include "modules/plot3d/plot3ddialog.h"
+#include "modules/plot3d/plot3dmodule.h"
+#include "modules/plot3d/plot3dsimulation.h"
+#include "postprocessing/translatedatadock.h"
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/viewer/opengldrawer.h"
+#include "render/viewer/viewerservices.h"
+#include "simulation/moduleinterface.h"
+#include "simulation/simulationmanager.h"
+#include "solution/expressionvariable.h"
+#include "solution/solution.h"
+#include "solution/solutionmanager.h"
+#include "solution/variable.h"
+#include "solution/variablemanager.h"
+#include "support/glstartup.h"
+#include "support/plot3dwindow.h"
+#include "support/scriptedprompt.h"
+#include "support/testenv.h"
+#include "support/windowpixels.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// One block of 4 x 3 x 2 nodes, x = i - 1, y = j - 1, z = k - 1, double
+// precision, framed records, native order; four Q files of it.
+const char* const s_szGenerator = R"(
+program gen
+  implicit none
+  integer, parameter :: ni = 4, nj = 3, nk = 2
+  real(8) :: x(ni, nj, nk), y(ni, nj, nk), z(ni, nj, nk), q(ni, nj, nk, 5)
+  integer :: i, j, k
+  do k = 1, nk
+    do j = 1, nj
+      do i = 1, ni
+        x(i, j, k) = dble(i - 1)
+        y(i, j, k) = dble(j - 1)
+        z(i, j, k) = dble(k - 1)
+      end do
+    end do
+  end do
+  open(10, file='box.xyz', form='unformatted', access='sequential')
+  write(10) 1
+  write(10) ni, nj, nk
+  write(10) x, y, z
+  close(10)
+  do k = 1, nk
+    do j = 1, nj
+      do i = 1, ni
+        q(i, j, k, 1) = 1.0d0 + 0.25d0 * i
+        q(i, j, k, 2) = 0.5d0 * j
+        q(i, j, k, 3) = 0.25d0 * k
+        q(i, j, k, 4) = 0.125d0 * (i + j)
+        q(i, j, k, 5) = 3.0d0 + 0.5d0 * (i + k)
+      end do
+    end do
+  end do
+  call writeq('flow.q', q)
+  do k = 1, nk
+    do j = 1, nj
+      do i = 1, ni
+        q(i, j, k, 1) = 2.0d0
+        q(i, j, k, 2) = 0.25d0 * i
+        q(i, j, k, 3) = -0.5d0
+        q(i, j, k, 4) = 0.0d0
+        q(i, j, k, 5) = 4.0d0 + j
+      end do
+    end do
+  end do
+  call writeq('other.q', q)
+  ! At rest on the first layer, moving on the second; the energy is just
+  ! the kinetic one (no pressure, no speed of sound), or less on j = 3.
+  do k = 1, nk
+    do j = 1, nj
+      do i = 1, ni
+        q(i, j, k, 1) = 1.0d0
+        q(i, j, k, 2) = (k - 1) * 0.5d0 * i
+        q(i, j, k, 3) = 0.0d0
+        q(i, j, k, 4) = 0.0d0
+        q(i, j, k, 5) = (k - 1) * 0.125d0 * i * i
+        if (j == 3) q(i, j, k, 5) = -0.25d0 * k
+      end do
+    end do
+  end do
+  call writeq('cold.q', q)
+contains
+  subroutine writeq(fname, q)
+    character(*), intent(in) :: fname
+    real(8), intent(in) :: q(ni, nj, nk, 5)
+    open(11, file=fname, form='unformatted', access='sequential')
+    write(11) 1
+    write(11) ni, nj, nk
+    write(11) 0.5d0, 2.0d0, 1.0d6, 0.0d0
+    write(11) q
+    close(11)
+  end subroutine
+end program
+)";
+
+constexpr int NI = 4, NJ = 3, NK = 2, N = NI * NJ * NK;
+
+// The records of a file gfortran wrote with 4-byte markers in native order.
+QVector<QByteArray> ReadRecords(const QString& sPath)
+{
+    QFile qFile(sPath);
+    QVector<QByteArray> qRecords;
+    if (!qFile.open(QIODevice::ReadOnly))
+        return qRecords;
+    const QByteArray q = qFile.readAll();
+    int n = 0;
+    while (n + 4 <= q.size()) {
+        qint32 nLength = 0;
+        std::memcpy(&nLength, q.constData() + n, 4);
+        if (nLength < 0 || n + 8 + nLength > q.size())
+            break;
+        qRecords << q.mid(n + 4, nLength);
+        n += 8 + nLength;
+    }
+    return qRecords;
+}
+
+// The five conservative values at the nodes, I fastest: q[v][node].
+QVector<QVector<double>> ReadQ(const QString& sPath)
+{
+    const QVector<QByteArray> qRecords = ReadRecords(sPath);
+    QVector<QVector<double>> q(5, QVector<double>(N));
+    if (qRecords.size() < 4 || qRecords[3].size() != int(sizeof(double)) * 5 * N)
+        return {};
+    for (int v = 0; v < 5; ++v)
+        std::memcpy(q[v].data(), qRecords[3].constData() + sizeof(double) * size_t(v * N), sizeof(double) * N);
+    return q;
+}
+
+// The N grid nodes of the one block of a grid file: the coordinate record
+// of double (or single) precision, blanking values after it or not.
+QVector<DVector3D> ReadGridNodes(const QString& sPath)
+{
+    QVector<DVector3D> qNodes;
+    for (const QByteArray& q : ReadRecords(sPath)) {
+        const int nSize = q.size();
+        const bool bDouble = nSize == 24 * N || nSize == 28 * N;
+        if (!bDouble && nSize != 12 * N && nSize != 16 * N)
+            continue;
+        for (int n = 0; n < N; ++n) {
+            double d[3];
+            for (int c = 0; c < 3; ++c) {
+                if (bDouble) {
+                    std::memcpy(&d[c], q.constData() + sizeof(double) * size_t(c * N + n), sizeof(double));
+                } else {
+                    float f = 0;
+                    std::memcpy(&f, q.constData() + sizeof(float) * size_t(c * N + n), sizeof(float));
+                    d[c] = f;
+                }
+            }
+            qNodes << DVector3D(d[0], d[1], d[2]);
+        }
+        break;
+    }
+    return qNodes;
+}
+
+// The ideal-gas quantities of air from density, momentum and total energy.
+QMap<QString, double> FlowQuantities(double r, double ru, double rv, double rw, double re)
+{
+    QMap<QString, double> m;
+    m["U"] = ru / r;
+    m["V"] = rv / r;
+    m["W"] = rw / r;
+    m["Vmag"] = std::sqrt(ru * ru + rv * rv + rw * rw) / r;
+    m["P[Q]"] = 0.4 * (re - 0.5 * (ru * ru + rv * rv + rw * rw) / r);
+    m["T[Q]"] = m["P[Q]"] / (287.22 * r);
+    m["C[Q]"] = std::sqrt(1.4 * 287.22 * m["T[Q]"]);
+    m["M[Q]"] = m["Vmag"] / m["C[Q]"];
+    return m;
+}
+
+bool Near(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(b));
+}
+
+} // namespace
+
+class TestPlot3DResults : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_qDir;
+    QTemporaryDir m_qConfig;
+    std::unique_ptr<CMainWindow> m_pWindow;
+
+    QString Path(const QString& sName) const { return m_qDir.filePath(sName); }
+    qint64 View() const { return m_pWindow->GetActiveViewerId(); }
+    CPlot3DSimulation* Active() const { return CPlot3DModule::FindPlot3DSimulation(m_pWindow->GetActiveSimulationId()); }
+
+    // The window's PLOT3D action: a new simulation of the files the data
+    // dialog is answered with.
+    CPlot3DSimulation* Read(const QStringList& qFiles, CScriptedPrompt& qPrompt)
+    {
+        CPlot3DSimulation* p = WindowPixels::OpenPlot3D(*m_pWindow, qFiles);
+        return qPrompt.m_qMessages.isEmpty() ? p : nullptr;
+    }
+
+    // File > Import > Plot3D... on the active simulation: the data dialog
+    // shows its files; the Q file of the set is replaced by another one, or
+    // removed (empty name), then OK.
+    CPlot3DSimulation* ReadAgain(const QString& sQFile, CScriptedPrompt& qPrompt)
+    {
+        auto* pModule = CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), 1);
+        QAction* pAction = nullptr;
+        for (QAction* p : pModule ? pModule->GetImportActions() : QVector<QAction*>())
+            if (p->text() == "Plot3D...")
+                pAction = p;
+        if (!pAction)
+            return nullptr;
+        CPlot3DDialog::SetFileChooser([sQFile](const QString&, const QString&, const QString&) { return sQFile; });
+        CPlot3DDialog::SetRunHook([sQFile](CPlot3DDialog& qDialog) {
+            qDialog.SlotPushButtonClicked(QPoint(1, 1), sQFile.isEmpty() ? 0 : 1);
+            qDialog.on_m_pOKB_clicked();
+            return qDialog.result();
+        });
+        pAction->trigger();
+        CPlot3DDialog::SetRunHook({});
+        CPlot3DDialog::SetFileChooser({});
+        return qPrompt.m_qMessages.isEmpty() ? Active() : nullptr;
+    }
+
+    static qint64 VariableId(const ISimulation* pSimulation, const QString& sName)
+    {
+        return CVariableManager::Instance()->FindVariableId(pSimulation->GetId(), sName, 1);
+    }
+
+    static QStringList VariableNames(const ISimulation* pSimulation)
+    {
+        QStringList q;
+        for (qint64 nId : CVariableManager::Instance()->GetVariableIds(pSimulation->GetId(), false))
+            q << CVariableManager::Instance()->GetVariable(nId)->GetName();
+        return q;
+    }
+
+    // The value of a variable at every node of the block, I fastest.
+    static QVector<double> Values(const CPlot3DSimulation* pSimulation, const QString& sName)
+    {
+        QVector<double> q;
+        const qint64 nId = VariableId(pSimulation, sName);
+        const QVector<CItem*> qBlocks = pSimulation->GetBlockItems();
+        if (nId == -1 || qBlocks.isEmpty())
+            return q;
+        ISolution* p = CSolutionManager::Instance()->GetSolution(nId, pSimulation->GetId(), qBlocks[0]->GetId(),
+                                                                 IVector3D(1, 1, 1), IVector3D(NI, NJ, NK), -1.0);
+        if (!p)
+            return q;
+        for (qint64 n = 0; n < N; ++n)
+            q << p->GetScalarAtIndex(n);
+        p->Dispose();
+        return q;
+    }
+
+    // Every derived quantity at every node equals its closed form from the
+    // Q file (not-a-number where the closed form has no value).
+    static void ExpectFlowOf(const CPlot3DSimulation* pSimulation, const QString& sQFile)
+    {
+        const QVector<QVector<double>> q = ReadQ(sQFile);
+        QCOMPARE(q.size(), 5);
+        for (const QString& sName : {"U", "V", "W", "Vmag", "P[Q]", "T[Q]", "C[Q]", "M[Q]"}) {
+            const QVector<double> qValues = Values(pSimulation, sName);
+            QCOMPARE(qValues.size(), N);
+            for (int n = 0; n < N; ++n) {
+                const double dExpected = FlowQuantities(q[0][n], q[1][n], q[2][n], q[3][n], q[4][n])[sName];
+                const double dValue = qValues[n];
+                const QString sWhere = QString("%1 at node %2: %3, expected %4").arg(sName).arg(n).arg(dValue).arg(dExpected);
+                QVERIFY2(!std::isinf(dValue), qPrintable(sWhere));
+                if (std::isfinite(dExpected))
+                    QVERIFY2(Near(dValue, dExpected), qPrintable(sWhere));
+                else
+                    QVERIFY2(std::isnan(dValue), qPrintable(sWhere));
+            }
+        }
+    }
+
+    // The active view looking down z at the block, rendered.
+    QImage Frame() const
+    {
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        if (!pDrawer)
+            return QImage();
+        pDrawer->SetViewMatrix(QMatrix4x4());
+        pDrawer->FitBox(DVector3D(-2, -2, -2), DVector3D(5, 4, 3));
+        return WindowPixels::Render(*m_pWindow);
+    }
+
+    // Colours the block by a scalar, shaded: the name typed into the tool
+    // bar's Scalar field.
+    void ColourBy(CPlot3DSimulation* pSimulation, const QString& sName)
+    {
+        CItem* pBlock = pSimulation->GetBlockItems().value(0);
+        QVERIFY(pBlock);
+        WindowPixels::Select(*m_pWindow, {pBlock->GetMainSelectable(View())});
+        QVERIFY(WindowPixels::Command(*m_pWindow, "Display > Shaded"));
+        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, sName));
+        QCOMPARE(pBlock->GetMainSelectable(View())->GetScalarVariableId(), VariableId(pSimulation, sName));
+    }
+
+    // The range of the values the block's colouring shows.
+    QPair<double, double> ShownRange(CPlot3DSimulation* pSimulation)
+    {
+        Frame();
+        CItem* pBlock = pSimulation->GetBlockItems().value(0);
+        return CSelectableManager::Instance()->GetScalarRange({pBlock->GetMainSelectable(View())}, true);
+    }
+
+    void Discard()
+    {
+        for (qint64 nId : CSimulationManager::Instance()->GetSimulationIds())
+            CSimulationManager::Instance()->DiscardSimulation(nId);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The grid nodes of the active simulation's block as File > Export >
+    // Plot3D... writes them.
+    QVector<DVector3D> ExportedNodes(CPlot3DSimulation* pSimulation, const QString& sName)
+    {
+        QString sFile = Path(sName);
+        QFile::remove(sFile);
+        if (!pSimulation->ExportGridFile(View(), sFile, false))
+            return {};
+        return ReadGridNodes(sFile);
+    }
+
+    void Translate(const QString& sOffset)
+    {
+        m_pWindow->GetAction("Select All")->trigger();
+        m_pWindow->SlotTranslate();
+        CTranslateDataDock* pDock = m_pWindow->GetTranslateDock();
+        auto* pOffset = pDock->findChild<QLineEdit*>("m_pOffsetE");
+        pOffset->setText(sOffset);
+        emit pOffset->returnPressed();
+        pDock->findChild<QPushButton*>("m_pApplyB")->click();
+    }
+
+    // Saves the active simulation, lets it go (its display file is written)
+    // and opens the file again; the display-file choice takes the first row
+    // (bDisplay) or is skipped.
+    CPlot3DSimulation* SaveAndReopen(const QString& sName, bool bDisplay, CScriptedPrompt& qPrompt)
+    {
+        CPlot3DSimulation* pSimulation = Active();
+        if (!pSimulation)
+            return nullptr;
+        // A simulation read from a file is saved to it again.
+        const QString sFile = pSimulation->GetFileName().isEmpty() ? Path(sName) : pSimulation->GetFileName();
+        if (pSimulation->GetFileName().isEmpty())
+            qPrompt.m_qFiles << sFile;
+        m_pWindow->SlotSaveSimulation();
+        if (!QFile::exists(sFile))
+            return nullptr;
+        CSimulationManager::Instance()->RemoveSimulationFromViewer(pSimulation->GetId(), View());
+        Discard();
+        CListDialog::SetRunHook([bDisplay](CListDialog& qDialog) {
+            if (!bDisplay)
+                return int(QDialog::Rejected);
+            qDialog.SetSelectedRows({0});
+            qDialog.on_m_pOKB_clicked();
+            return int(QDialog::Accepted);
+        });
+        m_pWindow->SlotOpenSimulation(sFile);
+        CListDialog::SetRunHook({});
+        return Active();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_qDir.isValid() && m_qConfig.isValid());
+        qputenv("XDG_CONFIG_HOME", m_qConfig.path().toUtf8());
+        QString sError;
+        QVERIFY2(TestEnv::RunFortran(m_qDir.path(), s_szGenerator, &sError), qPrintable(sError));
+        ViewerServices().m_fnExit = [](int nCode) { QFAIL(qPrintable(QString("exit %1").arg(nCode))); };
+        m_pWindow = WindowPixels::NewWindow();
+        QVERIFY(m_pWindow);
+    }
+
+    void cleanupTestCase()
+    {
+        Discard();
+        m_pWindow.reset();
+    }
+
+    void init()
+    {
+        for (const QString& s : QDir(m_qDir.path()).entryList({"*.disp", "*.orvik"}, QDir::Files))
+            QFile::remove(Path(s));
+    }
+
+    void cleanup() { Discard(); }
+
+    // The flow quantities come with the Q file and go with it; another Q
+    // file gives its own values, and the block's colouring shows them.
+    void flowQuantitiesFollowTheQFile()
+    {
+        CScriptedPrompt qPrompt;
+        CPlot3DSimulation* pSimulation = Read({Path("box.xyz"), Path("flow.q")}, qPrompt);
+        QVERIFY2(pSimulation, qPrintable(qPrompt.m_qMessages.join("\n")));
+        const QStringList qNames = VariableNames(pSimulation);
+        for (const char* sz : {"X", "Y", "Z", "Hole", "R", "RU", "RV", "RW", "RE", "U", "V", "W", "Vmag", "P[Q]",
+                               "T[Q]", "C[Q]", "M[Q]", "Velocity", "Momentum"})
+            QVERIFY2(qNames.contains(sz), qPrintable(qNames.join(",")));
+        ExpectFlowOf(pSimulation, Path("flow.q"));
+        if (QTest::currentTestFailed())
+            return;
+        ColourBy(pSimulation, "P[Q]");
+        const QPair<double, double> qFirst = ShownRange(pSimulation);
+
+        // The same block read again with another Q file: new values, and
+        // the colouring shows them.
+        QCOMPARE(ReadAgain(Path("other.q"), qPrompt), pSimulation);
+        QCOMPARE(pSimulation->GetBlockItems().size(), 1);
+        ExpectFlowOf(pSimulation, Path("other.q"));
+        if (QTest::currentTestFailed())
+            return;
+        const QVector<QVector<double>> q = ReadQ(Path("other.q"));
+        double dLow = 1e300, dHigh = -1e300;
+        for (int n = 0; n < N; ++n) {
+            const double p = FlowQuantities(q[0][n], q[1][n], q[2][n], q[3][n], q[4][n])["P[Q]"];
+            dLow = std::min(dLow, p);
+            dHigh = std::max(dHigh, p);
+        }
+        const QPair<double, double> qSecond = ShownRange(pSimulation);
+        QVERIFY2(Near(qSecond.first, dLow) && Near(qSecond.second, dHigh),
+                 qPrintable(QString("shown %1..%2 (before %3..%4), expected %5..%6")
+                                .arg(qSecond.first).arg(qSecond.second).arg(qFirst.first).arg(qFirst.second)
+                                .arg(dLow).arg(dHigh)));
+
+        // Read without a Q file: no quantity of one is left.
+        QCOMPARE(ReadAgain(QString(), qPrompt), pSimulation);
+        QCOMPARE(VariableNames(pSimulation), (QStringList{"X", "Y", "Z", "Hole"}));
+    }
+
+    // No pressure (energy all kinetic, or none at rest) and negative
+    // pressure: the quantities that have no value (a Mach number over a zero
+    // speed of sound, the root of a negative temperature) read as
+    // not-a-number, never as infinity, and the block coloured by them draws.
+    void noEnergyGivesNoInfinity()
+    {
+        CScriptedPrompt qPrompt;
+        CPlot3DSimulation* pSimulation = Read({Path("box.xyz"), Path("cold.q")}, qPrompt);
+        QVERIFY2(pSimulation, qPrintable(qPrompt.m_qMessages.join("\n")));
+        ExpectFlowOf(pSimulation, Path("cold.q"));
+        for (const char* sz : {"M[Q]", "C[Q]", "P[Q]"}) {
+            ColourBy(pSimulation, sz);
+            QVERIFY(!Plot3DWindow::DrawnBox(Frame()).isNull());
+        }
+    }
+
+    // Quit with the display file written, reopen and accept it: the data is
+    // read and then the display applied, so the block draws.
+    void reopenedWithItsDisplayFileDraws()
+    {
+        CScriptedPrompt qPrompt;
+        CPlot3DSimulation* pSimulation = Read({Path("box.xyz"), Path("flow.q")}, qPrompt);
+        QVERIFY2(pSimulation, qPrintable(qPrompt.m_qMessages.join("\n")));
+        const QRect qDrawn = Plot3DWindow::DrawnBox(Frame());
+        QVERIFY(!qDrawn.isNull());
+        CPlot3DSimulation* pOpened = SaveAndReopen("shown.orvik", true, qPrompt);
+        QVERIFY2(pOpened, qPrintable(qPrompt.m_qMessages.join("\n")));
+        QVERIFY(pOpened->GetDisplayFileName().endsWith("~analyze.disp"));
+        QCOMPARE(pOpened->GetBlockItems().size(), 1);
+        ExpectFlowOf(pOpened, Path("flow.q"));
+        QCOMPARE(Plot3DWindow::DrawnBox(Frame()), qDrawn);
+    }
+
+    // A moved block comes back where it was; a further move adds exactly
+    // its own offset; Refresh Simulation keeps it.
+    void movedBlockComesBackWhereItWas()
+    {
+        CScriptedPrompt qPrompt;
+        QVERIFY(Read({Path("box.xyz"), Path("flow.q")}, qPrompt));
+        const QVector<DVector3D> qNodes = ReadGridNodes(Path("box.xyz"));
+        QCOMPARE(qNodes.size(), N);
+        const auto fnExpect = [&](const QVector<DVector3D>& qGot, const DVector3D& d) {
+            QCOMPARE(qGot.size(), N);
+            for (int n = 0; n < N; ++n)
+                QVERIFY2((qGot[n] - (qNodes[n] + d)).Length() < 1e-12,
+                         qPrintable(QString("node %1 at %2").arg(n).arg(qGot[n].ToString(", "))));
+        };
+        Translate("1 0.5 0");
+        fnExpect(ExportedNodes(Active(), "moved.x"), DVector3D(1, 0.5, 0));
+        if (QTest::currentTestFailed())
+            return;
+        for (bool bDisplay : {false, true}) {
+            CPlot3DSimulation* pOpened = SaveAndReopen(QString("moved%1.orvik").arg(int(bDisplay)), bDisplay, qPrompt);
+            QVERIFY2(pOpened, qPrintable(qPrompt.m_qMessages.join("\n")));
+            fnExpect(ExportedNodes(pOpened, "reopened.x"), DVector3D(1, 0.5, 0));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        Translate("0 0 1");
+        fnExpect(ExportedNodes(Active(), "further.x"), DVector3D(1, 0.5, 1));
+        CItemPanel* pPanel = CSimulationManager::Instance()->GetItemPanel(View(), Active()->GetId());
+        QVERIFY(pPanel);
+        pPanel->findChild<QAbstractButton*>("m_pRefreshSimulationB")->click();
+        fnExpect(ExportedNodes(Active(), "refreshed.x"), DVector3D(1, 0.5, 1));
+    }
+
+    // Import > Restart > Simulation (Data and Display): the restored
+    // simulation is the window's active one, with its item panel and the
+    // module's menus.
+    void restartImportMakesTheSimulationActive()
+    {
+        CScriptedPrompt qPrompt;
+        QVERIFY(Read({Path("box.xyz"), Path("flow.q")}, qPrompt));
+        qPrompt.m_qFiles << Path("restart.orvik") << Path("case.srst");
+        m_pWindow->SlotSaveSimulation();
+        m_pWindow->GetAction("Restart.Simulation")->trigger();
+        QVERIFY2(QFile::exists(Path("case.srst")), qPrintable(qPrompt.m_qMessages.join("\n")));
+        const QString sName = Active()->GetName();
+        Discard();
+        m_pWindow->SlotActiveSimulationChanged();
+        auto* pModule = CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), 1);
+        QVERIFY(pModule);
+        const auto fnMenusShown = [pModule] {
+            for (QMenu* p : pModule->GetMenus())
+                if (!p->menuAction()->isVisible())
+                    return false;
+            return !pModule->GetMenus().isEmpty();
+        };
+        QVERIFY(!fnMenusShown());
+
+        CListDialog::SetRunHook([](CListDialog&) { return int(QDialog::Rejected); });
+        qPrompt.m_qFiles << Path("case.srst");
+        m_pWindow->GetAction("Restart.Simulation (Data and Display)")->trigger();
+        CListDialog::SetRunHook({});
+        CPlot3DSimulation* pRestored = Active();
+        QVERIFY2(pRestored, qPrintable(qPrompt.m_qMessages.join("\n")));
+        auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
+        QVERIFY(pTabs);
+        QCOMPARE(pTabs->tabText(pTabs->currentIndex()), sName);
+        QVERIFY(fnMenusShown());
+        QVERIFY(!Plot3DWindow::DrawnBox(Frame()).isNull());
+    }
+
+    // A colouring by a formula of the earlier session: the file keeps no
+    // formula, so the reopened case says which variable it could not find
+    // and shows the rest as saved.
+    void colouringByAFormulaThatIsGone()
+    {
+        CScriptedPrompt qPrompt;
+        CPlot3DSimulation* pSimulation = Read({Path("box.xyz"), Path("flow.q")}, qPrompt);
+        QVERIFY(pSimulation);
+        auto* pTwice = new CExpressionVariable(pSimulation->GetId(), true);
+        pTwice->SetName("Twice");
+        pTwice->SetCandidateIds({VariableId(pSimulation, "R")});
+        QVERIFY(pTwice->SetFormula("2 * <R>", false, false));
+        ColourBy(pSimulation, "Twice");
+        CPlot3DSimulation* pOpened = SaveAndReopen("formula.orvik", false, qPrompt);
+        QVERIFY2(pOpened, qPrintable(qPrompt.m_qMessages.join("\n")));
+        QVERIFY2(m_pWindow->statusBar()->currentMessage().contains("Twice"),
+                 qPrintable(m_pWindow->statusBar()->currentMessage()));
+        ISelectable* pBlock = pOpened->GetBlockItems().value(0)->GetMainSelectable(View());
+        QCOMPARE(pBlock->GetDisplayType(), 2);
+        QVERIFY(!Plot3DWindow::DrawnBox(Frame()).isNull());
+
+        // The display file names it too: its warning says so.
+        qPrompt.m_qMessages.clear();
+        const QStringList qFiles = QDir(m_qDir.path()).entryList({"*~analyze.disp"}, QDir::Files);
+        QVERIFY(!qFiles.isEmpty());
+        QVERIFY(pOpened->LoadDisplayFile(Path(qFiles.first()), View()));
+        QVERIFY2(qPrompt.m_qMessages.join("\n").contains("Variables not found: Twice"),
+                 qPrintable(qPrompt.m_qMessages.join("\n")));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    return RunStartupGlTest<TestPlot3DResults>(argc, argv, true);
+}
+
+#include "tst_plot3dresults.moc"
