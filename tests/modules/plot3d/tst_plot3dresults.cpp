@@ -594,6 +594,10 @@ private slots:
         QVERIFY(pOpened->LoadDisplayFile(Path(qFiles.first()), View()));
         QVERIFY2(qPrompt.m_qMessages.join("\n").contains("Variables not found: Twice"),
                  qPrintable(qPrompt.m_qMessages.join("\n")));
+        // No other variable takes its place; the rest is applied.
+        pBlock = pOpened->GetBlockItems().value(0)->GetMainSelectable(View());
+        QCOMPARE(pBlock->GetScalarVariableId(), qint64(-1));
+        QCOMPARE(pBlock->GetDisplayType(), 2);
     }
 };
 
