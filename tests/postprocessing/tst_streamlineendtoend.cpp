@@ -1,6 +1,6 @@
 // The streamline road of the main window on the bundled PLOT3D sample with
 // its Q file (the velocities derived from it by the read): a streamline set
-// made in the view, double-clicked, seeds laid
+// made with Create > Streamline, double-clicked, seeds laid
 // on the Segment page, Integrate: one line per seed, drawn in the view
 // (pixels read back under Xvfb); the direction kept in the set's pack.
 // Then the lines animated with spheres and recorded as a movie, whose
@@ -24,6 +24,7 @@
 #include "support/plot3dwindow.h"
 #include "support/scriptedprompt.h"
 #include "support/testenv.h"
+#include "support/windowpixels.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -114,10 +115,13 @@ class TestStreamlineEndToEnd : public QObject
             for (const char* sz : {"U", "V", "W"})
                 QVERIFY2(CVariableManager::Instance()->FindVariableId(m_nSimulationId, sz, 1) != -1, sz);
 
-            const qint64 nStreamline = m_pSimulation->CreateStreamline(nView, true);
-            m_pStreamline = dynamic_cast<CStreamlineSelectable*>(
-                CSelectableManager::Instance()->GetSelectable(nView, m_nSimulationId, nStreamline));
+            QVERIFY(WindowPixels::Command(*m_pWindow, "Create > Streamline"));
+            const QList<ISelectable*> qSets =
+                CSelectableManager::Instance()->GetSelectablesByMask(nView, m_nSimulationId, 64, false);
+            QCOMPARE(qSets.size(), 1);
+            m_pStreamline = dynamic_cast<CStreamlineSelectable*>(qSets.first());
             QVERIFY(m_pStreamline);
+            const qint64 nStreamline = m_pStreamline->GetId();
             m_pDock = m_pWindow->findChild<CStreamlineDataDock*>();
             QVERIFY(m_pDock);
             emit CSelectableManager::Instance()->SignalSelectableDoubleClicked(m_pStreamline);
