@@ -169,6 +169,16 @@ void PlateCases()
     QTest::newRow("centre away, static pressure 1") << 0.5 << 2.0 << -1.0 << 1.0;
 }
 
+// The case of the running row of PlateCases.
+SPlateCase FetchPlateCase()
+{
+    QFETCH(double, cx);
+    QFETCH(double, cy);
+    QFETCH(double, cz);
+    QFETCH(double, ps);
+    return SPlateCase{DVector3D(cx, cy, cz), ps};
+}
+
 } // namespace
 
 class TestPlot3DForces : public QObject
@@ -198,6 +208,16 @@ class TestPlot3DForces : public QObject
             sDrag.m_qSelectableIds = {nSelectableId};
         }
         return std::unique_ptr<QMimeData>(NewItemDragData(sDrag));
+    }
+
+    // The row dropped on the item, when the item takes it.
+    bool DropRow(CAnalyzeItem* pItem, qint64 nSelectableId) const
+    {
+        std::unique_ptr<QMimeData> pDrop = PanelRow(nSelectableId);
+        if (!pItem->CanDropMimeData(pDrop.get()))
+            return false;
+        pItem->DropMimeData(pDrop.get());
+        return true;
     }
 
     CAnalyzeItemPropertyDock* PropertyDock() const { return m_pWindow->GetAnalysisWindow()->GetPropertyDock(); }
@@ -304,16 +324,10 @@ private slots:
     void forceTableMomentsFollowStaticPressure_data() { PlateCases(); }
     void forceTableMomentsFollowStaticPressure()
     {
-        QFETCH(double, cx);
-        QFETCH(double, cy);
-        QFETCH(double, cz);
-        QFETCH(double, ps);
-        const SPlateCase s{DVector3D(cx, cy, cz), ps};
+        const SPlateCase s = FetchPlateCase();
         CAnalyzeItem* pTable = CreateThroughMenu(*m_pWindow, 2);
         QVERIFY(pTable);
-        std::unique_ptr<QMimeData> pDrop = PanelRow(m_nSurfaceId);
-        QVERIFY(pTable->CanDropMimeData(pDrop.get()));
-        pTable->DropMimeData(pDrop.get());
+        QVERIFY(DropRow(pTable, m_nSurfaceId));
         auto* pFilter = SourceFilter<CForceIntegrationDataFilter>(pTable, 0);
         QVERIFY(pFilter);
         QVERIFY(TypeCase(pTable, s));
@@ -337,18 +351,12 @@ private slots:
     void distributionSumsFollowStaticPressure_data() { PlateCases(); }
     void distributionSumsFollowStaticPressure()
     {
-        QFETCH(double, cx);
-        QFETCH(double, cy);
-        QFETCH(double, cz);
-        QFETCH(double, ps);
-        const SPlateCase s{DVector3D(cx, cy, cz), ps};
+        const SPlateCase s = FetchPlateCase();
         CScriptedAnalysisDialogs qDialogs;
         qDialogs.m_qColumnAnswers << QVector<qint64>{-6, 3};
         CAnalyzeItem* pChart = CreateThroughMenu(*m_pWindow, 5);
         QVERIFY(pChart);
-        std::unique_ptr<QMimeData> pDrop = PanelRow(m_nSurfaceId);
-        QVERIFY(pChart->CanDropMimeData(pDrop.get()));
-        pChart->DropMimeData(pDrop.get());
+        QVERIFY(DropRow(pChart, m_nSurfaceId));
         auto* pFilter = SourceFilter<CForceDistributionDataFilter>(pChart, 0);
         QVERIFY(pFilter);
         QVERIFY(TypeCase(pChart, s));
@@ -387,11 +395,7 @@ private slots:
     void coordinateSurfaceMomentsFollowStaticPressure_data() { PlateCases(); }
     void coordinateSurfaceMomentsFollowStaticPressure()
     {
-        QFETCH(double, cx);
-        QFETCH(double, cy);
-        QFETCH(double, cz);
-        QFETCH(double, ps);
-        const SPlateCase s{DVector3D(cx, cy, cz), ps};
+        const SPlateCase s = FetchPlateCase();
         CSelectableManager* pSelectables = CSelectableManager::Instance();
         const QVector<CItem*> qBlocks = m_pSimulation->GetBlockItems();
         pSelectables->SetSelection(m_nViewId, m_nSimulationId, {qBlocks[0]->GetMainSelectable(m_nViewId)});
@@ -416,9 +420,7 @@ private slots:
 
         CAnalyzeItem* pTable = CreateThroughMenu(*m_pWindow, 2);
         QVERIFY(pTable);
-        std::unique_ptr<QMimeData> pDrop = PanelRow(pCut->GetId());
-        QVERIFY(pTable->CanDropMimeData(pDrop.get()));
-        pTable->DropMimeData(pDrop.get());
+        QVERIFY(DropRow(pTable, pCut->GetId()));
         auto* pFilter = SourceFilter<CForceIntegrationDataFilter>(pTable, 0);
         QVERIFY(pFilter);
         QVERIFY(TypeCase(pTable, s));
