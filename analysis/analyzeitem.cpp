@@ -544,17 +544,28 @@ QVector<qint64> CAnalyzeItem::DecodeMimeData(const QMimeData* pMime)
     if (!ReadItemPanelDrag(pMime, sDrag) || sDrag.m_qItemIds.isEmpty())
         return QVector<qint64>();
     const QVector<qint64> qSupported = GetSupportedDataFilterTypeList();
-    QVector<qint64> qIds;
+    // Two or more rows that a plane can cut make one plane cut of them all
+    // (AddDataFromSelectables), for an item that takes plane cuts, whether or
+    // not each row's own kinds include the cut (a coordinate surface of a
+    // structured case names none).
+    int nCuttable = 0;
+    QVector<AnalysisServices::SSelectableFacts> qFound;
     for (qint64 nId : sDrag.m_qSelectableIds) {
         AnalysisServices::SSelectableFacts s;
         if (!AnalysisServices::FindSelectable(sDrag.m_nViewId, sDrag.m_nSimulationId, nId, s))
             continue;
-        for (qint64 nType : s.m_qDataFilterTypes) {
-            if (qSupported.contains(nType)) {
-                qIds.append(nId);
-                break;
-            }
-        }
+        qFound.append(s);
+        if (s.m_bCanCutByPlane)
+            ++nCuttable;
+    }
+    const bool bPlaneCut = nCuttable >= 2 && qSupported.contains(1);
+    QVector<qint64> qIds;
+    for (const AnalysisServices::SSelectableFacts& s : qFound) {
+        bool bTaken = bPlaneCut && s.m_bCanCutByPlane;
+        for (qint64 nType : s.m_qDataFilterTypes)
+            bTaken = bTaken || qSupported.contains(nType);
+        if (bTaken)
+            qIds.append(s.m_nId);
     }
     return qIds;
 }

@@ -203,7 +203,17 @@ void CAnalyzeItemPropertyDock::SlotRefreshAll()
     const int nTab = m_pUi->m_pTabWidget->indexOf(m_pUi->m_pAnalyzeItemTab);
     m_pUi->m_pTabWidget->setTabText(nTab, GetChartTypeNames().value(nCategory));
     m_pUi->m_pTabWidget->setTabIcon(nTab, GetChartTypeIcon(nCategory));
-    m_nDataSourceIndex = pItem->GetDataSourceCount() > 0 ? 0 : -1;
+    // A rebuild of the item shown (the host's refresh, which any redraw of
+    // the views with their docks asks for) keeps the current data source,
+    // so that the page and the highlighted row stay that source's; a newly
+    // activated item starts at its first.
+    const int nSources = pItem->GetDataSourceCount();
+    if (m_nDataSourceIndex < 0 || m_nDataSourceIndex >= nSources)
+        m_nDataSourceIndex = nSources > 0 ? 0 : -1;
+    if (m_nDataSourceIndex >= 0)
+        m_pUi->m_pDataSourceTable->selectRow(int(m_nDataSourceIndex));
+    else
+        m_pUi->m_pDataSourceTable->clearSelection();
     RefreshDataTree();
     RefreshItemTree();
     m_bUpdating = false;
@@ -483,6 +493,7 @@ void CAnalyzeItemPropertyDock::SlotAnalyzeItemActivated(qlonglong nItemId)
     emit SignalCloseExcept(this);
     show();
     m_nItemId = nItemId;
+    m_nDataSourceIndex = -1;
     SlotRefreshAll();
 }
 

@@ -481,6 +481,9 @@ QVector<SForceIntegrationData> CPlaneIntersector::integrateForce(const DVector3D
             const DVector3D Fa = n * (dA * dQ);
             const DVector3D Fp = n * (-dP * dA * dQ);
             const DVector3D M = r.Cross(Fp);
+            // The moment of the area vector, which the force filters scale
+            // by the static pressure.
+            const DVector3D Ma = r.Cross(Fa);
             qShares.fill(0.0);
             if (bZeroDirection)
                 qShares[0] = dA;
@@ -494,6 +497,7 @@ QVector<SForceIntegrationData> CPlaneIntersector::integrateForce(const DVector3D
                 SForceIntegrationData& sSlab = qSlabs[k];
                 sSlab.area += a;
                 sSlab.areaVector += Fa * f;
+                sSlab.reservedVector += Ma * f;
                 sSlab.pressureForce += Fp * f;
                 sSlab.pressureMoment += M * f;
                 sSlab.centroid += g * a;

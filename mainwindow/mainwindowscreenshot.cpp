@@ -26,14 +26,6 @@ void CMainWindow::SlotExportDisplayState()
     CDisplayStateFile::ExportFile(pSimulation, GetActiveViewerId());
 }
 
-void CMainWindow::SlotExportScreenshot()
-{
-    CScreenshotDialog qDialog;
-    const COglViewer* pActive = GetActiveViewer();
-    qDialog.SetImageSize(size(), pActive ? pActive->size() : size());
-    UserPrompt()->RunDialog(qDialog);
-}
-
 namespace {
 
 // The display of the item an analysis view shows; null without an item or
@@ -44,7 +36,32 @@ QWidget* AnalysisDisplayOf(CAnalyzeItemViewer* pPane)
     return pItem ? pItem->GetWidget(0) : nullptr;
 }
 
+// The display of the first expanded analysis view that has one.
+QWidget* ExpandedAnalysisDisplay(const QVector<CAnalyzeItemViewer*>& qPanes)
+{
+    for (CAnalyzeItemViewer* pPane : qPanes)
+        if (pPane->IsExpanded())
+            if (QWidget* pDisplay = AnalysisDisplayOf(pPane))
+                return pDisplay;
+    return nullptr;
+}
+
 } // namespace
+
+void CMainWindow::SlotExportScreenshot()
+{
+    CScreenshotDialog qDialog;
+    // An expanded analysis view is what the picture shows, whatever the
+    // target: its display's size is proposed for both; the 3-D view behind
+    // it is hidden and keeps a size of no use here.
+    if (const QWidget* pDisplay = ExpandedAnalysisDisplay(m_qAnalyzeViewers)) {
+        qDialog.SetImageSize(pDisplay->size(), pDisplay->size());
+    } else {
+        const COglViewer* pActive = GetActiveViewer();
+        qDialog.SetImageSize(size(), pActive ? pActive->size() : size());
+    }
+    UserPrompt()->RunDialog(qDialog);
+}
 
 QImage CMainWindow::RenderScreenshot(int nWidth, int nHeight, int nBackground, bool bAxes, bool bAnnotations,
                                      bool bScaling, bool bActiveViewOnly)
@@ -61,14 +78,15 @@ QImage CMainWindow::RenderScreenshot(int nWidth, int nHeight, int nBackground, b
         if (pViewer->IsExpanded())
             return fViewAlone(pViewer);
     const int nRatio = int(metric(QPaintDevice::PdmDevicePixelRatio));
-    // An expanded analysis view: its item's display alone, at its own scale.
-    for (CAnalyzeItemViewer* pPane : m_qAnalyzeViewers) {
-        QWidget* pDisplay = AnalysisDisplayOf(pPane);
-        if (!pDisplay || !pPane->IsExpanded())
-            continue;
-        QImage qImage(nWidth * nRatio, nHeight * nRatio, QImage::Format_ARGB32_Premultiplied);
+    // An expanded analysis view: its item's display alone, whole, in its
+    // own shape at the requested width (as a 3-D view alone); the height
+    // asked for does not crop it.
+    if (QWidget* pDisplay = ExpandedAnalysisDisplay(m_qAnalyzeViewers)) {
+        const double dScale = double(nWidth) / double(std::max(1, pDisplay->width()));
+        const int nImageHeight = std::max(1, qRound(pDisplay->height() * dScale * nRatio));
+        QImage qImage(qRound(nWidth * double(nRatio)), nImageHeight, QImage::Format_ARGB32_Premultiplied);
         qImage.fill(Qt::transparent);
-        qImage.setDevicePixelRatio(nRatio);
+        qImage.setDevicePixelRatio(dScale * nRatio);
         pDisplay->render(&qImage, QPoint(), QRegion(), QWidget::DrawChildren);
         qImage.setDevicePixelRatio(1);
         return qImage;

@@ -648,6 +648,10 @@ QVector<SForceIntegrationData> CSurfaceSelectable::integrateForce(const DVector3
         const DVector3D Fp = n * (-dPressure * f * dA);
         const DVector3D r = cA - dPivot;
         const DVector3D Mp = r.Cross(Fp);
+        // The moment of the area vector: a static pressure p_s adds -p_s
+        // times it to the pressure moment, as p_s times the area vector to
+        // the pressure force.
+        const DVector3D Ma = r.Cross(a);
         DVector3D Fv;
         if (bViscous) {
             IVector3D nInnerNodes[4];
@@ -691,6 +695,7 @@ QVector<SForceIntegrationData> CSurfaceSelectable::integrateForce(const DVector3
             SForceIntegrationData& R = qRecords[k];
             R.area += f * w;
             R.areaVector += a * g;
+            R.reservedVector += Ma * g;
             R.pressureForce += Fp * g;
             R.viscousForce += Fv * g;
             R.pressureMoment += Mp * g;

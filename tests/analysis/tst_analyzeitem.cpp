@@ -567,6 +567,32 @@ private slots:
         QCOMPARE(qKinds.m_qFilterSelectables.size(), 5);
     }
 
+    // Rows that a plane can cut but whose own kinds the item does not draw
+    // (a coordinate surface names none) are taken two or more together, by
+    // an item that takes plane cuts; alone, or for another item, they are not.
+    void cuttableRowsDecodeTogether()
+    {
+        CTestSelectable* a = Cuttable(DVector3D(0, 0, 0), DVector3D(1, 1, 1));
+        CTestSelectable* b = Cuttable(DVector3D(0, 0, 0), DVector3D(2, 1, 1));
+        a->SetAnalyzeDataFilterList({});
+        b->SetAnalyzeDataFilterList({});
+        CTestSelectable* pLine = Line("J", {0});
+        auto fPayload = [](const QVector<CTestSelectable*>& q) {
+            QVector<qint64> qIds;
+            for (CTestSelectable* p : q)
+                qIds << p->GetId();
+            return std::unique_ptr<QMimeData>(PanelPayload(-1, 1, 1, QVector<qint64>(q.size(), 3),
+                                                           QVector<qint64>(q.size(), 16), qIds));
+        };
+        auto* pPlanes = new CTestAnalyzeItem(4, {0, 1, 7});
+        auto* pLines = new CTestAnalyzeItem(4, {0, 7});
+        QCOMPARE(pPlanes->DecodeMimeData(fPayload({pLine, a, b}).get()),
+                 (QVector<qint64>{pLine->GetId(), a->GetId(), b->GetId()}));
+        QCOMPARE(pPlanes->DecodeMimeData(fPayload({pLine, a}).get()), QVector<qint64>{pLine->GetId()});
+        QCOMPARE(pLines->DecodeMimeData(fPayload({pLine, a, b}).get()), QVector<qint64>{pLine->GetId()});
+        QVERIFY(!pPlanes->CanDropMimeData(fPayload({a}).get()));
+    }
+
     // Selectables that can be cut make one plane-cut filter drawn against the
     // coordinate of the middle extent of their box.
     void planeCutDrop_data()

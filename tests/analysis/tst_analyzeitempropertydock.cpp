@@ -263,6 +263,12 @@ private slots:
         pTable->selectRow(2);
         QCOMPARE(qDock.GetDataSourceIndex(), qint64(2));
         QCOMPARE(EditorText(qDock, 1, "TypeText"), QString("Tabular Data"));
+        // The host's refresh keeps the current source, its page and its row.
+        qDock.SlotRefreshAll();
+        QCOMPARE(qDock.GetDataSourceIndex(), qint64(2));
+        QCOMPARE(EditorText(qDock, 1, "TypeText"), QString("Tabular Data"));
+        QCOMPARE(pTable->selectedItems().size(), 1);
+        QCOMPARE(pTable->selectedItems().first()->row(), 2);
         qDock.findChild<QPushButton*>("m_pRemoveDataB")->click();
         QCOMPARE(pItem->GetDataSourceCount(), 2);
         QCOMPARE(qDock.GetDataSourceIndex(), qint64(1));

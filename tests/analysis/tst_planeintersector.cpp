@@ -121,8 +121,9 @@ private slots:
         QCOMPARE(c.integrateFlux(S, -1, -1, -1, -1.0).area, 0.0);
     }
 
-    // Uniform pressure: F = -p n A, M = (centroid - pivot) x F; slab areas
-    // add up to the whole cut, and a zero direction puts all in slab 0.
+    // Uniform pressure: F = -p n A, M = (centroid - pivot) x F, the area
+    // moment (centroid - pivot) x n A; slab areas and moments add up to the
+    // whole cut, and a zero direction puts all in slab 0.
     void ForceOverBoxCut()
     {
         CSelectableWorld w;
@@ -135,6 +136,7 @@ private slots:
         const DVector3D dCentroid(0.5, 1.5, 1.1);
         const DVector3D dForce(0, 0, -9.0);
         const DVector3D dMoment = (dCentroid - dPivot).Cross(dForce);
+        const DVector3D dAreaMoment = (dCentroid - dPivot).Cross(DVector3D(0, 0, 3));
 
         QVector<SForceIntegrationData> q =
             c.integrateForce(DVector3D(0, 0, 0), QPointF(0, 1), 3, dPivot, P, -1, -1, -1, -1, -1, -1.0);
@@ -143,6 +145,7 @@ private slots:
         QVERIFY(Near(q[0].areaVector, DVector3D(0, 0, 3)));
         QVERIFY(Near(q[0].pressureForce, dForce));
         QVERIFY(Near(q[0].pressureMoment, dMoment));
+        QVERIFY(Near(q[0].reservedVector, dAreaMoment));
         QVERIFY(Near(q[0].centroid, dCentroid));
         QCOMPARE(q[0].selectableId, qint64(77));
         QCOMPARE(q[1].area, 0.0);
@@ -153,16 +156,18 @@ private slots:
         q = c.integrateForce(DVector3D(1, 0, 0), QPointF(0, -1), 5, dPivot, P, -1, -1, -1, -1, -1, -1.0);
         QCOMPARE(q.size(), 4);
         double dTotal = 0.0;
-        DVector3D dForceSum, dMomentSum;
+        DVector3D dForceSum, dMomentSum, dAreaMomentSum;
         for (int k = 0; k < 4; ++k) {
             QVERIFY2(Near(q[k].area, 0.75), qPrintable(QString::number(q[k].area)));
             dTotal += q[k].area;
             dForceSum += q[k].pressureForce;
             dMomentSum += q[k].pressureMoment;
+            dAreaMomentSum += q[k].reservedVector;
         }
         QVERIFY(Near(dTotal, 3.0));
         QVERIFY(Near(dForceSum, dForce));
         QVERIFY(Near(dMomentSum, dMoment));
+        QVERIFY(Near(dAreaMomentSum, dAreaMoment));
 
         // A factor scales area vector and force; a missing pressure skips the entry.
         w.SetField(F, nZone, [](const DVector3D&) { return 0.5; });

@@ -3,21 +3,29 @@
 // kind from the 3-D view's menus, keys across both kinds of view, expand and
 // swap through the view's own buttons, drops of item-panel rows on a Custom
 // Table judged against the grid and Q files read by Python, the export read
-// back, the points of a scatter plot, screenshots, complete restart files
-// with analysis views, damaged ones, and drops on a view whose item went.
+// back, the points of a scatter plot, screenshots (of an expanded view
+// through the Screenshot dialog), complete restart files with analysis
+// views, damaged ones, drops on a view whose item went, two item-panel rows
+// dragged together onto a Custom 2D view, and a data source's gear on the
+// property page.
 // Runs under Xvfb; exits 77 without an OpenGL context.
 #include "analysis/analyzeitem.h"
 #include "analysis/analyzeitemdrag.h"
 #include "analysis/analyzeitemmanager.h"
+#include "analysis/analyzeitempropertydock.h"
 #include "analysis/analyzeitemviewer.h"
 #include "analysis/analyzeitemwidget.h"
 #include "analysis/chart.h"
 #include "analysis/datafilter.h"
 #include "analysis/datafiltermanager.h"
+#include "analysis/planeintersectdatafilter.h"
 #include "analysis/scatter2dwidget.h"
 #include "analysis/tables/tableitemwidget.h"
 #include "core/item.h"
 #include "core/preferences.h"
+#include "docks/customdatawidget.h"
+#include "mainwindow/itempanel.h"
+#include "mainwindow/treewidget.h"
 #include "mainwindow/itempaneldrag.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/restartfile.h"
@@ -39,19 +47,25 @@
 #include "support/testenv.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDataStream>
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtCharts/QChart>
 #include <QtCharts/QScatterSeries>
 #include <QtTest>
@@ -224,6 +238,24 @@ int DifferentPixels(const QImage& a, const QImage& b)
     return n;
 }
 
+// The line edit of a property row of the dock's page; null without one.
+QLineEdit* RowEdit(const CAnalyzeItemPropertyDock* pDock, int nKind, const QString& sName)
+{
+    CCustomDataWidget* pEditor = pDock->FindPropertyEditor(nKind, sName);
+    return pEditor ? pEditor->findChild<QLineEdit*>() : nullptr;
+}
+
+// Types into a property row of the page and finishes the edit.
+bool TypeIntoRow(const CAnalyzeItemPropertyDock* pDock, int nKind, const QString& sName, const QString& sText)
+{
+    QLineEdit* pEdit = RowEdit(pDock, nKind, sName);
+    if (!pEdit)
+        return false;
+    pEdit->setText(sText);
+    emit pEdit->editingFinished();
+    return true;
+}
+
 } // namespace
 
 class TestAnalysisViews : public QObject
@@ -295,6 +327,20 @@ class TestAnalysisViews : public QObject
         for (int n = 0; n < 4; ++n)
             if (ISelectable* p = Face(n))
                 p->SetScalarVariableId(m_nRw, false);
+    }
+
+    // The item panel's category row of the selectable: the row whose texts
+    // are the selectable's column texts; null unless exactly one is.
+    QTreeWidgetItem* CategoryRow(QTreeWidget* pTree, const ISelectable* p) const
+    {
+        QTreeWidgetItem* pFound = nullptr;
+        int nFound = 0;
+        for (QTreeWidgetItemIterator it(pTree); *it; ++it)
+            if ((*it)->parent() && (*it)->text(0) == p->GetColumnText(0) && (*it)->text(1) == p->GetColumnText(1)) {
+                pFound = *it;
+                ++nFound;
+            }
+        return nFound == 1 ? pFound : nullptr;
     }
 
     // "x y z value" lines of every sample of every data source of the item
@@ -477,6 +523,218 @@ private slots:
         QCOMPARE(m_pWindow->GetExpandedViewKind(), 2);
         QVERIFY(m_pWindow->GetRootSplitter()->isVisible());
         QCOMPARE(Layout(*m_pWindow), QStringList({"v1"}));
+    }
+
+    // The Screenshot action with the chart's view expanded: the dialog
+    // proposes the view's own size, and the saved picture is the whole chart
+    // at that size and at twice it (the height following the width).
+    void screenshotOfAnExpandedView()
+    {
+        CAnalyzeItemViewer* pPane = SplitInto(4);
+        QVERIFY(DropAt(pPane, QPoint(50, 80), PanelRows(m_nSimulationId, {Face()}).get()));
+        Button(pPane, "m_pExpandViewB")->click();
+        QCoreApplication::processEvents();
+        QVERIFY(pPane->IsExpanded());
+        QWidget* pDisplay = ItemOf(pPane)->GetWidget(0);
+        // The hidden 3-D view keeps a size of its own.
+        QVERIFY(View()->size() != pDisplay->size());
+        for (int nScale : {1, 2}) {
+            const QString sFile = Path(QString("pane%1.png").arg(nScale));
+            QSize qProposed;
+            m_pPrompt->m_qFiles = QStringList{sFile};
+            m_pPrompt->m_qDialogRunners << [&](QDialog& qDialog) {
+                auto* pWidth = qDialog.findChild<QSpinBox*>("m_pImageWidthE");
+                auto* pHeight = qDialog.findChild<QSpinBox*>("m_pImageHeightE");
+                qProposed = QSize(pWidth->value(), pHeight->value());
+                pWidth->setValue(qProposed.width() * nScale);
+                qDialog.findChild<QPushButton*>("m_pSaveImageB")->click();
+                return 0;
+            };
+            m_pWindow->GetAction("Screenshot")->trigger();
+            QCOMPARE(qProposed, pDisplay->size());
+            const QImage qSaved(sFile);
+            QVERIFY2(!qSaved.isNull(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+            QImage qOwn(pDisplay->size() * nScale, QImage::Format_ARGB32_Premultiplied);
+            qOwn.fill(Qt::transparent);
+            qOwn.setDevicePixelRatio(nScale);
+            pDisplay->render(&qOwn, QPoint(), QRegion(), QWidget::DrawChildren);
+            qOwn.setDevicePixelRatio(1);
+            QCOMPARE(qSaved.size(), qOwn.size());
+            QCOMPARE(DifferentPixels(qSaved, qOwn), 0);
+            // The chart reaches both ends of the picture: painted pixels in
+            // its first and its last tenth, top and bottom.
+            const int nTenthX = qSaved.width() / 10, nTenthY = qSaved.height() / 10;
+            const QRect qEnds[4] = {QRect(0, 0, nTenthX, qSaved.height()),
+                                    QRect(qSaved.width() - nTenthX, 0, nTenthX, qSaved.height()),
+                                    QRect(0, 0, qSaved.width(), nTenthY),
+                                    QRect(0, qSaved.height() - nTenthY, qSaved.width(), nTenthY)};
+            for (const QRect& r : qEnds) {
+                int nPainted = 0;
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x)
+                        nPainted += qAlpha(qSaved.pixel(x, y)) > 0 ? 1 : 0;
+                QVERIFY2(nPainted > r.width() * r.height() / 4,
+                         qPrintable(QString("%1 of %2 painted").arg(nPainted).arg(r.width() * r.height())));
+            }
+        }
+        Button(pPane, "m_pExpandViewB")->click();
+    }
+
+    // A grid surface and a coordinate surface selected together in the item
+    // panel and dragged onto a Custom 2D view make one plane cut of both.
+    // Cut by y = 0.75 (typed on its page), the surface K = 1 of the first
+    // block gives the points (i, 0.75, 0), with the files' values on the
+    // grid edges there.
+    void twoPanelRowsMakeOnePlaneCut()
+    {
+        // Create > Surface, then Create > Coordinate Surface, each on the
+        // selected first block: its face K = 1 and a cut across it at x = 2.
+        CSelectableManager* pSelectables = CSelectableManager::Instance();
+        auto fCreate = [&](const QString& sAction) -> ISelectable* {
+            pSelectables->SetSelection(1, m_nSimulationId, {BlockSelectable()});
+            const QList<ISelectable*> qBefore = pSelectables->GetSelectables(1, m_nSimulationId);
+            QAction* pAction = Plot3DWindow::Plot3DModuleAction(sAction);
+            if (!pAction)
+                return nullptr;
+            pAction->trigger();
+            for (ISelectable* p : pSelectables->GetSelectables(1, m_nSimulationId))
+                if (!qBefore.contains(p))
+                    return p;
+            return nullptr;
+        };
+        ISelectable* pFace = fCreate("Surface");
+        ISelectable* pCut = fCreate("Coordinate Surface");
+        QVERIFY(pFace && pFace->CanCalculatePlaneIntersection());
+        QVERIFY(pCut && pCut->CanCalculatePlaneIntersection());
+
+        // Both rows selected in the panel's category tree (the tree's own
+        // selection, which the panel turns into the selectables'), and the
+        // payload the tree writes for its drag.
+        CItemPanel* pPanel = CSimulationManager::Instance()->GetItemPanel(1, m_nSimulationId);
+        QVERIFY(pPanel);
+        auto* pTree = pPanel->findChild<CTreeWidget*>("m_pCategoryTreeList");
+        QVERIFY(pTree);
+        QTreeWidgetItem* pFaceRow = CategoryRow(pTree, pFace);
+        QTreeWidgetItem* pCutRow = CategoryRow(pTree, pCut);
+        QVERIFY(pFaceRow && pCutRow);
+        pTree->clearSelection();
+        QItemSelection qRows;
+        for (QTreeWidgetItem* pRow : {pFaceRow, pCutRow}) {
+            qRows.select(pTree->IndexOfItem(pRow, 0), pTree->IndexOfItem(pRow, pTree->columnCount() - 1));
+        }
+        pTree->selectionModel()->select(qRows, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QVERIFY(pFace->IsSelected() && pCut->IsSelected());
+        QModelIndexList qIndexes;
+        for (const QModelIndex& q : pTree->selectionModel()->selectedIndexes())
+            if (pTree->model()->flags(q) & Qt::ItemIsDragEnabled)
+                qIndexes << q;
+        std::unique_ptr<QMimeData> pMime(pTree->model()->mimeData(qIndexes));
+        SItemPanelDrag sDrag;
+        QVERIFY(ReadItemPanelDrag(pMime.get(), sDrag));
+        QCOMPARE(sDrag.m_qSelectableIds.size(), 2);
+        QVERIFY(sDrag.m_qSelectableIds.contains(pFace->GetId()) && sDrag.m_qSelectableIds.contains(pCut->GetId()));
+
+        CAnalyzeItemViewer* pPane = SplitInto(4);
+        CAnalyzeItem* pChart = ItemOf(pPane);
+        // The face shows no variable: the columns are asked for.
+        m_pDialogs->m_qColumnAnswers = {{-6, m_nRw}};
+        QVERIFY(DropAt(pPane, QPoint(50, 80), pMime.get()));
+        m_pDialogs->m_qColumnAnswers.clear();
+        QCOMPARE(pChart->GetDataSourceCount(), 1);
+        auto* pFilter = qobject_cast<CPlaneIntersectDataFilter*>(
+            CDataFilterManager::Instance()->GetFilter(pChart->GetDataSourceFilterId(0)));
+        QVERIFY(pFilter);
+        QVector<qint64> qItems = pFilter->GetIntersectedItems();
+        std::sort(qItems.begin(), qItems.end());
+        QVector<qint64> qDropped{pFace->GetId(), pCut->GetId()};
+        std::sort(qDropped.begin(), qDropped.end());
+        QCOMPARE(qItems, qDropped);
+        QVERIFY(m_pPrompt->m_qMessages.filter("Invalid").isEmpty());
+
+        // The plane y = 0.75 through the filter's page.
+        emit pPane->SignalActivated(pPane->GetViewerKey());
+        CAnalyzeItemPropertyDock* pDock = m_pWindow->GetItemPropertyDock();
+        QCOMPARE(pDock->GetItemId(), pChart->GetId());
+        auto* pNormal = pDock->FindPropertyEditor(1, "PlaneNormalCB")->findChild<QComboBox*>();
+        QVERIFY(pNormal);
+        pNormal->setCurrentIndex(1);
+        QVERIFY(TypeIntoRow(pDock, 1, "PlaneValue", "0.75"));
+        QCOMPARE(pFilter->GetPropertyString("PlaneValue", QString()), QString("0.75"));
+
+        const QString sAll = SampleLines(pChart);
+        const QString sJudged = Judge(Path("sample.xyz"), Path("sample.q"), 3, sAll);
+        QCOMPARE(sJudged, QString("ok %1").arg(sAll.count('\n')));
+        // The grid surface's cut: every grid line of the face across the
+        // plane, and no point off it. The coordinate surface, itself a cut,
+        // is not cut again and adds no point.
+        QVector<double> qXs;
+        for (const QString& sLine : sAll.split('\n', Qt::SkipEmptyParts)) {
+            const QStringList q = sLine.split(' ');
+            QVERIFY2(qAbs(q[1].toDouble() - 0.75) <= 1e-9 && qAbs(q[2].toDouble()) <= 1e-9, qPrintable(sLine));
+            if (!qXs.contains(q[0].toDouble()))
+                qXs << q[0].toDouble();
+        }
+        std::sort(qXs.begin(), qXs.end());
+        QCOMPARE(qXs, (QVector<double>{0.0, 1.0, 2.0, 3.0, 4.0}));
+
+        // Both go again, by the Delete command.
+        CloseAnalysisViews();
+        for (ISelectable* p : {pCut, pFace}) {
+            const qint64 nId = p->GetId();
+            pSelectables->SetSelection(1, m_nSimulationId, {p});
+            m_pPrompt->m_bAnswerYes = true;
+            m_pWindow->GetAction("Delete")->trigger();
+            TestAnalysis::FlushDeletes();
+            QVERIFY(!pSelectables->GetSelectable(1, m_nSimulationId, nId));
+        }
+    }
+
+    // A data source's gear on the page (Intersected Items of the second
+    // source's plane cut): the page stays that source's, its row stays the
+    // highlighted one, and the next property typed lands in its filter.
+    void gearEditKeepsItsSourceOnThePage()
+    {
+        CAnalyzeItemViewer* pPane = SplitInto(4);
+        CAnalyzeItem* pChart = ItemOf(pPane);
+        QVERIFY(DropAt(pPane, QPoint(50, 80), PanelRows(m_nSimulationId, {Face(2), Face(3)}).get()));
+        // Faces showing no variable: the columns are asked for.
+        m_pDialogs->m_qColumnAnswers = {{-5, m_nRw}};
+        QVERIFY(DropAt(pPane, QPoint(50, 80), PanelRows(m_nSimulationId, {Face(4), Face(5)}).get()));
+        m_pDialogs->m_qColumnAnswers.clear();
+        QCOMPARE(pChart->GetDataSourceCount(), 2);
+        auto fFilter = [&](int n) {
+            return qobject_cast<CPlaneIntersectDataFilter*>(
+                CDataFilterManager::Instance()->GetFilter(pChart->GetDataSourceFilterId(n)));
+        };
+        QVERIFY(fFilter(0) && fFilter(1));
+
+        emit pPane->SignalActivated(pPane->GetViewerKey());
+        CAnalyzeItemPropertyDock* pDock = m_pWindow->GetItemPropertyDock();
+        QCOMPARE(pDock->GetItemId(), pChart->GetId());
+        auto* pTable = pDock->findChild<QTableWidget*>("m_pDataSourceTable");
+        QTest::mouseClick(pTable->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          pTable->visualItemRect(pTable->item(1, 2)).center());
+        QCOMPARE(pDock->GetDataSourceIndex(), qint64(1));
+
+        // The gear of Intersected Items, answered with three faces.
+        m_pDialogs->m_qSelectableAnswers << QVector<qint64>{Face(4)->GetId(), Face(5)->GetId(), Face(2)->GetId()};
+        CCustomDataWidget* pItems = pDock->FindPropertyEditor(1, "IntersectedItems");
+        QVERIFY(pItems);
+        pItems->findChild<QPushButton*>()->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(fFilter(1)->GetIntersectedItems().size(), 3);
+        QCOMPARE(fFilter(0)->GetIntersectedItems().size(), 2);
+        QCOMPARE(pDock->GetDataSourceIndex(), qint64(1));
+        QCOMPARE(pTable->selectedItems().size(), 1);
+        QCOMPARE(pTable->selectedItems().first()->row(), 1);
+        QVERIFY(RowEdit(pDock, 1, "IntersectedItems"));
+        QCOMPARE(RowEdit(pDock, 1, "IntersectedItems")->text(), QString("3"));
+
+        // The next edit on the page: the second source's plane.
+        const QString sFirst = fFilter(0)->GetPropertyString("PlaneValue", QString());
+        QVERIFY(TypeIntoRow(pDock, 1, "PlaneValue", "0.3"));
+        QCOMPARE(fFilter(1)->GetPropertyString("PlaneValue", QString()), QString("0.3"));
+        QCOMPARE(fFilter(0)->GetPropertyString("PlaneValue", QString()), sFirst);
     }
 
     void customTableHoldsTheFilesValues()

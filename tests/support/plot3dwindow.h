@@ -3,6 +3,9 @@
 // module's action among the window's simulation buttons. The module's
 // dialogs are answered by CPlot3DDialogAnswers (support/plot3danswers.h).
 #include "mainwindow/mainwindow.h"
+#include "modules/plot3d/plot3dmodule.h"
+#include "modules/plot3d/plot3dsimulation.h"
+#include "simulation/moduleinterface.h"
 
 #include <QAction>
 #include <QColor>
@@ -27,6 +30,15 @@ inline QAction* ModuleAction(CMainWindow& qWindow, const QString& sText)
 inline QAction* Plot3DAction(CMainWindow& qWindow)
 {
     return ModuleAction(qWindow, "PLOT3D");
+}
+
+// The PLOT3D module's own action of that text ("Surface", "Coordinate
+// Surface" ... of its Create menu); null when there is none.
+inline QAction* Plot3DModuleAction(const QString& sText)
+{
+    auto* pModule = dynamic_cast<CPlot3DModule*>(
+        CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), CPlot3DSimulation::ModuleId));
+    return pModule ? pModule->GetAction(sText) : nullptr;
 }
 
 // The views' background colour the view tests set, and whether a pixel read

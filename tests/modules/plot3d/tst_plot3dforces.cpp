@@ -8,7 +8,10 @@
 // (integral of 1 + 2x over [0, 2] x [0, 1] = 6 along z). A force
 // distribution made by the property dock's Add Data and one made by dropping
 // the surface on a Force Distribution chart are bound alike: the module's
-// variables by name and the lift direction of the angle of attack.
+// variables by name and the lift direction of the angle of attack. A static
+// pressure and a moment centre typed into the property page move forces and
+// moments alike, in the force table, summed over a force distribution's
+// segments, and for a coordinate surface's cut, each against a closed form.
 // Exits 77 without gfortran or a GL context.
 #include "analysis/analysiswindow.h"
 #include "analysis/analyzeitem.h"
@@ -17,13 +20,17 @@
 #include "analysis/datafiltermanager.h"
 #include "analysis/integration/forcedistributiondatafilter.h"
 #include "analysis/integration/forceintegrationdatafilter.h"
+#include "analysis/planeintersector.h"
 #include "core/item.h"
+#include "docks/customdatawidget.h"
+#include "mainwindow/dockwidget.h"
 #include "mainwindow/itempaneldrag.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dmodule.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "render/selectable/coordinatesurfaceselectable.h"
 #include "render/selectable/surfaceselectable.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulationmanager.h"
@@ -38,6 +45,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -91,14 +99,6 @@ bool NearVector(const DVector3D& a, const DVector3D& b)
     return Near(a.x, b.x) && Near(a.y, b.y) && Near(a.z, b.z);
 }
 
-// The PLOT3D module's action of that text, as its Create menu shows it.
-QAction* Plot3DModuleAction(const QString& sText)
-{
-    auto* pModule = dynamic_cast<CPlot3DModule*>(
-        CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), CPlot3DSimulation::ModuleId));
-    return pModule ? pModule->GetAction(sText) : nullptr;
-}
-
 // Triggers the analysis window's Create entry of the kind; the new item.
 CAnalyzeItem* CreateThroughMenu(CMainWindow& qWindow, int nKind)
 {
@@ -117,6 +117,68 @@ template <typename T> T* SourceFilter(CAnalyzeItem* pItem, int nSource)
     return pSource ? qobject_cast<T*>(CDataFilterManager::Instance()->GetFilter(pSource->m_nFilterId)) : nullptr;
 }
 
+// Types the text into the line edit of a filter row of the property page
+// and finishes the edit, as the user does.
+bool TypeIntoFilterRow(CAnalyzeItemPropertyDock* pDock, const QString& sName, const QString& sText)
+{
+    CCustomDataWidget* pEditor = pDock->FindPropertyEditor(1, sName);
+    auto* pEdit = pEditor ? pEditor->findChild<QLineEdit*>() : nullptr;
+    if (!pEdit)
+        return false;
+    pEdit->setText(sText);
+    emit pEdit->editingFinished();
+    return true;
+}
+
+// A moment centre and a static pressure, as typed, and the plate's closed
+// forms for them. The K face carries 1 + 2x at its nodes; a cell's face
+// value is the mean of its corners, 1 + 2x at its centre, and its lever arm
+// runs from the centre too: over the 4 x 2 cells of 0.5 x 0.5 (centres x_c
+// in 0.25 .. 1.75, y_c in 0.25, 0.75) the sums are
+//   F = (0, 0, -(6 - 2 p_s)),
+//   M_x = -(0.5 - c_y) (6 - 2 p_s),
+//   M_y = 7.25 - 2 p_s - c_x (6 - 2 p_s)   (7.25 = sum x_c (1 + 2 x_c) 0.5),
+//   M_z = 0.
+struct SPlateCase
+{
+    DVector3D m_dPivot;
+    double m_dStatic = 0.0;
+
+    QString PivotText() const
+    {
+        return QString("%1, %2, %3").arg(m_dPivot.x).arg(m_dPivot.y).arg(m_dPivot.z);
+    }
+    DVector3D Force() const { return DVector3D(0, 0, -(6.0 - 2.0 * m_dStatic)); }
+    DVector3D Moment() const
+    {
+        const double k = 6.0 - 2.0 * m_dStatic;
+        return DVector3D(-(0.5 - m_dPivot.y) * k, 7.25 - 2.0 * m_dStatic - m_dPivot.x * k, 0.0);
+    }
+};
+
+void PlateCases()
+{
+    QTest::addColumn<double>("cx");
+    QTest::addColumn<double>("cy");
+    QTest::addColumn<double>("cz");
+    QTest::addColumn<double>("ps");
+    // The first two: Roll -3, Pitch 7.25, Lift -6, then -2, 5.25 and -4.
+    QTest::newRow("origin") << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("origin, static pressure 1") << 0.0 << 0.0 << 0.0 << 1.0;
+    QTest::newRow("centre away") << 0.5 << 2.0 << -1.0 << 0.0;
+    QTest::newRow("centre away, static pressure 1") << 0.5 << 2.0 << -1.0 << 1.0;
+}
+
+// The case of the running row of PlateCases.
+SPlateCase FetchPlateCase()
+{
+    QFETCH(double, cx);
+    QFETCH(double, cy);
+    QFETCH(double, cz);
+    QFETCH(double, ps);
+    return SPlateCase{DVector3D(cx, cy, cz), ps};
+}
+
 } // namespace
 
 class TestPlot3DForces : public QObject
@@ -132,6 +194,42 @@ class TestPlot3DForces : public QObject
     qint64 m_nViewId = -1;
     qint64 m_nPressureId = -1;
     qint64 m_nSurfaceId = -1;
+
+    // The item-panel payload of one row of the simulation.
+    std::unique_ptr<QMimeData> PanelRow(qint64 nSelectableId) const
+    {
+        SItemPanelDrag sDrag;
+        sDrag.m_nViewId = m_nViewId;
+        sDrag.m_nSimulationId = m_nSimulationId;
+        const ISelectable* p = CSelectableManager::Instance()->GetSelectable(-1, -1, nSelectableId);
+        if (p) {
+            sDrag.m_qItemIds = {p->GetItemId()};
+            sDrag.m_qMasks = {p->GetMask()};
+            sDrag.m_qSelectableIds = {nSelectableId};
+        }
+        return std::unique_ptr<QMimeData>(NewItemDragData(sDrag));
+    }
+
+    // The row dropped on the item, when the item takes it.
+    bool DropRow(CAnalyzeItem* pItem, qint64 nSelectableId) const
+    {
+        std::unique_ptr<QMimeData> pDrop = PanelRow(nSelectableId);
+        if (!pItem->CanDropMimeData(pDrop.get()))
+            return false;
+        pItem->DropMimeData(pDrop.get());
+        return true;
+    }
+
+    CAnalyzeItemPropertyDock* PropertyDock() const { return m_pWindow->GetAnalysisWindow()->GetPropertyDock(); }
+
+    // The item on the property page, with the case's centre and static
+    // pressure typed into its filter's rows.
+    bool TypeCase(CAnalyzeItem* pItem, const SPlateCase& s) const
+    {
+        PropertyDock()->SlotAnalyzeItemActivated(pItem->GetId());
+        return TypeIntoFilterRow(PropertyDock(), "PivotPoint", s.PivotText()) &&
+               TypeIntoFilterRow(PropertyDock(), "StaticPressure", QString::number(s.m_dStatic));
+    }
 
 private slots:
     void initTestCase()
@@ -170,7 +268,7 @@ private slots:
         ISelectable* pBlock = qBlocks[0]->GetMainSelectable(m_nViewId);
         QVERIFY(pBlock);
         pSelectables->SetSelection(m_nViewId, m_nSimulationId, {pBlock});
-        QAction* pSurfaceAction = Plot3DModuleAction("Surface");
+        QAction* pSurfaceAction = Plot3DWindow::Plot3DModuleAction("Surface");
         QVERIFY(pSurfaceAction);
         pSurfaceAction->trigger();
         const QList<ISelectable*> qMade = pSelectables->GetSelectedSelectables(m_nViewId, m_nSimulationId, 1);
@@ -218,6 +316,124 @@ private slots:
         QVERIFY(std::fabs(pFilter->GetValue(0, 7)) < 1e-9 && std::fabs(pFilter->GetValue(0, 8)) < 1e-9);
         pFilter->SetPropertyString("StaticPressure", "1");
         QVERIFY2(Near(std::fabs(pFilter->GetValue(0, 9)), 4.0), qPrintable(QString::number(pFilter->GetValue(0, 9))));
+    }
+
+    // The force table's totals and pressure parts (no viscous term: the
+    // case is at rest) about the typed centre, with the typed static
+    // pressure.
+    void forceTableMomentsFollowStaticPressure_data() { PlateCases(); }
+    void forceTableMomentsFollowStaticPressure()
+    {
+        const SPlateCase s = FetchPlateCase();
+        CAnalyzeItem* pTable = CreateThroughMenu(*m_pWindow, 2);
+        QVERIFY(pTable);
+        QVERIFY(DropRow(pTable, m_nSurfaceId));
+        auto* pFilter = SourceFilter<CForceIntegrationDataFilter>(pTable, 0);
+        QVERIFY(pFilter);
+        QVERIFY(TypeCase(pTable, s));
+        QCOMPARE(pFilter->GetPropertyString("StaticPressure", QString()), QString::number(s.m_dStatic));
+        const DVector3D dForce = s.Force();
+        const DVector3D dMoment = s.Moment();
+        for (int a = 0; a < 3; ++a) {
+            // Drag, side, lift; roll, pitch, yaw: total, then pressure.
+            for (qint64 nColumn : {3 + a, 7 + a})
+                QVERIFY2(Near(pFilter->GetValue(0, nColumn), dForce[a]),
+                         qPrintable(QString("column %1: %2 for %3").arg(nColumn).arg(pFilter->GetValue(0, nColumn)).arg(dForce[a])));
+            for (qint64 nColumn : {23 + a, 27 + a})
+                QVERIFY2(Near(pFilter->GetValue(0, nColumn), dMoment[a]),
+                         qPrintable(QString("column %1: %2 for %3").arg(nColumn).arg(pFilter->GetValue(0, nColumn)).arg(dMoment[a])));
+        }
+        CAnalyzeItemManager::Instance()->DeleteItem(pTable->GetId());
+    }
+
+    // The distribution's segments add up to the same closed forms, along
+    // each axis typed as its project direction.
+    void distributionSumsFollowStaticPressure_data() { PlateCases(); }
+    void distributionSumsFollowStaticPressure()
+    {
+        const SPlateCase s = FetchPlateCase();
+        CScriptedAnalysisDialogs qDialogs;
+        qDialogs.m_qColumnAnswers << QVector<qint64>{-6, 3};
+        CAnalyzeItem* pChart = CreateThroughMenu(*m_pWindow, 5);
+        QVERIFY(pChart);
+        QVERIFY(DropRow(pChart, m_nSurfaceId));
+        auto* pFilter = SourceFilter<CForceDistributionDataFilter>(pChart, 0);
+        QVERIFY(pFilter);
+        QVERIFY(TypeCase(pChart, s));
+        QVERIFY(pFilter->GetSampleCount() >= 2);
+        const DVector3D dForce = s.Force();
+        const DVector3D dMoment = s.Moment();
+        const QStringList qAxes{"1, 0, 0", "0, 1, 0", "0, 0, 1"};
+        for (int a = 0; a < 3; ++a) {
+            QVERIFY(TypeIntoFilterRow(PropertyDock(), "ProjectDirection", qAxes[a]));
+            double dArea = 0.0;
+            double dSums[4] = {0.0, 0.0, 0.0, 0.0};
+            const qint64 nColumns[4] = {3, 7, 23, 27};
+            for (qint64 n = 0; n < pFilter->GetSampleCount(); ++n) {
+                dArea += pFilter->GetValue(n, -12);
+                for (int c = 0; c < 4; ++c)
+                    dSums[c] += pFilter->GetValue(n, nColumns[c]);
+            }
+            QVERIFY2(Near(dArea, 2.0), qPrintable(QString::number(dArea)));
+            for (int c = 0; c < 4; ++c) {
+                const double dExpected = c < 2 ? dForce[a] : dMoment[a];
+                QVERIFY2(Near(dSums[c], dExpected), qPrintable(QString("axis %1, column %2: %3 for %4")
+                                                                   .arg(a)
+                                                                   .arg(nColumns[c])
+                                                                   .arg(dSums[c])
+                                                                   .arg(dExpected)));
+            }
+        }
+        CAnalyzeItemManager::Instance()->DeleteItem(pChart->GetId());
+    }
+
+    // A coordinate surface made by the module's Create menu across the
+    // block and moved by its dock to x = 0.9, where the pressure is 2.8 over
+    // 1 x 0.5 with the centre (0.9, 0.5, 0.25) and the normal +x:
+    // F = -(2.8 - p_s) 0.5 x and M = (centre - c) x F, from the plane cut's
+    // own integration.
+    void coordinateSurfaceMomentsFollowStaticPressure_data() { PlateCases(); }
+    void coordinateSurfaceMomentsFollowStaticPressure()
+    {
+        const SPlateCase s = FetchPlateCase();
+        CSelectableManager* pSelectables = CSelectableManager::Instance();
+        const QVector<CItem*> qBlocks = m_pSimulation->GetBlockItems();
+        pSelectables->SetSelection(m_nViewId, m_nSimulationId, {qBlocks[0]->GetMainSelectable(m_nViewId)});
+        const QList<ISelectable*> qBefore = pSelectables->GetSelectables(m_nViewId, m_nSimulationId);
+        QAction* pCutAction = Plot3DWindow::Plot3DModuleAction("Coordinate Surface");
+        QVERIFY(pCutAction);
+        pCutAction->trigger();
+        CCoordinateSurfaceSelectable* pCut = nullptr;
+        for (ISelectable* p : pSelectables->GetSelectables(m_nViewId, m_nSimulationId))
+            if (!qBefore.contains(p))
+                pCut = pCut ? pCut : qobject_cast<CCoordinateSurfaceSelectable*>(p);
+        QVERIFY(pCut);
+        // Its dock moves it off the grid's node plane x = 1, to x = 0.9.
+        QLineEdit* pValue = nullptr;
+        for (CDockWidget* pDock : m_pWindow->GetDockWidgets())
+            if (pDock->inherits("CCoordinateSurfaceDataDock"))
+                pValue = pDock->findChild<QLineEdit*>("m_pPlaneCurE");
+        QVERIFY(pValue);
+        pValue->setText("0.9");
+        emit pValue->editingFinished();
+        QCOMPARE(pCut->GetPlaneIntersector()->GetValue(), 0.9);
+
+        CAnalyzeItem* pTable = CreateThroughMenu(*m_pWindow, 2);
+        QVERIFY(pTable);
+        QVERIFY(DropRow(pTable, pCut->GetId()));
+        auto* pFilter = SourceFilter<CForceIntegrationDataFilter>(pTable, 0);
+        QVERIFY(pFilter);
+        QVERIFY(TypeCase(pTable, s));
+        QVERIFY2(Near(pFilter->GetValue(0, -12), 0.5), qPrintable(QString::number(pFilter->GetValue(0, -12))));
+        const DVector3D dForce(-(2.8 - s.m_dStatic) * 0.5, 0.0, 0.0);
+        const DVector3D dMoment = (DVector3D(0.9, 0.5, 0.25) - s.m_dPivot).Cross(dForce);
+        for (int a = 0; a < 3; ++a) {
+            QVERIFY2(Near(pFilter->GetValue(0, 7 + a), dForce[a]),
+                     qPrintable(QString("force %1: %2 for %3").arg(a).arg(pFilter->GetValue(0, 7 + a)).arg(dForce[a])));
+            QVERIFY2(Near(pFilter->GetValue(0, 27 + a), dMoment[a]),
+                     qPrintable(QString("moment %1: %2 for %3").arg(a).arg(pFilter->GetValue(0, 27 + a)).arg(dMoment[a])));
+        }
+        CAnalyzeItemManager::Instance()->DeleteItem(pTable->GetId());
     }
 
     // Add Data on a Custom Table and a drop on a Force Distribution chart

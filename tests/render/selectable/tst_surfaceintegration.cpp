@@ -70,9 +70,13 @@ private slots:
         QCOMPARE(r.viscousMoment, DVector3D(0, 0, 0));
         QCOMPARE(r.centroid, DVector3D(0.5, 0.5, 0.0));
         QCOMPARE(r.time, 0.0);
+        // The moment of the area vector about the square's own centre.
         QCOMPARE(r.reservedVector, DVector3D(0, 0, 0));
-        // About the origin: r x F with r = (0.5, 0.5, 0).
-        QCOMPARE(Forces(s, P, DVector3D())[0].pressureMoment, DVector3D(-0.5, 0.5, 0.0));
+        // About the origin: r x F with r = (0.5, 0.5, 0); the area moment is
+        // r x n dA, the pressure moment of a pressure of -1.
+        const SForceIntegrationData o = Forces(s, P, DVector3D())[0];
+        QCOMPARE(o.pressureMoment, DVector3D(-0.5, 0.5, 0.0));
+        QCOMPARE(o.reservedVector, DVector3D(0.5, -0.5, 0.0));
         // Without a pressure variable: the area and centroid, no force.
         q = Forces(s, -1, DVector3D());
         QCOMPARE(q[0].area, 1.0);
