@@ -81,11 +81,17 @@ inline bool SetFileTime(const QString& sPath, int nSeconds)
            qFile.setFileTime(QDateTime::fromSecsSinceEpoch(1700000000 + nSeconds), QFileDevice::FileModificationTime);
 }
 
+// The first line of a layout list as the solvers write it.
+inline QByteArray LayoutHeader()
+{
+    return "FIELDVIEW LAYOUT 1\n";
+}
+
 // A layout list naming files beside it, each written with the boundary
-// names and shifted by its position.
+// names and shifted by its position, with the header line.
 inline bool WriteList(const QString& sList, const QStringList& qFiles, const QStringList& qBCs = {"Wall_upper", "Inflow"})
 {
-    QByteArray qText;
+    QByteArray qText = LayoutHeader();
     for (int i = 0; i < qFiles.size(); ++i) {
         if (!WriteCgns(QFileInfo(sList).dir().filePath(qFiles[i]), {Zone("Zone", qBCs, double(i))}))
             return false;
