@@ -10,6 +10,9 @@
 #include "core/item.h"
 #include "mainwindow/mainwindow.h"
 #include "postprocessing/isosurfacedatadock.h"
+#include "postprocessing/streamlinedatadock.h"
+#include "render/drawable/multiline.h"
+#include "render/selectable/streamlineselectable.h"
 #include "postprocessing/timedock.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"
@@ -277,6 +280,37 @@ private slots:
         QVERIFY(pTime);
         QTRY_COMPARE(pTime->findChild<QLineEdit*>("m_pStepMaxE")->text(), QString("3"));
         QVERIFY(Instruct(sRun, "stop"));
+    }
+
+    // A streamline from U, V and W, which the conservative fields give:
+    // seeded at (0.5, 0.5, 1) in the flow (2, 0.5, 0), traced both ways, it
+    // crosses the block from x = 0 to x = 4, sqrt(17) long.
+    void streamlineOnConservativeSolution()
+    {
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        QVERIFY(WriteFlowRun(Path("run"), {1}, 5));
+        CUnsSimulation* pSimulation = Analyze("Tirsa", Path("run"));
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QVERIFY(QDir::setCurrent(QDir::rootPath()));
+        QVERIFY(Run("Create > Streamline"));
+        auto* pDock = m_pWindow->findChild<CStreamlineDataDock*>();
+        QVERIFY(pDock);
+        pDock->findChild<QLineEdit*>("m_pAddPointE")->setText("0.5 0.5 1");
+        pDock->findChild<QPushButton*>("m_pAddSeedB")->click();
+        pDock->findChild<QPushButton*>("m_pIntegrateB")->click();
+        const QList<ISelectable*> qLines = OfMask(pSimulation->GetId(), 64);
+        QCOMPARE(qLines.size(), 1);
+        auto* pStreamline = dynamic_cast<CStreamlineSelectable*>(qLines[0]);
+        QVERIFY(pStreamline);
+        const SLineList& qTraced = pStreamline->GetStreamlineDrawable()->GetLines();
+        QCOMPARE(qTraced.size(), 1);
+        double dLength = 0.0;
+        for (int i = 1; i < qTraced[0].size(); ++i)
+            dLength += (qTraced[0][i].first - qTraced[0][i - 1].first).Length();
+        QVERIFY2(qAbs(dLength - std::sqrt(17.0)) < 0.05, qPrintable(QString::number(dLength)));
+        for (const SLinePoint& q : qTraced[0])
+            QVERIFY(qAbs(q.first.z - 1.0) < 1e-6);
     }
 
     // A plot folder that goes away before the reload: the message names it
