@@ -8,6 +8,7 @@
 // the user's iso-surface and log item; a STAR-CD case imported into Grusk
 // draws its outline.
 #include "core/item.h"
+#include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
 #include "postprocessing/isosurfacedatadock.h"
 #include "postprocessing/streamlinedatadock.h"
@@ -131,6 +132,19 @@ class TestUnsResultsWindow : public QObject
         return CSelectableManager::Instance()->GetSelectablesByMask(View(), nSimulationId, nMask, false);
     }
 
+    // The refresh button of the simulation's item panel, as the user clicks it.
+    bool Refresh(qint64 nSimulationId)
+    {
+        for (CItemPanel* pPanel : m_pWindow->findChildren<CItemPanel*>()) {
+            auto* pButton = pPanel->findChild<QAbstractButton*>("m_pRefreshSimulationB");
+            if (pPanel->GetSimulationId() == nSimulationId && pButton && pButton->isEnabled()) {
+                pButton->click();
+                return true;
+            }
+        }
+        return false;
+    }
+
     bool Run(const QString& sKey)
     {
         if (WindowPixels::Command(*m_pWindow, sKey))
@@ -154,7 +168,8 @@ private slots:
         m_pDir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_pDir->isValid());
         m_pPrompt = std::make_unique<CScriptedPrompt>();
-        m_pWindow = WindowPixels::NewWindow();
+        if (!m_pWindow)
+            m_pWindow = WindowPixels::NewWindow();
         QVERIFY(m_pWindow);
     }
     void cleanup()
@@ -166,11 +181,15 @@ private slots:
         m_pSolver.reset();
         for (qint64 nId : CSimulationManager::Instance()->GetSimulationIds())
             CSimulationManager::Instance()->DiscardSimulation(nId);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_pPrompt.reset();
+        m_pDir.reset();
+    }
+    void cleanupTestCase()
+    {
         m_pWindow->close();
         m_pWindow.reset();
         TestEnv::FlushDeferredDeletion();
-        m_pPrompt.reset();
-        m_pDir.reset();
     }
 
     void analysedRunInTheWindow_data()
@@ -216,12 +235,16 @@ private slots:
         const QList<ISelectable*> qFloor = Faces(pBlock, "wall_floor");
         QVERIFY(!qFloor.isEmpty());
         WindowPixels::Select(*m_pWindow, qFloor);
+        QVERIFY(Run("Display > Show"));
         QVERIFY(Run("Display > Shaded"));
         QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "P[Q]"));
+        WindowPixels::Select(*m_pWindow, {});
         WindowPixels::Fit(*m_pWindow);
         QImage qImage = WindowPixels::Render(*m_pWindow);
-        for (const double y : {0.5, 2.0, 3.5}) {
-            const QPoint qPoint = WindowPixels::Project(*m_pWindow, DVector3D(2.0, y, 0.0));
+        if (qEnvironmentVariableIsSet("ORVIK_SAVE_FRAMES"))
+            qImage.save("/tmp/unsresults-floor.png");
+        for (const double y : {0.5, 1.5, 3.5}) {
+            const QPoint qPoint = WindowPixels::Project(*m_pWindow, DVector3D(2.5, y, 0.0));
             const QColor qExpected = WindowPixels::ColormapColor(1.0 + y, qPressure.first, qPressure.second);
             QVERIFY2(WindowPixels::NearAround(qImage, qPoint, qExpected, 1, 6),
                      qPrintable(QString("y %1: %2, expected %3")
@@ -262,7 +285,7 @@ private slots:
         const int nLogs = pSimulation->GetItems(1).size();
         QCOMPARE(nLogs, 1);
         m_pPrompt->m_qMenuChoices << 1;
-        QVERIFY(Run("Analysis > Refresh") || Run("Tools > Refresh"));
+        QVERIFY(Refresh(nSimulation));
         pSimulation = dynamic_cast<CUnsSimulation*>(CSimulationManager::Instance()->GetSimulation(nSimulation));
         QVERIFY(pSimulation);
         QCOMPARE(pSimulation->GetItems(1).size(), nLogs);
@@ -274,7 +297,7 @@ private slots:
         // dock shows it.
         QVERIFY(Instruct(sRun, "step"));
         m_pPrompt->m_qMenuChoices << 0;
-        QVERIFY(Run("Analysis > Refresh") || Run("Tools > Refresh"));
+        QVERIFY(Refresh(nSimulation));
         QCOMPARE(Times(pSimulation), (QVector<double>{1, 2, 3}));
         auto* pTime = m_pWindow->findChild<CTimeDock*>();
         QVERIFY(pTime);
@@ -293,7 +316,7 @@ private slots:
         CUnsSimulation* pSimulation = Analyze("Tirsa", Path("run"));
         QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
         QVERIFY(QDir::setCurrent(QDir::rootPath()));
-        QVERIFY(Run("Create > Streamline"));
+        QVERIFY(Run("Create > Streamlines"));
         auto* pDock = m_pWindow->findChild<CStreamlineDataDock*>();
         QVERIFY(pDock);
         pDock->findChild<QLineEdit*>("m_pAddPointE")->setText("0.5 0.5 1");
@@ -324,7 +347,7 @@ private slots:
         QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
         QVERIFY(Run("Create > ISO Surface"));
         QVERIFY(QDir(Path("run/plot")).removeRecursively());
-        QVERIFY(Run("Analysis > Refresh") || Run("Tools > Refresh"));
+        QVERIFY(Refresh(pSimulation->GetId()));
         QVERIFY2(m_pPrompt->m_qMessages.last().startsWith("C:Reload Error:Plot directory not found.") &&
                      m_pPrompt->m_qMessages.last().contains(Path("run/plot")),
                  qPrintable(m_pPrompt->m_qMessages.last()));
@@ -358,7 +381,7 @@ private slots:
             CSimulationManager::Instance()->GetSimulation(m_pWindow->GetActiveSimulationId()));
         QVERIFY(pSimulation);
         m_pPrompt->m_qFiles << Path("wing.inp");
-        QVERIFY(Run("Import > STAR CD..."));
+        QVERIFY(Run("File > Import > STAR CD..."));
         QCOMPARE(Blocks(pSimulation).size(), 1);
         WindowPixels::Select(*m_pWindow, {Blocks(pSimulation)[0]->GetMainSelectable(View())});
         QVERIFY(Run("Display > Show"));
