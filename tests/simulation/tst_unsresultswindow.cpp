@@ -357,8 +357,15 @@ private slots:
     }
 
     // A STAR-CD case imported into a new Grusk simulation draws its outline.
+    void starCdOutline_data()
+    {
+        QTest::addColumn<QString>("sModule");
+        QTest::newRow("Grusk") << "Grusk";
+        QTest::newRow("Tirsa") << "Tirsa";
+    }
     void starCdOutline()
     {
+        QFETCH(QString, sModule);
         using namespace UnsResultWorld;
         // Four vertices of a unit square at z = 0, one quad named "body".
         QByteArray qVertices;
@@ -374,7 +381,7 @@ private slots:
         QVERIFY(WriteText(Path("wing.vrt"), qVertices));
         QVERIFY(WriteText(Path("wing.bnd"), "1 1 2 3 4 0 body\n"));
         QVERIFY(WriteText(Path("wing.inp"), "RDEF,1,WALL,body\n"));
-        QAction* pNew = ButtonAction(m_pWindow->GetNewButton(), "Grusk");
+        QAction* pNew = ButtonAction(m_pWindow->GetNewButton(), sModule);
         QVERIFY(pNew);
         pNew->trigger();
         auto* pSimulation = dynamic_cast<CUnsSimulation*>(
@@ -388,6 +395,8 @@ private slots:
         QVERIFY(Run("Display > Outline"));
         WindowPixels::Fit(*m_pWindow);
         const QImage qImage = WindowPixels::Render(*m_pWindow);
+        if (qEnvironmentVariableIsSet("ORVIK_SAVE_FRAMES"))
+            qImage.save("/tmp/unsresults-starcd-" + sModule + ".png");
         // The outline runs along the square's edges.
         for (const DVector3D& d : {DVector3D(2, 0, 0), DVector3D(4, 2, 0), DVector3D(2, 4, 0), DVector3D(0, 2, 0)}) {
             const QPoint qPoint = WindowPixels::Project(*m_pWindow, d);
