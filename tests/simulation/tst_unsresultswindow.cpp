@@ -7,6 +7,7 @@
 // process's current folder moved elsewhere. Reload and "load additional" keep
 // the user's iso-surface and log item; a STAR-CD case imported into Grusk
 // draws its outline.
+#include "app/startup.h"
 #include "core/item.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
@@ -162,6 +163,8 @@ private slots:
         QVERIFY(m_qConfig.isValid());
         qputenv("XDG_CONFIG_HOME", m_qConfig.path().toUtf8());
         QSettings(QSettings::UserScope, "Tamrel", "Orvik").clear();
+        // The services the application installs at start-up.
+        Startup::InstallServices();
     }
     void init()
     {
@@ -327,11 +330,15 @@ private slots:
         auto* pStreamline = dynamic_cast<CStreamlineSelectable*>(qLines[0]);
         QVERIFY(pStreamline);
         const SLineList& qTraced = pStreamline->GetStreamlineDrawable()->GetLines();
-        QCOMPARE(qTraced.size(), 1);
+        QVERIFY2(qTraced.size() == 1, qPrintable(m_pPrompt->m_qMessages.join('\n')));
         double dLength = 0.0;
         for (int i = 1; i < qTraced[0].size(); ++i)
             dLength += (qTraced[0][i].first - qTraced[0][i - 1].first).Length();
-        QVERIFY2(qAbs(dLength - std::sqrt(17.0)) < 0.05, qPrintable(QString::number(dLength)));
+        QVERIFY2(qAbs(dLength - std::sqrt(17.0)) < 0.05,
+                 qPrintable(QString("%1 over %2 points; %3")
+                                .arg(dLength)
+                                .arg(qTraced[0].size())
+                                .arg(m_pPrompt->m_qMessages.join('\n'))));
         for (const SLinePoint& q : qTraced[0])
             QVERIFY(qAbs(q.first.z - 1.0) < 1e-6);
     }
