@@ -305,6 +305,23 @@ private slots:
         auto* pTime = m_pWindow->findChild<CTimeDock*>();
         QVERIFY(pTime);
         QTRY_COMPARE(pTime->findChild<QLineEdit*>("m_pStepMaxE")->text(), QString("3"));
+
+        // Taken up again (a double-click on its row in the item panel), the
+        // iso-surface's dock shows the range of the time the view shows, and
+        // follows the view to step 3.
+        OfMask(nSimulation, 8).first()->NotifyDoubleClicked();
+        QVERIFY(pDock->isVisible());
+        pTime->SetCurrentValue(3.0, 1);
+        QCOMPARE(CSimulationManager::Instance()->GetTime(View(), nSimulation, false), 3.0);
+        const QPair<double, double> qThird = RangeOf(ReadFlowValues(sRun + "/plot/case-t3.cgns").m_qSpeed);
+        QVERIFY2(qAbs(Edit("m_pValueMinE") - qThird.first) < 1e-4 * qThird.second &&
+                     qAbs(Edit("m_pValueMaxE") - qThird.second) < 1e-4 * qThird.second,
+                 qPrintable(QString("%5 [%6]: %1 to %2, expected %3 to %4")
+                                .arg(Edit("m_pValueMinE"))
+                                .arg(Edit("m_pValueMaxE"))
+                                .arg(qThird.first)
+                                .arg(qThird.second)
+                                .arg(pDock->windowTitle(), pDock->findChild<QLineEdit*>("m_pVariableE")->text())));
         QVERIFY(Instruct(sRun, "stop"));
     }
 
