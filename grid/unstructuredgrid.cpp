@@ -422,18 +422,13 @@ CGridCGNS::~CGridCGNS()
     FreePoints();
 }
 
-qint64 CUnstructuredGrid::LoadedPointCount() const
+qint64 CGridCGNS::GetPointCount() const
 {
     if (m_nPointCount.load(std::memory_order_acquire) == 0) {
         CMemoryManager* pManager = CMemoryManager::Instance();
         pManager->LoadItem(pManager->GetItem(GetMemoryId(), false));
     }
     return m_nPointCount.load(std::memory_order_acquire);
-}
-
-qint64 CGridCGNS::GetPointCount() const
-{
-    return LoadedPointCount();
 }
 
 SValueRange CGridCGNS::GetExtentAlongDirection(const DVector3D& dDirection, const IVector3D&, const IVector3D&)

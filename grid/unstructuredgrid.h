@@ -95,9 +95,6 @@ public:
     qint64 GetHeldPointCount() const { return m_nPointCount.load(std::memory_order_acquire); }
 
 protected:
-    // The points held, read through the memory manager first when there
-    // are none: the point count of a grid that a file reader fills.
-    qint64 LoadedPointCount() const;
     DVector3D Fetch(qint64 nIndex);
     void FreePoints();
     // Runs a reader under the load mutex unless the grid is found loaded
@@ -168,7 +165,5 @@ public:
     CGridStarCDASCII();
     ~CGridStarCDASCII() override;
 
-    // Loads when no point is held.
-    qint64 GetPointCount() const override { return LoadedPointCount(); }
     qint32 Load() override;
 };
