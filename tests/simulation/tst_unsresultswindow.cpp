@@ -380,18 +380,15 @@ private slots:
         QCOMPARE(OfMask(pSimulation->GetId(), 8).size(), 1);
     }
 
-    // A STAR-CD case imported into a new Grusk simulation draws its outline.
-    void starCdOutline_data()
-    {
-        QTest::addColumn<QString>("sModule");
-        QTest::newRow("Grusk") << "Grusk";
-        QTest::newRow("Tirsa") << "Tirsa";
-    }
+    // A STAR-CD case imported into a new simulation of either module draws
+    // its outline.
+    void starCdOutline_data() { analysedRunInTheWindow_data(); }
     void starCdOutline()
     {
         QFETCH(QString, sModule);
         using namespace UnsResultWorld;
-        // Four vertices of a unit square at z = 0, one quad named "body".
+        // The four corners of a square of side 4 at z = 0, one quad named
+        // "body".
         QByteArray qVertices;
         const double aXY[4][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
         for (int v = 0; v < 4; ++v)
