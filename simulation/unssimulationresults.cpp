@@ -569,8 +569,7 @@ bool CUnsSimulation::AnalyzeEchoFile(const QString& sEchoFile)
 
 bool CUnsSimulation::AnalyzeFvlayoutFolder(const QString& sFolder)
 {
-    // The lists name their files relative to the results folder, which the
-    // caller made current.
+    // Each list names its files relative to its own folder.
     if (!AnalyzeUnsLayoutLists(*this, AbsoluteLayoutLists(sFolder), s_szFolderMovingGridQuestion,
                                UnsWallMap(), false))
         return false;
