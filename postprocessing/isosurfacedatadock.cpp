@@ -35,6 +35,12 @@ CISOSurfaceDataDock::CISOSurfaceDataDock(QWidget* pParent)
     connect(m_pUi->m_pItemList, &CTableWidget::SignalDeleteItem, this, &CISOSurfaceDataDock::SlotDeleteItem);
     connect(m_pUi->m_pItemList, &CTableWidget::SignalMouseRelease, this, &CISOSurfaceDataDock::SlotMouseRelease);
     connect(m_pUi->m_pValueSlider, &CSingleSlider::Changed, this, &CISOSurfaceDataDock::SlotValueChanged);
+    // The value range is that of the view's current time.
+    connect(CSimulationManager::Instance(), &CSimulationManager::SignalSimulationTimeChanged, this,
+            [this](qint64 nViewId, qint64 nSimulationId) {
+                if (nViewId == m_nViewId && nSimulationId == m_nSimulationId && IsoSurface())
+                    RefreshDock();
+            });
     ConnectCommonWidgets(m_pUi->m_pTransparencySlider, m_pUi->m_pTransparencySpinBox, m_pUi->m_pColormapB,
                          m_pUi->m_pCloseB, nullptr, nullptr);
     m_pUi->m_pItemList->m_pMimeHandler = this;

@@ -127,7 +127,8 @@ public:
     bool AnalyzeCgnsSeries(const UnsTimeSeries& qSeries, bool bMovingGrid, const UnsWallMap& qWalls);
     // Blocks from a CGNS grid file (one per zone of a zoned file, else one)
     // with their boundary conditions, typed by ResultBCType and shown by
-    // the wall rule; sGridName is the grid file the blocks keep. A file of
+    // the wall rule; sGridName is the grid file the blocks keep (an absolute
+    // path: grids are read later, whatever the current folder). A file of
     // fewer than two zones takes its names from qNames, filled from the file
     // when empty.
     UnsBlockMap CreateBlocksFromCgns(const QString& sGridFile, const QString& sGridName, QSet<QString>& qNames,
@@ -139,14 +140,18 @@ public:
     void EnterTimeStep(qint64 nStep);
     // Gives every view whose time is unset the first time (-1 without one).
     void InitViewTimes();
-    // Loads the results of "Directory" (a file: its folder) again, asking
-    // nothing; false when the folder is gone or holds no results.
+    // Loads the results of "Directory" again, asking nothing: a file stands
+    // for its folder, and an analysis folder with an echo file for the echo
+    // file's plot folder, as the analysis takes them. False when no results
+    // are found there or a grid they name cannot be read.
     bool LoadResults();
-    // Rebuilds the simulation from its folder, keeping view states, data
-    // filters and analysis items. A folder that is gone changes nothing.
+    // Rebuilds the simulation from its results, keeping view states, data
+    // filters and analysis items. Results that cannot be found or read
+    // change nothing; a message names the folder or file.
     bool ReloadAllData();
-    // Adds the steps of the folder later than the last one registered; true
-    // when one was added.
+    // Adds the steps of the results folder (found as by LoadResults; a file
+    // gives none) later than the last one registered; true when one was
+    // added.
     bool LoadAdditionalTimeSteps();
     // Asks for a CGNS grid file and adds its blocks (ImportCgnsFile).
     bool ImportCgns();

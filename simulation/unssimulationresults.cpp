@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -133,21 +134,76 @@ void RegisterUnsStepGrids(qint64 nSimulationId, const UnsBlockMap& qBlocks, bool
     }
 }
 
-// The first of the files that the CGNS library cannot open; empty when all
-// open.
+// The first of the files whose grid cannot be read (the library cannot open
+// it, or a zone has no vertices or unreadable sections); empty when all read.
 QString FindUnreadableCgnsFile(const QStringList& qFiles)
 {
     for (const QString& sFile : qFiles) {
-        CCGNSFile qProbe;
-        if (!qProbe.Open(sFile))
-            return sFile;
+        {
+            CCGNSFile qProbe;
+            if (!qProbe.Open(sFile))
+                return sFile;
+        }
+        QList<qint32> qZones = ReadCGNSZones(sFile).keys();
+        if (qZones.isEmpty())
+            qZones << 1;
+        for (qint32 nZone : qZones) {
+            qint64 nVertices = 0;
+            qint64 nCells = 0;
+            int nCoordinates = 0;
+            if (ReadCGNSGridSizes({sFile}, 1, nZone, nVertices, nCells, nCoordinates) != 0 || nVertices <= 0)
+                return sFile;
+        }
     }
     return QString();
 }
 
+const char* const s_szLayoutHeader = "FIELDVIEW LAYOUT 1";
+
+// Whether the file begins with the layout list's header line.
+bool HasLayoutHeader(const QString& sList)
+{
+    QFile qFile(sList);
+    if (!qFile.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray qLine = qFile.readLine(256);
+    while (qLine.endsWith('\n') || qLine.endsWith('\r'))
+        qLine.chop(1);
+    return qLine == s_szLayoutHeader;
+}
+
+// The message for a layout list that cannot be used; empty when it can.
+QString LayoutListProblem(const QString& sList, const QStringList& qFiles)
+{
+    if (!HasLayoutHeader(sList))
+        return UnsResultsTr("The layout list %1 does not begin with \"%2\".").arg(sList, s_szLayoutHeader);
+    const QString sUnreadable = FindUnreadableCgnsFile(qFiles);
+    if (!sUnreadable.isEmpty())
+        return UnsResultsTr("Failed to read the grid of CGNS file: %1 (named by %2)").arg(sUnreadable, sList);
+    return QString();
+}
+
+// The grid file of a layout list's blocks: its one CGNS file, or the list
+// itself when it names several, so that the grid holds the same vertices as
+// the solutions over all of them.
+QString LayoutGridFile(const QString& sList, const QStringList& qFiles)
+{
+    return qFiles.size() == 1 ? qFiles.first() : sList;
+}
+
+// The absolute paths of the folder's layout lists in name order.
+QStringList AbsoluteLayoutLists(const QString& sFolder)
+{
+    QStringList qLists;
+    const QDir qDir(sFolder);
+    for (const QString& sName : ListResultFiles(sFolder, "*.fvlayout"))
+        qLists << QFileInfo(qDir.absoluteFilePath(sName)).absoluteFilePath();
+    return qLists;
+}
+
 void ShowUnreadableCgnsFile(const QString& sFile)
 {
-    ShowUnsAnalyzeError(UnsResultsTr("Failed to read CGNS file: %1").arg(sFile));
+    ShowUnsAnalyzeError(UnsResultsTr("Failed to read the grid of CGNS file: %1").arg(sFile));
 }
 
 // Whether the series can be analysed: without one the message sNoSeries
@@ -164,12 +220,17 @@ bool IsUsableUnsSeries(const UnsTimeSeries& qSeries, const QStringList& qFlowFil
             ShowUnreadableCgnsFile(sFile);
             return false;
         }
+    const QString sUnreadable = FindUnreadableCgnsFile(QStringList(qSeries.begin(), qSeries.end()));
+    if (!sUnreadable.isEmpty()) {
+        ShowUnreadableCgnsFile(sUnreadable);
+        return false;
+    }
     return true;
 }
 
-// The layout lists of the current directory as one result: the first list
-// gives the blocks, every list its step and solutions, and with a moving grid
-// the later lists one grid per block. bNeedBlocks fails on an empty block map.
+// The layout lists (absolute paths) as one result: the first list gives the
+// blocks, every list its step and solutions, and with a moving grid the
+// later lists one grid per block. bNeedBlocks fails on an empty block map.
 bool AnalyzeUnsLayoutLists(CUnsSimulation& qSimulation, const QStringList& qLists, const char* szQuestion,
                            const UnsWallMap& qWalls, bool bNeedBlocks)
 {
@@ -185,22 +246,23 @@ bool AnalyzeUnsLayoutLists(CUnsSimulation& qSimulation, const QStringList& qList
         qSimulation.EnterTimeStep(nStep);
         if (qFiles.isEmpty())
             return false;
-        const QString sUnreadable = FindUnreadableCgnsFile(qFiles);
-        if (!sUnreadable.isEmpty()) {
-            ShowUnreadableCgnsFile(sUnreadable);
+        const QString sProblem = LayoutListProblem(sList, qFiles);
+        if (!sProblem.isEmpty()) {
+            ShowUnsAnalyzeError(sProblem);
             return false;
         }
         for (const QString& sFile : qFiles)
             qGridIO.LoadGridInfo(sFile, qNames);
         if (!qSimulation.AcceptBCNames(SortedUnsNames(qNames)))
             return false;
+        const QString sGrid = LayoutGridFile(sList, qFiles);
         if (bFirst) {
             bZoned = ReadCGNSZones(qFiles.first()).size() >= 2;
-            qBlocks = qSimulation.CreateBlocksFromCgns(qFiles.first(), sList, qNames, qWalls);
+            qBlocks = qSimulation.CreateBlocksFromCgns(qFiles.first(), sGrid, qNames, qWalls);
             if (bNeedBlocks && qBlocks.isEmpty())
                 return false;
         } else if (bMovingGrid) {
-            RegisterUnsStepGrids(qSimulation.GetId(), qBlocks, bZoned, qFiles.first(), nStep);
+            RegisterUnsStepGrids(qSimulation.GetId(), qBlocks, bZoned, sGrid, nStep);
         }
         qSimulation.RegisterSolutions(qFiles, sList, nStep);
         bFirst = false;
@@ -469,7 +531,7 @@ bool CUnsSimulation::AnalyzeEchoFile(const QString& sEchoFile)
     for (const SEchoBC& sBC : qEcho.m_qBCList)
         qWalls[sBC.sName] = sBC.bIsWall;
 
-    const QStringList qLists = ListResultFiles(sPlot, "*.fvlayout");
+    const QStringList qLists = AbsoluteLayoutLists(sPlot);
     if (qLists.isEmpty()) {
         const QStringList qFiles = FindFlowSolutionFiles(sPlot);
         if (qFiles.isEmpty()) {
@@ -490,6 +552,10 @@ bool CUnsSimulation::AnalyzeEchoFile(const QString& sEchoFile)
             qKeep.Restore();
             return AnalyzeCgnsSeries(qSeries, bMoving, qWalls);
         }
+        if (!FindUnreadableCgnsFile(qFiles).isEmpty()) {
+            ShowUnreadableCgnsFile(qFiles.first());
+            return false;
+        }
         QSet<QString> qNames;
         CreateBlocksFromCgns(qFiles.first(), qFiles.first(), qNames, qWalls);
         RegisterSolutions(qFiles, qFiles.first(), 0);
@@ -503,9 +569,8 @@ bool CUnsSimulation::AnalyzeEchoFile(const QString& sEchoFile)
 
 bool CUnsSimulation::AnalyzeFvlayoutFolder(const QString& sFolder)
 {
-    // The lists name their files relative to the results folder, which the
-    // caller made current.
-    if (!AnalyzeUnsLayoutLists(*this, ListResultFiles(sFolder, "*.fvlayout"), s_szFolderMovingGridQuestion,
+    // Each list names its files relative to its own folder.
+    if (!AnalyzeUnsLayoutLists(*this, AbsoluteLayoutLists(sFolder), s_szFolderMovingGridQuestion,
                                UnsWallMap(), false))
         return false;
     InitViewTimes();
@@ -522,6 +587,10 @@ bool CUnsSimulation::AnalyzeCgnsFolder(const QString& sFolder)
         return false;
     }
     if (qFiles.size() == 1) {
+        if (!FindUnreadableCgnsFile(qFiles).isEmpty()) {
+            ShowUnreadableCgnsFile(qFiles.first());
+            return false;
+        }
         QSet<QString> qNames;
         CreateBlocksFromCgns(qFiles.first(), qFiles.first(), qNames, UnsWallMap());
         RegisterSolutions(qFiles, qFiles.first(), 0);
@@ -573,70 +642,166 @@ bool CUnsSimulation::AnalyzeCgnsSeries(const UnsTimeSeries& qSeries, bool bMovin
 // ---------------------------------------------------------------------------
 // Reload, later steps and import
 
+namespace {
+
+// What a reload finds: the folder the results are in (for an analysis
+// folder with an echo file, the echo file's plot folder, as the analysis
+// takes it), the echo file, and the layout lists, the CGNS series or the
+// newest CGNS file with a flow solution there.
+struct SUnsResultsPlace
+{
+    QString m_sFolder;
+    bool m_bEcho = false;
+    CEchoFile m_qEcho;
+    UnsWallMap m_qWalls;
+    QStringList m_qLists;
+    UnsTimeSeries m_qSeries;
+    QString m_sNewest;
+};
+
+// The results folder of "Directory" (a file stands for its folder when
+// bFileAsFolder, else gives none); false with the reason in sError.
+bool FindUnsResultsFolder(const QString& sDirectory, bool bFileAsFolder, SUnsResultsPlace& s, QString& sError)
+{
+    const bool bFolder = QFileInfo(sDirectory).isDir();
+    s.m_sFolder = bFileAsFolder ? UnsResultsFolderOf(sDirectory) : sDirectory;
+    if (s.m_sFolder.isEmpty() || !QFileInfo(s.m_sFolder).isDir()) {
+        sError = UnsResultsTr("The results folder %1 does not exist.").arg(s.m_sFolder);
+        return false;
+    }
+    s.m_sFolder = QFileInfo(s.m_sFolder).absoluteFilePath();
+    const QString sEcho = bFolder ? FindEchoFile(s.m_sFolder) : QString();
+    if (sEcho.isEmpty())
+        return true;
+    if (!s.m_qEcho.Read(sEcho)) {
+        sError = UnsResultsTr("Failed to parse echo file: %1").arg(sEcho);
+        return false;
+    }
+    s.m_bEcho = true;
+    const QString sPlot = s.m_qEcho.GetOutputDirectory();
+    if (sPlot.isEmpty() || !QFileInfo(sPlot).isDir()) {
+        sError = UnsResultsTr("Plot directory not found. Echo plot prefix: '%1', resolved to: '%2'")
+                     .arg(s.m_qEcho.m_sPlotPrefix, sPlot);
+        return false;
+    }
+    s.m_sFolder = QFileInfo(sPlot).absoluteFilePath();
+    for (const SEchoBC& sBC : s.m_qEcho.m_qBCList)
+        s.m_qWalls[sBC.sName] = sBC.bIsWall;
+    return true;
+}
+
+// The results of the folder found by FindUnsResultsFolder, every grid they
+// name checked; false with the reason in sError.
+bool FindUnsResults(const QString& sDirectory, SUnsResultsPlace& s, QString& sError)
+{
+    if (!FindUnsResultsFolder(sDirectory, true, s, sError))
+        return false;
+    s.m_qLists = AbsoluteLayoutLists(s.m_sFolder);
+    if (!s.m_qLists.isEmpty()) {
+        bool bAny = false;
+        for (const QString& sList : s.m_qLists) {
+            const QStringList qFiles = ReadFvlayoutFileQuiet(sList, nullptr);
+            // A list that names no CGNS file is skipped by the load.
+            if (qFiles.isEmpty())
+                continue;
+            sError = LayoutListProblem(sList, qFiles);
+            if (!sError.isEmpty())
+                return false;
+            bAny = true;
+        }
+        if (bAny)
+            return true;
+        sError = UnsResultsTr("No layout list in %1 names a CGNS file.").arg(s.m_sFolder);
+        return false;
+    }
+    s.m_qSeries = FindCgnsTimeSeries(s.m_sFolder);
+    QStringList qFiles(s.m_qSeries.begin(), s.m_qSeries.end());
+    if (qFiles.isEmpty()) {
+        const QStringList qFlowFiles = FindFlowSolutionFiles(s.m_sFolder);
+        if (qFlowFiles.isEmpty()) {
+            sError = UnsResultsTr("No layout lists and no CGNS files with a flow solution were found in %1.")
+                         .arg(s.m_sFolder);
+            return false;
+        }
+        // The newest file; of equally new ones the first in name order.
+        s.m_sNewest = qFlowFiles.first();
+        QDateTime qNewest = QFileInfo(s.m_sNewest).lastModified();
+        for (const QString& sFile : qFlowFiles) {
+            const QDateTime qTime = QFileInfo(sFile).lastModified();
+            if (qTime > qNewest) {
+                qNewest = qTime;
+                s.m_sNewest = sFile;
+            }
+        }
+        qFiles = QStringList{s.m_sNewest};
+    }
+    const QString sUnreadable = FindUnreadableCgnsFile(qFiles);
+    if (!sUnreadable.isEmpty()) {
+        sError = UnsResultsTr("Failed to read the grid of CGNS file: %1").arg(sUnreadable);
+        return false;
+    }
+    return true;
+}
+
+// Loads what FindUnsResults found into the (emptied) simulation.
+void LoadUnsResults(CUnsSimulation& qSimulation, const SUnsResultsPlace& s)
+{
+    QDir::setCurrent(s.m_sFolder);
+    QSet<QString> qNames;
+    if (!s.m_qLists.isEmpty()) {
+        bool bBlocks = false;
+        CGridIO qGridIO;
+        for (const QString& sList : s.m_qLists) {
+            const QStringList qFiles = ReadFvlayoutFileQuiet(sList, nullptr);
+            const qint32 nStep = ReadLayoutListStep(sList);
+            qSimulation.EnterTimeStep(nStep);
+            if (qFiles.isEmpty())
+                continue;
+            for (const QString& sFile : qFiles)
+                qGridIO.LoadGridInfo(sFile, qNames);
+            if (!bBlocks)
+                qSimulation.CreateBlocksFromCgns(qFiles.first(), LayoutGridFile(sList, qFiles), qNames, s.m_qWalls);
+            bBlocks = true;
+            qSimulation.RegisterSolutions(qFiles, sList, nStep);
+        }
+    } else if (!s.m_qSeries.isEmpty()) {
+        qSimulation.CreateBlocksFromCgns(s.m_qSeries.first(), s.m_qSeries.first(), qNames, s.m_qWalls);
+        for (auto it = s.m_qSeries.cbegin(); it != s.m_qSeries.cend(); ++it) {
+            qSimulation.EnterTimeStep(it.key());
+            qSimulation.RegisterSolutions({it.value()}, it.value(), it.key());
+        }
+    } else {
+        qSimulation.CreateBlocksFromCgns(s.m_sNewest, s.m_sNewest, qNames, s.m_qWalls);
+        qSimulation.RegisterSolutions({s.m_sNewest}, s.m_sNewest, 0);
+    }
+    qSimulation.InitViewTimes();
+    if (s.m_bEcho)
+        AddUnsEchoLogItems(qSimulation, s.m_qEcho);
+}
+
+} // namespace
+
 bool CUnsSimulation::LoadResults()
 {
-    const QString sFolder = UnsResultsFolderOf(GetString("Directory", QString()));
-    if (sFolder.isEmpty() || !QFileInfo(sFolder).isDir())
+    SUnsResultsPlace s;
+    QString sError;
+    if (!FindUnsResults(GetString("Directory", QString()), s, sError))
         return false;
-    QDir::setCurrent(sFolder);
-    const QStringList qLists = ListResultFiles(sFolder, "*.fvlayout");
-    if (qLists.isEmpty()) {
-        const UnsTimeSeries qSeries = FindCgnsTimeSeries(sFolder);
-        QSet<QString> qNames;
-        if (!qSeries.isEmpty()) {
-            CreateBlocksFromCgns(qSeries.first(), qSeries.first(), qNames, UnsWallMap());
-            for (auto it = qSeries.cbegin(); it != qSeries.cend(); ++it) {
-                EnterTimeStep(it.key());
-                RegisterSolutions({it.value()}, it.value(), it.key());
-            }
-        } else {
-            const QStringList qFiles = FindFlowSolutionFiles(sFolder);
-            if (qFiles.isEmpty())
-                return false;
-            // The newest file; of equally new ones the first in name order.
-            QString sNewest = qFiles.first();
-            QDateTime qNewest = QFileInfo(sNewest).lastModified();
-            for (const QString& sFile : qFiles) {
-                const QDateTime qTime = QFileInfo(sFile).lastModified();
-                if (qTime > qNewest) {
-                    qNewest = qTime;
-                    sNewest = sFile;
-                }
-            }
-            CreateBlocksFromCgns(sNewest, sNewest, qNames, UnsWallMap());
-            RegisterSolutions({sNewest}, sNewest, 0);
-        }
-        InitViewTimes();
-        return true;
-    }
-    QSet<QString> qNames;
-    bool bBlocks = false;
-    CGridIO qGridIO;
-    for (const QString& sList : qLists) {
-        const QStringList qFiles = ReadFvlayoutFile(sList);
-        const qint32 nStep = ReadLayoutListStep(sList);
-        EnterTimeStep(nStep);
-        // A list whose files do not read counts as empty.
-        if (qFiles.isEmpty() || !FindUnreadableCgnsFile(qFiles).isEmpty())
-            continue;
-        for (const QString& sFile : qFiles)
-            qGridIO.LoadGridInfo(sFile, qNames);
-        if (!bBlocks)
-            CreateBlocksFromCgns(qFiles.first(), sList, qNames, UnsWallMap());
-        bBlocks = true;
-        RegisterSolutions(qFiles, sList, nStep);
-    }
-    if (GetTimeCount() > 0)
-        InitViewTimes();
+    LoadUnsResults(*this, s);
     return true;
 }
 
 bool CUnsSimulation::ReloadAllData()
 {
-    // A folder that is gone would leave an empty simulation: keep it whole.
-    const QString sFolder = UnsResultsFolderOf(GetString("Directory", QString()));
-    if (sFolder.isEmpty() || !QFileInfo(sFolder).isDir())
+    // Everything is checked before anything is removed: results that are
+    // gone or cannot be read leave the simulation as it is, with a message.
+    SUnsResultsPlace s;
+    QString sError;
+    if (!FindUnsResults(GetString("Directory", QString()), s, sError)) {
+        UserPrompt()->Critical(UnsResultsTr("Reload Error"),
+                               sError + UnsResultsTr("\n\nThe simulation was left as it was."));
         return false;
+    }
 
     const QVector<qint64> qViews = UnsSimulationViews(m_nId);
     QVector<QByteArray> qStates;
@@ -656,7 +821,7 @@ bool CUnsSimulation::ReloadAllData()
 
     CWidgetManager* pWidgets = CWidgetManager::Instance();
     pWidgets->SuspendSimulationViews(m_nId, true);
-    const bool bLoaded = LoadResults();
+    LoadUnsResults(*this, s);
     const bool bPrepared = PrepareAnalysisViews(true, false);
     pWidgets->SuspendSimulationViews(m_nId, false);
 
@@ -668,19 +833,20 @@ bool CUnsSimulation::ReloadAllData()
     for (int i = 0; i < qViews.size(); ++i)
         if (!RestoreViewState(qStates[i], qViews[i], 1.7))
             return false;
-    // A folder that held no results after all is reported, views restored.
-    return bLoaded;
+    return true;
 }
 
 bool CUnsSimulation::LoadAdditionalTimeSteps()
 {
-    const QString sFolder = GetString("Directory", QString());
-    if (sFolder.isEmpty() || !QFileInfo(sFolder).isDir())
+    SUnsResultsPlace s;
+    QString sError;
+    if (!FindUnsResultsFolder(GetString("Directory", QString()), false, s, sError))
         return false;
+    const QString sFolder = s.m_sFolder;
     QDir::setCurrent(sFolder);
     const qint64 nLast = GetTimeCount() > 0 ? qint64(GetTimeRange().second) : -1;
     bool bAdded = false;
-    const QStringList qLists = ListResultFiles(sFolder, "*.fvlayout");
+    const QStringList qLists = AbsoluteLayoutLists(sFolder);
     if (qLists.isEmpty()) {
         const UnsTimeSeries qSeries = FindCgnsTimeSeries(sFolder);
         for (auto it = qSeries.cbegin(); it != qSeries.cend(); ++it) {
@@ -700,8 +866,8 @@ bool CUnsSimulation::LoadAdditionalTimeSteps()
         const qint32 nStep = ReadLayoutListStep(sList);
         if (nStep <= nLast)
             continue;
-        const QStringList qFiles = ReadFvlayoutFile(sList);
-        if (qFiles.isEmpty() || !FindUnreadableCgnsFile(qFiles).isEmpty())
+        const QStringList qFiles = ReadFvlayoutFileQuiet(sList, nullptr);
+        if (qFiles.isEmpty() || !LayoutListProblem(sList, qFiles).isEmpty())
             continue;
         EnterTimeStep(nStep);
         RegisterSolutions(qFiles, sList, nStep);

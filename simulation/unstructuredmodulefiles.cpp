@@ -126,12 +126,21 @@ bool CUnstructuredModule::ReloadSimulationData(qint64 nSimulationId)
     if (nKind < 0 || !pSimulation)
         return false;
     const bool bAdditional = nKind == 1;
-    CUnsBusyGuard qBusy(nSimulationId);
-    if (bAdditional)
-        LoadAdditionalTransientData(pSimulation);
-    else
-        ReloadAllData(pSimulation);
-    qBusy.ResumeViews();
+    const int nTimesBefore = pSimulation->GetTimeCount();
+    {
+        CUnsBusyGuard qBusy(nSimulationId);
+        if (bAdditional)
+            LoadAdditionalTransientData(pSimulation);
+        else
+            ReloadAllData(pSimulation);
+        qBusy.ResumeViews();
+    }
+    pSimulation = FindModuleSimulation(nSimulationId);
+    if (!pSimulation)
+        return false;
+    if (bAdditional && pSimulation->GetTimeCount() == nTimesBefore)
+        UserPrompt()->Information(tr("Load Additional Transient Data"),
+                                  tr("No time steps newer than the last one loaded were found."));
     if (pSimulation->GetTimeCount() > 1)
         if (QWidget* pWindow = CWidgetManager::Instance()->GetWidget(1))
             QMetaObject::invokeMethod(pWindow, "SlotActiveSimulationChanged");

@@ -199,7 +199,10 @@ ISolution* CSolutionManager::GetDerivedSolution(qint64 nVariableId, qint64 nSimu
   m_qVariablesInProgress.append(nVariableId);
   const SItemServices& sSimulations = ItemServices();
 
-  QVector<CSolution*> qSources;
+  // Structured and unstructured sources; a variable over any vertex
+  // solution is evaluated per vertex.
+  QVector<ISolution*> qSources;
+  bool bUnstructured = false;
   bool bComplete = true;
   for (const SVariableDependency& d : pVariable->GetDependencies())
   {
@@ -230,24 +233,34 @@ ISolution* CSolutionManager::GetDerivedSolution(qint64 nVariableId, qint64 nSimu
     }
     ISolution* pSolution =
         GetSolution(pDependency->GetId(), nSimulation, nItem, nMinIJK, nMaxIJK, dDependencyTime);
-    auto* pStructured = dynamic_cast<CSolution*>(pSolution);
-    if (!pStructured)
+    if (!pSolution)
     {
-      if (pSolution)
-        pSolution->Dispose();
       bComplete = false;
       break;
     }
-    qSources.append(pStructured);
+    if (dynamic_cast<CUnstructredSolution*>(pSolution))
+      bUnstructured = true;
+    else if (!dynamic_cast<CSolution*>(pSolution))
+    {
+      pSolution->Dispose();
+      bComplete = false;
+      break;
+    }
+    qSources.append(pSolution);
   }
   m_qVariablesInProgress.removeOne(nVariableId);
   if (!bComplete)
   {
-    for (CSolution* p : qSources)
+    for (ISolution* p : qSources)
       p->Dispose();
     return nullptr;
   }
-  return new CSolutionVariable(qSources, nVariableId);
+  if (bUnstructured)
+    return new CUnsSolutionVariable(qSources, nVariableId);
+  QVector<CSolution*> qStructured;
+  for (ISolution* p : qSources)
+    qStructured.append(static_cast<CSolution*>(p));
+  return new CSolutionVariable(qStructured, nVariableId);
 }
 
 bool CSolutionManager::HasSolution(qint64 nVariableId, qint64 nSimulationId)

@@ -586,32 +586,48 @@ QVector<ISolution*> CSolutionVariable::GetStorageSolutions()
     return qList;
 }
 
-double CSolutionVariable::Evaluate(const qint64* pIJK, qint64 nIndex, bool bVector, DVector3D* pVector)
+namespace {
+
+// The variable evaluated on the sources' values at one address; pRead(n,
+// bVectorInput, pOut) writes source n's value (three numbers for vector
+// input).
+template <typename Read>
+double EvaluateVariableOn(IVariable* pVariable, qint32 nInputMode, int nSources, Read pRead, bool bVector,
+                          DVector3D* pVector)
 {
-    if (!m_pVariable) {
+    if (!pVariable) {
         if (pVector)
             *pVector = DVector3D();
         return 0.0;
     }
-    const bool bVectorInput = m_nInputMode == 1;
+    const bool bVectorInput = nInputMode == 1;
     const int nStride = bVectorInput ? 3 : 1;
-    QVarLengthArray<double, 48> qInputs(int(m_nSolutionCount) * nStride);
-    for (int n = 0; n < m_qSolutions.size(); ++n) {
+    QVarLengthArray<double, 48> qInputs(nSources * nStride);
+    for (int n = 0; n < nSources; ++n)
+        pRead(n, bVectorInput, qInputs.data() + n * nStride);
+    if (bVector) {
+        *pVector = pVariable->GetVectorValueAt(qInputs.constData(), nSources, bVectorInput);
+        return pVector->x;
+    }
+    return pVariable->EvaluateScalarAt(qInputs.constData(), nSources, bVectorInput);
+}
+
+} // namespace
+
+double CSolutionVariable::Evaluate(const qint64* pIJK, qint64 nIndex, bool bVector, DVector3D* pVector)
+{
+    auto pRead = [&](int n, bool bVectorInput, double* pOut) {
         CSolution* p = m_qSolutions[n];
         if (bVectorInput) {
             const DVector3D d = pIJK ? p->GetVectorValue(pIJK) : p->GetVectorValueAtIndex(nIndex);
-            qInputs[3 * n] = d.x;
-            qInputs[3 * n + 1] = d.y;
-            qInputs[3 * n + 2] = d.z;
+            pOut[0] = d.x;
+            pOut[1] = d.y;
+            pOut[2] = d.z;
         } else {
-            qInputs[n] = pIJK ? p->getScalar(pIJK) : p->GetScalarAtIndex(nIndex);
+            pOut[0] = pIJK ? p->getScalar(pIJK) : p->GetScalarAtIndex(nIndex);
         }
-    }
-    if (bVector) {
-        *pVector = m_pVariable->GetVectorValueAt(qInputs.constData(), m_nSolutionCount, bVectorInput);
-        return pVector->x;
-    }
-    return m_pVariable->EvaluateScalarAt(qInputs.constData(), m_nSolutionCount, bVectorInput);
+    };
+    return EvaluateVariableOn(m_pVariable, m_nInputMode, m_qSolutions.size(), pRead, bVector, pVector);
 }
 
 double CSolutionVariable::ViewScalar(qint64 i, qint64 j, qint64 k)
@@ -670,3 +686,84 @@ void CSolutionVariable::ComputeValueRange()
     }
     CSolution::ComputeValueRange();
 }
+
+// ------------------------------------------------------ CUnsSolutionVariable
+
+CUnsSolutionVariable::CUnsSolutionVariable(const QVector<ISolution*>& qSolutions, qint64 nVariableId)
+    : m_qSolutions(qSolutions)
+{
+    m_pVariable = CVariableManager::Instance()->GetVariable(nVariableId);
+    m_nInputMode = m_pVariable ? m_pVariable->GetInputMode() : 0;
+}
+
+CUnsSolutionVariable::~CUnsSolutionVariable()
+{
+    for (ISolution* p : m_qSolutions)
+        p->Dispose();
+}
+
+void CUnsSolutionVariable::CreateSolution()
+{
+    for (ISolution* p : m_qSolutions)
+        p->CreateSolution();
+}
+
+bool CUnsSolutionVariable::IsSolutionCreated() const
+{
+    for (ISolution* p : m_qSolutions)
+        if (!p->IsSolutionCreated())
+            return false;
+    return true;
+}
+
+qint64 CUnsSolutionVariable::GetValueCount() const
+{
+    qint64 nCount = 0;
+    for (ISolution* p : m_qSolutions)
+        if (auto* pVertices = dynamic_cast<CUnstructredSolution*>(p))
+            nCount = qMax(nCount, pVertices->GetValueCount());
+    return nCount;
+}
+
+double CUnsSolutionVariable::Evaluate(qint64 nIndex, bool bVector, DVector3D* pVector)
+{
+    auto pRead = [&](int n, bool bVectorInput, double* pOut) {
+        ISolution* p = m_qSolutions[n];
+        if (bVectorInput) {
+            const DVector3D d = p->GetVectorValueAtIndex(nIndex);
+            pOut[0] = d.x;
+            pOut[1] = d.y;
+            pOut[2] = d.z;
+        } else {
+            pOut[0] = p->GetScalarAtIndex(nIndex);
+        }
+    };
+    return EvaluateVariableOn(m_pVariable, m_nInputMode, m_qSolutions.size(), pRead, bVector, pVector);
+}
+
+void CUnsSolutionVariable::GetVectorAtIndex(const qint64& nIndex, DVector3D& dValue)
+{
+    Evaluate(nIndex, true, &dValue);
+}
+
+DVector3D CUnsSolutionVariable::GetVectorValueAtIndex(const qint64& nIndex)
+{
+    DVector3D d;
+    Evaluate(nIndex, true, &d);
+    return d;
+}
+
+double CUnsSolutionVariable::GetScalarAtIndex(const qint64& nIndex)
+{
+    return Evaluate(nIndex, false, nullptr);
+}
+
+double CUnsSolutionVariable::GetScalarWithGrid(const qint64& nIndex, IGrid* pGrid)
+{
+    // The sources that read their grid with their values do so first.
+    for (ISolution* p : m_qSolutions)
+        if (auto* pVertices = dynamic_cast<CUnstructredSolution*>(p))
+            pVertices->GetScalarWithGrid(nIndex, pGrid);
+    return GetScalarAtIndex(nIndex);
+}
+

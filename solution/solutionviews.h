@@ -231,3 +231,32 @@ private:
     IVariable* m_pVariable = nullptr;
     qint32 m_nInputMode = 0;
 };
+
+// A derived variable over unstructured sources: the value at a vertex is the
+// variable evaluated on every source's value at that vertex. Sources may mix
+// vertex solutions with constants; the vertex count is the largest of the
+// unstructured sources'.
+class CUnsSolutionVariable : public CUnstructredSolution
+{
+public:
+    CUnsSolutionVariable(const QVector<ISolution*>& qSolutions, qint64 nVariableId);
+    ~CUnsSolutionVariable() override;
+
+    void Dispose() override { delete this; }
+    void CreateSolution() override;
+    bool IsSolutionCreated() const override;
+    void GetVectorAtIndex(const qint64& nIndex, DVector3D& dValue) override;
+    DVector3D GetVectorValueAtIndex(const qint64& nIndex) override;
+    double GetScalarAtIndex(const qint64& nIndex) override;
+    double GetScalarWithGrid(const qint64& nIndex, IGrid* pGrid) override;
+    qint64 GetValueCount() const override;
+
+    IVariable* GetVariable() const { return m_pVariable; }
+
+private:
+    double Evaluate(qint64 nIndex, bool bVector, DVector3D* pVector);
+
+    QVector<ISolution*> m_qSolutions;
+    IVariable* m_pVariable = nullptr;
+    qint32 m_nInputMode = 0;
+};

@@ -4,6 +4,7 @@
 #include "core/item.h"
 #include "grid/grid.h"
 #include "grid/gridmanager.h"
+#include "grid/unstructuredgrid.h"
 #include "postprocessing/surfaceshaderprogram.h"
 #include "render/drawable/drawableservices.h"
 #include "render/drawable/drawinghelpers.h"
@@ -356,7 +357,10 @@ void CUnsBCDrawable::BuildFaceGeometry()
     }
     if (pFaces) {
         const QVector<QVector<qint64>>& qFaces = *pFaces;
-        const qint64 nNodes = pGrid->GetPointCount();
+        // A boundary-only grid (STAR-CD) reports no points of its own: the
+        // faces index the points it holds.
+        const auto* pUnstructured = dynamic_cast<const CUnstructuredGrid*>(pGrid);
+        const qint64 nNodes = pUnstructured ? pUnstructured->GetHeldPointCount() : pGrid->GetPointCount();
         const double* pX = pGrid->GetCoordinateArray(0);
         const double* pY = pGrid->GetCoordinateArray(1);
         const double* pZ = pGrid->GetCoordinateArray(2);

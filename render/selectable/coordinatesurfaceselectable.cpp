@@ -209,7 +209,13 @@ SScalarExtreme CCoordinateSurfaceSelectable::CalculateScalarExtreme(qint64 nVari
     // The search reads the stored cut: bring the cuts of a plane or subjects
     // changed since the last frame up to date first.
     m_pIntersector->CalculateAll();
-    return m_pIntersector->CalculateScalarExtreme(nVariableId);
+    SScalarExtreme sRecord = m_pIntersector->CalculateScalarExtreme(nVariableId);
+    // The surface is the examined item, whichever block it cuts there.
+    if (!sRecord.IsEmpty()) {
+        sRecord.minSourceId = m_nId;
+        sRecord.maxSourceId = m_nId;
+    }
+    return sRecord;
 }
 
 void CCoordinateSurfaceSelectable::CalculatePlaneIntersection(const double*, QVector<DVector3D>&,

@@ -23,8 +23,10 @@
 
 #include <cgnsconfig.h>
 #include <cgnslib.h>
+#include <hdf5.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace UnsResultWorld {
 
@@ -81,17 +83,128 @@ inline bool SetFileTime(const QString& sPath, int nSeconds)
            qFile.setFileTime(QDateTime::fromSecsSinceEpoch(1700000000 + nSeconds), QFileDevice::FileModificationTime);
 }
 
+// The first line of a layout list as the solvers write it.
+inline QByteArray LayoutHeader()
+{
+    return "FIELDVIEW LAYOUT 1\n";
+}
+
 // A layout list naming files beside it, each written with the boundary
-// names and shifted by its position.
+// names and shifted by its position, with the header line.
 inline bool WriteList(const QString& sList, const QStringList& qFiles, const QStringList& qBCs = {"Wall_upper", "Inflow"})
 {
-    QByteArray qText;
+    QByteArray qText = LayoutHeader();
     for (int i = 0; i < qFiles.size(); ++i) {
         if (!WriteCgns(QFileInfo(sList).dir().filePath(qFiles[i]), {Zone("Zone", qBCs, double(i))}))
             return false;
         qText += qFiles[i].toUtf8() + "\n";
     }
     return WriteText(sList, qText);
+}
+
+// A flow block as the solvers write it: n x n x n vertices at integer
+// positions (x shifted by dOffset) with the conservative fields R, RU, RV,
+// RW and RE of the flow u = (s (1 + z), 0.5, 0), density 1 + 0.1 x and
+// pressure s (1 + y); the boundary "wall_floor" holds the quads of z = 0,
+// "far" those of the top.
+inline CgnsFixture::SZone FlowZone(int n, double s, double dOffset = 0.0)
+{
+    CgnsFixture::SZone qZone = CgnsFixture::HexBlock(n, n, n, dOffset);
+    qZone.m_sName = "Flow";
+    auto V = [n](int i, int j, int k) { return qint64((k * n + j) * n + i + 1); };
+    CgnsFixture::SSection sFaces;
+    sFaces.m_sName = "Faces";
+    sFaces.m_nType = CGNS_ENUMV(QUAD_4);
+    for (int k : {0, n - 1})
+        for (int j = 0; j + 1 < n; ++j)
+            for (int i = 0; i + 1 < n; ++i)
+                sFaces.m_qConnectivity << V(i, j, k) << V(i + 1, j, k) << V(i + 1, j + 1, k) << V(i, j + 1, k);
+    const qint64 nQuads = qint64(n - 1) * (n - 1);
+    sFaces.m_nStart = qZone.m_nCellCount + 1;
+    sFaces.m_nEnd = qZone.m_nCellCount + 2 * nQuads;
+    qZone.m_qSections << sFaces;
+    qZone.m_qBocos << CgnsFixture::SBoco{"wall_floor", sFaces.m_nStart, sFaces.m_nStart + nQuads - 1}
+                   << CgnsFixture::SBoco{"far", sFaces.m_nStart + nQuads, sFaces.m_nEnd};
+    QVector<double> qR, qRU, qRV, qRW, qRE;
+    for (int v = 0; v < qZone.m_qX.size(); ++v) {
+        const double r = 1.0 + 0.1 * qZone.m_qX[v];
+        const double u = s * (1.0 + qZone.m_qZ[v]), w = 0.5;
+        const double p = s * (1.0 + qZone.m_qY[v]);
+        qR << r;
+        qRU << r * u;
+        qRV << r * w;
+        qRW << 0.0;
+        qRE << p / 0.4 + 0.5 * r * (u * u + w * w);
+    }
+    qZone.m_qFields = {{"R", qR}, {"RU", qRU}, {"RV", qRV}, {"RW", qRW}, {"RE", qRE}};
+    return qZone;
+}
+
+// One field of zone "Flow" read straight from the file's HDF5 nodes,
+// without the CGNS library; empty when it cannot be read.
+inline QVector<double> ReadFlowField(const QString& sFile, const QString& sField)
+{
+    QVector<double> q;
+    const hid_t nFile = H5Fopen(QFile::encodeName(sFile).constData(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    if (nFile < 0)
+        return q;
+    const QByteArray qNode = "/Base/Flow/FlowSolution/" + sField.toLatin1() + "/ data";
+    const hid_t nSet = H5Dopen2(nFile, qNode.constData(), H5P_DEFAULT);
+    if (nSet >= 0) {
+        const hid_t nSpace = H5Dget_space(nSet);
+        const hssize_t nCount = H5Sget_simple_extent_npoints(nSpace);
+        if (nCount > 0 && nCount < (1 << 24)) {
+            q.resize(int(nCount));
+            if (H5Dread(nSet, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, q.data()) < 0)
+                q.clear();
+        }
+        H5Sclose(nSpace);
+        H5Dclose(nSet);
+    }
+    H5Fclose(nFile);
+    return q;
+}
+
+// Pressure and speed at every vertex of a flow file, from its conservative
+// fields as the file holds them (ideal gas, ratio of heats 1.4).
+struct SFlowValues
+{
+    QVector<double> m_qPressure;
+    QVector<double> m_qSpeed;
+};
+inline SFlowValues ReadFlowValues(const QString& sFile)
+{
+    SFlowValues s;
+    const QVector<double> r = ReadFlowField(sFile, "R"), ru = ReadFlowField(sFile, "RU"),
+                          rv = ReadFlowField(sFile, "RV"), rw = ReadFlowField(sFile, "RW"),
+                          re = ReadFlowField(sFile, "RE");
+    if (r.isEmpty() || ru.size() != r.size() || rv.size() != r.size() || rw.size() != r.size() ||
+        re.size() != r.size())
+        return s;
+    for (int v = 0; v < r.size(); ++v) {
+        const double m2 = ru[v] * ru[v] + rv[v] * rv[v] + rw[v] * rw[v];
+        s.m_qPressure << 0.4 * (re[v] - 0.5 * m2 / r[v]);
+        s.m_qSpeed << std::sqrt(m2) / r[v];
+    }
+    return s;
+}
+
+// A run folder as the solvers leave it: the echo file in log/ naming the
+// plot prefix plot/case and the log prefix log/residual, a residual log,
+// and for each step a layout list (with its header) and its flow file in
+// plot/, the flow scaled by the step.
+inline bool WriteFlowRun(const QString& sFolder, const QVector<int>& qSteps, int n = 5)
+{
+    if (!WriteText(sFolder + "/log/case.echo", "--plot\n-prefix plot/case\n--log\n-prefix log/residual\n") ||
+        !WriteText(sFolder + "/log/residual.dat", "#-----\n#iter residual\n#-----\n 1 0.5\n 2 0.25\n"))
+        return false;
+    for (int nStep : qSteps) {
+        const QString sName = QString("case-t%1").arg(nStep);
+        if (!WriteCgns(sFolder + "/plot/" + sName + ".cgns", {FlowZone(n, double(nStep))}) ||
+            !WriteText(sFolder + "/plot/" + sName + ".fvlayout", LayoutHeader() + sName.toUtf8() + ".cgns\n"))
+            return false;
+    }
+    return true;
 }
 
 // "name:type" of the block's boundary conditions in index order.

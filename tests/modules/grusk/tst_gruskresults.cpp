@@ -266,8 +266,8 @@ private slots:
         QVERIFY(Messages("Q:")[0].startsWith(s_szEchoQuestion));
         QCOMPARE(Times(), (QVector<double>{100, 200}));
         QCOMPARE(Blocks().size(), 1);
-        QCOMPARE(Blocks()[0]->GetString("Grid.AbsoluteFileName", QString()), QString("case.t100.fvlayout"));
-        QCOMPARE(GridLevels(Blocks()[0]->GetId()), (QStringList{"-1@case.t100.fvlayout", "200@a200.cgns"}));
+        QCOMPARE(Blocks()[0]->GetString("Grid.AbsoluteFileName", QString()), Run("plot/a100.cgns"));
+        QCOMPARE(GridLevels(Blocks()[0]->GetId()), (QStringList{"-1@a100.cgns", "200@a200.cgns"}));
         QCOMPARE(SolutionTimes("Density"), (QVector<double>{100, 200}));
         QCOMPARE(Logs().size(), 1);
         QCOMPARE(Logs()[0]->GetText(0), QString("conv"));
@@ -290,7 +290,7 @@ private slots:
         QCOMPARE(BCs(Blocks()[0]), (QStringList{"Inflow:4", "lower_wall:0"}));
         QVERIFY(Logs().isEmpty());
         // No means a static grid: only the grid of the first list.
-        QCOMPARE(GridLevels(Blocks()[0]->GetId()), QStringList{"-1@plain.fvlayout"});
+        QCOMPARE(GridLevels(Blocks()[0]->GetId()), QStringList{"-1@p.cgns"});
         QCOMPARE(m_pSimulation->GetName(), QString("wing-Grusk"));
         QCOMPARE(m_pSimulation->GetToolTip(), Run("wing"));
     }
@@ -365,15 +365,23 @@ private slots:
             << QStringList{"run-t1.cgns", "final.cgns"}
             << "C:Analyze Error:Failed to analyze simulation. No fvlayout files found and multiple CGNS files (2) "
                "with Flow Solution exist in '@'. Cannot determine which to use.";
+        const QString sList = "a-t1.fvlayout=" + UnsResultWorld::LayoutHeader();
         QTest::newRow("list naming a missing file")
-            << QStringList{"a-t1.fvlayout=gone.cgns\n"} << "C:Analyze Error:Failed to read CGNS file: @/gone.cgns";
+            << QStringList{sList + "gone.cgns\n"}
+            << "C:Analyze Error:Failed to read the grid of CGNS file: @/gone.cgns (named by @/a-t1.fvlayout)";
         QTest::newRow("list naming a text file")
-            << QStringList{"a-t1.fvlayout=text.cgns\n", "text.cgns=HDF"}
-            << "C:Analyze Error:Failed to read CGNS file: @/text.cgns";
-        QTest::newRow("list without CGNS files") << QStringList{"a-t1.fvlayout=notes.txt\n"} << "";
+            << QStringList{sList + "text.cgns\n", "text.cgns=HDF"}
+            << "C:Analyze Error:Failed to read the grid of CGNS file: @/text.cgns (named by @/a-t1.fvlayout)";
+        QTest::newRow("list naming a grid without zones")
+            << QStringList{sList + "bare.cgns\n", "bare.cgns!"}
+            << "C:Analyze Error:Failed to read the grid of CGNS file: @/bare.cgns (named by @/a-t1.fvlayout)";
+        QTest::newRow("list without its header")
+            << QStringList{"a-t1.fvlayout=f.cgns\n", "f.cgns"}
+            << "C:Analyze Error:The layout list @/a-t1.fvlayout does not begin with \"FIELDVIEW LAYOUT 1\".";
+        QTest::newRow("list without CGNS files") << QStringList{sList + "notes.txt\n"} << "";
         QTest::newRow("series with a truncated file")
             << QStringList{"run-t1.cgns", "run-t2.cgns", "run-t3.cgns=\x89HDF\r\n"}
-            << "C:Analyze Error:Failed to read CGNS file: @/run-t3.cgns";
+            << "C:Analyze Error:Failed to read the grid of CGNS file: @/run-t3.cgns";
         QTest::newRow("files without zones or solution")
             << QStringList{"empty-t1.cgns=", "nozone-t2.cgns!", "nosolution-t3.cgns?"}
             << "C:Analyze Error:Failed to analyze simulation. No fvlayout files found and no CGNS files with "
@@ -478,22 +486,58 @@ private slots:
         QCOMPARE(CAnalyzeItemManager::Instance()->GetItems(), (QVector<CAnalyzeItem*>{pPlot}));
     }
 
-    // A reload whose folder is gone keeps everything; one whose folder
-    // holds no results any more reports false after restoring the views.
+    // A reload that finds no usable results keeps everything and says
+    // why: the folder is gone, holds nothing, its plot folder went away, or
+    // a list names a grid that does not read.
+    void reloadWithoutResults_data()
+    {
+        QTest::addColumn<QString>("sDirectory");
+        QTest::addColumn<QString>("sMessage");
+        QTest::newRow("folder gone") << "gone" << "The results folder @/gone does not exist.";
+        QTest::newRow("folder empty")
+            << "empty" << "No layout lists and no CGNS files with a flow solution were found in @/empty.";
+        QTest::newRow("plot folder gone")
+            << "run" << "Plot directory not found. Echo plot prefix: 'plot/case', resolved to: '@/run/plot'";
+        QTest::newRow("grid unreadable")
+            << "broken" << "Failed to read the grid of CGNS file: @/broken/b.cgns (named by @/broken/b-t1.fvlayout)";
+    }
     void reloadWithoutResults()
     {
+        QFETCH(QString, sDirectory);
+        QFETCH(QString, sMessage);
         QVERIFY(WriteCgns(Run("wing/one.cgns"), {Zone("Z", {"wall"})}));
         QVERIFY(Analyze(Run("wing")));
-        m_pSimulation->SetString("Directory", Run("gone"), QString());
+        QVERIFY(QDir().mkpath(Run("empty")));
+        QVERIFY(WriteText(Run("run/log/case.echo"), "--plot\n-prefix plot/case\n"));
+        QVERIFY(WriteText(Run("broken/b-t1.fvlayout"), UnsResultWorld::LayoutHeader() + "b.cgns\n"));
+        QVERIFY(WriteText(Run("broken/b.cgns"), "not cgns"));
+        m_pSimulation->SetString("Directory", Run(sDirectory), QString());
         QVERIFY(!m_pSimulation->ReloadAllData());
         QCOMPARE(Blocks().size(), 1);
         QVERIFY(m_pSimulation->m_qRestored.isEmpty());
+        QCOMPARE(Messages("C:"), QStringList{"C:Reload Error:" + QString(sMessage).replace('@', Run()) +
+                                             "\n\nThe simulation was left as it was."});
+    }
 
-        QVERIFY(QDir().mkpath(Run("empty")));
-        m_pSimulation->SetString("Directory", Run("empty"), QString());
-        QVERIFY(!m_pSimulation->ReloadAllData());
-        QCOMPARE(Blocks().size(), 0);
-        QCOMPARE(m_pSimulation->m_qRestored, QStringList{"1:view 1:1.7"});
+    // Reload and later steps follow the echo file to the plot folder, as
+    // the analysis does, and bring the echo file's log items back.
+    void reloadThroughEchoFile()
+    {
+        QVERIFY(WriteText(Run("run/log/case.echo"), "--plot\n-prefix plot/case\n--log\n-prefix log/hist.log\n"));
+        QVERIFY(WriteText(Run("run/log/hist.log"), "#-----\n#It\n#-----\n 1\n"));
+        WriteList(Run("run/plot/case.t1.fvlayout"), {"case1.cgns"});
+        WriteList(Run("run/plot/case.t2.fvlayout"), {"case2.cgns"});
+        QVERIFY(Analyze(Run("run")));
+        QVERIFY(QDir::setCurrent(Run()));
+        const int nItems = m_pSimulation->GetItems(-1).size();
+        QCOMPARE(nItems, 2);
+        QVERIFY(m_pSimulation->ReloadAllData());
+        QCOMPARE(m_pSimulation->GetItems(-1).size(), nItems);
+        QCOMPARE(Times(), (QVector<double>{1, 2}));
+        WriteList(Run("run/plot/case.t3.fvlayout"), {"case3.cgns"});
+        QVERIFY(m_pSimulation->LoadAdditionalTimeSteps());
+        QCOMPARE(Times(), (QVector<double>{1, 2, 3}));
+        QCOMPARE(SolutionTimes("Density"), (QVector<double>{1, 2, 3}));
     }
 
     // With no series, the reload takes the newest of several CGNS files.

@@ -97,14 +97,15 @@ private slots:
         QTest::addColumn<QStringList>("qLists");
         QTest::addColumn<QVector<double>>("qTimes");
         QTest::addColumn<QString>("sGrid");
-        QTest::newRow("no step") << QStringList{"run.fvlayout"} << QVector<double>{0} << "run.fvlayout";
-        QTest::newRow("leading zeros") << QStringList{"run-t007.fvlayout"} << QVector<double>{7} << "run-t007.fvlayout";
+        // The blocks keep the absolute path of the first list's CGNS file.
+        QTest::newRow("no step") << QStringList{"run.fvlayout"} << QVector<double>{0} << "f0.cgns";
+        QTest::newRow("leading zeros") << QStringList{"run-t007.fvlayout"} << QVector<double>{7} << "f0.cgns";
         QTest::newRow("upper case listed, step 0")
-            << QStringList{"RUN-T10.FVLAYOUT"} << QVector<double>{0} << "RUN-T10.FVLAYOUT";
+            << QStringList{"RUN-T10.FVLAYOUT"} << QVector<double>{0} << "f0.cgns";
         QTest::newRow("beyond 32 bits") << QStringList{"run-t4294967296.fvlayout"} << QVector<double>{0}
-                                        << "run-t4294967296.fvlayout";
+                                        << "f0.cgns";
         QTest::newRow("name order, not step order")
-            << QStringList{"run-t20.fvlayout", "run-t100.fvlayout"} << QVector<double>{20, 100} << "run-t100.fvlayout";
+            << QStringList{"run-t20.fvlayout", "run-t100.fvlayout"} << QVector<double>{20, 100} << "f1.cgns";
     }
     void layoutListNames()
     {
@@ -116,7 +117,8 @@ private slots:
         QVERIFY(Analyze(Run()));
         QCOMPARE(Times(), qTimes);
         QCOMPARE(Blocks().size(), 1);
-        QCOMPARE(Blocks()[0]->GetString("Grid.AbsoluteFileName", QString()), sGrid);
+        QCOMPARE(Blocks()[0]->GetString("Grid.AbsoluteFileName", QString()), QDir(Run()).absoluteFilePath(sGrid));
+        QCOMPARE(GridLevels(SimulationId(), Blocks()[0]->GetId()), QStringList{"-1@" + sGrid});
         QCOMPARE(Questions().size(), qLists.size() > 1 ? 1 : 0);
         QCOMPARE(m_pSimulation->GetName(), QFileInfo(Run()).fileName() + "-Tirsa");
     }

@@ -230,6 +230,9 @@ private slots:
         const SScalarExtreme s = e.CalculateScalarExtreme(S);
         QVERIFY(!s.IsEmpty());
         QCOMPARE(s.maxPoint.x, 2.5);
+        // The extreme names the surface examined, not the block it cuts.
+        QCOMPARE(s.minSourceId, e.GetId());
+        QCOMPARE(s.maxSourceId, e.GetId());
 
         p->SetPlane(DVector3D(1, 0, 0), 100.0);
         d->UpdateGeometry();
