@@ -10,6 +10,7 @@
 #include "render/drawable/linedrawable.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "render/viewer/colormaptexture.h"
 #include "render/viewer/shadermanager.h"
 #include "render/viewer/silhouetteshaderprogram.h"
 #include "render/viewer/viewerservices.h"
@@ -120,6 +121,10 @@ COpenGLDrawer::~COpenGLDrawer()
         delete m_pMeasureLine;
         delete m_pMaskTarget;
         delete m_pDefaultTexture;
+        if (m_nColormapTexture) {
+            const GLuint nTexture = m_nColormapTexture;
+            glDeleteTextures(1, &nTexture);
+        }
         doneCurrent();
     } else {
         delete m_pMeasureLine;
@@ -167,6 +172,10 @@ void COpenGLDrawer::initializeGL()
     m_pDefaultTexture->setMinificationFilter(QOpenGLTexture::Nearest);
     m_pDefaultTexture->setMagnificationFilter(QOpenGLTexture::Linear);
     m_pDefaultTexture->setWrapMode(QOpenGLTexture::ClampToEdge);
+    // The drawables upload their colour table into the 1-D texture bound on
+    // unit 0 when they draw; without a texture object of its own the upload
+    // would go into the default one, which has no mipmaps and samples black.
+    m_nColormapTexture = CreateColormapTexture();
 
     MakeCurrentOnce();
     const QString sVersion = GlString(this, GL_VERSION);
@@ -282,6 +291,14 @@ bool COpenGLDrawer::IsCulled(const IDrawable* pDrawable, const QMatrix4x4& qMode
     return m_dLeft > fXMax || fXMin > m_dRight || m_dBottom > fYMax || fYMin > m_dTop;
 }
 
+void COpenGLDrawer::BindPassTextures()
+{
+    glActiveTexture(GL_TEXTURE0);
+    if (m_pDefaultTexture)
+        m_pDefaultTexture->bind();
+    glBindTexture(GL_TEXTURE_1D, m_nColormapTexture);
+}
+
 void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine)
 {
     MakeCurrentOnce();
@@ -304,9 +321,7 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine)
         qMatrices << s;
     }
 
-    glActiveTexture(GL_TEXTURE0);
-    if (m_pDefaultTexture)
-        m_pDefaultTexture->bind();
+    BindPassTextures();
     const double s = GetRenderScale();
     glEnable(GL_DEPTH_TEST);
 
@@ -415,9 +430,7 @@ void COpenGLDrawer::DrawHighlightOutline()
         pSurface->SetProjectionMatrix(m_qProjectionMatrix);
         pSurface->SetOutlineSelectMode(0.0f);
         pSurface->SetMaskMode(1.0f);
-        glActiveTexture(GL_TEXTURE0);
-        if (m_pDefaultTexture)
-            m_pDefaultTexture->bind();
+        BindPassTextures();
         for (int nSweep = 0; nSweep < 2; ++nSweep) {
             pSurface->SetMaskColor(nSweep == 0 ? QColor::fromRgbF(1, 0, 0, 1) : QColor::fromRgbF(0, 1, 0, 1));
             for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {

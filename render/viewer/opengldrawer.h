@@ -198,6 +198,9 @@ protected:
     virtual bool IsActionActive(int nAction) const;
 
     void RenderFrame();
+    // Texture unit 0 as the passes draw: the default 2-D texture and the
+    // colormap's 1-D texture.
+    void BindPassTextures();
     void DrawPass(int nProgramKind, bool bDrawMeasureLine);
     void DrawHighlightOutline();
 
@@ -288,6 +291,9 @@ private:
     QString m_sPickValueText;
 
     QOpenGLTexture* m_pDefaultTexture = nullptr;
+    // The 1-D texture into which the drawables upload their colour tables,
+    // bound on unit 0 with the default texture; 0 until initializeGL.
+    quint32 m_nColormapTexture = 0;
     QOpenGLFramebufferObject* m_pMaskTarget = nullptr;
     bool m_bOffscreen = false;
     QBrush m_qOffscreenBrush;

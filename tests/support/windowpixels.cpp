@@ -1,0 +1,202 @@
+#include "support/windowpixels.h"
+
+#include "mainwindow/mainwindow.h"
+#include "modules/plot3d/plot3dmodule.h"
+#include "modules/plot3d/plot3dsimulation.h"
+#include "render/colormap/colormaptables.h"
+#include "render/drawable/drawable.h"
+#include "render/drawable/drawablemanager.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/viewer/annotationcolormap.h"
+#include "render/viewer/oglviewer.h"
+#include "render/viewer/opengldrawer.h"
+#include "render/viewer/viewerservices.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
+#include "support/actionsweep.h"
+#include "support/pixelmatch.h"
+#include "support/plot3danswers.h"
+#include "support/plot3dwindow.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+
+namespace WindowPixels {
+
+std::unique_ptr<CMainWindow> NewWindow(int nWidth, int nHeight)
+{
+    PixelMatch::PlainScene(Plot3DWindow::Background());
+    auto pWindow = std::make_unique<CMainWindow>();
+    pWindow->resize(nWidth, nHeight);
+    pWindow->show();
+    if (!QTest::qWaitForWindowExposed(pWindow.get())) {
+        QTest::qFail("the main window is never exposed", __FILE__, __LINE__);
+        return nullptr;
+    }
+    return pWindow;
+}
+
+CPlot3DSimulation* OpenPlot3D(CMainWindow& qWindow, const QStringList& qFiles)
+{
+    QAction* pAction = Plot3DWindow::Plot3DAction(qWindow);
+    if (!pAction)
+        return nullptr;
+    const qint64 nBefore = qWindow.GetActiveSimulationId();
+    {
+        CPlot3DDialogAnswers qAnswers(qFiles);
+        pAction->trigger();
+    }
+    const qint64 nId = qWindow.GetActiveSimulationId();
+    if (nId == nBefore)
+        return nullptr;
+    CPlot3DSimulation* p = CPlot3DModule::FindPlot3DSimulation(nId);
+    if (p)
+        Fit(qWindow);
+    return p;
+}
+
+void Fit(CMainWindow& qWindow)
+{
+    if (COpenGLDrawer* pDrawer = ActiveDrawer(qWindow)) {
+        Render(qWindow);
+        pDrawer->FitScene(false);
+    }
+}
+
+void Select(CMainWindow& qWindow, const QList<ISelectable*>& qSelectables)
+{
+    const qint64 nViewId = qWindow.GetActiveViewerId();
+    CSelectableManager::Instance()->SetSelection(nViewId, qWindow.GetActiveSimulationId(nViewId), qSelectables);
+    qWindow.RedrawViewers(nViewId, false, true);
+}
+
+bool ChooseScalar(CMainWindow& qWindow, const QString& sName)
+{
+    auto* pEdit = qWindow.findChild<QLineEdit*>("m_pScalarFunctionE");
+    if (!pEdit || !pEdit->isEnabled())
+        return false;
+    pEdit->setText(sName);
+    QTest::keyClick(pEdit, Qt::Key_Return);
+    return true;
+}
+
+bool Command(CMainWindow& qWindow, const QString& sKey)
+{
+    QAction* pAction = ActionSweep::Find(qWindow, sKey);
+    if (!pAction || !pAction->isEnabled())
+        return false;
+    pAction->trigger();
+    return true;
+}
+
+QString StatusText(CMainWindow& qWindow)
+{
+    auto* pBar = qWindow.findChild<QStatusBar*>();
+    return pBar ? pBar->currentMessage() : QString();
+}
+
+COpenGLDrawer* ActiveDrawer(CMainWindow& qWindow)
+{
+    COglViewer* pViewer = qWindow.GetActiveViewer();
+    return pViewer ? pViewer->GetDrawer() : nullptr;
+}
+
+QImage Render(CMainWindow& qWindow)
+{
+    COpenGLDrawer* pDrawer = ActiveDrawer(qWindow);
+    if (!pDrawer)
+        return QImage();
+    pDrawer->Redraw(false);
+    return pDrawer->grabFramebuffer();
+}
+
+QPoint Project(CMainWindow& qWindow, const DVector3D& dPoint)
+{
+    COpenGLDrawer* pDrawer = ActiveDrawer(qWindow);
+    if (!pDrawer)
+        return QPoint(-1, -1);
+    const QVector4D c = pDrawer->GetProjectionMatrix() * pDrawer->GetViewMatrix()
+                      * QVector4D(float(dPoint.x), float(dPoint.y), float(dPoint.z), 1.0f);
+    const double x = c.x() / c.w(), y = c.y() / c.w();
+    const double dRatio = pDrawer->devicePixelRatioF();
+    return QPoint(int(std::floor((x + 1.0) * 0.5 * pDrawer->width() * dRatio)),
+                  int(std::floor((1.0 - y) * 0.5 * pDrawer->height() * dRatio)));
+}
+
+QColor ColormapColor(double dValue, double dMin, double dMax, int nTable)
+{
+    FillColormapTables();
+    const QByteArray& qImage = ColormapTextureImages().value(nTable);
+    if (qImage.size() < 3 * ColormapTextureWidth)
+        return QColor();
+    // Texture coordinate 0 is the minimum and 1 the maximum; linear filtering
+    // mixes the two texels around it, the ends clamped.
+    const double t = std::clamp((dValue - dMin) / (dMax - dMin), 0.0, 1.0);
+    const double u = t * ColormapTextureWidth - 0.5;
+    const int n0 = std::clamp(int(std::floor(u)), 0, ColormapTextureWidth - 1);
+    const int n1 = std::clamp(n0 + 1, 0, ColormapTextureWidth - 1);
+    const double f = std::clamp(u - std::floor(u), 0.0, 1.0);
+    auto Channel = [&](int c) {
+        const double a = uchar(qImage[3 * n0 + c]), b = uchar(qImage[3 * n1 + c]);
+        return int(std::lround(u < 0.0 ? a : a + (b - a) * f));
+    };
+    return QColor(Channel(0), Channel(1), Channel(2));
+}
+
+QPair<QColor, QColor> TableEnds(int nTable)
+{
+    FillColormapTables();
+    const qint64 n = ColormapEntryCounts().value(nTable);
+    auto Entry = [nTable](qint64 i) {
+        return QColor(int(ColormapRedChannels()[nTable][i]), int(ColormapGreenChannels()[nTable][i]),
+                      int(ColormapBlueChannels()[nTable][i]));
+    };
+    return n > 0 ? qMakePair(Entry(0), Entry(n - 1)) : QPair<QColor, QColor>();
+}
+
+bool Near(QRgb c, const QColor& q, int nTolerance)
+{
+    return qAbs(qRed(c) - q.red()) <= nTolerance && qAbs(qGreen(c) - q.green()) <= nTolerance
+        && qAbs(qBlue(c) - q.blue()) <= nTolerance;
+}
+
+bool NearAround(const QImage& qImage, const QPoint& qPoint, const QColor& q, int nRadius, int nTolerance)
+{
+    for (int dy = -nRadius; dy <= nRadius; ++dy)
+        for (int dx = -nRadius; dx <= nRadius; ++dx) {
+            const QPoint p = qPoint + QPoint(dx, dy);
+            if (qImage.valid(p) && Near(qImage.pixel(p), q, nTolerance))
+                return true;
+        }
+    return false;
+}
+
+QString Text(QRgb c)
+{
+    return QString("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+}
+
+QList<CAnnotationColormap*> ShownLegends(CMainWindow& qWindow)
+{
+    QList<CAnnotationColormap*> q;
+    const qint64 nViewId = qWindow.GetActiveViewerId();
+    for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(nViewId)) {
+        for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(nViewId, nSimulationId)) {
+            CAnnotationColormap* pLegend = p->GetAnnotationColormap();
+            if (pLegend && pLegend->IsVisible() && pLegend->IsEnabled())
+                q << pLegend;
+        }
+        ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+        CAnnotationColormap* pLegend = pSimulation ? pSimulation->GetAnnotationColormap(nViewId, false) : nullptr;
+        if (pLegend && pLegend->IsVisible())
+            q << pLegend;
+    }
+    return q;
+}
+
+} // namespace WindowPixels

@@ -1,0 +1,98 @@
+#pragma once
+// Colours of results in the real main window, judged by the pixels a user
+// sees. A test opens a case as a user does, selects items, chooses a scalar
+// and a display command, renders the active 3-D view and reads the pixel
+// where a known world point lands; the colour it expects comes from the
+// colour tables at a value the test computed from the files itself.
+//
+//   auto pWindow = WindowPixels::NewWindow();          // shown, plain scene
+//   CPlot3DSimulation* p = WindowPixels::OpenPlot3D(*pWindow, {xyz, q});
+//   WindowPixels::Select(*pWindow, {item->GetMainSelectable(view)});
+//   WindowPixels::ChooseScalar(*pWindow, "R");         // the tool bar's Scalar field
+//   WindowPixels::Command(*pWindow, "Display > Shaded");
+//   const QImage q = WindowPixels::Render(*pWindow);   // the active view's frame
+//   const QPoint x = WindowPixels::Project(*pWindow, DVector3D(1, 2, 3));
+//   QVERIFY(WindowPixels::Near(q.pixel(x), WindowPixels::ColormapColor(v, lo, hi)));
+//
+// Every function works on the window's active view and active simulation.
+// The views draw over Plot3DWindow::Background() without axes or markers.
+#include "core/geometry.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPair>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CAnnotationColormap;
+class CMainWindow;
+class COpenGLDrawer;
+class CPlot3DSimulation;
+class ISelectable;
+
+namespace WindowPixels {
+
+// A main window of the given size, shown and exposed, its views drawing the
+// plain scene; null (the test failed) when it is never exposed.
+std::unique_ptr<CMainWindow> NewWindow(int nWidth = 700, int nHeight = 560);
+
+// Opens a PLOT3D case through the window's "PLOT3D" action, the data dialog
+// answered with the files in order (the grid, then optionally its Q file;
+// the first block of a list), and fits the view to it. The new active
+// simulation; null when none was made. Questions and messages go to the
+// caller's prompt (support/scriptedprompt.h).
+CPlot3DSimulation* OpenPlot3D(CMainWindow& qWindow, const QStringList& qFiles);
+
+// Fits the active view to everything it shows, its geometry built first.
+void Fit(CMainWindow& qWindow);
+
+// Selects the selectables in the active view as a pick does, and refreshes
+// the window's commands and tool bars.
+void Select(CMainWindow& qWindow, const QList<ISelectable*>& qSelectables);
+
+// Types the variable's name into the tool bar's Scalar field and presses
+// Return. False when the field is missing or disabled.
+bool ChooseScalar(CMainWindow& qWindow, const QString& sName);
+
+// Triggers the command at its place in the menus ("Display > Shaded",
+// "Create > Streamline"; the keys of ActionSweep::Find). False when it is
+// missing or disabled.
+bool Command(CMainWindow& qWindow, const QString& sKey);
+
+// The text the status bar shows now.
+QString StatusText(CMainWindow& qWindow);
+
+// The active view's drawer; null without one.
+COpenGLDrawer* ActiveDrawer(CMainWindow& qWindow);
+
+// A full frame of the active view (out-of-date geometry rebuilt), read back
+// from its frame buffer; null without a view.
+QImage Render(CMainWindow& qWindow);
+
+// The pixel (of Render's image) where a world point lands with the active
+// view's camera (no instance transform).
+QPoint Project(CMainWindow& qWindow, const DVector3D& dPoint);
+
+// The colour that the table shows for the value on the range [dMin, dMax]:
+// its 1,024-texel image sampled linearly with clamped ends, as the views
+// sample it. Table 17 is the default "RGB LINEAR".
+QColor ColormapColor(double dValue, double dMin, double dMax, int nTable = 17);
+// The table's first and last entries: the colours of the range's ends.
+QPair<QColor, QColor> TableEnds(int nTable = 17);
+
+// Whether every channel lies within the tolerance.
+bool Near(QRgb c, const QColor& q, int nTolerance = 4);
+// Whether some pixel within nRadius of the point is near the colour.
+bool NearAround(const QImage& qImage, const QPoint& qPoint, const QColor& q, int nRadius = 1, int nTolerance = 4);
+// "(r, g, b)" of a pixel, for failure messages.
+QString Text(QRgb c);
+
+// The colour legends the active view paints now (drawables' and the
+// simulation's), in painting order.
+QList<CAnnotationColormap*> ShownLegends(CMainWindow& qWindow);
+
+} // namespace WindowPixels
