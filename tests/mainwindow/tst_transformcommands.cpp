@@ -5,6 +5,7 @@
 // every time level; Undo takes back the move alone, in one step, and Redo
 // brings it back; the translate, rotate and scale docks take the points
 // clicked in the view at once.
+#include "app/startup.h"
 #include "core/item.h"
 #include "grid/grid.h"
 #include "grid/gridmanager.h"
@@ -25,6 +26,7 @@
 #include "support/scriptedprompt.h"
 #include "support/testenv.h"
 #include "support/unsresultworld.h"
+#include "support/windowpixels.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,19 +37,25 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QToolButton>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
+
+// Runs a helper that checks with QVERIFY and stops the test when it failed.
+#define CHECKED(x)                                                                                                     \
+    do {                                                                                                               \
+        x;                                                                                                             \
+        if (QTest::currentTestFailed())                                                                                \
+            return;                                                                                                    \
+    } while (0)
 
 namespace {
 
-// One block of 3 x 3 x 2 nodes per file of the series move.000N.xyz (N = 1,
-// 2, 3, the time codes): node (i, j, k) lies at
-// (i - 1 + 0.25 N (j - 1), j - 1, 0.5 (k - 1)), so the row j = 1 is the same
-// in every file and the other rows lean more with every step. Double
-// precision, framed records, native order.
+// One flat block of 3 x 3 x 1 nodes per file of the series move.000N.xyz
+// (N = 1, 2, 3, the time codes): node (i, j) lies at
+// (i - 1 + 0.25 N (j - 1), j - 1, 0.5), so the row j = 1 is the same in every
+// file and the other rows lean more with every step. Seen along z, every node
+// has a pixel of its own. Double precision, framed records, native order.
 const char* const s_szSeries = R"(
 program gen
   implicit none
@@ -57,18 +65,18 @@ program gen
     write(name, '(a,i4.4,a)') 'move.', n, '.xyz'
     open(10, file=trim(name), form='unformatted', access='sequential')
     write(10) 1
-    write(10) 3, 3, 2
-    write(10) (((dble(i - 1) + 0.25d0 * dble(n * (j - 1)), i = 1, 3), j = 1, 3), k = 1, 2), &
-              (((dble(j - 1), i = 1, 3), j = 1, 3), k = 1, 2), &
-              (((0.5d0 * dble(k - 1), i = 1, 3), j = 1, 3), k = 1, 2)
+    write(10) 3, 3, 1
+    write(10) (((dble(i - 1) + 0.25d0 * dble(n * (j - 1)), i = 1, 3), j = 1, 3), k = 1, 1), &
+              (((dble(j - 1), i = 1, 3), j = 1, 3), k = 1, 1), &
+              (((0.5d0, i = 1, 3), j = 1, 3), k = 1, 1)
     close(10)
   end do
 end program
 )";
 
-DVector3D SeriesNode(int n, int i, int j, int k)
+DVector3D SeriesNode(int n, int i, int j)
 {
-    return DVector3D(i - 1 + 0.25 * n * (j - 1), j - 1, 0.5 * (k - 1));
+    return DVector3D(i - 1 + 0.25 * n * (j - 1), j - 1, 0.5);
 }
 
 bool Near(const DVector3D& a, const DVector3D& b)
@@ -107,32 +115,16 @@ class TestTransformCommands : public QObject
 
     QString Path(const QString& sName) const { return m_qDir.filePath(sName); }
     qint64 View() const { return m_pWindow->GetActiveViewerId(); }
-    COpenGLDrawer* Drawer() const { return m_pWindow->GetActiveViewer()->GetDrawer(); }
+    COpenGLDrawer* Drawer() const { return WindowPixels::ActiveDrawer(*m_pWindow); }
 
-    QAction* Command(const QString& sKey) const
-    {
-        QAction* p = ActionSweep::Find(*m_pWindow, sKey);
-        if (!p)
-            qWarning("no command %s", qPrintable(sKey));
-        return p;
-    }
+    QAction* Command(const QString& sKey) const { return ActionSweep::Find(*m_pWindow, sKey); }
 
-    // Selects the item's block as a click on it does, with the refresh that
-    // brings the commands in line.
-    void Select(qint64 nSimulationId, CItem* pItem)
-    {
-        CSelectableManager::Instance()->SetSelection(View(), nSimulationId, {pItem->GetMainSelectable(View())});
-        m_pWindow->RedrawViewers(View(), false, true);
-    }
-
-    template <class T>
-    T* Dock() const
-    {
-        return m_pWindow->findChild<T*>();
-    }
+    // Selects the item's block as a click on it does.
+    void Select(CItem* pItem) { WindowPixels::Select(*m_pWindow, {pItem->GetMainSelectable(View())}); }
+    QPoint Pixel(const DVector3D& d) const { return WindowPixels::Project(*m_pWindow, d); }
 
     // Edit > Transform > Translate... with the offset typed and OK.
-    void Translate(const QString& sOffset)
+    void Translate(const QString& sOffset, const QString& sDistance)
     {
         QAction* pTranslate = Command("Edit > Transform > Translate...");
         QVERIFY(pTranslate && pTranslate->isEnabled());
@@ -143,16 +135,14 @@ class TestTransformCommands : public QObject
         pOffset->setFocus();
         pOffset->setText(sOffset);
         QTest::keyClick(pOffset, Qt::Key_Return);
+        QCOMPARE(pDock->findChild<QLabel*>("m_pDistanceE")->text(), sDistance);
         pDock->findChild<QPushButton*>("m_pApplyB")->click();
         QVERIFY(!pDock->isVisible());
     }
 
-    void Trigger(const QString& sKey)
-    {
-        QAction* p = Command(sKey);
-        QVERIFY2(p && p->isEnabled(), qPrintable(sKey));
-        p->trigger();
-    }
+    bool Run(const QString& sKey) { return WindowPixels::Command(*m_pWindow, sKey); }
+    // Where the view draws anything now.
+    QRect DrawnBox() { return Plot3DWindow::DrawnBox(WindowPixels::Render(*m_pWindow)); }
 
     // Every node of the block at every time code: the file's node plus the
     // offset.
@@ -160,24 +150,13 @@ class TestTransformCommands : public QObject
     {
         for (int n = 1; n <= 3; ++n) {
             const QVector<DVector3D> q = ShownPoints(nSimulationId, nItemId, double(n));
-            QCOMPARE(q.size(), 18);
-            for (int k = 1, m = 0; k <= 2; ++k)
-                for (int j = 1; j <= 3; ++j)
-                    for (int i = 1; i <= 3; ++i, ++m)
-                        QVERIFY2(Near(q[m], SeriesNode(n, i, j, k) + dOffset),
-                                 qPrintable(QString("time %1 node (%2, %3, %4): %5")
-                                                .arg(n).arg(i).arg(j).arg(k).arg(Text(q[m]))));
+            QCOMPARE(q.size(), 9);
+            for (int j = 1, m = 0; j <= 3; ++j)
+                for (int i = 1; i <= 3; ++i, ++m)
+                    QVERIFY2(Near(q[m], SeriesNode(n, i, j) + dOffset),
+                             qPrintable(QString("time %1 node (%2, %3): %4, expected %5")
+                                            .arg(n).arg(i).arg(j).arg(Text(q[m]), Text(SeriesNode(n, i, j) + dOffset))));
         }
-    }
-
-    // The pixel of the view where a world point is drawn.
-    QPoint Pixel(const DVector3D& d) const
-    {
-        const COpenGLDrawer* p = Drawer();
-        const QVector3D v = p->GetViewMatrix().map(QVector3D(float(d.x), float(d.y), float(d.z)));
-        const double x = (v.x() - p->GetLeft()) / (p->GetRight() - p->GetLeft()) * p->GetViewWidth();
-        const double y = (1.0 - (v.y() - p->GetBottom()) / (p->GetTop() - p->GetBottom())) * p->GetViewHeight();
-        return QPoint(qRound(x), qRound(y));
     }
 
     // A click of the left button at the pixel, after the pointer moved there.
@@ -223,13 +202,6 @@ class TestTransformCommands : public QObject
         return CPlot3DModule::FindPlot3DSimulation(m_pWindow->GetActiveSimulationId());
     }
 
-    // The view drawn once more, so that what it picks is what it shows.
-    void Render()
-    {
-        Drawer()->Redraw(true);
-        Drawer()->grabFramebuffer();
-    }
-
 private slots:
     void initTestCase()
     {
@@ -238,10 +210,11 @@ private slots:
         QSettings(QSettings::UserScope, "Tamrel", "Orvik").clear();
         QString sError;
         QVERIFY2(TestEnv::RunFortran(m_qDir.path(), s_szSeries, &sError), qPrintable(sError));
-        m_pWindow = std::make_unique<CMainWindow>();
-        m_pWindow->resize(1000, 750);
-        m_pWindow->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
+        // The program's services, as at its start: items reach their grids
+        // through them.
+        Startup::InstallServices();
+        m_pWindow = WindowPixels::NewWindow();
+        QVERIFY(m_pWindow);
     }
 
     void cleanupTestCase()
@@ -281,37 +254,43 @@ private slots:
         const qint64 nSim = pSimulation->GetId();
         const qint64 nItem = pBlock->GetId();
         ISelectable* pSelectable = pBlock->GetMainSelectable(View());
-        ExpectSeries(nSim, nItem, DVector3D());
+        CHECKED(ExpectSeries(nSim, nItem, DVector3D(0, 0, 0)));
 
-        Select(nSim, pBlock);
+        WindowPixels::Fit(*m_pWindow);
+        Select(pBlock);
         const int nDisplayBefore = pSelectable->GetDisplayType();
-        Trigger("Display > Wireframe");
+        QVERIFY2(Run("Display > Wireframe"), "Display > Wireframe");
         const int nWireframe = pSelectable->GetDisplayType();
         QVERIFY(nWireframe != nDisplayBefore);
+        const QRect qPlace = DrawnBox();
 
-        Translate("1 2 3");
-        ExpectSeries(nSim, nItem, DVector3D(1, 2, 3));
+        CHECKED(Translate("1 2 3", "3.7416574"));
+        CHECKED(ExpectSeries(nSim, nItem, DVector3D(1, 2, 3)));
+        const QRect qMoved = DrawnBox();
+        QVERIFY(qMoved != qPlace);
 
-        Trigger("Edit > Undo");
-        ExpectSeries(nSim, nItem, DVector3D());
+        QVERIFY2(Run("Edit > Undo"), "Edit > Undo");
+        CHECKED(ExpectSeries(nSim, nItem, DVector3D(0, 0, 0)));
         QCOMPARE(pSelectable->GetDisplayType(), nWireframe);
-        Trigger("Edit > Undo");
+        QCOMPARE(DrawnBox(), qPlace);
+        QVERIFY2(Run("Edit > Undo"), "Edit > Undo");
         QCOMPARE(pSelectable->GetDisplayType(), nDisplayBefore);
-        ExpectSeries(nSim, nItem, DVector3D());
+        CHECKED(ExpectSeries(nSim, nItem, DVector3D(0, 0, 0)));
         QVERIFY(!Command("Edit > Undo")->isEnabled());
 
-        Trigger("Edit > Redo");
+        QVERIFY2(Run("Edit > Redo"), "Edit > Redo");
         QCOMPARE(pSelectable->GetDisplayType(), nWireframe);
-        ExpectSeries(nSim, nItem, DVector3D());
-        Trigger("Edit > Redo");
-        ExpectSeries(nSim, nItem, DVector3D(1, 2, 3));
+        CHECKED(ExpectSeries(nSim, nItem, DVector3D(0, 0, 0)));
+        QVERIFY2(Run("Edit > Redo"), "Edit > Redo");
+        CHECKED(ExpectSeries(nSim, nItem, DVector3D(1, 2, 3)));
+        QCOMPARE(DrawnBox(), qMoved);
         QVERIFY(!Command("Edit > Redo")->isEnabled());
 
         // A second move composes with the first and is one more step.
-        Translate("0 0 -1");
-        ExpectSeries(nSim, nItem, DVector3D(1, 2, 2));
-        Trigger("Edit > Undo");
-        ExpectSeries(nSim, nItem, DVector3D(1, 2, 3));
+        CHECKED(Translate("0 0 -1", "1"));
+        CHECKED(ExpectSeries(nSim, nItem, DVector3D(1, 2, 2)));
+        QVERIFY2(Run("Edit > Undo"), "Edit > Undo");
+        CHECKED(ExpectSeries(nSim, nItem, DVector3D(1, 2, 3)));
     }
 
     // A Tirsa results folder of two steps, each its own CGNS file (the
@@ -339,6 +318,7 @@ private slots:
             dynamic_cast<CTirsaSimulation*>(CSimulationManager::Instance()->GetSimulation(m_pWindow->GetActiveSimulationId()));
         QVERIFY2(pSimulation, qPrintable(qPrompt.m_qMessages.join('\n')));
         const QVector<CUnsBlock*> qBlocks = Blocks(pSimulation);
+        qDebug() << Times(pSimulation) << (qBlocks.isEmpty() ? QStringList() : GridLevels(pSimulation->GetId(), qBlocks[0]->GetId()));
         QCOMPARE(qBlocks.size(), 1);
         const qint64 nSim = pSimulation->GetId();
         const qint64 nItem = qBlocks[0]->GetId();
@@ -354,14 +334,20 @@ private slots:
                 }
             }
         };
-        Expect(DVector3D());
-        Select(nSim, qBlocks[0]);
-        Translate("0.5 -1 2");
-        Expect(DVector3D(0.5, -1, 2));
-        Trigger("Edit > Undo");
-        Expect(DVector3D());
-        Trigger("Edit > Redo");
-        Expect(DVector3D(0.5, -1, 2));
+        CHECKED(Expect(DVector3D(0, 0, 0)));
+        WindowPixels::Fit(*m_pWindow);
+        Select(qBlocks[0]);
+        const QRect qPlace = DrawnBox();
+        CHECKED(Translate("0.5 -1 2", "2.2912878"));
+        CHECKED(Expect(DVector3D(0.5, -1, 2)));
+        const QRect qMoved = DrawnBox();
+        QVERIFY(qMoved != qPlace);
+        QVERIFY2(Run("Edit > Undo"), "Edit > Undo");
+        CHECKED(Expect(DVector3D(0, 0, 0)));
+        QCOMPARE(DrawnBox(), qPlace);
+        QVERIFY2(Run("Edit > Redo"), "Edit > Redo");
+        CHECKED(Expect(DVector3D(0.5, -1, 2)));
+        QCOMPARE(DrawnBox(), qMoved);
     }
 
     // Translate picks its two points with the first two clicks on the
@@ -372,18 +358,18 @@ private slots:
         QVERIFY(pSimulation);
         CItem* pBlock = pSimulation->GetBlockItems().value(0);
         QVERIFY(pBlock);
-        Select(pSimulation->GetId(), pBlock);
-        Trigger("View > Align > Z Positive");
-        Trigger("View > Zoom > Zoom To Fit");
-        Render();
-        // Nodes of the row j = 1 on the top face, where every step puts them.
-        const DVector3D dA = SeriesNode(1, 1, 1, 2);
-        const DVector3D dB = SeriesNode(1, 3, 1, 2);
-        const DVector3D dC = SeriesNode(1, 2, 1, 2);
+        Select(pBlock);
+        QVERIFY2(Run("View > Align > Z Positive"), "View > Align > Z Positive");
+        WindowPixels::Fit(*m_pWindow);
+        WindowPixels::Render(*m_pWindow);
+        // Nodes of the row j = 1, where every step puts them.
+        const DVector3D dA = SeriesNode(1, 1, 1);
+        const DVector3D dB = SeriesNode(1, 3, 1);
+        const DVector3D dC = SeriesNode(1, 2, 1);
         for (const DVector3D& d : {dA, dB, dC})
             QVERIFY2(QRect(0, 0, Drawer()->width(), Drawer()->height()).contains(Pixel(d)), qPrintable(Text(d)));
 
-        Trigger("Edit > Transform > Translate...");
+        QVERIFY2(Run("Edit > Transform > Translate..."), "Edit > Transform > Translate...");
         auto* pTranslate = m_pWindow->findChild<QWidget*>("CTranslateDataDock");
         QVERIFY(pTranslate && pTranslate->isVisible());
         ClickAt(Pixel(dA));
@@ -401,7 +387,7 @@ private slots:
                  QList<ISelectable*>{pBlock->GetMainSelectable(View())});
         pTranslate->findChild<QPushButton*>("m_pCancelB")->click();
 
-        Trigger("Edit > Transform > Rotate...");
+        QVERIFY2(Run("Edit > Transform > Rotate..."), "Edit > Transform > Rotate...");
         auto* pRotate = m_pWindow->findChild<QWidget*>("CRotateDataDock");
         QVERIFY(pRotate && pRotate->isVisible());
         pRotate->findChild<QPushButton*>("m_pStartPointB")->click();
@@ -411,7 +397,7 @@ private slots:
         QCOMPARE(EditText(pRotate, "m_pZStartE"), QString("0.5"));
         pRotate->findChild<QPushButton*>("m_pCancelB")->click();
 
-        Trigger("Edit > Transform > Scale...");
+        QVERIFY2(Run("Edit > Transform > Scale..."), "Edit > Transform > Scale...");
         auto* pScale = m_pWindow->findChild<QWidget*>("CScaleDataDock");
         QVERIFY(pScale && pScale->isVisible());
         pScale->findChild<QPushButton*>("m_pAnchorPointB")->click();
@@ -420,7 +406,7 @@ private slots:
         pScale->findChild<QPushButton*>("m_pCancelB")->click();
 
         // With no dock waiting, a click selects again.
-        Select(pSimulation->GetId(), pBlock);
+        Select(pBlock);
         CSelectableManager::Instance()->SetSelection(View(), pSimulation->GetId(), {});
         ClickAt(Pixel(dC));
         QVERIFY(!CSelectableManager::Instance()->GetSelectedSelectables(View(), pSimulation->GetId(), -1).isEmpty());
