@@ -141,8 +141,18 @@ class TestTransformCommands : public QObject
     }
 
     bool Run(const QString& sKey) { return WindowPixels::Command(*m_pWindow, sKey); }
-    // Where the view draws anything now.
-    QRect DrawnBox() { return Plot3DWindow::DrawnBox(WindowPixels::Render(*m_pWindow)); }
+    // Whether the view draws anything within two pixels of where the world
+    // point lands now.
+    bool DrawnAt(const DVector3D& d)
+    {
+        const QImage q = WindowPixels::Render(*m_pWindow);
+        const QPoint p = Pixel(d);
+        for (int y = p.y() - 2; y <= p.y() + 2; ++y)
+            for (int x = p.x() - 2; x <= p.x() + 2; ++x)
+                if (q.rect().contains(x, y) && !Plot3DWindow::IsBackground(q.pixel(x, y)))
+                    return true;
+        return false;
+    }
 
     // Every node of the block at every time code: the file's node plus the
     // offset.
@@ -262,17 +272,19 @@ private slots:
         QVERIFY2(Run("Display > Wireframe"), "Display > Wireframe");
         const int nWireframe = pSelectable->GetDisplayType();
         QVERIFY(nWireframe != nDisplayBefore);
-        const QRect qPlace = DrawnBox();
+        // A node on the edge j = 1, which no step moves, before and after.
+        const DVector3D dNode = SeriesNode(1, 2, 1);
+        const DVector3D dMoved = dNode + DVector3D(1, 3, 3);
+        QVERIFY(DrawnAt(dNode) && !DrawnAt(dMoved));
 
-        CHECKED(Translate("1 2 3", "3.7416574"));
-        CHECKED(ExpectSeries(nSim, nItem, DVector3D(1, 2, 3)));
-        const QRect qMoved = DrawnBox();
-        QVERIFY(qMoved != qPlace);
+        CHECKED(Translate("1 3 3", "4.3588989"));
+        CHECKED(ExpectSeries(nSim, nItem, DVector3D(1, 3, 3)));
+        QVERIFY(DrawnAt(dMoved) && !DrawnAt(dNode));
 
         QVERIFY2(Run("Edit > Undo"), "Edit > Undo");
         CHECKED(ExpectSeries(nSim, nItem, DVector3D(0, 0, 0)));
         QCOMPARE(pSelectable->GetDisplayType(), nWireframe);
-        QCOMPARE(DrawnBox(), qPlace);
+        QVERIFY(DrawnAt(dNode) && !DrawnAt(dMoved));
         QVERIFY2(Run("Edit > Undo"), "Edit > Undo");
         QCOMPARE(pSelectable->GetDisplayType(), nDisplayBefore);
         CHECKED(ExpectSeries(nSim, nItem, DVector3D(0, 0, 0)));
@@ -282,15 +294,15 @@ private slots:
         QCOMPARE(pSelectable->GetDisplayType(), nWireframe);
         CHECKED(ExpectSeries(nSim, nItem, DVector3D(0, 0, 0)));
         QVERIFY2(Run("Edit > Redo"), "Edit > Redo");
-        CHECKED(ExpectSeries(nSim, nItem, DVector3D(1, 2, 3)));
-        QCOMPARE(DrawnBox(), qMoved);
+        CHECKED(ExpectSeries(nSim, nItem, DVector3D(1, 3, 3)));
+        QVERIFY(DrawnAt(dMoved) && !DrawnAt(dNode));
         QVERIFY(!Command("Edit > Redo")->isEnabled());
 
         // A second move composes with the first and is one more step.
         CHECKED(Translate("0 0 -1", "1"));
-        CHECKED(ExpectSeries(nSim, nItem, DVector3D(1, 2, 2)));
+        CHECKED(ExpectSeries(nSim, nItem, DVector3D(1, 3, 2)));
         QVERIFY2(Run("Edit > Undo"), "Edit > Undo");
-        CHECKED(ExpectSeries(nSim, nItem, DVector3D(1, 2, 3)));
+        CHECKED(ExpectSeries(nSim, nItem, DVector3D(1, 3, 3)));
     }
 
     // A Tirsa results folder of two steps, each its own CGNS file (the
