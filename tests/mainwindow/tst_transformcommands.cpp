@@ -126,11 +126,8 @@ class TestTransformCommands : public QObject
     // Edit > Transform > Translate... with the offset typed and OK.
     void Translate(const QString& sOffset, const QString& sDistance)
     {
-        QAction* pTranslate = Command("Edit > Transform > Translate...");
-        QVERIFY(pTranslate && pTranslate->isEnabled());
-        pTranslate->trigger();
-        auto* pDock = m_pWindow->findChild<QWidget*>("CTranslateDataDock");
-        QVERIFY(pDock && pDock->isVisible());
+        QWidget* pDock = OpenDock("Edit > Transform > Translate...", "CTranslateDataDock");
+        QVERIFY(pDock);
         auto* pOffset = pDock->findChild<QLineEdit*>("m_pOffsetE");
         pOffset->setFocus();
         pOffset->setText(sOffset);
@@ -167,6 +164,24 @@ class TestTransformCommands : public QObject
                              qPrintable(QString("time %1 node (%2, %3): %4, expected %5")
                                             .arg(n).arg(i).arg(j).arg(Text(q[m]), Text(SeriesNode(n, i, j) + dOffset))));
         }
+    }
+
+    // Opens a dock through its command; null when it does not show.
+    QWidget* OpenDock(const QString& sCommand, const char* szDock)
+    {
+        if (!Run(sCommand))
+            return nullptr;
+        auto* p = m_pWindow->findChild<QWidget*>(szDock);
+        return p && p->isVisible() ? p : nullptr;
+    }
+
+    // The dock's pick button, then a click in the view at the point.
+    void PickAfter(QWidget* pDock, const char* szButton, const DVector3D& d)
+    {
+        auto* pButton = pDock->findChild<QPushButton*>(szButton);
+        QVERIFY(pButton);
+        pButton->click();
+        ClickAt(Pixel(d));
     }
 
     // A click of the left button at the pixel, after the pointer moved there.
@@ -370,9 +385,8 @@ private slots:
         for (const DVector3D& d : {dA, dB, dC})
             QVERIFY2(QRect(0, 0, Drawer()->width(), Drawer()->height()).contains(Pixel(d)), qPrintable(Text(d)));
 
-        QVERIFY2(Run("Edit > Transform > Translate..."), "Edit > Transform > Translate...");
-        auto* pTranslate = m_pWindow->findChild<QWidget*>("CTranslateDataDock");
-        QVERIFY(pTranslate && pTranslate->isVisible());
+        QWidget* pTranslate = OpenDock("Edit > Transform > Translate...", "CTranslateDataDock");
+        QVERIFY(pTranslate);
         ClickAt(Pixel(dA));
         QCOMPARE(LabelText(pTranslate, "m_pStartPointXE"), QString("0"));
         QCOMPARE(LabelText(pTranslate, "m_pStartPointYE"), QString("0"));
@@ -388,26 +402,21 @@ private slots:
                  QList<ISelectable*>{pBlock->GetMainSelectable(View())});
         pTranslate->findChild<QPushButton*>("m_pCancelB")->click();
 
-        QVERIFY2(Run("Edit > Transform > Rotate..."), "Edit > Transform > Rotate...");
-        auto* pRotate = m_pWindow->findChild<QWidget*>("CRotateDataDock");
-        QVERIFY(pRotate && pRotate->isVisible());
-        pRotate->findChild<QPushButton*>("m_pStartPointB")->click();
-        ClickAt(Pixel(dC));
+        QWidget* pRotate = OpenDock("Edit > Transform > Rotate...", "CRotateDataDock");
+        QVERIFY(pRotate);
+        CHECKED(PickAfter(pRotate, "m_pStartPointB", dC));
         QCOMPARE(EditText(pRotate, "m_pXStartE"), QString("1"));
         QCOMPARE(EditText(pRotate, "m_pYStartE"), QString("0"));
         QCOMPARE(EditText(pRotate, "m_pZStartE"), QString("0.5"));
         pRotate->findChild<QPushButton*>("m_pCancelB")->click();
 
-        QVERIFY2(Run("Edit > Transform > Scale..."), "Edit > Transform > Scale...");
-        auto* pScale = m_pWindow->findChild<QWidget*>("CScaleDataDock");
-        QVERIFY(pScale && pScale->isVisible());
-        pScale->findChild<QPushButton*>("m_pAnchorPointB")->click();
-        ClickAt(Pixel(dB));
+        QWidget* pScale = OpenDock("Edit > Transform > Scale...", "CScaleDataDock");
+        QVERIFY(pScale);
+        CHECKED(PickAfter(pScale, "m_pAnchorPointB", dB));
         QCOMPARE(EditText(pScale, "m_pAnchorPointE"), QString("2 0 0.5"));
         pScale->findChild<QPushButton*>("m_pCancelB")->click();
 
         // With no dock waiting, a click selects again.
-        Select(pBlock);
         CSelectableManager::Instance()->SetSelection(View(), pSimulation->GetId(), {});
         ClickAt(Pixel(dC));
         QVERIFY(!CSelectableManager::Instance()->GetSelectedSelectables(View(), pSimulation->GetId(), -1).isEmpty());
