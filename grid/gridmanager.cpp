@@ -272,8 +272,14 @@ void CGridManager::setItemTransform(const qint64& nSimulationId, const qint64& n
     CSimulationGrid* pSimulation = findSimulation(nSimulationId);
     if (!pSimulation)
         return;
-    for (const DVector3D& d : pSimulation->selectGrids(nItemId, -1, true, 0.0))
-        setGridTransform(qint64(d.x), qTransform);
+    // Every level of every block region: an item read as a time series moves
+    // as a whole, whatever time the views show.
+    const int nIndex = pSimulation->itemIds().indexOf(nItemId);
+    if (nIndex < 0)
+        return;
+    for (const CInnerGrid& qInner : pSimulation->itemGrids().at(nIndex).innerGrids())
+        for (qint64 nGridId : qInner.gridIds())
+            setGridTransform(nGridId, qTransform);
 }
 
 void CGridManager::removeItemGrids(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId)

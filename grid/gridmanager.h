@@ -64,6 +64,7 @@ public:
 
     // Changes.
     void setItemFlip(const qint64& nSimulationId, const qint64& nItemId, const int& nAxis);
+    // Gives the transform to every registered level of the item.
     void setItemTransform(const qint64& nSimulationId, const qint64& nItemId, const STransform& qTransform);
     void removeItemGrids(const qint64& nSimulationId, const qint64& nItemId, const qint64& nSubId);
     void updateGridTimes(const qint64& nSimulationId, const QStringList& qFileNames, const QList<qint64>& qTimeCodes);

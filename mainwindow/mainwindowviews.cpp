@@ -586,6 +586,15 @@ void CMainWindow::SlotMouseModeChanged(OglMouseMode_e)
 
 void CMainWindow::SlotMouseClickReceiver(IMouseClickReceiver* pReceiver)
 {
+    // Only the receiver gives picking up: a dock that closes while another
+    // one waits for picked points (the other docks close when a dock opens)
+    // leaves that one waiting.
+    if (!pReceiver) {
+        IMouseClickReceiver* pCurrent = GetMouseClickReceiver();
+        QObject* pSender = sender();
+        if (pCurrent && pSender && dynamic_cast<IMouseClickReceiver*>(pSender) != pCurrent)
+            return;
+    }
     m_pMouseClickReceiver = pReceiver;
     m_pMouseClickReceiverObject = dynamic_cast<QObject*>(pReceiver);
     m_bMouseClickReceiverIsObject = m_pMouseClickReceiverObject != nullptr;

@@ -107,6 +107,12 @@ public:
     bool IsSelectHighlightEnabled() const override;
     bool IsPreviewHighlightEnabled() const override;
     bool IsUndoEnabled() const override { return false; }
+    // The simulation's data is never restored by undo (it is the files),
+    // but the blocks' transforms are: a snapshot holds the view states and,
+    // after them, the transform of every block.
+    QByteArray SaveState() override;
+    bool RestoreState(const QByteArray& qState) override;
+    bool IsStateEqual(const QByteArray& qState) override;
     QString GetCloseWarning() override { return QString(); }
 
     // Data reading. ReadData checks every named file before it changes
@@ -226,6 +232,11 @@ public:
                            double dTime) override;
 
 private:
+    // The blocks' transforms as undo keeps them, and their application:
+    // blocks are found by item id and file index; blocks that are gone are
+    // skipped. False when the record does not read.
+    QByteArray BlockTransformRecord() const;
+    bool ApplyBlockTransformRecord(const QByteArray& qRecord);
     // The masks and block hooks of the module's views.
     SBlockViewKinds GetBlockViewKinds();
     // Reads the chosen file sets: the first grid set with the first Q set and

@@ -218,12 +218,19 @@ private slots:
         QVERIFY(dynamic_cast<CGridDoublePrecision*>(dynamic_cast<CGridPack*>(pPack)->GetGrids().at(0)));
         pPack->Dispose();
 
-        // Levels only at times 1 and 2: an item transform reaches none of them.
+        // Levels only at times 1 and 2 (a series): the item transform moves
+        // both, so a blend between them is moved as well.
         const qint64 c = m_pManager->addStructuredGrid(3, 2, 0, File(2), 0, 1.0, m_nBig, m_nOrigin);
         const qint64 d = m_pManager->addStructuredGrid(3, 2, 0, File(3), 0, 2.0, m_nBig, m_nOrigin);
         m_pManager->setItemTransform(3, 2, qShift);
-        QCOMPARE(m_pManager->getGridTransform(c).ToString(), STransform().ToString());
-        QCOMPARE(m_pManager->getGridTransform(d).ToString(), STransform().ToString());
+        QCOMPARE(m_pManager->getGridTransform(c).ToString(), qShift.ToString());
+        QCOMPARE(m_pManager->getGridTransform(d).ToString(), qShift.ToString());
+        QCOMPARE(m_pManager->getItemTransform(3, 2, 1.5).ToString(), qShift.ToString());
+        IGrid* pBlend = m_pManager->getGridPack(3, 2, 1.5);
+        QVERIFY(pBlend);
+        QCOMPARE(pBlend->PointAt(IVector3D(1, 1, 1)),
+                 (FilePoints(2)(0, 1, 1, 1) + FilePoints(3)(0, 1, 1, 1)) * 0.5 + DVector3D(0, 0, 5));
+        pBlend->Dispose();
         QCOMPARE(m_pManager->getGridTransform(999).ToString(), STransform().ToString());
         CheckAllGivenBack({a, b, c, d});
         m_pManager->removeItemGrids(3, -1, -1);
