@@ -549,6 +549,8 @@ private slots:
         QCOMPARE(CSimulationManager::Instance()->GetSimulationIds().size(), nOpen);
         QVERIFY(qPrompt.m_qMessages.last().startsWith("C:Open Simulation:"));
         CSimulationManager::Instance()->DiscardSimulation(nId);
+        // The discarded simulation's process goes with the deferred deletions.
+        TestEnv::FlushDeferredDeletion();
     }
 };
 
