@@ -219,6 +219,13 @@ void CSshWorker::SlotConnect(const SSshConnectionParameters& qParameters, quintp
     FreeSession();
     m_qParameters = qParameters;
     m_pKey = reinterpret_cast<ssh_key>(nKey);
+    // The connection refuses such a port before it comes here; this is where
+    // the number reaches the library, which keeps only its low 16 bits.
+    const QString sPortRefusal = SshPortRefusal(qParameters.sHost, qParameters.nPort);
+    if (!sPortRefusal.isEmpty()) {
+        Fail(sPortRefusal);
+        return;
+    }
 
     m_pSession = ssh_new();
     if (!m_pSession) {
@@ -246,7 +253,7 @@ void CSshWorker::SlotConnect(const SSshConnectionParameters& qParameters, quintp
     ssh_options_set(m_pSession, SSH_OPTIONS_KNOWNHOSTS, qKnownHosts.constData());
 
     if (ssh_connect(m_pSession) != SSH_OK) {
-        Fail(QString("Cannot connect to %1:%2: %3").arg(qParameters.sHost).arg(qParameters.nPort).arg(SessionError()));
+        Fail(QString("Cannot connect to %1:%2: %3").arg(qParameters.sHost).arg(nPort).arg(SessionError()));
         return;
     }
     {
@@ -254,7 +261,7 @@ void CSshWorker::SlotConnect(const SSshConnectionParameters& qParameters, quintp
         m_pShared->nSocket = ssh_get_fd(m_pSession);
     }
 
-    const QString sWhere = QString("%1:%2").arg(qParameters.sHost).arg(qParameters.nPort);
+    const QString sWhere = QString("%1:%2").arg(qParameters.sHost).arg(nPort);
     switch (ssh_session_is_known_server(m_pSession)) {
     case SSH_KNOWN_HOSTS_OK:
         Authenticate();

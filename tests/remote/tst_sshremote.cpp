@@ -132,6 +132,8 @@ private slots:
     void keyFileLogins();
     void passwordLogins();
     void computersFromPreferences();
+    void portsOutsideTheRange_data();
+    void portsOutsideTheRange();
     void unreachable();
     void serverWithoutSftp();
     void queries();
@@ -322,6 +324,55 @@ void TestSshRemote::computersFromPreferences()
     }
     for (int n : {3, 4, 5})
         qPreferences.RemovePack(QString("Remote.%1").arg(n));
+}
+
+void TestSshRemote::portsOutsideTheRange_data()
+{
+    // The port asked for is nBase + nSign * the server's port: cut to 16 (or
+    // 32) bits it would reach the server, which must never see a connection.
+    QTest::addColumn<qint64>("nBase");
+    QTest::addColumn<int>("nSign");
+    QTest::addColumn<bool>("bStored"); // a computer of the preferences
+    QTest::newRow("65536 + port") << qint64(65536) << 1 << false;
+    QTest::newRow("the form's largest") << qint64(100000) << 0 << false;
+    QTest::newRow("negative") << qint64(0) << -1 << false;
+    QTest::newRow("stored 65536 + port") << qint64(65536) << 1 << true;
+    QTest::newRow("stored 2^32 + port") << (qint64(1) << 32) << 1 << true;
+}
+
+void TestSshRemote::portsOutsideTheRange()
+{
+    QFETCH(qint64, nBase);
+    QFETCH(int, nSign);
+    QFETCH(bool, bStored);
+    const CTestSshServer& qServer = g_pFixture->qServerA;
+    const qint64 nPort = nBase + nSign * qServer.Port();
+    const int nBefore = qServer.Connections();
+    CScriptedPrompt qPrompt;
+    qPrompt.m_bAnswerYes = true; // a host-key question would be accepted
+    CBotanConnection qConnection;
+    qConnection.SetTimeoutSeconds(10);
+    if (bStored) {
+        CPreferences& qPreferences = CPreferences::Instance();
+        qPreferences.SetString("Remote.6.Host", "127.0.0.1", QString());
+        qPreferences.SetInt("Remote.6.Port", nPort, 0);
+        qPreferences.SetString("Remote.6.User", KeyUser(), QString());
+        qPreferences.SetInt("Remote.6.AuthenticationType", 1, 0);
+        qPreferences.SetString("Remote.6.KeyFile", g_pFixture->sPlainKey, QString());
+        QVERIFY(!qConnection.connectToServer(6));
+        qPreferences.RemovePack("Remote.6");
+    } else {
+        QVERIFY(!qConnection.connectWithKeyFile("127.0.0.1", int(nPort), KeyUser(), g_pFixture->sPlainKey));
+    }
+    // Refused with one message that names the port; no host key was asked about.
+    QCOMPARE(qPrompt.m_qMessages.size(), 1);
+    QVERIFY2(qPrompt.m_qMessages.first().startsWith("C:Connection Failed:")
+                 && qPrompt.m_qMessages.first().contains(QString("port %1:").arg(nPort)),
+             qPrintable(qPrompt.m_qMessages.first()));
+    QVERIFY(!qConnection.isConnected());
+    // The server logged no connection: the next one in its log is this one.
+    QVERIFY(Connect(qServer)->isConnected());
+    QTRY_COMPARE(qServer.Connections(), nBefore + 1);
 }
 
 void TestSshRemote::unreachable()
