@@ -35,6 +35,15 @@ void ClearSettings()
     qSettings.sync();
 }
 
+// Settings as an older version wrote them: computer 1's password in clear.
+void WriteClearTextPassword(const QString& sPassword)
+{
+    CDataPack qOld;
+    qOld.SetString("Remote.1.Password", sPassword, "");
+    QSettings qSettings(QSettings::NativeFormat, QSettings::UserScope, "Tamrel", "Orvik");
+    qSettings.setValue("data", qOld.Serialize());
+}
+
 // Whether the settings store holds the text in UTF-8 or UTF-16 of either
 // order: in the file's bytes, or in any value as the store decodes it (the
 // file escapes the bytes of binary values).
@@ -448,12 +457,7 @@ private slots:
         QCOMPARE(p.GetString("Remote.1.Password", ""), s_sPassword);
 
         // A clear-text password found on restore leaves the file all the same.
-        CDataPack qOld;
-        qOld.SetString("Remote.1.Password", s_sPassword, "");
-        {
-            QSettings qSettings(QSettings::NativeFormat, QSettings::UserScope, "Tamrel", "Orvik");
-            qSettings.setValue("data", qOld.Serialize());
-        }
+        WriteClearTextPassword(s_sPassword);
         CPreferences qRestored;
         qRestored.Restore("Tamrel", "Orvik");
         QCOMPARE(qRestored.GetString("Remote.1.Password", ""), s_sPassword);
@@ -482,12 +486,7 @@ private slots:
         QVERIFY(!SettingsFileHolds("four") && !SettingsFileHolds("three"));
 
         // Nor is a clear-text password that a restore finds in the same run.
-        CDataPack qOld;
-        qOld.SetString("Remote.1.Password", s_sPassword, "");
-        {
-            QSettings qSettings(QSettings::NativeFormat, QSettings::UserScope, "Tamrel", "Orvik");
-            qSettings.setValue("data", qOld.Serialize());
-        }
+        WriteClearTextPassword(s_sPassword);
         CPreferences qRestored;
         qRestored.Restore("Tamrel", "Orvik");
         QCOMPARE(qMemory.m_nWriteAttempts, 1);
