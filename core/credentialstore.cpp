@@ -71,6 +71,7 @@ const QString CKeychainCredentialStore::s_sService = QStringLiteral("Orvik");
 
 CKeychainCredentialStore g_qKeychainStore;
 std::atomic<ICredentialStore*> g_pStore{nullptr};
+std::atomic<bool> g_bRefused{false};
 
 } // namespace
 
@@ -83,4 +84,15 @@ ICredentialStore* CredentialStore()
 void SetCredentialStore(ICredentialStore* pStore)
 {
     g_pStore.store(pStore);
+    g_bRefused.store(false);
+}
+
+bool CredentialStoreRefused()
+{
+    return g_bRefused.load();
+}
+
+void NoteCredentialStoreRefused()
+{
+    g_bRefused.store(true);
 }

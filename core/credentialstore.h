@@ -18,5 +18,11 @@ public:
 
 // The store in force. Never null.
 ICredentialStore* CredentialStore();
-// Installs a store (not owned); null restores the default.
+// Installs a store (not owned); null restores the default. Forgets a refusal.
 void SetCredentialStore(ICredentialStore* pStore);
+
+// Whether the store in force refused to keep a secret in this run. Callers
+// then offer it no further secret until the program ends: with no usable
+// keyring, each attempt can bring the desktop's keyring prompt back.
+bool CredentialStoreRefused();
+void NoteCredentialStoreRefused();

@@ -351,13 +351,15 @@ void CPreferences::SavePasswords()
         qPresent.insert(sKey);
         const QString sPassword = GetString(sKey, QString());
         if (!sPassword.isEmpty()) {
-            // Unchanged passwords are not written again on every save.
-            if (m_qStoredSecrets.value(sKey) == sPassword)
+            // Unchanged passwords are not written again on every save, and
+            // none once the store refused one: the user is asked once a run.
+            if (m_qStoredSecrets.value(sKey) == sPassword || CredentialStoreRefused())
                 continue;
             if (pStore->WriteSecret(sKey, sPassword)) {
                 m_qStoredSecrets.insert(sKey, sPassword);
             } else {
                 m_qStoredSecrets.remove(sKey);
+                NoteCredentialStoreRefused();
                 bFailed = true;
             }
         } else if (m_qStoredSecrets.contains(sKey)) {
@@ -413,11 +415,13 @@ void CPreferences::Restore(const QString& sOrganisation, const QString& sApplica
         if (pStore->ReadSecret(sKey, sSecret) && !sSecret.isEmpty()) {
             SetString(sKey, sSecret, QString());
             m_qStoredSecrets.insert(sKey, sSecret);
-        } else if (!sClear.isEmpty()) {
-            if (pStore->WriteSecret(sKey, sClear))
+        } else if (!sClear.isEmpty() && !CredentialStoreRefused()) {
+            if (pStore->WriteSecret(sKey, sClear)) {
                 m_qStoredSecrets.insert(sKey, sClear);
-            else
+            } else {
+                NoteCredentialStoreRefused();
                 bFailed = true;
+            }
         }
     }
     if (bFoundInClear) {

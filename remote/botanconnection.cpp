@@ -33,8 +33,17 @@ bool CBotanConnection::connectToServer(qint64 nServerId)
     const QString sHost = qPreferences.GetString(sPrefix + "Host", QString());
     const QString sUser = qPreferences.GetString(sPrefix + "User", QString());
     const QString sKeyFile = qPreferences.GetString(sPrefix + "KeyFile", QString());
-    const int nPort = static_cast<int>(qPreferences.GetInt(sPrefix + "Port", 0));
+    const qint64 nStoredPort = qPreferences.GetInt(sPrefix + "Port", 0);
     const qint64 nType = qPreferences.GetInt(sPrefix + "AuthenticationType", 0);
+    if (nType != 0 && nType != 1)
+        return false;
+    // Checked before it is narrowed: a stored 4294967318 must not become 22.
+    const QString sPortRefusal = SshPortRefusal(sHost, nStoredPort);
+    if (!sPortRefusal.isEmpty()) {
+        UserPrompt()->Critical("Connection Failed", sPortRefusal);
+        return false;
+    }
+    const int nPort = static_cast<int>(nStoredPort);
     if (nType == 0) {
         QString sPassword;
         if (!CredentialStore()->ReadSecret(sPrefix + "Password", sPassword) || sPassword.isEmpty())
@@ -43,9 +52,7 @@ bool CBotanConnection::connectToServer(qint64 nServerId)
         sPassword.fill(QChar(0));
         return bOk;
     }
-    if (nType == 1)
-        return connectWithKeyFile(sHost, nPort, sUser, sKeyFile);
-    return false;
+    return connectWithKeyFile(sHost, nPort, sUser, sKeyFile);
 }
 
 bool CBotanConnection::connectWithPassword(const QString& sHost, int nPort, const QString& sUser, const QString& sPassword)

@@ -109,6 +109,16 @@ void SSshConnectionParameters::SetDefaultKnownHostsFile(const QString& sPath)
     g_sKnownHostsFile = sPath;
 }
 
+QString SshPortRefusal(const QString& sHost, qint64 nPort)
+{
+    if (nPort >= 0 && nPort <= 65535)
+        return QString();
+    return QString("Cannot connect to %1 on port %2: a port lies between 1 and 65535. Nothing was sent; "
+                   "please correct the port of this remote computer.")
+        .arg(sHost)
+        .arg(nPort);
+}
+
 // ---------------------------------------------------------------- connection
 
 CSshConnection::CSshConnection(const SSshConnectionParameters& qParameters, QObject* pParent)
@@ -153,12 +163,18 @@ void CSshConnection::ConnectToHost()
 {
     m_eState = Connecting_e;
     m_sError.clear();
+    // Refused before a key is loaded or a socket opened. Reported like any
+    // other failure, after the caller starts waiting.
+    const QString sPortRefusal = SshPortRefusal(m_qParameters.sHost, m_qParameters.nPort);
+    if (!sPortRefusal.isEmpty()) {
+        QMetaObject::invokeMethod(this, [this, sPortRefusal] { SlotError(sPortRefusal); }, Qt::QueuedConnection);
+        return;
+    }
     ssh_key pKey = nullptr;
     if (m_qParameters.eAuthentication == SshAuthPublicKey_e) {
         QString sError;
         pKey = LoadPrivateKey(m_qParameters.sPrivateKeyFile, sError);
         if (!pKey) {
-            // Reported like any other failure, after the caller starts waiting.
             QMetaObject::invokeMethod(this, [this, sError] { SlotError(sError); }, Qt::QueuedConnection);
             return;
         }

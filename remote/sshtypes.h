@@ -30,6 +30,12 @@ struct SSshConnectionParameters
     static void SetDefaultKnownHostsFile(const QString& sPath);
 };
 
+// Empty when nPort can be used for an SSH connection to sHost, else the
+// message that refuses it. Ports run from 1 to 65535; 0 stands for the
+// standard port 22. A larger number is refused, never cut down to 16 bits
+// (95537 would reach port 30001, a service the user never named).
+QString SshPortRefusal(const QString& sHost, qint64 nPort);
+
 enum ESftpFileType_e
 {
     SftpFileRegular_e,

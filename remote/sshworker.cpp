@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimer>
@@ -42,6 +43,12 @@ QString RemoteBaseName(const QString& sPath)
         return s;
     const int n = s.lastIndexOf('/');
     return n < 0 ? s : s.mid(n + 1);
+}
+
+// A fresh name in the folder of sPath: "<name>.<sTag>-<8 hex digits>".
+QString SiblingName(const QString& sPath, const char* sTag)
+{
+    return QString("%1.%2-%3").arg(sPath, QLatin1String(sTag)).arg(QRandomGenerator::system()->generate(), 8, 16, QChar('0'));
 }
 
 ESftpFileType_e TypeOf(sftp_attributes p)
@@ -89,6 +96,10 @@ struct CSshWorker::STransfer
     sftp_file pRemote = nullptr;
     std::unique_ptr<QFile> pIn;
     std::unique_ptr<QSaveFile> pOut;
+    // Upload: the file being written beside the target, which it replaces
+    // only once every byte has arrived; empty when there is none.
+    QString sPartial;
+    QString sTarget; // the file it replaces (through a link, the link's target)
 
     // Download read-ahead: requests sent and not answered yet, in order.
     std::deque<std::pair<int, quint32>> qPending; // (request id, length)
@@ -163,6 +174,8 @@ QString CSshWorker::SftpError(const QString& sWhat, const QString& sPath) const
 
 void CSshWorker::FreeSession()
 {
+    for (auto& p : m_qTransfers)
+        DiscardPartial(*p);
     m_qTransfers.clear();
     for (auto& p : m_qRunners)
         if (p->pChannel) {
@@ -219,6 +232,13 @@ void CSshWorker::SlotConnect(const SSshConnectionParameters& qParameters, quintp
     FreeSession();
     m_qParameters = qParameters;
     m_pKey = reinterpret_cast<ssh_key>(nKey);
+    // The connection refuses such a port before it comes here; this is where
+    // the number reaches the library, which keeps only its low 16 bits.
+    const QString sPortRefusal = SshPortRefusal(qParameters.sHost, qParameters.nPort);
+    if (!sPortRefusal.isEmpty()) {
+        Fail(sPortRefusal);
+        return;
+    }
 
     m_pSession = ssh_new();
     if (!m_pSession) {
@@ -246,7 +266,7 @@ void CSshWorker::SlotConnect(const SSshConnectionParameters& qParameters, quintp
     ssh_options_set(m_pSession, SSH_OPTIONS_KNOWNHOSTS, qKnownHosts.constData());
 
     if (ssh_connect(m_pSession) != SSH_OK) {
-        Fail(QString("Cannot connect to %1:%2: %3").arg(qParameters.sHost).arg(qParameters.nPort).arg(SessionError()));
+        Fail(QString("Cannot connect to %1:%2: %3").arg(qParameters.sHost).arg(nPort).arg(SessionError()));
         return;
     }
     {
@@ -254,7 +274,7 @@ void CSshWorker::SlotConnect(const SSshConnectionParameters& qParameters, quintp
         m_pShared->nSocket = ssh_get_fd(m_pSession);
     }
 
-    const QString sWhere = QString("%1:%2").arg(qParameters.sHost).arg(qParameters.nPort);
+    const QString sWhere = QString("%1:%2").arg(qParameters.sHost).arg(nPort);
     switch (ssh_session_is_known_server(m_pSession)) {
     case SSH_KNOWN_HOSTS_OK:
         Authenticate();
@@ -619,9 +639,9 @@ QString CSshWorker::StepTransfer(STransfer& q, bool& bDone)
                 if (!q.pIn->open(QIODevice::ReadOnly))
                     return QString("Cannot read local file '%1': %2").arg(sLocal, q.pIn->errorString());
                 const mode_t nMode = q.nIndex < q.qModes.size() ? q.qModes[q.nIndex] : 0644u;
-                q.pRemote = sftp_open(m_pSftp, sRemote.toUtf8().constData(), O_WRONLY | O_CREAT | O_TRUNC, nMode);
-                if (!q.pRemote)
-                    return SftpError("Cannot write remote file", sRemote);
+                const QString sError = OpenPartial(q, sRemote, nMode);
+                if (!sError.isEmpty())
+                    return sError;
             } else {
                 q.pRemote = sftp_open(m_pSftp, sRemote.toUtf8().constData(), O_RDONLY, 0);
                 if (!q.pRemote)
@@ -656,6 +676,9 @@ QString CSshWorker::StepTransfer(STransfer& q, bool& bDone)
                 q.pIn.reset();
                 if (nClose != SSH_OK)
                     return SftpError("Cannot write remote file", sRemote);
+                const QString sError = q.sPartial.isEmpty() ? QString() : ReplaceWithPartial(q, sRemote);
+                if (!sError.isEmpty())
+                    return sError;
             } else {
                 QString sError;
                 const bool bSaved = CommitSaveFile(*q.pOut, &sError);
@@ -670,6 +693,120 @@ QString CSshWorker::StepTransfer(STransfer& q, bool& bDone)
         emit SignalProgress(q.nJob, q.nDone, std::max(q.nDone, q.nTotal));
     }
     return QString();
+}
+
+// Starts the upload of one file: the bytes go to a new file beside the
+// target, so that a transfer cut short leaves the target as it was, the
+// remote counterpart of the local saves (core/savefile.h). An existing target
+// must be writable, as it had to be when uploads wrote it in place, and its
+// permission bits carry over to the new file; a link is followed, so the
+// file it points to is replaced and the link stays. Anything but a regular
+// file (a device, a pipe) is written in place.
+QString CSshWorker::OpenPartial(STransfer& q, const QString& sRemote, unsigned int nMode)
+{
+    q.sTarget = sRemote;
+    if (sftp_attributes pLink = sftp_lstat(m_pSftp, sRemote.toUtf8().constData())) {
+        const bool bLink = pLink->type == SSH_FILEXFER_TYPE_SYMLINK;
+        sftp_attributes_free(pLink);
+        if (bLink) {
+            char* pReal = sftp_canonicalize_path(m_pSftp, sRemote.toUtf8().constData());
+            if (pReal)
+                q.sTarget = Utf8(pReal);
+            ssh_string_free_char(pReal);
+        }
+    }
+    const QByteArray qTarget = q.sTarget.toUtf8();
+    bool bReplaces = false;
+    if (sftp_attributes pStat = sftp_stat(m_pSftp, qTarget.constData())) {
+        const bool bRegular = TypeOf(pStat) == SftpFileRegular_e;
+        nMode = pStat->permissions & 0777;
+        sftp_attributes_free(pStat);
+        if (!bRegular) { // a device or pipe is written in place, as local saves do
+            q.pRemote = sftp_open(m_pSftp, qTarget.constData(), O_WRONLY | O_TRUNC, 0);
+            return q.pRemote ? QString() : SftpError("Cannot write remote file", sRemote);
+        }
+        bReplaces = true;
+        sftp_file pExisting = sftp_open(m_pSftp, qTarget.constData(), O_WRONLY, 0); // neither truncated nor changed
+        if (!pExisting)
+            return SftpError("Cannot write remote file", sRemote);
+        sftp_close(pExisting);
+    } else if (!SessionAlive()) {
+        return SftpError("Cannot write remote file", sRemote);
+    }
+    for (int nTry = 0; nTry < 8 && !q.pRemote; ++nTry) {
+        const QString sPartial = SiblingName(q.sTarget, "orvik-part");
+        q.pRemote = sftp_open(m_pSftp, sPartial.toUtf8().constData(), O_WRONLY | O_CREAT | O_EXCL, nMode);
+        if (q.pRemote) {
+            q.sPartial = sPartial;
+            break;
+        }
+        // Another name only when this one exists already (reported as a
+        // plain failure by servers of protocol version 3).
+        const int nCode = sftp_get_error(m_pSftp);
+        if (!SessionAlive() || (nCode != SSH_FX_FAILURE && nCode != SSH_FX_FILE_ALREADY_EXISTS))
+            break;
+    }
+    if (!q.pRemote)
+        return SftpError("Cannot write remote file", sRemote);
+    if (bReplaces) // the server's umask applied to the mode at creation
+        sftp_chmod(m_pSftp, q.sPartial.toUtf8().constData(), nMode);
+    return QString();
+}
+
+// Puts a completely written upload in place of its target. Protocol
+// version 3, which OpenSSH speaks, renames only onto a free name, and
+// libssh 0.10 sends no "posix-rename@openssh.com" request (its rename is the
+// plain one). So an existing target is first renamed aside, the new file
+// renamed in, and the earlier copy removed. Between the two renames the
+// target is missing, never cut short: a connection lost there leaves both
+// copies whole under their other names, and the message names them.
+QString CSshWorker::ReplaceWithPartial(STransfer& q, const QString& sRemote)
+{
+    const QByteArray qPartial = q.sPartial.toUtf8();
+    const QByteArray qTarget = q.sTarget.toUtf8();
+    if (sftp_rename(m_pSftp, qPartial.constData(), qTarget.constData()) == SSH_OK) {
+        q.sPartial.clear(); // a new target, or a server that renames over a file
+        return QString();
+    }
+    if (!SessionAlive())
+        return SftpError("Cannot replace remote file", sRemote);
+    QString sAside;
+    for (int nTry = 0; nTry < 8 && sAside.isEmpty(); ++nTry) {
+        const QString sName = SiblingName(q.sTarget, "orvik-old");
+        if (sftp_rename(m_pSftp, qTarget.constData(), sName.toUtf8().constData()) == SSH_OK)
+            sAside = sName;
+        else if (!SessionAlive() || sftp_get_error(m_pSftp) != SSH_FX_FAILURE)
+            break;
+    }
+    if (sAside.isEmpty())
+        return SftpError("Cannot replace remote file", sRemote);
+    const QByteArray qAside = sAside.toUtf8();
+    if (sftp_rename(m_pSftp, qPartial.constData(), qTarget.constData()) != SSH_OK) {
+        const QString sError = SftpError("Cannot replace remote file", sRemote);
+        if (SessionAlive() && sftp_rename(m_pSftp, qAside.constData(), qTarget.constData()) == SSH_OK)
+            return sError; // the earlier file is back; the new one is discarded
+        const QString sKept = q.sPartial;
+        q.sPartial.clear(); // complete: kept
+        return QString("%1; the earlier file is kept as '%2', the uploaded one as '%3'").arg(sError, sAside, sKept);
+    }
+    q.sPartial.clear();
+    sftp_unlink(m_pSftp, qAside.constData());
+    return QString();
+}
+
+// A transfer that ends before its end: the new file of an unfinished upload
+// goes, where the connection still allows; the target was never touched.
+void CSshWorker::DiscardPartial(STransfer& q)
+{
+    if (!q.bUpload)
+        return;
+    if (q.pRemote) {
+        sftp_close(q.pRemote);
+        q.pRemote = nullptr;
+    }
+    if (!q.sPartial.isEmpty() && m_pSftp && SessionAlive())
+        sftp_unlink(m_pSftp, q.sPartial.toUtf8().constData());
+    q.sPartial.clear();
 }
 
 // The next piece of the current download, up to the listed size with several
@@ -905,6 +1042,8 @@ void CSshWorker::SlotPump()
         const QString sError = StepTransfer(*m_qTransfers[i], bDone);
         if (!sError.isEmpty() || bDone) {
             const quint32 nJob = m_qTransfers[i]->nJob;
+            if (!sError.isEmpty())
+                DiscardPartial(*m_qTransfers[i]);
             m_qTransfers.erase(m_qTransfers.begin() + static_cast<std::ptrdiff_t>(i));
             if (!sError.isEmpty() && !SessionAlive()) {
                 Fail(QString("Connection lost: %1").arg(SessionError()));

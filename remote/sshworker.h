@@ -93,6 +93,9 @@ private:
     QString RunSimpleJob(quint32 nJob, int eKind, const QString& sPath, const QString& sPath2);
     QString StartTransfer(quint32 nJob, int eKind, const QString& sPath, const QString& sPath2);
     QString StepTransfer(STransfer& qTransfer, bool& bDone);
+    QString OpenPartial(STransfer& qTransfer, const QString& sRemote, unsigned int nMode);
+    QString ReplaceWithPartial(STransfer& qTransfer, const QString& sRemote);
+    void DiscardPartial(STransfer& qTransfer);
     qint64 ReadAhead(STransfer& qTransfer, QByteArray& qBuffer);
     QString CollectRemoteTree(const QString& sRemote, const QString& sLocal, STransfer& qTransfer);
     bool PumpRunner(SRunner& qRunner); // false once closed

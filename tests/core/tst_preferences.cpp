@@ -35,6 +35,15 @@ void ClearSettings()
     qSettings.sync();
 }
 
+// Settings as an older version wrote them: computer 1's password in clear.
+void WriteClearTextPassword(const QString& sPassword)
+{
+    CDataPack qOld;
+    qOld.SetString("Remote.1.Password", sPassword, "");
+    QSettings qSettings(QSettings::NativeFormat, QSettings::UserScope, "Tamrel", "Orvik");
+    qSettings.setValue("data", qOld.Serialize());
+}
+
 // Whether the settings store holds the text in UTF-8 or UTF-16 of either
 // order: in the file's bytes, or in any value as the store decodes it (the
 // file escapes the bytes of binary values).
@@ -448,17 +457,49 @@ private slots:
         QCOMPARE(p.GetString("Remote.1.Password", ""), s_sPassword);
 
         // A clear-text password found on restore leaves the file all the same.
-        CDataPack qOld;
-        qOld.SetString("Remote.1.Password", s_sPassword, "");
-        {
-            QSettings qSettings(QSettings::NativeFormat, QSettings::UserScope, "Tamrel", "Orvik");
-            qSettings.setValue("data", qOld.Serialize());
-        }
+        WriteClearTextPassword(s_sPassword);
         CPreferences qRestored;
         qRestored.Restore("Tamrel", "Orvik");
         QCOMPARE(qRestored.GetString("Remote.1.Password", ""), s_sPassword);
         QVERIFY(!SettingsFileHolds(s_sPassword));
         QCOMPARE(qPrompt.m_qMessages.size(), 1);
+    }
+
+    void refusedStoreAskedOncePerRun()
+    {
+        // With no usable keyring each write may bring up the desktop's
+        // keyring prompt: after one refusal no password is offered again.
+        CScriptedPrompt qPrompt;
+        CMemoryCredentialStore qMemory;
+        qMemory.m_bAvailable = false;
+        CPreferences p;
+        p.AddRemoteComputer("a", "h", 0, "u", 0, "one", "");
+        p.AddRemoteComputer("b", "h", 0, "u", 0, "two", "");
+        p.Save("Tamrel", "Orvik");
+        QCOMPARE(qMemory.m_nWriteAttempts, 1); // not one per computer
+        p.SetString("Remote.2.Password", "three", "");
+        p.AddRemoteComputer("c", "h", 0, "u", 0, "four", "");
+        p.Save("Tamrel", "Orvik");
+        p.Save("Tamrel", "Orvik");
+        QCOMPARE(qMemory.m_nWriteAttempts, 1);
+        QCOMPARE(p.GetString("Remote.3.Password", ""), QString("four"));
+        QVERIFY(!SettingsFileHolds("four") && !SettingsFileHolds("three"));
+
+        // Nor is a clear-text password that a restore finds in the same run.
+        WriteClearTextPassword(s_sPassword);
+        CPreferences qRestored;
+        qRestored.Restore("Tamrel", "Orvik");
+        QCOMPARE(qMemory.m_nWriteAttempts, 1);
+        QCOMPARE(qRestored.GetString("Remote.1.Password", ""), s_sPassword);
+        QVERIFY(!SettingsFileHolds(s_sPassword));
+
+        // A store that answers (in a later run) gets every password that was
+        // held back, none counted as kept before.
+        qMemory.m_bAvailable = true;
+        SetCredentialStore(&qMemory);
+        p.Save("Tamrel", "Orvik");
+        QCOMPARE(qMemory.m_qSecrets.size(), 3);
+        QCOMPARE(qMemory.m_qSecrets.value("Remote.2.Password"), QString("three"));
     }
 
     void usedVariablesRebuilt()

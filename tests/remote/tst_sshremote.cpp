@@ -25,6 +25,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDirIterator>
 
@@ -132,6 +133,8 @@ private slots:
     void keyFileLogins();
     void passwordLogins();
     void computersFromPreferences();
+    void portsOutsideTheRange_data();
+    void portsOutsideTheRange();
     void unreachable();
     void serverWithoutSftp();
     void queries();
@@ -139,6 +142,7 @@ private slots:
     void transfers();
     void failedJobsLeaveConnectionUsable();
     void droppedConnectionMidTransfer();
+    void uploadReplacesOnlyWhenComplete();
     void secondComputer();
     void quotedValuesReachTheShellIntact_data();
     void quotedValuesReachTheShellIntact();
@@ -322,6 +326,55 @@ void TestSshRemote::computersFromPreferences()
     }
     for (int n : {3, 4, 5})
         qPreferences.RemovePack(QString("Remote.%1").arg(n));
+}
+
+void TestSshRemote::portsOutsideTheRange_data()
+{
+    // The port asked for is nBase + nSign * the server's port: cut to 16 (or
+    // 32) bits it would reach the server, which must never see a connection.
+    QTest::addColumn<qint64>("nBase");
+    QTest::addColumn<int>("nSign");
+    QTest::addColumn<bool>("bStored"); // a computer of the preferences
+    QTest::newRow("65536 + port") << qint64(65536) << 1 << false;
+    QTest::newRow("the form's largest") << qint64(100000) << 0 << false;
+    QTest::newRow("negative") << qint64(0) << -1 << false;
+    QTest::newRow("stored 65536 + port") << qint64(65536) << 1 << true;
+    QTest::newRow("stored 2^32 + port") << (qint64(1) << 32) << 1 << true;
+}
+
+void TestSshRemote::portsOutsideTheRange()
+{
+    QFETCH(qint64, nBase);
+    QFETCH(int, nSign);
+    QFETCH(bool, bStored);
+    const CTestSshServer& qServer = g_pFixture->qServerA;
+    const qint64 nPort = nBase + nSign * qServer.Port();
+    const int nBefore = qServer.Connections();
+    CScriptedPrompt qPrompt;
+    qPrompt.m_bAnswerYes = true; // a host-key question would be accepted
+    CBotanConnection qConnection;
+    qConnection.SetTimeoutSeconds(10);
+    if (bStored) {
+        CPreferences& qPreferences = CPreferences::Instance();
+        qPreferences.SetString("Remote.6.Host", "127.0.0.1", QString());
+        qPreferences.SetInt("Remote.6.Port", nPort, 0);
+        qPreferences.SetString("Remote.6.User", KeyUser(), QString());
+        qPreferences.SetInt("Remote.6.AuthenticationType", 1, 0);
+        qPreferences.SetString("Remote.6.KeyFile", g_pFixture->sPlainKey, QString());
+        QVERIFY(!qConnection.connectToServer(6));
+        qPreferences.RemovePack("Remote.6");
+    } else {
+        QVERIFY(!qConnection.connectWithKeyFile("127.0.0.1", int(nPort), KeyUser(), g_pFixture->sPlainKey));
+    }
+    // Refused with one message that names the port; no host key was asked about.
+    QCOMPARE(qPrompt.m_qMessages.size(), 1);
+    QVERIFY2(qPrompt.m_qMessages.first().startsWith("C:Connection Failed:")
+                 && qPrompt.m_qMessages.first().contains(QString("port %1:").arg(nPort)),
+             qPrintable(qPrompt.m_qMessages.first()));
+    QVERIFY(!qConnection.isConnected());
+    // The server logged no connection: the next one in its log is this one.
+    QVERIFY(Connect(qServer)->isConnected());
+    QTRY_COMPARE(qServer.Connections(), nBefore + 1);
 }
 
 void TestSshRemote::unreachable()
@@ -560,6 +613,86 @@ void TestSshRemote::droppedConnectionMidTransfer()
     // Connecting again works.
     QVERIFY(p->connectWithKeyFile("127.0.0.1", g_pFixture->qServerB.Port(), KeyUser(), g_pFixture->sPlainKey));
     QVERIFY(p->isFile(sBase + "/huge.bin"));
+}
+
+void TestSshRemote::uploadReplacesOnlyWhenComplete()
+{
+    QTemporaryDir qDir;
+    const QString sBase = qDir.path();
+    const QString sGrids = sBase + "/grids";
+    const QString sTarget = sGrids + "/wing.cgns";
+    WriteFile(sTarget, RandomBytes(300000, 1));
+    QVERIFY(::chmod(QFile::encodeName(sTarget).constData(), 0640) == 0);
+    const QByteArray qEarlier = FileSha256(sTarget);
+    {
+        QFile qSparse(sBase + "/huge.cgns");
+        QVERIFY(qSparse.open(QIODevice::WriteOnly));
+        QVERIFY(qSparse.resize(qint64(2) * 1024 * 1024 * 1024)); // more than any test run moves
+    }
+    // The folder's files other than the unfinished copies an upload leaves
+    // when its connection is gone; those are removed here.
+    const auto WholeFiles = [&] {
+        QStringList q;
+        for (const QString& s : QDir(sGrids).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+            if (QRegularExpression("^wing\\.cgns\\.orvik-part-[0-9a-f]{8}$").match(s).hasMatch())
+                QFile::remove(sGrids + "/" + s);
+            else
+                q << s;
+        }
+        return q;
+    };
+    CScriptedPrompt qPrompt;
+    auto p = Connect(g_pFixture->qServerB);
+    QVERIFY(p->isConnected());
+    // 1: the server goes away mid-way; 2: the connection is closed mid-way,
+    // while the server could still remove the unfinished copy.
+    for (int nCut : {1, 2}) {
+        bool bCut = false;
+        QMetaObject::Connection qHook =
+            connect(p.get(), &IRemoteConnection::SignalJobTransferProgress, this, [&](qint64, qint64 nDone) {
+                if (bCut || nDone < 1024 * 1024)
+                    return;
+                bCut = true;
+                if (nCut == 1)
+                    g_pFixture->qServerB.DropSessions();
+                else
+                    p->disconnectFromServer();
+            });
+        QCOMPARE(p->uploadFile(sBase + "/huge.cgns", sTarget, true), qint64(0));
+        disconnect(qHook);
+        QVERIFY(bCut);
+        QVERIFY(!p->isConnected());
+        QCOMPARE(FileSha256(sTarget), qEarlier);
+        if (nCut == 2)
+            QTRY_COMPARE(QDir(sGrids).entryList(QDir::Files | QDir::Hidden), QStringList{"wing.cgns"});
+        QCOMPARE(WholeFiles(), QStringList{"wing.cgns"});
+        QVERIFY(p->connectWithKeyFile("127.0.0.1", g_pFixture->qServerB.Port(), KeyUser(), g_pFixture->sPlainKey));
+    }
+
+    // A complete upload replaces the file whole, with its permission bits,
+    // and leaves nothing beside it.
+    WriteFile(sBase + "/new.cgns", RandomBytes(700000, 2));
+    QCOMPARE(p->uploadFile(sBase + "/new.cgns", sTarget, true), qint64(1));
+    QCOMPARE(FileSha256(sTarget), FileSha256(sBase + "/new.cgns"));
+    struct stat qStat;
+    QVERIFY(::stat(QFile::encodeName(sTarget).constData(), &qStat) == 0);
+    QCOMPARE(qStat.st_mode & 0777, 0640u);
+    QCOMPARE(QDir(sGrids).entryList(QDir::Files | QDir::Hidden), QStringList{"wing.cgns"});
+
+    // Through a link, the file it points to is replaced and the link stays.
+    QVERIFY(QFile::link(sTarget, sGrids + "/current.cgns"));
+    QCOMPARE(p->uploadText("linked", sGrids + "/current.cgns"), qint64(1));
+    QVERIFY(QFileInfo(sGrids + "/current.cgns").isSymLink());
+    QFile qLinked(sTarget);
+    QVERIFY(qLinked.open(QIODevice::ReadOnly));
+    QCOMPARE(qLinked.readAll(), QByteArray("linked"));
+
+    // A folder upload replaces its files the same way.
+    WriteFile(sBase + "/local/grids/wing.cgns", RandomBytes(50000, 3));
+    QCOMPARE(p->uploadDirectory(sBase + "/local/grids", sBase, true), qint64(1));
+    QCOMPARE(FileSha256(sTarget), FileSha256(sBase + "/local/grids/wing.cgns"));
+    QCOMPARE(QDir(sGrids).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{"current.cgns", "wing.cgns"}));
+    QCOMPARE(qPrompt.m_qMessages.filter("C:Connection Failed:").size(), 1); // the server that went away
 }
 
 void TestSshRemote::secondComputer()

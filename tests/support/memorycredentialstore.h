@@ -13,6 +13,7 @@ public:
 
     bool WriteSecret(const QString& sKey, const QString& sSecret) override
     {
+        ++m_nWriteAttempts; // each one may be a keyring prompt on a desktop
         if (!m_bAvailable)
             return false;
         ++m_nWrites;
@@ -35,6 +36,7 @@ public:
     }
 
     bool m_bAvailable = true;
-    int m_nWrites = 0;
+    int m_nWrites = 0;        // secrets kept
+    int m_nWriteAttempts = 0; // kept or refused
     QHash<QString, QString> m_qSecrets;
 };

@@ -67,7 +67,7 @@ bool CTestSshServer::Start(const QString& sFolder, const QString& sAuthorizedKey
     QString sText = QString("ListenAddress 127.0.0.1\nPort %1\nHostKey %2\nPidFile %3/sshd.pid\n"
                             "AuthorizedKeysFile %4\nUsePAM no\nStrictModes no\n%6"
                             "PermitRootLogin prohibit-password\nPasswordAuthentication %5\n"
-                            "KbdInteractiveAuthentication no\nPubkeyAuthentication yes\nLogLevel INFO\n")
+                            "KbdInteractiveAuthentication no\nPubkeyAuthentication yes\nLogLevel VERBOSE\n")
                         .arg(m_nPort)
                         .arg(sHostKey, sFolder, sAuthorizedKeys.isEmpty() ? QString("none") : sAuthorizedKeys,
                              bPasswordLogins ? "yes" : "no", bSftp ? "Subsystem sftp internal-sftp\n" : "");
@@ -125,7 +125,14 @@ void CTestSshServer::DropSessions() const
 
 int CTestSshServer::AcceptedLogins() const
 {
-    return m_pLog->count("Accepted ");
+    // "Accepted key ... found at" lines of key checks are not logins.
+    return m_pLog->count("Accepted publickey for ") + m_pLog->count("Accepted password for ")
+        + m_pLog->count("Accepted keyboard-interactive");
+}
+
+int CTestSshServer::Connections() const
+{
+    return m_pLog->count("Connection from ");
 }
 
 void CTestSshServer::Stop()

@@ -31,6 +31,8 @@ public:
     // Logins the server accepted since it started, from its log (which is
     // read while the test's event loop runs).
     int AcceptedLogins() const;
+    // TCP connections the server took since it started, from its log.
+    int Connections() const;
 
     // Runs a program and returns its exit code (-1 when it cannot start).
     static int RunTool(const QString& sProgram, const QStringList& qArguments, QString* pOutput = nullptr,

@@ -301,7 +301,8 @@ private slots:
     }
 
     // A connection lost while the file goes up is reported by the
-    // connection alone, and leaves no row value.
+    // connection alone, leaves no row value, and leaves the copy the server
+    // had before as it was.
     void uploadCutOff()
     {
         const QString sLocal = m_pDir->filePath("big.cgns");
@@ -310,6 +311,10 @@ private slots:
             QVERIFY(qFile.open(QIODevice::WriteOnly));
             QVERIFY(qFile.resize(qint64(512) << 20));
         }
+        const QString sEarlier = m_sRun + "/grids/big.cgns";
+        QVERIFY(QDir().mkpath(m_sRun + "/grids"));
+        QVERIFY(WriteRunDialogFile(sEarlier, "the good copy"));
+        const QByteArray qEarlier = FileSha256(sEarlier);
         CGruskUnsBlock* pBlock = AddBlock("big", sLocal, QString());
         Remote({s_nRunDialogServer}, {2});
         Open();
@@ -323,6 +328,7 @@ private slots:
         QVERIFY2(!m_pPrompt->m_qMessages.isEmpty(), "the cut is reported");
         QCOMPARE(pBlock->GetString("Grid.RemoteFileName", QString()), QString());
         QCOMPARE(m_pDialog->GridEdit(0, 1)->text(), QString());
+        QCOMPARE(FileSha256(sEarlier), qEarlier);
     }
 
     // The checks of Start in their order; each leaves the dialog open.
