@@ -283,8 +283,13 @@ private slots:
         QVERIFY(zIso > 0.0 && zIso < n - 1);
         QVERIFY(!IsBackground(qImage.pixel(WindowPixels::Project(*m_pWindow, DVector3D(2.0, 2.0, zIso)))));
 
-        // Reload all: the iso-surface and the log item stay, the data is
-        // read again from the run folder, not from the current one.
+        // The solver, started again, writes the first step anew (the flow
+        // half as fast). Reload all: the iso-surface and the log item stay,
+        // and the data is read again from the run folder, not from the
+        // current one.
+        QVERIFY(WriteCgns(sRun + "/plot/case-t1.cgns", {FlowZone(n, 0.5)}));
+        const QPair<double, double> qRewritten = RangeOf(ReadFlowValues(sRun + "/plot/case-t1.cgns").m_qSpeed);
+        QVERIFY(qAbs(qRewritten.second - qSpeed.second) > 0.1);
         const int nLogs = pSimulation->GetItems(1).size();
         QCOMPARE(nLogs, 1);
         m_pPrompt->m_qMenuChoices << 1;
@@ -295,6 +300,16 @@ private slots:
         QCOMPARE(OfMask(nSimulation, 8).size(), 1);
         QCOMPARE(Times(pSimulation), (QVector<double>{1, 2}));
         QCOMPARE(Blocks(pSimulation)[0]->GetString("Grid.AbsoluteFileName", QString()), sRun + "/plot/case-t1.cgns");
+        QCOMPARE(CSimulationManager::Instance()->GetTime(View(), nSimulation, false), 1.0);
+        OfMask(nSimulation, 8).first()->NotifyDoubleClicked();
+        QVERIFY(pDock->isVisible());
+        QVERIFY2(qAbs(Edit("m_pValueMinE") - qRewritten.first) < 1e-4 * qRewritten.second &&
+                     qAbs(Edit("m_pValueMaxE") - qRewritten.second) < 1e-4 * qRewritten.second,
+                 qPrintable(QString("after the reload %1 to %2, the file holds %3 to %4")
+                                .arg(Edit("m_pValueMinE"))
+                                .arg(Edit("m_pValueMaxE"))
+                                .arg(qRewritten.first)
+                                .arg(qRewritten.second)));
 
         // The solver writes step 3; "load additional" adds it and the time
         // dock shows it.
