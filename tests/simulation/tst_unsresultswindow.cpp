@@ -95,7 +95,7 @@ class TestUnsResultsWindow : public QObject
     bool WaitForOutput(const QByteArray& qLine)
     {
         QByteArray qOut;
-        for (int i = 0; i < 200 && !qOut.contains(qLine); ++i) {
+        for (int i = 0; i < 600 && !qOut.contains(qLine); ++i) {
             m_pSolver->waitForReadyRead(100);
             qOut += m_pSolver->readAllStandardOutput();
         }
@@ -103,7 +103,10 @@ class TestUnsResultsWindow : public QObject
     }
     bool Instruct(const QString& sRun, const QByteArray& qInstruction)
     {
-        return UnsResultWorld::WriteText(sRun + "/solver.ins", qInstruction) &&
+        // Written beside it and renamed, so that the solver never reads a
+        // half-written instruction.
+        const QString sPart = sRun + "/solver.ins.part";
+        return UnsResultWorld::WriteText(sPart, qInstruction) && QFile::rename(sPart, sRun + "/solver.ins") &&
                WaitForOutput(qInstruction == "step" ? "stand-in: step written" : "stand-in: stopped");
     }
 

@@ -375,6 +375,9 @@ private slots:
         QTest::newRow("list naming a grid without zones")
             << QStringList{sList + "bare.cgns\n", "bare.cgns!"}
             << "C:Analyze Error:Failed to read the grid of CGNS file: @/bare.cgns (named by @/a-t1.fvlayout)";
+        QTest::newRow("list naming a file without a flow solution")
+            << QStringList{sList + "p1.cgns\np2.cgns\n", "p1.cgns", "p2.cgns?"}
+            << "C:Analyze Error:Failed to read the flow solution of CGNS file: @/p2.cgns (named by @/a-t1.fvlayout)";
         QTest::newRow("list without its header")
             << QStringList{"a-t1.fvlayout=f.cgns\n", "f.cgns"}
             << "C:Analyze Error:The layout list @/a-t1.fvlayout does not begin with \"FIELDVIEW LAYOUT 1\".";
