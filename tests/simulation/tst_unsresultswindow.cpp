@@ -276,8 +276,21 @@ private slots:
         QVERIFY(pVariableButton);
         pVariableButton->click();
         auto Edit = [pDock](const char* szName) { return pDock->findChild<QLineEdit*>(szName)->text().toDouble(); };
-        QVERIFY(qAbs(Edit("m_pValueMinE") - qSpeed.first) < 1e-4 * qSpeed.second);
-        QVERIFY(qAbs(Edit("m_pValueMaxE") - qSpeed.second) < 1e-4 * qSpeed.second);
+        // What differs between the dock's range and the file's; empty when
+        // they agree.
+        auto RangeProblem = [&](const QPair<double, double>& q) {
+            const double dLow = Edit("m_pValueMinE"), dHigh = Edit("m_pValueMaxE");
+            if (qAbs(dLow - q.first) < 1e-4 * q.second && qAbs(dHigh - q.second) < 1e-4 * q.second)
+                return QString();
+            return QString("%5 [%6]: %1 to %2, expected %3 to %4")
+                .arg(dLow)
+                .arg(dHigh)
+                .arg(q.first)
+                .arg(q.second)
+                .arg(pDock->windowTitle(), pDock->findChild<QLineEdit*>("m_pVariableE")->text());
+        };
+        QString sProblem = RangeProblem(qSpeed);
+        QVERIFY2(sProblem.isEmpty(), qPrintable(sProblem));
         // Vmag = sqrt((1 + z)^2 + 0.25) / 1: the surface lies at a height
         // between the block's floor and top and covers its middle.
         qImage = WindowPixels::Render(*m_pWindow);
@@ -306,13 +319,8 @@ private slots:
         QCOMPARE(CSimulationManager::Instance()->GetTime(View(), nSimulation, false), 1.0);
         OfMask(nSimulation, 8).first()->NotifyDoubleClicked();
         QVERIFY(pDock->isVisible());
-        QVERIFY2(qAbs(Edit("m_pValueMinE") - qRewritten.first) < 1e-4 * qRewritten.second &&
-                     qAbs(Edit("m_pValueMaxE") - qRewritten.second) < 1e-4 * qRewritten.second,
-                 qPrintable(QString("after the reload %1 to %2, the file holds %3 to %4")
-                                .arg(Edit("m_pValueMinE"))
-                                .arg(Edit("m_pValueMaxE"))
-                                .arg(qRewritten.first)
-                                .arg(qRewritten.second)));
+        sProblem = RangeProblem(qRewritten);
+        QVERIFY2(sProblem.isEmpty(), qPrintable("after the reload " + sProblem));
 
         // The solver writes step 3; "load additional" adds it and the time
         // dock shows it.
@@ -332,14 +340,8 @@ private slots:
         pTime->SetCurrentValue(3.0, 1);
         QCOMPARE(CSimulationManager::Instance()->GetTime(View(), nSimulation, false), 3.0);
         const QPair<double, double> qThird = RangeOf(ReadFlowValues(sRun + "/plot/case-t3.cgns").m_qSpeed);
-        QVERIFY2(qAbs(Edit("m_pValueMinE") - qThird.first) < 1e-4 * qThird.second &&
-                     qAbs(Edit("m_pValueMaxE") - qThird.second) < 1e-4 * qThird.second,
-                 qPrintable(QString("%5 [%6]: %1 to %2, expected %3 to %4")
-                                .arg(Edit("m_pValueMinE"))
-                                .arg(Edit("m_pValueMaxE"))
-                                .arg(qThird.first)
-                                .arg(qThird.second)
-                                .arg(pDock->windowTitle(), pDock->findChild<QLineEdit*>("m_pVariableE")->text())));
+        sProblem = RangeProblem(qThird);
+        QVERIFY2(sProblem.isEmpty(), qPrintable("at step 3 " + sProblem));
         QVERIFY(Instruct(sRun, "stop"));
     }
 
