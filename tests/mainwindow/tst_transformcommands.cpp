@@ -5,6 +5,8 @@
 // every time level; Undo takes back the move alone, in one step, and Redo
 // brings it back; the translate, rotate and scale docks take the points
 // clicked in the view at once.
+#include "analysis/analyzeitempropertydock.h"
+#include "analysis/tables/solutiondatafilter.h"
 #include "app/startup.h"
 #include "core/item.h"
 #include "grid/grid.h"
@@ -438,6 +440,33 @@ private slots:
         CSelectableManager::Instance()->SetSelection(View(), pSimulation->GetId(), {});
         ClickAt(Pixel(dC));
         QVERIFY(!CSelectableManager::Instance()->GetSelectedSelectables(View(), pSimulation->GetId(), -1).isEmpty());
+    }
+
+    // A data source of the analysis property dock that waits for a picked
+    // point (its row's pick button) gives picking up when the dock closes:
+    // the view selects again. While a transform dock picks, the property
+    // dock's closing leaves it picking.
+    void propertyDockEndsItsSourcesPick()
+    {
+        CPlot3DSimulation* pSimulation = OpenSeries();
+        QVERIFY(pSimulation);
+        CItem* pBlock = pSimulation->GetBlockItems().value(0);
+        QVERIFY(pBlock);
+        auto* pProperties = m_pWindow->findChild<CAnalyzeItemPropertyDock*>();
+        QVERIFY(pProperties);
+        CSolutionDataFilter qSource(pSimulation->GetId(), View(), pBlock->GetId(), false);
+        qSource.TriggerPropertyAction("Point1");
+        QCOMPARE(m_pWindow->GetMouseClickReceiver(), static_cast<IMouseClickReceiver*>(&qSource));
+        pProperties->CloseDock();
+        QCOMPARE(m_pWindow->GetMouseClickReceiver(), static_cast<IMouseClickReceiver*>(nullptr));
+
+        Select(pBlock);
+        QWidget* pTranslate = OpenDock("Edit > Transform > Translate...", "CTranslateDataDock");
+        QVERIFY(pTranslate);
+        pProperties->CloseDock();
+        QCOMPARE(m_pWindow->GetMouseClickReceiver(), dynamic_cast<IMouseClickReceiver*>(pTranslate));
+        pTranslate->findChild<QPushButton*>("m_pCancelB")->click();
+        QCOMPARE(m_pWindow->GetMouseClickReceiver(), static_cast<IMouseClickReceiver*>(nullptr));
     }
 };
 
