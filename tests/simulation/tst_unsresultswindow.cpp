@@ -4,9 +4,10 @@
 // through the window's Analyze button, and what the views show is judged
 // against the CGNS files read straight from their HDF5 nodes: a wall coloured
 // by P[Q], the range and the surface of an iso-surface of Vmag, after the
-// process's current folder moved elsewhere. Reload and "load additional" keep
-// the user's iso-surface and log item; a STAR-CD case imported into Grusk
-// draws its outline.
+// process's current folder moved elsewhere, and in a second run whose files
+// have the same names. Reload and "load additional" keep the user's
+// iso-surface and log item; a STAR-CD case imported into either module draws
+// its outline.
 #include "app/startup.h"
 #include "core/item.h"
 #include "mainwindow/itempanel.h"
@@ -149,6 +150,43 @@ class TestUnsResultsWindow : public QObject
         return false;
     }
 
+    // Create > ISO Surface in the active simulation, Vmag chosen in its
+    // dock; the dock, or null when a step fails.
+    CISOSurfaceDataDock* IsoSurfaceOfVmag(qint64 nSimulation)
+    {
+        const int nBefore = OfMask(nSimulation, 8).size();
+        auto* pDock = m_pWindow->findChild<CISOSurfaceDataDock*>();
+        const qint64 nVmag = CVariableManager::Instance()->FindVariableId(nSimulation, "Vmag", 1);
+        if (!Run("Create > ISO Surface") || OfMask(nSimulation, 8).size() != nBefore + 1 || !pDock || nVmag == -1)
+            return nullptr;
+        m_pPrompt->m_qDialogRunners << [nVmag](QDialog& qDialog) {
+            static_cast<CVariableDialog&>(qDialog).m_nSelectedId = nVmag;
+            return int(QDialog::Accepted);
+        };
+        auto* pVariableButton = pDock->findChild<QPushButton*>("m_pVariableB");
+        if (!pVariableButton)
+            return nullptr;
+        pVariableButton->click();
+        return pDock;
+    }
+
+    // What differs between the ISO dock's range and the given one; empty
+    // when they agree.
+    QString IsoRangeProblem(const QPair<double, double>& q) const
+    {
+        auto* pDock = m_pWindow->findChild<CISOSurfaceDataDock*>();
+        const auto Edit = [pDock](const char* szName) { return pDock->findChild<QLineEdit*>(szName)->text().toDouble(); };
+        const double dLow = Edit("m_pValueMinE"), dHigh = Edit("m_pValueMaxE");
+        if (qAbs(dLow - q.first) < 1e-4 * q.second && qAbs(dHigh - q.second) < 1e-4 * q.second)
+            return QString();
+        return QString("%5 [%6]: %1 to %2, expected %3 to %4")
+            .arg(dLow)
+            .arg(dHigh)
+            .arg(q.first)
+            .arg(q.second)
+            .arg(pDock->windowTitle(), pDock->findChild<QLineEdit*>("m_pVariableE")->text());
+    }
+
     bool Run(const QString& sKey)
     {
         if (WindowPixels::Command(*m_pWindow, sKey))
@@ -262,33 +300,10 @@ private slots:
         // An iso-surface of Vmag: the dock's range is that of the file, and
         // the surface draws.
         WindowPixels::Select(*m_pWindow, {});
-        QVERIFY(Run("Create > ISO Surface"));
-        QCOMPARE(OfMask(nSimulation, 8).size(), 1);
-        auto* pDock = m_pWindow->findChild<CISOSurfaceDataDock*>();
+        CISOSurfaceDataDock* pDock = IsoSurfaceOfVmag(nSimulation);
         QVERIFY(pDock);
-        const qint64 nVmag = CVariableManager::Instance()->FindVariableId(nSimulation, "Vmag", 1);
-        QVERIFY(nVmag != -1);
-        m_pPrompt->m_qDialogRunners << [nVmag](QDialog& qDialog) {
-            static_cast<CVariableDialog&>(qDialog).m_nSelectedId = nVmag;
-            return int(QDialog::Accepted);
-        };
-        auto* pVariableButton = pDock->findChild<QPushButton*>("m_pVariableB");
-        QVERIFY(pVariableButton);
-        pVariableButton->click();
         auto Edit = [pDock](const char* szName) { return pDock->findChild<QLineEdit*>(szName)->text().toDouble(); };
-        // What differs between the dock's range and the file's; empty when
-        // they agree.
-        auto RangeProblem = [&](const QPair<double, double>& q) {
-            const double dLow = Edit("m_pValueMinE"), dHigh = Edit("m_pValueMaxE");
-            if (qAbs(dLow - q.first) < 1e-4 * q.second && qAbs(dHigh - q.second) < 1e-4 * q.second)
-                return QString();
-            return QString("%5 [%6]: %1 to %2, expected %3 to %4")
-                .arg(dLow)
-                .arg(dHigh)
-                .arg(q.first)
-                .arg(q.second)
-                .arg(pDock->windowTitle(), pDock->findChild<QLineEdit*>("m_pVariableE")->text());
-        };
+        auto RangeProblem = [this](const QPair<double, double>& q) { return IsoRangeProblem(q); };
         QString sProblem = RangeProblem(qSpeed);
         QVERIFY2(sProblem.isEmpty(), qPrintable(sProblem));
         // Vmag = sqrt((1 + z)^2 + 0.25) / 1: the surface lies at a height
@@ -343,6 +358,28 @@ private slots:
         sProblem = RangeProblem(qThird);
         QVERIFY2(sProblem.isEmpty(), qPrintable("at step 3 " + sProblem));
         QVERIFY(Instruct(sRun, "stop"));
+    }
+
+    // Two run folders whose lists and files have the same names: the run
+    // analysed second shows its own values, not those the first one read.
+    void secondRunOfTheSameNames_data() { analysedRunInTheWindow_data(); }
+    void secondRunOfTheSameNames()
+    {
+        QFETCH(QString, sModule);
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        QVERIFY(WriteFlowRun(Path("first"), {1}, 4, 3.0));
+        QVERIFY(WriteFlowRun(Path("second"), {1}, 4));
+        CUnsSimulation* pFirst = Analyze(sModule, Path("first"));
+        QVERIFY2(pFirst, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QVERIFY(IsoSurfaceOfVmag(pFirst->GetId()));
+        QString sProblem = IsoRangeProblem(RangeOf(ReadFlowValues(Path("first/plot/case-t1.cgns")).m_qSpeed));
+        QVERIFY2(sProblem.isEmpty(), qPrintable("first run " + sProblem));
+        CUnsSimulation* pSecond = Analyze(sModule, Path("second"));
+        QVERIFY2(pSecond && pSecond != pFirst, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QVERIFY(IsoSurfaceOfVmag(pSecond->GetId()));
+        sProblem = IsoRangeProblem(RangeOf(ReadFlowValues(Path("second/plot/case-t1.cgns")).m_qSpeed));
+        QVERIFY2(sProblem.isEmpty(), qPrintable("second run " + sProblem));
     }
 
     // A streamline from U, V and W, which the conservative fields give:
