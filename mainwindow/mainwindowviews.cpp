@@ -586,13 +586,14 @@ void CMainWindow::SlotMouseModeChanged(OglMouseMode_e)
 
 void CMainWindow::SlotMouseClickReceiver(IMouseClickReceiver* pReceiver)
 {
-    // Only the receiver gives picking up: a dock that closes while another
-    // one waits for picked points (the other docks close when a dock opens)
-    // leaves that one waiting.
+    // Only a dock gives up its own picking: a dock that closes while another
+    // dock waits for picked points (the other docks close when a dock opens)
+    // leaves that one waiting. The picks of a data source, which the
+    // analysis property dock shows, end with that dock too.
     if (!pReceiver) {
         IMouseClickReceiver* pCurrent = GetMouseClickReceiver();
         QObject* pSender = sender();
-        if (pCurrent && pSender && dynamic_cast<IMouseClickReceiver*>(pSender) != pCurrent)
+        if (dynamic_cast<CDockWidget*>(pCurrent) && pSender && dynamic_cast<IMouseClickReceiver*>(pSender) != pCurrent)
             return;
     }
     m_pMouseClickReceiver = pReceiver;

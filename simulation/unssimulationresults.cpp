@@ -180,6 +180,19 @@ QString LayoutListProblem(const QString& sList, const QStringList& qFiles)
     const QString sUnreadable = FindUnreadableCgnsFile(qFiles);
     if (!sUnreadable.isEmpty())
         return UnsResultsTr("Failed to read the grid of CGNS file: %1 (named by %2)").arg(sUnreadable, sList);
+    // A step's solutions span all the files of its list: when one of them
+    // holds a flow solution, a file without one would leave its part of the
+    // step without values.
+    QString sWithout;
+    bool bSolution = false;
+    for (const QString& sFile : qFiles) {
+        if (HasFlowSolution(sFile))
+            bSolution = true;
+        else if (sWithout.isEmpty())
+            sWithout = sFile;
+    }
+    if (bSolution && !sWithout.isEmpty())
+        return UnsResultsTr("Failed to read the flow solution of CGNS file: %1 (named by %2)").arg(sWithout, sList);
     return QString();
 }
 

@@ -5,6 +5,8 @@
 // every time level; Undo takes back the move alone, in one step, and Redo
 // brings it back; the translate, rotate and scale docks take the points
 // clicked in the view at once.
+#include "analysis/analyzeitempropertydock.h"
+#include "analysis/tables/solutiondatafilter.h"
 #include "app/startup.h"
 #include "core/item.h"
 #include "grid/grid.h"
@@ -322,7 +324,8 @@ private slots:
 
     // A Tirsa results folder of two steps, each its own CGNS file (the
     // second shifted by 5 along x): the move reaches both steps, Undo takes
-    // it back in one step and Redo brings it back.
+    // it back in one step, leaving the display change made before it, and
+    // Redo brings it back.
     void translateSeriesUndoRedoTirsa()
     {
         using namespace UnsResultWorld;
@@ -331,7 +334,7 @@ private slots:
         for (int n = 1; n <= 2; ++n) {
             const QString sName = QString("case-t%1").arg(n);
             QVERIFY(WriteCgns(sRun + "/plot/" + sName + ".cgns", {Zone("Zone", {"wall_body", "far"}, 5.0 * (n - 1))}));
-            QVERIFY(WriteText(sRun + "/plot/" + sName + ".fvlayout", sName.toUtf8() + ".cgns\n"));
+            QVERIFY(WriteText(sRun + "/plot/" + sName + ".fvlayout", LayoutHeader() + sName.toUtf8() + ".cgns\n"));
         }
         CScriptedPrompt qPrompt;
         qPrompt.m_qFolders << sRun;
@@ -358,12 +361,29 @@ private slots:
         };
         CHECKED(Expect(DVector3D(0, 0, 0)));
         Select(qBlocks[0]);
+        // A display change before the move is an undo step of its own.
+        ISelectable* pSelectable = qBlocks[0]->GetMainSelectable(View());
+        const int nDisplayBefore = pSelectable->GetDisplayType();
+        QVERIFY2(Run("Display > Wireframe"), "Display > Wireframe");
+        const int nWireframe = pSelectable->GetDisplayType();
+        QVERIFY(nWireframe != nDisplayBefore);
         CHECKED(Translate("0.5 -1 2", "2.2912878"));
         CHECKED(Expect(DVector3D(0.5, -1, 2)));
         QVERIFY2(Run("Edit > Undo"), "Edit > Undo");
         CHECKED(Expect(DVector3D(0, 0, 0)));
+        // Undo may make the items anew: they are looked up again.
+        const auto Display = [&] {
+            const QVector<CUnsBlock*> q = Blocks(pSimulation);
+            return q.size() == 1 ? q[0]->GetMainSelectable(View())->GetDisplayType() : -1;
+        };
+        QCOMPARE(Display(), nWireframe);
         QVERIFY2(Run("Edit > Redo"), "Edit > Redo");
         CHECKED(Expect(DVector3D(0.5, -1, 2)));
+        QCOMPARE(Display(), nWireframe);
+        QVERIFY2(Run("Edit > Undo"), "Edit > Undo");
+        QVERIFY2(Run("Edit > Undo"), "Edit > Undo");
+        CHECKED(Expect(DVector3D(0, 0, 0)));
+        QCOMPARE(Display(), nDisplayBefore);
     }
 
     // Translate picks its two points with the first two clicks on the
@@ -420,6 +440,33 @@ private slots:
         CSelectableManager::Instance()->SetSelection(View(), pSimulation->GetId(), {});
         ClickAt(Pixel(dC));
         QVERIFY(!CSelectableManager::Instance()->GetSelectedSelectables(View(), pSimulation->GetId(), -1).isEmpty());
+    }
+
+    // A data source of the analysis property dock that waits for a picked
+    // point (its row's pick button) gives picking up when the dock closes:
+    // the view selects again. While a transform dock picks, the property
+    // dock's closing leaves it picking.
+    void propertyDockEndsItsSourcesPick()
+    {
+        CPlot3DSimulation* pSimulation = OpenSeries();
+        QVERIFY(pSimulation);
+        CItem* pBlock = pSimulation->GetBlockItems().value(0);
+        QVERIFY(pBlock);
+        auto* pProperties = m_pWindow->findChild<CAnalyzeItemPropertyDock*>();
+        QVERIFY(pProperties);
+        CSolutionDataFilter qSource(pSimulation->GetId(), View(), pBlock->GetId(), false);
+        qSource.TriggerPropertyAction("Point1");
+        QCOMPARE(m_pWindow->GetMouseClickReceiver(), static_cast<IMouseClickReceiver*>(&qSource));
+        pProperties->CloseDock();
+        QCOMPARE(m_pWindow->GetMouseClickReceiver(), static_cast<IMouseClickReceiver*>(nullptr));
+
+        Select(pBlock);
+        QWidget* pTranslate = OpenDock("Edit > Transform > Translate...", "CTranslateDataDock");
+        QVERIFY(pTranslate);
+        pProperties->CloseDock();
+        QCOMPARE(m_pWindow->GetMouseClickReceiver(), dynamic_cast<IMouseClickReceiver*>(pTranslate));
+        pTranslate->findChild<QPushButton*>("m_pCancelB")->click();
+        QCOMPARE(m_pWindow->GetMouseClickReceiver(), static_cast<IMouseClickReceiver*>(nullptr));
     }
 };
 

@@ -4,9 +4,10 @@
 // through the window's Analyze button, and what the views show is judged
 // against the CGNS files read straight from their HDF5 nodes: a wall coloured
 // by P[Q], the range and the surface of an iso-surface of Vmag, after the
-// process's current folder moved elsewhere. Reload and "load additional" keep
-// the user's iso-surface and log item; a STAR-CD case imported into Grusk
-// draws its outline.
+// process's current folder moved elsewhere, and in a second run whose files
+// have the same names. Reload and "load additional" keep the user's
+// iso-surface and log item; a STAR-CD case imported into either module draws
+// its outline.
 #include "app/startup.h"
 #include "core/item.h"
 #include "mainwindow/itempanel.h"
@@ -95,7 +96,7 @@ class TestUnsResultsWindow : public QObject
     bool WaitForOutput(const QByteArray& qLine)
     {
         QByteArray qOut;
-        for (int i = 0; i < 200 && !qOut.contains(qLine); ++i) {
+        for (int i = 0; i < 600 && !qOut.contains(qLine); ++i) {
             m_pSolver->waitForReadyRead(100);
             qOut += m_pSolver->readAllStandardOutput();
         }
@@ -103,7 +104,10 @@ class TestUnsResultsWindow : public QObject
     }
     bool Instruct(const QString& sRun, const QByteArray& qInstruction)
     {
-        return UnsResultWorld::WriteText(sRun + "/solver.ins", qInstruction) &&
+        // Written beside it and renamed, so that the solver never reads a
+        // half-written instruction.
+        const QString sPart = sRun + "/solver.ins.part";
+        return UnsResultWorld::WriteText(sPart, qInstruction) && QFile::rename(sPart, sRun + "/solver.ins") &&
                WaitForOutput(qInstruction == "step" ? "stand-in: step written" : "stand-in: stopped");
     }
 
@@ -144,6 +148,43 @@ class TestUnsResultsWindow : public QObject
             }
         }
         return false;
+    }
+
+    // Create > ISO Surface in the active simulation, Vmag chosen in its
+    // dock; the dock, or null when a step fails.
+    CISOSurfaceDataDock* IsoSurfaceOfVmag(qint64 nSimulation)
+    {
+        const int nBefore = OfMask(nSimulation, 8).size();
+        auto* pDock = m_pWindow->findChild<CISOSurfaceDataDock*>();
+        const qint64 nVmag = CVariableManager::Instance()->FindVariableId(nSimulation, "Vmag", 1);
+        if (!Run("Create > ISO Surface") || OfMask(nSimulation, 8).size() != nBefore + 1 || !pDock || nVmag == -1)
+            return nullptr;
+        m_pPrompt->m_qDialogRunners << [nVmag](QDialog& qDialog) {
+            static_cast<CVariableDialog&>(qDialog).m_nSelectedId = nVmag;
+            return int(QDialog::Accepted);
+        };
+        auto* pVariableButton = pDock->findChild<QPushButton*>("m_pVariableB");
+        if (!pVariableButton)
+            return nullptr;
+        pVariableButton->click();
+        return pDock;
+    }
+
+    // What differs between the ISO dock's range and the given one; empty
+    // when they agree.
+    QString IsoRangeProblem(const QPair<double, double>& q) const
+    {
+        auto* pDock = m_pWindow->findChild<CISOSurfaceDataDock*>();
+        const auto Edit = [pDock](const char* szName) { return pDock->findChild<QLineEdit*>(szName)->text().toDouble(); };
+        const double dLow = Edit("m_pValueMinE"), dHigh = Edit("m_pValueMaxE");
+        if (qAbs(dLow - q.first) < 1e-4 * q.second && qAbs(dHigh - q.second) < 1e-4 * q.second)
+            return QString();
+        return QString("%5 [%6]: %1 to %2, expected %3 to %4")
+            .arg(dLow)
+            .arg(dHigh)
+            .arg(q.first)
+            .arg(q.second)
+            .arg(pDock->windowTitle(), pDock->findChild<QLineEdit*>("m_pVariableE")->text());
     }
 
     bool Run(const QString& sKey)
@@ -259,22 +300,12 @@ private slots:
         // An iso-surface of Vmag: the dock's range is that of the file, and
         // the surface draws.
         WindowPixels::Select(*m_pWindow, {});
-        QVERIFY(Run("Create > ISO Surface"));
-        QCOMPARE(OfMask(nSimulation, 8).size(), 1);
-        auto* pDock = m_pWindow->findChild<CISOSurfaceDataDock*>();
+        CISOSurfaceDataDock* pDock = IsoSurfaceOfVmag(nSimulation);
         QVERIFY(pDock);
-        const qint64 nVmag = CVariableManager::Instance()->FindVariableId(nSimulation, "Vmag", 1);
-        QVERIFY(nVmag != -1);
-        m_pPrompt->m_qDialogRunners << [nVmag](QDialog& qDialog) {
-            static_cast<CVariableDialog&>(qDialog).m_nSelectedId = nVmag;
-            return int(QDialog::Accepted);
-        };
-        auto* pVariableButton = pDock->findChild<QPushButton*>("m_pVariableB");
-        QVERIFY(pVariableButton);
-        pVariableButton->click();
         auto Edit = [pDock](const char* szName) { return pDock->findChild<QLineEdit*>(szName)->text().toDouble(); };
-        QVERIFY(qAbs(Edit("m_pValueMinE") - qSpeed.first) < 1e-4 * qSpeed.second);
-        QVERIFY(qAbs(Edit("m_pValueMaxE") - qSpeed.second) < 1e-4 * qSpeed.second);
+        auto RangeProblem = [this](const QPair<double, double>& q) { return IsoRangeProblem(q); };
+        QString sProblem = RangeProblem(qSpeed);
+        QVERIFY2(sProblem.isEmpty(), qPrintable(sProblem));
         // Vmag = sqrt((1 + z)^2 + 0.25) / 1: the surface lies at a height
         // between the block's floor and top and covers its middle.
         qImage = WindowPixels::Render(*m_pWindow);
@@ -283,8 +314,13 @@ private slots:
         QVERIFY(zIso > 0.0 && zIso < n - 1);
         QVERIFY(!IsBackground(qImage.pixel(WindowPixels::Project(*m_pWindow, DVector3D(2.0, 2.0, zIso)))));
 
-        // Reload all: the iso-surface and the log item stay, the data is
-        // read again from the run folder, not from the current one.
+        // The solver, started again, writes the first step anew (the flow
+        // half as fast). Reload all: the iso-surface and the log item stay,
+        // and the data is read again from the run folder, not from the
+        // current one.
+        QVERIFY(WriteCgns(sRun + "/plot/case-t1.cgns", {FlowZone(n, 0.5)}));
+        const QPair<double, double> qRewritten = RangeOf(ReadFlowValues(sRun + "/plot/case-t1.cgns").m_qSpeed);
+        QVERIFY(qAbs(qRewritten.second - qSpeed.second) > 0.1);
         const int nLogs = pSimulation->GetItems(1).size();
         QCOMPARE(nLogs, 1);
         m_pPrompt->m_qMenuChoices << 1;
@@ -295,6 +331,11 @@ private slots:
         QCOMPARE(OfMask(nSimulation, 8).size(), 1);
         QCOMPARE(Times(pSimulation), (QVector<double>{1, 2}));
         QCOMPARE(Blocks(pSimulation)[0]->GetString("Grid.AbsoluteFileName", QString()), sRun + "/plot/case-t1.cgns");
+        QCOMPARE(CSimulationManager::Instance()->GetTime(View(), nSimulation, false), 1.0);
+        OfMask(nSimulation, 8).first()->NotifyDoubleClicked();
+        QVERIFY(pDock->isVisible());
+        sProblem = RangeProblem(qRewritten);
+        QVERIFY2(sProblem.isEmpty(), qPrintable("after the reload " + sProblem));
 
         // The solver writes step 3; "load additional" adds it and the time
         // dock shows it.
@@ -314,15 +355,31 @@ private slots:
         pTime->SetCurrentValue(3.0, 1);
         QCOMPARE(CSimulationManager::Instance()->GetTime(View(), nSimulation, false), 3.0);
         const QPair<double, double> qThird = RangeOf(ReadFlowValues(sRun + "/plot/case-t3.cgns").m_qSpeed);
-        QVERIFY2(qAbs(Edit("m_pValueMinE") - qThird.first) < 1e-4 * qThird.second &&
-                     qAbs(Edit("m_pValueMaxE") - qThird.second) < 1e-4 * qThird.second,
-                 qPrintable(QString("%5 [%6]: %1 to %2, expected %3 to %4")
-                                .arg(Edit("m_pValueMinE"))
-                                .arg(Edit("m_pValueMaxE"))
-                                .arg(qThird.first)
-                                .arg(qThird.second)
-                                .arg(pDock->windowTitle(), pDock->findChild<QLineEdit*>("m_pVariableE")->text())));
+        sProblem = RangeProblem(qThird);
+        QVERIFY2(sProblem.isEmpty(), qPrintable("at step 3 " + sProblem));
         QVERIFY(Instruct(sRun, "stop"));
+    }
+
+    // Two run folders whose lists and files have the same names: the run
+    // analysed second shows its own values, not those the first one read.
+    void secondRunOfTheSameNames_data() { analysedRunInTheWindow_data(); }
+    void secondRunOfTheSameNames()
+    {
+        QFETCH(QString, sModule);
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        QVERIFY(WriteFlowRun(Path("first"), {1}, 4, 3.0));
+        QVERIFY(WriteFlowRun(Path("second"), {1}, 4));
+        CUnsSimulation* pFirst = Analyze(sModule, Path("first"));
+        QVERIFY2(pFirst, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QVERIFY(IsoSurfaceOfVmag(pFirst->GetId()));
+        QString sProblem = IsoRangeProblem(RangeOf(ReadFlowValues(Path("first/plot/case-t1.cgns")).m_qSpeed));
+        QVERIFY2(sProblem.isEmpty(), qPrintable("first run " + sProblem));
+        CUnsSimulation* pSecond = Analyze(sModule, Path("second"));
+        QVERIFY2(pSecond && pSecond != pFirst, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QVERIFY(IsoSurfaceOfVmag(pSecond->GetId()));
+        sProblem = IsoRangeProblem(RangeOf(ReadFlowValues(Path("second/plot/case-t1.cgns")).m_qSpeed));
+        QVERIFY2(sProblem.isEmpty(), qPrintable("second run " + sProblem));
     }
 
     // A streamline from U, V and W, which the conservative fields give:

@@ -7,7 +7,7 @@
 # "step" it copies the folder named by ORVIK_STANDIN_NEXT (the next time
 # step) the same way, CGNS files before their layout lists, as the solver
 # writes them; on "stop" it ends with 0. Without an instruction it gives up
-# after a minute and ends with 1.
+# after ten minutes and ends with 1 (the test kills it sooner).
 name="${1:-solver}"
 copy_results() {
     # The CGNS files first, the lists that name them last.
@@ -20,7 +20,7 @@ if [ -n "$ORVIK_STANDIN_RESULTS" ]; then
 fi
 echo "stand-in: results written"
 i=0
-while [ "$i" -lt 600 ]; do
+while [ "$i" -lt 6000 ]; do
     i=$((i + 1))
     if [ -f "$name.ins" ]; then
         instruction=$(cat "$name.ins")

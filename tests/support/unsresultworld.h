@@ -192,15 +192,15 @@ inline SFlowValues ReadFlowValues(const QString& sFile)
 // A run folder as the solvers leave it: the echo file in log/ naming the
 // plot prefix plot/case and the log prefix log/residual, a residual log,
 // and for each step a layout list (with its header) and its flow file in
-// plot/, the flow scaled by the step.
-inline bool WriteFlowRun(const QString& sFolder, const QVector<int>& qSteps, int n = 5)
+// plot/, the flow scaled by the step (times dScale).
+inline bool WriteFlowRun(const QString& sFolder, const QVector<int>& qSteps, int n = 5, double dScale = 1.0)
 {
     if (!WriteText(sFolder + "/log/case.echo", "--plot\n-prefix plot/case\n--log\n-prefix log/residual\n") ||
         !WriteText(sFolder + "/log/residual.dat", "#-----\n#iter residual\n#-----\n 1 0.5\n 2 0.25\n"))
         return false;
     for (int nStep : qSteps) {
         const QString sName = QString("case-t%1").arg(nStep);
-        if (!WriteCgns(sFolder + "/plot/" + sName + ".cgns", {FlowZone(n, double(nStep))}) ||
+        if (!WriteCgns(sFolder + "/plot/" + sName + ".cgns", {FlowZone(n, dScale * nStep)}) ||
             !WriteText(sFolder + "/plot/" + sName + ".fvlayout", LayoutHeader() + sName.toUtf8() + ".cgns\n"))
             return false;
     }

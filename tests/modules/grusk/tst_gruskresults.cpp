@@ -375,6 +375,9 @@ private slots:
         QTest::newRow("list naming a grid without zones")
             << QStringList{sList + "bare.cgns\n", "bare.cgns!"}
             << "C:Analyze Error:Failed to read the grid of CGNS file: @/bare.cgns (named by @/a-t1.fvlayout)";
+        QTest::newRow("list naming a file without a flow solution")
+            << QStringList{sList + "p1.cgns\np2.cgns\n", "p1.cgns", "p2.cgns?"}
+            << "C:Analyze Error:Failed to read the flow solution of CGNS file: @/p2.cgns (named by @/a-t1.fvlayout)";
         QTest::newRow("list without its header")
             << QStringList{"a-t1.fvlayout=f.cgns\n", "f.cgns"}
             << "C:Analyze Error:The layout list @/a-t1.fvlayout does not begin with \"FIELDVIEW LAYOUT 1\".";
@@ -487,8 +490,9 @@ private slots:
     }
 
     // A reload that finds no usable results keeps everything and says
-    // why: the folder is gone, holds nothing, its plot folder went away, or
-    // a list names a grid that does not read.
+    // why: the folder is gone, holds nothing, its plot folder went away, a
+    // list names a grid that does not read or is not there, or a list lacks
+    // its header.
     void reloadWithoutResults_data()
     {
         QTest::addColumn<QString>("sDirectory");
@@ -500,6 +504,10 @@ private slots:
             << "run" << "Plot directory not found. Echo plot prefix: 'plot/case', resolved to: '@/run/plot'";
         QTest::newRow("grid unreadable")
             << "broken" << "Failed to read the grid of CGNS file: @/broken/b.cgns (named by @/broken/b-t1.fvlayout)";
+        QTest::newRow("list naming a missing file")
+            << "missing" << "Failed to read the grid of CGNS file: @/missing/gone.cgns (named by @/missing/m-t1.fvlayout)";
+        QTest::newRow("list without its header")
+            << "headless" << "The layout list @/headless/h-t1.fvlayout does not begin with \"FIELDVIEW LAYOUT 1\".";
     }
     void reloadWithoutResults()
     {
@@ -511,6 +519,9 @@ private slots:
         QVERIFY(WriteText(Run("run/log/case.echo"), "--plot\n-prefix plot/case\n"));
         QVERIFY(WriteText(Run("broken/b-t1.fvlayout"), UnsResultWorld::LayoutHeader() + "b.cgns\n"));
         QVERIFY(WriteText(Run("broken/b.cgns"), "not cgns"));
+        QVERIFY(WriteText(Run("missing/m-t1.fvlayout"), UnsResultWorld::LayoutHeader() + "gone.cgns\n"));
+        QVERIFY(WriteCgns(Run("headless/h.cgns"), {Zone("Z", {"wall"})}));
+        QVERIFY(WriteText(Run("headless/h-t1.fvlayout"), "h.cgns\n"));
         m_pSimulation->SetString("Directory", Run(sDirectory), QString());
         QVERIFY(!m_pSimulation->ReloadAllData());
         QCOMPARE(Blocks().size(), 1);

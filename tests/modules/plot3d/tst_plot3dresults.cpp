@@ -369,7 +369,9 @@ class TestPlot3DResults : public QObject
     // Saves the active simulation, lets it go (its display file is written)
     // and opens the file again; the display-file choice takes the first row
     // (bDisplay) or is skipped.
-    CPlot3DSimulation* SaveAndReopen(const QString& sName, bool bDisplay, CScriptedPrompt& qPrompt)
+    // fnBetween runs between the quit and the reopening.
+    CPlot3DSimulation* SaveAndReopen(const QString& sName, bool bDisplay, CScriptedPrompt& qPrompt,
+                                     const std::function<void()>& fnBetween = {})
     {
         CPlot3DSimulation* pSimulation = Active();
         if (!pSimulation)
@@ -383,6 +385,8 @@ class TestPlot3DResults : public QObject
             return nullptr;
         CSimulationManager::Instance()->RemoveSimulationFromViewer(pSimulation->GetId(), View());
         Discard();
+        if (fnBetween)
+            fnBetween();
         CListDialog::SetRunHook([bDisplay](CListDialog& qDialog) {
             if (!bDisplay)
                 return int(QDialog::Rejected);
@@ -479,21 +483,60 @@ private slots:
         }
     }
 
-    // Quit with the display file written, reopen and accept it: the data is
-    // read and then the display applied, so the block draws.
+    // Quit with the display file written (the block shaded and coloured by
+    // P[Q]), reopen and accept it: the data is read and then the display
+    // applied, so the view draws what it drew before saving, the same as a
+    // reopening that skips the offer and imports that display file.
     void reopenedWithItsDisplayFileDraws()
     {
         CScriptedPrompt qPrompt;
         CPlot3DSimulation* pSimulation = Read({Path("box.xyz"), Path("flow.q")}, qPrompt);
         QVERIFY2(pSimulation, qPrintable(qPrompt.m_qMessages.join("\n")));
-        const QRect qDrawn = Plot3DWindow::DrawnBox(Frame());
-        QVERIFY(!qDrawn.isNull());
-        CPlot3DSimulation* pOpened = SaveAndReopen("shown.orvik", true, qPrompt);
+        ColourBy(pSimulation, "P[Q]");
+        WindowPixels::Select(*m_pWindow, {});
+        const QImage qSaved = Frame();
+        QVERIFY(!Plot3DWindow::DrawnBox(qSaved).isNull());
+        QString sDisplay;
+        QByteArray qDisplay;
+        // Keeps the display file written on quitting: the next quit may
+        // write another one in the same second.
+        const auto fnKeep = [&] {
+            const QStringList q = QDir(m_qDir.path()).entryList({"*~analyze.disp"}, QDir::Files);
+            QFile qFile(Path(q.value(0)));
+            if (q.size() == 1 && qFile.open(QIODevice::ReadOnly)) {
+                sDisplay = qFile.fileName();
+                qDisplay = qFile.readAll();
+            }
+        };
+        CPlot3DSimulation* pOpened = SaveAndReopen("shown.orvik", true, qPrompt, fnKeep);
         QVERIFY2(pOpened, qPrintable(qPrompt.m_qMessages.join("\n")));
-        QVERIFY(pOpened->GetDisplayFileName().endsWith("~analyze.disp"));
+        QVERIFY(!qDisplay.isEmpty());
+        QCOMPARE(pOpened->GetDisplayFileName(), sDisplay);
         QCOMPARE(pOpened->GetBlockItems().size(), 1);
         ExpectFlowOf(pOpened, Path("flow.q"));
-        QCOMPARE(Plot3DWindow::DrawnBox(Frame()), qDrawn);
+        const QImage qAccepted = WindowPixels::Render(*m_pWindow);
+        QCOMPARE(qAccepted, qSaved);
+
+        // Skip, then File > Import > Analyze Display... of that file.
+        const auto fnOnlyThatFile = [&] {
+            for (const QString& s : QDir(m_qDir.path()).entryList({"*.disp"}, QDir::Files))
+                QFile::remove(Path(s));
+            QFile qFile(sDisplay);
+            QVERIFY(qFile.open(QIODevice::WriteOnly) && qFile.write(qDisplay) == qDisplay.size());
+        };
+        pOpened = SaveAndReopen("shown.orvik", false, qPrompt, fnOnlyThatFile);
+        QVERIFY2(pOpened, qPrintable(qPrompt.m_qMessages.join("\n")));
+        QVERIFY(pOpened->GetDisplayFileName().isEmpty());
+        CListDialog::SetRunHook([](CListDialog& qDialog) {
+            qDialog.SetSelectedRows({0});
+            qDialog.on_m_pOKB_clicked();
+            return int(QDialog::Accepted);
+        });
+        const bool bImported = WindowPixels::Command(*m_pWindow, "File > Import > Analyze Display...");
+        CListDialog::SetRunHook({});
+        QVERIFY(bImported);
+        QCOMPARE(pOpened->GetDisplayFileName(), sDisplay);
+        QCOMPARE(WindowPixels::Render(*m_pWindow), qAccepted);
     }
 
     // A moved block comes back where it was; a further move adds exactly
