@@ -199,6 +199,27 @@ bool Near(QRgb c, const QColor& q, int nTolerance)
         && qAbs(qBlue(c) - q.blue()) <= nTolerance;
 }
 
+bool NearOver(QRgb c, const QColor& q, const QColor& qBackground, int nTolerance)
+{
+    const int aPixel[3] = {qRed(c), qGreen(c), qBlue(c)};
+    const int aColour[3] = {q.red(), q.green(), q.blue()};
+    const int aBack[3] = {qBackground.red(), qBackground.green(), qBackground.blue()};
+    // The cover from the channel where colour and background differ most.
+    int m = 0;
+    for (int n = 1; n < 3; ++n)
+        if (qAbs(aColour[n] - aBack[n]) > qAbs(aColour[m] - aBack[m]))
+            m = n;
+    if (aColour[m] == aBack[m])
+        return Near(c, q, nTolerance);
+    const double a = double(aPixel[m] - aBack[m]) / double(aColour[m] - aBack[m]);
+    if (a < 0.25 || a > 1.05)
+        return false;
+    for (int n = 0; n < 3; ++n)
+        if (std::fabs(a * aColour[n] + (1.0 - a) * aBack[n] - aPixel[n]) > nTolerance)
+            return false;
+    return true;
+}
+
 bool NearAround(const QImage& qImage, const QPoint& qPoint, const QColor& q, int nRadius, int nTolerance)
 {
     for (int dy = -nRadius; dy <= nRadius; ++dy)

@@ -94,6 +94,10 @@ QPair<QColor, QColor> TableEnds(int nTable = 17);
 
 // Whether every channel lies within the tolerance.
 bool Near(QRgb c, const QColor& q, int nTolerance = 4);
+// Whether the pixel is the colour laid over the background with a partial
+// cover, as smoothed lines draw: c = a q + (1 - a) background for one a of
+// at least a quarter, within the tolerance per channel.
+bool NearOver(QRgb c, const QColor& q, const QColor& qBackground, int nTolerance = 4);
 // Whether some pixel within nRadius of the point is near the colour.
 bool NearAround(const QImage& qImage, const QPoint& qPoint, const QColor& q, int nRadius = 1, int nTolerance = 4);
 // "(r, g, b)" of a pixel, for failure messages.

@@ -26,6 +26,7 @@
 #include "solution/variable.h"
 #include "solution/variablemanager.h"
 #include "support/glstartup.h"
+#include "support/plot3drecords.h"
 #include "support/plot3dwindow.h"
 #include "support/scriptedprompt.h"
 #include "support/testenv.h"
@@ -127,36 +128,11 @@ end program
 
 constexpr int NI = 4, NJ = 3, NK = 2, N = NI * NJ * NK;
 
-// The records of a file gfortran wrote with 4-byte markers in native order.
-QVector<QByteArray> ReadRecords(const QString& sPath)
-{
-    QFile qFile(sPath);
-    QVector<QByteArray> qRecords;
-    if (!qFile.open(QIODevice::ReadOnly))
-        return qRecords;
-    const QByteArray q = qFile.readAll();
-    int n = 0;
-    while (n + 4 <= q.size()) {
-        qint32 nLength = 0;
-        std::memcpy(&nLength, q.constData() + n, 4);
-        if (nLength < 0 || n + 8 + nLength > q.size())
-            break;
-        qRecords << q.mid(n + 4, nLength);
-        n += 8 + nLength;
-    }
-    return qRecords;
-}
-
 // The five conservative values at the nodes, I fastest: q[v][node].
 QVector<QVector<double>> ReadQ(const QString& sPath)
 {
-    const QVector<QByteArray> qRecords = ReadRecords(sPath);
-    QVector<QVector<double>> q(5, QVector<double>(N));
-    if (qRecords.size() < 4 || qRecords[3].size() != int(sizeof(double)) * 5 * N)
-        return {};
-    for (int v = 0; v < 5; ++v)
-        std::memcpy(q[v].data(), qRecords[3].constData() + sizeof(double) * size_t(v * N), sizeof(double) * N);
-    return q;
+    const Plot3DRecords::SQBlock s = Plot3DRecords::ReadQ(sPath);
+    return s.Count() == N ? s.q : QVector<QVector<double>>();
 }
 
 // The N grid nodes of the one block of a grid file: the coordinate record
@@ -164,7 +140,7 @@ QVector<QVector<double>> ReadQ(const QString& sPath)
 QVector<DVector3D> ReadGridNodes(const QString& sPath)
 {
     QVector<DVector3D> qNodes;
-    for (const QByteArray& q : ReadRecords(sPath)) {
+    for (const QByteArray& q : Plot3DRecords::Read(sPath)) {
         const int nSize = q.size();
         const bool bDouble = nSize == 24 * N || nSize == 28 * N;
         if (!bDouble && nSize != 12 * N && nSize != 16 * N)
@@ -187,20 +163,7 @@ QVector<DVector3D> ReadGridNodes(const QString& sPath)
     return qNodes;
 }
 
-// The ideal-gas quantities of air from density, momentum and total energy.
-QMap<QString, double> FlowQuantities(double r, double ru, double rv, double rw, double re)
-{
-    QMap<QString, double> m;
-    m["U"] = ru / r;
-    m["V"] = rv / r;
-    m["W"] = rw / r;
-    m["Vmag"] = std::sqrt(ru * ru + rv * rv + rw * rw) / r;
-    m["P[Q]"] = 0.4 * (re - 0.5 * (ru * ru + rv * rv + rw * rw) / r);
-    m["T[Q]"] = m["P[Q]"] / (287.22 * r);
-    m["C[Q]"] = std::sqrt(1.4 * 287.22 * m["T[Q]"]);
-    m["M[Q]"] = m["Vmag"] / m["C[Q]"];
-    return m;
-}
+using Plot3DRecords::FlowQuantities;
 
 bool Near(double a, double b)
 {
