@@ -75,17 +75,26 @@ program gen
       end do
     end do
   end do
+  call writeq('box.q', q)
+  ! The density falling with x instead.
+  q(:, :, :, 1) = 3.0d0 - q(:, :, :, 1)
+  call writeq('flipped.q', q)
   open(10, file='box.xyz', form='unformatted', access='sequential')
   write(10) 1
   write(10) ni, nj, nk
   write(10) x, y, z
   close(10)
-  open(11, file='box.q', form='unformatted', access='sequential')
-  write(11) 1
-  write(11) ni, nj, nk
-  write(11) 0.5d0, 2.0d0, 1.0d6, 0.0d0
-  write(11) q
-  close(11)
+contains
+  subroutine writeq(fname, q)
+    character(*), intent(in) :: fname
+    real(8), intent(in) :: q(ni, nj, nk, 5)
+    open(11, file=fname, form='unformatted', access='sequential')
+    write(11) 1
+    write(11) ni, nj, nk
+    write(11) 0.5d0, 2.0d0, 1.0d6, 0.0d0
+    write(11) q
+    close(11)
+  end subroutine
 end program
 )";
 
@@ -124,6 +133,7 @@ class TestResultColours : public QObject
     QTemporaryDir m_qConfig;
     std::unique_ptr<CMainWindow> m_pWindow;
     std::unique_ptr<CScriptedPrompt> m_pPrompt;
+    // The Q file the block shows.
     Plot3DRecords::SQBlock m_sQ;
 
     QString Path(const QString& sName) const { return m_qDir.filePath(sName); }
@@ -236,6 +246,33 @@ class TestResultColours : public QObject
         return false;
     }
 
+    // The legend of what is coloured, shown from the context menu: the one
+    // legend the view paints, titled by the variable, the range's top at
+    // the top of its bar in the table's last colour and its bottom in the
+    // first.
+    void ExpectLegend(const QList<ISelectable*>& qColoured, const QString& sName)
+    {
+        WindowPixels::Select(*m_pWindow, qColoured);
+        QVERIFY(Run("Context > Show / Hide Legend"));
+        WindowPixels::Select(*m_pWindow, {});
+        const QImage qImage = Frame();
+        const QList<CAnnotationColormap*> qLegends = WindowPixels::ShownLegends(*m_pWindow);
+        QCOMPARE(qLegends.size(), 1);
+        QCOMPARE(qLegends[0]->GetTitleText(), sName);
+        const QRect qBar = qLegends[0]->GetBarRect();
+        QVERIFY(!qBar.isEmpty());
+        const double k = WindowPixels::ActiveDrawer(*m_pWindow)->devicePixelRatioF();
+        const QPair<QColor, QColor> qEnds = WindowPixels::TableEnds();
+        const QPoint qTop(int(k * qBar.center().x()), int(k * qBar.top()));
+        const QPoint qBottom(int(k * qBar.center().x()), int(k * qBar.bottom()));
+        QVERIFY2(WindowPixels::Near(qImage.pixel(qTop), qEnds.second, 6),
+                 qPrintable(WindowPixels::Text(qImage.pixel(qTop)) + " at the top, expected "
+                            + WindowPixels::Text(qEnds.second.rgb())));
+        QVERIFY2(WindowPixels::Near(qImage.pixel(qBottom), qEnds.first, 6),
+                 qPrintable(WindowPixels::Text(qImage.pixel(qBottom)) + " at the bottom, expected "
+                            + WindowPixels::Text(qEnds.first.rgb())));
+    }
+
     CPlot3DSimulation* Open()
     {
         return WindowPixels::OpenPlot3D(*m_pWindow, {Path("box.xyz"), Path("box.q")});
@@ -286,8 +323,7 @@ private slots:
         QSettings(QSettings::UserScope, "Tamrel", "Orvik").clear();
         QString sError;
         QVERIFY2(TestEnv::RunFortran(m_qDir.path(), s_szGenerator, &sError), qPrintable(sError));
-        m_sQ = Plot3DRecords::ReadQ(Path("box.q"));
-        QCOMPARE(m_sQ.Count(), 6 * 5 * 3);
+        QCOMPARE(Plot3DRecords::ReadQ(Path("box.q")).Count(), 6 * 5 * 3);
         ViewerServices().m_fnExit = [](int nCode) { QFAIL(qPrintable(QString("exit %1").arg(nCode))); };
         m_pWindow = WindowPixels::NewWindow();
         QVERIFY(m_pWindow);
@@ -299,7 +335,11 @@ private slots:
         TestEnv::FlushDeferredDeletion();
     }
 
-    void init() { m_pPrompt = std::make_unique<CScriptedPrompt>(); }
+    void init()
+    {
+        m_pPrompt = std::make_unique<CScriptedPrompt>();
+        m_sQ = Plot3DRecords::ReadQ(Path("box.q"));
+    }
 
     void cleanup()
     {
@@ -327,32 +367,11 @@ private slots:
         QVERIFY(Run("Display > Shaded"));
         QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, sName));
         WindowPixels::Select(*m_pWindow, {});
-        QImage qImage = Frame();
+        const QImage qImage = Frame();
         const QPair<double, double> qRange = Range(sName);
         for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3), QPoint(4, 2)})
             QVERIFY(Expect(qImage, NodePosition(ij.x(), ij.y(), 3), At(sName, ij.x(), ij.y(), 3), qRange));
-
-        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
-        QVERIFY(Run("Context > Show / Hide Legend"));
-        WindowPixels::Select(*m_pWindow, {});
-        qImage = Frame();
-
-        const QList<CAnnotationColormap*> qLegends = WindowPixels::ShownLegends(*m_pWindow);
-        QCOMPARE(qLegends.size(), 1);
-        QCOMPARE(qLegends[0]->GetTitleText(), sName);
-        // The bar: the range's top at its top, its bottom at its bottom.
-        const QRect qBar = qLegends[0]->GetBarRect();
-        QVERIFY(!qBar.isEmpty());
-        const double k = WindowPixels::ActiveDrawer(*m_pWindow)->devicePixelRatioF();
-        const QPair<QColor, QColor> qEnds = WindowPixels::TableEnds();
-        const QPoint qTop(int(k * qBar.center().x()), int(k * qBar.top()));
-        const QPoint qBottom(int(k * qBar.center().x()), int(k * qBar.bottom()));
-        QVERIFY2(WindowPixels::Near(qImage.pixel(qTop), qEnds.second, 6),
-                 qPrintable(WindowPixels::Text(qImage.pixel(qTop)) + " at the top, expected "
-                            + WindowPixels::Text(qEnds.second.rgb())));
-        QVERIFY2(WindowPixels::Near(qImage.pixel(qBottom), qEnds.first, 6),
-                 qPrintable(WindowPixels::Text(qImage.pixel(qBottom)) + " at the bottom, expected "
-                            + WindowPixels::Text(qEnds.first.rgb())));
+        ExpectLegend({Block(pSimulation)}, sName);
     }
 
     // Contour lines of R, which grows with x alone: the 17 levels of the
@@ -377,6 +396,7 @@ private slots:
             QVERIFY2(Plot3DWindow::IsBackground(qImage.pixel(qBetween)),
                      qPrintable(WindowPixels::Text(qImage.pixel(qBetween))));
         }
+        ExpectLegend({Block(pSimulation)}, "R");
     }
 
     // An iso-surface of W (the plane z = 0.75, as w grows with z alone)
@@ -402,6 +422,7 @@ private slots:
         const QPair<double, double> qRange = Range("R");
         for (const DVector3D& d : {DVector3D(0.5, 1.5, 0.75), DVector3D(2.5, 2.0, 0.75), DVector3D(4.2, 3.0, 0.75)})
             QVERIFY(Expect(qImage, d, At("R", d), qRange));
+        ExpectLegend(OfMask(4), "R");
     }
 
     // A coordinate surface z = 0.5 of the block, coloured by P[Q] from the
@@ -432,6 +453,7 @@ private slots:
             }
         for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3)})
             QVERIFY(Expect(qImage, NodePosition(ij.x(), ij.y(), 2), At("P[Q]", ij.x(), ij.y(), 2), qRange));
+        ExpectLegend(qSurfaces, "P[Q]");
     }
 
     // A streamline seeded in its dock, traced from U, V and W that the load
@@ -472,6 +494,7 @@ private slots:
         const SLine& qLine = qTraced[0];
         for (int n : {qLine.size() / 4, qLine.size() / 2, 3 * qLine.size() / 4})
             QVERIFY(Expect(qImage, qLine[n].first, AlongLine("R", qLine[n].first), qRange, true));
+        ExpectLegend(qLines, "R");
     }
 
     // Vectors of the velocity on the block's faces, coloured by R: at the
@@ -500,6 +523,27 @@ private slots:
             const DVector3D dVelocity(At("U", ij.x(), ij.y(), 3), At("V", ij.x(), ij.y(), 3), At("W", ij.x(), ij.y(), 3));
             QVERIFY(Expect(qImage, NodePosition(ij.x(), ij.y(), 3) + dVelocity * 0.5, At("R", ij.x(), ij.y(), 3), qRange));
         }
+        ExpectLegend({Block(pSimulation)}, "R");
+    }
+
+    // The block read again with another Q file: its pixels show the new
+    // values on the range the colouring keeps.
+    void readAgainWithAnotherQFile()
+    {
+        CPlot3DSimulation* pSimulation = Open();
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
+        QVERIFY(Run("Display > Shaded"));
+        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "R"));
+        WindowPixels::Select(*m_pWindow, {});
+        Frame();
+        QCOMPARE(WindowPixels::ReadPlot3DAgain(*m_pWindow, Path("flipped.q"), m_pPrompt->m_qMessages), pSimulation);
+        m_sQ = Plot3DRecords::ReadQ(Path("flipped.q"));
+        QCOMPARE(m_sQ.Count(), 6 * 5 * 3);
+        const QImage qImage = Frame();
+        const QPair<double, double> qRange = CSelectableManager::Instance()->GetScalarRange({Block(pSimulation)}, false);
+        for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3)})
+            QVERIFY(Expect(qImage, NodePosition(ij.x(), ij.y(), 3), At("R", ij.x(), ij.y(), 3), qRange));
     }
 
     // The same grid and Q file as a Kovra run, analysed through the window:
@@ -539,7 +583,9 @@ private slots:
         const QPair<double, double> qRange = Range("R");
         for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3)})
             QVERIFY(Expect(qImage, NodePosition(ij.x(), ij.y(), 3), At("R", ij.x(), ij.y(), 3), qRange));
+        ExpectLegend({pZone}, "R");
     }
+
 };
 
 int main(int argc, char** argv)

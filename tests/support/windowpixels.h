@@ -49,6 +49,12 @@ std::unique_ptr<CMainWindow> NewWindow(int nWidth = 700, int nHeight = 560);
 // caller's prompt (support/scriptedprompt.h).
 CPlot3DSimulation* OpenPlot3D(CMainWindow& qWindow, const QStringList& qFiles);
 
+// Reads the active PLOT3D simulation again through File > Import >
+// Plot3D...: in the data dialog the Q file of the set is replaced by the
+// given one, or removed (empty name), then OK. The active simulation after
+// it; null when the prompt was told of a failure.
+CPlot3DSimulation* ReadPlot3DAgain(CMainWindow& qWindow, const QString& sQFile, const QStringList& qMessages);
+
 // Fits the active view to everything it shows, its geometry built first.
 void Fit(CMainWindow& qWindow);
 

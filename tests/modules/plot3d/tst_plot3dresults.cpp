@@ -10,7 +10,6 @@
 #include "docks/listdialog.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
-#include "modules/plot3d/plot3ddialog.h"
 #include "modules/plot3d/plot3dmodule.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "postprocessing/translatedatadock.h"
@@ -192,28 +191,9 @@ class TestPlot3DResults : public QObject
         return qPrompt.m_qMessages.isEmpty() ? p : nullptr;
     }
 
-    // File > Import > Plot3D... on the active simulation: the data dialog
-    // shows its files; the Q file of the set is replaced by another one, or
-    // removed (empty name), then OK.
     CPlot3DSimulation* ReadAgain(const QString& sQFile, CScriptedPrompt& qPrompt)
     {
-        auto* pModule = CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), 1);
-        QAction* pAction = nullptr;
-        for (QAction* p : pModule ? pModule->GetImportActions() : QVector<QAction*>())
-            if (p->text() == "Plot3D...")
-                pAction = p;
-        if (!pAction)
-            return nullptr;
-        CPlot3DDialog::SetFileChooser([sQFile](const QString&, const QString&, const QString&) { return sQFile; });
-        CPlot3DDialog::SetRunHook([sQFile](CPlot3DDialog& qDialog) {
-            qDialog.SlotPushButtonClicked(QPoint(1, 1), sQFile.isEmpty() ? 0 : 1);
-            qDialog.on_m_pOKB_clicked();
-            return qDialog.result();
-        });
-        pAction->trigger();
-        CPlot3DDialog::SetRunHook({});
-        CPlot3DDialog::SetFileChooser({});
-        return qPrompt.m_qMessages.isEmpty() ? Active() : nullptr;
+        return WindowPixels::ReadPlot3DAgain(*m_pWindow, sQFile, qPrompt.m_qMessages);
     }
 
     static qint64 VariableId(const ISimulation* pSimulation, const QString& sName)
