@@ -84,18 +84,6 @@ program gen
   write(10) ni, nj, nk
   write(10) x, y, z
   close(10)
-contains
-  subroutine writeq(fname, q)
-    character(*), intent(in) :: fname
-    real(8), intent(in) :: q(ni, nj, nk, 5)
-    open(11, file=fname, form='unformatted', access='sequential')
-    write(11) 1
-    write(11) ni, nj, nk
-    write(11) 0.5d0, 2.0d0, 1.0d6, 0.0d0
-    write(11) q
-    close(11)
-  end subroutine
-end program
 )";
 
 // Where the generator puts node (i, j, k), and the top of the block.
@@ -322,7 +310,8 @@ private slots:
         qputenv("XDG_CONFIG_HOME", m_qConfig.path().toUtf8());
         QSettings(QSettings::UserScope, "Tamrel", "Orvik").clear();
         QString sError;
-        QVERIFY2(TestEnv::RunFortran(m_qDir.path(), s_szGenerator, &sError), qPrintable(sError));
+        QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(s_szGenerator).constData(), &sError),
+                 qPrintable(sError));
         QCOMPARE(Plot3DRecords::ReadQ(Path("box.q")).Count(), 6 * 5 * 3);
         ViewerServices().m_fnExit = [](int nCode) { QFAIL(qPrintable(QString("exit %1").arg(nCode))); };
         m_pWindow = WindowPixels::NewWindow();
@@ -520,8 +509,9 @@ private slots:
         const QPair<double, double> qRange = Range("R");
         // Half way along each arrow: the node's colour.
         for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3)}) {
-            const DVector3D dVelocity(At("U", ij.x(), ij.y(), 3), At("V", ij.x(), ij.y(), 3), At("W", ij.x(), ij.y(), 3));
-            QVERIFY(Expect(qImage, NodePosition(ij.x(), ij.y(), 3) + dVelocity * 0.5, At("R", ij.x(), ij.y(), 3), qRange));
+            const int i = ij.x(), j = ij.y();
+            const DVector3D dVelocity(At("U", i, j, 3), At("V", i, j, 3), At("W", i, j, 3));
+            QVERIFY(Expect(qImage, NodePosition(i, j, 3) + dVelocity * 0.5, At("R", i, j, 3), qRange));
         }
         ExpectLegend({Block(pSimulation)}, "R");
     }
@@ -541,7 +531,8 @@ private slots:
         m_sQ = Plot3DRecords::ReadQ(Path("flipped.q"));
         QCOMPARE(m_sQ.Count(), 6 * 5 * 3);
         const QImage qImage = Frame();
-        const QPair<double, double> qRange = CSelectableManager::Instance()->GetScalarRange({Block(pSimulation)}, false);
+        const QPair<double, double> qRange =
+            CSelectableManager::Instance()->GetScalarRange({Block(pSimulation)}, false);
         for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3)})
             QVERIFY(Expect(qImage, NodePosition(ij.x(), ij.y(), 3), At("R", ij.x(), ij.y(), 3), qRange));
     }

@@ -7,6 +7,24 @@
 
 namespace Plot3DRecords {
 
+QByteArray WithQWriter(const char* szProgramBody)
+{
+    return QByteArray(szProgramBody) + R"(
+contains
+  subroutine writeq(fname, q)
+    character(*), intent(in) :: fname
+    real(8), intent(in) :: q(ni, nj, nk, 5)
+    open(11, file=fname, form='unformatted', access='sequential')
+    write(11) 1
+    write(11) ni, nj, nk
+    write(11) 0.5d0, 2.0d0, 1.0d6, 0.0d0
+    write(11) q
+    close(11)
+  end subroutine
+end program
+)";
+}
+
 QVector<QByteArray> Read(const QString& sPath)
 {
     QFile qFile(sPath);

@@ -10,6 +10,13 @@
 
 namespace Plot3DRecords {
 
+// The Fortran program whose body is given (a program with integer
+// parameters ni, nj and nk that calls writeq(file name, q)), completed by
+// the subroutine writeq that writes the one-block, double-precision Q file
+// of q(ni, nj, nk, 5) with the conditions Mach 0.5, angle of attack 2,
+// Reynolds number 10^6 and time 0.
+QByteArray WithQWriter(const char* szProgramBody);
+
 // The records of the file, in order; empty when it cannot be read. Reading
 // stops at a marker that does not fit.
 QVector<QByteArray> Read(const QString& sPath);

@@ -111,18 +111,6 @@ program gen
     end do
   end do
   call writeq('cold.q', q)
-contains
-  subroutine writeq(fname, q)
-    character(*), intent(in) :: fname
-    real(8), intent(in) :: q(ni, nj, nk, 5)
-    open(11, file=fname, form='unformatted', access='sequential')
-    write(11) 1
-    write(11) ni, nj, nk
-    write(11) 0.5d0, 2.0d0, 1.0d6, 0.0d0
-    write(11) q
-    close(11)
-  end subroutine
-end program
 )";
 
 constexpr int NI = 4, NJ = 3, NK = 2, N = NI * NJ * NK;
@@ -344,7 +332,8 @@ private slots:
         QVERIFY(m_qDir.isValid() && m_qConfig.isValid());
         qputenv("XDG_CONFIG_HOME", m_qConfig.path().toUtf8());
         QString sError;
-        QVERIFY2(TestEnv::RunFortran(m_qDir.path(), s_szGenerator, &sError), qPrintable(sError));
+        QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(s_szGenerator).constData(), &sError),
+                 qPrintable(sError));
         ViewerServices().m_fnExit = [](int nCode) { QFAIL(qPrintable(QString("exit %1").arg(nCode))); };
         m_pWindow = WindowPixels::NewWindow();
         QVERIFY(m_pWindow);
