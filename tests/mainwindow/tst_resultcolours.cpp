@@ -79,6 +79,10 @@ program gen
   ! The density falling with x instead.
   q(:, :, :, 1) = 3.0d0 - q(:, :, :, 1)
   call writeq('flipped.q', q)
+  ! No pressure on the row j = 5: the energy there is negative.
+  q(:, :, :, 1) = 3.0d0 - q(:, :, :, 1)
+  q(:, 5, :, 5) = -1.0d0
+  call writeq('cold.q', q)
   open(10, file='box.xyz', form='unformatted', access='sequential')
   write(10) 1
   write(10) ni, nj, nk
@@ -535,6 +539,36 @@ private slots:
             CSelectableManager::Instance()->GetScalarRange({Block(pSimulation)}, false);
         for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3)})
             QVERIFY(Expect(qImage, NodePosition(ij.x(), ij.y(), 3), At("R", ij.x(), ij.y(), 3), qRange));
+    }
+
+    // A Q file without pressure on the row j = 5 (negative energy): the
+    // Mach number has no value there, and the cells that touch the row draw
+    // in the colour of no value; the others show their values on the range
+    // of those that have one.
+    void noValueDrawsInItsOwnColour()
+    {
+        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("box.xyz"), Path("cold.q")});
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        m_sQ = Plot3DRecords::ReadQ(Path("cold.q"));
+        QVERIFY(std::isnan(At("M[Q]", 2, 5, 3)));
+        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
+        QVERIFY(Run("Display > Shaded"));
+        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "M[Q]"));
+        WindowPixels::Select(*m_pWindow, {});
+        const QImage qImage = Frame();
+        QPair<double, double> qRange(1e300, -1e300);
+        for (int n = 0; n < m_sQ.Count(); ++n) {
+            const double v = Plot3DRecords::FlowAt(m_sQ, n)["M[Q]"];
+            if (std::isfinite(v))
+                qRange = qMakePair(std::min(qRange.first, v), std::max(qRange.second, v));
+        }
+        for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 3), QPoint(5, 2)})
+            QVERIFY(Expect(qImage, NodePosition(ij.x(), ij.y(), 3), At("M[Q]", ij.x(), ij.y(), 3), qRange));
+        const QColor qNoValue(255, 102, 178);
+        for (const DVector3D& d : {DVector3D(1.5, 3.5, TopZ), DVector3D(4.5, 3.6, TopZ)}) {
+            const QPoint q = WindowPixels::Project(*m_pWindow, d);
+            QVERIFY2(WindowPixels::Near(qImage.pixel(q), qNoValue, 6), qPrintable(WindowPixels::Text(qImage.pixel(q))));
+        }
     }
 
     // The same grid and Q file as a Kovra run, analysed through the window:
