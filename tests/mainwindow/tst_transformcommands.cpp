@@ -331,7 +331,7 @@ private slots:
         for (int n = 1; n <= 2; ++n) {
             const QString sName = QString("case-t%1").arg(n);
             QVERIFY(WriteCgns(sRun + "/plot/" + sName + ".cgns", {Zone("Zone", {"wall_body", "far"}, 5.0 * (n - 1))}));
-            QVERIFY(WriteText(sRun + "/plot/" + sName + ".fvlayout", sName.toUtf8() + ".cgns\n"));
+            QVERIFY(WriteText(sRun + "/plot/" + sName + ".fvlayout", LayoutHeader() + sName.toUtf8() + ".cgns\n"));
         }
         CScriptedPrompt qPrompt;
         qPrompt.m_qFolders << sRun;
