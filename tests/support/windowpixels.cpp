@@ -1,6 +1,7 @@
 #include "support/windowpixels.h"
 
 #include "mainwindow/mainwindow.h"
+#include "modules/plot3d/plot3ddialog.h"
 #include "modules/plot3d/plot3dmodule.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "render/colormap/colormaptables.h"
@@ -11,6 +12,7 @@
 #include "render/viewer/oglviewer.h"
 #include "render/viewer/opengldrawer.h"
 #include "render/viewer/viewerservices.h"
+#include "simulation/moduleinterface.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 #include "support/actionsweep.h"
@@ -61,6 +63,29 @@ CPlot3DSimulation* OpenPlot3D(CMainWindow& qWindow, const QStringList& qFiles)
     if (p)
         Fit(qWindow);
     return p;
+}
+
+CPlot3DSimulation* ReadPlot3DAgain(CMainWindow& qWindow, const QString& sQFile, const QStringList& qMessages)
+{
+    auto* pModule = CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), CPlot3DSimulation::ModuleId);
+    QAction* pAction = nullptr;
+    for (QAction* p : pModule ? pModule->GetImportActions() : QVector<QAction*>())
+        if (p->text() == "Plot3D...")
+            pAction = p;
+    if (!pAction)
+        return nullptr;
+    const int nMessages = qMessages.size();
+    CPlot3DDialog::SetFileChooser([sQFile](const QString&, const QString&, const QString&) { return sQFile; });
+    CPlot3DDialog::SetRunHook([sQFile](CPlot3DDialog& qDialog) {
+        qDialog.SlotPushButtonClicked(QPoint(1, 1), sQFile.isEmpty() ? 0 : 1);
+        qDialog.on_m_pOKB_clicked();
+        return qDialog.result();
+    });
+    pAction->trigger();
+    CPlot3DDialog::SetRunHook({});
+    CPlot3DDialog::SetFileChooser({});
+    return qMessages.size() == nMessages ? CPlot3DModule::FindPlot3DSimulation(qWindow.GetActiveSimulationId())
+                                         : nullptr;
 }
 
 void Fit(CMainWindow& qWindow)
@@ -197,6 +222,27 @@ bool Near(QRgb c, const QColor& q, int nTolerance)
 {
     return qAbs(qRed(c) - q.red()) <= nTolerance && qAbs(qGreen(c) - q.green()) <= nTolerance
         && qAbs(qBlue(c) - q.blue()) <= nTolerance;
+}
+
+bool NearOver(QRgb c, const QColor& q, const QColor& qBackground, int nTolerance)
+{
+    const int aPixel[3] = {qRed(c), qGreen(c), qBlue(c)};
+    const int aColour[3] = {q.red(), q.green(), q.blue()};
+    const int aBack[3] = {qBackground.red(), qBackground.green(), qBackground.blue()};
+    // The cover from the channel where colour and background differ most.
+    int m = 0;
+    for (int n = 1; n < 3; ++n)
+        if (qAbs(aColour[n] - aBack[n]) > qAbs(aColour[m] - aBack[m]))
+            m = n;
+    if (aColour[m] == aBack[m])
+        return Near(c, q, nTolerance);
+    const double a = double(aPixel[m] - aBack[m]) / double(aColour[m] - aBack[m]);
+    if (a < 0.25 || a > 1.05)
+        return false;
+    for (int n = 0; n < 3; ++n)
+        if (std::fabs(a * aColour[n] + (1.0 - a) * aBack[n] - aPixel[n]) > nTolerance)
+            return false;
+    return true;
 }
 
 bool NearAround(const QImage& qImage, const QPoint& qPoint, const QColor& q, int nRadius, int nTolerance)

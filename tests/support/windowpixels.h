@@ -49,6 +49,12 @@ std::unique_ptr<CMainWindow> NewWindow(int nWidth = 700, int nHeight = 560);
 // caller's prompt (support/scriptedprompt.h).
 CPlot3DSimulation* OpenPlot3D(CMainWindow& qWindow, const QStringList& qFiles);
 
+// Reads the active PLOT3D simulation again through File > Import >
+// Plot3D...: in the data dialog the Q file of the set is replaced by the
+// given one, or removed (empty name), then OK. The active simulation after
+// it; null when the prompt was told of a failure.
+CPlot3DSimulation* ReadPlot3DAgain(CMainWindow& qWindow, const QString& sQFile, const QStringList& qMessages);
+
 // Fits the active view to everything it shows, its geometry built first.
 void Fit(CMainWindow& qWindow);
 
@@ -94,6 +100,10 @@ QPair<QColor, QColor> TableEnds(int nTable = 17);
 
 // Whether every channel lies within the tolerance.
 bool Near(QRgb c, const QColor& q, int nTolerance = 4);
+// Whether the pixel is the colour laid over the background with a partial
+// cover, as smoothed lines draw: c = a q + (1 - a) background for one a of
+// at least a quarter, within the tolerance per channel.
+bool NearOver(QRgb c, const QColor& q, const QColor& qBackground, int nTolerance = 4);
 // Whether some pixel within nRadius of the point is near the colour.
 bool NearAround(const QImage& qImage, const QPoint& qPoint, const QColor& q, int nRadius = 1, int nTolerance = 4);
 // "(r, g, b)" of a pixel, for failure messages.

@@ -10,7 +10,6 @@
 #include "docks/listdialog.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
-#include "modules/plot3d/plot3ddialog.h"
 #include "modules/plot3d/plot3dmodule.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "postprocessing/translatedatadock.h"
@@ -26,6 +25,7 @@
 #include "solution/variable.h"
 #include "solution/variablemanager.h"
 #include "support/glstartup.h"
+#include "support/plot3drecords.h"
 #include "support/plot3dwindow.h"
 #include "support/scriptedprompt.h"
 #include "support/testenv.h"
@@ -111,52 +111,15 @@ program gen
     end do
   end do
   call writeq('cold.q', q)
-contains
-  subroutine writeq(fname, q)
-    character(*), intent(in) :: fname
-    real(8), intent(in) :: q(ni, nj, nk, 5)
-    open(11, file=fname, form='unformatted', access='sequential')
-    write(11) 1
-    write(11) ni, nj, nk
-    write(11) 0.5d0, 2.0d0, 1.0d6, 0.0d0
-    write(11) q
-    close(11)
-  end subroutine
-end program
 )";
 
 constexpr int NI = 4, NJ = 3, NK = 2, N = NI * NJ * NK;
 
-// The records of a file gfortran wrote with 4-byte markers in native order.
-QVector<QByteArray> ReadRecords(const QString& sPath)
-{
-    QFile qFile(sPath);
-    QVector<QByteArray> qRecords;
-    if (!qFile.open(QIODevice::ReadOnly))
-        return qRecords;
-    const QByteArray q = qFile.readAll();
-    int n = 0;
-    while (n + 4 <= q.size()) {
-        qint32 nLength = 0;
-        std::memcpy(&nLength, q.constData() + n, 4);
-        if (nLength < 0 || n + 8 + nLength > q.size())
-            break;
-        qRecords << q.mid(n + 4, nLength);
-        n += 8 + nLength;
-    }
-    return qRecords;
-}
-
 // The five conservative values at the nodes, I fastest: q[v][node].
 QVector<QVector<double>> ReadQ(const QString& sPath)
 {
-    const QVector<QByteArray> qRecords = ReadRecords(sPath);
-    QVector<QVector<double>> q(5, QVector<double>(N));
-    if (qRecords.size() < 4 || qRecords[3].size() != int(sizeof(double)) * 5 * N)
-        return {};
-    for (int v = 0; v < 5; ++v)
-        std::memcpy(q[v].data(), qRecords[3].constData() + sizeof(double) * size_t(v * N), sizeof(double) * N);
-    return q;
+    const Plot3DRecords::SQBlock s = Plot3DRecords::ReadQ(sPath);
+    return s.Count() == N ? s.q : QVector<QVector<double>>();
 }
 
 // The N grid nodes of the one block of a grid file: the coordinate record
@@ -164,7 +127,7 @@ QVector<QVector<double>> ReadQ(const QString& sPath)
 QVector<DVector3D> ReadGridNodes(const QString& sPath)
 {
     QVector<DVector3D> qNodes;
-    for (const QByteArray& q : ReadRecords(sPath)) {
+    for (const QByteArray& q : Plot3DRecords::Read(sPath)) {
         const int nSize = q.size();
         const bool bDouble = nSize == 24 * N || nSize == 28 * N;
         if (!bDouble && nSize != 12 * N && nSize != 16 * N)
@@ -187,20 +150,7 @@ QVector<DVector3D> ReadGridNodes(const QString& sPath)
     return qNodes;
 }
 
-// The ideal-gas quantities of air from density, momentum and total energy.
-QMap<QString, double> FlowQuantities(double r, double ru, double rv, double rw, double re)
-{
-    QMap<QString, double> m;
-    m["U"] = ru / r;
-    m["V"] = rv / r;
-    m["W"] = rw / r;
-    m["Vmag"] = std::sqrt(ru * ru + rv * rv + rw * rw) / r;
-    m["P[Q]"] = 0.4 * (re - 0.5 * (ru * ru + rv * rv + rw * rw) / r);
-    m["T[Q]"] = m["P[Q]"] / (287.22 * r);
-    m["C[Q]"] = std::sqrt(1.4 * 287.22 * m["T[Q]"]);
-    m["M[Q]"] = m["Vmag"] / m["C[Q]"];
-    return m;
-}
+using Plot3DRecords::FlowQuantities;
 
 bool Near(double a, double b)
 {
@@ -229,28 +179,9 @@ class TestPlot3DResults : public QObject
         return qPrompt.m_qMessages.isEmpty() ? p : nullptr;
     }
 
-    // File > Import > Plot3D... on the active simulation: the data dialog
-    // shows its files; the Q file of the set is replaced by another one, or
-    // removed (empty name), then OK.
     CPlot3DSimulation* ReadAgain(const QString& sQFile, CScriptedPrompt& qPrompt)
     {
-        auto* pModule = CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), 1);
-        QAction* pAction = nullptr;
-        for (QAction* p : pModule ? pModule->GetImportActions() : QVector<QAction*>())
-            if (p->text() == "Plot3D...")
-                pAction = p;
-        if (!pAction)
-            return nullptr;
-        CPlot3DDialog::SetFileChooser([sQFile](const QString&, const QString&, const QString&) { return sQFile; });
-        CPlot3DDialog::SetRunHook([sQFile](CPlot3DDialog& qDialog) {
-            qDialog.SlotPushButtonClicked(QPoint(1, 1), sQFile.isEmpty() ? 0 : 1);
-            qDialog.on_m_pOKB_clicked();
-            return qDialog.result();
-        });
-        pAction->trigger();
-        CPlot3DDialog::SetRunHook({});
-        CPlot3DDialog::SetFileChooser({});
-        return qPrompt.m_qMessages.isEmpty() ? Active() : nullptr;
+        return WindowPixels::ReadPlot3DAgain(*m_pWindow, sQFile, qPrompt.m_qMessages);
     }
 
     static qint64 VariableId(const ISimulation* pSimulation, const QString& sName)
@@ -405,7 +336,8 @@ private slots:
         QVERIFY(m_qDir.isValid() && m_qConfig.isValid());
         qputenv("XDG_CONFIG_HOME", m_qConfig.path().toUtf8());
         QString sError;
-        QVERIFY2(TestEnv::RunFortran(m_qDir.path(), s_szGenerator, &sError), qPrintable(sError));
+        QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(s_szGenerator).constData(), &sError),
+                 qPrintable(sError));
         ViewerServices().m_fnExit = [](int nCode) { QFAIL(qPrintable(QString("exit %1").arg(nCode))); };
         m_pWindow = WindowPixels::NewWindow();
         QVERIFY(m_pWindow);

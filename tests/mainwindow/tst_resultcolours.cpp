@@ -1,0 +1,621 @@
+// Results in colour in the real main window, judged by the pixels a user
+// sees: a grid and a Q file that gfortran writes at run time are opened
+// through the PLOT3D data dialog (and analysed as a Kovra run), and every
+// way of colouring by a scalar (a shaded block by R, P[Q] and M[Q], contour
+// lines, an iso-surface of one variable coloured by another, a coordinate
+// surface, streamlines seeded in their dock, vectors) shows at known grid
+// points the colour that the colour table gives the value computed here
+// from the files; the legend's ends are the table's. Exits 77 without a GL
+// context.
+#include "core/item.h"
+#include "docks/coordinatesurfacedatadock.h"
+#include "mainwindow/mainwindow.h"
+#include "modules/plot3d/plot3dsimulation.h"
+#include "postprocessing/isosurfacedatadock.h"
+#include "postprocessing/streamlinedatadock.h"
+#include "render/drawable/multiline.h"
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/selectable/streamlineselectable.h"
+#include "render/viewer/annotationcolormap.h"
+#include "render/viewer/opengldrawer.h"
+#include "render/viewer/viewerservices.h"
+#include "simulation/simulationmanager.h"
+#include "support/glstartup.h"
+#include "support/kovrastandin.h"
+#include "support/plot3drecords.h"
+#include "support/plot3dwindow.h"
+#include "support/scriptedprompt.h"
+#include "support/testenv.h"
+#include "support/windowpixels.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// One block of 6 x 5 x 3 nodes, x = i - 1, y = j - 1, z = (k - 1) / 2: the
+// density grows with x, the pressure with y, the speed w with z; double
+// precision, framed records, native order.
+const char* const s_szGenerator = R"(
+program gen
+  implicit none
+  integer, parameter :: ni = 6, nj = 5, nk = 3
+  real(8) :: x(ni, nj, nk), y(ni, nj, nk), z(ni, nj, nk), q(ni, nj, nk, 5)
+  real(8) :: r, u, v, w
+  integer :: i, j, k
+  do k = 1, nk
+    do j = 1, nj
+      do i = 1, ni
+        x(i, j, k) = dble(i - 1)
+        y(i, j, k) = dble(j - 1)
+        z(i, j, k) = 0.5d0 * (k - 1)
+        r = 1.0d0 + 0.2d0 * x(i, j, k)
+        u = 0.3d0 + 0.1d0 * y(i, j, k)
+        v = 0.05d0 * x(i, j, k)
+        w = 0.1d0 + 0.2d0 * z(i, j, k)
+        q(i, j, k, 1) = r
+        q(i, j, k, 2) = r * u
+        q(i, j, k, 3) = r * v
+        q(i, j, k, 4) = r * w
+        q(i, j, k, 5) = 2.5d0 + 0.5d0 * y(i, j, k) + 0.5d0 * r * (u * u + v * v + w * w)
+      end do
+    end do
+  end do
+  call writeq('box.q', q)
+  ! The density falling with x instead.
+  q(:, :, :, 1) = 3.0d0 - q(:, :, :, 1)
+  call writeq('flipped.q', q)
+  ! No pressure on the row j = 5: the energy there is negative.
+  q(:, :, :, 1) = 3.0d0 - q(:, :, :, 1)
+  q(:, 5, :, 5) = -1.0d0
+  call writeq('cold.q', q)
+  open(10, file='box.xyz', form='unformatted', access='sequential')
+  write(10) 1
+  write(10) ni, nj, nk
+  write(10) x, y, z
+  close(10)
+)";
+
+// Where the generator puts node (i, j, k), and the top of the block.
+DVector3D NodePosition(int i, int j, int k)
+{
+    return DVector3D(i - 1, j - 1, 0.5 * (k - 1));
+}
+constexpr double TopZ = 1.0;
+
+// A Kovra run of the same grid and Q file: the one zone "za" of the grid
+// file, its nodes written at step 100.
+const char* const s_szKovraLog = R"( KOVRA solver log
+##### Execution #####
+# Execution H-hour: 2026-11-04 07:00:00
+###### boundary conditions and grid topology ######
+# zone za
+# zone size: 6 x 5 x 3
+# grid file: grid.x:1
+# Imin; j=1,5; k=1,3; noslip
+#############
+###### Out ######
+# p3d : global_n ; node ; do.overwrite ; a ; b ; c ; end
+#   zone: za ; i = 1,6 ; j = 1,5 ; k = 1,3
+#############
+  iter    100   residual 1.0e-06
+)";
+
+} // namespace
+
+class TestResultColours : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_qDir;
+    QTemporaryDir m_qConfig;
+    std::unique_ptr<CMainWindow> m_pWindow;
+    std::unique_ptr<CScriptedPrompt> m_pPrompt;
+    // The Q file the block shows.
+    Plot3DRecords::SQBlock m_sQ;
+
+    QString Path(const QString& sName) const { return m_qDir.filePath(sName); }
+    qint64 View() const { return m_pWindow->GetActiveViewerId(); }
+    ISimulation* Active() const
+    {
+        return CSimulationManager::Instance()->GetSimulation(m_pWindow->GetActiveSimulationId());
+    }
+
+    // The quantity at a node, from the Q file.
+    double At(const QString& sName, int i, int j, int k) const
+    {
+        return Plot3DRecords::FlowAt(m_sQ, m_sQ.Node(i, j, k))[sName];
+    }
+    // The quantity at a point of the block, trilinear between the nodes of
+    // the cell that holds it, as a surface through the cell shows it.
+    double At(const QString& sName, const DVector3D& d) const
+    {
+        const double a[3] = {d.x, d.y, 2.0 * d.z};
+        const int n[3] = {m_sQ.ni, m_sQ.nj, m_sQ.nk};
+        int c[3];
+        double f[3];
+        for (int m = 0; m < 3; ++m) {
+            c[m] = std::clamp(int(std::floor(a[m])), 0, n[m] - 2);
+            f[m] = std::clamp(a[m] - c[m], 0.0, 1.0);
+        }
+        double dSum = 0.0;
+        for (int nCorner = 0; nCorner < 8; ++nCorner) {
+            double w = 1.0;
+            int ijk[3];
+            for (int m = 0; m < 3; ++m) {
+                const int b = (nCorner >> m) & 1;
+                w *= b ? f[m] : 1.0 - f[m];
+                ijk[m] = c[m] + b + 1;
+            }
+            if (w > 0.0)
+                dSum += w * At(sName, ijk[0], ijk[1], ijk[2]);
+        }
+        return dSum;
+    }
+    // The quantity at a point of the block as a line through it reads it:
+    // the mean of the values of the 3 x 3 x 3 nodes around the lowest corner
+    // of the cell that holds the point, each weighted by the inverse of its
+    // distance from the point.
+    double AlongLine(const QString& sName, const DVector3D& d) const
+    {
+        const double a[3] = {d.x, d.y, 2.0 * d.z};
+        const int n[3] = {m_sQ.ni, m_sQ.nj, m_sQ.nk};
+        int c[3];
+        for (int m = 0; m < 3; ++m)
+            c[m] = std::clamp(int(std::floor(a[m])), 0, n[m] - 2) + 1;
+        double dSum = 0.0, dWeights = 0.0;
+        for (int k = std::max(1, c[2] - 1); k <= std::min(n[2], c[2] + 1); ++k)
+            for (int j = std::max(1, c[1] - 1); j <= std::min(n[1], c[1] + 1); ++j)
+                for (int i = std::max(1, c[0] - 1); i <= std::min(n[0], c[0] + 1); ++i) {
+                    const double dDistance = (d - NodePosition(i, j, k)).Length();
+                    if (dDistance <= 0.0)
+                        return At(sName, c[0], c[1], c[2]);
+                    dSum += At(sName, i, j, k) / dDistance;
+                    dWeights += 1.0 / dDistance;
+                }
+        return dSum / dWeights;
+    }
+    // The quantity's range over the block's nodes.
+    QPair<double, double> Range(const QString& sName) const
+    {
+        double lo = 1e300, hi = -1e300;
+        for (int n = 0; n < m_sQ.Count(); ++n) {
+            const double v = Plot3DRecords::FlowAt(m_sQ, n)[sName];
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+        return qMakePair(lo, hi);
+    }
+
+    // The active view looking down z at the whole block, rendered.
+    QImage Frame() const
+    {
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        if (!pDrawer)
+            return QImage();
+        pDrawer->SetViewMatrix(QMatrix4x4());
+        pDrawer->FitBox(DVector3D(-0.5, -0.5, -0.5), DVector3D(5.5, 4.5, 1.5));
+        const QImage q = WindowPixels::Render(*m_pWindow);
+        if (qEnvironmentVariableIsSet("ORVIK_SAVE_FRAMES"))
+            q.save(QString("/tmp/resultcolours-%1.png").arg(QTest::currentTestFunction()));
+        return q;
+    }
+
+    // Whether the pixel at (or next to) the world point has the colour of
+    // the value on the range; a failure says what was found.
+    // With bSmooth the pixel may be the colour over the background, as a
+    // smoothed line covers it.
+    bool Expect(const QImage& qImage, const DVector3D& d, double dValue, const QPair<double, double>& qRange,
+                bool bSmooth = false)
+    {
+        const QPoint qPoint = WindowPixels::Project(*m_pWindow, d);
+        const QColor qExpected = WindowPixels::ColormapColor(dValue, qRange.first, qRange.second);
+        if (!bSmooth && WindowPixels::NearAround(qImage, qPoint, qExpected, 1, 6))
+            return true;
+        for (int dy = -1; bSmooth && dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (qImage.valid(qPoint + QPoint(dx, dy))
+                    && WindowPixels::NearOver(qImage.pixel(qPoint + QPoint(dx, dy)), qExpected,
+                                              Plot3DWindow::Background(), 6))
+                    return true;
+        qWarning("at (%g, %g, %g), pixel (%d, %d): %s, expected %s for %g on [%g, %g]", d.x, d.y, d.z,
+                 qPoint.x(), qPoint.y(), qPrintable(WindowPixels::Text(qImage.pixel(qPoint))),
+                 qPrintable(WindowPixels::Text(qExpected.rgb())), dValue, qRange.first, qRange.second);
+        return false;
+    }
+
+    // The legend of what is coloured, shown from the context menu: the one
+    // legend the view paints, titled by the variable, the range's top at
+    // the top of its bar in the table's last colour and its bottom in the
+    // first.
+    void ExpectLegend(const QList<ISelectable*>& qColoured, const QString& sName)
+    {
+        WindowPixels::Select(*m_pWindow, qColoured);
+        QVERIFY(Run("Context > Show / Hide Legend"));
+        WindowPixels::Select(*m_pWindow, {});
+        const QImage qImage = Frame();
+        const QList<CAnnotationColormap*> qLegends = WindowPixels::ShownLegends(*m_pWindow);
+        QCOMPARE(qLegends.size(), 1);
+        QCOMPARE(qLegends[0]->GetTitleText(), sName);
+        const QRect qBar = qLegends[0]->GetBarRect();
+        QVERIFY(!qBar.isEmpty());
+        const double k = WindowPixels::ActiveDrawer(*m_pWindow)->devicePixelRatioF();
+        const QPair<QColor, QColor> qEnds = WindowPixels::TableEnds();
+        const QPoint qTop(int(k * qBar.center().x()), int(k * qBar.top()));
+        const QPoint qBottom(int(k * qBar.center().x()), int(k * qBar.bottom()));
+        QVERIFY2(WindowPixels::Near(qImage.pixel(qTop), qEnds.second, 6),
+                 qPrintable(WindowPixels::Text(qImage.pixel(qTop)) + " at the top, expected "
+                            + WindowPixels::Text(qEnds.second.rgb())));
+        QVERIFY2(WindowPixels::Near(qImage.pixel(qBottom), qEnds.first, 6),
+                 qPrintable(WindowPixels::Text(qImage.pixel(qBottom)) + " at the bottom, expected "
+                            + WindowPixels::Text(qEnds.first.rgb())));
+    }
+
+    CPlot3DSimulation* Open()
+    {
+        return WindowPixels::OpenPlot3D(*m_pWindow, {Path("box.xyz"), Path("box.q")});
+    }
+
+    ISelectable* Block(CPlot3DSimulation* pSimulation) const
+    {
+        CItem* pItem = pSimulation->GetBlockItems().value(0);
+        return pItem ? pItem->GetMainSelectable(View()) : nullptr;
+    }
+
+    QList<ISelectable*> OfMask(qint64 nMask) const
+    {
+        return CSelectableManager::Instance()->GetSelectablesByMask(View(), m_pWindow->GetActiveSimulationId(), nMask,
+                                                                    false);
+    }
+
+    // The command, or a failure that lists what the window offers.
+    bool Run(const QString& sKey)
+    {
+        if (WindowPixels::Command(*m_pWindow, sKey))
+            return true;
+        qWarning("no enabled command \"%s\"", qPrintable(sKey));
+        return false;
+    }
+
+    // The block hidden, so that what is made from it shows alone.
+    void HideBlock(CPlot3DSimulation* pSimulation)
+    {
+        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
+        QVERIFY(Run("Display > Hide"));
+        WindowPixels::Select(*m_pWindow, {});
+    }
+
+    static void Type(QWidget* pDock, const char* szEdit, const QString& sText)
+    {
+        auto* pEdit = pDock->findChild<QLineEdit*>(szEdit);
+        QVERIFY(pEdit);
+        pEdit->setText(sText);
+        emit pEdit->editingFinished();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_qDir.isValid() && m_qConfig.isValid());
+        qputenv("XDG_CONFIG_HOME", m_qConfig.path().toUtf8());
+        QSettings(QSettings::UserScope, "Tamrel", "Orvik").clear();
+        QString sError;
+        QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(s_szGenerator).constData(), &sError),
+                 qPrintable(sError));
+        QCOMPARE(Plot3DRecords::ReadQ(Path("box.q")).Count(), 6 * 5 * 3);
+        ViewerServices().m_fnExit = [](int nCode) { QFAIL(qPrintable(QString("exit %1").arg(nCode))); };
+        m_pWindow = WindowPixels::NewWindow();
+        QVERIFY(m_pWindow);
+    }
+
+    void cleanupTestCase()
+    {
+        m_pWindow.reset();
+        TestEnv::FlushDeferredDeletion();
+    }
+
+    void init()
+    {
+        m_pPrompt = std::make_unique<CScriptedPrompt>();
+        m_sQ = Plot3DRecords::ReadQ(Path("box.q"));
+    }
+
+    void cleanup()
+    {
+        for (qint64 nId : CSimulationManager::Instance()->GetSimulationIds())
+            CSimulationManager::Instance()->DiscardSimulation(nId);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_pPrompt.reset();
+    }
+
+    // The block shaded by a scalar: at interior nodes of its top face the
+    // colour of the node's value on the range of the block's values; the
+    // block's legend, shown, has the table's ends at its ends.
+    void shadedBlock_data()
+    {
+        QTest::addColumn<QString>("sName");
+        for (const char* sz : {"R", "P[Q]", "M[Q]"})
+            QTest::newRow(sz) << QString(sz);
+    }
+    void shadedBlock()
+    {
+        QFETCH(QString, sName);
+        CPlot3DSimulation* pSimulation = Open();
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
+        QVERIFY(Run("Display > Shaded"));
+        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, sName));
+        WindowPixels::Select(*m_pWindow, {});
+        const QImage qImage = Frame();
+        const QPair<double, double> qRange = Range(sName);
+        for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3), QPoint(4, 2)})
+            QVERIFY(Expect(qImage, NodePosition(ij.x(), ij.y(), 3), At(sName, ij.x(), ij.y(), 3), qRange));
+        ExpectLegend({Block(pSimulation)}, sName);
+    }
+
+    // Contour lines of R, which grows with x alone: the 17 levels of the
+    // range lie on lines x = const of the top face, each in its level's
+    // colour, with the background between them.
+    void contourLines()
+    {
+        CPlot3DSimulation* pSimulation = Open();
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
+        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "R"));
+        QVERIFY(Run("Display > Contour"));
+        WindowPixels::Select(*m_pWindow, {});
+        const QImage qImage = Frame();
+        const QPair<double, double> qRange = Range("R");
+        for (int nLevel : {3, 8, 13}) {
+            const double dLevel = qRange.first + nLevel / 16.0 * (qRange.second - qRange.first);
+            // R = 1 + 0.2 x on every node: the level's line.
+            const double x = (dLevel - 1.0) / 0.2;
+            QVERIFY(Expect(qImage, DVector3D(x, 2.0, TopZ), dLevel, qRange));
+            const QPoint qBetween = WindowPixels::Project(*m_pWindow, DVector3D(x + 5.0 / 32.0, 2.0, TopZ));
+            QVERIFY2(Plot3DWindow::IsBackground(qImage.pixel(qBetween)),
+                     qPrintable(WindowPixels::Text(qImage.pixel(qBetween))));
+        }
+        ExpectLegend({Block(pSimulation)}, "R");
+    }
+
+    // An iso-surface of W (the plane z = 0.75, as w grows with z alone)
+    // coloured by R: the colour of R along the plane.
+    void isoSurfaceColouredByAnother()
+    {
+        CPlot3DSimulation* pSimulation = Open();
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        HideBlock(pSimulation);
+        QVERIFY(Run("Create > ISO Surface"));
+        QCOMPARE(OfMask(4).size(), 1);
+        auto* pDock = m_pWindow->findChild<CISOSurfaceDataDock*>();
+        QVERIFY(pDock && pDock->isVisible());
+        m_pPrompt->m_qDialogRunners << WindowPixels::PickVariable("W");
+        pDock->findChild<QPushButton*>("m_pVariableB")->click();
+        // w = 0.1 + 0.2 z.
+        const double dIso = 0.1 + 0.2 * 0.75;
+        Type(pDock, "m_pValueCurE", QString::number(dIso));
+        m_pPrompt->m_qDialogRunners << WindowPixels::PickVariable("R");
+        pDock->findChild<QPushButton*>("m_pColorVariableB")->click();
+        QCOMPARE(pDock->findChild<QLineEdit*>("m_pColorVariableE")->text(), QString("R"));
+        const QImage qImage = Frame();
+        const QPair<double, double> qRange = Range("R");
+        for (const DVector3D& d : {DVector3D(0.5, 1.5, 0.75), DVector3D(2.5, 2.0, 0.75), DVector3D(4.2, 3.0, 0.75)})
+            QVERIFY(Expect(qImage, d, At("R", d), qRange));
+        ExpectLegend(OfMask(4), "R");
+    }
+
+    // A coordinate surface z = 0.5 of the block, coloured by P[Q] from the
+    // tool bar: the colour of the nodes of the middle layer.
+    void coordinateSurface()
+    {
+        CPlot3DSimulation* pSimulation = Open();
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
+        QVERIFY(Run("Display > Hide"));
+        QVERIFY(Run("Create > Coordinate Surface"));
+        const QList<ISelectable*> qSurfaces = OfMask(2);
+        QCOMPARE(qSurfaces.size(), 1);
+        auto* pDock = m_pWindow->findChild<CCoordinateSurfaceDataDock*>();
+        QVERIFY(pDock && pDock->isVisible());
+        pDock->findChild<QPushButton*>("b_pCoordinateZButton")->click();
+        Type(pDock, "m_pPlaneCurE", "0.5");
+        WindowPixels::Select(*m_pWindow, qSurfaces);
+        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "P[Q]"));
+        WindowPixels::Select(*m_pWindow, {});
+        const QImage qImage = Frame();
+        // The cut holds the values of the middle layer: its range is theirs.
+        QPair<double, double> qRange(1e300, -1e300);
+        for (int j = 1; j <= 5; ++j)
+            for (int i = 1; i <= 6; ++i) {
+                qRange.first = std::min(qRange.first, At("P[Q]", i, j, 2));
+                qRange.second = std::max(qRange.second, At("P[Q]", i, j, 2));
+            }
+        for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3)})
+            QVERIFY(Expect(qImage, NodePosition(ij.x(), ij.y(), 2), At("P[Q]", ij.x(), ij.y(), 2), qRange));
+        ExpectLegend(qSurfaces, "P[Q]");
+    }
+
+    // A streamline seeded in its dock, traced from U, V and W that the load
+    // derived, coloured by R chosen in the dock: along the line the colour
+    // of R where it passes.
+    void streamlineColouredByAScalar()
+    {
+        CPlot3DSimulation* pSimulation = Open();
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        HideBlock(pSimulation);
+        QVERIFY(Run("Create > Streamline"));
+        auto* pDock = m_pWindow->findChild<CStreamlineDataDock*>();
+        QVERIFY(pDock && pDock->isVisible());
+        pDock->findChild<QLineEdit*>("m_pAddPointE")->setText("0.5 0.5 0.25");
+        pDock->findChild<QPushButton*>("m_pAddSeedB")->click();
+        auto* pColour = pDock->findChild<QComboBox*>("m_pColorVariableCB");
+        QVERIFY(pColour);
+        const int nRow = pColour->findText("R");
+        QVERIFY(nRow >= 0);
+        pColour->setCurrentIndex(nRow);
+        // Lines five pixels wide, without the seed's marker.
+        pDock->findChild<QDoubleSpinBox*>("m_pLineThicknessStreamLinesE")->setValue(5.0);
+        pDock->findChild<QCheckBox*>("m_pShowSeedsCB")->setChecked(false);
+        pDock->findChild<QPushButton*>("m_pIntegrateB")->click();
+        const QList<ISelectable*> qLines = OfMask(64);
+        QCOMPARE(qLines.size(), 1);
+        auto* pStreamline = dynamic_cast<CStreamlineSelectable*>(qLines[0]);
+        QVERIFY(pStreamline);
+        const SLineList qTraced = pStreamline->GetStreamlineDrawable()->GetLines();
+        QVERIFY2(qTraced.size() == 1 && qTraced[0].size() > 10, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const QImage qImage = Frame();
+        // The values of R the line passes: its colour range.
+        QPair<double, double> qRange(1e300, -1e300);
+        for (const SLinePoint& q : qTraced[0]) {
+            qRange.first = std::min(qRange.first, AlongLine("R", q.first));
+            qRange.second = std::max(qRange.second, AlongLine("R", q.first));
+        }
+        const SLine& qLine = qTraced[0];
+        for (int n : {qLine.size() / 4, qLine.size() / 2, 3 * qLine.size() / 4})
+            QVERIFY(Expect(qImage, qLine[n].first, AlongLine("R", qLine[n].first), qRange, true));
+        ExpectLegend(qLines, "R");
+    }
+
+    // Vectors of the velocity on the block's faces, coloured by R: at the
+    // nodes of the top face, where each arrow starts, the colour of R.
+    void vectors()
+    {
+        CPlot3DSimulation* pSimulation = Open();
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
+        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "R"));
+        QVERIFY(Run("Display > Vector"));
+        QVERIFY(WindowPixels::ChooseVector(*m_pWindow, "Velocity"));
+        // Arrows as long as the velocity (a body scale of 2^0).
+        m_pPrompt->m_qDialogRunners << [](QDialog& qDialog) {
+            qDialog.findChild<QDoubleSpinBox*>("m_pBodyScaleE")->setValue(21.0);
+            qDialog.findChild<QPushButton*>("m_pOKB")->click();
+            return qDialog.result();
+        };
+        QVERIFY(Run("Display > Vector Dialog"));
+        QVERIFY(m_pPrompt->m_qDialogRunners.isEmpty());
+        WindowPixels::Select(*m_pWindow, {});
+        const QImage qImage = Frame();
+        const QPair<double, double> qRange = Range("R");
+        // Half way along each arrow: the node's colour.
+        for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3)}) {
+            const int i = ij.x(), j = ij.y();
+            const DVector3D dVelocity(At("U", i, j, 3), At("V", i, j, 3), At("W", i, j, 3));
+            QVERIFY(Expect(qImage, NodePosition(i, j, 3) + dVelocity * 0.5, At("R", i, j, 3), qRange));
+        }
+        ExpectLegend({Block(pSimulation)}, "R");
+    }
+
+    // The block read again with another Q file: its pixels show the new
+    // values on the range the colouring keeps.
+    void readAgainWithAnotherQFile()
+    {
+        CPlot3DSimulation* pSimulation = Open();
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
+        QVERIFY(Run("Display > Shaded"));
+        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "R"));
+        WindowPixels::Select(*m_pWindow, {});
+        Frame();
+        QCOMPARE(WindowPixels::ReadPlot3DAgain(*m_pWindow, Path("flipped.q"), m_pPrompt->m_qMessages), pSimulation);
+        m_sQ = Plot3DRecords::ReadQ(Path("flipped.q"));
+        QCOMPARE(m_sQ.Count(), 6 * 5 * 3);
+        const QImage qImage = Frame();
+        const QPair<double, double> qRange =
+            CSelectableManager::Instance()->GetScalarRange({Block(pSimulation)}, false);
+        for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3)})
+            QVERIFY(Expect(qImage, NodePosition(ij.x(), ij.y(), 3), At("R", ij.x(), ij.y(), 3), qRange));
+    }
+
+    // A Q file without pressure on the row j = 5 (negative energy): the
+    // Mach number has no value there, and the cells that touch the row draw
+    // in the colour of no value; the others show their values on the range
+    // of those that have one.
+    void noValueDrawsInItsOwnColour()
+    {
+        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("box.xyz"), Path("cold.q")});
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        m_sQ = Plot3DRecords::ReadQ(Path("cold.q"));
+        QVERIFY(std::isnan(At("M[Q]", 2, 5, 3)));
+        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
+        QVERIFY(Run("Display > Shaded"));
+        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "M[Q]"));
+        WindowPixels::Select(*m_pWindow, {});
+        const QImage qImage = Frame();
+        QPair<double, double> qRange(1e300, -1e300);
+        for (int n = 0; n < m_sQ.Count(); ++n) {
+            const double v = Plot3DRecords::FlowAt(m_sQ, n)["M[Q]"];
+            if (std::isfinite(v))
+                qRange = qMakePair(std::min(qRange.first, v), std::max(qRange.second, v));
+        }
+        for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 3), QPoint(5, 2)})
+            QVERIFY(Expect(qImage, NodePosition(ij.x(), ij.y(), 3), At("M[Q]", ij.x(), ij.y(), 3), qRange));
+        const QColor qNoValue(255, 102, 178);
+        for (const DVector3D& d : {DVector3D(1.5, 3.5, TopZ), DVector3D(4.5, 3.6, TopZ)}) {
+            const QPoint q = WindowPixels::Project(*m_pWindow, d);
+            QVERIFY2(WindowPixels::Near(qImage.pixel(q), qNoValue, 6), qPrintable(WindowPixels::Text(qImage.pixel(q))));
+        }
+    }
+
+    // The same grid and Q file as a Kovra run, analysed through the window:
+    // its zone shaded by R shows the colours of the nodes.
+    void kovraBlock()
+    {
+        const QString sRun = Path("kovra");
+        QVERIFY(QDir().mkpath(sRun));
+        QFile qLog(sRun + "/global.log");
+        QVERIFY(qLog.open(QIODevice::WriteOnly) && qLog.write(s_szKovraLog) > 0);
+        qLog.close();
+        QFile::remove(sRun + "/grid.x");
+        QVERIFY(QFile::copy(Path("box.xyz"), sRun + "/grid.x"));
+        QVERIFY(QFile::copy(Path("box.xyz"), sRun + "/global_n-100.xyzb"));
+        QVERIFY(QFile::copy(Path("box.q"), sRun + "/global_n-100.q"));
+        LoadKovraPostOptions();
+        LoadKovraLogOptions();
+        m_pPrompt->m_qFolders << sRun;
+        QAction* pAnalyze = nullptr;
+        for (QAction* p : m_pWindow->GetAnalyzeButton()->actions())
+            if (p->text() == "Kovra")
+                pAnalyze = p;
+        QVERIFY(pAnalyze);
+        pAnalyze->trigger();
+        ISimulation* pSimulation = Active();
+        QVERIFY2(pSimulation && pSimulation->GetModuleId() == 0, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const QVector<CItem*> qZones = pSimulation->GetItems(0);
+        QCOMPARE(qZones.size(), 1);
+        ISelectable* pZone = qZones[0]->GetMainSelectable(View());
+        QVERIFY(pZone);
+        WindowPixels::Select(*m_pWindow, {pZone});
+        QVERIFY(Run("Display > Show"));
+        QVERIFY(Run("Display > Shaded"));
+        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "R"));
+        WindowPixels::Select(*m_pWindow, {});
+        const QImage qImage = Frame();
+        const QPair<double, double> qRange = Range("R");
+        for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3)})
+            QVERIFY(Expect(qImage, NodePosition(ij.x(), ij.y(), 3), At("R", ij.x(), ij.y(), 3), qRange));
+        ExpectLegend({pZone}, "R");
+    }
+
+};
+
+int main(int argc, char** argv)
+{
+    return RunStartupGlTest<TestResultColours>(argc, argv, true);
+}
+
+#include "tst_resultcolours.moc"
