@@ -1106,13 +1106,13 @@ private slots:
             const QVector<QtCharts::QLineSeries*> qSeries = pShown->GetChart()->GetSeries();
             QVERIFY2(qSeries.size() == 2, qPrintable(QString("%1: %2 curves").arg(sWhen).arg(qSeries.size())));
             for (int p = 0; p < 2; ++p) {
-                const QVector<QPointF> qPoints = qSeries[p]->pointsVector();
-                QVERIFY2(qPoints.size() == 3, qPrintable(sWhen));
+                const QVector<QPointF> qCurve = qSeries[p]->pointsVector();
+                QVERIFY2(qCurve.size() == 3, qPrintable(sWhen));
                 for (int t = 0; t < 3; ++t) {
-                    QCOMPARE(qPoints[t].x(), double(t + 1));
-                    QVERIFY2(qAbs(qPoints[t].y() - SeriesRw(t + 1, qProbes[p])) <= 1e-9,
+                    QCOMPARE(qCurve[t].x(), double(t + 1));
+                    QVERIFY2(qAbs(qCurve[t].y() - SeriesRw(t + 1, qProbes[p])) <= 1e-9,
                              qPrintable(QString("%1: probe %2 at time %3: %4 for %5")
-                                            .arg(sWhen).arg(p).arg(t + 1).arg(qPoints[t].y())
+                                            .arg(sWhen).arg(p).arg(t + 1).arg(qCurve[t].y())
                                             .arg(SeriesRw(t + 1, qProbes[p]))));
                 }
             }
