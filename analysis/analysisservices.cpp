@@ -99,6 +99,11 @@ QObject* AnalysisServices::MainWindow()
     return CWidgetManager::Instance()->GetWidget(1);
 }
 
+void AnalysisServices::ShowStatusMessage(const QString& sText)
+{
+    CWidgetManager::Instance()->ShowStatusMessage(sText);
+}
+
 int AnalysisServices::DefaultColormapIndex()
 {
     return int(CPreferences::Instance().m_nDefaultColormap);

@@ -89,6 +89,8 @@ qint64 SimulationTimeCount(qint64 nSimulationId);
 
 // The main window, null when there is none.
 QObject* MainWindow();
+// Shows the text in the main window's status bar; nothing without a window.
+void ShowStatusMessage(const QString& sText);
 // The colour table of the preference "Display.DefaultColormap".
 int DefaultColormapIndex();
 

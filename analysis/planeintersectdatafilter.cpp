@@ -2,6 +2,7 @@
 
 #include "analysis/analysisdialogs.h"
 #include "analysis/analysiskinds.h"
+#include "analysis/analysisservices.h"
 #include "analysis/datafiltermanager.h"
 #include "analysis/planeintersector.h"
 #include "render/selectable/selectablemanager.h"
@@ -109,17 +110,17 @@ QVector<qint64> CPlaneIntersectDataFilter::GetIntersectedItems() const
     return m_Intersectors.isEmpty() ? QVector<qint64>() : m_Intersectors.first()->GetItems();
 }
 
-void CPlaneIntersectDataFilter::SetIntersectedItems(const QVector<qint64>& qItems)
+void CPlaneIntersectDataFilter::SetIntersectedItems(const QVector<qint64>& qItems, bool bKeepPlane)
 {
     if (m_Intersectors.isEmpty())
         return;
     SetPropertyInt("IntersectedItems", qItems.size());
     m_Intersectors.first()->SetItems(qItems);
     RebuildSamples();
-    UpdatePlaneSlider();
+    UpdatePlaneSlider(bKeepPlane);
 }
 
-void CPlaneIntersectDataFilter::UpdatePlaneSlider()
+void CPlaneIntersectDataFilter::UpdatePlaneSlider(bool bKeepPlane)
 {
     for (const CPlaneIntersector* pIntersector : qAsConst(m_Intersectors)) {
         const QPair<double, double> q = pIntersector->GetPlaneRange(pIntersector->GetNormal());
@@ -127,7 +128,19 @@ void CPlaneIntersectDataFilter::UpdatePlaneSlider()
             continue;
         GetProperty("PlaneValueSlider")
             .SetPointF("Range", QPointF(q.first, q.second), QPointF(999999, 999999));
-        SetPropertyDouble("PlaneValueSlider", (q.first + q.second) * 0.5);
+        const double dPlane = GetPropertyDouble("PlaneValue", 0.0);
+        // A round-off beyond an end of the range still counts as inside.
+        const double dSlack = 1e-9 * qMax(1.0, qMax(std::fabs(q.first), std::fabs(q.second)));
+        const bool bInside = std::isfinite(dPlane) && dPlane >= q.first - dSlack && dPlane <= q.second + dSlack;
+        if (bKeepPlane && bInside)
+            return;
+        const double dMiddle = (q.first + q.second) * 0.5;
+        if (bKeepPlane && dMiddle != dPlane)
+            AnalysisServices::ShowStatusMessage(
+                QString("%1: the plane value %2 lies outside the cut items' range %3 .. %4; the plane moved to %5.")
+                    .arg(GetName().isEmpty() ? QStringLiteral("Plane cut") : GetName(), PlaneRowNumber(dPlane),
+                         PlaneRowNumber(q.first), PlaneRowNumber(q.second), PlaneRowNumber(dMiddle)));
+        SetPropertyDouble("PlaneValueSlider", dMiddle);
         return;
     }
 }
@@ -205,7 +218,7 @@ void CPlaneIntersectDataFilter::SlotSelectableUpdated(ISelectable* pSelectable)
     if (!pSelectable || !GetIntersectedItems().contains(pSelectable->GetId()))
         return;
     RebuildSamples();
-    UpdatePlaneSlider();
+    UpdatePlaneSlider(true);
 }
 
 void CPlaneIntersectDataFilter::RebuildSamples()
@@ -411,7 +424,8 @@ bool CPlaneIntersectDataFilter::RestoreState(const QByteArray& qState, double dV
         return false;
     QByteArray qItems;
     s >> qItems;
-    // Setting the items samples the restored plane.
-    SetIntersectedItems(CSelectableManager::Instance()->DecodeSelectables(qItems, m_nViewId, m_nSimulationId));
+    // Setting the items samples the restored plane, which stays where it was
+    // while it still lies in the items' range.
+    SetIntersectedItems(CSelectableManager::Instance()->DecodeSelectables(qItems, m_nViewId, m_nSimulationId), true);
     return true;
 }

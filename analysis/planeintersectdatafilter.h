@@ -45,10 +45,13 @@ public:
 
     // The items of the first intersector; empty without one.
     QVector<qint64> GetIntersectedItems() const;
-    void SetIntersectedItems(const QVector<qint64>& qItems);
+    // bKeepPlane: see UpdatePlaneSlider.
+    void SetIntersectedItems(const QVector<qint64>& qItems, bool bKeepPlane = false);
     // Moves the slider's range to the items' extent along the normal and the
-    // plane to its middle.
-    void UpdatePlaneSlider();
+    // plane to its middle. With bKeepPlane (a restore, an update of a cut
+    // item) a plane that lies in the new range stays where the user put it;
+    // one outside it moves to the middle, and the status bar says so.
+    void UpdatePlaneSlider(bool bKeepPlane = false);
 
     const QVector<CPlaneIntersector*>& GetIntersectors() const { return m_Intersectors; }
     const QVector<qint64>& GetSampleTimeIndices() const { return m_SampleTimeIndices; }

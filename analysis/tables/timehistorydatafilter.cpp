@@ -123,6 +123,12 @@ void CTimeHistoryDataFilter::ReadPhysicalTimes()
         m_qPhysicalTimes.append(pSimulation->GetPhysicalTimeAt(i));
 }
 
+QString CTimeHistoryDataFilter::TimeInfoText() const
+{
+    return m_qPhysicalTimes.isEmpty() ? QStringLiteral("No transient data")
+                                      : QString("%1 time steps").arg(m_qPhysicalTimes.size());
+}
+
 QString CTimeHistoryDataFilter::SourceName(const ISelectable* pSource, qint64 nSimulationId)
 {
     if (!pSource)
@@ -169,10 +175,7 @@ void CTimeHistoryDataFilter::CreateProperties()
     SetProperty(CDataProperty(sData, "SimulationName", "Simulation", true, "Not Set",
                               pSimulation ? pSimulation->GetName() : QString(), 0));
     SetProperty(CDataProperty(sData, "SurfaceName", "Surface", true, "Not Set", sSourceName, 0));
-    SetProperty(CDataProperty(sData, "TimeInfo", "Time Data", true, QString(),
-                              m_qPhysicalTimes.isEmpty() ? QStringLiteral("No transient data")
-                                                         : QString("%1 time steps").arg(m_qPhysicalTimes.size()),
-                              0));
+    SetProperty(CDataProperty(sData, "TimeInfo", "Time Data", true, QString(), TimeInfoText(), 0));
     const QString sPlot("Plot Settings");
     RegisterCategory(sPlot, ":/Icons/scatter.png");
     SetProperty(CDataProperty(
@@ -758,7 +761,9 @@ QByteArray CTimeHistoryDataFilter::SaveState() const
       << qint64(m_qScalarIds.size());
     for (qint64 n : m_qScalarIds)
         s << n << GetColumnKey(n);
-    s << qint64(m_eTimeVariable);
+    // The source last, so that the states of earlier versions, which end
+    // before it, read as they did.
+    s << qint64(m_eTimeVariable) << CSelectableManager::Instance()->EncodeSelectables({m_nSourceSelectableId});
     return qState;
 }
 
@@ -802,6 +807,26 @@ bool CTimeHistoryDataFilter::RestoreState(const QByteArray& qState, double dVers
     qint64 nTimeVariable = 2;
     if (!s.atEnd())
         s >> nTimeVariable;
+    const bool bTimeVariable = s.status() == QDataStream::Ok;
+    QByteArray qSource;
+    if (bTimeVariable && !s.atEnd())
+        s >> qSource;
+    // A filter made for the restore has no source yet: it takes the stored
+    // one, found again among the selectables of its view. The times and the
+    // source's nodes are read again, so that the stencils are built on them.
+    CSelectableManager* pSelectables = CSelectableManager::Instance();
+    if (!pSelectables->GetSelectable(-1, -1, m_nSourceSelectableId) && !qSource.isEmpty())
+        if (const ISelectable* pFound = pSelectables->GetSelectable(
+                m_nViewId, m_nSimulationId,
+                pSelectables->DecodeSelectables(qSource, m_nViewId, m_nSimulationId).value(0, -1))) {
+            m_nSourceSelectableId = pFound->GetId();
+            m_nItemId = pFound->GetItemId();
+        }
+    if (pSelectables->GetSelectable(-1, -1, m_nSourceSelectableId)) {
+        ReadPhysicalTimes();
+        SetPropertyString("TimeInfo", TimeInfoText());
+        CollectSourceNodes(CSimulationManager::Instance()->GetTime(m_nViewId, m_nSimulationId, false));
+    }
     m_qPoints.clear();
     m_qProbes.clear();
     for (const DVector3D& d : qPoints) {
@@ -811,11 +836,13 @@ bool CTimeHistoryDataFilter::RestoreState(const QByteArray& qState, double dVers
     m_ePlotMode = int(qBound<qint64>(0, nMode, 1));
     m_nSelectedScalarId = FindColumnByKey(qScalarKey);
     m_qScalarIds = qScalarIds.mid(0, 2);
-    m_eTimeVariable = s.status() == QDataStream::Ok ? int(qBound<qint64>(0, nTimeVariable, 2)) : 2;
+    m_eTimeVariable = bTimeVariable ? int(qBound<qint64>(0, nTimeVariable, 2)) : 2;
     SetPointCountRow();
     SetPropertyInt("PlotMode", m_ePlotMode);
     SetPropertyInt("TimeVariable", m_eTimeVariable);
     ResetSamples();
+    if (!m_qPoints.isEmpty())
+        UpdatePointMarker();
     return true;
 }
 
@@ -830,8 +857,7 @@ void CTimeHistoryDataFilter::SlotSimulationTimeChanged(qlonglong nViewId, qlongl
     if (nSimulationId != m_nSimulationId || !CSimulationManager::Instance()->GetSimulation(m_nSimulationId))
         return;
     ReadPhysicalTimes();
-    SetPropertyString("TimeInfo", m_qPhysicalTimes.isEmpty() ? QStringLiteral("No transient data")
-                                                             : QString("%1 time steps").arg(m_qPhysicalTimes.size()));
+    SetPropertyString("TimeInfo", TimeInfoText());
     if (nViewId == m_nViewId && !m_bCoordinateSurface && m_nSourceSelectableId != -1)
         CollectSourceNodes(CSimulationManager::Instance()->GetTime(m_nViewId, m_nSimulationId, false));
     UpdatePointPositions();

@@ -41,7 +41,8 @@ public:
 
     // Over a source surface.
     CTimeHistoryDataFilter(qint64 nSourceSelectableId, bool bRegister);
-    // The form a restore makes before RestoreState: no source; registers itself.
+    // The form a restore makes before RestoreState, which finds the stored
+    // source again; registers itself.
     CTimeHistoryDataFilter(qint64 nSimulationId, qint64 nViewId);
     ~CTimeHistoryDataFilter() override;
 
@@ -113,6 +114,8 @@ public slots:
 private:
     void ConnectManagers();
     void ReadPhysicalTimes();
+    // "%1 time steps", or "No transient data" without times.
+    QString TimeInfoText() const;
     void CollectSourceNodes(double dTime);
     STimeHistoryProbe BuildProbe(const DVector3D& dPoint) const;
     void ResetSamples();

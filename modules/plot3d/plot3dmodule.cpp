@@ -190,7 +190,29 @@ qint64 CPlot3DModule::RestoreSimulation(const QByteArray& qIdentity, qint64 nVie
     qStream >> sPath;
     if (qStream.status() != QDataStream::Ok)
         return -1;
-    return OpenSimulation(sPath, nViewId);
+    if (!sPath.isEmpty())
+        return OpenSimulation(sPath, nViewId);
+
+    // A case opened for analysis and never saved as a simulation file comes
+    // back from the data files its record names.
+    auto* pSimulation = new CPlot3DSimulation();
+    if (!pSimulation->TakeDataFilesOfIdentity(qIdentity)) {
+        delete pSimulation;
+        return -1;
+    }
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    const qint64 nId = pManager->AddSimulation(pSimulation, nViewId == -1 ? GetActiveViewerId() : nViewId);
+    CWaitCursor qCursor;
+    if (!pSimulation->ReloadData()) {
+        const QString sError = pSimulation->GetReadError();
+        pManager->DiscardSimulation(nId);
+        qCursor.Restore();
+        UserPrompt()->Critical(tr("Restore Simulation"),
+                               tr("The PLOT3D case could not be read again from its data files: %1").arg(sError));
+        return -1;
+    }
+    pSimulation->UpdateViews();
+    return nId;
 }
 
 bool CPlot3DModule::ReloadSimulationData(qint64 nSimulationId)

@@ -189,54 +189,82 @@ QByteArray CPlot3DSimulation::GetIdentity() const
     return qBytes;
 }
 
-bool CPlot3DSimulation::MatchesIdentity(const QByteArray& qIdentity) const
+namespace {
+
+// The fields of an identity record, in its order.
+struct SPlot3DIdentity
+{
+    QString m_sFileName;
+    QString m_sDirectory;
+    QString m_sGridFile;
+    QVector<qint64> m_qGridFileIndexes;
+    QString m_sQFile;
+    QStringList m_qFunctionFiles;
+    QVector<QStringList> m_qFunctionVariableNames;
+    bool m_bReadTransient = true;
+};
+
+// False when the record is not one of this module or is cut short; a count
+// is held to what the bytes can carry.
+bool ReadPlot3DIdentity(const QByteArray& qIdentity, SPlot3DIdentity& sIdentity)
 {
     QDataStream qStream(qIdentity);
     qStream.setByteOrder(QDataStream::BigEndian);
     qint64 nModule = -1;
     qStream >> nModule;
-    if (qStream.status() != QDataStream::Ok || nModule != ModuleId)
+    if (qStream.status() != QDataStream::Ok || nModule != CPlot3DSimulation::ModuleId)
         return false;
-    QString sText;
-    qStream >> sText;
-    if (sText != GetFileName())
-        return false;
-    qStream >> sText;
-    if (sText != GetString("Directory", QString()))
-        return false;
-    qStream >> sText;
-    if (sText != GetGridFile())
-        return false;
-    const QVector<qint64> qIndexes = GetGridFileIndexList();
+    qStream >> sIdentity.m_sFileName >> sIdentity.m_sDirectory >> sIdentity.m_sGridFile;
     qint32 nCount = -1;
     qStream >> nCount;
-    if (nCount != qIndexes.size())
+    if (qStream.status() != QDataStream::Ok || nCount < 0 || nCount > qStream.device()->bytesAvailable() / 8)
         return false;
-    for (qint64 n : qIndexes) {
-        qint64 nValue = 0;
-        qStream >> nValue;
-        if (nValue != n)
-            return false;
+    for (qint32 i = 0; i < nCount; ++i) {
+        qint64 n = 0;
+        qStream >> n;
+        sIdentity.m_qGridFileIndexes << n;
     }
-    qStream >> sText;
-    if (sText != GetQFile())
+    qStream >> sIdentity.m_sQFile >> sIdentity.m_qFunctionFiles >> nCount;
+    if (qStream.status() != QDataStream::Ok || nCount < 0 || nCount > qStream.device()->bytesAvailable() / 4)
         return false;
-    QStringList qList;
-    qStream >> qList;
-    if (qList != GetFunctionFileList())
-        return false;
-    const QVector<QStringList> qNames = GetFunctionVariableNames();
-    qStream >> nCount;
-    if (nCount != qNames.size())
-        return false;
-    for (const QStringList& q : qNames) {
-        qStream >> qList;
-        if (qList != q)
-            return false;
+    for (qint32 i = 0; i < nCount; ++i) {
+        QStringList q;
+        qStream >> q;
+        sIdentity.m_qFunctionVariableNames << q;
     }
-    bool bTransient = true;
-    qStream >> bTransient;
-    return qStream.status() == QDataStream::Ok && bTransient == IsReadTransient();
+    qStream >> sIdentity.m_bReadTransient;
+    return qStream.status() == QDataStream::Ok;
+}
+
+} // namespace
+
+bool CPlot3DSimulation::MatchesIdentity(const QByteArray& qIdentity) const
+{
+    SPlot3DIdentity s;
+    return ReadPlot3DIdentity(qIdentity, s) && s.m_sFileName == GetFileName() &&
+           s.m_sDirectory == GetString("Directory", QString()) && s.m_sGridFile == GetGridFile() &&
+           s.m_qGridFileIndexes == GetGridFileIndexList() && s.m_sQFile == GetQFile() &&
+           s.m_qFunctionFiles == GetFunctionFileList() && s.m_qFunctionVariableNames == GetFunctionVariableNames() &&
+           s.m_bReadTransient == IsReadTransient();
+}
+
+bool CPlot3DSimulation::TakeDataFilesOfIdentity(const QByteArray& qIdentity)
+{
+    SPlot3DIdentity s;
+    if (!ReadPlot3DIdentity(qIdentity, s) || s.m_sGridFile.isEmpty())
+        return false;
+    SetString("Directory", s.m_sDirectory, QString());
+    SetGridFile(s.m_sGridFile);
+    SetGridFileIndexList(s.m_qGridFileIndexes);
+    SetQFile(s.m_sQFile);
+    SetFunctionFileList(s.m_qFunctionFiles);
+    SetFunctionVariableNames(s.m_qFunctionVariableNames);
+    SetBool("IsReadTransient", s.m_bReadTransient, true);
+    // Named as a read through the data dialog names it.
+    const QFileInfo qFolder(QFileInfo(s.m_sGridFile).absolutePath());
+    SetName(qFolder.fileName() + "-Plot3D");
+    SetToolTip(qFolder.absoluteFilePath());
+    return true;
 }
 
 QIcon CPlot3DSimulation::GetIcon() const

@@ -367,8 +367,9 @@ private slots:
     }
 
     // The state bytes bring back the chosen items and the range filters (a
-    // range on a variable that is gone is dropped); a restored plane sits in
-    // the middle of its slider range when that differs from the stored value.
+    // range on a variable that is gone is dropped); a restored plane stays
+    // where it was while it lies in the items' range, also through an update
+    // of a cut item, and one beyond it sits in the middle of the range.
     void stateBytes()
     {
         CCutWorld w;
@@ -390,8 +391,19 @@ private slots:
         QVERIFY(g->RestoreState(qState, 1.7));
         QCOMPARE(pCut->GetIntersectedItems(), QVector<qint64>{w.Main(a)->GetId()});
         QCOMPARE(g->GetRangeFilterIds(), (QVector<qint64>{nField, -7}));
-        QCOMPARE(g->GetPropertyDouble("PlaneValue", -1), 0.5);
-        QCOMPARE(g->GetValue(0, -5), 0.5);
+        QCOMPARE(g->GetPropertyDouble("PlaneValue", -1), 0.3);
+        QCOMPARE(g->GetPropertyDouble("PlaneValueSlider", -1), 0.3);
+        QCOMPARE(g->GetValue(0, -5), 0.3);
+        CSelectableManager::Instance()->UpdateSelectable(w.Main(a));
+        QCOMPARE(g->GetPropertyDouble("PlaneValue", -1), 0.3);
+        QCOMPARE(g->GetValue(0, -5), 0.3);
+
+        f->SetPropertyString("PlaneValue", "7");
+        QCOMPARE(f->GetSampleCount(), qint64(0));
+        CDataFilter* pBeyond = AnalysisKinds::CreateRestoredFilter(1, View, w.m_nSimulationId, -1);
+        QVERIFY(pBeyond->RestoreState(f->SaveState(), 1.7));
+        QCOMPARE(pBeyond->GetPropertyDouble("PlaneValue", -1), 0.5);
+        QCOMPARE(pBeyond->GetValue(0, -5), 0.5);
 
         QVERIFY(!g->RestoreState(QByteArray("\0\0\0\x10", 4), 1.7));
         CVariableManager::Instance()->RemoveVariable(nField);

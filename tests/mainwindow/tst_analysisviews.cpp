@@ -6,8 +6,9 @@
 // back, the points of a scatter plot, screenshots (of an expanded view
 // through the Screenshot dialog), complete restart files with analysis
 // views, damaged ones, drops on a view whose item went, two item-panel rows
-// dragged together onto a Custom 2D view, and a data source's gear on the
-// property page.
+// dragged together onto a Custom 2D view, a data source's gear on the
+// property page, and a transient case never saved whose plane cut and time
+// history keep their numbers through Refresh and a complete restart file.
 // Runs under Xvfb; exits 77 without an OpenGL context.
 #include "analysis/analyzeitem.h"
 #include "analysis/analyzeitemdrag.h"
@@ -21,6 +22,9 @@
 #include "analysis/planeintersectdatafilter.h"
 #include "analysis/scatter2dwidget.h"
 #include "analysis/tables/tableitemwidget.h"
+#include "analysis/tables/timehistorywidget.h"
+#include "analysis/tables/timehistorychart.h"
+#include "analysis/tables/timehistorydatafilter.h"
 #include "core/item.h"
 #include "core/preferences.h"
 #include "docks/customdatawidget.h"
@@ -45,8 +49,11 @@
 #include "support/scriptedprompt.h"
 #include "support/testanalysis.h"
 #include "support/testenv.h"
+#include "support/windowpixels.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDataStream>
 #include <QFile>
@@ -57,6 +64,7 @@
 #include <QToolButton>
 #include <QMimeData>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -67,6 +75,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtCharts/QChart>
+#include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
 #include <QtTest>
 
@@ -135,6 +144,32 @@ for line in sys.stdin:
     count += 1
 print('ok %d' % count)
 )";
+
+// Writes the Q files flow.1.q .. flow.3.q of the sample's grid (the layout
+// of examples/make-sample.py) into the folder: file N holds the time N in its
+// headers and RW = SeriesRw(N, x, y, z) at every node.
+const char* const s_szSeries = R"(
+import struct, sys
+def record(out, payload):
+    out.write(struct.pack('<i', len(payload))); out.write(payload); out.write(struct.pack('<i', len(payload)))
+blocks = [((5, 4, 3), 0.0), ((3, 4, 3), 4.0)]
+for t in (1, 2, 3):
+    with open('%s/flow.%d.q' % (sys.argv[1], t), 'wb') as out:
+        record(out, struct.pack('<i', len(blocks)))
+        record(out, struct.pack('<%di' % (3 * len(blocks)), *[n for d, _ in blocks for n in d]))
+        for (ni, nj, nk), x0 in blocks:
+            pts = [(x0 + i, 0.5 * j, 0.5 * k) for k in range(nk) for j in range(nj) for i in range(ni)]
+            n = len(pts)
+            rw = [0.5 * t + 0.25 * x + 2.0 * y + 0.125 * z * t for x, y, z in pts]
+            record(out, struct.pack('<4f', 0.5, 2.0, 1.0e6, float(t)))
+            record(out, struct.pack('<%df' % (5 * n), *([1.0] * n + [0.5] * n + [0.0] * n + rw + [2.0] * n)))
+)";
+
+// RW of the series at a node, as the files hold it (4-byte reals).
+double SeriesRw(double t, const DVector3D& p)
+{
+    return double(float(0.5 * t + 0.25 * p.x + 2.0 * p.y + 0.125 * p.z * t));
+}
 
 QString Judge(const QString& sGrid, const QString& sQ, int nVariable, const QString& sLines)
 {
@@ -982,6 +1017,149 @@ private slots:
         QCOMPARE(pPane->GetItemId(), nChart);
         QCOMPARE(pOther->GetItemId(), qint64(-1));
         QVERIFY(pPane->isAncestorOf(ItemOf(pPane)->GetWidget(0)));
+    }
+
+    // A transient case opened through the window's PLOT3D action (File >
+    // Analyze) and never saved as a simulation file: a plane cut moved to
+    // x = 0.9 (the faces span x in [0, 4]) and a time history with two
+    // probes picked on the face K = 3 keep their numbers through the item
+    // panel's Refresh and through a complete restart file, which brings the
+    // case back from its grid and Q files with its views. Judged against
+    // the files by Python and against the formula that wrote them.
+    void unsavedTransientCaseKeepsItsAnalysis()
+    {
+        QVERIFY(TestEnv::RunTool(m_qDir.path(), "python3", {"-c", s_szSeries, m_qDir.path()}, nullptr));
+        m_pAnswers.reset(); // its hooks go before the new ones come
+        m_pAnswers = std::make_unique<CPlot3DDialogAnswers>(QStringList{Path("sample.xyz"), Path("flow.1.q")}, true);
+        Plot3DWindow::Plot3DAction(*m_pWindow)->trigger();
+        auto fTransient = []() -> CPlot3DSimulation* {
+            for (qint64 n : CSimulationManager::Instance()->GetSimulationIds())
+                if (CPlot3DSimulation* p = CPlot3DModule::FindPlot3DSimulation(n); p && p->GetTimeCount() == 3)
+                    return p;
+            return nullptr;
+        };
+        CPlot3DSimulation* pCase = fTransient();
+        QVERIFY2(pCase, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QVERIFY(pCase->GetFileName().isEmpty());
+        Rebind();
+        QCOMPARE(m_nSimulationId, pCase->GetId());
+
+        // The plane cut of the faces J = 1 and J = 4 in a Custom Table, its
+        // plane typed on the property page.
+        CAnalyzeItemViewer* pTablePane = SplitInto(0);
+        QVERIFY(DropAt(pTablePane, QPoint(50, 80), PanelRows(m_nSimulationId, {Face(2), Face(3)}).get()));
+        CAnalyzeItem* pTable = ItemOf(pTablePane);
+        QCOMPARE(pTable->GetDataSourceCount(), 1);
+        emit pTablePane->SignalActivated(pTablePane->GetViewerKey());
+        QVERIFY(TypeIntoRow(m_pWindow->GetItemPropertyDock(), 1, "PlaneValue", "0.9"));
+
+        // The time history of the face K = 3 (z = 1, toward the camera), its
+        // probes picked at two of its nodes after "Add Point", scalar RW.
+        CAnalyzeItemViewer* pHistoryPane = SplitInto(6);
+        QVERIFY(DropAt(pHistoryPane, QPoint(50, 80), PanelRows(m_nSimulationId, {Face(5)}).get()));
+        auto* pHistory = qobject_cast<CTimeHistoryWidget*>(ItemOf(pHistoryPane)->GetWidget(0));
+        QVERIFY(pHistory && pHistory->GetTimeHistoryDataFilter());
+        pHistory->GetScalarBox()->setCurrentIndex(pHistory->GetScalarBox()->findText("RW"));
+        const QVector<DVector3D> qProbes{{1, 0.5, 1}, {3, 1, 1}};
+        // The face shown in wireframe (its nodes then take picks) in the 3-D
+        // view, made active again as a click on it makes it.
+        m_pWindow->SlotViewerActivated(View()->GetViewKey(), true);
+        WindowPixels::Select(*m_pWindow, {Face(5)});
+        QVERIFY(WindowPixels::Command(*m_pWindow, "Display > Wireframe"));
+        WindowPixels::Render(*m_pWindow);
+        for (const DVector3D& d : qProbes) {
+            pHistory->GetAddPointButton()->click();
+            WindowPixels::ClickAt(*m_pWindow, WindowPixels::Project(*m_pWindow, d));
+        }
+        QString sPicked;
+        for (const DVector3D& d : pHistory->GetTimeHistoryDataFilter()->GetPoints())
+            sPicked += QString(" (%1, %2, %3)").arg(d.x).arg(d.y).arg(d.z);
+        QVERIFY2(pHistory->GetTimeHistoryDataFilter()->GetPoints() == qProbes, qPrintable("picked" + sPicked));
+
+        // What the panes show, each number against the files.
+        auto fCheck = [&](const char* szWhen) {
+            const QString sWhen = QString::fromLatin1(szWhen);
+            CAnalyzeItem* pCut = nullptr;
+            CTimeHistoryWidget* pShown = nullptr;
+            for (CAnalyzeItemViewer* pPane : m_pWindow->GetAnalyzeViewers()) {
+                CAnalyzeItem* pItem = ItemOf(pPane);
+                if (pItem && pItem->GetType() == 0)
+                    pCut = pItem;
+                else if (pItem && pItem->GetType() == 6)
+                    pShown = qobject_cast<CTimeHistoryWidget*>(pItem->GetWidget(0));
+            }
+            QVERIFY2(pCut && pShown, qPrintable(sWhen));
+            const CDataFilter* pPlane = CDataFilterManager::Instance()->GetFilter(pCut->GetDataSourceFilterId(0));
+            QVERIFY2(pPlane, qPrintable(sWhen));
+            QCOMPARE(pPlane->GetPropertyString("PlaneValue", QString()), QString("0.9"));
+            const QString sLines = SampleLines(pCut);
+            // Three grid lines of each face cross x = 0.9 (each point comes
+            // with every cut segment that ends there).
+            QSet<QString> qPoints;
+            for (const QString& sLine : sLines.split('\n', Qt::SkipEmptyParts)) {
+                QVERIFY2(qAbs(sLine.section(' ', 0, 0).toDouble() - 0.9) <= 1e-9, qPrintable(sWhen + ": " + sLine));
+                qPoints << sLine.section(' ', 1, 2);
+            }
+            QCOMPARE(qPoints, (QSet<QString>{"0 0", "0 0.5", "0 1", "1.5 0", "1.5 0.5", "1.5 1"}));
+            QCOMPARE(Judge(Path("sample.xyz"), Path("flow.1.q"), 3, sLines), QString("ok %1").arg(sLines.count('\n')));
+
+            const QVector<QtCharts::QLineSeries*> qSeries = pShown->GetChart()->GetSeries();
+            QVERIFY2(qSeries.size() == 2, qPrintable(QString("%1: %2 curves").arg(sWhen).arg(qSeries.size())));
+            for (int p = 0; p < 2; ++p) {
+                const QVector<QPointF> qCurve = qSeries[p]->pointsVector();
+                QVERIFY2(qCurve.size() == 3, qPrintable(sWhen));
+                for (int t = 0; t < 3; ++t) {
+                    QCOMPARE(qCurve[t].x(), double(t + 1));
+                    QVERIFY2(qAbs(qCurve[t].y() - SeriesRw(t + 1, qProbes[p])) <= 1e-9,
+                             qPrintable(QString("%1: probe %2 at time %3: %4 for %5")
+                                            .arg(sWhen).arg(p).arg(t + 1).arg(qCurve[t].y())
+                                            .arg(SeriesRw(t + 1, qProbes[p]))));
+                }
+            }
+        };
+        fCheck("as made");
+        if (QTest::currentTestFailed())
+            return;
+
+        CItemPanel* pPanel = CSimulationManager::Instance()->GetItemPanel(1, m_nSimulationId);
+        QVERIFY(pPanel);
+        auto* pRefresh = pPanel->findChild<QAbstractButton*>("m_pRefreshSimulationB");
+        QVERIFY(pRefresh && pRefresh->isEnabled());
+        pRefresh->click();
+        TestAnalysis::FlushDeletes();
+        fCheck("after Refresh");
+        if (QTest::currentTestFailed())
+            return;
+
+        // Exported and read back, with the views arranged otherwise between.
+        const QStringList qLayout = Layout(*m_pWindow);
+        m_pPrompt->m_qFiles = QStringList{Path("transient.crst")};
+        m_pWindow->GetAction("Restart.Complete")->trigger();
+        QVERIFY(QFile::exists(Path("transient.crst")));
+        m_pPrompt->m_bAnswerYes = false;
+        Button(pTablePane, "m_pCloseViewB")->click();
+        m_pPrompt->m_bAnswerYes = true;
+        m_pPrompt->m_qMessages.clear();
+        m_pPrompt->m_qChoices = {1, 1};
+        m_pPrompt->m_qFiles = QStringList{Path("transient.crst")};
+        m_pWindow->GetAction("Restart.Complete (Data and Display)")->trigger();
+        TestAnalysis::FlushDeletes();
+        QVERIFY2(m_pPrompt->m_qMessages.filter(QRegularExpression("^[CW]:")).isEmpty(),
+                 qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QCOMPARE(Layout(*m_pWindow), qLayout);
+        pCase = fTransient();
+        QVERIFY(pCase);
+        QVERIFY(pCase->GetFileName().isEmpty());
+        QCOMPARE(pCase->GetQFileList().size(), 3);
+        fCheck("after the restart file");
+
+        // The case goes; the saved sample stays the one of the other tests.
+        CSimulationManager::Instance()->DiscardSimulation(pCase->GetId());
+        for (qint64 n : CSimulationManager::Instance()->GetSimulationIds())
+            if (CPlot3DModule::FindPlot3DSimulation(n))
+                CSimulationManager::Instance()->SetActiveSimulationId(1, n);
+        Rebind();
+        QVERIFY(CPlot3DModule::FindPlot3DSimulation(m_nSimulationId));
     }
 };
 

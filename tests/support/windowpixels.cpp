@@ -21,6 +21,9 @@
 #include "support/plot3dwindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -185,6 +188,19 @@ QPoint Project(CMainWindow& qWindow, const DVector3D& dPoint)
     const double dRatio = pDrawer->devicePixelRatioF();
     return QPoint(int(std::floor((x + 1.0) * 0.5 * pDrawer->width() * dRatio)),
                   int(std::floor((1.0 - y) * 0.5 * pDrawer->height() * dRatio)));
+}
+
+void ClickAt(CMainWindow& qWindow, const QPoint& qPixel)
+{
+    COpenGLDrawer* p = ActiveDrawer(qWindow);
+    if (!p)
+        return;
+    const QPoint g = p->mapToGlobal(qPixel);
+    QCursor::setPos(g);
+    QMouseEvent e(QEvent::MouseMove, qPixel, g, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(p, &e);
+    QTest::mousePress(p, Qt::LeftButton, Qt::NoModifier, qPixel);
+    QTest::mouseRelease(p, Qt::LeftButton, Qt::NoModifier, qPixel);
 }
 
 QColor ColormapColor(double dValue, double dMin, double dMax, int nTable)

@@ -91,6 +91,11 @@ QImage Render(CMainWindow& qWindow);
 // view's camera (no instance transform).
 QPoint Project(CMainWindow& qWindow, const DVector3D& dPoint);
 
+// A click of the left button at the pixel of the active view (Project's
+// pixels), after the pointer moved there, as a user clicks: a pick when
+// the view waits for a picked point, a selection otherwise.
+void ClickAt(CMainWindow& qWindow, const QPoint& qPixel);
+
 // The colour that the table shows for the value on the range [dMin, dMax]:
 // its 1,024-texel image sampled linearly with clamped ends, as the views
 // sample it. Table 17 is the default "RGB LINEAR".

@@ -127,7 +127,10 @@ private slots:
     void stateBytes()
     {
         SHistoryWorld w;
-        CTimeHistoryDataFilter* f = w.NewFilter();
+        // A source of an item type, as the modules' surfaces are: a restore
+        // finds it again by its type.
+        const CPointCloudSelectable* pSource = w.NewCloud(w.m_qCloud, 1);
+        auto* f = new CTimeHistoryDataFilter(pSource->GetId(), true);
         f->AddPoint({1, 0, 0});
         f->AddPoint({0, 2, 0});
         f->SetSelectedScalar(w.m_nDensity);
@@ -135,21 +138,37 @@ private slots:
         f->SetTimeVariable(1);
         const QByteArray qState = f->SaveState();
 
+        // The filter a restore makes finds the stored source again: the same
+        // times, curves and values.
         auto* g = new CTimeHistoryDataFilter(w.m_nSimulationId, g_nHistoryView);
         QVERIFY(g->RestoreState(qState, 1.7));
+        QCOMPARE(g->GetSourceSelectableId(), pSource->GetId());
         QCOMPARE(g->GetPoints(), f->GetPoints());
         QCOMPARE(g->GetSelectedScalar(), w.m_nDensity);
         QCOMPARE(g->GetScalarIds(), QVector<qint64>({w.m_nPressure}));
         QCOMPARE(g->GetTimeVariable(), 1);
         QCOMPARE(g->GetPropertyString("PointCount", QString()), QString("2"));
-        // Without a source its values read as missing.
-        QCOMPARE(g->SampleValue(0, w.m_nDensity, 1.0), 999999.0);
+        QCOMPARE(g->GetSampleCount(), qint64(4));
+        for (int i = 0; i < 4; ++i)
+            for (qint64 nCurve : {-10000, -11000}) {
+                QCOMPARE(g->GetValue(i, nCurve), f->GetValue(i, nCurve));
+                QCOMPARE(g->GetValue(i, nCurve),
+                         10.0 * w.Field(i, f->GetPoints()[int((-nCurve - 10000) / 1000)]) + double(i * i));
+            }
 
-        // A state that ends after the scalar list reads time variable 2.
+        // A state of the form without its source (which ends after the time
+        // variable) reads as before: no source, missing values.
+        const int nSource = 4 + CSelectableManager::Instance()->EncodeSelectables({pSource->GetId()}).size();
+        const QByteArray qOlder = qState.left(qState.size() - nSource);
         auto* h = new CTimeHistoryDataFilter(w.m_nSimulationId, g_nHistoryView);
-        QVERIFY(h->RestoreState(qState.left(qState.size() - 8), 1.7));
+        QVERIFY(h->RestoreState(qOlder, 1.7));
+        QCOMPARE(h->GetTimeVariable(), 1);
+        QCOMPARE(h->GetPoints(), f->GetPoints());
+        QCOMPARE(h->SampleValue(0, w.m_nDensity, 1.0), 999999.0);
+        // One that ends after the scalar list reads time variable 2.
+        QVERIFY(h->RestoreState(qOlder.left(qOlder.size() - 8), 1.7));
         QCOMPARE(h->GetTimeVariable(), 2);
-        QVERIFY(!h->RestoreState(qState.left(qState.size() - 30), 1.7));
+        QVERIFY(!h->RestoreState(qOlder.left(qOlder.size() - 30), 1.7));
     }
 
     // The probe points and their red marker follow the source when the

@@ -269,6 +269,52 @@ private slots:
         CSimulationManager::Instance()->DiscardSimulation(pSimulation->GetId());
     }
 
+    // A case read through the data dialog and never saved comes back from
+    // the files its identity names (a complete restart file holds only the
+    // identity): blocks, times, function variables, name and identity as they
+    // were. Without its grid file nothing stays open and the message says why.
+    void unsavedCaseRestoresFromItsFiles()
+    {
+        CScriptedPrompt qPrompt;
+        CPlot3DModule qModule;
+        qModule.Initialise();
+        CPlot3DSimulation* pSimulation = ReadThroughDialog("flow.0002.q", {"extra.f"});
+        QVERIFY(pSimulation->ReadDataWithDialog());
+        QVERIFY(pSimulation->GetFileName().isEmpty());
+        const QByteArray qIdentity = pSimulation->GetIdentity();
+
+        const qint64 nRestored = qModule.RestoreSimulation(qIdentity, s_nView);
+        auto* pRestored = CPlot3DModule::FindPlot3DSimulation(nRestored);
+        QVERIFY2(pRestored && nRestored != pSimulation->GetId(), qPrintable(qPrompt.m_qMessages.join("\n")));
+        QVERIFY(pRestored->MatchesIdentity(qIdentity));
+        QVERIFY(pRestored->GetFileName().isEmpty());
+        QCOMPARE(pRestored->GetName(), pSimulation->GetName());
+        QCOMPARE(pRestored->GetQFileList(), pSimulation->GetQFileList());
+        QCOMPARE(pRestored->GetTimeCount(), 3);
+        QCOMPARE(pRestored->GetFunctionFileList(), pSimulation->GetFunctionFileList());
+        const QVector<CItem*> qBefore = pSimulation->GetBlockItems();
+        const QVector<CItem*> qAfter = pRestored->GetBlockItems();
+        QCOMPARE(qAfter.size(), qBefore.size());
+        for (int i = 0; i < qAfter.size(); ++i)
+            QCOMPARE(qAfter[i]->GetDimensions(), qBefore[i]->GetDimensions());
+        CVariableManager* pVariables = CVariableManager::Instance();
+        for (const char* szName : {"RW", "F1.3"})
+            QVERIFY2(pVariables->FindVariableId(pRestored->GetId(), szName, 1) != -1, szName);
+        CSimulationManager::Instance()->DiscardSimulation(nRestored);
+
+        QFile::rename(Path("grid.xyz"), Path("grid.keep"));
+        CGridManager::Instance()->clearFileCaches();
+        const int nOpen = CSimulationManager::Instance()->GetSimulationIds().size();
+        QCOMPARE(qModule.RestoreSimulation(qIdentity, s_nView), qint64(-1));
+        QCOMPARE(CSimulationManager::Instance()->GetSimulationIds().size(), nOpen);
+        QVERIFY2(qPrompt.m_qMessages.last().startsWith("C:Restore Simulation:") &&
+                     qPrompt.m_qMessages.last().contains("grid.xyz"),
+                 qPrintable(qPrompt.m_qMessages.last()));
+        QFile::rename(Path("grid.keep"), Path("grid.xyz"));
+        CGridManager::Instance()->clearFileCaches();
+        CSimulationManager::Instance()->DiscardSimulation(pSimulation->GetId());
+    }
+
     // A reload keeps the analysis filters over the simulation and the items
     // that draw from them, with their ranges, selections and settings.
     void analysisSurvivesReload()
