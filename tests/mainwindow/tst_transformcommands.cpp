@@ -184,17 +184,7 @@ class TestTransformCommands : public QObject
         ClickAt(Pixel(d));
     }
 
-    // A click of the left button at the pixel, after the pointer moved there.
-    void ClickAt(const QPoint& q)
-    {
-        COpenGLDrawer* p = Drawer();
-        const QPoint g = p->mapToGlobal(q);
-        QCursor::setPos(g);
-        QMouseEvent e(QEvent::MouseMove, q, g, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(p, &e);
-        QTest::mousePress(p, Qt::LeftButton, Qt::NoModifier, q);
-        QTest::mouseRelease(p, Qt::LeftButton, Qt::NoModifier, q);
-    }
+    void ClickAt(const QPoint& q) { WindowPixels::ClickAt(*m_pWindow, q); }
 
     QString LabelText(QWidget* pDock, const char* szName) const
     {

@@ -3,9 +3,10 @@
 #include "docks/listdialog.h"
 #include "modules/plot3d/plot3ddialog.h"
 
+#include <QCheckBox>
 #include <QPoint>
 
-CPlot3DDialogAnswers::CPlot3DDialogAnswers(const QStringList& qFiles) : m_qRemaining(qFiles)
+CPlot3DDialogAnswers::CPlot3DDialogAnswers(const QStringList& qFiles, bool bTransient) : m_qRemaining(qFiles)
 {
     CPlot3DDialog::SetFileChooser([this](const QString&, const QString&, const QString&) {
         return m_qRemaining.isEmpty() ? QString() : m_qRemaining.takeFirst();
@@ -16,10 +17,12 @@ CPlot3DDialogAnswers::CPlot3DDialogAnswers(const QStringList& qFiles) : m_qRemai
         return int(QDialog::Accepted);
     });
     const bool bSolution = qFiles.size() > 1;
-    CPlot3DDialog::SetRunHook([bSolution](CPlot3DDialog& qDialog) {
+    CPlot3DDialog::SetRunHook([bSolution, bTransient](CPlot3DDialog& qDialog) {
         qDialog.SlotPushButtonClicked(QPoint(0, -1), 0);
         if (bSolution)
             qDialog.SlotPushButtonClicked(QPoint(1, 1), 1);
+        if (bTransient && !qDialog.GetTransientCheckBox()->isHidden())
+            qDialog.GetTransientCheckBox()->setChecked(true);
         qDialog.on_m_pOKB_clicked();
         return qDialog.result();
     });

@@ -1,13 +1,14 @@
 #pragma once
 // The PLOT3D data dialog answered as a user fills it, for as long as the
 // object lives: the files are chosen in order (a grid file, then optionally
-// the Q file of the set), the first block of a block list is kept, then OK.
+// the Q file of the set), the first block of a block list is kept, "Read
+// transient data" ticked when asked for and offered, then OK.
 #include <QStringList>
 
 class CPlot3DDialogAnswers
 {
 public:
-    explicit CPlot3DDialogAnswers(const QStringList& qFiles);
+    explicit CPlot3DDialogAnswers(const QStringList& qFiles, bool bTransient = false);
     ~CPlot3DDialogAnswers();
     CPlot3DDialogAnswers(const CPlot3DDialogAnswers&) = delete;
     CPlot3DDialogAnswers& operator=(const CPlot3DDialogAnswers&) = delete;

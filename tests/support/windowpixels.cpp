@@ -19,6 +19,12 @@
 #include "support/plot3dwindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLFramebufferObject>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,14 +50,14 @@ std::unique_ptr<CMainWindow> NewWindow(int nWidth, int nHeight)
     return pWindow;
 }
 
-CPlot3DSimulation* OpenPlot3D(CMainWindow& qWindow, const QStringList& qFiles)
+CPlot3DSimulation* OpenPlot3D(CMainWindow& qWindow, const QStringList& qFiles, bool bTransient)
 {
     QAction* pAction = Plot3DWindow::Plot3DAction(qWindow);
     if (!pAction)
         return nullptr;
     const qint64 nBefore = qWindow.GetActiveSimulationId();
     {
-        CPlot3DDialogAnswers qAnswers(qFiles);
+        CPlot3DDialogAnswers qAnswers(qFiles, bTransient);
         pAction->trigger();
     }
     const qint64 nId = qWindow.GetActiveSimulationId();
@@ -147,6 +153,40 @@ QImage Render(CMainWindow& qWindow)
         return QImage();
     pDrawer->Redraw(false);
     return pDrawer->grabFramebuffer();
+}
+
+QImage Shown(CMainWindow& qWindow)
+{
+    COpenGLDrawer* pDrawer = ActiveDrawer(qWindow);
+    if (!pDrawer || !pDrawer->context())
+        return QImage();
+    pDrawer->makeCurrent();
+    const int w = int(pDrawer->width() * pDrawer->devicePixelRatioF());
+    const int h = int(pDrawer->height() * pDrawer->devicePixelRatioF());
+    // The view's frame buffer may be multisampled: resolved into a plain one
+    // of the same size, then read.
+    QOpenGLFramebufferObject qResolved(w, h);
+    QOpenGLExtraFunctions* f = pDrawer->context()->extraFunctions();
+    f->glBindFramebuffer(GL_READ_FRAMEBUFFER, pDrawer->defaultFramebufferObject());
+    f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, qResolved.handle());
+    f->glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    f->glBindFramebuffer(GL_FRAMEBUFFER, pDrawer->defaultFramebufferObject());
+    const QImage q = qResolved.toImage();
+    pDrawer->doneCurrent();
+    return q.convertToFormat(QImage::Format_RGB32);
+}
+
+void ClickAt(CMainWindow& qWindow, const QPoint& qPixel)
+{
+    COpenGLDrawer* p = ActiveDrawer(qWindow);
+    if (!p)
+        return;
+    const QPoint g = p->mapToGlobal(qPixel);
+    QCursor::setPos(g);
+    QMouseEvent e(QEvent::MouseMove, qPixel, g, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(p, &e);
+    QTest::mousePress(p, Qt::LeftButton, Qt::NoModifier, qPixel);
+    QTest::mouseRelease(p, Qt::LeftButton, Qt::NoModifier, qPixel);
 }
 
 QPoint Project(CMainWindow& qWindow, const DVector3D& dPoint)

@@ -46,8 +46,9 @@ std::unique_ptr<CMainWindow> NewWindow(int nWidth = 700, int nHeight = 560);
 // answered with the files in order (the grid, then optionally its Q file;
 // the first block of a list), and fits the view to it. The new active
 // simulation; null when none was made. Questions and messages go to the
-// caller's prompt (support/scriptedprompt.h).
-CPlot3DSimulation* OpenPlot3D(CMainWindow& qWindow, const QStringList& qFiles);
+// caller's prompt (support/scriptedprompt.h). With bTransient the dialog's
+// "Read transient data" is ticked: the Q file's series become time steps.
+CPlot3DSimulation* OpenPlot3D(CMainWindow& qWindow, const QStringList& qFiles, bool bTransient = false);
 
 // Fits the active view to everything it shows, its geometry built first.
 void Fit(CMainWindow& qWindow);
@@ -81,9 +82,17 @@ COpenGLDrawer* ActiveDrawer(CMainWindow& qWindow);
 // from its frame buffer; null without a view.
 QImage Render(CMainWindow& qWindow);
 
+// The frame the active view shows now, read back as it was last drawn
+// (nothing drawn anew): what the user sees until the view redraws.
+QImage Shown(CMainWindow& qWindow);
+
 // The pixel (of Render's image) where a world point lands with the active
 // view's camera (no instance transform).
 QPoint Project(CMainWindow& qWindow, const DVector3D& dPoint);
+
+// A click of the left button in the active view at the pixel, after the
+// pointer moved there, as a pick takes it.
+void ClickAt(CMainWindow& qWindow, const QPoint& qPixel);
 
 // The colour that the table shows for the value on the range [dMin, dMax]:
 // its 1,024-texel image sampled linearly with clamped ends, as the views
