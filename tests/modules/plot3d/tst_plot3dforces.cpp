@@ -227,6 +227,21 @@ class TestPlot3DForces : public QObject
 
     CAnalyzeItemPropertyDock* PropertyDock() const { return m_pWindow->GetAnalysisWindow()->GetPropertyDock(); }
 
+    // A Force Distribution chart of the Create menu with the surface dropped
+    // on it and the case typed into its page; its filter, null when any step
+    // fails.
+    CForceDistributionDataFilter* ChartTheSurface(const SPlateCase& s, CAnalyzeItem** ppChart) const
+    {
+        CScriptedAnalysisDialogs qDialogs;
+        qDialogs.m_qColumnAnswers << QVector<qint64>{-6, 3};
+        CAnalyzeItem* pChart = CreateThroughMenu(*m_pWindow, 5);
+        *ppChart = pChart;
+        if (!pChart || !DropRow(pChart, m_nSurfaceId))
+            return nullptr;
+        auto* pFilter = SourceFilter<CForceDistributionDataFilter>(pChart, 0);
+        return pFilter && TypeCase(pChart, s) ? pFilter : nullptr;
+    }
+
     // The segment count set with the spin box of the property page.
     bool SetSegmentCount(int nCount) const
     {
@@ -404,14 +419,9 @@ private slots:
     void distributionSumsFollowStaticPressure()
     {
         const SPlateCase s = FetchPlateCase();
-        CScriptedAnalysisDialogs qDialogs;
-        qDialogs.m_qColumnAnswers << QVector<qint64>{-6, 3};
-        CAnalyzeItem* pChart = CreateThroughMenu(*m_pWindow, 5);
-        QVERIFY(pChart);
-        QVERIFY(DropRow(pChart, m_nSurfaceId));
-        auto* pFilter = SourceFilter<CForceDistributionDataFilter>(pChart, 0);
+        CAnalyzeItem* pChart = nullptr;
+        CForceDistributionDataFilter* pFilter = ChartTheSurface(s, &pChart);
         QVERIFY(pFilter);
-        QVERIFY(TypeCase(pChart, s));
         QVERIFY(pFilter->GetSampleCount() >= 2);
         const QStringList qAxes{"1, 0, 0", "0, 1, 0", "0, 0, 1"};
         for (int a = 0; a < 3; ++a) {
@@ -430,14 +440,9 @@ private slots:
     void distributionKeepsItsNumbersWhileTheSurfaceHides()
     {
         const SPlateCase s;
-        CScriptedAnalysisDialogs qDialogs;
-        qDialogs.m_qColumnAnswers << QVector<qint64>{-6, 3};
-        CAnalyzeItem* pChart = CreateThroughMenu(*m_pWindow, 5);
-        QVERIFY(pChart);
-        QVERIFY(DropRow(pChart, m_nSurfaceId));
-        auto* pFilter = SourceFilter<CForceDistributionDataFilter>(pChart, 0);
+        CAnalyzeItem* pChart = nullptr;
+        CForceDistributionDataFilter* pFilter = ChartTheSurface(s, &pChart);
         QVERIFY(pFilter);
-        QVERIFY(TypeCase(pChart, s));
         QVERIFY(TypeIntoFilterRow(PropertyDock(), "ProjectDirection", "0, 0, 1"));
         ExpectSegmentSums(pFilter, s, 2);
         if (QTest::currentTestFailed())
