@@ -61,6 +61,15 @@ CAnalyzeItem::~CAnalyzeItem()
             pWidget->deleteLater();
         }
     }
+    ReleaseDataSources();
+}
+
+void CAnalyzeItem::ReleaseDataSources()
+{
+    // The widgets let go of the sources first, the last one first, as on
+    // every removal; the filters are released once the list is empty.
+    for (int n = m_qDataSources.size() - 1; n >= 0; --n)
+        ForEachWidget([n](CAnalyzeItemWidget* p) { p->OnDataSourceRemoved(n); });
     QVector<qint64> qFilterIds;
     for (const CDataSource& q : m_qDataSources)
         qFilterIds.append(q.m_nFilterId);

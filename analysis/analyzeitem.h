@@ -74,6 +74,9 @@ public:
     // The index of the appended data source; -1 when the item refuses it.
     virtual int AddDataSource(const CDataSource& qSource);
     virtual void RemoveDataSource(int nIndex);
+    // Lets go of every data source and releases their filters, without the
+    // change signals of RemoveDataSource: for an item on its way out.
+    void ReleaseDataSources();
     // After every addition and removal.
     virtual void OnDataSourcesChanged() = 0;
     // Adds the rows of a data source ("SelectData", "UnifyData"); false

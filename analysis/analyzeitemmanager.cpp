@@ -117,6 +117,10 @@ void CAnalyzeItemManager::DeleteItem(qint64 nId)
     ConnectItem(pItem, false);
     m_qItems.remove(nIndex);
     emit SignalAnalyzeItemDeleted(nId);
+    // The item goes later, its filters now: what they draw in the 3-D views
+    // (probe markers, segment boundaries) leaves with the item, and no
+    // filter of the same id made meanwhile is released in their place.
+    pItem->ReleaseDataSources();
     pItem->deleteLater();
 }
 

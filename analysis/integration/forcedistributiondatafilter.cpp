@@ -193,7 +193,7 @@ void CForceDistributionDataFilter::UpdateSegmentRange()
     for (int c = 0; c < 3; ++c) {
         if (m_dResolvedStart[c] == BoxBound) {
             if (!bHaveMin) {
-                dMin = pSelectables->GetBoundsMin(m_qSelectableIds);
+                dMin = pSelectables->GetExtentMin(m_qSelectableIds);
                 bHaveMin = true;
             }
             m_dResolvedStart[c] = dMin[c];
@@ -204,7 +204,7 @@ void CForceDistributionDataFilter::UpdateSegmentRange()
     for (int c = 0; c < 3; ++c) {
         if (m_dResolvedEnd[c] == BoxBound) {
             if (!bHaveMax) {
-                dMax = pSelectables->GetBoundsMax(m_qSelectableIds);
+                dMax = pSelectables->GetExtentMax(m_qSelectableIds);
                 bHaveMax = true;
             }
             m_dResolvedEnd[c] = dMax[c];

@@ -9,7 +9,9 @@
 // The segment runs from a requested start to a requested end point. For an
 // axis direction the two points differ only in that axis; a component of
 // 999999 stands for the subjects' bounding box (its minimum for the start,
-// its maximum for the end). The surfaces number their slabs from the plane
+// its maximum for the end). That box is the subjects' extent, shown or
+// hidden: hiding a surface hides it from the view, not from the forces, so
+// the segments stay where they are. The surfaces number their slabs from the plane
 // offsets they are given, (-max, -min) of the two points' projections, so
 // slab 0 lies at the end point and the last slab at the start point.
 //

@@ -78,6 +78,11 @@ CTimeHistoryChart::CTimeHistoryChart(QWidget* pParent) : QChartView(pParent)
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::RectangleRubberBand);
     setContextMenuPolicy(Qt::CustomContextMenu);
+    // A graphics view takes every drag into its scene, where nothing accepts
+    // surfaces: refused here, a drag goes on to the time-history widget
+    // around the chart, which takes the same drops as the column beside it.
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
 
     m_pNoDataLabel = new QLabel(this);
     m_pNoDataLabel->setObjectName("NoDataLabel");

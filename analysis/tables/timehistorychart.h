@@ -6,7 +6,8 @@
 // "YMax" both ways (a locked axis is neither fitted nor written back). The
 // wheel zooms about the centre, a middle-button drag pans and a dragged box
 // zooms into it. Curves without a usable value, or with nothing but zeros,
-// are named in a warning label above the plot.
+// are named in a warning label above the plot. Drops pass through the chart
+// to the widget around it.
 
 #include <QColor>
 #include <QPair>

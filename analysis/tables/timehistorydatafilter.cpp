@@ -98,8 +98,14 @@ CTimeHistoryDataFilter::~CTimeHistoryDataFilter()
     if (m_bPicking)
         emit SignalMouseClickReceiver(nullptr);
     if (m_nMarkerSelectableId != -1)
-        if (ISelectable* pMarker = CSelectableManager::Instance()->GetSelectable(-1, -1, m_nMarkerSelectableId))
+        if (ISelectable* pMarker = CSelectableManager::Instance()->GetSelectable(-1, -1, m_nMarkerSelectableId)) {
+            // Its drawable stays with the drawable manager until the
+            // deferred deletion: hidden now, the view drawn again at once
+            // shows the probes gone.
+            pMarker->SetVisible(false, false);
             CSelectableManager::Instance()->UnregisterSelectable(pMarker, true);
+            SelectableServices().RedrawViewers(m_nViewId);
+        }
 }
 
 void CTimeHistoryDataFilter::ConnectManagers()

@@ -791,30 +791,39 @@ DVector3D CSelectable::GetMaxValue(double* pValue) const
     return dPoint;
 }
 
-DVector3D CSelectable::GetBoundsMin() const
+DVector3D CSelectable::DrawablesCorner(bool bVisibleOnly, bool bMax) const
 {
-    DVector3D dMin(DBL_MAX, DBL_MAX, DBL_MAX);
+    const double s = bMax ? -DBL_MAX : DBL_MAX;
+    DVector3D dCorner(s, s, s);
     FOR_DRAWABLES(false)
     {
-        if (!d->IsVisible())
+        if (bVisibleOnly && !d->IsVisible())
             continue;
-        const DVector3D& p = d->GetBoundsMin();
-        dMin = DVector3D(qMin(dMin.x, p.x), qMin(dMin.y, p.y), qMin(dMin.z, p.z));
+        const DVector3D& p = bMax ? d->GetBoundsMax() : d->GetBoundsMin();
+        for (int c = 0; c < 3; ++c)
+            dCorner[c] = bMax ? qMax(dCorner[c], p[c]) : qMin(dCorner[c], p[c]);
     }
-    return dMin;
+    return dCorner;
+}
+
+DVector3D CSelectable::GetBoundsMin() const
+{
+    return DrawablesCorner(true, false);
 }
 
 DVector3D CSelectable::GetBoundsMax() const
 {
-    DVector3D dMax(-DBL_MAX, -DBL_MAX, -DBL_MAX);
-    FOR_DRAWABLES(false)
-    {
-        if (!d->IsVisible())
-            continue;
-        const DVector3D& p = d->GetBoundsMax();
-        dMax = DVector3D(qMax(dMax.x, p.x), qMax(dMax.y, p.y), qMax(dMax.z, p.z));
-    }
-    return dMax;
+    return DrawablesCorner(true, true);
+}
+
+DVector3D CSelectable::GetExtentMin() const
+{
+    return DrawablesCorner(false, false);
+}
+
+DVector3D CSelectable::GetExtentMax() const
+{
+    return DrawablesCorner(false, true);
 }
 
 void CSelectable::SetShowHoles(bool bShow, bool bWithAttached)

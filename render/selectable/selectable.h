@@ -196,8 +196,13 @@ public:
     virtual QPair<double, double> GetMinMaxValues(bool* pValid) const = 0;
     virtual DVector3D GetMinValue(double* pValue) const = 0;
     virtual DVector3D GetMaxValue(double* pValue) const = 0;
+    // The box of the visible drawables.
     virtual DVector3D GetBoundsMin() const = 0;
     virtual DVector3D GetBoundsMax() const = 0;
+    // The box of all the own drawables, shown or hidden (a hidden one keeps
+    // the geometry it built last): what the surface covers whatever is shown.
+    virtual DVector3D GetExtentMin() const = 0;
+    virtual DVector3D GetExtentMax() const = 0;
     virtual void SetShowHoles(bool bShow, bool bWithAttached) = 0;
     virtual void SetShadeColor(const QColor& qColor, bool bWithAttached) = 0;
     virtual QColor GetShadeColor() const = 0;
@@ -369,6 +374,8 @@ public:
     DVector3D GetMaxValue(double* pValue) const override;
     DVector3D GetBoundsMin() const override;
     DVector3D GetBoundsMax() const override;
+    DVector3D GetExtentMin() const override;
+    DVector3D GetExtentMax() const override;
     void SetShowHoles(bool bShow, bool bWithAttached) override;
     void SetShadeColor(const QColor& qColor, bool bWithAttached) override;
     QColor GetShadeColor() const override;
@@ -450,6 +457,9 @@ protected:
                         const double dPlane[4], QVector<DVector3D>& qPoints, QVector<IVector3D>& qNodesA,
                         QVector<IVector3D>& qNodesB, QVector<double>& qWeights, QVector<IVector3D>& qTriangles,
                         QVector<QVector<qint64>>& qChains, QVector<qint64>& qLineIndices);
+    // The lower (or upper) corner of the box of the drawables (the visible
+    // ones only, or all); (+-DBL_MAX) when none counts.
+    DVector3D DrawablesCorner(bool bVisibleOnly, bool bMax) const;
 
     ISelectable* m_pParent = nullptr;
     bool m_bRegistered = true;

@@ -533,26 +533,38 @@ QPair<double, double> CSelectableManager::GetVariableRange(qint64 nViewId, qint6
     return qRange;
 }
 
-DVector3D CSelectableManager::GetBoundsMin(const QVector<qint64>& qIds) const
+DVector3D CSelectableManager::Corner(const QVector<qint64>& qIds, DVector3D (ISelectable::*fnCorner)() const,
+                                     bool bMax) const
 {
-    DVector3D dMin(DBL_MAX, DBL_MAX, DBL_MAX);
+    const double s = bMax ? -DBL_MAX : DBL_MAX;
+    DVector3D dCorner(s, s, s);
     for (qint64 nId : qIds)
         if (const ISelectable* p = GetSelectable(-1, -1, nId)) {
-            const DVector3D d = p->GetBoundsMin();
-            dMin = DVector3D(qMin(dMin.x, d.x), qMin(dMin.y, d.y), qMin(dMin.z, d.z));
+            const DVector3D d = (p->*fnCorner)();
+            for (int c = 0; c < 3; ++c)
+                dCorner[c] = bMax ? qMax(dCorner[c], d[c]) : qMin(dCorner[c], d[c]);
         }
-    return dMin;
+    return dCorner;
+}
+
+DVector3D CSelectableManager::GetBoundsMin(const QVector<qint64>& qIds) const
+{
+    return Corner(qIds, &ISelectable::GetBoundsMin, false);
 }
 
 DVector3D CSelectableManager::GetBoundsMax(const QVector<qint64>& qIds) const
 {
-    DVector3D dMax(-DBL_MAX, -DBL_MAX, -DBL_MAX);
-    for (qint64 nId : qIds)
-        if (const ISelectable* p = GetSelectable(-1, -1, nId)) {
-            const DVector3D d = p->GetBoundsMax();
-            dMax = DVector3D(qMax(dMax.x, d.x), qMax(dMax.y, d.y), qMax(dMax.z, d.z));
-        }
-    return dMax;
+    return Corner(qIds, &ISelectable::GetBoundsMax, true);
+}
+
+DVector3D CSelectableManager::GetExtentMin(const QVector<qint64>& qIds) const
+{
+    return Corner(qIds, &ISelectable::GetExtentMin, false);
+}
+
+DVector3D CSelectableManager::GetExtentMax(const QVector<qint64>& qIds) const
+{
+    return Corner(qIds, &ISelectable::GetExtentMax, true);
 }
 
 QByteArray CSelectableManager::EncodeSelectables(const QVector<qint64>& qIds) const

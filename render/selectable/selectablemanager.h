@@ -81,6 +81,10 @@ public:
                                            const QList<ISelectable*>& qSelectables) const;
     DVector3D GetBoundsMin(const QVector<qint64>& qIds) const;
     DVector3D GetBoundsMax(const QVector<qint64>& qIds) const;
+    // The same over the selectables' extents (ISelectable::GetExtentMin),
+    // which shown or hidden does not change.
+    DVector3D GetExtentMin(const QVector<qint64>& qIds) const;
+    DVector3D GetExtentMax(const QVector<qint64>& qIds) const;
 
     // Drag bytes: per id its mask, view, simulation identity, owner item key
     // and item data. Decoding applies every record to the given view and
@@ -110,6 +114,8 @@ signals:
 private:
     CSelectableManager();
     ~CSelectableManager() override;
+    // The lower (or upper) corner over the selectables of the ids.
+    DVector3D Corner(const QVector<qint64>& qIds, DVector3D (ISelectable::*fnCorner)() const, bool bMax) const;
     // Answers the items' questions about their selectables (core/itemservices.h)
     // while the manager lives.
     void InstallItemServices();

@@ -304,11 +304,14 @@ private slots:
         QCOMPARE(pItem->GetDataSourceFilterId(0), nC);
         QCOMPARE(pItem->GetDataSourceFilterId(1), qint64(-1));
 
-        // Deleting the item releases what it holds.
+        // Deleting the item releases what it holds at once, before the item
+        // itself goes.
+        QPointer<CTestAnalyzeItem> pGoing(pItem);
         Items()->DeleteItem(pItem->GetId());
-        QCOMPARE(Filters()->GetFilter(nC), c);
-        FlushDeletes();
         QVERIFY(!Filters()->GetFilter(nC));
+        QVERIFY(pGoing);
+        FlushDeletes();
+        QVERIFY(!pGoing);
     }
 
     // An item that shows one data source goes with the filter of all of
@@ -525,7 +528,8 @@ private slots:
         QDropEvent qLate(QPointF(1, 1), Qt::CopyAction, pMime.get(), Qt::LeftButton, Qt::NoModifier);
         Deliver(pWidget, &qLate);
         QVERIFY(!qLate.isAccepted());
-        QCOMPARE(Filters()->GetFilters().size(), 1);
+        // The item's filter went with it; the late drop made none.
+        QCOMPARE(Filters()->GetFilters().size(), 0);
         QVERIFY(qDialogs.m_qAsked.isEmpty());
     }
 

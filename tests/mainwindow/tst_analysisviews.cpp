@@ -50,6 +50,7 @@
 #include "support/testanalysis.h"
 #include "support/testenv.h"
 #include "support/windowpixels.h"
+#include "support/windowdrop.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -181,40 +182,7 @@ QString Judge(const QString& sGrid, const QString& sQ, int nVariable, const QStr
     return QString::fromUtf8(qPython.readAllStandardOutput() + qPython.readAllStandardError()).trimmed();
 }
 
-// Sends a drag over the widget at the point the way Qt does: the innermost
-// widget there that takes drops and accepts the entry gets the drop.
-bool DropAt(QWidget* pWidget, const QPoint& qAt, const QMimeData* pMime)
-{
-    QWidget* pTarget = pWidget->childAt(qAt);
-    if (!pTarget)
-        pTarget = pWidget;
-    for (QWidget* w = pTarget; w; w = w->parentWidget()) {
-        if (!w->acceptDrops())
-            continue;
-        const QPoint p = w->mapFrom(pWidget, qAt);
-        QDragEnterEvent qEnter(p, Qt::CopyAction, pMime, Qt::LeftButton, Qt::NoModifier);
-        qEnter.setAccepted(false);
-        QCoreApplication::sendEvent(w, &qEnter);
-        if (!qEnter.isAccepted()) {
-            if (w == pWidget)
-                return false;
-            continue;
-        }
-        // Then a move, accepted as the entry left it; a chart's scene needs
-        // it to know its target.
-        QDragMoveEvent qDragMove(p, Qt::CopyAction, pMime, Qt::LeftButton, Qt::NoModifier);
-        qDragMove.setDropAction(qEnter.dropAction());
-        qDragMove.setAccepted(true);
-        QCoreApplication::sendEvent(w, &qDragMove);
-        if (!qDragMove.isAccepted())
-            return false;
-        QDropEvent qDrop(p, Qt::CopyAction, pMime, Qt::LeftButton, Qt::NoModifier);
-        qDrop.setAccepted(false);
-        QCoreApplication::sendEvent(w, &qDrop);
-        return qDrop.isAccepted();
-    }
-    return false;
-}
+using WindowDrop::DropAt;
 
 // Item-panel rows of one simulation in view 1, as the panel drags them.
 std::unique_ptr<QMimeData> PanelRows(qint64 nSimulationId, const QList<ISelectable*>& qRows)

@@ -24,6 +24,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLFramebufferObject>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,14 +52,14 @@ std::unique_ptr<CMainWindow> NewWindow(int nWidth, int nHeight)
     return pWindow;
 }
 
-CPlot3DSimulation* OpenPlot3D(CMainWindow& qWindow, const QStringList& qFiles)
+CPlot3DSimulation* OpenPlot3D(CMainWindow& qWindow, const QStringList& qFiles, bool bTransient)
 {
     QAction* pAction = Plot3DWindow::Plot3DAction(qWindow);
     if (!pAction)
         return nullptr;
     const qint64 nBefore = qWindow.GetActiveSimulationId();
     {
-        CPlot3DDialogAnswers qAnswers(qFiles);
+        CPlot3DDialogAnswers qAnswers(qFiles, bTransient);
         pAction->trigger();
     }
     const qint64 nId = qWindow.GetActiveSimulationId();
@@ -177,17 +180,25 @@ QImage Render(CMainWindow& qWindow)
     return pDrawer->grabFramebuffer();
 }
 
-QPoint Project(CMainWindow& qWindow, const DVector3D& dPoint)
+QImage Shown(CMainWindow& qWindow)
 {
     COpenGLDrawer* pDrawer = ActiveDrawer(qWindow);
-    if (!pDrawer)
-        return QPoint(-1, -1);
-    const QVector4D c = pDrawer->GetProjectionMatrix() * pDrawer->GetViewMatrix()
-                      * QVector4D(float(dPoint.x), float(dPoint.y), float(dPoint.z), 1.0f);
-    const double x = c.x() / c.w(), y = c.y() / c.w();
-    const double dRatio = pDrawer->devicePixelRatioF();
-    return QPoint(int(std::floor((x + 1.0) * 0.5 * pDrawer->width() * dRatio)),
-                  int(std::floor((1.0 - y) * 0.5 * pDrawer->height() * dRatio)));
+    if (!pDrawer || !pDrawer->context())
+        return QImage();
+    pDrawer->makeCurrent();
+    const int w = int(pDrawer->width() * pDrawer->devicePixelRatioF());
+    const int h = int(pDrawer->height() * pDrawer->devicePixelRatioF());
+    // The view's frame buffer may be multisampled: resolved into a plain one
+    // of the same size, then read.
+    QOpenGLFramebufferObject qResolved(w, h);
+    QOpenGLExtraFunctions* f = pDrawer->context()->extraFunctions();
+    f->glBindFramebuffer(GL_READ_FRAMEBUFFER, pDrawer->defaultFramebufferObject());
+    f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, qResolved.handle());
+    f->glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    f->glBindFramebuffer(GL_FRAMEBUFFER, pDrawer->defaultFramebufferObject());
+    const QImage q = qResolved.toImage();
+    pDrawer->doneCurrent();
+    return q.convertToFormat(QImage::Format_RGB32);
 }
 
 void ClickAt(CMainWindow& qWindow, const QPoint& qPixel)
@@ -201,6 +212,19 @@ void ClickAt(CMainWindow& qWindow, const QPoint& qPixel)
     QApplication::sendEvent(p, &e);
     QTest::mousePress(p, Qt::LeftButton, Qt::NoModifier, qPixel);
     QTest::mouseRelease(p, Qt::LeftButton, Qt::NoModifier, qPixel);
+}
+
+QPoint Project(CMainWindow& qWindow, const DVector3D& dPoint)
+{
+    COpenGLDrawer* pDrawer = ActiveDrawer(qWindow);
+    if (!pDrawer)
+        return QPoint(-1, -1);
+    const QVector4D c = pDrawer->GetProjectionMatrix() * pDrawer->GetViewMatrix()
+                      * QVector4D(float(dPoint.x), float(dPoint.y), float(dPoint.z), 1.0f);
+    const double x = c.x() / c.w(), y = c.y() / c.w();
+    const double dRatio = pDrawer->devicePixelRatioF();
+    return QPoint(int(std::floor((x + 1.0) * 0.5 * pDrawer->width() * dRatio)),
+                  int(std::floor((1.0 - y) * 0.5 * pDrawer->height() * dRatio)));
 }
 
 QColor ColormapColor(double dValue, double dMin, double dMax, int nTable)

@@ -46,8 +46,9 @@ std::unique_ptr<CMainWindow> NewWindow(int nWidth = 700, int nHeight = 560);
 // answered with the files in order (the grid, then optionally its Q file;
 // the first block of a list), and fits the view to it. The new active
 // simulation; null when none was made. Questions and messages go to the
-// caller's prompt (support/scriptedprompt.h).
-CPlot3DSimulation* OpenPlot3D(CMainWindow& qWindow, const QStringList& qFiles);
+// caller's prompt (support/scriptedprompt.h). With bTransient the dialog's
+// "Read transient data" is ticked: the Q file's series become time steps.
+CPlot3DSimulation* OpenPlot3D(CMainWindow& qWindow, const QStringList& qFiles, bool bTransient = false);
 
 // Reads the active PLOT3D simulation again through File > Import >
 // Plot3D...: in the data dialog the Q file of the set is replaced by the
@@ -86,6 +87,10 @@ COpenGLDrawer* ActiveDrawer(CMainWindow& qWindow);
 // A full frame of the active view (out-of-date geometry rebuilt), read back
 // from its frame buffer; null without a view.
 QImage Render(CMainWindow& qWindow);
+
+// The frame the active view shows now, read back as it was last drawn
+// (nothing drawn anew): what the user sees until the view redraws.
+QImage Shown(CMainWindow& qWindow);
 
 // The pixel (of Render's image) where a world point lands with the active
 // view's camera (no instance transform).

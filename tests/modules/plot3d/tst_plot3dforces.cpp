@@ -12,6 +12,8 @@
 // pressure and a moment centre typed into the property page move forces and
 // moments alike, in the force table, summed over a force distribution's
 // segments, and for a coordinate surface's cut, each against a closed form.
+// A force distribution keeps its segments while its surface is hidden and
+// through display-only restart files that hide and show the surface.
 // Exits 77 without gfortran or a GL context.
 #include "analysis/analysiswindow.h"
 #include "analysis/analyzeitem.h"
@@ -42,12 +44,15 @@
 #include "support/scriptedprompt.h"
 #include "support/testanalysis.h"
 #include "support/testenv.h"
+#include "support/windowpixels.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QFile>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -222,6 +227,68 @@ class TestPlot3DForces : public QObject
 
     CAnalyzeItemPropertyDock* PropertyDock() const { return m_pWindow->GetAnalysisWindow()->GetPropertyDock(); }
 
+    // A Force Distribution chart of the Create menu with the surface dropped
+    // on it and the case typed into its page; its filter, null when any step
+    // fails.
+    CForceDistributionDataFilter* ChartTheSurface(const SPlateCase& s, CAnalyzeItem** ppChart) const
+    {
+        CScriptedAnalysisDialogs qDialogs;
+        qDialogs.m_qColumnAnswers << QVector<qint64>{-6, 3};
+        CAnalyzeItem* pChart = CreateThroughMenu(*m_pWindow, 5);
+        *ppChart = pChart;
+        if (!pChart || !DropRow(pChart, m_nSurfaceId))
+            return nullptr;
+        auto* pFilter = SourceFilter<CForceDistributionDataFilter>(pChart, 0);
+        return pFilter && TypeCase(pChart, s) ? pFilter : nullptr;
+    }
+
+    // The segment count set with the spin box of the property page.
+    bool SetSegmentCount(int nCount) const
+    {
+        CCustomDataWidget* pEditor = PropertyDock()->FindPropertyEditor(1, "SegmentCount");
+        auto* pSpin = pEditor ? pEditor->findChild<QSpinBox*>() : nullptr;
+        if (!pSpin)
+            return false;
+        pSpin->setValue(nCount);
+        emit pSpin->editingFinished();
+        return true;
+    }
+
+    // Area, force and moment (totals projected) and the centroid's y of
+    // every segment, in order.
+    static QVector<double> Segments(const CForceDistributionDataFilter* pFilter)
+    {
+        QVector<double> q;
+        for (qint64 n = 0; n < pFilter->GetSampleCount(); ++n)
+            for (qint64 nColumn : {qint64(-12), qint64(3), qint64(23), qint64(-6)})
+                q << pFilter->GetValue(n, nColumn);
+        return q;
+    }
+
+    // The segments' areas add up to the face's, 2, and their forces and
+    // moments, projected on the axis (the project direction typed before),
+    // to the case's closed form.
+    static void ExpectSegmentSums(const CForceDistributionDataFilter* pFilter, const SPlateCase& s, int nAxis)
+    {
+        double dArea = 0.0;
+        double dSums[4] = {0.0, 0.0, 0.0, 0.0};
+        const qint64 nColumns[4] = {3, 7, 23, 27};
+        for (qint64 n = 0; n < pFilter->GetSampleCount(); ++n) {
+            dArea += pFilter->GetValue(n, -12);
+            for (int c = 0; c < 4; ++c)
+                dSums[c] += pFilter->GetValue(n, nColumns[c]);
+        }
+        QVERIFY2(Near(dArea, 2.0), qPrintable(QString::number(dArea)));
+        for (int c = 0; c < 4; ++c) {
+            const double dExpected = c < 2 ? s.Force()[nAxis] : s.Moment()[nAxis];
+            QVERIFY2(Near(dSums[c], dExpected), qPrintable(QString("axis %1, column %2: %3 for %4")
+                                                               .arg(nAxis)
+                                                               .arg(nColumns[c])
+                                                               .arg(dSums[c])
+                                                               .arg(dExpected)));
+        }
+    }
+
     // The item on the property page, with the case's centre and static
     // pressure typed into its filter's rows.
     bool TypeCase(CAnalyzeItem* pItem, const SPlateCase& s) const
@@ -352,38 +419,85 @@ private slots:
     void distributionSumsFollowStaticPressure()
     {
         const SPlateCase s = FetchPlateCase();
-        CScriptedAnalysisDialogs qDialogs;
-        qDialogs.m_qColumnAnswers << QVector<qint64>{-6, 3};
-        CAnalyzeItem* pChart = CreateThroughMenu(*m_pWindow, 5);
-        QVERIFY(pChart);
-        QVERIFY(DropRow(pChart, m_nSurfaceId));
-        auto* pFilter = SourceFilter<CForceDistributionDataFilter>(pChart, 0);
+        CAnalyzeItem* pChart = nullptr;
+        CForceDistributionDataFilter* pFilter = ChartTheSurface(s, &pChart);
         QVERIFY(pFilter);
-        QVERIFY(TypeCase(pChart, s));
         QVERIFY(pFilter->GetSampleCount() >= 2);
-        const DVector3D dForce = s.Force();
-        const DVector3D dMoment = s.Moment();
         const QStringList qAxes{"1, 0, 0", "0, 1, 0", "0, 0, 1"};
         for (int a = 0; a < 3; ++a) {
             QVERIFY(TypeIntoFilterRow(PropertyDock(), "ProjectDirection", qAxes[a]));
-            double dArea = 0.0;
-            double dSums[4] = {0.0, 0.0, 0.0, 0.0};
-            const qint64 nColumns[4] = {3, 7, 23, 27};
-            for (qint64 n = 0; n < pFilter->GetSampleCount(); ++n) {
-                dArea += pFilter->GetValue(n, -12);
-                for (int c = 0; c < 4; ++c)
-                    dSums[c] += pFilter->GetValue(n, nColumns[c]);
-            }
-            QVERIFY2(Near(dArea, 2.0), qPrintable(QString::number(dArea)));
-            for (int c = 0; c < 4; ++c) {
-                const double dExpected = c < 2 ? dForce[a] : dMoment[a];
-                QVERIFY2(Near(dSums[c], dExpected), qPrintable(QString("axis %1, column %2: %3 for %4")
-                                                                   .arg(a)
-                                                                   .arg(nColumns[c])
-                                                                   .arg(dSums[c])
-                                                                   .arg(dExpected)));
+            ExpectSegmentSums(pFilter, s, a);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        CAnalyzeItemManager::Instance()->DeleteItem(pChart->GetId());
+    }
+
+    // The distribution of the surface keeps its segments, and their sums
+    // the closed form, while the surface is hidden (also when it is cut
+    // anew then), once it shows again, and through display-only restarts
+    // that hide and show it.
+    void distributionKeepsItsNumbersWhileTheSurfaceHides()
+    {
+        const SPlateCase s;
+        CAnalyzeItem* pChart = nullptr;
+        CForceDistributionDataFilter* pFilter = ChartTheSurface(s, &pChart);
+        QVERIFY(pFilter);
+        QVERIFY(TypeIntoFilterRow(PropertyDock(), "ProjectDirection", "0, 0, 1"));
+        ExpectSegmentSums(pFilter, s, 2);
+        if (QTest::currentTestFailed())
+            return;
+        const QVector<double> qSegments = Segments(pFilter);
+        QCOMPARE(qSegments.size(), 5 * 4);
+
+        ISelectable* pSurface = CSelectableManager::Instance()->GetSelectable(-1, -1, m_nSurfaceId);
+        QVERIFY(pSurface);
+        const auto fnShow = [&](bool bShow) {
+            CSelectableManager::Instance()->SetSelection(m_nViewId, m_nSimulationId, {pSurface});
+            return WindowPixels::Command(*m_pWindow, bShow ? "Display > Show" : "Display > Hide") &&
+                   pSurface->IsVisible(false) == bShow;
+        };
+        // Hidden, and cut into four segments and back into five meanwhile.
+        QVERIFY(fnShow(false));
+        QCOMPARE(Segments(pFilter), qSegments);
+        QVERIFY(SetSegmentCount(4));
+        QCOMPARE(pFilter->GetSampleCount(), qint64(4));
+        ExpectSegmentSums(pFilter, s, 2);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(SetSegmentCount(5));
+        QCOMPARE(Segments(pFilter), qSegments);
+        QVERIFY(fnShow(true));
+        QCOMPARE(Segments(pFilter), qSegments);
+
+        // Restart files of the display, one with the surface shown, one with
+        // it hidden, read back in turns.
+        const QString sShown = m_qDir.filePath("shown.srst");
+        const QString sHidden = m_qDir.filePath("hidden.srst");
+        m_qPrompt.m_qFiles = QStringList{sShown};
+        QVERIFY(WindowPixels::Command(*m_pWindow, "File > Export > Restart > Simulation"));
+        QVERIFY(fnShow(false));
+        m_qPrompt.m_qFiles = QStringList{sHidden};
+        QVERIFY(WindowPixels::Command(*m_pWindow, "File > Export > Restart > Simulation"));
+        QVERIFY(QFile::exists(sShown) && QFile::exists(sHidden));
+        for (const QString& sFile : {sShown, sHidden, sShown}) {
+            m_qPrompt.m_qFiles = QStringList{sFile};
+            QVERIFY(WindowPixels::Command(*m_pWindow, "File > Import > Restart > Simulation (Display only)"));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            pSurface = CSelectableManager::Instance()->GetSelectable(-1, -1, m_nSurfaceId);
+            QVERIFY2(pSurface, qPrintable(sFile));
+            QCOMPARE(pSurface->IsVisible(false), sFile == sShown);
+            QCOMPARE(SourceFilter<CForceDistributionDataFilter>(pChart, 0), pFilter);
+            QCOMPARE(Segments(pFilter), qSegments);
+            if (sFile == sHidden) {
+                QVERIFY(SetSegmentCount(4));
+                QVERIFY(SetSegmentCount(5));
+                QCOMPARE(Segments(pFilter), qSegments);
             }
         }
+        ExpectSegmentSums(pFilter, s, 2);
+        if (QTest::currentTestFailed())
+            return;
         CAnalyzeItemManager::Instance()->DeleteItem(pChart->GetId());
     }
 
