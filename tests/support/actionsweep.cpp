@@ -1,6 +1,7 @@
 #include "support/actionsweep.h"
 
 #include "analysis/analyzeitemviewer.h"
+#include "app/startup.h"
 #include "core/preferences.h"
 #include "mainwindow/mainwindow.h"
 #include "render/drawable/drawablemanager.h"
@@ -457,17 +458,6 @@ void PutBack(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const SBase& sBase)
     QCoreApplication::processEvents();
 }
 
-// Found silent by the sweep and not mended yet: the reason it is left.
-const QMap<QString, QString>& Unmended()
-{
-    static const QMap<QString, QString> s_qUnmended = {
-        {"View > Zoom > Zoom To Selection",
-         "not mended yet: on a single block or boundary condition the fit leaves the camera as it is and its "
-         "status text does not stay; the view's fit of selected drawables needs a look"},
-    };
-    return s_qUnmended;
-}
-
 } // namespace
 
 QVector<SCommand> ReachableCommands(CMainWindow& qWindow)
@@ -624,8 +614,6 @@ SResult Sweep(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sFo
             continue;
         if (qExcused.contains(sCommand.sKey))
             sResult.qExcused << sCommand.sKey + ": " + qExcused.value(sCommand.sKey);
-        else if (Unmended().contains(sCommand.sKey))
-            sResult.qExcused << sCommand.sKey + ": " + Unmended().value(sCommand.sKey);
         else
             sResult.qSilent << sCommand.sKey;
     }
@@ -677,6 +665,9 @@ CSweepWindow::CSweepWindow()
 {
     qputenv("XDG_CONFIG_HOME", m_pConfig->path().toUtf8());
     QSettings(QSettings::UserScope, "Tamrel", "Orvik").clear();
+    // What the program's start-up installs before its window: without it
+    // the views' status texts, among others, go nowhere.
+    Startup::InstallServices();
     m_pWindow = std::make_unique<CMainWindow>();
     m_pWindow->resize(1000, 750);
     m_pWindow->show();

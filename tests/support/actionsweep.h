@@ -52,7 +52,7 @@ QAction* Find(CMainWindow& qWindow, const QString& sKey);
 struct SResult
 {
     QStringList qSilent;     // "key" of each enabled command without effect, not excused
-    QStringList qExcused;    // "key: reason" of each silent command excused by the caller or left unmended
+    QStringList qExcused;    // "key: reason" of each silent command the caller excused
     QStringList qTriggered;  // "key: effects" of every triggered command
 };
 
@@ -90,9 +90,10 @@ class QTemporaryDir;
 
 namespace ActionSweep {
 
-// The window of a sweep test, for as long as the object lives: settings in
-// a scratch folder, the scripted prompt answering, the window shown, and a
-// folder for the files the commands write.
+// The window of a sweep test, for as long as the object lives: the services
+// the program's start-up installs, settings in a scratch folder, the
+// scripted prompt answering, the window shown, and a folder for the files
+// the commands write.
 class CSweepWindow
 {
 public:

@@ -22,16 +22,17 @@ class TestKovraSweep : public QObject
 
     std::unique_ptr<ActionSweep::CSweepWindow> m_pSweep;
 
-    // The commands that do nothing by design in these states.
+    // The commands that stand in the menus of an editable simulation but do
+    // nothing, each with the reason.
     static QMap<QString, QString> Excused()
     {
         return {
             {"Tools > Possible Force Overlap...",
-             "does nothing by design: the search for possible force overlaps has its own dock"},
-            {"Tools > Solution Interpolation Tool...",
-             "does nothing by design, although shown and enabled for editable simulations"},
+             "Orvik does not search for possible force overlaps: it has no suggestions to show; forcings are made "
+             "with Create > Force Overlap"},
+            {"Tools > Solution Interpolation Tool...", "Orvik has no tool that interpolates solutions"},
             {"File > Export > Partial Input File...",
-             "does nothing by design, although shown and enabled for editable simulations"},
+             "Orvik writes no partial input file; File > Export > Input File... writes the whole one"},
         };
     }
 
