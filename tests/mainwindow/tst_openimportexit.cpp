@@ -3,14 +3,11 @@
 // grid registrations shows once "Data.DebugLevel" is raised; on exit each
 // question names its simulation, also when two simulations share a name.
 #include "core/preferences.h"
-#include "docks/listdialog.h"
 #include "mainwindow/mainwindow.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 #include "support/actionsweep.h"
 #include "support/scriptedprompt.h"
-#include "support/testenv.h"
-#include "support/unsresultworld.h"
 
 #include <QAction>
 #include <QDir>
@@ -55,24 +52,10 @@ bool SaveAs(ActionSweep::CSweepWindow& qSweep, const QString& sFile)
 }
 
 // A new Kovra simulation with both blocks of the PLOT3D sample as zones,
-// saved as sFile; false with the prompts seen when a step fails.
+// saved as sFile.
 bool NewSavedKovra(ActionSweep::CSweepWindow& qSweep, const QString& sFile)
 {
-    QAction* pNew = qSweep.Command("File > New Simulation... > Kovra");
-    if (!pNew)
-        return false;
-    pNew->trigger();
-    qSweep.Prompt().m_qFileLists << QStringList{TestEnv::SourcePath("examples/sample.xyz")};
-    CListDialog::SetRunHook([](CListDialog& qDialog) {
-        qDialog.SetSelectedRows({0, 1});
-        qDialog.on_m_pOKB_clicked();
-        return int(QDialog::Accepted);
-    });
-    QAction* pImport = qSweep.Command("File > Import > Plot3D...");
-    if (pImport)
-        pImport->trigger();
-    CListDialog::SetRunHook({});
-    return pImport && SaveAs(qSweep, sFile);
+    return ActionSweep::NewKovraWithSample(qSweep) && SaveAs(qSweep, sFile);
 }
 
 bool Open(ActionSweep::CSweepWindow& qSweep, const QString& sFile)
@@ -84,22 +67,6 @@ bool Open(ActionSweep::CSweepWindow& qSweep, const QString& sFile)
     qSweep.Prompt().m_qFiles << sFile;
     pOpen->trigger();
     return CSimulationManager::Instance()->GetSimulationIds().size() == nBefore + 1;
-}
-
-bool NewTirsaWithCgns(ActionSweep::CSweepWindow& qSweep, const QString& sGrid)
-{
-    using namespace UnsResultWorld;
-    QAction* pNew = qSweep.Command("File > New Simulation... > Tirsa");
-    if (!pNew || !WriteCgns(sGrid, {Zone("wing", {"wall_body", "far"})}))
-        return false;
-    pNew->trigger();
-    const qint64 nId = qSweep.Window().GetActiveSimulationId();
-    QAction* pImport = qSweep.Command("File > Import > CGNS...");
-    if (!pImport)
-        return false;
-    qSweep.Prompt().m_qFiles << sGrid;
-    pImport->trigger();
-    return Blocks(CSimulationManager::Instance()->GetSimulation(nId)).size() == 1;
 }
 
 } // namespace
@@ -197,7 +164,7 @@ private slots:
         const QStringList qImport = TakeLines();
         QVERIFY2(Open(qSweep, sFolder + "/case/wing.orvik"), qPrintable(qPrompt.m_qMessages.join('\n')));
         const QStringList qOpen = TakeLines();
-        QVERIFY2(NewTirsaWithCgns(qSweep, sFolder + "/unstructured/grid.cgns"),
+        QVERIFY2(ActionSweep::NewUnstructuredWithCgns(qSweep, "Tirsa", sFolder + "/unstructured/grid.cgns") != -1,
                  qPrintable(qPrompt.m_qMessages.join('\n')));
         const QStringList qCgns = TakeLines();
         qInstallMessageHandler(nullptr);

@@ -131,6 +131,16 @@ private:
 
 namespace ActionSweep {
 
+// A new Kovra simulation, active, with both blocks of the PLOT3D sample as
+// zones, imported through File > Import > Plot3D...; false when a step fails.
+bool NewKovraWithSample(CSweepWindow& qSweep);
+
+// A new simulation of an unstructured module (Tirsa, Grusk), active, with
+// the CGNS file sGrid (written first: one zone with the boundary conditions
+// "wall_body" and "far") imported through File > Import > CGNS...; its id,
+// -1 when a step fails.
+qint64 NewUnstructuredWithCgns(CSweepWindow& qSweep, const QString& sModule, const QString& sGrid);
+
 // The two cases of an unstructured module (Tirsa, Grusk) in the sweep's
 // window: a new simulation with a CGNS block of two boundary conditions
 // imported, and results of a run (an echo file, two steps of layout lists
