@@ -120,6 +120,11 @@ int CBatchPrompt::ChooseFromMenu(const QStringList&, const QPoint&)
     return -1;
 }
 
+QAction* CBatchPrompt::RunActionMenu(const QList<QAction*>&, const QPoint&)
+{
+    return nullptr;
+}
+
 bool CBatchPrompt::EditNames(const QString&, const QString&, QStringList&)
 {
     return false;

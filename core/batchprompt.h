@@ -32,6 +32,7 @@ public:
     bool GetColor(const QString& sTitle, QColor& qColor) override;
     bool GetFont(const QString& sTitle, QFont& qFont) override;
     int ChooseFromMenu(const QStringList& qEntries, const QPoint& qGlobalPosition) override;
+    QAction* RunActionMenu(const QList<QAction*>& qActions, const QPoint& qGlobalPosition) override;
     bool EditNames(const QString& sTitle, const QString& sHeadline, QStringList& qNames) override;
     int RunDialog(QDialog& qDialog) override;
 

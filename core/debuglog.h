@@ -20,3 +20,13 @@ inline void LogError(const QString& sText)
 {
     CDebugLog::Instance().Print(sText, 0, false, false);
 }
+
+// The level of tracing: what the program does on its normal paths, shown
+// only when the user raises "Data.DebugLevel" to it.
+constexpr int TraceLevel = 2;
+
+// A tracing line without time stamps.
+inline void LogTrace(const QString& sText)
+{
+    CDebugLog::Instance().Print(sText, TraceLevel, false, false);
+}

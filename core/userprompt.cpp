@@ -175,6 +175,22 @@ public:
         QAction* pChosen = qMenu.exec(qGlobalPosition);
         return pChosen && !pChosen->isSeparator() ? int(qActions.indexOf(pChosen)) : -1;
     }
+    QAction* RunActionMenu(const QList<QAction*>& qActions, const QPoint& qGlobalPosition) override
+    {
+        if (!CanShowWidgets())
+            return nullptr;
+        // The menu shows the actions but does not own them; it triggers the
+        // one chosen.
+        QMenu qMenu;
+        for (QAction* pAction : qActions) {
+            if (pAction)
+                qMenu.addAction(pAction);
+            else
+                qMenu.addSeparator();
+        }
+        QAction* pChosen = qMenu.exec(qGlobalPosition);
+        return pChosen && qActions.contains(pChosen) ? pChosen : nullptr;
+    }
     bool EditNames(const QString& sTitle, const QString& sHeadline, QStringList& qNames) override
     {
         if (!CanShowWidgets() || !NamesDialog()) {

@@ -4,11 +4,13 @@
 // default implementation shows Qt message boxes on the GUI thread and, off the
 // GUI thread or without a GUI, logs the message and returns the negative answer.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class QAction;
 class QColor;
 class QDialog;
 class QFont;
@@ -54,6 +56,12 @@ public:
     // the entry chosen, -1 when the menu is closed without a choice. Empty
     // entries show as separators and cannot be chosen.
     virtual int ChooseFromMenu(const QStringList& qEntries, const QPoint& qGlobalPosition) = 0;
+    // A pop-up menu of the actions themselves at a global screen position,
+    // each as it stands: text, icon, enabled, checkable and checked. Null
+    // entries show as separators. A disabled entry cannot be chosen; the
+    // entry chosen is triggered, as a menu triggers it. Returns the action
+    // triggered, null when the menu is closed without a choice.
+    virtual QAction* RunActionMenu(const QList<QAction*>& qActions, const QPoint& qGlobalPosition) = 0;
     // A list of names to edit, one per row, under a headline; false when the
     // user cancels (qNames is then unchanged). The names given back are
     // unique and none is empty.

@@ -303,14 +303,8 @@ void CCoordinateSurfaceDataDock::ReceiveMouseClick(const DVector3D& dPoint)
 
 void CCoordinateSurfaceDataDock::on_m_pCalcB_clicked()
 {
-    const QList<QAction*> qActions = {m_pUi->actionXPlane, m_pUi->actionYPlane, m_pUi->actionZPlane,
-                                      m_pUi->action3_Points};
-    QStringList qEntries;
-    for (QAction* pAction : qActions)
-        qEntries << pAction->text();
-    const int nChoice = UserPrompt()->ChooseFromMenu(qEntries, QCursor::pos());
-    if (nChoice >= 0 && nChoice < qActions.size())
-        qActions[nChoice]->trigger();
+    UserPrompt()->RunActionMenu({m_pUi->actionXPlane, m_pUi->actionYPlane, m_pUi->actionZPlane, m_pUi->action3_Points},
+                                QCursor::pos());
 }
 
 void CCoordinateSurfaceDataDock::SlotMouseRelease(Qt::MouseButton eButton, qlonglong)
@@ -318,8 +312,7 @@ void CCoordinateSurfaceDataDock::SlotMouseRelease(Qt::MouseButton eButton, qlong
     // The list's context menu offers the choice of the cut items.
     if (eButton != Qt::RightButton || !GetBoundSelectable())
         return;
-    if (UserPrompt()->ChooseFromMenu({m_pUi->actionModify_Items->text()}, QCursor::pos()) == 0)
-        m_pUi->actionModify_Items->trigger();
+    UserPrompt()->RunActionMenu({m_pUi->actionModify_Items}, QCursor::pos());
 }
 
 void CCoordinateSurfaceDataDock::ItemsChanged()

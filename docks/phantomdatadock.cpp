@@ -572,12 +572,7 @@ void CPhantomDataDock::SlotMouseRelease(Qt::MouseButton eButton, qlonglong nTabl
     QAction* pSelect = nTableId == 1 ? m_pUi->actionSelect_Revive_Items : m_pUi->actionSelect_Kill_Items;
     QAction* pModify = nTableId == 1 ? m_pUi->actionModify_Revive_Items : m_pUi->actionModify_Killed_Items;
     pSelect->setEnabled(!pTable->selectedItems().isEmpty());
-    const int nChoice = UserPrompt()->ChooseFromMenu({pSelect->text(), pModify->text()}, QCursor::pos());
-    // A disabled action does not run when triggered.
-    if (nChoice == 0)
-        pSelect->trigger();
-    else if (nChoice == 1)
-        pModify->trigger();
+    UserPrompt()->RunActionMenu({pSelect, pModify}, QCursor::pos());
 }
 
 void CPhantomDataDock::SelectSubjectRows(int nList)

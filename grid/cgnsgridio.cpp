@@ -136,7 +136,7 @@ bool ReadPolySection(const CCGNSFile& sFile, SReadContext& s, int nBase, int nZo
                      const CCGNSFile::SSection& sSection, qint64 nSize, qint64* pOut)
 {
     if (!sFile.PolyElementsRead(nBase, nZone, nSection, nSize, sSection.ElementCount(), pOut)) {
-        qDebug() << "Failure on reading polygons";
+        Log("Failure on reading polygons", 0);
         s.m_sError = QString("Could not read the elements of section %1").arg(sSection.m_sName);
         return false;
     }
@@ -146,7 +146,7 @@ bool ReadPolySection(const CCGNSFile& sFile, SReadContext& s, int nBase, int nZo
 bool DataSize(const CCGNSFile& sFile, SReadContext& s, int nBase, int nZone, int nSection, qint64& nSize)
 {
     if (!sFile.ElementDataSize(nBase, nZone, nSection, nSize)) {
-        qDebug() << "Failure on reading polygons";
+        Log("Failure on reading polygons", 0);
         s.m_sError = QString("Could not read the data size of section %1").arg(nSection);
         return false;
     }
@@ -180,14 +180,21 @@ bool ReadTypedPatches(const CCGNSFile& sFile, SReadContext& s, int nBase, int nZ
         if (!sFile.BocoInfo(nBase, nZone, b, sBoco) || !sFile.BocoGridLocation(nBase, nZone, b, nLocation))
             return false;
         if (nLocation != CCGNSFile::LocationFaceCenter) {
-            qDebug() << "Check failed: FaceCenter != location. location=" << nLocation << "for BC" << sBoco.m_sName
-                     << "in zone" << nZone;
+            Log(QString("Check failed: FaceCenter != location. location=%1 for BC %2 in zone %3")
+                    .arg(nLocation)
+                    .arg(sBoco.m_sName)
+                    .arg(nZone),
+                0);
             s.m_sError = QString("Boundary condition %1 is not located at face centres").arg(sBoco.m_sName);
             return false;
         }
         if (sBoco.m_nPointSetType != CCGNSFile::PointSetPointRange || sBoco.m_nPointCount != 2) {
-            qDebug() << "Check failed: PointRange check. ptset_type=" << sBoco.m_nPointSetType
-                     << "npnts=" << sBoco.m_nPointCount << "for BC" << sBoco.m_sName << "in zone" << nZone;
+            Log(QString("Check failed: PointRange check. ptset_type=%1 npnts=%2 for BC %3 in zone %4")
+                    .arg(sBoco.m_nPointSetType)
+                    .arg(sBoco.m_nPointCount)
+                    .arg(sBoco.m_sName)
+                    .arg(nZone),
+                0);
             s.m_sError = QString("Boundary condition %1 is no range of two points").arg(sBoco.m_sName);
             return false;
         }
@@ -288,7 +295,7 @@ bool ReadTypedCells(const CCGNSFile& sFile, SReadContext& s, int nBase, int nZon
                 return false;
             }
             if (!sFile.ElementsRead(nBase, nZone, n, nSize, pStorage + nPos)) {
-                qDebug() << "Failure on reading polygons";
+                Log("Failure on reading polygons", 0);
                 return false;
             }
             for (qint64 e = 0; e < nElements; ++e)
@@ -495,7 +502,8 @@ bool IsTypedElementFormat(const CCGNSFile& sFile, int nBase, int nZone)
     for (int n = 1; n <= nSections; ++n) {
         CCGNSFile::SSection sSection;
         if (!sFile.SectionRead(nBase, nZone, n, sSection)) {
-            qDebug() << "Could not read the last section to determine grid format. Defaulting to Typed-Element format.";
+            Log("Could not read the last section to determine grid format. Defaulting to Typed-Element format.",
+                TraceLevel);
             return true;
         }
         bMixed = bMixed || sSection.m_nType == CCGNSFile::ElementMixed;
@@ -541,7 +549,7 @@ qint32 ReadCGNSGridSizes(const QStringList& qFiles, int nBase, int nZone, qint64
         QString sZone;
         qint64 nSizes[3] = {};
         if (!sFile.ZoneRead(nBase, nZone, sZone, nSizes)) {
-            qDebug() << "failed to read zones:" << CCGNSFile::LastError();
+            Log("failed to read zones: " + CCGNSFile::LastError(), 0);
             return 3;
         }
         nVertices += nSizes[0];
@@ -832,7 +840,7 @@ qint64 ReadCGNSFieldSizes(const QStringList& qFiles)
             return -1;
         }
         if (!sFile.ZoneRead(1, 1, sZone, nSizes)) {
-            qDebug() << "failed to read zones:" << CCGNSFile::LastError();
+            Log("failed to read zones: " + CCGNSFile::LastError(), 0);
             return -1;
         }
         nTotal += nSizes[0];

@@ -6,7 +6,6 @@
 #include "grid/memoryitem.h"
 #include "solution/solutionmanager.h"
 
-#include <QDebug>
 #include <QMutexLocker>
 #include <QVector>
 
@@ -165,7 +164,9 @@ void CMemoryManager::ClearMemory()
         for (auto it = m_qItems.constBegin(); it != m_qItems.constEnd(); ++it) {
             IMemoryItem* pItem = it.value();
             if (pItem->GetUseCount() != 0) {
-                qDebug() << static_cast<void*>(pItem) << pItem->GetUseCount();
+                LogTrace(QString("Memory item %1 kept: in use %2 times")
+                             .arg(quintptr(pItem), 0, 16)
+                             .arg(pItem->GetUseCount()));
                 continue;
             }
             m_nTotalSize -= m_qCountedSizes.value(it.key());

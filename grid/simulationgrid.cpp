@@ -216,7 +216,7 @@ void CItemGrid::addGrid(const qint64& nSubId, const qint64& nInnerId, const qint
                      .arg(TimeText(dTime)));
         return;
     }
-    LogError(QString("CItemGrid::addGrid: innerId %1 found at index %2, subId=%3 gridId=%4 time=%5")
+    LogTrace(QString("CItemGrid::addGrid: innerId %1 found at index %2, subId=%3 gridId=%4 time=%5")
                  .arg(nInnerId)
                  .arg(nAt)
                  .arg(nSubId)

@@ -1,6 +1,7 @@
 #include "postprocessing/vieworientation.h"
 
-#include <QDebug>
+#include "core/debuglog.h"
+
 #include <QMatrix4x4>
 #include <QVector3D>
 
@@ -40,12 +41,15 @@ void AlignViewToAxis(QMatrix4x4& qResult, int nAxis, int nSign, const QMatrix4x4
 bool RotateViewQuarterTurn(QMatrix4x4& qResult, QMatrix4x4& qRotation, int nDirection)
 {
     if (nDirection != 1 && nDirection != -1) {
-        qWarning("Invalid rotation direction. Must be +1 or -1.");
+        LogError("Invalid rotation direction. Must be +1 or -1.");
         return false;
     }
     const QVector3D qAxis(qRotation(2, 0), qRotation(2, 1), qRotation(2, 2));
     qRotation.rotate(90.0f * float(nDirection), qAxis);
     qResult = qRotation;
-    qDebug() << qResult;
+    QStringList qRows;
+    for (int r = 0; r < 4; ++r)
+        qRows << QString("%1 %2 %3 %4").arg(qResult(r, 0)).arg(qResult(r, 1)).arg(qResult(r, 2)).arg(qResult(r, 3));
+    LogTrace("Quarter turn of the view: " + qRows.join(", "));
     return true;
 }

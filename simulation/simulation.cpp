@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QJsonObject>
@@ -121,6 +122,15 @@ void ISimulation::SetName(const QString& sName)
 QString ISimulation::GetName() const
 {
     return GetString("Name", QString());
+}
+
+QString ISimulation::GetPromptName() const
+{
+    const QString sName = QLatin1Char('\'') + GetName() + QLatin1Char('\'');
+    QString sPlace = GetFileName();
+    if (sPlace.isEmpty())
+        sPlace = GetString("Directory", QString());
+    return sPlace.isEmpty() ? sName : QString("%1 (%2)").arg(sName, QDir::toNativeSeparators(sPlace));
 }
 
 void ISimulation::SetToolTip(const QString& sToolTip)

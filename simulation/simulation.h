@@ -54,6 +54,10 @@ public:
     // Tells the simulation manager when the name changes.
     virtual void SetName(const QString& sName);
     virtual QString GetName() const;
+    // The simulation as questions name it: its name in single quotes, then
+    // in brackets the file it is kept in or, without one, the folder it was
+    // read from. Simulations of one name are told apart by it.
+    QString GetPromptName() const;
     virtual void SetToolTip(const QString& sToolTip);
     // The name when no tool tip is set.
     virtual QString GetToolTip() const;

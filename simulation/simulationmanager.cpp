@@ -571,7 +571,7 @@ bool CSimulationManager::PromptSaveDisplayFiles(const QVector<qint64>& qSimulati
             continue;
         const int nChoice = UserPrompt()->Choose(
             tr("Close Simulation"),
-            tr("Would you like to save '%1' display file with a different name?").arg(pSimulation->GetName()),
+            tr("Would you like to save %1 display file with a different name?").arg(pSimulation->GetPromptName()),
             {tr("Save As..."), tr("Close")});
         if (nChoice < 0)
             return false;
@@ -581,7 +581,7 @@ bool CSimulationManager::PromptSaveDisplayFiles(const QVector<qint64>& qSimulati
                 UserPrompt()->GetSaveFileName(tr("Save Display File"), sDirectory, tr("Display Files (*.disp)"));
             if (sPath.isEmpty())
                 return false;
-            m_qPendingDisplayCopies.insert(nId, SPendingDisplayCopy{sDirectory, sPath, pSimulation->GetName()});
+            m_qPendingDisplayCopies.insert(nId, SPendingDisplayCopy{sDirectory, sPath, pSimulation->GetPromptName()});
         }
     }
     return true;
@@ -617,7 +617,7 @@ void CSimulationManager::CopyPendingDisplayFiles()
     for (auto it = m_qPendingDisplayCopies.cbegin(); it != m_qPendingDisplayCopies.cend(); ++it) {
         const QString sSource = m_qWrittenDisplayFiles.value(it.key());
         if (sSource.isEmpty()) {
-            UserPrompt()->Warning(sTitle, tr("'%1' wrote no display file while closing, so none was saved as %2.")
+            UserPrompt()->Warning(sTitle, tr("%1 wrote no display file while closing, so none was saved as %2.")
                                               .arg(it.value().sName, it.value().sTarget));
             continue;
         }
@@ -629,7 +629,7 @@ void CSimulationManager::CopyPendingDisplayFiles()
                     SaveWholeFile(it.value().sTarget, qBytes) == FileSave_e::Saved;
         }
         if (!bDone) {
-            UserPrompt()->Warning(sTitle, tr("The display file of '%1' could not be saved as %2.")
+            UserPrompt()->Warning(sTitle, tr("The display file of %1 could not be saved as %2.")
                                               .arg(it.value().sName, it.value().sTarget));
         }
     }

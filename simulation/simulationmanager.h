@@ -206,7 +206,7 @@ private:
     {
         QString sDirectory;
         QString sTarget;
-        QString sName; // of the simulation, which may be gone when copied
+        QString sName; // the simulation's prompt name: it may be gone when copied
     };
     // The variables of a simulation that is deleted leave with it.
     void RemoveVariablesOf(qint64 nSimulationId);

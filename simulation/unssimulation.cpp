@@ -160,12 +160,12 @@ QString CUnsSimulation::GetCloseWarning()
     if (bSaved && !bRunning)
         return QString();
     if (!bRunning)
-        return TrUnsSimulation("Simulation '%1' data is not saved. Continue?").arg(GetName());
+        return TrUnsSimulation("Simulation %1 data is not saved. Continue?").arg(GetPromptName());
     if (bSaved)
-        return TrUnsSimulation("Closing simulation '%1' will terminate its run. Continue?").arg(GetName());
-    return TrUnsSimulation("Simulation '%1' data is not saved. Closing the simulation will also terminate its run. "
+        return TrUnsSimulation("Closing simulation %1 will terminate its run. Continue?").arg(GetPromptName());
+    return TrUnsSimulation("Simulation %1 data is not saved. Closing the simulation will also terminate its run. "
                            "Continue?")
-        .arg(GetName());
+        .arg(GetPromptName());
 }
 
 // ---------------------------------------------------------------------------

@@ -166,10 +166,9 @@ void CVariableDialog::on_m_pEditB_clicked()
 void CVariableDialog::on_m_pCreateB_clicked()
 {
     static const qint64 s_nLocations[] = {1, 2, 0};
-    const int nChoice = UserPrompt()->ChooseFromMenu(
-        {m_pUi->actionVertex_Variable->text(), m_pUi->actionCell_Center_Variable->text(),
-         m_pUi->actionConstant_Variable->text()},
-        QCursor::pos());
+    const QList<QAction*> qKinds{m_pUi->actionVertex_Variable, m_pUi->actionCell_Center_Variable,
+                                 m_pUi->actionConstant_Variable};
+    const int nChoice = int(qKinds.indexOf(UserPrompt()->RunActionMenu(qKinds, QCursor::pos())));
     if (nChoice < 0 || nChoice > 2)
         return;
     if (VariableServices().RunExpressionDialog(m_nSimulationId, s_nLocations[nChoice], -1))

@@ -4,6 +4,7 @@
 #include "analysis/datafiltermanager.h"
 #include "analysis/planeintersector.h"
 #include "analysis/tables/samplesourcerows.h"
+#include "core/debuglog.h"
 #include "core/item.h"
 #include "core/nametables.h"
 #include "core/userprompt.h"
@@ -21,7 +22,6 @@
 #include "solution/variablemanager.h"
 
 #include <QDataStream>
-#include <QDebug>
 #include <QPoint>
 #include <QRegularExpression>
 
@@ -701,8 +701,11 @@ QList<ISelectable*> SolutionListCandidates(qint64 nViewId, qint64 nSimulationId,
     if (qFound.isEmpty()) {
         qFound = pSelectables->GetSelectablesByMask(-1, nSimulationId, nMask);
         if (!qFound.isEmpty())
-            qDebug() << szWhat << "in view" << nViewId << "for sim" << nSimulationId
-                     << "- falling back to all views (" << qFound.size() << "found)";
+            LogTrace(QString("%1 in view %2 for sim %3 - falling back to all views (%4 found)")
+                         .arg(QLatin1String(szWhat))
+                         .arg(nViewId)
+                         .arg(nSimulationId)
+                         .arg(qFound.size()));
     }
     return qFound;
 }

@@ -321,13 +321,7 @@ void CBodyDataDock::SlotMouseRelease(Qt::MouseButton eButton, qlonglong nTableId
         IsAnalysis())
         return;
     m_pUi->actionSelect_Zones_Items->setEnabled(!m_pUi->m_pItemsInsideTable->selectedItems().isEmpty());
-    const int nChoice = UserPrompt()->ChooseFromMenu(
-        {m_pUi->actionSelect_Zones_Items->text(), m_pUi->actionModify_Zones_Inside->text()}, QCursor::pos());
-    // A disabled action does not run when triggered.
-    if (nChoice == 0)
-        m_pUi->actionSelect_Zones_Items->trigger();
-    else if (nChoice == 1)
-        m_pUi->actionModify_Zones_Inside->trigger();
+    UserPrompt()->RunActionMenu({m_pUi->actionSelect_Zones_Items, m_pUi->actionModify_Zones_Inside}, QCursor::pos());
 }
 
 void CBodyDataDock::on_actionSelect_Zones_Items_triggered()

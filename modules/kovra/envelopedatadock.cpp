@@ -417,12 +417,7 @@ void CEnvelopeDataDock::SlotMouseRelease(Qt::MouseButton eButton, qlonglong)
     QAction* pSelect = m_pUi->actionSelect_Items;
     QAction* pModify = m_pUi->actionModify_Cutted_Items;
     pSelect->setEnabled(!m_pUi->m_pCutHolesTable->selectedItems().isEmpty());
-    const int nChoice = UserPrompt()->ChooseFromMenu({pSelect->text(), pModify->text()}, QCursor::pos());
-    // A disabled action does not run when triggered.
-    if (nChoice == 0)
-        pSelect->trigger();
-    else if (nChoice == 1)
-        pModify->trigger();
+    UserPrompt()->RunActionMenu({pSelect, pModify}, QCursor::pos());
 }
 
 void CEnvelopeDataDock::on_actionSelect_Items_triggered()

@@ -1,6 +1,7 @@
 #include "modules/kovra/forcing.h"
 
 #include "core/inputtext.h"
+#include "core/debuglog.h"
 #include "core/nametables.h"
 #include "modules/kovra/kovraforcingselectable.h"
 #include "modules/kovra/kovratables.h"
@@ -10,7 +11,6 @@
 #include "simulation/simulationmanager.h"
 
 #include <QDataStream>
-#include <QDebug>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTextStream>
@@ -446,10 +446,10 @@ bool CForcing::WriteInput(QTextStream& qStream, QVector<qint64>& qWrittenIds)
         return false;
     const QStringList& qKeywords = GetKovraForcingMethodKeywords();
     if (nMethod < 0 || nMethod >= qKeywords.size()) {
-        qDebug().noquote() << QString("Forcing %1 not written: overlap method %2 is not one of 0 to %3.")
+        LogError(QString("Forcing %1 not written: overlap method %2 is not one of 0 to %3.")
                                   .arg(GetDisplayText())
                                   .arg(nMethod)
-                                  .arg(qKeywords.size() - 1);
+                                  .arg(qKeywords.size() - 1));
         return false;
     }
 
@@ -459,10 +459,10 @@ bool CForcing::WriteInput(QTextStream& qStream, QVector<qint64>& qWrittenIds)
         SForcingSide& s = aSides[nSide];
         const qint64 nFace = GetZoneFace(nSide);
         if (nFace < 0 || nFace > 5) {
-            qDebug().noquote() << QString("Forcing %1 not written: face %2 of side %3 is not one of 0 to 5.")
+            LogError(QString("Forcing %1 not written: face %2 of side %3 is not one of 0 to 5.")
                                       .arg(GetDisplayText())
                                       .arg(nFace)
-                                      .arg(nSide);
+                                      .arg(nSide));
             return false;
         }
         s.pZone = pZones[nSide];
@@ -487,8 +487,8 @@ bool CForcing::WriteInput(QTextStream& qStream, QVector<qint64>& qWrittenIds)
         if (std::isfinite(dLmax))
             sLmax = QString(" lmax = %1").arg(FormatInputNumber(dLmax, 6));
         else
-            qDebug().noquote() << QString("Forcing %1: Lmax is not a finite number and is left out.")
-                                      .arg(GetDisplayText());
+            LogError(QString("Forcing %1: Lmax is not a finite number and is left out.")
+                                      .arg(GetDisplayText()));
     }
     const QString sKeyword = qKeywords.at(int(nMethod));
     for (const SForcingBlock& b0 : aSides[0].qBlocks) {

@@ -513,13 +513,7 @@ void CFormationDataDock::SlotMouseRelease(Qt::MouseButton eButton, qlonglong nTa
         IsAnalysis())
         return;
     m_pUi->actionSelect_Items->setEnabled(!m_pUi->m_pItemsInsideTable->selectedItems().isEmpty());
-    const int nChoice = UserPrompt()->ChooseFromMenu(
-        {m_pUi->actionSelect_Items->text(), m_pUi->actionModify_Items_Inside->text()}, QCursor::pos());
-    // A disabled action does not run when triggered.
-    if (nChoice == 0)
-        m_pUi->actionSelect_Items->trigger();
-    else if (nChoice == 1)
-        m_pUi->actionModify_Items_Inside->trigger();
+    UserPrompt()->RunActionMenu({m_pUi->actionSelect_Items, m_pUi->actionModify_Items_Inside}, QCursor::pos());
 }
 
 void CFormationDataDock::on_actionSelect_Items_triggered()

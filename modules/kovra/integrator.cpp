@@ -1,11 +1,11 @@
 #include "modules/kovra/integrator.h"
 
+#include "core/debuglog.h"
 #include "core/nametables.h"
 #include "modules/kovra/kovrasimulation.h"
 #include "modules/kovra/kovratables.h"
 #include "simulation/simulationmanager.h"
 
-#include <QDebug>
 #include <QTextStream>
 
 namespace {
@@ -147,9 +147,9 @@ bool CIntegrator::WriteInput(QTextStream& qStream, QVector<qint64>&)
     const QStringList qKeywords = GetKovraIntegratorQuantityKeywords();
     const qint64 nType = GetInt("IntegratorType", DefaultType);
     if (nType < 0 || nType >= qKeywords.size()) {
-        qDebug().noquote() << QString("Integrator %1: type %2 has no solver keyword; the integrator is left out")
+        LogError(QString("Integrator %1: type %2 has no solver keyword; the integrator is left out")
                                   .arg(sName)
-                                  .arg(nType);
+                                  .arg(nType));
         return false;
     }
     QString sWall;
@@ -160,9 +160,9 @@ bool CIntegrator::WriteInput(QTextStream& qStream, QVector<qint64>&)
             nSubType = pKovra && pKovra->GetSolver().GetEquationSet() == 0 ? 0 : 1;
         }
         if (nSubType != 0 && nSubType != 1) {
-            qDebug().noquote() << QString("Integrator %1: wall condition %2 is unknown; the integrator is left out")
+            LogError(QString("Integrator %1: wall condition %2 is unknown; the integrator is left out")
                                       .arg(sName)
-                                      .arg(nSubType);
+                                      .arg(nSubType));
             return false;
         }
         sWall = nSubType == 0 ? QStringLiteral(" impermeable ") : QStringLiteral(" noslip ");
@@ -174,16 +174,16 @@ bool CIntegrator::WriteInput(QTextStream& qStream, QVector<qint64>&)
         const auto* pZone = dynamic_cast<const CKovraItem*>(GetSubjectZone(nSubject));
         const qint64 nFace = GetSubjectFace(nSubject);
         if (!pZone) {
-            qDebug().noquote() << QString("Integrator %1: subject %2 names no zone; it is left out")
+            LogError(QString("Integrator %1: subject %2 names no zone; it is left out")
                                       .arg(sName)
-                                      .arg(nSubject);
+                                      .arg(nSubject));
             continue;
         }
         if (nFace < 0 || nFace >= qFaces.size()) {
-            qDebug().noquote() << QString("Integrator %1: subject %2 has the unknown face %3; it is left out")
+            LogError(QString("Integrator %1: subject %2 has the unknown face %3; it is left out")
                                       .arg(sName)
                                       .arg(nSubject)
-                                      .arg(nFace);
+                                      .arg(nFace));
             continue;
         }
         qStream << "\t" << pZone->GetInputName(-1) << " " << qFaces.at(int(nFace)) << " "

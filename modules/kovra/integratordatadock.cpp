@@ -393,8 +393,9 @@ void CIntegratorDataDock::SlotMouseRelease(Qt::MouseButton eButton, qlonglong)
 {
     if (eButton != Qt::RightButton)
         return;
-    if (UserPrompt()->ChooseFromMenu({m_pUi->actionAdd_Zones->text()}, QCursor::pos()) == 0)
-        m_pUi->actionAdd_Zones->trigger();
+    // Zones are added to the integrator of an editable simulation only.
+    m_pUi->actionAdd_Zones->setEnabled(FindIntegrator() && !IsAnalysis());
+    UserPrompt()->RunActionMenu({m_pUi->actionAdd_Zones}, QCursor::pos());
 }
 
 void CIntegratorDataDock::on_actionAdd_Zones_triggered()

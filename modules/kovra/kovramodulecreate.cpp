@@ -1,6 +1,7 @@
 // The Kovra module's create, modify and PLOT3D commands. Each acts on the
 // active simulation in the active view; every command that changes the
 // simulation is one undo step.
+#include "core/debuglog.h"
 #include "modules/kovra/formation.h"
 #include "modules/kovra/integrator.h"
 #include "modules/kovra/kovramodule.h"
@@ -11,7 +12,6 @@
 #include "simulation/gridexport.h"
 
 #include <QAction>
-#include <QDebug>
 
 #include <iterator>
 
@@ -87,7 +87,7 @@ void CKovraModule::SlotCreateStreamline()
 {
     const qint64 nViewId = GetActiveViewerId();
     RunKovraCommand(FindKovraSimulation(GetActiveSimulationId()), [nViewId](CKovraSimulation& q) {
-        qDebug("Streamlines created");
+        LogTrace("Streamlines created");
         q.CreateStreamline(nViewId, true);
     });
 }

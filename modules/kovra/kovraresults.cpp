@@ -211,10 +211,10 @@ bool CKovraSimulation::LoadResults(const QString& sPath, qint64 nFirstStep)
                 if (sFile.eKind == KovraDataGrid_e) {
                     if (!fnCheck(ReadGridDimensions(sFile.sPath), sFile.sPath, true))
                         continue;
-                    qLog.Print(QString("XYZB dims MATCH for %1, ePosition=%2, nFileZoneAmount=%3")
-                                   .arg(sFile.sPath)
-                                   .arg(nLocation)
-                                   .arg(qScopes.size()));
+                    LogTrace(QString("XYZB dims MATCH for %1, ePosition=%2, nFileZoneAmount=%3")
+                                 .arg(sFile.sPath)
+                                 .arg(nLocation)
+                                 .arg(qScopes.size()));
                     static const char* const s_aGridVariables[4] = {"X", "Y", "Z", "Hole"};
                     for (int v = 0; v < 4; ++v)
                         fnRegister(sPrefix + s_aGridVariables[v], v, sFile.sPath, dTime, v == 3, false);
@@ -276,17 +276,17 @@ void CKovraSimulation::FitZoneToResultGrid(qint64 nZoneId, const IVector3D& nSiz
         qLog.Print(QString("CELLCENTER-FIX: zone %1 NOT FOUND").arg(nZoneId));
         return;
     }
-    qLog.Print(QString("CELLCENTER-FIX: zone %1 issue=%2, zoneDim=%3, fileDim=%4")
-                   .arg(nZoneId)
-                   .arg(pZone->GetGridIssue())
-                   .arg(pZone->GetDimensions().ToString(), nSize.ToString()));
+    LogTrace(QString("CELLCENTER-FIX: zone %1 issue=%2, zoneDim=%3, fileDim=%4")
+                 .arg(nZoneId)
+                 .arg(pZone->GetGridIssue())
+                 .arg(pZone->GetDimensions().ToString(), nSize.ToString()));
     if (pZone->GetGridIssue() == 0 || pZone->GetGridIssue() == 1)
         pZone->SetGridIssue(-1);
     if (!(pZone->GetDimensions() == nSize)) {
         pZone->SetDimensions(nSize);
         pZone->SetString("Grid.AbsoluteFileName", sFile, QString());
         pZone->SetInt("Grid.FileIndex", nBlock, -1);
-        qLog.Print(QString("CELLCENTER-FIX: updated zone dim to %1, file=%2").arg(nSize.ToString(), sFile));
+        LogTrace(QString("CELLCENTER-FIX: updated zone dim to %1, file=%2").arg(nSize.ToString(), sFile));
     }
 }
 

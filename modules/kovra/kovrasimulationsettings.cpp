@@ -78,12 +78,12 @@ QString CKovraSimulation::GetCloseWarning()
     const bool bSaved = GetSavedState() == Serialize();
     const bool bRunning = IsRunning();
     if (bRunning && bSaved)
-        return TrKovraSimulationSettings("Closing simulation '%1' will terminate its run. Continue?").arg(GetName());
+        return TrKovraSimulationSettings("Closing simulation %1 will terminate its run. Continue?").arg(GetPromptName());
     if (bRunning)
         return TrKovraSimulationSettings(
-                   "Simulation '%1' data is not saved. Closing the simulation will also terminate its run. Continue?")
-            .arg(GetName());
+                   "Simulation %1 data is not saved. Closing the simulation will also terminate its run. Continue?")
+            .arg(GetPromptName());
     if (!bSaved)
-        return TrKovraSimulationSettings("Simulation '%1' data is not saved. Continue?").arg(GetName());
+        return TrKovraSimulationSettings("Simulation %1 data is not saved. Continue?").arg(GetPromptName());
     return QString();
 }

@@ -1,5 +1,6 @@
 #include "modules/kovra/phantom.h"
 
+#include "core/debuglog.h"
 #include "core/geometryhelpers.h"
 #include "core/inputtext.h"
 #include "core/nametables.h"
@@ -15,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
-#include <QDebug>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointF>
@@ -200,8 +200,8 @@ DVector3D CPhantom::Stored(const DVector3D& dPlaced) const
         return dPlaced;
     DMatrix4x4 dInverse;
     if (!InvertAffineMatrix(m_sPlacement.m_dMatrix, dInverse)) {
-        qDebug() << "Phantom" << GetDisplayText()
-                 << ": the placement cannot be inverted; the point is stored as given";
+        LogError(QString("Phantom %1: the placement cannot be inverted; the point is stored as given")
+                     .arg(GetDisplayText()));
         return dPlaced;
     }
     return dInverse.Map(dPlaced);
@@ -444,8 +444,9 @@ bool CPhantom::WriteHoleCutting(QTextStream& qStream, int nList, const QVector<q
         if (!pItem)
             continue;
         if (pItem->GetInputName(-1) == QLatin1String("NONAME"))
-            qDebug() << "Phantom" << GetDisplayText() << ": subject" << pItem->GetDisplayText() << "of type"
-                     << pItem->GetType() << "has no name";
+            LogError(QString("Phantom %1: subject %2 of type %3 has no name")
+                         .arg(GetDisplayText(), pItem->GetDisplayText())
+                         .arg(pItem->GetType()));
         const auto* pZone = pItem->GetType() == 0 ? dynamic_cast<const CZone*>(pItem) : nullptr;
         const qint64 nCrops = pZone ? pZone->GetCropCount() : 0;
         if (nCrops <= 0) {
@@ -1045,7 +1046,7 @@ void CFanPhantom::UpdateDrawables()
 {
     for (ISelectable* p : PhantomSelectables(-1, GetSimulationId(), GetId(), -1)) {
         if (!qobject_cast<CFanSelectable*>(p)) {
-            qDebug() << "The selectable is not CFanSelectable";
+            LogTrace("The selectable is not CFanSelectable");
             continue;
         }
         ApplyShapeValues(p);

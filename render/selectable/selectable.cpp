@@ -960,7 +960,10 @@ void CSelectable::CopyDisplaySettings(ISelectable* pTarget)
     pTarget->SetShadeColor(GetShadeColor(), false);
     pTarget->SetGeometricColor(IsGeometricColor(), false);
     pTarget->SetLineThickness(GetLineThickness(), false);
-    pTarget->SetContourCount(GetContourCount(), false);
+    // Drawables of different counts (-1) or none (0) give no count to copy.
+    const int nContours = GetContourCount();
+    if (nContours > 0)
+        pTarget->SetContourCount(nContours, false);
     const QList<IDrawable*> q = GetDrawables(false);
     if (!q.isEmpty())
         pTarget->SetAlpha(int(std::round(q.first()->GetAlpha() * 100.0)), false);

@@ -26,6 +26,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolBox>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -513,6 +514,57 @@ private slots:
         // A subject deleted from the simulation leaves its table.
         w.qWorld.m_pSimulation->RemoveItem(nZone, -1);
         QCOMPARE(SubjectTable(pDock, 1)->rowCount(), 0);
+    }
+
+    // A right-click on a table shows its menu entries as they stand: without
+    // a selected row "Select Items" is disabled and choosing it runs
+    // nothing; on a selected row it is enabled and selects that row's item.
+    void contextMenuShowsTheEntriesState_data()
+    {
+        QTest::addColumn<int>("nList");
+        QTest::addColumn<QString>("sModify");
+        QTest::newRow("kill table") << 0 << "Modify Killed Items";
+        QTest::newRow("revive table") << 1 << "Modify Revive Items";
+    }
+    void contextMenuShowsTheEntriesState()
+    {
+        QFETCH(int, nList);
+        QFETCH(QString, sModify);
+        SPhantomWorld w;
+        CPhantom* pPhantom = w.NewPhantom(CPhantom::Cylinder, "C");
+        AddPhantomSubject(pPhantom, w.pZone->GetId(), nList);
+        w.Take(pPhantom);
+        CPhantomDataDock* pDock = &w.qCylinderDock;
+        CTableWidget* pTable = SubjectTable(pDock, nList);
+        QCOMPARE(pTable->rowCount(), 1);
+        auto* pToolBox = Child<QToolBox>(pDock, "m_pToolBox");
+        for (int i = 0; i < pToolBox->count(); ++i)
+            if (pToolBox->widget(i)->isAncestorOf(pTable))
+                pToolBox->setCurrentIndex(i);
+        pDock->resize(420, 760);
+        pDock->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pDock));
+        ISelectable* pWing = w.pZone->GetMainSelectable(CKovraZoneWorld::FirstView);
+        ISelectable* pTail = w.pTail->GetMainSelectable(CKovraZoneWorld::FirstView);
+        pWing->SetSelected(false);
+        pTail->SetSelected(true);
+
+        pTable->clearSelection();
+        const QPoint qBelowTheRow(5, pTable->viewport()->height() - 5);
+        QVERIFY(!pTable->itemAt(qBelowTheRow));
+        m_qPrompt.m_qMenuChoices << 0;
+        QTest::mouseClick(pTable->viewport(), Qt::RightButton, {}, qBelowTheRow);
+        QCOMPARE(m_qPrompt.m_qMessages.last(), "M:Select Items (disabled)|" + sModify);
+        QVERIFY(!pWing->IsSelected());
+        QVERIFY(pTail->IsSelected());
+
+        pTable->selectRow(0);
+        m_qPrompt.m_qMenuChoices << 0;
+        QTest::mouseClick(pTable->viewport(), Qt::RightButton, {}, pTable->visualItemRect(pTable->item(0, 0)).center());
+        QCOMPARE(m_qPrompt.m_qMessages.last(), "M:Select Items|" + sModify);
+        QVERIFY(pWing->IsSelected());
+        QVERIFY(!pTail->IsSelected());
+        pDock->hide();
     }
 
     // A phantom deleted while shown empties and disables the dock; further

@@ -2,6 +2,7 @@
 // look-up with time levels, blends and packs, flips and transforms, removal
 // and re-timing, and the balance of every use it hands out.
 
+#include "core/preferences.h"
 #include "grid/gridmanager.h"
 #include "grid/gridprecision.h"
 #include "grid/gridviews.h"
@@ -261,8 +262,19 @@ private slots:
         CheckAllGivenBack({});
     }
 
+    // The look-ups and registrations trace through the debug log: nothing at
+    // the default level, one line each with "Data.DebugLevel" raised.
     void messagesAndMissingRecords()
     {
+        CPreferences::Instance().SetInt("Data.DebugLevel", 0, 0);
+        s_qLog.clear();
+        QVERIFY(!m_pManager->getGrid(999, 1, -1, 0.0));
+        QVERIFY(!m_pManager->getGrid(1, 1, 3, 2.5));
+        m_pManager->addStructuredGrid(5, 1, 0, File(0), 0, -1.0, m_nBig, m_nOrigin);
+        m_pManager->removeItemGrids(5, -1, -1);
+        QCOMPARE(s_qLog, QStringList());
+
+        CPreferences::Instance().SetInt("Data.DebugLevel", 2, 0);
         s_qLog.clear();
         QVERIFY(!m_pManager->getGrid(999, 1, -1, 0.0));
         QCOMPARE(s_qLog.size(), 1);
@@ -288,6 +300,7 @@ private slots:
         QCOMPARE(s_qLog.size(), 1);
         QVERIFY(s_qLog.first().contains("CItemGrid::addGrid: innerId 1 found at index 0, subId=0 gridId="));
         m_pManager->removeItemGrids(5, -1, -1);
+        CPreferences::Instance().SetInt("Data.DebugLevel", 0, 0);
     }
 
     // A block whose file kind no storage reads still registers; look-ups hand

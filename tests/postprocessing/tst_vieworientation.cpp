@@ -149,7 +149,7 @@ private slots:
             QMatrix4x4 qOut;
             qOut.scale(2.0f);
             const QMatrix4x4 qOutBefore = qOut;
-            QTest::ignoreMessage(QtWarningMsg, "Invalid rotation direction. Must be +1 or -1.");
+            QTest::ignoreMessage(QtDebugMsg, "\"Invalid rotation direction. Must be +1 or -1.\"");
             QVERIFY(!RotateViewQuarterTurn(qOut, qRotation, nDirection));
             QCOMPARE(qRotation, qBefore);
             QCOMPARE(qOut, qOutBefore);

@@ -199,7 +199,11 @@ private slots:
         // Cancel at the first box stops there.
         QVERIFY(!m_pManager->PromptSaveDisplayFiles(-1));
         QCOMPARE(qPrompt.m_qMessages.size(), 1);
-        QVERIFY(qPrompt.m_qMessages[0].contains("Would you like to save 'First' display file with a different name?"));
+        // The simulation is named with the folder it was read from.
+        QCOMPARE(qPrompt.m_qMessages[0],
+                 QString("B:Close Simulation:Would you like to save 'First' (%1) display file with a different name?:"
+                         "Save As...|Close")
+                     .arg(QDir::toNativeSeparators(qDir.path())));
         // "Save As..." with a cancelled file dialog is a cancel too.
         qPrompt.m_qChoices = {0};
         QVERIFY(!m_pManager->PromptSaveDisplayFiles(nFirst));
@@ -265,7 +269,7 @@ private slots:
         QVERIFY(!QFile::exists(qDir.filePath("silent.disp")));
         QCOMPARE(qPrompt.m_qMessages.size(), 2);
         QVERIFY(qPrompt.m_qMessages[0].startsWith("W:Save Display File:'Silent' wrote no display file"));
-        QVERIFY(qPrompt.m_qMessages[1].startsWith("W:Save Display File:The display file of 'Failing'"));
+        QVERIFY(qPrompt.m_qMessages[1].startsWith("W:Save Display File:The display file of 'Failing' (" + qDir.path() + ")"));
         // The choices are carried out once.
         qPrompt.m_qMessages.clear();
         m_pManager->CopyPendingDisplayFiles();

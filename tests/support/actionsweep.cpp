@@ -1,7 +1,9 @@
 #include "support/actionsweep.h"
 
 #include "analysis/analyzeitemviewer.h"
+#include "app/startup.h"
 #include "core/preferences.h"
+#include "docks/listdialog.h"
 #include "mainwindow/mainwindow.h"
 #include "render/drawable/drawablemanager.h"
 #include "render/selectable/selectable.h"
@@ -457,17 +459,6 @@ void PutBack(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const SBase& sBase)
     QCoreApplication::processEvents();
 }
 
-// Found silent by the sweep and not mended yet: the reason it is left.
-const QMap<QString, QString>& Unmended()
-{
-    static const QMap<QString, QString> s_qUnmended = {
-        {"View > Zoom > Zoom To Selection",
-         "not mended yet: on a single block or boundary condition the fit leaves the camera as it is and its "
-         "status text does not stay; the view's fit of selected drawables needs a look"},
-    };
-    return s_qUnmended;
-}
-
 } // namespace
 
 QVector<SCommand> ReachableCommands(CMainWindow& qWindow)
@@ -624,8 +615,6 @@ SResult Sweep(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sFo
             continue;
         if (qExcused.contains(sCommand.sKey))
             sResult.qExcused << sCommand.sKey + ": " + qExcused.value(sCommand.sKey);
-        else if (Unmended().contains(sCommand.sKey))
-            sResult.qExcused << sCommand.sKey + ": " + Unmended().value(sCommand.sKey);
         else
             sResult.qSilent << sCommand.sKey;
     }
@@ -677,6 +666,9 @@ CSweepWindow::CSweepWindow()
 {
     qputenv("XDG_CONFIG_HOME", m_pConfig->path().toUtf8());
     QSettings(QSettings::UserScope, "Tamrel", "Orvik").clear();
+    // What the program's start-up installs before its window: without it
+    // the views' status texts, among others, go nowhere.
+    Startup::InstallServices();
     m_pWindow = std::make_unique<CMainWindow>();
     m_pWindow->resize(1000, 750);
     m_pWindow->show();
@@ -730,6 +722,43 @@ QString CSweepWindow::SweepSilent(const std::function<void()>& fPrepare, const Q
 
 namespace ActionSweep {
 
+bool NewKovraWithSample(CSweepWindow& qSweep)
+{
+    QAction* pNew = qSweep.Command("File > New Simulation... > Kovra");
+    if (!pNew)
+        return false;
+    pNew->trigger();
+    ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(qSweep.Window().GetActiveSimulationId());
+    QAction* pImport = qSweep.Command("File > Import > Plot3D...");
+    if (!pSimulation || !pImport)
+        return false;
+    qSweep.Prompt().m_qFileLists << QStringList{TestEnv::SourcePath("examples/sample.xyz")};
+    CListDialog::SetRunHook([](CListDialog& qDialog) {
+        qDialog.SetSelectedRows({0, 1});
+        qDialog.on_m_pOKB_clicked();
+        return int(QDialog::Accepted);
+    });
+    pImport->trigger();
+    CListDialog::SetRunHook({});
+    return pSimulation->GetItems(0).size() == 2;
+}
+
+qint64 NewUnstructuredWithCgns(CSweepWindow& qSweep, const QString& sModule, const QString& sGrid)
+{
+    using namespace UnsResultWorld;
+    QAction* pNew = qSweep.Command("File > New Simulation... > " + sModule);
+    if (!pNew || !WriteCgns(sGrid, {Zone("wing", {"wall_body", "far"})}))
+        return -1;
+    pNew->trigger();
+    const qint64 nId = qSweep.Window().GetActiveSimulationId();
+    QAction* pImport = qSweep.Command("File > Import > CGNS...");
+    if (!pImport)
+        return -1;
+    qSweep.Prompt().m_qFiles << sGrid;
+    pImport->trigger();
+    return Blocks(CSimulationManager::Instance()->GetSimulation(nId)).size() == 1 ? nId : -1;
+}
+
 bool OpenUnstructuredCases(CSweepWindow& qSweep, const QString& sModule, qint64* pEdit, qint64* pResults,
                            QString* pError)
 {
@@ -740,21 +769,9 @@ bool OpenUnstructuredCases(CSweepWindow& qSweep, const QString& sModule, qint64*
         *pError = sWhat + "\n" + qPrompt.m_qMessages.join('\n');
         return false;
     };
-    QAction* pNew = qSweep.Command("File > New Simulation... > " + sModule);
-    if (!pNew)
-        return fFail("no new " + sModule);
-    pNew->trigger();
-    *pEdit = qWindow.GetActiveSimulationId();
-    const QString sGrid = qSweep.Folder() + "/case/grid.cgns";
-    if (!WriteCgns(sGrid, {Zone("wing", {"wall_body", "far"})}))
-        return fFail("no grid");
-    qPrompt.m_qFiles << sGrid;
-    QAction* pImport = qSweep.Command("File > Import > CGNS...");
-    if (!pImport)
-        return fFail("no CGNS import");
-    pImport->trigger();
-    if (Blocks(CSimulationManager::Instance()->GetSimulation(*pEdit)).size() != 1)
-        return fFail("the CGNS block was not imported");
+    *pEdit = NewUnstructuredWithCgns(qSweep, sModule, qSweep.Folder() + "/case/grid.cgns");
+    if (*pEdit == -1)
+        return fFail("no new " + sModule + " with its CGNS block");
 
     const QString sRun = qSweep.Folder() + "/run";
     if (!WriteText(sRun + "/log/case.echo", "--plot\n-prefix plot/case\n--log\n-prefix log/residual\n") ||

@@ -52,7 +52,7 @@ QAction* Find(CMainWindow& qWindow, const QString& sKey);
 struct SResult
 {
     QStringList qSilent;     // "key" of each enabled command without effect, not excused
-    QStringList qExcused;    // "key: reason" of each silent command excused by the caller or left unmended
+    QStringList qExcused;    // "key: reason" of each silent command the caller excused
     QStringList qTriggered;  // "key: effects" of every triggered command
 };
 
@@ -90,9 +90,10 @@ class QTemporaryDir;
 
 namespace ActionSweep {
 
-// The window of a sweep test, for as long as the object lives: settings in
-// a scratch folder, the scripted prompt answering, the window shown, and a
-// folder for the files the commands write.
+// The window of a sweep test, for as long as the object lives: the services
+// the program's start-up installs, settings in a scratch folder, the
+// scripted prompt answering, the window shown, and a folder for the files
+// the commands write.
 class CSweepWindow
 {
 public:
@@ -129,6 +130,16 @@ private:
 } // namespace ActionSweep
 
 namespace ActionSweep {
+
+// A new Kovra simulation, active, with both blocks of the PLOT3D sample as
+// zones, imported through File > Import > Plot3D...; false when a step fails.
+bool NewKovraWithSample(CSweepWindow& qSweep);
+
+// A new simulation of an unstructured module (Tirsa, Grusk), active, with
+// the CGNS file sGrid (written first: one zone with the boundary conditions
+// "wall_body" and "far") imported through File > Import > CGNS...; its id,
+// -1 when a step fails.
+qint64 NewUnstructuredWithCgns(CSweepWindow& qSweep, const QString& sModule, const QString& sGrid);
 
 // The two cases of an unstructured module (Tirsa, Grusk) in the sweep's
 // window: a new simulation with a CGNS block of two boundary conditions

@@ -2,6 +2,7 @@
 // A prompt for tests: records every message and answers from a script.
 #include "core/userprompt.h"
 
+#include <QAction>
 #include <QColor>
 #include <QDialog>
 #include <QFont>
@@ -108,6 +109,36 @@ public:
         m_qMessages << "M:" + qEntries.join('|');
         return m_qMenuChoices.isEmpty() ? -1 : m_qMenuChoices.takeFirst();
     }
+    // Records each entry as the menu shows it: the text, then " (disabled)"
+    // for a disabled entry and " (checked)" or " (unchecked)" for a
+    // checkable one; separators are empty. The next menu choice picks the
+    // entry; a disabled entry or a separator cannot be chosen, as in a real
+    // menu, and the menu closes without running anything.
+    QAction* RunActionMenu(const QList<QAction*>& qActions, const QPoint& qGlobalPosition) override
+    {
+        Q_UNUSED(qGlobalPosition);
+        QStringList qEntries;
+        for (const QAction* p : qActions)
+            qEntries << ActionEntryText(p);
+        m_qMessages << "M:" + qEntries.join('|');
+        const int nChoice = m_qMenuChoices.isEmpty() ? -1 : m_qMenuChoices.takeFirst();
+        QAction* pChosen = qActions.value(nChoice);
+        if (!pChosen || pChosen->isSeparator() || !pChosen->isEnabled())
+            return nullptr;
+        pChosen->trigger();
+        return pChosen;
+    }
+    static QString ActionEntryText(const QAction* p)
+    {
+        if (!p || p->isSeparator())
+            return QString();
+        QString s = p->text();
+        if (!p->isEnabled())
+            s += " (disabled)";
+        if (p->isCheckable())
+            s += p->isChecked() ? " (checked)" : " (unchecked)";
+        return s;
+    }
     bool EditNames(const QString& sTitle, const QString& sHeadline, QStringList& qNames) override
     {
         m_qMessages << "RN:" + sTitle + ":" + sHeadline + ":" + qNames.join('|');
@@ -138,7 +169,7 @@ public:
     QList<double> m_qNumbers;            // answers for GetDouble and GetInteger, in order; empty: cancel
     QList<QColor> m_qColors;             // answers for GetColor, in order; empty: cancel
     QList<QFont> m_qFonts;               // answers for GetFont, in order; empty: cancel
-    QList<int> m_qMenuChoices;           // answers for ChooseFromMenu, in order; empty: closed
+    QList<int> m_qMenuChoices;           // answers for ChooseFromMenu and RunActionMenu, in order; empty: closed
     QList<QStringList> m_qNameLists;     // answers for EditNames, in order; empty: cancel
     QList<std::function<int(QDialog&)>> m_qDialogRunners; // answers for RunDialog, in order
     QStringList m_qMessages; // everything asked or shown

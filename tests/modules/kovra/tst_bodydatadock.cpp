@@ -245,8 +245,7 @@ private slots:
         m_qPrompt.m_qMenuChoices << 1;
         m_qPrompt.m_qDialogRunners << AnswerCheckList(Qt::Checked, false);
         w.qDock.SlotMouseRelease(Qt::RightButton, 0);
-        QVERIFY(m_qPrompt.m_qMessages.first().startsWith("M:Select Items|Modify Zones Inside"));
-        QVERIFY(!w.qDock.findChild<QAction*>("actionSelect_Zones_Items")->isEnabled());
+        QCOMPARE(m_qPrompt.m_qMessages.first(), QString("M:Select Items (disabled)|Modify Zones Inside"));
         QCOMPARE(w.pBodyA->GetChildIds(-1, false), QVector<qint64>({w.pZone->GetId(), pHidden->GetId()}));
         QCOMPARE(w.Undos(), nUndos);
 

@@ -109,7 +109,7 @@ private slots:
         pIntegrator->SetInt("IntegratorType", nType, 0);
         pIntegrator->SetInt("IntegratorSubType", nSubType, 2);
         if (sExpected.isEmpty())
-            QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Integrator S: .* left out$"));
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^\"Integrator S: .* left out\"$"));
         bool bResult = true;
         QCOMPARE(Lines(pIntegrator, &bResult), sExpected);
         QCOMPARE(bResult, !sExpected.isEmpty());
@@ -130,9 +130,9 @@ private slots:
         pIntegrator->SetSubject(nBadFace, pKept->GetId(), 9, IVector3D(1, 1, 1), IVector3D(3, 3, 3));
         pIntegrator->SetSubjectZoneId(pIntegrator->AddSubject(), pKept->GetId());
         Simulation()->RemoveItem(pGone->GetId(), -1);
-        QTest::ignoreMessage(QtDebugMsg, "Integrator Sum: subject 1 names no zone; it is left out");
-        QTest::ignoreMessage(QtDebugMsg, "Integrator Sum: subject 2 names no zone; it is left out");
-        QTest::ignoreMessage(QtDebugMsg, "Integrator Sum: subject 3 has the unknown face 9; it is left out");
+        QTest::ignoreMessage(QtDebugMsg, "\"Integrator Sum: subject 1 names no zone; it is left out\"");
+        QTest::ignoreMessage(QtDebugMsg, "\"Integrator Sum: subject 2 names no zone; it is left out\"");
+        QTest::ignoreMessage(QtDebugMsg, "\"Integrator Sum: subject 3 has the unknown face 9; it is left out\"");
         QCOMPARE(Lines(pIntegrator), QString("-mass.flow Sum\n\tKept Kmin \n"));
 
         CIntegrator qLoose;

@@ -61,13 +61,9 @@ struct SRun
 {
     int nExitCode = -1;
     QByteArray qOut;
+    // Standard error: the program's messages, one a line, and nothing else;
+    // at the default debug level no diagnostic line reaches it.
     QStringList qErrLines;
-    // The lines of standard error that are messages of the program.
-    QStringList Messages() const
-    {
-        return qErrLines.filter(QRegularExpression("^(Open Simulation|Save Simulation|Import Simulation Items|"
-                                                   "Write File|Input Error|Export Input File): "));
-    }
 };
 
 // A module whose close of a batch command keeps what the simulations hold.
@@ -189,7 +185,8 @@ private slots:
         m_pModule = std::make_unique<CKovraModule>();
         m_qEnvironment = QProcessEnvironment::systemEnvironment();
         m_qEnvironment.insert("QT_QPA_PLATFORM", "offscreen");
-        m_qEnvironment.insert("QT_LOGGING_RULES", "*.debug=false");
+        // Qt's debug output as a user's run has it.
+        m_qEnvironment.remove("QT_LOGGING_RULES");
         m_qEnvironment.insert("XDG_CONFIG_HOME", Path("config"));
         const QString sRuntime = Path("runtime");
         QVERIFY(QDir().mkpath(sRuntime));
@@ -230,7 +227,7 @@ private slots:
         const SRun sRun = Run(qArgs);
         QCOMPARE(sRun.nExitCode, nExitCode);
         QVERIFY(sRun.qOut.isEmpty());
-        QVERIFY2(sRun.Messages().isEmpty(), qPrintable(sRun.qErrLines.join('\n')));
+        QVERIFY2(sRun.qErrLines.isEmpty(), qPrintable(sRun.qErrLines.join('\n')));
     }
 
     // Command 5 opens the main window with an analysis of the folder, named
@@ -282,7 +279,7 @@ private slots:
         const SRun sCreated = Run({"3", Path("empty.orvik")});
         QCOMPARE(sCreated.nExitCode, 0);
         QVERIFY(sCreated.qOut.isEmpty());
-        QVERIFY2(sCreated.Messages().isEmpty(), qPrintable(sCreated.qErrLines.join('\n')));
+        QVERIFY2(sCreated.qErrLines.isEmpty(), qPrintable(sCreated.qErrLines.join('\n')));
         const SSimulationFrame sFrame = ReadFileFrame(Path("empty.orvik"));
         QCOMPARE(sFrame.sModuleName, QString("Kovra"));
         QCOMPARE(sFrame.qCameraBlock, SimulationFormat::WriteCameraBlock(SimulationFormat::DefaultCamera()));
@@ -290,15 +287,15 @@ private slots:
 
         const SRun sFolder = Run({"3", m_qDir.path()});
         QCOMPARE(sFolder.nExitCode, 1);
-        QCOMPARE(sFolder.Messages().size(), 1);
-        QVERIFY2(sFolder.Messages()[0].startsWith("Save Simulation: Failed to open the selected file " + m_qDir.path()),
-                 qPrintable(sFolder.Messages()[0]));
+        QCOMPARE(sFolder.qErrLines.size(), 1);
+        QVERIFY2(sFolder.qErrLines[0].startsWith("Save Simulation: Failed to open the selected file " + m_qDir.path()),
+                 qPrintable(sFolder.qErrLines[0]));
 
         const SRun sMissing = Run({"8", Path("missing.orvik")});
         QCOMPARE(sMissing.nExitCode, 1);
         QVERIFY(sMissing.qOut.isEmpty());
-        QCOMPARE(sMissing.Messages().size(), 1);
-        QVERIFY(sMissing.Messages()[0].startsWith("Open Simulation: Failed to open the selected file"));
+        QCOMPARE(sMissing.qErrLines.size(), 1);
+        QVERIFY(sMissing.qErrLines[0].startsWith("Open Simulation: Failed to open the selected file"));
 
         QVERIFY(WriteBytes(Path("tirsa.orvik"), [] {
             QByteArray q;
@@ -308,7 +305,7 @@ private slots:
         }()));
         const SRun sForeign = Run({"2", Path("tirsa.orvik"), "0"});
         QCOMPARE(sForeign.nExitCode, 1);
-        QCOMPARE(sForeign.Messages(), QStringList{"Open Simulation: The selected file is not a valid Kovra simulation"});
+        QCOMPARE(sForeign.qErrLines, QStringList{"Open Simulation: The selected file is not a valid Kovra simulation"});
         QVERIFY(!QFile::exists(Path("input_solver")));
     }
 
@@ -321,7 +318,7 @@ private slots:
         QVERIFY(!sFile.isEmpty());
         const SRun sWhole = Run({"2", sFile, "0"});
         QCOMPARE(sWhole.nExitCode, 0);
-        QVERIFY2(sWhole.Messages().isEmpty(), qPrintable(sWhole.qErrLines.join('\n')));
+        QVERIFY2(sWhole.qErrLines.isEmpty(), qPrintable(sWhole.qErrLines.join('\n')));
         QVERIFY(sWhole.qOut.isEmpty());
         QVERIFY(ReadBytes(Path("case/input_solver")).startsWith("#"));
         QVERIFY(ReadBytes(Path("case/input_geometry")).contains("Geometry Section"));
@@ -360,7 +357,7 @@ private slots:
         const SRun sRun = Run(QStringList{"4", sFile} + qValues);
         QCOMPARE(sRun.nExitCode, 0);
         QVERIFY(sRun.qOut.isEmpty());
-        QVERIFY2(sRun.Messages().isEmpty(), qPrintable(sRun.qErrLines.join('\n')));
+        QVERIFY2(sRun.qErrLines.isEmpty(), qPrintable(sRun.qErrLines.join('\n')));
         QCOMPARE(ReadBytes(sFile), qBytes);
 
         // The expected settings: the file's, with the given ones set.
@@ -418,7 +415,7 @@ private slots:
 
         const SRun sFirstRun = Run({"8", sFirst});
         QCOMPARE(sFirstRun.nExitCode, 0);
-        QVERIFY2(sFirstRun.Messages().isEmpty(), qPrintable(sFirstRun.qErrLines.join('\n')));
+        QVERIFY2(sFirstRun.qErrLines.isEmpty(), qPrintable(sFirstRun.qErrLines.join('\n')));
         QCOMPARE(sFirstRun.qOut.toHex(), qExpected.toHex());
         QCOMPARE(Run({"8", sSecond}).qOut.toHex(), qExpected.toHex());
         const QByteArray qThird = Run({"8", sThird}).qOut;
@@ -453,8 +450,8 @@ private slots:
         QCOMPARE(QString::fromUtf8(sRun.qOut),
                  sInvalid.arg(sA) + sInvalid.arg(sB) + sInvalid.arg(sA) + sInvalid.arg(sB) +
                      "Orvik finished joining simulations\n");
-        QCOMPARE(sRun.Messages().size(), 1);
-        QVERIFY(sRun.Messages()[0].startsWith("Import Simulation Items: Failed to open the selected file"));
+        QCOMPARE(sRun.qErrLines.size(), 1);
+        QVERIFY(sRun.qErrLines[0].startsWith("Import Simulation Items: Failed to open the selected file"));
 
         CScriptedGridIssues qIssues;
         const qint64 nJoined = m_pModule->OpenSimulationFile(Path("joined.orvik"), 1, 1, QString());

@@ -2,14 +2,12 @@
 // asks or says why not: the action sweep (support/actionsweep.h) over a new
 // simulation with the two blocks of the PLOT3D sample as zones, a wall on a
 // face and a body, in each selection state.
-#include "docks/listdialog.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/kovra/kovramodule.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 #include "support/actionsweep.h"
 #include "support/scriptedprompt.h"
-#include "support/testenv.h"
 
 #include <QAction>
 #include <QtTest>
@@ -22,16 +20,17 @@ class TestKovraSweep : public QObject
 
     std::unique_ptr<ActionSweep::CSweepWindow> m_pSweep;
 
-    // The commands that do nothing by design in these states.
+    // The commands that stand in the menus of an editable simulation but do
+    // nothing, each with the reason.
     static QMap<QString, QString> Excused()
     {
         return {
             {"Tools > Possible Force Overlap...",
-             "does nothing by design: the search for possible force overlaps has its own dock"},
-            {"Tools > Solution Interpolation Tool...",
-             "does nothing by design, although shown and enabled for editable simulations"},
+             "Orvik does not search for possible force overlaps: it has no suggestions to show; forcings are made "
+             "with Create > Force Overlap"},
+            {"Tools > Solution Interpolation Tool...", "Orvik has no tool that interpolates solutions"},
             {"File > Export > Partial Input File...",
-             "does nothing by design, although shown and enabled for editable simulations"},
+             "Orvik writes no partial input file; File > Export > Input File... writes the whole one"},
         };
     }
 
@@ -50,21 +49,9 @@ private slots:
         m_pSweep = std::make_unique<ActionSweep::CSweepWindow>();
         QVERIFY(m_pSweep->Shown());
         CMainWindow& qWindow = m_pSweep->Window();
-        QVERIFY(Trigger("File > New Simulation... > Kovra"));
+        QVERIFY2(ActionSweep::NewKovraWithSample(*m_pSweep), qPrintable(m_pSweep->Prompt().m_qMessages.join('\n')));
         ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(qWindow.GetActiveSimulationId());
         QVERIFY(pSimulation);
-
-        // Both blocks of the sample become zones.
-        m_pSweep->Prompt().m_qFileLists << QStringList{TestEnv::SourcePath("examples/sample.xyz")};
-        CListDialog::SetRunHook([](CListDialog& qDialog) {
-            qDialog.SetSelectedRows({0, 1});
-            qDialog.on_m_pOKB_clicked();
-            return int(QDialog::Accepted);
-        });
-        const bool bImported = Trigger("File > Import > Plot3D...");
-        CListDialog::SetRunHook({});
-        QVERIFY(bImported);
-        QCOMPARE(pSimulation->GetItems(0).size(), 2);
 
         // A wall on a face and a body.
         ActionSweep::Select(qWindow, CKovraModule::Faces, 1);

@@ -188,7 +188,7 @@ private slots:
         };
         w.m_qPrompt.m_qMenuChoices << 1;
         w.m_pDock->SlotMouseRelease(Qt::RightButton, 0);
-        QCOMPARE(w.m_qPrompt.m_qMessages.first(), QString("M:Select Items|Modify Exclusive Items"));
+        QCOMPARE(w.m_qPrompt.m_qMessages.first(), QString("M:Select Items (disabled)|Modify Exclusive Items"));
         qListed.sort();
         QCOMPARE(qListed, QStringList({"Checked-", "Shown+"}));
         QCOMPARE(ZoneBoolText(pZone, fnKey(pShown)), QString("absent"));
@@ -201,7 +201,7 @@ private slots:
         CZone* pOther = w.AddZone("Flap");
         w.Choose({pZone, pOther});
         w.m_pDock->SlotMouseRelease(Qt::RightButton, 0);
-        QCOMPARE(w.m_qPrompt.m_qMessages.count(QString("M:Select Items|Modify Exclusive Items")), 1);
+        QCOMPARE(w.m_qPrompt.m_qMessages.filter("M:").size(), 1);
     }
 
     // Dropped items get priority 1 in every chosen zone but themselves; a

@@ -201,6 +201,15 @@ private slots:
         QCOMPARE(c->GetAlpha(), 0.33);
         QCOMPARE(c->GetScalarVariableId(), qint64(3));
         QCOMPARE(c->GetVectorHeadScale(), 9.0);
+        // Contour counts: none from drawables that differ or from a
+        // selectable without drawables, the common one otherwise.
+        QCOMPARE(int(c->GetContourCount()), 16);
+        CTestSelectable qBare(1, 1, View);
+        qBare.CopyDisplaySettings(&t);
+        QCOMPARE(int(c->GetContourCount()), 16);
+        a->SetContourCount(8);
+        s.CopyDisplaySettings(&t);
+        QCOMPARE(int(c->GetContourCount()), 8);
 
         // The scalar range counts visible drawables that show a variable.
         a->SetValues(1, 4);
