@@ -1,4 +1,4 @@
-#include "simulation/echofile.h"
+#include "simulation/unstructured/echofile.h"
 
 #include <QDateTime>
 #include <QDir>

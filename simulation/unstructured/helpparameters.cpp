@@ -1,4 +1,4 @@
-#include "simulation/helpparameters.h"
+#include "simulation/unstructured/helpparameters.h"
 
 #include <QFile>
 #include <QTextStream>

@@ -1,4 +1,4 @@
-#include "simulation/outputscopes.h"
+#include "simulation/unstructured/outputscopes.h"
 
 #include "core/datapack.h"
 #include "core/inputtext.h"

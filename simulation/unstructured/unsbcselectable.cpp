@@ -1,4 +1,4 @@
-#include "simulation/unsbcselectable.h"
+#include "simulation/unstructured/unsbcselectable.h"
 
 #include "core/item.h"
 #include "grid/grid.h"

@@ -1,4 +1,4 @@
-#include "simulation/unsbcselection.h"
+#include "simulation/unstructured/unsbcselection.h"
 
 #include "mainwindow/widgetmanager.h"
 #include "render/colormap/colormap.h"
@@ -6,8 +6,8 @@
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulation.h"
-#include "simulation/unsbcselectable.h"
-#include "simulation/unsblock.h"
+#include "simulation/unstructured/unsbcselectable.h"
+#include "simulation/unstructured/unsblock.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "simulation/unsblock.h"
+#include "simulation/unstructured/unsblock.h"
 
 #include "core/inputtext.h"
 #include "grid/grid.h"
@@ -13,8 +13,8 @@
 #include "simulation/blockstore.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
-#include "simulation/unsbcselectable.h"
-#include "simulation/unsviewstate.h"
+#include "simulation/unstructured/unsbcselectable.h"
+#include "simulation/unstructured/unsviewstate.h"
 #include "solution/solutionmanager.h"
 
 #include <QDataStream>

@@ -1,12 +1,12 @@
 // How a Tirsa or Grusk simulation keeps what each view shows: the view-state
 // record of the simulation file and of undo, the display object of ".disp"
 // files, and those files.
-#include "simulation/unssimulation.h"
+#include "simulation/unstructured/unssimulation.h"
 
 #include "core/item.h"
 #include "simulation/blockview.h"
 #include "simulation/displaystatefile.h"
-#include "simulation/unsblock.h"
+#include "simulation/unstructured/unsblock.h"
 
 #include <QJsonObject>
 

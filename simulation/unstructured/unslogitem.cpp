@@ -1,4 +1,4 @@
-#include "simulation/unslogitem.h"
+#include "simulation/unstructured/unslogitem.h"
 
 #include "render/selectable/selectable.h"
 

@@ -1,4 +1,4 @@
-#include "simulation/unsrundialog.h"
+#include "simulation/unstructured/unsrundialog.h"
 
 #include "core/item.h"
 #include "core/userprompt.h"
@@ -7,7 +7,7 @@
 #include "remote/remotebrowser.h"
 #include "remote/serverprocessdialog.h"
 #include "simulation/simulationmanager.h"
-#include "simulation/unssimulation.h"
+#include "simulation/unstructured/unssimulation.h"
 #include "ui_unsrundialog.h"
 
 #include <QCursor>

@@ -1,9 +1,9 @@
-#include "simulation/unsscopedialog.h"
+#include "simulation/unstructured/unsscopedialog.h"
 
 #include "core/item.h"
-#include "simulation/outputscopes.h"
+#include "simulation/unstructured/outputscopes.h"
 #include "simulation/simulationmanager.h"
-#include "simulation/unssimulation.h"
+#include "simulation/unstructured/unssimulation.h"
 #include "ui_unsscopedialog.h"
 
 #include <QIcon>

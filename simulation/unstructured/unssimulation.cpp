@@ -1,16 +1,16 @@
-#include "simulation/unssimulation.h"
+#include "simulation/unstructured/unssimulation.h"
 
 #include "core/inputtext.h"
 #include "core/item.h"
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "grid/gridmanager.h"
-#include "simulation/unslogitem.h"
+#include "simulation/unstructured/unslogitem.h"
 #include "simulation/gridissues.h"
 #include "simulation/settingsdatablock.h"
 #include "simulation/simulationformat.h"
 #include "simulation/simulationmanager.h"
-#include "simulation/unsblock.h"
+#include "simulation/unstructured/unsblock.h"
 
 #include <QApplication>
 #include <QCoreApplication>

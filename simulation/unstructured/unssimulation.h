@@ -10,7 +10,7 @@
 // solver-specific work.
 
 #include "simulation/simulation.h"
-#include "simulation/unsresults.h"
+#include "simulation/unstructured/unsresults.h"
 
 #include <QSet>
 #include <QStringList>

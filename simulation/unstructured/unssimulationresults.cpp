@@ -1,7 +1,7 @@
 // Result loading of the unstructured simulations: analysing a results folder
 // (echo file, layout lists, CGNS files and series), the blocks, solutions and
 // time steps built from it, the reload, later time steps and the CGNS import.
-#include "simulation/unssimulation.h"
+#include "simulation/unstructured/unssimulation.h"
 
 #include "analysis/analyzeitemmanager.h"
 #include "analysis/datafiltermanager.h"
@@ -16,9 +16,9 @@
 #include "mainwindow/widgetmanager.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
-#include "simulation/echofile.h"
+#include "simulation/unstructured/echofile.h"
 #include "simulation/simulationmanager.h"
-#include "simulation/unsblock.h"
+#include "simulation/unstructured/unsblock.h"
 #include "solution/solutionmanager.h"
 #include "solution/variable.h"
 #include "solution/variablemanager.h"

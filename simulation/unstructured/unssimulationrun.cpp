@@ -1,7 +1,7 @@
 // The run folder of the unstructured solvers, laid out on this machine or on
 // the remote computer that runs the solver: "save", "plot" and "log", the
 // input file, and for a remote run the machine file.
-#include "simulation/unssimulation.h"
+#include "simulation/unstructured/unssimulation.h"
 
 #include "core/inputtext.h"
 #include "core/userprompt.h"

@@ -2,7 +2,7 @@
 // predicates that enable the commands, deleting and duplicating, making
 // coordinate surfaces, ISO surfaces, extreme points and streamlines, and
 // setting up the views once results are loaded.
-#include "simulation/unssimulation.h"
+#include "simulation/unstructured/unssimulation.h"
 
 #include "core/item.h"
 #include "render/drawable/drawable.h"
@@ -10,7 +10,7 @@
 #include "render/selectable/selectablemanager.h"
 #include "simulation/blockview.h"
 #include "simulation/simulationmanager.h"
-#include "simulation/unsbcselectable.h"
+#include "simulation/unstructured/unsbcselectable.h"
 #include "solution/variablemanager.h"
 
 #include <QDir>

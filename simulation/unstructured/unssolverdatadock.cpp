@@ -1,4 +1,4 @@
-#include "simulation/unssolverdatadock.h"
+#include "simulation/unstructured/unssolverdatadock.h"
 
 #include "core/datapack.h"
 #include "core/item.h"
@@ -8,10 +8,10 @@
 #include "docks/lineedit.h"
 #include "mainwindow/tablewidget.h"
 #include "render/selectable/selectable.h"
-#include "simulation/outputscopes.h"
+#include "simulation/unstructured/outputscopes.h"
 #include "simulation/simulationmanager.h"
-#include "simulation/unsscopedialog.h"
-#include "simulation/unssimulation.h"
+#include "simulation/unstructured/unsscopedialog.h"
+#include "simulation/unstructured/unssimulation.h"
 
 #include <QComboBox>
 #include <QScopedValueRollback>

@@ -1,5 +1,5 @@
 #include "simulation/modulecategories.h"
-#include "simulation/unstructuredmodule.h"
+#include "simulation/unstructured/unstructuredmodule.h"
 
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"

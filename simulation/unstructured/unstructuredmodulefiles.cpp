@@ -1,6 +1,6 @@
 // The unstructured module's simulations on disk: new, analysis, open, save,
 // reload, the display-file choice and the input-file export.
-#include "simulation/unstructuredmodule.h"
+#include "simulation/unstructured/unstructuredmodule.h"
 
 #include "core/userprompt.h"
 #include "mainwindow/widgetmanager.h"

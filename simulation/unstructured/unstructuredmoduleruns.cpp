@@ -2,7 +2,7 @@
 // run-time instructions written into the run's instruction file (locally or
 // on the remote computer that runs the solver), and the run actions
 // following the solver's process state.
-#include "simulation/unstructuredmodule.h"
+#include "simulation/unstructured/unstructuredmodule.h"
 
 #include "core/savefile.h"
 #include "core/userprompt.h"

@@ -1,4 +1,4 @@
-#include "simulation/unsviewstate.h"
+#include "simulation/unstructured/unsviewstate.h"
 
 #include <QDataStream>
 

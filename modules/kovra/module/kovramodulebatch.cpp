@@ -10,9 +10,9 @@
 #include "core/item.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/widgetmanager.h"
-#include "modules/kovra/kovramodule.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/solverdatadock.h"
+#include "modules/kovra/module/kovramodule.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/solverdock/solverdatadock.h"
 #include "simulation/simulationformat.h"
 #include "simulation/simulationmanager.h"
 

@@ -1,11 +1,11 @@
 // The Kovra module's create, modify and PLOT3D commands. Each acts on the
 // active simulation in the active view; every command that changes the
 // simulation is one undo step.
-#include "modules/kovra/formation.h"
-#include "modules/kovra/integrator.h"
-#include "modules/kovra/kovramodule.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/phantoms/formation.h"
+#include "modules/kovra/phantoms/integrator.h"
+#include "modules/kovra/module/kovramodule.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/zones/zone.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/gridexport.h"

@@ -4,9 +4,9 @@
 #include "core/userprompt.h"
 #include "grid/grid.h"
 #include "grid/gridmanager.h"
-#include "modules/kovra/kovramodule.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/module/kovramodule.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/zones/zone.h"
 
 #include <QFileInfo>
 

@@ -4,8 +4,8 @@
 #include "core/geometry.h"
 #include "core/item.h"
 #include "core/userprompt.h"
-#include "modules/kovra/kovramodule.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/module/kovramodule.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 #include "simulation/simulationfile.h"
 
 #include <QSet>

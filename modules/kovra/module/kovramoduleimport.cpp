@@ -3,8 +3,8 @@
 // fails.
 #include "core/userprompt.h"
 #include "core/waitcursor.h"
-#include "modules/kovra/kovramodule.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/module/kovramodule.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 
 #include <QCoreApplication>
 #include <QFile>

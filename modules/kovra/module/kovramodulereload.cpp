@@ -2,8 +2,8 @@
 // steps the solver has written since the last load.
 #include "core/waitcursor.h"
 #include "mainwindow/widgetmanager.h"
-#include "modules/kovra/kovramodule.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/module/kovramodule.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 
 #include <QMetaObject>
 #include <QWidget>

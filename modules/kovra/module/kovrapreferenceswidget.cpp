@@ -1,7 +1,7 @@
-#include "modules/kovra/kovrapreferenceswidget.h"
+#include "modules/kovra/module/kovrapreferenceswidget.h"
 
 #include "core/userprompt.h"
-#include "modules/kovra/kovramodule.h"
+#include "modules/kovra/module/kovramodule.h"
 #include "ui_kovrapreferenceswidget.h"
 
 #include <QSet>

@@ -1,9 +1,9 @@
-#include "modules/kovra/fandatadock.h"
+#include "modules/kovra/phantoms/fandatadock.h"
 
 #include "core/userprompt.h"
 #include "docks/lineedit.h"
 #include "mainwindow/widgetmanager.h"
-#include "modules/kovra/phantom.h"
+#include "modules/kovra/phantoms/phantom.h"
 #include "render/drawable/drawablemanager.h"
 #include "render/drawable/pointdrawable.h"
 #include "render/selectable/selectable.h"

@@ -12,7 +12,7 @@
 // forcing draws both patches through one CKovraForcingSelectable per view and
 // writes one "-chimera" line per pair of crop pieces that hold the patches.
 
-#include "modules/kovra/kovraitem.h"
+#include "modules/kovra/simulation/kovraitem.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "modules/kovra/forcingdatadock.h"
+#include "modules/kovra/phantoms/forcingdatadock.h"
 
 #include "core/inputtext.h"
 #include "core/numbertext.h"
@@ -8,10 +8,10 @@
 #include "docks/listdialog.h"
 #include "docks/multiplehandleslider.h"
 #include "mainwindow/widgetmanager.h"
-#include "modules/kovra/forcing.h"
-#include "modules/kovra/kovraforcingselectable.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
+#include "modules/kovra/phantoms/forcing.h"
+#include "modules/kovra/phantoms/kovraforcingselectable.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
 #include "render/selectable/selectable.h"
 #include "ui_forcingdatadock.h"
 

@@ -1,7 +1,7 @@
 // The force-overlap suggestions of a Kovra simulation: forcings proposed by
 // the overlap search, kept apart from the items until the user accepts them.
-#include "modules/kovra/forcing.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/phantoms/forcing.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 

@@ -1,7 +1,7 @@
-#include "modules/kovra/formation.h"
+#include "modules/kovra/phantoms/formation.h"
 
 #include "core/inputtext.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 
 #include <QDataStream>
 #include <QIODevice>

@@ -11,7 +11,7 @@
 // Linked formations share the reference values and the name, not the stages
 // or the children.
 
-#include "modules/kovra/kovraitem.h"
+#include "modules/kovra/simulation/kovraitem.h"
 
 class CFormation : public CKovraItem
 {

@@ -1,4 +1,4 @@
-#include "modules/kovra/formationdatadock.h"
+#include "modules/kovra/phantoms/formationdatadock.h"
 
 #include "core/preferences.h"
 #include "core/userprompt.h"
@@ -7,8 +7,8 @@
 #include "mainwindow/itempaneldrag.h"
 #include "mainwindow/tablewidget.h"
 #include "mainwindow/widgetmanager.h"
-#include "modules/kovra/formation.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/phantoms/formation.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/moduleinterface.h"

@@ -1,8 +1,8 @@
-#include "modules/kovra/integrator.h"
+#include "modules/kovra/phantoms/integrator.h"
 
 #include "core/nametables.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
 #include "simulation/simulationmanager.h"
 
 #include <QDebug>

@@ -11,7 +11,7 @@
 // Subjects are nested packs under "Subject", taken in the order they were
 // added. Unlike a forcing, the integrator does not register with its zones.
 
-#include "modules/kovra/kovraitem.h"
+#include "modules/kovra/simulation/kovraitem.h"
 
 // The window texts of a subject on face nFace: "i = %1, %2 ", "j = ..." or
 // "k = ..." for each in-face axis whose window does not cover the zone's

@@ -1,4 +1,4 @@
-#include "modules/kovra/integratordatadock.h"
+#include "modules/kovra/phantoms/integratordatadock.h"
 
 #include "core/nametables.h"
 #include "core/preferences.h"
@@ -6,9 +6,9 @@
 #include "docks/checklist.h"
 #include "docks/multiplehandleslider.h"
 #include "mainwindow/tablewidget.h"
-#include "modules/kovra/integrator.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
+#include "modules/kovra/phantoms/integrator.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
 #include "render/selectable/selectable.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulation.h"

@@ -1,4 +1,4 @@
-#include "modules/kovra/kovraforcingselectable.h"
+#include "modules/kovra/phantoms/kovraforcingselectable.h"
 
 #include "core/item.h"
 #include "render/drawable/surface.h"

@@ -17,7 +17,7 @@
 // shape by the placement once more. The whole-value setters (SetP0, SetA1,
 // SetStart, SetPoints ...) store what they are given.
 
-#include "modules/kovra/kovraitem.h"
+#include "modules/kovra/simulation/kovraitem.h"
 
 #include <QList>
 #include <QPointF>

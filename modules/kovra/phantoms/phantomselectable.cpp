@@ -1,4 +1,4 @@
-#include "modules/kovra/phantomselectable.h"
+#include "modules/kovra/phantoms/phantomselectable.h"
 
 #include "render/drawable/phantomdrawable.h"
 #include "render/selectable/selectablemanager.h"

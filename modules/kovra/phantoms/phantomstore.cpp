@@ -1,4 +1,4 @@
-#include "modules/kovra/phantomstore.h"
+#include "modules/kovra/phantoms/phantomstore.h"
 
 #include "core/datapack.h"
 

@@ -1,4 +1,4 @@
-#include "modules/kovra/possibleforceoverlapdock.h"
+#include "modules/kovra/phantoms/possibleforceoverlapdock.h"
 
 #include "core/numbertext.h"
 #include "core/preferences.h"
@@ -6,8 +6,8 @@
 #include "docks/checklist.h"
 #include "docks/lineedit.h"
 #include "mainwindow/widgetmanager.h"
-#include "modules/kovra/forcing.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/phantoms/forcing.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"

@@ -1,7 +1,7 @@
-#include "modules/kovra/regiondatadock.h"
+#include "modules/kovra/phantoms/regiondatadock.h"
 
 #include "docks/lineedit.h"
-#include "modules/kovra/phantom.h"
+#include "modules/kovra/phantoms/phantom.h"
 #include "simulation/simulation.h"
 
 #include "ui_regiondatadock.h"

@@ -1,8 +1,8 @@
 // The readers of the force files of a Kovra run.
-#include "modules/kovra/kovraforcefiles.h"
+#include "modules/kovra/results/kovraforcefiles.h"
 
 #include "core/nametables.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 
 #include <QIODevice>
 

@@ -1,4 +1,4 @@
-#include "modules/kovra/kovralog.h"
+#include "modules/kovra/results/kovralog.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The file-name rules of a Kovra run directory: which data files belong to
 // an output of the global log, at which step, and the name lists of the
 // function files.
-#include "modules/kovra/kovraresults.h"
+#include "modules/kovra/results/kovraresults.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // Loading a Kovra run's results: the data files of the run directory are
 // matched to the outputs of the global log by name, and their blocks are
 // registered with the grid and solution managers (read on first access).
-#include "modules/kovra/kovraresults.h"
+#include "modules/kovra/results/kovraresults.h"
 
 #include "core/userprompt.h"
-#include "modules/kovra/kovraforcefiles.h"
+#include "modules/kovra/results/kovraforcefiles.h"
 #include "render/selectable/packselectable.h"
 
 #include "core/debuglog.h"
@@ -13,8 +13,8 @@
 #include "grid/gridmanager.h"
 #include "modules/kovra/formats/globallog.h"
 #include "modules/kovra/formats/globallogoutputs.h"
-#include "modules/kovra/kovraitem.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovraitem.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 #include "simulation/simulationmanager.h"
 #include "solution/solutionio.h"
 #include "solution/solutionmanager.h"

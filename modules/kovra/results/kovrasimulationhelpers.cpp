@@ -1,5 +1,5 @@
 // Small searches and geometry the result, log and force-file readers share.
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 
 #include "core/geometryhelpers.h"
 

@@ -1,6 +1,6 @@
-#include "modules/kovra/logitem.h"
+#include "modules/kovra/results/logitem.h"
 
-#include "modules/kovra/kovralog.h"
+#include "modules/kovra/results/kovralog.h"
 #include "render/selectable/selectable.h"
 
 CLogItem::CLogItem()

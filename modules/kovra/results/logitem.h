@@ -7,7 +7,7 @@
 // item shows no rows until the log is read again. Its main selectable
 // offers the tabular data filter alone.
 
-#include "modules/kovra/kovraitem.h"
+#include "modules/kovra/simulation/kovraitem.h"
 #include "simulation/logtable.h"
 
 class CLogItem : public CKovraItem

@@ -1,4 +1,4 @@
-#include "modules/kovra/instructiondialog.h"
+#include "modules/kovra/runs/instructiondialog.h"
 
 #include "core/inputtext.h"
 #include "core/numbertext.h"

@@ -2,8 +2,8 @@
 // per piece, or automatically, spreading the cells of all zones evenly over
 // the boards by cutting zones along index planes.
 #include "core/userprompt.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/zones/zone.h"
 
 #include <QCoreApplication>
 #include <QHash>

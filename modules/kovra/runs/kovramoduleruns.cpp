@@ -4,11 +4,11 @@
 #include "core/savefile.h"
 #include "core/userprompt.h"
 #include "mainwindow/widgetmanager.h"
-#include "modules/kovra/instructiondialog.h"
-#include "modules/kovra/kovramodule.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/startrundialog.h"
-#include "modules/kovra/sweepsimulationdialog.h"
+#include "modules/kovra/runs/instructiondialog.h"
+#include "modules/kovra/module/kovramodule.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/runs/startrundialog.h"
+#include "modules/kovra/runs/sweepsimulationdialog.h"
 #include "remote/process.h"
 
 #include <QCursor>

@@ -1,8 +1,8 @@
-#include "modules/kovra/startrundialog.h"
+#include "modules/kovra/runs/startrundialog.h"
 
 #include "core/preferences.h"
 #include "core/userprompt.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 #include "simulation/simulationmanager.h"
 #include "ui_startrundialog.h"
 

@@ -1,10 +1,10 @@
-#include "modules/kovra/sweepsimulationdialog.h"
+#include "modules/kovra/runs/sweepsimulationdialog.h"
 
 #include "core/numbertext.h"
 #include "core/preferences.h"
 #include "core/userprompt.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/solver.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/solver.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulationmanager.h"
 #include "ui_sweepsimulationdialog.h"

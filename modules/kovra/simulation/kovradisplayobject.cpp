@@ -1,12 +1,12 @@
 // Zones made from grid blocks, the derived selectables a Kovra simulation
 // makes in a view, and the display object of a view read back into it.
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 
 #include "grid/gridmanager.h"
-#include "modules/kovra/forcing.h"
-#include "modules/kovra/kovraviewkinds.h"
-#include "modules/kovra/phantom.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/phantoms/forcing.h"
+#include "modules/kovra/simulation/kovraviewkinds.h"
+#include "modules/kovra/phantoms/phantom.h"
+#include "modules/kovra/zones/zone.h"
 #include "simulation/blockview.h"
 
 #include <QJsonObject>

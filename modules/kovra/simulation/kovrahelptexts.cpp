@@ -1,4 +1,4 @@
-#include "modules/kovra/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
 
 #include "core/userprompt.h"
 

@@ -1,8 +1,8 @@
-#include "modules/kovra/kovraitem.h"
+#include "modules/kovra/simulation/kovraitem.h"
 
-#include "modules/kovra/kovramodule.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/module/kovramodule.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/zones/zone.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 

@@ -1,7 +1,7 @@
 // Writing the grids of Kovra zones into one PLOT3D grid file.
 #include "grid/gridio.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/zones/zone.h"
 #include "simulation/gridexport.h"
 
 bool CKovraSimulation::ExportPlot3DGrid(qint64 nViewId, QString& sFileName, bool bUseSelection)

@@ -7,7 +7,7 @@
 // solution directory, has no data of its own.
 
 #include "core/geometry.h"
-#include "modules/kovra/solver.h"
+#include "modules/kovra/simulation/solver.h"
 #include "simulation/extremepointcreator.h"
 #include "simulation/simulation.h"
 #include "simulation/zonesearch.h"
@@ -342,7 +342,7 @@ public:
     void ClearZoneCropPieces();
 
     // ================================================== delete, duplicate, select adjacent
-    // (modules/kovra/kovrasimulationdelete.cpp)
+    // (modules/kovra/simulation/kovrasimulationdelete.cpp)
     // The selected items of the view go after a "Delete Items" question,
     // asking also for the bodies and phantoms of selected formations and for
     // the zones of bodies; removed forcings first, zones last. Without a
@@ -373,7 +373,7 @@ public:
     bool ReadDisplayObject(const QJsonObject& qDisplay, qint64 nViewId, double dVersion);
 
     // ================================================== view state and display files
-    // (modules/kovra/kovraviewstate.cpp)
+    // (modules/kovra/simulation/kovraviewstate.cpp)
     // The view-state bytes of a view (simulation file, undo, older display
     // files): the display-keeping items' keys and view states, then the
     // coordinate surfaces (plane and range), streamlines, iso-surfaces (their

@@ -2,15 +2,15 @@
 // files: boundary conditions on the selected faces and zones, grid surfaces
 // over selected zones, faces and conditions, and zones over the blocks of
 // PLOT3D grid files.
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "docks/listdialog.h"
 #include "grid/gridfiletype.h"
 #include "mainwindow/widgetmanager.h"
-#include "modules/kovra/kovrabcselectable.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/zones/kovrabcselectable.h"
+#include "modules/kovra/zones/zone.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/surfaceselectable.h"
 #include "simulation/blockview.h"

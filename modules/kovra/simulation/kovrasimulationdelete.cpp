@@ -3,18 +3,18 @@
 // contents of formations and bodies when asked), else the selected boundary
 // conditions, envelopes and other selectables; copies of items or of zone
 // parts; and the block faces joined to the selected ones.
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 
 #include "core/userprompt.h"
 #include "core/waitcursor.h"
 #include "mainwindow/widgetmanager.h"
-#include "modules/kovra/kovrabcselectable.h"
-#include "modules/kovra/kovraenvelopeselectable.h"
-#include "modules/kovra/forcing.h"
-#include "modules/kovra/formation.h"
-#include "modules/kovra/integrator.h"
-#include "modules/kovra/phantom.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/zones/kovrabcselectable.h"
+#include "modules/kovra/zones/kovraenvelopeselectable.h"
+#include "modules/kovra/phantoms/forcing.h"
+#include "modules/kovra/phantoms/formation.h"
+#include "modules/kovra/phantoms/integrator.h"
+#include "modules/kovra/phantoms/phantom.h"
+#include "modules/kovra/zones/zone.h"
 #include "render/selectable/faceadjacency.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/blockview.h"

@@ -2,12 +2,12 @@
 // enable the commands, a forcing between two picked zone parts, envelopes
 // over the selected zones, clones of selected surfaces, and the lists the
 // shell asks for.
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 
 #include "mainwindow/widgetmanager.h"
-#include "modules/kovra/forcing.h"
-#include "modules/kovra/kovraenvelopeselectable.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/phantoms/forcing.h"
+#include "modules/kovra/zones/kovraenvelopeselectable.h"
+#include "modules/kovra/zones/zone.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/surfaceselectable.h"
 

@@ -1,6 +1,6 @@
 // The run settings of a Kovra simulation, its group, icon, highlight rule
 // and the warning before a close that would lose work.
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 
 #include "core/preferences.h"
 

@@ -1,4 +1,4 @@
-#include "modules/kovra/kovratables.h"
+#include "modules/kovra/simulation/kovratables.h"
 
 // Each table is a function-local constant: built on first use, thread-safe,
 // and free of any order-of-initialisation dependency between files.

@@ -1,9 +1,9 @@
 // How a Kovra simulation keeps what each view shows: the view-state bytes of
 // the simulation file and of undo, the display object of ".disp" files, the
 // automatic display file of a view and the choice among a case's files.
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 
-#include "modules/kovra/kovraviewkinds.h"
+#include "modules/kovra/simulation/kovraviewkinds.h"
 #include "simulation/displaystatefile.h"
 
 QVector<CItem*> CKovraSimulation::GetDisplayItems() const

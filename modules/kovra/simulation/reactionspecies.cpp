@@ -1,4 +1,4 @@
-#include "modules/kovra/reactionspecies.h"
+#include "modules/kovra/simulation/reactionspecies.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "modules/kovra/solver.h"
+#include "modules/kovra/simulation/solver.h"
 
 #include "core/item.h"
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/kovratables.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovratables.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 

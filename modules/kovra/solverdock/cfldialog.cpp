@@ -1,9 +1,9 @@
-#include "modules/kovra/cfldialog.h"
+#include "modules/kovra/solverdock/cfldialog.h"
 
 #include "core/numbertext.h"
 #include "core/preferences.h"
 #include "core/userprompt.h"
-#include "modules/kovra/kovratables.h"
+#include "modules/kovra/simulation/kovratables.h"
 #include "ui_cfldialog.h"
 
 namespace {

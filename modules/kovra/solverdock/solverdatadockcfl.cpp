@@ -10,10 +10,10 @@
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "mainwindow/tablewidget.h"
-#include "modules/kovra/cfldialog.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/solverdatadock.h"
+#include "modules/kovra/solverdock/cfldialog.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/solverdock/solverdatadock.h"
 #include "ui_solvercflpage.h"
 
 #include <QComboBox>

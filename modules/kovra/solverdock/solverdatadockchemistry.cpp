@@ -8,12 +8,12 @@
 #include "docks/choosedialog.h"
 #include "docks/listdialog.h"
 #include "mainwindow/tablewidget.h"
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/reactionspecies.h"
-#include "modules/kovra/solver.h"
-#include "modules/kovra/solverdatadock.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/simulation/reactionspecies.h"
+#include "modules/kovra/simulation/solver.h"
+#include "modules/kovra/solverdock/solverdatadock.h"
 #include "ui_solverchemistrypage.h"
 
 #include <QColor>

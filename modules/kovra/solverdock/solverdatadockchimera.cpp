@@ -7,9 +7,9 @@
 // Every combo stores its item index.
 #include "core/numbertext.h"
 #include "mainwindow/tablewidget.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/solverdatadock.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/solverdock/solverdatadock.h"
 #include "ui_solverchimerapage.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // The Cutoff page of the solver-settings dock: a lower and an upper bound
 // for each cutoff variable, stored together as one pair "Cutoff.%1"
 // (minimum, maximum); 999999 on either side means no bound there.
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/solverdatadock.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/solverdock/solverdatadock.h"
 #include "ui_solvercutoffpage.h"
 
 #include <QLabel>

@@ -1,9 +1,9 @@
 // The Execution page of the solver-settings dock: detection and chimera
 // tolerances, default boundary detection, wall function and the limit on
 // the threads that load data.
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/solverdatadock.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/solverdock/solverdatadock.h"
 #include "ui_solverexecutionpage.h"
 
 #include <QComboBox>

@@ -3,9 +3,9 @@
 // values, the gas properties, pressure and temperature or a height in the
 // standard atmosphere, and the gas and vapor phases. The values of every
 // entry mode are kept side by side; nothing is converted here.
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/solverdatadock.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/solverdock/solverdatadock.h"
 #include "ui_solverflowconditionpage.h"
 
 #include <QComboBox>

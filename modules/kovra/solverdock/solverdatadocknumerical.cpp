@@ -11,10 +11,10 @@
 // a widget that several handlers set shows what the last of them decided.
 #include "core/item.h"
 #include "docks/lineedit.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/solverdatadock.h"
-#include "modules/kovra/solverschemerules.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/solverdock/solverdatadock.h"
+#include "modules/kovra/solverdock/solverschemerules.h"
 #include "ui_solvernumericalschemepage.h"
 
 #include <QCheckBox>

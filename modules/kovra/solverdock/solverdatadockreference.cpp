@@ -3,9 +3,9 @@
 // the dynamic-pressure and turbulence velocities, the force-summation
 // pressure and the reference area. Every value may stay unset (999999).
 #include "core/geometry.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/solverdatadock.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/solverdock/solverdatadock.h"
 #include "ui_solverreferencevaluespage.h"
 
 #include <QLineEdit>

@@ -8,8 +8,8 @@
 // fields only for "Dual Time".
 #include "core/inputtext.h"
 #include "core/userprompt.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/solverdatadock.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/solverdock/solverdatadock.h"
 #include "ui_solverstepsiterationspage.h"
 
 #include <QCheckBox>

@@ -5,10 +5,10 @@
 // and sub-iterations, turbulence intensity and viscosity, and the exact wall
 // distance. Every rule of the page applies only to the "Turbulent"
 // equation set (solverschemerules.h).
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/solverdatadock.h"
-#include "modules/kovra/solverschemerules.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/solverdock/solverdatadock.h"
+#include "modules/kovra/solverdock/solverschemerules.h"
 #include "ui_solverturbulencemodelpage.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "modules/kovra/solverschemerules.h"
+#include "modules/kovra/solverdock/solverschemerules.h"
 
-#include "modules/kovra/solver.h"
+#include "modules/kovra/simulation/solver.h"
 
 #include <QtAlgorithms>
 

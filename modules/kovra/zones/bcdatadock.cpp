@@ -1,21 +1,21 @@
 // The boundary-condition dock: construction, the refresh from the chosen
 // conditions, the empty form, the choice by double-clicks and its memory per
 // simulation, the colormap and the logical-interpolation zone.
-#include "modules/kovra/bcdatadock.h"
+#include "modules/kovra/zones/bcdatadock.h"
 
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "docks/listdialog.h"
 #include "mainwindow/widgetmanager.h"
-#include "modules/kovra/kovrabcselectable.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/zones/kovrabcselectable.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/zones/zone.h"
 #include "render/colormap/colormapdialog.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"
-#include "simulation/unsbcselection.h"
+#include "simulation/unstructured/unsbcselection.h"
 #include "core/nametables.h"
 #include "ui_bcdatadock.h"
 

@@ -24,7 +24,7 @@
 
 #include "docks/keptchoices.h"
 #include "mainwindow/dockwidget.h"
-#include "modules/kovra/kovrabcselection.h"
+#include "modules/kovra/zones/kovrabcselection.h"
 
 #include <QPair>
 #include <QString>

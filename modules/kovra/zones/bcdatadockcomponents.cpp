@@ -1,16 +1,16 @@
 // The boundary-condition dock's catalytic-wall component fractions: the
 // table of the active chemistry components, the check of an edited
 // fraction, the catalytic-wall switch and the reset to the free stream.
-#include "modules/kovra/bcdatadock.h"
+#include "modules/kovra/zones/bcdatadock.h"
 
 #include "core/numbertext.h"
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "mainwindow/tablewidget.h"
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/zones/zone.h"
 #include "ui_bcdatadock.h"
 
 #include <QTableWidgetItem>

@@ -2,16 +2,16 @@
 // each widget writes (family, sub-type, face, range, priority, flags, wall
 // function, parameters, radio groups), the enable and visibility rules, the
 // title label, the advanced-options switch and the transparency.
-#include "modules/kovra/bcdatadock.h"
+#include "modules/kovra/zones/bcdatadock.h"
 
 #include "core/numbertext.h"
 #include "core/userprompt.h"
 #include "docks/lineedit.h"
 #include "mainwindow/widgetmanager.h"
-#include "modules/kovra/kovrabcselectable.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/zones/kovrabcselectable.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/zones/zone.h"
 #include "render/selectable/selectablemanager.h"
 #include "ui_bcdatadock.h"
 

@@ -1,7 +1,7 @@
-#include "modules/kovra/body.h"
+#include "modules/kovra/zones/body.h"
 
 #include "core/inputtext.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 
 #include <QDataStream>
 #include <QTextStream>

@@ -5,7 +5,7 @@
 // "External" (true: "external", else "internal") and "CutZones" (true; false
 // keeps the body from cutting holes in any zone).
 
-#include "modules/kovra/kovraitem.h"
+#include "modules/kovra/simulation/kovraitem.h"
 
 class CBody : public CKovraItem
 {

@@ -1,4 +1,4 @@
-#include "modules/kovra/bodydatadock.h"
+#include "modules/kovra/zones/bodydatadock.h"
 
 #include "core/item.h"
 #include "core/preferences.h"
@@ -6,10 +6,10 @@
 #include "docks/checklist.h"
 #include "mainwindow/itempaneldrag.h"
 #include "mainwindow/tablewidget.h"
-#include "modules/kovra/kovraitem.h"
+#include "modules/kovra/simulation/kovraitem.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 #include "simulation/simulation.h"
 
 #include "ui_bodydatadock.h"

@@ -1,4 +1,4 @@
-#include "modules/kovra/envelopedatadock.h"
+#include "modules/kovra/zones/envelopedatadock.h"
 
 #include "core/item.h"
 #include "core/userprompt.h"
@@ -7,9 +7,9 @@
 #include "docks/multiplehandleslider.h"
 #include "mainwindow/itempaneldrag.h"
 #include "mainwindow/tablewidget.h"
-#include "modules/kovra/kovraenvelopeselectable.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/zones/kovraenvelopeselectable.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/zones/zone.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulation.h"

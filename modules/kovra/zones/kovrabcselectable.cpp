@@ -1,6 +1,6 @@
-#include "modules/kovra/kovrabcselectable.h"
+#include "modules/kovra/zones/kovrabcselectable.h"
 
-#include "modules/kovra/kovratables.h"
+#include "modules/kovra/simulation/kovratables.h"
 #include "render/drawable/surface.h"
 #include "render/selectable/itemselectable.h"
 #include "render/selectable/selectablemanager.h"

@@ -1,8 +1,8 @@
-#include "modules/kovra/kovrabcselection.h"
+#include "modules/kovra/zones/kovrabcselection.h"
 
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/zones/zone.h"
 #include "simulation/simulation.h"
 
 namespace KovraBCSelection {

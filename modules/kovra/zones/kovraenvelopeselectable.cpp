@@ -1,4 +1,4 @@
-#include "modules/kovra/kovraenvelopeselectable.h"
+#include "modules/kovra/zones/kovraenvelopeselectable.h"
 
 #include "render/drawable/surface.h"
 #include "render/selectable/itemselectable.h"

@@ -1,8 +1,8 @@
 // Finding the zone and cell that hold a point: the cell given, the box of
 // cells around it, the whole zone given, then the other zones in item order.
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 
-#include "modules/kovra/zone.h"
+#include "modules/kovra/zones/zone.h"
 
 #include <QtGlobal>
 

@@ -1,8 +1,8 @@
 // The per-zone overrides of the solver settings ("1D"), the other zone keys
 // the global-log reader and the docks set, the forcing's overlap method and
 // the writers of grouped keys.
-#include "modules/kovra/forcing.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/phantoms/forcing.h"
+#include "modules/kovra/zones/zone.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "modules/kovra/vertex.h"
+#include "modules/kovra/zones/vertex.h"
 
 #include "core/inputtext.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 #include "render/selectable/itemselectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"

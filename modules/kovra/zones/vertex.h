@@ -3,7 +3,7 @@
 // mask 4096) at "1D.XYZ" ((0, 0, 0) when never moved), shown as a point in
 // every view and written as one "-vertex" line of the input file.
 
-#include "modules/kovra/kovraitem.h"
+#include "modules/kovra/simulation/kovraitem.h"
 
 class CVertex : public CKovraItem
 {

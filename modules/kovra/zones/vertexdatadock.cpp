@@ -1,11 +1,11 @@
-#include "modules/kovra/vertexdatadock.h"
+#include "modules/kovra/zones/vertexdatadock.h"
 
 #include "core/numbertext.h"
 #include "core/preferences.h"
 #include "docks/lineedit.h"
 #include "mainwindow/widgetmanager.h"
-#include "modules/kovra/vertex.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/zones/vertex.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 #include "simulation/simulation.h"
 
 #include "ui_vertexdatadock.h"

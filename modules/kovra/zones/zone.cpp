@@ -1,10 +1,10 @@
-#include "modules/kovra/zone.h"
+#include "modules/kovra/zones/zone.h"
 
 #include "grid/blockgridaccess.h"
 #include "grid/grid.h"
 #include "grid/gridfiletype.h"
 #include "grid/gridmanager.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 #include "simulation/blockstore.h"
 #include "simulation/simulationmanager.h"
 #include "solution/solution.h"

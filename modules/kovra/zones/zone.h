@@ -23,7 +23,7 @@
 // written with the default data-stream version, which is enough since they
 // are only ever compared within one run.
 
-#include "modules/kovra/kovraitem.h"
+#include "modules/kovra/simulation/kovraitem.h"
 
 #include <QVector>
 

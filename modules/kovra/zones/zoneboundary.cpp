@@ -2,12 +2,12 @@
 // selectables in every view, the conversion of reversed index directions,
 // the component fractions, and the per-view state of all the zone's
 // selectables.
-#include "modules/kovra/kovrabcselectable.h"
-#include "modules/kovra/kovraenvelopeselectable.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/zone.h"
-#include "modules/kovra/zonestate.h"
+#include "modules/kovra/zones/kovrabcselectable.h"
+#include "modules/kovra/zones/kovraenvelopeselectable.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/zones/zone.h"
+#include "modules/kovra/zones/zonestate.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/surfaceselectable.h"
 #include "simulation/blockstore.h"

@@ -1,16 +1,16 @@
 // The zone dock: construction, the refresh from the chosen zones, the enable
 // and visibility rules, the empty state and the title.
-#include "modules/kovra/zonedatadock.h"
+#include "modules/kovra/zones/zonedatadock.h"
 
 #include "core/item.h"
 #include "core/preferences.h"
 #include "mainwindow/tablewidget.h"
 #include "mainwindow/treewidget.h"
-#include "modules/kovra/kovramodule.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/solver.h"
-#include "modules/kovra/solverschemerules.h"
+#include "modules/kovra/module/kovramodule.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/simulation/solver.h"
+#include "modules/kovra/solverdock/solverschemerules.h"
 #include "ui_zonedatadock.h"
 
 #include <QComboBox>

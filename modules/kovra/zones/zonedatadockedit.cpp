@@ -1,11 +1,11 @@
 // The zone dock's editors: what each widget writes into the chosen zones,
 // their link groups or the simulation, one undoable action per edit.
 #include "core/item.h"
-#include "modules/kovra/kovraitem.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/solver.h"
-#include "modules/kovra/zonedatadock.h"
+#include "modules/kovra/simulation/kovraitem.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/simulation/solver.h"
+#include "modules/kovra/zones/zonedatadock.h"
 #include "ui_zonedatadock.h"
 
 #include <QLocale>

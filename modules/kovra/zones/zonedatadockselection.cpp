@@ -6,9 +6,9 @@
 #include "mainwindow/itempaneldrag.h"
 #include "mainwindow/tablewidget.h"
 #include "mainwindow/treewidget.h"
-#include "modules/kovra/kovramodule.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/zonedatadock.h"
+#include "modules/kovra/module/kovramodule.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/zones/zonedatadock.h"
 #include "render/selectable/selectable.h"
 #include "ui_zonedatadock.h"
 

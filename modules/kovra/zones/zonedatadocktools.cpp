@@ -6,9 +6,9 @@
 #include "docks/listdialog.h"
 #include "grid/gridfiletype.h"
 #include "grid/gridmanager.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/solver.h"
-#include "modules/kovra/zonedatadock.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/solver.h"
+#include "modules/kovra/zones/zonedatadock.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 

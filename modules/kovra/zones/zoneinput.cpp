@@ -4,10 +4,10 @@
 // envelopes. Every line is the solver's own syntax, byte for byte.
 #include "core/inputtext.h"
 #include "core/nametables.h"
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/zones/zone.h"
 
 #include <QTextStream>
 

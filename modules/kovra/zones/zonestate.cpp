@@ -1,4 +1,4 @@
-#include "modules/kovra/zonestate.h"
+#include "modules/kovra/zones/zonestate.h"
 
 #include <QDataStream>
 #include <QJsonObject>

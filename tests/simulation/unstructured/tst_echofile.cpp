@@ -2,7 +2,7 @@
 // modification times the test sets), reading its sections and options, the
 // path rules, and which boundary keywords are walls.
 #include "modules/tirsa/tirsakeywords.h"
-#include "simulation/echofile.h"
+#include "simulation/unstructured/echofile.h"
 
 #include <QDateTime>
 #include <QDir>

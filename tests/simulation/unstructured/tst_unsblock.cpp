@@ -8,7 +8,7 @@
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationfile.h"
 #include "simulation/simulationmanager.h"
-#include "simulation/unsblock.h"
+#include "simulation/unstructured/unsblock.h"
 #include "solution/solutionmanager.h"
 #include "support/cgnsfixture.h"
 #include "support/scriptedprompt.h"

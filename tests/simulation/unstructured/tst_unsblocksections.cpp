@@ -10,7 +10,7 @@
 #include "modules/tirsa/tirsasimulation.h"
 #include "modules/tirsa/tirsasolver.h"
 #include "simulation/simulationmanager.h"
-#include "simulation/unsblock.h"
+#include "simulation/unstructured/unsblock.h"
 #include "solution/solutionmanager.h"
 #include "support/cgnsfixture.h"
 #include "support/testenv.h"

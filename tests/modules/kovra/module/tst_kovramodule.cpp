@@ -5,8 +5,8 @@
 // the analysis road up to its failure.
 #include "core/preferences.h"
 #include "mainwindow/mainwindow.h"
-#include "modules/kovra/kovramodule.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/module/kovramodule.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "remote/process.h"
 #include "render/selectable/selectablemanager.h"

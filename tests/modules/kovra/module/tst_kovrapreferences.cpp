@@ -3,9 +3,9 @@
 // directions, also over a hand-edited store.
 #include "core/datapack.h"
 #include "core/preferences.h"
-#include "modules/kovra/kovraitem.h"
-#include "modules/kovra/kovramodule.h"
-#include "modules/kovra/kovrapreferenceswidget.h"
+#include "modules/kovra/simulation/kovraitem.h"
+#include "modules/kovra/module/kovramodule.h"
+#include "modules/kovra/module/kovrapreferenceswidget.h"
 #include "support/scriptedprompt.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // cases that write nothing, the zones' depended-item lists, index
 // reversals, clamping, id offsets, the side swap, its selectables in two
 // views, and its saved, view and display state.
-#include "modules/kovra/forcing.h"
-#include "modules/kovra/kovraforcingselectable.h"
+#include "modules/kovra/phantoms/forcing.h"
+#include "modules/kovra/phantoms/kovraforcingselectable.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/surface.h"
 #include "render/selectable/selectablemanager.h"

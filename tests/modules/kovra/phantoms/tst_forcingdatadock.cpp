@@ -6,9 +6,9 @@
 // simulations, analysis simulations, focus through Lmax, and damaged keys.
 #include "docks/lineedit.h"
 #include "docks/listdialog.h"
-#include "modules/kovra/forcing.h"
-#include "modules/kovra/forcingdatadock.h"
-#include "modules/kovra/kovraforcingselectable.h"
+#include "modules/kovra/phantoms/forcing.h"
+#include "modules/kovra/phantoms/forcingdatadock.h"
+#include "modules/kovra/phantoms/kovraforcingselectable.h"
 #include "render/drawable/surface.h"
 #include "render/selectable/selectablemanager.h"
 #include "support/kovrazoneworld.h"

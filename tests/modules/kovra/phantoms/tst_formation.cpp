@@ -2,11 +2,11 @@
 // inside/outside vertex line, unset values, 10 significant digits, children
 // in id order and nested formations written once), stage ids, linked data,
 // and the factory.
-#include "modules/kovra/body.h"
-#include "modules/kovra/formation.h"
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/kovramodule.h"
-#include "modules/kovra/vertex.h"
+#include "modules/kovra/zones/body.h"
+#include "modules/kovra/phantoms/formation.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/module/kovramodule.h"
+#include "modules/kovra/zones/vertex.h"
 #include "simulation/simulationmanager.h"
 #include "support/kovratestsimulation.h"
 

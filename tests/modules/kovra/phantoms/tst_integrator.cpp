@@ -2,7 +2,7 @@
 // text by sub type and equation set, windows, the face's own axis), what it
 // leaves out (a gone zone, values outside the tables), subject ids, the
 // subject setters and id offsets.
-#include "modules/kovra/integrator.h"
+#include "modules/kovra/phantoms/integrator.h"
 #include "support/kovrazoneworld.h"
 
 #include <QTextStream>

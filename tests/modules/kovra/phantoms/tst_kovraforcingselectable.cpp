@@ -2,9 +2,9 @@
 // layers into its zone, a new zone for a side, the texts of a side whose
 // zone is gone, the clone for another view and the forcing's side
 // accessors with their defaults.
-#include "modules/kovra/forcing.h"
-#include "modules/kovra/kovraforcingselectable.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/phantoms/forcing.h"
+#include "modules/kovra/phantoms/kovraforcingselectable.h"
+#include "modules/kovra/zones/zone.h"
 #include "render/drawable/surface.h"
 #include "render/selectable/selectablemanager.h"
 #include "support/kovrazoneworld.h"

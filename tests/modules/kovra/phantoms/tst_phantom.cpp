@@ -3,10 +3,10 @@
 // defaults, placed and stored points under a placement, storage with its
 // refusals, the bookkeeping of deleted and renumbered subjects, and the
 // phantom selectables in two views.
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/phantom.h"
-#include "modules/kovra/phantomselectable.h"
-#include "modules/kovra/phantomstore.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/phantoms/phantom.h"
+#include "modules/kovra/phantoms/phantomselectable.h"
+#include "modules/kovra/phantoms/phantomstore.h"
 #include "render/drawable/phantomdrawable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/selectableservices.h"

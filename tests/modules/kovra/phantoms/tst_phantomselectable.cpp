@@ -2,8 +2,8 @@
 // draws the shape its source's drawable holds (not the phantom's keys) with
 // the same display states and is registered under that view; the status and
 // column texts follow a rename of the phantom at once.
-#include "modules/kovra/phantom.h"
-#include "modules/kovra/phantomselectable.h"
+#include "modules/kovra/phantoms/phantom.h"
+#include "modules/kovra/phantoms/phantomselectable.h"
 #include "render/drawable/phantomdrawable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/selectableservices.h"

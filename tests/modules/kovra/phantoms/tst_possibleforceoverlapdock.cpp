@@ -5,8 +5,8 @@
 // pruning of suggestions whose zones have gone.
 #include "docks/checklist.h"
 #include "docks/lineedit.h"
-#include "modules/kovra/forcing.h"
-#include "modules/kovra/possibleforceoverlapdock.h"
+#include "modules/kovra/phantoms/forcing.h"
+#include "modules/kovra/phantoms/possibleforceoverlapdock.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"

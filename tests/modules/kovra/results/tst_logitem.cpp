@@ -2,8 +2,8 @@
 // are read, the series of identical headers, repeated and blank lines, the
 // separator's spans; then the item's own answers, a failed read, the item
 // factory and the main selectable's filter.
-#include "modules/kovra/kovralog.h"
-#include "modules/kovra/logitem.h"
+#include "modules/kovra/results/kovralog.h"
+#include "modules/kovra/results/logitem.h"
 #include "render/selectable/selectable.h"
 #include "simulation/simulationmanager.h"
 #include "support/kovratestsimulation.h"

@@ -1,7 +1,7 @@
 // The run-instruction dialog: the lines composed from the checked rows, the
 // numbers it refuses and the one message it shows, and check boxes that
 // enable their fields without losing what was typed.
-#include "modules/kovra/instructiondialog.h"
+#include "modules/kovra/runs/instructiondialog.h"
 #include "support/scriptedprompt.h"
 
 #include <QCheckBox>

@@ -2,10 +2,10 @@
 // point count, or the automatic spread of all cells over the boards, on
 // zones over real grid files. Crops stored before are always replaced, and
 // the automatic crops of a zone cover every one of its cells.
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/kovramodule.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/module/kovramodule.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/zones/zone.h"
 #include "support/kovrazoneworld.h"
 #include "support/scriptedprompt.h"
 

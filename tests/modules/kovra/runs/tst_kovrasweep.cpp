@@ -4,7 +4,7 @@
 // face and a body, in each selection state.
 #include "docks/listdialog.h"
 #include "mainwindow/mainwindow.h"
-#include "modules/kovra/kovramodule.h"
+#include "modules/kovra/module/kovramodule.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 #include "support/actionsweep.h"

@@ -3,10 +3,10 @@
 // folders, each reopened to read its value, with the simulation left as it
 // was; and the module's run commands end to end with the stand-in solver.
 #include "mainwindow/mainwindow.h"
-#include "modules/kovra/kovramodule.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/startrundialog.h"
-#include "modules/kovra/sweepsimulationdialog.h"
+#include "modules/kovra/module/kovramodule.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/runs/startrundialog.h"
+#include "modules/kovra/runs/sweepsimulationdialog.h"
 #include "remote/process.h"
 #include "simulation/simulationmanager.h"
 #include "support/kovrastandin.h"

@@ -6,7 +6,7 @@
 #include "docks/listdialog.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/widgetmanager.h"
-#include "modules/kovra/kovramodule.h"
+#include "modules/kovra/module/kovramodule.h"
 #include "render/selectable/coordinatesurfaceselectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/displaystatefile.h"

@@ -3,7 +3,7 @@
 // removed kind by kind, the plane keys of coordinate surfaces, absent and
 // empty groups, damaged input, and a view written and read into another view.
 #include "analysis/planeintersector.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 #include "render/selectable/coordinatesurfaceselectable.h"
 #include "render/selectable/extremepointselectable.h"
 #include "render/selectable/isosurfaceselectable.h"

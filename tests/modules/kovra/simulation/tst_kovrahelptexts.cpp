@@ -1,7 +1,7 @@
 // The vocabularies read from the Kovra module's resources: the log columns
 // and output functions of the help texts and the chemistry components of the
 // species database, on small fixtures and on the shipped files.
-#include "modules/kovra/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
 #include "support/scriptedprompt.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 // The Kovra item base: input names, the analyse name, appended id and
 // position name, the writing of children into the input file and the
 // question whether a zone below an item is cropped.
-#include "modules/kovra/kovraitem.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/simulation/kovraitem.h"
+#include "modules/kovra/zones/zone.h"
 #include "simulation/simulationmanager.h"
 #include "support/kovratestsimulation.h"
 

@@ -5,11 +5,11 @@
 // the opposite one, a Wall only its own; an envelope draws its box. A
 // force overlap rebuilds its drawn patches for a new Logi and keeps them for
 // the same one. Exits 77 without a GL context.
-#include "modules/kovra/forcing.h"
-#include "modules/kovra/kovrabcselectable.h"
-#include "modules/kovra/kovraenvelopeselectable.h"
-#include "modules/kovra/kovraforcingselectable.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/phantoms/forcing.h"
+#include "modules/kovra/zones/kovrabcselectable.h"
+#include "modules/kovra/zones/kovraenvelopeselectable.h"
+#include "modules/kovra/phantoms/kovraforcingselectable.h"
+#include "modules/kovra/zones/zone.h"
 #include "render/drawable/drawablemanager.h"
 #include "render/drawable/surface.h"
 #include "render/selectable/selectablemanager.h"

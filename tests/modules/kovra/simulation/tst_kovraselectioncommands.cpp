@@ -4,8 +4,8 @@
 // view in turn, copies of items and of conditions, and the growth of a face
 // selection over zones whose grids the test writes as PLOT3D files.
 #include "core/preferences.h"
-#include "modules/kovra/kovrabcselectable.h"
-#include "modules/kovra/kovraenvelopeselectable.h"
+#include "modules/kovra/zones/kovrabcselectable.h"
+#include "modules/kovra/zones/kovraenvelopeselectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/selectableservices.h"
 #include "render/selectable/surfaceselectable.h"

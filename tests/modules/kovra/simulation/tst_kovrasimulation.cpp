@@ -4,10 +4,10 @@
 // settings that name them.
 #include "core/preferences.h"
 #include "support/testenv.h"
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/phantom.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/phantoms/phantom.h"
+#include "modules/kovra/zones/zone.h"
 #include "simulation/simulationformat.h"
 #include "support/scriptedgridissues.h"
 

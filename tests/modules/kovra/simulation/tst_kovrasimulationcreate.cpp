@@ -4,8 +4,8 @@
 // and zones over the blocks of PLOT3D files the test writes.
 #include "core/preferences.h"
 #include "docks/listdialog.h"
-#include "modules/kovra/forcing.h"
-#include "modules/kovra/kovrabcselectable.h"
+#include "modules/kovra/phantoms/forcing.h"
+#include "modules/kovra/zones/kovrabcselectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/surfaceselectable.h"
 #include "support/kovrazoneworld.h"

@@ -4,9 +4,9 @@
 // rule, and the small search and geometry helpers the readers share.
 #include "core/geometry.h"
 #include "core/preferences.h"
-#include "modules/kovra/forcing.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/phantoms/forcing.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/zones/zone.h"
 
 #include <QFile>
 #include <QIcon>

@@ -1,7 +1,7 @@
 // The Kovra option and keyword tables: the invariants every option family
 // must keep, the entries whose spelling is easy to get wrong, and the
 // lookups that take arguments.
-#include "modules/kovra/kovratables.h"
+#include "modules/kovra/simulation/kovratables.h"
 
 #include <QSet>
 #include <QtTest>

@@ -5,7 +5,7 @@
 // states left alone when equal, and bytes that are cut short or hold absurd
 // counts.
 #include "analysis/planeintersector.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 #include "render/selectable/coordinatesurfaceselectable.h"
 #include "render/selectable/extremepointselectable.h"
 #include "render/selectable/isosurfaceselectable.h"

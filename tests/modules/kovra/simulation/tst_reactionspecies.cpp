@@ -2,7 +2,7 @@
 // term's coefficient is stripped and matched, and that only a regular file
 // of bounded size is read (a folder, a pipe, a device or a huge file give
 // nothing, without a hang).
-#include "modules/kovra/reactionspecies.h"
+#include "modules/kovra/simulation/reactionspecies.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -3,10 +3,10 @@
 // list operations (ids, ranges that follow a zone, removal of an item's
 // references, CFL schedules, the chemistry selection).
 #include "core/item.h"
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/solver.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/simulation/solver.h"
 #include "simulation/simulationmanager.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 // The CFL segment dialog on its own: presets, the results of OK, and the
 // refusal of a final CFL that is no number.
-#include "modules/kovra/cfldialog.h"
+#include "modules/kovra/solverdock/cfldialog.h"
 #include "support/scriptedprompt.h"
 
 #include <QComboBox>

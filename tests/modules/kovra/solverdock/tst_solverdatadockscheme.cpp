@@ -6,9 +6,9 @@
 // the advanced rows, the deepest multigrid level of the zones, and the
 // multiple-phase form that stores nothing.
 #include "core/item.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/solver.h"
-#include "modules/kovra/solverdatadock.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/solver.h"
+#include "modules/kovra/solverdock/solverdatadock.h"
 #include "simulation/simulationmanager.h"
 #include "support/kovratestsimulation.h"
 #include "support/scriptedprompt.h"

@@ -1,8 +1,8 @@
 // The dependency rules of the solver dock's numerical and turbulence
 // choices as functions of the stored settings, the option-index mapping and
 // the deepest multigrid level that zone dimensions allow.
-#include "modules/kovra/solver.h"
-#include "modules/kovra/solverschemerules.h"
+#include "modules/kovra/simulation/solver.h"
+#include "modules/kovra/solverdock/solverschemerules.h"
 
 #include <QtTest>
 

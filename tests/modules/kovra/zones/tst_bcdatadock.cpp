@@ -4,10 +4,10 @@
 // ranges, the component fractions, the transparency, the title, the choice
 // per simulation, and zones or conditions that vanish while shown.
 #include "docks/listdialog.h"
-#include "modules/kovra/bcdatadock.h"
-#include "modules/kovra/kovrabcselectable.h"
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/zones/bcdatadock.h"
+#include "modules/kovra/zones/kovrabcselectable.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 #include "render/drawable/drawable.h"
 #include "render/selectable/selectablemanager.h"
 #include "support/gridfixture.h"

@@ -4,8 +4,8 @@
 // zones it does not offer) and what happens when bodies go or the dock
 // closes.
 #include "mainwindow/tablewidget.h"
-#include "modules/kovra/bodydatadock.h"
-#include "modules/kovra/kovraitem.h"
+#include "modules/kovra/zones/bodydatadock.h"
+#include "modules/kovra/simulation/kovraitem.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "support/itemdragdata.h"

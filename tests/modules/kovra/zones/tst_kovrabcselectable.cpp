@@ -2,9 +2,9 @@
 // the paired families on the opposite face (also after a change of family
 // or face), the status-bar and column texts, the item order and item data,
 // and the clone for a second view.
-#include "modules/kovra/kovrabcselectable.h"
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/zones/kovrabcselectable.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/zones/zone.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/surface.h"
 #include "render/selectable/selectablemanager.h"

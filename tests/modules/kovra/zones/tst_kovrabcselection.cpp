@@ -2,8 +2,8 @@
 // conditions, without widgets: every getter's answer for no simulation,
 // nothing chosen, a zone or condition that is gone, differing and common
 // values; the component fraction's own rule; the in-face directions.
-#include "modules/kovra/kovrabcselection.h"
-#include "modules/kovra/kovrahelptexts.h"
+#include "modules/kovra/zones/kovrabcselection.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
 #include "support/kovrazoneworld.h"
 
 #include <QtTest>

@@ -2,8 +2,8 @@
 // following the corners (one component or a whole corner, also a box that
 // moves past its old upper corner), the status-bar and column texts, the
 // item order, the clone for another view and a zone that is gone.
-#include "modules/kovra/kovraenvelopeselectable.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/zones/kovraenvelopeselectable.h"
+#include "modules/kovra/zones/zone.h"
 #include "render/drawable/surface.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/selectableservices.h"

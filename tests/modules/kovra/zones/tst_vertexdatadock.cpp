@@ -3,8 +3,8 @@
 // repeated picks, analysis simulations, and what happens when the vertex
 // goes or the dock closes.
 #include "docks/lineedit.h"
-#include "modules/kovra/vertex.h"
-#include "modules/kovra/vertexdatadock.h"
+#include "modules/kovra/zones/vertex.h"
+#include "modules/kovra/zones/vertexdatadock.h"
 #include "render/selectable/itemselectable.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"

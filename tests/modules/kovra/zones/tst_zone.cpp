@@ -3,7 +3,7 @@
 // identity keys, references to other items, the split of its index box, the
 // location of points in its cells and its handedness.
 #include "grid/gridmanager.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 #include "simulation/simulationfile.h"
 #include "support/kovrazoneworld.h"
 #include "support/scriptedprompt.h"

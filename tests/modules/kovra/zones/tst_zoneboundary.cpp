@@ -2,10 +2,10 @@
 // in two views, the conversion of reversed index directions, the component
 // fractions, and the per-view state of the zone's selectables in its binary
 // and JSON forms, including what a damaged simulation file may hold.
-#include "modules/kovra/kovrabcselectable.h"
-#include "modules/kovra/kovraenvelopeselectable.h"
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/zones/kovrabcselectable.h"
+#include "modules/kovra/zones/kovraenvelopeselectable.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 #include "render/drawable/drawable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/surfaceselectable.h"

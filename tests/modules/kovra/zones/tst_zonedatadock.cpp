@@ -4,8 +4,8 @@
 // exactly one undo step, and nothing for text that does not parse.
 #include "core/item.h"
 #include "mainwindow/switchbutton.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/solver.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/solver.h"
 #include "support/gridfixture.h"
 #include "support/zonedockworld.h"
 

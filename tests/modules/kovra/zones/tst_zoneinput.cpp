@@ -3,11 +3,11 @@
 // cropped zone, the boundary-condition lines of a piece, the override and
 // chimera lines, the body block and the vertex line; and the refusal of
 // texts that would break a line of the solver's file.
-#include "modules/kovra/body.h"
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/vertex.h"
+#include "modules/kovra/zones/body.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/zones/vertex.h"
 #include "support/kovrazoneworld.h"
 #include "support/testenv.h"
 
