@@ -8,7 +8,7 @@
 // last execution's lines (OpenGlobalLog) and the whole import into a
 // simulation, with and without the settings sections.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_globallog
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 #include "simulation/simulationmanager.h"
 
 #include <benchmark/benchmark.h>

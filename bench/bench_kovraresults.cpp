@@ -4,8 +4,8 @@
 // listing the directory and reading every file's header, and LoadForceFiles
 // beside a plain read of the force file's bytes.
 #include "grid/gridmanager.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/zones/zone.h"
 #include "simulation/simulationmanager.h"
 #include "solution/solutionmanager.h"
 #include "solution/variablemanager.h"

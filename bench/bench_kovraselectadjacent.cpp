@@ -12,8 +12,8 @@
 //   build/bench/bench_kovraselectadjacent --benchmark_filter=/500
 
 #include "grid/gridblockaccess.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/zones/zone.h"
 #include "render/selectable/faceadjacency.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/selectableservices.h"

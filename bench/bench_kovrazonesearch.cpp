@@ -8,8 +8,8 @@
 //
 //   build/bench/bench_kovrazonesearch --benchmark_min_time=2
 
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/zones/zone.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // same texts (the widget with fewer rows: it makes an item per cell).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_logtable
 #include "docks/logdatadock.h"
-#include "modules/kovra/logitem.h"
+#include "modules/kovra/results/logitem.h"
 #include "render/selectable/selectable.h"
 #include "simulation/logtable.h"
 #include "simulation/simulation.h"

@@ -7,7 +7,7 @@
 // linear search before the item index / with it:
 //   lookups of every item, 2,000 items: 67.6 ms / 0.086 ms; 8,000: 992 ms / 0.38 ms
 //   import, 2,000 zones: 8.6 s / 1.1 s; 8,000 zones: 235 s / 7.4 s
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 #include "render/selectable/itemselectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"

@@ -4,9 +4,9 @@
 // its snapshot).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_solverdatadock
 #include "core/geometry.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/solver.h"
-#include "modules/kovra/solverdatadock.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/solver.h"
+#include "modules/kovra/solverdock/solverdatadock.h"
 #include "simulation/simulationmanager.h"
 
 #include <benchmark/benchmark.h>

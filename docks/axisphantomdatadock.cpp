@@ -1,7 +1,7 @@
 #include "docks/axisphantomdatadock.h"
 
 #include "docks/lineedit.h"
-#include "modules/kovra/phantom.h"
+#include "modules/kovra/phantoms/phantom.h"
 #include "simulation/simulation.h"
 
 #include "ui_axisphantomdatadock.h"

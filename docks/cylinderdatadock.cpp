@@ -1,7 +1,7 @@
 #include "docks/cylinderdatadock.h"
 
 #include "docks/lineedit.h"
-#include "modules/kovra/phantom.h"
+#include "modules/kovra/phantoms/phantom.h"
 #include "simulation/simulation.h"
 
 #include "ui_cylinderdatadock.h"

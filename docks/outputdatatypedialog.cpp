@@ -2,7 +2,7 @@
 
 #include "core/nametables.h"
 #include "core/preferences.h"
-#include "modules/kovra/kovratables.h"
+#include "modules/kovra/simulation/kovratables.h"
 #include "ui_outputdatatypedialog.h"
 
 COutputDataTypeDialog::COutputDataTypeDialog(QWidget* pParent)

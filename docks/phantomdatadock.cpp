@@ -7,7 +7,7 @@
 #include "docks/lineedit.h"
 #include "mainwindow/itempaneldrag.h"
 #include "mainwindow/tablewidget.h"
-#include "modules/kovra/phantom.h"
+#include "modules/kovra/phantoms/phantom.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulation.h"

@@ -13,9 +13,9 @@
 #include "modules/kovra/formats/globallogchimera.h"
 #include "modules/kovra/formats/globallogoutputs.h"
 #include "modules/kovra/formats/globallogsettings.h"
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/zones/zone.h"
 #include "simulation/simulationmanager.h"
 
 #include <QByteArray>

@@ -3,7 +3,7 @@
 // simulation file's Kovra data goes through before anything is applied.
 // Whatever reads must write out again and read back to the same bytes.
 #include "core/datapack.h"
-#include "modules/kovra/kovradatablock.h"
+#include "modules/kovra/simulation/kovradatablock.h"
 
 #include <cstdint>
 #include <cstdlib>

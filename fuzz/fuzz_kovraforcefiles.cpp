@@ -3,8 +3,8 @@
 // what they read), the name lists of function files, and the file-name
 // rules with the first line as the rest of a name and the other lines as
 // the output's quantities.
-#include "modules/kovra/kovraforcefiles.h"
-#include "modules/kovra/kovraresults.h"
+#include "modules/kovra/results/kovraforcefiles.h"
+#include "modules/kovra/results/kovraresults.h"
 
 #include <QBuffer>
 #include <QByteArray>

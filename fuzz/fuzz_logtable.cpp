@@ -3,7 +3,7 @@
 // blocks and rows of the Kovra log. Whatever they read must keep the table's
 // shape: one name, one valid flag and one cell per row for every column,
 // and a column flagged valid exactly when none of its values is 999999.
-#include "modules/kovra/kovralog.h"
+#include "modules/kovra/results/kovralog.h"
 #include "simulation/logtable.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // and the outline never holds more points than a stored count (a negative
 // count gives none).
 #include "core/item.h"
-#include "modules/kovra/phantomstore.h"
+#include "modules/kovra/phantoms/phantomstore.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the reader of an unstructured block's per-view
 // BC-selectable state. Whatever reads must write out the same entries and
 // read back unchanged.
-#include "simulation/unsviewstate.h"
+#include "simulation/unstructured/unsviewstate.h"
 
 #include <cstdint>
 #include <cstdlib>

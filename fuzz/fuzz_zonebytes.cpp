@@ -4,7 +4,7 @@
 // state's form. Whatever reads must write out again and read back the same.
 #include "core/item.h"
 #include "core/jsonkeys.h"
-#include "modules/kovra/zonestate.h"
+#include "modules/kovra/zones/zonestate.h"
 #include "simulation/blockstore.h"
 
 #include <QJsonDocument>

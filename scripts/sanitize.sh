@@ -23,7 +23,7 @@ build="${ORVIK_SANITIZE_BUILD_DIR:-$here/build-sanitize}"
 # on two cores. `bash scripts/sanitize.sh -R .` runs them all.
 if [ $# -eq 0 ]; then
   export ORVIK_TEST_FILTER='^(core|grid|solution|remote|docks|mainwindow|render/selectable|modules)/'
-  export ORVIK_TEST_EXCLUDE='^(mainwindow/views|modules/[a-z0-9]+/[a-z0-9]*sweep|modules/kovra/kovramodulebatch)$'
+  export ORVIK_TEST_EXCLUDE='^(mainwindow/views|modules/[a-z0-9]+/([a-z0-9]+/)?[a-z0-9]*sweep|modules/kovra/module/kovramodulebatch)$'
 else
   export ORVIK_TEST_FILTER='' ORVIK_TEST_EXCLUDE=''
 fi

@@ -1,7 +1,7 @@
 #include "simulation/moduleinterface.h"
 
 #include "modules/grusk/gruskmodule.h"
-#include "modules/kovra/kovramodule.h"
+#include "modules/kovra/module/kovramodule.h"
 #include "modules/plot3d/plot3dmodule.h"
 #include "modules/tirsa/tirsamodule.h"
 

@@ -14,7 +14,7 @@
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"
-#include "simulation/unsbcselection.h"
+#include "simulation/unstructured/unsbcselection.h"
 #include "ui_gruskbcdatadock.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 // (type 4 and types outside the list have an empty text), and cut by planes
 // on its own faces only.
 
-#include "simulation/unsbcselectable.h"
+#include "simulation/unstructured/unsbcselectable.h"
 
 class CGruskBCSelectable : public CUnsBCSelectable
 {

@@ -1,6 +1,6 @@
 #include "modules/grusk/gruskkeywords.h"
 
-#include "simulation/helpparameters.h"
+#include "simulation/unstructured/helpparameters.h"
 
 #include <QIcon>
 

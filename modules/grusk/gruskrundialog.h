@@ -3,7 +3,7 @@
 // the counts as the spin boxes show them, a remote grid path typed into the
 // table is kept, and a local working directory must be a directory.
 
-#include "simulation/unsrundialog.h"
+#include "simulation/unstructured/unsrundialog.h"
 
 class CGruskRunDialog : public CUnsRunDialog
 {

@@ -3,7 +3,7 @@
 // parameters per scope, with the Grusk categories (blocks, boundary
 // conditions, the solve and the four ablation systems) and keyword lists.
 
-#include "simulation/unsscopedialog.h"
+#include "simulation/unstructured/unsscopedialog.h"
 
 class CGruskScopeDialog : public CUnsScopeDialog
 {

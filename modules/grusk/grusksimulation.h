@@ -4,7 +4,7 @@
 // import, its input file and its runs.
 
 #include "modules/grusk/grusksolver.h"
-#include "simulation/unssimulation.h"
+#include "simulation/unstructured/unssimulation.h"
 
 class QTextStream;
 

@@ -1,6 +1,6 @@
 #include "modules/grusk/grusksolver.h"
 
-#include "simulation/outputscopes.h"
+#include "simulation/unstructured/outputscopes.h"
 
 namespace {
 

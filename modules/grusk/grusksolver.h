@@ -5,7 +5,7 @@
 // not set), and the groups "Material" (with "AblationComponent" groups of
 // their own), "Output", "Table" and "Log", whose entries name the
 // parameters the solver writes with the scopes where they apply (see
-// simulation/outputscopes.h; categories as in gruskkeywords.h).
+// simulation/unstructured/outputscopes.h; categories as in gruskkeywords.h).
 
 #include "core/datapack.h"
 

@@ -7,7 +7,7 @@
 #include "core/item.h"
 #include "docks/standardatmosphere.h"
 #include "modules/grusk/gruskkeywords.h"
-#include "simulation/outputscopes.h"
+#include "simulation/unstructured/outputscopes.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 

@@ -5,7 +5,7 @@
 #include "modules/grusk/gruskkeywords.h"
 #include "modules/grusk/grusksimulation.h"
 #include "render/selectable/selectablemanager.h"
-#include "simulation/outputscopes.h"
+#include "simulation/unstructured/outputscopes.h"
 
 #include <QTextStream>
 

@@ -3,7 +3,7 @@
 // boundary conditions and their selectables, view states) with Grusk BC
 // selectables, and its "--uns" and "--bc" sections of the Grusk input file.
 
-#include "simulation/unsblock.h"
+#include "simulation/unstructured/unsblock.h"
 
 class CGruskUnsBlock : public CUnsBlock
 {

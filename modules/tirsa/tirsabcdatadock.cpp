@@ -12,7 +12,7 @@
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"
-#include "simulation/unsblock.h"
+#include "simulation/unstructured/unsblock.h"
 #include "ui_tirsabcdatadock.h"
 
 #include <QHBoxLayout>

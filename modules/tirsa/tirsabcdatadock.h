@@ -11,7 +11,7 @@
 #include "docks/selectablehandler.h"
 #include "docks/keptchoices.h"
 #include "mainwindow/dockwidget.h"
-#include "simulation/unsbcselection.h"
+#include "simulation/unstructured/unsbcselection.h"
 
 #include <QList>
 #include <QVector>

@@ -3,7 +3,7 @@
 // through one BC drawable, named and typed with the Tirsa BC type texts, cut
 // by planes on its own faces only, and offering the solution data filter.
 
-#include "simulation/unsbcselectable.h"
+#include "simulation/unstructured/unsbcselectable.h"
 
 class CTirsaBCSelectable : public CUnsBCSelectable
 {

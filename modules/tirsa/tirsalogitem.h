@@ -2,7 +2,7 @@
 // One solver log file of a Tirsa simulation: the unstructured solvers' log
 // item as it stands.
 
-#include "simulation/unslogitem.h"
+#include "simulation/unstructured/unslogitem.h"
 
 class CTirsaLogItem : public CUnsLogItem
 {

@@ -4,7 +4,7 @@
 // when created empty or opened from a file and in mode 2 when created to
 // examine results; the mode is not saved.
 
-#include "simulation/unstructuredmodule.h"
+#include "simulation/unstructured/unstructuredmodule.h"
 
 #include <functional>
 

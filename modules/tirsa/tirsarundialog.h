@@ -3,7 +3,7 @@
 // path typed into the table is not kept, and locally a working directory
 // that names a file passes Start (laying out the run refuses it later).
 
-#include "simulation/unsrundialog.h"
+#include "simulation/unstructured/unsrundialog.h"
 
 class CTirsaRunDialog : public CUnsRunDialog
 {

@@ -2,7 +2,7 @@
 // The scope dialog of the Tirsa solver dock: the shared chooser of a file's
 // parameters per scope, with the Tirsa categories and keyword lists.
 
-#include "simulation/unsscopedialog.h"
+#include "simulation/unstructured/unsscopedialog.h"
 
 class CTirsaScopeDialog : public CUnsScopeDialog
 {

@@ -4,7 +4,7 @@
 #include "core/userprompt.h"
 #include "modules/tirsa/tirsalogitem.h"
 #include "simulation/simulationmanager.h"
-#include "simulation/unsblock.h"
+#include "simulation/unstructured/unsblock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

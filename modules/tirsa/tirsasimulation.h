@@ -3,7 +3,7 @@
 // items (kind 0 an unstructured grid block, kind 1 a solver log item).
 
 #include "modules/tirsa/tirsasolver.h"
-#include "simulation/unssimulation.h"
+#include "simulation/unstructured/unssimulation.h"
 
 class CTirsaSimulation : public CUnsSimulation
 {

@@ -1,7 +1,7 @@
 #include "modules/tirsa/tirsasolver.h"
 
 #include "modules/tirsa/tirsakeywords.h"
-#include "simulation/outputscopes.h"
+#include "simulation/unstructured/outputscopes.h"
 
 #include <QTextStream>
 

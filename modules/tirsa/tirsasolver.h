@@ -4,7 +4,7 @@
 // a getter returns when nothing is stored ("Flow.Mach" 0.4, "Steps.TimeStep"
 // 0.1, ...); 999999 marks a number that is not set. Its output, table and
 // log entries name the quantities the solver writes, each with the scope
-// where it applies (see simulation/outputscopes.h).
+// where it applies (see simulation/unstructured/outputscopes.h).
 
 #include "core/datapack.h"
 

@@ -5,7 +5,7 @@
 // goes straight into the simulation's solver settings as one undo step; the
 // refresh fills the widgets from the settings without storing anything.
 
-#include "simulation/unssolverdatadock.h"
+#include "simulation/unstructured/unssolverdatadock.h"
 
 #include <QMap>
 #include <QString>

@@ -7,7 +7,7 @@
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "docks/listdialog.h"
-#include "modules/kovra/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
 #include "modules/tirsa/tirsadocktext.h"
 #include "modules/tirsa/tirsakeywords.h"
 #include "modules/tirsa/tirsasimulation.h"

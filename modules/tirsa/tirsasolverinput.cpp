@@ -5,9 +5,9 @@
 
 #include "core/inputtext.h"
 #include "docks/standardatmosphere.h"
-#include "modules/kovra/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
 #include "modules/tirsa/tirsakeywords.h"
-#include "simulation/outputscopes.h"
+#include "simulation/unstructured/outputscopes.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 

@@ -6,7 +6,7 @@
 #include "modules/tirsa/tirsasimulation.h"
 #include "render/selectable/selectable.h"
 #include "simulation/simulationmanager.h"
-#include "simulation/unsblock.h"
+#include "simulation/unstructured/unsblock.h"
 #include "ui_tirsaunsblockdatadock.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // selectables that are no logs (a Kovra phantom shares the mask 32), and
 // logs that grow while the solver runs.
 #include "docks/logdatadock.h"
-#include "modules/kovra/logitem.h"
-#include "modules/kovra/phantom.h"
+#include "modules/kovra/results/logitem.h"
+#include "modules/kovra/phantoms/phantom.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"
 #include "support/kovratestsimulation.h"

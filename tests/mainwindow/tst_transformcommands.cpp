@@ -21,7 +21,7 @@
 #include "render/viewer/oglviewer.h"
 #include "render/viewer/opengldrawer.h"
 #include "simulation/simulationmanager.h"
-#include "simulation/unsblock.h"
+#include "simulation/unstructured/unsblock.h"
 #include "solution/solutionmanager.h"
 #include "support/actionsweep.h"
 #include "support/plot3dwindow.h"

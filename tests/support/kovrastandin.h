@@ -2,7 +2,7 @@
 // The Kovra tests that start the stand-in solver: the option tables a Kovra
 // simulation reads, and an executable copy of tests/solvers/standin-kovra.sh
 // that records its start in the given file.
-#include "modules/kovra/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
 #include "support/testenv.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 // A Kovra simulation that also takes items built by the test (test doubles
 // of the Kovra item kinds).
 #include "core/item.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 
 class CKovraTestSimulation : public CKovraSimulation
 {

@@ -5,7 +5,7 @@
 // grid access, as at start-up), and "Hole" values from function files
 // registered with the real solution manager.
 #include "grid/gridblockaccess.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/zones/zone.h"
 #include "simulation/simulationmanager.h"
 #include "solution/solutionmanager.h"
 #include "solution/variable.h"

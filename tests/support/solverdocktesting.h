@@ -2,7 +2,7 @@
 // Driving the Kovra solver-settings dock as a user does, and reading the
 // solver keys back as text, for the dock's tests.
 #include "core/geometry.h"
-#include "modules/kovra/solver.h"
+#include "modules/kovra/simulation/solver.h"
 
 #include <QApplication>
 #include <QComboBox>

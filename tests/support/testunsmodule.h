@@ -8,8 +8,8 @@
 #include "support/testenv.h"
 #include "remote/process.h"
 #include "simulation/simulation.h"
-#include "simulation/unsblock.h"
-#include "simulation/unstructuredmodule.h"
+#include "simulation/unstructured/unsblock.h"
+#include "simulation/unstructured/unstructuredmodule.h"
 
 #include <QDockWidget>
 #include <QPointer>

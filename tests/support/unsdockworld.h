@@ -5,8 +5,8 @@
 // pack holds a key.
 #include "core/datapack.h"
 #include "simulation/simulationmanager.h"
-#include "simulation/unsblock.h"
-#include "simulation/unsscopedialog.h"
+#include "simulation/unstructured/unsblock.h"
+#include "simulation/unstructured/unsscopedialog.h"
 #include "support/scriptedprompt.h"
 
 #include <QComboBox>

@@ -5,8 +5,8 @@
 // simulation.
 #include "grid/gridmanager.h"
 #include "grid/simulationgrid.h"
-#include "simulation/unsblock.h"
-#include "simulation/unssimulation.h"
+#include "simulation/unstructured/unsblock.h"
+#include "simulation/unstructured/unssimulation.h"
 #include "solution/simulationsolution.h"
 #include "solution/solutionmanager.h"
 #include "solution/variablemanager.h"

@@ -15,8 +15,8 @@
 #include "render/selectable/streamlineselectable.h"
 #include "simulation/displaystatefile.h"
 #include "simulation/simulationmanager.h"
-#include "simulation/unsblock.h"
-#include "simulation/unssimulation.h"
+#include "simulation/unstructured/unsblock.h"
+#include "simulation/unstructured/unssimulation.h"
 
 #include <QCoreApplication>
 #include <QFile>

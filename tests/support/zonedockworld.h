@@ -2,8 +2,8 @@
 // The zone dock over a real Kovra simulation with zones (with their
 // selectables in every view) and bodies, for the dock's tests: choosing
 // zones as a double-click does, finding form widgets, reading zone keys.
-#include "modules/kovra/body.h"
-#include "modules/kovra/zonedatadock.h"
+#include "modules/kovra/zones/body.h"
+#include "modules/kovra/zones/zonedatadock.h"
 #include "support/kovrazoneworld.h"
 #include "support/scriptedprompt.h"
 #include "support/solverdocktesting.h"

@@ -2,9 +2,9 @@
 
 #include "mainwindow/widgetmanager.h"
 #include "modules/kovra/formats/globallog.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/zones/zone.h"
 #include "simulation/simulationmanager.h"
 
 #include <QHash>

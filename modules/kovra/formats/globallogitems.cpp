@@ -1,12 +1,12 @@
 // Bodies, formations, envelopes, overlaps, vertices and transformations of
 // a global log.
-#include "modules/kovra/body.h"
-#include "modules/kovra/forcing.h"
-#include "modules/kovra/formation.h"
+#include "modules/kovra/zones/body.h"
+#include "modules/kovra/phantoms/forcing.h"
+#include "modules/kovra/phantoms/formation.h"
 #include "modules/kovra/formats/globallog.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/vertex.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/zones/vertex.h"
+#include "modules/kovra/zones/zone.h"
 
 using namespace KovraGlobalLog;
 

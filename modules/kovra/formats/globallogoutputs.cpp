@@ -1,10 +1,10 @@
 #include "modules/kovra/formats/globallogoutputs.h"
 
 #include "modules/kovra/formats/globallog.h"
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/logitem.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/results/logitem.h"
 
 #include <QDir>
 #include <QHash>

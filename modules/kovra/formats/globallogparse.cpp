@@ -2,7 +2,7 @@
 // transformation blocks, envelopes, overlap sides and phantom bounds.
 #include "core/nametables.h"
 #include "modules/kovra/formats/globallog.h"
-#include "modules/kovra/kovratables.h"
+#include "modules/kovra/simulation/kovratables.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // Phantoms of a global log: regions, ellipses, ellipsoids, cylinders and
 // fans with their cut zones and the initial disturbances of shapes.
 #include "modules/kovra/formats/globallog.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/phantom.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/phantoms/phantom.h"
 
 using namespace KovraGlobalLog;
 

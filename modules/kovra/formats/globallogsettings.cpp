@@ -2,8 +2,8 @@
 
 #include "core/numbertext.h"
 #include "modules/kovra/formats/globallog.h"
-#include "modules/kovra/kovraitem.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovraitem.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 
 namespace GlobalLogText {
 

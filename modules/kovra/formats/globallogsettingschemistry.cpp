@@ -1,8 +1,8 @@
 // The multi-component gas section: the chemistry settings of the Mulv add-on.
 #include "modules/kovra/formats/globallogsettings.h"
 
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
 
 namespace GlobalLogText {
 namespace {

@@ -4,10 +4,10 @@
 #include "modules/kovra/formats/globallogsettings.h"
 
 #include "core/inputtext.h"
-#include "modules/kovra/kovraitem.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/simulation/kovraitem.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/zones/zone.h"
 
 namespace GlobalLogText {
 namespace {

@@ -2,9 +2,9 @@
 // files-and-folders section (save, backup, chimera and wall-distance files).
 #include "modules/kovra/formats/globallogsettings.h"
 
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
 
 namespace GlobalLogText {
 namespace {

@@ -2,10 +2,10 @@
 // the residual drop and the CFL schedules, with their per-zone overrides.
 #include "modules/kovra/formats/globallogsettings.h"
 
-#include "modules/kovra/kovraitem.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/simulation/kovraitem.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/zones/zone.h"
 
 #include <cmath>
 #include <limits>

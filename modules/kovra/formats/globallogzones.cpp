@@ -4,10 +4,10 @@
 #include "grid/gridfiletype.h"
 #include "grid/gridmanager.h"
 #include "modules/kovra/formats/globallog.h"
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/kovramodule.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/module/kovramodule.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/zones/zone.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 #include "core/inputtext.h"
 #include "core/userprompt.h"
 #include "modules/kovra/formats/kovrainputformat.h"
-#include "modules/kovra/kovraitem.h"
-#include "modules/kovra/kovramodule.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovraitem.h"
+#include "modules/kovra/module/kovramodule.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 // folders and its single input file, then the solver, started there with
 // its argument list.
 #include "core/userprompt.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 #include "remote/process.h"
 #include "simulation/simulationmanager.h"
 

@@ -4,9 +4,9 @@
 #include "core/userprompt.h"
 #include "docks/standardatmosphere.h"
 #include "modules/kovra/formats/kovrainputformat.h"
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/solver.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/simulation/solver.h"
 #include "simulation/simulationmanager.h"
 
 #include <QCoreApplication>

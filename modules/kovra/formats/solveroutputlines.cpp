@@ -3,10 +3,10 @@
 // by the items' input names and, for a zone cut into crop pieces, by the
 // names of the pieces.
 #include "modules/kovra/formats/kovrainputformat.h"
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/kovratables.h"
-#include "modules/kovra/solver.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/simulation/solver.h"
+#include "modules/kovra/zones/zone.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 

@@ -10,7 +10,7 @@
 #include "modules/tirsa/tirsasimulation.h"
 #include "simulation/simulationformat.h"
 #include "simulation/simulationmanager.h"
-#include "simulation/unsblock.h"
+#include "simulation/unstructured/unsblock.h"
 #include "remote/process.h"
 #include "support/scriptedprompt.h"
 #include "support/testenv.h"

@@ -11,7 +11,7 @@
 #include "core/inputtext.h"
 #include "core/preferences.h"
 #include "grid/gridmanager.h"
-#include "modules/kovra/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
 #include "modules/tirsa/tirsakeywords.h"
 #include "modules/tirsa/tirsasimulation.h"
 #include "remote/botanconnection.h"

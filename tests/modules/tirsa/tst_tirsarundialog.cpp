@@ -12,7 +12,7 @@
 #include "remote/remotebrowser.h"
 #include "remote/sshtypes.h"
 #include "simulation/simulationmanager.h"
-#include "simulation/unsblock.h"
+#include "simulation/unstructured/unsblock.h"
 #include "solution/solutionmanager.h"
 #include "support/filesha256.h"
 #include "support/scriptedprompt.h"

@@ -9,7 +9,7 @@
 #include "render/selectable/selectable.h"
 #include "simulation/simulationfile.h"
 #include "simulation/simulationmanager.h"
-#include "simulation/unsblock.h"
+#include "simulation/unstructured/unsblock.h"
 #include "solution/solutionmanager.h"
 #include "support/scriptedgridissues.h"
 #include "support/scriptedprompt.h"

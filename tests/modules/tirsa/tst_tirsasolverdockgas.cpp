@@ -7,7 +7,7 @@
 
 #include "core/userprompt.h"
 #include "docks/listdialog.h"
-#include "modules/kovra/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
 #include "support/scriptedprompt.h"
 #include "support/tirsadockworld.h"
 

@@ -5,7 +5,7 @@
 // ignores.
 #include "mainwindow/widgetmanager.h"
 #include "modules/kovra/formats/globallogchimera.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/zones/zone.h"
 #include "simulation/simulationmanager.h"
 #include "support/kovratestsimulation.h"
 

@@ -5,9 +5,9 @@
 // there), not from the program's output, so a value stored under the wrong
 // table entry on either side shows up as a differing line.
 #include "core/inputtext.h"
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/kovramodule.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/module/kovramodule.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 #include "simulation/simulationmanager.h"
 #include "support/currentdirguard.h"
 #include "support/gridfixture.h"

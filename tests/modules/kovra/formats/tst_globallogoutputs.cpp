@@ -4,9 +4,9 @@
 // zone is covered; the unit axes as force directions unless a line gives
 // three numbers; log items and log entries from "log:" and "items:" lines.
 #include "modules/kovra/formats/globallogoutputs.h"
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/logitem.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/results/logitem.h"
+#include "modules/kovra/zones/zone.h"
 #include "simulation/simulationmanager.h"
 #include "support/currentdirguard.h"
 #include "support/kovratestsimulation.h"

@@ -3,9 +3,9 @@
 // per-zone overrides of the zones of the current reading, and lines that are
 // cut short, misspelt or out of range.
 #include "modules/kovra/formats/globallogsettings.h"
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/kovrasimulation.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/zones/zone.h"
 
 #include <QtTest>
 

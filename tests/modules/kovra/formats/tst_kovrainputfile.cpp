@@ -4,9 +4,9 @@
 // broken file and no success message (a refused section, a text that would
 // break a line, a file that cannot be opened or written).
 #include "core/inputtext.h"
-#include "modules/kovra/kovraitem.h"
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/kovramodule.h"
+#include "modules/kovra/simulation/kovraitem.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/module/kovramodule.h"
 #include "simulation/simulationmanager.h"
 #include "support/kovratestsimulation.h"
 #include "support/scriptedprompt.h"

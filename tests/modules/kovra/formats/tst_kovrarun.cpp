@@ -3,8 +3,8 @@
 // file, the solver its argument list in that folder; a continued run keeps
 // the earlier output, a restarted one clears it; refusals start nothing.
 #include "core/inputtext.h"
-#include "modules/kovra/kovramodule.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/module/kovramodule.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 #include "remote/process.h"
 #include "simulation/simulationmanager.h"
 #include "support/kovrastandin.h"

@@ -3,8 +3,8 @@
 // compares the lines under one banner. Values outside their option tables
 // write what the table's fallback writes; the chemistry section refuses a
 // missing reaction mechanism.
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/kovrasimulation.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
 #include "simulation/simulationmanager.h"
 #include "support/scriptedprompt.h"
 

@@ -2,8 +2,8 @@
 // does not know are dropped, scopes are named by their items (the crop
 // pieces of a cut zone, clipped and counted from the piece; mirrored in i
 // on a left-handed grid), excluded items are left out.
-#include "modules/kovra/kovrahelptexts.h"
-#include "modules/kovra/zone.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/zones/zone.h"
 #include "simulation/simulationmanager.h"
 #include "support/kovratestsimulation.h"
 

@@ -1,0 +1,89 @@
+// The run settings of a Kovra simulation, its group, icon, highlight rule
+// and the warning before a close that would lose work.
+#include "modules/kovra/simulation/kovrasimulation.h"
+
+#include "core/preferences.h"
+
+#include <QCoreApplication>
+#include <QIcon>
+
+namespace {
+
+QString TrKovraSimulationSettings(const char* szText)
+{
+    return QCoreApplication::translate("CKovraSimulation", szText);
+}
+
+} // namespace
+
+void CKovraSimulation::SetRunCropMethod(qint64 nMethod)
+{
+    SetInt(QStringLiteral("Run.CropMethod"), nMethod, 0);
+}
+
+void CKovraSimulation::SetRunCropMaximumPoints(qint64 nPoints)
+{
+    SetInt(QStringLiteral("Run.CropMaximumPoints"), nPoints, 0);
+}
+
+void CKovraSimulation::SetRunBoardCount(qint64 nCount)
+{
+    SetInt(QStringLiteral("Run.BoardCount"), nCount, 1);
+}
+
+void CKovraSimulation::SetRunCorePerBoardCount(qint64 nCount)
+{
+    SetInt(QStringLiteral("Run.CorePerBoardCount"), nCount, 1);
+}
+
+void CKovraSimulation::SetOSGroup(const QString& sGroup)
+{
+    ISimulation::SetOSGroup(sGroup);
+    SetString(QStringLiteral("OSGroup"), sGroup, QString());
+}
+
+void CKovraSimulation::SetOSGroupFromFile(const QString& sGroup)
+{
+    ISimulation::SetOSGroupFromFile(sGroup);
+    SetString(QStringLiteral("OSGroup"), sGroup, QString());
+}
+
+QString CKovraSimulation::GetOSGroup() const
+{
+    return GetString(QStringLiteral("OSGroup"), QString());
+}
+
+QIcon CKovraSimulation::GetIcon() const
+{
+    return QIcon(m_nMode != 0 ? QStringLiteral(":/Icons/analyze.png") : QStringLiteral(":/Icons/edit.png"));
+}
+
+bool CKovraSimulation::IsSelectHighlightEnabled() const
+{
+    if (m_nMode == 0)
+        return true;
+    const CPreferences& qPreferences = CPreferences::Instance();
+    return qPreferences.m_bHighlightSelectInAnalyze || qPreferences.m_bHighlightSelectOutline;
+}
+
+bool CKovraSimulation::IsPreviewHighlightEnabled() const
+{
+    return IsSelectHighlightEnabled();
+}
+
+QString CKovraSimulation::GetCloseWarning()
+{
+    if (m_nMode != 0)
+        return QString();
+    const bool bSaved = GetSavedState() == Serialize();
+    const bool bRunning = IsRunning();
+    if (bRunning && bSaved)
+        return TrKovraSimulationSettings("Closing simulation %1 will terminate its run. Continue?").arg(GetPromptName());
+    if (bRunning)
+        return TrKovraSimulationSettings(
+                   "Simulation %1 data is not saved. Closing the simulation will also terminate its run. Continue?")
+            .arg(GetPromptName());
+    if (!bSaved)
+        return TrKovraSimulationSettings("Simulation %1 data is not saved. Continue?").arg(GetPromptName());
+    return QString();
+}

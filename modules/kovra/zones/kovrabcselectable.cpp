@@ -1,0 +1,208 @@
+#include "modules/kovra/zones/kovrabcselectable.h"
+
+#include "modules/kovra/simulation/kovratables.h"
+#include "render/drawable/surface.h"
+#include "render/selectable/itemselectable.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/selectable/selectableservices.h"
+
+#include <QDataStream>
+
+namespace {
+
+const char* const s_aKovraBCFaceNames[] = {"Imin", "Imax", "Jmin", "Jmax", "Kmin", "Kmax"};
+const char* const s_aKovraBCDirectionNames[] = {"Idim", "Jdim", "Kdim"};
+const char s_aKovraBCAxisLetters[] = {'I', 'J', 'K'};
+
+QString KovraBCDirectionName(int nDirection)
+{
+    return nDirection >= 0 && nDirection <= 2 ? QString::fromLatin1(s_aKovraBCDirectionNames[nDirection]) : QString();
+}
+
+} // namespace
+
+CKovraBCSelectable::CKovraBCSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qint64 nItemId, int nFace,
+                                       int nBCType, qint64 nBCIndex, bool bRegister)
+    : CFaceSelectable(nMask, nSimulationId, nViewId, nItemId, nFace, false)
+    , m_nBCType(nBCType)
+    , m_nBCIndex(nBCIndex)
+{
+    SetUnifyType(nBCType);
+    const IVector3D nDim = GetZoneDimensions();
+    const int nDirection = GetDirection();
+    m_nPartnerPosition = GetPositionIJK();
+    if (IsPairedFamily(nBCType))
+        SetComponent(m_nPartnerPosition, nDirection,
+                     Component(nDim, nDirection) - Component(m_nPartnerPosition, nDirection) + 1);
+    // The partner covers the whole face until the zone applies the ranges.
+    const IVector3D nLower(1, 1, 1);
+    const SSelectableServices& s = SelectableServices();
+    m_pPartnerDrawable = s.m_fnCreateSurfaceDrawable
+        ? s.m_fnCreateSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, nDirection, m_nPartnerPosition, nLower,
+                                      nDim)
+        : new CSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, nDirection, m_nPartnerPosition, nLower, nDim);
+    AddDrawable(m_pPartnerDrawable);
+    m_pPartnerDrawable->SetForceInvisible(!IsPairedFamily(nBCType));
+    // Walls are drawn shaded from the start.
+    if (nBCType == 0)
+        SetDisplayType(2, false);
+    if (bRegister)
+        CSelectableManager::Instance()->RegisterSelectable(this);
+}
+
+void CKovraBCSelectable::PlacePartner()
+{
+    if (!m_pPartnerDrawable)
+        return;
+    const int d = GetDirection();
+    const qint64 p = GetPosition(d);
+    m_nPartnerPosition = GetPositionIJK();
+    if (IsPairedFamily(m_nBCType)) {
+        // Without the zone its dimension counts as 1.
+        const qint64 n = std::max<qint64>(1, Component(GetZoneDimensions(), d));
+        SetComponent(m_nPartnerPosition, d, n + 1 - p);
+    }
+    const SSelectableServices& s = SelectableServices();
+    if (s.m_fnPlaceSurfaceDrawable) {
+        s.m_fnPlaceSurfaceDrawable(m_pPartnerDrawable, d, m_nPartnerPosition, GetRangeMinIJK(), GetRangeMaxIJK());
+    } else if (auto* pSurface = dynamic_cast<CSurfaceDrawable*>(m_pPartnerDrawable)) {
+        pSurface->SetDirection(d);
+        pSurface->SetSurface(m_nItemId, m_nPartnerPosition, GetRangeMinIJK(), GetRangeMaxIJK());
+    }
+    m_pPartnerDrawable->SetForceInvisible(!IsPairedFamily(m_nBCType));
+}
+
+void CKovraBCSelectable::SetBCType(int nBCType)
+{
+    m_nBCType = nBCType;
+    SetUnifyType(nBCType);
+    PlacePartner();
+    Update();
+}
+
+void CKovraBCSelectable::SetDirection(int nDirection)
+{
+    CFaceSelectable::SetDirection(nDirection);
+    PlacePartner();
+    Update();
+}
+
+void CKovraBCSelectable::SetPosition(int nAxis, qint64 nIndex)
+{
+    CFaceSelectable::SetPosition(nAxis, nIndex);
+    PlacePartner();
+    Update();
+}
+
+void CKovraBCSelectable::SetPositionIJK(const IVector3D& nPosition)
+{
+    for (int a = 0; a < 3; ++a)
+        CFaceSelectable::SetPosition(a, Component(nPosition, a));
+    PlacePartner();
+    Update();
+}
+
+void CKovraBCSelectable::SetRangeMinIJK(const IVector3D& nRange)
+{
+    CFaceSelectable::SetRangeMinIJK(nRange);
+    PlacePartner();
+    Update();
+}
+
+void CKovraBCSelectable::SetRangeMin(int nAxis, qint64 nIndex)
+{
+    CFaceSelectable::SetRangeMin(nAxis, nIndex);
+    PlacePartner();
+    Update();
+}
+
+void CKovraBCSelectable::SetRangeMaxIJK(const IVector3D& nRange)
+{
+    CFaceSelectable::SetRangeMaxIJK(nRange);
+    PlacePartner();
+    Update();
+}
+
+void CKovraBCSelectable::SetRangeMax(int nAxis, qint64 nIndex)
+{
+    CFaceSelectable::SetRangeMax(nAxis, nIndex);
+    PlacePartner();
+    Update();
+}
+
+QString CKovraBCSelectable::FamilyText() const
+{
+    return GetKovraBCTypeTexts().value(m_nBCType);
+}
+
+qint64 CKovraBCSelectable::GetItemOrder() const
+{
+    return GetInt("ItemOrder", qint64(m_nBCType) * 10000 + m_nItemId);
+}
+
+QString CKovraBCSelectable::GetStatusbarString() const
+{
+    const QString sWhere = IsPairedFamily(m_nBCType) ? KovraBCDirectionName(GetDirection())
+                                                     : CFaceSelectable::GetStatusbarString();
+    return QString("Boundary %2 [%1]").arg(sWhere, FamilyText());
+}
+
+QString CKovraBCSelectable::GetColumnText(int nColumn) const
+{
+    if (nColumn == 0)
+        return CFaceSelectable::GetColumnText(0);
+    if (nColumn != 1)
+        return QString(" ");
+    const int d = GetDirection();
+    QString sWhere;
+    if (IsPairedFamily(m_nBCType)) {
+        sWhere = KovraBCDirectionName(d);
+    } else {
+        const qint64 nFace = GetFaceCode();
+        if (nFace >= 0 && nFace <= 5)
+            sWhere = QString::fromLatin1(s_aKovraBCFaceNames[nFace]);
+    }
+    // Without the zone both limits and the dimension count as 1.
+    const bool bZone = GetZoneDimensions() != IVector3D(0, 0, 0);
+    const IVector3D nDim = bZone ? GetZoneDimensions() : IVector3D(1, 1, 1);
+    const IVector3D nLo = bZone ? GetRangeMinIJK() : IVector3D(1, 1, 1);
+    const IVector3D nHi = bZone ? GetRangeMaxIJK() : IVector3D(1, 1, 1);
+    auto RangeText = [&](int a) {
+        const qint64 nLower = Component(nLo, a);
+        const qint64 nUpper = Component(nHi, a);
+        if (nLower == 1 && nUpper == Component(nDim, a))
+            return QString();
+        return QString("%1 = %2,%3").arg(QChar::fromLatin1(s_aKovraBCAxisLetters[a])).arg(nLower).arg(nUpper);
+    };
+    return QString("%1 @ %2 %3 %4").arg(FamilyText(), sWhere, RangeText((d + 1) % 3), RangeText((d + 2) % 3));
+}
+
+QByteArray CKovraBCSelectable::EncodeItemData() const
+{
+    QByteArray qData;
+    QDataStream s(&qData, QIODevice::WriteOnly);
+    s << CFaceSelectable::EncodeItemData() << m_nBCIndex;
+    return qData;
+}
+
+bool CKovraBCSelectable::MatchesItemData(const QByteArray& qData) const
+{
+    QDataStream s(qData);
+    QByteArray qFace;
+    s >> qFace;
+    if (s.status() != QDataStream::Ok || !CFaceSelectable::MatchesItemData(qFace))
+        return false;
+    qint64 nIndex = -1;
+    s >> nIndex;
+    return s.status() == QDataStream::Ok && nIndex == m_nBCIndex;
+}
+
+ISelectable* CKovraBCSelectable::Clone(qint64 nViewId, qint64 nItemId) const
+{
+    auto* pClone = new CKovraBCSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, int(GetFaceCode()), m_nBCType,
+                                          m_nBCIndex, true);
+    pClone->SetRangeMinIJK(GetRangeMinIJK());
+    pClone->SetRangeMaxIJK(GetRangeMaxIJK());
+    FinishClone(pClone);
+    return pClone;
+}

@@ -1,0 +1,126 @@
+#include "modules/kovra/zones/kovraenvelopeselectable.h"
+
+#include "render/drawable/surface.h"
+#include "render/selectable/itemselectable.h"
+#include "render/selectable/selectablemanager.h"
+
+namespace {
+
+bool IsEnvelopeAxis(int nAxis)
+{
+    return nAxis >= 0 && nAxis <= 2;
+}
+
+QString EnvelopeCornerText(const IVector3D& n, const char* szSeparator)
+{
+    const QLatin1String sSeparator(szSeparator);
+    return QString::number(n.i) + sSeparator + QString::number(n.j) + sSeparator + QString::number(n.k);
+}
+
+} // namespace
+
+CKovraEnvelopeSelectable::CKovraEnvelopeSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId,
+                                                   qint64 nItemId, const IVector3D& nIJKMin, const IVector3D& nIJKMax,
+                                                   qint64 nEnvelopeIndex, bool bRegister)
+    : CSelectable(nMask, nSimulationId, nViewId, nItemId, false)
+    , m_nIJKMin(nIJKMin)
+    , m_nIJKMax(nIJKMax)
+    , m_nEnvelopeIndex(nEnvelopeIndex)
+{
+    SetUnifyType(0);
+    SetColumnCount(2);
+    for (int d = 0; d < 3; ++d) {
+        m_pFaces[2 * d] = new CSurfaceDrawable(nSimulationId, nViewId, nItemId, d, nIJKMin, nIJKMin, nIJKMax);
+        m_pFaces[2 * d + 1] = new CSurfaceDrawable(nSimulationId, nViewId, nItemId, d, nIJKMax, nIJKMin, nIJKMax);
+    }
+    // The lower faces first, then the upper ones.
+    for (int nEnd = 0; nEnd < 2; ++nEnd)
+        for (int d = 0; d < 3; ++d)
+            AddDrawable(m_pFaces[2 * d + nEnd]);
+    if (bRegister)
+        CSelectableManager::Instance()->RegisterSelectable(this);
+}
+
+CSurfaceDrawable* CKovraEnvelopeSelectable::GetFaceDrawable(int nFace) const
+{
+    return nFace >= 0 && nFace < 6 ? m_pFaces[nFace] : nullptr;
+}
+
+void CKovraEnvelopeSelectable::ApplyAxis(int nAxis)
+{
+    const qint64 nLower = m_nIJKMin[nAxis];
+    const qint64 nUpper = m_nIJKMax[nAxis];
+    for (CSurfaceDrawable* pFace : m_pFaces) {
+        // A drawable refuses a lower limit above its upper one: when the
+        // box moves past its old upper limit, the lower one is taken again
+        // once the upper one has moved.
+        pFace->SetRangeMin(nAxis, nLower);
+        pFace->SetRangeMax(nAxis, nUpper);
+        pFace->SetRangeMin(nAxis, nLower);
+    }
+    m_pFaces[2 * nAxis]->SetPlaneIndex(nAxis, nLower);
+    m_pFaces[2 * nAxis + 1]->SetPlaneIndex(nAxis, nUpper);
+}
+
+void CKovraEnvelopeSelectable::SetIJKMinComponent(int nAxis, qint64 nValue)
+{
+    if (!IsEnvelopeAxis(nAxis) || m_nIJKMin[nAxis] == nValue)
+        return;
+    m_nIJKMin[nAxis] = nValue;
+    ApplyAxis(nAxis);
+    CSelectableManager::Instance()->UpdateSelectable(this);
+}
+
+void CKovraEnvelopeSelectable::SetIJKMaxComponent(int nAxis, qint64 nValue)
+{
+    if (!IsEnvelopeAxis(nAxis) || m_nIJKMax[nAxis] == nValue)
+        return;
+    m_nIJKMax[nAxis] = nValue;
+    ApplyAxis(nAxis);
+    CSelectableManager::Instance()->UpdateSelectable(this);
+}
+
+void CKovraEnvelopeSelectable::SetIJKMin(const IVector3D& nIJK)
+{
+    if (nIJK == m_nIJKMin)
+        return;
+    for (int a = 0; a < 3; ++a)
+        SetIJKMinComponent(a, nIJK[a]);
+}
+
+void CKovraEnvelopeSelectable::SetIJKMax(const IVector3D& nIJK)
+{
+    if (nIJK == m_nIJKMax)
+        return;
+    for (int a = 0; a < 3; ++a)
+        SetIJKMaxComponent(a, nIJK[a]);
+}
+
+qint64 CKovraEnvelopeSelectable::GetItemOrder() const
+{
+    return GetInt("ItemOrder", m_nEnvelopeIndex * 10000 + m_nItemId);
+}
+
+QString CKovraEnvelopeSelectable::GetStatusbarString() const
+{
+    return QString("Envelope (%2) - (%3) [%1]")
+        .arg(FormatItemLabel(m_nSimulationId, m_nItemId), EnvelopeCornerText(m_nIJKMin, " , "),
+             EnvelopeCornerText(m_nIJKMax, " , "));
+}
+
+QString CKovraEnvelopeSelectable::GetColumnText(int nColumn) const
+{
+    if (nColumn == 0)
+        return FormatItemDescription(m_nSimulationId, m_nItemId, 0, GetColumnCount());
+    if (nColumn == 1)
+        return QString("(%1)-(%2)").arg(EnvelopeCornerText(m_nIJKMin, ","), EnvelopeCornerText(m_nIJKMax, ","));
+    return QString(" ");
+}
+
+ISelectable* CKovraEnvelopeSelectable::Clone(qint64 nViewId, qint64 nItemId) const
+{
+    auto* pClone = new CKovraEnvelopeSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, m_nIJKMin, m_nIJKMax,
+                                                m_nEnvelopeIndex, true);
+    FinishClone(pClone);
+    return pClone;
+}

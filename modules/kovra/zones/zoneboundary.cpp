@@ -1,0 +1,645 @@
+// The zone's boundary conditions and chimera envelopes: their keys, their
+// selectables in every view, the conversion of reversed index directions,
+// the component fractions, and the per-view state of all the zone's
+// selectables.
+#include "modules/kovra/zones/kovrabcselectable.h"
+#include "modules/kovra/zones/kovraenvelopeselectable.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "modules/kovra/simulation/kovratables.h"
+#include "modules/kovra/zones/zone.h"
+#include "modules/kovra/zones/zonestate.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/selectable/surfaceselectable.h"
+#include "simulation/blockstore.h"
+#include "simulation/simulationmanager.h"
+
+#include <QJsonObject>
+#include <QMap>
+#include <QSet>
+
+namespace {
+
+const char* const s_szBoundaryStart[3] = {"IStart", "JStart", "KStart"};
+const char* const s_szBoundaryEnd[3] = {"IEnd", "JEnd", "KEnd"};
+
+QString BoundaryGroup(qint64 nId)
+{
+    return QString("BC.%1").arg(nId);
+}
+
+QString EnvelopeGroup(qint64 nId)
+{
+    return QString("Envelope.%1").arg(nId);
+}
+
+qint64 OppositeFace(qint64 nFace)
+{
+    return nFace % 2 == 0 ? nFace + 1 : nFace - 1;
+}
+
+QList<CSurfaceSelectable*> BoundarySurfaces(qint64 nViewId, qint64 nSimulationId, qint64 nItemId, qint64 nMask)
+{
+    QList<CSurfaceSelectable*> qList;
+    for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, nSimulationId, nItemId, nMask))
+        if (auto* pSurface = qobject_cast<CSurfaceSelectable*>(p))
+            qList.append(pSurface);
+    return qList;
+}
+
+// Lower then upper corner, then the lower again: a surface takes a lower
+// corner only up to its current upper one.
+void PlaceBoundaryRange(CSurfaceSelectable* p, const IVector3D& nMin, const IVector3D& nMax)
+{
+    p->SetRangeMinIJK(nMin);
+    p->SetRangeMaxIJK(nMax);
+    p->SetRangeMinIJK(nMin);
+}
+
+QVector<qint64> BoundaryViews(qint64 nSimulationId)
+{
+    QVector<qint64> qViews;
+    for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(nSimulationId))
+        if (nView != -1)
+            qViews.append(nView);
+    return qViews;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Ids and ranges
+
+QVector<qint64> CZone::GetBCIds() const
+{
+    return GetPackKeyIds("BC");
+}
+
+int CZone::FindBC(qint64 nId) const
+{
+    return GetBCIds().indexOf(nId);
+}
+
+QVector<qint64> CZone::GetEnvelopeIds() const
+{
+    return GetPackKeyIds("Envelope");
+}
+
+qint64 CZone::NextGroupId(const QString& sGroup) const
+{
+    const QVector<qint64> qIds = GetPackKeyIds(sGroup);
+    return qIds.isEmpty() ? 1 : qIds.last() + 1;
+}
+
+IVector3D CZone::ReadRangeMin(const QString& sGroup) const
+{
+    IVector3D n;
+    for (int a = 0; a < 3; ++a)
+        n[a] = GetInt(QString("%1.%2").arg(sGroup, s_szBoundaryStart[a]), 1);
+    return n;
+}
+
+IVector3D CZone::ReadRangeMax(const QString& sGroup) const
+{
+    const IVector3D nDimensions = GetDimensions();
+    IVector3D n;
+    for (int a = 0; a < 3; ++a)
+        n[a] = GetInt(QString("%1.%2").arg(sGroup, s_szBoundaryEnd[a]), nDimensions[a]);
+    return n;
+}
+
+void CZone::StoreRange(const QString& sGroup, const IVector3D& nMin, const IVector3D& nMax)
+{
+    const IVector3D nDimensions = GetDimensions();
+    for (int a = 0; a < 3; ++a) {
+        SetInt(QString("%1.%2").arg(sGroup, s_szBoundaryStart[a]), nMin[a], 1);
+        SetInt(QString("%1.%2").arg(sGroup, s_szBoundaryEnd[a]), nMax[a], nDimensions[a]);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Boundary conditions
+
+qint64 CZone::AddBC(qint64 nFace, qint64 nBCType, bool bCreateSelectables)
+{
+    const qint64 nId = NextGroupId("BC");
+    qint64 nSubType = 0;
+    if (GetKovraBCSubTypeTexts(nBCType, nFace).isEmpty())
+        nSubType = -1;
+    else if (nBCType == 0)
+        nSubType = 2;
+    // The face is written first: it makes the group, so that the family
+    // finds the new condition.
+    SetBCFace(nId, nFace);
+    SetBCType(nId, nBCType);
+    SetInt(BoundaryGroup(nId) + ".BCSubType", nSubType, -1);
+    if (bCreateSelectables)
+        UpdateBCSelectables(-1, nId);
+    return nId;
+}
+
+qint64 CZone::DuplicateBC(qint64 nId)
+{
+    if (!GetBCIds().contains(nId))
+        return -1;
+    const qint64 nNew = NextGroupId("BC");
+    SetPack(BoundaryGroup(nNew), GetPack(BoundaryGroup(nId)));
+    UpdateBCSelectables(-1, nNew);
+    return nNew;
+}
+
+void CZone::DeleteBC(qint64 nId)
+{
+    if (!GetBCIds().contains(nId))
+        return;
+    RemovePack(BoundaryGroup(nId));
+    RemoveBCSelectables(-1, nId);
+}
+
+void CZone::SetBCFace(qint64 nId, qint64 nFace)
+{
+    SetInt(BoundaryGroup(nId) + ".FaceIndex", nFace, KovraNotSetInt);
+    for (ISelectable* p : GetBCSelectables(-1, nId))
+        static_cast<CKovraBCSelectable*>(p)->SetFaceCode(nFace);
+}
+
+void CZone::SetBCType(qint64 nId, qint64 nBCType)
+{
+    if (!GetBCIds().contains(nId))
+        return;
+    SetInt(BoundaryGroup(nId) + ".BCType", nBCType, KovraNotSetInt);
+    for (ISelectable* p : GetBCSelectables(-1, nId))
+        static_cast<CKovraBCSelectable*>(p)->SetBCType(int(nBCType));
+}
+
+void CZone::SetBCRange(qint64 nId, const IVector3D& nMin, const IVector3D& nMax)
+{
+    if (!GetBCIds().contains(nId))
+        return;
+    const QString sGroup = BoundaryGroup(nId);
+    if (ReadRangeMin(sGroup) == nMin && ReadRangeMax(sGroup) == nMax)
+        return;
+    StoreRange(sGroup, nMin, nMax);
+    for (ISelectable* p : GetBCSelectables(-1, nId))
+        PlaceBoundaryRange(static_cast<CKovraBCSelectable*>(p), ReadRangeMin(sGroup), ReadRangeMax(sGroup));
+}
+
+void CZone::SetBCIJKMin(qint64 nId, const IVector3D& nMin)
+{
+    if (GetBCIds().contains(nId) && GetBCIJKMin(nId) != nMin)
+        SetBCRange(nId, nMin, GetBCIJKMax(nId));
+}
+
+void CZone::SetBCIJKMax(qint64 nId, const IVector3D& nMax)
+{
+    if (GetBCIds().contains(nId) && GetBCIJKMax(nId) != nMax)
+        SetBCRange(nId, GetBCIJKMin(nId), nMax);
+}
+
+qint64 CZone::GetBCFace(qint64 nId) const
+{
+    return GetInt(BoundaryGroup(nId) + ".FaceIndex", 0);
+}
+
+qint64 CZone::GetBCType(qint64 nId) const
+{
+    return GetInt(BoundaryGroup(nId) + ".BCType", 0);
+}
+
+qint64 CZone::GetBCPriority(qint64 nId) const
+{
+    return GetInt(BoundaryGroup(nId) + ".Priority", 0);
+}
+
+IVector3D CZone::GetBCIJKMin(qint64 nId) const
+{
+    return ReadRangeMin(BoundaryGroup(nId));
+}
+
+IVector3D CZone::GetBCIJKMax(qint64 nId) const
+{
+    return ReadRangeMax(BoundaryGroup(nId));
+}
+
+double CZone::GetBCParameter(qint64 nId, const QString& sName) const
+{
+    return GetDouble(QString("%1.Parameter.%2").arg(BoundaryGroup(nId), sName), KovraNotSet);
+}
+
+QList<ISelectable*> CZone::GetBCSelectables(qint64 nViewId, qint64 nId) const
+{
+    QList<ISelectable*> qList;
+    for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(),
+                                                                               BCMask))
+        if (auto* pBC = qobject_cast<CKovraBCSelectable*>(p))
+            if (pBC->GetBCIndex() == nId)
+                qList.append(p);
+    return qList;
+}
+
+void CZone::UpdateBCSelectables(qint64 nViewId, qint64 nId)
+{
+    if (nViewId == -1) {
+        for (qint64 nView : BoundaryViews(GetSimulationId()))
+            UpdateBCSelectables(nView, nId);
+        return;
+    }
+    const QList<ISelectable*> qFound = GetBCSelectables(nViewId, nId);
+    const qint64 nFace = GetBCFace(nId);
+    const qint64 nType = GetBCType(nId);
+    CKovraBCSelectable* pBC = nullptr;
+    if (!qFound.isEmpty()) {
+        pBC = static_cast<CKovraBCSelectable*>(qFound.first());
+        pBC->SetFaceCode(nFace);
+        pBC->SetBCType(int(nType));
+    } else {
+        pBC = new CKovraBCSelectable(BCMask, GetSimulationId(), nViewId, GetId(), int(nFace), int(nType), nId, true);
+    }
+    PlaceBoundaryRange(pBC, GetBCIJKMin(nId), GetBCIJKMax(nId));
+    if (ISelectable* pMain = GetMainSelectable(nViewId))
+        pBC->SetParent(pMain, true);
+}
+
+void CZone::RemoveBCSelectables(qint64 nViewId, qint64 nId)
+{
+    for (ISelectable* p : GetBCSelectables(nViewId, nId))
+        CSelectableManager::Instance()->UnregisterSelectable(p, true);
+}
+
+// ---------------------------------------------------------------------------
+// Envelopes
+
+qint64 CZone::AddEnvelope(const IVector3D& nMin, const IVector3D& nMax, bool bCreateSelectables)
+{
+    const qint64 nId = NextGroupId("Envelope");
+    SetInt(EnvelopeGroup(nId) + ".Usage", 0, KovraNotSetInt);
+    SetEnvelopeRange(nId, nMin, nMax);
+    if (bCreateSelectables)
+        UpdateEnvelopeSelectables(-1, nId);
+    return nId;
+}
+
+qint64 CZone::DuplicateEnvelope(qint64 nId)
+{
+    if (!GetEnvelopeIds().contains(nId))
+        return -1;
+    const qint64 nNew = NextGroupId("Envelope");
+    SetPack(EnvelopeGroup(nNew), GetPack(EnvelopeGroup(nId)));
+    UpdateEnvelopeSelectables(-1, nNew);
+    return nNew;
+}
+
+void CZone::DeleteEnvelope(qint64 nId)
+{
+    if (!GetEnvelopeIds().contains(nId))
+        return;
+    RemovePack(EnvelopeGroup(nId));
+    RemoveEnvelopeSelectables(-1, nId);
+}
+
+void CZone::SetEnvelopeRange(qint64 nId, const IVector3D& nMin, const IVector3D& nMax)
+{
+    if (!GetEnvelopeIds().contains(nId))
+        return;
+    const QString sGroup = EnvelopeGroup(nId);
+    if (ReadRangeMin(sGroup) == nMin && ReadRangeMax(sGroup) == nMax)
+        return;
+    StoreRange(sGroup, nMin, nMax);
+    for (ISelectable* p : GetEnvelopeSelectables(-1, nId)) {
+        auto* pEnvelope = static_cast<CKovraEnvelopeSelectable*>(p);
+        pEnvelope->SetIJKMin(ReadRangeMin(sGroup));
+        pEnvelope->SetIJKMax(ReadRangeMax(sGroup));
+    }
+}
+
+void CZone::SetEnvelopeIJKMin(qint64 nId, const IVector3D& nMin)
+{
+    if (GetEnvelopeIds().contains(nId) && GetEnvelopeIJKMin(nId) != nMin)
+        SetEnvelopeRange(nId, nMin, GetEnvelopeIJKMax(nId));
+}
+
+void CZone::SetEnvelopeIJKMax(qint64 nId, const IVector3D& nMax)
+{
+    if (GetEnvelopeIds().contains(nId) && GetEnvelopeIJKMax(nId) != nMax)
+        SetEnvelopeRange(nId, GetEnvelopeIJKMin(nId), nMax);
+}
+
+IVector3D CZone::GetEnvelopeIJKMin(qint64 nId) const
+{
+    return ReadRangeMin(EnvelopeGroup(nId));
+}
+
+IVector3D CZone::GetEnvelopeIJKMax(qint64 nId) const
+{
+    return ReadRangeMax(EnvelopeGroup(nId));
+}
+
+qint64 CZone::FindEnvelope(const IVector3D& nMin, const IVector3D& nMax) const
+{
+    for (qint64 nId : GetEnvelopeIds())
+        if (GetEnvelopeIJKMin(nId) == nMin && GetEnvelopeIJKMax(nId) == nMax)
+            return nId;
+    return -1;
+}
+
+QList<ISelectable*> CZone::GetEnvelopeSelectables(qint64 nViewId, qint64 nId) const
+{
+    QList<ISelectable*> qList;
+    for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(),
+                                                                               EnvelopeMask))
+        if (auto* pEnvelope = qobject_cast<CKovraEnvelopeSelectable*>(p))
+            if (pEnvelope->GetEnvelopeIndex() == nId)
+                qList.append(p);
+    return qList;
+}
+
+void CZone::UpdateEnvelopeSelectables(qint64 nViewId, qint64 nId)
+{
+    if (nViewId == -1) {
+        for (qint64 nView : BoundaryViews(GetSimulationId()))
+            UpdateEnvelopeSelectables(nView, nId);
+        return;
+    }
+    const QList<ISelectable*> qFound = GetEnvelopeSelectables(nViewId, nId);
+    CKovraEnvelopeSelectable* pEnvelope = nullptr;
+    if (!qFound.isEmpty()) {
+        pEnvelope = static_cast<CKovraEnvelopeSelectable*>(qFound.first());
+        pEnvelope->SetIJKMin(GetEnvelopeIJKMin(nId));
+        pEnvelope->SetIJKMax(GetEnvelopeIJKMax(nId));
+    } else {
+        pEnvelope = new CKovraEnvelopeSelectable(EnvelopeMask, GetSimulationId(), nViewId, GetId(),
+                                                 GetEnvelopeIJKMin(nId), GetEnvelopeIJKMax(nId), nId, true);
+    }
+    if (ISelectable* pMain = GetMainSelectable(nViewId))
+        pEnvelope->SetParent(pMain, true);
+}
+
+void CZone::RemoveEnvelopeSelectables(qint64 nViewId, qint64 nId)
+{
+    for (ISelectable* p : GetEnvelopeSelectables(nViewId, nId))
+        CSelectableManager::Instance()->UnregisterSelectable(p, true);
+}
+
+// ---------------------------------------------------------------------------
+// The zone's selectables in a view
+
+void CZone::CreateMainSelectable(qint64 nViewId)
+{
+    if (nViewId == -1) {
+        for (qint64 nView : BoundaryViews(GetSimulationId()))
+            CreateMainSelectable(nView);
+        return;
+    }
+    CKovraItem::CreateMainSelectable(nViewId);
+    ISelectable* pMain = GetMainSelectable(nViewId);
+    if (pMain) {
+        pMain->SetCanCalculatePlaneIntersection(true);
+        pMain->SetCanCalculateScalarExtreme(true);
+        pMain->SetCanCalculateISOSurface(true);
+    }
+
+    const QList<CSurfaceSelectable*> qFaces = BoundarySurfaces(nViewId, GetSimulationId(), GetId(), FaceMask);
+    if (qFaces.isEmpty()) {
+        for (int nFace = 0; nFace < 6; ++nFace) {
+            auto* pFace = new CFaceSelectable(FaceMask, GetSimulationId(), nViewId, GetId(), nFace, true);
+            if (pMain)
+                pMain->AddChild(pFace, false);
+        }
+    } else {
+        for (CSurfaceSelectable* pFace : qFaces) {
+            pFace->SetRangeMinIJK(IVector3D(1, 1, 1));
+            pFace->SetRangeMaxIJK(GetDimensions());
+            pFace->SetFaceCode(pFace->GetFaceCode());
+            if (pMain)
+                pMain->AddChild(pFace, false);
+        }
+    }
+
+    const QVector<qint64> qBCIds = GetBCIds();
+    for (qint64 nId : qBCIds)
+        UpdateBCSelectables(nViewId, nId);
+    for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(),
+                                                                               BCMask))
+        if (auto* pBC = qobject_cast<CKovraBCSelectable*>(p))
+            if (!qBCIds.contains(pBC->GetBCIndex()))
+                CSelectableManager::Instance()->UnregisterSelectable(p, true);
+
+    const QVector<qint64> qEnvelopeIds = GetEnvelopeIds();
+    for (qint64 nId : qEnvelopeIds)
+        UpdateEnvelopeSelectables(nViewId, nId);
+    for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(),
+                                                                               EnvelopeMask))
+        if (auto* pEnvelope = qobject_cast<CKovraEnvelopeSelectable*>(p))
+            if (!qEnvelopeIds.contains(pEnvelope->GetEnvelopeIndex()))
+                CSelectableManager::Instance()->UnregisterSelectable(p, true);
+}
+
+// ---------------------------------------------------------------------------
+// Reversed index directions and component fractions
+
+void CZone::ConvertBoundaryIndices(bool bOutputRanges)
+{
+    const IVector3D n = GetDimensions();
+    const IVector3D nConvert = GetGridConvert();
+    ISimulation* pSimulation = GetSimulation();
+    if (!pSimulation)
+        return;
+    auto* pKovra = dynamic_cast<CKovraSimulation*>(pSimulation);
+    for (int d = 0; d < 3; ++d) {
+        if (nConvert[d] == 0)
+            continue;
+        for (qint64 nId : GetBCIds()) {
+            const qint64 nFace = GetBCFace(nId);
+            const bool bNormal = nFace / 2 == d;
+            if (bNormal)
+                SetBCFace(nId, OppositeFace(nFace));
+            IVector3D nMin = GetBCIJKMin(nId);
+            IVector3D nMax = GetBCIJKMax(nId);
+            if (!bNormal) {
+                const qint64 nLow = n[d] - nMax[d] + 1;
+                nMax[d] = n[d] - nMin[d] + 1;
+                nMin[d] = nLow;
+            }
+            SetBCIJKMin(nId, nMin);
+            SetBCIJKMax(nId, nMax);
+        }
+        for (qint64 nId : GetEnvelopeIds()) {
+            IVector3D nMin = GetEnvelopeIJKMin(nId);
+            IVector3D nMax = GetEnvelopeIJKMax(nId);
+            const qint64 nLow = n[d] - nMax[d] + 1;
+            nMax[d] = n[d] - nMin[d] + 1;
+            nMin[d] = nLow;
+            SetEnvelopeRange(nId, nMin, nMax);
+        }
+        // Forcings name the zone by id and index range.
+        for (CItem* pItem : pSimulation->GetItems(5))
+            if (auto* pForcing = dynamic_cast<CKovraItem*>(pItem))
+                pForcing->ReverseZoneIndex(GetId(), d);
+        if (pKovra && bOutputRanges)
+            pKovra->GetSolver().ConvertZoneOutputRanges(GetId(), d);
+    }
+}
+
+double CZone::GetMulvComponentFraction(const CSolver& qSolver, qint64 nComponent)
+{
+    return qSolver.GetMulvComponentFraction(nComponent);
+}
+
+void CZone::ResetBCComponentFractions(qint64 nId)
+{
+    CKovraSimulation* pSimulation = GetKovraSimulation();
+    if (!pSimulation || !GetBCIds().contains(nId))
+        return;
+    const CSolver& qSolver = pSimulation->GetSolver();
+    for (qint64 nComponent : qSolver.GetMulvActiveIds())
+        SetDouble(QString("BCComp.%1.%2.Data").arg(nId).arg(nComponent),
+                  GetMulvComponentFraction(qSolver, nComponent), KovraNotSet);
+}
+
+// ---------------------------------------------------------------------------
+// View state
+
+SZoneViewState CZone::CollectViewState(qint64 nViewId, bool bJson) const
+{
+    SZoneViewState sState;
+    sState.nDimensions = GetDimensions();
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    const auto Entry = [bJson](ISelectable* p, qint64 nKey) {
+        SZoneSelectableState e;
+        e.nKey = nKey;
+        if (bJson)
+            e.qJsonDrawables = CSelectable::WriteDrawableStates(p);
+        else
+            e.qDrawables = p->SaveDrawableStates();
+        return e;
+    };
+    for (CSurfaceSelectable* p : BoundarySurfaces(nViewId, GetSimulationId(), GetId(), FaceMask))
+        sState.qFaces.append(Entry(p, p->GetFaceCode()));
+    for (ISelectable* p : pManager->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(), BCMask))
+        if (auto* pBC = qobject_cast<CKovraBCSelectable*>(p))
+            sState.qBCs.append(Entry(p, pBC->GetBCIndex()));
+    for (ISelectable* p : pManager->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(), EnvelopeMask))
+        if (auto* pEnvelope = qobject_cast<CKovraEnvelopeSelectable*>(p))
+            sState.qEnvelopes.append(Entry(p, pEnvelope->GetEnvelopeIndex()));
+    for (CSurfaceSelectable* p : BoundarySurfaces(nViewId, GetSimulationId(), GetId(), SurfaceMask)) {
+        SZoneSurfaceState e;
+        e.nDirection = p->GetConstantDirection();
+        e.nValue = p->GetConstantValue();
+        e.nMin = p->GetRangeMinIJK();
+        e.nMax = p->GetRangeMaxIJK();
+        if (bJson)
+            e.qJsonDrawables = CSelectable::WriteDrawableStates(p);
+        else
+            e.qDrawables = p->SaveDrawableStates();
+        sState.qSurfaces.append(e);
+    }
+    return sState;
+}
+
+bool CZone::ApplyViewState(const SZoneViewState& sState, qint64 nViewId, double dVersion, bool bJson)
+{
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    const auto Load = [&](ISelectable* p, const QByteArray& qBytes, const QJsonArray& qJson) {
+        return bJson ? CSelectable::ReadDrawableStates(p, qJson, dVersion) : p->LoadDrawableStates(qBytes, dVersion);
+    };
+
+    QMap<qint64, CSurfaceSelectable*> qFaces;
+    for (CSurfaceSelectable* p : BoundarySurfaces(nViewId, GetSimulationId(), GetId(), FaceMask))
+        qFaces.insert(p->GetFaceCode(), p);
+    for (const SZoneSelectableState& e : sState.qFaces) {
+        CSurfaceSelectable* p = qFaces.value(e.nKey, nullptr);
+        if (!p || !Load(p, e.qDrawables, e.qJsonDrawables))
+            return false;
+    }
+
+    // Conditions, then envelopes: stored ids that are gone are passed over,
+    // and selectables that the state does not name are dropped.
+    for (int nKind = 0; nKind < 2; ++nKind) {
+        QMap<qint64, ISelectable*> qByKey;
+        for (ISelectable* p : pManager->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(),
+                                                             nKind == 0 ? BCMask : EnvelopeMask)) {
+            if (auto* pBC = qobject_cast<CKovraBCSelectable*>(p); pBC && nKind == 0)
+                qByKey.insert(pBC->GetBCIndex(), p);
+            else if (auto* pEnvelope = qobject_cast<CKovraEnvelopeSelectable*>(p); pEnvelope && nKind == 1)
+                qByKey.insert(pEnvelope->GetEnvelopeIndex(), p);
+        }
+        QSet<qint64> qMatched;
+        for (const SZoneSelectableState& e : nKind == 0 ? sState.qBCs : sState.qEnvelopes) {
+            ISelectable* p = qByKey.value(e.nKey, nullptr);
+            if (!p)
+                continue;
+            if (!Load(p, e.qDrawables, e.qJsonDrawables))
+                return false;
+            qMatched.insert(e.nKey);
+        }
+        for (auto it = qByKey.cbegin(); it != qByKey.cend(); ++it)
+            if (!qMatched.contains(it.key()))
+                pManager->UnregisterSelectable(it.value(), true);
+    }
+
+    const IVector3D nNow = GetDimensions();
+    const QList<CSurfaceSelectable*> qSurfaces =
+        BoundarySurfaces(nViewId, GetSimulationId(), GetId(), SurfaceMask);
+    for (int n = 0; n < sState.qSurfaces.size(); ++n) {
+        const SZoneSurfaceState& e = sState.qSurfaces[n];
+        const IVector3D nValue = BlockStore::FitIndices(e.nValue, sState.nDimensions, nNow);
+        const IVector3D nMin = BlockStore::FitIndices(e.nMin, sState.nDimensions, nNow);
+        const IVector3D nMax = BlockStore::FitIndices(e.nMax, sState.nDimensions, nNow);
+        CSurfaceSelectable* p = nullptr;
+        if (n < qSurfaces.size()) {
+            p = qSurfaces[n];
+            p->SetConstantDirection(e.nDirection);
+            PlaceBoundaryRange(p, nMin, nMax);
+        } else {
+            p = new CSurfaceSelectable(SurfaceMask, GetSimulationId(), nViewId, GetId(), e.nDirection,
+                                       nValue[e.nDirection], nMin, nMax, true);
+        }
+        p->SetConstantValue(nValue);
+        if (!Load(p, e.qDrawables, e.qJsonDrawables))
+            return false;
+    }
+    for (int n = qSurfaces.size() - 1; n >= sState.qSurfaces.size(); --n)
+        pManager->UnregisterSelectable(qSurfaces[n], true);
+    return true;
+}
+
+QByteArray CZone::GetViewState(qint64 nViewId) const
+{
+    if (nViewId == -1)
+        return QByteArray();
+    return WriteZoneViewState(CollectViewState(nViewId, false));
+}
+
+bool CZone::SetViewState(qint64 nViewId, const QByteArray& qState)
+{
+    return SetViewState(qState, nViewId, 1.0);
+}
+
+bool CZone::SetViewState(const QByteArray& qState, qint64 nViewId, double dVersion)
+{
+    if (nViewId == -1)
+        return false;
+    // Read whole before anything changes.
+    SZoneViewState sState;
+    if (!ReadZoneViewState(qState, sState))
+        return false;
+    return ApplyViewState(sState, nViewId, dVersion, false);
+}
+
+QJsonObject CZone::WriteDisplayState(qint64 nViewId) const
+{
+    if (nViewId == -1)
+        return QJsonObject();
+    return ZoneViewStateToJson(CollectViewState(nViewId, true));
+}
+
+bool CZone::ReadDisplayState(const QJsonObject& qState, qint64 nViewId)
+{
+    return ReadDisplayState(qState, nViewId, 1.0);
+}
+
+bool CZone::ReadDisplayState(const QJsonObject& qState, qint64 nViewId, double dVersion)
+{
+    if (nViewId == -1)
+        return false;
+    return ApplyViewState(ZoneViewStateFromJson(qState), nViewId, dVersion, true);
+}

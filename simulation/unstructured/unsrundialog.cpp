@@ -1,0 +1,472 @@
+#include "simulation/unstructured/unsrundialog.h"
+
+#include "core/item.h"
+#include "core/userprompt.h"
+#include "docks/customdatawidget.h"
+#include "remote/botanconnection.h"
+#include "remote/remotebrowser.h"
+#include "remote/serverprocessdialog.h"
+#include "simulation/simulationmanager.h"
+#include "simulation/unstructured/unssimulation.h"
+#include "ui_unsrundialog.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace {
+
+const int s_nUnsLocalGridColumn = 0;
+const int s_nUnsRemoteGridColumn = 1;
+
+QString UnsRunDirectoryWithSlash(const QString& sPath)
+{
+    return sPath.endsWith('/') ? sPath : sPath + '/';
+}
+
+} // namespace
+
+CUnsRunDialog::CUnsRunDialog(const QString& sObjectName, const SRules& sRules, QWidget* pParent)
+    : QDialog(pParent)
+    , m_pUi(new Ui::CUnsRunDialog)
+    , m_sRules(sRules)
+{
+    // The form keeps a name given before it is set up.
+    setObjectName(sObjectName);
+    m_pUi->setupUi(this);
+}
+
+CUnsRunDialog::~CUnsRunDialog()
+{
+    delete m_pUi;
+}
+
+CUnsSimulation* CUnsRunDialog::FindSimulation() const
+{
+    return AsOwnSimulation(CSimulationManager::Instance()->GetSimulation(m_nSimulationId));
+}
+
+void CUnsRunDialog::BindSimulation(qint64 nSimulationId)
+{
+    CUnsSimulation* pSimulation = AsOwnSimulation(CSimulationManager::Instance()->GetSimulation(nSimulationId));
+    if (!pSimulation) {
+        reject();
+        return;
+    }
+    m_nSimulationId = nSimulationId;
+    // The widgets take the stored values; a value a widget cannot show (a
+    // count out of its range) stays stored as it is, unless the solver
+    // stores the counts as shown (below).
+    m_bLoading = true;
+    const qint64 nMethod = pSimulation->GetInt("Run.ParallelMethod", 0);
+    m_pUi->m_pParallelMethodCB->setCurrentIndex(int(nMethod));
+    on_m_pParallelMethodCB_currentIndexChanged(int(nMethod));
+    m_pUi->m_pProcessCountE->setValue(int(qBound<qint64>(0, pSimulation->GetInt("Run.ProcessCount", 1), 1 << 30)));
+    m_pUi->m_pThreadE->setValue(int(qBound<qint64>(0, pSimulation->GetInt("Run.ThreadPerRank", 1), 1 << 30)));
+    m_pUi->m_pPerformanceBalanceCB->setCurrentIndex(int(pSimulation->GetInt("Run.PerformanceBalance", 1)));
+    const int nServer = pSimulation->GetBool("Run.IsRemoteServer", false) ? 1 : 0;
+    m_pUi->m_pServerCB->setCurrentIndex(nServer);
+    on_m_pServerCB_currentIndexChanged(nServer);
+    // Computers removed from the preferences since count for nothing.
+    SetRemoteTotal(pSimulation->GetRemoteProcessCount());
+    m_pUi->m_pWorkingDirectoryE->setText(pSimulation->GetString("Run.WorkingDirectory", QString()));
+    m_pUi->m_pSolverPathE->setText(pSimulation->GetString("Run.SolverPath", QString()));
+    FillGridTable();
+    m_bLoading = false;
+    if (m_sRules.bStoreLoadedCounts) {
+        on_m_pProcessCountE_valueChanged(m_pUi->m_pProcessCountE->value());
+        on_m_pThreadE_valueChanged(m_pUi->m_pThreadE->value());
+    }
+}
+
+void CUnsRunDialog::SetRemoteTotal(qint64 nTotal)
+{
+    m_pUi->m_pServerCB->setItemText(1, tr("Remote (%1 processes)").arg(nTotal));
+}
+
+void CUnsRunDialog::ApplyServerVisibility()
+{
+    const bool bRemote = m_pUi->m_pServerCB->currentIndex() == 1;
+    const bool bProcessRow = !bRemote && m_pUi->m_pParallelMethodCB->currentIndex() != 1;
+    m_pUi->m_pServerB->setEnabled(bRemote);
+    m_pUi->m_pLocalRemoteGridTable->setVisible(bRemote);
+    m_pUi->m_pProcessCountT->setVisible(bProcessRow);
+    m_pUi->m_pProcessCountE->setVisible(bProcessRow);
+}
+
+void CUnsRunDialog::ApplyMethodVisibility()
+{
+    const bool bThreads = m_pUi->m_pParallelMethodCB->currentIndex() != 0;
+    m_pUi->m_pThreadT->setVisible(bThreads);
+    m_pUi->m_pThreadE->setVisible(bThreads);
+}
+
+// ---------------------------------------------------------------------------
+// Plain settings: each change is stored at once, outside the undo history.
+
+void CUnsRunDialog::on_m_pParallelMethodCB_currentIndexChanged(int nIndex)
+{
+    ApplyMethodVisibility();
+    ApplyServerVisibility();
+    if (CUnsSimulation* pSimulation = FindSimulation(); pSimulation && !m_bLoading)
+        pSimulation->SetInt("Run.ParallelMethod", nIndex, 0);
+}
+
+void CUnsRunDialog::on_m_pProcessCountE_valueChanged(int nValue)
+{
+    if (CUnsSimulation* pSimulation = FindSimulation(); pSimulation && !m_bLoading)
+        pSimulation->SetInt("Run.ProcessCount", nValue, 1);
+}
+
+void CUnsRunDialog::on_m_pThreadE_valueChanged(int nValue)
+{
+    if (CUnsSimulation* pSimulation = FindSimulation(); pSimulation && !m_bLoading)
+        pSimulation->SetInt("Run.ThreadPerRank", nValue, 1);
+}
+
+void CUnsRunDialog::on_m_pPerformanceBalanceCB_currentIndexChanged(int nIndex)
+{
+    if (CUnsSimulation* pSimulation = FindSimulation(); pSimulation && !m_bLoading)
+        pSimulation->SetInt("Run.PerformanceBalance", nIndex, 1);
+}
+
+void CUnsRunDialog::on_m_pServerCB_currentIndexChanged(int nIndex)
+{
+    ApplyServerVisibility();
+    if (CUnsSimulation* pSimulation = FindSimulation(); pSimulation && !m_bLoading)
+        pSimulation->SetBool("Run.IsRemoteServer", nIndex == 1, false);
+}
+
+void CUnsRunDialog::on_m_pWorkingDirectoryE_editingFinished()
+{
+    if (CUnsSimulation* pSimulation = FindSimulation(); pSimulation && !m_bLoading)
+        pSimulation->SetString("Run.WorkingDirectory", m_pUi->m_pWorkingDirectoryE->text(), QString());
+}
+
+void CUnsRunDialog::on_m_pSolverPathE_editingFinished()
+{
+    if (CUnsSimulation* pSimulation = FindSimulation(); pSimulation && !m_bLoading)
+        pSimulation->SetString("Run.SolverPath", m_pUi->m_pSolverPathE->text(), QString());
+}
+
+void CUnsRunDialog::on_m_pCancelB_clicked()
+{
+    reject();
+}
+
+// ---------------------------------------------------------------------------
+// Remote computers and choosers
+
+void CUnsRunDialog::on_m_pServerB_clicked()
+{
+    CUnsSimulation* pSimulation = FindSimulation();
+    if (!pSimulation)
+        return;
+    CServerProcessDialog qDialog;
+    qDialog.setWindowIcon(QIcon(":/Icons/computer.png"));
+    qDialog.setWindowTitle(tr("Remote Servers"));
+    qDialog.SetProcessCounts(pSimulation->GetIntVector("Run.RemoteServerIdList", {}),
+                             pSimulation->GetIntVector("Run.RemoteServerProcessCountList", {}));
+    if (UserPrompt()->RunDialog(qDialog) != QDialog::Accepted)
+        return;
+    // The simulation may have gone while the dialog ran.
+    pSimulation = FindSimulation();
+    if (!pSimulation)
+        return;
+    pSimulation->SetIntVector("Run.RemoteServerIdList", qDialog.m_qServerIdList, {});
+    pSimulation->SetIntVector("Run.RemoteServerProcessCountList", qDialog.m_qProcessCountList, {});
+    qint64 nTotal = 0;
+    for (qint64 nCount : qDialog.m_qProcessCountList)
+        nTotal += nCount;
+    SetRemoteTotal(nTotal);
+}
+
+bool CUnsRunDialog::FindRemoteServer(qint64& nServerId, bool bOnlyWhenRemote)
+{
+    const CUnsSimulation* pSimulation = FindSimulation();
+    nServerId = pSimulation ? pSimulation->GetRemoteServerId() : -1;
+    if (nServerId != -1 || (bOnlyWhenRemote && m_pUi->m_pServerCB->currentIndex() != 1))
+        return true;
+    UserPrompt()->Critical(tr("Remote Server"), tr("Please first select the remote server(s)"));
+    return false;
+}
+
+QString CUnsRunDialog::ChoosePath(bool bDirectory, const QString& sCaption, const QString& sStart)
+{
+    qint64 nServerId = -1;
+    if (!FindSimulation() || !FindRemoteServer(nServerId, true))
+        return QString();
+    if (m_pUi->m_pServerCB->currentIndex() == 1)
+        return bDirectory ? CRemoteBrowser::GetExistingDirectory(nServerId, this, sCaption, sStart)
+                          : CRemoteBrowser::GetOpenFileName(nServerId, this, sCaption, sStart, QString());
+    return bDirectory ? UserPrompt()->GetExistingDirectory(sCaption, FirstDialogDirectory(sStart))
+                      : UserPrompt()->GetOpenFileName(sCaption, FirstDialogDirectory(sStart), QString());
+}
+
+void CUnsRunDialog::on_m_pWorkingDirectoryB_clicked()
+{
+    const QString sChosen = ChoosePath(true, tr("Select Working Directory"), m_pUi->m_pWorkingDirectoryE->text());
+    if (sChosen.isEmpty())
+        return;
+    m_pUi->m_pWorkingDirectoryE->setText(sChosen);
+    on_m_pWorkingDirectoryE_editingFinished();
+}
+
+void CUnsRunDialog::on_m_pSolverPathB_clicked()
+{
+    const QString sChosen = ChoosePath(false, SolverPathCaption(), m_pUi->m_pSolverPathE->text());
+    if (sChosen.isEmpty())
+        return;
+    m_pUi->m_pSolverPathE->setText(sChosen);
+    on_m_pSolverPathE_editingFinished();
+}
+
+// ---------------------------------------------------------------------------
+// Grid table
+
+void CUnsRunDialog::FillGridTable()
+{
+    const CUnsSimulation* pSimulation = FindSimulation();
+    const QVector<CItem*> qBlocks = pSimulation ? pSimulation->GetItems(0) : QVector<CItem*>();
+    QTableWidget* pTable = m_pUi->m_pLocalRemoteGridTable;
+    pTable->setRowCount(qBlocks.size());
+    for (int nRow = 0; nRow < qBlocks.size(); ++nRow) {
+        const QString sLocal = qBlocks[nRow]->GetString("Grid.AbsoluteFileName", QString());
+        auto* pLocal = new CCustomDataWidget;
+        pLocal->AddLineEditWithButton(sLocal, QString(), true, QIcon(":/Icons/upload.png"),
+                                      tr("Upload to working directory"));
+        pLocal->m_qPosition = QPoint(nRow, s_nUnsLocalGridColumn);
+        auto* pRemote = new CCustomDataWidget;
+        pRemote->AddLineEditWithButton(qBlocks[nRow]->GetString("Grid.RemoteFileName", QString()), sLocal, false,
+                                       QIcon(":/Icons/Browse.png"), tr("Browse grid file"));
+        pRemote->m_qPosition = QPoint(nRow, s_nUnsRemoteGridColumn);
+        for (CCustomDataWidget* pWidget : {pLocal, pRemote})
+            connect(pWidget, &CCustomDataWidget::SignalPushButton_clicked, this,
+                    &CUnsRunDialog::SlotCustomPushButtonClicked);
+        if (m_sRules.bStoreTypedRemoteGrid) {
+            const qint64 nBlockId = qBlocks[nRow]->GetId();
+            connect(pRemote, &CCustomDataWidget::SignalLineEdit_editingFinished, this,
+                    [this, nBlockId, nRow] { StoreTypedRemoteGrid(nBlockId, nRow); });
+        }
+        pTable->setCellWidget(nRow, s_nUnsLocalGridColumn, pLocal);
+        pTable->setCellWidget(nRow, s_nUnsRemoteGridColumn, pRemote);
+    }
+    if (m_sRules.bFitGridColumns)
+        pTable->resizeColumnsToContents();
+    else
+        pTable->resizeRowsToContents();
+}
+
+void CUnsRunDialog::StoreTypedRemoteGrid(qint64 nBlockId, int nRow)
+{
+    CUnsSimulation* pSimulation = FindSimulation();
+    CItem* pBlock = pSimulation ? pSimulation->FindItem(nBlockId, -1) : nullptr;
+    if (QLineEdit* pEdit = GridEdit(nRow, s_nUnsRemoteGridColumn); pBlock && pEdit)
+        pBlock->SetString("Grid.RemoteFileName", pEdit->text(), QString());
+}
+
+QLineEdit* CUnsRunDialog::GridEdit(int nRow, int nColumn) const
+{
+    QWidget* pCell = m_pUi->m_pLocalRemoteGridTable->cellWidget(nRow, nColumn);
+    return pCell ? pCell->findChild<QLineEdit*>() : nullptr;
+}
+
+void CUnsRunDialog::SlotCustomPushButtonClicked(QPoint qPosition, qlonglong)
+{
+    CUnsSimulation* pSimulation = FindSimulation();
+    qint64 nServerId = -1;
+    if (!pSimulation || !FindRemoteServer(nServerId, false))
+        return;
+    if (!pSimulation->GetItems(0).value(qPosition.x()))
+        return;
+    if (qPosition.y() == s_nUnsRemoteGridColumn)
+        BrowseRemoteGrid(pSimulation, qPosition.x(), nServerId);
+    else if (qPosition.y() == s_nUnsLocalGridColumn)
+        UploadGrid(pSimulation, qPosition.x(), nServerId);
+}
+
+void CUnsRunDialog::BrowseRemoteGrid(CUnsSimulation* pSimulation, int nRow, qint64 nServerId)
+{
+    QLineEdit* pEdit = GridEdit(nRow, s_nUnsRemoteGridColumn);
+    const QString sChosen = CRemoteBrowser::GetOpenFileName(nServerId, this, tr("Select remote file location"),
+                                                            pEdit ? pEdit->text() : QString(), QString());
+    if (sChosen.isEmpty())
+        return;
+    // The browser ran its own event loop: the block may have gone.
+    CItem* pBlock = FindSimulation() == pSimulation ? pSimulation->GetItems(0).value(nRow) : nullptr;
+    if (!pBlock)
+        return;
+    pBlock->SetString("Grid.RemoteFileName", sChosen, QString());
+    if (pEdit)
+        pEdit->setText(sChosen);
+}
+
+void CUnsRunDialog::UploadGrid(CUnsSimulation* pSimulation, int nRow, qint64 nServerId)
+{
+    const QString sText = m_pUi->m_pWorkingDirectoryE->text().trimmed();
+    if (sText.isEmpty()) {
+        UserPrompt()->Critical(tr("Working Directory"), tr("Please set the simulation working directory"));
+        return;
+    }
+    const QString sDirectory = UnsRunDirectoryWithSlash(sText);
+    // One connection for the upload, closed when the slot ends. A failed
+    // connection has reported itself.
+    CBotanConnection qConnection;
+    if (!qConnection.connectToServer(nServerId))
+        return;
+    // A step that failed because the connection went has nothing to add to
+    // what the connection reported.
+    const auto Fail = [&qConnection](const QString& sTitle, const QString& sText) {
+        if (qConnection.isConnected())
+            UserPrompt()->Critical(sTitle, sText);
+    };
+    if (!qConnection.isDirectory(sDirectory)) {
+        Fail(tr("Working Directory"), tr("Failed to locate working directory %1").arg(sDirectory));
+        return;
+    }
+    const QString sGrids = QString("%1grids").arg(sDirectory);
+    if (!qConnection.createDirectory(sGrids, false)) {
+        Fail(tr("Grids Directory"), tr("Failed to grids directory in %1").arg(sDirectory));
+        return;
+    }
+    CItem* pBlock = FindSimulation() == pSimulation ? pSimulation->GetItems(0).value(nRow) : nullptr;
+    if (!pBlock)
+        return;
+    const QFileInfo qLocal(pBlock->GetString("Grid.AbsoluteFileName", QString()));
+    const QString sRemote = QString("%1/%2").arg(sGrids, qLocal.fileName());
+    // A grid file that cannot be read is not sent at all.
+    if (!qLocal.isFile() || !qLocal.isReadable()) {
+        UserPrompt()->Critical(tr("Upload Failed"), tr("Failed to upload grid file"));
+        return;
+    }
+    if (qConnection.uploadFile(qLocal.filePath(), sRemote, true) != 1) {
+        Fail(tr("Upload Failed"), tr("Failed to upload grid file"));
+        return;
+    }
+    // The block may have gone while the upload waited.
+    pBlock = FindSimulation() == pSimulation ? pSimulation->GetItems(0).value(nRow) : nullptr;
+    if (!pBlock)
+        return;
+    pBlock->SetString("Grid.RemoteFileName", sRemote, QString());
+    if (QLineEdit* pEdit = GridEdit(nRow, s_nUnsRemoteGridColumn))
+        pEdit->setText(sRemote);
+}
+
+// ---------------------------------------------------------------------------
+// Start
+
+bool CUnsRunDialog::CheckRemoteRun(CUnsSimulation* pSimulation, QStringList& qSaveEntries)
+{
+    const QVector<qint64> qIds = pSimulation->GetIntVector("Run.RemoteServerIdList", {});
+    if (qIds.isEmpty()) {
+        UserPrompt()->Critical(tr("Invalid Servers"), tr("Please set the remote server(s)"));
+        return false;
+    }
+    // A count list shorter than the id list counts 0 for the missing ones.
+    const QVector<qint64> qCounts = pSimulation->GetIntVector("Run.RemoteServerProcessCountList", {});
+    qint64 nTotal = 0;
+    for (int n = 0; n < qIds.size() && n < qCounts.size(); ++n)
+        nTotal += qCounts[n];
+    if (nTotal == 0) {
+        UserPrompt()->Critical(tr("Invalid Process"), tr("Please set a valid process count"));
+        return false;
+    }
+    // One connection for every remote check, closed when Start ends.
+    CBotanConnection qConnection;
+    if (!qConnection.connectToServer(pSimulation->GetRemoteServerId())) {
+        UserPrompt()->Critical(tr("Connection"), tr("Failed to connect to remote server"));
+        return false;
+    }
+    // The simulation may have gone while the connection was made.
+    if (FindSimulation() != pSimulation)
+        return false;
+    const QString sText = m_pUi->m_pWorkingDirectoryE->text();
+    const QString sDirectory = UnsRunDirectoryWithSlash(sText);
+    if (sText.isEmpty() || !qConnection.isDirectory(sDirectory)) {
+        UserPrompt()->Critical(tr("Working Directory"), tr("Please set a valid working directory"));
+        return false;
+    }
+    const QString sSolver = m_pUi->m_pSolverPathE->text();
+    if (sSolver.isEmpty() || !qConnection.isFile(sSolver)) {
+        UserPrompt()->Critical(tr("Solver Path"), tr("Please set a valid solver path"));
+        return false;
+    }
+    for (const CItem* pBlock : pSimulation->GetItems(0)) {
+        const QString sGrid = pBlock->GetString("Grid.RemoteFileName", QString());
+        if (!qConnection.isFile(sGrid)) {
+            UserPrompt()->Critical(tr("Invalid Grid"), tr("Failed to locate remote grid file '%1'").arg(sGrid));
+            return false;
+        }
+    }
+    // The directory ends in a slash here, so the path has two before "save".
+    const QString sSave = QString("%1/save").arg(sDirectory);
+    if (qConnection.isDirectory(sSave))
+        qSaveEntries = qConnection.listDirectory(sSave).GetStringList("FileList", {});
+    return true;
+}
+
+bool CUnsRunDialog::CheckLocalRun(QStringList& qSaveEntries)
+{
+    // A stored count the spin box cannot show (from an old or edited file).
+    const CUnsSimulation* pSimulation = FindSimulation();
+    if (pSimulation && pSimulation->GetInt("Run.ProcessCount", 1) < 1) {
+        UserPrompt()->Critical(tr("Invalid Process"), tr("Please set a valid process count"));
+        return false;
+    }
+    // Where a file passes, laying out the run then fails on its "save"
+    // folder.
+    const QString sDirectory = m_pUi->m_pWorkingDirectoryE->text();
+    const QFileInfo qDirectory(sDirectory);
+    const bool bFound = m_sRules.bLocalWorkingDirectoryMayBeFile ? qDirectory.exists() : qDirectory.isDir();
+    if (sDirectory.isEmpty() || !bFound) {
+        UserPrompt()->Critical(tr("Working Directory"), tr("Please set a valid working directory"));
+        return false;
+    }
+    const QString sSolver = m_pUi->m_pSolverPathE->text();
+    if (sSolver.isEmpty() || !QFileInfo::exists(sSolver)) {
+        UserPrompt()->Critical(tr("Solver Path"), tr("Please set a valid solver path"));
+        return false;
+    }
+    const QString sSave = QString("%1/save").arg(sDirectory);
+    if (QFileInfo(sSave).isDir())
+        qSaveEntries = QDir(sSave).entryList(QDir::AllEntries | QDir::Hidden | QDir::System,
+                                             QDir::Name | QDir::IgnoreCase);
+    return true;
+}
+
+int CUnsRunDialog::AskContinue(const CUnsSimulation* pSimulation, const QStringList& qSaveEntries)
+{
+    const QVector<CItem*> qBlocks = pSimulation->GetItems(0);
+    if (qBlocks.isEmpty())
+        return 0;
+    const QString sPrefix = qBlocks.first()->GetText(0);
+    for (const QString& sEntry : qSaveEntries) {
+        if (!sEntry.startsWith(sPrefix))
+            continue;
+        // Only the first matching entry asks.
+        const int nChoice =
+            UserPrompt()->ChooseFromMenu({tr("Continue Simulation"), tr("Restart Simulation")}, QCursor::pos());
+        return nChoice < 0 ? -1 : (nChoice == 0 ? 1 : 0);
+    }
+    return 0;
+}
+
+void CUnsRunDialog::on_m_pStartB_clicked()
+{
+    CUnsSimulation* pSimulation = FindSimulation();
+    if (!pSimulation)
+        return;
+    QStringList qSaveEntries;
+    const bool bChecked = pSimulation->GetBool("Run.IsRemoteServer", false) ? CheckRemoteRun(pSimulation, qSaveEntries)
+                                                                             : CheckLocalRun(qSaveEntries);
+    if (!bChecked)
+        return;
+    const int nContinue = AskContinue(pSimulation, qSaveEntries);
+    // A menu closed without a choice leaves the dialog open and the flag
+    // as it was.
+    if (nContinue < 0 || FindSimulation() != pSimulation)
+        return;
+    pSimulation->SetContinueRun(nContinue == 1);
+    accept();
+}

@@ -1,0 +1,415 @@
+#include "simulation/unstructured/unssimulation.h"
+
+#include "core/inputtext.h"
+#include "core/item.h"
+#include "core/preferences.h"
+#include "core/userprompt.h"
+#include "grid/gridmanager.h"
+#include "simulation/unstructured/unslogitem.h"
+#include "simulation/gridissues.h"
+#include "simulation/settingsdatablock.h"
+#include "simulation/simulationformat.h"
+#include "simulation/simulationmanager.h"
+#include "simulation/unstructured/unsblock.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QIcon>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+QString TrUnsSimulation(const char* szText)
+{
+    return QCoreApplication::translate("CUnsSimulation", szText);
+}
+
+} // namespace
+
+CUnsSimulation::CUnsSimulation(qint64 nModuleId)
+    : ISimulation(nModuleId)
+{
+}
+
+CUnsSimulation::~CUnsSimulation() = default;
+
+// ---------------------------------------------------------------------------
+// The data block
+
+QByteArray CUnsSimulation::Serialize() const
+{
+    SSettingsDataBlock sBlock;
+    sBlock.qBase = ISimulation::Serialize();
+    sBlock.qSolver = GetSettingsPack().Serialize();
+    return WriteSettingsDataBlock(sBlock);
+}
+
+bool CUnsSimulation::Deserialize(QByteArray& qData, double dVersion)
+{
+    m_sLastError.clear();
+    SSettingsDataBlock sBlock;
+    if (!ReadSettingsDataBlock(qData, sBlock, m_sLastError))
+        return false;
+    CDataPack qSettings;
+    if (!qSettings.Deserialize(sBlock.qSolver, dVersion)) {
+        m_sLastError = TrUnsSimulation("The solver settings are damaged.");
+        return false;
+    }
+    // The base may fail after it began to replace items: build it again
+    // from what it was then, from fresh items, as a plain load (items read
+    // over half-replaced ones would keep parts of the damaged data).
+    QByteArray qBefore = ISimulation::Serialize();
+    if (!ISimulation::Deserialize(sBlock.qBase, dVersion)) {
+        const QString sError = m_sLastError;
+        const bool bMerge = IsMergeOnLoad();
+        const qint64 nOffset = GetItemIdOffset();
+        SetMergeOnLoad(false);
+        SetItemIdOffset(0);
+        DeleteItems();
+        ISimulation::Deserialize(qBefore, dVersion);
+        SetMergeOnLoad(bMerge);
+        SetItemIdOffset(nOffset);
+        m_sLastError = sError;
+        return false;
+    }
+    // A merged file brings its items only; the open settings stay.
+    if (!IsMergeOnLoad())
+        GetSettingsPack().CDataPack::operator=(qSettings);
+    GetSettingsPack().SetInt("#SimulationId", m_nId, -1);
+
+    const bool bOverrideCursor = qobject_cast<QApplication*>(QCoreApplication::instance()) &&
+                                 QApplication::overrideCursor();
+    if (bOverrideCursor) {
+        QApplication::restoreOverrideCursor();
+        QCoreApplication::processEvents();
+    }
+    SettleGridIssues(m_nId, true);
+    if (bOverrideCursor) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::processEvents();
+    }
+    UpdateViewItems(-1, -1);
+    return true;
+}
+
+void CUnsSimulation::SetId(qint64 nId)
+{
+    ISimulation::SetId(nId);
+    GetSettingsPack().SetInt("#SimulationId", nId, -1);
+}
+
+QIcon CUnsSimulation::GetIcon() const
+{
+    return QIcon(":/Icons/analyze.png");
+}
+
+// ---------------------------------------------------------------------------
+// Identity, highlighting, closing
+
+QByteArray CUnsSimulation::GetIdentity() const
+{
+    QByteArray qIdentity;
+    QDataStream s(&qIdentity, QIODevice::WriteOnly);
+    SimulationFormat::Prepare(s);
+    s << qint64(GetModuleId()) << GetFileName() << GetString("Directory", QString());
+    return qIdentity;
+}
+
+bool CUnsSimulation::MatchesIdentity(const QByteArray& qIdentity) const
+{
+    QDataStream s(qIdentity);
+    SimulationFormat::Prepare(s);
+    qint64 nModuleId = -1;
+    s >> nModuleId;
+    if (s.status() != QDataStream::Ok || nModuleId != GetModuleId())
+        return false;
+    QString sFileName;
+    s >> sFileName;
+    if (s.status() != QDataStream::Ok || sFileName != GetFileName())
+        return false;
+    QString sDirectory;
+    s >> sDirectory;
+    return s.status() == QDataStream::Ok && sDirectory == GetString("Directory", QString());
+}
+
+bool CUnsSimulation::IsSelectHighlightEnabled() const
+{
+    if (m_nMode == 0)
+        return true;
+    const CPreferences& qPreferences = CPreferences::Instance();
+    return qPreferences.GetBool("Display.HighlightSelectInAnalyze", false) ||
+           qPreferences.GetBool("Display.HighlightSelectOutline", false);
+}
+
+bool CUnsSimulation::IsPreviewHighlightEnabled() const
+{
+    return IsSelectHighlightEnabled();
+}
+
+QString CUnsSimulation::GetCloseWarning()
+{
+    const bool bSaved = GetSavedState() == Serialize();
+    const bool bRunning = IsRunning();
+    if (bSaved && !bRunning)
+        return QString();
+    if (!bRunning)
+        return TrUnsSimulation("Simulation %1 data is not saved. Continue?").arg(GetPromptName());
+    if (bSaved)
+        return TrUnsSimulation("Closing simulation %1 will terminate its run. Continue?").arg(GetPromptName());
+    return TrUnsSimulation("Simulation %1 data is not saved. Closing the simulation will also terminate its run. "
+                           "Continue?")
+        .arg(GetPromptName());
+}
+
+// ---------------------------------------------------------------------------
+// Items
+
+void CUnsSimulation::DeleteItems()
+{
+    const QVector<CItem*> qItems = m_vItems;
+    m_vItems.clear();
+    qDeleteAll(qItems);
+}
+
+void CUnsSimulation::ClearItems()
+{
+    const QVector<CItem*> qItems = m_vItems;
+    m_vItems.clear();
+    for (CItem* pItem : qItems) {
+        RemoveItemScopes(pItem->GetId());
+        delete pItem;
+    }
+}
+
+void CUnsSimulation::RemoveItems(qint64 nType)
+{
+    for (const CItem* pItem : GetItems(nType))
+        RemoveItemScopes(pItem->GetId());
+    ISimulation::RemoveItems(nType);
+}
+
+void CUnsSimulation::RemoveItem(qint64 nId, qint64 nInnerId)
+{
+    ISimulation::RemoveItem(nId, nInnerId);
+    if (!FindItem(nId, -1))
+        RemoveItemScopes(nId);
+}
+
+double CUnsSimulation::GetPhysicalTime(double dStep) const
+{
+    const double dTimeStep = GetSettingsPack().GetDouble("Steps.TimeStep", 0.1);
+    return dTimeStep > 0 ? dTimeStep * dStep : GetPhysicalTimeOfTimeStep(dStep);
+}
+
+// ---------------------------------------------------------------------------
+// Making items
+
+qint64 CUnsSimulation::CreateItem(qint64 nType, qint64, bool bCreateSelectables, qint64 nPosition, qint64 nItemId,
+                                  qint64 nInnerId)
+{
+    CItem* pItem = NewItem(nType);
+    if (!pItem)
+        return -1;
+    InsertItem(pItem, nPosition, nItemId, nInnerId);
+    if (bCreateSelectables)
+        pItem->CreateMainSelectable(-1);
+    return pItem->GetId();
+}
+
+qint64 CUnsSimulation::AddLogItem(const QString& sName, const QString& sFileName)
+{
+    const qint64 nId = CreateItem(CUnsLogItem::ItemKind, -1, false, -1, -1, 0);
+    auto* pLog = dynamic_cast<CUnsLogItem*>(FindItem(nId, -1));
+    if (!pLog)
+        return -1;
+    pLog->SetText(0, sName);
+    pLog->SetString("LogName", sName, QString());
+    pLog->SetString("FileName", sFileName, QString());
+    // A log the run has not written yet stays empty until it is reloaded.
+    pLog->ReadLogFile();
+    pLog->CreateMainSelectable(-1);
+    return nId;
+}
+
+namespace {
+
+// A new block of the simulation whose grid is zone nZone of the file (the
+// whole file for zone -1), registered when the file exists. The block id,
+// or -1.
+qint64 AddUnsFileBlock(CUnsSimulation& qSimulation, const QString& sGridFile, const QString& sText, qint64 nZone = -1)
+{
+    CItem* pBlock = qSimulation.FindItem(qSimulation.CreateItem(0, -1, false, -1, -1, 0), -1);
+    if (!pBlock)
+        return -1;
+    pBlock->SetString("Grid.AbsoluteFileName", sGridFile, QString());
+    pBlock->SetText(0, sText);
+    if (nZone >= 0)
+        pBlock->SetInnerId(nZone);
+    if (QFileInfo::exists(sGridFile))
+        CGridManager::Instance()->addUnstructuredGridIndexed(qSimulation.GetId(), pBlock->GetId(), pBlock->GetInnerId(),
+                                                            sGridFile, qMax<qint64>(nZone, 0), IVector3D(1, 1, 1),
+                                                            IVector3D(1, 1, 1), -1);
+    return pBlock->GetId();
+}
+
+} // namespace
+
+qint64 CUnsSimulation::AddStarCDBlock(const QString& sInputFile)
+{
+    const QFileInfo qInput(sInputFile);
+    return AddUnsFileBlock(*this, QString("%1/%2.vrt").arg(qInput.absolutePath(), qInput.completeBaseName()),
+                           qInput.baseName());
+}
+
+qint64 CUnsSimulation::AddBlockFromFile(const QString& sGridFile)
+{
+    return AddUnsFileBlock(*this, sGridFile, QFileInfo(sGridFile).baseName());
+}
+
+qint64 CUnsSimulation::AddZoneBlock(const QString& sGridFile, qint64 nZone, const QString& sName)
+{
+    const QString sText = sName.isEmpty() ? QString("%1_Zone%2").arg(QFileInfo(sGridFile).baseName()).arg(nZone) : sName;
+    return AddUnsFileBlock(*this, sGridFile, sText, nZone);
+}
+
+// ---------------------------------------------------------------------------
+// STAR-CD cases
+
+bool CUnsSimulation::ReadStarCDRegionNames(const QString& sFileName, QStringList& qNames)
+{
+    QFile qFile(sFileName);
+    if (!qFile.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QStringList qRead;
+    QTextStream qStream(&qFile);
+    QString sLine;
+    while (qStream.readLineInto(&sLine)) {
+        if (!sLine.startsWith(QLatin1String("RDEF")))
+            continue;
+        const QString sName = sLine.split(QLatin1Char(','), Qt::KeepEmptyParts).last();
+        if (!qRead.contains(sName))
+            qRead << sName;
+    }
+    qNames = qRead;
+    return true;
+}
+
+QString CUnsSimulation::AskStarCDFile() const
+{
+    return UserPrompt()->GetOpenFileName(QCoreApplication::translate("CUnsSimulation", "Select Star CD file"),
+                                         FirstDialogDirectory(QString()),
+                                         QCoreApplication::translate("CUnsSimulation", "Star CD File (*.inp);; All Files (*)"));
+}
+
+CUnsBlock* CUnsSimulation::ImportStarCDBlock(const QString& sInputFile)
+{
+    QStringList qNames;
+    if (!ReadStarCDRegionNames(sInputFile, qNames)) {
+        UserPrompt()->Critical(QCoreApplication::translate("CUnsSimulation", "Import TLMB"),
+                               QCoreApplication::translate("CUnsSimulation", "Failed to open the selected file"));
+        return nullptr;
+    }
+    auto* pBlock = dynamic_cast<CUnsBlock*>(FindItem(AddStarCDBlock(sInputFile), -1));
+    if (!pBlock)
+        return nullptr;
+    for (const QString& sName : qNames)
+        pBlock->AddBC(sName, 4, false);
+    pBlock->CreateMainSelectable(-1);
+    return pBlock;
+}
+
+// ---------------------------------------------------------------------------
+// Input files
+
+bool CUnsSimulation::FindUnsafeText(QString& sWhere, const std::function<bool(QString&)>& fSettings) const
+{
+    sWhere.clear();
+    if (HasLineBreak(GetName())) {
+        sWhere = QString("the simulation name");
+        return true;
+    }
+    if (fSettings(sWhere))
+        return true;
+    for (const CItem* pItem : GetItems(0)) {
+        const auto* pBlock = dynamic_cast<const CUnsBlock*>(pItem);
+        if (pBlock && pBlock->FindUnsafeInputText(sWhere))
+            return true;
+    }
+    return false;
+}
+
+void CUnsSimulation::WriteInputHeader(QTextStream& qStream, const QString& sProgram) const
+{
+    const QDateTime qTime = InputFileTime();
+    qStream << QString("!%1 Version %2\n").arg(sProgram, ReleaseVersionText)
+            << QString("!Created on %1 %2\n").arg(qTime.date().toString("dd.MM.yy"), qTime.time().toString("hh:mm"))
+            << "!Simulation Name: " << GetName().remove('-') << '\n';
+}
+
+void CUnsSimulation::WriteParallelSection(QTextStream& qStream) const
+{
+    const qint64 nThreads = GetInt("Run.ParallelMethod", 0) != 0 ? GetInt("Run.ThreadPerRank", 1) : 1;
+    qStream << "\n\n"
+            << "!%%%%%%%%%%!\n"
+            << "! Parallel !\n"
+            << "!%%%%%%%%%%!\n"
+            << "--parallel\n"
+            << "\t-all.ranks -threads " << nThreads << '\n'
+            << "\t-parts " << nThreads << '\n';
+}
+
+bool CUnsSimulation::ExportInputText(QString& sPath, bool bConfirm, const QString& sDefaultName,
+                                     const std::function<bool(QTextStream&)>& fWrite)
+{
+    auto Tr = [](const char* szText) { return QCoreApplication::translate("CUnsSimulation", szText); };
+    QString sTarget = sPath;
+    if (sTarget.isEmpty()) {
+        const QString sDirectory = GetString("Directory", QString());
+        if (!sDirectory.isEmpty()) {
+            sTarget = QString("%1%2%3").arg(sDirectory, "/", sDefaultName);
+        } else {
+            const qint64 nId = GetId();
+            CSimulationManager* pManager = CSimulationManager::Instance();
+            const bool bManaged = pManager->GetSimulation(nId) == this;
+            sTarget = UserPrompt()->GetSaveFileName(Tr("Export Input File Name"), FirstDialogDirectory(QString()),
+                                                    QString());
+            // The dialog ran its own event loop: the simulation may be gone.
+            if (sTarget.isEmpty() || (bManaged && pManager->GetSimulation(nId) != this))
+                return false;
+            sPath = sTarget;
+        }
+    }
+
+    QString sText;
+    bool bWritten = false;
+    {
+        QTextStream qText(&sText);
+        bWritten = fWrite(qText);
+    }
+    // A refused file writes nothing and leaves the target as it was.
+    if (sText.isEmpty())
+        return false;
+
+    // A regular file is replaced through a temporary file, so a failed
+    // export keeps the old one; a device or a pipe is written in place.
+    QString sError;
+    const InputFileWrite_e eWrite = WriteInputTextFile(sTarget, sText, sError);
+    if (eWrite == InputFileWrite_e::OpenFailed) {
+        UserPrompt()->Critical(Tr("Write File"), Tr("Failed to open input file %1 for writing").arg(sTarget));
+        return false;
+    }
+    if (eWrite == InputFileWrite_e::WriteFailed) {
+        UserPrompt()->Critical(Tr("Write File"), Tr("Failed to write input file %1: %2").arg(sTarget, sError));
+        return false;
+    }
+    if (bWritten && bConfirm)
+        UserPrompt()->Information(Tr("Export Input File"), Tr("The input file was exported successfully %1").arg(sTarget));
+    return bWritten;
+}

@@ -1,0 +1,940 @@
+// Result loading of the unstructured simulations: analysing a results folder
+// (echo file, layout lists, CGNS files and series), the blocks, solutions and
+// time steps built from it, the reload, later time steps and the CGNS import.
+#include "simulation/unstructured/unssimulation.h"
+
+#include "analysis/analyzeitemmanager.h"
+#include "analysis/datafiltermanager.h"
+#include "core/item.h"
+#include "core/preferences.h"
+#include "core/userprompt.h"
+#include "grid/cgnsfile.h"
+#include "grid/fvlayout.h"
+#include "grid/gridio.h"
+#include "grid/gridmanager.h"
+#include "grid/unstructuredgridio.h"
+#include "mainwindow/widgetmanager.h"
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
+#include "simulation/unstructured/echofile.h"
+#include "simulation/simulationmanager.h"
+#include "simulation/unstructured/unsblock.h"
+#include "solution/solutionmanager.h"
+#include "solution/variable.h"
+#include "solution/variablemanager.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+QString UnsResultsTr(const char* szText)
+{
+    return QCoreApplication::translate("CUnsSimulation", szText);
+}
+
+void ShowUnsAnalyzeError(const QString& sText)
+{
+    UserPrompt()->Critical(UnsResultsTr("Analyze Error"), sText);
+}
+
+// Puts the process's current directory back where it was when the guard was
+// made, at the latest when it goes out of scope.
+class CUnsCurrentDirectoryGuard
+{
+public:
+    CUnsCurrentDirectoryGuard() : m_sDirectory(QDir::currentPath()) {}
+    ~CUnsCurrentDirectoryGuard() { Restore(); }
+    void Restore()
+    {
+        if (!m_bRestored)
+            QDir::setCurrent(m_sDirectory);
+        m_bRestored = true;
+    }
+
+private:
+    QString m_sDirectory;
+    bool m_bRestored = false;
+};
+
+// The folder a "Directory" names: a file stands for its folder.
+QString UnsResultsFolderOf(const QString& sDirectory)
+{
+    if (sDirectory.isEmpty())
+        return QString();
+    const QFileInfo qFileInfo(sDirectory);
+    return qFileInfo.isFile() ? qFileInfo.absolutePath() : sDirectory;
+}
+
+// The start folder of the choosers: the recent folder while it exists.
+QString UnsResultsStartFolder()
+{
+    QString sRecent = CPreferences::Instance().GetString("IO.RecentDirectory", QString());
+    if (!sRecent.isEmpty() && !QFileInfo(sRecent).isDir())
+        sRecent.clear();
+    return FirstDialogDirectory(sRecent);
+}
+
+void StoreUnsRecentDirectory(const QString& sDirectory)
+{
+    CPreferences& qPreferences = CPreferences::Instance();
+    qPreferences.SetRecentDirectory(sDirectory);
+    qPreferences.Save("Tamrel", "Orvik");
+}
+
+QVector<qint64> UnsSimulationViews(qint64 nSimulationId)
+{
+    QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(nSimulationId);
+    std::sort(qViews.begin(), qViews.end());
+    qViews.removeAll(-1);
+    return qViews;
+}
+
+QStringList SortedUnsNames(const QSet<QString>& qNames)
+{
+    QStringList qSorted(qNames.begin(), qNames.end());
+    qSorted.sort(Qt::CaseSensitive);
+    return qSorted;
+}
+
+const char* const s_szEchoMovingGridQuestion =
+    "This simulation contains multiple time steps.\n\nDoes this simulation use a moving grid?\n\n"
+    "Select 'Yes' if the mesh changes at each time step.\n"
+    "Select 'No' if only the solution evolves (static grid) - this will be faster.";
+const char* const s_szFolderMovingGridQuestion =
+    "This folder contains a transient simulation with multiple time steps.\n\n"
+    "Does this simulation use a moving grid?\n\n"
+    "Select 'Yes' if the mesh changes at each time step.\n"
+    "Select 'No' if only the solution evolves (static grid) - this will be faster.";
+
+bool AskUnsMovingGrid(const char* szQuestion)
+{
+    return UserPrompt()->Question(UnsResultsTr("Transient Simulation"), UnsResultsTr(szQuestion));
+}
+
+// Registers one grid per block of the map at the time: zone blocks (bZoned)
+// by their zone, others as the whole file.
+void RegisterUnsStepGrids(qint64 nSimulationId, const UnsBlockMap& qBlocks, bool bZoned, const QString& sFile,
+                          qint64 nStep)
+{
+    CGridManager* pGrids = CGridManager::Instance();
+    for (auto it = qBlocks.cbegin(); it != qBlocks.cend(); ++it) {
+        if (bZoned)
+            pGrids->addUnstructuredGridIndexed(nSimulationId, it.key(), it.value(), sFile, it.value(),
+                                               IVector3D(1, 1, 1), IVector3D(1, 1, 1), double(nStep));
+        else
+            pGrids->addUnstructuredGrid(nSimulationId, it.key(), it.value(), sFile, IVector3D(1, 1, 1),
+                                        IVector3D(1, 1, 1), double(nStep));
+    }
+}
+
+// The first of the files whose grid cannot be read (the library cannot open
+// it, or a zone has no vertices or unreadable sections); empty when all read.
+QString FindUnreadableCgnsFile(const QStringList& qFiles)
+{
+    for (const QString& sFile : qFiles) {
+        {
+            CCGNSFile qProbe;
+            if (!qProbe.Open(sFile))
+                return sFile;
+        }
+        QList<qint32> qZones = ReadCGNSZones(sFile).keys();
+        if (qZones.isEmpty())
+            qZones << 1;
+        for (qint32 nZone : qZones) {
+            qint64 nVertices = 0;
+            qint64 nCells = 0;
+            int nCoordinates = 0;
+            if (ReadCGNSGridSizes({sFile}, 1, nZone, nVertices, nCells, nCoordinates) != 0 || nVertices <= 0)
+                return sFile;
+        }
+    }
+    return QString();
+}
+
+const char* const s_szLayoutHeader = "FIELDVIEW LAYOUT 1";
+
+// Whether the file begins with the layout list's header line.
+bool HasLayoutHeader(const QString& sList)
+{
+    QFile qFile(sList);
+    if (!qFile.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray qLine = qFile.readLine(256);
+    while (qLine.endsWith('\n') || qLine.endsWith('\r'))
+        qLine.chop(1);
+    return qLine == s_szLayoutHeader;
+}
+
+// The message for a layout list that cannot be used; empty when it can.
+QString LayoutListProblem(const QString& sList, const QStringList& qFiles)
+{
+    if (!HasLayoutHeader(sList))
+        return UnsResultsTr("The layout list %1 does not begin with \"%2\".").arg(sList, s_szLayoutHeader);
+    const QString sUnreadable = FindUnreadableCgnsFile(qFiles);
+    if (!sUnreadable.isEmpty())
+        return UnsResultsTr("Failed to read the grid of CGNS file: %1 (named by %2)").arg(sUnreadable, sList);
+    // A step's solutions span all the files of its list: when one of them
+    // holds a flow solution, a file without one would leave its part of the
+    // step without values.
+    QString sWithout;
+    bool bSolution = false;
+    for (const QString& sFile : qFiles) {
+        if (HasFlowSolution(sFile))
+            bSolution = true;
+        else if (sWithout.isEmpty())
+            sWithout = sFile;
+    }
+    if (bSolution && !sWithout.isEmpty())
+        return UnsResultsTr("Failed to read the flow solution of CGNS file: %1 (named by %2)").arg(sWithout, sList);
+    return QString();
+}
+
+// The grid file of a layout list's blocks: its one CGNS file, or the list
+// itself when it names several, so that the grid holds the same vertices as
+// the solutions over all of them.
+QString LayoutGridFile(const QString& sList, const QStringList& qFiles)
+{
+    return qFiles.size() == 1 ? qFiles.first() : sList;
+}
+
+// The absolute paths of the folder's layout lists in name order.
+QStringList AbsoluteLayoutLists(const QString& sFolder)
+{
+    QStringList qLists;
+    const QDir qDir(sFolder);
+    for (const QString& sName : ListResultFiles(sFolder, "*.fvlayout"))
+        qLists << QFileInfo(qDir.absoluteFilePath(sName)).absoluteFilePath();
+    return qLists;
+}
+
+void ShowUnreadableCgnsFile(const QString& sFile)
+{
+    ShowUnsAnalyzeError(UnsResultsTr("Failed to read the grid of CGNS file: %1").arg(sFile));
+}
+
+// Whether the series can be analysed: without one the message sNoSeries
+// is shown; a file of it that is not among the files with a flow solution
+// (missing, cut short, no CGNS or without a solution) is named.
+bool IsUsableUnsSeries(const UnsTimeSeries& qSeries, const QStringList& qFlowFiles, const QString& sNoSeries)
+{
+    if (qSeries.isEmpty()) {
+        ShowUnsAnalyzeError(sNoSeries);
+        return false;
+    }
+    for (const QString& sFile : qSeries)
+        if (!qFlowFiles.contains(sFile)) {
+            ShowUnreadableCgnsFile(sFile);
+            return false;
+        }
+    const QString sUnreadable = FindUnreadableCgnsFile(QStringList(qSeries.begin(), qSeries.end()));
+    if (!sUnreadable.isEmpty()) {
+        ShowUnreadableCgnsFile(sUnreadable);
+        return false;
+    }
+    return true;
+}
+
+// The layout lists (absolute paths) as one result: the first list gives the
+// blocks, every list its step and solutions, and with a moving grid the
+// later lists one grid per block. bNeedBlocks fails on an empty block map.
+bool AnalyzeUnsLayoutLists(CUnsSimulation& qSimulation, const QStringList& qLists, const char* szQuestion,
+                           const UnsWallMap& qWalls, bool bNeedBlocks)
+{
+    const bool bMovingGrid = qLists.size() > 1 ? AskUnsMovingGrid(szQuestion) : true;
+    QSet<QString> qNames;
+    UnsBlockMap qBlocks;
+    bool bZoned = false;
+    bool bFirst = true;
+    CGridIO qGridIO;
+    for (const QString& sList : qLists) {
+        const QStringList qFiles = ReadFvlayoutFile(sList);
+        const qint32 nStep = ReadLayoutListStep(sList);
+        qSimulation.EnterTimeStep(nStep);
+        if (qFiles.isEmpty())
+            return false;
+        const QString sProblem = LayoutListProblem(sList, qFiles);
+        if (!sProblem.isEmpty()) {
+            ShowUnsAnalyzeError(sProblem);
+            return false;
+        }
+        for (const QString& sFile : qFiles)
+            qGridIO.LoadGridInfo(sFile, qNames);
+        if (!qSimulation.AcceptBCNames(SortedUnsNames(qNames)))
+            return false;
+        const QString sGrid = LayoutGridFile(sList, qFiles);
+        if (bFirst) {
+            bZoned = ReadCGNSZones(qFiles.first()).size() >= 2;
+            qBlocks = qSimulation.CreateBlocksFromCgns(qFiles.first(), sGrid, qNames, qWalls);
+            if (bNeedBlocks && qBlocks.isEmpty())
+                return false;
+        } else if (bMovingGrid) {
+            RegisterUnsStepGrids(qSimulation.GetId(), qBlocks, bZoned, sGrid, nStep);
+        }
+        qSimulation.RegisterSolutions(qFiles, sList, nStep);
+        bFirst = false;
+    }
+    return true;
+}
+
+// The log items of the echo file's log entries: a path that is a file gives
+// one item; otherwise its last part is a prefix of the files of its folder.
+void AddUnsEchoLogItems(CUnsSimulation& qSimulation, const CEchoFile& qEcho)
+{
+    for (const SEchoLog& sLog : qEcho.m_qLogList) {
+        if (sLog.sPath.isEmpty())
+            continue;
+        const QFileInfo qPath(sLog.sPath);
+        if (qPath.isFile()) {
+            qSimulation.AddLogItem(sLog.sName.isEmpty() ? qPath.baseName() : sLog.sName, sLog.sPath);
+            continue;
+        }
+        // A folder, or a prefix without a file part, names no log file.
+        const QString sPrefix = qPath.fileName();
+        if (qPath.isDir() || sPrefix.isEmpty() || sLog.sPath.endsWith('/'))
+            continue;
+        const QString sFolder = qPath.absolutePath();
+        if (!QFileInfo(sFolder).isDir())
+            continue;
+        for (const QString& sName : ListResultFiles(sFolder, "*")) {
+            if (!sName.startsWith(sPrefix, Qt::CaseSensitive))
+                continue;
+            const QFileInfo qFile(QDir(sFolder).absoluteFilePath(sName));
+            qSimulation.AddLogItem(sLog.sName.isEmpty() ? qFile.completeBaseName() : sLog.sName,
+                                   qFile.absoluteFilePath());
+        }
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// What a folder holds
+
+QStringList ListResultFiles(const QString& sDirectory, const QString& sPattern)
+{
+    if (sDirectory.isEmpty() || !QFileInfo(sDirectory).isDir())
+        return {};
+    QDir qDir(sDirectory);
+    qDir.setNameFilters({sPattern});
+    qDir.setFilter(QDir::Files);
+    qDir.setSorting(QDir::Unsorted);
+    QStringList qNames = qDir.entryList();
+    std::sort(qNames.begin(), qNames.end(), [](const QString& a, const QString& b) {
+        const int n = QString::compare(a.toLower(), b.toLower(), Qt::CaseSensitive);
+        return n != 0 ? n < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
+    });
+    return qNames;
+}
+
+bool ReadCgnsSeriesStep(const QString& sFileName, qint64& nStep)
+{
+    static const QRegularExpression s_qSeriesPattern(QStringLiteral(".*[-.]t(\\d+)\\.cgns$"));
+    const QRegularExpressionMatch qMatch = s_qSeriesPattern.match(sFileName);
+    if (!qMatch.hasMatch())
+        return false;
+    bool bOk = false;
+    const qint64 n = qMatch.captured(1).toLongLong(&bOk, 10);
+    if (!bOk)
+        return false;
+    nStep = n;
+    return true;
+}
+
+qint32 ReadLayoutListStep(const QString& sFileName)
+{
+    static const QRegularExpression s_qListPattern(QStringLiteral(".*[-.]t(\\d+)\\.fvlayout$"));
+    const QRegularExpressionMatch qMatch = s_qListPattern.match(QFileInfo(sFileName).fileName());
+    if (!qMatch.hasMatch())
+        return 0;
+    bool bOk = false;
+    const qint32 n = qMatch.captured(1).toInt(&bOk, 10);
+    return bOk ? n : 0;
+}
+
+UnsTimeSeries FindCgnsTimeSeries(const QString& sDirectory)
+{
+    UnsTimeSeries qSeries;
+    const QDir qDir(sDirectory);
+    for (const QString& sName : ListResultFiles(sDirectory, "*.cgns")) {
+        qint64 nStep = 0;
+        if (ReadCgnsSeriesStep(sName, nStep))
+            qSeries[nStep] = QFileInfo(qDir.absoluteFilePath(sName)).absoluteFilePath();
+    }
+    if (qSeries.size() < 2)
+        qSeries.clear();
+    return qSeries;
+}
+
+QStringList FindFlowSolutionFiles(const QString& sDirectory)
+{
+    QStringList qFiles;
+    const QDir qDir(sDirectory);
+    for (const QString& sName : ListResultFiles(sDirectory, "*.cgns")) {
+        const QString sPath = QFileInfo(qDir.absoluteFilePath(sName)).absoluteFilePath();
+        if (HasFlowSolution(sPath))
+            qFiles << sPath;
+    }
+    return qFiles;
+}
+
+bool CUnsSimulation::AcceptBCNames(const QStringList& qNames) const
+{
+    return ValidateBCNames(qNames);
+}
+
+bool ValidateBCNames(const QStringList& qNames)
+{
+    QString sList;
+    for (const QString& sName : qNames)
+        if (sName.size() > MaxUnsBCNameLength)
+            sList += QString::fromUtf8("\u2022 \"%1\" (%2 characters)\n").arg(sName).arg(sName.size());
+    if (sList.isEmpty())
+        return true;
+    const QString sText =
+        UnsResultsTr("The following BC names exceed %1 characters and are not valid:\n\n").arg(MaxUnsBCNameLength) +
+        sList +
+        UnsResultsTr("\nPlease rename these boundary conditions in Pointwise or your mesh generation tool to be %1 "
+                     "characters or less, then re-import the grid.")
+            .arg(MaxUnsBCNameLength);
+    UserPrompt()->Critical(UnsResultsTr("Invalid BC Names"), sText);
+    return false;
+}
+
+int ResultBCType(const QString& sName, const UnsWallMap& qWalls)
+{
+    const auto it = qWalls.constFind(sName);
+    const bool bWall = it != qWalls.cend() ? it.value() : sName.contains(QLatin1String("wall"), Qt::CaseInsensitive);
+    return bWall ? 0 : 4;
+}
+
+// ---------------------------------------------------------------------------
+// Building blocks
+
+UnsBlockMap CUnsSimulation::CreateBlocksFromCgns(const QString& sGridFile, const QString& sGridName,
+                                                 QSet<QString>& qNames, const UnsWallMap& qWalls)
+{
+    const QMap<qint32, QString> qZones = ReadCGNSZones(sGridFile);
+    // Each new block with the names of its boundary conditions.
+    QVector<QPair<qint64, QStringList>> qCreated;
+    CGridIO qGridIO;
+    if (qZones.size() < 2) {
+        if (qNames.isEmpty())
+            qGridIO.LoadGridInfo(sGridFile, qNames);
+        qCreated.append({AddBlockFromFile(sGridName), SortedUnsNames(qNames)});
+    } else {
+        for (auto it = qZones.cbegin(); it != qZones.cend(); ++it) {
+            QSet<QString> qZoneNames;
+            ReadCGNSBoundaryList(sGridFile, it.key(), qZoneNames);
+            qCreated.append({AddZoneBlock(sGridName, it.key(), it.value()), SortedUnsNames(qZoneNames)});
+        }
+    }
+
+    UnsBlockMap qBlocks;
+    for (const auto& qEntry : qCreated) {
+        auto* pBlock = dynamic_cast<CUnsBlock*>(FindItem(qEntry.first, -1));
+        if (!pBlock)
+            continue;
+        QVector<qint64> qIndexes;
+        for (const QString& sName : qEntry.second)
+            qIndexes << pBlock->AddBC(sName, ResultBCType(sName, qWalls), false);
+        pBlock->CreateMainSelectable(-1);
+        // Walls keep their visibility with the block's display type; every
+        // other boundary starts hidden.
+        for (qint64 nIndex : qIndexes) {
+            const bool bWall = pBlock->GetInt(QString("BC.%1.BCType").arg(nIndex), 0) == 0;
+            for (ISelectable* pFace : pBlock->GetBCSelectables(-1, nIndex)) {
+                if (bWall)
+                    ApplyItemDisplayType(pFace);
+                else
+                    pFace->SetVisible(false, false);
+            }
+        }
+        qBlocks.insert(pBlock->GetId(), pBlock->GetInnerId());
+    }
+    return qBlocks;
+}
+
+bool CUnsSimulation::RegisterSolutions(const QStringList& qFiles, const QString& sDataName, qint64 nStep)
+{
+    if (qFiles.isEmpty())
+        return true;
+    CGridIO qGridIO;
+    const QStringList qQuantities = QStringList{"X", "Y", "Z"} + qGridIO.LoadScalarNames(qFiles.first());
+    CVariableManager* pVariables = CVariableManager::Instance();
+    for (int i = 0; i < qQuantities.size(); ++i) {
+        qint64 nVariableId = pVariables->FindVariableId(m_nId, qQuantities[i], 1);
+        if (nVariableId == -1) {
+            auto* pVariable = new IVariable(m_nId, true);
+            pVariable->SetName(qQuantities[i]);
+            pVariable->SetLocation(1);
+            pVariable->SetFileVariable(true);
+            nVariableId = pVariable->GetId();
+        }
+        CSolutionManager::Instance()->AddUnstructuredSolution(m_nId, 1, nVariableId, qFiles, sDataName, 0, i,
+                                                              double(nStep), IVector3D(1, 1, 1), IVector3D(1, 1, 1));
+    }
+    return true;
+}
+
+void CUnsSimulation::EnterTimeStep(qint64 nStep)
+{
+    AddTime(double(nStep), nStep);
+}
+
+void CUnsSimulation::InitViewTimes()
+{
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    const double dFirst = GetTimeCount() > 0 ? GetPhysicalTimeAt(0.0) : -1.0;
+    for (qint64 nView : UnsSimulationViews(m_nId))
+        if (pManager->GetTime(nView, m_nId, true) == -1.0)
+            pManager->SetTime(nView, m_nId, dFirst);
+}
+
+// ---------------------------------------------------------------------------
+// First analysis
+
+bool CUnsSimulation::SelectAndAnalyzeResults()
+{
+    const QString sFolder =
+        UserPrompt()->GetExistingDirectory(UnsResultsTr("Select Fvlayout root files folder"), UnsResultsStartFolder());
+    if (sFolder.isEmpty())
+        return false;
+    StoreUnsRecentDirectory(sFolder);
+    QDir::setCurrent(sFolder);
+    if (!QFileInfo(sFolder).isDir()) {
+        ShowUnsAnalyzeError(UnsResultsTr("Failed to open folder"));
+        return false;
+    }
+    SetName(QDir(sFolder).dirName() + GetResultsNameSuffix());
+    SetToolTip(sFolder);
+    SetString("Directory", sFolder, QString());
+
+    const QString sEcho = FindEchoFile(sFolder);
+    if (!sEcho.isEmpty())
+        return AnalyzeEchoFile(sEcho);
+    if (ListResultFiles(sFolder, "*.fvlayout").isEmpty())
+        return AnalyzeCgnsFolder(sFolder);
+    return AnalyzeFvlayoutFolder(sFolder);
+}
+
+bool CUnsSimulation::AnalyzeEchoFile(const QString& sEchoFile)
+{
+    CEchoFile qEcho;
+    if (!qEcho.Read(sEchoFile)) {
+        ShowUnsAnalyzeError(UnsResultsTr("Failed to parse echo file: %1").arg(sEchoFile));
+        return false;
+    }
+    const QString sPlot = qEcho.GetOutputDirectory();
+    if (sPlot.isEmpty() || !QFileInfo(sPlot).isDir()) {
+        ShowUnsAnalyzeError(UnsResultsTr("Plot directory not found. Echo plot prefix: '%1', resolved to: '%2'")
+                             .arg(qEcho.m_sPlotPrefix, sPlot));
+        return false;
+    }
+    CUnsCurrentDirectoryGuard qKeep;
+    QDir::setCurrent(sPlot);
+
+    UnsWallMap qWalls;
+    for (const SEchoBC& sBC : qEcho.m_qBCList)
+        qWalls[sBC.sName] = sBC.bIsWall;
+
+    const QStringList qLists = AbsoluteLayoutLists(sPlot);
+    if (qLists.isEmpty()) {
+        const QStringList qFiles = FindFlowSolutionFiles(sPlot);
+        if (qFiles.isEmpty()) {
+            ShowUnsAnalyzeError(
+                UnsResultsTr("Failed to analyze simulation. No CGNS files with Flow Solution found in plot directory '%1'")
+                    .arg(sPlot));
+            return false;
+        }
+        if (qFiles.size() > 1) {
+            const UnsTimeSeries qSeries = FindCgnsTimeSeries(sPlot);
+            if (!IsUsableUnsSeries(qSeries, qFiles,
+                                   UnsResultsTr("Failed to analyze simulation. Multiple CGNS files (%1) with Flow "
+                                                "Solution exist in '%2'. Cannot determine which to use.")
+                                       .arg(qFiles.size())
+                                       .arg(sPlot)))
+                return false;
+            const bool bMoving = AskUnsMovingGrid(s_szEchoMovingGridQuestion);
+            qKeep.Restore();
+            return AnalyzeCgnsSeries(qSeries, bMoving, qWalls);
+        }
+        if (!FindUnreadableCgnsFile(qFiles).isEmpty()) {
+            ShowUnreadableCgnsFile(qFiles.first());
+            return false;
+        }
+        QSet<QString> qNames;
+        CreateBlocksFromCgns(qFiles.first(), qFiles.first(), qNames, qWalls);
+        RegisterSolutions(qFiles, qFiles.first(), 0);
+    } else if (!AnalyzeUnsLayoutLists(*this, qLists, s_szEchoMovingGridQuestion, qWalls, true)) {
+        return false;
+    }
+    InitViewTimes();
+    AddUnsEchoLogItems(*this, qEcho);
+    return true;
+}
+
+bool CUnsSimulation::AnalyzeFvlayoutFolder(const QString& sFolder)
+{
+    // Each list names its files relative to its own folder.
+    if (!AnalyzeUnsLayoutLists(*this, AbsoluteLayoutLists(sFolder), s_szFolderMovingGridQuestion,
+                               UnsWallMap(), false))
+        return false;
+    InitViewTimes();
+    return true;
+}
+
+bool CUnsSimulation::AnalyzeCgnsFolder(const QString& sFolder)
+{
+    const QStringList qFiles = FindFlowSolutionFiles(sFolder);
+    if (qFiles.isEmpty()) {
+        ShowUnsAnalyzeError(UnsResultsTr("Failed to analyze simulation. No fvlayout files found and no CGNS files with "
+                                      "non-empty Flow Solution in '%1'")
+                             .arg(sFolder));
+        return false;
+    }
+    if (qFiles.size() == 1) {
+        if (!FindUnreadableCgnsFile(qFiles).isEmpty()) {
+            ShowUnreadableCgnsFile(qFiles.first());
+            return false;
+        }
+        QSet<QString> qNames;
+        CreateBlocksFromCgns(qFiles.first(), qFiles.first(), qNames, UnsWallMap());
+        RegisterSolutions(qFiles, qFiles.first(), 0);
+        InitViewTimes();
+        return true;
+    }
+    const UnsTimeSeries qSeries = FindCgnsTimeSeries(sFolder);
+    if (!IsUsableUnsSeries(qSeries, qFiles,
+                           UnsResultsTr("Failed to analyze simulation. No fvlayout files found and multiple CGNS files "
+                                        "(%1) with Flow Solution exist in '%2'. Cannot determine which to use.")
+                               .arg(qFiles.size())
+                               .arg(sFolder)))
+        return false;
+    return AnalyzeCgnsSeries(qSeries, AskUnsMovingGrid(s_szFolderMovingGridQuestion), UnsWallMap());
+}
+
+bool CUnsSimulation::AnalyzeCgnsSeries(const UnsTimeSeries& qSeries, bool bMovingGrid, const UnsWallMap& qWalls)
+{
+    if (qSeries.isEmpty())
+        return false;
+    SetTransientResults(true);
+    const qint64 nFirstStep = qSeries.firstKey();
+    const QString sFirstFile = qSeries.first();
+    const QMap<qint32, QString> qZones = ReadCGNSZones(sFirstFile);
+    QSet<QString> qNames;
+    if (qZones.isEmpty()) {
+        CGridIO().LoadGridInfo(sFirstFile, qNames);
+        if (!AcceptBCNames(SortedUnsNames(qNames)))
+            return false;
+    }
+    QSet<QString> qBlockNames;
+    const UnsBlockMap qBlocks = CreateBlocksFromCgns(sFirstFile, sFirstFile, qBlockNames, qWalls);
+    if (qBlocks.isEmpty())
+        return false;
+    const bool bZoned = qZones.size() >= 2;
+    EnterTimeStep(nFirstStep);
+    for (auto it = qSeries.cbegin(); it != qSeries.cend(); ++it) {
+        if (it.key() != nFirstStep) {
+            EnterTimeStep(it.key());
+            if (bMovingGrid)
+                RegisterUnsStepGrids(m_nId, qBlocks, bZoned, it.value(), it.key());
+        }
+        RegisterSolutions({it.value()}, it.value(), it.key());
+    }
+    InitViewTimes();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Reload, later steps and import
+
+namespace {
+
+// What a reload finds: the folder the results are in (for an analysis
+// folder with an echo file, the echo file's plot folder, as the analysis
+// takes it), the echo file, and the layout lists, the CGNS series or the
+// newest CGNS file with a flow solution there.
+struct SUnsResultsPlace
+{
+    QString m_sFolder;
+    bool m_bEcho = false;
+    CEchoFile m_qEcho;
+    UnsWallMap m_qWalls;
+    QStringList m_qLists;
+    UnsTimeSeries m_qSeries;
+    QString m_sNewest;
+};
+
+// The results folder of "Directory" (a file stands for its folder when
+// bFileAsFolder, else gives none); false with the reason in sError.
+bool FindUnsResultsFolder(const QString& sDirectory, bool bFileAsFolder, SUnsResultsPlace& s, QString& sError)
+{
+    const bool bFolder = QFileInfo(sDirectory).isDir();
+    s.m_sFolder = bFileAsFolder ? UnsResultsFolderOf(sDirectory) : sDirectory;
+    if (s.m_sFolder.isEmpty() || !QFileInfo(s.m_sFolder).isDir()) {
+        sError = UnsResultsTr("The results folder %1 does not exist.").arg(s.m_sFolder);
+        return false;
+    }
+    s.m_sFolder = QFileInfo(s.m_sFolder).absoluteFilePath();
+    const QString sEcho = bFolder ? FindEchoFile(s.m_sFolder) : QString();
+    if (sEcho.isEmpty())
+        return true;
+    if (!s.m_qEcho.Read(sEcho)) {
+        sError = UnsResultsTr("Failed to parse echo file: %1").arg(sEcho);
+        return false;
+    }
+    s.m_bEcho = true;
+    const QString sPlot = s.m_qEcho.GetOutputDirectory();
+    if (sPlot.isEmpty() || !QFileInfo(sPlot).isDir()) {
+        sError = UnsResultsTr("Plot directory not found. Echo plot prefix: '%1', resolved to: '%2'")
+                     .arg(s.m_qEcho.m_sPlotPrefix, sPlot);
+        return false;
+    }
+    s.m_sFolder = QFileInfo(sPlot).absoluteFilePath();
+    for (const SEchoBC& sBC : s.m_qEcho.m_qBCList)
+        s.m_qWalls[sBC.sName] = sBC.bIsWall;
+    return true;
+}
+
+// The results of the folder found by FindUnsResultsFolder, every grid they
+// name checked; false with the reason in sError.
+bool FindUnsResults(const QString& sDirectory, SUnsResultsPlace& s, QString& sError)
+{
+    if (!FindUnsResultsFolder(sDirectory, true, s, sError))
+        return false;
+    s.m_qLists = AbsoluteLayoutLists(s.m_sFolder);
+    if (!s.m_qLists.isEmpty()) {
+        bool bAny = false;
+        for (const QString& sList : s.m_qLists) {
+            const QStringList qFiles = ReadFvlayoutFileQuiet(sList, nullptr);
+            // A list that names no CGNS file is skipped by the load.
+            if (qFiles.isEmpty())
+                continue;
+            sError = LayoutListProblem(sList, qFiles);
+            if (!sError.isEmpty())
+                return false;
+            bAny = true;
+        }
+        if (bAny)
+            return true;
+        sError = UnsResultsTr("No layout list in %1 names a CGNS file.").arg(s.m_sFolder);
+        return false;
+    }
+    s.m_qSeries = FindCgnsTimeSeries(s.m_sFolder);
+    QStringList qFiles(s.m_qSeries.begin(), s.m_qSeries.end());
+    if (qFiles.isEmpty()) {
+        const QStringList qFlowFiles = FindFlowSolutionFiles(s.m_sFolder);
+        if (qFlowFiles.isEmpty()) {
+            sError = UnsResultsTr("No layout lists and no CGNS files with a flow solution were found in %1.")
+                         .arg(s.m_sFolder);
+            return false;
+        }
+        // The newest file; of equally new ones the first in name order.
+        s.m_sNewest = qFlowFiles.first();
+        QDateTime qNewest = QFileInfo(s.m_sNewest).lastModified();
+        for (const QString& sFile : qFlowFiles) {
+            const QDateTime qTime = QFileInfo(sFile).lastModified();
+            if (qTime > qNewest) {
+                qNewest = qTime;
+                s.m_sNewest = sFile;
+            }
+        }
+        qFiles = QStringList{s.m_sNewest};
+    }
+    const QString sUnreadable = FindUnreadableCgnsFile(qFiles);
+    if (!sUnreadable.isEmpty()) {
+        sError = UnsResultsTr("Failed to read the grid of CGNS file: %1").arg(sUnreadable);
+        return false;
+    }
+    return true;
+}
+
+// Loads what FindUnsResults found into the (emptied) simulation.
+void LoadUnsResults(CUnsSimulation& qSimulation, const SUnsResultsPlace& s)
+{
+    QDir::setCurrent(s.m_sFolder);
+    QSet<QString> qNames;
+    if (!s.m_qLists.isEmpty()) {
+        bool bBlocks = false;
+        CGridIO qGridIO;
+        for (const QString& sList : s.m_qLists) {
+            const QStringList qFiles = ReadFvlayoutFileQuiet(sList, nullptr);
+            const qint32 nStep = ReadLayoutListStep(sList);
+            qSimulation.EnterTimeStep(nStep);
+            if (qFiles.isEmpty())
+                continue;
+            for (const QString& sFile : qFiles)
+                qGridIO.LoadGridInfo(sFile, qNames);
+            if (!bBlocks)
+                qSimulation.CreateBlocksFromCgns(qFiles.first(), LayoutGridFile(sList, qFiles), qNames, s.m_qWalls);
+            bBlocks = true;
+            qSimulation.RegisterSolutions(qFiles, sList, nStep);
+        }
+    } else if (!s.m_qSeries.isEmpty()) {
+        qSimulation.CreateBlocksFromCgns(s.m_qSeries.first(), s.m_qSeries.first(), qNames, s.m_qWalls);
+        for (auto it = s.m_qSeries.cbegin(); it != s.m_qSeries.cend(); ++it) {
+            qSimulation.EnterTimeStep(it.key());
+            qSimulation.RegisterSolutions({it.value()}, it.value(), it.key());
+        }
+    } else {
+        qSimulation.CreateBlocksFromCgns(s.m_sNewest, s.m_sNewest, qNames, s.m_qWalls);
+        qSimulation.RegisterSolutions({s.m_sNewest}, s.m_sNewest, 0);
+    }
+    qSimulation.InitViewTimes();
+    if (s.m_bEcho)
+        AddUnsEchoLogItems(qSimulation, s.m_qEcho);
+}
+
+} // namespace
+
+bool CUnsSimulation::LoadResults()
+{
+    SUnsResultsPlace s;
+    QString sError;
+    if (!FindUnsResults(GetString("Directory", QString()), s, sError))
+        return false;
+    LoadUnsResults(*this, s);
+    return true;
+}
+
+bool CUnsSimulation::ReloadAllData()
+{
+    // Everything is checked before anything is removed: results that are
+    // gone or cannot be read leave the simulation as it is, with a message.
+    SUnsResultsPlace s;
+    QString sError;
+    if (!FindUnsResults(GetString("Directory", QString()), s, sError)) {
+        UserPrompt()->Critical(UnsResultsTr("Reload Error"),
+                               sError + UnsResultsTr("\n\nThe simulation was left as it was."));
+        return false;
+    }
+
+    const QVector<qint64> qViews = UnsSimulationViews(m_nId);
+    QVector<QByteArray> qStates;
+    for (qint64 nView : qViews)
+        qStates << SaveViewState(nView);
+    const QByteArray qFilters = CDataFilterManager::Instance()->SaveFilters();
+    const QByteArray qAnalyzeItems = CAnalyzeItemManager::Instance()->SaveItems();
+
+    CSelectableManager* pSelectables = CSelectableManager::Instance();
+    for (qint64 nView : qViews)
+        for (qint64 nMask : {4, 8, 16})
+            for (ISelectable* p : pSelectables->GetSelectablesByMask(nView, m_nId, nMask))
+                pSelectables->UnregisterSelectable(p, true);
+    RemoveItems(-1);
+    m_vPhysicalTimes.clear();
+    m_vTimeSteps.clear();
+
+    CWidgetManager* pWidgets = CWidgetManager::Instance();
+    pWidgets->SuspendSimulationViews(m_nId, true);
+    LoadUnsResults(*this, s);
+    const bool bPrepared = PrepareAnalysisViews(true, false);
+    pWidgets->SuspendSimulationViews(m_nId, false);
+
+    const QVector<qint64> qAllViews = CSimulationManager::Instance()->GetViewerIds();
+    CDataFilterManager::Instance()->LoadFilters(qFilters, qAllViews, qAllViews, 1.7);
+    CAnalyzeItemManager::Instance()->LoadItems(qAnalyzeItems, 1.7);
+    if (!bPrepared)
+        return false;
+    for (int i = 0; i < qViews.size(); ++i)
+        if (!RestoreViewState(qStates[i], qViews[i], 1.7))
+            return false;
+    return true;
+}
+
+bool CUnsSimulation::LoadAdditionalTimeSteps()
+{
+    SUnsResultsPlace s;
+    QString sError;
+    if (!FindUnsResultsFolder(GetString("Directory", QString()), false, s, sError))
+        return false;
+    const QString sFolder = s.m_sFolder;
+    QDir::setCurrent(sFolder);
+    const qint64 nLast = GetTimeCount() > 0 ? qint64(GetTimeRange().second) : -1;
+    bool bAdded = false;
+    const QStringList qLists = AbsoluteLayoutLists(sFolder);
+    if (qLists.isEmpty()) {
+        const UnsTimeSeries qSeries = FindCgnsTimeSeries(sFolder);
+        for (auto it = qSeries.cbegin(); it != qSeries.cend(); ++it) {
+            if (it.key() <= nLast)
+                continue;
+            // A file the solver is still writing ends this load; the next
+            // one takes it.
+            if (!FindUnreadableCgnsFile({it.value()}).isEmpty())
+                break;
+            EnterTimeStep(it.key());
+            RegisterSolutions({it.value()}, it.value(), it.key());
+            bAdded = true;
+        }
+        return bAdded;
+    }
+    for (const QString& sList : qLists) {
+        const qint32 nStep = ReadLayoutListStep(sList);
+        if (nStep <= nLast)
+            continue;
+        const QStringList qFiles = ReadFvlayoutFileQuiet(sList, nullptr);
+        if (qFiles.isEmpty() || !LayoutListProblem(sList, qFiles).isEmpty())
+            continue;
+        EnterTimeStep(nStep);
+        RegisterSolutions(qFiles, sList, nStep);
+        bAdded = true;
+    }
+    return bAdded;
+}
+
+bool CUnsSimulation::ImportCgns()
+{
+    const QString sFile = UserPrompt()->GetOpenFileName(UnsResultsTr("Select CGNS File"), UnsResultsStartFolder(),
+                                                        UnsResultsTr("CGNS Files (*.cgns);;All Files (*)"));
+    if (sFile.isEmpty())
+        return false;
+    return ImportCgnsFile(sFile);
+}
+
+bool CUnsSimulation::ImportCgnsFile(const QString& sFile)
+{
+    const QFileInfo qFileInfo(sFile);
+    bool bValid = qFileInfo.isFile();
+    if (bValid) {
+        // A file the CGNS library cannot open would give blocks without a grid.
+        CCGNSFile qProbe;
+        bValid = qProbe.Open(qFileInfo.absoluteFilePath());
+    }
+    if (!bValid) {
+        UserPrompt()->Critical(UnsResultsTr("Import CGNS Files Error"),
+                               UnsResultsTr("The selected file does not exist or is invalid."));
+        return false;
+    }
+    StoreUnsRecentDirectory(qFileInfo.absolutePath());
+    const QString sPath = qFileInfo.absoluteFilePath();
+
+    // The names are checked first: a refused file leaves the simulation's
+    // name, tool tip and "Directory" as they were.
+    const QMap<qint32, QString> qZones = ReadCGNSZones(sPath);
+    if (qZones.isEmpty()) {
+        QSet<QString> qNames;
+        CGridIO().LoadGridInfo(sPath, qNames);
+        if (!AcceptBCNames(SortedUnsNames(qNames)))
+            return false;
+    }
+    for (auto it = qZones.cbegin(); it != qZones.cend(); ++it) {
+        QSet<QString> qNames;
+        ReadCGNSBoundaryList(sPath, it.key(), qNames);
+        if (!AcceptBCNames(SortedUnsNames(qNames)))
+            return false;
+    }
+    SetName(qFileInfo.completeBaseName() + GetResultsNameSuffix());
+    SetToolTip(sPath);
+    SetString("Directory", sPath, QString());
+    QSet<QString> qNames;
+    CreateBlocksFromCgns(sPath, sPath, qNames, UnsWallMap());
+    UpdateViews();
+    return true;
+}

@@ -1,0 +1,163 @@
+// The unstructured module's simulations on disk: new, analysis, open, save,
+// reload, the display-file choice and the input-file export.
+#include "simulation/unstructured/unstructuredmodule.h"
+
+#include "core/userprompt.h"
+#include "mainwindow/widgetmanager.h"
+#include "simulation/displaystatefile.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationfile.h"
+#include "simulation/simulationmanager.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QWidget>
+
+namespace {
+
+// Busy: the wait cursor (when there is a screen) with pending events run
+// once, and the simulation's views suspended; both undone on every way out.
+class CUnsBusyGuard
+{
+public:
+    explicit CUnsBusyGuard(qint64 nSimulationId)
+        : m_nSimulationId(nSimulationId)
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            m_bCursor = true;
+        }
+        QCoreApplication::processEvents();
+        CWidgetManager::Instance()->SuspendSimulationViews(m_nSimulationId, true);
+    }
+    ~CUnsBusyGuard()
+    {
+        ResumeViews();
+        if (m_bCursor)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    void ResumeViews()
+    {
+        if (m_bSuspended)
+            CWidgetManager::Instance()->SuspendSimulationViews(m_nSimulationId, false);
+        m_bSuspended = false;
+    }
+
+private:
+    qint64 m_nSimulationId;
+    bool m_bCursor = false;
+    bool m_bSuspended = true;
+};
+
+} // namespace
+
+qint64 CUnstructuredModule::CreateSimulation()
+{
+    ISimulation* pSimulation = NewSimulation();
+    if (!pSimulation)
+        return -1;
+    SetSimulationMode(pSimulation, GetEditModeValue());
+    return CSimulationManager::Instance()->AddSimulation(pSimulation, GetActiveViewerId());
+}
+
+qint64 CUnstructuredModule::CreateAnalysisSimulation(const QString&, qint64 nViewId)
+{
+    ISimulation* pSimulation = NewSimulation();
+    if (!pSimulation)
+        return -1;
+    SetSimulationMode(pSimulation, GetAnalysisModeValue());
+    const qint64 nView = nViewId == -1 ? GetActiveViewerId() : nViewId;
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    const qint64 nId = pManager->AddSimulation(pSimulation, nView);
+    // A simulation that never got its data leaves without a display file.
+    if (!ChooseResultsFolder(pSimulation)) {
+        pManager->DiscardSimulation(nId);
+        return -1;
+    }
+    {
+        CUnsBusyGuard qBusy(nId);
+        if (!LoadResults(pSimulation)) {
+            qBusy.ResumeViews();
+            pManager->DiscardSimulation(nId);
+            return -1;
+        }
+        qBusy.ResumeViews();
+        pSimulation->UpdateViews();
+        CWidgetManager::Instance()->ZoomToFitSimulation(nId);
+    }
+    return nId;
+}
+
+qint64 CUnstructuredModule::OpenSimulation(const QString& sFilePath, qint64 nViewId)
+{
+    return CSimulationFile::Open(
+        sFilePath, GetName(),
+        [this]() {
+            ISimulation* pSimulation = NewSimulation();
+            if (pSimulation)
+                SetSimulationMode(pSimulation, GetEditModeValue());
+            return pSimulation;
+        },
+        nViewId);
+}
+
+bool CUnstructuredModule::SaveSimulation(const QString& sFilePath, qint64 nSimulationId)
+{
+    ISimulation* pSimulation = FindModuleSimulation(nSimulationId);
+    if (!pSimulation)
+        return false;
+    if (!CSimulationFile::Save(sFilePath, GetName(), pSimulation, GetActiveViewerId(), GetFileDataVersion(),
+                               GetFileDisplayVersion()))
+        return false;
+    pSimulation->ApplyGroupOwnership(sFilePath, pSimulation->GetOSGroup());
+    return true;
+}
+
+bool CUnstructuredModule::ReloadSimulationData(qint64 nSimulationId)
+{
+    ISimulation* pSimulation = FindModuleSimulation(nSimulationId);
+    if (!pSimulation || GetSimulationMode(pSimulation) == GetEditModeValue())
+        return false;
+    const int nKind = AskReloadKind(nSimulationId);
+    // The menu ran an event loop: the simulation is found again.
+    pSimulation = FindModuleSimulation(nSimulationId);
+    if (nKind < 0 || !pSimulation)
+        return false;
+    const bool bAdditional = nKind == 1;
+    const int nTimesBefore = pSimulation->GetTimeCount();
+    {
+        CUnsBusyGuard qBusy(nSimulationId);
+        if (bAdditional)
+            LoadAdditionalTransientData(pSimulation);
+        else
+            ReloadAllData(pSimulation);
+        qBusy.ResumeViews();
+    }
+    pSimulation = FindModuleSimulation(nSimulationId);
+    if (!pSimulation)
+        return false;
+    if (bAdditional && pSimulation->GetTimeCount() == nTimesBefore)
+        UserPrompt()->Information(tr("Load Additional Transient Data"),
+                                  tr("No time steps newer than the last one loaded were found."));
+    if (pSimulation->GetTimeCount() > 1)
+        if (QWidget* pWindow = CWidgetManager::Instance()->GetWidget(1))
+            QMetaObject::invokeMethod(pWindow, "SlotActiveSimulationChanged");
+    pSimulation->UpdateViews();
+    return true;
+}
+
+void CUnstructuredModule::SlotImportAnalyzeDisp()
+{
+    ImportAnalyzeDisplay();
+}
+
+void CUnstructuredModule::SlotExportInputFile()
+{
+    const QString sPath = UserPrompt()->GetSaveFileName(tr("Save Input File"), QString(), tr("All Files (*)"));
+    if (sPath.isEmpty())
+        return;
+    if (ISimulation* pSimulation = GetActiveSimulation())
+        ExportInputFile(pSimulation, sPath);
+}

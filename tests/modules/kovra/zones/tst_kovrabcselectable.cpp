@@ -1,0 +1,178 @@
+// The boundary-condition selectable of Kovra zones: the partner patch of
+// the paired families on the opposite face (also after a change of family
+// or face), the status-bar and column texts, the item order and item data,
+// and the clone for a second view.
+#include "modules/kovra/zones/kovrabcselectable.h"
+#include "modules/kovra/simulation/kovrahelptexts.h"
+#include "modules/kovra/zones/zone.h"
+#include "render/drawable/drawable.h"
+#include "render/drawable/surface.h"
+#include "render/selectable/selectablemanager.h"
+#include "support/kovrazoneworld.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(IVector3D)
+
+namespace {
+
+CKovraBCSelectable* BCOf(const CZone* pZone, qint64 nView, qint64 nBC)
+{
+    const QList<ISelectable*> q = pZone->GetBCSelectables(nView, nBC);
+    return q.size() == 1 ? static_cast<CKovraBCSelectable*>(q.first()) : nullptr;
+}
+
+IDrawable* Partner(const CKovraBCSelectable* p)
+{
+    return p->GetOwnDrawables().value(1, nullptr);
+}
+
+} // namespace
+
+class TestKovraBCSelectable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { LoadMulvComponents(); }
+    void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    void partner_data()
+    {
+        QTest::addColumn<int>("nFace");
+        QTest::addColumn<int>("nFamily");
+        QTest::addColumn<int>("nNewFamily");
+        QTest::addColumn<int>("nPartnerI");
+        QTest::addColumn<bool>("bShown");
+        QTest::newRow("periodic on Imin") << 0 << 4 << 4 << 33 << true;
+        QTest::newRow("periodic on Imax") << 1 << 4 << 4 << 1 << true;
+        QTest::newRow("periodic turned wall") << 0 << 4 << 0 << 1 << false;
+        QTest::newRow("wall turned omesh") << 0 << 0 << 5 << 33 << true;
+        QTest::newRow("farfield") << 1 << 1 << 1 << 33 << false;
+    }
+
+    // The partner lies on the opposite face for Periodic and Omesh, else on
+    // the face itself and hidden; walls are built shaded and a later change
+    // of family keeps the display type.
+    void partner()
+    {
+        QFETCH(int, nFace);
+        QFETCH(int, nFamily);
+        QFETCH(int, nNewFamily);
+        QFETCH(int, nPartnerI);
+        QFETCH(bool, bShown);
+        CKovraZoneWorld qWorld(false);
+        CZone* pZone = qWorld.AddZone(IVector3D(33, 9, 5));
+        const qint64 nBC = pZone->AddBC(nFace, nFamily, true);
+        CKovraBCSelectable* pBC = BCOf(pZone, CKovraZoneWorld::FirstView, nBC);
+        QVERIFY(pBC && Partner(pBC));
+        const int nDisplayType = pBC->GetDisplayType();
+        QCOMPARE(nDisplayType == 2, nFamily == 0);
+        pZone->SetBCType(nBC, nNewFamily);
+        QCOMPARE(pBC->GetPartnerPositionIJK().i, qint64(nPartnerI));
+        QCOMPARE(!Partner(pBC)->IsForceInvisible(), bShown);
+        QCOMPARE(pBC->GetDisplayType(), nDisplayType);
+
+        // The same rules after the condition moves to the other I face.
+        pZone->SetBCFace(nBC, nFace == 0 ? 1 : 0);
+        QCOMPARE(pBC->GetPositionIJK().i, qint64(nFace == 0 ? 33 : 1));
+        QCOMPARE(pBC->GetPartnerPositionIJK().i, bShown ? qint64(nFace == 0 ? 1 : 33) : pBC->GetPositionIJK().i);
+        QCOMPARE(!Partner(pBC)->IsForceInvisible(), bShown);
+    }
+
+    void texts_data()
+    {
+        QTest::addColumn<int>("nFace");
+        QTest::addColumn<int>("nFamily");
+        QTest::addColumn<IVector3D>("nLower");
+        QTest::addColumn<IVector3D>("nUpper");
+        QTest::addColumn<QString>("sStatusStart");
+        QTest::addColumn<QString>("sColumn");
+        QTest::newRow("wall whole face") << 0 << 0 << IVector3D(1, 1, 1) << IVector3D(1, 50, 20)
+                                         << "Boundary Wall [Face Imin [" << "Wall @ Imin  ";
+        QTest::newRow("farfield part of Kmax") << 5 << 1 << IVector3D(5, 1, 20) << IVector3D(40, 50, 20)
+                                               << "Boundary Farfield [Face Kmax [" << "Farfield @ Kmax I = 5,40 ";
+        QTest::newRow("none") << 2 << 8 << IVector3D(1, 1, 1) << IVector3D(40, 1, 20) << "Boundary None [Face Jmin ["
+                              << "None @ Jmin  ";
+        QTest::newRow("family outside the table") << 2 << 9 << IVector3D(1, 1, 1) << IVector3D(40, 1, 20)
+                                                  << "Boundary  [Face Jmin [" << " @ Jmin  ";
+        QTest::newRow("periodic names the direction") << 3 << 4 << IVector3D(1, 50, 3) << IVector3D(40, 50, 20)
+                                                      << "Boundary Periodic [Jdim]" << "Periodic @ Jdim K = 3,20 ";
+    }
+
+    void texts()
+    {
+        QFETCH(int, nFace);
+        QFETCH(int, nFamily);
+        QFETCH(IVector3D, nLower);
+        QFETCH(IVector3D, nUpper);
+        QFETCH(QString, sStatusStart);
+        QFETCH(QString, sColumn);
+        CKovraZoneWorld qWorld(false);
+        CZone* pZone = qWorld.AddZone(IVector3D(40, 50, 20));
+        const qint64 nBC = pZone->AddBC(nFace, nFamily == 9 ? 8 : nFamily, true);
+        CKovraBCSelectable* pBC = BCOf(pZone, CKovraZoneWorld::FirstView, nBC);
+        QVERIFY(pBC);
+        if (nFamily == 9)
+            pBC->SetBCType(9);
+        pZone->SetBCRange(nBC, nLower, nUpper);
+        QVERIFY2(pBC->GetStatusbarString().startsWith(sStatusStart), qPrintable(pBC->GetStatusbarString()));
+        QCOMPARE(pBC->GetColumnText(1), sColumn);
+        QCOMPARE(pBC->GetColumnText(2), QString(" "));
+    }
+
+    void orderDataAndClone()
+    {
+        CKovraZoneWorld qWorld;
+        CZone* pZone = qWorld.AddZone(IVector3D(10, 8, 6));
+        const qint64 nFirst = pZone->AddBC(0, 2, true);
+        const qint64 nSecond = pZone->AddBC(0, 2, true);
+        CKovraBCSelectable* pFirst = BCOf(pZone, CKovraZoneWorld::FirstView, nFirst);
+        CKovraBCSelectable* pSecond = BCOf(pZone, CKovraZoneWorld::FirstView, nSecond);
+        QVERIFY(pFirst && pSecond);
+        QCOMPARE(pFirst->GetItemOrder(), 2 * 10000 + pZone->GetId());
+        pFirst->SetItemOrder(3);
+        QCOMPARE(pFirst->GetItemOrder(), qint64(3));
+
+        QVERIFY(pFirst->EncodeItemData() != pSecond->EncodeItemData());
+        QVERIFY(pFirst->MatchesItemData(pFirst->EncodeItemData()));
+        QVERIFY(!pFirst->MatchesItemData(pSecond->EncodeItemData()));
+        // Short and foreign bytes match nothing.
+        QVERIFY(!pFirst->MatchesItemData(pFirst->EncodeItemData().left(6)));
+        QVERIFY(!pFirst->MatchesItemData(QByteArray("\xff\xff\xff\xff", 4)));
+
+        pZone->SetBCRange(nFirst, IVector3D(1, 2, 3), IVector3D(1, 7, 5));
+        pFirst->SetDisplayType(1, false);
+        auto* pClone = static_cast<CKovraBCSelectable*>(pFirst->Clone(CKovraZoneWorld::SecondView, pZone->GetId()));
+        QCOMPARE(pClone->GetViewId(), CKovraZoneWorld::SecondView);
+        QCOMPARE(pClone->GetRangeMinIJK(), IVector3D(1, 2, 3));
+        QCOMPARE(pClone->GetRangeMaxIJK(), IVector3D(1, 7, 5));
+        QCOMPARE(pClone->GetDisplayType(), 1);
+        QCOMPARE(pClone->GetBCIndex(), nFirst);
+        CSelectableManager::Instance()->UnregisterSelectable(pClone, true);
+    }
+
+    // Without its zone a condition has a zero-sized partner, empty range
+    // texts, and a paired family puts the partner on plane 1.
+    void zoneGone()
+    {
+        CKovraZoneWorld qWorld(false);
+        auto* pBC = new CKovraBCSelectable(CZone::BCMask, qWorld.m_nSimulation, CKovraZoneWorld::FirstView, 4242, 1, 0,
+                                           3, true);
+        auto* pPartner = dynamic_cast<CSurfaceDrawable*>(Partner(pBC));
+        QVERIFY(pPartner);
+        QCOMPARE(pPartner->GetRangeMax(), IVector3D(0, 0, 0));
+        QVERIFY(pPartner->IsForceInvisible());
+        QCOMPARE(pBC->GetColumnText(1), QString("Wall @ Imax  "));
+        QCOMPARE(pBC->GetColumnText(0), QString(" "));
+        pBC->SetBCType(5);
+        QVERIFY(!pPartner->IsForceInvisible());
+        QCOMPARE(pBC->GetColumnText(1), QString("Omesh @ Idim  "));
+        QCOMPARE(pBC->GetStatusbarString(), QString("Boundary Omesh [Idim]"));
+        QVERIFY(pPartner->GetPlaneIndex().i >= 1);
+        CSelectableManager::Instance()->UnregisterSelectable(pBC, true);
+    }
+};
+
+QTEST_MAIN(TestKovraBCSelectable)
+#include "tst_kovrabcselectable.moc"
