@@ -182,7 +182,10 @@ QString LayoutListProblem(const QString& sList, const QStringList& qFiles)
         return UnsResultsTr("Failed to read the grid of CGNS file: %1 (named by %2)").arg(sUnreadable, sList);
     // A step's solutions span all the files of its list: when one of them
     // holds a flow solution, a file without one would leave its part of the
-    // step without values.
+    // step without values. A list of one file cannot disagree with itself,
+    // so its file is not opened once more for that.
+    if (qFiles.size() < 2)
+        return QString();
     QString sWithout;
     bool bSolution = false;
     for (const QString& sFile : qFiles) {
