@@ -3,13 +3,17 @@
 #include "core/userprompt.h"
 #include "remote/sshworker.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <QPointer>
 #include <QThread>
+#include <QVector>
 
 #include <libssh/libssh.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sys/socket.h>
 
@@ -28,6 +32,39 @@ void RegisterTypes()
         return true;
     }();
     Q_UNUSED(s_bDone);
+}
+
+// The threads of closed connections, until they delete themselves. A session
+// still closing when the program ends gets a few seconds to say goodbye to its
+// server, and its thread and worker are then deleted, not left behind.
+QMutex g_qThreadsMutex;
+QVector<QPointer<QThread>> g_qThreads;
+
+void WaitForClosingSessions()
+{
+    QVector<QPointer<QThread>> qThreads;
+    {
+        QMutexLocker qLock(&g_qThreadsMutex);
+        qThreads.swap(g_qThreads);
+    }
+    for (const QPointer<QThread>& pThread : qThreads)
+        if (pThread)
+            pThread->wait(5000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void KeepThread(QThread* pThread)
+{
+    static const bool s_bRegistered = [] {
+        qAddPostRoutine(WaitForClosingSessions);
+        return true;
+    }();
+    Q_UNUSED(s_bRegistered);
+    QMutexLocker qLock(&g_qThreadsMutex);
+    g_qThreads.erase(std::remove_if(g_qThreads.begin(), g_qThreads.end(),
+                                    [](const QPointer<QThread>& p) { return p.isNull(); }),
+                     g_qThreads.end());
+    g_qThreads.append(pThread);
 }
 
 // Asks for a private key's pass phrase while libssh decrypts the key.
@@ -156,6 +193,7 @@ CSshConnection::~CSshConnection()
     // thread and the worker delete themselves. Queued after any kill still on
     // its way, so those reach the server first, and the GUI never waits here.
     CSshWorker* pWorker = m_pWorker;
+    KeepThread(m_pThread);
     QMetaObject::invokeMethod(pWorker, [pWorker] { pWorker->SlotShutdown(); }, Qt::QueuedConnection);
 }
 

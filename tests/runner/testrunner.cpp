@@ -13,7 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -49,6 +52,19 @@ void KeepGlDriverLoaded()
 #endif
 }
 
+// Tests run side by side and many save the program's settings: each gets
+// a folder of its own below the suite's configuration folder, which the
+// processes it starts share with it.
+void UseOwnConfigFolder(const STestEntry& qTest)
+{
+    const char* szConfig = std::getenv("XDG_CONFIG_HOME");
+    if (!szConfig || !*szConfig)
+        return;
+    const std::string sFolder = std::string(szConfig) + "/" + qTest.szLinkName;
+    mkdir(sFolder.c_str(), 0700);
+    setenv("XDG_CONFIG_HOME", sFolder.c_str(), 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,6 +85,8 @@ int main(int argc, char** argv)
     }
     if (!pTest)
         pTest = FindTest(std::getenv(s_szRunningTest));
+    else if (!std::getenv(s_szRunningTest))
+        UseOwnConfigFolder(*pTest);
     if (!pTest) {
         std::fprintf(stderr, "usage: %s TEST [ARGS...]  (TEST as in \"%s --list\")\n", argv[0], argv[0]);
         return 2;
