@@ -4,6 +4,7 @@
 #include "remote/sshworker.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -34,9 +35,10 @@ void RegisterTypes()
     Q_UNUSED(s_bDone);
 }
 
-// The threads of closed connections, until they delete themselves. A session
-// still closing when the program ends gets a few seconds to say goodbye to its
-// server, and its thread and worker are then deleted, not left behind.
+// The threads of closed connections, until they delete themselves. Sessions
+// still closing when the program ends get a few seconds in all to say goodbye
+// to their servers; the threads that ended are then deleted (their workers
+// went with them), not left behind.
 QMutex g_qThreadsMutex;
 QVector<QPointer<QThread>> g_qThreads;
 
@@ -47,10 +49,10 @@ void WaitForClosingSessions()
         QMutexLocker qLock(&g_qThreadsMutex);
         qThreads.swap(g_qThreads);
     }
+    const QDeadlineTimer qDeadline(5000);
     for (const QPointer<QThread>& pThread : qThreads)
-        if (pThread)
-            pThread->wait(5000);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (pThread && pThread->wait(qDeadline))
+            delete pThread.data(); // its own deletion was still queued
 }
 
 void KeepThread(QThread* pThread)

@@ -447,9 +447,9 @@ bool CForcing::WriteInput(QTextStream& qStream, QVector<qint64>& qWrittenIds)
     const QStringList& qKeywords = GetKovraForcingMethodKeywords();
     if (nMethod < 0 || nMethod >= qKeywords.size()) {
         LogError(QString("Forcing %1 not written: overlap method %2 is not one of 0 to %3.")
-                                  .arg(GetDisplayText())
-                                  .arg(nMethod)
-                                  .arg(qKeywords.size() - 1));
+                     .arg(GetDisplayText())
+                     .arg(nMethod)
+                     .arg(qKeywords.size() - 1));
         return false;
     }
 
@@ -460,9 +460,9 @@ bool CForcing::WriteInput(QTextStream& qStream, QVector<qint64>& qWrittenIds)
         const qint64 nFace = GetZoneFace(nSide);
         if (nFace < 0 || nFace > 5) {
             LogError(QString("Forcing %1 not written: face %2 of side %3 is not one of 0 to 5.")
-                                      .arg(GetDisplayText())
-                                      .arg(nFace)
-                                      .arg(nSide));
+                         .arg(GetDisplayText())
+                         .arg(nFace)
+                         .arg(nSide));
             return false;
         }
         s.pZone = pZones[nSide];
@@ -488,7 +488,7 @@ bool CForcing::WriteInput(QTextStream& qStream, QVector<qint64>& qWrittenIds)
             sLmax = QString(" lmax = %1").arg(FormatInputNumber(dLmax, 6));
         else
             LogError(QString("Forcing %1: Lmax is not a finite number and is left out.")
-                                      .arg(GetDisplayText()));
+                         .arg(GetDisplayText()));
     }
     const QString sKeyword = qKeywords.at(int(nMethod));
     for (const SForcingBlock& b0 : aSides[0].qBlocks) {

@@ -148,8 +148,8 @@ bool CIntegrator::WriteInput(QTextStream& qStream, QVector<qint64>&)
     const qint64 nType = GetInt("IntegratorType", DefaultType);
     if (nType < 0 || nType >= qKeywords.size()) {
         LogError(QString("Integrator %1: type %2 has no solver keyword; the integrator is left out")
-                                  .arg(sName)
-                                  .arg(nType));
+                     .arg(sName)
+                     .arg(nType));
         return false;
     }
     QString sWall;
@@ -161,8 +161,8 @@ bool CIntegrator::WriteInput(QTextStream& qStream, QVector<qint64>&)
         }
         if (nSubType != 0 && nSubType != 1) {
             LogError(QString("Integrator %1: wall condition %2 is unknown; the integrator is left out")
-                                      .arg(sName)
-                                      .arg(nSubType));
+                         .arg(sName)
+                         .arg(nSubType));
             return false;
         }
         sWall = nSubType == 0 ? QStringLiteral(" impermeable ") : QStringLiteral(" noslip ");
@@ -175,15 +175,15 @@ bool CIntegrator::WriteInput(QTextStream& qStream, QVector<qint64>&)
         const qint64 nFace = GetSubjectFace(nSubject);
         if (!pZone) {
             LogError(QString("Integrator %1: subject %2 names no zone; it is left out")
-                                      .arg(sName)
-                                      .arg(nSubject));
+                         .arg(sName)
+                         .arg(nSubject));
             continue;
         }
         if (nFace < 0 || nFace >= qFaces.size()) {
             LogError(QString("Integrator %1: subject %2 has the unknown face %3; it is left out")
-                                      .arg(sName)
-                                      .arg(nSubject)
-                                      .arg(nFace));
+                         .arg(sName)
+                         .arg(nSubject)
+                         .arg(nFace));
             continue;
         }
         qStream << "\t" << pZone->GetInputName(-1) << " " << qFaces.at(int(nFace)) << " "
