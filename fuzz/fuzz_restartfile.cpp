@@ -1,10 +1,16 @@
 // Feeds arbitrary bytes to the readers of the two restart files. Whatever
 // reads must hold no more records than its bytes can carry and must write
-// out to bytes that read back to the same records.
+// out to bytes that read back to the same records. A file refused as newer
+// carries a version above ours that a program could write; random bytes
+// that read as a version beyond that are refused as damaged.
 #include "mainwindow/restartfile.h"
 
+#include <QtEndian>
+
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -25,14 +31,36 @@ bool SameLayout(const SRestartLayout& a, const SRestartLayout& b)
     return true;
 }
 
+SCompleteRestart& ScratchCompleteRestart()
+{
+    static SCompleteRestart s;
+    s = SCompleteRestart();
+    return s;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     const QByteArray qInput(reinterpret_cast<const char*>(pData), int(nSize));
 
+    double dVersion = 0.0;
+    if (nSize >= 8) {
+        const quint64 nBits = qFromBigEndian<quint64>(qInput.constData());
+        std::memcpy(&dVersion, &nBits, sizeof dVersion);
+    }
     SSimulationRestart sSimulation;
-    if (RestartFile::ReadSimulationRestart(qInput, sSimulation) == RestartFile::ReadOk) {
+    const RestartFile::Read_e eSimulation = RestartFile::ReadSimulationRestart(qInput, sSimulation);
+    if (eSimulation == RestartFile::ReadNewer &&
+        !(nSize >= 8 && dVersion > RestartFile::FormatVersion && dVersion <= RestartFile::MaxNewerVersion))
+        std::abort();
+    if (eSimulation == RestartFile::ReadOk && !(dVersion > 0.0 && dVersion <= RestartFile::FormatVersion))
+        std::abort();
+    if (nSize >= 8 && RestartFile::ClassifyVersion(dVersion) != RestartFile::ReadOk &&
+        (eSimulation != RestartFile::ClassifyVersion(dVersion) ||
+         RestartFile::ReadCompleteRestart(qInput, ScratchCompleteRestart()) != RestartFile::ClassifyVersion(dVersion)))
+        std::abort();
+    if (eSimulation == RestartFile::ReadOk) {
         SSimulationRestart sBack;
         if (RestartFile::ReadSimulationRestart(RestartFile::WriteSimulationRestart(sSimulation), sBack)
                 != RestartFile::ReadOk

@@ -9,10 +9,12 @@
 #include "analysis/analyzeitemmanager.h"
 #include "analysis/analyzeitemviewer.h"
 #include "analysis/datafiltermanager.h"
+#include "core/droppedentries.h"
 #include "core/savefile.h"
 #include "core/userprompt.h"
 #include "mainwindow/restartfile.h"
 #include "render/viewer/oglviewer.h"
+#include "simulation/displayfileofferpause.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -20,6 +22,9 @@
 #include <QAction>
 #include <QFile>
 #include <QSplitter>
+#include <QtEndian>
+
+#include <cstring>
 
 namespace {
 
@@ -34,36 +39,61 @@ QString WithRestartSuffix(const QString& sPath, const QString& sSuffix)
     return sPath.endsWith(sSuffix) ? sPath : sPath + sSuffix;
 }
 
-// The whole file, or false for a file that does not open (nothing to say)
-// and, with bTooLarge, one too large to be a restart file.
-bool ReadRestartBytes(const QString& sPath, QByteArray& qBytes, bool& bTooLarge)
+// The whole file; false, with the reason, for a file that does not open or
+// is too large to be a restart file.
+bool ReadRestartBytes(const QString& sPath, QByteArray& qBytes, QString& sReason)
 {
-    bTooLarge = false;
     QFile qFile(sPath);
-    if (!qFile.open(QIODevice::ReadOnly))
+    if (!qFile.open(QIODevice::ReadOnly)) {
+        sReason = qFile.errorString();
         return false;
+    }
     if (qFile.size() > s_nMaxRestartFileSize) {
-        bTooLarge = true;
+        sReason = QString("it holds %1 bytes, more than a restart file can").arg(qFile.size());
         return false;
     }
     qBytes = qFile.readAll();
     return true;
 }
 
+// The leading version of restart bytes, for the message about a newer file.
+double LeadingRestartVersion(const QByteArray& qBytes)
+{
+    if (qBytes.size() < 8)
+        return 0.0;
+    const quint64 nBits = qFromBigEndian<quint64>(qBytes.constData());
+    double d = 0.0;
+    std::memcpy(&d, &nBits, sizeof d);
+    return d;
+}
+
 // Reads a restart file into its record; false, after a warning naming the
-// file when it is damaged, for anything but a whole file of a known version.
+// file and the reason, for anything but a whole file of a known version.
 template <typename TRecord>
 bool ReadRestartRecord(const QString& sTitle, const QString& sPath, TRecord& sRecord,
                        RestartFile::Read_e (*fRead)(const QByteArray&, TRecord&))
 {
     QByteArray qBytes;
-    bool bTooLarge = false;
-    const bool bRead = ReadRestartBytes(sPath, qBytes, bTooLarge);
-    const RestartFile::Read_e eRead = bRead ? fRead(qBytes, sRecord) : RestartFile::ReadDamaged;
-    if (bTooLarge || (bRead && eRead == RestartFile::ReadDamaged))
-        UserPrompt()->Warning(sTitle,
-                              QString("The restart file %1 is damaged or incomplete and was not read.").arg(sPath));
-    return bRead && eRead == RestartFile::ReadOk;
+    QString sReason;
+    if (!ReadRestartBytes(sPath, qBytes, sReason)) {
+        UserPrompt()->Warning(sTitle, QString("The restart file %1 could not be read: %2.").arg(sPath, sReason));
+        return false;
+    }
+    switch (fRead(qBytes, sRecord)) {
+    case RestartFile::ReadOk:
+        return true;
+    case RestartFile::ReadNewer:
+        UserPrompt()->Warning(sTitle, QString("The restart file %1 was written in a newer format (version %2; this "
+                                              "program reads up to %3) and was not read.")
+                                          .arg(sPath)
+                                          .arg(LeadingRestartVersion(qBytes))
+                                          .arg(RestartFile::FormatVersion));
+        return false;
+    case RestartFile::ReadDamaged:
+        break;
+    }
+    UserPrompt()->Warning(sTitle, QString("The restart file %1 is damaged or incomplete and was not read.").arg(sPath));
+    return false;
 }
 
 // The file to export to, with the suffix; empty when the user cancels.
@@ -269,8 +299,17 @@ void CMainWindow::SlotImportSimulationRestart()
     if (!ReadRestartRecord(sTitle, sPath, sRestart, &RestartFile::ReadSimulationRestart))
         return;
     IModuleInterface* pModule = CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), sRestart.m_nModuleId);
-    if (!pModule)
+    if (!pModule) {
+        UserPrompt()->Warning(sTitle, QString("The restart file %1 holds a simulation of module %2, which this program "
+                                              "does not have; it was not read.")
+                                          .arg(sPath)
+                                          .arg(sRestart.m_nModuleId));
         return;
+    }
+    CDroppedEntriesScope qDropped(sTitle, sPath);
+    // The restart's own display state is applied below: a display file
+    // offered while the simulation is read would be replaced by it.
+    CDisplayFileOfferPause qNoOffer;
 
     const QString sInvalid = tr("Invalid Simulation");
     ISimulation* pTarget = nullptr;
@@ -297,6 +336,7 @@ void CMainWindow::SlotImportSimulationRestart()
     // The item panel, the module's menus and the docks follow the simulation
     // now active, as after every other way of opening one.
     SlotActiveSimulationChanged();
+    qDropped.Report();
 }
 
 // ------------------------------------------------------------ complete restart
@@ -359,6 +399,11 @@ bool CMainWindow::ImportCompleteRestart(const QString& sPath)
     if (!pManager->SaveBeforeClose(qOpen))
         return false;
 
+    CDroppedEntriesScope qDropped(sTitle, sPath);
+    // The restart's display states are applied once each simulation is
+    // read: no display file is offered on the way.
+    CDisplayFileOfferPause qNoOffer;
+
     // Tear down: the first view is kept for reuse, the others go.
     if (m_pExpandedViewer)
         SlotViewerExpand(ViewKeyOf(m_pExpandedViewer), false);
@@ -413,5 +458,6 @@ bool CMainWindow::ImportCompleteRestart(const QString& sPath)
     else if (nSkipped > 0)
         ShowStatusMessage(QString("%1 analysis view(s) of the restart file found no analysis item and show none.")
                               .arg(nSkipped));
+    qDropped.Report();
     return true;
 }

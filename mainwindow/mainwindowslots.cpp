@@ -3,10 +3,12 @@
 // do nothing yet.
 #include "mainwindow/mainwindow.h"
 
+#include "core/droppedentries.h"
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "mainwindow/dockwidget.h"
 #include "mainwindow/itempanel.h"
+#include "mainwindow/simulationfileprobe.h"
 #include "mainwindow/tabwidget.h"
 #include "mainwindow/terminaldockwidget.h"
 #include "mainwindow/whatsnew.h"
@@ -46,27 +48,6 @@ void RecordRecentFile(const QString& sPath)
         qList.removeLast();
     qPreferences.SetStringList(s_szRecentFilesKey, qList, QStringList());
     SavePreferences();
-}
-
-// The first value of a simulation file: the name of the module that wrote
-// it, a Qt data stream string. A length that cannot be a module name (more
-// than the file holds, odd, or absurdly long) reads as no name.
-QString ReadModuleName(QFile& qFile)
-{
-    QDataStream qStream(&qFile);
-    qStream.setVersion(QDataStream::Qt_5_15);
-    quint32 nBytes = 0;
-    qStream >> nBytes;
-    if (qStream.status() != QDataStream::Ok || nBytes == 0xFFFFFFFFu || nBytes % 2 != 0 || nBytes > 4096
-        || qint64(nBytes) > qFile.size() - 4)
-        return QString();
-    QByteArray qBytes(int(nBytes), Qt::Uninitialized);
-    if (qStream.readRawData(qBytes.data(), int(nBytes)) != int(nBytes))
-        return QString();
-    QString sName(int(nBytes / 2), Qt::Uninitialized);
-    for (int i = 0; i < sName.size(); ++i)
-        sName[i] = QChar(ushort((uchar(qBytes[2 * i]) << 8) | uchar(qBytes[2 * i + 1])));
-    return sName;
 }
 
 } // namespace
@@ -138,13 +119,15 @@ void CMainWindow::SlotOpenSimulation(QString sFilePath)
             return;
     }
     QString sModuleName;
+    SimulationFileProbe::Result_e eProbe = SimulationFileProbe::NoName;
     {
         QFile qFile(sFilePath);
         if (!qFile.open(QIODevice::ReadOnly)) {
-            UserPrompt()->Critical(tr("Open Simulation"), tr("Failed to open the selected file"));
+            UserPrompt()->Critical(tr("Open Simulation"),
+                                   tr("Failed to open the selected file\n%1\n%2").arg(sFilePath, qFile.errorString()));
             return;
         }
-        sModuleName = ReadModuleName(qFile);
+        eProbe = SimulationFileProbe::ProbeModuleName(qFile, sModuleName);
     }
     const QVector<IModuleInterface*>& qModules = CModuleInterface::GetModuleList();
     IModuleInterface* pChosen = nullptr;
@@ -153,8 +136,15 @@ void CMainWindow::SlotOpenSimulation(QString sFilePath)
         if (pModule && pModule->CanOpenSimulation() && pModule->GetName() == sModuleName)
             pChosen = pModule;
     }
-    if (!pChosen)
+    if (!pChosen) {
+        // Empty, random bytes, an absurd first length or a module this
+        // program lacks: the user learns which file and why.
+        UserPrompt()->Critical(tr("Open Simulation"), SimulationFileProbe::RefusalText(sFilePath, eProbe, sModuleName));
         return;
+    }
+    // Entries of the display state that cannot be read are listed in one
+    // message once the file is open.
+    CDroppedEntriesScope qDropped(tr("Open Simulation"), sFilePath);
     const qint64 nSimulationId = pChosen->OpenSimulation(sFilePath, -1);
     if (nSimulationId == -1)
         return;
@@ -163,6 +153,7 @@ void CMainWindow::SlotOpenSimulation(QString sFilePath)
     RecordRecentFile(sFilePath);
     UpdateRecentFilesMenu();
     menuBar()->update();
+    qDropped.Report();
 }
 
 void CMainWindow::SlotNewSimulation()

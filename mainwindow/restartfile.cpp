@@ -172,18 +172,27 @@ bool IsConsistentRestart(const SCompleteRestart& s)
     return true;
 }
 
-// The leading version: files up to ours are read, later ones ignored.
+// The leading version: files up to ours are read, later ones refused as
+// newer. A value no program writes (not finite, not positive, far beyond
+// ours: what random bytes mostly read as) marks the file damaged.
 RestartFile::Read_e ReadRestartVersion(CRestartCursor& c, double& dVersion)
 {
     dVersion = c.ReadDouble();
-    if (!c.IsOk() || std::isnan(dVersion))
+    if (!c.IsOk())
         return RestartFile::ReadDamaged;
-    return dVersion > RestartFile::FormatVersion ? RestartFile::ReadNewer : RestartFile::ReadOk;
+    return RestartFile::ClassifyVersion(dVersion);
 }
 
 } // namespace
 
 namespace RestartFile {
+
+Read_e ClassifyVersion(double dVersion)
+{
+    if (!std::isfinite(dVersion) || dVersion <= 0.0 || dVersion > MaxNewerVersion)
+        return ReadDamaged;
+    return dVersion > FormatVersion ? ReadNewer : ReadOk;
+}
 
 QByteArray WriteLayout(const SRestartLayout& sLayout)
 {

@@ -88,9 +88,15 @@ constexpr qint64 MaxKey = 0x7fffffff;
 enum Read_e
 {
     ReadOk,
-    ReadNewer,  // a later format: ignored
-    ReadDamaged // cut short, an impossible count or layout: refused
+    ReadNewer,  // a later format: refused as such
+    ReadDamaged // cut short, an impossible count or layout, a version no program writes: refused
 };
+
+// The largest leading value read as the version of a later format.
+constexpr double MaxNewerVersion = 100.0;
+// Up to FormatVersion: read; above it up to MaxNewerVersion: newer; not
+// finite, not positive or beyond: damaged.
+Read_e ClassifyVersion(double dVersion);
 
 QByteArray WriteSimulationRestart(const SSimulationRestart& sRestart);
 QByteArray WriteCompleteRestart(const SCompleteRestart& sRestart);

@@ -100,6 +100,7 @@ struct CSshWorker::STransfer
     // only once every byte has arrived; empty when there is none.
     QString sPartial;
     QString sTarget; // the file it replaces (through a link, the link's target)
+    bool bReplaces = false; // the target existed when the upload began
 
     // Download read-ahead: requests sent and not answered yet, in order.
     std::deque<std::pair<int, quint32>> qPending; // (request id, length)
@@ -206,11 +207,19 @@ void CSshWorker::FreeSession()
 
 void CSshWorker::Fail(const QString& sError)
 {
-    // The connection's end first, so that a job that fails with it finds the
+    // What each transfer cut short leaves is told with the connection's
+    // end; the end first, so that a job that fails with it finds the
     // connection already gone.
-    emit SignalError(sError);
-    for (auto& p : m_qTransfers)
-        emit SignalJobFinished(p->nJob, sError);
+    QString sAll = sError;
+    QList<QPair<quint32, QString>> qJobs;
+    for (auto& p : m_qTransfers) {
+        const QString sJob = EndFailedTransfer(*p, sError);
+        qJobs << qMakePair(p->nJob, sJob);
+        sAll += sJob.mid(sError.size());
+    }
+    emit SignalError(sAll);
+    for (const auto& q : qJobs)
+        emit SignalJobFinished(q.first, q.second);
     for (auto& p : m_qRunners)
         emit SignalProcessConnectionError(p->nId);
     FreeSession();
@@ -726,6 +735,7 @@ QString CSshWorker::OpenPartial(STransfer& q, const QString& sRemote, unsigned i
             return q.pRemote ? QString() : SftpError("Cannot write remote file", sRemote);
         }
         bReplaces = true;
+        q.bReplaces = true;
         sftp_file pExisting = sftp_open(m_pSftp, qTarget.constData(), O_WRONLY, 0); // neither truncated nor changed
         if (!pExisting)
             return SftpError("Cannot write remote file", sRemote);
@@ -733,6 +743,7 @@ QString CSshWorker::OpenPartial(STransfer& q, const QString& sRemote, unsigned i
     } else if (!SessionAlive()) {
         return SftpError("Cannot write remote file", sRemote);
     }
+    RemoveStalePartials(q.sTarget);
     for (int nTry = 0; nTry < 8 && !q.pRemote; ++nTry) {
         const QString sPartial = SiblingName(q.sTarget, "orvik-part");
         q.pRemote = sftp_open(m_pSftp, sPartial.toUtf8().constData(), O_WRONLY | O_CREAT | O_EXCL, nMode);
@@ -796,17 +807,66 @@ QString CSshWorker::ReplaceWithPartial(STransfer& q, const QString& sRemote)
 
 // A transfer that ends before its end: the new file of an unfinished upload
 // goes, where the connection still allows; the target was never touched.
-void CSshWorker::DiscardPartial(STransfer& q)
+QString CSshWorker::DiscardPartial(STransfer& q)
 {
     if (!q.bUpload)
-        return;
+        return QString();
     if (q.pRemote) {
         sftp_close(q.pRemote);
         q.pRemote = nullptr;
     }
-    if (!q.sPartial.isEmpty() && m_pSftp && SessionAlive())
-        sftp_unlink(m_pSftp, q.sPartial.toUtf8().constData());
+    QString sLeft;
+    if (!q.sPartial.isEmpty()) {
+        const bool bRemoved = m_pSftp && SessionAlive() && sftp_unlink(m_pSftp, q.sPartial.toUtf8().constData()) == SSH_OK;
+        if (!bRemoved)
+            sLeft = q.sPartial;
+    }
     q.sPartial.clear();
+    return sLeft;
+}
+
+QString CSshWorker::EndFailedTransfer(STransfer& q, const QString& sError)
+{
+    if (!q.bUpload || q.sPartial.isEmpty()) {
+        DiscardPartial(q);
+        return sError;
+    }
+    const QString sTarget = q.sTarget;
+    const QString sLeft = DiscardPartial(q);
+    QString sText = QString("%1\nThe upload to '%2' failed: ").arg(sError, sTarget);
+    sText += q.bReplaces ? QString("the remote file is still the earlier one.")
+                         : QString("the remote file was not created.");
+    if (!sLeft.isEmpty())
+        sText += QString(" The unfinished copy '%1' is left on the remote computer; the next upload to '%2' "
+                         "removes it.")
+                     .arg(sLeft, sTarget);
+    return sText;
+}
+
+void CSshWorker::RemoveStalePartials(const QString& sTarget)
+{
+    const int nSlash = sTarget.lastIndexOf('/');
+    const QString sFolder = nSlash < 0 ? QString(".") : (nSlash == 0 ? QString("/") : sTarget.left(nSlash));
+    const QString sName = sTarget.mid(nSlash + 1);
+    if (sName.isEmpty())
+        return;
+    sftp_dir pDir = sftp_opendir(m_pSftp, sFolder.toUtf8().constData());
+    if (!pDir)
+        return;
+    const QRegularExpression qPart("^" + QRegularExpression::escape(sName) + "\\.orvik-part-[0-9a-f]{8}$");
+    QStringList qStale;
+    while (sftp_attributes p = sftp_readdir(m_pSftp, pDir)) {
+        const QString sEntry = Utf8(p->name);
+        const bool bRegular = TypeOf(p) == SftpFileRegular_e;
+        sftp_attributes_free(p);
+        if (bRegular && qPart.match(sEntry).hasMatch())
+            qStale << JoinRemote(sFolder, sEntry);
+    }
+    sftp_closedir(pDir);
+    for (const auto& pTransfer : m_qTransfers)
+        qStale.removeAll(pTransfer->sPartial);
+    for (const QString& sStale : qStale)
+        sftp_unlink(m_pSftp, sStale.toUtf8().constData());
 }
 
 // The next piece of the current download, up to the listed size with several
@@ -1039,14 +1099,16 @@ void CSshWorker::SlotPump()
     }
     for (size_t i = 0; i < m_qTransfers.size();) {
         bool bDone = false;
-        const QString sError = StepTransfer(*m_qTransfers[i], bDone);
+        QString sError = StepTransfer(*m_qTransfers[i], bDone);
         if (!sError.isEmpty() || bDone) {
             const quint32 nJob = m_qTransfers[i]->nJob;
             if (!sError.isEmpty())
-                DiscardPartial(*m_qTransfers[i]);
+                sError = EndFailedTransfer(*m_qTransfers[i], sError);
             m_qTransfers.erase(m_qTransfers.begin() + static_cast<std::ptrdiff_t>(i));
             if (!sError.isEmpty() && !SessionAlive()) {
-                Fail(QString("Connection lost: %1").arg(SessionError()));
+                // The message of the lost connection says what the cut
+                // transfer left.
+                Fail(QString("Connection lost: %1\n%2").arg(SessionError(), sError));
                 emit SignalJobFinished(nJob, sError);
                 return;
             }

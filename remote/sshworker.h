@@ -95,7 +95,16 @@ private:
     QString StepTransfer(STransfer& qTransfer, bool& bDone);
     QString OpenPartial(STransfer& qTransfer, const QString& sRemote, unsigned int nMode);
     QString ReplaceWithPartial(STransfer& qTransfer, const QString& sRemote);
-    void DiscardPartial(STransfer& qTransfer);
+    // Removes the unfinished copy of a failed upload where the connection
+    // still allows; the name of the copy left behind, or empty.
+    QString DiscardPartial(STransfer& qTransfer);
+    // The error of a transfer that ended early, with what an upload left
+    // (the target as it was, the unfinished copy that stays); the copy is
+    // removed where it can be.
+    QString EndFailedTransfer(STransfer& qTransfer, const QString& sError);
+    // Removes the unfinished copies that earlier uploads to the target left
+    // (a connection lost mid-way), except those of uploads still running.
+    void RemoveStalePartials(const QString& sTarget);
     qint64 ReadAhead(STransfer& qTransfer, QByteArray& qBuffer);
     QString CollectRemoteTree(const QString& sRemote, const QString& sLocal, STransfer& qTransfer);
     bool PumpRunner(SRunner& qRunner); // false once closed

@@ -10,6 +10,7 @@
 #include "mainwindow/widgetmanager.h"
 #include "render/drawable/drawableservices.h"
 #include "render/viewer/oglviewer.h"
+#include "simulation/displayfileofferpause.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 
@@ -271,6 +272,8 @@ QString CDisplayStateFile::ChooseFile(const ISimulation* pSimulation, const SCho
 
 bool CDisplayStateFile::LoadFileDialog(ISimulation* pSimulation, qint64 nViewId, const RestoreFunction& fRestore)
 {
+    if (CDisplayFileOfferPause::IsActive())
+        return false;
     const QString sPath =
         ChooseFile(pSimulation, SChoice{TrDisplayFile("Select Display File"), TrDisplayFile("Skip"), QString(), false});
     return !sPath.isEmpty() && LoadFile(pSimulation, sPath, nViewId, fRestore);

@@ -139,7 +139,7 @@ bool CSimulationFile::Save(const QString& sPath, const QString& sModuleName, ISi
     QSaveFile qFile(sPath);
     if (!qFile.open(QIODevice::WriteOnly)) {
         UserPrompt()->Critical(TrFile(s_szSaveTitle),
-                               TrFile("Failed to open the selected file\n%1\n%2").arg(sPath, qFile.errorString()));
+                               TrFile("The simulation could not be saved to %1: %2").arg(sPath, qFile.errorString()));
         return false;
     }
     // Item blocks that write relative grid paths read the file name.
@@ -215,7 +215,10 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
         qGuard.Release();
         pManager->DiscardSimulation(nId);
         CDebugLog::Instance().Print(QString("Open %1 refused: %2").arg(sPath, sReason), 1);
-        UserPrompt()->Critical(sTitle, TrFile("%1 is not a readable simulation file: %2").arg(sPath, sReason));
+        // No reason: the simulation said itself what failed (a data file it
+        // names), and the simulation file is not to blame.
+        if (!sReason.isEmpty())
+            UserPrompt()->Critical(sTitle, TrFile("%1 is not a readable simulation file: %2").arg(sPath, sReason));
         return qint64(-1);
     };
     if (!pSimulation->Deserialize(sFrame.qSimulationBlock, sFrame.dDataVersion))

@@ -310,6 +310,12 @@ bool CPlot3DSimulation::CheckFiles(const CDataPack& qGrid, const QStringList& qG
         m_sReadError = CPlot3DSimulation::Tr("Please select a valid grid file");
         return false;
     }
+    // A grid that no longer reads (gone, cut short) has no blocks at all:
+    // that is what the user must hear, not that a block is beyond them.
+    if (qDims.isEmpty() || !QFileInfo(sGrid).isFile() || ReadGridDimensions(sGrid).isEmpty()) {
+        m_sReadError = CPlot3DSimulation::Tr("The grid file %1 could not be read").arg(sGrid);
+        return false;
+    }
     for (qint64 n : qIndexes)
         if (n < 0 || n >= qDims.size()) {
             m_sReadError = CPlot3DSimulation::Tr("Block index exceeds grid size in %1").arg(sGrid);
@@ -381,11 +387,14 @@ bool CPlot3DSimulation::ReadData(const CDataPack& qGrid, const CDataPack& qQ, co
     for (int k = 0; k < qFunctions.size(); ++k) {
         QStringList qFiles;
         QVector<qint64> qCodes;
-        SetFiles(qFunctions[k], bReadTransient, false, qFiles, qCodes);
+        // A set marked invalid (its file no longer reads) keeps its place
+        // and its name but gives no files.
+        if (qFunctions[k].GetBool("IsValid", true))
+            SetFiles(qFunctions[k], bReadTransient, false, qFiles, qCodes);
         qFunctionFiles << qFiles;
         qFunctionCodes << qCodes;
         const QString sFile = qFunctions[k].GetString("FileName", QString());
-        const qint64 nCount = ReadSolutionVariableCount(sFile);
+        const qint64 nCount = qFiles.isEmpty() ? 0 : ReadSolutionVariableCount(sFile);
         const QStringList qGiven = qFunctions[k].GetStringList("VariableNameList", QStringList());
         QStringList qNames;
         for (qint64 v = 0; v < nCount; ++v)
@@ -647,6 +656,61 @@ bool CPlot3DSimulation::LoadData()
     return ReadDataWithDialog();
 }
 
+namespace {
+
+// Why a Q or function file that a simulation names cannot be read with its
+// grid any more (gone, cut short, another kind, other block dimensions);
+// empty when it can. The texts are those of the data reading's own check.
+QString Plot3DSolutionFileProblem(const QString& sFile, bool bQFile, const QVector<IVector3D>& qDims)
+{
+    const int nType = QFileInfo(sFile).isFile() ? DetectSolutionFileType(sFile) : 0;
+    if (bQFile ? !IsQFileType(nType) : !IsFunctionFileType(nType))
+        return bQFile ? CPlot3DSimulation::Tr("The Q file %1 could not be read").arg(sFile)
+                      : CPlot3DSimulation::Tr("The function file %1 could not be read").arg(sFile);
+    if (ReadSolutionBlockDimensions(sFile) != qDims)
+        return bQFile ? CPlot3DSimulation::Tr("Q file %1 does not match its grid file").arg(sFile)
+                      : CPlot3DSimulation::Tr("Function file %1 does not match its grid file").arg(sFile);
+    return QString();
+}
+
+// Leaves out of a solution set the files that no longer read with the grid:
+// a single file marks the set invalid, files of a series leave the series.
+// Each problem is added to qProblems.
+void DropUnreadableSolutionFiles(CDataPack& qSet, bool bQFile, bool bReadTransient, const QVector<IVector3D>& qDims,
+                                 QStringList& qProblems)
+{
+    const QString sFile = qSet.GetString("FileName", QString());
+    if (bReadTransient && qSet.GetBool("IsTransient", true)) {
+        const QStringList qSeries = qSet.GetStringList("TransientFileList", QStringList());
+        const QVector<qint64> qCodes = qSet.GetIntVector("TransientTimeCodeList", {});
+        if (!qSeries.isEmpty() && qSeries.size() == qCodes.size()) {
+            QStringList qKept;
+            QVector<qint64> qKeptCodes;
+            for (int i = 0; i < qSeries.size(); ++i) {
+                const QString sWhy = Plot3DSolutionFileProblem(qSeries[i], bQFile, qDims);
+                if (sWhy.isEmpty()) {
+                    qKept << qSeries[i];
+                    qKeptCodes << qCodes[i];
+                } else {
+                    qProblems << sWhy;
+                }
+            }
+            qSet.SetStringList("TransientFileList", qKept, QStringList());
+            qSet.SetIntVector("TransientTimeCodeList", qKeptCodes, {});
+            if (qKept.isEmpty())
+                qSet.SetBool("IsValid", false, true);
+            return;
+        }
+    }
+    const QString sWhy = Plot3DSolutionFileProblem(sFile, bQFile, qDims);
+    if (!sWhy.isEmpty()) {
+        qProblems << sWhy;
+        qSet.SetBool("IsValid", false, true);
+    }
+}
+
+} // namespace
+
 bool CPlot3DSimulation::ReloadData()
 {
     const QString sGrid = GetGridFile();
@@ -657,18 +721,40 @@ bool CPlot3DSimulation::ReloadData()
     const bool bTransient = IsReadTransient();
     CDataPack qGrid = ReadPlot3DFileSetInfo(sGrid);
     qGrid.SetIntVector("FileIndexList", GetGridFileIndexList(), {});
+    const QVector<IVector3D> qDims = qGrid.GetIVector3DList("GridDimList", {});
+    // The file type is remembered by name: a binary grid cut short since it
+    // was first read is probed again (the probe checks the file's size).
+    const qint32 nGridType = qint32(qGrid.GetInt("FileType", 0));
+    if (!IsValidGridPack(qGrid) || qDims.isEmpty() ||
+        (!IsASCIIGridType(nGridType) && !DetectGridFileType(sGrid, nGridType))) {
+        m_sReadError = CPlot3DSimulation::Tr("The grid file %1 could not be read").arg(sGrid);
+        return false;
+    }
+    // The files named were fine when the case was made; each one that no
+    // longer reads with the grid is left out and named, the rest is read.
+    QStringList qProblems;
     CDataPack qQ;
-    if (!GetQFile().isEmpty())
+    if (!GetQFile().isEmpty()) {
         qQ = ReadPlot3DFileSetInfo(GetQFile());
+        DropUnreadableSolutionFiles(qQ, true, bTransient, qDims, qProblems);
+    }
     QVector<CDataPack> qFunctions;
     const QVector<QStringList> qNames = GetFunctionVariableNames();
     const QStringList qFiles = GetFunctionFileList();
     for (int i = 0; i < qFiles.size(); ++i) {
         CDataPack qF = ReadPlot3DFileSetInfo(qFiles[i]);
         qF.SetStringList("VariableNameList", i < qNames.size() ? qNames[i] : QStringList(), QStringList());
+        DropUnreadableSolutionFiles(qF, false, bTransient, qDims, qProblems);
         qFunctions << qF;
     }
-    return ReadData(qGrid, qQ, qFunctions, bTransient, false);
+    const bool bRead = ReadData(qGrid, qQ, qFunctions, bTransient, false);
+    if (bRead && !qProblems.isEmpty())
+        UserPrompt()->Warning(CPlot3DSimulation::Tr("Read Data"),
+                              CPlot3DSimulation::Tr("%1\n\nThe case was read without %2.")
+                                  .arg(qProblems.join("\n"))
+                                  .arg(qProblems.size() == 1 ? CPlot3DSimulation::Tr("that file")
+                                                             : CPlot3DSimulation::Tr("those files")));
+    return bRead;
 }
 
 QByteArray CPlot3DSimulation::Serialize() const
@@ -703,7 +789,11 @@ bool CPlot3DSimulation::Deserialize(QByteArray& qData, double dVersion)
         return true;
     if (ReloadData())
         return true;
-    m_sLastError = m_sReadError;
+    // The simulation file itself read: the data file it names is what
+    // failed, and the message says which and why (no second message
+    // blames the simulation file).
+    UserPrompt()->Critical(CPlot3DSimulation::Tr("Read Data"), m_sReadError);
+    m_sLastError.clear();
     return false;
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/nametables.h"
 #include "core/debuglog.h"
+#include "core/droppedentries.h"
 #include "render/drawable/drawableservices.h"
 
 #include <QDataStream>
@@ -93,7 +94,9 @@ DVector3D ReadPoint(const QJsonValue& v)
 
 void Refuse(const QString& sWhat, qint64 nValue)
 {
-    CDebugLog::Instance().Print(QString("Drawable display state: %1 %2 out of range, ignored").arg(sWhat).arg(nValue), 0);
+    const QString sLine = QString("Drawable display state: %1 %2 out of range, ignored").arg(sWhat).arg(nValue);
+    CDebugLog::Instance().Print(sLine, 0);
+    DroppedEntries::Note(sLine);
 }
 
 bool ValidDisplayType(qint64 n)
@@ -284,8 +287,10 @@ bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
        >> dTime >> dMin >> dMinPoint.x >> dMinPoint.y >> dMinPoint.z >> dMax >> dMaxPoint.x >> dMaxPoint.y
        >> dMaxPoint.z;
     if (st.status() != QDataStream::Ok) {
-        CDebugLog::Instance().Print(
-            QString("Drawable display state: record of %1 bytes is short or damaged, not applied").arg(qData.size()), 0);
+        const QString sLine =
+            QString("Drawable display state: record of %1 bytes is short or damaged, not applied").arg(qData.size());
+        CDebugLog::Instance().Print(sLine, 0);
+        DroppedEntries::Note(sLine);
         return false;
     }
 

@@ -1,6 +1,7 @@
 #include "render/viewer/annotationcolormap.h"
 
 #include "core/debuglog.h"
+#include "core/droppedentries.h"
 #include "core/item.h"
 #include "core/userprompt.h"
 #include "render/colormap/colormapdialog.h"
@@ -374,8 +375,10 @@ bool CAnnotationColormap::ReadDisplayState(const QByteArray& qData)
     if (qData.isEmpty())
         return CAnnotation::ReadDisplayState(qData);
     auto Refuse = [&qData](const QString& sWhy) {
-        CDebugLog::Instance().Print(
-            QString("Legend record of %1 bytes is short or damaged (%2), not applied").arg(qData.size()).arg(sWhy), 0);
+        const QString sLine =
+            QString("Legend record of %1 bytes is short or damaged (%2), not applied").arg(qData.size()).arg(sWhy);
+        CDebugLog::Instance().Print(sLine, 0);
+        DroppedEntries::Note(sLine);
         return false;
     };
     constexpr qint64 RectBytes = 16;

@@ -904,15 +904,23 @@ bool CUnsSimulation::ImportCgns()
 bool CUnsSimulation::ImportCgnsFile(const QString& sFile)
 {
     const QFileInfo qFileInfo(sFile);
-    bool bValid = qFileInfo.isFile();
-    if (bValid) {
-        // A file the CGNS library cannot open would give blocks without a grid.
+    // A file the CGNS library cannot open would give blocks without a grid.
+    // The refusal names the file and why: gone, or the library's reason.
+    QString sWhy;
+    if (!qFileInfo.isFile()) {
+        sWhy = qFileInfo.exists() ? UnsResultsTr("it is not a file") : UnsResultsTr("it does not exist");
+    } else {
         CCGNSFile qProbe;
-        bValid = qProbe.Open(qFileInfo.absoluteFilePath());
+        if (!qProbe.Open(qFileInfo.absoluteFilePath())) {
+            sWhy = CCGNSFile::LastError().trimmed();
+            if (sWhy.isEmpty())
+                sWhy = UnsResultsTr("the CGNS library cannot open it");
+        }
     }
-    if (!bValid) {
+    if (!sWhy.isEmpty()) {
         UserPrompt()->Critical(UnsResultsTr("Import CGNS Files Error"),
-                               UnsResultsTr("The selected file does not exist or is invalid."));
+                               UnsResultsTr("The selected file does not exist or is invalid.\n%1: %2")
+                                   .arg(qFileInfo.absoluteFilePath(), sWhy));
         return false;
     }
     StoreUnsRecentDirectory(qFileInfo.absolutePath());

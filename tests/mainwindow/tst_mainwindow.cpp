@@ -442,11 +442,38 @@ private slots:
         const QString sLower = fWrite("lower.orvik", "kovra");
         const QString sPlot3D = fWrite("result.orvik", "PLOT3D");
 
-        // No module of that name, or one that does not open files: nothing.
-        qWindow.SlotOpenSimulation(sLower);
-        qWindow.SlotOpenSimulation(sPlot3D);
+        // No module of that name, one that does not open files, and files
+        // that name no module at all (empty, random bytes, a first length
+        // beyond any name or beyond the file): nothing opens, and one
+        // message names the file and the reason.
+        const auto fRaw = [&](const QString& sName, const QByteArray& qBytes) {
+            const QString sPath = qDir.filePath(sName);
+            QFile qFile(sPath);
+            qFile.open(QIODevice::WriteOnly);
+            qFile.write(qBytes);
+            return sPath;
+        };
+        QByteArray qRandom(4096, Qt::Uninitialized);
+        for (int i = 0; i < qRandom.size(); ++i)
+            qRandom[i] = char((i * 7919 + 13) % 251);
+        const QString sNoName = "is not a readable simulation file: it does not begin with the name of a module.";
+        const QVector<QPair<QString, QString>> qRefused{
+            {sLower, "was written by the module \"kovra\", which this program does not have; it was not opened."},
+            {sPlot3D, "was written by the module \"PLOT3D\", which this program does not have; it was not opened."},
+            {fRaw("empty.orvik", QByteArray()), "is not a simulation file: the file is empty."},
+            {fRaw("random.orvik", qRandom), sNoName},
+            {fRaw("huge.orvik", QByteArray::fromHex("7ffffff0") + QByteArray(64, 'x')), sNoName},
+            {fRaw("beyond.orvik", QByteArray::fromHex("0000000a00")), sNoName},
+        };
+        for (const auto& q : qRefused) {
+            qPrompt.m_qMessages.clear();
+            qWindow.SlotOpenSimulation(q.first);
+            QCOMPARE(qPrompt.m_qMessages, QStringList{"C:Open Simulation:" + q.first + " " + q.second});
+        }
+        qPrompt.m_qMessages.clear();
         QVERIFY(m_pKovra->m_qOpened.isEmpty());
         QCOMPARE(qWindow.GetActiveSimulationId(), qint64(-1));
+        QVERIFY(CPreferences::Instance().GetStringList("IO.RecentFiles", {}).isEmpty());
 
         qWindow.SlotOpenSimulation(sKovra);
         QCOMPARE(m_pKovra->m_qOpened, QStringList{sKovra});
@@ -463,7 +490,10 @@ private slots:
 
         // A file that cannot be opened says so once.
         qWindow.SlotOpenSimulation(qDir.filePath("missing.orvik"));
-        QCOMPARE(qPrompt.m_qMessages, QStringList{"C:Open Simulation:Failed to open the selected file"});
+        QCOMPARE(qPrompt.m_qMessages.size(), 1);
+        QVERIFY2(qPrompt.m_qMessages[0].startsWith("C:Open Simulation:Failed to open the selected file\n" +
+                                                   qDir.filePath("missing.orvik") + "\n"),
+                 qPrintable(qPrompt.m_qMessages[0]));
 
         qWindow.GetAction("Clear Menu")->trigger();
         QVERIFY(!pRecent->isEnabled());

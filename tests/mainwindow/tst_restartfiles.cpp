@@ -341,18 +341,48 @@ private slots:
         QCOMPARE(qPrompt.m_qMessages.value(1),
                  "W:Complete Restart File:The restart file " + Path("cut.crst") +
                      " is damaged or incomplete and was not read.");
-        // A later version: ignored without a word.
+        // A later version, random bytes (whose first value reads as no
+        // version any program writes), a file that does not open: each says
+        // so, naming the file, and nothing is torn down.
+        const auto fnWrite = [&](const QString& sName, const QByteArray& q) {
+            QFile qOut(Path(sName));
+            QVERIFY(qOut.open(QIODevice::WriteOnly) && qOut.write(q) == q.size());
+        };
         QByteArray qNewer;
         QDataStream(&qNewer, QIODevice::WriteOnly) << 1.8;
-        qNewer += qBytes.mid(8);
-        QFile qLater(Path("later.crst"));
-        QVERIFY(qLater.open(QIODevice::WriteOnly));
-        qLater.write(qNewer);
-        qLater.close();
-        qPrompt.m_qMessages.clear();
-        qPrompt.m_qFiles = QStringList{Path("later.crst")};
-        Trigger("Restart.Complete (Data and Display)");
-        QCOMPARE(qPrompt.m_qMessages.size(), 1);
+        fnWrite("later.crst", qNewer + qBytes.mid(8));
+        fnWrite("later.srst", qNewer + qBytes.mid(8, 40));
+        QByteArray qRandom(600, Qt::Uninitialized);
+        for (int i = 0; i < qRandom.size(); ++i)
+            qRandom[i] = char((i * 131 + 7) % 253);
+        fnWrite("random.crst", qRandom);
+        QVERIFY(QDir().mkpath(Path("folder.crst")));
+        const QString sNewer = " was written in a newer format (version 1.8; this program reads up to 1.7) and was not read.";
+        const QString sDamaged = " is damaged or incomplete and was not read.";
+        const char* const szComplete = "Restart.Complete (Data and Display)";
+        const char* const szSimulation = "Restart.Simulation (Data and Display)";
+        const QString sComplete = "W:Complete Restart File:The restart file ";
+        struct SRefused
+        {
+            const char* szAction;
+            QString sFile;
+            QString sMessage;
+        };
+        const QVector<SRefused> qRefused{
+            {szComplete, Path("later.crst"), sComplete + Path("later.crst") + sNewer},
+            {szSimulation, Path("later.srst"), "W:Simulation Restart File:The restart file " + Path("later.srst") + sNewer},
+            {szComplete, Path("random.crst"), sComplete + Path("random.crst") + sDamaged},
+            {szComplete, Path("folder.crst"), sComplete + Path("folder.crst") + " could not be read: "},
+        };
+        for (const SRefused& q : qRefused) {
+            qPrompt.m_qMessages.clear();
+            qPrompt.m_qFiles = QStringList{q.sFile};
+            Trigger(q.szAction);
+            QCOMPARE(qPrompt.m_qMessages.size(), 2);
+            QVERIFY2(qPrompt.m_qMessages[1].startsWith(q.sMessage), qPrintable(qPrompt.m_qMessages[1]));
+            QCOMPARE(DescribeViews(*m_pWindow), qBefore);
+        }
+        QVERIFY(Simulation(nA));
 
         // The simulation's close warning answered No: the import stops.
         Simulation(nA)->m_sWarning = "Unsaved changes. Close anyway?";

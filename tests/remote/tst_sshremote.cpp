@@ -629,23 +629,18 @@ void TestSshRemote::uploadReplacesOnlyWhenComplete()
         QVERIFY(qSparse.open(QIODevice::WriteOnly));
         QVERIFY(qSparse.resize(qint64(2) * 1024 * 1024 * 1024)); // more than any test run moves
     }
-    // The folder's files other than the unfinished copies an upload leaves
-    // when its connection is gone; those are removed here.
-    const auto WholeFiles = [&] {
-        QStringList q;
-        for (const QString& s : QDir(sGrids).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
-            if (QRegularExpression("^wing\\.cgns\\.orvik-part-[0-9a-f]{8}$").match(s).hasMatch())
-                QFile::remove(sGrids + "/" + s);
-            else
-                q << s;
-        }
-        return q;
-    };
+    const QRegularExpression qPart("^wing\\.cgns\\.orvik-part-[0-9a-f]{8}$");
+    const auto Parts = [&] { return QDir(sGrids).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(qPart); };
     CScriptedPrompt qPrompt;
     auto p = Connect(g_pFixture->qServerB);
     QVERIFY(p->isConnected());
-    // 1: the server goes away mid-way; 2: the connection is closed mid-way,
-    // while the server could still remove the unfinished copy.
+    // 1: the server goes away mid-way: the unfinished copy stays, and the
+    // message says the upload failed, that the remote file is the earlier
+    // one, and which copy is left. 2: the next upload to the target removes
+    // that copy; it is closed mid-way while the server could still remove
+    // its own unfinished copy.
+    QString sStale;
+    bool bStaleGone = false;
     for (int nCut : {1, 2}) {
         bool bCut = false;
         QMetaObject::Connection qHook =
@@ -653,6 +648,8 @@ void TestSshRemote::uploadReplacesOnlyWhenComplete()
                 if (bCut || nDone < 1024 * 1024)
                     return;
                 bCut = true;
+                if (nCut == 2) // mid-way: its own copy alone, the one left before removed
+                    bStaleGone = Parts().size() == 1 && !Parts().contains(sStale);
                 if (nCut == 1)
                     g_pFixture->qServerB.DropSessions();
                 else
@@ -663,9 +660,21 @@ void TestSshRemote::uploadReplacesOnlyWhenComplete()
         QVERIFY(bCut);
         QVERIFY(!p->isConnected());
         QCOMPARE(FileSha256(sTarget), qEarlier);
-        if (nCut == 2)
+        if (nCut == 1) {
+            const QStringList qLeft = Parts();
+            QCOMPARE(qLeft.size(), 1);
+            sStale = qLeft[0];
+            const QString sError = p->GetJobResult().GetString("Error", QString());
+            for (const QString& sText : {QString("The upload to '%1' failed: the remote file is still the earlier one.").arg(sTarget),
+                                         QString("The unfinished copy '%1/%2' is left").arg(sGrids, qLeft[0])}) {
+                QVERIFY2(sError.contains(sText), qPrintable(sError));
+                QVERIFY2(qPrompt.m_qMessages.filter("C:Connection Failed:").value(0).contains(sText),
+                         qPrintable(qPrompt.m_qMessages.join("\n")));
+            }
+        } else {
+            QVERIFY(bStaleGone);
             QTRY_COMPARE(QDir(sGrids).entryList(QDir::Files | QDir::Hidden), QStringList{"wing.cgns"});
-        QCOMPARE(WholeFiles(), QStringList{"wing.cgns"});
+        }
         QVERIFY(p->connectWithKeyFile("127.0.0.1", g_pFixture->qServerB.Port(), KeyUser(), g_pFixture->sPlainKey));
     }
 

@@ -601,8 +601,15 @@ private slots:
         QVERIFY(m_pPrompt->m_qMessages[0].startsWith("O:Select CGNS File:"));
         QVERIFY(m_pPrompt->m_qMessages[0].endsWith(":CGNS Files (*.cgns);;All Files (*)"));
         QVERIFY(!m_pSimulation->ImportCgns());
-        const QString sMissing = "C:Import CGNS Files Error:The selected file does not exist or is invalid.";
-        QCOMPARE(Messages("C:"), (QStringList{sMissing, sMissing}));
+        // Each refusal names the file and why: gone, or what the CGNS
+        // library says of it.
+        const QString sRefused = "C:Import CGNS Files Error:The selected file does not exist or is invalid.\n";
+        const QStringList qRefusals = Messages("C:");
+        QCOMPARE(qRefusals.size(), 2);
+        QCOMPARE(qRefusals[0], sRefused + Run("gone.cgns") + ": it does not exist");
+        QVERIFY2(qRefusals[1].startsWith(sRefused + Run("text.cgns") + ": ") &&
+                     qRefusals[1].size() > (sRefused + Run("text.cgns") + ": ").size(),
+                 qPrintable(qRefusals[1]));
         QVERIFY(Blocks().isEmpty());
         QVERIFY(m_pSimulation->ImportCgns());
         QVERIFY(m_pSimulation->ImportCgns());

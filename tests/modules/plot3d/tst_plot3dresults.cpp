@@ -24,6 +24,7 @@
 #include "solution/solutionmanager.h"
 #include "solution/variable.h"
 #include "solution/variablemanager.h"
+#include "support/filesha256.h"
 #include "support/glstartup.h"
 #include "support/plot3drecords.h"
 #include "support/plot3dwindow.h"
@@ -538,6 +539,198 @@ private slots:
         QVERIFY(pTabs);
         QCOMPARE(pTabs->tabText(pTabs->currentIndex()), sName);
         QVERIFY(fnMenusShown());
+        QVERIFY(!Plot3DWindow::DrawnBox(Frame()).isNull());
+    }
+
+    // A saved case whose data files changed since: a Q file cut short or of
+    // other block dimensions is named with its reason and the case opens
+    // without it (its grid drawn); a grid gone or cut short is named as the
+    // grid file that could not be read, and nothing opens. Each gives one
+    // message, and the simulation file is never rewritten.
+    void reopenedWithDamagedDataFiles_data()
+    {
+        QTest::addColumn<QString>("sDamaged");
+        QTest::addColumn<QString>("sHow");
+        QTest::addColumn<QString>("sMessage");
+        const QString sQ = Path("case/flow.q"), sGrid = Path("case/box.xyz");
+        const QString sWithout = "\n\nThe case was read without that file.";
+        QTest::newRow("Q cut short") << sQ << "cut" << "W:Read Data:The Q file " + sQ + " could not be read" + sWithout;
+        QTest::newRow("Q of other dimensions")
+            << sQ << "redimension" << "W:Read Data:Q file " + sQ + " does not match its grid file" + sWithout;
+        QTest::newRow("Q gone") << sQ << "remove" << "W:Read Data:The Q file " + sQ + " could not be read" + sWithout;
+        QTest::newRow("grid gone") << sGrid << "remove" << "C:Read Data:The grid file " + sGrid + " could not be read";
+        QTest::newRow("grid cut short") << sGrid << "cut" << "C:Read Data:The grid file " + sGrid + " could not be read";
+    }
+
+    void reopenedWithDamagedDataFiles()
+    {
+        QFETCH(QString, sDamaged);
+        QFETCH(QString, sHow);
+        QFETCH(QString, sMessage);
+        QDir(Path("case")).removeRecursively();
+        QVERIFY(QDir().mkpath(Path("case")));
+        QVERIFY(QFile::copy(Path("box.xyz"), Path("case/box.xyz")) && QFile::copy(Path("flow.q"), Path("case/flow.q")));
+        CScriptedPrompt qPrompt;
+        QVERIFY(Read({Path("case/box.xyz"), Path("case/flow.q")}, qPrompt));
+        qPrompt.m_qFiles << Path("case/case.orvik");
+        m_pWindow->SlotSaveSimulation();
+        const QByteArray qSaved = FileSha256(Path("case/case.orvik"));
+        QVERIFY(!qSaved.isEmpty());
+        Discard();
+        for (const QString& s : QDir(Path("case")).entryList({"*.disp"}, QDir::Files))
+            QFile::remove(Path("case/" + s));
+
+        QFile qFile(sDamaged);
+        if (sHow == "remove") {
+            QVERIFY(qFile.remove());
+        } else {
+            QVERIFY(qFile.open(QIODevice::ReadWrite));
+            QByteArray q = qFile.readAll();
+            if (sHow == "cut") {
+                q.truncate(q.size() / 2);
+            } else {
+                // Blocks of 2 x 3 x 4 nodes: as many values, another grid.
+                const qint32 nDims[3] = {2, 3, 4};
+                std::memcpy(q.data() + 16, nDims, sizeof nDims);
+            }
+            QVERIFY(qFile.resize(0) && qFile.seek(0) && qFile.write(q) == q.size());
+            qFile.close();
+        }
+        qPrompt.m_qMessages.clear();
+        m_pWindow->SlotOpenSimulation(Path("case/case.orvik"));
+        QCOMPARE(qPrompt.m_qMessages, QStringList{sMessage});
+        QCOMPARE(FileSha256(Path("case/case.orvik")), qSaved);
+        CPlot3DSimulation* pOpened = Active();
+        if (sDamaged.endsWith(".xyz")) {
+            QVERIFY(!pOpened);
+            QVERIFY(CSimulationManager::Instance()->GetSimulationIds().isEmpty());
+            return;
+        }
+        QVERIFY(pOpened);
+        QCOMPARE(VariableNames(pOpened), (QStringList{"X", "Y", "Z", "Hole"}));
+        // It still names its Q file: once the file is right again, Refresh
+        // reads it.
+        QCOMPARE(pOpened->GetQFile(), sDamaged);
+        QVERIFY(!Plot3DWindow::DrawnBox(Frame()).isNull());
+        QFile::remove(sDamaged);
+        QVERIFY(QFile::copy(Path("flow.q"), sDamaged));
+        CItemPanel* pPanel = CSimulationManager::Instance()->GetItemPanel(View(), pOpened->GetId());
+        QVERIFY(pPanel);
+        pPanel->findChild<QAbstractButton*>("m_pRefreshSimulationB")->click();
+        ExpectFlowOf(pOpened, Path("flow.q"));
+    }
+
+    // Export > Restart of a case never saved as a simulation file, then
+    // Import > Restart after every simulation is gone: the case draws at
+    // once as exported (a steady case and a series), and no display file is
+    // offered on the way (the restart's own display replaces any).
+    void restartOfAnUnsavedCaseDraws_data()
+    {
+        QTest::addColumn<bool>("bSeries");
+        QTest::addColumn<bool>("bComplete");
+        QTest::addColumn<bool>("bSaved");
+        QTest::newRow("steady, complete") << false << true << false;
+        QTest::newRow("steady, simulation") << false << false << false;
+        QTest::newRow("series, complete") << true << true << false;
+        QTest::newRow("series, simulation") << true << false << false;
+        // A saved case comes back from its file, asking nothing either.
+        QTest::newRow("saved, complete") << false << true << true;
+        QTest::newRow("saved series, simulation") << true << false << true;
+    }
+
+    void restartOfAnUnsavedCaseDraws()
+    {
+        QFETCH(bool, bSeries);
+        QFETCH(bool, bComplete);
+        QFETCH(bool, bSaved);
+        QDir(Path("series")).removeRecursively();
+        QVERIFY(QDir().mkpath(Path("series")));
+        QVERIFY(QFile::copy(Path("box.xyz"), Path("series/box.xyz")));
+        // A steady case reads one Q file; a series, the Q files numbered alike.
+        const QString sQ = Path(bSeries ? "series/step10.q" : "series/flow.q");
+        QVERIFY(QFile::copy(Path("flow.q"), sQ));
+        QVERIFY(!bSeries || QFile::copy(Path("other.q"), Path("series/step20.q")));
+        CScriptedPrompt qPrompt;
+        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("series/box.xyz"), sQ}, bSeries);
+        QVERIFY2(pSimulation && qPrompt.m_qMessages.isEmpty(), qPrintable(qPrompt.m_qMessages.join("\n")));
+        QCOMPARE(pSimulation->GetTimeCount(), bSeries ? 2 : 0);
+        ColourBy(pSimulation, "P[Q]");
+        WindowPixels::Select(*m_pWindow, {});
+        const QImage qExported = Frame();
+        QVERIFY(!Plot3DWindow::DrawnBox(qExported).isNull());
+        if (bSaved) {
+            qPrompt.m_qFiles << Path("series/case.orvik");
+            m_pWindow->SlotSaveSimulation();
+            QVERIFY(QFile::exists(Path("series/case.orvik")));
+        }
+        const QString sRestart = Path(bComplete ? "unsaved.crst" : "unsaved.srst");
+        QFile::remove(sRestart);
+        qPrompt.m_qFiles << sRestart;
+        m_pWindow->GetAction(bComplete ? "Restart.Complete" : "Restart.Simulation")->trigger();
+        QVERIFY2(QFile::exists(sRestart), qPrintable(qPrompt.m_qMessages.join("\n")));
+        // The display file that letting the case go writes is there to be
+        // offered, and must not be.
+        Discard();
+        m_pWindow->SlotActiveSimulationChanged();
+
+        int nOffers = 0;
+        CListDialog::SetRunHook([&nOffers](CListDialog&) {
+            ++nOffers;
+            return int(QDialog::Rejected);
+        });
+        qPrompt.m_qFiles << sRestart;
+        qPrompt.m_qMessages.clear();
+        m_pWindow->GetAction(bComplete ? "Restart.Complete (Data and Display)" : "Restart.Simulation (Data and Display)")
+            ->trigger();
+        CListDialog::SetRunHook({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CPlot3DSimulation* pRestored = Active();
+        // The file question alone.
+        QVERIFY2(pRestored && qPrompt.m_qMessages.size() == 1, qPrintable(qPrompt.m_qMessages.join("\n")));
+        QCOMPARE(nOffers, 0);
+        QCOMPARE(pRestored->GetFileName(), bSaved ? Path("series/case.orvik") : QString());
+        QCOMPARE(pRestored->GetTimeCount(), bSeries ? 2 : 0);
+        const QImage qShown = Frame();
+        QVERIFY(!Plot3DWindow::DrawnBox(qShown).isNull());
+        QCOMPARE(qShown, qExported);
+    }
+
+    // A damaged entry of the saved display (a contour count no program
+    // writes, in the block's drawable record): the case opens with the rest
+    // of its display, and one message names the file and lists what was
+    // left out.
+    void damagedDisplayEntryIsListed()
+    {
+        CScriptedPrompt qPrompt;
+        CPlot3DSimulation* pSimulation = Read({Path("box.xyz"), Path("flow.q")}, qPrompt);
+        QVERIFY(pSimulation);
+        ColourBy(pSimulation, "P[Q]");
+        pSimulation->GetBlockItems().value(0)->GetMainSelectable(View())->SetContourCount(977, false);
+        qPrompt.m_qFiles << Path("entry.orvik");
+        m_pWindow->SlotSaveSimulation();
+        Discard();
+        QFile qFile(Path("entry.orvik"));
+        QVERIFY(qFile.open(QIODevice::ReadWrite));
+        QByteArray q = qFile.readAll();
+        const QByteArray qCount = QByteArray::fromHex("00000000000003d1");
+        QVERIFY(q.contains(qCount));
+        q.replace(qCount, QByteArray::fromHex("000000000000ffff"));
+        QVERIFY(qFile.seek(0) && qFile.write(q) == q.size());
+        qFile.close();
+        for (const QString& s : QDir(m_qDir.path()).entryList({"*.disp"}, QDir::Files))
+            QFile::remove(Path(s));
+
+        qPrompt.m_qMessages.clear();
+        m_pWindow->SlotOpenSimulation(Path("entry.orvik"));
+        CPlot3DSimulation* pOpened = Active();
+        QVERIFY(pOpened);
+        QCOMPARE(qPrompt.m_qMessages.size(), 1);
+        QVERIFY2(qPrompt.m_qMessages[0].startsWith("W:Open Simulation:Parts of the display state of " +
+                                                   Path("entry.orvik") + " are damaged and were left out"),
+                 qPrintable(qPrompt.m_qMessages[0]));
+        QVERIFY2(qPrompt.m_qMessages[0].contains("contour count 65535 out of range"), qPrintable(qPrompt.m_qMessages[0]));
+        ISelectable* pBlock = pOpened->GetBlockItems().value(0)->GetMainSelectable(View());
+        QCOMPARE(pBlock->GetScalarVariableId(), VariableId(pOpened, "P[Q]"));
         QVERIFY(!Plot3DWindow::DrawnBox(Frame()).isNull());
     }
 

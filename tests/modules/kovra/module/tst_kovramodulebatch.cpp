@@ -288,7 +288,7 @@ private slots:
         const SRun sFolder = Run({"3", m_qDir.path()});
         QCOMPARE(sFolder.nExitCode, 1);
         QCOMPARE(sFolder.qErrLines.size(), 1);
-        QVERIFY2(sFolder.qErrLines[0].startsWith("Save Simulation: Failed to open the selected file " + m_qDir.path()),
+        QVERIFY2(sFolder.qErrLines[0].startsWith("Save Simulation: The simulation could not be saved to " + m_qDir.path()),
                  qPrintable(sFolder.qErrLines[0]));
 
         const SRun sMissing = Run({"8", Path("missing.orvik")});

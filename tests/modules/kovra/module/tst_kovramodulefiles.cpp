@@ -431,7 +431,8 @@ private slots:
         QVERIFY(qPrompt.m_qMessages[1].startsWith("C:Save Simulation:"));
 
         QVERIFY(!m_pModule->SaveSimulation(m_qDir.path(), pSimulation->GetId()));
-        QVERIFY(qPrompt.m_qMessages.last().startsWith("C:Save Simulation:Failed to open the selected file"));
+        QVERIFY2(qPrompt.m_qMessages.last().startsWith("C:Save Simulation:The simulation could not be saved to " + m_qDir.path()),
+                 qPrintable(qPrompt.m_qMessages.last()));
         QCOMPARE(pSimulation->GetFileName(), sPath);
 
         // Nothing is written for an unknown id or an analysis simulation.
