@@ -38,6 +38,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -247,6 +248,39 @@ class TestPlot3DResults : public QObject
         pDrawer->SetViewMatrix(QMatrix4x4());
         pDrawer->FitBox(DVector3D(-2, -2, -2), DVector3D(5, 4, 3));
         return WindowPixels::Render(*m_pWindow);
+    }
+
+    // Whether the frame (Frame()'s view) shows the block's front face, k =
+    // NK, coloured by P[Q] of the Q file: at each of its nodes but the
+    // corners the table's
+    // colour at the node's value on the block's range, computed from the file.
+    bool ShowsPressureOf(const QImage& qFrame, const QString& sQFile)
+    {
+        const QVector<QVector<double>> q = ReadQ(sQFile);
+        if (q.size() != 5)
+            return false;
+        QVector<double> qP;
+        for (int n = 0; n < N; ++n)
+            qP << FlowQuantities(q[0][n], q[1][n], q[2][n], q[3][n], q[4][n])["P[Q]"];
+        const double dLow = *std::min_element(qP.begin(), qP.end());
+        const double dHigh = *std::max_element(qP.begin(), qP.end());
+        bool bAll = true;
+        for (int j = 0; j < NJ; ++j)
+            for (int i = 0; i < NI; ++i) {
+                // A corner's pixels are mostly the faces beside it.
+                if ((i == 0 || i == NI - 1) && (j == 0 || j == NJ - 1))
+                    continue;
+                const int n = i + NI * (j + NJ * (NK - 1));
+                const QPoint qPixel = WindowPixels::Project(*m_pWindow, DVector3D(i, j, NK - 1));
+                const QColor qExpected = WindowPixels::ColormapColor(qP[n], dLow, dHigh);
+                if (!WindowPixels::NearAround(qFrame, qPixel, qExpected, 2, 6)) {
+                    qWarning("node (%d, %d, %d) at pixel (%d, %d): %s, expected %s", i, j, NK - 1, qPixel.x(),
+                             qPixel.y(), qPrintable(WindowPixels::Text(qFrame.pixel(qPixel))),
+                             qPrintable(WindowPixels::Text(qExpected.rgb())));
+                    bAll = false;
+                }
+            }
+        return bAll;
     }
 
     // Colours the block by a scalar, shaded: the name typed into the tool
@@ -657,7 +691,7 @@ private slots:
         ColourBy(pSimulation, "P[Q]");
         WindowPixels::Select(*m_pWindow, {});
         const QImage qExported = Frame();
-        QVERIFY(!Plot3DWindow::DrawnBox(qExported).isNull());
+        QVERIFY(ShowsPressureOf(qExported, sQ));
         if (bSaved) {
             qPrompt.m_qFiles << Path("series/case.orvik");
             m_pWindow->SlotSaveSimulation();
@@ -668,10 +702,12 @@ private slots:
         qPrompt.m_qFiles << sRestart;
         m_pWindow->GetAction(bComplete ? "Restart.Complete" : "Restart.Simulation")->trigger();
         QVERIFY2(QFile::exists(sRestart), qPrintable(qPrompt.m_qMessages.join("\n")));
-        // The display file that letting the case go writes is there to be
-        // offered, and must not be.
+        // Letting the case go writes its display file, which is there to be
+        // offered and must not be.
+        CSimulationManager::Instance()->RemoveSimulationFromViewer(pSimulation->GetId(), View());
         Discard();
         m_pWindow->SlotActiveSimulationChanged();
+        QVERIFY(!QDir(Path("series")).entryList({"*.disp"}, QDir::Files).isEmpty());
 
         int nOffers = 0;
         CListDialog::SetRunHook([&nOffers](CListDialog&) {
@@ -691,8 +727,55 @@ private slots:
         QCOMPARE(pRestored->GetFileName(), bSaved ? Path("series/case.orvik") : QString());
         QCOMPARE(pRestored->GetTimeCount(), bSeries ? 2 : 0);
         const QImage qShown = Frame();
-        QVERIFY(!Plot3DWindow::DrawnBox(qShown).isNull());
+        QVERIFY(ShowsPressureOf(qShown, sQ));
         QCOMPARE(qShown, qExported);
+
+        // And in a new run of the program, which knows nothing of the case
+        // (its views may have another size).
+        Discard();
+        QProcess qRun;
+        QProcessEnvironment qEnvironment = QProcessEnvironment::systemEnvironment();
+        qEnvironment.insert("ORVIK_TEST_RESTART", sRestart);
+        qEnvironment.insert("ORVIK_TEST_RESTART_Q", sQ);
+        qEnvironment.insert("ORVIK_TEST_RESTART_TIMES", QString::number(bSeries ? 2 : 0));
+        qRun.setProcessEnvironment(qEnvironment);
+        qRun.setProcessChannelMode(QProcess::MergedChannels);
+        qRun.start(QCoreApplication::applicationFilePath(),
+                   {"modules/plot3d/plot3dresults", "restartImportedInANewRun"});
+        QVERIFY(qRun.waitForFinished(120000));
+        const QByteArray qOutput = qRun.readAll();
+        QVERIFY2(qRun.exitStatus() == QProcess::NormalExit && qRun.exitCode() == 0, qOutput.constData());
+        QVERIFY2(qOutput.contains("PASS   : TestPlot3DResults::restartImportedInANewRun()"), qOutput.constData());
+    }
+
+    // The second run of restartOfAnUnsavedCaseDraws, started by it: imports
+    // the restart file it names and compares the frame with the exported one.
+    void restartImportedInANewRun()
+    {
+        const QString sRestart = qEnvironmentVariable("ORVIK_TEST_RESTART");
+        if (sRestart.isEmpty())
+            QSKIP("started by restartOfAnUnsavedCaseDraws");
+        CScriptedPrompt qPrompt;
+        int nOffers = 0;
+        CListDialog::SetRunHook([&nOffers](CListDialog&) {
+            ++nOffers;
+            return int(QDialog::Rejected);
+        });
+        qPrompt.m_qFiles << sRestart;
+        m_pWindow->GetAction(sRestart.endsWith(".crst") ? "Restart.Complete (Data and Display)"
+                                                        : "Restart.Simulation (Data and Display)")
+            ->trigger();
+        CListDialog::SetRunHook({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CPlot3DSimulation* pRestored = Active();
+        QVERIFY2(pRestored && qPrompt.m_qMessages.size() == 1, qPrintable(qPrompt.m_qMessages.join("\n")));
+        QCOMPARE(nOffers, 0);
+        QCOMPARE(pRestored->GetTimeCount(), qEnvironmentVariable("ORVIK_TEST_RESTART_TIMES").toInt());
+        // What the view paints of itself: Zoom To Fit frames the block.
+        m_pWindow->GetAction("Zoom To Fit")->trigger();
+        QTest::qWait(200);
+        QVERIFY(!Plot3DWindow::DrawnBox(WindowPixels::Shown(*m_pWindow)).isNull());
+        QVERIFY(ShowsPressureOf(Frame(), qEnvironmentVariable("ORVIK_TEST_RESTART_Q")));
     }
 
     // A damaged entry of the saved display (a contour count no program
@@ -721,10 +804,12 @@ private slots:
             QFile::remove(Path(s));
 
         qPrompt.m_qMessages.clear();
+        CListDialog::SetRunHook([](CListDialog&) { return int(QDialog::Rejected); });
         m_pWindow->SlotOpenSimulation(Path("entry.orvik"));
+        CListDialog::SetRunHook({});
         CPlot3DSimulation* pOpened = Active();
         QVERIFY(pOpened);
-        QCOMPARE(qPrompt.m_qMessages.size(), 1);
+        QVERIFY2(qPrompt.m_qMessages.size() == 1, qPrintable(qPrompt.m_qMessages.join("\n")));
         QVERIFY2(qPrompt.m_qMessages[0].startsWith("W:Open Simulation:Parts of the display state of " +
                                                    Path("entry.orvik") + " are damaged and were left out"),
                  qPrintable(qPrompt.m_qMessages[0]));
