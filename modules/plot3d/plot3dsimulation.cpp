@@ -387,9 +387,9 @@ bool CPlot3DSimulation::ReadData(const CDataPack& qGrid, const CDataPack& qQ, co
     for (int k = 0; k < qFunctions.size(); ++k) {
         QStringList qFiles;
         QVector<qint64> qCodes;
-        // A set marked invalid (its file no longer reads) keeps its place
-        // and its name but gives no files.
-        if (qFunctions[k].GetBool("IsValid", true))
+        // A set left out by a reload (its file no longer reads) keeps its
+        // place and its name but gives no files.
+        if (!qFunctions[k].GetBool("IsLeftOut", false))
             SetFiles(qFunctions[k], bReadTransient, false, qFiles, qCodes);
         qFunctionFiles << qFiles;
         qFunctionCodes << qCodes;
@@ -674,8 +674,8 @@ QString Plot3DSolutionFileProblem(const QString& sFile, bool bQFile, const QVect
 }
 
 // Leaves out of a solution set the files that no longer read with the grid:
-// a single file marks the set invalid, files of a series leave the series.
-// Each problem is added to qProblems.
+// a single file marks the set left out (a Q set: not valid), files of a
+// series leave the series. Each problem is added to qProblems.
 void DropUnreadableSolutionFiles(CDataPack& qSet, bool bQFile, bool bReadTransient, const QVector<IVector3D>& qDims,
                                  QStringList& qProblems)
 {
@@ -698,14 +698,14 @@ void DropUnreadableSolutionFiles(CDataPack& qSet, bool bQFile, bool bReadTransie
             qSet.SetStringList("TransientFileList", qKept, QStringList());
             qSet.SetIntVector("TransientTimeCodeList", qKeptCodes, {});
             if (qKept.isEmpty())
-                qSet.SetBool("IsValid", false, true);
+                qSet.SetBool(bQFile ? "IsValid" : "IsLeftOut", !bQFile, bQFile);
             return;
         }
     }
     const QString sWhy = Plot3DSolutionFileProblem(sFile, bQFile, qDims);
     if (!sWhy.isEmpty()) {
         qProblems << sWhy;
-        qSet.SetBool("IsValid", false, true);
+        qSet.SetBool(bQFile ? "IsValid" : "IsLeftOut", !bQFile, bQFile);
     }
 }
 

@@ -58,7 +58,8 @@ private slots:
     void windowOpensDrawsAndClosesCleanly_data()
     {
         // One argument also opens that simulation file first; a file of no
-        // registered module leaves the window empty and asks nothing.
+        // registered module leaves the window empty and says so in a
+        // message box, which is answered before the exit.
         const QString sFile = m_qConfig.filePath("other.orvik");
         QFile qFile(sFile);
         QVERIFY(qFile.open(QIODevice::WriteOnly));
@@ -110,6 +111,12 @@ private slots:
         // Other tests' windows on the same server may take the focus between
         // the two steps: try again until the program has ended.
         for (int nTry = 0; nTry < 15 && qOrvik.state() != QProcess::NotRunning; ++nTry) {
+            const QString sBoxes = Xdotool({"search", "--onlyvisible", "--pid", QString::number(qOrvik.processId()),
+                                            "--name", "^Open Simulation$"});
+            for (const QString& sBox : sBoxes.split('\n', Qt::SkipEmptyParts)) {
+                Xdotool({"windowfocus", "--sync", sBox}, 5000);
+                Xdotool({"key", "--window", sBox, "Return"}, 5000);
+            }
             Xdotool({"windowfocus", "--sync", QString::number(nWindow)}, 5000);
             Xdotool({"key", "--window", QString::number(nWindow), "ctrl+q"}, 5000);
             qOrvik.waitForFinished(2000);

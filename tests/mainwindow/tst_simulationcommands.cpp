@@ -155,16 +155,23 @@ private slots:
         QTemporaryDir qDir;
         CMainWindow qWindow;
         // Empty, foreign, a claimed name length far beyond the file, an odd
-        // length: no module, no message, nothing recorded.
+        // length: no module and nothing recorded; one message each names
+        // the file and says why.
         QByteArray qHuge;
         {
             QDataStream s(&qHuge, QIODevice::WriteOnly);
             s << quint32(0x7FFFFFF0) << quint16(0x4B);
         }
+        const QString sBad = qDir.filePath("bad.orvik");
+        const QString sNoName = "C:Open Simulation:" + sBad +
+                                " is not a readable simulation file: it does not begin with the name of a module.";
+        const QStringList qExpected{"C:Open Simulation:" + sBad + " is not a simulation file: the file is empty.",
+                                    sNoName, sNoName, sNoName};
         for (const QByteArray& q : {QByteArray(), QByteArray("PNG\r\n\x1a\n"), qHuge, QByteArray("\0\0\0\3abc", 7)})
-            qWindow.SlotOpenSimulation(WriteFile(qDir.filePath("bad.orvik"), q));
+            qWindow.SlotOpenSimulation(WriteFile(sBad, q));
         QVERIFY(m_pKovra->m_qOpened.isEmpty());
-        QVERIFY(qPrompt.m_qMessages.isEmpty());
+        QCOMPARE(qPrompt.m_qMessages, qExpected);
+        qPrompt.m_qMessages.clear();
         QVERIFY(RecentFiles().isEmpty());
         QCOMPARE(qWindow.GetActiveSimulationId(), qint64(-1));
         // A module that declines: nothing recorded either.

@@ -819,6 +819,27 @@ private slots:
         QVERIFY(!Plot3DWindow::DrawnBox(Frame()).isNull());
     }
 
+    // Save As into a folder that cannot take the file: the message says the
+    // simulation could not be saved, with the path and the reason, and the
+    // case keeps its former file name.
+    void saveThatCannotWriteSaysSo()
+    {
+        CScriptedPrompt qPrompt;
+        CPlot3DSimulation* pSimulation = Read({Path("box.xyz"), Path("flow.q")}, qPrompt);
+        QVERIFY(pSimulation);
+        const QString sPath = Path("no/such/folder/case.orvik");
+        qPrompt.m_qFiles << sPath;
+        m_pWindow->SlotSaveAsSimulation();
+        QCOMPARE(qPrompt.m_qMessages.size(), 2); // the file question, then the refusal
+        QVERIFY2(qPrompt.m_qMessages[1].startsWith("C:Save Simulation:The simulation could not be saved to " + sPath +
+                                                   ": ") &&
+                     qPrompt.m_qMessages[1].size() > QString("C:Save Simulation:The simulation could not be saved to " +
+                                                             sPath + ": ").size(),
+                 qPrintable(qPrompt.m_qMessages[1]));
+        QVERIFY(pSimulation->GetFileName().isEmpty());
+        QVERIFY(!QFile::exists(sPath));
+    }
+
     // A colouring by a formula of the earlier session: the file keeps no
     // formula, so the reopened case says which variable it could not find
     // and shows the rest as saved.

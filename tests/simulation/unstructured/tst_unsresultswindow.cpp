@@ -485,6 +485,34 @@ private slots:
             QVERIFY2(bDrawn, qPrintable(QString("nothing drawn at (%1, %2)").arg(qPoint.x()).arg(qPoint.y())));
         }
     }
+
+    // File > Import > CGNS... of a file that is gone, or that the CGNS
+    // library cannot open: one message naming the file and the reason, and
+    // no block.
+    void cgnsImportRefusalNamesTheFile_data() { analysedRunInTheWindow_data(); }
+    void cgnsImportRefusalNamesTheFile()
+    {
+        QFETCH(QString, sModule);
+        using namespace UnsResultWorld;
+        QVERIFY(WriteText(Path("notes.cgns"), "not a CGNS file\n"));
+        QAction* pNew = ButtonAction(m_pWindow->GetNewButton(), sModule);
+        QVERIFY(pNew);
+        pNew->trigger();
+        auto* pSimulation = dynamic_cast<CUnsSimulation*>(
+            CSimulationManager::Instance()->GetSimulation(m_pWindow->GetActiveSimulationId()));
+        QVERIFY(pSimulation);
+        const QString sRefused = "C:Import CGNS Files Error:The selected file does not exist or is invalid.\n";
+        for (const QString& sFile : {Path("gone.cgns"), Path("notes.cgns")}) {
+            m_pPrompt->m_qMessages.clear();
+            m_pPrompt->m_qFiles << sFile;
+            QVERIFY(Run("File > Import > CGNS..."));
+            const QStringList qRefusals = m_pPrompt->m_qMessages.filter("C:");
+            QCOMPARE(qRefusals.size(), 1);
+            QVERIFY2(qRefusals[0].startsWith(sRefused + sFile + ": ") && qRefusals[0].size() > (sRefused + sFile + ": ").size(),
+                     qPrintable(qRefusals[0]));
+        }
+        QVERIFY(Blocks(pSimulation).isEmpty());
+    }
 };
 
 QTEST_MAIN(TestUnsResultsWindow)
