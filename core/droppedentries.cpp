@@ -25,8 +25,6 @@ namespace DroppedEntries {
 void Note(const QString& sWhat)
 {
     CDroppedEntriesScope* pScope = InnermostDroppedScope();
-    while (pScope && pScope->m_pOuter)
-        pScope = pScope->m_pOuter;
     if (!pScope)
         return;
     const int n = pScope->m_qEntries.indexOf(sWhat);
@@ -62,11 +60,8 @@ QStringList CDroppedEntriesScope::Entries() const
 
 void CDroppedEntriesScope::Report()
 {
-    if (m_pOuter || m_qEntries.isEmpty()) {
-        m_qEntries.clear();
-        m_qCounts.clear();
+    if (m_qEntries.isEmpty())
         return;
-    }
     QStringList qLines;
     int nOthers = 0;
     for (int i = 0; i < m_qEntries.size(); ++i) {

@@ -20,8 +20,9 @@ void Note(const QString& sWhat);
 class CDroppedEntriesScope
 {
 public:
-    // The title of the message and the file being read. A scope inside
-    // another adds its notes to the outer one, which alone reports.
+    // The title of the message and the file being read. Notes go to the
+    // innermost scope: a file read while another is read (the display file
+    // chosen while a simulation file opens) is named in a message of its own.
     CDroppedEntriesScope(const QString& sTitle, const QString& sPath);
     ~CDroppedEntriesScope();
     CDroppedEntriesScope(const CDroppedEntriesScope&) = delete;

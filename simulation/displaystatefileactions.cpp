@@ -3,6 +3,7 @@
 // choice of a file.
 #include "simulation/displaystatefile.h"
 
+#include "core/droppedentries.h"
 #include "core/savefile.h"
 #include "core/userprompt.h"
 #include "docks/listdialog.h"
@@ -176,6 +177,9 @@ bool CDisplayStateFile::LoadFile(ISimulation* pSimulation, const QString& sPath,
         return false;
     }
     const SDisplayViewHooks& sHooks = DisplayViewHooks();
+    // Entries of the file that cannot be used are left out and listed in
+    // one message once the file is applied.
+    CDroppedEntriesScope qDropped(sTitle, sPath);
     // Items bound to a variable the simulation does not have (a formula of
     // an earlier session) keep the rest of their display; the user is told
     // which variables were not found.
@@ -197,6 +201,7 @@ bool CDisplayStateFile::LoadFile(ISimulation* pSimulation, const QString& sPath,
         if (sHooks.fnHasView(nViewId))
             sHooks.fnRestoreLegacyViewState(nViewId, sDocument.qLegacyViewer);
         pSimulation->SetDisplayFileName(sPath);
+        qDropped.Report();
         return true;
     }
 
@@ -212,6 +217,7 @@ bool CDisplayStateFile::LoadFile(ISimulation* pSimulation, const QString& sPath,
         sHooks.fnReadViewState(nViewId, sDocument.qViewer);
     CSimulationManager::Instance()->SetMirror(nViewId, pSimulation->GetId(), MirrorStateFromJson(sDocument.qMirror));
     pSimulation->SetDisplayFileName(sPath);
+    qDropped.Report();
     return true;
 }
 

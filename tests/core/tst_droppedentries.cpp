@@ -1,7 +1,7 @@
-// The one message that lists the display-state entries a read left out: only
-// the outermost scope reports, once, with repeats counted and a long list
-// cut; a scope that ends without reporting (a read that failed and said so)
-// and notes outside any scope show nothing.
+// The one message per file that lists the display-state entries its read
+// left out: each scope reports its own notes once, with repeats counted and a
+// long list cut; a scope that ends without reporting (a read that failed and
+// said so) and notes outside any scope show nothing.
 #include "core/droppedentries.h"
 #include "support/scriptedprompt.h"
 
@@ -12,27 +12,29 @@ class TestDroppedEntries : public QObject
     Q_OBJECT
 
 private slots:
-    void oneMessageFromTheOutermostScope()
+    void oneMessagePerFile()
     {
         CScriptedPrompt qPrompt;
         DroppedEntries::Note("outside");
         {
             CDroppedEntriesScope qOuter("Open Simulation", "/data/case.orvik");
+            DroppedEntries::Note("legend record");
             {
-                CDroppedEntriesScope qInner("Read Data", "/data/case.disp");
-                DroppedEntries::Note("legend record");
+                CDroppedEntriesScope qInner("Display File", "/data/case.disp");
                 DroppedEntries::Note("contour count 0");
-                DroppedEntries::Note("legend record");
+                DroppedEntries::Note("contour count 0");
                 qInner.Report();
             }
-            QVERIFY(qPrompt.m_qMessages.isEmpty());
-            QCOMPARE(qOuter.Entries(), (QStringList{"legend record", "contour count 0"}));
+            DroppedEntries::Note("legend record");
+            QCOMPARE(qOuter.Entries(), QStringList{"legend record"});
             qOuter.Report();
             qOuter.Report();
         }
         QCOMPARE(qPrompt.m_qMessages,
-                 QStringList{"W:Open Simulation:Parts of the display state of /data/case.orvik are damaged and were "
-                             "left out; the rest was applied:\nlegend record (2 times)\ncontour count 0"});
+                 (QStringList{"W:Display File:Parts of the display state of /data/case.disp are damaged and were "
+                              "left out; the rest was applied:\ncontour count 0 (2 times)",
+                              "W:Open Simulation:Parts of the display state of /data/case.orvik are damaged and were "
+                              "left out; the rest was applied:\nlegend record (2 times)"}));
 
         // Ended without Report, or with nothing noted: no message.
         qPrompt.m_qMessages.clear();

@@ -388,6 +388,9 @@ private slots:
     {
         for (const QString& s : QDir(m_qDir.path()).entryList({"*.disp", "*.orvik"}, QDir::Files))
             QFile::remove(Path(s));
+        // The display-file lists look below the case's folder too.
+        for (const char* sz : {"case", "series"})
+            QDir(Path(sz)).removeRecursively();
     }
 
     void cleanup() { Discard(); }
@@ -791,7 +794,15 @@ private slots:
         pSimulation->GetBlockItems().value(0)->GetMainSelectable(View())->SetContourCount(977, false);
         qPrompt.m_qFiles << Path("entry.orvik");
         m_pWindow->SlotSaveSimulation();
+        // Letting it go writes its display file, kept aside for below.
+        CSimulationManager::Instance()->RemoveSimulationFromViewer(pSimulation->GetId(), View());
         Discard();
+        const QStringList qWritten = QDir(m_qDir.path()).entryList({"*~analyze.disp"}, QDir::Files);
+        QCOMPARE(qWritten.size(), 1);
+        QFile qDisplay(Path(qWritten[0]));
+        QVERIFY(qDisplay.open(QIODevice::ReadOnly));
+        QByteArray qJson = qDisplay.readAll();
+        qDisplay.close();
         QFile qFile(Path("entry.orvik"));
         QVERIFY(qFile.open(QIODevice::ReadWrite));
         QByteArray q = qFile.readAll();
@@ -817,6 +828,30 @@ private slots:
         ISelectable* pBlock = pOpened->GetBlockItems().value(0)->GetMainSelectable(View());
         QCOMPARE(pBlock->GetScalarVariableId(), VariableId(pOpened, "P[Q]"));
         QVERIFY(!Plot3DWindow::DrawnBox(Frame()).isNull());
+
+        // The same entry damaged in a display file, imported: its own
+        // message names that file.
+        QVERIFY(qJson.contains("\"contourCount\": 977"));
+        qJson.replace("\"contourCount\": 977", "\"contourCount\": 99999");
+        QFile qEdited(Path("edited.disp"));
+        QVERIFY(qEdited.open(QIODevice::WriteOnly) && qEdited.write(qJson) == qJson.size());
+        qEdited.close();
+        qPrompt.m_qMessages.clear();
+        CListDialog::SetRunHook([](CListDialog& qDialog) {
+            qDialog.SetSelectedRows({0});
+            qDialog.on_m_pOKB_clicked();
+            return int(QDialog::Accepted);
+        });
+        const bool bImported = WindowPixels::Command(*m_pWindow, "File > Import > Analyze Display...");
+        CListDialog::SetRunHook({});
+        QVERIFY(bImported);
+        // One line for the six faces' drawables that carried it.
+        QVERIFY2(qPrompt.m_qMessages ==
+                     QStringList{"W:Display File:Parts of the display state of " + Path("edited.disp") +
+                                 " are damaged and were left out; the rest was applied:\nDrawable display state: "
+                                 "contour count 99999 out of range, ignored (6 times)"},
+                 qPrintable(qPrompt.m_qMessages.join("\n")));
+        QCOMPARE(pBlock->GetScalarVariableId(), VariableId(pOpened, "P[Q]"));
     }
 
     // Save As into a folder that cannot take the file: the message says the
