@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -101,6 +102,9 @@ struct CSshWorker::STransfer
     QString sPartial;
     QString sTarget; // the file it replaces (through a link, the link's target)
     bool bReplaces = false; // the target existed when the upload began
+    // Per remote folder listed once for this transfer: the unfinished copies
+    // that earlier uploads left there, by the name of their target.
+    QHash<QString, QMultiHash<QString, QString>> qStaleParts;
 
     // Download read-ahead: requests sent and not answered yet, in order.
     std::deque<std::pair<int, quint32>> qPending; // (request id, length)
@@ -743,7 +747,7 @@ QString CSshWorker::OpenPartial(STransfer& q, const QString& sRemote, unsigned i
     } else if (!SessionAlive()) {
         return SftpError("Cannot write remote file", sRemote);
     }
-    RemoveStalePartials(q.sTarget);
+    RemoveStalePartials(q, q.sTarget);
     for (int nTry = 0; nTry < 8 && !q.pRemote; ++nTry) {
         const QString sPartial = SiblingName(q.sTarget, "orvik-part");
         q.pRemote = sftp_open(m_pSftp, sPartial.toUtf8().constData(), O_WRONLY | O_CREAT | O_EXCL, nMode);
@@ -843,26 +847,32 @@ QString CSshWorker::EndFailedTransfer(STransfer& q, const QString& sError)
     return sText;
 }
 
-void CSshWorker::RemoveStalePartials(const QString& sTarget)
+void CSshWorker::RemoveStalePartials(STransfer& q, const QString& sTarget)
 {
     const int nSlash = sTarget.lastIndexOf('/');
     const QString sFolder = nSlash < 0 ? QString(".") : (nSlash == 0 ? QString("/") : sTarget.left(nSlash));
     const QString sName = sTarget.mid(nSlash + 1);
     if (sName.isEmpty())
         return;
-    sftp_dir pDir = sftp_opendir(m_pSftp, sFolder.toUtf8().constData());
-    if (!pDir)
-        return;
-    const QRegularExpression qPart("^" + QRegularExpression::escape(sName) + "\\.orvik-part-[0-9a-f]{8}$");
-    QStringList qStale;
-    while (sftp_attributes p = sftp_readdir(m_pSftp, pDir)) {
-        const QString sEntry = Utf8(p->name);
-        const bool bRegular = TypeOf(p) == SftpFileRegular_e;
-        sftp_attributes_free(p);
-        if (bRegular && qPart.match(sEntry).hasMatch())
-            qStale << JoinRemote(sFolder, sEntry);
+    // A folder is listed once per transfer, however many of its files the
+    // transfer uploads.
+    if (!q.qStaleParts.contains(sFolder)) {
+        QMultiHash<QString, QString>& qParts = q.qStaleParts[sFolder];
+        if (sftp_dir pDir = sftp_opendir(m_pSftp, sFolder.toUtf8().constData())) {
+            static const QRegularExpression s_qPart("^(.+)\\.orvik-part-[0-9a-f]{8}$");
+            while (sftp_attributes p = sftp_readdir(m_pSftp, pDir)) {
+                const QString sEntry = Utf8(p->name);
+                const bool bRegular = TypeOf(p) == SftpFileRegular_e;
+                sftp_attributes_free(p);
+                const QRegularExpressionMatch qMatch = s_qPart.match(sEntry);
+                if (bRegular && qMatch.hasMatch())
+                    qParts.insert(qMatch.captured(1), JoinRemote(sFolder, sEntry));
+            }
+            sftp_closedir(pDir);
+        }
     }
-    sftp_closedir(pDir);
+    QStringList qStale = q.qStaleParts[sFolder].values(sName);
+    q.qStaleParts[sFolder].remove(sName);
     for (const auto& pTransfer : m_qTransfers)
         qStale.removeAll(pTransfer->sPartial);
     for (const QString& sStale : qStale)

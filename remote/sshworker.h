@@ -104,7 +104,7 @@ private:
     QString EndFailedTransfer(STransfer& qTransfer, const QString& sError);
     // Removes the unfinished copies that earlier uploads to the target left
     // (a connection lost mid-way), except those of uploads still running.
-    void RemoveStalePartials(const QString& sTarget);
+    void RemoveStalePartials(STransfer& qTransfer, const QString& sTarget);
     qint64 ReadAhead(STransfer& qTransfer, QByteArray& qBuffer);
     QString CollectRemoteTree(const QString& sRemote, const QString& sLocal, STransfer& qTransfer);
     bool PumpRunner(SRunner& qRunner); // false once closed
