@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     const SimulationFileProbe::Result_e eProbe = SimulationFileProbe::ProbeModuleName(qInput, qInput.size(), sName);
     if ((eProbe == SimulationFileProbe::Empty) != qInput.isEmpty() ||
         (eProbe == SimulationFileProbe::Named) == sName.isEmpty() ||
-        sName.size() > SimulationFileProbe::MaxNameLength || 4 + 2 * qint64(sName.size()) > qint64(nSize) ||
+        sName.size() > SimulationFileProbe::MaxNameLength ||
+        (eProbe == SimulationFileProbe::Named && 4 + 2 * qint64(sName.size()) > qint64(nSize)) ||
         SimulationFileProbe::RefusalText("f", eProbe, sName).isEmpty())
         std::abort();
     // The head alone, as the window reads it, gives the same answer.
