@@ -96,6 +96,14 @@ bool ReadRestartRecord(const QString& sTitle, const QString& sPath, TRecord& sRe
     return false;
 }
 
+// The simulations of a complete restart that no registered module can take,
+// counted while the import restores the views' simulations.
+int& UnknownModuleSimulations()
+{
+    static int s_nCount = 0;
+    return s_nCount;
+}
+
 // The file to export to, with the suffix; empty when the user cancels.
 QString AskRestartExportPath(const QString& sTitle, const QString& sFilter, const QString& sSuffix)
 {
@@ -244,8 +252,10 @@ void CMainWindow::RestoreViewSimulations(double dVersion, qint64 nViewId,
     QVector<IModuleInterface*>& qModules = CModuleInterface::GetModuleList();
     for (const SRestartSimulation& sSimulation : qSimulations) {
         IModuleInterface* pModule = CModuleInterface::FindModuleById(qModules, sSimulation.m_nModuleId);
-        if (!pModule)
+        if (!pModule) {
+            ++UnknownModuleSimulations();
             continue;
+        }
         qint64 nSimulationId = sSimulation.m_qIdentity.isEmpty() ? -1
                                                                   : pManager->FindSimulationByIdentity(sSimulation.m_qIdentity);
         if (nSimulationId == -1)
@@ -429,6 +439,7 @@ bool CMainWindow::ImportCompleteRestart(const QString& sPath)
 
     // Rebuild.
     m_nNextViewerKey = sRestart.m_nNextKey;
+    UnknownModuleSimulations() = 0;
     bool bFirstViewUsed = false;
     RestoreViewLayout(sRestart.m_sLayout, m_pSplitter, bFirstViewUsed);
     SettleViewLayout();
@@ -451,6 +462,11 @@ bool CMainWindow::ImportCompleteRestart(const QString& sPath)
             m_qAnalyzeViewers[i]->SetItem(pItem ? pItem->GetId() : -1, true, true);
     }
     SlotViewerActivated(m_qViewers.first()->GetViewKey(), true);
+    if (UnknownModuleSimulations() > 0)
+        UserPrompt()->Warning(sTitle, QString("The restart file %1 shows %2 simulation(s) of a module this program does "
+                                              "not have; the views show the rest.")
+                                          .arg(sPath)
+                                          .arg(UnknownModuleSimulations()));
     if (!bFilters || !bItems)
         UserPrompt()->Warning(sTitle, QString("The analysis data of the restart file %1 is damaged; what could be "
                                               "read of it was restored.")

@@ -7,6 +7,7 @@
 #include "support/testenv.h"
 #include "grid/plot3dfileset.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/restartfile.h"
 #include "modules/plot3d/plot3dmodule.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "modules/plot3d/plot3dviewrecord.h"
@@ -314,6 +315,28 @@ private slots:
         QCOMPARE(Simulation(nBack)->m_qViews.value(2), QByteArray("state-2"));
         QCOMPARE(Simulation(nBack)->m_dVersion, 1.7);
         QCOMPARE(pManager->GetActiveSimulationId(2), nBack);
+
+        // A simulation of a module this program lacks: the rest comes back,
+        // and one message says what was left out.
+        QFile qFile(Path("three.crst"));
+        QVERIFY(qFile.open(QIODevice::ReadOnly));
+        SCompleteRestart sRestart;
+        QCOMPARE(RestartFile::ReadCompleteRestart(qFile.readAll(), sRestart), RestartFile::ReadOk);
+        qFile.close();
+        QVERIFY(!sRestart.m_qViewSimulations.value(1).isEmpty());
+        sRestart.m_qViewSimulations[1][0].m_nModuleId = 99;
+        QFile qForeign(Path("foreign.crst"));
+        QVERIFY(qForeign.open(QIODevice::WriteOnly));
+        qForeign.write(RestartFile::WriteCompleteRestart(sRestart));
+        qForeign.close();
+        qPrompt.m_qMessages.clear();
+        qPrompt.m_qFiles = QStringList{Path("foreign.crst")};
+        Trigger("Restart.Complete (Display only)");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(qPrompt.m_qMessages.size(), 2);
+        QCOMPARE(qPrompt.m_qMessages[1], "W:Complete Restart File:The restart file " + Path("foreign.crst") +
+                                             " shows 1 simulation(s) of a module this program does not have; the "
+                                             "views show the rest.");
     }
 
     void completeRestartChangesNothingWhenRefused()
