@@ -821,7 +821,8 @@ QString CSshWorker::DiscardPartial(STransfer& q)
     }
     QString sLeft;
     if (!q.sPartial.isEmpty()) {
-        const bool bRemoved = m_pSftp && SessionAlive() && sftp_unlink(m_pSftp, q.sPartial.toUtf8().constData()) == SSH_OK;
+        const bool bRemoved =
+            m_pSftp && SessionAlive() && sftp_unlink(m_pSftp, q.sPartial.toUtf8().constData()) == SSH_OK;
         if (!bRemoved)
             sLeft = q.sPartial;
     }
