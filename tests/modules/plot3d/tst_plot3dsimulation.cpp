@@ -357,6 +357,38 @@ private slots:
         CSimulationManager::Instance()->DiscardSimulation(pSimulation->GetId());
     }
 
+    // Data files cut short since they were read: Refresh leaves out the
+    // function file and the step of the series that no longer read, names
+    // each in one message, and the case still names its function file.
+    void reloadLeavesOutFilesThatNoLongerRead()
+    {
+        QVERIFY(QDir().mkpath(Path("later")));
+        for (const char* sz : {"flow.0001.q", "flow.0002.q", "flow.0003.q"})
+            QVERIFY(QFile::copy(Path(sz), Path(QString("later/") + sz)));
+        QVERIFY(QFile::copy(Path("extra.f"), Path("later/extra.f")));
+        CScriptedPrompt qPrompt;
+        CPlot3DModule qModule;
+        qModule.Initialise();
+        CPlot3DSimulation* pSimulation = ReadThroughDialog("later/flow.0001.q", {"later/extra.f"});
+        QVERIFY(pSimulation->ReadDataWithDialog());
+        QCOMPARE(pSimulation->GetTimeCount(), 3);
+        QVERIFY(CVariableManager::Instance()->FindVariableId(pSimulation->GetId(), "F1.1", 1) != -1);
+        for (const char* sz : {"later/flow.0002.q", "later/extra.f"}) {
+            QFile qFile(Path(sz));
+            QVERIFY(qFile.open(QIODevice::ReadWrite) && qFile.resize(qFile.size() / 2));
+        }
+        qPrompt.m_qMessages.clear();
+        QVERIFY(qModule.ReloadSimulationData(pSimulation->GetId()));
+        QCOMPARE(qPrompt.m_qMessages,
+                 QStringList{"W:Read Data:The Q file " + Path("later/flow.0002.q") + " could not be read\nThe function "
+                             "file " + Path("later/extra.f") + " could not be read\n\nThe case was read without those "
+                             "files."});
+        QCOMPARE(pSimulation->GetTimeCount(), 2);
+        QCOMPARE(pSimulation->GetFunctionFileList(), QStringList{Path("later/extra.f")});
+        QCOMPARE(CVariableManager::Instance()->FindVariableId(pSimulation->GetId(), "F1.1", 1), qint64(-1));
+        CSimulationManager::Instance()->DiscardSimulation(pSimulation->GetId());
+    }
+
     void badFileSetsChangeNothing_data()
     {
         QTest::addColumn<QString>("sQ");
