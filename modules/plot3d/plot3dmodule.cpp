@@ -7,6 +7,7 @@
 #include "modules/plot3d/plot3dsimulation.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "simulation/reloadranges.h"
 #include "simulation/gridexport.h"
 #include "simulation/modulecategories.h"
 #include "simulation/simulationfile.h"
@@ -222,8 +223,14 @@ bool CPlot3DModule::ReloadSimulationData(qint64 nSimulationId)
         return false;
     CWaitCursor qCursor;
     // The read keeps the analysis filters and items (saved before it and
-    // made again after it).
+    // made again after it); colour ranges that were the data's become the
+    // new data's.
+    const QVector<SReloadRange> qRanges = ReloadRanges::Capture(nSimulationId);
     const bool bRead = pSimulation->ReloadData();
+    if (bRead) {
+        pSimulation->RefreshChangedVariables();
+        ReloadRanges::Follow(nSimulationId, qRanges);
+    }
     if (bRead && pSimulation->GetTimeCount() > 1)
         RefreshMainWindow();
     pSimulation->UpdateViews();

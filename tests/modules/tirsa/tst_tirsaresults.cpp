@@ -139,14 +139,14 @@ private slots:
         QCOMPARE(FindCgnsTimeSeries(Run("same")).value(5), QDir(Run("same")).absoluteFilePath("run.t5.cgns"));
     }
 
-    // Moving grid: one grid per block and later step from that step's
-    // file; static grid: the first file's grid for all times. The views'
+    // Moving grid: one grid per block and step from that step's file, the
+    // first step too; static grid: the first file's grid for all times. The views'
     // time is set only where it was unset.
     void movingAndStaticGrids_data()
     {
         QTest::addColumn<bool>("bMoving");
         QTest::addColumn<QStringList>("qGrids");
-        QTest::newRow("moving") << true << QStringList{"-1@s-t1.cgns", "2@s-t2.cgns"};
+        QTest::newRow("moving") << true << QStringList{"-1@s-t1.cgns", "1@s-t1.cgns", "2@s-t2.cgns"};
         QTest::newRow("static") << false << QStringList{"-1@s-t1.cgns"};
     }
     void movingAndStaticGrids()
