@@ -70,6 +70,11 @@ public:
   // values (ranges, drawables) is out of date. Each registration already
   // forgets the variable's own ranges; the caller refreshes the rest.
   QSet<qint64> TakeChangedVariables(qint64 nSimulationId);
+  // The simulation's files were written again under the same names: the
+  // solutions kept registered over them drop what they read (the next
+  // request reads the file anew) and their variables count as changed.
+  // Solutions in use at the moment keep their data.
+  void ForgetReadData(qint64 nSimulationId);
   // Takes back a solution handed out by the manager (ISolution::Dispose).
   void ReleaseSolution(ISolution* pSolution);
 

@@ -35,6 +35,30 @@ void CSolutionManager::NoteChangedVariable(qint64 nSimulationId, IVariable* pVar
   m_qChangedVariables[nSimulationId].insert(pVariable->GetId());
 }
 
+void CSolutionManager::ForgetReadData(qint64 nSimulationId)
+{
+  CSimulationSolution* pRecord = FindRecord(nSimulationId);
+  if (!pRecord)
+    return;
+  ClearFileCaches();
+  for (const CItemSolution& qItem : pRecord->m_qItemSolutions)
+    for (int v = 0; v < qItem.m_qVariableIds.size() && v < qItem.m_qInnerSolutions.size(); ++v)
+    {
+      bool bDropped = false;
+      for (const CInnerSolution& qInner : qItem.m_qInnerSolutions[v])
+        for (qint64 nId : qInner.m_qSolutionIds)
+        {
+          QMutexLocker qLock(&m_qRegistryMutex);
+          auto* pMask = dynamic_cast<CSolutionMask*>(m_qSolutions.value(nId, nullptr));
+          if (pMask && pMask->IsSolutionCreated() && pMask->DropStorage())
+            bDropped = true;
+        }
+      IVariable* pVariable = bDropped ? FileVariable(qItem.m_qVariableIds[v]) : nullptr;
+      if (pVariable)
+        NoteChangedVariable(nSimulationId, pVariable);
+    }
+}
+
 QSet<qint64> CSolutionManager::TakeChangedVariables(qint64 nSimulationId)
 {
   return m_qChangedVariables.take(nSimulationId);

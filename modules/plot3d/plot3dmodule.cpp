@@ -12,6 +12,7 @@
 #include "simulation/modulecategories.h"
 #include "simulation/simulationfile.h"
 #include "simulation/simulationmanager.h"
+#include "solution/solutionmanager.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -226,6 +227,9 @@ bool CPlot3DModule::ReloadSimulationData(qint64 nSimulationId)
     // made again after it); colour ranges that were the data's become the
     // new data's.
     const QVector<SReloadRange> qRanges = ReloadRanges::Capture(nSimulationId);
+    // Files kept registered by name are read anew: the solver may have
+    // written them again since.
+    CSolutionManager::Instance()->ForgetReadData(nSimulationId);
     const bool bRead = pSimulation->ReloadData();
     if (bRead) {
         pSimulation->RefreshChangedVariables();
