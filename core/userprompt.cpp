@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDebug>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
@@ -246,7 +247,11 @@ bool IUserPrompt::ReportProgress(const QString& sTitle, const QString& sLabel, q
     // Thousandths: any 64-bit count fits the bar.
     const double dShare = nTotal > 0 ? double(qMax<qint64>(nDone, 0)) / double(nTotal) : 0.0;
     pBox->setValue(int(dShare * 1000.0));
-    QCoreApplication::processEvents();
+    // The window repaints; until the box shows (and, window-modal, keeps
+    // the user's clicks from the window) no input reaches the window
+    // while the work is half done.
+    QCoreApplication::processEvents(pBox->isVisible() ? QEventLoop::AllEvents
+                                                      : QEventLoop::ExcludeUserInputEvents);
     return !pBox || !pBox->wasCanceled();
 }
 

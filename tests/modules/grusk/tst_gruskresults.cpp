@@ -384,6 +384,9 @@ private slots:
         QTest::newRow("list without CGNS files")
             << QStringList{sList + "notes.txt\n"}
             << "C:Analyze Error:The layout list @/a-t1.fvlayout names no CGNS file (no line ends in \".cgns\").";
+        QTest::newRow("series step whose grid reads without a flow solution")
+            << QStringList{"run-t1.cgns", "run-t2.cgns", "run-t3.cgns?"}
+            << "C:Analyze Error:Failed to read the flow solution of CGNS file: @/run-t3.cgns";
         QTest::newRow("series with a truncated file")
             << QStringList{"run-t1.cgns", "run-t2.cgns", "run-t3.cgns=\x89HDF\r\n"}
             << "C:Analyze Error:Failed to read the grid of CGNS file: @/run-t3.cgns";
