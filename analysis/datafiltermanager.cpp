@@ -15,12 +15,15 @@
 namespace {
 
 // Whether a saved filter of the type can be made again over what its record
-// resolved to: a grid line needs its item, the other kinds their simulation
-// and view; the rest are never made from bytes.
+// resolved to: a grid line and a table of a log item need their item, the
+// other kinds their simulation and view; the rest are never made from bytes.
+// A reload deletes the log items, and with them their tabular filters, before
+// it restores the filters: made again here, a table keeps its rows.
 bool CanRebuildFilter(qint64 nType, qint64 nViewId, qint64 nSimulationId, qint64 nItemId)
 {
     switch (nType) {
-    case 0: return nItemId != -1;
+    case 0:
+    case 6: return nItemId != -1;
     case 1:
     case 3:
     case 4:

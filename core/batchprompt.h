@@ -35,6 +35,8 @@ public:
     QAction* RunActionMenu(const QList<QAction*>& qActions, const QPoint& qGlobalPosition) override;
     bool EditNames(const QString& sTitle, const QString& sHeadline, QStringList& qNames) override;
     int RunDialog(QDialog& qDialog) override;
+    // No box: the work goes on to its end.
+    bool ReportProgress(const QString&, const QString&, qint64, qint64) override { return true; }
 
     // The line a message becomes: "Title: text", line breaks of the text
     // turned into blanks.

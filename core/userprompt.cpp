@@ -7,12 +7,15 @@
 #include <QDialog>
 #include <QDebug>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QThread>
 
@@ -212,7 +215,61 @@ public:
 CWidgetPrompt g_qDefaultPrompt;
 std::atomic<IUserPrompt*> g_pPrompt{nullptr};
 
+// The one progress box of the default ReportProgress (work on the GUI
+// thread runs one piece at a time).
+QPointer<QProgressDialog>& ProgressBox()
+{
+    static QPointer<QProgressDialog> s_pBox;
+    return s_pBox;
+}
+
 } // namespace
+
+bool IUserPrompt::ReportProgress(const QString& sTitle, const QString& sLabel, qint64 nDone, qint64 nTotal)
+{
+    if (!CanShowWidgets())
+        return true;
+    QPointer<QProgressDialog>& pBox = ProgressBox();
+    if (nDone >= nTotal) {
+        delete pBox.data();
+        return true;
+    }
+    if (!pBox) {
+        pBox = new QProgressDialog(sLabel, QCoreApplication::translate("IUserPrompt", "Cancel"), 0, 1000,
+                                   QApplication::activeWindow());
+        pBox->setWindowTitle(sTitle);
+        pBox->setWindowModality(Qt::WindowModal);
+        pBox->setMinimumDuration(500);
+        pBox->setAutoReset(false);
+        pBox->setAutoClose(false);
+    }
+    pBox->setLabelText(sLabel);
+    // Thousandths: any 64-bit count fits the bar.
+    const double dShare = nTotal > 0 ? double(qMax<qint64>(nDone, 0)) / double(nTotal) : 0.0;
+    pBox->setValue(int(dShare * 1000.0));
+    // The window repaints; until the box shows (and, window-modal, keeps
+    // the user's clicks from the window) no input reaches the window
+    // while the work is half done.
+    QCoreApplication::processEvents(pBox->isVisible() ? QEventLoop::AllEvents
+                                                      : QEventLoop::ExcludeUserInputEvents);
+    return !pBox || !pBox->wasCanceled();
+}
+
+bool CPromptProgress::Step(qint64 nDone)
+{
+    m_bOpen = true;
+    const bool bGoOn = UserPrompt()->ReportProgress(m_sTitle, m_sLabel, qMin(nDone, m_nTotal - 1), m_nTotal);
+    if (!bGoOn)
+        Close();
+    return bGoOn;
+}
+
+void CPromptProgress::Close()
+{
+    if (m_bOpen)
+        UserPrompt()->ReportProgress(m_sTitle, m_sLabel, m_nTotal, m_nTotal);
+    m_bOpen = false;
+}
 
 int RunModalDialog(QDialog& qDialog)
 {

@@ -72,6 +72,37 @@ public:
     // thread, or a test that gives no answer). Callers read the dialog's
     // results only after Accepted.
     virtual int RunDialog(QDialog& qDialog) = 0;
+    // Progress of long work on the GUI thread: nDone of nTotal steps are
+    // done. The first call opens a window-modal progress box with a Cancel
+    // button (shown once the work has lasted a moment), a call with nDone at
+    // or beyond nTotal closes it, and every call lets the window repaint.
+    // False once the user has cancelled: the caller stops, undoes what it
+    // began and closes the box. The default shows a QProgressDialog on the
+    // GUI thread and answers true elsewhere.
+    virtual bool ReportProgress(const QString& sTitle, const QString& sLabel, qint64 nDone, qint64 nTotal);
+};
+
+// A progress box of the prompt in force for one piece of work, closed when
+// the object goes: Step(n) reports n of the total done and answers false
+// after Cancel.
+class CPromptProgress
+{
+public:
+    CPromptProgress(const QString& sTitle, const QString& sLabel, qint64 nTotal)
+        : m_sTitle(sTitle), m_sLabel(sLabel), m_nTotal(nTotal)
+    {
+    }
+    ~CPromptProgress() { Close(); }
+    CPromptProgress(const CPromptProgress&) = delete;
+    CPromptProgress& operator=(const CPromptProgress&) = delete;
+    bool Step(qint64 nDone);
+    void Close();
+
+private:
+    QString m_sTitle;
+    QString m_sLabel;
+    qint64 m_nTotal;
+    bool m_bOpen = false;
 };
 
 // The prompt in force. Never null.

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 
 namespace {
@@ -28,6 +29,11 @@ QStringList ReadList(const QString& sListPath, bool bMayPrompt, bool* pbOpened)
     }
     if (pbOpened)
         *pbOpened = true;
+    // A file named again adds nothing (its vertices would count twice): it
+    // is taken at its first line, and each distinct line is resolved once.
+    QSet<QString> qLines;
+    QSet<QString> qTaken;
+    qint64 nRepeated = 0;
     while (!qFile.atEnd()) {
         QByteArray qLine = qFile.readLine();
         if (qLine.endsWith('\n'))
@@ -35,10 +41,27 @@ QStringList ReadList(const QString& sListPath, bool bMayPrompt, bool* pbOpened)
         if (qLine.endsWith('\r'))
             qLine.chop(1);
         const QString sLine = QString::fromLocal8Bit(qLine);
-        if (sLine.endsWith(".cgns", Qt::CaseSensitive))
-            qFiles << ResolveLayoutEntry(sLine, sListPath);
+        if (!sLine.endsWith(".cgns", Qt::CaseSensitive))
+            continue;
+        if (qLines.contains(sLine)) {
+            ++nRepeated;
+            continue;
+        }
+        qLines.insert(sLine);
+        const QString sFile = ResolveLayoutEntry(sLine, sListPath);
+        if (qTaken.contains(sFile)) {
+            ++nRepeated;
+            continue;
+        }
+        qTaken.insert(sFile);
+        qFiles << sFile;
     }
     qFile.close();
+    if (nRepeated > 0)
+        CDebugLog::Instance().Print(QString("Fvlayout file %1 names %2 of its CGNS files again; each is read once")
+                                        .arg(sListPath)
+                                        .arg(nRepeated),
+                                    1, false, false);
     return qFiles;
 }
 

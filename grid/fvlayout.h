@@ -8,7 +8,8 @@
 #include <QString>
 #include <QStringList>
 
-// The resolved files of the list, in line order. A list that cannot be opened
+// The resolved files of the list, in line order, each once (a file named
+// again is taken at its first line). A list that cannot be opened
 // gives an empty result; on the GUI thread the user is also told ("Read File"),
 // elsewhere only the debug log is. pbOpened, when given, says whether the list
 // could be opened at all.

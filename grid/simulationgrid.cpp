@@ -130,6 +130,11 @@ DVector3D CInnerGrid::selectGrid(const qint64& nSubId, bool bExact, const double
     const double w = 1.0 - (dTime - t0) / (t1 - t0);
     if (w == 1.0)
         return Alone(m_qGridIds.at(f - 1));
+    // A time at a level (the search finds the first level not before it)
+    // is that level's grid, not a blend that gives it all the weight: a
+    // blend lends its first grid's coordinate arrays to whoever draws it.
+    if (w == 0.0)
+        return Alone(m_qGridIds.at(f));
     return DVector3D(double(m_qGridIds.at(f - 1)), double(m_qGridIds.at(f)), w);
 }
 

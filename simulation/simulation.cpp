@@ -12,6 +12,7 @@
 #include "simulation/simulationformat.h"
 #include "simulation/simulationmanager.h"
 #include "solution/expressionvariable.h"
+#include "solution/solutionmanager.h"
 #include "solution/variable.h"
 #include "solution/variablemanager.h"
 
@@ -202,8 +203,18 @@ bool ISimulation::LoadDisplayFile(const QString&, qint64)
     return false;
 }
 
+void ISimulation::RefreshChangedVariables()
+{
+    for (qint64 nVariableId : CSolutionManager::Instance()->TakeChangedVariables(m_nId))
+        if (IVariable* pVariable = CVariableManager::Instance()->GetVariable(nVariableId)) {
+            pVariable->ClearRangeCache();
+            pVariable->RefreshDrawables();
+        }
+}
+
 void ISimulation::UpdateViews()
 {
+    RefreshChangedVariables();
     for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nId))
         CWidgetManager::Instance()->RedrawViewers(nView, true, true);
 }

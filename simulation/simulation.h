@@ -113,7 +113,13 @@ public:
     // display file (the display-file chooser then offers no list of its own).
     virtual bool HasOwnDataLoad() const { return false; }
     // Redraws every view that shows the simulation, docks included.
+    // Redraws the simulation's views, after RefreshChangedVariables.
     virtual void UpdateViews();
+    // Variables that received solutions since the last call (a load, a
+    // reload, later time steps) forget their ranges, with their dependents,
+    // and every drawable showing them builds again from the new solutions:
+    // the views show the data read now at the time they show.
+    void RefreshChangedVariables();
     virtual bool IsSelectHighlightEnabled() const { return true; }
     virtual bool IsPreviewHighlightEnabled() const { return true; }
     // Whether the current selection in a view may be deleted as one kind,

@@ -27,15 +27,18 @@
 #include "solution/simulationsolution.h"
 #include "solution/solutionio.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 class ISolution;
+class IVariable;
 
 class CSolutionManager : public QObject
 {
@@ -62,6 +65,16 @@ public:
   QStringList GetItemFileNames(qint64 nSimulationId, qint64 nItemId);
   void UpdateSolutionTimes(qint64 nSimulationId, const QStringList& qFileNames, const QList<qint64>& qTimeCodes);
   bool HasSolution(qint64 nVariableId, qint64 nSimulationId);
+  // The variables of the simulation that received solutions since the last
+  // call (a load or reload registered them): what was cached about their
+  // values (ranges, drawables) is out of date. Each registration already
+  // forgets the variable's own ranges; the caller refreshes the rest.
+  QSet<qint64> TakeChangedVariables(qint64 nSimulationId);
+  // The simulation's files were written again under the same names: the
+  // solutions kept registered over them drop what they read (the next
+  // request reads the file anew) and their variables count as changed.
+  // Solutions in use at the moment keep their data.
+  void ForgetReadData(qint64 nSimulationId);
   // Takes back a solution handed out by the manager (ISolution::Dispose).
   void ReleaseSolution(ISolution* pSolution);
 
@@ -85,6 +98,7 @@ public:
   void SetCachedFileBlocks(const QString& sFileName, const QVector<SSolutionBlockSize>& qBlocks);
 
 private:
+  void NoteChangedVariable(qint64 nSimulationId, IVariable* pVariable);
   qint64 RegisterSolution(ISolution* pSolution);
   // The registered solution's storage with one use acquired; null when
   // the id is not registered.
@@ -112,6 +126,8 @@ private:
   // Variables whose solutions are being gathered: a dependency cycle ends
   // the request instead of recursing.
   QList<qint64> m_qVariablesInProgress;
+  // Per simulation, the variables registered since TakeChangedVariables.
+  QHash<qint64, QSet<qint64>> m_qChangedVariables;
   QMutex m_qRegistryMutex;
   QMutex m_qCacheMutex;
 };

@@ -28,14 +28,52 @@ IVariable* FileVariable(qint64 nVariableId)
 
 } // namespace
 
+void CSolutionManager::NoteChangedVariable(qint64 nSimulationId, IVariable* pVariable)
+{
+  // Ranges found before this solution came are no longer the variable's.
+  pVariable->ClearOwnRangeCache();
+  m_qChangedVariables[nSimulationId].insert(pVariable->GetId());
+}
+
+void CSolutionManager::ForgetReadData(qint64 nSimulationId)
+{
+  CSimulationSolution* pRecord = FindRecord(nSimulationId);
+  if (!pRecord)
+    return;
+  ClearFileCaches();
+  for (const CItemSolution& qItem : pRecord->m_qItemSolutions)
+    for (int v = 0; v < qItem.m_qVariableIds.size() && v < qItem.m_qInnerSolutions.size(); ++v)
+    {
+      bool bDropped = false;
+      for (const CInnerSolution& qInner : qItem.m_qInnerSolutions[v])
+        for (qint64 nId : qInner.m_qSolutionIds)
+        {
+          QMutexLocker qLock(&m_qRegistryMutex);
+          auto* pMask = dynamic_cast<CSolutionMask*>(m_qSolutions.value(nId, nullptr));
+          if (pMask && pMask->IsSolutionCreated() && pMask->DropStorage())
+            bDropped = true;
+        }
+      IVariable* pVariable = bDropped ? FileVariable(qItem.m_qVariableIds[v]) : nullptr;
+      if (pVariable)
+        NoteChangedVariable(nSimulationId, pVariable);
+    }
+}
+
+QSet<qint64> CSolutionManager::TakeChangedVariables(qint64 nSimulationId)
+{
+  return m_qChangedVariables.take(nSimulationId);
+}
+
 void CSolutionManager::AddStructuredSolution(qint64 nSimulationId, qint64 nItemId, qint64 nVariableId,
                                              const QString& sFileName, qint64 nBlockIndex, qint64 nVariableIndex,
                                              double dTime, const IVector3D& nDimensions, const IVector3D& nOrigin,
                                              bool bIntegerCoded)
 {
-  if (!FileVariable(nVariableId))
+  IVariable* pVariable = FileVariable(nVariableId);
+  if (!pVariable)
     return;
   ClearFileCaches();
+  NoteChangedVariable(nSimulationId, pVariable);
   auto* pMask = new CSolutionMask;
   pMask->SetIntegerCoded(bIntegerCoded);
   pMask->SetSource(sFileName, nBlockIndex, nVariableIndex, nDimensions, nOrigin);
@@ -52,6 +90,7 @@ void CSolutionManager::AddUnstructuredSolution(qint64 nSimulationId, qint64 nIte
   if (!pVariable)
     return;
   ClearFileCaches();
+  NoteChangedVariable(nSimulationId, pVariable);
   auto* pSolution = new CSolutionCGNS;
   pSolution->SetSource(qFileNames, sFileName, nFileIndex, nVariableIndex);
   pSolution->SetFieldName(pVariable->GetName());

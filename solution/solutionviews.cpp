@@ -1,5 +1,7 @@
 #include "solution/solutionviews.h"
 
+#include "grid/memorymanager.h"
+
 #include "grid/grid.h"
 #include "solution/solutionio.h"
 #include "solution/solutionprecision.h"
@@ -42,6 +44,17 @@ DVector3D CSolutionView::GetVectorValueAt(const qint64& i, const qint64& j, cons
 CSolutionMask::~CSolutionMask()
 {
     delete m_pStorageSolution;
+}
+
+bool CSolutionMask::DropStorage()
+{
+    if (!m_pStorageSolution)
+        return true;
+    if (CMemoryManager::Instance()->GetItemUseCount(m_pStorageSolution->GetMemoryId()) > 0)
+        return false;
+    delete m_pStorageSolution;
+    m_pStorageSolution = nullptr;
+    return true;
 }
 
 void CSolutionMask::CreateSolution()

@@ -75,6 +75,9 @@ public:
     QVector<ISolution*> GetStorageSolutions() override;
     // The storage's memory id, -1 without storage.
     qint64 GetMemoryId() const override;
+    // Lets the storage go, so that the next request reads the file anew
+    // (the file was written again); false, keeping it, while it is in use.
+    bool DropStorage();
 
 protected:
     double ViewScalar(qint64 i, qint64 j, qint64 k) override;

@@ -102,9 +102,10 @@ public:
     static bool DependencyEquals(const SVariableDependency& a, const SVariableDependency& b);
     // Number of range scans run so far (for the cache's users and tests).
     qint64 GetRangeScanCount() const { return m_nRangeScans; }
+    // Empties this variable's range cache only (its dependents keep theirs).
+    void ClearOwnRangeCache() { m_qRangeCache.clear(); }
 
 protected:
-    void ClearOwnRangeCache() { m_qRangeCache.clear(); }
     // The base key fields, as written by GetKey.
     QByteArray BaseKey() const;
     bool MatchesBaseKey(const QByteArray& qKey) const;

@@ -7,10 +7,12 @@
 #include "modules/plot3d/plot3dsimulation.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "simulation/reloadranges.h"
 #include "simulation/gridexport.h"
 #include "simulation/modulecategories.h"
 #include "simulation/simulationfile.h"
 #include "simulation/simulationmanager.h"
+#include "solution/solutionmanager.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -222,8 +224,17 @@ bool CPlot3DModule::ReloadSimulationData(qint64 nSimulationId)
         return false;
     CWaitCursor qCursor;
     // The read keeps the analysis filters and items (saved before it and
-    // made again after it).
+    // made again after it); colour ranges that were the data's become the
+    // new data's.
+    const QVector<SReloadRange> qRanges = ReloadRanges::Capture(nSimulationId);
+    // Files kept registered by name are read anew: the solver may have
+    // written them again since.
+    CSolutionManager::Instance()->ForgetReadData(nSimulationId);
     const bool bRead = pSimulation->ReloadData();
+    if (bRead) {
+        pSimulation->RefreshChangedVariables();
+        ReloadRanges::Follow(nSimulationId, qRanges);
+    }
     if (bRead && pSimulation->GetTimeCount() > 1)
         RefreshMainWindow();
     pSimulation->UpdateViews();

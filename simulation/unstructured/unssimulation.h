@@ -153,6 +153,14 @@ public:
     // gives none) later than the last one registered; true when one was
     // added.
     bool LoadAdditionalTimeSteps();
+    // Whether the last LoadAdditionalTimeSteps told the user of a step or
+    // folder it could not read.
+    bool LastLoadWasReported() const { return m_bLoadProblemShown; }
+    // Whether the results were analysed as a moving grid (each step on its
+    // own grid); reloads and later steps read them so. Kept with the
+    // simulation ("Results.MovingGrid").
+    bool IsMovingGridResults() const { return GetInt("Results.MovingGrid", 0) != 0; }
+    void SetMovingGridResults(bool bMoving) { SetInt("Results.MovingGrid", bMoving ? 1 : 0, 0); }
     // Asks for a CGNS grid file and adds its blocks (ImportCgnsFile).
     bool ImportCgns();
     bool ImportCgnsFile(const QString& sFile);
@@ -245,4 +253,5 @@ protected:
     qint64 m_nMode = 0;
     bool m_bTransientResults = false;
     bool m_bContinueRun = false;
+    bool m_bLoadProblemShown = false;
 };

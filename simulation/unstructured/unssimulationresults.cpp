@@ -17,6 +17,7 @@
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/unstructured/echofile.h"
+#include "simulation/reloadranges.h"
 #include "simulation/simulationmanager.h"
 #include "simulation/unstructured/unsblock.h"
 #include "solution/solutionmanager.h"
@@ -31,6 +32,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -134,31 +136,112 @@ void RegisterUnsStepGrids(qint64 nSimulationId, const UnsBlockMap& qBlocks, bool
     }
 }
 
-// The first of the files whose grid cannot be read (the library cannot open
-// it, or a zone has no vertices or unreadable sections); empty when all read.
-QString FindUnreadableCgnsFile(const QStringList& qFiles)
+// What one analysis learns about the CGNS files it reads, each file asked
+// once however many lists, steps or entries name it: a folder of many steps
+// over a few files, or a list naming one file many times, costs one probe per
+// distinct file.
+class CUnsCgnsProbes
 {
-    for (const QString& sFile : qFiles) {
+public:
+    // The vertex count of each zone (one entry for a file without zones);
+    // empty when the library cannot open the file, or a zone has no vertices
+    // or unreadable sections.
+    const QVector<qint64>& ZoneVertices(const QString& sFile)
+    {
+        SProbe& s = m_qProbes[sFile];
+        if (s.m_bGrid)
+            return s.m_qZoneVertices;
+        s.m_bGrid = true;
         {
             CCGNSFile qProbe;
             if (!qProbe.Open(sFile))
-                return sFile;
+                return s.m_qZoneVertices;
         }
         QList<qint32> qZones = ReadCGNSZones(sFile).keys();
         if (qZones.isEmpty())
             qZones << 1;
+        QVector<qint64> qCounts;
         for (qint32 nZone : qZones) {
             qint64 nVertices = 0;
             qint64 nCells = 0;
             int nCoordinates = 0;
             if (ReadCGNSGridSizes({sFile}, 1, nZone, nVertices, nCells, nCoordinates) != 0 || nVertices <= 0)
-                return sFile;
+                return s.m_qZoneVertices;
+            qCounts << nVertices;
         }
+        s.m_qZoneVertices = qCounts;
+        return s.m_qZoneVertices;
     }
-    return QString();
+    bool IsReadable(const QString& sFile) { return !ZoneVertices(sFile).isEmpty(); }
+    // The first of the files whose grid cannot be read; empty when all read.
+    QString FindUnreadable(const QStringList& qFiles)
+    {
+        for (const QString& sFile : qFiles)
+            if (!IsReadable(sFile))
+                return sFile;
+        return QString();
+    }
+    bool HasFlow(const QString& sFile)
+    {
+        SProbe& s = m_qProbes[sFile];
+        if (s.m_nFlow < 0)
+            s.m_nFlow = HasFlowSolution(sFile) ? 1 : 0;
+        return s.m_nFlow == 1;
+    }
+    // Adds the file's boundary names to qNames.
+    void AddNames(const QString& sFile, QSet<QString>& qNames)
+    {
+        SProbe& s = m_qProbes[sFile];
+        if (!s.m_bNames) {
+            CGridIO().LoadGridInfo(sFile, s.m_qNames);
+            s.m_bNames = true;
+        }
+        qNames.unite(s.m_qNames);
+    }
+    // The zone vertex counts of the files one after the other: two steps
+    // with the same signature can share one grid.
+    QVector<qint64> Signature(const QStringList& qFiles)
+    {
+        QVector<qint64> q;
+        for (const QString& sFile : qFiles)
+            q << ZoneVertices(sFile);
+        return q;
+    }
+    int ProbedCount() const { return m_qProbes.size(); }
+
+private:
+    struct SProbe
+    {
+        bool m_bGrid = false;
+        QVector<qint64> m_qZoneVertices;
+        int m_nFlow = -1;
+        bool m_bNames = false;
+        QSet<QString> m_qNames;
+    };
+    QHash<QString, SProbe> m_qProbes;
+};
+
+qint64 UnsVertexTotal(const QVector<qint64>& qSignature)
+{
+    qint64 n = 0;
+    for (qint64 v : qSignature)
+        n += v;
+    return n;
+}
+
+// The first of the files whose grid cannot be read (the library cannot open
+// it, or a zone has no vertices or unreadable sections); empty when all read.
+QString FindUnreadableCgnsFile(const QStringList& qFiles)
+{
+    CUnsCgnsProbes qProbes;
+    return qProbes.FindUnreadable(qFiles);
 }
 
 const char* const s_szLayoutHeader = "FIELDVIEW LAYOUT 1";
+
+// More CGNS files than one list may name: a list beyond it is refused before
+// any of its files is opened.
+constexpr int MaxLayoutListFiles = 100000;
 
 // Whether the file begins with the layout list's header line.
 bool HasLayoutHeader(const QString& sList)
@@ -172,12 +255,19 @@ bool HasLayoutHeader(const QString& sList)
     return qLine == s_szLayoutHeader;
 }
 
-// The message for a layout list that cannot be used; empty when it can.
-QString LayoutListProblem(const QString& sList, const QStringList& qFiles)
+// The message for a layout list whose lines can be used: its header, its
+// count and every file it names; empty when it can. Files already probed
+// are not opened again.
+QString LayoutListProblem(const QString& sList, const QStringList& qFiles, CUnsCgnsProbes& qProbes)
 {
     if (!HasLayoutHeader(sList))
         return UnsResultsTr("The layout list %1 does not begin with \"%2\".").arg(sList, s_szLayoutHeader);
-    const QString sUnreadable = FindUnreadableCgnsFile(qFiles);
+    if (qFiles.size() > MaxLayoutListFiles)
+        return UnsResultsTr("The layout list %1 names %2 CGNS files, more than the %3 a list may name.")
+            .arg(sList)
+            .arg(qFiles.size())
+            .arg(MaxLayoutListFiles);
+    const QString sUnreadable = qProbes.FindUnreadable(qFiles);
     if (!sUnreadable.isEmpty())
         return UnsResultsTr("Failed to read the grid of CGNS file: %1 (named by %2)").arg(sUnreadable, sList);
     // A step's solutions span all the files of its list: when one of them
@@ -189,7 +279,7 @@ QString LayoutListProblem(const QString& sList, const QStringList& qFiles)
     QString sWithout;
     bool bSolution = false;
     for (const QString& sFile : qFiles) {
-        if (HasFlowSolution(sFile))
+        if (qProbes.HasFlow(sFile))
             bSolution = true;
         else if (sWithout.isEmpty())
             sWithout = sFile;
@@ -197,6 +287,12 @@ QString LayoutListProblem(const QString& sList, const QStringList& qFiles)
     if (bSolution && !sWithout.isEmpty())
         return UnsResultsTr("Failed to read the flow solution of CGNS file: %1 (named by %2)").arg(sWithout, sList);
     return QString();
+}
+
+// The message for a layout list that names no CGNS file.
+QString EmptyLayoutListText(const QString& sList)
+{
+    return UnsResultsTr("The layout list %1 names no CGNS file (no line ends in \".cgns\").").arg(sList);
 }
 
 // The grid file of a layout list's blocks: its one CGNS file, or the list
@@ -217,26 +313,90 @@ QStringList AbsoluteLayoutLists(const QString& sFolder)
     return qLists;
 }
 
+// The lists' files, read once for a whole analysis; the lists that could
+// not be opened are added to pUnopened.
+QVector<QStringList> ReadUnsLayoutLists(const QStringList& qLists, QSet<QString>* pUnopened = nullptr)
+{
+    QVector<QStringList> qFiles;
+    for (const QString& sList : qLists) {
+        bool bOpened = false;
+        qFiles << ReadFvlayoutFileQuiet(sList, &bOpened);
+        if (!bOpened && pUnopened)
+            pUnopened->insert(sList);
+    }
+    return qFiles;
+}
+
+// Why a list that gives no file cannot be used.
+QString EmptyLayoutListProblem(const QString& sList, bool bOpened)
+{
+    if (!bOpened)
+        return UnsResultsTr("Failed to open the layout list %1 for reading.").arg(sList);
+    if (!HasLayoutHeader(sList))
+        return UnsResultsTr("The layout list %1 does not begin with \"%2\".").arg(sList, s_szLayoutHeader);
+    return EmptyLayoutListText(sList);
+}
+
+// The progress of probing the lists' distinct files; it is shown only when
+// more than one file is to be read.
+int DistinctUnsFiles(const QVector<QStringList>& qFiles)
+{
+    QSet<QString> qDistinct;
+    for (const QStringList& q : qFiles)
+        for (const QString& sFile : q)
+            qDistinct.insert(sFile);
+    return qDistinct.size();
+}
+
+QString ProbeProgressLabel(int nFiles)
+{
+    return UnsResultsTr("Reading the grids of %1 CGNS files...").arg(nFiles);
+}
+
+// Probes the list's files one by one, reporting each new one; false once
+// the user cancelled.
+bool ProbeUnsFiles(const QStringList& qFiles, CUnsCgnsProbes& qProbes, CPromptProgress* pProgress)
+{
+    for (const QString& sFile : qFiles) {
+        const int nBefore = qProbes.ProbedCount();
+        qProbes.IsReadable(sFile);
+        if (pProgress && qProbes.ProbedCount() != nBefore && !pProgress->Step(qProbes.ProbedCount()))
+            return false;
+    }
+    return true;
+}
+
 void ShowUnreadableCgnsFile(const QString& sFile)
 {
     ShowUnsAnalyzeError(UnsResultsTr("Failed to read the grid of CGNS file: %1").arg(sFile));
 }
 
+// The message for a series or step file that cannot be used: its grid, or
+// (the grid read) its flow solution.
+QString UnusableStepText(const QString& sFile, CUnsCgnsProbes& qProbes)
+{
+    if (!qProbes.IsReadable(sFile))
+        return UnsResultsTr("Failed to read the grid of CGNS file: %1").arg(sFile);
+    return UnsResultsTr("Failed to read the flow solution of CGNS file: %1").arg(sFile);
+}
+
 // Whether the series can be analysed: without one the message sNoSeries
 // is shown; a file of it that is not among the files with a flow solution
-// (missing, cut short, no CGNS or without a solution) is named.
+// (missing, cut short, no CGNS or without a solution) is named, with what
+// could not be read.
 bool IsUsableUnsSeries(const UnsTimeSeries& qSeries, const QStringList& qFlowFiles, const QString& sNoSeries)
 {
     if (qSeries.isEmpty()) {
         ShowUnsAnalyzeError(sNoSeries);
         return false;
     }
+    CUnsCgnsProbes qProbes;
     for (const QString& sFile : qSeries)
         if (!qFlowFiles.contains(sFile)) {
-            ShowUnreadableCgnsFile(sFile);
+            ShowUnsAnalyzeError(UnusableStepText(sFile, qProbes));
             return false;
         }
-    const QString sUnreadable = FindUnreadableCgnsFile(QStringList(qSeries.begin(), qSeries.end()));
+    const QString sUnreadable = qProbes.FindUnreadable(QStringList(qSeries.begin(), qSeries.end()));
     if (!sUnreadable.isEmpty()) {
         ShowUnreadableCgnsFile(sUnreadable);
         return false;
@@ -244,31 +404,85 @@ bool IsUsableUnsSeries(const UnsTimeSeries& qSeries, const QStringList& qFlowFil
     return true;
 }
 
+// How a step of a layout list is named in messages: its one CGNS file with
+// the list, or the list of several files.
+QString UnsStepName(const QString& sList, const QStringList& qFiles)
+{
+    return qFiles.size() == 1 ? UnsResultsTr("%1 (named by %2)").arg(qFiles.first(), sList) : sList;
+}
+
+// A later step of a fixed grid whose grid has other vertex counts than the
+// first step's: the user is asked whether the steps form a moving grid.
+// True to read them so; false after telling why the step is refused.
+bool AcceptOtherStepGrid(const QString& sFile, const QVector<qint64>& qStep, const QVector<qint64>& qFirst)
+{
+    const qint64 nStep = UnsVertexTotal(qStep), nFirst = UnsVertexTotal(qFirst);
+    if (UserPrompt()->Question(UnsResultsTr("Transient Simulation"),
+                               UnsResultsTr("The grid of the time step %1 has %2 vertices in %3 zones where the "
+                                            "first time step's grid has %4 vertices in %5 zones.\n\nRead the time "
+                                            "steps as a moving grid, each on its own grid?")
+                                   .arg(sFile)
+                                   .arg(nStep)
+                                   .arg(qStep.size())
+                                   .arg(nFirst)
+                                   .arg(qFirst.size())))
+        return true;
+    ShowUnsAnalyzeError(UnsResultsTr("The time step %1 was not read: its grid has %2 vertices where the first time "
+                                     "step's grid has %3, so its values cannot be shown on a fixed grid.")
+                            .arg(sFile)
+                            .arg(nStep)
+                            .arg(nFirst));
+    return false;
+}
+
+// The steps met so far: their times and the grid files of their blocks.
+struct SUnsStepGrid
+{
+    qint64 m_nStep;
+    QString m_sGrid;
+};
+
 // The layout lists (absolute paths) as one result: the first list gives the
-// blocks, every list its step and solutions, and with a moving grid the
-// later lists one grid per block. bNeedBlocks fails on an empty block map.
+// blocks, every list its step and solutions, and with a moving grid every
+// list (the first one too) one grid per block at its step. bNeedBlocks fails
+// on an empty block map. A fixed grid whose later step has other vertex
+// counts is read as moving after asking, else refused.
 bool AnalyzeUnsLayoutLists(CUnsSimulation& qSimulation, const QStringList& qLists, const char* szQuestion,
                            const UnsWallMap& qWalls, bool bNeedBlocks)
 {
-    const bool bMovingGrid = qLists.size() > 1 ? AskUnsMovingGrid(szQuestion) : true;
+    bool bMovingGrid = qLists.size() > 1 ? AskUnsMovingGrid(szQuestion) : true;
+    QSet<QString> qUnopened;
+    const QVector<QStringList> qAllFiles = ReadUnsLayoutLists(qLists, &qUnopened);
+    const int nDistinct = DistinctUnsFiles(qAllFiles);
+    std::unique_ptr<CPromptProgress> pProgress;
+    if (nDistinct > 1)
+        pProgress = std::make_unique<CPromptProgress>(UnsResultsTr("Analyze"), ProbeProgressLabel(nDistinct),
+                                                      nDistinct);
+    CUnsCgnsProbes qProbes;
     QSet<QString> qNames;
     UnsBlockMap qBlocks;
     bool bZoned = false;
     bool bFirst = true;
-    CGridIO qGridIO;
-    for (const QString& sList : qLists) {
-        const QStringList qFiles = ReadFvlayoutFile(sList);
+    QVector<qint64> qFirstSignature;
+    QVector<SUnsStepGrid> qSteps;
+    for (int l = 0; l < qLists.size(); ++l) {
+        const QString& sList = qLists[l];
+        const QStringList& qFiles = qAllFiles[l];
         const qint32 nStep = ReadLayoutListStep(sList);
         qSimulation.EnterTimeStep(nStep);
-        if (qFiles.isEmpty())
+        if (qFiles.isEmpty()) {
+            ShowUnsAnalyzeError(EmptyLayoutListProblem(sList, !qUnopened.contains(sList)));
             return false;
-        const QString sProblem = LayoutListProblem(sList, qFiles);
+        }
+        if (qFiles.size() <= MaxLayoutListFiles && !ProbeUnsFiles(qFiles, qProbes, pProgress.get()))
+            return false;
+        const QString sProblem = LayoutListProblem(sList, qFiles, qProbes);
         if (!sProblem.isEmpty()) {
             ShowUnsAnalyzeError(sProblem);
             return false;
         }
         for (const QString& sFile : qFiles)
-            qGridIO.LoadGridInfo(sFile, qNames);
+            qProbes.AddNames(sFile, qNames);
         if (!qSimulation.AcceptBCNames(SortedUnsNames(qNames)))
             return false;
         const QString sGrid = LayoutGridFile(sList, qFiles);
@@ -277,12 +491,31 @@ bool AnalyzeUnsLayoutLists(CUnsSimulation& qSimulation, const QStringList& qList
             qBlocks = qSimulation.CreateBlocksFromCgns(qFiles.first(), sGrid, qNames, qWalls);
             if (bNeedBlocks && qBlocks.isEmpty())
                 return false;
-        } else if (bMovingGrid) {
-            RegisterUnsStepGrids(qSimulation.GetId(), qBlocks, bZoned, sGrid, nStep);
+            qFirstSignature = qProbes.Signature(qFiles);
+            if (bMovingGrid && qLists.size() > 1)
+                RegisterUnsStepGrids(qSimulation.GetId(), qBlocks, bZoned, sGrid, nStep);
+        } else {
+            if (!bMovingGrid) {
+                const QVector<qint64> qSignature = qProbes.Signature(qFiles);
+                if (qSignature != qFirstSignature) {
+                    if (!AcceptOtherStepGrid(UnsStepName(sList, qFiles), qSignature, qFirstSignature))
+                        return false;
+                    // Every step met so far gets its own grid, the first
+                    // one too: a time before the first moving level would
+                    // otherwise take that level's grid.
+                    bMovingGrid = true;
+                    for (const SUnsStepGrid& s : qSteps)
+                        RegisterUnsStepGrids(qSimulation.GetId(), qBlocks, bZoned, s.m_sGrid, s.m_nStep);
+                }
+            }
+            if (bMovingGrid)
+                RegisterUnsStepGrids(qSimulation.GetId(), qBlocks, bZoned, sGrid, nStep);
         }
+        qSteps.append({nStep, sGrid});
         qSimulation.RegisterSolutions(qFiles, sList, nStep);
         bFirst = false;
     }
+    qSimulation.SetMovingGridResults(bMovingGrid && qLists.size() > 1);
     return true;
 }
 
@@ -637,6 +870,22 @@ bool CUnsSimulation::AnalyzeCgnsSeries(const UnsTimeSeries& qSeries, bool bMovin
         if (!AcceptBCNames(SortedUnsNames(qNames)))
             return false;
     }
+    // A fixed grid holds only while every step has the first step's vertex
+    // counts: a step of another grid is read as moving after asking, or
+    // refused, before anything is made.
+    if (!bMovingGrid) {
+        CUnsCgnsProbes qProbes;
+        const QVector<qint64> qFirst = qProbes.Signature({sFirstFile});
+        for (const QString& sFile : qSeries) {
+            const QVector<qint64> qStep = qProbes.Signature({sFile});
+            if (qStep == qFirst)
+                continue;
+            if (!AcceptOtherStepGrid(sFile, qStep, qFirst))
+                return false;
+            bMovingGrid = true;
+            break;
+        }
+    }
     QSet<QString> qBlockNames;
     const UnsBlockMap qBlocks = CreateBlocksFromCgns(sFirstFile, sFirstFile, qBlockNames, qWalls);
     if (qBlocks.isEmpty())
@@ -644,13 +893,15 @@ bool CUnsSimulation::AnalyzeCgnsSeries(const UnsTimeSeries& qSeries, bool bMovin
     const bool bZoned = qZones.size() >= 2;
     EnterTimeStep(nFirstStep);
     for (auto it = qSeries.cbegin(); it != qSeries.cend(); ++it) {
-        if (it.key() != nFirstStep) {
+        if (it.key() != nFirstStep)
             EnterTimeStep(it.key());
-            if (bMovingGrid)
-                RegisterUnsStepGrids(m_nId, qBlocks, bZoned, it.value(), it.key());
-        }
+        // A moving grid gives every step its own grid, the first one too:
+        // the blocks' grid for all times stands only for a time before any.
+        if (bMovingGrid)
+            RegisterUnsStepGrids(m_nId, qBlocks, bZoned, it.value(), it.key());
         RegisterSolutions({it.value()}, it.value(), it.key());
     }
+    SetMovingGridResults(bMovingGrid);
     InitViewTimes();
     return true;
 }
@@ -662,8 +913,9 @@ namespace {
 
 // What a reload finds: the folder the results are in (for an analysis
 // folder with an echo file, the echo file's plot folder, as the analysis
-// takes it), the echo file, and the layout lists, the CGNS series or the
-// newest CGNS file with a flow solution there.
+// takes it), the echo file, and the layout lists (with their files), the CGNS
+// series or the newest CGNS file with a flow solution there; and what was
+// learnt of the files while they were checked.
 struct SUnsResultsPlace
 {
     QString m_sFolder;
@@ -671,8 +923,11 @@ struct SUnsResultsPlace
     CEchoFile m_qEcho;
     UnsWallMap m_qWalls;
     QStringList m_qLists;
+    QVector<QStringList> m_qListFiles;
     UnsTimeSeries m_qSeries;
     QString m_sNewest;
+    bool m_bMovingGrid = false;
+    CUnsCgnsProbes m_qProbes;
 };
 
 // The results folder of "Directory" (a file stands for its folder when
@@ -706,21 +961,55 @@ bool FindUnsResultsFolder(const QString& sDirectory, bool bFileAsFolder, SUnsRes
     return true;
 }
 
-// The results of the folder found by FindUnsResultsFolder, every grid they
-// name checked; false with the reason in sError.
-bool FindUnsResults(const QString& sDirectory, SUnsResultsPlace& s, QString& sError)
+// The message for a later step of a fixed grid whose grid differs from the
+// first step's; empty when they agree.
+QString OtherStepGridText(const QString& sStep, const QVector<qint64>& qStep, const QVector<qint64>& qFirst)
 {
+    if (qStep == qFirst)
+        return QString();
+    return UnsResultsTr("The time step %1 cannot be read on the fixed grid of the first time step: its grid has %2 "
+                        "vertices where the first time step's grid has %3.")
+        .arg(sStep)
+        .arg(UnsVertexTotal(qStep))
+        .arg(UnsVertexTotal(qFirst));
+}
+
+// The results of the folder found by FindUnsResultsFolder, every grid they
+// name checked (and, for a fixed grid, every step's grid against the first
+// one); false with the reason in sError, or with bCancelled after the user
+// cancelled the progress.
+bool FindUnsResults(const QString& sDirectory, SUnsResultsPlace& s, QString& sError, bool& bCancelled)
+{
+    bCancelled = false;
     if (!FindUnsResultsFolder(sDirectory, true, s, sError))
         return false;
     s.m_qLists = AbsoluteLayoutLists(s.m_sFolder);
     if (!s.m_qLists.isEmpty()) {
+        s.m_qListFiles = ReadUnsLayoutLists(s.m_qLists);
+        const int nDistinct = DistinctUnsFiles(s.m_qListFiles);
+        std::unique_ptr<CPromptProgress> pProgress;
+        if (nDistinct > 1)
+            pProgress = std::make_unique<CPromptProgress>(UnsResultsTr("Reload"), ProbeProgressLabel(nDistinct),
+                                                          nDistinct);
         bool bAny = false;
-        for (const QString& sList : s.m_qLists) {
-            const QStringList qFiles = ReadFvlayoutFileQuiet(sList, nullptr);
+        QVector<qint64> qFirst;
+        for (int l = 0; l < s.m_qLists.size(); ++l) {
+            const QString& sList = s.m_qLists[l];
+            const QStringList& qFiles = s.m_qListFiles[l];
             // A list that names no CGNS file is skipped by the load.
             if (qFiles.isEmpty())
                 continue;
-            sError = LayoutListProblem(sList, qFiles);
+            if (qFiles.size() <= MaxLayoutListFiles && !ProbeUnsFiles(qFiles, s.m_qProbes, pProgress.get())) {
+                bCancelled = true;
+                return false;
+            }
+            sError = LayoutListProblem(sList, qFiles, s.m_qProbes);
+            if (sError.isEmpty() && !s.m_bMovingGrid) {
+                if (!bAny)
+                    qFirst = s.m_qProbes.Signature(qFiles);
+                else
+                    sError = OtherStepGridText(UnsStepName(sList, qFiles), s.m_qProbes.Signature(qFiles), qFirst);
+            }
             if (!sError.isEmpty())
                 return false;
             bAny = true;
@@ -751,39 +1040,66 @@ bool FindUnsResults(const QString& sDirectory, SUnsResultsPlace& s, QString& sEr
         }
         qFiles = QStringList{s.m_sNewest};
     }
-    const QString sUnreadable = FindUnreadableCgnsFile(qFiles);
+    std::unique_ptr<CPromptProgress> pProgress;
+    if (qFiles.size() > 1)
+        pProgress = std::make_unique<CPromptProgress>(UnsResultsTr("Reload"), ProbeProgressLabel(qFiles.size()),
+                                                      qFiles.size());
+    if (!ProbeUnsFiles(qFiles, s.m_qProbes, pProgress.get())) {
+        bCancelled = true;
+        return false;
+    }
+    const QString sUnreadable = s.m_qProbes.FindUnreadable(qFiles);
     if (!sUnreadable.isEmpty()) {
         sError = UnsResultsTr("Failed to read the grid of CGNS file: %1").arg(sUnreadable);
         return false;
     }
+    if (!s.m_bMovingGrid)
+        for (const QString& sFile : qFiles) {
+            sError = OtherStepGridText(sFile, s.m_qProbes.Signature({sFile}), s.m_qProbes.Signature({qFiles.first()}));
+            if (!sError.isEmpty())
+                return false;
+        }
     return true;
 }
 
-// Loads what FindUnsResults found into the (emptied) simulation.
-void LoadUnsResults(CUnsSimulation& qSimulation, const SUnsResultsPlace& s)
+// Loads what FindUnsResults found into the (emptied) simulation; a moving
+// grid gets one grid per block and step.
+void LoadUnsResults(CUnsSimulation& qSimulation, SUnsResultsPlace& s)
 {
     QDir::setCurrent(s.m_sFolder);
     QSet<QString> qNames;
+    const bool bMoving = s.m_bMovingGrid;
     if (!s.m_qLists.isEmpty()) {
+        UnsBlockMap qBlocks;
         bool bBlocks = false;
-        CGridIO qGridIO;
-        for (const QString& sList : s.m_qLists) {
-            const QStringList qFiles = ReadFvlayoutFileQuiet(sList, nullptr);
+        bool bZoned = false;
+        for (int l = 0; l < s.m_qLists.size(); ++l) {
+            const QString& sList = s.m_qLists[l];
+            const QStringList& qFiles = s.m_qListFiles[l];
             const qint32 nStep = ReadLayoutListStep(sList);
             qSimulation.EnterTimeStep(nStep);
             if (qFiles.isEmpty())
                 continue;
             for (const QString& sFile : qFiles)
-                qGridIO.LoadGridInfo(sFile, qNames);
-            if (!bBlocks)
-                qSimulation.CreateBlocksFromCgns(qFiles.first(), LayoutGridFile(sList, qFiles), qNames, s.m_qWalls);
+                s.m_qProbes.AddNames(sFile, qNames);
+            const QString sGrid = LayoutGridFile(sList, qFiles);
+            if (!bBlocks) {
+                bZoned = ReadCGNSZones(qFiles.first()).size() >= 2;
+                qBlocks = qSimulation.CreateBlocksFromCgns(qFiles.first(), sGrid, qNames, s.m_qWalls);
+            }
             bBlocks = true;
+            if (bMoving)
+                RegisterUnsStepGrids(qSimulation.GetId(), qBlocks, bZoned, sGrid, nStep);
             qSimulation.RegisterSolutions(qFiles, sList, nStep);
         }
     } else if (!s.m_qSeries.isEmpty()) {
-        qSimulation.CreateBlocksFromCgns(s.m_qSeries.first(), s.m_qSeries.first(), qNames, s.m_qWalls);
+        const UnsBlockMap qBlocks =
+            qSimulation.CreateBlocksFromCgns(s.m_qSeries.first(), s.m_qSeries.first(), qNames, s.m_qWalls);
+        const bool bZoned = ReadCGNSZones(s.m_qSeries.first()).size() >= 2;
         for (auto it = s.m_qSeries.cbegin(); it != s.m_qSeries.cend(); ++it) {
             qSimulation.EnterTimeStep(it.key());
+            if (bMoving)
+                RegisterUnsStepGrids(qSimulation.GetId(), qBlocks, bZoned, it.value(), it.key());
             qSimulation.RegisterSolutions({it.value()}, it.value(), it.key());
         }
     } else {
@@ -795,13 +1111,30 @@ void LoadUnsResults(CUnsSimulation& qSimulation, const SUnsResultsPlace& s)
         AddUnsEchoLogItems(qSimulation, s.m_qEcho);
 }
 
+// The simulation's blocks as a block map (block id to inner id).
+UnsBlockMap UnsBlocksOf(const CUnsSimulation& qSimulation)
+{
+    UnsBlockMap qBlocks;
+    for (CItem* pItem : qSimulation.GetItems(-1))
+        if (auto* pBlock = dynamic_cast<CUnsBlock*>(pItem))
+            qBlocks.insert(pBlock->GetId(), pBlock->GetInnerId());
+    return qBlocks;
+}
+
+void ShowAdditionalStepsError(const QString& sText)
+{
+    UserPrompt()->Critical(UnsResultsTr("Load Additional Transient Data"), sText);
+}
+
 } // namespace
 
 bool CUnsSimulation::LoadResults()
 {
     SUnsResultsPlace s;
+    s.m_bMovingGrid = IsMovingGridResults();
     QString sError;
-    if (!FindUnsResults(GetString("Directory", QString()), s, sError))
+    bool bCancelled = false;
+    if (!FindUnsResults(GetString("Directory", QString()), s, sError, bCancelled))
         return false;
     LoadUnsResults(*this, s);
     return true;
@@ -810,15 +1143,20 @@ bool CUnsSimulation::LoadResults()
 bool CUnsSimulation::ReloadAllData()
 {
     // Everything is checked before anything is removed: results that are
-    // gone or cannot be read leave the simulation as it is, with a message.
+    // gone or cannot be read, or a check the user cancelled, leave the
+    // simulation as it is, with a message but for the cancel.
     SUnsResultsPlace s;
+    s.m_bMovingGrid = IsMovingGridResults();
     QString sError;
-    if (!FindUnsResults(GetString("Directory", QString()), s, sError)) {
-        UserPrompt()->Critical(UnsResultsTr("Reload Error"),
-                               sError + UnsResultsTr("\n\nThe simulation was left as it was."));
+    bool bCancelled = false;
+    if (!FindUnsResults(GetString("Directory", QString()), s, sError, bCancelled)) {
+        if (!bCancelled)
+            UserPrompt()->Critical(UnsResultsTr("Reload Error"),
+                                   sError + UnsResultsTr("\n\nThe simulation was left as it was."));
         return false;
     }
 
+    const QVector<SReloadRange> qRanges = ReloadRanges::Capture(m_nId);
     const QVector<qint64> qViews = UnsSimulationViews(m_nId);
     QVector<QByteArray> qStates;
     for (qint64 nView : qViews)
@@ -844,23 +1182,49 @@ bool CUnsSimulation::ReloadAllData()
     const QVector<qint64> qAllViews = CSimulationManager::Instance()->GetViewerIds();
     CDataFilterManager::Instance()->LoadFilters(qFilters, qAllViews, qAllViews, 1.7);
     CAnalyzeItemManager::Instance()->LoadItems(qAnalyzeItems, 1.7);
-    if (!bPrepared)
-        return false;
-    for (int i = 0; i < qViews.size(); ++i)
-        if (!RestoreViewState(qStates[i], qViews[i], 1.7))
-            return false;
-    return true;
+    bool bRestored = bPrepared;
+    for (int i = 0; bRestored && i < qViews.size(); ++i)
+        bRestored = RestoreViewState(qStates[i], qViews[i], 1.7);
+    // The views show the data read now: ranges that were the data's are
+    // the new data's.
+    RefreshChangedVariables();
+    ReloadRanges::Follow(m_nId, qRanges);
+    return bRestored;
 }
 
 bool CUnsSimulation::LoadAdditionalTimeSteps()
 {
+    m_bLoadProblemShown = false;
     SUnsResultsPlace s;
     QString sError;
-    if (!FindUnsResultsFolder(GetString("Directory", QString()), false, s, sError))
+    if (!FindUnsResultsFolder(GetString("Directory", QString()), false, s, sError)) {
+        // An import of one file has no folder to look in.
+        if (QFileInfo(GetString("Directory", QString())).isFile())
+            return false;
+        ShowAdditionalStepsError(sError);
+        m_bLoadProblemShown = true;
         return false;
+    }
     const QString sFolder = s.m_sFolder;
     QDir::setCurrent(sFolder);
     const qint64 nLast = GetTimeCount() > 0 ? qint64(GetTimeRange().second) : -1;
+    const bool bMoving = IsMovingGridResults();
+    const UnsBlockMap qBlocks = UnsBlocksOf(*this);
+    // The grid every later step of a fixed grid must match: the block's.
+    QVector<qint64> qFixed;
+    if (!bMoving)
+        for (CItem* pItem : GetItems(-1))
+            if (auto* pBlock = dynamic_cast<CUnsBlock*>(pItem)) {
+                const QString sGrid = pBlock->GetString("Grid.AbsoluteFileName", QString());
+                qFixed = sGrid.endsWith(".fvlayout") ? s.m_qProbes.Signature(ReadFvlayoutFileQuiet(sGrid, nullptr))
+                                                     : s.m_qProbes.Signature({sGrid});
+                break;
+            }
+    // A step that cannot be taken ends the load, named; the steps before it stay.
+    const auto Refuse = [this](const QString& sText) {
+        ShowAdditionalStepsError(sText + UnsResultsTr("\n\nThe time steps before it were added."));
+        m_bLoadProblemShown = true;
+    };
     bool bAdded = false;
     const QStringList qLists = AbsoluteLayoutLists(sFolder);
     if (qLists.isEmpty()) {
@@ -868,11 +1232,19 @@ bool CUnsSimulation::LoadAdditionalTimeSteps()
         for (auto it = qSeries.cbegin(); it != qSeries.cend(); ++it) {
             if (it.key() <= nLast)
                 continue;
-            // A file the solver is still writing ends this load; the next
-            // one takes it.
-            if (!FindUnreadableCgnsFile({it.value()}).isEmpty())
+            if (!s.m_qProbes.IsReadable(it.value()) || !s.m_qProbes.HasFlow(it.value())) {
+                Refuse(UnusableStepText(it.value(), s.m_qProbes));
                 break;
+            }
+            const QString sOther =
+                bMoving || qFixed.isEmpty() ? QString() : OtherStepGridText(it.value(), s.m_qProbes.Signature({it.value()}), qFixed);
+            if (!sOther.isEmpty()) {
+                Refuse(sOther);
+                break;
+            }
             EnterTimeStep(it.key());
+            if (bMoving)
+                RegisterUnsStepGrids(m_nId, qBlocks, ReadCGNSZones(it.value()).size() >= 2, it.value(), it.key());
             RegisterSolutions({it.value()}, it.value(), it.key());
             bAdded = true;
         }
@@ -882,10 +1254,24 @@ bool CUnsSimulation::LoadAdditionalTimeSteps()
         const qint32 nStep = ReadLayoutListStep(sList);
         if (nStep <= nLast)
             continue;
-        const QStringList qFiles = ReadFvlayoutFileQuiet(sList, nullptr);
-        if (qFiles.isEmpty() || !LayoutListProblem(sList, qFiles).isEmpty())
+        bool bOpened = false;
+        const QStringList qFiles = ReadFvlayoutFileQuiet(sList, &bOpened);
+        // A list the solver has not written yet names nothing: the next
+        // load takes it.
+        if (qFiles.isEmpty() && bOpened)
             continue;
+        QString sProblem = qFiles.isEmpty() ? EmptyLayoutListProblem(sList, bOpened)
+                                            : LayoutListProblem(sList, qFiles, s.m_qProbes);
+        if (sProblem.isEmpty() && !bMoving && !qFixed.isEmpty())
+            sProblem = OtherStepGridText(UnsStepName(sList, qFiles), s.m_qProbes.Signature(qFiles), qFixed);
+        if (!sProblem.isEmpty()) {
+            Refuse(sProblem);
+            break;
+        }
         EnterTimeStep(nStep);
+        if (bMoving)
+            RegisterUnsStepGrids(m_nId, qBlocks, ReadCGNSZones(qFiles.first()).size() >= 2,
+                                 LayoutGridFile(sList, qFiles), nStep);
         RegisterSolutions(qFiles, sList, nStep);
         bAdded = true;
     }

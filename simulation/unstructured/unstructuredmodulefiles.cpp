@@ -8,6 +8,7 @@
 #include "simulation/simulation.h"
 #include "simulation/simulationfile.h"
 #include "simulation/simulationmanager.h"
+#include "simulation/unstructured/unssimulation.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -138,7 +139,9 @@ bool CUnstructuredModule::ReloadSimulationData(qint64 nSimulationId)
     pSimulation = FindModuleSimulation(nSimulationId);
     if (!pSimulation)
         return false;
-    if (bAdditional && pSimulation->GetTimeCount() == nTimesBefore)
+    // A step that could not be read was named already.
+    const auto* pUns = dynamic_cast<const CUnsSimulation*>(pSimulation);
+    if (bAdditional && pSimulation->GetTimeCount() == nTimesBefore && !(pUns && pUns->LastLoadWasReported()))
         UserPrompt()->Information(tr("Load Additional Transient Data"),
                                   tr("No time steps newer than the last one loaded were found."));
     if (pSimulation->GetTimeCount() > 1)

@@ -66,7 +66,8 @@ private slots:
     {
         const QByteArray qUnix = "FIELDVIEW LAYOUT 1\nplain.cgns\nplain.cgns \nPLAIN.CGNS\n# a comment line\n"
                                  "\nsub/part.cgns\nplain.cgns\n";
-        const QStringList qExpected{InDir("plain.cgns"), InDir("sub/part.cgns"), InDir("plain.cgns")};
+        // A file named again is taken once, at its first line.
+        const QStringList qExpected{InDir("plain.cgns"), InDir("sub/part.cgns")};
         QCOMPARE(ReadFvlayoutFile(WriteList("unix.fvlayout", qUnix)), qExpected);
         QByteArray qWindows = qUnix;
         qWindows.replace("\n", "\r\n");

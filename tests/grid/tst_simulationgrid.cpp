@@ -46,7 +46,11 @@ private slots:
         QTest::newRow("at last") << q13 << false << 3.0 << DVector3D(11, 11, 1) << 3.0;
         QTest::newRow("after last") << q13 << false << 5.0 << DVector3D(11, 11, 1) << 3.0;
         const QList<double> q123 = {1.0, 2.0, 3.0};
-        QTest::newRow("middle level blends with weight 0") << q123 << false << 2.0 << DVector3D(10, 11, 0) << 2.0;
+        // At a level's own time that level answers alone: a blend of weight
+        // 0 would lend the earlier grid's coordinate arrays to its drawing.
+        QTest::newRow("middle level alone") << q123 << false << 2.0 << DVector3D(11, 11, 1) << 2.0;
+        QTest::newRow("steady, middle level alone")
+            << QList<double>{-1.0, 1.0, 2.0, 3.0} << false << 2.0 << DVector3D(12, 12, 1) << 2.0;
         QTest::newRow("last of three") << q123 << false << 3.0 << DVector3D(12, 12, 1) << 3.0;
         const QList<double> qS13 = {-1.0, 1.0, 3.0};
         QTest::newRow("steady takes no part") << qS13 << false << 2.0 << DVector3D(11, 12, 0.5) << 2.0;

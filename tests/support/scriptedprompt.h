@@ -23,7 +23,7 @@ public:
     bool Question(const QString& sTitle, const QString& sText) override
     {
         m_qMessages << "Q:" + sTitle + ":" + sText;
-        return m_bAnswerYes;
+        return m_qAnswers.isEmpty() ? m_bAnswerYes : m_qAnswers.takeFirst();
     }
     bool GetText(const QString& sTitle, const QString& sLabel, QString& sText, bool bMasked) override
     {
@@ -159,7 +159,19 @@ public:
         return m_qDialogRunners.takeFirst()(qDialog);
     }
 
+    // Records "title:label:done/total" in m_qProgress (not among the
+    // messages); the user presses Cancel once m_nCancelProgressAt steps are
+    // done (never while it is negative).
+    bool ReportProgress(const QString& sTitle, const QString& sLabel, qint64 nDone, qint64 nTotal) override
+    {
+        m_qProgress << QString("%1:%2:%3/%4").arg(sTitle, sLabel).arg(nDone).arg(nTotal);
+        return nDone >= nTotal || m_nCancelProgressAt < 0 || nDone < m_nCancelProgressAt;
+    }
+
+    QStringList m_qProgress;
+    qint64 m_nCancelProgressAt = -1;
     bool m_bAnswerYes = false;
+    QList<bool> m_qAnswers;  // answers for Question, in order; empty: m_bAnswerYes
     QList<int> m_qChoices;   // answers for Choose, in order; empty: cancel
     QStringList m_qFiles;    // answers for the file dialogs, in order; empty: cancel
     QStringList m_qTexts;    // answers for GetText, in order; empty: cancel

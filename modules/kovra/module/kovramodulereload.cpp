@@ -4,6 +4,7 @@
 #include "mainwindow/widgetmanager.h"
 #include "modules/kovra/module/kovramodule.h"
 #include "modules/kovra/simulation/kovrasimulation.h"
+#include "simulation/reloadranges.h"
 
 #include <QMetaObject>
 #include <QWidget>
@@ -21,6 +22,8 @@ bool CKovraModule::ReloadSimulationData(qint64 nSimulationId)
     const bool bAdditional = nKind == 1;
 
     CWaitCursor qCursor;
+    // Colour ranges that were the data's become the new data's.
+    const QVector<SReloadRange> qRanges = ReloadRanges::Capture(nSimulationId);
     if (bAdditional) {
         QString sLog;
         if (pSimulation->OpenGlobalLog(sLog))
@@ -28,6 +31,8 @@ bool CKovraModule::ReloadSimulationData(qint64 nSimulationId)
     } else {
         pSimulation->ReloadAnalysis();
     }
+    pSimulation->RefreshChangedVariables();
+    ReloadRanges::Follow(nSimulationId, qRanges);
     if (pSimulation->GetTimeCount() > 1)
         if (QWidget* pWindow = CWidgetManager::Instance()->GetWidget(1))
             QMetaObject::invokeMethod(pWindow, "SlotActiveSimulationChanged");

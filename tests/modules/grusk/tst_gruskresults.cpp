@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(Times(), (QVector<double>{100, 200}));
         QCOMPARE(Blocks().size(), 1);
         QCOMPARE(Blocks()[0]->GetString("Grid.AbsoluteFileName", QString()), Run("plot/a100.cgns"));
-        QCOMPARE(GridLevels(Blocks()[0]->GetId()), (QStringList{"-1@a100.cgns", "200@a200.cgns"}));
+        QCOMPARE(GridLevels(Blocks()[0]->GetId()), (QStringList{"-1@a100.cgns", "100@a100.cgns", "200@a200.cgns"}));
         QCOMPARE(SolutionTimes("Density"), (QVector<double>{100, 200}));
         QCOMPARE(Logs().size(), 1);
         QCOMPARE(Logs()[0]->GetText(0), QString("conv"));
@@ -333,7 +333,7 @@ private slots:
         QVERIFY(m_pSimulation->GetRunState());
         QCOMPARE(Times(), (QVector<double>{1, 2}));
         QCOMPARE(BCs(Blocks()[0]), QStringList{"Inflow:0"});
-        QCOMPARE(GridLevels(Blocks()[0]->GetId()), (QStringList{"-1@case-t1.cgns", "2@case-t2.cgns"}));
+        QCOMPARE(GridLevels(Blocks()[0]->GetId()), (QStringList{"-1@case-t1.cgns", "1@case-t1.cgns", "2@case-t2.cgns"}));
     }
 
     // Every failure of the analysis with its message; the current directory
@@ -381,7 +381,12 @@ private slots:
         QTest::newRow("list without its header")
             << QStringList{"a-t1.fvlayout=f.cgns\n", "f.cgns"}
             << "C:Analyze Error:The layout list @/a-t1.fvlayout does not begin with \"FIELDVIEW LAYOUT 1\".";
-        QTest::newRow("list without CGNS files") << QStringList{sList + "notes.txt\n"} << "";
+        QTest::newRow("list without CGNS files")
+            << QStringList{sList + "notes.txt\n"}
+            << "C:Analyze Error:The layout list @/a-t1.fvlayout names no CGNS file (no line ends in \".cgns\").";
+        QTest::newRow("series step whose grid reads without a flow solution")
+            << QStringList{"run-t1.cgns", "run-t2.cgns", "run-t3.cgns?"}
+            << "C:Analyze Error:Failed to read the flow solution of CGNS file: @/run-t3.cgns";
         QTest::newRow("series with a truncated file")
             << QStringList{"run-t1.cgns", "run-t2.cgns", "run-t3.cgns=\x89HDF\r\n"}
             << "C:Analyze Error:Failed to read the grid of CGNS file: @/run-t3.cgns";

@@ -45,6 +45,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -540,6 +541,46 @@ private slots:
         QVERIFY(pPanel);
         pPanel->findChild<QAbstractButton*>("m_pRefreshSimulationB")->click();
         fnExpect(ExportedNodes(Active(), "refreshed.x"), DVector3D(1, 0.5, 1));
+    }
+
+    // The solver rewrites the Q file in place; Refresh Simulation: the file
+    // variable's range and the block's colour range are the new file's,
+    // read here from the file, and the colouring shows its values.
+    void refreshShowsTheRewrittenQFile()
+    {
+        QVERIFY(QFile::copy(Path("flow.q"), Path("live.q")));
+        CScriptedPrompt qPrompt;
+        CPlot3DSimulation* pSimulation = Read({Path("box.xyz"), Path("live.q")}, qPrompt);
+        QVERIFY2(pSimulation, qPrintable(qPrompt.m_qMessages.join("\n")));
+        ColourBy(pSimulation, "RU");
+        IVariable* pRU = CVariableManager::Instance()->GetVariable(VariableId(pSimulation, "RU"));
+        QVERIFY(pRU);
+        const auto fnFileRange = [](const QString& sFile) {
+            const QVector<QVector<double>> q = ReadQ(sFile);
+            return q.isEmpty() ? qMakePair(1.0, -1.0)
+                               : qMakePair(*std::min_element(q[1].begin(), q[1].end()),
+                                           *std::max_element(q[1].begin(), q[1].end()));
+        };
+        const QPair<double, double> qFirst = fnFileRange(Path("flow.q"));
+        QCOMPARE(pRU->GetValueRange(View(), pSimulation->GetId(), -1), qFirst);
+        ISelectable* pBlock = pSimulation->GetBlockItems().value(0)->GetMainSelectable(View());
+        QCOMPARE(qMakePair(pBlock->GetColormap().m_dMin, pBlock->GetColormap().m_dMax), qFirst);
+
+        QVERIFY(QFile::remove(Path("live.q")) && QFile::copy(Path("other.q"), Path("live.q")));
+        const QPair<double, double> qSecond = fnFileRange(Path("other.q"));
+        QVERIFY(qSecond != qFirst);
+        CItemPanel* pPanel = CSimulationManager::Instance()->GetItemPanel(View(), pSimulation->GetId());
+        QVERIFY(pPanel);
+        pPanel->findChild<QAbstractButton*>("m_pRefreshSimulationB")->click();
+        QVERIFY2(qPrompt.m_qMessages.isEmpty(), qPrintable(qPrompt.m_qMessages.join("\n")));
+        pSimulation = Active();
+        QVERIFY(pSimulation);
+        pRU = CVariableManager::Instance()->GetVariable(VariableId(pSimulation, "RU"));
+        QVERIFY(pRU);
+        QCOMPARE(pRU->GetValueRange(View(), pSimulation->GetId(), -1), qSecond);
+        pBlock = pSimulation->GetBlockItems().value(0)->GetMainSelectable(View());
+        QCOMPARE(ShownRange(pSimulation), qSecond);
+        QCOMPARE(qMakePair(pBlock->GetColormap().m_dMin, pBlock->GetColormap().m_dMax), qSecond);
     }
 
     // Import > Restart > Simulation (Data and Display): the restored

@@ -139,14 +139,14 @@ private slots:
         QCOMPARE(FindCgnsTimeSeries(Run("same")).value(5), QDir(Run("same")).absoluteFilePath("run.t5.cgns"));
     }
 
-    // Moving grid: one grid per block and later step from that step's
-    // file; static grid: the first file's grid for all times. The views'
+    // Moving grid: one grid per block and step from that step's file, the
+    // first step too; static grid: the first file's grid for all times. The views'
     // time is set only where it was unset.
     void movingAndStaticGrids_data()
     {
         QTest::addColumn<bool>("bMoving");
         QTest::addColumn<QStringList>("qGrids");
-        QTest::newRow("moving") << true << QStringList{"-1@s-t1.cgns", "2@s-t2.cgns"};
+        QTest::newRow("moving") << true << QStringList{"-1@s-t1.cgns", "1@s-t1.cgns", "2@s-t2.cgns"};
         QTest::newRow("static") << false << QStringList{"-1@s-t1.cgns"};
     }
     void movingAndStaticGrids()
@@ -164,6 +164,43 @@ private slots:
         QCOMPARE(SolutionTimes(SimulationId(), "X"), (QVector<double>{1, 2}));
         QCOMPARE(SolutionTimes(SimulationId(), "Pressure"), (QVector<double>{1, 2}));
         QCOMPARE(CSimulationManager::Instance()->GetTime(s_nTirsaResultView, SimulationId(), true), 2.0);
+    }
+
+    // A series said not to move whose second step has another vertex
+    // count: asked again, read as moving (each step on its own grid) or
+    // refused naming the file, before any block is made.
+    void seriesOfAnotherVertexCount_data()
+    {
+        QTest::addColumn<bool>("bMoving");
+        QTest::newRow("read as moving") << true;
+        QTest::newRow("refused") << false;
+    }
+    void seriesOfAnotherVertexCount()
+    {
+        QFETCH(bool, bMoving);
+        QVERIFY(WriteCgns(Run("s-t1.cgns"), {Zone("A", {"wall"})}));
+        CgnsFixture::SZone qFine = CgnsFixture::HexBlock(3, 2, 2);
+        qFine.m_sName = "A";
+        qFine.m_qFields = {{"Density", QVector<double>(12, 1.5)}, {"Pressure", QVector<double>(12, 2e5)}};
+        QVERIFY(WriteCgns(Run("s-t2.cgns"), {qFine}));
+        m_pPrompt->m_qAnswers << false << bMoving;
+        QCOMPARE(Analyze(Run()), bMoving);
+        QCOMPARE(Questions().size(), 2);
+        QVERIFY2(Questions()[1].contains(Run("s-t2.cgns") + " has 12 vertices in 1 zones where the first time "
+                                                            "step's grid has 8 vertices in 1 zones."),
+                 qPrintable(Questions()[1]));
+        if (!bMoving) {
+            QVERIFY(Blocks().isEmpty());
+            QCOMPARE(m_pPrompt->m_qMessages.last(),
+                     "C:Analyze Error:The time step " + Run("s-t2.cgns") +
+                         " was not read: its grid has 12 vertices where the first time step's grid has 8, so its "
+                         "values cannot be shown on a fixed grid.");
+            return;
+        }
+        QCOMPARE(Blocks().size(), 1);
+        QCOMPARE(GridLevels(SimulationId(), Blocks()[0]->GetId()),
+                 (QStringList{"-1@s-t1.cgns", "1@s-t1.cgns", "2@s-t2.cgns"}));
+        QVERIFY(m_pSimulation->IsMovingGridResults());
     }
 
     // The name rule, the echo file's overrides and the length check.

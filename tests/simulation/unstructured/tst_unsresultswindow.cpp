@@ -8,7 +8,17 @@
 // have the same names. Reload and "load additional" keep the user's
 // iso-surface and log item; a STAR-CD case imported into either module draws
 // its outline.
+#include "analysis/analyzeitem.h"
+#include "analysis/analyzeitemmanager.h"
+#include "analysis/analyzeitemviewer.h"
+#include "analysis/datafilter.h"
+#include "analysis/datafiltermanager.h"
+#include "analysis/tables/tableitemwidget.h"
 #include "app/startup.h"
+#include "grid/grid.h"
+#include "mainwindow/itempaneldrag.h"
+#include "mainwindow/tablewidget.h"
+#include "render/viewer/oglviewer.h"
 #include "core/item.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
@@ -28,11 +38,15 @@
 #include "support/currentdirguard.h"
 #include "support/plot3dwindow.h"
 #include "support/scriptedprompt.h"
+#include "support/testanalysis.h"
 #include "support/testenv.h"
 #include "support/unsresultworld.h"
+#include "support/windowdrop.h"
 #include "support/windowpixels.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -63,6 +77,39 @@ QPair<double, double> RangeOf(const QVector<double>& q)
 bool IsBackground(QRgb c)
 {
     return WindowPixels::Near(c, Plot3DWindow::Background(), 2);
+}
+
+// The vertex of the n x n x n flow block at integer (i, j, k).
+int FlowVertex(int n, int i, int j, int k)
+{
+    return (k * n + j) * n + i;
+}
+
+// A flow block whose density is r0 + dr x instead of the solvers' 1 + 0.1 x.
+CgnsFixture::SZone DensityZone(int n, double r0, double dr, double dOffset = 0.0)
+{
+    CgnsFixture::SZone q = UnsResultWorld::FlowZone(n, 1.0, dOffset);
+    QVector<double> qR;
+    for (double x : q.m_qX)
+        qR << r0 + dr * x;
+    q.m_qFields["R"] = qR;
+    return q;
+}
+
+// The item panel's drag of the selectables.
+std::unique_ptr<QMimeData> PanelRows(qint64 nViewId, qint64 nSimulationId, const QList<ISelectable*>& qRows)
+{
+    SItemPanelDrag s;
+    s.m_nViewId = nViewId;
+    s.m_nSimulationId = nSimulationId;
+    for (const ISelectable* p : qRows) {
+        s.m_qItemIds << p->GetItemId();
+        s.m_qMasks << p->GetMask();
+        s.m_qSelectableIds << p->GetId();
+    }
+    auto pMime = std::make_unique<QMimeData>();
+    pMime->setData(ItemPanelDragFormat(), WriteItemListDrag(s));
+    return pMime;
 }
 
 } // namespace
@@ -152,11 +199,11 @@ class TestUnsResultsWindow : public QObject
 
     // Create > ISO Surface in the active simulation, Vmag chosen in its
     // dock; the dock, or null when a step fails.
-    CISOSurfaceDataDock* IsoSurfaceOfVmag(qint64 nSimulation)
+    CISOSurfaceDataDock* IsoSurfaceOfVmag(qint64 nSimulation, const QString& sVariable = "Vmag")
     {
         const int nBefore = OfMask(nSimulation, 8).size();
         auto* pDock = m_pWindow->findChild<CISOSurfaceDataDock*>();
-        const qint64 nVmag = CVariableManager::Instance()->FindVariableId(nSimulation, "Vmag", 1);
+        const qint64 nVmag = CVariableManager::Instance()->FindVariableId(nSimulation, sVariable, 1);
         if (!Run("Create > ISO Surface") || OfMask(nSimulation, 8).size() != nBefore + 1 || !pDock || nVmag == -1)
             return nullptr;
         m_pPrompt->m_qDialogRunners << [nVmag](QDialog& qDialog) {
@@ -185,6 +232,64 @@ class TestUnsResultsWindow : public QObject
             .arg(q.first)
             .arg(q.second)
             .arg(pDock->windowTitle(), pDock->findChild<QLineEdit*>("m_pVariableE")->text());
+    }
+
+    // The block shown by its wall "wall_floor" alone, shaded, coloured by
+    // the scalar, the view fitted to it.
+    bool ShowFloorBy(CUnsBlock* pBlock, const QString& sScalar)
+    {
+        WindowPixels::Select(*m_pWindow, {pBlock->GetMainSelectable(View())});
+        const QList<ISelectable*> qFloor = Faces(pBlock, "wall_floor");
+        if (!Run("Display > Hide") || qFloor.isEmpty())
+            return false;
+        WindowPixels::Select(*m_pWindow, qFloor);
+        if (!Run("Display > Show") || !Run("Display > Shaded") || !WindowPixels::ChooseScalar(*m_pWindow, sScalar))
+            return false;
+        WindowPixels::Select(*m_pWindow, {});
+        WindowPixels::Fit(*m_pWindow);
+        return true;
+    }
+
+    // What differs between the floor's pixels at the vertices (i, 2, 0) and
+    // the colours of the file's R there over the file's range of R; empty
+    // when they agree.
+    QString FloorProblem(const QString& sFile, int n)
+    {
+        const QVector<double> qR = UnsResultWorld::ReadFlowField(sFile, "R");
+        if (qR.size() != n * n * n)
+            return QString("%1 values of R in %2").arg(qR.size()).arg(sFile);
+        const QPair<double, double> qRange = RangeOf(qR);
+        const QImage qImage = WindowPixels::Render(*m_pWindow);
+        QString sProblem;
+        for (int i = 1; i < n - 1; ++i) {
+            const QPoint qPoint = WindowPixels::Project(*m_pWindow, DVector3D(i, 2, 0));
+            const double r = qR[FlowVertex(n, i, 2, 0)];
+            const QColor qExpected = WindowPixels::ColormapColor(r, qRange.first, qRange.second);
+            if (!WindowPixels::NearAround(qImage, qPoint, qExpected, 1, 6))
+                sProblem += QString(" x %1: %2, expected %3 (R %4 on %5..%6)")
+                                .arg(i)
+                                .arg(WindowPixels::Text(qImage.pixel(qPoint)), WindowPixels::Text(qExpected.rgb()))
+                                .arg(r)
+                                .arg(qRange.first)
+                                .arg(qRange.second);
+        }
+        return sProblem;
+    }
+
+    // The x of the first vertex of the block's grid at the time.
+    double FirstVertexX(qint64 nSimulation, qint64 nBlock, double dTime)
+    {
+        IGrid* pGrid = CGridManager::Instance()->getGrid(nSimulation, nBlock, -1, dTime);
+        if (!pGrid)
+            return -1e300;
+        DVector3D d;
+        pGrid->GetCoordinateByIndex(0, d);
+        // Drawings read the coordinate arrays.
+        const double* pX = pGrid->GetCoordinateArray(0);
+        if (!pX || pX[0] != d.x)
+            d.x = -1e300;
+        pGrid->Dispose();
+        return d.x;
     }
 
     bool Run(const QString& sKey)
@@ -513,6 +618,332 @@ private slots:
         }
         QVERIFY(Blocks(pSimulation).isEmpty());
     }
+
+    // The solver rewrites step 1 with another density. Reload all, the time
+    // unchanged: the floor coloured by R shows the new values over the new
+    // range, and the ISO dock of R gives the new file's limits.
+    void reloadShowsRewrittenFileVariable()
+    {
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        const int n = 5;
+        const QString sRun = Path("run"), sFile = Path("run/plot/case-t1.cgns");
+        QVERIFY(WriteFlowRun(sRun, {1, 2}, n));
+        CUnsSimulation* pSimulation = Analyze("Tirsa", sRun);
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const qint64 nSimulation = pSimulation->GetId();
+        QVERIFY(ShowFloorBy(Blocks(pSimulation)[0], "R"));
+        QString sProblem = FloorProblem(sFile, n);
+        QVERIFY2(sProblem.isEmpty(), qPrintable("first read:" + sProblem));
+        CISOSurfaceDataDock* pDock = IsoSurfaceOfVmag(nSimulation, "R");
+        QVERIFY(pDock);
+        sProblem = IsoRangeProblem(RangeOf(ReadFlowField(sFile, "R")));
+        QVERIFY2(sProblem.isEmpty(), qPrintable(sProblem));
+
+        // R falls along x now, from 3 to 2.2.
+        QVERIFY(WriteCgns(sFile, {DensityZone(n, 3.0, -0.2)}));
+        m_pPrompt->m_qMenuChoices << 1;
+        QVERIFY(Refresh(nSimulation));
+        QCOMPARE(CSimulationManager::Instance()->GetTime(View(), nSimulation, false), 1.0);
+        sProblem = FloorProblem(sFile, n);
+        QVERIFY2(sProblem.isEmpty(), qPrintable("after the reload:" + sProblem));
+        OfMask(nSimulation, 8).first()->NotifyDoubleClicked();
+        sProblem = IsoRangeProblem(RangeOf(ReadFlowField(sFile, "R")));
+        QVERIFY2(sProblem.isEmpty(), qPrintable("after the reload " + sProblem));
+    }
+
+    // A list of 200,000 lines naming one file is that one file, analysed
+    // within seconds; a list naming more files than any run writes is
+    // refused with its name and count.
+    void longLayoutLists()
+    {
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        QVERIFY(WriteFlowRun(Path("run"), {1}, 4));
+        QByteArray qList = LayoutHeader();
+        for (int i = 0; i < 200000; ++i)
+            qList += "case-t1.cgns\n";
+        QVERIFY(WriteText(Path("run/plot/case-t1.fvlayout"), qList));
+        QElapsedTimer qTimer;
+        qTimer.start();
+        CUnsSimulation* pSimulation = Analyze("Tirsa", Path("run"));
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QVERIFY2(qTimer.elapsed() < 20000, qPrintable(QString("%1 ms").arg(qTimer.elapsed())));
+        CUnsBlock* pBlock = Blocks(pSimulation)[0];
+        QCOMPARE(pBlock->GetString("Grid.AbsoluteFileName", QString()), Path("run/plot/case-t1.cgns"));
+        IGrid* pGrid = CGridManager::Instance()->getGrid(pSimulation->GetId(), pBlock->GetId(), -1, 1.0);
+        QVERIFY(pGrid);
+        QCOMPARE(pGrid->GetPointCount(), qint64(64));
+        pGrid->Dispose();
+        QVERIFY(m_pPrompt->m_qProgress.isEmpty());
+
+        qList = LayoutHeader();
+        for (int i = 0; i <= 100000; ++i)
+            qList += QByteArray::number(i) + ".cgns\n";
+        QVERIFY(WriteText(Path("huge/case-t1.fvlayout"), qList));
+        qTimer.restart();
+        const int nSimulations = CSimulationManager::Instance()->GetSimulationIds().size();
+        Analyze("Tirsa", Path("huge"));
+        QCOMPARE(CSimulationManager::Instance()->GetSimulationIds().size(), nSimulations);
+        QVERIFY2(qTimer.elapsed() < 20000, qPrintable(QString("%1 ms").arg(qTimer.elapsed())));
+        QCOMPARE(m_pPrompt->m_qMessages.last(),
+                 "C:Analyze Error:The layout list " + Path("huge/case-t1.fvlayout") +
+                     " names 100001 CGNS files, more than the 100000 a list may name.");
+        QVERIFY(m_pPrompt->m_qProgress.isEmpty());
+    }
+
+    // A reload that reads the grids of many files shows its progress;
+    // Cancel leaves the simulation as it was, and a reload let through
+    // takes the new list.
+    void reloadOfManyFilesCancelled()
+    {
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        QVERIFY(WriteFlowRun(Path("run"), {1}, 3));
+        CUnsSimulation* pSimulation = Analyze("Grusk", Path("run"));
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const qint64 nSimulation = pSimulation->GetId();
+        const qint64 nBlock = Blocks(pSimulation)[0]->GetId();
+        QByteArray qList = LayoutHeader();
+        for (int i = 0; i < 30; ++i) {
+            const QByteArray qName = "part" + QByteArray::number(i) + ".cgns";
+            QVERIFY(WriteCgns(Path("run/plot/" + qName), {FlowZone(3, 1.0, 2.0 * i)}));
+            qList += qName + "\n";
+        }
+        QVERIFY(WriteText(Path("run/plot/case-t1.fvlayout"), qList));
+        const int nMessages = m_pPrompt->m_qMessages.size();
+        // One step: the reload asks nothing.
+        m_pPrompt->m_nCancelProgressAt = 10;
+        QVERIFY(Refresh(nSimulation));
+        QVERIFY2(m_pPrompt->m_qProgress.contains("Reload:Reading the grids of 30 CGNS files...:9/30"),
+                 qPrintable(m_pPrompt->m_qProgress.join('\n')));
+        QVERIFY(m_pPrompt->m_qProgress.last().endsWith(":30/30"));
+        QVERIFY(!m_pPrompt->m_qProgress.contains("Reload:Reading the grids of 30 CGNS files...:11/30"));
+        QCOMPARE(m_pPrompt->m_qMessages.mid(nMessages), QStringList());
+        QCOMPARE(Blocks(pSimulation).size(), 1);
+        QCOMPARE(Blocks(pSimulation)[0]->GetId(), nBlock);
+        QCOMPARE(Blocks(pSimulation)[0]->GetString("Grid.AbsoluteFileName", QString()),
+                 Path("run/plot/case-t1.cgns"));
+
+        m_pPrompt->m_nCancelProgressAt = -1;
+        QVERIFY(Refresh(nSimulation));
+        QCOMPARE(Blocks(pSimulation).size(), 1);
+        QCOMPARE(Blocks(pSimulation)[0]->GetString("Grid.AbsoluteFileName", QString()),
+                 Path("run/plot/case-t1.fvlayout"));
+    }
+
+    // A list that gives no file is refused with its name and the reason.
+    void unusableLayoutList_data()
+    {
+        QTest::addColumn<QByteArray>("qText");
+        QTest::addColumn<QString>("sReason");
+        QTest::newRow("header only") << QByteArray("FIELDVIEW LAYOUT 1\n")
+                                     << "names no CGNS file (no line ends in \".cgns\").";
+        QTest::newRow("names nothing") << QByteArray("FIELDVIEW LAYOUT 1\ncase.dat\ncase.CGNS\n")
+                                       << "names no CGNS file (no line ends in \".cgns\").";
+        QTest::newRow("empty") << QByteArray() << "does not begin with \"FIELDVIEW LAYOUT 1\".";
+        QTest::newRow("no header") << QByteArray("case.cgns\n") << "does not begin with \"FIELDVIEW LAYOUT 1\".";
+    }
+    void unusableLayoutList()
+    {
+        QFETCH(QByteArray, qText);
+        QFETCH(QString, sReason);
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        QVERIFY(WriteCgns(Path("run/case.cgns"), {FlowZone(3, 1.0)}));
+        QVERIFY(WriteText(Path("run/case-t1.fvlayout"), qText));
+        QVERIFY(!Analyze("Tirsa", Path("run")));
+        QCOMPARE(m_pPrompt->m_qMessages.last(),
+                 "C:Analyze Error:The layout list " + Path("run/case-t1.fvlayout") + " " + sReason);
+    }
+
+    // A grid moving 1 in x per step, answered as moving: every step is
+    // drawn on its own grid, the first one too.
+    void movingGridStepsOnTheirGrids()
+    {
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        const int n = 5;
+        QVERIFY(WriteText(Path("run/log/case.echo"), "--plot\n-prefix plot/case\n"));
+        for (int t = 1; t <= 3; ++t) {
+            const QString sName = QString("case-t%1").arg(t);
+            QVERIFY(WriteCgns(Path("run/plot/" + sName + ".cgns"), {FlowZone(n, 1.0, t - 1.0)}));
+            QVERIFY(WriteText(Path("run/plot/" + sName + ".fvlayout"), LayoutHeader() + sName.toUtf8() + ".cgns\n"));
+        }
+        m_pPrompt->m_qAnswers << true;
+        CUnsSimulation* pSimulation = Analyze("Tirsa", Path("run"));
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const qint64 nSimulation = pSimulation->GetId();
+        CUnsBlock* pBlock = Blocks(pSimulation)[0];
+        auto* pTime = m_pWindow->findChild<CTimeDock*>();
+        QVERIFY(pTime);
+        QVERIFY(ShowFloorBy(pBlock, "R"));
+        for (int t : {1, 2, 3}) {
+            pTime->SetCurrentValue(double(t), 1);
+            QCOMPARE(CSimulationManager::Instance()->GetTime(View(), nSimulation, false), double(t));
+            QCOMPARE(FirstVertexX(nSimulation, pBlock->GetId(), t), t - 1.0);
+            // The floor spans x = t - 1 .. t + 3.
+            const QImage qImage = WindowPixels::Render(*m_pWindow);
+            if (qEnvironmentVariableIsSet("ORVIK_SAVE_FRAMES"))
+                qImage.save(QString("/tmp/unsmoving-%1.png").arg(t));
+            const QPoint qInside = WindowPixels::Project(*m_pWindow, DVector3D(t - 0.5, 2, 0));
+            QVERIFY2(!IsBackground(qImage.pixel(qInside)), qPrintable(QString("step %1 not drawn").arg(t)));
+            if (t > 1) {
+                const QPoint qBefore = WindowPixels::Project(*m_pWindow, DVector3D(t - 1.5, 2, 0));
+                QVERIFY2(IsBackground(qImage.pixel(qBefore)), qPrintable(QString("step %1 drawn early").arg(t)));
+            }
+        }
+        // A reload keeps the steps on their grids.
+        m_pPrompt->m_qMenuChoices << 1;
+        QVERIFY(Refresh(nSimulation));
+        const qint64 nReloaded = Blocks(pSimulation)[0]->GetId();
+        for (int t : {1, 2, 3})
+            QCOMPARE(FirstVertexX(nSimulation, nReloaded, t), t - 1.0);
+    }
+
+    // Step 2 holds a grid of 4 x 4 x 4 vertices after one of 5 x 5 x 5,
+    // and the grid was said not to move: asked again, it is read as a
+    // moving grid (its own values over its own grid, no zeros), or refused
+    // with its file named.
+    void stepOfAnotherVertexCount_data()
+    {
+        QTest::addColumn<bool>("bMoving");
+        QTest::newRow("read as moving") << true;
+        QTest::newRow("refused") << false;
+    }
+    void stepOfAnotherVertexCount()
+    {
+        QFETCH(bool, bMoving);
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        QVERIFY(WriteText(Path("run/log/case.echo"), "--plot\n-prefix plot/case\n"));
+        QVERIFY(WriteCgns(Path("run/plot/case-t1.cgns"), {FlowZone(5, 1.0)}));
+        QVERIFY(WriteCgns(Path("run/plot/case-t2.cgns"), {DensityZone(4, 5.0, 1.0)}));
+        for (const char* sz : {"case-t1", "case-t2"})
+            QVERIFY(WriteText(Path("run/plot/") + sz + ".fvlayout", LayoutHeader() + sz + ".cgns\n"));
+        m_pPrompt->m_qAnswers << false << bMoving;
+        CUnsSimulation* pSimulation = Analyze("Tirsa", Path("run"));
+        const QString sStep = Path("run/plot/case-t2.cgns") + " (named by " + Path("run/plot/case-t2.fvlayout") + ")";
+        QVERIFY2(m_pPrompt->m_qMessages.join('\n').contains(
+                     "Q:Transient Simulation:The grid of the time step " + sStep +
+                     " has 64 vertices in 1 zones where the first time step's grid has 125 vertices in 1 zones."),
+                 qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        if (!bMoving) {
+            QVERIFY(!pSimulation);
+            QCOMPARE(m_pPrompt->m_qMessages.last(),
+                     "C:Analyze Error:The time step " + sStep +
+                         " was not read: its grid has 64 vertices where the first time step's grid has 125, so its "
+                         "values cannot be shown on a fixed grid.");
+            return;
+        }
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const qint64 nSimulation = pSimulation->GetId();
+        CUnsBlock* pBlock = Blocks(pSimulation)[0];
+        for (int t : {1, 2}) {
+            IGrid* pGrid = CGridManager::Instance()->getGrid(nSimulation, pBlock->GetId(), -1, t);
+            QVERIFY(pGrid);
+            QCOMPARE(pGrid->GetPointCount(), qint64(t == 1 ? 125 : 64));
+            pGrid->Dispose();
+        }
+        auto* pTime = m_pWindow->findChild<CTimeDock*>();
+        QVERIFY(pTime);
+        pTime->SetCurrentValue(2.0, 1);
+        QVERIFY(IsoSurfaceOfVmag(nSimulation, "R"));
+        const QString sProblem = IsoRangeProblem(RangeOf(ReadFlowField(Path("run/plot/case-t2.cgns"), "R")));
+        QVERIFY2(sProblem.isEmpty(), qPrintable(sProblem));
+    }
+
+    // A Custom Table of the residual log keeps its rows through a reload.
+    void customTableSurvivesReload()
+    {
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        QVERIFY(WriteFlowRun(Path("run"), {1, 2}, 3));
+        CUnsSimulation* pSimulation = Analyze("Tirsa", Path("run"));
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const qint64 nSimulation = pSimulation->GetId();
+        QCOMPARE(pSimulation->GetItems(1).size(), 1);
+        COglViewer* pViewer = m_pWindow->FindViewerByKey(View());
+        QVERIFY(pViewer);
+        QAction* pTable = pViewer->GetPlotterActions(Qt::Horizontal).value(0);
+        QVERIFY(pTable);
+        pTable->trigger();
+        QVERIFY(!m_pWindow->GetAnalyzeViewers().isEmpty());
+        CAnalyzeItemViewer* pPane = m_pWindow->GetAnalyzeViewers().last();
+        ISelectable* pLog = pSimulation->GetItems(1).first()->GetMainSelectable(View());
+        QVERIFY(pLog);
+        // The columns asked for: the log's two.
+        CScriptedAnalysisDialogs qDialogs;
+        qDialogs.m_qColumnAnswers = {{0, 1}};
+        QVERIFY(WindowDrop::DropAt(pPane, QPoint(50, 80), PanelRows(View(), nSimulation, {pLog}).get()));
+        // Its rows: the log's two, in the table and in its filter.
+        const auto fRows = [this]() {
+            QStringList q;
+            for (CAnalyzeItemViewer* pView : m_pWindow->GetAnalyzeViewers()) {
+                CAnalyzeItem* pItem = CAnalyzeItemManager::Instance()->GetItem(pView->GetItemId());
+                if (!pItem || pItem->GetType() != 0 || pItem->GetDataSourceCount() != 1)
+                    continue;
+                const CDataFilter* pFilter = CDataFilterManager::Instance()->GetFilter(pItem->GetDataSourceFilterId(0));
+                auto* pWidget = qobject_cast<CTableItemWidget*>(pItem->GetWidget(0));
+                q << QString("%1 %2").arg(pFilter ? pFilter->GetSampleCount() : -1).arg(
+                         pWidget ? pWidget->GetTable()->rowCount() : -1);
+            }
+            return q;
+        };
+        QCOMPARE(fRows(), QStringList{"2 2"});
+        m_pPrompt->m_qMenuChoices << 1;
+        QVERIFY(Refresh(nSimulation));
+        QCoreApplication::processEvents();
+        QCOMPARE(fRows(), QStringList{"2 2"});
+    }
+
+    // "Load additional transient data" names the step it could not read.
+    void additionalStepNotRead_data()
+    {
+        QTest::addColumn<QString>("sCase");
+        QTest::newRow("damaged list step") << "damaged";
+        QTest::newRow("series step without flow") << "no flow";
+        QTest::newRow("plot folder gone") << "gone";
+    }
+    void additionalStepNotRead()
+    {
+        QFETCH(QString, sCase);
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        const QString sPlot = Path("run/plot");
+        QString sExpected;
+        if (sCase == "no flow") {
+            // A series of two steps, without lists.
+            QVERIFY(WriteText(Path("run/log/case.echo"), "--plot\n-prefix plot/case\n"));
+            QVERIFY(WriteCgns(sPlot + "/case-t1.cgns", {FlowZone(3, 1.0)}));
+            QVERIFY(WriteCgns(sPlot + "/case-t2.cgns", {FlowZone(3, 2.0)}));
+        } else {
+            QVERIFY(WriteFlowRun(Path("run"), {1, 2}, 3));
+        }
+        CUnsSimulation* pSimulation = Analyze("Tirsa", Path("run"));
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const int nTimes = pSimulation->GetTimeCount();
+        if (sCase == "damaged") {
+            QVERIFY(WriteText(sPlot + "/case-t3.cgns", "not a CGNS file"));
+            QVERIFY(WriteText(sPlot + "/case-t3.fvlayout", LayoutHeader() + "case-t3.cgns\n"));
+            sExpected = "C:Load Additional Transient Data:Failed to read the grid of CGNS file: " + sPlot +
+                        "/case-t3.cgns (named by " + sPlot + "/case-t3.fvlayout)";
+        } else if (sCase == "no flow") {
+            QVERIFY(WriteCgns(sPlot + "/case-t3.cgns", {Zone("Flow", {"wall"}, 0.0, true)}));
+            sExpected = "C:Load Additional Transient Data:Failed to read the flow solution of CGNS file: " + sPlot +
+                        "/case-t3.cgns";
+        } else {
+            QVERIFY(QDir(sPlot).removeRecursively());
+            sExpected = "C:Load Additional Transient Data:Plot directory not found.";
+        }
+        m_pPrompt->m_qMenuChoices << 0;
+        QVERIFY(Refresh(pSimulation->GetId()));
+        QVERIFY2(m_pPrompt->m_qMessages.last().startsWith(sExpected), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QCOMPARE(pSimulation->GetTimeCount(), nTimes);
+        for (const QString& s : m_pPrompt->m_qMessages)
+            QVERIFY2(!s.contains("No time steps newer"), qPrintable(s));
+    }
+
 };
 
 QTEST_MAIN(TestUnsResultsWindow)
