@@ -55,8 +55,8 @@ constexpr qint64 N = 256;
 constexpr qint64 ViewId = 10;
 constexpr qint64 SimulationId = 1;
 // The 3-D view of a main window at its usual size.
-constexpr int Width = 1000;
-constexpr int Height = 700;
+static const int Width = qEnvironmentVariableIsSet("H8W") ? qEnvironmentVariableIntValue("H8W") : 1000;
+static const int Height = qEnvironmentVariableIsSet("H8W") ? qEnvironmentVariableIntValue("H8W") * 7 / 10 : 700;
 
 DVector3D BlockPoint(qint64 i, qint64 j, qint64 k)
 {
@@ -254,6 +254,8 @@ int main(int argc, char** argv)
     new CVectorShaderProgram(&qApplication);
     new CSilhouetteShaderProgram(&qApplication);
     InstallWorld();
+    if (qEnvironmentVariableIsSet("H8B"))
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", false, true);
 
     COpenGLDrawer qDrawer;
     qDrawer.SetViewId(ViewId);

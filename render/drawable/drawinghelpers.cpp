@@ -438,18 +438,17 @@ bool CListArrays::Resize(qint64 nVertices)
     return true;
 }
 
-int CListArrays::Compile(unsigned int eMode, const quint32* pIndices, qint64 nCount) const
+int CListArrays::Begin() const
 {
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (!pGl)
         return -1;
     // Client-side arrays: no buffer may be bound while the pointers are set
-    // and the draw is recorded.
+    // and the draws are recorded.
     pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
     pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     const GLsizei nStride = GLsizei(m_nFloats * sizeof(float));
-    const bool bDraw = m_nVertices > 0 && (pIndices ? nCount > 0 : true);
-    if (bDraw)
+    if (m_nVertices > 0)
         for (int a = 0; a < 7; ++a)
             if (m_nOffset[a] != -1) {
                 pGl->glVertexAttribPointer(GLuint(a), m_nComponents[a], GL_FLOAT, GL_FALSE, nStride,
@@ -474,17 +473,42 @@ int CListArrays::Compile(unsigned int eMode, const quint32* pIndices, qint64 nCo
             break;
         }
     }
-    if (bDraw) {
-        if (pIndices)
+    return nList;
+}
+
+void CListArrays::Draw(unsigned int eMode, const quint32* pIndices, qint64 nCount) const
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (!pGl || m_nVertices <= 0)
+        return;
+    if (pIndices) {
+        if (nCount > 0)
             pGl->glDrawElements(GLenum(eMode), GLsizei(nCount), GL_UNSIGNED_INT, pIndices);
-        else
-            pGl->glDrawArrays(GLenum(eMode), 0, GLsizei(m_nVertices));
+    } else {
+        pGl->glDrawArrays(GLenum(eMode), 0, GLsizei(nCount > 0 ? std::min(nCount, m_nVertices) : m_nVertices));
     }
+}
+
+void CListArrays::End() const
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (!pGl)
+        return;
     pGl->glEndList();
-    if (bDraw)
+    if (m_nVertices > 0)
         for (int a = 0; a < 7; ++a)
             if (m_nOffset[a] != -1)
                 pGl->glDisableVertexAttribArray(GLuint(a));
+}
+
+int CListArrays::Compile(unsigned int eMode, const quint32* pIndices, qint64 nCount) const
+{
+    const int nList = Begin();
+    if (nList == -1)
+        return -1;
+    if (!pIndices || nCount > 0)
+        Draw(eMode, pIndices, pIndices ? nCount : 0);
+    End();
     return nList;
 }
 
@@ -567,6 +591,20 @@ int CompileVertexList(CDrawable&, unsigned int eMode, const QVector<quint32>* pI
     return qArrays.Compile(eMode, qKept.data(), qint64(qKept.size()));
 }
 
+void SetFloatVec3Attribute(CSurfaceRawModel& qModel, int nAttr, const DVector3D* pData, qint64 nVertices)
+{
+    if (nVertices <= 0 || !FitsInList(nVertices, 12))
+        return;
+    std::vector<float> qFloats(size_t(nVertices) * 3);
+    float* f = qFloats.data();
+    for (qint64 v = 0; v < nVertices; ++v, f += 3) {
+        f[0] = float(pData[v].x);
+        f[1] = float(pData[v].y);
+        f[2] = float(pData[v].z);
+    }
+    qModel.SetVertexAttribute(nAttr, 3, 12, nVertices, qFloats.data(), GL_FLOAT);
+}
+
 qint64 UploadVertexArrays(CSurfaceRawModel& qModel, const QVector<DVector3D>& qPositions,
                           const QVector<DVector3D>& qNormals, const QVector<float>& qOutlineFlags)
 {
@@ -575,9 +613,9 @@ qint64 UploadVertexArrays(CSurfaceRawModel& qModel, const QVector<DVector3D>& qP
     qModel.m_nVertexCount = n;
     if (n == 0)
         return 0;
-    qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 24, n, qPositions.constData(), GL_DOUBLE);
+    SetFloatVec3Attribute(qModel, CSurfaceShaderProgram::AttrPosition, qPositions.constData(), n);
     if (qNormals.size() >= n)
-        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrNormal, 3, 24, n, qNormals.constData(), GL_DOUBLE);
+        SetFloatVec3Attribute(qModel, CSurfaceShaderProgram::AttrNormal, qNormals.constData(), n);
     if (qOutlineFlags.size() >= n)
         qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrIsOutline, 1, 4, n, qOutlineFlags.constData(), GL_FLOAT);
     return n;

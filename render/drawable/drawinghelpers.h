@@ -164,6 +164,13 @@ public:
     // A new list drawing the mode over the indices (nCount of them), or over
     // every vertex in order when pIndices is null. -1 without a context.
     int Compile(unsigned int eMode, const quint32* pIndices, qint64 nCount) const;
+    // The same in steps, for a list drawn in pieces from data refilled
+    // between the draws (the driver copies each draw's vertices at once):
+    // Begin (the new list's id, -1 without a context), Draw as often as
+    // needed, End.
+    int Begin() const;
+    void Draw(unsigned int eMode, const quint32* pIndices, qint64 nCount) const;
+    void End() const;
 
 private:
     std::vector<float> m_qData;
@@ -182,6 +189,10 @@ private:
 // (CListArrays). Returns the list id; -1 without a GL context.
 int CompileVertexList(CDrawable& qDrawable, unsigned int eMode, const QVector<quint32>* pIndices, int nGroup,
                       const SVertexListSource& s);
+
+// Uploads three doubles per vertex into the model's attribute as floats,
+// what the programs read: half the buffer, and no conversion by the driver.
+void SetFloatVec3Attribute(CSurfaceRawModel& qModel, int nAttr, const DVector3D* pData, qint64 nVertices);
 
 // Uploads the positions into a model, with the normals and outline flags
 // where they cover every position, and sets its vertex count and whether it

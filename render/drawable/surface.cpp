@@ -995,7 +995,7 @@ void CSurface::UploadVectorModel()
     CSurfaceRawModel& m = *m_pVectorModel;
     const qint64 n = UploadVertices(m);
     if (n > 0 && m_qLattice.size() >= n)
-        m.SetVertexAttribute(CSurfaceShaderProgram::AttrIJ, 3, 24, n, m_qLattice.constData(), GL_DOUBLE);
+        SetFloatVec3Attribute(m, CSurfaceShaderProgram::AttrIJ, m_qLattice.constData(), n);
     if (!m_qEdgeIndices.isEmpty())
         m.SetIndexBuffer(m_qEdgeIndices, 0);
     m.m_nEdgeCount = m_qEdgeIndices.size();
@@ -1026,16 +1026,16 @@ void CSurface::UploadColorValues(CSurfaceRawModel& qModel)
 void CSurface::UploadThresholdValues(CSurfaceRawModel& qModel)
 {
     if (qModel.m_bHasGeometry && !m_qThreshold.isEmpty() && m_qThreshold.size() >= qModel.m_nVertexCount)
-        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrThreshold, 3, 24, qModel.m_nVertexCount,
-                                  m_qThreshold.constData(), GL_DOUBLE);
+        SetFloatVec3Attribute(qModel, CSurfaceShaderProgram::AttrThreshold, m_qThreshold.constData(),
+                              qModel.m_nVertexCount);
     m_bThresholdBuilt = true;
 }
 
 void CSurface::UploadVectorValues(CSurfaceRawModel& qModel)
 {
     if (qModel.m_bHasGeometry && !m_qVectors.isEmpty() && m_qVectors.size() >= qModel.m_nVertexCount)
-        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrVector, 3, 24, qModel.m_nVertexCount,
-                                  m_qVectors.constData(), GL_DOUBLE);
+        SetFloatVec3Attribute(qModel, CSurfaceShaderProgram::AttrVector, m_qVectors.constData(),
+                              qModel.m_nVertexCount);
     m_bVectorsBuilt = true;
 }
 
@@ -1143,22 +1143,33 @@ void CSurface::BuildShadedList()
     };
     const int nFloats = qArrays.FloatsPerVertex();
     int nList = -1;
-    if (!bPerCell && bInside) {
+    const qint64 nr = RowCount(), nc = ColumnCount();
+    if (!bPerCell && bInside && nr >= 2 && nc >= 2 && qint64(nIndices) == 6 * (nr - 1) * (nc - 1)) {
+        // The lattice's cells as triangle strips, a band of rows at a time
+        // from one small array refilled for each band: the same triangles
+        // with a third of the vertices for the driver to copy into the list,
+        // and no copy of the whole surface.
+        const qint64 nBand = std::max<qint64>(1, 65536 / nc);
+        if (!qArrays.Resize(std::min<qint64>(nr, nBand + 1) * nc))
+            return;
+        std::vector<quint32> qStrip;
+        nList = qArrays.Begin();
+        for (qint64 r0 = 0; r0 + 1 < nr; r0 += nBand) {
+            const qint64 r1 = std::min(nr - 1, r0 + nBand);
+            float* pOut = qArrays.Vertex(0);
+            for (qint64 v = r0 * nc; v < (r1 + 1) * nc; ++v, pOut += nFloats)
+                Fill(pOut, int(v), bThreshold ? m_qThreshold[int(v)].z : 0.0);
+            BuildLatticeStrip(r1 - r0 + 1, nc, qStrip);
+            qArrays.Draw(GL_TRIANGLE_STRIP, qStrip.data(), qint64(qStrip.size()));
+        }
+        qArrays.End();
+    } else if (!bPerCell && bInside) {
         if (!qArrays.Resize(n))
             return;
         float* pOut = qArrays.Vertex(0);
         for (int v = 0; v < n; ++v, pOut += nFloats)
             Fill(pOut, v, bThreshold ? m_qThreshold[v].z : 0.0);
-        // The lattice's cells as one triangle strip: the same triangles
-        // with a third of the vertices for the driver to copy into the list.
-        const qint64 nr = RowCount(), nc = ColumnCount();
-        if (nr >= 2 && nc >= 2 && qint64(nIndices) == 6 * (nr - 1) * (nc - 1)) {
-            std::vector<quint32> qStrip;
-            BuildLatticeStrip(nr, nc, qStrip);
-            nList = qArrays.Compile(GL_TRIANGLE_STRIP, qStrip.data(), qint64(qStrip.size()));
-        } else {
-            nList = qArrays.Compile(GL_TRIANGLES, pI, nIndices);
-        }
+        nList = qArrays.Compile(GL_TRIANGLES, pI, nIndices);
     } else {
         // One vertex per triangle corner; a cell with a corner outside the
         // positions is left out.
