@@ -9,6 +9,7 @@
 //   compare frame-256-vs-vtk ...
 //   compare view-bytes-per-vertex-vs-150 ...
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_frame256
+// (--buffers: through the buffers instead of the display lists).
 
 // VTK's headers come first: its threading library names a member the way
 // Qt spells a keyword.
@@ -55,8 +56,8 @@ constexpr qint64 N = 256;
 constexpr qint64 ViewId = 10;
 constexpr qint64 SimulationId = 1;
 // The 3-D view of a main window at its usual size.
-static const int Width = qEnvironmentVariableIsSet("H8W") ? qEnvironmentVariableIntValue("H8W") : 1000;
-static const int Height = qEnvironmentVariableIsSet("H8W") ? qEnvironmentVariableIntValue("H8W") * 7 / 10 : 700;
+constexpr int Width = 1000;
+constexpr int Height = 700;
 
 DVector3D BlockPoint(qint64 i, qint64 j, qint64 k)
 {
@@ -254,8 +255,11 @@ int main(int argc, char** argv)
     new CVectorShaderProgram(&qApplication);
     new CSilhouetteShaderProgram(&qApplication);
     InstallWorld();
-    if (qEnvironmentVariableIsSet("H8B"))
-        CPreferences::Instance().SetBool("Basic.UseDisplayLists", false, true);
+    // The preference's default draws through display lists; --buffers
+    // through the raw-model buffers.
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]) == "--buffers")
+            CPreferences::Instance().SetBool("Basic.UseDisplayLists", false, true);
 
     COpenGLDrawer qDrawer;
     qDrawer.SetViewId(ViewId);
