@@ -9,7 +9,8 @@
 //   compare frame-256-vs-vtk ...
 //   compare view-bytes-per-vertex-vs-150 ...
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_frame256
-// (--buffers: through the buffers instead of the display lists).
+// (--buffers: through the buffers instead of the display lists;
+// ORVIK_SAVE_FRAMES=1 saves both pictures in /tmp).
 
 // VTK's headers come first: its threading library names a member the way
 // Qt spells a keyword.
@@ -19,6 +20,7 @@
 #include <vtkCellArray.h>
 #include <vtkFloatArray.h>
 #include <vtkLookupTable.h>
+#include <vtkMatrix4x4.h>
 #include <vtkNew.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
@@ -27,6 +29,7 @@
 #include <vtkRenderWindow.h>
 #include <vtkRenderer.h>
 #include <vtkSmartPointer.h>
+#include <vtkUnsignedCharArray.h>
 #endif
 
 #include "bench/benchgl.h"
@@ -217,7 +220,9 @@ vtkSmartPointer<vtkPolyData> VtkFaces(double& dMin, double& dMax)
             for (qint64 a = 0; a + 1 < N; ++a)
                 for (qint64 b = 0; b + 1 < N; ++b) {
                     const vtkIdType p = nFirst + a * N + b;
-                    const vtkIdType t1[3] = {p + 1, p + N + 1, p};
+                    // Both wound along the points' normal (two-sided
+                    // lighting reads the winding).
+                    const vtkIdType t1[3] = {p, p + N + 1, p + 1};
                     const vtkIdType t2[3] = {p + N, p + N + 1, p};
                     qTriangles->InsertNextCell(3, t1);
                     qTriangles->InsertNextCell(3, t2);
@@ -315,13 +320,40 @@ int main(int argc, char** argv)
     qWindow->SetSize(Width, Height);
     qWindow->SetMultiSamples(0);
     qWindow->AddRenderer(qRenderer);
-    qRenderer->ResetCamera();
-    qRenderer->GetActiveCamera()->Elevation(30);
-    qRenderer->GetActiveCamera()->Azimuth(40);
-    qRenderer->GetActiveCamera()->OrthogonalizeViewUp();
+    // The drawer's camera: its view matrix on the actor, an orthographic
+    // camera over the same window of view coordinates, so that both cover
+    // the same pixels.
+    vtkNew<vtkMatrix4x4> qView;
+    const QMatrix4x4 qViewMatrix = qDrawer.GetViewMatrix();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            qView->SetElement(r, c, double(qViewMatrix(r, c)));
+    qActor->SetUserMatrix(qView);
+    vtkCamera* pCamera = qRenderer->GetActiveCamera();
+    const double cx = 0.5 * (qDrawer.GetLeft() + qDrawer.GetRight());
+    const double cy = 0.5 * (qDrawer.GetBottom() + qDrawer.GetTop());
+    pCamera->ParallelProjectionOn();
+    pCamera->SetFocalPoint(cx, cy, 0.0);
+    pCamera->SetPosition(cx, cy, 100.0);
+    pCamera->SetViewUp(0.0, 1.0, 0.0);
+    pCamera->SetParallelScale(0.5 * (qDrawer.GetTop() - qDrawer.GetBottom()));
     qRenderer->ResetCameraClippingRange();
     for (int i = 0; i < 3; ++i)
         qWindow->Render();
+    // With ORVIK_SAVE_FRAMES both pictures are saved, to see that they frame
+    // the block alike.
+    if (qEnvironmentVariableIsSet("ORVIK_SAVE_FRAMES")) {
+        qDrawer.grabFramebuffer().save("/tmp/frame256-ours.png");
+        vtkNew<vtkUnsignedCharArray> qPixels;
+        qWindow->GetPixelData(0, 0, Width - 1, Height - 1, 1, qPixels);
+        QImage qVtk(Width, Height, QImage::Format_RGB32);
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const unsigned char* p = qPixels->GetPointer(3 * (y * Width + x));
+                qVtk.setPixel(x, Height - 1 - y, qRgb(p[0], p[1], p[2]));
+            }
+        qVtk.save("/tmp/frame256-vtk.png");
+    }
     auto VtkFrame = [&]() {
         qWindow->Render();
         qWindow->WaitForCompletion();
