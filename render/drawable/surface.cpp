@@ -1025,7 +1025,9 @@ void CSurface::UploadColorValues(CSurfaceRawModel& qModel)
 
 void CSurface::UploadThresholdValues(CSurfaceRawModel& qModel)
 {
-    if (qModel.m_bHasGeometry && !m_qThreshold.isEmpty() && m_qThreshold.size() >= qModel.m_nVertexCount)
+    // Without a threshold or hole channel the program reads no triple.
+    const bool bInUse = m_bThresholdChannel[0] || m_bThresholdChannel[1] || m_bThresholdChannel[2];
+    if (bInUse && qModel.m_bHasGeometry && !m_qThreshold.isEmpty() && m_qThreshold.size() >= qModel.m_nVertexCount)
         SetFloatVec3Attribute(qModel, CSurfaceShaderProgram::AttrThreshold, m_qThreshold.constData(),
                               qModel.m_nVertexCount);
     m_bThresholdBuilt = true;
