@@ -1096,7 +1096,8 @@ void CSurface::BuildShadedList()
     bool bPerCell = false;
     // Without a threshold or hole channel in use the shader reads no
     // triple: one for all vertices.
-    const bool bThreshold = bThresholdList && (m_bThresholdChannel[0] || m_bThresholdChannel[1] || m_bThresholdChannel[2]);
+    const bool bThreshold =
+        bThresholdList && (m_bThresholdChannel[0] || m_bThresholdChannel[1] || m_bThresholdChannel[2]);
     if (bThreshold) {
         const double dFirst = m_qThreshold[0].z;
         for (const DVector3D& t : m_qThreshold)
@@ -1247,7 +1248,8 @@ void CSurface::BuildVectorList()
             if (bVectors)
                 qArrays.Put(v, CSurfaceShaderProgram::AttrVector, m_qVectors[p]);
             if (bLattice)
-                qArrays.Put(v, CSurfaceShaderProgram::AttrIJ, DVector3D(m_qLattice[p].x, m_qLattice[p].y, double(nRole)));
+                qArrays.Put(v, CSurfaceShaderProgram::AttrIJ,
+                            DVector3D(m_qLattice[p].x, m_qLattice[p].y, double(nRole)));
             if (bThreshold)
                 qArrays.Put(v, CSurfaceShaderProgram::AttrThreshold, m_qThreshold[p]);
         }
