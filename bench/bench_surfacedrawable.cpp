@@ -1,8 +1,31 @@
 // A 1000 x 1000 structured face, shaded and coloured by a scalar: geometry
 // build time, and frame time through display lists and through buffers,
 // beside the frame time of the same triangles drawn from one prepared
-// vertex buffer with the same program (the floor on this machine).
+// vertex buffer with the same program (the floor on this machine). The
+// run ends with the comparisons, each measured alternately with its anchor
+// (VTK's geometry, triangle and normal filters on the same points when VTK
+// is found; the floor for the frames):
+//   compare surface-build-1000-vs-vtk ...
+//   compare first-frame-lists-vs-floor ...
+//   compare first-frame-buffers-vs-floor ...
+//   compare steady-frame-lists-vs-floor ...
 // Run under Xvfb: xvfb-run -a build/bench/bench_surfacedrawable
+// (--benchmark_filter=NONE for the comparisons alone).
+
+// VTK's headers come first: its threading library names a member the way
+// Qt spells a keyword.
+#ifdef ORVIK_HAVE_VTK
+#include <vtkDoubleArray.h>
+#include <vtkNew.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataNormals.h>
+#include <vtkSmartPointer.h>
+#include <vtkStructuredGrid.h>
+#include <vtkStructuredGridGeometryFilter.h>
+#include <vtkTriangleFilter.h>
+#endif
+
 #include "bench/benchgl.h"
 #include "core/preferences.h"
 #include "grid/gridprecision.h"
@@ -154,6 +177,124 @@ void BM_FramePreparedBuffer(benchmark::State& state)
     BenchGl::TimePreparedTriangles(state, *g_pBench, qData, 7, s->GetTriangleIndices());
 }
 
+std::vector<float> FloorData(const CSurfaceDrawable& s)
+{
+    const QVector<DVector3D>& p = s.GetPositions();
+    const QVector<DVector3D>& n = s.GetNormals();
+    const QVector<float>& v = s.GetValues();
+    std::vector<float> qData;
+    qData.reserve(size_t(p.size()) * 7);
+    for (int i = 0; i < p.size(); ++i)
+        qData.insert(qData.end(), {float(p[i].x), float(p[i].y), float(p[i].z), float(n[i].x), float(n[i].y),
+                                   float(n[i].z), v[i]});
+    return qData;
+}
+
+#ifdef ORVIK_HAVE_VTK
+// The grid's points as VTK's structured grid.
+vtkSmartPointer<vtkStructuredGrid> VtkGrid()
+{
+    vtkNew<vtkDoubleArray> qCoordinates;
+    qCoordinates->SetNumberOfComponents(3);
+    qCoordinates->SetNumberOfTuples(N * N);
+    double* pOut = qCoordinates->GetPointer(0);
+    for (qint64 p = 0; p < N * N; ++p) {
+        DVector3D d;
+        g_pGrid->GetPointAt(IVector3D(p % N + 1, p / N + 1, 1), d);
+        pOut[3 * p] = d.x;
+        pOut[3 * p + 1] = d.y;
+        pOut[3 * p + 2] = d.z;
+    }
+    vtkNew<vtkPoints> qPoints;
+    qPoints->SetData(qCoordinates);
+    auto pGrid = vtkSmartPointer<vtkStructuredGrid>::New();
+    pGrid->SetDimensions(int(N), int(N), 1);
+    pGrid->SetPoints(qPoints);
+    return pGrid;
+}
+#endif
+
+// The comparisons, ours and the anchor alternately, fresh objects each time.
+void RunComparisons()
+{
+    constexpr int Repetitions = 7;
+    using BenchGl::Seconds;
+    BenchGl::SComparison qBuild{"surface-build-1000-vs-vtk", {}, {}};
+    BenchGl::SComparison qFirstLists{"first-frame-lists-vs-floor", {}, {}};
+    BenchGl::SComparison qFirstBuffers{"first-frame-buffers-vs-floor", {}, {}};
+    BenchGl::SComparison qSteadyLists{"steady-frame-lists-vs-floor", {}, {}};
+
+    std::unique_ptr<BenchGl::CPreparedTriangles> pFloor;
+    {
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", false, true);
+        auto s = MakeSurface();
+        s->UpdateGeometry();
+        const QPair<double, double> r = s->GetColormapRange();
+        g_pProgram->SetColorMap(QVector3D(1.0f, float(r.first), float(r.second)));
+        g_pGl->glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 1024, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                            s->GetColormap().GetTextureData());
+        pFloor.reset(new BenchGl::CPreparedTriangles(*g_pBench, FloorData(*s), 7, s->GetTriangleIndices()));
+        pFloor->Frame();
+    }
+    auto Floor = [&]() { return Seconds([&]() { pFloor->Frame(); }); };
+#ifdef ORVIK_HAVE_VTK
+    vtkSmartPointer<vtkStructuredGrid> pVtkGrid = VtkGrid();
+#endif
+    for (int r = 0; r < Repetitions; ++r) {
+        // The geometry build of a fresh surface.
+        {
+            auto s = MakeSurface();
+            qBuild.m_qOurs.push_back(Seconds([&]() { s->UpdateGeometry(); }));
+        }
+#ifdef ORVIK_HAVE_VTK
+        qBuild.m_qAnchor.push_back(Seconds([&]() {
+            vtkNew<vtkStructuredGridGeometryFilter> qGeometry;
+            qGeometry->SetInputData(pVtkGrid);
+            vtkNew<vtkTriangleFilter> qTriangles;
+            qTriangles->SetInputConnection(qGeometry->GetOutputPort());
+            vtkNew<vtkPolyDataNormals> qNormals;
+            qNormals->SetInputConnection(qTriangles->GetOutputPort());
+            qNormals->Update();
+            if (qNormals->GetOutput()->GetNumberOfPolys() == 0)
+                std::fprintf(stderr, "VTK made no triangles\n");
+        }));
+#endif
+        // First frames after a fresh build, through each path.
+        for (int nPath = 1; nPath >= 0; --nPath) {
+            CPreferences::Instance().SetBool("Basic.UseDisplayLists", nPath == 1, true);
+            auto s = MakeSurface();
+            s->UpdateGeometry();
+            const double d = Seconds([&]() {
+                Clear();
+                s->Draw(false);
+                g_pGl->glFinish();
+            });
+            (nPath ? qFirstLists : qFirstBuffers).m_qOurs.push_back(d);
+            (nPath ? qFirstLists : qFirstBuffers).m_qAnchor.push_back(Floor());
+            if (nPath == 1) {
+                for (int f = 0; f < 3; ++f) {
+                    qSteadyLists.m_qOurs.push_back(Seconds([&]() {
+                        Clear();
+                        s->Draw(false);
+                        g_pGl->glFinish();
+                    }));
+                    qSteadyLists.m_qAnchor.push_back(Floor());
+                }
+            }
+        }
+    }
+    CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
+    for (const BenchGl::SComparison* c : {&qBuild, &qFirstLists, &qFirstBuffers, &qSteadyLists})
+        BenchGl::PrintSamples(*c);
+#ifdef ORVIK_HAVE_VTK
+    BenchGl::PrintComparison(qBuild);
+#else
+    std::printf("VTK not found: no surface-build-1000-vs-vtk\n");
+#endif
+    for (const BenchGl::SComparison* c : {&qFirstLists, &qFirstBuffers, &qSteadyLists})
+        BenchGl::PrintComparison(*c);
+}
+
 BENCHMARK(BM_BuildGeometry)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FirstFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Frame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -179,6 +320,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    RunComparisons();
     SurfaceServices() = SSurfaceServices();
     delete g_pGrid;
     return 0;

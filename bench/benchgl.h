@@ -13,7 +13,12 @@
 #include <QOpenGLFunctions_2_1>
 #include <QVector>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace BenchGl {
@@ -69,45 +74,135 @@ private:
     bool m_bRegistered = false;
 };
 
-// Frames of the triangles from one interleaved float buffer: position and
-// normal, and the value when nFloats is 7. The colour map is the caller's;
-// light on, no threshold, identity model matrix.
+// The floor: triangles from one interleaved float buffer, position and
+// normal, and the value when nFloats is 7, uploaded once. The colour map is
+// the caller's; light on, no threshold, identity model matrix.
+class CPreparedTriangles
+{
+public:
+    CPreparedTriangles(const CDrawingBench& qBench, const std::vector<float>& qData, int nFloats,
+                       const QVector<quint32>& qTriangles)
+        : m_pGl(qBench.Gl()), m_pProgram(qBench.Program()), m_nIndices(GLsizei(qTriangles.size())),
+          m_nAttributes(nFloats >= 7 ? 3 : 2), m_nStride(GLsizei(nFloats * sizeof(float)))
+    {
+        m_pGl->glGenBuffers(2, m_nBuffers);
+        m_pGl->glBindBuffer(GL_ARRAY_BUFFER, m_nBuffers[0]);
+        m_pGl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(qData.size() * sizeof(float)), qData.data(), GL_STATIC_DRAW);
+        m_pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_nBuffers[1]);
+        m_pGl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(qTriangles.size() * 4), qTriangles.constData(),
+                            GL_STATIC_DRAW);
+        m_pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+        m_pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+    ~CPreparedTriangles() { m_pGl->glDeleteBuffers(2, m_nBuffers); }
+
+    // One frame: clear, draw, finish.
+    void Frame()
+    {
+        m_pProgram->bind();
+        m_pProgram->SetModelMatrix(QMatrix4x4());
+        m_pProgram->RestoreNormalMatrix();
+        m_pProgram->SetEnableLight(1.0f);
+        m_pProgram->ClearThresholdMatrix();
+        m_pGl->glVertexAttrib3f(CSurfaceShaderProgram::AttrThreshold, 0, 0, 1);
+        m_pGl->glVertexAttrib1f(CSurfaceShaderProgram::AttrIsOutline, 0);
+        m_pGl->glBindBuffer(GL_ARRAY_BUFFER, m_nBuffers[0]);
+        m_pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_nBuffers[1]);
+        m_pGl->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, m_nStride, nullptr);
+        m_pGl->glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, m_nStride, reinterpret_cast<void*>(12));
+        if (m_nAttributes == 3)
+            m_pGl->glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, m_nStride, reinterpret_cast<void*>(24));
+        for (GLuint a = 0; a < m_nAttributes; ++a)
+            m_pGl->glEnableVertexAttribArray(a);
+        ClearFrame(m_pGl);
+        m_pGl->glDrawElements(GL_TRIANGLES, m_nIndices, GL_UNSIGNED_INT, nullptr);
+        m_pGl->glFinish();
+        for (GLuint a = 0; a < m_nAttributes; ++a)
+            m_pGl->glDisableVertexAttribArray(a);
+        m_pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+        m_pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+
+private:
+    QOpenGLFunctions_2_1* m_pGl;
+    CSurfaceShaderProgram* m_pProgram;
+    GLsizei m_nIndices;
+    GLuint m_nAttributes;
+    GLsizei m_nStride;
+    GLuint m_nBuffers[2] = {0, 0};
+};
+
+// Frames of the prepared triangles under Google Benchmark.
 inline void TimePreparedTriangles(benchmark::State& state, const CDrawingBench& qBench, const std::vector<float>& qData,
                                   int nFloats, const QVector<quint32>& qTriangles)
 {
-    QOpenGLFunctions_2_1* pGl = qBench.Gl();
-    CSurfaceShaderProgram* pProgram = qBench.Program();
-    GLuint nBuffers[2];
-    pGl->glGenBuffers(2, nBuffers);
-    pGl->glBindBuffer(GL_ARRAY_BUFFER, nBuffers[0]);
-    pGl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(qData.size() * sizeof(float)), qData.data(), GL_STATIC_DRAW);
-    pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, nBuffers[1]);
-    pGl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(qTriangles.size() * 4), qTriangles.constData(),
-                      GL_STATIC_DRAW);
-    pProgram->SetModelMatrix(QMatrix4x4());
-    pProgram->RestoreNormalMatrix();
-    pProgram->SetEnableLight(1.0f);
-    pProgram->ClearThresholdMatrix();
-    pGl->glVertexAttrib3f(CSurfaceShaderProgram::AttrThreshold, 0, 0, 1);
-    pGl->glVertexAttrib1f(CSurfaceShaderProgram::AttrIsOutline, 0);
-    const GLsizei nStride = GLsizei(nFloats * sizeof(float));
-    const GLuint nAttributes = nFloats >= 7 ? 3 : 2;
-    pGl->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, nStride, nullptr);
-    pGl->glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, nStride, reinterpret_cast<void*>(12));
-    if (nAttributes == 3)
-        pGl->glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, nStride, reinterpret_cast<void*>(24));
-    for (GLuint a = 0; a < nAttributes; ++a)
-        pGl->glEnableVertexAttribArray(a);
-    for (auto _ : state) {
-        ClearFrame(pGl);
-        pGl->glDrawElements(GL_TRIANGLES, GLsizei(qTriangles.size()), GL_UNSIGNED_INT, nullptr);
-        pGl->glFinish();
+    CPreparedTriangles qFloor(qBench, qData, nFloats, qTriangles);
+    for (auto _ : state)
+        qFloor.Frame();
+}
+
+// Seconds the call takes by the wall clock.
+inline double Seconds(const std::function<void()>& fn)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+inline double Minimum(std::vector<double> q)
+{
+    return q.empty() ? 0.0 : *std::min_element(q.begin(), q.end());
+}
+
+inline double Median(std::vector<double> q)
+{
+    if (q.empty())
+        return 0.0;
+    std::sort(q.begin(), q.end());
+    const size_t n = q.size();
+    return n % 2 ? q[n / 2] : 0.5 * (q[n / 2 - 1] + q[n / 2]);
+}
+
+// Ours against the anchor, measured alternately: the last lines of a run.
+struct SComparison
+{
+    std::string m_sCase;
+    std::vector<double> m_qOurs;
+    std::vector<double> m_qAnchor;
+};
+
+inline void PrintComparison(const SComparison& c)
+{
+    const double dOurs = Minimum(c.m_qOurs), dAnchor = Minimum(c.m_qAnchor);
+    const double dOursMedian = Median(c.m_qOurs), dAnchorMedian = Median(c.m_qAnchor);
+    std::printf("compare %s min-ratio %.3f median-ratio %.3f ours %.6g anchor %.6g\n", c.m_sCase.c_str(),
+                dAnchor > 0 ? dOurs / dAnchor : 0.0, dAnchorMedian > 0 ? dOursMedian / dAnchorMedian : 0.0, dOurs,
+                dAnchor);
+    std::fflush(stdout);
+}
+
+// The samples of one comparison, for a look at the spread.
+inline void PrintSamples(const SComparison& c)
+{
+    std::printf("%s ours:", c.m_sCase.c_str());
+    for (double d : c.m_qOurs)
+        std::printf(" %.4g", d);
+    std::printf("  anchor:");
+    for (double d : c.m_qAnchor)
+        std::printf(" %.4g", d);
+    std::printf("\n");
+}
+
+// Resident bytes of the process now.
+inline qint64 ResidentBytes()
+{
+    long nPages = 0, nResident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &nPages, &nResident) != 2)
+            nResident = 0;
+        std::fclose(f);
     }
-    for (GLuint a = 0; a < nAttributes; ++a)
-        pGl->glDisableVertexAttribArray(a);
-    pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    pGl->glDeleteBuffers(2, nBuffers);
+    return qint64(nResident) * 4096;
 }
 
 } // namespace BenchGl

@@ -211,7 +211,14 @@ public:
     qint64 GetContourCount() const override { return m_nContourCount; }
     void SetGeometricColor(bool b) override { m_bGeometricColor = b; }
     bool IsGeometricColor() const override { return m_bGeometricColor; }
-    void SetThresholdEnable(bool b) override { m_bThresholdEnable = b; }
+    // The threshold channel is built only for an enabled threshold, so a
+    // change of the flag asks for a rebuild of it.
+    void SetThresholdEnable(bool b) override
+    {
+        if (b != m_bThresholdEnable)
+            InvalidateThreshold();
+        m_bThresholdEnable = b;
+    }
     bool IsThresholdEnable() const override { return m_bThresholdEnable; }
     void SetThresholdRange(double dMin, double dMax) override { m_qThresholdRange = qMakePair(dMin, dMax); }
     QPair<double, double> GetThresholdRange() const override { return m_qThresholdRange; }

@@ -396,11 +396,126 @@ void GetPositionPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& 
     dValue = DBL_MAX;
 }
 
-int CompileVertexList(CDrawable& qDrawable, unsigned int eMode, const QVector<quint32>* pIndices, int nGroup,
-                      const SVertexListSource& s)
+CListArrays::CListArrays()
+{
+    for (int a = 0; a < 7; ++a) {
+        m_nOffset[a] = -1;
+        m_nComponents[a] = 0;
+        m_nConstantComponents[a] = 0;
+    }
+    AddAttribute(CSurfaceShaderProgram::AttrPosition, 3);
+}
+
+int CListArrays::AddAttribute(int nAttr, int nComponents)
+{
+    if (nAttr < 0 || nAttr >= 7 || nComponents < 1 || nComponents > 3 || m_nVertices > 0)
+        return -1;
+    if (m_nOffset[nAttr] != -1)
+        return m_nOffset[nAttr];
+    m_nOffset[nAttr] = m_nFloats;
+    m_nComponents[nAttr] = nComponents;
+    m_nConstantComponents[nAttr] = 0;
+    m_nFloats += nComponents;
+    return m_nOffset[nAttr];
+}
+
+void CListArrays::SetConstant(int nAttr, int nComponents, float x, float y, float z)
+{
+    if (nAttr < 0 || nAttr >= 7 || nComponents < 1 || nComponents > 3 || m_nOffset[nAttr] != -1)
+        return;
+    m_nConstantComponents[nAttr] = nComponents;
+    m_fConstant[nAttr][0] = x;
+    m_fConstant[nAttr][1] = y;
+    m_fConstant[nAttr][2] = z;
+}
+
+bool CListArrays::Resize(qint64 nVertices)
+{
+    if (nVertices < 0 || nVertices > qint64(INT_MAX) || !FitsInList(nVertices, qint64(m_nFloats) * 4))
+        return false;
+    m_nVertices = nVertices;
+    m_qData.assign(size_t(nVertices) * size_t(m_nFloats), 0.0f);
+    return true;
+}
+
+int CListArrays::Begin() const
 {
     QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (!pGl || !s.pPositions)
+    if (!pGl)
+        return -1;
+    // Client-side arrays: no buffer may be bound while the pointers are set
+    // and the draws are recorded.
+    pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    const GLsizei nStride = GLsizei(m_nFloats * sizeof(float));
+    if (m_nVertices > 0)
+        for (int a = 0; a < 7; ++a)
+            if (m_nOffset[a] != -1) {
+                pGl->glVertexAttribPointer(GLuint(a), m_nComponents[a], GL_FLOAT, GL_FALSE, nStride,
+                                           m_qData.data() + m_nOffset[a]);
+                pGl->glEnableVertexAttribArray(GLuint(a));
+            }
+    const int nList = int(pGl->glGenLists(1));
+    pGl->glNewList(GLuint(nList), GL_COMPILE);
+    for (int a = 0; a < 7; ++a) {
+        const float* f = m_fConstant[a];
+        switch (m_nConstantComponents[a]) {
+        case 1:
+            pGl->glVertexAttrib1f(GLuint(a), f[0]);
+            break;
+        case 2:
+            pGl->glVertexAttrib2f(GLuint(a), f[0], f[1]);
+            break;
+        case 3:
+            pGl->glVertexAttrib3f(GLuint(a), f[0], f[1], f[2]);
+            break;
+        default:
+            break;
+        }
+    }
+    return nList;
+}
+
+void CListArrays::Draw(unsigned int eMode, const quint32* pIndices, qint64 nCount) const
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (!pGl || m_nVertices <= 0)
+        return;
+    if (pIndices) {
+        if (nCount > 0)
+            pGl->glDrawElements(GLenum(eMode), GLsizei(nCount), GL_UNSIGNED_INT, pIndices);
+    } else {
+        pGl->glDrawArrays(GLenum(eMode), 0, GLsizei(nCount > 0 ? std::min(nCount, m_nVertices) : m_nVertices));
+    }
+}
+
+void CListArrays::End() const
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (!pGl)
+        return;
+    pGl->glEndList();
+    if (m_nVertices > 0)
+        for (int a = 0; a < 7; ++a)
+            if (m_nOffset[a] != -1)
+                pGl->glDisableVertexAttribArray(GLuint(a));
+}
+
+int CListArrays::Compile(unsigned int eMode, const quint32* pIndices, qint64 nCount) const
+{
+    const int nList = Begin();
+    if (nList == -1)
+        return -1;
+    if (!pIndices || nCount > 0)
+        Draw(eMode, pIndices, pIndices ? nCount : 0);
+    End();
+    return nList;
+}
+
+int CompileVertexList(CDrawable&, unsigned int eMode, const QVector<quint32>* pIndices, int nGroup,
+                      const SVertexListSource& s)
+{
+    if (!LegacyGl() || !s.pPositions)
         return -1;
     const QVector<DVector3D>& qPositions = *s.pPositions;
     const int n = qPositions.size();
@@ -408,44 +523,86 @@ int CompileVertexList(CDrawable& qDrawable, unsigned int eMode, const QVector<qu
     const QVector<DVector3D>* pNormals = s.pNormals && s.pNormals->size() >= n ? s.pNormals : nullptr;
     const QVector<DVector3D>* pThreshold = s.pThreshold && s.pThreshold->size() >= n ? s.pThreshold : nullptr;
     const QVector<float>* pFlags = s.pOutlineFlags && s.pOutlineFlags->size() >= n ? s.pOutlineFlags : nullptr;
-    SAttributeListWriter w(pGl);
-    const int nList = int(pGl->glGenLists(1));
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
-    if (!pNormals)
-        w.Vec3(CSurfaceShaderProgram::AttrNormal, s.dNormal);
-    if (!pFlags && s.fOutline >= 0.0f)
-        w.Float(CSurfaceShaderProgram::AttrIsOutline, s.fOutline);
-    auto Vertex = [&](int v) {
+    CListArrays qArrays;
+    if (pNormals)
+        qArrays.AddAttribute(CSurfaceShaderProgram::AttrNormal, 3);
+    else
+        qArrays.SetConstant(CSurfaceShaderProgram::AttrNormal, 3, float(s.dNormal.x), float(s.dNormal.y),
+                            float(s.dNormal.z));
+    if (pValues)
+        qArrays.AddAttribute(CSurfaceShaderProgram::AttrValue, 1);
+    if (pFlags)
+        qArrays.AddAttribute(CSurfaceShaderProgram::AttrIsOutline, 1);
+    else if (s.fOutline >= 0.0f)
+        qArrays.SetConstant(CSurfaceShaderProgram::AttrIsOutline, 1, s.fOutline);
+    if (pThreshold)
+        qArrays.AddAttribute(CSurfaceShaderProgram::AttrThreshold, 3);
+    if (!qArrays.Resize(n))
+        return qArrays.Compile(eMode, nullptr, 0);
+    const int nFloats = qArrays.FloatsPerVertex();
+    float* pOut = qArrays.Vertex(0);
+    const int oN = qArrays.Offset(CSurfaceShaderProgram::AttrNormal);
+    const int oV = qArrays.Offset(CSurfaceShaderProgram::AttrValue);
+    const int oF = qArrays.Offset(CSurfaceShaderProgram::AttrIsOutline);
+    const int oT = qArrays.Offset(CSurfaceShaderProgram::AttrThreshold);
+    for (int v = 0; v < n; ++v, pOut += nFloats) {
+        const DVector3D& p = qPositions[v];
+        pOut[0] = float(p.x);
+        pOut[1] = float(p.y);
+        pOut[2] = float(p.z);
+        if (pNormals) {
+            const DVector3D& d = (*pNormals)[v];
+            pOut[oN] = float(d.x);
+            pOut[oN + 1] = float(d.y);
+            pOut[oN + 2] = float(d.z);
+        }
         if (pValues)
-            w.Value((*pValues)[v]);
-        if (pNormals)
-            w.Vec3(CSurfaceShaderProgram::AttrNormal, (*pNormals)[v]);
+            pOut[oV] = (*pValues)[v];
         if (pFlags)
-            w.Float(CSurfaceShaderProgram::AttrIsOutline, (*pFlags)[v]);
-        if (pThreshold)
-            w.Vec3(CSurfaceShaderProgram::AttrThreshold, (*pThreshold)[v]);
-        qDrawable.EmitVertex(qPositions[v]);
-    };
-    pGl->glBegin(GLenum(eMode));
-    if (!pIndices) {
-        for (int v = 0; v < n; ++v)
-            Vertex(v);
-    } else {
-        const int g = std::max(nGroup, 1);
-        const QVector<quint32>& q = *pIndices;
-        for (int i = 0; i + g <= q.size(); i += g) {
-            bool bInside = true;
-            for (int k = 0; k < g; ++k)
-                bInside = bInside && q[i + k] < quint32(n);
-            if (!bInside)
-                continue;
-            for (int k = 0; k < g; ++k)
-                Vertex(int(q[i + k]));
+            pOut[oF] = (*pFlags)[v];
+        if (pThreshold) {
+            const DVector3D& d = (*pThreshold)[v];
+            pOut[oT] = float(d.x);
+            pOut[oT + 1] = float(d.y);
+            pOut[oT + 2] = float(d.z);
         }
     }
-    pGl->glEnd();
-    pGl->glEndList();
-    return nList;
+    if (!pIndices)
+        return qArrays.Compile(eMode, nullptr, 0);
+    // Groups with an index outside the positions are passed over; the list
+    // is copied only when there is one.
+    const int g = std::max(nGroup, 1);
+    const QVector<quint32>& q = *pIndices;
+    const int nWhole = q.size() - q.size() % g;
+    bool bAllInside = true;
+    for (int i = 0; i < nWhole && bAllInside; ++i)
+        bAllInside = q[i] < quint32(n);
+    if (bAllInside)
+        return qArrays.Compile(eMode, q.constData(), nWhole);
+    std::vector<quint32> qKept;
+    qKept.reserve(size_t(nWhole));
+    for (int i = 0; i + g <= q.size(); i += g) {
+        bool bInside = true;
+        for (int k = 0; k < g; ++k)
+            bInside = bInside && q[i + k] < quint32(n);
+        if (bInside)
+            qKept.insert(qKept.end(), q.constData() + i, q.constData() + i + g);
+    }
+    return qArrays.Compile(eMode, qKept.data(), qint64(qKept.size()));
+}
+
+void SetFloatVec3Attribute(CSurfaceRawModel& qModel, int nAttr, const DVector3D* pData, qint64 nVertices)
+{
+    if (nVertices <= 0 || !FitsInList(nVertices, 12))
+        return;
+    std::vector<float> qFloats(size_t(nVertices) * 3);
+    float* f = qFloats.data();
+    for (qint64 v = 0; v < nVertices; ++v, f += 3) {
+        f[0] = float(pData[v].x);
+        f[1] = float(pData[v].y);
+        f[2] = float(pData[v].z);
+    }
+    qModel.SetVertexAttribute(nAttr, 3, 12, nVertices, qFloats.data(), GL_FLOAT);
 }
 
 qint64 UploadVertexArrays(CSurfaceRawModel& qModel, const QVector<DVector3D>& qPositions,
@@ -456,9 +613,9 @@ qint64 UploadVertexArrays(CSurfaceRawModel& qModel, const QVector<DVector3D>& qP
     qModel.m_nVertexCount = n;
     if (n == 0)
         return 0;
-    qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 24, n, qPositions.constData(), GL_DOUBLE);
+    SetFloatVec3Attribute(qModel, CSurfaceShaderProgram::AttrPosition, qPositions.constData(), n);
     if (qNormals.size() >= n)
-        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrNormal, 3, 24, n, qNormals.constData(), GL_DOUBLE);
+        SetFloatVec3Attribute(qModel, CSurfaceShaderProgram::AttrNormal, qNormals.constData(), n);
     if (qOutlineFlags.size() >= n)
         qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrIsOutline, 1, 4, n, qOutlineFlags.constData(), GL_FLOAT);
     return n;
@@ -521,5 +678,23 @@ void BuildLatticeIndices(qint64 nr, qint64 nc, QVector<quint32>* pTriangles, QVe
             for (qint64 a = nr - 2; a >= 0; --a)
                 pOutline->append(quint32(a * nc));
         }
+    }
+}
+
+void BuildLatticeStrip(qint64 nr, qint64 nc, std::vector<quint32>& qStrip)
+{
+    qStrip.clear();
+    if (nr < 2 || nc < 2)
+        return;
+    qStrip.reserve(size_t((nr - 1) * (2 * nc + 2)));
+    for (qint64 r = 0; r + 1 < nr; ++r) {
+        if (r > 0)
+            qStrip.push_back(quint32((r + 1) * nc));
+        for (qint64 c = 0; c < nc; ++c) {
+            qStrip.push_back(quint32((r + 1) * nc + c));
+            qStrip.push_back(quint32(r * nc + c));
+        }
+        if (r + 2 < nr)
+            qStrip.push_back(quint32(r * nc + nc - 1));
     }
 }

@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 class CDrawable;
 class IDrawable;
@@ -133,13 +134,65 @@ struct SVertexListSource
     float fOutline = 0.0f;
 };
 
+// Interleaved single-precision vertex data compiled into a display list by
+// one array draw: the driver copies the arrays into the list at compile
+// time, so a list of millions of vertices costs a handful of GL calls.
+// Attributes are declared first (AddAttribute, SetConstant), then the
+// vertices sized and filled; attribute 0 (a_position) is always present.
+class CListArrays
+{
+public:
+    CListArrays();
+    // A per-vertex attribute of 1 to 3 floats; returns its offset in a vertex.
+    int AddAttribute(int nAttr, int nComponents);
+    // A value sent once inside the list before the draw.
+    void SetConstant(int nAttr, int nComponents, float x, float y = 0.0f, float z = 0.0f);
+    // Sizes the data; false when it cannot be held (the caller draws nothing).
+    bool Resize(qint64 nVertices);
+    qint64 VertexCount() const { return m_nVertices; }
+    int FloatsPerVertex() const { return m_nFloats; }
+    float* Vertex(qint64 v) { return m_qData.data() + v * m_nFloats; }
+    int Offset(int nAttr) const { return m_nOffset[nAttr]; }
+    void Put(qint64 v, int nAttr, const DVector3D& d)
+    {
+        float* p = Vertex(v) + m_nOffset[nAttr];
+        p[0] = float(d.x);
+        p[1] = float(d.y);
+        p[2] = float(d.z);
+    }
+    void Put(qint64 v, int nAttr, float f) { Vertex(v)[m_nOffset[nAttr]] = f; }
+    // A new list drawing the mode over the indices (nCount of them), or over
+    // every vertex in order when pIndices is null. -1 without a context.
+    int Compile(unsigned int eMode, const quint32* pIndices, qint64 nCount) const;
+    // The same in steps, for a list drawn in pieces from data refilled
+    // between the draws (the driver copies each draw's vertices at once):
+    // Begin (the new list's id, -1 without a context), Draw as often as
+    // needed, End.
+    int Begin() const;
+    void Draw(unsigned int eMode, const quint32* pIndices, qint64 nCount) const;
+    void End() const;
+
+private:
+    std::vector<float> m_qData;
+    qint64 m_nVertices = 0;
+    int m_nFloats = 0;
+    int m_nOffset[7];
+    int m_nComponents[7];
+    float m_fConstant[7][3];
+    int m_nConstantComponents[7];
+};
+
 // Compiles a new display list of primitives of the GL mode over the vertices
 // the indices name, in order (every position when pIndices is null). A group
 // of nGroup indices (2 for lines, 3 for triangles) of which one lies outside
-// the positions is passed over. The vertices go through the drawable's
-// EmitVertex. Returns the list id; -1 without a GL context.
+// the positions is passed over. The vertices are drawn from arrays
+// (CListArrays). Returns the list id; -1 without a GL context.
 int CompileVertexList(CDrawable& qDrawable, unsigned int eMode, const QVector<quint32>* pIndices, int nGroup,
                       const SVertexListSource& s);
+
+// Uploads three doubles per vertex into the model's attribute as floats,
+// what the programs read: half the buffer, and no conversion by the driver.
+void SetFloatVec3Attribute(CSurfaceRawModel& qModel, int nAttr, const DVector3D* pData, qint64 nVertices);
 
 // Uploads the positions into a model, with the normals and outline flags
 // where they cover every position, and sets its vertex count and whether it
@@ -160,3 +213,9 @@ qint64 UploadVertexArrays(CSurfaceRawModel& qModel, const QVector<DVector3D>& qP
 //   walked forwards and back.
 void BuildLatticeIndices(qint64 nr, qint64 nc, QVector<quint32>* pTriangles, QVector<quint32>* pStrip,
                          QVector<quint32>* pOutline);
+
+// The triangles of BuildLatticeIndices as one triangle strip: per row of
+// cells the points (r + 1, c), (r, c) for c = 0 .. nc - 1, the rows joined
+// by two repeated indices (triangles of no area). The same triangles with
+// the same diagonals, (r, c) to (r + 1, c + 1). Empty below 2 x 2.
+void BuildLatticeStrip(qint64 nr, qint64 nc, std::vector<quint32>& qStrip);

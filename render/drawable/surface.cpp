@@ -995,7 +995,7 @@ void CSurface::UploadVectorModel()
     CSurfaceRawModel& m = *m_pVectorModel;
     const qint64 n = UploadVertices(m);
     if (n > 0 && m_qLattice.size() >= n)
-        m.SetVertexAttribute(CSurfaceShaderProgram::AttrIJ, 3, 24, n, m_qLattice.constData(), GL_DOUBLE);
+        SetFloatVec3Attribute(m, CSurfaceShaderProgram::AttrIJ, m_qLattice.constData(), n);
     if (!m_qEdgeIndices.isEmpty())
         m.SetIndexBuffer(m_qEdgeIndices, 0);
     m.m_nEdgeCount = m_qEdgeIndices.size();
@@ -1025,17 +1025,19 @@ void CSurface::UploadColorValues(CSurfaceRawModel& qModel)
 
 void CSurface::UploadThresholdValues(CSurfaceRawModel& qModel)
 {
-    if (qModel.m_bHasGeometry && !m_qThreshold.isEmpty() && m_qThreshold.size() >= qModel.m_nVertexCount)
-        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrThreshold, 3, 24, qModel.m_nVertexCount,
-                                  m_qThreshold.constData(), GL_DOUBLE);
+    // Without a threshold or hole channel the program reads no triple.
+    const bool bInUse = m_bThresholdChannel[0] || m_bThresholdChannel[1] || m_bThresholdChannel[2];
+    if (bInUse && qModel.m_bHasGeometry && !m_qThreshold.isEmpty() && m_qThreshold.size() >= qModel.m_nVertexCount)
+        SetFloatVec3Attribute(qModel, CSurfaceShaderProgram::AttrThreshold, m_qThreshold.constData(),
+                              qModel.m_nVertexCount);
     m_bThresholdBuilt = true;
 }
 
 void CSurface::UploadVectorValues(CSurfaceRawModel& qModel)
 {
     if (qModel.m_bHasGeometry && !m_qVectors.isEmpty() && m_qVectors.size() >= qModel.m_nVertexCount)
-        qModel.SetVertexAttribute(CSurfaceShaderProgram::AttrVector, 3, 24, qModel.m_nVertexCount,
-                                  m_qVectors.constData(), GL_DOUBLE);
+        SetFloatVec3Attribute(qModel, CSurfaceShaderProgram::AttrVector, m_qVectors.constData(),
+                              qModel.m_nVertexCount);
     m_bVectorsBuilt = true;
 }
 
@@ -1079,44 +1081,123 @@ void CSurface::BuildWireframeList()
 
 void CSurface::BuildShadedList()
 {
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (!m_bDrawShaded || m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
+    if (!m_bDrawShaded || m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
         return;
-    SAttributeListWriter w(pGl);
     const int n = m_qPositions.size();
-    const bool bThreshold = m_qThreshold.size() >= n;
+    const bool bThresholdList = m_qThreshold.size() >= n;
     const bool bValues = m_qValues.size() >= n;
     const bool bNormals = m_qNormals.size() >= n;
-    const int nList = int(pGl->glGenLists(1));
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
-    w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
-    pGl->glBegin(GL_TRIANGLES);
-    const int nIndices = m_qTriangleIndices.size();
+    const int nIndices = m_qTriangleIndices.size() - m_qTriangleIndices.size() % 6;
     const quint32* pI = m_qTriangleIndices.constData();
-    for (int g = 0; g + 6 <= nIndices; g += 6) {
-        // A cell vanishes under the hole channel as soon as one corner is a hole.
-        double dHole = DBL_MAX;
-        if (bThreshold)
-            for (int i = 0; i < 6; ++i)
-                dHole = std::min(dHole, m_qThreshold[int(pI[g + i])].z);
-        for (int i = 0; i < 6; ++i) {
-            const int v = int(pI[g + i]);
-            if (v >= n)
-                continue;
-            if (bValues)
-                w.Value(m_qValues[v]);
-            if (bNormals)
-                w.Vec3(CSurfaceShaderProgram::AttrNormal, m_qNormals[v]);
-            if (bThreshold) {
-                DVector3D t = m_qThreshold[v];
-                t.z = dHole;
-                w.Vec3(CSurfaceShaderProgram::AttrThreshold, t);
+    // A cell vanishes under the hole channel as soon as one corner is a
+    // hole: each cell's six vertices carry the smallest hole value of the
+    // cell. While every vertex has the same hole value the shared vertices
+    // are drawn as they are; else each cell gets vertices of its own.
+    bool bPerCell = false;
+    // Without a threshold or hole channel in use the shader reads no
+    // triple: one for all vertices.
+    const bool bThreshold =
+        bThresholdList && (m_bThresholdChannel[0] || m_bThresholdChannel[1] || m_bThresholdChannel[2]);
+    if (bThreshold) {
+        const double dFirst = m_qThreshold[0].z;
+        for (const DVector3D& t : m_qThreshold)
+            if (!(t.z == dFirst)) {
+                bPerCell = true;
+                break;
             }
-            EmitVertex(m_qPositions[v]);
-        }
     }
-    pGl->glEnd();
-    pGl->glEndList();
+    bool bInside = true;
+    for (int i = 0; i < nIndices && bInside; ++i)
+        bInside = pI[i] < quint32(n);
+
+    CListArrays qArrays;
+    qArrays.SetConstant(CSurfaceShaderProgram::AttrIsOutline, 1, 0.0f);
+    if (bValues)
+        qArrays.AddAttribute(CSurfaceShaderProgram::AttrValue, 1);
+    if (bNormals)
+        qArrays.AddAttribute(CSurfaceShaderProgram::AttrNormal, 3);
+    if (bThreshold)
+        qArrays.AddAttribute(CSurfaceShaderProgram::AttrThreshold, 3);
+    else if (bThresholdList)
+        qArrays.SetConstant(CSurfaceShaderProgram::AttrThreshold, 3, float(m_qThreshold[0].x),
+                            float(m_qThreshold[0].y), float(m_qThreshold[0].z));
+    const int oV = qArrays.Offset(CSurfaceShaderProgram::AttrValue);
+    const int oN = qArrays.Offset(CSurfaceShaderProgram::AttrNormal);
+    const int oT = qArrays.Offset(CSurfaceShaderProgram::AttrThreshold);
+    auto Fill = [&](float* pOut, int v, double dHole) {
+        const DVector3D& p = m_qPositions[v];
+        pOut[0] = float(p.x);
+        pOut[1] = float(p.y);
+        pOut[2] = float(p.z);
+        if (bValues)
+            pOut[oV] = m_qValues[v];
+        if (bNormals) {
+            const DVector3D& d = m_qNormals[v];
+            pOut[oN] = float(d.x);
+            pOut[oN + 1] = float(d.y);
+            pOut[oN + 2] = float(d.z);
+        }
+        if (bThreshold) {
+            const DVector3D& t = m_qThreshold[v];
+            pOut[oT] = float(t.x);
+            pOut[oT + 1] = float(t.y);
+            pOut[oT + 2] = float(dHole);
+        }
+    };
+    const int nFloats = qArrays.FloatsPerVertex();
+    int nList = -1;
+    const qint64 nr = RowCount(), nc = ColumnCount();
+    if (!bPerCell && bInside && nr >= 2 && nc >= 2 && qint64(nIndices) == 6 * (nr - 1) * (nc - 1)) {
+        // The lattice's cells as triangle strips, a band of rows at a time
+        // from one small array refilled for each band: the same triangles
+        // with a third of the vertices for the driver to copy into the list,
+        // and no copy of the whole surface.
+        const qint64 nBand = std::max<qint64>(1, 65536 / nc);
+        if (!qArrays.Resize(std::min<qint64>(nr, nBand + 1) * nc))
+            return;
+        std::vector<quint32> qStrip;
+        nList = qArrays.Begin();
+        for (qint64 r0 = 0; r0 + 1 < nr; r0 += nBand) {
+            const qint64 r1 = std::min(nr - 1, r0 + nBand);
+            float* pOut = qArrays.Vertex(0);
+            for (qint64 v = r0 * nc; v < (r1 + 1) * nc; ++v, pOut += nFloats)
+                Fill(pOut, int(v), bThreshold ? m_qThreshold[int(v)].z : 0.0);
+            BuildLatticeStrip(r1 - r0 + 1, nc, qStrip);
+            qArrays.Draw(GL_TRIANGLE_STRIP, qStrip.data(), qint64(qStrip.size()));
+        }
+        qArrays.End();
+    } else if (!bPerCell && bInside) {
+        if (!qArrays.Resize(n))
+            return;
+        float* pOut = qArrays.Vertex(0);
+        for (int v = 0; v < n; ++v, pOut += nFloats)
+            Fill(pOut, v, bThreshold ? m_qThreshold[v].z : 0.0);
+        nList = qArrays.Compile(GL_TRIANGLES, pI, nIndices);
+    } else {
+        // One vertex per triangle corner; a cell with a corner outside the
+        // positions is left out.
+        std::vector<int> qCells;
+        qCells.reserve(size_t(nIndices / 6));
+        for (int g = 0; g < nIndices; g += 6) {
+            bool bCell = true;
+            for (int i = 0; i < 6; ++i)
+                bCell = bCell && pI[g + i] < quint32(n);
+            if (bCell)
+                qCells.push_back(g);
+        }
+        if (!qArrays.Resize(qint64(qCells.size()) * 6))
+            return;
+        float* pOut = qArrays.Vertex(0);
+        for (int g : qCells) {
+            double dHole = DBL_MAX;
+            if (bThreshold)
+                for (int i = 0; i < 6; ++i)
+                    dHole = std::min(dHole, m_qThreshold[int(pI[g + i])].z);
+            for (int i = 0; i < 6; ++i, pOut += nFloats)
+                Fill(pOut, int(pI[g + i]), dHole);
+        }
+        nList = qArrays.Compile(GL_TRIANGLES, nullptr, 0);
+    }
     m_nDisplayLists[ListShaded] = nList;
 }
 
@@ -1132,40 +1213,56 @@ void CSurface::BuildContourList()
 
 void CSurface::BuildVectorList()
 {
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !pGl)
+    if (m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
         return;
-    SAttributeListWriter w(pGl);
+    // The lists hold one entry per point; the edge indices address the five
+    // glyph vertices of point p as 5 p + role.
     const int n = m_qPositions.size();
     const bool bValues = m_qValues.size() >= n;
     const bool bNormals = m_qNormals.size() >= n;
     const bool bVectors = m_qVectors.size() >= n;
     const bool bThreshold = m_qThreshold.size() >= n;
     const bool bLattice = m_qLattice.size() >= n;
-    const int nList = int(pGl->glGenLists(1));
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
-    w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
-    pGl->glBegin(GL_LINES);
-    for (quint32 j : m_qEdgeIndices) {
-        const int p = int(j / 5);
-        const int nRole = int(j % 5);
-        if (p >= n)
-            continue;
-        if (bValues)
-            w.Value(m_qValues[p]);
-        if (bNormals)
-            w.Vec3(CSurfaceShaderProgram::AttrNormal, m_qNormals[p]);
-        if (bVectors)
-            w.Vec3(CSurfaceShaderProgram::AttrVector, m_qVectors[p]);
-        if (bLattice)
-            w.Vec3(CSurfaceShaderProgram::AttrIJ, DVector3D(m_qLattice[p].x, m_qLattice[p].y, double(nRole)));
-        if (bThreshold)
-            w.Vec3(CSurfaceShaderProgram::AttrThreshold, m_qThreshold[p]);
-        EmitVertex(m_qPositions[p]);
+    CListArrays qArrays;
+    qArrays.SetConstant(CSurfaceShaderProgram::AttrIsOutline, 1, 0.0f);
+    if (bValues)
+        qArrays.AddAttribute(CSurfaceShaderProgram::AttrValue, 1);
+    if (bNormals)
+        qArrays.AddAttribute(CSurfaceShaderProgram::AttrNormal, 3);
+    if (bVectors)
+        qArrays.AddAttribute(CSurfaceShaderProgram::AttrVector, 3);
+    if (bLattice)
+        qArrays.AddAttribute(CSurfaceShaderProgram::AttrIJ, 3);
+    if (bThreshold)
+        qArrays.AddAttribute(CSurfaceShaderProgram::AttrThreshold, 3);
+    if (!qArrays.Resize(qint64(n) * 5))
+        return;
+    for (int p = 0; p < n; ++p) {
+        for (int nRole = 0; nRole < 5; ++nRole) {
+            const qint64 v = qint64(p) * 5 + nRole;
+            qArrays.Put(v, CSurfaceShaderProgram::AttrPosition, m_qPositions[p]);
+            if (bValues)
+                qArrays.Put(v, CSurfaceShaderProgram::AttrValue, m_qValues[p]);
+            if (bNormals)
+                qArrays.Put(v, CSurfaceShaderProgram::AttrNormal, m_qNormals[p]);
+            if (bVectors)
+                qArrays.Put(v, CSurfaceShaderProgram::AttrVector, m_qVectors[p]);
+            if (bLattice)
+                qArrays.Put(v, CSurfaceShaderProgram::AttrIJ,
+                            DVector3D(m_qLattice[p].x, m_qLattice[p].y, double(nRole)));
+            if (bThreshold)
+                qArrays.Put(v, CSurfaceShaderProgram::AttrThreshold, m_qThreshold[p]);
+        }
     }
-    pGl->glEnd();
-    pGl->glEndList();
-    m_nDisplayLists[ListVectors] = nList;
+    const quint32 nLimit = quint32(5 * n);
+    std::vector<quint32> qKept;
+    qKept.reserve(size_t(m_qEdgeIndices.size()));
+    for (int i = 0; i + 2 <= m_qEdgeIndices.size(); i += 2)
+        if (m_qEdgeIndices[i] < nLimit && m_qEdgeIndices[i + 1] < nLimit) {
+            qKept.push_back(m_qEdgeIndices[i]);
+            qKept.push_back(m_qEdgeIndices[i + 1]);
+        }
+    m_nDisplayLists[ListVectors] = qArrays.Compile(GL_LINES, qKept.data(), qint64(qKept.size()));
 }
 
 // -------------------------------------------------------- CSurfaceDrawable

@@ -763,29 +763,50 @@ void CUnsBCDrawable::CallList(int nSlot)
 
 int CUnsBCDrawable::CompileCornerList(unsigned int eMode, const QVector<quint32>& qIndices, int nKind)
 {
-    QOpenGLFunctions_2_1* pGl = LegacyGl();
-    if (m_qPositions.isEmpty() || !pGl || !GetDrawProgram(*this))
+    if (m_qPositions.isEmpty() || !LegacyGl() || !GetDrawProgram(*this))
         return -1;
-    SAttributeListWriter w(pGl);
-    const int nList = int(pGl->glGenLists(1));
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
-    if (nKind != CornerLines)
-        w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
-    if (nKind != CornerFaces)
-        w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
-    pGl->glBegin(GLenum(eMode));
-    for (quint32 v : qIndices) {
-        w.Value(m_qValues.value(int(v)));
+    // The corners drawn from arrays in one draw; an attribute list shorter
+    // than the corners gives 0 past its end.
+    const int n = m_qPositions.size();
+    CListArrays qArrays;
+    qArrays.AddAttribute(CSurfaceShaderProgram::AttrValue, 1);
+    if (nKind == CornerLines)
+        qArrays.AddAttribute(CSurfaceShaderProgram::AttrIsOutline, 1);
+    else
+        qArrays.SetConstant(CSurfaceShaderProgram::AttrIsOutline, 1, 0.0f);
+    if (nKind == CornerFaces)
+        qArrays.AddAttribute(CSurfaceShaderProgram::AttrNormal, 3);
+    else
+        qArrays.SetConstant(CSurfaceShaderProgram::AttrNormal, 3, 0.0f, 0.0f, 1.0f);
+    qArrays.AddAttribute(CSurfaceShaderProgram::AttrThreshold, 3);
+    if (!qArrays.Resize(n))
+        return -1;
+    for (int v = 0; v < n; ++v) {
+        qArrays.Put(v, CSurfaceShaderProgram::AttrPosition, m_qPositions[v]);
+        qArrays.Put(v, CSurfaceShaderProgram::AttrValue, m_qValues.value(v));
         if (nKind == CornerLines)
-            w.Float(CSurfaceShaderProgram::AttrIsOutline, m_qOutlineFlags.value(int(v)));
+            qArrays.Put(v, CSurfaceShaderProgram::AttrIsOutline, m_qOutlineFlags.value(v));
         if (nKind == CornerFaces)
-            w.Vec3(CSurfaceShaderProgram::AttrNormal, m_qNormals.value(int(v)));
-        w.Vec3(CSurfaceShaderProgram::AttrThreshold, m_qThreshold.value(int(v)));
-        EmitVertex(m_qPositions[int(v)]);
+            qArrays.Put(v, CSurfaceShaderProgram::AttrNormal, m_qNormals.value(v));
+        qArrays.Put(v, CSurfaceShaderProgram::AttrThreshold, m_qThreshold.value(v));
     }
-    pGl->glEnd();
-    pGl->glEndList();
-    return nList;
+    // A primitive with a corner outside the positions is passed over.
+    const int g = eMode == GL_TRIANGLES ? 3 : (eMode == GL_LINES ? 2 : 1);
+    const int nWhole = qIndices.size() - qIndices.size() % g;
+    bool bInside = true;
+    for (int i = 0; i < nWhole && bInside; ++i)
+        bInside = qIndices[i] < quint32(n);
+    if (bInside)
+        return qArrays.Compile(eMode, qIndices.constData(), nWhole);
+    std::vector<quint32> qKept;
+    for (int i = 0; i < nWhole; i += g) {
+        bool bPrimitive = true;
+        for (int k = 0; k < g; ++k)
+            bPrimitive = bPrimitive && qIndices[i + k] < quint32(n);
+        if (bPrimitive)
+            qKept.insert(qKept.end(), qIndices.constData() + i, qIndices.constData() + i + g);
+    }
+    return qArrays.Compile(eMode, qKept.data(), qint64(qKept.size()));
 }
 
 void CUnsBCDrawable::BuildSurfaceLists()

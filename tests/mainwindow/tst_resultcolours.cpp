@@ -5,9 +5,12 @@
 // lines, an iso-surface of one variable coloured by another, a coordinate
 // surface, streamlines seeded in their dock, vectors) shows at known grid
 // points the colour that the colour table gives the value computed here
-// from the files; the legend's ends are the table's. Exits 77 without a GL
-// context.
+// from the files; the legend's ends are the table's. Every test runs through
+// both drawing paths (display lists and buffers); a threshold chosen before
+// it is ticked hides the cells out of range, and the two paths draw the same
+// shaded, contour and wireframe pictures. Exits 77 without a GL context.
 #include "core/item.h"
+#include "core/preferences.h"
 #include "docks/coordinatesurfacedatadock.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dsimulation.h"
@@ -328,8 +331,18 @@ private slots:
         TestEnv::FlushDeferredDeletion();
     }
 
+    // Every test through both drawing paths.
+    void initTestCase_data()
+    {
+        QTest::addColumn<bool>("bLists");
+        QTest::newRow("display lists") << true;
+        QTest::newRow("buffers") << false;
+    }
+
     void init()
     {
+        QFETCH_GLOBAL(bool, bLists);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
         m_pPrompt = std::make_unique<CScriptedPrompt>();
         m_sQ = Plot3DRecords::ReadQ(Path("box.q"));
     }
@@ -340,6 +353,96 @@ private slots:
             CSimulationManager::Instance()->DiscardSimulation(nId);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_pPrompt.reset();
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
+    }
+
+    // A threshold on R chosen in the tool bar while its box is unticked, then
+    // ticked and limited to [1.3, 1.7] (R = 1 + 0.2 x: 1.5 <= x <= 3.5): the
+    // shaded block shows only the part in range, the rest is background.
+    void thresholdChosenThenTicked()
+    {
+        CPlot3DSimulation* pSimulation = Open();
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
+        QVERIFY(Run("Display > Shaded"));
+        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "R"));
+        Frame();
+        auto* pBox = m_pWindow->findChild<QCheckBox*>("m_pThresholdCB");
+        auto* pMin = m_pWindow->findChild<QLineEdit*>("m_pMinThresholdE");
+        auto* pMax = m_pWindow->findChild<QLineEdit*>("m_pMaxThresholdE");
+        QVERIFY(pBox && pMin && pMax);
+        QCOMPARE(pBox->checkState(), Qt::Unchecked);
+        m_pPrompt->m_qDialogRunners << WindowPixels::PickVariable("R");
+        QAction* pBrowse = m_pWindow->GetAction("Browse.Threshold");
+        QVERIFY(pBrowse && pBrowse->isEnabled());
+        pBrowse->trigger();
+        QVERIFY(m_pPrompt->m_qDialogRunners.isEmpty());
+        QCOMPARE(m_pWindow->findChild<QLineEdit*>("m_pThresholdVariableE")->text(), QString("R"));
+        // Unticked, the whole block shows.
+        const QPair<double, double> qRange = Range("R");
+        QImage qImage = Frame();
+        QVERIFY(Expect(qImage, DVector3D(0.5, 2.0, TopZ), At("R", DVector3D(0.5, 2.0, TopZ)), qRange));
+        pBox->click();
+        QCOMPARE(pBox->checkState(), Qt::Checked);
+        pMin->setText("1.3");
+        emit pMin->editingFinished();
+        pMax->setText("1.7");
+        emit pMax->editingFinished();
+        WindowPixels::Select(*m_pWindow, {});
+        qImage = Frame();
+        for (double x : {2.0, 2.5, 3.0})
+            QVERIFY(Expect(qImage, DVector3D(x, 2.0, TopZ), At("R", DVector3D(x, 2.0, TopZ)), qRange));
+        for (double x : {0.25, 0.75, 1.25, 3.75, 4.25, 4.75}) {
+            const QPoint q = WindowPixels::Project(*m_pWindow, DVector3D(x, 2.0, TopZ));
+            QVERIFY2(Plot3DWindow::IsBackground(qImage.pixel(q)),
+                     qPrintable(QString("x = %1: %2").arg(x).arg(WindowPixels::Text(qImage.pixel(q)))));
+        }
+        // Unticked again: all of it.
+        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
+        pBox->click();
+        QCOMPARE(pBox->checkState(), Qt::Unchecked);
+        WindowPixels::Select(*m_pWindow, {});
+        qImage = Frame();
+        QVERIFY(Expect(qImage, DVector3D(0.5, 2.0, TopZ), At("R", DVector3D(0.5, 2.0, TopZ)), qRange));
+    }
+
+    // The block shaded, as contours and as wireframe, each drawn through
+    // display lists and through buffers: the same picture.
+    void listsAndBuffersDrawAlike()
+    {
+        QFETCH_GLOBAL(bool, bLists);
+        if (!bLists)
+            QSKIP("compares both paths in the display-list row");
+        CPlot3DSimulation* pSimulation = Open();
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
+        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "P[Q]"));
+        for (const char* szCommand : {"Display > Shaded", "Display > Contour", "Display > Wireframe"}) {
+            WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
+            QVERIFY(Run(szCommand));
+            WindowPixels::Select(*m_pWindow, {});
+            QImage qImages[2];
+            for (int nPath = 0; nPath < 2; ++nPath) {
+                CPreferences::Instance().SetBool("Basic.UseDisplayLists", nPath == 0, true);
+                qImages[nPath] = Frame();
+            }
+            QCOMPARE(qImages[0].size(), qImages[1].size());
+            int nDrawn = 0, nDiffering = 0;
+            for (int y = 0; y < qImages[0].height(); ++y)
+                for (int x = 0; x < qImages[0].width(); ++x) {
+                    const QRgb a = qImages[0].pixel(x, y);
+                    const QRgb b = qImages[1].pixel(x, y);
+                    if (!Plot3DWindow::IsBackground(a))
+                        ++nDrawn;
+                    if (!WindowPixels::Near(a, QColor(b), 3))
+                        ++nDiffering;
+                }
+            // Something drawn, and at most a few edge pixels apart.
+            QVERIFY2(nDrawn > 500, qPrintable(QString("%1: %2 pixels drawn").arg(szCommand).arg(nDrawn)));
+            QVERIFY2(nDiffering <= nDrawn / 200,
+                     qPrintable(QString("%1: %2 of %3 pixels differ").arg(szCommand).arg(nDiffering).arg(nDrawn)));
+            CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
+        }
     }
 
     // The block shaded by a scalar: at interior nodes of its top face the
@@ -580,7 +683,9 @@ private slots:
         QFile qLog(sRun + "/global.log");
         QVERIFY(qLog.open(QIODevice::WriteOnly) && qLog.write(s_szKovraLog) > 0);
         qLog.close();
-        QFile::remove(sRun + "/grid.x");
+        // Run once per drawing path: the files of the last run go first.
+        for (const char* sz : {"/grid.x", "/global_n-100.xyzb", "/global_n-100.q"})
+            QFile::remove(sRun + sz);
         QVERIFY(QFile::copy(Path("box.xyz"), sRun + "/grid.x"));
         QVERIFY(QFile::copy(Path("box.xyz"), sRun + "/global_n-100.xyzb"));
         QVERIFY(QFile::copy(Path("box.q"), sRun + "/global_n-100.q"));

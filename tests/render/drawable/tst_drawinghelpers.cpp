@@ -15,8 +15,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -314,6 +317,92 @@ private slots:
                 QCOMPARE(f.m_qVertices[6 * v + 3 + k], f.m_qVertices[6 * v + k]);
         QCOMPARE(f.m_qVertices[6 * 24 + 1], f.m_qVertices[1]);
         QCOMPARE(f.m_qVertices[1], -1.0f);
+    }
+
+    // The strip holds exactly the lattice's triangles (with the same
+    // diagonals), besides triangles of no area where rows join.
+    void LatticeStripHoldsTheLatticeTriangles_data()
+    {
+        QTest::addColumn<qint64>("nRows");
+        QTest::addColumn<qint64>("nColumns");
+        for (const QPair<int, int>& q :
+             QList<QPair<int, int>>{{2, 2}, {2, 5}, {5, 2}, {4, 7}, {1, 4}, {4, 1}})
+            QTest::newRow(qPrintable(QString("%1 x %2").arg(q.first).arg(q.second)))
+                << qint64(q.first) << qint64(q.second);
+    }
+    void LatticeStripHoldsTheLatticeTriangles()
+    {
+        QFETCH(qint64, nRows);
+        QFETCH(qint64, nColumns);
+        QVector<quint32> qTriangles;
+        BuildLatticeIndices(nRows, nColumns, &qTriangles, nullptr, nullptr);
+        std::vector<quint32> qStrip;
+        BuildLatticeStrip(nRows, nColumns, qStrip);
+        auto Sorted = [](quint32 a, quint32 b, quint32 c) {
+            std::array<quint32, 3> t{a, b, c};
+            std::sort(t.begin(), t.end());
+            return t;
+        };
+        std::vector<std::array<quint32, 3>> qExpected, qFound;
+        for (int i = 0; i + 3 <= qTriangles.size(); i += 3)
+            qExpected.push_back(Sorted(qTriangles[i], qTriangles[i + 1], qTriangles[i + 2]));
+        for (size_t i = 2; i < qStrip.size(); ++i) {
+            const std::array<quint32, 3> t = Sorted(qStrip[i - 2], qStrip[i - 1], qStrip[i]);
+            if (t[0] != t[1] && t[1] != t[2])
+                qFound.push_back(t);
+        }
+        std::sort(qExpected.begin(), qExpected.end());
+        std::sort(qFound.begin(), qFound.end());
+        QCOMPARE(qFound.size(), qExpected.size());
+        QVERIFY(qFound == qExpected);
+        for (quint32 v : qStrip)
+            QVERIFY(v < quint32(nRows * nColumns));
+    }
+
+    // A list drawn in two pieces from one array refilled between the draws
+    // keeps both: the left half red by its value, the right half blue, and
+    // the constant outline flag recorded in the list.
+    void ListArraysKeepWhatEachDrawCopied()
+    {
+        CQuadDrawable c;
+        c.SetScalarVariableId(5);
+        SetupFlat(m_pProgram, c, false, false);
+        m_pProgram->SetModelMatrix(QMatrix4x4());
+        m_pProgram->RestoreNormalMatrix();
+        m_pProgram->ClearThresholdMatrix();
+        m_pProgram->SetEnableLight(0.0f);
+        SetupColormap(m_pProgram, c);
+        CListArrays qArrays;
+        qArrays.AddAttribute(CSurfaceShaderProgram::AttrValue, 1);
+        qArrays.SetConstant(CSurfaceShaderProgram::AttrIsOutline, 1, 0.0f);
+        QVERIFY(qArrays.Resize(4));
+        auto Quad = [&](float x0, float x1, float fValue) {
+            const float xy[4][2] = {{x0, -1}, {x1, -1}, {x1, 1}, {x0, 1}};
+            for (int v = 0; v < 4; ++v) {
+                qArrays.Put(v, CSurfaceShaderProgram::AttrPosition, DVector3D(xy[v][0], xy[v][1], 0));
+                qArrays.Put(v, CSurfaceShaderProgram::AttrValue, fValue);
+            }
+        };
+        const quint32 nQuad[6] = {0, 1, 2, 0, 2, 3};
+        const int nList = qArrays.Begin();
+        QVERIFY(nList > 0);
+        Quad(-1, 0, 1.0f);
+        qArrays.Draw(GL_TRIANGLES, nQuad, 6);
+        Quad(0, 1, 0.0f);
+        qArrays.Draw(GL_TRIANGLES, nQuad, 6);
+        qArrays.End();
+        Quad(-1, 1, 0.5f); // after the list: not in it
+        Clear();
+        m_pGl->glVertexAttrib1f(CSurfaceShaderProgram::AttrIsOutline, 1.0f);
+        CallDisplayList(nList, c);
+        uchar px[2][4];
+        m_pGl->glReadPixels(Size / 4, Size / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px[0]);
+        m_pGl->glReadPixels(3 * Size / 4, Size / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px[1]);
+        m_pGl->glDeleteLists(GLuint(nList), 1);
+        m_pProgram->SetColorMap(QVector3D(0, 0, 0));
+        // Table 17 runs from blue (0) to red (1).
+        QCOMPARE(QColor(px[0][0], px[0][1], px[0][2]), QColor(255, 0, 0));
+        QCOMPARE(QColor(px[1][0], px[1][1], px[1][2]), QColor(0, 0, 255));
     }
 
     void PreMultiplyComposesOnTheLeft()
