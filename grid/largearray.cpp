@@ -1,17 +1,45 @@
 #include "grid/largearray.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <sys/mman.h>
+#include <unistd.h>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23 // Linux 5.14
+#endif
 
 namespace {
-constexpr qint64 HugePage = qint64(2) << 20;
-// Below this size calloc is as good and wastes no alignment slack.
+constexpr qint64 PageBytes = 4096;
+// Below this size calloc is as good.
 constexpr qint64 MappingThreshold = LargeArrayMappingBytes;
+// Pages are faulted in and filled a piece at a time: a piece stays in the
+// cache between the kernel's zeroing and the read's copy.
+constexpr qint64 ReadPieceBytes = qint64(1) << 20;
 
-qint64 MappedLength(qint64 nBytes)
+qint64 PageCeiling(qint64 nBytes)
 {
-    return (nBytes + HugePage - 1) / HugePage * HugePage;
+    return (nBytes + PageBytes - 1) / PageBytes * PageBytes;
+}
+
+// Set once a kernel has refused the advice: no further calls are made.
+std::atomic<bool> s_bNoPopulate{false};
+
+// Faults in the whole pages inside [p, p + nBytes) for writing. Pages shared
+// with data outside the range are left to the copy.
+void PopulateForWrite(char* p, qint64 nBytes)
+{
+    if (s_bNoPopulate || nBytes < PageBytes)
+        return;
+    const uintptr_t nFirst = (reinterpret_cast<uintptr_t>(p) + uintptr_t(PageBytes) - 1) & ~uintptr_t(PageBytes - 1);
+    const uintptr_t nEnd = (reinterpret_cast<uintptr_t>(p) + uintptr_t(nBytes)) & ~uintptr_t(PageBytes - 1);
+    if (nEnd <= nFirst)
+        return;
+    if (madvise(reinterpret_cast<void*>(nFirst), size_t(nEnd - nFirst), MADV_POPULATE_WRITE) != 0
+        && errno == EINVAL)
+        s_bNoPopulate = true; // an older kernel: the copy faults the pages in
 }
 }
 
@@ -23,23 +51,8 @@ void* AllocateLargeArray(qint64 nBytes)
         return std::calloc(size_t(nBytes), 1);
     if (nBytes > qint64(SIZE_MAX / 2))
         return nullptr;
-
-    // Over-map by one huge page, then trim both ends to a 2 MiB boundary.
-    const size_t nLength = size_t(MappedLength(nBytes));
-    const size_t nMapped = nLength + size_t(HugePage);
-    void* pRaw = mmap(nullptr, nMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pRaw == MAP_FAILED)
-        return nullptr;
-    const uintptr_t nRaw = reinterpret_cast<uintptr_t>(pRaw);
-    const uintptr_t nAligned = (nRaw + uintptr_t(HugePage) - 1) & ~(uintptr_t(HugePage) - 1);
-    const size_t nHead = nAligned - nRaw;
-    const size_t nTail = nMapped - nHead - nLength;
-    if (nHead)
-        munmap(pRaw, nHead);
-    if (nTail)
-        munmap(reinterpret_cast<void*>(nAligned + nLength), nTail);
-    madvise(reinterpret_cast<void*>(nAligned), nLength, MADV_HUGEPAGE);
-    return reinterpret_cast<void*>(nAligned);
+    void* p = mmap(nullptr, size_t(PageCeiling(nBytes)), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
 }
 
 void FreeLargeArray(void* pData, qint64 nBytes)
@@ -50,5 +63,29 @@ void FreeLargeArray(void* pData, qint64 nBytes)
         std::free(pData);
         return;
     }
-    munmap(pData, size_t(MappedLength(nBytes)));
+    munmap(pData, size_t(PageCeiling(nBytes)));
+}
+
+bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes)
+{
+    if (nFd < 0 || nOffset < 0 || nBytes < 0 || (nBytes > 0 && !pData))
+        return false;
+    char* p = static_cast<char*>(pData);
+    qint64 nPopulated = 0; // bytes from p on whose pages are faulted in
+    while (nBytes > 0) {
+        if (nPopulated == 0) {
+            nPopulated = qMin(nBytes, ReadPieceBytes);
+            PopulateForWrite(p, nPopulated);
+        }
+        const ssize_t nRead = pread(nFd, p, size_t(nPopulated), off_t(nOffset));
+        if (nRead < 0 && errno == EINTR)
+            continue;
+        if (nRead <= 0)
+            return false;
+        p += nRead;
+        nBytes -= nRead;
+        nOffset += nRead;
+        nPopulated -= nRead;
+    }
+    return true;
 }
