@@ -39,6 +39,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -48,6 +49,7 @@
 #include <vtkMultiBlockDataSet.h>
 #include <vtkMultiBlockPLOT3DReader.h>
 #include <vtkNew.h>
+#include <vtkObject.h>
 #include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkStructuredGrid.h>
@@ -196,6 +198,7 @@ SOurs LoadOurs(const SCase& c, const QString& sGrid, const QString& sQ)
         std::fprintf(stderr, "read failed: %s\n", qPrintable(pSimulation->GetReadError()));
         std::exit(1);
     }
+    const double tRead = Now();
     const qint64 nSimulation = pSimulation->GetId();
     const double dTime = pSimulation->GetTimeCount() > 0 ? pSimulation->GetPhysicalTimeAt(0.0) : -1.0;
     const QStringList qNames{"R", "RU", "RV", "RW", "RE"};
@@ -223,6 +226,8 @@ SOurs LoadOurs(const SCase& c, const QString& sGrid, const QString& sQ)
         }
     }
     r.m_dSeconds = Now() - t0;
+    if (qEnvironmentVariableIsSet("ORVIK_BENCH_ONLY_OURS"))
+        std::printf("  registration %.4f s, loads %.4f s\n", tRead - t0, Now() - tRead);
     r.m_nAddedBytes = StatusBytes("VmHWM:") - nBefore;
     if (!bRight || qGrids.size() != size_t(c.m_nBlocks)) {
         std::fprintf(stderr, "the load did not give the files' values\n");
@@ -235,6 +240,7 @@ SOurs LoadOurs(const SCase& c, const QString& sGrid, const QString& sQ)
         if (p)
             p->Dispose();
     CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CMemoryManager::Instance()->ClearMemory();
     return r;
 }
@@ -304,6 +310,10 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qApplication(argc, argv);
+#ifdef ORVIK_HAVE_VTK
+    // Without derived functions the reader warns once per block.
+    vtkObject::GlobalWarningDisplayOff();
+#endif
     std::vector<SCase> qCases{{"256", 1, 256}, {"400", 1, 400}, {"8x120", 8, 120}};
     std::vector<std::string> qChosen;
     int nRepetitions = 5;
@@ -328,10 +338,17 @@ int main(int argc, char** argv)
         const qint64 nFileBytes = FileSize(sGrid) + FileSize(sQ);
         LoadFloor(sGrid, sQ); // into the page cache
         std::vector<double> qOurs, qFloor, qVtk, qAdded, qFile;
+        // ORVIK_BENCH_ONLY_OURS=1 runs our side alone, for a profile.
+        const bool bOnlyOurs = qEnvironmentVariableIsSet("ORVIK_BENCH_ONLY_OURS");
         for (int r = 0; r < nRepetitions; ++r) {
             // The order turns each repetition, so that none of the three
             // always follows the same one.
             for (int s = 0; s < 3; ++s) {
+                // Memory freed by the one before goes back to the system,
+                // so that no side reads into pages that are already there.
+                malloc_trim(0);
+                if (bOnlyOurs && (r + s) % 3 != 0)
+                    continue;
                 switch ((r + s) % 3) {
                 case 0: {
                     const SOurs o = LoadOurs(c, sGrid, sQ);
@@ -351,13 +368,16 @@ int main(int argc, char** argv)
                 }
             }
             std::printf("%s repetition %d: ours %.4f s floor %.4f s vtk %.4f s, added memory %.3f of the files\n",
-                        c.m_sName.c_str(), r + 1, qOurs.back(), qFloor.back(), qVtk.empty() ? 0.0 : qVtk.back(),
+                        c.m_sName.c_str(), r + 1, qOurs.back(), qFloor.empty() ? 0.0 : qFloor.back(),
+                        qVtk.empty() ? 0.0 : qVtk.back(),
                         qAdded.back() / double(nFileBytes));
             std::fflush(stdout);
         }
         QFile::remove(sGrid);
         QFile::remove(sQ);
         // The compare lines come last, all together.
+        if (bOnlyOurs)
+            continue;
         qLines.push_back(CompareLine("load-" + c.m_sName + "-vs-floor", qOurs, qFloor, false));
         if (!qVtk.empty())
             qLines.push_back(CompareLine("load-" + c.m_sName + "-vs-vtk", qOurs, qVtk, false));

@@ -1,11 +1,17 @@
 #include "grid/largearray.h"
 
+#include "core/threadpool.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23 // Linux 5.14
@@ -18,6 +24,11 @@ constexpr qint64 MappingThreshold = LargeArrayMappingBytes;
 // Pages are faulted in and filled a piece at a time: a piece stays in the
 // cache between the kernel's zeroing and the read's copy.
 constexpr qint64 ReadPieceBytes = qint64(1) << 20;
+// From this size on a read is shared by a few threads, each filling its own
+// slice: the page faults of fresh memory, which cost more than the copy,
+// then run side by side.
+constexpr qint64 SharedReadBytes = qint64(4) << 20;
+constexpr int MaxReadThreads = 4;
 
 qint64 PageCeiling(qint64 nBytes)
 {
@@ -66,11 +77,11 @@ void FreeLargeArray(void* pData, qint64 nBytes)
     munmap(pData, size_t(PageCeiling(nBytes)));
 }
 
-bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes)
+namespace {
+// One thread's share of a read: piece by piece, each piece's pages faulted
+// in just before it is read.
+bool ReadSlice(int nFd, qint64 nOffset, char* p, qint64 nBytes)
 {
-    if (nFd < 0 || nOffset < 0 || nBytes < 0 || (nBytes > 0 && !pData))
-        return false;
-    char* p = static_cast<char*>(pData);
     qint64 nPopulated = 0; // bytes from p on whose pages are faulted in
     while (nBytes > 0) {
         if (nPopulated == 0) {
@@ -88,4 +99,40 @@ bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes)
         nPopulated -= nRead;
     }
     return true;
+}
+}
+
+bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes)
+{
+    if (nFd < 0 || nOffset < 0 || nBytes < 0 || (nBytes > 0 && !pData))
+        return false;
+    char* p = static_cast<char*>(pData);
+    const int nThreads = nBytes >= SharedReadBytes ? qMin(AllowedCpuCount(), MaxReadThreads) : 1;
+    if (nThreads <= 1)
+        return ReadSlice(nFd, nOffset, p, nBytes);
+    // Slices of whole pieces; the last takes the rest. Threads of their own,
+    // not the pool's: a load may run on a pool thread that waits for it.
+    const qint64 nSlice = (nBytes / nThreads + ReadPieceBytes - 1) / ReadPieceBytes * ReadPieceBytes;
+    std::vector<std::thread> qThreads;
+    std::vector<char> qDone(size_t(nThreads), 0);
+    bool bAll = true;
+    for (int t = 1; t < nThreads; ++t) {
+        const qint64 nStart = t * nSlice;
+        if (nStart >= nBytes)
+            break;
+        const qint64 nLength = qMin(nSlice, nBytes - nStart);
+        try {
+            qThreads.emplace_back([=, &qDone] { qDone[size_t(t)] = ReadSlice(nFd, nOffset + nStart, p + nStart, nLength); });
+        } catch (const std::system_error&) {
+            // No thread to be had: this one reads the slice itself.
+            qDone[size_t(t)] = ReadSlice(nFd, nOffset + nStart, p + nStart, nLength);
+        }
+    }
+    bAll = ReadSlice(nFd, nOffset, p, qMin(nSlice, nBytes));
+    for (std::thread& q : qThreads)
+        q.join();
+    for (int t = 1; t < nThreads; ++t)
+        if (t * nSlice < nBytes)
+            bAll = bAll && qDone[size_t(t)];
+    return bAll;
 }
