@@ -9,9 +9,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <system_error>
-#include <thread>
-#include <vector>
+#include <QThreadPool>
+
+#include <condition_variable>
+#include <mutex>
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23 // Linux 5.14
@@ -102,6 +103,47 @@ bool ReadSlice(int nFd, qint64 nOffset, char* p, qint64 nBytes)
 }
 }
 
+namespace {
+// The helpers of shared reads: a pool of their own, whose threads stay
+// between loads (starting threads per read cost more than a small read
+// gains), and never the global pool, on whose threads a load may run and
+// wait. The helpers only read and never wait, so a read queued behind
+// another load's still finishes.
+QThreadPool& ReaderPool()
+{
+    static QThreadPool s_qPool;
+    static std::once_flag s_qSized;
+    std::call_once(s_qSized, [] {
+        s_qPool.setMaxThreadCount(MaxReadThreads - 1);
+        s_qPool.setExpiryTimeout(60000);
+    });
+    return s_qPool;
+}
+
+// Counts the slices still being read and lets the caller wait for them.
+struct SSliceCount
+{
+    std::mutex m_qMutex;
+    std::condition_variable m_qDone;
+    int m_nLeft = 0;
+    bool m_bAll = true;
+
+    void Finish(bool bRead)
+    {
+        std::lock_guard<std::mutex> qLock(m_qMutex);
+        m_bAll = m_bAll && bRead;
+        if (--m_nLeft == 0)
+            m_qDone.notify_all();
+    }
+    bool Wait()
+    {
+        std::unique_lock<std::mutex> qLock(m_qMutex);
+        m_qDone.wait(qLock, [this] { return m_nLeft == 0; });
+        return m_bAll;
+    }
+};
+}
+
 bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes)
 {
     if (nFd < 0 || nOffset < 0 || nBytes < 0 || (nBytes > 0 && !pData))
@@ -110,29 +152,19 @@ bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes)
     const int nThreads = nBytes >= SharedReadBytes ? qMin(AllowedCpuCount(), MaxReadThreads) : 1;
     if (nThreads <= 1)
         return ReadSlice(nFd, nOffset, p, nBytes);
-    // Slices of whole pieces; the last takes the rest. Threads of their own,
-    // not the pool's: a load may run on a pool thread that waits for it.
+    // Slices of whole pieces; the last takes the rest; this thread reads the
+    // first.
     const qint64 nSlice = (nBytes / nThreads + ReadPieceBytes - 1) / ReadPieceBytes * ReadPieceBytes;
-    std::vector<std::thread> qThreads;
-    std::vector<char> qDone(size_t(nThreads), 0);
-    bool bAll = true;
-    for (int t = 1; t < nThreads; ++t) {
-        const qint64 nStart = t * nSlice;
-        if (nStart >= nBytes)
-            break;
+    SSliceCount qCount;
+    qCount.m_nLeft = 1;
+    for (qint64 nStart = nSlice; nStart < nBytes; nStart += nSlice) {
         const qint64 nLength = qMin(nSlice, nBytes - nStart);
-        try {
-            qThreads.emplace_back([=, &qDone] { qDone[size_t(t)] = ReadSlice(nFd, nOffset + nStart, p + nStart, nLength); });
-        } catch (const std::system_error&) {
-            // No thread to be had: this one reads the slice itself.
-            qDone[size_t(t)] = ReadSlice(nFd, nOffset + nStart, p + nStart, nLength);
+        {
+            std::lock_guard<std::mutex> qLock(qCount.m_qMutex);
+            ++qCount.m_nLeft;
         }
+        ReaderPool().start([=, &qCount] { qCount.Finish(ReadSlice(nFd, nOffset + nStart, p + nStart, nLength)); });
     }
-    bAll = ReadSlice(nFd, nOffset, p, qMin(nSlice, nBytes));
-    for (std::thread& q : qThreads)
-        q.join();
-    for (int t = 1; t < nThreads; ++t)
-        if (t * nSlice < nBytes)
-            bAll = bAll && qDone[size_t(t)];
-    return bAll;
+    qCount.Finish(ReadSlice(nFd, nOffset, p, qMin(nSlice, nBytes)));
+    return qCount.Wait();
 }

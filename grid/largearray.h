@@ -28,8 +28,9 @@ void FreeLargeArray(void* pData, qint64 nBytes);
 // interrupted and short reads; false when the file ends first or a read
 // fails. The destination's pages are faulted in a piece at a time just
 // before each piece is read, so the copy does not stop at every fresh page;
-// a read of 4 MiB or more is shared by up to four threads of its own (no
-// more than the CPUs the process may use), each filling one slice.
+// a read of 4 MiB or more is shared with up to three helper threads of its
+// own (no more threads than the CPUs the process may use), each filling one
+// slice.
 bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes);
 
 template <typename T>
