@@ -107,8 +107,7 @@ namespace {
 // The helpers of shared reads: a pool of their own, whose threads stay
 // between loads (starting threads per read cost more than a small read
 // gains), and never the global pool, on whose threads a load may run and
-// wait. The helpers only read and never wait, so a read queued behind
-// another load's still finishes.
+// wait. A slice no helper is free for is read by the caller.
 QThreadPool& ReaderPool()
 {
     static QThreadPool s_qPool;
@@ -163,7 +162,11 @@ bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes)
             std::lock_guard<std::mutex> qLock(qCount.m_qMutex);
             ++qCount.m_nLeft;
         }
-        ReaderPool().start([=, &qCount] { qCount.Finish(ReadSlice(nFd, nOffset + nStart, p + nStart, nLength)); });
+        // A helper that is free takes the slice; with none free (other
+        // loads have them) this thread reads it itself.
+        const auto fnRead = [=, &qCount] { qCount.Finish(ReadSlice(nFd, nOffset + nStart, p + nStart, nLength)); };
+        if (!ReaderPool().tryStart(fnRead))
+            fnRead();
     }
     qCount.Finish(ReadSlice(nFd, nOffset, p, qMin(nSlice, nBytes)));
     return qCount.Wait();
