@@ -576,38 +576,6 @@ const SVelocityNeighbourhood& CurrentNeighbourhood(SStructuredCursor& u)
     return v;
 }
 
-// Square roots of n values, two at a time where the machine has them; the
-// same correctly rounded results as std::sqrt.
-void SquareRoots(double* p, int n)
-{
-#ifdef __SSE2__
-    int m = 0;
-    for (; m + 2 <= n; m += 2)
-        _mm_storeu_pd(p + m, _mm_sqrt_pd(_mm_loadu_pd(p + m)));
-    for (; m < n; ++m)
-        _mm_store_sd(p + m, _mm_sqrt_sd(_mm_setzero_pd(), _mm_load_sd(p + m)));
-#else
-    for (int m = 0; m < n; ++m)
-        p[m] = std::sqrt(p[m]);
-#endif
-}
-
-// 1 / x of n values in place, two at a time where the machine has them.
-void Reciprocals(double* p, int n)
-{
-#ifdef __SSE2__
-    int m = 0;
-    const __m128d one = _mm_set1_pd(1.0);
-    for (; m + 2 <= n; m += 2)
-        _mm_storeu_pd(p + m, _mm_div_pd(one, _mm_loadu_pd(p + m)));
-    for (; m < n; ++m)
-        p[m] = 1.0 / p[m];
-#else
-    for (int m = 0; m < n; ++m)
-        p[m] = 1.0 / p[m];
-#endif
-}
-
 // The velocity at p in the current cell: per component the inverse-distance
 // average of CSolution::InterpolateAtPosition, with the same arithmetic in
 // the same order, the distances taken once for the three components.
@@ -623,24 +591,44 @@ DVector3D InterpolateZoneVelocity(SStructuredCursor& u, const DVector3D& p)
                 d[a] = pComponents[a]->InterpolateAtPosition(p, v.m_nIJK, r.m_pGrid);
         return DVector3D(d[0], d[1], d[2]);
     }
-    // Distances first, all at once; then the sums in the nodes' order.
-    double dDistance[27];
-    for (int m = 0; m < v.m_nCount; ++m) {
-        const double ex = p.x - v.m_dX[m], ey = p.y - v.m_dY[m], ez = p.z - v.m_dZ[m];
-        dDistance[m] = ex * ex + ey * ey + ez * ez;
-    }
-    SquareRoots(dDistance, v.m_nCount);
-    for (int m = 0; m < v.m_nCount; ++m)
-        if (dDistance[m] <= 0.0)
-            return DVector3D(v.m_dAtCorner[0], v.m_dAtCorner[1], v.m_dAtCorner[2]);
-    Reciprocals(dDistance, v.m_nCount);
+    // Distances and weights two nodes at a time, the sums in the nodes'
+    // order: the wide square roots and divisions of the next pair run while
+    // the sums of this one are added.
     double dWeights = 0.0;
     double dSum[3] = {0, 0, 0};
-    for (int m = 0; m < v.m_nCount; ++m) {
-        const double w = dDistance[m];
+    const int n = v.m_nCount;
+    const auto fnAdd = [&](double dDistance, int m) {
+        const double w = 1.0 / dDistance;
         dWeights += w;
         for (int a = 0; a < 3; ++a)
             dSum[a] += w * v.m_dValues[a][m];
+    };
+    int m = 0;
+#ifdef __SSE2__
+    const __m128d one = _mm_set1_pd(1.0);
+    for (; m + 2 <= n; m += 2) {
+        const __m128d ex = _mm_sub_pd(_mm_set1_pd(p.x), _mm_loadu_pd(v.m_dX + m));
+        const __m128d ey = _mm_sub_pd(_mm_set1_pd(p.y), _mm_loadu_pd(v.m_dY + m));
+        const __m128d ez = _mm_sub_pd(_mm_set1_pd(p.z), _mm_loadu_pd(v.m_dZ + m));
+        const __m128d d2 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey)), _mm_mul_pd(ez, ez));
+        const __m128d dist = _mm_sqrt_pd(d2);
+        if (_mm_movemask_pd(_mm_cmple_pd(dist, _mm_setzero_pd())) != 0)
+            return DVector3D(v.m_dAtCorner[0], v.m_dAtCorner[1], v.m_dAtCorner[2]);
+        alignas(16) double w[2];
+        _mm_store_pd(w, _mm_div_pd(one, dist));
+        for (int k = 0; k < 2; ++k) {
+            dWeights += w[k];
+            for (int a = 0; a < 3; ++a)
+                dSum[a] += w[k] * v.m_dValues[a][m + k];
+        }
+    }
+#endif
+    for (; m < n; ++m) {
+        const double ex = p.x - v.m_dX[m], ey = p.y - v.m_dY[m], ez = p.z - v.m_dZ[m];
+        const double dDistance = std::sqrt(ex * ex + ey * ey + ez * ez);
+        if (dDistance <= 0.0)
+            return DVector3D(v.m_dAtCorner[0], v.m_dAtCorner[1], v.m_dAtCorner[2]);
+        fnAdd(dDistance, m);
     }
     for (int a = 0; a < 3; ++a)
         if (pComponents[a])
