@@ -7,6 +7,7 @@
 #include "core/nametables.h"
 #include "core/preferences.h"
 #include "core/taskmanager.h"
+#include "core/threadpool.h"
 #include "core/userprompt.h"
 #include "docks/choosedialog.h"
 #include "docks/issuesdialog.h"
@@ -62,6 +63,8 @@ void Startup::BuildProcessObjects()
     CSolutionManager::Instance();
     CTaskManager::Instance();
     CWidgetManager::Instance();
+    // The global pool takes as many threads as the process may use CPUs.
+    GlobalThreadPool();
     InstallServices();
 }
 

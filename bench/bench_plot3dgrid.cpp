@@ -74,7 +74,7 @@ void BM_ProbeAndReadAllBlocks(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * nFileSize);
 }
 
-// The same bytes with plain read() calls into one huge-page buffer that is
+// The same bytes with plain read() calls into one large-array buffer that is
 // allocated and touched once, outside the timing: the cost of the copy alone.
 void BM_PlainReadWholeFile(benchmark::State& state)
 {
@@ -99,7 +99,7 @@ void BM_PlainReadWholeFile(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * nFileSize);
 }
 
-// The same plain reads into fresh huge-page memory allocated per iteration,
+// The same plain reads into fresh large-array memory allocated per iteration,
 // as a loader must: the page faults of new memory are part of the cost.
 void BM_PlainReadIntoFreshMemory(benchmark::State& state)
 {

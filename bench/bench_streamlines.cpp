@@ -16,6 +16,7 @@
 // points of the same seed and step, and the seeds whose lines differ in
 // length or in the cells passed.
 #include "core/item.h"
+#include "core/threadpool.h"
 #include "grid/blockgridaccess.h"
 #include "grid/gridprecision.h"
 #include "grid/unstructuredgrid.h"
@@ -36,6 +37,7 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -54,6 +56,11 @@
 #include <vtkPointData.h>
 #include <vtkPoints.h>
 #include <vtkPolyData.h>
+// TBB, behind vtkSMPTools, uses Qt's emit keyword as a name.
+#pragma push_macro("emit")
+#undef emit
+#include <vtkSMPTools.h>
+#pragma pop_macro("emit")
 #include <vtkStaticCellLocator.h>
 #include <vtkStreamTracer.h>
 #include <vtkUnstructuredGrid.h>
@@ -362,7 +369,7 @@ void Trace(benchmark::State& state, bool bUnstructured)
     }
     const std::vector<DVector3D> qSeeds = SeedPoints(Seeds, 11);
     // Argument: the number of threads, 0 for the pool's default.
-    QThreadPool* pPool = QThreadPool::globalInstance();
+    QThreadPool* pPool = GlobalThreadPool();
     const int nDefaultThreads = pPool->maxThreadCount();
     const int nThreads = state.range(0) > 0 ? int(state.range(0)) : nDefaultThreads;
     pPool->setMaxThreadCount(nThreads);
@@ -537,12 +544,117 @@ BENCHMARK(BM_LocatorQueries)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TraceTetrahedra)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TraceBlock)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Side by side: our one-thread trace of the block and VTK's, alternated,
+// five times each; then our trace on the pool's threads against VTK's wall
+// time. VTK runs on one thread (vtkSMPTools) so that its CPU time is that of
+// the tracing alone.
+struct STraceFigures
+{
+    double m_dCpu = 0.0;
+    double m_dWall = 0.0;
+    qint64 m_nPoints = 0;
+};
+
+STraceFigures TraceOursOnce(int nThreads)
+{
+    const IVector4D nIds(1, 2, 3, -1);
+    SStructuredIntegrationContext sStructured;
+    PrepareStructuredContext(sStructured, g_pStructured, nIds, -1.0);
+    STraceJob sJob;
+    sJob.m_nDirection = IntdirForward;
+    sJob.m_settings = TraceSettings(5, MaxSteps);
+    sJob.m_bUnstructured = false;
+    sJob.m_pStructured = &sStructured;
+    const std::vector<DVector3D> qSeeds = SeedPoints(Seeds, 11);
+    QThreadPool* pPool = GlobalThreadPool();
+    const int nDefault = pPool->maxThreadCount();
+    pPool->setMaxThreadCount(nThreads > 0 ? nThreads : nDefault);
+    STraceFigures f;
+    timespec a, b;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
+    const auto t0 = std::chrono::steady_clock::now();
+    QVector<QFuture<SLine>> q;
+    for (const DVector3D& d : qSeeds)
+        q << QtConcurrent::run(pPool, [&sJob, d]() { return TraceSeed(d, sJob); });
+    for (QFuture<SLine>& r : q)
+        f.m_nPoints += r.result().size();
+    f.m_dWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
+    f.m_dCpu = CpuSeconds(a, b);
+    pPool->setMaxThreadCount(nDefault);
+    for (SZoneRecord* r : sStructured.m_qZones) {
+        std::fill(r->m_pSolutions, r->m_pSolutions + 4, nullptr);
+        r->m_pGrid = nullptr;
+    }
+    return f;
+}
+
+#ifdef ORVIK_BENCH_WITH_VTK
+STraceFigures TraceVtkOnce()
+{
+    vtkNew<vtkPolyData> qSeeds;
+    vtkNew<vtkPoints> qPoints;
+    for (const DVector3D& d : SeedPoints(Seeds, 11))
+        qPoints->InsertNextPoint(d.x, d.y, d.z);
+    qSeeds->SetPoints(qPoints);
+    STraceFigures f;
+    timespec a, b;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
+    const auto t0 = std::chrono::steady_clock::now();
+    vtkNew<vtkStreamTracer> t;
+    t->SetInputData(g_vtkBlock);
+    t->SetSourceData(qSeeds);
+    t->SetIntegratorTypeToRungeKutta4();
+    t->SetIntegrationDirectionToForward();
+    t->SetIntegrationStepUnit(vtkStreamTracer::CELL_LENGTH_UNIT);
+    t->SetInitialIntegrationStep(0.2);
+    t->SetMaximumNumberOfSteps(MaxSteps);
+    t->SetMaximumPropagation(1e9);
+    t->Update();
+    f.m_nPoints = t->GetOutput()->GetNumberOfPoints();
+    f.m_dWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
+    f.m_dCpu = CpuSeconds(a, b);
+    return f;
+}
+
+void PrintTraceCompare(const char* szCase, std::vector<double> qOurs, std::vector<double> qAnchor)
+{
+    std::sort(qOurs.begin(), qOurs.end());
+    std::sort(qAnchor.begin(), qAnchor.end());
+    std::printf("compare %s min-ratio %.3f median-ratio %.3f ours %.4g anchor %.4g\n", szCase,
+                qOurs.front() / qAnchor.front(), qOurs[qOurs.size() / 2] / qAnchor[qAnchor.size() / 2],
+                qOurs.front(), qAnchor.front());
+}
+
+void CompareTraces()
+{
+    vtkSMPTools::Initialize(1);
+    std::vector<double> qOursCpu, qVtkCpu, qManyWall, qVtkWall;
+    for (int r = 0; r < 5; ++r) {
+        // Seconds per traced point.
+        const STraceFigures o = TraceOursOnce(1);
+        const STraceFigures v = TraceVtkOnce();
+        const STraceFigures m = TraceOursOnce(0);
+        qOursCpu.push_back(o.m_dCpu / double(o.m_nPoints));
+        qVtkCpu.push_back(v.m_dCpu / double(v.m_nPoints));
+        qVtkWall.push_back(v.m_dWall / double(v.m_nPoints));
+        qManyWall.push_back(m.m_dWall / double(m.m_nPoints));
+        std::printf("trace repetition %d: ours %.3f us CPU per point, VTK %.3f, ours on %d threads %.3f us wall\n",
+                    r + 1, 1e6 * qOursCpu.back(), 1e6 * qVtkCpu.back(), GlobalThreadPool()->maxThreadCount(),
+                    1e6 * qManyWall.back());
+    }
+    PrintTraceCompare("trace-block-1-thread-cpu-vs-vtk", qOursCpu, qVtkCpu);
+    PrintTraceCompare("trace-block-pool-wall-vs-vtk", qManyWall, qVtkWall);
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication qApplication(argc, argv);
-    std::printf("thread pool: %d threads\n", QThreadPool::globalInstance()->maxThreadCount());
+    std::printf("thread pool: %d threads\n", GlobalThreadPool()->maxThreadCount());
     BuildWorld();
 #ifdef ORVIK_BENCH_WITH_VTK
     BuildVtk();
@@ -550,6 +662,11 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+#ifdef ORVIK_BENCH_WITH_VTK
+    // The compare lines end the output.
+    if (!qEnvironmentVariableIsSet("ORVIK_BENCH_NO_COMPARE"))
+        CompareTraces();
+#endif
     SelectableServices() = SSelectableServices();
     // The solutions and grids leave the memory manager while it is there.
     g_qSolutions.clear();

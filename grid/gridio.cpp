@@ -6,6 +6,7 @@
 #include "grid/gridfiletype.h"
 #include "grid/gridmanager.h"
 #include "grid/gridviews.h"
+#include "grid/largearray.h"
 #include "grid/memorymanager.h"
 #include "grid/plot3drecord.h"
 #include "grid/savegridtask.h"
@@ -114,16 +115,12 @@ TaskStatus_e CGridIO::ReadPlot3DBlock(IGrid* pGrid)
         LogProgress(QString("failed to assign location of %1").arg(P));
         return TaskOutOfMemory;
     }
-    if (fseeko(pFile, off_t(nOffset), SEEK_SET) != 0) {
-        std::fclose(pFile);
-        LogError("failed to seek file");
-        return TaskFailed;
-    }
+    // Each coordinate array is one read straight from the file's bytes.
     void* pArrays[3] = {nullptr, nullptr, nullptr};
     for (int a = 0; a < d; ++a) {
         pArrays[a] = R == 8 ? static_cast<void*>(pGrid->GetCoordinateArray(a))
                             : static_cast<void*>(pGrid->GetFloatCoordinateArray(a));
-        if (!pArrays[a] || qint64(std::fread(pArrays[a], size_t(R), size_t(P), pFile)) != P) {
+        if (!pArrays[a] || !ReadIntoLargeArray(fileno(pFile), nOffset + a * P * R, pArrays[a], P * R)) {
             std::fclose(pFile);
             LogError("Failed to read from file");
             return TaskFailed;

@@ -1,17 +1,57 @@
 #include "grid/largearray.h"
 
+#include "core/threadpool.h"
+
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <QThreadPool>
+
+#include <condition_variable>
+#include <mutex>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23 // Linux 5.14
+#endif
 
 namespace {
-constexpr qint64 HugePage = qint64(2) << 20;
-// Below this size calloc is as good and wastes no alignment slack.
+constexpr qint64 PageBytes = 4096;
+// Below this size calloc is as good.
 constexpr qint64 MappingThreshold = LargeArrayMappingBytes;
+// Pages are faulted in and filled a piece at a time: a piece stays in the
+// cache between the kernel's zeroing and the read's copy.
+constexpr qint64 ReadPieceBytes = qint64(1) << 20;
+// From this size on a read is shared by a few threads, each filling its own
+// slice: the page faults of fresh memory, which cost more than the copy,
+// then run side by side.
+constexpr qint64 SharedReadBytes = qint64(4) << 20;
+constexpr int MaxReadThreads = 4;
 
-qint64 MappedLength(qint64 nBytes)
+qint64 PageCeiling(qint64 nBytes)
 {
-    return (nBytes + HugePage - 1) / HugePage * HugePage;
+    return (nBytes + PageBytes - 1) / PageBytes * PageBytes;
+}
+
+// Set once a kernel has refused the advice: no further calls are made.
+std::atomic<bool> s_bNoPopulate{false};
+
+// Faults in the whole pages inside [p, p + nBytes) for writing. Pages shared
+// with data outside the range are left to the copy.
+void PopulateForWrite(char* p, qint64 nBytes)
+{
+    if (s_bNoPopulate || nBytes < PageBytes)
+        return;
+    const uintptr_t nFirst = (reinterpret_cast<uintptr_t>(p) + uintptr_t(PageBytes) - 1) & ~uintptr_t(PageBytes - 1);
+    const uintptr_t nEnd = (reinterpret_cast<uintptr_t>(p) + uintptr_t(nBytes)) & ~uintptr_t(PageBytes - 1);
+    if (nEnd <= nFirst)
+        return;
+    if (madvise(reinterpret_cast<void*>(nFirst), size_t(nEnd - nFirst), MADV_POPULATE_WRITE) != 0
+        && errno == EINVAL)
+        s_bNoPopulate = true; // an older kernel: the copy faults the pages in
 }
 }
 
@@ -23,23 +63,8 @@ void* AllocateLargeArray(qint64 nBytes)
         return std::calloc(size_t(nBytes), 1);
     if (nBytes > qint64(SIZE_MAX / 2))
         return nullptr;
-
-    // Over-map by one huge page, then trim both ends to a 2 MiB boundary.
-    const size_t nLength = size_t(MappedLength(nBytes));
-    const size_t nMapped = nLength + size_t(HugePage);
-    void* pRaw = mmap(nullptr, nMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pRaw == MAP_FAILED)
-        return nullptr;
-    const uintptr_t nRaw = reinterpret_cast<uintptr_t>(pRaw);
-    const uintptr_t nAligned = (nRaw + uintptr_t(HugePage) - 1) & ~(uintptr_t(HugePage) - 1);
-    const size_t nHead = nAligned - nRaw;
-    const size_t nTail = nMapped - nHead - nLength;
-    if (nHead)
-        munmap(pRaw, nHead);
-    if (nTail)
-        munmap(reinterpret_cast<void*>(nAligned + nLength), nTail);
-    madvise(reinterpret_cast<void*>(nAligned), nLength, MADV_HUGEPAGE);
-    return reinterpret_cast<void*>(nAligned);
+    void* p = mmap(nullptr, size_t(PageCeiling(nBytes)), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
 }
 
 void FreeLargeArray(void* pData, qint64 nBytes)
@@ -50,5 +75,99 @@ void FreeLargeArray(void* pData, qint64 nBytes)
         std::free(pData);
         return;
     }
-    munmap(pData, size_t(MappedLength(nBytes)));
+    munmap(pData, size_t(PageCeiling(nBytes)));
+}
+
+namespace {
+// One thread's share of a read: piece by piece, each piece's pages faulted
+// in just before it is read.
+bool ReadSlice(int nFd, qint64 nOffset, char* p, qint64 nBytes)
+{
+    qint64 nPopulated = 0; // bytes from p on whose pages are faulted in
+    while (nBytes > 0) {
+        if (nPopulated == 0) {
+            nPopulated = qMin(nBytes, ReadPieceBytes);
+            PopulateForWrite(p, nPopulated);
+        }
+        const ssize_t nRead = pread(nFd, p, size_t(nPopulated), off_t(nOffset));
+        if (nRead < 0 && errno == EINTR)
+            continue;
+        if (nRead <= 0)
+            return false;
+        p += nRead;
+        nBytes -= nRead;
+        nOffset += nRead;
+        nPopulated -= nRead;
+    }
+    return true;
+}
+}
+
+namespace {
+// The helpers of shared reads: a pool of their own, whose threads stay
+// between loads (starting threads per read cost more than a small read
+// gains), and never the global pool, on whose threads a load may run and
+// wait. A slice no helper is free for is read by the caller.
+QThreadPool& ReaderPool()
+{
+    static QThreadPool s_qPool;
+    static std::once_flag s_qSized;
+    std::call_once(s_qSized, [] {
+        s_qPool.setMaxThreadCount(MaxReadThreads - 1);
+        s_qPool.setExpiryTimeout(60000);
+    });
+    return s_qPool;
+}
+
+// Counts the slices still being read and lets the caller wait for them.
+struct SSliceCount
+{
+    std::mutex m_qMutex;
+    std::condition_variable m_qDone;
+    int m_nLeft = 0;
+    bool m_bAll = true;
+
+    void Finish(bool bRead)
+    {
+        std::lock_guard<std::mutex> qLock(m_qMutex);
+        m_bAll = m_bAll && bRead;
+        if (--m_nLeft == 0)
+            m_qDone.notify_all();
+    }
+    bool Wait()
+    {
+        std::unique_lock<std::mutex> qLock(m_qMutex);
+        m_qDone.wait(qLock, [this] { return m_nLeft == 0; });
+        return m_bAll;
+    }
+};
+}
+
+bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes)
+{
+    if (nFd < 0 || nOffset < 0 || nBytes < 0 || (nBytes > 0 && !pData))
+        return false;
+    char* p = static_cast<char*>(pData);
+    const int nThreads = nBytes >= SharedReadBytes ? qMin(AllowedCpuCount(), MaxReadThreads) : 1;
+    if (nThreads <= 1)
+        return ReadSlice(nFd, nOffset, p, nBytes);
+    // Slices of whole pieces; the last takes the rest; this thread reads the
+    // first.
+    const qint64 nSlice = (nBytes / nThreads + ReadPieceBytes - 1) / ReadPieceBytes * ReadPieceBytes;
+    SSliceCount qCount;
+    qCount.m_nLeft = 1;
+    for (qint64 nStart = nSlice; nStart < nBytes; nStart += nSlice) {
+        const qint64 nLength = qMin(nSlice, nBytes - nStart);
+        {
+            std::lock_guard<std::mutex> qLock(qCount.m_qMutex);
+            ++qCount.m_nLeft;
+        }
+        // A helper that is free takes the slice; with none free (other
+        // loads have them) this thread reads it itself.
+        const auto fnRead = [=, &qCount] { qCount.Finish(ReadSlice(nFd, nOffset + nStart, p + nStart, nLength)); };
+        if (!ReaderPool().tryStart(fnRead))
+            fnRead();
+    }
+    qCount.Finish(ReadSlice(nFd, nOffset, p, qMin(nSlice, nBytes)));
+    return qCount.Wait();
 }

@@ -1,8 +1,14 @@
 #pragma once
-// Zero-filled storage for large coordinate and value arrays. Large blocks come
-// from anonymous mappings aligned to 2 MiB and advised for transparent huge
-// pages: a first touch of fresh 4 KiB pages costs far more than the read that
-// fills them. Small blocks come from calloc. Free with the same byte count.
+// Zero-filled storage for large coordinate and value arrays. Large blocks are
+// anonymous mappings of ordinary pages, exactly as long as their data rounded
+// to a page; small blocks come from calloc. Free with the same byte count.
+//
+// Huge-page advice is not given: on virtual machines whose host takes back
+// free guest memory, fresh 2 MiB pages are often memory the host must supply
+// again, and zeroing them made loads up to ten times slower in some runs; it
+// also rounded every array up to 2 MiB of resident memory. Ordinary pages,
+// faulted in by the kernel in one pass before a read fills them
+// (ReadIntoLargeArray), load at the speed of a plain read in every run.
 
 #include <QtGlobal>
 
@@ -14,9 +20,18 @@
 // Null when nBytes is negative or the memory cannot be had; a valid pointer
 // that must still be freed for nBytes == 0 is never returned (null then too).
 void* AllocateLargeArray(qint64 nBytes);
-// From this size on a block is a mapping advised for huge pages.
+// From this size on a block is a mapping of its own.
 constexpr qint64 LargeArrayMappingBytes = qint64(4) << 20;
 void FreeLargeArray(void* pData, qint64 nBytes);
+
+// Reads exactly nBytes at nOffset of the open file nFd into pData, retrying
+// interrupted and short reads; false when the file ends first or a read
+// fails. The destination's pages are faulted in a piece at a time just
+// before each piece is read, so the copy does not stop at every fresh page;
+// a read of 4 MiB or more is shared with up to three helper threads of its
+// own (no more threads than the CPUs the process may use), each filling one
+// slice.
+bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes);
 
 template <typename T>
 T* AllocateLargeArrayOf(qint64 nCount)
@@ -61,8 +76,8 @@ TTo* ConvertedLargeArrayOf(const TFrom* pSource, qint64 nCount)
 }
 
 // A growable array of plain values in large-array storage: appending doubles
-// the capacity when it runs out, so huge result lists are written into huge
-// pages without a first-touch cost per 4 KiB. Copies are deep.
+// the capacity when it runs out; memory that was reserved but never written
+// is not resident. Copies are deep.
 template <typename T>
 class CLargeVector
 {
@@ -119,8 +134,8 @@ public:
     {
         if (nCount <= m_nCapacity)
             return true;
-        // A list of a megabyte or more goes to huge pages at once: a few
-        // first touches instead of hundreds.
+        // A list of a megabyte or more takes a mapping of its own at once,
+        // so that growing it does not copy through the heap's sizes.
         const qint64 nMapped = LargeArrayMappingBytes / qint64(sizeof(T));
         if (nCount * qint64(sizeof(T)) >= (qint64(1) << 20) && nCount < nMapped)
             nCount = nMapped;

@@ -476,9 +476,10 @@ SPlot3DFileFormat FormatFor(int nCode, int nIntegerWidth, int nMarkerWidth, bool
   return sFormat;
 }
 
-// Tries every layout of the code on an open file; the first that fits is
-// cached as the file's format.
-bool ProbeLayouts(const CInputFile& qFile, const QString& sFileName, int nCode)
+// Tries every layout of the code on an open file. The first that fits is
+// published to the grid manager's format cache and, when pFacts is given,
+// returned there with the blocks read under it.
+bool ProbeLayouts(const CInputFile& qFile, const QString& sFileName, int nCode, SSolutionFileFacts* pFacts)
 {
   if (!IsSolutionType(nCode) || !qFile.IsOpen())
     return false;
@@ -492,6 +493,13 @@ bool ProbeLayouts(const CInputFile& qFile, const QString& sFileName, int nCode)
         if (ReadBlocksUnderLayout(qFile, nCode, sFormat, qBlocks))
         {
           CGridManager::Instance()->setCachedFileFormat(sFileName, sFormat);
+          if (pFacts)
+          {
+            pFacts->m_nCode = nCode;
+            pFacts->m_sFormat = sFormat;
+            pFacts->m_qBlocks = qBlocks;
+            pFacts->m_nFileSize = qFile.Size();
+          }
           return true;
         }
       }
@@ -500,35 +508,58 @@ bool ProbeLayouts(const CInputFile& qFile, const QString& sFileName, int nCode)
 
 bool ProbeLayouts(const QString& sFileName, int nCode)
 {
-  return ProbeLayouts(CInputFile(sFileName), sFileName, nCode);
+  return ProbeLayouts(CInputFile(sFileName), sFileName, nCode, nullptr);
 }
 
-// The file's code, layout and blocks, read afresh from its header under the
-// cached layout. False when the file is not a solution file or its header
-// no longer matches its size.
+// The file's record: the cached one, or what probing every code finds (then
+// cached). False when no code fits; nothing is cached then.
+bool SolutionFileFacts(const QString& sFileName, SSolutionFileFacts& sFacts)
+{
+  CSolutionManager* pManager = CSolutionManager::Instance();
+  if (pManager->GetCachedFileFacts(sFileName, sFacts))
+    return true;
+  // One open file serves every code tried.
+  const CInputFile qFile(sFileName);
+  if (!qFile.IsOpen())
+    return false;
+  for (int nCode = FirstSolutionFileType; nCode <= LastSolutionFileType; ++nCode)
+  {
+    if (!ProbeLayouts(qFile, sFileName, nCode, &sFacts))
+      continue;
+    pManager->SetCachedFileFacts(sFileName, sFacts);
+    CGridManager* pGrids = CGridManager::Instance();
+    if (!pGrids->hasCachedFileFormat(sFileName))
+      pGrids->setCachedFileFormat(sFileName, GetSolutionTypeFormat(nCode));
+    return true;
+  }
+  sFacts = SSolutionFileFacts();
+  return false;
+}
+
+// The file's code, layout and blocks. The cached record serves while the
+// file keeps the size it implies; a file that has changed size has its
+// header read again under the cached layout. False when the file is not a
+// solution file or its header no longer matches its size.
 bool ReadLayout(const QString& sFileName, int& nCode, SPlot3DFileFormat& sFormat, QVector<SSolutionBlockSize>& qBlocks)
 {
-  nCode = DetectSolutionFileType(sFileName);
-  if (nCode == 0)
-    return false;
-  sFormat = CGridManager::Instance()->getFileFormat(sFileName);
-  if (!sFormat.m_bValid || sFormat.m_nASCII != 0)
-    sFormat = GetSolutionTypeFormat(nCode);
-  // The blocks read last time serve while the file keeps the size they imply.
-  CSolutionManager* pManager = CSolutionManager::Instance();
-  qBlocks = pManager->GetCachedFileBlocks(sFileName);
-  if (!qBlocks.isEmpty())
+  SSolutionFileFacts sFacts;
+  if (!SolutionFileFacts(sFileName, sFacts))
   {
-    const qint64 nPredicted = PredictSolutionFileSize(nCode, qBlocks, sFormat.m_nIntegerSize,
-                                                      sFormat.m_nRecordMarkerSize);
-    const QFileInfo qFileInfo(sFileName);
-    if (nPredicted > 0 && qFileInfo.isFile() && qFileInfo.size() == nPredicted)
-      return true;
+    nCode = 0;
+    return false;
   }
+  nCode = sFacts.m_nCode;
+  sFormat = sFacts.m_sFormat;
+  qBlocks = sFacts.m_qBlocks;
+  const QFileInfo qFileInfo(sFileName);
+  if (sFacts.m_nFileSize > 0 && qFileInfo.isFile() && qFileInfo.size() == sFacts.m_nFileSize)
+    return true;
   CInputFile qFile(sFileName);
   if (!qFile.IsOpen() || !ReadBlocksUnderLayout(qFile, nCode, sFormat, qBlocks))
     return false;
-  pManager->SetCachedFileBlocks(sFileName, qBlocks);
+  sFacts.m_qBlocks = qBlocks;
+  sFacts.m_nFileSize = qFile.Size();
+  CSolutionManager::Instance()->SetCachedFileFacts(sFileName, sFacts);
   return true;
 }
 
@@ -547,20 +578,7 @@ qint64 VariablesOf(int nCode, const SSolutionBlockSize& qBlock)
 // Reads exactly nBytes at nOffset; false on a short read.
 bool ReadFully(int nFd, void* pData, qint64 nBytes, qint64 nOffset)
 {
-  char* p = static_cast<char*>(pData);
-  while (nBytes > 0)
-  {
-    const size_t nChunk = size_t(qMin<qint64>(nBytes, qint64(1) << 30));
-    const ssize_t nRead = pread(nFd, p, nChunk, off_t(nOffset));
-    if (nRead < 0 && errno == EINTR)
-      continue;
-    if (nRead <= 0)
-      return false;
-    p += nRead;
-    nBytes -= nRead;
-    nOffset += nRead;
-  }
-  return true;
+  return ReadIntoLargeArray(nFd, nOffset, pData, nBytes);
 }
 
 class CDescriptor
@@ -625,25 +643,8 @@ bool ProbeSolutionFileType(const QString& sFileName, int nCode)
 
 int DetectSolutionFileType(const QString& sFileName)
 {
-  CSolutionManager* pManager = CSolutionManager::Instance();
-  const int nCached = pManager->GetCachedFileType(sFileName);
-  if (nCached != 0)
-    return nCached;
-  // One open file serves every code tried.
-  const CInputFile qFile(sFileName);
-  if (!qFile.IsOpen())
-    return 0;
-  for (int nCode = FirstSolutionFileType; nCode <= LastSolutionFileType; ++nCode)
-  {
-    if (!ProbeLayouts(qFile, sFileName, nCode))
-      continue;
-    pManager->SetCachedFileType(sFileName, nCode);
-    CGridManager* pGrids = CGridManager::Instance();
-    if (!pGrids->hasCachedFileFormat(sFileName))
-      pGrids->setCachedFileFormat(sFileName, GetSolutionTypeFormat(nCode));
-    return nCode;
-  }
-  return 0;
+  SSolutionFileFacts sFacts;
+  return SolutionFileFacts(sFileName, sFacts) ? sFacts.m_nCode : 0;
 }
 
 QVector<SSolutionBlockSize> ReadSolutionBlocks(const QString& sFileName)
@@ -658,37 +659,24 @@ QVector<SSolutionBlockSize> ReadSolutionBlocks(const QString& sFileName)
 
 QVector<IVector3D> ReadSolutionBlockDimensions(const QString& sFileName)
 {
-  CSolutionManager* pManager = CSolutionManager::Instance();
-  QVector<IVector3D> qDimensions = pManager->GetCachedFileDimensions(sFileName);
-  if (!qDimensions.isEmpty())
+  QVector<IVector3D> qDimensions;
+  SSolutionFileFacts sFacts;
+  if (!SolutionFileFacts(sFileName, sFacts))
     return qDimensions;
-  const QVector<SSolutionBlockSize> qBlocks = ReadSolutionBlocks(sFileName);
-  if (qBlocks.isEmpty())
-    return qDimensions;
-  qDimensions.reserve(qBlocks.size());
-  for (const SSolutionBlockSize& qBlock : qBlocks)
+  qDimensions.reserve(sFacts.m_qBlocks.size());
+  for (const SSolutionBlockSize& qBlock : qAsConst(sFacts.m_qBlocks))
     qDimensions.append(IVector3D(qBlock.m_nI, qBlock.m_nJ, qBlock.m_nK));
-  pManager->SetCachedFileDimensions(sFileName, qDimensions);
   return qDimensions;
 }
 
 qint64 ReadSolutionVariableCount(const QString& sFileName)
 {
-  const int nCode = DetectSolutionFileType(sFileName);
-  if (nCode == 0)
+  SSolutionFileFacts sFacts;
+  if (!SolutionFileFacts(sFileName, sFacts))
     return 0;
-  if (!IsFunctionFileType(nCode))
-    return VariablesOf(nCode, SSolutionBlockSize());
-  CSolutionManager* pManager = CSolutionManager::Instance();
-  const qint64 nCached = pManager->GetCachedVariableCount(sFileName);
-  if (nCached != 0)
-    return nCached;
-  const QVector<SSolutionBlockSize> qBlocks = ReadSolutionBlocks(sFileName);
-  if (qBlocks.isEmpty())
-    return 0;
-  const qint64 nCount = qBlocks.first().m_nVariables;
-  pManager->SetCachedVariableCount(sFileName, nCount);
-  return nCount;
+  if (!IsFunctionFileType(sFacts.m_nCode))
+    return VariablesOf(sFacts.m_nCode, SSolutionBlockSize());
+  return sFacts.m_qBlocks.isEmpty() ? 0 : sFacts.m_qBlocks.first().m_nVariables;
 }
 
 bool ReadQFileHeader(const QString& sFileName, qint64 nBlock, double* pdHeader)

@@ -53,6 +53,19 @@ struct SSolutionBlockSize
   qint64 m_nVariables = 0;
 };
 
+// What a solution file's first successful probe found, kept by the solution
+// manager per file name: the code, the binary layout, every block (with
+// function files' own variable counts) and the file size they imply. Later
+// requests answer from it; a load checks only that the file still has the
+// size.
+struct SSolutionFileFacts
+{
+  qint32 m_nCode = 0;
+  SPlot3DFileFormat m_sFormat;
+  QVector<SSolutionBlockSize> m_qBlocks;
+  qint64 m_nFileSize = -1;
+};
+
 // A binary layout under which a file of a code has exactly its size.
 // The marker width is 0 for plain binary codes.
 struct SSolutionSizeMatch
@@ -105,10 +118,10 @@ qint64 QFileHeaderOffset(const SSolutionSizeMatch& qLayout, const QVector<SSolut
 
 // ---------------------------------------------------------------------------
 // Probing and reading solution files. The probes read only headers and
-// decide by the exact file size; what they learn is cached per file name
-// (code, dimensions and variable count by the solution manager, the binary
-// layout by the grid manager's format cache, which grid and solution files
-// share).
+// decide by the exact file size; what they learn is cached per file name in
+// one record of the solution manager (SSolutionFileFacts). The layout found
+// is also published to the grid manager's format cache, which grid and
+// solution files share, but the solution readers never read it back.
 
 
 class CSolution;

@@ -261,56 +261,29 @@ QStringList CSolutionManager::GetItemFileNames(qint64 nSimulationId, qint64 nIte
 void CSolutionManager::ClearFileCaches()
 {
   QMutexLocker qLock(&m_qCacheMutex);
-  m_qSolutionFileTypes.clear();
-  m_qSolutionFileDimensions.clear();
-  m_qSolutionVariableCounts.clear();
-  m_qSolutionFileBlocks.clear();
+  m_qSolutionFiles.clear();
+}
+
+bool CSolutionManager::GetCachedFileFacts(const QString& sFileName, SSolutionFileFacts& sFacts)
+{
+  QMutexLocker qLock(&m_qCacheMutex);
+  const auto it = m_qSolutionFiles.constFind(sFileName);
+  if (it == m_qSolutionFiles.constEnd())
+    return false;
+  sFacts = it.value();
+  return true;
+}
+
+void CSolutionManager::SetCachedFileFacts(const QString& sFileName, const SSolutionFileFacts& sFacts)
+{
+  if (sFacts.m_nCode == 0)
+    return;
+  QMutexLocker qLock(&m_qCacheMutex);
+  m_qSolutionFiles.insert(sFileName, sFacts);
 }
 
 qint32 CSolutionManager::GetCachedFileType(const QString& sFileName)
 {
   QMutexLocker qLock(&m_qCacheMutex);
-  return m_qSolutionFileTypes.value(sFileName, 0);
-}
-
-void CSolutionManager::SetCachedFileType(const QString& sFileName, qint32 nType)
-{
-  QMutexLocker qLock(&m_qCacheMutex);
-  m_qSolutionFileTypes.insert(sFileName, nType);
-}
-
-QVector<IVector3D> CSolutionManager::GetCachedFileDimensions(const QString& sFileName)
-{
-  QMutexLocker qLock(&m_qCacheMutex);
-  return m_qSolutionFileDimensions.value(sFileName);
-}
-
-void CSolutionManager::SetCachedFileDimensions(const QString& sFileName, const QVector<IVector3D>& qDimensions)
-{
-  QMutexLocker qLock(&m_qCacheMutex);
-  m_qSolutionFileDimensions.insert(sFileName, qDimensions);
-}
-
-qint64 CSolutionManager::GetCachedVariableCount(const QString& sFileName)
-{
-  QMutexLocker qLock(&m_qCacheMutex);
-  return m_qSolutionVariableCounts.value(sFileName, 0);
-}
-
-void CSolutionManager::SetCachedVariableCount(const QString& sFileName, qint64 nCount)
-{
-  QMutexLocker qLock(&m_qCacheMutex);
-  m_qSolutionVariableCounts.insert(sFileName, nCount);
-}
-
-QVector<SSolutionBlockSize> CSolutionManager::GetCachedFileBlocks(const QString& sFileName)
-{
-  QMutexLocker qLock(&m_qCacheMutex);
-  return m_qSolutionFileBlocks.value(sFileName);
-}
-
-void CSolutionManager::SetCachedFileBlocks(const QString& sFileName, const QVector<SSolutionBlockSize>& qBlocks)
-{
-  QMutexLocker qLock(&m_qCacheMutex);
-  m_qSolutionFileBlocks.insert(sFileName, qBlocks);
+  return m_qSolutionFiles.value(sFileName).m_nCode;
 }

@@ -11,9 +11,9 @@
 // nobody holds it: its reference count (1 while the records list it) and the
 // use count of its memory item must both be 0.
 //
-// It also keeps the per-file caches of the solution file probes (file type
-// code, block dimensions, variable count, block list), keyed by the file
-// name exactly as passed in; every registration empties them.
+// It also keeps what the solution file probes found, one record per file
+// (SSolutionFileFacts: code, layout, blocks), keyed by the file name
+// exactly as passed in; every registration empties it.
 //
 // Registration, requests and removal belong to the GUI thread. Hand-backs
 // may come from any thread, and solutions load on whatever thread first
@@ -83,19 +83,15 @@ public:
   bool IsRegistered(qint64 nSolutionId);
   const CSimulationSolution* GetSimulationRecord(qint64 nSimulationId) const;
 
-  // Empties the type, dimension and variable-count caches.
+  // Empties the file records.
   void ClearFileCaches();
 
+  // The record of a probed file; false (and facts untouched) when none.
+  bool GetCachedFileFacts(const QString& sFileName, SSolutionFileFacts& sFacts);
+  // Stores a record with a non-zero code; replaces any earlier one.
+  void SetCachedFileFacts(const QString& sFileName, const SSolutionFileFacts& sFacts);
+  // The code of the file's record, 0 without one.
   qint32 GetCachedFileType(const QString& sFileName);
-  void SetCachedFileType(const QString& sFileName, qint32 nType);
-  QVector<IVector3D> GetCachedFileDimensions(const QString& sFileName);
-  void SetCachedFileDimensions(const QString& sFileName, const QVector<IVector3D>& qDimensions);
-  qint64 GetCachedVariableCount(const QString& sFileName);
-  void SetCachedVariableCount(const QString& sFileName, qint64 nCount);
-  // Every block of a file as its header describes it (with function files'
-  // own variable counts), so that a load need not read the header again.
-  QVector<SSolutionBlockSize> GetCachedFileBlocks(const QString& sFileName);
-  void SetCachedFileBlocks(const QString& sFileName, const QVector<SSolutionBlockSize>& qBlocks);
 
 private:
   void NoteChangedVariable(qint64 nSimulationId, IVariable* pVariable);
@@ -114,10 +110,7 @@ private:
                                 const IVector3D& nMinIJK, const IVector3D& nMaxIJK, double dTime);
   void ChooseByBox(QList<DVector3D>& qCandidates, const IVector3D& nMinIJK, const IVector3D& nMaxIJK);
 
-  QMap<QString, qint32> m_qSolutionFileTypes;
-  QMap<QString, QVector<IVector3D>> m_qSolutionFileDimensions;
-  QMap<QString, qint64> m_qSolutionVariableCounts;
-  QMap<QString, QVector<SSolutionBlockSize>> m_qSolutionFileBlocks;
+  QMap<QString, SSolutionFileFacts> m_qSolutionFiles;
   QList<qint64> m_qSimulationIds;
   QList<CSimulationSolution> m_qSimulationSolutions;
   qint64 m_nNextSolutionId = 1;

@@ -58,6 +58,23 @@ public:
 
   // Number of stored values; 0 while nothing is resident.
   qint64 GetDataAmount() const { return m_nDataAmount.load(std::memory_order_acquire); }
+  // The resident values when every (i, j, k) from (1, 1, 1) to the
+  // dimensions reads exactly the value at ((k - 1) * J + (j - 1)) * I + (i - 1)
+  // of them, widened to double: the origin and the box are the whole block
+  // and the values are not integer codes. Null otherwise, or while nothing
+  // is resident. Valid until the values are unloaded.
+  const TNative* GetPlainValues() const
+  {
+    const IVector3D n = m_nDimensions;
+    const IVector3D o(1, 1, 1);
+    if (m_bIntegerWords || !(m_nOrigin == o) || !(m_nMinIJK == o) || !(m_nMaxIJK == n) || n.i < 1 || n.j < 1 ||
+        n.k < 1 || GetDataAmount() != n.i * n.j * n.k)
+      return nullptr;
+    if constexpr (std::is_same<TNative, double>::value)
+      return m_pdValues;
+    else
+      return m_pfValues;
+  }
 
 protected:
   // The values are resident, loading them when needed; false when they

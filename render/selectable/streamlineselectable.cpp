@@ -2,6 +2,7 @@
 
 #include "core/debuglog.h"
 #include "core/item.h"
+#include "core/threadpool.h"
 #include "core/userprompt.h"
 #include "grid/grid.h"
 #include "render/drawable/coordinatesurface.h"
@@ -382,7 +383,7 @@ void CStreamlineSelectable::StartLocatorBuild()
         pLocator->m_nItemId = pItem->GetId();
         m_pLocator = pLocator;
         m_qLocatorFuture =
-            QtConcurrent::run(QThreadPool::globalInstance(), [pLocator]() { return int(BuildCellLocator(*pLocator)); });
+            QtConcurrent::run(GlobalThreadPool(), [pLocator]() { return int(BuildCellLocator(*pLocator)); });
         m_bLocatorPending = true;
         return;
     }
@@ -463,7 +464,7 @@ SLineList CStreamlineSelectable::integrateSeedList(int eDirection)
     QVector<QFuture<STraceResult>> qFutures;
     qFutures.reserve(qSeeds.size());
     for (const DVector3D& dSeed : qSeeds) {
-        qFutures.append(QtConcurrent::run(QThreadPool::globalInstance(), [pJob, dSeed]() {
+        qFutures.append(QtConcurrent::run(GlobalThreadPool(), [pJob, dSeed]() {
             STraceResult r;
             try {
                 r.m_qLine = TraceSeed(dSeed, *pJob);

@@ -2,18 +2,23 @@
 
 #include "core/item.h"
 #include "grid/grid.h"
+#include "grid/gridprecision.h"
 #include "grid/unstructuredgrid.h"
 #include "render/selectable/celllocator.h"
 #include "render/selectable/selectableservices.h"
 #include "simulation/simulation.h"
 #include "simulation/zonesearch.h"
 #include "solution/solution.h"
+#include "solution/solutionprecision.h"
 #include "solution/variablemanager.h"
 
 #include <QMutex>
 #include <QMutexLocker>
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -328,6 +333,19 @@ SZoneRecord* GetZoneRecord(SStructuredIntegrationContext& s, CItem* pZone)
         if (*pTargets[c])
             (*pTargets[c])->GetScalarAtIJK(TraceBoxLow); // loads the values here
     }
+    for (int c = 0; c < 3; ++c) {
+        CSolution* p = *pTargets[c];
+        if (auto* pDouble = dynamic_cast<CSolutionStorage<double>*>(p))
+            pRecord->m_pdComponents[c] = pDouble->GetPlainValues();
+        else if (auto* pFloat = dynamic_cast<CSolutionStorage<float>*>(p))
+            pRecord->m_pfComponents[c] = pFloat->GetPlainValues();
+        if (p)
+            pRecord->m_nComponentDimensions[c] = p->GetDimensions();
+    }
+    const bool bStorage = dynamic_cast<CStructuredGridStorage<double>*>(pGrid)
+                       || dynamic_cast<CStructuredGridStorage<float>*>(pGrid);
+    pRecord->m_bPlainNodes = bStorage && pGrid->GetOrigin() == IVector3D(1, 1, 1)
+                          && pGrid->GetDimensions() == IVector3D(n.i, n.j, n.k);
     s.m_qZones.insert(pZone->GetId(), pRecord);
     return pRecord;
 }
@@ -379,7 +397,8 @@ namespace {
 
 // The nodes around a cell's lowest corner that the velocity is averaged
 // over, their positions and the three components there, in the order the
-// solution's interpolation visits them.
+// solution's interpolation visits them. Positions are kept per coordinate
+// so that the distances to all nodes are taken in a few wide operations.
 struct SVelocityNeighbourhood
 {
     const SZoneRecord* m_pRecord = nullptr;
@@ -389,10 +408,17 @@ struct SVelocityNeighbourhood
     bool m_bShared = false;
     IVector3D m_nIJK;
     int m_nCount = 0;
-    DVector3D m_dPositions[27];
+    alignas(16) double m_dX[28];
+    alignas(16) double m_dY[28];
+    alignas(16) double m_dZ[28];
     double m_dValues[3][27];
     double m_dAtCorner[3] = {0, 0, 0};
 };
+
+// A step's four stages often fall on both sides of a cell face: the last
+// few cells' neighbourhoods are kept so that going back and forth between
+// two cells reads neither of them again.
+constexpr int KeptNeighbourhoods = 4;
 
 struct SStructuredCursor
 {
@@ -402,7 +428,8 @@ struct SStructuredCursor
     qint64 m_nCachedCell = -1;
     SHexCell m_cell;
     double m_dLocal[3] = {0, 0, 0};
-    SVelocityNeighbourhood m_velocity;
+    SVelocityNeighbourhood m_velocity[KeptNeighbourhoods];
+    int m_nNextVelocity = 0;
 
     bool IsValid() const { return m_pZone && m_nCell >= 0 && m_pRecord; }
 };
@@ -488,17 +515,65 @@ void FillVelocityNeighbourhood(const SZoneRecord& r, qint64 c, SVelocityNeighbou
         v.m_bShared = false; // no component: the velocity is zero
     if (!v.m_bShared)
         return;
+    // Each value as GetScalarAtIJK reads it: straight from a component's
+    // own array where that is the same, else through the solution.
+    const auto fnValue = [&](int a, qint64 i, qint64 j, qint64 k) {
+        if (!pComponents[a])
+            return 0.0;
+        const IVector3D& d = r.m_nComponentDimensions[a];
+        if (i >= 1 && j >= 1 && k >= 1 && i <= d.i && j <= d.j && k <= d.k) {
+            const qint64 n = ((k - 1) * d.j + (j - 1)) * d.i + (i - 1);
+            if (r.m_pdComponents[a])
+                return r.m_pdComponents[a][n];
+            if (r.m_pfComponents[a])
+                return double(r.m_pfComponents[a][n]);
+        }
+        return pComponents[a]->GetScalarAtIJK(IVector3D(i, j, k));
+    };
+    // The rows of the neighbourhood lie a plane apart in six arrays: all of
+    // them are asked for before the first is read, so that the misses
+    // overlap instead of following each other.
+    if (r.m_bPlainNodes)
+        for (qint64 k = nLo.k; k <= nHi.k; ++k)
+            for (qint64 j = nLo.j; j <= nHi.j; ++j) {
+                const qint64 n = ((k - 1) * r.m_nJ + (j - 1)) * r.m_nI + (nLo.i - 1);
+                for (const double* a : {r.m_pX, r.m_pY, r.m_pZ, r.m_pdComponents[0], r.m_pdComponents[1],
+                                        r.m_pdComponents[2]})
+                    if (a) {
+                        __builtin_prefetch(a + n);
+                        __builtin_prefetch(a + n + 2);
+                    }
+            }
     for (qint64 k = nLo.k; k <= nHi.k; ++k)
         for (qint64 j = nLo.j; j <= nHi.j; ++j)
             for (qint64 i = nLo.i; i <= nHi.i; ++i) {
-                const IVector3D q(i, j, k);
-                v.m_dPositions[v.m_nCount] = r.m_pGrid->PointAt(q);
+                DVector3D d;
+                if (r.m_bPlainNodes)
+                    d = Node(r, ((k - 1) * r.m_nJ + (j - 1)) * r.m_nI + (i - 1));
+                else
+                    d = r.m_pGrid->PointAt(IVector3D(i, j, k));
+                v.m_dX[v.m_nCount] = d.x;
+                v.m_dY[v.m_nCount] = d.y;
+                v.m_dZ[v.m_nCount] = d.z;
                 for (int a = 0; a < 3; ++a)
-                    v.m_dValues[a][v.m_nCount] = pComponents[a] ? pComponents[a]->GetScalarAtIJK(q) : 0.0;
+                    v.m_dValues[a][v.m_nCount] = fnValue(a, i, j, k);
                 ++v.m_nCount;
             }
     for (int a = 0; a < 3; ++a)
-        v.m_dAtCorner[a] = pComponents[a] && v.m_nCount > 0 ? pComponents[a]->GetScalarAtIJK(nIJK) : 0.0;
+        v.m_dAtCorner[a] = pComponents[a] && v.m_nCount > 0 ? fnValue(a, nIJK.i, nIJK.j, nIJK.k) : 0.0;
+}
+
+// The neighbourhood of the cursor's cell: a kept one, or the oldest slot
+// filled anew.
+const SVelocityNeighbourhood& CurrentNeighbourhood(SStructuredCursor& u)
+{
+    for (const SVelocityNeighbourhood& v : u.m_velocity)
+        if (v.m_nCell == u.m_nCell && v.m_pRecord == u.m_pRecord)
+            return v;
+    SVelocityNeighbourhood& v = u.m_velocity[u.m_nNextVelocity];
+    u.m_nNextVelocity = (u.m_nNextVelocity + 1) % KeptNeighbourhoods;
+    FillVelocityNeighbourhood(*u.m_pRecord, u.m_nCell, v);
+    return v;
 }
 
 // The velocity at p in the current cell: per component the inverse-distance
@@ -507,9 +582,7 @@ void FillVelocityNeighbourhood(const SZoneRecord& r, qint64 c, SVelocityNeighbou
 DVector3D InterpolateZoneVelocity(SStructuredCursor& u, const DVector3D& p)
 {
     const SZoneRecord& r = *u.m_pRecord;
-    SVelocityNeighbourhood& v = u.m_velocity;
-    if (v.m_nCell != u.m_nCell || v.m_pRecord != &r)
-        FillVelocityNeighbourhood(r, u.m_nCell, v);
+    const SVelocityNeighbourhood& v = CurrentNeighbourhood(u);
     CSolution* pComponents[3] = {r.m_pU, r.m_pV, r.m_pW};
     double d[3] = {0, 0, 0};
     if (!v.m_bShared) {
@@ -518,17 +591,44 @@ DVector3D InterpolateZoneVelocity(SStructuredCursor& u, const DVector3D& p)
                 d[a] = pComponents[a]->InterpolateAtPosition(p, v.m_nIJK, r.m_pGrid);
         return DVector3D(d[0], d[1], d[2]);
     }
+    // Distances and weights two nodes at a time, the sums in the nodes'
+    // order: the wide square roots and divisions of the next pair run while
+    // the sums of this one are added.
     double dWeights = 0.0;
     double dSum[3] = {0, 0, 0};
-    for (int m = 0; m < v.m_nCount; ++m) {
-        const DVector3D e = p - v.m_dPositions[m];
-        const double dDistance = std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
-        if (dDistance <= 0.0)
-            return DVector3D(v.m_dAtCorner[0], v.m_dAtCorner[1], v.m_dAtCorner[2]);
+    const int n = v.m_nCount;
+    const auto fnAdd = [&](double dDistance, int m) {
         const double w = 1.0 / dDistance;
         dWeights += w;
         for (int a = 0; a < 3; ++a)
             dSum[a] += w * v.m_dValues[a][m];
+    };
+    int m = 0;
+#ifdef __SSE2__
+    const __m128d one = _mm_set1_pd(1.0);
+    for (; m + 2 <= n; m += 2) {
+        const __m128d ex = _mm_sub_pd(_mm_set1_pd(p.x), _mm_loadu_pd(v.m_dX + m));
+        const __m128d ey = _mm_sub_pd(_mm_set1_pd(p.y), _mm_loadu_pd(v.m_dY + m));
+        const __m128d ez = _mm_sub_pd(_mm_set1_pd(p.z), _mm_loadu_pd(v.m_dZ + m));
+        const __m128d d2 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey)), _mm_mul_pd(ez, ez));
+        const __m128d dist = _mm_sqrt_pd(d2);
+        if (_mm_movemask_pd(_mm_cmple_pd(dist, _mm_setzero_pd())) != 0)
+            return DVector3D(v.m_dAtCorner[0], v.m_dAtCorner[1], v.m_dAtCorner[2]);
+        alignas(16) double w[2];
+        _mm_store_pd(w, _mm_div_pd(one, dist));
+        for (int k = 0; k < 2; ++k) {
+            dWeights += w[k];
+            for (int a = 0; a < 3; ++a)
+                dSum[a] += w[k] * v.m_dValues[a][m + k];
+        }
+    }
+#endif
+    for (; m < n; ++m) {
+        const double ex = p.x - v.m_dX[m], ey = p.y - v.m_dY[m], ez = p.z - v.m_dZ[m];
+        const double dDistance = std::sqrt(ex * ex + ey * ey + ez * ez);
+        if (dDistance <= 0.0)
+            return DVector3D(v.m_dAtCorner[0], v.m_dAtCorner[1], v.m_dAtCorner[2]);
+        fnAdd(dDistance, m);
     }
     for (int a = 0; a < 3; ++a)
         if (pComponents[a])

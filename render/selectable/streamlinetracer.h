@@ -85,6 +85,15 @@ struct SZoneRecord
     CSolution* m_pW = nullptr;
     CSolution* m_pHole = nullptr;
     ISolution* m_pSolutions[4] = {nullptr, nullptr, nullptr, nullptr};
+    // The velocity components' own arrays, where reading them directly
+    // gives what GetScalarAtIJK gives (one of the two, or neither), and
+    // their dimensions.
+    const double* m_pdComponents[3] = {nullptr, nullptr, nullptr};
+    const float* m_pfComponents[3] = {nullptr, nullptr, nullptr};
+    IVector3D m_nComponentDimensions[3];
+    // Whether PointAt of the grid is the node of the coordinate arrays
+    // above at the same linear index.
+    bool m_bPlainNodes = false;
     // The box of the zone's nodes, widened a little: no cell of the zone
     // holds a point outside it.
     DVector3D m_dBoxLow;

@@ -1,0 +1,390 @@
+// Loading a whole PLOT3D case the way the PLOT3D module does: a grid and a
+// Q file (single precision, Fortran records, little-endian) read into a new
+// simulation, then every block's grid and every Q variable fetched through
+// the grid and solution managers and kept, so that all of it is in memory.
+// Against, in the same process and interleaved repetition by repetition:
+//   floor  a plain read() of both files' bytes into fresh malloc memory;
+//   vtk    vtkMultiBlockPLOT3DReader on the same files (when VTK is built in).
+// Every repetition starts from new objects and gives all memory back.
+// The memory case is the peak resident memory a load adds, over the bytes
+// of the two files.
+//
+// Cases: 256 (one 256^3 block), 400 (one 400^3 block, 2 GB of files) and
+// 8x120 (eight 120^3 blocks). The files are written to the temporary folder
+// (ORVIK_BENCH_DIR overrides it), read once before timing so that every
+// figure is of memory and copying, not of the disk, and removed at the end.
+//
+//   taskset -c 2 build/bench/bench_plot3dload [case ...] [--reps N]
+
+#include "core/datapack.h"
+#include "core/item.h"
+#include "grid/grid.h"
+#include "grid/gridmanager.h"
+#include "grid/memorymanager.h"
+#include "grid/plot3dfileset.h"
+#include "modules/plot3d/plot3dsimulation.h"
+#include "simulation/simulationmanager.h"
+#include "solution/solution.h"
+#include "solution/solutionmanager.h"
+#include "solution/variablemanager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <malloc.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#ifdef ORVIK_HAVE_VTK
+#include <vtkDataArray.h>
+#include <vtkMultiBlockDataSet.h>
+#include <vtkMultiBlockPLOT3DReader.h>
+#include <vtkNew.h>
+#include <vtkObject.h>
+#include <vtkPointData.h>
+#include <vtkPoints.h>
+#include <vtkStructuredGrid.h>
+#endif
+
+namespace {
+
+struct SCase
+{
+    std::string m_sName;
+    int m_nBlocks;
+    qint64 m_nSide;
+};
+
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void Record(FILE* pFile, const void* pData, qint64 nBytes)
+{
+    const qint32 n = qint32(nBytes);
+    std::fwrite(&n, 4, 1, pFile);
+    std::fwrite(pData, 1, size_t(nBytes), pFile);
+    std::fwrite(&n, 4, 1, pFile);
+}
+
+// Value p of variable v of block b: known without the file, so every load
+// is checked at a few points.
+float Value(int b, int v, qint64 p)
+{
+    return float(b) + 0.125f * float(v) + float(p % 4099) * 1e-3f;
+}
+
+// Multi-block grid (x, y, z) and Q file (header, then five variables) with
+// 4-byte records around each record, as gfortran writes them.
+bool WriteCase(const SCase& c, const QString& sGrid, const QString& sQ)
+{
+    const qint64 P = c.m_nSide * c.m_nSide * c.m_nSide;
+    std::vector<float> qValues(size_t(P), 0.0f);
+    std::vector<qint32> qDims;
+    for (int b = 0; b < c.m_nBlocks; ++b)
+        qDims.insert(qDims.end(), {qint32(c.m_nSide), qint32(c.m_nSide), qint32(c.m_nSide)});
+    const qint32 nBlocks = c.m_nBlocks;
+    for (int nFile = 0; nFile < 2; ++nFile) {
+        FILE* pFile = std::fopen(QFile::encodeName(nFile == 0 ? sGrid : sQ).constData(), "wb");
+        if (!pFile)
+            return false;
+        Record(pFile, &nBlocks, 4);
+        Record(pFile, qDims.data(), qint64(qDims.size()) * 4);
+        const int nVariables = nFile == 0 ? 3 : 5;
+        for (int b = 0; b < c.m_nBlocks; ++b) {
+            if (nFile == 1) {
+                const float qHeader[4] = {0.5f, 2.0f, 1e6f, 0.0f};
+                Record(pFile, qHeader, 16);
+            }
+            const qint32 nBytes = qint32(qint64(nVariables) * P * 4);
+            std::fwrite(&nBytes, 4, 1, pFile);
+            for (int v = 0; v < nVariables; ++v) {
+                for (qint64 p = 0; p < P; ++p)
+                    qValues[size_t(p)] = Value(b, nFile == 0 ? v : 3 + v, p);
+                std::fwrite(qValues.data(), 4, size_t(P), pFile);
+            }
+            std::fwrite(&nBytes, 4, 1, pFile);
+        }
+        if (std::fclose(pFile) != 0)
+            return false;
+    }
+    return true;
+}
+
+qint64 FileSize(const QString& sFile)
+{
+    return QFileInfo(sFile).size();
+}
+
+// Reads a file into fresh memory with plain read() calls; the buffer is
+// handed back for the caller to free.
+char* PlainRead(const QString& sFile, qint64& nSize)
+{
+    nSize = FileSize(sFile);
+    const int nFd = ::open(QFile::encodeName(sFile).constData(), O_RDONLY);
+    char* p = static_cast<char*>(std::malloc(size_t(nSize)));
+    qint64 nDone = 0;
+    while (p && nDone < nSize) {
+        const ssize_t n = ::read(nFd, p + nDone, size_t(std::min<qint64>(nSize - nDone, qint64(1) << 30)));
+        if (n <= 0)
+            break;
+        nDone += n;
+    }
+    ::close(nFd);
+    if (nDone != nSize) {
+        std::fprintf(stderr, "plain read of %s fell short\n", qPrintable(sFile));
+        std::exit(1);
+    }
+    return p;
+}
+
+// VmRSS or VmHWM of this process in bytes.
+qint64 StatusBytes(const char* szKey)
+{
+    FILE* pFile = std::fopen("/proc/self/status", "r");
+    char szLine[256];
+    qint64 n = 0;
+    const size_t nKey = std::strlen(szKey);
+    while (pFile && std::fgets(szLine, sizeof szLine, pFile))
+        if (std::strncmp(szLine, szKey, nKey) == 0)
+            n = std::atoll(szLine + nKey + 1) * 1024;
+    if (pFile)
+        std::fclose(pFile);
+    return n;
+}
+
+// Starts a new peak: the high-water mark falls back to the present size.
+void ResetPeak()
+{
+    FILE* pFile = std::fopen("/proc/self/clear_refs", "w");
+    if (pFile) {
+        std::fputs("5", pFile);
+        std::fclose(pFile);
+    }
+}
+
+struct SOurs
+{
+    double m_dSeconds = 0.0;
+    qint64 m_nAddedBytes = 0;
+};
+
+// The module's load path: a new simulation reads the file sets, then every
+// block's grid and Q variables are fetched and kept until all are loaded.
+SOurs LoadOurs(const SCase& c, const QString& sGrid, const QString& sQ)
+{
+    SOurs r;
+    const qint64 nBefore = StatusBytes("VmRSS:");
+    ResetPeak();
+    const double t0 = Now();
+    auto* pSimulation = new CPlot3DSimulation();
+    CSimulationManager::Instance()->AddSimulation(pSimulation, -1);
+    CDataPack qGrid = ReadPlot3DFileSetInfo(sGrid);
+    QVector<qint64> qIndexes;
+    for (int b = 0; b < c.m_nBlocks; ++b)
+        qIndexes << b;
+    qGrid.SetIntVector("FileIndexList", qIndexes, {});
+    if (!pSimulation->ReadData(qGrid, ReadPlot3DFileSetInfo(sQ), {}, false, false)) {
+        std::fprintf(stderr, "read failed: %s\n", qPrintable(pSimulation->GetReadError()));
+        std::exit(1);
+    }
+    const double tRead = Now();
+    const qint64 nSimulation = pSimulation->GetId();
+    const double dTime = pSimulation->GetTimeCount() > 0 ? pSimulation->GetPhysicalTimeAt(0.0) : -1.0;
+    const QStringList qNames{"R", "RU", "RV", "RW", "RE"};
+    QVector<qint64> qVariables;
+    for (const QString& s : qNames)
+        qVariables << CVariableManager::Instance()->FindVariableId(nSimulation, s, 1);
+    std::vector<IGrid*> qGrids;
+    std::vector<ISolution*> qSolutions;
+    const qint64 P = c.m_nSide * c.m_nSide * c.m_nSide;
+    bool bRight = true;
+    for (CItem* pItem : pSimulation->GetBlockItems()) {
+        const int b = int(CPlot3DSimulation::GetGridFileIndex(*pItem));
+        IGrid* pGrid = CGridManager::Instance()->getGrid(nSimulation, pItem->GetId(), -1, dTime);
+        DVector3D d;
+        if (pGrid)
+            pGrid->GetPointByIndex(P - 1, d);
+        bRight = bRight && pGrid && d.x == double(Value(b, 0, P - 1)) && d.z == double(Value(b, 2, P - 1));
+        qGrids.push_back(pGrid);
+        for (int v = 0; v < qVariables.size(); ++v) {
+            ISolution* p = CSolutionManager::Instance()->GetSolution(qVariables[v], nSimulation, pItem->GetId(),
+                                                                     IVector3D(1, 1, 1),
+                                                                     IVector3D(32000, 32000, 32000), dTime);
+            bRight = bRight && p && p->GetScalarAtIndex(P - 1) == double(Value(b, 3 + v, P - 1));
+            qSolutions.push_back(p);
+        }
+    }
+    r.m_dSeconds = Now() - t0;
+    if (qEnvironmentVariableIsSet("ORVIK_BENCH_ONLY_OURS"))
+        std::printf("  registration %.4f s, loads %.4f s\n", tRead - t0, Now() - tRead);
+    r.m_nAddedBytes = StatusBytes("VmHWM:") - nBefore;
+    if (!bRight || qGrids.size() != size_t(c.m_nBlocks)) {
+        std::fprintf(stderr, "the load did not give the files' values\n");
+        std::exit(1);
+    }
+    for (ISolution* p : qSolutions)
+        if (p)
+            p->Dispose();
+    for (IGrid* p : qGrids)
+        if (p)
+            p->Dispose();
+    CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CMemoryManager::Instance()->ClearMemory();
+    return r;
+}
+
+double LoadFloor(const QString& sGrid, const QString& sQ)
+{
+    const double t0 = Now();
+    qint64 nGrid = 0, nQ = 0;
+    char* pGrid = PlainRead(sGrid, nGrid);
+    char* pQ = PlainRead(sQ, nQ);
+    const double t = Now() - t0;
+    std::free(pGrid);
+    std::free(pQ);
+    return t;
+}
+
+#ifdef ORVIK_HAVE_VTK
+double LoadVtk(const SCase& c, const QString& sGrid, const QString& sQ)
+{
+    const double t0 = Now();
+    vtkNew<vtkMultiBlockPLOT3DReader> qReader;
+    qReader->SetXYZFileName(QFile::encodeName(sGrid).constData());
+    qReader->SetQFileName(QFile::encodeName(sQ).constData());
+    qReader->SetBinaryFile(1);
+    qReader->SetMultiGrid(1);
+    qReader->SetHasByteCount(1);
+    qReader->SetIBlanking(0);
+    qReader->SetTwoDimensionalGeometry(0);
+    qReader->SetDoublePrecision(0);
+    qReader->SetByteOrderToLittleEndian();
+    // The Q variables as they are read, nothing derived from them.
+    qReader->SetScalarFunctionNumber(-1);
+    qReader->SetVectorFunctionNumber(-1);
+    qReader->Update();
+    const double t = Now() - t0;
+    vtkMultiBlockDataSet* pOutput = qReader->GetOutput();
+    if (!pOutput || int(pOutput->GetNumberOfBlocks()) != c.m_nBlocks) {
+        std::fprintf(stderr, "VTK read %d blocks\n", pOutput ? int(pOutput->GetNumberOfBlocks()) : -1);
+        std::exit(1);
+    }
+    auto* pBlock = vtkStructuredGrid::SafeDownCast(pOutput->GetBlock(0));
+    if (!pBlock || pBlock->GetNumberOfPoints() != c.m_nSide * c.m_nSide * c.m_nSide) {
+        std::fprintf(stderr, "VTK read a wrong block\n");
+        std::exit(1);
+    }
+    return t;
+}
+#endif
+
+// One compare line: minima and medians of ours over the anchor's.
+std::string CompareLine(const std::string& sCase, std::vector<double> qOurs, std::vector<double> qAnchor, bool bBytes)
+{
+    std::sort(qOurs.begin(), qOurs.end());
+    std::sort(qAnchor.begin(), qAnchor.end());
+    char szLine[512];
+    std::snprintf(szLine, sizeof szLine,
+                  bBytes ? "compare %s min-ratio %.3f median-ratio %.3f ours %.0f anchor %.0f"
+                         : "compare %s min-ratio %.3f median-ratio %.3f ours %.4f anchor %.4f",
+                  sCase.c_str(), qOurs.front() / qAnchor.front(),
+                  qOurs[qOurs.size() / 2] / qAnchor[qAnchor.size() / 2], qOurs.front(), qAnchor.front());
+    return szLine;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qApplication(argc, argv);
+#ifdef ORVIK_HAVE_VTK
+    // Without derived functions the reader warns once per block.
+    vtkObject::GlobalWarningDisplayOff();
+#endif
+    std::vector<SCase> qCases{{"256", 1, 256}, {"400", 1, 400}, {"8x120", 8, 120}};
+    std::vector<std::string> qChosen;
+    int nRepetitions = 5;
+    for (int n = 1; n < argc; ++n) {
+        if (std::strcmp(argv[n], "--reps") == 0 && n + 1 < argc)
+            nRepetitions = std::max(5, std::atoi(argv[++n]));
+        else
+            qChosen.push_back(argv[n]);
+    }
+    const QString sDir = qEnvironmentVariableIsSet("ORVIK_BENCH_DIR") ? qEnvironmentVariable("ORVIK_BENCH_DIR")
+                                                                       : QDir::tempPath();
+    std::vector<std::string> qLines;
+    for (const SCase& c : qCases) {
+        if (!qChosen.empty() && std::find(qChosen.begin(), qChosen.end(), c.m_sName) == qChosen.end())
+            continue;
+        const QString sGrid = QDir(sDir).filePath(QString("orvik_bench_load_%1.xyz").arg(c.m_sName.c_str()));
+        const QString sQ = QDir(sDir).filePath(QString("orvik_bench_load_%1.q").arg(c.m_sName.c_str()));
+        if (!WriteCase(c, sGrid, sQ)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(sGrid));
+            return 1;
+        }
+        const qint64 nFileBytes = FileSize(sGrid) + FileSize(sQ);
+        LoadFloor(sGrid, sQ); // into the page cache
+        std::vector<double> qOurs, qFloor, qVtk, qAdded, qFile;
+        // ORVIK_BENCH_ONLY_OURS=1 runs our side alone, for a profile.
+        const bool bOnlyOurs = qEnvironmentVariableIsSet("ORVIK_BENCH_ONLY_OURS");
+        for (int r = 0; r < nRepetitions; ++r) {
+            // The order turns each repetition, so that none of the three
+            // always follows the same one.
+            for (int s = 0; s < 3; ++s) {
+                // Memory freed by the one before goes back to the system,
+                // so that no side reads into pages that are already there.
+                malloc_trim(0);
+                if (bOnlyOurs && (r + s) % 3 != 0)
+                    continue;
+                switch ((r + s) % 3) {
+                case 0: {
+                    const SOurs o = LoadOurs(c, sGrid, sQ);
+                    qOurs.push_back(o.m_dSeconds);
+                    qAdded.push_back(double(o.m_nAddedBytes));
+                    qFile.push_back(double(nFileBytes));
+                    break;
+                }
+                case 1:
+                    qFloor.push_back(LoadFloor(sGrid, sQ));
+                    break;
+                case 2:
+#ifdef ORVIK_HAVE_VTK
+                    qVtk.push_back(LoadVtk(c, sGrid, sQ));
+#endif
+                    break;
+                }
+            }
+            std::printf("%s repetition %d: ours %.4f s floor %.4f s vtk %.4f s, added memory %.3f of the files\n",
+                        c.m_sName.c_str(), r + 1, qOurs.back(), qFloor.empty() ? 0.0 : qFloor.back(),
+                        qVtk.empty() ? 0.0 : qVtk.back(),
+                        qAdded.back() / double(nFileBytes));
+            std::fflush(stdout);
+        }
+        QFile::remove(sGrid);
+        QFile::remove(sQ);
+        // The compare lines come last, all together.
+        if (bOnlyOurs)
+            continue;
+        qLines.push_back(CompareLine("load-" + c.m_sName + "-vs-floor", qOurs, qFloor, false));
+        if (!qVtk.empty())
+            qLines.push_back(CompareLine("load-" + c.m_sName + "-vs-vtk", qOurs, qVtk, false));
+        if (c.m_sName == "8x120")
+            qLines.push_back(CompareLine("mem-8x120-vs-file", qAdded, qFile, true));
+    }
+    for (const std::string& s : qLines)
+        std::printf("%s\n", s.c_str());
+    return 0;
+}
