@@ -243,6 +243,11 @@ void CSelectableManager::UpdateSelectable(ISelectable* pSelectable)
     emit SignalUpdateSelectable(pSelectable);
 }
 
+void CSelectableManager::NotifyBoundsBuilt(ISelectable* pSelectable)
+{
+    emit SignalSelectableBoundsBuilt(pSelectable);
+}
+
 void CSelectableManager::RefreshSelectableRow(ISelectable* pSelectable)
 {
     SelectableServices().PanelRefreshRow(pSelectable, false);
