@@ -55,10 +55,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtCharts/QScatterSeries>
+#include <QtCharts/QValueAxis>
 #include <QtTest>
 
 #include <cmath>
@@ -364,6 +366,37 @@ private slots:
                      qPrintable(Mismatch("moment sum", dMoment, pWhole->GetValue(0, 23 + a))));
         }
         CAnalyzeItemManager::Instance()->DeleteItem(pTable->GetId());
+        CAnalyzeItemManager::Instance()->DeleteItem(pChart->GetId());
+    }
+
+    // The chart's fitted axis ends, as its property page shows them: ten
+    // significant digits at most (-0.1000000000000001 reads -0.1), within
+    // that of the axis.
+    void fittedLimitsReadShort()
+    {
+        CAnalyzeItem* pChart = Chart();
+        QVERIFY(pChart);
+        // The chart open while the segments change, as a user watches it.
+        CScatter2DChart* pPlot = ChartOf(pChart);
+        QVERIFY(pPlot);
+        QVERIFY(SetUp(pChart, 3, DVector3D(), 0.0));
+        Dock()->SlotAnalyzeItemActivated(pChart->GetId());
+        const QMap<QString, double> qEnds{{"XMin", pPlot->GetAxisX()->min()},
+                                          {"XMax", pPlot->GetAxisX()->max()},
+                                          {"YMin", pPlot->GetAxisY()->min()},
+                                          {"YMax", pPlot->GetAxisY()->max()}};
+        for (auto it = qEnds.cbegin(); it != qEnds.cend(); ++it) {
+            CCustomDataWidget* pEditor = Dock()->FindPropertyEditor(0, it.key());
+            auto* pEdit = pEditor ? pEditor->findChild<QLineEdit*>() : nullptr;
+            QVERIFY2(pEdit, qPrintable(it.key()));
+            const QString sText = pEdit->text();
+            QString sDigits = sText.section('e', 0, 0);
+            sDigits.remove(QRegularExpression("[-+.]"));
+            sDigits.remove(QRegularExpression("^0+"));
+            QVERIFY2(sDigits.size() <= 10, qPrintable(it.key() + ": " + sText));
+            QVERIFY2(std::fabs(sText.toDouble() - it.value()) <= 1e-9 * qMax(1.0, std::fabs(it.value())),
+                     qPrintable(Mismatch(it.key(), sText.toDouble(), it.value())));
+        }
         CAnalyzeItemManager::Instance()->DeleteItem(pChart->GetId());
     }
 
