@@ -97,6 +97,20 @@ program gen
   write(11) 0.5d0, 0.0d0, 1.0d6, 0.0d0
   write(11) q
   close(11)
+  ! A series of two steps, the pressure doubled in the second.
+  open(12, file='plate.1.q', form='unformatted', access='sequential')
+  write(12) 1
+  write(12) ni, nj, nk
+  write(12) 0.5d0, 0.0d0, 1.0d6, 1.0d0
+  write(12) q
+  close(12)
+  q(:, :, :, 5) = 2.0d0 * q(:, :, :, 5)
+  open(13, file='plate.2.q', form='unformatted', access='sequential')
+  write(13) 1
+  write(13) ni, nj, nk
+  write(13) 0.5d0, 0.0d0, 1.0d6, 2.0d0
+  write(13) q
+  close(13)
 end program
 )";
 
@@ -242,6 +256,45 @@ class TestForceDistributionWindow : public QObject
         return pChart && Drop(pChart) ? pChart : nullptr;
     }
 
+    // The window's PLOT3D action on the grid and the first file of the
+    // series, read as transient data; Create > Surface on its block. The
+    // cases open before are closed first.
+    bool OpenSeries()
+    {
+        for (qint64 nId : CSimulationManager::Instance()->GetSimulationIds())
+            CSimulationManager::Instance()->DiscardSimulation(nId);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_pAnswers.reset();
+        m_pAnswers = std::make_unique<CPlot3DDialogAnswers>(
+            QStringList{m_qDir.filePath("plate.xyz"), m_qDir.filePath("plate.1.q")}, true);
+        Plot3DWindow::Plot3DAction(*m_pWindow)->trigger();
+        return MakeSurface(true);
+    }
+
+    // Create > Surface on the active case's selected block: its K = 1 face.
+    bool MakeSurface(bool bSeries)
+    {
+        CPlot3DSimulation* pSimulation = CPlot3DModule::FindPlot3DSimulation(m_pWindow->GetActiveSimulationId());
+        if (!pSimulation || (bSeries ? pSimulation->GetTimeCount() != 2 : pSimulation->GetTimeCount() > 1))
+            return false;
+        m_nSimulationId = pSimulation->GetId();
+        m_nViewId = m_pWindow->GetActiveViewerId();
+        CSelectableManager* pSelectables = CSelectableManager::Instance();
+        const QVector<CItem*> qBlocks = pSimulation->GetBlockItems();
+        if (qBlocks.size() != 1)
+            return false;
+        pSelectables->SetSelection(m_nViewId, m_nSimulationId, {qBlocks[0]->GetMainSelectable(m_nViewId)});
+        QAction* pSurface = Plot3DWindow::Plot3DModuleAction("Surface");
+        if (!pSurface)
+            return false;
+        pSurface->trigger();
+        const QList<ISelectable*> qMade = pSelectables->GetSelectedSelectables(m_nViewId, m_nSimulationId, 1);
+        if (qMade.size() != 1)
+            return false;
+        m_nSurfaceId = qMade.first()->GetId();
+        return qMade.first()->GetMask() == 1;
+    }
+
     static CScatter2DChart* ChartOf(CAnalyzeItem* pItem)
     {
         auto* pWidget = qobject_cast<CScatter2DWidget*>(pItem->GetWidget(0));
@@ -266,23 +319,7 @@ private slots:
         QAction* pOpen = Plot3DWindow::Plot3DAction(*m_pWindow);
         QVERIFY(pOpen);
         pOpen->trigger();
-        CPlot3DSimulation* pSimulation = CPlot3DModule::FindPlot3DSimulation(m_pWindow->GetActiveSimulationId());
-        QVERIFY2(pSimulation, qPrintable(m_qPrompt.m_qMessages.join("\n")));
-        m_nSimulationId = pSimulation->GetId();
-        m_nViewId = m_pWindow->GetActiveViewerId();
-
-        // Create > Surface on the selected block: its K = 1 face.
-        CSelectableManager* pSelectables = CSelectableManager::Instance();
-        const QVector<CItem*> qBlocks = pSimulation->GetBlockItems();
-        QCOMPARE(qBlocks.size(), 1);
-        pSelectables->SetSelection(m_nViewId, m_nSimulationId, {qBlocks[0]->GetMainSelectable(m_nViewId)});
-        QAction* pSurface = Plot3DWindow::Plot3DModuleAction("Surface");
-        QVERIFY(pSurface);
-        pSurface->trigger();
-        const QList<ISelectable*> qMade = pSelectables->GetSelectedSelectables(m_nViewId, m_nSimulationId, 1);
-        QCOMPARE(qMade.size(), 1);
-        m_nSurfaceId = qMade.first()->GetId();
-        QCOMPARE(qMade.first()->GetBoundsMax(), DVector3D(2, 1, 0));
+        QVERIFY2(MakeSurface(false), qPrintable(m_qPrompt.m_qMessages.join("\n")));
     }
 
     void cleanupTestCase()
@@ -292,7 +329,8 @@ private slots:
         if (m_pWindow)
             m_pWindow->close();
         m_pWindow.reset();
-        CSimulationManager::Instance()->DiscardSimulation(m_nSimulationId);
+        for (qint64 nId : CSimulationManager::Instance()->GetSimulationIds())
+            CSimulationManager::Instance()->DiscardSimulation(nId);
     }
 
     // Each segment at its strip's centroid with its strip's force and
@@ -474,9 +512,19 @@ private slots:
     }
 
     // A distribution saved in a complete restart comes back from it with
-    // its segments and values, without any segment setting touched.
+    // its segments and values, without any segment setting touched: the
+    // steady case (saved first), then a series of two steps never saved.
+    void restoredByACompleteRestart_data()
+    {
+        QTest::addColumn<bool>("bTransient");
+        QTest::newRow("steady") << false;
+        QTest::newRow("transient") << true;
+    }
     void restoredByACompleteRestart()
     {
+        QFETCH(bool, bTransient);
+        if (bTransient)
+            QVERIFY(OpenSeries());
         const int n = 5;
         const DVector3D c(0.5, 2.0, -1.0);
         CAnalyzeItem* pChart = Chart();
@@ -484,17 +532,23 @@ private slots:
         QVERIFY(SetUp(pChart, n, c, 1.0));
         auto* f = FilterOf<CForceDistributionDataFilter>(pChart);
         QVERIFY(f);
-        QCOMPARE(f->GetSampleCount(), qint64(n));
+        // A surface made just now has its extent once the view has drawn it.
+        QTRY_COMPARE(f->GetSampleCount(), qint64(n));
         QVector<double> qBefore;
         for (int s = 0; s < n; ++s)
             for (qint64 nColumn : {-12, -6, 3, 23})
                 qBefore << f->GetValue(s, nColumn);
+        // The series' pressure at its first step is the steady one.
+        for (int s = 0; s < n; ++s)
+            QVERIFY(Near(f->GetValue(s, 3), StripOf(s, n).ForceZ(1.0)));
 
         const QString sCase = m_qDir.filePath("plate.orvik");
-        const QString sRestart = m_qDir.filePath("plate.crst");
-        m_qPrompt.m_qFiles = QStringList{sCase};
-        m_pWindow->SlotSaveSimulation();
-        QVERIFY2(QFile::exists(sCase), qPrintable(m_qPrompt.m_qMessages.join("\n")));
+        const QString sRestart = m_qDir.filePath(bTransient ? "series.crst" : "plate.crst");
+        if (!bTransient) {
+            m_qPrompt.m_qFiles = QStringList{sCase};
+            m_pWindow->SlotSaveSimulation();
+            QVERIFY2(QFile::exists(sCase), qPrintable(m_qPrompt.m_qMessages.join("\n")));
+        }
         m_qPrompt.m_qFiles = QStringList{sRestart};
         QVERIFY(WindowPixels::Command(*m_pWindow, "File > Export > Restart > Complete"));
         QVERIFY2(QFile::exists(sRestart), qPrintable(m_qPrompt.m_qMessages.join("\n")));
@@ -506,7 +560,6 @@ private slots:
         CListDialog::SetRunHook({});
         QVERIFY2(bImported, qPrintable(m_qPrompt.m_qMessages.join("\n")));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_nSimulationId = m_pWindow->GetActiveSimulationId();
         m_nViewId = m_pWindow->GetActiveViewerId();
 
         CForceDistributionDataFilter* pRestored = nullptr;
@@ -523,6 +576,8 @@ private slots:
                 qAfter << pRestored->GetValue(s, nColumn);
         for (int i = 0; i < qBefore.size(); ++i)
             QVERIFY2(Near(qAfter[i], qBefore[i]), qPrintable(Mismatch(QString("value %1").arg(i), qAfter[i], qBefore[i])));
+        TestAnalysis::ClearRegistries();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 
