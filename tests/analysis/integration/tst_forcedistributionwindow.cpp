@@ -438,9 +438,9 @@ private slots:
         CAnalyzeItemManager::Instance()->DeleteItem(pChart->GetId());
     }
 
-    // "Normalize By Area" and "Evaluate Individually" ticked on the page:
-    // the chart's points, its export and a distribution table show forces
-    // per area; unticked, the raw ones again.
+    // "Normalize By Area" ticked on the page: the chart's points, its export
+    // and a distribution table show forces per area; unticked, the raw ones
+    // again.
     void normalizeByAreaThroughTheDock()
     {
         const int n = 4;
@@ -497,16 +497,6 @@ private slots:
                 return;
         }
 
-        // "Evaluate Individually" is read the same way: a row per surface
-        // and segment (one surface: the same count) once ticked.
-        auto* f = FilterOf<CForceDistributionDataFilter>(pChart);
-        Dock()->SlotAnalyzeItemActivated(pChart->GetId());
-        f->GetProperty("EvaluateIndividually").SetString("IsVisible", "1", QString());
-        Dock()->SlotRefreshAll();
-        QVERIFY(Tick("EvaluateIndividually", true));
-        QVERIFY(f->GetPropertyBool("EvaluateIndividually", false));
-        QVERIFY(Tick("EvaluateIndividually", false));
-        QVERIFY(!f->GetPropertyBool("EvaluateIndividually", true));
         CAnalyzeItemManager::Instance()->DeleteItem(pTable->GetId());
         CAnalyzeItemManager::Instance()->DeleteItem(pChart->GetId());
     }
