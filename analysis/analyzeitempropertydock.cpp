@@ -337,6 +337,13 @@ void CAnalyzeItemPropertyDock::WriteEditorValue(const QPoint& qId, bool bAlways,
         Announce(pPack, sName);
 }
 
+void CAnalyzeItemPropertyDock::StoreRowValue(CDataProperty& qRow, const QString& sText)
+{
+    // Rows are text-mode packs: a non-empty text is always stored, and the
+    // typed getters read it back.
+    qRow.SetString("Value", sText, QString());
+}
+
 void CAnalyzeItemPropertyDock::SetEditorValue(const QPoint& qId, bool bAlways,
                                               const std::function<void(CDataProperty&)>& fWrite)
 {
@@ -348,12 +355,12 @@ void CAnalyzeItemPropertyDock::SetEditorValue(const QPoint& qId, bool bAlways,
 
 void CAnalyzeItemPropertyDock::SlotFontChanged(QPoint qId, QFont qFont)
 {
-    SetEditorValue(qId, false, [&](CDataProperty& q) { q.SetFont("Value", qFont, QFont()); });
+    SetEditorValue(qId, false, [&](CDataProperty& q) { StoreRowValue(q, qFont.toString()); });
 }
 
 void CAnalyzeItemPropertyDock::SlotColorChanged(QPoint qId, QColor qColor)
 {
-    SetEditorValue(qId, false, [&](CDataProperty& q) { q.SetColor("Value", qColor, g_qPropertyDockBlack); });
+    SetEditorValue(qId, false, [&](CDataProperty& q) { StoreRowValue(q, qColor.name()); });
 }
 
 void CAnalyzeItemPropertyDock::SlotTextChanged(QPoint qId, QString sText)
@@ -394,7 +401,7 @@ void CAnalyzeItemPropertyDock::SlotQPointFChanged(QPoint qId, QPointF qValue)
 
 void CAnalyzeItemPropertyDock::SlotCheckboxChanged(QPoint qId, bool bChecked)
 {
-    SetEditorValue(qId, true, [&](CDataProperty& q) { q.SetBool("Value", bChecked, true); });
+    SetEditorValue(qId, true, [&](CDataProperty& q) { StoreRowValue(q, bChecked ? "1" : "0"); });
 }
 
 void CAnalyzeItemPropertyDock::SlotButtonPressed(QPoint qId)

@@ -115,6 +115,12 @@ private:
     void WriteEditorValue(const QPoint& qId, bool bAlways, const std::function<bool(CDataProperty&)>& fWrite);
     // The same for a value that is always taken.
     void SetEditorValue(const QPoint& qId, bool bAlways, const std::function<void(CDataProperty&)>& fWrite);
+    // Stores a row's "Value" as its text form, kept even when it equals
+    // some default: the row's owner reads it with its own default, which
+    // need not be the dock's (a ticked box dropped as "the default true"
+    // read back as false). Whole numbers and reals keep 999999, the
+    // "unset" mark both sides share.
+    static void StoreRowValue(CDataProperty& qRow, const QString& sText);
     // Refreshes (or, for "IsVisible", shows or hides) a row from a copy of
     // its property.
     void RefreshRow(QTreeWidgetItem* pRow, QTreeWidget* pTree, const CDataPropertyPack& qPack, const QString& sName,

@@ -79,7 +79,7 @@ void CAnalyzeItemPropertyDock::on_m_pDataSourceTable_itemClicked(QTableWidgetIte
         if (!pFilter)
             return;
         CDataProperty& qRow = pFilter->GetProperty("Color");
-        qRow.SetColor("Value", qColor, g_qSourceTableBlack);
+        StoreRowValue(qRow, qColor.name());
         if (qRow.IsChanged())
             pFilter->SetPropertyParameter("Color", "Value");
         if (QTableWidgetItem* p = m_pUi->m_pDataSourceTable->item(pCell->row(), 0))
@@ -87,7 +87,7 @@ void CAnalyzeItemPropertyDock::on_m_pDataSourceTable_itemClicked(QTableWidgetIte
     } else if (pCell->column() == 1 && pFilter->CanToggleVisible()) {
         const bool bVisible = !pFilter->GetPropertyBool("IsVisible", true);
         CDataProperty& qRow = pFilter->GetProperty("IsVisible");
-        qRow.SetBool("Value", bVisible, true);
+        StoreRowValue(qRow, bVisible ? "1" : "0");
         if (qRow.IsChanged())
             pFilter->SetPropertyParameter("IsVisible", "Value");
         pCell->setIcon(SourceVisibilityIcon(bVisible));

@@ -436,6 +436,7 @@ QVector<SForceIntegrationData> CPlaneIntersector::integrateForce(const DVector3D
     const DVector3D n = m_Normal.Normalized();
     const bool bZeroDirection = dDirection.Dot(dDirection) == 0.0;
     QVector<double> qShares(nSlabs);
+    QVector<DVector3D> qShareMoments(nSlabs);
     for (int e = 0; e < m_SelectableIds.size(); ++e) {
         const ISelectable* p = FindSelectable(m_SelectableIds[e]);
         if (!p)
@@ -485,22 +486,30 @@ QVector<SForceIntegrationData> CPlaneIntersector::integrateForce(const DVector3D
             // by the static pressure.
             const DVector3D Ma = r.Cross(Fa);
             qShares.fill(0.0);
-            if (bZeroDirection)
+            // Each slab takes the part of the triangle between its planes,
+            // at that part's own centroid and lever arm.
+            if (bZeroDirection) {
                 qShares[0] = dA;
-            else
-                DistributeTriangleArea(nBoundaries, dDirection, qBounds.constData(), qShares.data(), pa, pb, pc);
+                qShareMoments[0] = g * dA;
+            } else {
+                qShareMoments.fill(DVector3D());
+                DistributeTriangleMoments(nBoundaries, dDirection, qBounds.constData(), qShares.data(),
+                                          qShareMoments.data(), pa, pb, pc);
+            }
             for (int k = 0; k < nSlabs; ++k) {
                 const double a = qShares[k];
                 if (a == 0.0)
                     continue;
                 const double f = a / dA;
+                const DVector3D gK = qShareMoments[k] * (1.0 / a);
+                const DVector3D dOffset = gK - g;
                 SForceIntegrationData& sSlab = qSlabs[k];
                 sSlab.area += a;
                 sSlab.areaVector += Fa * f;
-                sSlab.reservedVector += Ma * f;
+                sSlab.reservedVector += (Ma + dOffset.Cross(Fa)) * f;
                 sSlab.pressureForce += Fp * f;
-                sSlab.pressureMoment += M * f;
-                sSlab.centroid += g * a;
+                sSlab.pressureMoment += (M + dOffset.Cross(Fp)) * f;
+                sSlab.centroid += gK * a;
             }
         }
     }

@@ -648,9 +648,16 @@ void CScatter2DChart::UpdateAxisTicks(QObject* pAxis)
     }
 }
 
+QString CScatter2DChart::LimitText(double dValue)
+{
+    // Ten significant digits: a fitted end such as -0.1000000000000001
+    // reads -0.1.
+    return QString::number(dValue, 'g', 10);
+}
+
 void CScatter2DChart::WriteLimit(CAnalyzeItem* pItem, const QString& sName, double dValue)
 {
-    pItem->SetPropertyString(sName, QString::number(dValue, 'g', 17));
+    pItem->SetPropertyString(sName, LimitText(dValue));
 }
 
 void CScatter2DChart::AutoScaleAxes()
@@ -714,6 +721,9 @@ void CScatter2DChart::ApplyAxisLimits()
     const auto apply = [this, pItem](QValueAxis* pAxis, const QString& sMin, const QString& sMax, bool bLocked) {
         const auto typed = [pItem](const QString& sName, double dCurrent) {
             const QString sText = pItem->GetPropertyString(sName, QString());
+            // The text the chart wrote for the present end is no new limit.
+            if (sText == LimitText(dCurrent))
+                return dCurrent;
             bool bOk = false;
             const double d = sText.toDouble(&bOk);
             return !sText.isEmpty() && bOk && std::isfinite(d) ? d : dCurrent;

@@ -100,6 +100,8 @@ private:
                                            const QString& sName, bool bSelected);
     void SetLabelFormats();
     void SuspendPaint(bool bSuspend);
+    // An axis end as a limit row holds it: 10 significant digits.
+    static QString LimitText(double dValue);
     // Writes an axis end into a limit row of the item.
     static void WriteLimit(CAnalyzeItem* pItem, const QString& sName, double dValue);
 

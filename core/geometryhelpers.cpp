@@ -78,18 +78,23 @@ bool IsConvexPolygon2D(const QVector<DVector3D>& qPolygon)
     return true;
 }
 
-void DistributeTriangleArea(qint64 nPlanes, const DVector3D& dDirection, const double* pValues, double* pTotals,
-                            const DVector3D& dA, const DVector3D& dB, const DVector3D& dC)
+namespace {
+
+// Cuts triangle A, B, C by the planes and hands each piece that lies in a
+// slab to fnPiece(slab, corners, corner count): a triangle (3) or a convex
+// quadrilateral (4) in order around its edge. Pieces outside the outer
+// planes are dropped.
+template <typename F>
+void SplitTriangleIntoSlabs(qint64 nPlanes, const DVector3D& dDirection, const double* pValues, const DVector3D& dA,
+                            const DVector3D& dB, const DVector3D& dC, F&& fnPiece)
 {
-    if (nPlanes < 2 || !pValues || !pTotals)
-        return;
     const DVector3D dCorners[3] = {dA, dB, dC};
     qint64 nSlabs[3];
     for (int i = 0; i < 3; ++i)
         nSlabs[i] = SlabOf(dCorners[i], nPlanes, dDirection, pValues);
     if (nSlabs[0] == nSlabs[1] && nSlabs[1] == nSlabs[2]) {
         if (nSlabs[0] >= 0 && nSlabs[0] <= nPlanes - 2)
-            pTotals[nSlabs[0]] += Area(dA, dB, dC);
+            fnPiece(nSlabs[0], dCorners, 3);
         return;
     }
     qint64 nLow = qMin(nSlabs[0], qMin(nSlabs[1], nSlabs[2]));
@@ -124,8 +129,10 @@ void DistributeTriangleArea(qint64 nPlanes, const DVector3D& dDirection, const d
             else
                 break;
             const int o = 1 - e;
-            if (nLow >= 0)
-                pTotals[nLow] += Area(L[0], L[1], U[e]);
+            if (nLow >= 0) {
+                const DVector3D dPiece[3] = {L[0], L[1], U[e]};
+                fnPiece(nLow, dPiece, 3);
+            }
             L[e] = U[e];
             U[e] = U[o];
             nUpper[e] = nUpper[o];
@@ -137,14 +144,54 @@ void DistributeTriangleArea(qint64 nPlanes, const DVector3D& dDirection, const d
             const double t = sL / (sU - sL) + 1.0;
             X[k] = L[k] * t + U[k] * (1.0 - t);
         }
-        if (nLow >= 0)
-            pTotals[nLow] += Area(L[0], X[0], X[1], L[1]);
+        if (nLow >= 0) {
+            const DVector3D dPiece[4] = {L[0], X[0], X[1], L[1]};
+            fnPiece(nLow, dPiece, 4);
+        }
         ++nLow;
         L[0] = X[0];
         L[1] = X[1];
     }
-    if (nLow <= nPlanes - 2)
-        pTotals[nLow] += Area(L[0], U[0], U[1], L[1]);
+    if (nLow <= nPlanes - 2) {
+        const DVector3D dPiece[4] = {L[0], U[0], U[1], L[1]};
+        fnPiece(nLow, dPiece, 4);
+    }
+}
+
+} // namespace
+
+void DistributeTriangleArea(qint64 nPlanes, const DVector3D& dDirection, const double* pValues, double* pTotals,
+                            const DVector3D& dA, const DVector3D& dB, const DVector3D& dC)
+{
+    if (nPlanes < 2 || !pValues || !pTotals)
+        return;
+    SplitTriangleIntoSlabs(nPlanes, dDirection, pValues, dA, dB, dC,
+                           [pTotals](qint64 nSlab, const DVector3D* p, int nCorners) {
+                               pTotals[nSlab] += nCorners == 3 ? Area(p[0], p[1], p[2])
+                                                               : Area(p[0], p[1], p[2], p[3]);
+                           });
+}
+
+void DistributeTriangleMoments(qint64 nPlanes, const DVector3D& dDirection, const double* pValues, double* pTotals,
+                               DVector3D* pMoments, const DVector3D& dA, const DVector3D& dB, const DVector3D& dC)
+{
+    if (nPlanes < 2 || !pValues || !pTotals || !pMoments)
+        return;
+    SplitTriangleIntoSlabs(nPlanes, dDirection, pValues, dA, dB, dC,
+                           [pTotals, pMoments](qint64 nSlab, const DVector3D* p, int nCorners) {
+                               // A quadrilateral piece is convex: its two
+                               // triangles from the first corner.
+                               const double a1 = Area(p[0], p[1], p[2]);
+                               DVector3D m = (p[0] + p[1] + p[2]) * (a1 / 3.0);
+                               double a = a1;
+                               if (nCorners == 4) {
+                                   const double a2 = Area(p[0], p[2], p[3]);
+                                   m += (p[0] + p[2] + p[3]) * (a2 / 3.0);
+                                   a += a2;
+                               }
+                               pTotals[nSlab] += a;
+                               pMoments[nSlab] += m;
+                           });
 }
 
 QVector<DVector3D> ProjectPolygonToPlane2D(const QVector<DVector3D>& qPolygon)

@@ -21,6 +21,12 @@ bool IsConvexPolygon2D(const QVector<DVector3D>& qPolygon);
 void DistributeTriangleArea(qint64 nPlanes, const DVector3D& dDirection, const double* pValues, double* pTotals,
                             const DVector3D& dA, const DVector3D& dB, const DVector3D& dC);
 
+// The same cut, adding to pMoments[i] the first moment of that part (its
+// area times its centroid) besides its area to pTotals[i]: the part's
+// centroid is pMoments[i] / pTotals[i]. pMoments holds as many values.
+void DistributeTriangleMoments(qint64 nPlanes, const DVector3D& dDirection, const double* pValues, double* pTotals,
+                               DVector3D* pMoments, const DVector3D& dA, const DVector3D& dB, const DVector3D& dC);
+
 // The vertices in coordinates of the polygon's own plane (z = 0): the first
 // vertex at the origin, the first edge along +x.
 QVector<DVector3D> ProjectPolygonToPlane2D(const QVector<DVector3D>& qPolygon);

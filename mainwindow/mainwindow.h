@@ -389,6 +389,10 @@ private:
     // Lets the splitters give the views their new sizes before cameras are
     // fitted to them.
     void SettleViewLayout();
+    // Before a split's halves are measured: when the holder cannot give
+    // both halves their minimum (or half of it each), the docks along the
+    // split give up the room they can.
+    void MakeRoomForSplit(QSplitter* pHolder, QWidget* pOld, QWidget* pNew, Qt::Orientation eOrientation);
     // The questions before the last view of a view id closes; false when the
     // user stops the close.
     bool ConfirmViewerClose(qint64 nViewId);

@@ -194,8 +194,15 @@ void CMainWindow::CreateFromButton(QToolButton* pButton, bool bAnalysis)
         return;
     CSimulationManager::Instance()->SetActiveSimulationId(GetActiveViewerId(), nSimulationId);
     SlotActiveSimulationChanged();
-    if (!bAnalysis)
+    if (!bAnalysis) {
         menuBar()->update();
+        return;
+    }
+    // The docks the results bring (the Time dock of a transient case) take
+    // their room from the view only now: the camera the module fitted into
+    // the wider view is fitted again into the view as it is shown.
+    SettleViewLayout();
+    ZoomToFitSimulation(nSimulationId);
 }
 
 void CMainWindow::SlotSaveSimulation()

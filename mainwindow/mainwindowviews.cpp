@@ -117,7 +117,46 @@ QSplitter* CMainWindow::NewViewSplitter() const
     auto* pSplitter = new QSplitter;
     pSplitter->setHandleWidth(int(CPreferences::Instance().GetInt("GUI.SplitterWidth", 2)));
     pSplitter->setOpaqueResize(false);
+    // A view never shrinks to nothing: a narrow split takes room from the
+    // docks rather than collapsing its new half.
+    pSplitter->setChildrenCollapsible(false);
     return pSplitter;
+}
+
+void CMainWindow::MakeRoomForSplit(QSplitter* pHolder, QWidget* pOld, QWidget* pNew, Qt::Orientation eOrientation)
+{
+    if (!pHolder || !pOld || !pNew)
+        return;
+    const bool bAcross = eOrientation == Qt::Horizontal;
+    const auto Extent = [bAcross](const QSize& q) { return bAcross ? q.width() : q.height(); };
+    const int nHalf = std::max({Extent(pOld->minimumSizeHint()), Extent(pNew->minimumSizeHint()),
+                                Extent(pHolder->size()) / 2});
+    const int nShort = 2 * nHalf + pHolder->handleWidth() - Extent(pHolder->size());
+    if (nShort <= 0)
+        return;
+    // The docks of the areas along the split give the room, shared
+    // between the areas that hold any, down to their own minimum.
+    const Qt::DockWidgetAreas eAreas =
+        bAcross ? (Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea) : (Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea);
+    QList<QDockWidget*> qDocks;
+    Qt::DockWidgetAreas eUsed;
+    for (CDockWidget* p : m_qDocks) {
+        const Qt::DockWidgetArea eArea = dockWidgetArea(p);
+        if (p->isVisible() && !p->isFloating() && (eAreas & eArea)) {
+            qDocks << p;
+            eUsed |= eArea;
+        }
+    }
+    if (qDocks.isEmpty())
+        return;
+    const int nAreas = (eUsed & (Qt::LeftDockWidgetArea | Qt::TopDockWidgetArea) ? 1 : 0) +
+                       (eUsed & (Qt::RightDockWidgetArea | Qt::BottomDockWidgetArea) ? 1 : 0);
+    const int nShare = (nShort + nAreas - 1) / std::max(1, nAreas);
+    QList<int> qSizes;
+    for (QDockWidget* p : qDocks)
+        qSizes << std::max(Extent(p->minimumSizeHint()), Extent(p->size()) - nShare);
+    resizeDocks(qDocks, qSizes, eOrientation);
+    SettleViewLayout();
 }
 
 void CMainWindow::SettleViewLayout()
@@ -170,7 +209,12 @@ void CMainWindow::SlotViewerSplit(qint64 nKey, Qt::Orientation eOrientation, Vie
     // that the view's drawer never leaves the window.
     QSplitter* pLeft = NewViewSplitter();
     QSplitter* pRight = NewViewSplitter();
+    // The halves may be given less than their views' minimum: in a narrow
+    // view area each keeps half rather than one squeezing the other out.
+    pLeft->setMinimumSize(1, 1);
+    pRight->setMinimumSize(1, 1);
     pHolder->setOrientation(eOrientation);
+    pHolder->setChildrenCollapsible(false);
     pHolder->addWidget(pLeft);
     pLeft->addWidget(pOld);
     pHolder->addWidget(pRight);
@@ -193,8 +237,10 @@ void CMainWindow::SlotViewerSplit(qint64 nKey, Qt::Orientation eOrientation, Vie
         m_qViewers.append(pNew);
         ConnectViewer(pNew, true);
     }
-    // Both halves alike, once the holder has its size again.
+    // Both halves alike, once the holder has its size again; a holder too
+    // narrow for both first takes room from the docks beside it.
     SettleViewLayout();
+    MakeRoomForSplit(pHolder, pOld, pRight->widget(0), eOrientation);
     const int nHalf = std::max(1, (eOrientation == Qt::Horizontal ? pHolder->width() : pHolder->height()) / 2);
     pHolder->setSizes({nHalf, nHalf});
     SettleViewLayout();

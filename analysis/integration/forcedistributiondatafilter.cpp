@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QDataStream>
 #include <QPointF>
+#include <QTimer>
 #include <QtNumeric>
 
 #include <cfloat>
@@ -88,6 +89,8 @@ CForceDistributionDataFilter::CForceDistributionDataFilter(qint64 nSimulationId,
     CForceDistributionDataFilter::CreateProperties();
     // Slabs the surfaces do not reach have no area and are left out.
     SetRangeFilter(-12, 1e-20, DBL_MAX);
+    connect(CSelectableManager::Instance(), &CSelectableManager::SignalSelectableBoundsBuilt, this,
+            &CForceDistributionDataFilter::SlotSubjectBoundsBuilt);
 }
 
 CForceDistributionDataFilter::~CForceDistributionDataFilter()
@@ -214,6 +217,39 @@ void CForceDistributionDataFilter::UpdateSegmentRange()
     }
     if (!IsFiniteDistributionPoint(m_dResolvedStart) || !IsFiniteDistributionPoint(m_dResolvedEnd) || m_dResolvedStart == m_dResolvedEnd)
         m_bSegmentRangeValid = false;
+}
+
+bool CForceDistributionDataFilter::UsesSubjectBox() const
+{
+    for (int c = 0; c < 3; ++c)
+        if (m_dSegmentStart[c] == BoxBound || m_dSegmentEnd[c] == BoxBound)
+            return true;
+    return false;
+}
+
+void CForceDistributionDataFilter::SlotSubjectBoundsBuilt(ISelectable* pSelectable)
+{
+    if (m_bBoxCheckPending || !pSelectable || !UsesSubjectBox() || !m_qSelectableIds.contains(pSelectable->GetId()))
+        return;
+    m_bBoxCheckPending = true;
+    QTimer::singleShot(0, this, &CForceDistributionDataFilter::ResolveMovedBox);
+}
+
+void CForceDistributionDataFilter::ResolveMovedBox()
+{
+    m_bBoxCheckPending = false;
+    if (!Simulation())
+        return;
+    const bool bValid = m_bSegmentRangeValid;
+    const DVector3D dStart = m_dResolvedStart;
+    const DVector3D dEnd = m_dResolvedEnd;
+    UpdateSegmentRange();
+    if (m_bSegmentRangeValid == bValid && (!bValid || (m_dResolvedStart == dStart && m_dResolvedEnd == dEnd)))
+        return;
+    // The slabs moved: what the subjects held belongs to the old ones.
+    m_qCache.Invalidate(-1);
+    CalculateAll();
+    UpdateBoundarySelectable();
 }
 
 void CForceDistributionDataFilter::PrepareCalculation()

@@ -107,6 +107,14 @@ public:
     void UpdateBoundaryVisibility();
     void UpdateBoundarySelectable();
 
+public slots:
+    // A subject's drawable built its bounds: while a requested point
+    // stands for the subjects' box, the range is resolved again once the
+    // event loop is back (not inside the paint that built them), and a
+    // range that moved calculates anew. A filter restored before its
+    // surfaces were first drawn so gets its samples.
+    void SlotSubjectBoundsBuilt(ISelectable* pSelectable);
+
 protected:
     ISubjectCache& SubjectCache() override { return m_qCache; }
     void PrepareCalculation() override;
@@ -139,10 +147,15 @@ private:
     void ShowBoundRows(int nDirection);
     // Puts a stray "SegmentCount" back into the row's range, quietly.
     void ClampSegmentCountRow();
+    // Whether a requested component stands for the subjects' box.
+    bool UsesSubjectBox() const;
+    // The deferred half of SlotSubjectBoundsBuilt.
+    void ResolveMovedBox();
 
     qint64 m_nBoundarySelectableId = -1;
     QVector<CPlaneIntersector*> m_qBoundaryIntersectors;
     TSubjectCache<QVector<SForceIntegrationData>> m_qCache;
+    bool m_bBoxCheckPending = false;
     bool m_bSegmentRangeValid = false;
     DVector3D m_dSegmentStart{0.0, BoxBound, 0.0};
     DVector3D m_dSegmentEnd{0.0, BoxBound, 0.0};

@@ -152,7 +152,20 @@ void CColormapDialog::Setup(qint64 nViewId, qint64 nSimulationId, bool bDeselect
     m_nViewId = nViewId;
     m_nSimulationId = nSimulationId;
     const QList<ISelectable*> qDisplayed = pManager->GetDisplayedSelectables(nViewId, nSimulationId, -2);
-    const bool bGlobal = !qDisplayed.isEmpty() && qSelected.size() >= qDisplayed.size();
+    // Global when all that is displayed is selected: by count, or because
+    // each displayed selectable is selected itself or lies under a selected
+    // one (a block selected with the faces it shows).
+    bool bCovered = !qDisplayed.isEmpty();
+    for (ISelectable* p : qDisplayed) {
+        bool bUnder = false;
+        for (ISelectable* a : p->GetAncestors(-1, true))
+            bUnder = bUnder || qSelected.contains(a);
+        if (!bUnder) {
+            bCovered = false;
+            break;
+        }
+    }
+    const bool bGlobal = !qDisplayed.isEmpty() && (qSelected.size() >= qDisplayed.size() || bCovered);
     const QPair<double, double> qCurrent = pManager->GetScalarRange(qSelected, false);
     const QPair<double, double> qSelection = pManager->GetScalarRange(qSelected, true);
     m_dSelectionMin = qSelection.first;

@@ -234,6 +234,7 @@ void CCoordinateSurfaceDrawable::FinishBounds()
     GetTransformedBounds(m_transform, m_boundsMin, m_boundsMax);
     m_pickTree.Clear();
     m_pickTree.SetBounds(m_boundsMin, m_boundsMax);
+    DrawableServices().BoundsBuilt(m_pSelectable);
 }
 
 QVector<double> CCoordinateSurfaceDrawable::GetContourLevels() const

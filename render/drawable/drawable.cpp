@@ -213,6 +213,7 @@ void CDrawable::FinishPickBounds()
     const double dMin[3] = {m_boundsMin.x, m_boundsMin.y, m_boundsMin.z};
     const double dMax[3] = {m_boundsMax.x, m_boundsMax.y, m_boundsMax.z};
     m_pickTree.SetBounds(dMin, dMax);
+    DrawableServices().BoundsBuilt(m_pSelectable);
 }
 
 void CDrawable::SetColormapBindToLocal(bool b)

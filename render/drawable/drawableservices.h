@@ -44,6 +44,9 @@ struct SDrawableServices
     // CSelectableManager::UpdateSelectable, after a drawable read a state
     // that its owner shows.
     std::function<void(ISelectable*)> m_fnUpdateSelectable;
+    // CSelectableManager::NotifyBoundsBuilt, after a drawable built its
+    // bounds (so its owner's extent may have moved).
+    std::function<void(ISelectable*)> m_fnBoundsBuilt;
     // The variable name a serialised key holds (empty when it holds none).
     std::function<QString(const QByteArray&)> m_fnVariableNameOfKey;
 
@@ -84,6 +87,11 @@ struct SDrawableServices
     {
         if (m_fnUpdateSelectable && p)
             m_fnUpdateSelectable(p);
+    }
+    void BoundsBuilt(ISelectable* p) const
+    {
+        if (m_fnBoundsBuilt && p)
+            m_fnBoundsBuilt(p);
     }
 };
 

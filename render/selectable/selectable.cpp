@@ -32,6 +32,7 @@ const bool g_bDrawableServicesInstalled = [] {
     s.m_fnIsSelected = [](ISelectable* p) { return p && p->IsSelected(); };
     s.m_fnIsPreview = [](ISelectable* p) { return p && p->IsPreview(); };
     s.m_fnUpdateSelectable = [](ISelectable* p) { CSelectableManager::Instance()->UpdateSelectable(p); };
+    s.m_fnBoundsBuilt = [](ISelectable* p) { CSelectableManager::Instance()->NotifyBoundsBuilt(p); };
     return true;
 }();
 

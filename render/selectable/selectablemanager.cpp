@@ -11,6 +11,7 @@
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 
+#include <QThread>
 
 #include <cfloat>
 
@@ -241,6 +242,14 @@ void CSelectableManager::UpdateSelectable(ISelectable* pSelectable)
 {
     SelectableServices().PanelRefreshRow(pSelectable, true);
     emit SignalUpdateSelectable(pSelectable);
+}
+
+void CSelectableManager::NotifyBoundsBuilt(ISelectable* pSelectable)
+{
+    // Bounds are built on the GUI thread; a build elsewhere tells nobody
+    // rather than handing a selectable across threads.
+    if (QThread::currentThread() == thread())
+        emit SignalSelectableBoundsBuilt(pSelectable);
 }
 
 void CSelectableManager::RefreshSelectableRow(ISelectable* pSelectable)

@@ -40,6 +40,8 @@ public:
     void SelectableItemChanged(ISelectable* pSelectable, qint64 nOldItemId);
     // Refreshes the selectable's row in its item panel and emits SignalUpdateSelectable.
     void UpdateSelectable(ISelectable* pSelectable);
+    // Emits SignalSelectableBoundsBuilt.
+    void NotifyBoundsBuilt(ISelectable* pSelectable);
     // Refreshes the row's preview look only; no signal.
     void RefreshSelectableRow(ISelectable* pSelectable);
 
@@ -108,6 +110,9 @@ signals:
     void SignalSelectableDoubleClicked(ISelectable* pSelectable);
     void SignalSelectableDoubleClicked(QVector<ISelectable*> qSelectables);
     void SignalUpdateSelectable(ISelectable* pSelectable);
+    // A drawable of the selectable built its bounds, often while the view
+    // paints: listeners that act on the new extent defer their work.
+    void SignalSelectableBoundsBuilt(ISelectable* pSelectable);
     void SignalSelectableDisplayOnNodes(ISelectable* pSelectable);
     void SignalSelectionChanged(qlonglong nViewId, qlonglong nSimulationId);
 

@@ -209,6 +209,37 @@ private slots:
         QCOMPARE(pItem->m_qActions, QStringList{"0/SelectData"});
     }
 
+    // A ticked box, black and the plain font are the dock's own defaults;
+    // the owners read the rows with theirs (false, the filter colour, a
+    // bold font), so the rows must hold what was chosen.
+    void chosenValuesEqualToTheDocksDefaultsAreKept()
+    {
+        CScriptedPrompt qPrompt;
+        CAnalyzeItemPropertyDock qDock;
+        CTestAnalyzeItem* pItem = NewRowItem();
+        pItem->SetProperty(CDataProperty("Axis", "Normalize", "Normalize", 7, "0"));
+        pItem->SetProperty(CDataProperty("Axis", "Font", "Font", 3, QFont("Serif", 20, QFont::Bold).toString()));
+        auto* f = new CTestDataFilter;
+        pItem->AddDataSource(SourceOn(pItem, f, {1}));
+        qDock.SlotAnalyzeItemActivated(pItem->GetId());
+        const int nBox = int(qDock.GetPropertyNames(0).indexOf("Normalize"));
+        for (bool b : {true, false, true}) {
+            qDock.SlotCheckboxChanged(QPoint(0, nBox), b);
+            QCOMPARE(pItem->GetPropertyBool("Normalize", !b), b);
+        }
+        const int nFont = int(qDock.GetPropertyNames(0).indexOf("Font"));
+        qDock.SlotFontChanged(QPoint(0, nFont), QFont());
+        QCOMPARE(pItem->GetProperty("Font").GetFont("Value", QFont("Serif", 20, QFont::Bold)), QFont());
+
+        // Black through the data-source table reaches the filter and its
+        // source as black, not as the filter's default colour.
+        qPrompt.m_qColors << QColor(Qt::black);
+        auto* pTable = qDock.findChild<QTableWidget*>("m_pDataSourceTable");
+        emit pTable->itemClicked(pTable->item(0, 0));
+        QCOMPARE(f->GetProperty("Color").GetColor("Value", QColor(Qt::red)), QColor(Qt::black));
+        QCOMPARE(pItem->GetDataSource(0)->GetProperty("Color").GetColor("Value", QColor(Qt::red)), QColor(Qt::black));
+    }
+
     void dataSourceTable()
     {
         CScriptedPrompt qPrompt;

@@ -159,6 +159,11 @@ private slots:
         DVector3D dForceSum, dMomentSum, dAreaMomentSum;
         for (int k = 0; k < 4; ++k) {
             QVERIFY2(Near(q[k].area, 0.75), qPrintable(QString::number(q[k].area)));
+            // Each slab at the centroid of its own strip x in [k/4, (k+1)/4],
+            // with that strip's lever arm.
+            const DVector3D dStrip(0.125 + 0.25 * k, 1.5, 1.1);
+            QVERIFY2(Near(q[k].centroid, dStrip), qPrintable(QString::number(q[k].centroid.x)));
+            QVERIFY(Near(q[k].pressureMoment, (dStrip - dPivot).Cross(dForce * 0.25)));
             dTotal += q[k].area;
             dForceSum += q[k].pressureForce;
             dMomentSum += q[k].pressureMoment;

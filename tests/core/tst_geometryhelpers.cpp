@@ -140,6 +140,9 @@ private slots:
             const DVector3D C = RandomPoint(qRandom, 4 * dStep * nPlanes);
             QVector<double> qTotals(nPlanes - 1, 0.0);
             DistributeTriangleArea(nPlanes, d, qValues.constData(), qTotals.data(), A, B, C);
+            QVector<double> qMomentAreas(nPlanes - 1, 0.0);
+            QVector<DVector3D> qMoments(nPlanes - 1);
+            DistributeTriangleMoments(nPlanes, d, qValues.constData(), qMomentAreas.data(), qMoments.data(), A, B, C);
             for (int i = 0; i < nPlanes - 1; ++i) {
                 // Between plane i and i + 1: p . d + v[i] >= 0 and p . d + v[i + 1] <= 0.
                 QVector<DVector3D> qPart = Clip({A, B, C}, d, qValues[i], 1);
@@ -147,6 +150,16 @@ private slots:
                 const double dExpected = qPart.size() < 3 ? 0.0 : PolygonArea3D(qPart);
                 QVERIFY2(qAbs(qTotals[i] - dExpected) < 1e-9 * (1 + dExpected),
                          qPrintable(QString("run %1 slab %2: %3 vs %4").arg(nRun).arg(i).arg(qTotals[i]).arg(dExpected)));
+                QCOMPARE(qMomentAreas[i], qTotals[i]);
+                // The clipped polygon's first moment, its fan of triangles.
+                DVector3D dMoment;
+                for (int k = 1; k + 1 < qPart.size(); ++k) {
+                    const double a = PolygonArea3D({qPart[0], qPart[k], qPart[k + 1]});
+                    dMoment += (qPart[0] + qPart[k] + qPart[k + 1]) * (a / 3.0);
+                }
+                const double dScale = 1e-9 * (1 + dExpected) * (1 + 4 * dStep * nPlanes);
+                QVERIFY2((qMoments[i] - dMoment).Length() < dScale,
+                         qPrintable(QString("run %1 slab %2: moment off by %3").arg(nRun).arg(i).arg((qMoments[i] - dMoment).Length())));
             }
         }
     }

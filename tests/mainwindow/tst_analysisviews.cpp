@@ -50,6 +50,7 @@
 #include "support/testanalysis.h"
 #include "support/testenv.h"
 #include "support/windowpixels.h"
+#include "mainwindow/dockwidget.h"
 #include "support/windowdrop.h"
 
 #include <QAbstractButton>
@@ -413,6 +414,37 @@ private slots:
         m_pWindow.reset();
         m_pAnswers.reset();
         TestAnalysis::FlushDeletes();
+    }
+
+    // In a narrow window with docks open beside the view, a new analysis
+    // view split off takes about half of the view area (the docks give
+    // what they can spare first), never a sliver.
+    void splitBesideOpenDocksGetsHalf()
+    {
+        QList<CDockWidget*> qShown;
+        for (CDockWidget* pDock : m_pWindow->GetDockWidgets())
+            if (pDock->objectName() == "CTimeDock" || pDock->objectName() == "CSurfaceDataDock" ||
+                pDock->objectName() == "CTerminalDockWidget") {
+                pDock->show();
+                qShown << pDock;
+            }
+        const QSize qWas = m_pWindow->size();
+        m_pWindow->resize(900, 700);
+        QCoreApplication::processEvents();
+        for (int nKind : {0, 2, 5}) {
+            CAnalyzeItemViewer* pPane = SplitInto(nKind);
+            QVERIFY(pPane);
+            QCoreApplication::processEvents();
+            const int nPane = pPane->width();
+            const int nView = View()->width();
+            QVERIFY2(nPane >= 0.45 * (nPane + nView) && nView >= 0.45 * (nPane + nView),
+                     qPrintable(QString("kind %1: %2 beside %3").arg(nKind).arg(nPane).arg(nView)));
+            CloseAnalysisViews();
+        }
+        for (CDockWidget* pDock : qShown)
+            pDock->hide();
+        m_pWindow->resize(qWas);
+        QCoreApplication::processEvents();
     }
 
     void everyKindSplitsBesideTheView()

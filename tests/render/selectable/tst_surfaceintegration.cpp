@@ -173,8 +173,16 @@ private slots:
         QVERIFY(Near(q[1].area, 2.0 * 0.7));
         QVERIFY(Near(q[0].pressureForce, DVector3D(0, 0, -2.0 * 0.3)));
         QVERIFY(Near(q[1].areaVector, DVector3D(0, 0, 2.0 * 0.7)));
-        // The centroid of a segment is the cell's, weighted by the share.
-        QVERIFY(Near(q[0].centroid, DVector3D(0.5, 0.5, 0.0)));
+        // Each segment sits at the centroid of its own part of the cell,
+        // and its moment about the origin uses that part's lever arm; the
+        // two parts add up to the whole cell's moment.
+        QVERIFY(Near(q[0].centroid, DVector3D(0.15, 0.5, 0.0)));
+        QVERIFY(Near(q[1].centroid, DVector3D(0.65, 0.5, 0.0)));
+        QVERIFY(Near(q[0].pressureMoment, DVector3D(-0.5 * 0.6, 0.15 * 0.6, 0.0)));
+        QVERIFY(Near(q[1].pressureMoment, DVector3D(-0.5 * 1.4, 0.65 * 1.4, 0.0)));
+        const QVector<SForceIntegrationData> qWhole = Forces(s, P, DVector3D(), -1, Factor);
+        QVERIFY(Near(q[0].pressureMoment + q[1].pressureMoment, qWhole[0].pressureMoment));
+        QVERIFY(Near(q[0].reservedVector + q[1].reservedVector, qWhole[0].reservedVector));
         // Nothing before the first or beyond the last boundary.
         const QVector<SForceIntegrationData> r =
             Forces(s, P, DVector3D(), -1, -1, 2, DVector3D(1, 0, 0), QPointF(-0.25, -0.75));
