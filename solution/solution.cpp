@@ -2,10 +2,13 @@
 
 #include "grid/grid.h"
 #include "solution/solutionmanager.h"
+#include "solution/solutionprecision.h"
 
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -234,6 +237,111 @@ QVector<ISolution*> CSolution::GetStorageSolutions()
   return QVector<ISolution*>{this};
 }
 
+namespace {
+
+// The range of the values of one box, skipping the marker value, folded in
+// the order k, j, i as a plain walk over the box would: a value that is not
+// a number takes part the way the comparisons let it.
+template <class FValue>
+bool FoldSubBlockRange(const IVector3D& nLo, const IVector3D& nHi, FValue fValue, double& dLow, double& dHigh)
+{
+  dLow = DBL_MAX;
+  dHigh = -DBL_MAX;
+  bool bAny = false;
+  for (qint64 k = nLo.k; k <= nHi.k; ++k)
+    for (qint64 j = nLo.j; j <= nHi.j; ++j)
+      for (qint64 i = nLo.i; i <= nHi.i; ++i)
+      {
+        const double v = fValue(i, j, k);
+        if (v == SubBlockSkipValue)
+          continue;
+        bAny = true;
+        dLow = qMin(dLow, v);
+        dHigh = qMax(dHigh, v);
+      }
+  return bAny;
+}
+
+// The ranges of every box from one pass over a value array in its own
+// order: each row gives the range of its piece in every box along i, which
+// is merged into the one or two boxes along j and k that share the row.
+// Boxes that hold a value that is not a number are folded again in the
+// plain order, so that the result is the plain walk's.
+template <typename T>
+void BuildSubBlockRanges(const T* pValues, const IVector3D& o, const IVector3D& n, const IVector3D& s,
+                         qint64 ci, qint64 cj, qint64 ck, const IVector3D* pMin, const IVector3D* pMax, double* pLow,
+                         double* pHigh)
+{
+  const qint64 nTotal = ci * cj * ck;
+  std::vector<double> qLow(size_t(nTotal), DBL_MAX), qHigh(size_t(nTotal), -DBL_MAX);
+  std::vector<quint8> qState(size_t(nTotal), 0); // bit 0: a value, bit 1: not a number
+  std::vector<double> qRowLow(static_cast<size_t>(ci)), qRowHigh(static_cast<size_t>(ci));
+  std::vector<quint8> qRowState(static_cast<size_t>(ci));
+  for (qint64 k = 0; k < n.k; ++k)
+    for (qint64 j = 0; j < n.j; ++j)
+    {
+      const T* pRow = pValues + (k * n.j + j) * n.i;
+      for (qint64 bi = 0; bi < ci; ++bi)
+      {
+        const qint64 i0 = bi * s.i;
+        const qint64 i1 = qMin(i0 + s.i, n.i - 1);
+        double dLow = DBL_MAX, dHigh = -DBL_MAX;
+        int nState = 0;
+        for (qint64 i = i0; i <= i1; ++i)
+        {
+          const double v = double(pRow[i]);
+          if (v == SubBlockSkipValue)
+            continue;
+          nState |= v == v ? 1 : 3;
+          dLow = v < dLow ? v : dLow;
+          dHigh = v > dHigh ? v : dHigh;
+        }
+        qRowLow[size_t(bi)] = dLow;
+        qRowHigh[size_t(bi)] = dHigh;
+        qRowState[size_t(bi)] = quint8(nState);
+      }
+      // The boxes along j and k whose closed range holds this row.
+      const qint64 bj1 = qMin(j / s.j, cj - 1), bk1 = qMin(k / s.k, ck - 1);
+      const qint64 bj0 = (j % s.j == 0 && j > 0) ? bj1 - 1 : bj1;
+      const qint64 bk0 = (k % s.k == 0 && k > 0) ? bk1 - 1 : bk1;
+      for (qint64 bk = bk0; bk <= bk1; ++bk)
+        for (qint64 bj = bj0; bj <= bj1; ++bj)
+        {
+          const size_t b0 = size_t((bk * cj + bj) * ci);
+          for (qint64 bi = 0; bi < ci; ++bi)
+          {
+            const size_t b = b0 + size_t(bi);
+            qLow[b] = qRowLow[size_t(bi)] < qLow[b] ? qRowLow[size_t(bi)] : qLow[b];
+            qHigh[b] = qRowHigh[size_t(bi)] > qHigh[b] ? qRowHigh[size_t(bi)] : qHigh[b];
+            qState[b] |= qRowState[size_t(bi)];
+          }
+        }
+    }
+  auto Value = [&](qint64 i, qint64 j, qint64 k) {
+    return double(pValues[((k - o.k) * n.j + (j - o.j)) * n.i + (i - o.i)]);
+  };
+  for (qint64 b = 0; b < nTotal; ++b)
+  {
+    const quint8 nState = qState[size_t(b)];
+    if (nState & 2)
+    {
+      double dLow, dHigh;
+      if (FoldSubBlockRange(pMin[b], pMax[b], Value, dLow, dHigh))
+      {
+        pLow[b] = dLow;
+        pHigh[b] = dHigh;
+      }
+    }
+    else if (nState & 1)
+    {
+      pLow[b] = qLow[size_t(b)];
+      pHigh[b] = qHigh[size_t(b)];
+    }
+  }
+}
+
+} // namespace
+
 void CSolution::BuildSubBlocks(const IVector3D& nStep)
 {
   if (!m_qSubBlockLow.isEmpty())
@@ -259,29 +367,44 @@ void CSolution::BuildSubBlocks(const IVector3D& nStep)
       {
         const int b = int((bk * cj + bj) * ci + bi);
         const IVector3D nLo = o + IVector3D(bi * s.i, bj * s.j, bk * s.k);
-        const IVector3D nHi(qMin(nLo.i + s.i, nLast.i), qMin(nLo.j + s.j, nLast.j), qMin(nLo.k + s.k, nLast.k));
         m_qSubBlockMin[b] = nLo;
-        m_qSubBlockMax[b] = nHi;
-        double dLow = DBL_MAX;
-        double dHigh = -DBL_MAX;
-        bool bAny = false;
-        for (qint64 k = nLo.k; k <= nHi.k; ++k)
-          for (qint64 j = nLo.j; j <= nHi.j; ++j)
-            for (qint64 i = nLo.i; i <= nHi.i; ++i)
-            {
-              const double v = GetScalarAt(i, j, k);
-              if (v == SubBlockSkipValue)
-                continue;
-              bAny = true;
-              dLow = qMin(dLow, v);
-              dHigh = qMax(dHigh, v);
-            }
-        if (bAny)
-        {
-          m_qSubBlockLow[b] = dLow;
-          m_qSubBlockHigh[b] = dHigh;
-        }
+        m_qSubBlockMax[b] = IVector3D(qMin(nLo.i + s.i, nLast.i), qMin(nLo.j + s.j, nLast.j), qMin(nLo.k + s.k, nLast.k));
       }
+  // The storage kinds' arrays are read in one pass once every value is
+  // resident; anything else through its interface.
+  const qint64 nValues = n.i * n.j * n.k;
+  if (n.i > 0 && n.j > 0 && n.k > 0)
+  {
+    GetScalarAtIndex(0);
+    if (typeid(*this) == typeid(CSolutionDoublePrecision) && GetLoadedSize() >= nValues * qint64(sizeof(double)))
+    {
+      if (const double* p = GetDoubleValues())
+      {
+        BuildSubBlockRanges(p, o, n, s, ci, cj, ck, m_qSubBlockMin.constData(), m_qSubBlockMax.constData(),
+                            m_qSubBlockLow.data(), m_qSubBlockHigh.data());
+        return;
+      }
+    }
+    if (typeid(*this) == typeid(CSolutionSinglePrecision) && GetLoadedSize() >= nValues * qint64(sizeof(float)))
+    {
+      if (const float* p = GetFloatValues())
+      {
+        BuildSubBlockRanges(p, o, n, s, ci, cj, ck, m_qSubBlockMin.constData(), m_qSubBlockMax.constData(),
+                            m_qSubBlockLow.data(), m_qSubBlockHigh.data());
+        return;
+      }
+    }
+  }
+  auto Value = [this](qint64 i, qint64 j, qint64 k) { return GetScalarAt(i, j, k); };
+  for (int b = 0; b < int(nTotal); ++b)
+  {
+    double dLow, dHigh;
+    if (FoldSubBlockRange(m_qSubBlockMin[b], m_qSubBlockMax[b], Value, dLow, dHigh))
+    {
+      m_qSubBlockLow[b] = dLow;
+      m_qSubBlockHigh[b] = dHigh;
+    }
+  }
 }
 
 IVector3D CSolution::GetSubBlockMin(qint32 nIndex) const
