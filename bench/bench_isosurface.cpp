@@ -9,7 +9,7 @@
 // the extraction does not. The field is written once to the temporary
 // folder and read from there into every new solution object.
 //
-//   taskset -c 2 build/bench/bench_isosurface [repetitions]
+//   taskset -c 2 build/bench/bench_isosurface [repetitions [case]]
 //
 // Each comparison ends in one line
 //   compare CASE min-ratio R median-ratio M ours S anchor S
@@ -238,6 +238,47 @@ void RunStructured(const QTemporaryDir& qDir, qint64 nSide, bool bCurvilinear, i
             }));
             sOurs.m_nTriangles = qResult.VertexCount() / 3;
             sOurs.m_nBytes = qResult.HeldBytes();
+            if (std::getenv("ORVIK_BENCH_DETAILS")) {
+                std::unique_ptr<CSolutionDoublePrecision> pOther = qFile.NewSolution(n);
+                const double dIndex = Seconds([&]() {
+                    pOther->BuildSubBlocks(IVector3D(CISOSurfaceSelectable::BrickSize, CISOSurfaceSelectable::BrickSize,
+                                                     CISOSurfaceSelectable::BrickSize));
+                });
+                double dSum = 0.0;
+                const double dRead = Seconds([&]() {
+                    const double* p = pOther->GetDoubleValues();
+                    for (qint64 m = 0; m < nPoints; ++m)
+                        dSum += p[m];
+                });
+                std::printf("plain sum of the values %.4f s (%g)\n", dRead, dSum);
+                SIsoZoneResult qAgain;
+                const double dCut = Seconds([&]() {
+                    CISOSurfaceSelectable::ExtractStructured(pGrid.get(), pOther.get(), BenchIso, false, 0.0, qAgain, 1);
+                });
+                SIsoZoneResult qKept = qAgain;
+                const double dKept = Seconds([&]() {
+                    CISOSurfaceSelectable::ExtractStructured(pGrid.get(), pOther.get(), BenchIso, false, 0.0, qKept, 1);
+                });
+                std::printf("index %.4f s, cut with the index built %.4f s, into kept lists %.4f s, bricks found %d\n",
+                            dIndex, dCut, dKept, pOther->FindSubBlocks(BenchIso).size());
+            }
+            if (r == 0 && std::getenv("ORVIK_BENCH_DETAILS")) {
+                std::vector<qint64> qEdges;
+                for (qint64 v = 0; v < qResult.m_qVertices.size(); ++v) {
+                    const IVector3D a = qResult.FirstOf(qResult.m_qVertices[v]);
+                    const IVector3D b = qResult.SecondOf(qResult.m_qVertices[v]);
+                    const IVector3D c(std::min(a.i, b.i), std::min(a.j, b.j), std::min(a.k, b.k));
+                    const int nAxis = a.i != b.i ? 0 : (a.j != b.j ? 1 : 2);
+                    qEdges.push_back(((c.k * nSide + c.j) * nSide + c.i) * 3 + nAxis);
+                }
+                std::sort(qEdges.begin(), qEdges.end());
+                std::printf("distinct edges %lld\n",
+                            (long long)(std::unique(qEdges.begin(), qEdges.end()) - qEdges.begin()));
+            }
+            if (r == 0 && std::getenv("ORVIK_BENCH_DETAILS"))
+                std::printf("vertices %lld (capacity %lld), corners %lld (capacity %lld)\n",
+                            (long long)qResult.m_qVertices.size(), (long long)qResult.m_qVertices.capacity(),
+                            (long long)qResult.m_qCorners.size(), (long long)qResult.m_qCorners.capacity());
         }
 #ifdef ORVIK_HAVE_VTK
         qAnchor.push_back(Seconds([&]() {
@@ -363,10 +404,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
-    RunStructured(qDir, 256, false, nRepetitions, true);
-    RunStructured(qDir, 256, true, nRepetitions, false);
-    RunHexahedra(qDir, nRepetitions);
-    RunStructured(qDir, 400, false, 5, false);
-    RunStructured(qDir, 400, true, 5, false);
+    // A second argument keeps the cases whose name holds it.
+    const QString sOnly = argc > 2 ? QString(argv[2]) : QString();
+    auto Wanted = [&](const char* pName) { return sOnly.isEmpty() || QString(pName).contains(sOnly); };
+    if (Wanted("uniform-256"))
+        RunStructured(qDir, 256, false, nRepetitions, true);
+    if (Wanted("curvilinear-256"))
+        RunStructured(qDir, 256, true, nRepetitions, false);
+    if (Wanted("hexahedra-100"))
+        RunHexahedra(qDir, nRepetitions);
+    if (Wanted("uniform-400"))
+        RunStructured(qDir, 400, false, 5, false);
+    if (Wanted("curvilinear-400"))
+        RunStructured(qDir, 400, true, 5, false);
     return 0;
 }

@@ -263,60 +263,100 @@ bool FoldSubBlockRange(const IVector3D& nLo, const IVector3D& nHi, FValue fValue
 }
 
 // The ranges of every box from one pass over a value array in its own
-// order: each row gives the range of its piece in every box along i, which
-// is merged into the one or two boxes along j and k that share the row.
-// Boxes that hold a value that is not a number are folded again in the
-// plain order, so that the result is the plain walk's.
+// order: each row is merged point by point into the running ranges of the
+// one or two box rows along j, in the one or two box layers along k, that
+// hold it; a layer whose last row has passed is reduced along i into its
+// boxes. Boxes that hold a value that is not a number are folded again in
+// the plain order, so that the result is the plain walk's.
 template <typename T>
 void BuildSubBlockRanges(const T* pValues, const IVector3D& o, const IVector3D& n, const IVector3D& s,
                          qint64 ci, qint64 cj, qint64 ck, const IVector3D* pMin, const IVector3D* pMax, double* pLow,
                          double* pHigh)
 {
   const qint64 nTotal = ci * cj * ck;
-  std::vector<double> qLow(size_t(nTotal), DBL_MAX), qHigh(size_t(nTotal), -DBL_MAX);
-  std::vector<quint8> qState(size_t(nTotal), 0); // bit 0: a value, bit 1: not a number
-  std::vector<double> qRowLow(static_cast<size_t>(ci)), qRowHigh(static_cast<size_t>(ci));
-  std::vector<quint8> qRowState(static_cast<size_t>(ci));
+  std::vector<double> qLow(static_cast<size_t>(nTotal), DBL_MAX), qHigh(static_cast<size_t>(nTotal), -DBL_MAX);
+  std::vector<quint8> qState(static_cast<size_t>(nTotal), 0); // bit 0: a value, bit 1: not a number
+  // Running ranges per layer parity and box row, per point along i. A
+  // skipped value counts +inf for the low end and -inf for the high one; a
+  // not-a-number compares false and is caught by the state.
+  const size_t nRow = size_t(n.i);
+  std::vector<double> qAccLow(2 * size_t(cj) * nRow, HUGE_VAL), qAccHigh(2 * size_t(cj) * nRow, -HUGE_VAL);
+  std::vector<quint8> qAccState(2 * size_t(cj) * nRow, 0);
+  std::vector<double> qLowOf(nRow), qHighOf(nRow);
+  std::vector<quint8> qStateOf(nRow);
+  auto Range = [](qint64 x, qint64 nStep, qint64 nCount, qint64& b0, qint64& b1) {
+    b1 = qMin(x / nStep, nCount - 1);
+    b0 = (x % nStep == 0 && x > 0) ? b1 - 1 : b1;
+  };
   for (qint64 k = 0; k < n.k; ++k)
+  {
+    qint64 bk0, bk1;
+    Range(k, s.k, ck, bk0, bk1);
     for (qint64 j = 0; j < n.j; ++j)
     {
       const T* pRow = pValues + (k * n.j + j) * n.i;
-      for (qint64 bi = 0; bi < ci; ++bi)
+      double* pLowOf = qLowOf.data();
+      double* pHighOf = qHighOf.data();
+      quint8* pStateOf = qStateOf.data();
+      for (size_t i = 0; i < nRow; ++i)
       {
-        const qint64 i0 = bi * s.i;
-        const qint64 i1 = qMin(i0 + s.i, n.i - 1);
-        double dLow = DBL_MAX, dHigh = -DBL_MAX;
-        int nState = 0;
-        for (qint64 i = i0; i <= i1; ++i)
-        {
-          const double v = double(pRow[i]);
-          if (v == SubBlockSkipValue)
-            continue;
-          nState |= v == v ? 1 : 3;
-          dLow = v < dLow ? v : dLow;
-          dHigh = v > dHigh ? v : dHigh;
-        }
-        qRowLow[size_t(bi)] = dLow;
-        qRowHigh[size_t(bi)] = dHigh;
-        qRowState[size_t(bi)] = quint8(nState);
+        const double v = double(pRow[i]);
+        const bool bSkip = v == SubBlockSkipValue;
+        pLowOf[i] = bSkip ? HUGE_VAL : v;
+        pHighOf[i] = bSkip ? -HUGE_VAL : v;
+        pStateOf[i] = quint8(int(!bSkip) | int(v != v) << 1);
       }
-      // The boxes along j and k whose closed range holds this row.
-      const qint64 bj1 = qMin(j / s.j, cj - 1), bk1 = qMin(k / s.k, ck - 1);
-      const qint64 bj0 = (j % s.j == 0 && j > 0) ? bj1 - 1 : bj1;
-      const qint64 bk0 = (k % s.k == 0 && k > 0) ? bk1 - 1 : bk1;
+      qint64 bj0, bj1;
+      Range(j, s.j, cj, bj0, bj1);
       for (qint64 bk = bk0; bk <= bk1; ++bk)
         for (qint64 bj = bj0; bj <= bj1; ++bj)
         {
-          const size_t b0 = size_t((bk * cj + bj) * ci);
-          for (qint64 bi = 0; bi < ci; ++bi)
+          const size_t nAt = (size_t(bk & 1) * size_t(cj) + size_t(bj)) * nRow;
+          double* pL = qAccLow.data() + nAt;
+          double* pH = qAccHigh.data() + nAt;
+          quint8* pS = qAccState.data() + nAt;
+          for (size_t i = 0; i < nRow; ++i)
           {
-            const size_t b = b0 + size_t(bi);
-            qLow[b] = qRowLow[size_t(bi)] < qLow[b] ? qRowLow[size_t(bi)] : qLow[b];
-            qHigh[b] = qRowHigh[size_t(bi)] > qHigh[b] ? qRowHigh[size_t(bi)] : qHigh[b];
-            qState[b] |= qRowState[size_t(bi)];
+            pL[i] = pLowOf[i] < pL[i] ? pLowOf[i] : pL[i];
+            pH[i] = pHighOf[i] > pH[i] ? pHighOf[i] : pH[i];
+            pS[i] |= pStateOf[i];
           }
         }
     }
+    // Layers whose last row this was.
+    for (qint64 bk = bk0; bk <= bk1; ++bk)
+    {
+      if (qMin(bk * s.k + s.k, n.k - 1) != k)
+        continue;
+      for (qint64 bj = 0; bj < cj; ++bj)
+      {
+        const size_t nAt = (size_t(bk & 1) * size_t(cj) + size_t(bj)) * nRow;
+        double* pL = qAccLow.data() + nAt;
+        double* pH = qAccHigh.data() + nAt;
+        quint8* pS = qAccState.data() + nAt;
+        for (qint64 bi = 0; bi < ci; ++bi)
+        {
+          const qint64 i0 = bi * s.i;
+          const qint64 i1 = qMin(i0 + s.i, n.i - 1);
+          double dLow = DBL_MAX, dHigh = -DBL_MAX;
+          int nState = 0;
+          for (qint64 i = i0; i <= i1; ++i)
+          {
+            dLow = pL[i] < dLow ? pL[i] : dLow;
+            dHigh = pH[i] > dHigh ? pH[i] : dHigh;
+            nState |= pS[i];
+          }
+          const size_t b = size_t((bk * cj + bj) * ci + bi);
+          qLow[b] = dLow;
+          qHigh[b] = dHigh;
+          qState[b] = quint8(nState);
+        }
+        std::fill(pL, pL + nRow, HUGE_VAL);
+        std::fill(pH, pH + nRow, -HUGE_VAL);
+        std::fill(pS, pS + nRow, quint8(0));
+      }
+    }
+  }
   auto Value = [&](qint64 i, qint64 j, qint64 k) {
     return double(pValues[((k - o.k) * n.j + (j - o.j)) * n.i + (i - o.i)]);
   };

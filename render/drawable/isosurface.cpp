@@ -55,7 +55,7 @@ struct SIsoVertexRef
     qint64 u;
     int v;
     const DVector3D& Position() const { return r.Position(u); }
-    const IVector3D& First() const { return r.First(u); }
+    IVector3D First() const { return r.First(u); }
     IVector3D Second() const { return r.Second(u); }
     double Weight() const { return r.Weight(u); }
 };
@@ -542,10 +542,11 @@ void CISOSurface::BuildContourLines()
             bool bHole = false;
             for (int c = 0; c < 3; ++c) {
                 const SIsoVertex& q = qCut.Vertex(t + c);
+                const IVector3D nFirst = qCut.FirstOf(q);
                 const IVector3D nSecond = qCut.SecondOf(q);
                 p[c] = q.m_dPosition;
-                v[c] = qColour.Edge(z, q.m_nFirst, nSecond, q.m_dWeight, dFallback);
-                bHole = bHole || qHoles.IsHole(z, q.m_nFirst, nSecond);
+                v[c] = qColour.Edge(z, nFirst, nSecond, q.m_dWeight, dFallback);
+                bHole = bHole || qHoles.IsHole(z, nFirst, nSecond);
             }
             if (bHole)
                 continue;

@@ -47,6 +47,12 @@ struct SIsoArrayValues
 {
     const T* m_pValues;
     double Value(qint64 n) const { return double(m_pValues[n]); }
+    // Asks for the values n to n + nLength to be brought near.
+    void Prefetch(qint64 n, qint64 nLength) const
+    {
+        __builtin_prefetch(m_pValues + n);
+        __builtin_prefetch(m_pValues + n + nLength);
+    }
 };
 
 // Values of the lattice read through the solution's interface.
@@ -54,6 +60,7 @@ struct SIsoSolutionValues
 {
     ISolution* m_pSolution;
     double Value(qint64 n) const { return m_pSolution->GetScalarAtIndex(n); }
+    void Prefetch(qint64, qint64) const {}
 };
 
 // Grid points read straight from the storage's coordinate arrays.
@@ -71,6 +78,14 @@ struct SIsoArrayPoints
         const qint64 n = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (i - m_nOrigin.i);
         return DVector3D(double(m_pX[n]), double(m_pY[n]), double(m_pZ[n]));
     }
+    void Prefetch(qint64 i, qint64 j, qint64 k, qint64 nLength) const
+    {
+        const qint64 n = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (i - m_nOrigin.i);
+        for (const T* p : {m_pX, m_pY, m_pZ}) {
+            __builtin_prefetch(p + n);
+            __builtin_prefetch(p + n + nLength);
+        }
+    }
 };
 
 // Grid points, or cell centres, read through the grid's interface.
@@ -84,6 +99,7 @@ struct SIsoGridPoints
     {
         return m_bCells ? m_pGrid->CellCenter(i, j, k, m_dTolerance) : m_pGrid->PointAt(IVector3D(i, j, k));
     }
+    void Prefetch(qint64, qint64, qint64, qint64) const {}
 };
 
 // The corner-case table in the form the walk reads: per case its edges as
@@ -152,15 +168,52 @@ public:
             const qint64 b = pBricks[n];
             const IVector3D lo(std::max(pLo[b].i, nMin.i), std::max(pLo[b].j, nMin.j), std::max(pLo[b].k, nMin.k));
             const IVector3D hi(std::min(pHi[b].i, nMax.i), std::min(pHi[b].j, nMax.j), std::min(pHi[b].k, nMax.k));
+            // The rows of a brick lie far apart in the arrays: the next
+            // brick's are fetched while this one is cut.
+            if (n + 1 < nEnd)
+                Prefetch(pLo[pBricks[n + 1]], pHi[pBricks[n + 1]]);
             if (lo.i < hi.i && lo.j < hi.j && lo.k < hi.k)
                 Brick(lo, hi, r);
         }
     }
 
 private:
-    void Prepare(qint64 nPoints)
+    void Prefetch(const IVector3D& lo, const IVector3D& hi) const
     {
+        const qint64 nRowLength = std::max<qint64>(0, hi.i - lo.i);
+        for (qint64 k = lo.k; k <= hi.k; ++k)
+            for (qint64 j = lo.j; j <= hi.j; ++j) {
+                const qint64 nRow = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (lo.i - m_nOrigin.i);
+                m_qValues.Prefetch(nRow, nRowLength);
+                m_qPoints.Prefetch(lo.i, j, k, nRowLength);
+            }
+    }
+
+    // Entries of the face i = last of the previous brick (nPrevI points
+    // along i) become those of the face i = 0 of this one. Every entry is
+    // read before it can be written over: this brick is no longer along i.
+    void TakeOverFace(qint64 nPrevI, qint64 di, qint64 dj, qint64 dk)
+    {
+        const quint32 nPrev = m_nStamp - 1;
+        for (qint64 k = 0; k < dk; ++k)
+            for (qint64 j = 0; j < dj; ++j) {
+                const size_t nFrom = size_t(6 * ((nPrevI - 1) + j * nPrevI + k * nPrevI * dj));
+                const size_t nTo = size_t(6 * (j * di + k * di * dj));
+                for (size_t s = 2; s < 6; ++s) {
+                    const bool bHeld = m_qEdgeStamp[nFrom + s] == nPrev;
+                    m_qEdge[nTo + s] = m_qEdge[nFrom + s];
+                    m_qEdgeStamp[nTo + s] = bHeld ? m_nStamp : 0;
+                }
+            }
+    }
+
+    // Makes room for a brick of nPoints points and starts its stamp; true
+    // when the arrays were made anew.
+    bool Prepare(qint64 nPoints)
+    {
+        bool bResized = false;
         if (qint64(m_qValue.size()) < nPoints) {
+            bResized = true;
             m_qValue.resize(size_t(nPoints));
             m_qFlags.resize(size_t(nPoints));
             m_qPoint.resize(size_t(nPoints));
@@ -172,7 +225,9 @@ private:
             std::fill(m_qPointStamp.begin(), m_qPointStamp.end(), 0);
             std::fill(m_qEdgeStamp.begin(), m_qEdgeStamp.end(), 0);
             m_nStamp = 1;
+            bResized = true;
         }
+        return bResized;
     }
 
     void Brick(const IVector3D& lo, const IVector3D& hi, SIsoPiece& r)
@@ -181,7 +236,15 @@ private:
         const qint64 dj = hi.j - lo.j + 1;
         const qint64 dk = hi.k - lo.k + 1;
         const qint64 dij = di * dj;
-        Prepare(dij * dk);
+        const bool bResized = Prepare(dij * dk);
+        // The crossings on the face shared with the brick cut just before,
+        // its neighbour along i, are that brick's: they are taken over.
+        if (!bResized && m_nPrevStamp + 1 == m_nStamp && m_nPrevHi.i == lo.i && m_nPrevLo.j == lo.j
+            && m_nPrevHi.j == hi.j && m_nPrevLo.k == lo.k && m_nPrevHi.k == hi.k && m_nPrevHi.i - m_nPrevLo.i + 1 >= di)
+            TakeOverFace(m_nPrevHi.i - m_nPrevLo.i + 1, di, dj, dk);
+        m_nPrevLo = lo;
+        m_nPrevHi = hi;
+        m_nPrevStamp = m_nStamp;
         // Values and flags: bit 0 below the iso value, bit 1 usable.
         bool bBelow = false, bAbove = false;
         {
@@ -248,9 +311,9 @@ private:
                             SIsoVertex& w = pVertices[nVertices];
                             w.m_dPosition = DVector3D((1.0 - t) * p0.x + t * p1.x, (1.0 - t) * p0.y + t * p1.y,
                                                       (1.0 - t) * p0.z + t * p1.z);
-                            w.m_nFirst = n0;
                             w.m_dWeight = 1.0 - t;
-                            w.m_nSecond = pSteps[e];
+                            w.m_sEdge = SIsoVertex::SLatticeEdge{qint32(n0.i), qint32(n0.j), qint32(n0.k),
+                                                                 qint32(pSteps[e])};
                             m_qEdgeStamp[nKey] = m_nStamp;
                             m_qEdge[nKey] = nVertices++;
                         }
@@ -283,6 +346,9 @@ private:
     std::vector<quint32> m_qEdge;
     std::vector<quint32> m_qEdgeStamp;
     quint32 m_nStamp = 0;
+    // The brick cut last and its stamp.
+    IVector3D m_nPrevLo, m_nPrevHi;
+    quint32 m_nPrevStamp = 0;
 };
 
 // The number of threads a cut of nWork units shares, at least nGrain units
@@ -531,8 +597,12 @@ void CutIsoCells(const SUnstructuredCell* pRecords, qint64 nFirst, qint64 nEnd, 
         r.m_qCorners.grow(3 * (m - 2));
         SIsoVertex* pOut = r.m_qVertices.grow(m);
         for (int l = 0; l < m; ++l)
-            pOut[l] = SIsoVertex{qCut[l].m_dPoint, IVector3D(qCut[l].m_nFirst, 0, 0), qCut[l].m_dWeight,
-                                 qCut[l].m_nSecond};
+        {
+            pOut[l].m_dPosition = qCut[l].m_dPoint;
+            pOut[l].m_dWeight = qCut[l].m_dWeight;
+            pOut[l].m_nNodes[0] = qCut[l].m_nFirst;
+            pOut[l].m_nNodes[1] = qCut[l].m_nSecond;
+        }
     }
 }
 
@@ -801,6 +871,13 @@ void CISOSurfaceSelectable::ExtractStructured(IGrid* pGrid, ISolution* pSolution
     const IVector3D o = pBricks->GetOrigin();
     const IVector3D n = pBricks->GetDimensions();
     const qint64 nValues = n.i * n.j * n.k;
+    // The vertices keep lattice points in 32 bits.
+    const qint64 nLimit = qint64(0x7ffffffe);
+    for (int a = 0; a < 3; ++a)
+        if (std::min({o[a], nMin[a]}) < -nLimit || std::max({o[a] + n[a], nMax[a] + 1}) > nLimit) {
+            CDebugLog::Instance().Print("ISO surface: the zone's lattice is too large to cut", 0);
+            return;
+        }
     // The storage kinds' value arrays are read directly once resident.
     pSolution->GetScalarAtIndex(0);
     if (typeid(*pSolution) == typeid(CSolutionDoublePrecision)
@@ -940,7 +1017,7 @@ SScalarExtreme CISOSurfaceSelectable::CalculateScalarExtreme(qint64 nVariableId)
         }
         for (qint64 n = 0; n < r.m_qVertices.size(); ++n) {
             const SIsoVertex& q = r.m_qVertices[n];
-            const IVector3D& a = q.m_nFirst;
+            const IVector3D a = r.FirstOf(q);
             const IVector3D b = r.SecondOf(q);
             qHoles[size_t(n)] = qHole && (qHole.Value(a) != 1.0 || qHole.Value(b) != 1.0);
             if (!qHoles[size_t(n)])
@@ -954,13 +1031,13 @@ SScalarExtreme CISOSurfaceSelectable::CalculateScalarExtreme(qint64 nVariableId)
             if (dValue < sRecord.minValue) {
                 sRecord.minValue = dValue;
                 sRecord.minPoint = r.m_qVertices[qint64(n)].m_dPosition;
-                sRecord.minIJK = r.m_qVertices[qint64(n)].m_nFirst;
+                sRecord.minIJK = r.FirstOf(r.m_qVertices[qint64(n)]);
                 sRecord.minSourceId = nZoneId;
             }
             if (dValue > sRecord.maxValue) {
                 sRecord.maxValue = dValue;
                 sRecord.maxPoint = r.m_qVertices[qint64(n)].m_dPosition;
-                sRecord.maxIJK = r.m_qVertices[qint64(n)].m_nFirst;
+                sRecord.maxIJK = r.FirstOf(r.m_qVertices[qint64(n)]);
                 sRecord.maxSourceId = nZoneId;
             }
         }

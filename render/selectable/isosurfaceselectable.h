@@ -24,17 +24,23 @@ class CISOSurface;
 class IGrid;
 class ISolution;
 
-// One vertex of a cut: its position, the first end of its grid edge, the
-// weight of that end and the second end. In a structured zone the second
-// end is the first one step along an axis (the step's code, 0 to 5: +i, -i,
-// +j, -j, +k, -k); in an unstructured zone the first end is (node, 0, 0)
-// and the second end is the node index itself.
+// One vertex of a cut: its position, the weight of the first end of its
+// grid edge and the two ends. In a structured zone the ends are the lattice
+// point (i, j, k) and its neighbour one step along an axis (the step's code,
+// 0 to 5: +i, -i, +j, -j, +k, -k); in an unstructured zone they are two node
+// indices, read as (node, 0, 0).
 struct SIsoVertex
 {
+    struct SLatticeEdge
+    {
+        qint32 i, j, k, nStep;
+    };
     DVector3D m_dPosition;
-    IVector3D m_nFirst;
     double m_dWeight;
-    qint64 m_nSecond;
+    union {
+        SLatticeEdge m_sEdge;
+        qint64 m_nNodes[2];
+    };
 };
 
 // The cut of one zone: the vertices, each kept once for all the triangles
@@ -63,17 +69,23 @@ struct SIsoZoneResult
     qint64 VertexCount() const { return m_qCorners.size(); }
     const SIsoVertex& Vertex(qint64 u) const { return m_qVertices[qint64(m_qCorners[u])]; }
     const DVector3D& Position(qint64 u) const { return Vertex(u).m_dPosition; }
-    const IVector3D& First(qint64 u) const { return Vertex(u).m_nFirst; }
+    IVector3D First(qint64 u) const { return FirstOf(Vertex(u)); }
     IVector3D Second(qint64 u) const { return SecondOf(Vertex(u)); }
     double Weight(qint64 u) const { return Vertex(u).m_dWeight; }
+    IVector3D FirstOf(const SIsoVertex& v) const
+    {
+        if (m_bNodeIndices)
+            return IVector3D(v.m_nNodes[0], 0, 0);
+        return IVector3D(v.m_sEdge.i, v.m_sEdge.j, v.m_sEdge.k);
+    }
     IVector3D SecondOf(const SIsoVertex& v) const
     {
         if (m_bNodeIndices)
-            return IVector3D(v.m_nSecond, 0, 0);
-        const qint64 d = (v.m_nSecond & 1) ? -1 : 1;
-        const int nAxis = int(v.m_nSecond >> 1);
-        return IVector3D(v.m_nFirst.i + (nAxis == 0 ? d : 0), v.m_nFirst.j + (nAxis == 1 ? d : 0),
-                         v.m_nFirst.k + (nAxis == 2 ? d : 0));
+            return IVector3D(v.m_nNodes[1], 0, 0);
+        const qint64 d = (v.m_sEdge.nStep & 1) ? -1 : 1;
+        const int nAxis = v.m_sEdge.nStep >> 1;
+        return IVector3D(v.m_sEdge.i + (nAxis == 0 ? d : 0), v.m_sEdge.j + (nAxis == 1 ? d : 0),
+                         v.m_sEdge.k + (nAxis == 2 ? d : 0));
     }
     // Bytes held by the lists.
     qint64 HeldBytes() const
