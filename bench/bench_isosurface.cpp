@@ -263,17 +263,20 @@ void RunStructured(const QTemporaryDir& qDir, qint64 nSide, bool bCurvilinear, i
                             dIndex, dCut, dKept, pOther->FindSubBlocks(BenchIso).size());
             }
             if (r == 0 && std::getenv("ORVIK_BENCH_DETAILS")) {
-                std::vector<qint64> qEdges;
+                std::vector<qint64> qEdges, qOriented;
                 for (qint64 v = 0; v < qResult.m_qVertices.size(); ++v) {
                     const IVector3D a = qResult.FirstOf(qResult.m_qVertices[v]);
                     const IVector3D b = qResult.SecondOf(qResult.m_qVertices[v]);
                     const IVector3D c(std::min(a.i, b.i), std::min(a.j, b.j), std::min(a.k, b.k));
                     const int nAxis = a.i != b.i ? 0 : (a.j != b.j ? 1 : 2);
                     qEdges.push_back(((c.k * nSide + c.j) * nSide + c.i) * 3 + nAxis);
+                    qOriented.push_back(qEdges.back() * 2 + (a.i + a.j + a.k > b.i + b.j + b.k ? 1 : 0));
                 }
                 std::sort(qEdges.begin(), qEdges.end());
-                std::printf("distinct edges %lld\n",
-                            (long long)(std::unique(qEdges.begin(), qEdges.end()) - qEdges.begin()));
+                std::sort(qOriented.begin(), qOriented.end());
+                std::printf("distinct edges %lld, edges each way %lld\n",
+                            (long long)(std::unique(qEdges.begin(), qEdges.end()) - qEdges.begin()),
+                            (long long)(std::unique(qOriented.begin(), qOriented.end()) - qOriented.begin()));
             }
             if (r == 0 && std::getenv("ORVIK_BENCH_DETAILS"))
                 std::printf("vertices %lld (capacity %lld), corners %lld (capacity %lld)\n",

@@ -17,17 +17,48 @@
 #include "solution/solution.h"
 #include "solution/solutionprecision.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
+#include <QSet>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>
 
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <typeinfo>
 #include <vector>
 
 namespace {
+
+// Messages of cuts that run on pool threads wait here until the thread that
+// started them prints them: the debug log is written from one thread.
+std::mutex g_qIsoReportLock;
+QStringList g_qIsoReports;
+
+void IsoReport(const QString& sText)
+{
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        CDebugLog::Instance().Print(sText, 0);
+        return;
+    }
+    std::lock_guard<std::mutex> qLock(g_qIsoReportLock);
+    g_qIsoReports.append(sText);
+}
+
+void PrintIsoReports()
+{
+    QStringList q;
+    {
+        std::lock_guard<std::mutex> qLock(g_qIsoReportLock);
+        q.swap(g_qIsoReports);
+    }
+    for (const QString& sText : q)
+        CDebugLog::Instance().Print(sText, 0);
+}
 
 // The marker of a value that is not set; like a value that is not a number,
 // it makes the cells it belongs to part of no surface.
@@ -415,22 +446,28 @@ void WalkIsoBricks(const TValues& qValues, const TPoints& qPoints, const IVector
                    const IVector3D& nMin, const IVector3D& nMax, double dIso, SIsoZoneResult& r, int nThreads)
 {
     const qint64 nBricks = qBricks.size();
-    // A first guess of the size from the brick count; the lists grow as needed.
     const int nPieces = IsoThreadsFor(nBricks, 256, nThreads);
+    // A brick the surface crosses holds some 50 crossings and 50 triangles
+    // (a plane through it); the lists grow as needed.
     if (nPieces <= 1) {
         const qint64 nGuess = std::min<qint64>(nBricks * 64, qint64(1) << 26);
         if (r.m_qVertices.capacity() > 8 * std::max<qint64>(nGuess, 4096))
             r.clear();
         r.m_qVertices.reserve(nGuess);
-        r.m_qCorners.reserve(2 * nGuess);
+        r.m_qCorners.reserve(3 * nGuess);
     }
     const bool bDone = RunIsoPieces(nPieces, r, [&](int n, SIsoPiece& q) {
+        if (nPieces > 1) {
+            const qint64 nGuess = std::min<qint64>(nBricks / nPieces * 64, qint64(1) << 26);
+            q.m_qVertices.reserve(nGuess);
+            q.m_qCorners.reserve(3 * nGuess);
+        }
         CIsoBrickWalk<TValues, TPoints> qWalk(qValues, qPoints, nOrigin, nDims, dIso);
         qWalk.Walk(pLo, pHi, qBricks.constData(), nBricks * n / nPieces, nBricks * (n + 1) / nPieces, nMin, nMax, q);
     });
     if (!bDone) {
         r.clear();
-        CDebugLog::Instance().Print("ISO surface: no memory for the triangles, the zone shows none", 0);
+        IsoReport("ISO surface: no memory for the triangles, the zone shows none");
     }
 }
 
@@ -792,11 +829,74 @@ void CISOSurfaceSelectable::UpdateSubjects(const QVector<qint64>& qItemIds)
 
 // ------------------------------------------------------------ computation
 
+// What one zone's cut needs, gathered on the thread that owns the data.
+struct CISOSurfaceSelectable::SZoneJob
+{
+    int m_nZone = -1;
+    std::unique_ptr<CSolutionRef> m_pSolution;
+    std::unique_ptr<CGridRef> m_pGrid;
+    bool m_bUnstructured = false;
+    bool m_bCellCentred = false;
+    double m_dTolerance = 0.0;
+    qint64 m_nWork = 0;
+};
+
 void CISOSurfaceSelectable::ComputePendingZones()
 {
-    for (int n = 0; n < m_qZoneIds.size(); ++n)
-        if (m_qZoneFlags[n] == 0)
-            ComputeZone(n);
+    // Zones are taken in batches of as many as the pool has threads. Several
+    // zones of about the same size are cut side by side, each on one thread;
+    // a batch of one zone, or with one that outweighs the rest, is cut zone
+    // after zone, each zone sharing its bricks among the threads, and each
+    // zone's data handed back before the next is read. Zones that share a
+    // solution or a grid are never cut at the same time.
+    const int nPool = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    const double dIso = GetIsoValue();
+    int n = 0;
+    while (n < m_qZoneIds.size()) {
+        std::vector<SZoneJob> qJobs;
+        for (; n < m_qZoneIds.size() && int(qJobs.size()) < nPool; ++n)
+            if (m_qZoneFlags[n] == 0) {
+                SZoneJob qJob;
+                if (PrepareZone(n, qJob))
+                    qJobs.push_back(std::move(qJob));
+            }
+        qint64 nTotal = 0, nLargest = 0;
+        QSet<const void*> qData;
+        bool bDistinct = true;
+        for (const SZoneJob& q : qJobs) {
+            nTotal += q.m_nWork;
+            nLargest = std::max(nLargest, q.m_nWork);
+            for (const void* p : {static_cast<const void*>(q.m_pSolution->Get()), static_cast<const void*>(q.m_pGrid->Get())}) {
+                bDistinct = bDistinct && !qData.contains(p);
+                qData.insert(p);
+            }
+        }
+        const bool bSideBySide = qJobs.size() >= 2 && bDistinct && nTotal >= (qint64(1) << 20) && 2 * nLargest <= nTotal;
+        if (bSideBySide) {
+            std::vector<QFuture<void>> qFutures;
+            for (size_t m = 1; m < qJobs.size(); ++m) {
+                SZoneJob* pJob = &qJobs[m];
+                qFutures.push_back(
+                    QtConcurrent::run(QThreadPool::globalInstance(), [this, pJob, dIso]() { RunZone(*pJob, dIso, 1); }));
+            }
+            RunZone(qJobs[0], dIso, 1);
+            for (QFuture<void>& f : qFutures)
+                f.waitForFinished();
+        } else {
+            for (SZoneJob& q : qJobs) {
+                RunZone(q, dIso, 0);
+                q.m_pGrid.reset();
+                q.m_pSolution.reset();
+            }
+        }
+        PrintIsoReports();
+        // Storage is kept for the next cut of a zone that has a surface.
+        for (const SZoneJob& q : qJobs) {
+            SIsoZoneResult& r = m_qZoneResults[size_t(q.m_nZone)];
+            if (r.VertexCount() == 0)
+                r.clear();
+        }
+    }
 }
 
 qint64 CISOSurfaceSelectable::CountPendingZones() const
@@ -815,10 +915,10 @@ void CISOSurfaceSelectable::SlotSimulationTimeChanged(qint64 nViewId, qint64 nSi
         InvalidateZones();
 }
 
-void CISOSurfaceSelectable::ComputeZone(int nZone)
+bool CISOSurfaceSelectable::PrepareZone(int nZone, SZoneJob& qJob)
 {
     if (nZone < 0 || nZone >= m_qZoneIds.size() || m_qZoneIds[nZone] == -1)
-        return;
+        return false;
     const qint64 nZoneId = m_qZoneIds[nZone];
     m_qZoneFlags[nZone] = 1;
     SIsoZoneResult& r = m_qZoneResults[size_t(nZone)];
@@ -832,19 +932,47 @@ void CISOSurfaceSelectable::ComputeZone(int nZone)
     const qint64 nVariable = GetIsoVariableId();
     const int nLocation = s.VariableDataLocation(nVariable);
     if (nLocation < 0)
-        return;
+        return false;
     const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
     const CItem* pItem = pSimulation ? pSimulation->FindItem(nZoneId, -1) : nullptr;
-    const double dTolerance = pItem ? pItem->GetCellPointTolerance() : 0.0;
     const double dTime = s.GetTime(m_nViewId, m_nSimulationId);
-    CSolutionRef qSolution(s.GetSolution(nVariable, m_nSimulationId, nZoneId, dTime));
-    CGridRef qGrid(s.GetGrid(m_nSimulationId, nZoneId, -1, dTime));
-    if (!qSolution.Get() || !qGrid)
-        return;
-    if (pItem && pItem->GetGridType() == 2)
-        ExtractUnstructured(qGrid.Get(), qSolution.Get(), GetIsoValue(), r);
+    qJob.m_nZone = nZone;
+    qJob.m_dTolerance = pItem ? pItem->GetCellPointTolerance() : 0.0;
+    qJob.m_pSolution.reset(new CSolutionRef(s.GetSolution(nVariable, m_nSimulationId, nZoneId, dTime)));
+    qJob.m_pGrid.reset(new CGridRef(s.GetGrid(m_nSimulationId, nZoneId, -1, dTime)));
+    if (!qJob.m_pSolution->Get() || !*qJob.m_pGrid)
+        return false;
+    qJob.m_bUnstructured = pItem && pItem->GetGridType() == 2;
+    qJob.m_bCellCentred = nLocation == 2;
+    // The data are read in here, on this thread, before any cut starts.
+    IGrid* pGrid = qJob.m_pGrid->Get();
+    ISolution* pSolution = qJob.m_pSolution->Get();
+    pSolution->GetScalarAtIndex(0);
+    if (qJob.m_bUnstructured) {
+        auto* pCells = dynamic_cast<CUnstructuredGrid*>(pGrid);
+        if (!pCells)
+            pCells = dynamic_cast<CUnstructuredGrid*>(pGrid->GetStorageGrid());
+        if (pCells) {
+            pCells->GetPointCount();
+            pCells->PointByIndex(0);
+            qJob.m_nWork = pCells->GetCellCount();
+        }
+    } else {
+        pGrid->PointAt(pGrid->GetOrigin());
+        const IVector3D n = pGrid->GetDimensions();
+        qJob.m_nWork = n.i * n.j * n.k;
+    }
+    return true;
+}
+
+void CISOSurfaceSelectable::RunZone(SZoneJob& qJob, double dIso, int nThreads)
+{
+    SIsoZoneResult& r = m_qZoneResults[size_t(qJob.m_nZone)];
+    if (qJob.m_bUnstructured)
+        ExtractUnstructured(qJob.m_pGrid->Get(), qJob.m_pSolution->Get(), dIso, r, nThreads);
     else
-        ExtractStructured(qGrid.Get(), qSolution.Get(), GetIsoValue(), nLocation == 2, dTolerance, r);
+        ExtractStructured(qJob.m_pGrid->Get(), qJob.m_pSolution->Get(), dIso, qJob.m_bCellCentred, qJob.m_dTolerance,
+                          r, nThreads);
 }
 
 void CISOSurfaceSelectable::ExtractStructured(IGrid* pGrid, ISolution* pSolution, double dIso, bool bCellCentred,
@@ -875,7 +1003,7 @@ void CISOSurfaceSelectable::ExtractStructured(IGrid* pGrid, ISolution* pSolution
     const qint64 nLimit = qint64(0x7ffffffe);
     for (int a = 0; a < 3; ++a)
         if (std::min({o[a], nMin[a]}) < -nLimit || std::max({o[a] + n[a], nMax[a] + 1}) > nLimit) {
-            CDebugLog::Instance().Print("ISO surface: the zone's lattice is too large to cut", 0);
+            IsoReport("ISO surface: the zone's lattice is too large to cut");
             return;
         }
     // The storage kinds' value arrays are read directly once resident.
@@ -944,7 +1072,7 @@ void CISOSurfaceSelectable::ExtractUnstructured(IGrid* pGrid, ISolution* pSoluti
             pDoubles = qCopy.data();
         }
     } catch (const std::bad_alloc&) {
-        CDebugLog::Instance().Print("ISO surface: out of memory for the node values", 0);
+        IsoReport("ISO surface: out of memory for the node values");
         return;
     }
     auto Flags = [&](const auto& qValues) {
@@ -979,7 +1107,7 @@ void CISOSurfaceSelectable::ExtractUnstructured(IGrid* pGrid, ISolution* pSoluti
     if (!bDone) {
         r.clear();
         r.m_bNodeIndices = true;
-        CDebugLog::Instance().Print("ISO surface: no memory for the triangles, the zone shows none", 0);
+        IsoReport("ISO surface: no memory for the triangles, the zone shows none");
     }
 }
 

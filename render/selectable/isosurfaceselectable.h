@@ -193,7 +193,11 @@ private:
     QVector<qint64> ZonesOfItem(qint64 nItemId) const;
     void AddZone(qint64 nZoneId);
     void RemoveZone(qint64 nZoneId);
-    void ComputeZone(int nZone);
+    struct SZoneJob;
+    // Gathers what the cut of zone index nZone needs and marks it computed;
+    // false when there is nothing to cut.
+    bool PrepareZone(int nZone, SZoneJob& qJob);
+    void RunZone(SZoneJob& qJob, double dIso, int nThreads);
     void InvalidateDrawable();
 
     QVector<qint64> m_qSubjectItemIds;

@@ -678,6 +678,42 @@ private slots:
         p->deleteLater();
     }
 
+    // Zones of about the same size are cut side by side on the pool, each
+    // exactly as a cut of its own, and each zone's result stays its own.
+    void zonesCutSideBySide()
+    {
+        CSelectableWorld w;
+        SSelectableServices& s = SelectableServices();
+        s.m_fnGetGrid = [&](qint64, qint64 nItem, qint64, double) { return w.m_qGrids.value(nItem, nullptr); };
+        QVector<qint64> qZones;
+        for (int z = 0; z < 4; ++z) {
+            qZones << w.AddZone(66, 64, 64, [z](qint64 i, qint64 j, qint64 k) {
+                return DVector3D(0.1 * double(i) + 0.01 * double(z * j), 0.1 * double(j), 0.1 * double(k) + 7.0 * z);
+            });
+            w.SetField(5, qZones.last(), [z](const DVector3D& q) {
+                return std::sin(q.x * (1.0 + 0.2 * z)) * std::cos(q.y) + 0.1 * (q.z - 7.0 * z);
+            });
+        }
+        const qint64 nGroup = w.AddContainer(qZones);
+        auto* p = new CISOSurfaceSelectable(4, w.m_nSimulationId, CSelectableWorld::ViewId, -1, true);
+        p->AddItem(nGroup);
+        p->SetIsoVariableId(5);
+        p->SetIsoValue(0.15);
+        p->ComputePendingZones();
+        QCOMPARE(p->CountPendingZones(), qint64(0));
+        for (int z = 0; z < qZones.size(); ++z) {
+            SIsoZoneResult r;
+            CISOSurfaceSelectable::ExtractStructured(w.m_qGrids.value(qZones[z]),
+                                                     w.m_qSolutions.value(qMakePair(qint64(5), qZones[z])), 0.15,
+                                                     false, 0.0, r, 1);
+            QVERIFY(r.VertexCount() > 0);
+            QVERIFY(SameResult(r, p->GetZoneResult(z)));
+            QCOMPARE(p->GetZonePositions(z).size(), r.VertexCount());
+            QCOMPARE(p->GetZoneSecondNodes(z)[r.VertexCount() - 1], r.Second(r.VertexCount() - 1));
+        }
+        p->deleteLater();
+    }
+
     void isoSettingsTimeAndExtremes()
     {
         CSelectableWorld w;
