@@ -189,6 +189,8 @@ public:
         : m_qValues(qValues), m_qPoints(qPoints), m_nOrigin(nOrigin), m_nI(nDims.i), m_nIJ(nDims.i * nDims.j),
           m_dIso(dIso), m_qCases(SIsoCaseEdges::Instance())
     {
+        const qint64 s = CISOSurfaceSelectable::BrickSize;
+        m_nBricks = IVector3D(nDims.i / s + 1, nDims.j / s + 1, nDims.k / s + 1);
     }
 
     // The bricks [nFirst, nEnd) of the list, clipped to [nMin, nMax].
@@ -204,7 +206,7 @@ public:
             if (n + 1 < nEnd)
                 Prefetch(pLo[pBricks[n + 1]], pHi[pBricks[n + 1]]);
             if (lo.i < hi.i && lo.j < hi.j && lo.k < hi.k)
-                Brick(lo, hi, r);
+                Brick(b, pLo[b], lo, hi, r);
         }
     }
 
@@ -261,7 +263,43 @@ private:
         return bResized;
     }
 
-    void Brick(const IVector3D& lo, const IVector3D& hi, SIsoPiece& r)
+    // The faces a brick hands on to its neighbours along j and k: per point
+    // of the face and per step along the face, the vertex of that crossing.
+    struct SFace
+    {
+        qint64 m_nOwner = -1;
+        std::vector<quint32> m_qVertices;
+    };
+    static constexpr quint32 NoVertex = 0xffffffffu;
+
+    // Face nFaceAxis (1: j, 2: k) of the points at index nAt along it, its
+    // entries in the order of the two other axes.
+    template <class FEntry>
+    static void ForFace(int nFaceAxis, qint64 nAt, qint64 di, qint64 dj, qint64 dk, FEntry fEntry)
+    {
+        static const int s_nStepsJ[4] = {0, 1, 4, 5};
+        static const int s_nStepsK[4] = {0, 1, 2, 3};
+        const int* pSteps = nFaceAxis == 1 ? s_nStepsJ : s_nStepsK;
+        size_t e = 0;
+        const qint64 nOuter = nFaceAxis == 1 ? dk : dj;
+        for (qint64 b = 0; b < nOuter; ++b)
+            for (qint64 a = 0; a < di; ++a) {
+                const qint64 m = nFaceAxis == 1 ? a + di * (nAt + dj * b) : a + di * (b + dj * nAt);
+                for (int s = 0; s < 4; ++s)
+                    fEntry(e++, size_t(6 * m + pSteps[s]));
+            }
+    }
+
+    SFace* FaceSlot(int nFaceAxis, const IVector3D& nBrick)
+    {
+        std::vector<SFace>& q = nFaceAxis == 1 ? m_qFacesJ : m_qFacesK;
+        const size_t n = size_t(nFaceAxis == 1 ? nBrick.i : nBrick.j * m_nBricks.i + nBrick.i);
+        if (q.size() <= n)
+            q.resize(nFaceAxis == 1 ? size_t(m_nBricks.i) : size_t(m_nBricks.i * m_nBricks.j));
+        return n < q.size() ? &q[n] : nullptr;
+    }
+
+    void Brick(qint64 b, const IVector3D& nBrickLo, const IVector3D& lo, const IVector3D& hi, SIsoPiece& r)
     {
         const qint64 di = hi.i - lo.i + 1;
         const qint64 dj = hi.j - lo.j + 1;
@@ -276,6 +314,46 @@ private:
         m_nPrevLo = lo;
         m_nPrevHi = hi;
         m_nPrevStamp = m_nStamp;
+        // So are those on the faces shared with the neighbours along j and
+        // k, when they were cut by this walk.
+        const qint64 s = CISOSurfaceSelectable::BrickSize;
+        const IVector3D nBrick(b % m_nBricks.i, (b / m_nBricks.i) % m_nBricks.j, b / (m_nBricks.i * m_nBricks.j));
+        const bool bFaces = nBrick.k < m_nBricks.k
+                            && nBrickLo == m_nOrigin + IVector3D(nBrick.i * s, nBrick.j * s, nBrick.k * s);
+        if (bFaces) {
+            for (int nAxis : {1, 2}) {
+                // The brick before along the axis; none in the first row or layer.
+                if ((nAxis == 1 ? nBrick.j : nBrick.k) == 0)
+                    continue;
+                SFace* pFace = FaceSlot(nAxis, nBrick);
+                const qint64 nNeighbour = b - (nAxis == 1 ? m_nBricks.i : m_nBricks.i * m_nBricks.j);
+                if (!pFace || pFace->m_nOwner != nNeighbour)
+                    continue;
+                ForFace(nAxis, 0, di, dj, dk, [&](size_t e, size_t nKey) {
+                    if (e < pFace->m_qVertices.size() && pFace->m_qVertices[e] != NoVertex) {
+                        m_qEdge[nKey] = pFace->m_qVertices[e];
+                        m_qEdgeStamp[nKey] = m_nStamp;
+                    }
+                });
+            }
+        }
+        CutBrick(lo, hi, di, dj, dk, r);
+        if (bFaces)
+            for (int nAxis : {1, 2}) {
+                SFace* pFace = FaceSlot(nAxis, nBrick);
+                if (!pFace)
+                    continue;
+                pFace->m_nOwner = b;
+                pFace->m_qVertices.resize(size_t(4 * di * (nAxis == 1 ? dk : dj)));
+                ForFace(nAxis, nAxis == 1 ? dj - 1 : dk - 1, di, dj, dk, [&](size_t e, size_t nKey) {
+                    pFace->m_qVertices[e] = m_qEdgeStamp[nKey] == m_nStamp ? m_qEdge[nKey] : NoVertex;
+                });
+            }
+    }
+
+    void CutBrick(const IVector3D& lo, const IVector3D& hi, qint64 di, qint64 dj, qint64 dk, SIsoPiece& r)
+    {
+        const qint64 dij = di * dj;
         // Values and flags: bit 0 below the iso value, bit 1 usable.
         bool bBelow = false, bAbove = false;
         {
@@ -380,6 +458,10 @@ private:
     // The brick cut last and its stamp.
     IVector3D m_nPrevLo, m_nPrevHi;
     quint32 m_nPrevStamp = 0;
+    // The brick counts of the index, and the faces handed on: along j per
+    // brick of a row, along k per brick of a layer.
+    IVector3D m_nBricks;
+    std::vector<SFace> m_qFacesJ, m_qFacesK;
 };
 
 // The number of threads a cut of nWork units shares, at least nGrain units

@@ -229,7 +229,18 @@ QString Difference(const SPlainCut& a, const SIsoZoneResult& r)
         const size_t n = size_t(u);
         if (!(a.m_qPositions[n] == r.Position(u)) || a.m_qFirst[n] != r.First(u) || a.m_qSecond[n] != r.Second(u)
             || !(a.m_qWeights[n] == r.Weight(u)))
-            return QString("corner %1 differs").arg(u);
+            return QString("corner %1 differs: (%2 %3 %4) w %5 at %6 -> %7, the reference (%8 %9 %10) w %11 at %12 -> %13")
+                .arg(u)
+                .arg(r.Position(u).x, 0, 'g', 17)
+                .arg(r.Position(u).y, 0, 'g', 17)
+                .arg(r.Position(u).z, 0, 'g', 17)
+                .arg(r.Weight(u), 0, 'g', 17)
+                .arg(r.First(u).ToString(), r.Second(u).ToString())
+                .arg(a.m_qPositions[n].x, 0, 'g', 17)
+                .arg(a.m_qPositions[n].y, 0, 'g', 17)
+                .arg(a.m_qPositions[n].z, 0, 'g', 17)
+                .arg(a.m_qWeights[n], 0, 'g', 17)
+                .arg(a.m_qFirst[n].ToString(), a.m_qSecond[n].ToString());
     }
     return QString();
 }
