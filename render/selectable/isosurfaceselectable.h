@@ -8,7 +8,9 @@
 // triangles. Per zone the selectable keeps the triangles' vertices, three per
 // triangle, and for each vertex the two lattice points of the grid edge it
 // lies on and the weight of the first, so that any variable can be shown on
-// the surface: f = w f(first) + (1 - w) f(second).
+// the surface: f = w f(first) + (1 - w) f(second). A crossing used by several
+// triangles the same way round is kept once (SIsoZoneResult); the accessors
+// answer per triangle corner without a copy.
 //
 // A lattice point is (i, j, k) of a grid point in a structured zone, of a
 // cell when the iso variable lives at cell centres, and (node index, 0, 0)
