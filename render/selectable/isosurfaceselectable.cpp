@@ -41,7 +41,7 @@ QStringList g_qIsoReports;
 
 void IsoReport(const QString& sText)
 {
-    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    if (!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread()) {
         CDebugLog::Instance().Print(sText, 0);
         return;
     }
