@@ -269,7 +269,7 @@ bool FoldSubBlockRange(const IVector3D& nLo, const IVector3D& nHi, FValue fValue
 // boxes. Boxes that hold a value that is not a number are folded again in
 // the plain order, so that the result is the plain walk's.
 template <typename T>
-void BuildSubBlockRanges(const T* pValues, const IVector3D& o, const IVector3D& n, const IVector3D& s,
+inline __attribute__((always_inline)) void BuildSubBlockRanges(const T* pValues, const IVector3D& o, const IVector3D& n, const IVector3D& s,
                          qint64 ci, qint64 cj, qint64 ck, const IVector3D* pMin, const IVector3D* pMax, double* pLow,
                          double* pHigh)
 {
@@ -380,6 +380,34 @@ void BuildSubBlockRanges(const T* pValues, const IVector3D& o, const IVector3D& 
   }
 }
 
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+// The same pass compiled for the wider vector unit, taken where the
+// processor has it: the merges are element by element and twice as wide.
+template <typename T>
+__attribute__((target("avx2"))) void BuildSubBlockRangesWide(const T* pValues, const IVector3D& o, const IVector3D& n,
+                                                             const IVector3D& s, qint64 ci, qint64 cj, qint64 ck,
+                                                             const IVector3D* pMin, const IVector3D* pMax,
+                                                             double* pLow, double* pHigh)
+{
+  BuildSubBlockRanges(pValues, o, n, s, ci, cj, ck, pMin, pMax, pLow, pHigh);
+}
+#endif
+
+template <typename T>
+void BuildSubBlockRangesFor(const T* pValues, const IVector3D& o, const IVector3D& n, const IVector3D& s, qint64 ci,
+                            qint64 cj, qint64 ck, const IVector3D* pMin, const IVector3D* pMax, double* pLow,
+                            double* pHigh)
+{
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+  if (__builtin_cpu_supports("avx2"))
+  {
+    BuildSubBlockRangesWide(pValues, o, n, s, ci, cj, ck, pMin, pMax, pLow, pHigh);
+    return;
+  }
+#endif
+  BuildSubBlockRanges(pValues, o, n, s, ci, cj, ck, pMin, pMax, pLow, pHigh);
+}
+
 } // namespace
 
 void CSolution::BuildSubBlocks(const IVector3D& nStep)
@@ -420,7 +448,7 @@ void CSolution::BuildSubBlocks(const IVector3D& nStep)
     {
       if (const double* p = GetDoubleValues())
       {
-        BuildSubBlockRanges(p, o, n, s, ci, cj, ck, m_qSubBlockMin.constData(), m_qSubBlockMax.constData(),
+        BuildSubBlockRangesFor(p, o, n, s, ci, cj, ck, m_qSubBlockMin.constData(), m_qSubBlockMax.constData(),
                             m_qSubBlockLow.data(), m_qSubBlockHigh.data());
         return;
       }
@@ -429,7 +457,7 @@ void CSolution::BuildSubBlocks(const IVector3D& nStep)
     {
       if (const float* p = GetFloatValues())
       {
-        BuildSubBlockRanges(p, o, n, s, ci, cj, ck, m_qSubBlockMin.constData(), m_qSubBlockMax.constData(),
+        BuildSubBlockRangesFor(p, o, n, s, ci, cj, ck, m_qSubBlockMin.constData(), m_qSubBlockMax.constData(),
                             m_qSubBlockLow.data(), m_qSubBlockHigh.data());
         return;
       }
