@@ -14,7 +14,9 @@
 // Each comparison ends in one line
 //   compare CASE min-ratio R median-ratio M ours S anchor S
 // (ratios ours / VTK over the repetitions, S the minima in seconds; for the
-// bytes per triangle, bytes in S).
+// bytes per triangle, bytes in S). Each timed case is followed by the same
+// line for the processor time of the process (CASE-cpu), which on a loaded
+// machine leaves out the waits for a core.
 
 // VTK's headers come first: its threading library names a member the way
 // Qt spells a keyword.
@@ -46,6 +48,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -73,11 +76,25 @@ double Parameter(qint64 n, qint64 nSide)
     return double(n) / double(nSide - 1);
 }
 
+// The processor time of the whole process during the last Seconds call: on
+// a loaded machine it leaves out the time the process waited for a core.
+double g_dLastCpuSeconds = 0.0;
+
+double ProcessCpuSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 double Seconds(const std::function<void()>& f)
 {
+    const double dCpu = ProcessCpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double d = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    g_dLastCpuSeconds = ProcessCpuSeconds() - dCpu;
+    return d;
 }
 
 double Median(std::vector<double> q)
@@ -207,7 +224,7 @@ void RunStructured(const QTemporaryDir& qDir, qint64 nSide, bool bCurvilinear, i
             std::exit(1);
         }
     }
-    std::vector<double> qOurs, qAnchor;
+    std::vector<double> qOurs, qAnchor, qOursCpu, qAnchorCpu;
     SCutStats sOurs;
 #ifdef ORVIK_HAVE_VTK
     SCutStats sVtk;
@@ -236,6 +253,7 @@ void RunStructured(const QTemporaryDir& qDir, qint64 nSide, bool bCurvilinear, i
             qOurs.push_back(Seconds([&]() {
                 CISOSurfaceSelectable::ExtractStructured(pGrid.get(), pValues.get(), BenchIso, false, 0.0, qResult, 1);
             }));
+            qOursCpu.push_back(g_dLastCpuSeconds);
             sOurs.m_nTriangles = qResult.VertexCount() / 3;
             sOurs.m_nBytes = qResult.HeldBytes();
             if (std::getenv("ORVIK_BENCH_DETAILS")) {
@@ -287,6 +305,7 @@ void RunStructured(const QTemporaryDir& qDir, qint64 nSide, bool bCurvilinear, i
         qAnchor.push_back(Seconds([&]() {
             sVtk = bCurvilinear ? RunVtk<vtkContourFilter>(pData, true) : RunVtk<vtkFlyingEdges3D>(pData, false);
         }));
+        qAnchorCpu.push_back(g_dLastCpuSeconds);
 #endif
     }
     std::printf("%s %lld^3: %lld triangles (VTK %lld), %.1f bytes per triangle\n",
@@ -304,6 +323,7 @@ void RunStructured(const QTemporaryDir& qDir, qint64 nSide, bool bCurvilinear, i
                                  .arg(bCurvilinear ? "contour" : "flyingedges")
                                  .toLatin1();
     PrintCompare(qCase.constData(), qOurs, qAnchor);
+    PrintCompare((qCase + "-cpu").constData(), qOursCpu, qAnchorCpu);
     if (bBytes) {
         const double dOurs = double(sOurs.m_nBytes) / double(std::max<qint64>(sOurs.m_nTriangles, 1));
         const double dVtk = double(sVtk.m_nBytes) / double(std::max<qint64>(sVtk.m_nTriangles, 1));
@@ -347,7 +367,7 @@ void RunHexahedra(const QTemporaryDir& qDir, int nRepetitions)
         pCells[c].m_nElementType = 17;
     }
     const IVector3D nBox(nPoints, 1, 1);
-    std::vector<double> qOurs, qAnchor;
+    std::vector<double> qOurs, qAnchor, qOursCpu, qAnchorCpu;
     SCutStats sOurs;
 #ifdef ORVIK_HAVE_VTK
     SCutStats sVtk;
@@ -371,11 +391,13 @@ void RunHexahedra(const QTemporaryDir& qDir, int nRepetitions)
             SIsoZoneResult qResult;
             qOurs.push_back(Seconds(
                 [&]() { CISOSurfaceSelectable::ExtractUnstructured(&qGrid, pValues.get(), BenchIso, qResult, 1); }));
+            qOursCpu.push_back(g_dLastCpuSeconds);
             sOurs.m_nTriangles = qResult.VertexCount() / 3;
             sOurs.m_nBytes = qResult.HeldBytes();
         }
 #ifdef ORVIK_HAVE_VTK
         qAnchor.push_back(Seconds([&]() { sVtk = RunVtk<vtkContourFilter>(pData, true); }));
+        qAnchorCpu.push_back(g_dLastCpuSeconds);
 #endif
     }
     std::printf("hexahedra 100^3: %lld triangles (VTK %lld), %.1f bytes per triangle\n",
@@ -388,6 +410,7 @@ void RunHexahedra(const QTemporaryDir& qDir, int nRepetitions)
                 double(sOurs.m_nBytes) / double(std::max<qint64>(sOurs.m_nTriangles, 1)));
 #ifdef ORVIK_HAVE_VTK
     PrintCompare("iso-first-hexahedra-100-vs-contour", qOurs, qAnchor);
+    PrintCompare("iso-first-hexahedra-100-vs-contour-cpu", qOursCpu, qAnchorCpu);
 #endif
     qFile.Remove();
 }
