@@ -2,10 +2,13 @@
 
 #include "grid/grid.h"
 #include "solution/solutionmanager.h"
+#include "solution/solutionprecision.h"
 
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -234,6 +237,179 @@ QVector<ISolution*> CSolution::GetStorageSolutions()
   return QVector<ISolution*>{this};
 }
 
+namespace {
+
+// The range of the values of one box, skipping the marker value, folded in
+// the order k, j, i as a plain walk over the box would: a value that is not
+// a number takes part the way the comparisons let it.
+template <class FValue>
+bool FoldSubBlockRange(const IVector3D& nLo, const IVector3D& nHi, FValue fValue, double& dLow, double& dHigh)
+{
+  dLow = DBL_MAX;
+  dHigh = -DBL_MAX;
+  bool bAny = false;
+  for (qint64 k = nLo.k; k <= nHi.k; ++k)
+    for (qint64 j = nLo.j; j <= nHi.j; ++j)
+      for (qint64 i = nLo.i; i <= nHi.i; ++i)
+      {
+        const double v = fValue(i, j, k);
+        if (v == SubBlockSkipValue)
+          continue;
+        bAny = true;
+        dLow = qMin(dLow, v);
+        dHigh = qMax(dHigh, v);
+      }
+  return bAny;
+}
+
+// The ranges of every box from one pass over a value array in its own
+// order: each row is merged point by point into the running ranges of the
+// one or two box rows along j, in the one or two box layers along k, that
+// hold it; a layer whose last row has passed is reduced along i into its
+// boxes. Boxes that hold a value that is not a number are folded again in
+// the plain order, so that the result is the plain walk's.
+template <typename T>
+inline __attribute__((always_inline)) void BuildSubBlockRanges(const T* pValues, const IVector3D& o, const IVector3D& n, const IVector3D& s,
+                         qint64 ci, qint64 cj, qint64 ck, const IVector3D* pMin, const IVector3D* pMax, double* pLow,
+                         double* pHigh)
+{
+  const qint64 nTotal = ci * cj * ck;
+  std::vector<double> qLow(static_cast<size_t>(nTotal), DBL_MAX), qHigh(static_cast<size_t>(nTotal), -DBL_MAX);
+  std::vector<quint8> qState(static_cast<size_t>(nTotal), 0); // bit 0: a value, bit 1: not a number
+  // Running ranges per layer parity and box row, per point along i. A
+  // skipped value counts +inf for the low end and -inf for the high one; a
+  // not-a-number compares false and is caught by the state.
+  const size_t nRow = size_t(n.i);
+  std::vector<double> qAccLow(2 * size_t(cj) * nRow, HUGE_VAL), qAccHigh(2 * size_t(cj) * nRow, -HUGE_VAL);
+  std::vector<quint8> qAccState(2 * size_t(cj) * nRow, 0);
+  std::vector<double> qLowOf(nRow), qHighOf(nRow);
+  std::vector<quint8> qStateOf(nRow);
+  auto Range = [](qint64 x, qint64 nStep, qint64 nCount, qint64& b0, qint64& b1) {
+    b1 = qMin(x / nStep, nCount - 1);
+    b0 = (x % nStep == 0 && x > 0) ? b1 - 1 : b1;
+  };
+  for (qint64 k = 0; k < n.k; ++k)
+  {
+    qint64 bk0, bk1;
+    Range(k, s.k, ck, bk0, bk1);
+    for (qint64 j = 0; j < n.j; ++j)
+    {
+      const T* pRow = pValues + (k * n.j + j) * n.i;
+      double* pLowOf = qLowOf.data();
+      double* pHighOf = qHighOf.data();
+      quint8* pStateOf = qStateOf.data();
+      for (size_t i = 0; i < nRow; ++i)
+      {
+        const double v = double(pRow[i]);
+        const bool bSkip = v == SubBlockSkipValue;
+        pLowOf[i] = bSkip ? HUGE_VAL : v;
+        pHighOf[i] = bSkip ? -HUGE_VAL : v;
+        pStateOf[i] = quint8(int(!bSkip) | int(v != v) << 1);
+      }
+      qint64 bj0, bj1;
+      Range(j, s.j, cj, bj0, bj1);
+      for (qint64 bk = bk0; bk <= bk1; ++bk)
+        for (qint64 bj = bj0; bj <= bj1; ++bj)
+        {
+          const size_t nAt = (size_t(bk & 1) * size_t(cj) + size_t(bj)) * nRow;
+          double* pL = qAccLow.data() + nAt;
+          double* pH = qAccHigh.data() + nAt;
+          quint8* pS = qAccState.data() + nAt;
+          for (size_t i = 0; i < nRow; ++i)
+          {
+            pL[i] = pLowOf[i] < pL[i] ? pLowOf[i] : pL[i];
+            pH[i] = pHighOf[i] > pH[i] ? pHighOf[i] : pH[i];
+            pS[i] |= pStateOf[i];
+          }
+        }
+    }
+    // Layers whose last row this was.
+    for (qint64 bk = bk0; bk <= bk1; ++bk)
+    {
+      if (qMin(bk * s.k + s.k, n.k - 1) != k)
+        continue;
+      for (qint64 bj = 0; bj < cj; ++bj)
+      {
+        const size_t nAt = (size_t(bk & 1) * size_t(cj) + size_t(bj)) * nRow;
+        double* pL = qAccLow.data() + nAt;
+        double* pH = qAccHigh.data() + nAt;
+        quint8* pS = qAccState.data() + nAt;
+        for (qint64 bi = 0; bi < ci; ++bi)
+        {
+          const qint64 i0 = bi * s.i;
+          const qint64 i1 = qMin(i0 + s.i, n.i - 1);
+          double dLow = DBL_MAX, dHigh = -DBL_MAX;
+          int nState = 0;
+          for (qint64 i = i0; i <= i1; ++i)
+          {
+            dLow = pL[i] < dLow ? pL[i] : dLow;
+            dHigh = pH[i] > dHigh ? pH[i] : dHigh;
+            nState |= pS[i];
+          }
+          const size_t b = size_t((bk * cj + bj) * ci + bi);
+          qLow[b] = dLow;
+          qHigh[b] = dHigh;
+          qState[b] = quint8(nState);
+        }
+        std::fill(pL, pL + nRow, HUGE_VAL);
+        std::fill(pH, pH + nRow, -HUGE_VAL);
+        std::fill(pS, pS + nRow, quint8(0));
+      }
+    }
+  }
+  auto Value = [&](qint64 i, qint64 j, qint64 k) {
+    return double(pValues[((k - o.k) * n.j + (j - o.j)) * n.i + (i - o.i)]);
+  };
+  for (qint64 b = 0; b < nTotal; ++b)
+  {
+    const quint8 nState = qState[size_t(b)];
+    if (nState & 2)
+    {
+      double dLow, dHigh;
+      if (FoldSubBlockRange(pMin[b], pMax[b], Value, dLow, dHigh))
+      {
+        pLow[b] = dLow;
+        pHigh[b] = dHigh;
+      }
+    }
+    else if (nState & 1)
+    {
+      pLow[b] = qLow[size_t(b)];
+      pHigh[b] = qHigh[size_t(b)];
+    }
+  }
+}
+
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+// The same pass compiled for the wider vector unit, taken where the
+// processor has it: the merges are element by element and twice as wide.
+template <typename T>
+__attribute__((target("avx2"))) void BuildSubBlockRangesWide(const T* pValues, const IVector3D& o, const IVector3D& n,
+                                                             const IVector3D& s, qint64 ci, qint64 cj, qint64 ck,
+                                                             const IVector3D* pMin, const IVector3D* pMax,
+                                                             double* pLow, double* pHigh)
+{
+  BuildSubBlockRanges(pValues, o, n, s, ci, cj, ck, pMin, pMax, pLow, pHigh);
+}
+#endif
+
+template <typename T>
+void BuildSubBlockRangesFor(const T* pValues, const IVector3D& o, const IVector3D& n, const IVector3D& s, qint64 ci,
+                            qint64 cj, qint64 ck, const IVector3D* pMin, const IVector3D* pMax, double* pLow,
+                            double* pHigh)
+{
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+  if (__builtin_cpu_supports("avx2"))
+  {
+    BuildSubBlockRangesWide(pValues, o, n, s, ci, cj, ck, pMin, pMax, pLow, pHigh);
+    return;
+  }
+#endif
+  BuildSubBlockRanges(pValues, o, n, s, ci, cj, ck, pMin, pMax, pLow, pHigh);
+}
+
+} // namespace
+
 void CSolution::BuildSubBlocks(const IVector3D& nStep)
 {
   if (!m_qSubBlockLow.isEmpty())
@@ -259,29 +435,44 @@ void CSolution::BuildSubBlocks(const IVector3D& nStep)
       {
         const int b = int((bk * cj + bj) * ci + bi);
         const IVector3D nLo = o + IVector3D(bi * s.i, bj * s.j, bk * s.k);
-        const IVector3D nHi(qMin(nLo.i + s.i, nLast.i), qMin(nLo.j + s.j, nLast.j), qMin(nLo.k + s.k, nLast.k));
         m_qSubBlockMin[b] = nLo;
-        m_qSubBlockMax[b] = nHi;
-        double dLow = DBL_MAX;
-        double dHigh = -DBL_MAX;
-        bool bAny = false;
-        for (qint64 k = nLo.k; k <= nHi.k; ++k)
-          for (qint64 j = nLo.j; j <= nHi.j; ++j)
-            for (qint64 i = nLo.i; i <= nHi.i; ++i)
-            {
-              const double v = GetScalarAt(i, j, k);
-              if (v == SubBlockSkipValue)
-                continue;
-              bAny = true;
-              dLow = qMin(dLow, v);
-              dHigh = qMax(dHigh, v);
-            }
-        if (bAny)
-        {
-          m_qSubBlockLow[b] = dLow;
-          m_qSubBlockHigh[b] = dHigh;
-        }
+        m_qSubBlockMax[b] = IVector3D(qMin(nLo.i + s.i, nLast.i), qMin(nLo.j + s.j, nLast.j), qMin(nLo.k + s.k, nLast.k));
       }
+  // The storage kinds' arrays are read in one pass once every value is
+  // resident; anything else through its interface.
+  const qint64 nValues = n.i * n.j * n.k;
+  if (n.i > 0 && n.j > 0 && n.k > 0)
+  {
+    GetScalarAtIndex(0);
+    if (typeid(*this) == typeid(CSolutionDoublePrecision) && GetLoadedSize() >= nValues * qint64(sizeof(double)))
+    {
+      if (const double* p = GetDoubleValues())
+      {
+        BuildSubBlockRangesFor(p, o, n, s, ci, cj, ck, m_qSubBlockMin.constData(), m_qSubBlockMax.constData(),
+                            m_qSubBlockLow.data(), m_qSubBlockHigh.data());
+        return;
+      }
+    }
+    if (typeid(*this) == typeid(CSolutionSinglePrecision) && GetLoadedSize() >= nValues * qint64(sizeof(float)))
+    {
+      if (const float* p = GetFloatValues())
+      {
+        BuildSubBlockRangesFor(p, o, n, s, ci, cj, ck, m_qSubBlockMin.constData(), m_qSubBlockMax.constData(),
+                            m_qSubBlockLow.data(), m_qSubBlockHigh.data());
+        return;
+      }
+    }
+  }
+  auto Value = [this](qint64 i, qint64 j, qint64 k) { return GetScalarAt(i, j, k); };
+  for (int b = 0; b < int(nTotal); ++b)
+  {
+    double dLow, dHigh;
+    if (FoldSubBlockRange(m_qSubBlockMin[b], m_qSubBlockMax[b], Value, dLow, dHigh))
+    {
+      m_qSubBlockLow[b] = dLow;
+      m_qSubBlockHigh[b] = dHigh;
+    }
+  }
 }
 
 IVector3D CSolution::GetSubBlockMin(qint32 nIndex) const

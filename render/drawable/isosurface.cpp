@@ -45,17 +45,19 @@ DVector3D IsoDrawableVector(const DVector3D& v)
 }
 
 // One vertex of the selectable's zones: its zone index z, its index u in
-// the zone and its running number v over all zones.
+// the zone and its running number v over all zones, read from the zone's
+// cut without a copy.
 struct SIsoVertexRef
 {
     const CISOSurfaceSelectable& s;
+    const SIsoZoneResult& r;
     int z;
     qint64 u;
     int v;
-    const DVector3D& Position() const { return s.GetZonePositions(z)[u]; }
-    const IVector3D& First() const { return s.GetZoneFirstNodes(z)[u]; }
-    const IVector3D& Second() const { return s.GetZoneSecondNodes(z)[u]; }
-    double Weight() const { return s.GetZoneWeights(z)[u]; }
+    const DVector3D& Position() const { return r.Position(u); }
+    IVector3D First() const { return r.First(u); }
+    IVector3D Second() const { return r.Second(u); }
+    double Weight() const { return r.Weight(u); }
 };
 
 // Calls f for every vertex of the zones whose id is not -1, in zone order.
@@ -66,9 +68,10 @@ void ForEachIsoVertex(const CISOSurfaceSelectable& s, F f)
     for (int z = 0; z < s.GetZoneIds().size(); ++z) {
         if (s.GetZoneIds()[z] == -1)
             continue;
-        const qint64 n = s.GetZonePositions(z).size();
+        const SIsoZoneResult& r = s.GetZoneResult(z);
+        const qint64 n = r.VertexCount();
         for (qint64 u = 0; u < n; ++u, ++v)
-            f(SIsoVertexRef{s, z, u, v});
+            f(SIsoVertexRef{s, r, z, u, v});
     }
 }
 
@@ -276,7 +279,7 @@ qint64 CISOSurface::TotalVertexCount() const
     qint64 n = 0;
     for (int z = 0; z < pOwner->GetZoneIds().size(); ++z)
         if (pOwner->GetZoneIds()[z] != -1)
-            n += pOwner->GetZonePositions(z).size();
+            n += pOwner->GetZoneResult(z).VertexCount();
     return n;
 }
 
@@ -530,18 +533,20 @@ void CISOSurface::BuildContourLines()
 
     for (int z = 0; z < pOwner->GetZoneIds().size(); ++z) {
         const qint64 nZone = pOwner->GetZoneIds()[z];
-        const CLargeVector<DVector3D>& qPositions = pOwner->GetZonePositions(z);
-        const CLargeVector<IVector3D>& qFirst = pOwner->GetZoneFirstNodes(z);
-        const CLargeVector<IVector3D>& qSecond = pOwner->GetZoneSecondNodes(z);
-        const CLargeVector<double>& qWeights = pOwner->GetZoneWeights(z);
-        if (nZone == -1 || qPositions.size() < 3)
+        const SIsoZoneResult& qCut = pOwner->GetZoneResult(z);
+        if (nZone == -1 || qCut.VertexCount() < 3)
             continue;
-        for (qint64 t = 0; t + 2 < qPositions.size(); t += 3) {
+        for (qint64 t = 0; t + 2 < qCut.VertexCount(); t += 3) {
             double v[3];
+            DVector3D p[3];
             bool bHole = false;
             for (int c = 0; c < 3; ++c) {
-                v[c] = qColour.Edge(z, qFirst[t + c], qSecond[t + c], qWeights[t + c], dFallback);
-                bHole = bHole || qHoles.IsHole(z, qFirst[t + c], qSecond[t + c]);
+                const SIsoVertex& q = qCut.Vertex(t + c);
+                const IVector3D nFirst = qCut.FirstOf(q);
+                const IVector3D nSecond = qCut.SecondOf(q);
+                p[c] = q.m_dPosition;
+                v[c] = qColour.Edge(z, nFirst, nSecond, q.m_dWeight, dFallback);
+                bHole = bHole || qHoles.IsHole(z, nFirst, nSecond);
             }
             if (bHole)
                 continue;
@@ -561,15 +566,14 @@ void CISOSurface::BuildContourLines()
             }
             if (nMin >= 0 && tmin < m_dMinValue) {
                 m_dMinValue = tmin;
-                m_dMinPoint = qPositions[t + nMin];
+                m_dMinPoint = p[nMin];
             }
             if (nMax >= 0 && tmax > m_dMaxValue) {
                 m_dMaxValue = tmax;
-                m_dMaxPoint = qPositions[t + nMax];
+                m_dMaxPoint = p[nMax];
             }
             if (!(dFirst <= tmax && tmin <= dLast))
                 continue;
-            const DVector3D* p = &qPositions[t];
             for (int k = 0; k < qLevels.size(); ++k) {
                 const double c = qLevels[k];
                 if (!(tmin <= c && c <= tmax))
@@ -759,9 +763,8 @@ void CISOSurface::GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVecto
         return;
     SZoneFields qColour;
     GetZoneFields(GetColorVariableId(), qColour);
-    dValue = qColour.Field(int(z)) ? qColour.Edge(int(z), pOwner->GetZoneFirstNodes(int(z))[u],
-                                                  pOwner->GetZoneSecondNodes(int(z))[u],
-                                                  pOwner->GetZoneWeights(int(z))[u], DBL_MAX)
+    const SIsoZoneResult& qCut = pOwner->GetZoneResult(int(z));
+    dValue = qColour.Field(int(z)) ? qColour.Edge(int(z), qCut.First(u), qCut.Second(u), qCut.Weight(u), DBL_MAX)
                                    : DBL_MAX;
     sVariable.clear();
     sText.clear();

@@ -17,14 +17,48 @@
 #include "solution/solution.h"
 #include "solution/solutionprecision.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
+#include <QSet>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent>
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
 #include <typeinfo>
 #include <vector>
 
 namespace {
+
+// Messages of cuts that run on pool threads wait here until the thread that
+// started them prints them: the debug log is written from one thread.
+std::mutex g_qIsoReportLock;
+QStringList g_qIsoReports;
+
+void IsoReport(const QString& sText)
+{
+    if (!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        CDebugLog::Instance().Print(sText, 0);
+        return;
+    }
+    std::lock_guard<std::mutex> qLock(g_qIsoReportLock);
+    g_qIsoReports.append(sText);
+}
+
+void PrintIsoReports()
+{
+    QStringList q;
+    {
+        std::lock_guard<std::mutex> qLock(g_qIsoReportLock);
+        q.swap(g_qIsoReports);
+    }
+    for (const QString& sText : q)
+        CDebugLog::Instance().Print(sText, 0);
+}
 
 // The marker of a value that is not set; like a value that is not a number,
 // it makes the cells it belongs to part of no surface.
@@ -37,24 +71,18 @@ bool IsoUsableValue(double d)
 
 // ------------------------------------------------- structured lattice access
 
-// Values of the lattice read straight from a storage array of the solution.
+// Values of the lattice read straight from a storage array of the solution,
+// at linear indices of the solution's box.
 template <typename T>
 struct SIsoArrayValues
 {
     const T* m_pValues;
-    IVector3D m_nOrigin;
-    qint64 m_nI, m_nIJ;
-    qint64 m_nBase = 0;
-
-    void Column(qint64 i, qint64 j) { m_nBase = (j - m_nOrigin.j) * m_nI + (i - m_nOrigin.i) - m_nOrigin.k * m_nIJ; }
-    // (i, j, k), (i+1, j, k), (i, j+1, k), (i+1, j+1, k) of the column.
-    void Layer(qint64 k, double* v) const
+    double Value(qint64 n) const { return double(m_pValues[n]); }
+    // Asks for the values n to n + nLength to be brought near.
+    void Prefetch(qint64 n, qint64 nLength) const
     {
-        const T* p = m_pValues + m_nBase + k * m_nIJ;
-        v[0] = double(p[0]);
-        v[1] = double(p[1]);
-        v[2] = double(p[m_nI]);
-        v[3] = double(p[m_nI + 1]);
+        __builtin_prefetch(m_pValues + n);
+        __builtin_prefetch(m_pValues + n + nLength);
     }
 };
 
@@ -62,19 +90,8 @@ struct SIsoArrayValues
 struct SIsoSolutionValues
 {
     ISolution* m_pSolution;
-    IVector3D m_nOrigin;
-    qint64 m_nI, m_nIJ;
-    qint64 m_nBase = 0;
-
-    void Column(qint64 i, qint64 j) { m_nBase = (j - m_nOrigin.j) * m_nI + (i - m_nOrigin.i) - m_nOrigin.k * m_nIJ; }
-    void Layer(qint64 k, double* v) const
-    {
-        const qint64 n = m_nBase + k * m_nIJ;
-        v[0] = m_pSolution->GetScalarAtIndex(n);
-        v[1] = m_pSolution->GetScalarAtIndex(n + 1);
-        v[2] = m_pSolution->GetScalarAtIndex(n + m_nI);
-        v[3] = m_pSolution->GetScalarAtIndex(n + m_nI + 1);
-    }
+    double Value(qint64 n) const { return m_pSolution->GetScalarAtIndex(n); }
+    void Prefetch(qint64, qint64) const {}
 };
 
 // Grid points read straight from the storage's coordinate arrays.
@@ -92,6 +109,14 @@ struct SIsoArrayPoints
         const qint64 n = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (i - m_nOrigin.i);
         return DVector3D(double(m_pX[n]), double(m_pY[n]), double(m_pZ[n]));
     }
+    void Prefetch(qint64 i, qint64 j, qint64 k, qint64 nLength) const
+    {
+        const qint64 n = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (i - m_nOrigin.i);
+        for (const T* p : {m_pX, m_pY, m_pZ}) {
+            __builtin_prefetch(p + n);
+            __builtin_prefetch(p + n + nLength);
+        }
+    }
 };
 
 // Grid points, or cell centres, read through the grid's interface.
@@ -105,112 +130,434 @@ struct SIsoGridPoints
     {
         return m_bCells ? m_pGrid->CellCenter(i, j, k, m_dTolerance) : m_pGrid->PointAt(IVector3D(i, j, k));
     }
+    void Prefetch(qint64, qint64, qint64, qint64) const {}
 };
 
-// Calls fCell (i, j, k, case, corner values) for every cell of the listed
-// bricks, clipped to the lattice box [nMin, nMax], that the table cuts and
-// whose corner values are all usable: each column (i, j) of a brick is
-// walked along k, the upper four corners of one cell becoming the lower four
-// of the next, and the case index is built without a branch.
-template <class TValues, class FCell>
-void ForEachCutIsoCell(TValues qValues, const IVector3D* pLo, const IVector3D* pHi, const QVector<qint64>& qBricks,
-                       const IVector3D& nMin, const IVector3D& nMax, double dIso, const qint64* pCounts, FCell fCell)
+// The corner-case table in the form the walk reads: per case its edges as
+// (c0, c1) pairs, with the step code of each edge (axis * 2, plus 1 when it
+// runs towards the lower index).
+struct SIsoCaseEdges
 {
-    for (qint64 b : qBricks) {
-        const IVector3D lo(std::max(pLo[b].i, nMin.i), std::max(pLo[b].j, nMin.j), std::max(pLo[b].k, nMin.k));
-        const IVector3D hi(std::min(pHi[b].i, nMax.i), std::min(pHi[b].j, nMax.j), std::min(pHi[b].k, nMax.k));
-        if (!(lo.i < hi.i && lo.j < hi.j && lo.k < hi.k))
-            continue;
-        for (qint64 i = lo.i; i < hi.i; ++i) {
-            for (qint64 j = lo.j; j < hi.j; ++j) {
-                qValues.Column(i, j);
-                double v[8];
-                qValues.Layer(lo.k, v + 4);
-                int nLower = int(dIso > v[4]) | int(dIso > v[5]) << 1 | int(dIso > v[6]) << 2 | int(dIso > v[7]) << 3;
-                for (qint64 k = lo.k + 1; k <= hi.k; ++k) {
-                    v[0] = v[4];
-                    v[1] = v[5];
-                    v[2] = v[6];
-                    v[3] = v[7];
-                    qValues.Layer(k, v + 4);
-                    const int nUpper =
-                        int(dIso > v[4]) | int(dIso > v[5]) << 1 | int(dIso > v[6]) << 2 | int(dIso > v[7]) << 3;
-                    const int nCase = nLower | nUpper << 4;
-                    nLower = nUpper;
-                    if (pCounts[nCase] == 0)
-                        continue;
-                    bool bUsable = true;
-                    for (double d : v)
-                        bUsable = bUsable && IsoUsableValue(d);
-                    if (bUsable)
-                        fCell(i, j, k, nCase, v);
-                }
+    quint8 m_nCount[256];
+    quint8 m_nCorner[256][32];
+    quint8 m_nStep[256][16];
+
+    SIsoCaseEdges()
+    {
+        const CCornerCaseTable* pTable = CCornerCaseTable::Instance();
+        for (int c = 0; c < 256; ++c) {
+            const qint64 n = std::min<qint64>(pTable->m_qCaseEdgeCounts[c], 32) & ~qint64(1);
+            m_nCount[c] = quint8(n / 2);
+            const qint64* pList = pTable->m_qCaseEdgeData[c];
+            for (qint64 e = 0; e < n; e += 2) {
+                const int c0 = int(pList[e]) & 7;
+                const int c1 = int(pList[e + 1]) & 7;
+                const int d = c0 ^ c1;
+                m_nCorner[c][e] = quint8(c0);
+                m_nCorner[c][e + 1] = quint8(c1);
+                m_nStep[c][e / 2] = quint8((d == 1 ? 0 : (d == 2 ? 2 : 4)) + (c1 < c0 ? 1 : 0));
             }
         }
     }
+    static const SIsoCaseEdges& Instance()
+    {
+        static const SIsoCaseEdges s_q;
+        return s_q;
+    }
+};
+
+// What one walk writes: vertices and triangle corners, the corners indexing
+// the walk's own vertices.
+struct SIsoPiece
+{
+    CLargeVector<SIsoVertex> m_qVertices;
+    CLargeVector<quint32> m_qCorners;
+    bool m_bFailed = false;
+};
+
+// Cuts bricks one after the other into a piece. Per brick the lattice
+// values and their flags are read once into small arrays, the cells are
+// visited in the order i, j, k (k fastest) and their triangles taken from
+// the table in its order; an edge crossing is computed once per brick for
+// each way round it is used, and its corner points are read only then.
+template <class TValues, class TPoints>
+class CIsoBrickWalk
+{
+public:
+    CIsoBrickWalk(const TValues& qValues, const TPoints& qPoints, const IVector3D& nOrigin, const IVector3D& nDims,
+                  double dIso)
+        : m_qValues(qValues), m_qPoints(qPoints), m_nOrigin(nOrigin), m_nI(nDims.i), m_nIJ(nDims.i * nDims.j),
+          m_dIso(dIso), m_qCases(SIsoCaseEdges::Instance())
+    {
+        const qint64 s = CISOSurfaceSelectable::BrickSize;
+        m_nBricks = IVector3D(nDims.i / s + 1, nDims.j / s + 1, nDims.k / s + 1);
+    }
+
+    // The bricks [nFirst, nEnd) of the list, clipped to [nMin, nMax].
+    void Walk(const IVector3D* pLo, const IVector3D* pHi, const qint64* pBricks, qint64 nFirst, qint64 nEnd,
+              const IVector3D& nMin, const IVector3D& nMax, SIsoPiece& r)
+    {
+        for (qint64 n = nFirst; n < nEnd && !r.m_bFailed; ++n) {
+            const qint64 b = pBricks[n];
+            const IVector3D lo(std::max(pLo[b].i, nMin.i), std::max(pLo[b].j, nMin.j), std::max(pLo[b].k, nMin.k));
+            const IVector3D hi(std::min(pHi[b].i, nMax.i), std::min(pHi[b].j, nMax.j), std::min(pHi[b].k, nMax.k));
+            // The rows of a brick lie far apart in the arrays: the next
+            // brick's are fetched while this one is cut.
+            if (n + 1 < nEnd)
+                Prefetch(pLo[pBricks[n + 1]], pHi[pBricks[n + 1]]);
+            if (lo.i < hi.i && lo.j < hi.j && lo.k < hi.k)
+                Brick(b, pLo[b], lo, hi, r);
+        }
+    }
+
+private:
+    void Prefetch(const IVector3D& lo, const IVector3D& hi) const
+    {
+        const qint64 nRowLength = std::max<qint64>(0, hi.i - lo.i);
+        for (qint64 k = lo.k; k <= hi.k; ++k)
+            for (qint64 j = lo.j; j <= hi.j; ++j) {
+                const qint64 nRow = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (lo.i - m_nOrigin.i);
+                m_qValues.Prefetch(nRow, nRowLength);
+                m_qPoints.Prefetch(lo.i, j, k, nRowLength);
+            }
+    }
+
+    // Entries of the face i = last of the previous brick (nPrevI points
+    // along i) become those of the face i = 0 of this one. Every entry is
+    // read before it can be written over: this brick is no longer along i.
+    void TakeOverFace(qint64 nPrevI, qint64 di, qint64 dj, qint64 dk)
+    {
+        const quint32 nPrev = m_nStamp - 1;
+        for (qint64 k = 0; k < dk; ++k)
+            for (qint64 j = 0; j < dj; ++j) {
+                const size_t nFrom = size_t(6 * ((nPrevI - 1) + j * nPrevI + k * nPrevI * dj));
+                const size_t nTo = size_t(6 * (j * di + k * di * dj));
+                for (size_t s = 2; s < 6; ++s) {
+                    const bool bHeld = m_qEdgeStamp[nFrom + s] == nPrev;
+                    m_qEdge[nTo + s] = m_qEdge[nFrom + s];
+                    m_qEdgeStamp[nTo + s] = bHeld ? m_nStamp : 0;
+                }
+            }
+    }
+
+    // Makes room for a brick of nPoints points and starts its stamp; true
+    // when the arrays were made anew.
+    bool Prepare(qint64 nPoints)
+    {
+        bool bResized = false;
+        if (qint64(m_qValue.size()) < nPoints) {
+            bResized = true;
+            m_qValue.resize(size_t(nPoints));
+            m_qFlags.resize(size_t(nPoints));
+            m_qPoint.resize(size_t(nPoints));
+            m_qPointStamp.assign(size_t(nPoints), 0);
+            m_qEdge.resize(size_t(6 * nPoints));
+            m_qEdgeStamp.assign(size_t(6 * nPoints), 0);
+        }
+        if (++m_nStamp == 0) {
+            std::fill(m_qPointStamp.begin(), m_qPointStamp.end(), 0);
+            std::fill(m_qEdgeStamp.begin(), m_qEdgeStamp.end(), 0);
+            m_nStamp = 1;
+            bResized = true;
+        }
+        return bResized;
+    }
+
+    // The faces a brick hands on to its neighbours along j and k: per point
+    // of the face and per step along the face, the vertex of that crossing.
+    struct SFace
+    {
+        qint64 m_nOwner = -1;
+        std::vector<quint32> m_qVertices;
+    };
+    static constexpr quint32 NoVertex = 0xffffffffu;
+
+    // Face nFaceAxis (1: j, 2: k) of the points at index nAt along it, its
+    // entries in the order of the two other axes.
+    template <class FEntry>
+    static void ForFace(int nFaceAxis, qint64 nAt, qint64 di, qint64 dj, qint64 dk, FEntry fEntry)
+    {
+        static const int s_nStepsJ[4] = {0, 1, 4, 5};
+        static const int s_nStepsK[4] = {0, 1, 2, 3};
+        const int* pSteps = nFaceAxis == 1 ? s_nStepsJ : s_nStepsK;
+        size_t e = 0;
+        const qint64 nOuter = nFaceAxis == 1 ? dk : dj;
+        for (qint64 b = 0; b < nOuter; ++b)
+            for (qint64 a = 0; a < di; ++a) {
+                const qint64 m = nFaceAxis == 1 ? a + di * (nAt + dj * b) : a + di * (b + dj * nAt);
+                for (int s = 0; s < 4; ++s)
+                    fEntry(e++, size_t(6 * m + pSteps[s]));
+            }
+    }
+
+    SFace* FaceSlot(int nFaceAxis, const IVector3D& nBrick)
+    {
+        std::vector<SFace>& q = nFaceAxis == 1 ? m_qFacesJ : m_qFacesK;
+        const size_t n = size_t(nFaceAxis == 1 ? nBrick.i : nBrick.j * m_nBricks.i + nBrick.i);
+        if (q.size() <= n)
+            q.resize(nFaceAxis == 1 ? size_t(m_nBricks.i) : size_t(m_nBricks.i * m_nBricks.j));
+        return n < q.size() ? &q[n] : nullptr;
+    }
+
+    void Brick(qint64 b, const IVector3D& nBrickLo, const IVector3D& lo, const IVector3D& hi, SIsoPiece& r)
+    {
+        const qint64 di = hi.i - lo.i + 1;
+        const qint64 dj = hi.j - lo.j + 1;
+        const qint64 dk = hi.k - lo.k + 1;
+        const qint64 dij = di * dj;
+        const bool bResized = Prepare(dij * dk);
+        // The crossings on the face shared with the brick cut just before,
+        // its neighbour along i, are that brick's: they are taken over.
+        if (!bResized && m_nPrevStamp + 1 == m_nStamp && m_nPrevHi.i == lo.i && m_nPrevLo.j == lo.j
+            && m_nPrevHi.j == hi.j && m_nPrevLo.k == lo.k && m_nPrevHi.k == hi.k && m_nPrevHi.i - m_nPrevLo.i + 1 >= di)
+            TakeOverFace(m_nPrevHi.i - m_nPrevLo.i + 1, di, dj, dk);
+        m_nPrevLo = lo;
+        m_nPrevHi = hi;
+        m_nPrevStamp = m_nStamp;
+        // So are those on the faces shared with the neighbours along j and
+        // k, when they were cut by this walk.
+        const qint64 s = CISOSurfaceSelectable::BrickSize;
+        const IVector3D nBrick(b % m_nBricks.i, (b / m_nBricks.i) % m_nBricks.j, b / (m_nBricks.i * m_nBricks.j));
+        const bool bFaces = nBrick.k < m_nBricks.k
+                            && nBrickLo == m_nOrigin + IVector3D(nBrick.i * s, nBrick.j * s, nBrick.k * s);
+        if (bFaces) {
+            for (int nAxis : {1, 2}) {
+                // The brick before along the axis; none in the first row or layer.
+                if ((nAxis == 1 ? nBrick.j : nBrick.k) == 0)
+                    continue;
+                SFace* pFace = FaceSlot(nAxis, nBrick);
+                const qint64 nNeighbour = b - (nAxis == 1 ? m_nBricks.i : m_nBricks.i * m_nBricks.j);
+                if (!pFace || pFace->m_nOwner != nNeighbour)
+                    continue;
+                ForFace(nAxis, 0, di, dj, dk, [&](size_t e, size_t nKey) {
+                    if (e < pFace->m_qVertices.size() && pFace->m_qVertices[e] != NoVertex) {
+                        m_qEdge[nKey] = pFace->m_qVertices[e];
+                        m_qEdgeStamp[nKey] = m_nStamp;
+                    }
+                });
+            }
+        }
+        CutBrick(lo, hi, di, dj, dk, r);
+        if (bFaces)
+            for (int nAxis : {1, 2}) {
+                SFace* pFace = FaceSlot(nAxis, nBrick);
+                if (!pFace)
+                    continue;
+                pFace->m_nOwner = b;
+                pFace->m_qVertices.resize(size_t(4 * di * (nAxis == 1 ? dk : dj)));
+                ForFace(nAxis, nAxis == 1 ? dj - 1 : dk - 1, di, dj, dk, [&](size_t e, size_t nKey) {
+                    pFace->m_qVertices[e] = m_qEdgeStamp[nKey] == m_nStamp ? m_qEdge[nKey] : NoVertex;
+                });
+            }
+    }
+
+    void CutBrick(const IVector3D& lo, const IVector3D& hi, qint64 di, qint64 dj, qint64 dk, SIsoPiece& r)
+    {
+        const qint64 dij = di * dj;
+        // Values and flags: bit 0 below the iso value, bit 1 usable.
+        bool bBelow = false, bAbove = false;
+        {
+            qint64 m = 0;
+            for (qint64 k = lo.k; k <= hi.k; ++k)
+                for (qint64 j = lo.j; j <= hi.j; ++j) {
+                    const qint64 nRow = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI - m_nOrigin.i;
+                    for (qint64 i = lo.i; i <= hi.i; ++i, ++m) {
+                        const double v = m_qValues.Value(nRow + i);
+                        m_qValue[size_t(m)] = v;
+                        const bool b = m_dIso > v;
+                        bBelow = bBelow || b;
+                        bAbove = bAbove || !b;
+                        m_qFlags[size_t(m)] = quint8(int(b) | int(IsoUsableValue(v)) << 1);
+                    }
+                }
+        }
+        // No cell of a brick all on one side is cut.
+        if (!(bBelow && bAbove))
+            return;
+        // The most a brick can add: five triangles per cell, and a vertex
+        // per edge use.
+        const qint64 nCells = (di - 1) * (dj - 1) * (dk - 1);
+        if (!r.m_qVertices.ensureSpace(6 * dij * dk) || !r.m_qCorners.ensureSpace(15 * nCells)
+            || r.m_qVertices.size() + 6 * dij * dk > qint64(0xffffffffu)) {
+            r.m_bFailed = true;
+            return;
+        }
+        SIsoVertex* pVertices = r.m_qVertices.data();
+        quint32* pCorners = r.m_qCorners.data() + r.m_qCorners.size();
+        quint32 nVertices = quint32(r.m_qVertices.size());
+        const quint32 nFirstVertex = nVertices;
+        qint64 nCorners = 0;
+        const qint64 nCornerOffset[8] = {0, 1, di, di + 1, dij, dij + 1, dij + di, dij + di + 1};
+        const quint8* pFlags = m_qFlags.data();
+        for (qint64 i = 0; i + 1 < di; ++i)
+            for (qint64 j = 0; j + 1 < dj; ++j)
+                for (qint64 k = 0; k + 1 < dk; ++k) {
+                    const qint64 m = i + j * di + k * dij;
+                    const quint8* f = pFlags + m;
+                    const quint8 f0 = f[0], f1 = f[1], f2 = f[di], f3 = f[di + 1];
+                    const quint8 f4 = f[dij], f5 = f[dij + 1], f6 = f[dij + di], f7 = f[dij + di + 1];
+                    const int nCase = (f0 & 1) | (f1 & 1) << 1 | (f2 & 1) << 2 | (f3 & 1) << 3 | (f4 & 1) << 4
+                                      | (f5 & 1) << 5 | (f6 & 1) << 6 | (f7 & 1) << 7;
+                    const int nEdges = m_qCases.m_nCount[nCase];
+                    if (nEdges == 0 || !(f0 & f1 & f2 & f3 & f4 & f5 & f6 & f7 & 2))
+                        continue;
+                    const quint8* pPairs = m_qCases.m_nCorner[nCase];
+                    const quint8* pSteps = m_qCases.m_nStep[nCase];
+                    for (int e = 0; e < nEdges; ++e) {
+                        const int c0 = pPairs[2 * e];
+                        const int c1 = pPairs[2 * e + 1];
+                        const qint64 m0 = m + nCornerOffset[c0];
+                        const size_t nKey = size_t(6 * m0 + pSteps[e]);
+                        if (m_qEdgeStamp[nKey] != m_nStamp) {
+                            const qint64 m1 = m + nCornerOffset[c1];
+                            const double v0 = m_qValue[size_t(m0)];
+                            const double v1 = m_qValue[size_t(m1)];
+                            const double t = (m_dIso - v0) / (v1 - v0);
+                            const IVector3D n0(lo.i + i + (c0 & 1), lo.j + j + ((c0 >> 1) & 1), lo.k + k + (c0 >> 2));
+                            const IVector3D n1(lo.i + i + (c1 & 1), lo.j + j + ((c1 >> 1) & 1), lo.k + k + (c1 >> 2));
+                            const DVector3D& p0 = Point(m0, n0);
+                            const DVector3D& p1 = Point(m1, n1);
+                            SIsoVertex& w = pVertices[nVertices];
+                            w.m_dPosition = DVector3D((1.0 - t) * p0.x + t * p1.x, (1.0 - t) * p0.y + t * p1.y,
+                                                      (1.0 - t) * p0.z + t * p1.z);
+                            w.m_dWeight = 1.0 - t;
+                            w.m_sEdge = SIsoVertex::SLatticeEdge{qint32(n0.i), qint32(n0.j), qint32(n0.k),
+                                                                 qint32(pSteps[e])};
+                            m_qEdgeStamp[nKey] = m_nStamp;
+                            m_qEdge[nKey] = nVertices++;
+                        }
+                        pCorners[nCorners++] = m_qEdge[nKey];
+                    }
+                }
+        r.m_qVertices.grow(qint64(nVertices - nFirstVertex));
+        r.m_qCorners.grow(nCorners);
+    }
+
+    const DVector3D& Point(qint64 m, const IVector3D& n)
+    {
+        if (m_qPointStamp[size_t(m)] != m_nStamp) {
+            m_qPoint[size_t(m)] = m_qPoints.Point(n.i, n.j, n.k);
+            m_qPointStamp[size_t(m)] = m_nStamp;
+        }
+        return m_qPoint[size_t(m)];
+    }
+
+    const TValues& m_qValues;
+    const TPoints& m_qPoints;
+    IVector3D m_nOrigin;
+    qint64 m_nI, m_nIJ;
+    double m_dIso;
+    const SIsoCaseEdges& m_qCases;
+    std::vector<double> m_qValue;
+    std::vector<quint8> m_qFlags;
+    std::vector<DVector3D> m_qPoint;
+    std::vector<quint32> m_qPointStamp;
+    std::vector<quint32> m_qEdge;
+    std::vector<quint32> m_qEdgeStamp;
+    quint32 m_nStamp = 0;
+    // The brick cut last and its stamp.
+    IVector3D m_nPrevLo, m_nPrevHi;
+    quint32 m_nPrevStamp = 0;
+    // The brick counts of the index, and the faces handed on: along j per
+    // brick of a row, along k per brick of a layer.
+    IVector3D m_nBricks;
+    std::vector<SFace> m_qFacesJ, m_qFacesK;
+};
+
+// The number of threads a cut of nWork units shares, at least nGrain units
+// each; nThreads 0 takes the global pool's size.
+int IsoThreadsFor(qint64 nWork, qint64 nGrain, int nThreads)
+{
+    if (nThreads <= 0)
+        nThreads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    return int(std::max<qint64>(1, std::min<qint64>(nThreads, nWork / std::max<qint64>(nGrain, 1))));
 }
 
-// Appends the triangles of the iso-surface inside the listed bricks: a first
-// walk counts the vertices, so that the lists are sized once, a second
-// writes them. Only the cells that are cut read their corner points.
-template <class TValues, class TPoints>
-void WalkIsoBricks(const TValues& qValues, const TPoints& qPoints, const IVector3D* pLo, const IVector3D* pHi,
-                   const QVector<qint64>& qBricks, const IVector3D& nMin, const IVector3D& nMax, double dIso,
-                   SIsoZoneResult& r)
+// Runs fPiece (index, piece) for nPieces pieces, all but the first on the
+// global pool, and appends the pieces to the result in their order. False
+// when the memory for the result cannot be had.
+template <class FPiece>
+bool RunIsoPieces(int nPieces, SIsoZoneResult& r, FPiece fPiece)
 {
-    const CCornerCaseTable* pTable = CCornerCaseTable::Instance();
-    const qint64* const* pLists = pTable->m_qCaseEdgeData.constData();
-    const qint64* pCounts = pTable->m_qCaseEdgeCounts.constData();
-    qint64 nVertices = 0;
-    ForEachCutIsoCell(qValues, pLo, pHi, qBricks, nMin, nMax, dIso, pCounts,
-                      [&](qint64, qint64, qint64, int nCase, const double*) { nVertices += pCounts[nCase] / 2; });
-    if (!r.Reserve(nVertices)) {
-        CDebugLog::Instance().Print(QString("ISO surface: no memory for %1 vertices, the zone shows none").arg(nVertices), 0);
-        return;
+    if (nPieces <= 1) {
+        SIsoPiece q;
+        q.m_qVertices.swap(r.m_qVertices);
+        q.m_qCorners.swap(r.m_qCorners);
+        q.m_qVertices.truncate(0);
+        q.m_qCorners.truncate(0);
+        fPiece(0, q);
+        q.m_qVertices.swap(r.m_qVertices);
+        q.m_qCorners.swap(r.m_qCorners);
+        return !q.m_bFailed;
     }
-    const qint64 nFirstOut = r.VertexCount();
-    DVector3D* pPosition = r.m_qPositions.grow(nVertices);
-    IVector3D* pFirst = r.m_qFirstNodes.grow(nVertices);
-    IVector3D* pSecond = r.m_qSecondNodes.grow(nVertices);
-    double* pWeight = r.m_qWeights.grow(nVertices);
-    qint64 nOut = 0;
-    ForEachCutIsoCell(qValues, pLo, pHi, qBricks, nMin, nMax, dIso, pCounts,
-                      [&](qint64 i, qint64 j, qint64 k, int nCase, const double* v) {
-        const qint64 nCount = pCounts[nCase];
-        if (nOut + nCount / 2 > nVertices)
-            return;
-        IVector3D nCorner[8];
-        DVector3D dCorner[8];
-        for (int c = 0; c < 8; ++c) {
-            nCorner[c] = IVector3D(i + (c & 1), j + ((c >> 1) & 1), k - 1 + (c >> 2));
-            dCorner[c] = qPoints.Point(nCorner[c].i, nCorner[c].j, nCorner[c].k);
+    std::vector<SIsoPiece> qPieces(static_cast<size_t>(nPieces));
+    QVector<QFuture<void>> qFutures;
+    for (int n = 1; n < nPieces; ++n)
+        qFutures.append(QtConcurrent::run(QThreadPool::globalInstance(),
+                                          [&fPiece, &qPieces, n]() { fPiece(n, qPieces[size_t(n)]); }));
+    fPiece(0, qPieces[0]);
+    for (QFuture<void>& f : qFutures)
+        f.waitForFinished();
+    qint64 nVertices = 0, nCorners = 0;
+    for (const SIsoPiece& q : qPieces) {
+        if (q.m_bFailed)
+            return false;
+        nVertices += q.m_qVertices.size();
+        nCorners += q.m_qCorners.size();
+    }
+    r.m_qVertices.truncate(0);
+    r.m_qCorners.truncate(0);
+    if (nVertices > qint64(0xffffffffu) || !r.m_qVertices.reserve(nVertices) || !r.m_qCorners.reserve(nCorners))
+        return false;
+    for (const SIsoPiece& q : qPieces) {
+        const quint32 nOffset = quint32(r.m_qVertices.size());
+        if (!q.m_qVertices.isEmpty())
+            std::memcpy(r.m_qVertices.grow(q.m_qVertices.size()), q.m_qVertices.constData(),
+                        size_t(q.m_qVertices.size()) * sizeof(SIsoVertex));
+        quint32* pOut = r.m_qCorners.grow(q.m_qCorners.size());
+        for (qint64 u = 0; u < q.m_qCorners.size(); ++u)
+            pOut[u] = q.m_qCorners[u] + nOffset;
+    }
+    return true;
+}
+
+// Cuts the listed bricks, shared among threads when they are many.
+template <class TValues, class TPoints>
+void WalkIsoBricks(const TValues& qValues, const TPoints& qPoints, const IVector3D& nOrigin, const IVector3D& nDims,
+                   const IVector3D* pLo, const IVector3D* pHi, const QVector<qint64>& qBricks,
+                   const IVector3D& nMin, const IVector3D& nMax, double dIso, SIsoZoneResult& r, int nThreads)
+{
+    const qint64 nBricks = qBricks.size();
+    const int nPieces = IsoThreadsFor(nBricks, 256, nThreads);
+    // A brick the surface crosses holds some 50 crossings and 50 triangles
+    // (a plane through it); the lists grow as needed.
+    if (nPieces <= 1) {
+        const qint64 nGuess = std::min<qint64>(nBricks * 64, qint64(1) << 26);
+        if (r.m_qVertices.capacity() > 8 * std::max<qint64>(nGuess, 4096))
+            r.clear();
+        r.m_qVertices.reserve(nGuess);
+        r.m_qCorners.reserve(3 * nGuess);
+    }
+    const bool bDone = RunIsoPieces(nPieces, r, [&](int n, SIsoPiece& q) {
+        if (nPieces > 1) {
+            const qint64 nGuess = std::min<qint64>(nBricks / nPieces * 64, qint64(1) << 26);
+            q.m_qVertices.reserve(nGuess);
+            q.m_qCorners.reserve(3 * nGuess);
         }
-        const qint64* pList = pLists[nCase];
-        for (qint64 e = 0; e < nCount; e += 2) {
-            const int c0 = int(pList[e]);
-            const int c1 = int(pList[e + 1]);
-            const double t = (dIso - v[c0]) / (v[c1] - v[c0]);
-            const DVector3D& p0 = dCorner[c0];
-            const DVector3D& p1 = dCorner[c1];
-            pPosition[nOut] =
-                DVector3D((1.0 - t) * p0.x + t * p1.x, (1.0 - t) * p0.y + t * p1.y, (1.0 - t) * p0.z + t * p1.z);
-            pFirst[nOut] = nCorner[c0];
-            pSecond[nOut] = nCorner[c1];
-            pWeight[nOut] = 1.0 - t;
-            ++nOut;
-        }
+        CIsoBrickWalk<TValues, TPoints> qWalk(qValues, qPoints, nOrigin, nDims, dIso);
+        qWalk.Walk(pLo, pHi, qBricks.constData(), nBricks * n / nPieces, nBricks * (n + 1) / nPieces, nMin, nMax, q);
     });
-    // Values read again may differ only for a solution changed meanwhile.
-    r.m_qPositions.truncate(nFirstOut + nOut);
-    r.m_qFirstNodes.truncate(nFirstOut + nOut);
-    r.m_qSecondNodes.truncate(nFirstOut + nOut);
-    r.m_qWeights.truncate(nFirstOut + nOut);
+    if (!bDone) {
+        r.clear();
+        IsoReport("ISO surface: no memory for the triangles, the zone shows none");
+    }
 }
 
 template <class TValues>
-void WalkIsoBricksWithPoints(const TValues& qValues, IGrid* pGrid, bool bCells, double dTolerance,
-                             const IVector3D* pLo, const IVector3D* pHi, const QVector<qint64>& qBricks,
-                             const IVector3D& nMin, const IVector3D& nMax, double dIso, SIsoZoneResult& r)
+void WalkIsoBricksWithPoints(const TValues& qValues, const IVector3D& nOrigin, const IVector3D& nDims, IGrid* pGrid,
+                             bool bCells, double dTolerance, const IVector3D* pLo, const IVector3D* pHi,
+                             const QVector<qint64>& qBricks, const IVector3D& nMin, const IVector3D& nMax, double dIso,
+                             SIsoZoneResult& r, int nThreads)
 {
     // The storage grids' arrays are read directly once the grid is resident
     // and holds every point of its box.
@@ -224,7 +571,7 @@ void WalkIsoBricksWithPoints(const TValues& qValues, IGrid* pGrid, bool bCells, 
             const SIsoArrayPoints<double> qPoints{pGrid->GetCoordinateArray(0), pGrid->GetCoordinateArray(1),
                                                   pGrid->GetCoordinateArray(2), o, n.i, n.i * n.j};
             if (qPoints.m_pX && qPoints.m_pY && qPoints.m_pZ) {
-                WalkIsoBricks(qValues, qPoints, pLo, pHi, qBricks, nMin, nMax, dIso, r);
+                WalkIsoBricks(qValues, qPoints, nOrigin, nDims, pLo, pHi, qBricks, nMin, nMax, dIso, r, nThreads);
                 return;
             }
         }
@@ -233,12 +580,14 @@ void WalkIsoBricksWithPoints(const TValues& qValues, IGrid* pGrid, bool bCells, 
             const SIsoArrayPoints<float> qPoints{pGrid->GetFloatCoordinateArray(0), pGrid->GetFloatCoordinateArray(1),
                                                  pGrid->GetFloatCoordinateArray(2), o, n.i, n.i * n.j};
             if (qPoints.m_pX && qPoints.m_pY && qPoints.m_pZ) {
-                WalkIsoBricks(qValues, qPoints, pLo, pHi, qBricks, nMin, nMax, dIso, r);
+                WalkIsoBricks(qValues, qPoints, nOrigin, nDims, pLo, pHi, qBricks, nMin, nMax, dIso, r, nThreads);
                 return;
             }
         }
     }
-    WalkIsoBricks(qValues, SIsoGridPoints{pGrid, bCells, dTolerance}, pLo, pHi, qBricks, nMin, nMax, dIso, r);
+    // Points read through the grid's interface are read on one thread.
+    WalkIsoBricks(qValues, SIsoGridPoints{pGrid, bCells, dTolerance}, nOrigin, nDims, pLo, pHi, qBricks, nMin, nMax,
+                  dIso, r, 1);
 }
 
 // --------------------------------------------------- unstructured polygons
@@ -252,19 +601,10 @@ struct SIsoCutPoint
 };
 
 // Orders the points of one cut cell around their centroid and fans them
-// from the first into triangles; false when the polygon has no direction.
-// The output lists of a cut, written through raw pointers after they were
-// sized once.
-struct SIsoOutput
-{
-    DVector3D* m_pPositions;
-    IVector3D* m_pFirst;
-    IVector3D* m_pSecond;
-    double* m_pWeights;
-    qint64 m_nCount = 0;
-};
-
-bool FanIsoPolygon(const SIsoCutPoint* pPoints, int m, SIsoOutput& r)
+// from the first into triangles: the corners, indices into the points, are
+// written to pCorners, 3 (m - 2) of them. False, and nothing written, when
+// the polygon has no direction.
+bool FanIsoPolygon(const SIsoCutPoint* pPoints, int m, quint32 nFirst, quint32* pCorners)
 {
     DVector3D c;
     for (int l = 0; l < m; ++l)
@@ -292,16 +632,97 @@ bool FanIsoPolygon(const SIsoCutPoint* pPoints, int m, SIsoOutput& r)
         for (int k = i + 1; k < m; ++k)
             if (dAngle[nOrder[i]] > dAngle[nOrder[k]])
                 std::swap(nOrder[i], nOrder[k]);
-    for (int t = 1; t + 1 < m; ++t)
-        for (int s : {nOrder[0], nOrder[t], nOrder[t + 1]}) {
-            const SIsoCutPoint& p = pPoints[s];
-            r.m_pPositions[r.m_nCount] = p.m_dPoint;
-            r.m_pFirst[r.m_nCount] = IVector3D(p.m_nFirst, 0, 0);
-            r.m_pSecond[r.m_nCount] = IVector3D(p.m_nSecond, 0, 0);
-            r.m_pWeights[r.m_nCount] = p.m_dWeight;
-            ++r.m_nCount;
-        }
+    for (int t = 1; t + 1 < m; ++t) {
+        *pCorners++ = nFirst + quint32(nOrder[0]);
+        *pCorners++ = nFirst + quint32(nOrder[t]);
+        *pCorners++ = nFirst + quint32(nOrder[t + 1]);
+    }
     return true;
+}
+
+// Node values of an unstructured zone, read straight from a storage array
+// or from a copy made through the interface.
+template <typename T>
+struct SIsoNodeValues
+{
+    const T* m_pValues;
+    double operator[](qint64 n) const { return double(m_pValues[n]); }
+};
+
+// Cuts the cells [nFirst, nEnd) of an unstructured zone into a piece: each
+// cell the value crosses becomes the points where its edges are cut, in the
+// order of its edge table, kept once, and the triangles of their fan.
+template <class TValues, class FPoint>
+void CutIsoCells(const SUnstructuredCell* pRecords, qint64 nFirst, qint64 nEnd, qint64 nNodes, const TValues& qValues,
+                 const quint8* pFlags, const FPoint& fPoint, double dIso, SIsoPiece& r)
+{
+    const QVector<QVector<qint64>>& qEdgeTable = GetElementEdgeVertices();
+    const auto& qVertexCounts = GetElementVertexCounts();
+    qint64 nNode[8];
+    double dValue[8];
+    quint8 nFlags[8];
+    SIsoCutPoint qCut[12];
+    qint64 nLastType = -1, nLastKind = 0;
+    for (qint64 c = nFirst; c < nEnd; ++c) {
+        const SUnstructuredCell& sCell = pRecords[c];
+        const qint64 nCount = sCell.m_pNodes ? sCell.m_nNodeCount : 0;
+        if (nCount < 1 || nCount > 8)
+            continue;
+        if (sCell.m_nElementType != nLastType) {
+            nLastType = sCell.m_nElementType;
+            nLastKind = GetElementKindOfType(nLastType);
+        }
+        const qint64 nKind = nLastKind;
+        if (nKind < 4 || nKind > 7 || nCount < qVertexCounts[size_t(nKind)])
+            continue;
+        // Bit 0: below the value, bit 1: usable.
+        int nAll = 2, nAny = 0;
+        for (qint64 v = 0; v < nCount; ++v) {
+            nNode[v] = sCell.m_pNodes[v] + sCell.m_nNodeOffset;
+            if (nNode[v] < 0 || nNode[v] >= nNodes) {
+                nAll = 0;
+                break;
+            }
+            nFlags[v] = pFlags[nNode[v]];
+            nAll &= nFlags[v];
+            nAny |= 1 << (nFlags[v] & 1);
+        }
+        if (nAll == 0 || nAny != 3)
+            continue;
+        const QVector<qint64>& qEdges = qEdgeTable[int(nKind)];
+        int m = 0;
+        for (int e = 0; e + 1 < qEdges.size(); e += 2) {
+            const int a = int(qEdges[e]);
+            const int b = int(qEdges[e + 1]);
+            if ((nFlags[a] & 1) == (nFlags[b] & 1))
+                continue;
+            const double va = qValues[nNode[a]];
+            const double vb = qValues[nNode[b]];
+            const double t = (dIso - va) / (vb - va);
+            const DVector3D pa = fPoint(nNode[a]);
+            const DVector3D pb = fPoint(nNode[b]);
+            qCut[m++] = SIsoCutPoint{pa + (pb - pa) * t, nNode[a], nNode[b], 1.0 - t};
+        }
+        if (m < 3)
+            continue;
+        if (!r.m_qVertices.ensureSpace(m) || !r.m_qCorners.ensureSpace(3 * (m - 2))
+            || r.m_qVertices.size() + m > qint64(0xffffffffu)) {
+            r.m_bFailed = true;
+            return;
+        }
+        const quint32 nBase = quint32(r.m_qVertices.size());
+        if (!FanIsoPolygon(qCut, m, nBase, r.m_qCorners.data() + r.m_qCorners.size()))
+            continue;
+        r.m_qCorners.grow(3 * (m - 2));
+        SIsoVertex* pOut = r.m_qVertices.grow(m);
+        for (int l = 0; l < m; ++l)
+        {
+            pOut[l].m_dPosition = qCut[l].m_dPoint;
+            pOut[l].m_dWeight = qCut[l].m_dWeight;
+            pOut[l].m_nNodes[0] = qCut[l].m_nFirst;
+            pOut[l].m_nNodes[1] = qCut[l].m_nSecond;
+        }
+    }
 }
 
 } // namespace
@@ -490,11 +911,74 @@ void CISOSurfaceSelectable::UpdateSubjects(const QVector<qint64>& qItemIds)
 
 // ------------------------------------------------------------ computation
 
+// What one zone's cut needs, gathered on the thread that owns the data.
+struct CISOSurfaceSelectable::SZoneJob
+{
+    int m_nZone = -1;
+    std::unique_ptr<CSolutionRef> m_pSolution;
+    std::unique_ptr<CGridRef> m_pGrid;
+    bool m_bUnstructured = false;
+    bool m_bCellCentred = false;
+    double m_dTolerance = 0.0;
+    qint64 m_nWork = 0;
+};
+
 void CISOSurfaceSelectable::ComputePendingZones()
 {
-    for (int n = 0; n < m_qZoneIds.size(); ++n)
-        if (m_qZoneFlags[n] == 0)
-            ComputeZone(n);
+    // Zones are taken in batches of as many as the pool has threads. Several
+    // zones of about the same size are cut side by side, each on one thread;
+    // a batch of one zone, or with one that outweighs the rest, is cut zone
+    // after zone, each zone sharing its bricks among the threads, and each
+    // zone's data handed back before the next is read. Zones that share a
+    // solution or a grid are never cut at the same time.
+    const int nPool = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    const double dIso = GetIsoValue();
+    int n = 0;
+    while (n < m_qZoneIds.size()) {
+        std::vector<SZoneJob> qJobs;
+        for (; n < m_qZoneIds.size() && int(qJobs.size()) < nPool; ++n)
+            if (m_qZoneFlags[n] == 0) {
+                SZoneJob qJob;
+                if (PrepareZone(n, qJob))
+                    qJobs.push_back(std::move(qJob));
+            }
+        qint64 nTotal = 0, nLargest = 0;
+        QSet<const void*> qData;
+        bool bDistinct = true;
+        for (const SZoneJob& q : qJobs) {
+            nTotal += q.m_nWork;
+            nLargest = std::max(nLargest, q.m_nWork);
+            for (const void* p : {static_cast<const void*>(q.m_pSolution->Get()), static_cast<const void*>(q.m_pGrid->Get())}) {
+                bDistinct = bDistinct && !qData.contains(p);
+                qData.insert(p);
+            }
+        }
+        const bool bSideBySide = qJobs.size() >= 2 && bDistinct && nTotal >= (qint64(1) << 20) && 2 * nLargest <= nTotal;
+        if (bSideBySide) {
+            std::vector<QFuture<void>> qFutures;
+            for (size_t m = 1; m < qJobs.size(); ++m) {
+                SZoneJob* pJob = &qJobs[m];
+                qFutures.push_back(
+                    QtConcurrent::run(QThreadPool::globalInstance(), [this, pJob, dIso]() { RunZone(*pJob, dIso, 1); }));
+            }
+            RunZone(qJobs[0], dIso, 1);
+            for (QFuture<void>& f : qFutures)
+                f.waitForFinished();
+        } else {
+            for (SZoneJob& q : qJobs) {
+                RunZone(q, dIso, 0);
+                q.m_pGrid.reset();
+                q.m_pSolution.reset();
+            }
+        }
+        PrintIsoReports();
+        // Storage is kept for the next cut of a zone that has a surface.
+        for (const SZoneJob& q : qJobs) {
+            SIsoZoneResult& r = m_qZoneResults[size_t(q.m_nZone)];
+            if (r.VertexCount() == 0)
+                r.clear();
+        }
+    }
 }
 
 qint64 CISOSurfaceSelectable::CountPendingZones() const
@@ -513,10 +997,10 @@ void CISOSurfaceSelectable::SlotSimulationTimeChanged(qint64 nViewId, qint64 nSi
         InvalidateZones();
 }
 
-void CISOSurfaceSelectable::ComputeZone(int nZone)
+bool CISOSurfaceSelectable::PrepareZone(int nZone, SZoneJob& qJob)
 {
     if (nZone < 0 || nZone >= m_qZoneIds.size() || m_qZoneIds[nZone] == -1)
-        return;
+        return false;
     const qint64 nZoneId = m_qZoneIds[nZone];
     m_qZoneFlags[nZone] = 1;
     SIsoZoneResult& r = m_qZoneResults[size_t(nZone)];
@@ -530,25 +1014,54 @@ void CISOSurfaceSelectable::ComputeZone(int nZone)
     const qint64 nVariable = GetIsoVariableId();
     const int nLocation = s.VariableDataLocation(nVariable);
     if (nLocation < 0)
-        return;
+        return false;
     const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
     const CItem* pItem = pSimulation ? pSimulation->FindItem(nZoneId, -1) : nullptr;
-    const double dTolerance = pItem ? pItem->GetCellPointTolerance() : 0.0;
     const double dTime = s.GetTime(m_nViewId, m_nSimulationId);
-    CSolutionRef qSolution(s.GetSolution(nVariable, m_nSimulationId, nZoneId, dTime));
-    CGridRef qGrid(s.GetGrid(m_nSimulationId, nZoneId, -1, dTime));
-    if (!qSolution.Get() || !qGrid)
-        return;
-    if (pItem && pItem->GetGridType() == 2)
-        ExtractUnstructured(qGrid.Get(), qSolution.Get(), GetIsoValue(), r);
+    qJob.m_nZone = nZone;
+    qJob.m_dTolerance = pItem ? pItem->GetCellPointTolerance() : 0.0;
+    qJob.m_pSolution.reset(new CSolutionRef(s.GetSolution(nVariable, m_nSimulationId, nZoneId, dTime)));
+    qJob.m_pGrid.reset(new CGridRef(s.GetGrid(m_nSimulationId, nZoneId, -1, dTime)));
+    if (!qJob.m_pSolution->Get() || !*qJob.m_pGrid)
+        return false;
+    qJob.m_bUnstructured = pItem && pItem->GetGridType() == 2;
+    qJob.m_bCellCentred = nLocation == 2;
+    // The data are read in here, on this thread, before any cut starts.
+    IGrid* pGrid = qJob.m_pGrid->Get();
+    ISolution* pSolution = qJob.m_pSolution->Get();
+    pSolution->GetScalarAtIndex(0);
+    if (qJob.m_bUnstructured) {
+        auto* pCells = dynamic_cast<CUnstructuredGrid*>(pGrid);
+        if (!pCells)
+            pCells = dynamic_cast<CUnstructuredGrid*>(pGrid->GetStorageGrid());
+        if (pCells) {
+            pCells->GetPointCount();
+            pCells->PointByIndex(0);
+            qJob.m_nWork = pCells->GetCellCount();
+        }
+    } else {
+        pGrid->PointAt(pGrid->GetOrigin());
+        const IVector3D n = pGrid->GetDimensions();
+        qJob.m_nWork = n.i * n.j * n.k;
+    }
+    return true;
+}
+
+void CISOSurfaceSelectable::RunZone(SZoneJob& qJob, double dIso, int nThreads)
+{
+    SIsoZoneResult& r = m_qZoneResults[size_t(qJob.m_nZone)];
+    if (qJob.m_bUnstructured)
+        ExtractUnstructured(qJob.m_pGrid->Get(), qJob.m_pSolution->Get(), dIso, r, nThreads);
     else
-        ExtractStructured(qGrid.Get(), qSolution.Get(), GetIsoValue(), nLocation == 2, dTolerance, r);
+        ExtractStructured(qJob.m_pGrid->Get(), qJob.m_pSolution->Get(), dIso, qJob.m_bCellCentred, qJob.m_dTolerance,
+                          r, nThreads);
 }
 
 void CISOSurfaceSelectable::ExtractStructured(IGrid* pGrid, ISolution* pSolution, double dIso, bool bCellCentred,
-                                              double dTolerance, SIsoZoneResult& r)
+                                              double dTolerance, SIsoZoneResult& r, int nThreads)
 {
     r.Reset();
+    r.m_bNodeIndices = false;
     CSolution* pBricks = dynamic_cast<CSolution*>(pSolution);
     if (!pGrid || !pBricks)
         return;
@@ -568,32 +1081,42 @@ void CISOSurfaceSelectable::ExtractStructured(IGrid* pGrid, ISolution* pSolution
     const IVector3D o = pBricks->GetOrigin();
     const IVector3D n = pBricks->GetDimensions();
     const qint64 nValues = n.i * n.j * n.k;
+    // The vertices keep lattice points in 32 bits.
+    const qint64 nLimit = qint64(0x7ffffffe);
+    for (int a = 0; a < 3; ++a)
+        if (std::min({o[a], nMin[a]}) < -nLimit || std::max({o[a] + n[a], nMax[a] + 1}) > nLimit) {
+            IsoReport("ISO surface: the zone's lattice is too large to cut");
+            return;
+        }
     // The storage kinds' value arrays are read directly once resident.
     pSolution->GetScalarAtIndex(0);
     if (typeid(*pSolution) == typeid(CSolutionDoublePrecision)
         && pSolution->GetLoadedSize() >= nValues * qint64(sizeof(double))) {
         if (const double* p = pSolution->GetDoubleValues()) {
-            WalkIsoBricksWithPoints(SIsoArrayValues<double>{p, o, n.i, n.i * n.j}, pGrid, bCellCentred, dTolerance,
-                                    pLo, pHi, qBricks, nMin, nMax, dIso, r);
+            WalkIsoBricksWithPoints(SIsoArrayValues<double>{p}, o, n, pGrid, bCellCentred, dTolerance, pLo, pHi,
+                                    qBricks, nMin, nMax, dIso, r, nThreads);
             return;
         }
     }
     if (typeid(*pSolution) == typeid(CSolutionSinglePrecision)
         && pSolution->GetLoadedSize() >= nValues * qint64(sizeof(float))) {
         if (const float* p = pSolution->GetFloatValues()) {
-            WalkIsoBricksWithPoints(SIsoArrayValues<float>{p, o, n.i, n.i * n.j}, pGrid, bCellCentred, dTolerance,
-                                    pLo, pHi, qBricks, nMin, nMax, dIso, r);
+            WalkIsoBricksWithPoints(SIsoArrayValues<float>{p}, o, n, pGrid, bCellCentred, dTolerance, pLo, pHi,
+                                    qBricks, nMin, nMax, dIso, r, nThreads);
             return;
         }
     }
-    WalkIsoBricksWithPoints(SIsoSolutionValues{pSolution, o, n.i, n.i * n.j}, pGrid, bCellCentred, dTolerance, pLo,
-                            pHi, qBricks, nMin, nMax, dIso, r);
+    // Reads through the interface run on one thread: a view may not be read
+    // from two at once.
+    WalkIsoBricksWithPoints(SIsoSolutionValues{pSolution}, o, n, pGrid, bCellCentred, dTolerance, pLo, pHi, qBricks,
+                            nMin, nMax, dIso, r, 1);
 }
 
 void CISOSurfaceSelectable::ExtractUnstructured(IGrid* pGrid, ISolution* pSolution, double dIso,
-                                                SIsoZoneResult& r)
+                                                SIsoZoneResult& r, int nThreads)
 {
     r.Reset();
+    r.m_bNodeIndices = true;
     if (!pGrid || !pSolution)
         return;
     auto* pCells = dynamic_cast<CUnstructuredGrid*>(pGrid);
@@ -609,94 +1132,65 @@ void CISOSurfaceSelectable::ExtractUnstructured(IGrid* pGrid, ISolution* pSoluti
     const SUnstructuredCell* pRecords = pCells->GetCells();
     if (nNodes <= 0 || nCellCount <= 0 || !pRecords)
         return;
-    std::vector<double> qValues;
+    // The node values straight from the storage array when it holds them
+    // all, else copied once through the interface; one flag byte per node.
+    std::vector<double> qCopy;
+    std::vector<quint8> qFlags;
+    const double* pDoubles = nullptr;
+    const float* pFloats = nullptr;
     try {
-        qValues.resize(size_t(nNodes));
+        qFlags.resize(size_t(nNodes));
+        pSolution->GetScalarAtIndex(0);
+        if (typeid(*pSolution) == typeid(CSolutionDoublePrecision)
+            && pSolution->GetLoadedSize() >= nNodes * qint64(sizeof(double)))
+            pDoubles = pSolution->GetDoubleValues();
+        else if (typeid(*pSolution) == typeid(CSolutionSinglePrecision)
+                 && pSolution->GetLoadedSize() >= nNodes * qint64(sizeof(float)))
+            pFloats = pSolution->GetFloatValues();
+        if (!pDoubles && !pFloats) {
+            qCopy.resize(size_t(nNodes));
+            for (qint64 v = 0; v < nNodes; ++v)
+                qCopy[size_t(v)] = pSolution->GetScalarAtIndex(v);
+            pDoubles = qCopy.data();
+        }
     } catch (const std::bad_alloc&) {
-        CDebugLog::Instance().Print("ISO surface: out of memory for the node values", 0);
+        IsoReport("ISO surface: out of memory for the node values");
         return;
     }
-    for (qint64 v = 0; v < nNodes; ++v)
-        qValues[size_t(v)] = pSolution->GetScalarAtIndex(v);
+    auto Flags = [&](const auto& qValues) {
+        for (qint64 v = 0; v < nNodes; ++v) {
+            const double d = qValues[v];
+            qFlags[size_t(v)] = quint8(int(dIso > d) | int(IsoUsableValue(d)) << 1);
+        }
+    };
+    const SIsoNodeValues<double> qDoubles{pDoubles};
+    const SIsoNodeValues<float> qFloats{pFloats};
+    if (pDoubles)
+        Flags(qDoubles);
+    else
+        Flags(qFloats);
 
-    // Node positions straight from the coordinate arrays when the grid holds them.
+    // Node positions straight from the coordinate arrays when the grid holds
+    // them; through the interface on one thread otherwise.
     const double* pX[3] = {pCells->GetCoordinateArray(0), pCells->GetCoordinateArray(1), pCells->GetCoordinateArray(2)};
     const bool bArrays = pX[0] && pX[1] && pX[2];
     auto Point = [&](qint64 n) {
         return bArrays ? DVector3D(pX[0][n], pX[1][n], pX[2][n]) : pCells->PointByIndex(n);
     };
-
-    // Calls fCell (node count, kind, nodes, values) for every cell that the
-    // value crosses: a volume element with the nodes its kind needs, at most
-    // eight, all of them held by the grid and with usable values.
-    const QVector<QVector<qint64>>& qEdgeTable = GetElementEdgeVertices();
-    const auto& qVertexCounts = GetElementVertexCounts();
-    auto ForEachCutCell = [&](auto fCell) {
-        qint64 nNode[8];
-        double dValue[8];
-        for (qint64 c = 0; c < nCellCount; ++c) {
-            const SUnstructuredCell& sCell = pRecords[c];
-            const qint64 nCount = sCell.m_pNodes ? sCell.m_nNodeCount : 0;
-            if (nCount < 1 || nCount > 8)
-                continue;
-            const qint64 nKind = GetElementKindOfType(sCell.m_nElementType);
-            if (nKind < 4 || nKind > 7 || nCount < qVertexCounts[size_t(nKind)])
-                continue;
-            bool bBelow = false, bAbove = false, bUsable = true;
-            for (qint64 v = 0; v < nCount && bUsable; ++v) {
-                nNode[v] = sCell.m_pNodes[v] + sCell.m_nNodeOffset;
-                bUsable = nNode[v] >= 0 && nNode[v] < nNodes;
-                if (!bUsable)
-                    break;
-                dValue[v] = qValues[size_t(nNode[v])];
-                bUsable = IsoUsableValue(dValue[v]);
-                bBelow = bBelow || dIso > dValue[v];
-                bAbove = bAbove || !(dIso > dValue[v]);
-            }
-            if (bUsable && bBelow && bAbove)
-                fCell(qEdgeTable[int(nKind)], nNode, dValue);
-        }
-    };
-    auto CutEdges = [&](const QVector<qint64>& qEdges, const double* dValue, auto fEdge) {
-        int m = 0;
-        for (int e = 0; e + 1 < qEdges.size(); e += 2) {
-            const int a = int(qEdges[e]);
-            const int b = int(qEdges[e + 1]);
-            if ((dIso > dValue[a]) != (dIso > dValue[b]))
-                fEdge(m++, a, b);
-        }
-        return m;
-    };
-
-    // A first walk counts the vertices, so that the lists are sized once.
-    qint64 nVertices = 0;
-    ForEachCutCell([&](const QVector<qint64>& qEdges, const qint64*, const double* dValue) {
-        const int m = CutEdges(qEdges, dValue, [](int, int, int) {});
-        if (m >= 3)
-            nVertices += 3 * (m - 2);
+    const int nPieces = bArrays ? IsoThreadsFor(nCellCount, 65536, nThreads) : 1;
+    const bool bDone = RunIsoPieces(nPieces, r, [&](int n, SIsoPiece& q) {
+        const qint64 nFirst = nCellCount * n / nPieces;
+        const qint64 nEnd = nCellCount * (n + 1) / nPieces;
+        if (pDoubles)
+            CutIsoCells(pRecords, nFirst, nEnd, nNodes, qDoubles, qFlags.data(), Point, dIso, q);
+        else
+            CutIsoCells(pRecords, nFirst, nEnd, nNodes, qFloats, qFlags.data(), Point, dIso, q);
     });
-    if (!r.Reserve(nVertices)) {
-        CDebugLog::Instance().Print(QString("ISO surface: no memory for %1 vertices, the zone shows none").arg(nVertices), 0);
-        return;
+    if (!bDone) {
+        r.clear();
+        r.m_bNodeIndices = true;
+        IsoReport("ISO surface: no memory for the triangles, the zone shows none");
     }
-    const qint64 nFirstOut = r.VertexCount();
-    SIsoOutput sOut{r.m_qPositions.grow(nVertices), r.m_qFirstNodes.grow(nVertices), r.m_qSecondNodes.grow(nVertices),
-                    r.m_qWeights.grow(nVertices), 0};
-    SIsoCutPoint qCut[12];
-    ForEachCutCell([&](const QVector<qint64>& qEdges, const qint64* nNode, const double* dValue) {
-        const int m = CutEdges(qEdges, dValue, [&](int l, int a, int b) {
-            const double t = (dIso - dValue[a]) / (dValue[b] - dValue[a]);
-            const DVector3D pa = Point(nNode[a]);
-            const DVector3D pb = Point(nNode[b]);
-            qCut[l] = SIsoCutPoint{pa + (pb - pa) * t, nNode[a], nNode[b], 1.0 - t};
-        });
-        if (m >= 3 && sOut.m_nCount + 3 * (m - 2) <= nVertices)
-            FanIsoPolygon(qCut, m, sOut);
-    });
-    r.m_qPositions.truncate(nFirstOut + sOut.m_nCount);
-    r.m_qFirstNodes.truncate(nFirstOut + sOut.m_nCount);
-    r.m_qSecondNodes.truncate(nFirstOut + sOut.m_nCount);
-    r.m_qWeights.truncate(nFirstOut + sOut.m_nCount);
 }
 
 // ----------------------------------------------------- extremes and clones
@@ -720,23 +1214,40 @@ SScalarExtreme CISOSurfaceSelectable::CalculateScalarExtreme(qint64 nVariableId)
         if (!qGrid || !qSolution)
             continue;
         CSolutionRef qHole(s.GetSolution(nHole, m_nSimulationId, nZoneId, dTime));
+        // A vertex kept once for several corners is evaluated once; the
+        // corners are then visited in their order.
+        std::vector<double> qValues;
+        std::vector<char> qHoles;
+        try {
+            qValues.resize(size_t(r.m_qVertices.size()));
+            qHoles.resize(size_t(r.m_qVertices.size()));
+        } catch (const std::bad_alloc&) {
+            CDebugLog::Instance().Print("ISO surface: no memory to search the extremes", 0);
+            continue;
+        }
+        for (qint64 n = 0; n < r.m_qVertices.size(); ++n) {
+            const SIsoVertex& q = r.m_qVertices[n];
+            const IVector3D a = r.FirstOf(q);
+            const IVector3D b = r.SecondOf(q);
+            qHoles[size_t(n)] = qHole && (qHole.Value(a) != 1.0 || qHole.Value(b) != 1.0);
+            if (!qHoles[size_t(n)])
+                qValues[size_t(n)] = q.m_dWeight * qSolution.Value(a) + (1.0 - q.m_dWeight) * qSolution.Value(b);
+        }
         for (qint64 v = 0; v < r.VertexCount(); ++v) {
-            const IVector3D& a = r.m_qFirstNodes[v];
-            const IVector3D& b = r.m_qSecondNodes[v];
-            if (qHole && (qHole.Value(a) != 1.0 || qHole.Value(b) != 1.0))
+            const size_t n = size_t(r.m_qCorners[v]);
+            if (qHoles[n])
                 continue;
-            const double w = r.m_qWeights[v];
-            const double dValue = w * qSolution.Value(a) + (1.0 - w) * qSolution.Value(b);
+            const double dValue = qValues[n];
             if (dValue < sRecord.minValue) {
                 sRecord.minValue = dValue;
-                sRecord.minPoint = r.m_qPositions[v];
-                sRecord.minIJK = a;
+                sRecord.minPoint = r.m_qVertices[qint64(n)].m_dPosition;
+                sRecord.minIJK = r.FirstOf(r.m_qVertices[qint64(n)]);
                 sRecord.minSourceId = nZoneId;
             }
             if (dValue > sRecord.maxValue) {
                 sRecord.maxValue = dValue;
-                sRecord.maxPoint = r.m_qPositions[v];
-                sRecord.maxIJK = a;
+                sRecord.maxPoint = r.m_qVertices[qint64(n)].m_dPosition;
+                sRecord.maxIJK = r.FirstOf(r.m_qVertices[qint64(n)]);
                 sRecord.maxSourceId = nZoneId;
             }
         }

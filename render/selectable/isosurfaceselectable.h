@@ -8,7 +8,9 @@
 // triangles. Per zone the selectable keeps the triangles' vertices, three per
 // triangle, and for each vertex the two lattice points of the grid edge it
 // lies on and the weight of the first, so that any variable can be shown on
-// the surface: f = w f(first) + (1 - w) f(second).
+// the surface: f = w f(first) + (1 - w) f(second). A crossing used by several
+// triangles the same way round is kept once (SIsoZoneResult); the accessors
+// answer per triangle corner without a copy.
 //
 // A lattice point is (i, j, k) of a grid point in a structured zone, of a
 // cell when the iso variable lives at cell centres, and (node index, 0, 0)
@@ -24,42 +26,112 @@ class CISOSurface;
 class IGrid;
 class ISolution;
 
-// The cut of one zone.
+// One vertex of a cut: its position, the weight of the first end of its
+// grid edge and the two ends. In a structured zone the ends are the lattice
+// point (i, j, k) and its neighbour one step along an axis (the step's code,
+// 0 to 5: +i, -i, +j, -j, +k, -k); in an unstructured zone they are two node
+// indices, read as (node, 0, 0).
+struct SIsoVertex
+{
+    struct SLatticeEdge
+    {
+        qint32 i, j, k, nStep;
+    };
+    DVector3D m_dPosition;
+    double m_dWeight;
+    union {
+        SLatticeEdge m_sEdge;
+        qint64 m_nNodes[2];
+    };
+};
+
+// The cut of one zone: the vertices, each kept once for all the triangles
+// of a brick (a cell of an unstructured zone) that use its edge the same way
+// round, and three vertex indices per triangle. Corner u (triangle u / 3)
+// answers the position, nodes and weight of the three-per-triangle lists.
 struct SIsoZoneResult
 {
-    CLargeVector<DVector3D> m_qPositions;
-    CLargeVector<IVector3D> m_qFirstNodes;
-    CLargeVector<IVector3D> m_qSecondNodes;
-    CLargeVector<double> m_qWeights;
+    CLargeVector<SIsoVertex> m_qVertices;
+    CLargeVector<quint32> m_qCorners;
+    // The second ends are node indices.
+    bool m_bNodeIndices = false;
 
     void clear()
     {
-        m_qPositions.clear();
-        m_qFirstNodes.clear();
-        m_qSecondNodes.clear();
-        m_qWeights.clear();
+        m_qVertices.clear();
+        m_qCorners.clear();
     }
     // Empties the lists but keeps their storage for the next cut.
     void Reset()
     {
-        m_qPositions.truncate(0);
-        m_qFirstNodes.truncate(0);
-        m_qSecondNodes.truncate(0);
-        m_qWeights.truncate(0);
+        m_qVertices.truncate(0);
+        m_qCorners.truncate(0);
     }
-    // Room for nMore vertices past the end without a further allocation;
-    // storage far larger than the lists will be is given back first. False
-    // when the memory cannot be had.
-    bool Reserve(qint64 nMore)
+    // The number of triangle corners, three per triangle.
+    qint64 VertexCount() const { return m_qCorners.size(); }
+    const SIsoVertex& Vertex(qint64 u) const { return m_qVertices[qint64(m_qCorners[u])]; }
+    const DVector3D& Position(qint64 u) const { return Vertex(u).m_dPosition; }
+    IVector3D First(qint64 u) const { return FirstOf(Vertex(u)); }
+    IVector3D Second(qint64 u) const { return SecondOf(Vertex(u)); }
+    double Weight(qint64 u) const { return Vertex(u).m_dWeight; }
+    IVector3D FirstOf(const SIsoVertex& v) const
     {
-        const qint64 nNeeded = VertexCount() + nMore;
-        if (VertexCount() == 0 && m_qPositions.capacity() > 4 * std::max<qint64>(nNeeded, 4096))
-            clear();
-        return m_qPositions.reserve(nNeeded) && m_qFirstNodes.reserve(nNeeded) && m_qSecondNodes.reserve(nNeeded)
-            && m_qWeights.reserve(nNeeded);
+        if (m_bNodeIndices)
+            return IVector3D(v.m_nNodes[0], 0, 0);
+        return IVector3D(v.m_sEdge.i, v.m_sEdge.j, v.m_sEdge.k);
     }
-    qint64 VertexCount() const { return m_qPositions.size(); }
+    IVector3D SecondOf(const SIsoVertex& v) const
+    {
+        if (m_bNodeIndices)
+            return IVector3D(v.m_nNodes[1], 0, 0);
+        const qint64 d = (v.m_sEdge.nStep & 1) ? -1 : 1;
+        const int nAxis = v.m_sEdge.nStep >> 1;
+        return IVector3D(v.m_sEdge.i + (nAxis == 0 ? d : 0), v.m_sEdge.j + (nAxis == 1 ? d : 0),
+                         v.m_sEdge.k + (nAxis == 2 ? d : 0));
+    }
+    // Bytes held by the lists.
+    qint64 HeldBytes() const
+    {
+        return m_qVertices.capacity() * qint64(sizeof(SIsoVertex)) + m_qCorners.capacity() * qint64(sizeof(quint32));
+    }
 };
+
+// One of the per-corner lists of a zone's cut (positions, first nodes,
+// second nodes or weights), read from the cut without a copy.
+template <typename T, T (*FValue)(const SIsoZoneResult&, qint64)>
+class CIsoCornerList
+{
+public:
+    explicit CIsoCornerList(const SIsoZoneResult& r) : m_pResult(&r) {}
+    qint64 size() const { return m_pResult->VertexCount(); }
+    bool isEmpty() const { return size() == 0; }
+    T operator[](qint64 u) const { return FValue(*m_pResult, u); }
+    T at(qint64 u) const { return FValue(*m_pResult, u); }
+
+private:
+    const SIsoZoneResult* m_pResult;
+};
+
+inline DVector3D IsoCornerPosition(const SIsoZoneResult& r, qint64 u)
+{
+    return r.Position(u);
+}
+inline IVector3D IsoCornerFirst(const SIsoZoneResult& r, qint64 u)
+{
+    return r.First(u);
+}
+inline IVector3D IsoCornerSecond(const SIsoZoneResult& r, qint64 u)
+{
+    return r.Second(u);
+}
+inline double IsoCornerWeight(const SIsoZoneResult& r, qint64 u)
+{
+    return r.Weight(u);
+}
+typedef CIsoCornerList<DVector3D, IsoCornerPosition> CIsoPositionList;
+typedef CIsoCornerList<IVector3D, IsoCornerFirst> CIsoFirstNodeList;
+typedef CIsoCornerList<IVector3D, IsoCornerSecond> CIsoSecondNodeList;
+typedef CIsoCornerList<double, IsoCornerWeight> CIsoWeightList;
 
 class CISOSurfaceSelectable : public CSelectable
 {
@@ -94,10 +166,12 @@ public:
     const QVector<qint64>& GetZoneIds() const { return m_qZoneIds; }
     const QVector<char>& GetZoneFlags() const { return m_qZoneFlags; }
     // The lists of zone index nZone; empty lists for an index out of range.
-    const CLargeVector<DVector3D>& GetZonePositions(int nZone) const { return Result(nZone).m_qPositions; }
-    const CLargeVector<IVector3D>& GetZoneFirstNodes(int nZone) const { return Result(nZone).m_qFirstNodes; }
-    const CLargeVector<IVector3D>& GetZoneSecondNodes(int nZone) const { return Result(nZone).m_qSecondNodes; }
-    const CLargeVector<double>& GetZoneWeights(int nZone) const { return Result(nZone).m_qWeights; }
+    CIsoPositionList GetZonePositions(int nZone) const { return CIsoPositionList(Result(nZone)); }
+    CIsoFirstNodeList GetZoneFirstNodes(int nZone) const { return CIsoFirstNodeList(Result(nZone)); }
+    CIsoSecondNodeList GetZoneSecondNodes(int nZone) const { return CIsoSecondNodeList(Result(nZone)); }
+    CIsoWeightList GetZoneWeights(int nZone) const { return CIsoWeightList(Result(nZone)); }
+    // The cut of zone index nZone itself; an empty cut for an index out of range.
+    const SIsoZoneResult& GetZoneResult(int nZone) const { return Result(nZone); }
 
     CISOSurface* GetISOSurface() const { return m_pDrawable; }
 
@@ -105,9 +179,12 @@ public:
     // is emptied first. Structured: the lattice is the grid's points, or its
     // cells when bCellCentred (positions then are the cell centres, with the
     // tolerance). Used by the zones and the benchmarks.
+    // Large cuts are shared among nThreads threads of the global pool (0:
+    // the pool's size); the result is the same with any count.
     static void ExtractStructured(IGrid* pGrid, ISolution* pSolution, double dIso, bool bCellCentred,
-                                  double dTolerance, SIsoZoneResult& sResult);
-    static void ExtractUnstructured(IGrid* pGrid, ISolution* pSolution, double dIso, SIsoZoneResult& sResult);
+                                  double dTolerance, SIsoZoneResult& sResult, int nThreads = 0);
+    static void ExtractUnstructured(IGrid* pGrid, ISolution* pSolution, double dIso, SIsoZoneResult& sResult,
+                                    int nThreads = 0);
 
 public slots:
     void SlotSimulationTimeChanged(qint64 nViewId, qint64 nSimulationId);
@@ -118,7 +195,11 @@ private:
     QVector<qint64> ZonesOfItem(qint64 nItemId) const;
     void AddZone(qint64 nZoneId);
     void RemoveZone(qint64 nZoneId);
-    void ComputeZone(int nZone);
+    struct SZoneJob;
+    // Gathers what the cut of zone index nZone needs and marks it computed;
+    // false when there is nothing to cut.
+    bool PrepareZone(int nZone, SZoneJob& qJob);
+    void RunZone(SZoneJob& qJob, double dIso, int nThreads);
     void InvalidateDrawable();
 
     QVector<qint64> m_qSubjectItemIds;

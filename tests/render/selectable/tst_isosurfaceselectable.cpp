@@ -98,7 +98,7 @@ double Area(const SIsoZoneResult& r)
 {
     double d = 0.0;
     for (qint64 t = 0; t + 2 < r.VertexCount(); t += 3)
-        d += 0.5 * (r.m_qPositions[t + 1] - r.m_qPositions[t]).Cross(r.m_qPositions[t + 2] - r.m_qPositions[t]).Length();
+        d += 0.5 * (r.Position(t + 1) - r.Position(t)).Cross(r.Position(t + 2) - r.Position(t)).Length();
     return d;
 }
 
@@ -117,8 +117,8 @@ bool SameResult(const SIsoZoneResult& a, const SIsoZoneResult& b)
     if (a.VertexCount() != b.VertexCount())
         return false;
     for (qint64 v = 0; v < a.VertexCount(); ++v)
-        if (a.m_qPositions[v] != b.m_qPositions[v] || a.m_qFirstNodes[v] != b.m_qFirstNodes[v]
-            || a.m_qSecondNodes[v] != b.m_qSecondNodes[v] || a.m_qWeights[v] != b.m_qWeights[v])
+        if (a.Position(v) != b.Position(v) || a.First(v) != b.First(v)
+            || a.Second(v) != b.Second(v) || a.Weight(v) != b.Weight(v))
             return false;
     return true;
 }
@@ -142,11 +142,11 @@ void VerifyPlaneCut(const SIsoZoneResult& r, const std::function<DVector3D(const
     QVERIFY(r.VertexCount() > 0);
     QCOMPARE(r.VertexCount() % 3, qint64(0));
     for (qint64 v = 0; v < r.VertexCount(); ++v) {
-        QVERIFY2(Close(PlaneValue(r.m_qPositions[v]), PlaneOffset, 1e-12), qPrintable(QString::number(v)));
-        const double w = r.m_qWeights[v];
+        QVERIFY2(Close(PlaneValue(r.Position(v)), PlaneOffset, 1e-12), qPrintable(QString::number(v)));
+        const double w = r.Weight(v);
         QVERIFY(w >= 0.0 && w <= 1.0);
-        const DVector3D p = fPoint(r.m_qFirstNodes[v]) * w + fPoint(r.m_qSecondNodes[v]) * (1.0 - w);
-        QVERIFY(Close(p, r.m_qPositions[v], 1e-12));
+        const DVector3D p = fPoint(r.First(v)) * w + fPoint(r.Second(v)) * (1.0 - w);
+        QVERIFY(Close(p, r.Position(v), 1e-12));
     }
     QVERIFY2(Close(Area(r), PlaneCutArea(), 1e-12),
              qPrintable(QString("area %1, plane %2").arg(Area(r), 0, 'g', 17).arg(PlaneCutArea(), 0, 'g', 17)));
@@ -356,7 +356,7 @@ private slots:
         if (nKind == 3) {
             // Single-precision values: the cut lies on the plane to their precision.
             for (qint64 v = 0; v < r.VertexCount(); ++v)
-                QVERIFY(Close(PlaneValue(r.m_qPositions[v]), PlaneOffset, 1e-6));
+                QVERIFY(Close(PlaneValue(r.Position(v)), PlaneOffset, 1e-6));
             QVERIFY2(Close(Area(r), PlaneCutArea(), 1e-5), qPrintable(QString("area %1 of %2 vertices").arg(Area(r), 0, 'g', 17).arg(r.VertexCount())));
             return;
         }
@@ -405,12 +405,12 @@ private slots:
         CISOSurfaceSelectable::ExtractStructured(pGrid.get(), pValues.get(), PlaneOffset, true, 0.0, r);
         QVERIFY(r.VertexCount() > 0);
         for (qint64 v = 0; v < r.VertexCount(); ++v) {
-            for (const IVector3D& m : {r.m_qFirstNodes[v], r.m_qSecondNodes[v]})
+            for (const IVector3D& m : {r.First(v), r.Second(v)})
                 QVERIFY(m.i >= 1 && m.i <= nCells.i && m.j >= 1 && m.j <= nCells.j && m.k >= 1 && m.k <= nCells.k);
-            const double w = r.m_qWeights[v];
-            QVERIFY(Close(Centre(r.m_qFirstNodes[v]) * w + Centre(r.m_qSecondNodes[v]) * (1.0 - w), r.m_qPositions[v],
+            const double w = r.Weight(v);
+            QVERIFY(Close(Centre(r.First(v)) * w + Centre(r.Second(v)) * (1.0 - w), r.Position(v),
                           1e-12));
-            QVERIFY(Close(PlaneValue(r.m_qPositions[v]), PlaneOffset, 1e-12));
+            QVERIFY(Close(PlaneValue(r.Position(v)), PlaneOffset, 1e-12));
         }
     }
 
@@ -459,8 +459,8 @@ private slots:
         });
         SIsoZoneResult r;
         CISOSurfaceSelectable::ExtractStructured(pGrid.get(), pValues.get(), dIso, false, 0.0, r);
-        for (const DVector3D& p : r.m_qPositions)
-            QVERIFY(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        for (const SIsoVertex& q : r.m_qVertices)
+            QVERIFY(std::isfinite(q.m_dPosition.x) && std::isfinite(q.m_dPosition.y) && std::isfinite(q.m_dPosition.z));
         if (nTriangles >= 0) {
             QCOMPARE(r.VertexCount(), 3 * nTriangles);
             return;
@@ -469,8 +469,8 @@ private slots:
         // damaged node (3, 3, 3).
         QVERIFY(r.VertexCount() > 0);
         for (qint64 v = 0; v < r.VertexCount(); ++v) {
-            QVERIFY(Close(r.m_qPositions[v].x, 1.5, 1e-12));
-            for (const IVector3D& m : {r.m_qFirstNodes[v], r.m_qSecondNodes[v]})
+            QVERIFY(Close(r.Position(v).x, 1.5, 1e-12));
+            for (const IVector3D& m : {r.First(v), r.Second(v)})
                 QVERIFY(m != IVector3D(3, 3, 3));
         }
         QVERIFY(Close(Area(r), 21.0, 1e-12));
@@ -505,7 +505,7 @@ private slots:
         CISOSurfaceSelectable::ExtractUnstructured(&qGrid, pValues.get(), PlaneOffset, r);
         VerifyPlaneCut(r, [&](const IVector3D& m) { return qGrid.PointByIndex(m.i); });
         for (qint64 v = 0; v < r.VertexCount(); ++v)
-            QVERIFY(r.m_qFirstNodes[v].j == 0 && r.m_qFirstNodes[v].k == 0 && r.m_qSecondNodes[v].j == 0);
+            QVERIFY(r.First(v).j == 0 && r.First(v).k == 0 && r.Second(v).j == 0);
     }
 
     // Cells the cut must pass by: repeated nodes cut like the cell they
@@ -606,11 +606,11 @@ private slots:
         // Our distinct cut points: one per cut grid edge.
         QMap<QPair<QVector<qint64>, QVector<qint64>>, DVector3D> qOurs;
         for (qint64 v = 0; v < r.VertexCount(); ++v) {
-            QVector<qint64> a{r.m_qFirstNodes[v].i, r.m_qFirstNodes[v].j, r.m_qFirstNodes[v].k};
-            QVector<qint64> b{r.m_qSecondNodes[v].i, r.m_qSecondNodes[v].j, r.m_qSecondNodes[v].k};
+            QVector<qint64> a{r.First(v).i, r.First(v).j, r.First(v).k};
+            QVector<qint64> b{r.Second(v).i, r.Second(v).j, r.Second(v).k};
             if (b < a)
                 std::swap(a, b);
-            qOurs.insert(qMakePair(a, b), r.m_qPositions[v]);
+            qOurs.insert(qMakePair(a, b), r.Position(v));
         }
         QVERIFY(qOurs.size() > 500);
         QCOMPARE(qOurs.size(), qVtk.size());
@@ -675,6 +675,42 @@ private slots:
         QCOMPARE(p->GetZoneFlags(), (QVector<char>{1, 0}));
         QCOMPARE(p->GetZonePositions(0).size(), qint64(0));
         QCOMPARE(p->GetZonePositions(7).size(), qint64(0));
+        p->deleteLater();
+    }
+
+    // Zones of about the same size are cut side by side on the pool, each
+    // exactly as a cut of its own, and each zone's result stays its own.
+    void zonesCutSideBySide()
+    {
+        CSelectableWorld w;
+        SSelectableServices& s = SelectableServices();
+        s.m_fnGetGrid = [&](qint64, qint64 nItem, qint64, double) { return w.m_qGrids.value(nItem, nullptr); };
+        QVector<qint64> qZones;
+        for (int z = 0; z < 4; ++z) {
+            qZones << w.AddZone(66, 64, 64, [z](qint64 i, qint64 j, qint64 k) {
+                return DVector3D(0.1 * double(i) + 0.01 * double(z * j), 0.1 * double(j), 0.1 * double(k) + 7.0 * z);
+            });
+            w.SetField(5, qZones.last(), [z](const DVector3D& q) {
+                return std::sin(q.x * (1.0 + 0.2 * z)) * std::cos(q.y) + 0.1 * (q.z - 7.0 * z);
+            });
+        }
+        const qint64 nGroup = w.AddContainer(qZones);
+        auto* p = new CISOSurfaceSelectable(4, w.m_nSimulationId, CSelectableWorld::ViewId, -1, true);
+        p->AddItem(nGroup);
+        p->SetIsoVariableId(5);
+        p->SetIsoValue(0.15);
+        p->ComputePendingZones();
+        QCOMPARE(p->CountPendingZones(), qint64(0));
+        for (int z = 0; z < qZones.size(); ++z) {
+            SIsoZoneResult r;
+            CISOSurfaceSelectable::ExtractStructured(w.m_qGrids.value(qZones[z]),
+                                                     w.m_qSolutions.value(qMakePair(qint64(5), qZones[z])), 0.15,
+                                                     false, 0.0, r, 1);
+            QVERIFY(r.VertexCount() > 0);
+            QVERIFY(SameResult(r, p->GetZoneResult(z)));
+            QCOMPARE(p->GetZonePositions(z).size(), r.VertexCount());
+            QCOMPARE(p->GetZoneSecondNodes(z)[r.VertexCount() - 1], r.Second(r.VertexCount() - 1));
+        }
         p->deleteLater();
     }
 
