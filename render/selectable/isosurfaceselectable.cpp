@@ -3,6 +3,7 @@
 #include "core/debuglog.h"
 #include "core/item.h"
 #include "core/nametables.h"
+#include "core/threadpool.h"
 #include "docks/cornercasetable.h"
 #include "grid/gridprecision.h"
 #include "grid/planecut.h"
@@ -469,7 +470,7 @@ private:
 int IsoThreadsFor(qint64 nWork, qint64 nGrain, int nThreads)
 {
     if (nThreads <= 0)
-        nThreads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+        nThreads = std::max(1, GlobalThreadPool()->maxThreadCount());
     return int(std::max<qint64>(1, std::min<qint64>(nThreads, nWork / std::max<qint64>(nGrain, 1))));
 }
 
@@ -493,7 +494,7 @@ bool RunIsoPieces(int nPieces, SIsoZoneResult& r, FPiece fPiece)
     std::vector<SIsoPiece> qPieces(static_cast<size_t>(nPieces));
     QVector<QFuture<void>> qFutures;
     for (int n = 1; n < nPieces; ++n)
-        qFutures.append(QtConcurrent::run(QThreadPool::globalInstance(),
+        qFutures.append(QtConcurrent::run(GlobalThreadPool(),
                                           [&fPiece, &qPieces, n]() { fPiece(n, qPieces[size_t(n)]); }));
     fPiece(0, qPieces[0]);
     for (QFuture<void>& f : qFutures)
@@ -931,7 +932,7 @@ void CISOSurfaceSelectable::ComputePendingZones()
     // after zone, each zone sharing its bricks among the threads, and each
     // zone's data handed back before the next is read. Zones that share a
     // solution or a grid are never cut at the same time.
-    const int nPool = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    const int nPool = std::max(1, GlobalThreadPool()->maxThreadCount());
     const double dIso = GetIsoValue();
     int n = 0;
     while (n < m_qZoneIds.size()) {
@@ -959,7 +960,7 @@ void CISOSurfaceSelectable::ComputePendingZones()
             for (size_t m = 1; m < qJobs.size(); ++m) {
                 SZoneJob* pJob = &qJobs[m];
                 qFutures.push_back(
-                    QtConcurrent::run(QThreadPool::globalInstance(), [this, pJob, dIso]() { RunZone(*pJob, dIso, 1); }));
+                    QtConcurrent::run(GlobalThreadPool(), [this, pJob, dIso]() { RunZone(*pJob, dIso, 1); }));
             }
             RunZone(qJobs[0], dIso, 1);
             for (QFuture<void>& f : qFutures)
