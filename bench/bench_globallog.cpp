@@ -6,18 +6,26 @@
 // and logs over every zone, files) with their per-zone lines. Measures a
 // plain read of the bytes (large blocks and a line-feed count), keeping the
 // last execution's lines (OpenGlobalLog) and the whole import into a
-// simulation, with and without the settings sections.
-// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_globallog
+// simulation, with and without the settings sections. Then compares the
+// whole import of 2,000 and 8,000 zones with the plain read of the same file
+// (five interleaved repetitions, a fresh simulation in a view each time) and
+// prints the resident bytes an import adds per zone.
+// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_globallog [--compare-only]
 #include "modules/kovra/simulation/kovrasimulation.h"
 #include "simulation/simulationmanager.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -206,13 +214,107 @@ BENCHMARK(BM_ImportGlobalLog)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// Seconds of one plain read of the file (the anchor of the comparisons).
+double PlainReadSeconds(const QString& sPath)
+{
+    QByteArray qBuffer(4 << 20, Qt::Uninitialized);
+    QElapsedTimer qTimer;
+    qTimer.start();
+    QFile qFile(sPath);
+    if (!qFile.open(QIODevice::ReadOnly))
+        return -1.0;
+    qint64 nFeeds = 0;
+    for (qint64 n; (n = qFile.read(qBuffer.data(), qBuffer.size())) > 0;)
+        nFeeds += std::count(qBuffer.constData(), qBuffer.constData() + n, '\n');
+    benchmark::DoNotOptimize(nFeeds);
+    return double(qTimer.nsecsElapsed()) * 1e-9;
+}
+
+// Resident bytes of the process.
+qint64 ResidentBytes()
+{
+    QFile qFile("/proc/self/statm");
+    if (!qFile.open(QIODevice::ReadOnly))
+        return 0;
+    return qFile.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+// Seconds of the whole import into a fresh simulation in a view, and the
+// resident bytes it added (the simulation discarded afterwards).
+double ImportSeconds(const QString& sPath, qint64& nAdded)
+{
+    malloc_trim(0);
+    const qint64 nBefore = ResidentBytes();
+    QElapsedTimer qTimer;
+    qTimer.start();
+    auto* pSimulation = new CKovraSimulation;
+    const qint64 nId = CSimulationManager::Instance()->AddSimulation(pSimulation, 1);
+    pSimulation->SetItemIdOffset(pSimulation->NewItemId() - 1);
+    const bool bImported = pSimulation->ImportGlobalLog(sPath);
+    const double dSeconds = double(qTimer.nsecsElapsed()) * 1e-9;
+    nAdded = ResidentBytes() - nBefore;
+    CSimulationManager::Instance()->DiscardSimulation(nId);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return bImported ? dSeconds : -1.0;
+}
+
+double Minimum(QVector<double> q)
+{
+    return *std::min_element(q.begin(), q.end());
+}
+
+double Median(QVector<double> q)
+{
+    std::sort(q.begin(), q.end());
+    const int n = q.size();
+    return n % 2 ? q[n / 2] : 0.5 * (q[n / 2 - 1] + q[n / 2]);
+}
+
+void PrintCompare(const char* szCase, const QVector<double>& qOurs, const QVector<double>& qAnchor)
+{
+    QVector<double> qRatios;
+    for (int i = 0; i < qOurs.size() && i < qAnchor.size(); ++i)
+        qRatios << qOurs[i] / qAnchor[i];
+    std::printf("compare %s min-ratio %.3f median-ratio %.3f ours %.4f anchor %.4f\n", szCase,
+                Minimum(qOurs) / Minimum(qAnchor), Median(qRatios), Minimum(qOurs), Minimum(qAnchor));
+}
+
+// The import of 2,000 and 8,000 zones against the plain read of the same
+// file, interleaved, and the growth from 2,000 to 8,000 zones.
+void RunComparisons(int nRepetitions)
+{
+    const QString s2000 = GlobalLogFile(Executions, 2000);
+    const QString s8000 = GlobalLogFile(Executions, 8000);
+    QVector<double> qRead2000, qImport2000, qRead8000, qImport8000;
+    qint64 nBytes2000 = 0, nBytes8000 = 0;
+    for (int r = 0; r < nRepetitions; ++r) {
+        qRead2000 << PlainReadSeconds(s2000);
+        qImport2000 << ImportSeconds(s2000, nBytes2000);
+        qRead8000 << PlainReadSeconds(s8000);
+        qImport8000 << ImportSeconds(s8000, nBytes8000);
+    }
+    std::printf("resident bytes added per zone: %lld at 2000 zones, %lld at 8000 zones\n",
+                static_cast<long long>(nBytes2000 / 2000), static_cast<long long>(nBytes8000 / 8000));
+    PrintCompare("globallog-2000-vs-read", qImport2000, qRead2000);
+    PrintCompare("globallog-8000-vs-read", qImport8000, qRead8000);
+    PrintCompare("globallog-8000-vs-2000", qImport8000, qImport2000);
+}
+
 } // namespace
 
+// Without arguments the Google benchmarks run, then the comparisons; with
+// "--compare-only" the comparisons alone.
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qApplication(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bool bCompareOnly = false;
+    for (int i = 1; i < argc; ++i)
+        bCompareOnly = bCompareOnly || QByteArray(argv[i]) == "--compare-only";
+    if (!bCompareOnly) {
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    RunComparisons(5);
     return 0;
 }

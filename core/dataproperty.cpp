@@ -121,6 +121,7 @@ CDataPropertyPack& CDataPropertyPack::operator=(const CDataPropertyPack& o)
         m_qProperties = o.m_qProperties;
         m_qCategories = o.m_qCategories;
         m_qCategoryIcons = o.m_qCategoryIcons;
+        m_bNamePositionsValid = false;
     }
     return *this;
 }
@@ -169,11 +170,14 @@ bool CDataPropertyPack::Deserialize(QByteArray& qData, double dVersion)
 
 void CDataPropertyPack::SetProperty(const CDataProperty& qProperty)
 {
-    const int nIndex = IndexOfProperty(qProperty.GetString("Name", QString()));
-    if (nIndex >= 0)
+    const QString sName = qProperty.GetString("Name", QString());
+    const int nIndex = IndexOfProperty(sName);
+    if (nIndex >= 0) {
         m_qProperties[nIndex] = qProperty;
-    else
+    } else {
         m_qProperties.append(qProperty);
+        m_qNamePositions.insert(sName, m_qProperties.size() - 1);
+    }
 }
 
 void CDataPropertyPack::RegisterCategory(const QString& sCategory, const QString& sIcon)
@@ -203,10 +207,14 @@ void CDataPropertyPack::SetPropertyParameter(const QString&, const QString&)
 
 int CDataPropertyPack::IndexOfProperty(const QString& sName) const
 {
-    for (int i = 0; i < m_qProperties.size(); ++i)
-        if (m_qProperties[i].GetString("Name", QString()) == sName)
-            return i;
-    return -1;
+    if (!m_bNamePositionsValid) {
+        m_qNamePositions.clear();
+        m_qNamePositions.reserve(m_qProperties.size());
+        for (int i = m_qProperties.size() - 1; i >= 0; --i)
+            m_qNamePositions.insert(m_qProperties[i].GetString("Name", QString()), i); // the first wins
+        m_bNamePositionsValid = true;
+    }
+    return m_qNamePositions.value(sName, -1);
 }
 
 const CDataProperty& CDataPropertyPack::GetProperty(const QString& sName) const
@@ -221,8 +229,10 @@ const CDataProperty& CDataPropertyPack::GetProperty(const QString& sName) const
 CDataProperty& CDataPropertyPack::GetProperty(const QString& sName)
 {
     const int nIndex = IndexOfProperty(sName);
-    if (nIndex >= 0)
+    if (nIndex >= 0) {
+        m_bNamePositionsValid = false; // the caller may rename it
         return m_qProperties[nIndex];
+    }
     m_EmptyProperty = CDataProperty();
     return m_EmptyProperty;
 }
@@ -254,9 +264,10 @@ DVector3D CDataPropertyPack::GetPropertyDVector3D(const QString& sName, const DV
 
 void CDataPropertyPack::SetPropertyString(const QString& sName, const QString& sValue)
 {
-    if (IndexOfProperty(sName) < 0)
+    const int nIndex = IndexOfProperty(sName);
+    if (nIndex < 0)
         return;
-    CDataProperty& qProperty = GetProperty(sName);
+    CDataProperty& qProperty = m_qProperties[nIndex]; // only its value changes
     qProperty.SetString("Value", sValue, QString());
     if (qProperty.IsChanged())
         SetPropertyParameter(sName, "Value");
@@ -264,9 +275,10 @@ void CDataPropertyPack::SetPropertyString(const QString& sName, const QString& s
 
 void CDataPropertyPack::SetPropertyInt(const QString& sName, qint64 nValue)
 {
-    if (IndexOfProperty(sName) < 0)
+    const int nIndex = IndexOfProperty(sName);
+    if (nIndex < 0)
         return;
-    CDataProperty& qProperty = GetProperty(sName);
+    CDataProperty& qProperty = m_qProperties[nIndex]; // only its value changes
     qProperty.SetInt("Value", nValue, 999999);
     if (qProperty.IsChanged())
         SetPropertyParameter(sName, "Value");
@@ -274,9 +286,10 @@ void CDataPropertyPack::SetPropertyInt(const QString& sName, qint64 nValue)
 
 void CDataPropertyPack::SetPropertyDouble(const QString& sName, double dValue)
 {
-    if (IndexOfProperty(sName) < 0)
+    const int nIndex = IndexOfProperty(sName);
+    if (nIndex < 0)
         return;
-    CDataProperty& qProperty = GetProperty(sName);
+    CDataProperty& qProperty = m_qProperties[nIndex]; // only its value changes
     qProperty.SetDouble("Value", dValue, 999999);
     if (qProperty.IsChanged())
         SetPropertyParameter(sName, "Value");
@@ -284,9 +297,10 @@ void CDataPropertyPack::SetPropertyDouble(const QString& sName, double dValue)
 
 void CDataPropertyPack::SetPropertyPointF(const QString& sName, const QPointF& qValue)
 {
-    if (IndexOfProperty(sName) < 0)
+    const int nIndex = IndexOfProperty(sName);
+    if (nIndex < 0)
         return;
-    CDataProperty& qProperty = GetProperty(sName);
+    CDataProperty& qProperty = m_qProperties[nIndex]; // only its value changes
     qProperty.SetPointF("Value", qValue, s_qUnsetPointF);
     if (qProperty.IsChanged())
         SetPropertyParameter(sName, "Value");
@@ -294,9 +308,10 @@ void CDataPropertyPack::SetPropertyPointF(const QString& sName, const QPointF& q
 
 void CDataPropertyPack::SetPropertyDVector3D(const QString& sName, const DVector3D& dValue)
 {
-    if (IndexOfProperty(sName) < 0)
+    const int nIndex = IndexOfProperty(sName);
+    if (nIndex < 0)
         return;
-    CDataProperty& qProperty = GetProperty(sName);
+    CDataProperty& qProperty = m_qProperties[nIndex]; // only its value changes
     qProperty.SetDVector3D("Value", dValue, DVector3D(999999, 999999, 999999));
     if (qProperty.IsChanged())
         SetPropertyParameter(sName, "Value");
@@ -304,9 +319,10 @@ void CDataPropertyPack::SetPropertyDVector3D(const QString& sName, const DVector
 
 void CDataPropertyPack::SetPropertyVisible(const QString& sName, bool bVisible)
 {
-    if (IndexOfProperty(sName) < 0)
+    const int nIndex = IndexOfProperty(sName);
+    if (nIndex < 0)
         return;
-    CDataProperty& qProperty = GetProperty(sName);
+    CDataProperty& qProperty = m_qProperties[nIndex]; // only its value changes
     qProperty.SetBool("IsVisible", bVisible, true);
     if (qProperty.IsChanged())
         SetPropertyParameter(sName, "IsVisible");

@@ -103,6 +103,11 @@ protected:
 
     mutable CDataProperty m_EmptyProperty;
     QVector<CDataProperty> m_qProperties;
+    // The position of the first description of each "Name": a filter page
+    // holds hundreds, and every SetProperty looks its name up. Rebuilt after
+    // a description was handed out for writing (its name may have changed).
+    mutable QHash<QString, int> m_qNamePositions;
+    mutable bool m_bNamePositionsValid = false;
     QStringList m_qCategories;
     QStringList m_qCategoryIcons;
 };

@@ -7,8 +7,9 @@
 // reading, whose settings readers run as the import runs them (equation set,
 // scheme, tricks, chimera settings and cut rules, chemistry, multigrid,
 // reference values, far field, steps, outputs, logs, files, force
-// directions), also over the kept lines as one section each; the settings
-// they leave are then written as an input file (solver and geometry parts).
+// directions) or, for inputs of odd size, one of them over the kept lines as
+// one section; the settings they leave are then written as an input file
+// (solver and geometry parts).
 #include "modules/kovra/formats/globallog.h"
 #include "modules/kovra/formats/globallogchimera.h"
 #include "modules/kovra/formats/globallogoutputs.h"
@@ -24,6 +25,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <vector>
 
 using namespace KovraGlobalLog;
 
@@ -55,7 +59,7 @@ QStringList ScanSection(const QStringList& qLines, const QString& sStart, const 
 
 // The settings readers over the lines, on a fresh simulation with the zones
 // "wing" (twice) and "tail" above the item-id mark and one zone below it.
-void ReadSettings(const QStringList& qLines)
+void ReadSettings(const QStringList& qLines, size_t nChoice)
 {
     auto* pSimulation = new CKovraSimulation;
     const qint64 nSimulation = CSimulationManager::Instance()->AddSimulation(pSimulation, 1);
@@ -74,17 +78,25 @@ void ReadSettings(const QStringList& qLines)
     AddZone("wing", IVector3D(2, 2, 2));
 
     pSimulation->SetGlobalLogLines(qLines);
-    if (!pSimulation->ParseGlobalLogSettings() || !pSimulation->ParseGlobalLogForceDirections())
-        std::abort(); // the settings readers never stop a reading
-
-    // Each reader over all the lines, as if they were its section.
     CKovraSimulation& q = *pSimulation;
-    if (!ReadGlobalLogEquationSet(q, qLines) || !ReadGlobalLogScheme(q, qLines) || !ReadGlobalLogTricks(q, qLines) ||
-        !ReadGlobalLogChimera(q, qLines) || !ReadGlobalLogMCG(q, qLines) || !ReadGlobalLogMultigrid(q, qLines) ||
-        !ReadGlobalLogFarField(q, qLines) || !ReadGlobalLogSteps(q, qLines) || !ReadGlobalLogOutputSettings(q, qLines) ||
-        !ReadGlobalLogLogSettings(q, qLines) || !ReadGlobalLogChimeraRules(q, qLines) ||
-        !ReadGlobalLogFilesAndFolders(q, qLines) || !ReadGlobalLogForceDirections(q, qLines))
+    using SectionReader = bool (*)(CKovraSimulation&, const QStringList&);
+    static const SectionReader s_aReaders[] = {
+        &ReadGlobalLogEquationSet,  &ReadGlobalLogScheme,        &ReadGlobalLogTricks,
+        &ReadGlobalLogChimera,      &ReadGlobalLogMCG,           &ReadGlobalLogMultigrid,
+        &ReadGlobalLogFarField,     &ReadGlobalLogSteps,         &ReadGlobalLogOutputSettings,
+        &ReadGlobalLogLogSettings,  &ReadGlobalLogChimeraRules,  &ReadGlobalLogFilesAndFolders,
+        &ReadGlobalLogForceDirections};
+    // An input runs either the readers as the import runs them, on their
+    // sections, or one reader over all the lines as if they were its section
+    // (chosen by the input's size, so mutations reach every reader). Running
+    // all of them on every input spent most of each input's time there.
+    const int nReaders = int(std::size(s_aReaders));
+    if (nChoice % 2 == 0) {
+        if (!pSimulation->ParseGlobalLogSettings() || !pSimulation->ParseGlobalLogForceDirections())
+            std::abort(); // the settings readers never stop a reading
+    } else if (!s_aReaders[(nChoice / 2) % nReaders](q, qLines)) {
         std::abort();
+    }
     for (const SKovraOutputInfo& sInfo : ReadGlobalLogOutputRecords(qLines))
         if (sInfo.qScopeNames.size() != sInfo.qIJKMin.size() || sInfo.qScopeNames.size() != sInfo.qIJKMax.size())
             std::abort();
@@ -95,12 +107,32 @@ void ReadSettings(const QStringList& qLines)
     pSimulation->GetSolver().WriteInputFile(qStream, {}, 2);
     pSimulation->GetSolver().WriteInputFile(qStream, {}, 1);
     CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+    // Nothing of this input outlives it: what the simulation handed to
+    // deferred deletion (its process) goes now. Left for an event loop that
+    // never runs, it piled up and made every input a leak check.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 {
+    // An input touches some 30,000 coverage features (the readers, the
+    // simulation and the input-file writer), and libFuzzer's entropic
+    // schedule updated the frequency of each one after every input: two
+    // thirds of the time went there, and 30 inputs a second were left. The
+    // plain schedule is used unless the command line chooses one.
+    static std::vector<char*> s_qArguments(*pArgv, *pArgv + *pArgc);
+    static char s_szPlainSchedule[] = "-entropic=0";
+    bool bChosen = false;
+    for (int i = 1; i < *pArgc; ++i)
+        bChosen = bChosen || std::strncmp((*pArgv)[i], "-entropic=", 10) == 0;
+    if (!bChosen) {
+        s_qArguments.insert(s_qArguments.begin() + 1, s_szPlainSchedule);
+        s_qArguments.push_back(nullptr);
+        *pArgc = int(s_qArguments.size()) - 1;
+        *pArgv = s_qArguments.data();
+    }
     // No GUI: the prompt layer logs its messages and answers no.
     static QCoreApplication s_qApplication(*pArgc, *pArgv);
     LoadKovraPostOptions();
@@ -184,6 +216,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         DVector3D dTriple;
         ReadTriple(sLine, dTriple);
     }
-    ReadSettings(qLines);
+    ReadSettings(qLines, nSize);
     return 0;
 }

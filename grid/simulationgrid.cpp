@@ -282,14 +282,27 @@ QStringList CItemGrid::getFileNames() const
 
 // ----------------------------------------------------------- simulation grid
 
+int CSimulationGrid::itemIndex(qint64 nItemId) const
+{
+    if (!m_bPositionsValid) {
+        m_qItemPositions.clear();
+        m_qItemPositions.reserve(m_qItemIds.size());
+        for (int n = m_qItemIds.size() - 1; n >= 0; --n)
+            m_qItemPositions.insert(m_qItemIds.at(n), n); // the first position wins
+        m_bPositionsValid = true;
+    }
+    return m_qItemPositions.value(nItemId, -1);
+}
+
 void CSimulationGrid::addGrid(const qint64& nItemId, const qint64& nSubId, const IVector3D& nFirstKey,
                               const IVector3D& nSecondKey, const qint64& nGridId, const double& dTime)
 {
-    int nAt = m_qItemIds.indexOf(nItemId);
+    int nAt = itemIndex(nItemId);
     if (nAt < 0) {
         m_qItemIds << nItemId;
         m_qItemGrids << CItemGrid(m_pManager);
         nAt = m_qItemIds.size() - 1;
+        m_qItemPositions.insert(nItemId, nAt);
     }
     m_qItemGrids[nAt].addKeyedGrid(nSubId, nFirstKey, nSecondKey, nGridId, dTime);
 }
@@ -303,21 +316,28 @@ SGridSelection CSimulationGrid::selectGrids(const qint64& nItemId, const qint64&
             qList << qItem.selectGrids(nSubId, bExact, dTime);
         return qList;
     }
-    const int nAt = m_qItemIds.indexOf(nItemId);
+    const int nAt = itemIndex(nItemId);
     return nAt < 0 ? SGridSelection() : m_qItemGrids.at(nAt).selectGrids(nSubId, bExact, dTime);
 }
 
 void CSimulationGrid::removeGrids(const qint64& nItemId, const qint64& nSubId)
 {
-    for (int n = m_qItemIds.size() - 1; n >= 0; --n) {
-        if (nItemId != -1 && m_qItemIds.at(n) != nItemId)
-            continue;
+    const auto fnRemoveAt = [this, nSubId](int n) {
         m_qItemGrids[n].removeGrids(nSubId);
         if (m_qItemGrids.at(n).innerCount() == 0) {
             m_qItemIds.removeAt(n);
             m_qItemGrids.removeAt(n);
+            m_bPositionsValid = false;
         }
+    };
+    if (nItemId != -1) {
+        const int nAt = itemIndex(nItemId);
+        if (nAt >= 0)
+            fnRemoveAt(nAt);
+        return;
     }
+    for (int n = m_qItemIds.size() - 1; n >= 0; --n)
+        fnRemoveAt(n);
 }
 
 void CSimulationGrid::updateTimes(const QStringList& qFileNames, const QList<qint64>& qTimeCodes)
@@ -328,6 +348,6 @@ void CSimulationGrid::updateTimes(const QStringList& qFileNames, const QList<qin
 
 QStringList CSimulationGrid::getFileNames(const qint64& nItemId) const
 {
-    const int nAt = m_qItemIds.indexOf(nItemId);
+    const int nAt = itemIndex(nItemId);
     return nAt < 0 ? QStringList() : m_qItemGrids.at(nAt).getFileNames();
 }

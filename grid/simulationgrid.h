@@ -11,6 +11,7 @@
 
 #include "core/geometry.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QVector>
@@ -101,7 +102,14 @@ public:
     const QList<CItemGrid>& itemGrids() const { return m_qItemGrids; }
 
 private:
+    // The position of an item in m_qItemIds, -1 when it has no grids. A
+    // simulation of many zones asks once per zone and frame, so the
+    // positions are kept in a table, rebuilt after a removal.
+    int itemIndex(qint64 nItemId) const;
+
     CGridManager* m_pManager = nullptr;
     QList<qint64> m_qItemIds;
     QList<CItemGrid> m_qItemGrids;
+    mutable QHash<qint64, int> m_qItemPositions;
+    mutable bool m_bPositionsValid = true;
 };

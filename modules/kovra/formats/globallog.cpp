@@ -223,8 +223,22 @@ void CGlobalLogIndex::BuildKeyed(SKeyedPrefix& qKeyed)
     }
 }
 
-int CGlobalLogIndex::ScanFirst(const QString& sText) const
+int CGlobalLogIndex::ScanFirst(const QString& sText)
 {
+    static const QString s_sDoubleHash = QStringLiteral("##");
+    if (sText.contains(s_sDoubleHash)) {
+        // Only a line holding "##" can hold the text.
+        if (!m_bDoubleHashBuilt) {
+            for (int i = 0; i < m_qLines.size(); ++i)
+                if (m_qLines.at(i).contains(s_sDoubleHash))
+                    m_qDoubleHashLines.append(i);
+            m_bDoubleHashBuilt = true;
+        }
+        for (int i : qAsConst(m_qDoubleHashLines))
+            if (m_qLines.at(i).contains(sText))
+                return i;
+        return -1;
+    }
     for (int i = 0; i < m_qLines.size(); ++i)
         if (m_qLines.at(i).contains(sText))
             return i;

@@ -79,10 +79,15 @@ private:
     };
     static QString KeyOf(const QString& sText, int nFrom, const QString& sPrefix, int nBlanks);
     void BuildKeyed(SKeyedPrefix& qKeyed);
-    int ScanFirst(const QString& sText) const;
+    int ScanFirst(const QString& sText);
     const QVector<int>& EndTable(const QStringList& qEndMarkers, const QStringList& qExceptions);
 
     QStringList m_qLines;
+    // The lines holding "##", in order, found on the first scan for a text
+    // that holds it: the section headings are asked for in turn, most of
+    // them absent, and each such scan went over every line.
+    QVector<int> m_qDoubleHashLines;
+    bool m_bDoubleHashBuilt = false;
     QHash<QString, int> m_qFirst;
     QHash<QString, QVector<int>> m_qEndTables;
     QVector<SKeyedPrefix> m_qKeyed;

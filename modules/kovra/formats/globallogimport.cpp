@@ -9,12 +9,16 @@
 #include "modules/kovra/simulation/kovrasimulation.h"
 #include "modules/kovra/zones/zone.h"
 #include "simulation/gridissues.h"
+#include "simulation/simulationmanager.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace KovraGlobalLog;
 
@@ -101,6 +105,7 @@ bool CKovraSimulation::ParseGlobalLogForceDirections()
 bool CKovraSimulation::ImportGlobalLog(const QString& sPath)
 {
     m_sLastError.clear();
+    m_bImportCancelled = false;
     const QFileInfo qLogInfo(sPath);
     if (sPath.isEmpty() || !qLogInfo.exists())
         return false;
@@ -114,6 +119,20 @@ bool CKovraSimulation::ImportGlobalLog(const QString& sPath)
             m_sLastError = TrGlobalLog("The file %1 holds no execution section of a global log (a line "
                                        "\"# Execution H-hour:\" followed by comment lines); nothing was imported.")
                                .arg(sPath);
+        return false;
+    }
+    // A log of more zones than this process can hold is refused before any
+    // zone is made.
+    const qint64 nZones = CountGlobalLogZones(true);
+    const qint64 nNeeded = nZones * GlobalLogZoneBytes();
+    const qint64 nAvailable = AllocatableBytes();
+    if (nNeeded > nAvailable) {
+        m_sLastError = TrGlobalLog("The global log %1 describes %2 zones. Importing them needs about %3 MB of memory, "
+                                   "more than the %4 MB this program can allocate; nothing was imported.")
+                           .arg(sPath)
+                           .arg(nZones)
+                           .arg(nNeeded >> 20)
+                           .arg(nAvailable >> 20);
         return false;
     }
     if (!ReadGlobalLogItems(true))
@@ -130,16 +149,69 @@ bool CKovraSimulation::ImportGlobalLog(const QString& sPath)
     // were applied when they were read. The output ranges of all new zones
     // are converted in one pass.
     QHash<qint64, IVector3D> qConverts;
+    const QVector<CItem*> qForcings = GetItems(5);
     for (CItem* pItem : GetItems(0))
         if (IsReadingItem(pItem))
             if (auto* pZone = dynamic_cast<CZone*>(pItem)) {
-                pZone->ConvertBoundaryIndices(false);
+                pZone->ConvertBoundaryIndices(false, &qForcings);
                 if (pZone->GetGridConvert() != IVector3D(0, 0, 0))
                     qConverts.insert(pZone->GetId(), pZone->GetGridConvert());
             }
     m_qSolver.ConvertOutputRanges(qConverts);
-    UpdateViewItems(-1, -1);
+    // The selectables of every item in every view (ISimulation::UpdateViewItems
+    // with progress), the second half of the work.
+    const QVector<CItem*> qAll = m_vItems;
+    const QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nId);
+    const qint64 nSteps = qint64(qAll.size()) * qViews.size();
+    qint64 nStep = 0;
+    for (qint64 nView : qViews)
+        for (CItem* pItem : qAll) {
+            pItem->CreateMainSelectable(nView);
+            if ((++nStep & 255) == 0 && !ReportImportProgress(nZones + nStep * nZones / nSteps, 2 * nZones))
+                return false;
+        }
     return true;
+}
+
+bool CKovraSimulation::ReportImportProgress(qint64 nDone, qint64 nTotal)
+{
+    if (m_bImportCancelled)
+        return false;
+    if (m_fnImportProgress && !m_fnImportProgress(nDone, nTotal))
+        m_bImportCancelled = true;
+    return !m_bImportCancelled;
+}
+
+qint64 CKovraSimulation::CountGlobalLogZones(bool bImport) const
+{
+    qint64 nZones = 0;
+    for (const QString& sLine :
+         ExtractGlobalLogSection("boundary conditions and grid topology", "#############", QString()))
+        if (sLine.startsWith(QLatin1String("# zone")) && !sLine.startsWith(QLatin1String("# zone size:")) &&
+            !(bImport && sLine.indexOf(QLatin1Char('~'), 6) >= 0))
+            ++nZones;
+    return nZones;
+}
+
+qint64 CKovraSimulation::GlobalLogZoneBytes()
+{
+    return qint64(96) << 10;
+}
+
+qint64 CKovraSimulation::AllocatableBytes()
+{
+    const long nPage = sysconf(_SC_PAGESIZE);
+    qint64 nBytes = qint64(sysconf(_SC_PHYS_PAGES)) * nPage;
+    struct rlimit sLimit;
+    if (getrlimit(RLIMIT_AS, &sLimit) == 0 && sLimit.rlim_cur != RLIM_INFINITY) {
+        // The address space already taken counts against the limit.
+        qint64 nTaken = 0;
+        QFile qStat(QStringLiteral("/proc/self/statm"));
+        if (qStat.open(QIODevice::ReadOnly))
+            nTaken = qStat.readAll().split(' ').value(0).toLongLong() * nPage;
+        nBytes = qMin(nBytes, qMax<qint64>(0, qint64(sLimit.rlim_cur) - nTaken));
+    }
+    return nBytes;
 }
 
 bool CKovraSimulation::AnalyzeSolution(bool bReportErrors)

@@ -49,6 +49,11 @@ QString TextAfter(const QString& sFull, const QString& sMarker)
 BCLineResult_e ParseBCLine(QString sLine, const IVector3D& nDimensions, SBCLine& sBC)
 {
     sBC = SBCLine();
+    // A condition line has at least three ";"-separated fields: other lines
+    // of the section go without a copy.
+    const int nFirstSemicolon = sLine.indexOf(QLatin1Char(';'));
+    if (nFirstSemicolon < 0 || sLine.indexOf(QLatin1Char(';'), nFirstSemicolon + 1) < 0)
+        return NoBCLine;
     sLine.remove('#').remove('\n').remove('\t');
     const QString& sFull = sLine;
     const QStringList qFields = WithoutBlanks(sFull).split(';', Qt::KeepEmptyParts);
@@ -123,7 +128,8 @@ BCLineResult_e ParseBCLine(QString sLine, const IVector3D& nDimensions, SBCLine&
         const QStringList qRange = qFields.at(f).trimmed().split('=', Qt::KeepEmptyParts);
         if (qRange.size() != 2)
             return BCLineMalformed;
-        const int nAxis = QStringList{"i", "j", "k"}.indexOf(qRange.at(0));
+        const QString& sAxis = qRange.at(0);
+        const int nAxis = sAxis.size() != 1 ? -1 : QStringLiteral("ijk").indexOf(sAxis.at(0));
         if (nAxis < 0 || nAxis == nFace / 2)
             return BCLineMalformed;
         const QStringList qBounds = qRange.at(1).split(',', Qt::KeepEmptyParts);
@@ -137,15 +143,21 @@ BCLineResult_e ParseBCLine(QString sLine, const IVector3D& nDimensions, SBCLine&
     sBC.nLower = IVector3D(nLo[0], nLo[1], nLo[2]);
     sBC.nUpper = IVector3D(nHi[0], nHi[1], nHi[2]);
 
-    // Parameters: " keyword=" and the value up to the next ",".
-    QVector<QPair<QString, QString>> qParameters{{"auto.angle.tolerance.rad", "SurfaceAngleTolerance"},
-                                                 {"auto.length.tolerance", "SurfaceDistanceTolerance"}};
-    const QStringList& qKeywords = GetKovraBCParameterKeywords();
-    const QStringList& qTexts = GetKovraBCParameterTexts();
-    for (int i = 0; i < qKeywords.size() && i < qTexts.size(); ++i)
-        qParameters.append({qKeywords.at(i), qTexts.at(i)});
-    for (int i = 0; i < qParameters.size(); ++i) {
-        const QString sSearch = " " + qParameters.at(i).first + "=";
+    // Parameters: " keyword=" and the value up to the next ",". The searched
+    // texts (" keyword=") and the parameter names, made once.
+    static const QVector<QPair<QString, QString>> s_qParameters = [] {
+        QVector<QPair<QString, QString>> q{{" auto.angle.tolerance.rad=", "SurfaceAngleTolerance"},
+                                           {" auto.length.tolerance=", "SurfaceDistanceTolerance"}};
+        const QStringList& qKeywords = GetKovraBCParameterKeywords();
+        const QStringList& qTexts = GetKovraBCParameterTexts();
+        for (int i = 0; i < qKeywords.size() && i < qTexts.size(); ++i)
+            q.append({" " + qKeywords.at(i) + "=", qTexts.at(i)});
+        return q;
+    }();
+    const QVector<QPair<QString, QString>>& qParameters = s_qParameters;
+    const bool bAnyParameter = sFull.contains(QLatin1Char('='));
+    for (int i = 0; bAnyParameter && i < qParameters.size(); ++i) {
+        const QString& sSearch = qParameters.at(i).first;
         if (!sFull.contains(sSearch))
             continue;
         QString sValue = Piece(Split(WithoutBlanks(TextAfter(sFull, sSearch)), ","), 0);
@@ -173,14 +185,19 @@ BCLineResult_e ParseBCLine(QString sLine, const IVector3D& nDimensions, SBCLine&
     }
 
     // Automatic force criterion: the first whose word is present.
-    {
+    if (sFull.contains(QLatin1String("auto.force."))) {
         QString sText = sFull;
         sText.remove(',');
         const QStringList qWords = Split(sText, " ");
-        const QStringList& qNames = GetKovraAutoForceNames();
+        static const QStringList s_qWords = [] {
+            QStringList q;
+            for (const QString& sName : GetKovraAutoForceNames())
+                q << "auto.force." + sName.toLower();
+            return q;
+        }();
         const QVector<int>& qValues = GetKovraAutoForceValues();
-        for (int i = 0; i < qNames.size() && i < qValues.size(); ++i)
-            if (qWords.contains("auto.force." + qNames.at(i).toLower())) {
+        for (int i = 0; i < s_qWords.size() && i < qValues.size(); ++i)
+            if (qWords.contains(s_qWords.at(i))) {
                 sBC.nAutoForce = qValues.at(i);
                 break;
             }

@@ -74,7 +74,8 @@ bool CKovraSimulation::ParseGlobalLogZones(bool bImport)
         return false;
     }
 
-    // Creation pass.
+    // Creation pass, the first half of an import's work.
+    const qint64 nZones = m_fnImportProgress ? CountGlobalLogZones(bImport) : 0;
     CGridBlockCache qGrids;
     QHash<QString, CZone*> qCreated;
     CZone* pCurrent = nullptr;
@@ -107,6 +108,8 @@ bool CKovraSimulation::ParseGlobalLogZones(bool bImport)
             nBlock = -1;
             qCreated.insert(sName, pZone);
             pCurrent = pZone;
+            if ((qCreated.size() & 255) == 0 && !ReportImportProgress(qCreated.size(), 2 * nZones))
+                return false;
             continue;
         }
         if (!pCurrent)

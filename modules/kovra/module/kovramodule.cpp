@@ -195,6 +195,9 @@ void CKovraModule::CreateActions()
     for (const char* szType : {"Wall", "Farfield", "Symmetry", "Axis", "Intake", "Periodic", "Emesh", "Omesh",
                                "Pressure Inlet", "None"})
         m_qBCActions << fMake("", szType, "", &CKovraModule::SlotCreateBC);
+    // Kovra has no pressure-inlet family (no keyword, no input line): the
+    // command stays in its place in the menus and says so.
+    m_qBCActions.at(8)->setStatusTip(KovraNoPressureInletText());
     m_pModifyAction = fMake(":/Icons/edit.png", "Modify", "", &CKovraModule::SlotModify);
     m_pUnifyAction = fMake(":/Icons/unify.png", "Unify item data", "", &CKovraModule::SlotUnifyData);
     m_pPossibleForceOverlapAction =

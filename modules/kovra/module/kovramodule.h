@@ -119,6 +119,8 @@ public:
     // The first pair whose remote (local) prefix starts the path replaces
     // that prefix by its local (remote) one; the path unchanged when none
     // matches. Always with the global preferences.
+    // Why "Pressure Inlet" creates nothing (its status tip and status text).
+    static QString KovraNoPressureInletText();
     static QString TranslateRemoteToLocal(const QString& sPath);
     static QString TranslateLocalToRemote(const QString& sPath);
 

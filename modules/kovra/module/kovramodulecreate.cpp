@@ -2,6 +2,7 @@
 // active simulation in the active view; every command that changes the
 // simulation is one undo step.
 #include "core/debuglog.h"
+#include "mainwindow/widgetmanager.h"
 #include "modules/kovra/phantoms/formation.h"
 #include "modules/kovra/phantoms/integrator.h"
 #include "modules/kovra/module/kovramodule.h"
@@ -22,9 +23,14 @@ constexpr qint64 s_nKovraBodyKind = 1;
 constexpr qint64 s_nKovraPhantomKind = 3;
 constexpr qint64 s_nKovraVertexKind = 8;
 
-// The boundary-condition type of each condition action, in the order the
+// No boundary-condition family: the action names a condition Kovra does not
+// have.
+constexpr qint64 s_nKovraNoBCFamily = -2;
+
+// The boundary-condition family of each condition action, in the order the
 // actions are made ("Wall" ... "None"); the codes do not follow that order.
-constexpr qint64 s_aKovraBCActionTypes[] = {0, 1, 2, 3, 7, 4, 6, 5, 8, 9};
+// "Pressure Inlet" has no family in the boundary tables, "None" is family 8.
+constexpr qint64 s_aKovraBCActionTypes[] = {0, 1, 2, 3, 7, 4, 6, 5, s_nKovraNoBCFamily, 8};
 
 // Runs the work as one undoable action on the simulation; nothing without
 // one.
@@ -159,12 +165,23 @@ void CKovraModule::SlotCreatePhantom()
     });
 }
 
+QString CKovraModule::KovraNoPressureInletText()
+{
+    return tr("Kovra has no pressure-inlet boundary condition (no family, keyword or input line): nothing was "
+              "created. Use Farfield with an inlet sub-type instead.");
+}
+
 void CKovraModule::SlotCreateBC()
 {
     const int nAction = m_qBCActions.indexOf(qobject_cast<QAction*>(sender()));
     if (nAction < 0 || nAction >= int(std::size(s_aKovraBCActionTypes)))
         return;
     const qint64 nBCType = s_aKovraBCActionTypes[nAction];
+    if (nBCType == s_nKovraNoBCFamily) {
+        if (FindKovraSimulation(GetActiveSimulationId()))
+            CWidgetManager::Instance()->ShowStatusMessage(KovraNoPressureInletText());
+        return;
+    }
     const qint64 nViewId = GetActiveViewerId();
     RunKovraCommand(FindKovraSimulation(GetActiveSimulationId()),
                     [nViewId, nBCType](CKovraSimulation& q) { q.CreateBCs(nViewId, nBCType); });

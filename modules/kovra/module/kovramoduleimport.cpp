@@ -6,8 +6,15 @@
 #include "modules/kovra/module/kovramodule.h"
 #include "modules/kovra/simulation/kovrasimulation.h"
 
+#include "mainwindow/widgetmanager.h"
+
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProgressDialog>
 
 void CKovraModule::SlotImportGlobalLog()
 {
@@ -34,9 +41,30 @@ void CKovraModule::SlotImportGlobalLog()
     CWaitCursor qCursor;
     QCoreApplication::processEvents();
 
+    // Progress with Cancel over the zones and their selectables; the window
+    // goes on repainting while the dialog takes its events.
+    QWidget* pParent = m_pImportGlobalLogAction ? qobject_cast<QWidget*>(m_pImportGlobalLogAction->parent())
+                                                : QApplication::activeWindow();
+    QPointer<QProgressDialog> pProgress = new QProgressDialog(
+        tr("Importing %1").arg(QFileInfo(sFile).fileName()), tr("Cancel"), 0, 1000, pParent);
+    pProgress->setWindowTitle(sTitle);
+    pProgress->setWindowModality(Qt::WindowModal);
+    pProgress->setMinimumDuration(500);
+    pProgress->setAutoClose(false);
+    pProgress->setAutoReset(false);
+    pSimulation->SetImportProgress([pProgress](qint64 nDone, qint64 nTotal) {
+        if (!pProgress)
+            return true;
+        pProgress->setValue(nTotal > 0 ? int(qMin<qint64>(999, nDone * 1000 / nTotal)) : 0);
+        QCoreApplication::processEvents();
+        return !pProgress->wasCanceled();
+    });
     const bool bImported = pSimulation->ImportGlobalLog(sFile);
+    const bool bCancelled = pSimulation->IsImportCancelled();
+    pSimulation->SetImportProgress({});
+    delete pProgress;
     // The restore below forgets the reason of a failure.
-    const QString sReason = bImported ? QString() : pSimulation->GetLastError();
+    const QString sReason = bImported || bCancelled ? QString() : pSimulation->GetLastError();
     pSimulation->SetItemIdOffset(0);
     pSimulation->SetMergeOnLoad(false);
     if (bImported) {
@@ -52,4 +80,7 @@ void CKovraModule::SlotImportGlobalLog()
     // told here.
     if (!sReason.isEmpty())
         UserPrompt()->Critical(sTitle, sReason);
+    if (bCancelled)
+        CWidgetManager::Instance()->ShowStatusMessage(
+            tr("The import of %1 was cancelled; nothing was imported.").arg(sFile));
 }

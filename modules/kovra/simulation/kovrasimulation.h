@@ -193,6 +193,22 @@ public:
     // the caller separates them from the items that were there). False when
     // no file is at the path or a reader stopped the reading.
     virtual bool ImportGlobalLog(const QString& sPath);
+    // Progress of an import: called with the work done and the whole work
+    // while zones and their selectables are made; false cancels the import
+    // (ImportGlobalLog then returns false with IsImportCancelled true).
+    void SetImportProgress(std::function<bool(qint64 nDone, qint64 nTotal)> fnProgress)
+    {
+        m_fnImportProgress = std::move(fnProgress);
+    }
+    bool IsImportCancelled() const { return m_bImportCancelled; }
+    // The zones of the stored log's boundary section that an import makes.
+    qint64 CountGlobalLogZones(bool bImport) const;
+    // Bytes an imported zone of the log needs at most, with its conditions,
+    // selectables and drawables (measured, rounded up).
+    static qint64 GlobalLogZoneBytes();
+    // Bytes this process may still allocate: the machine's memory, or less
+    // under an address-space limit.
+    static qint64 AllocatableBytes();
     // The section readers, in the order a reading runs them.
     bool ParseGlobalLogZones(bool bImport);
     bool ParseGlobalLogBCs(CZone* pZone, QString sLine);
@@ -458,6 +474,10 @@ protected:
     QVector<CItem*> m_vForceOverlapSuggestions; // owned
     CSolver m_qSolver;
     QStringList m_qGlobalLogLines;
+    std::function<bool(qint64, qint64)> m_fnImportProgress;
+    bool m_bImportCancelled = false;
+    // Reports progress to the hook; false once the user cancelled.
+    bool ReportImportProgress(qint64 nDone, qint64 nTotal);
     // The marker index over the stored log lines, made on first use.
     mutable std::shared_ptr<CGlobalLogIndex> m_pGlobalLogIndex;
     CGlobalLogIndex& GlobalLogIndex() const;

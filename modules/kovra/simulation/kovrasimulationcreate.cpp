@@ -57,8 +57,9 @@ QVector<TKovraZoneFace> KovraSelectedZoneFaces(const ISimulation* pSimulation, q
     return qFaces;
 }
 
-// The highest boundary-condition type code.
-constexpr qint64 s_nKovraLastBCType = 9;
+// The highest boundary-condition family ("None"); the boundary tables hold
+// nine families, 0 to 8.
+constexpr qint64 s_nKovraLastBCType = 8;
 
 } // namespace
 

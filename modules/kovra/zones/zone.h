@@ -184,7 +184,7 @@ public:
     // Applies "Grid.Convert" (reversed index directions) to the conditions
     // and envelopes, the forcings that name the zone and, unless the caller
     // converts them itself (CSolver::ConvertOutputRanges), the output ranges.
-    void ConvertBoundaryIndices(bool bOutputRanges);
+    void ConvertBoundaryIndices(bool bOutputRanges, const QVector<CItem*>* pForcings = nullptr);
     // The simulation's free-stream fractions of the active components.
     void ResetBCComponentFractions(qint64 nId);
     static double GetMulvComponentFraction(const CSolver& qSolver, qint64 nComponent);

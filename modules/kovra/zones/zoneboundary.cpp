@@ -24,7 +24,7 @@ const char* const s_szBoundaryEnd[3] = {"IEnd", "JEnd", "KEnd"};
 
 QString BoundaryGroup(qint64 nId)
 {
-    return QString("BC.%1").arg(nId);
+    return QLatin1String("BC.") + QString::number(nId);
 }
 
 QString EnvelopeGroup(qint64 nId)
@@ -94,7 +94,7 @@ IVector3D CZone::ReadRangeMin(const QString& sGroup) const
 {
     IVector3D n;
     for (int a = 0; a < 3; ++a)
-        n[a] = GetInt(QString("%1.%2").arg(sGroup, s_szBoundaryStart[a]), 1);
+        n[a] = GetInt(sGroup + QLatin1Char('.') + QLatin1String(s_szBoundaryStart[a]), 1);
     return n;
 }
 
@@ -103,7 +103,7 @@ IVector3D CZone::ReadRangeMax(const QString& sGroup) const
     const IVector3D nDimensions = GetDimensions();
     IVector3D n;
     for (int a = 0; a < 3; ++a)
-        n[a] = GetInt(QString("%1.%2").arg(sGroup, s_szBoundaryEnd[a]), nDimensions[a]);
+        n[a] = GetInt(sGroup + QLatin1Char('.') + QLatin1String(s_szBoundaryEnd[a]), nDimensions[a]);
     return n;
 }
 
@@ -111,8 +111,8 @@ void CZone::StoreRange(const QString& sGroup, const IVector3D& nMin, const IVect
 {
     const IVector3D nDimensions = GetDimensions();
     for (int a = 0; a < 3; ++a) {
-        SetInt(QString("%1.%2").arg(sGroup, s_szBoundaryStart[a]), nMin[a], 1);
-        SetInt(QString("%1.%2").arg(sGroup, s_szBoundaryEnd[a]), nMax[a], nDimensions[a]);
+        SetInt(sGroup + QLatin1Char('.') + QLatin1String(s_szBoundaryStart[a]), nMin[a], 1);
+        SetInt(sGroup + QLatin1Char('.') + QLatin1String(s_szBoundaryEnd[a]), nMax[a], nDimensions[a]);
     }
 }
 
@@ -179,8 +179,9 @@ void CZone::SetBCRange(qint64 nId, const IVector3D& nMin, const IVector3D& nMax)
     if (ReadRangeMin(sGroup) == nMin && ReadRangeMax(sGroup) == nMax)
         return;
     StoreRange(sGroup, nMin, nMax);
+    // What the store leaves reads back as nMin and nMax.
     for (ISelectable* p : GetBCSelectables(-1, nId))
-        PlaceBoundaryRange(static_cast<CKovraBCSelectable*>(p), ReadRangeMin(sGroup), ReadRangeMax(sGroup));
+        PlaceBoundaryRange(static_cast<CKovraBCSelectable*>(p), nMin, nMax);
 }
 
 void CZone::SetBCIJKMin(qint64 nId, const IVector3D& nMin)
@@ -436,7 +437,7 @@ void CZone::CreateMainSelectable(qint64 nViewId)
 // ---------------------------------------------------------------------------
 // Reversed index directions and component fractions
 
-void CZone::ConvertBoundaryIndices(bool bOutputRanges)
+void CZone::ConvertBoundaryIndices(bool bOutputRanges, const QVector<CItem*>* pForcings)
 {
     const IVector3D n = GetDimensions();
     const IVector3D nConvert = GetGridConvert();
@@ -444,23 +445,24 @@ void CZone::ConvertBoundaryIndices(bool bOutputRanges)
     if (!pSimulation)
         return;
     auto* pKovra = dynamic_cast<CKovraSimulation*>(pSimulation);
+    const QVector<qint64> qBCIds = GetBCIds();
     for (int d = 0; d < 3; ++d) {
         if (nConvert[d] == 0)
             continue;
-        for (qint64 nId : GetBCIds()) {
+        for (qint64 nId : qBCIds) {
             const qint64 nFace = GetBCFace(nId);
             const bool bNormal = nFace / 2 == d;
             if (bNormal)
                 SetBCFace(nId, OppositeFace(nFace));
-            IVector3D nMin = GetBCIJKMin(nId);
-            IVector3D nMax = GetBCIJKMax(nId);
-            if (!bNormal) {
-                const qint64 nLow = n[d] - nMax[d] + 1;
-                nMax[d] = n[d] - nMin[d] + 1;
-                nMin[d] = nLow;
-            }
-            SetBCIJKMin(nId, nMin);
-            SetBCIJKMax(nId, nMax);
+            if (bNormal)
+                continue; // the range lies across the axis: unchanged
+            const QString sGroup = BoundaryGroup(nId);
+            IVector3D nMin = ReadRangeMin(sGroup);
+            IVector3D nMax = ReadRangeMax(sGroup);
+            const qint64 nLow = n[d] - nMax[d] + 1;
+            nMax[d] = n[d] - nMin[d] + 1;
+            nMin[d] = nLow;
+            SetBCRange(nId, nMin, nMax);
         }
         for (qint64 nId : GetEnvelopeIds()) {
             IVector3D nMin = GetEnvelopeIJKMin(nId);
@@ -470,8 +472,9 @@ void CZone::ConvertBoundaryIndices(bool bOutputRanges)
             nMin[d] = nLow;
             SetEnvelopeRange(nId, nMin, nMax);
         }
-        // Forcings name the zone by id and index range.
-        for (CItem* pItem : pSimulation->GetItems(5))
+        // Forcings name the zone by id and index range. A caller converting
+        // many zones passes the forcings once.
+        for (CItem* pItem : pForcings ? *pForcings : pSimulation->GetItems(5))
             if (auto* pForcing = dynamic_cast<CKovraItem*>(pItem))
                 pForcing->ReverseZoneIndex(GetId(), d);
         if (pKovra && bOutputRanges)

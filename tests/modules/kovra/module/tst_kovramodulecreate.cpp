@@ -22,7 +22,11 @@
 
 #include <QAction>
 #include <QFile>
+#include <QComboBox>
 #include <QImage>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -349,7 +353,7 @@ private slots:
         QTest::newRow("fan") << "Fan" << 0 << qint64(3) << qint64(4) << true;
         QTest::newRow("intake") << "Intake" << -1 << qint64(-1) << qint64(7) << true;
         QTest::newRow("periodic") << "Periodic" << -1 << qint64(-1) << qint64(4) << true;
-        QTest::newRow("pressure inlet") << "Pressure Inlet" << -1 << qint64(-1) << qint64(8) << true;
+        QTest::newRow("none") << "None" << -1 << qint64(-1) << qint64(8) << true;
         QTest::newRow("envelope") << "Envelope" << 1 << qint64(-1) << qint64(-1) << true;
     }
     void itemCommands()
@@ -408,6 +412,89 @@ private slots:
         Refresh();
         QCOMPARE(Contents(m_pSimulation), qBefore);
         QCOMPARE(dynamic_cast<CZone*>(m_pSimulation->FindItem(qZones[0], -1))->GetEnvelopeIds().size(), 0);
+    }
+
+    // Each condition command on the picked Imin face of a zone: the family
+    // its name says, shown by that name in the condition dock and the item
+    // panel, and the input file's line for that family. "Pressure Inlet"
+    // (no such family in Kovra) makes nothing, records no step and says why
+    // in the status bar and its status tip.
+    void conditionCommandsByFamily_data()
+    {
+        QTest::addColumn<QString>("sAction");
+        QTest::addColumn<int>("nFamily"); // -1: nothing is made
+        QTest::addColumn<QString>("sLine"); // the zone's -bc line; empty: none
+        QTest::newRow("wall") << "Wall" << 0 << "-bc Imin noslip";
+        QTest::newRow("farfield") << "Farfield" << 1 << "-bc Imin riemann";
+        QTest::newRow("symmetry") << "Symmetry" << 2 << "-bc Imin Symmetry";
+        QTest::newRow("axis") << "Axis" << 3 << "-bc Imin Axis";
+        QTest::newRow("intake") << "Intake" << 7 << "-bc Imin Intake";
+        QTest::newRow("periodic") << "Periodic" << 4 << "-bc idim Periodic";
+        QTest::newRow("emesh") << "Emesh" << 6 << "-bc Imin Emesh.J";
+        QTest::newRow("omesh") << "Omesh" << 5 << "-bc idim Omesh";
+        QTest::newRow("pressure inlet") << "Pressure Inlet" << -1 << "";
+        QTest::newRow("none") << "None" << 8 << "";
+    }
+    void conditionCommandsByFamily()
+    {
+        QFETCH(QString, sAction);
+        QFETCH(int, nFamily);
+        QFETCH(QString, sLine);
+        static const QStringList s_qNames{"Wall",  "Farfield", "Symmetry", "Axis", "Periodic",
+                                          "Omesh", "Emesh",    "Intake",   "None"};
+        CScriptedPrompt qPrompt;
+        const QVector<qint64> qZones = AddZones("one.x", {IVector3D(3, 4, 2)});
+        Select({Face(qZones[0], 0)});
+        m_pWindow->statusBar()->clearMessage();
+        const int nUndo = m_pSimulation->GetUndoCount();
+        QAction* pAction = Action(sAction);
+        QVERIFY(pAction && pAction->isEnabled());
+        pAction->trigger();
+
+        auto* pZone = dynamic_cast<const CZone*>(m_pSimulation->FindItem(qZones[0], -1));
+        QVERIFY(pZone);
+        auto* pDock = m_pWindow->findChild<CBCDataDock*>();
+        if (nFamily == -1) {
+            QVERIFY(pZone->GetBCIds().isEmpty());
+            QCOMPARE(m_pSimulation->GetUndoCount(), nUndo);
+            const QString sStatus = m_pWindow->statusBar()->currentMessage();
+            QVERIFY2(sStatus.contains("no pressure-inlet boundary condition") && sStatus.contains("nothing was created"),
+                     qPrintable(sStatus));
+            QCOMPARE(pAction->statusTip(), sStatus);
+            QVERIFY(!pDock || !pDock->isVisible());
+        } else {
+            const QString sName = s_qNames.at(nFamily);
+            QCOMPARE(Conditions(m_pSimulation, qZones[0]), QStringList{QString("0:%1").arg(nFamily)});
+            QCOMPARE(m_pSimulation->GetUndoCount(), nUndo + 1);
+            const QList<ISelectable*> qBC = pZone->GetBCSelectables(View(), pZone->GetBCIds().first());
+            QCOMPARE(qBC.size(), 1);
+            QVERIFY2(qBC.first()->GetColumnText(1).startsWith(sName + " @ "), qPrintable(qBC.first()->GetColumnText(1)));
+            QVERIFY(qBC.first()->GetStatusbarString().startsWith("Boundary " + sName + " ["));
+            QVERIFY(pDock);
+            QTRY_VERIFY(pDock->isVisible());
+            auto* pType = pDock->findChild<QComboBox*>("m_pTypeCB");
+            QVERIFY(pType);
+            QTRY_COMPARE(pType->currentText(), sName);
+            // The item panel's row of the condition carries the name.
+            QStringList qRows;
+            for (QTreeWidget* pTree : m_pWindow->findChildren<QTreeWidget*>())
+                for (QTreeWidgetItemIterator it(pTree); *it; ++it)
+                    qRows << (*it)->text(1);
+            QVERIFY2(!qRows.filter(QRegularExpression("^" + sName + " @ ")).isEmpty(), qPrintable(qRows.join('|')));
+        }
+
+        // The exported input file: one line of the family, none for "None".
+        CKovraModule::SetSplitInputFile(false);
+        qPrompt.m_qFiles << Path("case.inp");
+        Module()->GetExportActions().value(1)->trigger();
+        CKovraModule::SetSplitInputFile(true);
+        QFile qFile(Path("case.inp"));
+        QVERIFY2(qFile.open(QIODevice::ReadOnly), qPrintable(qPrompt.m_qMessages.join('\n')));
+        QStringList qBCLines;
+        for (const QByteArray& q : qFile.readAll().split('\n'))
+            if (q.startsWith("-bc "))
+                qBCLines << QString::fromLatin1(q);
+        QCOMPARE(qBCLines, sLine.isEmpty() ? QStringList() : QStringList{sLine});
     }
 
     // The condition command reached from any other action, or called

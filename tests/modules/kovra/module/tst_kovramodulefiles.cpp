@@ -28,8 +28,14 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -158,6 +164,18 @@ class TestKovraModuleFiles : public QObject
             return QString();
         Manager()->DiscardSimulation(pSource->GetId());
         return sPath;
+    }
+
+    // The progress dialog of a running command, wherever it is parented.
+    static QProgressDialog* ProgressDialog()
+    {
+        for (QWidget* pTop : QApplication::topLevelWidgets()) {
+            if (auto* p = qobject_cast<QProgressDialog*>(pTop))
+                return p;
+            if (auto* p = pTop->findChild<QProgressDialog*>())
+                return p;
+        }
+        return nullptr;
     }
 
 private slots:
@@ -609,6 +627,104 @@ private slots:
         QCOMPARE(pSimulation->GetUndoCount(), 0);
         QCOMPARE(pSimulation->GetItemIdOffset(), qint64(0));
         QVERIFY(!pSimulation->IsMergeOnLoad());
+    }
+
+    // A global log of 100,000 zones of 60 nodes each: the import shows its
+    // progress with Cancel while the window goes on painting, and Cancel
+    // leaves the simulation as it was; under an address-space limit below
+    // what the zones need, the log is refused with its zone count before a
+    // zone is made.
+    void globalLogOfManyZones()
+    {
+        CCurrentDirGuard qDirGuard;
+        CScriptedPrompt qPrompt;
+        CScriptedGridIssues qIssues;
+        const int nZones = 100000;
+        QByteArray qLog = "##### Execution #####\n# Execution H-hour: last\n"
+                          "###### boundary conditions and grid topology ######\n";
+        qLog.reserve(nZones * 360);
+        for (int z = 0; z < nZones; ++z)
+            qLog += "# zone z" + QByteArray::number(z) + "\n# zone size: 3 x 4 x 5\n"
+                    "# Imin; j=1,4; k=1,5; noslip\n# Imax; j=1,4; k=1,5; riemann\n"
+                    "# Jmin; i=1,3; k=1,5; symmetry\n# Jmax; i=1,3; k=1,5; extrap\n"
+                    "# Kmin; i=1,3; j=1,4; impermeable\n# Kmax; i=1,3; j=1,4; outlet\n";
+        qLog += "#############\n";
+        QVERIFY(WriteBytes(Path("many.log"), qLog));
+        qLog.clear();
+
+        CKovraSimulation* pSimulation = AddKovra();
+        AddZone(pSimulation, "one.x", 0, IVector3D(4, 2, 2), "wing");
+        pSimulation->UpdateViewItems(View(), -1);
+        Viewer()->GetDrawer()->grabFramebuffer();
+        const QByteArray qBefore = SettledState(pSimulation);
+
+        // Cancel, once the dialog is up and the view has painted during the
+        // import.
+        QWidget* pDrawer = Viewer()->GetDrawer();
+        struct SPaints : QObject
+        {
+            int m_nPaints = 0;
+            bool eventFilter(QObject*, QEvent* pEvent) override
+            {
+                m_nPaints += pEvent->type() == QEvent::Paint ? 1 : 0;
+                return false;
+            }
+        } qPaints;
+        pDrawer->installEventFilter(&qPaints);
+        QString sLabel;
+        int nTicks = 0;
+        QTimer qTimer;
+        qTimer.setInterval(20);
+        QObject::connect(&qTimer, &QTimer::timeout, [&] {
+            auto* pProgress = ProgressDialog();
+            if (!pProgress)
+                return;
+            ++nTicks;
+            if (sLabel.isEmpty()) {
+                sLabel = pProgress->labelText();
+                qPaints.m_nPaints = 0;
+                pDrawer->update();
+            } else if (qPaints.m_nPaints > 0 || nTicks > 200) {
+                pProgress->cancel();
+            }
+        });
+        qTimer.start();
+        qPrompt.m_qFiles << Path("many.log");
+        m_pModule->SlotImportGlobalLog();
+        qTimer.stop();
+        pDrawer->removeEventFilter(&qPaints);
+        QCOMPARE(sLabel, QString("Importing many.log"));
+        QVERIFY(qPaints.m_nPaints > 0);
+        QVERIFY2(qPrompt.m_qMessages.filter(QRegularExpression("^[CW]:")).isEmpty(),
+                 qPrintable(qPrompt.m_qMessages.join('\n')));
+        QVERIFY(m_pWindow->statusBar()->currentMessage().contains("was cancelled; nothing was imported"));
+        QVERIFY(!ProgressDialog());
+        QVERIFY(pSimulation->IsStateEqual(qBefore));
+        QCOMPARE(pSimulation->GetItemIds(-1), QVector<qint64>{1});
+        QCOMPARE(pSimulation->GetUndoCount(), 0);
+
+#if !defined(__SANITIZE_ADDRESS__) && !(defined(__has_feature) && __has_feature(address_sanitizer))
+        // An address-space limit 512 MB above what the process holds.
+        struct rlimit sOld;
+        QCOMPARE(getrlimit(RLIMIT_AS, &sOld), 0);
+        QFile qStat("/proc/self/statm");
+        QVERIFY(qStat.open(QIODevice::ReadOnly));
+        const qint64 nTaken = qStat.readAll().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE);
+        struct rlimit sLimit = sOld;
+        sLimit.rlim_cur = rlim_t(nTaken + (qint64(512) << 20));
+        QCOMPARE(setrlimit(RLIMIT_AS, &sLimit), 0);
+        qPrompt.m_qMessages.clear();
+        qPrompt.m_qFiles << Path("many.log");
+        m_pModule->SlotImportGlobalLog();
+        QCOMPARE(setrlimit(RLIMIT_AS, &sOld), 0);
+        const QStringList qErrors = qPrompt.m_qMessages.filter("C:");
+        QCOMPARE(qErrors.size(), 1);
+        QVERIFY2(qErrors.first().startsWith("C:Import Global Log:The global log " + Path("many.log") +
+                                            " describes 100000 zones. Importing them needs about "),
+                 qPrintable(qErrors.first()));
+        QVERIFY(pSimulation->IsStateEqual(qBefore));
+        QCOMPARE(pSimulation->GetUndoCount(), 0);
+#endif
     }
 };
 

@@ -189,6 +189,7 @@ private slots:
     {
         Simulation()->CreateBCs(View, 0);
         Select({m_pZoneC->GetMainSelectable(View)});
+        Simulation()->CreateBCs(View, 9); // beyond "None" (8), the last family
         Simulation()->CreateBCs(View, 10);
         Simulation()->CreateBCs(View, -1);
         for (const CZone* pZone : {m_pZoneA, m_pZoneB, m_pZoneC})
