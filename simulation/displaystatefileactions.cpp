@@ -69,7 +69,23 @@ std::function<QDateTime()>& DisplayFileClock()
     return s_fnNow;
 }
 
+int& QuietReloads()
+{
+    static int s_nQuiet = 0;
+    return s_nQuiet;
+}
+
 } // namespace
+
+CDisplayStateFile::SQuietReload::SQuietReload()
+{
+    ++QuietReloads();
+}
+
+CDisplayStateFile::SQuietReload::~SQuietReload()
+{
+    --QuietReloads();
+}
 
 void CDisplayStateFile::SetClock(const std::function<QDateTime()>& fnNow)
 {
@@ -92,18 +108,34 @@ QString CDisplayStateFile::WriteAutomaticFile(ISimulation* pSimulation, qint64 n
     const SDisplayViewHooks& sHooks = DisplayViewHooks();
     if (!pSimulation || !sHooks.fnHasView(nViewId))
         return QString();
-    const QString sPath =
-        AutomaticFileName(pSimulation->GetString("Directory", QString()), CurrentTime());
-    if (sPath.isEmpty())
+    const QString sDirectory = pSimulation->GetString("Directory", QString());
+    const QDateTime qTime = CurrentTime();
+    if (AutomaticFileName(sDirectory, qTime).isEmpty())
         return QString();
     const QByteArray qBytes = WriteDocument(
         pSimulation->BuildDisplayJson(nViewId), sHooks.fnWriteViewState(nViewId),
         CSimulationManager::Instance()->GetMirror(nViewId, pSimulation->GetId()),
         pSimulation->GetDisplayFileOverrides(), 1.0, true);
-    if (!SaveFileBytes(sPath, qBytes))
-        return QString();
-    pSimulation->SetWrittenDisplayFileName(sPath);
-    return sPath;
+    // Another simulation of the folder may have closed in the same second.
+    // A file of this second that holds the same document already is the
+    // one this write would make (the quit writes, then the views let go).
+    for (int nCount = 1; nCount <= 999; ++nCount) {
+        const QString sPath = AutomaticFileName(sDirectory, qTime, nCount);
+        FileSave_e eSaved = SaveNewFile(sPath, qBytes);
+        if (eSaved == FileSave_e::Exists) {
+            QFile qExisting(sPath);
+            if (QFileInfo(sPath).isFile() && QFileInfo(sPath).size() == qBytes.size() &&
+                qExisting.open(QIODevice::ReadOnly) && qExisting.readAll() == qBytes)
+                eSaved = FileSave_e::Saved;
+            else
+                continue;
+        }
+        if (eSaved != FileSave_e::Saved)
+            return QString();
+        pSimulation->SetWrittenDisplayFileName(sPath);
+        return sPath;
+    }
+    return QString();
 }
 
 bool CDisplayStateFile::WriteJsonFile(const QString& sPath, const QJsonObject& qDocument)
@@ -129,7 +161,7 @@ bool CDisplayStateFile::ExportFile(ISimulation* pSimulation, qint64 nViewId)
     if (!pSimulation)
         return false;
     const QString sTitle = TrDisplayFile("Export Display State");
-    const QString sDirectory = pSimulation->GetString("Directory", QString());
+    const QString sDirectory = DisplayFolder(pSimulation->GetString("Directory", QString()));
     const QString sName = CurrentTime().toString("yyyy-MM-dd~hh-mm-ss") + "~display.disp";
     // Without a folder of its own the dialog starts where it would anyway,
     // not at the root of the file system.
@@ -179,9 +211,10 @@ bool CDisplayStateFile::LoadFile(ISimulation* pSimulation, const QString& sPath,
     // an earlier session) keep the rest of their display; the user is told
     // which variables were not found.
     TakeMissingVariables();
-    const auto fnReportMissing = [&sTitle]() {
+    const bool bQuiet = QuietReloads() > 0;
+    const auto fnReportMissing = [&sTitle, bQuiet]() {
         const QStringList qMissing = TakeMissingVariables();
-        if (!qMissing.isEmpty())
+        if (!qMissing.isEmpty() && !bQuiet)
             UserPrompt()->Warning(sTitle, TrDisplayFile("Variables not found: %1\nThe items that use them are shown "
                                                         "without them.")
                                               .arg(qMissing.join(", ")));
@@ -199,7 +232,7 @@ bool CDisplayStateFile::LoadFile(ISimulation* pSimulation, const QString& sPath,
         return true;
     }
 
-    if (!sDocument.qOverrideErrors.isEmpty())
+    if (!sDocument.qOverrideErrors.isEmpty() && !bQuiet)
         UserPrompt()->Warning(TrDisplayFile("Display Override Errors"), sDocument.qOverrideErrors.join("\n"));
     if (!fRestore || !fRestore(sDocument)) {
         TakeMissingVariables();
@@ -221,7 +254,7 @@ QStringList CDisplayStateFile::CollectFiles(const QString& sDirectory)
         return qPaths;
     // Symbolic links are neither listed nor followed, so a link back up the
     // tree cannot make the walk endless.
-    QDirIterator qWalk(sDirectory, QStringList{"*.disp"}, QDir::Files | QDir::NoSymLinks,
+    QDirIterator qWalk(DisplayFolder(sDirectory), QStringList{"*.disp"}, QDir::Files | QDir::NoSymLinks,
                        QDirIterator::Subdirectories);
     while (qWalk.hasNext())
         qPaths.append(qWalk.next());

@@ -241,7 +241,7 @@ bool ReadPlot3DIdentity(const QByteArray& qIdentity, SPlot3DIdentity& sIdentity)
 bool CPlot3DSimulation::MatchesIdentity(const QByteArray& qIdentity) const
 {
     SPlot3DIdentity s;
-    return ReadPlot3DIdentity(qIdentity, s) && s.m_sFileName == GetFileName() &&
+    return ReadPlot3DIdentity(qIdentity, s) && IsOwnIdentityFileName(s.m_sFileName) &&
            s.m_sDirectory == GetString("Directory", QString()) && s.m_sGridFile == GetGridFile() &&
            s.m_qGridFileIndexes == GetGridFileIndexList() && s.m_sQFile == GetQFile() &&
            s.m_qFunctionFiles == GetFunctionFileList() && s.m_qFunctionVariableNames == GetFunctionVariableNames() &&
