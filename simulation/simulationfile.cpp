@@ -264,6 +264,11 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
     // The views were held back while the file was read: whatever was (or
     // was not) chosen, they show the simulation now.
     pSimulation->UpdateViews();
+    // An immediate redraw alone is not enough after a list dialog closed
+    // over the held-back views (Skip): the window shows the view as the
+    // event loop paints it next.
+    for (qint64 nShown : CSimulationManager::Instance()->GetViewerIdsOfSimulation(nId))
+        CWidgetManager::Instance()->RedrawViewers(nShown, false, false);
     // A complete camera block is kept as it was read; a partial one with
     // the defaults it lacked.
     const QByteArray qCameraBlock = sOptions.bCameraOptional ? SimulationFormat::WriteCameraBlock(sCamera)

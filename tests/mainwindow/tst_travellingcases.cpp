@@ -34,6 +34,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
@@ -108,6 +109,30 @@ struct SListAnswers
         });
     }
     ~SListAnswers() { CListDialog::SetRunHook(nullptr); }
+};
+
+// Counts the paint events a widget receives while it lives.
+class CPaintCounter : public QObject
+{
+public:
+    explicit CPaintCounter(QWidget* pWidget) : m_pWidget(pWidget)
+    {
+        if (m_pWidget)
+            m_pWidget->installEventFilter(this);
+    }
+    ~CPaintCounter() override
+    {
+        if (m_pWidget)
+            m_pWidget->removeEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint)
+            ++m_nPaints;
+        return false;
+    }
+    QPointer<QWidget> m_pWidget;
+    int m_nPaints = 0;
 };
 
 } // namespace
@@ -350,9 +375,13 @@ private slots:
             m_pWindow->SlotOpenSimulation(sData + "/case.orvik");
             QVERIFY2(Active(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
             QCOMPARE(qAnswers.qTitles, QStringList{"Select Display File"});
-            // Painted at once: the frame the view holds after the events
-            // of the open, nothing drawn by the test.
+            // Painted at once: the view is painted again by the events that
+            // follow the open (a paint within the open alone leaves the
+            // window's view grey once a dialog closed over it), and the
+            // frame it holds then shows the block, nothing drawn by the test.
+            CPaintCounter qPaints(WindowPixels::ActiveDrawer(*m_pWindow));
             QTest::qWait(200);
+            QVERIFY(qPaints.m_nPaints > 0);
             const QImage qShown = WindowPixels::Shown(*m_pWindow);
             QVERIFY(!qShown.isNull());
             const QRect qDrawn = Plot3DWindow::DrawnBox(qShown);
