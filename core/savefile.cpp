@@ -3,7 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <unistd.h>
 
@@ -96,10 +97,20 @@ FileSave_e SaveNewFile(const QString& sPath, const QByteArray& qBytes, QString* 
     const QFileInfo qTarget(sPath);
     if (qTarget.exists() || qTarget.isSymLink())
         return Fail(FileSave_e::Exists, QStringLiteral("File exists"));
-    QTemporaryFile qTemporary(qTarget.absolutePath() + QStringLiteral("/.") + qTarget.fileName() +
-                              QStringLiteral(".XXXXXX"));
-    if (!qTemporary.open())
+    // The temporary file gets the permissions a new file of that name would
+    // get (a temporary file of Qt's own is private to its owner).
+    QFile qTemporary;
+    for (int nTry = 0; nTry < 16 && !qTemporary.isOpen(); ++nTry) {
+        qTemporary.setFileName(qTarget.absolutePath() + QStringLiteral("/.") + qTarget.fileName() +
+                               QStringLiteral(".part-") +
+                               QString::number(QRandomGenerator::global()->generate64(), 16));
+        if (!qTemporary.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !qTemporary.exists())
+            return Fail(FileSave_e::OpenFailed, qTemporary.errorString());
+    }
+    if (!qTemporary.isOpen())
         return Fail(FileSave_e::OpenFailed, qTemporary.errorString());
+    const QString sTemporary = qTemporary.fileName();
+    auto fnRemove = qScopeGuard([&sTemporary] { QFile::remove(sTemporary); });
     errno = 0;
     bool bWritten = qTemporary.write(qBytes) == qBytes.size();
     bWritten = qTemporary.flush() && bWritten;
@@ -108,8 +119,8 @@ FileSave_e SaveNewFile(const QString& sPath, const QByteArray& qBytes, QString* 
     if (!bWritten || qTemporary.error() != QFileDevice::NoError)
         return Fail(FileSave_e::WriteFailed, sReason);
     // A hard link takes the name only when it is free; the temporary name
-    // goes with the temporary file.
-    const QByteArray qFrom = QFile::encodeName(qTemporary.fileName());
+    // goes afterwards.
+    const QByteArray qFrom = QFile::encodeName(sTemporary);
     const QByteArray qTo = QFile::encodeName(qTarget.absoluteFilePath());
     if (::link(qFrom.constData(), qTo.constData()) == 0)
         return FileSave_e::Saved;
@@ -120,12 +131,11 @@ FileSave_e SaveNewFile(const QString& sPath, const QByteArray& qBytes, QString* 
         return Fail(FileSave_e::WriteFailed, QString::fromLocal8Bit(std::strerror(nError)));
     // A file system without hard links: a rename that refuses a name that
     // is taken.
-    qTemporary.setAutoRemove(false);
-    QFile qWritten(qTemporary.fileName());
-    if (qWritten.rename(qTarget.absoluteFilePath()))
+    QFile qWritten(sTemporary);
+    if (qWritten.rename(qTarget.absoluteFilePath())) {
+        fnRemove.dismiss();
         return FileSave_e::Saved;
+    }
     const bool bTaken = QFileInfo::exists(qTarget.absoluteFilePath());
-    const QString sRenameError = qWritten.errorString();
-    QFile::remove(qTemporary.fileName());
-    return Fail(bTaken ? FileSave_e::Exists : FileSave_e::WriteFailed, sRenameError);
+    return Fail(bTaken ? FileSave_e::Exists : FileSave_e::WriteFailed, qWritten.errorString());
 }

@@ -106,6 +106,13 @@ private slots:
         QVERIFY(qFile.open(QIODevice::ReadOnly));
         QCOMPARE(qFile.readAll(), QByteArray("first"));
         qFile.close();
+        // Readable as any new file of the user's is.
+        {
+            QFile qPlain(qDir.filePath("plain"));
+            QVERIFY(qPlain.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(QFileInfo(sPath).permissions(), QFileInfo(qDir.filePath("plain")).permissions());
+        QVERIFY(QFile::remove(qDir.filePath("plain")));
         const QString sLink = qDir.filePath("link.disp");
         QVERIFY(QFile::link(qDir.filePath("nowhere"), sLink));
         QCOMPARE(SaveNewFile(sLink, "x"), FileSave_e::Exists);
