@@ -701,6 +701,16 @@ bool CPlot3DSimulation::Deserialize(QByteArray& qData, double dVersion)
     SetFunctionFileList(QStringList());
     if (GetGridFile().isEmpty())
         return true;
+    // A copy of the file in another place may name data files that are not
+    // there: say which were looked for.
+    QStringList qMissing;
+    for (const QString& sFile : {GetGridFile(), GetQFile()})
+        if (!sFile.isEmpty() && !QFileInfo(sFile).isFile())
+            qMissing << QDir::toNativeSeparators(sFile);
+    if (!qMissing.isEmpty()) {
+        m_sLastError = CPlot3DSimulation::Tr("the data files it names were not found: %1").arg(qMissing.join(", "));
+        return false;
+    }
     if (ReloadData())
         return true;
     m_sLastError = m_sReadError;

@@ -329,6 +329,28 @@ private slots:
         }
     }
 
+    // A copy whose data files are not where it names them: the open is
+    // refused with a message that names the files it looked for.
+    void copyWithoutItsData()
+    {
+        const QString sData = DataFolder("gone");
+        {
+            SListAnswers qSkip;
+            QVERIFY(WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/box.xyz", sData + "/box.q"}));
+        }
+        QVERIFY(SaveAs(Path("gone.orvik")));
+        DiscardAll();
+        QVERIFY(QDir().rename(sData, Path("gone-moved")));
+        m_pPrompt->m_qMessages.clear();
+        m_pWindow->SlotOpenSimulation(Path("gone.orvik"));
+        QVERIFY(!Active());
+        QVERIFY(CSimulationManager::Instance()->GetSimulationIds().isEmpty());
+        const QStringList qErrors = m_pPrompt->m_qMessages.filter(QRegularExpression("^C:"));
+        QCOMPARE(qErrors.size(), 1);
+        for (const char* sz : {"/box.xyz", "/box.q"})
+            QVERIFY2(qErrors.first().contains(sData + sz), qPrintable(qErrors.first()));
+    }
+
     // With the original open, its copy opens coloured as well, and each
     // keeps its own variable: closing the original leaves the copy coloured.
     void copyBesideItsOriginal()
