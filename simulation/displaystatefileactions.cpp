@@ -207,6 +207,10 @@ bool CDisplayStateFile::LoadFile(ISimulation* pSimulation, const QString& sPath,
         return false;
     }
     const SDisplayViewHooks& sHooks = DisplayViewHooks();
+    // The variable keys in the file name the simulation it was written for,
+    // under the simulation file name it had then: applied to this one, they
+    // are this simulation's wherever its file has gone since.
+    ISimulation::SReadingOwnFile qReading(pSimulation);
     // Items bound to a variable the simulation does not have (a formula of
     // an earlier session) keep the rest of their display; the user is told
     // which variables were not found.

@@ -294,6 +294,9 @@ bool CSimulationFile::MergeItems(const QString& sPath, const QString& sModuleNam
     pSimulation->SetItemIdOffset(pSimulation->NewItemId() - 1);
     pSimulation->SetFileName(sPath);
     CWaitCursor qCursor;
+    // The merged file's keys name its simulation, under whatever name the
+    // file had when it was written.
+    ISimulation::SReadingOwnFile qReading(pSimulation);
 
     bool bRead = pSimulation->Deserialize(sFrame.qSimulationBlock, sFrame.dDataVersion);
     QString sError = pSimulation->GetLastError();
@@ -302,6 +305,7 @@ bool CSimulationFile::MergeItems(const QString& sPath, const QString& sModuleNam
         bRead = false;
         sError = TrFile("the display data does not fit the simulation.");
     }
+    qReading.Release();
     pSimulation->SetFileName(sOwnFileName);
     pSimulation->SetItemIdOffset(0);
     pSimulation->SetMergeOnLoad(false);

@@ -34,6 +34,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -307,13 +308,15 @@ private slots:
     void copiedCaseKeepsItsColouring()
     {
         const QString sData = DataFolder("copied");
-        SListAnswers qSkip;
         QVERIFY(WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/box.xyz", sData + "/box.q"}));
         QVERIFY(Colour("P[Q]"));
         QVERIFY(ShowsColouring(Frame(), m_sBox, "P[Q]"));
         QVERIFY(QDir().mkpath(Path("saved")));
         QVERIFY2(SaveAs(Path("saved/box.orvik")), qPrintable(m_pPrompt->m_qMessages.join('\n')));
-        DiscardAll();
+        // The program quit: the display file it leaves names the case by
+        // the file it had then.
+        Restart();
+        QCOMPARE(QDir(sData).entryList({"*.disp"}, QDir::Files).size(), 1);
 
         QVERIFY(QDir().mkpath(Path("elsewhere")));
         QVERIFY(QFile::copy(Path("saved/box.orvik"), Path("elsewhere/colleague.orvik")));
@@ -325,6 +328,24 @@ private slots:
             QCOMPARE(Active()->GetFileName(), Path(sz));
             QVERIFY2(!StatusNamesMissingVariables(), qPrintable(WindowPixels::StatusText(*m_pWindow)));
             QVERIFY2(ShowsColouring(Frame(), m_sBox, "P[Q]"), sz);
+            // The display file of the case under its former name, chosen
+            // with File > Import > Analyze Display..., colours it again.
+            QVERIFY(Colour("R"));
+            QVERIFY(ShowsColouring(Frame(), m_sBox, "R"));
+            m_pPrompt->m_qDialogRunners << [](QDialog& qDialog) {
+                auto* pList = qobject_cast<CListDialog*>(&qDialog);
+                if (!pList)
+                    return int(QDialog::Rejected);
+                pList->SetSelectedRows({0});
+                pList->on_m_pOKB_clicked();
+                return int(QDialog::Accepted);
+            };
+            QVERIFY(WindowPixels::Command(*m_pWindow, "File > Import > Analyze Display..."));
+            QVERIFY(m_pPrompt->m_qDialogRunners.isEmpty());
+            QVERIFY2(!StatusNamesMissingVariables(), qPrintable(WindowPixels::StatusText(*m_pWindow)));
+            QVERIFY2(m_pPrompt->m_qMessages.filter(QRegularExpression("^[WC]:")).isEmpty(),
+                     qPrintable(m_pPrompt->m_qMessages.join('\n')));
+            QVERIFY(ShowsColouring(Frame(), m_sBox, "P[Q]"));
             DiscardAll();
         }
     }
