@@ -260,7 +260,14 @@ class TestTravellingCases : public QObject
         m_pWindow.reset();
         DiscardAll();
         Startup::ReleaseModules();
-        CPreferences::Instance().Restore("Tamrel", "Orvik");
+        // What a new process would not have: the formula variables come
+        // back only from the settings store, which the new window reads.
+        CPreferences& qPreferences = CPreferences::Instance();
+        qPreferences.m_qUserVariableIds.clear();
+        qPreferences.m_qUserVariableNames.clear();
+        qPreferences.m_qUserVariableFormulas.clear();
+        qPreferences.m_qUserVariablePositions.clear();
+        qPreferences.m_qUserVariableUsedVariables.clear();
         m_pWindow = WindowPixels::NewWindow();
         QVERIFY(m_pWindow);
     }
