@@ -110,8 +110,9 @@ public:
     // Writes the automatic file of a simulation in a view into the display
     // folder of its "Directory" (through a temporary file that takes the
     // name only while it is free: a write never replaces another file) and
-    // records it as the file the simulation wrote; a file of that second
-    // that holds the same document already counts as written. Nothing
+    // records it as the file the simulation wrote; the simulation's last
+    // automatic file, or a file of that second, that holds the same document
+    // already counts as written. Nothing
     // without the view or the directory, or when the write fails. The path
     // written, or empty.
     static QString WriteAutomaticFile(ISimulation* pSimulation, qint64 nViewId);

@@ -116,24 +116,33 @@ QString CDisplayStateFile::WriteAutomaticFile(ISimulation* pSimulation, qint64 n
         pSimulation->BuildDisplayJson(nViewId), sHooks.fnWriteViewState(nViewId),
         CSimulationManager::Instance()->GetMirror(nViewId, pSimulation->GetId()),
         pSimulation->GetDisplayFileOverrides(), 1.0, true);
-    // Another simulation of the folder may have closed in the same second.
-    // A file of this second that holds the same document already is the
-    // one this write would make (the quit writes, then the views let go).
+    const auto fnHolds = [&qBytes](const QString& sPath) {
+        QFile qExisting(sPath);
+        return !sPath.isEmpty() && QFileInfo(sPath).isFile() && QFileInfo(sPath).size() == qBytes.size() &&
+               qExisting.open(QIODevice::ReadOnly) && qExisting.readAll() == qBytes;
+    };
+    const auto fnWritten = [pSimulation](const QString& sPath) {
+        pSimulation->SetWrittenDisplayFileName(sPath);
+        pSimulation->SetLastAutomaticFileName(sPath);
+        return sPath;
+    };
+    // The quit writes, then the views let go: a second write of the same
+    // document finds the file the first one made.
+    const QString sLast = pSimulation->GetLastAutomaticFileName();
+    if (QFileInfo(sLast).absolutePath() == QFileInfo(AutomaticFileName(sDirectory, qTime)).absolutePath() &&
+        fnHolds(sLast))
+        return fnWritten(sLast);
+    // Another simulation of the folder may have closed in the same second;
+    // a file of this second that holds the same document already is the one
+    // this write would make.
     for (int nCount = 1; nCount <= 999; ++nCount) {
         const QString sPath = AutomaticFileName(sDirectory, qTime, nCount);
-        FileSave_e eSaved = SaveNewFile(sPath, qBytes);
-        if (eSaved == FileSave_e::Exists) {
-            QFile qExisting(sPath);
-            if (QFileInfo(sPath).isFile() && QFileInfo(sPath).size() == qBytes.size() &&
-                qExisting.open(QIODevice::ReadOnly) && qExisting.readAll() == qBytes)
-                eSaved = FileSave_e::Saved;
-            else
-                continue;
-        }
-        if (eSaved != FileSave_e::Saved)
+        const FileSave_e eSaved = SaveNewFile(sPath, qBytes);
+        if (eSaved == FileSave_e::Exists && !fnHolds(sPath))
+            continue;
+        if (eSaved != FileSave_e::Saved && eSaved != FileSave_e::Exists)
             return QString();
-        pSimulation->SetWrittenDisplayFileName(sPath);
-        return sPath;
+        return fnWritten(sPath);
     }
     return QString();
 }

@@ -73,6 +73,10 @@ public:
     // file); empty when it wrote none since this was cleared.
     void SetWrittenDisplayFileName(const QString& sFileName) { m_sWrittenDisplayFileName = sFileName; }
     QString GetWrittenDisplayFileName() const { return m_sWrittenDisplayFileName; }
+    // The automatic display file the simulation wrote last (never cleared):
+    // a write of the same document finds it there instead of making a copy.
+    void SetLastAutomaticFileName(const QString& sFileName) { m_sLastAutomaticFileName = sFileName; }
+    QString GetLastAutomaticFileName() const { return m_sLastAutomaticFileName; }
     // The camera block and rotation point kept from the last open.
     virtual void SetViewerState(const QByteArray& qState) { m_baViewerState = qState; }
     virtual QByteArray GetViewerState() const { return m_baViewerState; }
@@ -360,6 +364,7 @@ protected:
     QByteArray m_baDisplayState;
     QString m_sDisplayFileName;
     QString m_sWrittenDisplayFileName;
+    QString m_sLastAutomaticFileName;
     QByteArray m_baViewerState;
     QVector<double> m_vPhysicalTimes;
     QVector<qint64> m_vTimeSteps;

@@ -418,6 +418,11 @@ private slots:
         // the view let go): the file already written.
         QCOMPARE(CDisplayStateFile::WriteAutomaticFile(m_pSimulation, s_nDisplayView), qWritten[2]);
         QCOMPARE(QDir(Dir()).entryList({"*"}, QDir::Files | QDir::Hidden).size(), 4);
+        // Also a second later: the simulation's own last file.
+        CDisplayStateFile::SetClock([qTime]() { return qTime.addSecs(1); });
+        QCOMPARE(CDisplayStateFile::WriteAutomaticFile(m_pSimulation, s_nDisplayView), qWritten[2]);
+        QCOMPARE(QDir(Dir()).entryList({"*"}, QDir::Files | QDir::Hidden).size(), 4);
+        m_pSimulation->m_qDisplay = DisplayFixture();
         // Newest first, and before them a file of the next second.
         CDisplayStateFile::SetClock([qTime]() { return qTime.addSecs(1); });
         const QString sNext = CDisplayStateFile::WriteAutomaticFile(m_pSimulation, s_nDisplayView);
