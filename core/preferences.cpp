@@ -445,6 +445,44 @@ void CPreferences::Restore(const QString& sOrganisation, const QString& sApplica
     m_qUserVariableUsedVariables = qUsed;
 }
 
+int CPreferences::FindStoredVariable(const QString& sName) const
+{
+    return m_qUserVariableNames.indexOf(sName);
+}
+
+void CPreferences::StoreVariable(const QString& sName, const QString& sFormula, qint32 nLocation,
+                                 const QStringList& qUsedVariables)
+{
+    if (sName.isEmpty())
+        return;
+    // The lists may be of different lengths as read from an older store:
+    // they are made as long as the names before an entry is added.
+    const int nCount = m_qUserVariableNames.size();
+    auto Fit = [nCount](QStringList& q) {
+        while (q.size() < nCount)
+            q.append(QString());
+        while (q.size() > nCount)
+            q.removeLast();
+    };
+    Fit(m_qUserVariableIds);
+    Fit(m_qUserVariablePositions);
+    Fit(m_qUserVariableFormulas);
+    m_qUserVariableUsedVariables.resize(nCount);
+    int n = m_qUserVariableNames.indexOf(sName);
+    if (n < 0) {
+        n = nCount;
+        m_qUserVariableNames.append(sName);
+        m_qUserVariableIds.append(QString());
+        m_qUserVariablePositions.append(QString());
+        m_qUserVariableFormulas.append(QString());
+        m_qUserVariableUsedVariables.append(QStringList());
+    }
+    m_qUserVariableIds[n] = sName;
+    m_qUserVariablePositions[n] = QString::number(nLocation);
+    m_qUserVariableFormulas[n] = sFormula;
+    m_qUserVariableUsedVariables[n] = qUsedVariables;
+}
+
 void CPreferences::SetRecentDirectory(const QString& sDirectory)
 {
     SetString("IO.RecentDirectory", sDirectory, QString());

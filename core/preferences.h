@@ -80,6 +80,16 @@ public:
 
     void SetRecentDirectory(const QString& sDirectory);
 
+    // The user's formula variables, kept from one run of the program to the
+    // next: the name, the formula (references by variable name, with their
+    // times), the location of the values and the names the formula uses.
+    // Storing a name that is in the table replaces that entry; Save writes
+    // the table.
+    void StoreVariable(const QString& sName, const QString& sFormula, qint32 nLocation,
+                       const QStringList& qUsedVariables);
+    // The index of the entry of that name; -1 for none.
+    int FindStoredVariable(const QString& sName) const;
+
     // Font increment: "Data.FontInc" points when bApply is true, 0 otherwise;
     // a resulting size below 1 becomes 1.
     void ApplyFontIncToWidget(QWidget* pWidget, bool bApply) const;

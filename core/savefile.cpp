@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -79,4 +83,59 @@ bool CommitSaveFile(QSaveFile& qFile, QString* pError)
 bool SaveFileBytes(const QString& sPath, const QByteArray& qBytes)
 {
     return SaveWholeFile(sPath, qBytes) == FileSave_e::Saved;
+}
+
+FileSave_e SaveNewFile(const QString& sPath, const QByteArray& qBytes, QString* pError)
+{
+    auto Fail = [pError](FileSave_e eResult, const QString& sReason) {
+        if (pError)
+            *pError = sReason;
+        return eResult;
+    };
+    if (sPath.isEmpty())
+        return Fail(FileSave_e::OpenFailed, QStringLiteral("No file name"));
+    const QFileInfo qTarget(sPath);
+    if (qTarget.exists() || qTarget.isSymLink())
+        return Fail(FileSave_e::Exists, QStringLiteral("File exists"));
+    // The temporary file gets the permissions a new file of that name would
+    // get (a temporary file of Qt's own is private to its owner).
+    QFile qTemporary;
+    for (int nTry = 0; nTry < 16 && !qTemporary.isOpen(); ++nTry) {
+        qTemporary.setFileName(qTarget.absolutePath() + QStringLiteral("/.") + qTarget.fileName() +
+                               QStringLiteral(".part-") +
+                               QString::number(QRandomGenerator::global()->generate64(), 16));
+        if (!qTemporary.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !qTemporary.exists())
+            return Fail(FileSave_e::OpenFailed, qTemporary.errorString());
+    }
+    if (!qTemporary.isOpen())
+        return Fail(FileSave_e::OpenFailed, qTemporary.errorString());
+    const QString sTemporary = qTemporary.fileName();
+    auto fnRemove = qScopeGuard([&sTemporary] { QFile::remove(sTemporary); });
+    errno = 0;
+    bool bWritten = qTemporary.write(qBytes) == qBytes.size();
+    bWritten = qTemporary.flush() && bWritten;
+    const QString sReason = WriteFailureReason(qTemporary, errno);
+    qTemporary.close();
+    if (!bWritten || qTemporary.error() != QFileDevice::NoError)
+        return Fail(FileSave_e::WriteFailed, sReason);
+    // A hard link takes the name only when it is free; the temporary name
+    // goes afterwards.
+    const QByteArray qFrom = QFile::encodeName(sTemporary);
+    const QByteArray qTo = QFile::encodeName(qTarget.absoluteFilePath());
+    if (::link(qFrom.constData(), qTo.constData()) == 0)
+        return FileSave_e::Saved;
+    const int nError = errno;
+    if (nError == EEXIST)
+        return Fail(FileSave_e::Exists, QString::fromLocal8Bit(std::strerror(nError)));
+    if (nError != EPERM && nError != EOPNOTSUPP && nError != EXDEV && nError != EMLINK)
+        return Fail(FileSave_e::WriteFailed, QString::fromLocal8Bit(std::strerror(nError)));
+    // A file system without hard links: a rename that refuses a name that
+    // is taken.
+    QFile qWritten(sTemporary);
+    if (qWritten.rename(qTarget.absoluteFilePath())) {
+        fnRemove.dismiss();
+        return FileSave_e::Saved;
+    }
+    const bool bTaken = QFileInfo::exists(qTarget.absoluteFilePath());
+    return Fail(bTaken ? FileSave_e::Exists : FileSave_e::WriteFailed, qWritten.errorString());
 }

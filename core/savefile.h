@@ -8,7 +8,7 @@
 
 class QSaveFile;
 
-enum class FileSave_e { Saved, OpenFailed, WriteFailed };
+enum class FileSave_e { Saved, OpenFailed, WriteFailed, Exists };
 
 // Writes the bytes as the whole file. A regular file (or a new one) is
 // replaced through a temporary file renamed into place, so that a failed
@@ -28,3 +28,9 @@ bool SaveFileBytes(const QString& sPath, const QByteArray& qBytes);
 // the writing is cancelled, so the earlier file stays whole, and pError,
 // when given, receives the reason.
 bool CommitSaveFile(QSaveFile& qFile, QString* pError = nullptr);
+
+// Writes the bytes as a new file that must not exist yet: they go to a
+// temporary file beside it, which takes the name only when every byte was
+// written and only while nothing else has it. Exists when a file (or
+// anything else) already has the name; it is then left as it is.
+FileSave_e SaveNewFile(const QString& sPath, const QByteArray& qBytes, QString* pError = nullptr);

@@ -133,7 +133,21 @@ void CExpressionDialog::on_m_pOKB_clicked()
     pVariable->SetFormula(m_pUi->m_pExpressionT->toPlainText(), m_pUi->m_pSimulationCompareCB->isChecked(),
                           m_pUi->m_pTimeCompareCB->isChecked());
     pVariable->RefreshDrawables();
-    if (pVariable->IsValid())
+    if (pVariable->IsValid()) {
+        // Kept for the next run when it is a formula of its own simulation's
+        // variables: references to other simulations name them by ids that
+        // live only as long as this run.
+        const QList<qint64> qSimulations = pVariable->GetSimulationIds();
+        if (dynamic_cast<CExpressionVariable*>(pVariable) &&
+            (qSimulations.isEmpty() || (qSimulations.size() == 1 && qSimulations.first() == pVariable->GetOwner()))) {
+            QStringList qUsed;
+            for (qint64 nId : pVariable->GetDependencyIds(false))
+                if (const IVariable* pUsed = CVariableManager::Instance()->GetVariable(nId))
+                    qUsed.append(pUsed->GetName());
+            CPreferences::Instance().StoreVariable(sName, pVariable->GetFormula(false, true), pVariable->GetLocation(),
+                                                   qUsed);
+        }
         CPreferences::Instance().Save("Tamrel", "Orvik");
+    }
     accept();
 }

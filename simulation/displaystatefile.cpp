@@ -10,6 +10,7 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -480,10 +481,24 @@ CDisplayStateFile::ParseResult_e CDisplayStateFile::ReadDocument(const QByteArra
     return ParseOk;
 }
 
-QString CDisplayStateFile::AutomaticFileName(const QString& sDirectory, const QDateTime& qTime)
+QString CDisplayStateFile::DisplayFolder(const QString& sDirectory)
 {
     if (sDirectory.isEmpty())
         return QString();
-    return QString("%1%2%3~analyze.disp")
-        .arg(sDirectory, QString(QDir::separator()), qTime.toString("yyyy-MM-dd~hh:mm:ss"));
+    const QFileInfo qNamed(sDirectory);
+    return qNamed.exists() && !qNamed.isDir() ? qNamed.absolutePath() : sDirectory;
+}
+
+QString CDisplayStateFile::AutomaticFileName(const QString& sDirectory, const QDateTime& qTime, int nCount)
+{
+    const QString sFolder = DisplayFolder(sDirectory);
+    if (sFolder.isEmpty())
+        return QString();
+    // A later file of the same second sorts after the first ("." before
+    // "~", "a" before "~") and before the files of the next second.
+    const QString sStamp = qTime.toString("yyyy-MM-dd~hh:mm:ss");
+    if (nCount <= 1)
+        return QString("%1%2%3~analyze.disp").arg(sFolder, QString(QDir::separator()), sStamp);
+    return QString("%1%2%3~~%4~analyze.disp")
+        .arg(sFolder, QString(QDir::separator()), sStamp, QString::number(nCount).rightJustified(3, QLatin1Char('0')));
 }

@@ -101,13 +101,20 @@ public:
     // Reads either form: a first non-blank character "{" means JSON.
     static ParseResult_e ReadDocument(const QByteArray& qBytes, SDisplayDocument& sDocument);
 
-    // "<directory>/<yyyy-MM-dd~hh:mm:ss>~analyze.disp"; empty for an empty
-    // directory.
-    static QString AutomaticFileName(const QString& sDirectory, const QDateTime& qTime);
-    // Writes the automatic file of a simulation in a view into its
-    // "Directory" (through a temporary file renamed into place) and records
-    // it as the file the simulation wrote. Nothing without the view or the
-    // directory, or when the write fails. The path written, or empty.
+    // "<folder>/<yyyy-MM-dd~hh:mm:ss>~analyze.disp" in the DisplayFolder of
+    // the directory; empty for an empty directory. The nCount-th file of one
+    // second (2 and above) is "<folder>/<stamp>~~<nnn>~analyze.disp", which
+    // sorts after the earlier ones of that second and before the next
+    // second's.
+    static QString AutomaticFileName(const QString& sDirectory, const QDateTime& qTime, int nCount = 1);
+    // Writes the automatic file of a simulation in a view into the display
+    // folder of its "Directory" (through a temporary file that takes the
+    // name only while it is free: a write never replaces another file) and
+    // records it as the file the simulation wrote; the simulation's last
+    // automatic file, or a file of that second, that holds the same document
+    // already counts as written. Nothing
+    // without the view or the directory, or when the write fails. The path
+    // written, or empty.
     static QString WriteAutomaticFile(ISimulation* pSimulation, qint64 nViewId);
     // Writes a whole document, indented with sorted keys, through a
     // temporary file renamed into place; false when it could not be written
@@ -145,6 +152,24 @@ public:
     // Every "*.disp" file under the folder, symbolic links not followed,
     // sorted by path; nothing for an empty folder name.
     static QStringList CollectFiles(const QString& sDirectory);
+
+    // While one lives, LoadFile reads a file again that was read a moment
+    // ago: the override errors and the variables not found, which the first
+    // read reported, are not reported again (failures still are).
+    class SQuietReload
+    {
+    public:
+        SQuietReload();
+        ~SQuietReload();
+        SQuietReload(const SQuietReload&) = delete;
+        SQuietReload& operator=(const SQuietReload&) = delete;
+    };
+
+    // The folder that display files of a simulation with this "Directory"
+    // are written to and looked for in: the directory itself, or the folder
+    // of the file it names (a CGNS import names its grid file); empty for an
+    // empty directory.
+    static QString DisplayFolder(const QString& sDirectory);
 
     static void SetViewHooks(const SDisplayViewHooks& sHooks);
     // The time that names automatic files: the local time, unless a test

@@ -71,7 +71,23 @@ std::function<QDateTime()>& DisplayFileClock()
     return s_fnNow;
 }
 
+int& QuietReloads()
+{
+    static int s_nQuiet = 0;
+    return s_nQuiet;
+}
+
 } // namespace
+
+CDisplayStateFile::SQuietReload::SQuietReload()
+{
+    ++QuietReloads();
+}
+
+CDisplayStateFile::SQuietReload::~SQuietReload()
+{
+    --QuietReloads();
+}
 
 void CDisplayStateFile::SetClock(const std::function<QDateTime()>& fnNow)
 {
@@ -94,18 +110,43 @@ QString CDisplayStateFile::WriteAutomaticFile(ISimulation* pSimulation, qint64 n
     const SDisplayViewHooks& sHooks = DisplayViewHooks();
     if (!pSimulation || !sHooks.fnHasView(nViewId))
         return QString();
-    const QString sPath =
-        AutomaticFileName(pSimulation->GetString("Directory", QString()), CurrentTime());
-    if (sPath.isEmpty())
+    const QString sDirectory = pSimulation->GetString("Directory", QString());
+    const QDateTime qTime = CurrentTime();
+    if (AutomaticFileName(sDirectory, qTime).isEmpty())
         return QString();
     const QByteArray qBytes = WriteDocument(
         pSimulation->BuildDisplayJson(nViewId), sHooks.fnWriteViewState(nViewId),
         CSimulationManager::Instance()->GetMirror(nViewId, pSimulation->GetId()),
         pSimulation->GetDisplayFileOverrides(), 1.0, true);
-    if (!SaveFileBytes(sPath, qBytes))
-        return QString();
-    pSimulation->SetWrittenDisplayFileName(sPath);
-    return sPath;
+    const auto fnHolds = [&qBytes](const QString& sPath) {
+        QFile qExisting(sPath);
+        return !sPath.isEmpty() && QFileInfo(sPath).isFile() && QFileInfo(sPath).size() == qBytes.size() &&
+               qExisting.open(QIODevice::ReadOnly) && qExisting.readAll() == qBytes;
+    };
+    const auto fnWritten = [pSimulation](const QString& sPath) {
+        pSimulation->SetWrittenDisplayFileName(sPath);
+        pSimulation->SetLastAutomaticFileName(sPath);
+        return sPath;
+    };
+    // The quit writes, then the views let go: a second write of the same
+    // document finds the file the first one made.
+    const QString sLast = pSimulation->GetLastAutomaticFileName();
+    if (QFileInfo(sLast).absolutePath() == QFileInfo(AutomaticFileName(sDirectory, qTime)).absolutePath() &&
+        fnHolds(sLast))
+        return fnWritten(sLast);
+    // Another simulation of the folder may have closed in the same second;
+    // a file of this second that holds the same document already is the one
+    // this write would make.
+    for (int nCount = 1; nCount <= 999; ++nCount) {
+        const QString sPath = AutomaticFileName(sDirectory, qTime, nCount);
+        const FileSave_e eSaved = SaveNewFile(sPath, qBytes);
+        if (eSaved == FileSave_e::Exists && !fnHolds(sPath))
+            continue;
+        if (eSaved != FileSave_e::Saved && eSaved != FileSave_e::Exists)
+            return QString();
+        return fnWritten(sPath);
+    }
+    return QString();
 }
 
 bool CDisplayStateFile::WriteJsonFile(const QString& sPath, const QJsonObject& qDocument)
@@ -131,7 +172,7 @@ bool CDisplayStateFile::ExportFile(ISimulation* pSimulation, qint64 nViewId)
     if (!pSimulation)
         return false;
     const QString sTitle = TrDisplayFile("Export Display State");
-    const QString sDirectory = pSimulation->GetString("Directory", QString());
+    const QString sDirectory = DisplayFolder(pSimulation->GetString("Directory", QString()));
     const QString sName = CurrentTime().toString("yyyy-MM-dd~hh-mm-ss") + "~display.disp";
     // Without a folder of its own the dialog starts where it would anyway,
     // not at the root of the file system.
@@ -180,13 +221,18 @@ bool CDisplayStateFile::LoadFile(ISimulation* pSimulation, const QString& sPath,
     // Entries of the file that cannot be used are left out and listed in
     // one message once the file is applied.
     CDroppedEntriesScope qDropped(sTitle, sPath);
+    // The variable keys in the file name the simulation it was written for,
+    // under the simulation file name it had then: applied to this one, they
+    // are this simulation's wherever its file has gone since.
+    ISimulation::SReadingOwnFile qReading(pSimulation);
     // Items bound to a variable the simulation does not have (a formula of
     // an earlier session) keep the rest of their display; the user is told
     // which variables were not found.
     TakeMissingVariables();
-    const auto fnReportMissing = [&sTitle]() {
+    const bool bQuiet = QuietReloads() > 0;
+    const auto fnReportMissing = [&sTitle, bQuiet]() {
         const QStringList qMissing = TakeMissingVariables();
-        if (!qMissing.isEmpty())
+        if (!qMissing.isEmpty() && !bQuiet)
             UserPrompt()->Warning(sTitle, TrDisplayFile("Variables not found: %1\nThe items that use them are shown "
                                                         "without them.")
                                               .arg(qMissing.join(", ")));
@@ -205,7 +251,7 @@ bool CDisplayStateFile::LoadFile(ISimulation* pSimulation, const QString& sPath,
         return true;
     }
 
-    if (!sDocument.qOverrideErrors.isEmpty())
+    if (!sDocument.qOverrideErrors.isEmpty() && !bQuiet)
         UserPrompt()->Warning(TrDisplayFile("Display Override Errors"), sDocument.qOverrideErrors.join("\n"));
     if (!fRestore || !fRestore(sDocument)) {
         TakeMissingVariables();
@@ -228,7 +274,7 @@ QStringList CDisplayStateFile::CollectFiles(const QString& sDirectory)
         return qPaths;
     // Symbolic links are neither listed nor followed, so a link back up the
     // tree cannot make the walk endless.
-    QDirIterator qWalk(sDirectory, QStringList{"*.disp"}, QDir::Files | QDir::NoSymLinks,
+    QDirIterator qWalk(DisplayFolder(sDirectory), QStringList{"*.disp"}, QDir::Files | QDir::NoSymLinks,
                        QDirIterator::Subdirectories);
     while (qWalk.hasNext())
         qPaths.append(qWalk.next());

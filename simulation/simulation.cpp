@@ -93,8 +93,21 @@ ISimulation::ISimulation(qint64 nModuleId)
 {
 }
 
+namespace {
+
+// The simulation that reads one of its own files now; null for none.
+const ISimulation*& SimulationReadingOwnFile()
+{
+    static const ISimulation* s_pReading = nullptr;
+    return s_pReading;
+}
+
+} // namespace
+
 ISimulation::~ISimulation()
 {
+    if (SimulationReadingOwnFile() == this)
+        SimulationReadingOwnFile() = nullptr;
     qDeleteAll(m_mapAnnotationColormaps);
     m_mapAnnotationColormaps.clear();
     // The simulation types delete their items; whatever is left goes here.
@@ -104,6 +117,38 @@ ISimulation::~ISimulation()
 
 // ---------------------------------------------------------------------------
 // Identity and names
+
+ISimulation::SReadingOwnFile::SReadingOwnFile(const ISimulation* pSimulation)
+    : m_pPrevious(SimulationReadingOwnFile())
+{
+    SimulationReadingOwnFile() = pSimulation;
+}
+
+ISimulation::SReadingOwnFile::~SReadingOwnFile()
+{
+    Release();
+}
+
+void ISimulation::SReadingOwnFile::Release()
+{
+    if (m_bReleased)
+        return;
+    m_bReleased = true;
+    SimulationReadingOwnFile() = m_pPrevious;
+}
+
+bool ISimulation::IsOwnIdentityFileName(const QString& sStored) const
+{
+    return sStored == GetFileName() || SimulationReadingOwnFile() == this;
+}
+
+bool ISimulation::AcceptsStoredIdentity(const QByteArray& qIdentity) const
+{
+    const ISimulation* pReading = SimulationReadingOwnFile();
+    if (pReading && pReading != this && pReading->MatchesIdentity(qIdentity))
+        return false;
+    return MatchesIdentity(qIdentity);
+}
 
 void ISimulation::SetId(qint64 nId)
 {
@@ -1461,5 +1506,60 @@ void ISimulation::CreateDefaultVariables(const QString& sPrefix)
 
         DefineDerivedVector(nOwner, Name("Velocity"), nLocation, nU, nV, nW);
         DefineDerivedVector(nOwner, Name("Momentum"), nLocation, nRU, nRV, nRW);
+    }
+    if (sPrefix.isEmpty())
+        CreateStoredFormulaVariables();
+}
+
+void ISimulation::CreateStoredFormulaVariables()
+{
+    const CPreferences& qPreferences = CPreferences::Instance();
+    CVariableManager* pManager = CVariableManager::Instance();
+    const qint64 nOwner = m_nId;
+    auto Exists = [pManager, nOwner](const QString& sName) {
+        for (qint32 nLocation : {0, 1, 2})
+            if (pManager->FindVariableId(nOwner, sName, nLocation) != -1)
+                return true;
+        return false;
+    };
+    // A formula may use one stored after it: each pass makes what it can
+    // until a pass makes nothing more.
+    QVector<int> qPending;
+    for (int n = 0; n < qPreferences.m_qUserVariableNames.size(); ++n)
+        qPending.append(n);
+    bool bMade = true;
+    while (bMade && !qPending.isEmpty()) {
+        bMade = false;
+        for (int i = 0; i < qPending.size(); ++i) {
+            const int n = qPending[i];
+            const QString sName = qPreferences.m_qUserVariableNames[n];
+            const QString sFormula = qPreferences.m_qUserVariableFormulas.value(n);
+            bool bLocation = false;
+            const qint32 nLocation = qPreferences.m_qUserVariablePositions.value(n).toInt(&bLocation);
+            if (!CVariableManager::IsValidVariableName(sName) || sFormula.trimmed().isEmpty() || Exists(sName)) {
+                qPending.remove(i--);
+                continue;
+            }
+            // The references resolve against this simulation's variables of
+            // the stored location and its constants, as the expression
+            // dialog lists them.
+            QList<qint64> qCandidates;
+            for (qint64 nId : pManager->GetVariableIds(nOwner, false)) {
+                const IVariable* p = pManager->GetVariable(nId);
+                if (p && (!bLocation || p->GetLocation() == nLocation || p->GetLocation() == 0))
+                    qCandidates.append(nId);
+            }
+            auto* pVariable = new CExpressionVariable(nOwner, false);
+            pVariable->SetName(sName);
+            pVariable->SetCandidateIds(qCandidates);
+            pVariable->SetFormula(sFormula, false, true);
+            if (!pVariable->IsValid()) {
+                delete pVariable;
+                continue;
+            }
+            pManager->AddVariable(pVariable);
+            qPending.remove(i--);
+            bMade = true;
+        }
     }
 }

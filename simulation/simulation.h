@@ -73,6 +73,10 @@ public:
     // file); empty when it wrote none since this was cleared.
     void SetWrittenDisplayFileName(const QString& sFileName) { m_sWrittenDisplayFileName = sFileName; }
     QString GetWrittenDisplayFileName() const { return m_sWrittenDisplayFileName; }
+    // The automatic display file the simulation wrote last (never cleared):
+    // a write of the same document finds it there instead of making a copy.
+    void SetLastAutomaticFileName(const QString& sFileName) { m_sLastAutomaticFileName = sFileName; }
+    QString GetLastAutomaticFileName() const { return m_sLastAutomaticFileName; }
     // The camera block and rotation point kept from the last open.
     virtual void SetViewerState(const QByteArray& qState) { m_baViewerState = qState; }
     virtual QByteArray GetViewerState() const { return m_baViewerState; }
@@ -83,6 +87,32 @@ public:
     // not override these is never found by identity.
     virtual QByteArray GetIdentity() const { return QByteArray(); }
     virtual bool MatchesIdentity(const QByteArray&) const { return false; }
+    // Whether an identity that was stored (in a simulation file, a display
+    // file, a restart) names this simulation. While a simulation reads one
+    // of its own files (SReadingOwnFile), identities stored there belong to
+    // it whatever simulation file name they carry (the file may have been
+    // copied, renamed or moved since it was written): any other simulation
+    // then leaves to it the identities it accepts.
+    bool AcceptsStoredIdentity(const QByteArray& qIdentity) const;
+    // The types' MatchesIdentity compare the simulation file name of an
+    // identity with this: its own name, or any name while the simulation
+    // reads its own file.
+    bool IsOwnIdentityFileName(const QString& sStored) const;
+    // Marks the simulation as reading its own file for the guard's lifetime.
+    class SReadingOwnFile
+    {
+    public:
+        explicit SReadingOwnFile(const ISimulation* pSimulation);
+        ~SReadingOwnFile();
+        SReadingOwnFile(const SReadingOwnFile&) = delete;
+        SReadingOwnFile& operator=(const SReadingOwnFile&) = delete;
+        // Ends it early (before the simulation may be deleted).
+        void Release();
+
+    private:
+        const ISimulation* m_pPrevious;
+        bool m_bReleased = false;
+    };
     virtual void SetSaveOnClose(bool bSave) { m_bSaveOnClose = bSave; }
     virtual bool IsSaveOnClose() const { return m_bSaveOnClose; }
     // The group that saved files and run folders are given. A group the user
@@ -260,6 +290,11 @@ public:
     // variables R, RU, RV, [RW,] RE of a loaded result, for the locations 1
     // and 2; names begin with the prefix. Existing variables are redefined.
     virtual void CreateDefaultVariables(const QString& sPrefix);
+    // The user's formula variables kept in the preferences, made for this
+    // simulation where its variables let them compile; one of a name the
+    // simulation already has is not made again. Runs after the default
+    // variables without prefix.
+    void CreateStoredFormulaVariables();
 
     // Linked items: items of one type with equal non-empty link groups (or,
     // for the extended group, link signatures) share their linked data.
@@ -335,6 +370,7 @@ protected:
     QByteArray m_baDisplayState;
     QString m_sDisplayFileName;
     QString m_sWrittenDisplayFileName;
+    QString m_sLastAutomaticFileName;
     QByteArray m_baViewerState;
     QVector<double> m_vPhysicalTimes;
     QVector<qint64> m_vTimeSteps;

@@ -9,6 +9,7 @@
 #include "render/drawable/drawableservices.h"
 #include "render/viewer/oglviewer.h"
 #include "render/viewer/opengldrawer.h"
+#include "simulation/displaystatefile.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationformat.h"
@@ -211,7 +212,12 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
     const qint64 nId = pManager->AddSimulation(pSimulation, nView);
 
     CLoadGuard qGuard(nId);
+    // The identities stored in the file name this simulation under the name
+    // the file had when it was written: it may have been copied, renamed or
+    // moved since.
+    ISimulation::SReadingOwnFile qReading(pSimulation);
     auto Refuse = [&](const QString& sReason) {
+        qReading.Release();
         qGuard.Release();
         pManager->DiscardSimulation(nId);
         CDebugLog::Instance().Print(QString("Open %1 refused: %2").arg(sPath, sReason), 1);
@@ -221,8 +227,13 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
             UserPrompt()->Critical(sTitle, TrFile("%1 is not a readable simulation file: %2").arg(sPath, sReason));
         return qint64(-1);
     };
+    // A display file that the reading applies (the user's choice among the
+    // simulation's display files) is what the user asked to see: it goes
+    // over the file's own display below.
+    pSimulation->SetDisplayFileName(QString());
     if (!pSimulation->Deserialize(sFrame.qSimulationBlock, sFrame.dDataVersion))
         return Refuse(pSimulation->GetLastError());
+    const QString sAcceptedDisplay = pSimulation->GetDisplayFileName();
     TakeMissingVariables();
     if (bApplyDisplay && !pSimulation->RestoreViewState(sFrame.qDisplayBlock, nView, sFrame.dDisplayVersion))
         return Refuse(TrFile("the display data does not fit the simulation."));
@@ -236,17 +247,31 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
     if (sOptions.fLoaded)
         sOptions.fLoaded(pSimulation);
 
-    pSimulation->SetSavedState(pSimulation->Serialize());
-    pSimulation->SetDisplayState(pSimulation->SaveViewState(nView));
     qGuard.Release();
     if (bApplyDisplay) {
         COglViewer* pViewer = ActiveViewer();
         if (pViewer && pViewer->GetDrawer()) {
             pViewer->SetCameraOperator(ToState(sCamera), -1);
             pViewer->GetDrawer()->SetRotationPoint(sFrame.dRotationPoint);
-            pSimulation->UpdateViews();
+        }
+        // The accepted display file over the file's own display, its camera
+        // too; what it reported the first time is not asked again.
+        if (!sAcceptedDisplay.isEmpty()) {
+            CDisplayStateFile::SQuietReload qQuiet;
+            pSimulation->LoadDisplayFile(sAcceptedDisplay, nView);
         }
     }
+    qReading.Release();
+    pSimulation->SetSavedState(pSimulation->Serialize());
+    pSimulation->SetDisplayState(pSimulation->SaveViewState(nView));
+    // The views were held back while the file was read: whatever was (or
+    // was not) chosen, they show the simulation now.
+    pSimulation->UpdateViews();
+    // An immediate redraw alone is not enough after a list dialog closed
+    // over the held-back views (Skip): the window shows the view as the
+    // event loop paints it next.
+    for (qint64 nShown : CSimulationManager::Instance()->GetViewerIdsOfSimulation(nId))
+        CWidgetManager::Instance()->RedrawViewers(nShown, false, false);
     // A complete camera block is kept as it was read; a partial one with
     // the defaults it lacked.
     const QByteArray qCameraBlock = sOptions.bCameraOptional ? SimulationFormat::WriteCameraBlock(sCamera)
@@ -272,6 +297,9 @@ bool CSimulationFile::MergeItems(const QString& sPath, const QString& sModuleNam
     pSimulation->SetItemIdOffset(pSimulation->NewItemId() - 1);
     pSimulation->SetFileName(sPath);
     CWaitCursor qCursor;
+    // The merged file's keys name its simulation, under whatever name the
+    // file had when it was written.
+    ISimulation::SReadingOwnFile qReading(pSimulation);
 
     bool bRead = pSimulation->Deserialize(sFrame.qSimulationBlock, sFrame.dDataVersion);
     QString sError = pSimulation->GetLastError();
@@ -280,6 +308,7 @@ bool CSimulationFile::MergeItems(const QString& sPath, const QString& sModuleNam
         bRead = false;
         sError = TrFile("the display data does not fit the simulation.");
     }
+    qReading.Release();
     pSimulation->SetFileName(sOwnFileName);
     pSimulation->SetItemIdOffset(0);
     pSimulation->SetMergeOnLoad(false);

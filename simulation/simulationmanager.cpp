@@ -7,6 +7,7 @@
 #include "remote/process.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "simulation/displaystatefile.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulation.h"
 #include "solution/variablemanager.h"
@@ -550,7 +551,7 @@ bool CSimulationManager::ClearProcessOutput(qint64 nSimulationId)
 qint64 CSimulationManager::FindSimulationByIdentity(const QByteArray& qIdentity) const
 {
     for (int i = 0; i < m_qSimulations.size(); ++i)
-        if (m_qSimulations[i]->MatchesIdentity(qIdentity))
+        if (m_qSimulations[i]->AcceptsStoredIdentity(qIdentity))
             return m_qSimulationIds[i];
     return -1;
 }
@@ -576,9 +577,15 @@ bool CSimulationManager::PromptSaveDisplayFiles(const QVector<qint64>& qSimulati
         if (nChoice < 0)
             return false;
         if (nChoice == 0) {
+            // A display-file name in the folder the display files go to:
+            // never the grid file that "Directory" may name.
             const QString sDirectory = pSimulation->GetString("Directory", QString());
+            const QString sFolder = CDisplayStateFile::DisplayFolder(sDirectory);
+            const QString sName =
+                CDisplayStateFile::CurrentTime().toString("yyyy-MM-dd~hh-mm-ss") + QStringLiteral("~display.disp");
+            const QString sProposed = sFolder.isEmpty() ? sName : QDir(sFolder).filePath(sName);
             const QString sPath =
-                UserPrompt()->GetSaveFileName(tr("Save Display File"), sDirectory, tr("Display Files (*.disp)"));
+                UserPrompt()->GetSaveFileName(tr("Save Display File"), sProposed, tr("Display Files (*.disp)"));
             if (sPath.isEmpty())
                 return false;
             m_qPendingDisplayCopies.insert(nId, SPendingDisplayCopy{sDirectory, sPath, pSimulation->GetPromptName()});

@@ -26,7 +26,7 @@ void InstallSimulationServices()
         return CSimulationManager::Instance()->GetTime(nViewId, nSimulationId, bForce);
     };
     v.m_fnIdentity = [](ISimulation* p) { return p->GetIdentity(); };
-    v.m_fnMatchesIdentity = [](ISimulation* p, const QByteArray& qIdentity) { return p->MatchesIdentity(qIdentity); };
+    v.m_fnMatchesIdentity = [](ISimulation* p, const QByteArray& qIdentity) { return p->AcceptsStoredIdentity(qIdentity); };
     v.m_fnLinkedItemIds = [](ISimulation* p, qint64 nType, const QByteArray& qGroup) {
         QVector<qint64> qIds;
         for (const CItem* pItem : p->GetLinkedItems(nType, qGroup))

@@ -241,7 +241,7 @@ bool ReadPlot3DIdentity(const QByteArray& qIdentity, SPlot3DIdentity& sIdentity)
 bool CPlot3DSimulation::MatchesIdentity(const QByteArray& qIdentity) const
 {
     SPlot3DIdentity s;
-    return ReadPlot3DIdentity(qIdentity, s) && s.m_sFileName == GetFileName() &&
+    return ReadPlot3DIdentity(qIdentity, s) && IsOwnIdentityFileName(s.m_sFileName) &&
            s.m_sDirectory == GetString("Directory", QString()) && s.m_sGridFile == GetGridFile() &&
            s.m_qGridFileIndexes == GetGridFileIndexList() && s.m_sQFile == GetQFile() &&
            s.m_qFunctionFiles == GetFunctionFileList() && s.m_qFunctionVariableNames == GetFunctionVariableNames() &&
@@ -787,6 +787,16 @@ bool CPlot3DSimulation::Deserialize(QByteArray& qData, double dVersion)
     SetFunctionFileList(QStringList());
     if (GetGridFile().isEmpty())
         return true;
+    // A copy of the file in another place may name data files that are not
+    // there: say which were looked for.
+    QStringList qMissing;
+    for (const QString& sFile : {GetGridFile(), GetQFile()})
+        if (!sFile.isEmpty() && !QFileInfo(sFile).isFile())
+            qMissing << QDir::toNativeSeparators(sFile);
+    if (!qMissing.isEmpty()) {
+        m_sLastError = CPlot3DSimulation::Tr("the data files it names were not found: %1").arg(qMissing.join(", "));
+        return false;
+    }
     if (ReloadData())
         return true;
     // The simulation file itself read: the data file it names is what

@@ -21,7 +21,8 @@ qint64 SDrawableServices::ResolveVariableKey(const QByteArray& qKey) const
     const qint64 nId = FindVariableIdByKey(qKey);
     if (nId == -1 && !qKey.isEmpty()) {
         const QString sName = m_fnVariableNameOfKey ? m_fnVariableNameOfKey(qKey) : QString();
-        NoteMissingVariable(sName.isEmpty() ? QStringLiteral("?") : sName);
+        // A key that does not even give its name is named as what it is.
+        NoteMissingVariable(sName.isEmpty() ? QStringLiteral("(a damaged variable key)") : sName);
     }
     return nId;
 }

@@ -132,7 +132,7 @@ bool CUnsSimulation::MatchesIdentity(const QByteArray& qIdentity) const
         return false;
     QString sFileName;
     s >> sFileName;
-    if (s.status() != QDataStream::Ok || sFileName != GetFileName())
+    if (s.status() != QDataStream::Ok || !IsOwnIdentityFileName(sFileName))
         return false;
     QString sDirectory;
     s >> sDirectory;

@@ -9,6 +9,7 @@
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/blockview.h"
+#include "simulation/displaystatefile.h"
 #include "simulation/simulationmanager.h"
 #include "simulation/unstructured/unsbcselectable.h"
 #include "solution/variablemanager.h"
@@ -138,7 +139,8 @@ bool CUnsSimulation::PrepareAnalysisViews(bool bCreateVariables, bool bLoadDispl
     QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nId);
     std::sort(qViews.begin(), qViews.end());
     const bool bHasDisplayFiles =
-        !sDirectory.isEmpty() && !QDir(sDirectory).entryList({"*.disp"}, QDir::Files).isEmpty();
+        !sDirectory.isEmpty() &&
+        !QDir(CDisplayStateFile::DisplayFolder(sDirectory)).entryList({"*.disp"}, QDir::Files).isEmpty();
     for (qint64 nView : qViews) {
         const QList<ISelectable*> qSelectables = CSelectableManager::Instance()->GetSelectables(nView, m_nId);
         QList<ISelectable*> qHidden;

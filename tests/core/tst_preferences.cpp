@@ -520,6 +520,37 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QVERIFY(qSettings.contains(QString("variable/usedvar%1").arg(i)));
     }
+
+    // A stored formula variable replaces the entry of its name; a table read
+    // with lists of different lengths is made whole before an entry is
+    // added, and what Save writes reads back the same.
+    void storedVariables()
+    {
+        {
+            QSettings qSettings(QSettings::NativeFormat, QSettings::UserScope, "Tamrel", "Orvik");
+            qSettings.setValue("variable/id", QStringList{"old"});
+            qSettings.setValue("variable/name", QStringList{"Old", "Orphan"});
+        }
+        CMemoryCredentialStore qMemory;
+        CPreferences p;
+        p.Restore("Tamrel", "Orvik");
+        p.StoreVariable("TwoP", "2 * <P[Q]>", 1, {"P[Q]"});
+        p.StoreVariable("Half", "<R> / 2", 2, {"R"});
+        p.StoreVariable("TwoP", "2.5 * <P[Q]>", 1, {"P[Q]"});
+        QCOMPARE(p.m_qUserVariableNames, (QStringList{"Old", "Orphan", "TwoP", "Half"}));
+        QCOMPARE(p.m_qUserVariableIds, (QStringList{"old", QString(), "TwoP", "Half"}));
+        QCOMPARE(p.m_qUserVariableFormulas, (QStringList{QString(), QString(), "2.5 * <P[Q]>", "<R> / 2"}));
+        QCOMPARE(p.m_qUserVariablePositions, (QStringList{QString(), QString(), "1", "2"}));
+        QCOMPARE(p.FindStoredVariable("Half"), 3);
+        p.Save("Tamrel", "Orvik");
+        CPreferences qRead;
+        qRead.Restore("Tamrel", "Orvik");
+        QCOMPARE(qRead.m_qUserVariableNames, p.m_qUserVariableNames);
+        QCOMPARE(qRead.m_qUserVariableFormulas, p.m_qUserVariableFormulas);
+        QCOMPARE(qRead.m_qUserVariablePositions, p.m_qUserVariablePositions);
+        QCOMPARE(qRead.m_qUserVariableUsedVariables,
+                 (QVector<QStringList>{{}, {}, {"P[Q]"}, {"R"}}));
+    }
 };
 
 int main(int argc, char* argv[])

@@ -7,6 +7,7 @@
 #include "support/filesizelimit.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -91,6 +92,41 @@ private slots:
         qFile.close();
         QVERIFY(qFile.open(QIODevice::ReadOnly));
         QCOMPARE(qFile.readAll(), qNew);
+    }
+
+    // A new file takes only a free name: a file or a dangling link already
+    // there stays as it was; a write cut short leaves nothing behind.
+    void newFileNeverReplaces()
+    {
+        QTemporaryDir qDir;
+        const QString sPath = qDir.filePath("new.disp");
+        QCOMPARE(SaveNewFile(sPath, "first"), FileSave_e::Saved);
+        QCOMPARE(SaveNewFile(sPath, "second"), FileSave_e::Exists);
+        QFile qFile(sPath);
+        QVERIFY(qFile.open(QIODevice::ReadOnly));
+        QCOMPARE(qFile.readAll(), QByteArray("first"));
+        qFile.close();
+        // Readable as any new file of the user's is.
+        {
+            QFile qPlain(qDir.filePath("plain"));
+            QVERIFY(qPlain.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(QFileInfo(sPath).permissions(), QFileInfo(qDir.filePath("plain")).permissions());
+        QVERIFY(QFile::remove(qDir.filePath("plain")));
+        const QString sLink = qDir.filePath("link.disp");
+        QVERIFY(QFile::link(qDir.filePath("nowhere"), sLink));
+        QCOMPARE(SaveNewFile(sLink, "x"), FileSave_e::Exists);
+        QVERIFY(!QFileInfo::exists(qDir.filePath("nowhere")));
+        {
+            CFileSizeLimit qLimit(100);
+            QVERIFY(qLimit.IsSet());
+            QString sError;
+            QCOMPARE(SaveNewFile(qDir.filePath("cut.disp"), QByteArray(1000, 'x'), &sError), FileSave_e::WriteFailed);
+            QVERIFY(!sError.isEmpty());
+        }
+        QCOMPARE(QDir(qDir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 (QStringList{"link.disp", "new.disp"}));
+        QCOMPARE(SaveNewFile(qDir.filePath("missing/x.disp"), "x"), FileSave_e::OpenFailed);
     }
 };
 

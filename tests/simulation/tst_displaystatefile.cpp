@@ -19,7 +19,10 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -381,23 +384,71 @@ private slots:
         QCOMPARE(m_pSimulation->GetDisplayFileName(), sPath);
     }
 
-    // Two saves within one second share the name: the second replaces the
-    // first. No folder, no view or a folder that cannot be written: no file.
+    // Writes within one second each make a new file: the later ones get a
+    // count that sorts them after the first of that second and before the
+    // next second's, so the newest still comes first in the list. Nothing
+    // already there is replaced. No folder, no view or a folder that cannot
+    // be written: no file.
     void automaticFileNames()
     {
-        QString sFirst, sSecond;
-        for (int nTry = 0; nTry < 3 && (sFirst.isEmpty() || sFirst != sSecond); ++nTry) {
-            m_pSimulation->m_qDisplay = QJsonObject{{"meshBlocks", QJsonArray()}};
-            sFirst = CDisplayStateFile::WriteAutomaticFile(m_pSimulation, s_nDisplayView);
-            m_pSimulation->m_qDisplay = DisplayFixture();
-            sSecond = CDisplayStateFile::WriteAutomaticFile(m_pSimulation, s_nDisplayView);
-            for (const QString& s : QDir(Dir()).entryList({"*.disp"}))
-                if (Dir() + "/" + s != sSecond)
-                    QFile::remove(Dir() + "/" + s);
+        const QDateTime qTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+        CDisplayStateFile::SetClock([qTime]() { return qTime; });
+        auto fnRestore = qScopeGuard([] { CDisplayStateFile::SetClock(nullptr); });
+        // Someone else's file under the name of the second write.
+        const QString sForeign = Dir() + "/2026-03-04~05:06:07~~002~analyze.disp";
+        QFile qForeign(sForeign);
+        QVERIFY(qForeign.open(QIODevice::WriteOnly) && qForeign.write("{}") == 2);
+        qForeign.close();
+        QStringList qWritten;
+        for (int n = 0; n < 3; ++n) {
+            m_pSimulation->m_qDisplay = QJsonObject{{"meshBlocks", QJsonArray{n}}};
+            qWritten << CDisplayStateFile::WriteAutomaticFile(m_pSimulation, s_nDisplayView);
+            QCOMPARE(m_pSimulation->GetWrittenDisplayFileName(), qWritten.last());
         }
-        QCOMPARE(sFirst, sSecond);
-        QCOMPARE(QDir(Dir()).entryList({"*"}, QDir::Files), QStringList{QFileInfo(sSecond).fileName()});
-        QCOMPARE(ReadJsonObject(sSecond).value("viewportDisp").toObject(), DisplayFixture());
+        QCOMPARE(qWritten, (QStringList{Dir() + "/2026-03-04~05:06:07~analyze.disp",
+                                        Dir() + "/2026-03-04~05:06:07~~003~analyze.disp",
+                                        Dir() + "/2026-03-04~05:06:07~~004~analyze.disp"}));
+        for (int n = 0; n < 3; ++n)
+            QCOMPARE(ReadJsonObject(qWritten[n]).value("viewportDisp").toObject(),
+                     (QJsonObject{{"meshBlocks", QJsonArray{n}}}));
+        QVERIFY(qForeign.open(QIODevice::ReadOnly));
+        QCOMPARE(qForeign.readAll(), QByteArray("{}"));
+        qForeign.close();
+        // The same document again in that second (the quit wrote it, then
+        // the view let go): the file already written.
+        QCOMPARE(CDisplayStateFile::WriteAutomaticFile(m_pSimulation, s_nDisplayView), qWritten[2]);
+        QCOMPARE(QDir(Dir()).entryList({"*"}, QDir::Files | QDir::Hidden).size(), 4);
+        // Also a second later: the simulation's own last file.
+        CDisplayStateFile::SetClock([qTime]() { return qTime.addSecs(1); });
+        QCOMPARE(CDisplayStateFile::WriteAutomaticFile(m_pSimulation, s_nDisplayView), qWritten[2]);
+        QCOMPARE(QDir(Dir()).entryList({"*"}, QDir::Files | QDir::Hidden).size(), 4);
+        m_pSimulation->m_qDisplay = DisplayFixture();
+        // Newest first, and before them a file of the next second.
+        CDisplayStateFile::SetClock([qTime]() { return qTime.addSecs(1); });
+        const QString sNext = CDisplayStateFile::WriteAutomaticFile(m_pSimulation, s_nDisplayView);
+        QStringList qPaths = CDisplayStateFile::CollectFiles(Dir());
+        std::reverse(qPaths.begin(), qPaths.end());
+        QCOMPARE(qPaths, (QStringList{sNext, qWritten[2], qWritten[1], sForeign, qWritten[0]}));
+        QCOMPARE(CDisplayStateFile::AutomaticFileName(Dir(), qTime, 12),
+                 Dir() + "/2026-03-04~05:06:07~~012~analyze.disp");
+
+        // A directory that names a file (a CGNS import names its grid): the
+        // display files go beside it and are looked for there; the grid stays.
+        const QString sGrid = Dir() + "/sub/grid.cgns";
+        QVERIFY(QDir().mkpath(Dir() + "/sub"));
+        QFile qGrid(sGrid);
+        QVERIFY(qGrid.open(QIODevice::WriteOnly) && qGrid.write("grid") == 4);
+        qGrid.close();
+        m_pSimulation->SetString("Directory", sGrid, QString());
+        QCOMPARE(CDisplayStateFile::DisplayFolder(sGrid), Dir() + "/sub");
+        QCOMPARE(CDisplayStateFile::DisplayFolder(Dir()), Dir());
+        const QString sBeside = CDisplayStateFile::WriteAutomaticFile(m_pSimulation, s_nDisplayView);
+        QCOMPARE(QFileInfo(sBeside).absolutePath(), Dir() + "/sub");
+        QCOMPARE(CDisplayStateFile::CollectFiles(sGrid), QStringList{sBeside});
+        QVERIFY(qGrid.open(QIODevice::ReadOnly));
+        QCOMPARE(qGrid.readAll(), QByteArray("grid"));
+        qGrid.close();
+        m_pSimulation->SetString("Directory", Dir(), QString());
 
         m_pSimulation->SetWrittenDisplayFileName(QString());
         QCOMPARE(CDisplayStateFile::WriteAutomaticFile(m_pSimulation, s_nDisplayView + 1), QString());

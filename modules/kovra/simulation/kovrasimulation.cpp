@@ -119,7 +119,7 @@ bool CKovraSimulation::MatchesIdentity(const QByteArray& qIdentity) const
     if (nModule != GetModuleId())
         return false;
     qStream >> sFile;
-    if (sFile != GetFileName())
+    if (!IsOwnIdentityFileName(sFile))
         return false;
     qStream >> sDirectory;
     if (sDirectory != GetString("Directory", QString()))

@@ -1,0 +1,137 @@
+// The display file of a Tirsa simulation made by a CGNS import, whose
+// "Directory" names the grid file itself: closing it through the window
+// writes the automatic display file beside the grid, the closing question's
+// "Save As..." proposes a display-file name there, and the grid file's bytes
+// stay as they were whatever the user answers.
+#include "mainwindow/mainwindow.h"
+#include "render/selectable/selectable.h"
+#include "render/viewer/viewerservices.h"
+#include "simulation/simulation.h"
+#include "simulation/simulationmanager.h"
+#include "support/filesha256.h"
+#include "support/glstartup.h"
+#include "support/scriptedprompt.h"
+#include "support/testenv.h"
+#include "support/unsresultworld.h"
+#include "support/windowpixels.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The scripted prompt, and a user who keeps the name a save dialog proposes.
+class CProposedNamePrompt : public CScriptedPrompt
+{
+public:
+    QString GetSaveFileName(const QString& sCaption, const QString& sDirectory, const QString& sFilter) override
+    {
+        CScriptedPrompt::GetSaveFileName(sCaption, sDirectory, sFilter);
+        m_qProposed << sDirectory;
+        return m_bKeepProposed ? sDirectory : QString();
+    }
+    bool m_bKeepProposed = false;
+    QStringList m_qProposed;
+};
+
+} // namespace
+
+class TestCgnsImportDisplay : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_qDir;
+    QTemporaryDir m_qConfig;
+    std::unique_ptr<CMainWindow> m_pWindow;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_qDir.isValid() && m_qConfig.isValid());
+        qputenv("XDG_CONFIG_HOME", m_qConfig.path().toUtf8());
+        QSettings(QSettings::UserScope, "Tamrel", "Orvik").clear();
+        ViewerServices().m_fnExit = [](int nCode) { QFAIL(qPrintable(QString("exit %1").arg(nCode))); };
+        m_pWindow = WindowPixels::NewWindow();
+        QVERIFY(m_pWindow);
+    }
+
+    void cleanupTestCase()
+    {
+        m_pWindow.reset();
+        TestEnv::FlushDeferredDeletion();
+    }
+
+    void closingQuestionAnswers_data()
+    {
+        QTest::addColumn<int>("nChoice");
+        QTest::addColumn<bool>("bKeepProposed");
+        QTest::newRow("Close") << 1 << false;
+        QTest::newRow("Save As, proposed name kept") << 0 << true;
+        QTest::newRow("Save As, dialog cancelled") << 0 << false;
+    }
+    void closingQuestionAnswers()
+    {
+        QFETCH(int, nChoice);
+        QFETCH(bool, bKeepProposed);
+        CProposedNamePrompt qPrompt;
+        qPrompt.m_bKeepProposed = bKeepProposed;
+        const QString sFolder = m_qDir.filePath(QTest::currentDataTag());
+        const QString sGrid = sFolder + "/grid.cgns";
+        QVERIFY(QDir().mkpath(sFolder));
+        QVERIFY(UnsResultWorld::WriteCgns(sGrid, {UnsResultWorld::Zone("wing", {"wall_body", "far"})}));
+        const QByteArray qGridSum = FileSha256(sGrid);
+
+        QVERIFY(WindowPixels::Command(*m_pWindow, "File > New Simulation... > Tirsa"));
+        const qint64 nId = m_pWindow->GetActiveSimulationId();
+        qPrompt.m_qFiles << sGrid;
+        QVERIFY(WindowPixels::Command(*m_pWindow, "File > Import > CGNS..."));
+        ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nId);
+        QVERIFY(pSimulation);
+        QCOMPARE(pSimulation->GetString("Directory", QString()), sGrid);
+        const QVector<CUnsBlock*> qBlocks = UnsResultWorld::Blocks(pSimulation);
+        QCOMPARE(qBlocks.size(), 1);
+        WindowPixels::Select(*m_pWindow, {qBlocks[0]->GetMainSelectable(m_pWindow->GetActiveViewerId())});
+        QVERIFY(WindowPixels::Command(*m_pWindow, "Display > Hide"));
+        WindowPixels::Select(*m_pWindow, {});
+
+        // The tab's close button; an unsaved case asks first (Yes).
+        auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
+        QVERIFY(pTabs);
+        qPrompt.m_bAnswerYes = true;
+        qPrompt.m_qChoices << nChoice;
+        emit pTabs->tabCloseRequested(pTabs->currentIndex());
+        const bool bClosed = !(nChoice == 0 && !bKeepProposed);
+        QCOMPARE(CSimulationManager::Instance()->GetSimulation(nId) == nullptr, bClosed);
+
+        if (nChoice == 0) {
+            QCOMPARE(qPrompt.m_qProposed.size(), 1);
+            const QString sProposed = qPrompt.m_qProposed.first();
+            QCOMPARE(QFileInfo(sProposed).absolutePath(), sFolder);
+            QVERIFY2(sProposed.endsWith(".disp") && sProposed != sGrid, qPrintable(sProposed));
+        }
+        QCOMPARE(FileSha256(sGrid), qGridSum);
+        QCOMPARE(QFileInfo(sGrid).isFile(), true);
+        const QStringList qDisplayFiles = QDir(sFolder).entryList({"*.disp"}, QDir::Files);
+        if (bClosed) {
+            QCOMPARE(qDisplayFiles.filter("~analyze.disp").size(), 1);
+            QCOMPARE(qDisplayFiles.size(), bKeepProposed ? 2 : 1);
+        } else {
+            QCOMPARE(qDisplayFiles, QStringList());
+            CSimulationManager::Instance()->DiscardSimulation(nId);
+        }
+        QVERIFY2(qPrompt.m_qMessages.filter(QRegularExpression("^[WC]:")).isEmpty(),
+                 qPrintable(qPrompt.m_qMessages.join('\n')));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    return RunStartupGlTest<TestCgnsImportDisplay>(argc, argv);
+}
+
+#include "tst_cgnsimportdisplay.moc"

@@ -1,0 +1,526 @@
+// Cases that travel and come back, through the real main window and judged
+// by the pixels a user sees: a PLOT3D block (a grid and a Q file that
+// gfortran writes at run time) shaded by a derived variable, saved, copied
+// into another folder under another name and opened there; the display
+// file a user accepts when reopening (and Skip); the display files of two
+// cases closed in the same second; a formula variable made in the
+// expression dialog, back in the next run of the program with the case
+// coloured by it. The expected colours come from the colour table at values
+// computed here from the Q file. Exits 77 without a GL context.
+#include "app/startup.h"
+#include "core/item.h"
+#include "core/preferences.h"
+#include "docks/listdialog.h"
+#include "mainwindow/mainwindow.h"
+#include "modules/plot3d/plot3dsimulation.h"
+#include "postprocessing/expressiondialog.h"
+#include "render/selectable/selectable.h"
+#include "render/viewer/opengldrawer.h"
+#include "render/viewer/viewerservices.h"
+#include "simulation/displaystatefile.h"
+#include "simulation/simulationmanager.h"
+#include "solution/variable.h"
+#include "solution/variablemanager.h"
+#include "support/glstartup.h"
+#include "support/plot3drecords.h"
+#include "support/plot3dwindow.h"
+#include "support/scriptedprompt.h"
+#include "support/testenv.h"
+#include "support/windowpixels.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// One block of 6 x 5 x 3 nodes, x = i - 1, y = j - 1, z = (k - 1) / 2: the
+// density grows with x, the pressure with y; a second Q file of the grid
+// whose density falls with x. Double precision, framed records.
+const char* const s_szGenerator = R"(
+program gen
+  implicit none
+  integer, parameter :: ni = 6, nj = 5, nk = 3
+  real(8) :: x(ni, nj, nk), y(ni, nj, nk), z(ni, nj, nk), q(ni, nj, nk, 5)
+  real(8) :: r, u, v, w
+  integer :: i, j, k
+  do k = 1, nk
+    do j = 1, nj
+      do i = 1, ni
+        x(i, j, k) = dble(i - 1)
+        y(i, j, k) = dble(j - 1)
+        z(i, j, k) = 0.5d0 * (k - 1)
+        r = 1.0d0 + 0.2d0 * x(i, j, k)
+        u = 0.3d0 + 0.1d0 * y(i, j, k)
+        v = 0.05d0 * x(i, j, k)
+        w = 0.1d0 + 0.2d0 * z(i, j, k)
+        q(i, j, k, 1) = r
+        q(i, j, k, 2) = r * u
+        q(i, j, k, 3) = r * v
+        q(i, j, k, 4) = r * w
+        q(i, j, k, 5) = 2.5d0 + 0.5d0 * y(i, j, k) + 0.5d0 * r * (u * u + v * v + w * w)
+      end do
+    end do
+  end do
+  call writeq('box.q', q)
+  q(:, :, :, 1) = 3.0d0 - q(:, :, :, 1)
+  call writeq('flipped.q', q)
+  open(10, file='box.xyz', form='unformatted', access='sequential')
+  write(10) 1
+  write(10) ni, nj, nk
+  write(10) x, y, z
+  close(10)
+)";
+
+DVector3D NodePosition(int i, int j, int k)
+{
+    return DVector3D(i - 1, j - 1, 0.5 * (k - 1));
+}
+
+// Answers the next list dialogs: the row of that index with OK, or -1 for
+// the cancel button (Skip). Records the titles it answered.
+struct SListAnswers
+{
+    QList<int> qRows;
+    QStringList qTitles;
+    SListAnswers()
+    {
+        CListDialog::SetRunHook([this](CListDialog& qDialog) {
+            qTitles << qDialog.windowTitle();
+            const int nRow = qRows.isEmpty() ? -1 : qRows.takeFirst();
+            if (nRow < 0)
+                return int(QDialog::Rejected);
+            qDialog.SetSelectedRows({nRow});
+            qDialog.on_m_pOKB_clicked();
+            return int(QDialog::Accepted);
+        });
+    }
+    ~SListAnswers() { CListDialog::SetRunHook(nullptr); }
+};
+
+// Counts the paint events a widget receives while it lives.
+class CPaintCounter : public QObject
+{
+public:
+    explicit CPaintCounter(QWidget* pWidget) : m_pWidget(pWidget)
+    {
+        if (m_pWidget)
+            m_pWidget->installEventFilter(this);
+    }
+    ~CPaintCounter() override
+    {
+        if (m_pWidget)
+            m_pWidget->removeEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint)
+            ++m_nPaints;
+        return false;
+    }
+    QPointer<QWidget> m_pWidget;
+    int m_nPaints = 0;
+};
+
+} // namespace
+
+class TestTravellingCases : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_qDir;
+    QTemporaryDir m_qConfig;
+    std::unique_ptr<CMainWindow> m_pWindow;
+    std::unique_ptr<CScriptedPrompt> m_pPrompt;
+    Plot3DRecords::SQBlock m_sBox;
+    Plot3DRecords::SQBlock m_sFlipped;
+
+    QString Path(const QString& sName) const { return m_qDir.filePath(sName); }
+    qint64 View() const { return m_pWindow->GetActiveViewerId(); }
+    CPlot3DSimulation* Active() const
+    {
+        return dynamic_cast<CPlot3DSimulation*>(
+            CSimulationManager::Instance()->GetSimulation(m_pWindow->GetActiveSimulationId()));
+    }
+
+    // A data folder of its own for each case, so that display files of one
+    // test are not offered in another.
+    QString DataFolder(const QString& sName) const
+    {
+        const QString sFolder = Path(sName);
+        QDir().mkpath(sFolder);
+        for (const char* sz : {"box.xyz", "box.q", "flipped.q"})
+            QFile::copy(Path(sz), QDir(sFolder).filePath(sz));
+        return sFolder;
+    }
+
+    static double Value(const Plot3DRecords::SQBlock& s, const QString& sName, int i, int j, int k)
+    {
+        if (sName == "TwoP")
+            return 2.0 * Value(s, "P[Q]", i, j, k);
+        return Plot3DRecords::FlowAt(s, s.Node(i, j, k))[sName];
+    }
+    static QPair<double, double> Range(const Plot3DRecords::SQBlock& s, const QString& sName)
+    {
+        double lo = 1e300, hi = -1e300;
+        for (int k = 1; k <= s.nk; ++k)
+            for (int j = 1; j <= s.nj; ++j)
+                for (int i = 1; i <= s.ni; ++i) {
+                    lo = std::min(lo, Value(s, sName, i, j, k));
+                    hi = std::max(hi, Value(s, sName, i, j, k));
+                }
+        return qMakePair(lo, hi);
+    }
+
+    QImage Frame() const
+    {
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        if (!pDrawer)
+            return QImage();
+        pDrawer->SetViewMatrix(QMatrix4x4());
+        pDrawer->FitBox(DVector3D(-0.5, -0.5, -0.5), DVector3D(5.5, 4.5, 1.5));
+        return WindowPixels::Render(*m_pWindow);
+    }
+
+    // Whether the top face of the block shows the variable's colours at
+    // some interior nodes; a failure says what was found.
+    bool ShowsColouring(const QImage& qImage, const Plot3DRecords::SQBlock& s, const QString& sName) const
+    {
+        const QPair<double, double> qRange = Range(s, sName);
+        for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3), QPoint(4, 2)}) {
+            const double v = Value(s, sName, ij.x(), ij.y(), 3);
+            const QPoint qPoint = WindowPixels::Project(*m_pWindow, NodePosition(ij.x(), ij.y(), 3));
+            const QColor qExpected = WindowPixels::ColormapColor(v, qRange.first, qRange.second);
+            if (!WindowPixels::NearAround(qImage, qPoint, qExpected, 1, 6)) {
+                qWarning("%s at node (%d, %d): %s, expected %s", qPrintable(sName), ij.x(), ij.y(),
+                         qPrintable(WindowPixels::Text(qImage.pixel(qPoint))),
+                         qPrintable(WindowPixels::Text(qExpected.rgb())));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    ISelectable* Block(CPlot3DSimulation* pSimulation) const
+    {
+        CItem* pItem = pSimulation ? pSimulation->GetBlockItems().value(0) : nullptr;
+        return pItem ? pItem->GetMainSelectable(View()) : nullptr;
+    }
+
+    // The block of the active simulation shaded by the variable, through
+    // the window's commands and the tool bar's Scalar field.
+    bool Colour(const QString& sName)
+    {
+        CPlot3DSimulation* pSimulation = Active();
+        if (!Block(pSimulation))
+            return false;
+        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
+        const bool bDone =
+            WindowPixels::Command(*m_pWindow, "Display > Shaded") && WindowPixels::ChooseScalar(*m_pWindow, sName);
+        WindowPixels::Select(*m_pWindow, {});
+        return bDone;
+    }
+
+    bool SaveAs(const QString& sPath)
+    {
+        m_pPrompt->m_qFiles << sPath;
+        m_pWindow->SlotSaveSimulation();
+        return QFile::exists(sPath) && Active() && Active()->GetFileName() == sPath;
+    }
+
+    void DiscardAll()
+    {
+        for (qint64 nId : CSimulationManager::Instance()->GetSimulationIds())
+            CSimulationManager::Instance()->DiscardSimulation(nId);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Quits the program as a user does, answering the closing questions
+    // with "Close", and starts it again: a new window with new modules.
+    void Restart()
+    {
+        const int nSimulations = CSimulationManager::Instance()->GetSimulationIds().size();
+        for (int n = 0; n < nSimulations; ++n)
+            m_pPrompt->m_qChoices << 1;
+        QVERIFY(m_pWindow->close());
+        m_pWindow.reset();
+        DiscardAll();
+        Startup::ReleaseModules();
+        // What a new process would not have: the formula variables come
+        // back only from the settings store, which the new window reads.
+        CPreferences& qPreferences = CPreferences::Instance();
+        qPreferences.m_qUserVariableIds.clear();
+        qPreferences.m_qUserVariableNames.clear();
+        qPreferences.m_qUserVariableFormulas.clear();
+        qPreferences.m_qUserVariablePositions.clear();
+        qPreferences.m_qUserVariableUsedVariables.clear();
+        m_pWindow = WindowPixels::NewWindow();
+        QVERIFY(m_pWindow);
+    }
+
+    bool StatusNamesMissingVariables() const
+    {
+        return WindowPixels::StatusText(*m_pWindow).contains("Variables not found");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_qDir.isValid() && m_qConfig.isValid());
+        qputenv("XDG_CONFIG_HOME", m_qConfig.path().toUtf8());
+        QSettings(QSettings::UserScope, "Tamrel", "Orvik").clear();
+        QString sError;
+        QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(s_szGenerator).constData(), &sError),
+                 qPrintable(sError));
+        m_sBox = Plot3DRecords::ReadQ(Path("box.q"));
+        m_sFlipped = Plot3DRecords::ReadQ(Path("flipped.q"));
+        QCOMPARE(m_sBox.Count(), 6 * 5 * 3);
+        ViewerServices().m_fnExit = [](int nCode) { QFAIL(qPrintable(QString("exit %1").arg(nCode))); };
+        m_pWindow = WindowPixels::NewWindow();
+        QVERIFY(m_pWindow);
+    }
+
+    void cleanupTestCase()
+    {
+        m_pWindow.reset();
+        TestEnv::FlushDeferredDeletion();
+    }
+
+    void init() { m_pPrompt = std::make_unique<CScriptedPrompt>(); }
+
+    void cleanup()
+    {
+        DiscardAll();
+        CDisplayStateFile::SetClock(nullptr);
+        m_pPrompt.reset();
+    }
+
+    // Saved shaded by P[Q], copied into another folder under another name
+    // (and renamed in its own folder): each copy opens coloured, with no
+    // word of variables not found.
+    void copiedCaseKeepsItsColouring()
+    {
+        const QString sData = DataFolder("copied");
+        QVERIFY(WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/box.xyz", sData + "/box.q"}));
+        QVERIFY(Colour("P[Q]"));
+        QVERIFY(ShowsColouring(Frame(), m_sBox, "P[Q]"));
+        QVERIFY(QDir().mkpath(Path("saved")));
+        QVERIFY2(SaveAs(Path("saved/box.orvik")), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        // The program quit: the display file it leaves names the case by
+        // the file it had then.
+        Restart();
+        QCOMPARE(QDir(sData).entryList({"*.disp"}, QDir::Files).size(), 1);
+
+        QVERIFY(QDir().mkpath(Path("elsewhere")));
+        QVERIFY(QFile::copy(Path("saved/box.orvik"), Path("elsewhere/colleague.orvik")));
+        QVERIFY(QFile::rename(Path("saved/box.orvik"), Path("saved/kept.orvik")));
+        for (const char* sz : {"elsewhere/colleague.orvik", "saved/kept.orvik"}) {
+            m_pPrompt->m_qMessages.clear();
+            m_pWindow->SlotOpenSimulation(Path(sz));
+            QVERIFY2(Active(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+            QCOMPARE(Active()->GetFileName(), Path(sz));
+            QVERIFY2(!StatusNamesMissingVariables(), qPrintable(WindowPixels::StatusText(*m_pWindow)));
+            QVERIFY2(ShowsColouring(Frame(), m_sBox, "P[Q]"), sz);
+            // The display file of the case under its former name, chosen
+            // with File > Import > Analyze Display..., colours it again.
+            QVERIFY(Colour("R"));
+            QVERIFY(ShowsColouring(Frame(), m_sBox, "R"));
+            m_pPrompt->m_qDialogRunners << [](QDialog& qDialog) {
+                auto* pList = qobject_cast<CListDialog*>(&qDialog);
+                if (!pList)
+                    return int(QDialog::Rejected);
+                pList->SetSelectedRows({0});
+                pList->on_m_pOKB_clicked();
+                return int(QDialog::Accepted);
+            };
+            QVERIFY(WindowPixels::Command(*m_pWindow, "File > Import > Analyze Display..."));
+            QVERIFY(m_pPrompt->m_qDialogRunners.isEmpty());
+            QVERIFY2(!StatusNamesMissingVariables(), qPrintable(WindowPixels::StatusText(*m_pWindow)));
+            QVERIFY2(m_pPrompt->m_qMessages.filter(QRegularExpression("^[WC]:")).isEmpty(),
+                     qPrintable(m_pPrompt->m_qMessages.join('\n')));
+            QVERIFY(ShowsColouring(Frame(), m_sBox, "P[Q]"));
+            DiscardAll();
+        }
+    }
+
+    // A copy whose data files are not where it names them: the open is
+    // refused with a message that names the files it looked for.
+    void copyWithoutItsData()
+    {
+        const QString sData = DataFolder("gone");
+        {
+            SListAnswers qSkip;
+            QVERIFY(WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/box.xyz", sData + "/box.q"}));
+        }
+        QVERIFY(SaveAs(Path("gone.orvik")));
+        DiscardAll();
+        QVERIFY(QDir().rename(sData, Path("gone-moved")));
+        m_pPrompt->m_qMessages.clear();
+        m_pWindow->SlotOpenSimulation(Path("gone.orvik"));
+        QVERIFY(!Active());
+        QVERIFY(CSimulationManager::Instance()->GetSimulationIds().isEmpty());
+        const QStringList qErrors = m_pPrompt->m_qMessages.filter(QRegularExpression("^C:"));
+        QCOMPARE(qErrors.size(), 1);
+        for (const char* sz : {"/box.xyz", "/box.q"})
+            QVERIFY2(qErrors.first().contains(sData + sz), qPrintable(qErrors.first()));
+    }
+
+    // With the original open, its copy opens coloured as well, and each
+    // keeps its own variable: closing the original leaves the copy coloured.
+    void copyBesideItsOriginal()
+    {
+        const QString sData = DataFolder("pair");
+        SListAnswers qSkip;
+        QVERIFY(WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/box.xyz", sData + "/box.q"}));
+        QVERIFY(Colour("P[Q]"));
+        QVERIFY(SaveAs(sData + "/original.orvik"));
+        const qint64 nOriginal = Active()->GetId();
+        QVERIFY(QFile::copy(sData + "/original.orvik", sData + "/copy.orvik"));
+        m_pWindow->SlotOpenSimulation(sData + "/copy.orvik");
+        CPlot3DSimulation* pCopy = Active();
+        QVERIFY(pCopy && pCopy->GetId() != nOriginal);
+        CSimulationManager::Instance()->DiscardSimulation(nOriginal);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(ShowsColouring(Frame(), m_sBox, "P[Q]"));
+    }
+
+    // Saved shaded by P[Q], changed to R, the program quit answering Close:
+    // reopening offers the display file the quit wrote first, and accepting
+    // it shows R; Skip shows P[Q]. Both views are painted without any
+    // further event from the user.
+    void acceptedDisplayFileIsShown()
+    {
+        const QString sData = DataFolder("accepted");
+        {
+            SListAnswers qSkip;
+            QVERIFY(WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/box.xyz", sData + "/box.q"}));
+        }
+        QVERIFY(Colour("P[Q]"));
+        QVERIFY(SaveAs(sData + "/case.orvik"));
+        QVERIFY(Colour("R"));
+        QVERIFY(ShowsColouring(Frame(), m_sBox, "R"));
+        Restart();
+        const QStringList qWritten = QDir(sData).entryList({"*.disp"}, QDir::Files);
+        QCOMPARE(qWritten.size(), 1);
+
+        for (const bool bAccept : {true, false}) {
+            SListAnswers qAnswers;
+            qAnswers.qRows << (bAccept ? 0 : -1);
+            // What the view shows before the open: nothing of the block.
+            QTest::qWait(50);
+            m_pWindow->SlotOpenSimulation(sData + "/case.orvik");
+            QVERIFY2(Active(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+            QCOMPARE(qAnswers.qTitles, QStringList{"Select Display File"});
+            // Painted at once: the view is painted again by the events that
+            // follow the open (a paint within the open alone leaves the
+            // window's view grey once a dialog closed over it), and the
+            // frame it holds then shows the block, nothing drawn by the test.
+            CPaintCounter qPaints(WindowPixels::ActiveDrawer(*m_pWindow));
+            QTest::qWait(200);
+            QVERIFY(qPaints.m_nPaints > 0);
+            const QImage qShown = WindowPixels::Shown(*m_pWindow);
+            QVERIFY(!qShown.isNull());
+            const QRect qDrawn = Plot3DWindow::DrawnBox(qShown);
+            QVERIFY2(qDrawn.width() > qShown.width() / 8 && qDrawn.height() > qShown.height() / 8,
+                     qPrintable(QString("drawn box %1 x %2").arg(qDrawn.width()).arg(qDrawn.height())));
+            QVERIFY(ShowsColouring(Frame(), m_sBox, bAccept ? "R" : "P[Q]"));
+            DiscardAll();
+            // Only the file the quit wrote is offered the next time.
+            for (const QString& s : QDir(sData).entryList({"*.disp"}, QDir::Files))
+                if (!qWritten.contains(s))
+                    QFile::remove(QDir(sData).filePath(s));
+        }
+    }
+
+    // Two cases of one folder closed in the same second: two display files,
+    // each naming its own data files, the later one listed first.
+    void twoCasesClosedInOneSecond()
+    {
+        const QString sData = DataFolder("two");
+        {
+            SListAnswers qSkip;
+            QVERIFY(WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/box.xyz", sData + "/box.q"}));
+            QVERIFY(WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/box.xyz", sData + "/flipped.q"}));
+        }
+        const QDateTime qTime(QDate(2026, 5, 4), QTime(10, 11, 12));
+        CDisplayStateFile::SetClock([qTime]() { return qTime; });
+        Restart();
+        QStringList qFiles = QDir(sData).entryList({"*.disp"}, QDir::Files, QDir::Name);
+        QCOMPARE(qFiles.size(), 2);
+        QStringList qQFiles;
+        for (const QString& s : qFiles) {
+            QFile qFile(QDir(sData).filePath(s));
+            QVERIFY(qFile.open(QIODevice::ReadOnly));
+            const QJsonObject o = QJsonDocument::fromJson(qFile.readAll()).object();
+            qQFiles << o.value("userCustomSettings").toObject().value("dataFiles.qFile").toString();
+        }
+        std::sort(qQFiles.begin(), qQFiles.end());
+        QCOMPARE(qQFiles, (QStringList{sData + "/box.q", sData + "/flipped.q"}));
+        QCOMPARE(qFiles.first(), QString("2026-05-04~10:11:12~analyze.disp"));
+    }
+
+    // A formula variable made in the expression dialog: listed in the next
+    // run of the program, and a case saved coloured by it reopens coloured.
+    void formulaVariableComesBack()
+    {
+        const QString sData = DataFolder("formula");
+        {
+            SListAnswers qSkip;
+            QVERIFY(WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/box.xyz", sData + "/box.q"}));
+        }
+        CPlot3DSimulation* pSimulation = Active();
+        {
+            CExpressionDialog qDialog;
+            qDialog.SetVariable(pSimulation->GetId(), 1, -1);
+            qDialog.findChild<QLineEdit*>("m_pVariableNameE")->setText("TwoP");
+            qDialog.findChild<QTextEdit*>("m_pExpressionT")->setPlainText("2 * <P[Q]>");
+            qDialog.findChild<QPushButton*>("m_pOKB")->click();
+            QCOMPARE(qDialog.result(), int(QDialog::Accepted));
+        }
+        QVERIFY(Colour("TwoP"));
+        QVERIFY(ShowsColouring(Frame(), m_sBox, "TwoP"));
+        QVERIFY(SaveAs(sData + "/formula.orvik"));
+        Restart();
+        for (const QString& s : QDir(sData).entryList({"*.disp"}, QDir::Files))
+            QFile::remove(QDir(sData).filePath(s));
+
+        {
+            SListAnswers qSkip;
+            QVERIFY(WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/box.xyz", sData + "/flipped.q"}));
+        }
+        // Listed for a case opened in the new run, and computed from its
+        // own values.
+        const qint64 nFresh = CVariableManager::Instance()->FindVariableId(Active()->GetId(), "TwoP", 1);
+        QVERIFY(nFresh != -1);
+        QVERIFY(CVariableManager::Instance()->GetVariable(nFresh)->IsListed());
+        QVERIFY(Colour("TwoP"));
+        QVERIFY(ShowsColouring(Frame(), m_sFlipped, "TwoP"));
+        DiscardAll();
+
+        m_pWindow->SlotOpenSimulation(sData + "/formula.orvik");
+        QVERIFY2(Active(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QVERIFY2(!StatusNamesMissingVariables(), qPrintable(WindowPixels::StatusText(*m_pWindow)));
+        QVERIFY(ShowsColouring(Frame(), m_sBox, "TwoP"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    return RunStartupGlTest<TestTravellingCases>(argc, argv, true);
+}
+
+#include "tst_travellingcases.moc"
