@@ -788,13 +788,15 @@ bool CPlot3DSimulation::Deserialize(QByteArray& qData, double dVersion)
     if (GetGridFile().isEmpty())
         return true;
     // A copy of the file in another place may name data files that are not
-    // there: say which were looked for.
-    QStringList qMissing;
-    for (const QString& sFile : {GetGridFile(), GetQFile()})
-        if (!sFile.isEmpty() && !QFileInfo(sFile).isFile())
-            qMissing << QDir::toNativeSeparators(sFile);
-    if (!qMissing.isEmpty()) {
-        m_sLastError = CPlot3DSimulation::Tr("the data files it names were not found: %1").arg(qMissing.join(", "));
+    // there. Without its grid nothing opens: the message names the grid and
+    // the Q file when that was not found either. A missing Q file alone is
+    // left out by the read below, which says so.
+    if (!QFileInfo(GetGridFile()).isFile()) {
+        QString sMessage = CPlot3DSimulation::Tr("The grid file %1 could not be read").arg(GetGridFile());
+        if (!GetQFile().isEmpty() && !QFileInfo(GetQFile()).isFile())
+            sMessage += CPlot3DSimulation::Tr("\n\nThe Q file %1 was not found either.").arg(GetQFile());
+        UserPrompt()->Critical(CPlot3DSimulation::Tr("Read Data"), sMessage);
+        m_sLastError.clear();
         return false;
     }
     if (ReloadData())
