@@ -324,28 +324,33 @@ void CSurface::BuildSurfaceGeometry()
 
 void CSurface::AddPickPrimitives(const QVector<char>& qHidden)
 {
-    const STransform t = GetGridTransform();
-    auto Add = [&](quint32 v, int nMode) {
-        const DVector3D& l = m_qLattice[int(v)];
-        AddPickVertex(m_qPositions[int(v)], IVector3D(qint64(l.x), qint64(l.y), 0), nMode, t, qHidden[int(v)] != 0);
-    };
+    // One pick vertex per surface vertex; the points, segments and triangles
+    // name them by index, in the order a primitive stream of the same
+    // vertices would file them.
+    QVector<IVector3D> qPayloads(m_qPositions.size());
+    for (int v = 0; v < m_qPositions.size(); ++v) {
+        const DVector3D& l = m_qLattice[v];
+        qPayloads[v] = IVector3D(qint64(l.x), qint64(l.y), 0);
+    }
+    const quint32 nBase = AddPickVertices(m_qPositions, qPayloads, qHidden, GetGridTransform());
+    qPayloads = QVector<IVector3D>();
     ResetPickAccumulator();
     if (!m_bDrawOutlines) {
         for (int v = 0; v < m_qPositions.size(); ++v)
-            Add(quint32(v), 0);
+            m_pickTree.InsertPoint(nBase + quint32(v));
     } else {
         for (int i = m_qOutlineIndices.size() - 1; i >= 0; --i)
-            Add(m_qOutlineIndices[i], 0);
+            m_pickTree.InsertPoint(nBase + m_qOutlineIndices[i]);
     }
     if (m_bDrawWireframe || m_bDrawOutlines) {
-        ResetPickAccumulator();
-        for (quint32 v : (m_bDrawOutlines ? m_qOutlineIndices : m_qEdgeIndices))
-            Add(v, 3);
+        const QVector<quint32>& qStrip = m_bDrawOutlines ? m_qOutlineIndices : m_qEdgeIndices;
+        for (int i = 1; i < qStrip.size(); ++i)
+            m_pickTree.InsertLine(nBase + qStrip[i - 1], nBase + qStrip[i]);
     }
     if (m_bDrawShaded) {
-        ResetPickAccumulator();
-        for (quint32 v : m_qTriangleIndices)
-            Add(v, 4);
+        for (int i = 0; i + 2 < m_qTriangleIndices.size(); i += 3)
+            m_pickTree.InsertTriangle(nBase + m_qTriangleIndices[i], nBase + m_qTriangleIndices[i + 1],
+                                      nBase + m_qTriangleIndices[i + 2]);
     }
 }
 

@@ -3,8 +3,119 @@
 #include "render/drawable/glitem.h"
 #include "render/viewer/picktests.h"
 
+#include <unordered_map>
+#include <vector>
+
+// The compact primitives of one tree: vertices, and per kind the vertex
+// indices of each primitive. A handle is the kind (0 point, 1 segment,
+// 2 triangle) in its top two bits and the primitive's number below.
+struct SPickStore
+{
+    qint64 m_nDrawableId = -1;
+    std::vector<DVector3D> m_qPositions;
+    std::vector<IVector3D> m_qPayloads;
+    std::vector<char> m_qHidden;
+    std::vector<quint32> m_qPoints;
+    // Empty while every point has the default value.
+    std::vector<double> m_qPointValues;
+    std::vector<quint32> m_qLines;
+    std::vector<quint32> m_qTriangles;
+    // Objects made for picks and GetItems(), by handle.
+    std::unordered_map<quint32, std::unique_ptr<CGLItem>> m_qMade;
+};
+
 namespace {
 constexpr qint64 MaxDepth = 10;
+constexpr quint32 HandleShift = 30;
+constexpr quint32 HandleNumberMask = (1u << HandleShift) - 1;
+constexpr double DefaultPointValue = 999999.0;
+
+int HandleKind(quint32 nHandle)
+{
+    return 1 << (nHandle >> HandleShift);
+}
+
+quint32 HandleNumber(quint32 nHandle)
+{
+    return nHandle & HandleNumberMask;
+}
+
+int HandleVertexCount(quint32 nHandle)
+{
+    return int(nHandle >> HandleShift) + 1;
+}
+
+const quint32* HandleVertices(const SPickStore& s, quint32 nHandle)
+{
+    const quint32 n = HandleNumber(nHandle);
+    switch (nHandle >> HandleShift) {
+    case 0:
+        return s.m_qPoints.data() + n;
+    case 1:
+        return s.m_qLines.data() + 2 * size_t(n);
+    default:
+        return s.m_qTriangles.data() + 3 * size_t(n);
+    }
+}
+
+bool HandleHidden(const SPickStore& s, quint32 nHandle)
+{
+    const quint32* v = HandleVertices(s, nHandle);
+    const int nCount = HandleVertexCount(nHandle);
+    for (int i = 0; i < nCount; ++i)
+        if (s.m_qHidden[v[i]])
+            return true;
+    return false;
+}
+
+// The same sides as CGLPoint, CGLLine and CGLTriangle::GetSplitSide.
+double HandleSplitSide(const SPickStore& s, quint32 nHandle, qint64 nAxis, double dValue)
+{
+    const quint32* v = HandleVertices(s, nHandle);
+    const int a = int(nAxis);
+    const double d0 = s.m_qPositions[v[0]][a] - dValue;
+    switch (HandleVertexCount(nHandle)) {
+    case 1:
+        return d0;
+    case 2: {
+        const double d1 = s.m_qPositions[v[1]][a] - dValue;
+        return d0 * d1 > 0 ? d0 : 0.0;
+    }
+    default: {
+        const double d1 = s.m_qPositions[v[1]][a] - dValue;
+        const double d2 = s.m_qPositions[v[2]][a] - dValue;
+        if ((d0 > 0 && d1 > 0 && d2 > 0) || (d0 < 0 && d1 < 0 && d2 < 0))
+            return d0;
+        return 0.0;
+    }
+    }
+}
+
+CGLItem* MadeItem(SPickStore& s, quint32 nHandle)
+{
+    std::unique_ptr<CGLItem>& p = s.m_qMade[nHandle];
+    if (p)
+        return p.get();
+    const quint32* v = HandleVertices(s, nHandle);
+    const bool bHidden = HandleHidden(s, nHandle);
+    const int nCount = HandleVertexCount(nHandle);
+    DVector3D dPos[3];
+    IVector3D nIdx[3];
+    for (int i = 0; i < nCount; ++i) {
+        dPos[i] = s.m_qPositions[v[i]];
+        nIdx[i] = s.m_qPayloads[v[i]];
+    }
+    if (nCount == 1) {
+        const quint32 n = HandleNumber(nHandle);
+        const double dValue = s.m_qPointValues.empty() ? DefaultPointValue : s.m_qPointValues[n];
+        p.reset(new CGLPoint(s.m_nDrawableId, dPos[0], nIdx[0], dValue, bHidden));
+    } else if (nCount == 2) {
+        p.reset(new CGLLine(s.m_nDrawableId, dPos, nIdx, bHidden));
+    } else {
+        p.reset(new CGLTriangle(s.m_nDrawableId, dPos, nIdx, bHidden));
+    }
+    return p.get();
+}
 
 double& At(DVector3D& v, qint64 nAxis)
 {
@@ -12,7 +123,17 @@ double& At(DVector3D& v, qint64 nAxis)
 }
 } // namespace
 
-CGLItemTree::CGLItemTree(qint64 nDepth) : m_nDepth(nDepth) {}
+CGLItemTree::CGLItemTree(qint64 nDepth)
+    : m_nDepth(nDepth), m_pOwnStore(std::make_unique<SPickStore>()), m_pStore(m_pOwnStore.get())
+{
+}
+
+CGLItemTree::CGLItemTree(qint64 nDepth, SPickStore* pStore) : m_nDepth(nDepth), m_pStore(pStore) {}
+
+SPickStore& CGLItemTree::Store()
+{
+    return *m_pStore;
+}
 
 CGLItemTree::~CGLItemTree()
 {
@@ -27,6 +148,11 @@ void CGLItemTree::Clear()
     }
     qDeleteAll(m_qItems);
     m_qItems.clear();
+    m_qCompact.clear();
+    m_qCompact.squeeze();
+    m_qListed.clear();
+    if (m_pOwnStore)
+        *m_pOwnStore = SPickStore();
     m_bAllHoles = true;
     m_nKindMask = 0;
 }
@@ -56,31 +182,27 @@ void CGLItemTree::ChooseAxis()
     m_dSplitPosition = (At(dMin, nAxis) + At(dMax, nAxis)) * 0.5;
 }
 
-void CGLItemTree::Insert(CGLItem* pItem)
+template <typename F> CGLItemTree* CGLItemTree::Descend(int nKind, bool bHidden, const F& fnSide)
 {
-    if (!pItem)
-        return;
     CGLItemTree* pNode = this;
     for (;;) {
-        pNode->m_bAllHoles = pNode->m_bAllHoles && pItem->m_bHidden;
-        pNode->m_nKindMask |= pItem->m_nKind;
+        pNode->m_bAllHoles = pNode->m_bAllHoles && bHidden;
+        pNode->m_nKindMask |= nKind;
         const bool bCanSplit = pNode->m_nAxisAllowed[0] || pNode->m_nAxisAllowed[1] || pNode->m_nAxisAllowed[2];
-        if (pNode->m_nDepth >= MaxDepth || !bCanSplit) {
-            pNode->m_qItems.append(pItem);
-            return;
-        }
+        if (pNode->m_nDepth >= MaxDepth || !bCanSplit)
+            return pNode;
         const qint64 nAxis = pNode->m_nSplitAxis;
-        const double c = pItem->GetSplitSide(nAxis, pNode->m_dSplitPosition);
+        const double c = fnSide(nAxis, pNode->m_dSplitPosition);
         const int nChild = c < 0.0 ? ChildBelow : (c > 0.0 ? ChildAbove : ChildSpanning);
         CGLItemTree*& pChild = pNode->m_pChildren[nChild];
         if (!pChild) {
             if (nChild == ChildSpanning) {
-                pChild = new CGLItemTree(pNode->m_nDepth);
+                pChild = new CGLItemTree(pNode->m_nDepth, m_pStore);
                 std::copy(pNode->m_nAxisAllowed, pNode->m_nAxisAllowed + 3, pChild->m_nAxisAllowed);
                 pChild->m_nAxisAllowed[nAxis] = 0;
                 pChild->SetBounds(pNode->m_dMin, pNode->m_dMax);
             } else {
-                pChild = new CGLItemTree(pNode->m_nDepth + 1);
+                pChild = new CGLItemTree(pNode->m_nDepth + 1, m_pStore);
                 std::copy(pNode->m_nAxisAllowed, pNode->m_nAxisAllowed + 3, pChild->m_nAxisAllowed);
                 DVector3D dMin = pNode->m_dMin, dMax = pNode->m_dMax;
                 if (nChild == ChildBelow)
@@ -92,6 +214,134 @@ void CGLItemTree::Insert(CGLItem* pItem)
         }
         pNode = pChild;
     }
+}
+
+void CGLItemTree::Insert(CGLItem* pItem)
+{
+    if (!pItem)
+        return;
+    CGLItemTree* pLeaf = Descend(pItem->m_nKind, pItem->m_bHidden, [pItem](qint64 nAxis, double dValue) {
+        return pItem->GetSplitSide(nAxis, dValue);
+    });
+    pLeaf->m_qItems.append(pItem);
+}
+
+void CGLItemTree::InsertCompact(quint32 nHandle)
+{
+    const SPickStore& s = *m_pStore;
+    CGLItemTree* pLeaf = Descend(HandleKind(nHandle), HandleHidden(s, nHandle), [&s, nHandle](qint64 nAxis, double dValue) {
+        return HandleSplitSide(s, nHandle, nAxis, dValue);
+    });
+    pLeaf->m_qCompact.append(nHandle);
+}
+
+void CGLItemTree::SetDrawableId(qint64 nDrawableId)
+{
+    m_pStore->m_nDrawableId = nDrawableId;
+}
+
+quint32 CGLItemTree::AddVertex(const DVector3D& dPosition, const IVector3D& nPayload, bool bHidden)
+{
+    SPickStore& s = *m_pStore;
+    s.m_qPositions.push_back(dPosition);
+    s.m_qPayloads.push_back(nPayload);
+    s.m_qHidden.push_back(bHidden ? 1 : 0);
+    return quint32(s.m_qPositions.size() - 1);
+}
+
+quint32 CGLItemTree::AddVertices(const QVector<DVector3D>& qPositions, const QVector<IVector3D>& qPayloads,
+                                 const QVector<char>& qHidden)
+{
+    SPickStore& s = *m_pStore;
+    const quint32 nFirst = quint32(s.m_qPositions.size());
+    s.m_qPositions.insert(s.m_qPositions.end(), qPositions.begin(), qPositions.end());
+    s.m_qPayloads.insert(s.m_qPayloads.end(), qPayloads.begin(), qPayloads.end());
+    s.m_qHidden.insert(s.m_qHidden.end(), qHidden.begin(), qHidden.end());
+    return nFirst;
+}
+
+void CGLItemTree::InsertPoint(quint32 nVertex, double dValue)
+{
+    SPickStore& s = *m_pStore;
+    const quint64 n = s.m_qPoints.size();
+    if (n > HandleNumberMask) {
+        Insert(new CGLPoint(s.m_nDrawableId, s.m_qPositions[nVertex], s.m_qPayloads[nVertex], dValue,
+                            s.m_qHidden[nVertex] != 0));
+        return;
+    }
+    s.m_qPoints.push_back(nVertex);
+    if (dValue != DefaultPointValue && s.m_qPointValues.empty())
+        s.m_qPointValues.assign(n, DefaultPointValue);
+    if (!s.m_qPointValues.empty() || dValue != DefaultPointValue)
+        s.m_qPointValues.push_back(dValue);
+    InsertCompact(quint32(n));
+}
+
+void CGLItemTree::InsertLine(quint32 a, quint32 b)
+{
+    SPickStore& s = *m_pStore;
+    const quint64 n = s.m_qLines.size() / 2;
+    if (n > HandleNumberMask) {
+        const DVector3D dPos[2] = {s.m_qPositions[a], s.m_qPositions[b]};
+        const IVector3D nIdx[2] = {s.m_qPayloads[a], s.m_qPayloads[b]};
+        Insert(new CGLLine(s.m_nDrawableId, dPos, nIdx, s.m_qHidden[a] || s.m_qHidden[b]));
+        return;
+    }
+    s.m_qLines.push_back(a);
+    s.m_qLines.push_back(b);
+    InsertCompact((1u << HandleShift) | quint32(n));
+}
+
+void CGLItemTree::InsertTriangle(quint32 a, quint32 b, quint32 c)
+{
+    SPickStore& s = *m_pStore;
+    const quint64 n = s.m_qTriangles.size() / 3;
+    if (n > HandleNumberMask) {
+        const DVector3D dPos[3] = {s.m_qPositions[a], s.m_qPositions[b], s.m_qPositions[c]};
+        const IVector3D nIdx[3] = {s.m_qPayloads[a], s.m_qPayloads[b], s.m_qPayloads[c]};
+        Insert(new CGLTriangle(s.m_nDrawableId, dPos, nIdx,
+                               s.m_qHidden[a] || s.m_qHidden[b] || s.m_qHidden[c]));
+        return;
+    }
+    s.m_qTriangles.push_back(a);
+    s.m_qTriangles.push_back(b);
+    s.m_qTriangles.push_back(c);
+    InsertCompact((2u << HandleShift) | quint32(n));
+}
+
+bool CGLItemTree::CompactPasses(quint32 nHandle, qint64 nKindMask, bool bIncludeHoles) const
+{
+    if (!bIncludeHoles && HandleHidden(*m_pStore, nHandle))
+        return false;
+    const int nKind = HandleKind(nHandle);
+    return nKindMask < 0 || (nKind & nKindMask) == nKind;
+}
+
+bool CGLItemTree::CompactInRectangle(quint32 nHandle, const DMatrix4x4& m, const double* pMin,
+                                     const double* pMax) const
+{
+    const SPickStore& s = *m_pStore;
+    const quint32* v = HandleVertices(s, nHandle);
+    const DVector3D dLow(pMin[0], pMin[1], 0.0), dHigh(pMax[0], pMax[1], 0.0);
+    switch (HandleVertexCount(nHandle)) {
+    case 1:
+        return PickTestPointInRectangle(m, dLow, dHigh, s.m_qPositions[v[0]]);
+    case 2:
+        return PickTestSegmentInRectangle(m, dLow, dHigh, s.m_qPositions[v[0]], s.m_qPositions[v[1]]);
+    default:
+        return PickTestTriangleInRectangle(m, dLow, dHigh, s.m_qPositions[v[0]], s.m_qPositions[v[1]],
+                                           s.m_qPositions[v[2]]);
+    }
+}
+
+const QVector<CGLItem*>& CGLItemTree::GetItems() const
+{
+    if (m_qCompact.isEmpty())
+        return m_qItems;
+    m_qListed = m_qItems;
+    for (quint32 h : m_qCompact)
+        m_qListed.append(MadeItem(*m_pStore, h));
+    return m_qListed;
 }
 
 bool CGLItemTree::Passes(const CGLItem* pItem, qint64 nKindMask, bool bIncludeHoles)
@@ -126,6 +376,9 @@ CGLItem* CGLItemTree::PickFirst(const DMatrix4x4& m, const double* pMin, const d
     for (CGLItem* p : m_qItems)
         if (Passes(p, nKindMask, bIncludeHoles) && p->IsInRectangle(m, pMin, pMax))
             return p;
+    for (quint32 h : m_qCompact)
+        if (CompactPasses(h, nKindMask, bIncludeHoles) && CompactInRectangle(h, m, pMin, pMax))
+            return MadeItem(*m_pStore, h);
     for (int nChild : {ChildBelow, ChildSpanning, ChildAbove})
         if (m_pChildren[nChild])
             if (CGLItem* p = m_pChildren[nChild]->PickFirst(m, pMin, pMax, nKindMask, bIncludeHoles))
@@ -147,6 +400,9 @@ bool CGLItemTree::HitsAny(const DMatrix4x4& m, const double* pMin, const double*
     for (CGLItem* p : m_qItems)
         if (Passes(p, nKindMask, bIncludeHoles) && p->IsInRectangle(m, pMin, pMax))
             return true;
+    for (quint32 h : m_qCompact)
+        if (CompactPasses(h, nKindMask, bIncludeHoles) && CompactInRectangle(h, m, pMin, pMax))
+            return true;
     for (int nChild : {ChildBelow, ChildSpanning, ChildAbove})
         if (m_pChildren[nChild] && m_pChildren[nChild]->HitsAny(m, pMin, pMax, nKindMask, bIncludeHoles))
             return true;
@@ -158,6 +414,9 @@ CGLItem* CGLItemTree::FirstMatching(qint64 nKindMask, bool bIncludeHoles) const
     for (CGLItem* p : m_qItems)
         if (Passes(p, nKindMask, bIncludeHoles))
             return p;
+    for (quint32 h : m_qCompact)
+        if (CompactPasses(h, nKindMask, bIncludeHoles))
+            return MadeItem(*m_pStore, h);
     for (int nChild : {ChildBelow, ChildSpanning, ChildAbove})
         if (m_pChildren[nChild])
             if (CGLItem* p = m_pChildren[nChild]->FirstMatching(nKindMask, bIncludeHoles))
@@ -167,7 +426,7 @@ CGLItem* CGLItemTree::FirstMatching(qint64 nKindMask, bool bIncludeHoles) const
 
 qint64 CGLItemTree::GetCount() const
 {
-    qint64 n = m_qItems.size();
+    qint64 n = m_qItems.size() + m_qCompact.size();
     for (const CGLItemTree* p : m_pChildren)
         if (p)
             n += p->GetCount();
