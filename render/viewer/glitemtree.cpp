@@ -3,6 +3,8 @@
 #include "render/drawable/glitem.h"
 #include "render/viewer/picktests.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -12,8 +14,15 @@
 struct SPickStore
 {
     qint64 m_nDrawableId = -1;
+    // The first vertices' positions may be a list shared with the drawable;
+    // the later ones are the store's own.
+    QVector<DVector3D> m_qSharedPositions;
     std::vector<DVector3D> m_qPositions;
+    // Three 32-bit numbers per vertex while every payload fits, else the
+    // payloads themselves.
+    std::vector<qint32> m_qNarrowPayloads;
     std::vector<IVector3D> m_qPayloads;
+    bool m_bWidePayloads = false;
     std::vector<char> m_qHidden;
     std::vector<quint32> m_qPoints;
     // Empty while every point has the default value.
@@ -22,6 +31,39 @@ struct SPickStore
     std::vector<quint32> m_qTriangles;
     // Objects made for picks and GetItems(), by handle.
     std::unordered_map<quint32, std::unique_ptr<CGLItem>> m_qMade;
+
+    quint64 VertexCount() const { return quint64(m_qSharedPositions.size()) + m_qPositions.size(); }
+    const DVector3D& Position(quint32 v) const
+    {
+        const quint32 nShared = quint32(m_qSharedPositions.size());
+        return v < nShared ? m_qSharedPositions.constData()[v] : m_qPositions[v - nShared];
+    }
+    IVector3D Payload(quint32 v) const
+    {
+        if (m_bWidePayloads)
+            return m_qPayloads[v];
+        const qint32* p = m_qNarrowPayloads.data() + 3 * size_t(v);
+        return IVector3D(p[0], p[1], p[2]);
+    }
+    void AddPayload(const IVector3D& n)
+    {
+        auto Fits = [](qint64 x) { return x >= INT32_MIN && x <= INT32_MAX; };
+        if (!m_bWidePayloads && !(Fits(n.i) && Fits(n.j) && Fits(n.k))) {
+            const size_t nCount = m_qNarrowPayloads.size() / 3;
+            m_qPayloads.reserve(nCount + 1);
+            for (size_t v = 0; v < nCount; ++v)
+                m_qPayloads.push_back(Payload(quint32(v)));
+            m_qNarrowPayloads = std::vector<qint32>();
+            m_bWidePayloads = true;
+        }
+        if (m_bWidePayloads) {
+            m_qPayloads.push_back(n);
+            return;
+        }
+        m_qNarrowPayloads.push_back(qint32(n.i));
+        m_qNarrowPayloads.push_back(qint32(n.j));
+        m_qNarrowPayloads.push_back(qint32(n.k));
+    }
 };
 
 namespace {
@@ -73,17 +115,17 @@ double HandleSplitSide(const SPickStore& s, quint32 nHandle, qint64 nAxis, doubl
 {
     const quint32* v = HandleVertices(s, nHandle);
     const int a = int(nAxis);
-    const double d0 = s.m_qPositions[v[0]][a] - dValue;
+    const double d0 = s.Position(v[0])[a] - dValue;
     switch (HandleVertexCount(nHandle)) {
     case 1:
         return d0;
     case 2: {
-        const double d1 = s.m_qPositions[v[1]][a] - dValue;
+        const double d1 = s.Position(v[1])[a] - dValue;
         return d0 * d1 > 0 ? d0 : 0.0;
     }
     default: {
-        const double d1 = s.m_qPositions[v[1]][a] - dValue;
-        const double d2 = s.m_qPositions[v[2]][a] - dValue;
+        const double d1 = s.Position(v[1])[a] - dValue;
+        const double d2 = s.Position(v[2])[a] - dValue;
         if ((d0 > 0 && d1 > 0 && d2 > 0) || (d0 < 0 && d1 < 0 && d2 < 0))
             return d0;
         return 0.0;
@@ -102,8 +144,8 @@ CGLItem* MadeItem(SPickStore& s, quint32 nHandle)
     DVector3D dPos[3];
     IVector3D nIdx[3];
     for (int i = 0; i < nCount; ++i) {
-        dPos[i] = s.m_qPositions[v[i]];
-        nIdx[i] = s.m_qPayloads[v[i]];
+        dPos[i] = s.Position(v[i]);
+        nIdx[i] = s.Payload(v[i]);
     }
     if (nCount == 1) {
         const quint32 n = HandleNumber(nHandle);
@@ -243,19 +285,26 @@ void CGLItemTree::SetDrawableId(qint64 nDrawableId)
 quint32 CGLItemTree::AddVertex(const DVector3D& dPosition, const IVector3D& nPayload, bool bHidden)
 {
     SPickStore& s = *m_pStore;
+    const quint32 nVertex = quint32(s.VertexCount());
+    s.AddPayload(nPayload);
     s.m_qPositions.push_back(dPosition);
-    s.m_qPayloads.push_back(nPayload);
     s.m_qHidden.push_back(bHidden ? 1 : 0);
-    return quint32(s.m_qPositions.size() - 1);
+    return nVertex;
 }
 
 quint32 CGLItemTree::AddVertices(const QVector<DVector3D>& qPositions, const QVector<IVector3D>& qPayloads,
                                  const QVector<char>& qHidden)
 {
     SPickStore& s = *m_pStore;
-    const quint32 nFirst = quint32(s.m_qPositions.size());
-    s.m_qPositions.insert(s.m_qPositions.end(), qPositions.begin(), qPositions.end());
-    s.m_qPayloads.insert(s.m_qPayloads.end(), qPayloads.begin(), qPayloads.end());
+    const quint32 nFirst = quint32(s.VertexCount());
+    if (nFirst == 0)
+        s.m_qSharedPositions = qPositions;
+    else
+        s.m_qPositions.insert(s.m_qPositions.end(), qPositions.begin(), qPositions.end());
+    if (!s.m_bWidePayloads)
+        s.m_qNarrowPayloads.reserve(s.m_qNarrowPayloads.size() + 3 * size_t(qPayloads.size()));
+    for (const IVector3D& n : qPayloads)
+        s.AddPayload(n);
     s.m_qHidden.insert(s.m_qHidden.end(), qHidden.begin(), qHidden.end());
     return nFirst;
 }
@@ -265,7 +314,7 @@ void CGLItemTree::InsertPoint(quint32 nVertex, double dValue)
     SPickStore& s = *m_pStore;
     const quint64 n = s.m_qPoints.size();
     if (n > HandleNumberMask) {
-        Insert(new CGLPoint(s.m_nDrawableId, s.m_qPositions[nVertex], s.m_qPayloads[nVertex], dValue,
+        Insert(new CGLPoint(s.m_nDrawableId, s.Position(nVertex), s.Payload(nVertex), dValue,
                             s.m_qHidden[nVertex] != 0));
         return;
     }
@@ -282,8 +331,8 @@ void CGLItemTree::InsertLine(quint32 a, quint32 b)
     SPickStore& s = *m_pStore;
     const quint64 n = s.m_qLines.size() / 2;
     if (n > HandleNumberMask) {
-        const DVector3D dPos[2] = {s.m_qPositions[a], s.m_qPositions[b]};
-        const IVector3D nIdx[2] = {s.m_qPayloads[a], s.m_qPayloads[b]};
+        const DVector3D dPos[2] = {s.Position(a), s.Position(b)};
+        const IVector3D nIdx[2] = {s.Payload(a), s.Payload(b)};
         Insert(new CGLLine(s.m_nDrawableId, dPos, nIdx, s.m_qHidden[a] || s.m_qHidden[b]));
         return;
     }
@@ -297,8 +346,8 @@ void CGLItemTree::InsertTriangle(quint32 a, quint32 b, quint32 c)
     SPickStore& s = *m_pStore;
     const quint64 n = s.m_qTriangles.size() / 3;
     if (n > HandleNumberMask) {
-        const DVector3D dPos[3] = {s.m_qPositions[a], s.m_qPositions[b], s.m_qPositions[c]};
-        const IVector3D nIdx[3] = {s.m_qPayloads[a], s.m_qPayloads[b], s.m_qPayloads[c]};
+        const DVector3D dPos[3] = {s.Position(a), s.Position(b), s.Position(c)};
+        const IVector3D nIdx[3] = {s.Payload(a), s.Payload(b), s.Payload(c)};
         Insert(new CGLTriangle(s.m_nDrawableId, dPos, nIdx,
                                s.m_qHidden[a] || s.m_qHidden[b] || s.m_qHidden[c]));
         return;
@@ -307,6 +356,33 @@ void CGLItemTree::InsertTriangle(quint32 a, quint32 b, quint32 c)
     s.m_qTriangles.push_back(b);
     s.m_qTriangles.push_back(c);
     InsertCompact((2u << HandleShift) | quint32(n));
+}
+
+void CGLItemTree::ReservePrimitives(qint64 nPoints, qint64 nLines, qint64 nTriangles)
+{
+    SPickStore& s = *m_pStore;
+    s.m_qPoints.reserve(s.m_qPoints.size() + size_t(std::max<qint64>(nPoints, 0)));
+    s.m_qLines.reserve(s.m_qLines.size() + 2 * size_t(std::max<qint64>(nLines, 0)));
+    s.m_qTriangles.reserve(s.m_qTriangles.size() + 3 * size_t(std::max<qint64>(nTriangles, 0)));
+}
+
+void CGLItemTree::Squeeze()
+{
+    m_qCompact.squeeze();
+    for (CGLItemTree* p : m_pChildren)
+        if (p)
+            p->Squeeze();
+    if (!m_pOwnStore)
+        return;
+    SPickStore& s = *m_pOwnStore;
+    s.m_qPositions.shrink_to_fit();
+    s.m_qNarrowPayloads.shrink_to_fit();
+    s.m_qPayloads.shrink_to_fit();
+    s.m_qHidden.shrink_to_fit();
+    s.m_qPoints.shrink_to_fit();
+    s.m_qPointValues.shrink_to_fit();
+    s.m_qLines.shrink_to_fit();
+    s.m_qTriangles.shrink_to_fit();
 }
 
 bool CGLItemTree::CompactPasses(quint32 nHandle, qint64 nKindMask, bool bIncludeHoles) const
@@ -325,12 +401,12 @@ bool CGLItemTree::CompactInRectangle(quint32 nHandle, const DMatrix4x4& m, const
     const DVector3D dLow(pMin[0], pMin[1], 0.0), dHigh(pMax[0], pMax[1], 0.0);
     switch (HandleVertexCount(nHandle)) {
     case 1:
-        return PickTestPointInRectangle(m, dLow, dHigh, s.m_qPositions[v[0]]);
+        return PickTestPointInRectangle(m, dLow, dHigh, s.Position(v[0]));
     case 2:
-        return PickTestSegmentInRectangle(m, dLow, dHigh, s.m_qPositions[v[0]], s.m_qPositions[v[1]]);
+        return PickTestSegmentInRectangle(m, dLow, dHigh, s.Position(v[0]), s.Position(v[1]));
     default:
-        return PickTestTriangleInRectangle(m, dLow, dHigh, s.m_qPositions[v[0]], s.m_qPositions[v[1]],
-                                           s.m_qPositions[v[2]]);
+        return PickTestTriangleInRectangle(m, dLow, dHigh, s.Position(v[0]), s.Position(v[1]),
+                                           s.Position(v[2]));
     }
 }
 

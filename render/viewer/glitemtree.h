@@ -53,6 +53,10 @@ public:
     void InsertPoint(quint32 nVertex, double dValue = 999999.0);
     void InsertLine(quint32 a, quint32 b);
     void InsertTriangle(quint32 a, quint32 b, quint32 c);
+    // Room for that many more compact primitives; Squeeze() gives back what
+    // the lists hold beyond their size, once a build is done.
+    void ReservePrimitives(qint64 nPoints, qint64 nLines, qint64 nTriangles);
+    void Squeeze();
 
     // The rectangle is in screen coordinates of the projection m; a negative
     // kind mask accepts every kind. The first hit in the order: own items,

@@ -366,6 +366,32 @@ private slots:
         QVERIFY(pPoint);
         QCOMPARE(pPoint->m_dValue, 4.0);
         QCOMPARE(pPoint->m_nIndex.j, qint64(2));
+        // A payload beyond 32 bits keeps every payload whole.
+        QCOMPARE(tCompact.AddVertex(DVector3D(0.5, 0.5, 0), IVector3D(qint64(1) << 40, -5, 6), true), 1u);
+        tCompact.InsertPoint(1);
+        tCompact.Squeeze();
+        QCOMPARE(dynamic_cast<const CGLPoint*>(tCompact.PickFirst(m, lo, hi, 1, false)), pPoint);
+        auto* pWide = dynamic_cast<const CGLPoint*>(tCompact.PickFirst(m, lo, hi, 1, true));
+        QCOMPARE(pWide, pPoint);
+        QVector<CGLItem*> qAll;
+        std::function<void(const CGLItemTree*)> Gather = [&](const CGLItemTree* t) {
+            if (!t)
+                return;
+            qAll += t->GetItems();
+            for (int c = 0; c < 3; ++c)
+                Gather(t->GetChild(c));
+        };
+        Gather(&tCompact);
+        QCOMPARE(qAll.size(), 2);
+        QVERIFY(qAll.contains(const_cast<CGLPoint*>(pPoint)));
+        for (CGLItem* p : qAll)
+            if (p != pPoint) {
+                auto* q = dynamic_cast<CGLPoint*>(p);
+                QVERIFY(q && q->m_bHidden);
+                QCOMPARE(q->m_nIndex.i, qint64(1) << 40);
+                QCOMPARE(q->m_nIndex.j, qint64(-5));
+                QCOMPARE(q->m_dValue, 999999.0);
+            }
     }
 
     void BoxInRectangle_data()
