@@ -297,10 +297,12 @@ int main(int argc, char** argv)
     // lists); the rest is freed memory the process still holds.
     std::printf("heap in use added: %.1f B per vertex\n", double(nHeapAfter - nHeapBefore) / double(nVertices));
     // The pick trees are filed on the first pick; what they add then.
-    for (const auto& p : qFaces)
-        p->GetPickTree();
-    std::printf("after the first pick: %.1f B per vertex resident, %.1f B heap in use\n",
-                double(BenchGl::ResidentBytes() - nBefore) / double(nVertices),
+    const double dFiling = BenchGl::Seconds([&]() {
+        for (const auto& p : qFaces)
+            p->GetPickTree();
+    });
+    std::printf("after the first pick (%.3f s to file the six faces): %.1f B per vertex resident, %.1f B heap in use\n",
+                dFiling, double(BenchGl::ResidentBytes() - nBefore) / double(nVertices),
                 double(BenchGl::HeapBytesInUse() - nHeapBefore) / double(nVertices));
 
     for (int i = 0; i < 3; ++i)
