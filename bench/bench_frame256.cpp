@@ -277,6 +277,7 @@ int main(int argc, char** argv)
 
     // Bytes the process grows by when the faces are shaded and drawn.
     const qint64 nBefore = BenchGl::ResidentBytes();
+    const qint64 nHeapBefore = BenchGl::HeapBytesInUse();
     std::vector<std::unique_ptr<CSurfaceDrawable>> qFaces = MakeFaces();
     qDrawer.SetViewMatrix(ViewMatrix());
     qDrawer.FitBox(DVector3D(-1.1, -1.1, -1.1), DVector3D(1.1, 1.1, 1.1));
@@ -285,12 +286,24 @@ int main(int argc, char** argv)
         ViewFrame(qDrawer);
     });
     const qint64 nAfter = BenchGl::ResidentBytes();
+    const qint64 nHeapAfter = BenchGl::HeapBytesInUse();
     qint64 nVertices = 0;
     for (const auto& p : qFaces)
         nVertices += p->GetRowPointCount() * p->GetColumnPointCount();
     const double dBytesPerVertex = double(nAfter - nBefore) / double(nVertices);
     std::printf("first shaded frame of the six faces: %.3f s; %lld vertices, %.1f MB added, %.1f B per vertex\n",
                 dFirst, static_cast<long long>(nVertices), double(nAfter - nBefore) / 1e6, dBytesPerVertex);
+    // What the heap keeps of it (the drawables' copies and the driver's
+    // lists); the rest is freed memory the process still holds.
+    std::printf("heap in use added: %.1f B per vertex\n", double(nHeapAfter - nHeapBefore) / double(nVertices));
+    // The pick trees are filed on the first pick; what they add then.
+    const double dFiling = BenchGl::Seconds([&]() {
+        for (const auto& p : qFaces)
+            p->GetPickTree();
+    });
+    std::printf("after the first pick (%.3f s to file the six faces): %.1f B per vertex resident, %.1f B heap in use\n",
+                dFiling, double(BenchGl::ResidentBytes() - nBefore) / double(nVertices),
+                double(BenchGl::HeapBytesInUse() - nHeapBefore) / double(nVertices));
 
     for (int i = 0; i < 3; ++i)
         ViewFrame(qDrawer);

@@ -3,6 +3,7 @@
 #include "render/drawable/glitem.h"
 #include "render/viewer/glitemtree.h"
 
+#include <QVector>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -28,6 +29,40 @@ void Fill(CGLItemTree& t, int n)
         }
 }
 
+// The same surface as compact primitives naming shared vertices, the way a
+// structured surface files its picks.
+void FillCompact(CGLItemTree& t, int n)
+{
+    t.Clear();
+    t.SetBounds(DVector3D(0, 0, -0.1), DVector3D(1, 1, 0.1));
+    QVector<DVector3D> qPositions;
+    QVector<IVector3D> qPayloads;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            const double x = double(i) / n, y = double(j) / n;
+            qPositions << DVector3D(x, y, 0.1 * std::sin(6 * x) * std::cos(6 * y));
+            qPayloads << IVector3D(i + 1, j + 1, 0);
+        }
+    t.AddVertices(qPositions, qPayloads, QVector<char>(qPositions.size(), 0));
+    t.ReservePrimitives(0, 0, 2 * qint64(n) * n);
+    auto V = [n](int i, int j) { return quint32(j * (n + 1) + i); };
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            t.InsertTriangle(V(i, j), V(i + 1, j), V(i + 1, j + 1));
+            t.InsertTriangle(V(i, j), V(i + 1, j + 1), V(i, j + 1));
+        }
+    t.Squeeze();
+}
+
+void BM_InsertCompact(benchmark::State& s)
+{
+    CGLItemTree t;
+    for (auto _ : s)
+        FillCompact(t, int(s.range(0)));
+    s.SetItemsProcessed(s.iterations() * 2 * s.range(0) * s.range(0));
+}
+BENCHMARK(BM_InsertCompact)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
 void BM_Insert(benchmark::State& s)
 {
     CGLItemTree t;
@@ -39,10 +74,13 @@ BENCHMARK(BM_Insert)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
 // Screen = world scaled to a 1000-pixel square; pick squares of dSide
 // pixels wandering along the anti-diagonal, dOffset pixels in from it.
-void PickSquares(benchmark::State& s, double dSide, double dOffset, double dRange)
+void PickSquares(benchmark::State& s, double dSide, double dOffset, double dRange, bool bCompact = false)
 {
     CGLItemTree t;
-    Fill(t, int(s.range(0)));
+    if (bCompact)
+        FillCompact(t, int(s.range(0)));
+    else
+        Fill(t, int(s.range(0)));
     DMatrix4x4 m;
     m.m[0][0] = m.m[1][1] = 1000.0;
     double x = 3.0;
@@ -60,6 +98,12 @@ void BM_PickFirst(benchmark::State& s)
     PickSquares(s, 8.0, 0.0, 990.0);
 }
 BENCHMARK(BM_PickFirst)->Arg(100)->Arg(500);
+
+void BM_PickFirstCompact(benchmark::State& s)
+{
+    PickSquares(s, 8.0, 0.0, 990.0, true);
+}
+BENCHMARK(BM_PickFirstCompact)->Arg(100)->Arg(500);
 
 // Pick squares of 4 pixels that lie inside the projections of a few large
 // triangles: the nodes on the way down meet the square through their faces,

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <malloc.h>
 #include <functional>
 #include <memory>
 #include <string>
@@ -194,6 +195,14 @@ inline void PrintSamples(const SComparison& c)
 }
 
 // Resident bytes of the process now.
+// Bytes the allocator has handed out and not taken back (what the program
+// keeps, without the freed memory the process still holds).
+inline qint64 HeapBytesInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks) + qint64(m.hblkhd);
+}
+
 inline qint64 ResidentBytes()
 {
     long nPages = 0, nResident = 0;

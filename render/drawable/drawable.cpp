@@ -370,26 +370,21 @@ void CDrawable::AddPickVertex(const DVector3D& dPosition, const IVector3D& nInde
         m_nPickRingIndex = 0;
     }
     m_nPickMode = nMode;
+    m_pickTree.SetDrawableId(m_nId);
     const DVector3D p = Transformed(dPosition, transform);
     const qint64 r = m_nPickRingIndex;
     auto Store = [&]() {
-        m_pickPositions[r] = p;
-        m_pickIndices[r] = nIndex;
-        m_bPickHidden[r] = bHidden;
+        m_nPickVertices[r] = m_pickTree.AddVertex(p, nIndex, bHidden);
     };
     auto Line = [&](qint64 a, qint64 b) {
-        const DVector3D dPos[2] = {m_pickPositions[a], m_pickPositions[b]};
-        const IVector3D nIdx[2] = {m_pickIndices[a], m_pickIndices[b]};
-        m_pickTree.Insert(new CGLLine(m_nId, dPos, nIdx, m_bPickHidden[a] || m_bPickHidden[b]));
+        m_pickTree.InsertLine(m_nPickVertices[a], m_nPickVertices[b]);
     };
     auto Triangle = [&](qint64 a, qint64 b, qint64 c) {
-        const DVector3D dPos[3] = {m_pickPositions[a], m_pickPositions[b], m_pickPositions[c]};
-        const IVector3D nIdx[3] = {m_pickIndices[a], m_pickIndices[b], m_pickIndices[c]};
-        m_pickTree.Insert(new CGLTriangle(m_nId, dPos, nIdx, m_bPickHidden[a] || m_bPickHidden[b] || m_bPickHidden[c]));
+        m_pickTree.InsertTriangle(m_nPickVertices[a], m_nPickVertices[b], m_nPickVertices[c]);
     };
     switch (nMode) {
     case 0:
-        m_pickTree.Insert(new CGLPoint(m_nId, p, nIndex, 999999.0, bHidden));
+        m_pickTree.InsertPoint(m_pickTree.AddVertex(p, nIndex, bHidden));
         break;
     case 1:
         Store();
@@ -425,7 +420,20 @@ void CDrawable::AddPickVertex(const DVector3D& dPosition, const IVector3D& nInde
 void CDrawable::AddPickPoint(const DVector3D& dPosition, const IVector3D& nIndex, const STransform& transform,
                              bool bHidden, double dValue)
 {
-    m_pickTree.Insert(new CGLPoint(m_nId, Transformed(dPosition, transform), nIndex, dValue, bHidden));
+    m_pickTree.SetDrawableId(m_nId);
+    m_pickTree.InsertPoint(m_pickTree.AddVertex(Transformed(dPosition, transform), nIndex, bHidden), dValue);
+}
+
+quint32 CDrawable::AddPickVertices(const QVector<DVector3D>& qPositions, const QVector<IVector3D>& qPayloads,
+                                   const QVector<char>& qHidden, const STransform& transform)
+{
+    m_pickTree.SetDrawableId(m_nId);
+    if (transform.m_bIdentity)
+        return m_pickTree.AddVertices(qPositions, qPayloads, qHidden);
+    QVector<DVector3D> qMoved(qPositions.size());
+    for (int i = 0; i < qPositions.size(); ++i)
+        qMoved[i] = Transformed(qPositions[i], transform);
+    return m_pickTree.AddVertices(qMoved, qPayloads, qHidden);
 }
 
 void CDrawable::ResetPickAccumulator()

@@ -292,6 +292,11 @@ public:
     virtual void AddPickPoint(const DVector3D& dPosition, const IVector3D& nIndex, const STransform& transform,
                               bool bHidden, double dValue);
     virtual void ResetPickAccumulator();
+    // Vertices for indexed pick primitives (m_pickTree.InsertPoint, InsertLine,
+    // InsertTriangle), each through the transform: the pick tree's number of
+    // the first.
+    quint32 AddPickVertices(const QVector<DVector3D>& qPositions, const QVector<IVector3D>& qPayloads,
+                            const QVector<char>& qHidden, const STransform& transform);
 
     // Built-state flags, read by the kinds and tests.
     bool IsGeometryBuilt() const { return m_bGeometryBuilt; }
@@ -384,9 +389,8 @@ protected:
     // Pick accumulator.
     qint64 m_nPickVertexCount = 0;
     qint64 m_nPickMode = -1;
-    DVector3D m_pickPositions[3];
-    IVector3D m_pickIndices[3];
-    bool m_bPickHidden[3] = {false, false, false};
+    // The pick tree's vertices of the last primitive's corners.
+    quint32 m_nPickVertices[3] = {0, 0, 0};
     qint64 m_nPickRingIndex = 0;
 
 private:

@@ -11,6 +11,7 @@
 
 #include <QOpenGLFunctions_2_1>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -236,7 +237,17 @@ void CSurface::StartBuild(bool bClearBounds)
 
 void CSurface::FinishBounds()
 {
+    m_pPendingPicks.reset();
     FinishPickBounds();
+}
+
+CGLItemTree* CSurface::GetPickTree()
+{
+    if (m_pPendingPicks) {
+        const std::unique_ptr<SPendingPicks> p = std::move(m_pPendingPicks);
+        AddPickPrimitives(*p);
+    }
+    return &m_pickTree;
 }
 
 void CSurface::ComputeCellNormals(qint64 nr, qint64 nc, int nStride)
@@ -278,6 +289,7 @@ void CSurface::BuildSurfaceGeometry()
         m_qEdgeIndices.clear();
         m_qTriangleIndices.clear();
         m_qOutlineIndices.clear();
+        m_pPendingPicks.reset();
         m_pickTree.Clear();
         return;
     }
@@ -319,34 +331,57 @@ void CSurface::BuildSurfaceGeometry()
     BuildLatticeIndices(nr, nc, &m_qTriangleIndices, &m_qEdgeIndices, &m_qOutlineIndices);
 
     FinishBounds();
-    AddPickPrimitives(qHidden);
+    auto p = std::make_unique<SPendingPicks>();
+    p->m_qPositions = m_qPositions;
+    p->m_qLattice = m_qLattice;
+    p->m_qTriangles = m_qTriangleIndices;
+    p->m_qEdges = m_qEdgeIndices;
+    p->m_qOutline = m_qOutlineIndices;
+    if (std::find(qHidden.begin(), qHidden.end(), char(1)) != qHidden.end())
+        p->m_qHidden = qHidden;
+    p->m_transform = GetGridTransform();
+    p->m_bOutlines = m_bDrawOutlines;
+    p->m_bWireframe = m_bDrawWireframe;
+    p->m_bShaded = m_bDrawShaded;
+    m_pPendingPicks = std::move(p);
 }
 
-void CSurface::AddPickPrimitives(const QVector<char>& qHidden)
+void CSurface::AddPickPrimitives(const SPendingPicks& q)
 {
-    const STransform t = GetGridTransform();
-    auto Add = [&](quint32 v, int nMode) {
-        const DVector3D& l = m_qLattice[int(v)];
-        AddPickVertex(m_qPositions[int(v)], IVector3D(qint64(l.x), qint64(l.y), 0), nMode, t, qHidden[int(v)] != 0);
-    };
+    // One pick vertex per surface vertex; the points, segments and triangles
+    // name them by index, in the order a primitive stream of the same
+    // vertices would file them.
+    const int n = q.m_qPositions.size();
+    QVector<IVector3D> qPayloads(n);
+    for (int v = 0; v < n && v < q.m_qLattice.size(); ++v) {
+        const DVector3D& l = q.m_qLattice[v];
+        qPayloads[v] = IVector3D(qint64(l.x), qint64(l.y), 0);
+    }
+    const QVector<char> qHidden = q.m_qHidden.size() == n ? q.m_qHidden : QVector<char>(n, 0);
+    const quint32 nBase = AddPickVertices(q.m_qPositions, qPayloads, qHidden, q.m_transform);
+    qPayloads = QVector<IVector3D>();
     ResetPickAccumulator();
-    if (!m_bDrawOutlines) {
-        for (int v = 0; v < m_qPositions.size(); ++v)
-            Add(quint32(v), 0);
+    const bool bLines = q.m_bWireframe || q.m_bOutlines;
+    const QVector<quint32>& qStrip = q.m_bOutlines ? q.m_qOutline : q.m_qEdges;
+    m_pickTree.ReservePrimitives(q.m_bOutlines ? q.m_qOutline.size() : n, bLines ? std::max(qStrip.size() - 1, 0) : 0,
+                                 q.m_bShaded ? q.m_qTriangles.size() / 3 : 0);
+    if (!q.m_bOutlines) {
+        for (int v = 0; v < n; ++v)
+            m_pickTree.InsertPoint(nBase + quint32(v));
     } else {
-        for (int i = m_qOutlineIndices.size() - 1; i >= 0; --i)
-            Add(m_qOutlineIndices[i], 0);
+        for (int i = q.m_qOutline.size() - 1; i >= 0; --i)
+            m_pickTree.InsertPoint(nBase + q.m_qOutline[i]);
     }
-    if (m_bDrawWireframe || m_bDrawOutlines) {
-        ResetPickAccumulator();
-        for (quint32 v : (m_bDrawOutlines ? m_qOutlineIndices : m_qEdgeIndices))
-            Add(v, 3);
+    if (bLines) {
+        for (int i = 1; i < qStrip.size(); ++i)
+            m_pickTree.InsertLine(nBase + qStrip[i - 1], nBase + qStrip[i]);
     }
-    if (m_bDrawShaded) {
-        ResetPickAccumulator();
-        for (quint32 v : m_qTriangleIndices)
-            Add(v, 4);
+    if (q.m_bShaded) {
+        const QVector<quint32>& t = q.m_qTriangles;
+        for (int i = 0; i + 2 < t.size(); i += 3)
+            m_pickTree.InsertTriangle(nBase + t[i], nBase + t[i + 1], nBase + t[i + 2]);
     }
+    m_pickTree.Squeeze();
 }
 
 void CSurface::BuildColorValues(int r)
@@ -476,6 +511,7 @@ void CSurface::BuildVectorGeometry()
         m_qEdgeIndices.clear();
         m_qTriangleIndices.clear();
         m_qOutlineIndices.clear();
+        m_pPendingPicks.reset();
         m_pickTree.Clear();
         return;
     }

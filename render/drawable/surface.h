@@ -26,6 +26,10 @@ public:
     CSurface(qint64 nSimulationId, qint64 nViewId, qint64 nItemId);
     ~CSurface() override;
 
+    // The pick primitives of the last geometry build are filed on the first
+    // use of the tree.
+    CGLItemTree* GetPickTree() override;
+
     // N1 in the low 32 bits, N2 in the high 32 bits.
     virtual quint64 GetSurfaceSize() const = 0;
     virtual qint64 GetRowPointCount() const = 0;
@@ -139,7 +143,24 @@ private:
     void ComputeCellNormals(qint64 nr, qint64 nc, int nRepeat);
     void StartBuild(bool bClearBounds);
     void FinishBounds();
-    void AddPickPrimitives(const QVector<char>& qHidden);
+    // What a geometry build leaves for the pick tree: the lists as they were
+    // then (shared with the surface's own while neither changes) and the
+    // hole flags (empty when there are none).
+    struct SPendingPicks
+    {
+        QVector<DVector3D> m_qPositions;
+        QVector<DVector3D> m_qLattice;
+        QVector<quint32> m_qTriangles;
+        QVector<quint32> m_qEdges;
+        QVector<quint32> m_qOutline;
+        QVector<char> m_qHidden;
+        STransform m_transform;
+        bool m_bOutlines = false;
+        bool m_bWireframe = false;
+        bool m_bShaded = false;
+    };
+    void AddPickPrimitives(const SPendingPicks& q);
+    std::unique_ptr<SPendingPicks> m_pPendingPicks;
     void CallList(int nSlot);
     bool m_bSelectedState = false;
     bool m_bPreviewState = false;

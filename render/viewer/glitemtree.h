@@ -8,7 +8,10 @@
 
 #include <QVector>
 
+#include <memory>
+
 class CGLItem;
+struct SPickStore;
 
 // What a pick found: the primitive's drawable, position, payload and value.
 struct SPickHit
@@ -37,6 +40,24 @@ public:
     // Deletes the children and the items; depth, axis flags, box and split stay.
     void Clear();
 
+    // Compact primitives (called on the root): vertices in flat arrays, and
+    // points, segments and triangles that name them by index, filed like
+    // inserted items. A compact primitive is hidden when one of its vertices
+    // is; it carries the drawable id set here. Picks and GetItems() return an
+    // object made for it on first request, kept until Clear().
+    void SetDrawableId(qint64 nDrawableId);
+    quint32 AddVertex(const DVector3D& dPosition, const IVector3D& nPayload, bool bHidden);
+    // The vertices at once; positions are shared with the caller's list.
+    quint32 AddVertices(const QVector<DVector3D>& qPositions, const QVector<IVector3D>& qPayloads,
+                        const QVector<char>& qHidden);
+    void InsertPoint(quint32 nVertex, double dValue = 999999.0);
+    void InsertLine(quint32 a, quint32 b);
+    void InsertTriangle(quint32 a, quint32 b, quint32 c);
+    // Room for that many more compact primitives; Squeeze() gives back what
+    // the lists hold beyond their size, once a build is done.
+    void ReservePrimitives(qint64 nPoints, qint64 nLines, qint64 nTriangles);
+    void Squeeze();
+
     // The rectangle is in screen coordinates of the projection m; a negative
     // kind mask accepts every kind. The first hit in the order: own items,
     // below, spanning, above.
@@ -52,15 +73,25 @@ public:
     double GetSplitValue() const { return m_dSplitPosition; }
     bool IsAllHoles() const { return m_bAllHoles; }
     qint64 GetKindMask() const { return m_nKindMask; }
-    const QVector<CGLItem*>& GetItems() const { return m_qItems; }
+    // This node's items: the inserted ones, then objects for its compact
+    // primitives (kept until Clear()).
+    const QVector<CGLItem*>& GetItems() const;
     const CGLItemTree* GetChild(int nChild) const { return m_pChildren[nChild]; }
     // Items in this node and all below it.
     qint64 GetCount() const;
 
 private:
+    CGLItemTree(qint64 nDepth, SPickStore* pStore);
     void ChooseAxis();
     static bool Passes(const CGLItem* pItem, qint64 nKindMask, bool bIncludeHoles);
     bool NodePasses(qint64 nKindMask, bool bIncludeHoles) const;
+    bool CompactPasses(quint32 nHandle, qint64 nKindMask, bool bIncludeHoles) const;
+    bool CompactInRectangle(quint32 nHandle, const DMatrix4x4& m, const double* pMin, const double* pMax) const;
+    // The leaf an item of this kind and hidden flag rests in; fnSide gives
+    // its side of a split plane (GetSplitSide).
+    template <typename F> CGLItemTree* Descend(int nKind, bool bHidden, const F& fnSide);
+    void InsertCompact(quint32 nHandle);
+    SPickStore& Store();
 
     qint64 m_nDepth;
     qint64 m_nAxisAllowed[3] = {1, 1, 1};
@@ -72,4 +103,11 @@ private:
     qint64 m_nSplitAxis = 0;
     double m_dSplitPosition = 0.0;
     QVector<CGLItem*> m_qItems;
+    // Handles of compact primitives (kind in the top two bits).
+    QVector<quint32> m_qCompact;
+    // The root owns the store; children point at it.
+    std::unique_ptr<SPickStore> m_pOwnStore;
+    SPickStore* m_pStore = nullptr;
+    // GetItems() of a node with compact primitives.
+    mutable QVector<CGLItem*> m_qListed;
 };

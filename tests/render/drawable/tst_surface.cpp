@@ -340,6 +340,30 @@ private slots:
             QVERIFY(p->m_nIndex.i == 1 || p->m_nIndex.i == 3 || p->m_nIndex.j == 1 || p->m_nIndex.j == 4);
     }
 
+    // The pick primitives are filed on the tree's first use, from the last
+    // geometry build only: a build that was never picked leaves nothing, and
+    // one that was is replaced, not added to.
+    void PicksFollowTheLastGeometryBuild()
+    {
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(3, 4, 1));
+        CSurfaceDrawable s(1, 10, 5);
+        s.SetPlaneIndex(2, 1);
+        s.SetDisplayType(2);
+        s.UpdateGeometry();
+        s.SetDisplayType(0);
+        s.UpdateGeometry();
+        QCOMPARE(CountKind(s, 1), 11);
+        QCOMPARE(CountKind(s, 2), 10);
+        QCOMPARE(CountKind(s, 4), 0);
+        s.SetDisplayType(2);
+        s.UpdateGeometry();
+        QCOMPARE(CountKind(s, 1), 12);
+        QCOMPARE(CountKind(s, 2), 0);
+        QCOMPARE(CountKind(s, 4), 12);
+        QCOMPARE(s.GetPickTree()->GetCount(), qint64(24));
+    }
+
     void HolesHideAndCarryTheirValue()
     {
         CSurfaceWorld w;

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -230,6 +231,167 @@ private slots:
         QCOMPARE(t.GetSplitValue(), 2.0);
         t.Insert(Point(1, 0.5, 0.5));
         QVERIFY(t.HitsAny(m, lo, hi, -1, false));
+    }
+
+    // A wavy lattice with holes filed twice, once as inserted items and once
+    // as compact primitives naming shared vertices: every rectangle pick,
+    // kind mask and hole choice finds the same primitive, with the same
+    // drawable id, corners, payloads, value and hole flag, and the trees
+    // hold the same items in the same nodes. Cleared, the compact tree
+    // starts again from vertex 0.
+    void CompactPrimitivesPickLikeItems()
+    {
+        const int n = 12;
+        QVector<DVector3D> qPos;
+        QVector<IVector3D> qPay;
+        QVector<char> qHole;
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                qPos << DVector3D(i / double(n), j / double(n), 0.2 * std::sin(5.0 * i / n) * std::cos(4.0 * j / n));
+                qPay << IVector3D(i + 1, j + 1, 0);
+                qHole << char((i * 7 + j * 3) % 11 == 0);
+            }
+        auto V = [n](int i, int j) { return quint32(j * n + i); };
+        CGLItemTree tItems, tCompact;
+        for (CGLItemTree* t : {&tItems, &tCompact})
+            t->SetBounds(DVector3D(0, 0, -0.2), DVector3D(1, 1, 0.2));
+        tCompact.SetDrawableId(7);
+        QCOMPARE(tCompact.AddVertices(qPos.mid(0, 5), qPay.mid(0, 5), qHole.mid(0, 5)), 0u);
+        QCOMPARE(tCompact.AddVertices(qPos.mid(5), qPay.mid(5), qHole.mid(5)), 5u);
+        auto AddPoint = [&](quint32 v, double dValue) {
+            tItems.Insert(new CGLPoint(7, qPos[int(v)], qPay[int(v)], dValue, qHole[int(v)] != 0));
+            tCompact.InsertPoint(v, dValue);
+        };
+        auto AddLine = [&](quint32 a, quint32 b) {
+            const DVector3D p[2] = {qPos[int(a)], qPos[int(b)]};
+            const IVector3D k[2] = {qPay[int(a)], qPay[int(b)]};
+            tItems.Insert(new CGLLine(7, p, k, qHole[int(a)] || qHole[int(b)]));
+            tCompact.InsertLine(a, b);
+        };
+        auto AddTriangle = [&](quint32 a, quint32 b, quint32 c) {
+            const DVector3D p[3] = {qPos[int(a)], qPos[int(b)], qPos[int(c)]};
+            const IVector3D k[3] = {qPay[int(a)], qPay[int(b)], qPay[int(c)]};
+            tItems.Insert(new CGLTriangle(7, p, k, qHole[int(a)] || qHole[int(b)] || qHole[int(c)]));
+            tCompact.InsertTriangle(a, b, c);
+        };
+        // Default values first, then points with values of their own.
+        for (int v = 0; v < qPos.size(); ++v)
+            AddPoint(quint32(v), v % 3 == 0 ? 999999.0 : 0.5 * v);
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i + 1 < n; ++i)
+                AddLine(V(i, j), V(i + 1, j));
+        for (int j = 0; j + 1 < n; ++j)
+            for (int i = 0; i + 1 < n; ++i) {
+                AddTriangle(V(i, j), V(i + 1, j), V(i + 1, j + 1));
+                AddTriangle(V(i, j), V(i + 1, j + 1), V(i, j + 1));
+            }
+        QCOMPARE(tCompact.GetCount(), tItems.GetCount());
+
+        auto Same = [](const CGLItem* a, const CGLItem* b) {
+            if (!a || !b)
+                return a == b;
+            if (a->m_nKind != b->m_nKind || a->m_bHidden != b->m_bHidden || a->m_nDrawableId != b->m_nDrawableId)
+                return false;
+            auto Corner = [](const DVector3D& p, const IVector3D& k) {
+                return QVector<double>{p.x, p.y, p.z, double(k.i), double(k.j), double(k.k)};
+            };
+            if (auto* p = dynamic_cast<const CGLPoint*>(a)) {
+                auto* q = dynamic_cast<const CGLPoint*>(b);
+                return q && p->m_dValue == q->m_dValue
+                       && Corner(p->m_dPosition, p->m_nIndex) == Corner(q->m_dPosition, q->m_nIndex);
+            }
+            if (auto* p = dynamic_cast<const CGLLine*>(a)) {
+                auto* q = dynamic_cast<const CGLLine*>(b);
+                for (int c = 0; c < 2; ++c)
+                    if (!q || Corner(p->m_dPositions[c], p->m_nIndices[c]) != Corner(q->m_dPositions[c], q->m_nIndices[c]))
+                        return false;
+                return true;
+            }
+            auto* p = dynamic_cast<const CGLTriangle*>(a);
+            auto* q = dynamic_cast<const CGLTriangle*>(b);
+            for (int c = 0; c < 3; ++c)
+                if (!p || !q || Corner(p->m_dPositions[c], p->m_nIndices[c]) != Corner(q->m_dPositions[c], q->m_nIndices[c]))
+                    return false;
+            return true;
+        };
+        // The same nodes hold the same items, in the same order.
+        std::function<void(const CGLItemTree*, const CGLItemTree*)> Walk = [&](const CGLItemTree* a,
+                                                                               const CGLItemTree* b) {
+            QCOMPARE(bool(a), bool(b));
+            if (!a)
+                return;
+            QCOMPARE(a->GetItems().size(), b->GetItems().size());
+            for (int i = 0; i < a->GetItems().size(); ++i)
+                QVERIFY(Same(a->GetItems()[i], b->GetItems()[i]));
+            QCOMPARE(a->IsAllHoles(), b->IsAllHoles());
+            QCOMPARE(a->GetKindMask(), b->GetKindMask());
+            for (int c = 0; c < 3; ++c)
+                Walk(a->GetChild(c), b->GetChild(c));
+        };
+        Walk(&tItems, &tCompact);
+
+        // Rotated about x, so that the picks meet the wavy heights too.
+        DMatrix4x4 m;
+        const double c = std::cos(0.6), s = std::sin(0.6);
+        m.m[1][1] = c;
+        m.m[1][2] = -s;
+        m.m[2][1] = s;
+        m.m[2][2] = c;
+        int nHits = 0;
+        for (double dSide : {0.004, 0.03, 0.2})
+            for (int y = -2; y < 24; ++y)
+                for (int x = -2; x < 24; ++x) {
+                    const double lo[2] = {x / 20.0 + 0.013, y / 20.0 * c - 0.1 + 0.007};
+                    const double hi[2] = {lo[0] + dSide, lo[1] + dSide};
+                    for (qint64 nMask : {qint64(-1), qint64(1), qint64(2), qint64(4), qint64(6)})
+                        for (bool bHoles : {false, true}) {
+                            const CGLItem* a = tItems.PickFirst(m, lo, hi, nMask, bHoles);
+                            const CGLItem* b = tCompact.PickFirst(m, lo, hi, nMask, bHoles);
+                            QVERIFY2(Same(a, b), qPrintable(QString("%1 %2 %3 %4").arg(x).arg(y).arg(dSide).arg(nMask)));
+                            QCOMPARE(tCompact.HitsAny(m, lo, hi, nMask, bHoles), tItems.HitsAny(m, lo, hi, nMask, bHoles));
+                            // The same object for the same primitive.
+                            QCOMPARE(tCompact.PickFirst(m, lo, hi, nMask, bHoles), b);
+                            nHits += a != nullptr;
+                        }
+                }
+        QVERIFY(nHits > 1000);
+        QVERIFY(Same(tItems.FirstMatching(4, false), tCompact.FirstMatching(4, false)));
+
+        tCompact.Clear();
+        QCOMPARE(tCompact.GetCount(), qint64(0));
+        QCOMPARE(tCompact.AddVertex(DVector3D(0.5, 0.5, 0), IVector3D(1, 2, 3), false), 0u);
+        tCompact.InsertPoint(0, 4.0);
+        const double lo[2] = {-10, -10}, hi[2] = {10, 10};
+        auto* pPoint = dynamic_cast<const CGLPoint*>(tCompact.PickFirst(m, lo, hi, 1, false));
+        QVERIFY(pPoint);
+        QCOMPARE(pPoint->m_dValue, 4.0);
+        QCOMPARE(pPoint->m_nIndex.j, qint64(2));
+        // A payload beyond 32 bits keeps every payload whole.
+        QCOMPARE(tCompact.AddVertex(DVector3D(0.5, 0.5, 0), IVector3D(qint64(1) << 40, -5, 6), true), 1u);
+        tCompact.InsertPoint(1);
+        tCompact.Squeeze();
+        QCOMPARE(dynamic_cast<const CGLPoint*>(tCompact.PickFirst(m, lo, hi, 1, false)), pPoint);
+        auto* pWide = dynamic_cast<const CGLPoint*>(tCompact.PickFirst(m, lo, hi, 1, true));
+        QCOMPARE(pWide, pPoint);
+        QVector<CGLItem*> qAll;
+        std::function<void(const CGLItemTree*)> Gather = [&](const CGLItemTree* t) {
+            if (!t)
+                return;
+            qAll += t->GetItems();
+            for (int c = 0; c < 3; ++c)
+                Gather(t->GetChild(c));
+        };
+        Gather(&tCompact);
+        QCOMPARE(qAll.size(), 2);
+        QVERIFY(qAll.contains(const_cast<CGLPoint*>(pPoint)));
+        for (CGLItem* p : qAll)
+            if (p != pPoint) {
+                auto* q = dynamic_cast<CGLPoint*>(p);
+                QVERIFY(q && q->m_bHidden);
+                QCOMPARE(q->m_nIndex.i, qint64(1) << 40);
+                QCOMPARE(q->m_nIndex.j, qint64(-5));
+                QCOMPARE(q->m_dValue, 999999.0);
+            }
     }
 
     void BoxInRectangle_data()
