@@ -20,14 +20,20 @@ QString WriteFailureReason(const QFileDevice& qFile, int nErrno)
     return nErrno != 0 ? QString::fromLocal8Bit(std::strerror(nErrno)) : qFile.errorString();
 }
 
+// A failed save's result, its reason handed to the caller that asked for it.
+FileSave_e SaveFailure(QString* pError, FileSave_e eResult, const QString& sReason)
+{
+    if (pError)
+        *pError = sReason;
+    return eResult;
+}
+
 } // namespace
 
 FileSave_e SaveWholeFile(const QString& sPath, const QByteArray& qBytes, QString* pError)
 {
-    auto Fail = [pError](FileSave_e eResult, const QString& sReason) {
-        if (pError)
-            *pError = sReason;
-        return eResult;
+    const auto Fail = [pError](FileSave_e eResult, const QString& sReason) {
+        return SaveFailure(pError, eResult, sReason);
     };
     if (sPath.isEmpty())
         return Fail(FileSave_e::OpenFailed, QStringLiteral("No file name"));
@@ -87,10 +93,8 @@ bool SaveFileBytes(const QString& sPath, const QByteArray& qBytes)
 
 FileSave_e SaveNewFile(const QString& sPath, const QByteArray& qBytes, QString* pError)
 {
-    auto Fail = [pError](FileSave_e eResult, const QString& sReason) {
-        if (pError)
-            *pError = sReason;
-        return eResult;
+    const auto Fail = [pError](FileSave_e eResult, const QString& sReason) {
+        return SaveFailure(pError, eResult, sReason);
     };
     if (sPath.isEmpty())
         return Fail(FileSave_e::OpenFailed, QStringLiteral("No file name"));
