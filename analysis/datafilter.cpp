@@ -90,28 +90,52 @@ CDataFilter::CDataFilter(int nType, qint64 nSimulationId, bool bRegister)
 
 CDataFilter::~CDataFilter() = default;
 
+namespace {
+
+// The common rows of every filter, in their order, the type text left empty.
+CDataPropertyPack CommonFilterRows()
+{
+    CDataPropertyPack qRows;
+    qRows.RegisterCategory("General Information", ":/Icons/Info.png");
+    const QString sInfo("General Information");
+    qRows.SetProperty(CDataProperty(sInfo, "TypeText", "Type", true, QString(), QString(), 0));
+    qRows.SetProperty(CDataProperty(sInfo, "TotalSamples", "Total Samples", true, QString(), QString(), 0));
+    qRows.SetProperty(CDataProperty(sInfo, "FilteredSamples", "Filtered Samples", true, QString(), QString(), 0));
+    qRows.SetProperty(CDataProperty(sInfo, "RemainingSamples", "Remaining Samples", true, QString(), QString(), 0));
+    qRows.SetProperty(CDataProperty(sInfo, "SelectedSamples", "Selected Samples", true, QString(), QString(), 0));
+    qRows.SetProperty(CDataProperty("Filter", "ExcludedSamples", "Excluded Samples", QString(), ":/Icons/Delete.png",
+                                    "0", true, 0));
+    qRows.SetProperty(CDataProperty("Filter", "RangeFiltering", "Range Filtering", QString(),
+                                    ":/Icons/preferences.png", "0", true, 0));
+    const QString sColor = g_qDataFilterDefaultColor.name();
+    qRows.SetProperty(HiddenFilterRow("Name", 0, QString()));
+    qRows.SetProperty(HiddenFilterRow("Color", 2, sColor));
+    qRows.SetProperty(HiddenFilterRow("IsVisible", 7, "0"));
+    qRows.SetProperty(HiddenFilterRow("SeriesCount", 0, "1"));
+    for (int i = 0; i < 100; ++i) {
+        qRows.SetProperty(HiddenFilterRow(QString("SeriesName%1").arg(i), 0, QString()));
+        qRows.SetProperty(HiddenFilterRow(QString("SeriesColor%1").arg(i), 2, sColor));
+    }
+    return qRows;
+}
+
+} // namespace
+
 void CDataFilter::CreateProperties()
 {
-    RegisterCategory("General Information", ":/Icons/Info.png");
-    const QString sInfo("General Information");
-    SetProperty(CDataProperty(sInfo, "TypeText", "Type", true, QString(), TypeName(m_nType), 0));
-    SetProperty(CDataProperty(sInfo, "TotalSamples", "Total Samples", true, QString(), QString(), 0));
-    SetProperty(CDataProperty(sInfo, "FilteredSamples", "Filtered Samples", true, QString(), QString(), 0));
-    SetProperty(CDataProperty(sInfo, "RemainingSamples", "Remaining Samples", true, QString(), QString(), 0));
-    SetProperty(CDataProperty(sInfo, "SelectedSamples", "Selected Samples", true, QString(), QString(), 0));
-    SetProperty(CDataProperty("Filter", "ExcludedSamples", "Excluded Samples", QString(), ":/Icons/Delete.png", "0",
-                              true, 0));
-    SetProperty(CDataProperty("Filter", "RangeFiltering", "Range Filtering", QString(), ":/Icons/preferences.png",
-                              "0", true, 0));
-    const QString sColor = g_qDataFilterDefaultColor.name();
-    SetProperty(HiddenFilterRow("Name", 0, QString()));
-    SetProperty(HiddenFilterRow("Color", 2, sColor));
-    SetProperty(HiddenFilterRow("IsVisible", 7, "0"));
-    SetProperty(HiddenFilterRow("SeriesCount", 0, "1"));
-    for (int i = 0; i < 100; ++i) {
-        SetProperty(HiddenFilterRow(QString("SeriesName%1").arg(i), 0, QString()));
-        SetProperty(HiddenFilterRow(QString("SeriesColor%1").arg(i), 2, sColor));
+    // A filter's page holds over two hundred rows, the same for every filter
+    // but the type text: they are built once and shared until a filter
+    // changes one.
+    static const CDataPropertyPack s_qRows = CommonFilterRows();
+    if (GetPropertyCount() == 0) {
+        CopyPropertiesFrom(s_qRows);
+    } else {
+        for (const QString& sCategory : s_qRows.GetCategories())
+            RegisterCategory(sCategory, s_qRows.GetCategoryIcon(sCategory));
+        for (int i = 0; i < s_qRows.GetPropertyCount(); ++i)
+            SetProperty(s_qRows.GetPropertyAt(i));
     }
+    SetProperty(CDataProperty("General Information", "TypeText", "Type", true, QString(), TypeName(m_nType), 0));
 }
 
 QByteArray CDataFilter::SaveState() const

@@ -107,6 +107,8 @@ CDataPropertyPack::CDataPropertyPack() = default;
 CDataPropertyPack::CDataPropertyPack(const CDataPropertyPack& o)
     : CDataProperty(o)
     , m_qProperties(o.m_qProperties)
+    , m_qNamePositions(o.m_qNamePositions)
+    , m_bNamePositionsValid(o.m_bNamePositionsValid)
     , m_qCategories(o.m_qCategories)
     , m_qCategoryIcons(o.m_qCategoryIcons)
 {
@@ -121,9 +123,22 @@ CDataPropertyPack& CDataPropertyPack::operator=(const CDataPropertyPack& o)
         m_qProperties = o.m_qProperties;
         m_qCategories = o.m_qCategories;
         m_qCategoryIcons = o.m_qCategoryIcons;
-        m_bNamePositionsValid = false;
+        m_qNamePositions = o.m_qNamePositions;
+        m_bNamePositionsValid = o.m_bNamePositionsValid;
     }
     return *this;
+}
+
+void CDataPropertyPack::CopyPropertiesFrom(const CDataPropertyPack& o)
+{
+    if (this == &o)
+        return;
+    m_qProperties = o.m_qProperties;
+    m_qCategories = o.m_qCategories;
+    m_qCategoryIcons = o.m_qCategoryIcons;
+    m_bNamePositionsValid = o.m_bNamePositionsValid;
+    if (m_bNamePositionsValid)
+        m_qNamePositions = o.m_qNamePositions;
 }
 
 QByteArray CDataPropertyPack::Serialize() const

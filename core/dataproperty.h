@@ -100,6 +100,11 @@ public:
 
 protected:
     int IndexOfProperty(const QString& sName) const;
+    // Takes the other page's descriptions, their name table and categories
+    // (shared until either side changes them); the pack part is kept. Pages
+    // that always start with the same hundreds of descriptions copy them
+    // from one prototype instead of building each.
+    void CopyPropertiesFrom(const CDataPropertyPack& o);
 
     mutable CDataProperty m_EmptyProperty;
     QVector<CDataProperty> m_qProperties;

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -28,6 +30,21 @@ public:
 
 extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 {
+    // An input touches some 15,000 coverage features, and with libFuzzer's
+    // entropic schedule a quarter of the time went to updating the frequency
+    // of each after every input. The plain schedule is used unless the
+    // command line chooses one.
+    static std::vector<char*> s_qArguments(*pArgv, *pArgv + *pArgc);
+    static char s_szPlainSchedule[] = "-entropic=0";
+    bool bChosen = false;
+    for (int i = 1; i < *pArgc; ++i)
+        bChosen = bChosen || std::strncmp((*pArgv)[i], "-entropic=", 10) == 0;
+    if (!bChosen) {
+        s_qArguments.insert(s_qArguments.begin() + 1, s_szPlainSchedule);
+        s_qArguments.push_back(nullptr);
+        *pArgc = int(s_qArguments.size()) - 1;
+        *pArgv = s_qArguments.data();
+    }
     static QCoreApplication s_qApplication(*pArgc, *pArgv);
     static CTestAnalysisKinds s_qKinds;
     auto* pSimulation = new CFuzzSimulation;

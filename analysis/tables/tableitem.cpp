@@ -47,9 +47,12 @@ void CTableItem::CreateProperties()
 {
     CAnalyzeItem::CreateProperties();
     for (int c = 0; c < MaxColumnCount; ++c) {
-        SetProperty(CDataProperty("Columns", TableColumnRow(c), QString("Column %1").arg(c + 1), false, "Default",
-                                  QString(), 0));
-        GetProperty(TableColumnRow(c)).SetBool("IsVisible", false, true);
+        // Made whole before it is set: a row written through GetProperty
+        // makes the next SetProperty index every row's name again.
+        CDataProperty qRow("Columns", TableColumnRow(c), QString("Column %1").arg(c + 1), false, "Default", QString(),
+                           0);
+        qRow.SetBool("IsVisible", false, true);
+        SetProperty(qRow);
     }
     SetProperty(CDataProperty("Color", "BackgroundColor", "Background", 2, QColor(Qt::white).name()));
     SetProperty(CDataProperty("Color", "ForegroundColor", "Text", 2, QColor(Qt::black).name()));

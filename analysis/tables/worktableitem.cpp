@@ -11,7 +11,9 @@ CWorkTableItem::CWorkTableItem(qint64 nLinkedItemId)
     , m_nLinkedItemId(nLinkedItemId)
 {
     SetSupportedDataFilterTypeList(QVector<qint64>());
-    CWorkTableItem::CreateProperties();
+    // The table's rows were made by CTableItem's constructor; only the
+    // linked item's format is left to take.
+    TakeLinkedFormat();
     CAnalyzeItemManager* pManager = CAnalyzeItemManager::Instance();
     pManager->Register(this, -1);
     connect(pManager, &CAnalyzeItemManager::SignalAnalyzeItemDeleted, this, &CWorkTableItem::SlotAnalyzeItemDeleted);
@@ -38,6 +40,11 @@ qint64 CWorkTableItem::LinkedRowValue(const CAnalyzeItem* pLinked, const QString
 void CWorkTableItem::CreateProperties()
 {
     CTableItem::CreateProperties();
+    TakeLinkedFormat();
+}
+
+void CWorkTableItem::TakeLinkedFormat()
+{
     const CAnalyzeItem* pLinked = CAnalyzeItemManager::Instance()->GetItem(m_nLinkedItemId);
     if (!pLinked)
         return;

@@ -36,6 +36,8 @@ private:
     // or its value is missing.
     static qint64 LinkedRowValue(const CAnalyzeItem* pLinked, const QString& sName, qint64 nDefault);
     void RedrawAllSources();
+    // The number format and digits of the linked item, where it has them.
+    void TakeLinkedFormat();
 
     qint64 m_nLinkedItemId;
 };
