@@ -11,6 +11,7 @@
 #include "core/item.h"
 #include "core/preferences.h"
 #include "docks/listdialog.h"
+#include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "postprocessing/expressiondialog.h"
@@ -396,6 +397,118 @@ private slots:
         CSimulationManager::Instance()->DiscardSimulation(nOriginal);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(ShowsColouring(Frame(), m_sBox, "P[Q]"));
+    }
+
+    // Saved shaded by P[Q], its tab closed answering Close, and the same
+    // file opened again in the same run (Skip, then the display file the
+    // close wrote): coloured each time, as after a new run of the program.
+    // Alone the reopened case takes the closed one's id again; with a later
+    // case still open it takes a new one.
+    void reopenedInTheSameRun_data()
+    {
+        QTest::addColumn<bool>("bLaterCase");
+        QTest::newRow("alone") << false;
+        QTest::newRow("a later case open") << true;
+    }
+
+    void reopenedInTheSameRun()
+    {
+        QFETCH(bool, bLaterCase);
+        const QString sData = DataFolder(bLaterCase ? "again-beside" : "again");
+        {
+            SListAnswers qSkip;
+            QVERIFY(WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/box.xyz", sData + "/box.q"}));
+        }
+        QVERIFY(Colour("P[Q]"));
+        QVERIFY(ShowsColouring(Frame(), m_sBox, "P[Q]"));
+        QVERIFY(SaveAs(sData + "/again.orvik"));
+        auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
+        QVERIFY(pTabs);
+        qint64 nLater = -1;
+        if (bLaterCase) {
+            SListAnswers qSkip;
+            QVERIFY(WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/box.xyz", sData + "/flipped.q"}));
+            nLater = Active()->GetId();
+        }
+        for (const bool bAccept : {false, true}) {
+            // The case's tab made current, then closed.
+            int nTab = -1;
+            for (int n = 0; n < pTabs->count(); ++n)
+                if (auto* pPanel = qobject_cast<CItemPanel*>(pTabs->widget(n)))
+                    if (pPanel->GetSimulationId() != nLater && pPanel->GetSimulationId() != -1)
+                        nTab = n;
+            QVERIFY(nTab >= 0);
+            pTabs->setCurrentIndex(nTab);
+            const qint64 nClosed = qobject_cast<CItemPanel*>(pTabs->widget(nTab))->GetSimulationId();
+            m_pPrompt->m_bAnswerYes = true;
+            m_pPrompt->m_qChoices = {1};
+            emit pTabs->tabCloseRequested(nTab);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(!CSimulationManager::Instance()->GetSimulation(nClosed));
+            QCOMPARE(CSimulationManager::Instance()->GetSimulationIds().size(), bLaterCase ? 1 : 0);
+
+            SListAnswers qAnswers;
+            qAnswers.qRows << (bAccept ? 0 : -1);
+            m_pPrompt->m_qMessages.clear();
+            m_pWindow->SlotOpenSimulation(sData + "/again.orvik");
+            QVERIFY2(Active() && Active()->GetId() != nLater, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+            if (!bAccept)
+                QCOMPARE(Active()->GetId() == nClosed, !bLaterCase);
+            QVERIFY2(!StatusNamesMissingVariables(), qPrintable(WindowPixels::StatusText(*m_pWindow)));
+            // What the view shows once the open's events are through, then
+            // a frame drawn anew.
+            QTRY_VERIFY2_WITH_TIMEOUT(ShowsColouring(WindowPixels::Shown(*m_pWindow), m_sBox, "P[Q]"),
+                                      bAccept ? "accepted" : "skipped", 3000);
+            QVERIFY2(ShowsColouring(Frame(), m_sBox, "P[Q]"), bAccept ? "accepted" : "skipped");
+        }
+    }
+
+    // A case never saved, opened through the PLOT3D dialog, closed by its
+    // tab and opened again in the same run, exported as a complete restart:
+    // imported in the same run after its tab closed, and in a new run, it
+    // is drawn at once as exported, nothing asked but the file.
+    void restartAfterReopenDraws()
+    {
+        const QString sData = DataFolder("restart");
+        // The tab list of the window of the time (a new run has another).
+        const auto closeTab = [&]() {
+            auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
+            if (!pTabs)
+                return false;
+            m_pPrompt->m_bAnswerYes = true;
+            m_pPrompt->m_qChoices = {1};
+            emit pTabs->tabCloseRequested(pTabs->currentIndex());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return CSimulationManager::Instance()->GetSimulationIds().isEmpty();
+        };
+        for (int n = 0; n < 2; ++n) {
+            SListAnswers qSkip;
+            QVERIFY(WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/box.xyz", sData + "/box.q"}));
+            QVERIFY(Colour("P[Q]"));
+            QVERIFY(ShowsColouring(Frame(), m_sBox, "P[Q]"));
+            if (n == 0)
+                QVERIFY(closeTab());
+        }
+        const QString sRestart = Path("unsaved.crst");
+        m_pPrompt->m_qFiles << sRestart;
+        QVERIFY(WindowPixels::Command(*m_pWindow, "File > Export > Restart > Complete"));
+        QVERIFY2(QFile::exists(sRestart), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QVERIFY(closeTab());
+
+        for (const bool bNewRun : {false, true}) {
+            if (bNewRun)
+                Restart();
+            SListAnswers qOffers;
+            m_pPrompt->m_qMessages.clear();
+            m_pPrompt->m_qFiles << sRestart;
+            QVERIFY(WindowPixels::Command(*m_pWindow, "File > Import > Restart > Complete (Data and Display)"));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY2(Active() && m_pPrompt->m_qMessages.size() == 1, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+            QVERIFY(qOffers.qTitles.isEmpty());
+            QTRY_VERIFY2_WITH_TIMEOUT(ShowsColouring(WindowPixels::Shown(*m_pWindow), m_sBox, "P[Q]"),
+                                      bNewRun ? "new run" : "same run", 3000);
+            QVERIFY(closeTab());
+        }
     }
 
     // Saved shaded by P[Q], changed to R, the program quit answering Close:
