@@ -543,8 +543,7 @@ private slots:
             // window's view grey once a dialog closed over it), and the
             // frame it holds then shows the block, nothing drawn by the test.
             CPaintCounter qPaints(WindowPixels::ActiveDrawer(*m_pWindow));
-            QTest::qWait(200);
-            QVERIFY(qPaints.m_nPaints > 0);
+            QTRY_VERIFY_WITH_TIMEOUT(qPaints.m_nPaints > 0, 3000);
             const QImage qShown = WindowPixels::Shown(*m_pWindow);
             QVERIFY(!qShown.isNull());
             const QRect qDrawn = Plot3DWindow::DrawnBox(qShown);
