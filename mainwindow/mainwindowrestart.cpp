@@ -346,6 +346,9 @@ void CMainWindow::SlotImportSimulationRestart()
     // The item panel, the module's menus and the docks follow the simulation
     // now active, as after every other way of opening one.
     SlotActiveSimulationChanged();
+    // Painted by the event loop once the import is done, as after an open:
+    // a paint within the import alone can leave the view as it was.
+    RedrawViewers(-1, false, false);
     qDropped.Report();
 }
 
@@ -462,6 +465,7 @@ bool CMainWindow::ImportCompleteRestart(const QString& sPath)
             m_qAnalyzeViewers[i]->SetItem(pItem ? pItem->GetId() : -1, true, true);
     }
     SlotViewerActivated(m_qViewers.first()->GetViewKey(), true);
+    RedrawViewers(-1, false, false);
     if (UnknownModuleSimulations() > 0)
         UserPrompt()->Warning(sTitle, QString("The restart file %1 shows %2 simulation(s) of a module this program does "
                                               "not have; the views show the rest.")
