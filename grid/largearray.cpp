@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -76,6 +77,95 @@ void FreeLargeArray(void* pData, qint64 nBytes)
         return;
     }
     munmap(pData, size_t(PageCeiling(nBytes)));
+}
+
+namespace {
+constexpr qint64 HugePageBytes = qint64(2) << 20;
+
+qint64 HugePageCeiling(qint64 nBytes)
+{
+    return (nBytes + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
+}
+
+// A mapping of nBytes (whole 2 MiB pieces) at a 2 MiB boundary, advised to
+// take huge pages; null when it cannot be had.
+char* MapHugeAligned(qint64 nBytes)
+{
+    const size_t nLength = size_t(nBytes);
+    void* p = mmap(nullptr, nLength + size_t(HugePageBytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1,
+                   0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    char* pStart = static_cast<char*>(p);
+    char* pAligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(pStart) + uintptr_t(HugePageBytes) - 1)
+                                             & ~uintptr_t(HugePageBytes - 1));
+    if (pAligned > pStart)
+        munmap(pStart, size_t(pAligned - pStart));
+    const size_t nTail = size_t(pStart + nLength + size_t(HugePageBytes) - (pAligned + nLength));
+    if (nTail > 0)
+        munmap(pAligned + nLength, nTail);
+#ifdef MADV_HUGEPAGE
+    madvise(pAligned, nLength, MADV_HUGEPAGE);
+#endif
+    return pAligned;
+}
+}
+
+void* AllocateGrowableArray(qint64 nBytes)
+{
+    if (nBytes <= 0)
+        return nullptr;
+    if (nBytes < MappingThreshold)
+        return std::calloc(size_t(nBytes), 1);
+    if (nBytes > qint64(SIZE_MAX / 4))
+        return nullptr;
+    return MapHugeAligned(HugePageCeiling(nBytes));
+}
+
+void FreeGrowableArray(void* pData, qint64 nBytes)
+{
+    if (!pData)
+        return;
+    if (nBytes < MappingThreshold) {
+        std::free(pData);
+        return;
+    }
+    munmap(pData, size_t(HugePageCeiling(nBytes)));
+}
+
+void* ResizeGrowableArray(void* pData, qint64 nOldBytes, qint64 nNewBytes)
+{
+    if (!pData || nOldBytes <= 0)
+        return AllocateGrowableArray(nNewBytes);
+    if (nNewBytes <= 0 || nNewBytes > qint64(SIZE_MAX / 4))
+        return nullptr;
+    if (nOldBytes < MappingThreshold && nNewBytes < MappingThreshold)
+        return std::realloc(pData, size_t(nNewBytes));
+    if (nOldBytes >= MappingThreshold && nNewBytes >= MappingThreshold) {
+        const qint64 nOld = HugePageCeiling(nOldBytes);
+        const qint64 nNew = HugePageCeiling(nNewBytes);
+        if (nNew == nOld)
+            return pData;
+        if (nNew < nOld) {
+            munmap(static_cast<char*>(pData) + nNew, size_t(nOld - nNew));
+            return pData;
+        }
+        // A new aligned mapping whose head the old pages then replace.
+        char* p = MapHugeAligned(nNew);
+        if (!p)
+            return nullptr;
+        if (mremap(pData, size_t(nOld), size_t(nOld), MREMAP_MAYMOVE | MREMAP_FIXED, p) == MAP_FAILED) {
+            munmap(p, size_t(nNew));
+            return nullptr;
+        }
+        return p;
+    }
+    void* p = AllocateGrowableArray(nNewBytes);
+    if (!p)
+        return nullptr;
+    std::memcpy(p, pData, size_t(qMin(nOldBytes, nNewBytes)));
+    FreeGrowableArray(pData, nOldBytes);
+    return p;
 }
 
 namespace {

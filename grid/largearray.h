@@ -24,6 +24,22 @@ void* AllocateLargeArray(qint64 nBytes);
 constexpr qint64 LargeArrayMappingBytes = qint64(4) << 20;
 void FreeLargeArray(void* pData, qint64 nBytes);
 
+// Storage of growable lists (CLargeVector), which are written as they are
+// made rather than read from a file: from LargeArrayMappingBytes on, a
+// mapping of whole 2 MiB pieces at a 2 MiB boundary with huge-page advice,
+// since on these machines a fault per fresh 4 KiB page cost four times what
+// the huge pages of the same bytes did (untouched room stays not resident);
+// below it, calloc. Bytes are zero when new. Free with FreeGrowableArray and
+// the same byte count.
+void* AllocateGrowableArray(qint64 nBytes);
+void FreeGrowableArray(void* pData, qint64 nBytes);
+// Storage of nNewBytes holding the first min(nOldBytes, nNewBytes) bytes of
+// pData (from AllocateGrowableArray or an earlier call, nOldBytes long),
+// which is then no longer valid; null, with pData left as it was, when the
+// memory cannot be had. A mapping's pages are moved (mremap), never copied
+// nor faulted in again.
+void* ResizeGrowableArray(void* pData, qint64 nOldBytes, qint64 nNewBytes);
+
 // Reads exactly nBytes at nOffset of the open file nFd into pData, retrying
 // interrupted and short reads; false when the file ends first or a read
 // fails. The destination's pages are faulted in a piece at a time just
@@ -124,7 +140,8 @@ public:
     // Frees the storage.
     void clear()
     {
-        FreeLargeArrayOf(m_pData, m_nCapacity);
+        FreeGrowableArray(m_pData, m_nCapacity * qint64(sizeof(T)));
+        m_pData = nullptr;
         m_nSize = 0;
         m_nCapacity = 0;
     }
@@ -139,12 +156,12 @@ public:
         const qint64 nMapped = LargeArrayMappingBytes / qint64(sizeof(T));
         if (nCount * qint64(sizeof(T)) >= (qint64(1) << 20) && nCount < nMapped)
             nCount = nMapped;
-        T* p = AllocateLargeArrayOf<T>(nCount);
+        if (nCount > qint64(0x7fffffffffffffffLL / qint64(sizeof(T))))
+            return false;
+        T* p = static_cast<T*>(
+            ResizeGrowableArray(m_pData, m_nCapacity * qint64(sizeof(T)), nCount * qint64(sizeof(T))));
         if (!p)
             return false;
-        if (m_nSize > 0)
-            std::memcpy(p, m_pData, size_t(m_nSize) * sizeof(T));
-        FreeLargeArrayOf(m_pData, m_nCapacity);
         m_pData = p;
         m_nCapacity = nCount;
         return true;

@@ -311,6 +311,43 @@ private slots:
         FreeLargeArrayOf(p, nCount);
     }
 
+    // A growable list keeps its values while it grows from the heap into a
+    // mapping, from mapping to mapping (pages moved, not copied), through a
+    // copy and a shortening; the room it reports is there to be written.
+    void growableListKeepsItsValues()
+    {
+        CLargeVector<quint32> q;
+        const qint64 nSteps[] = {1000, 300000, 2000000, 9000000};
+        qint64 nWritten = 0;
+        for (const qint64 nTo : nSteps) {
+            while (nWritten < nTo) {
+                const qint64 nMore = qMin<qint64>(4099, nTo - nWritten);
+                quint32* p = q.grow(nMore);
+                QVERIFY(p);
+                for (qint64 n = 0; n < nMore; ++n)
+                    p[n] = quint32(nWritten + n) * 2654435761u;
+                nWritten += nMore;
+            }
+            QCOMPARE(q.size(), nTo);
+            QVERIFY(q.capacity() >= nTo);
+            for (qint64 n = 0; n < nTo; n += 997)
+                QCOMPARE(q[n], quint32(n) * 2654435761u);
+            QCOMPARE(q[nTo - 1], quint32(nTo - 1) * 2654435761u);
+        }
+        // Growing a large list far past its room in one step.
+        QVERIFY(q.reserve(q.capacity() * 3 + 12345));
+        q.data()[q.capacity() - 1] = 7u;
+        const CLargeVector<quint32> qCopy = q;
+        QCOMPARE(qCopy.size(), q.size());
+        QVERIFY(std::memcmp(qCopy.constData(), q.constData(), size_t(q.size()) * sizeof(quint32)) == 0);
+        q.truncate(5);
+        QCOMPARE(q.size(), qint64(5));
+        QCOMPARE(q[4], quint32(4) * 2654435761u);
+        q.clear();
+        QCOMPARE(q.capacity(), qint64(0));
+        QVERIFY(q.constData() == nullptr);
+    }
+
     void blocksEqualTheFiles_data()
     {
         QTest::addColumn<QString>("sOrder");
