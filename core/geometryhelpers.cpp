@@ -160,18 +160,6 @@ void SplitTriangleIntoSlabs(qint64 nPlanes, const DVector3D& dDirection, const d
 
 } // namespace
 
-void DistributeTriangleArea(qint64 nPlanes, const DVector3D& dDirection, const double* pValues, double* pTotals,
-                            const DVector3D& dA, const DVector3D& dB, const DVector3D& dC)
-{
-    if (nPlanes < 2 || !pValues || !pTotals)
-        return;
-    SplitTriangleIntoSlabs(nPlanes, dDirection, pValues, dA, dB, dC,
-                           [pTotals](qint64 nSlab, const DVector3D* p, int nCorners) {
-                               pTotals[nSlab] += nCorners == 3 ? Area(p[0], p[1], p[2])
-                                                               : Area(p[0], p[1], p[2], p[3]);
-                           });
-}
-
 void DistributeTriangleMoments(qint64 nPlanes, const DVector3D& dDirection, const double* pValues, double* pTotals,
                                DVector3D* pMoments, const DVector3D& dA, const DVector3D& dB, const DVector3D& dC)
 {

@@ -16,14 +16,10 @@ bool IsConvexPolygon2D(const QVector<DVector3D>& qPolygon);
 
 // Adds to pTotals[i] the area of the part of triangle A, B, C lying in slab i,
 // between plane i (p . d + pValues[i] = 0) and plane i + 1, for i from 0 to
-// nPlanes - 2. Parts outside the outer planes are dropped. pTotals holds at
-// least nPlanes - 1 values and is only added to.
-void DistributeTriangleArea(qint64 nPlanes, const DVector3D& dDirection, const double* pValues, double* pTotals,
-                            const DVector3D& dA, const DVector3D& dB, const DVector3D& dC);
-
-// The same cut, adding to pMoments[i] the first moment of that part (its
-// area times its centroid) besides its area to pTotals[i]: the part's
-// centroid is pMoments[i] / pTotals[i]. pMoments holds as many values.
+// nPlanes - 2, and to pMoments[i] the first moment of that part (its area
+// times its centroid): the part's centroid is pMoments[i] / pTotals[i].
+// Parts outside the outer planes are dropped. pTotals and pMoments hold at
+// least nPlanes - 1 values each and are only added to.
 void DistributeTriangleMoments(qint64 nPlanes, const DVector3D& dDirection, const double* pValues, double* pTotals,
                                DVector3D* pMoments, const DVector3D& dA, const DVector3D& dB, const DVector3D& dC);
 

@@ -51,6 +51,14 @@ DVector3D RandomPoint(QRandomGenerator& qRandom, double dScale)
                      (qRandom.generateDouble() - 0.5) * dScale);
 }
 
+// The areas alone of the slab cut (the moments are checked on their own).
+void DistributeTriangleArea(qint64 nPlanes, const DVector3D& d, const double* pValues, double* pTotals,
+                            const DVector3D& A, const DVector3D& B, const DVector3D& C)
+{
+    QVector<DVector3D> qMoments(int(qMax<qint64>(nPlanes - 1, 0)));
+    DistributeTriangleMoments(nPlanes, d, pValues, pTotals, qMoments.data(), A, B, C);
+}
+
 } // namespace
 
 class TestGeometryHelpers : public QObject
