@@ -468,7 +468,7 @@ void CPreferences::StoreVariable(const QString& sName, const QString& sFormula, 
     Fit(m_qUserVariablePositions);
     Fit(m_qUserVariableFormulas);
     m_qUserVariableUsedVariables.resize(nCount);
-    int n = m_qUserVariableNames.indexOf(sName);
+    int n = FindStoredVariable(sName);
     if (n < 0) {
         n = nCount;
         m_qUserVariableNames.append(sName);
