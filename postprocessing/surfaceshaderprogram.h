@@ -4,6 +4,15 @@
 // exists and the value differs from the last one sent; the caches start at
 // sentinels, so the first set always sends. The caches are shared by every
 // drawable of every view: each draw sets what it relies on.
+//
+// The surface program also links a plain variant of itself: the same
+// sources without the threshold test, the mask, the marking colours and the
+// specular light. The software rasterizer runs every branch of a fragment
+// shader for every fragment, so the variant halves the cost of a shaded
+// fragment. Whenever the cached state allows it (no threshold channel, no
+// mask, nothing marked, light below 1.5) the setters bind the plain variant;
+// it is given every uniform it reads from the program first, so it draws the
+// same picture, and the program gets back what was sent meanwhile.
 
 #include "render/viewer/shaderprogram.h"
 
@@ -11,6 +20,9 @@
 #include <QMatrix3x3>
 #include <QMatrix4x4>
 #include <QVector3D>
+
+#include <memory>
+#include <vector>
 
 class CSurfaceShaderProgram : public CShaderProgram
 {
@@ -58,6 +70,7 @@ public:
     };
     static const char* UniformName(int nUniform);
 
+    // The kind-2 surface program, with its plain variant.
     explicit CSurfaceShaderProgram(QObject* pParent = nullptr);
     CSurfaceShaderProgram(int nKind, const QString& sVertexFile, const QString& sGeometryFile,
                           const QString& sFragmentFile, QObject* pParent);
@@ -65,6 +78,15 @@ public:
 
     void InitAttributeLocations() override;
     void InitUniformLocations() override;
+
+    // Binds the program itself (never the plain variant, so that uniforms
+    // set by name after it reach the program) after giving it what was sent
+    // to the plain variant; the setters switch to the plain variant when the
+    // state allows it. Hides QOpenGLShaderProgram::bind.
+    bool bind();
+    // True while the plain variant is the bound program.
+    bool IsPlainBound() const;
+    bool HasPlainVariant() const { return m_pPlain != nullptr; }
 
     qint64 GetLocation(int nUniform) const { return m_nLocations[nUniform]; }
     int GetConstColorLocation() const { return int(m_nLocations[UConstColor]); }
@@ -108,12 +130,44 @@ public:
     float GetAlphaValue() const { return m_fAlphaValue; }
     bool GetSelected() const { return m_fSelected == 1.0f; }
 
-    // Number of uniform and constant-attribute values actually sent.
+    // Number of uniform and constant-attribute values actually sent by the
+    // setters (the state handed to a variant switched to is not counted).
     qint64 GetSendCount() const { return m_nSendCount; }
+    // Number of switches between the program and its plain variant.
+    qint64 GetSwitchCount() const { return m_nSwitchCount; }
 
 private:
     bool SendFloat(int nUniform, float fValue, float& fCache);
+    // The location of a uniform in the bound variant.
+    int Location(int nUniform) const;
+    // After a send while the plain variant is bound: the program misses it.
+    void Sent(int nUniform);
+    bool PlainFits() const;
+    // Binds the variant the cached state asks for, when one of the two is
+    // bound. The plain variant switched to takes every uniform it reads
+    // from the program; the program takes back what was sent meanwhile.
+    void Reselect();
+    void CopyToPlain();
+    void SyncProgram();
+    bool BuildPlain();
 
+    struct SPlainUniform
+    {
+        quint32 m_eType;
+        int m_nLocation;
+        int m_nPlainLocation;
+    };
+    std::unique_ptr<QOpenGLShaderProgram> m_pPlain;
+    std::vector<SPlainUniform> m_qPlainUniforms;
+    bool m_bWantsPlain = false;
+    qint64 m_nPlainLocations[UniformCount];
+    // Uniforms (bit per Uniform_e) sent while the plain variant was bound.
+    quint32 m_nMissed = 0;
+    qint64 m_nSwitchCount = 0;
+    // The colours of ApplyColors and the mask colour, for the same reason.
+    QColor m_qColors[5];
+    float m_fUseOutlineColor = 999999.0f;
+    QColor m_qMaskColor;
     qint64 m_nLocations[UniformCount];
     QMatrix3x3 m_qBaseNormalMatrix;
     QColor m_qConstColor;

@@ -29,8 +29,12 @@ varying vec3 v_threshold;
 varying float v_isOutline;
 varying vec3 v_normal;
 
+// PLAIN_STATE (the plain variant): no threshold channel, no mask, nothing
+// previewed, highlighted or selected, and no specular light; the rest is
+// the same code, so the variant draws the same picture.
 void main()
 {
+#ifndef PLAIN_STATE
     for (int k = 0; k < 3; ++k) {
         vec3 c = u_thresholdMatrix[k];
         if (c.x != 0.0 && (v_threshold[k] < c.y || v_threshold[k] > c.z))
@@ -40,11 +44,18 @@ void main()
         gl_FragColor = u_maskColor;
         return;
     }
+#endif
     bool bOutline = v_isOutline > 0.5;
+#ifndef PLAIN_STATE
     bool bMarked = bOutline || u_highlightOutlineOnly == 0.0;
     bool bHighlight = u_highlighted == 1.0 && bMarked && u_outlineSelectMode != 1.0;
     bool bSelect = u_selected == 1.0 && bMarked && u_outlineSelectMode != 1.0;
     bool bPreview = u_isPreview == 1.0;
+#else
+    const bool bHighlight = false;
+    const bool bSelect = false;
+    const bool bPreview = false;
+#endif
     vec4 color = u_constColor;
     if (bPreview)
         color = u_previewColor;
@@ -61,6 +72,7 @@ void main()
             color = u_nanColor;
     }
     vec3 n = normalize(v_normal);
+#ifndef PLAIN_STATE
     if (u_enableLight >= 1.5) {
         vec3 l = normalize(vec3(0.3, 0.5, 0.8));
         float diffuse = abs(dot(n, l));
@@ -68,7 +80,9 @@ void main()
         vec3 r = reflect(-l, nf);
         float specular = pow(max(r.z, 0.0), 32.0) * 0.3;
         color = (0.15 + 0.75 * diffuse) * color + vec4(specular, specular, specular, 0.0);
-    } else if (u_enableLight >= 0.5) {
+    } else
+#endif
+    if (u_enableLight >= 0.5) {
         color = 0.85 * abs(n.z) * color + 0.15 * color;
     }
     gl_FragColor = vec4(color.rgb, u_alphaValue);

@@ -4,6 +4,7 @@
 #include "render/colormap/colormaptables.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawableservices.h"
+#include "render/viewer/colormaptexture.h"
 #include "render/viewer/glitemtree.h"
 #include "render/viewer/rawmodel.h"
 #include "render/viewer/shadermanager.h"
@@ -92,9 +93,7 @@ void SetupColormap(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable)
     pProgram->SetColorMap(QVector3D(bUse ? 1.0f : 0.0f, fMin, fMax));
     if (!bUse)
         return;
-    if (QOpenGLFunctions_2_1* pGl = LegacyGl())
-        pGl->glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, ColormapTextureWidth, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                          qColormap.GetTextureData());
+    UploadColormapTable(qColormap.GetTextureData(), ColormapTextureWidth);
 }
 
 void SetupThresholdMatrix(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable)

@@ -1016,8 +1016,19 @@ void CSurface::UploadSurfaceModel()
     // A slot left empty draws nothing: its count is 0.
     if (!m_qEdgeIndices.isEmpty())
         m.SetIndexBuffer(m_qEdgeIndices, 0);
-    if (!m_qTriangleIndices.isEmpty())
+    // The cells of the whole lattice draw as one strip, as the shaded list
+    // does (the same triangles); other triangle lists as they are.
+    m.m_nTriangleStripCount = 0;
+    const qint64 nr = RowCount(), nc = ColumnCount();
+    if (nr >= 2 && nc >= 2 && qint64(m_qTriangleIndices.size()) == 6 * (nr - 1) * (nc - 1)
+        && nr * nc <= qint64(m_qPositions.size())) {
+        std::vector<quint32> qStrip;
+        BuildLatticeStrip(nr, nc, qStrip);
+        m.SetIndexBuffer(QVector<quint32>(qStrip.begin(), qStrip.end()), 3);
+        m.m_nTriangleStripCount = qint64(qStrip.size());
+    } else if (!m_qTriangleIndices.isEmpty()) {
         m.SetIndexBuffer(m_qTriangleIndices, 1);
+    }
     if (!m_qOutlineIndices.isEmpty())
         m.SetIndexBuffer(m_qOutlineIndices, 2);
     m.m_nEdgeCount = m_qEdgeIndices.size();

@@ -134,6 +134,10 @@ void CSurfaceRawModel::DrawEdges(GLenum eMode)
 
 void CSurfaceRawModel::DrawTriangles()
 {
+    if (m_nTriangleStripCount > 0 && BindIndexBuffer(3)) {
+        DrawElements(GL_TRIANGLE_STRIP, GL_UNSIGNED_INT, m_nTriangleStripCount);
+        return;
+    }
     if (BindIndexBuffer(1))
         DrawElements(GL_TRIANGLES, GL_UNSIGNED_INT, m_nTriangleCount);
 }

@@ -63,4 +63,8 @@ public:
     qint64 m_nOutlineCount = 0;
     qint64 m_nEdgeCount = 0;
     qint64 m_nTriangleCount = 0;
+    // When set (slot 3), the triangles of a whole lattice as one strip with
+    // degenerate joins: the same triangles with a third of the indices and
+    // each vertex fetched once per row instead of through the index cache.
+    qint64 m_nTriangleStripCount = 0;
 };

@@ -126,55 +126,64 @@ private slots:
     {
         QTest::addColumn<SCase>("qCase");
         QTest::addColumn<QColor>("qExpected");
+        // Whether the state lets the plain variant draw (the same picture
+        // at half the fragment cost) or needs the whole program.
+        QTest::addColumn<bool>("bPlain");
         SCase c;
         c.m_bColormap = true;
         c.m_fValue = 5.0f;
-        QTest::newRow("colormap middle") << c << QColor(0, 255, 0);
+        QTest::newRow("colormap middle") << c << QColor(0, 255, 0) << true;
         c.m_fValue = 12.0f;
-        QTest::newRow("colormap beyond the end") << c << QColor(0, 0, 255);
+        QTest::newRow("colormap beyond the end") << c << QColor(0, 0, 255) << true;
         c.m_fValue = -3.0f;
-        QTest::newRow("colormap before the start") << c << QColor(255, 0, 0);
+        QTest::newRow("colormap before the start") << c << QColor(255, 0, 0) << true;
         c.m_fValue = 1e31f;
-        QTest::newRow("value out of range") << c << Nan;
+        QTest::newRow("value out of range") << c << Nan << true;
         c.m_bPreview = true;
-        QTest::newRow("preview is never colour-mapped") << c << Preview;
+        QTest::newRow("preview is never colour-mapped") << c << Preview << false;
         SCase t;
         t.m_bThreshold = true;
         t.m_fThreshold1 = 1.0f;
-        QTest::newRow("threshold at its limit") << t << Const;
+        QTest::newRow("threshold at its limit") << t << Const << false;
         t.m_fThreshold1 = 1.01f;
-        QTest::newRow("threshold beyond its limit") << t << Clear;
+        QTest::newRow("threshold beyond its limit") << t << Clear << false;
         SCase h;
         h.m_bHighlighted = true;
         h.m_bOutlineOnly = true;
-        QTest::newRow("highlight only on the outline, inside") << h << Const;
+        QTest::newRow("highlight only on the outline, inside") << h << Const << false;
         h.m_fOutline = 1.0f;
-        QTest::newRow("highlight only on the outline, outline") << h << Highlight;
+        QTest::newRow("highlight only on the outline, outline") << h << Highlight << false;
         h.m_bPreview = true;
-        QTest::newRow("preview before highlight") << h << Preview;
+        QTest::newRow("preview before highlight") << h << Preview << false;
         SCase s;
         s.m_bSelected = true;
-        QTest::newRow("selected") << s << Select;
+        QTest::newRow("selected") << s << Select << false;
         s.m_fOutlineSelectMode = 1.0f;
-        QTest::newRow("selected, screen outline mode") << s << Const;
+        QTest::newRow("selected, screen outline mode") << s << Const << true;
         s.m_fMaskMode = 1.0f;
-        QTest::newRow("mask pass") << s << QColor(0, 255, 0);
+        QTest::newRow("mask pass") << s << QColor(0, 255, 0) << false;
         SCase o;
         o.m_fOutline = 1.0f;
         o.m_bUseOutlineColor = true;
-        QTest::newRow("outline colour") << o << Outline;
+        QTest::newRow("outline colour") << o << Outline << true;
         SCase l;
         l.m_fLight = 1.0f;
         l.m_qNormal = QVector3D(1, 0, 0);
-        QTest::newRow("edge-on light keeps 15 %") << l << QColor(15, 15, 15);
+        QTest::newRow("edge-on light keeps 15 %") << l << QColor(15, 15, 15) << true;
         l.m_qNormal = QVector3D(0, 0, -2);
-        QTest::newRow("back face lit like the front") << l << Const;
+        QTest::newRow("back face lit like the front") << l << Const << true;
+        // Light 2 (lines): diffuse from the fixed light, a specular spot too
+        // small to show head-on: 0.15 + 0.75 * 0.808 of the colour.
+        l.m_fLight = 2.0f;
+        l.m_qNormal = QVector3D(0, 0, 1);
+        QTest::newRow("specular light") << l << QColor::fromRgbF(0.756 * Const.redF(), 0.756 * Const.greenF(), 0.756 * Const.blueF()) << false;
     }
 
     void SurfaceFragments()
     {
         QFETCH(SCase, qCase);
         QFETCH(QColor, qExpected);
+        QFETCH(bool, bPlain);
         CSurfaceShaderProgram* p = m_pSurface;
         Common(p);
         p->ApplyColors(Highlight, Select, Outline, Nan, Preview, qCase.m_bUseOutlineColor ? 1.0f : 0.0f);
@@ -196,6 +205,8 @@ private slots:
         p->SetMaskMode(qCase.m_fMaskMode);
         p->SetMaskColor(QColor(0, 255, 0));
         p->SetEnableLight(qCase.m_fLight);
+        QVERIFY(p->HasPlainVariant());
+        QCOMPARE(p->IsPlainBound(), bPlain);
         ClearFrame();
         m_pGl->glBegin(GL_QUADS);
         m_pGl->glVertexAttrib1f(CSurfaceShaderProgram::AttrValue, qCase.m_fValue);
@@ -215,6 +226,54 @@ private slots:
         p->SetMaskMode(0.0f);
         p->SetOutlineSelectMode(0.0f);
         p->SetHighlightOutlineOnly(false);
+    }
+
+    // Values sent while one variant is bound reach the other when the state
+    // switches: the program after the plain variant and back.
+    void VariantsShareTheState()
+    {
+        CSurfaceShaderProgram* p = m_pSurface;
+        Common(p);
+        p->SetEnableLight(0.0f);
+        QVERIFY(p->IsPlainBound());
+        auto Quad = [&](float fThreshold) {
+            ClearFrame();
+            m_pGl->glBegin(GL_QUADS);
+            m_pGl->glVertexAttrib1f(CSurfaceShaderProgram::AttrValue, 0.0f);
+            m_pGl->glVertexAttrib3f(CSurfaceShaderProgram::AttrThreshold, fThreshold, 0, 0);
+            m_pGl->glVertexAttrib1f(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
+            m_pGl->glVertexAttrib3f(CSurfaceShaderProgram::AttrNormal, 0, 0, 1);
+            m_pGl->glVertex3f(-1, -1, 0);
+            m_pGl->glVertex3f(1, -1, 0);
+            m_pGl->glVertex3f(1, 1, 0);
+            m_pGl->glVertex3f(-1, 1, 0);
+            m_pGl->glEnd();
+            return Pixel(Size / 2, Size / 2);
+        };
+        QMatrix3x3 qThreshold;
+        qThreshold.fill(0.0f);
+        qThreshold(0, 0) = 1.0f;
+        qThreshold(2, 0) = 1.0f;
+        // Sent to the plain variant, drawn by the program under a threshold.
+        p->SetConstColor(QColor(200, 0, 0));
+        p->SetThresholdMatrix(qThreshold);
+        QVERIFY(!p->IsPlainBound());
+        QCOMPARE(Quad(0.5f), QColor(200, 0, 0));
+        QCOMPARE(Quad(2.0f), QColor(0, 0, 0));
+        // Sent to the program, drawn by the plain variant; a uniform set by
+        // name on the program after bind() is carried over too.
+        p->SetConstColor(QColor(0, 200, 0));
+        QVERIFY(p->bind());
+        p->setUniformValue("u_alphaValue", 0.5f);
+        p->ClearThresholdMatrix();
+        QVERIFY(p->IsPlainBound());
+        m_pGl->glEnable(GL_BLEND);
+        m_pGl->glBlendFunc(GL_SRC_ALPHA, GL_ZERO);
+        const QColor q = Quad(2.0f);
+        m_pGl->glDisable(GL_BLEND);
+        QVERIFY2(qAbs(q.green() - 100) <= 1 && q.red() == 0, qPrintable(q.name()));
+        QVERIFY(p->bind());
+        p->setUniformValue("u_alphaValue", 1.0f);
     }
 
     // One arrow sample drawn as the point of one vertex role.

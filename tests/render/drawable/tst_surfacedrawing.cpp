@@ -4,6 +4,7 @@
 // holes, a constant field and missing data. Exits 77 without a GL context.
 #include "core/preferences.h"
 #include "render/drawable/surface.h"
+#include "render/viewer/colormaptexture.h"
 #include "support/pixelframe.h"
 #include "support/surfaceworld.h"
 
@@ -250,10 +251,10 @@ private slots:
         Frame(*c);
         QVERIFY2(Near(Pixel(Px(-0.3), Px(-0.3)), QColor(0, 0, 255)),
                  qPrintable(Pixel(Px(-0.3), Px(-0.3)).name()));
-        // Every draw uploads its table: another one left in the texture by
-        // an earlier draw does not show.
+        // Another table left in the texture by an earlier draw does not
+        // show (the upload is skipped only for the same table).
         const QVector<uchar> qBlack(3 * 1024, 0);
-        m_qFrame.Gl()->glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 1024, 0, GL_RGB, GL_UNSIGNED_BYTE, qBlack.constData());
+        UploadColormapTable(qBlack.constData(), 1024);
         Frame(*c);
         QVERIFY(Near(Pixel(Px(-0.3), Px(-0.3)), QColor(0, 0, 255)));
 
