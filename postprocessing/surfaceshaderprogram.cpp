@@ -208,6 +208,9 @@ void CSurfaceShaderProgram::Reselect()
     // Another program bound: nothing to switch.
     if (!bPlainBound && GLuint(nCurrent) != programId())
         return;
+    // The program bound some other way than bind(): it takes what it missed.
+    if (!bPlainBound)
+        SyncProgram();
     const bool bPlain = PlainFits();
     if (bPlain == bPlainBound)
         return;
