@@ -262,16 +262,20 @@ bool FoldSubBlockRange(const IVector3D& nLo, const IVector3D& nHi, FValue fValue
   return bAny;
 }
 
+typedef std::function<void(qint64, qint64)> FSubBlockLayer;
+
 // The ranges of every box from one pass over a value array in its own
 // order: each row is merged point by point into the running ranges of the
 // one or two box rows along j, in the one or two box layers along k, that
 // hold it; a layer whose last row has passed is reduced along i into its
 // boxes. Boxes that hold a value that is not a number are folded again in
-// the plain order, so that the result is the plain walk's.
+// the plain order, so that the result is the plain walk's. Each layer of
+// boxes takes its final ranges, and goes to pLayer when given, once its
+// last row has passed.
 template <typename T>
 inline __attribute__((always_inline)) void BuildSubBlockRanges(const T* pValues, const IVector3D& o, const IVector3D& n, const IVector3D& s,
                          qint64 ci, qint64 cj, qint64 ck, const IVector3D* pMin, const IVector3D* pMax, double* pLow,
-                         double* pHigh)
+                         double* pHigh, const FSubBlockLayer* pLayer)
 {
   const qint64 nTotal = ci * cj * ck;
   std::vector<double> qLow(static_cast<size_t>(nTotal), DBL_MAX), qHigh(static_cast<size_t>(nTotal), -DBL_MAX);
@@ -287,6 +291,38 @@ inline __attribute__((always_inline)) void BuildSubBlockRanges(const T* pValues,
   auto Range = [](qint64 x, qint64 nStep, qint64 nCount, qint64& b0, qint64& b1) {
     b1 = qMin(x / nStep, nCount - 1);
     b0 = (x % nStep == 0 && x > 0) ? b1 - 1 : b1;
+  };
+  auto Value = [&](qint64 i, qint64 j, qint64 k) {
+    return double(pValues[((k - o.k) * n.j + (j - o.j)) * n.i + (i - o.i)]);
+  };
+  // The layers of boxes before nUpTo take their final ranges, and are
+  // handed on, in order.
+  const qint64 nLayer = ci * cj;
+  qint64 nFinished = 0;
+  auto Finish = [&](qint64 nUpTo) {
+    for (; nFinished < nUpTo; ++nFinished)
+    {
+      for (qint64 b = nFinished * nLayer; b < (nFinished + 1) * nLayer; ++b)
+      {
+        const quint8 nState = qState[size_t(b)];
+        if (nState & 2)
+        {
+          double dLow, dHigh;
+          if (FoldSubBlockRange(pMin[b], pMax[b], Value, dLow, dHigh))
+          {
+            pLow[b] = dLow;
+            pHigh[b] = dHigh;
+          }
+        }
+        else if (nState & 1)
+        {
+          pLow[b] = qLow[size_t(b)];
+          pHigh[b] = qHigh[size_t(b)];
+        }
+      }
+      if (pLayer)
+        (*pLayer)(nFinished * nLayer, (nFinished + 1) * nLayer);
+    }
   };
   for (qint64 k = 0; k < n.k; ++k)
   {
@@ -355,29 +391,10 @@ inline __attribute__((always_inline)) void BuildSubBlockRanges(const T* pValues,
         std::fill(pH, pH + nRow, -HUGE_VAL);
         std::fill(pS, pS + nRow, quint8(0));
       }
+      Finish(bk + 1);
     }
   }
-  auto Value = [&](qint64 i, qint64 j, qint64 k) {
-    return double(pValues[((k - o.k) * n.j + (j - o.j)) * n.i + (i - o.i)]);
-  };
-  for (qint64 b = 0; b < nTotal; ++b)
-  {
-    const quint8 nState = qState[size_t(b)];
-    if (nState & 2)
-    {
-      double dLow, dHigh;
-      if (FoldSubBlockRange(pMin[b], pMax[b], Value, dLow, dHigh))
-      {
-        pLow[b] = dLow;
-        pHigh[b] = dHigh;
-      }
-    }
-    else if (nState & 1)
-    {
-      pLow[b] = qLow[size_t(b)];
-      pHigh[b] = qHigh[size_t(b)];
-    }
-  }
+  Finish(ck);
 }
 
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
@@ -387,33 +404,39 @@ template <typename T>
 __attribute__((target("avx2"))) void BuildSubBlockRangesWide(const T* pValues, const IVector3D& o, const IVector3D& n,
                                                              const IVector3D& s, qint64 ci, qint64 cj, qint64 ck,
                                                              const IVector3D* pMin, const IVector3D* pMax,
-                                                             double* pLow, double* pHigh)
+                                                             double* pLow, double* pHigh, const FSubBlockLayer* pLayer)
 {
-  BuildSubBlockRanges(pValues, o, n, s, ci, cj, ck, pMin, pMax, pLow, pHigh);
+  BuildSubBlockRanges(pValues, o, n, s, ci, cj, ck, pMin, pMax, pLow, pHigh, pLayer);
 }
 #endif
 
 template <typename T>
 void BuildSubBlockRangesFor(const T* pValues, const IVector3D& o, const IVector3D& n, const IVector3D& s, qint64 ci,
                             qint64 cj, qint64 ck, const IVector3D* pMin, const IVector3D* pMax, double* pLow,
-                            double* pHigh)
+                            double* pHigh, const FSubBlockLayer* pLayer)
 {
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
   if (__builtin_cpu_supports("avx2"))
   {
-    BuildSubBlockRangesWide(pValues, o, n, s, ci, cj, ck, pMin, pMax, pLow, pHigh);
+    BuildSubBlockRangesWide(pValues, o, n, s, ci, cj, ck, pMin, pMax, pLow, pHigh, pLayer);
     return;
   }
 #endif
-  BuildSubBlockRanges(pValues, o, n, s, ci, cj, ck, pMin, pMax, pLow, pHigh);
+  BuildSubBlockRanges(pValues, o, n, s, ci, cj, ck, pMin, pMax, pLow, pHigh, pLayer);
 }
 
 } // namespace
 
 void CSolution::BuildSubBlocks(const IVector3D& nStep)
 {
+  BuildSubBlocksInLayers(nStep, FSubBlockLayer());
+}
+
+bool CSolution::BuildSubBlocksInLayers(const IVector3D& nStep, const std::function<void(qint64, qint64)>& fLayer)
+{
   if (!m_qSubBlockLow.isEmpty())
-    return;
+    return false;
+  const FSubBlockLayer* pLayer = fLayer ? &fLayer : nullptr;
   // A step below 1 would make boxes that never advance: take 1.
   const IVector3D s(qMax<qint64>(1, nStep.i), qMax<qint64>(1, nStep.j), qMax<qint64>(1, nStep.k));
   const IVector3D o = GetOrigin();
@@ -424,7 +447,7 @@ void CSolution::BuildSubBlocks(const IVector3D& nStep)
   const qint64 ck = n.k / s.k + 1;
   const qint64 nTotal = ci * cj * ck;
   if (nTotal <= 0 || nTotal > (1 << 30))
-    return;
+    return false;
   m_qSubBlockMin.resize(int(nTotal));
   m_qSubBlockMax.resize(int(nTotal));
   m_qSubBlockLow.fill(1.0, int(nTotal));
@@ -449,8 +472,8 @@ void CSolution::BuildSubBlocks(const IVector3D& nStep)
       if (const double* p = GetDoubleValues())
       {
         BuildSubBlockRangesFor(p, o, n, s, ci, cj, ck, m_qSubBlockMin.constData(), m_qSubBlockMax.constData(),
-                            m_qSubBlockLow.data(), m_qSubBlockHigh.data());
-        return;
+                            m_qSubBlockLow.data(), m_qSubBlockHigh.data(), pLayer);
+        return pLayer != nullptr;
       }
     }
     if (typeid(*this) == typeid(CSolutionSinglePrecision) && GetLoadedSize() >= nValues * qint64(sizeof(float)))
@@ -458,8 +481,8 @@ void CSolution::BuildSubBlocks(const IVector3D& nStep)
       if (const float* p = GetFloatValues())
       {
         BuildSubBlockRangesFor(p, o, n, s, ci, cj, ck, m_qSubBlockMin.constData(), m_qSubBlockMax.constData(),
-                            m_qSubBlockLow.data(), m_qSubBlockHigh.data());
-        return;
+                            m_qSubBlockLow.data(), m_qSubBlockHigh.data(), pLayer);
+        return pLayer != nullptr;
       }
     }
   }
@@ -473,6 +496,7 @@ void CSolution::BuildSubBlocks(const IVector3D& nStep)
       m_qSubBlockHigh[b] = dHigh;
     }
   }
+  return false;
 }
 
 IVector3D CSolution::GetSubBlockMin(qint32 nIndex) const
@@ -497,6 +521,17 @@ const IVector3D* CSolution::GetSubBlockMinData() const
 const IVector3D* CSolution::GetSubBlockMaxData() const
 {
   return m_qSubBlockMax.isEmpty() ? nullptr : m_qSubBlockMax.constData();
+}
+
+void CSolution::FindSubBlocks(double dValue, qint64 nFirst, qint64 nEnd, std::vector<qint64>& qFound) const
+{
+  const double* pLow = m_qSubBlockLow.constData();
+  const double* pHigh = m_qSubBlockHigh.constData();
+  for (qint64 b = qMax<qint64>(0, nFirst); b < qMin<qint64>(nEnd, m_qSubBlockLow.size()); ++b)
+  {
+    if (pLow[b] <= dValue && dValue <= pHigh[b])
+      qFound.push_back(b);
+  }
 }
 
 QVector<qint64> CSolution::FindSubBlocks(double dValue) const

@@ -15,6 +15,9 @@
 #include "core/geometry.h"
 #include "grid/memoryitem.h"
 
+#include <functional>
+#include <vector>
+
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -121,12 +124,21 @@ public:
   // Splits the block into boxes of the step (sharing their boundary layer)
   // and keeps each box's (low, high); built once.
   virtual void BuildSubBlocks(const IVector3D& nStep);
+  // Builds the boxes as BuildSubBlocks does and, when the values are read
+  // in one pass over a resident array, hands each layer of boxes (one step
+  // along k: the boxes [nFirst, nEnd)) to fLayer as soon as its ranges are
+  // final, layer after layer, while its values are still in the cache.
+  // False, fLayer never called, when the boxes were built before or are
+  // built another way.
+  bool BuildSubBlocksInLayers(const IVector3D& nStep, const std::function<void(qint64 nFirst, qint64 nEnd)>& fLayer);
   virtual IVector3D GetSubBlockMin(qint32 nIndex) const;
   virtual IVector3D GetSubBlockMax(qint32 nIndex) const;
   virtual const IVector3D* GetSubBlockMinData() const;
   virtual const IVector3D* GetSubBlockMaxData() const;
   // The sub-blocks, ascending, whose (low, high) holds dValue.
   virtual QVector<qint64> FindSubBlocks(double dValue) const;
+  // Appends those of the sub-blocks [nFirst, nEnd).
+  void FindSubBlocks(double dValue, qint64 nFirst, qint64 nEnd, std::vector<qint64>& qFound) const;
   // Inverse-distance weighted mean of the values around nIJK.
   virtual double InterpolateAtPosition(const DVector3D& dPosition, const IVector3D& nIJK, IGrid* pGrid);
 
