@@ -278,6 +278,7 @@ void RunStructured(const QTemporaryDir& qDir, qint64 nSide, bool bCurvilinear, i
                     pOther->BuildSubBlocks(IVector3D(CISOSurfaceSelectable::BrickSize, CISOSurfaceSelectable::BrickSize,
                                                      CISOSurfaceSelectable::BrickSize));
                 });
+                const long nIndexFaults = g_nLastFaults;
                 double dSum = 0.0;
                 const double dRead = Seconds([&]() {
                     const double* p = pOther->GetDoubleValues();
@@ -293,8 +294,8 @@ void RunStructured(const QTemporaryDir& qDir, qint64 nSide, bool bCurvilinear, i
                 const double dKept = Seconds([&]() {
                     CISOSurfaceSelectable::ExtractStructured(pGrid.get(), pOther.get(), BenchIso, false, 0.0, qKept, 1);
                 });
-                std::printf("index %.4f s, cut with the index built %.4f s, into kept lists %.4f s, bricks found %d\n",
-                            dIndex, dCut, dKept, pOther->FindSubBlocks(BenchIso).size());
+                std::printf("index %.4f s (%ld page faults), cut with the index built %.4f s, into kept lists %.4f s, bricks found %d\n",
+                            dIndex, nIndexFaults, dCut, dKept, pOther->FindSubBlocks(BenchIso).size());
             }
             if (r == 0 && std::getenv("ORVIK_BENCH_DETAILS")) {
                 std::vector<qint64> qEdges, qOriented;

@@ -15,9 +15,6 @@
 #include "core/geometry.h"
 #include "grid/memoryitem.h"
 
-#include <functional>
-#include <vector>
-
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -124,21 +121,26 @@ public:
   // Splits the block into boxes of the step (sharing their boundary layer)
   // and keeps each box's (low, high); built once.
   virtual void BuildSubBlocks(const IVector3D& nStep);
-  // Builds the boxes as BuildSubBlocks does and, when the values are read
-  // in one pass over a resident array, hands each layer of boxes (one step
-  // along k: the boxes [nFirst, nEnd)) to fLayer as soon as its ranges are
-  // final, layer after layer, while its values are still in the cache.
-  // False, fLayer never called, when the boxes were built before or are
-  // built another way.
-  bool BuildSubBlocksInLayers(const IVector3D& nStep, const std::function<void(qint64 nFirst, qint64 nEnd)>& fLayer);
   virtual IVector3D GetSubBlockMin(qint32 nIndex) const;
   virtual IVector3D GetSubBlockMax(qint32 nIndex) const;
+  // The boxes' bounds as arrays, made on the first call (from one thread).
   virtual const IVector3D* GetSubBlockMinData() const;
   virtual const IVector3D* GetSubBlockMaxData() const;
+  // The step the boxes were built with; (0, 0, 0) before they are.
+  IVector3D GetSubBlockStep() const { return m_nSubBlockStep; }
+  // The lowest and highest IJK of box b, as GetSubBlockMin and Max give
+  // them, for b in range.
+  void GetSubBlockBounds(qint64 b, IVector3D& nLo, IVector3D& nHi) const
+  {
+    const IVector3D& s = m_nSubBlockStep;
+    const qint64 ci = m_nSubBlockDimensions.i / s.i + 1;
+    const qint64 cj = m_nSubBlockDimensions.j / s.j + 1;
+    nLo = m_nSubBlockOrigin + IVector3D(b % ci * s.i, b / ci % cj * s.j, b / (ci * cj) * s.k);
+    const IVector3D nLast = m_nSubBlockOrigin + m_nSubBlockDimensions - IVector3D(1, 1, 1);
+    nHi = IVector3D(qMin(nLo.i + s.i, nLast.i), qMin(nLo.j + s.j, nLast.j), qMin(nLo.k + s.k, nLast.k));
+  }
   // The sub-blocks, ascending, whose (low, high) holds dValue.
   virtual QVector<qint64> FindSubBlocks(double dValue) const;
-  // Appends those of the sub-blocks [nFirst, nEnd).
-  void FindSubBlocks(double dValue, qint64 nFirst, qint64 nEnd, std::vector<qint64>& qFound) const;
   // Inverse-distance weighted mean of the values around nIJK.
   virtual double InterpolateAtPosition(const DVector3D& dPosition, const IVector3D& nIJK, IGrid* pGrid);
 
@@ -163,8 +165,13 @@ protected:
   SValueRange m_dRange[3];
   IVector3D m_nMinLocation[3];
   IVector3D m_nMaxLocation[3];
-  QVector<IVector3D> m_qSubBlockMin;
-  QVector<IVector3D> m_qSubBlockMax;
+  // The boxes: their step and the block they were made for; their bounds
+  // follow from these and are kept as arrays only when asked for.
+  IVector3D m_nSubBlockStep{0, 0, 0};
+  IVector3D m_nSubBlockOrigin{0, 0, 0};
+  IVector3D m_nSubBlockDimensions{0, 0, 0};
+  mutable QVector<IVector3D> m_qSubBlockMin;
+  mutable QVector<IVector3D> m_qSubBlockMax;
   QVector<double> m_qSubBlockLow;
   QVector<double> m_qSubBlockHigh;
 };

@@ -72,37 +72,6 @@ bool IsoUsableValue(double d)
 
 // ------------------------------------------------- structured lattice access
 
-// The cache lines a walk will read next, fetched a few at a time while the
-// present brick is cut: asked for all at once they would wait on each other.
-struct SIsoFetchQueue
-{
-    static constexpr int Capacity = 1024;
-    const char* m_pLines[Capacity];
-    int m_nCount = 0;
-    int m_nNext = 0;
-
-    // The lines of the bytes [p, p + nBytes).
-    void Add(const void* p, size_t nBytes)
-    {
-        const uintptr_t a = reinterpret_cast<uintptr_t>(p) & ~uintptr_t(63);
-        const uintptr_t e = reinterpret_cast<uintptr_t>(p) + nBytes;
-        for (uintptr_t l = a; l < e && m_nCount < Capacity; l += 64)
-            m_pLines[m_nCount++] = reinterpret_cast<const char*>(l);
-    }
-    void Issue(int n)
-    {
-        const int nEnd = std::min(m_nCount, m_nNext + n);
-        for (; m_nNext < nEnd; ++m_nNext)
-            __builtin_prefetch(m_pLines[m_nNext]);
-    }
-    void Restart()
-    {
-        Issue(Capacity);
-        m_nCount = 0;
-        m_nNext = 0;
-    }
-};
-
 // Values of the lattice read straight from a storage array of the solution,
 // at linear indices of the solution's box.
 template <typename T>
@@ -110,10 +79,11 @@ struct SIsoArrayValues
 {
     const T* m_pValues;
     double Value(qint64 n) const { return double(m_pValues[n]); }
-    // Queues the lines of the values n to n + nLength.
-    void Prefetch(qint64 n, qint64 nLength, SIsoFetchQueue& q) const
+    // Asks for the values n to n + nLength to be brought near.
+    void Prefetch(qint64 n, qint64 nLength) const
     {
-        q.Add(m_pValues + n, size_t(nLength + 1) * sizeof(T));
+        __builtin_prefetch(m_pValues + n);
+        __builtin_prefetch(m_pValues + n + nLength);
     }
 };
 
@@ -122,7 +92,7 @@ struct SIsoSolutionValues
 {
     ISolution* m_pSolution;
     double Value(qint64 n) const { return m_pSolution->GetScalarAtIndex(n); }
-    void Prefetch(qint64, qint64, SIsoFetchQueue&) const {}
+    void Prefetch(qint64, qint64) const {}
 };
 
 // Grid points read straight from the storage's coordinate arrays.
@@ -140,11 +110,13 @@ struct SIsoArrayPoints
         const qint64 n = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (i - m_nOrigin.i);
         return DVector3D(double(m_pX[n]), double(m_pY[n]), double(m_pZ[n]));
     }
-    void Prefetch(qint64 i, qint64 j, qint64 k, qint64 nLength, SIsoFetchQueue& q) const
+    void Prefetch(qint64 i, qint64 j, qint64 k, qint64 nLength) const
     {
         const qint64 n = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (i - m_nOrigin.i);
-        for (const T* p : {m_pX, m_pY, m_pZ})
-            q.Add(p + n, size_t(nLength + 1) * sizeof(T));
+        for (const T* p : {m_pX, m_pY, m_pZ}) {
+            __builtin_prefetch(p + n);
+            __builtin_prefetch(p + n + nLength);
+        }
     }
 };
 
@@ -159,7 +131,7 @@ struct SIsoGridPoints
     {
         return m_bCells ? m_pGrid->CellCenter(i, j, k, m_dTolerance) : m_pGrid->PointAt(IVector3D(i, j, k));
     }
-    void Prefetch(qint64, qint64, qint64, qint64, SIsoFetchQueue&) const {}
+    void Prefetch(qint64, qint64, qint64, qint64) const {}
 };
 
 // The corner-case table in the form the walk reads: per case its edges as
@@ -195,6 +167,25 @@ struct SIsoCaseEdges
     }
 };
 
+// The bounds of the bricks of a solution's index: worked out from the
+// brick's number when the index has the walk's brick size, else read from
+// the solution's arrays.
+struct SIsoBoxes
+{
+    const CSolution* m_pSolution = nullptr;
+    const IVector3D* m_pLo = nullptr;
+    const IVector3D* m_pHi = nullptr;
+
+    void Bounds(qint64 b, IVector3D& nLo, IVector3D& nHi) const
+    {
+        if (m_pLo) {
+            nLo = m_pLo[b];
+            nHi = m_pHi[b];
+        } else
+            m_pSolution->GetSubBlockBounds(b, nLo, nHi);
+    }
+};
+
 // What one walk writes: vertices and triangle corners, the corners indexing
 // the walk's own vertices.
 struct SIsoPiece
@@ -223,145 +214,38 @@ public:
     }
 
     // The bricks [nFirst, nEnd) of the list, clipped to [nMin, nMax].
-    // The rows of a brick lie far apart in the arrays, so the walk runs
-    // ahead: while a brick is cut, the values of the brick after next are
-    // fetched, and the points of the next brick (read in already) that can
-    // end a cut edge, those with a neighbour on the other side of the value.
-    void Walk(const IVector3D* pLo, const IVector3D* pHi, const qint64* pBricks, qint64 nFirst, qint64 nEnd,
-              const IVector3D& nMin, const IVector3D& nMax, SIsoPiece& r)
+    void Walk(const SIsoBoxes& qBoxes, const qint64* pBricks, qint64 nFirst, qint64 nEnd, const IVector3D& nMin,
+              const IVector3D& nMax, SIsoPiece& r)
     {
-        if (nFirst >= nEnd)
-            return;
-        auto Clip = [&](qint64 n, SBrickValues& g) {
-            const qint64 b = pBricks[n];
-            g.m_nBrick = b;
-            g.m_nBrickLo = pLo[b];
-            g.m_nLo = IVector3D(std::max(pLo[b].i, nMin.i), std::max(pLo[b].j, nMin.j), std::max(pLo[b].k, nMin.k));
-            g.m_nHi = IVector3D(std::min(pHi[b].i, nMax.i), std::min(pHi[b].j, nMax.j), std::min(pHi[b].k, nMax.k));
-            g.m_bValid = g.m_nLo.i < g.m_nHi.i && g.m_nLo.j < g.m_nHi.j && g.m_nLo.k < g.m_nHi.k;
-        };
-        int nCurrent = 0;
-        m_qFetch.Restart();
-        Clip(nFirst, m_qBrickValues[0]);
-        QueueValues(m_qBrickValues[0]);
-        m_qFetch.Restart();
-        Read(m_qBrickValues[0]);
-        QueuePoints(m_qBrickValues[0]);
-        m_qFetch.Restart();
-        if (nFirst + 1 < nEnd) {
-            Clip(nFirst + 1, m_qBrickValues[1]);
-            QueueValues(m_qBrickValues[1]);
-        }
+        IVector3D nLo, nHi, nNextLo, nNextHi;
+        if (nFirst < nEnd)
+            qBoxes.Bounds(pBricks[nFirst], nNextLo, nNextHi);
         for (qint64 n = nFirst; n < nEnd && !r.m_bFailed; ++n) {
-            SBrickValues& g = m_qBrickValues[nCurrent];
-            SBrickValues& h = m_qBrickValues[nCurrent ^ 1];
-            // What is still queued is needed now.
-            m_qFetch.Restart();
+            const qint64 b = pBricks[n];
+            nLo = nNextLo;
+            nHi = nNextHi;
+            const IVector3D lo(std::max(nLo.i, nMin.i), std::max(nLo.j, nMin.j), std::max(nLo.k, nMin.k));
+            const IVector3D hi(std::min(nHi.i, nMax.i), std::min(nHi.j, nMax.j), std::min(nHi.k, nMax.k));
+            // The rows of a brick lie far apart in the arrays: the next
+            // brick's are fetched while this one is cut.
             if (n + 1 < nEnd) {
-                Read(h);
-                QueuePoints(h);
+                qBoxes.Bounds(pBricks[n + 1], nNextLo, nNextHi);
+                Prefetch(nNextLo, nNextHi);
             }
-            if (n + 2 < nEnd) {
-                Clip(n + 2, m_qAfterNext);
-                QueueValues(m_qAfterNext);
-            }
-            if (g.m_bValid)
-                Brick(g, r);
-            // The brick after next takes the place of this one.
-            if (n + 2 < nEnd) {
-                g.m_nBrick = m_qAfterNext.m_nBrick;
-                g.m_nBrickLo = m_qAfterNext.m_nBrickLo;
-                g.m_nLo = m_qAfterNext.m_nLo;
-                g.m_nHi = m_qAfterNext.m_nHi;
-                g.m_bValid = m_qAfterNext.m_bValid;
-            }
-            nCurrent ^= 1;
+            if (lo.i < hi.i && lo.j < hi.j && lo.k < hi.k)
+                Brick(b, nLo, lo, hi, r);
         }
     }
 
 private:
-    // The values of one brick, clipped, read into a small array with their
-    // flags: bit 0 below the iso value, bit 1 usable.
-    struct SBrickValues
+    void Prefetch(const IVector3D& lo, const IVector3D& hi) const
     {
-        qint64 m_nBrick = -1;
-        IVector3D m_nBrickLo, m_nLo, m_nHi;
-        bool m_bValid = false;
-        // Values on both sides of the iso value.
-        bool m_bCut = false;
-        std::vector<double> m_qValue;
-        std::vector<quint8> m_qFlags;
-    };
-
-    void QueueValues(const SBrickValues& g)
-    {
-        if (!g.m_bValid)
-            return;
-        const IVector3D& lo = g.m_nLo;
-        const IVector3D& hi = g.m_nHi;
-        for (qint64 k = lo.k; k <= hi.k; ++k)
-            for (qint64 j = lo.j; j <= hi.j; ++j)
-                m_qValues.Prefetch((k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (lo.i - m_nOrigin.i),
-                                   hi.i - lo.i, m_qFetch);
-    }
-
-    void Read(SBrickValues& g)
-    {
-        g.m_bCut = false;
-        if (!g.m_bValid)
-            return;
-        const IVector3D& lo = g.m_nLo;
-        const IVector3D& hi = g.m_nHi;
-        const size_t nPoints = size_t((hi.i - lo.i + 1) * (hi.j - lo.j + 1) * (hi.k - lo.k + 1));
-        if (g.m_qValue.size() < nPoints) {
-            g.m_qValue.resize(nPoints);
-            g.m_qFlags.resize(nPoints);
-        }
-        bool bBelow = false, bAbove = false;
-        qint64 m = 0;
+        const qint64 nRowLength = std::max<qint64>(0, hi.i - lo.i);
         for (qint64 k = lo.k; k <= hi.k; ++k)
             for (qint64 j = lo.j; j <= hi.j; ++j) {
-                const qint64 nRow = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI - m_nOrigin.i;
-                for (qint64 i = lo.i; i <= hi.i; ++i, ++m) {
-                    const double v = m_qValues.Value(nRow + i);
-                    g.m_qValue[size_t(m)] = v;
-                    const bool bIsBelow = m_dIso > v;
-                    bBelow = bBelow || bIsBelow;
-                    bAbove = bAbove || !bIsBelow;
-                    g.m_qFlags[size_t(m)] = quint8(int(bIsBelow) | int(IsoUsableValue(v)) << 1);
-                }
-            }
-        g.m_bCut = bBelow && bAbove;
-    }
-
-    // Queues the points of a brick that have a neighbour in the brick on
-    // the other side of the iso value: the only ones a cut edge can end at.
-    void QueuePoints(const SBrickValues& g)
-    {
-        if (!g.m_bCut)
-            return;
-        const IVector3D& lo = g.m_nLo;
-        const qint64 di = g.m_nHi.i - lo.i + 1;
-        const qint64 dj = g.m_nHi.j - lo.j + 1;
-        const qint64 dk = g.m_nHi.k - lo.k + 1;
-        const qint64 dij = di * dj;
-        const quint8* f = g.m_qFlags.data();
-        for (qint64 k = 0; k < dk; ++k)
-            for (qint64 j = 0; j < dj; ++j) {
-                qint64 nFirst = -1, nLast = -1;
-                for (qint64 i = 0; i < di; ++i) {
-                    const qint64 m = i + j * di + k * dij;
-                    const int b = f[m] & 1;
-                    const bool bEnd = (i > 0 && (f[m - 1] & 1) != b) || (i + 1 < di && (f[m + 1] & 1) != b)
-                                      || (j > 0 && (f[m - di] & 1) != b) || (j + 1 < dj && (f[m + di] & 1) != b)
-                                      || (k > 0 && (f[m - dij] & 1) != b) || (k + 1 < dk && (f[m + dij] & 1) != b);
-                    if (bEnd) {
-                        nFirst = nFirst < 0 ? i : nFirst;
-                        nLast = i;
-                    }
-                }
-                if (nFirst >= 0)
-                    m_qPoints.Prefetch(lo.i + nFirst, lo.j + j, lo.k + k, nLast - nFirst, m_qFetch);
+                const qint64 nRow = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (lo.i - m_nOrigin.i);
+                m_qValues.Prefetch(nRow, nRowLength);
+                m_qPoints.Prefetch(lo.i, j, k, nRowLength);
             }
     }
 
@@ -388,8 +272,10 @@ private:
     bool Prepare(qint64 nPoints)
     {
         bool bResized = false;
-        if (qint64(m_qPoint.size()) < nPoints) {
+        if (qint64(m_qValue.size()) < nPoints) {
             bResized = true;
+            m_qValue.resize(size_t(nPoints));
+            m_qFlags.resize(size_t(nPoints));
             m_qPoint.resize(size_t(nPoints));
             m_qPointStamp.assign(size_t(nPoints), 0);
             m_qEdge.resize(size_t(6 * nPoints));
@@ -431,6 +317,26 @@ private:
             }
     }
 
+    // The keys of the entries of a face (ForFace's order) for a brick of
+    // di x dj x dk points: the face handed in (at index 0 along the axis)
+    // or handed on (at the last index). Made again when the shape changes.
+    const std::vector<quint32>& FaceKeys(int nFaceAxis, bool bOut, qint64 di, qint64 dj, qint64 dk)
+    {
+        const IVector3D nShape(di, dj, dk);
+        if (!(nShape == m_nFaceShape)) {
+            m_nFaceShape = nShape;
+            for (int a = 0; a < 2; ++a)
+                for (int o = 0; o < 2; ++o) {
+                    std::vector<quint32>& q = m_qFaceKeys[a][o];
+                    const int nAxis = a + 1;
+                    q.assign(size_t(4 * di * (nAxis == 1 ? dk : dj)), 0);
+                    ForFace(nAxis, o ? (nAxis == 1 ? dj - 1 : dk - 1) : 0, di, dj, dk,
+                            [&](size_t e, size_t nKey) { q[e] = quint32(nKey); });
+                }
+        }
+        return m_qFaceKeys[nFaceAxis - 1][bOut ? 1 : 0];
+    }
+
     SFace* FaceSlot(int nFaceAxis, const IVector3D& nBrick)
     {
         std::vector<SFace>& q = nFaceAxis == 1 ? m_qFacesJ : m_qFacesK;
@@ -440,12 +346,8 @@ private:
         return n < q.size() ? &q[n] : nullptr;
     }
 
-    void Brick(const SBrickValues& g, SIsoPiece& r)
+    void Brick(qint64 b, const IVector3D& nBrickLo, const IVector3D& lo, const IVector3D& hi, SIsoPiece& r)
     {
-        const qint64 b = g.m_nBrick;
-        const IVector3D& nBrickLo = g.m_nBrickLo;
-        const IVector3D& lo = g.m_nLo;
-        const IVector3D& hi = g.m_nHi;
         const qint64 di = hi.i - lo.i + 1;
         const qint64 dj = hi.j - lo.j + 1;
         const qint64 dk = hi.k - lo.k + 1;
@@ -474,34 +376,59 @@ private:
                 const qint64 nNeighbour = b - (nAxis == 1 ? m_nBricks.i : m_nBricks.i * m_nBricks.j);
                 if (!pFace || pFace->m_nOwner != nNeighbour)
                     continue;
-                ForFace(nAxis, 0, di, dj, dk, [&](size_t e, size_t nKey) {
-                    if (e < pFace->m_qVertices.size() && pFace->m_qVertices[e] != NoVertex) {
-                        m_qEdge[nKey] = pFace->m_qVertices[e];
-                        m_qEdgeStamp[nKey] = m_nStamp;
+                const std::vector<quint32>& qKeys = FaceKeys(nAxis, false, di, dj, dk);
+                const size_t nEntries = std::min(qKeys.size(), pFace->m_qVertices.size());
+                const quint32* pVertex = pFace->m_qVertices.data();
+                const quint32* pKey = qKeys.data();
+                for (size_t e = 0; e < nEntries; ++e)
+                    if (pVertex[e] != NoVertex) {
+                        m_qEdge[pKey[e]] = pVertex[e];
+                        m_qEdgeStamp[pKey[e]] = m_nStamp;
                     }
-                });
             }
         }
-        CutBrick(g, di, dj, dk, r);
+        CutBrick(lo, hi, di, dj, dk, r);
         if (bFaces)
             for (int nAxis : {1, 2}) {
                 SFace* pFace = FaceSlot(nAxis, nBrick);
                 if (!pFace)
                     continue;
                 pFace->m_nOwner = b;
-                pFace->m_qVertices.resize(size_t(4 * di * (nAxis == 1 ? dk : dj)));
-                ForFace(nAxis, nAxis == 1 ? dj - 1 : dk - 1, di, dj, dk, [&](size_t e, size_t nKey) {
-                    pFace->m_qVertices[e] = m_qEdgeStamp[nKey] == m_nStamp ? m_qEdge[nKey] : NoVertex;
-                });
+                const std::vector<quint32>& qKeys = FaceKeys(nAxis, true, di, dj, dk);
+                pFace->m_qVertices.resize(qKeys.size());
+                quint32* pVertex = pFace->m_qVertices.data();
+                const quint32* pKey = qKeys.data();
+                const quint32* pStamp = m_qEdgeStamp.data();
+                const quint32* pEdge = m_qEdge.data();
+                for (size_t e = 0; e < qKeys.size(); ++e)
+                    pVertex[e] = pStamp[pKey[e]] == m_nStamp ? pEdge[pKey[e]] : NoVertex;
             }
     }
 
-    void CutBrick(const SBrickValues& g, qint64 di, qint64 dj, qint64 dk, SIsoPiece& r)
+    void CutBrick(const IVector3D& lo, const IVector3D& hi, qint64 di, qint64 dj, qint64 dk, SIsoPiece& r)
     {
-        const IVector3D& lo = g.m_nLo;
         const qint64 dij = di * dj;
+        // Values and flags: bit 0 below the iso value, bit 1 usable.
+        bool bBelow = false, bAbove = false;
+        {
+            double* pValue = m_qValue.data();
+            quint8* pFlag = m_qFlags.data();
+            const double dIso = m_dIso;
+            for (qint64 k = lo.k; k <= hi.k; ++k)
+                for (qint64 j = lo.j; j <= hi.j; ++j) {
+                    const qint64 nRow = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI - m_nOrigin.i;
+                    for (qint64 i = lo.i; i <= hi.i; ++i) {
+                        const double v = m_qValues.Value(nRow + i);
+                        *pValue++ = v;
+                        const bool b = dIso > v;
+                        bBelow = bBelow || b;
+                        bAbove = bAbove || !b;
+                        *pFlag++ = quint8(int(b) | int(IsoUsableValue(v)) << 1);
+                    }
+                }
+        }
         // No cell of a brick all on one side is cut.
-        if (!g.m_bCut)
+        if (!(bBelow && bAbove))
             return;
         // The most a brick can add: five triangles per cell, and a vertex
         // per edge use.
@@ -517,20 +444,28 @@ private:
         const quint32 nFirstVertex = nVertices;
         qint64 nCorners = 0;
         const qint64 nCornerOffset[8] = {0, 1, di, di + 1, dij, dij + 1, dij + di, dij + di + 1};
-        const quint8* pFlags = g.m_qFlags.data();
-        const double* pValue = g.m_qValue.data();
+        const quint8* pFlags = m_qFlags.data();
+        // Along a column the upper face of a cell is the lower face of the
+        // next: each face's four flags are read once.
+        auto Face = [pFlags, di](qint64 m, int& nUsable) {
+            const quint8* f = pFlags + m;
+            nUsable = f[0] & f[1] & f[di] & f[di + 1];
+            return (f[0] & 1) | (f[1] & 1) << 1 | (f[di] & 1) << 2 | (f[di + 1] & 1) << 3;
+        };
         for (qint64 i = 0; i + 1 < di; ++i)
             for (qint64 j = 0; j + 1 < dj; ++j) {
-                m_qFetch.Issue(8);
+                int nLowUsable = 0;
+                int nLow = Face(i + j * di, nLowUsable);
                 for (qint64 k = 0; k + 1 < dk; ++k) {
                     const qint64 m = i + j * di + k * dij;
-                    const quint8* f = pFlags + m;
-                    const quint8 f0 = f[0], f1 = f[1], f2 = f[di], f3 = f[di + 1];
-                    const quint8 f4 = f[dij], f5 = f[dij + 1], f6 = f[dij + di], f7 = f[dij + di + 1];
-                    const int nCase = (f0 & 1) | (f1 & 1) << 1 | (f2 & 1) << 2 | (f3 & 1) << 3 | (f4 & 1) << 4
-                                      | (f5 & 1) << 5 | (f6 & 1) << 6 | (f7 & 1) << 7;
+                    int nHighUsable = 0;
+                    const int nHigh = Face(m + dij, nHighUsable);
+                    const int nCase = nLow | nHigh << 4;
+                    const int nUsable = nLowUsable & nHighUsable;
+                    nLow = nHigh;
+                    nLowUsable = nHighUsable;
                     const int nEdges = m_qCases.m_nCount[nCase];
-                    if (nEdges == 0 || !(f0 & f1 & f2 & f3 & f4 & f5 & f6 & f7 & 2))
+                    if (nEdges == 0 || !(nUsable & 2))
                         continue;
                     const quint8* pPairs = m_qCases.m_nCorner[nCase];
                     const quint8* pSteps = m_qCases.m_nStep[nCase];
@@ -541,8 +476,8 @@ private:
                         const size_t nKey = size_t(6 * m0 + pSteps[e]);
                         if (m_qEdgeStamp[nKey] != m_nStamp) {
                             const qint64 m1 = m + nCornerOffset[c1];
-                            const double v0 = pValue[m0];
-                            const double v1 = pValue[m1];
+                            const double v0 = m_qValue[size_t(m0)];
+                            const double v1 = m_qValue[size_t(m1)];
                             const double t = (m_dIso - v0) / (v1 - v0);
                             const IVector3D n0(lo.i + i + (c0 & 1), lo.j + j + ((c0 >> 1) & 1), lo.k + k + (c0 >> 2));
                             const IVector3D n1(lo.i + i + (c1 & 1), lo.j + j + ((c1 >> 1) & 1), lo.k + k + (c1 >> 2));
@@ -576,14 +511,12 @@ private:
 
     const TValues& m_qValues;
     const TPoints& m_qPoints;
-    SIsoFetchQueue m_qFetch;
     IVector3D m_nOrigin;
     qint64 m_nI, m_nIJ;
     double m_dIso;
     const SIsoCaseEdges& m_qCases;
-    // The brick being cut and the next one, and where the one after them is.
-    SBrickValues m_qBrickValues[2];
-    SBrickValues m_qAfterNext;
+    std::vector<double> m_qValue;
+    std::vector<quint8> m_qFlags;
     std::vector<DVector3D> m_qPoint;
     std::vector<quint32> m_qPointStamp;
     std::vector<quint32> m_qEdge;
@@ -596,6 +529,9 @@ private:
     // brick of a row, along k per brick of a layer.
     IVector3D m_nBricks;
     std::vector<SFace> m_qFacesJ, m_qFacesK;
+    // The face keys of the last brick shape, per axis (j, k), in and out.
+    IVector3D m_nFaceShape = IVector3D(-1, -1, -1);
+    std::vector<quint32> m_qFaceKeys[2][2];
 };
 
 // The number of threads a cut of nWork units shares, at least nGrain units
@@ -658,7 +594,7 @@ bool RunIsoPieces(int nPieces, SIsoZoneResult& r, FPiece fPiece)
 // Cuts the listed bricks, shared among threads when they are many.
 template <class TValues, class TPoints>
 void WalkIsoBricks(const TValues& qValues, const TPoints& qPoints, const IVector3D& nOrigin, const IVector3D& nDims,
-                   const IVector3D* pLo, const IVector3D* pHi, const QVector<qint64>& qBricks,
+                   const SIsoBoxes& qBoxes, const QVector<qint64>& qBricks,
                    const IVector3D& nMin, const IVector3D& nMax, double dIso, SIsoZoneResult& r, int nThreads)
 {
     const qint64 nBricks = qBricks.size();
@@ -679,7 +615,7 @@ void WalkIsoBricks(const TValues& qValues, const TPoints& qPoints, const IVector
             q.m_qCorners.reserve(3 * nGuess);
         }
         CIsoBrickWalk<TValues, TPoints> qWalk(qValues, qPoints, nOrigin, nDims, dIso);
-        qWalk.Walk(pLo, pHi, qBricks.constData(), nBricks * n / nPieces, nBricks * (n + 1) / nPieces, nMin, nMax, q);
+        qWalk.Walk(qBoxes, qBricks.constData(), nBricks * n / nPieces, nBricks * (n + 1) / nPieces, nMin, nMax, q);
     });
     if (!bDone) {
         r.clear();
@@ -687,62 +623,14 @@ void WalkIsoBricks(const TValues& qValues, const TPoints& qPoints, const IVector
     }
 }
 
-// Cuts the bricks of a solution whose index is not built yet while the
-// index is built, one layer of bricks after the other as soon as its ranges
-// are known: the layer's values are then still in the cache. The same
-// bricks in the same order, by one walk, as WalkIsoBricks on one thread.
-// False, with nothing cut, when the index was built another way.
-template <class TValues, class TPoints>
-bool WalkIsoLayers(CSolution* pBricks, const TValues& qValues, const TPoints& qPoints, const IVector3D& nOrigin,
-                   const IVector3D& nDims, const IVector3D& nMin, const IVector3D& nMax, double dIso,
-                   SIsoZoneResult& r)
+template <class TValues>
+void WalkIsoBricksWithPoints(const TValues& qValues, const IVector3D& nOrigin, const IVector3D& nDims, IGrid* pGrid,
+                             bool bCells, double dTolerance, const SIsoBoxes& qBoxes,
+                             const QVector<qint64>& qBricks, const IVector3D& nMin, const IVector3D& nMax, double dIso,
+                             SIsoZoneResult& r, int nThreads)
 {
-    SIsoPiece q;
-    q.m_qVertices.swap(r.m_qVertices);
-    q.m_qCorners.swap(r.m_qCorners);
-    q.m_qVertices.truncate(0);
-    q.m_qCorners.truncate(0);
-    CIsoBrickWalk<TValues, TPoints> qWalk(qValues, qPoints, nOrigin, nDims, dIso);
-    std::vector<qint64> qLayer;
-    const qint64 s = CISOSurfaceSelectable::BrickSize;
-    const bool bLayers = pBricks->BuildSubBlocksInLayers(IVector3D(s, s, s), [&](qint64 nFirst, qint64 nEnd) {
-        if (q.m_bFailed)
-            return;
-        qLayer.clear();
-        pBricks->FindSubBlocks(dIso, nFirst, nEnd, qLayer);
-        const IVector3D* pLo = pBricks->GetSubBlockMinData();
-        const IVector3D* pHi = pBricks->GetSubBlockMaxData();
-        if (!qLayer.empty() && pLo && pHi)
-            qWalk.Walk(pLo, pHi, qLayer.data(), 0, qint64(qLayer.size()), nMin, nMax, q);
-    });
-    q.m_qVertices.swap(r.m_qVertices);
-    q.m_qCorners.swap(r.m_qCorners);
-    if (!bLayers)
-        return false;
-    if (q.m_bFailed) {
-        r.clear();
-        IsoReport("ISO surface: no memory for the triangles, the zone shows none");
-        return true;
-    }
-    // Storage kept from a much larger earlier cut is given back.
-    if (r.m_qVertices.capacity() > 8 * std::max<qint64>(r.m_qVertices.size(), 4096)) {
-        CLargeVector<SIsoVertex> qVertices(r.m_qVertices);
-        CLargeVector<quint32> qCorners(r.m_qCorners);
-        if (qVertices.size() == r.m_qVertices.size() && qCorners.size() == r.m_qCorners.size()) {
-            r.m_qVertices.swap(qVertices);
-            r.m_qCorners.swap(qCorners);
-        }
-    }
-    return true;
-}
-
-// Calls fWalk (points, shared) with the grid's points, or cell centres, in
-// the fastest form at hand: the storage grids' arrays once the grid is
-// resident and holds every point of its box (shared true: any number of
-// threads may read them), else the grid's interface (one thread only).
-template <class FWalk>
-void WithIsoPoints(IGrid* pGrid, bool bCells, double dTolerance, FWalk fWalk)
-{
+    // The storage grids' arrays are read directly once the grid is resident
+    // and holds every point of its box.
     if (!bCells) {
         const IVector3D o = pGrid->GetOrigin();
         const IVector3D n = pGrid->GetDimensions();
@@ -753,7 +641,7 @@ void WithIsoPoints(IGrid* pGrid, bool bCells, double dTolerance, FWalk fWalk)
             const SIsoArrayPoints<double> qPoints{pGrid->GetCoordinateArray(0), pGrid->GetCoordinateArray(1),
                                                   pGrid->GetCoordinateArray(2), o, n.i, n.i * n.j};
             if (qPoints.m_pX && qPoints.m_pY && qPoints.m_pZ) {
-                fWalk(qPoints, true);
+                WalkIsoBricks(qValues, qPoints, nOrigin, nDims, qBoxes, qBricks, nMin, nMax, dIso, r, nThreads);
                 return;
             }
         }
@@ -762,36 +650,14 @@ void WithIsoPoints(IGrid* pGrid, bool bCells, double dTolerance, FWalk fWalk)
             const SIsoArrayPoints<float> qPoints{pGrid->GetFloatCoordinateArray(0), pGrid->GetFloatCoordinateArray(1),
                                                  pGrid->GetFloatCoordinateArray(2), o, n.i, n.i * n.j};
             if (qPoints.m_pX && qPoints.m_pY && qPoints.m_pZ) {
-                fWalk(qPoints, true);
+                WalkIsoBricks(qValues, qPoints, nOrigin, nDims, qBoxes, qBricks, nMin, nMax, dIso, r, nThreads);
                 return;
             }
         }
     }
-    fWalk(SIsoGridPoints{pGrid, bCells, dTolerance}, false);
-}
-
-// The same for the solution's values (nValues of them): the storage kinds'
-// arrays once resident, else the solution's interface.
-template <class FWalk>
-void WithIsoValues(ISolution* pSolution, qint64 nValues, FWalk fWalk)
-{
-    pSolution->GetScalarAtIndex(0);
-    if (typeid(*pSolution) == typeid(CSolutionDoublePrecision)
-        && pSolution->GetLoadedSize() >= nValues * qint64(sizeof(double))) {
-        if (const double* p = pSolution->GetDoubleValues()) {
-            fWalk(SIsoArrayValues<double>{p}, true);
-            return;
-        }
-    }
-    if (typeid(*pSolution) == typeid(CSolutionSinglePrecision)
-        && pSolution->GetLoadedSize() >= nValues * qint64(sizeof(float))) {
-        if (const float* p = pSolution->GetFloatValues()) {
-            fWalk(SIsoArrayValues<float>{p}, true);
-            return;
-        }
-    }
-    // A view may not be read from two threads at once.
-    fWalk(SIsoSolutionValues{pSolution}, false);
+    // Points read through the grid's interface are read on one thread.
+    WalkIsoBricks(qValues, SIsoGridPoints{pGrid, bCells, dTolerance}, nOrigin, nDims, qBoxes, qBricks, nMin, nMax,
+                  dIso, r, 1);
 }
 
 // --------------------------------------------------- unstructured polygons
@@ -1269,53 +1135,59 @@ void CISOSurfaceSelectable::ExtractStructured(IGrid* pGrid, ISolution* pSolution
     CSolution* pBricks = dynamic_cast<CSolution*>(pSolution);
     if (!pGrid || !pBricks)
         return;
+    pBricks->BuildSubBlocks(IVector3D(BrickSize, BrickSize, BrickSize));
+    const QVector<qint64> qBricks = pBricks->FindSubBlocks(dIso);
+    if (qBricks.isEmpty())
+        return;
+    // The bricks' bounds follow from their numbers when the index has the
+    // walk's brick size; an index built with another is read as it stands.
+    SIsoBoxes qBoxes;
+    qBoxes.m_pSolution = pBricks;
+    if (!(pBricks->GetSubBlockStep() == IVector3D(BrickSize, BrickSize, BrickSize))) {
+        qBoxes.m_pLo = pBricks->GetSubBlockMinData();
+        qBoxes.m_pHi = pBricks->GetSubBlockMaxData();
+        if (!qBoxes.m_pLo || !qBoxes.m_pHi)
+            return;
+    }
     const IVector3D nMin = pGrid->GetMinIJK();
     IVector3D nMax = pGrid->GetMaxIJK();
     if (bCellCentred)
         nMax = nMax - IVector3D(1, 1, 1);
+    if (!(nMin.i < nMax.i && nMin.j < nMax.j))
+        return;
+
     const IVector3D o = pBricks->GetOrigin();
     const IVector3D n = pBricks->GetDimensions();
     const qint64 nValues = n.i * n.j * n.k;
     // The vertices keep lattice points in 32 bits.
     const qint64 nLimit = qint64(0x7ffffffe);
-    bool bLatticeFits = true;
     for (int a = 0; a < 3; ++a)
-        if (std::min({o[a], nMin[a]}) < -nLimit || std::max({o[a] + n[a], nMax[a] + 1}) > nLimit)
-            bLatticeFits = false;
-
-    // A cut on one thread of a solution cut for the first time walks the
-    // bricks while their index is built.
-    const bool bOneThread = nThreads == 1 || (nThreads <= 0 && GlobalThreadPool()->maxThreadCount() <= 1);
-    if (bOneThread && bLatticeFits && nMin.i < nMax.i && nMin.j < nMax.j) {
-        bool bDone = false;
-        WithIsoValues(pSolution, nValues, [&](const auto& qValues, bool) {
-            WithIsoPoints(pGrid, bCellCentred, dTolerance, [&](const auto& qPoints, bool) {
-                bDone = WalkIsoLayers(pBricks, qValues, qPoints, o, n, nMin, nMax, dIso, r);
-            });
-        });
-        if (bDone)
+        if (std::min({o[a], nMin[a]}) < -nLimit || std::max({o[a] + n[a], nMax[a] + 1}) > nLimit) {
+            IsoReport("ISO surface: the zone's lattice is too large to cut");
             return;
+        }
+    // The storage kinds' value arrays are read directly once resident.
+    pSolution->GetScalarAtIndex(0);
+    if (typeid(*pSolution) == typeid(CSolutionDoublePrecision)
+        && pSolution->GetLoadedSize() >= nValues * qint64(sizeof(double))) {
+        if (const double* p = pSolution->GetDoubleValues()) {
+            WalkIsoBricksWithPoints(SIsoArrayValues<double>{p}, o, n, pGrid, bCellCentred, dTolerance, qBoxes,
+                                    qBricks, nMin, nMax, dIso, r, nThreads);
+            return;
+        }
     }
-
-    pBricks->BuildSubBlocks(IVector3D(BrickSize, BrickSize, BrickSize));
-    const QVector<qint64> qBricks = pBricks->FindSubBlocks(dIso);
-    const IVector3D* pLo = pBricks->GetSubBlockMinData();
-    const IVector3D* pHi = pBricks->GetSubBlockMaxData();
-    if (qBricks.isEmpty() || !pLo || !pHi)
-        return;
-    if (!(nMin.i < nMax.i && nMin.j < nMax.j))
-        return;
-    if (!bLatticeFits) {
-        IsoReport("ISO surface: the zone's lattice is too large to cut");
-        return;
+    if (typeid(*pSolution) == typeid(CSolutionSinglePrecision)
+        && pSolution->GetLoadedSize() >= nValues * qint64(sizeof(float))) {
+        if (const float* p = pSolution->GetFloatValues()) {
+            WalkIsoBricksWithPoints(SIsoArrayValues<float>{p}, o, n, pGrid, bCellCentred, dTolerance, qBoxes,
+                                    qBricks, nMin, nMax, dIso, r, nThreads);
+            return;
+        }
     }
-    // Reads through the interfaces run on one thread.
-    WithIsoValues(pSolution, nValues, [&](const auto& qValues, bool bSharedValues) {
-        WithIsoPoints(pGrid, bCellCentred, dTolerance, [&](const auto& qPoints, bool bSharedPoints) {
-            WalkIsoBricks(qValues, qPoints, o, n, pLo, pHi, qBricks, nMin, nMax, dIso, r,
-                          bSharedValues && bSharedPoints ? nThreads : 1);
-        });
-    });
+    // Reads through the interface run on one thread: a view may not be read
+    // from two at once.
+    WalkIsoBricksWithPoints(SIsoSolutionValues{pSolution}, o, n, pGrid, bCellCentred, dTolerance, qBoxes, qBricks,
+                            nMin, nMax, dIso, r, 1);
 }
 
 void CISOSurfaceSelectable::ExtractUnstructured(IGrid* pGrid, ISolution* pSolution, double dIso,
