@@ -16,7 +16,8 @@
 // (ratios ours / VTK over the repetitions, S the minima in seconds; for the
 // bytes per triangle, bytes in S). Each timed case is followed by the same
 // line for the processor time of the process (CASE-cpu), which on a loaded
-// machine leaves out the waits for a core.
+// machine leaves out the waits for a core. ORVIK_BENCH_TRACE=1 prints each
+// repetition's two times and the page faults taken during each.
 
 // VTK's headers come first: its threading library names a member the way
 // Qt spells a keyword.
@@ -45,6 +46,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -79,6 +82,15 @@ double Parameter(qint64 n, qint64 nSide)
 // The processor time of the whole process during the last Seconds call: on
 // a loaded machine it leaves out the time the process waited for a core.
 double g_dLastCpuSeconds = 0.0;
+// The minor page faults of the process during the last Seconds call.
+long g_nLastFaults = 0;
+
+long MinorFaults()
+{
+    rusage u;
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
 
 double ProcessCpuSeconds()
 {
@@ -89,11 +101,13 @@ double ProcessCpuSeconds()
 
 double Seconds(const std::function<void()>& f)
 {
+    const long nFaults = MinorFaults();
     const double dCpu = ProcessCpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     f();
     const double d = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     g_dLastCpuSeconds = ProcessCpuSeconds() - dCpu;
+    g_nLastFaults = MinorFaults() - nFaults;
     return d;
 }
 
@@ -226,6 +240,7 @@ void RunStructured(const QTemporaryDir& qDir, qint64 nSide, bool bCurvilinear, i
     }
     std::vector<double> qOurs, qAnchor, qOursCpu, qAnchorCpu;
     SCutStats sOurs;
+    long nOursFaults = 0;
 #ifdef ORVIK_HAVE_VTK
     SCutStats sVtk;
     std::unique_ptr<CSolutionDoublePrecision> pVtkValues = qFile.NewSolution(n);
@@ -254,6 +269,7 @@ void RunStructured(const QTemporaryDir& qDir, qint64 nSide, bool bCurvilinear, i
                 CISOSurfaceSelectable::ExtractStructured(pGrid.get(), pValues.get(), BenchIso, false, 0.0, qResult, 1);
             }));
             qOursCpu.push_back(g_dLastCpuSeconds);
+            nOursFaults = g_nLastFaults;
             sOurs.m_nTriangles = qResult.VertexCount() / 3;
             sOurs.m_nBytes = qResult.HeldBytes();
             if (std::getenv("ORVIK_BENCH_DETAILS")) {
@@ -262,6 +278,7 @@ void RunStructured(const QTemporaryDir& qDir, qint64 nSide, bool bCurvilinear, i
                     pOther->BuildSubBlocks(IVector3D(CISOSurfaceSelectable::BrickSize, CISOSurfaceSelectable::BrickSize,
                                                      CISOSurfaceSelectable::BrickSize));
                 });
+                const long nIndexFaults = g_nLastFaults;
                 double dSum = 0.0;
                 const double dRead = Seconds([&]() {
                     const double* p = pOther->GetDoubleValues();
@@ -277,8 +294,8 @@ void RunStructured(const QTemporaryDir& qDir, qint64 nSide, bool bCurvilinear, i
                 const double dKept = Seconds([&]() {
                     CISOSurfaceSelectable::ExtractStructured(pGrid.get(), pOther.get(), BenchIso, false, 0.0, qKept, 1);
                 });
-                std::printf("index %.4f s, cut with the index built %.4f s, into kept lists %.4f s, bricks found %d\n",
-                            dIndex, dCut, dKept, pOther->FindSubBlocks(BenchIso).size());
+                std::printf("index %.4f s (%ld page faults), cut with the index built %.4f s, into kept lists %.4f s, bricks found %d\n",
+                            dIndex, nIndexFaults, dCut, dKept, pOther->FindSubBlocks(BenchIso).size());
             }
             if (r == 0 && std::getenv("ORVIK_BENCH_DETAILS")) {
                 std::vector<qint64> qEdges, qOriented;
@@ -307,6 +324,9 @@ void RunStructured(const QTemporaryDir& qDir, qint64 nSide, bool bCurvilinear, i
         }));
         qAnchorCpu.push_back(g_dLastCpuSeconds);
 #endif
+        if (std::getenv("ORVIK_BENCH_TRACE"))
+            std::printf("repetition %d: ours %.4f s (%ld page faults), anchor %.4f s (%ld page faults)\n", r,
+                        qOurs.back(), nOursFaults, qAnchor.empty() ? 0.0 : qAnchor.back(), g_nLastFaults);
     }
     std::printf("%s %lld^3: %lld triangles (VTK %lld), %.1f bytes per triangle\n",
                 bCurvilinear ? "curvilinear" : "uniform", (long long)nSide, (long long)sOurs.m_nTriangles,

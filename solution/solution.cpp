@@ -270,11 +270,10 @@ bool FoldSubBlockRange(const IVector3D& nLo, const IVector3D& nHi, FValue fValue
 // the plain order, so that the result is the plain walk's.
 template <typename T>
 inline __attribute__((always_inline)) void BuildSubBlockRanges(const T* pValues, const IVector3D& o, const IVector3D& n, const IVector3D& s,
-                         qint64 ci, qint64 cj, qint64 ck, const IVector3D* pMin, const IVector3D* pMax, double* pLow,
+                         qint64 ci, qint64 cj, qint64 ck, const CSolution* pBoxes, double* pLow,
                          double* pHigh)
 {
   const qint64 nTotal = ci * cj * ck;
-  std::vector<double> qLow(static_cast<size_t>(nTotal), DBL_MAX), qHigh(static_cast<size_t>(nTotal), -DBL_MAX);
   std::vector<quint8> qState(static_cast<size_t>(nTotal), 0); // bit 0: a value, bit 1: not a number
   // Running ranges per layer parity and box row, per point along i. A
   // skipped value counts +inf for the low end and -inf for the high one; a
@@ -347,9 +346,13 @@ inline __attribute__((always_inline)) void BuildSubBlockRanges(const T* pValues,
             nState |= pS[i];
           }
           const size_t b = size_t((bk * cj + bj) * ci + bi);
-          qLow[b] = dLow;
-          qHigh[b] = dHigh;
           qState[b] = quint8(nState);
+          // A box with a value that is not a number is folded below.
+          if ((nState & 3) == 1)
+          {
+            pLow[b] = dLow;
+            pHigh[b] = dHigh;
+          }
         }
         std::fill(pL, pL + nRow, HUGE_VAL);
         std::fill(pH, pH + nRow, -HUGE_VAL);
@@ -362,20 +365,16 @@ inline __attribute__((always_inline)) void BuildSubBlockRanges(const T* pValues,
   };
   for (qint64 b = 0; b < nTotal; ++b)
   {
-    const quint8 nState = qState[size_t(b)];
-    if (nState & 2)
+    if (qState[size_t(b)] & 2)
     {
+      IVector3D nLo, nHi;
+      pBoxes->GetSubBlockBounds(b, nLo, nHi);
       double dLow, dHigh;
-      if (FoldSubBlockRange(pMin[b], pMax[b], Value, dLow, dHigh))
+      if (FoldSubBlockRange(nLo, nHi, Value, dLow, dHigh))
       {
         pLow[b] = dLow;
         pHigh[b] = dHigh;
       }
-    }
-    else if (nState & 1)
-    {
-      pLow[b] = qLow[size_t(b)];
-      pHigh[b] = qHigh[size_t(b)];
     }
   }
 }
@@ -386,26 +385,25 @@ inline __attribute__((always_inline)) void BuildSubBlockRanges(const T* pValues,
 template <typename T>
 __attribute__((target("avx2"))) void BuildSubBlockRangesWide(const T* pValues, const IVector3D& o, const IVector3D& n,
                                                              const IVector3D& s, qint64 ci, qint64 cj, qint64 ck,
-                                                             const IVector3D* pMin, const IVector3D* pMax,
-                                                             double* pLow, double* pHigh)
+                                                             const CSolution* pBoxes, double* pLow,
+                                                             double* pHigh)
 {
-  BuildSubBlockRanges(pValues, o, n, s, ci, cj, ck, pMin, pMax, pLow, pHigh);
+  BuildSubBlockRanges(pValues, o, n, s, ci, cj, ck, pBoxes, pLow, pHigh);
 }
 #endif
 
 template <typename T>
 void BuildSubBlockRangesFor(const T* pValues, const IVector3D& o, const IVector3D& n, const IVector3D& s, qint64 ci,
-                            qint64 cj, qint64 ck, const IVector3D* pMin, const IVector3D* pMax, double* pLow,
-                            double* pHigh)
+                            qint64 cj, qint64 ck, const CSolution* pBoxes, double* pLow, double* pHigh)
 {
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
   if (__builtin_cpu_supports("avx2"))
   {
-    BuildSubBlockRangesWide(pValues, o, n, s, ci, cj, ck, pMin, pMax, pLow, pHigh);
+    BuildSubBlockRangesWide(pValues, o, n, s, ci, cj, ck, pBoxes, pLow, pHigh);
     return;
   }
 #endif
-  BuildSubBlockRanges(pValues, o, n, s, ci, cj, ck, pMin, pMax, pLow, pHigh);
+  BuildSubBlockRanges(pValues, o, n, s, ci, cj, ck, pBoxes, pLow, pHigh);
 }
 
 } // namespace
@@ -418,26 +416,17 @@ void CSolution::BuildSubBlocks(const IVector3D& nStep)
   const IVector3D s(qMax<qint64>(1, nStep.i), qMax<qint64>(1, nStep.j), qMax<qint64>(1, nStep.k));
   const IVector3D o = GetOrigin();
   const IVector3D n = GetDimensions();
-  const IVector3D nLast = o + n - IVector3D(1, 1, 1);
   const qint64 ci = n.i / s.i + 1;
   const qint64 cj = n.j / s.j + 1;
   const qint64 ck = n.k / s.k + 1;
   const qint64 nTotal = ci * cj * ck;
   if (nTotal <= 0 || nTotal > (1 << 30))
     return;
-  m_qSubBlockMin.resize(int(nTotal));
-  m_qSubBlockMax.resize(int(nTotal));
+  m_nSubBlockStep = s;
+  m_nSubBlockOrigin = o;
+  m_nSubBlockDimensions = n;
   m_qSubBlockLow.fill(1.0, int(nTotal));
   m_qSubBlockHigh.fill(0.0, int(nTotal));
-  for (qint64 bk = 0; bk < ck; ++bk)
-    for (qint64 bj = 0; bj < cj; ++bj)
-      for (qint64 bi = 0; bi < ci; ++bi)
-      {
-        const int b = int((bk * cj + bj) * ci + bi);
-        const IVector3D nLo = o + IVector3D(bi * s.i, bj * s.j, bk * s.k);
-        m_qSubBlockMin[b] = nLo;
-        m_qSubBlockMax[b] = IVector3D(qMin(nLo.i + s.i, nLast.i), qMin(nLo.j + s.j, nLast.j), qMin(nLo.k + s.k, nLast.k));
-      }
   // The storage kinds' arrays are read in one pass once every value is
   // resident; anything else through its interface.
   const qint64 nValues = n.i * n.j * n.k;
@@ -448,8 +437,7 @@ void CSolution::BuildSubBlocks(const IVector3D& nStep)
     {
       if (const double* p = GetDoubleValues())
       {
-        BuildSubBlockRangesFor(p, o, n, s, ci, cj, ck, m_qSubBlockMin.constData(), m_qSubBlockMax.constData(),
-                            m_qSubBlockLow.data(), m_qSubBlockHigh.data());
+        BuildSubBlockRangesFor(p, o, n, s, ci, cj, ck, this, m_qSubBlockLow.data(), m_qSubBlockHigh.data());
         return;
       }
     }
@@ -457,8 +445,7 @@ void CSolution::BuildSubBlocks(const IVector3D& nStep)
     {
       if (const float* p = GetFloatValues())
       {
-        BuildSubBlockRangesFor(p, o, n, s, ci, cj, ck, m_qSubBlockMin.constData(), m_qSubBlockMax.constData(),
-                            m_qSubBlockLow.data(), m_qSubBlockHigh.data());
+        BuildSubBlockRangesFor(p, o, n, s, ci, cj, ck, this, m_qSubBlockLow.data(), m_qSubBlockHigh.data());
         return;
       }
     }
@@ -467,7 +454,9 @@ void CSolution::BuildSubBlocks(const IVector3D& nStep)
   for (int b = 0; b < int(nTotal); ++b)
   {
     double dLow, dHigh;
-    if (FoldSubBlockRange(m_qSubBlockMin[b], m_qSubBlockMax[b], Value, dLow, dHigh))
+    IVector3D nLo, nHi;
+    GetSubBlockBounds(b, nLo, nHi);
+    if (FoldSubBlockRange(nLo, nHi, Value, dLow, dHigh))
     {
       m_qSubBlockLow[b] = dLow;
       m_qSubBlockHigh[b] = dHigh;
@@ -477,26 +466,40 @@ void CSolution::BuildSubBlocks(const IVector3D& nStep)
 
 IVector3D CSolution::GetSubBlockMin(qint32 nIndex) const
 {
-  if (nIndex < 0 || nIndex >= m_qSubBlockMin.size())
+  if (nIndex < 0 || nIndex >= m_qSubBlockLow.size())
     return IVector3D(1, 1, 1);
-  return m_qSubBlockMin.at(nIndex);
+  IVector3D nLo, nHi;
+  GetSubBlockBounds(nIndex, nLo, nHi);
+  return nLo;
 }
 
 IVector3D CSolution::GetSubBlockMax(qint32 nIndex) const
 {
-  if (nIndex < 0 || nIndex >= m_qSubBlockMax.size())
+  if (nIndex < 0 || nIndex >= m_qSubBlockLow.size())
     return IVector3D(0, 0, 0);
-  return m_qSubBlockMax.at(nIndex);
+  IVector3D nLo, nHi;
+  GetSubBlockBounds(nIndex, nLo, nHi);
+  return nHi;
 }
 
 const IVector3D* CSolution::GetSubBlockMinData() const
 {
-  return m_qSubBlockMin.isEmpty() ? nullptr : m_qSubBlockMin.constData();
+  if (m_qSubBlockLow.isEmpty())
+    return nullptr;
+  if (m_qSubBlockMin.size() != m_qSubBlockLow.size())
+  {
+    const int nTotal = m_qSubBlockLow.size();
+    m_qSubBlockMin.resize(nTotal);
+    m_qSubBlockMax.resize(nTotal);
+    for (int b = 0; b < nTotal; ++b)
+      GetSubBlockBounds(b, m_qSubBlockMin[b], m_qSubBlockMax[b]);
+  }
+  return m_qSubBlockMin.constData();
 }
 
 const IVector3D* CSolution::GetSubBlockMaxData() const
 {
-  return m_qSubBlockMax.isEmpty() ? nullptr : m_qSubBlockMax.constData();
+  return GetSubBlockMinData() ? m_qSubBlockMax.constData() : nullptr;
 }
 
 QVector<qint64> CSolution::FindSubBlocks(double dValue) const

@@ -123,8 +123,22 @@ public:
   virtual void BuildSubBlocks(const IVector3D& nStep);
   virtual IVector3D GetSubBlockMin(qint32 nIndex) const;
   virtual IVector3D GetSubBlockMax(qint32 nIndex) const;
+  // The boxes' bounds as arrays, made on the first call (from one thread).
   virtual const IVector3D* GetSubBlockMinData() const;
   virtual const IVector3D* GetSubBlockMaxData() const;
+  // The step the boxes were built with; (0, 0, 0) before they are.
+  IVector3D GetSubBlockStep() const { return m_nSubBlockStep; }
+  // The lowest and highest IJK of box b, as GetSubBlockMin and Max give
+  // them, for b in range.
+  void GetSubBlockBounds(qint64 b, IVector3D& nLo, IVector3D& nHi) const
+  {
+    const IVector3D& s = m_nSubBlockStep;
+    const qint64 ci = m_nSubBlockDimensions.i / s.i + 1;
+    const qint64 cj = m_nSubBlockDimensions.j / s.j + 1;
+    nLo = m_nSubBlockOrigin + IVector3D(b % ci * s.i, b / ci % cj * s.j, b / (ci * cj) * s.k);
+    const IVector3D nLast = m_nSubBlockOrigin + m_nSubBlockDimensions - IVector3D(1, 1, 1);
+    nHi = IVector3D(qMin(nLo.i + s.i, nLast.i), qMin(nLo.j + s.j, nLast.j), qMin(nLo.k + s.k, nLast.k));
+  }
   // The sub-blocks, ascending, whose (low, high) holds dValue.
   virtual QVector<qint64> FindSubBlocks(double dValue) const;
   // Inverse-distance weighted mean of the values around nIJK.
@@ -151,8 +165,13 @@ protected:
   SValueRange m_dRange[3];
   IVector3D m_nMinLocation[3];
   IVector3D m_nMaxLocation[3];
-  QVector<IVector3D> m_qSubBlockMin;
-  QVector<IVector3D> m_qSubBlockMax;
+  // The boxes: their step and the block they were made for; their bounds
+  // follow from these and are kept as arrays only when asked for.
+  IVector3D m_nSubBlockStep{0, 0, 0};
+  IVector3D m_nSubBlockOrigin{0, 0, 0};
+  IVector3D m_nSubBlockDimensions{0, 0, 0};
+  mutable QVector<IVector3D> m_qSubBlockMin;
+  mutable QVector<IVector3D> m_qSubBlockMax;
   QVector<double> m_qSubBlockLow;
   QVector<double> m_qSubBlockHigh;
 };

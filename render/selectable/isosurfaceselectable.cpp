@@ -167,6 +167,25 @@ struct SIsoCaseEdges
     }
 };
 
+// The bounds of the bricks of a solution's index: worked out from the
+// brick's number when the index has the walk's brick size, else read from
+// the solution's arrays.
+struct SIsoBoxes
+{
+    const CSolution* m_pSolution = nullptr;
+    const IVector3D* m_pLo = nullptr;
+    const IVector3D* m_pHi = nullptr;
+
+    void Bounds(qint64 b, IVector3D& nLo, IVector3D& nHi) const
+    {
+        if (m_pLo) {
+            nLo = m_pLo[b];
+            nHi = m_pHi[b];
+        } else
+            m_pSolution->GetSubBlockBounds(b, nLo, nHi);
+    }
+};
+
 // What one walk writes: vertices and triangle corners, the corners indexing
 // the walk's own vertices.
 struct SIsoPiece
@@ -195,19 +214,26 @@ public:
     }
 
     // The bricks [nFirst, nEnd) of the list, clipped to [nMin, nMax].
-    void Walk(const IVector3D* pLo, const IVector3D* pHi, const qint64* pBricks, qint64 nFirst, qint64 nEnd,
-              const IVector3D& nMin, const IVector3D& nMax, SIsoPiece& r)
+    void Walk(const SIsoBoxes& qBoxes, const qint64* pBricks, qint64 nFirst, qint64 nEnd, const IVector3D& nMin,
+              const IVector3D& nMax, SIsoPiece& r)
     {
+        IVector3D nLo, nHi, nNextLo, nNextHi;
+        if (nFirst < nEnd)
+            qBoxes.Bounds(pBricks[nFirst], nNextLo, nNextHi);
         for (qint64 n = nFirst; n < nEnd && !r.m_bFailed; ++n) {
             const qint64 b = pBricks[n];
-            const IVector3D lo(std::max(pLo[b].i, nMin.i), std::max(pLo[b].j, nMin.j), std::max(pLo[b].k, nMin.k));
-            const IVector3D hi(std::min(pHi[b].i, nMax.i), std::min(pHi[b].j, nMax.j), std::min(pHi[b].k, nMax.k));
+            nLo = nNextLo;
+            nHi = nNextHi;
+            const IVector3D lo(std::max(nLo.i, nMin.i), std::max(nLo.j, nMin.j), std::max(nLo.k, nMin.k));
+            const IVector3D hi(std::min(nHi.i, nMax.i), std::min(nHi.j, nMax.j), std::min(nHi.k, nMax.k));
             // The rows of a brick lie far apart in the arrays: the next
             // brick's are fetched while this one is cut.
-            if (n + 1 < nEnd)
-                Prefetch(pLo[pBricks[n + 1]], pHi[pBricks[n + 1]]);
+            if (n + 1 < nEnd) {
+                qBoxes.Bounds(pBricks[n + 1], nNextLo, nNextHi);
+                Prefetch(nNextLo, nNextHi);
+            }
             if (lo.i < hi.i && lo.j < hi.j && lo.k < hi.k)
-                Brick(b, pLo[b], lo, hi, r);
+                Brick(b, nLo, lo, hi, r);
         }
     }
 
@@ -291,6 +317,26 @@ private:
             }
     }
 
+    // The keys of the entries of a face (ForFace's order) for a brick of
+    // di x dj x dk points: the face handed in (at index 0 along the axis)
+    // or handed on (at the last index). Made again when the shape changes.
+    const std::vector<quint32>& FaceKeys(int nFaceAxis, bool bOut, qint64 di, qint64 dj, qint64 dk)
+    {
+        const IVector3D nShape(di, dj, dk);
+        if (!(nShape == m_nFaceShape)) {
+            m_nFaceShape = nShape;
+            for (int a = 0; a < 2; ++a)
+                for (int o = 0; o < 2; ++o) {
+                    std::vector<quint32>& q = m_qFaceKeys[a][o];
+                    const int nAxis = a + 1;
+                    q.assign(size_t(4 * di * (nAxis == 1 ? dk : dj)), 0);
+                    ForFace(nAxis, o ? (nAxis == 1 ? dj - 1 : dk - 1) : 0, di, dj, dk,
+                            [&](size_t e, size_t nKey) { q[e] = quint32(nKey); });
+                }
+        }
+        return m_qFaceKeys[nFaceAxis - 1][bOut ? 1 : 0];
+    }
+
     SFace* FaceSlot(int nFaceAxis, const IVector3D& nBrick)
     {
         std::vector<SFace>& q = nFaceAxis == 1 ? m_qFacesJ : m_qFacesK;
@@ -330,12 +376,15 @@ private:
                 const qint64 nNeighbour = b - (nAxis == 1 ? m_nBricks.i : m_nBricks.i * m_nBricks.j);
                 if (!pFace || pFace->m_nOwner != nNeighbour)
                     continue;
-                ForFace(nAxis, 0, di, dj, dk, [&](size_t e, size_t nKey) {
-                    if (e < pFace->m_qVertices.size() && pFace->m_qVertices[e] != NoVertex) {
-                        m_qEdge[nKey] = pFace->m_qVertices[e];
-                        m_qEdgeStamp[nKey] = m_nStamp;
+                const std::vector<quint32>& qKeys = FaceKeys(nAxis, false, di, dj, dk);
+                const size_t nEntries = std::min(qKeys.size(), pFace->m_qVertices.size());
+                const quint32* pVertex = pFace->m_qVertices.data();
+                const quint32* pKey = qKeys.data();
+                for (size_t e = 0; e < nEntries; ++e)
+                    if (pVertex[e] != NoVertex) {
+                        m_qEdge[pKey[e]] = pVertex[e];
+                        m_qEdgeStamp[pKey[e]] = m_nStamp;
                     }
-                });
             }
         }
         CutBrick(lo, hi, di, dj, dk, r);
@@ -345,10 +394,14 @@ private:
                 if (!pFace)
                     continue;
                 pFace->m_nOwner = b;
-                pFace->m_qVertices.resize(size_t(4 * di * (nAxis == 1 ? dk : dj)));
-                ForFace(nAxis, nAxis == 1 ? dj - 1 : dk - 1, di, dj, dk, [&](size_t e, size_t nKey) {
-                    pFace->m_qVertices[e] = m_qEdgeStamp[nKey] == m_nStamp ? m_qEdge[nKey] : NoVertex;
-                });
+                const std::vector<quint32>& qKeys = FaceKeys(nAxis, true, di, dj, dk);
+                pFace->m_qVertices.resize(qKeys.size());
+                quint32* pVertex = pFace->m_qVertices.data();
+                const quint32* pKey = qKeys.data();
+                const quint32* pStamp = m_qEdgeStamp.data();
+                const quint32* pEdge = m_qEdge.data();
+                for (size_t e = 0; e < qKeys.size(); ++e)
+                    pVertex[e] = pStamp[pKey[e]] == m_nStamp ? pEdge[pKey[e]] : NoVertex;
             }
     }
 
@@ -358,17 +411,19 @@ private:
         // Values and flags: bit 0 below the iso value, bit 1 usable.
         bool bBelow = false, bAbove = false;
         {
-            qint64 m = 0;
+            double* pValue = m_qValue.data();
+            quint8* pFlag = m_qFlags.data();
+            const double dIso = m_dIso;
             for (qint64 k = lo.k; k <= hi.k; ++k)
                 for (qint64 j = lo.j; j <= hi.j; ++j) {
                     const qint64 nRow = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI - m_nOrigin.i;
-                    for (qint64 i = lo.i; i <= hi.i; ++i, ++m) {
+                    for (qint64 i = lo.i; i <= hi.i; ++i) {
                         const double v = m_qValues.Value(nRow + i);
-                        m_qValue[size_t(m)] = v;
-                        const bool b = m_dIso > v;
+                        *pValue++ = v;
+                        const bool b = dIso > v;
                         bBelow = bBelow || b;
                         bAbove = bAbove || !b;
-                        m_qFlags[size_t(m)] = quint8(int(b) | int(IsoUsableValue(v)) << 1);
+                        *pFlag++ = quint8(int(b) | int(IsoUsableValue(v)) << 1);
                     }
                 }
         }
@@ -390,17 +445,27 @@ private:
         qint64 nCorners = 0;
         const qint64 nCornerOffset[8] = {0, 1, di, di + 1, dij, dij + 1, dij + di, dij + di + 1};
         const quint8* pFlags = m_qFlags.data();
+        // Along a column the upper face of a cell is the lower face of the
+        // next: each face's four flags are read once.
+        auto Face = [pFlags, di](qint64 m, int& nUsable) {
+            const quint8* f = pFlags + m;
+            nUsable = f[0] & f[1] & f[di] & f[di + 1];
+            return (f[0] & 1) | (f[1] & 1) << 1 | (f[di] & 1) << 2 | (f[di + 1] & 1) << 3;
+        };
         for (qint64 i = 0; i + 1 < di; ++i)
-            for (qint64 j = 0; j + 1 < dj; ++j)
+            for (qint64 j = 0; j + 1 < dj; ++j) {
+                int nLowUsable = 0;
+                int nLow = Face(i + j * di, nLowUsable);
                 for (qint64 k = 0; k + 1 < dk; ++k) {
                     const qint64 m = i + j * di + k * dij;
-                    const quint8* f = pFlags + m;
-                    const quint8 f0 = f[0], f1 = f[1], f2 = f[di], f3 = f[di + 1];
-                    const quint8 f4 = f[dij], f5 = f[dij + 1], f6 = f[dij + di], f7 = f[dij + di + 1];
-                    const int nCase = (f0 & 1) | (f1 & 1) << 1 | (f2 & 1) << 2 | (f3 & 1) << 3 | (f4 & 1) << 4
-                                      | (f5 & 1) << 5 | (f6 & 1) << 6 | (f7 & 1) << 7;
+                    int nHighUsable = 0;
+                    const int nHigh = Face(m + dij, nHighUsable);
+                    const int nCase = nLow | nHigh << 4;
+                    const int nUsable = nLowUsable & nHighUsable;
+                    nLow = nHigh;
+                    nLowUsable = nHighUsable;
                     const int nEdges = m_qCases.m_nCount[nCase];
-                    if (nEdges == 0 || !(f0 & f1 & f2 & f3 & f4 & f5 & f6 & f7 & 2))
+                    if (nEdges == 0 || !(nUsable & 2))
                         continue;
                     const quint8* pPairs = m_qCases.m_nCorner[nCase];
                     const quint8* pSteps = m_qCases.m_nStep[nCase];
@@ -430,6 +495,7 @@ private:
                         pCorners[nCorners++] = m_qEdge[nKey];
                     }
                 }
+            }
         r.m_qVertices.grow(qint64(nVertices - nFirstVertex));
         r.m_qCorners.grow(nCorners);
     }
@@ -463,6 +529,9 @@ private:
     // brick of a row, along k per brick of a layer.
     IVector3D m_nBricks;
     std::vector<SFace> m_qFacesJ, m_qFacesK;
+    // The face keys of the last brick shape, per axis (j, k), in and out.
+    IVector3D m_nFaceShape = IVector3D(-1, -1, -1);
+    std::vector<quint32> m_qFaceKeys[2][2];
 };
 
 // The number of threads a cut of nWork units shares, at least nGrain units
@@ -525,7 +594,7 @@ bool RunIsoPieces(int nPieces, SIsoZoneResult& r, FPiece fPiece)
 // Cuts the listed bricks, shared among threads when they are many.
 template <class TValues, class TPoints>
 void WalkIsoBricks(const TValues& qValues, const TPoints& qPoints, const IVector3D& nOrigin, const IVector3D& nDims,
-                   const IVector3D* pLo, const IVector3D* pHi, const QVector<qint64>& qBricks,
+                   const SIsoBoxes& qBoxes, const QVector<qint64>& qBricks,
                    const IVector3D& nMin, const IVector3D& nMax, double dIso, SIsoZoneResult& r, int nThreads)
 {
     const qint64 nBricks = qBricks.size();
@@ -546,7 +615,7 @@ void WalkIsoBricks(const TValues& qValues, const TPoints& qPoints, const IVector
             q.m_qCorners.reserve(3 * nGuess);
         }
         CIsoBrickWalk<TValues, TPoints> qWalk(qValues, qPoints, nOrigin, nDims, dIso);
-        qWalk.Walk(pLo, pHi, qBricks.constData(), nBricks * n / nPieces, nBricks * (n + 1) / nPieces, nMin, nMax, q);
+        qWalk.Walk(qBoxes, qBricks.constData(), nBricks * n / nPieces, nBricks * (n + 1) / nPieces, nMin, nMax, q);
     });
     if (!bDone) {
         r.clear();
@@ -556,7 +625,7 @@ void WalkIsoBricks(const TValues& qValues, const TPoints& qPoints, const IVector
 
 template <class TValues>
 void WalkIsoBricksWithPoints(const TValues& qValues, const IVector3D& nOrigin, const IVector3D& nDims, IGrid* pGrid,
-                             bool bCells, double dTolerance, const IVector3D* pLo, const IVector3D* pHi,
+                             bool bCells, double dTolerance, const SIsoBoxes& qBoxes,
                              const QVector<qint64>& qBricks, const IVector3D& nMin, const IVector3D& nMax, double dIso,
                              SIsoZoneResult& r, int nThreads)
 {
@@ -572,7 +641,7 @@ void WalkIsoBricksWithPoints(const TValues& qValues, const IVector3D& nOrigin, c
             const SIsoArrayPoints<double> qPoints{pGrid->GetCoordinateArray(0), pGrid->GetCoordinateArray(1),
                                                   pGrid->GetCoordinateArray(2), o, n.i, n.i * n.j};
             if (qPoints.m_pX && qPoints.m_pY && qPoints.m_pZ) {
-                WalkIsoBricks(qValues, qPoints, nOrigin, nDims, pLo, pHi, qBricks, nMin, nMax, dIso, r, nThreads);
+                WalkIsoBricks(qValues, qPoints, nOrigin, nDims, qBoxes, qBricks, nMin, nMax, dIso, r, nThreads);
                 return;
             }
         }
@@ -581,13 +650,13 @@ void WalkIsoBricksWithPoints(const TValues& qValues, const IVector3D& nOrigin, c
             const SIsoArrayPoints<float> qPoints{pGrid->GetFloatCoordinateArray(0), pGrid->GetFloatCoordinateArray(1),
                                                  pGrid->GetFloatCoordinateArray(2), o, n.i, n.i * n.j};
             if (qPoints.m_pX && qPoints.m_pY && qPoints.m_pZ) {
-                WalkIsoBricks(qValues, qPoints, nOrigin, nDims, pLo, pHi, qBricks, nMin, nMax, dIso, r, nThreads);
+                WalkIsoBricks(qValues, qPoints, nOrigin, nDims, qBoxes, qBricks, nMin, nMax, dIso, r, nThreads);
                 return;
             }
         }
     }
     // Points read through the grid's interface are read on one thread.
-    WalkIsoBricks(qValues, SIsoGridPoints{pGrid, bCells, dTolerance}, nOrigin, nDims, pLo, pHi, qBricks, nMin, nMax,
+    WalkIsoBricks(qValues, SIsoGridPoints{pGrid, bCells, dTolerance}, nOrigin, nDims, qBoxes, qBricks, nMin, nMax,
                   dIso, r, 1);
 }
 
@@ -1068,10 +1137,18 @@ void CISOSurfaceSelectable::ExtractStructured(IGrid* pGrid, ISolution* pSolution
         return;
     pBricks->BuildSubBlocks(IVector3D(BrickSize, BrickSize, BrickSize));
     const QVector<qint64> qBricks = pBricks->FindSubBlocks(dIso);
-    const IVector3D* pLo = pBricks->GetSubBlockMinData();
-    const IVector3D* pHi = pBricks->GetSubBlockMaxData();
-    if (qBricks.isEmpty() || !pLo || !pHi)
+    if (qBricks.isEmpty())
         return;
+    // The bricks' bounds follow from their numbers when the index has the
+    // walk's brick size; an index built with another is read as it stands.
+    SIsoBoxes qBoxes;
+    qBoxes.m_pSolution = pBricks;
+    if (!(pBricks->GetSubBlockStep() == IVector3D(BrickSize, BrickSize, BrickSize))) {
+        qBoxes.m_pLo = pBricks->GetSubBlockMinData();
+        qBoxes.m_pHi = pBricks->GetSubBlockMaxData();
+        if (!qBoxes.m_pLo || !qBoxes.m_pHi)
+            return;
+    }
     const IVector3D nMin = pGrid->GetMinIJK();
     IVector3D nMax = pGrid->GetMaxIJK();
     if (bCellCentred)
@@ -1094,7 +1171,7 @@ void CISOSurfaceSelectable::ExtractStructured(IGrid* pGrid, ISolution* pSolution
     if (typeid(*pSolution) == typeid(CSolutionDoublePrecision)
         && pSolution->GetLoadedSize() >= nValues * qint64(sizeof(double))) {
         if (const double* p = pSolution->GetDoubleValues()) {
-            WalkIsoBricksWithPoints(SIsoArrayValues<double>{p}, o, n, pGrid, bCellCentred, dTolerance, pLo, pHi,
+            WalkIsoBricksWithPoints(SIsoArrayValues<double>{p}, o, n, pGrid, bCellCentred, dTolerance, qBoxes,
                                     qBricks, nMin, nMax, dIso, r, nThreads);
             return;
         }
@@ -1102,14 +1179,14 @@ void CISOSurfaceSelectable::ExtractStructured(IGrid* pGrid, ISolution* pSolution
     if (typeid(*pSolution) == typeid(CSolutionSinglePrecision)
         && pSolution->GetLoadedSize() >= nValues * qint64(sizeof(float))) {
         if (const float* p = pSolution->GetFloatValues()) {
-            WalkIsoBricksWithPoints(SIsoArrayValues<float>{p}, o, n, pGrid, bCellCentred, dTolerance, pLo, pHi,
+            WalkIsoBricksWithPoints(SIsoArrayValues<float>{p}, o, n, pGrid, bCellCentred, dTolerance, qBoxes,
                                     qBricks, nMin, nMax, dIso, r, nThreads);
             return;
         }
     }
     // Reads through the interface run on one thread: a view may not be read
     // from two at once.
-    WalkIsoBricksWithPoints(SIsoSolutionValues{pSolution}, o, n, pGrid, bCellCentred, dTolerance, pLo, pHi, qBricks,
+    WalkIsoBricksWithPoints(SIsoSolutionValues{pSolution}, o, n, pGrid, bCellCentred, dTolerance, qBoxes, qBricks,
                             nMin, nMax, dIso, r, 1);
 }
 

@@ -432,6 +432,10 @@ private slots:
         QTest::newRow("one layer") << "double" << IVector3D(14, 12, 1) << FnPlacement(Bent) << fWave << 0.0;
         QTest::newRow("thin in i") << "double" << IVector3D(2, 12, 16) << FnPlacement(Bent) << fWave << 0.0;
         QTest::newRow("brick multiple") << "double" << IVector3D(11, 6, 16) << FnPlacement(Bent) << fWave << 0.3;
+        // The last two layers of bricks end on the last layer of points;
+        // a layer of bricks that starts past the last layer of points.
+        QTest::newRow("layers end together") << "double" << IVector3D(8, 9, 11) << FnPlacement(Bent) << fWave << 0.1;
+        QTest::newRow("empty last layer") << "double" << IVector3D(8, 9, 10) << FnPlacement(Bent) << fBlanked << 0.1;
         QTest::newRow("cell centres") << "cells" << IVector3D(12, 11, 10) << FnPlacement(Bent) << fWave << 0.1;
     }
     void structuredSameAsReference()
