@@ -275,11 +275,12 @@ private slots:
         for (int i = 1; i < e.size(); ++i)
             qSegments.insert(qMakePair(qMin(e[i - 1], e[i]), qMax(e[i - 1], e[i])));
         QCOMPARE(qSegments.size(), nRows * (nColumns - 1) + nColumns * (nRows - 1));
+        // Surface vertices keep no lattice list: the index says the position.
+        QVERIFY(s.GetLatticeCoordinates().isEmpty());
         for (int v = 0; v < n; ++v) {
             const qint64 a = v / nColumns + 1;
             const qint64 b = v % nColumns + 1;
             QCOMPARE(s.GetPositions()[v], DVector3D(double(a - 1), double(b - 1), 0));
-            QCOMPARE(s.GetLatticeCoordinates()[v], DVector3D(double(a), double(b), 0));
             const bool bBorder = a == 1 || a == nRows || b == 1 || b == nColumns;
             QCOMPARE(s.GetOutlineFlags()[v], bBorder ? 1.0f : 0.0f);
         }
