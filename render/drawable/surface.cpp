@@ -718,7 +718,8 @@ void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
 {
     const QMatrix4x4 M = qView * GetGridTransform().m_qMatrixF;
     const int nPositions = m_qPositions.size();
-    const bool bHoles = m_bShowHoles;
+    // Hole values exist per vertex only while the hole channel is built.
+    const bool bHoles = m_bShowHoles && m_bThresholdChannel[2];
     // Vector lists of the display-list path hold one entry per point, which
     // the edge indices address as 5 x point + role.
     const quint32 nDivisor = (nPositions > 0 && m_qEdgeIndices.size() == 14 * nPositions) ? 5 : 1;

@@ -402,6 +402,27 @@ private slots:
             QVERIFY(!p->m_bHidden);
     }
 
+    void ShowingHolesWithoutBlankingFitsEveryPoint()
+    {
+        // No blanking variable: no hole channel, one threshold triple whose
+        // values (the colormap's upper bound, here 0) mark no hole.
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(3, 3, 1));
+        CSurfaceDrawable s(1, 10, 5);
+        s.SetPlaneIndex(2, 1);
+        s.SetDisplayType(2);
+        s.SetColormapRange(-1.0, 0.0);
+        s.UpdateGeometry();
+        QCOMPARE(s.GetThresholdTriples().size(), 1);
+        double dMin[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+        double dMax[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+        s.ExtendBounds(dMin, dMax, QMatrix4x4());
+        QCOMPARE(dMin[0], 0.0);
+        QCOMPARE(dMin[1], 0.0);
+        QCOMPARE(dMax[0], 2.0);
+        QCOMPARE(dMax[1], 2.0);
+    }
+
     void ValuesAndTheirRange()
     {
         CSurfaceWorld w;
