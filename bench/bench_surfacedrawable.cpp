@@ -38,6 +38,7 @@
 #include <QGuiApplication>
 #include <QOpenGLFunctions_2_1>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -190,6 +191,71 @@ std::vector<float> FloorData(const CSurfaceDrawable& s)
     return qData;
 }
 
+// The driver's compile of one list of the 1000 x 1000 triangles in the
+// forms it can be handed (position, value and normal as floats): 0 the
+// lattice strip by index (what the shaded list uses), 1 the triangles by
+// index, 2 the strip's vertices in order, 3 one glBegin/glEnd strip per row
+// of cells. The driver copies each drawn vertex (an index is a vertex) and
+// then merges equal ones; the form matters less than the vertex count.
+void BM_ListCompileForm(benchmark::State& state)
+{
+    const int nForm = int(state.range(0));
+    CPreferences::Instance().SetBool("Basic.UseDisplayLists", false, true);
+    auto s = MakeSurface();
+    s->UpdateGeometry();
+    const std::vector<float> qData = FloorData(*s);
+    const QVector<quint32>& qTriangles = s->GetTriangleIndices();
+    std::vector<quint32> qStrip;
+    BuildLatticeStrip(N, N, qStrip);
+    std::vector<float> qStripData;
+    if (nForm == 2) {
+        qStripData.resize(qStrip.size() * 7);
+        for (size_t i = 0; i < qStrip.size(); ++i)
+            std::copy_n(&qData[size_t(qStrip[i]) * 7], 7, &qStripData[i * 7]);
+    }
+    const float* pData = nForm == 2 ? qStripData.data() : qData.data();
+    for (auto _ : state) {
+        const GLuint nList = g_pGl->glGenLists(1);
+        g_pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+        g_pGl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        if (nForm != 3) {
+            g_pGl->glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 28, pData);
+            g_pGl->glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 28, pData + 3);
+            g_pGl->glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 28, pData + 6);
+            for (GLuint a = 0; a < 3; ++a)
+                g_pGl->glEnableVertexAttribArray(a);
+        }
+        g_pGl->glNewList(nList, GL_COMPILE);
+        if (nForm == 0)
+            g_pGl->glDrawElements(GL_TRIANGLE_STRIP, GLsizei(qStrip.size()), GL_UNSIGNED_INT, qStrip.data());
+        else if (nForm == 1)
+            g_pGl->glDrawElements(GL_TRIANGLES, GLsizei(qTriangles.size()), GL_UNSIGNED_INT, qTriangles.constData());
+        else if (nForm == 2)
+            g_pGl->glDrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(qStrip.size()));
+        else
+            for (qint64 r = 0; r + 1 < N; ++r) {
+                g_pGl->glBegin(GL_TRIANGLE_STRIP);
+                for (qint64 c = 0; c < N; ++c)
+                    for (qint64 k : {r + 1, r}) {
+                        const float* p = &qData[size_t(k * N + c) * 7];
+                        g_pGl->glVertexAttrib3fv(1, p + 3);
+                        g_pGl->glVertexAttrib1f(2, p[6]);
+                        g_pGl->glVertexAttrib3fv(0, p);
+                    }
+                g_pGl->glEnd();
+            }
+        g_pGl->glEndList();
+        for (GLuint a = 0; a < 3; ++a)
+            g_pGl->glDisableVertexAttribArray(a);
+        g_pGl->glFinish();
+        state.PauseTiming();
+        g_pGl->glDeleteLists(nList, 1);
+        state.ResumeTiming();
+    }
+    static const char* const Forms[] = {"strip by index", "triangles by index", "strip in order", "immediate rows"};
+    state.SetLabel(Forms[nForm]);
+}
+
 #ifdef ORVIK_HAVE_VTK
 // The grid's points as VTK's structured grid.
 vtkSmartPointer<vtkStructuredGrid> VtkGrid()
@@ -297,6 +363,7 @@ void RunComparisons()
 
 BENCHMARK(BM_BuildGeometry)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FirstFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ListCompileForm)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Frame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FramePreparedBuffer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

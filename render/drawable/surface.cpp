@@ -296,7 +296,9 @@ void CSurface::BuildSurfaceGeometry()
     const int nPoints = int(n);
     m_qPositions.resize(nPoints);
     m_qNormals.resize(nPoints);
-    m_qLattice.resize(nPoints);
+    // The lattice position of a surface vertex follows from its index: no
+    // list is kept for it (the vector build fills its own).
+    m_qLattice = QVector<DVector3D>();
     m_qOutlineFlags.resize(nPoints);
     QVector<char> qHidden(nPoints, 0);
     std::unique_ptr<ISurfaceField> pHole;
@@ -317,7 +319,6 @@ void CSurface::BuildSurfaceGeometry()
             }
             if (!qHidden[v])
                 ExtendBoundsByPoint(m_qPositions[v]);
-            m_qLattice[v] = DVector3D(double(a), double(b), 0.0);
         }
     }
 
@@ -333,8 +334,8 @@ void CSurface::BuildSurfaceGeometry()
     FinishBounds();
     auto p = std::make_unique<SPendingPicks>();
     p->m_qPositions = m_qPositions;
-    p->m_qLattice = m_qLattice;
-    p->m_qTriangles = m_qTriangleIndices;
+    p->m_nColumns = nc;
+    p->m_nRows = nr;
     p->m_qEdges = m_qEdgeIndices;
     p->m_qOutline = m_qOutlineIndices;
     if (std::find(qHidden.begin(), qHidden.end(), char(1)) != qHidden.end())
@@ -353,18 +354,22 @@ void CSurface::AddPickPrimitives(const SPendingPicks& q)
     // vertices would file them.
     const int n = q.m_qPositions.size();
     QVector<IVector3D> qPayloads(n);
-    for (int v = 0; v < n && v < q.m_qLattice.size(); ++v) {
-        const DVector3D& l = q.m_qLattice[v];
-        qPayloads[v] = IVector3D(qint64(l.x), qint64(l.y), 0);
-    }
+    const qint64 nc = std::max<qint64>(q.m_nColumns, 1);
+    for (int v = 0; v < n; ++v)
+        qPayloads[v] = IVector3D(v / nc + 1, v % nc + 1, 0);
     const QVector<char> qHidden = q.m_qHidden.size() == n ? q.m_qHidden : QVector<char>(n, 0);
     const quint32 nBase = AddPickVertices(q.m_qPositions, qPayloads, qHidden, q.m_transform);
     qPayloads = QVector<IVector3D>();
     ResetPickAccumulator();
     const bool bLines = q.m_bWireframe || q.m_bOutlines;
     const QVector<quint32>& qStrip = q.m_bOutlines ? q.m_qOutline : q.m_qEdges;
+    // The triangles are the lattice's, made again here: the surface lets
+    // its own go once the display list or buffer holds them.
+    QVector<quint32> qTriangles;
+    if (q.m_bShaded)
+        BuildLatticeIndices(q.m_nRows, q.m_nColumns, &qTriangles, nullptr, nullptr);
     m_pickTree.ReservePrimitives(q.m_bOutlines ? q.m_qOutline.size() : n, bLines ? std::max(qStrip.size() - 1, 0) : 0,
-                                 q.m_bShaded ? q.m_qTriangles.size() / 3 : 0);
+                                 qTriangles.size() / 3);
     if (!q.m_bOutlines) {
         for (int v = 0; v < n; ++v)
             m_pickTree.InsertPoint(nBase + quint32(v));
@@ -377,7 +382,7 @@ void CSurface::AddPickPrimitives(const SPendingPicks& q)
             m_pickTree.InsertLine(nBase + qStrip[i - 1], nBase + qStrip[i]);
     }
     if (q.m_bShaded) {
-        const QVector<quint32>& t = q.m_qTriangles;
+        const QVector<quint32>& t = qTriangles;
         for (int i = 0; i + 2 < t.size(); i += 3)
             m_pickTree.InsertTriangle(nBase + t[i], nBase + t[i + 1], nBase + t[i + 2]);
     }
@@ -439,7 +444,6 @@ void CSurface::BuildThresholdValues(int r)
         m_qThreshold.clear();
         return;
     }
-    m_qThreshold.resize(int(n * r));
     // The drawable's threshold record has one entry: channel 0. Channel 2
     // carries the blanking values.
     const SThresholdFilter sFilter = GetThresholdFilter();
@@ -450,6 +454,16 @@ void CSurface::BuildThresholdValues(int r)
         pChannel[2] = HoleField(m_bDisplayOnNodes ? 1 : 2);
     for (int c = 0; c < 3; ++c)
         m_bThresholdChannel[c] = pChannel[c] != nullptr;
+    if (!pChannel[0] && !pChannel[1] && !pChannel[2]) {
+        // No channel in use: the program reads no triple, and every vertex
+        // would have the same one. One is kept.
+        m_qThreshold = QVector<DVector3D>();
+        if (n > 0)
+            m_qThreshold.append(DVector3D(GetSurfaceValue(1, 1, nullptr), GetSurfaceValue(1, 1, nullptr),
+                                          GetSurfaceValue(1, 1, nullptr)));
+        return;
+    }
+    m_qThreshold.resize(int(n * r));
     DVector3D* pOut = m_qThreshold.data();
     for (qint64 a = 1; a <= nr; ++a) {
         for (qint64 b = 1; b <= nc; ++b) {
@@ -704,7 +718,8 @@ void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
 {
     const QMatrix4x4 M = qView * GetGridTransform().m_qMatrixF;
     const int nPositions = m_qPositions.size();
-    const bool bHoles = m_bShowHoles;
+    // Hole values exist per vertex only while the hole channel is built.
+    const bool bHoles = m_bShowHoles && m_bThresholdChannel[2];
     // Vector lists of the display-list path hold one entry per point, which
     // the edge indices address as 5 x point + role.
     const quint32 nDivisor = (nPositions > 0 && m_qEdgeIndices.size() == 14 * nPositions) ? 5 : 1;
@@ -1035,6 +1050,12 @@ void CSurface::UploadSurfaceModel()
     m.m_nTriangleCount = m_qTriangleIndices.size();
     m.m_nOutlineCount = m_qOutlineIndices.size();
     m_bGeometryBuilt = true;
+    // The buffer holds the normals now; they are uploaded again only after
+    // a new geometry build, which computes them again.
+    if (m.m_bHasGeometry && !m_qPositions.isEmpty() && qint64(m_qPositions.size()) == RowCount() * ColumnCount()) {
+        m_qNormals = QVector<DVector3D>();
+        m_qTriangleIndices = QVector<quint32>();
+    }
 }
 
 void CSurface::UploadVectorModel()
@@ -1131,6 +1152,18 @@ void CSurface::BuildShadedList()
     if (!m_bDrawShaded || m_qPositions.isEmpty() || !GetDrawProgram(*this) || !LegacyGl())
         return;
     const int n = m_qPositions.size();
+    const qint64 nr = RowCount(), nc = ColumnCount();
+    // The normals and triangles are let go once the list holds them; a
+    // rebuild (new colours or threshold) makes them again from the
+    // positions and the lattice.
+    if (qint64(n) == nr * nc) {
+        if (m_qNormals.size() < n) {
+            m_qNormals.resize(n);
+            ComputeCellNormals(nr, nc, 1);
+        }
+        if (m_qTriangleIndices.isEmpty())
+            BuildLatticeIndices(nr, nc, &m_qTriangleIndices, nullptr, nullptr);
+    }
     const bool bThresholdList = m_qThreshold.size() >= n;
     const bool bValues = m_qValues.size() >= n;
     const bool bNormals = m_qNormals.size() >= n;
@@ -1193,7 +1226,6 @@ void CSurface::BuildShadedList()
     };
     const int nFloats = qArrays.FloatsPerVertex();
     int nList = -1;
-    const qint64 nr = RowCount(), nc = ColumnCount();
     if (!bPerCell && bInside && nr >= 2 && nc >= 2 && qint64(nIndices) == 6 * (nr - 1) * (nc - 1)) {
         // The lattice's cells as triangle strips, a band of rows at a time
         // from one small array refilled for each band: the same triangles
@@ -1246,6 +1278,10 @@ void CSurface::BuildShadedList()
         nList = qArrays.Compile(GL_TRIANGLES, nullptr, 0);
     }
     m_nDisplayLists[ListShaded] = nList;
+    if (nList != -1 && qint64(n) == nr * nc) {
+        m_qNormals = QVector<DVector3D>();
+        m_qTriangleIndices = QVector<quint32>();
+    }
 }
 
 void CSurface::BuildContourList()

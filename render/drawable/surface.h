@@ -149,8 +149,10 @@ private:
     struct SPendingPicks
     {
         QVector<DVector3D> m_qPositions;
-        QVector<DVector3D> m_qLattice;
-        QVector<quint32> m_qTriangles;
+        // The lattice: vertex v is the position (v / nc + 1, v % nc + 1),
+        // and the triangles are the lattice's (BuildLatticeIndices).
+        qint64 m_nRows = 0;
+        qint64 m_nColumns = 1;
         QVector<quint32> m_qEdges;
         QVector<quint32> m_qOutline;
         QVector<char> m_qHidden;

@@ -166,11 +166,11 @@ double& At(DVector3D& v, qint64 nAxis)
 } // namespace
 
 CGLItemTree::CGLItemTree(qint64 nDepth)
-    : m_nDepth(nDepth), m_pOwnStore(std::make_unique<SPickStore>()), m_pStore(m_pOwnStore.get())
+    : m_pOwnStore(std::make_unique<SPickStore>()), m_pStore(m_pOwnStore.get()), m_nDepth(qint32(nDepth))
 {
 }
 
-CGLItemTree::CGLItemTree(qint64 nDepth, SPickStore* pStore) : m_nDepth(nDepth), m_pStore(pStore) {}
+CGLItemTree::CGLItemTree(qint64 nDepth, SPickStore* pStore) : m_pStore(pStore), m_nDepth(qint32(nDepth)) {}
 
 SPickStore& CGLItemTree::Store()
 {
@@ -219,7 +219,7 @@ void CGLItemTree::ChooseAxis()
         nAxis = 1;
     if (m_nAxisAllowed[2] && (e[2] > e[nAxis] || !m_nAxisAllowed[nAxis]))
         nAxis = 2;
-    m_nSplitAxis = nAxis;
+    m_nSplitAxis = qint8(nAxis);
     DVector3D dMin = m_dMin, dMax = m_dMax;
     m_dSplitPosition = (At(dMin, nAxis) + At(dMax, nAxis)) * 0.5;
 }

@@ -93,15 +93,13 @@ private:
     void InsertCompact(quint32 nHandle);
     SPickStore& Store();
 
-    qint64 m_nDepth;
-    qint64 m_nAxisAllowed[3] = {1, 1, 1};
-    bool m_bAllHoles = true;
-    qint64 m_nKindMask = 0;
+    // A tree of a large surface has tens of thousands of nodes: the small
+    // fields come last, packed.
     DVector3D m_dMin;
     DVector3D m_dMax;
-    CGLItemTree* m_pChildren[3] = {nullptr, nullptr, nullptr};
-    qint64 m_nSplitAxis = 0;
     double m_dSplitPosition = 0.0;
+    qint64 m_nKindMask = 0;
+    CGLItemTree* m_pChildren[3] = {nullptr, nullptr, nullptr};
     QVector<CGLItem*> m_qItems;
     // Handles of compact primitives (kind in the top two bits).
     QVector<quint32> m_qCompact;
@@ -110,4 +108,8 @@ private:
     SPickStore* m_pStore = nullptr;
     // GetItems() of a node with compact primitives.
     mutable QVector<CGLItem*> m_qListed;
+    qint32 m_nDepth;
+    quint8 m_nAxisAllowed[3] = {1, 1, 1};
+    qint8 m_nSplitAxis = 0;
+    bool m_bAllHoles = true;
 };

@@ -275,11 +275,12 @@ private slots:
         for (int i = 1; i < e.size(); ++i)
             qSegments.insert(qMakePair(qMin(e[i - 1], e[i]), qMax(e[i - 1], e[i])));
         QCOMPARE(qSegments.size(), nRows * (nColumns - 1) + nColumns * (nRows - 1));
+        // Surface vertices keep no lattice list: the index says the position.
+        QVERIFY(s.GetLatticeCoordinates().isEmpty());
         for (int v = 0; v < n; ++v) {
             const qint64 a = v / nColumns + 1;
             const qint64 b = v % nColumns + 1;
             QCOMPARE(s.GetPositions()[v], DVector3D(double(a - 1), double(b - 1), 0));
-            QCOMPARE(s.GetLatticeCoordinates()[v], DVector3D(double(a), double(b), 0));
             const bool bBorder = a == 1 || a == nRows || b == 1 || b == nColumns;
             QCOMPARE(s.GetOutlineFlags()[v], bBorder ? 1.0f : 0.0f);
         }
@@ -399,6 +400,27 @@ private slots:
         QCOMPARE(t.GetBoundsMax(), DVector3D(2, 2, 0));
         for (CGLPoint* p : PickPoints(t))
             QVERIFY(!p->m_bHidden);
+    }
+
+    void ShowingHolesWithoutBlankingFitsEveryPoint()
+    {
+        // No blanking variable: no hole channel, one threshold triple whose
+        // values (the colormap's upper bound, here 0) mark no hole.
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(3, 3, 1));
+        CSurfaceDrawable s(1, 10, 5);
+        s.SetPlaneIndex(2, 1);
+        s.SetDisplayType(2);
+        s.SetColormapRange(-1.0, 0.0);
+        s.UpdateGeometry();
+        QCOMPARE(s.GetThresholdTriples().size(), 1);
+        double dMin[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+        double dMax[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+        s.ExtendBounds(dMin, dMax, QMatrix4x4());
+        QCOMPARE(dMin[0], 0.0);
+        QCOMPARE(dMin[1], 0.0);
+        QCOMPARE(dMax[0], 2.0);
+        QCOMPARE(dMax[1], 2.0);
     }
 
     void ValuesAndTheirRange()

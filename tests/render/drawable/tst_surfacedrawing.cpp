@@ -5,6 +5,7 @@
 #include "core/preferences.h"
 #include "render/drawable/surface.h"
 #include "render/viewer/colormaptexture.h"
+#include "render/viewer/glitemtree.h"
 #include "support/pixelframe.h"
 #include "support/surfaceworld.h"
 
@@ -211,6 +212,46 @@ private slots:
         CPreferences::Instance().SetBool("Basic.UseDisplayLists", false, true);
         Frame(*s);
         QVERIFY(m_qFrame.Pixels() == qBuffers);
+    }
+
+    // The surface lets its normals and triangles go once the list or buffer
+    // holds them: new colours rebuild the list with the same lit picture,
+    // and the first pick after the draw still finds every triangle.
+    void NewColoursAfterTheDrawKeepThePicture_data() { LinePassAndMirror_data(); }
+    void NewColoursAfterTheDrawKeepThePicture()
+    {
+        QFETCH(bool, bLists);
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true);
+        CSurfaceWorld w;
+        // Tilted about the y axis, so that the light depends on the normals.
+        w.AddZone(5, IVector3D(3, 3, 1), [](qint64 i, qint64 j, qint64) {
+            const double x = -0.6 + 0.6 * double(i - 1);
+            return DVector3D(x, -0.6 + 0.6 * double(j - 1), 0.5 * x);
+        });
+        auto fnValue = [](qint64 i, qint64 j, qint64) { return double(i + j); };
+        w.SetScalar(7, fnValue);
+        w.SetScalar(8, fnValue);
+        auto s = MakeSurface();
+        s->SetDisplayType(2);
+        s->SetScalarVariableId(7);
+        s->SetColormapRange(2.0, 6.0);
+        Frame(*s);
+        const QVector<uchar> qFirst = m_qFrame.Pixels();
+        QVERIFY(!Near(Pixel(Px(-0.3), Px(-0.3)), Clear));
+        // The same values from another variable: a values rebuild only.
+        s->SetScalarVariableId(8);
+        QVERIFY(s->NeedsUpdate());
+        Frame(*s);
+        QVERIFY(m_qFrame.Pixels() == qFirst);
+        // A fresh surface draws the same picture.
+        auto t = MakeSurface();
+        t->SetDisplayType(2);
+        t->SetScalarVariableId(8);
+        t->SetColormapRange(2.0, 6.0);
+        Frame(*t);
+        QVERIFY(m_qFrame.Pixels() == qFirst);
+        // Nine pick points and the eight triangles of the lattice.
+        QCOMPARE(s->GetPickTree()->GetCount(), qint64(9 + 8));
     }
 
     void HoleCornerRemovesItsCell_data() { LinePassAndMirror_data(); }
