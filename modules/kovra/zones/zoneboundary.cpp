@@ -13,6 +13,7 @@
 #include "simulation/blockstore.h"
 #include "simulation/simulationmanager.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QMap>
 #include <QSet>
@@ -116,17 +117,85 @@ void CZone::StoreRange(const QString& sGroup, const IVector3D& nMin, const IVect
     }
 }
 
+IVector3D CZone::GroupRangeMin(const CDataPack& qGroup)
+{
+    IVector3D n;
+    for (int a = 0; a < 3; ++a)
+        n[a] = qGroup.GetInt(QLatin1String(s_szBoundaryStart[a]), 1);
+    return n;
+}
+
+IVector3D CZone::GroupRangeMax(const CDataPack& qGroup) const
+{
+    const IVector3D nDimensions = GetDimensions();
+    IVector3D n;
+    for (int a = 0; a < 3; ++a)
+        n[a] = qGroup.GetInt(QLatin1String(s_szBoundaryEnd[a]), nDimensions[a]);
+    return n;
+}
+
+void CZone::StoreGroupRange(CDataPack& qGroup, const IVector3D& nMin, const IVector3D& nMax) const
+{
+    const IVector3D nDimensions = GetDimensions();
+    for (int a = 0; a < 3; ++a) {
+        qGroup.SetInt(QLatin1String(s_szBoundaryStart[a]), nMin[a], 1);
+        qGroup.SetInt(QLatin1String(s_szBoundaryEnd[a]), nMax[a], nDimensions[a]);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Boundary conditions
+
+namespace {
+
+// The sub-type of a new condition: none without a list, "Default" for a
+// wall, else the first.
+qint64 InitialBCSubType(qint64 nFace, qint64 nBCType)
+{
+    if (GetKovraBCSubTypeTexts(nBCType, nFace).isEmpty())
+        return -1;
+    return nBCType == 0 ? 2 : 0;
+}
+
+} // namespace
+
+qint64 CZone::NextBCId() const
+{
+    return NextGroupId("BC");
+}
+
+CDataPack CZone::NewBCGroup(qint64 nFace, qint64 nBCType) const
+{
+    CDataPack qGroup;
+    qGroup.SetStringMode(IsStringMode());
+    qGroup.SetInt("FaceIndex", nFace, KovraNotSetInt);
+    // As in AddBC: the family is stored only into a group the face made.
+    if (!qGroup.IsEmpty())
+        qGroup.SetInt("BCType", nBCType, KovraNotSetInt);
+    qGroup.SetInt("BCSubType", InitialBCSubType(nFace, nBCType), -1);
+    return qGroup;
+}
+
+void CZone::StoreBCGroupRange(CDataPack& qGroup, const IVector3D& nMin, const IVector3D& nMax) const
+{
+    if (GroupRangeMin(qGroup) == nMin && GroupRangeMax(qGroup) == nMax)
+        return;
+    StoreGroupRange(qGroup, nMin, nMax);
+}
+
+void CZone::SetBCGroup(qint64 nId, const CDataPack& qGroup)
+{
+    // An empty group is no condition: setters that store nothing leave none.
+    if (qGroup.IsEmpty())
+        RemovePack(BoundaryGroup(nId));
+    else
+        SetPack(BoundaryGroup(nId), qGroup);
+}
 
 qint64 CZone::AddBC(qint64 nFace, qint64 nBCType, bool bCreateSelectables)
 {
     const qint64 nId = NextGroupId("BC");
-    qint64 nSubType = 0;
-    if (GetKovraBCSubTypeTexts(nBCType, nFace).isEmpty())
-        nSubType = -1;
-    else if (nBCType == 0)
-        nSubType = 2;
+    const qint64 nSubType = InitialBCSubType(nFace, nBCType);
     // The face is written first: it makes the group, so that the family
     // finds the new condition.
     SetBCFace(nId, nFace);
@@ -245,18 +314,24 @@ void CZone::UpdateBCSelectables(qint64 nViewId, qint64 nId)
         return;
     }
     const QList<ISelectable*> qFound = GetBCSelectables(nViewId, nId);
-    const qint64 nFace = GetBCFace(nId);
-    const qint64 nType = GetBCType(nId);
-    CKovraBCSelectable* pBC = nullptr;
-    if (!qFound.isEmpty()) {
-        pBC = static_cast<CKovraBCSelectable*>(qFound.first());
+    RefreshBCSelectable(nViewId, nId, qFound.isEmpty() ? nullptr : static_cast<CKovraBCSelectable*>(qFound.first()),
+                        GetMainSelectable(nViewId));
+}
+
+void CZone::RefreshBCSelectable(qint64 nViewId, qint64 nId, CKovraBCSelectable* pBC, ISelectable* pMain)
+{
+    // One look-up of the group, then its own keys.
+    const CDataPack qGroup = GetPack(BoundaryGroup(nId));
+    const qint64 nFace = qGroup.GetInt("FaceIndex", 0);
+    const qint64 nType = qGroup.GetInt("BCType", 0);
+    if (pBC) {
         pBC->SetFaceCode(nFace);
         pBC->SetBCType(int(nType));
     } else {
         pBC = new CKovraBCSelectable(BCMask, GetSimulationId(), nViewId, GetId(), int(nFace), int(nType), nId, true);
     }
-    PlaceBoundaryRange(pBC, GetBCIJKMin(nId), GetBCIJKMax(nId));
-    if (ISelectable* pMain = GetMainSelectable(nViewId))
+    PlaceBoundaryRange(pBC, GroupRangeMin(qGroup), GroupRangeMax(qGroup));
+    if (pMain)
         pBC->SetParent(pMain, true);
 }
 
@@ -415,14 +490,25 @@ void CZone::CreateMainSelectable(qint64 nViewId)
         }
     }
 
+    // The condition selectables of the view, found once: the first of an
+    // id is the one kept in step.
     const QVector<qint64> qBCIds = GetBCIds();
-    for (qint64 nId : qBCIds)
-        UpdateBCSelectables(nViewId, nId);
+    QHash<qint64, CKovraBCSelectable*> qBCs;
     for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(),
                                                                                BCMask))
         if (auto* pBC = qobject_cast<CKovraBCSelectable*>(p))
-            if (!qBCIds.contains(pBC->GetBCIndex()))
-                CSelectableManager::Instance()->UnregisterSelectable(p, true);
+            if (!qBCs.contains(pBC->GetBCIndex()))
+                qBCs.insert(pBC->GetBCIndex(), pBC);
+    for (qint64 nId : qBCIds)
+        RefreshBCSelectable(nViewId, nId, qBCs.value(nId, nullptr), pMain);
+    if (!qBCs.isEmpty()) {
+        const QSet<qint64> qKept(qBCIds.cbegin(), qBCIds.cend());
+        for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(),
+                                                                                   GetId(), BCMask))
+            if (auto* pBC = qobject_cast<CKovraBCSelectable*>(p))
+                if (!qKept.contains(pBC->GetBCIndex()))
+                    CSelectableManager::Instance()->UnregisterSelectable(p, true);
+    }
 
     const QVector<qint64> qEnvelopeIds = GetEnvelopeIds();
     for (qint64 nId : qEnvelopeIds)
@@ -446,31 +532,53 @@ void CZone::ConvertBoundaryIndices(bool bOutputRanges, const QVector<CItem*>* pF
         return;
     auto* pKovra = dynamic_cast<CKovraSimulation*>(pSimulation);
     const QVector<qint64> qBCIds = GetBCIds();
+    const QVector<qint64> qEnvelopeIds = GetEnvelopeIds();
     for (int d = 0; d < 3; ++d) {
         if (nConvert[d] == 0)
             continue;
+        // Each group is read and written back whole; its selectables follow
+        // as the setters would move them.
         for (qint64 nId : qBCIds) {
-            const qint64 nFace = GetBCFace(nId);
-            const bool bNormal = nFace / 2 == d;
-            if (bNormal)
-                SetBCFace(nId, OppositeFace(nFace));
-            if (bNormal)
-                continue; // the range lies across the axis: unchanged
             const QString sGroup = BoundaryGroup(nId);
-            IVector3D nMin = ReadRangeMin(sGroup);
-            IVector3D nMax = ReadRangeMax(sGroup);
+            CDataPack qGroup = GetPack(sGroup);
+            const qint64 nFace = qGroup.GetInt("FaceIndex", 0);
+            if (nFace / 2 == d) {
+                // The range lies across the axis: unchanged.
+                qGroup.SetInt("FaceIndex", OppositeFace(nFace), KovraNotSetInt);
+                SetBCGroup(nId, qGroup);
+                for (ISelectable* p : GetBCSelectables(-1, nId))
+                    static_cast<CKovraBCSelectable*>(p)->SetFaceCode(OppositeFace(nFace));
+                continue;
+            }
+            IVector3D nMin = GroupRangeMin(qGroup);
+            IVector3D nMax = GroupRangeMax(qGroup);
             const qint64 nLow = n[d] - nMax[d] + 1;
             nMax[d] = n[d] - nMin[d] + 1;
             nMin[d] = nLow;
-            SetBCRange(nId, nMin, nMax);
+            if (GroupRangeMin(qGroup) == nMin && GroupRangeMax(qGroup) == nMax)
+                continue;
+            StoreGroupRange(qGroup, nMin, nMax);
+            SetPack(sGroup, qGroup);
+            for (ISelectable* p : GetBCSelectables(-1, nId))
+                PlaceBoundaryRange(static_cast<CKovraBCSelectable*>(p), nMin, nMax);
         }
-        for (qint64 nId : GetEnvelopeIds()) {
-            IVector3D nMin = GetEnvelopeIJKMin(nId);
-            IVector3D nMax = GetEnvelopeIJKMax(nId);
+        for (qint64 nId : qEnvelopeIds) {
+            const QString sGroup = EnvelopeGroup(nId);
+            CDataPack qGroup = GetPack(sGroup);
+            IVector3D nMin = GroupRangeMin(qGroup);
+            IVector3D nMax = GroupRangeMax(qGroup);
             const qint64 nLow = n[d] - nMax[d] + 1;
             nMax[d] = n[d] - nMin[d] + 1;
             nMin[d] = nLow;
-            SetEnvelopeRange(nId, nMin, nMax);
+            if (GroupRangeMin(qGroup) == nMin && GroupRangeMax(qGroup) == nMax)
+                continue;
+            StoreGroupRange(qGroup, nMin, nMax);
+            SetPack(sGroup, qGroup);
+            for (ISelectable* p : GetEnvelopeSelectables(-1, nId)) {
+                auto* pEnvelope = static_cast<CKovraEnvelopeSelectable*>(p);
+                pEnvelope->SetIJKMin(nMin);
+                pEnvelope->SetIJKMax(nMax);
+            }
         }
         // Forcings name the zone by id and index range. A caller converting
         // many zones passes the forcings once.
