@@ -32,6 +32,7 @@ class CSolver;
 class QJsonObject;
 class ISelectable;
 class CKovraBCSelectable;
+class CKovraEnvelopeSelectable;
 struct SZoneViewState;
 
 // Readers of a key made of a group and a name ("%1.%2", as "1D" and
@@ -295,6 +296,8 @@ protected:
     // One condition's selectable in one view: pBC the one it has there (or
     // null to create it), pMain the zone's main selectable in that view.
     void RefreshBCSelectable(qint64 nViewId, qint64 nId, CKovraBCSelectable* pBC, ISelectable* pMain);
+    void RefreshEnvelopeSelectable(qint64 nViewId, qint64 nId, CKovraEnvelopeSelectable* pEnvelope,
+                                   ISelectable* pMain);
     // One step of SplitIndexBox: false when the box stays whole, else the
     // upper corner of its first half and the lower corner of its second.
     static bool HalveIndexBox(const IVector3D& nLo, const IVector3D& nHi, qint64 nLimit, const bool bAllowed[3],

@@ -347,8 +347,21 @@ void CZone::RemoveBCSelectables(qint64 nViewId, qint64 nId)
 qint64 CZone::AddEnvelope(const IVector3D& nMin, const IVector3D& nMax, bool bCreateSelectables)
 {
     const qint64 nId = NextGroupId("Envelope");
-    SetInt(EnvelopeGroup(nId) + ".Usage", 0, KovraNotSetInt);
-    SetEnvelopeRange(nId, nMin, nMax);
+    // The group is made whole, then stored: what the usage and
+    // SetEnvelopeRange would write, in their order.
+    CDataPack qGroup;
+    qGroup.SetStringMode(IsStringMode());
+    qGroup.SetInt("Usage", 0, KovraNotSetInt);
+    const bool bMoved = GroupRangeMin(qGroup) != nMin || GroupRangeMax(qGroup) != nMax;
+    if (bMoved)
+        StoreGroupRange(qGroup, nMin, nMax);
+    SetPack(EnvelopeGroup(nId), qGroup);
+    if (bMoved)
+        for (ISelectable* p : GetEnvelopeSelectables(-1, nId)) {
+            auto* pEnvelope = static_cast<CKovraEnvelopeSelectable*>(p);
+            pEnvelope->SetIJKMin(GroupRangeMin(qGroup));
+            pEnvelope->SetIJKMax(GroupRangeMax(qGroup));
+        }
     if (bCreateSelectables)
         UpdateEnvelopeSelectables(-1, nId);
     return nId;
@@ -436,16 +449,25 @@ void CZone::UpdateEnvelopeSelectables(qint64 nViewId, qint64 nId)
         return;
     }
     const QList<ISelectable*> qFound = GetEnvelopeSelectables(nViewId, nId);
-    CKovraEnvelopeSelectable* pEnvelope = nullptr;
-    if (!qFound.isEmpty()) {
-        pEnvelope = static_cast<CKovraEnvelopeSelectable*>(qFound.first());
-        pEnvelope->SetIJKMin(GetEnvelopeIJKMin(nId));
-        pEnvelope->SetIJKMax(GetEnvelopeIJKMax(nId));
+    RefreshEnvelopeSelectable(nViewId, nId,
+                              qFound.isEmpty() ? nullptr : static_cast<CKovraEnvelopeSelectable*>(qFound.first()),
+                              GetMainSelectable(nViewId));
+}
+
+void CZone::RefreshEnvelopeSelectable(qint64 nViewId, qint64 nId, CKovraEnvelopeSelectable* pEnvelope,
+                                      ISelectable* pMain)
+{
+    const CDataPack qGroup = GetPack(EnvelopeGroup(nId));
+    const IVector3D nMin = GroupRangeMin(qGroup);
+    const IVector3D nMax = GroupRangeMax(qGroup);
+    if (pEnvelope) {
+        pEnvelope->SetIJKMin(nMin);
+        pEnvelope->SetIJKMax(nMax);
     } else {
-        pEnvelope = new CKovraEnvelopeSelectable(EnvelopeMask, GetSimulationId(), nViewId, GetId(),
-                                                 GetEnvelopeIJKMin(nId), GetEnvelopeIJKMax(nId), nId, true);
+        pEnvelope =
+            new CKovraEnvelopeSelectable(EnvelopeMask, GetSimulationId(), nViewId, GetId(), nMin, nMax, nId, true);
     }
-    if (ISelectable* pMain = GetMainSelectable(nViewId))
+    if (pMain)
         pEnvelope->SetParent(pMain, true);
 }
 
@@ -511,13 +533,22 @@ void CZone::CreateMainSelectable(qint64 nViewId)
     }
 
     const QVector<qint64> qEnvelopeIds = GetEnvelopeIds();
-    for (qint64 nId : qEnvelopeIds)
-        UpdateEnvelopeSelectables(nViewId, nId);
+    QHash<qint64, CKovraEnvelopeSelectable*> qEnvelopes;
     for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(),
                                                                                EnvelopeMask))
         if (auto* pEnvelope = qobject_cast<CKovraEnvelopeSelectable*>(p))
-            if (!qEnvelopeIds.contains(pEnvelope->GetEnvelopeIndex()))
-                CSelectableManager::Instance()->UnregisterSelectable(p, true);
+            if (!qEnvelopes.contains(pEnvelope->GetEnvelopeIndex()))
+                qEnvelopes.insert(pEnvelope->GetEnvelopeIndex(), pEnvelope);
+    for (qint64 nId : qEnvelopeIds)
+        RefreshEnvelopeSelectable(nViewId, nId, qEnvelopes.value(nId, nullptr), pMain);
+    if (!qEnvelopes.isEmpty()) {
+        const QSet<qint64> qKept(qEnvelopeIds.cbegin(), qEnvelopeIds.cend());
+        for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(),
+                                                                                   GetId(), EnvelopeMask))
+            if (auto* pEnvelope = qobject_cast<CKovraEnvelopeSelectable*>(p))
+                if (!qKept.contains(pEnvelope->GetEnvelopeIndex()))
+                    CSelectableManager::Instance()->UnregisterSelectable(p, true);
+    }
 }
 
 // ---------------------------------------------------------------------------
