@@ -56,6 +56,32 @@ void PlaceBoundaryRange(CSurfaceSelectable* p, const IVector3D& nMin, const IVec
     p->SetRangeMinIJK(nMin);
 }
 
+// SetPack of sKind.sKey with one copy of the group: the kind made where it
+// is missing, the group put in the place it has or appended.
+void PutGroup(CDataPack& qZone, const QString& sKind, const QString& sKey, const CDataPack& qGroup)
+{
+    CDataPack* pKind = qZone.FindPack(sKind);
+    if (!pKind) {
+        qZone.AddPack(sKind);
+        pKind = qZone.FindPack(sKind);
+    }
+    CDataPack* pGroup = pKind->FindPack(sKey);
+    if (!pGroup) {
+        pKind->AddPack(sKey);
+        pGroup = pKind->FindPack(sKey);
+    }
+    *pGroup = qGroup;
+    pGroup->SetParent(pKind);
+}
+
+// The group of a condition or an envelope, or an empty pack.
+const CDataPack& GroupOf(const CDataPack& qZone, const QString& sPath)
+{
+    static const CDataPack s_qNoGroup;
+    const CDataPack* p = qZone.FindPack(sPath);
+    return p ? *p : s_qNoGroup;
+}
+
 QVector<qint64> BoundaryViews(qint64 nSimulationId)
 {
     QVector<qint64> qViews;
@@ -189,7 +215,7 @@ void CZone::SetBCGroup(qint64 nId, const CDataPack& qGroup)
     if (qGroup.IsEmpty())
         RemovePack(BoundaryGroup(nId));
     else
-        SetPack(BoundaryGroup(nId), qGroup);
+        PutGroup(*this, QStringLiteral("BC"), QString::number(nId), qGroup);
 }
 
 qint64 CZone::AddBC(qint64 nFace, qint64 nBCType, bool bCreateSelectables)
@@ -320,17 +346,20 @@ void CZone::UpdateBCSelectables(qint64 nViewId, qint64 nId)
 
 void CZone::RefreshBCSelectable(qint64 nViewId, qint64 nId, CKovraBCSelectable* pBC, ISelectable* pMain)
 {
-    // One look-up of the group, then its own keys.
-    const CDataPack qGroup = GetPack(BoundaryGroup(nId));
+    // One look-up of the group, then its own keys (read before any
+    // selectable is touched).
+    const CDataPack& qGroup = GroupOf(*this, BoundaryGroup(nId));
     const qint64 nFace = qGroup.GetInt("FaceIndex", 0);
     const qint64 nType = qGroup.GetInt("BCType", 0);
+    const IVector3D nMin = GroupRangeMin(qGroup);
+    const IVector3D nMax = GroupRangeMax(qGroup);
     if (pBC) {
         pBC->SetFaceCode(nFace);
         pBC->SetBCType(int(nType));
     } else {
         pBC = new CKovraBCSelectable(BCMask, GetSimulationId(), nViewId, GetId(), int(nFace), int(nType), nId, true);
     }
-    PlaceBoundaryRange(pBC, GroupRangeMin(qGroup), GroupRangeMax(qGroup));
+    PlaceBoundaryRange(pBC, nMin, nMax);
     if (pMain)
         pBC->SetParent(pMain, true);
 }
@@ -355,7 +384,7 @@ qint64 CZone::AddEnvelope(const IVector3D& nMin, const IVector3D& nMax, bool bCr
     const bool bMoved = GroupRangeMin(qGroup) != nMin || GroupRangeMax(qGroup) != nMax;
     if (bMoved)
         StoreGroupRange(qGroup, nMin, nMax);
-    SetPack(EnvelopeGroup(nId), qGroup);
+    PutGroup(*this, QStringLiteral("Envelope"), QString::number(nId), qGroup);
     if (bMoved)
         for (ISelectable* p : GetEnvelopeSelectables(-1, nId)) {
             auto* pEnvelope = static_cast<CKovraEnvelopeSelectable*>(p);
@@ -457,7 +486,7 @@ void CZone::UpdateEnvelopeSelectables(qint64 nViewId, qint64 nId)
 void CZone::RefreshEnvelopeSelectable(qint64 nViewId, qint64 nId, CKovraEnvelopeSelectable* pEnvelope,
                                       ISelectable* pMain)
 {
-    const CDataPack qGroup = GetPack(EnvelopeGroup(nId));
+    const CDataPack& qGroup = GroupOf(*this, EnvelopeGroup(nId));
     const IVector3D nMin = GroupRangeMin(qGroup);
     const IVector3D nMax = GroupRangeMax(qGroup);
     if (pEnvelope) {
@@ -570,41 +599,44 @@ void CZone::ConvertBoundaryIndices(bool bOutputRanges, const QVector<CItem*>* pF
         // Each group is read and written back whole; its selectables follow
         // as the setters would move them.
         for (qint64 nId : qBCIds) {
-            const QString sGroup = BoundaryGroup(nId);
-            CDataPack qGroup = GetPack(sGroup);
-            const qint64 nFace = qGroup.GetInt("FaceIndex", 0);
+            CDataPack* pGroup = FindPack(BoundaryGroup(nId));
+            if (!pGroup)
+                continue;
+            const qint64 nFace = pGroup->GetInt("FaceIndex", 0);
             if (nFace / 2 == d) {
                 // The range lies across the axis: unchanged.
-                qGroup.SetInt("FaceIndex", OppositeFace(nFace), KovraNotSetInt);
-                SetBCGroup(nId, qGroup);
+                pGroup->SetInt("FaceIndex", OppositeFace(nFace), KovraNotSetInt);
                 for (ISelectable* p : GetBCSelectables(-1, nId))
                     static_cast<CKovraBCSelectable*>(p)->SetFaceCode(OppositeFace(nFace));
                 continue;
             }
-            IVector3D nMin = GroupRangeMin(qGroup);
-            IVector3D nMax = GroupRangeMax(qGroup);
+            IVector3D nMin = GroupRangeMin(*pGroup);
+            IVector3D nMax = GroupRangeMax(*pGroup);
             const qint64 nLow = n[d] - nMax[d] + 1;
             nMax[d] = n[d] - nMin[d] + 1;
             nMin[d] = nLow;
-            if (GroupRangeMin(qGroup) == nMin && GroupRangeMax(qGroup) == nMax)
+            if (GroupRangeMin(*pGroup) == nMin && GroupRangeMax(*pGroup) == nMax)
                 continue;
-            StoreGroupRange(qGroup, nMin, nMax);
-            SetPack(sGroup, qGroup);
+            StoreGroupRange(*pGroup, nMin, nMax);
+            if (pGroup->IsEmpty())
+                RemovePack(BoundaryGroup(nId));
             for (ISelectable* p : GetBCSelectables(-1, nId))
                 PlaceBoundaryRange(static_cast<CKovraBCSelectable*>(p), nMin, nMax);
         }
         for (qint64 nId : qEnvelopeIds) {
-            const QString sGroup = EnvelopeGroup(nId);
-            CDataPack qGroup = GetPack(sGroup);
-            IVector3D nMin = GroupRangeMin(qGroup);
-            IVector3D nMax = GroupRangeMax(qGroup);
+            CDataPack* pGroup = FindPack(EnvelopeGroup(nId));
+            if (!pGroup)
+                continue;
+            IVector3D nMin = GroupRangeMin(*pGroup);
+            IVector3D nMax = GroupRangeMax(*pGroup);
             const qint64 nLow = n[d] - nMax[d] + 1;
             nMax[d] = n[d] - nMin[d] + 1;
             nMin[d] = nLow;
-            if (GroupRangeMin(qGroup) == nMin && GroupRangeMax(qGroup) == nMax)
+            if (GroupRangeMin(*pGroup) == nMin && GroupRangeMax(*pGroup) == nMax)
                 continue;
-            StoreGroupRange(qGroup, nMin, nMax);
-            SetPack(sGroup, qGroup);
+            StoreGroupRange(*pGroup, nMin, nMax);
+            if (pGroup->IsEmpty())
+                RemovePack(EnvelopeGroup(nId));
             for (ISelectable* p : GetEnvelopeSelectables(-1, nId)) {
                 auto* pEnvelope = static_cast<CKovraEnvelopeSelectable*>(p);
                 pEnvelope->SetIJKMin(nMin);
