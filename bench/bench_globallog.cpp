@@ -10,7 +10,7 @@
 // whole import of 2,000 and 8,000 zones with the plain read of the same file
 // (five interleaved repetitions, a fresh simulation in a view each time) and
 // prints the resident bytes an import adds per zone.
-// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_globallog [--compare-only]
+// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_globallog [--compare-only | --import-once N]
 #include "modules/kovra/simulation/kovrasimulation.h"
 #include "simulation/simulationmanager.h"
 
