@@ -10,7 +10,7 @@
 // whole import of 2,000 and 8,000 zones with the plain read of the same file
 // (five interleaved repetitions, a fresh simulation in a view each time) and
 // prints the resident bytes an import adds per zone.
-// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_globallog [--compare-only]
+// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_globallog [--compare-only | --import-once N]
 #include "modules/kovra/simulation/kovrasimulation.h"
 #include "simulation/simulationmanager.h"
 
@@ -309,8 +309,23 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qApplication(argc, argv);
     bool bCompareOnly = false;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         bCompareOnly = bCompareOnly || QByteArray(argv[i]) == "--compare-only";
+        // "--import-once N": one import of the N-zone log and nothing else,
+        // the simulation kept until the end (for a profiler).
+        if (QByteArray(argv[i]) == "--import-once" && i + 1 < argc) {
+            const QString sPath = GlobalLogFile(Executions, QByteArray(argv[i + 1]).toInt());
+            auto* pSimulation = new CKovraSimulation;
+            CSimulationManager::Instance()->AddSimulation(pSimulation, 1);
+            pSimulation->SetItemIdOffset(pSimulation->NewItemId() - 1);
+            QElapsedTimer qTimer;
+            qTimer.start();
+            const bool bImported = pSimulation->ImportGlobalLog(sPath);
+            std::printf("import %s in %.3f s\n", bImported ? "done" : "failed", double(qTimer.nsecsElapsed()) * 1e-9);
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+    }
     if (!bCompareOnly) {
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();

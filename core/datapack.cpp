@@ -932,6 +932,29 @@ CDataPack CDataPack::GetPack(const QString& sPath) const
     return m_qPacks.at(n);
 }
 
+const CDataPack* CDataPack::FindPack(const QString& sPath) const
+{
+    QString sHead;
+    QString sRest;
+    SplitPath(sPath, sHead, sRest);
+    const int n = SDataPackAccess::FindPack(*this, sHead);
+    if (n < 0 || n >= m_qPacks.size())
+        return nullptr;
+    return sRest.isEmpty() ? &m_qPacks.at(n) : m_qPacks.at(n).FindPack(sRest);
+}
+
+CDataPack* CDataPack::FindPack(const QString& sPath)
+{
+    QString sHead;
+    QString sRest;
+    SplitPath(sPath, sHead, sRest);
+    const int n = SDataPackAccess::FindPack(*this, sHead);
+    if (n < 0 || n >= m_qPacks.size())
+        return nullptr;
+    CDataPack& qNested = SDataPackAccess::PackAt(*this, n);
+    return sRest.isEmpty() ? &qNested : qNested.FindPack(sRest);
+}
+
 void CDataPack::SetPack(const QString& sPath, const CDataPack& qPack)
 {
     // The source may live inside this tree, which the edits below may move.

@@ -45,6 +45,11 @@ public:
     virtual QString GetStringAt(const QString& sGroup, const QString& sKey, const QString& sDefault) const;
     virtual CDataPack GetPack(const QString& sPath) const;
     virtual void SetPack(const QString& sPath, const CDataPack& qPack);
+    // The nested pack at a dotted path of pack keys, without a copy; null
+    // when a part is missing. Edits through the pointer change this pack's
+    // tree in place (a nested pack left empty stays until removed).
+    const CDataPack* FindPack(const QString& sPath) const;
+    CDataPack* FindPack(const QString& sPath);
 
     // Typed getters: the default comes back when nothing (usable) is stored.
     QString GetString(const QString& sPath, const QString& sDefault) const;

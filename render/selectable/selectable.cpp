@@ -233,12 +233,12 @@ void CSelectable::SetViewId(qint64 nId)
 
 bool CSelectable::IsMainSelectable() const
 {
-    return GetBool("IsMainSelectable", false);
+    return GetBool(QStringLiteral("IsMainSelectable"), false);
 }
 
 void CSelectable::SetMainSelectable(bool bMain)
 {
-    SetBool("IsMainSelectable", bMain, false);
+    SetBool(QStringLiteral("IsMainSelectable"), bMain, false);
 }
 
 void CSelectable::SetPreview(bool bPreview)
@@ -256,32 +256,32 @@ void CSelectable::NotifyDoubleClicked()
 
 qint64 CSelectable::GetItemOrder() const
 {
-    return GetInt("ItemOrder", m_nItemId);
+    return GetInt(QStringLiteral("ItemOrder"), m_nItemId);
 }
 
 void CSelectable::SetItemOrder(qint64 nOrder)
 {
-    SetInt("ItemOrder", nOrder, m_nItemId);
+    SetInt(QStringLiteral("ItemOrder"), nOrder, m_nItemId);
 }
 
 QString CSelectable::GetStatusbarString() const
 {
-    return GetString("StatusbarString", QString());
+    return GetString(QStringLiteral("StatusbarString"), QString());
 }
 
 void CSelectable::SetStatusbarString(const QString& sText)
 {
-    SetString("StatusbarString", sText, QString());
+    SetString(QStringLiteral("StatusbarString"), sText, QString());
 }
 
 qint64 CSelectable::GetColumnCount() const
 {
-    return GetInt("ColumnCount", 1);
+    return GetInt(QStringLiteral("ColumnCount"), 1);
 }
 
 void CSelectable::SetColumnCount(qint64 nCount)
 {
-    SetInt("ColumnCount", nCount, 1);
+    SetInt(QStringLiteral("ColumnCount"), nCount, 1);
 }
 
 void CSelectable::SetMask(qint64 nMask)
@@ -294,102 +294,102 @@ void CSelectable::SetMask(qint64 nMask)
 
 qint64 CSelectable::GetBaseMask() const
 {
-    return GetInt("BaseMask", 0);
+    return GetInt(QStringLiteral("BaseMask"), 0);
 }
 
 void CSelectable::SetBaseMask(qint64 nMask)
 {
-    SetInt("BaseMask", nMask, 0);
+    SetInt(QStringLiteral("BaseMask"), nMask, 0);
 }
 
 void CSelectable::SetUnifyType(qint64 nType)
 {
-    SetInt("UnifyType", nType, -1);
+    SetInt(QStringLiteral("UnifyType"), nType, -1);
 }
 
 qint64 CSelectable::GetUnifyType() const
 {
-    return GetInt("UnifyType", -1);
+    return GetInt(QStringLiteral("UnifyType"), -1);
 }
 
 qint64 CSelectable::GetBaseDataDockMask() const
 {
-    return GetInt("BaseDataDockMask", 0);
+    return GetInt(QStringLiteral("BaseDataDockMask"), 0);
 }
 
 void CSelectable::SetBaseDataDockMask(qint64 nMask)
 {
-    SetInt("BaseDataDockMask", nMask, 0);
+    SetInt(QStringLiteral("BaseDataDockMask"), nMask, 0);
 }
 
 bool CSelectable::IsSupportAnnotationColormap() const
 {
-    return GetBool("IsSupportAnnotationColormap", false);
+    return GetBool(QStringLiteral("IsSupportAnnotationColormap"), false);
 }
 
 void CSelectable::SetSupportAnnotationColormap(bool bSupport)
 {
-    SetBool("IsSupportAnnotationColormap", bSupport, false);
+    SetBool(QStringLiteral("IsSupportAnnotationColormap"), bSupport, false);
 }
 
 QVector<qint64> CSelectable::GetAnalyzeDataFilterList() const
 {
-    return GetIntVector("AnalyzeDataFilterList", QVector<qint64>());
+    return GetIntVector(QStringLiteral("AnalyzeDataFilterList"), QVector<qint64>());
 }
 
 void CSelectable::SetAnalyzeDataFilterList(const QVector<qint64>& qList)
 {
-    SetIntVector("AnalyzeDataFilterList", qList, QVector<qint64>());
+    SetIntVector(QStringLiteral("AnalyzeDataFilterList"), qList, QVector<qint64>());
 }
 
 bool CSelectable::CanCalculatePlaneIntersection() const
 {
-    return GetBool("CanCalculatePlaneIntersection", false);
+    return GetBool(QStringLiteral("CanCalculatePlaneIntersection"), false);
 }
 
 void CSelectable::SetCanCalculatePlaneIntersection(bool bCan)
 {
-    SetBool("CanCalculatePlaneIntersection", bCan, false);
+    SetBool(QStringLiteral("CanCalculatePlaneIntersection"), bCan, false);
 }
 
 bool CSelectable::CanCalculateISOSurface() const
 {
-    return GetBool("CanCalculateISOSurface", false);
+    return GetBool(QStringLiteral("CanCalculateISOSurface"), false);
 }
 
 void CSelectable::SetCanCalculateISOSurface(bool bCan)
 {
-    SetBool("CanCalculateISOSurface", bCan, false);
+    SetBool(QStringLiteral("CanCalculateISOSurface"), bCan, false);
 }
 
 bool CSelectable::CanCalculateScalarExtreme() const
 {
-    return GetBool("CanCalculateScalarExtreme", false);
+    return GetBool(QStringLiteral("CanCalculateScalarExtreme"), false);
 }
 
 void CSelectable::SetCanCalculateScalarExtreme(bool bCan)
 {
-    SetBool("CanCalculateScalarExtreme", bCan, false);
+    SetBool(QStringLiteral("CanCalculateScalarExtreme"), bCan, false);
 }
 
 bool CSelectable::CanIntegrateScalar() const
 {
-    return GetBool("CanIntegrateScalar", false);
+    return GetBool(QStringLiteral("CanIntegrateScalar"), false);
 }
 
 void CSelectable::SetCanIntegrateScalar(bool bCan)
 {
-    SetBool("CanIntegrateScalar", bCan, false);
+    SetBool(QStringLiteral("CanIntegrateScalar"), bCan, false);
 }
 
 bool CSelectable::CanIntegrateForce() const
 {
-    return GetBool("CanIntegrateForce", false);
+    return GetBool(QStringLiteral("CanIntegrateForce"), false);
 }
 
 void CSelectable::SetCanIntegrateForce(bool bCan)
 {
-    SetBool("CanIntegrateForce", bCan, false);
+    SetBool(QStringLiteral("CanIntegrateForce"), bCan, false);
 }
 
 // Capability predicates: the own key, else (for a main selectable) the main

@@ -120,6 +120,7 @@ private slots:
     void textModeForeignTexts();
     void copyRepointsParents();
     void setPackAliasingAndModes();
+    void findPackEditsInPlace();
     void removeSwapRename();
     void swapPacks_data();
     void swapPacks();
@@ -600,6 +601,29 @@ void TestDataPack::setPackAliasingAndModes()
     static_cast<CDataPack&>(p) = p.Packs()[0];
     QCOMPARE(p.GetDouble("B", 0), 1.0);
     QCOMPARE(p.GetDouble("Copy.A.B", 0), 1.0);
+    QVERIFY(CPackProbe::ParentsConsistent(p));
+}
+
+// The nested pack found by its path is the pack's own: edits land in the
+// tree, never in a copy that shared it, and missing parts give null.
+void TestDataPack::findPackEditsInPlace()
+{
+    CPackProbe p;
+    p.SetInt("BC.1.FaceIndex", 3, 0);
+    p.SetInt("BC.2.FaceIndex", 4, 0);
+    const CDataPack qCopy = p;
+    QVERIFY(!p.FindPack("BC.3"));
+    QVERIFY(!p.FindPack("BC.1.FaceIndex"));
+    QVERIFY(!qCopy.FindPack("Envelope"));
+    const CDataPack* pConst = qCopy.FindPack("BC.2");
+    QVERIFY(pConst);
+    QCOMPARE(pConst->GetInt("FaceIndex", 0), 4LL);
+
+    CDataPack* pGroup = p.FindPack("BC.1");
+    QVERIFY(pGroup);
+    pGroup->SetInt("FaceIndex", 2, 0);
+    QCOMPARE(p.GetInt("BC.1.FaceIndex", 0), 2LL);
+    QCOMPARE(qCopy.GetInt("BC.1.FaceIndex", 0), 3LL);
     QVERIFY(CPackProbe::ParentsConsistent(p));
 }
 

@@ -4,6 +4,8 @@
 #include "modules/kovra/formats/globallog.h"
 #include "modules/kovra/simulation/kovratables.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace KovraGlobalLog {
@@ -155,10 +157,32 @@ BCLineResult_e ParseBCLine(QString sLine, const IVector3D& nDimensions, SBCLine&
         return q;
     }();
     const QVector<QPair<QString, QString>>& qParameters = s_qParameters;
-    const bool bAnyParameter = sFull.contains(QLatin1Char('='));
-    for (int i = 0; bAnyParameter && i < qParameters.size(); ++i) {
+    // The searched texts hold no blank but the leading one, so each " x="
+    // present is the word between an "=" and the last blank before it: the
+    // line is walked once and the table consulted by position.
+    static const QHash<QString, QVector<int>> s_qParameterIndex = [] {
+        QHash<QString, QVector<int>> q;
+        for (int i = 0; i < s_qParameters.size(); ++i)
+            q[s_qParameters.at(i).first].append(i);
+        return q;
+    }();
+    QVector<bool> qPresent;
+    for (int nEquals = sFull.indexOf(QLatin1Char('=')); nEquals >= 0;
+         nEquals = sFull.indexOf(QLatin1Char('='), nEquals + 1)) {
+        const int nBlank = sFull.lastIndexOf(QLatin1Char(' '), nEquals);
+        if (nBlank < 0)
+            continue;
+        const auto it = s_qParameterIndex.constFind(sFull.mid(nBlank, nEquals - nBlank + 1));
+        if (it == s_qParameterIndex.constEnd())
+            continue;
+        if (qPresent.isEmpty())
+            qPresent.fill(false, qParameters.size());
+        for (int i : it.value())
+            qPresent[i] = true;
+    }
+    for (int i = 0; i < qPresent.size(); ++i) {
         const QString& sSearch = qParameters.at(i).first;
-        if (!sFull.contains(sSearch))
+        if (!qPresent.at(i))
             continue;
         QString sValue = Piece(Split(WithoutBlanks(TextAfter(sFull, sSearch)), ","), 0);
         sValue.remove('%');

@@ -205,39 +205,46 @@ bool CKovraSimulation::ParseGlobalLogBCs(CZone* pZone, QString sLine)
     if (eResult != BCLineRead)
         return eResult == NoBCLine;
 
-    const qint64 nId = pZone->AddBC(sBC.nFace, sBC.nFamily, false);
-    const QString sGroup = QString("BC.%1.").arg(nId);
-    pZone->SetInt(sGroup + "Priority", nId - 1, 0);
-    pZone->SetInt(sGroup + "BCSubType", sBC.nSubType, -1);
-    pZone->SetBool(sGroup + "IsForce", sBC.bIsForce, true);
-    pZone->SetInt(sGroup + "IsDistance", sBC.nIsDistance, 2);
-    pZone->SetBool(sGroup + "IsEntity", sBC.bIsEntity, true);
-    pZone->SetInt(sGroup + "WallFunc", sBC.nWallFunction, 2);
-    pZone->SetBCRange(nId, sBC.nLower, sBC.nUpper);
+    // The condition is built in a pack of its own with the keys AddBC and
+    // the setters below would write into the zone, in the same order, and
+    // joins the zone once: no path walk through the zone per key.
+    const qint64 nId = pZone->NextBCId();
+    CDataPack qGroup = pZone->NewBCGroup(sBC.nFace, sBC.nFamily);
+    qGroup.SetInt("Priority", nId - 1, 0);
+    qGroup.SetInt("BCSubType", sBC.nSubType, -1);
+    qGroup.SetBool("IsForce", sBC.bIsForce, true);
+    qGroup.SetInt("IsDistance", sBC.nIsDistance, 2);
+    qGroup.SetBool("IsEntity", sBC.bIsEntity, true);
+    qGroup.SetInt("WallFunc", sBC.nWallFunction, 2);
+    pZone->StoreBCGroupRange(qGroup, sBC.nLower, sBC.nUpper);
+    const QString sParameter = QStringLiteral("Parameter.");
     for (const auto& qParameter : qAsConst(sBC.qParameters))
-        pZone->SetDouble(sGroup + "Parameter." + qParameter.first, qParameter.second, 999999);
-
-    if (sBC.bComponents) {
-        pZone->SetBool(sGroup + "UseComponents", true, false);
-        pZone->RemovePack(QString("BCComp.%1").arg(nId));
-        const QStringList& qComponents = GetMulvComponentList();
-        for (const auto& qComponent : qAsConst(sBC.qComponents)) {
-            const int m = qComponents.indexOf(qComponent.first);
-            if (m >= 0)
-                pZone->SetDouble(QString("BCComp.%1.%2.Data").arg(nId).arg(m), qComponent.second, 999999);
-        }
-    }
+        qGroup.SetDouble(sParameter + qParameter.first, qParameter.second, 999999);
+    if (sBC.bComponents)
+        qGroup.SetBool("UseComponents", true, false);
     if (sBC.nAutoForce >= 0)
-        pZone->SetDouble(sGroup + "Parameter.SurfacePriority", sBC.nAutoForce, 999999);
+        qGroup.SetDouble("Parameter.SurfacePriority", sBC.nAutoForce, 999999);
 
     // The zone of logical interpolation, among the zones of this reading.
     if (sBC.bLogiZone) {
         for (CItem* pItem : GetItems(0)) {
             auto* pOther = dynamic_cast<CKovraItem*>(pItem);
             if (pOther && IsReadingItem(pItem) && pOther->GetAnalyzeName() == sBC.sLogiZone) {
-                pZone->SetDouble(sGroup + "Parameter.LogiInterpZone", double(pOther->GetId()), 999999);
+                qGroup.SetDouble("Parameter.LogiInterpZone", double(pOther->GetId()), 999999);
                 break;
             }
+        }
+    }
+    pZone->SetBCGroup(nId, qGroup);
+
+    // The fractions live beside the group.
+    if (sBC.bComponents) {
+        pZone->RemovePack(QString("BCComp.%1").arg(nId));
+        const QStringList& qComponents = GetMulvComponentList();
+        for (const auto& qComponent : qAsConst(sBC.qComponents)) {
+            const int m = qComponents.indexOf(qComponent.first);
+            if (m >= 0)
+                pZone->SetDouble(QString("BCComp.%1.%2.Data").arg(nId).arg(m), qComponent.second, 999999);
         }
     }
     return true;

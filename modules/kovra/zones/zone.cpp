@@ -24,11 +24,6 @@ const char* const s_szZoneRangeStart[3] = {"IStart", "JStart", "KStart"};
 const char* const s_szZoneRangeEnd[3] = {"IEnd", "JEnd", "KEnd"};
 
 // The nested packs at a path, as ids, that parse as integers.
-QVector<qint64> ZonePackIds(const CDataPack& qPack, const QString& sPath)
-{
-    return qPack.GetPackKeyIds(sPath);
-}
-
 // The grid of the zone as coordinates, through the blocks' grid access.
 bool ZoneGrid(const CZone& qZone, double dTime, SBlockGrid& sGrid)
 {
@@ -118,14 +113,12 @@ QByteArray CZone::GetLinkKey() const
 void CZone::ClampRangesToGrid()
 {
     const IVector3D n = GetDimensions();
-    for (const QString& sGroup : {QStringLiteral("BC"), QStringLiteral("Envelope")})
-        for (qint64 nId : ZonePackIds(*this, sGroup)) {
-            const QString sPrefix = QString("%1.%2.").arg(sGroup).arg(nId);
-            for (int a = 0; a < 3; ++a) {
-                // A Start clamped to 1, or an End clamped to n, leaves no key.
-                ClampInt(sPrefix + s_szZoneRangeStart[a], 1, n[a], 1);
-                ClampInt(sPrefix + s_szZoneRangeEnd[a], 1, n[a], n[a]);
-            }
+    // Every group of the two kinds at once (their keys are the ids).
+    for (const QString& sGroup : {QStringLiteral("BC.*."), QStringLiteral("Envelope.*.")})
+        for (int a = 0; a < 3; ++a) {
+            // A Start clamped to 1, or an End clamped to n, leaves no key.
+            ClampInt(sGroup + QLatin1String(s_szZoneRangeStart[a]), 1, n[a], 1);
+            ClampInt(sGroup + QLatin1String(s_szZoneRangeEnd[a]), 1, n[a], n[a]);
         }
 }
 

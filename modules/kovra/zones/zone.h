@@ -31,6 +31,8 @@ class CKovraSimulation;
 class CSolver;
 class QJsonObject;
 class ISelectable;
+class CKovraBCSelectable;
+class CKovraEnvelopeSelectable;
 struct SZoneViewState;
 
 // Readers of a key made of a group and a name ("%1.%2", as "1D" and
@@ -161,6 +163,15 @@ public:
     double GetBCParameter(qint64 nId, const QString& sName) const;
     QList<ISelectable*> GetBCSelectables(qint64 nViewId, qint64 nId) const;
     void UpdateBCSelectables(qint64 nViewId, qint64 nId);
+    // Readers that build a condition before it joins the zone: the id the
+    // next AddBC would take, the group AddBC writes for a face and family
+    // (without selectables), the range as SetBCRange stores it, and the
+    // group stored under an id. Keys come out in the order AddBC and its
+    // setters write them.
+    qint64 NextBCId() const;
+    CDataPack NewBCGroup(qint64 nFace, qint64 nBCType) const;
+    void StoreBCGroupRange(CDataPack& qGroup, const IVector3D& nMin, const IVector3D& nMax) const;
+    void SetBCGroup(qint64 nId, const CDataPack& qGroup);
     void RemoveBCSelectables(qint64 nViewId, qint64 nId);
 
     qint64 AddEnvelope(const IVector3D& nMin, const IVector3D& nMax, bool bCreateSelectables);
@@ -277,7 +288,16 @@ protected:
     void StoreRange(const QString& sGroup, const IVector3D& nMin, const IVector3D& nMax);
     IVector3D ReadRangeMin(const QString& sGroup) const;
     IVector3D ReadRangeMax(const QString& sGroup) const;
+    // The same on a group pack itself ("IStart" ... "KEnd").
+    static IVector3D GroupRangeMin(const CDataPack& qGroup);
+    IVector3D GroupRangeMax(const CDataPack& qGroup) const;
+    void StoreGroupRange(CDataPack& qGroup, const IVector3D& nMin, const IVector3D& nMax) const;
     qint64 NextGroupId(const QString& sGroup) const;
+    // One condition's selectable in one view: pBC the one it has there (or
+    // null to create it), pMain the zone's main selectable in that view.
+    void RefreshBCSelectable(qint64 nViewId, qint64 nId, CKovraBCSelectable* pBC, ISelectable* pMain);
+    void RefreshEnvelopeSelectable(qint64 nViewId, qint64 nId, CKovraEnvelopeSelectable* pEnvelope,
+                                   ISelectable* pMain);
     // One step of SplitIndexBox: false when the box stays whole, else the
     // upper corner of its first half and the lower corner of its second.
     static bool HalveIndexBox(const IVector3D& nLo, const IVector3D& nHi, qint64 nLimit, const bool bAllowed[3],

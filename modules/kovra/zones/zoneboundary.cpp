@@ -13,6 +13,7 @@
 #include "simulation/blockstore.h"
 #include "simulation/simulationmanager.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QMap>
 #include <QSet>
@@ -53,6 +54,32 @@ void PlaceBoundaryRange(CSurfaceSelectable* p, const IVector3D& nMin, const IVec
     p->SetRangeMinIJK(nMin);
     p->SetRangeMaxIJK(nMax);
     p->SetRangeMinIJK(nMin);
+}
+
+// SetPack of sKind.sKey with one copy of the group: the kind made where it
+// is missing, the group put in the place it has or appended.
+void PutGroup(CDataPack& qZone, const QString& sKind, const QString& sKey, const CDataPack& qGroup)
+{
+    CDataPack* pKind = qZone.FindPack(sKind);
+    if (!pKind) {
+        qZone.AddPack(sKind);
+        pKind = qZone.FindPack(sKind);
+    }
+    CDataPack* pGroup = pKind->FindPack(sKey);
+    if (!pGroup) {
+        pKind->AddPack(sKey);
+        pGroup = pKind->FindPack(sKey);
+    }
+    *pGroup = qGroup;
+    pGroup->SetParent(pKind);
+}
+
+// The group of a condition or an envelope, or an empty pack.
+const CDataPack& GroupOf(const CDataPack& qZone, const QString& sPath)
+{
+    static const CDataPack s_qNoGroup;
+    const CDataPack* p = qZone.FindPack(sPath);
+    return p ? *p : s_qNoGroup;
 }
 
 QVector<qint64> BoundaryViews(qint64 nSimulationId)
@@ -116,17 +143,85 @@ void CZone::StoreRange(const QString& sGroup, const IVector3D& nMin, const IVect
     }
 }
 
+IVector3D CZone::GroupRangeMin(const CDataPack& qGroup)
+{
+    IVector3D n;
+    for (int a = 0; a < 3; ++a)
+        n[a] = qGroup.GetInt(QLatin1String(s_szBoundaryStart[a]), 1);
+    return n;
+}
+
+IVector3D CZone::GroupRangeMax(const CDataPack& qGroup) const
+{
+    const IVector3D nDimensions = GetDimensions();
+    IVector3D n;
+    for (int a = 0; a < 3; ++a)
+        n[a] = qGroup.GetInt(QLatin1String(s_szBoundaryEnd[a]), nDimensions[a]);
+    return n;
+}
+
+void CZone::StoreGroupRange(CDataPack& qGroup, const IVector3D& nMin, const IVector3D& nMax) const
+{
+    const IVector3D nDimensions = GetDimensions();
+    for (int a = 0; a < 3; ++a) {
+        qGroup.SetInt(QLatin1String(s_szBoundaryStart[a]), nMin[a], 1);
+        qGroup.SetInt(QLatin1String(s_szBoundaryEnd[a]), nMax[a], nDimensions[a]);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Boundary conditions
+
+namespace {
+
+// The sub-type of a new condition: none without a list, "Default" for a
+// wall, else the first.
+qint64 InitialBCSubType(qint64 nFace, qint64 nBCType)
+{
+    if (GetKovraBCSubTypeTexts(nBCType, nFace).isEmpty())
+        return -1;
+    return nBCType == 0 ? 2 : 0;
+}
+
+} // namespace
+
+qint64 CZone::NextBCId() const
+{
+    return NextGroupId("BC");
+}
+
+CDataPack CZone::NewBCGroup(qint64 nFace, qint64 nBCType) const
+{
+    CDataPack qGroup;
+    qGroup.SetStringMode(IsStringMode());
+    qGroup.SetInt("FaceIndex", nFace, KovraNotSetInt);
+    // As in AddBC: the family is stored only into a group the face made.
+    if (!qGroup.IsEmpty())
+        qGroup.SetInt("BCType", nBCType, KovraNotSetInt);
+    qGroup.SetInt("BCSubType", InitialBCSubType(nFace, nBCType), -1);
+    return qGroup;
+}
+
+void CZone::StoreBCGroupRange(CDataPack& qGroup, const IVector3D& nMin, const IVector3D& nMax) const
+{
+    if (GroupRangeMin(qGroup) == nMin && GroupRangeMax(qGroup) == nMax)
+        return;
+    StoreGroupRange(qGroup, nMin, nMax);
+}
+
+void CZone::SetBCGroup(qint64 nId, const CDataPack& qGroup)
+{
+    // An empty group is no condition: setters that store nothing leave none.
+    if (qGroup.IsEmpty())
+        RemovePack(BoundaryGroup(nId));
+    else
+        PutGroup(*this, QStringLiteral("BC"), QString::number(nId), qGroup);
+}
 
 qint64 CZone::AddBC(qint64 nFace, qint64 nBCType, bool bCreateSelectables)
 {
     const qint64 nId = NextGroupId("BC");
-    qint64 nSubType = 0;
-    if (GetKovraBCSubTypeTexts(nBCType, nFace).isEmpty())
-        nSubType = -1;
-    else if (nBCType == 0)
-        nSubType = 2;
+    const qint64 nSubType = InitialBCSubType(nFace, nBCType);
     // The face is written first: it makes the group, so that the family
     // finds the new condition.
     SetBCFace(nId, nFace);
@@ -245,18 +340,27 @@ void CZone::UpdateBCSelectables(qint64 nViewId, qint64 nId)
         return;
     }
     const QList<ISelectable*> qFound = GetBCSelectables(nViewId, nId);
-    const qint64 nFace = GetBCFace(nId);
-    const qint64 nType = GetBCType(nId);
-    CKovraBCSelectable* pBC = nullptr;
-    if (!qFound.isEmpty()) {
-        pBC = static_cast<CKovraBCSelectable*>(qFound.first());
+    RefreshBCSelectable(nViewId, nId, qFound.isEmpty() ? nullptr : static_cast<CKovraBCSelectable*>(qFound.first()),
+                        GetMainSelectable(nViewId));
+}
+
+void CZone::RefreshBCSelectable(qint64 nViewId, qint64 nId, CKovraBCSelectable* pBC, ISelectable* pMain)
+{
+    // One look-up of the group, then its own keys (read before any
+    // selectable is touched).
+    const CDataPack& qGroup = GroupOf(*this, BoundaryGroup(nId));
+    const qint64 nFace = qGroup.GetInt("FaceIndex", 0);
+    const qint64 nType = qGroup.GetInt("BCType", 0);
+    const IVector3D nMin = GroupRangeMin(qGroup);
+    const IVector3D nMax = GroupRangeMax(qGroup);
+    if (pBC) {
         pBC->SetFaceCode(nFace);
         pBC->SetBCType(int(nType));
     } else {
         pBC = new CKovraBCSelectable(BCMask, GetSimulationId(), nViewId, GetId(), int(nFace), int(nType), nId, true);
     }
-    PlaceBoundaryRange(pBC, GetBCIJKMin(nId), GetBCIJKMax(nId));
-    if (ISelectable* pMain = GetMainSelectable(nViewId))
+    PlaceBoundaryRange(pBC, nMin, nMax);
+    if (pMain)
         pBC->SetParent(pMain, true);
 }
 
@@ -272,8 +376,21 @@ void CZone::RemoveBCSelectables(qint64 nViewId, qint64 nId)
 qint64 CZone::AddEnvelope(const IVector3D& nMin, const IVector3D& nMax, bool bCreateSelectables)
 {
     const qint64 nId = NextGroupId("Envelope");
-    SetInt(EnvelopeGroup(nId) + ".Usage", 0, KovraNotSetInt);
-    SetEnvelopeRange(nId, nMin, nMax);
+    // The group is made whole, then stored: what the usage and
+    // SetEnvelopeRange would write, in their order.
+    CDataPack qGroup;
+    qGroup.SetStringMode(IsStringMode());
+    qGroup.SetInt("Usage", 0, KovraNotSetInt);
+    const bool bMoved = GroupRangeMin(qGroup) != nMin || GroupRangeMax(qGroup) != nMax;
+    if (bMoved)
+        StoreGroupRange(qGroup, nMin, nMax);
+    PutGroup(*this, QStringLiteral("Envelope"), QString::number(nId), qGroup);
+    if (bMoved)
+        for (ISelectable* p : GetEnvelopeSelectables(-1, nId)) {
+            auto* pEnvelope = static_cast<CKovraEnvelopeSelectable*>(p);
+            pEnvelope->SetIJKMin(GroupRangeMin(qGroup));
+            pEnvelope->SetIJKMax(GroupRangeMax(qGroup));
+        }
     if (bCreateSelectables)
         UpdateEnvelopeSelectables(-1, nId);
     return nId;
@@ -361,16 +478,25 @@ void CZone::UpdateEnvelopeSelectables(qint64 nViewId, qint64 nId)
         return;
     }
     const QList<ISelectable*> qFound = GetEnvelopeSelectables(nViewId, nId);
-    CKovraEnvelopeSelectable* pEnvelope = nullptr;
-    if (!qFound.isEmpty()) {
-        pEnvelope = static_cast<CKovraEnvelopeSelectable*>(qFound.first());
-        pEnvelope->SetIJKMin(GetEnvelopeIJKMin(nId));
-        pEnvelope->SetIJKMax(GetEnvelopeIJKMax(nId));
+    RefreshEnvelopeSelectable(nViewId, nId,
+                              qFound.isEmpty() ? nullptr : static_cast<CKovraEnvelopeSelectable*>(qFound.first()),
+                              GetMainSelectable(nViewId));
+}
+
+void CZone::RefreshEnvelopeSelectable(qint64 nViewId, qint64 nId, CKovraEnvelopeSelectable* pEnvelope,
+                                      ISelectable* pMain)
+{
+    const CDataPack& qGroup = GroupOf(*this, EnvelopeGroup(nId));
+    const IVector3D nMin = GroupRangeMin(qGroup);
+    const IVector3D nMax = GroupRangeMax(qGroup);
+    if (pEnvelope) {
+        pEnvelope->SetIJKMin(nMin);
+        pEnvelope->SetIJKMax(nMax);
     } else {
-        pEnvelope = new CKovraEnvelopeSelectable(EnvelopeMask, GetSimulationId(), nViewId, GetId(),
-                                                 GetEnvelopeIJKMin(nId), GetEnvelopeIJKMax(nId), nId, true);
+        pEnvelope =
+            new CKovraEnvelopeSelectable(EnvelopeMask, GetSimulationId(), nViewId, GetId(), nMin, nMax, nId, true);
     }
-    if (ISelectable* pMain = GetMainSelectable(nViewId))
+    if (pMain)
         pEnvelope->SetParent(pMain, true);
 }
 
@@ -415,23 +541,43 @@ void CZone::CreateMainSelectable(qint64 nViewId)
         }
     }
 
+    // The condition selectables of the view, found once: the first of an
+    // id is the one kept in step.
     const QVector<qint64> qBCIds = GetBCIds();
-    for (qint64 nId : qBCIds)
-        UpdateBCSelectables(nViewId, nId);
+    QHash<qint64, CKovraBCSelectable*> qBCs;
     for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(),
                                                                                BCMask))
         if (auto* pBC = qobject_cast<CKovraBCSelectable*>(p))
-            if (!qBCIds.contains(pBC->GetBCIndex()))
-                CSelectableManager::Instance()->UnregisterSelectable(p, true);
+            if (!qBCs.contains(pBC->GetBCIndex()))
+                qBCs.insert(pBC->GetBCIndex(), pBC);
+    for (qint64 nId : qBCIds)
+        RefreshBCSelectable(nViewId, nId, qBCs.value(nId, nullptr), pMain);
+    if (!qBCs.isEmpty()) {
+        const QSet<qint64> qKept(qBCIds.cbegin(), qBCIds.cend());
+        for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(),
+                                                                                   GetId(), BCMask))
+            if (auto* pBC = qobject_cast<CKovraBCSelectable*>(p))
+                if (!qKept.contains(pBC->GetBCIndex()))
+                    CSelectableManager::Instance()->UnregisterSelectable(p, true);
+    }
 
     const QVector<qint64> qEnvelopeIds = GetEnvelopeIds();
-    for (qint64 nId : qEnvelopeIds)
-        UpdateEnvelopeSelectables(nViewId, nId);
+    QHash<qint64, CKovraEnvelopeSelectable*> qEnvelopes;
     for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(),
                                                                                EnvelopeMask))
         if (auto* pEnvelope = qobject_cast<CKovraEnvelopeSelectable*>(p))
-            if (!qEnvelopeIds.contains(pEnvelope->GetEnvelopeIndex()))
-                CSelectableManager::Instance()->UnregisterSelectable(p, true);
+            if (!qEnvelopes.contains(pEnvelope->GetEnvelopeIndex()))
+                qEnvelopes.insert(pEnvelope->GetEnvelopeIndex(), pEnvelope);
+    for (qint64 nId : qEnvelopeIds)
+        RefreshEnvelopeSelectable(nViewId, nId, qEnvelopes.value(nId, nullptr), pMain);
+    if (!qEnvelopes.isEmpty()) {
+        const QSet<qint64> qKept(qEnvelopeIds.cbegin(), qEnvelopeIds.cend());
+        for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(),
+                                                                                   GetId(), EnvelopeMask))
+            if (auto* pEnvelope = qobject_cast<CKovraEnvelopeSelectable*>(p))
+                if (!qKept.contains(pEnvelope->GetEnvelopeIndex()))
+                    CSelectableManager::Instance()->UnregisterSelectable(p, true);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -446,31 +592,56 @@ void CZone::ConvertBoundaryIndices(bool bOutputRanges, const QVector<CItem*>* pF
         return;
     auto* pKovra = dynamic_cast<CKovraSimulation*>(pSimulation);
     const QVector<qint64> qBCIds = GetBCIds();
+    const QVector<qint64> qEnvelopeIds = GetEnvelopeIds();
     for (int d = 0; d < 3; ++d) {
         if (nConvert[d] == 0)
             continue;
+        // Each group is read and written back whole; its selectables follow
+        // as the setters would move them.
         for (qint64 nId : qBCIds) {
-            const qint64 nFace = GetBCFace(nId);
-            const bool bNormal = nFace / 2 == d;
-            if (bNormal)
-                SetBCFace(nId, OppositeFace(nFace));
-            if (bNormal)
-                continue; // the range lies across the axis: unchanged
-            const QString sGroup = BoundaryGroup(nId);
-            IVector3D nMin = ReadRangeMin(sGroup);
-            IVector3D nMax = ReadRangeMax(sGroup);
+            CDataPack* pGroup = FindPack(BoundaryGroup(nId));
+            if (!pGroup)
+                continue;
+            const qint64 nFace = pGroup->GetInt("FaceIndex", 0);
+            if (nFace / 2 == d) {
+                // The range lies across the axis: unchanged.
+                pGroup->SetInt("FaceIndex", OppositeFace(nFace), KovraNotSetInt);
+                for (ISelectable* p : GetBCSelectables(-1, nId))
+                    static_cast<CKovraBCSelectable*>(p)->SetFaceCode(OppositeFace(nFace));
+                continue;
+            }
+            IVector3D nMin = GroupRangeMin(*pGroup);
+            IVector3D nMax = GroupRangeMax(*pGroup);
             const qint64 nLow = n[d] - nMax[d] + 1;
             nMax[d] = n[d] - nMin[d] + 1;
             nMin[d] = nLow;
-            SetBCRange(nId, nMin, nMax);
+            if (GroupRangeMin(*pGroup) == nMin && GroupRangeMax(*pGroup) == nMax)
+                continue;
+            StoreGroupRange(*pGroup, nMin, nMax);
+            if (pGroup->IsEmpty())
+                RemovePack(BoundaryGroup(nId));
+            for (ISelectable* p : GetBCSelectables(-1, nId))
+                PlaceBoundaryRange(static_cast<CKovraBCSelectable*>(p), nMin, nMax);
         }
-        for (qint64 nId : GetEnvelopeIds()) {
-            IVector3D nMin = GetEnvelopeIJKMin(nId);
-            IVector3D nMax = GetEnvelopeIJKMax(nId);
+        for (qint64 nId : qEnvelopeIds) {
+            CDataPack* pGroup = FindPack(EnvelopeGroup(nId));
+            if (!pGroup)
+                continue;
+            IVector3D nMin = GroupRangeMin(*pGroup);
+            IVector3D nMax = GroupRangeMax(*pGroup);
             const qint64 nLow = n[d] - nMax[d] + 1;
             nMax[d] = n[d] - nMin[d] + 1;
             nMin[d] = nLow;
-            SetEnvelopeRange(nId, nMin, nMax);
+            if (GroupRangeMin(*pGroup) == nMin && GroupRangeMax(*pGroup) == nMax)
+                continue;
+            StoreGroupRange(*pGroup, nMin, nMax);
+            if (pGroup->IsEmpty())
+                RemovePack(EnvelopeGroup(nId));
+            for (ISelectable* p : GetEnvelopeSelectables(-1, nId)) {
+                auto* pEnvelope = static_cast<CKovraEnvelopeSelectable*>(p);
+                pEnvelope->SetIJKMin(nMin);
+                pEnvelope->SetIJKMax(nMax);
+            }
         }
         // Forcings name the zone by id and index range. A caller converting
         // many zones passes the forcings once.

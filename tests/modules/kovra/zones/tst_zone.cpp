@@ -252,6 +252,76 @@ private slots:
         QCOMPARE(qZone.GetInt("Envelope.4.IEnd", 0), qint64(999999));
     }
 
+    // A condition built in its own pack and stored whole (the global-log
+    // import), and an envelope added, give the zone the bytes of the
+    // setters one by one: same keys, values and order, defaults left out.
+    void prebuiltGroupsMatchTheSetters_data()
+    {
+        QTest::addColumn<bool>("text");
+        QTest::addColumn<qint64>("face");
+        QTest::addColumn<qint64>("family");
+        QTest::addColumn<qint64>("subType");
+        QTest::addColumn<IVector3D>("lower");
+        QTest::addColumn<IVector3D>("upper");
+        // Wall "Default" read back as no slip; a whole face (no range keys).
+        QTest::newRow("wall") << false << qint64(1) << qint64(0) << qint64(1) << IVector3D(1, 1, 1)
+                              << IVector3D(10, 20, 30);
+        // Symmetry has no sub-types (none stored, then one written).
+        QTest::newRow("symmetry") << false << qint64(2) << qint64(2) << qint64(0) << IVector3D(2, 1, 3)
+                                  << IVector3D(9, 1, 30);
+        // Farfield "Riemann" (0) read back as none.
+        QTest::newRow("farfield") << false << qint64(5) << qint64(1) << qint64(-1) << IVector3D(1, 4, 30)
+                                  << IVector3D(10, 20, 30);
+        QTest::newRow("text mode") << true << qint64(4) << qint64(0) << qint64(2) << IVector3D(3, 3, 1)
+                                   << IVector3D(5, 5, 1);
+    }
+
+    void prebuiltGroupsMatchTheSetters()
+    {
+        QFETCH(bool, text);
+        QFETCH(qint64, face);
+        QFETCH(qint64, family);
+        QFETCH(qint64, subType);
+        QFETCH(IVector3D, lower);
+        QFETCH(IVector3D, upper);
+        CZone qBySetters;
+        CZone qByGroups;
+        for (CZone* p : {&qBySetters, &qByGroups}) {
+            p->SetStringMode(text);
+            p->SetDimensions(IVector3D(10, 20, 30));
+            p->SetInt("1D.Kept", 3, 0);
+        }
+        for (int nCondition = 0; nCondition < 2; ++nCondition) {
+            const qint64 nId = qBySetters.AddBC(face, family, false);
+            const QString sGroup = QString("BC.%1.").arg(nId);
+            qBySetters.SetInt(sGroup + "Priority", nId - 1, 0);
+            qBySetters.SetInt(sGroup + "BCSubType", subType, -1);
+            qBySetters.SetBool(sGroup + "IsForce", false, true);
+            qBySetters.SetInt(sGroup + "IsDistance", 1, 2);
+            qBySetters.SetBool(sGroup + "IsEntity", true, true);
+            qBySetters.SetInt(sGroup + "WallFunc", 3, 2);
+            qBySetters.SetBCRange(nId, lower, upper);
+            qBySetters.SetDouble(sGroup + "Parameter.Temperature", 300, 999999);
+
+            QCOMPARE(qByGroups.NextBCId(), nId);
+            CDataPack qGroup = qByGroups.NewBCGroup(face, family);
+            qGroup.SetInt("Priority", nId - 1, 0);
+            qGroup.SetInt("BCSubType", subType, -1);
+            qGroup.SetBool("IsForce", false, true);
+            qGroup.SetInt("IsDistance", 1, 2);
+            qGroup.SetBool("IsEntity", true, true);
+            qGroup.SetInt("WallFunc", 3, 2);
+            qByGroups.StoreBCGroupRange(qGroup, lower, upper);
+            qGroup.SetDouble("Parameter.Temperature", 300, 999999);
+            qByGroups.SetBCGroup(nId, qGroup);
+        }
+        qBySetters.SetInt("Envelope.1.Usage", 0, 999999);
+        qBySetters.SetEnvelopeRange(1, lower, upper);
+        QCOMPARE(qByGroups.AddEnvelope(lower, upper, false), qint64(1));
+        QCOMPARE(qByGroups.GetBCIds(), QVector<qint64>({1, 2}));
+        QCOMPARE(qByGroups.CDataPack::Serialize(), qBySetters.CDataPack::Serialize());
+    }
+
     // Deleting item 7 and shifting ids by 100 reach "2D" and the envelopes'
     // subject lists.
     void referencesFollowDeletionAndShift()
