@@ -38,6 +38,8 @@ CDrawableManager::~CDrawableManager()
 
 void CDrawableManager::Register(qint64 nViewId, qint64 nSimulationId, IDrawable* pDrawable)
 {
+    // A new drawable can live where one let go of still stands in the lists.
+    RemovePending();
     int v = m_viewIds.indexOf(nViewId);
     if (v < 0) {
         m_viewIds.append(nViewId);
@@ -68,6 +70,15 @@ void CDrawableManager::Register(qint64 nViewId, qint64 nSimulationId, IDrawable*
 
 void CDrawableManager::Unregister(IDrawable* pDrawable)
 {
+    // A simulation closing lets go of every drawable it made, one at a time:
+    // searching and shifting the lists for each would cost the square of
+    // their number. The drawable is taken out of them all in one walk, the
+    // next time the lists are read or a drawable is registered again.
+    ++m_pendingRemovals[pDrawable];
+}
+
+void CDrawableManager::RemoveNow(IDrawable* pDrawable)
+{
     for (int v = 0; v < m_viewIds.size(); ++v) {
         if (m_viewDrawableSets[v].remove(pDrawable))
             m_viewDrawables[v].removeOne(pDrawable);
@@ -93,15 +104,64 @@ void CDrawableManager::Unregister(IDrawable* pDrawable)
     m_drawableIds.remove(i);
 }
 
+void CDrawableManager::RemovePending() const
+{
+    if (m_pendingRemovals.isEmpty())
+        return;
+    CDrawableManager& m = const_cast<CDrawableManager&>(*this);
+    // Each let-go takes out one registration, as a removal at once would:
+    // from each view, the first entry in the last of its simulations that
+    // holds it, and the first entry of the registry's own list.
+    const auto fnKeep = [](QVector<IDrawable*>& qList, QVector<qint64>* pIds, QHash<IDrawable*, int>& qLeft) {
+        int n = 0;
+        for (int i = 0; i < qList.size(); ++i) {
+            auto it = qLeft.find(qList[i]);
+            if (it != qLeft.end() && it.value() > 0) {
+                --it.value();
+                continue;
+            }
+            qList[n] = qList[i];
+            if (pIds)
+                (*pIds)[n] = (*pIds)[i];
+            ++n;
+        }
+        qList.resize(n);
+        if (pIds)
+            pIds->resize(n);
+    };
+    for (int v = 0; v < m.m_viewIds.size(); ++v) {
+        QHash<IDrawable*, int> qLeft = m.m_pendingRemovals;
+        for (auto it = qLeft.cbegin(); it != qLeft.cend(); ++it)
+            m.m_viewDrawableSets[v].remove(it.key());
+        QHash<IDrawable*, int> qOnce;
+        for (auto it = qLeft.cbegin(); it != qLeft.cend(); ++it)
+            qOnce.insert(it.key(), 1);
+        fnKeep(m.m_viewDrawables[v], nullptr, qOnce);
+        for (int s = m.m_viewSimulationIds[v].size() - 1; s >= 0; --s) {
+            fnKeep(m.m_viewSimulationDrawables[v][s], &m.m_viewSimulationDrawableIds[v][s], qLeft);
+            if (m.m_viewSimulationDrawables[v][s].isEmpty()) {
+                m.m_viewSimulationDrawables[v].remove(s);
+                m.m_viewSimulationDrawableIds[v].remove(s);
+                m.m_viewSimulationIds[v].remove(s);
+            }
+        }
+    }
+    QHash<IDrawable*, int> qLeft = m.m_pendingRemovals;
+    fnKeep(m.m_drawables, &m.m_drawableIds, qLeft);
+    m.m_pendingRemovals.clear();
+}
+
 void CDrawableManager::MoveToView(IDrawable* pDrawable, qint64 nViewId)
 {
-    Unregister(pDrawable);
+    RemovePending();
+    RemoveNow(pDrawable);
     pDrawable->SetViewId(nViewId);
     Register(nViewId, pDrawable->GetSimulationId(), pDrawable);
 }
 
 const QVector<IDrawable*>& CDrawableManager::GetDrawables(qint64 nViewId, qint64 nSimulationId) const
 {
+    RemovePending();
     const int v = m_viewIds.indexOf(nViewId);
     if (v < 0)
         return m_emptyList;
@@ -113,12 +173,14 @@ const QVector<IDrawable*>& CDrawableManager::GetDrawables(qint64 nViewId, qint64
 
 IDrawable* CDrawableManager::GetDrawable(qint64 nDrawableId) const
 {
+    RemovePending();
     const int i = m_drawableIds.indexOf(nDrawableId);
     return i < 0 ? nullptr : m_drawables[i];
 }
 
 QVector<IDrawable*> CDrawableManager::GetDrawablesUsingVariable(qint64 nVariableId) const
 {
+    RemovePending();
     QVector<IDrawable*> qOut;
     for (const QVector<IDrawable*>& qView : m_viewDrawables)
         for (IDrawable* p : qView)
@@ -129,6 +191,7 @@ QVector<IDrawable*> CDrawableManager::GetDrawablesUsingVariable(qint64 nVariable
 
 const QVector<qint64> CDrawableManager::GetSimulationIds(qint64 nViewId) const
 {
+    RemovePending();
     const int v = m_viewIds.indexOf(nViewId);
     return v < 0 ? QVector<qint64>() : m_viewSimulationIds[v];
 }

@@ -2,6 +2,7 @@
 // The process-wide registry of live drawables, by view and by (view,
 // simulation), in registration order. It never owns a drawable.
 
+#include <QHash>
 #include <QSet>
 #include <QVector>
 
@@ -29,6 +30,13 @@ private:
     // (solution/variableservices.h) while the manager lives.
     CDrawableManager();
 
+    // Takes the drawables let go of out of every list.
+    void RemovePending() const;
+    void RemoveNow(IDrawable* pDrawable);
+
+    // Drawables let go of and not yet taken out of the lists, with the
+    // number of registrations to take out.
+    QHash<IDrawable*, int> m_pendingRemovals;
     QVector<IDrawable*> m_emptyList;
     QVector<qint64> m_viewIds;
     QVector<QVector<IDrawable*>> m_viewDrawables;

@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+#include <memory>
+#include <vector>
+
 namespace {
 QVector<IDrawable*> List(std::initializer_list<CTestDrawable*> q)
 {
@@ -65,6 +68,42 @@ private slots:
         b.SetThresholdVariableId(7);
         c.SetVectorVariableId(7);
         QCOMPARE(m->GetDrawablesUsingVariable(7), List({&a, &c}));
+    }
+
+    void ManyLetGoInOneWalk()
+    {
+        // Every other drawable of two simulations let go, in order of making
+        // (a simulation closing): the rest keep their order everywhere.
+        CDrawableManager* m = CDrawableManager::Instance();
+        std::vector<std::unique_ptr<CTestDrawable>> qAll;
+        for (int i = 0; i < 2000; ++i)
+            qAll.push_back(std::make_unique<CTestDrawable>(1 + i % 2, 50, 100 + i));
+        QVector<IDrawable*> qKept, qKeptOf2;
+        QVector<qint64> qGoneIds;
+        for (int i = 0; i < 2000; ++i) {
+            if (i % 4 < 2) {
+                qGoneIds << qAll[i]->GetId();
+                qAll[i].reset();
+            } else {
+                qKept << qAll[i].get();
+                if (i % 2 == 1)
+                    qKeptOf2 << qAll[i].get();
+            }
+        }
+        // One made after the others were let go of is listed once, at the end.
+        auto pNew = std::make_unique<CTestDrawable>(2, 50, 99);
+        qKept << pNew.get();
+        qKeptOf2 << pNew.get();
+        QCOMPARE(m->GetDrawables(50, -1), qKept);
+        QCOMPARE(m->GetDrawables(50, 2), qKeptOf2);
+        QCOMPARE(m->GetDrawables(50, 1).size(), 500);
+        for (qint64 nId : qGoneIds)
+            QVERIFY(!m->GetDrawable(nId));
+        QCOMPARE(m->GetDrawable(pNew->GetId()), static_cast<IDrawable*>(pNew.get()));
+        qAll.clear();
+        pNew.reset();
+        QVERIFY(m->GetDrawables(50, -1).isEmpty());
+        QVERIFY(m->GetSimulationIds(50).isEmpty());
     }
 
     void DoubleRegistration()
