@@ -12,6 +12,7 @@
 // prints the resident bytes an import adds per zone.
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_globallog [--compare-only | --import-once N]
 #include "modules/kovra/simulation/kovrasimulation.h"
+#include "render/drawable/drawablemanager.h"
 #include "simulation/simulationmanager.h"
 
 #include <benchmark/benchmark.h>
@@ -255,6 +256,10 @@ double ImportSeconds(const QString& sPath, qint64& nAdded)
     nAdded = ResidentBytes() - nBefore;
     CSimulationManager::Instance()->DiscardSimulation(nId);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The views' next paint reads the drawable lists, which then let go of
+    // the closed simulation's drawables: that belongs to the close, not to
+    // the next import.
+    CDrawableManager::Instance()->GetDrawables(1, -1);
     return bImported ? dSeconds : -1.0;
 }
 
