@@ -174,6 +174,30 @@ void CZone::StoreGroupRange(CDataPack& qGroup, const IVector3D& nMin, const IVec
 
 namespace {
 
+// Brings a zone's selectables of one kind of group (conditions, envelopes)
+// in step with the group ids: each id's selectable (the first of that id
+// in the view) refreshed or made, those of ids no longer there let go of.
+template <class TSelectable, class FIndex, class FRefresh>
+void RefreshGroupSelectables(qint64 nViewId, qint64 nSimulationId, qint64 nItemId, qint64 nMask,
+                             const QVector<qint64>& qIds, FIndex fnIndex, FRefresh fnRefresh)
+{
+    CSelectableManager* pManager = CSelectableManager::Instance();
+    QHash<qint64, TSelectable*> qFound;
+    for (ISelectable* p : pManager->GetSelectablesOfItem(nViewId, nSimulationId, nItemId, nMask))
+        if (auto* pGroup = qobject_cast<TSelectable*>(p))
+            if (!qFound.contains(fnIndex(pGroup)))
+                qFound.insert(fnIndex(pGroup), pGroup);
+    for (qint64 nId : qIds)
+        fnRefresh(nId, qFound.value(nId, nullptr));
+    if (qFound.isEmpty())
+        return;
+    const QSet<qint64> qKept(qIds.cbegin(), qIds.cend());
+    for (ISelectable* p : pManager->GetSelectablesOfItem(nViewId, nSimulationId, nItemId, nMask))
+        if (auto* pGroup = qobject_cast<TSelectable*>(p))
+            if (!qKept.contains(fnIndex(pGroup)))
+                pManager->UnregisterSelectable(p, true);
+}
+
 // The sub-type of a new condition: none without a list, "Default" for a
 // wall, else the first.
 qint64 InitialBCSubType(qint64 nFace, qint64 nBCType)
@@ -541,43 +565,15 @@ void CZone::CreateMainSelectable(qint64 nViewId)
         }
     }
 
-    // The condition selectables of the view, found once: the first of an
-    // id is the one kept in step.
-    const QVector<qint64> qBCIds = GetBCIds();
-    QHash<qint64, CKovraBCSelectable*> qBCs;
-    for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(),
-                                                                               BCMask))
-        if (auto* pBC = qobject_cast<CKovraBCSelectable*>(p))
-            if (!qBCs.contains(pBC->GetBCIndex()))
-                qBCs.insert(pBC->GetBCIndex(), pBC);
-    for (qint64 nId : qBCIds)
-        RefreshBCSelectable(nViewId, nId, qBCs.value(nId, nullptr), pMain);
-    if (!qBCs.isEmpty()) {
-        const QSet<qint64> qKept(qBCIds.cbegin(), qBCIds.cend());
-        for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(),
-                                                                                   GetId(), BCMask))
-            if (auto* pBC = qobject_cast<CKovraBCSelectable*>(p))
-                if (!qKept.contains(pBC->GetBCIndex()))
-                    CSelectableManager::Instance()->UnregisterSelectable(p, true);
-    }
-
-    const QVector<qint64> qEnvelopeIds = GetEnvelopeIds();
-    QHash<qint64, CKovraEnvelopeSelectable*> qEnvelopes;
-    for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(), GetId(),
-                                                                               EnvelopeMask))
-        if (auto* pEnvelope = qobject_cast<CKovraEnvelopeSelectable*>(p))
-            if (!qEnvelopes.contains(pEnvelope->GetEnvelopeIndex()))
-                qEnvelopes.insert(pEnvelope->GetEnvelopeIndex(), pEnvelope);
-    for (qint64 nId : qEnvelopeIds)
-        RefreshEnvelopeSelectable(nViewId, nId, qEnvelopes.value(nId, nullptr), pMain);
-    if (!qEnvelopes.isEmpty()) {
-        const QSet<qint64> qKept(qEnvelopeIds.cbegin(), qEnvelopeIds.cend());
-        for (ISelectable* p : CSelectableManager::Instance()->GetSelectablesOfItem(nViewId, GetSimulationId(),
-                                                                                   GetId(), EnvelopeMask))
-            if (auto* pEnvelope = qobject_cast<CKovraEnvelopeSelectable*>(p))
-                if (!qKept.contains(pEnvelope->GetEnvelopeIndex()))
-                    CSelectableManager::Instance()->UnregisterSelectable(p, true);
-    }
+    // The condition and envelope selectables of the view, each kind found once.
+    RefreshGroupSelectables<CKovraBCSelectable>(
+        nViewId, GetSimulationId(), GetId(), BCMask, GetBCIds(),
+        [](const CKovraBCSelectable* p) { return p->GetBCIndex(); },
+        [&](qint64 nId, CKovraBCSelectable* p) { RefreshBCSelectable(nViewId, nId, p, pMain); });
+    RefreshGroupSelectables<CKovraEnvelopeSelectable>(
+        nViewId, GetSimulationId(), GetId(), EnvelopeMask, GetEnvelopeIds(),
+        [](const CKovraEnvelopeSelectable* p) { return p->GetEnvelopeIndex(); },
+        [&](qint64 nId, CKovraEnvelopeSelectable* p) { RefreshEnvelopeSelectable(nViewId, nId, p, pMain); });
 }
 
 // ---------------------------------------------------------------------------
