@@ -593,7 +593,21 @@ void CZone::ConvertBoundaryIndices(bool bOutputRanges, const QVector<CItem*>* pF
         if (nConvert[d] == 0)
             continue;
         // Each group is read and written back whole; its selectables follow
-        // as the setters would move them.
+        // as the setters would move them. False when the range lies still.
+        const auto fnReverse = [&](CDataPack& qGroup, const QString& sGroup, IVector3D& nMin, IVector3D& nMax) {
+            const IVector3D nOldMin = GroupRangeMin(qGroup);
+            const IVector3D nOldMax = GroupRangeMax(qGroup);
+            nMin = nOldMin;
+            nMax = nOldMax;
+            nMin[d] = n[d] - nOldMax[d] + 1;
+            nMax[d] = n[d] - nOldMin[d] + 1;
+            if (nMin == nOldMin && nMax == nOldMax)
+                return false;
+            StoreGroupRange(qGroup, nMin, nMax);
+            if (qGroup.IsEmpty())
+                RemovePack(sGroup);
+            return true;
+        };
         for (qint64 nId : qBCIds) {
             CDataPack* pGroup = FindPack(BoundaryGroup(nId));
             if (!pGroup)
@@ -606,16 +620,9 @@ void CZone::ConvertBoundaryIndices(bool bOutputRanges, const QVector<CItem*>* pF
                     static_cast<CKovraBCSelectable*>(p)->SetFaceCode(OppositeFace(nFace));
                 continue;
             }
-            IVector3D nMin = GroupRangeMin(*pGroup);
-            IVector3D nMax = GroupRangeMax(*pGroup);
-            const qint64 nLow = n[d] - nMax[d] + 1;
-            nMax[d] = n[d] - nMin[d] + 1;
-            nMin[d] = nLow;
-            if (GroupRangeMin(*pGroup) == nMin && GroupRangeMax(*pGroup) == nMax)
+            IVector3D nMin, nMax;
+            if (!fnReverse(*pGroup, BoundaryGroup(nId), nMin, nMax))
                 continue;
-            StoreGroupRange(*pGroup, nMin, nMax);
-            if (pGroup->IsEmpty())
-                RemovePack(BoundaryGroup(nId));
             for (ISelectable* p : GetBCSelectables(-1, nId))
                 PlaceBoundaryRange(static_cast<CKovraBCSelectable*>(p), nMin, nMax);
         }
@@ -623,16 +630,9 @@ void CZone::ConvertBoundaryIndices(bool bOutputRanges, const QVector<CItem*>* pF
             CDataPack* pGroup = FindPack(EnvelopeGroup(nId));
             if (!pGroup)
                 continue;
-            IVector3D nMin = GroupRangeMin(*pGroup);
-            IVector3D nMax = GroupRangeMax(*pGroup);
-            const qint64 nLow = n[d] - nMax[d] + 1;
-            nMax[d] = n[d] - nMin[d] + 1;
-            nMin[d] = nLow;
-            if (GroupRangeMin(*pGroup) == nMin && GroupRangeMax(*pGroup) == nMax)
+            IVector3D nMin, nMax;
+            if (!fnReverse(*pGroup, EnvelopeGroup(nId), nMin, nMax))
                 continue;
-            StoreGroupRange(*pGroup, nMin, nMax);
-            if (pGroup->IsEmpty())
-                RemovePack(EnvelopeGroup(nId));
             for (ISelectable* p : GetEnvelopeSelectables(-1, nId)) {
                 auto* pEnvelope = static_cast<CKovraEnvelopeSelectable*>(p);
                 pEnvelope->SetIJKMin(nMin);
