@@ -307,6 +307,22 @@ int main(int argc, char** argv)
 
     for (int i = 0; i < 3; ++i)
         ViewFrame(qDrawer);
+    std::printf("after three steady frames more: %.1f B per vertex resident\n",
+                double(BenchGl::ResidentBytes() - nBefore) / double(nVertices));
+    {
+        // What one more shaded block adds once the renderer's own working
+        // memory has grown with the first: the cost of each further surface.
+        const qint64 nSecondBefore = BenchGl::ResidentBytes();
+        std::vector<std::unique_ptr<CSurfaceDrawable>> qSecond = MakeFaces();
+        for (int i = 0; i < 3; ++i) {
+            qDrawer.Redraw(false);
+            ViewFrame(qDrawer);
+        }
+        std::printf("a second block's faces, shaded and drawn three times, add %.1f B per vertex resident\n",
+                    double(BenchGl::ResidentBytes() - nSecondBefore) / double(nVertices));
+    }
+    for (int i = 0; i < 3; ++i)
+        ViewFrame(qDrawer);
     constexpr int Repetitions = 9;
     BenchGl::SComparison qFrame{"frame-256-vs-vtk", {}, {}};
     BenchGl::SComparison qPasses{"frame-256-vs-drawables", {}, {}};

@@ -259,7 +259,7 @@ void CSurface::ComputeCellNormals(qint64 nr, qint64 nc, int nStride)
         return;
     }
     auto P = [&](qint64 a, qint64 b) -> const DVector3D& {
-        return m_qPositions[int(((a - 1) * nc + (b - 1)) * nStride)];
+        return qAsConst(m_qPositions)[int(((a - 1) * nc + (b - 1)) * nStride)];
     };
     for (qint64 a = 1; a <= nr; ++a) {
         const qint64 a0 = std::min(a, nr - 1);
@@ -723,13 +723,13 @@ void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
     // Vector lists of the display-list path hold one entry per point, which
     // the edge indices address as 5 x point + role.
     const quint32 nDivisor = (nPositions > 0 && m_qEdgeIndices.size() == 14 * nPositions) ? 5 : 1;
-    for (quint32 j : m_qEdgeIndices) {
+    for (quint32 j : qAsConst(m_qEdgeIndices)) {
         const quint32 v = j / nDivisor;
         if (int(v) >= nPositions)
             continue;
-        if (bHoles && int(v) < m_qThreshold.size() && m_qThreshold[int(v)].z == 0.0)
+        if (bHoles && int(v) < m_qThreshold.size() && qAsConst(m_qThreshold)[int(v)].z == 0.0)
             continue;
-        const DVector3D& p = m_qPositions[int(v)];
+        const DVector3D& p = qAsConst(m_qPositions)[int(v)];
         const QVector4D q = M * QVector4D(float(p.x), float(p.y), float(p.z), 1.0f);
         double c[3] = {q.x(), q.y(), q.z()};
         if (q.w() != 1.0f)
@@ -1168,6 +1168,13 @@ void CSurface::BuildShadedList()
     const bool bValues = m_qValues.size() >= n;
     const bool bNormals = m_qNormals.size() >= n;
     const int nIndices = m_qTriangleIndices.size() - m_qTriangleIndices.size() % 6;
+    // Read-only views: the pick data may share these vectors, and a
+    // non-const subscript would copy them whole.
+    const DVector3D* pPositions = m_qPositions.constData();
+    const float* pValues = bValues ? m_qValues.constData() : nullptr;
+    const DVector3D* pNormals = bNormals ? m_qNormals.constData() : nullptr;
+    const DVector3D* pThresholds = bThresholdList ? m_qThreshold.constData() : nullptr;
+
     const quint32* pI = m_qTriangleIndices.constData();
     // A cell vanishes under the hole channel as soon as one corner is a
     // hole: each cell's six vertices carry the smallest hole value of the
@@ -1179,8 +1186,8 @@ void CSurface::BuildShadedList()
     const bool bThreshold =
         bThresholdList && (m_bThresholdChannel[0] || m_bThresholdChannel[1] || m_bThresholdChannel[2]);
     if (bThreshold) {
-        const double dFirst = m_qThreshold[0].z;
-        for (const DVector3D& t : m_qThreshold)
+        const double dFirst = pThresholds[0].z;
+        for (const DVector3D& t : qAsConst(m_qThreshold))
             if (!(t.z == dFirst)) {
                 bPerCell = true;
                 break;
@@ -1199,26 +1206,26 @@ void CSurface::BuildShadedList()
     if (bThreshold)
         qArrays.AddAttribute(CSurfaceShaderProgram::AttrThreshold, 3);
     else if (bThresholdList)
-        qArrays.SetConstant(CSurfaceShaderProgram::AttrThreshold, 3, float(m_qThreshold[0].x),
-                            float(m_qThreshold[0].y), float(m_qThreshold[0].z));
+        qArrays.SetConstant(CSurfaceShaderProgram::AttrThreshold, 3, float(pThresholds[0].x),
+                            float(pThresholds[0].y), float(pThresholds[0].z));
     const int oV = qArrays.Offset(CSurfaceShaderProgram::AttrValue);
     const int oN = qArrays.Offset(CSurfaceShaderProgram::AttrNormal);
     const int oT = qArrays.Offset(CSurfaceShaderProgram::AttrThreshold);
     auto Fill = [&](float* pOut, int v, double dHole) {
-        const DVector3D& p = m_qPositions[v];
+        const DVector3D& p = pPositions[v];
         pOut[0] = float(p.x);
         pOut[1] = float(p.y);
         pOut[2] = float(p.z);
         if (bValues)
-            pOut[oV] = m_qValues[v];
+            pOut[oV] = pValues[v];
         if (bNormals) {
-            const DVector3D& d = m_qNormals[v];
+            const DVector3D& d = pNormals[v];
             pOut[oN] = float(d.x);
             pOut[oN + 1] = float(d.y);
             pOut[oN + 2] = float(d.z);
         }
         if (bThreshold) {
-            const DVector3D& t = m_qThreshold[v];
+            const DVector3D& t = pThresholds[v];
             pOut[oT] = float(t.x);
             pOut[oT + 1] = float(t.y);
             pOut[oT + 2] = float(dHole);
@@ -1240,7 +1247,7 @@ void CSurface::BuildShadedList()
             const qint64 r1 = std::min(nr - 1, r0 + nBand);
             float* pOut = qArrays.Vertex(0);
             for (qint64 v = r0 * nc; v < (r1 + 1) * nc; ++v, pOut += nFloats)
-                Fill(pOut, int(v), bThreshold ? m_qThreshold[int(v)].z : 0.0);
+                Fill(pOut, int(v), bThreshold ? pThresholds[int(v)].z : 0.0);
             BuildLatticeStrip(r1 - r0 + 1, nc, qStrip);
             qArrays.Draw(GL_TRIANGLE_STRIP, qStrip.data(), qint64(qStrip.size()));
         }
@@ -1250,7 +1257,7 @@ void CSurface::BuildShadedList()
             return;
         float* pOut = qArrays.Vertex(0);
         for (int v = 0; v < n; ++v, pOut += nFloats)
-            Fill(pOut, v, bThreshold ? m_qThreshold[v].z : 0.0);
+            Fill(pOut, v, bThreshold ? pThresholds[v].z : 0.0);
         nList = qArrays.Compile(GL_TRIANGLES, pI, nIndices);
     } else {
         // One vertex per triangle corner; a cell with a corner outside the
@@ -1271,7 +1278,7 @@ void CSurface::BuildShadedList()
             double dHole = DBL_MAX;
             if (bThreshold)
                 for (int i = 0; i < 6; ++i)
-                    dHole = std::min(dHole, m_qThreshold[int(pI[g + i])].z);
+                    dHole = std::min(dHole, pThresholds[int(pI[g + i])].z);
             for (int i = 0; i < 6; ++i, pOut += nFloats)
                 Fill(pOut, int(pI[g + i]), dHole);
         }
@@ -1323,27 +1330,27 @@ void CSurface::BuildVectorList()
     for (int p = 0; p < n; ++p) {
         for (int nRole = 0; nRole < 5; ++nRole) {
             const qint64 v = qint64(p) * 5 + nRole;
-            qArrays.Put(v, CSurfaceShaderProgram::AttrPosition, m_qPositions[p]);
+            qArrays.Put(v, CSurfaceShaderProgram::AttrPosition, qAsConst(m_qPositions)[p]);
             if (bValues)
-                qArrays.Put(v, CSurfaceShaderProgram::AttrValue, m_qValues[p]);
+                qArrays.Put(v, CSurfaceShaderProgram::AttrValue, qAsConst(m_qValues)[p]);
             if (bNormals)
-                qArrays.Put(v, CSurfaceShaderProgram::AttrNormal, m_qNormals[p]);
+                qArrays.Put(v, CSurfaceShaderProgram::AttrNormal, qAsConst(m_qNormals)[p]);
             if (bVectors)
-                qArrays.Put(v, CSurfaceShaderProgram::AttrVector, m_qVectors[p]);
+                qArrays.Put(v, CSurfaceShaderProgram::AttrVector, qAsConst(m_qVectors)[p]);
             if (bLattice)
                 qArrays.Put(v, CSurfaceShaderProgram::AttrIJ,
-                            DVector3D(m_qLattice[p].x, m_qLattice[p].y, double(nRole)));
+                            DVector3D(qAsConst(m_qLattice)[p].x, qAsConst(m_qLattice)[p].y, double(nRole)));
             if (bThreshold)
-                qArrays.Put(v, CSurfaceShaderProgram::AttrThreshold, m_qThreshold[p]);
+                qArrays.Put(v, CSurfaceShaderProgram::AttrThreshold, qAsConst(m_qThreshold)[p]);
         }
     }
     const quint32 nLimit = quint32(5 * n);
     std::vector<quint32> qKept;
     qKept.reserve(size_t(m_qEdgeIndices.size()));
     for (int i = 0; i + 2 <= m_qEdgeIndices.size(); i += 2)
-        if (m_qEdgeIndices[i] < nLimit && m_qEdgeIndices[i + 1] < nLimit) {
-            qKept.push_back(m_qEdgeIndices[i]);
-            qKept.push_back(m_qEdgeIndices[i + 1]);
+        if (qAsConst(m_qEdgeIndices)[i] < nLimit && qAsConst(m_qEdgeIndices)[i + 1] < nLimit) {
+            qKept.push_back(qAsConst(m_qEdgeIndices)[i]);
+            qKept.push_back(qAsConst(m_qEdgeIndices)[i + 1]);
         }
     m_nDisplayLists[ListVectors] = qArrays.Compile(GL_LINES, qKept.data(), qint64(qKept.size()));
 }
