@@ -36,6 +36,7 @@
 #include "core/preferences.h"
 #include "grid/gridprecision.h"
 #include "postprocessing/surfaceshaderprogram.h"
+#include "render/drawable/drawablemanager.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/drawable/surface.h"
 #include "render/drawable/surfaceservices.h"
@@ -285,14 +286,24 @@ int main(int argc, char** argv)
         qDrawer.Redraw(false);
         ViewFrame(qDrawer);
     });
+    // The lists the first frame put off, compiled in the view's next idle
+    // moment; the bytes are counted once they are.
+    const double dLate = BenchGl::Seconds([&]() {
+        for (int i = 0; i < 5 && CDrawableManager::Instance()->HasLateBuilds(ViewId); ++i)
+            QCoreApplication::processEvents();
+    });
+    for (const auto& p : qFaces)
+        if (p->IsShadedListLate())
+            std::fprintf(stderr, "a face's shaded list was not compiled\n");
     const qint64 nAfter = BenchGl::ResidentBytes();
     const qint64 nHeapAfter = BenchGl::HeapBytesInUse();
     qint64 nVertices = 0;
     for (const auto& p : qFaces)
         nVertices += p->GetRowPointCount() * p->GetColumnPointCount();
     const double dBytesPerVertex = double(nAfter - nBefore) / double(nVertices);
-    std::printf("first shaded frame of the six faces: %.3f s; %lld vertices, %.1f MB added, %.1f B per vertex\n",
-                dFirst, static_cast<long long>(nVertices), double(nAfter - nBefore) / 1e6, dBytesPerVertex);
+    std::printf("first shaded frame of the six faces: %.3f s (their lists compiled after it in %.3f s); %lld vertices, "
+                "%.1f MB added, %.1f B per vertex\n",
+                dFirst, dLate, static_cast<long long>(nVertices), double(nAfter - nBefore) / 1e6, dBytesPerVertex);
     // What the heap keeps of it (the drawables' copies and the driver's
     // lists); the rest is freed memory the process still holds.
     std::printf("heap in use added: %.1f B per vertex\n", double(nHeapAfter - nHeapBefore) / double(nVertices));

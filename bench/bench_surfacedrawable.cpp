@@ -135,6 +135,11 @@ void BM_FirstFrame(benchmark::State& state)
         Clear();
         s->Draw(false);
         g_pGl->glFinish();
+        // The list put off by the first frame, as the view compiles it
+        // when idle.
+        state.PauseTiming();
+        s->BuildLateLists();
+        state.ResumeTiming();
     }
     state.SetLabel(bLists ? "display lists" : "buffers");
 }
@@ -148,6 +153,7 @@ void BM_Frame(benchmark::State& state)
     if (s->NeedsUpdate())
         s->UpdateGeometry();
     s->Draw(false);
+    s->BuildLateLists();
     g_pGl->glFinish();
     for (auto _ : state) {
         Clear();
@@ -289,6 +295,7 @@ void RunComparisons()
     BenchGl::SComparison qFirstLists{"first-frame-lists-vs-floor", {}, {}};
     BenchGl::SComparison qFirstBuffers{"first-frame-buffers-vs-floor", {}, {}};
     BenchGl::SComparison qSteadyLists{"steady-frame-lists-vs-floor", {}, {}};
+    std::vector<double> qListLate;
 
     std::unique_ptr<BenchGl::CPreparedTriangles> pFloor;
     {
@@ -338,6 +345,14 @@ void RunComparisons()
             (nPath ? qFirstLists : qFirstBuffers).m_qOurs.push_back(d);
             (nPath ? qFirstLists : qFirstBuffers).m_qAnchor.push_back(Floor());
             if (nPath == 1) {
+                // The list the first frame put off, compiled as the view
+                // does when idle; the steady frames replay it.
+                qListLate.push_back(Seconds([&]() {
+                    s->BuildLateLists();
+                    g_pGl->glFinish();
+                }));
+                if (s->IsShadedListLate())
+                    std::fprintf(stderr, "the shaded list was not compiled\n");
                 for (int f = 0; f < 3; ++f) {
                     qSteadyLists.m_qOurs.push_back(Seconds([&]() {
                         Clear();
@@ -352,6 +367,16 @@ void RunComparisons()
     CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
     for (const BenchGl::SComparison* c : {&qBuild, &qFirstLists, &qFirstBuffers, &qSteadyLists})
         BenchGl::PrintSamples(*c);
+    // With lists the first frame is drawn from buffers and the list is
+    // compiled in the view's next idle moment: how long that takes, and the
+    // first frame and the list together.
+    std::vector<double> qUntilList;
+    for (size_t i = 0; i < qListLate.size(); ++i)
+        qUntilList.push_back(qFirstLists.m_qOurs[i] + qListLate[i]);
+    std::printf("lists: compiled after the first frame in min %.4f s median %.4f s; first frame and list together "
+                "min %.4f s median %.4f s\n",
+                *std::min_element(qListLate.begin(), qListLate.end()), BenchGl::Median(qListLate),
+                *std::min_element(qUntilList.begin(), qUntilList.end()), BenchGl::Median(qUntilList));
 #ifdef ORVIK_HAVE_VTK
     BenchGl::PrintComparison(qBuild);
 #else

@@ -125,6 +125,10 @@ public:
     virtual void SetThresholdVariableId(qint64 nId) = 0;
     virtual qint64 GetThresholdVariableId() const = 0;
     virtual void Draw(bool bPass) = 0;
+    // Work a draw put off until its view is idle (a large list compiled
+    // after the first frame was shown from buffers). The view's context is
+    // current; asked for through CDrawableManager::RequestLateBuild.
+    virtual void BuildLateLists() {}
     virtual void ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView) = 0;
     virtual void InvalidateGeometry() = 0;
     virtual void InvalidateScalarRange() = 0;

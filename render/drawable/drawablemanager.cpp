@@ -171,6 +171,42 @@ const QVector<IDrawable*>& CDrawableManager::GetDrawables(qint64 nViewId, qint64
     return s < 0 ? m_emptyList : m_viewSimulationDrawables[v][s];
 }
 
+void CDrawableManager::RequestLateBuild(const IDrawable* pDrawable)
+{
+    const QPair<qint64, qint64> q(pDrawable->GetId(), pDrawable->GetViewId());
+    if (!m_lateBuilds.contains(q))
+        m_lateBuilds.append(q);
+}
+
+bool CDrawableManager::HasLateBuilds(qint64 nViewId) const
+{
+    for (const QPair<qint64, qint64>& q : m_lateBuilds)
+        if (q.second == nViewId)
+            return true;
+    return false;
+}
+
+QVector<IDrawable*> CDrawableManager::TakeLateBuilds(qint64 nViewId)
+{
+    QVector<IDrawable*> qOut;
+    QVector<QPair<qint64, qint64>> qKept;
+    for (const QPair<qint64, qint64>& q : qAsConst(m_lateBuilds)) {
+        if (q.second != nViewId) {
+            qKept.append(q);
+            continue;
+        }
+        // A drawable let go of since it asked is not found any more; one
+        // moved to another view waits for that view.
+        IDrawable* p = GetDrawable(q.first);
+        if (p && p->GetViewId() == nViewId)
+            qOut.append(p);
+        else if (p)
+            qKept.append(qMakePair(q.first, p->GetViewId()));
+    }
+    m_lateBuilds = qKept;
+    return qOut;
+}
+
 IDrawable* CDrawableManager::GetDrawable(qint64 nDrawableId) const
 {
     RemovePending();

@@ -3,6 +3,7 @@
 // simulation), in registration order. It never owns a drawable.
 
 #include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QVector>
 
@@ -24,6 +25,13 @@ public:
     QVector<IDrawable*> GetDrawablesUsingVariable(qint64 nVariableId) const;
     const QVector<qint64>& GetViewIds() const { return m_viewIds; }
     const QVector<qint64> GetSimulationIds(qint64 nViewId) const;
+
+    // Drawables with work put off until their view is idle
+    // (IDrawable::BuildLateLists): the view takes them after a frame.
+    void RequestLateBuild(const IDrawable* pDrawable);
+    bool HasLateBuilds(qint64 nViewId) const;
+    // The view's drawables still registered; they leave the list.
+    QVector<IDrawable*> TakeLateBuilds(qint64 nViewId);
 
 private:
     // Answers the variables' questions about the drawables that use them
@@ -48,4 +56,6 @@ private:
     QVector<QVector<QVector<qint64>>> m_viewSimulationDrawableIds;
     QVector<qint64> m_drawableIds;
     QVector<IDrawable*> m_drawables;
+    // Drawable id and view id of each late build asked for.
+    QVector<QPair<qint64, qint64>> m_lateBuilds;
 };

@@ -3,6 +3,7 @@
 #include "core/debuglog.h"
 #include "core/preferences.h"
 #include "grid/grid.h"
+#include "render/drawable/drawablemanager.h"
 #include "render/drawable/drawableservices.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/drawable/surfaceservices.h"
@@ -72,6 +73,55 @@ CSurface::~CSurface() = default;
 void CSurface::DeleteDisplayLists()
 {
     CDrawable::DeleteDisplayLists();
+    // The buffers standing in for the shaded list go with the lists.
+    if (m_bShadedListLate) {
+        m_bShadedListLate = false;
+        if (IsDisplayListMode())
+            m_pSurfaceModel.reset(new CSurfaceRawModel);
+    }
+}
+
+void CSurface::BuildLateLists()
+{
+    if (!m_bShadedListLate)
+        return;
+    m_bShadedListLate = false;
+    if (!IsDisplayListMode())
+        return;
+    if (m_nDisplayLists[ListShaded] == -1)
+        BuildShadedList();
+    m_pSurfaceModel.reset(new CSurfaceRawModel);
+}
+
+void CSurface::EnsureShadedInputs()
+{
+    const int n = m_qPositions.size();
+    const qint64 nr = RowCount(), nc = ColumnCount();
+    if (qint64(n) != nr * nc)
+        return;
+    if (m_qNormals.size() < n) {
+        m_qNormals.resize(n);
+        ComputeCellNormals(nr, nc, 1);
+    }
+    if (m_qTriangleIndices.isEmpty())
+        BuildLatticeIndices(nr, nc, &m_qTriangleIndices, nullptr, nullptr);
+}
+
+void CSurface::StartLateShadedList()
+{
+    EnsureShadedInputs();
+    // The upload lets go of the normals and triangles; the list compiled
+    // later reads them again.
+    const QVector<DVector3D> qNormals = m_qNormals;
+    const QVector<quint32> qTriangles = m_qTriangleIndices;
+    m_pSurfaceModel->Create();
+    UploadSurfaceModel();
+    UploadColorValues(*m_pSurfaceModel);
+    UploadThresholdValues(*m_pSurfaceModel);
+    m_qNormals = qNormals;
+    m_qTriangleIndices = qTriangles;
+    m_bShadedListLate = true;
+    CDrawableManager::Instance()->RequestLateBuild(this);
 }
 
 qint64 CSurface::RowCount() const
@@ -867,6 +917,23 @@ void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
         CallList(nSlot);
     }
     if (m_bDrawShaded && !bLinePass) {
+        // A large lattice without a threshold in use shows its first frame
+        // from buffers (the same triangles as the list) and compiles the
+        // list when the view is idle: the picture comes without waiting for
+        // the compile.
+        const qint64 nr = RowCount(), nc = ColumnCount();
+        if (m_nDisplayLists[ListShaded] == -1 && !m_bShadedListLate && nr >= 2 && nc >= 2
+            && qint64(m_qPositions.size()) == nr * nc && nr * nc >= LateListVertices
+            && !(m_bThresholdChannel[0] || m_bThresholdChannel[1] || m_bThresholdChannel[2]))
+            StartLateShadedList();
+        if (m_bShadedListLate) {
+            CSurfaceRawModel& m = *m_pSurfaceModel;
+            m.Bind();
+            SetTriangleState(pProgram);
+            m.DrawTriangles();
+            m.Release();
+            return;
+        }
         if (m_nDisplayLists[ListShaded] == -1)
             BuildShadedList();
         SetTriangleState(pProgram);
@@ -1156,14 +1223,7 @@ void CSurface::BuildShadedList()
     // The normals and triangles are let go once the list holds them; a
     // rebuild (new colours or threshold) makes them again from the
     // positions and the lattice.
-    if (qint64(n) == nr * nc) {
-        if (m_qNormals.size() < n) {
-            m_qNormals.resize(n);
-            ComputeCellNormals(nr, nc, 1);
-        }
-        if (m_qTriangleIndices.isEmpty())
-            BuildLatticeIndices(nr, nc, &m_qTriangleIndices, nullptr, nullptr);
-    }
+    EnsureShadedInputs();
     const bool bThresholdList = m_qThreshold.size() >= n;
     const bool bValues = m_qValues.size() >= n;
     const bool bNormals = m_qNormals.size() >= n;

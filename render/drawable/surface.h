@@ -52,6 +52,13 @@ public:
     void GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
                      double& dValue, QString& sText) override;
     void DeleteDisplayLists() override;
+    void BuildLateLists() override;
+    // True while the shaded triangles are drawn from buffers until the
+    // view's idle moment compiles their list.
+    bool IsShadedListLate() const { return m_bShadedListLate; }
+    // Lattices of this many vertices or more show their first shaded frame
+    // from buffers and compile the list when the view is idle.
+    static constexpr qint64 LateListVertices = 65536;
 
     // The grid the geometry is built from: the zone's cell grid when values
     // are not shown on nodes and one exists (sets the cell-grid flag), else
@@ -133,6 +140,13 @@ protected:
     int m_nBuiltPath = -1;
 
 private:
+    // The normals and lattice triangles a shaded build reads, made again if
+    // they were let go of.
+    void EnsureShadedInputs();
+    // Uploads the buffers the shaded triangles are drawn from until their
+    // list is compiled, and asks the view for its idle moment.
+    void StartLateShadedList();
+    bool m_bShadedListLate = false;
     enum ListSlot_e { ListNodes = 0, ListOutline, ListMesh, ListShaded, ListContours, ListVectors };
     void DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass);
     void DrawSurfaceModel(CSurfaceShaderProgram* pProgram, bool bLinePass);

@@ -225,6 +225,27 @@ void COpenGLDrawer::paintGL()
     glDisable(GL_DEPTH_TEST);
     qPainter.setPen(Qt::SolidLine);
     DrawOverlays(qPainter, bInteracting);
+    // What the frame's drawables put off (a large list compiled after its
+    // first frame was shown) is done once the frame is on screen.
+    if (!m_bLateBuildQueued && CDrawableManager::Instance()->HasLateBuilds(m_nViewId)) {
+        m_bLateBuildQueued = true;
+        QTimer::singleShot(0, this, &COpenGLDrawer::BuildLateLists);
+    }
+}
+
+void COpenGLDrawer::BuildLateLists()
+{
+    m_bLateBuildQueued = false;
+    if (!isValid())
+        return;
+    QMutexLocker qLock(&m_qFrameMutex);
+    const QVector<IDrawable*> qLate = CDrawableManager::Instance()->TakeLateBuilds(m_nViewId);
+    if (qLate.isEmpty())
+        return;
+    makeCurrent();
+    for (IDrawable* p : qLate)
+        p->BuildLateLists();
+    doneCurrent();
 }
 
 void COpenGLDrawer::MakeCurrentOnce()

@@ -212,6 +212,10 @@ private:
     };
 
     void MakeCurrentOnce();
+    // The work drawables put off until the view is idle, in the view's
+    // context (queued by the frame that asked for it).
+    void BuildLateLists();
+    bool m_bLateBuildQueued = false;
     // Builds the geometry of the view's drawables that is out of date.
     void UpdateStaleGeometry();
     void RebuildProjection();

@@ -18,7 +18,11 @@ CRawModel::~CRawModel()
     m_qInUse.clear();
     m_qAttributes.clear();
     m_nVertexCount = 0;
-    if (m_pVao)
+    // With a context current the vertex array goes now, and with it the
+    // driver's hold on the buffers; else when the event loop next runs.
+    if (m_pVao && QOpenGLContext::currentContext())
+        delete m_pVao;
+    else if (m_pVao)
         m_pVao->deleteLater();
 }
 

@@ -16,7 +16,9 @@
 #include "modules/plot3d/plot3dsimulation.h"
 #include "postprocessing/isosurfacedatadock.h"
 #include "postprocessing/streamlinedatadock.h"
+#include "render/drawable/drawablemanager.h"
 #include "render/drawable/multiline.h"
+#include "render/drawable/surface.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/streamlineselectable.h"
@@ -60,6 +62,37 @@ DVector3D NodePosition(int i, int j, int k)
     return DVector3D(i - 1, j - 1, 0.5 * (k - 1));
 }
 constexpr double TopZ = 1.0;
+
+// A wide block of 300 x 230 x 2 nodes, x = i - 1, y = j - 1, z = (k - 1) /
+// 2, its density 1 + x / 250: a top face large enough that its first shaded
+// frame comes before its display list is compiled. "wide.xyz", "wide.q".
+const char* const s_szWideGenerator = R"(
+program wide
+  implicit none
+  integer, parameter :: ni = 300, nj = 230, nk = 2
+  real(8) :: x(ni, nj, nk), y(ni, nj, nk), z(ni, nj, nk), q(ni, nj, nk, 5)
+  integer :: i, j, k
+  do k = 1, nk
+    do j = 1, nj
+      do i = 1, ni
+        x(i, j, k) = dble(i - 1)
+        y(i, j, k) = dble(j - 1)
+        z(i, j, k) = 0.5d0 * (k - 1)
+        q(i, j, k, 1) = 1.0d0 + x(i, j, k) / 250.0d0
+        q(i, j, k, 2) = 0.1d0
+        q(i, j, k, 3) = 0.0d0
+        q(i, j, k, 4) = 0.0d0
+        q(i, j, k, 5) = 2.5d0
+      end do
+    end do
+  end do
+  call writeq('wide.q', q)
+  open(10, file='wide.xyz', form='unformatted', access='sequential')
+  write(10) 1
+  write(10) ni, nj, nk
+  write(10) x, y, z
+  close(10)
+)";
 
 // A Kovra run of the same grid and Q file: the one zone "za" of the grid
 // file, its nodes written at step 100.
@@ -404,6 +437,64 @@ private slots:
                      qPrintable(QString("%1: %2 of %3 pixels differ").arg(szCommand).arg(nDiffering).arg(nDrawn)));
             CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
         }
+    }
+
+    // A block whose top face has more vertices than a first shaded frame
+    // waits to compile: with display lists its first frame is drawn from
+    // buffers and the list is compiled when the view is next idle. Every
+    // frame shows the colour of R at the nodes, none is left waiting for its
+    // list once the view was idle, and the frame then is the one before.
+    void wideBlockShadedBeforeItsList()
+    {
+        QString sError;
+        if (!QFile::exists(Path("wide.q")))
+            QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(s_szWideGenerator).constData(),
+                                         &sError),
+                     qPrintable(sError));
+        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("wide.xyz"), Path("wide.q")});
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
+        QVERIFY(Run("Display > Shaded"));
+        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "R"));
+        WindowPixels::Select(*m_pWindow, {});
+        auto fnWideFrame = [&]() {
+            COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+            pDrawer->SetViewMatrix(QMatrix4x4());
+            pDrawer->FitBox(DVector3D(-1, -1, -1), DVector3D(300, 230, 2));
+            return WindowPixels::Render(*m_pWindow);
+        };
+        auto fnLateFaces = [&]() {
+            int n = 0;
+            for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(View(), -1))
+                if (auto* pSurface = dynamic_cast<CSurface*>(p))
+                    n += pSurface->IsShadedListLate() ? 1 : 0;
+            return n;
+        };
+        const QPair<double, double> qRange(1.0, 1.0 + 299.0 / 250.0);
+        auto fnExpectR = [&](const QImage& qImage) {
+            for (int i : {20, 150, 280})
+                if (!Expect(qImage, DVector3D(i - 1, 115.0, 0.5), 1.0 + (i - 1) / 250.0, qRange))
+                    return false;
+            return true;
+        };
+        const QImage qFirst = fnWideFrame();
+        QVERIFY(fnExpectR(qFirst));
+        // The view's idle moment: no list is left to compile, and the next
+        // frame is drawn from it.
+        for (int i = 0; i < 3 && fnLateFaces() > 0; ++i)
+            QCoreApplication::processEvents();
+        QCOMPARE(fnLateFaces(), 0);
+        const QImage qLater = fnWideFrame();
+        QVERIFY(fnExpectR(qLater));
+        QCOMPARE(qLater.size(), qFirst.size());
+        int nDrawn = 0, nDiffering = 0;
+        for (int y = 0; y < qFirst.height(); ++y)
+            for (int x = 0; x < qFirst.width(); ++x) {
+                nDrawn += Plot3DWindow::IsBackground(qFirst.pixel(x, y)) ? 0 : 1;
+                nDiffering += WindowPixels::Near(qFirst.pixel(x, y), qLater.pixel(x, y), 6) ? 0 : 1;
+            }
+        QVERIFY2(nDrawn > 5000, qPrintable(QString("%1 pixels drawn").arg(nDrawn)));
+        QVERIFY2(nDiffering <= nDrawn / 200, qPrintable(QString("%1 of %2 pixels differ").arg(nDiffering).arg(nDrawn)));
     }
 
     // The block shaded by a scalar: at interior nodes of its top face the

@@ -3,6 +3,7 @@
 // through buffers: every display type, the line pass, the mirrored copy,
 // holes, a constant field and missing data. Exits 77 without a GL context.
 #include "core/preferences.h"
+#include "render/drawable/drawablemanager.h"
 #include "render/drawable/surface.h"
 #include "render/viewer/colormaptexture.h"
 #include "render/viewer/glitemtree.h"
@@ -252,6 +253,64 @@ private slots:
         QVERIFY(m_qFrame.Pixels() == qFirst);
         // Nine pick points and the eight triangles of the lattice.
         QCOMPARE(s->GetPickTree()->GetCount(), qint64(9 + 8));
+    }
+
+    // A lattice of LateListVertices vertices or more: with display lists its
+    // first shaded frame is drawn from buffers and the list is compiled when
+    // the view asks (its idle moment); every frame is the buffer path's.
+    // New values put the list off again; a surface let go of before the
+    // view asks is not handed out.
+    void LargeLatticeListCompiledAfterItsFirstFrame()
+    {
+        CSurfaceWorld w;
+        w.AddZone(5, IVector3D(260, 260, 1), [](qint64 i, qint64 j, qint64) {
+            const double x = -0.6 + 1.2 * double(i - 1) / 259.0;
+            return DVector3D(x, -0.6 + 1.2 * double(j - 1) / 259.0, 0.5 * x);
+        });
+        auto fnValue = [](qint64 i, qint64 j, qint64) { return double(i + j); };
+        w.SetScalar(7, fnValue);
+        w.SetScalar(8, fnValue);
+        auto fnMake = [](qint64 nVariable) {
+            auto p = MakeSurface();
+            p->SetDisplayType(2);
+            p->SetScalarVariableId(nVariable);
+            p->SetColormapRange(2.0, 520.0);
+            return p;
+        };
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", false, true);
+        auto b = fnMake(7);
+        Frame(*b);
+        const QVector<uchar> qBuffers = m_qFrame.Pixels();
+        QVERIFY(!b->IsShadedListLate());
+        QVERIFY(CDrawableManager::Instance()->TakeLateBuilds(10).isEmpty());
+
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
+        auto s = fnMake(7);
+        QVERIFY(qint64(260) * 260 >= CSurface::LateListVertices);
+        Frame(*s);
+        QVERIFY(s->IsShadedListLate());
+        QVERIFY(m_qFrame.Pixels() == qBuffers);
+        QCOMPARE(CDrawableManager::Instance()->TakeLateBuilds(10), QVector<IDrawable*>{s.get()});
+        s->BuildLateLists();
+        QVERIFY(!s->IsShadedListLate());
+        Frame(*s);
+        QVERIFY(!s->IsShadedListLate());
+        QVERIFY(m_qFrame.Pixels() == qBuffers);
+        // Values from another variable: the list is made again, after the frame.
+        s->SetScalarVariableId(8);
+        Frame(*s);
+        QVERIFY(s->IsShadedListLate());
+        QVERIFY(m_qFrame.Pixels() == qBuffers);
+        s.reset();
+        QVERIFY(CDrawableManager::Instance()->TakeLateBuilds(10).isEmpty());
+        // A small lattice compiles its list at once.
+        CSurfaceWorld v;
+        AddLattice(v);
+        auto t = MakeSurface();
+        t->SetDisplayType(2);
+        Frame(*t);
+        QVERIFY(!t->IsShadedListLate());
+        QVERIFY(CDrawableManager::Instance()->TakeLateBuilds(10).isEmpty());
     }
 
     void HoleCornerRemovesItsCell_data() { LinePassAndMirror_data(); }
