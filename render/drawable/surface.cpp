@@ -944,6 +944,10 @@ void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
 void CSurface::DrawSurfaceModel(CSurfaceShaderProgram* pProgram, bool bLinePass)
 {
     CSurfaceRawModel& m = *m_pSurfaceModel;
+    const bool bNodesOnEdges = (m_bDrawNodes || m_bNodeVisible) && !m_bDrawOutlines;
+    if ((bNodesOnEdges || m_bDrawWireframe || (bLinePass && m_bDrawShaded)) && !m.IsSlotInUse(0)
+        && !m_qEdgeIndices.isEmpty())
+        m.SetIndexBuffer(m_qEdgeIndices, 0);
     m.Bind();
     if (m_bDrawNodes || m_bNodeVisible) {
         const int nSlot = m_bDrawOutlines ? 2 : 0;
@@ -1095,8 +1099,10 @@ void CSurface::UploadSurfaceModel()
 {
     CSurfaceRawModel& m = *m_pSurfaceModel;
     UploadVertices(m);
-    // A slot left empty draws nothing: its count is 0.
-    if (!m_qEdgeIndices.isEmpty())
+    // A slot left empty draws nothing: its count is 0. The edges are
+    // uploaded when a pass first draws lines or nodes through them, and
+    // again with each new geometry once they were.
+    if (m.IsSlotInUse(0) && !m_qEdgeIndices.isEmpty())
         m.SetIndexBuffer(m_qEdgeIndices, 0);
     // The cells of the whole lattice draw as one strip, as the shaded list
     // does (the same triangles); other triangle lists as they are.
@@ -1106,7 +1112,7 @@ void CSurface::UploadSurfaceModel()
         && nr * nc <= qint64(m_qPositions.size())) {
         std::vector<quint32> qStrip;
         BuildLatticeStrip(nr, nc, qStrip);
-        m.SetIndexBuffer(QVector<quint32>(qStrip.begin(), qStrip.end()), 3);
+        m.SetIndexBuffer(qStrip.data(), qint64(qStrip.size()), 3);
         m.m_nTriangleStripCount = qint64(qStrip.size());
     } else if (!m_qTriangleIndices.isEmpty()) {
         m.SetIndexBuffer(m_qTriangleIndices, 1);

@@ -101,11 +101,16 @@ void CRawModel::SetVertexAttribute(int nIndex, int nComponents, qint64 nStride, 
 
 void CRawModel::SetIndexBuffer(const QVector<quint32>& qIndices, int nSlot)
 {
+    SetIndexBuffer(qIndices.constData(), qIndices.size(), nSlot);
+}
+
+void CRawModel::SetIndexBuffer(const quint32* pIndices, qint64 nCount, int nSlot)
+{
     ResolveFunctions();
     Create();
     m_pVao->bind();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GetBuffer(nSlot));
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(4 * qIndices.size()), qIndices.constData(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(4 * nCount), pIndices, GL_STATIC_DRAW);
     m_pVao->release();
 }
 

@@ -28,6 +28,7 @@ public:
     void SetVertexAttribute(int nIndex, int nComponents, qint64 nStride, qint64 nVertexCount, const void* pData,
                             GLenum eType, GLenum eUsage = GL_STATIC_DRAW);
     void SetIndexBuffer(const QVector<quint32>& qIndices, int nSlot);
+    void SetIndexBuffer(const quint32* pIndices, qint64 nCount, int nSlot);
     // Binds the slot's element buffer; a slot not in use binds none and
     // answers false, so nothing is drawn from a stale buffer.
     bool BindIndexBuffer(int nSlot);
