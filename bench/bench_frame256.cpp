@@ -378,8 +378,13 @@ int main(int argc, char** argv)
     pCamera->SetViewUp(0.0, 1.0, 0.0);
     pCamera->SetParallelScale(0.5 * (qDrawer.GetTop() - qDrawer.GetBottom()));
     qRenderer->ResetCameraClippingRange();
+    // What VTK's window adds when it draws the same triangles (its polygons
+    // are already made): the driver's share of a shaded view.
+    const qint64 nVtkBefore = BenchGl::ResidentBytes();
     for (int i = 0; i < 3; ++i)
         qWindow->Render();
+    std::printf("VTK's window drawing the same triangles three times adds %.1f B per vertex resident\n",
+                double(BenchGl::ResidentBytes() - nVtkBefore) / double(nVertices));
     // With ORVIK_SAVE_FRAMES both pictures are saved, to see that they frame
     // the block alike.
     if (qEnvironmentVariableIsSet("ORVIK_SAVE_FRAMES")) {
