@@ -17,6 +17,7 @@
 
 #include <QCursor>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_2_1>
@@ -242,10 +243,21 @@ void COpenGLDrawer::BuildLateLists()
     const QVector<IDrawable*> qLate = CDrawableManager::Instance()->TakeLateBuilds(m_nViewId);
     if (qLate.isEmpty())
         return;
+    // A slice at a time, so that input between the slices is not held up
+    // by a view of many large surfaces; the rest waits for the next turn.
+    QElapsedTimer qSlice;
+    qSlice.start();
     makeCurrent();
-    for (IDrawable* p : qLate)
-        p->BuildLateLists();
+    int n = 0;
+    while (n < qLate.size() && (n == 0 || qSlice.elapsed() < 50))
+        qLate[n++]->BuildLateLists();
     doneCurrent();
+    if (n < qLate.size()) {
+        for (int i = n; i < qLate.size(); ++i)
+            CDrawableManager::Instance()->RequestLateBuild(qLate[i]);
+        m_bLateBuildQueued = true;
+        QTimer::singleShot(0, this, &COpenGLDrawer::BuildLateLists);
+    }
 }
 
 void COpenGLDrawer::MakeCurrentOnce()
