@@ -161,6 +161,27 @@ public:
     virtual void GetTransformedBounds(const STransform& t, DVector3D& dMin, DVector3D& dMax) const = 0;
 };
 
+// A part of a drawable that many never use (GL buffers of a kind that is
+// never drawn, say): made by the first -> or *, on the thread that draws.
+template <class T>
+class TMadeOnUse
+{
+public:
+    T* operator->() { return &Made(); }
+    T& operator*() { return Made(); }
+    // The part if it was made, else null.
+    T* Peek() const { return m_p.get(); }
+
+private:
+    T& Made()
+    {
+        if (!m_p)
+            m_p = std::make_unique<T>();
+        return *m_p;
+    }
+    std::unique_ptr<T> m_p;
+};
+
 class CDrawable : public QObject, public IDrawable
 {
 public:

@@ -60,10 +60,7 @@ DVector3D DrawableVector(const DVector3D& v)
 // ---------------------------------------------------------------- CSurface
 
 CSurface::CSurface(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
-    : CDrawable(2, nSimulationId, nViewId, nItemId),
-      m_pSurfaceModel(new CSurfaceRawModel),
-      m_pContourModel(new CSurfaceRawModel),
-      m_pVectorModel(new CSurfaceRawModel)
+    : CDrawable(2, nSimulationId, nViewId, nItemId)
 {
 }
 
