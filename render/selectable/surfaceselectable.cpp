@@ -102,6 +102,7 @@ void CSurfaceSelectable::Setup(qint64 nMask)
         if (!s_pFirstKeys && bFresh)
             s_pFirstKeys = std::make_unique<const CDataPack>(*this);
     }
+    m_bFirstKeys = bFresh;
     const SSelectableServices& s = SelectableServices();
     m_pSurfaceDrawable = s.m_fnCreateSurfaceDrawable
         ? s.m_fnCreateSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, m_nDirection, m_nPosition, m_nRangeMin,
@@ -751,8 +752,16 @@ CFaceSelectable::CFaceSelectable(qint64 nMask, qint64 nSimulationId, qint64 nVie
                                  bool bRegister)
     : CSurfaceSelectable(nMask, nSimulationId, nViewId, nItemId, nFaceCode, false)
 {
-    SetBaseDataDockMask(0);
-    SetColumnCount(2);
+    // A face's keys over a surface's first ones, shared as those are.
+    static std::unique_ptr<const CDataPack> s_pFaceKeys;
+    if (s_pFaceKeys && m_bFirstKeys) {
+        CDataPack::operator=(*s_pFaceKeys);
+    } else {
+        SetBaseDataDockMask(0);
+        SetColumnCount(2);
+        if (!s_pFaceKeys && m_bFirstKeys)
+            s_pFaceKeys = std::make_unique<const CDataPack>(*this);
+    }
     m_nFaceCode = nFaceCode;
     if (bRegister)
         CSelectableManager::Instance()->RegisterSelectable(this);
