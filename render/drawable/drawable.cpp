@@ -15,10 +15,10 @@ namespace {
 // Process-wide drawable counter: starts at 1, never reuses a value.
 qint64 g_nNextDrawableId = 1;
 
-// The defaults scopes alive (GUI thread) and the line thickness the
-// outermost one read.
-int g_nDefaultsScopes = 0;
-double g_dScopeLineThickness = 2.0;
+// The defaults scopes alive on this thread and the line thickness the
+// outermost one read: a scope speaks for the drawables its own thread makes.
+thread_local int g_nDefaultsScopes = 0;
+thread_local double g_dScopeLineThickness = 2.0;
 
 double PreferredLineThickness()
 {

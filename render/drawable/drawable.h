@@ -343,9 +343,10 @@ public:
     // Largest contour count a display state may carry.
     static constexpr qint64 MaxContourCount = 1024;
 
-    // While one lives, new drawables take the line-thickness preference read
-    // when the outermost one was made instead of reading it each (code that
-    // makes thousands of drawables at once; preferences do not change meanwhile).
+    // While one lives, new drawables of its thread take the line-thickness
+    // preference read when the outermost one was made instead of reading it
+    // each (code that makes thousands of drawables at once; preferences do
+    // not change meanwhile).
     class CDefaultsScope
     {
     public:
