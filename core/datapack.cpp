@@ -977,6 +977,14 @@ int CDataPack::AddPack(const QString& sKey)
     SDataPackAccess::AlignPacks(*this);
     m_qPackKeys.append(sKey);
     SDataPackAccess::Appended(*this, SDataPackAccess::PackSlot);
+    // Room ahead: a pack is large, so the vector's own growth would add
+    // about one slot per reallocation, and each one copies every nested
+    // pack (a zone's conditions were copied once per condition added).
+    if (m_qPacks.size() == m_qPacks.capacity()) {
+        m_qPacks.reserve(m_qPacks.size() < 4 ? 4 : m_qPacks.size() + m_qPacks.size() / 2);
+        for (CDataPack& q : m_qPacks)
+            q.SetParent(this);
+    }
     m_qPacks.resize(m_qPacks.size() + 1); // a new empty pack, built in place
     const int n = m_qPacks.size() - 1;
     CDataPack& q = SDataPackAccess::PackAt(*this, n);

@@ -65,8 +65,8 @@ void CPointCloudDrawable::BuildGeometry()
     for (const DVector3D& p : qAsConst(m_qPoints))
         ExtendBoundsByPoint(p);
     GetTransformedBounds(t, m_boundsMin, m_boundsMax);
-    m_pickTree.Clear();
-    m_pickTree.SetBounds(m_boundsMin, m_boundsMax);
+    PickTree().Clear();
+    PickTree().SetBounds(m_boundsMin, m_boundsMax);
     ResetPickAccumulator();
     for (int i = 0; i < m_qPoints.size(); ++i)
         AddPickVertex(m_qPoints.at(i), IVector3D(i, 0, 0), 0, t, false);

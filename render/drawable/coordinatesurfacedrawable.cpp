@@ -58,7 +58,7 @@ CCoordinateSurfaceDrawable::CCoordinateSurfaceDrawable(qint64 nSimulationId, qin
       m_pVectorModel(new CSurfaceRawModel)
 {
     Invalidate();
-    m_allowedDisplayTypes << 4 << 6;
+    AllowScalarDisplayTypes();
     if (QOpenGLFunctions_2_1* pGl = LegacyGl())
         pGl->glLineWidth(float(m_dLineThickness));
 }
@@ -232,8 +232,8 @@ void CCoordinateSurfaceDrawable::VisitPoints(bool bSampled, const std::function<
 void CCoordinateSurfaceDrawable::FinishBounds()
 {
     GetTransformedBounds(m_transform, m_boundsMin, m_boundsMax);
-    m_pickTree.Clear();
-    m_pickTree.SetBounds(m_boundsMin, m_boundsMax);
+    PickTree().Clear();
+    PickTree().SetBounds(m_boundsMin, m_boundsMax);
     DrawableServices().BoundsBuilt(m_pSelectable);
 }
 
@@ -261,7 +261,7 @@ bool CCoordinateSurfaceDrawable::BeginGeometryPass(bool bSampled, qint64& nTotal
     m_qGlyphIds.clear();
     m_qSegmentIndices.clear();
     m_qTriangleIndices.clear();
-    m_pickTree.Clear();
+    PickTree().Clear();
     return false;
 }
 

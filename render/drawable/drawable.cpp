@@ -14,7 +14,35 @@
 namespace {
 // Process-wide drawable counter: starts at 1, never reuses a value.
 qint64 g_nNextDrawableId = 1;
+
+// The defaults scopes alive on this thread and the line thickness the
+// outermost one read: a scope speaks for the drawables its own thread makes.
+thread_local int g_nDefaultsScopes = 0;
+thread_local double g_dScopeLineThickness = 2.0;
+
+double PreferredLineThickness()
+{
+    return double(float(CPreferences::Instance().GetDouble("Display.LineThickness", 2.0)));
+}
+
+// The display types every kind allows, shared (no list per drawable).
+const QVector<int>& BaseDisplayTypes()
+{
+    static const QVector<int> s_qTypes{0, 2, 1, 3, 5};
+    return s_qTypes;
+}
 } // namespace
+
+CDrawable::CDefaultsScope::CDefaultsScope()
+{
+    if (g_nDefaultsScopes++ == 0)
+        g_dScopeLineThickness = PreferredLineThickness();
+}
+
+CDrawable::CDefaultsScope::~CDefaultsScope()
+{
+    --g_nDefaultsScopes;
+}
 
 IDrawable::~IDrawable() = default;
 
@@ -23,8 +51,7 @@ CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint
 {
     setAutoDelete(false);
     m_nId = g_nNextDrawableId++;
-    m_annotationColormap.SetDrawableId(m_nId);
-    m_allowedDisplayTypes = {0, 2, 1, 3, 5};
+    m_allowedDisplayTypes = BaseDisplayTypes();
     m_nDisplayType = 2;
     SetDisplayType(0);
     m_bShowHoles = true;
@@ -33,7 +60,7 @@ CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint
     m_qThresholdRange = qMakePair(1.0, 0.0);
     m_qShadeColor = QColor(Qt::gray);
     m_qWireframeColor = QColor(Qt::green);
-    m_dLineThickness = double(float(CPreferences::Instance().GetDouble("Display.LineThickness", 2.0)));
+    m_dLineThickness = g_nDefaultsScopes > 0 ? g_dScopeLineThickness : PreferredLineThickness();
     m_dAlphaValue = 1.0;
     m_nScalarVariableId = -1;
     m_nVectorVariableId = -1;
@@ -71,7 +98,38 @@ void CDrawable::DeleteDisplayLists()
 void CDrawable::SetId(qint64 nId)
 {
     m_nId = nId;
-    m_annotationColormap.SetDrawableId(nId);
+    if (m_pAnnotationColormap)
+        m_pAnnotationColormap->SetDrawableId(nId);
+}
+
+CAnnotationColormap* CDrawable::GetAnnotationColormap()
+{
+    if (!m_pAnnotationColormap) {
+        m_pAnnotationColormap = std::make_unique<CAnnotationColormap>();
+        m_pAnnotationColormap->SetDrawableId(m_nId);
+    }
+    return m_pAnnotationColormap.get();
+}
+
+QByteArray CDrawable::LegendState() const
+{
+    if (m_pAnnotationColormap)
+        return m_pAnnotationColormap->WriteDisplayState();
+    CAnnotationColormap qFresh;
+    qFresh.SetDrawableId(m_nId);
+    return qFresh.WriteDisplayState();
+}
+
+void CDrawable::AllowScalarDisplayTypes()
+{
+    static const QVector<int> s_qTypes{0, 2, 1, 3, 5, 4, 6};
+    m_allowedDisplayTypes = s_qTypes;
+}
+
+const STransform& CDrawable::IdentityTransform()
+{
+    static const STransform s_identity;
+    return s_identity;
 }
 
 QList<ISelectable*> CDrawable::GetOwnerDescendants(qint64 nMask, bool b) const
@@ -153,9 +211,16 @@ void CDrawable::SetContourCount(qint64 n)
 
 void CDrawable::SetMirrorTransform(const STransform& t)
 {
-    m_mirrorTransform.m_dMatrix = t.m_dMatrix;
-    m_mirrorTransform.UpdateDerived();
-    m_mirrorTransform.m_bIdentity = m_mirrorTransform.m_dMatrix.IsIdentity();
+    // The identity is the shared default: nothing of one's own to keep.
+    if (t.m_dMatrix.IsIdentity()) {
+        m_pMirrorTransform.reset();
+        return;
+    }
+    if (!m_pMirrorTransform)
+        m_pMirrorTransform = std::make_unique<STransform>();
+    m_pMirrorTransform->m_dMatrix = t.m_dMatrix;
+    m_pMirrorTransform->UpdateDerived();
+    m_pMirrorTransform->m_bIdentity = false;
 }
 
 bool CDrawable::IsScalarColored() const
@@ -185,13 +250,16 @@ QPair<double, double> CDrawable::GetScalarRange()
 
 void CDrawable::SaveColormap()
 {
-    m_savedColormap = m_colormap;
+    if (m_pSavedColormap)
+        *m_pSavedColormap = m_colormap;
+    else
+        m_pSavedColormap = std::make_unique<SColormap>(m_colormap);
     m_nSavedContourCount = m_nContourCount;
 }
 
 void CDrawable::RestoreColormap()
 {
-    m_colormap = m_savedColormap;
+    m_colormap = m_pSavedColormap ? *m_pSavedColormap : SColormap();
     m_nContourCount = m_nSavedContourCount;
     InvalidateColormap();
 }
@@ -209,10 +277,11 @@ void CDrawable::UpdateColormapLocalRange(double dMin, double dMax)
 void CDrawable::FinishPickBounds()
 {
     GetTransformedBounds(GetGridTransform(), m_boundsMin, m_boundsMax);
-    m_pickTree.Clear();
+    CGLItemTree& qTree = PickTree();
+    qTree.Clear();
     const double dMin[3] = {m_boundsMin.x, m_boundsMin.y, m_boundsMin.z};
     const double dMax[3] = {m_boundsMax.x, m_boundsMax.y, m_boundsMax.z};
-    m_pickTree.SetBounds(dMin, dMax);
+    qTree.SetBounds(dMin, dMax);
     DrawableServices().BoundsBuilt(m_pSelectable);
 }
 
@@ -370,21 +439,21 @@ void CDrawable::AddPickVertex(const DVector3D& dPosition, const IVector3D& nInde
         m_nPickRingIndex = 0;
     }
     m_nPickMode = nMode;
-    m_pickTree.SetDrawableId(m_nId);
+    PickTree().SetDrawableId(m_nId);
     const DVector3D p = Transformed(dPosition, transform);
     const qint64 r = m_nPickRingIndex;
     auto Store = [&]() {
-        m_nPickVertices[r] = m_pickTree.AddVertex(p, nIndex, bHidden);
+        m_nPickVertices[r] = PickTree().AddVertex(p, nIndex, bHidden);
     };
     auto Line = [&](qint64 a, qint64 b) {
-        m_pickTree.InsertLine(m_nPickVertices[a], m_nPickVertices[b]);
+        PickTree().InsertLine(m_nPickVertices[a], m_nPickVertices[b]);
     };
     auto Triangle = [&](qint64 a, qint64 b, qint64 c) {
-        m_pickTree.InsertTriangle(m_nPickVertices[a], m_nPickVertices[b], m_nPickVertices[c]);
+        PickTree().InsertTriangle(m_nPickVertices[a], m_nPickVertices[b], m_nPickVertices[c]);
     };
     switch (nMode) {
     case 0:
-        m_pickTree.InsertPoint(m_pickTree.AddVertex(p, nIndex, bHidden));
+        PickTree().InsertPoint(PickTree().AddVertex(p, nIndex, bHidden));
         break;
     case 1:
         Store();
@@ -420,20 +489,20 @@ void CDrawable::AddPickVertex(const DVector3D& dPosition, const IVector3D& nInde
 void CDrawable::AddPickPoint(const DVector3D& dPosition, const IVector3D& nIndex, const STransform& transform,
                              bool bHidden, double dValue)
 {
-    m_pickTree.SetDrawableId(m_nId);
-    m_pickTree.InsertPoint(m_pickTree.AddVertex(Transformed(dPosition, transform), nIndex, bHidden), dValue);
+    PickTree().SetDrawableId(m_nId);
+    PickTree().InsertPoint(PickTree().AddVertex(Transformed(dPosition, transform), nIndex, bHidden), dValue);
 }
 
 quint32 CDrawable::AddPickVertices(const QVector<DVector3D>& qPositions, const QVector<IVector3D>& qPayloads,
                                    const QVector<char>& qHidden, const STransform& transform)
 {
-    m_pickTree.SetDrawableId(m_nId);
+    PickTree().SetDrawableId(m_nId);
     if (transform.m_bIdentity)
-        return m_pickTree.AddVertices(qPositions, qPayloads, qHidden);
+        return PickTree().AddVertices(qPositions, qPayloads, qHidden);
     QVector<DVector3D> qMoved(qPositions.size());
     for (int i = 0; i < qPositions.size(); ++i)
         qMoved[i] = Transformed(qPositions[i], transform);
-    return m_pickTree.AddVertices(qMoved, qPayloads, qHidden);
+    return PickTree().AddVertices(qMoved, qPayloads, qHidden);
 }
 
 void CDrawable::ResetPickAccumulator()

@@ -20,6 +20,8 @@
 #include <QRunnable>
 #include <QVector>
 
+#include <memory>
+
 class ISelectable;
 
 class IDrawable : public QRunnable
@@ -116,7 +118,11 @@ public:
     virtual void RestoreColormap() = 0;
     virtual void SetColormapBindToLocal(bool b) = 0;
     virtual bool IsColormapBindToLocal() const = 0;
+    // The drawable's colour legend, made on first request.
     virtual CAnnotationColormap* GetAnnotationColormap() = 0;
+    // The legend if one was made, else null: a legend never asked for keeps
+    // its defaults (hidden), so what paints or hits legends may pass over it.
+    virtual CAnnotationColormap* FindAnnotationColormap() { return GetAnnotationColormap(); }
     virtual void SetScalarVariableId(qint64 nId) = 0;
     virtual qint64 GetScalarVariableId() const = 0;
     virtual qint64 GetColorVariableId() const = 0;
@@ -157,6 +163,27 @@ public:
     virtual CGLItemTree* GetPickTree() = 0;
     virtual STransform GetGridTransform() const { return STransform(); }
     virtual void GetTransformedBounds(const STransform& t, DVector3D& dMin, DVector3D& dMax) const = 0;
+};
+
+// A part of a drawable that many never use (GL buffers of a kind that is
+// never drawn, say): made by the first -> or *, on the thread that draws.
+template <class T>
+class TMadeOnUse
+{
+public:
+    T* operator->() { return &Made(); }
+    T& operator*() { return Made(); }
+    // The part if it was made, else null.
+    T* Peek() const { return m_p.get(); }
+
+private:
+    T& Made()
+    {
+        if (!m_p)
+            m_p = std::make_unique<T>();
+        return *m_p;
+    }
+    std::unique_ptr<T> m_p;
 };
 
 class CDrawable : public QObject, public IDrawable
@@ -251,7 +278,10 @@ public:
     void SetMirrored(bool b) override { m_bMirrored = b; }
     bool IsMirrored() const { return m_bMirrored; }
     void SetMirrorTransform(const STransform& t) override;
-    const STransform& GetMirrorTransform() const { return m_mirrorTransform; }
+    const STransform& GetMirrorTransform() const
+    {
+        return m_pMirrorTransform ? *m_pMirrorTransform : IdentityTransform();
+    }
     bool IsScalarColored() const override;
     void SetColormap(const SColormap& q) override;
     SColormap GetColormap() const override { return m_colormap; }
@@ -263,7 +293,8 @@ public:
     void RestoreColormap() override;
     void SetColormapBindToLocal(bool b) override;
     bool IsColormapBindToLocal() const override { return m_colormap.m_bBindToLocal; }
-    CAnnotationColormap* GetAnnotationColormap() override { return &m_annotationColormap; }
+    CAnnotationColormap* GetAnnotationColormap() override;
+    CAnnotationColormap* FindAnnotationColormap() override { return m_pAnnotationColormap.get(); }
     void SetScalarVariableId(qint64 nId) override;
     qint64 GetScalarVariableId() const override { return m_nScalarVariableId; }
     qint64 GetColorVariableId() const override;
@@ -284,7 +315,7 @@ public:
     const DVector3D& GetBoundsMax() const override { return m_boundsMax; }
     bool IsSelectionHighlighted(bool bCheckSimulation) const override;
     bool IsPreviewHighlighted(bool bCheckSimulation) const override;
-    CGLItemTree* GetPickTree() override { return &m_pickTree; }
+    CGLItemTree* GetPickTree() override { return &PickTree(); }
     void GetTransformedBounds(const STransform& t, DVector3D& dMin, DVector3D& dMax) const override;
 
     virtual void ExtendBoundsByPoint(const DVector3D& p);
@@ -296,7 +327,7 @@ public:
     virtual void AddPickPoint(const DVector3D& dPosition, const IVector3D& nIndex, const STransform& transform,
                               bool bHidden, double dValue);
     virtual void ResetPickAccumulator();
-    // Vertices for indexed pick primitives (m_pickTree.InsertPoint, InsertLine,
+    // Vertices for indexed pick primitives (PickTree().InsertPoint, InsertLine,
     // InsertTriangle), each through the transform: the pick tree's number of
     // the first.
     quint32 AddPickVertices(const QVector<DVector3D>& qPositions, const QVector<IVector3D>& qPayloads,
@@ -316,6 +347,19 @@ public:
     // Largest contour count a display state may carry.
     static constexpr qint64 MaxContourCount = 1024;
 
+    // While one lives, new drawables of its thread take the line-thickness
+    // preference read when the outermost one was made instead of reading it
+    // each (code that makes thousands of drawables at once; preferences do
+    // not change meanwhile).
+    class CDefaultsScope
+    {
+    public:
+        CDefaultsScope();
+        ~CDefaultsScope();
+        CDefaultsScope(const CDefaultsScope&) = delete;
+        CDefaultsScope& operator=(const CDefaultsScope&) = delete;
+    };
+
 protected:
     // The contour count's levels spread evenly over the colormap's effective
     // range, ends included (count + 1 levels); none below nFewestCount. A count
@@ -328,6 +372,17 @@ protected:
     // Ends a geometry build: the bounds become those under the grid
     // transform, and the pick tree is emptied and spans them.
     void FinishPickBounds();
+    // The pick tree, made on first use (most drawables are never shown).
+    CGLItemTree& PickTree()
+    {
+        if (!m_pPickTree)
+            m_pPickTree = std::make_unique<CGLItemTree>();
+        return *m_pPickTree;
+    }
+    // The allowed display types of the kinds that also draw contours and
+    // vectors (0, 2, 1, 3, 5, 4, 6), shared by every such drawable.
+    void AllowScalarDisplayTypes();
+    static const STransform& IdentityTransform();
 
     qint64 m_nRevision = 1;
     qint64 m_nSimulationId;
@@ -361,16 +416,19 @@ public:
     bool m_bNoHighlight = false;
 protected:
     bool m_bMirrored = false;
-    STransform m_mirrorTransform;
+    // Null while the mirror transform is the identity.
+    std::unique_ptr<STransform> m_pMirrorTransform;
     qint64 m_nVectorPlane = 0;
     qint64 m_nVectorSkip = 0;
     double m_dVectorHeadScale = 0.0;
     double m_dVectorBodyScale = 0.0;
     QMatrix4x4 m_modelMatrix;
     SColormap m_colormap;
-    SColormap m_savedColormap;
+    // What SaveColormap kept; null before the first save (a restore then
+    // gives the default colormap and 16 contours).
+    std::unique_ptr<SColormap> m_pSavedColormap;
     qint64 m_nSavedContourCount = 16;
-    CAnnotationColormap m_annotationColormap;
+    std::unique_ptr<CAnnotationColormap> m_pAnnotationColormap;
     qint64 m_nScalarVariableId = -1;
     qint64 m_nVectorVariableId = -1;
     qint64 m_nThresholdVariableId = -1;
@@ -388,7 +446,7 @@ protected:
     DVector3D m_dMaxPoint;
     DVector3D m_boundsMin;
     DVector3D m_boundsMax;
-    CGLItemTree m_pickTree;
+    std::unique_ptr<CGLItemTree> m_pPickTree;
 
     // Pick accumulator.
     qint64 m_nPickVertexCount = 0;
@@ -396,6 +454,9 @@ protected:
     // The pick tree's vertices of the last primitive's corners.
     quint32 m_nPickVertices[3] = {0, 0, 0};
     qint64 m_nPickRingIndex = 0;
+
+    // The legend's binary state; a legend never made writes what a fresh one would.
+    QByteArray LegendState() const;
 
 private:
     // The six draw flags of a display type, through the virtual setters; stores the type.

@@ -50,10 +50,12 @@ void CDrawableManager::Register(qint64 nViewId, qint64 nSimulationId, IDrawable*
         m_viewSimulationDrawableIds.append(QVector<QVector<qint64>>());
         v = m_viewIds.size() - 1;
     }
-    if (!m_viewDrawableSets[v].contains(pDrawable)) {
-        m_viewDrawableSets[v].insert(pDrawable);
+    // One hash look-up: the set grows only for a drawable new to the view.
+    QSet<IDrawable*>& qMembers = m_viewDrawableSets[v];
+    const int nMembers = qMembers.size();
+    qMembers.insert(pDrawable);
+    if (qMembers.size() != nMembers)
         m_viewDrawables[v].append(pDrawable);
-    }
     int s = m_viewSimulationIds[v].indexOf(nSimulationId);
     if (s < 0) {
         m_viewSimulationIds[v].append(nSimulationId);
@@ -66,6 +68,25 @@ void CDrawableManager::Register(qint64 nViewId, qint64 nSimulationId, IDrawable*
     m_viewSimulationDrawableIds[v][s].append(nId);
     m_drawables.append(pDrawable);
     m_drawableIds.append(nId);
+}
+
+void CDrawableManager::Reserve(qint64 nViewId, qint64 nSimulationId, int nMore)
+{
+    RemovePending();
+    if (nMore <= 0)
+        return;
+    m_drawables.reserve(m_drawables.size() + nMore);
+    m_drawableIds.reserve(m_drawableIds.size() + nMore);
+    const int v = m_viewIds.indexOf(nViewId);
+    if (v < 0)
+        return;
+    m_viewDrawableSets[v].reserve(m_viewDrawableSets[v].size() + nMore);
+    m_viewDrawables[v].reserve(m_viewDrawables[v].size() + nMore);
+    const int s = m_viewSimulationIds[v].indexOf(nSimulationId);
+    if (s < 0)
+        return;
+    m_viewSimulationDrawables[v][s].reserve(m_viewSimulationDrawables[v][s].size() + nMore);
+    m_viewSimulationDrawableIds[v][s].reserve(m_viewSimulationDrawableIds[v][s].size() + nMore);
 }
 
 void CDrawableManager::Unregister(IDrawable* pDrawable)

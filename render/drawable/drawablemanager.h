@@ -16,6 +16,10 @@ public:
     virtual ~CDrawableManager();
 
     void Register(qint64 nViewId, qint64 nSimulationId, IDrawable* pDrawable);
+    // Room for nMore registrations in the lists that exist (the view's and
+    // the simulation's once they hold a drawable), so that making many
+    // drawables at once does not grow them step by step. Changes no list.
+    void Reserve(qint64 nViewId, qint64 nSimulationId, int nMore);
     void Unregister(IDrawable* pDrawable);
     void MoveToView(IDrawable* pDrawable, qint64 nViewId);
     // Simulation id -1: every drawable of the view. The list is the

@@ -151,7 +151,7 @@ QJsonObject CDrawable::WriteDisplayState() const
     o["colormapRange"] = Pair(qRange.first, qRange.second);
     o["colormapBindToLocal"] = m_colormap.m_bBindToLocal;
     o["annotationColor_comment"] = QStringLiteral("binary data - do not edit manually");
-    o["annotationColormap"] = QString::fromLatin1(m_annotationColormap.WriteDisplayState().toBase64());
+    o["annotationColormap"] = QString::fromLatin1(LegendState().toBase64());
     o["scalarVariable"] = s.VariableName(m_nScalarVariableId);
     o["vectorVariable"] = s.VariableName(m_nVectorVariableId);
     o["thresholdVariable"] = s.VariableName(m_nThresholdVariableId);
@@ -224,8 +224,9 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
     if (o.contains("annotationColormap")) {
         const QByteArray qBytes = QByteArray::fromBase64(o.value("annotationColormap").toString().toLatin1(),
                                                          QByteArray::AbortOnBase64DecodingErrors);
-        m_annotationColormap.ReadDisplayState(qBytes);
-        m_annotationColormap.SetDrawableId(m_nId);
+        CAnnotationColormap* pLegend = GetAnnotationColormap();
+        pLegend->ReadDisplayState(qBytes);
+        pLegend->SetDrawableId(m_nId);
     }
     const QString sNames[3] = {o.value("scalarVariable").toString(), o.value("vectorVariable").toString(),
                                o.value("thresholdVariable").toString()};
@@ -258,7 +259,7 @@ QByteArray CDrawable::SaveToByteArray() const
        << m_qThresholdRange.first << m_qThresholdRange.second << m_qShadeColor << m_dLineThickness
        << m_qWireframeColor << m_dAlphaValue << m_nVectorPlane << m_nVectorSkip << m_dVectorHeadScale
        << m_dVectorBodyScale << qint64(quint32(m_colormap.m_nIndex)) << qRange.first << qRange.second
-       << m_colormap.m_bBindToLocal << m_annotationColormap.WriteDisplayState()
+       << m_colormap.m_bBindToLocal << LegendState()
        << s.VariableKey(m_nScalarVariableId) << s.VariableKey(m_nVectorVariableId)
        << s.VariableKey(m_nThresholdVariableId) << m_dTimeCode << m_dMinValue << m_dMinPoint.x << m_dMinPoint.y
        << m_dMinPoint.z << m_dMaxValue << m_dMaxPoint.x << m_dMaxPoint.y << m_dMaxPoint.z;
@@ -330,8 +331,9 @@ bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
         Refuse("colormap index", nIndex);
     m_colormap.SetRange(dRangeMin, dRangeMax);
     m_colormap.m_bBindToLocal = bBind;
-    const bool bResult = m_annotationColormap.ReadDisplayState(qLegend);
-    m_annotationColormap.SetDrawableId(m_nId);
+    CAnnotationColormap* pLegend = GetAnnotationColormap();
+    const bool bResult = pLegend->ReadDisplayState(qLegend);
+    pLegend->SetDrawableId(m_nId);
     const SDrawableServices& s = DrawableServices();
     m_nScalarVariableId = s.ResolveVariableKey(qScalarKey);
     m_nVectorVariableId = s.ResolveVariableKey(qVectorKey);

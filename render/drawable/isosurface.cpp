@@ -125,7 +125,7 @@ CISOSurface::CISOSurface(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
       m_pVectorModel(new CSurfaceRawModel)
 {
     Invalidate();
-    m_allowedDisplayTypes << 4 << 6;
+    AllowScalarDisplayTypes();
     SetDisplayType(2);
     m_qShadeColor = QColor(Qt::magenta);
     m_nIsoVariableId = -1;
@@ -407,7 +407,7 @@ int CISOSurface::StartVertexPass(SModeArrays& a, qint64 nPerVertex, SZoneFields&
     if (!Owner() || n == 0 || !IsoListsFit(n, nPerVertex)) {
         if (n > 0)
             CDebugLog::Instance().Print(QString("ISO surface of %1 vertices is too large to show").arg(n), 0);
-        m_pickTree.Clear();
+        PickTree().Clear();
         return 0;
     }
     if (m_bShowHoles && BlankingVariable(m_nIsoVariableId) != -1)
@@ -520,7 +520,7 @@ void CISOSurface::BuildContourLines()
     m_dMaxValue = -DBL_MAX;
     const CISOSurfaceSelectable* pOwner = Owner();
     if (!pOwner) {
-        m_pickTree.Clear();
+        PickTree().Clear();
         return;
     }
     SZoneFields qColour, qHoles;

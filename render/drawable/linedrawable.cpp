@@ -84,8 +84,8 @@ void CLineDrawable::UpdateGeometry()
     const DVector3D& b = m_qPoints[1];
     m_boundsMin = DVector3D(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
     m_boundsMax = DVector3D(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
-    m_pickTree.Clear();
-    m_pickTree.SetBounds(m_boundsMin, m_boundsMax);
+    PickTree().Clear();
+    PickTree().SetBounds(m_boundsMin, m_boundsMax);
     ResetPickAccumulator();
     const STransform t;
     for (const DVector3D& p : m_qPoints)

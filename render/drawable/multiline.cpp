@@ -338,8 +338,8 @@ void CMultiLineDrawable::BuildLineGeometry()
         m_boundsMin = dMin;
         m_boundsMax = dMax;
     }
-    m_pickTree.Clear();
-    m_pickTree.SetBounds(m_boundsMin, m_boundsMax);
+    PickTree().Clear();
+    PickTree().SetBounds(m_boundsMin, m_boundsMax);
     ResetPickAccumulator();
     const STransform tIdentity;
     for (const SLine& q : qAsConst(m_qLines))

@@ -214,8 +214,8 @@ void CPhantomDrawable::BuildGeometry()
             if (PhantomFinite(p))
                 ExtendBoundsByPoint(p);
     GetTransformedBounds(t, m_boundsMin, m_boundsMax);
-    m_pickTree.Clear();
-    m_pickTree.SetBounds(m_boundsMin, m_boundsMax);
+    PickTree().Clear();
+    PickTree().SetBounds(m_boundsMin, m_boundsMax);
 
     const IVector3D nOne(1, 1, 1);
     for (int s = 0; s < int(m_nSurfaceCount); ++s) {
@@ -930,8 +930,8 @@ void CRegionDrawable::BuildGeometry()
             m_boundsMax[a] = std::max(m_boundsMax[a], d);
         }
     }
-    m_pickTree.Clear();
-    m_pickTree.SetBounds(m_boundsMin, m_boundsMax);
+    PickTree().Clear();
+    PickTree().SetBounds(m_boundsMin, m_boundsMax);
 
     DVector3D lo = m_dStart;
     DVector3D hi = m_dEnd;

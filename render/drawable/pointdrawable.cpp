@@ -27,8 +27,8 @@ void CPointDrawable::SetPosition(const DVector3D& dPosition)
     const DVector3D e(DBL_EPSILON, DBL_EPSILON, DBL_EPSILON);
     m_boundsMin = dPosition - e;
     m_boundsMax = dPosition + e;
-    m_pickTree.Clear();
-    m_pickTree.SetBounds(m_boundsMin, m_boundsMax);
+    PickTree().Clear();
+    PickTree().SetBounds(m_boundsMin, m_boundsMax);
     AddPickPoint(dPosition, IVector3D(1, 1, 1), STransform(), false, 999999.0);
 }
 

@@ -61,10 +61,7 @@ DVector3D DrawableVector(const DVector3D& v)
 // ---------------------------------------------------------------- CSurface
 
 CSurface::CSurface(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
-    : CDrawable(2, nSimulationId, nViewId, nItemId),
-      m_pSurfaceModel(new CSurfaceRawModel),
-      m_pContourModel(new CSurfaceRawModel),
-      m_pVectorModel(new CSurfaceRawModel)
+    : CDrawable(2, nSimulationId, nViewId, nItemId)
 {
 }
 
@@ -297,7 +294,7 @@ CGLItemTree* CSurface::GetPickTree()
         const std::unique_ptr<SPendingPicks> p = std::move(m_pPendingPicks);
         AddPickPrimitives(*p);
     }
-    return &m_pickTree;
+    return &PickTree();
 }
 
 void CSurface::ComputeCellNormals(qint64 nr, qint64 nc, int nStride)
@@ -340,7 +337,7 @@ void CSurface::BuildSurfaceGeometry()
         m_qTriangleIndices.clear();
         m_qOutlineIndices.clear();
         m_pPendingPicks.reset();
-        m_pickTree.Clear();
+        PickTree().Clear();
         return;
     }
     const int nPoints = int(n);
@@ -418,25 +415,25 @@ void CSurface::AddPickPrimitives(const SPendingPicks& q)
     QVector<quint32> qTriangles;
     if (q.m_bShaded)
         BuildLatticeIndices(q.m_nRows, q.m_nColumns, &qTriangles, nullptr, nullptr);
-    m_pickTree.ReservePrimitives(q.m_bOutlines ? q.m_qOutline.size() : n, bLines ? std::max(qStrip.size() - 1, 0) : 0,
+    PickTree().ReservePrimitives(q.m_bOutlines ? q.m_qOutline.size() : n, bLines ? std::max(qStrip.size() - 1, 0) : 0,
                                  qTriangles.size() / 3);
     if (!q.m_bOutlines) {
         for (int v = 0; v < n; ++v)
-            m_pickTree.InsertPoint(nBase + quint32(v));
+            PickTree().InsertPoint(nBase + quint32(v));
     } else {
         for (int i = q.m_qOutline.size() - 1; i >= 0; --i)
-            m_pickTree.InsertPoint(nBase + q.m_qOutline[i]);
+            PickTree().InsertPoint(nBase + q.m_qOutline[i]);
     }
     if (bLines) {
         for (int i = 1; i < qStrip.size(); ++i)
-            m_pickTree.InsertLine(nBase + qStrip[i - 1], nBase + qStrip[i]);
+            PickTree().InsertLine(nBase + qStrip[i - 1], nBase + qStrip[i]);
     }
     if (q.m_bShaded) {
         const QVector<quint32>& t = qTriangles;
         for (int i = 0; i + 2 < t.size(); i += 3)
-            m_pickTree.InsertTriangle(nBase + t[i], nBase + t[i + 1], nBase + t[i + 2]);
+            PickTree().InsertTriangle(nBase + t[i], nBase + t[i + 1], nBase + t[i + 2]);
     }
-    m_pickTree.Squeeze();
+    PickTree().Squeeze();
 }
 
 void CSurface::BuildColorValues(int r)
@@ -576,7 +573,7 @@ void CSurface::BuildVectorGeometry()
         m_qTriangleIndices.clear();
         m_qOutlineIndices.clear();
         m_pPendingPicks.reset();
-        m_pickTree.Clear();
+        PickTree().Clear();
         return;
     }
     std::unique_ptr<ISurfaceField> pHole;
@@ -982,7 +979,7 @@ void CSurface::Draw(bool bLinePass)
     const bool bContours = IsContourShown();
     const bool bMirror = bSurface && m_bMirrored;
     auto MirrorPass = [&](const std::function<void()>& fnDraw) {
-        const QMatrix4x4 qMirror = m_mirrorTransform.m_qMatrixF * m_modelMatrix;
+        const QMatrix4x4 qMirror = GetMirrorTransform().m_qMatrixF * m_modelMatrix;
         SetModelMatrix(pProgram, qMirror);
         pProgram->SetPreview(true);
         fnDraw();
@@ -1427,7 +1424,7 @@ CSurfaceDrawable::CSurfaceDrawable(qint64 nSimulationId, qint64 nViewId, qint64 
     : CSurface(nSimulationId, nViewId, nItemId)
 {
     SurfaceServices().ItemDimensions(nSimulationId, nItemId, m_nRangeMax);
-    m_allowedDisplayTypes << 4 << 6;
+    AllowScalarDisplayTypes();
 }
 
 CSurfaceDrawable::CSurfaceDrawable(qint64 nSimulationId, qint64 nViewId, qint64 nItemId, int nDirection,
@@ -1438,7 +1435,7 @@ CSurfaceDrawable::CSurfaceDrawable(qint64 nSimulationId, qint64 nViewId, qint64 
       m_nRangeMin(nMinimum),
       m_nRangeMax(nMaximum)
 {
-    m_allowedDisplayTypes << 4 << 6;
+    AllowScalarDisplayTypes();
 }
 
 qint64& CSurfaceDrawable::At(IVector3D& v, int nAxis)

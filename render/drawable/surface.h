@@ -119,9 +119,9 @@ protected:
     void BuildContourList();
     void BuildVectorList();
 
-    std::unique_ptr<CSurfaceRawModel> m_pSurfaceModel;
-    std::unique_ptr<CSurfaceRawModel> m_pContourModel;
-    std::unique_ptr<CSurfaceRawModel> m_pVectorModel;
+    TMadeOnUse<CSurfaceRawModel> m_pSurfaceModel;
+    TMadeOnUse<CSurfaceRawModel> m_pContourModel;
+    TMadeOnUse<CSurfaceRawModel> m_pVectorModel;
     QVector<DVector3D> m_qPositions;
     QVector<DVector3D> m_qNormals;
     QVector<DVector3D> m_qLattice;

@@ -469,8 +469,8 @@ QVector<quint32> CUnsBCDrawable::FindBorderEdges(const QVector<QVector<qint64>>&
 
 void CUnsBCDrawable::RebuildPicks()
 {
-    m_pickTree.Clear();
-    m_pickTree.SetBounds(m_boundsMin, m_boundsMax);
+    PickTree().Clear();
+    PickTree().SetBounds(m_boundsMin, m_boundsMax);
     const STransform t = GetGridTransform();
     auto Add = [&](quint32 v, int nMode) {
         AddPickVertex(m_qPositions[int(v)], IVector3D(m_qNodeIds[int(v)], 0, 0), nMode, t, false);

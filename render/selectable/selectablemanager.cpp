@@ -121,11 +121,13 @@ void CSelectableManager::RegisterSelectable(ISelectable* pSelectable)
     // appending too.
     SViewIndex& sIndex = m_qViewIndexes[nView];
     const qint64 nItemId = pSelectable->GetItemId();
-    if (!sIndex.m_qFlatMembers.contains(pSelectable)) {
+    // One look-up: the set grows only for a selectable new to the view.
+    const int nMembers = sIndex.m_qFlatMembers.size();
+    sIndex.m_qFlatMembers.insert(pSelectable);
+    if (sIndex.m_qFlatMembers.size() != nMembers) {
         m_qFlatLists[nView].append(pSelectable);
         m_qFlatIds[nView].append(pSelectable->GetId());
         ++m_qListedViews[pSelectable];
-        sIndex.m_qFlatMembers.insert(pSelectable);
         sIndex.m_qFlatItems[nItemId].append(pSelectable);
     }
     int nSimulation = m_qSimulationIds[nView].indexOf(nSimulationId);
@@ -139,6 +141,27 @@ void CSelectableManager::RegisterSelectable(ISelectable* pSelectable)
     sIndex.m_qSimulationItems[nSimulation][nItemId].append(pSelectable);
     pSelectable->SetRegistered(true);
     emit SignalSelectableCreated(pSelectable);
+}
+
+void CSelectableManager::Reserve(qint64 nViewId, qint64 nSimulationId, int nMore, int nMoreItems)
+{
+    if (nMore <= 0)
+        return;
+    m_qListedViews.reserve(m_qListedViews.size() + nMore);
+    const int nView = ViewIndex(nViewId);
+    if (nView < 0)
+        return;
+    SViewIndex& sIndex = m_qViewIndexes[nView];
+    sIndex.m_qFlatMembers.reserve(sIndex.m_qFlatMembers.size() + nMore);
+    sIndex.m_qFlatItems.reserve(sIndex.m_qFlatItems.size() + nMoreItems);
+    m_qFlatLists[nView].reserve(m_qFlatLists[nView].size() + nMore);
+    m_qFlatIds[nView].reserve(m_qFlatIds[nView].size() + nMore);
+    const int nSimulation = m_qSimulationIds[nView].indexOf(nSimulationId);
+    if (nSimulation < 0)
+        return;
+    m_qSimulationLists[nView][nSimulation].reserve(m_qSimulationLists[nView][nSimulation].size() + nMore);
+    ItemIndex& qItems = sIndex.m_qSimulationItems[nSimulation];
+    qItems.reserve(qItems.size() + nMoreItems);
 }
 
 void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDelete)

@@ -30,6 +30,10 @@ public:
     // Files the selectable under its view and simulation, then emits
     // SignalSelectableCreated.
     void RegisterSelectable(ISelectable* pSelectable);
+    // Room for nMore registrations of nMoreItems items in the lists and
+    // indexes that exist (the view's and the simulation's once they hold a
+    // selectable), for code that makes many at once. Changes no list.
+    void Reserve(qint64 nViewId, qint64 nSimulationId, int nMore, int nMoreItems);
     // Emits SignalSelectableDeleted while the selectable is still listed,
     // tells its item panel, then takes it out of every list; with bDelete it
     // is marked unregistered and deleted by the event loop.

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -79,15 +80,29 @@ CSurfaceSelectable::~CSurfaceSelectable() = default;
 
 void CSurfaceSelectable::Setup(qint64 nMask)
 {
-    SetUnifyType(0);
-    SetColumnCount(3);
-    SetCanCalculatePlaneIntersection(true);
-    SetCanCalculateScalarExtreme(true);
-    SetCanIntegrateForce(true);
-    SetCanIntegrateScalar(true);
-    SetBaseMask(1);
-    SetBaseDataDockMask(1);
-    SetSupportAnnotationColormap(true);
+    // Every surface starts with the same keys: the first one writes them and
+    // keeps a copy, later fresh packs take that copy (its lists stay shared
+    // until a selectable writes one), so a zone's faces and conditions cost
+    // no allocation here.
+    static std::unique_ptr<const CDataPack> s_pFirstKeys;
+    const bool bFresh = IsEmpty() && !IsStringMode();
+    if (s_pFirstKeys && bFresh) {
+        CDataPack::operator=(*s_pFirstKeys);
+    } else {
+        SetUnifyType(0);
+        SetColumnCount(3);
+        SetCanCalculatePlaneIntersection(true);
+        SetCanCalculateScalarExtreme(true);
+        SetCanIntegrateForce(true);
+        SetCanIntegrateScalar(true);
+        SetBaseMask(1);
+        SetBaseDataDockMask(1);
+        SetSupportAnnotationColormap(true);
+        SetAnalyzeDataFilterList(QVector<qint64>() << 0);
+        if (!s_pFirstKeys && bFresh)
+            s_pFirstKeys = std::make_unique<const CDataPack>(*this);
+    }
+    m_bFirstKeys = bFresh;
     const SSelectableServices& s = SelectableServices();
     m_pSurfaceDrawable = s.m_fnCreateSurfaceDrawable
         ? s.m_fnCreateSurfaceDrawable(m_nSimulationId, m_nViewId, m_nItemId, m_nDirection, m_nPosition, m_nRangeMin,
@@ -96,7 +111,6 @@ void CSurfaceSelectable::Setup(qint64 nMask)
                                m_nRangeMax);
     AddDrawable(m_pSurfaceDrawable);
     m_nMask = nMask;
-    SetAnalyzeDataFilterList(QVector<qint64>() << 0);
     m_nFaceCode = -1;
 }
 
@@ -738,8 +752,16 @@ CFaceSelectable::CFaceSelectable(qint64 nMask, qint64 nSimulationId, qint64 nVie
                                  bool bRegister)
     : CSurfaceSelectable(nMask, nSimulationId, nViewId, nItemId, nFaceCode, false)
 {
-    SetBaseDataDockMask(0);
-    SetColumnCount(2);
+    // A face's keys over a surface's first ones, shared as those are.
+    static std::unique_ptr<const CDataPack> s_pFaceKeys;
+    if (s_pFaceKeys && m_bFirstKeys) {
+        CDataPack::operator=(*s_pFaceKeys);
+    } else {
+        SetBaseDataDockMask(0);
+        SetColumnCount(2);
+        if (!s_pFaceKeys && m_bFirstKeys)
+            s_pFaceKeys = std::make_unique<const CDataPack>(*this);
+    }
     m_nFaceCode = nFaceCode;
     if (bRegister)
         CSelectableManager::Instance()->RegisterSelectable(this);

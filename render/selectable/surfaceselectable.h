@@ -96,6 +96,10 @@ protected:
     IVector3D m_nRangeMin{1, 1, 1};
     IVector3D m_nRangeMax{1, 1, 1};
     qint64 m_nFaceCode = -1;
+    // Whether the pack holds exactly the keys every new surface starts with
+    // (set by Setup on a fresh pack), so that a kind may take its own first
+    // keys from a shared copy too.
+    bool m_bFirstKeys = false;
     bool m_bDisplayOnNodes = true;
     IDrawable* m_pSurfaceDrawable = nullptr;
 };

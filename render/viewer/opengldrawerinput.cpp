@@ -257,8 +257,8 @@ qint64 COpenGLDrawer::HitAnnotation(const QPoint& qPoint)
     for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
         const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId);
         for (IDrawable* p : qDrawables) {
-            if (Hits(p->GetAnnotationColormap())) {
-                m_pPressedAnnotation = p->GetAnnotationColormap();
+            if (Hits(p->FindAnnotationColormap())) {
+                m_pPressedAnnotation = p->FindAnnotationColormap();
                 return p->GetId();
             }
         }

@@ -92,7 +92,7 @@ void COpenGLDrawer::DrawAnnotations(QPainter& qPainter)
     for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
         const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId);
         for (IDrawable* p : qDrawables) {
-            CAnnotationColormap* pLegend = p->GetAnnotationColormap();
+            CAnnotationColormap* pLegend = p->FindAnnotationColormap();
             if (pLegend && pLegend->IsVisible() && pLegend->IsEnabled())
                 Draw(pLegend);
         }

@@ -8,6 +8,10 @@
 #include "modules/kovra/formats/globallogsettings.h"
 #include "modules/kovra/simulation/kovrasimulation.h"
 #include "modules/kovra/zones/zone.h"
+#include "render/drawable/drawable.h"
+#include "render/drawable/drawablemanager.h"
+#include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
 #include "simulation/gridissues.h"
 #include "simulation/simulationmanager.h"
 
@@ -164,13 +168,32 @@ bool CKovraSimulation::ImportGlobalLog(const QString& sPath)
     const QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nId);
     const qint64 nSteps = qint64(qAll.size()) * qViews.size();
     qint64 nStep = 0;
+    const CDrawable::CDefaultsScope qDrawableDefaults;
     for (qint64 nView : qViews)
         for (CItem* pItem : qAll) {
             pItem->CreateMainSelectable(nView);
+            // The view's lists of this simulation exist after the first
+            // item: room for the rest at that item's count, so that they and
+            // their indexes do not grow step by step.
+            if (pItem == qAll.first())
+                ReserveViewItems(nView, pItem, qAll.size());
             if ((++nStep & 255) == 0 && !ReportImportProgress(nZones + nStep * nZones / nSteps, 2 * nZones))
                 return false;
         }
     return true;
+}
+
+void CKovraSimulation::ReserveViewItems(qint64 nViewId, const CItem* pFirst, int nItems) const
+{
+    CSelectableManager* pSelectables = CSelectableManager::Instance();
+    const int nSelectables =
+        pSelectables->GetSelectablesOfItem(nViewId, m_nId, pFirst->GetId(), -1).size();
+    int nDrawables = 0;
+    for (const IDrawable* p : CDrawableManager::Instance()->GetDrawables(nViewId, m_nId))
+        nDrawables += p->GetSelectable() && p->GetSelectable()->GetItemId() == pFirst->GetId();
+    const int nMore = nItems - 1;
+    pSelectables->Reserve(nViewId, m_nId, nSelectables * nMore, nMore);
+    CDrawableManager::Instance()->Reserve(nViewId, m_nId, nDrawables * nMore);
 }
 
 bool CKovraSimulation::ReportImportProgress(qint64 nDone, qint64 nTotal)

@@ -58,7 +58,9 @@ BCLineResult_e ParseBCLine(QString sLine, const IVector3D& nDimensions, SBCLine&
         return NoBCLine;
     sLine.remove('#').remove('\n').remove('\t');
     const QString& sFull = sLine;
-    const QStringList qFields = WithoutBlanks(sFull).split(';', Qt::KeepEmptyParts);
+    // The fields are views of one blank-free copy of the line.
+    const QString sCompact = WithoutBlanks(sFull);
+    const QVector<QStringRef> qFields = sCompact.splitRef(QLatin1Char(';'), Qt::KeepEmptyParts);
     if (qFields.size() < 3)
         return NoBCLine;
 
@@ -72,8 +74,9 @@ BCLineResult_e ParseBCLine(QString sLine, const IVector3D& nDimensions, SBCLine&
         return NoBCLine;
     const int nFace = sBC.nFace;
 
-    const QString sKeywordPart = qFields.last().trimmed();
-    const QString sKeyword = sKeywordPart.section(',', 0, 0);
+    const QStringRef sKeywordPart = qFields.last().trimmed();
+    const int nComma = sKeywordPart.indexOf(QLatin1Char(','));
+    const QStringRef sKeyword = nComma < 0 ? sKeywordPart : sKeywordPart.left(nComma);
     struct SKeyword
     {
         const char* szKeyword;
@@ -112,32 +115,47 @@ BCLineResult_e ParseBCLine(QString sLine, const IVector3D& nDimensions, SBCLine&
             sBC.nSubType = nFace <= 1 ? 1 : 0;
     }
     const bool bWall = sBC.nFamily == 0;
-    sBC.bIsForce = bWall && !sKeywordPart.contains("not.force");
-    sBC.bIsEntity = bWall && !sKeywordPart.contains("not.entity");
-    sBC.nIsDistance = bWall && !sKeywordPart.contains("not.distance") ? 1 : 0;
+    sBC.bIsForce = bWall && !sKeywordPart.contains(QLatin1String("not.force"));
+    sBC.bIsEntity = bWall && !sKeywordPart.contains(QLatin1String("not.entity"));
+    sBC.nIsDistance = bWall && !sKeywordPart.contains(QLatin1String("not.distance")) ? 1 : 0;
     if (bWall) {
-        const QStringList qWallKeywords = GetKovraWallFunctionKeywords();
-        if (sKeywordPart.contains(qWallKeywords.value(1).trimmed()))
+        static const QStringList s_qWallKeywords = [] {
+            const QStringList q = GetKovraWallFunctionKeywords();
+            return QStringList{q.value(1).trimmed(), q.value(3).trimmed()};
+        }();
+        if (sKeywordPart.contains(s_qWallKeywords.at(0)))
             sBC.nWallFunction = 1;
-        else if (sKeywordPart.contains(qWallKeywords.value(3).trimmed()))
+        else if (sKeywordPart.contains(s_qWallKeywords.at(1)))
             sBC.nWallFunction = 3;
     }
 
-    // Index ranges: the whole face unless a field narrows an axis.
+    // Index ranges: the whole face unless a field narrows an axis. A field
+    // is "axis=low,high" with exactly one "=" and one ",".
+    const auto fnToInt = [](const QStringRef& sText, qint64& nValue) {
+        const QStringRef s = sText.trimmed();
+        bool bOk = false;
+        const qint64 n = s.isEmpty() ? 0 : s.toLongLong(&bOk, 10);
+        if (bOk)
+            nValue = n;
+        return bOk;
+    };
     qint64 nLo[3] = {1, 1, 1};
     qint64 nHi[3] = {nDimensions.i, nDimensions.j, nDimensions.k};
     for (int f = 1; f < qFields.size() - 1; ++f) {
-        const QStringList qRange = qFields.at(f).trimmed().split('=', Qt::KeepEmptyParts);
-        if (qRange.size() != 2)
+        const QStringRef sField = qFields.at(f).trimmed();
+        const int nEquals = sField.indexOf(QLatin1Char('='));
+        if (nEquals < 0 || sField.indexOf(QLatin1Char('='), nEquals + 1) >= 0)
             return BCLineMalformed;
-        const QString& sAxis = qRange.at(0);
+        const QStringRef sAxis = sField.left(nEquals);
         const int nAxis = sAxis.size() != 1 ? -1 : QStringLiteral("ijk").indexOf(sAxis.at(0));
         if (nAxis < 0 || nAxis == nFace / 2)
             return BCLineMalformed;
-        const QStringList qBounds = qRange.at(1).split(',', Qt::KeepEmptyParts);
+        const QStringRef sBounds = sField.mid(nEquals + 1);
+        const int nSplit = sBounds.indexOf(QLatin1Char(','));
         qint64 a = 0;
         qint64 b = 0;
-        if (qBounds.size() != 2 || !ToInt(qBounds.at(0), a) || !ToInt(qBounds.at(1), b) || b < a)
+        if (nSplit < 0 || sBounds.indexOf(QLatin1Char(','), nSplit + 1) >= 0 || !fnToInt(sBounds.left(nSplit), a) ||
+            !fnToInt(sBounds.mid(nSplit + 1), b) || b < a)
             return BCLineMalformed;
         nLo[nAxis] = std::max<qint64>(a, 1);
         nHi[nAxis] = std::min<qint64>(b, nDimensions[nAxis]);

@@ -83,7 +83,7 @@ bool CKovraSimulation::ParseGlobalLogZones(bool bImport)
     qint64 nBlock = -1;
     bool bSkip = false;
     for (const QString& sLine : qLines) {
-        if (sLine.startsWith("# zone") && !sLine.startsWith("# zone size:")) {
+        if (sLine.startsWith(QLatin1String("# zone")) && !sLine.startsWith(QLatin1String("# zone size:"))) {
             const QString sName = sLine.mid(6).trimmed();
             bSkip = sName.contains('~');
             if (bImport && bSkip) {
@@ -114,7 +114,7 @@ bool CKovraSimulation::ParseGlobalLogZones(bool bImport)
         }
         if (!pCurrent)
             continue;
-        if (sLine.startsWith("# zone size:")) {
+        if (sLine.startsWith(QLatin1String("# zone size:"))) {
             const QStringList qCounts = sLine.mid(sLine.lastIndexOf(':') + 1).split('x', Qt::KeepEmptyParts);
             if (qCounts.size() != 3)
                 continue;
@@ -127,7 +127,7 @@ bool CKovraSimulation::ParseGlobalLogZones(bool bImport)
             pCurrent->SetDescription(QString("(%1 x %2 x %3)").arg(n[0]).arg(n[1]).arg(n[2]));
             if (!sGridFile.isEmpty())
                 CheckZoneGrid(pCurrent, qGrids, sGridFile, nBlock, nDims);
-        } else if (sLine.startsWith("# grid file:")) {
+        } else if (sLine.startsWith(QLatin1String("# grid file:"))) {
             if (bSkip)
                 continue;
             QStringList qPieces = sLine.mid(12).split(':', Qt::KeepEmptyParts);
@@ -159,7 +159,7 @@ bool CKovraSimulation::ParseGlobalLogZones(bool bImport)
     // Boundary-condition pass.
     pCurrent = nullptr;
     for (const QString& sLine : qLines) {
-        if (sLine.startsWith("# zone") && !sLine.startsWith("# zone size:")) {
+        if (sLine.startsWith(QLatin1String("# zone")) && !sLine.startsWith(QLatin1String("# zone size:"))) {
             const QString sName = sLine.mid(6).trimmed();
             pCurrent = (!sName.contains('~') || !bImport) ? qImported.value(sName) : nullptr;
             continue;
@@ -210,20 +210,20 @@ bool CKovraSimulation::ParseGlobalLogBCs(CZone* pZone, QString sLine)
     // joins the zone once: no path walk through the zone per key.
     const qint64 nId = pZone->NextBCId();
     CDataPack qGroup = pZone->NewBCGroup(sBC.nFace, sBC.nFamily);
-    qGroup.SetInt("Priority", nId - 1, 0);
-    qGroup.SetInt("BCSubType", sBC.nSubType, -1);
-    qGroup.SetBool("IsForce", sBC.bIsForce, true);
-    qGroup.SetInt("IsDistance", sBC.nIsDistance, 2);
-    qGroup.SetBool("IsEntity", sBC.bIsEntity, true);
-    qGroup.SetInt("WallFunc", sBC.nWallFunction, 2);
+    qGroup.SetInt(QStringLiteral("Priority"), nId - 1, 0);
+    qGroup.SetInt(QStringLiteral("BCSubType"), sBC.nSubType, -1);
+    qGroup.SetBool(QStringLiteral("IsForce"), sBC.bIsForce, true);
+    qGroup.SetInt(QStringLiteral("IsDistance"), sBC.nIsDistance, 2);
+    qGroup.SetBool(QStringLiteral("IsEntity"), sBC.bIsEntity, true);
+    qGroup.SetInt(QStringLiteral("WallFunc"), sBC.nWallFunction, 2);
     pZone->StoreBCGroupRange(qGroup, sBC.nLower, sBC.nUpper);
     const QString sParameter = QStringLiteral("Parameter.");
     for (const auto& qParameter : qAsConst(sBC.qParameters))
         qGroup.SetDouble(sParameter + qParameter.first, qParameter.second, 999999);
     if (sBC.bComponents)
-        qGroup.SetBool("UseComponents", true, false);
+        qGroup.SetBool(QStringLiteral("UseComponents"), true, false);
     if (sBC.nAutoForce >= 0)
-        qGroup.SetDouble("Parameter.SurfacePriority", sBC.nAutoForce, 999999);
+        qGroup.SetDouble(QStringLiteral("Parameter.SurfacePriority"), sBC.nAutoForce, 999999);
 
     // The zone of logical interpolation, among the zones of this reading.
     if (sBC.bLogiZone) {

@@ -478,6 +478,9 @@ protected:
     bool m_bImportCancelled = false;
     // Reports progress to the hook; false once the user cancelled.
     bool ReportImportProgress(qint64 nDone, qint64 nTotal);
+    // Room in the selectable and drawable managers for nItems items of the
+    // view, each with as many as pFirst has there.
+    void ReserveViewItems(qint64 nViewId, const CItem* pFirst, int nItems) const;
     // The marker index over the stored log lines, made on first use.
     mutable std::shared_ptr<CGlobalLogIndex> m_pGlobalLogIndex;
     CGlobalLogIndex& GlobalLogIndex() const;

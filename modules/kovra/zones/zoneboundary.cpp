@@ -23,6 +23,20 @@ namespace {
 const char* const s_szBoundaryStart[3] = {"IStart", "JStart", "KStart"};
 const char* const s_szBoundaryEnd[3] = {"IEnd", "JEnd", "KEnd"};
 
+// The same keys as texts made once (a group's keys are read and written for
+// every condition of an import).
+const QString& BoundaryStartKey(int nAxis)
+{
+    static const QString s_aKeys[3] = {QStringLiteral("IStart"), QStringLiteral("JStart"), QStringLiteral("KStart")};
+    return s_aKeys[nAxis];
+}
+
+const QString& BoundaryEndKey(int nAxis)
+{
+    static const QString s_aKeys[3] = {QStringLiteral("IEnd"), QStringLiteral("JEnd"), QStringLiteral("KEnd")};
+    return s_aKeys[nAxis];
+}
+
 QString BoundaryGroup(qint64 nId)
 {
     return QLatin1String("BC.") + QString::number(nId);
@@ -147,7 +161,7 @@ IVector3D CZone::GroupRangeMin(const CDataPack& qGroup)
 {
     IVector3D n;
     for (int a = 0; a < 3; ++a)
-        n[a] = qGroup.GetInt(QLatin1String(s_szBoundaryStart[a]), 1);
+        n[a] = qGroup.GetInt(BoundaryStartKey(a), 1);
     return n;
 }
 
@@ -156,7 +170,7 @@ IVector3D CZone::GroupRangeMax(const CDataPack& qGroup) const
     const IVector3D nDimensions = GetDimensions();
     IVector3D n;
     for (int a = 0; a < 3; ++a)
-        n[a] = qGroup.GetInt(QLatin1String(s_szBoundaryEnd[a]), nDimensions[a]);
+        n[a] = qGroup.GetInt(BoundaryEndKey(a), nDimensions[a]);
     return n;
 }
 
@@ -164,8 +178,8 @@ void CZone::StoreGroupRange(CDataPack& qGroup, const IVector3D& nMin, const IVec
 {
     const IVector3D nDimensions = GetDimensions();
     for (int a = 0; a < 3; ++a) {
-        qGroup.SetInt(QLatin1String(s_szBoundaryStart[a]), nMin[a], 1);
-        qGroup.SetInt(QLatin1String(s_szBoundaryEnd[a]), nMax[a], nDimensions[a]);
+        qGroup.SetInt(BoundaryStartKey(a), nMin[a], 1);
+        qGroup.SetInt(BoundaryEndKey(a), nMax[a], nDimensions[a]);
     }
 }
 
@@ -202,7 +216,18 @@ void RefreshGroupSelectables(qint64 nViewId, qint64 nSimulationId, qint64 nItemI
 // wall, else the first.
 qint64 InitialBCSubType(qint64 nFace, qint64 nBCType)
 {
-    if (GetKovraBCSubTypeTexts(nBCType, nFace).isEmpty())
+    // Whether each family (0 to 8) has sub-types on each face (0 to 5), asked once.
+    static const QVector<bool> s_qHasSubTypes = [] {
+        QVector<bool> q(9 * 6);
+        for (int t = 0; t < 9; ++t)
+            for (int f = 0; f < 6; ++f)
+                q[t * 6 + f] = !GetKovraBCSubTypeTexts(t, f).isEmpty();
+        return q;
+    }();
+    const bool bHas = nBCType >= 0 && nBCType < 9 && nFace >= 0 && nFace < 6
+        ? s_qHasSubTypes.at(int(nBCType * 6 + nFace))
+        : !GetKovraBCSubTypeTexts(nBCType, nFace).isEmpty();
+    if (!bHas)
         return -1;
     return nBCType == 0 ? 2 : 0;
 }
@@ -211,18 +236,18 @@ qint64 InitialBCSubType(qint64 nFace, qint64 nBCType)
 
 qint64 CZone::NextBCId() const
 {
-    return NextGroupId("BC");
+    return NextGroupId(QStringLiteral("BC"));
 }
 
 CDataPack CZone::NewBCGroup(qint64 nFace, qint64 nBCType) const
 {
     CDataPack qGroup;
     qGroup.SetStringMode(IsStringMode());
-    qGroup.SetInt("FaceIndex", nFace, KovraNotSetInt);
+    qGroup.SetInt(QStringLiteral("FaceIndex"), nFace, KovraNotSetInt);
     // As in AddBC: the family is stored only into a group the face made.
     if (!qGroup.IsEmpty())
-        qGroup.SetInt("BCType", nBCType, KovraNotSetInt);
-    qGroup.SetInt("BCSubType", InitialBCSubType(nFace, nBCType), -1);
+        qGroup.SetInt(QStringLiteral("BCType"), nBCType, KovraNotSetInt);
+    qGroup.SetInt(QStringLiteral("BCSubType"), InitialBCSubType(nFace, nBCType), -1);
     return qGroup;
 }
 
@@ -373,8 +398,8 @@ void CZone::RefreshBCSelectable(qint64 nViewId, qint64 nId, CKovraBCSelectable* 
     // One look-up of the group, then its own keys (read before any
     // selectable is touched).
     const CDataPack& qGroup = GroupOf(*this, BoundaryGroup(nId));
-    const qint64 nFace = qGroup.GetInt("FaceIndex", 0);
-    const qint64 nType = qGroup.GetInt("BCType", 0);
+    const qint64 nFace = qGroup.GetInt(QStringLiteral("FaceIndex"), 0);
+    const qint64 nType = qGroup.GetInt(QStringLiteral("BCType"), 0);
     const IVector3D nMin = GroupRangeMin(qGroup);
     const IVector3D nMax = GroupRangeMax(qGroup);
     if (pBC) {

@@ -51,6 +51,71 @@ private slots:
         QCOMPARE(a.GetAnnotationColormap()->GetDrawableId(), qint64(42));
     }
 
+    // The legend, mirror transform, saved colormap and pick tree are made on
+    // first use: a drawable that never used them saves, restores and reads
+    // exactly as one that did.
+    void MembersMadeOnFirstUse()
+    {
+        CTestDrawable a(1, 10, 5);
+        CTestDrawable b(1, 10, 5);
+        QVERIFY(!a.FindAnnotationColormap());
+        QVERIFY(b.GetAnnotationColormap() && b.FindAnnotationColormap() == b.GetAnnotationColormap());
+        a.SetId(77);
+        b.SetId(77);
+        QCOMPARE(a.SaveToByteArray(), b.SaveToByteArray());
+        QCOMPARE(a.WriteDisplayState(), b.WriteDisplayState());
+        QVERIFY(!a.FindAnnotationColormap());
+        // Reading a state makes the legend and binds it.
+        QVERIFY(a.LoadFromByteArray(b.SaveToByteArray(), 1.7));
+        QVERIFY(a.FindAnnotationColormap());
+        QCOMPARE(a.FindAnnotationColormap()->GetDrawableId(), qint64(77));
+
+        QVERIFY(a.GetMirrorTransform().m_bIdentity);
+        STransform t;
+        t.m_dMatrix.m[0][0] = -1.0;
+        t.Refresh();
+        a.SetMirrorTransform(t);
+        QVERIFY(!a.GetMirrorTransform().m_bIdentity);
+        QCOMPARE(a.GetMirrorTransform().m_qMatrixF, t.m_qMatrixF);
+        a.SetMirrorTransform(STransform());
+        QVERIFY(a.GetMirrorTransform().m_bIdentity);
+        QCOMPARE(a.GetMirrorTransform().m_qMatrixF, QMatrix4x4());
+
+        // A restore before any save gives the default colormap and count.
+        CTestDrawable c(1, 10, 5);
+        c.SetColormapRange(3.0, 4.0);
+        c.SetContourCount(5);
+        c.RestoreColormap();
+        QCOMPARE(c.GetColormapIndex(), SColormap().m_nIndex);
+        QCOMPARE(c.GetColormapRange(), SColormap().GetEffectiveRange());
+        QCOMPARE(c.GetContourCount(), qint64(16));
+        c.SetContourCount(7);
+        c.SaveColormap();
+        c.SetContourCount(9);
+        c.RestoreColormap();
+        QCOMPARE(c.GetContourCount(), qint64(7));
+
+        QVERIFY(c.GetPickTree() && c.GetPickTree() == c.GetPickTree());
+        QCOMPARE(c.GetPickTree()->GetCount(), qint64(0));
+    }
+
+    // While a defaults scope lives new drawables take the line thickness
+    // read when the outermost scope began; afterwards the preference again.
+    void DefaultsScopeReadsThePreferenceOnce()
+    {
+        CPreferences::Instance().SetDouble("Display.LineThickness", 3.0, 2.0);
+        {
+            const CDrawable::CDefaultsScope qOuter;
+            CPreferences::Instance().SetDouble("Display.LineThickness", 5.0, 2.0);
+            const CDrawable::CDefaultsScope qInner;
+            CTestDrawable d(1, 10, 5);
+            QCOMPARE(d.GetLineThickness(), 3.0);
+        }
+        CTestDrawable e(1, 10, 5);
+        QCOMPARE(e.GetLineThickness(), 5.0);
+        CPreferences::Instance().SetDouble("Display.LineThickness", 2.0, 2.0);
+    }
+
     void DisplayTypeRefusalsClearNothing()
     {
         CTestDrawable d(1, 10, 5);

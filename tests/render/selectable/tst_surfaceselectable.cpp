@@ -65,6 +65,45 @@ private slots:
         QCOMPARE(qFree.GetFaceCode(), qint64(-1));
     }
 
+    // New surfaces and faces take the keys the first one wrote from a shared
+    // copy: the packs equal what the setters write, and a write to one pack
+    // leaves the others alone.
+    void FirstKeysSharedUntilWritten()
+    {
+        CSelectableWorld w;
+        const qint64 nZone = w.AddZone(4, 5, 6, UnitPoint);
+        CDataPack qSurfaceKeys;
+        qSurfaceKeys.SetInt("UnifyType", 0, -1);
+        qSurfaceKeys.SetInt("ColumnCount", 3, 1);
+        for (const char* szKey : {"CanCalculatePlaneIntersection", "CanCalculateScalarExtreme", "CanIntegrateForce",
+                                  "CanIntegrateScalar"})
+            qSurfaceKeys.SetBool(szKey, true, false);
+        qSurfaceKeys.SetInt("BaseMask", 1, 0);
+        qSurfaceKeys.SetInt("BaseDataDockMask", 1, 0);
+        qSurfaceKeys.SetBool("IsSupportAnnotationColormap", true, false);
+        qSurfaceKeys.SetIntVector("AnalyzeDataFilterList", {0}, {});
+        CDataPack qFaceKeys = qSurfaceKeys;
+        qFaceKeys.SetInt("BaseDataDockMask", 0, 0);
+        qFaceKeys.SetInt("ColumnCount", 2, 1);
+
+        CSurfaceSelectable a(1, w.m_nSimulationId, View, nZone, 0, 2, IVector3D(1, 1, 1), IVector3D(4, 5, 6), false);
+        CSurfaceSelectable b(1, w.m_nSimulationId, View, nZone, 1, 3, IVector3D(1, 1, 1), IVector3D(4, 5, 6), false);
+        CFaceSelectable c(64, w.m_nSimulationId, View, nZone, 2, false);
+        CFaceSelectable d(64, w.m_nSimulationId, View, nZone, 3, false);
+        QCOMPARE(a.CDataPack::Serialize(), qSurfaceKeys.Serialize());
+        QCOMPARE(b.CDataPack::Serialize(), qSurfaceKeys.Serialize());
+        QCOMPARE(c.CDataPack::Serialize(), qFaceKeys.Serialize());
+        QCOMPARE(d.CDataPack::Serialize(), qFaceKeys.Serialize());
+        a.SetColumnCount(5);
+        c.SetUnifyType(4);
+        c.SetCanCalculateISOSurface(true);
+        QCOMPARE(b.GetColumnCount(), qint64(3));
+        QCOMPARE(d.GetUnifyType(), qint64(0));
+        QVERIFY(!d.CanCalculateISOSurface());
+        CFaceSelectable e(64, w.m_nSimulationId, View, nZone, 4, false);
+        QCOMPARE(e.CDataPack::Serialize(), qFaceKeys.Serialize());
+    }
+
     void FaceCodeOnThinZone()
     {
         CSelectableWorld w;

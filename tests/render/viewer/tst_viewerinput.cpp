@@ -45,7 +45,7 @@ class CPickDrawable : public CTestDrawable
 public:
     CPickDrawable(qint64 nSimulationId, qint64 nViewId) : CTestDrawable(nSimulationId, nViewId, 1)
     {
-        m_pickTree.SetBounds(DVector3D(-3, -3, -3), DVector3D(3, 3, 3));
+        PickTree().SetBounds(DVector3D(-3, -3, -3), DVector3D(3, 3, 3));
     }
     void AddPoint(const DVector3D& p, const IVector3D& n = IVector3D(0, 0, 0), bool bHole = false,
                   double dValue = 999999.0)
