@@ -175,6 +175,8 @@ public:
     T& operator*() { return Made(); }
     // The part if it was made, else null.
     T* Peek() const { return m_p.get(); }
+    // Lets the part go; the next use makes a new one.
+    void Reset() { m_p.reset(); }
 
 private:
     T& Made()

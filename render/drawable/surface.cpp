@@ -74,7 +74,7 @@ void CSurface::DeleteDisplayLists()
     if (m_bShadedListLate) {
         m_bShadedListLate = false;
         if (IsDisplayListMode())
-            m_pSurfaceModel.reset(new CSurfaceRawModel);
+            m_pSurfaceModel.Reset();
     }
 }
 
@@ -87,7 +87,7 @@ void CSurface::BuildLateLists()
         return;
     if (m_nDisplayLists[ListShaded] == -1)
         BuildShadedList();
-    m_pSurfaceModel.reset(new CSurfaceRawModel);
+    m_pSurfaceModel.Reset();
 }
 
 void CSurface::EnsureShadedInputs()
