@@ -44,17 +44,14 @@ void CDrawableManager::Register(qint64 nViewId, qint64 nSimulationId, IDrawable*
     if (v < 0) {
         m_viewIds.append(nViewId);
         m_viewDrawables.append(QVector<IDrawable*>());
-        m_viewDrawableSets.append(QSet<IDrawable*>());
+        m_viewDrawableSets.append(TPointerSet<IDrawable*>());
         m_viewSimulationIds.append(QVector<qint64>());
         m_viewSimulationDrawables.append(QVector<QVector<IDrawable*>>());
         m_viewSimulationDrawableIds.append(QVector<QVector<qint64>>());
         v = m_viewIds.size() - 1;
     }
-    // One hash look-up: the set grows only for a drawable new to the view.
-    QSet<IDrawable*>& qMembers = m_viewDrawableSets[v];
-    const int nMembers = qMembers.size();
-    qMembers.insert(pDrawable);
-    if (qMembers.size() != nMembers)
+    // The set grows, and the list with it, only for a drawable new to the view.
+    if (m_viewDrawableSets[v].insert(pDrawable))
         m_viewDrawables[v].append(pDrawable);
     int s = m_viewSimulationIds[v].indexOf(nSimulationId);
     if (s < 0) {

@@ -2,6 +2,8 @@
 // The process-wide registry of live drawables, by view and by (view,
 // simulation), in registration order. It never owns a drawable.
 
+#include "core/pointerhash.h"
+
 #include <QHash>
 #include <QPair>
 #include <QSet>
@@ -54,7 +56,7 @@ private:
     QVector<QVector<IDrawable*>> m_viewDrawables;
     // The same drawables as m_viewDrawables, for the membership test of
     // registering (a view can hold a hundred thousand drawables).
-    QVector<QSet<IDrawable*>> m_viewDrawableSets;
+    QVector<TPointerSet<IDrawable*>> m_viewDrawableSets;
     QVector<QVector<qint64>> m_viewSimulationIds;
     QVector<QVector<QVector<IDrawable*>>> m_viewSimulationDrawables;
     QVector<QVector<QVector<qint64>>> m_viewSimulationDrawableIds;

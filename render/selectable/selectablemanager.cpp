@@ -121,10 +121,8 @@ void CSelectableManager::RegisterSelectable(ISelectable* pSelectable)
     // appending too.
     SViewIndex& sIndex = m_qViewIndexes[nView];
     const qint64 nItemId = pSelectable->GetItemId();
-    // One look-up: the set grows only for a selectable new to the view.
-    const int nMembers = sIndex.m_qFlatMembers.size();
-    sIndex.m_qFlatMembers.insert(pSelectable);
-    if (sIndex.m_qFlatMembers.size() != nMembers) {
+    // The set grows, and the lists with it, only for a selectable new to the view.
+    if (sIndex.m_qFlatMembers.insert(pSelectable)) {
         m_qFlatLists[nView].append(pSelectable);
         m_qFlatIds[nView].append(pSelectable->GetId());
         ++m_qListedViews[pSelectable];

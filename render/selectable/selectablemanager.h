@@ -10,6 +10,7 @@
 // (f > 0 and M & f == f).
 
 #include "core/geometry.h"
+#include "core/pointerhash.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -143,14 +144,14 @@ private:
     QVector<QVector<qint64>> m_qFlatIds;                // parallel to the flat lists
     QVector<QVector<qint64>> m_qSimulationIds;          // per view
     QVector<QVector<QList<ISelectable*>>> m_qSimulationLists; // per view and simulation, ascending ids
-    QHash<ISelectable*, int> m_qListedViews;              // how many flat lists hold each selectable
+    TPointerMap<ISelectable*, int> m_qListedViews;             // how many flat lists hold each selectable
     // Per view: the selectables of each item id, in list order, for the
     // view's flat list and parallel to its simulation lists; and which
     // selectables the flat list holds.
     using ItemIndex = QHash<qint64, QList<ISelectable*>>;
     struct SViewIndex
     {
-        QSet<ISelectable*> m_qFlatMembers;
+        TPointerSet<ISelectable*> m_qFlatMembers;
         ItemIndex m_qFlatItems;
         QVector<ItemIndex> m_qSimulationItems;
     };
