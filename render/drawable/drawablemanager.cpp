@@ -189,16 +189,16 @@ const QVector<IDrawable*>& CDrawableManager::GetDrawables(qint64 nViewId, qint64
     return s < 0 ? m_emptyList : m_viewSimulationDrawables[v][s];
 }
 
-void CDrawableManager::RequestLateBuild(const IDrawable* pDrawable)
+void CDrawableManager::RequestLateBuild(IDrawable* pDrawable)
 {
-    const QPair<qint64, qint64> q(pDrawable->GetId(), pDrawable->GetViewId());
+    const QPair<IDrawable*, qint64> q(pDrawable, pDrawable->GetViewId());
     if (!m_lateBuilds.contains(q))
         m_lateBuilds.append(q);
 }
 
 bool CDrawableManager::HasLateBuilds(qint64 nViewId) const
 {
-    for (const QPair<qint64, qint64>& q : m_lateBuilds)
+    for (const QPair<IDrawable*, qint64>& q : m_lateBuilds)
         if (q.second == nViewId)
             return true;
     return false;
@@ -206,20 +206,25 @@ bool CDrawableManager::HasLateBuilds(qint64 nViewId) const
 
 QVector<IDrawable*> CDrawableManager::TakeLateBuilds(qint64 nViewId)
 {
+    // Drawables let go of since they asked leave the view's set first.
+    RemovePending();
     QVector<IDrawable*> qOut;
-    QVector<QPair<qint64, qint64>> qKept;
-    for (const QPair<qint64, qint64>& q : qAsConst(m_lateBuilds)) {
+    QVector<QPair<IDrawable*, qint64>> qKept;
+    for (const QPair<IDrawable*, qint64>& q : qAsConst(m_lateBuilds)) {
         if (q.second != nViewId) {
             qKept.append(q);
             continue;
         }
-        // A drawable let go of since it asked is not found any more; one
-        // moved to another view waits for that view.
-        IDrawable* p = GetDrawable(q.first);
-        if (p && p->GetViewId() == nViewId)
-            qOut.append(p);
-        else if (p)
-            qKept.append(qMakePair(q.first, p->GetViewId()));
+        const int v = m_viewIds.indexOf(nViewId);
+        if (v >= 0 && m_viewDrawableSets[v].contains(q.first)) {
+            qOut.append(q.first);
+            continue;
+        }
+        // One moved to another view waits for that view; one let go of is
+        // forgotten.
+        for (int w = 0; w < m_viewIds.size(); ++w)
+            if (m_viewDrawableSets[w].contains(q.first))
+                qKept.append(qMakePair(q.first, m_viewIds[w]));
     }
     m_lateBuilds = qKept;
     return qOut;

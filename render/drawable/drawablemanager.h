@@ -34,7 +34,7 @@ public:
 
     // Drawables with work put off until their view is idle
     // (IDrawable::BuildLateLists): the view takes them after a frame.
-    void RequestLateBuild(const IDrawable* pDrawable);
+    void RequestLateBuild(IDrawable* pDrawable);
     bool HasLateBuilds(qint64 nViewId) const;
     // The view's drawables still registered; they leave the list.
     QVector<IDrawable*> TakeLateBuilds(qint64 nViewId);
@@ -62,6 +62,6 @@ private:
     QVector<QVector<QVector<qint64>>> m_viewSimulationDrawableIds;
     QVector<qint64> m_drawableIds;
     QVector<IDrawable*> m_drawables;
-    // Drawable id and view id of each late build asked for.
-    QVector<QPair<qint64, qint64>> m_lateBuilds;
+    // Each late build asked for, with the drawable's view then.
+    QVector<QPair<IDrawable*, qint64>> m_lateBuilds;
 };

@@ -290,6 +290,8 @@ private slots:
         Frame(*s);
         QVERIFY(s->IsShadedListLate());
         QVERIFY(m_qFrame.Pixels() == qBuffers);
+        // A display state read meanwhile may give it another id.
+        s->SetId(s->GetId() + 1000);
         QCOMPARE(CDrawableManager::Instance()->TakeLateBuilds(10), QVector<IDrawable*>{s.get()});
         s->BuildLateLists();
         QVERIFY(!s->IsShadedListLate());
