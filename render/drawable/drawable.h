@@ -375,12 +375,7 @@ protected:
     // transform, and the pick tree is emptied and spans them.
     void FinishPickBounds();
     // The pick tree, made on first use (most drawables are never shown).
-    CGLItemTree& PickTree()
-    {
-        if (!m_pPickTree)
-            m_pPickTree = std::make_unique<CGLItemTree>();
-        return *m_pPickTree;
-    }
+    CGLItemTree& PickTree() { return *m_pickTree; }
     // The allowed display types of the kinds that also draw contours and
     // vectors (0, 2, 1, 3, 5, 4, 6), shared by every such drawable.
     void AllowScalarDisplayTypes();
@@ -448,7 +443,7 @@ protected:
     DVector3D m_dMaxPoint;
     DVector3D m_boundsMin;
     DVector3D m_boundsMax;
-    std::unique_ptr<CGLItemTree> m_pPickTree;
+    TMadeOnUse<CGLItemTree> m_pickTree;
 
     // Pick accumulator.
     qint64 m_nPickVertexCount = 0;

@@ -921,7 +921,7 @@ void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
         const qint64 nr = RowCount(), nc = ColumnCount();
         if (m_nDisplayLists[ListShaded] == -1 && !m_bShadedListLate && nr >= 2 && nc >= 2
             && qint64(m_qPositions.size()) == nr * nc && nr * nc >= LateListVertices
-            && !(m_bThresholdChannel[0] || m_bThresholdChannel[1] || m_bThresholdChannel[2]))
+            && !IsThresholdChannelInUse())
             StartLateShadedList();
         if (m_bShadedListLate) {
             CSurfaceRawModel& m = *m_pSurfaceModel;
@@ -1164,7 +1164,7 @@ void CSurface::UploadColorValues(CSurfaceRawModel& qModel)
 void CSurface::UploadThresholdValues(CSurfaceRawModel& qModel)
 {
     // Without a threshold or hole channel the program reads no triple.
-    const bool bInUse = m_bThresholdChannel[0] || m_bThresholdChannel[1] || m_bThresholdChannel[2];
+    const bool bInUse = IsThresholdChannelInUse();
     if (bInUse && qModel.m_bHasGeometry && !m_qThreshold.isEmpty() && m_qThreshold.size() >= qModel.m_nVertexCount)
         SetFloatVec3Attribute(qModel, CSurfaceShaderProgram::AttrThreshold, m_qThreshold.constData(),
                               qModel.m_nVertexCount);
@@ -1247,7 +1247,7 @@ void CSurface::BuildShadedList()
     // Without a threshold or hole channel in use the shader reads no
     // triple: one for all vertices.
     const bool bThreshold =
-        bThresholdList && (m_bThresholdChannel[0] || m_bThresholdChannel[1] || m_bThresholdChannel[2]);
+        bThresholdList && IsThresholdChannelInUse();
     if (bThreshold) {
         const double dFirst = pThresholds[0].z;
         for (const DVector3D& t : qAsConst(m_qThreshold))

@@ -135,6 +135,10 @@ protected:
     QVector<IVector3D> m_qContourPayloads;
     // Which threshold channels had values at the last threshold build.
     bool m_bThresholdChannel[3] = {false, false, false};
+    bool IsThresholdChannelInUse() const
+    {
+        return m_bThresholdChannel[0] || m_bThresholdChannel[1] || m_bThresholdChannel[2];
+    }
     // The drawing path the lists were last built for: -1 none, 0 buffers,
     // 1 display lists. The vector lists differ between the two.
     int m_nBuiltPath = -1;

@@ -729,7 +729,6 @@ void CutIsoCells(const SUnstructuredCell* pRecords, qint64 nFirst, qint64 nEnd, 
     const QVector<QVector<qint64>>& qEdgeTable = GetElementEdgeVertices();
     const auto& qVertexCounts = GetElementVertexCounts();
     qint64 nNode[8];
-    double dValue[8];
     quint8 nFlags[8];
     SIsoCutPoint qCut[12];
     qint64 nLastType = -1, nLastKind = 0;

@@ -159,7 +159,12 @@ QString CompactName(QString sName)
 
 bool ToInt(const QString& sText, qint64& nValue)
 {
-    const QString s = sText.trimmed();
+    return ToInt(QStringRef(&sText), nValue);
+}
+
+bool ToInt(const QStringRef& sText, qint64& nValue)
+{
+    const QStringRef s = sText.trimmed();
     if (s.isEmpty())
         return false;
     bool bOk = false;

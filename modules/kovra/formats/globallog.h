@@ -128,6 +128,7 @@ QString WithoutHashes(QString sText);
 // tabs. Zone names are compared in this form with the names of those lines.
 QString CompactName(QString sName);
 bool ToInt(const QString& sText, qint64& nValue);
+bool ToInt(const QStringRef& sText, qint64& nValue);
 } // namespace KovraGlobalLog
 
 // The line forms of the log's sections, read without a simulation (the

@@ -131,14 +131,6 @@ BCLineResult_e ParseBCLine(QString sLine, const IVector3D& nDimensions, SBCLine&
 
     // Index ranges: the whole face unless a field narrows an axis. A field
     // is "axis=low,high" with exactly one "=" and one ",".
-    const auto fnToInt = [](const QStringRef& sText, qint64& nValue) {
-        const QStringRef s = sText.trimmed();
-        bool bOk = false;
-        const qint64 n = s.isEmpty() ? 0 : s.toLongLong(&bOk, 10);
-        if (bOk)
-            nValue = n;
-        return bOk;
-    };
     qint64 nLo[3] = {1, 1, 1};
     qint64 nHi[3] = {nDimensions.i, nDimensions.j, nDimensions.k};
     for (int f = 1; f < qFields.size() - 1; ++f) {
@@ -154,8 +146,8 @@ BCLineResult_e ParseBCLine(QString sLine, const IVector3D& nDimensions, SBCLine&
         const int nSplit = sBounds.indexOf(QLatin1Char(','));
         qint64 a = 0;
         qint64 b = 0;
-        if (nSplit < 0 || sBounds.indexOf(QLatin1Char(','), nSplit + 1) >= 0 || !fnToInt(sBounds.left(nSplit), a) ||
-            !fnToInt(sBounds.mid(nSplit + 1), b) || b < a)
+        if (nSplit < 0 || sBounds.indexOf(QLatin1Char(','), nSplit + 1) >= 0 || !ToInt(sBounds.left(nSplit), a) ||
+            !ToInt(sBounds.mid(nSplit + 1), b) || b < a)
             return BCLineMalformed;
         nLo[nAxis] = std::max<qint64>(a, 1);
         nHi[nAxis] = std::min<qint64>(b, nDimensions[nAxis]);

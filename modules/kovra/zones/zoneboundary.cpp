@@ -20,11 +20,8 @@
 
 namespace {
 
-const char* const s_szBoundaryStart[3] = {"IStart", "JStart", "KStart"};
-const char* const s_szBoundaryEnd[3] = {"IEnd", "JEnd", "KEnd"};
-
-// The same keys as texts made once (a group's keys are read and written for
-// every condition of an import).
+// A group's range keys, made once (they are read and written for every
+// condition of an import).
 const QString& BoundaryStartKey(int nAxis)
 {
     static const QString s_aKeys[3] = {QStringLiteral("IStart"), QStringLiteral("JStart"), QStringLiteral("KStart")};
@@ -135,7 +132,7 @@ IVector3D CZone::ReadRangeMin(const QString& sGroup) const
 {
     IVector3D n;
     for (int a = 0; a < 3; ++a)
-        n[a] = GetInt(sGroup + QLatin1Char('.') + QLatin1String(s_szBoundaryStart[a]), 1);
+        n[a] = GetInt(sGroup + QLatin1Char('.') + BoundaryStartKey(a), 1);
     return n;
 }
 
@@ -144,7 +141,7 @@ IVector3D CZone::ReadRangeMax(const QString& sGroup) const
     const IVector3D nDimensions = GetDimensions();
     IVector3D n;
     for (int a = 0; a < 3; ++a)
-        n[a] = GetInt(sGroup + QLatin1Char('.') + QLatin1String(s_szBoundaryEnd[a]), nDimensions[a]);
+        n[a] = GetInt(sGroup + QLatin1Char('.') + BoundaryEndKey(a), nDimensions[a]);
     return n;
 }
 
@@ -152,8 +149,8 @@ void CZone::StoreRange(const QString& sGroup, const IVector3D& nMin, const IVect
 {
     const IVector3D nDimensions = GetDimensions();
     for (int a = 0; a < 3; ++a) {
-        SetInt(sGroup + QLatin1Char('.') + QLatin1String(s_szBoundaryStart[a]), nMin[a], 1);
-        SetInt(sGroup + QLatin1Char('.') + QLatin1String(s_szBoundaryEnd[a]), nMax[a], nDimensions[a]);
+        SetInt(sGroup + QLatin1Char('.') + BoundaryStartKey(a), nMin[a], 1);
+        SetInt(sGroup + QLatin1Char('.') + BoundaryEndKey(a), nMax[a], nDimensions[a]);
     }
 }
 
