@@ -28,6 +28,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #ifndef GL_SHADING_LANGUAGE_VERSION
 #define GL_SHADING_LANGUAGE_VERSION 0x8B8C
@@ -231,7 +234,24 @@ void COpenGLDrawer::paintGL()
     if (!m_bLateBuildQueued && CDrawableManager::Instance()->HasLateBuilds(m_nViewId)) {
         m_bLateBuildQueued = true;
         QTimer::singleShot(0, this, &COpenGLDrawer::BuildLateLists);
+    } else if (m_bGeometryBuilt && !m_bReturnQueued) {
+        m_bReturnQueued = true;
+        QTimer::singleShot(0, this, &COpenGLDrawer::ReturnFreedMemory);
     }
+}
+
+void COpenGLDrawer::ReturnFreedMemory()
+{
+    m_bReturnQueued = false;
+    if (m_bLateBuildQueued)
+        return;
+    m_bGeometryBuilt = false;
+    // A shaded block frees tens of megabytes of scratch lists and buffers
+    // (and the driver its copies) below the heap's top, where the allocator
+    // keeps them for the process; a few milliseconds give them back.
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void COpenGLDrawer::BuildLateLists()
@@ -257,7 +277,11 @@ void COpenGLDrawer::BuildLateLists()
             CDrawableManager::Instance()->RequestLateBuild(qLate[i]);
         m_bLateBuildQueued = true;
         QTimer::singleShot(0, this, &COpenGLDrawer::BuildLateLists);
+        return;
     }
+    // The buffers the first frames drew from are let go of.
+    m_bGeometryBuilt = true;
+    ReturnFreedMemory();
 }
 
 void COpenGLDrawer::MakeCurrentOnce()
@@ -283,24 +307,26 @@ void COpenGLDrawer::RenderFrame()
     glEnable(GL_BLEND);
     const int nKind = m_nRedrawKind;
     m_nRedrawKind = 0;
-    if (nKind != 1)
-        UpdateStaleGeometry();
+    if (nKind != 1 && UpdateStaleGeometry())
+        m_bGeometryBuilt = true;
     DrawPass(2, true);
     DrawPass(1, false);
     DrawHighlightOutline();
 }
 
-void COpenGLDrawer::UpdateStaleGeometry()
+bool COpenGLDrawer::UpdateStaleGeometry()
 {
+    bool bBuilt = false;
     for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
         const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId);
         for (IDrawable* p : qDrawables) {
-            if (p->IsComputationPending())
+            if (p->IsComputationPending() || (p->IsVisible() && p->NeedsUpdate())) {
                 p->UpdateGeometry();
-            else if (p->IsVisible() && p->NeedsUpdate())
-                p->UpdateGeometry();
+                bBuilt = true;
+            }
         }
     }
+    return bBuilt;
 }
 
 bool COpenGLDrawer::IsCulled(const IDrawable* pDrawable, const QMatrix4x4& qModelView) const

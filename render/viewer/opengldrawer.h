@@ -216,8 +216,14 @@ private:
     // context (queued by the frame that asked for it).
     void BuildLateLists();
     bool m_bLateBuildQueued = false;
-    // Builds the geometry of the view's drawables that is out of date.
-    void UpdateStaleGeometry();
+    // Builds the geometry of the view's drawables that is out of date; true
+    // when any was built.
+    bool UpdateStaleGeometry();
+    // Hands the pages a geometry build or a list compile freed back to the
+    // system, once the view is idle and nothing is left to build.
+    void ReturnFreedMemory();
+    bool m_bGeometryBuilt = false;
+    bool m_bReturnQueued = false;
     void RebuildProjection();
     void CameraChanged();
     void Fatal(const QString& sMessage, const QString& sConsole);
