@@ -46,6 +46,7 @@
 #include "render/viewer/viewerservices.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
@@ -153,6 +154,16 @@ void ViewFrame(COpenGLDrawer& qDrawer)
     QCoreApplication::processEvents();
     qDrawer.makeCurrent();
     qDrawer.context()->functions()->glFinish();
+}
+
+// Events run until the view has drawn nothing for longer than its idle
+// moment (when it hands back what the last frames left).
+void WaitUntilIdle()
+{
+    QElapsedTimer qIdle;
+    qIdle.start();
+    while (qIdle.elapsed() < 800)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 // The drawables' own draw: the surface program bound and each face drawn,
@@ -287,11 +298,13 @@ int main(int argc, char** argv)
         ViewFrame(qDrawer);
     });
     // The lists the first frame put off, compiled in the view's next idle
-    // moment; the bytes are counted once they are.
+    // moment; the bytes are counted once they are, and the view has been
+    // idle long enough to hand back what it freed.
     const double dLate = BenchGl::Seconds([&]() {
         for (int i = 0; i < 5 && CDrawableManager::Instance()->HasLateBuilds(ViewId); ++i)
             QCoreApplication::processEvents();
     });
+    WaitUntilIdle();
     for (const auto& p : qFaces)
         if (p->IsShadedListLate())
             std::fprintf(stderr, "a face's shaded list was not compiled\n");
@@ -320,6 +333,11 @@ int main(int argc, char** argv)
         ViewFrame(qDrawer);
     std::printf("after three steady frames more: %.1f B per vertex resident\n",
                 double(BenchGl::ResidentBytes() - nBefore) / double(nVertices));
+    // The view hands back what the driver still holds of those frames once
+    // it has drawn nothing for a moment.
+    WaitUntilIdle();
+    std::printf("once the view is idle after them: %.1f B per vertex resident\n",
+                double(BenchGl::ResidentBytes() - nBefore) / double(nVertices));
     {
         // What one more shaded block adds once the renderer's own working
         // memory has grown with the first: the cost of each further surface.
@@ -329,7 +347,8 @@ int main(int argc, char** argv)
             qDrawer.Redraw(false);
             ViewFrame(qDrawer);
         }
-        std::printf("a second block's faces, shaded and drawn three times, add %.1f B per vertex resident\n",
+        WaitUntilIdle();
+        std::printf("a second block's faces, shaded and drawn three times, add %.1f B per vertex resident once idle\n",
                     double(BenchGl::ResidentBytes() - nSecondBefore) / double(nVertices));
     }
     for (int i = 0; i < 3; ++i)

@@ -76,6 +76,12 @@ qint64 RoundAway(double d)
     return qint64(std::round(d));
 }
 
+// How long the view draws nothing before it hands back what it freed.
+constexpr int IdleReturnMs = 500;
+// The frame slots a software rasterizer may keep (it makes more only while
+// all are queued, which a view's frames do not reach).
+constexpr int DriverFrameSlots = 16;
+
 } // namespace
 
 COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
@@ -92,6 +98,10 @@ COpenGLDrawer::COpenGLDrawer(QWidget* pParent) : QOpenGLWidget(pParent)
         qFormat.setVersion(2, 1);
     setFormat(qFormat);
     m_pRedrawTimer = new QTimer(this);
+    m_pIdleTimer = new QTimer(this);
+    m_pIdleTimer->setSingleShot(true);
+    m_pIdleTimer->setInterval(IdleReturnMs);
+    connect(m_pIdleTimer, &QTimer::timeout, this, &COpenGLDrawer::ReturnFreedMemory);
     // The measuring line belongs to no view or simulation: the frame draws
     // it itself, after the surface pass.
     m_pMeasureLine = new CLineDrawable(-1, -1, -1);
@@ -234,24 +244,60 @@ void COpenGLDrawer::paintGL()
     if (!m_bLateBuildQueued && CDrawableManager::Instance()->HasLateBuilds(m_nViewId)) {
         m_bLateBuildQueued = true;
         QTimer::singleShot(0, this, &COpenGLDrawer::BuildLateLists);
-    } else if (m_bGeometryBuilt && !m_bReturnQueued) {
-        m_bReturnQueued = true;
-        QTimer::singleShot(0, this, &COpenGLDrawer::ReturnFreedMemory);
     }
+    m_pIdleTimer->start();
 }
 
 void COpenGLDrawer::ReturnFreedMemory()
 {
-    m_bReturnQueued = false;
+    // Lists still to compile restart the wait when they are done.
     if (m_bLateBuildQueued)
         return;
-    m_bGeometryBuilt = false;
+    RetireDriverFrames();
     // A shaded block frees tens of megabytes of scratch lists and buffers
-    // (and the driver its copies) below the heap's top, where the allocator
-    // keeps them for the process; a few milliseconds give them back.
+    // (and the driver its copies and binned work) below the heap's top, where
+    // the allocator keeps them for the process; a few milliseconds give them
+    // back.
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
+}
+
+void COpenGLDrawer::RetireDriverFrames()
+{
+    // A software rasterizer keeps the binned triangles of each frame it
+    // queued in a slot of its own until it takes that slot for new work:
+    // after a large frame, a hundred bytes per drawn vertex stay held while
+    // the view is idle. An empty submission per slot, drawn with every write
+    // masked, lets it take (and empty) each of them in turn.
+    if (!isValid())
+        return;
+    QMutexLocker qLock(&m_qFrameMutex);
+    makeCurrent();
+    QOpenGLFunctions_2_1* pLegacy = LegacyGl();
+    if (!pLegacy) {
+        doneCurrent();
+        return;
+    }
+    GLint nProgram = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &nProgram);
+    GLboolean bColorMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    glGetBooleanv(GL_COLOR_WRITEMASK, bColorMask);
+    GLboolean bDepthMask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &bDepthMask);
+    pLegacy->glUseProgram(0);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    for (int i = 0; i < DriverFrameSlots; ++i) {
+        pLegacy->glBegin(GL_POINTS);
+        pLegacy->glVertex3f(0.0f, 0.0f, 0.0f);
+        pLegacy->glEnd();
+        glFlush();
+    }
+    glColorMask(bColorMask[0], bColorMask[1], bColorMask[2], bColorMask[3]);
+    glDepthMask(bDepthMask);
+    pLegacy->glUseProgram(GLuint(nProgram));
+    doneCurrent();
 }
 
 void COpenGLDrawer::BuildLateLists()
@@ -279,9 +325,9 @@ void COpenGLDrawer::BuildLateLists()
         QTimer::singleShot(0, this, &COpenGLDrawer::BuildLateLists);
         return;
     }
-    // The buffers the first frames drew from are let go of.
-    m_bGeometryBuilt = true;
-    ReturnFreedMemory();
+    // The buffers the first frames drew from are let go of: handed back
+    // once the view stays idle.
+    m_pIdleTimer->start();
 }
 
 void COpenGLDrawer::MakeCurrentOnce()
@@ -307,26 +353,24 @@ void COpenGLDrawer::RenderFrame()
     glEnable(GL_BLEND);
     const int nKind = m_nRedrawKind;
     m_nRedrawKind = 0;
-    if (nKind != 1 && UpdateStaleGeometry())
-        m_bGeometryBuilt = true;
+    if (nKind != 1)
+        UpdateStaleGeometry();
     DrawPass(2, true);
     DrawPass(1, false);
     DrawHighlightOutline();
 }
 
-bool COpenGLDrawer::UpdateStaleGeometry()
+void COpenGLDrawer::UpdateStaleGeometry()
 {
-    bool bBuilt = false;
     for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
         const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId);
         for (IDrawable* p : qDrawables) {
-            if (p->IsComputationPending() || (p->IsVisible() && p->NeedsUpdate())) {
+            if (p->IsComputationPending())
                 p->UpdateGeometry();
-                bBuilt = true;
-            }
+            else if (p->IsVisible() && p->NeedsUpdate())
+                p->UpdateGeometry();
         }
     }
-    return bBuilt;
 }
 
 bool COpenGLDrawer::IsCulled(const IDrawable* pDrawable, const QMatrix4x4& qModelView) const

@@ -216,14 +216,17 @@ private:
     // context (queued by the frame that asked for it).
     void BuildLateLists();
     bool m_bLateBuildQueued = false;
-    // Builds the geometry of the view's drawables that is out of date; true
-    // when any was built.
-    bool UpdateStaleGeometry();
-    // Hands the pages a geometry build or a list compile freed back to the
-    // system, once the view is idle and nothing is left to build.
+    // Builds the geometry of the view's drawables that is out of date.
+    void UpdateStaleGeometry();
+    // Hands back to the system what the view's frames, geometry builds and
+    // list compiles left freed or held, once the view has drawn nothing for
+    // a moment (after rotating, after a new surface's list) and nothing is
+    // left to compile.
     void ReturnFreedMemory();
-    bool m_bGeometryBuilt = false;
-    bool m_bReturnQueued = false;
+    // Lets the driver reuse, and so empty, every frame slot it keeps the
+    // binned work of a queued frame in; no pixel changes.
+    void RetireDriverFrames();
+    QTimer* m_pIdleTimer = nullptr;
     void RebuildProjection();
     void CameraChanged();
     void Fatal(const QString& sMessage, const QString& sConsole);

@@ -413,8 +413,7 @@ void COpenGLDrawer::FitScene(bool bSelectedOnly)
     // frame has no extent yet and would not be fitted at all.
     if (isValid())
         MakeCurrentOnce();
-    if (UpdateStaleGeometry())
-        m_bGeometryBuilt = true;
+    UpdateStaleGeometry();
     DVector3D dMin, dMax;
     GetSceneBounds(dMin, dMax, bSelectedOnly);
     if (bSelectedOnly && !(dMin.x <= dMax.x && dMin.y <= dMax.y && dMin.z <= dMax.z)) {

@@ -27,6 +27,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -247,6 +248,35 @@ private slots:
         QCOMPARE(d.m_nDraws, 2);
         QVERIFY2(Close(q.pixel(48, 32), Lit), qPrintable(Text(q.pixel(48, 32))));
         QVERIFY2(Close(q.pixel(15, 32), Lit), qPrintable(Text(q.pixel(15, 32))));
+    }
+
+    // Once the view has drawn nothing for a moment it hands back what the
+    // driver and the heap still hold of its frames: the picture in its frame
+    // buffer, the bound program and the write masks are as the frame left
+    // them, and the next frame is the same picture.
+    void IdleViewKeepsItsPicture()
+    {
+        CTriangleDrawable d;
+        const QImage qFirst = Frame();
+        auto Held = [this] {
+            m_pDrawer->makeCurrent();
+            QOpenGLFunctions* gl = m_pDrawer->context()->functions();
+            gl->glBindFramebuffer(GL_FRAMEBUFFER, m_pDrawer->defaultFramebufferObject());
+            QVector<uchar> q(Size * Size * 4);
+            gl->glReadPixels(0, 0, Size, Size, GL_RGBA, GL_UNSIGNED_BYTE, q.data());
+            GLint nProgram = -1;
+            gl->glGetIntegerv(GL_CURRENT_PROGRAM, &nProgram);
+            GLboolean bMasks[5] = {};
+            gl->glGetBooleanv(GL_COLOR_WRITEMASK, bMasks);
+            gl->glGetBooleanv(GL_DEPTH_WRITEMASK, bMasks + 4);
+            m_pDrawer->doneCurrent();
+            return std::make_tuple(q, nProgram, QByteArray(reinterpret_cast<const char*>(bMasks), 5));
+        };
+        const auto qBefore = Held();
+        QTest::qWait(800);
+        QVERIFY(Held() == qBefore);
+        QCOMPARE(std::get<2>(qBefore), QByteArray(5, char(GL_TRUE)));
+        QCOMPARE(Frame(), qFirst);
     }
 
     void CullingAndCameraOnlyFrames()
