@@ -10,7 +10,7 @@
 // whole import of 2,000 and 8,000 zones with the plain read of the same file
 // (five interleaved repetitions, a fresh simulation in a view each time) and
 // prints the resident bytes an import adds per zone.
-// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_globallog [--compare-only | --import-once N]
+// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_globallog [--compare-only | --import-once N | --import-times N]
 #include "modules/kovra/simulation/kovrasimulation.h"
 #include "render/drawable/drawablemanager.h"
 #include "simulation/simulationmanager.h"
@@ -331,6 +331,21 @@ int main(int argc, char** argv)
             std::_Exit(0);
         }
     }
+    // "--import-times N": N imports of the 8,000-zone log in a row, fresh
+    // each (as in the comparisons), and their minimum and median (for A/B
+    // runs of two builds of the library).
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--import-times") {
+            const QString sPath = GlobalLogFile(Executions, 8000);
+            QVector<double> qSeconds;
+            qint64 nBytes = 0;
+            for (int r = 0; r < QByteArray(argv[i + 1]).toInt(); ++r)
+                qSeconds << ImportSeconds(sPath, nBytes);
+            if (qSeconds.isEmpty())
+                return 1;
+            std::printf("import-8000 min %.4f median %.4f\n", Minimum(qSeconds), Median(qSeconds));
+            return 0;
+        }
     if (!bCompareOnly) {
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
