@@ -882,6 +882,54 @@ CDataPack::CDataPack(const CDataPack& o)
     *this = o;
 }
 
+// Every member is taken over; a member added to the class must be here too.
+static_assert(sizeof(void*) != 8 || sizeof(CDataPack) == 304, "CDataPack's move constructor takes every member");
+
+CDataPack::CDataPack(CDataPack&& o) noexcept
+    : m_bStringMode(o.m_bStringMode), m_pParent(o.m_pParent),
+      m_qStringKeys(std::move(o.m_qStringKeys)),
+      m_qStringValues(std::move(o.m_qStringValues)),
+      m_qDoubleKeys(std::move(o.m_qDoubleKeys)),
+      m_qDoubleValues(std::move(o.m_qDoubleValues)),
+      m_qIntKeys(std::move(o.m_qIntKeys)),
+      m_qIntValues(std::move(o.m_qIntValues)),
+      m_qBoolKeys(std::move(o.m_qBoolKeys)),
+      m_qBoolValues(std::move(o.m_qBoolValues)),
+      m_qPointKeys(std::move(o.m_qPointKeys)),
+      m_qPointValues(std::move(o.m_qPointValues)),
+      m_qPointFKeys(std::move(o.m_qPointFKeys)),
+      m_qPointFValues(std::move(o.m_qPointFValues)),
+      m_qColorKeys(std::move(o.m_qColorKeys)),
+      m_qColorValues(std::move(o.m_qColorValues)),
+      m_qFontKeys(std::move(o.m_qFontKeys)),
+      m_qFontValues(std::move(o.m_qFontValues)),
+      m_qIntVectorKeys(std::move(o.m_qIntVectorKeys)),
+      m_qIntVectorValues(std::move(o.m_qIntVectorValues)),
+      m_qDoubleVectorKeys(std::move(o.m_qDoubleVectorKeys)),
+      m_qDoubleVectorValues(std::move(o.m_qDoubleVectorValues)),
+      m_qIVector3DKeys(std::move(o.m_qIVector3DKeys)),
+      m_qIVector3DValues(std::move(o.m_qIVector3DValues)),
+      m_qDVector3DKeys(std::move(o.m_qDVector3DKeys)),
+      m_qDVector3DValues(std::move(o.m_qDVector3DValues)),
+      m_qStringListKeys(std::move(o.m_qStringListKeys)),
+      m_qStringListValues(std::move(o.m_qStringListValues)),
+      m_qMatrixKeys(std::move(o.m_qMatrixKeys)),
+      m_qMatrixValues(std::move(o.m_qMatrixValues)),
+      m_qTransformKeys(std::move(o.m_qTransformKeys)),
+      m_qTransformValues(std::move(o.m_qTransformValues)),
+      m_qPackKeys(std::move(o.m_qPackKeys)),
+      m_qPacks(std::move(o.m_qPacks)),
+      m_bChanged(o.m_bChanged), m_pIndex(std::move(o.m_pIndex))
+{
+    // The nested packs stay where they are; they name this pack as their
+    // parent, of their own as a copy's are.
+    if (!m_qPacks.isEmpty()) {
+        m_qPacks.detach();
+        for (CDataPack& p : m_qPacks)
+            p.SetParent(this);
+    }
+}
+
 CDataPack& CDataPack::operator=(const CDataPack& o)
 {
     if (this == &o)
