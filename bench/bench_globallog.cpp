@@ -328,6 +328,9 @@ int main(int argc, char** argv)
             const bool bImported = pSimulation->ImportGlobalLog(sPath);
             std::printf("import %s in %.3f s\n", bImported ? "done" : "failed", double(qTimer.nsecsElapsed()) * 1e-9);
             std::fflush(stdout);
+            // The process ends without tearing the simulation down; the
+            // generated logs go all the same.
+            BenchDir().remove();
             std::_Exit(0);
         }
     }
