@@ -1172,11 +1172,11 @@ int CDataPack::AddPack(const QString& sKey)
     // about one slot per reallocation, and each one copies every nested
     // pack (a zone's conditions were copied once per condition added).
     // Most nested packs hold a single one ("Parameter" of a condition, an
-    // envelope's subjects), so the first takes one slot, then two, four,
-    // and half as many again from there.
+    // envelope's subjects), so the first takes one slot; then four, and half
+    // as many again from there.
     if (m_qPacks.size() == m_qPacks.capacity()) {
         const int nSize = m_qPacks.size();
-        m_qPacks.reserve(nSize == 0 ? 1 : nSize < 4 ? 2 * nSize : nSize + nSize / 2);
+        m_qPacks.reserve(nSize == 0 ? 1 : nSize < 4 ? 4 : nSize + nSize / 2);
         for (CDataPack& q : m_qPacks)
             q.SetParent(this);
     }
