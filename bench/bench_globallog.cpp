@@ -10,7 +10,7 @@
 // whole import of 2,000 and 8,000 zones with the plain read of the same file
 // (five interleaved repetitions, a fresh simulation in a view each time) and
 // prints the resident bytes an import adds per zone.
-// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_globallog [--compare-only | --import-once N]
+// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_globallog [--compare-only | --import-once N | --import-times N]
 #include "modules/kovra/simulation/kovrasimulation.h"
 #include "render/drawable/drawablemanager.h"
 #include "simulation/simulationmanager.h"
@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -240,12 +241,24 @@ qint64 ResidentBytes()
     return qFile.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
 }
 
+// The process's user (or system) time so far.
+double CpuSeconds(bool bSystem)
+{
+    struct rusage sUsage;
+    getrusage(RUSAGE_SELF, &sUsage);
+    const timeval& t = bSystem ? sUsage.ru_stime : sUsage.ru_utime;
+    return double(t.tv_sec) + 1e-6 * double(t.tv_usec);
+}
+
 // Seconds of the whole import into a fresh simulation in a view, and the
-// resident bytes it added (the simulation discarded afterwards).
-double ImportSeconds(const QString& sPath, qint64& nAdded)
+// resident bytes it added (the simulation discarded afterwards); the user
+// and system time of the import when asked for.
+double ImportSeconds(const QString& sPath, qint64& nAdded, double* pUser = nullptr, double* pSystem = nullptr)
 {
     malloc_trim(0);
     const qint64 nBefore = ResidentBytes();
+    const double dUser = CpuSeconds(false);
+    const double dSystem = CpuSeconds(true);
     QElapsedTimer qTimer;
     qTimer.start();
     auto* pSimulation = new CKovraSimulation;
@@ -253,6 +266,10 @@ double ImportSeconds(const QString& sPath, qint64& nAdded)
     pSimulation->SetItemIdOffset(pSimulation->NewItemId() - 1);
     const bool bImported = pSimulation->ImportGlobalLog(sPath);
     const double dSeconds = double(qTimer.nsecsElapsed()) * 1e-9;
+    if (pUser)
+        *pUser = CpuSeconds(false) - dUser;
+    if (pSystem)
+        *pSystem = CpuSeconds(true) - dSystem;
     nAdded = ResidentBytes() - nBefore;
     CSimulationManager::Instance()->DiscardSimulation(nId);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -328,9 +345,36 @@ int main(int argc, char** argv)
             const bool bImported = pSimulation->ImportGlobalLog(sPath);
             std::printf("import %s in %.3f s\n", bImported ? "done" : "failed", double(qTimer.nsecsElapsed()) * 1e-9);
             std::fflush(stdout);
+            // The process ends without tearing the simulation down; the
+            // generated logs go all the same.
+            BenchDir().remove();
             std::_Exit(0);
         }
     }
+    // "--import-times N": N imports of the 8,000-zone log in a row, fresh
+    // each (as in the comparisons), and their minimum and median (for A/B
+    // runs of two builds of the library).
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--import-times") {
+            const QString sPath = GlobalLogFile(Executions, 8000);
+            // Beside the wall time, the process's user and system time of
+            // each import (the system time is mostly first-touch faults,
+            // whose cost varies with the host more than the work does).
+            QVector<double> qSeconds, qUser, qSystem;
+            qint64 nBytes = 0;
+            for (int r = 0; r < QByteArray(argv[i + 1]).toInt(); ++r) {
+                double dUser = 0, dSystem = 0;
+                qSeconds << ImportSeconds(sPath, nBytes, &dUser, &dSystem);
+                qUser << dUser;
+                qSystem << dSystem;
+            }
+            if (qSeconds.isEmpty())
+                return 1;
+            std::printf("import-8000 min %.4f median %.4f user min %.4f median %.4f system min %.4f median %.4f\n",
+                        Minimum(qSeconds), Median(qSeconds), Minimum(qUser), Median(qUser), Minimum(qSystem),
+                        Median(qSystem));
+            return 0;
+        }
     if (!bCompareOnly) {
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();

@@ -33,6 +33,33 @@ bool SplitPath(const QString& sPath, QString& sHead, QString& sRest)
     return !sRest.isEmpty();
 }
 
+// The same split over views: the path's part from nFrom on is cut at its
+// first dot into a head and the part after it (nNext). False, the head then
+// being the whole part, as SplitPath: no dot, or the dot ends the path.
+bool SplitPathAt(const QString& sPath, int nFrom, QStringView& sHead, int& nNext)
+{
+    const int nDot = sPath.indexOf(QLatin1Char('.'), nFrom);
+    if (nDot < 0 || nDot + 1 >= sPath.size()) {
+        sHead = QStringView(sPath).mid(nFrom);
+        return false;
+    }
+    sHead = QStringView(sPath).mid(nFrom, nDot - nFrom);
+    nNext = nDot + 1;
+    return true;
+}
+
+// The path's part from nFrom on as a string of its own (the path itself, shared, for 0).
+QString PathFrom(const QString& sPath, int nFrom)
+{
+    return nFrom == 0 ? sPath : sPath.mid(nFrom);
+}
+
+bool SameKey(const QString& sKey, QStringView sView)
+{
+    return sKey.size() == sView.size() &&
+           std::memcmp(sKey.constData(), sView.data(), size_t(sView.size()) * sizeof(QChar)) == 0;
+}
+
 // Big-endian reader over untrusted bytes. Once a read fails (past the end, or
 // corrupt data) every further read yields zero and consumes nothing, as a
 // QDataStream does; element counts are never trusted beyond the bytes left.
@@ -338,7 +365,26 @@ struct SDataPackAccess
         return n >= 0 && qKeys.at(n) == sKey ? n : qKeys.indexOf(sKey);
     }
 
+    // The same for a key seen through a view: a short list is searched
+    // without making a string of it.
+    static int Find(const CDataPack& p, int nSlot, QStringView sKey)
+    {
+        const QStringList& qKeys = p.*KeyList(nSlot);
+        const SKeyIndex* x = p.m_pIndex ? p.m_pIndex->m_pLists[nSlot].get() : nullptr;
+        if (x && x->InStep(qKeys))
+            return Find(p, nSlot, sKey.toString());
+        for (int i = 0; i < qKeys.size(); ++i)
+            if (SameKey(qKeys.at(i), sKey))
+                return i;
+        return -1;
+    }
+
     static int FindPack(const CDataPack& p, const QString& sKey)
+    {
+        return Find(p, PackSlot, sKey);
+    }
+
+    static int FindPack(const CDataPack& p, QStringView sKey)
     {
         return Find(p, PackSlot, sKey);
     }
@@ -462,20 +508,22 @@ struct SDataPackAccess
     // Walks a reading path. Returns the pack whose own lists hold the key left
     // in sPath, or the first pack in text mode on the way when bText is set;
     // null when a nested pack is missing.
-    static const CDataPack* ReadTarget(const CDataPack* p, QString& sPath, bool bText)
+    // The path is walked over views of it: nFrom becomes the start of the
+    // part left.
+    static const CDataPack* ReadTarget(const CDataPack* p, const QString& sPath, int& nFrom, bool bText)
     {
-        QString sHead;
-        QString sRest;
+        QStringView sHead;
         for (;;) {
             if (bText && p->m_bStringMode)
                 return p;
-            if (!SplitPath(sPath, sHead, sRest))
+            int nNext = nFrom;
+            if (!SplitPathAt(sPath, nFrom, sHead, nNext))
                 return p;
             const int n = FindPack(*p, sHead);
             if (n < 0 || n >= p->m_qPacks.size())
                 return nullptr;
             p = &p->m_qPacks.at(n);
-            sPath = sRest;
+            nFrom = nNext;
         }
     }
 
@@ -484,18 +532,19 @@ struct SDataPackAccess
                  C CDataPack::*pValues, FromText fromText)
     {
         constexpr bool bConverts = !std::is_same<FromText, std::nullptr_t>::value;
-        QString sKey = sPath;
-        const CDataPack* p = ReadTarget(&pack, sKey, bConverts);
+        int nFrom = 0;
+        const CDataPack* p = ReadTarget(&pack, sPath, nFrom, bConverts);
         if (!p)
             return def;
         if constexpr (bConverts) {
             if (p->m_bStringMode) {
-                const QString s = p->GetString(sKey, QString());
+                const QString s = p->GetString(PathFrom(sPath, nFrom), QString());
                 return s.isEmpty() ? def : fromText(s, def);
             }
         }
         const C& qValues = p->*pValues;
-        const int n = Find(*p, Slot(pKeys), sKey);
+        const int nSlot = Slot(pKeys);
+        const int n = nFrom == 0 ? Find(*p, nSlot, sPath) : Find(*p, nSlot, QStringView(sPath).mid(nFrom));
         return (n >= 0 && n < qValues.size()) ? T(qValues.at(n)) : def;
     }
 
@@ -533,29 +582,53 @@ struct SDataPackAccess
         return n < 0 ? p.AddPack(sKey) : n;
     }
 
+    static int FindOrAddPack(CDataPack& p, QStringView sKey)
+    {
+        AlignPacks(p);
+        const int n = FindPack(p, sKey);
+        return n < 0 ? p.AddPack(sKey.toString()) : n;
+    }
+
     // A typed setter. ToText turns (value, default) into (text, text default)
     // for text mode; nullptr for the text setter, which ignores text mode.
     template <typename T, typename C, typename Eq, typename ToText>
     static void Set(CDataPack& p, const QString& sPath, const T& value, const T& def,
                     QStringList CDataPack::*pKeys, C CDataPack::*pValues, Eq equal, ToText toText)
     {
+        SetFrom(p, sPath, 0, value, def, pKeys, pValues, equal, toText);
+    }
+
+    // Set at the part of the path from nFrom on; the heads are looked up
+    // through views, so only a key that joins a list becomes a string.
+    template <typename T, typename C, typename Eq, typename ToText>
+    static void SetFrom(CDataPack& p, const QString& sFullPath, int nFrom, const T& value, const T& def,
+                        QStringList CDataPack::*pKeys, C CDataPack::*pValues, Eq equal, ToText toText)
+    {
         if constexpr (!std::is_same<ToText, std::nullptr_t>::value) {
             if (p.m_bStringMode) {
                 QString sText;
                 QString sTextDefault;
                 toText(value, def, sText, sTextDefault);
-                p.SetString(sPath, sText, sTextDefault);
+                p.SetString(PathFrom(sFullPath, nFrom), sText, sTextDefault);
                 return;
             }
         }
-        QString sHead;
-        QString sRest;
-        if (SplitPath(sPath, sHead, sRest)) {
+        QStringView sHead;
+        int nNext = nFrom;
+        if (SplitPathAt(sFullPath, nFrom, sHead, nNext)) {
             const int n = FindOrAddPack(p, sHead);
-            Set(PackAt(p, n), sRest, value, def, pKeys, pValues, equal, toText);
+            SetFrom(PackAt(p, n), sFullPath, nNext, value, def, pKeys, pValues, equal, toText);
             p.RemovePackIfEmpty(n);
             return;
         }
+        SetKey(p, sFullPath, nFrom, value, def, pKeys, pValues, equal);
+    }
+
+    // The entry of the key that is the path's part from nFrom on, in p's own lists.
+    template <typename T, typename C, typename Eq>
+    static void SetKey(CDataPack& p, const QString& sFullPath, int nFrom, const T& value, const T& def,
+                       QStringList CDataPack::*pKeys, C CDataPack::*pValues, Eq equal)
+    {
         QStringList& qKeys = p.*pKeys;
         C& qValues = p.*pValues;
         const int nSlot = Slot(pKeys);
@@ -569,22 +642,73 @@ struct SDataPackAccess
         }
 
         const bool bEqual = equal(value, def);
-        const int n = Find(p, nSlot, sPath);
+        const int n = nFrom == 0 ? Find(p, nSlot, sFullPath) : Find(p, nSlot, QStringView(sFullPath).mid(nFrom));
         const T current = n >= 0 ? T(qValues.at(n)) : def;
         p.m_bChanged = !equal(current, value);
         if (n < 0) {
             if (!bEqual) {
-                qKeys.append(sPath);
+                qKeys.append(PathFrom(sFullPath, nFrom));
                 qValues.append(value);
                 Appended(p, nSlot);
             }
         } else if (bEqual) {
             qKeys.removeAt(n);
             qValues.removeAt(n);
-            Removed(p, nSlot, n, sPath);
+            Removed(p, nSlot, n, PathFrom(sFullPath, nFrom));
         } else {
             qValues[n] = value;
         }
+    }
+
+    // ClampInt at the part of the path from nFrom on, the parts seen through views.
+    static void ClampIntFrom(CDataPack& p, const QString& sPath, int nFrom, qint64 nMin, qint64 nMax,
+                             qint64 nDefault)
+    {
+        QStringView sHead;
+        int nNext = nFrom;
+        const bool bRest = SplitPathAt(sPath, nFrom, sHead, nNext);
+        if (!bRest && sHead.endsWith(QLatin1Char('.')))
+            sHead.chop(1); // the head SplitPath gives
+        const bool bAll = sHead == QLatin1String("*");
+        if (bRest) {
+            const int nCount = qMin(p.m_qPackKeys.size(), p.m_qPacks.size());
+            if (!bAll) {
+                const int n = FindPack(p, sHead);
+                if (n >= 0 && n < nCount)
+                    ClampIntFrom(PackAt(p, n), sPath, nNext, nMin, nMax, nDefault);
+                return;
+            }
+            for (int i = 0; i < nCount; ++i)
+                ClampIntFrom(PackAt(p, i), sPath, nNext, nMin, nMax, nDefault);
+            return;
+        }
+        const auto Clamp = [&](const QString& sKey) {
+            const qint64 n = p.GetInt(sKey, 999999);
+            if (n == 999999)
+                return;
+            if (n < nMin)
+                p.SetInt(sKey, nMin, nDefault);
+            else if (n > nMax)
+                p.SetInt(sKey, nMax, nDefault);
+        };
+        if (bAll) {
+            const QStringList qKeys = p.m_qIntKeys;
+            for (const QString& sKey : qKeys)
+                Clamp(sKey);
+            return;
+        }
+        if (!p.m_bStringMode) {
+            // A stored value within the limits, or none, is left as it is
+            // without making a string of the key.
+            const int nSlot = Slot(&CDataPack::m_qIntKeys);
+            const int n = Find(p, nSlot, sHead);
+            if (n < 0 || n >= p.m_qIntValues.size())
+                return;
+            const qint64 nValue = p.m_qIntValues.at(n);
+            if (nValue == 999999 || (nValue >= nMin && nValue <= nMax))
+                return;
+        }
+        Clamp(sHead.toString());
     }
 
     // Text form of a single value: empty (entry removed) when equal to the default.
@@ -758,6 +882,54 @@ CDataPack::CDataPack(const CDataPack& o)
     *this = o;
 }
 
+// Every member is taken over; a member added to the class must be here too.
+static_assert(sizeof(void*) != 8 || sizeof(CDataPack) == 304, "CDataPack's move constructor takes every member");
+
+CDataPack::CDataPack(CDataPack&& o) noexcept
+    : m_bStringMode(o.m_bStringMode), m_pParent(o.m_pParent),
+      m_qStringKeys(std::move(o.m_qStringKeys)),
+      m_qStringValues(std::move(o.m_qStringValues)),
+      m_qDoubleKeys(std::move(o.m_qDoubleKeys)),
+      m_qDoubleValues(std::move(o.m_qDoubleValues)),
+      m_qIntKeys(std::move(o.m_qIntKeys)),
+      m_qIntValues(std::move(o.m_qIntValues)),
+      m_qBoolKeys(std::move(o.m_qBoolKeys)),
+      m_qBoolValues(std::move(o.m_qBoolValues)),
+      m_qPointKeys(std::move(o.m_qPointKeys)),
+      m_qPointValues(std::move(o.m_qPointValues)),
+      m_qPointFKeys(std::move(o.m_qPointFKeys)),
+      m_qPointFValues(std::move(o.m_qPointFValues)),
+      m_qColorKeys(std::move(o.m_qColorKeys)),
+      m_qColorValues(std::move(o.m_qColorValues)),
+      m_qFontKeys(std::move(o.m_qFontKeys)),
+      m_qFontValues(std::move(o.m_qFontValues)),
+      m_qIntVectorKeys(std::move(o.m_qIntVectorKeys)),
+      m_qIntVectorValues(std::move(o.m_qIntVectorValues)),
+      m_qDoubleVectorKeys(std::move(o.m_qDoubleVectorKeys)),
+      m_qDoubleVectorValues(std::move(o.m_qDoubleVectorValues)),
+      m_qIVector3DKeys(std::move(o.m_qIVector3DKeys)),
+      m_qIVector3DValues(std::move(o.m_qIVector3DValues)),
+      m_qDVector3DKeys(std::move(o.m_qDVector3DKeys)),
+      m_qDVector3DValues(std::move(o.m_qDVector3DValues)),
+      m_qStringListKeys(std::move(o.m_qStringListKeys)),
+      m_qStringListValues(std::move(o.m_qStringListValues)),
+      m_qMatrixKeys(std::move(o.m_qMatrixKeys)),
+      m_qMatrixValues(std::move(o.m_qMatrixValues)),
+      m_qTransformKeys(std::move(o.m_qTransformKeys)),
+      m_qTransformValues(std::move(o.m_qTransformValues)),
+      m_qPackKeys(std::move(o.m_qPackKeys)),
+      m_qPacks(std::move(o.m_qPacks)),
+      m_bChanged(o.m_bChanged), m_pIndex(std::move(o.m_pIndex))
+{
+    // The nested packs stay where they are; they name this pack as their
+    // parent, of their own as a copy's are.
+    if (!m_qPacks.isEmpty()) {
+        m_qPacks.detach();
+        for (CDataPack& p : m_qPacks)
+            p.SetParent(this);
+    }
+}
+
 CDataPack& CDataPack::operator=(const CDataPack& o)
 {
     if (this == &o)
@@ -883,15 +1055,21 @@ CDataPack* CDataPack::GetParent() const
 
 QStringList CDataPack::GetPackKeys(const QString& sPath) const
 {
-    if (sPath.isEmpty())
-        return m_qPackKeys;
-    QString sHead;
-    QString sRest;
-    SplitPath(sPath, sHead, sRest);
-    const int n = SDataPackAccess::FindPack(*this, sHead);
-    if (n < 0 || n >= m_qPacks.size())
-        return QStringList();
-    return m_qPacks.at(n).GetPackKeys(sRest);
+    // Each part of the path names a nested pack (a dot that ends the path
+    // ends the walk as a part without it would).
+    const CDataPack* p = this;
+    QStringView sHead;
+    for (int nFrom = 0; nFrom < sPath.size();) {
+        int nNext = sPath.size();
+        if (!SplitPathAt(sPath, nFrom, sHead, nNext) && sHead.endsWith(QLatin1Char('.')))
+            sHead.chop(1);
+        const int n = SDataPackAccess::FindPack(*p, sHead);
+        if (n < 0 || n >= p->m_qPacks.size())
+            return QStringList();
+        p = &p->m_qPacks.at(n);
+        nFrom = nNext;
+    }
+    return p->m_qPackKeys;
 }
 
 QVector<qint64> CDataPack::GetPackKeyIds(const QString& sPath) const
@@ -934,25 +1112,38 @@ CDataPack CDataPack::GetPack(const QString& sPath) const
 
 const CDataPack* CDataPack::FindPack(const QString& sPath) const
 {
-    QString sHead;
-    QString sRest;
-    SplitPath(sPath, sHead, sRest);
-    const int n = SDataPackAccess::FindPack(*this, sHead);
-    if (n < 0 || n >= m_qPacks.size())
-        return nullptr;
-    return sRest.isEmpty() ? &m_qPacks.at(n) : m_qPacks.at(n).FindPack(sRest);
+    const CDataPack* p = this;
+    QStringView sHead;
+    for (int nFrom = 0;;) {
+        int nNext = -1;
+        if (!SplitPathAt(sPath, nFrom, sHead, nNext) && sHead.endsWith(QLatin1Char('.')))
+            sHead.chop(1);
+        const int n = SDataPackAccess::FindPack(*p, sHead);
+        if (n < 0 || n >= p->m_qPacks.size())
+            return nullptr;
+        p = &p->m_qPacks.at(n);
+        if (nNext < 0)
+            return p;
+        nFrom = nNext;
+    }
 }
 
 CDataPack* CDataPack::FindPack(const QString& sPath)
 {
-    QString sHead;
-    QString sRest;
-    SplitPath(sPath, sHead, sRest);
-    const int n = SDataPackAccess::FindPack(*this, sHead);
-    if (n < 0 || n >= m_qPacks.size())
-        return nullptr;
-    CDataPack& qNested = SDataPackAccess::PackAt(*this, n);
-    return sRest.isEmpty() ? &qNested : qNested.FindPack(sRest);
+    CDataPack* p = this;
+    QStringView sHead;
+    for (int nFrom = 0;;) {
+        int nNext = -1;
+        if (!SplitPathAt(sPath, nFrom, sHead, nNext) && sHead.endsWith(QLatin1Char('.')))
+            sHead.chop(1);
+        const int n = SDataPackAccess::FindPack(*p, sHead);
+        if (n < 0 || n >= p->m_qPacks.size())
+            return nullptr;
+        p = &SDataPackAccess::PackAt(*p, n);
+        if (nNext < 0)
+            return p;
+        nFrom = nNext;
+    }
 }
 
 void CDataPack::SetPack(const QString& sPath, const CDataPack& qPack)
@@ -980,8 +1171,12 @@ int CDataPack::AddPack(const QString& sKey)
     // Room ahead: a pack is large, so the vector's own growth would add
     // about one slot per reallocation, and each one copies every nested
     // pack (a zone's conditions were copied once per condition added).
+    // Most nested packs hold a single one ("Parameter" of a condition, an
+    // envelope's subjects), so the first takes one slot; then four, and half
+    // as many again from there.
     if (m_qPacks.size() == m_qPacks.capacity()) {
-        m_qPacks.reserve(m_qPacks.size() < 4 ? 4 : m_qPacks.size() + m_qPacks.size() / 2);
+        const int nSize = m_qPacks.size();
+        m_qPacks.reserve(nSize == 0 ? 1 : nSize < 4 ? 4 : nSize + nSize / 2);
         for (CDataPack& q : m_qPacks)
             q.SetParent(this);
     }
@@ -1438,32 +1633,7 @@ void CDataPack::ShiftNumericPackKeys(const QString& sPath, qint64 nOffset)
 
 void CDataPack::ClampInt(const QString& sPath, qint64 nMin, qint64 nMax, qint64 nDefault)
 {
-    QString sHead;
-    QString sRest;
-    const bool bRest = SplitPath(sPath, sHead, sRest);
-    const bool bAll = sHead == QLatin1String("*");
-    if (bRest) {
-        const int nCount = qMin(m_qPackKeys.size(), m_qPacks.size());
-        if (!bAll) {
-            const int n = SDataPackAccess::FindPack(*this, sHead);
-            if (n >= 0 && n < nCount)
-                SDataPackAccess::PackAt(*this, n).ClampInt(sRest, nMin, nMax, nDefault);
-            return;
-        }
-        for (int i = 0; i < nCount; ++i)
-            SDataPackAccess::PackAt(*this, i).ClampInt(sRest, nMin, nMax, nDefault);
-        return;
-    }
-    const QStringList qKeys = bAll ? m_qIntKeys : QStringList{sHead};
-    for (const QString& sKey : qKeys) {
-        const qint64 n = GetInt(sKey, 999999);
-        if (n == 999999)
-            continue;
-        if (n < nMin)
-            SetInt(sKey, nMin, nDefault);
-        else if (n > nMax)
-            SetInt(sKey, nMax, nDefault);
-    }
+    SDataPackAccess::ClampIntFrom(*this, sPath, 0, nMin, nMax, nDefault);
 }
 
 void CDataPack::ClampIVector3D(const QString& sPath, const IVector3D& nMin, const IVector3D& nMax,

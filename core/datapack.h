@@ -23,6 +23,9 @@ class CDataPack
 public:
     CDataPack();
     CDataPack(const CDataPack& o);
+    // Takes o's keys and nested packs without copying them (a vector of
+    // packs moves its packs when it grows).
+    CDataPack(CDataPack&& o) noexcept;
     CDataPack& operator=(const CDataPack& o);
 
     // Virtual operations, in this order.

@@ -188,6 +188,33 @@ private:
     std::unique_ptr<T> m_p;
 };
 
+// A drawable's model matrix: the identity, shared, until a build stores
+// another one (most drawables are never built). Reads see a QMatrix4x4.
+class CModelMatrix
+{
+public:
+    CModelMatrix& operator=(const QMatrix4x4& q)
+    {
+        if (q.isIdentity())
+            m_p.reset();
+        else if (m_p)
+            *m_p = q;
+        else
+            m_p = std::make_unique<QMatrix4x4>(q);
+        return *this;
+    }
+    operator const QMatrix4x4&() const { return m_p ? *m_p : Identity(); }
+    const QMatrix4x4& Matrix() const { return *this; }
+
+private:
+    static const QMatrix4x4& Identity()
+    {
+        static const QMatrix4x4 s_identity;
+        return s_identity;
+    }
+    std::unique_ptr<QMatrix4x4> m_p;
+};
+
 class CDrawable : public QObject, public IDrawable
 {
 public:
@@ -381,6 +408,9 @@ protected:
     void AllowScalarDisplayTypes();
     static const STransform& IdentityTransform();
 
+    // The members are ordered so that the flags fill what the alignment of
+    // the larger ones would leave empty (every zone of a large simulation
+    // makes a few dozen drawables).
     qint64 m_nRevision = 1;
     qint64 m_nSimulationId;
     qint64 m_nViewId;
@@ -392,8 +422,6 @@ protected:
     bool m_bNodeVisible = false;
     bool m_bDisplayOnNodes = true;
     bool m_bCellGridInUse = false;
-    int m_nDisplayType = 0;
-    QVector<int> m_allowedDisplayTypes;
     bool m_bDrawWireframe = false;
     bool m_bDrawShaded = false;
     bool m_bDrawNodes = false;
@@ -401,9 +429,12 @@ protected:
     bool m_bShowHoles = true;
     bool m_bDrawContours = false;
     bool m_bDrawVectors = false;
-    qint64 m_nContourCount = 16;
     bool m_bGeometricColor = true;
     bool m_bThresholdEnable = false;
+    int m_nDisplayType = 0;
+    int m_nRenderKind;
+    QVector<int> m_allowedDisplayTypes;
+    qint64 m_nContourCount = 16;
     QPair<double, double> m_qThresholdRange{1.0, 0.0};
     QColor m_qShadeColor;
     QColor m_qWireframeColor;
@@ -413,13 +444,18 @@ public:
     bool m_bNoHighlight = false;
 protected:
     bool m_bMirrored = false;
+    bool m_bGeometryBuilt = false;
+    bool m_bValuesBuilt = false;
+    bool m_bThresholdBuilt = false;
+    bool m_bVectorsBuilt = false;
+    bool m_bColormapBuilt = false;
     // Null while the mirror transform is the identity.
     std::unique_ptr<STransform> m_pMirrorTransform;
     qint64 m_nVectorPlane = 0;
     qint64 m_nVectorSkip = 0;
     double m_dVectorHeadScale = 0.0;
     double m_dVectorBodyScale = 0.0;
-    QMatrix4x4 m_modelMatrix;
+    CModelMatrix m_modelMatrix;
     SColormap m_colormap;
     // What SaveColormap kept; null before the first save (a restore then
     // gives the default colormap and 16 contours).
@@ -429,14 +465,8 @@ protected:
     qint64 m_nScalarVariableId = -1;
     qint64 m_nVectorVariableId = -1;
     qint64 m_nThresholdVariableId = -1;
-    bool m_bGeometryBuilt = false;
-    bool m_bValuesBuilt = false;
-    bool m_bThresholdBuilt = false;
-    bool m_bVectorsBuilt = false;
-    bool m_bColormapBuilt = false;
     double m_dTimeCode = -1.0;
     int m_nDisplayLists[6] = {-1, -1, -1, -1, -1, -1};
-    int m_nRenderKind;
     double m_dMinValue;
     DVector3D m_dMinPoint;
     double m_dMaxValue;

@@ -318,6 +318,20 @@ void TestDataPack::pathsAndKeySpaces()
     p.SetInt("K.", 4, 0);
     QCOMPARE(p.GetInt("K.", 0), 4LL);
     QVERIFY(!p.GetPackKeys("").contains("K"));
+    // Empty parts and a trailing dot within a path: "a..b" is the key "b" of
+    // the pack "" in "a", "x.y." the key "y." of "x"; every walk agrees.
+    p.SetInt("a..b", 1, 0);
+    QCOMPARE(p.GetInt("a..b", 0), 1LL);
+    QCOMPARE(p.GetPackKeys("a"), QStringList({""}));
+    QCOMPARE(p.GetPackKeys("a."), QStringList({""}));
+    QVERIFY(p.FindPack("a.") == p.FindPack("a") && p.FindPack("a..") && !p.FindPack("a.b"));
+    p.ClampInt("a.*.b", 5, 9, 0);
+    QCOMPARE(p.GetInt("a..b", 0), 5LL);
+    p.SetInt("x.y.", 2, 0);
+    QCOMPARE(p.GetInt("x.y.", 0), 2LL);
+    QVERIFY(p.GetPackKeys("x").isEmpty() && !p.FindPack("x.y"));
+    p.SetInt("x.y.", 0, 0);
+    QVERIFY(!p.FindPack("x"));
     QCOMPARE(p.GetStringAt("G", "k", "d"), QString("d"));
     p.SetString("G.k", "v", "");
     QCOMPARE(p.GetStringAt("G", "k", "d"), QString("v"));

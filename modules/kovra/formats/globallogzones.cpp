@@ -205,11 +205,11 @@ bool CKovraSimulation::ParseGlobalLogBCs(CZone* pZone, QString sLine)
     if (eResult != BCLineRead)
         return eResult == NoBCLine;
 
-    // The condition is built in a pack of its own with the keys AddBC and
-    // the setters below would write into the zone, in the same order, and
-    // joins the zone once: no path walk through the zone per key.
+    // The condition is built in place with the keys AddBC and the setters
+    // below would write into the zone, in the same order: no path walk
+    // through the zone per key, and no copy.
     const qint64 nId = pZone->NextBCId();
-    CDataPack qGroup = pZone->NewBCGroup(sBC.nFace, sBC.nFamily);
+    CDataPack& qGroup = pZone->OpenBCGroup(nId, sBC.nFace, sBC.nFamily);
     qGroup.SetInt(QStringLiteral("Priority"), nId - 1, 0);
     qGroup.SetInt(QStringLiteral("BCSubType"), sBC.nSubType, -1);
     qGroup.SetBool(QStringLiteral("IsForce"), sBC.bIsForce, true);
@@ -235,7 +235,7 @@ bool CKovraSimulation::ParseGlobalLogBCs(CZone* pZone, QString sLine)
             }
         }
     }
-    pZone->SetBCGroup(nId, qGroup);
+    pZone->CloseBCGroup(nId);
 
     // The fractions live beside the group.
     if (sBC.bComponents) {

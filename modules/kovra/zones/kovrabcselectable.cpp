@@ -8,6 +8,8 @@
 
 #include <QDataStream>
 
+#include <memory>
+
 namespace {
 
 const char* const s_aKovraBCFaceNames[] = {"Imin", "Imax", "Jmin", "Jmax", "Kmin", "Kmax"};
@@ -27,7 +29,17 @@ CKovraBCSelectable::CKovraBCSelectable(qint64 nMask, qint64 nSimulationId, qint6
     , m_nBCType(nBCType)
     , m_nBCIndex(nBCIndex)
 {
-    SetUnifyType(nBCType);
+    // A condition's keys over a face's first ones, one shared copy per
+    // family, so that a zone's conditions cost no key lists of their own.
+    static std::unique_ptr<const CDataPack> s_pFamilyKeys[9];
+    const bool bShared = m_bFirstKeys && nBCType >= 0 && nBCType < 9;
+    if (bShared && s_pFamilyKeys[nBCType]) {
+        CDataPack::operator=(*s_pFamilyKeys[nBCType]);
+    } else {
+        SetUnifyType(nBCType);
+        if (bShared)
+            s_pFamilyKeys[nBCType] = std::make_unique<const CDataPack>(*this);
+    }
     const IVector3D nDim = GetZoneDimensions();
     const int nDirection = GetDirection();
     m_nPartnerPosition = GetPositionIJK();

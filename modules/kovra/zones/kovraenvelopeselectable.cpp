@@ -4,6 +4,8 @@
 #include "render/selectable/itemselectable.h"
 #include "render/selectable/selectablemanager.h"
 
+#include <memory>
+
 namespace {
 
 bool IsEnvelopeAxis(int nAxis)
@@ -27,8 +29,18 @@ CKovraEnvelopeSelectable::CKovraEnvelopeSelectable(qint64 nMask, qint64 nSimulat
     , m_nIJKMax(nIJKMax)
     , m_nEnvelopeIndex(nEnvelopeIndex)
 {
-    SetUnifyType(0);
-    SetColumnCount(2);
+    // Every envelope starts with the same keys: the first one keeps a copy,
+    // whose lists later fresh packs share until they write one.
+    static std::unique_ptr<const CDataPack> s_pFirstKeys;
+    const bool bFresh = IsEmpty() && !IsStringMode();
+    if (bFresh && s_pFirstKeys) {
+        CDataPack::operator=(*s_pFirstKeys);
+    } else {
+        SetUnifyType(0);
+        SetColumnCount(2);
+        if (bFresh)
+            s_pFirstKeys = std::make_unique<const CDataPack>(*this);
+    }
     for (int d = 0; d < 3; ++d) {
         m_pFaces[2 * d] = new CSurfaceDrawable(nSimulationId, nViewId, nItemId, d, nIJKMin, nIJKMin, nIJKMax);
         m_pFaces[2 * d + 1] = new CSurfaceDrawable(nSimulationId, nViewId, nItemId, d, nIJKMax, nIJKMin, nIJKMax);

@@ -172,6 +172,12 @@ public:
     CDataPack NewBCGroup(qint64 nFace, qint64 nBCType) const;
     void StoreBCGroupRange(CDataPack& qGroup, const IVector3D& nMin, const IVector3D& nMax) const;
     void SetBCGroup(qint64 nId, const CDataPack& qGroup);
+    // The same group built in place: OpenBCGroup makes it under the id
+    // (replacing one there) with what NewBCGroup holds and hands it out for
+    // the other keys, which must be written before the zone's pack changes
+    // otherwise; CloseBCGroup then removes it if it is left empty.
+    CDataPack& OpenBCGroup(qint64 nId, qint64 nFace, qint64 nBCType);
+    void CloseBCGroup(qint64 nId);
     void RemoveBCSelectables(qint64 nViewId, qint64 nId);
 
     qint64 AddEnvelope(const IVector3D& nMin, const IVector3D& nMax, bool bCreateSelectables);

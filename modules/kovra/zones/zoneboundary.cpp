@@ -124,8 +124,16 @@ QVector<qint64> CZone::GetEnvelopeIds() const
 
 qint64 CZone::NextGroupId(const QString& sGroup) const
 {
-    const QVector<qint64> qIds = GetPackKeyIds(sGroup);
-    return qIds.isEmpty() ? 1 : qIds.last() + 1;
+    // One after the last id among the kind's keys (keys that are no number
+    // pass, as GetPackKeyIds leaves them out).
+    const QStringList qKeys = GetPackKeys(sGroup);
+    for (int i = qKeys.size() - 1; i >= 0; --i) {
+        bool bOk = false;
+        const int n = qKeys.at(i).toInt(&bOk, 10);
+        if (bOk)
+            return qint64(n) + 1;
+    }
+    return 1;
 }
 
 IVector3D CZone::ReadRangeMin(const QString& sGroup) const
@@ -253,6 +261,44 @@ void CZone::StoreBCGroupRange(CDataPack& qGroup, const IVector3D& nMin, const IV
     if (GroupRangeMin(qGroup) == nMin && GroupRangeMax(qGroup) == nMax)
         return;
     StoreGroupRange(qGroup, nMin, nMax);
+}
+
+CDataPack& CZone::OpenBCGroup(qint64 nId, qint64 nFace, qint64 nBCType)
+{
+    CDataPack* pKind = FindPack(QStringLiteral("BC"));
+    if (!pKind) {
+        AddPack(QStringLiteral("BC"));
+        pKind = FindPack(QStringLiteral("BC"));
+    }
+    const QString sKey = QString::number(nId);
+    CDataPack* pGroup = pKind->FindPack(sKey);
+    if (pGroup) {
+        *pGroup = CDataPack();
+        pGroup->SetParent(pKind);
+    } else {
+        pKind->AddPack(sKey);
+        pGroup = pKind->FindPack(sKey);
+    }
+    // What NewBCGroup writes, in its order.
+    pGroup->SetStringMode(IsStringMode());
+    pGroup->SetInt(QStringLiteral("FaceIndex"), nFace, KovraNotSetInt);
+    if (!pGroup->IsEmpty())
+        pGroup->SetInt(QStringLiteral("BCType"), nBCType, KovraNotSetInt);
+    pGroup->SetInt(QStringLiteral("BCSubType"), InitialBCSubType(nFace, nBCType), -1);
+    return *pGroup;
+}
+
+void CZone::CloseBCGroup(qint64 nId)
+{
+    // An empty group is no condition, as for SetBCGroup; a kind made for
+    // it alone goes with it.
+    const CDataPack* pGroup = FindPack(BoundaryGroup(nId));
+    if (!pGroup || !pGroup->IsEmpty())
+        return;
+    RemovePack(BoundaryGroup(nId));
+    const CDataPack* pKind = FindPack(QStringLiteral("BC"));
+    if (pKind && pKind->IsEmpty())
+        RemovePack(QStringLiteral("BC"));
 }
 
 void CZone::SetBCGroup(qint64 nId, const CDataPack& qGroup)

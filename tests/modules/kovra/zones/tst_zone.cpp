@@ -286,7 +286,8 @@ private slots:
         QFETCH(IVector3D, upper);
         CZone qBySetters;
         CZone qByGroups;
-        for (CZone* p : {&qBySetters, &qByGroups}) {
+        CZone qInPlace; // the groups built in the zone (OpenBCGroup)
+        for (CZone* p : {&qBySetters, &qByGroups, &qInPlace}) {
             p->SetStringMode(text);
             p->SetDimensions(IVector3D(10, 20, 30));
             p->SetInt("1D.Kept", 3, 0);
@@ -314,7 +315,20 @@ private slots:
             qByGroups.StoreBCGroupRange(qGroup, lower, upper);
             qGroup.SetDouble("Parameter.Temperature", 300, 999999);
             qByGroups.SetBCGroup(nId, qGroup);
+
+            QCOMPARE(qInPlace.NextBCId(), nId);
+            CDataPack& qOpen = qInPlace.OpenBCGroup(nId, face, family);
+            qOpen.SetInt("Priority", nId - 1, 0);
+            qOpen.SetInt("BCSubType", subType, -1);
+            qOpen.SetBool("IsForce", false, true);
+            qOpen.SetInt("IsDistance", 1, 2);
+            qOpen.SetBool("IsEntity", true, true);
+            qOpen.SetInt("WallFunc", 3, 2);
+            qInPlace.StoreBCGroupRange(qOpen, lower, upper);
+            qOpen.SetDouble("Parameter.Temperature", 300, 999999);
+            qInPlace.CloseBCGroup(nId);
         }
+        QCOMPARE(qInPlace.CDataPack::Serialize(), qByGroups.CDataPack::Serialize());
         qBySetters.SetInt("Envelope.1.Usage", 0, 999999);
         qBySetters.SetEnvelopeRange(1, lower, upper);
         QCOMPARE(qByGroups.AddEnvelope(lower, upper, false), qint64(1));
