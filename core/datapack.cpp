@@ -550,6 +550,27 @@ struct SDataPackAccess
 
     // Gives the lists of nested packs storage of their own before one of them
     // is written, with their parents pointing here.
+    // The nested pack at a dotted path (a trailing dot ignored), through
+    // at(pack, index): a read-only step, or one that detaches what it hands
+    // out. Null when a pack on the way is missing.
+    template <typename P, typename At>
+    static P* WalkPacks(P* p, const QString& sPath, At at)
+    {
+        QStringView sHead;
+        for (int nFrom = 0;;) {
+            int nNext = -1;
+            if (!SplitPathAt(sPath, nFrom, sHead, nNext) && sHead.endsWith(QLatin1Char('.')))
+                sHead.chop(1);
+            const int n = FindPack(*p, sHead);
+            if (n < 0 || n >= p->m_qPacks.size())
+                return nullptr;
+            p = at(*p, n);
+            if (nNext < 0)
+                return p;
+            nFrom = nNext;
+        }
+    }
+
     static CDataPack& PackAt(CDataPack& p, int n)
     {
         if (!p.m_qPacks.isDetached()) {
@@ -1112,38 +1133,12 @@ CDataPack CDataPack::GetPack(const QString& sPath) const
 
 const CDataPack* CDataPack::FindPack(const QString& sPath) const
 {
-    const CDataPack* p = this;
-    QStringView sHead;
-    for (int nFrom = 0;;) {
-        int nNext = -1;
-        if (!SplitPathAt(sPath, nFrom, sHead, nNext) && sHead.endsWith(QLatin1Char('.')))
-            sHead.chop(1);
-        const int n = SDataPackAccess::FindPack(*p, sHead);
-        if (n < 0 || n >= p->m_qPacks.size())
-            return nullptr;
-        p = &p->m_qPacks.at(n);
-        if (nNext < 0)
-            return p;
-        nFrom = nNext;
-    }
+    return SDataPackAccess::WalkPacks(this, sPath, [](const CDataPack& p, int n) { return &p.m_qPacks.at(n); });
 }
 
 CDataPack* CDataPack::FindPack(const QString& sPath)
 {
-    CDataPack* p = this;
-    QStringView sHead;
-    for (int nFrom = 0;;) {
-        int nNext = -1;
-        if (!SplitPathAt(sPath, nFrom, sHead, nNext) && sHead.endsWith(QLatin1Char('.')))
-            sHead.chop(1);
-        const int n = SDataPackAccess::FindPack(*p, sHead);
-        if (n < 0 || n >= p->m_qPacks.size())
-            return nullptr;
-        p = &SDataPackAccess::PackAt(*p, n);
-        if (nNext < 0)
-            return p;
-        nFrom = nNext;
-    }
+    return SDataPackAccess::WalkPacks(this, sPath, [](CDataPack& p, int n) { return &SDataPackAccess::PackAt(p, n); });
 }
 
 void CDataPack::SetPack(const QString& sPath, const CDataPack& qPack)
