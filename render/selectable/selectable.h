@@ -18,6 +18,8 @@
 #include <QObject>
 #include <QPair>
 #include <QPointF>
+
+#include <memory>
 #include <QVector>
 
 #include <cfloat>
@@ -444,6 +446,22 @@ public:
     const QList<IDrawable*>& GetOwnDrawables() const { return m_qDrawables; }
 
 protected:
+    // The first keys of a fresh selectable of one kind: the first one writes
+    // them (fnWrite) and leaves a copy in *pShared, later ones take that
+    // copy, its key lists shared until a selectable writes one, so the many of
+    // one kind a large simulation makes cost no key lists of their own. With
+    // a null pShared the keys are written and nothing is kept.
+    template <typename Write>
+    void TakeSharedKeys(std::unique_ptr<const CDataPack>* pShared, Write fnWrite)
+    {
+        if (pShared && *pShared) {
+            CDataPack::operator=(**pShared);
+            return;
+        }
+        fnWrite();
+        if (pShared)
+            *pShared = std::make_unique<const CDataPack>(*this);
+    }
     // Takes ownership of a drawable and makes this selectable its owner.
     void AddDrawable(IDrawable* pDrawable);
     // The pattern every kind's Clone ends with: copy the base settings and

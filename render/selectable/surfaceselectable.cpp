@@ -80,15 +80,10 @@ CSurfaceSelectable::~CSurfaceSelectable() = default;
 
 void CSurfaceSelectable::Setup(qint64 nMask)
 {
-    // Every surface starts with the same keys: the first one writes them and
-    // keeps a copy, later fresh packs take that copy (its lists stay shared
-    // until a selectable writes one), so a zone's faces and conditions cost
-    // no allocation here.
+    // Every surface starts with the same keys.
     static std::unique_ptr<const CDataPack> s_pFirstKeys;
     const bool bFresh = IsEmpty() && !IsStringMode();
-    if (s_pFirstKeys && bFresh) {
-        CDataPack::operator=(*s_pFirstKeys);
-    } else {
+    TakeSharedKeys(bFresh ? &s_pFirstKeys : nullptr, [this] {
         SetUnifyType(0);
         SetColumnCount(3);
         SetCanCalculatePlaneIntersection(true);
@@ -99,9 +94,7 @@ void CSurfaceSelectable::Setup(qint64 nMask)
         SetBaseDataDockMask(1);
         SetSupportAnnotationColormap(true);
         SetAnalyzeDataFilterList(QVector<qint64>() << 0);
-        if (!s_pFirstKeys && bFresh)
-            s_pFirstKeys = std::make_unique<const CDataPack>(*this);
-    }
+    });
     m_bFirstKeys = bFresh;
     const SSelectableServices& s = SelectableServices();
     m_pSurfaceDrawable = s.m_fnCreateSurfaceDrawable
@@ -754,14 +747,10 @@ CFaceSelectable::CFaceSelectable(qint64 nMask, qint64 nSimulationId, qint64 nVie
 {
     // A face's keys over a surface's first ones, shared as those are.
     static std::unique_ptr<const CDataPack> s_pFaceKeys;
-    if (s_pFaceKeys && m_bFirstKeys) {
-        CDataPack::operator=(*s_pFaceKeys);
-    } else {
+    TakeSharedKeys(m_bFirstKeys ? &s_pFaceKeys : nullptr, [this] {
         SetBaseDataDockMask(0);
         SetColumnCount(2);
-        if (!s_pFaceKeys && m_bFirstKeys)
-            s_pFaceKeys = std::make_unique<const CDataPack>(*this);
-    }
+    });
     m_nFaceCode = nFaceCode;
     if (bRegister)
         CSelectableManager::Instance()->RegisterSelectable(this);

@@ -33,13 +33,7 @@ CKovraBCSelectable::CKovraBCSelectable(qint64 nMask, qint64 nSimulationId, qint6
     // family, so that a zone's conditions cost no key lists of their own.
     static std::unique_ptr<const CDataPack> s_pFamilyKeys[9];
     const bool bShared = m_bFirstKeys && nBCType >= 0 && nBCType < 9;
-    if (bShared && s_pFamilyKeys[nBCType]) {
-        CDataPack::operator=(*s_pFamilyKeys[nBCType]);
-    } else {
-        SetUnifyType(nBCType);
-        if (bShared)
-            s_pFamilyKeys[nBCType] = std::make_unique<const CDataPack>(*this);
-    }
+    TakeSharedKeys(bShared ? &s_pFamilyKeys[nBCType] : nullptr, [this, nBCType] { SetUnifyType(nBCType); });
     const IVector3D nDim = GetZoneDimensions();
     const int nDirection = GetDirection();
     m_nPartnerPosition = GetPositionIJK();

@@ -29,18 +29,12 @@ CKovraEnvelopeSelectable::CKovraEnvelopeSelectable(qint64 nMask, qint64 nSimulat
     , m_nIJKMax(nIJKMax)
     , m_nEnvelopeIndex(nEnvelopeIndex)
 {
-    // Every envelope starts with the same keys: the first one keeps a copy,
-    // whose lists later fresh packs share until they write one.
+    // Every envelope starts with the same keys.
     static std::unique_ptr<const CDataPack> s_pFirstKeys;
-    const bool bFresh = IsEmpty() && !IsStringMode();
-    if (bFresh && s_pFirstKeys) {
-        CDataPack::operator=(*s_pFirstKeys);
-    } else {
+    TakeSharedKeys(IsEmpty() && !IsStringMode() ? &s_pFirstKeys : nullptr, [this] {
         SetUnifyType(0);
         SetColumnCount(2);
-        if (bFresh)
-            s_pFirstKeys = std::make_unique<const CDataPack>(*this);
-    }
+    });
     for (int d = 0; d < 3; ++d) {
         m_pFaces[2 * d] = new CSurfaceDrawable(nSimulationId, nViewId, nItemId, d, nIJKMin, nIJKMin, nIJKMax);
         m_pFaces[2 * d + 1] = new CSurfaceDrawable(nSimulationId, nViewId, nItemId, d, nIJKMax, nIJKMin, nIJKMax);
