@@ -44,7 +44,12 @@ private slots:
             if (nOperation == 0) {
                 ++qMap[p];
                 ++qExpected[p];
-                QCOMPARE(qSet.insert(p), qSet.contains(p) && qExpected[p] == 1);
+                // The set holds exactly the map's keys: a key is new to it when
+                // the map has just counted it for the first time.
+                const bool bNewKey = qExpected[p] == 1;
+                const bool bInserted = qSet.insert(p);
+                QCOMPARE(bInserted, bNewKey);
+                QVERIFY(qSet.contains(p));
             } else if (nOperation == 1) {
                 QCOMPARE(qMap.remove(p), qExpected.erase(p) == 1);
                 qSet.remove(p);
