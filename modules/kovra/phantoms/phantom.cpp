@@ -447,14 +447,7 @@ bool CPhantom::WriteHoleCutting(QTextStream& qStream, int nList, const QVector<q
             LogError(QString("Phantom %1: subject %2 of type %3 has no name")
                          .arg(GetDisplayText(), pItem->GetDisplayText())
                          .arg(pItem->GetType()));
-        const auto* pZone = pItem->GetType() == 0 ? dynamic_cast<const CZone*>(pItem) : nullptr;
-        const qint64 nCrops = pZone ? pZone->GetCropCount() : 0;
-        if (nCrops <= 0) {
-            qStream << "\t-chimera cut.holes.in " << pItem->GetInputName(-1) << "\n";
-            continue;
-        }
-        for (qint64 i = 0; i < nCrops; ++i)
-            qStream << "\t-chimera cut.holes.in " << pItem->GetInputName(i) << "\n";
+        CZone::WriteNamePerPiece(qStream, QStringLiteral("\t-chimera cut.holes.in "), pItem);
     }
     return true;
 }

@@ -261,6 +261,11 @@ public:
     virtual bool WriteZoneInput(QTextStream& qStream, QVector<qint64>& qWrittenIds, qint64 nPiece);
     virtual qint64 GetCropCount() const;
     virtual bool IsCropped() const;
+    // The names an input file gives an item, one line each behind the
+    // prefix: one per crop piece of a cropped zone (IsCropped), else the
+    // item's whole name. Every writer names zones by this one rule, so an
+    // input file names only the zones it defines.
+    static void WriteNamePerPiece(QTextStream& qStream, const QString& sPrefix, const CKovraItem* pItem);
     void WriteBCLines(qint64 nId, QTextStream& qStream, qint64 nPiece) const;
     void WriteEnvelopeLines(qint64 nId, QTextStream& qStream, const QVector<qint64>& qWrittenIds,
                             qint64 nPiece) const;

@@ -54,19 +54,6 @@ const CKovraItem* InputItem(const ISimulation* pSimulation, qint64 nId)
     return pSimulation ? dynamic_cast<const CKovraItem*>(pSimulation->FindItem(nId, -1)) : nullptr;
 }
 
-// One line per crop piece for a cropped zone, else one line with the
-// item's whole name: the prefix, the name, then the suffix.
-void WriteNamePerPiece(QTextStream& qStream, const QString& sPrefix, const CKovraItem* pItem)
-{
-    const auto* pZone = dynamic_cast<const CZone*>(pItem);
-    if (pZone && pZone->IsCropped()) {
-        for (qint64 k = 0; k < pZone->GetCropCount(); ++k)
-            qStream << sPrefix << pItem->GetInputName(k) << "\n";
-        return;
-    }
-    qStream << sPrefix << pItem->GetInputName(-1) << "\n";
-}
-
 // A range clipped to the piece box [L, U] and counted from the piece's
 // first point; false when it misses the box along an axis where the box has
 // more than one layer.
@@ -109,6 +96,17 @@ qint64 CZone::GetCropCount() const
 bool CZone::IsCropped() const
 {
     return GetCropCount() > 1;
+}
+
+void CZone::WriteNamePerPiece(QTextStream& qStream, const QString& sPrefix, const CKovraItem* pItem)
+{
+    const auto* pZone = dynamic_cast<const CZone*>(pItem);
+    if (pZone && pZone->IsCropped()) {
+        for (qint64 k = 0; k < pZone->GetCropCount(); ++k)
+            qStream << sPrefix << pItem->GetInputName(k) << "\n";
+        return;
+    }
+    qStream << sPrefix << pItem->GetInputName(-1) << "\n";
 }
 
 void CZone::ComputeCropPieces(qint64 nMaximumPoints)

@@ -4,12 +4,15 @@
 // the automatic crops of a zone cover every one of its cells.
 #include "modules/kovra/simulation/kovrahelptexts.h"
 #include "modules/kovra/module/kovramodule.h"
+#include "modules/kovra/phantoms/phantom.h"
 #include "modules/kovra/simulation/kovrasimulation.h"
 #include "modules/kovra/zones/zone.h"
 #include "support/kovrazoneworld.h"
 #include "support/scriptedprompt.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <QtTest>
 
@@ -190,6 +193,47 @@ private slots:
         QCOMPARE(ReadAll(qWorld.File("case")).count("-zone board "), 0);
         QCOMPARE(ReadAll(qWorld.File("case")).count("-zone crop "), 0);
         QVERIFY(qPrompt.m_qMessages.isEmpty());
+    }
+
+    // "By Boards" cuts za in two and leaves zb whole, under its own name: a
+    // region phantom cutting holes in both names only the zones the zone
+    // lines define (the two pieces of za, and zb), never a crop of zb.
+    void everyNameWrittenIsDefined()
+    {
+        LoadKovraPostOptions();
+        LoadKovraLogOptions();
+        LoadMulvComponents();
+        CScriptedPrompt qPrompt;
+        CKovraZoneWorld qWorld(false);
+        QVERIFY(GridFixture::WritePlot3D(qWorld.File("g.x"), {IVector3D(11, 11, 11), IVector3D(11, 3, 11)}));
+        CZone* pA = qWorld.AddZone(IVector3D(11, 11, 11), qWorld.File("g.x"), 0, false);
+        CZone* pB = qWorld.AddZone(IVector3D(11, 3, 11), qWorld.File("g.x"), 1, false);
+        pA->SetText(0, "za");
+        pB->SetText(0, "zb");
+        CKovraSimulation* pSimulation = qWorld.m_pSimulation;
+        const qint64 nPhantom = pSimulation->CreateItem(3, CPhantom::Region, false, -1, -1, 0);
+        CItem* pPhantom = pSimulation->FindItem(nPhantom, -1);
+        pPhantom->SetText(0, "R");
+        AddPhantomSubject(pPhantom, pA->GetId(), 0);
+        AddPhantomSubject(pPhantom, pB->GetId(), 0);
+        pSimulation->SetInt("Run.CropMethod", 2, 0);
+        pSimulation->SetInt("Run.BoardCount", 2, 1);
+        QVERIFY(pSimulation->ExportInputFile(qWorld.File("case"), 0, {}, true, false));
+        QCOMPARE(pA->GetCropCount(), qint64(2));
+        QCOMPARE(pB->GetCropCount(), qint64(1));
+        const QString sText = ReadAll(qWorld.File("case"));
+
+        QSet<QString> qDefined;
+        const QRegularExpression qZoneLine("^-zone newp3d \\S+ \\d+ (\\S+)", QRegularExpression::MultilineOption);
+        for (auto it = qZoneLine.globalMatch(sText); it.hasNext();)
+            qDefined.insert(it.next().captured(1));
+        QCOMPARE(qDefined, (QSet<QString>{"za_Crop1", "za_Crop2", "zb"}));
+        const QRegularExpression qCut("^\\t-chimera cut\\.holes\\.in (\\S+)$", QRegularExpression::MultilineOption);
+        QStringList qCutIn;
+        for (auto it = qCut.globalMatch(sText); it.hasNext();)
+            qCutIn << it.next().captured(1);
+        QCOMPARE(qCutIn, (QStringList{"za_Crop1", "za_Crop2", "zb"}));
+        QVERIFY2(!sText.contains("zb_Crop"), qPrintable(sText));
     }
 
     // A crop size of a few points on a large zone, or boards by the hundred
