@@ -2,6 +2,7 @@
 // active simulation in the active view; every command that changes the
 // simulation is one undo step.
 #include "core/debuglog.h"
+#include "core/userprompt.h"
 #include "mainwindow/widgetmanager.h"
 #include "modules/kovra/phantoms/formation.h"
 #include "modules/kovra/phantoms/integrator.h"
@@ -178,8 +179,10 @@ void CKovraModule::SlotCreateBC()
         return;
     const qint64 nBCType = s_aKovraBCActionTypes[nAction];
     if (nBCType == s_nKovraNoBCFamily) {
+        // A box, not the status bar: the view's hover text would replace a
+        // status message before the user reads it.
         if (FindKovraSimulation(GetActiveSimulationId()))
-            CWidgetManager::Instance()->ShowStatusMessage(KovraNoPressureInletText());
+            UserPrompt()->Information(QStringLiteral("Pressure Inlet"), KovraNoPressureInletText());
         return;
     }
     const qint64 nViewId = GetActiveViewerId();

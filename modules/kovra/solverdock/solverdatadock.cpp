@@ -197,7 +197,12 @@ void CSolverDataDock::SetSimulationId(qint64 nSimulationId)
         CloseDock();
         return;
     }
-    emit SignalCloseExcept(this);
+    // The shown dock takes the place of the other docks. Hidden, it only
+    // follows the active simulation: a switch of simulations must not close
+    // a dock the user has open (a phantom's keeps its place and shows the
+    // phantom of each simulation).
+    if (isVisible())
+        emit SignalCloseExcept(this);
     if (nSimulationId == m_nSimulationId)
         SlotRefreshScopeNames();
     else

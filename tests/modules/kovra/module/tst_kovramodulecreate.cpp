@@ -6,6 +6,9 @@
 // back block by block, and a failed export reported. Exits 77 without an
 // OpenGL context.
 #include "docks/listdialog.h"
+#include "docks/phantomdatadock.h"
+#include "mainwindow/itempanel.h"
+#include "modules/kovra/phantoms/regiondatadock.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/kovra/zones/bcdatadock.h"
 #include "modules/kovra/zones/kovrabcselectable.h"
@@ -25,6 +28,8 @@
 #include <QComboBox>
 #include <QImage>
 #include <QStatusBar>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QTemporaryDir>
@@ -445,7 +450,6 @@ private slots:
         CScriptedPrompt qPrompt;
         const QVector<qint64> qZones = AddZones("one.x", {IVector3D(3, 4, 2)});
         Select({Face(qZones[0], 0)});
-        m_pWindow->statusBar()->clearMessage();
         const int nUndo = m_pSimulation->GetUndoCount();
         QAction* pAction = Action(sAction);
         QVERIFY(pAction && pAction->isEnabled());
@@ -457,11 +461,12 @@ private slots:
         if (nFamily == -1) {
             QVERIFY(pZone->GetBCIds().isEmpty());
             QCOMPARE(m_pSimulation->GetUndoCount(), nUndo);
-            const QString sStatus = m_pWindow->statusBar()->currentMessage();
-            QVERIFY2(sStatus.contains("no pressure-inlet boundary condition") && sStatus.contains("nothing was created"),
-                     qPrintable(sStatus));
-            QCOMPARE(pAction->statusTip(), sStatus);
-            QVERIFY(!pDock || !pDock->isVisible());
+            // Told in a box that stays until the user closes it.
+            QCOMPARE(qPrompt.m_qMessages, QStringList{"I:Pressure Inlet:" + pAction->statusTip()});
+            QVERIFY2(pAction->statusTip().contains("no pressure-inlet boundary condition") &&
+                         pAction->statusTip().contains("nothing was created"),
+                     qPrintable(pAction->statusTip()));
+            QVERIFY(!pDock || !pDock->isVisible() || pDock->GetChosen().isEmpty());
         } else {
             const QString sName = s_qNames.at(nFamily);
             QCOMPARE(Conditions(m_pSimulation, qZones[0]), QStringList{QString("0:%1").arg(nFamily)});
@@ -605,6 +610,53 @@ private slots:
         QVERIFY2(qErrors.first().startsWith("C:Export Plot3D:Failed to write the grid file " + sTarget + ".\nGrid export: "),
                  qPrintable(qErrors.first()));
         QVERIFY(!QFile::exists(sTarget));
+    }
+
+    // A phantom dock open on one Kovra simulation stays open while another
+    // Kovra simulation's tab is shown, empty and disabled, and shows the
+    // remembered phantom again on the way back.
+    void phantomDockAcrossTabs_data()
+    {
+        QTest::addColumn<QString>("sAction");
+        QTest::newRow("region") << "Region";
+        QTest::newRow("cylinder") << "Cylinder";
+    }
+    void phantomDockAcrossTabs()
+    {
+        QFETCH(QString, sAction);
+        Action(sAction)->trigger();
+        const QVector<qint64> qPhantoms = m_pSimulation->GetItemIds(3);
+        QCOMPARE(qPhantoms.size(), 1);
+        QDockWidget* pDock = nullptr;
+        for (auto* p : m_pWindow->findChildren<CItemDataDock*>())
+            if (p->isVisible() && p->GetSimulationId() == m_nSimulation && p->GetItemIds() == qPhantoms)
+                pDock = p;
+        QVERIFY(pDock);
+        auto* pItemDock = static_cast<CItemDataDock*>(pDock);
+        const QString sName = m_pSimulation->FindItem(qPhantoms.first(), -1)->GetText(0);
+        auto* pNameEdit = pDock->findChild<QLineEdit*>("m_pNameE");
+        QVERIFY(pNameEdit);
+        QCOMPARE(pNameEdit->text(), sName);
+
+        QTabWidget* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
+        QVERIFY(pTabs);
+        const int nFirstTab = pTabs->currentIndex();
+        NewKovraAction()->trigger();
+        const qint64 nSecond = m_pWindow->GetActiveSimulationId();
+        QVERIFY(nSecond != m_nSimulation);
+        QVERIFY(pTabs->currentIndex() != nFirstTab);
+        QVERIFY(pDock->isVisible());
+        QCOMPARE(pItemDock->GetItemIds(), QVector<qint64>());
+        QVERIFY(pNameEdit->text().isEmpty());
+        QVERIFY(!pNameEdit->isEnabled());
+
+        pTabs->setCurrentIndex(nFirstTab);
+        QCOMPARE(m_pWindow->GetActiveSimulationId(), m_nSimulation);
+        QVERIFY(pDock->isVisible());
+        QCOMPARE(pItemDock->GetItemIds(), qPhantoms);
+        QCOMPARE(pNameEdit->text(), sName);
+        QVERIFY(pNameEdit->isEnabled());
+        CSimulationManager::Instance()->DiscardSimulation(nSecond);
     }
 };
 

@@ -167,8 +167,9 @@ private slots:
     }
 
     // The dock follows Kovra simulations only, refreshes when given one
-    // (hidden or not), ignores refresh requests while hidden, and turns inert
-    // when its simulation is gone or is an analysis.
+    // (hidden or not), closes the other docks only when shown, ignores
+    // refresh requests while hidden, and turns inert when its simulation is
+    // gone or is an analysis.
     void followsTheSimulation()
     {
         CKovraSimulation* pKovra = AddKovra();
@@ -176,9 +177,13 @@ private slots:
         QSignalSpy qCloseOthers(m_pDock, &CDockWidget::SignalCloseExcept);
         m_pDock->SetSimulationId(pKovra->GetId());
         QCOMPARE(m_pDock->GetSimulationId(), pKovra->GetId());
+        QCOMPARE(qCloseOthers.size(), 0);
+        QVERIFY(m_pDock->isHidden());
+        m_pDock->show();
+        m_pDock->SetSimulationId(pKovra->GetId());
         QCOMPARE(qCloseOthers.size(), 1);
         QCOMPARE(qCloseOthers.first().first().value<QWidget*>(), static_cast<QWidget*>(m_pDock));
-        QVERIFY(m_pDock->isHidden());
+        m_pDock->hide();
         auto* pTolerance = Widget<QLineEdit>("m_pToleranceE");
         QCOMPARE(pTolerance->text(), QString("0.5"));
 
