@@ -99,6 +99,38 @@ void Refuse(const QString& sWhat, qint64 nValue)
     DroppedEntries::Note(sLine);
 }
 
+void RefuseText(const QString& sWhat)
+{
+    const QString sLine = QString("Drawable display state: %1, ignored").arg(sWhat);
+    CDebugLog::Instance().Print(sLine, 0);
+    DroppedEntries::Note(sLine);
+}
+
+// A number the drawable can use: within [dMin, dMax], as the dialogs that
+// set it allow; another is refused and listed.
+void ReadBounded(const QJsonObject& o, const char* szKey, double dMin, double dMax, double& d)
+{
+    const QJsonValue v = o.value(QLatin1String(szKey));
+    if (!v.isDouble())
+        return;
+    const double dValue = v.toDouble();
+    if (dValue >= dMin && dValue <= dMax)
+        d = dValue;
+    else
+        RefuseText(QString("%1 %2 outside %3 to %4").arg(QLatin1String(szKey)).arg(dValue).arg(dMin).arg(dMax));
+}
+
+void ReadBounded(const QJsonObject& o, const char* szKey, qint64 nMin, qint64 nMax, qint64& n)
+{
+    qint64 nValue = 0;
+    if (!ReadInt(o, szKey, nValue))
+        return;
+    if (nValue >= nMin && nValue <= nMax)
+        n = nValue;
+    else
+        RefuseText(QString("%1 %2 outside %3 to %4").arg(QLatin1String(szKey)).arg(nValue).arg(nMin).arg(nMax));
+}
+
 bool ValidDisplayType(qint64 n)
 {
     return n >= 0 && n <= MaxDisplayType;
@@ -195,22 +227,25 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
         m_qThresholdRange = ReadPair(o.value("thresholdRange"));
     if (o.contains("shadeColor"))
         m_qShadeColor = ReadColor(o.value("shadeColor"));
-    ReadDouble(o, "lineThickness", m_dLineThickness);
+    // The bounds of the dialogs that set these: line thickness 0.1 to 10,
+    // opacity 0 to 1, the vector scales -30 to 30, the skip 0 to 10000 and
+    // the five projection planes.
+    ReadBounded(o, "lineThickness", 0.1, 10.0, m_dLineThickness);
     if (o.contains("wireframeColor"))
         m_qWireframeColor = ReadColor(o.value("wireframeColor"));
-    ReadDouble(o, "alphaValue", m_dAlphaValue);
-    if (ReadInt(o, "vectorPlane", n))
-        m_nVectorPlane = n;
-    if (ReadInt(o, "vectorSkip", n))
-        m_nVectorSkip = n;
-    ReadDouble(o, "vectorHeadScale", m_dVectorHeadScale);
-    ReadDouble(o, "vectorBodyScale", m_dVectorBodyScale);
+    ReadBounded(o, "alphaValue", 0.0, 1.0, m_dAlphaValue);
+    ReadBounded(o, "vectorPlane", qint64(0), qint64(4), m_nVectorPlane);
+    ReadBounded(o, "vectorSkip", qint64(0), qint64(10000), m_nVectorSkip);
+    ReadBounded(o, "vectorHeadScale", -30.0, 30.0, m_dVectorHeadScale);
+    ReadBounded(o, "vectorBodyScale", -30.0, 30.0, m_dVectorBodyScale);
     if (o.contains("colormapName")) {
         const QJsonValue v = o.value("colormapName");
         if (v.isString()) {
             const int nIndex = GetColormapNames().indexOf(v.toString());
             if (nIndex >= 0)
                 m_colormap.m_nIndex = nIndex;
+            else
+                RefuseText(QString("colormap name \"%1\" unknown").arg(v.toString()));
         } else if (ReadInt(o, "colormapName", n)) {
             if (ValidColormapIndex(n))
                 m_colormap.m_nIndex = int(n);
@@ -222,11 +257,16 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
         m_colormap.SetRange(ReadPair(o.value("colormapRange")));
     ReadBool(o, "colormapBindToLocal", m_colormap.m_bBindToLocal);
     if (o.contains("annotationColormap")) {
-        const QByteArray qBytes = QByteArray::fromBase64(o.value("annotationColormap").toString().toLatin1(),
-                                                         QByteArray::AbortOnBase64DecodingErrors);
-        CAnnotationColormap* pLegend = GetAnnotationColormap();
-        pLegend->ReadDisplayState(qBytes);
-        pLegend->SetDrawableId(m_nId);
+        const QJsonValue v = o.value("annotationColormap");
+        const auto qDecoded =
+            QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!v.isString() || !qDecoded) {
+            RefuseText(QStringLiteral("legend (annotationColormap) is not base64 text"));
+        } else {
+            CAnnotationColormap* pLegend = GetAnnotationColormap();
+            pLegend->ReadDisplayState(*qDecoded);
+            pLegend->SetDrawableId(m_nId);
+        }
     }
     const QString sNames[3] = {o.value("scalarVariable").toString(), o.value("vectorVariable").toString(),
                                o.value("thresholdVariable").toString()};

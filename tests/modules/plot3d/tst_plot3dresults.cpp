@@ -43,6 +43,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <algorithm>
@@ -893,6 +894,41 @@ private slots:
                                  "contour count 99999 out of range, ignored (6 times)"},
                  qPrintable(qPrompt.m_qMessages.join("\n")));
         QCOMPARE(pBlock->GetScalarVariableId(), VariableId(pOpened, "P[Q]"));
+
+        // Each entry no drawable can use is listed too, and the drawable
+        // keeps what it had.
+        const double dThickness = pBlock->GetLineThickness();
+        const struct {
+            const char* szPattern;
+            const char* szValue;
+            const char* szListed;
+        } aDamaged[] = {
+            {"\"colormapName\": \"[^\"]*\"", "\"colormapName\": \"No Such Map\"",
+             "colormap name \"No Such Map\" unknown, ignored (6 times)"},
+            {"\"annotationColormap\": \"[^\"]*\"", "\"annotationColormap\": \"@@ not base64 @@\"",
+             "legend (annotationColormap) is not base64 text, ignored (6 times)"},
+            {"\"lineThickness\": [^,\n]*", "\"lineThickness\": 1e308",
+             "lineThickness 1e+308 outside 0.1 to 10, ignored (6 times)"},
+        };
+        for (const auto& d : aDamaged) {
+            QString sEdited = QString::fromUtf8(qJson);
+            sEdited.replace(QRegularExpression(d.szPattern), d.szValue);
+            QVERIFY(sEdited.contains(d.szValue));
+            QVERIFY(qEdited.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(qEdited.write(sEdited.toUtf8()) > 0);
+            qEdited.close();
+            qPrompt.m_qMessages.clear();
+            CListDialog::SetRunHook([](CListDialog& qDialog) {
+                qDialog.SetSelectedRows({0});
+                qDialog.on_m_pOKB_clicked();
+                return int(QDialog::Accepted);
+            });
+            QVERIFY(WindowPixels::Command(*m_pWindow, "File > Import > Analyze Display..."));
+            CListDialog::SetRunHook({});
+            QVERIFY2(qPrompt.m_qMessages.size() == 1 && qPrompt.m_qMessages[0].endsWith(d.szListed),
+                     qPrintable(qPrompt.m_qMessages.join("\n")));
+            QCOMPARE(pBlock->GetLineThickness(), dThickness);
+        }
     }
 
     // Save As into a folder that cannot take the file: the message says the
