@@ -1,7 +1,6 @@
 #include "solution/solutionio.h"
 
 #include "core/debuglog.h"
-#include "grid/gridmanager.h"
 #include "grid/largearray.h"
 #include "grid/unstructuredgridio.h"
 #include "solution/solution.h"
@@ -477,8 +476,7 @@ SPlot3DFileFormat FormatFor(int nCode, int nIntegerWidth, int nMarkerWidth, bool
 }
 
 // Tries every layout of the code on an open file. The first that fits is
-// published to the grid manager's format cache and, when pFacts is given,
-// returned there with the blocks read under it.
+// returned in pFacts, when given, with the blocks read under it.
 bool ProbeLayouts(const CInputFile& qFile, const QString& sFileName, int nCode, SSolutionFileFacts* pFacts)
 {
   if (!IsSolutionType(nCode) || !qFile.IsOpen())
@@ -492,7 +490,6 @@ bool ProbeLayouts(const CInputFile& qFile, const QString& sFileName, int nCode, 
         const SPlot3DFileFormat sFormat = FormatFor(nCode, I, M, bSwap);
         if (ReadBlocksUnderLayout(qFile, nCode, sFormat, qBlocks))
         {
-          CGridManager::Instance()->setCachedFileFormat(sFileName, sFormat);
           if (pFacts)
           {
             pFacts->m_nCode = nCode;
@@ -527,9 +524,6 @@ bool SolutionFileFacts(const QString& sFileName, SSolutionFileFacts& sFacts)
     if (!ProbeLayouts(qFile, sFileName, nCode, &sFacts))
       continue;
     pManager->SetCachedFileFacts(sFileName, sFacts);
-    CGridManager* pGrids = CGridManager::Instance();
-    if (!pGrids->hasCachedFileFormat(sFileName))
-      pGrids->setCachedFileFormat(sFileName, GetSolutionTypeFormat(nCode));
     return true;
   }
   sFacts = SSolutionFileFacts();

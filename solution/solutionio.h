@@ -119,9 +119,8 @@ qint64 QFileHeaderOffset(const SSolutionSizeMatch& qLayout, const QVector<SSolut
 // ---------------------------------------------------------------------------
 // Probing and reading solution files. The probes read only headers and
 // decide by the exact file size; what they learn is cached per file name in
-// one record of the solution manager (SSolutionFileFacts). The layout found
-// is also published to the grid manager's format cache, which grid and
-// solution files share, but the solution readers never read it back.
+// one record of the solution manager (SSolutionFileFacts), the only record
+// of a solution file's facts: the grid manager's caches are the grids' own.
 
 
 class CSolution;

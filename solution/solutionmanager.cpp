@@ -282,8 +282,3 @@ void CSolutionManager::SetCachedFileFacts(const QString& sFileName, const SSolut
   m_qSolutionFiles.insert(sFileName, sFacts);
 }
 
-qint32 CSolutionManager::GetCachedFileType(const QString& sFileName)
-{
-  QMutexLocker qLock(&m_qCacheMutex);
-  return m_qSolutionFiles.value(sFileName).m_nCode;
-}

@@ -90,8 +90,6 @@ public:
   bool GetCachedFileFacts(const QString& sFileName, SSolutionFileFacts& sFacts);
   // Stores a record with a non-zero code; replaces any earlier one.
   void SetCachedFileFacts(const QString& sFileName, const SSolutionFileFacts& sFacts);
-  // The code of the file's record, 0 without one.
-  qint32 GetCachedFileType(const QString& sFileName);
 
 private:
   void NoteChangedVariable(qint64 nSimulationId, IVariable* pVariable);

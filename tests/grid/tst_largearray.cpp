@@ -409,8 +409,10 @@ private slots:
             QSKIP("gfortran is not installed");
         const QString sQ = QDir(Path("big")).filePath("q4.q");
         QCOMPARE(DetectSolutionFileType(sQ), 64);
-        QVERIFY(CGridManager::Instance()->getFileFormat(sQ).m_bSwap);
-        SPlot3DFileFormat sNative = CGridManager::Instance()->getFileFormat(sQ);
+        SSolutionFileFacts sFacts;
+        QVERIFY(CSolutionManager::Instance()->GetCachedFileFacts(sQ, sFacts));
+        QVERIFY(sFacts.m_sFormat.m_bSwap);
+        SPlot3DFileFormat sNative = sFacts.m_sFormat;
         sNative.m_bSwap = false;
         CGridManager::Instance()->setCachedFileFormat(sQ, sNative);
         CSolutionSinglePrecision qSolution;

@@ -286,7 +286,12 @@ void TestPlot3DSolution::writtenFiles()
   const int nMarker = sFile.contains("_m8") ? 8 : 4;
 
   QCOMPARE(DetectSolutionFileType(sPath), nCode);
-  const SPlot3DFileFormat sFormat = CGridManager::Instance()->getFileFormat(sPath);
+  // The probe's facts are the solution manager's record alone.
+  SSolutionFileFacts sFacts;
+  QVERIFY(CSolutionManager::Instance()->GetCachedFileFacts(sPath, sFacts));
+  QCOMPARE(sFacts.m_nCode, nCode);
+  QVERIFY(!CGridManager::Instance()->hasCachedFileFormat(sPath));
+  const SPlot3DFileFormat sFormat = sFacts.m_sFormat;
   QVERIFY(sFormat.m_bValid);
   QCOMPARE(sFormat.m_bSwap, bBigEndian);
   QCOMPARE(int(sFormat.m_nRecordMarkerSize), HasRecordMarkersSolutionType(nCode) ? nMarker : 0);
@@ -531,7 +536,8 @@ void TestPlot3DSolution::rejectedHeaders()
   QCOMPARE(qSolution.GetLoadStatus(), qint32(TaskFailed));
   QCOMPARE(qSolution.GetLoadedSize(), qint64(0));
   // A failure is not cached: the next request looks at the file again.
-  QCOMPARE(CSolutionManager::Instance()->GetCachedFileType(sPath), 0);
+  SSolutionFileFacts sFacts;
+  QVERIFY(!CSolutionManager::Instance()->GetCachedFileFacts(sPath, sFacts));
 }
 
 void TestPlot3DSolution::loaderFailures_data()
