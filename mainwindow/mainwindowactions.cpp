@@ -122,7 +122,8 @@ void CMainWindow::CreateActions()
         {"Outline", ":/Icons/display-outline.png", "Outline", "", SLOT(SlotOutlineDisplay())},
         {"Wireframe", ":/Icons/display-wire.ico", "Wireframe", "", SLOT(SlotWireframeDisplay())},
         {"Shaded", ":/Icons/display-shade.ico", "Shaded", "", SLOT(SlotShadedDisplay())},
-        {"Shaded & Wireframe", ":/Icons/display-shadewire.ico", "Shaded & Wireframe", "", SLOT(SlotShadedWireframeDisplay())},
+        // "&&": a single '&' would be taken for a mnemonic and not drawn.
+        {"Shaded & Wireframe", ":/Icons/display-shadewire.ico", "Shaded && Wireframe", "", SLOT(SlotShadedWireframeDisplay())},
         {"Contour", ":/Icons/contour.png", "Contour", "", SLOT(SlotContourDisplay())},
         {"Nodes", ":/Icons/vertex.png", "Nodes", "", SLOT(SlotNodeDisplay())},
         {"Vector", ":/Icons/vector.png", "Vector", "", SLOT(SlotVectorDisplay())},

@@ -13,6 +13,7 @@
 #include "analysis/analysiswindow.h"
 #include "analysis/analyzeitempropertydock.h"
 #include "analysis/analyzeitemviewer.h"
+#include "support/shownmenutext.h"
 #include "support/scriptedprompt.h"
 #include "support/testanalysis.h"
 #include "support/testmodule.h"
@@ -44,12 +45,12 @@ QMenu* TopMenu(QMainWindow* pWindow, const QString& sTitle)
     return SubMenu(pWindow->menuBar()->actions(), sTitle);
 }
 
-// Entry texts, "-" for a separator.
+// Entry texts as the menu shows them, "-" for a separator.
 QStringList Texts(const QMenu* pMenu)
 {
     QStringList q;
     for (QAction* p : pMenu->actions())
-        q << (p->isSeparator() ? QString("-") : p->text());
+        q << (p->isSeparator() ? QString("-") : ShownMenuText(p->text()));
     return q;
 }
 

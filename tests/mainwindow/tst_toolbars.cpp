@@ -9,6 +9,7 @@
 #include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"
 #include "solution/variable.h"
+#include "support/shownmenutext.h"
 #include "support/testmodule.h"
 #include "support/testselectable.h"
 #include "support/testsimulation.h"
@@ -89,7 +90,7 @@ QStringList MenuTexts(const QToolButton* pButton)
         if (auto* pWidget = qobject_cast<QWidgetAction*>(p))
             q << QString("<%1>").arg(pWidget->defaultWidget()->metaObject()->className());
         else if (p->isVisible())
-            q << p->text();
+            q << ShownMenuText(p->text());
     }
     return q;
 }
@@ -105,7 +106,7 @@ QStringList Describe(QToolBar* pBar)
         if (p->isSeparator()) {
             q << "-";
         } else if (auto* pButton = qobject_cast<QToolButton*>(pWidget); pButton && p->text().isEmpty()) {
-            const QString sCurrent = pButton->defaultAction() ? pButton->defaultAction()->text() : QString();
+            const QString sCurrent = pButton->defaultAction() ? ShownMenuText(pButton->defaultAction()->text()) : QString();
             q << QString("%1 [%2]: %3").arg(pButton->toolTip(), sCurrent, MenuTexts(pButton).join(", "));
         } else if (auto* pLabel = qobject_cast<QLabel*>(pWidget)) {
             q << "'" + pLabel->text() + "'";
