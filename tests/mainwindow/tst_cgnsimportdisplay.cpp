@@ -51,6 +51,19 @@ class TestCgnsImportDisplay : public QObject
     QTemporaryDir m_qConfig;
     std::unique_ptr<CMainWindow> m_pWindow;
 
+    // A new Tirsa simulation, the grid imported into it with File > Import >
+    // CGNS...; null when either command failed.
+    ISimulation* ImportCgns(CScriptedPrompt& qPrompt, const QString& sGrid)
+    {
+        if (!WindowPixels::Command(*m_pWindow, "File > New Simulation... > Tirsa"))
+            return nullptr;
+        const qint64 nId = m_pWindow->GetActiveSimulationId();
+        qPrompt.m_qFiles << sGrid;
+        if (!WindowPixels::Command(*m_pWindow, "File > Import > CGNS..."))
+            return nullptr;
+        return CSimulationManager::Instance()->GetSimulation(nId);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -88,12 +101,9 @@ private slots:
         QVERIFY(UnsResultWorld::WriteCgns(sGrid, {UnsResultWorld::Zone("wing", {"wall_body", "far"})}));
         const QByteArray qGridSum = FileSha256(sGrid);
 
-        QVERIFY(WindowPixels::Command(*m_pWindow, "File > New Simulation... > Tirsa"));
-        const qint64 nId = m_pWindow->GetActiveSimulationId();
-        qPrompt.m_qFiles << sGrid;
-        QVERIFY(WindowPixels::Command(*m_pWindow, "File > Import > CGNS..."));
-        ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nId);
+        ISimulation* pSimulation = ImportCgns(qPrompt, sGrid);
         QVERIFY(pSimulation);
+        const qint64 nId = pSimulation->GetId();
         QCOMPARE(pSimulation->GetString("Directory", QString()), sGrid);
         const QVector<CUnsBlock*> qBlocks = UnsResultWorld::Blocks(pSimulation);
         QCOMPARE(qBlocks.size(), 1);
@@ -144,12 +154,9 @@ private slots:
         QVERIFY(UnsResultWorld::WriteCgns(sGrid, {UnsResultWorld::Zone("wing", {"wall_body", "far"})}));
         QVERIFY(QFile::link(sGrid, sLink));
         const QByteArray qGridSum = FileSha256(sGrid);
-        QVERIFY(WindowPixels::Command(*m_pWindow, "File > New Simulation... > Tirsa"));
-        const qint64 nId = m_pWindow->GetActiveSimulationId();
-        qPrompt.m_qFiles << sGrid;
-        QVERIFY(WindowPixels::Command(*m_pWindow, "File > Import > CGNS..."));
-        ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nId);
+        ISimulation* pSimulation = ImportCgns(qPrompt, sGrid);
         QVERIFY(pSimulation);
+        const qint64 nId = pSimulation->GetId();
         const QString sName = pSimulation->GetPromptName();
 
         auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
