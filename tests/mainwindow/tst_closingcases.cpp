@@ -293,6 +293,8 @@ private slots:
         QVERIFY(OpenBox(sData));
         QVERIFY(AtHome());
         const QString sName = Active()->GetPromptName();
+        if (!QFileInfo("/sys/kernel").isDir())
+            QSKIP("no sysfs");
         const QString sMoved = sData + "-data";
         QVERIFY(QDir().rename(sData, sMoved));
         QVERIFY(QFile::link("/sys/kernel", sData));
