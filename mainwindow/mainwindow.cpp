@@ -203,7 +203,7 @@ void CMainWindow::closeEvent(QCloseEvent* pEvent)
 {
     // Nothing is discarded before every question is answered: each
     // simulation's own warning (unsaved data, a running solver), then the
-    // display files, then the saves on close. A cancel or a failed save
+    // display files and their writes, then the saves on close. A cancel or a failed save
     // keeps the window open.
     CSimulationManager* pManager = CSimulationManager::Instance();
     const QVector<qint64> qIds = pManager->GetSimulationIds();
@@ -216,11 +216,16 @@ void CMainWindow::closeEvent(QCloseEvent* pEvent)
         pEvent->ignore();
         return;
     }
+    // A display file that cannot be written is reported while the user can
+    // still choose another place or stay.
+    if (!pManager->SaveAllDisplayFiles()) {
+        pEvent->ignore();
+        return;
+    }
     if (!pManager->SaveBeforeClose(qIds)) {
         pEvent->ignore();
         return;
     }
-    pManager->SaveAllDisplayFiles();
     pManager->CopyPendingDisplayFiles();
 
     QSettings qSettings(QSettings::UserScope, s_szOrganisation, s_szApplication);

@@ -298,6 +298,10 @@ void CMainWindow::on_m_pSimulationTabList_tabCloseRequested(int nIndex)
         return;
     if (!pManager->PromptSaveDisplayFiles(nSimulationId))
         return;
+    // Its display file is written while the user can still keep it open
+    // when that fails; the removal then finds the file written.
+    if (bLastView && !pManager->SaveDisplayFiles({nSimulationId}))
+        return;
     // A save on close that fails keeps the simulation open.
     if (bLastView && !pManager->SaveBeforeClose({nSimulationId}))
         return;

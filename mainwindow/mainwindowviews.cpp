@@ -279,7 +279,7 @@ bool CMainWindow::ConfirmViewerClose(qint64 nViewId)
             return false;
     if (!qShown.isEmpty() && !pManager->PromptSaveDisplayFiles(qShown))
         return false;
-    return pManager->SaveBeforeClose(qClosing);
+    return pManager->SaveDisplayFiles(qClosing) && pManager->SaveBeforeClose(qClosing);
 }
 
 void CMainWindow::SlotViewerClose(qint64 nKey)

@@ -112,10 +112,20 @@ public:
     // name only while it is free: a write never replaces another file) and
     // records it as the file the simulation wrote; the simulation's last
     // automatic file, or a file of that second, that holds the same document
-    // already counts as written. Nothing
-    // without the view or the directory, or when the write fails. The path
-    // written, or empty.
+    // already counts as written, and so does its newest automatic file in
+    // that folder (NewestAutomaticFile) when it holds the same document. A
+    // write that fails leaves the file and the reason with the simulation
+    // (ISimulation::GetDisplayFileFailure). Nothing without the view or the
+    // directory. The path written (or found), or empty.
     static QString WriteAutomaticFile(ISimulation* pSimulation, qint64 nViewId);
+    // The document the automatic file of the simulation in the view holds.
+    static QByteArray AutomaticDocument(ISimulation* pSimulation, qint64 nViewId);
+    // The newest automatic file (by its time-stamped name) in the display
+    // folder of the simulation that is the simulation's own: its overrides
+    // hold the simulation's own entries (the data files a PLOT3D case
+    // names); for a type without such entries, the newest automatic file.
+    // Empty for none.
+    static QString NewestAutomaticFile(const ISimulation* pSimulation);
     // Writes a whole document, indented with sorted keys, through a
     // temporary file renamed into place; false when it could not be written
     // (an existing file is then unchanged).

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -105,19 +106,58 @@ void CDisplayStateFile::SetViewHooks(const SDisplayViewHooks& sHooks)
     DisplayViewHooks() = sHooks.fnHasView ? sHooks : DefaultDisplayViewHooks();
 }
 
+QByteArray CDisplayStateFile::AutomaticDocument(ISimulation* pSimulation, qint64 nViewId)
+{
+    const SDisplayViewHooks& sHooks = DisplayViewHooks();
+    return WriteDocument(pSimulation->BuildDisplayJson(nViewId),
+                         sHooks.fnHasView(nViewId) ? sHooks.fnWriteViewState(nViewId) : QJsonObject(),
+                         CSimulationManager::Instance()->GetMirror(nViewId, pSimulation->GetId()),
+                         pSimulation->GetDisplayFileOverrides(), 1.0, true);
+}
+
+QString CDisplayStateFile::NewestAutomaticFile(const ISimulation* pSimulation)
+{
+    const QString sFolder = DisplayFolder(pSimulation->GetString("Directory", QString()));
+    if (sFolder.isEmpty())
+        return QString();
+    // Only the names the writer gives: their time stamps order them.
+    static const QRegularExpression s_qName(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\d~\\d\\d:\\d\\d:\\d\\d(~~\\d{3})?~analyze\\.disp$"));
+    QStringList qNames = QDir(sFolder).entryList({QStringLiteral("*~analyze.disp")}, QDir::Files, QDir::NoSort);
+    std::sort(qNames.begin(), qNames.end());
+    const QJsonObject qOwn = pSimulation->GetDisplayFileOverrides();
+    for (auto it = qNames.crbegin(); it != qNames.crend(); ++it) {
+        if (!s_qName.match(*it).hasMatch())
+            continue;
+        const QString sPath = QDir(sFolder).filePath(*it);
+        if (qOwn.isEmpty())
+            return sPath;
+        // A file of another case of the folder names other data files.
+        QFile qFile(sPath);
+        if (!qFile.open(QIODevice::ReadOnly))
+            continue;
+        const QJsonObject qOverrides =
+            QJsonDocument::fromJson(qFile.readAll()).object().value(QLatin1String("userCustomSettings")).toObject();
+        bool bOwn = true;
+        for (auto o = qOwn.constBegin(); o != qOwn.constEnd() && bOwn; ++o)
+            bOwn = qOverrides.value(o.key()) == o.value();
+        if (bOwn)
+            return sPath;
+    }
+    return QString();
+}
+
 QString CDisplayStateFile::WriteAutomaticFile(ISimulation* pSimulation, qint64 nViewId)
 {
     const SDisplayViewHooks& sHooks = DisplayViewHooks();
     if (!pSimulation || !sHooks.fnHasView(nViewId))
         return QString();
+    pSimulation->SetDisplayFileFailure(QString(), QString());
     const QString sDirectory = pSimulation->GetString("Directory", QString());
     const QDateTime qTime = CurrentTime();
     if (AutomaticFileName(sDirectory, qTime).isEmpty())
         return QString();
-    const QByteArray qBytes = WriteDocument(
-        pSimulation->BuildDisplayJson(nViewId), sHooks.fnWriteViewState(nViewId),
-        CSimulationManager::Instance()->GetMirror(nViewId, pSimulation->GetId()),
-        pSimulation->GetDisplayFileOverrides(), 1.0, true);
+    const QByteArray qBytes = AutomaticDocument(pSimulation, nViewId);
     const auto fnHolds = [&qBytes](const QString& sPath) {
         QFile qExisting(sPath);
         return !sPath.isEmpty() && QFileInfo(sPath).isFile() && QFileInfo(sPath).size() == qBytes.size() &&
@@ -134,16 +174,24 @@ QString CDisplayStateFile::WriteAutomaticFile(ISimulation* pSimulation, qint64 n
     if (QFileInfo(sLast).absolutePath() == QFileInfo(AutomaticFileName(sDirectory, qTime)).absolutePath() &&
         fnHolds(sLast))
         return fnWritten(sLast);
+    // A case opened and closed again without a change (in this run or an
+    // earlier one) finds its newest file as it would write it.
+    const QString sNewest = NewestAutomaticFile(pSimulation);
+    if (fnHolds(sNewest))
+        return fnWritten(sNewest);
     // Another simulation of the folder may have closed in the same second;
     // a file of this second that holds the same document already is the one
     // this write would make.
     for (int nCount = 1; nCount <= 999; ++nCount) {
         const QString sPath = AutomaticFileName(sDirectory, qTime, nCount);
-        const FileSave_e eSaved = SaveNewFile(sPath, qBytes);
+        QString sError;
+        const FileSave_e eSaved = SaveNewFile(sPath, qBytes, &sError);
         if (eSaved == FileSave_e::Exists && !fnHolds(sPath))
             continue;
-        if (eSaved != FileSave_e::Saved && eSaved != FileSave_e::Exists)
+        if (eSaved != FileSave_e::Saved && eSaved != FileSave_e::Exists) {
+            pSimulation->SetDisplayFileFailure(sPath, sError);
             return QString();
+        }
         return fnWritten(sPath);
     }
     return QString();

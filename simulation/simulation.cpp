@@ -4,6 +4,7 @@
 #include "core/item.h"
 #include "core/preferences.h"
 #include "core/userprompt.h"
+#include "grid/gridmanager.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/widgetmanager.h"
 #include "render/selectable/selectable.h"
@@ -177,6 +178,36 @@ QString ISimulation::GetPromptName() const
     if (sPlace.isEmpty())
         sPlace = GetString("Directory", QString());
     return sPlace.isEmpty() ? sName : QString("%1 (%2)").arg(sName, QDir::toNativeSeparators(sPlace));
+}
+
+QString ISimulation::CloseQuestion(bool bSaved, bool bRunning) const
+{
+    if (bSaved && !bRunning)
+        return QString();
+    if (!bRunning)
+        return TrSimulation("Simulation %1 data is not saved. Continue?").arg(GetPromptName());
+    if (bSaved)
+        return TrSimulation("Closing simulation %1 will terminate its run. Continue?").arg(GetPromptName());
+    return TrSimulation("Simulation %1 data is not saved. Closing the simulation will also terminate its run. "
+                        "Continue?")
+        .arg(GetPromptName());
+}
+
+QStringList ISimulation::GetOwnFiles() const
+{
+    QStringList qFiles;
+    if (!GetFileName().isEmpty())
+        qFiles << GetFileName();
+    const QString sDirectory = GetString("Directory", QString());
+    if (!sDirectory.isEmpty() && QFileInfo(sDirectory).isFile())
+        qFiles << sDirectory;
+    for (const CItem* pItem : m_vItems) {
+        qFiles << CGridManager::Instance()->getItemFileNames(m_nId, pItem->GetId());
+        qFiles << CSolutionManager::Instance()->GetItemFileNames(m_nId, pItem->GetId());
+    }
+    qFiles.removeAll(QString());
+    qFiles.removeDuplicates();
+    return qFiles;
 }
 
 void ISimulation::SetToolTip(const QString& sToolTip)

@@ -77,6 +77,21 @@ public:
     // a write of the same document finds it there instead of making a copy.
     void SetLastAutomaticFileName(const QString& sFileName) { m_sLastAutomaticFileName = sFileName; }
     QString GetLastAutomaticFileName() const { return m_sLastAutomaticFileName; }
+    // Why the last automatic display file could not be written: the file it
+    // was to be and the system's reason; both empty after a write that
+    // succeeded or that had nothing to write (no view, no folder).
+    void SetDisplayFileFailure(const QString& sFileName, const QString& sReason)
+    {
+        m_sFailedDisplayFileName = sFileName;
+        m_sDisplayFileFailure = sReason;
+    }
+    QString GetFailedDisplayFileName() const { return m_sFailedDisplayFileName; }
+    QString GetDisplayFileFailure() const { return m_sDisplayFileFailure; }
+    // The files the simulation reads or is kept in: its simulation file, a
+    // file its "Directory" names and the grid and solution files registered
+    // for its items; the types add what they name besides (data-file lists,
+    // layout lists). No display-state write may replace one of them.
+    virtual QStringList GetOwnFiles() const;
     // The camera block and rotation point kept from the last open.
     virtual void SetViewerState(const QByteArray& qState) { m_baViewerState = qState; }
     virtual QByteArray GetViewerState() const { return m_baViewerState; }
@@ -177,6 +192,10 @@ public:
     bool IsActionOpen() const { return m_nStartActionCount > 0; }
 
     virtual QString GetCloseWarning() { return QString(); }
+    // The question every type asks before closing a simulation whose data
+    // differs from its file (bSaved false) or whose solver runs; empty when
+    // neither holds.
+    QString CloseQuestion(bool bSaved, bool bRunning) const;
     virtual void ClearItems() {}
 
     // The item list.
@@ -371,6 +390,8 @@ protected:
     QString m_sDisplayFileName;
     QString m_sWrittenDisplayFileName;
     QString m_sLastAutomaticFileName;
+    QString m_sFailedDisplayFileName;
+    QString m_sDisplayFileFailure;
     QByteArray m_baViewerState;
     QVector<double> m_vPhysicalTimes;
     QVector<qint64> m_vTimeSteps;

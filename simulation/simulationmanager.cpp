@@ -577,43 +577,132 @@ bool CSimulationManager::PromptSaveDisplayFiles(const QVector<qint64>& qSimulati
         if (nChoice < 0)
             return false;
         if (nChoice == 0) {
-            // A display-file name in the folder the display files go to:
-            // never the grid file that "Directory" may name.
-            const QString sDirectory = pSimulation->GetString("Directory", QString());
-            const QString sFolder = CDisplayStateFile::DisplayFolder(sDirectory);
-            const QString sName =
-                CDisplayStateFile::CurrentTime().toString("yyyy-MM-dd~hh-mm-ss") + QStringLiteral("~display.disp");
-            const QString sProposed = sFolder.isEmpty() ? sName : QDir(sFolder).filePath(sName);
-            const QString sPath =
-                UserPrompt()->GetSaveFileName(tr("Save Display File"), sProposed, tr("Display Files (*.disp)"));
+            const QString sPath = AskDisplayFileName(pSimulation);
             if (sPath.isEmpty())
                 return false;
-            m_qPendingDisplayCopies.insert(nId, SPendingDisplayCopy{sDirectory, sPath, pSimulation->GetPromptName()});
+            m_qPendingDisplayCopies.insert(nId, SPendingDisplayCopy{pSimulation->GetString("Directory", QString()),
+                                                                    sPath, pSimulation->GetPromptName()});
         }
     }
     return true;
 }
 
-void CSimulationManager::WriteDisplayFile(ISimulation* pSimulation, qint64 nViewId)
+QString CSimulationManager::AskDisplayFileName(const ISimulation* pSimulation) const
+{
+    // A display-file name in the folder the display files go to: never the
+    // grid file that "Directory" may name.
+    const QString sFolder = CDisplayStateFile::DisplayFolder(pSimulation->GetString("Directory", QString()));
+    const QString sName =
+        CDisplayStateFile::CurrentTime().toString("yyyy-MM-dd~hh-mm-ss") + QStringLiteral("~display.disp");
+    const QString sProposed = sFolder.isEmpty() ? sName : QDir(sFolder).filePath(sName);
+    const QString sTitle = tr("Save Display File");
+    for (;;) {
+        QString sPath = UserPrompt()->GetSaveFileName(sTitle, sProposed, tr("Display Files (*.disp)"));
+        if (sPath.isEmpty())
+            return QString();
+        if (QFileInfo(sPath).suffix().isEmpty())
+            sPath += QStringLiteral(".disp");
+        // Whatever the dialog let through: a file an open case reads or is
+        // kept in is never replaced by a display file.
+        const ISimulation* pOwner = FindOwnerOfFile(sPath);
+        if (!pOwner)
+            return sPath;
+        UserPrompt()->Warning(sTitle, tr("%1 is a file of %2: a display file cannot be saved over it. Choose "
+                                         "another name.")
+                                          .arg(QDir::toNativeSeparators(sPath), pOwner->GetPromptName()));
+    }
+}
+
+ISimulation* CSimulationManager::FindOwnerOfFile(const QString& sPath) const
+{
+    const auto fnKey = [](const QString& sFile) {
+        const QFileInfo qFileInfo(sFile);
+        const QString sCanonical = qFileInfo.canonicalFilePath();
+        return sCanonical.isEmpty() ? QDir::cleanPath(qFileInfo.absoluteFilePath()) : sCanonical;
+    };
+    if (sPath.isEmpty())
+        return nullptr;
+    const QString sKey = fnKey(sPath);
+    for (ISimulation* pSimulation : m_qSimulations)
+        for (const QString& sFile : pSimulation->GetOwnFiles())
+            if (fnKey(sFile) == sKey)
+                return pSimulation;
+    return nullptr;
+}
+
+bool CSimulationManager::WriteDisplayFile(ISimulation* pSimulation, qint64 nViewId)
 {
     pSimulation->SetWrittenDisplayFileName(QString());
+    pSimulation->SetDisplayFileFailure(QString(), QString());
     pSimulation->SaveDisplayFile(nViewId);
     const QString sWritten = pSimulation->GetWrittenDisplayFileName();
     if (!sWritten.isEmpty())
         m_qWrittenDisplayFiles.insert(pSimulation->GetId(), sWritten);
+    return sWritten.isEmpty() ? pSimulation->GetFailedDisplayFileName().isEmpty() : true;
 }
 
-void CSimulationManager::SaveAllDisplayFiles()
+qint64 CSimulationManager::FirstViewOf(qint64 nSimulationId) const
 {
-    QVector<qint64> qDone;
     for (int nView = 0; nView < m_qViewIds.size(); ++nView)
-        for (qint64 nId : QVector<qint64>(m_qViewSimulationIds[nView])) {
-            if (qDone.contains(nId))
-                continue;
-            qDone.append(nId);
-            if (ISimulation* pSimulation = GetSimulation(nId))
-                WriteDisplayFile(pSimulation, m_qViewIds[nView]);
+        if (m_qViewSimulationIds[nView].contains(nSimulationId))
+            return m_qViewIds[nView];
+    return -1;
+}
+
+bool CSimulationManager::SaveAllDisplayFiles()
+{
+    QVector<qint64> qIds;
+    for (int nView = 0; nView < m_qViewIds.size(); ++nView)
+        for (qint64 nId : m_qViewSimulationIds[nView])
+            if (!qIds.contains(nId))
+                qIds.append(nId);
+    return SaveDisplayFiles(qIds);
+}
+
+bool CSimulationManager::SaveDisplayFiles(const QVector<qint64>& qSimulationIds)
+{
+    for (qint64 nId : qSimulationIds) {
+        ISimulation* pSimulation = GetSimulation(nId);
+        const qint64 nViewId = FirstViewOf(nId);
+        if (pSimulation && nViewId != -1 && !WriteDisplayFile(pSimulation, nViewId) &&
+            !ReportDisplayFileFailure(pSimulation, nViewId))
+            return false;
+    }
+    return true;
+}
+
+bool CSimulationManager::ReportDisplayFileFailure(ISimulation* pSimulation, qint64 nViewId)
+{
+    const QString sTitle = tr("Display File Not Saved");
+    QString sFile = pSimulation->GetFailedDisplayFileName();
+    QString sReason = pSimulation->GetDisplayFileFailure();
+    for (;;) {
+        const int nChoice = UserPrompt()->Choose(
+            sTitle,
+            tr("The display file of %1 could not be written to %2: %3.\nSave it in another place, or close "
+               "without it?")
+                .arg(pSimulation->GetPromptName(), QDir::toNativeSeparators(sFile), sReason),
+            {tr("Save As..."), tr("Close")});
+        if (nChoice < 0)
+            return false;
+        if (nChoice == 1) {
+            // Told once: a copy chosen before has nothing to copy and says
+            // no more.
+            m_qPendingDisplayCopies.remove(pSimulation->GetId());
+            return true;
         }
+        const QString sPath = AskDisplayFileName(pSimulation);
+        if (sPath.isEmpty())
+            return false;
+        QString sError;
+        if (SaveWholeFile(sPath, CDisplayStateFile::AutomaticDocument(pSimulation, nViewId), &sError) ==
+            FileSave_e::Saved) {
+            m_qWrittenDisplayFiles.insert(pSimulation->GetId(), sPath);
+            return true;
+        }
+        sFile = sPath;
+        sReason = sError;
+    }
 }
 
 void CSimulationManager::CopyPendingDisplayFiles()

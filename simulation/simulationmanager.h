@@ -137,8 +137,17 @@ public:
     // all of them are kept for CopyPendingDisplayFiles.
     bool PromptSaveDisplayFiles(const QVector<qint64>& qSimulationIds);
     // Every open simulation writes its display file once, for the first
-    // view that shows it.
-    void SaveAllDisplayFiles();
+    // view that shows it (SaveDisplayFiles of them all).
+    bool SaveAllDisplayFiles();
+    // The listed simulations write their display files before they close,
+    // each for the first view that shows it. A write that fails is reported
+    // once, naming the file and the reason, with the choice of another place
+    // ("Save As...") or of closing without it ("Close"); false when the user
+    // cancels there, and the close should stop.
+    bool SaveDisplayFiles(const QVector<qint64>& qSimulationIds);
+    // The open simulation one of whose own files (ISimulation::GetOwnFiles)
+    // is the path, links followed; null for none.
+    ISimulation* FindOwnerOfFile(const QString& sPath) const;
     // Copies the display file that each simulation chosen in the last prompt
     // wrote while closing to the chosen name (replacing a file there, which
     // the save dialog confirmed). A simulation that wrote none and a failed
@@ -211,8 +220,20 @@ private:
     // The variables of a simulation that is deleted leave with it.
     void RemoveVariablesOf(qint64 nSimulationId);
     // Asks a simulation for its automatic display file and notes the file it
-    // wrote, for the copies on close.
-    void WriteDisplayFile(ISimulation* pSimulation, qint64 nViewId);
+    // wrote, for the copies on close; false when the write failed (the
+    // simulation keeps the file and the reason).
+    bool WriteDisplayFile(ISimulation* pSimulation, qint64 nViewId);
+    // The failed write of the simulation's display file told to the user,
+    // who may save the document elsewhere; false for Cancel.
+    bool ReportDisplayFileFailure(ISimulation* pSimulation, qint64 nViewId);
+    // The name a display file of the simulation is saved under, asked in a
+    // save dialog: ".disp" is added to a name without a suffix, and a name
+    // that is a file of an open simulation is refused, naming it, and asked
+    // again. Empty when the user cancels.
+    QString AskDisplayFileName(const ISimulation* pSimulation) const;
+    // The first view, in the view list's order, that shows the simulation;
+    // -1 for none.
+    qint64 FirstViewOf(qint64 nSimulationId) const;
 
     QMap<qint64, SPendingDisplayCopy> m_qPendingDisplayCopies;
     // The display file each simulation wrote since the last prompt.

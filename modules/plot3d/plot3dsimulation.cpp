@@ -267,6 +267,22 @@ bool CPlot3DSimulation::TakeDataFilesOfIdentity(const QByteArray& qIdentity)
     return true;
 }
 
+QString CPlot3DSimulation::GetCloseWarning()
+{
+    if (GetFileName().isEmpty())
+        return QString();
+    return CloseQuestion(GetSavedState() == Serialize(), false);
+}
+
+QStringList CPlot3DSimulation::GetOwnFiles() const
+{
+    QStringList qFiles = ISimulation::GetOwnFiles();
+    qFiles << GetGridFile() << GetGridFileList() << GetQFile() << GetQFileList() << GetFunctionFileList();
+    qFiles.removeAll(QString());
+    qFiles.removeDuplicates();
+    return qFiles;
+}
+
 QIcon CPlot3DSimulation::GetIcon() const
 {
     return QIcon(":/Icons/analyze.png");

@@ -118,7 +118,13 @@ public:
     QByteArray SaveState() override;
     bool RestoreState(const QByteArray& qState) override;
     bool IsStateEqual(const QByteArray& qState) override;
-    QString GetCloseWarning() override { return QString(); }
+    // A saved case whose state differs from its file (a transform made
+    // since: neither its display file nor its data files keep one) asks, as
+    // the other types do; a case never saved asks nothing.
+    QString GetCloseWarning() override;
+    // Its simulation file and every data file it names: grids, Q and
+    // function files, besides those registered for its blocks.
+    QStringList GetOwnFiles() const override;
 
     // Data reading. ReadData checks every named file before it changes
     // anything; false, with the reason in GetLastError, when a file cannot be

@@ -120,6 +120,15 @@ QByteArray CDrawable::LegendState() const
     return qFresh.WriteDisplayState();
 }
 
+QByteArray CDrawable::LegendFileState() const
+{
+    CAnnotationColormap qLegend;
+    if (m_pAnnotationColormap)
+        qLegend = *m_pAnnotationColormap;
+    qLegend.SetDrawableId(-1);
+    return qLegend.WriteDisplayState();
+}
+
 void CDrawable::AllowScalarDisplayTypes()
 {
     static const QVector<int> s_qTypes{0, 2, 1, 3, 5, 4, 6};

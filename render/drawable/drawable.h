@@ -484,6 +484,10 @@ protected:
 
     // The legend's binary state; a legend never made writes what a fresh one would.
     QByteArray LegendState() const;
+    // The legend's record as display files keep it: without this run's
+    // drawable id (a reader gives the legend its own drawable), so that the
+    // same display writes the same bytes in every run.
+    QByteArray LegendFileState() const;
 
 private:
     // The six draw flags of a display type, through the virtual setters; stores the type.

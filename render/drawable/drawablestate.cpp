@@ -183,7 +183,7 @@ QJsonObject CDrawable::WriteDisplayState() const
     o["colormapRange"] = Pair(qRange.first, qRange.second);
     o["colormapBindToLocal"] = m_colormap.m_bBindToLocal;
     o["annotationColor_comment"] = QStringLiteral("binary data - do not edit manually");
-    o["annotationColormap"] = QString::fromLatin1(LegendState().toBase64());
+    o["annotationColormap"] = QString::fromLatin1(LegendFileState().toBase64());
     o["scalarVariable"] = s.VariableName(m_nScalarVariableId);
     o["vectorVariable"] = s.VariableName(m_nVectorVariableId);
     o["thresholdVariable"] = s.VariableName(m_nThresholdVariableId);

@@ -6,16 +6,19 @@
 #include "core/userprompt.h"
 #include "grid/gridmanager.h"
 #include "simulation/unstructured/unslogitem.h"
+#include "simulation/displaystatefile.h"
 #include "simulation/gridissues.h"
 #include "simulation/settingsdatablock.h"
 #include "simulation/simulationformat.h"
 #include "simulation/simulationmanager.h"
 #include "simulation/unstructured/unsblock.h"
+#include "simulation/unstructured/unsresults.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -155,17 +158,16 @@ bool CUnsSimulation::IsPreviewHighlightEnabled() const
 
 QString CUnsSimulation::GetCloseWarning()
 {
-    const bool bSaved = GetSavedState() == Serialize();
-    const bool bRunning = IsRunning();
-    if (bSaved && !bRunning)
-        return QString();
-    if (!bRunning)
-        return TrUnsSimulation("Simulation %1 data is not saved. Continue?").arg(GetPromptName());
-    if (bSaved)
-        return TrUnsSimulation("Closing simulation %1 will terminate its run. Continue?").arg(GetPromptName());
-    return TrUnsSimulation("Simulation %1 data is not saved. Closing the simulation will also terminate its run. "
-                           "Continue?")
-        .arg(GetPromptName());
+    return CloseQuestion(GetSavedState() == Serialize(), IsRunning());
+}
+
+QStringList CUnsSimulation::GetOwnFiles() const
+{
+    QStringList qFiles = ISimulation::GetOwnFiles();
+    const QString sFolder = CDisplayStateFile::DisplayFolder(GetString("Directory", QString()));
+    for (const QString& sName : ListResultFiles(sFolder, QStringLiteral("*.fvlayout")))
+        qFiles << QDir(sFolder).filePath(sName);
+    return qFiles;
 }
 
 // ---------------------------------------------------------------------------

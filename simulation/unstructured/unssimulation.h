@@ -77,6 +77,8 @@ public:
     bool IsPreviewHighlightEnabled() const override;
     // Empty when saved and not running; else the question for the case.
     QString GetCloseWarning() override;
+    // Besides the registered files, the layout lists of its results folder.
+    QStringList GetOwnFiles() const override;
     void ClearItems() override;
     void RemoveItems(qint64 nType) override;
     void RemoveItem(qint64 nId, qint64 nInnerId) override;

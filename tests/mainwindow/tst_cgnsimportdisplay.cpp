@@ -16,6 +16,8 @@
 #include "support/windowpixels.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -48,6 +50,19 @@ class TestCgnsImportDisplay : public QObject
     QTemporaryDir m_qDir;
     QTemporaryDir m_qConfig;
     std::unique_ptr<CMainWindow> m_pWindow;
+
+    // A new Tirsa simulation, the grid imported into it with File > Import >
+    // CGNS...; null when either command failed.
+    ISimulation* ImportCgns(CScriptedPrompt& qPrompt, const QString& sGrid)
+    {
+        if (!WindowPixels::Command(*m_pWindow, "File > New Simulation... > Tirsa"))
+            return nullptr;
+        const qint64 nId = m_pWindow->GetActiveSimulationId();
+        qPrompt.m_qFiles << sGrid;
+        if (!WindowPixels::Command(*m_pWindow, "File > Import > CGNS..."))
+            return nullptr;
+        return CSimulationManager::Instance()->GetSimulation(nId);
+    }
 
 private slots:
     void initTestCase()
@@ -86,12 +101,9 @@ private slots:
         QVERIFY(UnsResultWorld::WriteCgns(sGrid, {UnsResultWorld::Zone("wing", {"wall_body", "far"})}));
         const QByteArray qGridSum = FileSha256(sGrid);
 
-        QVERIFY(WindowPixels::Command(*m_pWindow, "File > New Simulation... > Tirsa"));
-        const qint64 nId = m_pWindow->GetActiveSimulationId();
-        qPrompt.m_qFiles << sGrid;
-        QVERIFY(WindowPixels::Command(*m_pWindow, "File > Import > CGNS..."));
-        ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nId);
+        ISimulation* pSimulation = ImportCgns(qPrompt, sGrid);
         QVERIFY(pSimulation);
+        const qint64 nId = pSimulation->GetId();
         QCOMPARE(pSimulation->GetString("Directory", QString()), sGrid);
         const QVector<CUnsBlock*> qBlocks = UnsResultWorld::Blocks(pSimulation);
         QCOMPARE(qBlocks.size(), 1);
@@ -126,6 +138,46 @@ private slots:
         }
         QVERIFY2(qPrompt.m_qMessages.filter(QRegularExpression("^[WC]:")).isEmpty(),
                  qPrintable(qPrompt.m_qMessages.join('\n')));
+    }
+
+    // The closing "Save As..." given the grid's own name, then a link to
+    // it elsewhere: each refused with a message naming it and asked again
+    // (the grid's bytes stay); a name without a suffix gets ".disp" and
+    // holds the display file the close wrote.
+    void ownFileNameRefused()
+    {
+        CScriptedPrompt qPrompt;
+        const QString sFolder = m_qDir.filePath("own-name");
+        const QString sGrid = sFolder + "/tet.cgns";
+        const QString sLink = m_qDir.filePath("own-name-link.cgns");
+        QVERIFY(QDir().mkpath(sFolder));
+        QVERIFY(UnsResultWorld::WriteCgns(sGrid, {UnsResultWorld::Zone("wing", {"wall_body", "far"})}));
+        QVERIFY(QFile::link(sGrid, sLink));
+        const QByteArray qGridSum = FileSha256(sGrid);
+        ISimulation* pSimulation = ImportCgns(qPrompt, sGrid);
+        QVERIFY(pSimulation);
+        const qint64 nId = pSimulation->GetId();
+        const QString sName = pSimulation->GetPromptName();
+
+        auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
+        QVERIFY(pTabs);
+        qPrompt.m_qMessages.clear();
+        qPrompt.m_bAnswerYes = true;
+        qPrompt.m_qChoices << 0;
+        qPrompt.m_qFiles = QStringList{sGrid, sLink, sFolder + "/chosen"};
+        emit pTabs->tabCloseRequested(pTabs->currentIndex());
+        QVERIFY(!CSimulationManager::Instance()->GetSimulation(nId));
+        QStringList qExpected;
+        for (const QString& sTyped : {sGrid, sLink})
+            qExpected << QString("W:Save Display File:%1 is a file of %2: a display file cannot be saved over it. "
+                                 "Choose another name.")
+                             .arg(sTyped, sName);
+        QCOMPARE(qPrompt.m_qMessages.filter(QRegularExpression("^[WC]:")), qExpected);
+        QCOMPARE(qPrompt.m_qMessages.filter(QRegularExpression("^S:Save Display File:")).size(), 3);
+        QCOMPARE(FileSha256(sGrid), qGridSum);
+        const QStringList qWritten = QDir(sFolder).entryList({"*~analyze.disp"}, QDir::Files);
+        QCOMPARE(qWritten.size(), 1);
+        QCOMPARE(FileSha256(sFolder + "/chosen.disp"), FileSha256(sFolder + "/" + qWritten.first()));
     }
 };
 

@@ -461,6 +461,52 @@ private slots:
         QVERIFY(QDir::root().entryList({"*~analyze.disp"}).isEmpty());
     }
 
+    // A write whose document the simulation's newest automatic file of the
+    // folder holds already (a case reopened and closed with no change, in a
+    // new run) makes no file; the newer file of another case of the folder
+    // (other data files) is not that one, and an older file of the same
+    // document behind a newer different one is not either. A write that
+    // fails keeps the file it was to be and the reason.
+    void newestOwnFileCountsAsWritten()
+    {
+        QDateTime qTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+        CDisplayStateFile::SetClock([&qTime]() { return qTime; });
+        auto fnRestore = qScopeGuard([] { CDisplayStateFile::SetClock(nullptr); });
+        auto* pOther = new CDisplayTestSimulation;
+        pOther->m_qDisplay = QJsonObject{{"meshBlocks", QJsonArray{"other"}}};
+        pOther->m_qExtra = QJsonObject{{"dataFiles.gridFile", "other.xyz"}};
+        pOther->SetString("Directory", Dir(), QString());
+        CSimulationManager::Instance()->AddSimulation(pOther, s_nDisplayView);
+        m_pSimulation->m_qExtra = QJsonObject{{"dataFiles.gridFile", "own.xyz"}};
+        const auto fnWrite = [&](CDisplayTestSimulation* p, int nSecond) {
+            qTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, nSecond));
+            // Each write as in a new run: the simulation knows no file of its own.
+            p->SetLastAutomaticFileName(QString());
+            return CDisplayStateFile::WriteAutomaticFile(p, s_nDisplayView);
+        };
+        const auto fnCount = [this]() { return QDir(Dir()).entryList({"*.disp"}, QDir::Files).size(); };
+        const QString sFirst = fnWrite(m_pSimulation, 1);
+        const QString sOther = fnWrite(pOther, 2);
+        QCOMPARE(fnWrite(m_pSimulation, 3), sFirst);
+        QCOMPARE(m_pSimulation->GetWrittenDisplayFileName(), sFirst);
+        QCOMPARE(fnCount(), 2);
+        m_pSimulation->m_qDisplay = QJsonObject{{"meshBlocks", QJsonArray{"changed"}}};
+        const QString sChanged = fnWrite(m_pSimulation, 4);
+        QVERIFY(sChanged != sFirst && sChanged != sOther);
+        m_pSimulation->m_qDisplay = DisplayFixture();
+        const QString sBack = fnWrite(m_pSimulation, 5);
+        QCOMPARE(fnCount(), 4);
+        QCOMPARE(CDisplayStateFile::NewestAutomaticFile(m_pSimulation), sBack);
+        QCOMPARE(CDisplayStateFile::NewestAutomaticFile(pOther), sOther);
+        QCOMPARE(m_pSimulation->GetFailedDisplayFileName(), QString());
+
+        m_pSimulation->SetString("Directory", Dir() + "/missing", QString());
+        QCOMPARE(fnWrite(m_pSimulation, 6), QString());
+        QCOMPARE(m_pSimulation->GetFailedDisplayFileName(), Dir() + "/missing/2026-03-04~05:06:06~analyze.disp");
+        QVERIFY2(!m_pSimulation->GetDisplayFileFailure().isEmpty(), "no reason");
+        m_pSimulation->SetString("Directory", Dir(), QString());
+    }
+
     void exportFile()
     {
         CScriptedPrompt qPrompt;

@@ -4,17 +4,7 @@
 
 #include "core/preferences.h"
 
-#include <QCoreApplication>
 #include <QIcon>
-
-namespace {
-
-QString TrKovraSimulationSettings(const char* szText)
-{
-    return QCoreApplication::translate("CKovraSimulation", szText);
-}
-
-} // namespace
 
 void CKovraSimulation::SetRunCropMethod(qint64 nMethod)
 {
@@ -75,15 +65,5 @@ QString CKovraSimulation::GetCloseWarning()
 {
     if (m_nMode != 0)
         return QString();
-    const bool bSaved = GetSavedState() == Serialize();
-    const bool bRunning = IsRunning();
-    if (bRunning && bSaved)
-        return TrKovraSimulationSettings("Closing simulation %1 will terminate its run. Continue?").arg(GetPromptName());
-    if (bRunning)
-        return TrKovraSimulationSettings(
-                   "Simulation %1 data is not saved. Closing the simulation will also terminate its run. Continue?")
-            .arg(GetPromptName());
-    if (!bSaved)
-        return TrKovraSimulationSettings("Simulation %1 data is not saved. Continue?").arg(GetPromptName());
-    return QString();
+    return CloseQuestion(GetSavedState() == Serialize(), IsRunning());
 }
