@@ -168,37 +168,11 @@ private slots:
 
     // The export crops before it writes: the pieces and boards of the
     // automatic crop reach the zone lines, and a later export without a
-    // method writes whole zones again.
+    // method writes whole zones again. "By Boards" cuts za in two and leaves
+    // zb whole, under its own name: a region phantom cutting holes in both
+    // names only the zones the zone lines define (the two pieces of za, and
+    // zb), never a crop of zb.
     void exportWritesTheCrops()
-    {
-        LoadKovraPostOptions();
-        LoadKovraLogOptions();
-        LoadMulvComponents();
-        CScriptedPrompt qPrompt;
-        CKovraZoneWorld qWorld(false);
-        QVERIFY(GridFixture::WritePlot3D(qWorld.File("g.x"), {IVector3D(11, 11, 11), IVector3D(11, 3, 11)}));
-        qWorld.AddZone(IVector3D(11, 11, 11), qWorld.File("g.x"), 0, false);
-        qWorld.AddZone(IVector3D(11, 3, 11), qWorld.File("g.x"), 1, false);
-        CKovraSimulation* pSimulation = qWorld.m_pSimulation;
-        pSimulation->SetInt("Run.CropMethod", 2, 0);
-        pSimulation->SetInt("Run.BoardCount", 2, 1);
-        QVERIFY(pSimulation->ExportInputFile(qWorld.File("case"), 0, {}, true, false));
-        const QString sText = ReadAll(qWorld.File("case"));
-        QCOMPARE(sText.count("-zone board 0\n-zone crop 1 11 1 11 5 11\n"), 1);
-        QCOMPARE(sText.count("-zone board 1\n-zone crop 1 11 1 11 1 5\n"), 1);
-        QCOMPARE(sText.count("-zone board "), 3);
-
-        pSimulation->SetInt("Run.CropMethod", 0, 0);
-        QVERIFY(pSimulation->ExportInputFile(qWorld.File("case"), 0, {}, true, false));
-        QCOMPARE(ReadAll(qWorld.File("case")).count("-zone board "), 0);
-        QCOMPARE(ReadAll(qWorld.File("case")).count("-zone crop "), 0);
-        QVERIFY(qPrompt.m_qMessages.isEmpty());
-    }
-
-    // "By Boards" cuts za in two and leaves zb whole, under its own name: a
-    // region phantom cutting holes in both names only the zones the zone
-    // lines define (the two pieces of za, and zb), never a crop of zb.
-    void everyNameWrittenIsDefined()
     {
         LoadKovraPostOptions();
         LoadKovraLogOptions();
@@ -211,17 +185,19 @@ private slots:
         pA->SetText(0, "za");
         pB->SetText(0, "zb");
         CKovraSimulation* pSimulation = qWorld.m_pSimulation;
-        const qint64 nPhantom = pSimulation->CreateItem(3, CPhantom::Region, false, -1, -1, 0);
-        CItem* pPhantom = pSimulation->FindItem(nPhantom, -1);
+        CItem* pPhantom = pSimulation->FindItem(pSimulation->CreateItem(3, CPhantom::Region, false, -1, -1, 0), -1);
         pPhantom->SetText(0, "R");
         AddPhantomSubject(pPhantom, pA->GetId(), 0);
         AddPhantomSubject(pPhantom, pB->GetId(), 0);
         pSimulation->SetInt("Run.CropMethod", 2, 0);
         pSimulation->SetInt("Run.BoardCount", 2, 1);
         QVERIFY(pSimulation->ExportInputFile(qWorld.File("case"), 0, {}, true, false));
+        const QString sText = ReadAll(qWorld.File("case"));
+        QCOMPARE(sText.count("-zone board 0\n-zone crop 1 11 1 11 5 11\n"), 1);
+        QCOMPARE(sText.count("-zone board 1\n-zone crop 1 11 1 11 1 5\n"), 1);
+        QCOMPARE(sText.count("-zone board "), 3);
         QCOMPARE(pA->GetCropCount(), qint64(2));
         QCOMPARE(pB->GetCropCount(), qint64(1));
-        const QString sText = ReadAll(qWorld.File("case"));
 
         QSet<QString> qDefined;
         const QRegularExpression qZoneLine("^-zone newp3d \\S+ \\d+ (\\S+)", QRegularExpression::MultilineOption);
@@ -234,6 +210,12 @@ private slots:
             qCutIn << it.next().captured(1);
         QCOMPARE(qCutIn, (QStringList{"za_Crop1", "za_Crop2", "zb"}));
         QVERIFY2(!sText.contains("zb_Crop"), qPrintable(sText));
+
+        pSimulation->SetInt("Run.CropMethod", 0, 0);
+        QVERIFY(pSimulation->ExportInputFile(qWorld.File("case"), 0, {}, true, false));
+        QCOMPARE(ReadAll(qWorld.File("case")).count("-zone board "), 0);
+        QCOMPARE(ReadAll(qWorld.File("case")).count("-zone crop "), 0);
+        QVERIFY(qPrompt.m_qMessages.isEmpty());
     }
 
     // A crop size of a few points on a large zone, or boards by the hundred
