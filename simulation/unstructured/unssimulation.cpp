@@ -1,5 +1,6 @@
 #include "simulation/unstructured/unssimulation.h"
 
+#include "simulation/datafileplace.h"
 #include "core/inputtext.h"
 #include "core/item.h"
 #include "core/preferences.h"
@@ -83,6 +84,9 @@ bool CUnsSimulation::Deserialize(QByteArray& qData, double dVersion)
     if (!IsMergeOnLoad())
         GetSettingsPack().CDataPack::operator=(qSettings);
     GetSettingsPack().SetInt("#SimulationId", m_nId, -1);
+    // A results folder or imported grid that moved with the case.
+    if (!IsMergeOnLoad())
+        SetString("Directory", DataFilePlace::LocateFor(this, GetString("Directory", QString())), QString());
 
     const bool bOverrideCursor = qobject_cast<QApplication*>(QCoreApplication::instance()) &&
                                  QApplication::overrideCursor();
@@ -136,7 +140,8 @@ bool CUnsSimulation::MatchesIdentity(const QByteArray& qIdentity) const
         return false;
     QString sDirectory;
     s >> sDirectory;
-    return s.status() == QDataStream::Ok && sDirectory == GetString("Directory", QString());
+    return s.status() == QDataStream::Ok &&
+           DataFilePlace::SameStoredFolder(sDirectory, GetString("Directory", QString()), IsReadingOwnFile());
 }
 
 bool CUnsSimulation::IsSelectHighlightEnabled() const

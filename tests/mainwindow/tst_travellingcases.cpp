@@ -13,6 +13,7 @@
 #include "docks/listdialog.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
+#include "modules/plot3d/plot3ddialog.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "postprocessing/expressiondialog.h"
 #include "render/selectable/selectable.h"
@@ -23,6 +24,7 @@
 #include "solution/variable.h"
 #include "solution/variablemanager.h"
 #include "support/colourboxprogram.h"
+#include "support/filesha256.h"
 #include "support/glstartup.h"
 #include "support/plot3drecords.h"
 #include "support/plot3dwindow.h"
@@ -239,6 +241,49 @@ class TestTravellingCases : public QObject
         QVERIFY(m_pWindow);
     }
 
+    // Every file of the folder copied into a new one.
+    static bool CopyFolder(const QString& sFrom, const QString& sTo)
+    {
+        if (!QDir().mkpath(sTo))
+            return false;
+        for (const QString& s : QDir(sFrom).entryList(QDir::Files))
+            if (!QFile::copy(QDir(sFrom).filePath(s), QDir(sTo).filePath(s)))
+                return false;
+        return true;
+    }
+
+    // A PLOT3D case of its own data folder, shaded by P[Q], saved beside its
+    // data and the program quit (which leaves its display file there).
+    bool SavedColouredCase(const QString& sName)
+    {
+        const QString sData = DataFolder(sName);
+        {
+            SListAnswers qSkip;
+            if (!WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/box.xyz", sData + "/box.q"}))
+                return false;
+        }
+        if (!Colour("P[Q]") || !SaveAs(sData + "/cone.orvik"))
+            return false;
+        Restart();
+        return QDir(sData).entryList({"*.disp"}, QDir::Files).size() == 1;
+    }
+
+    bool ExportCompleteRestart(const QString& sPath)
+    {
+        m_pPrompt->m_qFiles << sPath;
+        return WindowPixels::Command(*m_pWindow, "File > Export > Restart > Complete") && QFile::exists(sPath);
+    }
+
+    bool ImportCompleteRestart(const QString& sPath)
+    {
+        m_pPrompt->m_qFiles << sPath;
+        const bool bDone = WindowPixels::Command(*m_pWindow, "File > Import > Restart > Complete (Data and Display)");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return bDone;
+    }
+
+    QStringList Refusals() const { return m_pPrompt->m_qMessages.filter(QRegularExpression("^[WC]:")); }
+
     bool StatusNamesMissingVariables() const
     {
         return WindowPixels::StatusText(*m_pWindow).contains("Variables not found");
@@ -333,17 +378,149 @@ private slots:
             SListAnswers qSkip;
             QVERIFY(WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/box.xyz", sData + "/box.q"}));
         }
-        QVERIFY(SaveAs(Path("gone.orvik")));
+        // In a folder of its own: no file of the data's names lies beside it.
+        QVERIFY(QDir().mkpath(Path("gone-case")));
+        QVERIFY(SaveAs(Path("gone-case/gone.orvik")));
         DiscardAll();
         QVERIFY(QDir().rename(sData, Path("gone-moved")));
         m_pPrompt->m_qMessages.clear();
-        m_pWindow->SlotOpenSimulation(Path("gone.orvik"));
+        m_pWindow->SlotOpenSimulation(Path("gone-case/gone.orvik"));
         QVERIFY(!Active());
         QVERIFY(CSimulationManager::Instance()->GetSimulationIds().isEmpty());
         const QStringList qErrors = m_pPrompt->m_qMessages.filter(QRegularExpression("^C:"));
         QCOMPARE(qErrors.size(), 1);
         for (const char* sz : {"/box.xyz", "/box.q"})
             QVERIFY2(qErrors.first().contains(sData + sz), qPrintable(qErrors.first()));
+    }
+
+    // A case moved with its whole folder (copied elsewhere, the original
+    // folder renamed away): File > Open of the copied simulation file draws
+    // it coloured from the data beside it, with the display file it offers
+    // or without, and says so in the status bar; the data dialog given the
+    // copied display file reads the data beside it and draws it coloured.
+    void caseMovedWithItsFolder()
+    {
+        QVERIFY(SavedColouredCase("moving"));
+        const QString sMoved = Path("moved");
+        QVERIFY(CopyFolder(Path("moving"), sMoved));
+        QVERIFY(QDir().rename(Path("moving"), Path("moving-renamed")));
+        const QString sDisplay = QDir(sMoved).filePath(QDir(sMoved).entryList({"*.disp"}, QDir::Files).value(0));
+
+        for (const bool bAccept : {false, true}) {
+            SListAnswers qAnswers;
+            qAnswers.qRows << (bAccept ? 0 : -1);
+            m_pPrompt->m_qMessages.clear();
+            m_pWindow->SlotOpenSimulation(sMoved + "/cone.orvik");
+            QVERIFY2(Active(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+            QCOMPARE(qAnswers.qTitles, QStringList{"Select Display File"});
+            QVERIFY2(Refusals().isEmpty(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+            QCOMPARE(Active()->GetGridFile(), sMoved + "/box.xyz");
+            QCOMPARE(Active()->GetQFile(), sMoved + "/box.q");
+            QCOMPARE(Active()->GetString("Directory", QString()), sMoved);
+            const QString sStatus = WindowPixels::StatusText(*m_pWindow);
+            QVERIFY2(sStatus.contains("new place") && sStatus.contains(sMoved + "/box.xyz"), qPrintable(sStatus));
+            QVERIFY2(ShowsColouring(Frame(), m_sBox, "P[Q]"), bAccept ? "display file accepted" : "skipped");
+            DiscardAll();
+        }
+
+        // Analyze > PLOT3D, the display file chosen in the data dialog.
+        QAction* pAnalyze = Plot3DWindow::Plot3DAction(*m_pWindow);
+        QVERIFY(pAnalyze);
+        CPlot3DDialog::SetFileChooser([sDisplay](const QString&, const QString&, const QString&) { return sDisplay; });
+        CPlot3DDialog::SetRunHook([](CPlot3DDialog& qDialog) {
+            qDialog.SlotPushButtonClicked(QPoint(4, -1), 0);
+            qDialog.on_m_pOKB_clicked();
+            return qDialog.result();
+        });
+        m_pPrompt->m_qMessages.clear();
+        pAnalyze->trigger();
+        CPlot3DDialog::SetRunHook({});
+        CPlot3DDialog::SetFileChooser({});
+        QVERIFY2(Active() && Refusals().isEmpty(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QCOMPARE(Active()->GetGridFile(), sMoved + "/box.xyz");
+        QVERIFY(ShowsColouring(Frame(), m_sBox, "P[Q]"));
+    }
+
+    // With a copy of a saved case open under another name, a complete
+    // restart made from the original keeps the copy open (nothing closed,
+    // nothing reopened), and File > Save then changes the copy's bytes
+    // only.
+    void restartKeepsTheCopyOpen()
+    {
+        const QString sData = DataFolder("kept");
+        {
+            SListAnswers qSkip;
+            QVERIFY(WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/box.xyz", sData + "/box.q"}));
+        }
+        QVERIFY(Colour("P[Q]"));
+        QVERIFY(SaveAs(sData + "/cone.orvik"));
+        QVERIFY(ExportCompleteRestart(Path("kept.crst")));
+        DiscardAll();
+        QVERIFY(QFile::copy(sData + "/cone.orvik", sData + "/cone-copy.orvik"));
+        const QByteArray qOriginal = FileSha256(sData + "/cone.orvik");
+        const QByteArray qCopy = FileSha256(sData + "/cone-copy.orvik");
+        {
+            SListAnswers qSkip;
+            m_pWindow->SlotOpenSimulation(sData + "/cone-copy.orvik");
+        }
+        QVERIFY(Active());
+        const CPlot3DSimulation* pCopy = Active();
+        const qint64 nCopy = pCopy->GetId();
+
+        m_pPrompt->m_qMessages.clear();
+        QVERIFY(ImportCompleteRestart(Path("kept.crst")));
+        QVERIFY2(Refusals().isEmpty(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QCOMPARE(CSimulationManager::Instance()->GetSimulationIds(), QVector<qint64>{nCopy});
+        QVERIFY(Active() == pCopy);
+        QCOMPARE(Active()->GetFileName(), sData + "/cone-copy.orvik");
+        QTRY_VERIFY_WITH_TIMEOUT(ShowsColouring(WindowPixels::Shown(*m_pWindow), m_sBox, "P[Q]"), 3000);
+
+        QVERIFY(Colour("R"));
+        m_pPrompt->m_qMessages.clear();
+        m_pWindow->SlotSaveSimulation();
+        QVERIFY2(m_pPrompt->m_qMessages.isEmpty(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QCOMPARE(FileSha256(sData + "/cone.orvik"), qOriginal);
+        QVERIFY(FileSha256(sData + "/cone-copy.orvik") != qCopy);
+    }
+
+    // The folder of a saved case, with the complete restart made of it,
+    // moved away: in a new run the restart draws the case from its data
+    // files in the new place. A restart kept elsewhere, where neither the
+    // simulation file nor its data are found, skips the case with one
+    // message that names the restart and the simulation file.
+    void restartOfAMovedCase()
+    {
+        const QString sData = DataFolder("away");
+        {
+            SListAnswers qSkip;
+            QVERIFY(WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/box.xyz", sData + "/box.q"}));
+        }
+        QVERIFY(Colour("P[Q]"));
+        QVERIFY(SaveAs(sData + "/cone.orvik"));
+        QVERIFY(ExportCompleteRestart(sData + "/away.crst"));
+        QVERIFY(QDir().mkpath(Path("restarts")));
+        QVERIFY(ExportCompleteRestart(Path("restarts/away.crst")));
+        Restart();
+        const QString sMoved = Path("away-moved");
+        QVERIFY(QDir().rename(sData, sMoved));
+
+        m_pPrompt->m_qMessages.clear();
+        QVERIFY(ImportCompleteRestart(sMoved + "/away.crst"));
+        QVERIFY2(Active() && Refusals().isEmpty(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QCOMPARE(Active()->GetGridFile(), sMoved + "/box.xyz");
+        QTRY_VERIFY_WITH_TIMEOUT(ShowsColouring(WindowPixels::Shown(*m_pWindow), m_sBox, "P[Q]"), 3000);
+        QVERIFY(ShowsColouring(Frame(), m_sBox, "P[Q]"));
+        DiscardAll();
+
+        m_pPrompt->m_qMessages.clear();
+        QVERIFY(ImportCompleteRestart(Path("restarts/away.crst")));
+        QVERIFY(CSimulationManager::Instance()->GetSimulationIds().isEmpty());
+        const QStringList qRefusals = Refusals();
+        QCOMPARE(qRefusals.size(), 1);
+        QVERIFY2(qRefusals.first().contains(Path("restarts/away.crst")) &&
+                     qRefusals.first().contains(sData + "/cone.orvik") &&
+                     !qRefusals.first().contains("Failed to open"),
+                 qPrintable(qRefusals.first()));
     }
 
     // With the original open, its copy opens coloured as well, and each

@@ -13,6 +13,7 @@
 #include "modules/kovra/zones/zone.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "simulation/datafileplace.h"
 #include "simulation/gridissues.h"
 
 #include <QCoreApplication>
@@ -122,7 +123,7 @@ bool CKovraSimulation::MatchesIdentity(const QByteArray& qIdentity) const
     if (!IsOwnIdentityFileName(sFile))
         return false;
     qStream >> sDirectory;
-    if (sDirectory != GetString("Directory", QString()))
+    if (!DataFilePlace::SameStoredFolder(sDirectory, GetString("Directory", QString()), IsReadingOwnFile()))
         return false;
     qStream >> nMode;
     return nMode == m_nMode;
