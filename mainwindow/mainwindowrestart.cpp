@@ -27,6 +27,7 @@
 #include <QSplitter>
 #include <QtEndian>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -267,6 +268,8 @@ QVector<SRestartSimulation> CMainWindow::CollectViewSimulations(qint64 nViewId) 
         sSimulation.m_nModuleId = pSimulation->GetModuleId();
         sSimulation.m_qIdentity = pSimulation->GetIdentity();
         sSimulation.m_qDisplayState = pSimulation->SaveViewState(nViewId);
+        if (pManager->IsTransient(nViewId, nSimulationId))
+            sSimulation.m_dTime = pManager->GetTime(nViewId, nSimulationId, true);
         qSimulations.append(sSimulation);
     }
     return qSimulations;
@@ -304,6 +307,13 @@ void CMainWindow::RestoreViewSimulations(double dVersion, qint64 nViewId,
             continue;
         }
         RestoreRecordViewState(pSimulation, sSimulation.m_qDisplayState, nViewId, dVersion);
+        // Shown at the time it was exported at, when it has that time.
+        const QPair<double, double> qTimes = pSimulation->GetTimeRange();
+        if (!std::isnan(sSimulation.m_dTime) && pSimulation->GetTimeCount() > 1 && sSimulation.m_dTime >= qTimes.first &&
+            sSimulation.m_dTime <= qTimes.second) {
+            pManager->SetTransient(nViewId, nSimulationId, true);
+            pManager->SetTime(nViewId, nSimulationId, sSimulation.m_dTime);
+        }
     }
     const QVector<qint64>& qShown = pManager->GetSimulationIdsInViewer(nViewId);
     pManager->SetActiveSimulationId(nViewId, qShown.isEmpty() ? -1 : qShown.first());

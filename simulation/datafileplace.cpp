@@ -84,11 +84,16 @@ bool SameStoredFile(const QString& sStored, const QString& sCurrent, bool bReadi
            QFileInfo(sStored).fileName() == QFileInfo(sCurrent).fileName();
 }
 
-bool SameStoredFolder(const QString& sStored, const QString& sCurrent, bool bReadingOwnFile)
+bool SameStoredFolder(const QString& sStored, const QString& sCurrent, const QString& sStoredFile,
+                      const QString& sCurrentFile, bool bReadingOwnFile)
 {
-    if (sStored == sCurrent)
+    if (SameStoredFile(sStored, sCurrent, bReadingOwnFile))
         return true;
-    return bReadingOwnFile && !sStored.isEmpty() && !sCurrent.isEmpty() && !QFileInfo::exists(sStored);
+    // A folder that followed the data file it held (FollowDirectory).
+    return bReadingOwnFile && !sStored.isEmpty() && sStoredFile != sCurrentFile &&
+           SameStoredFile(sStoredFile, sCurrentFile, true) && !QFileInfo::exists(sStored) &&
+           QDir::cleanPath(sStored) == QDir::cleanPath(QFileInfo(sStoredFile).absolutePath()) &&
+           QDir::cleanPath(sCurrent) == QDir::cleanPath(QFileInfo(sCurrentFile).absolutePath());
 }
 
 QStringList TakeMoves()

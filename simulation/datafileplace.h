@@ -33,11 +33,15 @@ QString LocateFor(const ISimulation* pSimulation, const QString& sPath);
 QString FollowDirectory(const QString& sDirectory, const QString& sOldFile, const QString& sNewFile);
 
 // Whether a data path stored in one of the simulation's own files (an
-// identity read while the simulation reads that file) names the file it
-// uses now: the same path, or a path that is gone and names a file of the
-// same name (a folder: any folder) that the case uses now.
+// identity read while the simulation reads that file) names the one it
+// uses now: the same path, or a path that is gone and has the name of the
+// one used now (Locate found it there).
 bool SameStoredFile(const QString& sStored, const QString& sCurrent, bool bReadingOwnFile);
-bool SameStoredFolder(const QString& sStored, const QString& sCurrent, bool bReadingOwnFile);
+// The same for a folder, which also names the one used now when it was the
+// folder of a data file that moved and the one used now is that file's new
+// folder (FollowDirectory).
+bool SameStoredFolder(const QString& sStored, const QString& sCurrent, const QString& sStoredFile,
+                      const QString& sCurrentFile, bool bReadingOwnFile);
 
 // The files found in another place since the last TakeMoves, "old -> new".
 QStringList TakeMoves();

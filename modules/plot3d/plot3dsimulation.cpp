@@ -251,7 +251,8 @@ bool CPlot3DSimulation::MatchesIdentity(const QByteArray& qIdentity) const
     bool bFunctions = s.m_qFunctionFiles.size() == qFunctions.size();
     for (int i = 0; bFunctions && i < qFunctions.size(); ++i)
         bFunctions = DataFilePlace::SameStoredFile(s.m_qFunctionFiles[i], qFunctions[i], bOwn);
-    return bFunctions && DataFilePlace::SameStoredFolder(s.m_sDirectory, GetString("Directory", QString()), bOwn) &&
+    return bFunctions && DataFilePlace::SameStoredFolder(s.m_sDirectory, GetString("Directory", QString()), s.m_sGridFile,
+                                                          GetGridFile(), bOwn) &&
            DataFilePlace::SameStoredFile(s.m_sGridFile, GetGridFile(), bOwn) &&
            s.m_qGridFileIndexes == GetGridFileIndexList() && DataFilePlace::SameStoredFile(s.m_sQFile, GetQFile(), bOwn) &&
            s.m_qFunctionVariableNames == GetFunctionVariableNames() && s.m_bReadTransient == IsReadTransient();

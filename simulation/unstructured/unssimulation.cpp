@@ -141,7 +141,7 @@ bool CUnsSimulation::MatchesIdentity(const QByteArray& qIdentity) const
     QString sDirectory;
     s >> sDirectory;
     return s.status() == QDataStream::Ok &&
-           DataFilePlace::SameStoredFolder(sDirectory, GetString("Directory", QString()), IsReadingOwnFile());
+           DataFilePlace::SameStoredFile(sDirectory, GetString("Directory", QString()), IsReadingOwnFile());
 }
 
 bool CUnsSimulation::IsSelectHighlightEnabled() const

@@ -16,7 +16,10 @@
 #include "modules/plot3d/plot3ddialog.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "postprocessing/expressiondialog.h"
+#include "postprocessing/timedock.h"
 #include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/viewer/annotationcolormap.h"
 #include "render/viewer/opengldrawer.h"
 #include "render/viewer/viewerservices.h"
 #include "simulation/displaystatefile.h"
@@ -30,8 +33,10 @@
 #include "support/plot3dwindow.h"
 #include "support/scriptedprompt.h"
 #include "support/testenv.h"
+#include "support/unsresultworld.h"
 #include "support/windowpixels.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -54,6 +59,54 @@ namespace {
 
 // The coloured box of the window tests (support/colourboxprogram.h).
 const char* const s_szGenerator = ColourBoxProgram();
+
+// The box's grid with a series of two Q files whose density at step n is
+// 10 + n x, and a function file of one variable.
+const char* const s_szStepsGenerator = R"(
+program gen
+  implicit none
+  integer, parameter :: ni = 6, nj = 5, nk = 3
+  real(8) :: x(ni, nj, nk), y(ni, nj, nk), z(ni, nj, nk), q(ni, nj, nk, 5), f(ni, nj, nk)
+  real(8) :: r
+  integer :: i, j, k, n
+  character(len=12) :: name
+  do k = 1, nk
+    do j = 1, nj
+      do i = 1, ni
+        x(i, j, k) = dble(i - 1)
+        y(i, j, k) = dble(j - 1)
+        z(i, j, k) = 0.5d0 * (k - 1)
+        f(i, j, k) = y(i, j, k)
+      end do
+    end do
+  end do
+  open(10, file='steps.xyz', form='unformatted', access='sequential')
+  write(10) 1
+  write(10) ni, nj, nk
+  write(10) x, y, z
+  close(10)
+  do n = 1, 2
+    do k = 1, nk
+      do j = 1, nj
+        do i = 1, ni
+          r = 10.0d0 + n * x(i, j, k)
+          q(i, j, k, 1) = r
+          q(i, j, k, 2) = 0.3d0 * r
+          q(i, j, k, 3) = 0.0d0
+          q(i, j, k, 4) = 0.0d0
+          q(i, j, k, 5) = 2.5d0 * r + 0.045d0 * r
+        end do
+      end do
+    end do
+    write(name, '(a, i4.4, a)') 'steps.', n, '.q'
+    call writeq(name, q)
+  end do
+  open(12, file='extra.f', form='unformatted', access='sequential')
+  write(12) 1
+  write(12) ni, nj, nk, 1
+  write(12) f
+  close(12)
+)";
 
 DVector3D NodePosition(int i, int j, int k)
 {
@@ -155,25 +208,29 @@ class TestTravellingCases : public QObject
         return qMakePair(lo, hi);
     }
 
-    QImage Frame() const
+    QImage Frame(const DVector3D& dOffset = DVector3D()) const
     {
         COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
         if (!pDrawer)
             return QImage();
         pDrawer->SetViewMatrix(QMatrix4x4());
-        pDrawer->FitBox(DVector3D(-0.5, -0.5, -0.5), DVector3D(5.5, 4.5, 1.5));
+        pDrawer->FitBox(DVector3D(-0.5, -0.5, -0.5) + dOffset, DVector3D(5.5, 4.5, 1.5) + dOffset);
         return WindowPixels::Render(*m_pWindow);
     }
 
     // Whether the top face of the block shows the variable's colours at
-    // some interior nodes; a failure says what was found.
-    bool ShowsColouring(const QImage& qImage, const Plot3DRecords::SQBlock& s, const QString& sName) const
+    // some interior nodes (over the data's range, or the given one, in the
+    // colour table; the block moved by the offset); a failure says what was
+    // found.
+    bool ShowsColouring(const QImage& qImage, const Plot3DRecords::SQBlock& s, const QString& sName,
+                        const QPair<double, double>& qGiven = {0.0, -1.0}, int nTable = 17,
+                        const DVector3D& dOffset = DVector3D()) const
     {
-        const QPair<double, double> qRange = Range(s, sName);
+        const QPair<double, double> qRange = qGiven.first <= qGiven.second ? qGiven : Range(s, sName);
         for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3), QPoint(4, 2)}) {
             const double v = Value(s, sName, ij.x(), ij.y(), 3);
-            const QPoint qPoint = WindowPixels::Project(*m_pWindow, NodePosition(ij.x(), ij.y(), 3));
-            const QColor qExpected = WindowPixels::ColormapColor(v, qRange.first, qRange.second);
+            const QPoint qPoint = WindowPixels::Project(*m_pWindow, NodePosition(ij.x(), ij.y(), 3) + dOffset);
+            const QColor qExpected = WindowPixels::ColormapColor(v, qRange.first, qRange.second, nTable);
             if (!WindowPixels::NearAround(qImage, qPoint, qExpected, 1, 6)) {
                 qWarning("%s at node (%d, %d): %s, expected %s", qPrintable(sName), ij.x(), ij.y(),
                          qPrintable(WindowPixels::Text(qImage.pixel(qPoint))),
@@ -441,6 +498,43 @@ private slots:
         QVERIFY(ShowsColouring(Frame(), m_sBox, "P[Q]"));
     }
 
+    // A Tirsa case made by a CGNS import, saved beside its grid, its folder
+    // copied elsewhere and the original renamed away: File > Open of the
+    // copy draws its block from the grid beside it, says so in the status
+    // bar, and its "Directory" (the imported grid) follows.
+    void tirsaCaseMovedWithItsFolder()
+    {
+        const QString sCase = Path("tirsa");
+        QVERIFY(UnsResultWorld::WriteCgns(sCase + "/grid.cgns", {UnsResultWorld::Zone("wing", {"wall_body", "far"})}));
+        QVERIFY(WindowPixels::Command(*m_pWindow, "File > New Simulation... > Tirsa"));
+        m_pPrompt->m_qFiles << sCase + "/grid.cgns";
+        QVERIFY(WindowPixels::Command(*m_pWindow, "File > Import > CGNS..."));
+        m_pPrompt->m_qFiles << sCase + "/wing.orvik";
+        m_pWindow->SlotSaveSimulation();
+        QVERIFY2(QFile::exists(sCase + "/wing.orvik"), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        Restart();
+        const QString sMoved = Path("tirsa-moved");
+        QVERIFY(CopyFolder(sCase, sMoved));
+        QVERIFY(QDir().rename(sCase, Path("tirsa-renamed")));
+
+        m_pPrompt->m_qMessages.clear();
+        SListAnswers qSkip;
+        m_pWindow->SlotOpenSimulation(sMoved + "/wing.orvik");
+        ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_pWindow->GetActiveSimulationId());
+        QVERIFY2(pSimulation && Refusals().isEmpty(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const QVector<CUnsBlock*> qBlocks = UnsResultWorld::Blocks(pSimulation);
+        QCOMPARE(qBlocks.size(), 1);
+        QCOMPARE(qBlocks[0]->GetString("Grid.AbsoluteFileName", QString()), sMoved + "/grid.cgns");
+        QCOMPARE(pSimulation->GetString("Directory", QString()), sMoved + "/grid.cgns");
+        const QString sStatus = WindowPixels::StatusText(*m_pWindow);
+        QVERIFY2(sStatus.contains("new place") && sStatus.contains(sMoved + "/grid.cgns"), qPrintable(sStatus));
+        WindowPixels::Fit(*m_pWindow);
+        const QImage qImage = WindowPixels::Render(*m_pWindow);
+        const QRect qDrawn = Plot3DWindow::DrawnBox(qImage);
+        QVERIFY2(qDrawn.width() > qImage.width() / 4 && qDrawn.height() > qImage.height() / 8,
+                 qPrintable(QString("drawn box %1 x %2").arg(qDrawn.width()).arg(qDrawn.height())));
+    }
+
     // With a copy of a saved case open under another name, a complete
     // restart made from the original keeps the copy open (nothing closed,
     // nothing reopened), and File > Save then changes the copy's bytes
@@ -521,6 +615,100 @@ private slots:
                      qRefusals.first().contains(sData + "/cone.orvik") &&
                      !qRefusals.first().contains("Failed to open"),
                  qPrintable(qRefusals.first()));
+    }
+
+    // The steps of a user: a transient Q series and a function file read
+    // through the data dialog, the block shaded by R, translated, the
+    // Viridis colormap with the maximum 35 and the legend, the second time
+    // step shown; saved, translated once more, exported as a complete
+    // restart, the program quit. Imported in the next run, the block comes
+    // back at the exported time, coloured by R with Viridis over 10 .. 35,
+    // its legend shown.
+    void restartOfASavedCaseComesBackAsExported()
+    {
+        const QString sData = Path("steps");
+        QVERIFY(QDir().mkpath(sData));
+        QString sError;
+        QVERIFY2(TestEnv::RunFortran(sData, Plot3DRecords::WithQWriter(s_szStepsGenerator).constData(), &sError),
+                 qPrintable(sError));
+        const Plot3DRecords::SQBlock sSecond = Plot3DRecords::ReadQ(sData + "/steps.0002.q");
+        QCOMPARE(sSecond.Count(), 6 * 5 * 3);
+        m_pPrompt->m_qNameLists << QStringList{"Extra"};
+        QVERIFY2(WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/steps.xyz", sData + "/steps.0001.q", sData + "/extra.f"},
+                                          true),
+                 qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QCOMPARE(Active()->GetFunctionFileList(), QStringList{sData + "/extra.f"});
+        QCOMPARE(Active()->GetTimeCount(), 2);
+        QVERIFY(Colour("R"));
+        const auto fnTranslate = [this](const QString& sOffset) {
+            WindowPixels::Select(*m_pWindow, {Block(Active())});
+            if (!WindowPixels::Command(*m_pWindow, "Edit > Transform > Translate..."))
+                return false;
+            auto* pDock = m_pWindow->findChild<QWidget*>("CTranslateDataDock");
+            auto* pOffset = pDock ? pDock->findChild<QLineEdit*>("m_pOffsetE") : nullptr;
+            if (!pOffset)
+                return false;
+            pOffset->setFocus();
+            pOffset->setText(sOffset);
+            QTest::keyClick(pOffset, Qt::Key_Return);
+            pDock->findChild<QPushButton*>("m_pApplyB")->click();
+            WindowPixels::Select(*m_pWindow, {});
+            return true;
+        };
+        QVERIFY(fnTranslate("0 3 0"));
+        WindowPixels::Select(*m_pWindow, {Block(Active())});
+        m_pPrompt->m_qDialogRunners << [](QDialog& q) {
+            auto* pTable = q.findChild<QComboBox*>("m_pColormapCB");
+            auto* pMax = q.findChild<QLineEdit*>("m_pMaxE");
+            auto* pOK = q.findChild<QPushButton*>("m_pOKB");
+            if (!pTable || !pMax || !pOK || pTable->findText("Viridis") < 0)
+                return int(QDialog::Rejected);
+            pTable->setCurrentIndex(pTable->findText("Viridis"));
+            pMax->setText("35");
+            emit pMax->editingFinished();
+            pOK->click();
+            return int(QDialog::Accepted);
+        };
+        QVERIFY(WindowPixels::Command(*m_pWindow, "Display > Colormap Dialog"));
+        QVERIFY(m_pPrompt->m_qDialogRunners.isEmpty());
+        WindowPixels::Select(*m_pWindow, {});
+        auto* pTime = m_pWindow->findChild<CTimeDock*>();
+        QVERIFY(pTime);
+        pTime->SetCurrentValue(2.0, 1);
+        const double dExported = CSimulationManager::Instance()->GetTime(View(), Active()->GetId(), false);
+        const DVector3D dSaved(0, 3, 0);
+        const QPair<double, double> qRange(10.0, 35.0);
+        const int nViridis = 16;
+        QVERIFY(ShowsColouring(Frame(dSaved), sSecond, "R", qRange, nViridis, dSaved));
+        const auto fnToggleLegend = [this] {
+            WindowPixels::Select(*m_pWindow, {Block(Active())});
+            const bool bDone = WindowPixels::Command(*m_pWindow, "Context > Show / Hide Legend");
+            WindowPixels::Select(*m_pWindow, {});
+            return bDone;
+        };
+        QVERIFY(fnToggleLegend());
+        QCOMPARE(WindowPixels::ShownLegends(*m_pWindow).size(), 1);
+        QVERIFY(SaveAs(sData + "/steps.orvik"));
+        QVERIFY(fnTranslate("0 0 1"));
+        QVERIFY(ExportCompleteRestart(sData + "/steps.crst"));
+        Restart();
+
+        m_pPrompt->m_qMessages.clear();
+        QVERIFY(ImportCompleteRestart(sData + "/steps.crst"));
+        QVERIFY2(Active() && Refusals().isEmpty(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QCOMPARE(Active()->GetFileName(), sData + "/steps.orvik");
+        QCOMPARE(CSimulationManager::Instance()->GetTime(View(), Active()->GetId(), false), dExported);
+        const QPair<double, double> qShown = CSelectableManager::Instance()->GetScalarRange({Block(Active())}, false);
+        QCOMPARE(qShown, qRange);
+        const QList<CAnnotationColormap*> qLegends = WindowPixels::ShownLegends(*m_pWindow);
+        QCOMPARE(qLegends.size(), 1);
+        QCOMPARE(qLegends.first()->GetTitleText(), QString("R"));
+        // The saved place (the translation after the save was not saved),
+        // the legend hidden again so that it covers none of the block.
+        QVERIFY(fnToggleLegend());
+        QTRY_VERIFY_WITH_TIMEOUT(ShowsColouring(WindowPixels::Shown(*m_pWindow), sSecond, "R", qRange, nViridis, dSaved),
+                                 3000);
+        QVERIFY(ShowsColouring(Frame(dSaved), sSecond, "R", qRange, nViridis, dSaved));
     }
 
     // With the original open, its copy opens coloured as well, and each

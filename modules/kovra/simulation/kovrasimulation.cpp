@@ -13,7 +13,6 @@
 #include "modules/kovra/zones/zone.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
-#include "simulation/datafileplace.h"
 #include "simulation/gridissues.h"
 
 #include <QCoreApplication>
@@ -123,7 +122,7 @@ bool CKovraSimulation::MatchesIdentity(const QByteArray& qIdentity) const
     if (!IsOwnIdentityFileName(sFile))
         return false;
     qStream >> sDirectory;
-    if (!DataFilePlace::SameStoredFolder(sDirectory, GetString("Directory", QString()), IsReadingOwnFile()))
+    if (sDirectory != GetString("Directory", QString()))
         return false;
     qStream >> nMode;
     return nMode == m_nMode;
