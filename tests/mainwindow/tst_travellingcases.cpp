@@ -309,20 +309,17 @@ class TestTravellingCases : public QObject
         return true;
     }
 
-    // A PLOT3D case of its own data folder, shaded by P[Q], saved beside its
-    // data and the program quit (which leaves its display file there).
-    bool SavedColouredCase(const QString& sName)
+    // A PLOT3D case of its own data folder, shaded by P[Q] and saved beside
+    // its data as cone.orvik: the folder, empty when a step failed.
+    QString ColouredCaseSaved(const QString& sName)
     {
         const QString sData = DataFolder(sName);
         {
             SListAnswers qSkip;
             if (!WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/box.xyz", sData + "/box.q"}))
-                return false;
+                return QString();
         }
-        if (!Colour("P[Q]") || !SaveAs(sData + "/cone.orvik"))
-            return false;
-        Restart();
-        return QDir(sData).entryList({"*.disp"}, QDir::Files).size() == 1;
+        return Colour("P[Q]") && SaveAs(sData + "/cone.orvik") ? sData : QString();
     }
 
     bool ExportCompleteRestart(const QString& sPath)
@@ -457,7 +454,10 @@ private slots:
     // copied display file reads the data beside it and draws it coloured.
     void caseMovedWithItsFolder()
     {
-        QVERIFY(SavedColouredCase("moving"));
+        QVERIFY(!ColouredCaseSaved("moving").isEmpty());
+        // The program quit: it leaves the case's display file beside it.
+        Restart();
+        QCOMPARE(QDir(Path("moving")).entryList({"*.disp"}, QDir::Files).size(), 1);
         const QString sMoved = Path("moved");
         QVERIFY(CopyFolder(Path("moving"), sMoved));
         QVERIFY(QDir().rename(Path("moving"), Path("moving-renamed")));
@@ -541,13 +541,8 @@ private slots:
     // only.
     void restartKeepsTheCopyOpen()
     {
-        const QString sData = DataFolder("kept");
-        {
-            SListAnswers qSkip;
-            QVERIFY(WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/box.xyz", sData + "/box.q"}));
-        }
-        QVERIFY(Colour("P[Q]"));
-        QVERIFY(SaveAs(sData + "/cone.orvik"));
+        const QString sData = ColouredCaseSaved("kept");
+        QVERIFY(!sData.isEmpty());
         QVERIFY(ExportCompleteRestart(Path("kept.crst")));
         DiscardAll();
         QVERIFY(QFile::copy(sData + "/cone.orvik", sData + "/cone-copy.orvik"));
@@ -584,13 +579,8 @@ private slots:
     // message that names the restart and the simulation file.
     void restartOfAMovedCase()
     {
-        const QString sData = DataFolder("away");
-        {
-            SListAnswers qSkip;
-            QVERIFY(WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/box.xyz", sData + "/box.q"}));
-        }
-        QVERIFY(Colour("P[Q]"));
-        QVERIFY(SaveAs(sData + "/cone.orvik"));
+        const QString sData = ColouredCaseSaved("away");
+        QVERIFY(!sData.isEmpty());
         QVERIFY(ExportCompleteRestart(sData + "/away.crst"));
         QVERIFY(QDir().mkpath(Path("restarts")));
         QVERIFY(ExportCompleteRestart(Path("restarts/away.crst")));
