@@ -60,44 +60,29 @@ namespace {
 // The coloured box of the window tests (support/colourboxprogram.h).
 const char* const s_szGenerator = ColourBoxProgram();
 
-// The box's grid with a series of two Q files whose density at step n is
-// 10 + n x, and a function file of one variable.
+// The colour a Tirsa block is shaded in.
+const QColor s_qShade(210, 40, 30);
+
+// For the box's grid: a series of two Q files whose density at step n is
+// 10 + n x, and a function file of one variable (y).
 const char* const s_szStepsGenerator = R"(
 program gen
   implicit none
   integer, parameter :: ni = 6, nj = 5, nk = 3
-  real(8) :: x(ni, nj, nk), y(ni, nj, nk), z(ni, nj, nk), q(ni, nj, nk, 5), f(ni, nj, nk)
-  real(8) :: r
-  integer :: i, j, k, n
+  real(8) :: q(ni, nj, nk, 5), f(ni, nj, nk)
+  integer :: i, j, n
   character(len=12) :: name
-  do k = 1, nk
-    do j = 1, nj
-      do i = 1, ni
-        x(i, j, k) = dble(i - 1)
-        y(i, j, k) = dble(j - 1)
-        z(i, j, k) = 0.5d0 * (k - 1)
-        f(i, j, k) = y(i, j, k)
-      end do
-    end do
+  do j = 1, nj
+    f(:, j, :) = dble(j - 1)
   end do
-  open(10, file='steps.xyz', form='unformatted', access='sequential')
-  write(10) 1
-  write(10) ni, nj, nk
-  write(10) x, y, z
-  close(10)
   do n = 1, 2
-    do k = 1, nk
-      do j = 1, nj
-        do i = 1, ni
-          r = 10.0d0 + n * x(i, j, k)
-          q(i, j, k, 1) = r
-          q(i, j, k, 2) = 0.3d0 * r
-          q(i, j, k, 3) = 0.0d0
-          q(i, j, k, 4) = 0.0d0
-          q(i, j, k, 5) = 2.5d0 * r + 0.045d0 * r
-        end do
-      end do
+    do i = 1, ni
+      q(i, :, :, 1) = 10.0d0 + n * (i - 1)
     end do
+    q(:, :, :, 2) = 0.3d0 * q(:, :, :, 1)
+    q(:, :, :, 3) = 0.0d0
+    q(:, :, :, 4) = 0.0d0
+    q(:, :, :, 5) = 2.545d0 * q(:, :, :, 1)
     write(name, '(a, i4.4, a)') 'steps.', n, '.q'
     call writeq(name, q)
   end do
@@ -498,10 +483,11 @@ private slots:
         QVERIFY(ShowsColouring(Frame(), m_sBox, "P[Q]"));
     }
 
-    // A Tirsa case made by a CGNS import, saved beside its grid, its folder
-    // copied elsewhere and the original renamed away: File > Open of the
-    // copy draws its block from the grid beside it, says so in the status
-    // bar, and its "Directory" (the imported grid) follows.
+    // A Tirsa case made by a CGNS import, its block shaded red, saved beside
+    // its grid, its folder copied elsewhere and the original renamed away:
+    // File > Open of the copy draws its block red from the grid beside it,
+    // says so in the status bar, and its "Directory" (the imported grid)
+    // follows.
     void tirsaCaseMovedWithItsFolder()
     {
         const QString sCase = Path("tirsa");
@@ -509,6 +495,13 @@ private slots:
         QVERIFY(WindowPixels::Command(*m_pWindow, "File > New Simulation... > Tirsa"));
         m_pPrompt->m_qFiles << sCase + "/grid.cgns";
         QVERIFY(WindowPixels::Command(*m_pWindow, "File > Import > CGNS..."));
+        ISimulation* pMade = CSimulationManager::Instance()->GetSimulation(m_pWindow->GetActiveSimulationId());
+        QVERIFY(pMade && UnsResultWorld::Blocks(pMade).size() == 1);
+        WindowPixels::Select(*m_pWindow, {UnsResultWorld::Blocks(pMade)[0]->GetMainSelectable(View())});
+        m_pPrompt->m_qColors << s_qShade;
+        QVERIFY(WindowPixels::Command(*m_pWindow, "Display > Shaded"));
+        QVERIFY(WindowPixels::Command(*m_pWindow, "Display > Shade Color"));
+        WindowPixels::Select(*m_pWindow, {});
         m_pPrompt->m_qFiles << sCase + "/wing.orvik";
         m_pWindow->SlotSaveSimulation();
         QVERIFY2(QFile::exists(sCase + "/wing.orvik"), qPrintable(m_pPrompt->m_qMessages.join('\n')));
@@ -533,6 +526,9 @@ private slots:
         const QRect qDrawn = Plot3DWindow::DrawnBox(qImage);
         QVERIFY2(qDrawn.width() > qImage.width() / 4 && qDrawn.height() > qImage.height() / 8,
                  qPrintable(QString("drawn box %1 x %2").arg(qDrawn.width()).arg(qDrawn.height())));
+        // In the colour it was saved with: red, lit more or less.
+        const QRgb c = qImage.pixel(qDrawn.center());
+        QVERIFY2(qRed(c) > 2 * qGreen(c) + 20 && qRed(c) > 2 * qBlue(c) + 20, qPrintable(WindowPixels::Text(c)));
     }
 
     // With a copy of a saved case open under another name, a complete
@@ -618,6 +614,7 @@ private slots:
     {
         const QString sData = Path("steps");
         QVERIFY(QDir().mkpath(sData));
+        QVERIFY(QFile::copy(Path("box.xyz"), sData + "/steps.xyz"));
         QString sError;
         QVERIFY2(TestEnv::RunFortran(sData, Plot3DRecords::WithQWriter(s_szStepsGenerator).constData(), &sError),
                  qPrintable(sError));
