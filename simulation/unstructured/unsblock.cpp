@@ -1,6 +1,5 @@
 #include "simulation/unstructured/unsblock.h"
 
-#include "simulation/datafileplace.h"
 #include "core/inputtext.h"
 #include "grid/grid.h"
 #include "grid/gridfiletype.h"
@@ -12,6 +11,7 @@
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/blockstore.h"
+#include "simulation/datafileplace.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 #include "simulation/unstructured/unsbcselectable.h"

@@ -1,12 +1,12 @@
 #include "simulation/unstructured/unssimulation.h"
 
-#include "simulation/datafileplace.h"
 #include "core/inputtext.h"
 #include "core/item.h"
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "grid/gridmanager.h"
 #include "simulation/unstructured/unslogitem.h"
+#include "simulation/datafileplace.h"
 #include "simulation/gridissues.h"
 #include "simulation/settingsdatablock.h"
 #include "simulation/simulationformat.h"
