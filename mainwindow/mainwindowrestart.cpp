@@ -14,16 +14,20 @@
 #include "core/userprompt.h"
 #include "mainwindow/restartfile.h"
 #include "render/viewer/oglviewer.h"
+#include "simulation/datafileplace.h"
 #include "simulation/displayfileofferpause.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 
 #include <QAction>
+#include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 #include <QSplitter>
 #include <QtEndian>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -102,6 +106,35 @@ int& UnknownModuleSimulations()
 {
     static int s_nCount = 0;
     return s_nCount;
+}
+
+// The simulation files of a complete restart's records that were not
+// found, and whose simulations the import therefore skipped.
+QStringList& MissingSimulationFiles()
+{
+    static QStringList s_qFiles;
+    return s_qFiles;
+}
+
+// Every identity record begins with the module id and the simulation file
+// name (empty for a case never saved).
+QString IdentityFileName(const QByteArray& qIdentity)
+{
+    QDataStream qStream(qIdentity);
+    qStream.setByteOrder(QDataStream::BigEndian);
+    qint64 nModule = -1;
+    QString sFile;
+    qStream >> nModule >> sFile;
+    return qStream.status() == QDataStream::Ok ? sFile : QString();
+}
+
+// A restart's display state, applied to the simulation restored for it: the
+// records stored in it belong to that simulation whatever file name or data
+// places they carry (a copy or a moved case that was matched to it).
+bool RestoreRecordViewState(ISimulation* pSimulation, const QByteArray& qState, qint64 nViewId, double dVersion)
+{
+    ISimulation::SReadingOwnFile qOwn(pSimulation);
+    return pSimulation->RestoreViewState(qState, nViewId, dVersion);
 }
 
 // The file to export to, with the suffix; empty when the user cancels.
@@ -235,6 +268,8 @@ QVector<SRestartSimulation> CMainWindow::CollectViewSimulations(qint64 nViewId) 
         sSimulation.m_nModuleId = pSimulation->GetModuleId();
         sSimulation.m_qIdentity = pSimulation->GetIdentity();
         sSimulation.m_qDisplayState = pSimulation->SaveViewState(nViewId);
+        if (pManager->IsTransient(nViewId, nSimulationId))
+            sSimulation.m_dTime = pManager->GetTime(nViewId, nSimulationId, true);
         qSimulations.append(sSimulation);
     }
     return qSimulations;
@@ -256,16 +291,29 @@ void CMainWindow::RestoreViewSimulations(double dVersion, qint64 nViewId,
             ++UnknownModuleSimulations();
             continue;
         }
-        qint64 nSimulationId = sSimulation.m_qIdentity.isEmpty() ? -1
-                                                                  : pManager->FindSimulationByIdentity(sSimulation.m_qIdentity);
+        // An open simulation that shows what the record names is shown
+        // again (the case the user opened, under whatever file name); only
+        // then does the module reopen it.
+        qint64 nSimulationId = pManager->FindSimulationForRecord(sSimulation.m_qIdentity);
         if (nSimulationId == -1)
             nSimulationId = pModule->RestoreSimulation(sSimulation.m_qIdentity, nViewId);
         else if (!pManager->IsSimulationInViewer(nViewId, nSimulationId))
             pManager->AddSimulationToViewer(nSimulationId, nViewId, -1);
         ISimulation* pSimulation = pManager->GetSimulation(nSimulationId);
-        if (!pSimulation)
+        if (!pSimulation) {
+            const QString sFile = IdentityFileName(sSimulation.m_qIdentity);
+            if (!sFile.isEmpty() && !QFileInfo::exists(sFile) && !MissingSimulationFiles().contains(sFile))
+                MissingSimulationFiles() << sFile;
             continue;
-        pSimulation->RestoreViewState(sSimulation.m_qDisplayState, nViewId, dVersion);
+        }
+        RestoreRecordViewState(pSimulation, sSimulation.m_qDisplayState, nViewId, dVersion);
+        // Shown at the time it was exported at, when it has that time.
+        const QPair<double, double> qTimes = pSimulation->GetTimeRange();
+        if (!std::isnan(sSimulation.m_dTime) && pSimulation->GetTimeCount() > 1 && sSimulation.m_dTime >= qTimes.first &&
+            sSimulation.m_dTime <= qTimes.second) {
+            pManager->SetTransient(nViewId, nSimulationId, true);
+            pManager->SetTime(nViewId, nSimulationId, sSimulation.m_dTime);
+        }
     }
     const QVector<qint64>& qShown = pManager->GetSimulationIdsInViewer(nViewId);
     pManager->SetActiveSimulationId(nViewId, qShown.isEmpty() ? -1 : qShown.first());
@@ -320,6 +368,8 @@ void CMainWindow::SlotImportSimulationRestart()
     // The restart's own display state is applied below: a display file
     // offered while the simulation is read would be replaced by it.
     CDisplayFileOfferPause qNoOffer;
+    // Data files that moved with the restart file are found beside it.
+    DataFilePlace::CRestartFolder qBeside(QFileInfo(sPath).absolutePath());
 
     const QString sInvalid = tr("Invalid Simulation");
     ISimulation* pTarget = nullptr;
@@ -339,7 +389,7 @@ void CMainWindow::SlotImportSimulationRestart()
         }
     }
     const qint64 nViewId = GetActiveViewerId();
-    pTarget->RestoreViewState(sRestart.m_qDisplayState, nViewId, sRestart.m_dVersion);
+    RestoreRecordViewState(pTarget, sRestart.m_qDisplayState, nViewId, sRestart.m_dVersion);
     if (COglViewer* pViewer = GetActiveViewer())
         pViewer->RestoreViewState(sRestart.m_qCamera);
     CSimulationManager::Instance()->SetActiveSimulationId(nViewId, pTarget->GetId());
@@ -402,20 +452,36 @@ bool CMainWindow::ImportCompleteRestart(const QString& sPath)
     if (!ReadRestartRecord(sTitle, sPath, sRestart, &RestartFile::ReadCompleteRestart))
         return false;
 
-    // Every open simulation is closed and reopened from its file: first the
-    // questions that closing its tab would ask.
+    // The open simulations that the restart shows leave the old views but
+    // stay open, to be shown in the new ones; the others are closed, after
+    // the questions that closing their tabs would ask.
     CSimulationManager* pManager = CSimulationManager::Instance();
-    const QVector<qint64> qOpen = pManager->GetSimulationIds();
-    for (qint64 nSimulationId : qOpen)
+    QVector<qint64> qKept;
+    for (const QVector<SRestartSimulation>& qView : sRestart.m_qViewSimulations)
+        for (const SRestartSimulation& sSimulation : qView) {
+            if (!CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), sSimulation.m_nModuleId))
+                continue;
+            const qint64 nOpen = pManager->FindSimulationForRecord(sSimulation.m_qIdentity);
+            if (nOpen != -1 && !qKept.contains(nOpen))
+                qKept << nOpen;
+        }
+    QVector<qint64> qClosed;
+    for (qint64 nSimulationId : pManager->GetSimulationIds())
+        if (!qKept.contains(nSimulationId))
+            qClosed << nSimulationId;
+    for (qint64 nSimulationId : qClosed)
         if (!pManager->ConfirmClose(nSimulationId))
             return false;
-    if (!pManager->SaveBeforeClose(qOpen))
+    if (!pManager->SaveBeforeClose(qClosed))
         return false;
 
     CDroppedEntriesScope qDropped(sTitle, sPath);
     // The restart's display states are applied once each simulation is
     // read: no display file is offered on the way.
     CDisplayFileOfferPause qNoOffer;
+    // Data files that moved with the restart file are found beside it.
+    DataFilePlace::CRestartFolder qBeside(QFileInfo(sPath).absolutePath());
+    pManager->HoldSimulations(qKept);
 
     // Tear down: the first view is kept for reuse, the others go.
     if (m_pExpandedViewer)
@@ -443,11 +509,13 @@ bool CMainWindow::ImportCompleteRestart(const QString& sPath)
     // Rebuild.
     m_nNextViewerKey = sRestart.m_nNextKey;
     UnknownModuleSimulations() = 0;
+    MissingSimulationFiles().clear();
     bool bFirstViewUsed = false;
     RestoreViewLayout(sRestart.m_sLayout, m_pSplitter, bFirstViewUsed);
     SettleViewLayout();
     for (int i = 0; i < sRestart.m_qViewIds.size(); ++i)
         RestoreViewSimulations(sRestart.m_dVersion, sRestart.m_qViewIds[i], sRestart.m_qViewSimulations.value(i));
+    pManager->ReleaseHeldSimulations();
     for (int i = 0; i < sRestart.m_qCameras.size() && i < m_qViewers.size(); ++i)
         m_qViewers[i]->RestoreViewState(sRestart.m_qCameras[i]);
     const bool bFilters = CDataFilterManager::Instance()->LoadFilters(sRestart.m_qFilters, sRestart.m_qViewIds,
@@ -471,6 +539,10 @@ bool CMainWindow::ImportCompleteRestart(const QString& sPath)
                                               "not have; the views show the rest.")
                                           .arg(sPath)
                                           .arg(UnknownModuleSimulations()));
+    if (!MissingSimulationFiles().isEmpty())
+        UserPrompt()->Warning(sTitle, QString("The restart file %1 shows simulation(s) whose files were not found: %2. "
+                                              "The views show the rest.")
+                                          .arg(sPath, MissingSimulationFiles().join(", ")));
     if (!bFilters || !bItems)
         UserPrompt()->Warning(sTitle, QString("The analysis data of the restart file %1 is damaged; what could be "
                                               "read of it was restored.")

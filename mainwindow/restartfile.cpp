@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -218,6 +219,13 @@ QByteArray WriteViewSimulations(const QVector<SRestartSimulation>& qSimulations)
     s << qint64(qSimulations.size());
     for (const SRestartSimulation& sSimulation : qSimulations)
         s << sSimulation.m_nModuleId << sSimulation.m_qIdentity << sSimulation.m_qDisplayState;
+    const bool bTimes = std::any_of(qSimulations.begin(), qSimulations.end(),
+                                    [](const SRestartSimulation& r) { return !std::isnan(r.m_dTime); });
+    if (bTimes) {
+        s << qint64(qSimulations.size());
+        for (const SRestartSimulation& sSimulation : qSimulations)
+            s << sSimulation.m_dTime;
+    }
     return qBlock;
 }
 
@@ -306,6 +314,13 @@ Read_e ReadCompleteRestart(const QByteArray& qBytes, SCompleteRestart& sRestart)
             sSimulation.m_qIdentity = b.ReadBytes();
             sSimulation.m_qDisplayState = b.ReadBytes();
             qSimulations.append(sSimulation);
+        }
+        // The times of the records, when the block holds them.
+        if (b.IsOk() && !b.AtEnd()) {
+            if (b.ReadInt64() != nSimulations)
+                return ReadDamaged;
+            for (SRestartSimulation& sSimulation : qSimulations)
+                sSimulation.m_dTime = b.ReadDouble();
         }
         if (!c.IsOk() || !b.IsOk() || !b.AtEnd())
             return ReadDamaged;

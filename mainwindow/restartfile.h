@@ -16,6 +16,7 @@
 #include <QList>
 #include <QVector>
 
+#include <limits>
 #include <vector>
 
 // One view in a leaf of the split layout.
@@ -48,6 +49,11 @@ struct SRestartSimulation
     qint64 m_nModuleId = -1;
     QByteArray m_qIdentity;
     QByteArray m_qDisplayState;
+    // The time the view showed of a transient simulation; NaN for none.
+    // Written after the records of a view-simulations block, as a count and
+    // one double per record, only when some record has one: readers that
+    // know no times read blocks without them.
+    double m_dTime = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct SSimulationRestart

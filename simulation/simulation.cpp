@@ -140,7 +140,12 @@ void ISimulation::SReadingOwnFile::Release()
 
 bool ISimulation::IsOwnIdentityFileName(const QString& sStored) const
 {
-    return sStored == GetFileName() || SimulationReadingOwnFile() == this;
+    return sStored == GetFileName() || IsReadingOwnFile();
+}
+
+bool ISimulation::IsReadingOwnFile() const
+{
+    return SimulationReadingOwnFile() == this;
 }
 
 bool ISimulation::AcceptsStoredIdentity(const QByteArray& qIdentity) const

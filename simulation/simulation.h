@@ -113,6 +113,8 @@ public:
     // identity with this: its own name, or any name while the simulation
     // reads its own file.
     bool IsOwnIdentityFileName(const QString& sStored) const;
+    // Whether the simulation reads one of its own files now (SReadingOwnFile).
+    bool IsReadingOwnFile() const;
     // Marks the simulation as reading its own file for the guard's lifetime.
     class SReadingOwnFile
     {

@@ -9,6 +9,7 @@
 #include "render/drawable/drawableservices.h"
 #include "render/viewer/oglviewer.h"
 #include "render/viewer/opengldrawer.h"
+#include "simulation/datafileplace.h"
 #include "simulation/displaystatefile.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulation.h"
@@ -231,8 +232,12 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
     // simulation's display files) is what the user asked to see: it goes
     // over the file's own display below.
     pSimulation->SetDisplayFileName(QString());
+    DataFilePlace::TakeMoves();
     if (!pSimulation->Deserialize(sFrame.qSimulationBlock, sFrame.dDataVersion))
         return Refuse(pSimulation->GetLastError());
+    // Data files found beside the file (the case moved with its folder):
+    // said once, not asked.
+    const QString sMoves = DataFilePlace::MovesText(DataFilePlace::TakeMoves());
     const QString sAcceptedDisplay = pSimulation->GetDisplayFileName();
     TakeMissingVariables();
     if (bApplyDisplay && !pSimulation->RestoreViewState(sFrame.qDisplayBlock, nView, sFrame.dDisplayVersion))
@@ -240,10 +245,14 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
     // What was bound to a variable of an earlier session that is gone (a
     // formula: the file keeps none) keeps the rest of its display.
     const QStringList qMissing = TakeMissingVariables();
+    QStringList qStatus;
     if (!qMissing.isEmpty())
-        CWidgetManager::Instance()->ShowStatusMessage(
-            TrFile("Variables not found: %1. The items that used them are shown without them.")
-                .arg(qMissing.join(", ")));
+        qStatus << TrFile("Variables not found: %1. The items that used them are shown without them.")
+                       .arg(qMissing.join(", "));
+    if (!sMoves.isEmpty())
+        qStatus << sMoves;
+    if (!qStatus.isEmpty())
+        CWidgetManager::Instance()->ShowStatusMessage(qStatus.join("  "));
     if (sOptions.fLoaded)
         sOptions.fLoaded(pSimulation);
 

@@ -196,9 +196,10 @@ void CSimulationManager::RemoveSimulationFromViewer(qint64 nSimulationId, qint64
         return;
     const int nSimulation = m_qSimulationIds.indexOf(nSimulationId);
     bool bLast = false;
+    const bool bHeld = m_qHeldSimulationIds.contains(nSimulationId);
     if (nSimulation >= 0) {
         bLast = --m_qViewCounts[nSimulation] == 0;
-        if (bLast && !m_bDiscarding) {
+        if (bLast && !m_bDiscarding && !bHeld) {
             SaveToOwnFile(nSimulationId);
             WriteDisplayFile(m_qSimulations[nSimulation], nViewId);
         }
@@ -227,7 +228,7 @@ void CSimulationManager::RemoveSimulationFromViewer(qint64 nSimulationId, qint64
         if (ISelectable* p = pSelectables->GetSelectable(nViewId, nSimulationId, nId))
             pSelectables->UnregisterSelectable(p, true);
 
-    if (bLast) {
+    if (bLast && !bHeld) {
         RemoveVariablesOf(nSimulationId);
         ISimulation* pSimulation = m_qSimulations[nSimulation];
         CProcess* pProcess = m_qProcesses[nSimulation];
@@ -554,6 +555,35 @@ qint64 CSimulationManager::FindSimulationByIdentity(const QByteArray& qIdentity)
         if (m_qSimulations[i]->AcceptsStoredIdentity(qIdentity))
             return m_qSimulationIds[i];
     return -1;
+}
+
+qint64 CSimulationManager::FindSimulationForRecord(const QByteArray& qIdentity) const
+{
+    const qint64 nAccepting = FindSimulationByIdentity(qIdentity);
+    if (nAccepting != -1 || qIdentity.isEmpty())
+        return nAccepting;
+    for (int i = 0; i < m_qSimulations.size(); ++i) {
+        ISimulation::SReadingOwnFile qOwn(m_qSimulations[i]);
+        if (m_qSimulations[i]->MatchesIdentity(qIdentity))
+            return m_qSimulationIds[i];
+    }
+    return -1;
+}
+
+void CSimulationManager::HoldSimulations(const QVector<qint64>& qSimulationIds)
+{
+    m_qHeldSimulationIds = qSimulationIds;
+}
+
+void CSimulationManager::ReleaseHeldSimulations()
+{
+    const QVector<qint64> qHeld = m_qHeldSimulationIds;
+    m_qHeldSimulationIds.clear();
+    for (qint64 nId : qHeld) {
+        const int n = m_qSimulationIds.indexOf(nId);
+        if (n >= 0 && m_qViewCounts[n] == 0)
+            DiscardSimulation(nId);
+    }
 }
 
 bool CSimulationManager::PromptSaveDisplayFiles(qint64 nSimulationId)

@@ -130,6 +130,16 @@ public:
     bool ClearProcessOutput(qint64 nSimulationId);
     // The first simulation, in registration order, that accepts the record.
     qint64 FindSimulationByIdentity(const QByteArray& qIdentity) const;
+    // The open simulation a restart record stands for: the one that accepts
+    // it, else the first whose data the record names as one of its own
+    // stored records would (another file name, data that moved with the
+    // case: a copy or a moved case the user opened). -1 for none.
+    qint64 FindSimulationForRecord(const QByteArray& qIdentity) const;
+    // While held, a simulation that leaves its last view stays open, shown
+    // nowhere, with nothing saved or written, until a view shows it again.
+    // ReleaseHeldSimulations ends the hold and discards those no view shows.
+    void HoldSimulations(const QVector<qint64>& qSimulationIds);
+    void ReleaseHeldSimulations();
     // Asks per simulation (-1 all) whether to keep its display file under
     // another name too; false when the user cancels.
     bool PromptSaveDisplayFiles(qint64 nSimulationId);
@@ -241,5 +251,6 @@ private:
     mutable QMutex m_qOutputMutex;
     bool m_bDiscarding = false;
     bool m_bShuttingDown = false;
+    QVector<qint64> m_qHeldSimulationIds;
     const QVector<qint64> m_qEmpty;
 };

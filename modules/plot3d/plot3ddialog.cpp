@@ -7,6 +7,7 @@
 #include "docks/listdialog.h"
 #include "grid/plot3dfileset.h"
 #include "modules/plot3d/plot3dfilecheck.h"
+#include "simulation/datafileplace.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -539,11 +540,16 @@ void CPlot3DDialog::ChooseDisplayFile()
     };
     QStringList qGrids = Strings("dataFiles.gridFiles");
     QStringList qQs = Strings("dataFiles.qFiles");
-    const QStringList qFunctions = Strings("dataFiles.functionFiles");
+    QStringList qFunctions = Strings("dataFiles.functionFiles");
     if (qGrids.isEmpty() && !qSettings.value("dataFiles.gridFile").toString().isEmpty())
         qGrids << qSettings.value("dataFiles.gridFile").toString();
     if (qQs.isEmpty() && !qSettings.value("dataFiles.qFile").toString().isEmpty())
         qQs << qSettings.value("dataFiles.qFile").toString();
+    // Data files that moved with the display file are taken from beside it.
+    const QStringList qBeside{QFileInfo(sFile).absolutePath()};
+    for (QStringList* pList : {&qGrids, &qQs, &qFunctions})
+        for (QString& sPath : *pList)
+            sPath = DataFilePlace::Locate(sPath, qBeside);
     if (qGrids.isEmpty() || !QFileInfo::exists(qGrids.first())) {
         UserPrompt()->Warning(sTitle, tr("Display file does not reference an accessible grid file."));
         return;

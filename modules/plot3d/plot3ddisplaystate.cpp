@@ -17,6 +17,7 @@
 #include "simulation/block.h"
 #include "simulation/blockview.h"
 #include "simulation/derivedselectablestate.h"
+#include "simulation/datafileplace.h"
 #include "simulation/displaystatefile.h"
 #include "simulation/simulationmanager.h"
 
@@ -147,27 +148,6 @@ bool CPlot3DSimulation::LoadDisplayFileDialog(qint64 nViewId)
     });
 }
 
-QString CPlot3DSimulation::ResolveDataFilePath(const QString& sDisplayFolder, const QString& sDirectory,
-                                               const QString& sFileName)
-{
-    if (sFileName.isEmpty() || QFileInfo::exists(sFileName))
-        return sFileName;
-    const QString sName = QFileInfo(sFileName).fileName();
-    if (sName.isEmpty())
-        return sFileName;
-    QStringList qFolders{sDisplayFolder};
-    if (!sDirectory.isEmpty())
-        qFolders << sDirectory;
-    for (const QString& sFolder : qFolders) {
-        if (sFolder.isEmpty())
-            continue;
-        const QString sCandidate = QDir(sFolder).filePath(sName);
-        if (QFileInfo::exists(sCandidate))
-            return sCandidate;
-    }
-    return sFileName;
-}
-
 void CPlot3DSimulation::ReadDataFromDisplayFile(const QJsonObject& qOverrides, const QString& sDisplayPath)
 {
     if (m_bDataRead)
@@ -187,10 +167,11 @@ void CPlot3DSimulation::ReadDataFromDisplayFile(const QJsonObject& qOverrides, c
         const QString sSingle = szSingle ? qOverrides.value(QLatin1String(szSingle)).toString() : QString();
         if (q.isEmpty() && !sSingle.isEmpty())
             q << sSingle;
-        const QString sFolder = QFileInfo(sDisplayPath).absolutePath();
-        const QString sDirectory = GetString("Directory", QString());
+        // Beside the display file first: the case may have moved with it.
+        const QStringList qFolders = QStringList{QFileInfo(sDisplayPath).absolutePath()} +
+                                     DataFilePlace::SearchFolders(this);
         for (QString& s : q)
-            s = ResolveDataFilePath(sFolder, sDirectory, s);
+            s = DataFilePlace::Locate(s, qFolders);
         return q;
     };
     const QStringList qGrids = fnFiles("dataFiles.gridFiles", "dataFiles.gridFile");

@@ -7,6 +7,7 @@
 #include "modules/plot3d/plot3dsimulation.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "simulation/datafileplace.h"
 #include "simulation/reloadranges.h"
 #include "simulation/gridexport.h"
 #include "simulation/modulecategories.h"
@@ -192,17 +193,39 @@ qint64 CPlot3DModule::RestoreSimulation(const QByteArray& qIdentity, qint64 nVie
     qStream >> sPath;
     if (qStream.status() != QDataStream::Ok)
         return -1;
-    if (!sPath.isEmpty())
-        return OpenSimulation(sPath, nViewId);
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    if (!sPath.isEmpty() && QFileInfo(sPath).isFile()) {
+        const qint64 nOpened = OpenSimulation(sPath, nViewId);
+        // Reopened from its file the case reads no function files; the
+        // restart shows what was on screen, with them.
+        CPlot3DSimulation* pOpened = FindPlot3DSimulation(nOpened);
+        if (pOpened && pOpened->TakeFunctionFilesOfIdentity(qIdentity)) {
+            CWaitCursor qCursor;
+            if (!pOpened->ReloadData()) {
+                qCursor.Restore();
+                UserPrompt()->Critical(tr("Read Data"), pOpened->GetReadError());
+            }
+            pOpened->UpdateViews();
+        }
+        return nOpened;
+    }
 
-    // A case opened for analysis and never saved as a simulation file comes
-    // back from the data files its record names.
+    // A case never saved as a simulation file, or whose file is gone, comes
+    // back from the data files its record names (found where they moved,
+    // DataFilePlace).
     auto* pSimulation = new CPlot3DSimulation();
     if (!pSimulation->TakeDataFilesOfIdentity(qIdentity)) {
         delete pSimulation;
         return -1;
     }
-    CSimulationManager* pManager = CSimulationManager::Instance();
+    pSimulation->LocateMovedDataFiles();
+    DataFilePlace::TakeMoves();
+    // A saved case found neither as a file nor by its data: the import names
+    // the simulation file it looked for.
+    if (!sPath.isEmpty() && !QFileInfo(pSimulation->GetGridFile()).isFile()) {
+        delete pSimulation;
+        return -1;
+    }
     const qint64 nId = pManager->AddSimulation(pSimulation, nViewId == -1 ? GetActiveViewerId() : nViewId);
     CWaitCursor qCursor;
     if (!pSimulation->ReloadData()) {

@@ -15,6 +15,7 @@
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/block.h"
+#include "simulation/datafileplace.h"
 #include "simulation/simulationmanager.h"
 #include "solution/solutionio.h"
 #include "solution/solutionmanager.h"
@@ -241,11 +242,20 @@ bool ReadPlot3DIdentity(const QByteArray& qIdentity, SPlot3DIdentity& sIdentity)
 bool CPlot3DSimulation::MatchesIdentity(const QByteArray& qIdentity) const
 {
     SPlot3DIdentity s;
-    return ReadPlot3DIdentity(qIdentity, s) && IsOwnIdentityFileName(s.m_sFileName) &&
-           s.m_sDirectory == GetString("Directory", QString()) && s.m_sGridFile == GetGridFile() &&
-           s.m_qGridFileIndexes == GetGridFileIndexList() && s.m_sQFile == GetQFile() &&
-           s.m_qFunctionFiles == GetFunctionFileList() && s.m_qFunctionVariableNames == GetFunctionVariableNames() &&
-           s.m_bReadTransient == IsReadTransient();
+    if (!ReadPlot3DIdentity(qIdentity, s) || !IsOwnIdentityFileName(s.m_sFileName))
+        return false;
+    // In its own files the record names the data files where they were
+    // when it was written: the case may have moved with them since.
+    const bool bOwn = IsReadingOwnFile();
+    const QStringList qFunctions = GetFunctionFileList();
+    bool bFunctions = s.m_qFunctionFiles.size() == qFunctions.size();
+    for (int i = 0; bFunctions && i < qFunctions.size(); ++i)
+        bFunctions = DataFilePlace::SameStoredFile(s.m_qFunctionFiles[i], qFunctions[i], bOwn);
+    return bFunctions && DataFilePlace::SameStoredFolder(s.m_sDirectory, GetString("Directory", QString()), s.m_sGridFile,
+                                                          GetGridFile(), bOwn) &&
+           DataFilePlace::SameStoredFile(s.m_sGridFile, GetGridFile(), bOwn) &&
+           s.m_qGridFileIndexes == GetGridFileIndexList() && DataFilePlace::SameStoredFile(s.m_sQFile, GetQFile(), bOwn) &&
+           s.m_qFunctionVariableNames == GetFunctionVariableNames() && s.m_bReadTransient == IsReadTransient();
 }
 
 bool CPlot3DSimulation::TakeDataFilesOfIdentity(const QByteArray& qIdentity)
@@ -281,6 +291,21 @@ QStringList CPlot3DSimulation::GetOwnFiles() const
     qFiles.removeAll(QString());
     qFiles.removeDuplicates();
     return qFiles;
+}
+
+bool CPlot3DSimulation::TakeFunctionFilesOfIdentity(const QByteArray& qIdentity)
+{
+    SPlot3DIdentity s;
+    if (!ReadPlot3DIdentity(qIdentity, s) || s.m_qFunctionFiles.isEmpty())
+        return false;
+    QStringList qFiles = s.m_qFunctionFiles;
+    for (QString& sFile : qFiles)
+        sFile = DataFilePlace::LocateFor(this, sFile);
+    if (qFiles == GetFunctionFileList() && s.m_qFunctionVariableNames == GetFunctionVariableNames())
+        return false;
+    SetFunctionFileList(qFiles);
+    SetFunctionVariableNames(s.m_qFunctionVariableNames);
+    return true;
 }
 
 QIcon CPlot3DSimulation::GetIcon() const
@@ -782,6 +807,22 @@ QByteArray CPlot3DSimulation::Serialize() const
     return qResult;
 }
 
+void CPlot3DSimulation::LocateMovedDataFiles()
+{
+    const QString sOldGrid = GetGridFile();
+    const QString sGrid = DataFilePlace::LocateFor(this, sOldGrid);
+    if (sGrid != sOldGrid) {
+        SetGridFile(sGrid);
+        SetString("Directory", DataFilePlace::FollowDirectory(GetString("Directory", QString()), sOldGrid, sGrid),
+                  QString());
+    }
+    SetQFile(DataFilePlace::LocateFor(this, GetQFile()));
+    QStringList qFunctions = GetFunctionFileList();
+    for (QString& sFile : qFunctions)
+        sFile = DataFilePlace::LocateFor(this, sFile);
+    SetFunctionFileList(qFunctions);
+}
+
 bool CPlot3DSimulation::Deserialize(QByteArray& qData, double dVersion)
 {
     QDataStream qStream(qData);
@@ -797,6 +838,7 @@ bool CPlot3DSimulation::Deserialize(QByteArray& qData, double dVersion)
     UpdateViewItems(-1, -1);
     if (GetString("Directory", QString()).isEmpty() && !GetGridFile().isEmpty())
         SetString("Directory", QFileInfo(GetGridFile()).absolutePath(), QString());
+    LocateMovedDataFiles();
     for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nId))
         if (LoadDisplayFileDialog(nView))
             return true;

@@ -106,6 +106,11 @@ public:
     // a ReloadData to read them; false (nothing taken) when the record is
     // damaged, of another module or names no grid file.
     bool TakeDataFilesOfIdentity(const QByteArray& qIdentity);
+    // The function files (and their variable names) an identity record
+    // names, where they are not those the simulation reads now: a case
+    // reopened from its file reads none, a restart of it shows them. True
+    // when they were taken (a ReloadData then reads them).
+    bool TakeFunctionFilesOfIdentity(const QByteArray& qIdentity);
 
     QIcon GetIcon() const override;
     double GetDisplayVersion() const override { return 1.0; }
@@ -220,11 +225,10 @@ public:
     // simulation reads the files it names, one that names none the files the
     // display file names; nothing when the data has been read.
     void ReadDataFromDisplayFile(const QJsonObject& qOverrides, const QString& sDisplayPath);
-    // A data file name as written when it exists, else the file of that name
-    // beside the display file, else in the simulation's folder, else as
-    // written.
-    static QString ResolveDataFilePath(const QString& sDisplayFolder, const QString& sDirectory,
-                                       const QString& sFileName);
+    // The grid, Q and function files that are not where the case names them
+    // but lie under their names where the case moved to (DataFilePlace);
+    // "Directory" follows a grid found elsewhere.
+    void LocateMovedDataFiles();
 
     // The block and cell that hold a point at a time: the hinted cell of the
     // hinted block, the box of nRadius cells around it, the whole hinted

@@ -11,6 +11,7 @@
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "simulation/blockstore.h"
+#include "simulation/datafileplace.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 #include "simulation/unstructured/unsbcselectable.h"
@@ -192,8 +193,20 @@ void CUnsBlock::LoadGrid()
         sRelative = sNew;
     } else {
         // An empty relative path names no file (not the simulation folder).
+        const QString sStored = sAbsolute;
         sAbsolute = sRelative.isEmpty() ? QString() : qSimulationDir.absoluteFilePath(sRelative);
         bAbsoluteChanged = true;
+        // Neither: the file of its name where the case moved to.
+        if (!QFileInfo(sAbsolute).isFile() && !(sAbsolute.isEmpty() && sStored.isEmpty())) {
+            const QString sFound = DataFilePlace::LocateFor(pSimulation, sStored.isEmpty() ? sAbsolute : sStored);
+            if (QFileInfo(sFound).isFile()) {
+                sAbsolute = sFound;
+                if (!sSimulationFile.isEmpty()) {
+                    sRelative = qSimulationDir.relativeFilePath(sAbsolute);
+                    bRelativeChanged = true;
+                }
+            }
+        }
     }
     if (sAbsolute.isEmpty() || !QFileInfo(sAbsolute).isFile() || GetGridFileType(sAbsolute, false, true) == 0) {
         SetGridIssue(0);

@@ -6,6 +6,7 @@
 #include "core/userprompt.h"
 #include "grid/gridmanager.h"
 #include "simulation/unstructured/unslogitem.h"
+#include "simulation/datafileplace.h"
 #include "simulation/displaystatefile.h"
 #include "simulation/gridissues.h"
 #include "simulation/settingsdatablock.h"
@@ -86,6 +87,9 @@ bool CUnsSimulation::Deserialize(QByteArray& qData, double dVersion)
     if (!IsMergeOnLoad())
         GetSettingsPack().CDataPack::operator=(qSettings);
     GetSettingsPack().SetInt("#SimulationId", m_nId, -1);
+    // A results folder or imported grid that moved with the case.
+    if (!IsMergeOnLoad())
+        SetString("Directory", DataFilePlace::LocateFor(this, GetString("Directory", QString())), QString());
 
     const bool bOverrideCursor = qobject_cast<QApplication*>(QCoreApplication::instance()) &&
                                  QApplication::overrideCursor();
@@ -139,7 +143,8 @@ bool CUnsSimulation::MatchesIdentity(const QByteArray& qIdentity) const
         return false;
     QString sDirectory;
     s >> sDirectory;
-    return s.status() == QDataStream::Ok && sDirectory == GetString("Directory", QString());
+    return s.status() == QDataStream::Ok &&
+           DataFilePlace::SameStoredFile(sDirectory, GetString("Directory", QString()), IsReadingOwnFile());
 }
 
 bool CUnsSimulation::IsSelectHighlightEnabled() const

@@ -305,11 +305,13 @@ private slots:
             QCOMPARE(m_pWindow->GetViewers()[i]->GetCameraOperator().m_qRect, qRects[i]);
             QVERIFY(qFuzzyCompare(m_pWindow->GetViewers()[i]->GetCameraOperator().m_qViewMatrix, qMatrices[i]));
         }
-        // A and B were closed; A came back once, for both of its views.
+        // A, which the restart shows, stayed open and is shown in both of
+        // its views, nothing reopened; B, which it does not show, was closed.
         CSimulationManager* pManager = CSimulationManager::Instance();
-        QCOMPARE(m_pModule->m_qRestored, QList<QByteArray>{"A"});
+        QCOMPARE(m_pModule->m_qRestored, QList<QByteArray>{});
         QCOMPARE(pManager->GetSimulationIds().size(), 1);
         const qint64 nBack = pManager->GetSimulationIds().first();
+        QVERIFY(Simulation(nBack) && Simulation(nBack)->m_qIdentity == "A");
         QCOMPARE(pManager->GetViewerIdsOfSimulation(nBack), (QVector<qint64>{1, 2}));
         QCOMPARE(Simulation(nBack)->m_qViews.value(1), QByteArray("state-1"));
         QCOMPARE(Simulation(nBack)->m_qViews.value(2), QByteArray("state-2"));
@@ -407,8 +409,12 @@ private slots:
         }
         QVERIFY(Simulation(nA));
 
-        // The simulation's close warning answered No: the import stops.
-        Simulation(nA)->m_sWarning = "Unsaved changes. Close anyway?";
+        // The close warning of a simulation the restart does not show,
+        // answered No: the import stops. (A, which it shows, stays open and
+        // is not asked.)
+        Simulation(nA)->m_sWarning = "A is asked nothing.";
+        const qint64 nC = m_pModule->Add("C", 1);
+        Simulation(nC)->m_sWarning = "Unsaved changes. Close anyway?";
         qPrompt.m_bAnswerYes = false;
         qPrompt.m_qMessages.clear();
         qPrompt.m_qFiles = QStringList{Path("keep.crst")};
@@ -416,7 +422,7 @@ private slots:
         QCOMPARE(qPrompt.m_qMessages.value(1), QString("Q:Close Simulation:Unsaved changes. Close anyway?"));
         QCOMPARE(DescribeViews(*m_pWindow), qBefore);
         QCOMPARE(m_pWindow->GetViewers(), qViews);
-        QVERIFY(Simulation(nA));
+        QVERIFY(Simulation(nA) && Simulation(nC));
         QVERIFY(m_pModule->m_qRestored.isEmpty());
     }
 

@@ -13,9 +13,13 @@
 #include "docks/listdialog.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
+#include "modules/plot3d/plot3ddialog.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "postprocessing/expressiondialog.h"
+#include "postprocessing/timedock.h"
 #include "render/selectable/selectable.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/viewer/annotationcolormap.h"
 #include "render/viewer/opengldrawer.h"
 #include "render/viewer/viewerservices.h"
 #include "simulation/displaystatefile.h"
@@ -23,13 +27,16 @@
 #include "solution/variable.h"
 #include "solution/variablemanager.h"
 #include "support/colourboxprogram.h"
+#include "support/filesha256.h"
 #include "support/glstartup.h"
 #include "support/plot3drecords.h"
 #include "support/plot3dwindow.h"
 #include "support/scriptedprompt.h"
 #include "support/testenv.h"
+#include "support/unsresultworld.h"
 #include "support/windowpixels.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -52,6 +59,39 @@ namespace {
 
 // The coloured box of the window tests (support/colourboxprogram.h).
 const char* const s_szGenerator = ColourBoxProgram();
+
+// The colour a Tirsa block is shaded in.
+const QColor s_qShade(210, 40, 30);
+
+// For the box's grid: a series of two Q files whose density at step n is
+// 10 + n x, and a function file of one variable (y).
+const char* const s_szStepsGenerator = R"(
+program gen
+  implicit none
+  integer, parameter :: ni = 6, nj = 5, nk = 3
+  real(8) :: q(ni, nj, nk, 5), f(ni, nj, nk)
+  integer :: i, j, n
+  character(len=12) :: name
+  do j = 1, nj
+    f(:, j, :) = dble(j - 1)
+  end do
+  do n = 1, 2
+    do i = 1, ni
+      q(i, :, :, 1) = 10.0d0 + n * (i - 1)
+    end do
+    q(:, :, :, 2) = 0.3d0 * q(:, :, :, 1)
+    q(:, :, :, 3) = 0.0d0
+    q(:, :, :, 4) = 0.0d0
+    q(:, :, :, 5) = 2.545d0 * q(:, :, :, 1)
+    write(name, '(a, i4.4, a)') 'steps.', n, '.q'
+    call writeq(name, q)
+  end do
+  open(12, file='extra.f', form='unformatted', access='sequential')
+  write(12) 1
+  write(12) ni, nj, nk, 1
+  write(12) f
+  close(12)
+)";
 
 DVector3D NodePosition(int i, int j, int k)
 {
@@ -153,25 +193,29 @@ class TestTravellingCases : public QObject
         return qMakePair(lo, hi);
     }
 
-    QImage Frame() const
+    QImage Frame(const DVector3D& dOffset = DVector3D()) const
     {
         COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
         if (!pDrawer)
             return QImage();
         pDrawer->SetViewMatrix(QMatrix4x4());
-        pDrawer->FitBox(DVector3D(-0.5, -0.5, -0.5), DVector3D(5.5, 4.5, 1.5));
+        pDrawer->FitBox(DVector3D(-0.5, -0.5, -0.5) + dOffset, DVector3D(5.5, 4.5, 1.5) + dOffset);
         return WindowPixels::Render(*m_pWindow);
     }
 
     // Whether the top face of the block shows the variable's colours at
-    // some interior nodes; a failure says what was found.
-    bool ShowsColouring(const QImage& qImage, const Plot3DRecords::SQBlock& s, const QString& sName) const
+    // some interior nodes (over the data's range, or the given one, in the
+    // colour table; the block moved by the offset); a failure says what was
+    // found.
+    bool ShowsColouring(const QImage& qImage, const Plot3DRecords::SQBlock& s, const QString& sName,
+                        const QPair<double, double>& qGiven = {0.0, -1.0}, int nTable = 17,
+                        const DVector3D& dOffset = DVector3D()) const
     {
-        const QPair<double, double> qRange = Range(s, sName);
+        const QPair<double, double> qRange = qGiven.first <= qGiven.second ? qGiven : Range(s, sName);
         for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3), QPoint(4, 2)}) {
             const double v = Value(s, sName, ij.x(), ij.y(), 3);
-            const QPoint qPoint = WindowPixels::Project(*m_pWindow, NodePosition(ij.x(), ij.y(), 3));
-            const QColor qExpected = WindowPixels::ColormapColor(v, qRange.first, qRange.second);
+            const QPoint qPoint = WindowPixels::Project(*m_pWindow, NodePosition(ij.x(), ij.y(), 3) + dOffset);
+            const QColor qExpected = WindowPixels::ColormapColor(v, qRange.first, qRange.second, nTable);
             if (!WindowPixels::NearAround(qImage, qPoint, qExpected, 1, 6)) {
                 qWarning("%s at node (%d, %d): %s, expected %s", qPrintable(sName), ij.x(), ij.y(),
                          qPrintable(WindowPixels::Text(qImage.pixel(qPoint))),
@@ -238,6 +282,46 @@ class TestTravellingCases : public QObject
         m_pWindow = WindowPixels::NewWindow();
         QVERIFY(m_pWindow);
     }
+
+    // Every file of the folder copied into a new one.
+    static bool CopyFolder(const QString& sFrom, const QString& sTo)
+    {
+        if (!QDir().mkpath(sTo))
+            return false;
+        for (const QString& s : QDir(sFrom).entryList(QDir::Files))
+            if (!QFile::copy(QDir(sFrom).filePath(s), QDir(sTo).filePath(s)))
+                return false;
+        return true;
+    }
+
+    // A PLOT3D case of its own data folder, shaded by P[Q] and saved beside
+    // its data as cone.orvik: the folder, empty when a step failed.
+    QString ColouredCaseSaved(const QString& sName)
+    {
+        const QString sData = DataFolder(sName);
+        {
+            SListAnswers qSkip;
+            if (!WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/box.xyz", sData + "/box.q"}))
+                return QString();
+        }
+        return Colour("P[Q]") && SaveAs(sData + "/cone.orvik") ? sData : QString();
+    }
+
+    bool ExportCompleteRestart(const QString& sPath)
+    {
+        m_pPrompt->m_qFiles << sPath;
+        return WindowPixels::Command(*m_pWindow, "File > Export > Restart > Complete") && QFile::exists(sPath);
+    }
+
+    bool ImportCompleteRestart(const QString& sPath)
+    {
+        m_pPrompt->m_qFiles << sPath;
+        const bool bDone = WindowPixels::Command(*m_pWindow, "File > Import > Restart > Complete (Data and Display)");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return bDone;
+    }
+
+    QStringList Refusals() const { return m_pPrompt->m_qMessages.filter(QRegularExpression("^[WC]:")); }
 
     bool StatusNamesMissingVariables() const
     {
@@ -333,17 +417,285 @@ private slots:
             SListAnswers qSkip;
             QVERIFY(WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/box.xyz", sData + "/box.q"}));
         }
-        QVERIFY(SaveAs(Path("gone.orvik")));
+        // In a folder of its own: no file of the data's names lies beside it.
+        QVERIFY(QDir().mkpath(Path("gone-case")));
+        QVERIFY(SaveAs(Path("gone-case/gone.orvik")));
         DiscardAll();
         QVERIFY(QDir().rename(sData, Path("gone-moved")));
         m_pPrompt->m_qMessages.clear();
-        m_pWindow->SlotOpenSimulation(Path("gone.orvik"));
+        m_pWindow->SlotOpenSimulation(Path("gone-case/gone.orvik"));
         QVERIFY(!Active());
         QVERIFY(CSimulationManager::Instance()->GetSimulationIds().isEmpty());
         const QStringList qErrors = m_pPrompt->m_qMessages.filter(QRegularExpression("^C:"));
         QCOMPARE(qErrors.size(), 1);
         for (const char* sz : {"/box.xyz", "/box.q"})
             QVERIFY2(qErrors.first().contains(sData + sz), qPrintable(qErrors.first()));
+    }
+
+    // A case moved with its whole folder (copied elsewhere, the original
+    // folder renamed away): File > Open of the copied simulation file draws
+    // it coloured from the data beside it, with the display file it offers
+    // or without, and says so in the status bar; the data dialog given the
+    // copied display file reads the data beside it and draws it coloured.
+    void caseMovedWithItsFolder()
+    {
+        QVERIFY(!ColouredCaseSaved("moving").isEmpty());
+        // The program quit: it leaves the case's display file beside it.
+        Restart();
+        QCOMPARE(QDir(Path("moving")).entryList({"*.disp"}, QDir::Files).size(), 1);
+        const QString sMoved = Path("moved");
+        QVERIFY(CopyFolder(Path("moving"), sMoved));
+        QVERIFY(QDir().rename(Path("moving"), Path("moving-renamed")));
+        const QString sDisplay = QDir(sMoved).filePath(QDir(sMoved).entryList({"*.disp"}, QDir::Files).value(0));
+
+        for (const bool bAccept : {false, true}) {
+            SListAnswers qAnswers;
+            qAnswers.qRows << (bAccept ? 0 : -1);
+            m_pPrompt->m_qMessages.clear();
+            m_pWindow->SlotOpenSimulation(sMoved + "/cone.orvik");
+            QVERIFY2(Active(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+            QCOMPARE(qAnswers.qTitles, QStringList{"Select Display File"});
+            QVERIFY2(Refusals().isEmpty(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+            QCOMPARE(Active()->GetGridFile(), sMoved + "/box.xyz");
+            QCOMPARE(Active()->GetQFile(), sMoved + "/box.q");
+            QCOMPARE(Active()->GetString("Directory", QString()), sMoved);
+            const QString sStatus = WindowPixels::StatusText(*m_pWindow);
+            QVERIFY2(sStatus.contains("new place") && sStatus.contains(sMoved + "/box.xyz"), qPrintable(sStatus));
+            QVERIFY2(ShowsColouring(Frame(), m_sBox, "P[Q]"), bAccept ? "display file accepted" : "skipped");
+            DiscardAll();
+        }
+
+        // Analyze > PLOT3D, the display file chosen in the data dialog.
+        QAction* pAnalyze = Plot3DWindow::Plot3DAction(*m_pWindow);
+        QVERIFY(pAnalyze);
+        CPlot3DDialog::SetFileChooser([sDisplay](const QString&, const QString&, const QString&) { return sDisplay; });
+        CPlot3DDialog::SetRunHook([](CPlot3DDialog& qDialog) {
+            qDialog.SlotPushButtonClicked(QPoint(4, -1), 0);
+            qDialog.on_m_pOKB_clicked();
+            return qDialog.result();
+        });
+        m_pPrompt->m_qMessages.clear();
+        pAnalyze->trigger();
+        CPlot3DDialog::SetRunHook({});
+        CPlot3DDialog::SetFileChooser({});
+        QVERIFY2(Active() && Refusals().isEmpty(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QCOMPARE(Active()->GetGridFile(), sMoved + "/box.xyz");
+        QVERIFY(ShowsColouring(Frame(), m_sBox, "P[Q]"));
+    }
+
+    // A Tirsa case made by a CGNS import, its block shaded red, saved beside
+    // its grid, its folder copied elsewhere and the original renamed away:
+    // File > Open of the copy draws its block red from the grid beside it,
+    // says so in the status bar, and its "Directory" (the imported grid)
+    // follows.
+    void tirsaCaseMovedWithItsFolder()
+    {
+        const QString sCase = Path("tirsa");
+        QVERIFY(UnsResultWorld::WriteCgns(sCase + "/grid.cgns", {UnsResultWorld::Zone("wing", {"wall_body", "far"})}));
+        QVERIFY(WindowPixels::Command(*m_pWindow, "File > New Simulation... > Tirsa"));
+        m_pPrompt->m_qFiles << sCase + "/grid.cgns";
+        QVERIFY(WindowPixels::Command(*m_pWindow, "File > Import > CGNS..."));
+        ISimulation* pMade = CSimulationManager::Instance()->GetSimulation(m_pWindow->GetActiveSimulationId());
+        QVERIFY(pMade && UnsResultWorld::Blocks(pMade).size() == 1);
+        WindowPixels::Select(*m_pWindow, {UnsResultWorld::Blocks(pMade)[0]->GetMainSelectable(View())});
+        m_pPrompt->m_qColors << s_qShade;
+        QVERIFY(WindowPixels::Command(*m_pWindow, "Display > Shaded"));
+        QVERIFY(WindowPixels::Command(*m_pWindow, "Display > Shade Color"));
+        WindowPixels::Select(*m_pWindow, {});
+        m_pPrompt->m_qFiles << sCase + "/wing.orvik";
+        m_pWindow->SlotSaveSimulation();
+        QVERIFY2(QFile::exists(sCase + "/wing.orvik"), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        Restart();
+        const QString sMoved = Path("tirsa-moved");
+        QVERIFY(CopyFolder(sCase, sMoved));
+        QVERIFY(QDir().rename(sCase, Path("tirsa-renamed")));
+
+        m_pPrompt->m_qMessages.clear();
+        SListAnswers qSkip;
+        m_pWindow->SlotOpenSimulation(sMoved + "/wing.orvik");
+        ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_pWindow->GetActiveSimulationId());
+        QVERIFY2(pSimulation && Refusals().isEmpty(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const QVector<CUnsBlock*> qBlocks = UnsResultWorld::Blocks(pSimulation);
+        QCOMPARE(qBlocks.size(), 1);
+        QCOMPARE(qBlocks[0]->GetString("Grid.AbsoluteFileName", QString()), sMoved + "/grid.cgns");
+        QCOMPARE(pSimulation->GetString("Directory", QString()), sMoved + "/grid.cgns");
+        const QString sStatus = WindowPixels::StatusText(*m_pWindow);
+        QVERIFY2(sStatus.contains("new place") && sStatus.contains(sMoved + "/grid.cgns"), qPrintable(sStatus));
+        WindowPixels::Fit(*m_pWindow);
+        const QImage qImage = WindowPixels::Render(*m_pWindow);
+        const QRect qDrawn = Plot3DWindow::DrawnBox(qImage);
+        QVERIFY2(qDrawn.width() > qImage.width() / 4 && qDrawn.height() > qImage.height() / 8,
+                 qPrintable(QString("drawn box %1 x %2").arg(qDrawn.width()).arg(qDrawn.height())));
+        // In the colour it was saved with: red, lit more or less.
+        const QRgb c = qImage.pixel(qDrawn.center());
+        QVERIFY2(qRed(c) > 2 * qGreen(c) + 20 && qRed(c) > 2 * qBlue(c) + 20, qPrintable(WindowPixels::Text(c)));
+    }
+
+    // With a copy of a saved case open under another name, a complete
+    // restart made from the original keeps the copy open (nothing closed,
+    // nothing reopened), and File > Save then changes the copy's bytes
+    // only.
+    void restartKeepsTheCopyOpen()
+    {
+        const QString sData = ColouredCaseSaved("kept");
+        QVERIFY(!sData.isEmpty());
+        QVERIFY(ExportCompleteRestart(Path("kept.crst")));
+        DiscardAll();
+        QVERIFY(QFile::copy(sData + "/cone.orvik", sData + "/cone-copy.orvik"));
+        const QByteArray qOriginal = FileSha256(sData + "/cone.orvik");
+        const QByteArray qCopy = FileSha256(sData + "/cone-copy.orvik");
+        {
+            SListAnswers qSkip;
+            m_pWindow->SlotOpenSimulation(sData + "/cone-copy.orvik");
+        }
+        QVERIFY(Active());
+        const CPlot3DSimulation* pCopy = Active();
+        const qint64 nCopy = pCopy->GetId();
+
+        m_pPrompt->m_qMessages.clear();
+        QVERIFY(ImportCompleteRestart(Path("kept.crst")));
+        QVERIFY2(Refusals().isEmpty(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QCOMPARE(CSimulationManager::Instance()->GetSimulationIds(), QVector<qint64>{nCopy});
+        QVERIFY(Active() == pCopy);
+        QCOMPARE(Active()->GetFileName(), sData + "/cone-copy.orvik");
+        QTRY_VERIFY_WITH_TIMEOUT(ShowsColouring(WindowPixels::Shown(*m_pWindow), m_sBox, "P[Q]"), 3000);
+
+        QVERIFY(Colour("R"));
+        m_pPrompt->m_qMessages.clear();
+        m_pWindow->SlotSaveSimulation();
+        QVERIFY2(m_pPrompt->m_qMessages.isEmpty(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QCOMPARE(FileSha256(sData + "/cone.orvik"), qOriginal);
+        QVERIFY(FileSha256(sData + "/cone-copy.orvik") != qCopy);
+    }
+
+    // The folder of a saved case, with the complete restart made of it,
+    // moved away: in a new run the restart draws the case from its data
+    // files in the new place. A restart kept elsewhere, where neither the
+    // simulation file nor its data are found, skips the case with one
+    // message that names the restart and the simulation file.
+    void restartOfAMovedCase()
+    {
+        const QString sData = ColouredCaseSaved("away");
+        QVERIFY(!sData.isEmpty());
+        QVERIFY(ExportCompleteRestart(sData + "/away.crst"));
+        QVERIFY(QDir().mkpath(Path("restarts")));
+        QVERIFY(ExportCompleteRestart(Path("restarts/away.crst")));
+        Restart();
+        const QString sMoved = Path("away-moved");
+        QVERIFY(QDir().rename(sData, sMoved));
+
+        m_pPrompt->m_qMessages.clear();
+        QVERIFY(ImportCompleteRestart(sMoved + "/away.crst"));
+        QVERIFY2(Active() && Refusals().isEmpty(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QCOMPARE(Active()->GetGridFile(), sMoved + "/box.xyz");
+        QTRY_VERIFY_WITH_TIMEOUT(ShowsColouring(WindowPixels::Shown(*m_pWindow), m_sBox, "P[Q]"), 3000);
+        QVERIFY(ShowsColouring(Frame(), m_sBox, "P[Q]"));
+        DiscardAll();
+
+        m_pPrompt->m_qMessages.clear();
+        QVERIFY(ImportCompleteRestart(Path("restarts/away.crst")));
+        QVERIFY(CSimulationManager::Instance()->GetSimulationIds().isEmpty());
+        const QStringList qRefusals = Refusals();
+        QCOMPARE(qRefusals.size(), 1);
+        QVERIFY2(qRefusals.first().contains(Path("restarts/away.crst")) &&
+                     qRefusals.first().contains(sData + "/cone.orvik") &&
+                     !qRefusals.first().contains("Failed to open"),
+                 qPrintable(qRefusals.first()));
+    }
+
+    // The steps of a user: a transient Q series and a function file read
+    // through the data dialog, the block shaded by R, translated, the
+    // Viridis colormap with the maximum 35 and the legend, the second time
+    // step shown; saved, translated once more, exported as a complete
+    // restart, the program quit. Imported in the next run, the block comes
+    // back at the exported time, coloured by R with Viridis over 10 .. 35,
+    // its legend shown.
+    void restartOfASavedCaseComesBackAsExported()
+    {
+        const QString sData = Path("steps");
+        QVERIFY(QDir().mkpath(sData));
+        QVERIFY(QFile::copy(Path("box.xyz"), sData + "/steps.xyz"));
+        QString sError;
+        QVERIFY2(TestEnv::RunFortran(sData, Plot3DRecords::WithQWriter(s_szStepsGenerator).constData(), &sError),
+                 qPrintable(sError));
+        const Plot3DRecords::SQBlock sSecond = Plot3DRecords::ReadQ(sData + "/steps.0002.q");
+        QCOMPARE(sSecond.Count(), 6 * 5 * 3);
+        m_pPrompt->m_qNameLists << QStringList{"Extra"};
+        QVERIFY2(WindowPixels::OpenPlot3D(*m_pWindow, {sData + "/steps.xyz", sData + "/steps.0001.q", sData + "/extra.f"},
+                                          true),
+                 qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QCOMPARE(Active()->GetFunctionFileList(), QStringList{sData + "/extra.f"});
+        QCOMPARE(Active()->GetTimeCount(), 2);
+        QVERIFY(Colour("R"));
+        const auto fnTranslate = [this](const QString& sOffset) {
+            WindowPixels::Select(*m_pWindow, {Block(Active())});
+            if (!WindowPixels::Command(*m_pWindow, "Edit > Transform > Translate..."))
+                return false;
+            auto* pDock = m_pWindow->findChild<QWidget*>("CTranslateDataDock");
+            auto* pOffset = pDock ? pDock->findChild<QLineEdit*>("m_pOffsetE") : nullptr;
+            if (!pOffset)
+                return false;
+            pOffset->setFocus();
+            pOffset->setText(sOffset);
+            QTest::keyClick(pOffset, Qt::Key_Return);
+            pDock->findChild<QPushButton*>("m_pApplyB")->click();
+            WindowPixels::Select(*m_pWindow, {});
+            return true;
+        };
+        QVERIFY(fnTranslate("0 3 0"));
+        WindowPixels::Select(*m_pWindow, {Block(Active())});
+        m_pPrompt->m_qDialogRunners << [](QDialog& q) {
+            auto* pTable = q.findChild<QComboBox*>("m_pColormapCB");
+            auto* pMax = q.findChild<QLineEdit*>("m_pMaxE");
+            auto* pOK = q.findChild<QPushButton*>("m_pOKB");
+            if (!pTable || !pMax || !pOK || pTable->findText("Viridis") < 0)
+                return int(QDialog::Rejected);
+            pTable->setCurrentIndex(pTable->findText("Viridis"));
+            pMax->setText("35");
+            emit pMax->editingFinished();
+            pOK->click();
+            return int(QDialog::Accepted);
+        };
+        QVERIFY(WindowPixels::Command(*m_pWindow, "Display > Colormap Dialog"));
+        QVERIFY(m_pPrompt->m_qDialogRunners.isEmpty());
+        WindowPixels::Select(*m_pWindow, {});
+        auto* pTime = m_pWindow->findChild<CTimeDock*>();
+        QVERIFY(pTime);
+        pTime->SetCurrentValue(2.0, 1);
+        const double dExported = CSimulationManager::Instance()->GetTime(View(), Active()->GetId(), false);
+        const DVector3D dSaved(0, 3, 0);
+        const QPair<double, double> qRange(10.0, 35.0);
+        const int nViridis = 16;
+        QVERIFY(ShowsColouring(Frame(dSaved), sSecond, "R", qRange, nViridis, dSaved));
+        const auto fnToggleLegend = [this] {
+            WindowPixels::Select(*m_pWindow, {Block(Active())});
+            const bool bDone = WindowPixels::Command(*m_pWindow, "Context > Show / Hide Legend");
+            WindowPixels::Select(*m_pWindow, {});
+            return bDone;
+        };
+        QVERIFY(fnToggleLegend());
+        QCOMPARE(WindowPixels::ShownLegends(*m_pWindow).size(), 1);
+        QVERIFY(SaveAs(sData + "/steps.orvik"));
+        QVERIFY(fnTranslate("0 0 1"));
+        QVERIFY(ExportCompleteRestart(sData + "/steps.crst"));
+        Restart();
+
+        m_pPrompt->m_qMessages.clear();
+        QVERIFY(ImportCompleteRestart(sData + "/steps.crst"));
+        QVERIFY2(Active() && Refusals().isEmpty(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QCOMPARE(Active()->GetFileName(), sData + "/steps.orvik");
+        QCOMPARE(CSimulationManager::Instance()->GetTime(View(), Active()->GetId(), false), dExported);
+        const QPair<double, double> qShown = CSelectableManager::Instance()->GetScalarRange({Block(Active())}, false);
+        QCOMPARE(qShown, qRange);
+        const QList<CAnnotationColormap*> qLegends = WindowPixels::ShownLegends(*m_pWindow);
+        QCOMPARE(qLegends.size(), 1);
+        QCOMPARE(qLegends.first()->GetTitleText(), QString("R"));
+        // The saved place (the translation after the save was not saved),
+        // the legend hidden again so that it covers none of the block.
+        QVERIFY(fnToggleLegend());
+        QTRY_VERIFY_WITH_TIMEOUT(ShowsColouring(WindowPixels::Shown(*m_pWindow), sSecond, "R", qRange, nViridis, dSaved),
+                                 3000);
+        QVERIFY(ShowsColouring(Frame(dSaved), sSecond, "R", qRange, nViridis, dSaved));
     }
 
     // With the original open, its copy opens coloured as well, and each

@@ -8,6 +8,9 @@
 #include "modules/tirsa/tirsasimulation.h"
 #include "simulation/simulationmanager.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -85,6 +88,41 @@ private slots:
             pReading.reset();
             QVERIFY(pOther->AcceptsStoredIdentity(qOtherData));
         }
+    }
+
+    // A PLOT3D case whose folder moved: while it reads its own file, a
+    // record of its former place names it (data files gone, of the names it
+    // uses now; the folder they were in); not otherwise, and not when a
+    // file of the record is another one or still exists.
+    void identityOfMovedData()
+    {
+        QTemporaryDir qDir;
+        const QString sNew = qDir.filePath("moved");
+        QVERIFY(QDir().mkpath(sNew));
+        for (const char* sz : {"/box.xyz", "/box.q", "/other.xyz"})
+            QVERIFY(QFile(sNew + sz).open(QIODevice::WriteOnly));
+        const QString sGone = qDir.filePath("gone");
+        const auto fnRecord = [](const QString& sFolder, const QString& sGrid, const QString& sQ) {
+            CPlot3DSimulation q;
+            q.SetFileName("/cases/saved.orvik");
+            q.SetString("Directory", sFolder, QString());
+            q.SetGridFile(sGrid);
+            q.SetQFile(sQ);
+            return q.GetIdentity();
+        };
+        CPlot3DSimulation qMoved;
+        qMoved.SetFileName(sNew + "/saved.orvik");
+        qMoved.SetString("Directory", sNew, QString());
+        qMoved.SetGridFile(sNew + "/box.xyz");
+        qMoved.SetQFile(sNew + "/box.q");
+        const QByteArray qFormer = fnRecord(sGone, sGone + "/box.xyz", sGone + "/box.q");
+        QVERIFY(!qMoved.MatchesIdentity(qFormer));
+        ISimulation::SReadingOwnFile qReading(&qMoved);
+        QVERIFY(qMoved.MatchesIdentity(qFormer));
+        QVERIFY(!qMoved.MatchesIdentity(fnRecord(sGone, sGone + "/flipped.xyz", sGone + "/box.q")));
+        QVERIFY(!qMoved.MatchesIdentity(fnRecord(sGone, sGone + "/box.xyz", sGone + "/other.q")));
+        QVERIFY(!qMoved.MatchesIdentity(fnRecord(sGone, sNew + "/other.xyz", sGone + "/box.q")));
+        QVERIFY(!qMoved.MatchesIdentity(fnRecord(qDir.filePath("elsewhere"), sGone + "/box.xyz", sGone + "/box.q")));
     }
 };
 

@@ -17,10 +17,13 @@ CPlot3DDialogAnswers::CPlot3DDialogAnswers(const QStringList& qFiles, bool bTran
         return int(QDialog::Accepted);
     });
     const bool bSolution = qFiles.size() > 1;
-    CPlot3DDialog::SetRunHook([bSolution, bTransient](CPlot3DDialog& qDialog) {
+    const bool bFunction = qFiles.size() > 2;
+    CPlot3DDialog::SetRunHook([bSolution, bFunction, bTransient](CPlot3DDialog& qDialog) {
         qDialog.SlotPushButtonClicked(QPoint(0, -1), 0);
         if (bSolution)
             qDialog.SlotPushButtonClicked(QPoint(1, 1), 1);
+        if (bFunction)
+            qDialog.SlotPushButtonClicked(QPoint(2, -1), 0);
         if (bTransient && !qDialog.GetTransientCheckBox()->isHidden())
             qDialog.GetTransientCheckBox()->setChecked(true);
         qDialog.on_m_pOKB_clicked();

@@ -1,8 +1,9 @@
 #pragma once
 // The PLOT3D data dialog answered as a user fills it, for as long as the
 // object lives: the files are chosen in order (a grid file, then optionally
-// the Q file of the set), the first block of a block list is kept, "Read
-// transient data" is ticked when asked for and offered, then OK.
+// the Q file of the set and a function file), the first block of a block
+// list is kept, "Read transient data" is ticked when asked for and offered,
+// then OK.
 #include <QStringList>
 
 class CPlot3DDialogAnswers

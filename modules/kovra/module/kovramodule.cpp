@@ -24,6 +24,7 @@
 #include "modules/kovra/zones/zonedatadock.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "simulation/datafileplace.h"
 #include "simulation/modulecategories.h"
 #include "simulation/simulationfile.h"
 #include "simulation/simulationmanager.h"
@@ -449,7 +450,12 @@ qint64 CKovraModule::RestoreSimulation(const QByteArray& qIdentity, qint64 nView
     qStream >> sFileName >> sDirectory >> nMode;
     if (qStream.status() != QDataStream::Ok)
         return -1;
-    return nMode != 0 ? CreateAnalysisSimulation(sDirectory, nViewId) : OpenSimulation(sFileName, nViewId);
+    if (nMode != 0)
+        return CreateAnalysisSimulation(DataFilePlace::Locate(sDirectory, DataFilePlace::RestartFolders()), nViewId);
+    // A simulation file that is gone: the restart import names it.
+    if (!QFileInfo(sFileName).isFile())
+        return -1;
+    return OpenSimulation(sFileName, nViewId);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "grid/gridfiletype.h"
 #include "grid/gridmanager.h"
 #include "modules/kovra/simulation/kovrasimulation.h"
+#include "simulation/datafileplace.h"
 #include "simulation/blockstore.h"
 #include "simulation/simulationmanager.h"
 #include "solution/solution.h"
@@ -224,8 +225,20 @@ void CZone::LoadGrid()
             bRelativeChanged = true;
         }
     } else {
+        const QString sStored = sAbsolute;
         sAbsolute = QDir::cleanPath(qDirectory.absoluteFilePath(sRelative));
         bFoundThroughRelative = true;
+        // Neither: the file of its name where the case moved to.
+        if (!QFileInfo(sAbsolute).isFile() && !sStored.isEmpty()) {
+            const QString sFound = DataFilePlace::LocateFor(pSimulation, sStored);
+            if (QFileInfo(sFound).isFile()) {
+                sAbsolute = sFound;
+                if (!sSimulationFile.isEmpty()) {
+                    sRelative = qDirectory.relativeFilePath(sAbsolute);
+                    bRelativeChanged = true;
+                }
+            }
+        }
     }
     // A relative name that is empty names the folder itself, no grid file.
     const QFileInfo qFile(sAbsolute);

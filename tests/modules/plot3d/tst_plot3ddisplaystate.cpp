@@ -18,6 +18,7 @@
 #include "render/selectable/selectableservices.h"
 #include "render/selectable/streamlineselectable.h"
 #include "render/selectable/surfaceselectable.h"
+#include "simulation/datafileplace.h"
 #include "simulation/displaystatefile.h"
 #include "simulation/simulationmanager.h"
 #include "solution/solutionmanager.h"
@@ -671,7 +672,7 @@ private slots:
         QDir(m_qDir.path()).mkpath("data");
         QVERIFY(WriteFile(Path("data/side.q"), "q"));
         const auto fnAt = [this](QString s) { return s.replace("@", m_qDir.path()); };
-        QCOMPARE(CPlot3DSimulation::ResolveDataFilePath(m_qDir.path(), fnAt(sDirectory), fnAt(sName)), fnAt(sResolved));
+        QCOMPARE(DataFilePlace::Locate(fnAt(sName), {m_qDir.path(), fnAt(sDirectory)}), fnAt(sResolved));
     }
 
     void displayFileBringsItsData()

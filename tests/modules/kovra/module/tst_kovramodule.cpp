@@ -527,15 +527,20 @@ private slots:
     }
 
     // Mode 2 restores through the analysis even with a file name, mode 0
-    // through the open with the directory ignored; empty, foreign, short
-    // and damaged bytes give -1 without a word.
+    // through the open with the directory ignored; a simulation file that
+    // is gone, empty, foreign, short and damaged bytes give -1 without a
+    // word (a restart import names the file it looked for).
     void restoreFromIdentity()
     {
         CRecordingKovraModule qModule;
         CScriptedPrompt qPrompt;
+        QTemporaryDir qDir;
+        const QString sFile = qDir.filePath("a.orvik");
+        QVERIFY(QFile(sFile).open(QIODevice::WriteOnly));
         QCOMPARE(qModule.RestoreSimulation(IdentityBytes(0, "/c/a.orvik", "/runs/r1", 2), 4), qint64(22));
-        QCOMPARE(qModule.RestoreSimulation(IdentityBytes(0, "/c/a.orvik", "/runs/r1", 0), -1), qint64(11));
-        QCOMPARE(qModule.m_qCalls, QStringList({"analyse:/runs/r1:4", "open:/c/a.orvik:-1"}));
+        QCOMPARE(qModule.RestoreSimulation(IdentityBytes(0, sFile, "/runs/r1", 0), -1), qint64(11));
+        QCOMPARE(qModule.m_qCalls, QStringList({"analyse:/runs/r1:4", "open:" + sFile + ":-1"}));
+        QCOMPARE(qModule.RestoreSimulation(IdentityBytes(0, "/c/a.orvik", "/runs/r1", 0), -1), qint64(-1));
 
         const QByteArray qWhole = IdentityBytes(0, "/c/a.orvik", "/runs/r1", 0);
         for (const QByteArray& q : {QByteArray(), IdentityBytes(1, "/c/a.orvik", "", 0), qWhole.left(4),

@@ -1,0 +1,131 @@
+#include "simulation/datafileplace.h"
+
+#include "simulation/simulation.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QStringList& NotedMoves()
+{
+    static QStringList s_qMoves;
+    return s_qMoves;
+}
+
+QStringList& RestartFolderStack()
+{
+    static QStringList s_qFolders;
+    return s_qFolders;
+}
+
+} // namespace
+
+namespace DataFilePlace {
+
+QString Locate(const QString& sPath, const QStringList& qFolders)
+{
+    if (sPath.isEmpty() || QFileInfo::exists(sPath))
+        return sPath;
+    const QString sName = QFileInfo(sPath).fileName();
+    if (sName.isEmpty())
+        return sPath;
+    for (const QString& sFolder : qFolders) {
+        if (sFolder.isEmpty() || !QFileInfo(sFolder).isDir())
+            continue;
+        const QString sCandidate = QDir(sFolder).filePath(sName);
+        if (QFileInfo::exists(sCandidate))
+            return QDir::cleanPath(QFileInfo(sCandidate).absoluteFilePath());
+    }
+    return sPath;
+}
+
+QStringList SearchFolders(const ISimulation* pSimulation)
+{
+    QStringList qFolders;
+    if (!pSimulation)
+        return RestartFolders();
+    const QString sFile = pSimulation->GetFileName();
+    if (!sFile.isEmpty())
+        qFolders << QFileInfo(sFile).absolutePath();
+    const QString sDirectory = pSimulation->GetString("Directory", QString());
+    if (!sDirectory.isEmpty())
+        qFolders << (QFileInfo(sDirectory).isFile() ? QFileInfo(sDirectory).absolutePath() : sDirectory);
+    qFolders << RestartFolders();
+    qFolders.removeDuplicates();
+    return qFolders;
+}
+
+QString LocateFor(const ISimulation* pSimulation, const QString& sPath)
+{
+    const QString sFound = Locate(sPath, SearchFolders(pSimulation));
+    if (sFound != sPath)
+        NotedMoves() << QString("%1 -> %2").arg(sPath, sFound);
+    return sFound;
+}
+
+QString FollowDirectory(const QString& sDirectory, const QString& sOldFile, const QString& sNewFile)
+{
+    if (sDirectory.isEmpty() || sOldFile == sNewFile || QFileInfo::exists(sDirectory))
+        return sDirectory;
+    const QString sClean = QDir::cleanPath(sDirectory);
+    if (sClean == QDir::cleanPath(sOldFile))
+        return sNewFile;
+    if (sClean == QDir::cleanPath(QFileInfo(sOldFile).absolutePath()))
+        return QFileInfo(sNewFile).absolutePath();
+    return sDirectory;
+}
+
+bool SameStoredFile(const QString& sStored, const QString& sCurrent, bool bReadingOwnFile)
+{
+    if (sStored == sCurrent)
+        return true;
+    return bReadingOwnFile && !sStored.isEmpty() && !sCurrent.isEmpty() && !QFileInfo::exists(sStored) &&
+           QFileInfo(sStored).fileName() == QFileInfo(sCurrent).fileName();
+}
+
+bool SameStoredFolder(const QString& sStored, const QString& sCurrent, const QString& sStoredFile,
+                      const QString& sCurrentFile, bool bReadingOwnFile)
+{
+    if (SameStoredFile(sStored, sCurrent, bReadingOwnFile))
+        return true;
+    // A folder that followed the data file it held (FollowDirectory).
+    return bReadingOwnFile && !sStored.isEmpty() && sStoredFile != sCurrentFile &&
+           SameStoredFile(sStoredFile, sCurrentFile, true) && !QFileInfo::exists(sStored) &&
+           QDir::cleanPath(sStored) == QDir::cleanPath(QFileInfo(sStoredFile).absolutePath()) &&
+           QDir::cleanPath(sCurrent) == QDir::cleanPath(QFileInfo(sCurrentFile).absolutePath());
+}
+
+QStringList TakeMoves()
+{
+    QStringList q;
+    q.swap(NotedMoves());
+    return q;
+}
+
+QString MovesText(const QStringList& qMoves)
+{
+    if (qMoves.isEmpty())
+        return QString();
+    return QString("Data files not found where the case names them were found in the new place: %1")
+        .arg(qMoves.join("; "));
+}
+
+CRestartFolder::CRestartFolder(const QString& sFolder) : m_sFolder(sFolder)
+{
+    RestartFolderStack() << m_sFolder;
+}
+
+CRestartFolder::~CRestartFolder()
+{
+    const int n = RestartFolderStack().lastIndexOf(m_sFolder);
+    if (n >= 0)
+        RestartFolderStack().removeAt(n);
+}
+
+QStringList RestartFolders()
+{
+    return RestartFolderStack();
+}
+
+} // namespace DataFilePlace

@@ -1,0 +1,66 @@
+#pragma once
+// Where the data files that a simulation file, a display file or a restart
+// names are, once the case has moved with its folder: a path that exists
+// stays; otherwise a file of the same name in one of the folders that moved
+// with the case (the simulation file's, the display file's, the restart
+// file's, the folder "Directory" names) is used; otherwise the path stays as
+// written, and whoever reads it names it in its own message. Every module
+// whose files name data files goes through here.
+
+#include <QString>
+#include <QStringList>
+
+class ISimulation;
+
+namespace DataFilePlace {
+
+// The path when it names an existing file or folder (or is empty); else the
+// entry of its name in the first folder that holds one; else the path.
+QString Locate(const QString& sPath, const QStringList& qFolders);
+
+// The folders a simulation's missing data files are looked for in: its
+// simulation file's folder, the folder "Directory" names (a file stands for
+// its folder), then the folders of the restart import under way.
+QStringList SearchFolders(const ISimulation* pSimulation);
+
+// Locate with the simulation's search folders; a file found elsewhere is
+// noted for the report of the open (Moves).
+QString LocateFor(const ISimulation* pSimulation, const QString& sPath);
+
+// A "Directory" that is gone follows the data it held: when it named a data
+// file that was found elsewhere, or that file's folder, it becomes the new
+// path or folder. Any other "Directory" stays.
+QString FollowDirectory(const QString& sDirectory, const QString& sOldFile, const QString& sNewFile);
+
+// Whether a data path stored in one of the simulation's own files (an
+// identity read while the simulation reads that file) names the one it
+// uses now: the same path, or a path that is gone and has the name of the
+// one used now (Locate found it there).
+bool SameStoredFile(const QString& sStored, const QString& sCurrent, bool bReadingOwnFile);
+// The same for a folder, which also names the one used now when it was the
+// folder of a data file that moved and the one used now is that file's new
+// folder (FollowDirectory).
+bool SameStoredFolder(const QString& sStored, const QString& sCurrent, const QString& sStoredFile,
+                      const QString& sCurrentFile, bool bReadingOwnFile);
+
+// The files found in another place since the last TakeMoves, "old -> new".
+QStringList TakeMoves();
+// The status-bar text for such moves; empty for none.
+QString MovesText(const QStringList& qMoves);
+
+// For its lifetime, a folder where a restart import looks for the data
+// files of the cases it restores (the restart file's own folder).
+class CRestartFolder
+{
+public:
+    explicit CRestartFolder(const QString& sFolder);
+    ~CRestartFolder();
+    CRestartFolder(const CRestartFolder&) = delete;
+    CRestartFolder& operator=(const CRestartFolder&) = delete;
+
+private:
+    QString m_sFolder;
+};
+QStringList RestartFolders();
+
+} // namespace DataFilePlace
