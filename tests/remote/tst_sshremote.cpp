@@ -922,6 +922,8 @@ void TestSshRemote::processRemoteKillStopsTheProcessGroup()
     qProcess.SetServerId(12);
     QByteArray qOutput;
     connect(&qProcess, &CProcess::SignalReadyReadStandardOutput, this, [&] { qOutput += qProcess.ReadStandardOutput(); });
+    QByteArray qError;
+    connect(&qProcess, &CProcess::SignalReadyReadStandardError, this, [&] { qError += qProcess.ReadStandardError(); });
     qProcess.StartProgram("sh", {"-c", "sleep 60 & echo child $!; trap '' TERM; wait; sleep 60"});
     QTRY_VERIFY(qOutput.contains("child "));
     const QRegularExpressionMatch qMatch = QRegularExpression("pid (\\d+)\\nchild (\\d+)").match(QString::fromUtf8(qOutput));
@@ -937,6 +939,7 @@ void TestSshRemote::processRemoteKillStopsTheProcessGroup()
     // the follow-up on its whole group ends it.
     QVERIFY(!ProcessAlive(nChild));
     QVERIFY(!ProcessAlive(nShell));
+    QCOMPARE(qError, QByteArray("The run was killed\n"));
 
     // Killed as soon as it has started, before its first line was read: the
     // program does not run on.
