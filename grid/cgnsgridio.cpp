@@ -760,10 +760,11 @@ qint32 ReadCGNSBoundaryNames(const QString& sFileName, QSet<QString>& qNames)
 
 namespace {
 
-// The first element vertex of a section outside 1..nVertices, through pBad;
-// false when there is none. Polyhedral sections are left out (the reader
-// skips them), and so are MIXED entries past an unknown type (the reader
-// refuses those itself).
+// The first element vertex of a section outside 1..nVertices, through nBad;
+// false when there is none (or the section cannot be read: sError says
+// why). Polyhedral sections are left out (the reader skips them), and so
+// are MIXED entries past an unknown type (the reader refuses those itself).
+// A MIXED section is read whole, as its reader reads it.
 bool FirstBadSectionVertex(const CCGNSFile& sFile, int nBase, int nZone, int nSection, qint64 nVertices,
                            qint64& nBad, QString& sError)
 {
@@ -775,30 +776,41 @@ bool FirstBadSectionVertex(const CCGNSFile& sFile, int nBase, int nZone, int nSe
     }
     if (nSize <= 0 || sSection.ElementCount() == 0 || IsPolyhedral(sSection.m_nType))
         return false;
+    const auto fnBad = [nVertices](qint64 n) { return n < 1 || n > nVertices; };
+    int nNodes = 0;
+    if (sSection.m_nType != CCGNSFile::ElementMixed) {
+        // A typed section is read in pieces: the check holds a bounded
+        // buffer, whatever the section's size.
+        if (!CCGNSFile::NodesPerElement(sSection.m_nType, nNodes) || nNodes < 1)
+            return false;
+        const qint64 nChunk = qMax<qint64>(1, (qint64(1) << 20) / nNodes);
+        std::vector<qint64> qChunk;
+        for (qint64 nFirst = sSection.m_nStart; nFirst <= sSection.m_nEnd; nFirst += nChunk) {
+            const qint64 nLast = qMin(sSection.m_nEnd, nFirst + nChunk - 1);
+            if (!Resize(qChunk, (nLast - nFirst + 1) * nNodes)
+                || !sFile.ElementsPartialRead(nBase, nZone, nSection, nFirst, nLast, nNodes, qChunk.data())) {
+                sError = QString("the elements of section %1 cannot be read: %2").arg(sSection.m_sName, CCGNSFile::LastError());
+                return false;
+            }
+            for (qint64 n : qChunk)
+                if (fnBad(n)) {
+                    nBad = n;
+                    return true;
+                }
+        }
+        return false;
+    }
     std::vector<qint64> qData;
     if (!Resize(qData, nSize)) {
         sError = QString("section %1 is too large to check (%2 entries)").arg(sSection.m_sName).arg(nSize);
         return false;
     }
-    const bool bMixed = sSection.m_nType == CCGNSFile::ElementMixed;
-    const bool bRead = bMixed ? sFile.PolyElementsRead(nBase, nZone, nSection, nSize, sSection.ElementCount(), qData.data())
-                              : sFile.ElementsRead(nBase, nZone, nSection, nSize, qData.data());
-    if (!bRead) {
+    if (!sFile.PolyElementsRead(nBase, nZone, nSection, nSize, sSection.ElementCount(), qData.data())) {
         sError = QString("the elements of section %1 cannot be read: %2").arg(sSection.m_sName, CCGNSFile::LastError());
-        return false;
-    }
-    const auto fnBad = [nVertices](qint64 n) { return n < 1 || n > nVertices; };
-    if (!bMixed) {
-        for (qint64 n : qData)
-            if (fnBad(n)) {
-                nBad = n;
-                return true;
-            }
         return false;
     }
     for (qint64 nPos = 0; nPos < nSize;) {
         const qint64 nType = qData[size_t(nPos)];
-        int nNodes = 0;
         if (IsPolyhedral(int(nType))) {
             nPos += 1;
             continue;
