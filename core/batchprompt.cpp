@@ -1,6 +1,7 @@
 #include "core/batchprompt.h"
 
 #include <QDialog>
+#include <QLabel>
 
 #include <cstdio>
 
@@ -130,8 +131,24 @@ bool CBatchPrompt::EditNames(const QString&, const QString&, QStringList&)
     return false;
 }
 
+QString CBatchPrompt::DialogText(const QDialog& qDialog)
+{
+    QStringList qTexts;
+    for (const QLabel* pLabel : qDialog.findChildren<QLabel*>()) {
+        // What the window would show: labels that are not hidden (the
+        // dialog itself is not shown yet) and hold text.
+        const QString sText = pLabel->text().trimmed();
+        if (!sText.isEmpty() && pLabel->isVisibleTo(&qDialog))
+            qTexts << sText;
+    }
+    return qTexts.join(QLatin1Char(' '));
+}
+
 int CBatchPrompt::RunDialog(QDialog& qDialog)
 {
-    WriteBatchLine(qDialog.windowTitle(), QStringLiteral("not shown in batch mode"));
+    QString sText = DialogText(qDialog);
+    if (sText.isEmpty())
+        sText = QStringLiteral("not shown in batch mode");
+    WriteBatchLine(qDialog.windowTitle(), sText);
     return -1;
 }

@@ -41,6 +41,11 @@ public:
     // The line a message becomes: "Title: text", line breaks of the text
     // turned into blanks.
     static QString FormatLine(const QString& sTitle, const QString& sText);
+    // What a dialog says: the texts of its labels that are not hidden, in
+    // the order of the dialog's children, joined by blanks. A dialog that
+    // batch mode cannot show is written as "Title: text" with this text
+    // ("not shown in batch mode" when it has none).
+    static QString DialogText(const QDialog& qDialog);
 
 private:
     IUserPrompt* m_pPrevious;

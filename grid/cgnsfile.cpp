@@ -215,6 +215,23 @@ bool CCGNSFile::ElementsRead(int nBase, int nZone, int nSection, qint64 nSize, q
     return true;
 }
 
+bool CCGNSFile::ElementsPartialRead(int nBase, int nZone, int nSection, qint64 nFirst, qint64 nLast, int nNodes,
+                                    qint64* pOut) const
+{
+    SSection sSection;
+    int nExpected = 0;
+    if (!pOut || nNodes < 1 || nFirst > nLast || !SectionRead(nBase, nZone, nSection, sSection)
+        || nFirst < sSection.m_nStart || nLast > sSection.m_nEnd || !NodesPerElement(sSection.m_nType, nExpected)
+        || nExpected != nNodes || nLast - nFirst + 1 > MaxCount() / nNodes)
+        return false;
+    if (cg_elements_partial_read(m_nHandle, nBase, nZone, nSection, cgsize_t(nFirst), cgsize_t(nLast),
+                                 reinterpret_cast<cgsize_t*>(pOut), nullptr)
+        != CG_OK)
+        return false;
+    WidenInPlace(pOut, (nLast - nFirst + 1) * nNodes);
+    return true;
+}
+
 bool CCGNSFile::PolyElementsRead(int nBase, int nZone, int nSection, qint64 nSize, qint64 nElements,
                                  qint64* pOut) const
 {

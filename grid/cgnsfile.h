@@ -74,6 +74,11 @@ public:
     // Reads a typed section's connectivity, exactly nSize entries (its element
     // data size), into pOut, which must hold nSize 64-bit entries.
     bool ElementsRead(int nBase, int nZone, int nSection, qint64 nSize, qint64* pOut) const;
+    // Reads elements nFirst..nLast (numbers within the section's element
+    // range) of a typed section of nNodes vertices per element into pOut,
+    // which must hold (nLast - nFirst + 1) * nNodes 64-bit entries.
+    bool ElementsPartialRead(int nBase, int nZone, int nSection, qint64 nFirst, qint64 nLast, int nNodes,
+                             qint64* pOut) const;
     // The same for MIXED, NGON_n and NFACE_n sections (offsets dropped).
     bool PolyElementsRead(int nBase, int nZone, int nSection, qint64 nSize, qint64 nElements,
                           qint64* pOut) const;

@@ -758,6 +758,116 @@ qint32 ReadCGNSBoundaryNames(const QString& sFileName, QSet<QString>& qNames)
     return 0;
 }
 
+namespace {
+
+// The first element vertex of a section outside 1..nVertices, through nBad;
+// false when there is none (or the section cannot be read: sError says
+// why). Polyhedral sections are left out (the reader skips them), and so
+// are MIXED entries past an unknown type (the reader refuses those itself).
+// A MIXED section is read whole, as its reader reads it.
+bool FirstBadSectionVertex(const CCGNSFile& sFile, int nBase, int nZone, int nSection, qint64 nVertices,
+                           qint64& nBad, QString& sError)
+{
+    CCGNSFile::SSection sSection;
+    qint64 nSize = 0;
+    if (!sFile.SectionRead(nBase, nZone, nSection, sSection) || !sFile.ElementDataSize(nBase, nZone, nSection, nSize)) {
+        sError = QString("section %1 cannot be read: %2").arg(nSection).arg(CCGNSFile::LastError());
+        return false;
+    }
+    if (nSize <= 0 || sSection.ElementCount() == 0 || IsPolyhedral(sSection.m_nType))
+        return false;
+    const auto fnBad = [nVertices](qint64 n) { return n < 1 || n > nVertices; };
+    int nNodes = 0;
+    if (sSection.m_nType != CCGNSFile::ElementMixed) {
+        // A typed section is read in pieces: the check holds a bounded
+        // buffer, whatever the section's size.
+        if (!CCGNSFile::NodesPerElement(sSection.m_nType, nNodes) || nNodes < 1)
+            return false;
+        const qint64 nChunk = qMax<qint64>(1, (qint64(1) << 20) / nNodes);
+        std::vector<qint64> qChunk;
+        for (qint64 nFirst = sSection.m_nStart; nFirst <= sSection.m_nEnd; nFirst += nChunk) {
+            const qint64 nLast = qMin(sSection.m_nEnd, nFirst + nChunk - 1);
+            if (!Resize(qChunk, (nLast - nFirst + 1) * nNodes)
+                || !sFile.ElementsPartialRead(nBase, nZone, nSection, nFirst, nLast, nNodes, qChunk.data())) {
+                sError = QString("the elements of section %1 cannot be read: %2").arg(sSection.m_sName, CCGNSFile::LastError());
+                return false;
+            }
+            for (qint64 n : qChunk)
+                if (fnBad(n)) {
+                    nBad = n;
+                    return true;
+                }
+        }
+        return false;
+    }
+    std::vector<qint64> qData;
+    if (!Resize(qData, nSize)) {
+        sError = QString("section %1 is too large to check (%2 entries)").arg(sSection.m_sName).arg(nSize);
+        return false;
+    }
+    if (!sFile.PolyElementsRead(nBase, nZone, nSection, nSize, sSection.ElementCount(), qData.data())) {
+        sError = QString("the elements of section %1 cannot be read: %2").arg(sSection.m_sName, CCGNSFile::LastError());
+        return false;
+    }
+    for (qint64 nPos = 0; nPos < nSize;) {
+        const qint64 nType = qData[size_t(nPos)];
+        if (IsPolyhedral(int(nType))) {
+            nPos += 1;
+            continue;
+        }
+        if (nType < CCGNSFile::ElementNode || nType > 0xffff || !CCGNSFile::NodesPerElement(int(nType), nNodes)
+            || nNodes < 1 || nNodes > nSize - nPos - 1)
+            return false;
+        for (int v = 1; v <= nNodes; ++v)
+            if (fnBad(qData[size_t(nPos + v)])) {
+                nBad = qData[size_t(nPos + v)];
+                return true;
+            }
+        nPos += 1 + nNodes;
+    }
+    return false;
+}
+
+} // namespace
+
+QString CheckCGNSElementVertices(const QString& sFileName)
+{
+    CCGNSFile sFile;
+    if (!sFile.Open(sFileName))
+        return QString("%1 cannot be opened: %2").arg(sFileName, CCGNSFile::LastError());
+    int nBases = 0;
+    if (!sFile.BaseCount(nBases))
+        return QString("%1: its bases cannot be read: %2").arg(sFileName, CCGNSFile::LastError());
+    for (int b = 1; b <= nBases; ++b) {
+        int nZones = 0;
+        if (!sFile.ZoneCount(b, nZones))
+            return QString("%1: the zones of base %2 cannot be read: %3").arg(sFileName).arg(b).arg(CCGNSFile::LastError());
+        for (int z = 1; z <= nZones; ++z) {
+            QString sZone;
+            qint64 nSizes[3] = {};
+            int nSections = 0;
+            if (!sFile.ZoneRead(b, z, sZone, nSizes) || !sFile.SectionCount(b, z, nSections))
+                return QString("%1: zone %2 cannot be read: %3").arg(sFileName).arg(z).arg(CCGNSFile::LastError());
+            for (int n = 1; n <= nSections; ++n) {
+                qint64 nBad = 0;
+                QString sError;
+                if (FirstBadSectionVertex(sFile, b, z, n, nSizes[0], nBad, sError)) {
+                    CCGNSFile::SSection sSection;
+                    sFile.SectionRead(b, z, n, sSection);
+                    return QString("%1: zone %2, section %3: element vertex %4 lies outside 1 to %5 (the zone's "
+                                   "vertices)")
+                        .arg(sFileName, sZone, sSection.m_sName)
+                        .arg(nBad)
+                        .arg(nSizes[0]);
+                }
+                if (!sError.isEmpty())
+                    return QString("%1: zone %2, %3").arg(sFileName, sZone, sError);
+            }
+        }
+    }
+    return QString();
+}
+
 QMap<qint32, QString> ReadCGNSZones(const QString& sFileName)
 {
     QMap<qint32, QString> qZones;

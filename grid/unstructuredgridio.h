@@ -41,6 +41,12 @@ bool HasFlowSolution(const QString& sFileName);
 void ReadCGNSBoundaryList(const QString& sFileName, int nZone, QSet<QString>& qNames);
 qint32 ReadCGNSBoundaryNames(const QString& sFileName, QSet<QString>& qNames);
 QMap<qint32, QString> ReadCGNSZones(const QString& sFileName);
+// Checks every element section of every zone (one section in memory at a
+// time): each vertex number an element names must lie within 1 to the
+// zone's vertex count. Empty when all do; otherwise one line naming the
+// file, the zone, the section and the first number outside (or why the
+// file could not be checked).
+QString CheckCGNSElementVertices(const QString& sFileName);
 QStringList ReadCGNSFieldNames(const QString& sFileName);
 // One value per vertex of all files together (the second file's after the
 // first's) of the field named sVariable, or of the coordinate "X", "Y" or "Z".

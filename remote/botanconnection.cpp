@@ -9,12 +9,29 @@
 #include <QTemporaryFile>
 #include <QTextStream>
 
+namespace {
+int g_nDefaultTimeoutSeconds = 100;
+// How long a cut connection's worker may take to report what its job left.
+constexpr int g_nAbortGraceMs = 5000;
+// How long a cancelled transfer may take to stop before its connection is cut.
+constexpr int g_nCancelGraceMs = 2000;
+} // namespace
+
 CBotanConnection::CBotanConnection()
+    : m_nTimeoutSeconds(g_nDefaultTimeoutSeconds)
 {
     m_qDirectoryList.clear();
     m_qFileList.clear();
     m_qWaitTimer.setSingleShot(true);
     connect(&m_qWaitTimer, &QTimer::timeout, this, &CBotanConnection::SlotWaitTimedOut);
+    m_qCancelTimer.setSingleShot(true);
+    m_qCancelTimer.setInterval(g_nCancelGraceMs);
+    connect(&m_qCancelTimer, &QTimer::timeout, this, &CBotanConnection::SlotCancelTimedOut);
+}
+
+void CBotanConnection::SetDefaultTimeoutSeconds(int nSeconds)
+{
+    g_nDefaultTimeoutSeconds = nSeconds > 0 ? nSeconds : 100;
 }
 
 CBotanConnection::~CBotanConnection()
@@ -141,7 +158,10 @@ void CBotanConnection::disconnectFromServer()
 
 void CBotanConnection::SlotConnectionFailed()
 {
-    const QString sError = m_pConnection ? m_pConnection->ErrorString() : QString("Connection lost");
+    QString sError = m_pConnection ? m_pConnection->ErrorString() : QString("Connection lost");
+    if (!m_sAbortReason.isEmpty())
+        sError = m_sAbortReason + "\n" + sError;
+    const bool bCancelled = m_bCancelling && m_nJobId != -1;
     DropConnection();
     // The connection is usable again after a failed job: nothing stays busy.
     if (m_nJobId != -1) {
@@ -149,7 +169,9 @@ void CBotanConnection::SlotConnectionFailed()
         m_nJobId = -1;
     }
     EndWait();
-    UserPrompt()->Critical("Connection Failed", sError);
+    // A cancelled job's caller tells the user what the cancel left.
+    if (!bCancelled)
+        UserPrompt()->Critical("Connection Failed", sError);
 }
 
 void CBotanConnection::SlotConnectionEstablished()
@@ -208,6 +230,7 @@ void CBotanConnection::EndWait()
 {
     m_bJobDone = true;
     m_qWaitTimer.stop();
+    m_qCancelTimer.stop();
     m_qEventLoop.quit();
 }
 
@@ -217,9 +240,23 @@ void CBotanConnection::SlotWaitTimedOut()
         m_qWaitTimer.start(); // the user's answer is not the server's delay
         return;
     }
+    const QString sReason = QString("No answer from the remote computer within %1 seconds").arg(m_nTimeoutSeconds);
+    if (m_pConnection && m_nJobId != -1 && m_sAbortReason.isEmpty()) {
+        // The worker's blocked call ends with an error once the socket is
+        // cut; its report says what the job left (the target as it was,
+        // the unfinished copy that stays) and follows the reason.
+        m_sAbortReason = sReason;
+        m_pConnection->Abort();
+        m_qWaitTimer.start(g_nAbortGraceMs);
+        return;
+    }
     if (m_pConnection)
-        m_pConnection->Abort(); // the worker's blocked call ends with an error
-    const QString sError = QString("No answer from the remote computer within %1 seconds").arg(m_nTimeoutSeconds);
+        m_pConnection->Abort();
+    // Nothing came back: what is known here is all there is to tell.
+    QString sError = m_sAbortReason.isEmpty() ? sReason : m_sAbortReason;
+    if (m_nJobId != -1 && !m_sJobTarget.isEmpty())
+        sError += QString("\nThe transfer to '%1' did not finish.").arg(m_sJobTarget);
+    const bool bCancelled = m_bCancelling && m_nJobId != -1;
     if (m_nJobId != -1) {
         WriteJobEnd(false, sError);
         m_nJobId = -1;
@@ -227,7 +264,28 @@ void CBotanConnection::SlotWaitTimedOut()
     ReleaseRunners();
     DropConnection();
     EndWait();
-    UserPrompt()->Critical("Connection Failed", sError);
+    if (!bCancelled)
+        UserPrompt()->Critical("Connection Failed", sError);
+}
+
+void CBotanConnection::cancelJob()
+{
+    if (m_nJobId == -1 || !m_pSftpChannel || m_bCancelling)
+        return;
+    m_bCancelling = true;
+    m_pSftpChannel->CancelJob(SftpJobId(m_nJobId));
+    m_qCancelTimer.start();
+}
+
+void CBotanConnection::SlotCancelTimedOut()
+{
+    // The transfer did not stop: its link is stalled. Cutting the socket
+    // ends the blocked call; the worker then reports what stayed.
+    if (m_nJobId == -1 || !m_pConnection || !m_sAbortReason.isEmpty())
+        return;
+    m_sAbortReason = "Cancelled by the user";
+    m_pConnection->Abort();
+    m_qWaitTimer.start(g_nAbortGraceMs);
 }
 
 // ---------------------------------------------------------------- job model
@@ -235,12 +293,16 @@ void CBotanConnection::SlotWaitTimedOut()
 bool CBotanConnection::RunJob(const QString& sJobName, SftpJobId nJob)
 {
     Q_UNUSED(sJobName);
+    m_sAbortReason.clear();
+    m_bCancelling = false;
     if (nJob == 0) {
         // Refused by the channel: never wait for a job that will not end.
+        m_sJobTarget.clear();
         return false;
     }
     m_nJobId = nJob;
     Wait();
+    m_sJobTarget.clear();
     return true;
 }
 
@@ -279,9 +341,11 @@ void CBotanConnection::SlotChannelFileInfoAvailable(SftpJobId nJob, const QList<
 
 void CBotanConnection::SlotChannelFinished(SftpJobId nJob, const QString& sError)
 {
+    emit SignalJobCompleted(static_cast<qint64>(nJob), sError);
     if (static_cast<qint64>(nJob) != m_nJobId)
         return;
-    WriteJobEnd(sError.isEmpty(), sError);
+    const QString sText = sError.isEmpty() || m_sAbortReason.isEmpty() ? sError : m_sAbortReason + "\n" + sError;
+    WriteJobEnd(sError.isEmpty(), sText);
     m_nJobId = -1;
     EndWait();
 }
@@ -422,6 +486,7 @@ qint64 CBotanConnection::uploadFile(const QString& sLocalFile, const QString& sR
         return 0;
     m_bJobDone = false;
     m_qJobResult.SetString("JobInfo", "uploadFile", QString());
+    m_sJobTarget = sRemoteFile;
     if (!RunJob("uploadFile", m_pSftpChannel->UploadFile(sLocalFile, sRemoteFile))) {
         WriteJobEnd(false, QString("Cannot read local file '%1'").arg(sLocalFile));
         return 0;
@@ -462,6 +527,7 @@ qint64 CBotanConnection::downloadFile(const QString& sRemoteFile, const QString&
         return 0;
     m_bJobDone = false;
     m_qJobResult.SetString("JobInfo", "downloadFile", QString());
+    m_sJobTarget = sLocalFile;
     if (!RunJob("downloadFile", m_pSftpChannel->DownloadFile(sRemoteFile, sLocalFile)))
         return 0;
     return m_qJobResult.GetBool("Success", true) ? 1 : 0;

@@ -59,6 +59,15 @@ public:
 
     // Seconds a connect or a silent job may take (100 by default).
     void SetTimeoutSeconds(int nSeconds) { m_nTimeoutSeconds = nSeconds; }
+    // The timeout that new connection objects start with (tests shorten it).
+    static void SetDefaultTimeoutSeconds(int nSeconds);
+    // Stops the blocking transfer that waits (called from an event while it
+    // waits): the transfer ends as failed, with "Cancelled by the user" and
+    // what it left, and without a message box of the connection's own. A
+    // transfer that does not stop at once (a stalled link) has its
+    // connection cut. Nothing happens when no job waits.
+    void cancelJob();
+    bool IsCancelling() const { return m_bCancelling; }
     // The result pack of the last finished job.
     const CDataPack& GetJobResult() const { return m_qJobResult; }
 
@@ -78,6 +87,7 @@ public slots:
 
 private slots:
     void SlotWaitTimedOut();
+    void SlotCancelTimedOut();
 
 private:
     bool ConnectWith(const SSshConnectionParameters& qParameters);
@@ -108,4 +118,12 @@ private:
 
     int m_nTimeoutSeconds = 100;
     QTimer m_qWaitTimer;
+    // A waiting job whose connection has been cut (no answer in time, or a
+    // cancel that did not stop it): the worker's report of what the job left
+    // is awaited for a short while, and its text follows this reason.
+    QString m_sAbortReason;
+    QString m_sJobTarget; // the file a waiting transfer writes
+
+    bool m_bCancelling = false;
+    QTimer m_qCancelTimer;
 };

@@ -57,9 +57,22 @@ void CProcess::BeginStart()
         m_eState = QProcess::Starting;
         emit SignalStateChanged(m_nId, QProcess::Starting);
     }
+    m_bStarted = false;
+    m_bKillRequested = false;
     QMutexLocker qLock(&m_qMutex);
     m_qStandardError.clear();
     m_qStandardOutput.clear();
+}
+
+void CProcess::AddEndLine(const QString& sLine)
+{
+    {
+        QMutexLocker qLock(&m_qMutex);
+        if (!m_qStandardError.isEmpty() && !m_qStandardError.endsWith('\n'))
+            m_qStandardError += '\n';
+        m_qStandardError += sLine.toUtf8() + '\n';
+    }
+    emit SignalReadyReadStandardError(m_nId);
 }
 
 void CProcess::ReportNotRunning()
@@ -81,6 +94,7 @@ void CProcess::Start(const QString& sCommand)
         }
         return;
     }
+    m_sProgram = qWords.first();
     if (m_nServerId == -1) {
         m_qProcess.start(qWords.first(), qWords.mid(1), QIODevice::ReadWrite);
         return;
@@ -91,6 +105,7 @@ void CProcess::Start(const QString& sCommand)
 void CProcess::StartProgram(const QString& sProgram, const QStringList& qArguments)
 {
     BeginStart();
+    m_sProgram = sProgram;
     if (m_nServerId == -1) {
         m_qProcess.start(sProgram, qArguments, QIODevice::ReadWrite);
         return;
@@ -117,6 +132,8 @@ void CProcess::StartRemote(const QString& sProgram, const QStringList& qArgument
 
 void CProcess::Kill()
 {
+    if (m_eState != QProcess::NotRunning)
+        m_bKillRequested = true;
     if (m_nServerId == -1) {
         m_qProcess.kill();
         return;
@@ -145,6 +162,19 @@ QByteArray CProcess::ReadStandardError()
 
 void CProcess::SlotStateChanged(QProcess::ProcessState eState)
 {
+    if (eState == QProcess::Running) {
+        m_bStarted = true;
+    } else if (eState == QProcess::NotRunning && m_bStarted) {
+        // The exit code and status are known once the local process has
+        // gone, before its state says so.
+        m_bStarted = false;
+        if (m_bKillRequested)
+            AddEndLine(tr("The run was killed"));
+        else if (m_qProcess.exitStatus() == QProcess::CrashExit)
+            AddEndLine(tr("The run crashed"));
+        else if (m_qProcess.exitCode() != 0)
+            AddEndLine(tr("The run failed with exit code %1").arg(m_qProcess.exitCode()));
+    }
     m_eState = eState;
     emit SignalStateChanged(m_nId, eState);
 }
@@ -167,13 +197,24 @@ void CProcess::SlotReadyReadStandardError()
     emit SignalReadyReadStandardError(m_nId);
 }
 
-void CProcess::SlotErrorOccurred(QProcess::ProcessError)
+void CProcess::SlotErrorOccurred(QProcess::ProcessError eError)
 {
-    if (m_nServerId == -1) {
-        QMutexLocker qLock(&m_qMutex);
-        m_qStandardError += m_qProcess.errorString().toUtf8();
+    if (m_nServerId != -1)
+        return;
+    // A crash or a kill is told with the end of the run.
+    if (eError == QProcess::Crashed)
+        return;
+    if (eError == QProcess::FailedToStart) {
+        // Qt's text names the call that failed ("execvp: Permission
+        // denied"); the user needs the program and the reason.
+        QString sReason = m_qProcess.errorString();
+        const int nColon = sReason.indexOf(QLatin1String(": "));
+        if (nColon > 0 && !sReason.left(nColon).contains(' '))
+            sReason = sReason.mid(nColon + 2);
+        AddEndLine(tr("Failed to start %1: %2").arg(m_sProgram.isEmpty() ? tr("an empty program") : m_sProgram, sReason));
+        return;
     }
-    emit SignalReadyReadStandardError(m_nId);
+    AddEndLine(m_qProcess.errorString());
 }
 
 // ---------------------------------------------------------------- remote
@@ -212,7 +253,7 @@ void CProcess::SlotRunnerProcessStarted(qint64 nRunner)
     emit SignalStateChanged(m_nId, QProcess::Running);
 }
 
-void CProcess::SlotRunnerProcessClosed(qint64 nRunner, int)
+void CProcess::SlotRunnerProcessClosed(qint64 nRunner, int nStatus)
 {
     if (nRunner != m_nRunnerId)
         return;
@@ -221,6 +262,14 @@ void CProcess::SlotRunnerProcessClosed(qint64 nRunner, int)
     if (DrainRemoteError())
         emit SignalReadyReadStandardError(m_nId);
     m_nRunnerId = -1;
+    if (m_bKillRequested)
+        AddEndLine(tr("The run was killed"));
+    else if (nStatus == 126 || nStatus == 127)
+        // The remote shell could not run the program (its own line above
+        // says why).
+        AddEndLine(tr("Failed to start %1 on the remote computer (exit code %2)").arg(m_sProgram).arg(nStatus));
+    else if (nStatus != 0)
+        AddEndLine(tr("The run failed with exit code %1").arg(nStatus));
     ReportNotRunning();
 }
 
@@ -228,6 +277,7 @@ void CProcess::SlotRunnerConnectionError(qint64 nRunner)
 {
     if (nRunner != m_nRunnerId)
         return;
+    AddEndLine(tr("The connection to the remote computer was lost; how the run ended is not known"));
     ReportNotRunning();
 }
 

@@ -28,6 +28,13 @@ public:
     virtual void StartProgram(const QString& sProgram, const QStringList& qArguments);
     // Stops the run: a hard kill locally; remotely the command's process
     // group is signalled, and NotRunning follows once that is done.
+    //
+    // How a run ended is told as a last line of standard error before
+    // NotRunning: "The run failed with exit code N" for a code other than
+    // 0, "The run was killed" after Kill, "The run crashed" for a local
+    // solver that died of a signal nobody sent from here, "Failed to start
+    // <program>: <reason>" for a program that could not be started, and the
+    // lost connection of a remote run. A run that ends with 0 adds nothing.
     virtual void Kill();
 
     QByteArray ReadStandardOutput();
@@ -68,6 +75,8 @@ private:
     void BeginStart();
     void StartRemote(const QString& sProgram, const QStringList& qArguments);
     void ReportNotRunning();
+    // Puts the line that tells how the run ended into standard error.
+    void AddEndLine(const QString& sLine);
     bool DrainRemoteOutput();
     bool DrainRemoteError();
 
@@ -81,4 +90,9 @@ private:
     QProcess m_qProcess;
     QProcess::ProcessState m_eState = QProcess::NotRunning;
     QMutex m_qMutex;
+    // The program of the last start, for the line that tells the run's end.
+    QString m_sProgram;
+    // The run reached Running (locally), and Kill was asked for it.
+    bool m_bStarted = false;
+    bool m_bKillRequested = false;
 };

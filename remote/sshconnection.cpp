@@ -316,6 +316,14 @@ SftpJobId CSshConnection::StartJob(int eKind, const QString& sPath, const QStrin
     return nJob;
 }
 
+void CSshConnection::CancelJob(SftpJobId nJob)
+{
+    if (m_eState != Connected_e || nJob == 0)
+        return;
+    CSshWorker* pWorker = m_pWorker;
+    QMetaObject::invokeMethod(pWorker, [pWorker, nJob] { pWorker->SlotCancelJob(nJob); }, Qt::QueuedConnection);
+}
+
 qint64 CSshConnection::StartRunner(CSshRemoteProcess* pRunner, const QByteArray& qCommand, bool bTerminal)
 {
     if (m_eState != Connected_e)
@@ -405,6 +413,12 @@ SftpJobId CSftpChannel::Start(int eKind, const QString& sPath, const QString& sP
     if (!m_bInitialized || !m_pConnection)
         return 0;
     return m_pConnection->StartJob(eKind, sPath, sPath2);
+}
+
+void CSftpChannel::CancelJob(SftpJobId nJob)
+{
+    if (m_pConnection)
+        m_pConnection->CancelJob(nJob);
 }
 
 SftpJobId CSftpChannel::StatFile(const QString& sPath) { return Start(SftpStatJob_e, sPath); }

@@ -76,6 +76,7 @@ private:
     friend class CSshRemoteProcess;
 
     SftpJobId StartJob(int eKind, const QString& sPath, const QString& sPath2);
+    void CancelJob(SftpJobId nJob);
     qint64 StartRunner(CSshRemoteProcess* pRunner, const QByteArray& qCommand, bool bTerminal);
     void KillRunner(qint64 nRunner);
     void ReleaseRunner(qint64 nRunner);
@@ -116,6 +117,9 @@ public:
     SftpJobId DownloadFile(const QString& sRemoteFile, const QString& sLocalFile);     // replaces on success only
     SftpJobId UploadDir(const QString& sLocalDir, const QString& sRemoteParentDir);    // creates parent/<name>
     SftpJobId DownloadDir(const QString& sRemoteDir, const QString& sLocalDir);
+    // Stops a running transfer; it ends with SignalFinished and an error
+    // that says what it left. Other jobs run to their end.
+    void CancelJob(SftpJobId nJob);
 
 signals:
     void SignalInitialized();

@@ -82,6 +82,42 @@ QString SftpCodeText(int nCode)
     }
 }
 
+// The unfinished copies that uploads of this process are writing, on any
+// connection: a clean-up of stale copies, whichever connection makes it,
+// never removes one of these. Remote paths alone are kept: a copy's name
+// ends in a random tag, so sparing a same-named file of another computer
+// costs nothing.
+class CRunningParts
+{
+public:
+    static CRunningParts& Instance()
+    {
+        static CRunningParts s_qParts;
+        return s_qParts;
+    }
+    void Claim(const QString& sPath)
+    {
+        std::lock_guard<std::mutex> qLock(m_qMutex);
+        ++m_qPaths[sPath];
+    }
+    void Release(const QString& sPath)
+    {
+        std::lock_guard<std::mutex> qLock(m_qMutex);
+        auto it = m_qPaths.find(sPath);
+        if (it != m_qPaths.end() && --it.value() <= 0)
+            m_qPaths.erase(it);
+    }
+    bool IsRunning(const QString& sPath)
+    {
+        std::lock_guard<std::mutex> qLock(m_qMutex);
+        return m_qPaths.contains(sPath);
+    }
+
+private:
+    std::mutex m_qMutex;
+    QHash<QString, int> m_qPaths; // path -> transfers writing it
+};
+
 } // namespace
 
 struct CSshWorker::STransfer
@@ -100,6 +136,9 @@ struct CSshWorker::STransfer
     // Upload: the file being written beside the target, which it replaces
     // only once every byte has arrived; empty when there is none.
     QString sPartial;
+    // The copy this transfer has claimed in the process-wide list, from its
+    // creation until the transfer ends or opens its next copy.
+    QString sClaimed;
     QString sTarget; // the file it replaces (through a link, the link's target)
     bool bReplaces = false; // the target existed when the upload began
     // Per remote folder listed once for this transfer: the unfinished copies
@@ -120,8 +159,22 @@ struct CSshWorker::STransfer
         qPending.clear();
     }
 
+    void Claim(const QString& sPath)
+    {
+        Unclaim();
+        CRunningParts::Instance().Claim(sPath);
+        sClaimed = sPath;
+    }
+    void Unclaim()
+    {
+        if (!sClaimed.isEmpty())
+            CRunningParts::Instance().Release(sClaimed);
+        sClaimed.clear();
+    }
+
     ~STransfer()
     {
+        Unclaim();
         if (pRemote) {
             DrainPending();
             sftp_close(pRemote);
@@ -444,6 +497,17 @@ void CSshWorker::SlotStartJob(quint32 nJob, int eKind, const QString& sPath, con
     }
 }
 
+void CSshWorker::SlotCancelJob(quint32 nJob)
+{
+    auto it = std::find_if(m_qTransfers.begin(), m_qTransfers.end(), [nJob](auto& p) { return p->nJob == nJob; });
+    if (it == m_qTransfers.end())
+        return;
+    const QString sError = EndFailedTransfer(**it, "Cancelled by the user");
+    m_qTransfers.erase(it);
+    UpdateTimer();
+    emit SignalJobFinished(nJob, sError);
+}
+
 QString CSshWorker::RunSimpleJob(quint32 nJob, int eKind, const QString& sPath, const QString& sPath2)
 {
     const QByteArray qPath = sPath.toUtf8();
@@ -750,11 +814,15 @@ QString CSshWorker::OpenPartial(STransfer& q, const QString& sRemote, unsigned i
     RemoveStalePartials(q, q.sTarget);
     for (int nTry = 0; nTry < 8 && !q.pRemote; ++nTry) {
         const QString sPartial = SiblingName(q.sTarget, "orvik-part");
+        // Claimed before it exists: a clean-up on another connection that
+        // lists the folder in between spares it.
+        q.Claim(sPartial);
         q.pRemote = sftp_open(m_pSftp, sPartial.toUtf8().constData(), O_WRONLY | O_CREAT | O_EXCL, nMode);
         if (q.pRemote) {
             q.sPartial = sPartial;
             break;
         }
+        q.Unclaim();
         // Another name only when this one exists already (reported as a
         // plain failure by servers of protocol version 3).
         const int nCode = sftp_get_error(m_pSftp);
@@ -872,12 +940,13 @@ void CSshWorker::RemoveStalePartials(STransfer& q, const QString& sTarget)
             sftp_closedir(pDir);
         }
     }
-    QStringList qStale = q.qStaleParts[sFolder].values(sName);
+    const QStringList qStale = q.qStaleParts[sFolder].values(sName);
     q.qStaleParts[sFolder].remove(sName);
-    for (const auto& pTransfer : m_qTransfers)
-        qStale.removeAll(pTransfer->sPartial);
+    // The copies of uploads still running, on this connection or any other
+    // of this process, stay.
     for (const QString& sStale : qStale)
-        sftp_unlink(m_pSftp, sStale.toUtf8().constData());
+        if (!CRunningParts::Instance().IsRunning(sStale))
+            sftp_unlink(m_pSftp, sStale.toUtf8().constData());
 }
 
 // The next piece of the current download, up to the listed size with several

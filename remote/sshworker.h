@@ -55,6 +55,9 @@ public slots:
     void SlotHostKeyAnswer(bool bAccept);
     void SlotOpenSftp();
     void SlotStartJob(quint32 nJob, int eKind, const QString& sPath, const QString& sPath2);
+    // Stops a running transfer as a failed one (what it left is told with
+    // its end); a job that is not a running transfer is left alone.
+    void SlotCancelJob(quint32 nJob);
     void SlotRun(qint64 nRunner, const QByteArray& qCommand, bool bTerminal);
     void SlotKill(qint64 nRunner);
     void SlotRelease(qint64 nRunner);
@@ -103,7 +106,8 @@ private:
     // removed where it can be.
     QString EndFailedTransfer(STransfer& qTransfer, const QString& sError);
     // Removes the unfinished copies that earlier uploads to the target left
-    // (a connection lost mid-way), except those of uploads still running.
+    // (a connection lost mid-way), except those of uploads this process is
+    // running on any connection.
     void RemoveStalePartials(STransfer& qTransfer, const QString& sTarget);
     qint64 ReadAhead(STransfer& qTransfer, QByteArray& qBuffer);
     QString CollectRemoteTree(const QString& sRemote, const QString& sLocal, STransfer& qTransfer);

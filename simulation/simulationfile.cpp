@@ -180,7 +180,10 @@ bool CSimulationFile::Save(const QString& sPath, const QString& sModuleName, ISi
             sError = qFile.errorString();
         qFile.cancelWriting();
         pSimulation->SetFileName(sOldFileName);
-        UserPrompt()->Critical(TrFile(s_szSaveTitle), TrFile("Failed to write %1: %2").arg(sPath, sError));
+        // One failure, one text: a target that cannot be opened and a write
+        // that fails (a full disk) are told alike.
+        UserPrompt()->Critical(TrFile(s_szSaveTitle),
+                               TrFile("The simulation could not be saved to %1: %2").arg(sPath, sError));
         return false;
     }
     pSimulation->SetSavedState(sFrame.qSimulationBlock);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -387,7 +388,7 @@ private:
 // accepts them only when every value is within the limits, the record
 // markers read agree, and the file has exactly the size they imply.
 bool ReadBlocksUnderLayout(const CInputFile& qFile, int nCode, const SPlot3DFileFormat& sFormat,
-                           QVector<SSolutionBlockSize>& qBlocks)
+                           QVector<SSolutionBlockSize>& qBlocks, qint64* pnImpliedSize = nullptr)
 {
   qBlocks.clear();
   FILE* pFile = qFile.Get();
@@ -419,7 +420,12 @@ bool ReadBlocksUnderLayout(const CInputFile& qFile, int nCode, const SPlot3DFile
   }
   const qint64 nRecord = nBlocks * h * I;  // at most 10000 * 4 * 8
   if (nRecord > nFileSize)
+  {
+    // Cut inside its dimension record: the header itself is incomplete.
+    if (pnImpliedSize)
+      *pnImpliedSize = HeaderSize(nCode, nBlocks, I, bFramed ? M : 0).Value();
     return false;
+  }
   if (bFramed && ReadPlot3DRecordMarker(pFile, sFormat) != nRecord)
     return false;
 
@@ -458,8 +464,11 @@ bool ReadBlocksUnderLayout(const CInputFile& qFile, int nCode, const SPlot3DFile
     qBlocks.append(qBlock);
   }
   // The prediction refuses dimensions, counts and sizes outside the limits.
-  if (PredictSolutionFileSize(nCode, qBlocks, I, bFramed ? M : 0) != nFileSize)
+  const qint64 nImplied = PredictSolutionFileSize(nCode, qBlocks, I, bFramed ? M : 0);
+  if (nImplied != nFileSize)
   {
+    if (pnImpliedSize && nImplied > 0)
+      *pnImpliedSize = nImplied;
     qBlocks.clear();
     return false;
   }
@@ -633,6 +642,62 @@ bool DetectFramedRecordSolution(const QString& sFileName, bool bDouble, bool bMu
 bool ProbeSolutionFileType(const QString& sFileName, int nCode)
 {
   return ProbeLayouts(sFileName, nCode);
+}
+
+ESolutionSizeFit_e SolutionSizeAgainstHeader(const QString& sFileName, bool bQFile)
+{
+  const CInputFile qFile(sFileName);
+  if (!qFile.IsOpen())
+    return SolutionNoHeader_e;
+  const qint64 nSize = qFile.Size();
+  const auto fnFit = [nSize](qint64 nImplied) {
+    return nImplied == nSize ? SolutionSizeFits_e : nImplied > nSize ? SolutionTooShort_e : SolutionTooLong_e;
+  };
+  // The layout the file had when it was last read tells what it should be.
+  SSolutionFileFacts sFacts;
+  if (CSolutionManager::Instance()->GetCachedFileFacts(sFileName, sFacts)
+      && (bQFile ? IsQFileType(sFacts.m_nCode) : IsFunctionFileType(sFacts.m_nCode)))
+  {
+    QVector<SSolutionBlockSize> qBlocks;
+    qint64 nImplied = -1;
+    if (ReadBlocksUnderLayout(qFile, sFacts.m_nCode, sFacts.m_sFormat, qBlocks, &nImplied))
+      return SolutionSizeFits_e;
+    if (nImplied > 0)
+      return fnFit(nImplied);
+  }
+  // Otherwise the layouts whose header reads sensibly: a 3-D reading before
+  // a 2-D one (a cut 3-D file may read as a longer 2-D one), and of those
+  // the size nearest the file's by ratio (a grown single-precision file is
+  // also a cut double-precision one).
+  qint64 nBest = -1;
+  bool bBest3D = false;
+  double dBest = 0.0;
+  for (int nCode = FirstSolutionFileType; nCode <= LastSolutionFileType; ++nCode)
+  {
+    if (bQFile ? !IsQFileType(nCode) : !IsFunctionFileType(nCode))
+      continue;
+    const bool b3D = IsThreeDimensionalSolutionType(nCode);
+    const QVector<int> qMarkers = HasRecordMarkersSolutionType(nCode) ? QVector<int>{4, 8} : QVector<int>{0};
+    for (int M : qMarkers)
+      for (int I : {4, 8})
+        for (bool bSwap : {false, true})
+        {
+          QVector<SSolutionBlockSize> qBlocks;
+          qint64 nImplied = -1;
+          if (ReadBlocksUnderLayout(qFile, nCode, FormatFor(nCode, I, M, bSwap), qBlocks, &nImplied))
+            return SolutionSizeFits_e;
+          if (nImplied <= 0)
+            continue;
+          const double dDistance = std::fabs(std::log(double(nImplied) / double(nSize)));
+          if (nBest < 0 || (b3D && !bBest3D) || (b3D == bBest3D && dDistance < dBest))
+          {
+            nBest = nImplied;
+            bBest3D = b3D;
+            dBest = dDistance;
+          }
+        }
+  }
+  return nBest < 0 ? SolutionNoHeader_e : fnFit(nBest);
 }
 
 int DetectSolutionFileType(const QString& sFileName)

@@ -133,6 +133,18 @@ SPlot3DFileFormat GetSolutionTypeFormat(int nCode);
 
 // The file's code, 48 to 111, or 0 when no variant fits (not cached then).
 int DetectSolutionFileType(const QString& sFileName);
+// How a file's size stands against what the header of a Q file (bQFile) or
+// function file says: the layout the file was last read under decides when
+// there is one, else the likeliest layout whose header reads sensibly.
+// Reads only headers.
+enum ESolutionSizeFit_e
+{
+  SolutionSizeFits_e,     // a file of the kind
+  SolutionTooShort_e,     // cut short
+  SolutionTooLong_e,      // grown
+  SolutionNoHeader_e      // no header of the kind reads: not such a PLOT3D file (or no file)
+};
+ESolutionSizeFit_e SolutionSizeAgainstHeader(const QString& sFileName, bool bQFile);
 // Runs the probe of one code.
 bool ProbeSolutionFileType(const QString& sFileName, int nCode);
 // Probes of one kind of file under every integer width, marker width and

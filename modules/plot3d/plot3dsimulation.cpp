@@ -41,6 +41,35 @@ CPlot3DSimulation::DataChooser& DataChooserHook()
 
 const QStringList s_qGridVariables{"X", "Y", "Z", "Hole"};
 
+// Why a Q or function file is not one: gone ("was not found"), or "could
+// not be read" with the reason (cut short or grown against what its header
+// gives, not a PLOT3D file of its kind at all).
+QString Plot3DUnreadableSolutionText(const QString& sFile, bool bQFile)
+{
+    const QFileInfo qFileInfo(sFile);
+    const QString sKind = bQFile ? CPlot3DSimulation::Tr("The Q file %1").arg(sFile)
+                                 : CPlot3DSimulation::Tr("The function file %1").arg(sFile);
+    if (!qFileInfo.exists())
+        return CPlot3DSimulation::Tr("%1 was not found").arg(sKind);
+    QString sWhy;
+    if (!qFileInfo.isFile()) {
+        sWhy = CPlot3DSimulation::Tr("it is not a file");
+    } else {
+        switch (SolutionSizeAgainstHeader(sFile, bQFile)) {
+        case SolutionTooShort_e:
+            sWhy = CPlot3DSimulation::Tr("it is too short for its header (%1 bytes)").arg(qFileInfo.size());
+            break;
+        case SolutionTooLong_e:
+            sWhy = CPlot3DSimulation::Tr("it is too long for its header (%1 bytes)").arg(qFileInfo.size());
+            break;
+        default:
+            sWhy = bQFile ? CPlot3DSimulation::Tr("it is not a PLOT3D Q file")
+                          : CPlot3DSimulation::Tr("it is not a PLOT3D function file");
+        }
+    }
+    return CPlot3DSimulation::Tr("%1 could not be read: %2").arg(sKind, sWhy);
+}
+
 // The files of a set and their time codes: the series when reading transient
 // data and the set is one, else the listed files or the set's one file.
 void SetFiles(const CDataPack& qSet, bool bReadTransient, bool bUseNameList, QStringList& qFiles,
@@ -374,8 +403,8 @@ bool CPlot3DSimulation::CheckFiles(const CDataPack& qGrid, const QStringList& qG
         }
     }
     for (const QString& sFile : qQFiles) {
-        if (!QFileInfo(sFile).isFile()) {
-            m_sReadError = CPlot3DSimulation::Tr("The Q file %1 could not be read").arg(sFile);
+        if (!QFileInfo(sFile).isFile() || !IsQFileType(DetectSolutionFileType(sFile))) {
+            m_sReadError = Plot3DUnreadableSolutionText(sFile, true);
             return false;
         }
         if (ReadSolutionBlockDimensions(sFile) != qDims) {
@@ -385,8 +414,8 @@ bool CPlot3DSimulation::CheckFiles(const CDataPack& qGrid, const QStringList& qG
     }
     for (const QStringList& qFiles : qFunctionFiles)
         for (const QString& sFile : qFiles) {
-            if (!QFileInfo(sFile).isFile()) {
-                m_sReadError = CPlot3DSimulation::Tr("The function file %1 could not be read").arg(sFile);
+            if (!QFileInfo(sFile).isFile() || !IsFunctionFileType(DetectSolutionFileType(sFile))) {
+                m_sReadError = Plot3DUnreadableSolutionText(sFile, false);
                 return false;
             }
             if (ReadSolutionBlockDimensions(sFile) != qDims) {
@@ -706,8 +735,7 @@ QString Plot3DSolutionFileProblem(const QString& sFile, bool bQFile, const QVect
 {
     const int nType = QFileInfo(sFile).isFile() ? DetectSolutionFileType(sFile) : 0;
     if (bQFile ? !IsQFileType(nType) : !IsFunctionFileType(nType))
-        return bQFile ? CPlot3DSimulation::Tr("The Q file %1 could not be read").arg(sFile)
-                      : CPlot3DSimulation::Tr("The function file %1 could not be read").arg(sFile);
+        return Plot3DUnreadableSolutionText(sFile, bQFile);
     if (ReadSolutionBlockDimensions(sFile) != qDims)
         return bQFile ? CPlot3DSimulation::Tr("Q file %1 does not match its grid file").arg(sFile)
                       : CPlot3DSimulation::Tr("Function file %1 does not match its grid file").arg(sFile);

@@ -14,6 +14,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
 
 namespace {
 
@@ -152,6 +156,11 @@ void CUnsRunDialog::on_m_pSolverPathE_editingFinished()
 
 void CUnsRunDialog::on_m_pCancelB_clicked()
 {
+    // Cancel stops a running upload too; the dialog closes once it has
+    // stopped and said what it left.
+    m_bUploadCancelled = true;
+    if (m_pUploadConnection)
+        m_pUploadConnection->cancelJob();
     reject();
 }
 
@@ -302,6 +311,20 @@ void CUnsRunDialog::BrowseRemoteGrid(CUnsSimulation* pSimulation, int nRow, qint
         pEdit->setText(sChosen);
 }
 
+QPushButton* CUnsRunDialog::GridButton(int nRow, int nColumn) const
+{
+    QWidget* pCell = m_pUi->m_pLocalRemoteGridTable->cellWidget(nRow, nColumn);
+    return pCell ? pCell->findChild<QPushButton*>() : nullptr;
+}
+
+// The remote targets of the uploads this process is running, from any run
+// dialog: a target is written by one upload at a time.
+QSet<QString>& CUnsRunDialog::RunningUploads()
+{
+    static QSet<QString> s_qTargets;
+    return s_qTargets;
+}
+
 void CUnsRunDialog::UploadGrid(CUnsSimulation* pSimulation, int nRow, qint64 nServerId)
 {
     const QString sText = m_pUi->m_pWorkingDirectoryE->text().trimmed();
@@ -309,11 +332,39 @@ void CUnsRunDialog::UploadGrid(CUnsSimulation* pSimulation, int nRow, qint64 nSe
         UserPrompt()->Critical(tr("Working Directory"), tr("Please set the simulation working directory"));
         return;
     }
+    const CItem* pFirst = pSimulation->GetItems(0).value(nRow);
+    if (!pFirst)
+        return;
+    const QFileInfo qLocal(pFirst->GetString("Grid.AbsoluteFileName", QString()));
     const QString sDirectory = UnsRunDirectoryWithSlash(sText);
+    const QString sGrids = QString("%1grids").arg(sDirectory);
+    const QString sRemote = QString("%1/%2").arg(sGrids, qLocal.fileName());
+    // One upload per target. The row's button stays disabled while its
+    // upload runs (the connection's waits let clicks through).
+    const QString sTargetKey = QString("%1|%2").arg(nServerId).arg(sRemote);
+    if (RunningUploads().contains(sTargetKey)) {
+        UserPrompt()->Warning(tr("Upload Running"), tr("The grid file %1 is being uploaded already").arg(sRemote));
+        return;
+    }
+    RunningUploads().insert(sTargetKey);
+    QPointer<QPushButton> pButton = GridButton(nRow, s_nUnsLocalGridColumn);
+    const QString sToolTip = pButton ? pButton->toolTip() : QString();
+    if (pButton)
+        pButton->setEnabled(false);
+    QPointer<CUnsRunDialog> pSelf(this);
+    m_bUploadCancelled = false;
+    const auto fnRelease = qScopeGuard([&] {
+        RunningUploads().remove(sTargetKey);
+        if (pButton) {
+            pButton->setEnabled(true);
+            pButton->setToolTip(sToolTip);
+        }
+    });
+
     // One connection for the upload, closed when the slot ends. A failed
     // connection has reported itself.
     CBotanConnection qConnection;
-    if (!qConnection.connectToServer(nServerId))
+    if (!qConnection.connectToServer(nServerId) || !pSelf)
         return;
     // A step that failed because the connection went has nothing to add to
     // what the connection reported.
@@ -325,27 +376,64 @@ void CUnsRunDialog::UploadGrid(CUnsSimulation* pSimulation, int nRow, qint64 nSe
         Fail(tr("Working Directory"), tr("Failed to locate working directory %1").arg(sDirectory));
         return;
     }
-    const QString sGrids = QString("%1grids").arg(sDirectory);
     if (!qConnection.createDirectory(sGrids, false)) {
         Fail(tr("Grids Directory"), tr("Failed to grids directory in %1").arg(sDirectory));
         return;
     }
-    CItem* pBlock = FindSimulation() == pSimulation ? pSimulation->GetItems(0).value(nRow) : nullptr;
-    if (!pBlock)
+    // The dialog may have been cancelled, or the block gone, meanwhile.
+    if (!pSelf || m_bUploadCancelled || FindSimulation() != pSimulation || !pSimulation->GetItems(0).value(nRow))
         return;
-    const QFileInfo qLocal(pBlock->GetString("Grid.AbsoluteFileName", QString()));
-    const QString sRemote = QString("%1/%2").arg(sGrids, qLocal.fileName());
     // A grid file that cannot be read is not sent at all.
     if (!qLocal.isFile() || !qLocal.isReadable()) {
-        UserPrompt()->Critical(tr("Upload Failed"), tr("Failed to upload grid file"));
+        UserPrompt()->Critical(tr("Upload Failed"),
+                               tr("Failed to upload grid file\n%1: the file cannot be read").arg(qLocal.filePath()));
         return;
     }
-    if (qConnection.uploadFile(qLocal.filePath(), sRemote, true) != 1) {
-        Fail(tr("Upload Failed"), tr("Failed to upload grid file"));
+
+    // Progress: bytes on the button's tool tip and in the prompt's progress
+    // box, whose Cancel (like the dialog's) stops the upload. The box is
+    // asked again while no bytes move, so that a stalled link can be
+    // cancelled too.
+    const qint64 nTotal = qMax<qint64>(qLocal.size(), 1);
+    qint64 nDone = 0;
+    const QString sTitle = tr("Upload Grid");
+    const auto fnLabel = [&] {
+        return tr("Uploading %1 to %2: %3 of %4 bytes").arg(qLocal.filePath(), sRemote).arg(nDone).arg(qLocal.size());
+    };
+    const auto fnReport = [&] {
+        if (pButton)
+            pButton->setToolTip(fnLabel());
+        if (!qConnection.IsCancelling()
+            && !UserPrompt()->ReportProgress(sTitle, fnLabel(), qMin(nDone, nTotal - 1), nTotal))
+            qConnection.cancelJob();
+    };
+    m_pUploadConnection = &qConnection;
+    QTimer qPoll;
+    qPoll.setInterval(250);
+    connect(&qPoll, &QTimer::timeout, this, fnReport);
+    connect(&qConnection, &IRemoteConnection::SignalJobTransferProgress, this, [&](qint64, qint64 nBytes, qint64) {
+        nDone = nBytes;
+        fnReport();
+    });
+    fnReport();
+    qPoll.start();
+    const bool bUploaded = qConnection.uploadFile(qLocal.filePath(), sRemote, true) == 1;
+    qPoll.stop();
+    UserPrompt()->ReportProgress(sTitle, fnLabel(), nTotal, nTotal);
+    if (!pSelf)
+        return;
+    m_pUploadConnection = nullptr;
+    if (!bUploaded) {
+        const QString sError = qConnection.GetJobResult().GetString("Error", QString());
+        if (qConnection.IsCancelling())
+            UserPrompt()->Warning(tr("Upload Cancelled"),
+                                  tr("The upload of grid file %1 was cancelled.\n%2").arg(qLocal.filePath(), sError));
+        else
+            Fail(tr("Upload Failed"), tr("Failed to upload grid file\n%1 to %2\n%3").arg(qLocal.filePath(), sRemote, sError));
         return;
     }
     // The block may have gone while the upload waited.
-    pBlock = FindSimulation() == pSimulation ? pSimulation->GetItems(0).value(nRow) : nullptr;
+    CItem* pBlock = FindSimulation() == pSimulation ? pSimulation->GetItems(0).value(nRow) : nullptr;
     if (!pBlock)
         return;
     pBlock->SetString("Grid.RemoteFileName", sRemote, QString());

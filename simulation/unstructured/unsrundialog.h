@@ -16,14 +16,18 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QPointer>
+#include <QSet>
 
 namespace Ui {
 class CUnsRunDialog;
 }
 
+class CBotanConnection;
 class CUnsSimulation;
 class ISimulation;
 class QLineEdit;
+class QPushButton;
 
 class CUnsRunDialog : public QDialog
 {
@@ -36,6 +40,8 @@ public:
     // The line edit of a grid-table cell: column 0 the local grid, column 1
     // the remote one; null outside the table.
     QLineEdit* GridEdit(int nRow, int nColumn) const;
+    // The icon button of a grid-table cell; null outside the table.
+    QPushButton* GridButton(int nRow, int nColumn) const;
 
     // Where the solvers' dialogs part ways.
     struct SRules
@@ -101,7 +107,10 @@ private:
     // as the server row says; empty when refused or cancelled.
     QString ChoosePath(bool bDirectory, const QString& sCaption, const QString& sStart);
     void BrowseRemoteGrid(CUnsSimulation* pSimulation, int nRow, qint64 nServerId);
+    // Uploads the block's grid into the working directory's "grids" folder
+    // with progress and Cancel; one upload per remote target at a time.
     void UploadGrid(CUnsSimulation* pSimulation, int nRow, qint64 nServerId);
+    static QSet<QString>& RunningUploads();
     // The checks of Start; false after the first failure's message. The
     // save folder's entries come back for the continue question.
     bool CheckRemoteRun(CUnsSimulation* pSimulation, QStringList& qSaveEntries);
@@ -115,4 +124,7 @@ private:
     // Set while BindSimulation fills the widgets: their change slots then
     // write nothing.
     bool m_bLoading = false;
+    // The connection of the upload that runs, for Cancel; null otherwise.
+    CBotanConnection* m_pUploadConnection = nullptr;
+    bool m_bUploadCancelled = false; // Cancel was pressed while an upload ran
 };

@@ -1311,6 +1311,14 @@ bool CUnsSimulation::ImportCgnsFile(const QString& sFile)
     }
     StoreUnsRecentDirectory(qFileInfo.absolutePath());
     const QString sPath = qFileInfo.absoluteFilePath();
+    // Cells that name vertices the zone does not have would be listed and
+    // then never drawn: such a mesh is refused before anything is listed.
+    const QString sBadVertices = CheckCGNSElementVertices(sPath);
+    if (!sBadVertices.isEmpty()) {
+        UserPrompt()->Critical(UnsResultsTr("Import CGNS Files Error"),
+                               UnsResultsTr("The selected file cannot be imported.\n%1").arg(sBadVertices));
+        return false;
+    }
 
     // The names are checked first: a refused file leaves the simulation's
     // name, tool tip and "Directory" as they were.

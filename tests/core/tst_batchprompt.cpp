@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFont>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -34,6 +35,17 @@ private slots:
             QDialog qDialog;
             qDialog.setWindowTitle("Import Grids");
             QCOMPARE(UserPrompt()->RunDialog(qDialog), -1);
+            // A dialog with a message writes what the window would show:
+            // its labels, not the hidden ones.
+            QDialog qMessage;
+            qMessage.setWindowTitle("Grid Not Found");
+            auto* pHeadline = new QLabel("wing grid was not found", &qMessage);
+            auto* pDetails = new QWidget(&qMessage);
+            new QLabel("File Path:", pDetails);
+            pDetails->hide();
+            new QLabel("Choose another file", &qMessage);
+            Q_UNUSED(pHeadline);
+            QCOMPARE(UserPrompt()->RunDialog(qMessage), -1);
         }
         std::fflush(stderr);
         dup2(nSaved, fileno(stderr));
@@ -44,7 +56,8 @@ private slots:
                  QString("Save Simulation: Failed to open the selected file /x/case.orvik No space\n"
                          "Export Input File: Written\n"
                          "Unify Data: Would you like to unify?\n"
-                         "Import Grids: not shown in batch mode\n"));
+                         "Import Grids: not shown in batch mode\n"
+                         "Grid Not Found: wing grid was not found Choose another file\n"));
     }
 
     void questionsAreAnsweredAsCancel()

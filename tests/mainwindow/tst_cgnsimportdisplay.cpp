@@ -2,12 +2,15 @@
 // "Directory" names the grid file itself: closing it through the window
 // writes the automatic display file beside the grid, the closing question's
 // "Save As..." proposes a display-file name there, and the grid file's bytes
-// stay as they were whatever the user answers.
+// stay as they were whatever the user answers. A mesh whose cells name
+// vertices the zone does not have is refused at import with one message,
+// and nothing of it is listed.
 #include "mainwindow/mainwindow.h"
 #include "render/selectable/selectable.h"
 #include "render/viewer/viewerservices.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
+#include "support/cgnsfixture.h"
 #include "support/filesha256.h"
 #include "support/glstartup.h"
 #include "support/scriptedprompt.h"
@@ -178,6 +181,62 @@ private slots:
         const QStringList qWritten = QDir(sFolder).entryList({"*~analyze.disp"}, QDir::Files);
         QCOMPARE(qWritten.size(), 1);
         QCOMPARE(FileSha256(sFolder + "/chosen.disp"), FileSha256(sFolder + "/" + qWritten.first()));
+    }
+
+    // Vertex numbers outside 1..N (N = 27) in a typed hexahedra section and
+    // in a MIXED cell section: the import names the file, the zone, the
+    // section and the first number outside, and lists nothing.
+    void outOfRangeVerticesAreRefused_data()
+    {
+        QTest::addColumn<qint64>("nBad");
+        QTest::addColumn<bool>("bMixed");
+        for (qint64 n : {qint64(0), qint64(-5), qint64(127), qint64(2147483647)}) {
+            QTest::newRow(qPrintable(QString("typed %1").arg(n))) << n << false;
+            QTest::newRow(qPrintable(QString("mixed %1").arg(n))) << n << true;
+        }
+    }
+    void outOfRangeVerticesAreRefused()
+    {
+        QFETCH(qint64, nBad);
+        QFETCH(bool, bMixed);
+        CgnsFixture::SZone sZone = CgnsFixture::HexBlock(3, 3, 3);
+        sZone.m_sName = "block";
+        CgnsFixture::SSection& sCells = sZone.m_qSections[0];
+        // The fifth hexahedron's third vertex; those before it are fine.
+        sCells.m_qConnectivity[4 * 8 + 2] = nBad;
+        if (bMixed) {
+            QVector<qint64> qMixed;
+            for (int e = 0; e < sCells.m_qConnectivity.size() / 8; ++e)
+                qMixed << 17 << sCells.m_qConnectivity.mid(e * 8, 8);
+            sCells.m_sName = "cells";
+            sCells.m_nType = 20;
+            sCells.m_qConnectivity = qMixed;
+        }
+        const QString sGrid = m_qDir.filePath(QString("bad-%1.cgns").arg(QTest::currentDataTag()).replace(' ', '-'));
+        QString sError;
+        CgnsFixture::SBase sBase;
+        sBase.m_qZones << sZone;
+        QVERIFY2(CgnsFixture::Write(sGrid, {sBase}, &sError), qPrintable(sError));
+
+        CScriptedPrompt qPrompt;
+        QVERIFY(WindowPixels::Command(*m_pWindow, "File > New Simulation... > Tirsa"));
+        const qint64 nId = m_pWindow->GetActiveSimulationId();
+        ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nId);
+        QVERIFY(pSimulation);
+        const QString sName = pSimulation->GetName();
+        qPrompt.m_qFiles << sGrid;
+        QVERIFY(WindowPixels::Command(*m_pWindow, "File > Import > CGNS..."));
+        const QStringList qMessages = qPrompt.m_qMessages.filter(QRegularExpression("^[WC]:"));
+        QCOMPARE(qMessages.size(), 1);
+        const QString sSection = bMixed ? "cells" : "Hexa";
+        QCOMPARE(qMessages.first(), QString("C:Import CGNS Files Error:The selected file cannot be imported.\n%1: zone "
+                                            "block, section %2: element vertex %3 lies outside 1 to 27 (the zone's "
+                                            "vertices)")
+                                        .arg(sGrid, sSection)
+                                        .arg(nBad));
+        QVERIFY(UnsResultWorld::Blocks(pSimulation).isEmpty());
+        QCOMPARE(pSimulation->GetName(), sName);
+        CSimulationManager::Instance()->DiscardSimulation(nId);
     }
 };
 

@@ -143,6 +143,7 @@ private slots:
     void failedJobsLeaveConnectionUsable();
     void droppedConnectionMidTransfer();
     void uploadReplacesOnlyWhenComplete();
+    void runningUploadsKeepTheirPartsOnEveryConnection();
     void secondComputer();
     void quotedValuesReachTheShellIntact_data();
     void quotedValuesReachTheShellIntact();
@@ -615,6 +616,48 @@ void TestSshRemote::droppedConnectionMidTransfer()
     QVERIFY(p->isFile(sBase + "/huge.bin"));
 }
 
+// Two connections upload to one target, the second while the first runs:
+// the second's clean-up of stale copies spares the first's running copy, so
+// both finish whole and nothing is left beside the target.
+void TestSshRemote::runningUploadsKeepTheirPartsOnEveryConnection()
+{
+    QTemporaryDir qDir;
+    const QString sTarget = qDir.filePath("grids/wing.cgns");
+    QVERIFY(QDir().mkpath(qDir.filePath("grids")));
+    {
+        QFile qSparse(qDir.filePath("big.cgns"));
+        QVERIFY(qSparse.open(QIODevice::WriteOnly) && qSparse.resize(qint64(96) * 1024 * 1024));
+    }
+    WriteFile(qDir.filePath("small.cgns"), RandomBytes(20000, 7));
+    CScriptedPrompt qPrompt;
+    auto pFirst = Connect(g_pFixture->qServerB);
+    auto pSecond = Connect(g_pFixture->qServerB);
+    QVERIFY(pFirst->isConnected() && pSecond->isConnected());
+    const qint64 nJob = pFirst->uploadFile(qDir.filePath("big.cgns"), sTarget, false);
+    QVERIFY(nJob > 0);
+    QString sFirstError = "not finished";
+    connect(pFirst.get(), &IRemoteConnection::SignalJobCompleted, this, [&](qint64 nId, const QString& sError) {
+        if (nId == nJob)
+            sFirstError = sError;
+    });
+    qint64 nSecond = -1;
+    bool bFirstRunning = false;
+    connect(pFirst.get(), &IRemoteConnection::SignalJobTransferProgress, this, [&](qint64 nId, qint64 nDone) {
+        if (nId != nJob || nSecond != -1 || nDone <= 0)
+            return;
+        nSecond = 0;
+        nSecond = pSecond->uploadFile(qDir.filePath("small.cgns"), sTarget, true);
+        bFirstRunning = sFirstError == "not finished";
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(sFirstError != "not finished", 60000);
+    QCOMPARE(nSecond, qint64(1));
+    QVERIFY(bFirstRunning);
+    QVERIFY2(sFirstError.isEmpty(), qPrintable(sFirstError));
+    QCOMPARE(FileSha256(sTarget), FileSha256(qDir.filePath("big.cgns")));
+    QCOMPARE(QDir(qDir.filePath("grids")).entryList(QDir::Files | QDir::Hidden), QStringList{"wing.cgns"});
+    QVERIFY2(qPrompt.m_qMessages.isEmpty(), qPrintable(qPrompt.m_qMessages.join('\n')));
+}
+
 void TestSshRemote::uploadReplacesOnlyWhenComplete()
 {
     QTemporaryDir qDir;
@@ -853,6 +896,20 @@ void TestSshRemote::processRemoteRun()
     qProcess.Start("printf \"%s|\" \"one two\" three;four");
     QTRY_COMPARE(qProcess.GetState(), QProcess::NotRunning);
     QCOMPARE(qOutput.mid(qOutput.indexOf('\n') + 1), QByteArray("one two|three;four|\n"));
+
+    // The end is told as it was: a code other than 0, a program the remote
+    // shell could not start.
+    qError.clear();
+    qProcess.StartProgram("sh", {"-c", "exit 3"});
+    QTRY_COMPARE(qProcess.GetState(), QProcess::NotRunning);
+    QCOMPARE(qError, QByteArray("The run failed with exit code 3\n"));
+    qError.clear();
+    qProcess.StartProgram(sWork + "/no-such-solver", {});
+    QTRY_COMPARE(qProcess.GetState(), QProcess::NotRunning);
+    QVERIFY2(qError.endsWith(QString("Failed to start %1/no-such-solver on the remote computer (exit code 127)\n")
+                                 .arg(sWork)
+                                 .toUtf8()),
+             qError.constData());
     CPreferences::Instance().RemovePack("Remote.11");
 }
 
@@ -865,6 +922,8 @@ void TestSshRemote::processRemoteKillStopsTheProcessGroup()
     qProcess.SetServerId(12);
     QByteArray qOutput;
     connect(&qProcess, &CProcess::SignalReadyReadStandardOutput, this, [&] { qOutput += qProcess.ReadStandardOutput(); });
+    QByteArray qError;
+    connect(&qProcess, &CProcess::SignalReadyReadStandardError, this, [&] { qError += qProcess.ReadStandardError(); });
     qProcess.StartProgram("sh", {"-c", "sleep 60 & echo child $!; trap '' TERM; wait; sleep 60"});
     QTRY_VERIFY(qOutput.contains("child "));
     const QRegularExpressionMatch qMatch = QRegularExpression("pid (\\d+)\\nchild (\\d+)").match(QString::fromUtf8(qOutput));
@@ -880,6 +939,7 @@ void TestSshRemote::processRemoteKillStopsTheProcessGroup()
     // the follow-up on its whole group ends it.
     QVERIFY(!ProcessAlive(nChild));
     QVERIFY(!ProcessAlive(nShell));
+    QCOMPARE(qError, QByteArray("The run was killed\n"));
 
     // Killed as soon as it has started, before its first line was read: the
     // program does not run on.
@@ -949,19 +1009,35 @@ void TestSshRemote::processLocal()
     QTRY_COMPARE(qProcess.GetState(), QProcess::NotRunning);
     QCOMPARE(qOutput, QByteArray("$HOME; touch /tmp/orvik-pwned\n"));
 
-    // A program that does not exist: its error text arrives as standard error.
+    // How a run ended arrives as the last line of standard error: a program
+    // that cannot start names itself and the reason, a code other than 0 is
+    // told, 0 adds nothing.
     QByteArray qError;
     connect(&qProcess, &CProcess::SignalReadyReadStandardError, this, [&] { qError += qProcess.ReadStandardError(); });
-    qProcess.StartProgram(qDir.filePath("no-such-solver"), {});
-    QTRY_COMPARE(qProcess.GetState(), QProcess::NotRunning);
-    QVERIFY(!qError.isEmpty());
+    const QString sPlain = qDir.filePath("not-executable.sh");
+    QFile qPlain(sPlain);
+    QVERIFY(qPlain.open(QIODevice::WriteOnly) && qPlain.write("#!/bin/sh\nexit 0\n") > 0);
+    qPlain.close();
+    const QList<QPair<QStringList, QByteArray>> qEnds{
+        {{qDir.filePath("no-such-solver")}, "Failed to start " + qDir.filePath("no-such-solver").toUtf8() + ": No such file or directory\n"},
+        {{sPlain}, "Failed to start " + sPlain.toUtf8() + ": Permission denied\n"},
+        {{"sh", "-c", "exit 3"}, "The run failed with exit code 3\n"},
+        {{"sh", "-c", "exit 0"}, ""}};
+    for (const auto& q : qEnds) {
+        qError.clear();
+        qProcess.StartProgram(q.first.first(), q.first.mid(1));
+        QTRY_COMPARE(qProcess.GetState(), QProcess::NotRunning);
+        QCOMPARE(qError, q.second);
+    }
 
-    // Kill stops a running local solver.
+    // Kill stops a running local solver, told as a kill.
     qStates.clear();
+    qError.clear();
     qProcess.Start("sleep 30");
     QTRY_COMPARE(qProcess.GetState(), QProcess::Running);
     qProcess.Kill();
     QTRY_COMPARE(qProcess.GetState(), QProcess::NotRunning);
+    QCOMPARE(qError, QByteArray("The run was killed\n"));
 }
 
 int main(int argc, char* argv[])

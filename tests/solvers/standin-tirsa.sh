@@ -2,7 +2,7 @@
 # Stand-in for the Tirsa solver or its launcher (started as: standin-tirsa.sh
 # N [machinefile] "--f inputfile..."): writes the folder it runs in and then
 # each of its arguments, one per line, into "standin-run.txt" there, prints a
-# few lines and ends with 0.
+# few lines and ends with 0, or with the code in ORVIK_STANDIN_EXIT when set.
 {
     pwd
     for argument in "$@"; do
@@ -12,3 +12,4 @@
 echo "tirsa stand-in: $# arguments"
 echo "tirsa stand-in: reading inputfile"
 echo "tirsa stand-in: done"
+exit "${ORVIK_STANDIN_EXIT:-0}"

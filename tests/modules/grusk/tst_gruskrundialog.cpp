@@ -270,7 +270,8 @@ private slots:
         QTest::newRow("working directory is a file")
             << "working directory is a file" << "C:Working Directory:Failed to locate working directory @/file/";
         QTest::newRow("grids is a file") << "grids is a file" << "C:Grids Directory:Failed to grids directory in @/run/";
-        QTest::newRow("unreadable grid") << "unreadable grid" << "C:Upload Failed:Failed to upload grid file";
+        QTest::newRow("unreadable grid")
+            << "unreadable grid" << "C:Upload Failed:Failed to upload grid file\n@/wing.cgns.missing: the file cannot be read";
         QTest::newRow("unreachable server") << "unreachable server" << "";
     }
 

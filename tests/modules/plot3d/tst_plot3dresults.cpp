@@ -36,7 +36,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -633,10 +635,20 @@ private slots:
         QTest::addColumn<QString>("sMessage");
         const QString sQ = Path("case/flow.q"), sGrid = Path("case/box.xyz");
         const QString sWithout = "\n\nThe case was read without that file.";
-        QTest::newRow("Q cut short") << sQ << "cut" << "W:Read Data:The Q file " + sQ + " could not be read" + sWithout;
+        // Each reason told apart: cut short, grown, not a PLOT3D file at all,
+        // other block dimensions, gone.
+        const qint64 nQ = QFileInfo(Path("flow.q")).size();
+        const QString sUnread = "W:Read Data:The Q file " + sQ + " could not be read: ";
+        QTest::newRow("Q cut short") << sQ << "cut"
+                                     << sUnread + QString("it is too short for its header (%1 bytes)").arg(nQ / 2) +
+                                            sWithout;
+        QTest::newRow("Q grown") << sQ << "grow"
+                                 << sUnread + QString("it is too long for its header (%1 bytes)").arg(nQ + 8) +
+                                        sWithout;
+        QTest::newRow("Q of random bytes") << sQ << "random" << sUnread + "it is not a PLOT3D Q file" + sWithout;
         QTest::newRow("Q of other dimensions")
             << sQ << "redimension" << "W:Read Data:Q file " + sQ + " does not match its grid file" + sWithout;
-        QTest::newRow("Q gone") << sQ << "remove" << "W:Read Data:The Q file " + sQ + " could not be read" + sWithout;
+        QTest::newRow("Q gone") << sQ << "remove" << "W:Read Data:The Q file " + sQ + " was not found" + sWithout;
         QTest::newRow("grid gone") << sGrid << "remove" << "C:Read Data:The grid file " + sGrid + " could not be read";
         QTest::newRow("grid cut short") << sGrid << "cut" << "C:Read Data:The grid file " + sGrid + " could not be read";
     }
@@ -667,6 +679,12 @@ private slots:
             QByteArray q = qFile.readAll();
             if (sHow == "cut") {
                 q.truncate(q.size() / 2);
+            } else if (sHow == "grow") {
+                q.append(8, '\0');
+            } else if (sHow == "random") {
+                QRandomGenerator qRandom(4711);
+                for (char& c : q)
+                    c = char(qRandom.bounded(256));
             } else {
                 // Blocks of 2 x 3 x 4 nodes: as many values, another grid.
                 const qint32 nDims[3] = {2, 3, 4};

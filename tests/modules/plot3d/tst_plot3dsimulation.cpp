@@ -373,15 +373,18 @@ private slots:
         QVERIFY(pSimulation->ReadDataWithDialog());
         QCOMPARE(pSimulation->GetTimeCount(), 3);
         QVERIFY(CVariableManager::Instance()->FindVariableId(pSimulation->GetId(), "F1.1", 1) != -1);
+        QStringList qReasons;
         for (const char* sz : {"later/flow.0002.q", "later/extra.f"}) {
             QFile qFile(Path(sz));
-            QVERIFY(qFile.open(QIODevice::ReadWrite) && qFile.resize(qFile.size() / 2));
+            const qint64 nSize = qFile.size();
+            QVERIFY(qFile.open(QIODevice::ReadWrite) && qFile.resize(nSize / 2));
+            qReasons << QString("could not be read: it is too short for its header (%1 bytes)").arg(nSize / 2);
         }
         qPrompt.m_qMessages.clear();
         QVERIFY(qModule.ReloadSimulationData(pSimulation->GetId()));
         QCOMPARE(qPrompt.m_qMessages,
-                 QStringList{"W:Read Data:The Q file " + Path("later/flow.0002.q") + " could not be read\nThe function "
-                             "file " + Path("later/extra.f") + " could not be read\n\nThe case was read without those "
+                 QStringList{"W:Read Data:The Q file " + Path("later/flow.0002.q") + " " + qReasons[0] + "\nThe function "
+                             "file " + Path("later/extra.f") + " " + qReasons[1] + "\n\nThe case was read without those "
                              "files."});
         QCOMPARE(pSimulation->GetTimeCount(), 2);
         QCOMPARE(pSimulation->GetFunctionFileList(), QStringList{Path("later/extra.f")});

@@ -5,12 +5,14 @@
 // close, the cameras of saves without a view, and letters as command number.
 #include "core/geometry.h"
 #include "core/item.h"
+#include "docks/issuesdialog.h"
 #include "grid/gridblockaccess.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/widgetmanager.h"
 #include "modules/kovra/module/kovramodule.h"
 #include "modules/kovra/simulation/kovrasimulation.h"
 #include "simulation/simulationfile.h"
+#include "simulation/gridissues.h"
 #include "simulation/simulationformat.h"
 #include "simulation/simulationmanager.h"
 #include "support/gridfixture.h"
@@ -22,6 +24,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -330,6 +333,39 @@ private slots:
         QCOMPARE(sGeometry.nExitCode, 0);
         QVERIFY(QFile::exists(Path("case/input_geometry")));
         QVERIFY(!QFile::exists(Path("case/input_solver")));
+    }
+
+    // A case whose grid file has gone: the window would show the grid
+    // issues dialog; command 2 writes its title and its text as one line.
+    void missingGridIsTold()
+    {
+        QVERIFY(QDir().mkpath(Path("lost")));
+        QVERIFY(GridFixture::WritePlot3D(Path("lost/gone.x"), {IVector3D(3, 2, 2)}));
+        const QString sFile = SaveZones("lost/lost.orvik", {{"lost/gone.x", 0, IVector3D(3, 2, 2), DMatrix4x4()}});
+        QVERIFY(!sFile.isEmpty());
+        QVERIFY(QFile::remove(Path("lost/gone.x")));
+
+        // The window's text, from the dialog as the window opens it.
+        QString sWindowText;
+        {
+            // The dialog the start-up installs.
+            SetGridIssuesResolver(&CIssuesDialog::ResolveIssues);
+            CScriptedPrompt qPrompt;
+            qPrompt.m_qDialogRunners << [&sWindowText](QDialog& qDialog) {
+                sWindowText = qDialog.windowTitle() + ": " + qDialog.findChild<QLabel*>("m_pHeadlineT")->text();
+                return int(QDialog::Rejected);
+            };
+            const qint64 nId = m_pModule->OpenSimulationFile(sFile, -1, 1, QString());
+            for (qint64 n : Manager()->GetSimulationIds())
+                Manager()->DiscardSimulation(n);
+            Q_UNUSED(nId);
+            SetGridIssuesResolver(GridIssuesResolver());
+        }
+        QVERIFY2(sWindowText.startsWith("Grid Not Found: ") && sWindowText.size() > 16, qPrintable(sWindowText));
+
+        const SRun sRun = Run({"2", sFile, "0"});
+        QVERIFY2(sRun.qErrLines.contains(sWindowText), qPrintable(sRun.qErrLines.join('\n')));
+        QVERIFY(sRun.qErrLines.filter("not shown in batch mode").isEmpty());
     }
 
     // Command 4 leaves the file's bytes as they were; seen at the close, it

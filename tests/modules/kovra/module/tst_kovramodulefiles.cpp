@@ -444,13 +444,16 @@ private slots:
         QCOMPARE(pSimulation->GetFileName(), sPath);
         QCOMPARE(pSimulation->GetSavedState(), qSaved);
         QVERIFY(pSimulation->GetSavedState() != pSimulation->Serialize());
-        QCOMPARE(qPrompt.m_qMessages.size(), 2);
-        QVERIFY(qPrompt.m_qMessages[0].startsWith("C:Save Simulation:"));
-        QVERIFY(qPrompt.m_qMessages[1].startsWith("C:Save Simulation:"));
-
         QVERIFY(!m_pModule->SaveSimulation(m_qDir.path(), pSimulation->GetId()));
-        QVERIFY2(qPrompt.m_qMessages.last().startsWith("C:Save Simulation:The simulation could not be saved to " + m_qDir.path()),
-                 qPrintable(qPrompt.m_qMessages.last()));
+        // One text for every failed save: a write cut short (the file-size
+        // limit stands for a full disk) and a target that cannot be opened.
+        QCOMPARE(qPrompt.m_qMessages.size(), 3);
+        const QStringList qTargets{sPath, Path("other.orvik"), m_qDir.path()};
+        for (int n = 0; n < 3; ++n) {
+            const QString sStart = "C:Save Simulation:The simulation could not be saved to " + qTargets[n] + ": ";
+            QVERIFY2(qPrompt.m_qMessages[n].startsWith(sStart) && qPrompt.m_qMessages[n].size() > sStart.size(),
+                     qPrintable(qPrompt.m_qMessages[n]));
+        }
         QCOMPARE(pSimulation->GetFileName(), sPath);
 
         // Nothing is written for an unknown id or an analysis simulation.
