@@ -121,8 +121,10 @@ private slots:
             << QList<int>{0, 1, 2} << QVector<double>{1, 2, 3, 4, n, n} << "1" << "4" << QPointF(1, 4);
         QTest::newRow("some selected inside the variable range")
             << QList<int>{0} << QVector<double>{1, 2, 3, 4, n, n} << "1" << "2" << QPointF(0, 10);
+        // A range that misses the variable's (kept from another time step)
+        // gives way to the variable's range.
         QTest::newRow("some selected outside the variable range")
-            << QList<int>{0} << QVector<double>{200, 300, 3, 4, n, n} << "0" << "100" << QPointF(0, 10);
+            << QList<int>{0} << QVector<double>{200, 300, 3, 4, n, n} << "0" << "10" << QPointF(0, 10);
         QTest::newRow("nothing selected")
             << QList<int>{} << QVector<double>{1, 2, 3, 4, n, n} << "0" << "100" << QPointF(0, 100);
         QTest::newRow("ten significant digits")
@@ -309,10 +311,14 @@ private slots:
         }
     }
 
+    // The Legend page for a selection that has a legend to show: one that
+    // supports legends, or one that shows a scalar (whose legend the
+    // window's Show / Hide Legend shows).
     void LegendPageNeedsALegend()
     {
-        CTestSelectable* a = m_pWorld->Add(1, m_nMach, 1, 2);
-        m_pWorld->Add(1, m_nMach, 3, 4);
+        CTestSelectable* a = m_pWorld->Add(1);
+        CTestSelectable* b = m_pWorld->Add(1, m_nMach, 3, 4);
+        m_pWorld->Add(1, m_nMach, 5, 6);
         a->SetSelected(true);
         CColormapDialog d;
         d.Setup(DialogViewId, m_pWorld->m_nSimulationId, false);
@@ -322,6 +328,10 @@ private slots:
         QVERIFY(Form<QWidget>(d, "m_pLegendTab")->isEnabled());
         d.ShowLegendTab();
         QCOMPARE(Form<QTabWidget>(d, "m_pTabWidget")->currentIndex(), 1);
+        a->SetSelected(false);
+        b->SetSelected(true);
+        d.Setup(DialogViewId, m_pWorld->m_nSimulationId, false);
+        QVERIFY(Form<QWidget>(d, "m_pLegendTab")->isEnabled());
     }
 
     void ViewLegendTitle_data()
