@@ -19,6 +19,7 @@
 #include "mainwindow/itempaneldrag.h"
 #include "mainwindow/tablewidget.h"
 #include "render/viewer/oglviewer.h"
+#include "render/viewer/opengldrawer.h"
 #include "core/item.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
@@ -36,6 +37,7 @@
 #include "solution/variablemanager.h"
 #include "support/actionsweep.h"
 #include "support/currentdirguard.h"
+#include "support/movieprobe.h"
 #include "support/plot3dwindow.h"
 #include "support/scriptedprompt.h"
 #include "support/testanalysis.h"
@@ -51,6 +53,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
+#include <QComboBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -748,6 +752,65 @@ private slots:
         QCOMPARE(s.dMin, 8.0);
         QCOMPARE(s.dMax, 20.0);
         QVERIFY(s.bLegend);
+    }
+
+    // Pictures of the active view are of the size the Screenshot dialog
+    // shows: its drawing area as offered, and an odd width typed there with
+    // the height that follows it; the time dock's movie of the two steps is
+    // that size rounded down to even (ffprobe).
+    void recordingsHaveTheDialogsSize()
+    {
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        QVERIFY(WriteFlowRun(Path("run"), {1, 2}, 5));
+        CUnsSimulation* pSimulation = Analyze("Tirsa", Path("run"));
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QVERIFY(ShowFloorBy(Blocks(pSimulation)[0], "P[Q]"));
+        const QSize qDrawer = WindowPixels::ActiveDrawer(*m_pWindow)->size();
+        // The dialog on the active view, the width typed when given; the size
+        // it shows then.
+        const auto fnAnswer = [this](QSize& qShown, int nWidth) {
+            m_pPrompt->m_qDialogRunners << [&qShown, nWidth](QDialog& d) {
+                d.findChild<QComboBox*>("m_pScreenshotTargetCB")->setCurrentIndex(1);
+                auto* pWidth = d.findChild<QSpinBox*>("m_pImageWidthE");
+                auto* pHeight = d.findChild<QSpinBox*>("m_pImageHeightE");
+                if (nWidth > 0)
+                    pWidth->setValue(nWidth);
+                qShown = QSize(pWidth->value(), pHeight->value());
+                d.findChild<QPushButton*>("m_pSaveImageB")->click();
+                return d.result();
+            };
+        };
+        for (const int nWidth : {0, 489}) {
+            const QString sFile = Path(QString("shot%1.png").arg(nWidth));
+            QSize qShown;
+            fnAnswer(qShown, nWidth);
+            m_pPrompt->m_qFiles << sFile;
+            m_pWindow->GetAction("Screenshot")->trigger();
+            QVERIFY(m_pPrompt->m_qDialogRunners.isEmpty());
+            if (nWidth == 0)
+                QCOMPARE(qShown, qDrawer);
+            else
+                QCOMPARE(qShown.width(), nWidth);
+            const QImage qSaved(sFile);
+            QVERIFY2(!qSaved.isNull(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+            QCOMPARE(qSaved.size(), qShown);
+        }
+        auto* pTime = m_pWindow->findChild<CTimeDock*>();
+        QVERIFY(pTime);
+        QSize qShown;
+        fnAnswer(qShown, 489);
+        const QString sMovie = Path("steps");
+        m_pPrompt->m_qFiles << sMovie;
+        m_pPrompt->m_qSelectedFilters << "QTRLE movie (*.mov)";
+        auto* pRecord = pTime->findChild<QPushButton*>("m_pRecordB");
+        QVERIFY(pRecord && pRecord->isEnabled());
+        pRecord->click();
+        QCOMPARE(m_pPrompt->m_qMessages.filter("W:"), QStringList());
+        QCOMPARE(qShown.width(), 489);
+        const QVector<int> qMovie = ProbeMovie(sMovie + ".mov");
+        QVERIFY2(qMovie[0] >= 2, qPrintable(QString::number(qMovie[0])));
+        QCOMPARE(QSize(qMovie[1], qMovie[2]), QSize(488, qShown.height() & ~1));
     }
 
     // A list of 200,000 lines naming one file is that one file, analysed
