@@ -64,13 +64,14 @@ DVector3D NodePosition(int i, int j, int k)
 }
 constexpr double TopZ = 1.0;
 
-// A wide block of 300 x 230 x 2 nodes, x = i - 1, y = j - 1, z = (k - 1) /
-// 2, its density 1 + x / 250: a top face large enough that its first shaded
-// frame comes before its display list is compiled. "wide.xyz", "wide.q".
-const char* const s_szWideGenerator = R"(
-program wide
+// A block of ni x nj x 2 unit cells, x = i - 1, y = j - 1, z = (k - 1) / 2,
+// its density 1 + x / d: "<name>.xyz", "<name>.q".
+QByteArray LinearDensityBlock(const char* szName, int ni, int nj, double d)
+{
+    return QString(R"(
+program block
   implicit none
-  integer, parameter :: ni = 300, nj = 230, nk = 2
+  integer, parameter :: ni = %2, nj = %3, nk = 2
   real(8) :: x(ni, nj, nk), y(ni, nj, nk), z(ni, nj, nk), q(ni, nj, nk, 5)
   integer :: i, j, k
   do k = 1, nk
@@ -79,7 +80,7 @@ program wide
         x(i, j, k) = dble(i - 1)
         y(i, j, k) = dble(j - 1)
         z(i, j, k) = 0.5d0 * (k - 1)
-        q(i, j, k, 1) = 1.0d0 + x(i, j, k) / 250.0d0
+        q(i, j, k, 1) = 1.0d0 + x(i, j, k) / %4d0
         q(i, j, k, 2) = 0.1d0
         q(i, j, k, 3) = 0.0d0
         q(i, j, k, 4) = 0.0d0
@@ -87,43 +88,33 @@ program wide
       end do
     end do
   end do
-  call writeq('wide.q', q)
-  open(10, file='wide.xyz', form='unformatted', access='sequential')
+  call writeq('%1.q', q)
+  open(10, file='%1.xyz', form='unformatted', access='sequential')
   write(10) 1
   write(10) ni, nj, nk
   write(10) x, y, z
   close(10)
-)";
+)")
+        .arg(szName)
+        .arg(ni)
+        .arg(nj)
+        .arg(d, 0, 'f', 1)
+        .toLatin1();
+}
 
-// A plate of 11 x 3 x 2 nodes in unit cells, x = i - 1, y = j - 1, z =
-// (k - 1) / 2, its density 1 + x / 10. "plate.xyz", "plate.q".
-const char* const s_szPlateGenerator = R"(
-program plate
-  implicit none
-  integer, parameter :: ni = 11, nj = 3, nk = 2
-  real(8) :: x(ni, nj, nk), y(ni, nj, nk), z(ni, nj, nk), q(ni, nj, nk, 5)
-  integer :: i, j, k
-  do k = 1, nk
-    do j = 1, nj
-      do i = 1, ni
-        x(i, j, k) = dble(i - 1)
-        y(i, j, k) = dble(j - 1)
-        z(i, j, k) = 0.5d0 * (k - 1)
-        q(i, j, k, 1) = 1.0d0 + x(i, j, k) / 10.0d0
-        q(i, j, k, 2) = 0.1d0
-        q(i, j, k, 3) = 0.0d0
-        q(i, j, k, 4) = 0.0d0
-        q(i, j, k, 5) = 2.5d0
-      end do
-    end do
-  end do
-  call writeq('plate.q', q)
-  open(10, file='plate.xyz', form='unformatted', access='sequential')
-  write(10) 1
-  write(10) ni, nj, nk
-  write(10) x, y, z
-  close(10)
-)";
+// A wide block of 300 x 230 x 2 nodes, its density 1 + x / 250: a top face
+// large enough that its first shaded frame comes before its display list is
+// compiled.
+QByteArray WideGenerator()
+{
+    return LinearDensityBlock("wide", 300, 230, 250.0);
+}
+
+// A plate of 11 x 3 x 2 nodes, its density 1 + x / 10.
+QByteArray PlateGenerator()
+{
+    return LinearDensityBlock("plate", 11, 3, 10.0);
+}
 
 // A Kovra run of the same grid and Q file: the one zone "za" of the grid
 // file, its nodes written at step 100.
@@ -479,7 +470,7 @@ private slots:
     {
         QString sError;
         if (!QFile::exists(Path("wide.q")))
-            QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(s_szWideGenerator).constData(),
+            QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(WideGenerator().constData()).constData(),
                                          &sError),
                      qPrintable(sError));
         CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("wide.xyz"), Path("wide.q")});
@@ -765,7 +756,7 @@ private slots:
     {
         QString sError;
         if (!QFile::exists(Path("plate.q")))
-            QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(s_szPlateGenerator).constData(),
+            QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(PlateGenerator().constData()).constData(),
                                          &sError),
                      qPrintable(sError));
         CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("plate.xyz"), Path("plate.q")});
