@@ -36,6 +36,25 @@ bool IsRange(const QPair<double, double>& q)
         && q.first != DBL_MAX;
 }
 
+// The union of the ranges the selectables' visible scalar drawables show:
+// a range the user set as it stands, a range that is the data's (given with
+// the variable) as the data's at the drawable's current time.
+QPair<double, double> CurrentRange(const QList<ISelectable*>& qSelectables)
+{
+    QPair<double, double> qRange(DBL_MAX, -DBL_MAX);
+    for (const ISelectable* p : qSelectables)
+        for (IDrawable* d : p->GetDrawables(false)) {
+            if (!d || !d->IsVisible() || d->GetScalarVariableId() == -1)
+                continue;
+            const QPair<double, double> q = d->GetColormap().m_bDataRange ? d->GetScalarRange() : d->GetColormapRange();
+            if (!IsRange(q))
+                continue;
+            qRange.first = std::min(qRange.first, q.first);
+            qRange.second = std::max(qRange.second, q.second);
+        }
+    return qRange;
+}
+
 // Decimal text with 10 significant digits, the shorter of the fixed and the
 // exponent form.
 QString RangeText(double d)
@@ -176,8 +195,10 @@ void CColormapDialog::Setup(qint64 nViewId, qint64 nSimulationId, bool bDeselect
     // The data range first: it brings the drawables' values to the view's
     // current time, so that a colouring bound to its local range reports the
     // range it shows now rather than the one of the time it was last drawn.
+    // A colouring whose range is the data's shows the data's range now; one
+    // the user set, its own.
     const QPair<double, double> qSelection = pManager->GetScalarRange(qSelected, true);
-    const QPair<double, double> qCurrent = pManager->GetScalarRange(qSelected, false);
+    const QPair<double, double> qCurrent = CurrentRange(qSelected);
     m_dSelectionMin = qSelection.first;
     m_dSelectionMax = qSelection.second;
     // The range of the shown variables at the current time: what the dialog

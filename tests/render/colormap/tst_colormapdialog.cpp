@@ -311,6 +311,37 @@ private slots:
         }
     }
 
+    // A range given with the variable's choice is the data's: after the data
+    // changed (another time step) the dialog shows the data's range now; a
+    // range the user set stays as it was set.
+    void DataRangeShownAtItsTime_data()
+    {
+        QTest::addColumn<bool>("bData");
+        QTest::newRow("the data's") << true;
+        QTest::newRow("set") << false;
+    }
+    void DataRangeShownAtItsTime()
+    {
+        QFETCH(bool, bData);
+        CTestSelectable* a = m_pWorld->Add(1, m_nMach, 1, 2);
+        m_pWorld->Add(1, m_nMach, 5, 6);
+        CTestDrawable* d = CLegendWorld::Drawable(a);
+        SColormap q = d->GetColormap();
+        q.m_bDataRange = bData;
+        d->SetColormap(q);
+        d->SetValues(3, 4);
+        a->SetSelected(true);
+        CColormapDialog c;
+        c.Setup(DialogViewId, m_pWorld->m_nSimulationId, false);
+        QCOMPARE(MinText(c), QString(bData ? "3" : "1"));
+        QCOMPARE(MaxText(c), QString(bData ? "4" : "2"));
+        // A range set on the drawable afterwards is the user's.
+        d->SetColormapRange(1, 2);
+        c.Setup(DialogViewId, m_pWorld->m_nSimulationId, false);
+        QCOMPARE(MinText(c), QString("1"));
+        QCOMPARE(MaxText(c), QString("2"));
+    }
+
     // The Legend page for a selection that has a legend to show: one that
     // supports legends, or one that shows a scalar (whose legend the
     // window's Show / Hide Legend shows).

@@ -676,7 +676,7 @@ private slots:
     }
 
     // The wall coloured by P[Q] at step 1 (p = 1 + y, 1 .. 5 over the
-    // block), then step 2 shown (p = 6 (1 + y), 6 .. 30) and the wall
+    // block), then step 2 shown (p = 2 (1 + y), 2 .. 10) and the wall
     // selected: the Colormap Dialog opens on the step's range of P[Q] with
     // its Legend page; a range typed there colours the wall and is the one
     // the dialog shows after going to step 1 and back.
@@ -686,9 +686,7 @@ private slots:
         CCurrentDirGuard qDirectory;
         const int n = 5;
         const QString sRun = Path("run");
-        QVERIFY(WriteFlowRun(sRun, {1}, n));
-        QVERIFY(WriteCgns(sRun + "/plot/case-t2.cgns", {FlowZone(n, 6.0)}));
-        QVERIFY(WriteText(sRun + "/plot/case-t2.fvlayout", LayoutHeader() + "case-t2.cgns\n"));
+        QVERIFY(WriteFlowRun(sRun, {1, 2}, n));
         CUnsSimulation* pSimulation = Analyze("Tirsa", sRun);
         QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
         const qint64 nSimulation = pSimulation->GetId();
@@ -700,7 +698,7 @@ private slots:
         pTime->SetCurrentValue(2.0, 1);
         QCOMPARE(CSimulationManager::Instance()->GetTime(View(), nSimulation, false), 2.0);
         const QPair<double, double> qSecond = RangeOf(ReadFlowValues(sRun + "/plot/case-t2.cgns").m_qPressure);
-        QVERIFY(qAbs(qSecond.first - 6.0) < 1e-9 && qAbs(qSecond.second - 30.0) < 1e-9);
+        QVERIFY(qAbs(qSecond.first - 2.0) < 1e-9 && qAbs(qSecond.second - 10.0) < 1e-9);
         // What the dialog shows; then the typed ends, if any, and OK.
         struct SShown
         {
@@ -741,16 +739,16 @@ private slots:
         // A typed range colours the wall and is the colouring's own: at step
         // 2 again the dialog shows it.
         WindowPixels::Select(*m_pWindow, qFloor);
-        QVERIFY(fnDialog(s, "8", "20"));
-        const QString sProblem = FloorPressureProblem(qMakePair(8.0, 20.0), 6.0);
+        QVERIFY(fnDialog(s, "3", "9"));
+        const QString sProblem = FloorPressureProblem(qMakePair(3.0, 9.0), 2.0);
         QVERIFY2(sProblem.isEmpty(), qPrintable("typed at step 2:" + sProblem));
         pTime->SetCurrentValue(1.0, 1);
         WindowPixels::Render(*m_pWindow);
         pTime->SetCurrentValue(2.0, 1);
         WindowPixels::Select(*m_pWindow, qFloor);
         QVERIFY(fnDialog(s, QString(), QString()));
-        QCOMPARE(s.dMin, 8.0);
-        QCOMPARE(s.dMax, 20.0);
+        QCOMPARE(s.dMin, 3.0);
+        QCOMPARE(s.dMax, 9.0);
         QVERIFY(s.bLegend);
     }
 
