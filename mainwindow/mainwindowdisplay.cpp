@@ -483,6 +483,7 @@ void CMainWindow::ApplyVariableToSelection(int nKind, qint64 nVariableId)
         SlotBindLocalRange(false);
         SColormap sColormap = m_sColormap;
         sColormap.SetRange(CSelectableManager::Instance()->GetScalarRange(GetSelectedSelectables(), true));
+        sColormap.m_bDataRange = true;
         // Part of this command: the new variable's range is no command of
         // its own that could report "nothing changed".
         for (ISelectable* p : GetSelectedSelectables())

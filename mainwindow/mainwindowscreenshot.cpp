@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
+
 void CMainWindow::SlotExportDisplayState()
 {
     ISimulation* pSimulation = GetActiveSimulation();
@@ -57,8 +59,9 @@ void CMainWindow::SlotExportScreenshot()
     if (const QWidget* pDisplay = ExpandedAnalysisDisplay(m_qAnalyzeViewers)) {
         qDialog.SetImageSize(pDisplay->size(), pDisplay->size());
     } else {
+        // The active view's drawing area: what a picture of it holds.
         const COglViewer* pActive = GetActiveViewer();
-        qDialog.SetImageSize(size(), pActive ? pActive->size() : size());
+        qDialog.SetImageSize(size(), pActive ? pActive->GetDrawer()->size() : size());
     }
     UserPrompt()->RunDialog(qDialog);
 }
@@ -69,10 +72,15 @@ QImage CMainWindow::RenderScreenshot(int nWidth, int nHeight, int nBackground, b
     if (nWidth <= 0 || nHeight <= 0)
         return QImage();
     // One view alone: the expanded one whatever the target, else the
-    // active one when asked; its own shape, at the requested width.
+    // active one when asked; its own shape (the drawer's, which the dialogs
+    // offer), at the requested width. A height within a pixel of that shape
+    // is taken as asked, so that the image has the size the dialog showed.
     auto fViewAlone = [&](COglViewer* pViewer) {
-        const double dScale = double(nWidth) / double(std::max(1, pViewer->width()));
-        return pViewer->GetDrawer()->RenderImage(nBackground, bAxes, bAnnotations, bScaling, dScale);
+        COpenGLDrawer* pDrawer = pViewer->GetDrawer();
+        const double dScale = double(nWidth) / double(std::max(1, pDrawer->width()));
+        const double dHeight = pDrawer->height() * dScale;
+        const int nImageHeight = std::fabs(nHeight - dHeight) <= 1.0 ? nHeight : std::max(1, int(std::lround(dHeight)));
+        return pDrawer->RenderImage(nBackground, bAxes, bAnnotations, bScaling, dScale, QSize(nWidth, nImageHeight));
     };
     for (COglViewer* pViewer : m_qViewers)
         if (pViewer->IsExpanded())

@@ -4,6 +4,7 @@
 #include "mainwindow/mainwindow.h"
 #include "postprocessing/movieencoder.h"
 #include "render/viewer/oglviewer.h"
+#include "render/viewer/opengldrawer.h"
 #include "render/viewer/screenshotdialog.h"
 #include "render/viewer/viewerservices.h"
 
@@ -23,7 +24,7 @@ QSize ActiveViewSize(QWidget* pWindow)
 {
     if (auto* pMain = qobject_cast<CMainWindow*>(pWindow))
         if (COglViewer* pViewer = pMain->FindViewerByKey(pMain->GetActiveViewerKey()))
-            return pViewer->size();
+            return pViewer->GetDrawer()->size();
     return pWindow->size();
 }
 

@@ -27,9 +27,11 @@ void main()
     gl_Position = u_projectionMatrix * u_viewMatrix * u_modelMatrix * vec4(a_position, 1.0);
     v_isOutline = a_isOutline;
     v_value = a_value;
+    // Unclamped: the fragment stage clamps each pixel's own coordinate, so
+    // that a triangle across an end of the range is not bent at a corner.
     v_texCoord = 0.0;
     if (u_colorMap.x != 0.0)
-        v_texCoord = clamp((a_value - u_colorMap.y) / (u_colorMap.z - u_colorMap.y), 0.0, 1.0);
+        v_texCoord = (a_value - u_colorMap.y) / (u_colorMap.z - u_colorMap.y);
     v_normal = vec3(0.0, 0.0, 1.0);
     if (u_enableLight >= 0.5)
         v_normal = u_normalMatrix * normalize(a_normal);

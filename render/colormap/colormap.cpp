@@ -20,6 +20,7 @@ SColormap::SColormap()
     m_dLocalMin = DBL_MAX;
     m_dLocalMax = -DBL_MAX;
     m_bBindToLocal = false;
+    m_bDataRange = false;
 }
 
 void SColormap::SetRange(double dMin, double dMax)

@@ -17,6 +17,11 @@ struct SColormap
     double m_dLocalMin;
     double m_dLocalMax;
     bool m_bBindToLocal;
+    // Whether the range is the shown data's, given with the variable's
+    // choice, rather than one the user set: the colormap dialog shows the
+    // data's range at the current time for such a range. Not saved: a range
+    // read back counts as set.
+    bool m_bDataRange;
 
     SColormap();
     SColormap(const SColormap&) = default;

@@ -29,6 +29,32 @@ constexpr int DefaultColormapTable = 17;
 constexpr int DefaultContourCount = 16;
 const char* const VariousVariables = "various variables";
 
+// Whether the pair is a range of finite values, its ends in order.
+bool IsRange(const QPair<double, double>& q)
+{
+    return q.first <= q.second && std::isfinite(q.first) && std::isfinite(q.second) && q.second != -DBL_MAX
+        && q.first != DBL_MAX;
+}
+
+// The union of the ranges the selectables' visible scalar drawables show:
+// a range the user set as it stands, a range that is the data's (given with
+// the variable) as the data's at the drawable's current time.
+QPair<double, double> CurrentRange(const QList<ISelectable*>& qSelectables)
+{
+    QPair<double, double> qRange(DBL_MAX, -DBL_MAX);
+    for (const ISelectable* p : qSelectables)
+        for (IDrawable* d : p->GetDrawables(false)) {
+            if (!d || !d->IsVisible() || d->GetScalarVariableId() == -1)
+                continue;
+            const QPair<double, double> q = d->GetColormap().m_bDataRange ? d->GetScalarRange() : d->GetColormapRange();
+            if (!IsRange(q))
+                continue;
+            qRange.first = std::min(qRange.first, q.first);
+            qRange.second = std::max(qRange.second, q.second);
+        }
+    return qRange;
+}
+
 // Decimal text with 10 significant digits, the shorter of the fixed and the
 // exponent form.
 QString RangeText(double d)
@@ -166,16 +192,25 @@ void CColormapDialog::Setup(qint64 nViewId, qint64 nSimulationId, bool bDeselect
         }
     }
     const bool bGlobal = !qDisplayed.isEmpty() && (qSelected.size() >= qDisplayed.size() || bCovered);
-    const QPair<double, double> qCurrent = pManager->GetScalarRange(qSelected, false);
+    // The data range first: it brings the drawables' values to the view's
+    // current time, so that a colouring bound to its local range reports the
+    // range it shows now rather than the one of the time it was last drawn.
+    // A colouring whose range is the data's shows the data's range now; one
+    // the user set, its own.
     const QPair<double, double> qSelection = pManager->GetScalarRange(qSelected, true);
+    const QPair<double, double> qCurrent = CurrentRange(qSelected);
     m_dSelectionMin = qSelection.first;
     m_dSelectionMax = qSelection.second;
+    // The range of the shown variables at the current time: what the dialog
+    // falls back to where the colouring's own range says nothing about it.
+    QPair<double, double> qVariables = pManager->GetVariableRange(nViewId, nSimulationId, qSelected);
+    if (!IsRange(qVariables))
+        qVariables = qSelection;
     if (bGlobal) {
-        const bool bShown = qCurrent.second >= qCurrent.first;
-        m_dGlobalMin = bShown ? qCurrent.first : 0.0;
-        m_dGlobalMax = bShown ? qCurrent.second : 100.0;
+        const QPair<double, double> q = IsRange(qCurrent) ? qCurrent : qVariables;
+        m_dGlobalMin = q.first;
+        m_dGlobalMax = q.second;
     } else {
-        const QPair<double, double> qVariables = pManager->GetVariableRange(nViewId, nSimulationId, qSelected);
         m_dGlobalMin = qVariables.first;
         m_dGlobalMax = qVariables.second;
     }
@@ -228,7 +263,11 @@ void CColormapDialog::Setup(qint64 nViewId, qint64 nSimulationId, bool bDeselect
         }
     } else {
         for (ISelectable* p : qSelected) {
-            CAnnotationColormap* pLegend = p->IsSupportAnnotationColormap() ? p->GetAnnotationColormap() : nullptr;
+            // A selectable that shows a scalar has a legend the window's
+            // Show / Hide Legend shows, whether or not it says it supports
+            // one (a boundary-condition face).
+            const bool bLegend = p->IsSupportAnnotationColormap() || p->GetScalarVariableId() != -1;
+            CAnnotationColormap* pLegend = bLegend ? p->GetAnnotationColormap() : nullptr;
             if (!pLegend)
                 continue;
             m_qLegends << pLegend;
@@ -254,17 +293,20 @@ void CColormapDialog::Setup(qint64 nViewId, qint64 nSimulationId, bool bDeselect
     m_pUi->m_pContourAmountE->setValue(nContours);
     m_bUpdating = false;
 
-    if (m_dGlobalMin > m_dGlobalMax || m_dGlobalMax == -DBL_MAX || !std::isfinite(m_dGlobalMin)
-        || !std::isfinite(m_dGlobalMax)) {
+    // 0 .. 100 only when nothing selected shows a variable.
+    if (!IsRange(qMakePair(m_dGlobalMin, m_dGlobalMax))) {
         m_dGlobalMin = 0.0;
         m_dGlobalMax = 100.0;
     }
     m_pUi->m_pSlider->SetRange(m_dGlobalMin, m_dGlobalMax);
     double dLow = std::max(qCurrent.first, m_dGlobalMin);
     double dHigh = std::min(m_dGlobalMax, qCurrent.second);
-    if (dLow > dHigh || !std::isfinite(dLow) || !std::isfinite(dHigh)) {
-        dLow = 0.0;
-        dHigh = 100.0;
+    // A colouring whose range misses the shown variable's range at this
+    // time (a range kept from another time step), or that has no range yet,
+    // shows the variable's range now.
+    if (!IsRange(qMakePair(dLow, dHigh))) {
+        dLow = m_dGlobalMin;
+        dHigh = m_dGlobalMax;
     }
     m_pUi->m_pSlider->SetValue(0, dLow);
     m_pUi->m_pSlider->SetValue(1, dHigh);

@@ -241,12 +241,14 @@ void CDrawable::SetColormap(const SColormap& q)
 {
     m_colormap.m_nIndex = q.m_nIndex;
     m_colormap.SetRange(q.GetEffectiveRange());
+    m_colormap.m_bDataRange = q.m_bDataRange;
     InvalidateColormap();
 }
 
 void CDrawable::SetColormapRange(double dMin, double dMax)
 {
     m_colormap.SetRange(dMin, dMax);
+    m_colormap.m_bDataRange = false;
     InvalidateColormap();
 }
 

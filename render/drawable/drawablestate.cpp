@@ -253,8 +253,10 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
                 Refuse("colormap index", n);
         }
     }
-    if (o.contains("colormapRange"))
+    if (o.contains("colormapRange")) {
         m_colormap.SetRange(ReadPair(o.value("colormapRange")));
+        m_colormap.m_bDataRange = false;
+    }
     ReadBool(o, "colormapBindToLocal", m_colormap.m_bBindToLocal);
     if (o.contains("annotationColormap")) {
         const QJsonValue v = o.value("annotationColormap");
@@ -370,6 +372,7 @@ bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
     else
         Refuse("colormap index", nIndex);
     m_colormap.SetRange(dRangeMin, dRangeMax);
+    m_colormap.m_bDataRange = false;
     m_colormap.m_bBindToLocal = bBind;
     CAnnotationColormap* pLegend = GetAnnotationColormap();
     const bool bResult = pLegend->ReadDisplayState(qLegend);

@@ -2,7 +2,6 @@
 
 #include "core/item.h"
 #include "grid/grid.h"
-#include "grid/gridprecision.h"
 #include "grid/unstructuredgrid.h"
 #include "render/selectable/celllocator.h"
 #include "render/selectable/selectableservices.h"
@@ -16,9 +15,6 @@
 #include <QMutexLocker>
 
 #include <algorithm>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -342,10 +338,6 @@ SZoneRecord* GetZoneRecord(SStructuredIntegrationContext& s, CItem* pZone)
         if (p)
             pRecord->m_nComponentDimensions[c] = p->GetDimensions();
     }
-    const bool bStorage = dynamic_cast<CStructuredGridStorage<double>*>(pGrid)
-                       || dynamic_cast<CStructuredGridStorage<float>*>(pGrid);
-    pRecord->m_bPlainNodes = bStorage && pGrid->GetOrigin() == IVector3D(1, 1, 1)
-                          && pGrid->GetDimensions() == IVector3D(n.i, n.j, n.k);
     s.m_qZones.insert(pZone->GetId(), pRecord);
     return pRecord;
 }
@@ -395,31 +387,6 @@ void PrepareUnstructuredContext(SUnstructuredIntegrationContext& s, ISimulation*
 
 namespace {
 
-// The nodes around a cell's lowest corner that the velocity is averaged
-// over, their positions and the three components there, in the order the
-// solution's interpolation visits them. Positions are kept per coordinate
-// so that the distances to all nodes are taken in a few wide operations.
-struct SVelocityNeighbourhood
-{
-    const SZoneRecord* m_pRecord = nullptr;
-    qint64 m_nCell = -1;
-    // False when the components' neighbourhoods differ or there is no grid:
-    // then each component interpolates on its own.
-    bool m_bShared = false;
-    IVector3D m_nIJK;
-    int m_nCount = 0;
-    alignas(16) double m_dX[28];
-    alignas(16) double m_dY[28];
-    alignas(16) double m_dZ[28];
-    double m_dValues[3][27];
-    double m_dAtCorner[3] = {0, 0, 0};
-};
-
-// A step's four stages often fall on both sides of a cell face: the last
-// few cells' neighbourhoods are kept so that going back and forth between
-// two cells reads neither of them again.
-constexpr int KeptNeighbourhoods = 4;
-
 struct SStructuredCursor
 {
     CItem* m_pZone = nullptr;
@@ -428,8 +395,10 @@ struct SStructuredCursor
     qint64 m_nCachedCell = -1;
     SHexCell m_cell;
     double m_dLocal[3] = {0, 0, 0};
-    SVelocityNeighbourhood m_velocity[KeptNeighbourhoods];
-    int m_nNextVelocity = 0;
+    // The point whose local coordinates in the cached cell m_dLocal holds
+    // (the last one the cell test found inside it).
+    DVector3D m_dLocalPoint;
+    bool m_bLocalValid = false;
 
     bool IsValid() const { return m_pZone && m_nCell >= 0 && m_pRecord; }
 };
@@ -485,155 +454,71 @@ bool LoadHexCell(const SZoneRecord& r, qint64 c, SHexCell& s)
     return true;
 }
 
-// Reads the neighbourhood of the cell c once: the grid's nodes and the
-// solution's values as CSolution::InterpolateAtPosition reads them.
-void FillVelocityNeighbourhood(const SZoneRecord& r, qint64 c, SVelocityNeighbourhood& v)
+// The value of velocity component a at the zero-based node (i, j, k):
+// straight from the component's own array where that is what
+// GetScalarAtIJK gives, else through the solution.
+double ComponentAt(const SZoneRecord& r, int a, qint64 i, qint64 j, qint64 k)
 {
-    const qint64 IJ = r.m_nI * r.m_nJ;
-    v.m_pRecord = &r;
-    v.m_nCell = c;
-    v.m_nIJK = IVector3D((c % IJ) % r.m_nI + 1, (c % IJ) / r.m_nI + 1, c / IJ + 1);
-    v.m_nCount = 0;
-    v.m_bShared = r.m_pGrid != nullptr;
     CSolution* pComponents[3] = {r.m_pU, r.m_pV, r.m_pW};
-    const IVector3D& nIJK = v.m_nIJK;
-    IVector3D nLo, nHi;
-    bool bFirst = true;
-    for (CSolution* pComponent : pComponents) {
-        if (!pComponent)
-            continue;
-        const IVector3D n = pComponent->GetDimensions();
-        const IVector3D nLow(qMax<qint64>(1, nIJK.i - 1), qMax<qint64>(1, nIJK.j - 1), qMax<qint64>(1, nIJK.k - 1));
-        const IVector3D nHigh(qMin(n.i, nIJK.i + 1), qMin(n.j, nIJK.j + 1), qMin(n.k, nIJK.k + 1));
-        if (!bFirst && !(nLow == nLo && nHigh == nHi))
-            v.m_bShared = false;
-        nLo = nLow;
-        nHi = nHigh;
-        bFirst = false;
+    if (!pComponents[a])
+        return 0.0;
+    const IVector3D& d = r.m_nComponentDimensions[a];
+    if (i < d.i && j < d.j && k < d.k) {
+        const qint64 n = (k * d.j + j) * d.i + i;
+        if (r.m_pdComponents[a])
+            return r.m_pdComponents[a][n];
+        if (r.m_pfComponents[a])
+            return double(r.m_pfComponents[a][n]);
     }
-    if (bFirst)
-        v.m_bShared = false; // no component: the velocity is zero
-    if (!v.m_bShared)
-        return;
-    // Each value as GetScalarAtIJK reads it: straight from a component's
-    // own array where that is the same, else through the solution.
-    const auto fnValue = [&](int a, qint64 i, qint64 j, qint64 k) {
-        if (!pComponents[a])
-            return 0.0;
-        const IVector3D& d = r.m_nComponentDimensions[a];
-        if (i >= 1 && j >= 1 && k >= 1 && i <= d.i && j <= d.j && k <= d.k) {
-            const qint64 n = ((k - 1) * d.j + (j - 1)) * d.i + (i - 1);
-            if (r.m_pdComponents[a])
-                return r.m_pdComponents[a][n];
-            if (r.m_pfComponents[a])
-                return double(r.m_pfComponents[a][n]);
-        }
-        return pComponents[a]->GetScalarAtIJK(IVector3D(i, j, k));
-    };
-    // The rows of the neighbourhood lie a plane apart in six arrays: all of
-    // them are asked for before the first is read, so that the misses
-    // overlap instead of following each other.
-    if (r.m_bPlainNodes)
-        for (qint64 k = nLo.k; k <= nHi.k; ++k)
-            for (qint64 j = nLo.j; j <= nHi.j; ++j) {
-                const qint64 n = ((k - 1) * r.m_nJ + (j - 1)) * r.m_nI + (nLo.i - 1);
-                for (const double* a : {r.m_pX, r.m_pY, r.m_pZ, r.m_pdComponents[0], r.m_pdComponents[1],
-                                        r.m_pdComponents[2]})
-                    if (a) {
-                        __builtin_prefetch(a + n);
-                        __builtin_prefetch(a + n + 2);
-                    }
-            }
-    for (qint64 k = nLo.k; k <= nHi.k; ++k)
-        for (qint64 j = nLo.j; j <= nHi.j; ++j)
-            for (qint64 i = nLo.i; i <= nHi.i; ++i) {
-                DVector3D d;
-                if (r.m_bPlainNodes)
-                    d = Node(r, ((k - 1) * r.m_nJ + (j - 1)) * r.m_nI + (i - 1));
-                else
-                    d = r.m_pGrid->PointAt(IVector3D(i, j, k));
-                v.m_dX[v.m_nCount] = d.x;
-                v.m_dY[v.m_nCount] = d.y;
-                v.m_dZ[v.m_nCount] = d.z;
-                for (int a = 0; a < 3; ++a)
-                    v.m_dValues[a][v.m_nCount] = fnValue(a, i, j, k);
-                ++v.m_nCount;
-            }
-    for (int a = 0; a < 3; ++a)
-        v.m_dAtCorner[a] = pComponents[a] && v.m_nCount > 0 ? fnValue(a, nIJK.i, nIJK.j, nIJK.k) : 0.0;
+    return pComponents[a]->GetScalarAtIJK(IVector3D(i + 1, j + 1, k + 1));
 }
 
-// The neighbourhood of the cursor's cell: a kept one, or the oldest slot
-// filled anew.
-const SVelocityNeighbourhood& CurrentNeighbourhood(SStructuredCursor& u)
-{
-    for (const SVelocityNeighbourhood& v : u.m_velocity)
-        if (v.m_nCell == u.m_nCell && v.m_pRecord == u.m_pRecord)
-            return v;
-    SVelocityNeighbourhood& v = u.m_velocity[u.m_nNextVelocity];
-    u.m_nNextVelocity = (u.m_nNextVelocity + 1) % KeptNeighbourhoods;
-    FillVelocityNeighbourhood(*u.m_pRecord, u.m_nCell, v);
-    return v;
-}
-
-// The velocity at p in the current cell: per component the inverse-distance
-// average of CSolution::InterpolateAtPosition, with the same arithmetic in
-// the same order, the distances taken once for the three components.
+// The velocity at p in the cursor's cell: the trilinear interpolation of
+// the eight corners' velocities at the local coordinates of p, those the
+// cell test found where it tested p, else found here. A point the cell
+// holds only within the test's tolerance takes the coordinates clamped to
+// the cell. A flat zone has no hexahedra: there each component averages the
+// nodes around the cell's corner as the solution's point interpolation does.
 DVector3D InterpolateZoneVelocity(SStructuredCursor& u, const DVector3D& p)
 {
     const SZoneRecord& r = *u.m_pRecord;
-    const SVelocityNeighbourhood& v = CurrentNeighbourhood(u);
     CSolution* pComponents[3] = {r.m_pU, r.m_pV, r.m_pW};
-    double d[3] = {0, 0, 0};
-    if (!v.m_bShared) {
+    qint64 i = 0, j = 0, k = 0;
+    const bool bCell = CellIJK(r, u.m_nCell, i, j, k);
+    if (!bCell || r.m_nI < 2 || r.m_nJ < 2 || r.m_nK < 2) {
+        double d[3] = {0, 0, 0};
+        const qint64 IJ = r.m_nI * r.m_nJ;
+        const IVector3D nIJK((u.m_nCell % IJ) % r.m_nI + 1, (u.m_nCell % IJ) / r.m_nI + 1, u.m_nCell / IJ + 1);
         for (int a = 0; a < 3; ++a)
             if (pComponents[a])
-                d[a] = pComponents[a]->InterpolateAtPosition(p, v.m_nIJK, r.m_pGrid);
+                d[a] = pComponents[a]->InterpolateAtPosition(p, nIJK, r.m_pGrid);
         return DVector3D(d[0], d[1], d[2]);
     }
-    // Distances and weights two nodes at a time, the sums in the nodes'
-    // order: the wide square roots and divisions of the next pair run while
-    // the sums of this one are added.
-    double dWeights = 0.0;
-    double dSum[3] = {0, 0, 0};
-    const int n = v.m_nCount;
-    const auto fnAdd = [&](double dDistance, int m) {
-        const double w = 1.0 / dDistance;
-        dWeights += w;
-        for (int a = 0; a < 3; ++a)
-            dSum[a] += w * v.m_dValues[a][m];
-    };
-    int m = 0;
-#ifdef __SSE2__
-    const __m128d one = _mm_set1_pd(1.0);
-    for (; m + 2 <= n; m += 2) {
-        const __m128d ex = _mm_sub_pd(_mm_set1_pd(p.x), _mm_loadu_pd(v.m_dX + m));
-        const __m128d ey = _mm_sub_pd(_mm_set1_pd(p.y), _mm_loadu_pd(v.m_dY + m));
-        const __m128d ez = _mm_sub_pd(_mm_set1_pd(p.z), _mm_loadu_pd(v.m_dZ + m));
-        const __m128d d2 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey)), _mm_mul_pd(ez, ez));
-        const __m128d dist = _mm_sqrt_pd(d2);
-        if (_mm_movemask_pd(_mm_cmple_pd(dist, _mm_setzero_pd())) != 0)
-            return DVector3D(v.m_dAtCorner[0], v.m_dAtCorner[1], v.m_dAtCorner[2]);
-        alignas(16) double w[2];
-        _mm_store_pd(w, _mm_div_pd(one, dist));
-        for (int k = 0; k < 2; ++k) {
-            dWeights += w[k];
-            for (int a = 0; a < 3; ++a)
-                dSum[a] += w[k] * v.m_dValues[a][m + k];
+    double w[8];
+    if (u.m_nCachedCell != u.m_nCell || !u.m_bLocalValid || !(u.m_dLocalPoint == p)) {
+        if (u.m_nCachedCell != u.m_nCell) {
+            if (!LoadHexCell(r, u.m_nCell, u.m_cell))
+                return DVector3D(0, 0, 0);
+            u.m_nCachedCell = u.m_nCell;
+            std::fill(u.m_dLocal, u.m_dLocal + 3, 0.0);
         }
+        u.m_bLocalValid = InvertTrilinear(u.m_cell, p, u.m_dLocal, w);
+        u.m_dLocalPoint = p;
     }
-#endif
-    for (; m < n; ++m) {
-        const double ex = p.x - v.m_dX[m], ey = p.y - v.m_dY[m], ez = p.z - v.m_dZ[m];
-        const double dDistance = std::sqrt(ex * ex + ey * ey + ez * ez);
-        if (dDistance <= 0.0)
-            return DVector3D(v.m_dAtCorner[0], v.m_dAtCorner[1], v.m_dAtCorner[2]);
-        fnAdd(dDistance, m);
+    const double L[3] = {qBound(-1.0, u.m_dLocal[0], 1.0), qBound(-1.0, u.m_dLocal[1], 1.0),
+                         qBound(-1.0, u.m_dLocal[2], 1.0)};
+    DVector3D dAt;
+    EvaluateTrilinear(u.m_cell, L, dAt, w);
+    double v[3] = {0, 0, 0};
+    for (int m = 0; m < 8; ++m) {
+        const qint64 a = i + (CornerSign[m][0] > 0 ? 1 : 0);
+        const qint64 b = j + (CornerSign[m][1] > 0 ? 1 : 0);
+        const qint64 c = k + (CornerSign[m][2] > 0 ? 1 : 0);
+        for (int n = 0; n < 3; ++n)
+            if (pComponents[n])
+                v[n] += w[m] * ComponentAt(r, n, a, b, c);
     }
-    for (int a = 0; a < 3; ++a)
-        if (pComponents[a])
-            d[a] = dWeights > 0.0 ? dSum[a] / dWeights : 0.0;
-    return DVector3D(d[0], d[1], d[2]);
+    return DVector3D(v[0], v[1], v[2]);
 }
 
 // The largest index-space speed component at a cell; false when the cell is
@@ -812,13 +697,15 @@ bool WalkZones(const DVector3D& p, SStructuredCursor& u, const SStructuredIntegr
 bool TestCurrentCell(const DVector3D& p, SStructuredCursor& u)
 {
     double w[8];
-    if (u.m_nCell == u.m_nCachedCell)
-        return InvertTrilinear(u.m_cell, p, u.m_dLocal, w);
-    if (!IsCellOutsideHoles(u.m_nCell, *u.m_pRecord) || !LoadHexCell(*u.m_pRecord, u.m_nCell, u.m_cell))
-        return false;
-    u.m_nCachedCell = u.m_nCell;
-    std::fill(u.m_dLocal, u.m_dLocal + 3, 0.0);
-    return InvertTrilinear(u.m_cell, p, u.m_dLocal, w);
+    if (u.m_nCell != u.m_nCachedCell) {
+        if (!IsCellOutsideHoles(u.m_nCell, *u.m_pRecord) || !LoadHexCell(*u.m_pRecord, u.m_nCell, u.m_cell))
+            return false;
+        u.m_nCachedCell = u.m_nCell;
+        std::fill(u.m_dLocal, u.m_dLocal + 3, 0.0);
+    }
+    u.m_bLocalValid = InvertTrilinear(u.m_cell, p, u.m_dLocal, w);
+    u.m_dLocalPoint = p;
+    return u.m_bLocalValid;
 }
 
 void RelocateStructured(const DVector3D& p, SStructuredCursor& u, SStructuredIntegrationContext& s)

@@ -7,8 +7,8 @@
 // share the step rule and the scheme. Everything the tracing jobs share (the
 // zone records with their grids and solutions, the cell locator, the
 // settings) is prepared on the GUI thread before the jobs start; the jobs
-// only read it. Each job keeps its own current cell and velocity
-// neighbourhood. A structured job that leaves its cell walks from cell to
+// only read it. Each job keeps its own current cell with its local
+// coordinates; the velocity is interpolated trilinearly inside that cell. A structured job that leaves its cell walks from cell to
 // cell through the prepared zones; only what the walk cannot settle goes to
 // the simulation's zone search, which goes through the grid and solution
 // managers, so those calls are serialised by one process-wide mutex.
@@ -91,9 +91,6 @@ struct SZoneRecord
     const double* m_pdComponents[3] = {nullptr, nullptr, nullptr};
     const float* m_pfComponents[3] = {nullptr, nullptr, nullptr};
     IVector3D m_nComponentDimensions[3];
-    // Whether PointAt of the grid is the node of the coordinate arrays
-    // above at the same linear index.
-    bool m_bPlainNodes = false;
     // The box of the zone's nodes, widened a little: no cell of the zone
     // holds a point outside it.
     DVector3D m_dBoxLow;

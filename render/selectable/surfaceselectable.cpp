@@ -686,11 +686,9 @@ QVector<SForceIntegrationData> CSurfaceSelectable::integrateForce(const DVector3
         }
         const DVector3D Mv = r.Cross(Fv);
         qWeights.fill(0.0);
-        // Each segment holds the part of the cell between its planes: its
-        // centroid is that part's, shifted by the cell's corner mean c_A
-        // minus the cell's area centroid, so that the parts' lever arms add
-        // up to the cell's (r) whatever the cut, and the sums over all
-        // segments stay those of the whole cell.
+        // Each segment holds the part of the cell between its planes, at
+        // that part's centroid, which is also the lever arm of its share of
+        // the cell's forces.
         if (bZeroDirection) {
             qWeights[0] = dA;
             qMoments[0] = cA * dA;
@@ -701,18 +699,6 @@ QVector<SForceIntegrationData> CSurfaceSelectable::integrateForce(const DVector3
             DistributeTriangleMoments(nBoundaryCount, dDirection, qBounds.constData(), qWeights.data(),
                                       qMoments.data(), c.dCorner[0], c.dCorner[2], c.dCorner[3]);
         }
-        DVector3D dShift;
-        if (!bZeroDirection) {
-            const DVector3D e1 = c.dCorner[1] - c.dCorner[0];
-            const DVector3D e2 = c.dCorner[2] - c.dCorner[0];
-            const DVector3D e3 = c.dCorner[3] - c.dCorner[0];
-            const double a1 = e1.Cross(e2).Length() * 0.5;
-            const double a2 = e2.Cross(e3).Length() * 0.5;
-            if (a1 + a2 > 0.0)
-                dShift = cA - ((c.dCorner[0] + c.dCorner[1] + c.dCorner[2]) * (a1 / 3.0) +
-                               (c.dCorner[0] + c.dCorner[2] + c.dCorner[3]) * (a2 / 3.0)) *
-                                  (1.0 / (a1 + a2));
-        }
         for (int k = 0; k < nSegments; ++k) {
             const double w = qWeights[k];
             Q_ASSERT(!(w < 0.0));
@@ -720,7 +706,7 @@ QVector<SForceIntegrationData> CSurfaceSelectable::integrateForce(const DVector3
                 continue;
             const double g = w / dA;
             // The part's centroid and its offset from the cell's c_A.
-            const DVector3D cK = qMoments[k] * (1.0 / w) + dShift;
+            const DVector3D cK = qMoments[k] * (1.0 / w);
             const DVector3D dOffset = cK - cA;
             SForceIntegrationData& R = qRecords[k];
             R.area += f * w;

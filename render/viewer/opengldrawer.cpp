@@ -607,7 +607,8 @@ QSize COpenGLDrawer::GetMaskTargetSize() const
     return m_pMaskTarget ? m_pMaskTarget->size() : QSize();
 }
 
-QImage COpenGLDrawer::RenderImage(int nBackground, bool bAxes, bool bAnnotations, bool bScaling, double dScale)
+QImage COpenGLDrawer::RenderImage(int nBackground, bool bAxes, bool bAnnotations, bool bScaling, double dScale,
+                                  const QSize& qSize)
 {
     makeCurrent();
     m_qOffscreenBrush = BackgroundBrush();
@@ -620,7 +621,9 @@ QImage COpenGLDrawer::RenderImage(int nBackground, bool bAxes, bool bAnnotations
     m_bOffscreenScaling = bScaling;
     const int nRatio = int(devicePixelRatio());
     const QSize qOldSize = size();
-    const QSize qLogical(int(RoundAway(width() * dScale)), int(RoundAway(height() * dScale)));
+    const QSize qLogical = qSize.isValid() && !qSize.isEmpty()
+                             ? qSize
+                             : QSize(int(RoundAway(width() * dScale)), int(RoundAway(height() * dScale)));
     const QSize qPixels = qLogical * nRatio;
     const SCameraState qCamera = GetCameraOperator();
     const qint64 nOldWidth = m_nViewWidth, nOldHeight = m_nViewHeight;

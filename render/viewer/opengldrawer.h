@@ -47,7 +47,10 @@ public:
     // A full redraw: the next frame rebuilds out-of-date geometry.
     void Redraw(bool bImmediate);
     QString GetSystemInfo();
-    QImage RenderImage(int nBackground, bool bAxes, bool bAnnotations, bool bScaling, double dScale);
+    // qSize, when valid, is the image's logical size (the view's own shape
+    // at dScale within a pixel); else the view's size times dScale, rounded.
+    QImage RenderImage(int nBackground, bool bAxes, bool bAnnotations, bool bScaling, double dScale,
+                       const QSize& qSize = QSize());
     QRectF PixelRectToView(const QRect& qRect) const;
 
     // Camera.

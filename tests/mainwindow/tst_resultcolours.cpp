@@ -10,6 +10,7 @@
 // it is ticked hides the cells out of range, and the two paths draw the same
 // shaded, contour and wireframe pictures. Exits 77 without a GL context.
 #include "core/item.h"
+#include "core/nametables.h"
 #include "core/preferences.h"
 #include "docks/coordinatesurfacedatadock.h"
 #include "mainwindow/mainwindow.h"
@@ -63,13 +64,14 @@ DVector3D NodePosition(int i, int j, int k)
 }
 constexpr double TopZ = 1.0;
 
-// A wide block of 300 x 230 x 2 nodes, x = i - 1, y = j - 1, z = (k - 1) /
-// 2, its density 1 + x / 250: a top face large enough that its first shaded
-// frame comes before its display list is compiled. "wide.xyz", "wide.q".
-const char* const s_szWideGenerator = R"(
-program wide
+// A block of ni x nj x 2 unit cells, x = i - 1, y = j - 1, z = (k - 1) / 2,
+// its density 1 + x / d: "<name>.xyz", "<name>.q".
+QByteArray LinearDensityBlock(const char* szName, int ni, int nj, double d)
+{
+    return QString(R"(
+program block
   implicit none
-  integer, parameter :: ni = 300, nj = 230, nk = 2
+  integer, parameter :: ni = %2, nj = %3, nk = 2
   real(8) :: x(ni, nj, nk), y(ni, nj, nk), z(ni, nj, nk), q(ni, nj, nk, 5)
   integer :: i, j, k
   do k = 1, nk
@@ -78,7 +80,7 @@ program wide
         x(i, j, k) = dble(i - 1)
         y(i, j, k) = dble(j - 1)
         z(i, j, k) = 0.5d0 * (k - 1)
-        q(i, j, k, 1) = 1.0d0 + x(i, j, k) / 250.0d0
+        q(i, j, k, 1) = 1.0d0 + x(i, j, k) / %4d0
         q(i, j, k, 2) = 0.1d0
         q(i, j, k, 3) = 0.0d0
         q(i, j, k, 4) = 0.0d0
@@ -86,13 +88,33 @@ program wide
       end do
     end do
   end do
-  call writeq('wide.q', q)
-  open(10, file='wide.xyz', form='unformatted', access='sequential')
+  call writeq('%1.q', q)
+  open(10, file='%1.xyz', form='unformatted', access='sequential')
   write(10) 1
   write(10) ni, nj, nk
   write(10) x, y, z
   close(10)
-)";
+)")
+        .arg(szName)
+        .arg(ni)
+        .arg(nj)
+        .arg(d, 0, 'f', 1)
+        .toLatin1();
+}
+
+// A wide block of 300 x 230 x 2 nodes, its density 1 + x / 250: a top face
+// large enough that its first shaded frame comes before its display list is
+// compiled.
+QByteArray WideGenerator()
+{
+    return LinearDensityBlock("wide", 300, 230, 250.0);
+}
+
+// A plate of 11 x 3 x 2 nodes, its density 1 + x / 10.
+QByteArray PlateGenerator()
+{
+    return LinearDensityBlock("plate", 11, 3, 10.0);
+}
 
 // A Kovra run of the same grid and Q file: the one zone "za" of the grid
 // file, its nodes written at step 100.
@@ -448,7 +470,7 @@ private slots:
     {
         QString sError;
         if (!QFile::exists(Path("wide.q")))
-            QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(s_szWideGenerator).constData(),
+            QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(WideGenerator().constData()).constData(),
                                          &sError),
                      qPrintable(sError));
         CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("wide.xyz"), Path("wide.q")});
@@ -723,6 +745,92 @@ private slots:
         for (const DVector3D& d : {DVector3D(1.5, 3.5, TopZ), DVector3D(4.5, 3.6, TopZ)}) {
             const QPoint q = WindowPixels::Project(*m_pWindow, d);
             QVERIFY2(WindowPixels::Near(qImage.pixel(q), qNoValue, 6), qPrintable(WindowPixels::Text(qImage.pixel(q))));
+        }
+    }
+
+    // The plate shaded by R = 1 + x / 10, GRAY on the range 1.25 .. 1.75
+    // typed in the Colormap Dialog: below 1.25 (x < 2.5) black, from 1.75
+    // (x >= 7.5) white, and between them every pixel in the table's level
+    // of its own value, also in the cells that hold an end of the range.
+    void typedRangeClampsEachPixel()
+    {
+        QString sError;
+        if (!QFile::exists(Path("plate.q")))
+            QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(PlateGenerator().constData()).constData(),
+                                         &sError),
+                     qPrintable(sError));
+        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("plate.xyz"), Path("plate.q")});
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
+        QVERIFY(Run("Display > Shaded"));
+        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "R"));
+        const int nGray = int(GetColormapNames().indexOf("GRAY"));
+        QVERIFY(nGray >= 0);
+        m_pPrompt->m_qDialogRunners << [nGray](QDialog& q) {
+            auto* pTable = q.findChild<QComboBox*>("m_pColormapCB");
+            auto* pMin = q.findChild<QLineEdit*>("m_pMinE");
+            auto* pMax = q.findChild<QLineEdit*>("m_pMaxE");
+            auto* pOK = q.findChild<QPushButton*>("m_pOKB");
+            if (!pTable || !pMin || !pMax || !pOK)
+                return int(QDialog::Rejected);
+            pTable->setCurrentIndex(nGray);
+            pMax->setText("1.75");
+            emit pMax->editingFinished();
+            pMin->setText("1.25");
+            emit pMin->editingFinished();
+            pOK->click();
+            return int(QDialog::Accepted);
+        };
+        QVERIFY(Run("Display > Colormap Dialog"));
+        QVERIFY(m_pPrompt->m_qDialogRunners.isEmpty());
+        WindowPixels::Select(*m_pWindow, {});
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        QVERIFY(pDrawer);
+        pDrawer->SetViewMatrix(QMatrix4x4());
+        pDrawer->FitBox(DVector3D(-0.5, -0.5, -0.5), DVector3D(10.5, 2.5, 1.0));
+        const QImage qImage = WindowPixels::Render(*m_pWindow);
+        if (qEnvironmentVariableIsSet("ORVIK_SAVE_FRAMES"))
+            qImage.save("/tmp/resultcolours-typedrange.png");
+        const QPair<QColor, QColor> qEnds = WindowPixels::TableEnds(nGray);
+        QCOMPARE(qEnds.first.rgb(), QColor(Qt::black).rgb());
+        QCOMPARE(qEnds.second.rgb(), QColor(Qt::white).rgb());
+        const QPair<double, double> qRange(1.25, 1.75);
+        // Pixels across the plate's middle row, those next to the ends too:
+        // each one's value from where it lies, as the file gives R.
+        const QPoint qFrom = WindowPixels::Project(*m_pWindow, DVector3D(0.2, 1.0, 0.5));
+        const QPoint qTo = WindowPixels::Project(*m_pWindow, DVector3D(9.8, 1.0, 0.5));
+        QVERIFY(qTo.x() - qFrom.x() > 200);
+        const QPoint qX0 = WindowPixels::Project(*m_pWindow, DVector3D(0.0, 1.0, 0.5));
+        const QPoint qX10 = WindowPixels::Project(*m_pWindow, DVector3D(10.0, 1.0, 0.5));
+        int nBlack = 0, nWhite = 0, nBetween = 0;
+        QStringList qWrong;
+        for (int px = qFrom.x(); px <= qTo.x(); ++px) {
+            const double x = 10.0 * (px + 0.5 - qX0.x()) / double(qX10.x() - qX0.x());
+            const double r = 1.0 + x / 10.0;
+            // A pixel's centre may lie a little to either side.
+            const double dSlack = 10.0 / double(qX10.x() - qX0.x());
+            const QRgb c = qImage.pixel(px, qFrom.y());
+            bool bRight = false;
+            for (double d : {-dSlack, 0.0, dSlack})
+                bRight = bRight || WindowPixels::Near(c, WindowPixels::ColormapColor(r + d / 10.0, 1.25, 1.75, nGray), 3);
+            if (!bRight)
+                qWrong << QString("x %1 (R %2): %3, expected %4")
+                              .arg(x)
+                              .arg(r)
+                              .arg(WindowPixels::Text(c),
+                                   WindowPixels::Text(WindowPixels::ColormapColor(r, 1.25, 1.75, nGray).rgb()));
+            nBlack += r < qRange.first - 0.01 ? 1 : 0;
+            nWhite += r > qRange.second + 0.01 ? 1 : 0;
+            nBetween += r > qRange.first + 0.01 && r < qRange.second - 0.01 ? 1 : 0;
+        }
+        QVERIFY(nBlack > 20 && nWhite > 20 && nBetween > 100);
+        QVERIFY2(qWrong.isEmpty(), qPrintable(qWrong.mid(0, 8).join("\n")));
+        // The ends themselves and their neighbours in the cells that hold them.
+        for (const double x : {2.0, 2.45, 7.55, 8.0}) {
+            const QPoint q = WindowPixels::Project(*m_pWindow, DVector3D(x, 1.0, 0.5));
+            const QColor qEnd = x < 5.0 ? qEnds.first : qEnds.second;
+            QVERIFY2(WindowPixels::Near(qImage.pixel(q), qEnd, 2),
+                     qPrintable(QString("x %1: %2").arg(x).arg(WindowPixels::Text(qImage.pixel(q)))));
         }
     }
 

@@ -80,18 +80,26 @@ private slots:
     {
         COglViewer* pActive = m_pWindow->GetActiveViewer();
         QCOMPARE(pActive->GetViewKey(), qint64(3));
-        // The scale is the requested width over the whole view's; the image
-        // is the drawer's shape at that scale.
-        const double dScale = 400.0 / pActive->width();
+        // The scale is the requested width over the drawer's (the drawing
+        // area the dialogs offer); the image is the drawer's shape at that
+        // scale, the requested width exactly.
         const QSize qDrawer = pActive->GetDrawer()->size();
+        const double dScale = 400.0 / qDrawer.width();
         for (int nHeight : {10, 5000}) {
             // Reached the way the screenshot dialog reaches it.
             const QImage q = ViewerServices().RenderScreenshot(400, nHeight, 1, false, false, false, true);
-            QVERIFY(qAbs(q.width() - qDrawer.width() * dScale) <= 1);
+            QCOMPARE(q.width(), 400);
             QVERIFY2(qAbs(q.height() - qDrawer.height() * dScale) <= 1,
                      qPrintable(QString("%1 x %2 for a drawer of %3 x %4")
                                     .arg(q.width()).arg(q.height()).arg(qDrawer.width()).arg(qDrawer.height())));
             QVERIFY2(Near(q.pixel(q.width() / 2, q.height() / 2), s_qCustom), qPrintable(Pixel(q.pixel(200, 10))));
+        }
+        // A size of the drawer's shape, as the dialog's boxes give it
+        // (the height truncated), is the image's size.
+        for (const int nWidth : {qDrawer.width(), 401, 2 * qDrawer.width() + 1}) {
+            const int nHeight = int(double(nWidth) / qDrawer.width() * qDrawer.height());
+            const QImage q = ViewerServices().RenderScreenshot(nWidth, nHeight, 1, false, false, false, true);
+            QCOMPARE(q.size(), QSize(nWidth, nHeight));
         }
 
         // An expanded view alone, whatever the target.
@@ -99,10 +107,10 @@ private slots:
         m_pWindow->SlotViewerExpand(1, true);
         QCoreApplication::processEvents();
         QCOMPARE(ViewerServices().ExpandedPaneKind(), 0);
-        const double dExpanded = 300.0 / pFirst->width();
         const QSize qExpanded = pFirst->GetDrawer()->size();
+        const double dExpanded = 300.0 / qExpanded.width();
         const QImage q = m_pWindow->RenderScreenshot(300, 50, 2, false, false, false, false);
-        QVERIFY(qAbs(q.width() - qExpanded.width() * dExpanded) <= 1);
+        QCOMPARE(q.width(), 300);
         QVERIFY(qAbs(q.height() - qExpanded.height() * dExpanded) <= 1);
         QCOMPARE(qAlpha(q.pixel(150, q.height() / 2)), 0);
         QVERIFY(m_pWindow->RenderScreenshot(0, 50, 0, false, false, false, false).isNull());

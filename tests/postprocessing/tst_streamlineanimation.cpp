@@ -12,6 +12,7 @@
 #include "render/selectable/streamlineselectable.h"
 #include "render/viewer/viewerservices.h"
 #include "solution/variable.h"
+#include "support/movieprobe.h"
 #include "support/scriptedprompt.h"
 #include "support/streamlineworld.h"
 #include "support/testsimulation.h"
@@ -37,20 +38,6 @@
 #include <memory>
 
 namespace {
-
-// Frame count, width and height of a movie's video stream; -1s when ffprobe
-// cannot read it.
-QVector<int> ProbeMovie(const QString& sPath)
-{
-    QProcess q;
-    q.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                        "stream=nb_read_frames,width,height", "-of", "json", sPath});
-    if (!q.waitForFinished(60000) || q.exitCode() != 0)
-        return {-1, -1, -1};
-    const QJsonObject o =
-        QJsonDocument::fromJson(q.readAllStandardOutput()).object()["streams"].toArray().at(0).toObject();
-    return {o["nb_read_frames"].toString().toInt(), o["width"].toInt(), o["height"].toInt()};
-}
 
 const char* const s_szTypes[] = {"None", "Streaklines", "Spheres on Lines", "Dots", "Lines of Spheres"};
 

@@ -20,6 +20,7 @@
 #include "solution/variable.h"
 #include "solution/variablemanager.h"
 #include "support/glstartup.h"
+#include "support/movieprobe.h"
 #include "support/plot3danswers.h"
 #include "support/plot3dwindow.h"
 #include "support/scriptedprompt.h"
@@ -222,13 +223,22 @@ private slots:
         const QString sMovie = f.m_qData.filePath("spheres");
         f.m_qPrompt.m_qFiles << sMovie;
         f.m_qPrompt.m_qSelectedFilters << "QTRLE movie (*.mov)";
-        f.m_qPrompt.m_qDialogRunners << [](QDialog& d) {
+        // The active view at an odd width: the movie is the size the dialog
+        // shows, rounded down to even.
+        QSize qShown;
+        f.m_qPrompt.m_qDialogRunners << [&qShown](QDialog& d) {
             d.findChild<QComboBox*>("m_pScreenshotTargetCB")->setCurrentIndex(1);
+            auto* pWidth = d.findChild<QSpinBox*>("m_pImageWidthE");
+            pWidth->setValue(pWidth->value() | 1);
+            qShown = QSize(pWidth->value(), d.findChild<QSpinBox*>("m_pImageHeightE")->value());
             d.findChild<QPushButton*>("m_pSaveImageB")->click();
             return d.result();
         };
         pDock->findChild<QPushButton*>("m_pAnimRecordB")->click();
         QCOMPARE(f.m_qPrompt.m_qMessages.filter("W:"), QStringList());
+        const QVector<int> qMovie = ProbeMovie(sMovie + ".mov");
+        QCOMPARE(qMovie[0], 5);
+        QCOMPARE(QSize(qMovie[1], qMovie[2]), QSize(qShown.width() & ~1, qShown.height() & ~1));
         QCOMPARE(pLines->m_nAnimationTick, qint64(80));
         QVERIFY(!pLines->IsAnimated());
         QCOMPARE(pLines->m_nAnimationType, 2);

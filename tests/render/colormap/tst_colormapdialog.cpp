@@ -121,8 +121,10 @@ private slots:
             << QList<int>{0, 1, 2} << QVector<double>{1, 2, 3, 4, n, n} << "1" << "4" << QPointF(1, 4);
         QTest::newRow("some selected inside the variable range")
             << QList<int>{0} << QVector<double>{1, 2, 3, 4, n, n} << "1" << "2" << QPointF(0, 10);
+        // A range that misses the variable's (kept from another time step)
+        // gives way to the variable's range.
         QTest::newRow("some selected outside the variable range")
-            << QList<int>{0} << QVector<double>{200, 300, 3, 4, n, n} << "0" << "100" << QPointF(0, 10);
+            << QList<int>{0} << QVector<double>{200, 300, 3, 4, n, n} << "0" << "10" << QPointF(0, 10);
         QTest::newRow("nothing selected")
             << QList<int>{} << QVector<double>{1, 2, 3, 4, n, n} << "0" << "100" << QPointF(0, 100);
         QTest::newRow("ten significant digits")
@@ -309,10 +311,45 @@ private slots:
         }
     }
 
+    // A range given with the variable's choice is the data's: after the data
+    // changed (another time step) the dialog shows the data's range now; a
+    // range the user set stays as it was set.
+    void DataRangeShownAtItsTime_data()
+    {
+        QTest::addColumn<bool>("bData");
+        QTest::newRow("the data's") << true;
+        QTest::newRow("set") << false;
+    }
+    void DataRangeShownAtItsTime()
+    {
+        QFETCH(bool, bData);
+        CTestSelectable* a = m_pWorld->Add(1, m_nMach, 1, 2);
+        m_pWorld->Add(1, m_nMach, 5, 6);
+        CTestDrawable* d = CLegendWorld::Drawable(a);
+        SColormap q = d->GetColormap();
+        q.m_bDataRange = bData;
+        d->SetColormap(q);
+        d->SetValues(3, 4);
+        a->SetSelected(true);
+        CColormapDialog c;
+        c.Setup(DialogViewId, m_pWorld->m_nSimulationId, false);
+        QCOMPARE(MinText(c), QString(bData ? "3" : "1"));
+        QCOMPARE(MaxText(c), QString(bData ? "4" : "2"));
+        // A range set on the drawable afterwards is the user's.
+        d->SetColormapRange(1, 2);
+        c.Setup(DialogViewId, m_pWorld->m_nSimulationId, false);
+        QCOMPARE(MinText(c), QString("1"));
+        QCOMPARE(MaxText(c), QString("2"));
+    }
+
+    // The Legend page for a selection that has a legend to show: one that
+    // supports legends, or one that shows a scalar (whose legend the
+    // window's Show / Hide Legend shows).
     void LegendPageNeedsALegend()
     {
-        CTestSelectable* a = m_pWorld->Add(1, m_nMach, 1, 2);
-        m_pWorld->Add(1, m_nMach, 3, 4);
+        CTestSelectable* a = m_pWorld->Add(1);
+        CTestSelectable* b = m_pWorld->Add(1, m_nMach, 3, 4);
+        m_pWorld->Add(1, m_nMach, 5, 6);
         a->SetSelected(true);
         CColormapDialog d;
         d.Setup(DialogViewId, m_pWorld->m_nSimulationId, false);
@@ -322,6 +359,10 @@ private slots:
         QVERIFY(Form<QWidget>(d, "m_pLegendTab")->isEnabled());
         d.ShowLegendTab();
         QCOMPARE(Form<QTabWidget>(d, "m_pTabWidget")->currentIndex(), 1);
+        a->SetSelected(false);
+        b->SetSelected(true);
+        d.Setup(DialogViewId, m_pWorld->m_nSimulationId, false);
+        QVERIFY(Form<QWidget>(d, "m_pLegendTab")->isEnabled());
     }
 
     void ViewLegendTitle_data()

@@ -44,6 +44,42 @@ QVector<SForceIntegrationData> Forces(CSurfaceSelectable& s, qint64 nPressure, c
     return s.integrateForce(dDirection, qRange, nCount, dPivot, nPressure, U, V, W, nTemperature, nFactor, -1.0);
 }
 
+// The part of a planar polygon with lo <= z <= hi (Sutherland-Hodgman
+// against the two planes).
+QVector<DVector3D> ClipToSlab(QVector<DVector3D> q, double lo, double hi)
+{
+    for (int nSide = 0; nSide < 2; ++nSide) {
+        const auto fnInside = [&](const DVector3D& d) { return nSide == 0 ? d.z >= lo : d.z <= hi; };
+        const double dPlane = nSide == 0 ? lo : hi;
+        QVector<DVector3D> r;
+        for (int m = 0; m < q.size(); ++m) {
+            const DVector3D& a = q[m];
+            const DVector3D& b = q[(m + 1) % q.size()];
+            if (fnInside(a))
+                r << a;
+            if (fnInside(a) != fnInside(b)) {
+                const double t = (dPlane - a.z) / (b.z - a.z);
+                r << a + (b - a) * t;
+            }
+        }
+        q = r;
+    }
+    return q;
+}
+
+// Area and centroid of a planar polygon, by a fan of triangles.
+QPair<double, DVector3D> AreaAndCentroid(const QVector<DVector3D>& q)
+{
+    double dArea = 0.0;
+    DVector3D dMoment;
+    for (int m = 1; m + 1 < q.size(); ++m) {
+        const double a = (q[m] - q[0]).Cross(q[m + 1] - q[0]).Length() * 0.5;
+        dArea += a;
+        dMoment += (q[0] + q[m] + q[m + 1]) * (a / 3.0);
+    }
+    return qMakePair(dArea, dArea > 0.0 ? dMoment * (1.0 / dArea) : DVector3D());
+}
+
 } // namespace
 
 class TestSurfaceIntegration : public QObject
@@ -187,6 +223,73 @@ private slots:
         const QVector<SForceIntegrationData> r =
             Forces(s, P, DVector3D(), -1, -1, 2, DVector3D(1, 0, 0), QPointF(-0.25, -0.75));
         QVERIFY(Near(r[0].area, 0.5));
+    }
+
+    // A quarter of a cone (radius 1 - z / 2 over 0 <= z <= 1) in 4 x 3
+    // trapezoid cells, five segments along z: each segment sits at the
+    // centroid of its part of the surface, from this test's own clipping of
+    // the cells. The forces add up to the whole surface's; the moments, with
+    // each part's own lever arm, differ from the whole surface's (which
+    // takes every cell's corner mean) by the cells' corner means' offsets
+    // from their centroids, a small fraction on this curved surface.
+    void ConeSegmentsAtTheirPartsCentroids()
+    {
+        CSelectableWorld w;
+        const auto fnNode = [](qint64 i, qint64 j, qint64 k) {
+            const double z = 0.25 * double(i), dTheta = 0.5 * M_PI * double(j) / 3.0;
+            const double r = 1.0 - 0.5 * z + 0.1 * double(k);
+            return DVector3D(r * std::cos(dTheta), r * std::sin(dTheta), z);
+        };
+        const qint64 nZone = w.AddZone(5, 4, 2, fnNode);
+        SetConstant(w, P, nZone, 1.0);
+        CFaceSelectable s(64, w.m_nSimulationId, View, nZone, 4, true);
+        const QVector<SForceIntegrationData> q = Forces(s, P, DVector3D(), -1, -1, 6, DVector3D(0, 0, 1), QPointF(0, -1));
+        QCOMPARE(q.size(), 5);
+        for (int nSegment = 0; nSegment < 5; ++nSegment) {
+            double dArea = 0.0;
+            DVector3D dMoment;
+            for (qint64 i = 0; i < 4; ++i)
+                for (qint64 j = 0; j < 3; ++j) {
+                    const QVector<DVector3D> qCell{fnNode(i, j, 0), fnNode(i + 1, j, 0), fnNode(i + 1, j + 1, 0),
+                                                   fnNode(i, j + 1, 0)};
+                    const QPair<double, DVector3D> a =
+                        AreaAndCentroid(ClipToSlab(qCell, 0.2 * nSegment, 0.2 * (nSegment + 1)));
+                    dArea += a.first;
+                    dMoment += a.second * a.first;
+                }
+            const DVector3D dCentroid = dMoment * (1.0 / dArea);
+            QVERIFY2(Near(q[nSegment].area, dArea, 1e-12), qPrintable(QString::number(q[nSegment].area - dArea)));
+            QVERIFY2(Near(q[nSegment].centroid, dCentroid, 1e-12),
+                     qPrintable(QString("segment %1: (%2, %3, %4), expected (%5, %6, %7)")
+                                    .arg(nSegment)
+                                    .arg(q[nSegment].centroid.x)
+                                    .arg(q[nSegment].centroid.y)
+                                    .arg(q[nSegment].centroid.z)
+                                    .arg(dCentroid.x)
+                                    .arg(dCentroid.y)
+                                    .arg(dCentroid.z)));
+        }
+        const QVector<SForceIntegrationData> qWhole = Forces(s, P, DVector3D());
+        DVector3D dForce, dMoment;
+        for (const SForceIntegrationData& r : q) {
+            dForce += r.pressureForce;
+            dMoment += r.pressureMoment;
+        }
+        QVERIFY(Near(dForce, qWhole[0].pressureForce, 1e-12));
+        // The moments differ by no more than the force times the largest
+        // offset of a cell's corner mean from its centroid.
+        double dOffset = 0.0;
+        for (qint64 i = 0; i < 4; ++i)
+            for (qint64 j = 0; j < 3; ++j) {
+                const QVector<DVector3D> qCell{fnNode(i, j, 0), fnNode(i + 1, j, 0), fnNode(i + 1, j + 1, 0),
+                                               fnNode(i, j + 1, 0)};
+                const DVector3D cA = (qCell[0] + qCell[1] + qCell[2] + qCell[3]) * 0.25;
+                dOffset = std::max(dOffset, (AreaAndCentroid(qCell).second - cA).Length());
+            }
+        const double dDiffer = (dMoment - qWhole[0].pressureMoment).Length();
+        qInfo("moment sum against the whole surface's: %.3g (%.3g of it; force %.3g, largest cell offset %.3g)",
+              dDiffer, dDiffer / qWhole[0].pressureMoment.Length(), dForce.Length(), dOffset);
+        QVERIFY(dDiffer > 0.0 && dDiffer <= dForce.Length() * dOffset);
     }
 
     // A node of hole value 0 takes the cells around it out of both

@@ -19,6 +19,7 @@
 #include "mainwindow/itempaneldrag.h"
 #include "mainwindow/tablewidget.h"
 #include "render/viewer/oglviewer.h"
+#include "render/viewer/opengldrawer.h"
 #include "core/item.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
@@ -36,6 +37,7 @@
 #include "solution/variablemanager.h"
 #include "support/actionsweep.h"
 #include "support/currentdirguard.h"
+#include "support/movieprobe.h"
 #include "support/plot3dwindow.h"
 #include "support/scriptedprompt.h"
 #include "support/testanalysis.h"
@@ -51,6 +53,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
+#include <QComboBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -272,6 +277,24 @@ class TestUnsResultsWindow : public QObject
                                 .arg(r)
                                 .arg(qRange.first)
                                 .arg(qRange.second);
+        }
+        return sProblem;
+    }
+
+    // What differs between the floor's pixels and the colours of p = s (1 +
+    // y) over the range; empty when they agree.
+    QString FloorPressureProblem(const QPair<double, double>& qRange, double s)
+    {
+        WindowPixels::Select(*m_pWindow, {});
+        const QImage qImage = WindowPixels::Render(*m_pWindow);
+        QString sProblem;
+        for (const double y : {0.5, 1.5, 3.5}) {
+            const QPoint qPoint = WindowPixels::Project(*m_pWindow, DVector3D(2.5, y, 0.0));
+            const QColor qExpected = WindowPixels::ColormapColor(s * (1.0 + y), qRange.first, qRange.second);
+            if (!WindowPixels::NearAround(qImage, qPoint, qExpected, 1, 6))
+                sProblem += QString(" y %1: %2, expected %3")
+                                .arg(y)
+                                .arg(WindowPixels::Text(qImage.pixel(qPoint)), WindowPixels::Text(qExpected.rgb()));
         }
         return sProblem;
     }
@@ -650,6 +673,142 @@ private slots:
         OfMask(nSimulation, 8).first()->NotifyDoubleClicked();
         sProblem = IsoRangeProblem(RangeOf(ReadFlowField(sFile, "R")));
         QVERIFY2(sProblem.isEmpty(), qPrintable("after the reload " + sProblem));
+    }
+
+    // The wall coloured by P[Q] at step 1 (p = 1 + y, 1 .. 5 over the
+    // block), then step 2 shown (p = 2 (1 + y), 2 .. 10) and the wall
+    // selected: the Colormap Dialog opens on the step's range of P[Q] with
+    // its Legend page; a range typed there colours the wall and is the one
+    // the dialog shows after going to step 1 and back.
+    void colormapDialogAtLaterStep()
+    {
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        const int n = 5;
+        const QString sRun = Path("run");
+        QVERIFY(WriteFlowRun(sRun, {1, 2}, n));
+        CUnsSimulation* pSimulation = Analyze("Tirsa", sRun);
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const qint64 nSimulation = pSimulation->GetId();
+        CUnsBlock* pBlock = Blocks(pSimulation)[0];
+        QVERIFY(ShowFloorBy(pBlock, "P[Q]"));
+        WindowPixels::Render(*m_pWindow);
+        auto* pTime = m_pWindow->findChild<CTimeDock*>();
+        QVERIFY(pTime);
+        pTime->SetCurrentValue(2.0, 1);
+        QCOMPARE(CSimulationManager::Instance()->GetTime(View(), nSimulation, false), 2.0);
+        const QPair<double, double> qSecond = RangeOf(ReadFlowValues(sRun + "/plot/case-t2.cgns").m_qPressure);
+        QVERIFY(qAbs(qSecond.first - 2.0) < 1e-9 && qAbs(qSecond.second - 10.0) < 1e-9);
+        // What the dialog shows; then the typed ends, if any, and OK.
+        struct SShown
+        {
+            double dMin = 0.0, dMax = 0.0;
+            bool bLegend = false;
+        };
+        const auto fnDialog = [this](SShown& s, const QString& sMin, const QString& sMax) {
+            m_pPrompt->m_qDialogRunners << [&s, sMin, sMax](QDialog& q) {
+                auto* pMin = q.findChild<QLineEdit*>("m_pMinE");
+                auto* pMax = q.findChild<QLineEdit*>("m_pMaxE");
+                auto* pTabs = q.findChild<QTabWidget*>("m_pTabWidget");
+                auto* pOK = q.findChild<QPushButton*>("m_pOKB");
+                if (!pMin || !pMax || !pTabs || !pOK)
+                    return int(QDialog::Rejected);
+                s.dMin = pMin->text().toDouble();
+                s.dMax = pMax->text().toDouble();
+                s.bLegend = pTabs->isTabEnabled(pTabs->indexOf(q.findChild<QWidget*>("m_pLegendTab")));
+                // The maximum first: it may lie above the slider's range.
+                for (QLineEdit* p : {pMax, pMin}) {
+                    const QString& sText = p == pMin ? sMin : sMax;
+                    if (!sText.isEmpty()) {
+                        p->setText(sText);
+                        emit p->editingFinished();
+                    }
+                }
+                pOK->click();
+                return int(QDialog::Accepted);
+            };
+            return Run("Display > Colormap Dialog") && m_pPrompt->m_qDialogRunners.isEmpty();
+        };
+        const QList<ISelectable*> qFloor = Faces(pBlock, "wall_floor");
+        WindowPixels::Select(*m_pWindow, qFloor);
+        SShown s;
+        QVERIFY(fnDialog(s, QString(), QString()));
+        QVERIFY2(qAbs(s.dMin - qSecond.first) < 1e-6 && qAbs(s.dMax - qSecond.second) < 1e-6,
+                 qPrintable(QString("%1 .. %2").arg(s.dMin).arg(s.dMax)));
+        QVERIFY(s.bLegend);
+        // A typed range colours the wall and is the colouring's own: at step
+        // 2 again the dialog shows it.
+        WindowPixels::Select(*m_pWindow, qFloor);
+        QVERIFY(fnDialog(s, "3", "9"));
+        const QString sProblem = FloorPressureProblem(qMakePair(3.0, 9.0), 2.0);
+        QVERIFY2(sProblem.isEmpty(), qPrintable("typed at step 2:" + sProblem));
+        pTime->SetCurrentValue(1.0, 1);
+        WindowPixels::Render(*m_pWindow);
+        pTime->SetCurrentValue(2.0, 1);
+        WindowPixels::Select(*m_pWindow, qFloor);
+        QVERIFY(fnDialog(s, QString(), QString()));
+        QCOMPARE(s.dMin, 3.0);
+        QCOMPARE(s.dMax, 9.0);
+        QVERIFY(s.bLegend);
+    }
+
+    // Pictures of the active view are of the size the Screenshot dialog
+    // shows: its drawing area as offered, and an odd width typed there with
+    // the height that follows it; the time dock's movie of the two steps is
+    // that size rounded down to even (ffprobe).
+    void recordingsHaveTheDialogsSize()
+    {
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        QVERIFY(WriteFlowRun(Path("run"), {1, 2}, 5));
+        CUnsSimulation* pSimulation = Analyze("Tirsa", Path("run"));
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QVERIFY(ShowFloorBy(Blocks(pSimulation)[0], "P[Q]"));
+        const QSize qDrawer = WindowPixels::ActiveDrawer(*m_pWindow)->size();
+        // The dialog on the active view, the width typed when given; the size
+        // it shows then.
+        const auto fnAnswer = [this](QSize& qShown, int nWidth) {
+            m_pPrompt->m_qDialogRunners << [&qShown, nWidth](QDialog& d) {
+                d.findChild<QComboBox*>("m_pScreenshotTargetCB")->setCurrentIndex(1);
+                auto* pWidth = d.findChild<QSpinBox*>("m_pImageWidthE");
+                auto* pHeight = d.findChild<QSpinBox*>("m_pImageHeightE");
+                if (nWidth > 0)
+                    pWidth->setValue(nWidth);
+                qShown = QSize(pWidth->value(), pHeight->value());
+                d.findChild<QPushButton*>("m_pSaveImageB")->click();
+                return d.result();
+            };
+        };
+        for (const int nWidth : {0, 489}) {
+            const QString sFile = Path(QString("shot%1.png").arg(nWidth));
+            QSize qShown;
+            fnAnswer(qShown, nWidth);
+            m_pPrompt->m_qFiles << sFile;
+            m_pWindow->GetAction("Screenshot")->trigger();
+            QVERIFY(m_pPrompt->m_qDialogRunners.isEmpty());
+            if (nWidth == 0)
+                QCOMPARE(qShown, qDrawer);
+            else
+                QCOMPARE(qShown.width(), nWidth);
+            const QImage qSaved(sFile);
+            QVERIFY2(!qSaved.isNull(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+            QCOMPARE(qSaved.size(), qShown);
+        }
+        auto* pTime = m_pWindow->findChild<CTimeDock*>();
+        QVERIFY(pTime);
+        QSize qShown;
+        fnAnswer(qShown, 489);
+        const QString sMovie = Path("steps");
+        m_pPrompt->m_qFiles << sMovie;
+        m_pPrompt->m_qSelectedFilters << "QTRLE movie (*.mov)";
+        auto* pRecord = pTime->findChild<QPushButton*>("m_pRecordB");
+        QVERIFY(pRecord && pRecord->isEnabled());
+        pRecord->click();
+        QCOMPARE(m_pPrompt->m_qMessages.filter("W:"), QStringList());
+        QCOMPARE(qShown.width(), 489);
+        const QVector<int> qMovie = ProbeMovie(sMovie + ".mov");
+        QVERIFY2(qMovie[0] >= 2, qPrintable(QString::number(qMovie[0])));
+        QCOMPARE(QSize(qMovie[1], qMovie[2]), QSize(488, qShown.height() & ~1));
     }
 
     // A list of 200,000 lines naming one file is that one file, analysed

@@ -1,0 +1,348 @@
+// Streamlines of a rigid rotation about z with a steady rise, u = -y, v = x,
+// w = 0.2, in a PLOT3D block that gfortran writes (a linear field, so the
+// velocity inside every cell is exact): traced from the Streamline dock in
+// the real main window, each line keeps its seed's distance from the axis
+// within 0.5 % over more than a full turn, and the drawn line lies within 2
+// pixels of the line vtkStreamTracer traces through the same nodes, and
+// follows it all along. Exits 77 without gfortran, VTK or a GL context.
+#include "core/item.h"
+#include "mainwindow/mainwindow.h"
+#include "modules/plot3d/plot3dsimulation.h"
+#include "postprocessing/streamlinedatadock.h"
+#include "render/drawable/multiline.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/selectable/streamlineselectable.h"
+#include "render/viewer/opengldrawer.h"
+#include "simulation/simulationmanager.h"
+#include "support/glstartup.h"
+#include "support/plot3drecords.h"
+#include "support/plot3dwindow.h"
+#include "support/scriptedprompt.h"
+#include "support/testenv.h"
+#include "support/windowpixels.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// 21 x 21 x 21 nodes over [-1, 1] x [-1, 1] x [0, 2].
+const char* const s_szGenerator = R"(
+program rotation
+  implicit none
+  integer, parameter :: ni = 21, nj = 21, nk = 21
+  real(8) :: x(ni, nj, nk), y(ni, nj, nk), z(ni, nj, nk), q(ni, nj, nk, 5)
+  integer :: i, j, k
+  do k = 1, nk
+    do j = 1, nj
+      do i = 1, ni
+        x(i, j, k) = -1.0d0 + 0.1d0 * (i - 1)
+        y(i, j, k) = -1.0d0 + 0.1d0 * (j - 1)
+        z(i, j, k) = 0.1d0 * (k - 1)
+        q(i, j, k, 1) = 1.0d0
+        q(i, j, k, 2) = -y(i, j, k)
+        q(i, j, k, 3) = x(i, j, k)
+        q(i, j, k, 4) = 0.2d0
+        q(i, j, k, 5) = 2.5d0 + 0.5d0 * (x(i, j, k)**2 + y(i, j, k)**2 + 0.04d0)
+      end do
+    end do
+  end do
+  call writeq('rotation.q', q)
+  open(10, file='rotation.xyz', form='unformatted', access='sequential')
+  write(10) 1
+  write(10) ni, nj, nk
+  write(10) x, y, z
+  close(10)
+)";
+
+// vtkStreamTracer on the same nodes and velocities, fourth-order
+// Runge-Kutta both ways from each seed (arguments: output file, then x y z
+// of every seed); one line of "x y z" per point, a blank line between lines.
+const char* const s_szVtkScript = R"(
+import sys
+import numpy as np
+import vtk
+from vtk.util import numpy_support as ns
+
+out = sys.argv[1]
+seeds = [float(v) for v in sys.argv[2:]]
+n = 21
+data = vtk.vtkImageData()
+data.SetDimensions(n, n, n)
+data.SetOrigin(-1.0, -1.0, 0.0)
+data.SetSpacing(0.1, 0.1, 0.1)
+k, j, i = np.meshgrid(np.arange(n), np.arange(n), np.arange(n), indexing='ij')
+x = -1.0 + 0.1 * i.ravel()
+y = -1.0 + 0.1 * j.ravel()
+v = np.stack([-y, x, np.full(x.shape, 0.2)], axis=1)
+a = ns.numpy_to_vtk(np.ascontiguousarray(v), deep=1)
+a.SetName('V')
+data.GetPointData().SetVectors(a)
+points = vtk.vtkPoints()
+for s in range(0, len(seeds), 3):
+    points.InsertNextPoint(seeds[s], seeds[s + 1], seeds[s + 2])
+source = vtk.vtkPolyData()
+source.SetPoints(points)
+tracer = vtk.vtkStreamTracer()
+tracer.SetInputData(data)
+tracer.SetSourceData(source)
+tracer.SetIntegratorTypeToRungeKutta4()
+tracer.SetIntegrationDirectionToBoth()
+tracer.SetIntegrationStepUnit(2)
+tracer.SetInitialIntegrationStep(0.1)
+tracer.SetMaximumPropagation(100.0)
+tracer.SetMaximumNumberOfSteps(100000)
+tracer.SetTerminalSpeed(1e-12)
+tracer.Update()
+lines = tracer.GetOutput()
+with open(out, 'w') as f:
+    cells = lines.GetLines()
+    cells.InitTraversal()
+    ids = vtk.vtkIdList()
+    while cells.GetNextCell(ids):
+        for m in range(ids.GetNumberOfIds()):
+            p = lines.GetPoint(ids.GetId(m))
+            f.write('%.17g %.17g %.17g\n' % p)
+        f.write('\n')
+)";
+
+// The system's Python, which has Debian's VTK.
+const char* const s_szPython = "/usr/bin/python3";
+
+bool VtkAvailable()
+{
+    QProcess q;
+    q.start(s_szPython, {"-c", "import vtk"});
+    return q.waitForFinished(60000) && q.exitStatus() == QProcess::NormalExit && q.exitCode() == 0;
+}
+
+// The lines of the VTK output file; empty when it cannot be read.
+QVector<QVector<DVector3D>> ReadLines(const QString& sPath)
+{
+    QVector<QVector<DVector3D>> q;
+    QFile qFile(sPath);
+    if (!qFile.open(QIODevice::ReadOnly | QIODevice::Text))
+        return q;
+    QVector<DVector3D> qLine;
+    for (const QByteArray& qRow : qFile.readAll().split('\n')) {
+        const QList<QByteArray> qParts = qRow.simplified().split(' ');
+        if (qParts.size() == 3) {
+            qLine << DVector3D(qParts[0].toDouble(), qParts[1].toDouble(), qParts[2].toDouble());
+        } else if (!qLine.isEmpty()) {
+            q << qLine;
+            qLine.clear();
+        }
+    }
+    if (!qLine.isEmpty())
+        q << qLine;
+    return q;
+}
+
+// A pixel of the lines, which are drawn in light grey (smoothed over the
+// background at their sides), not of the view's red axis marks.
+bool IsLinePixel(QRgb c)
+{
+    const int r = qRed(c), g = qGreen(c), b = qBlue(c);
+    return !Plot3DWindow::IsBackground(c) && std::abs(r - g) < 24 && std::abs(g - b) < 24 && r > 70;
+}
+
+double SegmentDistance(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const QPointF d = b - a;
+    const double dLength2 = QPointF::dotProduct(d, d);
+    const double t = dLength2 > 0.0 ? qBound(0.0, QPointF::dotProduct(p - a, d) / dLength2, 1.0) : 0.0;
+    const QPointF e = p - (a + t * d);
+    return std::sqrt(QPointF::dotProduct(e, e));
+}
+
+} // namespace
+
+class TestStreamlineRotation : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_qDir;
+    std::unique_ptr<CMainWindow> m_pWindow;
+    CScriptedPrompt m_qPrompt;
+
+    QString Path(const QString& sName) const { return m_qDir.filePath(sName); }
+
+    // Where a world point lands in the frame, in fractional pixels.
+    QPointF Pixel(const DVector3D& d) const
+    {
+        const COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        const QVector3D v = (pDrawer->GetProjectionMatrix() * pDrawer->GetViewMatrix()).map(QVector3D(d.x, d.y, d.z));
+        const double k = pDrawer->devicePixelRatioF();
+        return QPointF((v.x() + 1.0) * 0.5 * pDrawer->width() * k, (1.0 - v.y()) * 0.5 * pDrawer->height() * k);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_qDir.isValid());
+        QString sError;
+        QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(s_szGenerator).constData(), &sError),
+                 qPrintable(sError));
+        m_pWindow = WindowPixels::NewWindow(1100, 800);
+        QVERIFY(m_pWindow);
+    }
+    void cleanupTestCase()
+    {
+        m_pWindow.reset();
+        TestEnv::FlushDeferredDeletion();
+    }
+
+    void rotationKeepsItsRadius()
+    {
+        CPlot3DSimulation* pSimulation =
+            WindowPixels::OpenPlot3D(*m_pWindow, {Path("rotation.xyz"), Path("rotation.q")});
+        QVERIFY2(pSimulation, qPrintable(m_qPrompt.m_qMessages.join('\n')));
+        const qint64 nView = m_pWindow->GetActiveViewerId();
+        // The block hidden: only the lines (and their seeds) are drawn.
+        WindowPixels::Select(*m_pWindow, {pSimulation->GetBlockItems().value(0)->GetMainSelectable(nView)});
+        QVERIFY(WindowPixels::Command(*m_pWindow, "Display > Hide"));
+        WindowPixels::Select(*m_pWindow, {});
+        QVERIFY(WindowPixels::Command(*m_pWindow, "Create > Streamline"));
+        const QList<ISelectable*> qSets =
+            CSelectableManager::Instance()->GetSelectablesByMask(nView, pSimulation->GetId(), 64, false);
+        QCOMPARE(qSets.size(), 1);
+        auto* pStreamline = dynamic_cast<CStreamlineSelectable*>(qSets.first());
+        QVERIFY(pStreamline);
+        auto* pDock = m_pWindow->findChild<CStreamlineDataDock*>();
+        QVERIFY(pDock);
+        emit CSelectableManager::Instance()->SignalSelectableDoubleClicked(pStreamline);
+        QVERIFY(pDock->isVisible());
+        // Two seeds on the x axis at z = 0.5: x = 0.5 and 0.75.
+        pDock->findChild<QComboBox*>("m_pSeedMethodCB")->setCurrentIndex(1);
+        const struct
+        {
+            const char* szName;
+            const char* szText;
+        } qFields[] = {{"m_pXStartE", "0.5"},  {"m_pYStartE", "0"}, {"m_pZStartE", "0.5"},
+                       {"m_pXEndE", "0.75"},   {"m_pYEndE", "0"},   {"m_pZEndE", "0.5"},
+                       {"m_pSegment_SeedingCountE", "2"}};
+        for (const auto& s : qFields)
+            pDock->findChild<QLineEdit*>(s.szName)->setText(s.szText);
+        pDock->findChild<QPushButton*>("m_pSegmentAddSeeds")->click();
+        const QVector<DVector3D> qSeeds = pStreamline->GetSeedPoints();
+        QCOMPARE(qSeeds.size(), 2);
+        QCOMPARE(qSeeds[0], DVector3D(0.5, 0.0, 0.5));
+        pDock->findChild<QPushButton*>("m_pIntegrateB")->click();
+        QVERIFY2(m_qPrompt.m_qMessages.isEmpty(), qPrintable(m_qPrompt.m_qMessages.join('\n')));
+
+        // Each line keeps its seed's radius, over more than a full turn.
+        const SLineList& qLines = pStreamline->GetStreamlineDrawable()->GetLines();
+        QCOMPARE(qLines.size(), 2);
+        for (int n = 0; n < 2; ++n) {
+            const double dRadius = std::hypot(qSeeds[n].x, qSeeds[n].y);
+            double dTurned = 0.0, dWorst = 0.0;
+            for (int m = 0; m < qLines[n].size(); ++m) {
+                const DVector3D& d = qLines[n][m].first;
+                dWorst = std::max(dWorst, std::fabs(std::hypot(d.x, d.y) - dRadius));
+                if (m > 0) {
+                    const DVector3D& e = qLines[n][m - 1].first;
+                    dTurned += std::remainder(std::atan2(d.y, d.x) - std::atan2(e.y, e.x), 2.0 * M_PI);
+                }
+            }
+            QVERIFY2(std::fabs(dTurned) > 2.0 * M_PI, qPrintable(QString("line %1 turns %2").arg(n).arg(dTurned)));
+            QVERIFY2(dWorst <= 0.005 * dRadius,
+                     qPrintable(QString("line %1: radius off by %2 of %3").arg(n).arg(dWorst).arg(dRadius)));
+        }
+
+        // VTK's lines from the same seeds.
+        if (!VtkAvailable())
+            QSKIP("python3 with vtk is not installed");
+        QFile qScript(Path("trace.py"));
+        QVERIFY(qScript.open(QIODevice::WriteOnly) && qScript.write(s_szVtkScript) > 0);
+        qScript.close();
+        QStringList qArguments{qScript.fileName(), Path("vtk.txt")};
+        for (const DVector3D& d : qSeeds)
+            qArguments << QString::number(d.x, 'g', 17) << QString::number(d.y, 'g', 17)
+                       << QString::number(d.z, 'g', 17);
+        QString sError;
+        QVERIFY2(TestEnv::RunTool(m_qDir.path(), s_szPython, qArguments, &sError), qPrintable(sError));
+        const QVector<QVector<DVector3D>> qVtk = ReadLines(Path("vtk.txt"));
+        QVERIFY(!qVtk.isEmpty());
+
+        // Looking down z at the turns; the lines seen from the side would
+        // overlap less but tell the same.
+        // The dock closed, as a user does to see the view whole.
+        pDock->close();
+        QCoreApplication::processEvents();
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        pDrawer->SetViewMatrix(QMatrix4x4());
+        pDrawer->FitBox(DVector3D(-1, -1, 0), DVector3D(1, 1, 2));
+        const QImage qImage = WindowPixels::Render(*m_pWindow);
+        if (qEnvironmentVariableIsSet("ORVIK_SAVE_FRAMES"))
+            qImage.save("/tmp/streamlinerotation.png");
+        QVector<QPair<QPointF, QPointF>> qSegments;
+        for (const QVector<DVector3D>& l : qVtk)
+            for (int m = 1; m < l.size(); ++m)
+                qSegments << qMakePair(Pixel(l[m - 1]), Pixel(l[m]));
+        QVector<QPointF> qSeedPixels;
+        for (const DVector3D& d : qSeeds)
+            qSeedPixels << Pixel(d);
+        // Every pixel of the lines (away from the seed marks) within 2 pixels
+        // of VTK's line.
+        int nDrawn = 0, nAway = 0;
+        for (int py = 0; py < qImage.height(); ++py)
+            for (int px = 0; px < qImage.width(); ++px) {
+                if (!IsLinePixel(qImage.pixel(px, py)))
+                    continue;
+                const QPointF p(px + 0.5, py + 0.5);
+                bool bSeed = false;
+                for (const QPointF& s : qSeedPixels)
+                    bSeed = bSeed || QLineF(p, s).length() < 12.0;
+                if (bSeed)
+                    continue;
+                ++nDrawn;
+                double dBest = 1e300;
+                for (const auto& s : qSegments)
+                    dBest = std::min(dBest, SegmentDistance(p, s.first, s.second));
+                nAway += dBest > 2.0 ? 1 : 0;
+            }
+        QVERIFY2(nDrawn > 500, qPrintable(QString("%1 pixels drawn").arg(nDrawn)));
+        QVERIFY2(nAway == 0, qPrintable(QString("%1 of %2 drawn pixels further than 2 px from VTK's line")
+                                            .arg(nAway)
+                                            .arg(nDrawn)));
+        // And VTK's line is drawn all along: a drawn pixel within 2 pixels
+        // of each of its points inside the frame.
+        int nMissed = 0, nPoints = 0;
+        for (const QVector<DVector3D>& l : qVtk)
+            for (const DVector3D& d : l) {
+                const QPointF p = Pixel(d);
+                if (!qImage.rect().adjusted(2, 2, -2, -2).contains(p.toPoint()))
+                    continue;
+                ++nPoints;
+                bool bDrawn = false;
+                for (int dy = -2; dy <= 2 && !bDrawn; ++dy)
+                    for (int dx = -2; dx <= 2 && !bDrawn; ++dx)
+                        bDrawn = IsLinePixel(qImage.pixel(p.toPoint() + QPoint(dx, dy)));
+                nMissed += bDrawn ? 0 : 1;
+            }
+        QVERIFY(nPoints > 100);
+        QVERIFY2(nMissed == 0, qPrintable(QString("%1 of VTK's %2 points with no line drawn within 2 px")
+                                              .arg(nMissed)
+                                              .arg(nPoints)));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (QStandardPaths::findExecutable("gfortran").isEmpty()) {
+        fprintf(stderr, "gfortran is not installed\n");
+        return TestEnv::SkipExitCode;
+    }
+    return RunStartupGlTest<TestStreamlineRotation>(argc, argv);
+}
+
+#include "tst_streamlinerotation.moc"
