@@ -53,6 +53,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <algorithm>
@@ -274,6 +275,21 @@ class TestUnsResultsWindow : public QObject
                                 .arg(qRange.second);
         }
         return sProblem;
+    }
+
+    // The second column of the item panel's rows whose first column reads
+    // sName, in the simulation's panel (category view).
+    QStringList PanelTexts(qint64 nSimulationId, const QString& sName) const
+    {
+        QStringList q;
+        for (CItemPanel* pPanel : m_pWindow->findChildren<CItemPanel*>()) {
+            auto* pTree = pPanel->findChild<QTreeWidget*>("m_pCategoryTreeList");
+            if (pPanel->GetSimulationId() != nSimulationId || !pTree)
+                continue;
+            for (QTreeWidgetItem* pRow : pTree->findItems(sName, Qt::MatchExactly | Qt::MatchRecursive, 0))
+                q << pRow->text(1);
+        }
+        return q;
     }
 
     // The x of the first vertex of the block's grid at the time.
@@ -645,11 +661,43 @@ private slots:
         m_pPrompt->m_qMenuChoices << 1;
         QVERIFY(Refresh(nSimulation));
         QCOMPARE(CSimulationManager::Instance()->GetTime(View(), nSimulation, false), 1.0);
+        // The ISO surface's row shows its value clamped into the new range
+        // at once (it was the middle of the first range, 1.2).
+        QCOMPARE(PanelTexts(nSimulation, "R"), QStringList{"2.2"});
         sProblem = FloorProblem(sFile, n);
         QVERIFY2(sProblem.isEmpty(), qPrintable("after the reload:" + sProblem));
         OfMask(nSimulation, 8).first()->NotifyDoubleClicked();
         sProblem = IsoRangeProblem(RangeOf(ReadFlowField(sFile, "R")));
         QVERIFY2(sProblem.isEmpty(), qPrintable("after the reload " + sProblem));
+        // The dock shows that value too.
+        QCOMPARE(pDock->findChild<QLineEdit*>("m_pValueCurE")->text(), QString("2.2"));
+        QCOMPARE(PanelTexts(nSimulation, "R"), QStringList{"2.2"});
+    }
+
+    // The solver rewrites the grid of step 1 (the case's fixed grid), the
+    // same vertices moved 2 along x. Reload all: the block's grid and the
+    // floor drawn are the new file's.
+    void reloadShowsRewrittenGrid()
+    {
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        const int n = 5;
+        const QString sRun = Path("run"), sFile = Path("run/plot/case-t1.cgns");
+        QVERIFY(WriteFlowRun(sRun, {1, 2}, n));
+        CUnsSimulation* pSimulation = Analyze("Tirsa", sRun);
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const qint64 nSimulation = pSimulation->GetId();
+        QVERIFY(ShowFloorBy(Blocks(pSimulation)[0], "R"));
+        QCOMPARE(FirstVertexX(nSimulation, Blocks(pSimulation)[0]->GetId(), 1.0), 0.0);
+
+        QVERIFY(WriteCgns(sFile, {FlowZone(n, 1.0, 2.0)}));
+        m_pPrompt->m_qMenuChoices << 1;
+        QVERIFY(Refresh(nSimulation));
+        QCOMPARE(FirstVertexX(nSimulation, Blocks(pSimulation)[0]->GetId(), 1.0), 2.0);
+        // The view still looks at x = 0 .. 4, where the floor spans 2 .. 6 now.
+        const QImage qImage = WindowPixels::Render(*m_pWindow);
+        QVERIFY(!IsBackground(qImage.pixel(WindowPixels::Project(*m_pWindow, DVector3D(3.5, 2, 0)))));
+        QVERIFY(IsBackground(qImage.pixel(WindowPixels::Project(*m_pWindow, DVector3D(1.0, 2, 0)))));
     }
 
     // A list of 200,000 lines naming one file is that one file, analysed
