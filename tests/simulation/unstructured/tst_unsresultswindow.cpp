@@ -45,6 +45,8 @@
 #include "support/windowpixels.h"
 
 #include <QAction>
+#include <QAbstractButton>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QLineEdit>
@@ -849,6 +851,60 @@ private slots:
             QCOMPARE(FirstVertexX(nSimulation, nReloaded, t), t - 1.0);
     }
 
+    // The same moving grid with interpolation on in the Time dock: at 1.5
+    // and 2.5 the block's grid, the floor drawn and the node a click picks
+    // lie half-way between the two steps' grids.
+    void movingGridBlendsBetweenSteps()
+    {
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        const int n = 5;
+        QVERIFY(WriteText(Path("run/log/case.echo"), "--plot\n-prefix plot/case\n"));
+        for (int t = 1; t <= 3; ++t) {
+            const QString sName = QString("case-t%1").arg(t);
+            QVERIFY(WriteCgns(Path("run/plot/" + sName + ".cgns"), {FlowZone(n, 1.0, t - 1.0)}));
+            QVERIFY(WriteText(Path("run/plot/" + sName + ".fvlayout"), LayoutHeader() + sName.toUtf8() + ".cgns\n"));
+        }
+        m_pPrompt->m_qAnswers << true;
+        CUnsSimulation* pSimulation = Analyze("Tirsa", Path("run"));
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const qint64 nSimulation = pSimulation->GetId();
+        CUnsBlock* pBlock = Blocks(pSimulation)[0];
+        auto* pTime = m_pWindow->findChild<CTimeDock*>();
+        QVERIFY(pTime);
+        // The floor of step 1 (x = 0 .. 4) fills the view.
+        QVERIFY(ShowFloorBy(pBlock, "R"));
+        auto* pInterpolate = pTime->findChild<QAbstractButton*>("m_pInterpCB");
+        QVERIFY(pInterpolate);
+        if (!pInterpolate->isChecked())
+            pInterpolate->click();
+        QVERIFY(pInterpolate->isChecked());
+        for (double t : {1.5, 2.5}) {
+            pTime->SetCurrentValue(t, 1);
+            QCOMPARE(CSimulationManager::Instance()->GetTime(View(), nSimulation, false), t);
+            QCOMPARE(FirstVertexX(nSimulation, pBlock->GetId(), t), t - 1.0);
+            // The floor spans x = t - 1 .. t + 3.
+            const QImage qImage = WindowPixels::Render(*m_pWindow);
+            const QPoint qInside = WindowPixels::Project(*m_pWindow, DVector3D(t - 0.75, 2, 0));
+            const QPoint qBefore = WindowPixels::Project(*m_pWindow, DVector3D(t - 1.25, 2, 0));
+            QVERIFY2(!IsBackground(qImage.pixel(qInside)), qPrintable(QString("time %1 not drawn at x %2").arg(t).arg(t - 0.75)));
+            QVERIFY2(IsBackground(qImage.pixel(qBefore)), qPrintable(QString("time %1 drawn at x %2").arg(t).arg(t - 1.25)));
+            // A click at a blended vertex picks it.
+            const DVector3D dNode(t + 1.0, 2, 0);
+            WindowPixels::Select(*m_pWindow, {pBlock->GetMainSelectable(View())});
+            QVERIFY(Run("Edit > Transform > Translate..."));
+            auto* pTranslate = m_pWindow->findChild<QWidget*>("CTranslateDataDock");
+            QVERIFY(pTranslate && pTranslate->isVisible());
+            WindowPixels::ClickAt(*m_pWindow, WindowPixels::Project(*m_pWindow, dNode));
+            const auto Label = [pTranslate](const char* sz) { return pTranslate->findChild<QLabel*>(sz)->text().toDouble(); };
+            const DVector3D dPicked(Label("m_pStartPointXE"), Label("m_pStartPointYE"), Label("m_pStartPointZE"));
+            pTranslate->findChild<QPushButton*>("m_pCancelB")->click();
+            WindowPixels::Select(*m_pWindow, {});
+            QVERIFY2((dPicked - dNode).Length() < 1e-9,
+                     qPrintable(QString("time %1: picked (%2, %3, %4)").arg(t).arg(dPicked.x).arg(dPicked.y).arg(dPicked.z)));
+        }
+    }
+
     // Step 2 holds a grid of 4 x 4 x 4 vertices after one of 5 x 5 x 5,
     // and the grid was said not to move: asked again, it is read as a
     // moving grid (its own values over its own grid, no zeros), or refused
@@ -887,12 +943,24 @@ private slots:
         QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
         const qint64 nSimulation = pSimulation->GetId();
         CUnsBlock* pBlock = Blocks(pSimulation)[0];
-        for (int t : {1, 2}) {
+        // Between the steps the grid stays the first step's: vertices of
+        // other counts have no blend.
+        for (double t : {1.0, 1.5, 2.0}) {
             IGrid* pGrid = CGridManager::Instance()->getGrid(nSimulation, pBlock->GetId(), -1, t);
             QVERIFY(pGrid);
-            QCOMPARE(pGrid->GetPointCount(), qint64(t == 1 ? 125 : 64));
+            QCOMPARE(pGrid->GetPointCount(), qint64(t < 2.0 ? 125 : 64));
             pGrid->Dispose();
         }
+        const auto fnLastVertex = [&](double t) {
+            DVector3D d(-1e300, 0, 0);
+            if (IGrid* pGrid = CGridManager::Instance()->getGrid(nSimulation, pBlock->GetId(), -1, t)) {
+                pGrid->GetCoordinateByIndex(124, d);
+                pGrid->Dispose();
+            }
+            return d;
+        };
+        QVERIFY(fnLastVertex(1.0) == DVector3D(4, 4, 4));
+        QVERIFY(fnLastVertex(1.5) == DVector3D(4, 4, 4));
         auto* pTime = m_pWindow->findChild<CTimeDock*>();
         QVERIFY(pTime);
         pTime->SetCurrentValue(2.0, 1);
