@@ -205,6 +205,13 @@ class TestTransformCommands : public QObject
         return p ? p->text() : QString("<no %1>").arg(szName);
     }
 
+    // Selects the block and looks at it along z.
+    void SelectAlongZ(CItem* pBlock)
+    {
+        Select(pBlock);
+        QVERIFY2(Run("View > Align > Z Positive"), "View > Align > Z Positive");
+    }
+
     // The PLOT3D series read through the window's PLOT3D action, looked at
     // along z and zoomed to fit.
     CPlot3DSimulation* OpenSeries()
@@ -389,8 +396,7 @@ private slots:
         QVERIFY(pSimulation);
         CItem* pBlock = pSimulation->GetBlockItems().value(0);
         QVERIFY(pBlock);
-        Select(pBlock);
-        QVERIFY2(Run("View > Align > Z Positive"), "View > Align > Z Positive");
+        CHECKED(SelectAlongZ(pBlock));
         WindowPixels::Fit(*m_pWindow);
         WindowPixels::Render(*m_pWindow);
         // Nodes of the row j = 1, where every step puts them.
@@ -446,8 +452,7 @@ private slots:
         QVERIFY(pSimulation);
         CItem* pBlock = pSimulation->GetBlockItems().value(0);
         QVERIFY(pBlock);
-        Select(pBlock);
-        QVERIFY2(Run("View > Align > Z Positive"), "View > Align > Z Positive");
+        CHECKED(SelectAlongZ(pBlock));
         auto* pTime = m_pWindow->findChild<CTimeDock*>();
         QVERIFY(pTime);
         auto* pInterpolate = pTime->findChild<QAbstractButton*>("m_pInterpCB");

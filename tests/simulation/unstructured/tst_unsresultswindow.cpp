@@ -279,6 +279,33 @@ class TestUnsResultsWindow : public QObject
         return sProblem;
     }
 
+    // The solvers' run of steps 1 and 2 on a fixed 5 x 5 x 5 grid, analysed,
+    // its floor shown by R; null when a step fails.
+    CUnsSimulation* AnalyzeTwoSteps()
+    {
+        if (!UnsResultWorld::WriteFlowRun(Path("run"), {1, 2}, 5))
+            return nullptr;
+        CUnsSimulation* pSimulation = Analyze("Tirsa", Path("run"));
+        return pSimulation && ShowFloorBy(UnsResultWorld::Blocks(pSimulation)[0], "R") ? pSimulation : nullptr;
+    }
+
+    // A run of three steps whose 5 x 5 x 5 grid moves 1 in x per step (step t
+    // spans x = t - 1 .. t + 3), analysed as a moving grid.
+    CUnsSimulation* AnalyzeMovingRun()
+    {
+        using namespace UnsResultWorld;
+        if (!WriteText(Path("run/log/case.echo"), "--plot\n-prefix plot/case\n"))
+            return nullptr;
+        for (int t = 1; t <= 3; ++t) {
+            const QString sName = QString("case-t%1").arg(t);
+            if (!WriteCgns(Path("run/plot/" + sName + ".cgns"), {FlowZone(5, 1.0, t - 1.0)}) ||
+                !WriteText(Path("run/plot/" + sName + ".fvlayout"), LayoutHeader() + sName.toUtf8() + ".cgns\n"))
+                return nullptr;
+        }
+        m_pPrompt->m_qAnswers << true;
+        return Analyze("Tirsa", Path("run"));
+    }
+
     // The second column of the item panel's rows whose first column reads
     // sName, in the simulation's panel (category view).
     QStringList PanelTexts(qint64 nSimulationId, const QString& sName) const
@@ -645,12 +672,10 @@ private slots:
         using namespace UnsResultWorld;
         CCurrentDirGuard qDirectory;
         const int n = 5;
-        const QString sRun = Path("run"), sFile = Path("run/plot/case-t1.cgns");
-        QVERIFY(WriteFlowRun(sRun, {1, 2}, n));
-        CUnsSimulation* pSimulation = Analyze("Tirsa", sRun);
+        const QString sFile = Path("run/plot/case-t1.cgns");
+        CUnsSimulation* pSimulation = AnalyzeTwoSteps();
         QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
         const qint64 nSimulation = pSimulation->GetId();
-        QVERIFY(ShowFloorBy(Blocks(pSimulation)[0], "R"));
         QString sProblem = FloorProblem(sFile, n);
         QVERIFY2(sProblem.isEmpty(), qPrintable("first read:" + sProblem));
         CISOSurfaceDataDock* pDock = IsoSurfaceOfVmag(nSimulation, "R");
@@ -684,12 +709,10 @@ private slots:
         using namespace UnsResultWorld;
         CCurrentDirGuard qDirectory;
         const int n = 5;
-        const QString sRun = Path("run"), sFile = Path("run/plot/case-t1.cgns");
-        QVERIFY(WriteFlowRun(sRun, {1, 2}, n));
-        CUnsSimulation* pSimulation = Analyze("Tirsa", sRun);
+        const QString sFile = Path("run/plot/case-t1.cgns");
+        CUnsSimulation* pSimulation = AnalyzeTwoSteps();
         QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
         const qint64 nSimulation = pSimulation->GetId();
-        QVERIFY(ShowFloorBy(Blocks(pSimulation)[0], "R"));
         QCOMPARE(FirstVertexX(nSimulation, Blocks(pSimulation)[0]->GetId(), 1.0), 0.0);
 
         QVERIFY(WriteCgns(sFile, {FlowZone(n, 1.0, 2.0)}));
@@ -808,20 +831,13 @@ private slots:
     }
 
     // A grid moving 1 in x per step, answered as moving: every step is
-    // drawn on its own grid, the first one too.
+    // drawn on its own grid, the first one too, and a time between two steps
+    // on their blend.
     void movingGridStepsOnTheirGrids()
     {
         using namespace UnsResultWorld;
         CCurrentDirGuard qDirectory;
-        const int n = 5;
-        QVERIFY(WriteText(Path("run/log/case.echo"), "--plot\n-prefix plot/case\n"));
-        for (int t = 1; t <= 3; ++t) {
-            const QString sName = QString("case-t%1").arg(t);
-            QVERIFY(WriteCgns(Path("run/plot/" + sName + ".cgns"), {FlowZone(n, 1.0, t - 1.0)}));
-            QVERIFY(WriteText(Path("run/plot/" + sName + ".fvlayout"), LayoutHeader() + sName.toUtf8() + ".cgns\n"));
-        }
-        m_pPrompt->m_qAnswers << true;
-        CUnsSimulation* pSimulation = Analyze("Tirsa", Path("run"));
+        CUnsSimulation* pSimulation = AnalyzeMovingRun();
         QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
         const qint64 nSimulation = pSimulation->GetId();
         CUnsBlock* pBlock = Blocks(pSimulation)[0];
@@ -843,37 +859,9 @@ private slots:
                 QVERIFY2(IsBackground(qImage.pixel(qBefore)), qPrintable(QString("step %1 drawn early").arg(t)));
             }
         }
-        // A reload keeps the steps on their grids.
-        m_pPrompt->m_qMenuChoices << 1;
-        QVERIFY(Refresh(nSimulation));
-        const qint64 nReloaded = Blocks(pSimulation)[0]->GetId();
-        for (int t : {1, 2, 3})
-            QCOMPARE(FirstVertexX(nSimulation, nReloaded, t), t - 1.0);
-    }
-
-    // The same moving grid with interpolation on in the Time dock: at 1.5
-    // and 2.5 the block's grid, the floor drawn and the node a click picks
-    // lie half-way between the two steps' grids.
-    void movingGridBlendsBetweenSteps()
-    {
-        using namespace UnsResultWorld;
-        CCurrentDirGuard qDirectory;
-        const int n = 5;
-        QVERIFY(WriteText(Path("run/log/case.echo"), "--plot\n-prefix plot/case\n"));
-        for (int t = 1; t <= 3; ++t) {
-            const QString sName = QString("case-t%1").arg(t);
-            QVERIFY(WriteCgns(Path("run/plot/" + sName + ".cgns"), {FlowZone(n, 1.0, t - 1.0)}));
-            QVERIFY(WriteText(Path("run/plot/" + sName + ".fvlayout"), LayoutHeader() + sName.toUtf8() + ".cgns\n"));
-        }
-        m_pPrompt->m_qAnswers << true;
-        CUnsSimulation* pSimulation = Analyze("Tirsa", Path("run"));
-        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
-        const qint64 nSimulation = pSimulation->GetId();
-        CUnsBlock* pBlock = Blocks(pSimulation)[0];
-        auto* pTime = m_pWindow->findChild<CTimeDock*>();
-        QVERIFY(pTime);
-        // The floor of step 1 (x = 0 .. 4) fills the view.
-        QVERIFY(ShowFloorBy(pBlock, "R"));
+        // With interpolation on in the Time dock, at 1.5 and 2.5 the block's
+        // grid, the floor drawn and the node a click picks lie half-way
+        // between the two steps' grids (the view still fitted to step 1).
         auto* pInterpolate = pTime->findChild<QAbstractButton*>("m_pInterpCB");
         QVERIFY(pInterpolate);
         if (!pInterpolate->isChecked())
@@ -903,6 +891,12 @@ private slots:
             QVERIFY2((dPicked - dNode).Length() < 1e-9,
                      qPrintable(QString("time %1: picked (%2, %3, %4)").arg(t).arg(dPicked.x).arg(dPicked.y).arg(dPicked.z)));
         }
+        // A reload keeps the steps on their grids.
+        m_pPrompt->m_qMenuChoices << 1;
+        QVERIFY(Refresh(nSimulation));
+        const qint64 nReloaded = Blocks(pSimulation)[0]->GetId();
+        for (int t : {1, 2, 3})
+            QCOMPARE(FirstVertexX(nSimulation, nReloaded, t), t - 1.0);
     }
 
     // Step 2 holds a grid of 4 x 4 x 4 vertices after one of 5 x 5 x 5,
