@@ -305,6 +305,12 @@ void CItem::SetDescription(const QString& sDescription)
     SetString("#Description", sDescription, QString());
 }
 
+void CItem::SetGridDimensions(const IVector3D& nDimensions)
+{
+    SetDimensions(nDimensions);
+    SetDescription(QString("(%1 x %2 x %3)").arg(nDimensions.i).arg(nDimensions.j).arg(nDimensions.k));
+}
+
 qint64 CItem::GetGridType() const
 {
     return GetInt("#GridType", 0);

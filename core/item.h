@@ -89,6 +89,9 @@ public:
     virtual void SetDescription(const QString& sDescription);
     virtual IVector3D GetDimensions() const { return m_nDimensions; }
     virtual void SetDimensions(const IVector3D& nDimensions) { m_nDimensions = nDimensions; }
+    // The dimensions of a block's grid and the text that shows them,
+    // "(i x j x k)", together.
+    void SetGridDimensions(const IVector3D& nDimensions);
     virtual qint64 GetGridId() const { return m_nGridId; }
     virtual void SetGridId(qint64 nId) { m_nGridId = nId; }
     virtual void UpdateGrids() {}

@@ -186,6 +186,12 @@ IGrid* CGridManager::buildGrid(const SGridSelection& qList, bool bThroughTransfo
         IGrid* pB = nullptr;
         if (b != a)
             pB = bThroughTransforms ? getTransformedGrid(b) : getFlippedGrid(b);
+        // Two levels of other point counts (a grid that changed its vertices
+        // between steps) have no blend: the time keeps the earlier level.
+        if (pB && pB->GetPointCount() != pA->GetPointCount()) {
+            pB->Dispose();
+            pB = nullptr;
+        }
         qGrids << (pB ? static_cast<IGrid*>(new CInterpGrid(pA, pB, d.z)) : pA);
     }
     if (qGrids.isEmpty())
@@ -238,6 +244,23 @@ QStringList CGridManager::getItemFileNames(const qint64& nSimulationId, const qi
 {
     CSimulationGrid* pSimulation = findSimulation(nSimulationId);
     return pSimulation ? pSimulation->getFileNames(nItemId) : QStringList();
+}
+
+QStringList CGridManager::getChangedGridFiles(const qint64& nSimulationId)
+{
+    QStringList qFiles;
+    const CSimulationGrid* pSimulation = simulationRecord(nSimulationId);
+    if (!pSimulation)
+        return qFiles;
+    for (const CItemGrid& qItem : pSimulation->itemGrids())
+        for (const CInnerGrid& qInner : qItem.innerGrids())
+            for (qint64 nGridId : qInner.gridIds()) {
+                CFlippedGrid* pFlipped = m_qFlippedGrids.value(nGridId, nullptr);
+                auto* pMask = pFlipped ? dynamic_cast<CGridMask*>(pFlipped->GetSourceGrid()) : nullptr;
+                if (pMask && pMask->IsFileChanged() && !qFiles.contains(pMask->GetFileName()))
+                    qFiles << pMask->GetFileName();
+            }
+    return qFiles;
 }
 
 // ------------------------------------------------------------------ changes

@@ -57,6 +57,10 @@ public:
     IGrid* getGridPack(const qint64& nSimulationId, const qint64& nItemId, const double& dTime);
     STransform getItemTransform(const qint64& nSimulationId, const qint64& nItemId, const double& dTime);
     QStringList getItemFileNames(const qint64& nSimulationId, const qint64& nItemId);
+    // The files of the simulation's registered grids that changed on disk
+    // (size or modification time) since their points were first asked for,
+    // each once: a read of the case registers those again.
+    QStringList getChangedGridFiles(const qint64& nSimulationId);
     IGrid* getFlippedGrid(const qint64& nGridId);
     IGrid* getTransformedGrid(const qint64& nGridId);
     QString getGridFileName(const qint64& nGridId);

@@ -6,6 +6,9 @@
 #include "grid/largearray.h"
 #include "grid/unstructuredgrid.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+
 #include <cfloat>
 
 namespace {
@@ -17,6 +20,48 @@ void AppendNew(QList<IGrid*>& qList, const QList<IGrid*>& qMore)
             qList.append(p);
     }
 }
+}
+
+// ------------------------------------------------------- own point arrays
+
+void CViewPointArrays::Release()
+{
+    for (int a = 0; a < 3; ++a) {
+        if (m_pdPoints[a])
+            FreeLargeArrayOf(m_pdPoints[a], m_nCount);
+        if (m_pfPoints[a])
+            FreeLargeArrayOf(m_pfPoints[a], m_nCount);
+    }
+    m_nCount = 0;
+}
+
+template <typename T>
+T* CViewPointArrays::Build(T** pArrays, IGrid* pView, int nAxis)
+{
+    if (nAxis < 0 || nAxis > 2 || !pView)
+        return nullptr;
+    if (pArrays[nAxis])
+        return pArrays[nAxis];
+    Release();
+    const qint64 n = pView->GetPointCount();
+    if (n <= 0)
+        return nullptr;
+    m_nCount = n;
+    for (int d = 0; d < 3; ++d) {
+        const int a = (nAxis + d) % 3;
+        pArrays[a] = AllocateLargeArrayOf<T>(n);
+        if (!pArrays[a] && d == 0)
+            return nullptr;
+    }
+    for (qint64 m = 0; m < n; ++m) {
+        DVector3D p;
+        pView->GetPointByIndex(m, p);
+        for (int a = 0; a < 3; ++a) {
+            if (pArrays[a])
+                pArrays[a][m] = T(p[a]);
+        }
+    }
+    return pArrays[nAxis];
 }
 
 // ---------------------------------------------------------------- mask
@@ -58,9 +103,20 @@ void CGridMask::CreateGrid()
         return;
     }
     m_bCreatePending = true;
+    const QFileInfo qFileInfo(m_sFileName);
+    m_nFileSize = qFileInfo.size();
+    m_nFileTime = qFileInfo.lastModified().toMSecsSinceEpoch();
     pStorage->SetSource(m_sFileName, m_nFileIndex, m_nDimensions, m_nOrigin, m_bStructured);
     pStorage->SetGridId(m_nGridId);
     m_pStorageGrid = pStorage;
+}
+
+bool CGridMask::IsFileChanged() const
+{
+    if (!m_pStorageGrid)
+        return false;
+    const QFileInfo qFileInfo(m_sFileName);
+    return qFileInfo.size() != m_nFileSize || qFileInfo.lastModified().toMSecsSinceEpoch() != m_nFileTime;
 }
 
 bool CGridMask::AllocatePoints(qint64 nCount)
@@ -176,10 +232,7 @@ CDerivedPointsView::CDerivedPointsView(IGrid* pSource) : m_pSourceGrid(pSource)
     }
 }
 
-CDerivedPointsView::~CDerivedPointsView()
-{
-    ReleaseOwnArrays();
-}
+CDerivedPointsView::~CDerivedPointsView() = default;
 
 void CDerivedPointsView::Dispose()
 {
@@ -246,46 +299,6 @@ QVector<QVector<QVector<qint64>>>& CDerivedPointsView::GetPatchFaces()
 QList<IGrid*> CDerivedPointsView::GetGridList()
 {
     return m_pSourceGrid ? m_pSourceGrid->GetGridList() : QList<IGrid*>();
-}
-
-void CDerivedPointsView::ReleaseOwnArrays()
-{
-    for (int a = 0; a < 3; ++a) {
-        if (m_pdPoints[a])
-            FreeLargeArrayOf(m_pdPoints[a], m_nArrayCount);
-        if (m_pfPoints[a])
-            FreeLargeArrayOf(m_pfPoints[a], m_nArrayCount);
-    }
-    m_nArrayCount = 0;
-}
-
-template <typename T>
-T* CDerivedPointsView::BuildArray(T** pArrays, int nAxis)
-{
-    if (nAxis < 0 || nAxis > 2)
-        return nullptr;
-    if (pArrays[nAxis])
-        return pArrays[nAxis];
-    ReleaseOwnArrays();
-    const qint64 n = GetPointCount();
-    if (n <= 0)
-        return nullptr;
-    m_nArrayCount = n;
-    for (int d = 0; d < 3; ++d) {
-        const int a = (nAxis + d) % 3;
-        pArrays[a] = AllocateLargeArrayOf<T>(n);
-        if (!pArrays[a] && d == 0)
-            return nullptr;
-    }
-    for (qint64 m = 0; m < n; ++m) {
-        DVector3D p;
-        GetPointByIndex(m, p);
-        for (int a = 0; a < 3; ++a) {
-            if (pArrays[a])
-                pArrays[a][m] = T(p[a]);
-        }
-    }
-    return pArrays[nAxis];
 }
 
 // ---------------------------------------------------------- flipped view
@@ -370,21 +383,21 @@ float* CFlippedGrid::GetFloatCoordinateArray(int nAxis)
 {
     if (!m_bFlipped)
         return m_pSourceGrid ? m_pSourceGrid->GetFloatCoordinateArray(nAxis) : nullptr;
-    return BuildArray(m_pfPoints, nAxis);
+    return m_qOwnArrays.Floats(this, nAxis);
 }
 
 double* CFlippedGrid::GetCoordinateArray(int nAxis)
 {
     if (!m_bFlipped)
         return m_pSourceGrid ? m_pSourceGrid->GetCoordinateArray(nAxis) : nullptr;
-    return BuildArray(m_pdPoints, nAxis);
+    return m_qOwnArrays.Doubles(this, nAxis);
 }
 
 void CFlippedGrid::FreeArrays()
 {
     if (!m_bFlipped && m_pSourceGrid)
         m_pSourceGrid->FreeArrays();
-    ReleaseOwnArrays();
+    m_qOwnArrays.Release();
 }
 
 // -------------------------------------------------------- transform view
@@ -472,21 +485,21 @@ float* CTransformGrid::GetFloatCoordinateArray(int nAxis)
 {
     if (m_bIdentity)
         return m_pSourceGrid ? m_pSourceGrid->GetFloatCoordinateArray(nAxis) : nullptr;
-    return BuildArray(m_pfPoints, nAxis);
+    return m_qOwnArrays.Floats(this, nAxis);
 }
 
 double* CTransformGrid::GetCoordinateArray(int nAxis)
 {
     if (m_bIdentity)
         return m_pSourceGrid ? m_pSourceGrid->GetCoordinateArray(nAxis) : nullptr;
-    return BuildArray(m_pdPoints, nAxis);
+    return m_qOwnArrays.Doubles(this, nAxis);
 }
 
 void CTransformGrid::FreeArrays()
 {
     if (m_bIdentity && m_pSourceGrid)
         m_pSourceGrid->FreeArrays();
-    ReleaseOwnArrays();
+    m_qOwnArrays.Release();
 }
 
 // ---------------------------------------------------- interpolation view
@@ -597,18 +610,24 @@ QList<IGrid*> CInterpGrid::GetGridList()
     return qList;
 }
 
+// Whoever draws, cuts or picks from the arrays sees the blended points.
 float* CInterpGrid::GetFloatCoordinateArray(int nAxis)
 {
-    return m_pFirstGrid ? m_pFirstGrid->GetFloatCoordinateArray(nAxis) : nullptr;
+    if (!m_pSecondGrid)
+        return m_pFirstGrid ? m_pFirstGrid->GetFloatCoordinateArray(nAxis) : nullptr;
+    return m_qOwnArrays.Floats(this, nAxis);
 }
 
 double* CInterpGrid::GetCoordinateArray(int nAxis)
 {
-    return m_pFirstGrid ? m_pFirstGrid->GetCoordinateArray(nAxis) : nullptr;
+    if (!m_pSecondGrid)
+        return m_pFirstGrid ? m_pFirstGrid->GetCoordinateArray(nAxis) : nullptr;
+    return m_qOwnArrays.Doubles(this, nAxis);
 }
 
 void CInterpGrid::FreeArrays()
 {
+    m_qOwnArrays.Release();
     if (m_pFirstGrid)
         m_pFirstGrid->FreeArrays();
 }

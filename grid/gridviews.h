@@ -12,6 +12,32 @@
 #include "core/geometry.h"
 #include "grid/grid.h"
 
+// Point arrays a view builds from its own points on request, one precision
+// at a time: asking for the other precision releases the arrays held.
+class CViewPointArrays
+{
+public:
+    CViewPointArrays() = default;
+    CViewPointArrays(const CViewPointArrays&) = delete;
+    CViewPointArrays& operator=(const CViewPointArrays&) = delete;
+    ~CViewPointArrays() { Release(); }
+
+    // The axis's array of the view's GetPointByIndex points (all three axes
+    // filled in one pass); null for a bad axis, an empty view or a failed
+    // allocation of the axis asked for.
+    double* Doubles(IGrid* pView, int nAxis) { return Build(m_pdPoints, pView, nAxis); }
+    float* Floats(IGrid* pView, int nAxis) { return Build(m_pfPoints, pView, nAxis); }
+    void Release();
+
+private:
+    template <typename T>
+    T* Build(T** pArrays, IGrid* pView, int nAxis);
+
+    double* m_pdPoints[3] = {nullptr, nullptr, nullptr};
+    float* m_pfPoints[3] = {nullptr, nullptr, nullptr};
+    qint64 m_nCount = 0;
+};
+
 // Shared forwarding of the point accessors: every view implements the three
 // by-value forms and the by-IJK reads; the rest are expressed through them.
 class CGridView : public CGrid
@@ -64,10 +90,16 @@ public:
     qint64 GetMemoryId() const override { return m_pStorageGrid ? m_pStorageGrid->GetMemoryId() : -1; }
 
     IGrid* GetOwnedStorage() const { return m_pStorageGrid; }
+    // Whether the file's size or modification time differs from what they
+    // were when the storage grid was made (false while there is none): its
+    // points may be another file's than the one on disk now.
+    bool IsFileChanged() const;
 
 private:
     IGrid* m_pStorageGrid = nullptr;
     bool m_bCreatePending = true;
+    qint64 m_nFileSize = -1;
+    qint64 m_nFileTime = -1;
 };
 
 // Shared part of the flipped and transform views: the wrapped grid and the
@@ -96,16 +128,8 @@ public:
     IGrid* GetSourceGrid() const { return m_pSourceGrid; }
 
 protected:
-    // Builds (or returns) the requested precision's array of the axis from
-    // GetPointByIndex; the other precision's arrays are released first.
-    template <typename T>
-    T* BuildArray(T** pArrays, int nAxis);
-    void ReleaseOwnArrays();
-
     IGrid* m_pSourceGrid = nullptr;
-    double* m_pdPoints[3] = {nullptr, nullptr, nullptr};
-    float* m_pfPoints[3] = {nullptr, nullptr, nullptr};
-    qint64 m_nArrayCount = 0;
+    CViewPointArrays m_qOwnArrays;
 };
 
 class CFlippedGrid : public CDerivedPointsView
@@ -169,6 +193,8 @@ private:
     bool m_bIdentity = true;
 };
 
+// The coordinate arrays of a blend are its own, built from the blended
+// points; without B they are A's.
 class CInterpGrid : public CGridView
 {
 public:
@@ -210,6 +236,7 @@ private:
     IGrid* m_pSecondGrid = nullptr;
     double m_dFirstWeight = 1.0;
     double m_dSecondWeight = 0.0;
+    CViewPointArrays m_qOwnArrays;
 };
 
 class CGridPack : public CGridView

@@ -125,9 +125,7 @@ void CISOSurfaceDataDock::UpdateValueControls()
         if (qRange.first <= qRange.second) {
             dMin = qRange.first;
             dMax = qRange.second;
-            dNew = std::max(std::min(dValue, dMax), dMin);
-            if (dValue == 0.0 && dMin != 0.0)
-                dNew = 0.5 * (dMin + dMax);
+            dNew = CISOSurfaceSelectable::ValueWithinRange(dValue, qRange);
         } else {
             // No values to range over (nothing loaded): the value stays as it is.
             dMin = dMax = dValue;

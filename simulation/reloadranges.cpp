@@ -3,6 +3,8 @@
 #include "render/colormap/colormap.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawablemanager.h"
+#include "render/selectable/isosurfaceselectable.h"
+#include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"
 #include "solution/variable.h"
 #include "solution/variablemanager.h"
@@ -80,22 +82,71 @@ QVector<SReloadRange> ReloadRanges::Capture(qint64 nSimulationId)
     QVector<SReloadRange> qRanges;
     for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(nSimulationId)) {
         for (const SRangeGroup& g : GroupByRange(nView, nSimulationId)) {
-            const QPair<double, double> qOwn = OwnRanges(g.m_qDrawables);
-            if (IsRangeSet(qOwn) && SameReloadRange(qOwn, g.m_qRange)) {
-                qRanges.append({nView, g.m_nVariableId, g.m_qRange, false});
-                continue;
+            SReloadRange s;
+            s.m_nViewId = nView;
+            s.m_nVariableId = g.m_nVariableId;
+            s.m_qRange = g.m_qRange;
+            for (IDrawable* p : g.m_qDrawables)
+                s.m_qDrawableIds << p->GetId();
+            if (const IVariable* pVariable = CVariableManager::Instance()->GetVariable(g.m_nVariableId)) {
+                s.m_nOwner = pVariable->GetOwner();
+                s.m_sVariableName = pVariable->GetName();
+                s.m_nLocation = pVariable->GetLocation();
             }
-            const QPair<double, double> qWhole = WholeRange(nView, nSimulationId, g.m_nVariableId);
-            if (IsRangeSet(qWhole) && SameReloadRange(qWhole, g.m_qRange))
-                qRanges.append({nView, g.m_nVariableId, g.m_qRange, true});
+            const QPair<double, double> qOwn = OwnRanges(g.m_qDrawables);
+            const QPair<double, double> qWhole =
+                IsRangeSet(qOwn) && SameReloadRange(qOwn, g.m_qRange)
+                    ? QPair<double, double>(DBL_MAX, -DBL_MAX)
+                    : WholeRange(nView, nSimulationId, g.m_nVariableId);
+            s.m_bWhole = IsRangeSet(qWhole) && SameReloadRange(qWhole, g.m_qRange);
+            s.m_bFollows = s.m_bWhole || (IsRangeSet(qOwn) && SameReloadRange(qOwn, g.m_qRange));
+            qRanges.append(s);
         }
     }
     return qRanges;
 }
 
+void ReloadRanges::KeepDropped(qint64 nSimulationId, const QVector<SReloadRange>& qRanges,
+                               QVector<SReloadRange>& qDropped)
+{
+    CVariableManager* pVariables = CVariableManager::Instance();
+    for (const SReloadRange& s : qRanges)
+        if (!pVariables->GetVariable(s.m_nVariableId) && !s.m_sVariableName.isEmpty())
+            qDropped.append(s);
+    for (int n = qDropped.size() - 1; n >= 0; --n) {
+        const SReloadRange& s = qDropped.at(n);
+        // The drawables that still wait for it: those that show no variable.
+        QVector<IDrawable*> qWaiting;
+        for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(s.m_nViewId, nSimulationId))
+            if (s.m_qDrawableIds.contains(p->GetId()) && p->GetScalarVariableId() == -1)
+                qWaiting << p;
+        const qint64 nBack = pVariables->FindVariableId(s.m_nOwner, s.m_sVariableName, s.m_nLocation);
+        if (qWaiting.isEmpty()) {
+            qDropped.removeAt(n);
+            continue;
+        }
+        if (nBack == -1)
+            continue;
+        for (IDrawable* p : qWaiting)
+            p->SetScalarVariableId(nBack);
+        QPair<double, double> qRange = s.m_qRange;
+        if (s.m_bFollows) {
+            const QPair<double, double> qNew =
+                s.m_bWhole ? WholeRange(s.m_nViewId, nSimulationId, nBack) : OwnRanges(qWaiting);
+            if (IsRangeSet(qNew))
+                qRange = qNew;
+        }
+        for (IDrawable* p : qWaiting)
+            p->SetColormapRange(qRange.first, qRange.second);
+        qDropped.removeAt(n);
+    }
+}
+
 void ReloadRanges::Follow(qint64 nSimulationId, const QVector<SReloadRange>& qRanges)
 {
     for (const SReloadRange& s : qRanges) {
+        if (!s.m_bFollows)
+            continue;
         for (const SRangeGroup& g : GroupByRange(s.m_nViewId, nSimulationId)) {
             if (g.m_nVariableId != s.m_nVariableId || !SameReloadRange(g.m_qRange, s.m_qRange))
                 continue;
@@ -107,4 +158,10 @@ void ReloadRanges::Follow(qint64 nSimulationId, const QVector<SReloadRange>& qRa
                 p->SetColormapRange(qNew.first, qNew.second);
         }
     }
+    // An ISO surface takes a value its variable's new data reach, the value
+    // its dock would show, so that its row, its dock and its drawing agree.
+    for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(nSimulationId))
+        for (ISelectable* p : QList<ISelectable*>(CSelectableManager::Instance()->GetSelectables(nView, nSimulationId)))
+            if (auto* pIso = dynamic_cast<CISOSurfaceSelectable*>(p))
+                pIso->KeepValueWithinRange();
 }

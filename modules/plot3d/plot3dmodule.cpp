@@ -257,6 +257,7 @@ bool CPlot3DModule::ReloadSimulationData(qint64 nSimulationId)
     if (bRead) {
         pSimulation->RefreshChangedVariables();
         ReloadRanges::Follow(nSimulationId, qRanges);
+        ReloadRanges::KeepDropped(nSimulationId, qRanges, pSimulation->DroppedColourings());
     }
     if (bRead && pSimulation->GetTimeCount() > 1)
         RefreshMainWindow();

@@ -182,8 +182,7 @@ qint64 CPlot3DSimulation::AddBlockItem(const QString& sGridFile, qint64 nBlockIn
         return -1;
     pItem->SetString("Grid.AbsoluteFileName", sGridFile, QString());
     pItem->SetInt("Grid.FileIndex", nBlockIndex, -1);
-    pItem->SetDimensions(nDimensions);
-    pItem->SetDescription(QString("(%1 x %2 x %3)").arg(nDimensions.i).arg(nDimensions.j).arg(nDimensions.k));
+    pItem->SetGridDimensions(nDimensions);
     if (!sGridFile.isEmpty())
         CGridManager::Instance()->addStructuredGrid(m_nId, nId, pItem->GetInnerId(), sGridFile, nBlockIndex, -1,
                                                     nDimensions, IVector3D(1, 1, 1));
@@ -527,11 +526,16 @@ bool CPlot3DSimulation::ReadData(const CDataPack& qGrid, const CDataPack& qQ, co
         CSolutionManager::Instance()->UpdateSolutionTimes(m_nId, qSolutionFiles, qSolutionCodes);
     }
 
+    // Files registered before are not registered again, but for a grid file
+    // rewritten since its points were read: its blocks (and X, Y, Z) are
+    // registered anew, so that everything drawn on it reads the new points.
     QStringList qRegistered;
     const QVector<CItem*> qBlocks = GetBlockItems();
     if (!qBlocks.isEmpty())
         qRegistered = pGrids->getItemFileNames(m_nId, qBlocks.first()->GetId()) +
                       CSolutionManager::Instance()->GetItemFileNames(m_nId, qBlocks.first()->GetId());
+    for (const QString& sChanged : pGrids->getChangedGridFiles(m_nId))
+        qRegistered.removeAll(sChanged);
 
     const qint64 nOffset = bAppend ? qBlocks.size() : 0;
     for (qint64 b : qIndexes) {

@@ -7,6 +7,7 @@
 
 #include "modules/plot3d/fieldviewrestartimporter.h"
 #include "simulation/extremepointcreator.h"
+#include "simulation/reloadranges.h"
 #include "simulation/simulation.h"
 #include "simulation/zonesearch.h"
 
@@ -146,6 +147,9 @@ public:
     // Whether the last replacing read made every analysis filter and item
     // again that it had saved.
     bool IsAnalysisRestored() const { return m_bAnalysisRestored; }
+    // Colourings a Refresh dropped with the file of their variable; they
+    // come back with it (ReloadRanges::KeepDropped).
+    QVector<SReloadRange>& DroppedColourings() { return m_qDroppedColourings; }
 
     QByteArray Serialize() const override;
     bool Deserialize(QByteArray& qData, double dVersion) override;
@@ -277,4 +281,5 @@ private:
     bool m_bAnalysisRestored = true;
     // Set once ReadData has registered files.
     bool m_bDataRead = false;
+    QVector<SReloadRange> m_qDroppedColourings;
 };

@@ -17,6 +17,8 @@
 #include "simulation/simulationmanager.h"
 #include "solution/solution.h"
 #include "solution/solutionprecision.h"
+#include "solution/variable.h"
+#include "solution/variablemanager.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
@@ -878,6 +880,23 @@ double CISOSurfaceSelectable::GetIsoValue() const
     return m_pDrawable ? m_pDrawable->GetISOValue() : 0.0;
 }
 
+double CISOSurfaceSelectable::ValueWithinRange(double dValue, const QPair<double, double>& qRange)
+{
+    if (!(qRange.first <= qRange.second))
+        return dValue;
+    if (dValue == 0.0 && qRange.first != 0.0)
+        return 0.5 * (qRange.first + qRange.second);
+    return std::max(std::min(dValue, qRange.second), qRange.first);
+}
+
+void CISOSurfaceSelectable::KeepValueWithinRange()
+{
+    const qint64 nId = GetIsoVariableId();
+    IVariable* pVariable = nId == -1 ? nullptr : CVariableManager::Instance()->GetVariable(nId);
+    if (pVariable)
+        SetIsoValue(ValueWithinRange(GetIsoValue(), pVariable->GetValueRange(m_nViewId, m_nSimulationId, -1)));
+}
+
 // --------------------------------------------------------------- subjects
 
 const SIsoZoneResult& CISOSurfaceSelectable::Result(int nZone) const
@@ -1248,11 +1267,17 @@ void CISOSurfaceSelectable::ExtractUnstructured(IGrid* pGrid, ISolution* pSoluti
         Flags(qFloats);
 
     // Node positions straight from the coordinate arrays when the grid holds
-    // them; through the interface on one thread otherwise.
-    const double* pX[3] = {pCells->GetCoordinateArray(0), pCells->GetCoordinateArray(1), pCells->GetCoordinateArray(2)};
+    // them; through the interface on one thread otherwise. The cells are the
+    // storage's, the positions those of the grid asked for: a blend of two
+    // steps of a moving grid, or a block moved on its own.
+    IGrid* pPoints = pGrid;
+    const double* pX[3] = {nullptr, nullptr, nullptr};
+    if (pPoints == pCells || pPoints->GetPointCount() >= nNodes)
+        for (int a = 0; a < 3; ++a)
+            pX[a] = pPoints->GetCoordinateArray(a);
     const bool bArrays = pX[0] && pX[1] && pX[2];
     auto Point = [&](qint64 n) {
-        return bArrays ? DVector3D(pX[0][n], pX[1][n], pX[2][n]) : pCells->PointByIndex(n);
+        return bArrays ? DVector3D(pX[0][n], pX[1][n], pX[2][n]) : pPoints->PointByIndex(n);
     };
     const int nPieces = bArrays ? IsoThreadsFor(nCellCount, 65536, nThreads) : 1;
     const bool bDone = RunIsoPieces(nPieces, r, [&](int n, SIsoPiece& q) {

@@ -154,6 +154,13 @@ public:
     virtual qint64 GetIsoVariableId() const;
     virtual void SetIsoValue(double dValue);
     virtual double GetIsoValue() const;
+    // The value the surface may take over the range of its variable's
+    // values: clamped into [low, high], and 0 over a range away from 0 its
+    // middle. A range without values leaves the value as it is.
+    static double ValueWithinRange(double dValue, const QPair<double, double>& qRange);
+    // Takes ValueWithinRange of its variable's range in its view (after the
+    // data were read again); nothing without a variable.
+    void KeepValueWithinRange();
 
     void AddItem(qint64 nItemId);
     void RemoveItem(qint64 nItemId);

@@ -16,6 +16,7 @@
 #include "modules/plot3d/plot3dmodule.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "modules/tirsa/tirsasimulation.h"
+#include "postprocessing/timedock.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/viewer/oglviewer.h"
@@ -30,6 +31,7 @@
 #include "support/unsresultworld.h"
 #include "support/windowpixels.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -41,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 // Runs a helper that checks with QVERIFY and stops the test when it failed.
@@ -76,7 +79,9 @@ program gen
 end program
 )";
 
-DVector3D SeriesNode(int n, int i, int j)
+// At a time between two codes the blend of the two files' nodes, which is
+// the same formula at that time.
+DVector3D SeriesNode(double n, int i, int j)
 {
     return DVector3D(i - 1 + 0.25 * n * (j - 1), j - 1, 0.5);
 }
@@ -198,6 +203,13 @@ class TestTransformCommands : public QObject
     {
         auto* p = pDock->findChild<QLineEdit*>(szName);
         return p ? p->text() : QString("<no %1>").arg(szName);
+    }
+
+    // Selects the block and looks at it along z.
+    void SelectAlongZ(CItem* pBlock)
+    {
+        Select(pBlock);
+        QVERIFY2(Run("View > Align > Z Positive"), "View > Align > Z Positive");
     }
 
     // The PLOT3D series read through the window's PLOT3D action, looked at
@@ -384,8 +396,7 @@ private slots:
         QVERIFY(pSimulation);
         CItem* pBlock = pSimulation->GetBlockItems().value(0);
         QVERIFY(pBlock);
-        Select(pBlock);
-        QVERIFY2(Run("View > Align > Z Positive"), "View > Align > Z Positive");
+        CHECKED(SelectAlongZ(pBlock));
         WindowPixels::Fit(*m_pWindow);
         WindowPixels::Render(*m_pWindow);
         // Nodes of the row j = 1, where every step puts them.
@@ -430,6 +441,55 @@ private slots:
         CSelectableManager::Instance()->SetSelection(View(), pSimulation->GetId(), {});
         ClickAt(Pixel(dC));
         QVERIFY(!CSelectableManager::Instance()->GetSelectedSelectables(View(), pSimulation->GetId(), -1).isEmpty());
+    }
+
+    // With interpolation on in the Time dock, times 1.5 and 2.5 lie half-way
+    // between two files of the series: the grid, the nodes a click picks
+    // and the drawn block are the blend of the two files' nodes.
+    void blendOfTwoStepsIsDrawnAndPicked()
+    {
+        CPlot3DSimulation* pSimulation = OpenSeries();
+        QVERIFY(pSimulation);
+        CItem* pBlock = pSimulation->GetBlockItems().value(0);
+        QVERIFY(pBlock);
+        CHECKED(SelectAlongZ(pBlock));
+        auto* pTime = m_pWindow->findChild<CTimeDock*>();
+        QVERIFY(pTime);
+        auto* pInterpolate = pTime->findChild<QAbstractButton*>("m_pInterpCB");
+        QVERIFY(pInterpolate);
+        if (!pInterpolate->isChecked())
+            pInterpolate->click();
+        QVERIFY(pInterpolate->isChecked());
+        const qint64 nSim = pSimulation->GetId();
+        for (double t : {1.5, 2.5}) {
+            pTime->SetCurrentValue(t, 1);
+            QCOMPARE(CSimulationManager::Instance()->GetTime(View(), nSim, false), t);
+            const QVector<DVector3D> q = ShownPoints(nSim, pBlock->GetId(), t);
+            QCOMPARE(q.size(), 9);
+            for (int j = 1, m = 0; j <= 3; ++j)
+                for (int i = 1; i <= 3; ++i, ++m)
+                    QVERIFY2(Near(q[m], SeriesNode(t, i, j)), qPrintable(QString("time %1 node (%2, %3): %4").arg(t).arg(i).arg(j).arg(Text(q[m]))));
+            // The drawn block ends at the blended corner (3, 3), not at
+            // either file's.
+            WindowPixels::Fit(*m_pWindow);
+            const QRect qDrawn = Plot3DWindow::DrawnBox(WindowPixels::Render(*m_pWindow));
+            const QPoint qCorner = Pixel(SeriesNode(t, 3, 3));
+            QVERIFY2(qAbs(qDrawn.right() - qCorner.x()) <= 2,
+                     qPrintable(QString("time %1: drawn to x %2, the corner at %3 (the files' at %4 and %5)")
+                                    .arg(t).arg(qDrawn.right()).arg(qCorner.x())
+                                    .arg(Pixel(SeriesNode(std::floor(t), 3, 3)).x())
+                                    .arg(Pixel(SeriesNode(std::ceil(t), 3, 3)).x())));
+            // A click at the blended node picks it.
+            QWidget* pTranslate = OpenDock("Edit > Transform > Translate...", "CTranslateDataDock");
+            QVERIFY(pTranslate);
+            ClickAt(Pixel(SeriesNode(t, 3, 3)));
+            const DVector3D dPicked(LabelText(pTranslate, "m_pStartPointXE").toDouble(),
+                                    LabelText(pTranslate, "m_pStartPointYE").toDouble(),
+                                    LabelText(pTranslate, "m_pStartPointZE").toDouble());
+            pTranslate->findChild<QPushButton*>("m_pCancelB")->click();
+            QVERIFY2(Near(dPicked, SeriesNode(t, 3, 3)),
+                     qPrintable(QString("time %1: picked %2, expected %3").arg(t).arg(Text(dPicked), Text(SeriesNode(t, 3, 3)))));
+        }
     }
 
     // A data source of the analysis property dock that waits for a picked

@@ -123,8 +123,7 @@ bool CKovraSimulation::ParseGlobalLogZones(bool bImport)
                 if (!ToInt(qCounts.at(d).simplified(), n[d]))
                     n[d] = 0;
             const IVector3D nDims(n[0], n[1], n[2]);
-            pCurrent->SetDimensions(nDims);
-            pCurrent->SetDescription(QString("(%1 x %2 x %3)").arg(n[0]).arg(n[1]).arg(n[2]));
+            pCurrent->SetGridDimensions(nDims);
             if (!sGridFile.isEmpty())
                 CheckZoneGrid(pCurrent, qGrids, sGridFile, nBlock, nDims);
         } else if (sLine.startsWith(QLatin1String("# grid file:"))) {

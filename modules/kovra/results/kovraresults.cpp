@@ -283,7 +283,7 @@ void CKovraSimulation::FitZoneToResultGrid(qint64 nZoneId, const IVector3D& nSiz
     if (pZone->GetGridIssue() == 0 || pZone->GetGridIssue() == 1)
         pZone->SetGridIssue(-1);
     if (!(pZone->GetDimensions() == nSize)) {
-        pZone->SetDimensions(nSize);
+        pZone->SetGridDimensions(nSize);
         pZone->SetString("Grid.AbsoluteFileName", sFile, QString());
         pZone->SetInt("Grid.FileIndex", nBlock, -1);
         LogTrace(QString("CELLCENTER-FIX: updated zone dim to %1, file=%2").arg(nSize.ToString(), sFile));

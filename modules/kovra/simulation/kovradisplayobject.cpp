@@ -75,9 +75,7 @@ qint64 CKovraSimulation::CreateZoneFromGrid(const QString& sFile, qint64 nBlock,
         return -1;
     SetGridAbsoluteFileName(*pZone, sFile);
     pZone->SetInt(QStringLiteral("Grid.FileIndex"), nBlock, -1);
-    pZone->SetDimensions(nDimensions);
-    pZone->SetDescription(
-        QStringLiteral("(%1 x %2 x %3)").arg(nDimensions.i).arg(nDimensions.j).arg(nDimensions.k));
+    pZone->SetGridDimensions(nDimensions);
     CGridManager::Instance()->addStructuredGrid(m_nId, nId, pZone->GetInnerId(), sFile, nBlock, -1.0, nDimensions,
                                                 IVector3D(1, 1, 1));
     return nId;

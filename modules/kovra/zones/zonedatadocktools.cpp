@@ -57,8 +57,7 @@ void CZoneDataDock::on_m_pChangeGridB_clicked()
     pZone->SetInnerId(nOldInner + 1);
     pZone->SetString("Grid.AbsoluteFileName", sFile, QString());
     pZone->SetInt("Grid.FileIndex", nBlock, -1);
-    pZone->SetDimensions(nDims);
-    pZone->SetDescription(QString("(%1 x %2 x %3)").arg(nDims.i).arg(nDims.j).arg(nDims.k));
+    pZone->SetGridDimensions(nDims);
     CGridManager::Instance()->addStructuredGrid(GetSimulationId(), nZoneId, nOldInner + 1, sFile, nBlock, -1.0, nDims,
                                                 IVector3D(1, 1, 1));
     CGridManager::Instance()->removeItemGrids(GetSimulationId(), nZoneId, nOldInner);

@@ -7,6 +7,8 @@
 // block, Refresh Simulation). Exits 77 without a GL context.
 #include "core/item.h"
 #include "core/preferences.h"
+#include "grid/grid.h"
+#include "grid/gridmanager.h"
 #include "docks/listdialog.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
@@ -46,6 +48,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <algorithm>
@@ -57,7 +60,8 @@
 namespace {
 
 // One block of 4 x 3 x 2 nodes, x = i - 1, y = j - 1, z = k - 1, double
-// precision, framed records, native order; four Q files of it.
+// precision, framed records, native order (and the block moved by (1, 0.5,
+// 0)); four Q files of it.
 const char* const s_szGenerator = R"(
 program gen
   implicit none
@@ -77,6 +81,12 @@ program gen
   write(10) 1
   write(10) ni, nj, nk
   write(10) x, y, z
+  close(10)
+  ! The same block moved by (1, 0.5, 0).
+  open(10, file='moved.xyz', form='unformatted', access='sequential')
+  write(10) 1
+  write(10) ni, nj, nk
+  write(10) x + 1.0d0, y + 0.5d0, z
   close(10)
   do k = 1, nk
     do j = 1, nj
@@ -266,8 +276,18 @@ class TestPlot3DResults : public QObject
         QVector<double> qP;
         for (int n = 0; n < N; ++n)
             qP << FlowQuantities(q[0][n], q[1][n], q[2][n], q[3][n], q[4][n])["P[Q]"];
-        const double dLow = *std::min_element(qP.begin(), qP.end());
-        const double dHigh = *std::max_element(qP.begin(), qP.end());
+        return ShowsValues(qFrame, ReadGridNodes(Path("box.xyz")), qP);
+    }
+
+    // Whether the frame shows the block's front face, k = NK, at the given
+    // nodes, coloured by the values: at each of its nodes but the corners
+    // the table's colour at the node's value on the block's range.
+    bool ShowsValues(const QImage& qFrame, const QVector<DVector3D>& qNodes, const QVector<double>& qValues)
+    {
+        if (qNodes.size() != N || qValues.size() != N)
+            return false;
+        const double dLow = *std::min_element(qValues.begin(), qValues.end());
+        const double dHigh = *std::max_element(qValues.begin(), qValues.end());
         bool bAll = true;
         for (int j = 0; j < NJ; ++j)
             for (int i = 0; i < NI; ++i) {
@@ -275,8 +295,8 @@ class TestPlot3DResults : public QObject
                 if ((i == 0 || i == NI - 1) && (j == 0 || j == NJ - 1))
                     continue;
                 const int n = i + NI * (j + NJ * (NK - 1));
-                const QPoint qPixel = WindowPixels::Project(*m_pWindow, DVector3D(i, j, NK - 1));
-                const QColor qExpected = WindowPixels::ColormapColor(qP[n], dLow, dHigh);
+                const QPoint qPixel = WindowPixels::Project(*m_pWindow, qNodes[n]);
+                const QColor qExpected = WindowPixels::ColormapColor(qValues[n], dLow, dHigh);
                 if (!WindowPixels::NearAround(qFrame, qPixel, qExpected, 2, 6)) {
                     qWarning("node (%d, %d, %d) at pixel (%d, %d): %s, expected %s", i, j, NK - 1, qPixel.x(),
                              qPixel.y(), qPrintable(WindowPixels::Text(qFrame.pixel(qPixel))),
@@ -285,6 +305,25 @@ class TestPlot3DResults : public QObject
                 }
             }
         return bAll;
+    }
+
+    // What differs between the frame's drawn pixels near the box the nodes
+    // of the grid file project to and that box (within 2 pixels); empty when
+    // they agree. The legend, further away, is left out.
+    QString DrawnBoxProblem(const QImage& qFrame, const QString& sGridFile)
+    {
+        QRect qExpected;
+        for (const DVector3D& d : ReadGridNodes(sGridFile))
+            qExpected |= QRect(WindowPixels::Project(*m_pWindow, d), QSize(1, 1));
+        const QRect qNear = qExpected.adjusted(-20, -20, 20, 20) & qFrame.rect();
+        const QRect qDrawn = Plot3DWindow::DrawnBox(qFrame.copy(qNear)).translated(qNear.topLeft());
+        const bool bNear = qAbs(qDrawn.left() - qExpected.left()) <= 2 && qAbs(qDrawn.right() - qExpected.right()) <= 2 &&
+                           qAbs(qDrawn.top() - qExpected.top()) <= 2 && qAbs(qDrawn.bottom() - qExpected.bottom()) <= 2;
+        if (bNear)
+            return QString();
+        return QString("drawn (%1, %2)..(%3, %4), the nodes of %5 at (%6, %7)..(%8, %9)")
+            .arg(qDrawn.left()).arg(qDrawn.top()).arg(qDrawn.right()).arg(qDrawn.bottom()).arg(sGridFile)
+            .arg(qExpected.left()).arg(qExpected.top()).arg(qExpected.right()).arg(qExpected.bottom());
     }
 
     // Colours the block by a scalar, shaded: the name typed into the tool
@@ -584,6 +623,149 @@ private slots:
         pBlock = pSimulation->GetBlockItems().value(0)->GetMainSelectable(View());
         QCOMPARE(ShownRange(pSimulation), qSecond);
         QCOMPARE(qMakePair(pBlock->GetColormap().m_dMin, pBlock->GetColormap().m_dMax), qSecond);
+    }
+
+    // The solver rewrites the grid in place, the same dimensions, the block
+    // moved; Refresh Simulation: the block is drawn shaded and coloured by
+    // X at the new file's nodes with the new file's X (each read here from
+    // the file), and so is its outline. A Refresh with the grid unchanged
+    // does not register (and read) it again.
+    void refreshShowsTheRewrittenGrid()
+    {
+        QVERIFY(QFile::copy(Path("box.xyz"), Path("live.xyz")));
+        CScriptedPrompt qPrompt;
+        CPlot3DSimulation* pSimulation = Read({Path("live.xyz"), Path("flow.q")}, qPrompt);
+        QVERIFY2(pSimulation, qPrintable(qPrompt.m_qMessages.join("\n")));
+        const auto fnGridId = [&] {
+            CItem* pBlock = Active() ? Active()->GetBlockItems().value(0) : nullptr;
+            IGrid* pGrid = pBlock ? CGridManager::Instance()->getGrid(Active()->GetId(), pBlock->GetId(), -1, -1.0)
+                                  : nullptr;
+            const qint64 nId = pGrid ? pGrid->GetGridId() : -1;
+            if (pGrid)
+                pGrid->Dispose();
+            return nId;
+        };
+        const auto fnX = [](const QString& sFile) {
+            QVector<double> q;
+            for (const DVector3D& d : ReadGridNodes(sFile))
+                q << d.x;
+            return q;
+        };
+        const auto fnRefresh = [&] {
+            CItemPanel* pPanel = CSimulationManager::Instance()->GetItemPanel(View(), Active()->GetId());
+            QVERIFY(pPanel);
+            pPanel->findChild<QAbstractButton*>("m_pRefreshSimulationB")->click();
+            QVERIFY2(qPrompt.m_qMessages.isEmpty(), qPrintable(qPrompt.m_qMessages.join("\n")));
+        };
+        ColourBy(pSimulation, "X");
+        WindowPixels::Select(*m_pWindow, {});
+        QVERIFY(ShowsValues(Frame(), ReadGridNodes(Path("box.xyz")), fnX(Path("box.xyz"))));
+        const qint64 nFirst = fnGridId();
+        QVERIFY(nFirst != -1);
+        fnRefresh();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(fnGridId(), nFirst);
+
+        QVERIFY(QFile::remove(Path("live.xyz")) && QFile::copy(Path("moved.xyz"), Path("live.xyz")));
+        fnRefresh();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(fnGridId() != nFirst);
+        const QImage qShaded = Frame();
+        QVERIFY(ShowsValues(qShaded, ReadGridNodes(Path("live.xyz")), fnX(Path("live.xyz"))));
+        QString sProblem = DrawnBoxProblem(qShaded, Path("live.xyz"));
+        QVERIFY2(sProblem.isEmpty(), qPrintable("shaded: " + sProblem));
+        // Where only the former block lay, nothing is drawn.
+        const QPoint qFormer = WindowPixels::Project(*m_pWindow, DVector3D(0.25, 0.25, 1));
+        QVERIFY2(Plot3DWindow::IsBackground(qShaded.pixel(qFormer)), qPrintable(WindowPixels::Text(qShaded.pixel(qFormer))));
+        WindowPixels::Select(*m_pWindow, {Active()->GetBlockItems().value(0)->GetMainSelectable(View())});
+        QVERIFY(WindowPixels::Command(*m_pWindow, "Display > Outline"));
+        WindowPixels::Select(*m_pWindow, {});
+        sProblem = DrawnBoxProblem(Frame(), Path("live.xyz"));
+        QVERIFY2(sProblem.isEmpty(), qPrintable("outline: " + sProblem));
+    }
+
+    // A Q file cut short at one Refresh drops the block's colouring (the
+    // warning names it); once the file is whole again, the next Refresh
+    // brings the colouring back, showing the file's values.
+    void repairedQFileBringsItsColouringBack()
+    {
+        QVERIFY(QFile::copy(Path("flow.q"), Path("mended.q")));
+        CScriptedPrompt qPrompt;
+        CPlot3DSimulation* pSimulation = Read({Path("box.xyz"), Path("mended.q")}, qPrompt);
+        QVERIFY2(pSimulation, qPrintable(qPrompt.m_qMessages.join("\n")));
+        ColourBy(pSimulation, "P[Q]");
+        WindowPixels::Select(*m_pWindow, {});
+        QVERIFY(ShowsPressureOf(Frame(), Path("mended.q")));
+        const auto fnRefresh = [&] {
+            CItemPanel* pPanel = CSimulationManager::Instance()->GetItemPanel(View(), Active()->GetId());
+            QVERIFY(pPanel);
+            pPanel->findChild<QAbstractButton*>("m_pRefreshSimulationB")->click();
+        };
+        const auto fnScalar = [&] {
+            return Active()->GetBlockItems().value(0)->GetMainSelectable(View())->GetScalarVariableId();
+        };
+
+        QFile qFile(Path("mended.q"));
+        QVERIFY(qFile.open(QIODevice::ReadWrite) && qFile.resize(qFile.size() / 2));
+        qFile.close();
+        fnRefresh();
+        QCOMPARE(qPrompt.m_qMessages.size(), 1);
+        QVERIFY2(qPrompt.m_qMessages[0].startsWith("W:Read Data:The Q file " + Path("mended.q")),
+                 qPrintable(qPrompt.m_qMessages[0]));
+        QCOMPARE(fnScalar(), qint64(-1));
+
+        QVERIFY(QFile::remove(Path("mended.q")) && QFile::copy(Path("flow.q"), Path("mended.q")));
+        qPrompt.m_qMessages.clear();
+        fnRefresh();
+        QVERIFY2(qPrompt.m_qMessages.isEmpty(), qPrintable(qPrompt.m_qMessages.join("\n")));
+        QCOMPARE(fnScalar(), VariableId(Active(), "P[Q]"));
+        QVERIFY(ShowsPressureOf(Frame(), Path("mended.q")));
+    }
+
+    // An ISO surface of R, its dock open; the solver rewrites the Q file
+    // with R outside the surface's value, Refresh: the item panel's row of
+    // the surface shows the value the dock shows, clamped into the range.
+    void isoTextAfterRefreshIsTheClampedValue()
+    {
+        QVERIFY(QFile::copy(Path("flow.q"), Path("iso.q")));
+        CScriptedPrompt qPrompt;
+        CPlot3DSimulation* pSimulation = Read({Path("box.xyz"), Path("iso.q")}, qPrompt);
+        QVERIFY2(pSimulation, qPrintable(qPrompt.m_qMessages.join("\n")));
+        QVERIFY(WindowPixels::Command(*m_pWindow, "Create > ISO Surface"));
+        auto* pDock = m_pWindow->findChild<QWidget*>("CISOSurfaceDataDock");
+        QVERIFY(pDock);
+        const qint64 nR = VariableId(pSimulation, "R");
+        qPrompt.m_qDialogRunners << WindowPixels::PickVariable("R");
+        pDock->findChild<QPushButton*>("m_pVariableB")->click();
+        qPrompt.m_qMessages.clear();
+        const auto fnShown = [&] {
+            const QString sDock = pDock->findChild<QLineEdit*>("m_pValueCurE")->text();
+            QStringList qRows;
+            for (CItemPanel* pPanel : m_pWindow->findChildren<CItemPanel*>()) {
+                auto* pTree = pPanel->findChild<QTreeWidget*>("m_pCategoryTreeList");
+                if (pPanel->GetSimulationId() == Active()->GetId() && pTree)
+                    for (QTreeWidgetItem* pRow : pTree->findItems("R", Qt::MatchExactly | Qt::MatchRecursive, 0))
+                        qRows << pRow->text(1);
+            }
+            return qMakePair(sDock.toDouble(), qRows);
+        };
+        QVERIFY(nR != -1);
+        const QPair<double, QStringList> qBefore = fnShown();
+        // R of flow.q spans 1.25 .. 2; the value starts within.
+        QVERIFY2(qBefore.first > 1.25 && qBefore.first < 2.0, qPrintable(QString::number(qBefore.first)));
+        QCOMPARE(qBefore.second, QStringList{QString::number(qBefore.first, 'g', 6)});
+
+        // R of other.q is 2 everywhere.
+        QVERIFY(QFile::remove(Path("iso.q")) && QFile::copy(Path("other.q"), Path("iso.q")));
+        CItemPanel* pPanel = CSimulationManager::Instance()->GetItemPanel(View(), Active()->GetId());
+        QVERIFY(pPanel);
+        pPanel->findChild<QAbstractButton*>("m_pRefreshSimulationB")->click();
+        QVERIFY2(qPrompt.m_qMessages.isEmpty(), qPrintable(qPrompt.m_qMessages.join("\n")));
+        const QPair<double, QStringList> qAfter = fnShown();
+        QCOMPARE(qAfter.first, 2.0);
+        QCOMPARE(qAfter.second, QStringList{"2"});
     }
 
     // Import > Restart > Simulation (Data and Display): the restored

@@ -47,6 +47,8 @@
 #include "support/windowpixels.h"
 
 #include <QAction>
+#include <QAbstractButton>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QLineEdit>
@@ -58,6 +60,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <algorithm>
@@ -297,6 +300,48 @@ class TestUnsResultsWindow : public QObject
                                 .arg(WindowPixels::Text(qImage.pixel(qPoint)), WindowPixels::Text(qExpected.rgb()));
         }
         return sProblem;
+    }
+
+    // The solvers' run of steps 1 and 2 on a fixed 5 x 5 x 5 grid, analysed,
+    // its floor shown by R; null when a step fails.
+    CUnsSimulation* AnalyzeTwoSteps()
+    {
+        if (!UnsResultWorld::WriteFlowRun(Path("run"), {1, 2}, 5))
+            return nullptr;
+        CUnsSimulation* pSimulation = Analyze("Tirsa", Path("run"));
+        return pSimulation && ShowFloorBy(UnsResultWorld::Blocks(pSimulation)[0], "R") ? pSimulation : nullptr;
+    }
+
+    // A run of three steps whose 5 x 5 x 5 grid moves 1 in x per step (step t
+    // spans x = t - 1 .. t + 3), analysed as a moving grid.
+    CUnsSimulation* AnalyzeMovingRun()
+    {
+        using namespace UnsResultWorld;
+        if (!WriteText(Path("run/log/case.echo"), "--plot\n-prefix plot/case\n"))
+            return nullptr;
+        for (int t = 1; t <= 3; ++t) {
+            const QString sName = QString("case-t%1").arg(t);
+            if (!WriteCgns(Path("run/plot/" + sName + ".cgns"), {FlowZone(5, 1.0, t - 1.0)}) ||
+                !WriteText(Path("run/plot/" + sName + ".fvlayout"), LayoutHeader() + sName.toUtf8() + ".cgns\n"))
+                return nullptr;
+        }
+        m_pPrompt->m_qAnswers << true;
+        return Analyze("Tirsa", Path("run"));
+    }
+
+    // The second column of the item panel's rows whose first column reads
+    // sName, in the simulation's panel (category view).
+    QStringList PanelTexts(qint64 nSimulationId, const QString& sName) const
+    {
+        QStringList q;
+        for (CItemPanel* pPanel : m_pWindow->findChildren<CItemPanel*>()) {
+            auto* pTree = pPanel->findChild<QTreeWidget*>("m_pCategoryTreeList");
+            if (pPanel->GetSimulationId() != nSimulationId || !pTree)
+                continue;
+            for (QTreeWidgetItem* pRow : pTree->findItems(sName, Qt::MatchExactly | Qt::MatchRecursive, 0))
+                q << pRow->text(1);
+        }
+        return q;
     }
 
     // The x of the first vertex of the block's grid at the time.
@@ -650,12 +695,10 @@ private slots:
         using namespace UnsResultWorld;
         CCurrentDirGuard qDirectory;
         const int n = 5;
-        const QString sRun = Path("run"), sFile = Path("run/plot/case-t1.cgns");
-        QVERIFY(WriteFlowRun(sRun, {1, 2}, n));
-        CUnsSimulation* pSimulation = Analyze("Tirsa", sRun);
+        const QString sFile = Path("run/plot/case-t1.cgns");
+        CUnsSimulation* pSimulation = AnalyzeTwoSteps();
         QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
         const qint64 nSimulation = pSimulation->GetId();
-        QVERIFY(ShowFloorBy(Blocks(pSimulation)[0], "R"));
         QString sProblem = FloorProblem(sFile, n);
         QVERIFY2(sProblem.isEmpty(), qPrintable("first read:" + sProblem));
         CISOSurfaceDataDock* pDock = IsoSurfaceOfVmag(nSimulation, "R");
@@ -668,11 +711,41 @@ private slots:
         m_pPrompt->m_qMenuChoices << 1;
         QVERIFY(Refresh(nSimulation));
         QCOMPARE(CSimulationManager::Instance()->GetTime(View(), nSimulation, false), 1.0);
+        // The ISO surface's row shows its value clamped into the new range
+        // at once (it was the middle of the first range, 1.2).
+        QCOMPARE(PanelTexts(nSimulation, "R"), QStringList{"2.2"});
         sProblem = FloorProblem(sFile, n);
         QVERIFY2(sProblem.isEmpty(), qPrintable("after the reload:" + sProblem));
         OfMask(nSimulation, 8).first()->NotifyDoubleClicked();
         sProblem = IsoRangeProblem(RangeOf(ReadFlowField(sFile, "R")));
         QVERIFY2(sProblem.isEmpty(), qPrintable("after the reload " + sProblem));
+        // The dock shows that value too.
+        QCOMPARE(pDock->findChild<QLineEdit*>("m_pValueCurE")->text(), QString("2.2"));
+        QCOMPARE(PanelTexts(nSimulation, "R"), QStringList{"2.2"});
+    }
+
+    // The solver rewrites the grid of step 1 (the case's fixed grid), the
+    // same vertices moved 2 along x. Reload all: the block's grid and the
+    // floor drawn are the new file's.
+    void reloadShowsRewrittenGrid()
+    {
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        const int n = 5;
+        const QString sFile = Path("run/plot/case-t1.cgns");
+        CUnsSimulation* pSimulation = AnalyzeTwoSteps();
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const qint64 nSimulation = pSimulation->GetId();
+        QCOMPARE(FirstVertexX(nSimulation, Blocks(pSimulation)[0]->GetId(), 1.0), 0.0);
+
+        QVERIFY(WriteCgns(sFile, {FlowZone(n, 1.0, 2.0)}));
+        m_pPrompt->m_qMenuChoices << 1;
+        QVERIFY(Refresh(nSimulation));
+        QCOMPARE(FirstVertexX(nSimulation, Blocks(pSimulation)[0]->GetId(), 1.0), 2.0);
+        // The view still looks at x = 0 .. 4, where the floor spans 2 .. 6 now.
+        const QImage qImage = WindowPixels::Render(*m_pWindow);
+        QVERIFY(!IsBackground(qImage.pixel(WindowPixels::Project(*m_pWindow, DVector3D(3.5, 2, 0)))));
+        QVERIFY(IsBackground(qImage.pixel(WindowPixels::Project(*m_pWindow, DVector3D(1.0, 2, 0)))));
     }
 
     // The wall coloured by P[Q] at step 1 (p = 1 + y, 1 .. 5 over the
@@ -917,20 +990,13 @@ private slots:
     }
 
     // A grid moving 1 in x per step, answered as moving: every step is
-    // drawn on its own grid, the first one too.
+    // drawn on its own grid, the first one too, and a time between two steps
+    // on their blend.
     void movingGridStepsOnTheirGrids()
     {
         using namespace UnsResultWorld;
         CCurrentDirGuard qDirectory;
-        const int n = 5;
-        QVERIFY(WriteText(Path("run/log/case.echo"), "--plot\n-prefix plot/case\n"));
-        for (int t = 1; t <= 3; ++t) {
-            const QString sName = QString("case-t%1").arg(t);
-            QVERIFY(WriteCgns(Path("run/plot/" + sName + ".cgns"), {FlowZone(n, 1.0, t - 1.0)}));
-            QVERIFY(WriteText(Path("run/plot/" + sName + ".fvlayout"), LayoutHeader() + sName.toUtf8() + ".cgns\n"));
-        }
-        m_pPrompt->m_qAnswers << true;
-        CUnsSimulation* pSimulation = Analyze("Tirsa", Path("run"));
+        CUnsSimulation* pSimulation = AnalyzeMovingRun();
         QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
         const qint64 nSimulation = pSimulation->GetId();
         CUnsBlock* pBlock = Blocks(pSimulation)[0];
@@ -951,6 +1017,38 @@ private slots:
                 const QPoint qBefore = WindowPixels::Project(*m_pWindow, DVector3D(t - 1.5, 2, 0));
                 QVERIFY2(IsBackground(qImage.pixel(qBefore)), qPrintable(QString("step %1 drawn early").arg(t)));
             }
+        }
+        // With interpolation on in the Time dock, at 1.5 and 2.5 the block's
+        // grid, the floor drawn and the node a click picks lie half-way
+        // between the two steps' grids (the view still fitted to step 1).
+        auto* pInterpolate = pTime->findChild<QAbstractButton*>("m_pInterpCB");
+        QVERIFY(pInterpolate);
+        if (!pInterpolate->isChecked())
+            pInterpolate->click();
+        QVERIFY(pInterpolate->isChecked());
+        for (double t : {1.5, 2.5}) {
+            pTime->SetCurrentValue(t, 1);
+            QCOMPARE(CSimulationManager::Instance()->GetTime(View(), nSimulation, false), t);
+            QCOMPARE(FirstVertexX(nSimulation, pBlock->GetId(), t), t - 1.0);
+            // The floor spans x = t - 1 .. t + 3.
+            const QImage qImage = WindowPixels::Render(*m_pWindow);
+            const QPoint qInside = WindowPixels::Project(*m_pWindow, DVector3D(t - 0.75, 2, 0));
+            const QPoint qBefore = WindowPixels::Project(*m_pWindow, DVector3D(t - 1.25, 2, 0));
+            QVERIFY2(!IsBackground(qImage.pixel(qInside)), qPrintable(QString("time %1 not drawn at x %2").arg(t).arg(t - 0.75)));
+            QVERIFY2(IsBackground(qImage.pixel(qBefore)), qPrintable(QString("time %1 drawn at x %2").arg(t).arg(t - 1.25)));
+            // A click at a blended vertex picks it.
+            const DVector3D dNode(t + 1.0, 2, 0);
+            WindowPixels::Select(*m_pWindow, {pBlock->GetMainSelectable(View())});
+            QVERIFY(Run("Edit > Transform > Translate..."));
+            auto* pTranslate = m_pWindow->findChild<QWidget*>("CTranslateDataDock");
+            QVERIFY(pTranslate && pTranslate->isVisible());
+            WindowPixels::ClickAt(*m_pWindow, WindowPixels::Project(*m_pWindow, dNode));
+            const auto Label = [pTranslate](const char* sz) { return pTranslate->findChild<QLabel*>(sz)->text().toDouble(); };
+            const DVector3D dPicked(Label("m_pStartPointXE"), Label("m_pStartPointYE"), Label("m_pStartPointZE"));
+            pTranslate->findChild<QPushButton*>("m_pCancelB")->click();
+            WindowPixels::Select(*m_pWindow, {});
+            QVERIFY2((dPicked - dNode).Length() < 1e-9,
+                     qPrintable(QString("time %1: picked (%2, %3, %4)").arg(t).arg(dPicked.x).arg(dPicked.y).arg(dPicked.z)));
         }
         // A reload keeps the steps on their grids.
         m_pPrompt->m_qMenuChoices << 1;
@@ -998,12 +1096,24 @@ private slots:
         QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
         const qint64 nSimulation = pSimulation->GetId();
         CUnsBlock* pBlock = Blocks(pSimulation)[0];
-        for (int t : {1, 2}) {
+        // Between the steps the grid stays the first step's: vertices of
+        // other counts have no blend.
+        for (double t : {1.0, 1.5, 2.0}) {
             IGrid* pGrid = CGridManager::Instance()->getGrid(nSimulation, pBlock->GetId(), -1, t);
             QVERIFY(pGrid);
-            QCOMPARE(pGrid->GetPointCount(), qint64(t == 1 ? 125 : 64));
+            QCOMPARE(pGrid->GetPointCount(), qint64(t < 2.0 ? 125 : 64));
             pGrid->Dispose();
         }
+        const auto fnLastVertex = [&](double t) {
+            DVector3D d(-1e300, 0, 0);
+            if (IGrid* pGrid = CGridManager::Instance()->getGrid(nSimulation, pBlock->GetId(), -1, t)) {
+                pGrid->GetCoordinateByIndex(124, d);
+                pGrid->Dispose();
+            }
+            return d;
+        };
+        QVERIFY(fnLastVertex(1.0) == DVector3D(4, 4, 4));
+        QVERIFY(fnLastVertex(1.5) == DVector3D(4, 4, 4));
         auto* pTime = m_pWindow->findChild<CTimeDock*>();
         QVERIFY(pTime);
         pTime->SetCurrentValue(2.0, 1);

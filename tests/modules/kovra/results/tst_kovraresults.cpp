@@ -441,6 +441,8 @@ private slots:
         QVERIFY(GridFixture::WritePlot3D(w.File("global_c-100.xyzb"), {IVector3D(64, 32, 16)}));
         QVERIFY(w.Simulation().LoadResults(w.File("global.log"), 0));
         QCOMPARE(pZone->GetDimensions(), IVector3D(64, 32, 16));
+        // The item panel's text of the zone says so too.
+        QCOMPARE(pZone->GetDescription(), QString("(64 x 32 x 16)"));
         QCOMPARE(pZone->GetInt("Grid.FileIndex", -1), qint64(0));
         QCOMPARE(pZone->GetString("Grid.AbsoluteFileName", QString()), w.File("global_c-100.xyzb"));
         QCOMPARE(pZone->GetGridIssue(), qint64(-1));
