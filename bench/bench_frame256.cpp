@@ -306,8 +306,8 @@ int main(int argc, char** argv)
     });
     WaitUntilIdle();
     for (const auto& p : qFaces)
-        if (p->IsShadedListLate())
-            std::fprintf(stderr, "a face's shaded list was not compiled\n");
+        if (!p->IsShadedFromBuffers())
+            std::fprintf(stderr, "a face's shaded triangles are not drawn from buffers\n");
     const qint64 nAfter = BenchGl::ResidentBytes();
     const qint64 nHeapAfter = BenchGl::HeapBytesInUse();
     qint64 nVertices = 0;

@@ -351,8 +351,8 @@ void RunComparisons()
                     s->BuildLateLists();
                     g_pGl->glFinish();
                 }));
-                if (s->IsShadedListLate())
-                    std::fprintf(stderr, "the shaded list was not compiled\n");
+                if (!s->IsShadedFromBuffers())
+                    std::fprintf(stderr, "the shaded triangles are not drawn from buffers\n");
                 for (int f = 0; f < 3; ++f) {
                     qSteadyLists.m_qOurs.push_back(Seconds([&]() {
                         Clear();

@@ -439,12 +439,12 @@ private slots:
         }
     }
 
-    // A block whose top face has more vertices than a first shaded frame
-    // waits to compile: with display lists its first frame is drawn from
-    // buffers and the list is compiled when the view is next idle. Every
-    // frame shows the colour of R at the nodes, none is left waiting for its
-    // list once the view was idle, and the frame then is the one before.
-    void wideBlockShadedBeforeItsList()
+    // A block whose top face has more vertices than a shaded list is
+    // compiled for: with display lists its faces are drawn from buffers,
+    // frame after frame. Every frame shows the colour of R at the nodes,
+    // nothing is left for the view to compile once it was idle, and the frame
+    // then is the one before.
+    void wideBlockShadedFromBuffers()
     {
         QString sError;
         if (!QFile::exists(Path("wide.q")))
@@ -463,11 +463,11 @@ private slots:
             pDrawer->FitBox(DVector3D(-1, -1, -1), DVector3D(300, 230, 2));
             return WindowPixels::Render(*m_pWindow);
         };
-        auto fnLateFaces = [&]() {
+        auto fnBufferedFaces = [&]() {
             int n = 0;
             for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(View(), -1))
                 if (auto* pSurface = dynamic_cast<CSurface*>(p))
-                    n += pSurface->IsShadedListLate() ? 1 : 0;
+                    n += pSurface->IsShadedFromBuffers() ? 1 : 0;
             return n;
         };
         const QPair<double, double> qRange(1.0, 1.0 + 299.0 / 250.0);
@@ -480,10 +480,13 @@ private slots:
         const QImage qFirst = fnWideFrame();
         QVERIFY(fnExpectR(qFirst));
         // The view's idle moment: no list is left to compile, and the next
-        // frame is drawn from it.
-        for (int i = 0; i < 3 && fnLateFaces() > 0; ++i)
+        // frame is drawn from the same buffers.
+        QFETCH_GLOBAL(bool, bLists);
+        QCOMPARE(fnBufferedFaces() > 0, bLists);
+        for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
-        QCOMPARE(fnLateFaces(), 0);
+        QVERIFY(!CDrawableManager::Instance()->HasLateBuilds(View()));
+        QCOMPARE(fnBufferedFaces() > 0, bLists);
         const QImage qLater = fnWideFrame();
         QVERIFY(fnExpectR(qLater));
         QCOMPARE(qLater.size(), qFirst.size());
