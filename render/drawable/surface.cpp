@@ -103,6 +103,17 @@ void CSurface::EnsureShadedInputs()
         BuildLatticeIndices(nr, nc, &m_qTriangleIndices, nullptr, nullptr);
 }
 
+bool CSurface::HoleValuesDiffer() const
+{
+    if (!IsThresholdChannelInUse() || m_qThreshold.size() < m_qPositions.size() || m_qThreshold.isEmpty())
+        return false;
+    const double dFirst = m_qThreshold.constFirst().z;
+    for (const DVector3D& t : m_qThreshold)
+        if (!(t.z == dFirst))
+            return true;
+    return false;
+}
+
 void CSurface::StartBufferedShading()
 {
     EnsureShadedInputs();
@@ -980,8 +991,7 @@ void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
         // the compile.
         const qint64 nr = RowCount(), nc = ColumnCount();
         if (m_nDisplayLists[ListShaded] == -1 && !m_bShadedFromBuffers && nr >= 2 && nc >= 2
-            && qint64(m_qPositions.size()) == nr * nc && nr * nc >= BufferedShadedVertices
-            && !IsThresholdChannelInUse())
+            && qint64(m_qPositions.size()) == nr * nc && nr * nc >= BufferedShadedVertices && !HoleValuesDiffer())
             StartBufferedShading();
         if (m_bShadedFromBuffers) {
             CSurfaceRawModel& m = *m_pSurfaceModel;
@@ -1303,19 +1313,11 @@ void CSurface::BuildShadedList()
     // hole: each cell's six vertices carry the smallest hole value of the
     // cell. While every vertex has the same hole value the shared vertices
     // are drawn as they are; else each cell gets vertices of its own.
-    bool bPerCell = false;
     // Without a threshold or hole channel in use the shader reads no
     // triple: one for all vertices.
     const bool bThreshold =
         bThresholdList && IsThresholdChannelInUse();
-    if (bThreshold) {
-        const double dFirst = pThresholds[0].z;
-        for (const DVector3D& t : qAsConst(m_qThreshold))
-            if (!(t.z == dFirst)) {
-                bPerCell = true;
-                break;
-            }
-    }
+    const bool bPerCell = HoleValuesDiffer();
     bool bInside = true;
     for (int i = 0; i < nIndices && bInside; ++i)
         bInside = pI[i] < quint32(n);

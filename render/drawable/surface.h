@@ -62,9 +62,9 @@ public:
     // from buffers.
     bool IsShadedFromBuffers() const { return m_bShadedFromBuffers; }
     // Lattices of this many vertices or more draw their shaded triangles
-    // from buffers in the display-list mode too: the driver draws them as
-    // fast as a list, and a list's compile would hold the view for a large
-    // part of a second.
+    // from buffers in the display-list mode too (unless hole values differ
+    // between vertices): the driver draws them as fast as a list, and a
+    // list's compile would hold the view for a large part of a second.
     static constexpr qint64 BufferedShadedVertices = 65536;
 
     // The grid the geometry is built from: the zone's cell grid when values
@@ -157,6 +157,10 @@ private:
     // Uploads the buffers the shaded triangles of the display-list mode are
     // drawn from.
     void StartBufferedShading();
+    // Whether a hole channel in use gives vertices different values: the
+    // shaded list then gives each cell vertices of its own, which buffers do
+    // not.
+    bool HoleValuesDiffer() const;
     bool m_bShadedFromBuffers = false;
     enum ListSlot_e { ListNodes = 0, ListOutline, ListMesh, ListShaded, ListContours, ListVectors };
     void DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass);
