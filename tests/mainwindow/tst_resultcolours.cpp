@@ -500,6 +500,62 @@ private slots:
         QVERIFY2(nDiffering <= nDrawn / 200, qPrintable(QString("%1 of %2 pixels differ").arg(nDiffering).arg(nDrawn)));
     }
 
+    // A freshly shaded block large enough to file its picks on a pool thread
+    // and to draw from buffers: the first plain mouse move over it finds it,
+    // and a short first drag rotates it while the button is held; the
+    // picture after it is rotated.
+    void firstDragRotatesFreshBlock()
+    {
+        QString sError;
+        if (!QFile::exists(Path("wide.q")))
+            QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(s_szWideGenerator).constData(),
+                                         &sError),
+                     qPrintable(sError));
+        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("wide.xyz"), Path("wide.q")});
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
+        QVERIFY(Run("Display > Shaded"));
+        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "R"));
+        WindowPixels::Select(*m_pWindow, {});
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        QVERIFY(pDrawer);
+        pDrawer->SetViewMatrix(QMatrix4x4());
+        pDrawer->FitBox(DVector3D(-1, -1, -1), DVector3D(300, 230, 2));
+        const QImage qBefore = WindowPixels::Render(*m_pWindow);
+        int nLarge = 0;
+        for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(View(), -1))
+            if (auto* pSurface = dynamic_cast<CSurface*>(p))
+                nLarge += pSurface->GetRowPointCount() * pSurface->GetColumnPointCount() >= CSurface::PickThreadVertices;
+        QVERIFY(nLarge >= 2);
+        // The preset whose plain left drag rotates.
+        CPreferences& qPrefs = CPreferences::Instance();
+        const qint64 nPreset = qPrefs.m_nKeyPreset;
+        qPrefs.m_nKeyPreset = 3;
+        auto fnMove = [&](const QPoint& p, Qt::MouseButtons eButtons) {
+            const QPoint g = pDrawer->mapToGlobal(p);
+            QCursor::setPos(g);
+            QMouseEvent e(QEvent::MouseMove, p, g, Qt::NoButton, eButtons, Qt::NoModifier);
+            QApplication::sendEvent(pDrawer, &e);
+        };
+        const QPoint qCentre(pDrawer->width() / 2, pDrawer->height() / 2);
+        fnMove(qCentre + QPoint(-3, 0), Qt::NoButton);
+        fnMove(qCentre, Qt::NoButton);
+        QVERIFY(!pDrawer->GetHoverCandidates().isEmpty());
+        const QMatrix4x4 qStart = pDrawer->GetViewMatrix();
+        QTest::mousePress(pDrawer, Qt::LeftButton, Qt::NoModifier, qCentre);
+        for (int i = 1; i <= 10; ++i) {
+            fnMove(qCentre + QPoint(0, 5 * i), Qt::LeftButton);
+            QTest::qWait(20);
+        }
+        const bool bTurnedWhileHeld = !qFuzzyCompare(pDrawer->GetViewMatrix(), qStart);
+        QTest::mouseRelease(pDrawer, Qt::LeftButton, Qt::NoModifier, qCentre + QPoint(0, 50));
+        qPrefs.m_nKeyPreset = nPreset;
+        QVERIFY(bTurnedWhileHeld);
+        const QImage qAfter = WindowPixels::Render(*m_pWindow);
+        QCOMPARE(qAfter.size(), qBefore.size());
+        QVERIFY(qAfter != qBefore);
+    }
+
     // The block shaded by a scalar: at interior nodes of its top face the
     // colour of the node's value on the range of the block's values; the
     // block's legend, shown, has the table's ends at its ends.
