@@ -2,7 +2,7 @@
 // it: the block (a PLOT3D grid and Q file the run writes) opened through
 // the import command, shaded and coloured by the density, the first frame
 // painted; then the first plain mouse moves over it, the first drag and a
-// second one. Each repetition in a fresh window. Timed on the GUI thread by
+// second one, each repetition with the block opened afresh. Timed on the GUI thread by
 // the wall clock: the mouse moves from the first event sent to the last one
 // handled; a drag from the press to the first frame the view paints with
 // the view turned; the frame interval while a drag turns the view. The
@@ -321,10 +321,12 @@ int main(int argc, char** argv)
     BenchGl::SComparison qFirstTurn{"window-first-rotation-frame-256-vs-steady", {}, {}};
     BenchGl::SComparison qSteadyTurn{"window-steady-rotation-256-vs-vtk", {}, {}};
     std::vector<double> qHoverCpu;
+    // One main window (the program makes one per process); each repetition
+    // opens the block afresh and closes it after.
+    std::unique_ptr<CMainWindow> pWindow = WindowPixels::NewWindow(1200, 900);
+    if (!pWindow)
+        return 1;
     for (int r = 0; r < nRepetitions; ++r) {
-        std::unique_ptr<CMainWindow> pWindow = WindowPixels::NewWindow(1200, 900);
-        if (!pWindow)
-            return 1;
         const qint64 nStart = BenchGl::ResidentBytes();
         CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*pWindow, {sGrid, sQ});
         if (!pSimulation) {
@@ -345,7 +347,7 @@ int main(int argc, char** argv)
         // The preset whose plain left drag turns the view.
         CPreferences::Instance().m_nKeyPreset = 3;
         SFrames qFrames;
-        QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&]() {
+        const QMetaObject::Connection qFrameSwapped = QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&]() {
             qFrames.m_qTimes.push_back(Now());
             qFrames.m_qTurned.push_back(!qFuzzyCompare(pDrawer->GetViewMatrix(), qFrames.m_qMark));
         });
@@ -401,11 +403,11 @@ int main(int argc, char** argv)
         qSteadyTurn.m_qAnchor.push_back(
             BenchGl::Median(VtkRotationIntervals(pFaces, dMin, dMax, pDrawer->width(), pDrawer->height())));
 #endif
+        QObject::disconnect(qFrameSwapped);
         for (qint64 nId : CSimulationManager::Instance()->GetSimulationIds())
             CSimulationManager::Instance()->DiscardSimulation(nId);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        pWindow.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Events(0.8);
     }
     std::printf("GUI-thread CPU of the first moves: min %.4f s median %.4f s\n", BenchGl::Minimum(qHoverCpu),
                 BenchGl::Median(qHoverCpu));
@@ -418,6 +420,8 @@ int main(int argc, char** argv)
 #else
     std::printf("VTK not found: no window-steady-rotation-256-vs-vtk\n");
 #endif
+    pWindow.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Startup::ReleaseModules();
     return 0;
 }
