@@ -380,7 +380,10 @@ int main(int argc, char** argv)
         Drag(*pDrawer, qFrames, 0.6, dFirst, qFirstIntervals);
         Events(0.8);
         const qint64 nTurned = BenchGl::ResidentBytes();
+        const double dSteadyStart = Now();
         Drag(*pDrawer, qFrames, 1.5, dSteady, qSteadyIntervals);
+        // For a profile of the steady drag alone (perf record -k CLOCK_MONOTONIC, report --time).
+        std::printf("second drag on the monotonic clock: %.6f to %.6f s\n", dSteadyStart, Now());
         Events(0.8);
         if (dFirst < 0 || dSteady < 0)
             std::fprintf(stderr, "a drag did not turn the view (first %.3f s, second %.3f s; %zu frames)\n", dFirst,

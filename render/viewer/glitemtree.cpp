@@ -1,10 +1,17 @@
 #include "render/viewer/glitemtree.h"
 
+#include "core/threadpool.h"
 #include "render/drawable/glitem.h"
 #include "render/viewer/picktests.h"
 
+#include <QRunnable>
+#include <QThreadPool>
+
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -204,10 +211,11 @@ struct SPickStore
             if (n < m_nLatticeTriangles) {
                 // The cell's two triangles, as BuildLatticeIndices makes them.
                 const quint32 nCell = n >> 1;
-                const qint64 nc = m_nLatticeTriangleColumns;
-                const quint32 p = m_nLatticeFirst + quint32((nCell / (nc - 1)) * nc + nCell % (nc - 1));
-                v[0] = (n & 1) ? p + quint32(nc) : p + 1;
-                v[1] = p + quint32(nc) + 1;
+                const quint32 nc = quint32(m_nLatticeTriangleColumns);
+                const quint32 nRow = nCell / (nc - 1);
+                const quint32 p = m_nLatticeFirst + nRow * nc + (nCell - nRow * (nc - 1));
+                v[0] = (n & 1) ? p + nc : p + 1;
+                v[1] = p + nc + 1;
                 v[2] = p;
             } else {
                 const quint32* t = m_qTriangles.data() + 3 * size_t(n - m_nLatticeTriangles);
@@ -295,6 +303,10 @@ struct SPickStore
     // The child of a node, made when missing; the box becomes the child's.
     qint32 Child(qint32 nNode, int nChild, DVector3D& dMin, DVector3D& dMax)
     {
+        return Child(m_qNodes, nNode, nChild, dMin, dMax);
+    }
+    static qint32 Child(std::vector<SPickNode>& m_qNodes, qint32 nNode, int nChild, DVector3D& dMin, DVector3D& dMax)
+    {
         ChildBox(m_qNodes[size_t(nNode)], nChild, dMin, dMax);
         const qint32 nExisting = m_qNodes[size_t(nNode)].m_nChildren[nChild];
         if (nExisting >= 0)
@@ -314,9 +326,31 @@ struct SPickStore
         return nNew;
     }
 
-    // Files the handles, in their order, into the node and below it.
-    void File(qint32 nNode, DVector3D dMin, DVector3D dMax, std::vector<quint32>&& qHandles)
+    // A fresh subtree filed on another thread into nodes of its own (its
+    // root a copy of the store's node), grafted in after.
+    struct SSubtree
     {
+        qint32 m_nNode = 0;
+        DVector3D m_dMin;
+        DVector3D m_dMax;
+        std::vector<quint32> m_qHandles;
+        std::vector<SPickNode> m_qNodes;
+        std::vector<quint32> m_qFiled;
+        std::atomic<int> m_nState{0};
+    };
+    // Subtrees of at least this many primitives, and of at most a part of
+    // the whole, are filed by the pool's threads.
+    static constexpr size_t SubtreeFewest = 16384;
+    static constexpr size_t SubtreeParts = 8;
+
+    // Files the handles, in their order, into the node and below it: into
+    // the store's nodes (qNodes, qFiled are its own, pDeferred collects the
+    // fresh subtrees for other threads) or a subtree's.
+    void File(std::vector<SPickNode>& qNodes, std::vector<quint32>& qFiled, qint32 nNode, DVector3D dMin,
+              DVector3D dMax, std::vector<quint32>&& qHandles, std::vector<std::unique_ptr<SSubtree>>* pDeferred,
+              size_t nDeferAtMost)
+    {
+        const bool bOwn = &qNodes == &m_qNodes;
         quint8 nKinds = 0;
         bool bAllHidden = true;
         for (quint32 h : qHandles) {
@@ -324,14 +358,14 @@ struct SPickStore
             if (bAllHidden && !HandleHidden(h))
                 bAllHidden = false;
         }
-        SPickNode& n = m_qNodes[size_t(nNode)];
+        SPickNode& n = qNodes[size_t(nNode)];
         n.m_nKindMask = quint8(n.m_nKindMask | nKinds);
         n.m_bAllHoles = n.m_bAllHoles && bAllHidden;
         if (!n.CanSplit()) {
-            if (n.m_nCount == 0 && FindExtras(nNode) == nullptr) {
-                n.m_nFirst = quint32(m_qFiled.size());
+            if (n.m_nCount == 0 && (!bOwn || FindExtras(nNode) == nullptr)) {
+                n.m_nFirst = quint32(qFiled.size());
                 n.m_nCount = quint32(qHandles.size());
-                m_qFiled.insert(m_qFiled.end(), qHandles.begin(), qHandles.end());
+                qFiled.insert(qFiled.end(), qHandles.begin(), qHandles.end());
             } else {
                 std::vector<quint32>& q = Extras(nNode).m_qMore;
                 q.insert(q.end(), qHandles.begin(), qHandles.end());
@@ -351,8 +385,74 @@ struct SPickStore
             if (qSide[nChild].empty())
                 continue;
             DVector3D dChildMin = dMin, dChildMax = dMax;
-            const qint32 c = Child(nNode, nChild, dChildMin, dChildMax);
-            File(c, dChildMin, dChildMax, std::move(qSide[nChild]));
+            const bool bFresh = qNodes[size_t(nNode)].m_nChildren[nChild] < 0;
+            const qint32 c = Child(qNodes, nNode, nChild, dChildMin, dChildMax);
+            const size_t nCount = qSide[nChild].size();
+            if (pDeferred && bFresh && nCount >= SubtreeFewest && nCount <= nDeferAtMost) {
+                auto p = std::make_unique<SSubtree>();
+                p->m_nNode = c;
+                p->m_dMin = dChildMin;
+                p->m_dMax = dChildMax;
+                p->m_qHandles = std::move(qSide[nChild]);
+                pDeferred->push_back(std::move(p));
+                continue;
+            }
+            File(qNodes, qFiled, c, dChildMin, dChildMax, std::move(qSide[nChild]), pDeferred, nDeferAtMost);
+        }
+    }
+
+    void FileSubtree(SSubtree& t)
+    {
+        t.m_qNodes.push_back(m_qNodes[size_t(t.m_nNode)]);
+        File(t.m_qNodes, t.m_qFiled, 0, t.m_dMin, t.m_dMax, std::move(t.m_qHandles), nullptr, 0);
+    }
+
+    // Files the subtrees on the pool's threads and the calling one (which
+    // takes those no thread has started), then grafts them in.
+    void FileSubtrees(std::vector<std::unique_ptr<SSubtree>>& qSubtrees)
+    {
+        struct SBatch
+        {
+            std::mutex m_qMutex;
+            std::condition_variable m_qDone;
+            int m_nLeft = 0;
+        };
+        auto pBatch = std::make_shared<SBatch>();
+        pBatch->m_nLeft = int(qSubtrees.size());
+        auto Run = [this, pBatch](SSubtree* t) {
+            int nWaiting = 0;
+            if (!t->m_nState.compare_exchange_strong(nWaiting, 1))
+                return;
+            FileSubtree(*t);
+            std::lock_guard<std::mutex> qLock(pBatch->m_qMutex);
+            if (--pBatch->m_nLeft == 0)
+                pBatch->m_qDone.notify_all();
+        };
+        for (size_t i = 1; i < qSubtrees.size(); ++i) {
+            SSubtree* t = qSubtrees[i].get();
+            GlobalThreadPool()->start(QRunnable::create([Run, t]() { Run(t); }));
+        }
+        for (const auto& t : qSubtrees)
+            Run(t.get());
+        {
+            std::unique_lock<std::mutex> qLock(pBatch->m_qMutex);
+            pBatch->m_qDone.wait(qLock, [&]() { return pBatch->m_nLeft == 0; });
+        }
+        for (const auto& t : qSubtrees) {
+            const qint32 nOffset = qint32(m_qNodes.size()) - 1;
+            const quint32 nFiledOffset = quint32(m_qFiled.size());
+            auto Graft = [&](SPickNode n) {
+                for (qint32& c : n.m_nChildren)
+                    if (c >= 0)
+                        c += nOffset;
+                if (n.m_nCount > 0)
+                    n.m_nFirst += nFiledOffset;
+                return n;
+            };
+            m_qNodes[size_t(t->m_nNode)] = Graft(t->m_qNodes.front());
+            for (size_t i = 1; i < t->m_qNodes.size(); ++i)
+                m_qNodes.push_back(Graft(t->m_qNodes[i]));
+            m_qFiled.insert(m_qFiled.end(), t->m_qFiled.begin(), t->m_qFiled.end());
         }
     }
 
@@ -379,7 +479,11 @@ struct SPickStore
         if (!m_qPending.empty()) {
             std::vector<quint32> q;
             q.swap(m_qPending);
-            File(0, m_dMin, m_dMax, std::move(q));
+            std::vector<std::unique_ptr<SSubtree>> qSubtrees;
+            const size_t nDeferAtMost = q.size() / SubtreeParts;
+            File(m_qNodes, m_qFiled, 0, m_dMin, m_dMax, std::move(q), &qSubtrees, nDeferAtMost);
+            if (!qSubtrees.empty())
+                FileSubtrees(qSubtrees);
         }
         for (CGLItem* p : m_qPendingItems)
             FileItem(p);
