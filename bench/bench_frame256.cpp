@@ -42,6 +42,7 @@
 #endif
 
 #include "bench/benchgl.h"
+#include "bench/benchvtkview.h"
 #include "core/preferences.h"
 #include "grid/gridprecision.h"
 #include "postprocessing/surfaceshaderprogram.h"
@@ -452,26 +453,10 @@ int main(int argc, char** argv)
 #ifdef ORVIK_HAVE_VTK
     double dMin = 0, dMax = 1;
     vtkSmartPointer<vtkPolyData> pFaces = VtkFaces(dMin, dMax);
-    vtkNew<vtkLookupTable> qTable;
-    qTable->SetHueRange(0.667, 0.0);
-    qTable->SetTableRange(dMin, dMax);
-    qTable->Build();
-    vtkNew<vtkPolyDataMapper> qMapper;
-    qMapper->SetInputData(pFaces);
-    qMapper->SetLookupTable(qTable);
-    qMapper->SetScalarRange(dMin, dMax);
-    qMapper->SetInterpolateScalarsBeforeMapping(true);
-    vtkNew<vtkActor> qActor;
-    qActor->SetMapper(qMapper);
-    vtkNew<vtkRenderer> qRenderer;
-    qRenderer->AddActor(qActor);
-    qRenderer->GradientBackgroundOn();
-    qRenderer->SetBackground(0.1, 0.1, 0.3);
-    qRenderer->SetBackground2(0.6, 0.6, 0.8);
-    vtkNew<vtkRenderWindow> qWindow;
-    qWindow->SetSize(Width, Height);
-    qWindow->SetMultiSamples(0);
-    qWindow->AddRenderer(qRenderer);
+    BenchVtk::CFacesWindow qVtkView(pFaces, dMin, dMax, Width, Height);
+    vtkActor* qActor = qVtkView.Actor();
+    vtkRenderer* qRenderer = qVtkView.Renderer();
+    vtkRenderWindow* qWindow = qVtkView.Window();
     // The drawer's camera: its view matrix on the actor, an orthographic
     // camera over the same window of view coordinates, so that both cover
     // the same pixels.

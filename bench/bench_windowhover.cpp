@@ -37,6 +37,7 @@
 
 #include "app/startup.h"
 #include "bench/benchgl.h"
+#include "bench/benchvtkview.h"
 #include "core/item.h"
 #include "core/preferences.h"
 #include "mainwindow/mainwindow.h"
@@ -253,26 +254,9 @@ vtkSmartPointer<vtkPolyData> VtkFaces(qint64 nViewId, double& dMin, double& dMax
 // turned one step per frame.
 std::vector<double> VtkRotationIntervals(vtkPolyData* pFaces, double dMin, double dMax, int nWidth, int nHeight)
 {
-    vtkNew<vtkLookupTable> qTable;
-    qTable->SetHueRange(0.667, 0.0);
-    qTable->SetTableRange(dMin, dMax);
-    qTable->Build();
-    vtkNew<vtkPolyDataMapper> qMapper;
-    qMapper->SetInputData(pFaces);
-    qMapper->SetLookupTable(qTable);
-    qMapper->SetScalarRange(dMin, dMax);
-    qMapper->SetInterpolateScalarsBeforeMapping(true);
-    vtkNew<vtkActor> qActor;
-    qActor->SetMapper(qMapper);
-    vtkNew<vtkRenderer> qRenderer;
-    qRenderer->AddActor(qActor);
-    qRenderer->GradientBackgroundOn();
-    qRenderer->SetBackground(0.1, 0.1, 0.3);
-    qRenderer->SetBackground2(0.6, 0.6, 0.8);
-    vtkNew<vtkRenderWindow> qWindow;
-    qWindow->SetSize(nWidth, nHeight);
-    qWindow->SetMultiSamples(0);
-    qWindow->AddRenderer(qRenderer);
+    BenchVtk::CFacesWindow qView(pFaces, dMin, dMax, nWidth, nHeight);
+    vtkRenderer* qRenderer = qView.Renderer();
+    vtkRenderWindow* qWindow = qView.Window();
     vtkCamera* pCamera = qRenderer->GetActiveCamera();
     pCamera->ParallelProjectionOn();
     qRenderer->ResetCamera();
@@ -391,12 +375,27 @@ int main(int argc, char** argv)
         qFirstTurn.m_qOurs.push_back(dFirst);
         qFirstTurn.m_qAnchor.push_back(dSteady);
         const double dInterval = BenchGl::Median(qSteadyIntervals);
+        // The same turned frames painted at once, one after the other: what
+        // the window's frame costs without the event loop between frames.
+        std::vector<double> qRepaints;
+        for (int i = 0; i < 5; ++i) {
+            QMatrix4x4 m = pDrawer->GetViewMatrix();
+            m.rotate(2.0f, 0.3f, 1.0f, 0.0f);
+            pDrawer->SetViewMatrix(m);
+            qRepaints.push_back(BenchGl::Seconds([&]() {
+                pDrawer->repaint();
+                pDrawer->makeCurrent();
+                pDrawer->context()->functions()->glFinish();
+            }));
+        }
         qSteadyTurn.m_qOurs.push_back(dInterval);
-        std::printf("repetition %d: shaded frame %.3f s; first moves %.4f s (%s); first drag's first turned frame "
-                    "%.3f s, a second drag's %.3f s, frames %.3f s apart (median of %zu); resident added: load %.1f MB, "
-                    "shading %.1f MB, moves %.1f MB, first drag and idle %.1f MB\n",
-                    r, dShade, dHover, bHovered ? "the block under the pointer" : "nothing under the pointer",
-                    dFirst, dSteady, dInterval, qSteadyIntervals.size(), double(nLoaded - nStart) / 1e6,
+        std::printf("repetition %d: view %d x %d; shaded frame %.3f s; first moves %.4f s (%s); first drag's first "
+                    "turned frame %.3f s, a second drag's %.3f s, frames %.3f s apart (median of %zu), painted at "
+                    "once %.3f s (median); resident added: load %.1f MB, shading %.1f MB, moves %.1f MB, first drag "
+                    "and idle %.1f MB\n",
+                    r, pDrawer->width(), pDrawer->height(), dShade, dHover,
+                    bHovered ? "the block under the pointer" : "nothing under the pointer", dFirst, dSteady, dInterval,
+                    qSteadyIntervals.size(), BenchGl::Median(qRepaints), double(nLoaded - nStart) / 1e6,
                     double(nShaded - nLoaded) / 1e6, double(nHovered - nShaded) / 1e6,
                     double(nTurned - nHovered) / 1e6);
         std::fflush(stdout);

@@ -288,6 +288,23 @@ class TestResultColours : public QObject
         return false;
     }
 
+    // The wide block (written on first use) opened, shaded by R, nothing
+    // selected.
+    void OpenWideShadedByR()
+    {
+        QString sError;
+        if (!QFile::exists(Path("wide.q")))
+            QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(s_szWideGenerator).constData(),
+                                         &sError),
+                     qPrintable(sError));
+        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("wide.xyz"), Path("wide.q")});
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
+        QVERIFY(Run("Display > Shaded"));
+        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "R"));
+        WindowPixels::Select(*m_pWindow, {});
+    }
+
     // The block hidden, so that what is made from it shows alone.
     void HideBlock(CPlot3DSimulation* pSimulation)
     {
@@ -446,17 +463,9 @@ private slots:
     // then is the one before.
     void wideBlockShadedFromBuffers()
     {
-        QString sError;
-        if (!QFile::exists(Path("wide.q")))
-            QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(s_szWideGenerator).constData(),
-                                         &sError),
-                     qPrintable(sError));
-        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("wide.xyz"), Path("wide.q")});
-        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
-        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
-        QVERIFY(Run("Display > Shaded"));
-        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "R"));
-        WindowPixels::Select(*m_pWindow, {});
+        OpenWideShadedByR();
+        if (QTest::currentTestFailed())
+            return;
         auto fnWideFrame = [&]() {
             COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
             pDrawer->SetViewMatrix(QMatrix4x4());
@@ -506,17 +515,9 @@ private slots:
     // picture after it is rotated.
     void firstDragRotatesFreshBlock()
     {
-        QString sError;
-        if (!QFile::exists(Path("wide.q")))
-            QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(s_szWideGenerator).constData(),
-                                         &sError),
-                     qPrintable(sError));
-        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("wide.xyz"), Path("wide.q")});
-        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
-        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
-        QVERIFY(Run("Display > Shaded"));
-        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "R"));
-        WindowPixels::Select(*m_pWindow, {});
+        OpenWideShadedByR();
+        if (QTest::currentTestFailed())
+            return;
         COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
         QVERIFY(pDrawer);
         pDrawer->SetViewMatrix(QMatrix4x4());

@@ -55,6 +55,18 @@ void Bound(CGLItemTree& t)
     t.SetBounds(DVector3D(0, 0, 0), DVector3D(4, 1, 1));
 }
 
+// A turn about x, so that picks meet the heights of a wavy surface too.
+DMatrix4x4 TurnedAboutX(double dAngle)
+{
+    DMatrix4x4 m;
+    const double c = std::cos(dAngle), s = std::sin(dAngle);
+    m.m[1][1] = c;
+    m.m[1][2] = -s;
+    m.m[2][1] = s;
+    m.m[2][2] = c;
+    return m;
+}
+
 // The same primitive: kind, hole flag, drawable, corners, payloads, value.
 bool Same(const CGLItem* a, const CGLItem* b)
 {
@@ -335,12 +347,8 @@ private slots:
         Walk(&tItems, &tCompact);
 
         // Rotated about x, so that the picks meet the wavy heights too.
-        DMatrix4x4 m;
-        const double c = std::cos(0.6), s = std::sin(0.6);
-        m.m[1][1] = c;
-        m.m[1][2] = -s;
-        m.m[2][1] = s;
-        m.m[2][2] = c;
+        const double c = std::cos(0.6);
+        const DMatrix4x4 m = TurnedAboutX(0.6);
         int nHits = 0;
         for (double dSide : {0.004, 0.03, 0.2})
             for (int y = -2; y < 24; ++y)
@@ -437,12 +445,8 @@ private slots:
         QCOMPARE(tLattice.GetCount(), tItems.GetCount());
         tLattice.Build();
         Walk(&tItems, &tLattice);
-        DMatrix4x4 m;
-        const double c = std::cos(0.6), s = std::sin(0.6);
-        m.m[1][1] = c;
-        m.m[1][2] = -s;
-        m.m[2][1] = s;
-        m.m[2][2] = c;
+        const double c = std::cos(0.6);
+        const DMatrix4x4 m = TurnedAboutX(0.6);
         int nHits = 0;
         for (double dSide : {0.002, 0.05})
             for (int y = -1; y < 22; ++y)
