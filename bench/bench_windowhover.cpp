@@ -8,10 +8,13 @@
 // the view turned; the frame interval while a drag turns the view. The
 // anchor of that interval is a VTK render window of the same faces (their
 // points, values and triangles as the view's surfaces hold them) at the
-// view's size, turned one step per frame.
+// view's size and with the view's samples per pixel (the program asks for
+// 8), turned one step per frame; the goal reads that line. The same without
+// multisampling is printed beside it (-no-msaa).
 //   compare window-first-hover-256-vs-100ms ...
 //   compare window-first-rotation-frame-256-vs-steady ...
 //   compare window-steady-rotation-256-vs-vtk ...
+//   compare window-steady-rotation-256-vs-vtk-no-msaa ...
 // Also the resident bytes each step adds.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_windowhover
 // (ORVIK_BENCH_REPETITIONS=n for another count than 5).
@@ -250,11 +253,12 @@ vtkSmartPointer<vtkPolyData> VtkFaces(qint64 nViewId, double& dMin, double& dMax
     return pOut;
 }
 
-// Frame intervals of a VTK window of the faces at that size, the camera
-// turned one step per frame.
-std::vector<double> VtkRotationIntervals(vtkPolyData* pFaces, double dMin, double dMax, int nWidth, int nHeight)
+// Frame intervals of a VTK window of the faces at that size and that many
+// samples per pixel, the camera turned one step per frame.
+std::vector<double> VtkRotationIntervals(vtkPolyData* pFaces, double dMin, double dMax, int nWidth, int nHeight,
+                                         int nSamples)
 {
-    BenchVtk::CFacesWindow qView(pFaces, dMin, dMax, nWidth, nHeight);
+    BenchVtk::CFacesWindow qView(pFaces, dMin, dMax, nWidth, nHeight, nSamples);
     vtkRenderer* qRenderer = qView.Renderer();
     vtkRenderWindow* qWindow = qView.Window();
     vtkCamera* pCamera = qRenderer->GetActiveCamera();
@@ -304,6 +308,7 @@ int main(int argc, char** argv)
     BenchGl::SComparison qHover{"window-first-hover-256-vs-100ms", {}, {}};
     BenchGl::SComparison qFirstTurn{"window-first-rotation-frame-256-vs-steady", {}, {}};
     BenchGl::SComparison qSteadyTurn{"window-steady-rotation-256-vs-vtk", {}, {}};
+    BenchGl::SComparison qSteadyTurnPlain{"window-steady-rotation-256-vs-vtk-no-msaa", {}, {}};
     std::vector<double> qHoverCpu;
     // One main window (the program makes one per process); each repetition
     // opens the block afresh and closes it after.
@@ -328,6 +333,9 @@ int main(int argc, char** argv)
         }
         WindowPixels::Select(*pWindow, {});
         COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*pWindow);
+        // The samples per pixel of the view's frame buffer: those the program
+        // asks for (the widget's context reports its own, none).
+        const int nSamples = std::max(0, QSurfaceFormat::defaultFormat().samples());
         // The preset whose plain left drag turns the view.
         CPreferences::Instance().m_nKeyPreset = 3;
         SFrames qFrames;
@@ -389,11 +397,12 @@ int main(int argc, char** argv)
             }));
         }
         qSteadyTurn.m_qOurs.push_back(dInterval);
-        std::printf("repetition %d: view %d x %d; shaded frame %.3f s; first moves %.4f s (%s); first drag's first "
+        qSteadyTurnPlain.m_qOurs.push_back(dInterval);
+        std::printf("repetition %d: view %d x %d, %d samples; shaded frame %.3f s; first moves %.4f s (%s); first drag's first "
                     "turned frame %.3f s, a second drag's %.3f s, frames %.3f s apart (median of %zu), painted at "
                     "once %.3f s (median); resident added: load %.1f MB, shading %.1f MB, moves %.1f MB, first drag "
                     "and idle %.1f MB\n",
-                    r, pDrawer->width(), pDrawer->height(), dShade, dHover,
+                    r, pDrawer->width(), pDrawer->height(), nSamples, dShade, dHover,
                     bHovered ? "the block under the pointer" : "nothing under the pointer", dFirst, dSteady, dInterval,
                     qSteadyIntervals.size(), BenchGl::Median(qRepaints), double(nLoaded - nStart) / 1e6,
                     double(nShaded - nLoaded) / 1e6, double(nHovered - nShaded) / 1e6,
@@ -402,8 +411,10 @@ int main(int argc, char** argv)
 #ifdef ORVIK_HAVE_VTK
         double dMin = 0, dMax = 1;
         vtkSmartPointer<vtkPolyData> pFaces = VtkFaces(nView, dMin, dMax);
-        qSteadyTurn.m_qAnchor.push_back(
-            BenchGl::Median(VtkRotationIntervals(pFaces, dMin, dMax, pDrawer->width(), pDrawer->height())));
+        qSteadyTurn.m_qAnchor.push_back(BenchGl::Median(VtkRotationIntervals(
+            pFaces, dMin, dMax, pDrawer->width(), pDrawer->height(), nSamples)));
+        qSteadyTurnPlain.m_qAnchor.push_back(
+            BenchGl::Median(VtkRotationIntervals(pFaces, dMin, dMax, pDrawer->width(), pDrawer->height(), 0)));
 #endif
         QObject::disconnect(qFrameSwapped);
         for (qint64 nId : CSimulationManager::Instance()->GetSimulationIds())
@@ -413,12 +424,13 @@ int main(int argc, char** argv)
     }
     std::printf("GUI-thread CPU of the first moves: min %.4f s median %.4f s\n", BenchGl::Minimum(qHoverCpu),
                 BenchGl::Median(qHoverCpu));
-    for (const BenchGl::SComparison* c : {&qHover, &qFirstTurn, &qSteadyTurn})
+    for (const BenchGl::SComparison* c : {&qHover, &qFirstTurn, &qSteadyTurn, &qSteadyTurnPlain})
         BenchGl::PrintSamples(*c);
     BenchGl::PrintComparison(qHover);
     BenchGl::PrintComparison(qFirstTurn);
 #ifdef ORVIK_HAVE_VTK
     BenchGl::PrintComparison(qSteadyTurn);
+    BenchGl::PrintComparison(qSteadyTurnPlain);
 #else
     std::printf("VTK not found: no window-steady-rotation-256-vs-vtk\n");
 #endif

@@ -1,8 +1,8 @@
 #pragma once
 // A VTK render window of shaded faces coloured by their scalar, the anchor of
 // the view benchmarks: a lookup table over the values' range, the scalar
-// interpolated before mapping, a gradient background like the view's, no
-// multisampling. Include after VTK's headers (vtkActor, vtkLookupTable,
+// interpolated before mapping, a gradient background like the view's, that
+// many samples per pixel (none by default). Include after VTK's headers (vtkActor, vtkLookupTable,
 // vtkPolyDataMapper, vtkRenderer, vtkRenderWindow).
 #ifdef ORVIK_HAVE_VTK
 
@@ -11,7 +11,7 @@ namespace BenchVtk {
 class CFacesWindow
 {
 public:
-    CFacesWindow(vtkPolyData* pFaces, double dMin, double dMax, int nWidth, int nHeight)
+    CFacesWindow(vtkPolyData* pFaces, double dMin, double dMax, int nWidth, int nHeight, int nSamples = 0)
     {
         m_qTable->SetHueRange(0.667, 0.0);
         m_qTable->SetTableRange(dMin, dMax);
@@ -26,7 +26,7 @@ public:
         m_qRenderer->SetBackground(0.1, 0.1, 0.3);
         m_qRenderer->SetBackground2(0.6, 0.6, 0.8);
         m_qWindow->SetSize(nWidth, nHeight);
-        m_qWindow->SetMultiSamples(0);
+        m_qWindow->SetMultiSamples(nSamples);
         m_qWindow->AddRenderer(m_qRenderer);
     }
     vtkActor* Actor() { return m_qActor; }
