@@ -347,7 +347,7 @@ struct SPickStore
     // the store's nodes (qNodes, qFiled are its own, pDeferred collects the
     // fresh subtrees for other threads) or a subtree's.
     void File(std::vector<SPickNode>& qNodes, std::vector<quint32>& qFiled, qint32 nNode, DVector3D dMin,
-              DVector3D dMax, std::vector<quint32>&& qHandles, std::vector<std::unique_ptr<SSubtree>>* pDeferred,
+              DVector3D dMax, std::vector<quint32>&& qHandles, std::vector<std::shared_ptr<SSubtree>>* pDeferred,
               size_t nDeferAtMost)
     {
         const bool bOwn = &qNodes == &m_qNodes;
@@ -389,7 +389,7 @@ struct SPickStore
             const qint32 c = Child(qNodes, nNode, nChild, dChildMin, dChildMax);
             const size_t nCount = qSide[nChild].size();
             if (pDeferred && bFresh && nCount >= SubtreeFewest && nCount <= nDeferAtMost) {
-                auto p = std::make_unique<SSubtree>();
+                auto p = std::make_shared<SSubtree>();
                 p->m_nNode = c;
                 p->m_dMin = dChildMin;
                 p->m_dMax = dChildMax;
@@ -409,7 +409,7 @@ struct SPickStore
 
     // Files the subtrees on the pool's threads and the calling one (which
     // takes those no thread has started), then grafts them in.
-    void FileSubtrees(std::vector<std::unique_ptr<SSubtree>>& qSubtrees)
+    void FileSubtrees(std::vector<std::shared_ptr<SSubtree>>& qSubtrees)
     {
         struct SBatch
         {
@@ -419,7 +419,9 @@ struct SPickStore
         };
         auto pBatch = std::make_shared<SBatch>();
         pBatch->m_nLeft = int(qSubtrees.size());
-        auto Run = [this, pBatch](SSubtree* t) {
+        // A thread that starts after the caller took every subtree touches
+        // only its own share of the subtree and the batch.
+        auto Run = [this, pBatch](const std::shared_ptr<SSubtree>& t) {
             int nWaiting = 0;
             if (!t->m_nState.compare_exchange_strong(nWaiting, 1))
                 return;
@@ -429,11 +431,11 @@ struct SPickStore
                 pBatch->m_qDone.notify_all();
         };
         for (size_t i = 1; i < qSubtrees.size(); ++i) {
-            SSubtree* t = qSubtrees[i].get();
+            std::shared_ptr<SSubtree> t = qSubtrees[i];
             GlobalThreadPool()->start(QRunnable::create([Run, t]() { Run(t); }));
         }
         for (const auto& t : qSubtrees)
-            Run(t.get());
+            Run(t);
         {
             std::unique_lock<std::mutex> qLock(pBatch->m_qMutex);
             pBatch->m_qDone.wait(qLock, [&]() { return pBatch->m_nLeft == 0; });
@@ -479,7 +481,7 @@ struct SPickStore
         if (!m_qPending.empty()) {
             std::vector<quint32> q;
             q.swap(m_qPending);
-            std::vector<std::unique_ptr<SSubtree>> qSubtrees;
+            std::vector<std::shared_ptr<SSubtree>> qSubtrees;
             const size_t nDeferAtMost = q.size() / SubtreeParts;
             File(m_qNodes, m_qFiled, 0, m_dMin, m_dMax, std::move(q), &qSubtrees, nDeferAtMost);
             if (!qSubtrees.empty())
