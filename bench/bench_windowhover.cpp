@@ -315,6 +315,11 @@ int main(int argc, char** argv)
     std::unique_ptr<CMainWindow> pWindow = WindowPixels::NewWindow(1200, 900);
     if (!pWindow)
         return 1;
+    // The window tests' helper turns the axes triad and rotation marker off:
+    // the preferences' defaults show them.
+    CPreferences& qPrefs = CPreferences::Instance();
+    qPrefs.m_bShowAxes = true;
+    qPrefs.m_nRotationAxisVisibility = 1;
     for (int r = 0; r < nRepetitions; ++r) {
         const qint64 nStart = BenchGl::ResidentBytes();
         CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*pWindow, {sGrid, sQ});
