@@ -8,6 +8,15 @@
 // and what the frame costs beside the drawables' own draw.
 //   compare frame-256-vs-vtk ...
 //   compare view-bytes-per-vertex-vs-150 ...
+//   compare view-bytes-per-vertex-after-pick-vs-150 ...
+//   compare view-bytes-per-vertex-after-rotation-vs-150 ...
+//   compare first-frame-lists-compiled-vs-strip-floor ...
+//   compare first-frame-buffers-vs-strip-floor ...
+//   compare steady-frame-lists-vs-strip-floor ...
+// The last three time the six faces' own draw (fresh faces, built first)
+// against the same vertices drawn from prepared buffers as the strips the
+// faces draw; the first frame with lists until nothing is left for the view
+// to compile and the frame is drawn from what it compiled.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_frame256
 // (--buffers: through the buffers instead of the display lists;
 // ORVIK_SAVE_FRAMES=1 saves both pictures in /tmp).
@@ -33,6 +42,7 @@
 #endif
 
 #include "bench/benchgl.h"
+#include "bench/benchvtkview.h"
 #include "core/preferences.h"
 #include "grid/gridprecision.h"
 #include "postprocessing/surfaceshaderprogram.h"
@@ -181,6 +191,78 @@ void DrawablesOnly(COpenGLDrawer& qDrawer, const std::vector<std::unique_ptr<CSu
     f->glFinish();
 }
 
+// The six faces' own first and steady frames, fresh faces each time, through
+// both paths, against the same vertices drawn from prepared buffers as the
+// strips the faces draw.
+void CompareWithStripFloor(COpenGLDrawer& qDrawer)
+{
+    constexpr int Repetitions = 5;
+    qDrawer.makeCurrent();
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    CSurfaceShaderProgram* pProgram = CShaderManager::Instance()->GetProgram(2);
+    if (!pGl || !pProgram)
+        return;
+    const bool bListsBefore = CPreferences::Instance().GetBool("Basic.UseDisplayLists", true);
+    std::vector<std::unique_ptr<BenchGl::CPreparedTriangles>> qFloor;
+    {
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", false, true);
+        std::vector<std::unique_ptr<CSurfaceDrawable>> q = MakeFaces();
+        for (const auto& p : q) {
+            p->UpdateGeometry();
+            qFloor.emplace_back(new BenchGl::CPreparedTriangles(pGl, pProgram, BenchGl::FloorData(*p), 7,
+                                                                BenchGl::LatticeStrip(N, N), GL_TRIANGLE_STRIP));
+            p->GetPickTree();
+        }
+        const QPair<double, double> r = q.front()->GetColormapRange();
+        pProgram->bind();
+        pProgram->SetColorMap(QVector3D(1.0f, float(r.first), float(r.second)));
+    }
+    auto Floor = [&]() {
+        return BenchGl::Seconds([&]() {
+            qDrawer.makeCurrent();
+            QOpenGLFunctions* f = qDrawer.context()->functions();
+            f->glBindFramebuffer(GL_FRAMEBUFFER, qDrawer.defaultFramebufferObject());
+            f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            for (const auto& p : qFloor)
+                p->Draw();
+            f->glFinish();
+        });
+    };
+    BenchGl::SComparison qFirstLists{"first-frame-lists-compiled-vs-strip-floor", {}, {}};
+    BenchGl::SComparison qFirstBuffers{"first-frame-buffers-vs-strip-floor", {}, {}};
+    BenchGl::SComparison qSteadyLists{"steady-frame-lists-vs-strip-floor", {}, {}};
+    Floor();
+    for (int r = 0; r < Repetitions; ++r)
+        for (int nPath = 1; nPath >= 0; --nPath) {
+            CPreferences::Instance().SetBool("Basic.UseDisplayLists", nPath == 1, true);
+            std::vector<std::unique_ptr<CSurfaceDrawable>> q = MakeFaces();
+            for (const auto& p : q) {
+                p->UpdateGeometry();
+                p->GetPickTree();
+            }
+            const double d = BenchGl::Seconds([&]() {
+                DrawablesOnly(qDrawer, q);
+                const QVector<IDrawable*> qLate = CDrawableManager::Instance()->TakeLateBuilds(ViewId);
+                for (IDrawable* p : qLate)
+                    p->BuildLateLists();
+                if (!qLate.isEmpty())
+                    DrawablesOnly(qDrawer, q);
+            });
+            (nPath ? qFirstLists : qFirstBuffers).m_qOurs.push_back(d);
+            (nPath ? qFirstLists : qFirstBuffers).m_qAnchor.push_back(Floor());
+            if (nPath == 1)
+                for (int f = 0; f < 2; ++f) {
+                    qSteadyLists.m_qOurs.push_back(BenchGl::Seconds([&]() { DrawablesOnly(qDrawer, q); }));
+                    qSteadyLists.m_qAnchor.push_back(Floor());
+                }
+        }
+    CPreferences::Instance().SetBool("Basic.UseDisplayLists", bListsBefore, true);
+    for (const BenchGl::SComparison* c : {&qFirstLists, &qFirstBuffers, &qSteadyLists})
+        BenchGl::PrintSamples(*c);
+    for (const BenchGl::SComparison* c : {&qFirstLists, &qFirstBuffers, &qSteadyLists})
+        BenchGl::PrintComparison(*c);
+}
+
 #ifdef ORVIK_HAVE_VTK
 // The same six faces as VTK polygons: the block's points on each face, two
 // triangles per cell, the normals of the cells averaged at the points, the
@@ -306,8 +388,8 @@ int main(int argc, char** argv)
     });
     WaitUntilIdle();
     for (const auto& p : qFaces)
-        if (p->IsShadedListLate())
-            std::fprintf(stderr, "a face's shaded list was not compiled\n");
+        if (!p->IsShadedFromBuffers())
+            std::fprintf(stderr, "a face's shaded triangles are not drawn from buffers\n");
     const qint64 nAfter = BenchGl::ResidentBytes();
     const qint64 nHeapAfter = BenchGl::HeapBytesInUse();
     qint64 nVertices = 0;
@@ -325,9 +407,9 @@ int main(int argc, char** argv)
         for (const auto& p : qFaces)
             p->GetPickTree();
     });
+    const double dAfterPick = double(BenchGl::ResidentBytes() - nBefore) / double(nVertices);
     std::printf("after the first pick (%.3f s to file the six faces): %.1f B per vertex resident, %.1f B heap in use\n",
-                dFiling, double(BenchGl::ResidentBytes() - nBefore) / double(nVertices),
-                double(BenchGl::HeapBytesInUse() - nHeapBefore) / double(nVertices));
+                dFiling, dAfterPick, double(BenchGl::HeapBytesInUse() - nHeapBefore) / double(nVertices));
 
     for (int i = 0; i < 3; ++i)
         ViewFrame(qDrawer);
@@ -338,6 +420,18 @@ int main(int argc, char** argv)
     WaitUntilIdle();
     std::printf("once the view is idle after them: %.1f B per vertex resident\n",
                 double(BenchGl::ResidentBytes() - nBefore) / double(nVertices));
+    // A few rotated frames, as a drag draws them, and the view idle after.
+    const QMatrix4x4 qUnrotated = qDrawer.GetViewMatrix();
+    for (int i = 0; i < 6; ++i) {
+        QMatrix4x4 m = qDrawer.GetViewMatrix();
+        m.rotate(4.0f, 0.3f, 1.0f, 0.0f);
+        qDrawer.SetViewMatrix(m);
+        ViewFrame(qDrawer);
+    }
+    WaitUntilIdle();
+    const double dAfterRotation = double(BenchGl::ResidentBytes() - nBefore) / double(nVertices);
+    std::printf("after six rotated frames, once idle: %.1f B per vertex resident\n", dAfterRotation);
+    qDrawer.SetViewMatrix(qUnrotated);
     {
         // What one more shaded block adds once the renderer's own working
         // memory has grown with the first: the cost of each further surface.
@@ -359,26 +453,10 @@ int main(int argc, char** argv)
 #ifdef ORVIK_HAVE_VTK
     double dMin = 0, dMax = 1;
     vtkSmartPointer<vtkPolyData> pFaces = VtkFaces(dMin, dMax);
-    vtkNew<vtkLookupTable> qTable;
-    qTable->SetHueRange(0.667, 0.0);
-    qTable->SetTableRange(dMin, dMax);
-    qTable->Build();
-    vtkNew<vtkPolyDataMapper> qMapper;
-    qMapper->SetInputData(pFaces);
-    qMapper->SetLookupTable(qTable);
-    qMapper->SetScalarRange(dMin, dMax);
-    qMapper->SetInterpolateScalarsBeforeMapping(true);
-    vtkNew<vtkActor> qActor;
-    qActor->SetMapper(qMapper);
-    vtkNew<vtkRenderer> qRenderer;
-    qRenderer->AddActor(qActor);
-    qRenderer->GradientBackgroundOn();
-    qRenderer->SetBackground(0.1, 0.1, 0.3);
-    qRenderer->SetBackground2(0.6, 0.6, 0.8);
-    vtkNew<vtkRenderWindow> qWindow;
-    qWindow->SetSize(Width, Height);
-    qWindow->SetMultiSamples(0);
-    qWindow->AddRenderer(qRenderer);
+    BenchVtk::CFacesWindow qVtkView(pFaces, dMin, dMax, Width, Height);
+    vtkActor* qActor = qVtkView.Actor();
+    vtkRenderer* qRenderer = qVtkView.Renderer();
+    vtkRenderWindow* qWindow = qVtkView.Window();
     // The drawer's camera: its view matrix on the actor, an orthographic
     // camera over the same window of view coordinates, so that both cover
     // the same pixels.
@@ -443,6 +521,9 @@ int main(int argc, char** argv)
 #endif
     BenchGl::SComparison qBytes{"view-bytes-per-vertex-vs-150", {dBytesPerVertex}, {150.0}};
     BenchGl::PrintComparison(qBytes);
+    BenchGl::PrintComparison({"view-bytes-per-vertex-after-pick-vs-150", {dAfterPick}, {150.0}});
+    BenchGl::PrintComparison({"view-bytes-per-vertex-after-rotation-vs-150", {dAfterRotation}, {150.0}});
+    CompareWithStripFloor(qDrawer);
     qFaces.clear();
     SurfaceServices() = SSurfaceServices();
     ViewerServices().m_fnSimulationIdsInViewer = nullptr;

@@ -1,5 +1,6 @@
-// Pick tree of a structured surface: filing its triangles, and rectangle
-// picks of a few pixels as the mouse handling asks them.
+// Pick tree of a structured surface: filing its triangles (items, compact
+// primitives, and a lattice kept as its rule), and rectangle picks of a few
+// pixels as the mouse handling asks them.
 #include "render/drawable/glitem.h"
 #include "render/viewer/glitemtree.h"
 
@@ -27,6 +28,7 @@ void Fill(CGLItemTree& t, int n)
             t.Insert(new CGLTriangle(1, a, idx, false));
             t.Insert(new CGLTriangle(1, b, idx, false));
         }
+    t.Build();
 }
 
 // The same surface as compact primitives naming shared vertices, the way a
@@ -51,8 +53,39 @@ void FillCompact(CGLItemTree& t, int n)
             t.InsertTriangle(V(i, j), V(i + 1, j), V(i + 1, j + 1));
             t.InsertTriangle(V(i, j), V(i + 1, j + 1), V(i, j + 1));
         }
+    t.Build();
     t.Squeeze();
 }
+
+// The same surface filed as a lattice: vertices, points and triangles kept
+// as their rule, the way a shaded structured surface files its picks.
+void FillLattice(CGLItemTree& t, int n)
+{
+    t.Clear();
+    t.SetBounds(DVector3D(0, 0, -0.1), DVector3D(1, 1, 0.1));
+    QVector<DVector3D> qPositions;
+    qPositions.reserve((n + 1) * (n + 1));
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            const double x = double(i) / n, y = double(j) / n;
+            qPositions << DVector3D(x, y, 0.1 * std::sin(6 * x) * std::cos(6 * y));
+        }
+    const quint32 nFirst = t.AddLatticeVertices(qPositions, n + 1, QVector<char>());
+    t.InsertPoints(nFirst, quint32(qPositions.size()));
+    t.InsertLatticeTriangles(nFirst, n + 1, n + 1);
+    t.Build();
+    t.Squeeze();
+}
+
+void BM_FileLattice(benchmark::State& s)
+{
+    CGLItemTree t;
+    for (auto _ : s)
+        FillLattice(t, int(s.range(0)));
+    s.SetItemsProcessed(s.iterations() * 3 * s.range(0) * s.range(0));
+    s.counters["held_bytes_per_vertex"] = double(t.GetHeldBytes()) / double((s.range(0) + 1) * (s.range(0) + 1));
+}
+BENCHMARK(BM_FileLattice)->Arg(255)->Arg(999)->Unit(benchmark::kMillisecond);
 
 void BM_InsertCompact(benchmark::State& s)
 {

@@ -6,9 +6,19 @@
 // (VTK's geometry, triangle and normal filters on the same points when VTK
 // is found; the floor for the frames):
 //   compare surface-build-1000-vs-vtk ...
+//   compare surface-build-1000-vs-vtk-lean ...
+//   compare surface-build-with-picktree-1000-vs-vtk-lean ...
 //   compare first-frame-lists-vs-floor ...
 //   compare first-frame-buffers-vs-floor ...
 //   compare steady-frame-lists-vs-floor ...
+//   compare first-frame-lists-compiled-vs-strip-floor ...
+//   compare first-frame-buffers-vs-strip-floor ...
+//   compare steady-frame-lists-vs-strip-floor ...
+// The floor draws indexed triangles; the strip floor the same buffer as the
+// one strip the drawable draws (the goals read the strip floor). VTK's
+// normals split at feature edges and make the windings consistent, which
+// ours do not; its lean form does neither (the goal reads the lean form,
+// against our build with the pick tree a first pick needs).
 // Run under Xvfb: xvfb-run -a build/bench/bench_surfacedrawable
 // (--benchmark_filter=NONE for the comparisons alone).
 
@@ -29,6 +39,7 @@
 #include "bench/benchgl.h"
 #include "core/preferences.h"
 #include "grid/gridprecision.h"
+#include "render/drawable/drawablemanager.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/drawable/surface.h"
 #include "render/drawable/surfaceservices.h"
@@ -169,32 +180,11 @@ void BM_FramePreparedBuffer(benchmark::State& state)
     CPreferences::Instance().SetBool("Basic.UseDisplayLists", false, true);
     auto s = MakeSurface();
     s->UpdateGeometry();
-    const QVector<DVector3D>& p = s->GetPositions();
-    const QVector<DVector3D>& n = s->GetNormals();
-    const QVector<float>& v = s->GetValues();
-    std::vector<float> qData;
-    qData.reserve(size_t(p.size()) * 7);
-    for (int i = 0; i < p.size(); ++i) {
-        qData.insert(qData.end(), {float(p[i].x), float(p[i].y), float(p[i].z), float(n[i].x), float(n[i].y),
-                                   float(n[i].z), v[i]});
-    }
+    const std::vector<float> qData = BenchGl::FloorData(*s);
     const QPair<double, double> r = s->GetColormapRange();
     g_pProgram->SetColorMap(QVector3D(1.0f, float(r.first), float(r.second)));
     g_pGl->glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 1024, 0, GL_RGB, GL_UNSIGNED_BYTE, s->GetColormap().GetTextureData());
     BenchGl::TimePreparedTriangles(state, *g_pBench, qData, 7, s->GetTriangleIndices());
-}
-
-std::vector<float> FloorData(const CSurfaceDrawable& s)
-{
-    const QVector<DVector3D>& p = s.GetPositions();
-    const QVector<DVector3D>& n = s.GetNormals();
-    const QVector<float>& v = s.GetValues();
-    std::vector<float> qData;
-    qData.reserve(size_t(p.size()) * 7);
-    for (int i = 0; i < p.size(); ++i)
-        qData.insert(qData.end(), {float(p[i].x), float(p[i].y), float(p[i].z), float(n[i].x), float(n[i].y),
-                                   float(n[i].z), v[i]});
-    return qData;
 }
 
 // The driver's compile of one list of the 1000 x 1000 triangles in the
@@ -209,7 +199,7 @@ void BM_ListCompileForm(benchmark::State& state)
     CPreferences::Instance().SetBool("Basic.UseDisplayLists", false, true);
     auto s = MakeSurface();
     s->UpdateGeometry();
-    const std::vector<float> qData = FloorData(*s);
+    const std::vector<float> qData = BenchGl::FloorData(*s);
     const QVector<quint32>& qTriangles = s->GetTriangleIndices();
     std::vector<quint32> qStrip;
     BuildLatticeStrip(N, N, qStrip);
@@ -292,12 +282,18 @@ void RunComparisons()
     constexpr int Repetitions = 7;
     using BenchGl::Seconds;
     BenchGl::SComparison qBuild{"surface-build-1000-vs-vtk", {}, {}};
+    BenchGl::SComparison qBuildLean{"surface-build-1000-vs-vtk-lean", {}, {}};
+    BenchGl::SComparison qBuildPicks{"surface-build-with-picktree-1000-vs-vtk-lean", {}, {}};
     BenchGl::SComparison qFirstLists{"first-frame-lists-vs-floor", {}, {}};
     BenchGl::SComparison qFirstBuffers{"first-frame-buffers-vs-floor", {}, {}};
     BenchGl::SComparison qSteadyLists{"steady-frame-lists-vs-floor", {}, {}};
+    BenchGl::SComparison qFirstListsCompiled{"first-frame-lists-compiled-vs-strip-floor", {}, {}};
+    BenchGl::SComparison qFirstBuffersStrip{"first-frame-buffers-vs-strip-floor", {}, {}};
+    BenchGl::SComparison qSteadyListsStrip{"steady-frame-lists-vs-strip-floor", {}, {}};
     std::vector<double> qListLate;
 
     std::unique_ptr<BenchGl::CPreparedTriangles> pFloor;
+    std::unique_ptr<BenchGl::CPreparedTriangles> pStripFloor;
     {
         CPreferences::Instance().SetBool("Basic.UseDisplayLists", false, true);
         auto s = MakeSurface();
@@ -306,37 +302,62 @@ void RunComparisons()
         g_pProgram->SetColorMap(QVector3D(1.0f, float(r.first), float(r.second)));
         g_pGl->glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 1024, 0, GL_RGB, GL_UNSIGNED_BYTE,
                             s->GetColormap().GetTextureData());
-        pFloor.reset(new BenchGl::CPreparedTriangles(*g_pBench, FloorData(*s), 7, s->GetTriangleIndices()));
+        pFloor.reset(new BenchGl::CPreparedTriangles(*g_pBench, BenchGl::FloorData(*s), 7, s->GetTriangleIndices()));
         pFloor->Frame();
+        pStripFloor.reset(new BenchGl::CPreparedTriangles(*g_pBench, BenchGl::FloorData(*s), 7, BenchGl::LatticeStrip(N, N),
+                                                          GL_TRIANGLE_STRIP));
+        pStripFloor->Frame();
+        s->GetPickTree();
     }
     auto Floor = [&]() { return Seconds([&]() { pFloor->Frame(); }); };
+    auto StripFloor = [&]() { return Seconds([&]() { pStripFloor->Frame(); }); };
 #ifdef ORVIK_HAVE_VTK
     vtkSmartPointer<vtkStructuredGrid> pVtkGrid = VtkGrid();
 #endif
     for (int r = 0; r < Repetitions; ++r) {
-        // The geometry build of a fresh surface.
+        // The geometry build of a fresh surface; then with the pick tree a
+        // first pick needs (filed on a pool thread meanwhile, waited for).
         {
             auto s = MakeSurface();
             qBuild.m_qOurs.push_back(Seconds([&]() { s->UpdateGeometry(); }));
+            qBuildLean.m_qOurs.push_back(qBuild.m_qOurs.back());
+            s->GetPickTree();
+        }
+        {
+            auto s = MakeSurface();
+            qBuildPicks.m_qOurs.push_back(Seconds([&]() {
+                s->UpdateGeometry();
+                s->GetPickTree();
+            }));
         }
 #ifdef ORVIK_HAVE_VTK
-        qBuild.m_qAnchor.push_back(Seconds([&]() {
-            vtkNew<vtkStructuredGridGeometryFilter> qGeometry;
-            qGeometry->SetInputData(pVtkGrid);
-            vtkNew<vtkTriangleFilter> qTriangles;
-            qTriangles->SetInputConnection(qGeometry->GetOutputPort());
-            vtkNew<vtkPolyDataNormals> qNormals;
-            qNormals->SetInputConnection(qTriangles->GetOutputPort());
-            qNormals->Update();
-            if (qNormals->GetOutput()->GetNumberOfPolys() == 0)
-                std::fprintf(stderr, "VTK made no triangles\n");
-        }));
+        auto Vtk = [&](bool bLean) {
+            return Seconds([&]() {
+                vtkNew<vtkStructuredGridGeometryFilter> qGeometry;
+                qGeometry->SetInputData(pVtkGrid);
+                vtkNew<vtkTriangleFilter> qTriangles;
+                qTriangles->SetInputConnection(qGeometry->GetOutputPort());
+                vtkNew<vtkPolyDataNormals> qNormals;
+                qNormals->SetInputConnection(qTriangles->GetOutputPort());
+                if (bLean) {
+                    qNormals->SplittingOff();
+                    qNormals->ConsistencyOff();
+                }
+                qNormals->Update();
+                if (qNormals->GetOutput()->GetNumberOfPolys() == 0)
+                    std::fprintf(stderr, "VTK made no triangles\n");
+            });
+        };
+        qBuild.m_qAnchor.push_back(Vtk(false));
+        qBuildLean.m_qAnchor.push_back(Vtk(true));
+        qBuildPicks.m_qAnchor.push_back(qBuildLean.m_qAnchor.back());
 #endif
         // First frames after a fresh build, through each path.
         for (int nPath = 1; nPath >= 0; --nPath) {
             CPreferences::Instance().SetBool("Basic.UseDisplayLists", nPath == 1, true);
             auto s = MakeSurface();
             s->UpdateGeometry();
+            s->GetPickTree();
             const double d = Seconds([&]() {
                 Clear();
                 s->Draw(false);
@@ -344,15 +365,28 @@ void RunComparisons()
             });
             (nPath ? qFirstLists : qFirstBuffers).m_qOurs.push_back(d);
             (nPath ? qFirstLists : qFirstBuffers).m_qAnchor.push_back(Floor());
+            if (nPath == 0) {
+                qFirstBuffersStrip.m_qOurs.push_back(d);
+                qFirstBuffersStrip.m_qAnchor.push_back(StripFloor());
+            }
             if (nPath == 1) {
-                // The list the first frame put off, compiled as the view
-                // does when idle; the steady frames replay it.
+                // What the first frame left for the view to compile, as the
+                // view does when idle, and the frame drawn from it: the
+                // whole wait for a frame drawn from lists.
                 qListLate.push_back(Seconds([&]() {
-                    s->BuildLateLists();
+                    const QVector<IDrawable*> qLate = CDrawableManager::Instance()->TakeLateBuilds(10);
+                    for (IDrawable* p : qLate)
+                        p->BuildLateLists();
+                    if (!qLate.isEmpty()) {
+                        Clear();
+                        s->Draw(false);
+                    }
                     g_pGl->glFinish();
                 }));
-                if (s->IsShadedListLate())
-                    std::fprintf(stderr, "the shaded list was not compiled\n");
+                qFirstListsCompiled.m_qOurs.push_back(d + qListLate.back());
+                qFirstListsCompiled.m_qAnchor.push_back(StripFloor());
+                if (!s->IsShadedFromBuffers())
+                    std::fprintf(stderr, "the shaded triangles are not drawn from buffers\n");
                 for (int f = 0; f < 3; ++f) {
                     qSteadyLists.m_qOurs.push_back(Seconds([&]() {
                         Clear();
@@ -360,12 +394,15 @@ void RunComparisons()
                         g_pGl->glFinish();
                     }));
                     qSteadyLists.m_qAnchor.push_back(Floor());
+                    qSteadyListsStrip.m_qOurs.push_back(qSteadyLists.m_qOurs.back());
+                    qSteadyListsStrip.m_qAnchor.push_back(StripFloor());
                 }
             }
         }
     }
     CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
-    for (const BenchGl::SComparison* c : {&qBuild, &qFirstLists, &qFirstBuffers, &qSteadyLists})
+    for (const BenchGl::SComparison* c : {&qBuild, &qBuildLean, &qBuildPicks, &qFirstLists, &qFirstBuffers,
+                                          &qSteadyLists, &qFirstListsCompiled, &qFirstBuffersStrip, &qSteadyListsStrip})
         BenchGl::PrintSamples(*c);
     // With lists the first frame is drawn from buffers and the list is
     // compiled in the view's next idle moment: how long that takes, and the
@@ -378,11 +415,13 @@ void RunComparisons()
                 *std::min_element(qListLate.begin(), qListLate.end()), BenchGl::Median(qListLate),
                 *std::min_element(qUntilList.begin(), qUntilList.end()), BenchGl::Median(qUntilList));
 #ifdef ORVIK_HAVE_VTK
-    BenchGl::PrintComparison(qBuild);
+    for (const BenchGl::SComparison* c : {&qBuild, &qBuildLean, &qBuildPicks})
+        BenchGl::PrintComparison(*c);
 #else
     std::printf("VTK not found: no surface-build-1000-vs-vtk\n");
 #endif
-    for (const BenchGl::SComparison* c : {&qFirstLists, &qFirstBuffers, &qSteadyLists})
+    for (const BenchGl::SComparison* c : {&qFirstLists, &qFirstBuffers, &qSteadyLists, &qFirstListsCompiled,
+                                          &qFirstBuffersStrip, &qSteadyListsStrip})
         BenchGl::PrintComparison(*c);
 }
 

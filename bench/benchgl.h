@@ -4,6 +4,7 @@
 // from one prepared buffer.
 #include "postprocessing/surfaceshaderprogram.h"
 #include "render/drawable/drawinghelpers.h"
+#include "render/drawable/surface.h"
 #include "render/viewer/colormaptexture.h"
 #include "render/viewer/shadermanager.h"
 #include "tests/support/offscreengl.h"
@@ -76,15 +77,23 @@ private:
 };
 
 // The floor: triangles from one interleaved float buffer, position and
-// normal, and the value when nFloats is 7, uploaded once. The colour map is
-// the caller's; light on, no threshold, identity model matrix.
+// normal, and the value when nFloats is 7, uploaded once, drawn as a list of
+// triangles or (GL_TRIANGLE_STRIP) as one strip, the primitive a shaded
+// lattice draws. The colour map is the caller's; light on, no threshold,
+// identity model matrix.
 class CPreparedTriangles
 {
 public:
     CPreparedTriangles(const CDrawingBench& qBench, const std::vector<float>& qData, int nFloats,
-                       const QVector<quint32>& qTriangles)
-        : m_pGl(qBench.Gl()), m_pProgram(qBench.Program()), m_nIndices(GLsizei(qTriangles.size())),
-          m_nAttributes(nFloats >= 7 ? 3 : 2), m_nStride(GLsizei(nFloats * sizeof(float)))
+                       const QVector<quint32>& qTriangles, GLenum eMode = GL_TRIANGLES)
+        : CPreparedTriangles(qBench.Gl(), qBench.Program(), qData, nFloats, qTriangles, eMode)
+    {
+    }
+    // In a context of the caller's (a view's), with its program.
+    CPreparedTriangles(QOpenGLFunctions_2_1* pGl, CSurfaceShaderProgram* pProgram, const std::vector<float>& qData,
+                       int nFloats, const QVector<quint32>& qTriangles, GLenum eMode = GL_TRIANGLES)
+        : m_pGl(pGl), m_pProgram(pProgram), m_nIndices(GLsizei(qTriangles.size())),
+          m_nAttributes(nFloats >= 7 ? 3 : 2), m_nStride(GLsizei(nFloats * sizeof(float))), m_eMode(eMode)
     {
         m_pGl->glGenBuffers(2, m_nBuffers);
         m_pGl->glBindBuffer(GL_ARRAY_BUFFER, m_nBuffers[0]);
@@ -99,6 +108,13 @@ public:
 
     // One frame: clear, draw, finish.
     void Frame()
+    {
+        ClearFrame(m_pGl);
+        Draw();
+        m_pGl->glFinish();
+    }
+    // The draw alone.
+    void Draw()
     {
         m_pProgram->bind();
         m_pProgram->SetModelMatrix(QMatrix4x4());
@@ -115,9 +131,7 @@ public:
             m_pGl->glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, m_nStride, reinterpret_cast<void*>(24));
         for (GLuint a = 0; a < m_nAttributes; ++a)
             m_pGl->glEnableVertexAttribArray(a);
-        ClearFrame(m_pGl);
-        m_pGl->glDrawElements(GL_TRIANGLES, m_nIndices, GL_UNSIGNED_INT, nullptr);
-        m_pGl->glFinish();
+        m_pGl->glDrawElements(m_eMode, m_nIndices, GL_UNSIGNED_INT, nullptr);
         for (GLuint a = 0; a < m_nAttributes; ++a)
             m_pGl->glDisableVertexAttribArray(a);
         m_pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -130,8 +144,32 @@ private:
     GLsizei m_nIndices;
     GLuint m_nAttributes;
     GLsizei m_nStride;
+    GLenum m_eMode;
     GLuint m_nBuffers[2] = {0, 0};
 };
+
+// A surface's built vertices as the floor draws them: position, normal and
+// value, seven floats each (read between its geometry build and its draw).
+inline std::vector<float> FloorData(const CSurface& s)
+{
+    const QVector<DVector3D>& p = s.GetPositions();
+    const QVector<DVector3D>& n = s.GetNormals();
+    const QVector<float>& v = s.GetValues();
+    std::vector<float> qData;
+    qData.reserve(size_t(p.size()) * 7);
+    for (int i = 0; i < p.size(); ++i)
+        qData.insert(qData.end(), {float(p[i].x), float(p[i].y), float(p[i].z), float(n[i].x), float(n[i].y),
+                                   float(n[i].z), v[i]});
+    return qData;
+}
+
+// The strip an nr x nc lattice's shaded triangles are drawn as.
+inline QVector<quint32> LatticeStrip(qint64 nr, qint64 nc)
+{
+    std::vector<quint32> q;
+    BuildLatticeStrip(nr, nc, q);
+    return QVector<quint32>(q.begin(), q.end());
+}
 
 // Frames of the prepared triangles under Google Benchmark.
 inline void TimePreparedTriangles(benchmark::State& state, const CDrawingBench& qBench, const std::vector<float>& qData,

@@ -426,9 +426,7 @@ void CDrawable::EmitVertex(const DVector3D& p)
         pGl->glVertex3f(float(p.x), float(p.y), float(p.z));
 }
 
-namespace {
-
-DVector3D Transformed(const DVector3D& p, const STransform& t)
+DVector3D CDrawable::Transformed(const DVector3D& p, const STransform& t)
 {
     if (t.m_bIdentity)
         return p;
@@ -439,8 +437,6 @@ DVector3D Transformed(const DVector3D& p, const STransform& t)
              + t.m_dMatrix.m[i][3] * c[3];
     return DVector3D(r[0], r[1], r[2]);
 }
-
-} // namespace
 
 void CDrawable::AddPickVertex(const DVector3D& dPosition, const IVector3D& nIndex, int nMode,
                               const STransform& transform, bool bHidden)

@@ -361,6 +361,8 @@ public:
     // the first.
     quint32 AddPickVertices(const QVector<DVector3D>& qPositions, const QVector<IVector3D>& qPayloads,
                             const QVector<char>& qHidden, const STransform& transform);
+    // The point through the transform.
+    static DVector3D Transformed(const DVector3D& p, const STransform& t);
 
     // Built-state flags, read by the kinds and tests.
     bool IsGeometryBuilt() const { return m_bGeometryBuilt; }

@@ -8,12 +8,20 @@
 #include "render/drawable/drawinghelpers.h"
 #include "render/drawable/surfaceservices.h"
 #include "postprocessing/surfaceshaderprogram.h"
+#include "render/viewer/glitemtree.h"
 #include "render/viewer/rawmodel.h"
+#include "core/threadpool.h"
 
 #include <QOpenGLFunctions_2_1>
 
+#include <QRunnable>
+#include <QThreadPool>
+
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
+#include <condition_variable>
+#include <mutex>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -65,29 +73,20 @@ CSurface::CSurface(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
 {
 }
 
-CSurface::~CSurface() = default;
+CSurface::~CSurface()
+{
+    DropPickJob();
+}
 
 void CSurface::DeleteDisplayLists()
 {
     CDrawable::DeleteDisplayLists();
     // The buffers standing in for the shaded list go with the lists.
-    if (m_bShadedListLate) {
-        m_bShadedListLate = false;
+    if (m_bShadedFromBuffers) {
+        m_bShadedFromBuffers = false;
         if (IsDisplayListMode())
             m_pSurfaceModel.Reset();
     }
-}
-
-void CSurface::BuildLateLists()
-{
-    if (!m_bShadedListLate)
-        return;
-    m_bShadedListLate = false;
-    if (!IsDisplayListMode())
-        return;
-    if (m_nDisplayLists[ListShaded] == -1)
-        BuildShadedList();
-    m_pSurfaceModel.Reset();
 }
 
 void CSurface::EnsureShadedInputs()
@@ -104,21 +103,26 @@ void CSurface::EnsureShadedInputs()
         BuildLatticeIndices(nr, nc, &m_qTriangleIndices, nullptr, nullptr);
 }
 
-void CSurface::StartLateShadedList()
+bool CSurface::HoleValuesDiffer() const
+{
+    if (!IsThresholdChannelInUse() || m_qThreshold.size() < m_qPositions.size() || m_qThreshold.isEmpty())
+        return false;
+    const double dFirst = m_qThreshold.constFirst().z;
+    for (const DVector3D& t : m_qThreshold)
+        if (!(t.z == dFirst))
+            return true;
+    return false;
+}
+
+void CSurface::StartBufferedShading()
 {
     EnsureShadedInputs();
-    // The upload lets go of the normals and triangles; the list compiled
-    // later reads them again.
-    const QVector<DVector3D> qNormals = m_qNormals;
-    const QVector<quint32> qTriangles = m_qTriangleIndices;
+    // The upload lets go of the normals and triangles.
     m_pSurfaceModel->Create();
     UploadSurfaceModel();
     UploadColorValues(*m_pSurfaceModel);
     UploadThresholdValues(*m_pSurfaceModel);
-    m_qNormals = qNormals;
-    m_qTriangleIndices = qTriangles;
-    m_bShadedListLate = true;
-    CDrawableManager::Instance()->RequestLateBuild(this);
+    m_bShadedFromBuffers = true;
 }
 
 qint64 CSurface::RowCount() const
@@ -285,14 +289,84 @@ void CSurface::StartBuild(bool bClearBounds)
 void CSurface::FinishBounds()
 {
     m_pPendingPicks.reset();
+    DropPickJob();
     FinishPickBounds();
+}
+
+// The picks of one geometry build filed into a tree of their own, on a pool
+// thread or by the first caller that needs them before a thread took them.
+struct CSurface::SPickJob
+{
+    std::unique_ptr<SPendingPicks> m_pPicks;
+    CGLItemTree m_qTree;
+    qint64 m_nDrawableId = -1;
+    enum State_e { Waiting = 0, Filing, Done, Dropped };
+    std::atomic<int> m_nState{Waiting};
+    std::mutex m_qMutex;
+    std::condition_variable m_qDone;
+
+    // Files the picks when no one has started or dropped them; true when
+    // this call did.
+    bool Run()
+    {
+        int nWaiting = Waiting;
+        if (!m_nState.compare_exchange_strong(nWaiting, Filing))
+            return false;
+        FilePicks(*m_pPicks, m_qTree, m_nDrawableId);
+        m_pPicks.reset();
+        {
+            std::lock_guard<std::mutex> qLock(m_qMutex);
+            m_nState = Done;
+        }
+        m_qDone.notify_all();
+        return true;
+    }
+    void Wait()
+    {
+        if (Run())
+            return;
+        std::unique_lock<std::mutex> qLock(m_qMutex);
+        m_qDone.wait(qLock, [this]() { return m_nState.load() == Done; });
+    }
+};
+
+void CSurface::StartPickJob(std::unique_ptr<SPendingPicks> p)
+{
+    auto pJob = std::make_shared<SPickJob>();
+    pJob->m_pPicks = std::move(p);
+    pJob->m_nDrawableId = m_nId;
+    pJob->m_qTree.SetBounds(m_boundsMin, m_boundsMax);
+    m_pPickJob = pJob;
+    GlobalThreadPool()->start(QRunnable::create([pJob]() { pJob->Run(); }));
+}
+
+void CSurface::DropPickJob()
+{
+    if (!m_pPickJob)
+        return;
+    // A thread filing them finishes into the job it holds, which then goes.
+    int nWaiting = SPickJob::Waiting;
+    m_pPickJob->m_nState.compare_exchange_strong(nWaiting, SPickJob::Dropped);
+    m_pPickJob.reset();
+}
+
+bool CSurface::IsPickTreeReady() const
+{
+    return !m_pPendingPicks && (!m_pPickJob || m_pPickJob->m_nState.load() == SPickJob::Done);
 }
 
 CGLItemTree* CSurface::GetPickTree()
 {
+    if (m_pPickJob) {
+        const std::shared_ptr<SPickJob> p = std::move(m_pPickJob);
+        p->Wait();
+        PickTree().Swap(p->m_qTree);
+        // A display state read meanwhile may have given it another id.
+        PickTree().SetDrawableId(m_nId);
+    }
     if (m_pPendingPicks) {
         const std::unique_ptr<SPendingPicks> p = std::move(m_pPendingPicks);
-        AddPickPrimitives(*p);
+        FilePicks(*p, PickTree(), m_nId);
     }
     return &PickTree();
 }
@@ -337,6 +411,7 @@ void CSurface::BuildSurfaceGeometry()
         m_qTriangleIndices.clear();
         m_qOutlineIndices.clear();
         m_pPendingPicks.reset();
+        DropPickJob();
         PickTree().Clear();
         return;
     }
@@ -391,49 +466,44 @@ void CSurface::BuildSurfaceGeometry()
     p->m_bOutlines = m_bDrawOutlines;
     p->m_bWireframe = m_bDrawWireframe;
     p->m_bShaded = m_bDrawShaded;
-    m_pPendingPicks = std::move(p);
+    if (n >= PickThreadVertices)
+        StartPickJob(std::move(p));
+    else
+        m_pPendingPicks = std::move(p);
 }
 
-void CSurface::AddPickPrimitives(const SPendingPicks& q)
+void CSurface::FilePicks(const SPendingPicks& q, CGLItemTree& qTree, qint64 nDrawableId)
 {
     // One pick vertex per surface vertex; the points, segments and triangles
     // name them by index, in the order a primitive stream of the same
     // vertices would file them.
     const int n = q.m_qPositions.size();
-    QVector<IVector3D> qPayloads(n);
-    const qint64 nc = std::max<qint64>(q.m_nColumns, 1);
-    for (int v = 0; v < n; ++v)
-        qPayloads[v] = IVector3D(v / nc + 1, v % nc + 1, 0);
-    const QVector<char> qHidden = q.m_qHidden.size() == n ? q.m_qHidden : QVector<char>(n, 0);
-    const quint32 nBase = AddPickVertices(q.m_qPositions, qPayloads, qHidden, q.m_transform);
-    qPayloads = QVector<IVector3D>();
-    ResetPickAccumulator();
+    qTree.SetDrawableId(nDrawableId);
+    QVector<DVector3D> qPositions = q.m_qPositions;
+    if (!q.m_transform.m_bIdentity)
+        for (int v = 0; v < n; ++v)
+            qPositions[v] = Transformed(qAsConst(q.m_qPositions)[v], q.m_transform);
+    const quint32 nBase = qTree.AddLatticeVertices(qPositions, q.m_nColumns,
+                                                   q.m_qHidden.size() == n ? q.m_qHidden : QVector<char>());
     const bool bLines = q.m_bWireframe || q.m_bOutlines;
     const QVector<quint32>& qStrip = q.m_bOutlines ? q.m_qOutline : q.m_qEdges;
-    // The triangles are the lattice's, made again here: the surface lets
-    // its own go once the display list or buffer holds them.
-    QVector<quint32> qTriangles;
-    if (q.m_bShaded)
-        BuildLatticeIndices(q.m_nRows, q.m_nColumns, &qTriangles, nullptr, nullptr);
-    PickTree().ReservePrimitives(q.m_bOutlines ? q.m_qOutline.size() : n, bLines ? std::max(qStrip.size() - 1, 0) : 0,
-                                 qTriangles.size() / 3);
+    qTree.ReservePrimitives(q.m_bOutlines ? q.m_qOutline.size() : 0, bLines ? std::max(qStrip.size() - 1, 0) : 0, 0);
     if (!q.m_bOutlines) {
-        for (int v = 0; v < n; ++v)
-            PickTree().InsertPoint(nBase + quint32(v));
+        qTree.InsertPoints(nBase, quint32(n));
     } else {
         for (int i = q.m_qOutline.size() - 1; i >= 0; --i)
-            PickTree().InsertPoint(nBase + q.m_qOutline[i]);
+            qTree.InsertPoint(nBase + q.m_qOutline[i]);
     }
     if (bLines) {
         for (int i = 1; i < qStrip.size(); ++i)
-            PickTree().InsertLine(nBase + qStrip[i - 1], nBase + qStrip[i]);
+            qTree.InsertLine(nBase + qStrip[i - 1], nBase + qStrip[i]);
     }
-    if (q.m_bShaded) {
-        const QVector<quint32>& t = qTriangles;
-        for (int i = 0; i + 2 < t.size(); i += 3)
-            PickTree().InsertTriangle(nBase + t[i], nBase + t[i + 1], nBase + t[i + 2]);
-    }
-    PickTree().Squeeze();
+    // The triangles are the lattice's (BuildLatticeIndices): the tree keeps
+    // them as that rule.
+    if (q.m_bShaded)
+        qTree.InsertLatticeTriangles(nBase, q.m_nRows, q.m_nColumns);
+    qTree.Build();
+    qTree.Squeeze();
 }
 
 void CSurface::BuildColorValues(int r)
@@ -573,6 +643,7 @@ void CSurface::BuildVectorGeometry()
         m_qTriangleIndices.clear();
         m_qOutlineIndices.clear();
         m_pPendingPicks.reset();
+        DropPickJob();
         PickTree().Clear();
         return;
     }
@@ -919,11 +990,10 @@ void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
         // list when the view is idle: the picture comes without waiting for
         // the compile.
         const qint64 nr = RowCount(), nc = ColumnCount();
-        if (m_nDisplayLists[ListShaded] == -1 && !m_bShadedListLate && nr >= 2 && nc >= 2
-            && qint64(m_qPositions.size()) == nr * nc && nr * nc >= LateListVertices
-            && !IsThresholdChannelInUse())
-            StartLateShadedList();
-        if (m_bShadedListLate) {
+        if (m_nDisplayLists[ListShaded] == -1 && !m_bShadedFromBuffers && nr >= 2 && nc >= 2
+            && qint64(m_qPositions.size()) == nr * nc && nr * nc >= BufferedShadedVertices && !HoleValuesDiffer())
+            StartBufferedShading();
+        if (m_bShadedFromBuffers) {
             CSurfaceRawModel& m = *m_pSurfaceModel;
             m.Bind();
             SetTriangleState(pProgram);
@@ -1243,19 +1313,11 @@ void CSurface::BuildShadedList()
     // hole: each cell's six vertices carry the smallest hole value of the
     // cell. While every vertex has the same hole value the shared vertices
     // are drawn as they are; else each cell gets vertices of its own.
-    bool bPerCell = false;
     // Without a threshold or hole channel in use the shader reads no
     // triple: one for all vertices.
     const bool bThreshold =
         bThresholdList && IsThresholdChannelInUse();
-    if (bThreshold) {
-        const double dFirst = pThresholds[0].z;
-        for (const DVector3D& t : qAsConst(m_qThreshold))
-            if (!(t.z == dFirst)) {
-                bPerCell = true;
-                break;
-            }
-    }
+    const bool bPerCell = HoleValuesDiffer();
     bool bInside = true;
     for (int i = 0; i < nIndices && bInside; ++i)
         bInside = pI[i] < quint32(n);

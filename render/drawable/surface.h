@@ -26,9 +26,15 @@ public:
     CSurface(qint64 nSimulationId, qint64 nViewId, qint64 nItemId);
     ~CSurface() override;
 
-    // The pick primitives of the last geometry build are filed on the first
-    // use of the tree.
+    // The pick primitives of the last geometry build: a large lattice's are
+    // filed on a pool thread from the build on (the first use waits for
+    // them, or files them itself when no thread has started), a small one's
+    // on the first use of the tree.
     CGLItemTree* GetPickTree() override;
+    // Whether the tree is filed, or nothing is left to file.
+    bool IsPickTreeReady() const;
+    // Lattices of this many vertices or more file their picks on a pool thread.
+    static constexpr qint64 PickThreadVertices = 16384;
 
     // N1 in the low 32 bits, N2 in the high 32 bits.
     virtual quint64 GetSurfaceSize() const = 0;
@@ -52,13 +58,14 @@ public:
     void GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
                      double& dValue, QString& sText) override;
     void DeleteDisplayLists() override;
-    void BuildLateLists() override;
-    // True while the shaded triangles are drawn from buffers until the
-    // view's idle moment compiles their list.
-    bool IsShadedListLate() const { return m_bShadedListLate; }
-    // Lattices of this many vertices or more show their first shaded frame
-    // from buffers and compile the list when the view is idle.
-    static constexpr qint64 LateListVertices = 65536;
+    // True while the shaded triangles of the display-list mode are drawn
+    // from buffers.
+    bool IsShadedFromBuffers() const { return m_bShadedFromBuffers; }
+    // Lattices of this many vertices or more draw their shaded triangles
+    // from buffers in the display-list mode too (unless hole values differ
+    // between vertices): the driver draws them as fast as a list, and a
+    // list's compile would hold the view for a large part of a second.
+    static constexpr qint64 BufferedShadedVertices = 65536;
 
     // The grid the geometry is built from: the zone's cell grid when values
     // are not shown on nodes and one exists (sets the cell-grid flag), else
@@ -147,10 +154,14 @@ private:
     // The normals and lattice triangles a shaded build reads, made again if
     // they were let go of.
     void EnsureShadedInputs();
-    // Uploads the buffers the shaded triangles are drawn from until their
-    // list is compiled, and asks the view for its idle moment.
-    void StartLateShadedList();
-    bool m_bShadedListLate = false;
+    // Uploads the buffers the shaded triangles of the display-list mode are
+    // drawn from.
+    void StartBufferedShading();
+    // Whether a hole channel in use gives vertices different values: the
+    // shaded list then gives each cell vertices of its own, which buffers do
+    // not.
+    bool HoleValuesDiffer() const;
+    bool m_bShadedFromBuffers = false;
     enum ListSlot_e { ListNodes = 0, ListOutline, ListMesh, ListShaded, ListContours, ListVectors };
     void DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass);
     void DrawSurfaceModel(CSurfaceShaderProgram* pProgram, bool bLinePass);
@@ -179,8 +190,13 @@ private:
         bool m_bWireframe = false;
         bool m_bShaded = false;
     };
-    void AddPickPrimitives(const SPendingPicks& q);
+    static void FilePicks(const SPendingPicks& q, CGLItemTree& qTree, qint64 nDrawableId);
     std::unique_ptr<SPendingPicks> m_pPendingPicks;
+    // The filing of a large lattice's picks on a pool thread.
+    struct SPickJob;
+    std::shared_ptr<SPickJob> m_pPickJob;
+    void StartPickJob(std::unique_ptr<SPendingPicks> p);
+    void DropPickJob();
     void CallList(int nSlot);
     bool m_bSelectedState = false;
     bool m_bPreviewState = false;

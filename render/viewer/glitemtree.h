@@ -3,6 +3,12 @@
 // plane into a child below, a child above and a spanning child for the items
 // that touch or cross the plane, which splits again along the other axes.
 // Items rest only in nodes that cannot split (depth 10, or no axis left).
+//
+// What is inserted is filed into the nodes in bulk on the first query (or
+// Build()), in the order it was inserted: the nodes and each node's list are
+// those one insertion at a time would make. The nodes are small records in
+// one array (their boxes follow from the root's and the splits); the
+// objects GetChild() hands out are views of them, kept until Clear().
 
 #include "core/geometry.h"
 
@@ -39,6 +45,8 @@ public:
     void Insert(CGLItem* pItem);
     // Deletes the children and the items; depth, axis flags, box and split stay.
     void Clear();
+    // Exchanges everything with another root tree.
+    void Swap(CGLItemTree& qOther);
 
     // Compact primitives (called on the root): vertices in flat arrays, and
     // points, segments and triangles that name them by index, filed like
@@ -50,13 +58,25 @@ public:
     // The vertices at once; positions are shared with the caller's list.
     quint32 AddVertices(const QVector<DVector3D>& qPositions, const QVector<IVector3D>& qPayloads,
                         const QVector<char>& qHidden);
+    // The vertices of a lattice of nColumns columns at once: vertex v's
+    // payload is (v / nColumns + 1, v % nColumns + 1, 0), kept as that rule.
+    // An empty hidden list hides none.
+    quint32 AddLatticeVertices(const QVector<DVector3D>& qPositions, qint64 nColumns, const QVector<char>& qHidden);
     void InsertPoint(quint32 nVertex, double dValue = 999999.0);
     void InsertLine(quint32 a, quint32 b);
     void InsertTriangle(quint32 a, quint32 b, quint32 c);
+    // InsertPoint for the vertices nFirst, nFirst + 1, ... in turn.
+    void InsertPoints(quint32 nFirst, quint32 nCount);
+    // InsertTriangle for the triangles of an nRows x nColumns lattice whose
+    // vertex (r, c) is nFirst + r * nColumns + c, in the order of
+    // BuildLatticeIndices.
+    void InsertLatticeTriangles(quint32 nFirst, qint64 nRows, qint64 nColumns);
     // Room for that many more compact primitives; Squeeze() gives back what
     // the lists hold beyond their size, once a build is done.
     void ReservePrimitives(qint64 nPoints, qint64 nLines, qint64 nTriangles);
     void Squeeze();
+    // Files what was inserted into the nodes now (a query does it first).
+    void Build();
 
     // The rectangle is in screen coordinates of the projection m; a negative
     // kind mask accepts every kind. The first hit in the order: own items,
@@ -67,49 +87,29 @@ public:
                  bool bIncludeHoles) const;
     CGLItem* FirstMatching(qint64 nKindMask, bool bIncludeHoles) const;
 
-    void SetSplitEnabled(int nAxis, bool bEnabled) { m_nAxisAllowed[nAxis] = bEnabled ? 1 : 0; }
-    qint64 GetDepth() const { return m_nDepth; }
-    int GetSplitAxis() const { return int(m_nSplitAxis); }
-    double GetSplitValue() const { return m_dSplitPosition; }
-    bool IsAllHoles() const { return m_bAllHoles; }
-    qint64 GetKindMask() const { return m_nKindMask; }
+    void SetSplitEnabled(int nAxis, bool bEnabled);
+    qint64 GetDepth() const;
+    int GetSplitAxis() const;
+    double GetSplitValue() const;
+    bool IsAllHoles() const;
+    qint64 GetKindMask() const;
     // This node's items: the inserted ones, then objects for its compact
     // primitives (kept until Clear()).
     const QVector<CGLItem*>& GetItems() const;
-    const CGLItemTree* GetChild(int nChild) const { return m_pChildren[nChild]; }
+    const CGLItemTree* GetChild(int nChild) const;
     // Items in this node and all below it.
     qint64 GetCount() const;
+    // Bytes the tree holds beside the positions it shares (nodes, lists).
+    qint64 GetHeldBytes() const;
 
 private:
-    CGLItemTree(qint64 nDepth, SPickStore* pStore);
-    void ChooseAxis();
-    static bool Passes(const CGLItem* pItem, qint64 nKindMask, bool bIncludeHoles);
-    bool NodePasses(qint64 nKindMask, bool bIncludeHoles) const;
-    bool CompactPasses(quint32 nHandle, qint64 nKindMask, bool bIncludeHoles) const;
-    bool CompactInRectangle(quint32 nHandle, const DMatrix4x4& m, const double* pMin, const double* pMax) const;
-    // The leaf an item of this kind and hidden flag rests in; fnSide gives
-    // its side of a split plane (GetSplitSide).
-    template <typename F> CGLItemTree* Descend(int nKind, bool bHidden, const F& fnSide);
-    void InsertCompact(quint32 nHandle);
-    SPickStore& Store();
+    CGLItemTree(SPickStore* pStore, qint32 nNode, const DVector3D& dMin, const DVector3D& dMax);
+    SPickStore& Store() const { return *m_pStore; }
 
-    // A tree of a large surface has tens of thousands of nodes: the small
-    // fields come last, packed.
-    DVector3D m_dMin;
-    DVector3D m_dMax;
-    double m_dSplitPosition = 0.0;
-    qint64 m_nKindMask = 0;
-    CGLItemTree* m_pChildren[3] = {nullptr, nullptr, nullptr};
-    QVector<CGLItem*> m_qItems;
-    // Handles of compact primitives (kind in the top two bits).
-    QVector<quint32> m_qCompact;
-    // The root owns the store; children point at it.
+    // The root owns the store; views point at it.
     std::unique_ptr<SPickStore> m_pOwnStore;
     SPickStore* m_pStore = nullptr;
-    // GetItems() of a node with compact primitives.
-    mutable QVector<CGLItem*> m_qListed;
-    qint32 m_nDepth;
-    quint8 m_nAxisAllowed[3] = {1, 1, 1};
-    qint8 m_nSplitAxis = 0;
-    bool m_bAllHoles = true;
+    qint32 m_nNode = 0;
+    DVector3D m_dMin;
+    DVector3D m_dMax;
 };

@@ -310,6 +310,23 @@ class TestResultColours : public QObject
         return false;
     }
 
+    // The wide block (written on first use) opened, shaded by R, nothing
+    // selected.
+    void OpenWideShadedByR()
+    {
+        QString sError;
+        if (!QFile::exists(Path("wide.q")))
+            QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(WideGenerator().constData()).constData(),
+                                         &sError),
+                     qPrintable(sError));
+        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("wide.xyz"), Path("wide.q")});
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
+        QVERIFY(Run("Display > Shaded"));
+        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "R"));
+        WindowPixels::Select(*m_pWindow, {});
+    }
+
     // The block hidden, so that what is made from it shows alone.
     void HideBlock(CPlot3DSimulation* pSimulation)
     {
@@ -461,35 +478,27 @@ private slots:
         }
     }
 
-    // A block whose top face has more vertices than a first shaded frame
-    // waits to compile: with display lists its first frame is drawn from
-    // buffers and the list is compiled when the view is next idle. Every
-    // frame shows the colour of R at the nodes, none is left waiting for its
-    // list once the view was idle, and the frame then is the one before.
-    void wideBlockShadedBeforeItsList()
+    // A block whose top face has more vertices than a shaded list is
+    // compiled for: with display lists its faces are drawn from buffers,
+    // frame after frame. Every frame shows the colour of R at the nodes,
+    // nothing is left for the view to compile once it was idle, and the frame
+    // then is the one before.
+    void wideBlockShadedFromBuffers()
     {
-        QString sError;
-        if (!QFile::exists(Path("wide.q")))
-            QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(WideGenerator().constData()).constData(),
-                                         &sError),
-                     qPrintable(sError));
-        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("wide.xyz"), Path("wide.q")});
-        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
-        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
-        QVERIFY(Run("Display > Shaded"));
-        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "R"));
-        WindowPixels::Select(*m_pWindow, {});
+        OpenWideShadedByR();
+        if (QTest::currentTestFailed())
+            return;
         auto fnWideFrame = [&]() {
             COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
             pDrawer->SetViewMatrix(QMatrix4x4());
             pDrawer->FitBox(DVector3D(-1, -1, -1), DVector3D(300, 230, 2));
             return WindowPixels::Render(*m_pWindow);
         };
-        auto fnLateFaces = [&]() {
+        auto fnBufferedFaces = [&]() {
             int n = 0;
             for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(View(), -1))
                 if (auto* pSurface = dynamic_cast<CSurface*>(p))
-                    n += pSurface->IsShadedListLate() ? 1 : 0;
+                    n += pSurface->IsShadedFromBuffers() ? 1 : 0;
             return n;
         };
         const QPair<double, double> qRange(1.0, 1.0 + 299.0 / 250.0);
@@ -502,10 +511,13 @@ private slots:
         const QImage qFirst = fnWideFrame();
         QVERIFY(fnExpectR(qFirst));
         // The view's idle moment: no list is left to compile, and the next
-        // frame is drawn from it.
-        for (int i = 0; i < 3 && fnLateFaces() > 0; ++i)
+        // frame is drawn from the same buffers.
+        QFETCH_GLOBAL(bool, bLists);
+        QCOMPARE(fnBufferedFaces() > 0, bLists);
+        for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
-        QCOMPARE(fnLateFaces(), 0);
+        QVERIFY(!CDrawableManager::Instance()->HasLateBuilds(View()));
+        QCOMPARE(fnBufferedFaces() > 0, bLists);
         const QImage qLater = fnWideFrame();
         QVERIFY(fnExpectR(qLater));
         QCOMPARE(qLater.size(), qFirst.size());
@@ -517,6 +529,54 @@ private slots:
             }
         QVERIFY2(nDrawn > 5000, qPrintable(QString("%1 pixels drawn").arg(nDrawn)));
         QVERIFY2(nDiffering <= nDrawn / 200, qPrintable(QString("%1 of %2 pixels differ").arg(nDiffering).arg(nDrawn)));
+    }
+
+    // A freshly shaded block large enough to file its picks on a pool thread
+    // and to draw from buffers: the first plain mouse move over it finds it,
+    // and a short first drag rotates it while the button is held; the
+    // picture after it is rotated.
+    void firstDragRotatesFreshBlock()
+    {
+        OpenWideShadedByR();
+        if (QTest::currentTestFailed())
+            return;
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        QVERIFY(pDrawer);
+        pDrawer->SetViewMatrix(QMatrix4x4());
+        pDrawer->FitBox(DVector3D(-1, -1, -1), DVector3D(300, 230, 2));
+        const QImage qBefore = WindowPixels::Render(*m_pWindow);
+        int nLarge = 0;
+        for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(View(), -1))
+            if (auto* pSurface = dynamic_cast<CSurface*>(p))
+                nLarge += pSurface->GetRowPointCount() * pSurface->GetColumnPointCount() >= CSurface::PickThreadVertices;
+        QVERIFY(nLarge >= 2);
+        // The preset whose plain left drag rotates.
+        CPreferences& qPrefs = CPreferences::Instance();
+        const qint64 nPreset = qPrefs.m_nKeyPreset;
+        qPrefs.m_nKeyPreset = 3;
+        auto fnMove = [&](const QPoint& p, Qt::MouseButtons eButtons) {
+            const QPoint g = pDrawer->mapToGlobal(p);
+            QCursor::setPos(g);
+            QMouseEvent e(QEvent::MouseMove, p, g, Qt::NoButton, eButtons, Qt::NoModifier);
+            QApplication::sendEvent(pDrawer, &e);
+        };
+        const QPoint qCentre(pDrawer->width() / 2, pDrawer->height() / 2);
+        fnMove(qCentre + QPoint(-3, 0), Qt::NoButton);
+        fnMove(qCentre, Qt::NoButton);
+        QVERIFY(!pDrawer->GetHoverCandidates().isEmpty());
+        const QMatrix4x4 qStart = pDrawer->GetViewMatrix();
+        QTest::mousePress(pDrawer, Qt::LeftButton, Qt::NoModifier, qCentre);
+        for (int i = 1; i <= 10; ++i) {
+            fnMove(qCentre + QPoint(0, 5 * i), Qt::LeftButton);
+            QTest::qWait(20);
+        }
+        const bool bTurnedWhileHeld = !qFuzzyCompare(pDrawer->GetViewMatrix(), qStart);
+        QTest::mouseRelease(pDrawer, Qt::LeftButton, Qt::NoModifier, qCentre + QPoint(0, 50));
+        qPrefs.m_nKeyPreset = nPreset;
+        QVERIFY(bTurnedWhileHeld);
+        const QImage qAfter = WindowPixels::Render(*m_pWindow);
+        QCOMPARE(qAfter.size(), qBefore.size());
+        QVERIFY(qAfter != qBefore);
     }
 
     // The block shaded by a scalar: at interior nodes of its top face the

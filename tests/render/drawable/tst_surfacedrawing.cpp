@@ -255,12 +255,11 @@ private slots:
         QCOMPARE(s->GetPickTree()->GetCount(), qint64(9 + 8));
     }
 
-    // A lattice of LateListVertices vertices or more: with display lists its
-    // first shaded frame is drawn from buffers and the list is compiled when
-    // the view asks (its idle moment); every frame is the buffer path's.
-    // New values put the list off again; a surface let go of before the
-    // view asks is not handed out.
-    void LargeLatticeListCompiledAfterItsFirstFrame()
+    // A lattice of BufferedShadedVertices vertices or more: with display
+    // lists its shaded triangles are drawn from buffers, frame after frame,
+    // and nothing is left for the view to compile later. New values upload
+    // them again; a small lattice compiles its list at once.
+    void LargeLatticeShadedFromBuffersWithLists()
     {
         CSurfaceWorld w;
         w.AddZone(5, IVector3D(260, 260, 1), [](qint64 i, qint64 j, qint64) {
@@ -281,37 +280,28 @@ private slots:
         auto b = fnMake(7);
         Frame(*b);
         const QVector<uchar> qBuffers = m_qFrame.Pixels();
-        QVERIFY(!b->IsShadedListLate());
-        QVERIFY(CDrawableManager::Instance()->TakeLateBuilds(10).isEmpty());
+        QVERIFY(!b->IsShadedFromBuffers());
 
         CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
         auto s = fnMake(7);
-        QVERIFY(qint64(260) * 260 >= CSurface::LateListVertices);
-        Frame(*s);
-        QVERIFY(s->IsShadedListLate());
-        QVERIFY(m_qFrame.Pixels() == qBuffers);
-        // A display state read meanwhile may give it another id.
-        s->SetId(s->GetId() + 1000);
-        QCOMPARE(CDrawableManager::Instance()->TakeLateBuilds(10), QVector<IDrawable*>{s.get()});
-        s->BuildLateLists();
-        QVERIFY(!s->IsShadedListLate());
-        Frame(*s);
-        QVERIFY(!s->IsShadedListLate());
-        QVERIFY(m_qFrame.Pixels() == qBuffers);
-        // Values from another variable: the list is made again, after the frame.
+        QVERIFY(qint64(260) * 260 >= CSurface::BufferedShadedVertices);
+        for (int nFrame = 0; nFrame < 2; ++nFrame) {
+            Frame(*s);
+            QVERIFY(s->IsShadedFromBuffers());
+            QVERIFY(m_qFrame.Pixels() == qBuffers);
+            QVERIFY(CDrawableManager::Instance()->TakeLateBuilds(10).isEmpty());
+        }
+        // Values from another variable: uploaded again, the same picture.
         s->SetScalarVariableId(8);
         Frame(*s);
-        QVERIFY(s->IsShadedListLate());
+        QVERIFY(s->IsShadedFromBuffers());
         QVERIFY(m_qFrame.Pixels() == qBuffers);
-        s.reset();
-        QVERIFY(CDrawableManager::Instance()->TakeLateBuilds(10).isEmpty());
-        // A small lattice compiles its list at once.
         CSurfaceWorld v;
         AddLattice(v);
         auto t = MakeSurface();
         t->SetDisplayType(2);
         Frame(*t);
-        QVERIFY(!t->IsShadedListLate());
+        QVERIFY(!t->IsShadedFromBuffers());
         QVERIFY(CDrawableManager::Instance()->TakeLateBuilds(10).isEmpty());
     }
 

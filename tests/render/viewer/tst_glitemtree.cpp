@@ -55,6 +55,63 @@ void Bound(CGLItemTree& t)
     t.SetBounds(DVector3D(0, 0, 0), DVector3D(4, 1, 1));
 }
 
+// A turn about x, so that picks meet the heights of a wavy surface too.
+DMatrix4x4 TurnedAboutX(double dAngle)
+{
+    DMatrix4x4 m;
+    const double c = std::cos(dAngle), s = std::sin(dAngle);
+    m.m[1][1] = c;
+    m.m[1][2] = -s;
+    m.m[2][1] = s;
+    m.m[2][2] = c;
+    return m;
+}
+
+// The same primitive: kind, hole flag, drawable, corners, payloads, value.
+bool Same(const CGLItem* a, const CGLItem* b)
+{
+    if (!a || !b)
+        return a == b;
+    if (a->m_nKind != b->m_nKind || a->m_bHidden != b->m_bHidden || a->m_nDrawableId != b->m_nDrawableId)
+        return false;
+    auto Corner = [](const DVector3D& p, const IVector3D& k) {
+        return QVector<double>{p.x, p.y, p.z, double(k.i), double(k.j), double(k.k)};
+    };
+    if (auto* p = dynamic_cast<const CGLPoint*>(a)) {
+        auto* q = dynamic_cast<const CGLPoint*>(b);
+        return q && p->m_dValue == q->m_dValue
+               && Corner(p->m_dPosition, p->m_nIndex) == Corner(q->m_dPosition, q->m_nIndex);
+    }
+    if (auto* p = dynamic_cast<const CGLLine*>(a)) {
+        auto* q = dynamic_cast<const CGLLine*>(b);
+        for (int c = 0; c < 2; ++c)
+            if (!q || Corner(p->m_dPositions[c], p->m_nIndices[c]) != Corner(q->m_dPositions[c], q->m_nIndices[c]))
+                return false;
+        return true;
+    }
+    auto* p = dynamic_cast<const CGLTriangle*>(a);
+    auto* q = dynamic_cast<const CGLTriangle*>(b);
+    for (int c = 0; c < 3; ++c)
+        if (!p || !q || Corner(p->m_dPositions[c], p->m_nIndices[c]) != Corner(q->m_dPositions[c], q->m_nIndices[c]))
+            return false;
+    return true;
+}
+
+// The same nodes hold the same items, in the same order.
+void Walk(const CGLItemTree* a, const CGLItemTree* b)
+{
+    QCOMPARE(bool(a), bool(b));
+    if (!a)
+        return;
+    QCOMPARE(a->GetItems().size(), b->GetItems().size());
+    for (int i = 0; i < a->GetItems().size(); ++i)
+        QVERIFY(Same(a->GetItems()[i], b->GetItems()[i]));
+    QCOMPARE(a->IsAllHoles(), b->IsAllHoles());
+    QCOMPARE(a->GetKindMask(), b->GetKindMask());
+    for (int c = 0; c < 3; ++c)
+        Walk(a->GetChild(c), b->GetChild(c));
+}
+
 } // namespace
 
 class TestGLItemTree : public QObject
@@ -287,56 +344,11 @@ private slots:
             }
         QCOMPARE(tCompact.GetCount(), tItems.GetCount());
 
-        auto Same = [](const CGLItem* a, const CGLItem* b) {
-            if (!a || !b)
-                return a == b;
-            if (a->m_nKind != b->m_nKind || a->m_bHidden != b->m_bHidden || a->m_nDrawableId != b->m_nDrawableId)
-                return false;
-            auto Corner = [](const DVector3D& p, const IVector3D& k) {
-                return QVector<double>{p.x, p.y, p.z, double(k.i), double(k.j), double(k.k)};
-            };
-            if (auto* p = dynamic_cast<const CGLPoint*>(a)) {
-                auto* q = dynamic_cast<const CGLPoint*>(b);
-                return q && p->m_dValue == q->m_dValue
-                       && Corner(p->m_dPosition, p->m_nIndex) == Corner(q->m_dPosition, q->m_nIndex);
-            }
-            if (auto* p = dynamic_cast<const CGLLine*>(a)) {
-                auto* q = dynamic_cast<const CGLLine*>(b);
-                for (int c = 0; c < 2; ++c)
-                    if (!q || Corner(p->m_dPositions[c], p->m_nIndices[c]) != Corner(q->m_dPositions[c], q->m_nIndices[c]))
-                        return false;
-                return true;
-            }
-            auto* p = dynamic_cast<const CGLTriangle*>(a);
-            auto* q = dynamic_cast<const CGLTriangle*>(b);
-            for (int c = 0; c < 3; ++c)
-                if (!p || !q || Corner(p->m_dPositions[c], p->m_nIndices[c]) != Corner(q->m_dPositions[c], q->m_nIndices[c]))
-                    return false;
-            return true;
-        };
-        // The same nodes hold the same items, in the same order.
-        std::function<void(const CGLItemTree*, const CGLItemTree*)> Walk = [&](const CGLItemTree* a,
-                                                                               const CGLItemTree* b) {
-            QCOMPARE(bool(a), bool(b));
-            if (!a)
-                return;
-            QCOMPARE(a->GetItems().size(), b->GetItems().size());
-            for (int i = 0; i < a->GetItems().size(); ++i)
-                QVERIFY(Same(a->GetItems()[i], b->GetItems()[i]));
-            QCOMPARE(a->IsAllHoles(), b->IsAllHoles());
-            QCOMPARE(a->GetKindMask(), b->GetKindMask());
-            for (int c = 0; c < 3; ++c)
-                Walk(a->GetChild(c), b->GetChild(c));
-        };
         Walk(&tItems, &tCompact);
 
         // Rotated about x, so that the picks meet the wavy heights too.
-        DMatrix4x4 m;
-        const double c = std::cos(0.6), s = std::sin(0.6);
-        m.m[1][1] = c;
-        m.m[1][2] = -s;
-        m.m[2][1] = s;
-        m.m[2][2] = c;
+        const double c = std::cos(0.6);
+        const DMatrix4x4 m = TurnedAboutX(0.6);
         int nHits = 0;
         for (double dSide : {0.004, 0.03, 0.2})
             for (int y = -2; y < 24; ++y)
@@ -392,6 +404,62 @@ private slots:
                 QCOMPARE(q->m_nIndex.j, qint64(-5));
                 QCOMPARE(q->m_dValue, 999999.0);
             }
+    }
+
+    // A lattice large enough to be filed partly on the pool's threads, kept
+    // as its rule (vertices, a run of points, the lattice's triangles), some
+    // vertices hidden: the same nodes hold the same primitives as items
+    // inserted one by one, and picks find the same ones.
+    void LatticeRuleFilesLikeItems()
+    {
+        const qint64 nr = 230, nc = 260;
+        QVector<DVector3D> qPos;
+        QVector<char> qHole;
+        for (qint64 a = 0; a < nr; ++a)
+            for (qint64 b = 0; b < nc; ++b) {
+                const double x = double(b) / double(nc), y = double(a) / double(nr);
+                qPos << DVector3D(x, y, 0.2 * std::sin(5.0 * x) * std::cos(4.0 * y));
+                qHole << char((a * 7 + b * 3) % 1013 == 0);
+            }
+        CGLItemTree tItems, tLattice;
+        for (CGLItemTree* t : {&tItems, &tLattice})
+            t->SetBounds(DVector3D(0, 0, -0.2), DVector3D(1, 1, 0.2));
+        tLattice.SetDrawableId(7);
+        QCOMPARE(tLattice.AddLatticeVertices(qPos, nc, qHole), 0u);
+        tLattice.InsertPoints(0, quint32(qPos.size()));
+        tLattice.InsertLatticeTriangles(0, nr, nc);
+        auto Payload = [nc](quint32 v) { return IVector3D(v / nc + 1, v % nc + 1, 0); };
+        for (int v = 0; v < qPos.size(); ++v)
+            tItems.Insert(new CGLPoint(7, qPos[v], Payload(quint32(v)), 999999.0, qHole[v] != 0));
+        auto AddTriangle = [&](quint32 a, quint32 b, quint32 c) {
+            const DVector3D p[3] = {qPos[int(a)], qPos[int(b)], qPos[int(c)]};
+            const IVector3D k[3] = {Payload(a), Payload(b), Payload(c)};
+            tItems.Insert(new CGLTriangle(7, p, k, qHole[int(a)] || qHole[int(b)] || qHole[int(c)]));
+        };
+        for (qint64 a = 0; a + 1 < nr; ++a)
+            for (qint64 b = 0; b + 1 < nc; ++b) {
+                const quint32 p = quint32(a * nc + b), s = p + quint32(nc);
+                AddTriangle(p + 1, s + 1, p);
+                AddTriangle(s, s + 1, p);
+            }
+        QCOMPARE(tLattice.GetCount(), tItems.GetCount());
+        tLattice.Build();
+        Walk(&tItems, &tLattice);
+        const double c = std::cos(0.6);
+        const DMatrix4x4 m = TurnedAboutX(0.6);
+        int nHits = 0;
+        for (double dSide : {0.002, 0.05})
+            for (int y = -1; y < 22; ++y)
+                for (int x = -1; x < 22; ++x) {
+                    const double lo[2] = {x / 20.0 + 0.011, y / 20.0 * c - 0.1 + 0.003};
+                    const double hi[2] = {lo[0] + dSide, lo[1] + dSide};
+                    for (qint64 nMask : {qint64(1), qint64(4)}) {
+                        const CGLItem* a = tItems.PickFirst(m, lo, hi, nMask, false);
+                        QVERIFY(Same(a, tLattice.PickFirst(m, lo, hi, nMask, false)));
+                        nHits += a != nullptr;
+                    }
+                }
+        QVERIFY(nHits > 300);
     }
 
     void BoxInRectangle_data()

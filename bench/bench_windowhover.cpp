@@ -1,0 +1,446 @@
+// The real main window over a freshly shaded 256^3 block, as a user meets
+// it: the block (a PLOT3D grid and Q file the run writes) opened through
+// the import command, shaded and coloured by the density, the first frame
+// painted; then the first plain mouse moves over it, the first drag and a
+// second one, each repetition with the block opened afresh. Timed on the GUI thread by
+// the wall clock: the mouse moves from the first event sent to the last one
+// handled; a drag from the press to the first frame the view paints with
+// the view turned; the frame interval while a drag turns the view. The
+// anchor of that interval is a VTK render window of the same faces (their
+// points, values and triangles as the view's surfaces hold them) at the
+// view's size and with the view's samples per pixel (the program asks for
+// 8), turned one step per frame; the goal reads that line. The same without
+// multisampling is printed beside it (-no-msaa).
+//   compare window-first-hover-256-vs-100ms ...
+//   compare window-first-rotation-frame-256-vs-steady ...
+//   compare window-steady-rotation-256-vs-vtk ...
+//   compare window-steady-rotation-256-vs-vtk-no-msaa ...
+// Also the resident bytes each step adds.
+// Run under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_windowhover
+// (ORVIK_BENCH_REPETITIONS=n for another count than 5).
+
+// VTK's headers come first: its threading library names a member the way
+// Qt spells a keyword.
+#ifdef ORVIK_HAVE_VTK
+#include <vtkActor.h>
+#include <vtkCamera.h>
+#include <vtkCellArray.h>
+#include <vtkFloatArray.h>
+#include <vtkLookupTable.h>
+#include <vtkNew.h>
+#include <vtkPointData.h>
+#include <vtkPoints.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkPolyDataNormals.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+#include <vtkSmartPointer.h>
+#endif
+
+#include "app/startup.h"
+#include "bench/benchgl.h"
+#include "bench/benchvtkview.h"
+#include "core/item.h"
+#include "core/preferences.h"
+#include "mainwindow/mainwindow.h"
+#include "modules/plot3d/plot3dsimulation.h"
+#include "render/drawable/drawablemanager.h"
+#include "render/drawable/surface.h"
+#include "render/selectable/selectable.h"
+#include "render/viewer/opengldrawer.h"
+#include "simulation/simulationmanager.h"
+#include "support/windowpixels.h"
+
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <ctime>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr qint64 N = 256;
+
+DVector3D BlockPoint(qint64 i, qint64 j, qint64 k)
+{
+    const double x = -1.0 + 2.0 * double(i - 1) / double(N - 1);
+    const double y = -1.0 + 2.0 * double(j - 1) / double(N - 1);
+    const double z = -1.0 + 2.0 * double(k - 1) / double(N - 1);
+    return DVector3D(x + 0.05 * y * z, y, z + 0.05 * x * y);
+}
+
+void Record(FILE* pFile, const void* pData, qint64 nBytes)
+{
+    const qint32 n = qint32(nBytes);
+    std::fwrite(&n, 4, 1, pFile);
+    std::fwrite(pData, 1, size_t(nBytes), pFile);
+    std::fwrite(&n, 4, 1, pFile);
+}
+
+// One block of single-precision grid and Q records, as gfortran writes a
+// multi-block file; the density varies smoothly over the block.
+bool WriteBlock(const QString& sGrid, const QString& sQ)
+{
+    const qint64 P = N * N * N;
+    std::vector<float> q(static_cast<size_t>(P));
+    const qint32 nBlocks = 1;
+    const qint32 nDims[3] = {qint32(N), qint32(N), qint32(N)};
+    for (int nFile = 0; nFile < 2; ++nFile) {
+        FILE* pFile = std::fopen(QFile::encodeName(nFile == 0 ? sGrid : sQ).constData(), "wb");
+        if (!pFile)
+            return false;
+        Record(pFile, &nBlocks, 4);
+        Record(pFile, nDims, 12);
+        if (nFile == 1) {
+            const float qHeader[4] = {0.5f, 2.0f, 1e6f, 0.0f};
+            Record(pFile, qHeader, 16);
+        }
+        const int nVariables = nFile == 0 ? 3 : 5;
+        const qint32 nBytes = qint32(qint64(nVariables) * P * 4);
+        std::fwrite(&nBytes, 4, 1, pFile);
+        for (int v = 0; v < nVariables; ++v) {
+            qint64 p = 0;
+            for (qint64 k = 1; k <= N; ++k)
+                for (qint64 j = 1; j <= N; ++j)
+                    for (qint64 i = 1; i <= N; ++i, ++p) {
+                        if (nFile == 0) {
+                            const DVector3D d = BlockPoint(i, j, k);
+                            q[size_t(p)] = float(v == 0 ? d.x : (v == 1 ? d.y : d.z));
+                        } else {
+                            const double r = std::sin(0.05 * double(i)) * std::cos(0.043 * double(j)) + 0.01 * double(k);
+                            q[size_t(p)] = float(v == 0 ? 1.0 + 0.1 * r : (v == 4 ? 2.5 : 0.1 * v));
+                        }
+                    }
+            std::fwrite(q.data(), 4, size_t(P), pFile);
+        }
+        std::fwrite(&nBytes, 4, 1, pFile);
+        if (std::fclose(pFile) != 0)
+            return false;
+    }
+    return true;
+}
+
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The frames the view shows: when each was swapped, and whether its view
+// matrix differs from the one at the mark.
+struct SFrames
+{
+    std::vector<double> m_qTimes;
+    std::vector<bool> m_qTurned;
+    QMatrix4x4 m_qMark;
+};
+
+// A move as the window system reports it. Without a button the pointer is
+// put there too; with one it stays (the window system's own report of the
+// pointer's move would say no button is held).
+void Move(COpenGLDrawer& qDrawer, const QPoint& p, Qt::MouseButtons eButtons)
+{
+    const QPoint g = qDrawer.mapToGlobal(p);
+    if (eButtons == Qt::NoButton)
+        QCursor::setPos(g);
+    QMouseEvent e(QEvent::MouseMove, p, g, Qt::NoButton, eButtons, Qt::NoModifier);
+    QApplication::sendEvent(&qDrawer, &e);
+}
+
+void Button(COpenGLDrawer& qDrawer, QEvent::Type eType, const QPoint& p)
+{
+    const QPoint g = qDrawer.mapToGlobal(p);
+    QMouseEvent e(eType, p, g, Qt::LeftButton, eType == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(&qDrawer, &e);
+}
+
+// Events for that long (the user's hand between two moves).
+void Events(double dSeconds)
+{
+    const double t0 = Now();
+    while (Now() - t0 < dSeconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A drag downwards from the centre, a move every 16 ms for dSeconds: the
+// time from the press to the first frame swapped with the view turned, and
+// the intervals between the frames swapped after it while the button is
+// held.
+void Drag(COpenGLDrawer& qDrawer, SFrames& qFrames, double dSeconds, double& dFirst, std::vector<double>& qIntervals)
+{
+    const QPoint c(qDrawer.width() / 2, qDrawer.height() / 2);
+    qFrames.m_qTimes.clear();
+    qFrames.m_qTurned.clear();
+    qFrames.m_qMark = qDrawer.GetViewMatrix();
+    const double t0 = Now();
+    Button(qDrawer, QEvent::MouseButtonPress, c);
+    int nStep = 0;
+    while (Now() - t0 < dSeconds) {
+        ++nStep;
+        Move(qDrawer, c + QPoint(0, std::min(3 * nStep, 60)), Qt::LeftButton);
+        Events(0.016);
+    }
+    Button(qDrawer, QEvent::MouseButtonRelease, c + QPoint(0, std::min(3 * nStep, 60)));
+    dFirst = -1.0;
+    size_t nFirst = 0;
+    for (size_t i = 0; i < qFrames.m_qTimes.size(); ++i)
+        if (qFrames.m_qTurned[i]) {
+            dFirst = qFrames.m_qTimes[i] - t0;
+            nFirst = i;
+            break;
+        }
+    qIntervals.clear();
+    if (dFirst >= 0)
+        for (size_t i = nFirst + 1; i < qFrames.m_qTimes.size(); ++i)
+            qIntervals.push_back(qFrames.m_qTimes[i] - qFrames.m_qTimes[i - 1]);
+}
+
+#ifdef ORVIK_HAVE_VTK
+// The faces as the view's surfaces hold them: positions, values, the
+// lattice's triangles; normals by VTK's lean filter (not timed).
+vtkSmartPointer<vtkPolyData> VtkFaces(qint64 nViewId, double& dMin, double& dMax)
+{
+    vtkNew<vtkPoints> qPoints;
+    qPoints->SetDataTypeToFloat();
+    vtkNew<vtkFloatArray> qValues;
+    vtkNew<vtkCellArray> qTriangles;
+    dMin = 1e300;
+    dMax = -1e300;
+    for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(nViewId, -1)) {
+        auto* s = dynamic_cast<CSurface*>(p);
+        if (!s || !s->IsVisible() || !s->IsDrawShaded())
+            continue;
+        const QVector<DVector3D>& qPositions = s->GetPositions();
+        const QVector<float>& qFaceValues = s->GetValues();
+        const qint64 nr = s->GetRowPointCount(), nc = s->GetColumnPointCount();
+        if (qint64(qPositions.size()) != nr * nc || qFaceValues.size() < qPositions.size())
+            continue;
+        const vtkIdType nFirst = qPoints->GetNumberOfPoints();
+        for (int v = 0; v < qPositions.size(); ++v) {
+            qPoints->InsertNextPoint(qPositions[v].x, qPositions[v].y, qPositions[v].z);
+            qValues->InsertNextValue(qFaceValues[v]);
+            dMin = std::min(dMin, double(qFaceValues[v]));
+            dMax = std::max(dMax, double(qFaceValues[v]));
+        }
+        for (qint64 a = 0; a + 1 < nr; ++a)
+            for (qint64 b = 0; b + 1 < nc; ++b) {
+                const vtkIdType q = nFirst + a * nc + b;
+                const vtkIdType t1[3] = {q + 1, q + nc + 1, q};
+                const vtkIdType t2[3] = {q + nc, q + nc + 1, q};
+                qTriangles->InsertNextCell(3, t1);
+                qTriangles->InsertNextCell(3, t2);
+            }
+    }
+    auto pData = vtkSmartPointer<vtkPolyData>::New();
+    pData->SetPoints(qPoints);
+    pData->SetPolys(qTriangles);
+    pData->GetPointData()->SetScalars(qValues);
+    vtkNew<vtkPolyDataNormals> qNormals;
+    qNormals->SetInputData(pData);
+    qNormals->SplittingOff();
+    qNormals->ConsistencyOff();
+    qNormals->Update();
+    auto pOut = vtkSmartPointer<vtkPolyData>::New();
+    pOut->ShallowCopy(qNormals->GetOutput());
+    return pOut;
+}
+
+// Frame intervals of a VTK window of the faces at that size and that many
+// samples per pixel, the camera turned one step per frame.
+std::vector<double> VtkRotationIntervals(vtkPolyData* pFaces, double dMin, double dMax, int nWidth, int nHeight,
+                                         int nSamples)
+{
+    BenchVtk::CFacesWindow qView(pFaces, dMin, dMax, nWidth, nHeight, nSamples);
+    vtkRenderer* qRenderer = qView.Renderer();
+    vtkRenderWindow* qWindow = qView.Window();
+    vtkCamera* pCamera = qRenderer->GetActiveCamera();
+    pCamera->ParallelProjectionOn();
+    qRenderer->ResetCamera();
+    qWindow->Render();
+    qWindow->WaitForCompletion();
+    std::vector<double> q;
+    double t = Now();
+    for (int i = 0; i < 12; ++i) {
+        pCamera->Azimuth(2.0);
+        pCamera->Elevation(1.0);
+        pCamera->OrthogonalizeViewUp();
+        qRenderer->ResetCameraClippingRange();
+        qWindow->Render();
+        qWindow->WaitForCompletion();
+        const double t1 = Now();
+        q.push_back(t1 - t);
+        t = t1;
+    }
+    return q;
+}
+#endif
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    Startup::BuildProcessObjects();
+    Startup::SetOpenGLDefaults();
+    CApplication qApplication(argc, argv);
+    if (qgetenv("DISPLAY").isEmpty()) {
+        std::fprintf(stderr, "No display: run under xvfb-run\n");
+        return 1;
+    }
+    QTemporaryDir qDir;
+    const QString sGrid = qDir.filePath("block256.xyz"), sQ = qDir.filePath("block256.q");
+    if (!qDir.isValid() || !WriteBlock(sGrid, sQ)) {
+        std::fprintf(stderr, "The block cannot be written in %s\n", qPrintable(qDir.path()));
+        return 1;
+    }
+    const int nRepetitions = qEnvironmentVariableIsSet("ORVIK_BENCH_REPETITIONS")
+        ? std::max(1, qEnvironmentVariableIntValue("ORVIK_BENCH_REPETITIONS"))
+        : 5;
+    BenchGl::SComparison qHover{"window-first-hover-256-vs-100ms", {}, {}};
+    BenchGl::SComparison qFirstTurn{"window-first-rotation-frame-256-vs-steady", {}, {}};
+    BenchGl::SComparison qSteadyTurn{"window-steady-rotation-256-vs-vtk", {}, {}};
+    BenchGl::SComparison qSteadyTurnPlain{"window-steady-rotation-256-vs-vtk-no-msaa", {}, {}};
+    std::vector<double> qHoverCpu;
+    // One main window (the program makes one per process); each repetition
+    // opens the block afresh and closes it after.
+    std::unique_ptr<CMainWindow> pWindow = WindowPixels::NewWindow(1200, 900);
+    if (!pWindow)
+        return 1;
+    // The window tests' helper turns the axes triad and rotation marker off:
+    // the preferences' defaults show them.
+    CPreferences& qPrefs = CPreferences::Instance();
+    qPrefs.m_bShowAxes = true;
+    qPrefs.m_nRotationAxisVisibility = 1;
+    for (int r = 0; r < nRepetitions; ++r) {
+        const qint64 nStart = BenchGl::ResidentBytes();
+        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*pWindow, {sGrid, sQ});
+        if (!pSimulation) {
+            std::fprintf(stderr, "The block was not opened\n");
+            return 1;
+        }
+        const qint64 nLoaded = BenchGl::ResidentBytes();
+        const qint64 nView = pWindow->GetActiveViewerId();
+        CItem* pItem = pSimulation->GetBlockItems().value(0);
+        ISelectable* pBlock = pItem ? pItem->GetMainSelectable(nView) : nullptr;
+        WindowPixels::Select(*pWindow, {pBlock});
+        if (!WindowPixels::Command(*pWindow, "Display > Shaded") || !WindowPixels::ChooseScalar(*pWindow, "R")) {
+            std::fprintf(stderr, "The block cannot be shaded by R\n");
+            return 1;
+        }
+        WindowPixels::Select(*pWindow, {});
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*pWindow);
+        // The samples per pixel of the view's frame buffer: those the program
+        // asks for (the widget's context reports its own, none).
+        const int nSamples = std::max(0, QSurfaceFormat::defaultFormat().samples());
+        // The preset whose plain left drag turns the view.
+        CPreferences::Instance().m_nKeyPreset = 3;
+        SFrames qFrames;
+        const QMetaObject::Connection qFrameSwapped = QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&]() {
+            qFrames.m_qTimes.push_back(Now());
+            qFrames.m_qTurned.push_back(!qFuzzyCompare(pDrawer->GetViewMatrix(), qFrames.m_qMark));
+        });
+        // The first shaded frame, painted.
+        const double dShade = BenchGl::Seconds([&]() {
+            pDrawer->Redraw(false);
+            const size_t n = qFrames.m_qTimes.size();
+            while (qFrames.m_qTimes.size() == n)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        });
+        const qint64 nShaded = BenchGl::ResidentBytes();
+        // The first plain moves over the block, right after that frame.
+        const QPoint c(pDrawer->width() / 2, pDrawer->height() / 2);
+        timespec qCpu0{}, qCpu1{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &qCpu0);
+        const double dHover = BenchGl::Seconds([&]() {
+            for (int i = 0; i < 5; ++i)
+                Move(*pDrawer, c + QPoint(4 * i - 8, 2 * i), Qt::NoButton);
+        });
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &qCpu1);
+        qHoverCpu.push_back(double(qCpu1.tv_sec - qCpu0.tv_sec) + 1e-9 * double(qCpu1.tv_nsec - qCpu0.tv_nsec));
+        const bool bHovered = !pDrawer->GetHoverCandidates().isEmpty();
+        qHover.m_qOurs.push_back(dHover);
+        qHover.m_qAnchor.push_back(0.1);
+        Events(0.1);
+        const qint64 nHovered = BenchGl::ResidentBytes();
+        // A short first drag, the view idle a moment, a second one.
+        double dFirst = -1, dSteady = -1;
+        std::vector<double> qFirstIntervals, qSteadyIntervals;
+        Drag(*pDrawer, qFrames, 0.6, dFirst, qFirstIntervals);
+        Events(0.8);
+        const qint64 nTurned = BenchGl::ResidentBytes();
+        const double dSteadyStart = Now();
+        Drag(*pDrawer, qFrames, 1.5, dSteady, qSteadyIntervals);
+        // For a profile of the steady drag alone (perf record -k CLOCK_MONOTONIC, report --time).
+        std::printf("second drag on the monotonic clock: %.6f to %.6f s\n", dSteadyStart, Now());
+        Events(0.8);
+        if (dFirst < 0 || dSteady < 0)
+            std::fprintf(stderr, "a drag did not turn the view (first %.3f s, second %.3f s; %zu frames)\n", dFirst,
+                         dSteady, qFrames.m_qTimes.size());
+        qFirstTurn.m_qOurs.push_back(dFirst);
+        qFirstTurn.m_qAnchor.push_back(dSteady);
+        const double dInterval = BenchGl::Median(qSteadyIntervals);
+        // The same turned frames painted at once, one after the other: what
+        // the window's frame costs without the event loop between frames.
+        std::vector<double> qRepaints;
+        for (int i = 0; i < 5; ++i) {
+            QMatrix4x4 m = pDrawer->GetViewMatrix();
+            m.rotate(2.0f, 0.3f, 1.0f, 0.0f);
+            pDrawer->SetViewMatrix(m);
+            qRepaints.push_back(BenchGl::Seconds([&]() {
+                pDrawer->repaint();
+                pDrawer->makeCurrent();
+                pDrawer->context()->functions()->glFinish();
+            }));
+        }
+        qSteadyTurn.m_qOurs.push_back(dInterval);
+        qSteadyTurnPlain.m_qOurs.push_back(dInterval);
+        std::printf("repetition %d: view %d x %d, %d samples; shaded frame %.3f s; first moves %.4f s (%s); first drag's first "
+                    "turned frame %.3f s, a second drag's %.3f s, frames %.3f s apart (median of %zu), painted at "
+                    "once %.3f s (median); resident added: load %.1f MB, shading %.1f MB, moves %.1f MB, first drag "
+                    "and idle %.1f MB\n",
+                    r, pDrawer->width(), pDrawer->height(), nSamples, dShade, dHover,
+                    bHovered ? "the block under the pointer" : "nothing under the pointer", dFirst, dSteady, dInterval,
+                    qSteadyIntervals.size(), BenchGl::Median(qRepaints), double(nLoaded - nStart) / 1e6,
+                    double(nShaded - nLoaded) / 1e6, double(nHovered - nShaded) / 1e6,
+                    double(nTurned - nHovered) / 1e6);
+        std::fflush(stdout);
+#ifdef ORVIK_HAVE_VTK
+        double dMin = 0, dMax = 1;
+        vtkSmartPointer<vtkPolyData> pFaces = VtkFaces(nView, dMin, dMax);
+        qSteadyTurn.m_qAnchor.push_back(BenchGl::Median(VtkRotationIntervals(
+            pFaces, dMin, dMax, pDrawer->width(), pDrawer->height(), nSamples)));
+        qSteadyTurnPlain.m_qAnchor.push_back(
+            BenchGl::Median(VtkRotationIntervals(pFaces, dMin, dMax, pDrawer->width(), pDrawer->height(), 0)));
+#endif
+        QObject::disconnect(qFrameSwapped);
+        for (qint64 nId : CSimulationManager::Instance()->GetSimulationIds())
+            CSimulationManager::Instance()->DiscardSimulation(nId);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Events(0.8);
+    }
+    std::printf("GUI-thread CPU of the first moves: min %.4f s median %.4f s\n", BenchGl::Minimum(qHoverCpu),
+                BenchGl::Median(qHoverCpu));
+    for (const BenchGl::SComparison* c : {&qHover, &qFirstTurn, &qSteadyTurn, &qSteadyTurnPlain})
+        BenchGl::PrintSamples(*c);
+    BenchGl::PrintComparison(qHover);
+    BenchGl::PrintComparison(qFirstTurn);
+#ifdef ORVIK_HAVE_VTK
+    BenchGl::PrintComparison(qSteadyTurn);
+    BenchGl::PrintComparison(qSteadyTurnPlain);
+#else
+    std::printf("VTK not found: no window-steady-rotation-256-vs-vtk\n");
+#endif
+    pWindow.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Startup::ReleaseModules();
+    return 0;
+}
