@@ -678,7 +678,12 @@ private slots:
         QVERIFY(SaveAs(sData + "/steps.orvik"));
         QVERIFY(fnTranslate("0 0 1"));
         QVERIFY(ExportCompleteRestart(sData + "/steps.crst"));
+        // The translation after the save makes Exit ask; closing without
+        // saving it is the answer here.
+        m_pPrompt->m_qMessages.clear();
+        m_pPrompt->m_qAnswers << true;
         Restart();
+        QCOMPARE(m_pPrompt->m_qMessages.filter("Q:").size(), 1);
 
         m_pPrompt->m_qMessages.clear();
         QVERIFY(ImportCompleteRestart(sData + "/steps.crst"));
