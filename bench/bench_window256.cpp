@@ -17,7 +17,10 @@
 // plus a steady frame; the lines' own point bytes; 20 steady frames of the
 // recorded scene. Every repetition opens a fresh window.
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" taskset -c 2-5 build/bench/bench_window256 [repetitions]
+//   QT_QPA_PLATFORM=xcb LP_NUM_THREADS=3 xvfb-run -a -s "-screen 0 1280x1024x24" \
+//       taskset -c 2-5 build/bench/bench_window256 [repetitions]
+//
+// ORVIK_BENCH_UNTIL=iso or lines ends each repetition after that step.
 //
 // Ends with `compare CASE min-ratio R median-ratio M ours S anchor S` lines.
 
@@ -380,6 +383,11 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     std::printf("next iso at %g: %.3f s (cut %.3f s, frame %.3f s), %lld triangles\n", NextIso, dNext, dNextCut,
                 dSteady2, (long long)nNextTriangles);
 
+    // ORVIK_BENCH_UNTIL=iso (or lines) ends the repetition there, for a profile.
+    const QByteArray qUntil = qgetenv("ORVIK_BENCH_UNTIL");
+    if (qUntil == "iso")
+        return;
+
     // 100 streamlines.
     Run(w, "Create > Streamline");
     auto* pLineDock = w.findChild<CStreamlineDataDock*>();
@@ -416,6 +424,9 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     s.qLinePointBytes.push_back(double(nPoints) * double(sizeof(SLinePoint)));
     std::printf("100 streamlines: %.3f s (trace %.3f s, frame %.3f s), %lld points, +%.1f MB (points %.1f MB)\n",
                 dLines, dTrace, dSteady3, (long long)nPoints, dLineBytes / 1e6, s.qLinePointBytes.back() / 1e6);
+
+    if (qUntil == "lines")
+        return;
 
     // A second iso-surface, then 20 recorded frames.
     Run(w, "Create > ISO Surface");

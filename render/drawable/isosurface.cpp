@@ -4,6 +4,7 @@
 #include "core/item.h"
 #include "core/preferences.h"
 #include "postprocessing/surfaceshaderprogram.h"
+#include "render/drawable/drawablemanager.h"
 #include "render/drawable/drawableservices.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/drawable/surfaceservices.h"
@@ -389,6 +390,8 @@ void CISOSurface::SetBuiltFlagsWhenCurrent()
 
 void CISOSurface::StartGeometry(SModeArrays& a)
 {
+    // The pass clears the picks: what an earlier pass left to file goes.
+    m_sPendingPicks = SPendingPicks();
     m_modelMatrix = GetGridTransform().m_qMatrixF;
     m_boundsMin = DVector3D(DBL_MAX, DBL_MAX, DBL_MAX);
     m_boundsMax = DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX);
@@ -448,20 +451,51 @@ void CISOSurface::BuildSurfaceGeometry()
     }
 
     FinishBounds();
+    m_sPendingPicks.m_nMode = ModeSurface;
+    m_sPendingPicks.m_bLines = m_bDrawWireframe || m_bDrawOutlines;
+    m_sPendingPicks.m_bTriangles = m_bDrawShaded;
+    m_sPendingPicks.m_qTransform = GetGridTransform();
+}
+
+CGLItemTree* CISOSurface::GetPickTree()
+{
+    FilePendingPicks();
+    return &PickTree();
+}
+
+void CISOSurface::FilePendingPicks()
+{
+    const SPendingPicks s = m_sPendingPicks;
+    m_sPendingPicks = SPendingPicks();
+    if (s.m_nMode == -1)
+        return;
+    CGLItemTree& qTree = PickTree();
+    const SModeArrays& a = m_qArrays[s.m_nMode];
+    const int N = a.m_qPickIds.size();
+    if (s.m_nMode == ModeVector) {
+        QVector<DVector3D> qGlyphRoots(N);
+        for (int u = 0; u < N; ++u)
+            qGlyphRoots[u] = a.m_qPositions[5 * u];
+        qTree.ReservePrimitives(N, 0, 0);
+        const quint32 f = AddPickVertices(qGlyphRoots, a.m_qPickIds, a.m_qHoles, s.m_qTransform);
+        for (int u = 0; u < N; ++u)
+            qTree.InsertPoint(f + quint32(u));
+        qTree.Squeeze();
+        return;
+    }
     // The vertices once, then the points, the edges and the triangles over
     // them, in the order the modes were filed in one vertex at a time.
-    const bool bLines = m_bDrawWireframe || m_bDrawOutlines;
-    CGLItemTree& qTree = PickTree();
-    qTree.ReservePrimitives(N, bLines ? N : 0, m_bDrawShaded ? N / 3 : 0);
-    const quint32 f = AddPickVertices(a.m_qPositions, a.m_qPickIds, a.m_qHoles, GetGridTransform());
+    qTree.ReservePrimitives(N, s.m_bLines ? N : 0, s.m_bTriangles ? N / 3 : 0);
+    const quint32 f = AddPickVertices(a.m_qPositions, a.m_qPickIds, a.m_qHoles, s.m_qTransform);
     for (int u = 0; u < N; ++u)
         qTree.InsertPoint(f + quint32(u));
-    if (bLines)
+    if (s.m_bLines)
         for (int e = 0; e + 1 < a.m_qEdgeIndices.size(); e += 2)
             qTree.InsertLine(f + a.m_qEdgeIndices[e], f + a.m_qEdgeIndices[e + 1]);
-    if (m_bDrawShaded)
+    if (s.m_bTriangles)
         for (int t = 0; t + 2 < N; t += 3)
             qTree.InsertTriangle(f + quint32(t), f + quint32(t + 1), f + quint32(t + 2));
+    qTree.Squeeze();
 }
 
 void CISOSurface::BuildVectorGeometry()
@@ -503,14 +537,8 @@ void CISOSurface::BuildVectorGeometry()
     }
 
     FinishBounds();
-    QVector<DVector3D> qGlyphRoots(N);
-    for (int u = 0; u < N; ++u)
-        qGlyphRoots[u] = a.m_qPositions[5 * u];
-    CGLItemTree& qTree = PickTree();
-    qTree.ReservePrimitives(N, 0, 0);
-    const quint32 f = AddPickVertices(qGlyphRoots, a.m_qPickIds, a.m_qHoles, GetGridTransform());
-    for (int u = 0; u < N; ++u)
-        qTree.InsertPoint(f + quint32(u));
+    m_sPendingPicks.m_nMode = ModeVector;
+    m_sPendingPicks.m_qTransform = GetGridTransform();
 }
 
 QVector<double> CISOSurface::ContourLevels() const
@@ -918,6 +946,18 @@ void CISOSurface::RenewLists(Mode_e eMode, FBuild fBuild)
 void CISOSurface::DeleteDisplayLists()
 {
     CDrawable::DeleteDisplayLists();
+    m_bShadedListLate = false;
+}
+
+void CISOSurface::BuildLateLists()
+{
+    if (!m_bShadedListLate)
+        return;
+    m_bShadedListLate = false;
+    if (IsDisplayListMode() && m_nDisplayLists[ListShaded] == -1)
+        BuildShadedList();
+    // The buffers served the first frames only.
+    m_pSurfaceModel.reset(new CSurfaceRawModel);
 }
 
 void CISOSurface::DeleteList(int nSlot)
@@ -957,26 +997,43 @@ void CISOSurface::Draw(bool bPass)
 
     if (bLists) {
         if (bSurface) {
+            // A list is compiled when a frame first draws it: a shaded
+            // surface of millions of vertices never pays for node and edge
+            // lists it does not show.
             RenewLists(ModeSurface, [this]() {
                 for (int nSlot : {ListNodes, ListWireframe, ListShaded})
                     DeleteList(nSlot);
-                BuildNodeList();
-                if (m_bDrawShaded || m_bDrawWireframe || m_bDrawOutlines)
-                    BuildWireframeList();
-                if (m_bDrawShaded)
-                    BuildShadedList();
+                m_bShadedListLate = false;
             });
             if (m_bDrawNodes || m_bNodeVisible) {
+                if (m_nDisplayLists[ListNodes] == -1)
+                    BuildNodeList();
                 SetLineState(pProgram);
                 CallList(pProgram, ListNodes);
             }
             if (m_bDrawWireframe || m_bDrawOutlines) {
+                if (m_nDisplayLists[ListWireframe] == -1)
+                    BuildWireframeList();
                 SetLineState(pProgram);
                 CallList(pProgram, ListWireframe);
             }
             if (m_bDrawShaded) {
+                // A large surface shows its first frame from buffers (the
+                // same triangles) and compiles its list once the view has
+                // drawn it.
+                if (m_nDisplayLists[ListShaded] == -1 && !m_bShadedListLate &&
+                    m_qArrays[ModeSurface].m_qPositions.size() >= LateListVertices)
+                    StartLateShadedList();
                 SetShadedState(pProgram);
-                CallList(pProgram, ListShaded);
+                if (m_bShadedListLate && m_pSurfaceModel->m_bHasGeometry) {
+                    m_pSurfaceModel->Bind();
+                    m_pSurfaceModel->DrawArrays(GL_TRIANGLES);
+                    m_pSurfaceModel->Release();
+                } else {
+                    if (m_nDisplayLists[ListShaded] == -1)
+                        BuildShadedList();
+                    CallList(pProgram, ListShaded);
+                }
             }
         }
         if (bVectors) {
@@ -1100,6 +1157,17 @@ void UploadIsoEdges(CSurfaceRawModel& qModel, const CISOSurface::SModeArrays& a)
 }
 
 } // namespace
+
+void CISOSurface::StartLateShadedList()
+{
+    const SModeArrays& a = m_qArrays[ModeSurface];
+    m_pSurfaceModel->Create();
+    UploadIsoVertices(*m_pSurfaceModel, a);
+    UploadColorValues(*m_pSurfaceModel, a);
+    UploadThresholdValues(*m_pSurfaceModel, m_qArrays[ModeSurface]);
+    m_bShadedListLate = true;
+    CDrawableManager::Instance()->RequestLateBuild(this);
+}
 
 void CISOSurface::UploadSurfaceModel()
 {
