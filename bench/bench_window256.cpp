@@ -445,8 +445,10 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
         return d.result();
     };
     const double dMovie0 = Now();
+    const qint64 nMovieFrames = qFrames.Frames();
     Child<QPushButton>(pLineDock, "m_pAnimRecordB")->click();
     const double dMovie = Now() - dMovie0;
+    std::printf("frames the view showed while recording: %lld\n", (long long)(qFrames.Frames() - nMovieFrames));
     Settle(300);
     // The same scene, animated as recorded, 20 steady frames.
     CMultiLineDrawable* pDrawable = pLines->GetStreamlineDrawable();

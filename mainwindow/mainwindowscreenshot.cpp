@@ -64,7 +64,7 @@ void CMainWindow::SlotExportScreenshot()
 }
 
 QImage CMainWindow::RenderScreenshot(int nWidth, int nHeight, int nBackground, bool bAxes, bool bAnnotations,
-                                     bool bScaling, bool bActiveViewOnly)
+                                     bool bScaling, bool bActiveViewOnly, bool bOnScreen)
 {
     if (nWidth <= 0 || nHeight <= 0)
         return QImage();
@@ -72,7 +72,7 @@ QImage CMainWindow::RenderScreenshot(int nWidth, int nHeight, int nBackground, b
     // active one when asked; its own shape, at the requested width.
     auto fViewAlone = [&](COglViewer* pViewer) {
         const double dScale = double(nWidth) / double(std::max(1, pViewer->width()));
-        return pViewer->GetDrawer()->RenderImage(nBackground, bAxes, bAnnotations, bScaling, dScale);
+        return pViewer->GetDrawer()->RenderImage(nBackground, bAxes, bAnnotations, bScaling, dScale, bOnScreen);
     };
     for (COglViewer* pViewer : m_qViewers)
         if (pViewer->IsExpanded())

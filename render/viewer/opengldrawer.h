@@ -47,7 +47,12 @@ public:
     // A full redraw: the next frame rebuilds out-of-date geometry.
     void Redraw(bool bImmediate);
     QString GetSystemInfo();
-    QImage RenderImage(int nBackground, bool bAxes, bool bAnnotations, bool bScaling, double dScale);
+    // The view drawn with the picture options at the scale. With bOnScreen
+    // and the view's own size, the frame is drawn on screen and read back:
+    // the view shows the picture it hands out, and the picture costs one
+    // frame (a recording's frames).
+    QImage RenderImage(int nBackground, bool bAxes, bool bAnnotations, bool bScaling, double dScale,
+                       bool bOnScreen = false);
     QRectF PixelRectToView(const QRect& qRect) const;
 
     // Camera.
@@ -106,6 +111,9 @@ public:
     // The frame counts as interactive (reduced overlays) while a drag moves
     // the camera or within 200 ms of a wheel step.
     bool IsInteracting() const;
+    // The frame the view last painted, read from its frame buffer as
+    // grabFramebuffer reads it (opaque); null when it cannot be read.
+    QImage ReadPaintedFrame();
 
     OglMouseMode_e GetMouseMode() const { return m_eMouseMode; }
     const QVector<ISelectable*>& GetHoverCandidates() const { return m_qHoverCandidates; }
@@ -309,6 +317,8 @@ private:
     quint32 m_nColormapTexture = 0;
     QOpenGLFramebufferObject* m_pMaskTarget = nullptr;
     bool m_bOffscreen = false;
+    // Frames painted, on screen or into a grab.
+    qint64 m_nPaints = 0;
     QBrush m_qOffscreenBrush;
     bool m_bOffscreenAxes = false;
     bool m_bOffscreenAnnotations = false;
