@@ -401,9 +401,13 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     Child<QLineEdit>(pLineDock, "m_pRectangleNColsE")->setText("10");
     Settle(300);
     nBefore = ResidentBytes();
+    double dAddSeeds = 0.0, dIntegrate = 0.0;
     const double dLines = qFrames.TimeToFrame([&]() {
+        const double t = Now();
         Child<QPushButton>(pLineDock, "m_pRectangeAddSeedsB")->click();
+        dAddSeeds = Now() - t;
         Child<QPushButton>(pLineDock, "m_pIntegrateB")->click();
+        dIntegrate = Now() - t - dAddSeeds;
     });
     Settle();
     const double dLineBytes = double(ResidentBytes() - nBefore);
@@ -422,8 +426,10 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     s.qLinesAnchor.push_back(dTrace + dSteady3);
     s.qLineBytes.push_back(dLineBytes);
     s.qLinePointBytes.push_back(double(nPoints) * double(sizeof(SLinePoint)));
-    std::printf("100 streamlines: %.3f s (trace %.3f s, frame %.3f s), %lld points, +%.1f MB (points %.1f MB)\n",
-                dLines, dTrace, dSteady3, (long long)nPoints, dLineBytes / 1e6, s.qLinePointBytes.back() / 1e6);
+    std::printf("100 streamlines: %.3f s (add seeds %.3f s, integrate %.3f s; trace alone %.3f s, frame %.3f s), "
+                "%lld points, +%.1f MB (points %.1f MB)\n",
+                dLines, dAddSeeds, dIntegrate, dTrace, dSteady3, (long long)nPoints, dLineBytes / 1e6,
+                s.qLinePointBytes.back() / 1e6);
 
     if (qUntil == "lines")
         return;
