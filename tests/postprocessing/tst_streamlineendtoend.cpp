@@ -293,13 +293,18 @@ private slots:
         CMultiLineDrawable* pLines = f.m_pStreamline->GetStreamlineDrawable();
         auto* pType = f.m_pDock->findChild<QComboBox*>("m_pAnimDisplayTypeCB");
         auto* pAnimate = f.m_pDock->findChild<QComboBox*>("m_pAnimateCB");
+        // The frame and tick now, and whether both are the same after the
+        // event loop ran for a while.
+        auto fStandsStill = [&](QImage& qFrame) {
+            qFrame = Frame(*f.m_pWindow);
+            const qint64 nTick = pLines->m_nAnimationTick;
+            QTest::qWait(300);
+            return pLines->m_nAnimationTick == nTick && Frame(*f.m_pWindow) == qFrame;
+        };
         pType->setCurrentIndex(1);
         pAnimate->setCurrentIndex(0);
-        const QImage qStill = Frame(*f.m_pWindow);
-        const qint64 nTick = pLines->m_nAnimationTick;
-        QTest::qWait(300);
-        QCOMPARE(pLines->m_nAnimationTick, nTick);
-        QVERIFY(Frame(*f.m_pWindow) == qStill);
+        QImage qStill;
+        QVERIFY(fStandsStill(qStill));
 
         pAnimate->setCurrentIndex(1);
         QTest::qWait(300);
@@ -308,11 +313,8 @@ private slots:
         QVERIFY(Frame(*f.m_pWindow) != qStill);
 
         pAnimate->setCurrentIndex(0);
-        const QImage qStopped = Frame(*f.m_pWindow);
-        const qint64 nStopped = pLines->m_nAnimationTick;
-        QTest::qWait(300);
-        QCOMPARE(pLines->m_nAnimationTick, nStopped);
-        QVERIFY(Frame(*f.m_pWindow) == qStopped);
+        QImage qStopped;
+        QVERIFY(fStandsStill(qStopped));
     }
 
     void cleanupTestCase() { m_pSample.reset(); }
