@@ -15,7 +15,8 @@
 // steady frame of the same scene; the next cut alone plus a steady frame;
 // the bytes of VTK's FlyingEdges output of the same cut; the trace alone
 // plus a steady frame; the lines' own point bytes; 20 steady frames of the
-// recorded scene. Every repetition opens a fresh window.
+// recorded scene. Every repetition runs in a fresh process with a fresh
+// window (the main window is made once per process).
 //
 //   QT_QPA_PLATFORM=xcb LP_NUM_THREADS=3 xvfb-run -a -s "-screen 0 1280x1024x24" \
 //       taskset -c 2-5 build/bench/bench_window256 [repetitions]
@@ -57,6 +58,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -66,6 +69,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -95,15 +99,27 @@ void Record(FILE* pFile, const void* pData, qint64 nBytes)
     std::fwrite(&n, 4, 1, pFile);
 }
 
-// One block over [0, 1]^3 and its Q file: density as above, a swirl about
-// the block's axis rising at 0.3. The densities are kept for the anchors.
-bool WriteCase(const QString& sGrid, const QString& sQ, std::vector<float>& qDensity)
+// The densities at the nodes, i fastest.
+void FillDensity(std::vector<float>& qDensity)
 {
+    qDensity.resize(size_t(Side * Side * Side));
+    size_t m = 0;
+    for (qint64 k = 0; k < Side; ++k)
+        for (qint64 j = 0; j < Side; ++j)
+            for (qint64 i = 0; i < Side; ++i, ++m)
+                qDensity[m] = Density(Parameter(i), Parameter(j), Parameter(k));
+}
+
+// One block over [0, 1]^3 and its Q file: density as above, a swirl about
+// the block's axis rising at 0.3.
+bool WriteCase(const QString& sGrid, const QString& sQ)
+{
+    std::vector<float> qDensity;
+    FillDensity(qDensity);
     const qint64 P = Side * Side * Side;
     const qint32 nDims[3] = {qint32(Side), qint32(Side), qint32(Side)};
     const qint32 nBlocks = 1;
     std::vector<float> q(static_cast<size_t>(P));
-    qDensity.resize(size_t(P));
     for (int nFile = 0; nFile < 2; ++nFile) {
         FILE* pFile = std::fopen(QFile::encodeName(nFile == 0 ? sGrid : sQ).constData(), "wb");
         if (!pFile)
@@ -123,12 +139,12 @@ bool WriteCase(const QString& sGrid, const QString& sQ, std::vector<float>& qDen
                 for (qint64 j = 0; j < Side; ++j)
                     for (qint64 i = 0; i < Side; ++i, ++m) {
                         const double x = Parameter(i), y = Parameter(j), z = Parameter(k);
-                        const float r = Density(x, y, z);
+                        const float r = qDensity[size_t(m)];
                         float f = 0.0f;
                         if (nFile == 0)
                             f = float(v == 0 ? x : (v == 1 ? y : z));
                         else if (v == 0)
-                            f = qDensity[size_t(m)] = r;
+                            f = r;
                         else if (v == 1)
                             f = float(r * -(y - 0.5));
                         else if (v == 2)
@@ -496,36 +512,92 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     Settle(200);
 }
 
+
+// Writes the repetition's measures as "result NAME VALUE" lines.
+void PrintResults(const SResults& s)
+{
+    const std::pair<const char*, const std::vector<double>*> q[] = {
+        {"first", &s.qFirstIso},    {"first-anchor", &s.qFirstAnchor}, {"next", &s.qNextIso},
+        {"next-anchor", &s.qNextAnchor}, {"iso-bytes", &s.qIsoBytes},  {"vtk-bytes", &s.qVtkBytes},
+        {"lines", &s.qLines},       {"lines-anchor", &s.qLinesAnchor}, {"line-bytes", &s.qLineBytes},
+        {"point-bytes", &s.qLinePointBytes}, {"movie", &s.qMovie},     {"movie-anchor", &s.qMovieAnchor},
+        {"cut", &s.qCut},           {"cut-frame", &s.qCutFrame}};
+    for (const auto& e : q)
+        for (double d : *e.second)
+            std::printf("result %s %.9g\n", e.first, d);
+    std::fflush(stdout);
+}
+
+// Adds a child's "result" lines to the measures and prints the rest.
+void ReadResults(const QByteArray& qOutput, SResults& s)
+{
+    QMap<QByteArray, std::vector<double>*> qSlots{
+        {"first", &s.qFirstIso},    {"first-anchor", &s.qFirstAnchor}, {"next", &s.qNextIso},
+        {"next-anchor", &s.qNextAnchor}, {"iso-bytes", &s.qIsoBytes},  {"vtk-bytes", &s.qVtkBytes},
+        {"lines", &s.qLines},       {"lines-anchor", &s.qLinesAnchor}, {"line-bytes", &s.qLineBytes},
+        {"point-bytes", &s.qLinePointBytes}, {"movie", &s.qMovie},     {"movie-anchor", &s.qMovieAnchor},
+        {"cut", &s.qCut},           {"cut-frame", &s.qCutFrame}};
+    for (const QByteArray& qLine : qOutput.split('\n')) {
+        const QList<QByteArray> q = qLine.split(' ');
+        if (q.size() == 3 && q[0] == "result" && qSlots.contains(q[1]))
+            qSlots[q[1]]->push_back(q[2].toDouble());
+        else if (!qLine.isEmpty())
+            std::printf("%s\n", qLine.constData());
+    }
+    std::fflush(stdout);
+}
+
 } // namespace
 
+// One process per repetition: the main window is made once per process,
+// and a user's first iso-surface is a fresh process's. The parent writes the
+// case and runs itself with "--repetition GRID Q MOVIE" for each.
 int main(int argc, char** argv)
 {
-    Startup::BuildProcessObjects();
-    Startup::SetOpenGLDefaults();
+    if (argc == 5 && QByteArray(argv[1]) == "--repetition") {
+        Startup::BuildProcessObjects();
+        Startup::SetOpenGLDefaults();
+        int nArgc = 1;
+        {
+            CApplication qApplication(nArgc, argv);
+            QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+            std::vector<float> qDensity;
+            FillDensity(qDensity);
+            SResults s;
+            RunOnce(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), qDensity,
+                    QString::fromLocal8Bit(argv[4]), s);
+            PrintResults(s);
+            Startup::ReleaseModules();
+        }
+        std::_Exit(0);
+    }
     const int nRepetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    int nResult = 0;
-    {
-        CApplication qApplication(argc, argv);
-        QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-        QTemporaryDir qDir;
-        const QString sGrid = qDir.filePath("block256.xyz");
-        const QString sQ = qDir.filePath("block256.q");
-        std::vector<float> qDensity;
-        if (!qDir.isValid() || !WriteCase(sGrid, sQ, qDensity)) {
-            std::fprintf(stderr, "cannot write the case to the temporary folder\n");
+    QCoreApplication qApplication(argc, argv);
+    QTemporaryDir qDir;
+    const QString sGrid = qDir.filePath("block256.xyz");
+    const QString sQ = qDir.filePath("block256.q");
+    if (!qDir.isValid() || !WriteCase(sGrid, sQ)) {
+        std::fprintf(stderr, "cannot write the case to the temporary folder\n");
+        return 1;
+    }
+    SResults s;
+    for (int r = 0; r < nRepetitions; ++r) {
+        QProcess qChild;
+        qChild.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        qChild.start(QCoreApplication::applicationFilePath(),
+                     {"--repetition", sGrid, sQ, qDir.filePath("movie")});
+        if (!qChild.waitForFinished(-1) || qChild.exitCode() != 0) {
+            std::fprintf(stderr, "repetition %d failed\n", r);
             return 1;
         }
-        SResults s;
-        for (int r = 0; r < nRepetitions; ++r)
-            RunOnce(sGrid, sQ, qDensity, qDir.filePath("movie"), s);
-        PrintCompare("window-first-iso-256-vs-cut-and-frame", s.qFirstIso, s.qFirstAnchor);
-        PrintCompare("window-next-iso-256-vs-cut-and-frame", s.qNextIso, s.qNextAnchor);
-        PrintCompare("window-first-iso-256-memory-vs-vtk", s.qIsoBytes, s.qVtkBytes);
-        PrintCompare("window-streamlines-100-256-vs-trace-and-frame", s.qLines, s.qLinesAnchor);
-        PrintCompare("window-streamlines-100-256-memory-vs-lines", s.qLineBytes, s.qLinePointBytes);
-        PrintCompare("window-movie-20-vs-frames", s.qMovie, s.qMovieAnchor);
-        PrintCompare("window-coordinate-cut-256-vs-frame", s.qCut, s.qCutFrame);
-        Startup::ReleaseModules();
+        ReadResults(qChild.readAllStandardOutput(), s);
     }
-    return nResult;
+    PrintCompare("window-first-iso-256-vs-cut-and-frame", s.qFirstIso, s.qFirstAnchor);
+    PrintCompare("window-next-iso-256-vs-cut-and-frame", s.qNextIso, s.qNextAnchor);
+    PrintCompare("window-first-iso-256-memory-vs-vtk", s.qIsoBytes, s.qVtkBytes);
+    PrintCompare("window-streamlines-100-256-vs-trace-and-frame", s.qLines, s.qLinesAnchor);
+    PrintCompare("window-streamlines-100-256-memory-vs-lines", s.qLineBytes, s.qLinePointBytes);
+    PrintCompare("window-movie-20-vs-frames", s.qMovie, s.qMovieAnchor);
+    PrintCompare("window-coordinate-cut-256-vs-frame", s.qCut, s.qCutFrame);
+    return 0;
 }
