@@ -1161,6 +1161,8 @@ void UploadIsoEdges(CSurfaceRawModel& qModel, const CISOSurface::SModeArrays& a)
 void CISOSurface::StartLateShadedList()
 {
     const SModeArrays& a = m_qArrays[ModeSurface];
+    // Buffers of the current context, filled for these arrays alone.
+    m_pSurfaceModel.reset(new CSurfaceRawModel);
     m_pSurfaceModel->Create();
     UploadIsoVertices(*m_pSurfaceModel, a);
     UploadColorValues(*m_pSurfaceModel, a);
