@@ -513,30 +513,30 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
 }
 
 
-// Writes the repetition's measures as "result NAME VALUE" lines.
-void PrintResults(const SResults& s)
+// The measures by the names a repetition writes them under.
+QMap<QByteArray, std::vector<double>*> Measures(SResults& s)
 {
-    const std::pair<const char*, const std::vector<double>*> q[] = {
-        {"first", &s.qFirstIso},    {"first-anchor", &s.qFirstAnchor}, {"next", &s.qNextIso},
-        {"next-anchor", &s.qNextAnchor}, {"iso-bytes", &s.qIsoBytes},  {"vtk-bytes", &s.qVtkBytes},
-        {"lines", &s.qLines},       {"lines-anchor", &s.qLinesAnchor}, {"line-bytes", &s.qLineBytes},
-        {"point-bytes", &s.qLinePointBytes}, {"movie", &s.qMovie},     {"movie-anchor", &s.qMovieAnchor},
-        {"cut", &s.qCut},           {"cut-frame", &s.qCutFrame}};
-    for (const auto& e : q)
-        for (double d : *e.second)
-            std::printf("result %s %.9g\n", e.first, d);
+    return {{"first", &s.qFirstIso},      {"first-anchor", &s.qFirstAnchor}, {"next", &s.qNextIso},
+            {"next-anchor", &s.qNextAnchor}, {"iso-bytes", &s.qIsoBytes},    {"vtk-bytes", &s.qVtkBytes},
+            {"lines", &s.qLines},         {"lines-anchor", &s.qLinesAnchor}, {"line-bytes", &s.qLineBytes},
+            {"point-bytes", &s.qLinePointBytes}, {"movie", &s.qMovie},       {"movie-anchor", &s.qMovieAnchor},
+            {"cut", &s.qCut},             {"cut-frame", &s.qCutFrame}};
+}
+
+// Writes the repetition's measures as "result NAME VALUE" lines.
+void PrintResults(SResults& s)
+{
+    const QMap<QByteArray, std::vector<double>*> q = Measures(s);
+    for (auto it = q.constBegin(); it != q.constEnd(); ++it)
+        for (double d : *it.value())
+            std::printf("result %s %.9g\n", it.key().constData(), d);
     std::fflush(stdout);
 }
 
 // Adds a child's "result" lines to the measures and prints the rest.
 void ReadResults(const QByteArray& qOutput, SResults& s)
 {
-    QMap<QByteArray, std::vector<double>*> qSlots{
-        {"first", &s.qFirstIso},    {"first-anchor", &s.qFirstAnchor}, {"next", &s.qNextIso},
-        {"next-anchor", &s.qNextAnchor}, {"iso-bytes", &s.qIsoBytes},  {"vtk-bytes", &s.qVtkBytes},
-        {"lines", &s.qLines},       {"lines-anchor", &s.qLinesAnchor}, {"line-bytes", &s.qLineBytes},
-        {"point-bytes", &s.qLinePointBytes}, {"movie", &s.qMovie},     {"movie-anchor", &s.qMovieAnchor},
-        {"cut", &s.qCut},           {"cut-frame", &s.qCutFrame}};
+    const QMap<QByteArray, std::vector<double>*> qSlots = Measures(s);
     for (const QByteArray& qLine : qOutput.split('\n')) {
         const QList<QByteArray> q = qLine.split(' ');
         if (q.size() == 3 && q[0] == "result" && qSlots.contains(q[1]))
