@@ -9,9 +9,21 @@
 
 #include "core/geometry.h"
 
+#include <QMutex>
 #include <QVector>
 
+#include <array>
+#include <map>
 #include <memory>
+
+// What a cell search learns about one grid's coordinates and keeps for the
+// next search: the coordinate bounds of the large node boxes it halved,
+// by box (i, j, k low, then high). Filled by CBlock::FindCellInGrid.
+struct SBlockSearchCache
+{
+    QMutex qMutex;
+    std::map<std::array<qint64, 6>, std::array<double, 6>> qBounds;
+};
 
 struct SBlockGrid
 {
@@ -28,6 +40,9 @@ struct SBlockGrid
     // Whatever keeps the coordinate arrays alive; null when their owner
     // keeps them by other means.
     std::shared_ptr<const void> pKeep;
+    // Shared by the copies of a grid handed out for the same arrays, so
+    // that cell searches of one grid learn from each other; null: none.
+    std::shared_ptr<SBlockSearchCache> pSearchCache;
 };
 
 class IBlockGridAccess

@@ -127,6 +127,7 @@ bool CGridBlockAccess::Extract(IGrid* pGrid, SBlockGrid& sGrid)
     }
 
     sGrid.nCellCount = pGrid->GetCellCount();
+    sGrid.pSearchCache = std::make_shared<SBlockSearchCache>();
     for (int nWhich = 0; nWhich < 4; ++nWhich)
         sGrid.qReferencePoints.append(pGrid->GetSamplePoint(nWhich));
 

@@ -2,6 +2,7 @@
 #include "postprocessing/movierecording.h"
 
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/widgetmanager.h"
 #include "postprocessing/movieencoder.h"
 #include "render/viewer/oglviewer.h"
 #include "render/viewer/opengldrawer.h"
@@ -36,8 +37,13 @@ void PrepareDialog(CScreenshotDialog& qDialog, QWidget* pWindow)
     qDialog.SetMovieMode(true);
 }
 
-QImage Render(const CScreenshotDialog& qDialog)
+QImage Render(const CScreenshotDialog& qDialog, bool bOnScreen)
 {
+    if (bOnScreen)
+        if (auto* pMain = qobject_cast<CMainWindow*>(CWidgetManager::Instance()->GetWidget(1)))
+            return pMain->RenderScreenshot(qDialog.m_nImageWidth, qDialog.m_nImageHeight, int(qDialog.m_nBackground),
+                                           qDialog.m_bDrawAxes, qDialog.m_bDrawAnnotations, qDialog.m_bDrawScaling,
+                                           qDialog.m_bActiveViewOnly, true);
     return ViewerServices().RenderScreenshot(qDialog.m_nImageWidth, qDialog.m_nImageHeight,
                                              int(qDialog.m_nBackground), qDialog.m_bDrawAxes,
                                              qDialog.m_bDrawAnnotations, qDialog.m_bDrawScaling,

@@ -178,11 +178,12 @@ QString CStreamlineDataDock::RecordFrames(CScreenshotDialog& qDialog, qint64 nFr
             break;
         for (const SRecordingState& s : m_qRecordingStates)
             s.m_pDrawable->m_nAnimationTick += nSkip;
-        ViewerServices().RedrawViewers(nViewId, true, true);
-        QCoreApplication::processEvents();
+        // The view's redraw is the frame rendered for the movie, one frame
+        // each; the docks hear of it first.
+        CWidgetManager::Instance()->RefreshDockWidgets();
         if (!fnAllAlive())
             break;
-        qImage = MovieRecording::Render(qDialog);
+        qImage = MovieRecording::Render(qDialog, true);
         if (!CMovieEncoder::CopyImage(qImage, W, H, pBuffer.get()))
             break;
         if (!qEncoder.AddFrame(pBuffer.get())) {
@@ -193,6 +194,8 @@ QString CStreamlineDataDock::RecordFrames(CScreenshotDialog& qDialog, qint64 nFr
     }
     if (!qEncoder.Finish() && sError.isEmpty())
         sError = MovieRecording::OtherError;
+    // The view showed the recorded pictures: its own once more.
+    ViewerServices().RedrawViewers(nViewId, false, false);
     pProgress->Finish();
     QApplication::restoreOverrideCursor();
     return sError;

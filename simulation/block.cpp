@@ -511,11 +511,57 @@ bool CBlock::IsPointInQuad(const qint64 n[4], const double* pU, const double* pV
 
 namespace {
 
+// Boxes of at least this many nodes keep their bounds in the grid's search
+// cache: a few thousand entries for a block of millions of nodes.
+constexpr qint64 CachedBoxNodes = 4096;
+
 struct SSearch
 {
     const SBlockGrid& g;
     qint64 ni, nj, nk;
     double x, y, z;
+
+    // The bounds of the box's six faces, from the cache when a search
+    // before this one took them.
+    void FaceBounds(qint64 iMin, qint64 iMax, qint64 jMin, qint64 jMax, qint64 kMin, qint64 kMax, double dMin[3],
+                    double dMax[3]) const
+    {
+        SBlockSearchCache* pCache = g.pSearchCache.get();
+        const bool bCached = pCache && (iMax - iMin + 1) * (jMax - jMin + 1) * (kMax - kMin + 1) >= CachedBoxNodes;
+        const std::array<qint64, 6> nKey{iMin, jMin, kMin, iMax, jMax, kMax};
+        if (bCached) {
+            QMutexLocker qLock(&pCache->qMutex);
+            auto it = pCache->qBounds.find(nKey);
+            if (it != pCache->qBounds.end()) {
+                std::copy(it->second.begin(), it->second.begin() + 3, dMin);
+                std::copy(it->second.begin() + 3, it->second.end(), dMax);
+                return;
+            }
+        }
+        const qint64 L0 = L(iMin, jMin, kMin);
+        dMin[0] = dMax[0] = g.pX[L0];
+        dMin[1] = dMax[1] = g.pY[L0];
+        dMin[2] = dMax[2] = g.pZ[L0];
+        for (qint64 k = kMin; k <= kMax; ++k)
+            for (qint64 j = jMin; j <= jMax; ++j) {
+                Extend(iMin, j, k, dMin, dMax);
+                Extend(iMax, j, k, dMin, dMax);
+            }
+        for (qint64 k = kMin; k <= kMax; ++k)
+            for (qint64 i = iMin; i <= iMax; ++i) {
+                Extend(i, jMin, k, dMin, dMax);
+                Extend(i, jMax, k, dMin, dMax);
+            }
+        for (qint64 j = jMin; j <= jMax; ++j)
+            for (qint64 i = iMin; i <= iMax; ++i) {
+                Extend(i, j, kMin, dMin, dMax);
+                Extend(i, j, kMax, dMin, dMax);
+            }
+        if (bCached) {
+            QMutexLocker qLock(&pCache->qMutex);
+            pCache->qBounds[nKey] = {dMin[0], dMin[1], dMin[2], dMax[0], dMax[1], dMax[2]};
+        }
+    }
 
     qint64 L(qint64 i, qint64 j, qint64 k) const { return i + ni * (j + nj * k); }
 
@@ -551,23 +597,8 @@ struct SSearch
         }
 
         // Bounding box of the box's six faces.
-        double dMin[3] = {g.pX[L0], g.pY[L0], g.pZ[L0]};
-        double dMax[3] = {dMin[0], dMin[1], dMin[2]};
-        for (qint64 k = kMin; k <= kMax; ++k)
-            for (qint64 j = jMin; j <= jMax; ++j) {
-                Extend(iMin, j, k, dMin, dMax);
-                Extend(iMax, j, k, dMin, dMax);
-            }
-        for (qint64 k = kMin; k <= kMax; ++k)
-            for (qint64 i = iMin; i <= iMax; ++i) {
-                Extend(i, jMin, k, dMin, dMax);
-                Extend(i, jMax, k, dMin, dMax);
-            }
-        for (qint64 j = jMin; j <= jMax; ++j)
-            for (qint64 i = iMin; i <= iMax; ++i) {
-                Extend(i, j, kMin, dMin, dMax);
-                Extend(i, j, kMax, dMin, dMax);
-            }
+        double dMin[3], dMax[3];
+        FaceBounds(iMin, iMax, jMin, jMax, kMin, kMax, dMin, dMax);
         if (x < dMin[0] || x > dMax[0] || y < dMin[1] || y > dMax[1] || z < dMin[2] || z > dMax[2])
             return -1;
 

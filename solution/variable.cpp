@@ -6,6 +6,8 @@
 #include "grid/gridmanager.h"
 #include "solution/solution.h"
 #include "solution/solutionmanager.h"
+#include "solution/solutionprecision.h"
+#include "solution/solutionviews.h"
 #include "solution/variablemanager.h"
 #include "solution/variableservices.h"
 
@@ -65,6 +67,102 @@ void MergeRange(SValueRange& dInto, const SValueRange& dFrom)
 {
     dInto.first = std::min(dInto.first, dFrom.first);
     dInto.second = std::max(dInto.second, dFrom.second);
+}
+
+// The resident array a structured solution reads its (i, j, k) from, in
+// storage order (i fastest), when it has one: a storage solution of its own
+// or behind a file variable's mask. Empty otherwise.
+struct SPlainValues
+{
+    const float* m_pFloat = nullptr;
+    const double* m_pDouble = nullptr;
+    bool IsSet() const { return m_pFloat || m_pDouble; }
+    double operator[](qint64 n) const { return m_pFloat ? double(m_pFloat[n]) : m_pDouble[n]; }
+};
+
+SPlainValues PlainValuesOf(CSolution* pSolution)
+{
+    SPlainValues s;
+    if (!pSolution)
+        return s;
+    ISolution* pStorage = dynamic_cast<CSolutionMask*>(pSolution) ? pSolution->GetStorageSolution() : pSolution;
+    if (auto* p = dynamic_cast<CSolutionStorage<float>*>(pStorage)) {
+        p->GetScalarAtIndex(0);
+        s.m_pFloat = p->GetPlainValues();
+    } else if (auto* p = dynamic_cast<CSolutionStorage<double>*>(pStorage)) {
+        p->GetScalarAtIndex(0);
+        s.m_pDouble = p->GetPlainValues();
+    }
+    return s;
+}
+
+// The range of a structured block's values over its box, points whose
+// blanking value is exactly 0 left out. Read in storage order; the result is
+// the one of a walk with k fastest: the first value met among equal extremes
+// is kept, which only tells for zeros of both signs, and those are settled
+// by the zero first in that walk's order.
+template <class FValue, class FBlank>
+SValueRange ScanBlockRange(const IVector3D& o, const IVector3D& n, FValue fValue, FBlank fBlanked)
+{
+    SValueRange d(DBL_MAX, -DBL_MAX);
+    bool bZero[2] = {false, false};
+    IVector3D nFirstZero;
+    double dFirstZero = 0.0;
+    qint64 nLinear = 0;
+    for (qint64 k = o.k; k < o.k + n.k; ++k)
+        for (qint64 j = o.j; j < o.j + n.j; ++j)
+            for (qint64 i = o.i; i < o.i + n.i; ++i, ++nLinear) {
+                if (fBlanked(nLinear, i, j, k))
+                    continue;
+                const double v = fValue(nLinear, i, j, k);
+                d.first = std::min(d.first, v);
+                d.second = std::max(d.second, v);
+                if (v == 0.0) {
+                    const bool bNegative = std::signbit(v);
+                    const bool bEarlier = !(bZero[0] || bZero[1]) || i < nFirstZero.i ||
+                                          (i == nFirstZero.i && (j < nFirstZero.j || (j == nFirstZero.j && k < nFirstZero.k)));
+                    bZero[bNegative ? 1 : 0] = true;
+                    if (bEarlier) {
+                        nFirstZero = IVector3D(i, j, k);
+                        dFirstZero = v;
+                    }
+                }
+            }
+    if (bZero[0] && bZero[1]) {
+        if (d.first == 0.0)
+            d.first = dFirstZero;
+        if (d.second == 0.0)
+            d.second = dFirstZero;
+    }
+    return d;
+}
+
+// The structured scan of GetValueRange: arrays where the solutions have
+// them, their accessors otherwise.
+SValueRange StructuredRange(CSolution* pValues, CSolution* pBlank)
+{
+    const IVector3D o = pValues->GetOrigin();
+    const IVector3D n = pValues->GetDimensions();
+    if (n.i <= 0 || n.j <= 0 || n.k <= 0)
+        return SValueRange(DBL_MAX, -DBL_MAX);
+    const SPlainValues qValues = PlainValuesOf(pValues);
+    const SPlainValues qBlank = PlainValuesOf(pBlank);
+    // A blanking array serves by index only over the same box.
+    const bool bBlankArray = qBlank.IsSet() && pBlank->GetOrigin() == o && pBlank->GetDimensions() == n;
+    auto Scan = [&](auto fValue) {
+        if (!pBlank)
+            return ScanBlockRange(o, n, fValue, [](qint64, qint64, qint64, qint64) { return false; });
+        if (bBlankArray)
+            return ScanBlockRange(o, n, fValue,
+                                  [&](qint64 nLinear, qint64, qint64, qint64) { return qBlank[nLinear] == 0.0; });
+        return ScanBlockRange(o, n, fValue,
+                              [&](qint64, qint64 i, qint64 j, qint64 k) { return pBlank->GetScalarAt(i, j, k) == 0.0; });
+    };
+    if (const float* p = qValues.m_pFloat)
+        return Scan([p](qint64 nLinear, qint64, qint64, qint64) { return double(p[nLinear]); });
+    if (const double* p = qValues.m_pDouble)
+        return Scan([p](qint64 nLinear, qint64, qint64, qint64) { return p[nLinear]; });
+    return Scan([&](qint64, qint64 i, qint64 j, qint64 k) { return pValues->GetScalarAt(i, j, k); });
 }
 
 } // namespace
@@ -384,17 +482,7 @@ SValueRange IVariable::GetValueRange(qint64 nViewId, qint64 nSimulationId, qint6
         auto* pBlankStructured = dynamic_cast<CSolution*>(pBlank);
         if (nGridType == 1 && pStructured) {
             // The item's block is the solution's own box.
-            const IVector3D o = pStructured->GetOrigin();
-            const IVector3D n = pStructured->GetDimensions();
-            for (qint64 i = o.i; i < o.i + n.i; ++i)
-                for (qint64 j = o.j; j < o.j + n.j; ++j)
-                    for (qint64 k = o.k; k < o.k + n.k; ++k) {
-                        if (pBlankStructured && pBlankStructured->GetScalarAt(i, j, k) == 0.0)
-                            continue;
-                        const double v = pStructured->GetScalarAt(i, j, k);
-                        dLocal.first = std::min(dLocal.first, v);
-                        dLocal.second = std::max(dLocal.second, v);
-                    }
+            dLocal = StructuredRange(pStructured, pBlankStructured);
         } else if (nGridType == 2) {
             IGrid* pGrid = CGridManager::Instance()->getGrid(nSimulationId, nItem, -1, dTime);
             if (pGrid) {

@@ -4,11 +4,13 @@
 #include "core/item.h"
 #include "core/preferences.h"
 #include "postprocessing/surfaceshaderprogram.h"
+#include "render/drawable/drawablemanager.h"
 #include "render/drawable/drawableservices.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/drawable/surfaceservices.h"
 #include "render/selectable/isosurfaceselectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "render/viewer/glitemtree.h"
 #include "render/viewer/rawmodel.h"
 #include "simulation/simulationmanager.h"
 
@@ -388,6 +390,8 @@ void CISOSurface::SetBuiltFlagsWhenCurrent()
 
 void CISOSurface::StartGeometry(SModeArrays& a)
 {
+    // The pass clears the picks: what an earlier pass left to file goes.
+    m_sPendingPicks = SPendingPicks();
     m_modelMatrix = GetGridTransform().m_qMatrixF;
     m_boundsMin = DVector3D(DBL_MAX, DBL_MAX, DBL_MAX);
     m_boundsMax = DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX);
@@ -447,19 +451,51 @@ void CISOSurface::BuildSurfaceGeometry()
     }
 
     FinishBounds();
-    const STransform qTransform = GetGridTransform();
-    for (int u = 0; u < N; ++u)
-        AddPickVertex(a.m_qPositions[u], a.m_qPickIds[u], 0, qTransform, a.m_qHoles[u]);
-    if (m_bDrawWireframe || m_bDrawOutlines) {
-        ResetPickAccumulator();
-        for (quint32 e : a.m_qEdgeIndices)
-            AddPickVertex(a.m_qPositions[int(e)], a.m_qPickIds[int(e)], 1, qTransform, a.m_qHoles[int(e)]);
-    }
-    if (m_bDrawShaded) {
-        ResetPickAccumulator();
+    m_sPendingPicks.m_nMode = ModeSurface;
+    m_sPendingPicks.m_bLines = m_bDrawWireframe || m_bDrawOutlines;
+    m_sPendingPicks.m_bTriangles = m_bDrawShaded;
+    m_sPendingPicks.m_qTransform = GetGridTransform();
+}
+
+CGLItemTree* CISOSurface::GetPickTree()
+{
+    FilePendingPicks();
+    return &PickTree();
+}
+
+void CISOSurface::FilePendingPicks()
+{
+    const SPendingPicks s = m_sPendingPicks;
+    m_sPendingPicks = SPendingPicks();
+    if (s.m_nMode == -1)
+        return;
+    CGLItemTree& qTree = PickTree();
+    const SModeArrays& a = m_qArrays[s.m_nMode];
+    const int N = a.m_qPickIds.size();
+    if (s.m_nMode == ModeVector) {
+        QVector<DVector3D> qGlyphRoots(N);
         for (int u = 0; u < N; ++u)
-            AddPickVertex(a.m_qPositions[u], a.m_qPickIds[u], 4, qTransform, a.m_qHoles[u]);
+            qGlyphRoots[u] = a.m_qPositions[5 * u];
+        qTree.ReservePrimitives(N, 0, 0);
+        const quint32 f = AddPickVertices(qGlyphRoots, a.m_qPickIds, a.m_qHoles, s.m_qTransform);
+        for (int u = 0; u < N; ++u)
+            qTree.InsertPoint(f + quint32(u));
+        qTree.Squeeze();
+        return;
     }
+    // The vertices once, then the points, the edges and the triangles over
+    // them, in the order the modes were filed in one vertex at a time.
+    qTree.ReservePrimitives(N, s.m_bLines ? N : 0, s.m_bTriangles ? N / 3 : 0);
+    const quint32 f = AddPickVertices(a.m_qPositions, a.m_qPickIds, a.m_qHoles, s.m_qTransform);
+    for (int u = 0; u < N; ++u)
+        qTree.InsertPoint(f + quint32(u));
+    if (s.m_bLines)
+        for (int e = 0; e + 1 < a.m_qEdgeIndices.size(); e += 2)
+            qTree.InsertLine(f + a.m_qEdgeIndices[e], f + a.m_qEdgeIndices[e + 1]);
+    if (s.m_bTriangles)
+        for (int t = 0; t + 2 < N; t += 3)
+            qTree.InsertTriangle(f + quint32(t), f + quint32(t + 1), f + quint32(t + 2));
+    qTree.Squeeze();
 }
 
 void CISOSurface::BuildVectorGeometry()
@@ -501,9 +537,8 @@ void CISOSurface::BuildVectorGeometry()
     }
 
     FinishBounds();
-    const STransform qTransform = GetGridTransform();
-    for (int u = 0; u < N; ++u)
-        AddPickVertex(a.m_qPositions[5 * u], a.m_qPickIds[u], 0, qTransform, a.m_qHoles[u]);
+    m_sPendingPicks.m_nMode = ModeVector;
+    m_sPendingPicks.m_qTransform = GetGridTransform();
 }
 
 QVector<double> CISOSurface::ContourLevels() const
@@ -911,6 +946,18 @@ void CISOSurface::RenewLists(Mode_e eMode, FBuild fBuild)
 void CISOSurface::DeleteDisplayLists()
 {
     CDrawable::DeleteDisplayLists();
+    m_bShadedListLate = false;
+}
+
+void CISOSurface::BuildLateLists()
+{
+    if (!m_bShadedListLate)
+        return;
+    m_bShadedListLate = false;
+    if (IsDisplayListMode() && m_nDisplayLists[ListShaded] == -1)
+        BuildShadedList();
+    // The buffers served the first frames only.
+    m_pSurfaceModel.reset(new CSurfaceRawModel);
 }
 
 void CISOSurface::DeleteList(int nSlot)
@@ -950,26 +997,43 @@ void CISOSurface::Draw(bool bPass)
 
     if (bLists) {
         if (bSurface) {
+            // A list is compiled when a frame first draws it: a shaded
+            // surface of millions of vertices never pays for node and edge
+            // lists it does not show.
             RenewLists(ModeSurface, [this]() {
                 for (int nSlot : {ListNodes, ListWireframe, ListShaded})
                     DeleteList(nSlot);
-                BuildNodeList();
-                if (m_bDrawShaded || m_bDrawWireframe || m_bDrawOutlines)
-                    BuildWireframeList();
-                if (m_bDrawShaded)
-                    BuildShadedList();
+                m_bShadedListLate = false;
             });
             if (m_bDrawNodes || m_bNodeVisible) {
+                if (m_nDisplayLists[ListNodes] == -1)
+                    BuildNodeList();
                 SetLineState(pProgram);
                 CallList(pProgram, ListNodes);
             }
             if (m_bDrawWireframe || m_bDrawOutlines) {
+                if (m_nDisplayLists[ListWireframe] == -1)
+                    BuildWireframeList();
                 SetLineState(pProgram);
                 CallList(pProgram, ListWireframe);
             }
             if (m_bDrawShaded) {
+                // A large surface shows its first frame from buffers (the
+                // same triangles) and compiles its list once the view has
+                // drawn it.
+                if (m_nDisplayLists[ListShaded] == -1 && !m_bShadedListLate &&
+                    m_qArrays[ModeSurface].m_qPositions.size() >= LateListVertices)
+                    StartLateShadedList();
                 SetShadedState(pProgram);
-                CallList(pProgram, ListShaded);
+                if (m_bShadedListLate && m_pSurfaceModel->m_bHasGeometry) {
+                    m_pSurfaceModel->Bind();
+                    m_pSurfaceModel->DrawArrays(GL_TRIANGLES);
+                    m_pSurfaceModel->Release();
+                } else {
+                    if (m_nDisplayLists[ListShaded] == -1)
+                        BuildShadedList();
+                    CallList(pProgram, ListShaded);
+                }
             }
         }
         if (bVectors) {
@@ -1094,6 +1158,19 @@ void UploadIsoEdges(CSurfaceRawModel& qModel, const CISOSurface::SModeArrays& a)
 
 } // namespace
 
+void CISOSurface::StartLateShadedList()
+{
+    const SModeArrays& a = m_qArrays[ModeSurface];
+    // Buffers of the current context, filled for these arrays alone.
+    m_pSurfaceModel.reset(new CSurfaceRawModel);
+    m_pSurfaceModel->Create();
+    UploadIsoVertices(*m_pSurfaceModel, a);
+    UploadColorValues(*m_pSurfaceModel, a);
+    UploadThresholdValues(*m_pSurfaceModel, m_qArrays[ModeSurface]);
+    m_bShadedListLate = true;
+    CDrawableManager::Instance()->RequestLateBuild(this);
+}
+
 void CISOSurface::UploadSurfaceModel()
 {
     UploadIsoVertices(*m_pSurfaceModel, m_qArrays[ModeSurface]);
@@ -1145,29 +1222,6 @@ void CISOSurface::UploadVectorValues(CSurfaceRawModel& qModel, const SModeArrays
 
 // ------------------------------------------------------------ display lists
 
-namespace {
-
-// Compiles one display list: the outline flag 0 (and the normal (0, 0, 1)
-// when bFlatNormal) once, then fVertex (writer, u) for u = 0 .. nCount - 1
-// in one glBegin/glEnd pair. The new list's id.
-template <class FVertex>
-int CompileIsoList(QOpenGLFunctions_2_1* pGl, GLenum eMode, bool bFlatNormal, int nCount, FVertex fVertex)
-{
-    SAttributeListWriter w(pGl);
-    const int nList = int(pGl->glGenLists(1));
-    pGl->glNewList(GLuint(nList), GL_COMPILE);
-    w.Float(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
-    if (bFlatNormal)
-        w.Vec3(CSurfaceShaderProgram::AttrNormal, DVector3D(0, 0, 1));
-    pGl->glBegin(eMode);
-    for (int u = 0; u < nCount; ++u)
-        fVertex(w, u);
-    pGl->glEnd();
-    pGl->glEndList();
-    return nList;
-}
-
-} // namespace
 
 QOpenGLFunctions_2_1* CISOSurface::ListFunctions(const SModeArrays& a) const
 {
@@ -1194,50 +1248,36 @@ void CISOSurface::BuildShadedList()
 void CISOSurface::BuildSurfaceList(int nSlot)
 {
     const SModeArrays& a = m_qArrays[ModeSurface];
-    QOpenGLFunctions_2_1* pGl = ListFunctions(a);
-    if (!pGl)
+    if (!ListFunctions(a))
         return;
-    const int n = a.m_qPositions.size();
-    const bool bValues = a.m_qValues.size() >= n;
-    const bool bThreshold = a.m_qThreshold.size() >= n;
-    const bool bNormals = nSlot == ListShaded && a.m_qNormals.size() >= n;
+    // Nodes and wireframe carry the normal (0, 0, 1) once; the shaded list
+    // the triangles' normals.
+    SVertexListSource s;
+    s.pPositions = &a.m_qPositions;
+    s.pValues = &a.m_qValues;
+    s.pThreshold = &a.m_qThreshold;
+    if (nSlot == ListShaded)
+        s.pNormals = &a.m_qNormals;
     const bool bEdges = nSlot == ListWireframe;
     const GLenum eMode = nSlot == ListNodes ? GL_POINTS : (bEdges ? GL_LINES : GL_TRIANGLES);
-    m_nDisplayLists[nSlot] = CompileIsoList(pGl, eMode, nSlot != ListShaded, bEdges ? a.m_qEdgeIndices.size() : n,
-                                            [&](SAttributeListWriter& w, int u) {
-        const int v = bEdges ? int(a.m_qEdgeIndices[u]) : u;
-        if (v >= n)
-            return;
-        if (bValues)
-            w.Value(a.m_qValues[v]);
-        if (bNormals)
-            w.Vec3(CSurfaceShaderProgram::AttrNormal, a.m_qNormals[v]);
-        if (bThreshold)
-            w.Vec3(CSurfaceShaderProgram::AttrThreshold, a.m_qThreshold[v]);
-        EmitVertex(a.m_qPositions[v]);
-    });
+    m_nDisplayLists[nSlot] = CompileVertexList(*this, eMode, bEdges ? &a.m_qEdgeIndices : nullptr, 2, s);
 }
 
 void CISOSurface::BuildContourList()
 {
     const SModeArrays& a = m_qArrays[ModeContour];
-    QOpenGLFunctions_2_1* pGl = ListFunctions(a);
-    if (!pGl)
+    if (!ListFunctions(a))
         return;
-    const int n = a.m_qPositions.size();
-    const bool bValues = a.m_qValues.size() >= n;
-    m_nDisplayLists[ListContours] = CompileIsoList(pGl, GL_LINES, true, n, [&](SAttributeListWriter& w, int v) {
-        if (bValues)
-            w.Value(a.m_qValues[v]);
-        EmitVertex(a.m_qPositions[v]);
-    });
+    SVertexListSource s;
+    s.pPositions = &a.m_qPositions;
+    s.pValues = &a.m_qValues;
+    m_nDisplayLists[ListContours] = CompileVertexList(*this, GL_LINES, nullptr, 2, s);
 }
 
 void CISOSurface::BuildVectorList()
 {
     const SModeArrays& a = m_qArrays[ModeVector];
-    QOpenGLFunctions_2_1* pGl = ListFunctions(a);
-    if (!pGl)
+    if (!ListFunctions(a))
         return;
     const int n = a.m_qPositions.size();
     // The value passes keep one entry per iso vertex on this path.
@@ -1247,22 +1287,36 @@ void CISOSurface::BuildVectorList()
     const bool bThreshold = a.m_qThreshold.size() >= nIso;
     const bool bNormals = a.m_qNormals.size() >= n;
     const bool bGlyphs = a.m_qGlyphIds.size() >= n;
-    m_nDisplayLists[ListVectors] = CompileIsoList(pGl, GL_LINES, false, a.m_qEdgeIndices.size(),
-                                                  [&](SAttributeListWriter& w, int e) {
-        const int u = int(a.m_qEdgeIndices[e]);
-        if (u >= n)
-            return;
+    CListArrays qArrays;
+    qArrays.SetConstant(CSurfaceShaderProgram::AttrIsOutline, 1, 0.0f);
+    if (bValues)
+        qArrays.AddAttribute(CSurfaceShaderProgram::AttrValue, 1);
+    if (bNormals)
+        qArrays.AddAttribute(CSurfaceShaderProgram::AttrNormal, 3);
+    if (bVectors)
+        qArrays.AddAttribute(CSurfaceShaderProgram::AttrVector, 3);
+    if (bGlyphs)
+        qArrays.AddAttribute(CSurfaceShaderProgram::AttrIJ, 3);
+    if (bThreshold)
+        qArrays.AddAttribute(CSurfaceShaderProgram::AttrThreshold, 3);
+    if (!qArrays.Resize(n)) {
+        m_nDisplayLists[ListVectors] = qArrays.Compile(GL_LINES, nullptr, 0);
+        return;
+    }
+    for (int u = 0; u < n; ++u) {
         const int v = u / 5;
+        qArrays.Put(u, CSurfaceShaderProgram::AttrPosition, a.m_qPositions[u]);
         if (bValues)
-            w.Value(a.m_qValues[v]);
+            qArrays.Put(u, CSurfaceShaderProgram::AttrValue, a.m_qValues[v]);
         if (bNormals)
-            w.Vec3(CSurfaceShaderProgram::AttrNormal, a.m_qNormals[u]);
+            qArrays.Put(u, CSurfaceShaderProgram::AttrNormal, a.m_qNormals[u]);
         if (bVectors)
-            w.Vec3(CSurfaceShaderProgram::AttrVector, a.m_qVectors[v]);
+            qArrays.Put(u, CSurfaceShaderProgram::AttrVector, a.m_qVectors[v]);
         if (bGlyphs)
-            w.Vec3(CSurfaceShaderProgram::AttrIJ, a.m_qGlyphIds[u]);
+            qArrays.Put(u, CSurfaceShaderProgram::AttrIJ, a.m_qGlyphIds[u]);
         if (bThreshold)
-            w.Vec3(CSurfaceShaderProgram::AttrThreshold, a.m_qThreshold[v]);
-        EmitVertex(a.m_qPositions[u]);
-    });
+            qArrays.Put(u, CSurfaceShaderProgram::AttrThreshold, a.m_qThreshold[v]);
+    }
+    // The glyph lines never name a vertex beyond the positions.
+    m_nDisplayLists[ListVectors] = qArrays.Compile(GL_LINES, a.m_qEdgeIndices.constData(), a.m_qEdgeIndices.size());
 }

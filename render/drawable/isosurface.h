@@ -62,9 +62,16 @@ public:
     bool LoadFromByteArray(const QByteArray& qData, double dVersion) override;
     void Draw(bool bPass) override;
     void ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView) override;
+    // The picks of the last surface or vector geometry are filed on the
+    // first request after it.
+    CGLItemTree* GetPickTree() override;
     void GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
                      double& dValue, QString& sText) override;
     void DeleteDisplayLists() override;
+    void BuildLateLists() override;
+    // Vertices from which a shaded surface draws its first frames from
+    // buffers, its list compiled when the view is idle.
+    static constexpr qint64 LateListVertices = 65536;
     void InvalidateGeometry() override;
     void InvalidateScalarRange() override;
     void InvalidateThreshold() override;
@@ -137,10 +144,23 @@ private:
     void BuildShadedList();
     void BuildSurfaceList(int nSlot);
     void BuildContourList();
+    void StartLateShadedList();
     void BuildVectorList();
     void DeleteList(int nSlot);
     void CallList(CSurfaceShaderProgram* pProgram, int nSlot);
 
+    // What the last surface or vector pass leaves to file in the pick tree
+    // (mode -1: nothing).
+    struct SPendingPicks
+    {
+        int m_nMode = -1;
+        bool m_bLines = false;
+        bool m_bTriangles = false;
+        STransform m_qTransform;
+    };
+    void FilePendingPicks();
+
+    SPendingPicks m_sPendingPicks;
     qint64 m_nIsoVariableId = -1;
     double m_dIsoValue = 0.0;
     std::unique_ptr<CSurfaceRawModel> m_pSurfaceModel;
@@ -153,4 +173,7 @@ private:
     int m_nGpuStale[3] = {31, 31, 31};
     // The drawing path the GPU data was made for: -1 none, 0 buffers, 1 lists.
     int m_nBuiltPath = -1;
+    // The shaded list waits for the view's late build; the surface model's
+    // buffers draw it until then.
+    bool m_bShadedListLate = false;
 };

@@ -10,11 +10,13 @@
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dmodule.h"
 #include "modules/plot3d/plot3dsimulation.h"
+#include "postprocessing/movierecording.h"
 #include "postprocessing/streamlinedatadock.h"
 #include "render/drawable/multiline.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/streamlineselectable.h"
 #include "render/viewer/opengldrawer.h"
+#include "render/viewer/screenshotdialog.h"
 #include "simulation/simulationmanager.h"
 #include "solution/solutionmanager.h"
 #include "solution/variable.h"
@@ -268,6 +270,61 @@ private slots:
             }
         QVERIFY2(nDiffering > 20, qPrintable(QString::number(nDiffering)));
         QCOMPARE(nFar, 0);
+    }
+
+    // A recorded frame, drawn on screen and read back, is the picture the
+    // screenshot renders of the same scene.
+    void recordedFrameIsTheScreenshot()
+    {
+        QVERIFY(m_pSample && m_pSample->m_pWindow);
+        CMainWindow& w = *m_pSample->m_pWindow;
+        COpenGLDrawer* pDrawer = w.findChild<COpenGLDrawer*>();
+        Frame(w);
+        CScreenshotDialog qDialog;
+        qDialog.m_nImageWidth = pDrawer->width();
+        qDialog.m_nImageHeight = pDrawer->height();
+        qDialog.m_bActiveViewOnly = true;
+        qDialog.m_bDrawAxes = true;
+        qDialog.m_bDrawAnnotations = true;
+        const QImage qGrabbed = MovieRecording::Render(qDialog, false).convertToFormat(QImage::Format_RGB32);
+        const QImage qShown = MovieRecording::Render(qDialog, true).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!qGrabbed.isNull());
+        QCOMPARE(qShown.size(), qGrabbed.size());
+        QVERIFY(qShown == qGrabbed);
+        QVERIFY(!Plot3DWindow::DrawnBox(qShown).isNull());
+    }
+
+    // Streaklines with Animate off stand still however long the event loop
+    // runs; Down Stream moves them; Off stops them again.
+    void streaksStandStillWithAnimationOff()
+    {
+        QVERIFY(m_pSample && m_pSample->m_pDock);
+        SSample& f = *m_pSample;
+        CMultiLineDrawable* pLines = f.m_pStreamline->GetStreamlineDrawable();
+        auto* pType = f.m_pDock->findChild<QComboBox*>("m_pAnimDisplayTypeCB");
+        auto* pAnimate = f.m_pDock->findChild<QComboBox*>("m_pAnimateCB");
+        // The frame and tick now, and whether both are the same after the
+        // event loop ran for a while.
+        auto fStandsStill = [&](QImage& qFrame) {
+            qFrame = Frame(*f.m_pWindow);
+            const qint64 nTick = pLines->m_nAnimationTick;
+            QTest::qWait(300);
+            return pLines->m_nAnimationTick == nTick && Frame(*f.m_pWindow) == qFrame;
+        };
+        pType->setCurrentIndex(1);
+        pAnimate->setCurrentIndex(0);
+        QImage qStill;
+        QVERIFY(fStandsStill(qStill));
+
+        pAnimate->setCurrentIndex(1);
+        QTest::qWait(300);
+        QVERIFY(pLines->m_nAnimationTick > 0);
+        pLines->m_nAnimationTick += 5;
+        QVERIFY(Frame(*f.m_pWindow) != qStill);
+
+        pAnimate->setCurrentIndex(0);
+        QImage qStopped;
+        QVERIFY(fStandsStill(qStopped));
     }
 
     void cleanupTestCase() { m_pSample.reset(); }

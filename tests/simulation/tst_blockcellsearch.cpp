@@ -192,6 +192,41 @@ private slots:
         QVERIFY(nInside >= 200);
     }
 
+    // A grid that keeps the bounds of its large boxes between searches finds
+    // the cells a search without them finds, whatever came before: random
+    // points, the nodes themselves (shared by up to eight cells) and points
+    // outside, searched twice in two orders.
+    void searchesThatKeepBoundsFindTheSameCells_data()
+    {
+        QTest::addColumn<int>("nShape");
+        QTest::newRow("sheared 30 x 24 x 20") << 0;
+        QTest::newRow("cylindrical 24 x 40 x 12") << 1;
+    }
+    void searchesThatKeepBoundsFindTheSameCells()
+    {
+        QFETCH(int, nShape);
+        const SGrid g = nShape == 0 ? Sheared(IVector3D(30, 24, 20)) : Cylindrical(IVector3D(24, 40, 12));
+        QRandomGenerator r(17 + nShape);
+        QVector<DVector3D> qPoints;
+        for (int n = 0; n < 60; ++n)
+            qPoints << RandomPoint(g, r, n);
+        for (qint64 m = 0; m < g.x.size(); m += 97)
+            qPoints << DVector3D(g.x[int(m)], g.y[int(m)], g.z[int(m)]);
+        qPoints << DVector3D(1e6, 0, 0) << DVector3D(0, 0, 0);
+        SBlockGrid sKept = g.View();
+        sKept.pSearchCache = std::make_shared<SBlockSearchCache>();
+        const IVector3D n = g.n;
+        auto fKept = [&](const DVector3D& d) {
+            return CBlock::FindCellInGrid(sKept, 0, n.i - 1, 0, n.j - 1, 0, n.k - 1, d.x, d.y, d.z);
+        };
+        for (int nPass = 0; nPass < 2; ++nPass)
+            for (int p = 0; p < qPoints.size(); ++p) {
+                const DVector3D& d = qPoints[nPass == 0 ? p : qPoints.size() - 1 - p];
+                QCOMPARE(fKept(d), FindWhole(g, d.x, d.y, d.z));
+            }
+        QVERIFY(!sKept.pSearchCache->qBounds.empty());
+    }
+
     void pointInTheGapOfACurvedBlockIsOutside()
     {
         const SGrid g = Cylindrical(IVector3D(5, 13, 4));

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cfloat>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -346,6 +348,66 @@ private slots:
         IVariable* q = CVariableManager::Instance()->GetVariable(m_nQ);
         QVERIFY(q->GetValueRange(1, m_nSimulation, m_nItem).first > q->GetValueRange(1, m_nSimulation, m_nItem).second);
         QCOMPARE(q->GetRangeScanCount(), 2);
+    }
+
+    // The range of a block read from its array, of a formula over it through
+    // the formula's solution, against the walk with k fastest: NaN values are
+    // passed over, and of zeros of both signs the first in that walk decides.
+    void valueRangesOfFileValues_data()
+    {
+        QTest::addColumn<int>("nCase");
+        QTest::newRow("plain values") << 0;
+        QTest::newRow("values that are not numbers") << 1;
+        QTest::newRow("negative zero first with k fastest") << 2;
+        QTest::newRow("positive zero first with k fastest") << 3;
+        QTest::newRow("zeros of both signs at the top") << 4;
+    }
+    void valueRangesOfFileValues()
+    {
+        QFETCH(int, nCase);
+        const double dNaN = std::numeric_limits<double>::quiet_NaN();
+        auto fValue = [nCase, dNaN](int, int, qint64 i, qint64 j, qint64 k) -> double {
+            const double d = double(((k - 1) * Dims.j + (j - 1)) * Dims.i + (i - 1));
+            switch (nCase) {
+            case 1:
+                return (i + j + k) % 3 == 0 ? dNaN : d - 7.0;
+            case 2:
+            case 3: {
+                // (2, 1, 1) comes first in storage order, (1, 3, 2) first with k fastest.
+                const bool bStorageFirst = i == 2 && j == 1 && k == 1;
+                const bool bWalkFirst = i == 1 && j == 3 && k == 2;
+                if (bStorageFirst || bWalkFirst)
+                    return (bWalkFirst == (nCase == 2)) ? -0.0 : 0.0;
+                return 1.0 + d;
+            }
+            case 4:
+                return (i == 2 && j == 1 && k == 1) ? 0.0 : (i == 1 && j == 3 && k == 2) ? -0.0 : -1.0 - d;
+            default:
+                return 3.5 - d;
+            }
+        };
+        const QString sFile = m_qDir.filePath(QString("range%1.f").arg(nCase));
+        QVERIFY(SolutionFixture::WriteFunctionFile(sFile, {Dims}, 1, fValue));
+        Add(m_nItem, m_nP, sFile, -1.0);
+        SValueRange dWalk(DBL_MAX, -DBL_MAX);
+        for (qint64 i = 1; i <= Dims.i; ++i)
+            for (qint64 j = 1; j <= Dims.j; ++j)
+                for (qint64 k = 1; k <= Dims.k; ++k) {
+                    dWalk.first = std::min(dWalk.first, fValue(0, 0, i, j, k));
+                    dWalk.second = std::max(dWalk.second, fValue(0, 0, i, j, k));
+                }
+        auto fSame = [](const SValueRange& a, const SValueRange& b) {
+            return a == b && std::signbit(a.first) == std::signbit(b.first) &&
+                   std::signbit(a.second) == std::signbit(b.second);
+        };
+        const SValueRange dFile = CVariableManager::Instance()->GetVariable(m_nP)->GetValueRange(1, m_nSimulation, -1);
+        QVERIFY2(fSame(dFile, dWalk), qPrintable(QString("%1 %2").arg(dFile.first).arg(dFile.second)));
+        auto* e = new CExpressionVariable(m_nSimulation, true);
+        e->SetName("E");
+        e->SetCandidateIds({m_nP});
+        QVERIFY(e->SetFormula("<P>", false, false));
+        const SValueRange dFormula = e->GetValueRange(1, m_nSimulation, m_nItem);
+        QVERIFY2(fSame(dFormula, dWalk), qPrintable(QString("%1 %2").arg(dFormula.first).arg(dFormula.second)));
     }
 
     // Many requests of every kind, held together, then handed back.

@@ -153,6 +153,32 @@ private slots:
         QCOMPARE(Count(Clear), Size * Size);
     }
 
+    // A shaded surface of more vertices than a list is compiled for at once:
+    // its first frame from buffers, the frame after the late build from the
+    // list, the same pixels; its picks filed on the first request, a point
+    // per vertex and a triangle per triangle.
+    void largeSurfaceListComesLate()
+    {
+        UsePath(true);
+        SIsoDrawScene s;
+        const qint64 nZone = s.w.AddZone(110, 110, 3, [](qint64 i, qint64 j, qint64 k) {
+            return DVector3D(-0.8 + 1.6 * double(i) / 109.0, -0.8 + 1.6 * double(j) / 109.0, -0.5 + 0.5 * double(k));
+        });
+        s.w.SetField(IsoVariable, nZone, [](const DVector3D& q) { return q.z; });
+        s.p->UpdateSubjects({nZone});
+        CISOSurface& d = s.d();
+        d.SetDisplayType(2);
+        Frame(d);
+        const int N = d.GetArrays(CISOSurface::ModeSurface).m_qPositions.size();
+        QVERIFY2(N >= CISOSurface::LateListVertices, qPrintable(QString::number(N)));
+        QVERIFY(Near(Pixel(Px(0.06), Px(0.2)), Magenta));
+        const QVector<uchar> qFromBuffers = m_qFrame.Pixels();
+        d.BuildLateLists();
+        Frame(d);
+        QVERIFY(m_qFrame.Pixels() == qFromBuffers);
+        QVERIFY(d.GetPickTree()->GetCount() >= N + N / 3);
+    }
+
     void path_data()
     {
         QTest::addColumn<bool>("bLists");

@@ -1,0 +1,603 @@
+// What a user waits for in the real main window at 256^3 (16.7 M points):
+// a PLOT3D grid and Q file written here (single precision, uniform block)
+// are opened through the window's PLOT3D action, then, each from the
+// action to the frame the view paints (its frameSwapped), with the
+// resident bytes the step adds:
+//  - the first iso-surface: Create > ISO Surface, R chosen in the variable
+//    dialog; then the next value typed into the dock;
+//  - 100 streamlines: the rectangle page's Add Seeds (10 x 10) and
+//    Integrate;
+//  - a second iso-surface, then a recording of 20 frames from the
+//    streamline dock;
+//  - a coordinate surface cut with the iso-surfaces in the view (printed).
+// Anchors, in the same process and window: the same first cut alone as
+// bench_isosurface times it (a fresh solution object, one thread) plus one
+// steady frame of the same scene; the next cut alone plus a steady frame;
+// the bytes of VTK's FlyingEdges output of the same cut; the trace alone
+// plus a steady frame; the lines' own point bytes; 20 steady frames of the
+// recorded scene. Every repetition runs in a fresh process with a fresh
+// window (the main window is made once per process).
+//
+//   QT_QPA_PLATFORM=xcb LP_NUM_THREADS=3 xvfb-run -a -s "-screen 0 1280x1024x24" \
+//       taskset -c 2-5 build/bench/bench_window256 [repetitions]
+//
+// ORVIK_BENCH_UNTIL=iso or lines ends each repetition after that step.
+//
+// Ends with `compare CASE min-ratio R median-ratio M ours S anchor S` lines.
+
+#ifdef ORVIK_HAVE_VTK
+#include <vtkFlyingEdges3D.h>
+#include <vtkFloatArray.h>
+#include <vtkImageData.h>
+#include <vtkNew.h>
+#include <vtkPointData.h>
+#include <vtkPolyData.h>
+#include <vtkSmartPointer.h>
+#endif
+
+#include "app/startup.h"
+#include "core/item.h"
+#include "docks/coordinatesurfacedatadock.h"
+#include "grid/grid.h"
+#include "grid/gridmanager.h"
+#include "mainwindow/mainwindow.h"
+#include "modules/plot3d/plot3dsimulation.h"
+#include "postprocessing/isosurfacedatadock.h"
+#include "postprocessing/streamlinedatadock.h"
+#include "render/drawable/multiline.h"
+#include "render/selectable/isosurfaceselectable.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/selectable/streamlineselectable.h"
+#include "render/viewer/opengldrawer.h"
+#include "solution/solutionprecision.h"
+#include "support/scriptedprompt.h"
+#include "support/windowpixels.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMap>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr qint64 Side = 256;
+constexpr double NextIso = 1.03;
+
+double Parameter(qint64 n)
+{
+    return double(n) / double(Side - 1);
+}
+
+// Density: ripples with a slope, so that the range's middle (the first
+// value the dock takes) cuts through them.
+float Density(double u, double v, double w)
+{
+    return float(1.0 + 0.1 * std::sin(3.0 * M_PI * u) * std::sin(3.0 * M_PI * v) * std::sin(3.0 * M_PI * w) +
+                 0.03 * u);
+}
+
+void Record(FILE* pFile, const void* pData, qint64 nBytes)
+{
+    const qint32 n = qint32(nBytes);
+    std::fwrite(&n, 4, 1, pFile);
+    std::fwrite(pData, 1, size_t(nBytes), pFile);
+    std::fwrite(&n, 4, 1, pFile);
+}
+
+// The densities at the nodes, i fastest.
+void FillDensity(std::vector<float>& qDensity)
+{
+    qDensity.resize(size_t(Side * Side * Side));
+    size_t m = 0;
+    for (qint64 k = 0; k < Side; ++k)
+        for (qint64 j = 0; j < Side; ++j)
+            for (qint64 i = 0; i < Side; ++i, ++m)
+                qDensity[m] = Density(Parameter(i), Parameter(j), Parameter(k));
+}
+
+// One block over [0, 1]^3 and its Q file: density as above, a swirl about
+// the block's axis rising at 0.3.
+bool WriteCase(const QString& sGrid, const QString& sQ)
+{
+    std::vector<float> qDensity;
+    FillDensity(qDensity);
+    const qint64 P = Side * Side * Side;
+    const qint32 nDims[3] = {qint32(Side), qint32(Side), qint32(Side)};
+    const qint32 nBlocks = 1;
+    std::vector<float> q(static_cast<size_t>(P));
+    for (int nFile = 0; nFile < 2; ++nFile) {
+        FILE* pFile = std::fopen(QFile::encodeName(nFile == 0 ? sGrid : sQ).constData(), "wb");
+        if (!pFile)
+            return false;
+        Record(pFile, &nBlocks, 4);
+        Record(pFile, nDims, 12);
+        if (nFile == 1) {
+            const float qHeader[4] = {0.5f, 2.0f, 1e6f, 0.0f};
+            Record(pFile, qHeader, 16);
+        }
+        const int nVariables = nFile == 0 ? 3 : 5;
+        const qint32 nBytes = qint32(qint64(nVariables) * P * 4);
+        std::fwrite(&nBytes, 4, 1, pFile);
+        for (int v = 0; v < nVariables; ++v) {
+            qint64 m = 0;
+            for (qint64 k = 0; k < Side; ++k)
+                for (qint64 j = 0; j < Side; ++j)
+                    for (qint64 i = 0; i < Side; ++i, ++m) {
+                        const double x = Parameter(i), y = Parameter(j), z = Parameter(k);
+                        const float r = qDensity[size_t(m)];
+                        float f = 0.0f;
+                        if (nFile == 0)
+                            f = float(v == 0 ? x : (v == 1 ? y : z));
+                        else if (v == 0)
+                            f = r;
+                        else if (v == 1)
+                            f = float(r * -(y - 0.5));
+                        else if (v == 2)
+                            f = float(r * (x - 0.5));
+                        else if (v == 3)
+                            f = float(r * 0.3);
+                        else
+                            f = float(2.5 + 0.5 * r * 0.25);
+                        q[size_t(m)] = f;
+                    }
+            std::fwrite(q.data(), 4, size_t(P), pFile);
+        }
+        std::fwrite(&nBytes, 4, 1, pFile);
+        if (std::fclose(pFile) != 0)
+            return false;
+    }
+    return true;
+}
+
+qint64 ResidentBytes()
+{
+    FILE* pFile = std::fopen("/proc/self/statm", "r");
+    long nPages = 0, nResident = 0;
+    if (pFile) {
+        if (std::fscanf(pFile, "%ld %ld", &nPages, &nResident) != 2)
+            nResident = 0;
+        std::fclose(pFile);
+    }
+    return qint64(nResident) * 4096;
+}
+
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double Median(std::vector<double> q)
+{
+    std::sort(q.begin(), q.end());
+    const size_t n = q.size();
+    return n == 0 ? 0.0 : (n % 2 ? q[n / 2] : 0.5 * (q[n / 2 - 1] + q[n / 2]));
+}
+
+void PrintCompare(const char* szCase, const std::vector<double>& qOurs, const std::vector<double>& qAnchor)
+{
+    std::vector<double> qRatios;
+    for (size_t n = 0; n < qOurs.size() && n < qAnchor.size(); ++n)
+        qRatios.push_back(qOurs[n] / qAnchor[n]);
+    const double dOurs = qOurs.empty() ? 0.0 : *std::min_element(qOurs.begin(), qOurs.end());
+    const double dAnchor = qAnchor.empty() ? 0.0 : *std::min_element(qAnchor.begin(), qAnchor.end());
+    std::printf("compare %s min-ratio %.3f median-ratio %.3f ours %.6g anchor %.6g\n", szCase,
+                dAnchor > 0.0 ? dOurs / dAnchor : 0.0, Median(qRatios), dOurs, dAnchor);
+    std::fflush(stdout);
+}
+
+// Counts the frames a view puts on screen.
+class CFrameCounter
+{
+public:
+    explicit CFrameCounter(COpenGLDrawer* p) : m_pDrawer(p)
+    {
+        QObject::connect(p, &QOpenGLWidget::frameSwapped, p, [this]() { ++m_nFrames; });
+    }
+    qint64 Frames() const { return m_nFrames; }
+    // Runs the event loop until a frame after nAfter is on screen; false
+    // after a minute without one.
+    bool WaitFrame(qint64 nAfter) const
+    {
+        QElapsedTimer t;
+        t.start();
+        while (m_nFrames <= nAfter && t.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return m_nFrames > nAfter;
+    }
+    // The action, then the event loop until the frame it asked for is on
+    // screen (frames drawn while the action ran its dialogs are earlier
+    // pictures): seconds.
+    double TimeToFrame(const std::function<void()>& fAction) const
+    {
+        const double t0 = Now();
+        fAction();
+        if (!WaitFrame(m_nFrames))
+            std::fprintf(stderr, "no frame within a minute\n");
+        return Now() - t0;
+    }
+    // One frame of the unchanged scene.
+    double SteadyFrame() const
+    {
+        return TimeToFrame([this]() { m_pDrawer->update(); });
+    }
+
+private:
+    COpenGLDrawer* m_pDrawer;
+    qint64 m_nFrames = 0;
+};
+
+// Lets the view go idle (late lists, the memory it gives back at idle).
+void Settle(int nMs = 900)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < nMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+template <class T>
+T* Child(QWidget* p, const char* szName)
+{
+    T* q = p ? p->findChild<T*>(szName) : nullptr;
+    if (!q) {
+        std::fprintf(stderr, "no widget %s\n", szName);
+        std::exit(1);
+    }
+    return q;
+}
+
+void Type(QWidget* pDock, const char* szEdit, const QString& sText)
+{
+    auto* pEdit = Child<QLineEdit>(pDock, szEdit);
+    pEdit->setText(sText);
+    emit pEdit->editingFinished();
+}
+
+QList<ISelectable*> OfMask(CMainWindow& w, qint64 nMask)
+{
+    return CSelectableManager::Instance()->GetSelectablesByMask(w.GetActiveViewerId(), w.GetActiveSimulationId(),
+                                                                nMask, false);
+}
+
+bool Run(CMainWindow& w, const QString& sKey)
+{
+    if (WindowPixels::Command(w, sKey))
+        return true;
+    std::fprintf(stderr, "no enabled command \"%s\"\n", qPrintable(sKey));
+    std::exit(1);
+}
+
+struct SResults
+{
+    std::vector<double> qFirstIso, qFirstAnchor, qNextIso, qNextAnchor, qIsoBytes, qVtkBytes;
+    std::vector<double> qLines, qLinesAnchor, qLineBytes, qLinePointBytes, qMovie, qMovieAnchor;
+    std::vector<double> qCut, qCutFrame;
+};
+
+// The cut bench_isosurface times: a fresh solution object of the values,
+// its brick index built inside the timing, one thread.
+double AnchorCut(IGrid* pGrid, const std::vector<float>& qDensity, double dIso, qint64& nTriangles)
+{
+    CSolutionSinglePrecision qValues;
+    qValues.SetSource(QString(), 0, 0, IVector3D(Side, Side, Side), IVector3D(1, 1, 1));
+    if (!qValues.AllocateValues(qint64(qDensity.size())))
+        std::exit(1);
+    std::copy(qDensity.begin(), qDensity.end(), qValues.GetFloatValues());
+    SIsoZoneResult qResult;
+    const double t0 = Now();
+    CISOSurfaceSelectable::ExtractStructured(pGrid, &qValues, dIso, false, 0.0, qResult, 1);
+    const double t = Now() - t0;
+    nTriangles = qResult.VertexCount() / 3;
+    return t;
+}
+
+#ifdef ORVIK_HAVE_VTK
+double VtkCutBytes(std::vector<float>& qDensity, double dIso, qint64& nTriangles)
+{
+    auto pImage = vtkSmartPointer<vtkImageData>::New();
+    pImage->SetDimensions(int(Side), int(Side), int(Side));
+    pImage->SetOrigin(0, 0, 0);
+    const double h = 1.0 / double(Side - 1);
+    pImage->SetSpacing(h, h, h);
+    auto pArray = vtkSmartPointer<vtkFloatArray>::New();
+    pArray->SetName("R");
+    pArray->SetArray(qDensity.data(), vtkIdType(qDensity.size()), 1);
+    pImage->GetPointData()->SetScalars(pArray);
+    vtkNew<vtkFlyingEdges3D> qFilter;
+    qFilter->SetInputData(pImage);
+    qFilter->SetValue(0, dIso);
+    qFilter->ComputeNormalsOff();
+    qFilter->ComputeGradientsOff();
+    qFilter->ComputeScalarsOff();
+    qFilter->Update();
+    nTriangles = qFilter->GetOutput()->GetNumberOfPolys();
+    return double(qFilter->GetOutput()->GetActualMemorySize()) * 1024.0;
+}
+#endif
+
+void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensity, const QString& sMovie,
+             SResults& s)
+{
+    CScriptedPrompt qPrompt;
+    std::unique_ptr<CMainWindow> pWindow = WindowPixels::NewWindow(1000, 700);
+    if (!pWindow)
+        std::exit(1);
+    CMainWindow& w = *pWindow;
+    CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(w, {sGrid, sQ});
+    if (!pSimulation) {
+        std::fprintf(stderr, "the case did not open: %s\n", qPrintable(qPrompt.m_qMessages.join('\n')));
+        std::exit(1);
+    }
+    CFrameCounter qFrames(WindowPixels::ActiveDrawer(w));
+    CItem* pBlockItem = pSimulation->GetBlockItems().value(0);
+    ISelectable* pBlock = pBlockItem ? pBlockItem->GetMainSelectable(w.GetActiveViewerId()) : nullptr;
+    WindowPixels::Select(w, {pBlock});
+    Run(w, "Display > Hide");
+    WindowPixels::Select(w, {});
+    qFrames.SteadyFrame();
+    Settle();
+
+    // The first iso-surface.
+    qint64 nBefore = ResidentBytes();
+    const double dFirst = qFrames.TimeToFrame([&]() {
+        Run(w, "Create > ISO Surface");
+        auto* pDock = w.findChild<CISOSurfaceDataDock*>();
+        qPrompt.m_qDialogRunners << WindowPixels::PickVariable("R");
+        Child<QPushButton>(pDock, "m_pVariableB")->click();
+    });
+    Settle();
+    const double dIsoBytes = double(ResidentBytes() - nBefore);
+    const QList<ISelectable*> qIsos = OfMask(w, 4);
+    auto* pIso = qIsos.isEmpty() ? nullptr : dynamic_cast<CISOSurfaceSelectable*>(qIsos.last());
+    if (!pIso) {
+        std::fprintf(stderr, "no iso-surface: %s\n", qPrintable(qPrompt.m_qMessages.join('\n')));
+        std::exit(1);
+    }
+    const double dFirstValue = pIso->GetIsoValue();
+    IGrid* pGrid = CGridManager::Instance()->getGrid(w.GetActiveSimulationId(), pBlockItem->GetId(), -1, -1.0);
+    qint64 nTriangles = 0;
+    const double dCut = AnchorCut(pGrid, qDensity, dFirstValue, nTriangles);
+    const double dSteady = qFrames.SteadyFrame();
+    s.qFirstIso.push_back(dFirst);
+    s.qFirstAnchor.push_back(dCut + dSteady);
+    s.qIsoBytes.push_back(dIsoBytes);
+#ifdef ORVIK_HAVE_VTK
+    qint64 nVtkTriangles = 0;
+    s.qVtkBytes.push_back(VtkCutBytes(qDensity, dFirstValue, nVtkTriangles));
+#else
+    s.qVtkBytes.push_back(1.0);
+    qint64 nVtkTriangles = 0;
+#endif
+    std::printf("first iso at %.6g: %.3f s (cut %.3f s, frame %.3f s), +%.1f MB, %lld triangles (VTK %lld, %.1f MB)\n",
+                dFirstValue, dFirst, dCut, dSteady, dIsoBytes / 1e6, (long long)nTriangles,
+                (long long)nVtkTriangles, s.qVtkBytes.back() / 1e6);
+
+    // The next value.
+    auto* pIsoDock = w.findChild<CISOSurfaceDataDock*>();
+    const double dNext = qFrames.TimeToFrame([&]() { Type(pIsoDock, "m_pValueCurE", QString::number(NextIso)); });
+    Settle();
+    qint64 nNextTriangles = 0;
+    const double dNextCut = AnchorCut(pGrid, qDensity, NextIso, nNextTriangles);
+    const double dSteady2 = qFrames.SteadyFrame();
+    s.qNextIso.push_back(dNext);
+    s.qNextAnchor.push_back(dNextCut + dSteady2);
+    std::printf("next iso at %g: %.3f s (cut %.3f s, frame %.3f s), %lld triangles\n", NextIso, dNext, dNextCut,
+                dSteady2, (long long)nNextTriangles);
+
+    // ORVIK_BENCH_UNTIL=iso (or lines) ends the repetition there, for a profile.
+    const QByteArray qUntil = qgetenv("ORVIK_BENCH_UNTIL");
+    if (qUntil == "iso")
+        return;
+
+    // 100 streamlines.
+    Run(w, "Create > Streamline");
+    auto* pLineDock = w.findChild<CStreamlineDataDock*>();
+    Child<QComboBox>(pLineDock, "m_pChoosePlaneCB")->setCurrentIndex(0);
+    Child<QLineEdit>(pLineDock, "m_pMDirectionStartE_2")->setText("0.2");
+    Child<QLineEdit>(pLineDock, "m_pMDirectionEndE_2")->setText("0.8");
+    Child<QLineEdit>(pLineDock, "m_pNDirectionStartE_2")->setText("0.2");
+    Child<QLineEdit>(pLineDock, "m_pNDirectionEndE_2")->setText("0.8");
+    Child<QLineEdit>(pLineDock, "m_pConstantDirE")->setText("0.05");
+    Child<QLineEdit>(pLineDock, "m_pRectangleNRowsE")->setText("10");
+    Child<QLineEdit>(pLineDock, "m_pRectangleNColsE")->setText("10");
+    Settle(300);
+    nBefore = ResidentBytes();
+    double dAddSeeds = 0.0, dIntegrate = 0.0;
+    const double dLines = qFrames.TimeToFrame([&]() {
+        const double t = Now();
+        Child<QPushButton>(pLineDock, "m_pRectangeAddSeedsB")->click();
+        dAddSeeds = Now() - t;
+        Child<QPushButton>(pLineDock, "m_pIntegrateB")->click();
+        dIntegrate = Now() - t - dAddSeeds;
+    });
+    Settle();
+    const double dLineBytes = double(ResidentBytes() - nBefore);
+    const QList<ISelectable*> qSets = OfMask(w, 64);
+    auto* pLines = qSets.isEmpty() ? nullptr : dynamic_cast<CStreamlineSelectable*>(qSets.last());
+    if (!pLines || !pLines->GetStreamlineDrawable()) {
+        std::fprintf(stderr, "no streamlines: %s\n", qPrintable(qPrompt.m_qMessages.join('\n')));
+        std::exit(1);
+    }
+    const qint64 nPoints = pLines->GetStreamlineDrawable()->CountPoints();
+    const double t0 = Now();
+    const SLineList qAgain = pLines->integrateSeedList(int(pLines->GetInt("IntegratorDirection", 0)));
+    const double dTrace = Now() - t0;
+    const double dSteady3 = qFrames.SteadyFrame();
+    s.qLines.push_back(dLines);
+    s.qLinesAnchor.push_back(dTrace + dSteady3);
+    s.qLineBytes.push_back(dLineBytes);
+    s.qLinePointBytes.push_back(double(nPoints) * double(sizeof(SLinePoint)));
+    std::printf("100 streamlines: %.3f s (add seeds %.3f s, integrate %.3f s; trace alone %.3f s, frame %.3f s), "
+                "%lld points, +%.1f MB (points %.1f MB)\n",
+                dLines, dAddSeeds, dIntegrate, dTrace, dSteady3, (long long)nPoints, dLineBytes / 1e6,
+                s.qLinePointBytes.back() / 1e6);
+
+    if (qUntil == "lines")
+        return;
+
+    // A second iso-surface, then 20 recorded frames.
+    Run(w, "Create > ISO Surface");
+    qPrompt.m_qDialogRunners << WindowPixels::PickVariable("R");
+    Child<QPushButton>(pIsoDock, "m_pVariableB")->click();
+    Type(pIsoDock, "m_pValueCurE", "0.97");
+    qFrames.SteadyFrame();
+    Settle();
+    // The streamline dock bound to the set again.
+    pLineDock->SlotSelectableDoubleClicked(pLines);
+    Child<QSpinBox>(pLineDock, "m_pAnimRecFramesSB")->setValue(20);
+    qPrompt.m_qFiles << sMovie;
+    qPrompt.m_qSelectedFilters << "H264 movie (*.mp4)";
+    qPrompt.m_qDialogRunners << [](QDialog& d) {
+        d.findChild<QPushButton*>("m_pSaveImageB")->click();
+        return d.result();
+    };
+    const double dMovie0 = Now();
+    const qint64 nMovieFrames = qFrames.Frames();
+    Child<QPushButton>(pLineDock, "m_pAnimRecordB")->click();
+    const double dMovie = Now() - dMovie0;
+    std::printf("frames the view showed while recording: %lld\n", (long long)(qFrames.Frames() - nMovieFrames));
+    Settle(300);
+    // The same scene, animated as recorded, 20 steady frames.
+    CMultiLineDrawable* pDrawable = pLines->GetStreamlineDrawable();
+    const int nType = pDrawable->m_nAnimationType;
+    pDrawable->m_nAnimationType = 1;
+    pDrawable->SetAnimated(true);
+    pDrawable->DeleteDisplayLists();
+    qFrames.SteadyFrame();
+    double dFrames = 0.0;
+    for (int f = 0; f < 20; ++f) {
+        ++pDrawable->m_nAnimationTick;
+        dFrames += qFrames.SteadyFrame();
+    }
+    pDrawable->SetAnimated(false);
+    pDrawable->m_nAnimationType = nType;
+    pDrawable->DeleteDisplayLists();
+    s.qMovie.push_back(dMovie);
+    s.qMovieAnchor.push_back(dFrames);
+    std::printf("movie of 20 frames: %.3f s (20 steady frames %.3f s)%s\n", dMovie, dFrames,
+                QFile::exists(sMovie + ".mp4") || QFile::exists(sMovie) ? "" : " (no movie file)");
+    QFile::remove(sMovie + ".mp4");
+    QFile::remove(sMovie);
+
+    // A coordinate surface cut with the iso-surfaces and lines in the view.
+    Run(w, "Create > Coordinate Surface");
+    auto* pCutDock = w.findChild<CCoordinateSurfaceDataDock*>();
+    Child<QPushButton>(pCutDock, "b_pCoordinateZButton")->click();
+    qFrames.SteadyFrame();
+    Settle();
+    const double dCutFrame = qFrames.TimeToFrame([&]() { Type(pCutDock, "m_pPlaneCurE", "0.37"); });
+    const double dSteady4 = qFrames.SteadyFrame();
+    s.qCut.push_back(dCutFrame);
+    s.qCutFrame.push_back(dSteady4);
+    std::printf("coordinate cut: %.3f s (steady frame %.3f s)\n", dCutFrame, dSteady4);
+    std::fflush(stdout);
+    if (pGrid)
+        pGrid->Dispose();
+    pWindow.reset();
+    Settle(200);
+}
+
+
+// The measures by the names a repetition writes them under.
+QMap<QByteArray, std::vector<double>*> Measures(SResults& s)
+{
+    return {{"first", &s.qFirstIso},      {"first-anchor", &s.qFirstAnchor}, {"next", &s.qNextIso},
+            {"next-anchor", &s.qNextAnchor}, {"iso-bytes", &s.qIsoBytes},    {"vtk-bytes", &s.qVtkBytes},
+            {"lines", &s.qLines},         {"lines-anchor", &s.qLinesAnchor}, {"line-bytes", &s.qLineBytes},
+            {"point-bytes", &s.qLinePointBytes}, {"movie", &s.qMovie},       {"movie-anchor", &s.qMovieAnchor},
+            {"cut", &s.qCut},             {"cut-frame", &s.qCutFrame}};
+}
+
+// Writes the repetition's measures as "result NAME VALUE" lines.
+void PrintResults(SResults& s)
+{
+    const QMap<QByteArray, std::vector<double>*> q = Measures(s);
+    for (auto it = q.constBegin(); it != q.constEnd(); ++it)
+        for (double d : *it.value())
+            std::printf("result %s %.9g\n", it.key().constData(), d);
+    std::fflush(stdout);
+}
+
+// Adds a child's "result" lines to the measures and prints the rest.
+void ReadResults(const QByteArray& qOutput, SResults& s)
+{
+    const QMap<QByteArray, std::vector<double>*> qSlots = Measures(s);
+    for (const QByteArray& qLine : qOutput.split('\n')) {
+        const QList<QByteArray> q = qLine.split(' ');
+        if (q.size() == 3 && q[0] == "result" && qSlots.contains(q[1]))
+            qSlots[q[1]]->push_back(q[2].toDouble());
+        else if (!qLine.isEmpty())
+            std::printf("%s\n", qLine.constData());
+    }
+    std::fflush(stdout);
+}
+
+} // namespace
+
+// One process per repetition: the main window is made once per process,
+// and a user's first iso-surface is a fresh process's. The parent writes the
+// case and runs itself with "--repetition GRID Q MOVIE" for each.
+int main(int argc, char** argv)
+{
+    if (argc == 5 && QByteArray(argv[1]) == "--repetition") {
+        Startup::BuildProcessObjects();
+        Startup::SetOpenGLDefaults();
+        int nArgc = 1;
+        {
+            CApplication qApplication(nArgc, argv);
+            QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+            std::vector<float> qDensity;
+            FillDensity(qDensity);
+            SResults s;
+            RunOnce(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), qDensity,
+                    QString::fromLocal8Bit(argv[4]), s);
+            PrintResults(s);
+            Startup::ReleaseModules();
+        }
+        std::_Exit(0);
+    }
+    const int nRepetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    QCoreApplication qApplication(argc, argv);
+    QTemporaryDir qDir;
+    const QString sGrid = qDir.filePath("block256.xyz");
+    const QString sQ = qDir.filePath("block256.q");
+    if (!qDir.isValid() || !WriteCase(sGrid, sQ)) {
+        std::fprintf(stderr, "cannot write the case to the temporary folder\n");
+        return 1;
+    }
+    SResults s;
+    for (int r = 0; r < nRepetitions; ++r) {
+        QProcess qChild;
+        qChild.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        qChild.start(QCoreApplication::applicationFilePath(),
+                     {"--repetition", sGrid, sQ, qDir.filePath("movie")});
+        if (!qChild.waitForFinished(-1) || qChild.exitCode() != 0) {
+            std::fprintf(stderr, "repetition %d failed\n", r);
+            return 1;
+        }
+        ReadResults(qChild.readAllStandardOutput(), s);
+    }
+    PrintCompare("window-first-iso-256-vs-cut-and-frame", s.qFirstIso, s.qFirstAnchor);
+    PrintCompare("window-next-iso-256-vs-cut-and-frame", s.qNextIso, s.qNextAnchor);
+    PrintCompare("window-first-iso-256-memory-vs-vtk", s.qIsoBytes, s.qVtkBytes);
+    PrintCompare("window-streamlines-100-256-vs-trace-and-frame", s.qLines, s.qLinesAnchor);
+    PrintCompare("window-streamlines-100-256-memory-vs-lines", s.qLineBytes, s.qLinePointBytes);
+    PrintCompare("window-movie-20-vs-frames", s.qMovie, s.qMovieAnchor);
+    PrintCompare("window-coordinate-cut-256-vs-frame", s.qCut, s.qCutFrame);
+    return 0;
+}
