@@ -5,7 +5,7 @@
 // Against, in the same process and interleaved repetition by repetition:
 //   floor  a plain read() of both files' bytes into fresh malloc memory;
 //   sameway  the same arrays read the way the load reads them: each array
-//          from 512 KiB on a fresh anonymous mapping (calloc below), its pages
+//          from 4 MiB on a fresh anonymous mapping (calloc below), its pages
 //          faulted in for writing 1 MiB at a time just before each piece is
 //          read, an array of 4 MiB or more in slices of whole pieces shared
 //          by up to four threads (no more than the CPUs the process may
@@ -275,8 +275,7 @@ double LoadFloor(const QString& sGrid, const QString& sQ)
 #endif
 constexpr qint64 SameWayPage = 4096;
 constexpr qint64 SameWayPiece = qint64(1) << 20;
-constexpr qint64 SameWayMapping = qint64(512) << 10; // a mapping of its own from here on
-constexpr qint64 SameWayShared = qint64(4) << 20;     // shared among threads from here on
+constexpr qint64 SameWayMapping = qint64(4) << 20; // a mapping of its own, shared among threads, from here on
 constexpr int SameWayThreads = 4;
 
 int CpusAllowed()
@@ -393,10 +392,6 @@ SArray ReadArraySameWay(int nFd, qint64 nOffset, qint64 nBytes)
     }
     const size_t nMapped = size_t((nBytes + SameWayPage - 1) / SameWayPage * SameWayPage);
     a.m_p = static_cast<char*>(mmap(nullptr, nMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    if (nBytes < SameWayShared) {
-        ReadPieces(nFd, nOffset, a.m_p, nBytes);
-        return a;
-    }
     const int nThreads = std::min(CpusAllowed(), SameWayThreads);
     const qint64 nSlice = (nBytes / nThreads + SameWayPiece - 1) / SameWayPiece * SameWayPiece;
     char* p = a.m_p;

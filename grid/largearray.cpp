@@ -23,13 +23,8 @@
 
 namespace {
 constexpr qint64 PageBytes = 4096;
-// Growable lists below this size come from calloc.
+// Below this size calloc is as good.
 constexpr qint64 MappingThreshold = LargeArrayMappingBytes;
-// Arrays from this size on are mappings of their own. calloc hands out
-// recycled heap memory cleared with memset, which faults the fresh pages in
-// one at a time and zeroes them twice; a read then overwrites it all. A
-// mapping is zero already, and a read faults its pages in a piece at a time.
-constexpr qint64 ArrayMappingThreshold = LargeArrayOwnMappingBytes;
 // Pages are faulted in and filled a piece at a time: a piece stays in the
 // cache between the kernel's zeroing and the read's copy.
 constexpr qint64 ReadPieceBytes = qint64(1) << 20;
@@ -67,7 +62,7 @@ void* AllocateLargeArray(qint64 nBytes)
 {
     if (nBytes <= 0)
         return nullptr;
-    if (nBytes < ArrayMappingThreshold)
+    if (nBytes < MappingThreshold)
         return std::calloc(size_t(nBytes), 1);
     if (nBytes > qint64(SIZE_MAX / 2))
         return nullptr;
@@ -79,7 +74,7 @@ void FreeLargeArray(void* pData, qint64 nBytes)
 {
     if (!pData)
         return;
-    if (nBytes < ArrayMappingThreshold) {
+    if (nBytes < MappingThreshold) {
         std::free(pData);
         return;
     }

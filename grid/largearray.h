@@ -1,8 +1,7 @@
 #pragma once
-// Zero-filled storage for large coordinate and value arrays. Blocks from
-// LargeArrayOwnMappingBytes on are anonymous mappings of ordinary pages,
-// exactly as long as their data rounded to a page; smaller blocks come from
-// calloc. Free with the same byte count.
+// Zero-filled storage for large coordinate and value arrays. Large blocks are
+// anonymous mappings of ordinary pages, exactly as long as their data rounded
+// to a page; small blocks come from calloc. Free with the same byte count.
 //
 // Huge-page advice is not given: on virtual machines whose host takes back
 // free guest memory, fresh 2 MiB pages are often memory the host must supply
@@ -21,9 +20,7 @@
 // Null when nBytes is negative or the memory cannot be had; a valid pointer
 // that must still be freed for nBytes == 0 is never returned (null then too).
 void* AllocateLargeArray(qint64 nBytes);
-// From this size on an array of AllocateLargeArray is a mapping of its own.
-constexpr qint64 LargeArrayOwnMappingBytes = qint64(512) << 10;
-// From this size on a growable list is a mapping of its own.
+// From this size on a block is a mapping of its own.
 constexpr qint64 LargeArrayMappingBytes = qint64(4) << 20;
 void FreeLargeArray(void* pData, qint64 nBytes);
 
