@@ -7,7 +7,9 @@
 // those of FlyingEdges' output. The two sides run alternately, at least five
 // times each; none of the filters computes normals, gradients or scalars, as
 // the extraction does not. The field is written once to the temporary
-// folder and read from there into every new solution object.
+// folder and read from there into every new solution object. A second field
+// on the uniform block, a density shell (see ShellField), is cut at 64^3,
+// 128^3, 256^3 and 400^3 against FlyingEdges.
 //
 //   taskset -c 2 build/bench/bench_isosurface [repetitions [case]]
 //
@@ -68,6 +70,23 @@ double Field(double u, double v, double w)
 {
     return std::sin(3.0 * M_PI * u) * std::sin(3.0 * M_PI * v) * std::sin(3.0 * M_PI * w);
 }
+
+// The second field, shaped like a density result: 1 almost everywhere, a
+// shell of denser flow about a sphere with a slight ripple, cut at ShellIso
+// into two nested closed sheets (about 0.9 M triangles at 256^3), so that
+// most bricks hold no cut.
+const double ShellIso = 1.05;
+
+double ShellField(double u, double v, double w)
+{
+    const double x = u - 0.5, y = v - 0.5, z = w - 0.5;
+    const double r = std::sqrt(x * x + y * y + z * z);
+    const double d = (r - 0.41) / 0.1;
+    return 1.0 + 0.1 * std::exp(-d * d) + 0.004 * std::sin(7.0 * u) * std::cos(5.0 * v + 2.0 * w);
+}
+
+// The iso value of the case being run.
+double g_dIso = BenchIso;
 
 DVector3D Curvilinear(double u, double v, double w)
 {
@@ -198,7 +217,7 @@ SCutStats RunVtk(vtkDataObject* pData, bool bDoublePoints)
 {
     vtkNew<TFilter> qFilter;
     qFilter->SetInputData(pData);
-    qFilter->SetValue(0, BenchIso);
+    qFilter->SetValue(0, g_dIso);
     qFilter->ComputeNormalsOff();
     qFilter->ComputeGradientsOff();
     qFilter->ComputeScalarsOff();
@@ -215,8 +234,9 @@ SCutStats RunVtk(vtkDataObject* pData, bool bDoublePoints)
 
 // A structured case: a block of nSide^3 points, uniform or curvilinear.
 void RunStructured(const QTemporaryDir& qDir, qint64 nSide, bool bCurvilinear, int nRepetitions,
-                   bool bBytes)
+                   bool bBytes, bool bShell = false)
 {
+    g_dIso = bShell ? ShellIso : BenchIso;
     const IVector3D n(nSide, nSide, nSide);
     const qint64 nPoints = nSide * nSide * nSide;
     std::unique_ptr<CGridDoublePrecision> pGrid(new CGridDoublePrecision);
@@ -231,7 +251,7 @@ void RunStructured(const QTemporaryDir& qDir, qint64 nSide, bool bCurvilinear, i
                 for (qint64 i = 0; i < nSide; ++i, ++m) {
                     const double u = Parameter(i, nSide), v = Parameter(j, nSide), w = Parameter(k, nSide);
                     pGrid->SetPoint(m, bCurvilinear ? Curvilinear(u, v, w) : DVector3D(u, v, w));
-                    qValues[size_t(m)] = Field(u, v, w);
+                    qValues[size_t(m)] = bShell ? ShellField(u, v, w) : Field(u, v, w);
                 }
         if (!qFile.Write(qValues)) {
             std::fprintf(stderr, "cannot write the field to the temporary folder\n");
@@ -266,7 +286,7 @@ void RunStructured(const QTemporaryDir& qDir, qint64 nSide, bool bCurvilinear, i
             std::unique_ptr<CSolutionDoublePrecision> pValues = qFile.NewSolution(n);
             SIsoZoneResult qResult;
             qOurs.push_back(Seconds([&]() {
-                CISOSurfaceSelectable::ExtractStructured(pGrid.get(), pValues.get(), BenchIso, false, 0.0, qResult, 1);
+                CISOSurfaceSelectable::ExtractStructured(pGrid.get(), pValues.get(), g_dIso, false, 0.0, qResult, 1);
             }));
             qOursCpu.push_back(g_dLastCpuSeconds);
             nOursFaults = g_nLastFaults;
@@ -288,14 +308,14 @@ void RunStructured(const QTemporaryDir& qDir, qint64 nSide, bool bCurvilinear, i
                 std::printf("plain sum of the values %.4f s (%g)\n", dRead, dSum);
                 SIsoZoneResult qAgain;
                 const double dCut = Seconds([&]() {
-                    CISOSurfaceSelectable::ExtractStructured(pGrid.get(), pOther.get(), BenchIso, false, 0.0, qAgain, 1);
+                    CISOSurfaceSelectable::ExtractStructured(pGrid.get(), pOther.get(), g_dIso, false, 0.0, qAgain, 1);
                 });
                 SIsoZoneResult qKept = qAgain;
                 const double dKept = Seconds([&]() {
-                    CISOSurfaceSelectable::ExtractStructured(pGrid.get(), pOther.get(), BenchIso, false, 0.0, qKept, 1);
+                    CISOSurfaceSelectable::ExtractStructured(pGrid.get(), pOther.get(), g_dIso, false, 0.0, qKept, 1);
                 });
                 std::printf("index %.4f s (%ld page faults), cut with the index built %.4f s, into kept lists %.4f s, bricks found %d\n",
-                            dIndex, nIndexFaults, dCut, dKept, pOther->FindSubBlocks(BenchIso).size());
+                            dIndex, nIndexFaults, dCut, dKept, pOther->FindSubBlocks(g_dIso).size());
             }
             if (r == 0 && std::getenv("ORVIK_BENCH_DETAILS")) {
                 std::vector<qint64> qEdges, qOriented;
@@ -328,8 +348,9 @@ void RunStructured(const QTemporaryDir& qDir, qint64 nSide, bool bCurvilinear, i
             std::printf("repetition %d: ours %.4f s (%ld page faults), anchor %.4f s (%ld page faults)\n", r,
                         qOurs.back(), nOursFaults, qAnchor.empty() ? 0.0 : qAnchor.back(), g_nLastFaults);
     }
+    const char* pField = bCurvilinear ? "curvilinear" : (bShell ? "shell" : "uniform");
     std::printf("%s %lld^3: %lld triangles (VTK %lld), %.1f bytes per triangle\n",
-                bCurvilinear ? "curvilinear" : "uniform", (long long)nSide, (long long)sOurs.m_nTriangles,
+                pField, (long long)nSide, (long long)sOurs.m_nTriangles,
 #ifdef ORVIK_HAVE_VTK
                 (long long)sVtk.m_nTriangles,
 #else
@@ -338,7 +359,7 @@ void RunStructured(const QTemporaryDir& qDir, qint64 nSide, bool bCurvilinear, i
                 double(sOurs.m_nBytes) / double(std::max<qint64>(sOurs.m_nTriangles, 1)));
 #ifdef ORVIK_HAVE_VTK
     const QByteArray qCase = QString("iso-first-%1-%2-vs-%3")
-                                 .arg(bCurvilinear ? "curvilinear" : "uniform")
+                                 .arg(pField)
                                  .arg(nSide)
                                  .arg(bCurvilinear ? "contour" : "flyingedges")
                                  .toLatin1();
@@ -347,7 +368,10 @@ void RunStructured(const QTemporaryDir& qDir, qint64 nSide, bool bCurvilinear, i
     if (bBytes) {
         const double dOurs = double(sOurs.m_nBytes) / double(std::max<qint64>(sOurs.m_nTriangles, 1));
         const double dVtk = double(sVtk.m_nBytes) / double(std::max<qint64>(sVtk.m_nTriangles, 1));
-        PrintCompare("iso-bytes-per-triangle-vs-vtk", {dOurs}, {dVtk});
+        const QByteArray qBytesCase =
+            bShell ? QString("iso-bytes-per-triangle-shell-%1-vs-vtk").arg(nSide).toLatin1()
+                   : QByteArray("iso-bytes-per-triangle-vs-vtk");
+        PrintCompare(qBytesCase.constData(), {dOurs}, {dVtk});
     }
 #endif
     qFile.Remove();
@@ -356,6 +380,7 @@ void RunStructured(const QTemporaryDir& qDir, qint64 nSide, bool bCurvilinear, i
 // 100^3 hexahedra over [0, 1]^3 with the same field.
 void RunHexahedra(const QTemporaryDir& qDir, int nRepetitions)
 {
+    g_dIso = BenchIso;
     const qint64 nCells = 100;
     const qint64 n = nCells + 1;
     const qint64 nPoints = n * n * n;
@@ -410,7 +435,7 @@ void RunHexahedra(const QTemporaryDir& qDir, int nRepetitions)
             std::unique_ptr<CSolutionDoublePrecision> pValues = qFile.NewSolution(nBox);
             SIsoZoneResult qResult;
             qOurs.push_back(Seconds(
-                [&]() { CISOSurfaceSelectable::ExtractUnstructured(&qGrid, pValues.get(), BenchIso, qResult, 1); }));
+                [&]() { CISOSurfaceSelectable::ExtractUnstructured(&qGrid, pValues.get(), g_dIso, qResult, 1); }));
             qOursCpu.push_back(g_dLastCpuSeconds);
             sOurs.m_nTriangles = qResult.VertexCount() / 3;
             sOurs.m_nBytes = qResult.HeldBytes();
@@ -463,5 +488,14 @@ int main(int argc, char** argv)
         RunStructured(qDir, 400, false, 5, false);
     if (Wanted("curvilinear-400"))
         RunStructured(qDir, 400, true, 5, false);
+    // The shell: sizes where a fixed cost per cut brick shows, and large.
+    if (Wanted("shell-64"))
+        RunStructured(qDir, 64, false, std::max(nRepetitions, 15), false, true);
+    if (Wanted("shell-128"))
+        RunStructured(qDir, 128, false, std::max(nRepetitions, 11), true, true);
+    if (Wanted("shell-256"))
+        RunStructured(qDir, 256, false, nRepetitions, false, true);
+    if (Wanted("shell-400"))
+        RunStructured(qDir, 400, false, 5, false, true);
     return 0;
 }

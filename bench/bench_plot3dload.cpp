@@ -4,13 +4,19 @@
 // the grid and solution managers and kept, so that all of it is in memory.
 // Against, in the same process and interleaved repetition by repetition:
 //   floor  a plain read() of both files' bytes into fresh malloc memory;
+//   sameway  the same arrays read the way the load reads them: each array
+//          from 4 MiB on a fresh anonymous mapping (calloc below), its pages
+//          faulted in for writing 1 MiB at a time just before each piece is
+//          read, an array of 4 MiB or more in slices of whole pieces shared
+//          by up to four threads (no more than the CPUs the process may
+//          use), the helpers started once and kept, as the load's are;
 //   vtk    vtkMultiBlockPLOT3DReader on the same files (when VTK is built in).
 // Every repetition starts from new objects and gives all memory back.
 // The memory case is the peak resident memory a load adds, over the bytes
 // of the two files.
 //
-// Cases: 256 (one 256^3 block), 400 (one 400^3 block, 2 GB of files) and
-// 8x120 (eight 120^3 blocks). The files are written to the temporary folder
+// Cases: 256 (one 256^3 block), 400 (one 400^3 block, 2 GB of files),
+// 8x120 (eight 120^3 blocks) and 64 (one 64^3 block). The files are written to the temporary folder
 // (ORVIK_BENCH_DIR overrides it), read once before timing so that every
 // figure is of memory and copying, not of the disk, and removed at the end.
 //
@@ -37,10 +43,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
+#include <deque>
 #include <fcntl.h>
 #include <functional>
 #include <malloc.h>
+#include <mutex>
+#include <sched.h>
 #include <string>
+#include <sys/mman.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -257,6 +269,187 @@ double LoadFloor(const QString& sGrid, const QString& sQ)
     return t;
 }
 
+// The same-way floor, written out here rather than taken from the product.
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+constexpr qint64 SameWayPage = 4096;
+constexpr qint64 SameWayPiece = qint64(1) << 20;
+constexpr qint64 SameWayMapping = qint64(4) << 20; // a mapping of its own, shared among threads, from here on
+constexpr int SameWayThreads = 4;
+
+int CpusAllowed()
+{
+    cpu_set_t s;
+    CPU_ZERO(&s);
+    if (sched_getaffinity(0, sizeof s, &s) != 0)
+        return 1;
+    return std::max(1, CPU_COUNT(&s));
+}
+
+// Helper threads started once and kept between reads.
+class CHelpers
+{
+public:
+    explicit CHelpers(int n)
+    {
+        for (int t = 0; t < n; ++t)
+            m_qThreads.emplace_back([this] { Run(); });
+    }
+    ~CHelpers()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_qMutex);
+            m_bStop = true;
+        }
+        m_qWake.notify_all();
+        for (std::thread& t : m_qThreads)
+            t.join();
+    }
+    void Start(std::function<void()> f)
+    {
+        {
+            std::lock_guard<std::mutex> l(m_qMutex);
+            m_qJobs.push_back(std::move(f));
+            ++m_nLeft;
+        }
+        m_qWake.notify_one();
+    }
+    void Wait()
+    {
+        std::unique_lock<std::mutex> l(m_qMutex);
+        m_qDone.wait(l, [this] { return m_nLeft == 0; });
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> l(m_qMutex);
+        for (;;) {
+            m_qWake.wait(l, [this] { return m_bStop || !m_qJobs.empty(); });
+            if (m_qJobs.empty())
+                return;
+            std::function<void()> f = std::move(m_qJobs.front());
+            m_qJobs.pop_front();
+            l.unlock();
+            f();
+            l.lock();
+            if (--m_nLeft == 0)
+                m_qDone.notify_all();
+        }
+    }
+    std::vector<std::thread> m_qThreads;
+    std::deque<std::function<void()>> m_qJobs;
+    std::mutex m_qMutex;
+    std::condition_variable m_qWake, m_qDone;
+    int m_nLeft = 0;
+    bool m_bStop = false;
+};
+
+CHelpers& SameWayHelpers()
+{
+    static CHelpers s_qHelpers(std::min(CpusAllowed(), SameWayThreads) - 1);
+    return s_qHelpers;
+}
+
+// Faults in the whole pages of [p, p + n) for writing.
+void Prefault(char* p, qint64 n)
+{
+    const uintptr_t a = (reinterpret_cast<uintptr_t>(p) + SameWayPage - 1) & ~uintptr_t(SameWayPage - 1);
+    const uintptr_t b = (reinterpret_cast<uintptr_t>(p) + uintptr_t(n)) & ~uintptr_t(SameWayPage - 1);
+    if (b > a)
+        madvise(reinterpret_cast<void*>(a), size_t(b - a), MADV_POPULATE_WRITE);
+}
+
+void ReadPieces(int nFd, qint64 nOffset, char* p, qint64 n)
+{
+    while (n > 0) {
+        const qint64 nPiece = std::min(n, SameWayPiece);
+        Prefault(p, nPiece);
+        if (::pread(nFd, p, size_t(nPiece), off_t(nOffset)) != ssize_t(nPiece)) {
+            std::fprintf(stderr, "same-way read fell short\n");
+            std::exit(1);
+        }
+        p += nPiece;
+        nOffset += nPiece;
+        n -= nPiece;
+    }
+}
+
+struct SArray
+{
+    char* m_p;
+    qint64 m_nBytes;
+};
+
+SArray ReadArraySameWay(int nFd, qint64 nOffset, qint64 nBytes)
+{
+    SArray a{nullptr, nBytes};
+    if (nBytes < SameWayMapping) {
+        a.m_p = static_cast<char*>(std::calloc(size_t(nBytes), 1));
+        ReadPieces(nFd, nOffset, a.m_p, nBytes);
+        return a;
+    }
+    const size_t nMapped = size_t((nBytes + SameWayPage - 1) / SameWayPage * SameWayPage);
+    a.m_p = static_cast<char*>(mmap(nullptr, nMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    const int nThreads = std::min(CpusAllowed(), SameWayThreads);
+    const qint64 nSlice = (nBytes / nThreads + SameWayPiece - 1) / SameWayPiece * SameWayPiece;
+    char* p = a.m_p;
+    for (qint64 nStart = nSlice; nStart < nBytes; nStart += nSlice) {
+        const qint64 n = std::min(nSlice, nBytes - nStart);
+        SameWayHelpers().Start([=] { ReadPieces(nFd, nOffset + nStart, p + nStart, n); });
+    }
+    ReadPieces(nFd, nOffset, p, std::min(nSlice, nBytes));
+    SameWayHelpers().Wait();
+    return a;
+}
+
+void FreeArray(const SArray& a)
+{
+    if (a.m_nBytes < SameWayMapping)
+        std::free(a.m_p);
+    else
+        munmap(a.m_p, size_t((a.m_nBytes + SameWayPage - 1) / SameWayPage * SameWayPage));
+}
+
+// Both files' arrays (three coordinates, five Q variables per block) into
+// arrays of their own, as the load keeps them.
+double LoadSameWay(const SCase& c, const QString& sGrid, const QString& sQ)
+{
+    const qint64 P = c.m_nSide * c.m_nSide * c.m_nSide;
+    const qint64 nDims = 4 + 4 + 4 + 4 + 12 * c.m_nBlocks + 4; // block count and dimensions records
+    std::vector<SArray> qArrays;
+    const double t0 = Now();
+    for (int nFile = 0; nFile < 2; ++nFile) {
+        const int nFd = ::open(QFile::encodeName(nFile == 0 ? sGrid : sQ).constData(), O_RDONLY);
+        const int nVariables = nFile == 0 ? 3 : 5;
+        qint64 nOffset = nDims;
+        for (int b = 0; b < c.m_nBlocks; ++b) {
+            if (nFile == 1)
+                nOffset += 4 + 16 + 4;
+            nOffset += 4;
+            for (int v = 0; v < nVariables; ++v, nOffset += P * 4)
+                qArrays.push_back(ReadArraySameWay(nFd, nOffset, P * 4));
+            nOffset += 4;
+        }
+        ::close(nFd);
+    }
+    const double t = Now() - t0;
+    for (int b = 0; b < c.m_nBlocks; ++b)
+        for (int v = 0; v < 8; ++v) {
+            float f = 0.0f;
+            const size_t nArray = size_t(v < 3 ? b * 3 + v : c.m_nBlocks * 3 + b * 5 + v - 3);
+            std::memcpy(&f, qArrays[nArray].m_p + (P - 1) * 4, 4);
+            if (f != Value(b, v, P - 1)) {
+                std::fprintf(stderr, "the same-way read did not give the files' values\n");
+                std::exit(1);
+            }
+        }
+    for (const SArray& a : qArrays)
+        FreeArray(a);
+    return t;
+}
+
 #ifdef ORVIK_HAVE_VTK
 double LoadVtk(const SCase& c, const QString& sGrid, const QString& sQ)
 {
@@ -314,7 +507,7 @@ int main(int argc, char** argv)
     // Without derived functions the reader warns once per block.
     vtkObject::GlobalWarningDisplayOff();
 #endif
-    std::vector<SCase> qCases{{"256", 1, 256}, {"400", 1, 400}, {"8x120", 8, 120}};
+    std::vector<SCase> qCases{{"256", 1, 256}, {"400", 1, 400}, {"8x120", 8, 120}, {"64", 1, 64}};
     std::vector<std::string> qChosen;
     int nRepetitions = 5;
     for (int n = 1; n < argc; ++n) {
@@ -337,19 +530,19 @@ int main(int argc, char** argv)
         }
         const qint64 nFileBytes = FileSize(sGrid) + FileSize(sQ);
         LoadFloor(sGrid, sQ); // into the page cache
-        std::vector<double> qOurs, qFloor, qVtk, qAdded, qFile;
+        std::vector<double> qOurs, qFloor, qSameWay, qVtk, qAdded, qFile;
         // ORVIK_BENCH_ONLY_OURS=1 runs our side alone, for a profile.
         const bool bOnlyOurs = qEnvironmentVariableIsSet("ORVIK_BENCH_ONLY_OURS");
         for (int r = 0; r < nRepetitions; ++r) {
-            // The order turns each repetition, so that none of the three
+            // The order turns each repetition, so that none of the four
             // always follows the same one.
-            for (int s = 0; s < 3; ++s) {
+            for (int s = 0; s < 4; ++s) {
                 // Memory freed by the one before goes back to the system,
                 // so that no side reads into pages that are already there.
                 malloc_trim(0);
-                if (bOnlyOurs && (r + s) % 3 != 0)
+                if (bOnlyOurs && (r + s) % 4 != 0)
                     continue;
-                switch ((r + s) % 3) {
+                switch ((r + s) % 4) {
                 case 0: {
                     const SOurs o = LoadOurs(c, sGrid, sQ);
                     qOurs.push_back(o.m_dSeconds);
@@ -365,10 +558,15 @@ int main(int argc, char** argv)
                     qVtk.push_back(LoadVtk(c, sGrid, sQ));
 #endif
                     break;
+                case 3:
+                    qSameWay.push_back(LoadSameWay(c, sGrid, sQ));
+                    break;
                 }
             }
-            std::printf("%s repetition %d: ours %.4f s floor %.4f s vtk %.4f s, added memory %.3f of the files\n",
+            std::printf("%s repetition %d: ours %.4f s floor %.4f s same way %.4f s vtk %.4f s, added memory %.3f of "
+                        "the files\n",
                         c.m_sName.c_str(), r + 1, qOurs.back(), qFloor.empty() ? 0.0 : qFloor.back(),
+                        qSameWay.empty() ? 0.0 : qSameWay.back(),
                         qVtk.empty() ? 0.0 : qVtk.back(),
                         qAdded.back() / double(nFileBytes));
             std::fflush(stdout);
@@ -379,6 +577,7 @@ int main(int argc, char** argv)
         if (bOnlyOurs)
             continue;
         qLines.push_back(CompareLine("load-" + c.m_sName + "-vs-floor", qOurs, qFloor, false));
+        qLines.push_back(CompareLine("load-" + c.m_sName + "-vs-sameway", qOurs, qSameWay, false));
         if (!qVtk.empty())
             qLines.push_back(CompareLine("load-" + c.m_sName + "-vs-vtk", qOurs, qVtk, false));
         if (c.m_sName == "8x120")

@@ -6,7 +6,9 @@
 // and vtkStreamTracer (RK4, a fifth of a cell per step) in the same run.
 // Our traces run on one thread, then on the pool's default count; VTK's on
 // one. Counters: us_per_point (wall time) and cpu_us_per_point (CPU time of
-// all threads) per traced point.
+// all threads) per traced point. The closing comparisons are per point and
+// per whole seed set, VTK's step once as by default (a fifth of the cell's
+// diagonal) and once the same length in space as ours (a fifth of an edge).
 // Run: build/bench/bench_streamlines (thread counts are printed).
 //
 // The traced lines can be kept and compared point for point:
@@ -590,7 +592,13 @@ STraceFigures TraceOursOnce(int nThreads)
 }
 
 #ifdef ORVIK_BENCH_WITH_VTK
-STraceFigures TraceVtkOnce()
+// VTK's step in its cell-length unit: by default a fifth of the cell's
+// diagonal, which is sqrt(3) times our fifth of a cell edge (index space; the
+// block's cells are cubes); SameStep is the same length in space as ours.
+constexpr double VtkDefaultStep = 0.2;
+const double VtkSameStep = 0.2 / std::sqrt(3.0);
+
+STraceFigures TraceVtkOnce(double dStep)
 {
     vtkNew<vtkPolyData> qSeeds;
     vtkNew<vtkPoints> qPoints;
@@ -607,7 +615,7 @@ STraceFigures TraceVtkOnce()
     t->SetIntegratorTypeToRungeKutta4();
     t->SetIntegrationDirectionToForward();
     t->SetIntegrationStepUnit(vtkStreamTracer::CELL_LENGTH_UNIT);
-    t->SetInitialIntegrationStep(0.2);
+    t->SetInitialIntegrationStep(dStep);
     t->SetMaximumNumberOfSteps(MaxSteps);
     t->SetMaximumPropagation(1e9);
     t->Update();
@@ -631,21 +639,43 @@ void CompareTraces()
 {
     vtkSMPTools::Initialize(1);
     std::vector<double> qOursCpu, qVtkCpu, qManyWall, qVtkWall;
+    // The whole seed set's CPU seconds: ours, VTK at its default step and
+    // VTK at our step length in space (the goal reads the last).
+    std::vector<double> qOursSet, qVtkSet, qVtkSameSet;
     for (int r = 0; r < 5; ++r) {
-        // Seconds per traced point.
-        const STraceFigures o = TraceOursOnce(1);
-        const STraceFigures v = TraceVtkOnce();
+        // Seconds per traced point; the order turns each round.
+        STraceFigures o, v, w;
+        for (int s = 0; s < 3; ++s)
+            switch ((r + s) % 3) {
+            case 0:
+                o = TraceOursOnce(1);
+                break;
+            case 1:
+                v = TraceVtkOnce(VtkDefaultStep);
+                break;
+            case 2:
+                w = TraceVtkOnce(VtkSameStep);
+                break;
+            }
         const STraceFigures m = TraceOursOnce(0);
         qOursCpu.push_back(o.m_dCpu / double(o.m_nPoints));
         qVtkCpu.push_back(v.m_dCpu / double(v.m_nPoints));
         qVtkWall.push_back(v.m_dWall / double(v.m_nPoints));
         qManyWall.push_back(m.m_dWall / double(m.m_nPoints));
-        std::printf("trace repetition %d: ours %.3f us CPU per point, VTK %.3f, ours on %d threads %.3f us wall\n",
+        qOursSet.push_back(o.m_dCpu);
+        qVtkSet.push_back(v.m_dCpu);
+        qVtkSameSet.push_back(w.m_dCpu);
+        std::printf("trace repetition %d: ours %.3f us CPU per point, VTK %.3f, ours on %d threads %.3f us wall; "
+                    "whole set: ours %.4f s CPU (%lld points), VTK %.4f s (%lld points), VTK at our step %.4f s "
+                    "(%lld points, %.3f us per point)\n",
                     r + 1, 1e6 * qOursCpu.back(), 1e6 * qVtkCpu.back(), GlobalThreadPool()->maxThreadCount(),
-                    1e6 * qManyWall.back());
+                    1e6 * qManyWall.back(), o.m_dCpu, (long long)o.m_nPoints, v.m_dCpu, (long long)v.m_nPoints,
+                    w.m_dCpu, (long long)w.m_nPoints, 1e6 * w.m_dCpu / double(w.m_nPoints));
     }
     PrintTraceCompare("trace-block-1-thread-cpu-vs-vtk", qOursCpu, qVtkCpu);
     PrintTraceCompare("trace-block-pool-wall-vs-vtk", qManyWall, qVtkWall);
+    PrintTraceCompare("trace-block-set-1-thread-cpu-vs-vtk", qOursSet, qVtkSet);
+    PrintTraceCompare("trace-block-set-1-thread-cpu-vs-vtk-same-step", qOursSet, qVtkSameSet);
 }
 #endif
 

@@ -138,15 +138,17 @@ bool DetectPlainBinaryGrid(const QString& sFileName, bool bDouble, bool bMultiBl
 {
     const qint64 F = QFileInfo(sFileName).size();
     const int d = b3D ? 3 : 2;
+    // One open for every layout tried, each read from the start.
+    SFileCloser qFile{OpenBinary(sFileName)};
+    if (!qFile.p)
+        return false;
     for (int I : {4, 8}) {
         for (bool bSwap : {false, true}) {
             SPlot3DFileFormat s = ProbeFormat(bDouble, bMultiBlock, b3D, bBlanking);
             s.m_bSwap = bSwap;
             s.m_nIntegerSize = qint8(I);
             s.m_nRecordMarkerSize = 0;
-            SFileCloser qFile{OpenBinary(sFileName)};
-            if (!qFile.p)
-                return false;
+            std::rewind(qFile.p);
             qint64 n = 1;
             qint64 nExpected = 0;
             if (bMultiBlock) {
@@ -174,6 +176,10 @@ bool DetectFramedRecordGrid(const QString& sFileName, bool bDouble, bool bMultiB
 {
     const qint64 F = QFileInfo(sFileName).size();
     const int d = b3D ? 3 : 2;
+    // One open for every layout tried, each read from the start.
+    SFileCloser qFile{OpenBinary(sFileName)};
+    if (!qFile.p)
+        return false;
     for (int M : {4, 8}) {
         for (int I : {4, 8}) {
             for (bool bSwap : {false, true}) {
@@ -181,9 +187,7 @@ bool DetectFramedRecordGrid(const QString& sFileName, bool bDouble, bool bMultiB
                 s.m_bSwap = bSwap;
                 s.m_nIntegerSize = qint8(I);
                 s.m_nRecordMarkerSize = qint8(M);
-                SFileCloser qFile{OpenBinary(sFileName)};
-                if (!qFile.p)
-                    return false;
+                std::rewind(qFile.p);
                 qint64 n = 1;
                 qint64 nExpected = 0;
                 if (bMultiBlock) {

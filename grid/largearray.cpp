@@ -13,7 +13,9 @@
 #include <QThreadPool>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23 // Linux 5.14
@@ -233,6 +235,28 @@ struct SSliceCount
 };
 }
 
+namespace {
+// One helper's slice; run by a helper, or by the caller when no helper has
+// taken it yet.
+class CSliceRead : public QRunnable
+{
+public:
+    CSliceRead(SSliceCount& qCount, int nFd, qint64 nOffset, char* p, qint64 nBytes)
+        : m_qCount(qCount), m_nFd(nFd), m_nOffset(nOffset), m_p(p), m_nBytes(nBytes)
+    {
+        setAutoDelete(false);
+    }
+    void run() override { m_qCount.Finish(ReadSlice(m_nFd, m_nOffset, m_p, m_nBytes)); }
+
+private:
+    SSliceCount& m_qCount;
+    int m_nFd;
+    qint64 m_nOffset;
+    char* m_p;
+    qint64 m_nBytes;
+};
+}
+
 bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes)
 {
     if (nFd < 0 || nOffset < 0 || nBytes < 0 || (nBytes > 0 && !pData))
@@ -246,18 +270,21 @@ bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes)
     const qint64 nSlice = (nBytes / nThreads + ReadPieceBytes - 1) / ReadPieceBytes * ReadPieceBytes;
     SSliceCount qCount;
     qCount.m_nLeft = 1;
-    for (qint64 nStart = nSlice; nStart < nBytes; nStart += nSlice) {
-        const qint64 nLength = qMin(nSlice, nBytes - nStart);
-        {
-            std::lock_guard<std::mutex> qLock(qCount.m_qMutex);
-            ++qCount.m_nLeft;
-        }
-        // A helper that is free takes the slice; with none free (other
-        // loads have them) this thread reads it itself.
-        const auto fnRead = [=, &qCount] { qCount.Finish(ReadSlice(nFd, nOffset + nStart, p + nStart, nLength)); };
-        if (!ReaderPool().tryStart(fnRead))
-            fnRead();
+    std::vector<std::unique_ptr<CSliceRead>> qSlices;
+    for (qint64 nStart = nSlice; nStart < nBytes; nStart += nSlice)
+        qSlices.emplace_back(new CSliceRead(qCount, nFd, nOffset + nStart, p + nStart, qMin(nSlice, nBytes - nStart)));
+    {
+        std::lock_guard<std::mutex> qLock(qCount.m_qMutex);
+        qCount.m_nLeft += int(qSlices.size());
     }
+    // The helpers' slices are queued: a helper that has just finished one
+    // takes the next at once. A slice no helper has begun when this thread
+    // is done with its own (other loads have them) it reads itself.
+    for (const std::unique_ptr<CSliceRead>& q : qSlices)
+        ReaderPool().start(q.get());
     qCount.Finish(ReadSlice(nFd, nOffset, p, qMin(nSlice, nBytes)));
+    for (const std::unique_ptr<CSliceRead>& q : qSlices)
+        if (ReaderPool().tryTake(q.get()))
+            q->run();
     return qCount.Wait();
 }

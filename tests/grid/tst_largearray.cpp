@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -266,6 +267,46 @@ private slots:
             QCOMPARE(int(p[n]), 0);
         QCOMPARE(int(p[nDestination + nBytes]), 0);
         FreeLargeArrayOf(p, nAllocated);
+    }
+
+    // Loads running side by side share the few reader helpers: a slice no
+    // helper has begun is read by its caller, and every read still lands
+    // whole where it belongs.
+    void readsSideBySideShareTheHelpers()
+    {
+        const qint64 nFile = qint64(10) << 20;
+        const QString sFile = PatternFile(nFile);
+        QVERIFY(!sFile.isEmpty());
+        const int nFd = ::open(QFile::encodeName(sFile).constData(), O_RDONLY);
+        QVERIFY(nFd >= 0);
+        constexpr int Readers = 6;
+        const qint64 nBytes = nFile - 12345;
+        std::vector<char*> qArrays(Readers, nullptr);
+        std::vector<int> qRead(Readers, 0);
+        std::vector<std::thread> qThreads;
+        for (int t = 0; t < Readers; ++t) {
+            qArrays[size_t(t)] = AllocateLargeArrayOf<char>(nBytes);
+            QVERIFY(qArrays[size_t(t)]);
+        }
+        for (int t = 0; t < Readers; ++t)
+            qThreads.emplace_back([&, t] {
+                for (int r = 0; r < 3; ++r)
+                    qRead[size_t(t)] += ReadIntoLargeArray(nFd, t, qArrays[size_t(t)], nBytes - t) ? 1 : 0;
+            });
+        for (std::thread& t : qThreads)
+            t.join();
+        ::close(nFd);
+        for (int t = 0; t < Readers; ++t) {
+            QCOMPARE(qRead[size_t(t)], 3);
+            const char* p = qArrays[size_t(t)];
+            qint64 nWrong = 0;
+            for (qint64 n = 0; n < nBytes - t; ++n) {
+                const qint64 f = t + n;
+                nWrong += p[n] != char((f * 31 + f / 4099) & 0xff);
+            }
+            QCOMPARE(nWrong, qint64(0));
+            FreeLargeArrayOf(qArrays[size_t(t)], nBytes);
+        }
     }
 
     void readsPastTheEndAreRefused()
