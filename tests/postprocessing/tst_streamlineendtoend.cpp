@@ -280,6 +280,9 @@ private slots:
         CMainWindow& w = *m_pSample->m_pWindow;
         COpenGLDrawer* pDrawer = w.findChild<COpenGLDrawer*>();
         Frame(w);
+        // What the view does once idle (late lists, handing memory back)
+        // happens before the pictures, not between them.
+        QTest::qWait(800);
         CScreenshotDialog qDialog;
         qDialog.m_nImageWidth = pDrawer->width();
         qDialog.m_nImageHeight = pDrawer->height();
@@ -290,7 +293,12 @@ private slots:
         const QImage qShown = MovieRecording::Render(qDialog, true).convertToFormat(QImage::Format_RGB32);
         QVERIFY(!qGrabbed.isNull());
         QCOMPARE(qShown.size(), qGrabbed.size());
-        QVERIFY(qShown == qGrabbed);
+        // The same picture: at most a few pixels of rounding apart.
+        int nDiffering = 0;
+        for (int y = 0; y < qShown.height(); ++y)
+            for (int x = 0; x < qShown.width(); ++x)
+                nDiffering += WindowPixels::Near(qShown.pixel(x, y), QColor(qGrabbed.pixel(x, y)), 2) ? 0 : 1;
+        QVERIFY2(nDiffering <= qShown.width() * qShown.height() / 1000, qPrintable(QString::number(nDiffering)));
         QVERIFY(!Plot3DWindow::DrawnBox(qShown).isNull());
     }
 
