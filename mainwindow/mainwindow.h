@@ -175,10 +175,8 @@ public:
     // A picture of the active view alone (an expanded view always alone) or
     // of the whole window with every view drawn again at the scale of the
     // requested width. nBackground: 0 as displayed, 1 custom, 2 transparent.
-    // With bOnScreen a view drawn alone at its own size draws the picture on
-    // screen (COpenGLDrawer::RenderImage).
     QImage RenderScreenshot(int nWidth, int nHeight, int nBackground, bool bAxes, bool bAnnotations, bool bScaling,
-                            bool bActiveViewOnly, bool bOnScreen = false);
+                            bool bActiveViewOnly);
 
 signals:
     void SignalCloseExcept(QWidget* pWidget);

@@ -67,7 +67,7 @@ void CMainWindow::SlotExportScreenshot()
 }
 
 QImage CMainWindow::RenderScreenshot(int nWidth, int nHeight, int nBackground, bool bAxes, bool bAnnotations,
-                                     bool bScaling, bool bActiveViewOnly, bool bOnScreen)
+                                     bool bScaling, bool bActiveViewOnly)
 {
     if (nWidth <= 0 || nHeight <= 0)
         return QImage();
@@ -80,8 +80,7 @@ QImage CMainWindow::RenderScreenshot(int nWidth, int nHeight, int nBackground, b
         const double dScale = double(nWidth) / double(std::max(1, pDrawer->width()));
         const double dHeight = pDrawer->height() * dScale;
         const int nImageHeight = std::fabs(nHeight - dHeight) <= 1.0 ? nHeight : std::max(1, int(std::lround(dHeight)));
-        return pDrawer->RenderImage(nBackground, bAxes, bAnnotations, bScaling, dScale, QSize(nWidth, nImageHeight),
-                                    bOnScreen);
+        return pDrawer->RenderImage(nBackground, bAxes, bAnnotations, bScaling, dScale, QSize(nWidth, nImageHeight));
     };
     for (COglViewer* pViewer : m_qViewers)
         if (pViewer->IsExpanded())

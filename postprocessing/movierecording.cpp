@@ -37,13 +37,8 @@ void PrepareDialog(CScreenshotDialog& qDialog, QWidget* pWindow)
     qDialog.SetMovieMode(true);
 }
 
-QImage Render(const CScreenshotDialog& qDialog, bool bOnScreen)
+QImage Render(const CScreenshotDialog& qDialog)
 {
-    if (bOnScreen)
-        if (auto* pMain = qobject_cast<CMainWindow*>(CWidgetManager::Instance()->GetWidget(1)))
-            return pMain->RenderScreenshot(qDialog.m_nImageWidth, qDialog.m_nImageHeight, int(qDialog.m_nBackground),
-                                           qDialog.m_bDrawAxes, qDialog.m_bDrawAnnotations, qDialog.m_bDrawScaling,
-                                           qDialog.m_bActiveViewOnly, true);
     return ViewerServices().RenderScreenshot(qDialog.m_nImageWidth, qDialog.m_nImageHeight,
                                              int(qDialog.m_nBackground), qDialog.m_bDrawAxes,
                                              qDialog.m_bDrawAnnotations, qDialog.m_bDrawScaling,

@@ -27,10 +27,8 @@ QSize ActiveViewSize(QWidget* pWindow);
 // the window.
 void PrepareDialog(CScreenshotDialog& qDialog, QWidget* pWindow);
 // One image with the dialog's size, target and drawing options; null when
-// nothing could be rendered. With bOnScreen a view recorded alone at its
-// own size draws the frame on screen and hands that out: the view's redraw
-// and the picture are one frame.
-QImage Render(const CScreenshotDialog& qDialog, bool bOnScreen = false);
+// nothing could be rendered.
+QImage Render(const CScreenshotDialog& qDialog);
 
 // A window-modal progress dialog titled "Recording" over nFrames frames.
 // Counts beyond the range of a progress bar are shown in thousandths. The

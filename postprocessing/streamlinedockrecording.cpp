@@ -178,12 +178,12 @@ QString CStreamlineDataDock::RecordFrames(CScreenshotDialog& qDialog, qint64 nFr
             break;
         for (const SRecordingState& s : m_qRecordingStates)
             s.m_pDrawable->m_nAnimationTick += nSkip;
-        // The view's redraw is the frame rendered for the movie, one frame
-        // each; the docks hear of it first.
+        // One frame rendered each, for the movie; the docks hear of it
+        // first, and the view is drawn again once the recording ends.
         CWidgetManager::Instance()->RefreshDockWidgets();
         if (!fnAllAlive())
             break;
-        qImage = MovieRecording::Render(qDialog, true);
+        qImage = MovieRecording::Render(qDialog);
         if (!CMovieEncoder::CopyImage(qImage, W, H, pBuffer.get()))
             break;
         if (!qEncoder.AddFrame(pBuffer.get())) {

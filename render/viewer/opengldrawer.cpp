@@ -227,7 +227,6 @@ QBrush COpenGLDrawer::BackgroundBrush() const
 void COpenGLDrawer::paintGL()
 {
     QMutexLocker qLock(&m_qFrameMutex);
-    ++m_nPaints;
     QPainter qPainter(this);
     qPainter.setPen(Qt::NoPen);
     qPainter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -609,38 +608,8 @@ QSize COpenGLDrawer::GetMaskTargetSize() const
     return m_pMaskTarget ? m_pMaskTarget->size() : QSize();
 }
 
-QImage COpenGLDrawer::ReadPaintedFrame()
-{
-    makeCurrent();
-    QOpenGLContext* pContext = context();
-    if (!pContext || !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit())
-        return QImage();
-    const QSize qPixels(int(RoundAway(width() * devicePixelRatioF())), int(RoundAway(height() * devicePixelRatioF())));
-    if (qPixels.isEmpty())
-        return QImage();
-    // A plain target resolves a multisampled frame buffer first.
-    QOpenGLFramebufferObject qTarget(qPixels);
-    const QRect qRect(QPoint(0, 0), qPixels);
-    QOpenGLFramebufferObject::blitFramebuffer(&qTarget, qRect, nullptr, qRect);
-    qTarget.bind();
-    std::vector<uchar> qBytes(size_t(qPixels.width()) * size_t(qPixels.height()) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, qPixels.width(), qPixels.height(), GL_RGBA, GL_UNSIGNED_BYTE, qBytes.data());
-    qTarget.release();
-    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-    QImage qImage(qPixels, QImage::Format_RGB32);
-    for (int y = 0; y < qPixels.height(); ++y) {
-        const uchar* pRow = qBytes.data() + size_t(qPixels.height() - 1 - y) * size_t(qPixels.width()) * 4;
-        auto* pOut = reinterpret_cast<QRgb*>(qImage.scanLine(y));
-        for (int x = 0; x < qPixels.width(); ++x)
-            pOut[x] = qRgb(pRow[4 * x], pRow[4 * x + 1], pRow[4 * x + 2]);
-    }
-    return qImage;
-}
-
-
 QImage COpenGLDrawer::RenderImage(int nBackground, bool bAxes, bool bAnnotations, bool bScaling, double dScale,
-                                  const QSize& qSize, bool bOnScreen)
+                                  const QSize& qSize)
 {
     makeCurrent();
     m_qOffscreenBrush = BackgroundBrush();
@@ -677,18 +646,8 @@ QImage COpenGLDrawer::RenderImage(int nBackground, bool bAxes, bool bAnnotations
     else if (nBackground == 2)
         qFill = QColor(0, 0, 0, 0);
     qImage.fill(qFill);
-    bool bPainted = false;
     {
-        QImage qFrame;
-        if (bOnScreen && qLogical == qOldSize && isVisible() && updatesEnabled()) {
-            const qint64 nPaints = m_nPaints;
-            repaint();
-            if (m_nPaints != nPaints)
-                qFrame = ReadPaintedFrame();
-            bPainted = !qFrame.isNull();
-        }
-        if (qFrame.isNull())
-            qFrame = grabFramebuffer();
+        const QImage qFrame = grabFramebuffer();
         QPainter qPainter(&qImage);
         qPainter.setCompositionMode(QPainter::CompositionMode_Source);
         qPainter.drawImage(QRect(QPoint(0, 0), qLogical), qFrame);
@@ -699,10 +658,7 @@ QImage COpenGLDrawer::RenderImage(int nBackground, bool bAxes, bool bAnnotations
     m_nViewHeight = nOldHeight;
     SetRenderScale(1.0);
     resize(qOldSize);
-    // A frame painted on screen at the view's size left the camera as it
-    // was: setting it again would ask for another frame.
-    if (!bPainted)
-        SetCameraOperator(qCamera, -1);
+    SetCameraOperator(qCamera, -1);
     makeCurrent();
     if (QOpenGLFunctions_2_1* pLegacy = LegacyGl())
         pLegacy->glPointSize(fPointSize);

@@ -49,11 +49,8 @@ public:
     QString GetSystemInfo();
     // qSize, when valid, is the image's logical size (the view's own shape
     // at dScale within a pixel); else the view's size times dScale, rounded.
-    // With bOnScreen and the view's own size, the frame is drawn on screen
-    // and read back: the view shows the picture it hands out, and the
-    // picture costs one frame (a recording's frames).
     QImage RenderImage(int nBackground, bool bAxes, bool bAnnotations, bool bScaling, double dScale,
-                       const QSize& qSize = QSize(), bool bOnScreen = false);
+                       const QSize& qSize = QSize());
     QRectF PixelRectToView(const QRect& qRect) const;
 
     // Camera.
@@ -112,9 +109,6 @@ public:
     // The frame counts as interactive (reduced overlays) while a drag moves
     // the camera or within 200 ms of a wheel step.
     bool IsInteracting() const;
-    // The frame the view last painted, read from its frame buffer as
-    // grabFramebuffer reads it (opaque); null when it cannot be read.
-    QImage ReadPaintedFrame();
 
     OglMouseMode_e GetMouseMode() const { return m_eMouseMode; }
     const QVector<ISelectable*>& GetHoverCandidates() const { return m_qHoverCandidates; }
@@ -318,8 +312,6 @@ private:
     quint32 m_nColormapTexture = 0;
     QOpenGLFramebufferObject* m_pMaskTarget = nullptr;
     bool m_bOffscreen = false;
-    // Frames painted, on screen or into a grab.
-    qint64 m_nPaints = 0;
     QBrush m_qOffscreenBrush;
     bool m_bOffscreenAxes = false;
     bool m_bOffscreenAnnotations = false;

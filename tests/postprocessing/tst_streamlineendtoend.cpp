@@ -10,13 +10,11 @@
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dmodule.h"
 #include "modules/plot3d/plot3dsimulation.h"
-#include "postprocessing/movierecording.h"
 #include "postprocessing/streamlinedatadock.h"
 #include "render/drawable/multiline.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/streamlineselectable.h"
 #include "render/viewer/opengldrawer.h"
-#include "render/viewer/screenshotdialog.h"
 #include "simulation/simulationmanager.h"
 #include "solution/solutionmanager.h"
 #include "solution/variable.h"
@@ -270,36 +268,6 @@ private slots:
             }
         QVERIFY2(nDiffering > 20, qPrintable(QString::number(nDiffering)));
         QCOMPARE(nFar, 0);
-    }
-
-    // A recorded frame, drawn on screen and read back, is the picture the
-    // screenshot renders of the same scene.
-    void recordedFrameIsTheScreenshot()
-    {
-        QVERIFY(m_pSample && m_pSample->m_pWindow);
-        CMainWindow& w = *m_pSample->m_pWindow;
-        COpenGLDrawer* pDrawer = w.findChild<COpenGLDrawer*>();
-        Frame(w);
-        // What the view does once idle (late lists, handing memory back)
-        // happens before the pictures, not between them.
-        QTest::qWait(800);
-        CScreenshotDialog qDialog;
-        qDialog.m_nImageWidth = pDrawer->width();
-        qDialog.m_nImageHeight = pDrawer->height();
-        qDialog.m_bActiveViewOnly = true;
-        qDialog.m_bDrawAxes = true;
-        qDialog.m_bDrawAnnotations = true;
-        const QImage qGrabbed = MovieRecording::Render(qDialog, false).convertToFormat(QImage::Format_RGB32);
-        const QImage qShown = MovieRecording::Render(qDialog, true).convertToFormat(QImage::Format_RGB32);
-        QVERIFY(!qGrabbed.isNull());
-        QCOMPARE(qShown.size(), qGrabbed.size());
-        // The same picture: at most a few pixels of rounding apart.
-        int nDiffering = 0;
-        for (int y = 0; y < qShown.height(); ++y)
-            for (int x = 0; x < qShown.width(); ++x)
-                nDiffering += WindowPixels::Near(qShown.pixel(x, y), QColor(qGrabbed.pixel(x, y)), 2) ? 0 : 1;
-        QVERIFY2(nDiffering <= qShown.width() * qShown.height() / 1000, qPrintable(QString::number(nDiffering)));
-        QVERIFY(!Plot3DWindow::DrawnBox(qShown).isNull());
     }
 
     // Streaklines with Animate off stand still however long the event loop
