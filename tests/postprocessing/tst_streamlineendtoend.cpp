@@ -292,11 +292,11 @@ private slots:
         QImage qStill;
         QVERIFY(fStandsStill(qStill));
 
+        // Moving, the streaks come back to a picture after a period of
+        // ticks: some frame while they run differs from the still one.
         pAnimate->setCurrentIndex(1);
-        QTest::qWait(300);
-        QVERIFY(pLines->m_nAnimationTick > 0);
-        pLines->m_nAnimationTick += 5;
-        QVERIFY(Frame(*f.m_pWindow) != qStill);
+        QTRY_VERIFY_WITH_TIMEOUT(pLines->m_nAnimationTick > 0, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(Frame(*f.m_pWindow) != qStill, 5000);
 
         pAnimate->setCurrentIndex(0);
         QImage qStopped;
