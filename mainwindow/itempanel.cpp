@@ -252,17 +252,25 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     const qint64 nOrder = pSelectable->GetItemOrder();
     int nPosition = pHeader->childCount();
     // Rows mostly arrive in order: a last row of no greater order (the rows
-    // stand sorted) means the end without a walk.
+    // stand sorted) means the end without a search. Otherwise the first row
+    // of a greater order is found by halving (conditions arrive zone by
+    // zone but stand sorted by family first: a walk made n rows cost n
+    // squared).
     const auto fOrder = [this](const QTreeWidgetItem* pRow) {
         const ISelectable* pOther = SelectableOfRow(pRow);
         return pOther ? pOther->GetItemOrder() : 0;
     };
-    const bool bAppend = nPosition == 0 || fOrder(pHeader->child(nPosition - 1)) <= nOrder;
-    for (int i = 0; !bAppend && i < pHeader->childCount(); ++i) {
-        if (fOrder(pHeader->child(i)) > nOrder) {
-            nPosition = i;
-            break;
+    if (nPosition > 0 && fOrder(pHeader->child(nPosition - 1)) > nOrder) {
+        int nLow = 0;
+        int nHigh = nPosition - 1;
+        while (nLow < nHigh) {
+            const int nMiddle = nLow + (nHigh - nLow) / 2;
+            if (fOrder(pHeader->child(nMiddle)) > nOrder)
+                nHigh = nMiddle;
+            else
+                nLow = nMiddle + 1;
         }
+        nPosition = nLow;
     }
     auto* pCategoryRow = new QTreeWidgetItem;
     pHeader->insertChild(nPosition, pCategoryRow);

@@ -11,10 +11,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressDialog>
+
+namespace {
+
+// Nanoseconds between the rounds of window events during an import.
+constexpr qint64 ImportEventsInterval = 100000000;
+
+} // namespace
 
 void CKovraModule::SlotImportGlobalLog()
 {
@@ -42,7 +50,11 @@ void CKovraModule::SlotImportGlobalLog()
     QCoreApplication::processEvents();
 
     // Progress with Cancel over the zones and their selectables; the window
-    // goes on repainting while the dialog takes its events.
+    // goes on repainting while the dialog takes its events, about ten times
+    // a second: every frame draws all that was made so far, so a paint per
+    // step made the import cost zones squared. When a round of events takes
+    // longer than an eightieth of a second, the next waits eight times as
+    // long, so the paints take at most a ninth of the import.
     QWidget* pParent = m_pImportGlobalLogAction ? qobject_cast<QWidget*>(m_pImportGlobalLogAction->parent())
                                                 : QApplication::activeWindow();
     QPointer<QProgressDialog> pProgress = new QProgressDialog(
@@ -52,13 +64,23 @@ void CKovraModule::SlotImportGlobalLog()
     pProgress->setMinimumDuration(500);
     pProgress->setAutoClose(false);
     pProgress->setAutoReset(false);
-    pSimulation->SetImportProgress([pProgress](qint64 nDone, qint64 nTotal) {
+    QElapsedTimer qSinceEvents;
+    qSinceEvents.start();
+    qint64 nEventsDue = 0;
+    pSimulation->SetImportProgress([pProgress, &qSinceEvents, &nEventsDue](qint64 nDone, qint64 nTotal) {
         if (!pProgress)
             return true;
-        pProgress->setValue(nTotal > 0 ? int(qMin<qint64>(999, nDone * 1000 / nTotal)) : 0);
-        QCoreApplication::processEvents();
-        return !pProgress->wasCanceled();
+        if (qSinceEvents.nsecsElapsed() >= nEventsDue) {
+            QElapsedTimer qEvents;
+            qEvents.start();
+            pProgress->setValue(nTotal > 0 ? int(qMin<qint64>(999, nDone * 1000 / nTotal)) : 0);
+            QCoreApplication::processEvents();
+            nEventsDue = qMax<qint64>(ImportEventsInterval, 8 * qEvents.nsecsElapsed());
+            qSinceEvents.start();
+        }
+        return pProgress && !pProgress->wasCanceled();
     });
+    const int nItemsBefore = pSimulation->GetItemCount();
     const bool bImported = pSimulation->ImportGlobalLog(sFile);
     const bool bCancelled = pSimulation->IsImportCancelled();
     pSimulation->SetImportProgress({});
@@ -68,7 +90,8 @@ void CKovraModule::SlotImportGlobalLog()
     pSimulation->SetItemIdOffset(0);
     pSimulation->SetMergeOnLoad(false);
     if (bImported) {
-        pSimulation->endAction(false);
+        // Items made are a change; without any, the snapshots tell.
+        pSimulation->endAction(false, pSimulation->GetItemCount() > nItemsBefore);
     } else {
         // Nothing of a failed reading stays.
         pSimulation->endAction(true);

@@ -7,7 +7,9 @@
 #include "simulation/simulationmanager.h"
 
 #include <QHash>
+#include <QSet>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -601,6 +603,32 @@ void CSolver::RemoveScopeReferences(qint64 nScopeId)
             continue;
         for (int k = qScopes.size() - 1; k >= 0; --k) {
             if (qScopes.at(k) != nScopeId)
+                continue;
+            qScopes.removeAt(k);
+            if (k < qParameters.size())
+                qParameters.removeAt(k);
+        }
+        SetIntVector(sScopes, qScopes, {});
+        SetStringList(sParameters, qParameters, QStringList());
+    }
+}
+
+void CSolver::RemoveScopeReferences(const QSet<qint64>& qScopeIds)
+{
+    if (qScopeIds.isEmpty())
+        return;
+    for (const QString& sEntry : OutputDataEntries())
+        if (qScopeIds.contains(GetInt(sEntry + ".ScopeId", -1)))
+            RemovePack(sEntry);
+    for (qint64 nLog : GetPackKeyIds(s_sSolverLog)) {
+        const QString sScopes = QString("Log.%1.ScopeIdList").arg(nLog);
+        const QString sParameters = QString("Log.%1.ParameterList").arg(nLog);
+        QVector<qint64> qScopes = GetIntVector(sScopes, {});
+        if (std::none_of(qScopes.begin(), qScopes.end(), [&qScopeIds](qint64 n) { return qScopeIds.contains(n); }))
+            continue;
+        QStringList qParameters = GetStringList(sParameters, QStringList());
+        for (int k = qScopes.size() - 1; k >= 0; --k) {
+            if (!qScopeIds.contains(qScopes.at(k)))
                 continue;
             qScopes.removeAt(k);
             if (k < qParameters.size())

@@ -1,0 +1,200 @@
+// Kovra File > Import > Global.log in the real main window, as a user waits
+// for it: from the action until the view's first frame after the import,
+// against the import alone (bench_globallog's, the same file, a simulation
+// in a view no window shows). Then the 32,000-zone log against the
+// 8,000-zone one (the window's cost per zone), and Cancel in the progress
+// box once it shows 25,000 zones until the window paints again, against one
+// second. Each repetition opens a fresh window and a new Kovra simulation;
+// the logs are those of bench_globallog (globallogfixture.h), written in the
+// system's temporary folder.
+// Run under an X server: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_windowimport
+//   [--repetitions N] [--only window-8000|window-32000|cancel] (one case, for perf)
+#include "app/startup.h"
+#include "globallogfixture.h"
+#include "mainwindow/mainwindow.h"
+#include "modules/kovra/module/kovramodule.h"
+#include "render/viewer/oglviewer.h"
+#include "render/viewer/opengldrawer.h"
+#include "simulation/moduleinterface.h"
+#include "support/scriptedprompt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+#include <cstdio>
+#include <memory>
+
+using namespace GlobalLogFixture;
+
+namespace {
+
+// The view id of the anchor's simulation: one no window shows.
+constexpr qint64 AnchorViewId = 1000000;
+
+void Wait(int nMilliseconds)
+{
+    QElapsedTimer qTimer;
+    qTimer.start();
+    while (qTimer.elapsed() < nMilliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+QProgressDialog* ProgressDialog()
+{
+    for (QWidget* pTop : QApplication::topLevelWidgets()) {
+        if (auto* p = qobject_cast<QProgressDialog*>(pTop))
+            return p;
+        if (auto* p = pTop->findChild<QProgressDialog*>())
+            return p;
+    }
+    return nullptr;
+}
+
+// A fresh main window with a new Kovra simulation in its view, shown and
+// painted, and the import action.
+class CWindowCase
+{
+public:
+    bool Open()
+    {
+        m_pWindow = std::make_unique<CMainWindow>();
+        m_pWindow->resize(1200, 900);
+        m_pWindow->show();
+        QElapsedTimer qTimer;
+        qTimer.start();
+        while (!(m_pWindow->windowHandle() && m_pWindow->windowHandle()->isExposed()) && qTimer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        for (QAction* pAction : m_pWindow->GetNewButton()->actions())
+            if (pAction->text() == "Kovra")
+                pAction->trigger();
+        m_nSimulation = m_pWindow->GetActiveSimulationId();
+        auto* pModule =
+            dynamic_cast<CKovraModule*>(CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), 0));
+        m_pImport = pModule ? pModule->GetAction("Global.log...") : nullptr;
+        m_pDrawer = m_pWindow->GetActiveViewer() ? m_pWindow->GetActiveViewer()->GetDrawer() : nullptr;
+        if (!m_pImport || !m_pDrawer || !CKovraModule::FindKovraSimulation(m_nSimulation))
+            return false;
+        QObject::connect(m_pDrawer, &QOpenGLWidget::frameSwapped, [this] { ++m_nFrames; });
+        Wait(300);
+        return true;
+    }
+
+    // Runs the import of sPath (Cancel pressed by fnCancel's timer when
+    // given) and waits for the view's next frame; the seconds from the
+    // action (from Cancel, when bFromCancel) to that frame, -1 when none
+    // comes within two minutes.
+    double Import(const QString& sPath, double dCancelShare = -1.0)
+    {
+        m_qPrompt.m_qFiles << sPath;
+        QElapsedTimer qTimer;
+        qint64 nCancelledAt = -1;
+        QTimer qCancel;
+        if (dCancelShare > 0) {
+            qCancel.setInterval(5);
+            QObject::connect(&qCancel, &QTimer::timeout, [&] {
+                QProgressDialog* pBox = ProgressDialog();
+                if (nCancelledAt < 0 && pBox && pBox->value() >= dCancelShare * pBox->maximum()) {
+                    nCancelledAt = qTimer.nsecsElapsed();
+                    pBox->cancel();
+                }
+            });
+            qCancel.start();
+        }
+        qTimer.start();
+        m_pImport->trigger();
+        qCancel.stop();
+        const int nFrames = m_nFrames;
+        while (m_nFrames == nFrames && qTimer.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (m_nFrames == nFrames || (dCancelShare > 0 && nCancelledAt < 0))
+            return -1.0;
+        const qint64 nEnd = qTimer.nsecsElapsed();
+        m_nZones = CKovraModule::FindKovraSimulation(m_nSimulation)->GetItems(0).size();
+        return double(nEnd - qMax<qint64>(nCancelledAt, 0)) * 1e-9;
+    }
+
+    int Zones() const { return m_nZones; }
+
+    void Close()
+    {
+        CSimulationManager::Instance()->DiscardSimulation(m_nSimulation);
+        m_pWindow.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Wait(100);
+    }
+
+private:
+    CScriptedPrompt m_qPrompt;
+    std::unique_ptr<CMainWindow> m_pWindow;
+    QAction* m_pImport = nullptr;
+    COpenGLDrawer* m_pDrawer = nullptr;
+    qint64 m_nSimulation = -1;
+    int m_nFrames = 0;
+    int m_nZones = 0;
+};
+
+// One window case in a fresh window; -1 when it failed.
+double WindowSeconds(const QString& sPath, double dCancelShare = -1.0, int* pZones = nullptr)
+{
+    CWindowCase qCase;
+    double d = qCase.Open() ? qCase.Import(sPath, dCancelShare) : -1.0;
+    if (pZones)
+        *pZones = qCase.Zones();
+    qCase.Close();
+    if (d < 0)
+        std::fprintf(stderr, "window case of %s failed\n", qPrintable(sPath));
+    return d;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Startup::BuildProcessObjects();
+    Startup::SetOpenGLDefaults();
+    int nResult = 0;
+    {
+        CApplication qApplication(argc, argv);
+        int nRepetitions = 5;
+        QString sOnly;
+        for (int i = 1; i + 1 < argc; ++i) {
+            if (QByteArray(argv[i]) == "--repetitions")
+                nRepetitions = qMax(1, QByteArray(argv[i + 1]).toInt());
+            if (QByteArray(argv[i]) == "--only")
+                sOnly = argv[i + 1];
+        }
+        const QString s8000 = GlobalLogFile(Executions, 8000);
+        const QString s32000 = GlobalLogFile(Executions, 32000);
+        if (!sOnly.isEmpty()) {
+            int nZones = 0;
+            const double d = sOnly == "cancel" ? WindowSeconds(s32000, 25000.0 / 32000.0, &nZones)
+                                               : WindowSeconds(sOnly == "window-32000" ? s32000 : s8000, -1, &nZones);
+            std::printf("%s %.3f s, %d zones after\n", qPrintable(sOnly), d, nZones);
+        } else {
+            QVector<double> qAnchor8000, qWindow8000, qWindow32000, qCancel, qSecond;
+            for (int r = 0; r < nRepetitions; ++r) {
+                qint64 nAdded = 0;
+                qAnchor8000 << ImportSeconds(s8000, nAdded, nullptr, nullptr, AnchorViewId);
+                qWindow8000 << WindowSeconds(s8000);
+                qWindow32000 << WindowSeconds(s32000);
+                int nZones = -1;
+                qCancel << WindowSeconds(s32000, 25000.0 / 32000.0, &nZones);
+                qSecond << 1.0;
+                std::printf("repetition %d: import-8000 %.3f window-8000 %.3f window-32000 %.3f cancel %.3f (%d zones "
+                            "after)\n",
+                            r, qAnchor8000.last(), qWindow8000.last(), qWindow32000.last(), qCancel.last(), nZones);
+                std::fflush(stdout);
+            }
+            PrintCompare("window-globallog-8000-vs-import", qWindow8000, qAnchor8000);
+            PrintCompare("window-globallog-32000-vs-8000", qWindow32000, qWindow8000);
+            PrintCompare("window-globallog-cancel-25000-vs-1s", qCancel, qSecond);
+        }
+        Startup::ReleaseModules();
+    }
+    return nResult;
+}
