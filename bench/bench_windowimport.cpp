@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QToolButton>
@@ -60,6 +61,8 @@ QProgressDialog* ProgressDialog()
 class CWindowCase
 {
 public:
+    explicit CWindowCase(CScriptedPrompt& qPrompt) : m_qPrompt(qPrompt) {}
+
     bool Open()
     {
         m_pWindow = std::make_unique<CMainWindow>();
@@ -79,41 +82,53 @@ public:
         m_pDrawer = m_pWindow->GetActiveViewer() ? m_pWindow->GetActiveViewer()->GetDrawer() : nullptr;
         if (!m_pImport || !m_pDrawer || !CKovraModule::FindKovraSimulation(m_nSimulation))
             return false;
-        QObject::connect(m_pDrawer, &QOpenGLWidget::frameSwapped, [this] { ++m_nFrames; });
+        m_qClock.start();
+        QObject::connect(m_pDrawer, &QOpenGLWidget::frameSwapped, [this] { m_qFrames << m_qClock.nsecsElapsed(); });
         Wait(300);
         return true;
     }
 
-    // Runs the import of sPath (Cancel pressed by fnCancel's timer when
-    // given) and waits for the view's next frame; the seconds from the
-    // action (from Cancel, when bFromCancel) to that frame, -1 when none
-    // comes within two minutes.
+    // Runs the import of sPath (Cancel pressed in the progress box when
+    // dCancelShare is given: once the bar shows that share) and waits for
+    // the view's first frame after the import's box closed (the import
+    // repaints the views before it returns); the seconds from the action
+    // (from Cancel, when cancelled) to that frame, -1 when none comes within
+    // two minutes.
     double Import(const QString& sPath, double dCancelShare = -1.0)
     {
         m_qPrompt.m_qFiles << sPath;
-        QElapsedTimer qTimer;
         qint64 nCancelledAt = -1;
-        QTimer qCancel;
-        if (dCancelShare > 0) {
-            qCancel.setInterval(5);
-            QObject::connect(&qCancel, &QTimer::timeout, [&] {
-                QProgressDialog* pBox = ProgressDialog();
-                if (nCancelledAt < 0 && pBox && pBox->value() >= dCancelShare * pBox->maximum()) {
-                    nCancelledAt = qTimer.nsecsElapsed();
-                    pBox->cancel();
-                }
-            });
-            qCancel.start();
-        }
-        qTimer.start();
+        qint64 nBoxGoneAt = -1;
+        QPointer<QProgressDialog> pSeen;
+        QTimer qWatch;
+        qWatch.setInterval(5);
+        QObject::connect(&qWatch, &QTimer::timeout, [&] {
+            QProgressDialog* pBox = ProgressDialog();
+            if (pBox && pBox != pSeen) {
+                pSeen = pBox;
+                QObject::connect(pBox, &QObject::destroyed, [&] { nBoxGoneAt = m_qClock.nsecsElapsed(); });
+            }
+            if (dCancelShare > 0 && nCancelledAt < 0 && pBox && pBox->value() >= dCancelShare * pBox->maximum()) {
+                nCancelledAt = m_qClock.nsecsElapsed();
+                pBox->cancel();
+            }
+        });
+        m_qFrames.clear();
+        m_qClock.start();
+        qWatch.start();
         m_pImport->trigger();
-        qCancel.stop();
-        const int nFrames = m_nFrames;
-        while (m_nFrames == nFrames && qTimer.elapsed() < 120000)
+        qWatch.stop();
+        const auto fnFrameAfter = [this, &nBoxGoneAt]() -> qint64 {
+            for (qint64 n : m_qFrames)
+                if (nBoxGoneAt >= 0 && n >= nBoxGoneAt)
+                    return n;
+            return -1;
+        };
+        while (fnFrameAfter() < 0 && m_qClock.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (m_nFrames == nFrames || (dCancelShare > 0 && nCancelledAt < 0))
+        const qint64 nEnd = fnFrameAfter();
+        if (nEnd < 0 || (dCancelShare > 0 && nCancelledAt < 0))
             return -1.0;
-        const qint64 nEnd = qTimer.nsecsElapsed();
         m_nZones = CKovraModule::FindKovraSimulation(m_nSimulation)->GetItems(0).size();
         return double(nEnd - qMax<qint64>(nCancelledAt, 0)) * 1e-9;
     }
@@ -129,19 +144,21 @@ public:
     }
 
 private:
-    CScriptedPrompt m_qPrompt;
+    CScriptedPrompt& m_qPrompt;
     std::unique_ptr<CMainWindow> m_pWindow;
     QAction* m_pImport = nullptr;
     COpenGLDrawer* m_pDrawer = nullptr;
     qint64 m_nSimulation = -1;
-    int m_nFrames = 0;
+    QElapsedTimer m_qClock;
+    QVector<qint64> m_qFrames; // the view's frames, nanoseconds on m_qClock
     int m_nZones = 0;
 };
 
 // One window case in a fresh window; -1 when it failed.
-double WindowSeconds(const QString& sPath, double dCancelShare = -1.0, int* pZones = nullptr)
+double WindowSeconds(CScriptedPrompt& qPrompt, const QString& sPath, double dCancelShare = -1.0,
+                     int* pZones = nullptr)
 {
-    CWindowCase qCase;
+    CWindowCase qCase(qPrompt);
     double d = qCase.Open() ? qCase.Import(sPath, dCancelShare) : -1.0;
     if (pZones)
         *pZones = qCase.Zones();
@@ -160,6 +177,9 @@ int main(int argc, char** argv)
     int nResult = 0;
     {
         CApplication qApplication(argc, argv);
+        // The questions of both sides (the grid issues of zones whose grid
+        // files are missing among them) are answered alike.
+        CScriptedPrompt qPrompt;
         int nRepetitions = 5;
         QString sOnly;
         for (int i = 1; i + 1 < argc; ++i) {
@@ -172,18 +192,18 @@ int main(int argc, char** argv)
         const QString s32000 = GlobalLogFile(Executions, 32000);
         if (!sOnly.isEmpty()) {
             int nZones = 0;
-            const double d = sOnly == "cancel" ? WindowSeconds(s32000, 25000.0 / 32000.0, &nZones)
-                                               : WindowSeconds(sOnly == "window-32000" ? s32000 : s8000, -1, &nZones);
+            const double d = sOnly == "cancel" ? WindowSeconds(qPrompt, s32000, 25000.0 / 32000.0, &nZones)
+                                               : WindowSeconds(qPrompt, sOnly == "window-32000" ? s32000 : s8000, -1, &nZones);
             std::printf("%s %.3f s, %d zones after\n", qPrintable(sOnly), d, nZones);
         } else {
             QVector<double> qAnchor8000, qWindow8000, qWindow32000, qCancel, qSecond;
             for (int r = 0; r < nRepetitions; ++r) {
                 qint64 nAdded = 0;
                 qAnchor8000 << ImportSeconds(s8000, nAdded, nullptr, nullptr, AnchorViewId);
-                qWindow8000 << WindowSeconds(s8000);
-                qWindow32000 << WindowSeconds(s32000);
+                qWindow8000 << WindowSeconds(qPrompt, s8000);
+                qWindow32000 << WindowSeconds(qPrompt, s32000);
                 int nZones = -1;
-                qCancel << WindowSeconds(s32000, 25000.0 / 32000.0, &nZones);
+                qCancel << WindowSeconds(qPrompt, s32000, 25000.0 / 32000.0, &nZones);
                 qSecond << 1.0;
                 std::printf("repetition %d: import-8000 %.3f window-8000 %.3f window-32000 %.3f cancel %.3f (%d zones "
                             "after)\n",

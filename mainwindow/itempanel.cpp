@@ -375,15 +375,34 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
     CBusyScope qBusy(m_bBusy);
     const SRows sRows = *it;
     m_qRows.erase(it);
-    m_qSelectables.removeOne(pSelectable);
+    // Selectables mostly go last first (a restore, a closed simulation).
+    const int nAt = m_qSelectables.lastIndexOf(pSelectable);
+    if (nAt >= 0)
+        m_qSelectables.removeAt(nAt);
     m_qRowOwners.remove(sRows.m_pCategory);
     m_qRowOwners.remove(sRows.m_pHierarchy);
 
-    // The header the row stood under loses it (the mask may have moved on).
+    // The header the row stood under loses it (the mask may have moved on):
+    // its counts lose what a recount would no longer find (the manager
+    // still holds the selectable while it tells), without the recount,
+    // which made taking n rows out cost n squared.
     const int nType = m_qCategoryHeaders.indexOf(sRows.m_pCategory->parent());
+    if (nType >= 0 && CSelectableManager::Instance()->IsRegistered(pSelectable)) {
+        SHeaderCount& sCount = m_qHeaderCounts[nType];
+        --sCount.m_nRegistered;
+        // From the selection model, as the recount reads it (disabled rows
+        // are selected there too).
+        const CTreeWidget* pCategories = m_pUi->m_pCategoryTreeList;
+        sCount.m_nSelected -= pCategories->selectionModel()->isSelected(pCategories->IndexOfItem(sRows.m_pCategory)) ? 1 : 0;
+    }
     delete sRows.m_pCategory;
-    if (nType >= 0)
-        UpdateCategoryText(m_qCategoryTypes[nType]);
+    if (nType >= 0) {
+        const SHeaderCount& sCount = m_qHeaderCounts[nType];
+        if (sCount.m_nRegistered < 0 || sCount.m_nSelected < 0 || sCount.m_nSelected > sCount.m_nRegistered)
+            UpdateCategoryText(m_qCategoryTypes[nType]);
+        else
+            ShowCategoryText(nType);
+    }
 
     RefreshAncestorVisibility(sRows.m_pHierarchy);
     CTreeWidget* pTree = m_pUi->m_pHierarchyTreeList;
