@@ -127,8 +127,12 @@ public:
         while (fnFrameAfter() < 0 && m_qClock.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const qint64 nEnd = fnFrameAfter();
-        if (nEnd < 0 || (dCancelShare > 0 && nCancelledAt < 0))
+        if (nEnd < 0 || (dCancelShare > 0 && nCancelledAt < 0)) {
+            std::fprintf(stderr, "cancelled at %.3f s, box gone at %.3f s, %d frames, the last at %.3f s\n",
+                         double(nCancelledAt) * 1e-9, double(nBoxGoneAt) * 1e-9, int(m_qFrames.size()),
+                         m_qFrames.isEmpty() ? -1.0 : double(m_qFrames.last()) * 1e-9);
             return -1.0;
+        }
         m_nZones = CKovraModule::FindKovraSimulation(m_nSimulation)->GetItems(0).size();
         return double(nEnd - qMax<qint64>(nCancelledAt, 0)) * 1e-9;
     }

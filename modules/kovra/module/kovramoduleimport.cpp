@@ -49,12 +49,13 @@ void CKovraModule::SlotImportGlobalLog()
     CWaitCursor qCursor;
     QCoreApplication::processEvents();
 
-    // Progress with Cancel over the zones and their selectables; the window
-    // goes on repainting while the dialog takes its events, about ten times
-    // a second: every frame draws all that was made so far, so a paint per
-    // step made the import cost zones squared. When a round of events takes
-    // longer than an eightieth of a second, the next waits eight times as
-    // long, so the paints take at most a ninth of the import.
+    // Progress with Cancel over the zones and their selectables. The box
+    // takes the window's events about ten times a second, so that Cancel
+    // answers at once; the simulation's views, whose every frame draws all
+    // that was made so far (a paint per step made the import cost zones
+    // squared), paint in those rounds at most every tenth of a second and
+    // eight times as long after a frame as that frame took: their frames
+    // take at most a ninth of the import.
     QWidget* pParent = m_pImportGlobalLogAction ? qobject_cast<QWidget*>(m_pImportGlobalLogAction->parent())
                                                 : QApplication::activeWindow();
     QPointer<QProgressDialog> pProgress = new QProgressDialog(
@@ -64,26 +65,41 @@ void CKovraModule::SlotImportGlobalLog()
     pProgress->setMinimumDuration(500);
     pProgress->setAutoClose(false);
     pProgress->setAutoReset(false);
+    CWidgetManager* pWidgets = CWidgetManager::Instance();
+    const qint64 nSimulationId = pSimulation->GetId();
     QElapsedTimer qSinceEvents;
+    QElapsedTimer qSinceFrame;
     qSinceEvents.start();
-    qint64 nEventsDue = 0;
-    pSimulation->SetImportProgress([pProgress, &qSinceEvents, &nEventsDue](qint64 nDone, qint64 nTotal) {
-        if (!pProgress)
-            return true;
-        if (qSinceEvents.nsecsElapsed() >= nEventsDue) {
-            QElapsedTimer qEvents;
-            qEvents.start();
-            pProgress->setValue(nTotal > 0 ? int(qMin<qint64>(999, nDone * 1000 / nTotal)) : 0);
-            QCoreApplication::processEvents();
-            nEventsDue = qMax<qint64>(ImportEventsInterval, 8 * qEvents.nsecsElapsed());
-            qSinceEvents.start();
-        }
-        return pProgress && !pProgress->wasCanceled();
-    });
+    qSinceFrame.start();
+    qint64 nFrameDue = 0;
+    pWidgets->SuspendSimulationViews(nSimulationId, true);
+    pSimulation->SetImportProgress(
+        [pProgress, pWidgets, nSimulationId, &qSinceEvents, &qSinceFrame, &nFrameDue](qint64 nDone, qint64 nTotal) {
+            if (!pProgress)
+                return true;
+            if (qSinceEvents.nsecsElapsed() >= ImportEventsInterval) {
+                const bool bFrame = qSinceFrame.nsecsElapsed() >= nFrameDue;
+                QElapsedTimer qEvents;
+                qEvents.start();
+                // Updates enabled again ask the views for a frame.
+                if (bFrame)
+                    pWidgets->SuspendSimulationViews(nSimulationId, false);
+                pProgress->setValue(nTotal > 0 ? int(qMin<qint64>(999, nDone * 1000 / nTotal)) : 0);
+                QCoreApplication::processEvents();
+                if (bFrame) {
+                    pWidgets->SuspendSimulationViews(nSimulationId, true);
+                    nFrameDue = qMax<qint64>(ImportEventsInterval, 8 * qEvents.nsecsElapsed());
+                    qSinceFrame.start();
+                }
+                qSinceEvents.start();
+            }
+            return pProgress && !pProgress->wasCanceled();
+        });
     const int nItemsBefore = pSimulation->GetItemCount();
     const bool bImported = pSimulation->ImportGlobalLog(sFile);
     const bool bCancelled = pSimulation->IsImportCancelled();
     pSimulation->SetImportProgress({});
+    pWidgets->SuspendSimulationViews(nSimulationId, false);
     delete pProgress;
     // The restore below forgets the reason of a failure.
     const QString sReason = bImported || bCancelled ? QString() : pSimulation->GetLastError();
