@@ -21,6 +21,21 @@
 
 namespace {
 
+// Deletes a row of the tree: taken out at its place first, which the
+// model's index finds from the row's last known place or from the end (a
+// row deleted in its tree looks for itself from the first of its siblings,
+// and rows mostly go last first: n rows cost n squared).
+void DeleteTreeRow(CTreeWidget* pTree, QTreeWidgetItem* pRow)
+{
+    const int nRow = pTree->IndexOfItem(pRow).row();
+    QTreeWidgetItem* pParent = pRow->parent();
+    if (nRow >= 0 && pParent && pParent->child(nRow) == pRow)
+        pParent->takeChild(nRow);
+    else if (nRow >= 0 && !pParent && pTree->topLevelItem(nRow) == pRow)
+        pTree->takeTopLevelItem(nRow);
+    delete pRow;
+}
+
 const char* const g_szDragFormat = "application/x-qabstractitemmodeldatalist";
 
 // Sets the panel's busy flag for a scope and puts the previous value back.
@@ -395,7 +410,7 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
         const CTreeWidget* pCategories = m_pUi->m_pCategoryTreeList;
         sCount.m_nSelected -= pCategories->selectionModel()->isSelected(pCategories->IndexOfItem(sRows.m_pCategory)) ? 1 : 0;
     }
-    delete sRows.m_pCategory;
+    DeleteTreeRow(m_pUi->m_pCategoryTreeList, sRows.m_pCategory);
     if (nType >= 0) {
         const SHeaderCount& sCount = m_qHeaderCounts[nType];
         if (sCount.m_nRegistered < 0 || sCount.m_nSelected < 0 || sCount.m_nSelected > sCount.m_nRegistered)
@@ -416,7 +431,7 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
         if (const ISelectable* p = SelectableOfRow(pChild); p && p->IsSelected())
             pChild->setSelected(true);
     }
-    delete sRows.m_pHierarchy;
+    DeleteTreeRow(pTree, sRows.m_pHierarchy);
 }
 
 void CItemPanel::UpdateCategoryText(qint64 nType)
