@@ -5,6 +5,7 @@
 #include "core/waitcursor.h"
 #include "modules/kovra/module/kovramodule.h"
 #include "modules/kovra/simulation/kovrasimulation.h"
+#include "simulation/simulationmanager.h"
 
 #include "mainwindow/widgetmanager.h"
 
@@ -108,12 +109,18 @@ void CKovraModule::SlotImportGlobalLog()
     if (bImported) {
         // Items made are a change; without any, the snapshots tell.
         pSimulation->endAction(false, pSimulation->GetItemCount() > nItemsBefore);
+        pSimulation->UpdateViews();
     } else {
-        // Nothing of a failed reading stays.
+        // Nothing of a failed reading stays. The views paint once the
+        // selectables the restore let go of are deleted (with the event
+        // loop, before the frame asked for here), so that frame draws
+        // nothing of them.
         pSimulation->endAction(true);
         pSimulation->RestoreState(qSnapshot);
+        pSimulation->RefreshChangedVariables();
+        for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(nSimulationId))
+            pWidgets->RedrawViewers(nView, false, true);
     }
-    pSimulation->UpdateViews();
     qCursor.Restore();
     // The readers report their own failures; a log without an execution is
     // told here.
