@@ -4,11 +4,12 @@
 // in a view no window shows). Then the 32,000-zone log against the
 // 8,000-zone one (the window's cost per zone), and Cancel in the progress
 // box once it shows 25,000 zones until the window paints again, against one
-// second. Each repetition opens a fresh window and a new Kovra simulation;
+// second. Each window case runs in a fresh process (its own window and a new
+// Kovra simulation);
 // the logs are those of bench_globallog (globallogfixture.h), written in the
 // system's temporary folder.
 // Run under an X server: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_windowimport
-//   [--repetitions N] [--only window-8000|window-32000|cancel] (one case, for perf)
+//   [--repetitions N] [--only window-8000|window-32000|cancel [--log PATH]] (one case, for perf)
 #include "app/startup.h"
 #include "globallogfixture.h"
 #include "mainwindow/mainwindow.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QToolButton>
@@ -186,32 +188,51 @@ int main(int argc, char** argv)
         CScriptedPrompt qPrompt;
         int nRepetitions = 5;
         QString sOnly;
+        QString sLog;
         for (int i = 1; i + 1 < argc; ++i) {
             if (QByteArray(argv[i]) == "--repetitions")
                 nRepetitions = qMax(1, QByteArray(argv[i + 1]).toInt());
             if (QByteArray(argv[i]) == "--only")
                 sOnly = argv[i + 1];
+            if (QByteArray(argv[i]) == "--log")
+                sLog = argv[i + 1];
         }
-        const QString s8000 = GlobalLogFile(Executions, 8000);
-        const QString s32000 = GlobalLogFile(Executions, 32000);
         if (!sOnly.isEmpty()) {
+            // One case in this process's one window (a second main window
+            // in one process is not supported: the modules keep the first
+            // one's tool bars).
+            const bool bCancel = sOnly == "cancel";
+            if (sLog.isEmpty())
+                sLog = GlobalLogFile(Executions, sOnly == "window-8000" ? 8000 : 32000);
             int nZones = 0;
-            const double d = sOnly == "cancel" ? WindowSeconds(qPrompt, s32000, 25000.0 / 32000.0, &nZones)
-                                               : WindowSeconds(qPrompt, sOnly == "window-32000" ? s32000 : s8000, -1, &nZones);
-            std::printf("%s %.3f s, %d zones after\n", qPrintable(sOnly), d, nZones);
+            const double d = WindowSeconds(qPrompt, sLog, bCancel ? 25000.0 / 32000.0 : -1.0, &nZones);
+            std::printf("%s %.4f s, %d zones after\n", qPrintable(sOnly), d, nZones);
         } else {
+            // Each window case in a fresh process with a fresh window,
+            // interleaved with the anchor here.
+            const QString s8000 = GlobalLogFile(Executions, 8000);
+            const QString s32000 = GlobalLogFile(Executions, 32000);
+            const auto fnChild = [](const char* szCase, const QString& sPath) {
+                QProcess qChild;
+                qChild.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                qChild.start(QCoreApplication::applicationFilePath(), {"--only", szCase, "--log", sPath});
+                if (!qChild.waitForFinished(600000)) {
+                    std::fprintf(stderr, "%s: %s\n", szCase, qPrintable(qChild.errorString()));
+                    return -1.0;
+                }
+                const QList<QByteArray> qWords = qChild.readAllStandardOutput().split(' ');
+                return qWords.size() > 1 ? qWords[1].toDouble() : -1.0;
+            };
             QVector<double> qAnchor8000, qWindow8000, qWindow32000, qCancel, qSecond;
             for (int r = 0; r < nRepetitions; ++r) {
                 qint64 nAdded = 0;
                 qAnchor8000 << ImportSeconds(s8000, nAdded, nullptr, nullptr, AnchorViewId);
-                qWindow8000 << WindowSeconds(qPrompt, s8000);
-                qWindow32000 << WindowSeconds(qPrompt, s32000);
-                int nZones = -1;
-                qCancel << WindowSeconds(qPrompt, s32000, 25000.0 / 32000.0, &nZones);
+                qWindow8000 << fnChild("window-8000", s8000);
+                qWindow32000 << fnChild("window-32000", s32000);
+                qCancel << fnChild("cancel", s32000);
                 qSecond << 1.0;
-                std::printf("repetition %d: import-8000 %.3f window-8000 %.3f window-32000 %.3f cancel %.3f (%d zones "
-                            "after)\n",
-                            r, qAnchor8000.last(), qWindow8000.last(), qWindow32000.last(), qCancel.last(), nZones);
+                std::printf("repetition %d: import-8000 %.3f window-8000 %.3f window-32000 %.3f cancel-25000 %.3f\n", r,
+                            qAnchor8000.last(), qWindow8000.last(), qWindow32000.last(), qCancel.last());
                 std::fflush(stdout);
             }
             PrintCompare("window-globallog-8000-vs-import", qWindow8000, qAnchor8000);
