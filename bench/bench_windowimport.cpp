@@ -17,6 +17,7 @@
 #include "render/viewer/oglviewer.h"
 #include "render/viewer/opengldrawer.h"
 #include "simulation/moduleinterface.h"
+#include "support/progressbox.h"
 #include "support/scriptedprompt.h"
 
 #include <QAction>
@@ -45,17 +46,6 @@ void Wait(int nMilliseconds)
     qTimer.start();
     while (qTimer.elapsed() < nMilliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-QProgressDialog* ProgressDialog()
-{
-    for (QWidget* pTop : QApplication::topLevelWidgets()) {
-        if (auto* p = qobject_cast<QProgressDialog*>(pTop))
-            return p;
-        if (auto* p = pTop->findChild<QProgressDialog*>())
-            return p;
-    }
-    return nullptr;
 }
 
 // A fresh main window with a new Kovra simulation in its view, shown and
@@ -105,7 +95,7 @@ public:
         QTimer qWatch;
         qWatch.setInterval(5);
         QObject::connect(&qWatch, &QTimer::timeout, [&] {
-            QProgressDialog* pBox = ProgressDialog();
+            QProgressDialog* pBox = OpenProgressBox();
             if (pBox && pBox != pSeen) {
                 pSeen = pBox;
                 QObject::connect(pBox, &QObject::destroyed, [&] { nBoxGoneAt = m_qClock.nsecsElapsed(); });

@@ -591,26 +591,7 @@ QStringList CSolver::OutputDataEntries() const
 
 void CSolver::RemoveScopeReferences(qint64 nScopeId)
 {
-    for (const QString& sEntry : OutputDataEntries())
-        if (GetInt(sEntry + ".ScopeId", -1) == nScopeId)
-            RemovePack(sEntry);
-    for (qint64 nLog : GetPackKeyIds(s_sSolverLog)) {
-        const QString sScopes = QString("Log.%1.ScopeIdList").arg(nLog);
-        const QString sParameters = QString("Log.%1.ParameterList").arg(nLog);
-        QVector<qint64> qScopes = GetIntVector(sScopes, {});
-        QStringList qParameters = GetStringList(sParameters, QStringList());
-        if (!qScopes.contains(nScopeId))
-            continue;
-        for (int k = qScopes.size() - 1; k >= 0; --k) {
-            if (qScopes.at(k) != nScopeId)
-                continue;
-            qScopes.removeAt(k);
-            if (k < qParameters.size())
-                qParameters.removeAt(k);
-        }
-        SetIntVector(sScopes, qScopes, {});
-        SetStringList(sParameters, qParameters, QStringList());
-    }
+    RemoveScopeReferences(QSet<qint64>{nScopeId});
 }
 
 void CSolver::RemoveScopeReferences(const QSet<qint64>& qScopeIds)

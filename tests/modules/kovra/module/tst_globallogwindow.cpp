@@ -13,6 +13,7 @@
 #include "simulation/simulationmanager.h"
 #include "support/currentdirguard.h"
 #include "support/glstartup.h"
+#include "support/progressbox.h"
 #include "support/scriptedgridissues.h"
 #include "support/scriptedprompt.h"
 
@@ -40,17 +41,6 @@ QByteArray ZonesLog(int nZones, const QByteArray& sPrefix)
              "# Jmin; i=1,3; k=1,5; symmetry\n# Jmax; i=1,3; k=1,5; extrap\n"
              "# Kmin; i=1,3; j=1,4; impermeable\n# Kmax; i=1,3; j=1,4; outlet\n";
     return q + "#############\n";
-}
-
-QProgressDialog* ProgressDialog()
-{
-    for (QWidget* pTop : QApplication::topLevelWidgets()) {
-        if (auto* p = qobject_cast<QProgressDialog*>(pTop))
-            return p;
-        if (auto* p = pTop->findChild<QProgressDialog*>())
-            return p;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -123,7 +113,7 @@ private slots:
         QTimer qTimer;
         qTimer.setInterval(1);
         connect(&qTimer, &QTimer::timeout, this, [&] {
-            QProgressDialog* pBox = ProgressDialog();
+            QProgressDialog* pBox = OpenProgressBox();
             if (!pBox || nShownAtCancel >= 0)
                 return;
             int nShown = 0;
@@ -152,7 +142,7 @@ private slots:
 
         // As it was, with no step of its own, and the window answers.
         QVERIFY(m_pWindow->statusBar()->currentMessage().contains("was cancelled; nothing was imported"));
-        QVERIFY(!ProgressDialog());
+        QVERIFY(!OpenProgressBox());
         QVERIFY(pSimulation->IsStateEqual(qBefore));
         QCOMPARE(pSimulation->GetItems(0).size(), 3);
         QCOMPARE(pSimulation->GetUndoCount(), 1);
