@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -604,6 +605,23 @@ void CItem::RemoveReferences(qint64 nId)
     if (GetParentId() == nId)
         SetParentId(-1, false);
     RemoveDependedItemId(nId);
+}
+
+void CItem::RemoveReferencesTo(const QSet<qint64>& qIds)
+{
+    if (qIds.isEmpty())
+        return;
+    for (qint64 nChild : GetIntVector(s_szChildIdList, QVector<qint64>()))
+        if (qIds.contains(nChild))
+            RemoveChild(nChild);
+    if (qIds.contains(GetParentId()))
+        SetParentId(-1, false);
+    QVector<qint64> qDepended = GetDependedItemIds();
+    const int nBefore = qDepended.size();
+    qDepended.erase(std::remove_if(qDepended.begin(), qDepended.end(), [&qIds](qint64 n) { return qIds.contains(n); }),
+                    qDepended.end());
+    if (qDepended.size() != nBefore)
+        SetIntVector(s_szDependedItemIdList, qDepended, QVector<qint64>());
 }
 
 void CItem::OffsetIds(qint64 nOffset)

@@ -8,6 +8,7 @@
 #include "core/datapack.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 
@@ -150,6 +151,10 @@ public:
     virtual void NotifyDependedItems(int nKind);
     virtual void OnDependencyChanged(qint64, int) {}
     virtual void RemoveReferences(qint64 nId);
+    // RemoveReferences for every id of the set, in one walk over what the
+    // item refers to (a removal of many items calls it once per remaining
+    // item). Kinds that keep references of their own override both.
+    virtual void RemoveReferencesTo(const QSet<qint64>& qIds);
     virtual void OffsetIds(qint64 nOffset);
 
 protected:

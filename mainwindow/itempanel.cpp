@@ -21,6 +21,21 @@
 
 namespace {
 
+// Deletes a row of the tree: taken out at its place first, which the
+// model's index finds from the row's last known place or from the end (a
+// row deleted in its tree looks for itself from the first of its siblings,
+// and rows mostly go last first: n rows cost n squared).
+void DeleteTreeRow(CTreeWidget* pTree, QTreeWidgetItem* pRow)
+{
+    const int nRow = pTree->IndexOfItem(pRow).row();
+    QTreeWidgetItem* pParent = pRow->parent();
+    if (nRow >= 0 && pParent && pParent->child(nRow) == pRow)
+        pParent->takeChild(nRow);
+    else if (nRow >= 0 && !pParent && pTree->topLevelItem(nRow) == pRow)
+        pTree->takeTopLevelItem(nRow);
+    delete pRow;
+}
+
 const char* const g_szDragFormat = "application/x-qabstractitemmodeldatalist";
 
 // Sets the panel's busy flag for a scope and puts the previous value back.
@@ -252,17 +267,25 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     const qint64 nOrder = pSelectable->GetItemOrder();
     int nPosition = pHeader->childCount();
     // Rows mostly arrive in order: a last row of no greater order (the rows
-    // stand sorted) means the end without a walk.
+    // stand sorted) means the end without a search. Otherwise the first row
+    // of a greater order is found by halving (conditions arrive zone by
+    // zone but stand sorted by family first: a walk made n rows cost n
+    // squared).
     const auto fOrder = [this](const QTreeWidgetItem* pRow) {
         const ISelectable* pOther = SelectableOfRow(pRow);
         return pOther ? pOther->GetItemOrder() : 0;
     };
-    const bool bAppend = nPosition == 0 || fOrder(pHeader->child(nPosition - 1)) <= nOrder;
-    for (int i = 0; !bAppend && i < pHeader->childCount(); ++i) {
-        if (fOrder(pHeader->child(i)) > nOrder) {
-            nPosition = i;
-            break;
+    if (nPosition > 0 && fOrder(pHeader->child(nPosition - 1)) > nOrder) {
+        int nLow = 0;
+        int nHigh = nPosition - 1;
+        while (nLow < nHigh) {
+            const int nMiddle = nLow + (nHigh - nLow) / 2;
+            if (fOrder(pHeader->child(nMiddle)) > nOrder)
+                nHigh = nMiddle;
+            else
+                nLow = nMiddle + 1;
         }
+        nPosition = nLow;
     }
     auto* pCategoryRow = new QTreeWidgetItem;
     pHeader->insertChild(nPosition, pCategoryRow);
@@ -367,15 +390,34 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
     CBusyScope qBusy(m_bBusy);
     const SRows sRows = *it;
     m_qRows.erase(it);
-    m_qSelectables.removeOne(pSelectable);
+    // Selectables mostly go last first (a restore, a closed simulation).
+    const int nAt = m_qSelectables.lastIndexOf(pSelectable);
+    if (nAt >= 0)
+        m_qSelectables.removeAt(nAt);
     m_qRowOwners.remove(sRows.m_pCategory);
     m_qRowOwners.remove(sRows.m_pHierarchy);
 
-    // The header the row stood under loses it (the mask may have moved on).
+    // The header the row stood under loses it (the mask may have moved on):
+    // its counts lose what a recount would no longer find (the manager
+    // still holds the selectable while it tells), without the recount,
+    // which made taking n rows out cost n squared.
     const int nType = m_qCategoryHeaders.indexOf(sRows.m_pCategory->parent());
-    delete sRows.m_pCategory;
-    if (nType >= 0)
-        UpdateCategoryText(m_qCategoryTypes[nType]);
+    if (nType >= 0 && CSelectableManager::Instance()->IsRegistered(pSelectable)) {
+        SHeaderCount& sCount = m_qHeaderCounts[nType];
+        --sCount.m_nRegistered;
+        // From the selection model, as the recount reads it (disabled rows
+        // are selected there too).
+        const CTreeWidget* pCategories = m_pUi->m_pCategoryTreeList;
+        sCount.m_nSelected -= pCategories->selectionModel()->isSelected(pCategories->IndexOfItem(sRows.m_pCategory)) ? 1 : 0;
+    }
+    DeleteTreeRow(m_pUi->m_pCategoryTreeList, sRows.m_pCategory);
+    if (nType >= 0) {
+        const SHeaderCount& sCount = m_qHeaderCounts[nType];
+        if (sCount.m_nRegistered < 0 || sCount.m_nSelected < 0 || sCount.m_nSelected > sCount.m_nRegistered)
+            UpdateCategoryText(m_qCategoryTypes[nType]);
+        else
+            ShowCategoryText(nType);
+    }
 
     RefreshAncestorVisibility(sRows.m_pHierarchy);
     CTreeWidget* pTree = m_pUi->m_pHierarchyTreeList;
@@ -389,7 +431,7 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
         if (const ISelectable* p = SelectableOfRow(pChild); p && p->IsSelected())
             pChild->setSelected(true);
     }
-    delete sRows.m_pHierarchy;
+    DeleteTreeRow(pTree, sRows.m_pHierarchy);
 }
 
 void CItemPanel::UpdateCategoryText(qint64 nType)

@@ -430,9 +430,11 @@ bool ISimulation::Deserialize(QByteArray& qData, double dVersion)
         pItem->LoadGrid();
     }
 
+    QVector<QPair<qint64, qint64>> qGone;
     for (const QPair<qint64, qint64>& qKey : qBefore)
         if (qKey.first > nOffset && !qLoaded.contains(qKey))
-            RemoveItem(qKey.first, qKey.second);
+            qGone.append(qKey);
+    RemoveItemKeys(qGone);
 
     if (HasCyclicReferences()) {
         m_sLastError = TrSimulation("The items refer to each other in a cycle.");
@@ -588,7 +590,7 @@ void ISimulation::startAction()
     ++m_nStartActionCount;
 }
 
-void ISimulation::endAction(bool bDiscard)
+void ISimulation::endAction(bool bDiscard, bool bChanged)
 {
     --m_nStartActionCount;
     Q_ASSERT_X(m_nStartActionCount >= 0, "ISimulation::endAction", "m_nStartActionCount >= 0");
@@ -602,7 +604,7 @@ void ISimulation::endAction(bool bDiscard)
         m_baActionState.clear();
         return;
     }
-    if (SaveState() == m_baActionState) {
+    if (!bChanged && SaveState() == m_baActionState) {
         m_baActionState.clear();
         return;
     }
@@ -749,17 +751,44 @@ void ISimulation::InsertItem(CItem* pItem, qint64 nPosition, qint64 nItemId, qin
 
 void ISimulation::RemoveItems(qint64 nType)
 {
-    QVector<qint64> qRemoved;
+    QSet<qint64> qRemoved;
     for (int i = m_vItems.size() - 1; i >= 0; --i) {
         if (nType != -1 && m_vItems[i]->GetType() != nType)
             continue;
         CItem* pItem = m_vItems.takeAt(i);
-        qRemoved.append(pItem->GetId());
+        qRemoved.insert(pItem->GetId());
         delete pItem;
     }
-    for (qint64 nId : qRemoved)
-        for (CItem* pItem : m_vItems)
-            pItem->RemoveReferences(nId);
+    for (CItem* pItem : m_vItems)
+        pItem->RemoveReferencesTo(qRemoved);
+}
+
+QSet<qint64> ISimulation::RemoveItemKeys(const QVector<QPair<qint64, qint64>>& qKeys)
+{
+    QSet<qint64> qIds;
+    if (qKeys.isEmpty())
+        return qIds;
+    const QSet<QPair<qint64, qint64>> qGone(qKeys.begin(), qKeys.end());
+    // The list loses them first, then they go last first: their grids,
+    // selectables and drawables sit at the ends of the managers' lists.
+    QVector<CItem*> qKept, qRemoved;
+    qKept.reserve(m_vItems.size());
+    for (CItem* pItem : qAsConst(m_vItems))
+        (qGone.contains(qMakePair(pItem->GetId(), pItem->GetInnerId())) ? qRemoved : qKept).append(pItem);
+    if (qRemoved.isEmpty())
+        return qIds;
+    m_vItems = qKept;
+    for (int i = qRemoved.size() - 1; i >= 0; --i) {
+        qIds.insert(qRemoved[i]->GetId());
+        delete qRemoved[i];
+    }
+    // An id that another inner item still carries keeps its references.
+    for (const CItem* pItem : qAsConst(m_vItems))
+        qIds.remove(pItem->GetId());
+    if (!qIds.isEmpty())
+        for (CItem* pItem : qAsConst(m_vItems))
+            pItem->RemoveReferencesTo(qIds);
+    return qIds;
 }
 
 void ISimulation::RemoveItem(qint64 nId, qint64 nInnerId)

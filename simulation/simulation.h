@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -182,9 +183,11 @@ public:
     virtual bool IsStateEqual(const QByteArray& qState);
     // Every change a user action makes is bracketed by these; nested brackets
     // count as one. The outermost end pushes one undo step when something
-    // changed, unless bDiscard is set.
+    // changed, unless bDiscard is set. bChanged tells that the action did
+    // change something (it made items), so the snapshot of the whole
+    // simulation is not taken again only to compare.
     void startAction();
-    void endAction(bool bDiscard);
+    void endAction(bool bDiscard, bool bChanged = false);
     // Step back or forward once. A snapshot that cannot be restored leaves
     // the simulation and both stacks as they were; false then.
     bool Undo();
@@ -218,6 +221,10 @@ public:
     virtual QVector<QPair<int, int>> GetItemKeys(qint64 nType) const;
     virtual void RemoveItems(qint64 nType);
     virtual void RemoveItem(qint64 nId, qint64 nInnerId);
+    // RemoveItem for every (id, inner id) key of the list in one pass: the
+    // items go last first, then every remaining item drops its references
+    // to the ids no item carries any more, once. Returns those ids.
+    virtual QSet<qint64> RemoveItemKeys(const QVector<QPair<qint64, qint64>>& qKeys);
     virtual qint64 FindItemIdByKey(const QByteArray& qKey) const;
     // Creates one item of the type and inserts it at nPosition (-1 appends);
     // nItemId -1 takes NewItemId(). Returns the item id, -1 for an unknown type.

@@ -224,8 +224,9 @@ void CSimulationManager::RemoveSimulationFromViewer(qint64 nSimulationId, qint64
         return;
     CSelectableManager* pSelectables = CSelectableManager::Instance();
     const QVector<qint64> qIds = pSelectables->GetIdList(pSelectables->GetSelectablesByMask(nViewId, nSimulationId, -1));
-    for (qint64 nId : qIds)
-        if (ISelectable* p = pSelectables->GetSelectable(nViewId, nSimulationId, nId))
+    // Last first: each leaves the end of the manager's lists.
+    for (int i = qIds.size() - 1; i >= 0; --i)
+        if (ISelectable* p = pSelectables->GetSelectable(nViewId, nSimulationId, qIds[i]))
             pSelectables->UnregisterSelectable(p, true);
 
     if (bLast && !bHeld) {

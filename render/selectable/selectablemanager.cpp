@@ -171,7 +171,10 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
     emit SignalSelectableDeleted(pSelectable);
     SelectableServices().PanelSelectableDeleted(pSelectable);
     // The selectable's first entry of an item list is the one its list
-    // loses: both keep the list's order.
+    // loses: both keep the list's order. The flat and simulation lists hold
+    // a selectable once and are searched from their ends: selectables go in
+    // bulk last first (a closed simulation, the items a restore removes), so
+    // each is found and taken out near the end instead of shifting the rest.
     const qint64 nItemId = pSelectable->GetItemId();
     const auto RemoveFromItem = [pSelectable, nItemId](ItemIndex& qIndex) {
         const auto it = qIndex.find(nItemId);
@@ -185,7 +188,7 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
         SViewIndex& sIndex = m_qViewIndexes[nView];
         if (!sIndex.m_qFlatMembers.remove(pSelectable))
             continue;
-        const int nIndex = m_qFlatLists[nView].indexOf(pSelectable);
+        const int nIndex = m_qFlatLists[nView].lastIndexOf(pSelectable);
         m_qFlatLists[nView].removeAt(nIndex);
         m_qFlatIds[nView].removeAt(nIndex);
         RemoveFromItem(sIndex.m_qFlatItems);
@@ -193,8 +196,10 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
             m_qListedViews.remove(pSelectable);
         QVector<QList<ISelectable*>>& qLists = m_qSimulationLists[nView];
         for (int n = qLists.size() - 1; n >= 0; --n) {
-            if (!qLists[n].removeOne(pSelectable))
+            const int nAt = qLists[n].lastIndexOf(pSelectable);
+            if (nAt < 0)
                 continue;
+            qLists[n].removeAt(nAt);
             RemoveFromItem(sIndex.m_qSimulationItems[n]);
             if (qLists[n].isEmpty()) {
                 qLists.removeAt(n);

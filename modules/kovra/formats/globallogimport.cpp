@@ -163,11 +163,12 @@ bool CKovraSimulation::ImportGlobalLog(const QString& sPath)
             }
     m_qSolver.ConvertOutputRanges(qConverts);
     // The selectables of every item in every view (ISimulation::UpdateViewItems
-    // with progress), the second half of the work.
+    // with progress), most of the work: the progress follows the new zones
+    // shown in the views.
     const QVector<CItem*> qAll = m_vItems;
     const QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nId);
-    const qint64 nSteps = qint64(qAll.size()) * qViews.size();
     qint64 nStep = 0;
+    qint64 nZonesShown = 0;
     const CDrawable::CDefaultsScope qDrawableDefaults;
     for (qint64 nView : qViews)
         for (CItem* pItem : qAll) {
@@ -177,7 +178,10 @@ bool CKovraSimulation::ImportGlobalLog(const QString& sPath)
             // their indexes do not grow step by step.
             if (pItem == qAll.first())
                 ReserveViewItems(nView, pItem, qAll.size());
-            if ((++nStep & 255) == 0 && !ReportImportProgress(nZones + nStep * nZones / nSteps, 2 * nZones))
+            nZonesShown += pItem->GetType() == 0 && IsReadingItem(pItem);
+            if ((++nStep & 63) == 0 &&
+                !ReportImportProgress(ImportProgressOfZones(nZones, qMin(nZones, nZonesShown / qViews.size()), true),
+                                      ImportProgressOfZones(nZones, nZones, true)))
                 return false;
         }
     return true;
@@ -194,6 +198,14 @@ void CKovraSimulation::ReserveViewItems(qint64 nViewId, const CItem* pFirst, int
     const int nMore = nItems - 1;
     pSelectables->Reserve(nViewId, m_nId, nSelectables * nMore, nMore);
     CDrawableManager::Instance()->Reserve(nViewId, m_nId, nDrawables * nMore);
+}
+
+qint64 CKovraSimulation::ImportProgressOfZones(qint64 nZones, qint64 nDone, bool bShown)
+{
+    // Reading a zone costs a small part of showing it in the views (about
+    // a tenth in the main window): the reading takes the first twentieth of
+    // the bar, so that the bar stays within a few percent of the zones shown.
+    return bShown ? nZones + 19 * nDone : nDone;
 }
 
 bool CKovraSimulation::ReportImportProgress(qint64 nDone, qint64 nTotal)

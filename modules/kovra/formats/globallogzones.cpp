@@ -108,7 +108,9 @@ bool CKovraSimulation::ParseGlobalLogZones(bool bImport)
             nBlock = -1;
             qCreated.insert(sName, pZone);
             pCurrent = pZone;
-            if ((qCreated.size() & 255) == 0 && !ReportImportProgress(qCreated.size(), 2 * nZones))
+            if ((qCreated.size() & 63) == 0 &&
+                !ReportImportProgress(ImportProgressOfZones(nZones, qCreated.size(), false),
+                                      ImportProgressOfZones(nZones, nZones, true)))
                 return false;
             continue;
         }

@@ -5,16 +5,25 @@
 #include "core/waitcursor.h"
 #include "modules/kovra/module/kovramodule.h"
 #include "modules/kovra/simulation/kovrasimulation.h"
+#include "simulation/simulationmanager.h"
 
 #include "mainwindow/widgetmanager.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressDialog>
+
+namespace {
+
+// Nanoseconds between the rounds of window events during an import.
+constexpr qint64 ImportEventsInterval = 100000000;
+
+} // namespace
 
 void CKovraModule::SlotImportGlobalLog()
 {
@@ -41,8 +50,13 @@ void CKovraModule::SlotImportGlobalLog()
     CWaitCursor qCursor;
     QCoreApplication::processEvents();
 
-    // Progress with Cancel over the zones and their selectables; the window
-    // goes on repainting while the dialog takes its events.
+    // Progress with Cancel over the zones and their selectables. The box
+    // takes the window's events about ten times a second, so that Cancel
+    // answers at once; the simulation's views, whose every frame draws all
+    // that was made so far (a paint per step made the import cost zones
+    // squared), paint in those rounds at most every tenth of a second and
+    // eight times as long after a frame as that frame took: their frames
+    // take at most a ninth of the import.
     QWidget* pParent = m_pImportGlobalLogAction ? qobject_cast<QWidget*>(m_pImportGlobalLogAction->parent())
                                                 : QApplication::activeWindow();
     QPointer<QProgressDialog> pProgress = new QProgressDialog(
@@ -52,29 +66,61 @@ void CKovraModule::SlotImportGlobalLog()
     pProgress->setMinimumDuration(500);
     pProgress->setAutoClose(false);
     pProgress->setAutoReset(false);
-    pSimulation->SetImportProgress([pProgress](qint64 nDone, qint64 nTotal) {
-        if (!pProgress)
-            return true;
-        pProgress->setValue(nTotal > 0 ? int(qMin<qint64>(999, nDone * 1000 / nTotal)) : 0);
-        QCoreApplication::processEvents();
-        return !pProgress->wasCanceled();
-    });
+    CWidgetManager* pWidgets = CWidgetManager::Instance();
+    const qint64 nSimulationId = pSimulation->GetId();
+    QElapsedTimer qSinceEvents;
+    QElapsedTimer qSinceFrame;
+    qSinceEvents.start();
+    qSinceFrame.start();
+    qint64 nFrameDue = 0;
+    pWidgets->SuspendSimulationViews(nSimulationId, true);
+    pSimulation->SetImportProgress(
+        [pProgress, pWidgets, nSimulationId, &qSinceEvents, &qSinceFrame, &nFrameDue](qint64 nDone, qint64 nTotal) {
+            if (!pProgress)
+                return true;
+            if (qSinceEvents.nsecsElapsed() >= ImportEventsInterval) {
+                const bool bFrame = qSinceFrame.nsecsElapsed() >= nFrameDue;
+                QElapsedTimer qEvents;
+                qEvents.start();
+                // Updates enabled again ask the views for a frame.
+                if (bFrame)
+                    pWidgets->SuspendSimulationViews(nSimulationId, false);
+                pProgress->setValue(nTotal > 0 ? int(qMin<qint64>(999, nDone * 1000 / nTotal)) : 0);
+                QCoreApplication::processEvents();
+                if (bFrame) {
+                    pWidgets->SuspendSimulationViews(nSimulationId, true);
+                    nFrameDue = qMax<qint64>(ImportEventsInterval, 8 * qEvents.nsecsElapsed());
+                    qSinceFrame.start();
+                }
+                qSinceEvents.start();
+            }
+            return pProgress && !pProgress->wasCanceled();
+        });
+    const int nItemsBefore = pSimulation->GetItemCount();
     const bool bImported = pSimulation->ImportGlobalLog(sFile);
     const bool bCancelled = pSimulation->IsImportCancelled();
     pSimulation->SetImportProgress({});
+    pWidgets->SuspendSimulationViews(nSimulationId, false);
     delete pProgress;
     // The restore below forgets the reason of a failure.
     const QString sReason = bImported || bCancelled ? QString() : pSimulation->GetLastError();
     pSimulation->SetItemIdOffset(0);
     pSimulation->SetMergeOnLoad(false);
     if (bImported) {
-        pSimulation->endAction(false);
+        // Items made are a change; without any, the snapshots tell.
+        pSimulation->endAction(false, pSimulation->GetItemCount() > nItemsBefore);
+        pSimulation->UpdateViews();
     } else {
-        // Nothing of a failed reading stays.
+        // Nothing of a failed reading stays. The views paint once the
+        // selectables the restore let go of are deleted (with the event
+        // loop, before the frame asked for here), so that frame draws
+        // nothing of them.
         pSimulation->endAction(true);
         pSimulation->RestoreState(qSnapshot);
+        pSimulation->RefreshChangedVariables();
+        for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(nSimulationId))
+            pWidgets->RedrawViewers(nView, false, true);
     }
-    pSimulation->UpdateViews();
     qCursor.Restore();
     // The readers report their own failures; a log without an execution is
     // told here.

@@ -414,6 +414,14 @@ void CForcing::RemoveReferences(qint64 nId)
     CKovraItem::RemoveReferences(nId);
 }
 
+void CForcing::RemoveReferencesTo(const QSet<qint64>& qIds)
+{
+    for (int nSide = 0; nSide < 2; ++nSide)
+        if (GetZoneId(nSide) != -1 && qIds.contains(GetZoneId(nSide)))
+            SetZoneId(nSide, -1);
+    CKovraItem::RemoveReferencesTo(qIds);
+}
+
 void CForcing::OffsetIds(qint64 nOffset)
 {
     if (nOffset == 0)

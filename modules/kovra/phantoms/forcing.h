@@ -91,6 +91,7 @@ public:
     // A deleted zone clears the sides that name it (zone -1, range
     // (1, 1, 1), face kept).
     void RemoveReferences(qint64 nId) override;
+    void RemoveReferencesTo(const QSet<qint64>& qIds) override;
     void OffsetIds(qint64 nOffset) override;
 
     // ------------------------------------------------------ input lines

@@ -255,6 +255,20 @@ void CPhantom::RemoveReferences(qint64 nId)
     CKovraItem::RemoveReferences(nId);
 }
 
+void CPhantom::RemoveReferencesTo(const QSet<qint64>& qIds)
+{
+    if (qIds.isEmpty())
+        return;
+    for (int nList : {1, 0})
+        for (const QString& sKey : GetPackKeys(QStringLiteral("Subject.%1").arg(nList))) {
+            bool bNumber = false;
+            const qint64 nId = sKey.toLongLong(&bNumber);
+            if (bNumber && qIds.contains(nId))
+                RemovePhantomSubject(this, nId, nList);
+        }
+    CKovraItem::RemoveReferencesTo(qIds);
+}
+
 void CPhantom::OffsetIds(qint64 nOffset)
 {
     if (nOffset == 0)

@@ -87,6 +87,7 @@ public:
     void CreateMainSelectable(qint64 nViewId) override;
     // Forgets a deleted item in both subject lists, then the item behaviour.
     void RemoveReferences(qint64 nId) override;
+    void RemoveReferencesTo(const QSet<qint64>& qIds) override;
     // Shifts the subject ids with the other item ids.
     void OffsetIds(qint64 nOffset) override;
 

@@ -218,10 +218,19 @@ void CKovraSimulation::ClearItems()
 
 void CKovraSimulation::RemoveItems(qint64 nKind)
 {
+    QSet<qint64> qIds;
     for (const CItem* pItem : m_vItems)
         if (nKind == -1 || pItem->GetType() == nKind)
-            m_qSolver.RemoveScopeReferences(pItem->GetId());
+            qIds.insert(pItem->GetId());
+    m_qSolver.RemoveScopeReferences(qIds);
     ISimulation::RemoveItems(nKind);
+}
+
+QSet<qint64> CKovraSimulation::RemoveItemKeys(const QVector<QPair<qint64, qint64>>& qKeys)
+{
+    const QSet<qint64> qIds = ISimulation::RemoveItemKeys(qKeys);
+    m_qSolver.RemoveScopeReferences(qIds);
+    return qIds;
 }
 
 void CKovraSimulation::RemoveItem(qint64 nId, qint64 nInnerId)

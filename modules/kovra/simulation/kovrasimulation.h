@@ -73,6 +73,7 @@ public:
     void ClearItems() override;
     void RemoveItems(qint64 nKind) override;
     void RemoveItem(qint64 nId, qint64 nInnerId) override;
+    QSet<qint64> RemoveItemKeys(const QVector<QPair<qint64, qint64>>& qKeys) override;
 
     // 0 while edited, 2 for an analysis simulation; set by its creator.
     qint64 GetMode() const { return m_nMode; }
@@ -478,6 +479,10 @@ protected:
     bool m_bImportCancelled = false;
     // Reports progress to the hook; false once the user cancelled.
     bool ReportImportProgress(qint64 nDone, qint64 nTotal);
+    // The progress steps of an import of nZones zones when nDone of them
+    // are read (bShown false) or shown in the views (bShown true); the total
+    // is that of all zones shown.
+    static qint64 ImportProgressOfZones(qint64 nZones, qint64 nDone, bool bShown);
     // Room in the selectable and drawable managers for nItems items of the
     // view, each with as many as pFirst has there.
     void ReserveViewItems(qint64 nViewId, const CItem* pFirst, int nItems) const;

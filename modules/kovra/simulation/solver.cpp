@@ -7,7 +7,9 @@
 #include "simulation/simulationmanager.h"
 
 #include <QHash>
+#include <QSet>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -589,18 +591,25 @@ QStringList CSolver::OutputDataEntries() const
 
 void CSolver::RemoveScopeReferences(qint64 nScopeId)
 {
+    RemoveScopeReferences(QSet<qint64>{nScopeId});
+}
+
+void CSolver::RemoveScopeReferences(const QSet<qint64>& qScopeIds)
+{
+    if (qScopeIds.isEmpty())
+        return;
     for (const QString& sEntry : OutputDataEntries())
-        if (GetInt(sEntry + ".ScopeId", -1) == nScopeId)
+        if (qScopeIds.contains(GetInt(sEntry + ".ScopeId", -1)))
             RemovePack(sEntry);
     for (qint64 nLog : GetPackKeyIds(s_sSolverLog)) {
         const QString sScopes = QString("Log.%1.ScopeIdList").arg(nLog);
         const QString sParameters = QString("Log.%1.ParameterList").arg(nLog);
         QVector<qint64> qScopes = GetIntVector(sScopes, {});
-        QStringList qParameters = GetStringList(sParameters, QStringList());
-        if (!qScopes.contains(nScopeId))
+        if (std::none_of(qScopes.begin(), qScopes.end(), [&qScopeIds](qint64 n) { return qScopeIds.contains(n); }))
             continue;
+        QStringList qParameters = GetStringList(sParameters, QStringList());
         for (int k = qScopes.size() - 1; k >= 0; --k) {
-            if (qScopes.at(k) != nScopeId)
+            if (!qScopeIds.contains(qScopes.at(k)))
                 continue;
             qScopes.removeAt(k);
             if (k < qParameters.size())

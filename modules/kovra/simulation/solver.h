@@ -195,6 +195,8 @@ public:
 
     // Drops every output data entry and log column that names an item.
     void RemoveScopeReferences(qint64 nScopeId);
+    // RemoveScopeReferences for every id of the set, in one walk.
+    void RemoveScopeReferences(const QSet<qint64>& qScopeIds);
     // Fits the output ranges of a zone (-1 every item) into its grid
     // dimensions: 999999 becomes 1, other components are clamped into 1 .. n.
     virtual void ClampOutputRangesToZone(qint64 nScopeId);

@@ -166,6 +166,27 @@ void CZone::RemoveReferences(qint64 nId)
     CKovraItem::RemoveReferences(nId);
 }
 
+void CZone::RemoveReferencesTo(const QSet<qint64>& qIds)
+{
+    if (qIds.isEmpty())
+        return;
+    // The numeric keys under each list of "2D" and under each envelope's
+    // subject list, looked at once each.
+    const auto fnRemoveIds = [this, &qIds](const QString& sGroup) {
+        for (const QString& sKey : GetPackKeys(sGroup)) {
+            bool bNumber = false;
+            const qint64 nId = sKey.toLongLong(&bNumber);
+            if (bNumber && qIds.contains(nId))
+                RemovePack(sGroup + QLatin1Char('.') + sKey);
+        }
+    };
+    for (const QString& sList : GetPackKeys(QStringLiteral("2D")))
+        fnRemoveIds(QStringLiteral("2D.") + sList);
+    for (const QString& sEnvelope : GetPackKeys(QStringLiteral("Envelope")))
+        fnRemoveIds(QStringLiteral("Envelope.%1.SubjectIdList").arg(sEnvelope));
+    CKovraItem::RemoveReferencesTo(qIds);
+}
+
 void CZone::OffsetIds(qint64 nOffset)
 {
     if (nOffset != 0) {

@@ -87,6 +87,7 @@ public:
     // Drops the references to a deleted item from "2D" and the envelopes'
     // subject lists, then what every item drops.
     void RemoveReferences(qint64 nId) override;
+    void RemoveReferencesTo(const QSet<qint64>& qIds) override;
     // Shifts the item ids of "2D" and the subject lists, then the item's own.
     void OffsetIds(qint64 nOffset) override;
 

@@ -19,6 +19,7 @@
 #include "support/currentdirguard.h"
 #include "support/filesizelimit.h"
 #include "support/gridfixture.h"
+#include "support/progressbox.h"
 #include "support/scriptedgridissues.h"
 #include "support/scriptedprompt.h"
 #include "support/testenv.h"
@@ -169,13 +170,7 @@ class TestKovraModuleFiles : public QObject
     // The progress dialog of a running command, wherever it is parented.
     static QProgressDialog* ProgressDialog()
     {
-        for (QWidget* pTop : QApplication::topLevelWidgets()) {
-            if (auto* p = qobject_cast<QProgressDialog*>(pTop))
-                return p;
-            if (auto* p = pTop->findChild<QProgressDialog*>())
-                return p;
-        }
-        return nullptr;
+        return OpenProgressBox();
     }
 
 private slots:

@@ -365,6 +365,31 @@ private slots:
         QCOMPARE(pZone->GetEnvelopeIds(), QVector<qint64>{nEnvelope});
     }
 
+    // Removing several ids in one walk (a restore that removes many items)
+    // leaves what removing them one by one leaves: "2D", the envelopes'
+    // subject lists, the parent and the children.
+    void referencesOfManyIdsInOneWalk()
+    {
+        CKovraZoneWorld qWorld(false);
+        CZone* pOneByOne = qWorld.AddZone(IVector3D(4, 4, 4), QString(), 0, false);
+        CZone* pAtOnce = qWorld.AddZone(IVector3D(4, 4, 4), QString(), 0, false);
+        for (CZone* pZone : {pOneByOne, pAtOnce}) {
+            for (const QString& sList : {"ExclusiveBodies", "SurfaceCut"})
+                for (int nId : {3, 7, 9, 12})
+                    pZone->SetInt(QString("2D.%1.%2.Data").arg(sList).arg(nId), 1, 999999);
+            const qint64 nEnvelope = pZone->AddEnvelope(IVector3D(1, 1, 1), IVector3D(2, 2, 2), false);
+            for (int nId : {9, 3, 12})
+                pZone->SetInt(QString("Envelope.%1.SubjectIdList.%2.Data").arg(nEnvelope).arg(nId), 1, 0);
+            pZone->SetParentId(9, true);
+        }
+        for (qint64 nId : {7, 9, 12})
+            pOneByOne->RemoveReferences(nId);
+        pAtOnce->RemoveReferencesTo(QSet<qint64>{7, 9, 12});
+        QCOMPARE(pAtOnce->GetPackKeyIds("2D.SurfaceCut"), QVector<qint64>{3});
+        QCOMPARE(pAtOnce->GetParentId(), qint64(-1));
+        QCOMPARE(pAtOnce->CDataPack::Serialize(), pOneByOne->CDataPack::Serialize());
+    }
+
     // Zones over one block share both keys; a translated copy of the block
     // shares only the shape key; a zone without grid has neither.
     void identityKeys()

@@ -1,0 +1,174 @@
+// Kovra File > Import > Global.log in the main window with a long log: the
+// progress bar follows the zones shown in the view while the window goes on
+// painting, Cancel in the progress box leaves the simulation as it was (an
+// earlier import and its undo step included) and the window answers at
+// once; undo then takes the earlier import back.
+#include "core/item.h"
+#include "mainwindow/mainwindow.h"
+#include "modules/kovra/module/kovramodule.h"
+#include "modules/kovra/simulation/kovrasimulation.h"
+#include "render/viewer/oglviewer.h"
+#include "render/viewer/opengldrawer.h"
+#include "simulation/moduleinterface.h"
+#include "simulation/simulationmanager.h"
+#include "support/currentdirguard.h"
+#include "support/glstartup.h"
+#include "support/progressbox.h"
+#include "support/scriptedgridissues.h"
+#include "support/scriptedprompt.h"
+
+#include <QFile>
+#include <QProgressDialog>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A last execution of nZones zones of 3 x 4 x 5 nodes with six conditions
+// each, as the solver writes it.
+QByteArray ZonesLog(int nZones, const QByteArray& sPrefix)
+{
+    QByteArray q = "##### Execution #####\n# Execution H-hour: last\n"
+                   "###### boundary conditions and grid topology ######\n";
+    for (int z = 0; z < nZones; ++z)
+        q += "# zone " + sPrefix + QByteArray::number(z) + "\n# zone size: 3 x 4 x 5\n"
+             "# Imin; j=1,4; k=1,5; noslip\n# Imax; j=1,4; k=1,5; riemann\n"
+             "# Jmin; i=1,3; k=1,5; symmetry\n# Jmax; i=1,3; k=1,5; extrap\n"
+             "# Kmin; i=1,3; j=1,4; impermeable\n# Kmax; i=1,3; j=1,4; outlet\n";
+    return q + "#############\n";
+}
+
+} // namespace
+
+class TestGlobalLogWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<CMainWindow> m_pWindow;
+    QTemporaryDir m_qDir;
+
+    QString Path(const QString& sName) const { return m_qDir.filePath(sName); }
+    qint64 View() const { return m_pWindow->GetActiveViewerId(); }
+    CKovraModule* Module() const
+    {
+        return dynamic_cast<CKovraModule*>(CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), 0));
+    }
+    bool Write(const QString& sName, const QByteArray& qBytes) const
+    {
+        QFile qFile(Path(sName));
+        return qFile.open(QIODevice::WriteOnly) && qFile.write(qBytes) == qBytes.size();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_qDir.isValid());
+        m_pWindow = std::make_unique<CMainWindow>();
+        m_pWindow->resize(900, 700);
+        m_pWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
+        QVERIFY(Module() && Module()->GetAction("Global.log..."));
+    }
+
+    void cancelOfALongImport()
+    {
+        CCurrentDirGuard qDirGuard;
+        CScriptedPrompt qPrompt;
+        CScriptedGridIssues qIssues;
+        const int nZones = 1500;
+        QVERIFY(Write("three.log", ZonesLog(3, "wing")));
+        QVERIFY(Write("long.log", ZonesLog(nZones, "block")));
+        for (QAction* pAction : m_pWindow->GetNewButton()->actions())
+            if (pAction->text() == "Kovra")
+                pAction->trigger();
+        const qint64 nSimulation = m_pWindow->GetActiveSimulationId();
+        CKovraSimulation* pSimulation = CKovraModule::FindKovraSimulation(nSimulation);
+        QVERIFY(pSimulation);
+        QAction* pImport = Module()->GetAction("Global.log...");
+
+        // An earlier import, drawn, is what Cancel must leave.
+        qPrompt.m_qFiles << Path("three.log");
+        pImport->trigger();
+        QCOMPARE(pSimulation->GetItems(0).size(), 3);
+        QCOMPARE(pSimulation->GetUndoCount(), 1);
+        m_pWindow->GetActiveViewer()->GetDrawer()->grabFramebuffer();
+        const QByteArray qBefore = pSimulation->SaveState();
+        const qint64 nLastBefore = pSimulation->GetItemIds(-1).last();
+
+        // Each round of events during the import: the bar against the new
+        // zones shown in the view (their main selectables), and the paints;
+        // Cancel once a third of the zones are shown.
+        COpenGLDrawer* pDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
+        int nFrames = 0;
+        const QMetaObject::Connection qFrames =
+            connect(pDrawer, &QOpenGLWidget::frameSwapped, this, [&nFrames] { ++nFrames; });
+        QStringList qOff;
+        int nRounds = 0;
+        int nShownAtCancel = -1;
+        QTimer qTimer;
+        qTimer.setInterval(1);
+        connect(&qTimer, &QTimer::timeout, this, [&] {
+            QProgressDialog* pBox = OpenProgressBox();
+            if (!pBox || nShownAtCancel >= 0)
+                return;
+            int nShown = 0;
+            for (const CItem* pZone : pSimulation->GetItems(0))
+                nShown += pZone->GetId() > nLastBefore && pZone->GetMainSelectable(View());
+            const double dBar = double(pBox->value()) / pBox->maximum();
+            const double dShown = double(nShown) / nZones;
+            ++nRounds;
+            if (qAbs(dBar - dShown) > 0.06)
+                qOff << QString("bar %1 with %2 of %3 zones shown").arg(dBar).arg(nShown).arg(nZones);
+            pDrawer->update();
+            if (nShown >= nZones / 3) {
+                nShownAtCancel = nShown;
+                pBox->cancel();
+            }
+        });
+        qTimer.start();
+        const int nFramesBefore = nFrames;
+        qPrompt.m_qFiles << Path("long.log");
+        pImport->trigger();
+        qTimer.stop();
+        QVERIFY2(qOff.isEmpty(), qPrintable(qOff.join('\n')));
+        QVERIFY2(nShownAtCancel > 0 && nShownAtCancel < nZones, qPrintable(QString::number(nShownAtCancel)));
+        QVERIFY(nRounds >= 2);
+        QVERIFY(nFrames > nFramesBefore);
+
+        // As it was, with no step of its own, and the window answers.
+        QVERIFY(m_pWindow->statusBar()->currentMessage().contains("was cancelled; nothing was imported"));
+        QVERIFY(!OpenProgressBox());
+        QVERIFY(pSimulation->IsStateEqual(qBefore));
+        QCOMPARE(pSimulation->GetItems(0).size(), 3);
+        QCOMPARE(pSimulation->GetUndoCount(), 1);
+        QVERIFY2(qPrompt.m_qMessages.filter(QRegularExpression("^[CW]:")).isEmpty(),
+                 qPrintable(qPrompt.m_qMessages.join('\n')));
+        bool bAnswered = false;
+        QTimer::singleShot(0, this, [&bAnswered] { bAnswered = true; });
+        const int nFramesAfter = nFrames;
+        pDrawer->update();
+        QTRY_VERIFY_WITH_TIMEOUT(bAnswered && nFrames > nFramesAfter, 2000);
+        disconnect(qFrames);
+
+        // Undo takes the earlier import back.
+        m_pWindow->SlotUndo();
+        pSimulation = CKovraModule::FindKovraSimulation(nSimulation);
+        QVERIFY(pSimulation);
+        QCOMPARE(pSimulation->GetItems(0).size(), 0);
+        QCOMPARE(pSimulation->GetUndoCount(), 0);
+        CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    return RunStartupGlTest<TestGlobalLogWindow>(argc, argv);
+}
+
+#include "tst_globallogwindow.moc"
