@@ -36,6 +36,7 @@
 #endif
 
 #include "app/startup.h"
+#include "bench/benchplot3dblock.h"
 #include "core/item.h"
 #include "docks/coordinatesurfacedatadock.h"
 #include "grid/grid.h"
@@ -91,13 +92,6 @@ float Density(double u, double v, double w)
                  0.03 * u);
 }
 
-void Record(FILE* pFile, const void* pData, qint64 nBytes)
-{
-    const qint32 n = qint32(nBytes);
-    std::fwrite(&n, 4, 1, pFile);
-    std::fwrite(pData, 1, size_t(nBytes), pFile);
-    std::fwrite(&n, 4, 1, pFile);
-}
 
 // The densities at the nodes, i fastest.
 void FillDensity(std::vector<float>& qDensity)
@@ -116,52 +110,21 @@ bool WriteCase(const QString& sGrid, const QString& sQ)
 {
     std::vector<float> qDensity;
     FillDensity(qDensity);
-    const qint64 P = Side * Side * Side;
-    const qint32 nDims[3] = {qint32(Side), qint32(Side), qint32(Side)};
-    const qint32 nBlocks = 1;
-    std::vector<float> q(static_cast<size_t>(P));
-    for (int nFile = 0; nFile < 2; ++nFile) {
-        FILE* pFile = std::fopen(QFile::encodeName(nFile == 0 ? sGrid : sQ).constData(), "wb");
-        if (!pFile)
-            return false;
-        Record(pFile, &nBlocks, 4);
-        Record(pFile, nDims, 12);
-        if (nFile == 1) {
-            const float qHeader[4] = {0.5f, 2.0f, 1e6f, 0.0f};
-            Record(pFile, qHeader, 16);
-        }
-        const int nVariables = nFile == 0 ? 3 : 5;
-        const qint32 nBytes = qint32(qint64(nVariables) * P * 4);
-        std::fwrite(&nBytes, 4, 1, pFile);
-        for (int v = 0; v < nVariables; ++v) {
-            qint64 m = 0;
-            for (qint64 k = 0; k < Side; ++k)
-                for (qint64 j = 0; j < Side; ++j)
-                    for (qint64 i = 0; i < Side; ++i, ++m) {
-                        const double x = Parameter(i), y = Parameter(j), z = Parameter(k);
-                        const float r = qDensity[size_t(m)];
-                        float f = 0.0f;
-                        if (nFile == 0)
-                            f = float(v == 0 ? x : (v == 1 ? y : z));
-                        else if (v == 0)
-                            f = r;
-                        else if (v == 1)
-                            f = float(r * -(y - 0.5));
-                        else if (v == 2)
-                            f = float(r * (x - 0.5));
-                        else if (v == 3)
-                            f = float(r * 0.3);
-                        else
-                            f = float(2.5 + 0.5 * r * 0.25);
-                        q[size_t(m)] = f;
-                    }
-            std::fwrite(q.data(), 4, size_t(P), pFile);
-        }
-        std::fwrite(&nBytes, 4, 1, pFile);
-        if (std::fclose(pFile) != 0)
-            return false;
-    }
-    return true;
+    return BenchPlot3DBlock::Write(sGrid, sQ, Side, [&](int nFile, int v, qint64 i, qint64 j, qint64 k, qint64 m) {
+        const double x = Parameter(i), y = Parameter(j), z = Parameter(k);
+        const float r = qDensity[size_t(m)];
+        if (nFile == 0)
+            return float(v == 0 ? x : (v == 1 ? y : z));
+        if (v == 0)
+            return r;
+        if (v == 1)
+            return float(r * -(y - 0.5));
+        if (v == 2)
+            return float(r * (x - 0.5));
+        if (v == 3)
+            return float(r * 0.3);
+        return float(2.5 + 0.5 * r * 0.25);
+    });
 }
 
 qint64 ResidentBytes()

@@ -40,6 +40,7 @@
 
 #include "app/startup.h"
 #include "bench/benchgl.h"
+#include "bench/benchplot3dblock.h"
 #include "bench/benchvtkview.h"
 #include "core/item.h"
 #include "core/preferences.h"
@@ -77,55 +78,19 @@ DVector3D BlockPoint(qint64 i, qint64 j, qint64 k)
     return DVector3D(x + 0.05 * y * z, y, z + 0.05 * x * y);
 }
 
-void Record(FILE* pFile, const void* pData, qint64 nBytes)
-{
-    const qint32 n = qint32(nBytes);
-    std::fwrite(&n, 4, 1, pFile);
-    std::fwrite(pData, 1, size_t(nBytes), pFile);
-    std::fwrite(&n, 4, 1, pFile);
-}
 
 // One block of single-precision grid and Q records, as gfortran writes a
 // multi-block file; the density varies smoothly over the block.
 bool WriteBlock(const QString& sGrid, const QString& sQ)
 {
-    const qint64 P = N * N * N;
-    std::vector<float> q(static_cast<size_t>(P));
-    const qint32 nBlocks = 1;
-    const qint32 nDims[3] = {qint32(N), qint32(N), qint32(N)};
-    for (int nFile = 0; nFile < 2; ++nFile) {
-        FILE* pFile = std::fopen(QFile::encodeName(nFile == 0 ? sGrid : sQ).constData(), "wb");
-        if (!pFile)
-            return false;
-        Record(pFile, &nBlocks, 4);
-        Record(pFile, nDims, 12);
-        if (nFile == 1) {
-            const float qHeader[4] = {0.5f, 2.0f, 1e6f, 0.0f};
-            Record(pFile, qHeader, 16);
+    return BenchPlot3DBlock::Write(sGrid, sQ, N, [](int nFile, int v, qint64 i, qint64 j, qint64 k, qint64) {
+        if (nFile == 0) {
+            const DVector3D d = BlockPoint(i + 1, j + 1, k + 1);
+            return float(v == 0 ? d.x : (v == 1 ? d.y : d.z));
         }
-        const int nVariables = nFile == 0 ? 3 : 5;
-        const qint32 nBytes = qint32(qint64(nVariables) * P * 4);
-        std::fwrite(&nBytes, 4, 1, pFile);
-        for (int v = 0; v < nVariables; ++v) {
-            qint64 p = 0;
-            for (qint64 k = 1; k <= N; ++k)
-                for (qint64 j = 1; j <= N; ++j)
-                    for (qint64 i = 1; i <= N; ++i, ++p) {
-                        if (nFile == 0) {
-                            const DVector3D d = BlockPoint(i, j, k);
-                            q[size_t(p)] = float(v == 0 ? d.x : (v == 1 ? d.y : d.z));
-                        } else {
-                            const double r = std::sin(0.05 * double(i)) * std::cos(0.043 * double(j)) + 0.01 * double(k);
-                            q[size_t(p)] = float(v == 0 ? 1.0 + 0.1 * r : (v == 4 ? 2.5 : 0.1 * v));
-                        }
-                    }
-            std::fwrite(q.data(), 4, size_t(P), pFile);
-        }
-        std::fwrite(&nBytes, 4, 1, pFile);
-        if (std::fclose(pFile) != 0)
-            return false;
-    }
-    return true;
+        const double r = std::sin(0.05 * double(i + 1)) * std::cos(0.043 * double(j + 1)) + 0.01 * double(k + 1);
+        return float(v == 0 ? 1.0 + 0.1 * r : (v == 4 ? 2.5 : 0.1 * v));
+    });
 }
 
 double Now()
