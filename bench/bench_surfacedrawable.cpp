@@ -8,6 +8,7 @@
 //   compare surface-build-1000-vs-vtk ...
 //   compare surface-build-1000-vs-vtk-lean ...
 //   compare surface-build-with-picktree-1000-vs-vtk-lean ...
+//   compare surface-build-with-picktree-1000-vs-vtk-lean-locator ...
 //   compare first-frame-lists-vs-floor ...
 //   compare first-frame-buffers-vs-floor ...
 //   compare steady-frame-lists-vs-floor ...
@@ -18,7 +19,10 @@
 // one strip the drawable draws (the goals read the strip floor). VTK's
 // normals split at feature edges and make the windings consistent, which
 // ours do not; its lean form does neither (the goal reads the lean form,
-// against our build with the pick tree a first pick needs).
+// against our build with the pick tree a first pick needs). The lean form
+// with a cell locator built over its triangles (vtkStaticCellLocator, VTK's
+// pick structure) makes the same outputs as our build with its pick tree:
+// that line is the like-for-like one.
 // Run under Xvfb: xvfb-run -a build/bench/bench_surfacedrawable
 // (--benchmark_filter=NONE for the comparisons alone).
 
@@ -31,6 +35,7 @@
 #include <vtkPolyData.h>
 #include <vtkPolyDataNormals.h>
 #include <vtkSmartPointer.h>
+#include <vtkStaticCellLocator.h>
 #include <vtkStructuredGrid.h>
 #include <vtkStructuredGridGeometryFilter.h>
 #include <vtkTriangleFilter.h>
@@ -284,6 +289,7 @@ void RunComparisons()
     BenchGl::SComparison qBuild{"surface-build-1000-vs-vtk", {}, {}};
     BenchGl::SComparison qBuildLean{"surface-build-1000-vs-vtk-lean", {}, {}};
     BenchGl::SComparison qBuildPicks{"surface-build-with-picktree-1000-vs-vtk-lean", {}, {}};
+    BenchGl::SComparison qBuildPicksLocator{"surface-build-with-picktree-1000-vs-vtk-lean-locator", {}, {}};
     BenchGl::SComparison qFirstLists{"first-frame-lists-vs-floor", {}, {}};
     BenchGl::SComparison qFirstBuffers{"first-frame-buffers-vs-floor", {}, {}};
     BenchGl::SComparison qSteadyLists{"steady-frame-lists-vs-floor", {}, {}};
@@ -329,9 +335,10 @@ void RunComparisons()
                 s->UpdateGeometry();
                 s->GetPickTree();
             }));
+            qBuildPicksLocator.m_qOurs.push_back(qBuildPicks.m_qOurs.back());
         }
 #ifdef ORVIK_HAVE_VTK
-        auto Vtk = [&](bool bLean) {
+        auto Vtk = [&](bool bLean, bool bLocator = false) {
             return Seconds([&]() {
                 vtkNew<vtkStructuredGridGeometryFilter> qGeometry;
                 qGeometry->SetInputData(pVtkGrid);
@@ -346,11 +353,17 @@ void RunComparisons()
                 qNormals->Update();
                 if (qNormals->GetOutput()->GetNumberOfPolys() == 0)
                     std::fprintf(stderr, "VTK made no triangles\n");
+                if (bLocator) {
+                    vtkNew<vtkStaticCellLocator> qLocator;
+                    qLocator->SetDataSet(qNormals->GetOutput());
+                    qLocator->BuildLocator();
+                }
             });
         };
         qBuild.m_qAnchor.push_back(Vtk(false));
         qBuildLean.m_qAnchor.push_back(Vtk(true));
         qBuildPicks.m_qAnchor.push_back(qBuildLean.m_qAnchor.back());
+        qBuildPicksLocator.m_qAnchor.push_back(Vtk(true, true));
 #endif
         // First frames after a fresh build, through each path.
         for (int nPath = 1; nPath >= 0; --nPath) {
@@ -401,7 +414,7 @@ void RunComparisons()
         }
     }
     CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
-    for (const BenchGl::SComparison* c : {&qBuild, &qBuildLean, &qBuildPicks, &qFirstLists, &qFirstBuffers,
+    for (const BenchGl::SComparison* c : {&qBuild, &qBuildLean, &qBuildPicks, &qBuildPicksLocator, &qFirstLists, &qFirstBuffers,
                                           &qSteadyLists, &qFirstListsCompiled, &qFirstBuffersStrip, &qSteadyListsStrip})
         BenchGl::PrintSamples(*c);
     // With lists the first frame is drawn from buffers and the list is
@@ -415,7 +428,7 @@ void RunComparisons()
                 *std::min_element(qListLate.begin(), qListLate.end()), BenchGl::Median(qListLate),
                 *std::min_element(qUntilList.begin(), qUntilList.end()), BenchGl::Median(qUntilList));
 #ifdef ORVIK_HAVE_VTK
-    for (const BenchGl::SComparison* c : {&qBuild, &qBuildLean, &qBuildPicks})
+    for (const BenchGl::SComparison* c : {&qBuild, &qBuildLean, &qBuildPicks, &qBuildPicksLocator})
         BenchGl::PrintComparison(*c);
 #else
     std::printf("VTK not found: no surface-build-1000-vs-vtk\n");

@@ -36,6 +36,7 @@
 #endif
 
 #include "app/startup.h"
+#include "bench/benchcompare.h"
 #include "bench/benchplot3dblock.h"
 #include "core/item.h"
 #include "docks/coordinatesurfacedatadock.h"
@@ -142,25 +143,6 @@ qint64 ResidentBytes()
 double Now()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> q)
-{
-    std::sort(q.begin(), q.end());
-    const size_t n = q.size();
-    return n == 0 ? 0.0 : (n % 2 ? q[n / 2] : 0.5 * (q[n / 2 - 1] + q[n / 2]));
-}
-
-void PrintCompare(const char* szCase, const std::vector<double>& qOurs, const std::vector<double>& qAnchor)
-{
-    std::vector<double> qRatios;
-    for (size_t n = 0; n < qOurs.size() && n < qAnchor.size(); ++n)
-        qRatios.push_back(qOurs[n] / qAnchor[n]);
-    const double dOurs = qOurs.empty() ? 0.0 : *std::min_element(qOurs.begin(), qOurs.end());
-    const double dAnchor = qAnchor.empty() ? 0.0 : *std::min_element(qAnchor.begin(), qAnchor.end());
-    std::printf("compare %s min-ratio %.3f median-ratio %.3f ours %.6g anchor %.6g\n", szCase,
-                dAnchor > 0.0 ? dOurs / dAnchor : 0.0, Median(qRatios), dOurs, dAnchor);
-    std::fflush(stdout);
 }
 
 // Counts the frames a view puts on screen.
@@ -555,12 +537,12 @@ int main(int argc, char** argv)
         }
         ReadResults(qChild.readAllStandardOutput(), s);
     }
-    PrintCompare("window-first-iso-256-vs-cut-and-frame", s.qFirstIso, s.qFirstAnchor);
-    PrintCompare("window-next-iso-256-vs-cut-and-frame", s.qNextIso, s.qNextAnchor);
-    PrintCompare("window-first-iso-256-memory-vs-vtk", s.qIsoBytes, s.qVtkBytes);
-    PrintCompare("window-streamlines-100-256-vs-trace-and-frame", s.qLines, s.qLinesAnchor);
-    PrintCompare("window-streamlines-100-256-memory-vs-lines", s.qLineBytes, s.qLinePointBytes);
-    PrintCompare("window-movie-20-vs-frames", s.qMovie, s.qMovieAnchor);
-    PrintCompare("window-coordinate-cut-256-vs-frame", s.qCut, s.qCutFrame);
+    BenchCompare::Print("window-first-iso-256-vs-cut-and-frame", s.qFirstIso, s.qFirstAnchor);
+    BenchCompare::Print("window-next-iso-256-vs-cut-and-frame", s.qNextIso, s.qNextAnchor);
+    BenchCompare::Print("window-first-iso-256-memory-vs-vtk", s.qIsoBytes, s.qVtkBytes);
+    BenchCompare::Print("window-streamlines-100-256-vs-trace-and-frame", s.qLines, s.qLinesAnchor);
+    BenchCompare::Print("window-streamlines-100-256-memory-vs-lines", s.qLineBytes, s.qLinePointBytes);
+    BenchCompare::Print("window-movie-20-vs-frames", s.qMovie, s.qMovieAnchor);
+    BenchCompare::Print("window-coordinate-cut-256-vs-frame", s.qCut, s.qCutFrame);
     return 0;
 }

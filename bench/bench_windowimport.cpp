@@ -8,6 +8,11 @@
 // Kovra simulation);
 // the logs are those of bench_globallog (globallogfixture.h), written in the
 // system's temporary folder.
+// It ends with the lines "compare window-globallog-8000-vs-import ...",
+// "compare window-globallog-32000-vs-8000 ..." and
+// "compare window-globallog-cancel-25000-vs-1s ..." (min-ratio R
+// median-ratio M ours S anchor S, GlobalLogFixture::PrintCompare); a
+// repetition that failed prints none of them and the bench exits with 1.
 // Run under an X server: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_windowimport
 //   [--repetitions N] [--only window-8000|window-32000|cancel [--log PATH]] (one case, for perf)
 #include "app/startup.h"
@@ -30,6 +35,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -225,9 +231,16 @@ int main(int argc, char** argv)
                             qAnchor8000.last(), qWindow8000.last(), qWindow32000.last(), qCancel.last());
                 std::fflush(stdout);
             }
-            PrintCompare("window-globallog-8000-vs-import", qWindow8000, qAnchor8000);
-            PrintCompare("window-globallog-32000-vs-8000", qWindow32000, qWindow8000);
-            PrintCompare("window-globallog-cancel-25000-vs-1s", qCancel, qSecond);
+            // A failed case gives no time: no ratio is made of it.
+            const auto fnFailed = [](const QVector<double>& q) { return std::any_of(q.begin(), q.end(), [](double d) { return d < 0; }); };
+            if (fnFailed(qAnchor8000) || fnFailed(qWindow8000) || fnFailed(qWindow32000) || fnFailed(qCancel)) {
+                std::fprintf(stderr, "a repetition failed: no comparison printed\n");
+                nResult = 1;
+            } else {
+                PrintCompare("window-globallog-8000-vs-import", qWindow8000, qAnchor8000);
+                PrintCompare("window-globallog-32000-vs-8000", qWindow32000, qWindow8000);
+                PrintCompare("window-globallog-cancel-25000-vs-1s", qCancel, qSecond);
+            }
         }
         Startup::ReleaseModules();
     }

@@ -4,6 +4,7 @@
 // given zones, their conditions, tolerances, envelopes and transformation
 // blocks, and optionally the solver-settings sections with their per-zone
 // lines. Written once per process into the system's temporary folder.
+#include "bench/benchcompare.h"
 #include "modules/kovra/simulation/kovrasimulation.h"
 #include "render/drawable/drawablemanager.h"
 #include "simulation/simulationmanager.h"
@@ -228,11 +229,8 @@ inline double Median(QVector<double> q)
 
 inline void PrintCompare(const char* szCase, const QVector<double>& qOurs, const QVector<double>& qAnchor)
 {
-    QVector<double> qRatios;
-    for (int i = 0; i < qOurs.size() && i < qAnchor.size(); ++i)
-        qRatios << qOurs[i] / qAnchor[i];
-    std::printf("compare %s min-ratio %.3f median-ratio %.3f ours %.4f anchor %.4f\n", szCase,
-                Minimum(qOurs) / Minimum(qAnchor), Median(qRatios), Minimum(qOurs), Minimum(qAnchor));
+    BenchCompare::Print(szCase, std::vector<double>(qOurs.begin(), qOurs.end()),
+                        std::vector<double>(qAnchor.begin(), qAnchor.end()));
 }
 
 } // namespace GlobalLogFixture
