@@ -22,8 +22,7 @@ QString IssueBlockText(const IVector3D& n)
 // The item takes the block's dimensions and loads its grid again.
 void IssueTakeBlock(CItem* pItem, const IVector3D& nBlock)
 {
-    pItem->SetDimensions(nBlock);
-    pItem->SetDescription(IssueBlockText(nBlock));
+    pItem->SetGridDimensions(nBlock);
     pItem->SetGridIssue(-1);
     pItem->ReloadGrid();
 }

@@ -472,7 +472,9 @@ bool CMainWindow::ImportCompleteRestart(const QString& sPath)
     for (qint64 nSimulationId : qClosed)
         if (!pManager->ConfirmClose(nSimulationId))
             return false;
-    if (!pManager->SaveBeforeClose(qClosed))
+    // Their display files are written while they can still stay open when
+    // that fails, as a tab or the window closing writes them.
+    if (!pManager->SaveDisplayFiles(qClosed) || !pManager->SaveBeforeClose(qClosed))
         return false;
 
     CDroppedEntriesScope qDropped(sTitle, sPath);

@@ -59,6 +59,8 @@ void CProcess::BeginStart()
     }
     m_bStarted = false;
     m_bKillRequested = false;
+    // A start that names no program is not told as the last run's.
+    m_sProgram.clear();
     QMutexLocker qLock(&m_qMutex);
     m_qStandardError.clear();
     m_qStandardOutput.clear();

@@ -631,16 +631,25 @@ QString CSimulationManager::AskDisplayFileName(const ISimulation* pSimulation) c
         QString sPath = UserPrompt()->GetSaveFileName(sTitle, sProposed, tr("Display Files (*.disp)"));
         if (sPath.isEmpty())
             return QString();
-        if (QFileInfo(sPath).suffix().isEmpty())
+        bool bSuffixAdded = false;
+        if (QFileInfo(sPath).suffix().isEmpty()) {
             sPath += QStringLiteral(".disp");
+            bSuffixAdded = true;
+        }
         // Whatever the dialog let through: a file an open case reads or is
         // kept in is never replaced by a display file.
-        const ISimulation* pOwner = FindOwnerOfFile(sPath);
-        if (!pOwner)
-            return sPath;
-        UserPrompt()->Warning(sTitle, tr("%1 is a file of %2: a display file cannot be saved over it. Choose "
-                                         "another name.")
-                                          .arg(QDir::toNativeSeparators(sPath), pOwner->GetPromptName()));
+        if (const ISimulation* pOwner = FindOwnerOfFile(sPath)) {
+            UserPrompt()->Warning(sTitle, tr("%1 is a file of %2: a display file cannot be saved over it. Choose "
+                                             "another name.")
+                                              .arg(QDir::toNativeSeparators(sPath), pOwner->GetPromptName()));
+            continue;
+        }
+        // The dialog asked about the name typed, not the one with ".disp".
+        if (bSuffixAdded && QFileInfo::exists(sPath) &&
+            !UserPrompt()->Question(sTitle, tr("%1 already exists.\nDo you want to replace it?")
+                                                .arg(QDir::toNativeSeparators(sPath))))
+            continue;
+        return sPath;
     }
 }
 

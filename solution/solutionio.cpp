@@ -486,7 +486,7 @@ SPlot3DFileFormat FormatFor(int nCode, int nIntegerWidth, int nMarkerWidth, bool
 
 // Tries every layout of the code on an open file. The first that fits is
 // returned in pFacts, when given, with the blocks read under it.
-bool ProbeLayouts(const CInputFile& qFile, const QString& sFileName, int nCode, SSolutionFileFacts* pFacts)
+bool ProbeLayouts(const CInputFile& qFile, int nCode, SSolutionFileFacts* pFacts)
 {
   if (!IsSolutionType(nCode) || !qFile.IsOpen())
     return false;
@@ -514,7 +514,7 @@ bool ProbeLayouts(const CInputFile& qFile, const QString& sFileName, int nCode, 
 
 bool ProbeLayouts(const QString& sFileName, int nCode)
 {
-  return ProbeLayouts(CInputFile(sFileName), sFileName, nCode, nullptr);
+  return ProbeLayouts(CInputFile(sFileName), nCode, nullptr);
 }
 
 // The file's record: the cached one, or what probing every code finds (then
@@ -530,7 +530,7 @@ bool SolutionFileFacts(const QString& sFileName, SSolutionFileFacts& sFacts)
     return false;
   for (int nCode = FirstSolutionFileType; nCode <= LastSolutionFileType; ++nCode)
   {
-    if (!ProbeLayouts(qFile, sFileName, nCode, &sFacts))
+    if (!ProbeLayouts(qFile, nCode, &sFacts))
       continue;
     pManager->SetCachedFileFacts(sFileName, sFacts);
     return true;

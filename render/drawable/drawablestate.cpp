@@ -106,29 +106,42 @@ void RefuseText(const QString& sWhat)
     DroppedEntries::Note(sLine);
 }
 
-// A number the drawable can use: within [dMin, dMax], as the dialogs that
-// set it allow; another is refused and listed.
-void ReadBounded(const QJsonObject& o, const char* szKey, double dMin, double dMax, double& d)
+// The numbers the drawable can use, as the dialogs that set them allow:
+// line thickness 0.1 to 10, opacity 0 to 1, the vector scales -30 to 30,
+// the skip 0 to 10000 and the five projection planes. Both readers (display
+// files and the records of simulation files) take them by these bounds.
+struct SBounds
 {
-    const QJsonValue v = o.value(QLatin1String(szKey));
-    if (!v.isDouble())
-        return;
-    const double dValue = v.toDouble();
-    if (dValue >= dMin && dValue <= dMax)
-        d = dValue;
+    double m_dMin;
+    double m_dMax;
+};
+constexpr SBounds LineThicknessBounds{0.1, 10.0};
+constexpr SBounds AlphaBounds{0.0, 1.0};
+constexpr SBounds VectorScaleBounds{-30.0, 30.0};
+constexpr SBounds VectorSkipBounds{0.0, 10000.0};
+constexpr SBounds VectorPlaneBounds{0.0, 4.0};
+
+// The value within its bounds is taken; another is refused and listed.
+template <typename T> void TakeBounded(const char* szKey, T tValue, const SBounds& s, T& t)
+{
+    if (double(tValue) >= s.m_dMin && double(tValue) <= s.m_dMax)
+        t = tValue;
     else
-        RefuseText(QString("%1 %2 outside %3 to %4").arg(QLatin1String(szKey)).arg(dValue).arg(dMin).arg(dMax));
+        RefuseText(QString("%1 %2 outside %3 to %4").arg(QLatin1String(szKey)).arg(tValue).arg(s.m_dMin).arg(s.m_dMax));
 }
 
-void ReadBounded(const QJsonObject& o, const char* szKey, qint64 nMin, qint64 nMax, qint64& n)
+void ReadBounded(const QJsonObject& o, const char* szKey, const SBounds& s, double& d)
+{
+    const QJsonValue v = o.value(QLatin1String(szKey));
+    if (v.isDouble())
+        TakeBounded(szKey, v.toDouble(), s, d);
+}
+
+void ReadBounded(const QJsonObject& o, const char* szKey, const SBounds& s, qint64& n)
 {
     qint64 nValue = 0;
-    if (!ReadInt(o, szKey, nValue))
-        return;
-    if (nValue >= nMin && nValue <= nMax)
-        n = nValue;
-    else
-        RefuseText(QString("%1 %2 outside %3 to %4").arg(QLatin1String(szKey)).arg(nValue).arg(nMin).arg(nMax));
+    if (ReadInt(o, szKey, nValue))
+        TakeBounded(szKey, nValue, s, n);
 }
 
 bool ValidDisplayType(qint64 n)
@@ -227,17 +240,14 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
         m_qThresholdRange = ReadPair(o.value("thresholdRange"));
     if (o.contains("shadeColor"))
         m_qShadeColor = ReadColor(o.value("shadeColor"));
-    // The bounds of the dialogs that set these: line thickness 0.1 to 10,
-    // opacity 0 to 1, the vector scales -30 to 30, the skip 0 to 10000 and
-    // the five projection planes.
-    ReadBounded(o, "lineThickness", 0.1, 10.0, m_dLineThickness);
+    ReadBounded(o, "lineThickness", LineThicknessBounds, m_dLineThickness);
     if (o.contains("wireframeColor"))
         m_qWireframeColor = ReadColor(o.value("wireframeColor"));
-    ReadBounded(o, "alphaValue", 0.0, 1.0, m_dAlphaValue);
-    ReadBounded(o, "vectorPlane", qint64(0), qint64(4), m_nVectorPlane);
-    ReadBounded(o, "vectorSkip", qint64(0), qint64(10000), m_nVectorSkip);
-    ReadBounded(o, "vectorHeadScale", -30.0, 30.0, m_dVectorHeadScale);
-    ReadBounded(o, "vectorBodyScale", -30.0, 30.0, m_dVectorBodyScale);
+    ReadBounded(o, "alphaValue", AlphaBounds, m_dAlphaValue);
+    ReadBounded(o, "vectorPlane", VectorPlaneBounds, m_nVectorPlane);
+    ReadBounded(o, "vectorSkip", VectorSkipBounds, m_nVectorSkip);
+    ReadBounded(o, "vectorHeadScale", VectorScaleBounds, m_dVectorHeadScale);
+    ReadBounded(o, "vectorBodyScale", VectorScaleBounds, m_dVectorBodyScale);
     if (o.contains("colormapName")) {
         const QJsonValue v = o.value("colormapName");
         if (v.isString()) {
@@ -360,13 +370,13 @@ bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
     m_bThresholdEnable = bThreshold;
     m_qThresholdRange = qMakePair(dThresholdMin, dThresholdMax);
     m_qShadeColor = qShade;
-    m_dLineThickness = dLine;
+    TakeBounded("lineThickness", dLine, LineThicknessBounds, m_dLineThickness);
     m_qWireframeColor = qWire;
-    m_dAlphaValue = dAlpha;
-    m_nVectorPlane = nVectorPlane;
-    m_nVectorSkip = nVectorSkip;
-    m_dVectorHeadScale = dHead;
-    m_dVectorBodyScale = dBody;
+    TakeBounded("alphaValue", dAlpha, AlphaBounds, m_dAlphaValue);
+    TakeBounded("vectorPlane", nVectorPlane, VectorPlaneBounds, m_nVectorPlane);
+    TakeBounded("vectorSkip", nVectorSkip, VectorSkipBounds, m_nVectorSkip);
+    TakeBounded("vectorHeadScale", dHead, VectorScaleBounds, m_dVectorHeadScale);
+    TakeBounded("vectorBodyScale", dBody, VectorScaleBounds, m_dVectorBodyScale);
     if (ValidColormapIndex(nIndex))
         m_colormap.m_nIndex = int(nIndex);
     else

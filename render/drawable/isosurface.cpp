@@ -476,19 +476,16 @@ void CISOSurface::FilePendingPicks()
         QVector<DVector3D> qGlyphRoots(N);
         for (int u = 0; u < N; ++u)
             qGlyphRoots[u] = a.m_qPositions[5 * u];
-        qTree.ReservePrimitives(N, 0, 0);
         const quint32 f = AddPickVertices(qGlyphRoots, a.m_qPickIds, a.m_qHoles, s.m_qTransform);
-        for (int u = 0; u < N; ++u)
-            qTree.InsertPoint(f + quint32(u));
+        qTree.InsertPoints(f, quint32(N));
         qTree.Squeeze();
         return;
     }
     // The vertices once, then the points, the edges and the triangles over
     // them, in the order the modes were filed in one vertex at a time.
-    qTree.ReservePrimitives(N, s.m_bLines ? N : 0, s.m_bTriangles ? N / 3 : 0);
+    qTree.ReservePrimitives(0, s.m_bLines ? N : 0, s.m_bTriangles ? N / 3 : 0);
     const quint32 f = AddPickVertices(a.m_qPositions, a.m_qPickIds, a.m_qHoles, s.m_qTransform);
-    for (int u = 0; u < N; ++u)
-        qTree.InsertPoint(f + quint32(u));
+    qTree.InsertPoints(f, quint32(N));
     if (s.m_bLines)
         for (int e = 0; e + 1 < a.m_qEdgeIndices.size(); e += 2)
             qTree.InsertLine(f + a.m_qEdgeIndices[e], f + a.m_qEdgeIndices[e + 1]);
@@ -946,6 +943,14 @@ void CISOSurface::RenewLists(Mode_e eMode, FBuild fBuild)
 void CISOSurface::DeleteDisplayLists()
 {
     CDrawable::DeleteDisplayLists();
+    DropLateShadedList();
+}
+
+void CISOSurface::DropLateShadedList()
+{
+    // The buffers that stood in for the shaded list go with it.
+    if (m_bShadedListLate && IsDisplayListMode())
+        m_pSurfaceModel.reset(new CSurfaceRawModel);
     m_bShadedListLate = false;
 }
 
@@ -1003,7 +1008,7 @@ void CISOSurface::Draw(bool bPass)
             RenewLists(ModeSurface, [this]() {
                 for (int nSlot : {ListNodes, ListWireframe, ListShaded})
                     DeleteList(nSlot);
-                m_bShadedListLate = false;
+                DropLateShadedList();
             });
             if (m_bDrawNodes || m_bNodeVisible) {
                 if (m_nDisplayLists[ListNodes] == -1)

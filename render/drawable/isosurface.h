@@ -145,6 +145,8 @@ private:
     void BuildSurfaceList(int nSlot);
     void BuildContourList();
     void StartLateShadedList();
+    // Ends a late shaded list: its stand-in buffers go too.
+    void DropLateShadedList();
     void BuildVectorList();
     void DeleteList(int nSlot);
     void CallList(CSurfaceShaderProgram* pProgram, int nSlot);

@@ -350,11 +350,6 @@ void CSurface::DropPickJob()
     m_pPickJob.reset();
 }
 
-bool CSurface::IsPickTreeReady() const
-{
-    return !m_pPendingPicks && (!m_pPickJob || m_pPickJob->m_nState.load() == SPickJob::Done);
-}
-
 CGLItemTree* CSurface::GetPickTree()
 {
     if (m_pPickJob) {
@@ -985,10 +980,9 @@ void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
         CallList(nSlot);
     }
     if (m_bDrawShaded && !bLinePass) {
-        // A large lattice without a threshold in use shows its first frame
-        // from buffers (the same triangles as the list) and compiles the
-        // list when the view is idle: the picture comes without waiting for
-        // the compile.
+        // A large lattice whose hole values do not differ is shaded from
+        // buffers (the same triangles as the list) until its lists are
+        // deleted: no shaded list is compiled, and no frame waits for one.
         const qint64 nr = RowCount(), nc = ColumnCount();
         if (m_nDisplayLists[ListShaded] == -1 && !m_bShadedFromBuffers && nr >= 2 && nc >= 2
             && qint64(m_qPositions.size()) == nr * nc && nr * nc >= BufferedShadedVertices && !HoleValuesDiffer())

@@ -31,8 +31,6 @@ public:
     // them, or files them itself when no thread has started), a small one's
     // on the first use of the tree.
     CGLItemTree* GetPickTree() override;
-    // Whether the tree is filed, or nothing is left to file.
-    bool IsPickTreeReady() const;
     // Lattices of this many vertices or more file their picks on a pool thread.
     static constexpr qint64 PickThreadVertices = 16384;
 

@@ -159,8 +159,8 @@ void CUnsRunDialog::on_m_pCancelB_clicked()
     // Cancel stops a running upload too; the dialog closes once it has
     // stopped and said what it left.
     m_bUploadCancelled = true;
-    if (m_pUploadConnection)
-        m_pUploadConnection->cancelJob();
+    for (CBotanConnection* pConnection : QVector<CBotanConnection*>(m_qUploadConnections))
+        pConnection->cancelJob();
     reject();
 }
 
@@ -352,7 +352,9 @@ void CUnsRunDialog::UploadGrid(CUnsSimulation* pSimulation, int nRow, qint64 nSe
     if (pButton)
         pButton->setEnabled(false);
     QPointer<CUnsRunDialog> pSelf(this);
-    m_bUploadCancelled = false;
+    // A Cancel pressed for uploads still running stays in force for them.
+    if (m_qUploadConnections.isEmpty())
+        m_bUploadCancelled = false;
     const auto fnRelease = qScopeGuard([&] {
         RunningUploads().remove(sTargetKey);
         if (pButton) {
@@ -407,7 +409,7 @@ void CUnsRunDialog::UploadGrid(CUnsSimulation* pSimulation, int nRow, qint64 nSe
             && !UserPrompt()->ReportProgress(sTitle, fnLabel(), qMin(nDone, nTotal - 1), nTotal))
             qConnection.cancelJob();
     };
-    m_pUploadConnection = &qConnection;
+    m_qUploadConnections << &qConnection;
     QTimer qPoll;
     qPoll.setInterval(250);
     connect(&qPoll, &QTimer::timeout, this, fnReport);
@@ -422,7 +424,7 @@ void CUnsRunDialog::UploadGrid(CUnsSimulation* pSimulation, int nRow, qint64 nSe
     UserPrompt()->ReportProgress(sTitle, fnLabel(), nTotal, nTotal);
     if (!pSelf)
         return;
-    m_pUploadConnection = nullptr;
+    m_qUploadConnections.removeAll(&qConnection);
     if (!bUploaded) {
         const QString sError = qConnection.GetJobResult().GetString("Error", QString());
         if (qConnection.IsCancelling())

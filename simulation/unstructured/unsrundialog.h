@@ -18,6 +18,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QSet>
+#include <QVector>
 
 namespace Ui {
 class CUnsRunDialog;
@@ -124,7 +125,8 @@ private:
     // Set while BindSimulation fills the widgets: their change slots then
     // write nothing.
     bool m_bLoading = false;
-    // The connection of the upload that runs, for Cancel; null otherwise.
-    CBotanConnection* m_pUploadConnection = nullptr;
+    // The connections of the uploads that run (one may start inside
+    // another's waits), for Cancel.
+    QVector<CBotanConnection*> m_qUploadConnections;
     bool m_bUploadCancelled = false; // Cancel was pressed while an upload ran
 };

@@ -143,6 +143,10 @@ bool CUnsSimulation::MatchesIdentity(const QByteArray& qIdentity) const
         return false;
     QString sDirectory;
     s >> sDirectory;
+    // Matched by its data alone (another file name), a record must name
+    // some: two cases with no results folder are not the same case.
+    if (sFileName != GetFileName() && sDirectory.isEmpty())
+        return false;
     return s.status() == QDataStream::Ok &&
            DataFilePlace::SameStoredFile(sDirectory, GetString("Directory", QString()), IsReadingOwnFile());
 }

@@ -164,6 +164,11 @@ private slots:
 
         auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
         QVERIFY(pTabs);
+        // A display file of the name "chosen" gets: the dialog asked about
+        // "chosen" only, so replacing it is asked (and answered Yes here).
+        QFile qOlder(sFolder + "/chosen.disp");
+        QVERIFY(qOlder.open(QIODevice::WriteOnly) && qOlder.write("{}") == 2);
+        qOlder.close();
         qPrompt.m_qMessages.clear();
         qPrompt.m_bAnswerYes = true;
         qPrompt.m_qChoices << 0;
@@ -177,6 +182,7 @@ private slots:
                              .arg(sTyped, sName);
         QCOMPARE(qPrompt.m_qMessages.filter(QRegularExpression("^[WC]:")), qExpected);
         QCOMPARE(qPrompt.m_qMessages.filter(QRegularExpression("^S:Save Display File:")).size(), 3);
+        QCOMPARE(qPrompt.m_qMessages.filter(QRegularExpression("^Q:Save Display File:.*chosen\\.disp already exists")).size(), 1);
         QCOMPARE(FileSha256(sGrid), qGridSum);
         const QStringList qWritten = QDir(sFolder).entryList({"*~analyze.disp"}, QDir::Files);
         QCOMPARE(qWritten.size(), 1);

@@ -326,6 +326,9 @@ private slots:
     {
         CTestDrawable a(1, 10, 5);
         a.SetAlpha(0.5);
+        // Numbers no dialog sets: the display-file reader's bounds hold here too.
+        a.SetLineThickness(1e308);
+        a.SetVectorSkip(-3);
         QByteArray qBytes = a.SaveToByteArray();
         Patch(qBytes, 12, qint64(1) << 40);
         Patch(qBytes, 26, -4);
@@ -336,7 +339,12 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("display type .* out of range"));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("contour count .* out of range"));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("colormap index .* out of range"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("lineThickness 1e\\+308 outside 0.1 to 10"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("vectorSkip -3 outside 0 to 10000"));
+        const double dThickness = b.GetLineThickness();
         QVERIFY(b.LoadFromByteArray(qBytes, 1.0));
+        QCOMPARE(b.GetLineThickness(), dThickness);
+        QCOMPARE(b.GetVectorSkip(), qint64(0));
         QCOMPARE(b.GetDisplayType(), 0);
         QCOMPARE(b.GetContourCount(), qint64(12));
         QCOMPARE(b.GetColormapIndex(), 17);
