@@ -21,7 +21,9 @@
 //   QT_QPA_PLATFORM=xcb LP_NUM_THREADS=3 xvfb-run -a -s "-screen 0 1280x1024x24" \
 //       taskset -c 2-5 build/bench/bench_window256 [repetitions]
 //
-// ORVIK_BENCH_UNTIL=iso or lines ends each repetition after that step.
+// ORVIK_BENCH_UNTIL=iso or lines ends each repetition after that step;
+// ORVIK_BENCH_UNTIL=movie makes the scene of the movie without timing the
+// steps before it and ends after the movie.
 //
 // Ends with `compare CASE min-ratio R median-ratio M ours S anchor S` lines.
 
@@ -227,6 +229,19 @@ bool Run(CMainWindow& w, const QString& sKey)
     std::exit(1);
 }
 
+// ORVIK_BENCH_PERF_CTL=FIFO: the control fifo of a `perf record -D -1
+// --control=fifo:FIFO` run, enabled for the recording alone.
+void PerfControl(const char* szCommand)
+{
+    const QByteArray qFifo = qgetenv("ORVIK_BENCH_PERF_CTL");
+    if (qFifo.isEmpty())
+        return;
+    if (FILE* pFile = std::fopen(qFifo.constData(), "w")) {
+        std::fprintf(pFile, "%s\n", szCommand);
+        std::fclose(pFile);
+    }
+}
+
 struct SResults
 {
     std::vector<double> qFirstIso, qFirstAnchor, qNextIso, qNextAnchor, qIsoBytes, qVtkBytes;
@@ -313,17 +328,19 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
         std::fprintf(stderr, "no iso-surface: %s\n", qPrintable(qPrompt.m_qMessages.join('\n')));
         std::exit(1);
     }
+    const QByteArray qUntil = qgetenv("ORVIK_BENCH_UNTIL");
+    const bool bMovieOnly = qUntil == "movie";
     const double dFirstValue = pIso->GetIsoValue();
     IGrid* pGrid = CGridManager::Instance()->getGrid(w.GetActiveSimulationId(), pBlockItem->GetId(), -1, -1.0);
     qint64 nTriangles = 0;
-    const double dCut = AnchorCut(pGrid, qDensity, dFirstValue, nTriangles);
+    const double dCut = bMovieOnly ? 0.0 : AnchorCut(pGrid, qDensity, dFirstValue, nTriangles);
     const double dSteady = qFrames.SteadyFrame();
     s.qFirstIso.push_back(dFirst);
     s.qFirstAnchor.push_back(dCut + dSteady);
     s.qIsoBytes.push_back(dIsoBytes);
 #ifdef ORVIK_HAVE_VTK
     qint64 nVtkTriangles = 0;
-    s.qVtkBytes.push_back(VtkCutBytes(qDensity, dFirstValue, nVtkTriangles));
+    s.qVtkBytes.push_back(bMovieOnly ? 1.0 : VtkCutBytes(qDensity, dFirstValue, nVtkTriangles));
 #else
     s.qVtkBytes.push_back(1.0);
     qint64 nVtkTriangles = 0;
@@ -337,7 +354,7 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     const double dNext = qFrames.TimeToFrame([&]() { Type(pIsoDock, "m_pValueCurE", QString::number(NextIso)); });
     Settle();
     qint64 nNextTriangles = 0;
-    const double dNextCut = AnchorCut(pGrid, qDensity, NextIso, nNextTriangles);
+    const double dNextCut = bMovieOnly ? 0.0 : AnchorCut(pGrid, qDensity, NextIso, nNextTriangles);
     const double dSteady2 = qFrames.SteadyFrame();
     s.qNextIso.push_back(dNext);
     s.qNextAnchor.push_back(dNextCut + dSteady2);
@@ -345,7 +362,6 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
                 dSteady2, (long long)nNextTriangles);
 
     // ORVIK_BENCH_UNTIL=iso (or lines) ends the repetition there, for a profile.
-    const QByteArray qUntil = qgetenv("ORVIK_BENCH_UNTIL");
     if (qUntil == "iso")
         return;
 
@@ -380,7 +396,8 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     }
     const qint64 nPoints = pLines->GetStreamlineDrawable()->CountPoints();
     const double t0 = Now();
-    const SLineList qAgain = pLines->integrateSeedList(int(pLines->GetInt("IntegratorDirection", 0)));
+    if (!bMovieOnly)
+        pLines->integrateSeedList(int(pLines->GetInt("IntegratorDirection", 0)));
     const double dTrace = Now() - t0;
     const double dSteady3 = qFrames.SteadyFrame();
     s.qLines.push_back(dLines);
@@ -411,10 +428,12 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
         d.findChild<QPushButton*>("m_pSaveImageB")->click();
         return d.result();
     };
+    PerfControl("enable");
     const double dMovie0 = Now();
     const qint64 nMovieFrames = qFrames.Frames();
     Child<QPushButton>(pLineDock, "m_pAnimRecordB")->click();
     const double dMovie = Now() - dMovie0;
+    PerfControl("disable");
     std::printf("frames the view showed while recording: %lld\n", (long long)(qFrames.Frames() - nMovieFrames));
     Settle(300);
     // The same scene, animated as recorded, 20 steady frames.
@@ -436,8 +455,16 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     s.qMovieAnchor.push_back(dFrames);
     std::printf("movie of 20 frames: %.3f s (20 steady frames %.3f s)%s\n", dMovie, dFrames,
                 QFile::exists(sMovie + ".mp4") || QFile::exists(sMovie) ? "" : " (no movie file)");
+    // ORVIK_BENCH_KEEP_MOVIE=FILE keeps a copy of the movie.
+    const QString sKeep = QString::fromLocal8Bit(qgetenv("ORVIK_BENCH_KEEP_MOVIE"));
+    if (!sKeep.isEmpty()) {
+        QFile::remove(sKeep);
+        QFile::copy(QFile::exists(sMovie + ".mp4") ? sMovie + ".mp4" : sMovie, sKeep);
+    }
     QFile::remove(sMovie + ".mp4");
     QFile::remove(sMovie);
+    if (qUntil == "movie")
+        return;
 
     // A coordinate surface cut with the iso-surfaces and lines in the view.
     Run(w, "Create > Coordinate Surface");

@@ -45,6 +45,16 @@ QImage Render(const CScreenshotDialog& qDialog)
                                              qDialog.m_bActiveViewOnly);
 }
 
+CHeldPictures::CHeldPictures()
+{
+    COpenGLDrawer::HoldPictures(true);
+}
+
+CHeldPictures::~CHeldPictures()
+{
+    COpenGLDrawer::HoldPictures(false);
+}
+
 CProgress::CProgress(const QString& sLabel, qint64 nFrames, QWidget* pParent)
     : m_nFrames(nFrames), m_bScaled(nFrames > std::numeric_limits<int>::max())
 {

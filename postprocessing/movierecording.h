@@ -30,6 +30,18 @@ void PrepareDialog(CScreenshotDialog& qDialog, QWidget* pWindow);
 // nothing could be rendered.
 QImage Render(const CScreenshotDialog& qDialog);
 
+// For its lifetime the pictures rendered at a view's own size stay in the
+// view and ask for no frame of their own (COpenGLDrawer::HoldPictures): each
+// recorded frame costs one render. The recording redraws its view after.
+class CHeldPictures
+{
+public:
+    CHeldPictures();
+    ~CHeldPictures();
+    CHeldPictures(const CHeldPictures&) = delete;
+    CHeldPictures& operator=(const CHeldPictures&) = delete;
+};
+
 // A window-modal progress dialog titled "Recording" over nFrames frames.
 // Counts beyond the range of a progress bar are shown in thousandths. The
 // dialog is closed and deleted with this object.

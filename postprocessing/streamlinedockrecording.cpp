@@ -147,19 +147,27 @@ QString CStreamlineDataDock::RecordFrames(CScreenshotDialog& qDialog, qint64 nFr
     if (!fnAllAlive())
         return QString();
 
+    // The view shows the recorded pictures until the recording ends, then
+    // its own again.
+    auto pHold = std::make_unique<MovieRecording::CHeldPictures>();
+    auto fnEnd = [&](const char* szError) {
+        pHold.reset();
+        ViewerServices().RedrawViewers(nViewId, false, false);
+        return szError ? QString(szError) : QString();
+    };
     QImage qImage = MovieRecording::Render(qDialog);
     if (qImage.isNull() || qImage.width() < 2 || qImage.height() < 2)
-        return MovieRecording::CaptureError;
+        return fnEnd(MovieRecording::CaptureError);
     const int W = qImage.width() & ~1;
     const int H = qImage.height() & ~1;
     CMovieEncoder qEncoder;
     qEncoder.Open(qDialog.m_sFileName, int(qDialog.m_nFilterIndex), W, H, qDialog.m_nBitRate,
                   qDialog.m_dPlaybackSpeed);
     if (!qEncoder.IsReady())
-        return MovieRecording::EncoderError;
+        return fnEnd(MovieRecording::EncoderError);
     std::unique_ptr<unsigned char[]> pBuffer(new (std::nothrow) unsigned char[size_t(W) * size_t(H) * 3]());
     if (!pBuffer)
-        return MovieRecording::MemoryError;
+        return fnEnd(MovieRecording::MemoryError);
 
     QString sError;
     auto pProgress = std::make_unique<MovieRecording::CProgress>("Recording streamline animation frames", nFrames,
@@ -194,8 +202,7 @@ QString CStreamlineDataDock::RecordFrames(CScreenshotDialog& qDialog, qint64 nFr
     }
     if (!qEncoder.Finish() && sError.isEmpty())
         sError = MovieRecording::OtherError;
-    // The view showed the recorded pictures: its own once more.
-    ViewerServices().RedrawViewers(nViewId, false, false);
+    fnEnd(nullptr);
     pProgress->Finish();
     QApplication::restoreOverrideCursor();
     return sError;

@@ -45,6 +45,9 @@
 
 namespace {
 
+// Recordings holding the views' pictures (COpenGLDrawer::HoldPictures).
+int s_nHeldPictures = 0;
+
 qint64 Now()
 {
     return QDateTime::currentMSecsSinceEpoch();
@@ -608,6 +611,11 @@ QSize COpenGLDrawer::GetMaskTargetSize() const
     return m_pMaskTarget ? m_pMaskTarget->size() : QSize();
 }
 
+void COpenGLDrawer::HoldPictures(bool bHold)
+{
+    s_nHeldPictures += bHold ? 1 : (s_nHeldPictures > 0 ? -1 : 0);
+}
+
 QImage COpenGLDrawer::RenderImage(int nBackground, bool bAxes, bool bAnnotations, bool bScaling, double dScale,
                                   const QSize& qSize)
 {
@@ -634,6 +642,9 @@ QImage COpenGLDrawer::RenderImage(int nBackground, bool bAxes, bool bAnnotations
         pLegacy->glPointSize(fPointSize * float(dScale));
     m_bOffscreen = true;
     resize(qLogical);
+    // A held picture at the view's own size is what the view shows until
+    // the recording redraws it: setting the camera asks for no frame.
+    m_bQuietCamera = s_nHeldPictures > 0 && qLogical == qOldSize;
     SetCameraOperator(qCamera, -1);
     m_nViewWidth = qLogical.width();
     m_nViewHeight = qLogical.height();
@@ -659,6 +670,7 @@ QImage COpenGLDrawer::RenderImage(int nBackground, bool bAxes, bool bAnnotations
     SetRenderScale(1.0);
     resize(qOldSize);
     SetCameraOperator(qCamera, -1);
+    m_bQuietCamera = false;
     makeCurrent();
     if (QOpenGLFunctions_2_1* pLegacy = LegacyGl())
         pLegacy->glPointSize(fPointSize);
@@ -691,7 +703,8 @@ void COpenGLDrawer::CameraChanged()
 {
     if (m_nRedrawKind != 2)
         m_nRedrawKind = 1;
-    update();
+    if (!m_bQuietCamera)
+        update();
 }
 
 SCameraState COpenGLDrawer::GetCameraOperator() const

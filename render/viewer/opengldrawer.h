@@ -51,6 +51,11 @@ public:
     // at dScale within a pixel); else the view's size times dScale, rounded.
     QImage RenderImage(int nBackground, bool bAxes, bool bAnnotations, bool bScaling, double dScale,
                        const QSize& qSize = QSize());
+    // While a recording holds the views (a count, for nested holds), a
+    // picture rendered at a view's own size stays the view's picture and
+    // asks for no frame of the view's own: a recorded frame costs one
+    // render. The recording redraws its view once it ends.
+    static void HoldPictures(bool bHold);
     QRectF PixelRectToView(const QRect& qRect) const;
 
     // Camera.
@@ -312,6 +317,8 @@ private:
     quint32 m_nColormapTexture = 0;
     QOpenGLFramebufferObject* m_pMaskTarget = nullptr;
     bool m_bOffscreen = false;
+    // A camera change that asks for no frame (a held picture's render).
+    bool m_bQuietCamera = false;
     QBrush m_qOffscreenBrush;
     bool m_bOffscreenAxes = false;
     bool m_bOffscreenAnnotations = false;
