@@ -45,14 +45,14 @@ QImage Render(const CScreenshotDialog& qDialog)
                                              qDialog.m_bActiveViewOnly);
 }
 
-CHeldPictures::CHeldPictures()
+CHeldPictures::CHeldPictures(qint64 nViewId) : m_nViewId(nViewId)
 {
-    COpenGLDrawer::HoldPictures(true);
+    COpenGLDrawer::HoldPictures(true, nViewId);
 }
 
 CHeldPictures::~CHeldPictures()
 {
-    COpenGLDrawer::HoldPictures(false);
+    COpenGLDrawer::HoldPictures(false, m_nViewId);
 }
 
 CProgress::CProgress(const QString& sLabel, qint64 nFrames, QWidget* pParent)

@@ -31,15 +31,19 @@ void PrepareDialog(CScreenshotDialog& qDialog, QWidget* pWindow);
 QImage Render(const CScreenshotDialog& qDialog);
 
 // For its lifetime the pictures rendered at a view's own size stay in the
-// view and ask for no frame of their own (COpenGLDrawer::HoldPictures): each
-// recorded frame costs one render. The recording redraws its view after.
+// view and ask for no frame of their own, and redraws of the recorded view
+// wait for the next picture (COpenGLDrawer::HoldPictures): each recorded
+// frame costs one render. The views are redrawn when it ends.
 class CHeldPictures
 {
 public:
-    CHeldPictures();
+    explicit CHeldPictures(qint64 nViewId);
     ~CHeldPictures();
     CHeldPictures(const CHeldPictures&) = delete;
     CHeldPictures& operator=(const CHeldPictures&) = delete;
+
+private:
+    qint64 m_nViewId;
 };
 
 // A window-modal progress dialog titled "Recording" over nFrames frames.

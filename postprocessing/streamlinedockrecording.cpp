@@ -142,19 +142,19 @@ QString CStreamlineDataDock::RecordFrames(CScreenshotDialog& qDialog, qint64 nFr
         InvalidateLines(s.m_pDrawable);
     }
     const qint64 nViewId = m_nViewId;
-    ViewerServices().RedrawViewers(nViewId, true, true);
-    QCoreApplication::processEvents();
-    if (!fnAllAlive())
-        return QString();
-
     // The view shows the recorded pictures until the recording ends, then
-    // its own again.
-    auto pHold = std::make_unique<MovieRecording::CHeldPictures>();
+    // its own again; the redraw here goes into the first picture.
+    auto pHold = std::make_unique<MovieRecording::CHeldPictures>(nViewId);
     auto fnEnd = [&](const char* szError) {
         pHold.reset();
         ViewerServices().RedrawViewers(nViewId, false, false);
         return szError ? QString(szError) : QString();
     };
+    ViewerServices().RedrawViewers(nViewId, true, true);
+    QCoreApplication::processEvents();
+    if (!fnAllAlive())
+        return fnEnd(nullptr);
+
     QImage qImage = MovieRecording::Render(qDialog);
     if (qImage.isNull() || qImage.width() < 2 || qImage.height() < 2)
         return fnEnd(MovieRecording::CaptureError);

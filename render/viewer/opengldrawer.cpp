@@ -23,6 +23,7 @@
 #include <QOpenGLFunctions_2_1>
 #include <QOpenGLTexture>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 #include <cfloat>
@@ -45,8 +46,21 @@
 
 namespace {
 
-// Recordings holding the views' pictures (COpenGLDrawer::HoldPictures).
-int s_nHeldPictures = 0;
+// The recordings holding the views' pictures (COpenGLDrawer::HoldPictures):
+// how many, the views they record, and the views whose picture or redraw was
+// held, to redraw when the last one ends.
+struct SHeldPictures
+{
+    int m_nHolds = 0;
+    QVector<qint64> m_qViews;
+    QVector<QPointer<COpenGLDrawer>> m_qDrawers;
+};
+
+SHeldPictures& HeldPictures()
+{
+    static SHeldPictures s;
+    return s;
+}
 
 qint64 Now()
 {
@@ -152,6 +166,9 @@ COpenGLDrawer::~COpenGLDrawer()
 void COpenGLDrawer::Redraw(bool bImmediate)
 {
     m_nRedrawKind = 2;
+    // The recorded view draws what changed into the next recorded picture.
+    if (HeldPictures().m_qViews.contains(m_nViewId) && KeepHeld())
+        return;
     if (bImmediate)
         repaint();
     else
@@ -611,9 +628,36 @@ QSize COpenGLDrawer::GetMaskTargetSize() const
     return m_pMaskTarget ? m_pMaskTarget->size() : QSize();
 }
 
-void COpenGLDrawer::HoldPictures(bool bHold)
+void COpenGLDrawer::HoldPictures(bool bHold, qint64 nViewId)
 {
-    s_nHeldPictures += bHold ? 1 : (s_nHeldPictures > 0 ? -1 : 0);
+    SHeldPictures& s = HeldPictures();
+    if (bHold) {
+        ++s.m_nHolds;
+        s.m_qViews << nViewId;
+        return;
+    }
+    if (s.m_nHolds == 0)
+        return;
+    --s.m_nHolds;
+    s.m_qViews.removeOne(nViewId);
+    if (s.m_nHolds > 0)
+        return;
+    s.m_qViews.clear();
+    const QVector<QPointer<COpenGLDrawer>> qDrawers = std::move(s.m_qDrawers);
+    s.m_qDrawers.clear();
+    for (const QPointer<COpenGLDrawer>& p : qDrawers)
+        if (p)
+            p->Redraw(false);
+}
+
+bool COpenGLDrawer::KeepHeld()
+{
+    SHeldPictures& s = HeldPictures();
+    if (s.m_nHolds == 0)
+        return false;
+    if (!s.m_qDrawers.contains(this))
+        s.m_qDrawers << this;
+    return true;
 }
 
 QImage COpenGLDrawer::RenderImage(int nBackground, bool bAxes, bool bAnnotations, bool bScaling, double dScale,
@@ -643,8 +687,8 @@ QImage COpenGLDrawer::RenderImage(int nBackground, bool bAxes, bool bAnnotations
     m_bOffscreen = true;
     resize(qLogical);
     // A held picture at the view's own size is what the view shows until
-    // the recording redraws it: setting the camera asks for no frame.
-    m_bQuietCamera = s_nHeldPictures > 0 && qLogical == qOldSize;
+    // the holds end: setting the camera asks for no frame.
+    m_bQuietCamera = qLogical == qOldSize && KeepHeld();
     SetCameraOperator(qCamera, -1);
     m_nViewWidth = qLogical.width();
     m_nViewHeight = qLogical.height();

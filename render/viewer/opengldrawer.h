@@ -51,11 +51,12 @@ public:
     // at dScale within a pixel); else the view's size times dScale, rounded.
     QImage RenderImage(int nBackground, bool bAxes, bool bAnnotations, bool bScaling, double dScale,
                        const QSize& qSize = QSize());
-    // While a recording holds the views (a count, for nested holds), a
-    // picture rendered at a view's own size stays the view's picture and
-    // asks for no frame of the view's own: a recorded frame costs one
-    // render. The recording redraws its view once it ends.
-    static void HoldPictures(bool bHold);
+    // While a recording holds the pictures (holds nest), a picture rendered
+    // at a view's own size stays the view's picture and asks for no frame
+    // of the view's own, and a redraw of the recorded view (nViewId) only
+    // marks its geometry for the next picture: a recorded frame costs one
+    // render. When the last hold ends, each view so held is redrawn.
+    static void HoldPictures(bool bHold, qint64 nViewId = -1);
     QRectF PixelRectToView(const QRect& qRect) const;
 
     // Camera.
@@ -319,6 +320,9 @@ private:
     bool m_bOffscreen = false;
     // A camera change that asks for no frame (a held picture's render).
     bool m_bQuietCamera = false;
+    // Remembers the view for the redraw at the end of the holds; false when
+    // no hold is on.
+    bool KeepHeld();
     QBrush m_qOffscreenBrush;
     bool m_bOffscreenAxes = false;
     bool m_bOffscreenAnnotations = false;

@@ -270,6 +270,46 @@ private slots:
         QCOMPARE(nFar, 0);
     }
 
+    // A recorded frame is rendered once: the view is not painted again for
+    // each frame while the recording runs, and paints its own picture once
+    // the recording has ended.
+    void recordingPaintsViewOnce()
+    {
+        QVERIFY(m_pSample && m_pSample->m_pDock && m_pSample->m_pStreamline);
+        SSample& f = *m_pSample;
+        COpenGLDrawer* pDrawer = f.m_pWindow->findChild<COpenGLDrawer*>();
+        Frame(*f.m_pWindow);
+        QCoreApplication::processEvents();
+        struct SPaintCounter : QObject
+        {
+            int m_nPaints = 0;
+            bool eventFilter(QObject*, QEvent* pEvent) override
+            {
+                m_nPaints += pEvent->type() == QEvent::Paint;
+                return false;
+            }
+        } qCounter;
+        pDrawer->installEventFilter(&qCounter);
+        f.m_pDock->findChild<QComboBox*>("m_pAnimDisplayTypeCB")->setCurrentIndex(1);
+        f.m_pDock->findChild<QSpinBox*>("m_pAnimRecSkipSB")->setValue(3);
+        f.m_pDock->findChild<QSpinBox*>("m_pAnimRecFramesSB")->setValue(6);
+        const QString sMovie = f.m_qData.filePath("once");
+        f.m_qPrompt.m_qFiles << sMovie;
+        f.m_qPrompt.m_qSelectedFilters << "QTRLE movie (*.mov)";
+        f.m_qPrompt.m_qDialogRunners << [](QDialog& d) {
+            d.findChild<QComboBox*>("m_pScreenshotTargetCB")->setCurrentIndex(1);
+            d.findChild<QPushButton*>("m_pSaveImageB")->click();
+            return d.result();
+        };
+        f.m_pDock->findChild<QPushButton*>("m_pAnimRecordB")->click();
+        const int nDuring = qCounter.m_nPaints;
+        QCOMPARE(f.m_qPrompt.m_qMessages.filter("W:"), QStringList());
+        QCOMPARE(ProbeMovie(sMovie + ".mov")[0], 6);
+        QVERIFY2(nDuring <= 1, qPrintable(QString::number(nDuring)));
+        QTRY_VERIFY_WITH_TIMEOUT(qCounter.m_nPaints > 0, 3000);
+        pDrawer->removeEventFilter(&qCounter);
+    }
+
     // Streaklines with Animate off stand still however long the event loop
     // runs; Down Stream moves them; Off stops them again.
     void streaksStandStillWithAnimationOff()
