@@ -55,6 +55,71 @@ CHeldPictures::~CHeldPictures()
     COpenGLDrawer::HoldPictures(false, m_nViewId);
 }
 
+CFrameWriter::CFrameWriter(CMovieEncoder& qEncoder, int nWidth, int nHeight, unsigned char* pBuffer)
+    : m_qEncoder(qEncoder), m_nWidth(nWidth), m_nHeight(nHeight), m_pBuffer(pBuffer)
+{
+    m_qThread = std::thread([this]() { Run(); });
+}
+
+CFrameWriter::~CFrameWriter()
+{
+    Finish();
+}
+
+bool CFrameWriter::Fits(const QImage& qImage) const
+{
+    return !qImage.isNull() && qImage.width() >= m_nWidth && qImage.height() >= m_nHeight;
+}
+
+bool CFrameWriter::Add(QImage qImage)
+{
+    std::unique_lock<std::mutex> qLock(m_qMutex);
+    m_qChanged.wait(qLock, [this]() { return m_qQueue.size() < 2 || m_bFailed || m_bStopping; });
+    if (m_bFailed || m_bStopping)
+        return false;
+    m_qQueue.push_back(std::move(qImage));
+    m_qChanged.notify_all();
+    return true;
+}
+
+bool CFrameWriter::Finish()
+{
+    {
+        std::lock_guard<std::mutex> qLock(m_qMutex);
+        m_bStopping = true;
+    }
+    m_qChanged.notify_all();
+    if (m_qThread.joinable())
+        m_qThread.join();
+    std::lock_guard<std::mutex> qLock(m_qMutex);
+    return !m_bFailed;
+}
+
+void CFrameWriter::Run()
+{
+    for (;;) {
+        QImage qImage;
+        {
+            std::unique_lock<std::mutex> qLock(m_qMutex);
+            m_qChanged.wait(qLock, [this]() { return !m_qQueue.empty() || m_bStopping; });
+            if (m_qQueue.empty())
+                return;
+            qImage = std::move(m_qQueue.front());
+            m_qQueue.pop_front();
+        }
+        m_qChanged.notify_all();
+        const bool bWritten = CMovieEncoder::CopyImage(qImage, m_nWidth, m_nHeight, m_pBuffer) &&
+                              m_qEncoder.AddFrame(m_pBuffer);
+        if (!bWritten) {
+            std::lock_guard<std::mutex> qLock(m_qMutex);
+            m_bFailed = true;
+            m_qQueue.clear();
+            m_qChanged.notify_all();
+            return;
+        }
+    }
+}
+
 CProgress::CProgress(const QString& sLabel, qint64 nFrames, QWidget* pParent)
     : m_nFrames(nFrames), m_bScaled(nFrames > std::numeric_limits<int>::max())
 {

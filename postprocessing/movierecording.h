@@ -1,15 +1,22 @@
 #pragma once
 // What the movie recordings of the time dock and of the streamline dock
 // share: the warnings they show, the screenshot dialog set up for a movie,
-// the frame rendering through the viewer seam, and the progress dialog that
-// counts frames in 64 bits.
+// the frame rendering through the viewer seam, the views held while they
+// record, the encoding of the frames on a worker thread, and the progress
+// dialog that counts frames in 64 bits.
 
+#include <QImage>
 #include <QPointer>
 #include <QSize>
 #include <QString>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+class CMovieEncoder;
 class CScreenshotDialog;
-class QImage;
 class QProgressDialog;
 class QWidget;
 
@@ -44,6 +51,43 @@ public:
 
 private:
     qint64 m_nViewId;
+};
+
+// Hands the recorded images to an open encoder on a worker thread, so that
+// each frame's conversion to 24-bit RGB and its encoding overlap the render
+// of the next. The encoder and the buffer of W x H x 3 bytes belong to the
+// worker from construction to Finish; the caller then finishes the encoder.
+// At most two images wait at a time.
+class CFrameWriter
+{
+public:
+    CFrameWriter(CMovieEncoder& qEncoder, int nWidth, int nHeight, unsigned char* pBuffer);
+    ~CFrameWriter();
+    CFrameWriter(const CFrameWriter&) = delete;
+    CFrameWriter& operator=(const CFrameWriter&) = delete;
+
+    // Whether an image can make a frame: not null, at least W x H.
+    bool Fits(const QImage& qImage) const;
+    // Queues a fitting image (waits while two are queued); false once an
+    // earlier frame failed to convert or encode, or after Finish.
+    bool Add(QImage qImage);
+    // Waits until every queued frame is encoded and stops the worker; true
+    // when all of them were.
+    bool Finish();
+
+private:
+    void Run();
+
+    CMovieEncoder& m_qEncoder;
+    const int m_nWidth;
+    const int m_nHeight;
+    unsigned char* const m_pBuffer;
+    std::mutex m_qMutex;
+    std::condition_variable m_qChanged;
+    std::deque<QImage> m_qQueue;
+    bool m_bStopping = false;
+    bool m_bFailed = false;
+    std::thread m_qThread;
 };
 
 // A window-modal progress dialog titled "Recording" over nFrames frames.

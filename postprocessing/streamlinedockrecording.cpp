@@ -175,7 +175,9 @@ QString CStreamlineDataDock::RecordFrames(CScreenshotDialog& qDialog, qint64 nFr
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
 
-    if (!CMovieEncoder::CopyImage(qImage, W, H, pBuffer.get()) || !qEncoder.AddFrame(pBuffer.get()))
+    // Each frame is converted and encoded while the next one renders.
+    MovieRecording::CFrameWriter qWriter(qEncoder, W, H, pBuffer.get());
+    if (!qWriter.Fits(qImage) || !qWriter.Add(std::move(qImage)))
         sError = MovieRecording::OtherError;
     else
         pProgress->SetFrame(1);
@@ -192,14 +194,16 @@ QString CStreamlineDataDock::RecordFrames(CScreenshotDialog& qDialog, qint64 nFr
         if (!fnAllAlive())
             break;
         qImage = MovieRecording::Render(qDialog);
-        if (!CMovieEncoder::CopyImage(qImage, W, H, pBuffer.get()))
+        if (!qWriter.Fits(qImage))
             break;
-        if (!qEncoder.AddFrame(pBuffer.get())) {
+        if (!qWriter.Add(std::move(qImage))) {
             sError = MovieRecording::OtherError;
             break;
         }
         pProgress->SetFrame(k);
     }
+    if (!qWriter.Finish() && sError.isEmpty())
+        sError = MovieRecording::OtherError;
     if (!qEncoder.Finish() && sError.isEmpty())
         sError = MovieRecording::OtherError;
     fnEnd(nullptr);

@@ -1,8 +1,10 @@
 // The movie encoder, judged by ffprobe and ffmpeg: codec, container, size,
 // frame count, frame rate and decoded colours of the five formats; the
-// container fallback; file names outside Latin-1; and truthful results when
-// the container, the folder or a write refuses.
+// container fallback; file names outside Latin-1; truthful results when
+// the container, the folder or a write refuses; and the recordings' writer
+// that encodes on a worker thread.
 #include "postprocessing/movieencoder.h"
+#include "postprocessing/movierecording.h"
 #include "support/filesizelimit.h"
 
 #include <QDir>
@@ -328,6 +330,67 @@ private slots:
         QVERIFY(bRefused);
         QVERIFY(!bFinished);
         QCOMPARE(QDir(m_qDir.path()).entryList({"*limited*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // The recordings' writer encodes on its worker thread: the frames in
+    // the order given, each the top-left W x H of its image as RGB, images
+    // that do not fit turned away; a failed write ends in a refused frame or
+    // a failed finish, and no file.
+    void frameWriterOnItsThread()
+    {
+        const QList<QColor> qColors{Qt::red, Qt::green, Qt::blue, Qt::white, Qt::black, Qt::yellow, Qt::cyan};
+        {
+            CMovieEncoder e;
+            e.Open(Path("writer.mov"), 4, 32, 32, 1000000, 1.0);
+            QVERIFY(e.IsReady());
+            std::vector<unsigned char> qBuffer(32 * 32 * 3);
+            MovieRecording::CFrameWriter w(e, 32, 32, qBuffer.data());
+            QVERIFY(!w.Fits(QImage()));
+            QVERIFY(!w.Fits(QImage(32, 31, QImage::Format_ARGB32_Premultiplied)));
+            for (int i = 0; i < qColors.size(); ++i) {
+                // Larger images give their top-left corner.
+                QImage q(32 + i % 3, 32 + i % 2, QImage::Format_ARGB32_Premultiplied);
+                q.fill(Qt::magenta);
+                for (int y = 0; y < 32; ++y)
+                    for (int x = 0; x < 32; ++x)
+                        q.setPixel(x, y, qColors[i].rgb());
+                QVERIFY(w.Fits(q));
+                QVERIFY(w.Add(q));
+            }
+            QVERIFY(w.Finish());
+            QVERIFY(!w.Add(QImage(32, 32, QImage::Format_RGB32)));
+            QVERIFY(e.Finish());
+        }
+        const QByteArray qFrames = DecodeMovie(Path("writer.mov"));
+        QCOMPARE(qFrames.size(), qColors.size() * 32 * 32 * 3);
+        for (int i = 0; i < qColors.size(); ++i) {
+            const auto v = SolidFrame(32, 32, qColors[i]);
+            QVERIFY2(std::equal(v.begin(), v.end(), reinterpret_cast<const uchar*>(qFrames.constData()) + i * v.size()),
+                     qPrintable(QString::number(i)));
+        }
+
+        bool bRefused = false;
+        bool bFinished = true;
+        {
+            CFileSizeLimit qLimit(200000);
+            QVERIFY(qLimit.IsSet());
+            CMovieEncoder e;
+            e.Open(Path("writerlimited.mov"), 4, 320, 240, 1000000, 1.0);
+            QVERIFY(e.IsReady());
+            std::vector<unsigned char> qBuffer(320 * 240 * 3);
+            MovieRecording::CFrameWriter w(e, 320, 240, qBuffer.data());
+            quint32 nSeed = 1;
+            for (int f = 0; f < 60 && !bRefused; ++f) {
+                QImage q(320, 240, QImage::Format_RGB32);
+                for (int y = 0; y < 240; ++y)
+                    for (int x = 0; x < 320; ++x)
+                        q.setPixel(x, y, (nSeed = nSeed * 1664525u + 1013904223u) >> 8);
+                bRefused = !w.Add(q);
+            }
+            bFinished = w.Finish() && e.Finish();
+        }
+        QVERIFY(!bFinished);
+        QCOMPARE(QDir(m_qDir.path()).entryList({"*writerlimited*"}, QDir::Files | QDir::Hidden), QStringList());
     }
 };
 
