@@ -23,7 +23,9 @@
 //
 // ORVIK_BENCH_UNTIL=iso or lines ends each repetition after that step;
 // ORVIK_BENCH_UNTIL=movie makes the scene of the movie without timing the
-// steps before it and ends after the movie.
+// steps before it and ends after the movie. ORVIK_BENCH_KEEP_MOVIE=FILE keeps
+// a copy of the movie; ORVIK_BENCH_PERF_CTL=FIFO enables a waiting perf
+// record (-D -1 --control=fifo:FIFO) for the recording alone.
 //
 // Ends with `compare CASE min-ratio R median-ratio M ours S anchor S` lines.
 
@@ -396,8 +398,8 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     }
     const qint64 nPoints = pLines->GetStreamlineDrawable()->CountPoints();
     const double t0 = Now();
-    if (!bMovieOnly)
-        pLines->integrateSeedList(int(pLines->GetInt("IntegratorDirection", 0)));
+    const SLineList qAgain =
+        bMovieOnly ? SLineList() : pLines->integrateSeedList(int(pLines->GetInt("IntegratorDirection", 0)));
     const double dTrace = Now() - t0;
     const double dSteady3 = qFrames.SteadyFrame();
     s.qLines.push_back(dLines);
