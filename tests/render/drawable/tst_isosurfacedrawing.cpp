@@ -210,6 +210,41 @@ private slots:
                       QColor(pTable[nLast], pTable[nLast + 1], pTable[nLast + 2]), 60));
     }
 
+    // Colour values the same at every vertex and then not, and back: each
+    // frame shows the values of the last pass, not those of the one before.
+    void colourValuesChange_data() { path_data(); }
+    void colourValuesChange()
+    {
+        QFETCH(bool, bLists);
+        UsePath(bLists);
+        SIsoDrawScene s;
+        CISOSurface& d = s.d();
+        d.SetScalarVariableId(ColourVariable);
+        d.SetColormapRange(-0.8, 0.8);
+        const uchar* pTable = d.GetColormap().GetTextureData();
+        auto Expected = [&](double x) {
+            const int nTexel = qBound(0, int((x + 0.8) / 1.6 * 1023.0 + 0.5), 1023);
+            return QColor(pTable[3 * nTexel], pTable[3 * nTexel + 1], pTable[3 * nTexel + 2]);
+        };
+        auto Check = [&](double dLeft, double dRight) {
+            const QColor qLeft = Pixel(Px(-0.77), Px(0.2)), qRight = Pixel(Px(0.77), Px(0.2));
+            QVERIFY2(Near(qLeft, Expected(dLeft), 24), qPrintable(qLeft.name() + " " + Expected(dLeft).name()));
+            QVERIFY2(Near(qRight, Expected(dRight), 24), qPrintable(qRight.name() + " " + Expected(dRight).name()));
+        };
+        for (int nStep = 0; nStep < 3; ++nStep) {
+            const bool bConstant = nStep != 1;
+            s.w.SetField(ColourVariable, s.nZone,
+                         [bConstant](const DVector3D& q) { return bConstant ? 0.5 : q.x; });
+            d.SetColormapRange(-0.8, 0.8);
+            d.InvalidateScalarRange();
+            Frame(d);
+            if (bConstant)
+                Check(0.5, 0.5);
+            else
+                Check(-0.77, 0.77);
+        }
+    }
+
     // A threshold on x over [0, 1] hides the left half, and both paths hide
     // the same pixels; contour lines stay whatever the threshold.
     void thresholdsAndContours()
