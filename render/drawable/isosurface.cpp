@@ -470,10 +470,21 @@ void CISOSurface::BuildSurfaceGeometry()
         std::vector<char>().swap(qFlags);
     const char* pHoles = qFlags.empty() ? nullptr : qFlags.data();
     const qint64* pBase = m_sSurface.m_qBase.data();
+    // The corners' extremes, taken into the bounds at once.
+    DVector3D dLow(DBL_MAX, DBL_MAX, DBL_MAX), dHigh(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+    bool bAny = false;
     ForEachIsoVertex(s, [&](const SIsoVertexRef& r) {
-        if (!pHoles || !pHoles[pBase[r.z] + r.Index()])
-            ExtendBoundsByPoint(r.Position());
+        if (pHoles && pHoles[pBase[r.z] + r.Index()])
+            return;
+        const DVector3D& p = r.Position();
+        dLow = DVector3D(std::min(dLow.x, p.x), std::min(dLow.y, p.y), std::min(dLow.z, p.z));
+        dHigh = DVector3D(std::max(dHigh.x, p.x), std::max(dHigh.y, p.y), std::max(dHigh.z, p.z));
+        bAny = true;
     });
+    if (bAny) {
+        ExtendBoundsByPoint(dLow);
+        ExtendBoundsByPoint(dHigh);
+    }
     m_sSurface.m_nVertices = nVertices;
     m_sSurface.m_nCorners = N;
 
@@ -534,7 +545,8 @@ const CISOSurface::SModeArrays& CISOSurface::GetArrays(Mode_e eMode) const
         a.m_qValues.resize(N);
         if (N > 0)
             ForEachIsoVertex(*Owner(), [&](const SIsoVertexRef& r) {
-                a.m_qValues[r.v] = p.m_qValues[size_t(p.m_qBase[size_t(r.z)] + r.Index())];
+                a.m_qValues[r.v] =
+                    p.m_qValues.empty() ? p.m_fValue : p.m_qValues[size_t(p.m_qBase[size_t(r.z)] + r.Index())];
             });
     }
     if (p.m_bThreshold) {
@@ -787,6 +799,35 @@ void CISOSurface::BuildSurfaceValues()
     const char* pKnownHoles = bHolesKnown && !p.m_qHoles.empty() ? p.m_qHoles.data() : nullptr;
     const double dFallback = FallbackValue();
     const CISOSurfaceSelectable& s = *Owner();
+    bool bAnyField = false;
+    for (const auto& f : qColour.m_qFields)
+        bAnyField = bAnyField || f;
+    if (!bAnyField) {
+        // The fallback at every vertex: the extremes are it, at the first
+        // corner that is no hole.
+        p.m_fValue = float(dFallback);
+        if (dFallback == DBL_MAX)
+            return;
+        bool bFound = false;
+        ForEachIsoVertex(s, [&](const SIsoVertexRef& q) {
+            if (bFound)
+                return;
+            const bool bHidden = bHolesKnown ? pKnownHoles && pKnownHoles[p.m_qBase[size_t(q.z)] + q.Index()]
+                                             : qHoles.IsHole(q.z, q.First(), q.Second());
+            if (bHidden)
+                return;
+            bFound = true;
+            if (dFallback < m_dMinValue) {
+                m_dMinValue = dFallback;
+                m_dMinPoint = q.Position();
+            }
+            if (dFallback > m_dMaxValue) {
+                m_dMaxValue = dFallback;
+                m_dMaxPoint = q.Position();
+            }
+        });
+        return;
+    }
     // Each vertex once; the extremes then over the corners in their order.
     const qint64 nVertices = p.m_nVertices;
     std::vector<double> qValues(size_t(nVertices), dFallback);
@@ -1516,18 +1557,21 @@ void CISOSurface::UploadSurfaceValues()
     CSurfaceRawModel& q = *m_pSurfaceModel;
     const SSurfacePayload& p = m_sSurface;
     m_nSurfaceValues = 0;
-    if (!q.m_bHasGeometry || !p.m_bValues || qint64(p.m_qValues.size()) != p.m_nVertices)
+    const bool bList = !p.m_qValues.empty();
+    if (!q.m_bHasGeometry || !p.m_bValues || (bList && qint64(p.m_qValues.size()) != p.m_nVertices))
         return;
     const float* pValues = p.m_qValues.data();
     const bool bArray = q.GetAttributeIndices().contains(CSurfaceShaderProgram::AttrValue);
-    if (!bArray && std::all_of(pValues, pValues + p.m_nVertices, [&](float f) { return f == pValues[0]; })) {
+    if (!bArray && std::all_of(pValues, pValues + p.m_qValues.size(), [&](float f) { return f == pValues[0]; })) {
         m_nSurfaceValues = 1;
-        m_fSurfaceValue = p.m_nVertices > 0 ? pValues[0] : 0.0f;
+        m_fSurfaceValue = bList ? pValues[0] : p.m_fValue;
         return;
     }
-    std::vector<float> qScratch(size_t(q.m_nVertexCount));
+    std::vector<float> qScratch(size_t(q.m_nVertexCount), p.m_fValue);
     const qint64* pBase = p.m_qBase.data();
-    ForEachIsoVertex(*Owner(), [&](const SIsoVertexRef& r) { qScratch[size_t(r.v)] = pValues[pBase[r.z] + r.Index()]; });
+    if (bList)
+        ForEachIsoVertex(*Owner(),
+                         [&](const SIsoVertexRef& r) { qScratch[size_t(r.v)] = pValues[pBase[r.z] + r.Index()]; });
     q.SetVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, q.m_nVertexCount, qScratch.data(), GL_FLOAT);
     m_nSurfaceValues = 2;
 }

@@ -206,6 +206,7 @@ private:
         std::vector<char> m_qHoleZones;
         bool m_bValues = false;
         std::vector<float> m_qValues;
+        float m_fValue = 0.0f;
         bool m_bThreshold = false;
         std::vector<DVector3D> m_qThreshold;
         DVector3D m_dThreshold;
