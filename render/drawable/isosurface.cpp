@@ -776,6 +776,27 @@ qint64 CISOSurface::ValuePassCount(int r) const
     return Owner() && IsoListsFit(n * r, 24) ? n : -1;
 }
 
+void CISOSurface::TakeColourExtreme(double x, const DVector3D& p)
+{
+    if (x < m_dMinValue) {
+        m_dMinValue = x;
+        m_dMinPoint = p;
+    }
+    if (x > m_dMaxValue) {
+        m_dMaxValue = x;
+        m_dMaxPoint = p;
+    }
+}
+
+void CISOSurface::ApplyColourExtremes()
+{
+    // A constant colour leaves the colormap as it is.
+    if (m_dMinValue < m_dMaxValue) {
+        UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
+        m_colormap.SetRange(m_dMinValue, m_dMaxValue);
+    }
+}
+
 void CISOSurface::BuildSurfaceValues()
 {
     m_dMinValue = DBL_MAX;
@@ -817,14 +838,7 @@ void CISOSurface::BuildSurfaceValues()
             if (bHidden)
                 return;
             bFound = true;
-            if (dFallback < m_dMinValue) {
-                m_dMinValue = dFallback;
-                m_dMinPoint = q.Position();
-            }
-            if (dFallback > m_dMaxValue) {
-                m_dMaxValue = dFallback;
-                m_dMaxPoint = q.Position();
-            }
+            TakeColourExtreme(dFallback, q.Position());
         });
         return;
     }
@@ -856,19 +870,9 @@ void CISOSurface::BuildSurfaceValues()
         const double x = qValues[m];
         if (x == DBL_MAX || qHidden[m])
             return;
-        if (x < m_dMinValue) {
-            m_dMinValue = x;
-            m_dMinPoint = q.Position();
-        }
-        if (x > m_dMaxValue) {
-            m_dMaxValue = x;
-            m_dMaxPoint = q.Position();
-        }
+        TakeColourExtreme(x, q.Position());
     });
-    if (m_dMinValue < m_dMaxValue) {
-        UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
-        m_colormap.SetRange(m_dMinValue, m_dMaxValue);
-    }
+    ApplyColourExtremes();
 }
 
 DVector3D CISOSurface::SurfaceThreshold(int z, qint64 m, double w) const
@@ -973,19 +977,9 @@ void CISOSurface::BuildColorValues(Mode_e eMode, int r)
         std::fill(pOut + qint64(q.v) * r, pOut + qint64(q.v + 1) * r, float(x));
         if (x == DBL_MAX || qHoles.IsHole(q.z, q.First(), q.Second()))
             return;
-        if (x < m_dMinValue) {
-            m_dMinValue = x;
-            m_dMinPoint = q.Position();
-        }
-        if (x > m_dMaxValue) {
-            m_dMaxValue = x;
-            m_dMaxPoint = q.Position();
-        }
+        TakeColourExtreme(x, q.Position());
     });
-    if (m_dMinValue < m_dMaxValue) {
-        UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
-        m_colormap.SetRange(m_dMinValue, m_dMaxValue);
-    }
+    ApplyColourExtremes();
 }
 
 void CISOSurface::BuildThresholdValues(Mode_e eMode, int r)

@@ -122,6 +122,10 @@ private:
     qint64 TotalVertexCount() const;
 
     void BuildSurfaceGeometry();
+    // A colour pass's extremes: value x at p taken in; the colormap then
+    // takes the range.
+    void TakeColourExtreme(double x, const DVector3D& p);
+    void ApplyColourExtremes();
     void BuildSurfaceValues();
     void BuildSurfaceThreshold();
     void BuildColorValues(Mode_e eMode, int r);
