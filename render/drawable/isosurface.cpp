@@ -1399,7 +1399,7 @@ void CISOSurface::DrawSurfaceModel(CSurfaceShaderProgram* pProgram)
     }
     if (m_bDrawShaded) {
         SetShadedState(pProgram);
-        q.DrawArrays(GL_TRIANGLES);
+        q.DrawTriangles();
     }
     q.Release();
     pGl->glVertexAttrib4fv(CSurfaceShaderProgram::AttrThreshold, fThreshold);
@@ -1445,12 +1445,15 @@ void CISOSurface::UploadSurfaceModel()
     const qint64 N = IsSurfaceCurrent() ? m_sSurface.m_nCorners : 0;
     q.m_bHasGeometry = false;
     q.m_nVertexCount = 0;
+    q.m_nTriangleCount = 0;
     if (N <= 0)
         return;
     // Per corner, in single precision as the program reads them, written
     // straight into the buffers: the positions and the flat normals (the
     // unit normal of each triangle at its three corners; a zone's corners
-    // are its triangles in threes).
+    // are its triangles in threes). The triangles are drawn through indices
+    // 0, 1, 2, ...: the software rasterizer draws an indexed list of a
+    // million triangles in half the time of the same arrays drawn in order.
     const CISOSurfaceSelectable& s = *Owner();
     struct SPiece
     {
@@ -1468,7 +1471,9 @@ void CISOSurface::UploadSurfaceModel()
             qPieces.push_back({&r, u, std::min(u + PieceCorners, r.VertexCount()), v + u});
         v += r.VertexCount();
     }
-    auto Fill = [&](const SPiece& c, float* pPositions, float* pNormals) {
+    auto Fill = [&](const SPiece& c, float* pPositions, float* pNormals, quint32* pIndices) {
+        for (qint64 u = c.u0; u < c.u1; ++u)
+            pIndices[c.v0 + u - c.u0] = quint32(c.v0 + u - c.u0);
         auto Put = [](float* f, const DVector3D& d) {
             f[0] = float(d.x);
             f[1] = float(d.y);
@@ -1494,31 +1499,39 @@ void CISOSurface::UploadSurfaceModel()
             Put(pNormals + 3 * (c.v0 + u - c.u0), DVector3D());
         }
     };
+    // The two attributes' buffers and the triangles' element buffer (slot
+    // 1), each mapped (through the array target, which no vertex array
+    // holds) or else filled from a scratch copy.
     QOpenGLFunctions_2_1* pGl = LegacyGl();
-    const int nAttrs[2] = {CSurfaceShaderProgram::AttrPosition, CSurfaceShaderProgram::AttrNormal};
-    float* pMapped[2] = {nullptr, nullptr};
-    for (int a = 0; a < 2; ++a) {
-        q.SetVertexAttribute(nAttrs[a], 3, 12, N, nullptr, GL_FLOAT);
-        pGl->glBindBuffer(GL_ARRAY_BUFFER, q.GetBuffer(nAttrs[a] + 5));
-        pMapped[a] = static_cast<float*>(pGl->glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY));
+    const int nSlots[3] = {CSurfaceShaderProgram::AttrPosition + 5, CSurfaceShaderProgram::AttrNormal + 5, 1};
+    const qint64 nBytes[3] = {12 * N, 12 * N, 4 * N};
+    void* pMapped[3] = {nullptr, nullptr, nullptr};
+    q.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 12, N, nullptr, GL_FLOAT);
+    q.SetVertexAttribute(CSurfaceShaderProgram::AttrNormal, 3, 12, N, nullptr, GL_FLOAT);
+    q.SetIndexBuffer(nullptr, N, 1);
+    for (int a = 0; a < 3; ++a) {
+        pGl->glBindBuffer(GL_ARRAY_BUFFER, q.GetBuffer(nSlots[a]));
+        pMapped[a] = pGl->glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY);
     }
-    std::vector<float> qScratch[2];
-    float* pOut[2] = {pMapped[0], pMapped[1]};
+    std::vector<char> qScratch[3];
+    void* pOut[3] = {pMapped[0], pMapped[1], pMapped[2]};
+    bool bReady = true;
     try {
-        for (int a = 0; a < 2; ++a)
+        for (int a = 0; a < 3; ++a)
             if (!pOut[a]) {
-                qScratch[a].resize(size_t(3 * N));
+                qScratch[a].resize(size_t(nBytes[a]));
                 pOut[a] = qScratch[a].data();
             }
     } catch (const std::bad_alloc&) {
-        pOut[0] = pOut[1] = nullptr;
+        bReady = false;
     }
-    if (pOut[0] && pOut[1]) {
+    if (bReady) {
         // Pieces taken in turn by the threads of the global pool and this one.
         std::atomic<size_t> nNext(0);
         auto Work = [&]() {
             for (size_t n = nNext++; n < qPieces.size(); n = nNext++)
-                Fill(qPieces[n], pOut[0], pOut[1]);
+                Fill(qPieces[n], static_cast<float*>(pOut[0]), static_cast<float*>(pOut[1]),
+                     static_cast<quint32*>(pOut[2]));
         };
         const int nThreads =
             int(std::min<qint64>(std::max(1, GlobalThreadPool()->maxThreadCount()), qint64(qPieces.size())));
@@ -1529,13 +1542,13 @@ void CISOSurface::UploadSurfaceModel()
         for (QFuture<void>& f : qFutures)
             f.waitForFinished();
     }
-    bool bDone = pOut[0] && pOut[1];
-    for (int a = 0; a < 2; ++a) {
-        pGl->glBindBuffer(GL_ARRAY_BUFFER, q.GetBuffer(nAttrs[a] + 5));
+    bool bDone = bReady;
+    for (int a = 0; a < 3; ++a) {
+        pGl->glBindBuffer(GL_ARRAY_BUFFER, q.GetBuffer(nSlots[a]));
         if (pMapped[a])
             bDone = pGl->glUnmapBuffer(GL_ARRAY_BUFFER) && bDone;
         else if (bDone)
-            pGl->glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(12 * N), pOut[a]);
+            pGl->glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(nBytes[a]), pOut[a]);
     }
     pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (!bDone) {
@@ -1544,6 +1557,7 @@ void CISOSurface::UploadSurfaceModel()
     }
     q.m_bHasGeometry = true;
     q.m_nVertexCount = N;
+    q.m_nTriangleCount = N;
 }
 
 void CISOSurface::UploadSurfaceValues()
