@@ -2,9 +2,9 @@
 
 #include "core/debuglog.h"
 #include "core/item.h"
+#include "core/threadpool.h"
 #include "core/preferences.h"
 #include "postprocessing/surfaceshaderprogram.h"
-#include "render/drawable/drawablemanager.h"
 #include "render/drawable/drawableservices.h"
 #include "render/drawable/drawinghelpers.h"
 #include "render/drawable/surfaceservices.h"
@@ -16,7 +16,11 @@
 
 #include <QDataStream>
 #include <QOpenGLFunctions_2_1>
+#include <QThreadPool>
+#include <QtConcurrent>
 
+#include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -60,6 +64,8 @@ struct SIsoVertexRef
     IVector3D First() const { return r.First(u); }
     IVector3D Second() const { return r.Second(u); }
     double Weight() const { return r.Weight(u); }
+    // The corner's vertex in the zone's cut.
+    qint64 Index() const { return qint64(r.m_qCorners[u]); }
 };
 
 // Calls f for every vertex of the zones whose id is not -1, in zone order.
@@ -344,9 +350,9 @@ void CISOSurface::UpdateGeometry()
             if (nStale & PartGeometry)
                 BuildSurfaceGeometry();
             if (nStale & PartValues)
-                BuildColorValues(e, r);
+                BuildSurfaceValues();
             if (nStale & PartThreshold)
-                BuildThresholdValues(e, r);
+                BuildSurfaceThreshold();
         } else if (e == ModeVector) {
             if (nStale & PartGeometry)
                 BuildVectorGeometry();
@@ -422,39 +428,135 @@ int CISOSurface::StartVertexPass(SModeArrays& a, qint64 nPerVertex, SZoneFields&
 void CISOSurface::BuildSurfaceGeometry()
 {
     SModeArrays& a = m_qArrays[ModeSurface];
+    m_sSurface = SSurfacePayload();
+    m_qSurfaceArrays = SModeArrays();
+    m_bSurfaceArrays = false;
     SZoneFields qHoles;
     const int N = StartVertexPass(a, 2, qHoles);
     if (N == 0)
         return;
-    a.m_qPositions.resize(N);
-    a.m_qNormals.resize(N);
-    a.m_qOutlineFlags.fill(0.0f, N);
-    a.m_qEdgeIndices.resize(2 * N);
-    a.m_qPickIds.resize(N);
-    a.m_qHoles.fill(0, N);
-    ForEachIsoVertex(*Owner(), [&](const SIsoVertexRef& r) {
-        a.m_qPositions[r.v] = r.Position();
-        a.m_qPickIds[r.v] = IVector3D(r.z, r.u, r.s.GetZoneIds()[r.z]);
-        a.m_qHoles[r.v] = qHoles.IsHole(r.z, r.First(), r.Second());
-        if (!a.m_qHoles[r.v])
-            ExtendBoundsByPoint(r.Position());
+    const CISOSurfaceSelectable& s = *Owner();
+    const int nZones = s.GetZoneIds().size();
+    m_sSurface.m_qBase.assign(size_t(nZones), 0);
+    qint64 nVertices = 0;
+    for (int z = 0; z < nZones; ++z) {
+        m_sSurface.m_qBase[size_t(z)] = nVertices;
+        if (s.GetZoneIds()[z] != -1)
+            nVertices += s.GetZoneResult(z).m_qVertices.size();
+    }
+    // A vertex is a hole as a whole: its flag is kept once, and not at all
+    // where there is none.
+    std::vector<char>& qFlags = m_sSurface.m_qHoles;
+    bool bAnyHole = false;
+    if (!qHoles.m_qFields.empty()) {
+        m_sSurface.m_nHoleVariable = BlankingVariable(m_nIsoVariableId);
+        m_sSurface.m_qHoleZones.assign(size_t(nZones), 0);
+    }
+    for (int z = 0; z < nZones; ++z) {
+        if (s.GetZoneIds()[z] == -1 || !qHoles.Field(z))
+            continue;
+        m_sSurface.m_qHoleZones[size_t(z)] = 1;
+        if (qFlags.empty())
+            qFlags.assign(size_t(nVertices), 0);
+        const SIsoZoneResult& r = s.GetZoneResult(z);
+        char* pFlags = qFlags.data() + m_sSurface.m_qBase[size_t(z)];
+        for (qint64 n = 0; n < r.m_qVertices.size(); ++n) {
+            const SIsoVertex& q = r.m_qVertices[n];
+            pFlags[n] = qHoles.IsHole(z, r.FirstOf(q), r.SecondOf(q));
+            bAnyHole = bAnyHole || pFlags[n];
+        }
+    }
+    if (!bAnyHole)
+        std::vector<char>().swap(qFlags);
+    const char* pHoles = qFlags.empty() ? nullptr : qFlags.data();
+    const qint64* pBase = m_sSurface.m_qBase.data();
+    // The corners' extremes, taken into the bounds at once.
+    DVector3D dLow(DBL_MAX, DBL_MAX, DBL_MAX), dHigh(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+    bool bAny = false;
+    ForEachIsoVertex(s, [&](const SIsoVertexRef& r) {
+        if (pHoles && pHoles[pBase[r.z] + r.Index()])
+            return;
+        const DVector3D& p = r.Position();
+        dLow = DVector3D(std::min(dLow.x, p.x), std::min(dLow.y, p.y), std::min(dLow.z, p.z));
+        dHigh = DVector3D(std::max(dHigh.x, p.x), std::max(dHigh.y, p.y), std::max(dHigh.z, p.z));
+        bAny = true;
     });
-    // Flat shading: the unit normal of each triangle at its three vertices.
-    for (int t = 0; t + 2 < N; t += 3) {
-        const DVector3D d = IsoUnitNormal(a.m_qPositions[t], a.m_qPositions[t + 1], a.m_qPositions[t + 2]);
-        a.m_qNormals[t] = a.m_qNormals[t + 1] = a.m_qNormals[t + 2] = d;
+    if (bAny) {
+        ExtendBoundsByPoint(dLow);
+        ExtendBoundsByPoint(dHigh);
     }
-    quint32* pE = a.m_qEdgeIndices.data();
-    for (quint32 t = 0; t + 2 < quint32(N); t += 3) {
-        const quint32 e[6] = {t, t + 1, t + 1, t + 2, t + 2, t};
-        std::copy(e, e + 6, pE + 2 * t);
-    }
+    m_sSurface.m_nVertices = nVertices;
+    m_sSurface.m_nCorners = N;
 
     FinishBounds();
     m_sPendingPicks.m_nMode = ModeSurface;
     m_sPendingPicks.m_bLines = m_bDrawWireframe || m_bDrawOutlines;
     m_sPendingPicks.m_bTriangles = m_bDrawShaded;
     m_sPendingPicks.m_qTransform = GetGridTransform();
+}
+
+bool CISOSurface::SurfaceHolesKnown() const
+{
+    return m_bShowHoles && m_sSurface.m_nHoleVariable != -1
+        && m_sSurface.m_nHoleVariable == BlankingVariable(m_nIsoVariableId);
+}
+
+bool CISOSurface::IsSurfaceCurrent() const
+{
+    const CISOSurfaceSelectable* pOwner = Owner();
+    return pOwner && m_sSurface.m_nCorners > 0 && int(m_sSurface.m_qBase.size()) == pOwner->GetZoneIds().size()
+        && TotalVertexCount() == m_sSurface.m_nCorners;
+}
+
+const CISOSurface::SModeArrays& CISOSurface::GetArrays(Mode_e eMode) const
+{
+    if (eMode != ModeSurface)
+        return m_qArrays[eMode];
+    if (m_bSurfaceArrays)
+        return m_qSurfaceArrays;
+    m_bSurfaceArrays = true;
+    SModeArrays& a = m_qSurfaceArrays;
+    a = SModeArrays();
+    const SSurfacePayload& p = m_sSurface;
+    const int N = IsSurfaceCurrent() ? int(p.m_nCorners) : 0;
+    if (N > 0) {
+        a.m_qPositions.resize(N);
+        a.m_qNormals.resize(N);
+        a.m_qOutlineFlags.fill(0.0f, N);
+        a.m_qEdgeIndices.resize(2 * N);
+        a.m_qPickIds.resize(N);
+        a.m_qHoles.fill(0, N);
+        ForEachIsoVertex(*Owner(), [&](const SIsoVertexRef& r) {
+            const qint64 m = p.m_qBase[size_t(r.z)] + r.Index();
+            a.m_qPositions[r.v] = r.Position();
+            a.m_qPickIds[r.v] = IVector3D(r.z, r.u, r.s.GetZoneIds()[r.z]);
+            a.m_qHoles[r.v] = p.m_qHoles.empty() ? 0 : p.m_qHoles[size_t(m)];
+        });
+        for (int t = 0; t + 2 < N; t += 3) {
+            const DVector3D d = IsoUnitNormal(a.m_qPositions[t], a.m_qPositions[t + 1], a.m_qPositions[t + 2]);
+            a.m_qNormals[t] = a.m_qNormals[t + 1] = a.m_qNormals[t + 2] = d;
+        }
+        for (quint32 t = 0; t + 2 < quint32(N); t += 3) {
+            const quint32 e[6] = {t, t + 1, t + 1, t + 2, t + 2, t};
+            std::copy(e, e + 6, a.m_qEdgeIndices.data() + 2 * t);
+        }
+    }
+    if (p.m_bValues) {
+        a.m_qValues.resize(N);
+        if (N > 0)
+            ForEachIsoVertex(*Owner(), [&](const SIsoVertexRef& r) {
+                a.m_qValues[r.v] =
+                    p.m_qValues.empty() ? p.m_fValue : p.m_qValues[size_t(p.m_qBase[size_t(r.z)] + r.Index())];
+            });
+    }
+    if (p.m_bThreshold) {
+        a.m_qThreshold.resize(N);
+        if (N > 0)
+            ForEachIsoVertex(*Owner(), [&](const SIsoVertexRef& r) {
+                a.m_qThreshold[r.v] = SurfaceThreshold(r.z, p.m_qBase[size_t(r.z)] + r.Index(), r.Weight());
+            });
+    }
+    return a;
 }
 
 CGLItemTree* CISOSurface::GetPickTree()
@@ -470,9 +572,9 @@ void CISOSurface::FilePendingPicks()
     if (s.m_nMode == -1)
         return;
     CGLItemTree& qTree = PickTree();
-    const SModeArrays& a = m_qArrays[s.m_nMode];
-    const int N = a.m_qPickIds.size();
     if (s.m_nMode == ModeVector) {
+        const SModeArrays& a = m_qArrays[ModeVector];
+        const int N = a.m_qPickIds.size();
         QVector<DVector3D> qGlyphRoots(N);
         for (int u = 0; u < N; ++u)
             qGlyphRoots[u] = a.m_qPositions[5 * u];
@@ -481,16 +583,31 @@ void CISOSurface::FilePendingPicks()
         qTree.Squeeze();
         return;
     }
+    // The surface: its corners from the cut, for the filing only.
+    const int nCorners = IsSurfaceCurrent() ? int(m_sSurface.m_nCorners) : 0;
+    QVector<DVector3D> qPositions(nCorners);
+    QVector<IVector3D> qPickIds(nCorners);
+    QVector<char> qHoles(nCorners, 0);
+    if (nCorners > 0)
+        ForEachIsoVertex(*Owner(), [&](const SIsoVertexRef& r) {
+            qPositions[r.v] = r.Position();
+            qPickIds[r.v] = IVector3D(r.z, r.u, r.s.GetZoneIds()[r.z]);
+            if (!m_sSurface.m_qHoles.empty())
+                qHoles[r.v] = m_sSurface.m_qHoles[size_t(m_sSurface.m_qBase[size_t(r.z)] + r.Index())];
+        });
     // The vertices once, then the points, the edges and the triangles over
     // them, in the order the modes were filed in one vertex at a time.
-    qTree.ReservePrimitives(0, s.m_bLines ? N : 0, s.m_bTriangles ? N / 3 : 0);
-    const quint32 f = AddPickVertices(a.m_qPositions, a.m_qPickIds, a.m_qHoles, s.m_qTransform);
-    qTree.InsertPoints(f, quint32(N));
+    qTree.ReservePrimitives(0, s.m_bLines ? nCorners : 0, s.m_bTriangles ? nCorners / 3 : 0);
+    const quint32 f = AddPickVertices(qPositions, qPickIds, qHoles, s.m_qTransform);
+    qTree.InsertPoints(f, quint32(nCorners));
     if (s.m_bLines)
-        for (int e = 0; e + 1 < a.m_qEdgeIndices.size(); e += 2)
-            qTree.InsertLine(f + a.m_qEdgeIndices[e], f + a.m_qEdgeIndices[e + 1]);
+        for (quint32 t = 0; t + 2 < quint32(nCorners); t += 3) {
+            qTree.InsertLine(f + t, f + t + 1);
+            qTree.InsertLine(f + t + 1, f + t + 2);
+            qTree.InsertLine(f + t + 2, f + t);
+        }
     if (s.m_bTriangles)
-        for (int t = 0; t + 2 < N; t += 3)
+        for (int t = 0; t + 2 < nCorners; t += 3)
             qTree.InsertTriangle(f + quint32(t), f + quint32(t + 1), f + quint32(t + 2));
     qTree.Squeeze();
 }
@@ -659,6 +776,186 @@ qint64 CISOSurface::ValuePassCount(int r) const
     return Owner() && IsoListsFit(n * r, 24) ? n : -1;
 }
 
+void CISOSurface::TakeColourExtreme(double x, const DVector3D& p)
+{
+    if (x < m_dMinValue) {
+        m_dMinValue = x;
+        m_dMinPoint = p;
+    }
+    if (x > m_dMaxValue) {
+        m_dMaxValue = x;
+        m_dMaxPoint = p;
+    }
+}
+
+void CISOSurface::ApplyColourExtremes()
+{
+    // A constant colour leaves the colormap as it is.
+    if (m_dMinValue < m_dMaxValue) {
+        UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
+        m_colormap.SetRange(m_dMinValue, m_dMaxValue);
+    }
+}
+
+void CISOSurface::BuildSurfaceValues()
+{
+    m_dMinValue = DBL_MAX;
+    m_dMaxValue = -DBL_MAX;
+    SSurfacePayload& p = m_sSurface;
+    std::vector<float>().swap(p.m_qValues);
+    p.m_bValues = false;
+    m_bSurfaceArrays = false;
+    if (ValuePassCount(1) < 0)
+        return;
+    p.m_bValues = true;
+    if (!IsSurfaceCurrent())
+        return;
+    // The holes are those the geometry pass found where it looked for the
+    // same ones.
+    const bool bHolesKnown = SurfaceHolesKnown();
+    SZoneFields qColour, qHoles;
+    GetZoneFields(GetColorVariableId(), qColour);
+    if (m_bShowHoles && !bHolesKnown)
+        GetBlankingFields(m_nIsoVariableId, qHoles);
+    const char* pKnownHoles = bHolesKnown && !p.m_qHoles.empty() ? p.m_qHoles.data() : nullptr;
+    const double dFallback = FallbackValue();
+    const CISOSurfaceSelectable& s = *Owner();
+    bool bAnyField = false;
+    for (const auto& f : qColour.m_qFields)
+        bAnyField = bAnyField || f;
+    if (!bAnyField) {
+        // The fallback at every vertex: the extremes are it, at the first
+        // corner that is no hole.
+        p.m_fValue = float(dFallback);
+        if (dFallback == DBL_MAX)
+            return;
+        bool bFound = false;
+        ForEachIsoVertex(s, [&](const SIsoVertexRef& q) {
+            if (bFound)
+                return;
+            const bool bHidden = bHolesKnown ? pKnownHoles && pKnownHoles[p.m_qBase[size_t(q.z)] + q.Index()]
+                                             : qHoles.IsHole(q.z, q.First(), q.Second());
+            if (bHidden)
+                return;
+            bFound = true;
+            TakeColourExtreme(dFallback, q.Position());
+        });
+        return;
+    }
+    // Each vertex once; the extremes then over the corners in their order.
+    const qint64 nVertices = p.m_nVertices;
+    std::vector<double> qValues(size_t(nVertices), dFallback);
+    std::vector<char> qHidden(size_t(nVertices), 0);
+    for (int z = 0; z < s.GetZoneIds().size(); ++z) {
+        if (s.GetZoneIds()[z] == -1)
+            continue;
+        const SIsoZoneResult& r = s.GetZoneResult(z);
+        const qint64 b = p.m_qBase[size_t(z)];
+        for (qint64 n = 0; n < r.m_qVertices.size(); ++n) {
+            const SIsoVertex& q = r.m_qVertices[n];
+            const IVector3D nFirst = r.FirstOf(q), nSecond = r.SecondOf(q);
+            qValues[size_t(b + n)] = qColour.Edge(z, nFirst, nSecond, q.m_dWeight, dFallback);
+            if (bHolesKnown)
+                qHidden[size_t(b + n)] = pKnownHoles && pKnownHoles[b + n];
+            else
+                qHidden[size_t(b + n)] = qHoles.IsHole(z, nFirst, nSecond);
+        }
+    }
+    p.m_qValues.resize(size_t(nVertices));
+    for (qint64 m = 0; m < nVertices; ++m)
+        p.m_qValues[size_t(m)] = float(qValues[size_t(m)]);
+    const qint64* pBase = p.m_qBase.data();
+    ForEachIsoVertex(s, [&](const SIsoVertexRef& q) {
+        const size_t m = size_t(pBase[q.z] + q.Index());
+        const double x = qValues[m];
+        if (x == DBL_MAX || qHidden[m])
+            return;
+        TakeColourExtreme(x, q.Position());
+    });
+    ApplyColourExtremes();
+}
+
+DVector3D CISOSurface::SurfaceThreshold(int z, qint64 m, double w) const
+{
+    const SSurfacePayload& p = m_sSurface;
+    if (!p.m_qThreshold.empty())
+        return p.m_qThreshold[size_t(m)];
+    if (!p.m_bThresholdOnes || !p.m_qHoleZones[size_t(z)])
+        return p.m_dThreshold;
+    const double dOne = 1.0;
+    return DVector3D(p.m_dThreshold.x, p.m_dThreshold.y, dOne * (1.0 - w) + dOne * w);
+}
+
+void CISOSurface::BuildSurfaceThreshold()
+{
+    SSurfacePayload& p = m_sSurface;
+    std::vector<DVector3D>().swap(p.m_qThreshold);
+    p.m_bThreshold = false;
+    p.m_bThresholdOnes = false;
+    m_bSurfaceArrays = false;
+    if (ValuePassCount(1) < 0)
+        return;
+    // Channel 0 is the drawable's threshold variable (its record has one
+    // entry), channel 2 the blanking values.
+    // Where the geometry pass found the holes, a vertex that is none has
+    // blanking values of 1 at both ends: its blanking channel is read only
+    // at the holes.
+    const bool bHolesKnown = SurfaceHolesKnown();
+    SZoneFields qChannel[3];
+    if (m_bThresholdEnable && m_nThresholdVariableId != -1)
+        GetZoneFields(m_nThresholdVariableId, qChannel[0]);
+    if (m_bShowHoles && (!bHolesKnown || !p.m_qHoles.empty()))
+        GetBlankingFields(m_nIsoVariableId, qChannel[2]);
+    const double dFallback = FallbackValue();
+    p.m_bThreshold = true;
+    p.m_dThreshold = DVector3D(dFallback, dFallback, dFallback);
+    bool bAnyField = false;
+    for (const SZoneFields& q : qChannel)
+        for (const auto& f : q.m_qFields)
+            bAnyField = bAnyField || f;
+    if (bHolesKnown)
+        for (char c : p.m_qHoleZones)
+            bAnyField = bAnyField || c;
+    // Without a field every triple is the fallback; without holes and a
+    // threshold variable each is known from the vertex's weight.
+    if (!bAnyField || !IsSurfaceCurrent())
+        return;
+    bool bChannel0 = false;
+    for (const auto& f : qChannel[0].m_qFields)
+        bChannel0 = bChannel0 || f;
+    if (bHolesKnown && p.m_qHoles.empty() && !bChannel0) {
+        p.m_bThresholdOnes = true;
+        return;
+    }
+    const CISOSurfaceSelectable& s = *Owner();
+    const qint64 nVertices = p.m_nVertices;
+    p.m_qThreshold.assign(size_t(nVertices), p.m_dThreshold);
+    for (int z = 0; z < s.GetZoneIds().size(); ++z) {
+        if (s.GetZoneIds()[z] == -1)
+            continue;
+        const SIsoZoneResult& r = s.GetZoneResult(z);
+        const qint64 b = p.m_qBase[size_t(z)];
+        DVector3D* pOut = p.m_qThreshold.data() + b;
+        const bool bZoneHoles = bHolesKnown && p.m_qHoleZones[size_t(z)];
+        for (qint64 n = 0; n < r.m_qVertices.size(); ++n) {
+            const SIsoVertex& q = r.m_qVertices[n];
+            double c[3];
+            for (int k = 0; k < 2; ++k)
+                c[k] = qChannel[k].Edge(z, r.FirstOf(q), r.SecondOf(q), q.m_dWeight, dFallback);
+            if (!bHolesKnown || (bZoneHoles && !p.m_qHoles.empty() && p.m_qHoles[size_t(b + n)])) {
+                c[2] = qChannel[2].Edge(z, r.FirstOf(q), r.SecondOf(q), q.m_dWeight, dFallback);
+            } else if (bZoneHoles) {
+                // The edge interpolation of two values of 1.
+                const double dOne = 1.0;
+                c[2] = dOne * (1.0 - q.m_dWeight) + dOne * q.m_dWeight;
+            } else {
+                c[2] = dFallback;
+            }
+            pOut[n] = DVector3D(c[0], c[1], c[2]);
+        }
+    }
+}
+
 void CISOSurface::BuildColorValues(Mode_e eMode, int r)
 {
     m_dMinValue = DBL_MAX;
@@ -680,19 +977,9 @@ void CISOSurface::BuildColorValues(Mode_e eMode, int r)
         std::fill(pOut + qint64(q.v) * r, pOut + qint64(q.v + 1) * r, float(x));
         if (x == DBL_MAX || qHoles.IsHole(q.z, q.First(), q.Second()))
             return;
-        if (x < m_dMinValue) {
-            m_dMinValue = x;
-            m_dMinPoint = q.Position();
-        }
-        if (x > m_dMaxValue) {
-            m_dMaxValue = x;
-            m_dMaxPoint = q.Position();
-        }
+        TakeColourExtreme(x, q.Position());
     });
-    if (m_dMinValue < m_dMaxValue) {
-        UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
-        m_colormap.SetRange(m_dMinValue, m_dMaxValue);
-    }
+    ApplyColourExtremes();
 }
 
 void CISOSurface::BuildThresholdValues(Mode_e eMode, int r)
@@ -748,7 +1035,31 @@ void CISOSurface::BuildVectorValues(Mode_e eMode, int r)
 void CISOSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
 {
     const QMatrix4x4 M = qView * GetGridTransform().m_qMatrixF;
+    auto ExtendBy = [&](const DVector3D& p) {
+        const QVector4D q = M * QVector4D(float(p.x), float(p.y), float(p.z), 1.0f);
+        double c[3] = {q.x(), q.y(), q.z()};
+        if (q.w() != 1.0f && q.w() != 0.0f)
+            for (double& d : c)
+                d /= double(q.w());
+        for (int i = 0; i < 3; ++i) {
+            pMin[i] = std::min(pMin[i], c[i]);
+            pMax[i] = std::max(pMax[i], c[i]);
+        }
+    };
     for (Mode_e e : ShownModes()) {
+        if (e == ModeSurface) {
+            // Every corner; where holes are shown, not those whose triple
+            // is blanked.
+            if (!IsSurfaceCurrent())
+                continue;
+            const SSurfacePayload& p = m_sSurface;
+            const bool bHoles = m_bShowHoles && p.m_bThreshold;
+            ForEachIsoVertex(*Owner(), [&](const SIsoVertexRef& r) {
+                if (!bHoles || SurfaceThreshold(r.z, p.m_qBase[size_t(r.z)] + r.Index(), r.Weight()).z != 0.0)
+                    ExtendBy(r.Position());
+            });
+            continue;
+        }
         const SModeArrays& a = m_qArrays[e];
         const int nPositions = a.m_qPositions.size();
         auto Extend = [&](int v) {
@@ -760,16 +1071,7 @@ void CISOSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qVi
             if (m_bShowHoles && e != ModeContour && nTriple < a.m_qThreshold.size()
                 && a.m_qThreshold[nTriple].z == 0.0)
                 return;
-            const DVector3D& p = a.m_qPositions[v];
-            const QVector4D q = M * QVector4D(float(p.x), float(p.y), float(p.z), 1.0f);
-            double c[3] = {q.x(), q.y(), q.z()};
-            if (q.w() != 1.0f && q.w() != 0.0f)
-                for (double& d : c)
-                    d /= double(q.w());
-            for (int i = 0; i < 3; ++i) {
-                pMin[i] = std::min(pMin[i], c[i]);
-                pMax[i] = std::max(pMax[i], c[i]);
-            }
+            ExtendBy(a.m_qPositions[v]);
         };
         if (e == ModeContour)
             for (int v = 0; v < nPositions; ++v)
@@ -940,31 +1242,6 @@ void CISOSurface::RenewLists(Mode_e eMode, FBuild fBuild)
     m_nGpuStale[eMode] &= ~ModeParts(eMode);
 }
 
-void CISOSurface::DeleteDisplayLists()
-{
-    CDrawable::DeleteDisplayLists();
-    DropLateShadedList();
-}
-
-void CISOSurface::DropLateShadedList()
-{
-    // The buffers that stood in for the shaded list go with it.
-    if (m_bShadedListLate && IsDisplayListMode())
-        m_pSurfaceModel.reset(new CSurfaceRawModel);
-    m_bShadedListLate = false;
-}
-
-void CISOSurface::BuildLateLists()
-{
-    if (!m_bShadedListLate)
-        return;
-    m_bShadedListLate = false;
-    if (IsDisplayListMode() && m_nDisplayLists[ListShaded] == -1)
-        BuildShadedList();
-    // The buffers served the first frames only.
-    m_pSurfaceModel.reset(new CSurfaceRawModel);
-}
-
 void CISOSurface::DeleteList(int nSlot)
 {
     int& n = m_nDisplayLists[nSlot];
@@ -1000,47 +1277,11 @@ void CISOSurface::Draw(bool bPass)
     const bool bLists = IsDisplayListMode();
     m_nBuiltPath = int(bLists);
 
+    // The surface draws from its buffers on both paths.
+    if (bSurface)
+        DrawSurfaceModel(pProgram);
+
     if (bLists) {
-        if (bSurface) {
-            // A list is compiled when a frame first draws it: a shaded
-            // surface of millions of vertices never pays for node and edge
-            // lists it does not show.
-            RenewLists(ModeSurface, [this]() {
-                for (int nSlot : {ListNodes, ListWireframe, ListShaded})
-                    DeleteList(nSlot);
-                DropLateShadedList();
-            });
-            if (m_bDrawNodes || m_bNodeVisible) {
-                if (m_nDisplayLists[ListNodes] == -1)
-                    BuildNodeList();
-                SetLineState(pProgram);
-                CallList(pProgram, ListNodes);
-            }
-            if (m_bDrawWireframe || m_bDrawOutlines) {
-                if (m_nDisplayLists[ListWireframe] == -1)
-                    BuildWireframeList();
-                SetLineState(pProgram);
-                CallList(pProgram, ListWireframe);
-            }
-            if (m_bDrawShaded) {
-                // A large surface shows its first frame from buffers (the
-                // same triangles) and compiles its list once the view has
-                // drawn it.
-                if (m_nDisplayLists[ListShaded] == -1 && !m_bShadedListLate &&
-                    m_qArrays[ModeSurface].m_qPositions.size() >= LateListVertices)
-                    StartLateShadedList();
-                SetShadedState(pProgram);
-                if (m_bShadedListLate && m_pSurfaceModel->m_bHasGeometry) {
-                    m_pSurfaceModel->Bind();
-                    m_pSurfaceModel->DrawArrays(GL_TRIANGLES);
-                    m_pSurfaceModel->Release();
-                } else {
-                    if (m_nDisplayLists[ListShaded] == -1)
-                        BuildShadedList();
-                    CallList(pProgram, ListShaded);
-                }
-            }
-        }
         if (bVectors) {
             RenewLists(ModeVector, [this]() {
                 DeleteList(ListVectors);
@@ -1064,7 +1305,7 @@ void CISOSurface::Draw(bool bPass)
 
     // Buffers: a model made anew in this context takes all of its data again.
     CSurfaceRawModel* pModels[3] = {m_pSurfaceModel.get(), m_pVectorModel.get(), m_pContourModel.get()};
-    const bool bShown[3] = {bSurface, bVectors, bContours};
+    const bool bShown[3] = {false, bVectors, bContours};
     for (int m = 0; m < 3; ++m) {
         if (!bShown[m])
             continue;
@@ -1077,14 +1318,7 @@ void CISOSurface::Draw(bool bPass)
         ++m_nRevision;
         if (nStale & PartGeometry)
             nStale = ModeParts(e);
-        if (e == ModeSurface) {
-            if (nStale & PartGeometry)
-                UploadSurfaceModel();
-            if (nStale & PartValues)
-                UploadColorValues(*pModels[m], m_qArrays[m]);
-            if (nStale & PartThreshold)
-                UploadThresholdValues(*pModels[m], m_qArrays[m]);
-        } else if (e == ModeVector) {
+        if (e == ModeVector) {
             if (nStale & PartGeometry)
                 UploadVectorModel();
             if (nStale & PartValues)
@@ -1100,23 +1334,6 @@ void CISOSurface::Draw(bool bPass)
     }
     SetBuiltFlagsWhenCurrent();
 
-    if (bSurface && m_pSurfaceModel->m_bHasGeometry) {
-        CSurfaceRawModel& q = *m_pSurfaceModel;
-        q.Bind();
-        if (m_bDrawNodes || m_bNodeVisible) {
-            SetLineState(pProgram);
-            q.DrawArrays(GL_POINTS);
-        }
-        if ((m_bDrawWireframe || m_bDrawOutlines) && q.m_nEdgeCount > 0) {
-            SetLineState(pProgram);
-            q.DrawEdges(GL_LINES);
-        }
-        if (m_bDrawShaded) {
-            SetShadedState(pProgram);
-            q.DrawArrays(GL_TRIANGLES);
-        }
-        q.Release();
-    }
     if (bVectors && m_pVectorModel->m_bHasGeometry && m_pVectorModel->m_nEdgeCount > 0) {
         m_pVectorModel->Bind();
         SetLineState(pProgram);
@@ -1130,6 +1347,63 @@ void CISOSurface::Draw(bool bPass)
         m_pContourModel->DrawArrays(GL_LINES);
         m_pContourModel->Release();
     }
+}
+
+void CISOSurface::DrawSurfaceModel(CSurfaceShaderProgram* pProgram)
+{
+    CSurfaceRawModel& q = *m_pSurfaceModel;
+    // A model made anew in this context takes all of its data again.
+    if (q.Create())
+        m_nGpuStale[ModeSurface] |= ModeParts(ModeSurface);
+    int nStale = m_nGpuStale[ModeSurface] & ModeParts(ModeSurface);
+    if (nStale) {
+        ++m_nRevision;
+        if (nStale & PartGeometry)
+            nStale = ModeParts(ModeSurface);
+        if (nStale & PartGeometry)
+            UploadSurfaceModel();
+        if (nStale & PartValues)
+            UploadSurfaceValues();
+        if (nStale & PartThreshold)
+            UploadSurfaceThreshold();
+        m_nGpuStale[ModeSurface] &= ~nStale;
+    }
+    if (!q.m_bHasGeometry)
+        return;
+    const bool bLines = m_bDrawWireframe || m_bDrawOutlines;
+    if (bLines && !m_bSurfaceEdges) {
+        ++m_nRevision;
+        UploadSurfaceEdges();
+    }
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    // The payload the model has no array of is the same at every vertex;
+    // the attributes' current values are put back after the draw.
+    float fThreshold[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float fOutline[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    pGl->glGetVertexAttribfv(CSurfaceShaderProgram::AttrThreshold, GL_CURRENT_VERTEX_ATTRIB, fThreshold);
+    pGl->glGetVertexAttribfv(CSurfaceShaderProgram::AttrIsOutline, GL_CURRENT_VERTEX_ATTRIB, fOutline);
+    if (m_nSurfaceValues == 1)
+        pProgram->SetValueAttribute(m_fSurfaceValue);
+    if (m_nSurfaceThreshold == 1)
+        pGl->glVertexAttrib3f(CSurfaceShaderProgram::AttrThreshold, m_fSurfaceThreshold[0], m_fSurfaceThreshold[1],
+                              m_fSurfaceThreshold[2]);
+    pGl->glVertexAttrib1f(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
+    q.Bind();
+    if (m_bDrawNodes || m_bNodeVisible) {
+        SetLineState(pProgram);
+        q.DrawArrays(GL_POINTS);
+    }
+    if (bLines && q.m_nEdgeCount > 0) {
+        SetLineState(pProgram);
+        q.DrawEdges(GL_LINES);
+    }
+    if (m_bDrawShaded) {
+        SetShadedState(pProgram);
+        q.DrawTriangles();
+    }
+    q.Release();
+    pGl->glVertexAttrib4fv(CSurfaceShaderProgram::AttrThreshold, fThreshold);
+    pGl->glVertexAttrib4fv(CSurfaceShaderProgram::AttrIsOutline, fOutline);
 }
 
 // ------------------------------------------------------------------ uploads
@@ -1163,23 +1437,213 @@ void UploadIsoEdges(CSurfaceRawModel& qModel, const CISOSurface::SModeArrays& a)
 
 } // namespace
 
-void CISOSurface::StartLateShadedList()
-{
-    const SModeArrays& a = m_qArrays[ModeSurface];
-    // Buffers of the current context, filled for these arrays alone.
-    m_pSurfaceModel.reset(new CSurfaceRawModel);
-    m_pSurfaceModel->Create();
-    UploadIsoVertices(*m_pSurfaceModel, a);
-    UploadColorValues(*m_pSurfaceModel, a);
-    UploadThresholdValues(*m_pSurfaceModel, m_qArrays[ModeSurface]);
-    m_bShadedListLate = true;
-    CDrawableManager::Instance()->RequestLateBuild(this);
-}
-
 void CISOSurface::UploadSurfaceModel()
 {
-    UploadIsoVertices(*m_pSurfaceModel, m_qArrays[ModeSurface]);
-    UploadIsoEdges(*m_pSurfaceModel, m_qArrays[ModeSurface]);
+    CSurfaceRawModel& q = *m_pSurfaceModel;
+    m_bSurfaceEdges = false;
+    q.m_nEdgeCount = 0;
+    const qint64 N = IsSurfaceCurrent() ? m_sSurface.m_nCorners : 0;
+    q.m_bHasGeometry = false;
+    q.m_nVertexCount = 0;
+    q.m_nTriangleCount = 0;
+    if (N <= 0)
+        return;
+    // Per corner, in single precision as the program reads them, written
+    // straight into the buffers: the positions and the flat normals (the
+    // unit normal of each triangle at its three corners; a zone's corners
+    // are its triangles in threes). The triangles are drawn through indices
+    // 0, 1, 2, ...: the software rasterizer draws an indexed list of a
+    // million triangles in half the time of the same arrays drawn in order.
+    const CISOSurfaceSelectable& s = *Owner();
+    struct SPiece
+    {
+        const SIsoZoneResult* r;
+        qint64 u0, u1, v0;
+    };
+    constexpr qint64 PieceCorners = 3 * 32768;
+    std::vector<SPiece> qPieces;
+    qint64 v = 0;
+    for (int z = 0; z < s.GetZoneIds().size(); ++z) {
+        if (s.GetZoneIds()[z] == -1)
+            continue;
+        const SIsoZoneResult& r = s.GetZoneResult(z);
+        for (qint64 u = 0; u < r.VertexCount(); u += PieceCorners)
+            qPieces.push_back({&r, u, std::min(u + PieceCorners, r.VertexCount()), v + u});
+        v += r.VertexCount();
+    }
+    auto Fill = [&](const SPiece& c, float* pPositions, float* pNormals, quint32* pIndices) {
+        for (qint64 u = c.u0; u < c.u1; ++u)
+            pIndices[c.v0 + u - c.u0] = quint32(c.v0 + u - c.u0);
+        auto Put = [](float* f, const DVector3D& d) {
+            f[0] = float(d.x);
+            f[1] = float(d.y);
+            f[2] = float(d.z);
+        };
+        qint64 u = c.u0;
+        for (; u + 2 < c.u1; u += 3) {
+            const DVector3D& p0 = c.r->Position(u);
+            const DVector3D& p1 = c.r->Position(u + 1);
+            const DVector3D& p2 = c.r->Position(u + 2);
+            float* f = pPositions + 3 * (c.v0 + u - c.u0);
+            Put(f, p0);
+            Put(f + 3, p1);
+            Put(f + 6, p2);
+            const DVector3D d = IsoUnitNormal(p0, p1, p2);
+            float* g = pNormals + 3 * (c.v0 + u - c.u0);
+            Put(g, d);
+            Put(g + 3, d);
+            Put(g + 6, d);
+        }
+        for (; u < c.u1; ++u) {
+            Put(pPositions + 3 * (c.v0 + u - c.u0), c.r->Position(u));
+            Put(pNormals + 3 * (c.v0 + u - c.u0), DVector3D());
+        }
+    };
+    // The two attributes' buffers and the triangles' element buffer (slot
+    // 1), each mapped (through the array target, which no vertex array
+    // holds) or else filled from a scratch copy.
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    const int nSlots[3] = {CSurfaceShaderProgram::AttrPosition + 5, CSurfaceShaderProgram::AttrNormal + 5, 1};
+    const qint64 nBytes[3] = {12 * N, 12 * N, 4 * N};
+    void* pMapped[3] = {nullptr, nullptr, nullptr};
+    q.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 12, N, nullptr, GL_FLOAT);
+    q.SetVertexAttribute(CSurfaceShaderProgram::AttrNormal, 3, 12, N, nullptr, GL_FLOAT);
+    q.SetIndexBuffer(nullptr, N, 1);
+    for (int a = 0; a < 3; ++a) {
+        pGl->glBindBuffer(GL_ARRAY_BUFFER, q.GetBuffer(nSlots[a]));
+        pMapped[a] = pGl->glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY);
+    }
+    std::vector<char> qScratch[3];
+    void* pOut[3] = {pMapped[0], pMapped[1], pMapped[2]};
+    bool bReady = true;
+    try {
+        for (int a = 0; a < 3; ++a)
+            if (!pOut[a]) {
+                qScratch[a].resize(size_t(nBytes[a]));
+                pOut[a] = qScratch[a].data();
+            }
+    } catch (const std::bad_alloc&) {
+        bReady = false;
+    }
+    if (bReady) {
+        // Pieces taken in turn by the threads of the global pool and this one.
+        std::atomic<size_t> nNext(0);
+        auto Work = [&]() {
+            for (size_t n = nNext++; n < qPieces.size(); n = nNext++)
+                Fill(qPieces[n], static_cast<float*>(pOut[0]), static_cast<float*>(pOut[1]),
+                     static_cast<quint32*>(pOut[2]));
+        };
+        const int nThreads =
+            int(std::min<qint64>(std::max(1, GlobalThreadPool()->maxThreadCount()), qint64(qPieces.size())));
+        QVector<QFuture<void>> qFutures;
+        for (int t = 1; t < nThreads; ++t)
+            qFutures.append(QtConcurrent::run(GlobalThreadPool(), Work));
+        Work();
+        for (QFuture<void>& f : qFutures)
+            f.waitForFinished();
+    }
+    bool bDone = bReady;
+    for (int a = 0; a < 3; ++a) {
+        pGl->glBindBuffer(GL_ARRAY_BUFFER, q.GetBuffer(nSlots[a]));
+        if (pMapped[a])
+            bDone = pGl->glUnmapBuffer(GL_ARRAY_BUFFER) && bDone;
+        else if (bDone)
+            pGl->glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(nBytes[a]), pOut[a]);
+    }
+    pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (!bDone) {
+        CDebugLog::Instance().Print(QString("ISO surface of %1 vertices could not be made ready to draw").arg(N), 0);
+        return;
+    }
+    q.m_bHasGeometry = true;
+    q.m_nVertexCount = N;
+    q.m_nTriangleCount = N;
+}
+
+void CISOSurface::UploadSurfaceValues()
+{
+    CSurfaceRawModel& q = *m_pSurfaceModel;
+    const SSurfacePayload& p = m_sSurface;
+    m_nSurfaceValues = 0;
+    const bool bList = !p.m_qValues.empty();
+    if (!q.m_bHasGeometry || !p.m_bValues || (bList && qint64(p.m_qValues.size()) != p.m_nVertices))
+        return;
+    const float* pValues = p.m_qValues.data();
+    const bool bArray = q.GetAttributeIndices().contains(CSurfaceShaderProgram::AttrValue);
+    if (!bArray && std::all_of(pValues, pValues + p.m_qValues.size(), [&](float f) { return f == pValues[0]; })) {
+        m_nSurfaceValues = 1;
+        m_fSurfaceValue = bList ? pValues[0] : p.m_fValue;
+        return;
+    }
+    std::vector<float> qScratch(size_t(q.m_nVertexCount), p.m_fValue);
+    const qint64* pBase = p.m_qBase.data();
+    if (bList)
+        ForEachIsoVertex(*Owner(),
+                         [&](const SIsoVertexRef& r) { qScratch[size_t(r.v)] = pValues[pBase[r.z] + r.Index()]; });
+    q.SetVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, q.m_nVertexCount, qScratch.data(), GL_FLOAT);
+    m_nSurfaceValues = 2;
+}
+
+void CISOSurface::UploadSurfaceThreshold()
+{
+    // The triples the threshold pass computed, so that thresholds and holes
+    // hide the same fragments on both paths.
+    CSurfaceRawModel& q = *m_pSurfaceModel;
+    const SSurfacePayload& p = m_sSurface;
+    m_nSurfaceThreshold = 0;
+    if (!q.m_bHasGeometry || !p.m_bThreshold)
+        return;
+    // Triples the same in single precision at every vertex are a constant.
+    auto Single = [](const DVector3D& d, float* f) {
+        f[0] = float(d.x);
+        f[1] = float(d.y);
+        f[2] = float(d.z);
+    };
+    const CISOSurfaceSelectable& s = *Owner();
+    float fFirst[3];
+    Single(p.m_dThreshold, fFirst);
+    bool bFirst = true, bSame = true;
+    for (int z = 0; z < s.GetZoneIds().size() && bSame; ++z) {
+        if (s.GetZoneIds()[z] == -1)
+            continue;
+        const SIsoZoneResult& r = s.GetZoneResult(z);
+        for (qint64 n = 0; n < r.m_qVertices.size() && bSame; ++n) {
+            float f[3];
+            Single(SurfaceThreshold(z, p.m_qBase[size_t(z)] + n, r.m_qVertices[n].m_dWeight), f);
+            if (bFirst)
+                std::copy(f, f + 3, fFirst);
+            bFirst = false;
+            bSame = f[0] == fFirst[0] && f[1] == fFirst[1] && f[2] == fFirst[2];
+        }
+    }
+    if (bSame && !q.GetAttributeIndices().contains(CSurfaceShaderProgram::AttrThreshold)) {
+        m_nSurfaceThreshold = 1;
+        std::copy(fFirst, fFirst + 3, m_fSurfaceThreshold);
+        return;
+    }
+    std::vector<float> qScratch(size_t(3 * q.m_nVertexCount));
+    const qint64* pBase = p.m_qBase.data();
+    ForEachIsoVertex(s, [&](const SIsoVertexRef& r) {
+        Single(SurfaceThreshold(r.z, pBase[r.z] + r.Index(), r.Weight()), qScratch.data() + 3 * qint64(r.v));
+    });
+    q.SetVertexAttribute(CSurfaceShaderProgram::AttrThreshold, 3, 12, q.m_nVertexCount, qScratch.data(), GL_FLOAT);
+    m_nSurfaceThreshold = 2;
+}
+
+void CISOSurface::UploadSurfaceEdges()
+{
+    // The triangles' sides as line pairs over the corners.
+    CSurfaceRawModel& q = *m_pSurfaceModel;
+    m_bSurfaceEdges = true;
+    const qint64 N = q.m_nVertexCount;
+    std::vector<quint32> qEdges(size_t(2 * N));
+    for (quint32 t = 0; t + 2 < quint32(N); t += 3) {
+        const quint32 e[6] = {t, t + 1, t + 1, t + 2, t + 2, t};
+        std::copy(e, e + 6, qEdges.data() + 2 * t);
+    }
+    q.m_nEdgeCount = qint64(qEdges.size());
+    if (q.m_nEdgeCount > 0)
+        q.SetIndexBuffer(qEdges.data(), q.m_nEdgeCount, 0);
 }
 
 void CISOSurface::UploadVectorModel()
@@ -1231,41 +1695,6 @@ void CISOSurface::UploadVectorValues(CSurfaceRawModel& qModel, const SModeArrays
 QOpenGLFunctions_2_1* CISOSurface::ListFunctions(const SModeArrays& a) const
 {
     return a.m_qPositions.isEmpty() || !GetDrawProgram(*this) ? nullptr : LegacyGl();
-}
-
-// The surface lists: nodes and triangles over the vertices, the wireframe
-// over the edge index pairs; each vertex with its value and threshold triple.
-void CISOSurface::BuildNodeList()
-{
-    BuildSurfaceList(ListNodes);
-}
-
-void CISOSurface::BuildWireframeList()
-{
-    BuildSurfaceList(ListWireframe);
-}
-
-void CISOSurface::BuildShadedList()
-{
-    BuildSurfaceList(ListShaded);
-}
-
-void CISOSurface::BuildSurfaceList(int nSlot)
-{
-    const SModeArrays& a = m_qArrays[ModeSurface];
-    if (!ListFunctions(a))
-        return;
-    // Nodes and wireframe carry the normal (0, 0, 1) once; the shaded list
-    // the triangles' normals.
-    SVertexListSource s;
-    s.pPositions = &a.m_qPositions;
-    s.pValues = &a.m_qValues;
-    s.pThreshold = &a.m_qThreshold;
-    if (nSlot == ListShaded)
-        s.pNormals = &a.m_qNormals;
-    const bool bEdges = nSlot == ListWireframe;
-    const GLenum eMode = nSlot == ListNodes ? GL_POINTS : (bEdges ? GL_LINES : GL_TRIANGLES);
-    m_nDisplayLists[nSlot] = CompileVertexList(*this, eMode, bEdges ? &a.m_qEdgeIndices : nullptr, 2, s);
 }
 
 void CISOSurface::BuildContourList()

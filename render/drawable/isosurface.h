@@ -12,12 +12,21 @@
 // modes shown together never read one another's arrays and rebuilding one
 // leaves the others' lists and buffers alone. The iso variable and value are
 // the drawable's own state and travel with its display state.
+//
+// The surface mode keeps its payload (colour values, threshold triples,
+// holes) once per vertex of the cut, not per triangle corner, and draws
+// from single-precision buffers on both drawing paths: the corners' float
+// positions and flat normals are made from the cut at upload and not kept,
+// a payload that is the same at every vertex is sent as a constant, and the
+// edge pairs are uploaded only when lines are shown. A display list would
+// draw no faster and would hold the geometry a second time.
 
 #include "render/drawable/drawable.h"
 
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
 class CISOSurfaceSelectable;
 class CSurfaceRawModel;
@@ -67,10 +76,8 @@ public:
     CGLItemTree* GetPickTree() override;
     void GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
                      double& dValue, QString& sText) override;
-    void DeleteDisplayLists() override;
-    void BuildLateLists() override;
-    // Vertices from which a shaded surface draws its first frames from
-    // buffers, its list compiled when the view is idle.
+    // Vertices from which a surface counts as large (a list of them would
+    // hold the window for a noticeable time; surfaces draw from buffers).
     static constexpr qint64 LateListVertices = 65536;
     void InvalidateGeometry() override;
     void InvalidateScalarRange() override;
@@ -84,15 +91,18 @@ public:
     virtual void SetISOValue(double dValue);
     virtual double GetISOValue() const { return m_dIsoValue; }
 
-    // The arrays of a mode, read by the tests.
-    const SModeArrays& GetArrays(Mode_e eMode) const { return m_qArrays[eMode]; }
+    // The arrays of a mode, read by the tests. The surface mode's are
+    // expanded from the cut and its payload per triangle corner on request
+    // (positions, flat normals, outline flags, edge pairs, pick ids, holes,
+    // values, threshold triples) and kept until its geometry changes.
+    const SModeArrays& GetArrays(Mode_e eMode) const;
     // The contour levels of the current colormap range and contour count.
     QVector<double> ContourLevels() const;
 
 private:
     // Out-of-date parts of a mode, as bits.
     enum Part_e { PartGeometry = 1, PartValues = 2, PartThreshold = 4, PartVectors = 8, PartColormap = 16 };
-    enum ListSlot_e { ListNodes = 0, ListWireframe = 1, ListShaded = 2, ListContours = 3, ListVectors = 4 };
+    enum ListSlot_e { ListContours = 3, ListVectors = 4 };
     struct SZoneFields;
 
     CISOSurfaceSelectable* Owner() const;
@@ -112,6 +122,12 @@ private:
     qint64 TotalVertexCount() const;
 
     void BuildSurfaceGeometry();
+    // A colour pass's extremes: value x at p taken in; the colormap then
+    // takes the range.
+    void TakeColourExtreme(double x, const DVector3D& p);
+    void ApplyColourExtremes();
+    void BuildSurfaceValues();
+    void BuildSurfaceThreshold();
     void BuildColorValues(Mode_e eMode, int r);
     void BuildThresholdValues(Mode_e eMode, int r);
     void BuildVectorValues(Mode_e eMode, int r);
@@ -130,7 +146,16 @@ private:
     // Rebuilds a mode's display lists with fBuild when they are out of date.
     template <class FBuild>
     void RenewLists(Mode_e eMode, FBuild fBuild);
+    // Whether the cut still has the corners the surface payload was built for.
+    bool IsSurfaceCurrent() const;
+    // Whether the geometry pass's hole flags answer for the holes shown now.
+    bool SurfaceHolesKnown() const;
     void UploadSurfaceModel();
+    void UploadSurfaceValues();
+    void UploadSurfaceThreshold();
+    void UploadSurfaceEdges();
+    // Draws the surface mode from its model, the constant payload set first.
+    void DrawSurfaceModel(CSurfaceShaderProgram* pProgram);
     void UploadVectorModel();
     void UploadContourModel();
     void UploadColorValues(CSurfaceRawModel& qModel, const SModeArrays& a);
@@ -139,14 +164,7 @@ private:
     // The functions to compile a list of the arrays with; null when there is
     // nothing to compile or nothing to compile it with.
     QOpenGLFunctions_2_1* ListFunctions(const SModeArrays& a) const;
-    void BuildNodeList();
-    void BuildWireframeList();
-    void BuildShadedList();
-    void BuildSurfaceList(int nSlot);
     void BuildContourList();
-    void StartLateShadedList();
-    // Ends a late shaded list: its stand-in buffers go too.
-    void DropLateShadedList();
     void BuildVectorList();
     void DeleteList(int nSlot);
     void CallList(CSurfaceShaderProgram* pProgram, int nSlot);
@@ -175,7 +193,44 @@ private:
     int m_nGpuStale[3] = {31, 31, 31};
     // The drawing path the GPU data was made for: -1 none, 0 buffers, 1 lists.
     int m_nBuiltPath = -1;
-    // The shaded list waits for the view's late build; the surface model's
-    // buffers draw it until then.
-    bool m_bShadedListLate = false;
+
+    // The surface mode's payload: zone index z's cut vertex n is vertex
+    // m_qBase[z] + n. An empty list of values or threshold triples is the
+    // constant beside it at every vertex; no holes, no hole flags.
+    struct SSurfacePayload
+    {
+        std::vector<qint64> m_qBase;
+        qint64 m_nVertices = 0;
+        // The corners the geometry pass found (0: nothing to draw).
+        qint64 m_nCorners = 0;
+        std::vector<char> m_qHoles;
+        // The blanking variable the hole flags were found with (-1: none),
+        // and per zone index whether it had blanking values.
+        qint64 m_nHoleVariable = -1;
+        std::vector<char> m_qHoleZones;
+        bool m_bValues = false;
+        std::vector<float> m_qValues;
+        float m_fValue = 0.0f;
+        bool m_bThreshold = false;
+        std::vector<DVector3D> m_qThreshold;
+        DVector3D m_dThreshold;
+        // Without a list: the blanking channel of a zone with blanking values
+        // is the edge interpolation of two values of 1 at every vertex.
+        bool m_bThresholdOnes = false;
+    };
+    // The threshold triple of vertex m of the payload, of zone index z,
+    // whose weight is w.
+    DVector3D SurfaceThreshold(int z, qint64 m, double w) const;
+    SSurfacePayload m_sSurface;
+    // The surface model holds the edge pairs.
+    bool m_bSurfaceEdges = false;
+    // How the model has the values and the threshold triples: 0 not at all,
+    // 1 as the constants below, 2 as arrays.
+    int m_nSurfaceValues = 0;
+    int m_nSurfaceThreshold = 0;
+    float m_fSurfaceValue = 0.0f;
+    float m_fSurfaceThreshold[3] = {0.0f, 0.0f, 0.0f};
+    // The surface arrays expanded for GetArrays, and whether they are.
+    mutable SModeArrays m_qSurfaceArrays;
+    mutable bool m_bSurfaceArrays = false;
 };

@@ -77,6 +77,13 @@ private:
     int Count(const QColor& q) const { return m_qFrame.Count(q); }
 
     static void UsePath(bool bLists) { CPreferences::Instance().SetBool("Basic.UseDisplayLists", bLists, true); }
+    // The colour of the drawable's table at x of the range [-0.8, 0.8].
+    static QColor TableColour(const CISOSurface& d, double x)
+    {
+        const uchar* pTable = d.GetColormap().GetTextureData();
+        const int nTexel = qBound(0, int((x + 0.8) / 1.6 * 1023.0 + 0.5), 1023);
+        return QColor(pTable[3 * nTexel], pTable[3 * nTexel + 1], pTable[3 * nTexel + 2]);
+    }
 
 private slots:
     void displayTypes_data()
@@ -200,14 +207,44 @@ private slots:
         QCOMPARE(d.GetColormapRange(), qMakePair(-0.8, 0.8));
         const uchar* pTable = d.GetColormap().GetTextureData();
         for (double x : {-0.77, 0.77}) {
-            const int nTexel = qBound(0, int((x + 0.8) / 1.6 * 1023.0 + 0.5), 1023);
-            const QColor qExpected(pTable[3 * nTexel], pTable[3 * nTexel + 1], pTable[3 * nTexel + 2]);
+            const QColor qExpected = TableColour(d, x);
             const QColor qSeen = Pixel(Px(x), Px(0.2));
             QVERIFY2(Near(qSeen, qExpected, 24), qPrintable(qSeen.name() + " " + qExpected.name()));
         }
         const int nFirst = 0, nLast = 3 * 1023;
         QVERIFY(!Near(QColor(pTable[nFirst], pTable[nFirst + 1], pTable[nFirst + 2]),
                       QColor(pTable[nLast], pTable[nLast + 1], pTable[nLast + 2]), 60));
+    }
+
+    // Colour values the same at every vertex and then not, and back: each
+    // frame shows the values of the last pass, not those of the one before.
+    void colourValuesChange_data() { path_data(); }
+    void colourValuesChange()
+    {
+        QFETCH(bool, bLists);
+        UsePath(bLists);
+        SIsoDrawScene s;
+        CISOSurface& d = s.d();
+        d.SetScalarVariableId(ColourVariable);
+        d.SetColormapRange(-0.8, 0.8);
+        auto Expected = [&](double x) { return TableColour(d, x); };
+        auto Check = [&](double dLeft, double dRight) {
+            const QColor qLeft = Pixel(Px(-0.77), Px(0.2)), qRight = Pixel(Px(0.77), Px(0.2));
+            QVERIFY2(Near(qLeft, Expected(dLeft), 24), qPrintable(qLeft.name() + " " + Expected(dLeft).name()));
+            QVERIFY2(Near(qRight, Expected(dRight), 24), qPrintable(qRight.name() + " " + Expected(dRight).name()));
+        };
+        for (int nStep = 0; nStep < 3; ++nStep) {
+            const bool bConstant = nStep != 1;
+            s.w.SetField(ColourVariable, s.nZone,
+                         [bConstant](const DVector3D& q) { return bConstant ? 0.5 : q.x; });
+            d.SetColormapRange(-0.8, 0.8);
+            d.InvalidateScalarRange();
+            Frame(d);
+            if (bConstant)
+                Check(0.5, 0.5);
+            else
+                Check(-0.77, 0.77);
+        }
     }
 
     // A threshold on x over [0, 1] hides the left half, and both paths hide
