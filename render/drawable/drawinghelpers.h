@@ -219,3 +219,6 @@ void BuildLatticeIndices(qint64 nr, qint64 nc, QVector<quint32>* pTriangles, QVe
 // by two repeated indices (triangles of no area). The same triangles with
 // the same diagonals, (r, c) to (r + 1, c + 1). Empty below 2 x 2.
 void BuildLatticeStrip(qint64 nr, qint64 nc, std::vector<quint32>& qStrip);
+// The same strip written to pStrip, which has room for LatticeStripLength.
+qint64 LatticeStripLength(qint64 nr, qint64 nc);
+void FillLatticeStrip(qint64 nr, qint64 nc, quint32* pStrip);

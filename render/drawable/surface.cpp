@@ -1171,10 +1171,9 @@ void CSurface::UploadSurfaceModel()
     const qint64 nr = RowCount(), nc = ColumnCount();
     if (nr >= 2 && nc >= 2 && qint64(m_qTriangleIndices.size()) == 6 * (nr - 1) * (nc - 1)
         && nr * nc <= qint64(m_qPositions.size())) {
-        std::vector<quint32> qStrip;
-        BuildLatticeStrip(nr, nc, qStrip);
-        m.SetIndexBuffer(qStrip.data(), qint64(qStrip.size()), 3);
-        m.m_nTriangleStripCount = qint64(qStrip.size());
+        const qint64 nStrip = LatticeStripLength(nr, nc);
+        m.FillIndexBuffer(nStrip, 3, [&](quint32* p) { FillLatticeStrip(nr, nc, p); });
+        m.m_nTriangleStripCount = nStrip;
     } else if (!m_qTriangleIndices.isEmpty()) {
         m.SetIndexBuffer(m_qTriangleIndices, 1);
     }
