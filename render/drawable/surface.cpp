@@ -158,6 +158,17 @@ bool CSurface::UploadPerCellShading()
     auto Walk = [&](quint32* pOut) {
         quint32 nNext = quint32(n);
         for (qint64 g = 0; g < nIndices; g += 6) {
+            // Most cells: every corner has the same value, below DBL_MAX
+            // (the smallest is then that one), and no copy.
+            const double dFirst = pT[pI[g]].z;
+            bool bSame = dFirst < DBL_MAX;
+            for (int i = 1; i < 6 && bSame; ++i)
+                bSame = std::memcmp(&pT[pI[g + i]].z, &dFirst, sizeof(double)) == 0;
+            if (bSame) {
+                if (pOut)
+                    pOut = std::copy_n(pI + g, 6, pOut);
+                continue;
+            }
             double dHole = DBL_MAX;
             for (int i = 0; i < 6; ++i)
                 dHole = std::min(dHole, pT[pI[g + i]].z);
