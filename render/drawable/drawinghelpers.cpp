@@ -595,14 +595,18 @@ void SetFloatVec3Attribute(CSurfaceRawModel& qModel, int nAttr, const DVector3D*
     if (nVertices <= 0 || !FitsInList(nVertices, 12))
         return;
     // Converted straight into the buffer: no scratch copy of the floats.
-    qModel.FillVertexAttribute(nAttr, 3, 12, nVertices, GL_FLOAT, [&](void* p) {
-        float* f = static_cast<float*>(p);
-        for (qint64 v = 0; v < nVertices; ++v, f += 3) {
-            f[0] = float(pData[v].x);
-            f[1] = float(pData[v].y);
-            f[2] = float(pData[v].z);
-        }
-    });
+    qModel.FillVertexAttribute(nAttr, 3, 12, nVertices, GL_FLOAT,
+                               [&](void* p) { ToFloatTriples(pData, nVertices, static_cast<float*>(p)); });
+}
+
+float* ToFloatTriples(const DVector3D* pData, qint64 nVertices, float* pOut)
+{
+    for (qint64 v = 0; v < nVertices; ++v, pOut += 3) {
+        pOut[0] = float(pData[v].x);
+        pOut[1] = float(pData[v].y);
+        pOut[2] = float(pData[v].z);
+    }
+    return pOut;
 }
 
 qint64 UploadVertexArrays(CSurfaceRawModel& qModel, const QVector<DVector3D>& qPositions,

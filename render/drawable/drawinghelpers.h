@@ -193,6 +193,8 @@ int CompileVertexList(CDrawable& qDrawable, unsigned int eMode, const QVector<qu
 // Uploads three doubles per vertex into the model's attribute as floats,
 // what the programs read: half the buffer, and no conversion by the driver.
 void SetFloatVec3Attribute(CSurfaceRawModel& qModel, int nAttr, const DVector3D* pData, qint64 nVertices);
+// Writes the vertices' three doubles as floats to pOut; returns the end.
+float* ToFloatTriples(const DVector3D* pData, qint64 nVertices, float* pOut);
 
 // Uploads the positions into a model, with the normals and outline flags
 // where they cover every position, and sets its vertex count and whether it

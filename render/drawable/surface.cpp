@@ -204,26 +204,21 @@ bool CSurface::UploadPerCellShading()
         return false;
     CSurfaceRawModel& m = *m_pSurfaceModel;
     m.Create();
-    auto Vec3 = [&](int nAttr, const DVector3D* pData, int nHoleAt) {
+    auto Vec3 = [&](int nAttr, const DVector3D* pData, bool bHole) {
         m.FillVertexAttribute(nAttr, 3, 12, nVertices, GL_FLOAT, [&](void* p) {
-            float* f = static_cast<float*>(p);
-            for (qint64 v = 0; v < n; ++v, f += 3) {
-                f[0] = float(pData[v].x);
-                f[1] = float(pData[v].y);
-                f[2] = float(pData[v].z);
-            }
-            for (size_t c = 0; c < qCopyOf.size(); ++c, f += 3) {
-                const DVector3D& d = pData[qCopyOf[c]];
-                f[0] = float(d.x);
-                f[1] = float(d.y);
-                f[2] = nHoleAt == 2 ? qCopyHole[c] : float(d.z);
+            float* f = ToFloatTriples(pData, n, static_cast<float*>(p));
+            for (size_t c = 0; c < qCopyOf.size(); ++c) {
+                float* pCopy = f;
+                f = ToFloatTriples(&pData[qCopyOf[c]], 1, f);
+                if (bHole)
+                    pCopy[2] = qCopyHole[c];
             }
         });
     };
-    Vec3(CSurfaceShaderProgram::AttrPosition, m_qPositions.constData(), -1);
+    Vec3(CSurfaceShaderProgram::AttrPosition, m_qPositions.constData(), false);
     if (m_qNormals.size() >= n)
-        Vec3(CSurfaceShaderProgram::AttrNormal, m_qNormals.constData(), -1);
-    Vec3(CSurfaceShaderProgram::AttrThreshold, pT, 2);
+        Vec3(CSurfaceShaderProgram::AttrNormal, m_qNormals.constData(), false);
+    Vec3(CSurfaceShaderProgram::AttrThreshold, pT, true);
     if (m_qValues.size() >= n)
         m.FillVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, nVertices, GL_FLOAT, [&](void* p) {
             float* f = static_cast<float*>(p);

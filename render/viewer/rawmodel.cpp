@@ -109,8 +109,8 @@ GLuint CRawModel::GetBuffer(int nSlot)
     return nName;
 }
 
-void CRawModel::SetVertexAttribute(int nIndex, int nComponents, qint64 nStride, qint64 nVertexCount,
-                                   const void* pData, GLenum eType, GLenum eUsage)
+void CRawModel::UploadAttribute(int nIndex, int nComponents, qint64 nStride, GLenum eType,
+                                const std::function<void()>& fnUpload)
 {
     if (nIndex < 0)
         return;
@@ -118,7 +118,7 @@ void CRawModel::SetVertexAttribute(int nIndex, int nComponents, qint64 nStride, 
     Create();
     m_pVao->bind();
     glBindBuffer(GL_ARRAY_BUFFER, GetBuffer(nIndex + 5));
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(nStride * nVertexCount), pData, eUsage);
+    fnUpload();
     glVertexAttribPointer(GLuint(nIndex), nComponents, eType, GL_FALSE, GLsizei(nStride), nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     m_pVao->release();
@@ -126,21 +126,19 @@ void CRawModel::SetVertexAttribute(int nIndex, int nComponents, qint64 nStride, 
         m_qAttributes.append(nIndex);
 }
 
+void CRawModel::SetVertexAttribute(int nIndex, int nComponents, qint64 nStride, qint64 nVertexCount,
+                                   const void* pData, GLenum eType, GLenum eUsage)
+{
+    UploadAttribute(nIndex, nComponents, nStride, eType, [&]() {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(nStride * nVertexCount), pData, eUsage);
+    });
+}
+
 void CRawModel::FillVertexAttribute(int nIndex, int nComponents, qint64 nStride, qint64 nVertexCount, GLenum eType,
                                     const std::function<void(void*)>& fnFill)
 {
-    if (nIndex < 0)
-        return;
-    ResolveFunctions();
-    Create();
-    m_pVao->bind();
-    glBindBuffer(GL_ARRAY_BUFFER, GetBuffer(nIndex + 5));
-    FillBoundBuffer(GL_ARRAY_BUFFER, nStride * nVertexCount, fnFill);
-    glVertexAttribPointer(GLuint(nIndex), nComponents, eType, GL_FALSE, GLsizei(nStride), nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    m_pVao->release();
-    if (!m_qAttributes.contains(nIndex))
-        m_qAttributes.append(nIndex);
+    UploadAttribute(nIndex, nComponents, nStride, eType,
+                    [&]() { FillBoundBuffer(GL_ARRAY_BUFFER, nStride * nVertexCount, fnFill); });
 }
 
 void CRawModel::FillIndexBuffer(qint64 nCount, int nSlot, const std::function<void(quint32*)>& fnFill)

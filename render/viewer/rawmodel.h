@@ -55,6 +55,10 @@ protected:
     // Gives the bound buffer of the target nBytes of new storage filled by
     // fnFill: mapped where the context maps buffers, else through a copy.
     void FillBoundBuffer(GLenum eTarget, qint64 nBytes, const std::function<void(void*)>& fnFill);
+    // Binds the attribute's buffer for fnUpload, then points the attribute
+    // at it.
+    void UploadAttribute(int nIndex, int nComponents, qint64 nStride, GLenum eType,
+                         const std::function<void()>& fnUpload);
 
     bool m_bFunctionsReady = false;
     bool m_bMapsBuffers = false;
