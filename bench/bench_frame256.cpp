@@ -13,10 +13,13 @@
 //   compare first-frame-lists-compiled-vs-strip-floor ...
 //   compare first-frame-buffers-vs-strip-floor ...
 //   compare steady-frame-lists-vs-strip-floor ...
-// The last three time the six faces' own draw (fresh faces, built first)
+//   compare steady-frame-buffers-vs-strip-floor ...
+// The last four time the six faces' own draw (fresh faces, built first)
 // against the same vertices drawn from prepared buffers as the strips the
 // faces draw; the first frame with lists until nothing is left for the view
-// to compile and the frame is drawn from what it compiled.
+// to compile and the frame is drawn from what it compiled. The steady frames
+// from buffers (the two after the first) tell the first frame's uploads from
+// the draw.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_frame256
 // (--buffers: through the buffers instead of the display lists;
 // ORVIK_SAVE_FRAMES=1 saves both pictures in /tmp).
@@ -231,6 +234,7 @@ void CompareWithStripFloor(COpenGLDrawer& qDrawer)
     BenchGl::SComparison qFirstLists{"first-frame-lists-compiled-vs-strip-floor", {}, {}};
     BenchGl::SComparison qFirstBuffers{"first-frame-buffers-vs-strip-floor", {}, {}};
     BenchGl::SComparison qSteadyLists{"steady-frame-lists-vs-strip-floor", {}, {}};
+    BenchGl::SComparison qSteadyBuffers{"steady-frame-buffers-vs-strip-floor", {}, {}};
     Floor();
     for (int r = 0; r < Repetitions; ++r)
         for (int nPath = 1; nPath >= 0; --nPath) {
@@ -250,6 +254,11 @@ void CompareWithStripFloor(COpenGLDrawer& qDrawer)
             });
             (nPath ? qFirstLists : qFirstBuffers).m_qOurs.push_back(d);
             (nPath ? qFirstLists : qFirstBuffers).m_qAnchor.push_back(Floor());
+            if (nPath == 0)
+                for (int f = 0; f < 2; ++f) {
+                    qSteadyBuffers.m_qOurs.push_back(BenchGl::Seconds([&]() { DrawablesOnly(qDrawer, q); }));
+                    qSteadyBuffers.m_qAnchor.push_back(Floor());
+                }
             if (nPath == 1)
                 for (int f = 0; f < 2; ++f) {
                     qSteadyLists.m_qOurs.push_back(BenchGl::Seconds([&]() { DrawablesOnly(qDrawer, q); }));
@@ -257,9 +266,9 @@ void CompareWithStripFloor(COpenGLDrawer& qDrawer)
                 }
         }
     CPreferences::Instance().SetBool("Basic.UseDisplayLists", bListsBefore, true);
-    for (const BenchGl::SComparison* c : {&qFirstLists, &qFirstBuffers, &qSteadyLists})
+    for (const BenchGl::SComparison* c : {&qFirstLists, &qFirstBuffers, &qSteadyLists, &qSteadyBuffers})
         BenchGl::PrintSamples(*c);
-    for (const BenchGl::SComparison* c : {&qFirstLists, &qFirstBuffers, &qSteadyLists})
+    for (const BenchGl::SComparison* c : {&qFirstLists, &qFirstBuffers, &qSteadyLists, &qSteadyBuffers})
         BenchGl::PrintComparison(*c);
 }
 

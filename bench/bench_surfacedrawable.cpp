@@ -23,6 +23,8 @@
 // with a cell locator built over its triangles (vtkStaticCellLocator, VTK's
 // pick structure) makes the same outputs as our build with its pick tree:
 // that line is the like-for-like one.
+// Also the first and steady frames of the face with a disc of holes (each
+// cell then carries the smallest hole value of its corners).
 // Run under Xvfb: xvfb-run -a build/bench/bench_surfacedrawable
 // (--benchmark_filter=NONE for the comparisons alone).
 
@@ -76,6 +78,22 @@ public:
     }
 };
 
+// Holes: a disc of blanked nodes amid plain ones.
+constexpr qint64 HoleVariable = 40;
+class CHoleField : public ISurfaceField
+{
+public:
+    double ScalarAt(qint64 i, qint64 j, qint64) override
+    {
+        return ((i - 500) * (i - 500) + (j - 500) * (j - 500) < 10000) ? 0.0 : 1.0;
+    }
+    DVector3D VectorAt(qint64 i, qint64 j, qint64 k) override
+    {
+        const double d = ScalarAt(i, j, k);
+        return DVector3D(d, d, d);
+    }
+};
+
 CGridDoublePrecision* g_pGrid = nullptr;
 CSurfaceShaderProgram* g_pProgram = nullptr;
 const BenchGl::CDrawingBench* g_pBench = nullptr;
@@ -104,7 +122,9 @@ void InstallWorld()
             q << g_pGrid;
         return q;
     };
-    s.m_fnGetField = [](qint64, qint64, qint64, const IVector3D&, const IVector3D&, double) -> ISurfaceField* {
+    s.m_fnGetField = [](qint64 nVar, qint64, qint64, const IVector3D&, const IVector3D&, double) -> ISurfaceField* {
+        if (nVar == HoleVariable)
+            return new CHoleField;
         return new CBenchField;
     };
     s.m_fnVariableIndex = [](qint64) { return 1; };
@@ -413,7 +433,31 @@ void RunComparisons()
             }
         }
     }
+    // The face with a disc of holes (hole values that differ between
+    // vertices), with lists: its first and steady frames.
+    std::vector<double> qHoledFirst, qHoledSteady, qHoledFloor;
     CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
+    SurfaceServices().m_fnBlankingVariable = [](qint64, int) { return HoleVariable; };
+    for (int r = 0; r < Repetitions; ++r) {
+        auto s = MakeSurface();
+        s->UpdateGeometry();
+        s->GetPickTree();
+        qHoledFirst.push_back(Seconds([&]() {
+            Clear();
+            s->Draw(false);
+            g_pGl->glFinish();
+        }));
+        qHoledFloor.push_back(StripFloor());
+        for (int f = 0; f < 2; ++f) {
+            qHoledSteady.push_back(Seconds([&]() {
+                Clear();
+                s->Draw(false);
+                g_pGl->glFinish();
+            }));
+            qHoledFloor.push_back(StripFloor());
+        }
+    }
+    SurfaceServices().m_fnBlankingVariable = nullptr;
     for (const BenchGl::SComparison* c : {&qBuild, &qBuildLean, &qBuildPicks, &qBuildPicksLocator, &qFirstLists, &qFirstBuffers,
                                           &qSteadyLists, &qFirstListsCompiled, &qFirstBuffersStrip, &qSteadyListsStrip})
         BenchGl::PrintSamples(*c);
@@ -427,6 +471,10 @@ void RunComparisons()
                 "min %.4f s median %.4f s\n",
                 *std::min_element(qListLate.begin(), qListLate.end()), BenchGl::Median(qListLate),
                 *std::min_element(qUntilList.begin(), qUntilList.end()), BenchGl::Median(qUntilList));
+    std::printf("with a disc of holes, lists: first frame min %.4f s median %.4f s, steady frames min %.4f s median "
+                "%.4f s; the strip floor (no holes) min %.4f s median %.4f s\n",
+                BenchGl::Minimum(qHoledFirst), BenchGl::Median(qHoledFirst), BenchGl::Minimum(qHoledSteady),
+                BenchGl::Median(qHoledSteady), BenchGl::Minimum(qHoledFloor), BenchGl::Median(qHoledFloor));
 #ifdef ORVIK_HAVE_VTK
     for (const BenchGl::SComparison* c : {&qBuild, &qBuildLean, &qBuildPicks, &qBuildPicksLocator})
         BenchGl::PrintComparison(*c);

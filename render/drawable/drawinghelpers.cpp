@@ -594,14 +594,19 @@ void SetFloatVec3Attribute(CSurfaceRawModel& qModel, int nAttr, const DVector3D*
 {
     if (nVertices <= 0 || !FitsInList(nVertices, 12))
         return;
-    std::vector<float> qFloats(size_t(nVertices) * 3);
-    float* f = qFloats.data();
-    for (qint64 v = 0; v < nVertices; ++v, f += 3) {
-        f[0] = float(pData[v].x);
-        f[1] = float(pData[v].y);
-        f[2] = float(pData[v].z);
+    // Converted straight into the buffer: no scratch copy of the floats.
+    qModel.FillVertexAttribute(nAttr, 3, 12, nVertices, GL_FLOAT,
+                               [&](void* p) { ToFloatTriples(pData, nVertices, static_cast<float*>(p)); });
+}
+
+float* ToFloatTriples(const DVector3D* pData, qint64 nVertices, float* pOut)
+{
+    for (qint64 v = 0; v < nVertices; ++v, pOut += 3) {
+        pOut[0] = float(pData[v].x);
+        pOut[1] = float(pData[v].y);
+        pOut[2] = float(pData[v].z);
     }
-    qModel.SetVertexAttribute(nAttr, 3, 12, nVertices, qFloats.data(), GL_FLOAT);
+    return pOut;
 }
 
 qint64 UploadVertexArrays(CSurfaceRawModel& qModel, const QVector<DVector3D>& qPositions,
@@ -680,20 +685,29 @@ void BuildLatticeIndices(qint64 nr, qint64 nc, QVector<quint32>* pTriangles, QVe
     }
 }
 
-void BuildLatticeStrip(qint64 nr, qint64 nc, std::vector<quint32>& qStrip)
+qint64 LatticeStripLength(qint64 nr, qint64 nc)
 {
-    qStrip.clear();
+    return (nr < 2 || nc < 2) ? 0 : (nr - 1) * 2 * nc + 2 * (nr - 2);
+}
+
+void FillLatticeStrip(qint64 nr, qint64 nc, quint32* pStrip)
+{
     if (nr < 2 || nc < 2)
         return;
-    qStrip.reserve(size_t((nr - 1) * (2 * nc + 2)));
     for (qint64 r = 0; r + 1 < nr; ++r) {
         if (r > 0)
-            qStrip.push_back(quint32((r + 1) * nc));
+            *pStrip++ = quint32((r + 1) * nc);
         for (qint64 c = 0; c < nc; ++c) {
-            qStrip.push_back(quint32((r + 1) * nc + c));
-            qStrip.push_back(quint32(r * nc + c));
+            *pStrip++ = quint32((r + 1) * nc + c);
+            *pStrip++ = quint32(r * nc + c);
         }
         if (r + 2 < nr)
-            qStrip.push_back(quint32(r * nc + nc - 1));
+            *pStrip++ = quint32(r * nc + nc - 1);
     }
+}
+
+void BuildLatticeStrip(qint64 nr, qint64 nc, std::vector<quint32>& qStrip)
+{
+    qStrip.resize(size_t(LatticeStripLength(nr, nc)));
+    FillLatticeStrip(nr, nc, qStrip.data());
 }

@@ -193,6 +193,8 @@ int CompileVertexList(CDrawable& qDrawable, unsigned int eMode, const QVector<qu
 // Uploads three doubles per vertex into the model's attribute as floats,
 // what the programs read: half the buffer, and no conversion by the driver.
 void SetFloatVec3Attribute(CSurfaceRawModel& qModel, int nAttr, const DVector3D* pData, qint64 nVertices);
+// Writes the vertices' three doubles as floats to pOut; returns the end.
+float* ToFloatTriples(const DVector3D* pData, qint64 nVertices, float* pOut);
 
 // Uploads the positions into a model, with the normals and outline flags
 // where they cover every position, and sets its vertex count and whether it
@@ -219,3 +221,6 @@ void BuildLatticeIndices(qint64 nr, qint64 nc, QVector<quint32>* pTriangles, QVe
 // by two repeated indices (triangles of no area). The same triangles with
 // the same diagonals, (r, c) to (r + 1, c + 1). Empty below 2 x 2.
 void BuildLatticeStrip(qint64 nr, qint64 nc, std::vector<quint32>& qStrip);
+// The same strip written to pStrip, which has room for LatticeStripLength.
+qint64 LatticeStripLength(qint64 nr, qint64 nc);
+void FillLatticeStrip(qint64 nr, qint64 nc, quint32* pStrip);

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cfloat>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <climits>
 #include <cmath>
@@ -117,12 +118,125 @@ bool CSurface::HoleValuesDiffer() const
 void CSurface::StartBufferedShading()
 {
     EnsureShadedInputs();
+    if (HoleValuesDiffer()) {
+        // Else the list is compiled.
+        m_bShadedFromBuffers = UploadPerCellShading();
+        return;
+    }
     // The upload lets go of the normals and triangles.
     m_pSurfaceModel->Create();
     UploadSurfaceModel();
     UploadColorValues(*m_pSurfaceModel);
     UploadThresholdValues(*m_pSurfaceModel);
     m_bShadedFromBuffers = true;
+}
+
+bool CSurface::UploadPerCellShading()
+{
+    // The vertices the shaded list draws when hole values differ
+    // (BuildShadedList): each cell's six corners in the lattice triangles'
+    // order, each carrying the smallest hole value of the cell. A corner
+    // whose own hole value is that one (as the float the list sends) is the
+    // lattice vertex itself; any other gets a copy of its own after the
+    // lattice's, with the cell's value. Drawn by index in the list's order.
+    const qint64 nr = RowCount(), nc = ColumnCount(), n = nr * nc;
+    const DVector3D* pT = m_qThreshold.constData();
+    const quint32* pI = m_qTriangleIndices.constData();
+    const qint64 nIndices = m_qTriangleIndices.size() - m_qTriangleIndices.size() % 6;
+    if (m_qThreshold.size() < n || nIndices != 6 * (nr - 1) * (nc - 1) || !FitsInList(nIndices, 4)
+        || !std::all_of(pI, pI + nIndices, [n](quint32 v) { return v < quint32(n); }))
+        return false;
+    auto Bits = [](double d) {
+        const float f = float(d);
+        quint32 u;
+        std::memcpy(&u, &f, 4);
+        return u;
+    };
+    std::vector<quint32> qCopyOf;
+    std::vector<float> qCopyHole;
+    // Once to find the copies, once to write the indices.
+    auto Walk = [&](quint32* pOut) {
+        quint32 nNext = quint32(n);
+        for (qint64 g = 0; g < nIndices; g += 6) {
+            // Most cells: every corner has the same value, below DBL_MAX
+            // (the smallest is then that one), and no copy.
+            const double dFirst = pT[pI[g]].z;
+            bool bSame = dFirst < DBL_MAX;
+            for (int i = 1; i < 6 && bSame; ++i)
+                bSame = std::memcmp(&pT[pI[g + i]].z, &dFirst, sizeof(double)) == 0;
+            if (bSame) {
+                if (pOut)
+                    pOut = std::copy_n(pI + g, 6, pOut);
+                continue;
+            }
+            double dHole = DBL_MAX;
+            for (int i = 0; i < 6; ++i)
+                dHole = std::min(dHole, pT[pI[g + i]].z);
+            const quint32 uHole = Bits(dHole);
+            // A cell's copies: at most one per corner (four corners, six uses).
+            quint32 nCorner[4], nCopy[4];
+            int nCopies = 0;
+            for (int i = 0; i < 6; ++i) {
+                quint32 v = pI[g + i];
+                if (Bits(pT[v].z) != uHole) {
+                    int c = 0;
+                    while (c < nCopies && nCorner[c] != v)
+                        ++c;
+                    if (c == nCopies) {
+                        nCorner[c] = v;
+                        nCopy[c] = nNext++;
+                        ++nCopies;
+                        if (!pOut) {
+                            qCopyOf.push_back(v);
+                            qCopyHole.push_back(float(dHole));
+                        }
+                    }
+                    v = nCopy[c];
+                }
+                if (pOut)
+                    *pOut++ = v;
+            }
+        }
+    };
+    Walk(nullptr);
+    const qint64 nVertices = n + qint64(qCopyOf.size());
+    if (!FitsInList(nVertices, 12) || nVertices > qint64(UINT_MAX))
+        return false;
+    CSurfaceRawModel& m = *m_pSurfaceModel;
+    m.Create();
+    auto Vec3 = [&](int nAttr, const DVector3D* pData, bool bHole) {
+        m.FillVertexAttribute(nAttr, 3, 12, nVertices, GL_FLOAT, [&](void* p) {
+            float* f = ToFloatTriples(pData, n, static_cast<float*>(p));
+            for (size_t c = 0; c < qCopyOf.size(); ++c) {
+                float* pCopy = f;
+                f = ToFloatTriples(&pData[qCopyOf[c]], 1, f);
+                if (bHole)
+                    pCopy[2] = qCopyHole[c];
+            }
+        });
+    };
+    Vec3(CSurfaceShaderProgram::AttrPosition, m_qPositions.constData(), false);
+    if (m_qNormals.size() >= n)
+        Vec3(CSurfaceShaderProgram::AttrNormal, m_qNormals.constData(), false);
+    Vec3(CSurfaceShaderProgram::AttrThreshold, pT, true);
+    if (m_qValues.size() >= n)
+        m.FillVertexAttribute(CSurfaceShaderProgram::AttrValue, 1, 4, nVertices, GL_FLOAT, [&](void* p) {
+            float* f = static_cast<float*>(p);
+            std::copy_n(m_qValues.constData(), n, f);
+            for (size_t c = 0; c < qCopyOf.size(); ++c)
+                f[n + qint64(c)] = m_qValues.constData()[qCopyOf[c]];
+        });
+    // The list sends every vertex as no outline: the triangles' state reads
+    // no outline flag, and none is uploaded.
+    m.FillIndexBuffer(nIndices, 1, Walk);
+    m.m_bHasGeometry = true;
+    m.m_nVertexCount = nVertices;
+    m.m_nTriangleCount = nIndices;
+    m.m_nTriangleStripCount = 0;
+    m.m_nEdgeCount = m.m_nOutlineCount = 0;
+    m_qNormals = QVector<DVector3D>();
+    m_qTriangleIndices = QVector<quint32>();
+    return true;
 }
 
 qint64 CSurface::RowCount() const
@@ -985,7 +1099,7 @@ void CSurface::DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass)
         // deleted: no shaded list is compiled, and no frame waits for one.
         const qint64 nr = RowCount(), nc = ColumnCount();
         if (m_nDisplayLists[ListShaded] == -1 && !m_bShadedFromBuffers && nr >= 2 && nc >= 2
-            && qint64(m_qPositions.size()) == nr * nc && nr * nc >= BufferedShadedVertices && !HoleValuesDiffer())
+            && qint64(m_qPositions.size()) == nr * nc && nr * nc >= BufferedShadedVertices)
             StartBufferedShading();
         if (m_bShadedFromBuffers) {
             CSurfaceRawModel& m = *m_pSurfaceModel;
@@ -1171,10 +1285,9 @@ void CSurface::UploadSurfaceModel()
     const qint64 nr = RowCount(), nc = ColumnCount();
     if (nr >= 2 && nc >= 2 && qint64(m_qTriangleIndices.size()) == 6 * (nr - 1) * (nc - 1)
         && nr * nc <= qint64(m_qPositions.size())) {
-        std::vector<quint32> qStrip;
-        BuildLatticeStrip(nr, nc, qStrip);
-        m.SetIndexBuffer(qStrip.data(), qint64(qStrip.size()), 3);
-        m.m_nTriangleStripCount = qint64(qStrip.size());
+        const qint64 nStrip = LatticeStripLength(nr, nc);
+        m.FillIndexBuffer(nStrip, 3, [&](quint32* p) { FillLatticeStrip(nr, nc, p); });
+        m.m_nTriangleStripCount = nStrip;
     } else if (!m_qTriangleIndices.isEmpty()) {
         m.SetIndexBuffer(m_qTriangleIndices, 1);
     }

@@ -155,6 +155,10 @@ private:
     // Uploads the buffers the shaded triangles of the display-list mode are
     // drawn from.
     void StartBufferedShading();
+    // The same where hole values differ: the shaded list's vertices, each
+    // cell's corners with the cell's hole value, drawn by index. False (and
+    // nothing uploaded) where the lattice's triangles are not whole.
+    bool UploadPerCellShading();
     // Whether a hole channel in use gives vertices different values: the
     // shaded list then gives each cell vertices of its own, which buffers do
     // not.

@@ -3,6 +3,8 @@
 #include <QOpenGLContext>
 #include <QOpenGLVertexArrayObject>
 
+#include <vector>
+
 #ifndef GL_DOUBLE
 #define GL_DOUBLE 0x140A
 #endif
@@ -32,6 +34,31 @@ void CRawModel::ResolveFunctions()
         return;
     initializeOpenGLFunctions();
     m_bFunctionsReady = true;
+    const QOpenGLContext* pContext = QOpenGLContext::currentContext();
+    m_bMapsBuffers = pContext
+        && (pContext->format().majorVersion() >= 3 || pContext->hasExtension("GL_ARB_map_buffer_range"));
+}
+
+void CRawModel::FillBoundBuffer(GLenum eTarget, qint64 nBytes, const std::function<void(void*)>& fnFill)
+{
+    if (nBytes <= 0) {
+        glBufferData(eTarget, 0, nullptr, GL_STATIC_DRAW);
+        return;
+    }
+    if (m_bMapsBuffers) {
+        glBufferData(eTarget, GLsizeiptr(nBytes), nullptr, GL_STATIC_DRAW);
+        void* p = glMapBufferRange(eTarget, 0, GLsizeiptr(nBytes), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+        if (p) {
+            fnFill(p);
+            // False: the storage was lost while mapped; it is filled again
+            // below.
+            if (glUnmapBuffer(eTarget))
+                return;
+        }
+    }
+    std::vector<char> qBytes(static_cast<size_t>(nBytes));
+    fnFill(qBytes.data());
+    glBufferData(eTarget, GLsizeiptr(nBytes), qBytes.data(), GL_STATIC_DRAW);
 }
 
 bool CRawModel::IsNull() const
@@ -82,8 +109,8 @@ GLuint CRawModel::GetBuffer(int nSlot)
     return nName;
 }
 
-void CRawModel::SetVertexAttribute(int nIndex, int nComponents, qint64 nStride, qint64 nVertexCount,
-                                   const void* pData, GLenum eType, GLenum eUsage)
+void CRawModel::UploadAttribute(int nIndex, int nComponents, qint64 nStride, GLenum eType,
+                                const std::function<void()>& fnUpload)
 {
     if (nIndex < 0)
         return;
@@ -91,12 +118,37 @@ void CRawModel::SetVertexAttribute(int nIndex, int nComponents, qint64 nStride, 
     Create();
     m_pVao->bind();
     glBindBuffer(GL_ARRAY_BUFFER, GetBuffer(nIndex + 5));
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(nStride * nVertexCount), pData, eUsage);
+    fnUpload();
     glVertexAttribPointer(GLuint(nIndex), nComponents, eType, GL_FALSE, GLsizei(nStride), nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     m_pVao->release();
     if (!m_qAttributes.contains(nIndex))
         m_qAttributes.append(nIndex);
+}
+
+void CRawModel::SetVertexAttribute(int nIndex, int nComponents, qint64 nStride, qint64 nVertexCount,
+                                   const void* pData, GLenum eType, GLenum eUsage)
+{
+    UploadAttribute(nIndex, nComponents, nStride, eType, [&]() {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(nStride * nVertexCount), pData, eUsage);
+    });
+}
+
+void CRawModel::FillVertexAttribute(int nIndex, int nComponents, qint64 nStride, qint64 nVertexCount, GLenum eType,
+                                    const std::function<void(void*)>& fnFill)
+{
+    UploadAttribute(nIndex, nComponents, nStride, eType,
+                    [&]() { FillBoundBuffer(GL_ARRAY_BUFFER, nStride * nVertexCount, fnFill); });
+}
+
+void CRawModel::FillIndexBuffer(qint64 nCount, int nSlot, const std::function<void(quint32*)>& fnFill)
+{
+    ResolveFunctions();
+    Create();
+    m_pVao->bind();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GetBuffer(nSlot));
+    FillBoundBuffer(GL_ELEMENT_ARRAY_BUFFER, 4 * nCount, [&](void* p) { fnFill(static_cast<quint32*>(p)); });
+    m_pVao->release();
 }
 
 void CRawModel::SetIndexBuffer(const QVector<quint32>& qIndices, int nSlot)

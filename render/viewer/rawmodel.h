@@ -7,6 +7,8 @@
 #include <QOpenGLExtraFunctions>
 #include <QVector>
 
+#include <functional>
+
 class QOpenGLVertexArrayObject;
 
 class CRawModel : public QOpenGLExtraFunctions
@@ -27,8 +29,14 @@ public:
     // Uploads one tightly packed attribute array (stride = element size).
     void SetVertexAttribute(int nIndex, int nComponents, qint64 nStride, qint64 nVertexCount, const void* pData,
                             GLenum eType, GLenum eUsage = GL_STATIC_DRAW);
+    // The same, with the bytes written by fnFill straight into the new
+    // buffer's storage (no array of the caller's to copy from).
+    void FillVertexAttribute(int nIndex, int nComponents, qint64 nStride, qint64 nVertexCount, GLenum eType,
+                             const std::function<void(void*)>& fnFill);
     void SetIndexBuffer(const QVector<quint32>& qIndices, int nSlot);
     void SetIndexBuffer(const quint32* pIndices, qint64 nCount, int nSlot);
+    // nCount indices written by fnFill straight into the slot's new buffer.
+    void FillIndexBuffer(qint64 nCount, int nSlot, const std::function<void(quint32*)>& fnFill);
     // Binds the slot's element buffer; a slot not in use binds none and
     // answers false, so nothing is drawn from a stale buffer.
     bool BindIndexBuffer(int nSlot);
@@ -44,8 +52,16 @@ public:
 
 protected:
     void ResolveFunctions();
+    // Gives the bound buffer of the target nBytes of new storage filled by
+    // fnFill: mapped where the context maps buffers, else through a copy.
+    void FillBoundBuffer(GLenum eTarget, qint64 nBytes, const std::function<void(void*)>& fnFill);
+    // Binds the attribute's buffer for fnUpload, then points the attribute
+    // at it.
+    void UploadAttribute(int nIndex, int nComponents, qint64 nStride, GLenum eType,
+                         const std::function<void()>& fnUpload);
 
     bool m_bFunctionsReady = false;
+    bool m_bMapsBuffers = false;
     QOpenGLVertexArrayObject* m_pVao = nullptr;
     QVector<GLuint> m_qNames;
     QVector<bool> m_qInUse;

@@ -305,6 +305,50 @@ private slots:
         QVERIFY(CDrawableManager::Instance()->TakeLateBuilds(10).isEmpty());
     }
 
+    // A large lattice whose hole values differ between vertices (holes,
+    // overlap values and plain nodes, mixed within cells): with display
+    // lists its shaded triangles are drawn from buffers, each cell with the
+    // smallest hole value of its corners, and the picture is the one its
+    // shaded list draws. The cells are about a pixel wide where the view
+    // sees them.
+    void LargeHoledLatticeShadedFromBuffersAsItsList()
+    {
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
+        CSurfaceWorld w;
+        w.AddZone(5, IVector3D(260, 260, 1), [](qint64 i, qint64 j, qint64) {
+            const double x = -2.6 + 0.02 * double(i - 1);
+            return DVector3D(x, -2.6 + 0.02 * double(j - 1), 0.1 * x);
+        });
+        w.SetScalar(7, [](qint64 i, qint64 j, qint64) { return double(i + 2 * j); });
+        w.SetBlanking(40, 1, [](qint64 i, qint64 j, qint64) {
+            if ((i / 4 + j / 6) % 5 == 0)
+                return 0.0;
+            return (i * j) % 13 == 0 ? 2.0 : 1.0;
+        });
+        struct CListedSurface : CSurfaceDrawable
+        {
+            using CSurfaceDrawable::CSurfaceDrawable;
+            using CSurface::BuildShadedList;
+        };
+        CListedSurface s(1, 10, 5);
+        s.SetPlaneIndex(2, 1);
+        s.SetDisplayType(2);
+        s.SetScalarVariableId(7);
+        s.SetColormapRange(3.0, 780.0);
+        Frame(s);
+        QVERIFY(s.IsShadedFromBuffers());
+        QVERIFY(CDrawableManager::Instance()->TakeLateBuilds(10).isEmpty());
+        const QVector<uchar> qBuffers = m_qFrame.Pixels();
+        const int nClear = Count(Clear);
+        QVERIFY2(nClear > 200 && nClear < Size * Size - 1000, qPrintable(QString::number(nClear)));
+        // The same surface drawn from its shaded list.
+        s.DeleteDisplayLists();
+        s.BuildShadedList();
+        Frame(s);
+        QVERIFY(!s.IsShadedFromBuffers());
+        QVERIFY(m_qFrame.Pixels() == qBuffers);
+    }
+
     void HoleCornerRemovesItsCell_data() { LinePassAndMirror_data(); }
     void HoleCornerRemovesItsCell()
     {
