@@ -57,6 +57,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -541,6 +542,10 @@ int main(int argc, char** argv)
     }
     SResults s;
     for (int r = 0; r < nRepetitions; ++r) {
+        // The display file a closing window leaves beside the case would
+        // bring the last repetition's objects back into this one's window.
+        for (const QString& sName : QDir(qDir.path()).entryList({"*.disp"}, QDir::Files))
+            QFile::remove(qDir.filePath(sName));
         QProcess qChild;
         qChild.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         qChild.start(QCoreApplication::applicationFilePath(),
