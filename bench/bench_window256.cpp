@@ -61,6 +61,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -197,6 +198,20 @@ void Settle(int nMs = 900)
     t.start();
     while (t.elapsed() < nMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Lets the view go idle until the resident size holds still (the late work
+// of a step before and the memory it gives back), at most about ten seconds.
+void SettleResident()
+{
+    qint64 nLast = ResidentBytes();
+    for (int n = 0; n < 30; ++n) {
+        Settle(300);
+        const qint64 nNow = ResidentBytes();
+        if (std::llabs(nNow - nLast) < (qint64(1) << 20))
+            return;
+        nLast = nNow;
+    }
 }
 
 template <class T>
@@ -378,7 +393,7 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     Child<QLineEdit>(pLineDock, "m_pConstantDirE")->setText("0.05");
     Child<QLineEdit>(pLineDock, "m_pRectangleNRowsE")->setText("10");
     Child<QLineEdit>(pLineDock, "m_pRectangleNColsE")->setText("10");
-    Settle(300);
+    SettleResident();
     nBefore = ResidentBytes();
     double dAddSeeds = 0.0, dIntegrate = 0.0;
     const double dLines = qFrames.TimeToFrame([&]() {
@@ -388,7 +403,7 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
         Child<QPushButton>(pLineDock, "m_pIntegrateB")->click();
         dIntegrate = Now() - t - dAddSeeds;
     });
-    Settle();
+    SettleResident();
     const double dLineBytes = double(ResidentBytes() - nBefore);
     const QList<ISelectable*> qSets = OfMask(w, 64);
     auto* pLines = qSets.isEmpty() ? nullptr : dynamic_cast<CStreamlineSelectable*>(qSets.last());
@@ -556,6 +571,10 @@ int main(int argc, char** argv)
     }
     SResults s;
     for (int r = 0; r < nRepetitions; ++r) {
+        // The display file a closing window leaves beside the case would
+        // bring the last repetition's objects back into this one's window.
+        for (const QString& sName : QDir(qDir.path()).entryList({"*.disp"}, QDir::Files))
+            QFile::remove(qDir.filePath(sName));
         QProcess qChild;
         qChild.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         qChild.start(QCoreApplication::applicationFilePath(),

@@ -33,6 +33,12 @@ struct SBlockGrid
     const double* pX = nullptr;
     const double* pY = nullptr;
     const double* pZ = nullptr;
+    // The same coordinates in single precision, where a single-precision
+    // storage lends its own arrays (GetStoredGrid; pX, pY and pZ are then
+    // null). A reader of either precision takes Point.
+    const float* pfX = nullptr;
+    const float* pfY = nullptr;
+    const float* pfZ = nullptr;
     qint64 nPointCount = 0;
     qint64 nCellCount = 0;
     // The grid's four characteristic points (selectors 0 to 3).
@@ -43,6 +49,17 @@ struct SBlockGrid
     // Shared by the copies of a grid handed out for the same arrays, so
     // that cell searches of one grid learn from each other; null: none.
     std::shared_ptr<SBlockSearchCache> pSearchCache;
+
+    // Whether the coordinates are there in one precision or the other.
+    bool HasCoordinates() const { return (pX && pY && pZ) || (pfX && pfY && pfZ); }
+    // Node n (linear index) from whichever arrays are there; a float widens
+    // to the double a copy of it would hold.
+    DVector3D Point(qint64 n) const
+    {
+        if (pX)
+            return DVector3D(pX[n], pY[n], pZ[n]);
+        return DVector3D(double(pfX[n]), double(pfY[n]), double(pfZ[n]));
+    }
 };
 
 class IBlockGridAccess
@@ -52,6 +69,13 @@ public:
     // The grid of (simulation, item, sub id -1 any) at a time (-1.0 the
     // current one); false when there is none.
     virtual bool GetGrid(qint64 nSimulationId, qint64 nItemId, qint64 nSubId, double dTime, SBlockGrid& sGrid) = 0;
+    // The same grid for readers of either precision (cell searches): a
+    // single-precision storage grid lends its own float arrays, so that no
+    // copy of the grid's size is made; by default GetGrid.
+    virtual bool GetStoredGrid(qint64 nSimulationId, qint64 nItemId, qint64 nSubId, double dTime, SBlockGrid& sGrid)
+    {
+        return GetGrid(nSimulationId, nItemId, nSubId, dTime, sGrid);
+    }
     // The point and cell counts of that grid, without its coordinates; by
     // default through GetGrid. False when there is none.
     virtual bool GetGridCounts(qint64 nSimulationId, qint64 nItemId, qint64 nSubId, double dTime, qint64& nPoints,

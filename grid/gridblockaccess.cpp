@@ -42,6 +42,20 @@ struct SCopiedGrid
     double* pArrays[3] = {nullptr, nullptr, nullptr};
 };
 
+// What keeps a grid's arrays alive once a double copy joins a lent grid.
+struct SKeptTogether
+{
+    std::shared_ptr<const void> pFirst;
+    std::shared_ptr<const void> pSecond;
+};
+
+// The coordinate bytes an entry holds, lent or copied.
+qint64 HeldBytes(const SBlockGrid& s)
+{
+    return (s.pX ? 3 * qint64(sizeof(double)) : 0) * s.nPointCount +
+           (s.pfX ? 3 * qint64(sizeof(float)) : 0) * s.nPointCount;
+}
+
 bool SameTime(double a, double b)
 {
     return a == b || qAbs(a - b) <= 1e-12 * qMax(qAbs(a), qAbs(b));
@@ -102,7 +116,7 @@ QByteArray CGridBlockAccess::Signature(IGrid* pGrid) const
     return qSignature;
 }
 
-bool CGridBlockAccess::Extract(IGrid* pGrid, SBlockGrid& sGrid)
+bool CGridBlockAccess::Extract(IGrid* pGrid, bool bDoubles, SBlockGrid& sGrid)
 {
     const IVector3D n = pGrid->GetDimensions();
     const qint64 nCount = pGrid->GetPointCount();
@@ -142,6 +156,17 @@ bool CGridBlockAccess::Extract(IGrid* pGrid, SBlockGrid& sGrid)
         sGrid.pKeep = pHeld;
         return true;
     }
+    if (auto* pSingle = bDoubles ? nullptr : dynamic_cast<CStructuredGridStorage<float>*>(pGrid)) {
+        // Lent as stored, held like a double grid's arrays.
+        auto pHeld = std::make_shared<SHeldGrid>(pGrid);
+        sGrid.pfX = pSingle->GetFloatCoordinateArray(0);
+        sGrid.pfY = pSingle->GetFloatCoordinateArray(1);
+        sGrid.pfZ = pSingle->GetFloatCoordinateArray(2);
+        if (!sGrid.pfX || !sGrid.pfY || !sGrid.pfZ)
+            return false;
+        sGrid.pKeep = pHeld;
+        return true;
+    }
     {
         auto pCopy = std::make_shared<SCopiedGrid>(nCount);
         if (!pCopy->IsValid()) {
@@ -177,7 +202,42 @@ bool CGridBlockAccess::Extract(IGrid* pGrid, SBlockGrid& sGrid)
     return true;
 }
 
+bool CGridBlockAccess::AddDoubles(SBlockGrid& sGrid)
+{
+    if (sGrid.pX)
+        return true;
+    if (!sGrid.pfX || !sGrid.pfY || !sGrid.pfZ)
+        return false;
+    auto pCopy = std::make_shared<SCopiedGrid>(sGrid.nPointCount);
+    if (!pCopy->IsValid()) {
+        CDebugLog::Instance().Print(
+            QString("Not enough memory for a copy of a grid of %1 points").arg(sGrid.nPointCount), 0, false, false);
+        return false;
+    }
+    const float* pFloats[3] = {sGrid.pfX, sGrid.pfY, sGrid.pfZ};
+    for (int a = 0; a < 3; ++a)
+        for (qint64 m = 0; m < sGrid.nPointCount; ++m)
+            pCopy->pArrays[a][m] = double(pFloats[a][m]);
+    sGrid.pX = pCopy->pArrays[0];
+    sGrid.pY = pCopy->pArrays[1];
+    sGrid.pZ = pCopy->pArrays[2];
+    sGrid.pKeep = std::make_shared<SKeptTogether>(SKeptTogether{sGrid.pKeep, pCopy});
+    return true;
+}
+
 bool CGridBlockAccess::GetGrid(qint64 nSimulationId, qint64 nItemId, qint64 nSubId, double dTime, SBlockGrid& sGrid)
+{
+    return Look(nSimulationId, nItemId, nSubId, dTime, true, sGrid);
+}
+
+bool CGridBlockAccess::GetStoredGrid(qint64 nSimulationId, qint64 nItemId, qint64 nSubId, double dTime,
+                                     SBlockGrid& sGrid)
+{
+    return Look(nSimulationId, nItemId, nSubId, dTime, false, sGrid);
+}
+
+bool CGridBlockAccess::Look(qint64 nSimulationId, qint64 nItemId, qint64 nSubId, double dTime, bool bDoubles,
+                            SBlockGrid& sGrid)
 {
     QMutexLocker qLock(&m_qMutex);
     IGrid* pGrid = m_pGrids->getGrid(nSimulationId, nItemId, nSubId, dTime);
@@ -199,13 +259,16 @@ bool CGridBlockAccess::GetGrid(qint64 nSimulationId, qint64 nItemId, qint64 nSub
         if (m_qEntries.at(nAt).qSignature == qSignature) {
             pGrid->Dispose();
             m_qEntries.move(nAt, 0);
-            sGrid = m_qEntries.first().sGrid;
+            SBlockGrid& sKept = m_qEntries.first().sGrid;
+            if (bDoubles && !AddDoubles(sKept))
+                return false;
+            sGrid = sKept;
             return true;
         }
         m_qEntries.removeAt(nAt);
     }
     SEntry sEntry;
-    if (!Extract(pGrid, sEntry.sGrid))
+    if (!Extract(pGrid, bDoubles, sEntry.sGrid))
         return false;
     sEntry.nSimulationId = nSimulationId;
     sEntry.nItemId = nItemId;
@@ -215,7 +278,7 @@ bool CGridBlockAccess::GetGrid(qint64 nSimulationId, qint64 nItemId, qint64 nSub
     m_qEntries.prepend(sEntry);
     qint64 nBytes = 0;
     for (int n = 0; n < m_qEntries.size(); ++n) {
-        nBytes += 3 * qint64(sizeof(double)) * m_qEntries.at(n).sGrid.nPointCount;
+        nBytes += HeldBytes(m_qEntries.at(n).sGrid);
         if (n >= CacheSize || (n > 0 && nBytes > CacheBytes)) {
             m_qEntries.erase(m_qEntries.begin() + n, m_qEntries.end());
             break;

@@ -3,11 +3,15 @@
 // manager (getGrid, removeItemGrids, setItemFlip, setItemTransform) and the
 // solution manager (RemoveItemSolutions).
 //
-// A block reads its coordinates as three double arrays. A double-precision
-// storage grid lends its own arrays and stays held (so the memory manager
-// cannot unload it) while any SBlockGrid that points into it lives; every
-// other grid (single precision, flipped, transformed, blended in time) is
-// copied into double arrays that the SBlockGrid keeps alive. The last grids
+// A block reads its coordinates as three double arrays (GetGrid). A
+// double-precision storage grid lends its own arrays and stays held (so the
+// memory manager cannot unload it) while any SBlockGrid that points into it
+// lives; every other grid (single precision, flipped, transformed, blended in
+// time) is copied into double arrays that the SBlockGrid keeps alive. Readers
+// of either precision (the cell searches) ask GetStoredGrid: a
+// single-precision storage grid then lends its float arrays, held the same
+// way, and nothing of the grid's size is copied; a later GetGrid of that
+// grid adds the double copy to the remembered entry. The last grids
 // asked for are remembered, so repeated look-ups (cell searches) copy
 // nothing; a remembered grid is checked against the manager on every
 // look-up and dropped as soon as the manager serves another grid, and the
@@ -37,6 +41,8 @@ public:
     CGridBlockAccess& operator=(const CGridBlockAccess&) = delete;
 
     bool GetGrid(qint64 nSimulationId, qint64 nItemId, qint64 nSubId, double dTime, SBlockGrid& sGrid) override;
+    bool GetStoredGrid(qint64 nSimulationId, qint64 nItemId, qint64 nSubId, double dTime,
+                       SBlockGrid& sGrid) override;
     // From the grid's dimensions: nothing is loaded or copied.
     bool GetGridCounts(qint64 nSimulationId, qint64 nItemId, qint64 nSubId, double dTime, qint64& nPoints,
                        qint64& nCells) override;
@@ -67,8 +73,13 @@ private:
     // registered grid with its flips and transform, or the parts and weight
     // of a blend or a pack.
     QByteArray Signature(IGrid* pGrid) const;
-    // Fills sGrid from the grid and takes over the hand-back of pGrid.
-    static bool Extract(IGrid* pGrid, SBlockGrid& sGrid);
+    // Both look-ups; bDoubles: the coordinates as doubles.
+    bool Look(qint64 nSimulationId, qint64 nItemId, qint64 nSubId, double dTime, bool bDoubles, SBlockGrid& sGrid);
+    // Fills sGrid from the grid and takes over the hand-back of pGrid; a
+    // single-precision storage grid lends its float arrays unless bDoubles.
+    static bool Extract(IGrid* pGrid, bool bDoubles, SBlockGrid& sGrid);
+    // Adds double copies of lent float arrays (nothing when sGrid has doubles).
+    static bool AddDoubles(SBlockGrid& sGrid);
     void Forget(qint64 nSimulationId, qint64 nItemId);
 
     CGridManager* m_pGrids;

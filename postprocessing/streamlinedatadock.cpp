@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -242,6 +243,8 @@ bool CStreamlineDataDock::IsPointInFlow(const DVector3D& dPoint) const
 
 void CStreamlineDataDock::RedrawSimulation() const
 {
+    if (m_bSetRedrawsViews)
+        return;
     if (ISimulation* pSimulation = GetBoundSimulation())
         pSimulation->UpdateViews();
 }
@@ -623,8 +626,10 @@ void CStreamlineDataDock::on_m_pIntegrateB_clicked()
     const SLineList qLines = pStreamline->integrateSeedList(int(pStreamline->GetInt("IntegratorDirection", 0)));
     QApplication::restoreOverrideCursor();
     // The set may have gone while the questions of the integration were open.
-    if ((pStreamline = GetBoundStreamline()))
+    if ((pStreamline = GetBoundStreamline())) {
+        const QScopedValueRollback<bool> qOnce(m_bSetRedrawsViews, true);
         pStreamline->SetStreamlines(qLines);
+    }
 }
 
 void CStreamlineDataDock::on_m_pIntegrationDirectionCB_currentIndexChanged(int nIndex)

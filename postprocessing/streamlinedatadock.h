@@ -317,6 +317,9 @@ private:
     qint64 m_nTableSelectableId = -1;
     qint64 m_nPickState = -1;
     bool m_bUpdatingWidgets = false;
+    // Set while the bound set takes new lines: it redraws the views once at
+    // the end, so the dock's refresh on the change draws nothing itself.
+    bool m_bSetRedrawsViews = false;
     CCurveDrawable* m_pSeedCurve = nullptr;
     CCoordinateSurfaceSelectable* m_pSeedingSurfaceSelectable = nullptr;
     CSurfaceSelectable* m_pCPSurfaceSelectable = nullptr;

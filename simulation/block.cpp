@@ -88,11 +88,11 @@ IBlockGridAccess* CBlock::GetGridAccess()
     return BlockGridAccess();
 }
 
-bool CBlock::GetGrid(SBlockGrid& sGrid, double dTime) const
+bool CBlock::GetStoredGrid(SBlockGrid& sGrid, double dTime) const
 {
     IBlockGridAccess* pAccess = BlockGridAccess();
-    return pAccess && pAccess->GetGrid(GetSimulationId(), GetId(), -1, dTime, sGrid) && sGrid.pX &&
-           sGrid.pY && sGrid.pZ;
+    return pAccess && pAccess->GetStoredGrid(GetSimulationId(), GetId(), -1, dTime, sGrid) &&
+           sGrid.HasCoordinates();
 }
 
 // ---------------------------------------------------------------------------
@@ -332,7 +332,7 @@ QByteArray CBlock::GetLinkSignature() const
     if (!m_qLinkSignatureCache.isEmpty())
         return m_qLinkSignatureCache;
     SBlockGrid sGrid;
-    if (!GetGrid(sGrid, -1.0))
+    if (!GetStoredGrid(sGrid, -1.0))
         return m_qLinkSignatureCache;
     m_qLinkSignatureCache = BlockStore::ShapeKey(GetDimensions(), sGrid);
     return m_qLinkSignatureCache;
@@ -343,7 +343,7 @@ QByteArray CBlock::GetLinkGroup() const
     if (!m_qLinkGroupCache.isEmpty())
         return m_qLinkGroupCache;
     SBlockGrid sGrid;
-    if (!GetGrid(sGrid, -1.0))
+    if (!GetStoredGrid(sGrid, -1.0))
         return m_qLinkGroupCache;
     m_qLinkGroupCache = BlockStore::GeometryKey(GetLinkSignature(), sGrid);
     return m_qLinkGroupCache;
@@ -421,7 +421,7 @@ qint64 CBlock::FindCell(qint64 iMin, qint64 iMax, qint64 jMin, qint64 jMax, qint
                         double y, double z, double dTime) const
 {
     SBlockGrid sGrid;
-    if (!GetGrid(sGrid, dTime))
+    if (!GetStoredGrid(sGrid, dTime))
         return -1;
     return FindCellInGrid(sGrid, iMin, iMax, jMin, jMax, kMin, kMax, x, y, z);
 }
@@ -429,7 +429,7 @@ qint64 CBlock::FindCell(qint64 iMin, qint64 iMax, qint64 jMin, qint64 jMax, qint
 bool CBlock::IsPointInCell(const qint64 nCorners[8], double x, double y, double z) const
 {
     SBlockGrid sGrid;
-    if (!GetGrid(sGrid, -1.0))
+    if (!GetStoredGrid(sGrid, -1.0))
         return false;
     const qint64 nCount = sGrid.nDimensions.i * sGrid.nDimensions.j * sGrid.nDimensions.k;
     for (int n = 0; n < 8; ++n)
@@ -438,19 +438,22 @@ bool CBlock::IsPointInCell(const qint64 nCorners[8], double x, double y, double 
     return IsPointInCell(sGrid, nCorners, x, y, z);
 }
 
-bool CBlock::IsPointInCell(const SBlockGrid& sGrid, const qint64 nCorners[8], double x, double y, double z)
+namespace {
+
+// The hexahedron test over coordinates of either precision.
+template <typename TCoordinate>
+bool PointInCell(const TCoordinate* const pCoordinates[3], const qint64 nCorners[8], double x, double y, double z)
 {
     // X(xi, eta, zeta) = a0 + a1 xi + a2 eta + a3 zeta + a4 xi eta
     //                  + a5 eta zeta + a6 xi zeta + a7 xi eta zeta.
     double a[3][8] = {};
-    const double* pCoordinates[3] = {sGrid.pX, sGrid.pY, sGrid.pZ};
     for (int n = 0; n < 8; ++n) {
         const double xi = 2 * (n & 1) - 1;
         const double eta = 2 * ((n >> 1) & 1) - 1;
         const double zeta = 2 * ((n >> 2) & 1) - 1;
         const double dWeights[8] = {1, xi, eta, zeta, xi * eta, eta * zeta, xi * zeta, xi * eta * zeta};
         for (int c = 0; c < 3; ++c) {
-            const double v = pCoordinates[c][nCorners[n]];
+            const double v = double(pCoordinates[c][nCorners[n]]);
             for (int w = 0; w < 8; ++w)
                 a[c][w] += 0.125 * dWeights[w] * v;
         }
@@ -493,6 +496,18 @@ bool CBlock::IsPointInCell(const SBlockGrid& sGrid, const qint64 nCorners[8], do
     return xi >= -T && xi <= T && eta >= -T && eta <= T && zeta >= -T && zeta <= T;
 }
 
+} // namespace
+
+bool CBlock::IsPointInCell(const SBlockGrid& sGrid, const qint64 nCorners[8], double x, double y, double z)
+{
+    if (sGrid.pX) {
+        const double* const p[3] = {sGrid.pX, sGrid.pY, sGrid.pZ};
+        return PointInCell(p, nCorners, x, y, z);
+    }
+    const float* const p[3] = {sGrid.pfX, sGrid.pfY, sGrid.pfZ};
+    return PointInCell(p, nCorners, x, y, z);
+}
+
 bool CBlock::IsPointInTriangle(double u, double v, double au, double av, double bu, double bv, double cu, double cv)
 {
     const double d = (av - cv) * (cu - bu) + (au - cu) * (bv - cv);
@@ -503,10 +518,24 @@ bool CBlock::IsPointInTriangle(double u, double v, double au, double av, double 
     return s >= 0 && t >= 0 && s + t <= d;
 }
 
+namespace {
+
+template <typename T>
+bool PointInQuad(const qint64 n[4], const T* pU, const T* pV, double u, double v)
+{
+    const double a[4][2] = {{double(pU[n[0]]), double(pV[n[0]])},
+                            {double(pU[n[1]]), double(pV[n[1]])},
+                            {double(pU[n[2]]), double(pV[n[2]])},
+                            {double(pU[n[3]]), double(pV[n[3]])}};
+    return CBlock::IsPointInTriangle(u, v, a[0][0], a[0][1], a[1][0], a[1][1], a[2][0], a[2][1]) ||
+           CBlock::IsPointInTriangle(u, v, a[0][0], a[0][1], a[2][0], a[2][1], a[3][0], a[3][1]);
+}
+
+} // namespace
+
 bool CBlock::IsPointInQuad(const qint64 n[4], const double* pU, const double* pV, double u, double v)
 {
-    return IsPointInTriangle(u, v, pU[n[0]], pV[n[0]], pU[n[1]], pV[n[1]], pU[n[2]], pV[n[2]]) ||
-           IsPointInTriangle(u, v, pU[n[0]], pV[n[0]], pU[n[2]], pV[n[2]], pU[n[3]], pV[n[3]]);
+    return PointInQuad(n, pU, pV, u, v);
 }
 
 namespace {
@@ -515,9 +544,15 @@ namespace {
 // cache: a few thousand entries for a block of millions of nodes.
 constexpr qint64 CachedBoxNodes = 4096;
 
+// The search over coordinates of type T (the grid's doubles, or the floats
+// a single-precision storage lends).
+template <typename T>
 struct SSearch
 {
     const SBlockGrid& g;
+    const T* pX;
+    const T* pY;
+    const T* pZ;
     qint64 ni, nj, nk;
     double x, y, z;
 
@@ -539,9 +574,9 @@ struct SSearch
             }
         }
         const qint64 L0 = L(iMin, jMin, kMin);
-        dMin[0] = dMax[0] = g.pX[L0];
-        dMin[1] = dMax[1] = g.pY[L0];
-        dMin[2] = dMax[2] = g.pZ[L0];
+        dMin[0] = dMax[0] = double(pX[L0]);
+        dMin[1] = dMax[1] = double(pY[L0]);
+        dMin[2] = dMax[2] = double(pZ[L0]);
         for (qint64 k = kMin; k <= kMax; ++k)
             for (qint64 j = jMin; j <= jMax; ++j) {
                 Extend(iMin, j, k, dMin, dMax);
@@ -568,7 +603,7 @@ struct SSearch
     void Extend(qint64 i, qint64 j, qint64 k, double dMin[3], double dMax[3]) const
     {
         const qint64 n = L(i, j, k);
-        const double p[3] = {g.pX[n], g.pY[n], g.pZ[n]};
+        const double p[3] = {double(pX[n]), double(pY[n]), double(pZ[n])};
         for (int c = 0; c < 3; ++c) {
             dMin[c] = qMin(dMin[c], p[c]);
             dMax[c] = qMax(dMax[c], p[c]);
@@ -581,19 +616,20 @@ struct SSearch
         if (iMax == iMin + 1 && jMax == jMin + 1 && kMax == kMin + 1) {
             const qint64 P = ni * nj;
             const qint64 c[8] = {L0, L0 + 1, L0 + ni, L0 + ni + 1, L0 + P, L0 + P + 1, L0 + P + ni, L0 + P + ni + 1};
-            return CBlock::IsPointInCell(g, c, x, y, z) ? L0 : -1;
+            const T* const pCoordinates[3] = {pX, pY, pZ};
+            return PointInCell(pCoordinates, c, x, y, z) ? L0 : -1;
         }
         if (iMax == iMin + 1 && jMax == jMin + 1 && nk == 1 && kMax == kMin) {
             const qint64 c[4] = {L(iMin, jMin, kMin), L(iMax, jMin, kMin), L(iMax, jMax, kMin), L(iMin, jMax, kMin)};
-            return CBlock::IsPointInQuad(c, g.pX, g.pY, x, y) ? L0 : -1;
+            return PointInQuad(c, pX, pY, x, y) ? L0 : -1;
         }
         if (iMax == iMin + 1 && jMax == jMin && nj == 1 && kMax == kMin + 1) {
             const qint64 c[4] = {L(iMin, jMin, kMin), L(iMax, jMin, kMin), L(iMax, jMin, kMax), L(iMin, jMin, kMax)};
-            return CBlock::IsPointInQuad(c, g.pX, g.pZ, x, z) ? L0 : -1;
+            return PointInQuad(c, pX, pZ, x, z) ? L0 : -1;
         }
         if (iMax == iMin && ni == 1 && jMax == jMin + 1 && kMax == kMin + 1) {
             const qint64 c[4] = {L(iMin, jMin, kMin), L(iMin, jMax, kMin), L(iMin, jMax, kMax), L(iMin, jMin, kMax)};
-            return CBlock::IsPointInQuad(c, g.pY, g.pZ, y, z) ? L0 : -1;
+            return PointInQuad(c, pY, pZ, y, z) ? L0 : -1;
         }
 
         // Bounding box of the box's six faces.
@@ -641,12 +677,16 @@ qint64 CBlock::FindCellInGrid(const SBlockGrid& sGrid, qint64 iMin, qint64 iMax,
                               qint64 kMax, double x, double y, double z)
 {
     const qint64 ni = sGrid.nDimensions.i, nj = sGrid.nDimensions.j, nk = sGrid.nDimensions.k;
-    if (!sGrid.pX || !sGrid.pY || !sGrid.pZ || ni < 1 || nj < 1 || nk < 1)
+    if (!sGrid.HasCoordinates() || ni < 1 || nj < 1 || nk < 1)
         return -1;
     // A box outside the grid would read outside the coordinate arrays.
     if (iMin < 0 || jMin < 0 || kMin < 0 || iMax >= ni || jMax >= nj || kMax >= nk || iMin > iMax || jMin > jMax ||
         kMin > kMax)
         return -1;
-    const SSearch sSearch{sGrid, ni, nj, nk, x, y, z};
+    if (sGrid.pX && sGrid.pY && sGrid.pZ) {
+        const SSearch<double> sSearch{sGrid, sGrid.pX, sGrid.pY, sGrid.pZ, ni, nj, nk, x, y, z};
+        return sSearch.Find(iMin, iMax, jMin, jMax, kMin, kMax);
+    }
+    const SSearch<float> sSearch{sGrid, sGrid.pfX, sGrid.pfY, sGrid.pfZ, ni, nj, nk, x, y, z};
     return sSearch.Find(iMin, iMax, jMin, jMax, kMin, kMax);
 }

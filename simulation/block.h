@@ -67,5 +67,7 @@ public:
     static bool IsPointInTriangle(double u, double v, double au, double av, double bu, double bv, double cu, double cv);
 
 private:
-    bool GetGrid(SBlockGrid& sGrid, double dTime) const;
+    // The grid in its stored precision (cell searches, link keys): nothing
+    // of its size is copied.
+    bool GetStoredGrid(SBlockGrid& sGrid, double dTime) const;
 };

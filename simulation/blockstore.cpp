@@ -104,15 +104,14 @@ QByteArray ShapeKey(const IVector3D& nItemDimensions, const SBlockGrid& sGrid)
 {
     const IVector3D n = sGrid.nDimensions;
     auto Point = [&](const IVector3D& p) {
-        const qint64 L = (p.i - 1) + n.i * ((p.j - 1) + n.j * (p.k - 1));
-        return DVector3D(sGrid.pX[L], sGrid.pY[L], sGrid.pZ[L]);
+        return sGrid.Point((p.i - 1) + n.i * ((p.j - 1) + n.j * (p.k - 1)));
     };
     QByteArray qKey;
     QDataStream s(&qKey, QIODevice::WriteOnly);
     s << nItemDimensions.i << nItemDimensions.j << nItemDimensions.k;
     const QVector<IVector3D> qSamples = SampleNodes(n);
     QVector<double> qValues;
-    if (!qSamples.isEmpty() && sGrid.pX && sGrid.pY && sGrid.pZ) {
+    if (!qSamples.isEmpty() && sGrid.HasCoordinates()) {
         const DVector3D p0 = Point(qSamples.first());
         for (const IVector3D& q : qSamples) {
             const DVector3D p = Point(q);

@@ -205,7 +205,8 @@ int CStreamlineSelectable::AppendSeed(const DVector3D& dPoint, int nId)
 
 void CStreamlineSelectable::FinishSeedEdit()
 {
-    RefreshSeedDrawable();
+    // One redraw, after the seeds' drawable and the listeners have the edit.
+    SyncSeedDrawable();
     CSelectableManager::Instance()->UpdateSelectable(this);
     UpdateViews();
 }
@@ -278,9 +279,14 @@ void CStreamlineSelectable::RemoveSeed(int nSeedId)
 
 void CStreamlineSelectable::RefreshSeedDrawable()
 {
+    SyncSeedDrawable();
+    UpdateViews();
+}
+
+void CStreamlineSelectable::SyncSeedDrawable()
+{
     m_pSeedDrawable->SetPoints(GetSeedPoints());
     m_pSeedDrawable->SetVisible(m_bShowSeeds && IsVisible(false));
-    UpdateViews();
 }
 
 void CStreamlineSelectable::ApplySeedStyle()

@@ -84,6 +84,8 @@ public slots:
 private:
     // The common end of every seed edit.
     void FinishSeedEdit();
+    // The seeds' drawable takes the seed points and the show flag (no redraw).
+    void SyncSeedDrawable();
     // A new seed under nId, or under the id after the last listed one when
     // nId is 0; its id.
     int AppendSeed(const DVector3D& dPoint, int nId = 0);

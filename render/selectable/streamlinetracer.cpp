@@ -2,6 +2,7 @@
 
 #include "core/item.h"
 #include "grid/grid.h"
+#include "grid/gridprecision.h"
 #include "grid/unstructuredgrid.h"
 #include "render/selectable/celllocator.h"
 #include "render/selectable/selectableservices.h"
@@ -288,15 +289,23 @@ SZoneRecord* GetZoneRecord(SStructuredIntegrationContext& s, CItem* pZone)
     pGrid->GetPointByIndex(0, dFirst); // loads the grid here, on this thread
     auto* pRecord = new SZoneRecord;
     pRecord->m_pGrid = pGrid;
-    pRecord->m_pX = pGrid->GetCoordinateArray(0);
-    pRecord->m_pY = pGrid->GetCoordinateArray(1);
-    pRecord->m_pZ = pGrid->GetCoordinateArray(2);
+    if (auto* pSingle = dynamic_cast<CStructuredGridStorage<float>*>(pGrid)) {
+        pRecord->m_pfX = pSingle->GetFloatCoordinateArray(0);
+        pRecord->m_pfY = pSingle->GetFloatCoordinateArray(1);
+        pRecord->m_pfZ = pSingle->GetFloatCoordinateArray(2);
+    } else {
+        pRecord->m_pX = pGrid->GetCoordinateArray(0);
+        pRecord->m_pY = pGrid->GetCoordinateArray(1);
+        pRecord->m_pZ = pGrid->GetCoordinateArray(2);
+    }
     // The zone's counts must fit the grid it really has: no index below may
     // run past the coordinate arrays.
     const qint64 nPoints = pGrid->GetPointCount();
     const bool bFits = n.i >= 1 && n.j >= 1 && n.k >= 1 && n.i <= nPoints && n.j <= nPoints / n.i
                     && n.k <= nPoints / (n.i * n.j) && n.i * n.j * n.k <= nPoints;
-    if (!pRecord->m_pX || !pRecord->m_pY || !pRecord->m_pZ || !bFits) {
+    const bool bDoubles = pRecord->m_pX && pRecord->m_pY && pRecord->m_pZ;
+    const bool bFloats = pRecord->m_pfX && pRecord->m_pfY && pRecord->m_pfZ;
+    if (!(bDoubles || bFloats) || !bFits) {
         delete pRecord;
         return nullptr;
     }
@@ -305,14 +314,23 @@ SZoneRecord* GetZoneRecord(SStructuredIntegrationContext& s, CItem* pZone)
     pRecord->m_nK = n.k;
     // The zone searches take a point up to a millionth of a cell outside it
     // as inside; the margin covers that for any cell of the zone.
-    double dLow[3] = {pRecord->m_pX[0], pRecord->m_pY[0], pRecord->m_pZ[0]};
-    double dHigh[3] = {dLow[0], dLow[1], dLow[2]};
-    const double* pCoordinates[3] = {pRecord->m_pX, pRecord->m_pY, pRecord->m_pZ};
-    for (int c = 0; c < 3; ++c)
-        for (qint64 m = 0, nCount = n.i * n.j * n.k; m < nCount; ++m) {
-            dLow[c] = std::min(dLow[c], pCoordinates[c][m]);
-            dHigh[c] = std::max(dHigh[c], pCoordinates[c][m]);
+    double dLow[3], dHigh[3];
+    const auto fnBounds = [&](const auto* const pCoordinates[3]) {
+        for (int c = 0; c < 3; ++c) {
+            dLow[c] = dHigh[c] = double(pCoordinates[c][0]);
+            for (qint64 m = 0, nCount = n.i * n.j * n.k; m < nCount; ++m) {
+                dLow[c] = std::min(dLow[c], double(pCoordinates[c][m]));
+                dHigh[c] = std::max(dHigh[c], double(pCoordinates[c][m]));
+            }
         }
+    };
+    if (bDoubles) {
+        const double* const pCoordinates[3] = {pRecord->m_pX, pRecord->m_pY, pRecord->m_pZ};
+        fnBounds(pCoordinates);
+    } else {
+        const float* const pCoordinates[3] = {pRecord->m_pfX, pRecord->m_pfY, pRecord->m_pfZ};
+        fnBounds(pCoordinates);
+    }
     const double dMargin = 1e-5 * (std::sqrt((dHigh[0] - dLow[0]) * (dHigh[0] - dLow[0])
                                              + (dHigh[1] - dLow[1]) * (dHigh[1] - dLow[1])
                                              + (dHigh[2] - dLow[2]) * (dHigh[2] - dLow[2]))
@@ -405,7 +423,9 @@ struct SStructuredCursor
 
 DVector3D Node(const SZoneRecord& r, qint64 n)
 {
-    return DVector3D(r.m_pX[n], r.m_pY[n], r.m_pZ[n]);
+    if (r.m_pX)
+        return DVector3D(r.m_pX[n], r.m_pY[n], r.m_pZ[n]);
+    return DVector3D(double(r.m_pfX[n]), double(r.m_pfY[n]), double(r.m_pfZ[n]));
 }
 
 // Zero-based (i, j, k) of a cell index, false when it is no cell of the zone.

@@ -75,6 +75,11 @@ struct SZoneRecord
     const double* m_pX = nullptr;
     const double* m_pY = nullptr;
     const double* m_pZ = nullptr;
+    // A single-precision storage grid's own coordinates (the three above are
+    // then null): read as they are stored, with no double copy of the grid.
+    const float* m_pfX = nullptr;
+    const float* m_pfY = nullptr;
+    const float* m_pfZ = nullptr;
     qint64 m_nI = 0;
     qint64 m_nJ = 0;
     qint64 m_nK = 0;

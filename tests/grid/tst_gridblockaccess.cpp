@@ -134,6 +134,44 @@ private slots:
         QCOMPARE(t.pX, s.pX);
     }
 
+    // A single-precision grid asked for in its stored precision lends its
+    // own float arrays, held like a double grid's; a later look-up for
+    // doubles adds the copy to the remembered grid, with the same points.
+    void singleGridIsLentAsStored()
+    {
+        Register(File("f.x"));
+        SBlockGrid s;
+        QVERIFY(m_pAccess->GetStoredGrid(m_nSimulation, 1, -1, -1.0, s));
+        QVERIFY(s.pfX && s.pfY && s.pfZ);
+        QVERIFY(!s.pX);
+        QCOMPARE(StorageUses(), qint64(1));
+        IGrid* pGrid = m_pGrids->getGrid(m_nSimulation, 1, -1, -1.0);
+        QVERIFY(pGrid);
+        QCOMPARE(s.pfX, static_cast<const float*>(pGrid->GetFloatCoordinateArray(0)));
+        pGrid->Dispose();
+        CMemoryManager::Instance()->ClearMemory();
+        for (qint64 k = 1; k <= Dims.k; ++k)
+            for (qint64 j = 1; j <= Dims.j; ++j)
+                for (qint64 i = 1; i <= Dims.i; ++i)
+                    QCOMPARE(s.Point((i - 1) + Dims.i * ((j - 1) + Dims.j * (k - 1))), DefaultPoint(0, i, j, k));
+
+        SBlockGrid t;
+        QVERIFY(m_pAccess->GetGrid(m_nSimulation, 1, -1, -1.0, t));
+        QVERIFY(t.pX && t.pfX == s.pfX);
+        QCOMPARE(t.pSearchCache, s.pSearchCache);
+        for (qint64 k = 1; k <= Dims.k; ++k)
+            for (qint64 j = 1; j <= Dims.j; ++j)
+                for (qint64 i = 1; i <= Dims.i; ++i)
+                    QCOMPARE(At(t, i, j, k), DefaultPoint(0, i, j, k));
+        SBlockGrid u;
+        QVERIFY(m_pAccess->GetStoredGrid(m_nSimulation, 1, -1, -1.0, u));
+        QCOMPARE(u.pX, t.pX);
+        m_pAccess->Clear();
+        QCOMPARE(StorageUses(), qint64(1));
+        s = t = u = SBlockGrid();
+        QCOMPARE(StorageUses(), qint64(0));
+    }
+
     // A double grid lends its own arrays and is held only while a block
     // grid points into them or the access remembers it.
     void doubleGridIsHeldWhileUsed()

@@ -192,6 +192,48 @@ private slots:
         QVERIFY(nInside >= 200);
     }
 
+    // The floats a single-precision storage lends find the cells that their
+    // double copies find, over volumes and flat blocks, inside and outside.
+    void singlePrecisionFindsTheCellsOfItsDoubles_data()
+    {
+        QTest::addColumn<int>("nKind");
+        QTest::addColumn<IVector3D>("nDimensions");
+        QTest::newRow("sheared") << 0 << IVector3D(9, 7, 6);
+        QTest::newRow("cylindrical") << 1 << IVector3D(5, 13, 4);
+        QTest::newRow("flat in K") << 1 << IVector3D(6, 9, 1);
+        QTest::newRow("flat in I") << 0 << IVector3D(1, 6, 5);
+    }
+    void singlePrecisionFindsTheCellsOfItsDoubles()
+    {
+        QFETCH(int, nKind);
+        QFETCH(IVector3D, nDimensions);
+        SGrid g = nKind == 0 ? Sheared(nDimensions) : Cylindrical(nDimensions);
+        QVector<float> f[3];
+        QVector<double>* pAxes[3] = {&g.x, &g.y, &g.z};
+        for (int a = 0; a < 3; ++a)
+            for (double& d : *pAxes[a]) {
+                f[a] << float(d);
+                d = double(float(d));
+            }
+        SBlockGrid sFloats;
+        sFloats.nDimensions = g.n;
+        sFloats.pfX = f[0].constData();
+        sFloats.pfY = f[1].constData();
+        sFloats.pfZ = f[2].constData();
+        QVERIFY(sFloats.HasCoordinates());
+        QCOMPARE(sFloats.Point(g.L(g.n.i - 1, 0, g.n.k - 1)), g.View().Point(g.L(g.n.i - 1, 0, g.n.k - 1)));
+        QRandomGenerator r(99);
+        int nInside = 0;
+        for (int n = 0; n < 300; ++n) {
+            const DVector3D p = RandomPoint(g, r, n);
+            const qint64 nDouble = FindWhole(g, p.x, p.y, p.z);
+            nInside += nDouble >= 0 ? 1 : 0;
+            QCOMPARE(CBlock::FindCellInGrid(sFloats, 0, g.n.i - 1, 0, g.n.j - 1, 0, g.n.k - 1, p.x, p.y, p.z),
+                     nDouble);
+        }
+        QVERIFY(nInside >= 100);
+    }
+
     // A grid that keeps the bounds of its large boxes between searches finds
     // the cells a search without them finds, whatever came before: random
     // points, the nodes themselves (shared by up to eight cells) and points
