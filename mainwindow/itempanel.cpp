@@ -541,50 +541,54 @@ void CItemPanel::FlushRows()
         UpdateCategoryText(m_qCategoryTypes[nType]);
 }
 
-void CItemPanel::RemoveChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, const QSet<QTreeWidgetItem*>& qDoomed,
-                                 const QSet<const QTreeWidgetItem*>& qSelected)
+void CItemPanel::ReplaceChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, const QList<QTreeWidgetItem*>& qChildren,
+                                  const QSet<QTreeWidgetItem*>& qDoomed, const QSet<const QTreeWidgetItem*>& qSelected)
 {
-    // All children leave the tree in one removal and the survivors come
-    // back in one insertion: a removal row by row costs the model a search
-    // for the row's place and a shift of the rows after it.
-    QList<QTreeWidgetItem*> qSurvivors;
+    // All children leave the tree in one removal and the new list comes in
+    // one insertion: a removal or insertion row by row costs the model a
+    // search for the row's place and a shift of the rows after it.
     QVector<QTreeWidgetItem*> qHidden;
     QVector<QTreeWidgetItem*> qExpanded;
+    QSet<const QTreeWidgetItem*> qStaying;
     for (int i = 0, n = pParent->childCount(); i < n; ++i) {
         QTreeWidgetItem* pChild = pParent->child(i);
         if (qDoomed.contains(pChild))
             continue;
-        qSurvivors.append(pChild);
+        qStaying.insert(pChild);
         if (pChild->isHidden())
             qHidden.append(pChild);
         if (pChild->childCount() > 0 && pChild->isExpanded())
             qExpanded.append(pChild);
     }
     QTreeWidgetItem* pCurrent = pTree->currentItem();
-    const bool bCurrentSurvives = pCurrent && qSurvivors.contains(pCurrent);
+    const bool bCurrentStays = pCurrent && qStaying.contains(pCurrent);
     const QList<QTreeWidgetItem*> qTaken = pParent->takeChildren();
     for (QTreeWidgetItem* pChild : qTaken)
         if (qDoomed.contains(pChild))
             delete pChild;
-    if (qSurvivors.isEmpty())
+    if (qChildren.isEmpty())
         return;
-    pParent->addChildren(qSurvivors);
+    pParent->addChildren(qChildren);
     for (QTreeWidgetItem* pChild : qAsConst(qHidden))
         pChild->setHidden(true);
     for (QTreeWidgetItem* pChild : qAsConst(qExpanded))
         pChild->setExpanded(true);
-    // The survivors' selection as it was (descendants kept theirs: their
-    // indexes only follow their moved ancestor).
+    // The rows that stay keep their selection (their descendants kept
+    // theirs: their indexes only follow their ancestor); new rows come
+    // unselected.
     QItemSelection qSelect;
     QItemSelection qDeselect;
     const int nLastColumn = pTree->columnCount() - 1;
-    for (int i = 0; i < qSurvivors.size();) {
-        const bool bSelected = qSelected.contains(qSurvivors[i]);
+    const auto fSelected = [&](const QTreeWidgetItem* pChild) {
+        return qStaying.contains(pChild) && qSelected.contains(pChild);
+    };
+    for (int i = 0; i < qChildren.size();) {
+        const bool bSelected = fSelected(qChildren[i]);
         int j = i + 1;
-        while (j < qSurvivors.size() && qSelected.contains(qSurvivors[j]) == bSelected)
+        while (j < qChildren.size() && fSelected(qChildren[j]) == bSelected)
             ++j;
         (bSelected ? qSelect : qDeselect)
-            .select(pTree->IndexOfItem(qSurvivors[i], 0), pTree->IndexOfItem(qSurvivors[j - 1], nLastColumn));
+            .select(pTree->IndexOfItem(qChildren[i], 0), pTree->IndexOfItem(qChildren[j - 1], nLastColumn));
         i = j;
     }
     QItemSelectionModel* pSelection = pTree->selectionModel();
@@ -592,8 +596,18 @@ void CItemPanel::RemoveChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, c
         pSelection->select(qDeselect, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     if (!qSelect.isEmpty())
         pSelection->select(qSelect, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    if (bCurrentSurvives)
+    if (bCurrentStays)
         pSelection->setCurrentIndex(pTree->IndexOfItem(pCurrent, 0), QItemSelectionModel::NoUpdate);
+}
+
+void CItemPanel::RemoveChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, const QSet<QTreeWidgetItem*>& qDoomed,
+                                 const QSet<const QTreeWidgetItem*>& qSelected)
+{
+    QList<QTreeWidgetItem*> qStaying;
+    for (int i = 0, n = pParent->childCount(); i < n; ++i)
+        if (QTreeWidgetItem* pChild = pParent->child(i); !qDoomed.contains(pChild))
+            qStaying.append(pChild);
+    ReplaceChildRows(pTree, pParent, qStaying, qDoomed, qSelected);
 }
 
 void CItemPanel::TakeOutDoomedRows(QSet<int>& qHeaders)
@@ -762,6 +776,8 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
     }
     fCommitAppends();
 
+    QSet<const QTreeWidgetItem*> qCategorySelected;
+    bool bSelectedRead = false;
     for (int nType = 0; nType < qNewRows.size(); ++nType) {
         QVector<SNewRow>& qRows = qNewRows[nType];
         if (qRows.isEmpty())
@@ -790,8 +806,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
             }
             return nLow;
         };
-        // Places found before any row goes in; the runs go in from the
-        // last place, so that the places before stay where they were.
+        // Places found before any row goes in.
         QVector<QPair<int, QList<QTreeWidgetItem*>>> qRuns;
         for (const SNewRow& sRow : qAsConst(qRows)) {
             const int nPlace = fPlace(sRow.m_nOrder);
@@ -799,8 +814,27 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
                 qRuns.append(qMakePair(nPlace, QList<QTreeWidgetItem*>()));
             qRuns.last().second.append(sRow.m_pRow);
         }
-        for (int r = qRuns.size() - 1; r >= 0; --r)
-            pHeader->insertChildren(qRuns[r].first, qRuns[r].second);
+        if (qRuns.size() == 1 && qRuns[0].first == nCount) {
+            pHeader->addChildren(qRuns[0].second);
+            continue;
+        }
+        // Rows going in among others: the header's list is made anew (an
+        // insertion in the middle shifts the rows after it once per row).
+        if (!bSelectedRead) {
+            qCategorySelected = SelectedRows(pCategories);
+            bSelectedRead = true;
+        }
+        QList<QTreeWidgetItem*> qChildren;
+        qChildren.reserve(nCount + qRows.size());
+        int nNext = 0;
+        for (const auto& qRun : qAsConst(qRuns)) {
+            for (; nNext < qRun.first; ++nNext)
+                qChildren.append(pHeader->child(nNext));
+            qChildren.append(qRun.second);
+        }
+        for (; nNext < nCount; ++nNext)
+            qChildren.append(pHeader->child(nNext));
+        ReplaceChildRows(pCategories, pHeader, qChildren, {}, qCategorySelected);
     }
 
     if (!m_pUi->m_pFilterE->text().isEmpty())

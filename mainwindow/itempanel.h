@@ -151,8 +151,11 @@ private:
     // The parts of FlushRows.
     void TakeOutDoomedRows(QSet<int>& qHeaders);
     void MakePendingRows(QSet<int>& qHeaders);
-    // Takes the rows of the set out of pParent's children at once (the
-    // survivors keep their selection, hidden and expanded state) and deletes them.
+    // Gives pParent the children of the list at once (those that stay keep
+    // their selection, hidden and expanded state) and deletes its children in the set.
+    void ReplaceChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, const QList<QTreeWidgetItem*>& qChildren,
+                          const QSet<QTreeWidgetItem*>& qDoomed, const QSet<const QTreeWidgetItem*>& qSelected);
+    // Takes the rows of the set out of pParent's children at once and deletes them.
     void RemoveChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, const QSet<QTreeWidgetItem*>& qDoomed,
                          const QSet<const QTreeWidgetItem*>& qSelected);
 
