@@ -20,6 +20,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -183,6 +184,7 @@ void CItemPanel::ClearRows()
     m_qPendingIndex.clear();
     m_qDoomedCategory.clear();
     m_qDoomedHierarchy.clear();
+    m_qDoomedAt.clear();
     m_pUi->m_pCategoryTreeList->clear();
     m_pUi->m_pHierarchyTreeList->clear();
 }
@@ -427,6 +429,7 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
         m_qRowOwners.remove(it->m_pHierarchy);
         m_qDoomedCategory.append(it->m_pCategory);
         m_qDoomedHierarchy.append(it->m_pHierarchy);
+        m_qDoomedAt.append(m_qPending.size());
         m_qRows.erase(it);
         return;
     }
@@ -547,18 +550,22 @@ void CItemPanel::ReplaceChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, 
     // All children leave the tree in one removal and the new list comes in
     // one insertion: a removal or insertion row by row costs the model a
     // search for the row's place and a shift of the rows after it.
-    QVector<QTreeWidgetItem*> qHidden;
-    QVector<QTreeWidgetItem*> qExpanded;
+    // The view's states read and set by row (an item's own look-up of its
+    // place may search its siblings).
+    const QAbstractItemModel* pModel = pTree->model();
+    const QModelIndex qParent = pParent == pTree->invisibleRootItem() ? QModelIndex() : pTree->IndexOfItem(pParent);
+    QSet<const QTreeWidgetItem*> qHidden;
+    QSet<const QTreeWidgetItem*> qExpanded;
     QSet<const QTreeWidgetItem*> qStaying;
     for (int i = 0, n = pParent->childCount(); i < n; ++i) {
         QTreeWidgetItem* pChild = pParent->child(i);
         if (qDoomed.contains(pChild))
             continue;
         qStaying.insert(pChild);
-        if (pChild->isHidden())
-            qHidden.append(pChild);
-        if (pChild->childCount() > 0 && pChild->isExpanded())
-            qExpanded.append(pChild);
+        if (pTree->isRowHidden(i, qParent))
+            qHidden.insert(pChild);
+        if (pTree->isExpanded(pModel->index(i, 0, qParent)))
+            qExpanded.insert(pChild);
     }
     QTreeWidgetItem* pCurrent = pTree->currentItem();
     const bool bCurrentStays = pCurrent && qStaying.contains(pCurrent);
@@ -569,10 +576,13 @@ void CItemPanel::ReplaceChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, 
     if (qChildren.isEmpty())
         return;
     pParent->addChildren(qChildren);
-    for (QTreeWidgetItem* pChild : qAsConst(qHidden))
-        pChild->setHidden(true);
-    for (QTreeWidgetItem* pChild : qAsConst(qExpanded))
-        pChild->setExpanded(true);
+    if (!qHidden.isEmpty() || !qExpanded.isEmpty())
+        for (int i = 0; i < qChildren.size(); ++i) {
+            if (qHidden.contains(qChildren[i]))
+                qChildren[i]->setHidden(true);
+            if (qExpanded.contains(qChildren[i]))
+                pTree->setExpanded(pModel->index(i, 0, qParent), true);
+        }
     // The rows that stay keep their selection (their descendants kept
     // theirs: their indexes only follow their ancestor); new rows come
     // unselected.
@@ -587,8 +597,7 @@ void CItemPanel::ReplaceChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, 
         int j = i + 1;
         while (j < qChildren.size() && fSelected(qChildren[j]) == bSelected)
             ++j;
-        (bSelected ? qSelect : qDeselect)
-            .select(pTree->IndexOfItem(qChildren[i], 0), pTree->IndexOfItem(qChildren[j - 1], nLastColumn));
+        (bSelected ? qSelect : qDeselect).select(pModel->index(i, 0, qParent), pModel->index(j - 1, nLastColumn, qParent));
         i = j;
     }
     QItemSelectionModel* pSelection = pTree->selectionModel();
@@ -612,7 +621,9 @@ void CItemPanel::RemoveChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, c
 
 void CItemPanel::TakeOutDoomedRows(QSet<int>& qHeaders)
 {
-    if (m_qDoomedCategory.isEmpty() && m_qDoomedHierarchy.isEmpty())
+    // The category rows' places follow their order alone: the rows gone
+    // leave before the new ones come.
+    if (m_qDoomedCategory.isEmpty())
         return;
     // What was selected, read once per tree for the survivors.
     CTreeWidget* pCategories = m_pUi->m_pCategoryTreeList;
@@ -631,67 +642,21 @@ void CItemPanel::TakeOutDoomedRows(QSet<int>& qHeaders)
         }
     }
     m_qDoomedCategory.clear();
-
-    // A hierarchy row's surviving children go to its parent row as they
-    // would at its deletion (the last first, to the end), the parent being
-    // the nearest ancestor not itself gone before it.
-    CTreeWidget* pTree = m_pUi->m_pHierarchyTreeList;
-    const QSet<QTreeWidgetItem*> qDoomed(m_qDoomedHierarchy.cbegin(), m_qDoomedHierarchy.cend());
-    QSet<const QTreeWidgetItem*> qGone;
-    const bool bFilter = !m_pUi->m_pFilterE->text().isEmpty();
-    QVector<QTreeWidgetItem*> qRefresh;
-    for (QTreeWidgetItem* pRow : qAsConst(m_qDoomedHierarchy)) {
-        QTreeWidgetItem* pParentRow = pRow->parent();
-        while (pParentRow && qGone.contains(pParentRow))
-            pParentRow = pParentRow->parent();
-        for (int i = pRow->childCount() - 1; i >= 0; --i) {
-            QTreeWidgetItem* pChild = pRow->child(i);
-            if (qDoomed.contains(pChild))
-                continue;
-            pRow->takeChild(i);
-            if (pParentRow)
-                pParentRow->addChild(pChild);
-            else
-                pTree->addTopLevelItem(pChild);
-            if (const ISelectable* p = SelectableOfRow(pChild); p && p->IsSelected())
-                pChild->setSelected(true);
-        }
-        qGone.insert(pRow);
-        if (bFilter && pParentRow)
-            qRefresh.append(pParentRow);
-    }
-    // The rows gone whose parents stay leave their parents at once; rows
-    // gone under them go with them.
-    QHash<QTreeWidgetItem*, int> qParents;
-    for (QTreeWidgetItem* pRow : qAsConst(m_qDoomedHierarchy)) {
-        QTreeWidgetItem* pParentRow = pRow->parent();
-        if (!pParentRow || !qDoomed.contains(pParentRow))
-            ++qParents[pParentRow ? pParentRow : pTree->invisibleRootItem()];
-    }
-    m_qDoomedHierarchy.clear();
-    if (!qParents.isEmpty()) {
-        const QSet<const QTreeWidgetItem*> qSelected = SelectedRows(pTree);
-        for (auto it = qParents.cbegin(); it != qParents.cend(); ++it)
-            RemoveChildRows(pTree, it.key(), qDoomed, qSelected);
-    }
-    for (QTreeWidgetItem* pRow : qAsConst(qRefresh))
-        if (SelectableOfRow(pRow)) {
-            if (ISelectable* p = SelectableOfRow(pRow))
-                pRow->setHidden(!MatchesFilter(HierarchyTreeId, p));
-            RefreshAncestorVisibility(pRow);
-        }
 }
 
 void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
 {
-    if (m_qPending.isEmpty())
+    if (m_qPending.isEmpty() && m_qDoomedHierarchy.isEmpty())
         return;
     const QVector<SPendingRow> qPending = std::move(m_qPending);
     m_qPending.clear();
     m_qPendingIndex.clear();
+    const QVector<QTreeWidgetItem*> qDoomedRows = std::move(m_qDoomedHierarchy);
+    const QVector<int> qDoomedAt = std::move(m_qDoomedAt);
+    m_qDoomedHierarchy.clear();
+    m_qDoomedAt.clear();
     IModuleInterface* pModule = Module();
-    if (!Simulation() || !pModule)
-        return;
+    const bool bMake = !qPending.isEmpty() && Simulation() && pModule;
     CTreeWidget* pCategories = m_pUi->m_pCategoryTreeList;
     CTreeWidget* pTree = m_pUi->m_pHierarchyTreeList;
     const qint64 nToggleMask = CWidgetManager::Instance()->GetActiveModuleActionMask();
@@ -731,9 +696,50 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
         }
         qAppendOrder.clear();
     };
+
+    // A hierarchy row gone gives its surviving children to its parent row
+    // as at its deletion (the last first, to the end), between the rows
+    // made before and after it; the parent is the nearest ancestor not gone
+    // before it. The rows gone leave their parents together afterwards.
+    const QSet<QTreeWidgetItem*> qDoomed(qDoomedRows.cbegin(), qDoomedRows.cend());
+    QSet<const QTreeWidgetItem*> qGone;
+    const bool bFilter = !m_pUi->m_pFilterE->text().isEmpty();
+    QVector<QTreeWidgetItem*> qRefresh;
+    int nDoomed = 0;
+    const auto fGoneBefore = [&](int nPending) {
+        for (; nDoomed < qDoomedRows.size() && qDoomedAt[nDoomed] <= nPending; ++nDoomed) {
+            QTreeWidgetItem* pRow = qDoomedRows[nDoomed];
+            QTreeWidgetItem* pParentRow = pRow->parent();
+            while (pParentRow && qGone.contains(pParentRow))
+                pParentRow = pParentRow->parent();
+            bool bCommitted = false;
+            for (int i = pRow->childCount() - 1; i >= 0; --i) {
+                QTreeWidgetItem* pChild = pRow->child(i);
+                if (qDoomed.contains(pChild))
+                    continue;
+                if (!bCommitted) {
+                    fCommitAppends();
+                    bCommitted = true;
+                }
+                pRow->takeChild(i);
+                if (pParentRow)
+                    pParentRow->addChild(pChild);
+                else
+                    pTree->addTopLevelItem(pChild);
+                if (const ISelectable* p = SelectableOfRow(pChild); p && p->IsSelected())
+                    pChild->setSelected(true);
+            }
+            qGone.insert(pRow);
+            if (bFilter && pParentRow)
+                qRefresh.append(pParentRow);
+        }
+    };
+
     QVector<ISelectable*> qMade;
     qMade.reserve(qPending.size());
-    for (const SPendingRow& sPending : qPending) {
+    for (int nPending = 0; bMake && nPending < qPending.size(); ++nPending) {
+        fGoneBefore(nPending);
+        const SPendingRow& sPending = qPending[nPending];
         ISelectable* pSelectable = sPending.m_pSelectable;
         if (!pSelectable || m_qRows.contains(pSelectable))
             continue;
@@ -774,7 +780,25 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
             MoveHierarchyRow(pChildRow, pRow);
         }
     }
+    fGoneBefore(std::numeric_limits<int>::max());
     fCommitAppends();
+
+    QHash<QTreeWidgetItem*, int> qParents;
+    for (QTreeWidgetItem* pRow : qDoomedRows) {
+        QTreeWidgetItem* pParentRow = pRow->parent();
+        if (!pParentRow || !qDoomed.contains(pParentRow))
+            ++qParents[pParentRow ? pParentRow : pTree->invisibleRootItem()];
+    }
+    if (!qParents.isEmpty()) {
+        const QSet<const QTreeWidgetItem*> qSelected = SelectedRows(pTree);
+        for (auto it = qParents.cbegin(); it != qParents.cend(); ++it)
+            RemoveChildRows(pTree, it.key(), qDoomed, qSelected);
+    }
+    for (QTreeWidgetItem* pRow : qAsConst(qRefresh))
+        if (ISelectable* p = SelectableOfRow(pRow)) {
+            pRow->setHidden(!MatchesFilter(HierarchyTreeId, p));
+            RefreshAncestorVisibility(pRow);
+        }
 
     QSet<const QTreeWidgetItem*> qCategorySelected;
     bool bSelectedRead = false;

@@ -194,4 +194,5 @@ private:
     QHash<ISelectable*, int> m_qPendingIndex;
     QVector<QTreeWidgetItem*> m_qDoomedCategory;
     QVector<QTreeWidgetItem*> m_qDoomedHierarchy;
+    QVector<int> m_qDoomedAt; // pending rows before each hierarchy row's deletion
 };
