@@ -282,28 +282,7 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     // Under the type's header, before the first row of a greater item order.
     QTreeWidgetItem* pHeader = m_qCategoryHeaders[nType];
     const qint64 nOrder = pSelectable->GetItemOrder();
-    int nPosition = pHeader->childCount();
-    // Rows mostly arrive in order: a last row of no greater order (the rows
-    // stand sorted) means the end without a search. Otherwise the first row
-    // of a greater order is found by halving (conditions arrive zone by
-    // zone but stand sorted by family first: a walk made n rows cost n
-    // squared).
-    const auto fOrder = [this](const QTreeWidgetItem* pRow) {
-        const ISelectable* pOther = SelectableOfRow(pRow);
-        return pOther ? pOther->GetItemOrder() : 0;
-    };
-    if (nPosition > 0 && fOrder(pHeader->child(nPosition - 1)) > nOrder) {
-        int nLow = 0;
-        int nHigh = nPosition - 1;
-        while (nLow < nHigh) {
-            const int nMiddle = nLow + (nHigh - nLow) / 2;
-            if (fOrder(pHeader->child(nMiddle)) > nOrder)
-                nHigh = nMiddle;
-            else
-                nLow = nMiddle + 1;
-        }
-        nPosition = nLow;
-    }
+    const int nPosition = PlaceInHeader(pHeader, nOrder);
     auto* pCategoryRow = new QTreeWidgetItem;
     pHeader->insertChild(nPosition, pCategoryRow);
     qPreferences.ApplyFontIncToTreeItem(pCategoryRow, true);
@@ -336,6 +315,32 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
         pHierarchyRow->setText(c, qTexts[c]);
     pHierarchyRow->setHidden(!MatchesFilter(HierarchyTreeId, pSelectable));
     RefreshAncestorVisibility(pHierarchyRow);
+}
+
+int CItemPanel::PlaceInHeader(const QTreeWidgetItem* pHeader, qint64 nOrder) const
+{
+    // Rows mostly arrive in order: a last row of no greater order (the rows
+    // stand sorted) means the end without a search. Otherwise the first row
+    // of a greater order is found by halving (conditions arrive zone by
+    // zone but stand sorted by family first: a walk made n rows cost n
+    // squared).
+    const auto fOrder = [this](const QTreeWidgetItem* pRow) {
+        const ISelectable* pOther = SelectableOfRow(pRow);
+        return pOther ? pOther->GetItemOrder() : 0;
+    };
+    const int nCount = pHeader->childCount();
+    if (nCount == 0 || fOrder(pHeader->child(nCount - 1)) <= nOrder)
+        return nCount;
+    int nLow = 0;
+    int nHigh = nCount - 1;
+    while (nLow < nHigh) {
+        const int nMiddle = nLow + (nHigh - nLow) / 2;
+        if (fOrder(pHeader->child(nMiddle)) > nOrder)
+            nHigh = nMiddle;
+        else
+            nLow = nMiddle + 1;
+    }
+    return nLow;
 }
 
 void CItemPanel::MoveHierarchyRow(QTreeWidgetItem* pRow, QTreeWidgetItem* pNewParent)
@@ -811,29 +816,11 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
         std::stable_sort(qRows.begin(), qRows.end(),
                          [](const SNewRow& a, const SNewRow& b) { return a.m_nOrder < b.m_nOrder; });
         QTreeWidgetItem* pHeader = m_qCategoryHeaders[nType];
-        const auto fOrder = [this](const QTreeWidgetItem* pRow) {
-            const ISelectable* pOther = SelectableOfRow(pRow);
-            return pOther ? pOther->GetItemOrder() : 0;
-        };
         const int nCount = pHeader->childCount();
-        const auto fPlace = [&](qint64 nOrder) {
-            if (nCount == 0 || fOrder(pHeader->child(nCount - 1)) <= nOrder)
-                return nCount;
-            int nLow = 0;
-            int nHigh = nCount - 1;
-            while (nLow < nHigh) {
-                const int nMiddle = nLow + (nHigh - nLow) / 2;
-                if (fOrder(pHeader->child(nMiddle)) > nOrder)
-                    nHigh = nMiddle;
-                else
-                    nLow = nMiddle + 1;
-            }
-            return nLow;
-        };
         // Places found before any row goes in.
         QVector<QPair<int, QList<QTreeWidgetItem*>>> qRuns;
         for (const SNewRow& sRow : qAsConst(qRows)) {
-            const int nPlace = fPlace(sRow.m_nOrder);
+            const int nPlace = PlaceInHeader(pHeader, sRow.m_nOrder);
             if (qRuns.isEmpty() || qRuns.last().first != nPlace)
                 qRuns.append(qMakePair(nPlace, QList<QTreeWidgetItem*>()));
             qRuns.last().second.append(sRow.m_pRow);

@@ -131,6 +131,8 @@ private:
     void ClearRows();
     QStringList ColumnTexts(ISelectable* pSelectable) const;
     void SetRowFlags(QTreeWidgetItem* pRow, qint64 nMask, qint64 nToggleMask) const;
+    // Where a row of the order goes under the header: before the first row of a greater order.
+    int PlaceInHeader(const QTreeWidgetItem* pHeader, qint64 nOrder) const;
     QSet<const QTreeWidgetItem*> SelectedRows(const CTreeWidget* pTree) const;
     // Selects exactly the rows the predicate picks and deselects the others.
     void ApplyRowSelection(CTreeWidget* pTree, const std::function<bool(const QTreeWidgetItem*)>& fPick);
