@@ -317,6 +317,17 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     RefreshAncestorVisibility(pHierarchyRow);
 }
 
+void CItemPanel::PutRowUnder(QTreeWidgetItem* pRow, QTreeWidgetItem* pParentRow)
+{
+    if (pParentRow)
+        pParentRow->addChild(pRow);
+    else
+        m_pUi->m_pHierarchyTreeList->addTopLevelItem(pRow);
+    // Taken out, the row lost its selection.
+    if (const ISelectable* p = SelectableOfRow(pRow); p && p->IsSelected())
+        pRow->setSelected(true);
+}
+
 int CItemPanel::PlaceInHeader(const QTreeWidgetItem* pHeader, qint64 nOrder) const
 {
     // Rows mostly arrive in order: a last row of no greater order (the rows
@@ -478,13 +489,7 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
     CTreeWidget* pTree = m_pUi->m_pHierarchyTreeList;
     QTreeWidgetItem* pParentRow = sRows.m_pHierarchy->parent();
     for (int i = sRows.m_pHierarchy->childCount() - 1; i >= 0; --i) {
-        QTreeWidgetItem* pChild = sRows.m_pHierarchy->takeChild(i);
-        if (pParentRow)
-            pParentRow->addChild(pChild);
-        else
-            pTree->addTopLevelItem(pChild);
-        if (const ISelectable* p = SelectableOfRow(pChild); p && p->IsSelected())
-            pChild->setSelected(true);
+        PutRowUnder(sRows.m_pHierarchy->takeChild(i), pParentRow);
     }
     DeleteTreeRow(pTree, sRows.m_pHierarchy);
 }
@@ -726,13 +731,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
                     fCommitAppends();
                     bCommitted = true;
                 }
-                pRow->takeChild(i);
-                if (pParentRow)
-                    pParentRow->addChild(pChild);
-                else
-                    pTree->addTopLevelItem(pChild);
-                if (const ISelectable* p = SelectableOfRow(pChild); p && p->IsSelected())
-                    pChild->setSelected(true);
+                PutRowUnder(pRow->takeChild(i), pParentRow);
             }
             qGone.insert(pRow);
             if (bFilter && pParentRow)

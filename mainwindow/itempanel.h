@@ -131,6 +131,8 @@ private:
     void ClearRows();
     QStringList ColumnTexts(ISelectable* pSelectable) const;
     void SetRowFlags(QTreeWidgetItem* pRow, qint64 nMask, qint64 nToggleMask) const;
+    // Puts a hierarchy row taken out of its parent at the end of the parent row's children (null: top level).
+    void PutRowUnder(QTreeWidgetItem* pRow, QTreeWidgetItem* pParentRow);
     // Where a row of the order goes under the header: before the first row of a greater order.
     int PlaceInHeader(const QTreeWidgetItem* pHeader, qint64 nOrder) const;
     QSet<const QTreeWidgetItem*> SelectedRows(const CTreeWidget* pTree) const;
