@@ -19,6 +19,9 @@
 #include <QMimeData>
 #include <QPushButton>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // Deletes a row of the tree: taken out at its place first, which the
@@ -176,6 +179,12 @@ void CItemPanel::ClearRows()
     m_qCategoryHeaders.clear();
     m_qCategoryTypes.clear();
     m_qHeaderCounts.clear();
+    // Rows taken from their owners are still in the trees, which delete them.
+    m_qPending.clear();
+    m_qPendingIndex.clear();
+    m_qDoomedCategory.clear();
+    m_qDoomedHierarchy.clear();
+    m_qDoomedAt.clear();
     m_pUi->m_pCategoryTreeList->clear();
     m_pUi->m_pHierarchyTreeList->clear();
 }
@@ -247,14 +256,22 @@ void CItemPanel::SetRowFlags(QTreeWidgetItem* pRow, qint64 nMask, qint64 nToggle
 
 void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
 {
-    if (!pSelectable || m_qRows.contains(pSelectable) || pSelectable->GetViewId() != m_nViewId ||
-        pSelectable->GetSimulationId() != m_nSimulationId)
+    if (!pSelectable || m_qRows.contains(pSelectable) || m_qPendingIndex.contains(pSelectable) ||
+        pSelectable->GetViewId() != m_nViewId || pSelectable->GetSimulationId() != m_nSimulationId)
         return;
     const qint64 nMask = pSelectable->GetMask();
     const int nType = m_qCategoryTypes.indexOf(nMask);
     IModuleInterface* pModule = Module();
     if (nType < 0 || !Simulation() || !pModule)
         return;
+    if (AreRowsDeferred()) {
+        // The header and place are those of the mask and order it came
+        // with, as when its rows are made at once.
+        m_qPendingIndex.insert(pSelectable, m_qPending.size());
+        m_qPending.append({pSelectable, nMask, pSelectable->GetItemOrder(), nType});
+        return;
+    }
+    FlushRows();
     CBusyScope qBusy(m_bBusy);
     const CPreferences& qPreferences = CPreferences::Instance();
     const QStringList qTexts = ColumnTexts(pSelectable);
@@ -265,28 +282,7 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     // Under the type's header, before the first row of a greater item order.
     QTreeWidgetItem* pHeader = m_qCategoryHeaders[nType];
     const qint64 nOrder = pSelectable->GetItemOrder();
-    int nPosition = pHeader->childCount();
-    // Rows mostly arrive in order: a last row of no greater order (the rows
-    // stand sorted) means the end without a search. Otherwise the first row
-    // of a greater order is found by halving (conditions arrive zone by
-    // zone but stand sorted by family first: a walk made n rows cost n
-    // squared).
-    const auto fOrder = [this](const QTreeWidgetItem* pRow) {
-        const ISelectable* pOther = SelectableOfRow(pRow);
-        return pOther ? pOther->GetItemOrder() : 0;
-    };
-    if (nPosition > 0 && fOrder(pHeader->child(nPosition - 1)) > nOrder) {
-        int nLow = 0;
-        int nHigh = nPosition - 1;
-        while (nLow < nHigh) {
-            const int nMiddle = nLow + (nHigh - nLow) / 2;
-            if (fOrder(pHeader->child(nMiddle)) > nOrder)
-                nHigh = nMiddle;
-            else
-                nLow = nMiddle + 1;
-        }
-        nPosition = nLow;
-    }
+    const int nPosition = PlaceInHeader(pHeader, nOrder);
     auto* pCategoryRow = new QTreeWidgetItem;
     pHeader->insertChild(nPosition, pCategoryRow);
     qPreferences.ApplyFontIncToTreeItem(pCategoryRow, true);
@@ -321,6 +317,43 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     RefreshAncestorVisibility(pHierarchyRow);
 }
 
+void CItemPanel::PutRowUnder(QTreeWidgetItem* pRow, QTreeWidgetItem* pParentRow)
+{
+    if (pParentRow)
+        pParentRow->addChild(pRow);
+    else
+        m_pUi->m_pHierarchyTreeList->addTopLevelItem(pRow);
+    // Taken out, the row lost its selection.
+    if (const ISelectable* p = SelectableOfRow(pRow); p && p->IsSelected())
+        pRow->setSelected(true);
+}
+
+int CItemPanel::PlaceInHeader(const QTreeWidgetItem* pHeader, qint64 nOrder) const
+{
+    // Rows mostly arrive in order: a last row of no greater order (the rows
+    // stand sorted) means the end without a search. Otherwise the first row
+    // of a greater order is found by halving (conditions arrive zone by
+    // zone but stand sorted by family first: a walk made n rows cost n
+    // squared).
+    const auto fOrder = [this](const QTreeWidgetItem* pRow) {
+        const ISelectable* pOther = SelectableOfRow(pRow);
+        return pOther ? pOther->GetItemOrder() : 0;
+    };
+    const int nCount = pHeader->childCount();
+    if (nCount == 0 || fOrder(pHeader->child(nCount - 1)) <= nOrder)
+        return nCount;
+    int nLow = 0;
+    int nHigh = nCount - 1;
+    while (nLow < nHigh) {
+        const int nMiddle = nLow + (nHigh - nLow) / 2;
+        if (fOrder(pHeader->child(nMiddle)) > nOrder)
+            nHigh = nMiddle;
+        else
+            nLow = nMiddle + 1;
+    }
+    return nLow;
+}
+
 void CItemPanel::MoveHierarchyRow(QTreeWidgetItem* pRow, QTreeWidgetItem* pNewParent)
 {
     if (!pRow || pRow == pNewParent || pRow->parent() == pNewParent)
@@ -350,9 +383,19 @@ void CItemPanel::MoveHierarchyRow(QTreeWidgetItem* pRow, QTreeWidgetItem* pNewPa
 
 void CItemPanel::UpdateRow(ISelectable* pSelectable)
 {
-    const auto it = m_qRows.constFind(pSelectable);
+    // A selectable whose rows are not made yet gets them from what it is then.
+    if (m_qPendingIndex.contains(pSelectable))
+        return;
+    auto it = m_qRows.constFind(pSelectable);
     if (it == m_qRows.constEnd() || !CSelectableManager::Instance()->IsRegistered(pSelectable) || !Simulation())
         return;
+    // The filter reads other rows, a move the tree: both want every row made.
+    ISelectable* pNewParent = pSelectable->GetParent();
+    if (!m_pUi->m_pFilterE->text().isEmpty() || (pNewParent && m_qPendingIndex.contains(pNewParent)) ||
+        it->m_pHierarchy->parent() != (pNewParent ? m_qRows.value(pNewParent).m_pHierarchy : nullptr)) {
+        FlushRows();
+        it = m_qRows.constFind(pSelectable);
+    }
     const SRows sRows = *it;
     const QStringList qTexts = ColumnTexts(pSelectable);
     for (int c = 0; c < qTexts.size(); ++c) {
@@ -368,6 +411,8 @@ void CItemPanel::UpdateRow(ISelectable* pSelectable)
 
 void CItemPanel::UpdateRowPreview(ISelectable* pSelectable)
 {
+    if (m_qPendingIndex.contains(pSelectable))
+        FlushRows();
     const auto it = m_qRows.constFind(pSelectable);
     if (it == m_qRows.constEnd())
         return;
@@ -384,6 +429,27 @@ void CItemPanel::UpdateRowPreview(ISelectable* pSelectable)
 
 void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
 {
+    if (AreRowsDeferred()) {
+        // Rows not made yet are never made; made rows lose their owner now
+        // and leave the trees with the next flush.
+        const auto itPending = m_qPendingIndex.find(pSelectable);
+        if (itPending != m_qPendingIndex.end()) {
+            m_qPending[*itPending].m_pSelectable = nullptr;
+            m_qPendingIndex.erase(itPending);
+            return;
+        }
+        const auto it = m_qRows.find(pSelectable);
+        if (it == m_qRows.end())
+            return;
+        m_qRowOwners.remove(it->m_pCategory);
+        m_qRowOwners.remove(it->m_pHierarchy);
+        m_qDoomedCategory.append(it->m_pCategory);
+        m_qDoomedHierarchy.append(it->m_pHierarchy);
+        m_qDoomedAt.append(m_qPending.size());
+        m_qRows.erase(it);
+        return;
+    }
+    FlushRows();
     const auto it = m_qRows.find(pSelectable);
     if (it == m_qRows.end())
         return;
@@ -423,15 +489,371 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
     CTreeWidget* pTree = m_pUi->m_pHierarchyTreeList;
     QTreeWidgetItem* pParentRow = sRows.m_pHierarchy->parent();
     for (int i = sRows.m_pHierarchy->childCount() - 1; i >= 0; --i) {
-        QTreeWidgetItem* pChild = sRows.m_pHierarchy->takeChild(i);
-        if (pParentRow)
-            pParentRow->addChild(pChild);
-        else
-            pTree->addTopLevelItem(pChild);
-        if (const ISelectable* p = SelectableOfRow(pChild); p && p->IsSelected())
-            pChild->setSelected(true);
+        PutRowUnder(sRows.m_pHierarchy->takeChild(i), pParentRow);
     }
     DeleteTreeRow(pTree, sRows.m_pHierarchy);
+}
+
+namespace {
+
+// The deferral depth of each simulation whose panel rows are deferred.
+QHash<qint64, int>& DeferredSimulations()
+{
+    static QHash<qint64, int> s_qDepths;
+    return s_qDepths;
+}
+
+} // namespace
+
+bool CItemPanel::AreRowsDeferred() const
+{
+    const QHash<qint64, int>& qDepths = DeferredSimulations();
+    return !qDepths.isEmpty() && qDepths.value(m_nSimulationId) > 0;
+}
+
+void CItemPanel::DeferSimulationRows(qint64 nSimulationId, bool bDefer)
+{
+    QHash<qint64, int>& qDepths = DeferredSimulations();
+    if (bDefer) {
+        ++qDepths[nSimulationId];
+        return;
+    }
+    const auto it = qDepths.find(nSimulationId);
+    if (it == qDepths.end() || --*it > 0)
+        return;
+    qDepths.erase(it);
+    // A panel out of reach now flushes with the next thing it is told.
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    for (qint64 nView : pManager->GetViewerIdsOfSimulation(nSimulationId))
+        if (CItemPanel* pPanel = pManager->GetItemPanel(nView, nSimulationId))
+            pPanel->FlushRows();
+}
+
+void CItemPanel::FlushRows()
+{
+    if (m_qPending.isEmpty() && m_qDoomedCategory.isEmpty() && m_qDoomedHierarchy.isEmpty())
+        return;
+    CBusyScope qBusy(m_bBusy);
+    QSet<int> qHeaders;
+    // Rows of selectables gone first: the rows made next stand under
+    // parents that exist.
+    TakeOutDoomedRows(qHeaders);
+    // The arrival list loses the selectables gone meanwhile (before any
+    // new one joins: one may stand where a gone one stood).
+    if (m_qSelectables.size() > m_qRows.size()) {
+        QList<ISelectable*> qKept;
+        qKept.reserve(m_qRows.size());
+        for (ISelectable* p : qAsConst(m_qSelectables))
+            if (m_qRows.contains(p))
+                qKept.append(p);
+        m_qSelectables = qKept;
+    }
+    MakePendingRows(qHeaders);
+    // One recount for each header whose rows came or went.
+    for (int nType : qAsConst(qHeaders))
+        UpdateCategoryText(m_qCategoryTypes[nType]);
+}
+
+void CItemPanel::ReplaceChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, const QList<QTreeWidgetItem*>& qChildren,
+                                  const QSet<QTreeWidgetItem*>& qDoomed, const QSet<const QTreeWidgetItem*>& qSelected)
+{
+    // All children leave the tree in one removal and the new list comes in
+    // one insertion: a removal or insertion row by row costs the model a
+    // search for the row's place and a shift of the rows after it.
+    // The view's states read and set by row (an item's own look-up of its
+    // place may search its siblings).
+    const QAbstractItemModel* pModel = pTree->model();
+    const QModelIndex qParent = pParent == pTree->invisibleRootItem() ? QModelIndex() : pTree->IndexOfItem(pParent);
+    QSet<const QTreeWidgetItem*> qHidden;
+    QSet<const QTreeWidgetItem*> qExpanded;
+    QSet<const QTreeWidgetItem*> qStaying;
+    for (int i = 0, n = pParent->childCount(); i < n; ++i) {
+        QTreeWidgetItem* pChild = pParent->child(i);
+        if (qDoomed.contains(pChild))
+            continue;
+        qStaying.insert(pChild);
+        if (pTree->isRowHidden(i, qParent))
+            qHidden.insert(pChild);
+        if (pTree->isExpanded(pModel->index(i, 0, qParent)))
+            qExpanded.insert(pChild);
+    }
+    QTreeWidgetItem* pCurrent = pTree->currentItem();
+    const bool bCurrentStays = pCurrent && qStaying.contains(pCurrent);
+    const QList<QTreeWidgetItem*> qTaken = pParent->takeChildren();
+    for (QTreeWidgetItem* pChild : qTaken)
+        if (qDoomed.contains(pChild))
+            delete pChild;
+    if (qChildren.isEmpty())
+        return;
+    pParent->addChildren(qChildren);
+    if (!qHidden.isEmpty() || !qExpanded.isEmpty())
+        for (int i = 0; i < qChildren.size(); ++i) {
+            if (qHidden.contains(qChildren[i]))
+                qChildren[i]->setHidden(true);
+            if (qExpanded.contains(qChildren[i]))
+                pTree->setExpanded(pModel->index(i, 0, qParent), true);
+        }
+    // The rows that stay keep their selection (their descendants kept
+    // theirs: their indexes only follow their ancestor); new rows come
+    // unselected.
+    QItemSelection qSelect;
+    QItemSelection qDeselect;
+    const int nLastColumn = pTree->columnCount() - 1;
+    const auto fSelected = [&](const QTreeWidgetItem* pChild) {
+        return qStaying.contains(pChild) && qSelected.contains(pChild);
+    };
+    for (int i = 0; i < qChildren.size();) {
+        const bool bSelected = fSelected(qChildren[i]);
+        int j = i + 1;
+        while (j < qChildren.size() && fSelected(qChildren[j]) == bSelected)
+            ++j;
+        (bSelected ? qSelect : qDeselect).select(pModel->index(i, 0, qParent), pModel->index(j - 1, nLastColumn, qParent));
+        i = j;
+    }
+    QItemSelectionModel* pSelection = pTree->selectionModel();
+    if (!qDeselect.isEmpty())
+        pSelection->select(qDeselect, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    if (!qSelect.isEmpty())
+        pSelection->select(qSelect, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (bCurrentStays)
+        pSelection->setCurrentIndex(pTree->IndexOfItem(pCurrent, 0), QItemSelectionModel::NoUpdate);
+}
+
+void CItemPanel::RemoveChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, const QSet<QTreeWidgetItem*>& qDoomed,
+                                 const QSet<const QTreeWidgetItem*>& qSelected)
+{
+    QList<QTreeWidgetItem*> qStaying;
+    for (int i = 0, n = pParent->childCount(); i < n; ++i)
+        if (QTreeWidgetItem* pChild = pParent->child(i); !qDoomed.contains(pChild))
+            qStaying.append(pChild);
+    ReplaceChildRows(pTree, pParent, qStaying, qDoomed, qSelected);
+}
+
+void CItemPanel::TakeOutDoomedRows(QSet<int>& qHeaders)
+{
+    // The category rows' places follow their order alone: the rows gone
+    // leave before the new ones come.
+    if (m_qDoomedCategory.isEmpty())
+        return;
+    // What was selected, read once per tree for the survivors.
+    CTreeWidget* pCategories = m_pUi->m_pCategoryTreeList;
+    const QSet<QTreeWidgetItem*> qDoomedCategory(m_qDoomedCategory.cbegin(), m_qDoomedCategory.cend());
+    QSet<QTreeWidgetItem*> qCategoryParents;
+    for (QTreeWidgetItem* pRow : qAsConst(m_qDoomedCategory))
+        if (QTreeWidgetItem* pHeader = pRow->parent())
+            qCategoryParents.insert(pHeader);
+    if (!qCategoryParents.isEmpty()) {
+        const QSet<const QTreeWidgetItem*> qSelected = SelectedRows(pCategories);
+        for (QTreeWidgetItem* pHeader : qAsConst(qCategoryParents)) {
+            const int nType = m_qCategoryHeaders.indexOf(pHeader);
+            if (nType >= 0)
+                qHeaders.insert(nType);
+            RemoveChildRows(pCategories, pHeader, qDoomedCategory, qSelected);
+        }
+    }
+    m_qDoomedCategory.clear();
+}
+
+void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
+{
+    if (m_qPending.isEmpty() && m_qDoomedHierarchy.isEmpty())
+        return;
+    const QVector<SPendingRow> qPending = std::move(m_qPending);
+    m_qPending.clear();
+    m_qPendingIndex.clear();
+    const QVector<QTreeWidgetItem*> qDoomedRows = std::move(m_qDoomedHierarchy);
+    const QVector<int> qDoomedAt = std::move(m_qDoomedAt);
+    m_qDoomedHierarchy.clear();
+    m_qDoomedAt.clear();
+    IModuleInterface* pModule = Module();
+    const bool bMake = !qPending.isEmpty() && Simulation() && pModule;
+    CTreeWidget* pCategories = m_pUi->m_pCategoryTreeList;
+    CTreeWidget* pTree = m_pUi->m_pHierarchyTreeList;
+    const qint64 nToggleMask = CWidgetManager::Instance()->GetActiveModuleActionMask();
+    // The font every new row gets in each column (from the default font).
+    QTreeWidgetItem qTemplate;
+    CPreferences::Instance().ApplyFontIncToTreeItem(&qTemplate, true);
+    const QVariant qFont = qTemplate.data(0, Qt::FontRole);
+    const auto fNewRow = [&qFont, nToggleMask, this](int nColumns, qint64 nMask, const QStringList& qTexts) {
+        auto* pRow = new QTreeWidgetItem;
+        for (int c = 0; c < nColumns; ++c)
+            pRow->setData(c, Qt::FontRole, qFont);
+        SetRowFlags(pRow, nMask, nToggleMask);
+        for (int c = 0; c < qTexts.size(); ++c)
+            pRow->setText(c, qTexts[c]);
+        return pRow;
+    };
+    QHash<qint64, QIcon> qIcons;
+
+    // Rows are made whole outside the trees; the category rows of each
+    // header then go in at their places, one insertion per place, and the
+    // hierarchy rows in one insertion per parent row.
+    struct SNewRow
+    {
+        qint64 m_nOrder;
+        QTreeWidgetItem* m_pRow;
+    };
+    QVector<QVector<SNewRow>> qNewRows(m_qCategoryHeaders.size());
+    QHash<QTreeWidgetItem*, QList<QTreeWidgetItem*>> qAppends;
+    QVector<QTreeWidgetItem*> qAppendOrder;
+    const auto fCommitAppends = [&] {
+        for (QTreeWidgetItem* pParentRow : qAsConst(qAppendOrder)) {
+            const QList<QTreeWidgetItem*> qRows = qAppends.take(pParentRow);
+            if (pParentRow)
+                pParentRow->addChildren(qRows);
+            else
+                pTree->addTopLevelItems(qRows);
+        }
+        qAppendOrder.clear();
+    };
+
+    // A hierarchy row gone gives its surviving children to its parent row
+    // as at its deletion (the last first, to the end), between the rows
+    // made before and after it; the parent is the nearest ancestor not gone
+    // before it. The rows gone leave their parents together afterwards.
+    const QSet<QTreeWidgetItem*> qDoomed(qDoomedRows.cbegin(), qDoomedRows.cend());
+    QSet<const QTreeWidgetItem*> qGone;
+    const bool bFilter = !m_pUi->m_pFilterE->text().isEmpty();
+    QVector<QTreeWidgetItem*> qRefresh;
+    int nDoomed = 0;
+    const auto fGoneBefore = [&](int nPending) {
+        for (; nDoomed < qDoomedRows.size() && qDoomedAt[nDoomed] <= nPending; ++nDoomed) {
+            QTreeWidgetItem* pRow = qDoomedRows[nDoomed];
+            QTreeWidgetItem* pParentRow = pRow->parent();
+            while (pParentRow && qGone.contains(pParentRow))
+                pParentRow = pParentRow->parent();
+            bool bCommitted = false;
+            for (int i = pRow->childCount() - 1; i >= 0; --i) {
+                QTreeWidgetItem* pChild = pRow->child(i);
+                if (qDoomed.contains(pChild))
+                    continue;
+                if (!bCommitted) {
+                    fCommitAppends();
+                    bCommitted = true;
+                }
+                PutRowUnder(pRow->takeChild(i), pParentRow);
+            }
+            qGone.insert(pRow);
+            if (bFilter && pParentRow)
+                qRefresh.append(pParentRow);
+        }
+    };
+
+    QVector<ISelectable*> qMade;
+    qMade.reserve(qPending.size());
+    for (int nPending = 0; bMake && nPending < qPending.size(); ++nPending) {
+        fGoneBefore(nPending);
+        const SPendingRow& sPending = qPending[nPending];
+        ISelectable* pSelectable = sPending.m_pSelectable;
+        if (!pSelectable || m_qRows.contains(pSelectable))
+            continue;
+        const QStringList qTexts = ColumnTexts(pSelectable);
+        SRows& sRows = m_qRows[pSelectable];
+        m_qSelectables.append(pSelectable);
+        qMade.append(pSelectable);
+        sRows.m_pCategory = fNewRow(pCategories->columnCount(), sPending.m_nMask, qTexts);
+        m_qRowOwners.insert(sRows.m_pCategory, pSelectable);
+        qNewRows[sPending.m_nType].append({sPending.m_nOrder, sRows.m_pCategory});
+        qHeaders.insert(sPending.m_nType);
+
+        QTreeWidgetItem* pRow = fNewRow(pTree->columnCount(), sPending.m_nMask, qTexts);
+        auto itIcon = qIcons.find(sPending.m_nMask);
+        if (itIcon == qIcons.end())
+            itIcon = qIcons.insert(sPending.m_nMask, pModule->GetItemTypeIcon(sPending.m_nMask));
+        pRow->setIcon(0, *itIcon);
+        sRows.m_pHierarchy = pRow;
+        m_qRowOwners.insert(pRow, pSelectable);
+        ISelectable* pParent = pSelectable->GetParent();
+        QTreeWidgetItem* pParentRow = pParent ? m_qRows.value(pParent).m_pHierarchy : nullptr;
+        auto itAppend = qAppends.find(pParentRow);
+        if (itAppend == qAppends.end()) {
+            itAppend = qAppends.insert(pParentRow, {});
+            qAppendOrder.append(pParentRow);
+        }
+        itAppend->append(pRow);
+        // Children whose rows came first move under the new row.
+        bool bCommitted = false;
+        for (ISelectable* pChild : pSelectable->GetChildren()) {
+            QTreeWidgetItem* pChildRow = m_qRows.value(pChild).m_pHierarchy;
+            if (!pChildRow || pChildRow->parent() == pRow)
+                continue;
+            if (!bCommitted) {
+                fCommitAppends();
+                bCommitted = true;
+            }
+            MoveHierarchyRow(pChildRow, pRow);
+        }
+    }
+    fGoneBefore(std::numeric_limits<int>::max());
+    fCommitAppends();
+
+    QHash<QTreeWidgetItem*, int> qParents;
+    for (QTreeWidgetItem* pRow : qDoomedRows) {
+        QTreeWidgetItem* pParentRow = pRow->parent();
+        if (!pParentRow || !qDoomed.contains(pParentRow))
+            ++qParents[pParentRow ? pParentRow : pTree->invisibleRootItem()];
+    }
+    if (!qParents.isEmpty()) {
+        const QSet<const QTreeWidgetItem*> qSelected = SelectedRows(pTree);
+        for (auto it = qParents.cbegin(); it != qParents.cend(); ++it)
+            RemoveChildRows(pTree, it.key(), qDoomed, qSelected);
+    }
+    for (QTreeWidgetItem* pRow : qAsConst(qRefresh))
+        if (ISelectable* p = SelectableOfRow(pRow)) {
+            pRow->setHidden(!MatchesFilter(HierarchyTreeId, p));
+            RefreshAncestorVisibility(pRow);
+        }
+
+    QSet<const QTreeWidgetItem*> qCategorySelected;
+    bool bSelectedRead = false;
+    for (int nType = 0; nType < qNewRows.size(); ++nType) {
+        QVector<SNewRow>& qRows = qNewRows[nType];
+        if (qRows.isEmpty())
+            continue;
+        // Before the first row of a greater order, rows of one order in
+        // the order they came.
+        std::stable_sort(qRows.begin(), qRows.end(),
+                         [](const SNewRow& a, const SNewRow& b) { return a.m_nOrder < b.m_nOrder; });
+        QTreeWidgetItem* pHeader = m_qCategoryHeaders[nType];
+        const int nCount = pHeader->childCount();
+        // Places found before any row goes in.
+        QVector<QPair<int, QList<QTreeWidgetItem*>>> qRuns;
+        for (const SNewRow& sRow : qAsConst(qRows)) {
+            const int nPlace = PlaceInHeader(pHeader, sRow.m_nOrder);
+            if (qRuns.isEmpty() || qRuns.last().first != nPlace)
+                qRuns.append(qMakePair(nPlace, QList<QTreeWidgetItem*>()));
+            qRuns.last().second.append(sRow.m_pRow);
+        }
+        if (qRuns.size() == 1 && qRuns[0].first == nCount) {
+            pHeader->addChildren(qRuns[0].second);
+            continue;
+        }
+        // Rows going in among others: the header's list is made anew (an
+        // insertion in the middle shifts the rows after it once per row).
+        if (!bSelectedRead) {
+            qCategorySelected = SelectedRows(pCategories);
+            bSelectedRead = true;
+        }
+        QList<QTreeWidgetItem*> qChildren;
+        qChildren.reserve(nCount + qRows.size());
+        int nNext = 0;
+        for (const auto& qRun : qAsConst(qRuns)) {
+            for (; nNext < qRun.first; ++nNext)
+                qChildren.append(pHeader->child(nNext));
+            qChildren.append(qRun.second);
+        }
+        for (; nNext < nCount; ++nNext)
+            qChildren.append(pHeader->child(nNext));
+        ReplaceChildRows(pCategories, pHeader, qChildren, {}, qCategorySelected);
+    }
+
+    if (!m_pUi->m_pFilterE->text().isEmpty())
+        for (ISelectable* p : qAsConst(qMade)) {
+            const SRows sRows = m_qRows.value(p);
+            sRows.m_pCategory->setHidden(!MatchesFilter(CategoryTreeId, p));
+            sRows.m_pHierarchy->setHidden(!MatchesFilter(HierarchyTreeId, p));
+            RefreshAncestorVisibility(sRows.m_pHierarchy);
+        }
 }
 
 void CItemPanel::UpdateCategoryText(qint64 nType)
@@ -532,6 +954,7 @@ void CItemPanel::RefreshAncestorVisibility(QTreeWidgetItem* pRow)
 
 void CItemPanel::on_m_pFilterE_textChanged(QString)
 {
+    FlushRows();
     for (ISelectable* p : qAsConst(m_qSelectables)) {
         const SRows sRows = m_qRows.value(p);
         sRows.m_pCategory->setHidden(!MatchesFilter(CategoryTreeId, p));
@@ -598,6 +1021,7 @@ void CItemPanel::on_m_pCategoryTreeList_itemSelectionChanged()
 {
     if (m_bBusy)
         return;
+    FlushRows();
     m_bBusy = true;
     const QSet<const QTreeWidgetItem*> qSelected = SelectedRows(m_pUi->m_pCategoryTreeList);
     const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
@@ -631,6 +1055,7 @@ void CItemPanel::on_m_pHierarchyTreeList_itemSelectionChanged()
 {
     if (m_bBusy)
         return;
+    FlushRows();
     m_bBusy = true;
     const QSet<const QTreeWidgetItem*> qSelected = SelectedRows(m_pUi->m_pHierarchyTreeList);
     const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
@@ -665,6 +1090,7 @@ void CItemPanel::on_m_pCategoryTreeList_itemClicked(QTreeWidgetItem* pItem, int)
     } else if (nType != 0) {
         return;
     }
+    FlushRows();
     m_bBusy = true;
     const QSet<const QTreeWidgetItem*> qSelected = SelectedRows(m_pUi->m_pCategoryTreeList);
     const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
@@ -693,6 +1119,7 @@ void CItemPanel::on_m_pCategoryTreeList_itemClicked(QTreeWidgetItem* pItem, int)
 
 void CItemPanel::UpdateSelection()
 {
+    FlushRows();
     CBusyScope qBusy(m_bBusy);
     const auto fSelected = [this](const QTreeWidgetItem* pRow) {
         const ISelectable* p = SelectableOfRow(pRow);
@@ -705,6 +1132,7 @@ void CItemPanel::UpdateSelection()
 
 void CItemPanel::UpdateToggleStates()
 {
+    FlushRows();
     IModuleInterface* pModule = Module();
     const qint64 nToggleMask = Simulation() && pModule ? pModule->GetToggleMask(m_nSimulationId) : 0;
     for (ISelectable* p : qAsConst(m_qSelectables)) {

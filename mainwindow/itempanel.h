@@ -64,6 +64,30 @@ public:
     // Rows are enabled while their mask lies inside the module's toggle mask.
     void UpdateToggleStates();
 
+    // While the simulation's rows are deferred (an import, a load or a
+    // restore runs), the selectables created and deleted are only noted; the
+    // rows are made and taken out in bulk when the last deferral ends, or
+    // before anything reads the rows. Deferrals nest.
+    static void DeferSimulationRows(qint64 nSimulationId, bool bDefer);
+    bool AreRowsDeferred() const;
+    // Makes and takes out the rows noted while deferred.
+    void FlushRows();
+    // Defers them for a scope.
+    class CDeferScope
+    {
+    public:
+        explicit CDeferScope(qint64 nSimulationId) : m_nSimulationId(nSimulationId)
+        {
+            DeferSimulationRows(m_nSimulationId, true);
+        }
+        ~CDeferScope() { DeferSimulationRows(m_nSimulationId, false); }
+        CDeferScope(const CDeferScope&) = delete;
+        CDeferScope& operator=(const CDeferScope&) = delete;
+
+    private:
+        qint64 m_nSimulationId;
+    };
+
     // The category tree's drag data: source tag, view id, simulation id, then
     // the item ids, masks and selectable ids of the dragged rows.
     QMimeData* CreateMimeData(qint64 nTreeId, const QList<QTreeWidgetItem*>& qItems) override;
@@ -107,6 +131,10 @@ private:
     void ClearRows();
     QStringList ColumnTexts(ISelectable* pSelectable) const;
     void SetRowFlags(QTreeWidgetItem* pRow, qint64 nMask, qint64 nToggleMask) const;
+    // Puts a hierarchy row taken out of its parent at the end of the parent row's children (null: top level).
+    void PutRowUnder(QTreeWidgetItem* pRow, QTreeWidgetItem* pParentRow);
+    // Where a row of the order goes under the header: before the first row of a greater order.
+    int PlaceInHeader(const QTreeWidgetItem* pHeader, qint64 nOrder) const;
     QSet<const QTreeWidgetItem*> SelectedRows(const CTreeWidget* pTree) const;
     // Selects exactly the rows the predicate picks and deselects the others.
     void ApplyRowSelection(CTreeWidget* pTree, const std::function<bool(const QTreeWidgetItem*)>& fPick);
@@ -124,6 +152,16 @@ private:
     // selectables, else every selectable of the view and simulation.
     QList<ISelectable*> SelectionCandidates(bool bControl) const;
     void FinishUserSelection();
+    // The parts of FlushRows.
+    void TakeOutDoomedRows(QSet<int>& qHeaders);
+    void MakePendingRows(QSet<int>& qHeaders);
+    // Gives pParent the children of the list at once (those that stay keep
+    // their selection, hidden and expanded state) and deletes its children in the set.
+    void ReplaceChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, const QList<QTreeWidgetItem*>& qChildren,
+                          const QSet<QTreeWidgetItem*>& qDoomed, const QSet<const QTreeWidgetItem*>& qSelected);
+    // Takes the rows of the set out of pParent's children at once and deletes them.
+    void RemoveChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, const QSet<QTreeWidgetItem*>& qDoomed,
+                         const QSet<const QTreeWidgetItem*>& qSelected);
 
     Ui::CItemPanel* m_pUi = nullptr;
     QWidget* m_pTopRow = nullptr;
@@ -145,4 +183,20 @@ private:
     QHash<const QTreeWidgetItem*, ISelectable*> m_qRowOwners; // rows of both trees
     bool m_bBusy = false;
     int m_nViewMode = 0;
+
+    // What came while deferred: selectables created (in order of arrival,
+    // with the mask and order they came with; null when deleted before
+    // their rows were made) and the rows of selectables deleted.
+    struct SPendingRow
+    {
+        ISelectable* m_pSelectable = nullptr;
+        qint64 m_nMask = 0;
+        qint64 m_nOrder = 0;
+        int m_nType = -1;
+    };
+    QVector<SPendingRow> m_qPending;
+    QHash<ISelectable*, int> m_qPendingIndex;
+    QVector<QTreeWidgetItem*> m_qDoomedCategory;
+    QVector<QTreeWidgetItem*> m_qDoomedHierarchy;
+    QVector<int> m_qDoomedAt; // pending rows before each hierarchy row's deletion
 };

@@ -27,6 +27,8 @@ void CTreeWidget::MoveItem(QTreeWidgetItem* pItem, QTreeWidgetItem* pNewParent)
         return;
     if (QTreeWidgetItem* pParent = pItem->parent())
         pParent->removeChild(pItem);
+    else if (const int nLast = topLevelItemCount() - 1; nLast >= 0 && topLevelItem(nLast) == pItem)
+        takeTopLevelItem(nLast); // a row just made, without a search of the top level
     else
         takeTopLevelItem(indexOfTopLevelItem(pItem));
     if (pNewParent)

@@ -1,6 +1,7 @@
 #include "mainwindow/widgetmanager.h"
 
 #include "analysis/analyzeitemmanager.h"
+#include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulation.h"
@@ -129,6 +130,8 @@ void CWidgetManager::SetZoomBox(int nMouseMode)
 
 void CWidgetManager::SuspendSimulationViews(qint64 nSimulationId, bool bSuspend)
 {
+    // The item panels make and take out their rows in bulk meanwhile.
+    CItemPanel::DeferSimulationRows(nSimulationId, bSuspend);
     CMainWindow* pWindow = MainWindow();
     if (!pWindow)
         return;

@@ -5,6 +5,7 @@
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "grid/gridmanager.h"
+#include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/widgetmanager.h"
 #include "render/selectable/selectable.h"
@@ -551,6 +552,8 @@ bool ReadSnapshot(const QByteArray& qState, bool bWithData, SSnapshot& sSnapshot
 
 bool ISimulation::RestoreState(const QByteArray& qState)
 {
+    // The items a restore takes out or makes leave and join the item panels in bulk.
+    const CItemPanel::CDeferScope qDeferRows(GetId());
     SSnapshot sSnapshot;
     if (!ReadSnapshot(qState, IsUndoEnabled(), sSnapshot))
         return false;

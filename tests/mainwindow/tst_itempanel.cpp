@@ -22,6 +22,9 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 constexpr qint64 ViewId = 1;
@@ -77,6 +80,29 @@ QStringList TopTexts(const QTreeWidget* pTree)
     QStringList q;
     for (int i = 0; i < pTree->topLevelItemCount(); ++i)
         q << pTree->topLevelItem(i)->text(0);
+    return q;
+}
+
+// Every row of the tree as a line: depth, texts, font, flags, hidden,
+// expanded and selected (from the selection model).
+QStringList TreeLines(const CTreeWidget* pTree)
+{
+    QStringList q;
+    std::function<void(const QTreeWidgetItem*, int)> fRow = [&](const QTreeWidgetItem* pRow, int nDepth) {
+        QString s = QString(nDepth, ' ');
+        for (int c = 0; c < pTree->columnCount(); ++c)
+            s += pRow->text(c) + "|" + pRow->data(c, Qt::FontRole).toString() + "|";
+        s += QString("%1 %2 %3 %4")
+                 .arg(int(pRow->flags()))
+                 .arg(pRow->isHidden())
+                 .arg(pRow->isExpanded())
+                 .arg(pTree->selectionModel()->isSelected(pTree->IndexOfItem(pRow)));
+        q << s;
+        for (int i = 0; i < pRow->childCount(); ++i)
+            fRow(pRow->child(i), nDepth + 1);
+    };
+    for (int i = 0; i < pTree->topLevelItemCount(); ++i)
+        fRow(pTree->topLevelItem(i), 0);
     return q;
 }
 
@@ -271,6 +297,69 @@ private slots:
         pOther->SetMask(Body);
         QCOMPARE(Texts(Header(Body)), QStringList("no category"));
         QCOMPARE(m_pHierarchy->topLevelItemCount(), 5);
+    }
+
+    // While an import, load or restore defers the rows, they come and go in
+    // bulk when it ends: the trees end as when every row came and went at
+    // once (places by order among rows already there, parents, children of
+    // deleted rows, fonts, flags, selection, header counts).
+    void rowsDeferredEndAsRowsMadeAtOnce()
+    {
+        QStringList qAtOnce;
+        for (const bool bDeferred : {false, true}) {
+            CSelectableManager* pManager = CSelectableManager::Instance();
+            CTestSelectable* pOne = Make(Zone, "z1", 1);
+            Make(Zone, "z3", 3);
+            CTestSelectable* pFive = Make(Zone, "z5", 5);
+            Make(Face, "f1", 0, pOne);
+            CTestSelectable* pKept = Make(Face, "f-kept", 2);
+            pManager->SelectSingle(ViewId, m_nSimulationId, pKept);
+            HierarchyRow("z3")->setExpanded(true);
+            {
+                std::optional<CItemPanel::CDeferScope> qDefer;
+                if (bDeferred)
+                    qDefer.emplace(m_nSimulationId);
+                CTestSelectable* pTwo = Make(Zone, "z2", 2);
+                Make(Zone, "z3b", 3);
+                CTestSelectable* pSix = Make(Zone, "z6", 6);
+                Make(Face, "f2", 1, pTwo);
+                CTestSelectable* pLate = Make(Face, "f-late", 1);
+                pLate->SetParent(pTwo, false);
+                Make(Face, "f-top", 2);
+                if (bDeferred) {
+                    QCOMPARE(Header(Zone)->childCount(), 3);
+                    QVERIFY(!HierarchyRow("z2"));
+                }
+                pManager->UnregisterSelectable(pSix, true);
+                pManager->UnregisterSelectable(pFive, true);
+                // Its child's row goes to the top level.
+                pManager->UnregisterSelectable(pOne, true);
+                QCOMPARE(m_pPanel->AreRowsDeferred(), bDeferred);
+            }
+            QVERIFY(!m_pPanel->AreRowsDeferred());
+            QCOMPARE(Texts(Header(Zone)), QStringList({"z2", "z3", "z3b"}));
+            QCOMPARE(Texts(Header(Face)), QStringList({"f1", "f2", "f-late", "f-kept", "f-top"}));
+            QCOMPARE(Header(Face)->text(0), QString("Faces (1 / 5)"));
+            QCOMPARE(Texts(HierarchyRow("z2")), QStringList({"f2", "f-late"}));
+            QVERIFY(!HierarchyRow("f1")->parent());
+            const QStringList qLines = TreeLines(m_pCategory) + QStringList("--") + TreeLines(m_pHierarchy);
+            if (!bDeferred) {
+                qAtOnce = qLines;
+                for (ISelectable* p : pManager->GetSelectables(ViewId, m_nSimulationId))
+                    pManager->UnregisterSelectable(p, true);
+                QCOMPARE(Header(Zone)->childCount() + m_pHierarchy->topLevelItemCount(), 0);
+                continue;
+            }
+            QCOMPARE(qLines, qAtOnce);
+
+            // A read of the rows while deferred makes them first; a restore
+            // defers them too.
+            CItemPanel::CDeferScope qDefer(m_nSimulationId);
+            Make(Body, "b");
+            QCOMPARE(Header(Body)->childCount(), 0);
+            m_pPanel->UpdateSelection();
+            QCOMPARE(Texts(Header(Body)), QStringList("b"));
+        }
     }
 
     void hierarchyFollowsRelations()

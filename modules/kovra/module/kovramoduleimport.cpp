@@ -7,6 +7,7 @@
 #include "modules/kovra/simulation/kovrasimulation.h"
 #include "simulation/simulationmanager.h"
 
+#include "mainwindow/itempanel.h"
 #include "mainwindow/widgetmanager.h"
 
 #include <QAction>
@@ -17,6 +18,8 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProgressDialog>
+
+#include <optional>
 
 namespace {
 
@@ -100,6 +103,11 @@ void CKovraModule::SlotImportGlobalLog()
     const bool bImported = pSimulation->ImportGlobalLog(sFile);
     const bool bCancelled = pSimulation->IsImportCancelled();
     pSimulation->SetImportProgress({});
+    // The restore after a failure or Cancel takes the new items out again:
+    // the item panels' rows not made for them yet are never made.
+    std::optional<CItemPanel::CDeferScope> qPanelRows;
+    if (!bImported)
+        qPanelRows.emplace(nSimulationId);
     pWidgets->SuspendSimulationViews(nSimulationId, false);
     delete pProgress;
     // The restore below forgets the reason of a failure.
@@ -117,6 +125,7 @@ void CKovraModule::SlotImportGlobalLog()
         // nothing of them.
         pSimulation->endAction(true);
         pSimulation->RestoreState(qSnapshot);
+        qPanelRows.reset();
         pSimulation->RefreshChangedVariables();
         for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(nSimulationId))
             pWidgets->RedrawViewers(nView, false, true);
