@@ -76,13 +76,24 @@ CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint
 CDrawable::~CDrawable()
 {
     DeleteDisplayLists();
-    CDrawableManager::Instance()->Unregister(this);
+    CDrawableManager* pManager = CDrawableManager::Instance();
+    pManager->ForgetBulkDeletion(this);
+    if (!m_bUnlisted)
+        pManager->Unregister(this);
+}
+
+void CDrawable::Withdraw()
+{
+    if (!m_bUnlisted)
+        CDrawableManager::Instance()->Unregister(this);
+    m_bUnlisted = true;
 }
 
 void CDrawable::Destroy()
 {
-    CDrawableManager::Instance()->Unregister(this);
-    deleteLater();
+    Withdraw();
+    if (!CDrawableManager::Instance()->DeleteInBulk(this))
+        deleteLater();
 }
 
 void CDrawable::DeleteDisplayLists()

@@ -222,6 +222,9 @@ public:
     ~CDrawable() override;
 
     void Destroy() override;
+    // Takes the drawable out of the registry now (its owner is about to be
+    // deleted); Destroy and the destructor then leave the registry alone.
+    void Withdraw();
     void DeleteDisplayLists() override;
     bool IsComputationPending() const override { return false; }
     bool NeedsUpdate() override { return false; }
@@ -451,6 +454,7 @@ protected:
     bool m_bThresholdBuilt = false;
     bool m_bVectorsBuilt = false;
     bool m_bColormapBuilt = false;
+    bool m_bUnlisted = false; // taken out of the drawable registry
     // Null while the mirror transform is the identity.
     std::unique_ptr<STransform> m_pMirrorTransform;
     qint64 m_nVectorPlane = 0;
