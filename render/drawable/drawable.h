@@ -394,6 +394,21 @@ public:
         CDefaultsScope& operator=(const CDefaultsScope&) = delete;
     };
 
+    // While one lives on a thread (they nest; a view opens one for each
+    // frame), the highlight answers (IsSelectionHighlighted,
+    // IsPreviewHighlighted) are kept per owner and per simulation: the
+    // selection and the switches do not change while a frame is drawn, and
+    // each drawable was asked several times per frame, each answer making
+    // the list of its owner's ancestors.
+    class CHighlightScope
+    {
+    public:
+        CHighlightScope();
+        ~CHighlightScope();
+        CHighlightScope(const CHighlightScope&) = delete;
+        CHighlightScope& operator=(const CHighlightScope&) = delete;
+    };
+
 protected:
     // The contour count's levels spread evenly over the colormap's effective
     // range, ends included (count + 1 levels); none below nFewestCount. A count

@@ -234,6 +234,7 @@ void COpenGLDrawer::paintGL()
     qPainter.drawRect(rect());
     qPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     const bool bInteracting = IsInteracting();
+    const CDrawable::CHighlightScope qHighlights;
     qPainter.beginNativePainting();
     RenderFrame();
     qPainter.endNativePainting();
