@@ -5,6 +5,11 @@
 #include <QDateTime>
 #include <QDebug>
 
+bool IsTracing()
+{
+    return CPreferences::Instance().GetInt("Data.DebugLevel", 0) >= TraceLevel;
+}
+
 CDebugLog& CDebugLog::Instance()
 {
     static CDebugLog s_qLog;

@@ -25,6 +25,10 @@ inline void LogError(const QString& sText)
 // only when the user raises "Data.DebugLevel" to it.
 constexpr int TraceLevel = 2;
 
+// Whether tracing lines print now: callers on hot paths ask before they
+// build a line.
+bool IsTracing();
+
 // A tracing line without time stamps.
 inline void LogTrace(const QString& sText)
 {

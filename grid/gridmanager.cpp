@@ -206,11 +206,12 @@ IGrid* CGridManager::getGrid(const qint64& nSimulationId, const qint64& nItemId,
 {
     CSimulationGrid* pSimulation = findSimulation(nSimulationId);
     if (!pSimulation) {
-        LogTrace(QString("getGrid: simulation %1 NOT FOUND in list of %2").arg(nSimulationId).arg(m_qSimulationIds.size()));
+        if (IsTracing())
+            LogTrace(QString("getGrid: simulation %1 NOT FOUND in list of %2").arg(nSimulationId).arg(m_qSimulationIds.size()));
         return nullptr;
     }
     const SGridSelection qList = pSimulation->selectGrids(nItemId, nSubId, false, dTime);
-    if (qList.isEmpty() && nItemId == 1) {
+    if (qList.isEmpty() && nItemId == 1 && IsTracing()) {
         LogTrace(QString("getGrid: gridIdList EMPTY for simId=%1 itemId=%2 subId=%3 time=%4, simListSize=%5")
                      .arg(nSimulationId)
                      .arg(nItemId)

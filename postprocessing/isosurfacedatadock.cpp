@@ -89,6 +89,7 @@ void CISOSurfaceDataDock::RefreshDock()
     const QScopedValueRollback<bool> qRefreshing(m_bRefreshing, true);
     CISOSurfaceSelectable* pIso = IsoSurface();
     setWindowTitle(pIso ? "Modify ISO Surface" : "ISO Surface: Not Selected");
+    m_bShowsNone = !pIso;
     if (!pIso) {
         ClearDisplay();
         setEnabled(false);

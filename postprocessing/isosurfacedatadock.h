@@ -40,8 +40,9 @@ private slots:
 
 protected:
     void RefreshDock() override;
-    // Every update of any selectable refreshes this dock.
-    bool RefreshesOn(ISelectable*) const override { return true; }
+    // Every update of any selectable refreshes this dock, except while it
+    // shows that no iso-surface is bound (an import updates thousands).
+    bool RefreshesOn(ISelectable*) const override { return !m_bShowsNone || IsoSurface(); }
     // Its rows list items: a deleted selectable of a listed item refreshes them.
     bool IsSubjectRow(ISelectable* pSelectable) const override;
     void SubjectDeleted(ISelectable*) override { SlotRefreshRelativeLists(); }
@@ -54,4 +55,6 @@ private:
 
     Ui::CISOSurfaceDataDock* m_pUi;
     bool m_bRefreshing = false;
+    // The last refresh found no iso-surface and cleared the dock.
+    bool m_bShowsNone = false;
 };

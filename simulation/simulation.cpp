@@ -557,6 +557,9 @@ bool ISimulation::RestoreState(const QByteArray& qState)
     SSnapshot sSnapshot;
     if (!ReadSnapshot(qState, IsUndoEnabled(), sSnapshot))
         return false;
+    // The selectables of the items the restore removes leave the views now
+    // and are deleted together.
+    CSelectableManager::CBulkDeletion qBulk;
     if (IsUndoEnabled() && !Deserialize(sSnapshot.qData, -1.0))
         return false;
     const QVector<qint64> qViews = CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nId);

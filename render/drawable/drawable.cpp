@@ -76,13 +76,24 @@ CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint
 CDrawable::~CDrawable()
 {
     DeleteDisplayLists();
-    CDrawableManager::Instance()->Unregister(this);
+    CDrawableManager* pManager = CDrawableManager::Instance();
+    pManager->ForgetBulkDeletion(this);
+    if (!m_bUnlisted)
+        pManager->Unregister(this);
+}
+
+void CDrawable::Withdraw()
+{
+    if (!m_bUnlisted)
+        CDrawableManager::Instance()->Unregister(this);
+    m_bUnlisted = true;
 }
 
 void CDrawable::Destroy()
 {
-    CDrawableManager::Instance()->Unregister(this);
-    deleteLater();
+    Withdraw();
+    if (!CDrawableManager::Instance()->DeleteInBulk(this))
+        deleteLater();
 }
 
 void CDrawable::DeleteDisplayLists()
@@ -353,25 +364,73 @@ const DVector3D& CDrawable::GetMaxValue(double& dValue) const
 
 namespace {
 
+// The answers kept while a highlight scope lives on this thread: per owner,
+// whether it or an ancestor is selected (bit 1 known, bit 2 the answer) or
+// previewed (bits 4 and 8); per simulation, its two highlight switches.
+struct SHighlightMemo
+{
+    TPointerMap<const ISelectable*, quint8> qOwners;
+    QVector<qint64> qSimulations;
+    QVector<int> qEnabled; // two per simulation: selection, preview
+};
+thread_local int g_nHighlightScopes = 0;
+thread_local SHighlightMemo* g_pHighlightMemo = nullptr;
+
+int HighlightEnabled(const SDrawableServices& s, qint64 nSimulationId, bool bPreview)
+{
+    SHighlightMemo* pMemo = g_pHighlightMemo;
+    if (!pMemo)
+        return bPreview ? s.PreviewHighlightEnabled(nSimulationId) : s.SelectHighlightEnabled(nSimulationId);
+    int i = pMemo->qSimulations.indexOf(nSimulationId);
+    if (i < 0) {
+        pMemo->qSimulations << nSimulationId;
+        pMemo->qEnabled << s.SelectHighlightEnabled(nSimulationId) << s.PreviewHighlightEnabled(nSimulationId);
+        i = pMemo->qSimulations.size() - 1;
+    }
+    return pMemo->qEnabled[2 * i + (bPreview ? 1 : 0)];
+}
+
 bool IsHighlighted(const CDrawable& d, bool bCheckSimulation, bool bPreview)
 {
     if (d.m_bNoHighlight || !d.GetSelectable())
         return false;
     const SDrawableServices& s = DrawableServices();
-    if (bCheckSimulation) {
-        const int nEnabled = bPreview ? s.PreviewHighlightEnabled(d.GetSimulationId())
-                                      : s.SelectHighlightEnabled(d.GetSimulationId());
-        if (nEnabled == 0)
-            return false;
+    if (bCheckSimulation && HighlightEnabled(s, d.GetSimulationId(), bPreview) == 0)
+        return false;
+    quint8* pKept = nullptr;
+    const quint8 nKnown = bPreview ? 4 : 1;
+    if (g_pHighlightMemo) {
+        pKept = &g_pHighlightMemo->qOwners.insert(d.GetSelectable());
+        if (*pKept & nKnown)
+            return (*pKept & (nKnown << 1)) != 0;
     }
+    bool bFlagged = false;
     const QList<ISelectable*> qList = d.GetOwnerDescendants(-1, false);
     for (ISelectable* p : qList)
-        if (bPreview ? s.IsPreview(p) : s.IsSelected(p))
-            return true;
-    return false;
+        if (bPreview ? s.IsPreview(p) : s.IsSelected(p)) {
+            bFlagged = true;
+            break;
+        }
+    if (pKept)
+        *pKept |= quint8(nKnown | (bFlagged ? nKnown << 1 : 0));
+    return bFlagged;
 }
 
 } // namespace
+
+CDrawable::CHighlightScope::CHighlightScope()
+{
+    if (g_nHighlightScopes++ == 0)
+        g_pHighlightMemo = new SHighlightMemo;
+}
+
+CDrawable::CHighlightScope::~CHighlightScope()
+{
+    if (--g_nHighlightScopes == 0) {
+        delete g_pHighlightMemo;
+        g_pHighlightMemo = nullptr;
+    }
+}
 
 bool CDrawable::IsSelectionHighlighted(bool bCheckSimulation) const
 {

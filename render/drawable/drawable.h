@@ -222,6 +222,9 @@ public:
     ~CDrawable() override;
 
     void Destroy() override;
+    // Takes the drawable out of the registry now (its owner is about to be
+    // deleted); Destroy and the destructor then leave the registry alone.
+    void Withdraw();
     void DeleteDisplayLists() override;
     bool IsComputationPending() const override { return false; }
     bool NeedsUpdate() override { return false; }
@@ -391,6 +394,21 @@ public:
         CDefaultsScope& operator=(const CDefaultsScope&) = delete;
     };
 
+    // While one lives on a thread (they nest; a view opens one for each
+    // frame), the highlight answers (IsSelectionHighlighted,
+    // IsPreviewHighlighted) are kept per owner and per simulation: the
+    // selection and the switches do not change while a frame is drawn, and
+    // each drawable was asked several times per frame, each answer making
+    // the list of its owner's ancestors.
+    class CHighlightScope
+    {
+    public:
+        CHighlightScope();
+        ~CHighlightScope();
+        CHighlightScope(const CHighlightScope&) = delete;
+        CHighlightScope& operator=(const CHighlightScope&) = delete;
+    };
+
 protected:
     // The contour count's levels spread evenly over the colormap's effective
     // range, ends included (count + 1 levels); none below nFewestCount. A count
@@ -451,6 +469,7 @@ protected:
     bool m_bThresholdBuilt = false;
     bool m_bVectorsBuilt = false;
     bool m_bColormapBuilt = false;
+    bool m_bUnlisted = false; // taken out of the drawable registry
     // Null while the mirror transform is the identity.
     std::unique_ptr<STransform> m_pMirrorTransform;
     qint64 m_nVectorPlane = 0;

@@ -3,6 +3,8 @@
 #include "render/drawable/drawable.h"
 #include "solution/variableservices.h"
 
+#include <algorithm>
+
 CDrawableManager* CDrawableManager::Instance()
 {
     static CDrawableManager s_qManager;
@@ -92,7 +94,40 @@ void CDrawableManager::Unregister(IDrawable* pDrawable)
     // searching and shifting the lists for each would cost the square of
     // their number. The drawable is taken out of them all in one walk, the
     // next time the lists are read or a drawable is registered again.
-    ++m_pendingRemovals[pDrawable];
+    bool bNew = false;
+    ++m_pendingRemovals.insert(pDrawable, &bNew);
+    if (bNew)
+        m_pendingOrder.append(pDrawable);
+}
+
+CDrawableManager::CBulkDeletion::CBulkDeletion()
+{
+    ++Instance()->m_nBulkScopes;
+}
+
+CDrawableManager::CBulkDeletion::~CBulkDeletion()
+{
+    CDrawableManager* pManager = Instance();
+    if (pManager->m_nBulkScopes > 1) {
+        --pManager->m_nBulkScopes;
+        return;
+    }
+    // Still open while the drawables go, so that those they let go of join.
+    QVector<IDrawable*>& qList = pManager->m_bulkDrawables;
+    for (int i = 0; i < qList.size(); ++i)
+        if (pManager->m_bulkPending.remove(qList[i]))
+            delete qList[i];
+    qList.clear();
+    --pManager->m_nBulkScopes;
+}
+
+bool CDrawableManager::DeleteInBulk(IDrawable* pDrawable)
+{
+    if (m_nBulkScopes == 0)
+        return false;
+    if (m_bulkPending.insert(pDrawable))
+        m_bulkDrawables.append(pDrawable);
+    return true;
 }
 
 void CDrawableManager::RemoveNow(IDrawable* pDrawable)
@@ -130,12 +165,15 @@ void CDrawableManager::RemovePending() const
     // Each let-go takes out one registration, as a removal at once would:
     // from each view, the first entry in the last of its simulations that
     // holds it, and the first entry of the registry's own list.
-    const auto fnKeep = [](QVector<IDrawable*>& qList, QVector<qint64>* pIds, QHash<IDrawable*, int>& qLeft) {
+    // The counts are flat tables (a closing simulation or a restore lets go
+    // of hundreds of thousands at once), copied for each walk that spends them.
+    using Counts = TPointerMap<IDrawable*, int>;
+    const auto fnKeep = [](QVector<IDrawable*>& qList, QVector<qint64>* pIds, Counts& qLeft) {
         int n = 0;
         for (int i = 0; i < qList.size(); ++i) {
-            auto it = qLeft.find(qList[i]);
-            if (it != qLeft.end() && it.value() > 0) {
-                --it.value();
+            const int* pLeft = qLeft.find(qList[i]);
+            if (pLeft && *pLeft > 0) {
+                --const_cast<int&>(*pLeft);
                 continue;
             }
             qList[n] = qList[i];
@@ -148,13 +186,14 @@ void CDrawableManager::RemovePending() const
             pIds->resize(n);
     };
     for (int v = 0; v < m.m_viewIds.size(); ++v) {
-        QHash<IDrawable*, int> qLeft = m.m_pendingRemovals;
-        for (auto it = qLeft.cbegin(); it != qLeft.cend(); ++it)
-            m.m_viewDrawableSets[v].remove(it.key());
-        QHash<IDrawable*, int> qOnce;
-        for (auto it = qLeft.cbegin(); it != qLeft.cend(); ++it)
-            qOnce.insert(it.key(), 1);
-        fnKeep(m.m_viewDrawables[v], nullptr, qOnce);
+        for (IDrawable* p : m.m_pendingOrder)
+            m.m_viewDrawableSets[v].remove(p);
+        // The view's list holds each drawable once.
+        QVector<IDrawable*>& qView = m.m_viewDrawables[v];
+        qView.erase(std::remove_if(qView.begin(), qView.end(),
+                                   [&m](IDrawable* p) { return m.m_pendingRemovals.contains(p); }),
+                    qView.end());
+        Counts qLeft = m.m_pendingRemovals;
         for (int s = m.m_viewSimulationIds[v].size() - 1; s >= 0; --s) {
             fnKeep(m.m_viewSimulationDrawables[v][s], &m.m_viewSimulationDrawableIds[v][s], qLeft);
             if (m.m_viewSimulationDrawables[v][s].isEmpty()) {
@@ -164,9 +203,10 @@ void CDrawableManager::RemovePending() const
             }
         }
     }
-    QHash<IDrawable*, int> qLeft = m.m_pendingRemovals;
+    Counts qLeft = m.m_pendingRemovals;
     fnKeep(m.m_drawables, &m.m_drawableIds, qLeft);
     m.m_pendingRemovals.clear();
+    m.m_pendingOrder.clear();
 }
 
 void CDrawableManager::MoveToView(IDrawable* pDrawable, qint64 nViewId)

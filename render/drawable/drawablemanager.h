@@ -23,6 +23,29 @@ public:
     // drawables at once does not grow them step by step. Changes no list.
     void Reserve(qint64 nViewId, qint64 nSimulationId, int nMore);
     void Unregister(IDrawable* pDrawable);
+
+    // While one lives (they nest), drawables let go of (IDrawable::Destroy)
+    // are deleted together when the outermost ends instead of one posted
+    // deletion each; for code that deletes many at a time from the event
+    // loop (CSelectableManager::CBulkDeletion). A drawable deleted directly
+    // meanwhile is left out.
+    class CBulkDeletion
+    {
+    public:
+        CBulkDeletion();
+        ~CBulkDeletion();
+        CBulkDeletion(const CBulkDeletion&) = delete;
+        CBulkDeletion& operator=(const CBulkDeletion&) = delete;
+    };
+    // False when no bulk deletion is open: the caller deletes the drawable
+    // later itself.
+    bool DeleteInBulk(IDrawable* pDrawable);
+    // Called by a drawable's destructor.
+    void ForgetBulkDeletion(IDrawable* pDrawable)
+    {
+        if (m_bulkPending.size() > 0)
+            m_bulkPending.remove(pDrawable);
+    }
     void MoveToView(IDrawable* pDrawable, qint64 nViewId);
     // Simulation id -1: every drawable of the view. The list is the
     // manager's own: copy it before registering or unregistering while walking it.
@@ -50,7 +73,8 @@ private:
 
     // Drawables let go of and not yet taken out of the lists, with the
     // number of registrations to take out.
-    QHash<IDrawable*, int> m_pendingRemovals;
+    TPointerMap<IDrawable*, int> m_pendingRemovals;
+    QVector<IDrawable*> m_pendingOrder; // its keys, once each
     QVector<IDrawable*> m_emptyList;
     QVector<qint64> m_viewIds;
     QVector<QVector<IDrawable*>> m_viewDrawables;
@@ -64,4 +88,9 @@ private:
     QVector<IDrawable*> m_drawables;
     // Each late build asked for, with the drawable's view then.
     QVector<QPair<IDrawable*, qint64>> m_lateBuilds;
+    // Bulk deletion: open scopes, the drawables let go of in them in order,
+    // and those still to be deleted.
+    int m_nBulkScopes = 0;
+    QVector<IDrawable*> m_bulkDrawables;
+    TPointerSet<IDrawable*> m_bulkPending;
 };

@@ -299,7 +299,8 @@ IGrid* CSurface::getDisplayGrid(QList<IGrid*>& qGrids)
         qGrids = s.GetGrids(m_nSimulationId, m_nItemId, 1, m_dTimeCode);
         if (m_nItemId != -1 && !qGrids.isEmpty()) {
             m_bCellGridInUse = true;
-            LogTrace(QString("getDisplayGrid: found cell grid (subId=1) for item %1").arg(m_nItemId));
+            if (IsTracing())
+                LogTrace(QString("getDisplayGrid: found cell grid (subId=1) for item %1").arg(m_nItemId));
             return qGrids.last();
         }
         s.ReleaseGrids(qGrids);
@@ -311,10 +312,11 @@ IGrid* CSurface::getDisplayGrid(QList<IGrid*>& qGrids)
         return nullptr;
     if (!qGrids.isEmpty())
         return qGrids.last();
-    LogTrace(QString("getDisplayGrid: subId=0 NULL for simId=%1 item=%2 timeCode=%3")
-                 .arg(m_nSimulationId)
-                 .arg(m_nItemId)
-                 .arg(m_dTimeCode, 0, 'g'));
+    if (IsTracing())
+        LogTrace(QString("getDisplayGrid: subId=0 NULL for simId=%1 item=%2 timeCode=%3")
+                     .arg(m_nSimulationId)
+                     .arg(m_nItemId)
+                     .arg(m_dTimeCode, 0, 'g'));
     return nullptr;
 }
 

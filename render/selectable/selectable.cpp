@@ -102,6 +102,8 @@ CSelectable::CSelectable(qint64 nMask, qint64 nSimulationId, qint64 nViewId, qin
 
 CSelectable::~CSelectable()
 {
+    if (!m_bRegistered)
+        CSelectableManager::Instance()->ForgetBulkDeletion(this);
     if (m_bRegistered) {
         // The derived parts are gone: no slot of this object may answer the
         // deletion signal that unregistering sends.

@@ -26,6 +26,7 @@ CSelectableManager::CSelectableManager()
 
 CSelectableManager::~CSelectableManager()
 {
+    m_qBulkPending.clear();
     SItemServices& s = ItemServices();
     s.m_fnUnregisterSelectables = nullptr;
     s.m_fnDeleteSelectables = nullptr;
@@ -211,8 +212,49 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
     }
     if (bDelete) {
         pSelectable->SetRegistered(false);
-        pSelectable->deleteLater();
+        if (m_nBulkScopes == 0) {
+            pSelectable->deleteLater();
+        } else if (m_qBulkPending.insert(pSelectable)) {
+            m_qBulkBatch.append(pSelectable);
+            if (auto* p = dynamic_cast<CSelectable*>(pSelectable))
+                for (IDrawable* pDrawable : p->GetOwnDrawables())
+                    if (auto* pOwn = dynamic_cast<CDrawable*>(pDrawable))
+                        pOwn->Withdraw();
+        }
     }
+}
+
+// The selectables of one bulk deletion, deleted with it.
+class CBulkDeletionBatch : public QObject
+{
+public:
+    explicit CBulkDeletionBatch(QVector<ISelectable*> qSelectables) : m_qSelectables(std::move(qSelectables)) {}
+    ~CBulkDeletionBatch() override
+    {
+        CSelectableManager* pManager = CSelectableManager::Instance();
+        CDrawableManager::CBulkDeletion qDrawables;
+        for (ISelectable* p : m_qSelectables)
+            if (pManager->m_qBulkPending.remove(p))
+                delete p;
+    }
+
+private:
+    QVector<ISelectable*> m_qSelectables;
+};
+
+CSelectableManager::CBulkDeletion::CBulkDeletion()
+{
+    ++Instance()->m_nBulkScopes;
+}
+
+CSelectableManager::CBulkDeletion::~CBulkDeletion()
+{
+    CSelectableManager* pManager = Instance();
+    if (--pManager->m_nBulkScopes > 0 || pManager->m_qBulkBatch.isEmpty())
+        return;
+    QVector<ISelectable*> qBatch;
+    qBatch.swap(pManager->m_qBulkBatch);
+    (new CBulkDeletionBatch(std::move(qBatch)))->deleteLater();
 }
 
 bool CSelectableManager::IsRegistered(ISelectable* pSelectable) const

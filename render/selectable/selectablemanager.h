@@ -37,8 +37,34 @@ public:
     void Reserve(qint64 nViewId, qint64 nSimulationId, int nMore, int nMoreItems);
     // Emits SignalSelectableDeleted while the selectable is still listed,
     // tells its item panel, then takes it out of every list; with bDelete it
-    // is marked unregistered and deleted by the event loop.
+    // is marked unregistered and deleted by the event loop (within a
+    // CBulkDeletion, together with the others).
     void UnregisterSelectable(ISelectable* pSelectable, bool bDelete);
+
+    // While one lives (they nest), the selectables unregistered with
+    // deletion leave the views at once (their own drawables are taken out of
+    // the drawable registry) and are deleted together once the outermost
+    // ends, by the event loop as deleteLater would: one posted deletion for
+    // all of them and one pass over them, their drawables deleted at its end
+    // (a restore that removes a hundred thousand selectables posted one event
+    // for each and each of their drawables, and the frame before those ran
+    // drew every one of them). A selectable deleted directly meanwhile is
+    // left out of the pass.
+    class CBulkDeletion
+    {
+    public:
+        CBulkDeletion();
+        ~CBulkDeletion();
+        CBulkDeletion(const CBulkDeletion&) = delete;
+        CBulkDeletion& operator=(const CBulkDeletion&) = delete;
+    };
+    // Called by a selectable's destructor: a pending bulk deletion leaves it out.
+    void ForgetBulkDeletion(ISelectable* pSelectable)
+    {
+        if (m_qBulkPending.size() > 0)
+            m_qBulkPending.remove(pSelectable);
+    }
+
     bool IsRegistered(ISelectable* pSelectable) const;
     // Files a listed selectable under the item it now belongs to (called by
     // the selectable when its item id changes).
@@ -157,4 +183,11 @@ private:
     };
     QVector<SViewIndex> m_qViewIndexes;
     const QList<ISelectable*> m_qEmpty;
+    // Bulk deletion: open scopes, the selectables of the scopes open now in
+    // the order they were let go of, and every selectable whose bulk
+    // deletion is still to run (of this batch and of batches posted).
+    int m_nBulkScopes = 0;
+    QVector<ISelectable*> m_qBulkBatch;
+    TPointerSet<ISelectable*> m_qBulkPending;
+    friend class CBulkDeletionBatch;
 };

@@ -254,6 +254,7 @@ void COpenGLDrawer::paintGL()
     qPainter.drawRect(rect());
     qPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     const bool bInteracting = IsInteracting();
+    const CDrawable::CHighlightScope qHighlights;
     qPainter.beginNativePainting();
     RenderFrame();
     qPainter.endNativePainting();
@@ -449,6 +450,40 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine)
     const double s = GetRenderScale();
     glEnable(GL_DEPTH_TEST);
 
+    // One walk over the drawables sorts them into the groups drawn in turn:
+    // for each simulation, the opaque then the translucent ones of each
+    // display type of the order (those highlighted in their base type wait
+    // for the highlight sub-passes, unless outlines show the selection),
+    // then the selected and the previewed ones, each group in the registry's
+    // order. A walk per group asked every drawable again for each of them.
+    const int nTypes = m_qDisplayTypeOrder.size();
+    const int nGroups = 2 * nTypes + 2;
+    std::vector<std::vector<IDrawable*>> qGroups(size_t(qSimulations.size()) * size_t(nGroups));
+    for (int nSim = 0; nSim < qSimulations.size(); ++nSim) {
+        std::vector<IDrawable*>* pGroups = &qGroups[size_t(nSim) * size_t(nGroups)];
+        for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[nSim])) {
+            if (p->GetRenderPass() != nProgramKind || !p->IsVisible())
+                continue;
+            const int nType = p->GetDisplayType();
+            bool bPreview = false;
+            bool bSelected = false;
+            if (!bOutlineMode) {
+                bPreview = p->IsPreviewHighlighted(true);
+                bSelected = !bPreview && p->IsSelectionHighlighted(true);
+            }
+            if (bOutlineMode || !(bSelected || bPreview) || nType != p->GetBaseDisplayType()) {
+                const int nSweep = p->GetAlpha() == 1.0 ? 0 : 1;
+                for (int t = 0; t < nTypes; ++t)
+                    if (m_qDisplayTypeOrder[t] == nType)
+                        pGroups[nSweep * nTypes + t].push_back(p);
+            }
+            if (bSelected)
+                pGroups[2 * nTypes].push_back(p);
+            else if (bPreview)
+                pGroups[2 * nTypes + 1].push_back(p);
+        }
+    }
+
     const int nSubPasses = bOutlineMode ? 1 : 3;
     for (int nSub = 0; nSub < nSubPasses; ++nSub) {
         if (nSub == 1)
@@ -456,35 +491,17 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine)
         const bool bFlag = nSub != 0;
         const int nSweeps = nSub == 0 ? 2 : 1;
         for (int nSweep = 0; nSweep < nSweeps; ++nSweep) {
-            const int nTypes = nSub == 0 ? m_qDisplayTypeOrder.size() : 1;
-            for (int t = 0; t < nTypes; ++t) {
-                const int d = m_qDisplayTypeOrder[t];
+            const int nTypesOfSub = nSub == 0 ? nTypes : 1;
+            for (int t = 0; t < nTypesOfSub; ++t) {
+                const int nGroup = nSub == 0 ? nSweep * nTypes + t : 2 * nTypes + nSub - 1;
                 for (int nSim = 0; nSim < qSimulations.size(); ++nSim) {
                     const qint64 nSimulationId = qSimulations[nSim];
                     float fWidth = float(s);
                     if (nSub != 0 && DrawableServices().PreviewHighlightEnabled(nSimulationId) == 1)
                         fWidth = float(2.0 * s);
                     glLineWidth(fWidth);
-                    QVector<IDrawable*> qCollected;
-                    for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId)) {
-                        if (p->GetRenderPass() != nProgramKind || !p->IsVisible())
-                            continue;
-                        if (nSub == 0) {
-                            const bool bOpaque = p->GetAlpha() == 1.0;
-                            if (bOpaque != (nSweep == 0) || p->GetDisplayType() != d)
-                                continue;
-                            if (!bOutlineMode && p->GetDisplayType() == p->GetBaseDisplayType()
-                                && (p->IsSelectionHighlighted(true) || p->IsPreviewHighlighted(true)))
-                                continue;
-                        } else if (nSub == 1) {
-                            if (!p->IsSelectionHighlighted(true) || p->IsPreviewHighlighted(true))
-                                continue;
-                        } else if (!p->IsPreviewHighlighted(true)) {
-                            continue;
-                        }
-                        qCollected << p;
-                    }
-                    if (qCollected.isEmpty())
+                    const std::vector<IDrawable*>& qCollected = qGroups[size_t(nSim) * size_t(nGroups) + size_t(nGroup)];
+                    if (qCollected.empty())
                         continue;
                     const SInstanceMatrices& m = qMatrices[nSim];
                     for (int j = 0; j < m.m_qModelView.size(); ++j) {

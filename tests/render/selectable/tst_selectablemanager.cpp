@@ -83,6 +83,45 @@ private slots:
         QCOMPARE(qDeleted.count(), nBefore + 1);
     }
 
+    // Within a bulk deletion the selectables let go of leave the views at
+    // once and go together with the event loop after the outermost scope; one
+    // deleted directly meanwhile is left out, and their drawables go too.
+    void BulkDeletion()
+    {
+        CDrawableManager* pDrawables = CDrawableManager::Instance();
+        auto* pA = new CTestSelectable(1, 503, 902, 7);
+        auto* pB = new CTestSelectable(1, 503, 902, 7);
+        auto* pKept = new CTestSelectable(1, 503, 902, 8);
+        QPointer<QObject> qDrawableA(pA->AddTestDrawable());
+        QPointer<QObject> qDrawableB(pB->AddTestDrawable());
+        pKept->AddTestDrawable();
+        QPointer<QObject> qA(pA);
+        QCOMPARE(pDrawables->GetDrawables(902, 503).size(), 3);
+        {
+            CSelectableManager::CBulkDeletion qOuter;
+            {
+                CSelectableManager::CBulkDeletion qInner;
+                Manager()->UnregisterSelectable(pA, true);
+            }
+            Manager()->UnregisterSelectable(pB, true);
+            Manager()->UnregisterSelectable(pB, true);
+            QCOMPARE(pDrawables->GetDrawables(902, 503).size(), 1);
+            QCOMPARE(Manager()->GetSelectables(902, 503), QList<ISelectable*>({pKept}));
+            delete pB;
+            FlushDeletes();
+            QVERIFY(qA); // the outermost scope is still open
+        }
+        QVERIFY(qA);
+        FlushDeletes();
+        QVERIFY(!qA);
+        QVERIFY(!qDrawableA);
+        QVERIFY(!qDrawableB);
+        QCOMPARE(pDrawables->GetDrawables(902, 503).size(), 1);
+        delete pKept;
+        FlushDeletes();
+        QVERIFY(pDrawables->GetDrawables(902, 503).isEmpty());
+    }
+
     void LookupById()
     {
         std::vector<std::unique_ptr<CTestSelectable>> v;
