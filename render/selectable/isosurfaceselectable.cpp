@@ -27,6 +27,10 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -101,6 +105,8 @@ struct SIsoSolutionValues
 template <typename T>
 struct SIsoArrayPoints
 {
+    // Read where they are needed, without a copy per brick.
+    static constexpr bool Direct = true;
     const T* m_pX;
     const T* m_pY;
     const T* m_pZ;
@@ -111,6 +117,13 @@ struct SIsoArrayPoints
     {
         const qint64 n = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (i - m_nOrigin.i);
         return DVector3D(double(m_pX[n]), double(m_pY[n]), double(m_pZ[n]));
+    }
+    // The nLength points from (i, j, k) along i.
+    void Row(qint64 i, qint64 j, qint64 k, qint64 nLength, DVector3D* pOut) const
+    {
+        const qint64 n = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (i - m_nOrigin.i);
+        for (qint64 a = 0; a < nLength; ++a)
+            pOut[a] = DVector3D(double(m_pX[n + a]), double(m_pY[n + a]), double(m_pZ[n + a]));
     }
     void Prefetch(qint64 i, qint64 j, qint64 k, qint64 nLength) const
     {
@@ -125,6 +138,7 @@ struct SIsoArrayPoints
 // Grid points, or cell centres, read through the grid's interface.
 struct SIsoGridPoints
 {
+    static constexpr bool Direct = false;
     IGrid* m_pGrid;
     bool m_bCells;
     double m_dTolerance;
@@ -144,6 +158,8 @@ struct SIsoCaseEdges
     quint8 m_nCount[256];
     quint8 m_nCorner[256][32];
     quint8 m_nStep[256][16];
+    // The cases of eight corners on one side have no edges.
+    bool m_bEndsEmpty = false;
 
     SIsoCaseEdges()
     {
@@ -161,6 +177,7 @@ struct SIsoCaseEdges
                 m_nStep[c][e / 2] = quint8((d == 1 ? 0 : (d == 2 ? 2 : 4)) + (c1 < c0 ? 1 : 0));
             }
         }
+        m_bEndsEmpty = m_nCount[0] == 0 && m_nCount[255] == 0;
     }
     static const SIsoCaseEdges& Instance()
     {
@@ -187,6 +204,32 @@ struct SIsoBoxes
             m_pSolution->GetSubBlockBounds(b, nLo, nHi);
     }
 };
+
+// The bits of nCount values (at most 64) from p: below dIso, and usable.
+inline void IsoRowBits(const double* p, qint64 nCount, double dIso, quint64& nBelow, quint64& nUsable)
+{
+    nBelow = 0;
+    nUsable = 0;
+    qint64 i = 0;
+#ifdef __SSE2__
+    const __m128d qIso = _mm_set1_pd(dIso);
+    const __m128d qAbs = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    const __m128d qInfinity = _mm_set1_pd(HUGE_VAL);
+    const __m128d qUnset = _mm_set1_pd(IsoUnsetValue);
+    for (; i + 2 <= nCount; i += 2) {
+        const __m128d v = _mm_loadu_pd(p + i);
+        // Comparisons with a value that is not a number are false, as dIso > v is.
+        const __m128d qBelow = _mm_cmpgt_pd(qIso, v);
+        const __m128d qUsable = _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(v, qAbs), qInfinity), _mm_cmpneq_pd(v, qUnset));
+        nBelow |= quint64(_mm_movemask_pd(qBelow)) << i;
+        nUsable |= quint64(_mm_movemask_pd(qUsable)) << i;
+    }
+#endif
+    for (; i < nCount; ++i) {
+        nBelow |= quint64(dIso > p[i]) << i;
+        nUsable |= quint64(IsoUsableValue(p[i])) << i;
+    }
+}
 
 // What one walk writes: vertices and triangle corners, the corners indexing
 // the walk's own vertices.
@@ -280,6 +323,10 @@ private:
             m_qFlags.resize(size_t(nPoints));
             m_qPoint.resize(size_t(nPoints));
             m_qPointStamp.assign(size_t(nPoints), 0);
+            m_qBelow.resize(size_t(nPoints));
+            m_qUsable.resize(size_t(nPoints));
+            m_qCut.resize(size_t(nPoints));
+            m_qNeeded.resize(size_t(nPoints));
             m_qEdge.resize(size_t(6 * nPoints));
             m_qEdgeStamp.assign(size_t(6 * nPoints), 0);
         }
@@ -407,7 +454,197 @@ private:
             }
     }
 
+    // The rows of the brick along i as bits, one per point: below the iso
+    // value, and usable. Wide rows are read point by point (CutBrickByFlags).
+    static constexpr qint64 RowBits = 64;
+
     void CutBrick(const IVector3D& lo, const IVector3D& hi, qint64 di, qint64 dj, qint64 dk, SIsoPiece& r)
+    {
+        if (di > RowBits || !m_qCases.m_bEndsEmpty) {
+            CutBrickByFlags(lo, hi, di, dj, dk, r);
+            return;
+        }
+        const qint64 dij = di * dj;
+        // The values, and per row the bits of its points.
+        quint64 nAnyBelow = 0, nAllBelow = ~quint64(0);
+        {
+            double* pValue = m_qValue.data();
+            quint64* pBelow = m_qBelow.data();
+            quint64* pUsable = m_qUsable.data();
+            for (qint64 k = lo.k; k <= hi.k; ++k)
+                for (qint64 j = lo.j; j <= hi.j; ++j) {
+                    const qint64 nRow = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI - m_nOrigin.i + lo.i;
+                    for (qint64 i = 0; i < di; ++i)
+                        pValue[i] = m_qValues.Value(nRow + i);
+                    quint64 nBelow, nUsable;
+                    IsoRowBits(pValue, di, m_dIso, nBelow, nUsable);
+                    nAnyBelow |= nBelow;
+                    nAllBelow &= nBelow;
+                    *pBelow++ = nBelow;
+                    *pUsable++ = nUsable;
+                    pValue += di;
+                }
+        }
+        // No cell of a brick all on one side is cut.
+        const quint64 nRowMask = di == 64 ? ~quint64(0) : (quint64(1) << di) - 1;
+        if (!(nAnyBelow != 0 && nAllBelow != nRowMask))
+            return;
+        // The most a brick can add: five triangles per cell, and a vertex
+        // per edge use.
+        const qint64 nCells = (di - 1) * (dj - 1) * (dk - 1);
+        if (!r.m_qVertices.ensureSpace(6 * dij * dk) || !r.m_qCorners.ensureSpace(15 * nCells)
+            || r.m_qVertices.size() + 6 * dij * dk > qint64(0xffffffffu)) {
+            r.m_bFailed = true;
+            return;
+        }
+        // Per column of cells (j, k) a bit per cell along i that is cut: its
+        // corners usable and on both sides. The four rows of the column
+        // give the cell's case.
+        const quint64* pBelow = m_qBelow.data();
+        const quint64* pUsable = m_qUsable.data();
+        quint64* pCut = m_qCut.data();
+        const quint64 nCellMask = nRowMask >> 1;
+        quint64 nAnyCut = 0;
+        for (qint64 j = 0; j + 1 < dj; ++j)
+            for (qint64 k = 0; k + 1 < dk; ++k) {
+                const qint64 n = j + k * dj;
+                const quint64 b0 = pBelow[n], b1 = pBelow[n + 1], b2 = pBelow[n + dj], b3 = pBelow[n + dj + 1];
+                const quint64 nAnd = b0 & b1 & b2 & b3;
+                const quint64 nOr = b0 | b1 | b2 | b3;
+                const quint64 nUsable = pUsable[n] & pUsable[n + 1] & pUsable[n + dj] & pUsable[n + dj + 1];
+                const quint64 nOneSide = (nAnd & (nAnd >> 1)) | ~(nOr | (nOr >> 1));
+                const quint64 nCut = ~nOneSide & nUsable & (nUsable >> 1) & nCellMask;
+                *pCut++ = nCut;
+                nAnyCut |= nCut;
+            }
+        if (nAnyCut == 0)
+            return;
+        if constexpr (TPoints::Direct)
+            GatherPoints(lo, di, dj, dk);
+        SCellCutter q(*this, r, lo, di, dij);
+        for (qint64 i = 0; i + 1 < di; ++i) {
+            if (!((nAnyCut >> i) & 1))
+                continue;
+            const quint64* pColumn = m_qCut.data();
+            for (qint64 j = 0; j + 1 < dj; ++j)
+                for (qint64 k = 0; k + 1 < dk; ++k, ++pColumn) {
+                    if (!((*pColumn >> i) & 1))
+                        continue;
+                    const qint64 n = j + k * dj;
+                    const int nCase = int((pBelow[n] >> i) & 3) | int((pBelow[n + 1] >> i) & 3) << 2
+                                      | int((pBelow[n + dj] >> i) & 3) << 4 | int((pBelow[n + dj + 1] >> i) & 3) << 6;
+                    q.Cell(i, j, k, i + j * di + k * dij, nCase);
+                }
+        }
+        q.Finish(r);
+    }
+
+    // The points of the rows that hold a corner of a cut cell, copied from
+    // the arrays before the cells are cut. A brick's rows lie a power of
+    // two apart in the arrays, as do the arrays themselves: read where they
+    // are needed, the cell loop would take them from the memory again and
+    // again as they push one another out of the cache.
+    // CutBrickByFlags takes every row (bAll).
+    void GatherPoints(const IVector3D& lo, qint64 di, qint64 dj, qint64 dk, bool bAll = false)
+    {
+        quint8* pNeeded = m_qNeeded.data();
+        std::fill(pNeeded, pNeeded + dj * dk, quint8(bAll));
+        const quint64* pCut = m_qCut.data();
+        for (qint64 j = 0; j + 1 < dj && !bAll; ++j)
+            for (qint64 k = 0; k + 1 < dk; ++k)
+                if (*pCut++) {
+                    const qint64 n = j + k * dj;
+                    pNeeded[n] = pNeeded[n + 1] = pNeeded[n + dj] = pNeeded[n + dj + 1] = 1;
+                }
+        DVector3D* pPoint = m_qPoint.data();
+        for (qint64 k = 0; k < dk; ++k)
+            for (qint64 j = 0; j < dj; ++j, pPoint += di)
+                if (pNeeded[j + k * dj])
+                    m_qPoints.Row(lo.i, lo.j + j, lo.k + k, di, pPoint);
+    }
+
+    // Cuts the cells of one brick into the piece's lists, written past
+    // their ends and grown once the brick is cut. Everything a cell reads
+    // is held here, apart from the walk, so that the loop keeps it in
+    // registers.
+    struct SCellCutter
+    {
+        SCellCutter(CIsoBrickWalk& qWalk, SIsoPiece& r, const IVector3D& lo, qint64 di, qint64 dij)
+            : m_qWalk(qWalk), m_qPoints(qWalk.m_qPoints), m_qCases(qWalk.m_qCases), m_pValue(qWalk.m_qValue.data()),
+              m_pEdge(qWalk.m_qEdge.data()), m_pEdgeStamp(qWalk.m_qEdgeStamp.data()), m_nStamp(qWalk.m_nStamp),
+              m_dIso(qWalk.m_dIso), m_pPoint(qWalk.m_qPoint.data()), m_nLo(lo), m_pVertices(r.m_qVertices.data()),
+              m_pCorners(r.m_qCorners.data() + r.m_qCorners.size()), m_nVertices(quint32(r.m_qVertices.size())),
+              m_nFirstVertex(m_nVertices), m_nCornerOffset{0, 1, di, di + 1, dij, dij + 1, dij + di, dij + di + 1}
+        {
+        }
+        void Finish(SIsoPiece& r)
+        {
+            r.m_qVertices.grow(qint64(m_nVertices - m_nFirstVertex));
+            r.m_qCorners.grow(m_pCorners - (r.m_qCorners.data() + r.m_qCorners.size()));
+        }
+        // A grid point of the brick (m) at lattice point n: straight from
+        // the arrays, or through the interface once per brick.
+        DVector3D Point(qint64 m, const IVector3D& n) const
+        {
+            if constexpr (TPoints::Direct)
+                return m_pPoint[m];
+            return m_qWalk.Point(m, n);
+        }
+        // The triangles of cell (i, j, k) of the brick, its first point m,
+        // in the table's order; a crossing already made in this brick the
+        // same way round is used again.
+        inline __attribute__((always_inline)) void Cell(qint64 i, qint64 j, qint64 k, qint64 m, int nCase)
+        {
+            const int nEdges = m_qCases.m_nCount[nCase];
+            const quint8* pPairs = m_qCases.m_nCorner[nCase];
+            const quint8* pSteps = m_qCases.m_nStep[nCase];
+            for (int e = 0; e < nEdges; ++e) {
+                const int c0 = pPairs[2 * e];
+                const int c1 = pPairs[2 * e + 1];
+                const qint64 m0 = m + m_nCornerOffset[c0];
+                const size_t nKey = size_t(6 * m0 + pSteps[e]);
+                quint32 nVertex = m_pEdge[nKey];
+                if (m_pEdgeStamp[nKey] != m_nStamp) {
+                    const qint64 m1 = m + m_nCornerOffset[c1];
+                    const double v0 = m_pValue[m0];
+                    const double v1 = m_pValue[m1];
+                    const double t = (m_dIso - v0) / (v1 - v0);
+                    const IVector3D n0(m_nLo.i + i + (c0 & 1), m_nLo.j + j + ((c0 >> 1) & 1), m_nLo.k + k + (c0 >> 2));
+                    const IVector3D n1(m_nLo.i + i + (c1 & 1), m_nLo.j + j + ((c1 >> 1) & 1), m_nLo.k + k + (c1 >> 2));
+                    const DVector3D p0 = Point(m0, n0);
+                    const DVector3D p1 = Point(m1, n1);
+                    SIsoVertex& w = m_pVertices[m_nVertices];
+                    w.m_dPosition = DVector3D((1.0 - t) * p0.x + t * p1.x, (1.0 - t) * p0.y + t * p1.y,
+                                              (1.0 - t) * p0.z + t * p1.z);
+                    w.m_dWeight = 1.0 - t;
+                    w.m_sEdge = SIsoVertex::SLatticeEdge{qint32(n0.i), qint32(n0.j), qint32(n0.k), qint32(pSteps[e])};
+                    nVertex = m_nVertices++;
+                    m_pEdgeStamp[nKey] = m_nStamp;
+                    m_pEdge[nKey] = nVertex;
+                }
+                *m_pCorners++ = nVertex;
+            }
+        }
+
+        CIsoBrickWalk& m_qWalk;
+        const TPoints& m_qPoints;
+        const SIsoCaseEdges& m_qCases;
+        const double* m_pValue;
+        quint32* m_pEdge;
+        quint32* m_pEdgeStamp;
+        const quint32 m_nStamp;
+        const double m_dIso;
+        const DVector3D* m_pPoint;
+        const IVector3D m_nLo;
+        SIsoVertex* m_pVertices;
+        quint32* m_pCorners;
+        quint32 m_nVertices;
+        const quint32 m_nFirstVertex;
+        const qint64 m_nCornerOffset[8];
+    };
+
+    // CutBrick point by point, for rows wider than RowBits.
+    void CutBrickByFlags(const IVector3D& lo, const IVector3D& hi, qint64 di, qint64 dj, qint64 dk, SIsoPiece& r)
     {
         const qint64 dij = di * dj;
         // Values and flags: bit 0 below the iso value, bit 1 usable.
@@ -432,20 +669,15 @@ private:
         // No cell of a brick all on one side is cut.
         if (!(bBelow && bAbove))
             return;
-        // The most a brick can add: five triangles per cell, and a vertex
-        // per edge use.
         const qint64 nCells = (di - 1) * (dj - 1) * (dk - 1);
         if (!r.m_qVertices.ensureSpace(6 * dij * dk) || !r.m_qCorners.ensureSpace(15 * nCells)
             || r.m_qVertices.size() + 6 * dij * dk > qint64(0xffffffffu)) {
             r.m_bFailed = true;
             return;
         }
-        SIsoVertex* pVertices = r.m_qVertices.data();
-        quint32* pCorners = r.m_qCorners.data() + r.m_qCorners.size();
-        quint32 nVertices = quint32(r.m_qVertices.size());
-        const quint32 nFirstVertex = nVertices;
-        qint64 nCorners = 0;
-        const qint64 nCornerOffset[8] = {0, 1, di, di + 1, dij, dij + 1, dij + di, dij + di + 1};
+        if constexpr (TPoints::Direct)
+            GatherPoints(lo, di, dj, dk, true);
+        SCellCutter q(*this, r, lo, di, dij);
         const quint8* pFlags = m_qFlags.data();
         // Along a column the upper face of a cell is the lower face of the
         // next: each face's four flags are read once.
@@ -466,40 +698,11 @@ private:
                     const int nUsable = nLowUsable & nHighUsable;
                     nLow = nHigh;
                     nLowUsable = nHighUsable;
-                    const int nEdges = m_qCases.m_nCount[nCase];
-                    if (nEdges == 0 || !(nUsable & 2))
-                        continue;
-                    const quint8* pPairs = m_qCases.m_nCorner[nCase];
-                    const quint8* pSteps = m_qCases.m_nStep[nCase];
-                    for (int e = 0; e < nEdges; ++e) {
-                        const int c0 = pPairs[2 * e];
-                        const int c1 = pPairs[2 * e + 1];
-                        const qint64 m0 = m + nCornerOffset[c0];
-                        const size_t nKey = size_t(6 * m0 + pSteps[e]);
-                        if (m_qEdgeStamp[nKey] != m_nStamp) {
-                            const qint64 m1 = m + nCornerOffset[c1];
-                            const double v0 = m_qValue[size_t(m0)];
-                            const double v1 = m_qValue[size_t(m1)];
-                            const double t = (m_dIso - v0) / (v1 - v0);
-                            const IVector3D n0(lo.i + i + (c0 & 1), lo.j + j + ((c0 >> 1) & 1), lo.k + k + (c0 >> 2));
-                            const IVector3D n1(lo.i + i + (c1 & 1), lo.j + j + ((c1 >> 1) & 1), lo.k + k + (c1 >> 2));
-                            const DVector3D& p0 = Point(m0, n0);
-                            const DVector3D& p1 = Point(m1, n1);
-                            SIsoVertex& w = pVertices[nVertices];
-                            w.m_dPosition = DVector3D((1.0 - t) * p0.x + t * p1.x, (1.0 - t) * p0.y + t * p1.y,
-                                                      (1.0 - t) * p0.z + t * p1.z);
-                            w.m_dWeight = 1.0 - t;
-                            w.m_sEdge = SIsoVertex::SLatticeEdge{qint32(n0.i), qint32(n0.j), qint32(n0.k),
-                                                                 qint32(pSteps[e])};
-                            m_qEdgeStamp[nKey] = m_nStamp;
-                            m_qEdge[nKey] = nVertices++;
-                        }
-                        pCorners[nCorners++] = m_qEdge[nKey];
-                    }
+                    if (m_qCases.m_nCount[nCase] != 0 && (nUsable & 2))
+                        q.Cell(i, j, k, m, nCase);
                 }
             }
-        r.m_qVertices.grow(qint64(nVertices - nFirstVertex));
-        r.m_qCorners.grow(nCorners);
+        q.Finish(r);
     }
 
     const DVector3D& Point(qint64 m, const IVector3D& n)
@@ -519,6 +722,11 @@ private:
     const SIsoCaseEdges& m_qCases;
     std::vector<double> m_qValue;
     std::vector<quint8> m_qFlags;
+    // Per row of points the bits below and usable, per column of cells the
+    // bits cut (CutBrick).
+    std::vector<quint64> m_qBelow, m_qUsable, m_qCut;
+    // Per row of points whether GatherPoints copies it.
+    std::vector<quint8> m_qNeeded;
     std::vector<DVector3D> m_qPoint;
     std::vector<quint32> m_qPointStamp;
     std::vector<quint32> m_qEdge;
