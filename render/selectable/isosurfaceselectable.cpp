@@ -272,10 +272,14 @@ public:
             const IVector3D lo(std::max(nLo.i, nMin.i), std::max(nLo.j, nMin.j), std::max(nLo.k, nMin.k));
             const IVector3D hi(std::min(nHi.i, nMax.i), std::min(nHi.j, nMax.j), std::min(nHi.k, nMax.k));
             // The rows of a brick lie far apart in the arrays: the next
-            // brick's are fetched while this one is cut.
-            if (n + 1 < nEnd) {
+            // brick's values are fetched while this one is cut, and the
+            // points of the rows this one cuts (GatherPoints).
+            m_bNext = n + 1 < nEnd;
+            if (m_bNext) {
                 qBoxes.Bounds(pBricks[n + 1], nNextLo, nNextHi);
-                Prefetch(nNextLo, nNextHi);
+                m_nNextLo = IVector3D(std::max(nNextLo.i, nMin.i), std::max(nNextLo.j, nMin.j), std::max(nNextLo.k, nMin.k));
+                m_nNextHi = IVector3D(std::min(nNextHi.i, nMax.i), std::min(nNextHi.j, nMax.j), std::min(nNextHi.k, nMax.k));
+                PrefetchValues(m_nNextLo, m_nNextHi);
             }
             if (lo.i < hi.i && lo.j < hi.j && lo.k < hi.k)
                 Brick(b, nLo, lo, hi, r);
@@ -283,15 +287,30 @@ public:
     }
 
 private:
-    void Prefetch(const IVector3D& lo, const IVector3D& hi) const
+    void PrefetchValues(const IVector3D& lo, const IVector3D& hi) const
     {
         const qint64 nRowLength = std::max<qint64>(0, hi.i - lo.i);
         for (qint64 k = lo.k; k <= hi.k; ++k)
             for (qint64 j = lo.j; j <= hi.j; ++j) {
                 const qint64 nRow = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (lo.i - m_nOrigin.i);
                 m_qValues.Prefetch(nRow, nRowLength);
-                m_qPoints.Prefetch(lo.i, j, k, nRowLength);
             }
+    }
+    // The points of the next brick in the rows that this one copied: a
+    // surface goes on through its neighbours much as it went through this
+    // brick.
+    void PrefetchNextPoints(qint64 dj, qint64 dk) const
+    {
+        if (!m_bNext)
+            return;
+        const IVector3D& lo = m_nNextLo;
+        const IVector3D& hi = m_nNextHi;
+        const qint64 nRowLength = std::max<qint64>(0, hi.i - lo.i);
+        const quint8* pNeeded = m_qNeeded.data();
+        for (qint64 k = 0; k < dk && lo.k + k <= hi.k; ++k)
+            for (qint64 j = 0; j < dj && lo.j + j <= hi.j; ++j)
+                if (pNeeded[j + k * dj])
+                    m_qPoints.Prefetch(lo.i, lo.j + j, lo.k + k, nRowLength);
     }
 
     // Entries of the face i = last of the previous brick (nPrevI points
@@ -519,8 +538,10 @@ private:
             }
         if (nAnyCut == 0)
             return;
-        if constexpr (TPoints::Direct)
+        if constexpr (TPoints::Direct) {
             GatherPoints(lo, di, dj, dk);
+            PrefetchNextPoints(dj, dk);
+        }
         SCellCutter q(*this, r, lo, di, dij);
         for (qint64 i = 0; i + 1 < di; ++i) {
             if (!((nAnyCut >> i) & 1))
@@ -727,6 +748,9 @@ private:
     std::vector<quint64> m_qBelow, m_qUsable, m_qCut;
     // Per row of points whether GatherPoints copies it.
     std::vector<quint8> m_qNeeded;
+    // The next brick of the walk, clipped, when there is one.
+    bool m_bNext = false;
+    IVector3D m_nNextLo, m_nNextHi;
     std::vector<DVector3D> m_qPoint;
     std::vector<quint32> m_qPointStamp;
     std::vector<quint32> m_qEdge;
