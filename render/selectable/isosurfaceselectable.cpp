@@ -263,6 +263,12 @@ public:
               const IVector3D& nMax, SIsoPiece& r)
     {
         IVector3D nLo, nHi, nNextLo, nNextHi;
+        // The bricks of this walk, for the faces handed on.
+        const qint64 nAllBricks = m_nBricks.i * m_nBricks.j * m_nBricks.k;
+        m_qListed.assign(size_t((nAllBricks + 63) / 64), 0);
+        for (qint64 n = nFirst; n < nEnd; ++n)
+            if (pBricks[n] >= 0 && pBricks[n] < nAllBricks)
+                m_qListed[size_t(pBricks[n] >> 6)] |= quint64(1) << (pBricks[n] & 63);
         if (nFirst < nEnd)
             qBoxes.Bounds(pBricks[nFirst], nNextLo, nNextHi);
         for (qint64 n = nFirst; n < nEnd && !r.m_bFailed; ++n) {
@@ -324,9 +330,8 @@ private:
                 const size_t nFrom = size_t(6 * ((nPrevI - 1) + j * nPrevI + k * nPrevI * dj));
                 const size_t nTo = size_t(6 * (j * di + k * di * dj));
                 for (size_t s = 2; s < 6; ++s) {
-                    const bool bHeld = m_qEdgeStamp[nFrom + s] == nPrev;
-                    m_qEdge[nTo + s] = m_qEdge[nFrom + s];
-                    m_qEdgeStamp[nTo + s] = bHeld ? m_nStamp : 0;
+                    const quint64 nEntry = m_qEdges[nFrom + s];
+                    m_qEdges[nTo + s] = (nEntry >> 32) == nPrev ? EdgeEntry(m_nStamp, quint32(nEntry)) : 0;
                 }
             }
     }
@@ -346,12 +351,11 @@ private:
             m_qUsable.resize(size_t(nPoints));
             m_qCut.resize(size_t(nPoints));
             m_qNeeded.resize(size_t(nPoints));
-            m_qEdge.resize(size_t(6 * nPoints));
-            m_qEdgeStamp.assign(size_t(6 * nPoints), 0);
+            m_qEdges.assign(size_t(6 * nPoints), 0);
         }
         if (++m_nStamp == 0) {
             std::fill(m_qPointStamp.begin(), m_qPointStamp.end(), 0);
-            std::fill(m_qEdgeStamp.begin(), m_qEdgeStamp.end(), 0);
+            std::fill(m_qEdges.begin(), m_qEdges.end(), 0);
             m_nStamp = 1;
             bResized = true;
         }
@@ -366,6 +370,7 @@ private:
         std::vector<quint32> m_qVertices;
     };
     static constexpr quint32 NoVertex = 0xffffffffu;
+    static quint64 EdgeEntry(quint32 nStamp, quint32 nVertex) { return quint64(nStamp) << 32 | nVertex; }
 
     // Face nFaceAxis (1: j, 2: k) of the points at index nAt along it, its
     // entries in the order of the two other axes.
@@ -403,6 +408,11 @@ private:
                 }
         }
         return m_qFaceKeys[nFaceAxis - 1][bOut ? 1 : 0];
+    }
+
+    bool Listed(qint64 b) const
+    {
+        return size_t(b >> 6) < m_qListed.size() && ((m_qListed[size_t(b >> 6)] >> (b & 63)) & 1);
     }
 
     SFace* FaceSlot(int nFaceAxis, const IVector3D& nBrick)
@@ -449,15 +459,17 @@ private:
                 const quint32* pVertex = pFace->m_qVertices.data();
                 const quint32* pKey = qKeys.data();
                 for (size_t e = 0; e < nEntries; ++e)
-                    if (pVertex[e] != NoVertex) {
-                        m_qEdge[pKey[e]] = pVertex[e];
-                        m_qEdgeStamp[pKey[e]] = m_nStamp;
-                    }
+                    if (pVertex[e] != NoVertex)
+                        m_qEdges[pKey[e]] = EdgeEntry(m_nStamp, pVertex[e]);
             }
         }
         CutBrick(lo, hi, di, dj, dk, r);
         if (bFaces)
             for (int nAxis : {1, 2}) {
+                // Only a brick of this walk takes the face over.
+                const qint64 nNext = b + (nAxis == 1 ? m_nBricks.i : m_nBricks.i * m_nBricks.j);
+                if (!Listed(nNext))
+                    continue;
                 SFace* pFace = FaceSlot(nAxis, nBrick);
                 if (!pFace)
                     continue;
@@ -466,10 +478,11 @@ private:
                 pFace->m_qVertices.resize(qKeys.size());
                 quint32* pVertex = pFace->m_qVertices.data();
                 const quint32* pKey = qKeys.data();
-                const quint32* pStamp = m_qEdgeStamp.data();
-                const quint32* pEdge = m_qEdge.data();
-                for (size_t e = 0; e < qKeys.size(); ++e)
-                    pVertex[e] = pStamp[pKey[e]] == m_nStamp ? pEdge[pKey[e]] : NoVertex;
+                const quint64* pEdges = m_qEdges.data();
+                for (size_t e = 0; e < qKeys.size(); ++e) {
+                    const quint64 nEntry = pEdges[pKey[e]];
+                    pVertex[e] = (nEntry >> 32) == m_nStamp ? quint32(nEntry) : NoVertex;
+                }
             }
     }
 
@@ -592,7 +605,7 @@ private:
     {
         SCellCutter(CIsoBrickWalk& qWalk, SIsoPiece& r, const IVector3D& lo, qint64 di, qint64 dij)
             : m_qWalk(qWalk), m_qPoints(qWalk.m_qPoints), m_qCases(qWalk.m_qCases), m_pValue(qWalk.m_qValue.data()),
-              m_pEdge(qWalk.m_qEdge.data()), m_pEdgeStamp(qWalk.m_qEdgeStamp.data()), m_nStamp(qWalk.m_nStamp),
+              m_pEdges(qWalk.m_qEdges.data()), m_nStamp(qWalk.m_nStamp),
               m_dIso(qWalk.m_dIso), m_pPoint(qWalk.m_qPoint.data()), m_nLo(lo), m_pVertices(r.m_qVertices.data()),
               m_pCorners(r.m_qCorners.data() + r.m_qCorners.size()), m_nVertices(quint32(r.m_qVertices.size())),
               m_nFirstVertex(m_nVertices), m_nCornerOffset{0, 1, di, di + 1, dij, dij + 1, dij + di, dij + di + 1}
@@ -624,8 +637,9 @@ private:
                 const int c1 = pPairs[2 * e + 1];
                 const qint64 m0 = m + m_nCornerOffset[c0];
                 const size_t nKey = size_t(6 * m0 + pSteps[e]);
-                quint32 nVertex = m_pEdge[nKey];
-                if (m_pEdgeStamp[nKey] != m_nStamp) {
+                const quint64 nEntry = m_pEdges[nKey];
+                quint32 nVertex = quint32(nEntry);
+                if ((nEntry >> 32) != m_nStamp) {
                     const qint64 m1 = m + m_nCornerOffset[c1];
                     const double v0 = m_pValue[m0];
                     const double v1 = m_pValue[m1];
@@ -640,8 +654,7 @@ private:
                     w.m_dWeight = 1.0 - t;
                     w.m_sEdge = SIsoVertex::SLatticeEdge{qint32(n0.i), qint32(n0.j), qint32(n0.k), qint32(pSteps[e])};
                     nVertex = m_nVertices++;
-                    m_pEdgeStamp[nKey] = m_nStamp;
-                    m_pEdge[nKey] = nVertex;
+                    m_pEdges[nKey] = EdgeEntry(m_nStamp, nVertex);
                 }
                 *m_pCorners++ = nVertex;
             }
@@ -651,8 +664,7 @@ private:
         const TPoints& m_qPoints;
         const SIsoCaseEdges& m_qCases;
         const double* m_pValue;
-        quint32* m_pEdge;
-        quint32* m_pEdgeStamp;
+        quint64* m_pEdges;
         const quint32 m_nStamp;
         const double m_dIso;
         const DVector3D* m_pPoint;
@@ -753,8 +765,9 @@ private:
     IVector3D m_nNextLo, m_nNextHi;
     std::vector<DVector3D> m_qPoint;
     std::vector<quint32> m_qPointStamp;
-    std::vector<quint32> m_qEdge;
-    std::vector<quint32> m_qEdgeStamp;
+    // Per point of the brick and step from it (6 m + step), the vertex of
+    // that crossing and, above it, the stamp of the brick that made it.
+    std::vector<quint64> m_qEdges;
     quint32 m_nStamp = 0;
     // The brick cut last and its stamp.
     IVector3D m_nPrevLo, m_nPrevHi;
@@ -763,6 +776,8 @@ private:
     // brick of a row, along k per brick of a layer.
     IVector3D m_nBricks;
     std::vector<SFace> m_qFacesJ, m_qFacesK;
+    // A bit per brick of the index: cut by this walk.
+    std::vector<quint64> m_qListed;
     // The face keys of the last brick shape, per axis (j, k), in and out.
     IVector3D m_nFaceShape = IVector3D(-1, -1, -1);
     std::vector<quint32> m_qFaceKeys[2][2];
