@@ -122,8 +122,11 @@ struct SIsoArrayPoints
     void Row(qint64 i, qint64 j, qint64 k, qint64 nLength, DVector3D* pOut) const
     {
         const qint64 n = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (i - m_nOrigin.i);
+        const T* pX = m_pX + n;
+        const T* pY = m_pY + n;
+        const T* pZ = m_pZ + n;
         for (qint64 a = 0; a < nLength; ++a)
-            pOut[a] = DVector3D(double(m_pX[n + a]), double(m_pY[n + a]), double(m_pZ[n + a]));
+            pOut[a] = DVector3D(double(pX[a]), double(pY[a]), double(pZ[a]));
     }
     void Prefetch(qint64 i, qint64 j, qint64 k, qint64 nLength) const
     {
