@@ -278,17 +278,22 @@ public:
             const qint64 b = pBricks[n];
             nLo = nNextLo;
             nHi = nNextHi;
-            const IVector3D lo(std::max(nLo.i, nMin.i), std::max(nLo.j, nMin.j), std::max(nLo.k, nMin.k));
-            const IVector3D hi(std::min(nHi.i, nMax.i), std::min(nHi.j, nMax.j), std::min(nHi.k, nMax.k));
-            // The rows of a brick lie far apart in the arrays: the next
-            // brick's values are fetched while this one is cut, and the
-            // points of the rows this one cuts (GatherPoints).
+            const IVector3D lo = Clipped(nLo, nMin, nMax, true);
+            const IVector3D hi = Clipped(nHi, nMin, nMax, false);
+            // The rows of a brick lie far apart in the arrays: the values
+            // of the next two bricks are fetched while this one is cut, and
+            // the next one's points in the rows this one cuts (GatherPoints).
             m_bNext = n + 1 < nEnd;
             if (m_bNext) {
                 qBoxes.Bounds(pBricks[n + 1], nNextLo, nNextHi);
-                m_nNextLo = IVector3D(std::max(nNextLo.i, nMin.i), std::max(nNextLo.j, nMin.j), std::max(nNextLo.k, nMin.k));
-                m_nNextHi = IVector3D(std::min(nNextHi.i, nMax.i), std::min(nNextHi.j, nMax.j), std::min(nNextHi.k, nMax.k));
+                m_nNextLo = Clipped(nNextLo, nMin, nMax, true);
+                m_nNextHi = Clipped(nNextHi, nMin, nMax, false);
                 PrefetchValues(m_nNextLo, m_nNextHi);
+            }
+            if (n + 2 < nEnd) {
+                IVector3D nAfterLo, nAfterHi;
+                qBoxes.Bounds(pBricks[n + 2], nAfterLo, nAfterHi);
+                PrefetchValues(Clipped(nAfterLo, nMin, nMax, true), Clipped(nAfterHi, nMin, nMax, false));
             }
             if (lo.i < hi.i && lo.j < hi.j && lo.k < hi.k)
                 Brick(b, nLo, lo, hi, r);
@@ -296,6 +301,14 @@ public:
     }
 
 private:
+    // A brick's low (bLow) or high corner clipped to [nMin, nMax].
+    static IVector3D Clipped(const IVector3D& n, const IVector3D& nMin, const IVector3D& nMax, bool bLow)
+    {
+        if (bLow)
+            return IVector3D(std::max(n.i, nMin.i), std::max(n.j, nMin.j), std::max(n.k, nMin.k));
+        return IVector3D(std::min(n.i, nMax.i), std::min(n.j, nMax.j), std::min(n.k, nMax.k));
+    }
+
     void PrefetchValues(const IVector3D& lo, const IVector3D& hi) const
     {
         const qint64 nRowLength = std::max<qint64>(0, hi.i - lo.i);
