@@ -281,19 +281,21 @@ public:
             const IVector3D lo = Clipped(nLo, nMin, nMax, true);
             const IVector3D hi = Clipped(nHi, nMin, nMax, false);
             // The rows of a brick lie far apart in the arrays: the values
-            // of the next two bricks are fetched while this one is cut, and
-            // the next one's points in the rows this one cuts (GatherPoints).
+            // of the next two bricks and the next one's points are fetched
+            // while this one is cut, and that one's points again in the
+            // rows this one cuts (GatherPoints), as they may have been
+            // pushed out by then.
             m_bNext = n + 1 < nEnd;
             if (m_bNext) {
                 qBoxes.Bounds(pBricks[n + 1], nNextLo, nNextHi);
                 m_nNextLo = Clipped(nNextLo, nMin, nMax, true);
                 m_nNextHi = Clipped(nNextHi, nMin, nMax, false);
-                PrefetchValues(m_nNextLo, m_nNextHi);
+                PrefetchRows(m_nNextLo, m_nNextHi, true);
             }
             if (n + 2 < nEnd) {
                 IVector3D nAfterLo, nAfterHi;
                 qBoxes.Bounds(pBricks[n + 2], nAfterLo, nAfterHi);
-                PrefetchValues(Clipped(nAfterLo, nMin, nMax, true), Clipped(nAfterHi, nMin, nMax, false));
+                PrefetchRows(Clipped(nAfterLo, nMin, nMax, true), Clipped(nAfterHi, nMin, nMax, false), false);
             }
             if (lo.i < hi.i && lo.j < hi.j && lo.k < hi.k)
                 Brick(b, nLo, lo, hi, r);
@@ -309,13 +311,16 @@ private:
         return IVector3D(std::min(n.i, nMax.i), std::min(n.j, nMax.j), std::min(n.k, nMax.k));
     }
 
-    void PrefetchValues(const IVector3D& lo, const IVector3D& hi) const
+    // The values of the brick [lo, hi], and its points with bPoints.
+    void PrefetchRows(const IVector3D& lo, const IVector3D& hi, bool bPoints) const
     {
         const qint64 nRowLength = std::max<qint64>(0, hi.i - lo.i);
         for (qint64 k = lo.k; k <= hi.k; ++k)
             for (qint64 j = lo.j; j <= hi.j; ++j) {
                 const qint64 nRow = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (lo.i - m_nOrigin.i);
                 m_qValues.Prefetch(nRow, nRowLength);
+                if (bPoints)
+                    m_qPoints.Prefetch(lo.i, j, k, nRowLength);
             }
     }
     // The points of the next brick in the rows that this one copied: a
