@@ -118,16 +118,6 @@ struct SIsoArrayPoints
         const qint64 n = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (i - m_nOrigin.i);
         return DVector3D(double(m_pX[n]), double(m_pY[n]), double(m_pZ[n]));
     }
-    // The nLength points from (i, j, k) along i.
-    void Row(qint64 i, qint64 j, qint64 k, qint64 nLength, DVector3D* pOut) const
-    {
-        const qint64 n = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (i - m_nOrigin.i);
-        const T* pX = m_pX + n;
-        const T* pY = m_pY + n;
-        const T* pZ = m_pZ + n;
-        for (qint64 a = 0; a < nLength; ++a)
-            pOut[a] = DVector3D(double(pX[a]), double(pY[a]), double(pZ[a]));
-    }
     void Prefetch(qint64 i, qint64 j, qint64 k, qint64 nLength) const
     {
         const qint64 n = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (i - m_nOrigin.i);
@@ -283,7 +273,7 @@ public:
             // The rows of a brick lie far apart in the arrays: the values
             // of the next two bricks and the next one's points are fetched
             // while this one is cut, and that one's points again in the
-            // rows this one cuts (GatherPoints), as they may have been
+            // rows this one cuts (PrefetchNextPoints), as they may have been
             // pushed out by then.
             m_bNext = n + 1 < nEnd;
             if (m_bNext) {
@@ -323,17 +313,25 @@ private:
                     m_qPoints.Prefetch(lo.i, j, k, nRowLength);
             }
     }
-    // The points of the next brick in the rows that this one copied: a
-    // surface goes on through its neighbours much as it went through this
-    // brick.
-    void PrefetchNextPoints(qint64 dj, qint64 dk) const
+    // The points of the next brick in the rows that hold a corner of a cut
+    // cell of this one (CutBrick's columns): a surface goes on through its
+    // neighbours much as it went through this brick.
+    void PrefetchNextPoints(qint64 dj, qint64 dk)
     {
         if (!m_bNext)
             return;
+        quint8* pNeeded = m_qNeeded.data();
+        std::fill(pNeeded, pNeeded + dj * dk, quint8(0));
+        const quint64* pCut = m_qCut.data();
+        for (qint64 j = 0; j + 1 < dj; ++j)
+            for (qint64 k = 0; k + 1 < dk; ++k)
+                if (*pCut++) {
+                    const qint64 n = j + k * dj;
+                    pNeeded[n] = pNeeded[n + 1] = pNeeded[n + dj] = pNeeded[n + dj + 1] = 1;
+                }
         const IVector3D& lo = m_nNextLo;
         const IVector3D& hi = m_nNextHi;
         const qint64 nRowLength = std::max<qint64>(0, hi.i - lo.i);
-        const quint8* pNeeded = m_qNeeded.data();
         for (qint64 k = 0; k < dk && lo.k + k <= hi.k; ++k)
             for (qint64 j = 0; j < dj && lo.j + j <= hi.j; ++j)
                 if (pNeeded[j + k * dj])
@@ -572,10 +570,8 @@ private:
             }
         if (nAnyCut == 0)
             return;
-        if constexpr (TPoints::Direct) {
-            GatherPoints(lo, di, dj, dk);
+        if constexpr (TPoints::Direct)
             PrefetchNextPoints(dj, dk);
-        }
         SCellCutter q(*this, r, lo, di, dij);
         for (qint64 i = 0; i + 1 < di; ++i) {
             if (!((nAnyCut >> i) & 1))
@@ -594,30 +590,6 @@ private:
         q.Finish(r);
     }
 
-    // The points of the rows that hold a corner of a cut cell, copied from
-    // the arrays before the cells are cut. A brick's rows lie a power of
-    // two apart in the arrays, as do the arrays themselves: read where they
-    // are needed, the cell loop would take them from the memory again and
-    // again as they push one another out of the cache.
-    // CutBrickByFlags takes every row (bAll).
-    void GatherPoints(const IVector3D& lo, qint64 di, qint64 dj, qint64 dk, bool bAll = false)
-    {
-        quint8* pNeeded = m_qNeeded.data();
-        std::fill(pNeeded, pNeeded + dj * dk, quint8(bAll));
-        const quint64* pCut = m_qCut.data();
-        for (qint64 j = 0; j + 1 < dj && !bAll; ++j)
-            for (qint64 k = 0; k + 1 < dk; ++k)
-                if (*pCut++) {
-                    const qint64 n = j + k * dj;
-                    pNeeded[n] = pNeeded[n + 1] = pNeeded[n + dj] = pNeeded[n + dj + 1] = 1;
-                }
-        DVector3D* pPoint = m_qPoint.data();
-        for (qint64 k = 0; k < dk; ++k)
-            for (qint64 j = 0; j < dj; ++j, pPoint += di)
-                if (pNeeded[j + k * dj])
-                    m_qPoints.Row(lo.i, lo.j + j, lo.k + k, di, pPoint);
-    }
-
     // Cuts the cells of one brick into the piece's lists, written past
     // their ends and grown once the brick is cut. Everything a cell reads
     // is held here, apart from the walk, so that the loop keeps it in
@@ -627,7 +599,7 @@ private:
         SCellCutter(CIsoBrickWalk& qWalk, SIsoPiece& r, const IVector3D& lo, qint64 di, qint64 dij)
             : m_qWalk(qWalk), m_qPoints(qWalk.m_qPoints), m_qCases(qWalk.m_qCases), m_pValue(qWalk.m_qValue.data()),
               m_pEdges(qWalk.m_qEdges.data()), m_nStamp(qWalk.m_nStamp),
-              m_dIso(qWalk.m_dIso), m_pPoint(qWalk.m_qPoint.data()), m_nLo(lo), m_pVertices(r.m_qVertices.data()),
+              m_dIso(qWalk.m_dIso), m_nLo(lo), m_pVertices(r.m_qVertices.data()),
               m_pCorners(r.m_qCorners.data() + r.m_qCorners.size()), m_nVertices(quint32(r.m_qVertices.size())),
               m_nFirstVertex(m_nVertices), m_nCornerOffset{0, 1, di, di + 1, dij, dij + 1, dij + di, dij + di + 1}
         {
@@ -642,7 +614,7 @@ private:
         DVector3D Point(qint64 m, const IVector3D& n) const
         {
             if constexpr (TPoints::Direct)
-                return m_pPoint[m];
+                return m_qPoints.Point(n.i, n.j, n.k);
             return m_qWalk.Point(m, n);
         }
         // The triangles of cell (i, j, k) of the brick, its first point m,
@@ -688,7 +660,6 @@ private:
         quint64* m_pEdges;
         const quint32 m_nStamp;
         const double m_dIso;
-        const DVector3D* m_pPoint;
         const IVector3D m_nLo;
         SIsoVertex* m_pVertices;
         quint32* m_pCorners;
@@ -729,8 +700,6 @@ private:
             r.m_bFailed = true;
             return;
         }
-        if constexpr (TPoints::Direct)
-            GatherPoints(lo, di, dj, dk, true);
         SCellCutter q(*this, r, lo, di, dij);
         const quint8* pFlags = m_qFlags.data();
         // Along a column the upper face of a cell is the lower face of the
@@ -779,7 +748,7 @@ private:
     // Per row of points the bits below and usable, per column of cells the
     // bits cut (CutBrick).
     std::vector<quint64> m_qBelow, m_qUsable, m_qCut;
-    // Per row of points whether GatherPoints copies it.
+    // Per row of points whether it holds a corner of a cut cell.
     std::vector<quint8> m_qNeeded;
     // The next brick of the walk, clipped, when there is one.
     bool m_bNext = false;
