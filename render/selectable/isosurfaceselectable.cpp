@@ -280,12 +280,14 @@ public:
                 qBoxes.Bounds(pBricks[n + 1], nNextLo, nNextHi);
                 m_nNextLo = Clipped(nNextLo, nMin, nMax, true);
                 m_nNextHi = Clipped(nNextHi, nMin, nMax, false);
-                PrefetchRows(m_nNextLo, m_nNextHi, true);
+                // Its values were asked for as the brick after the next
+                // but for the first brick.
+                PrefetchRows(m_nNextLo, m_nNextHi, n == nFirst, true);
             }
             if (n + 2 < nEnd) {
                 IVector3D nAfterLo, nAfterHi;
                 qBoxes.Bounds(pBricks[n + 2], nAfterLo, nAfterHi);
-                PrefetchRows(Clipped(nAfterLo, nMin, nMax, true), Clipped(nAfterHi, nMin, nMax, false), false);
+                PrefetchRows(Clipped(nAfterLo, nMin, nMax, true), Clipped(nAfterHi, nMin, nMax, false), true, false);
             }
             if (lo.i < hi.i && lo.j < hi.j && lo.k < hi.k)
                 Brick(b, nLo, lo, hi, r);
@@ -301,14 +303,15 @@ private:
         return IVector3D(std::min(n.i, nMax.i), std::min(n.j, nMax.j), std::min(n.k, nMax.k));
     }
 
-    // The values of the brick [lo, hi], and its points with bPoints.
-    void PrefetchRows(const IVector3D& lo, const IVector3D& hi, bool bPoints) const
+    // The values of the brick [lo, hi] with bValues, its points with bPoints.
+    void PrefetchRows(const IVector3D& lo, const IVector3D& hi, bool bValues, bool bPoints) const
     {
         const qint64 nRowLength = std::max<qint64>(0, hi.i - lo.i);
         for (qint64 k = lo.k; k <= hi.k; ++k)
             for (qint64 j = lo.j; j <= hi.j; ++j) {
                 const qint64 nRow = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (lo.i - m_nOrigin.i);
-                m_qValues.Prefetch(nRow, nRowLength);
+                if (bValues)
+                    m_qValues.Prefetch(nRow, nRowLength);
                 if (bPoints)
                     m_qPoints.Prefetch(lo.i, j, k, nRowLength);
             }
@@ -461,7 +464,10 @@ private:
         // So are those on the faces shared with the neighbours along j and
         // k, when they were cut by this walk.
         const qint64 s = CISOSurfaceSelectable::BrickSize;
-        const IVector3D nBrick(b % m_nBricks.i, (b / m_nBricks.i) % m_nBricks.j, b / (m_nBricks.i * m_nBricks.j));
+        // The index has fewer than 2^30 bricks.
+        const quint32 nB = quint32(b), nI = quint32(m_nBricks.i), nJ = quint32(m_nBricks.j);
+        const quint32 nRowOf = nB / nI;
+        const IVector3D nBrick(nB - nRowOf * nI, nRowOf % nJ, nRowOf / nJ);
         const bool bFaces = nBrick.k < m_nBricks.k
                             && nBrickLo == m_nOrigin + IVector3D(nBrick.i * s, nBrick.j * s, nBrick.k * s);
         if (bFaces) {
