@@ -386,12 +386,15 @@ private:
 
     // The faces a brick hands on to its neighbours along j and k: per point
     // of the face and per step along the face, the vertex of that crossing.
+    // The entries that hold a vertex, in ForFace's order: the entry and
+    // its vertex; m_nEntries is the face's count of entries.
     struct SFace
     {
         qint64 m_nOwner = -1;
-        std::vector<quint32> m_qVertices;
+        size_t m_nEntries = 0;
+        size_t m_nHeld = 0;
+        std::vector<std::pair<quint32, quint32>> m_qHeld;
     };
-    static constexpr quint32 NoVertex = 0xffffffffu;
     static quint64 EdgeEntry(quint32 nStamp, quint32 nVertex) { return quint64(nStamp) << 32 | nVertex; }
 
     // Face nFaceAxis (1: j, 2: k) of the points at index nAt along it, its
@@ -480,12 +483,12 @@ private:
                 if (!pFace || pFace->m_nOwner != nNeighbour)
                     continue;
                 const std::vector<quint32>& qKeys = FaceKeys(nAxis, false, di, dj, dk);
-                const size_t nEntries = std::min(qKeys.size(), pFace->m_qVertices.size());
-                const quint32* pVertex = pFace->m_qVertices.data();
+                const size_t nEntries = std::min(qKeys.size(), pFace->m_nEntries);
+                const std::pair<quint32, quint32>* pHeld = pFace->m_qHeld.data();
                 const quint32* pKey = qKeys.data();
-                for (size_t e = 0; e < nEntries; ++e)
-                    if (pVertex[e] != NoVertex)
-                        m_qEdges[pKey[e]] = EdgeEntry(m_nStamp, pVertex[e]);
+                for (size_t u = 0; u < pFace->m_nHeld; ++u)
+                    if (pHeld[u].first < nEntries)
+                        m_qEdges[pKey[pHeld[u].first]] = EdgeEntry(m_nStamp, pHeld[u].second);
             }
         }
         CutBrick(lo, hi, di, dj, dk, r);
@@ -500,14 +503,19 @@ private:
                     continue;
                 pFace->m_nOwner = b;
                 const std::vector<quint32>& qKeys = FaceKeys(nAxis, true, di, dj, dk);
-                pFace->m_qVertices.resize(qKeys.size());
-                quint32* pVertex = pFace->m_qVertices.data();
+                if (pFace->m_qHeld.size() < qKeys.size())
+                    pFace->m_qHeld.resize(qKeys.size());
+                std::pair<quint32, quint32>* pHeld = pFace->m_qHeld.data();
                 const quint32* pKey = qKeys.data();
                 const quint64* pEdges = m_qEdges.data();
+                size_t nHeld = 0;
                 for (size_t e = 0; e < qKeys.size(); ++e) {
                     const quint64 nEntry = pEdges[pKey[e]];
-                    pVertex[e] = (nEntry >> 32) == m_nStamp ? quint32(nEntry) : NoVertex;
+                    pHeld[nHeld] = std::make_pair(quint32(e), quint32(nEntry));
+                    nHeld += (nEntry >> 32) == m_nStamp ? 1 : 0;
                 }
+                pFace->m_nEntries = qKeys.size();
+                pFace->m_nHeld = nHeld;
             }
     }
 
