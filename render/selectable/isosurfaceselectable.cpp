@@ -113,11 +113,13 @@ struct SIsoArrayPoints
     IVector3D m_nOrigin;
     qint64 m_nI, m_nIJ;
 
-    DVector3D Point(qint64 i, qint64 j, qint64 k) const
+    DVector3D Point(qint64 i, qint64 j, qint64 k) const { return At(Index(i, j, k)); }
+    // The index of (i, j, k) in the arrays, and the point at an index.
+    qint64 Index(qint64 i, qint64 j, qint64 k) const
     {
-        const qint64 n = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (i - m_nOrigin.i);
-        return DVector3D(double(m_pX[n]), double(m_pY[n]), double(m_pZ[n]));
+        return (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (i - m_nOrigin.i);
     }
+    DVector3D At(qint64 n) const { return DVector3D(double(m_pX[n]), double(m_pY[n]), double(m_pZ[n])); }
     void Prefetch(qint64 i, qint64 j, qint64 k, qint64 nLength) const
     {
         const qint64 n = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (i - m_nOrigin.i);
@@ -617,19 +619,17 @@ private:
               m_pCorners(r.m_qCorners.data() + r.m_qCorners.size()), m_nVertices(quint32(r.m_qVertices.size())),
               m_nFirstVertex(m_nVertices), m_nCornerOffset{0, 1, di, di + 1, dij, dij + 1, dij + di, dij + di + 1}
         {
+            if constexpr (TPoints::Direct) {
+                m_nPointBase = m_qPoints.Index(lo.i, lo.j, lo.k);
+                const qint64 a = m_qPoints.m_nI, b = m_qPoints.m_nIJ;
+                const qint64 nOffsets[8] = {0, 1, a, a + 1, b, b + 1, b + a, b + a + 1};
+                std::copy(nOffsets, nOffsets + 8, m_nPointOffset);
+            }
         }
         void Finish(SIsoPiece& r)
         {
             r.m_qVertices.grow(qint64(m_nVertices - m_nFirstVertex));
             r.m_qCorners.grow(m_pCorners - (r.m_qCorners.data() + r.m_qCorners.size()));
-        }
-        // A grid point of the brick (m) at lattice point n: straight from
-        // the arrays, or through the interface once per brick.
-        DVector3D Point(qint64 m, const IVector3D& n) const
-        {
-            if constexpr (TPoints::Direct)
-                return m_qPoints.Point(n.i, n.j, n.k);
-            return m_qWalk.Point(m, n);
         }
         // The triangles of cell (i, j, k) of the brick, its first point m,
         // in the table's order; a crossing already made in this brick the
@@ -639,6 +639,10 @@ private:
             const int nEdges = m_qCases.m_nCount[nCase];
             const quint8* pPairs = m_qCases.m_nCorner[nCase];
             const quint8* pSteps = m_qCases.m_nStep[nCase];
+            // The cell's first point in the grid's arrays.
+            qint64 g = 0;
+            if constexpr (TPoints::Direct)
+                g = m_nPointBase + i + j * m_qPoints.m_nI + k * m_qPoints.m_nIJ;
             for (int e = 0; e < nEdges; ++e) {
                 const int c0 = pPairs[2 * e];
                 const int c1 = pPairs[2 * e + 1];
@@ -652,9 +656,18 @@ private:
                     const double v1 = m_pValue[m1];
                     const double t = (m_dIso - v0) / (v1 - v0);
                     const IVector3D n0(m_nLo.i + i + (c0 & 1), m_nLo.j + j + ((c0 >> 1) & 1), m_nLo.k + k + (c0 >> 2));
-                    const IVector3D n1(m_nLo.i + i + (c1 & 1), m_nLo.j + j + ((c1 >> 1) & 1), m_nLo.k + k + (c1 >> 2));
-                    const DVector3D p0 = Point(m0, n0);
-                    const DVector3D p1 = Point(m1, n1);
+                    // The grid points straight from the arrays, or through
+                    // the interface once per brick.
+                    DVector3D p0, p1;
+                    if constexpr (TPoints::Direct) {
+                        p0 = m_qPoints.At(g + m_nPointOffset[c0]);
+                        p1 = m_qPoints.At(g + m_nPointOffset[c1]);
+                    } else {
+                        const IVector3D n1(m_nLo.i + i + (c1 & 1), m_nLo.j + j + ((c1 >> 1) & 1),
+                                           m_nLo.k + k + (c1 >> 2));
+                        p0 = m_qWalk.Point(m0, n0);
+                        p1 = m_qWalk.Point(m1, n1);
+                    }
                     SIsoVertex& w = m_pVertices[m_nVertices];
                     w.m_dPosition = DVector3D((1.0 - t) * p0.x + t * p1.x, (1.0 - t) * p0.y + t * p1.y,
                                               (1.0 - t) * p0.z + t * p1.z);
@@ -668,7 +681,8 @@ private:
         }
 
         CIsoBrickWalk& m_qWalk;
-        const TPoints& m_qPoints;
+        // A copy, so that its arrays stay in registers.
+        const TPoints m_qPoints;
         const SIsoCaseEdges& m_qCases;
         const double* m_pValue;
         quint64* m_pEdges;
@@ -680,6 +694,10 @@ private:
         quint32 m_nVertices;
         const quint32 m_nFirstVertex;
         const qint64 m_nCornerOffset[8];
+        // Direct points: the brick's first point in the arrays, and the
+        // corners' offsets from a cell's first point.
+        qint64 m_nPointBase = 0;
+        qint64 m_nPointOffset[8] = {};
     };
 
     // CutBrick point by point, for rows wider than RowBits.
