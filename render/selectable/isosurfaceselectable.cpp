@@ -36,6 +36,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -83,6 +84,8 @@ bool IsoUsableValue(double d)
 template <typename T>
 struct SIsoArrayValues
 {
+    // Doubles are read where they are needed, without a copy per brick.
+    static constexpr bool Direct = std::is_same<T, double>::value;
     const T* m_pValues;
     double Value(qint64 n) const { return double(m_pValues[n]); }
     // Asks for the values n to n + nLength to be brought near.
@@ -96,6 +99,7 @@ struct SIsoArrayValues
 // Values of the lattice read through the solution's interface.
 struct SIsoSolutionValues
 {
+    static constexpr bool Direct = false;
     ISolution* m_pSolution;
     double Value(qint64 n) const { return m_pSolution->GetScalarAtIndex(n); }
     void Prefetch(qint64, qint64) const {}
@@ -541,10 +545,14 @@ private:
             for (qint64 k = lo.k; k <= hi.k; ++k)
                 for (qint64 j = lo.j; j <= hi.j; ++j) {
                     const qint64 nRow = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI - m_nOrigin.i + lo.i;
-                    for (qint64 i = 0; i < di; ++i)
-                        pValue[i] = m_qValues.Value(nRow + i);
+                    const double* pRow = pValue;
+                    if constexpr (TValues::Direct)
+                        pRow = m_qValues.m_pValues + nRow;
+                    else
+                        for (qint64 i = 0; i < di; ++i)
+                            pValue[i] = m_qValues.Value(nRow + i);
                     quint64 nBelow, nUsable;
-                    IsoRowBits(pValue, di, m_dIso, nBelow, nUsable);
+                    IsoRowBits(pRow, di, m_dIso, nBelow, nUsable);
                     nAnyBelow |= nBelow;
                     nAllBelow &= nBelow;
                     *pBelow++ = nBelow;
@@ -619,6 +627,15 @@ private:
               m_pCorners(r.m_qCorners.data() + r.m_qCorners.size()), m_nVertices(quint32(r.m_qVertices.size())),
               m_nFirstVertex(m_nVertices), m_nCornerOffset{0, 1, di, di + 1, dij, dij + 1, dij + di, dij + di + 1}
         {
+            if constexpr (TValues::Direct) {
+                const qint64 a = qWalk.m_nI, b = qWalk.m_nIJ;
+                const IVector3D& o = qWalk.m_nOrigin;
+                m_pValueBase = qWalk.m_qValues.m_pValues + ((lo.k - o.k) * b + (lo.j - o.j) * a + (lo.i - o.i));
+                const qint64 nOffsets[8] = {0, 1, a, a + 1, b, b + 1, b + a, b + a + 1};
+                std::copy(nOffsets, nOffsets + 8, m_nValueOffset);
+                m_nValueI = a;
+                m_nValueIJ = b;
+            }
             if constexpr (TPoints::Direct) {
                 m_nPointBase = m_qPoints.Index(lo.i, lo.j, lo.k);
                 const qint64 a = m_qPoints.m_nI, b = m_qPoints.m_nIJ;
@@ -643,6 +660,10 @@ private:
             qint64 g = 0;
             if constexpr (TPoints::Direct)
                 g = m_nPointBase + i + j * m_qPoints.m_nI + k * m_qPoints.m_nIJ;
+            // And in the values, read straight from the array.
+            const double* pCellValues = nullptr;
+            if constexpr (TValues::Direct)
+                pCellValues = m_pValueBase + (i + j * m_nValueI + k * m_nValueIJ);
             for (int e = 0; e < nEdges; ++e) {
                 const int c0 = pPairs[2 * e];
                 const int c1 = pPairs[2 * e + 1];
@@ -652,8 +673,14 @@ private:
                 quint32 nVertex = quint32(nEntry);
                 if ((nEntry >> 32) != m_nStamp) {
                     const qint64 m1 = m + m_nCornerOffset[c1];
-                    const double v0 = m_pValue[m0];
-                    const double v1 = m_pValue[m1];
+                    double v0, v1;
+                    if constexpr (TValues::Direct) {
+                        v0 = pCellValues[m_nValueOffset[c0]];
+                        v1 = pCellValues[m_nValueOffset[c1]];
+                    } else {
+                        v0 = m_pValue[m0];
+                        v1 = m_pValue[m1];
+                    }
                     const double t = (m_dIso - v0) / (v1 - v0);
                     const IVector3D n0(m_nLo.i + i + (c0 & 1), m_nLo.j + j + ((c0 >> 1) & 1), m_nLo.k + k + (c0 >> 2));
                     // The grid points straight from the arrays, or through
@@ -698,6 +725,11 @@ private:
         // corners' offsets from a cell's first point.
         qint64 m_nPointBase = 0;
         qint64 m_nPointOffset[8] = {};
+        // Direct values: the brick's first value, the corners' offsets and
+        // the array's steps along j and k.
+        const double* m_pValueBase = nullptr;
+        qint64 m_nValueOffset[8] = {};
+        qint64 m_nValueI = 0, m_nValueIJ = 0;
     };
 
     // CutBrick point by point, for rows wider than RowBits.
