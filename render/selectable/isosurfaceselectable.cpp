@@ -157,12 +157,15 @@ struct SIsoCaseEdges
     quint8 m_nCount[256];
     quint8 m_nCorner[256][32];
     quint8 m_nStep[256][16];
-    // The cases of eight corners on one side have no edges.
-    bool m_bEndsEmpty = false;
+    // The cases of eight corners on one side have no edges, and every edge
+    // of a case joins corners on two sides: the walk may pass over cells and
+    // edges whose corners' sides agree.
+    bool m_bSidesOnly = false;
 
     SIsoCaseEdges()
     {
         const CCornerCaseTable* pTable = CCornerCaseTable::Instance();
+        bool bCross = true;
         for (int c = 0; c < 256; ++c) {
             const qint64 n = std::min<qint64>(pTable->m_qCaseEdgeCounts[c], 32) & ~qint64(1);
             m_nCount[c] = quint8(n / 2);
@@ -174,9 +177,10 @@ struct SIsoCaseEdges
                 m_nCorner[c][e] = quint8(c0);
                 m_nCorner[c][e + 1] = quint8(c1);
                 m_nStep[c][e / 2] = quint8((d == 1 ? 0 : (d == 2 ? 2 : 4)) + (c1 < c0 ? 1 : 0));
+                bCross = bCross && ((c >> c0) & 1) != ((c >> c1) & 1);
             }
         }
-        m_bEndsEmpty = m_nCount[0] == 0 && m_nCount[255] == 0;
+        m_bSidesOnly = bCross && m_nCount[0] == 0 && m_nCount[255] == 0;
     }
     static const SIsoCaseEdges& Instance()
     {
@@ -511,18 +515,52 @@ private:
                 const std::vector<quint32>& qKeys = FaceKeys(nAxis, true, di, dj, dk);
                 if (pFace->m_qHeld.size() < qKeys.size())
                     pFace->m_qHeld.resize(qKeys.size());
-                std::pair<quint32, quint32>* pHeld = pFace->m_qHeld.data();
-                const quint32* pKey = qKeys.data();
-                const quint64* pEdges = m_qEdges.data();
-                size_t nHeld = 0;
-                for (size_t e = 0; e < qKeys.size(); ++e) {
-                    const quint64 nEntry = pEdges[pKey[e]];
-                    pHeld[nHeld] = std::make_pair(quint32(e), quint32(nEntry));
-                    nHeld += (nEntry >> 32) == m_nStamp ? 1 : 0;
-                }
                 pFace->m_nEntries = qKeys.size();
-                pFace->m_nHeld = nHeld;
+                pFace->m_nHeld = HeldEntries(nAxis, di, dj, dk, qKeys.data(), pFace->m_qHeld.data());
             }
+    }
+
+    // The entries of the face handed on along nFaceAxis that hold a vertex
+    // of this brick, written to pHeld; their count. An edge holds one only
+    // where its ends lie on two sides of the iso value: with the rows' bits
+    // of this brick (m_bRowBits) only those edges of the face are looked at.
+    size_t HeldEntries(int nFaceAxis, qint64 di, qint64 dj, qint64 dk, const quint32* pKey,
+                       std::pair<quint32, quint32>* pHeld) const
+    {
+        const quint64* pEdges = m_qEdges.data();
+        size_t nHeld = 0;
+        auto Look = [&](size_t e) {
+            const quint64 nEntry = pEdges[pKey[e]];
+            pHeld[nHeld] = std::make_pair(quint32(e), quint32(nEntry));
+            nHeld += (nEntry >> 32) == m_nStamp ? 1 : 0;
+        };
+        const qint64 nOuter = nFaceAxis == 1 ? dk : dj;
+        if (!m_bRowBits) {
+            for (size_t e = 0; e < size_t(4 * di * nOuter); ++e)
+                Look(e);
+            return nHeld;
+        }
+        // The face's rows: j = dj - 1 for each k, or k = dk - 1 for each j;
+        // the entries of a point are its steps -/+ i and -/+ the outer axis.
+        const quint64* pBelow = m_qBelow.data();
+        const qint64 nRowStep = nFaceAxis == 1 ? dj : 1;
+        const qint64 nFirstRow = nFaceAxis == 1 ? dj - 1 : (dk - 1) * dj;
+        const quint64 nCellMask = (di == 64 ? ~quint64(0) : (quint64(1) << di) - 1) >> 1;
+        auto Entries = [&](quint64 nPoints, qint64 b, int s) {
+            for (; nPoints; nPoints &= nPoints - 1)
+                Look(size_t(4 * (qint64(__builtin_ctzll(nPoints)) + di * b) + s));
+        };
+        for (qint64 b = 0; b < nOuter; ++b) {
+            const quint64 nRow = pBelow[nFirstRow + b * nRowStep];
+            const quint64 nAlongI = (nRow ^ (nRow >> 1)) & nCellMask;
+            Entries(nAlongI, b, 0);
+            Entries(nAlongI << 1, b, 1);
+            if (b + 1 < nOuter)
+                Entries(nRow ^ pBelow[nFirstRow + (b + 1) * nRowStep], b, 2);
+            if (b > 0)
+                Entries(nRow ^ pBelow[nFirstRow + (b - 1) * nRowStep], b, 3);
+        }
+        return nHeld;
     }
 
     // The rows of the brick along i as bits, one per point: below the iso
@@ -531,7 +569,8 @@ private:
 
     void CutBrick(const IVector3D& lo, const IVector3D& hi, qint64 di, qint64 dj, qint64 dk, SIsoPiece& r)
     {
-        if (di > RowBits || !m_qCases.m_bEndsEmpty) {
+        m_bRowBits = di <= RowBits && m_qCases.m_bSidesOnly;
+        if (!m_bRowBits) {
             CutBrickByFlags(lo, hi, di, dj, dk, r);
             return;
         }
@@ -814,6 +853,8 @@ private:
     std::vector<quint64> m_qBelow, m_qUsable, m_qCut;
     // Per row of points whether it holds a corner of a cut cell.
     std::vector<quint8> m_qNeeded;
+    // The brick's rows have their bits in m_qBelow (CutBrick).
+    bool m_bRowBits = false;
     // The next brick of the walk, clipped, when there is one.
     bool m_bNext = false;
     IVector3D m_nNextLo, m_nNextHi;
