@@ -545,7 +545,7 @@ private:
         const quint64* pBelow = m_qBelow.data();
         const qint64 nRowStep = nFaceAxis == 1 ? dj : 1;
         const qint64 nFirstRow = nFaceAxis == 1 ? dj - 1 : (dk - 1) * dj;
-        const quint64 nCellMask = (di == 64 ? ~quint64(0) : (quint64(1) << di) - 1) >> 1;
+        const quint64 nCellMask = RowMask(di) >> 1;
         auto Entries = [&](quint64 nPoints, qint64 b, int s) {
             for (; nPoints; nPoints &= nPoints - 1)
                 Look(size_t(4 * (qint64(__builtin_ctzll(nPoints)) + di * b) + s));
@@ -566,6 +566,22 @@ private:
     // The rows of the brick along i as bits, one per point: below the iso
     // value, and usable. Wide rows are read point by point (CutBrickByFlags).
     static constexpr qint64 RowBits = 64;
+    static quint64 RowMask(qint64 di) { return di == RowBits ? ~quint64(0) : (quint64(1) << di) - 1; }
+
+    // Room in the piece for the most a brick of di x dj x dk points can add:
+    // five triangles per cell, and a vertex per edge use; false, the piece
+    // failed, when it cannot be had.
+    static bool MakeRoom(qint64 di, qint64 dj, qint64 dk, SIsoPiece& r)
+    {
+        const qint64 nPoints = di * dj * dk;
+        const qint64 nCells = (di - 1) * (dj - 1) * (dk - 1);
+        if (!r.m_qVertices.ensureSpace(6 * nPoints) || !r.m_qCorners.ensureSpace(15 * nCells)
+            || r.m_qVertices.size() + 6 * nPoints > qint64(0xffffffffu)) {
+            r.m_bFailed = true;
+            return false;
+        }
+        return true;
+    }
 
     void CutBrick(const IVector3D& lo, const IVector3D& hi, qint64 di, qint64 dj, qint64 dk, SIsoPiece& r)
     {
@@ -600,17 +616,9 @@ private:
                 }
         }
         // No cell of a brick all on one side is cut.
-        const quint64 nRowMask = di == 64 ? ~quint64(0) : (quint64(1) << di) - 1;
-        if (!(nAnyBelow != 0 && nAllBelow != nRowMask))
+        const quint64 nRowMask = RowMask(di);
+        if (!(nAnyBelow != 0 && nAllBelow != nRowMask) || !MakeRoom(di, dj, dk, r))
             return;
-        // The most a brick can add: five triangles per cell, and a vertex
-        // per edge use.
-        const qint64 nCells = (di - 1) * (dj - 1) * (dk - 1);
-        if (!r.m_qVertices.ensureSpace(6 * dij * dk) || !r.m_qCorners.ensureSpace(15 * nCells)
-            || r.m_qVertices.size() + 6 * dij * dk > qint64(0xffffffffu)) {
-            r.m_bFailed = true;
-            return;
-        }
         // Per column of cells (j, k) a bit per cell along i that is cut: its
         // corners usable and on both sides. The four rows of the column
         // give the cell's case.
@@ -795,14 +803,8 @@ private:
                 }
         }
         // No cell of a brick all on one side is cut.
-        if (!(bBelow && bAbove))
+        if (!(bBelow && bAbove) || !MakeRoom(di, dj, dk, r))
             return;
-        const qint64 nCells = (di - 1) * (dj - 1) * (dk - 1);
-        if (!r.m_qVertices.ensureSpace(6 * dij * dk) || !r.m_qCorners.ensureSpace(15 * nCells)
-            || r.m_qVertices.size() + 6 * dij * dk > qint64(0xffffffffu)) {
-            r.m_bFailed = true;
-            return;
-        }
         SCellCutter q(*this, r, lo, di, dij);
         const quint8* pFlags = m_qFlags.data();
         // Along a column the upper face of a cell is the lower face of the
