@@ -113,12 +113,12 @@ char* MapHugeAligned(qint64 nBytes)
 }
 }
 
-void* AllocateGrowableArray(qint64 nBytes)
+void* AllocateGrowableArray(qint64 nBytes, bool bZeroed)
 {
     if (nBytes <= 0)
         return nullptr;
     if (nBytes < MappingThreshold)
-        return std::calloc(size_t(nBytes), 1);
+        return bZeroed ? std::calloc(size_t(nBytes), 1) : std::malloc(size_t(nBytes));
     if (nBytes > qint64(SIZE_MAX / 4))
         return nullptr;
     return MapHugeAligned(HugePageCeiling(nBytes));
@@ -135,10 +135,10 @@ void FreeGrowableArray(void* pData, qint64 nBytes)
     munmap(pData, size_t(HugePageCeiling(nBytes)));
 }
 
-void* ResizeGrowableArray(void* pData, qint64 nOldBytes, qint64 nNewBytes)
+void* ResizeGrowableArray(void* pData, qint64 nOldBytes, qint64 nNewBytes, bool bZeroed)
 {
     if (!pData || nOldBytes <= 0)
-        return AllocateGrowableArray(nNewBytes);
+        return AllocateGrowableArray(nNewBytes, bZeroed);
     if (nNewBytes <= 0 || nNewBytes > qint64(SIZE_MAX / 4))
         return nullptr;
     if (nOldBytes < MappingThreshold && nNewBytes < MappingThreshold)
@@ -162,7 +162,7 @@ void* ResizeGrowableArray(void* pData, qint64 nOldBytes, qint64 nNewBytes)
         }
         return p;
     }
-    void* p = AllocateGrowableArray(nNewBytes);
+    void* p = AllocateGrowableArray(nNewBytes, bZeroed);
     if (!p)
         return nullptr;
     std::memcpy(p, pData, size_t(qMin(nOldBytes, nNewBytes)));

@@ -29,16 +29,17 @@ void FreeLargeArray(void* pData, qint64 nBytes);
 // mapping of whole 2 MiB pieces at a 2 MiB boundary with huge-page advice,
 // since on these machines a fault per fresh 4 KiB page cost four times what
 // the huge pages of the same bytes did (untouched room stays not resident);
-// below it, calloc. Bytes are zero when new. Free with FreeGrowableArray and
-// the same byte count.
-void* AllocateGrowableArray(qint64 nBytes);
+// below it, calloc, or malloc when the bytes need not be zero (bZeroed
+// false: the list writes what it holds). Bytes are zero when new otherwise.
+// Free with FreeGrowableArray and the same byte count.
+void* AllocateGrowableArray(qint64 nBytes, bool bZeroed = true);
 void FreeGrowableArray(void* pData, qint64 nBytes);
 // Storage of nNewBytes holding the first min(nOldBytes, nNewBytes) bytes of
 // pData (from AllocateGrowableArray or an earlier call, nOldBytes long),
 // which is then no longer valid; null, with pData left as it was, when the
 // memory cannot be had. A mapping's pages are moved (mremap), never copied
-// nor faulted in again.
-void* ResizeGrowableArray(void* pData, qint64 nOldBytes, qint64 nNewBytes);
+// nor faulted in again. bZeroed as for AllocateGrowableArray.
+void* ResizeGrowableArray(void* pData, qint64 nOldBytes, qint64 nNewBytes, bool bZeroed = true);
 
 // Reads exactly nBytes at nOffset of the open file nFd into pData, retrying
 // interrupted and short reads; false when the file ends first or a read
@@ -158,8 +159,10 @@ public:
             nCount = nMapped;
         if (nCount > qint64(0x7fffffffffffffffLL / qint64(sizeof(T))))
             return false;
+        // Values are written before they are read (grow): new storage
+        // need not be zeroed.
         T* p = static_cast<T*>(
-            ResizeGrowableArray(m_pData, m_nCapacity * qint64(sizeof(T)), nCount * qint64(sizeof(T))));
+            ResizeGrowableArray(m_pData, m_nCapacity * qint64(sizeof(T)), nCount * qint64(sizeof(T)), false));
         if (!p)
             return false;
         m_pData = p;

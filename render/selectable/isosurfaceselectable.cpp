@@ -27,11 +27,16 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -79,6 +84,8 @@ bool IsoUsableValue(double d)
 template <typename T>
 struct SIsoArrayValues
 {
+    // Doubles are read where they are needed, without a copy per brick.
+    static constexpr bool Direct = std::is_same<T, double>::value;
     const T* m_pValues;
     double Value(qint64 n) const { return double(m_pValues[n]); }
     // Asks for the values n to n + nLength to be brought near.
@@ -92,6 +99,7 @@ struct SIsoArrayValues
 // Values of the lattice read through the solution's interface.
 struct SIsoSolutionValues
 {
+    static constexpr bool Direct = false;
     ISolution* m_pSolution;
     double Value(qint64 n) const { return m_pSolution->GetScalarAtIndex(n); }
     void Prefetch(qint64, qint64) const {}
@@ -101,17 +109,21 @@ struct SIsoSolutionValues
 template <typename T>
 struct SIsoArrayPoints
 {
+    // Read where they are needed, without a copy per brick.
+    static constexpr bool Direct = true;
     const T* m_pX;
     const T* m_pY;
     const T* m_pZ;
     IVector3D m_nOrigin;
     qint64 m_nI, m_nIJ;
 
-    DVector3D Point(qint64 i, qint64 j, qint64 k) const
+    DVector3D Point(qint64 i, qint64 j, qint64 k) const { return At(Index(i, j, k)); }
+    // The index of (i, j, k) in the arrays, and the point at an index.
+    qint64 Index(qint64 i, qint64 j, qint64 k) const
     {
-        const qint64 n = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (i - m_nOrigin.i);
-        return DVector3D(double(m_pX[n]), double(m_pY[n]), double(m_pZ[n]));
+        return (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (i - m_nOrigin.i);
     }
+    DVector3D At(qint64 n) const { return DVector3D(double(m_pX[n]), double(m_pY[n]), double(m_pZ[n])); }
     void Prefetch(qint64 i, qint64 j, qint64 k, qint64 nLength) const
     {
         const qint64 n = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (i - m_nOrigin.i);
@@ -125,6 +137,7 @@ struct SIsoArrayPoints
 // Grid points, or cell centres, read through the grid's interface.
 struct SIsoGridPoints
 {
+    static constexpr bool Direct = false;
     IGrid* m_pGrid;
     bool m_bCells;
     double m_dTolerance;
@@ -144,10 +157,15 @@ struct SIsoCaseEdges
     quint8 m_nCount[256];
     quint8 m_nCorner[256][32];
     quint8 m_nStep[256][16];
+    // The cases of eight corners on one side have no edges, and every edge
+    // of a case joins corners on two sides: the walk may pass over cells and
+    // edges whose corners' sides agree.
+    bool m_bSidesOnly = false;
 
     SIsoCaseEdges()
     {
         const CCornerCaseTable* pTable = CCornerCaseTable::Instance();
+        bool bCross = true;
         for (int c = 0; c < 256; ++c) {
             const qint64 n = std::min<qint64>(pTable->m_qCaseEdgeCounts[c], 32) & ~qint64(1);
             m_nCount[c] = quint8(n / 2);
@@ -159,8 +177,10 @@ struct SIsoCaseEdges
                 m_nCorner[c][e] = quint8(c0);
                 m_nCorner[c][e + 1] = quint8(c1);
                 m_nStep[c][e / 2] = quint8((d == 1 ? 0 : (d == 2 ? 2 : 4)) + (c1 < c0 ? 1 : 0));
+                bCross = bCross && ((c >> c0) & 1) != ((c >> c1) & 1);
             }
         }
+        m_bSidesOnly = bCross && m_nCount[0] == 0 && m_nCount[255] == 0;
     }
     static const SIsoCaseEdges& Instance()
     {
@@ -187,6 +207,32 @@ struct SIsoBoxes
             m_pSolution->GetSubBlockBounds(b, nLo, nHi);
     }
 };
+
+// The bits of nCount values (at most 64) from p: below dIso, and usable.
+inline void IsoRowBits(const double* p, qint64 nCount, double dIso, quint64& nBelow, quint64& nUsable)
+{
+    nBelow = 0;
+    nUsable = 0;
+    qint64 i = 0;
+#ifdef __SSE2__
+    const __m128d qIso = _mm_set1_pd(dIso);
+    const __m128d qAbs = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    const __m128d qInfinity = _mm_set1_pd(HUGE_VAL);
+    const __m128d qUnset = _mm_set1_pd(IsoUnsetValue);
+    for (; i + 2 <= nCount; i += 2) {
+        const __m128d v = _mm_loadu_pd(p + i);
+        // Comparisons with a value that is not a number are false, as dIso > v is.
+        const __m128d qBelow = _mm_cmpgt_pd(qIso, v);
+        const __m128d qUsable = _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(v, qAbs), qInfinity), _mm_cmpneq_pd(v, qUnset));
+        nBelow |= quint64(_mm_movemask_pd(qBelow)) << i;
+        nUsable |= quint64(_mm_movemask_pd(qUsable)) << i;
+    }
+#endif
+    for (; i < nCount; ++i) {
+        nBelow |= quint64(dIso > p[i]) << i;
+        nUsable |= quint64(IsoUsableValue(p[i])) << i;
+    }
+}
 
 // What one walk writes: vertices and triangle corners, the corners indexing
 // the walk's own vertices.
@@ -220,19 +266,38 @@ public:
               const IVector3D& nMax, SIsoPiece& r)
     {
         IVector3D nLo, nHi, nNextLo, nNextHi;
+        // The bricks of this walk, for the faces handed on.
+        const qint64 nAllBricks = m_nBricks.i * m_nBricks.j * m_nBricks.k;
+        m_qListed.assign(size_t((nAllBricks + 63) / 64), 0);
+        for (qint64 n = nFirst; n < nEnd; ++n)
+            if (pBricks[n] >= 0 && pBricks[n] < nAllBricks)
+                m_qListed[size_t(pBricks[n] >> 6)] |= quint64(1) << (pBricks[n] & 63);
         if (nFirst < nEnd)
             qBoxes.Bounds(pBricks[nFirst], nNextLo, nNextHi);
         for (qint64 n = nFirst; n < nEnd && !r.m_bFailed; ++n) {
             const qint64 b = pBricks[n];
             nLo = nNextLo;
             nHi = nNextHi;
-            const IVector3D lo(std::max(nLo.i, nMin.i), std::max(nLo.j, nMin.j), std::max(nLo.k, nMin.k));
-            const IVector3D hi(std::min(nHi.i, nMax.i), std::min(nHi.j, nMax.j), std::min(nHi.k, nMax.k));
-            // The rows of a brick lie far apart in the arrays: the next
-            // brick's are fetched while this one is cut.
-            if (n + 1 < nEnd) {
+            const IVector3D lo = Clipped(nLo, nMin, nMax, true);
+            const IVector3D hi = Clipped(nHi, nMin, nMax, false);
+            // The rows of a brick lie far apart in the arrays: the values
+            // of the next two bricks and the next one's points are fetched
+            // while this one is cut, and that one's points again in the
+            // rows this one cuts (PrefetchNextPoints), as they may have been
+            // pushed out by then.
+            m_bNext = n + 1 < nEnd;
+            if (m_bNext) {
                 qBoxes.Bounds(pBricks[n + 1], nNextLo, nNextHi);
-                Prefetch(nNextLo, nNextHi);
+                m_nNextLo = Clipped(nNextLo, nMin, nMax, true);
+                m_nNextHi = Clipped(nNextHi, nMin, nMax, false);
+                // Its values were asked for as the brick after the next
+                // but for the first brick.
+                PrefetchRows(m_nNextLo, m_nNextHi, n == nFirst, true);
+            }
+            if (n + 2 < nEnd) {
+                IVector3D nAfterLo, nAfterHi;
+                qBoxes.Bounds(pBricks[n + 2], nAfterLo, nAfterHi);
+                PrefetchRows(Clipped(nAfterLo, nMin, nMax, true), Clipped(nAfterHi, nMin, nMax, false), true, false);
             }
             if (lo.i < hi.i && lo.j < hi.j && lo.k < hi.k)
                 Brick(b, nLo, lo, hi, r);
@@ -240,15 +305,50 @@ public:
     }
 
 private:
-    void Prefetch(const IVector3D& lo, const IVector3D& hi) const
+    // A brick's low (bLow) or high corner clipped to [nMin, nMax].
+    static IVector3D Clipped(const IVector3D& n, const IVector3D& nMin, const IVector3D& nMax, bool bLow)
+    {
+        if (bLow)
+            return IVector3D(std::max(n.i, nMin.i), std::max(n.j, nMin.j), std::max(n.k, nMin.k));
+        return IVector3D(std::min(n.i, nMax.i), std::min(n.j, nMax.j), std::min(n.k, nMax.k));
+    }
+
+    // The values of the brick [lo, hi] with bValues, its points with bPoints.
+    void PrefetchRows(const IVector3D& lo, const IVector3D& hi, bool bValues, bool bPoints) const
     {
         const qint64 nRowLength = std::max<qint64>(0, hi.i - lo.i);
         for (qint64 k = lo.k; k <= hi.k; ++k)
             for (qint64 j = lo.j; j <= hi.j; ++j) {
                 const qint64 nRow = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI + (lo.i - m_nOrigin.i);
-                m_qValues.Prefetch(nRow, nRowLength);
-                m_qPoints.Prefetch(lo.i, j, k, nRowLength);
+                if (bValues)
+                    m_qValues.Prefetch(nRow, nRowLength);
+                if (bPoints)
+                    m_qPoints.Prefetch(lo.i, j, k, nRowLength);
             }
+    }
+    // The points of the next brick in the rows that hold a corner of a cut
+    // cell of this one (CutBrick's columns): a surface goes on through its
+    // neighbours much as it went through this brick.
+    void PrefetchNextPoints(qint64 dj, qint64 dk)
+    {
+        if (!m_bNext)
+            return;
+        quint8* pNeeded = m_qNeeded.data();
+        std::fill(pNeeded, pNeeded + dj * dk, quint8(0));
+        const quint64* pCut = m_qCut.data();
+        for (qint64 j = 0; j + 1 < dj; ++j)
+            for (qint64 k = 0; k + 1 < dk; ++k)
+                if (*pCut++) {
+                    const qint64 n = j + k * dj;
+                    pNeeded[n] = pNeeded[n + 1] = pNeeded[n + dj] = pNeeded[n + dj + 1] = 1;
+                }
+        const IVector3D& lo = m_nNextLo;
+        const IVector3D& hi = m_nNextHi;
+        const qint64 nRowLength = std::max<qint64>(0, hi.i - lo.i);
+        for (qint64 k = 0; k < dk && lo.k + k <= hi.k; ++k)
+            for (qint64 j = 0; j < dj && lo.j + j <= hi.j; ++j)
+                if (pNeeded[j + k * dj])
+                    m_qPoints.Prefetch(lo.i, lo.j + j, lo.k + k, nRowLength);
     }
 
     // Entries of the face i = last of the previous brick (nPrevI points
@@ -262,9 +362,8 @@ private:
                 const size_t nFrom = size_t(6 * ((nPrevI - 1) + j * nPrevI + k * nPrevI * dj));
                 const size_t nTo = size_t(6 * (j * di + k * di * dj));
                 for (size_t s = 2; s < 6; ++s) {
-                    const bool bHeld = m_qEdgeStamp[nFrom + s] == nPrev;
-                    m_qEdge[nTo + s] = m_qEdge[nFrom + s];
-                    m_qEdgeStamp[nTo + s] = bHeld ? m_nStamp : 0;
+                    const quint64 nEntry = m_qEdges[nFrom + s];
+                    m_qEdges[nTo + s] = (nEntry >> 32) == nPrev ? EdgeEntry(m_nStamp, quint32(nEntry)) : 0;
                 }
             }
     }
@@ -280,12 +379,15 @@ private:
             m_qFlags.resize(size_t(nPoints));
             m_qPoint.resize(size_t(nPoints));
             m_qPointStamp.assign(size_t(nPoints), 0);
-            m_qEdge.resize(size_t(6 * nPoints));
-            m_qEdgeStamp.assign(size_t(6 * nPoints), 0);
+            m_qBelow.resize(size_t(nPoints));
+            m_qUsable.resize(size_t(nPoints));
+            m_qCut.resize(size_t(nPoints));
+            m_qNeeded.resize(size_t(nPoints));
+            m_qEdges.assign(size_t(6 * nPoints), 0);
         }
         if (++m_nStamp == 0) {
             std::fill(m_qPointStamp.begin(), m_qPointStamp.end(), 0);
-            std::fill(m_qEdgeStamp.begin(), m_qEdgeStamp.end(), 0);
+            std::fill(m_qEdges.begin(), m_qEdges.end(), 0);
             m_nStamp = 1;
             bResized = true;
         }
@@ -294,12 +396,16 @@ private:
 
     // The faces a brick hands on to its neighbours along j and k: per point
     // of the face and per step along the face, the vertex of that crossing.
+    // The entries that hold a vertex, in ForFace's order: the entry and
+    // its vertex; m_nEntries is the face's count of entries.
     struct SFace
     {
         qint64 m_nOwner = -1;
-        std::vector<quint32> m_qVertices;
+        size_t m_nEntries = 0;
+        size_t m_nHeld = 0;
+        std::vector<std::pair<quint32, quint32>> m_qHeld;
     };
-    static constexpr quint32 NoVertex = 0xffffffffu;
+    static quint64 EdgeEntry(quint32 nStamp, quint32 nVertex) { return quint64(nStamp) << 32 | nVertex; }
 
     // Face nFaceAxis (1: j, 2: k) of the points at index nAt along it, its
     // entries in the order of the two other axes.
@@ -339,6 +445,11 @@ private:
         return m_qFaceKeys[nFaceAxis - 1][bOut ? 1 : 0];
     }
 
+    bool Listed(qint64 b) const
+    {
+        return size_t(b >> 6) < m_qListed.size() && ((m_qListed[size_t(b >> 6)] >> (b & 63)) & 1);
+    }
+
     SFace* FaceSlot(int nFaceAxis, const IVector3D& nBrick)
     {
         std::vector<SFace>& q = nFaceAxis == 1 ? m_qFacesJ : m_qFacesK;
@@ -366,7 +477,10 @@ private:
         // So are those on the faces shared with the neighbours along j and
         // k, when they were cut by this walk.
         const qint64 s = CISOSurfaceSelectable::BrickSize;
-        const IVector3D nBrick(b % m_nBricks.i, (b / m_nBricks.i) % m_nBricks.j, b / (m_nBricks.i * m_nBricks.j));
+        // The index has fewer than 2^30 bricks.
+        const quint32 nB = quint32(b), nI = quint32(m_nBricks.i), nJ = quint32(m_nBricks.j);
+        const quint32 nRowOf = nB / nI;
+        const IVector3D nBrick(nB - nRowOf * nI, nRowOf % nJ, nRowOf / nJ);
         const bool bFaces = nBrick.k < m_nBricks.k
                             && nBrickLo == m_nOrigin + IVector3D(nBrick.i * s, nBrick.j * s, nBrick.k * s);
         if (bFaces) {
@@ -379,35 +493,294 @@ private:
                 if (!pFace || pFace->m_nOwner != nNeighbour)
                     continue;
                 const std::vector<quint32>& qKeys = FaceKeys(nAxis, false, di, dj, dk);
-                const size_t nEntries = std::min(qKeys.size(), pFace->m_qVertices.size());
-                const quint32* pVertex = pFace->m_qVertices.data();
+                const size_t nEntries = std::min(qKeys.size(), pFace->m_nEntries);
+                const std::pair<quint32, quint32>* pHeld = pFace->m_qHeld.data();
                 const quint32* pKey = qKeys.data();
-                for (size_t e = 0; e < nEntries; ++e)
-                    if (pVertex[e] != NoVertex) {
-                        m_qEdge[pKey[e]] = pVertex[e];
-                        m_qEdgeStamp[pKey[e]] = m_nStamp;
-                    }
+                for (size_t u = 0; u < pFace->m_nHeld; ++u)
+                    if (pHeld[u].first < nEntries)
+                        m_qEdges[pKey[pHeld[u].first]] = EdgeEntry(m_nStamp, pHeld[u].second);
             }
         }
         CutBrick(lo, hi, di, dj, dk, r);
         if (bFaces)
             for (int nAxis : {1, 2}) {
+                // Only a brick of this walk takes the face over.
+                const qint64 nNext = b + (nAxis == 1 ? m_nBricks.i : m_nBricks.i * m_nBricks.j);
+                if (!Listed(nNext))
+                    continue;
                 SFace* pFace = FaceSlot(nAxis, nBrick);
                 if (!pFace)
                     continue;
                 pFace->m_nOwner = b;
                 const std::vector<quint32>& qKeys = FaceKeys(nAxis, true, di, dj, dk);
-                pFace->m_qVertices.resize(qKeys.size());
-                quint32* pVertex = pFace->m_qVertices.data();
-                const quint32* pKey = qKeys.data();
-                const quint32* pStamp = m_qEdgeStamp.data();
-                const quint32* pEdge = m_qEdge.data();
-                for (size_t e = 0; e < qKeys.size(); ++e)
-                    pVertex[e] = pStamp[pKey[e]] == m_nStamp ? pEdge[pKey[e]] : NoVertex;
+                if (pFace->m_qHeld.size() < qKeys.size())
+                    pFace->m_qHeld.resize(qKeys.size());
+                pFace->m_nEntries = qKeys.size();
+                pFace->m_nHeld = HeldEntries(nAxis, di, dj, dk, qKeys.data(), pFace->m_qHeld.data());
             }
     }
 
+    // The entries of the face handed on along nFaceAxis that hold a vertex
+    // of this brick, written to pHeld; their count. An edge holds one only
+    // where its ends lie on two sides of the iso value: with the rows' bits
+    // of this brick (m_bRowBits) only those edges of the face are looked at.
+    size_t HeldEntries(int nFaceAxis, qint64 di, qint64 dj, qint64 dk, const quint32* pKey,
+                       std::pair<quint32, quint32>* pHeld) const
+    {
+        const quint64* pEdges = m_qEdges.data();
+        size_t nHeld = 0;
+        auto Look = [&](size_t e) {
+            const quint64 nEntry = pEdges[pKey[e]];
+            pHeld[nHeld] = std::make_pair(quint32(e), quint32(nEntry));
+            nHeld += (nEntry >> 32) == m_nStamp ? 1 : 0;
+        };
+        const qint64 nOuter = nFaceAxis == 1 ? dk : dj;
+        if (!m_bRowBits) {
+            for (size_t e = 0; e < size_t(4 * di * nOuter); ++e)
+                Look(e);
+            return nHeld;
+        }
+        // The face's rows: j = dj - 1 for each k, or k = dk - 1 for each j;
+        // the entries of a point are its steps -/+ i and -/+ the outer axis.
+        const quint64* pBelow = m_qBelow.data();
+        const qint64 nRowStep = nFaceAxis == 1 ? dj : 1;
+        const qint64 nFirstRow = nFaceAxis == 1 ? dj - 1 : (dk - 1) * dj;
+        const quint64 nCellMask = RowMask(di) >> 1;
+        auto Entries = [&](quint64 nPoints, qint64 b, int s) {
+            for (; nPoints; nPoints &= nPoints - 1)
+                Look(size_t(4 * (qint64(__builtin_ctzll(nPoints)) + di * b) + s));
+        };
+        for (qint64 b = 0; b < nOuter; ++b) {
+            const quint64 nRow = pBelow[nFirstRow + b * nRowStep];
+            const quint64 nAlongI = (nRow ^ (nRow >> 1)) & nCellMask;
+            Entries(nAlongI, b, 0);
+            Entries(nAlongI << 1, b, 1);
+            if (b + 1 < nOuter)
+                Entries(nRow ^ pBelow[nFirstRow + (b + 1) * nRowStep], b, 2);
+            if (b > 0)
+                Entries(nRow ^ pBelow[nFirstRow + (b - 1) * nRowStep], b, 3);
+        }
+        return nHeld;
+    }
+
+    // The rows of the brick along i as bits, one per point: below the iso
+    // value, and usable. Wide rows are read point by point (CutBrickByFlags).
+    static constexpr qint64 RowBits = 64;
+    static quint64 RowMask(qint64 di) { return di == RowBits ? ~quint64(0) : (quint64(1) << di) - 1; }
+
+    // Room in the piece for the most a brick of di x dj x dk points can add:
+    // five triangles per cell, and a vertex per edge use; false, the piece
+    // failed, when it cannot be had.
+    static bool MakeRoom(qint64 di, qint64 dj, qint64 dk, SIsoPiece& r)
+    {
+        const qint64 nPoints = di * dj * dk;
+        const qint64 nCells = (di - 1) * (dj - 1) * (dk - 1);
+        if (!r.m_qVertices.ensureSpace(6 * nPoints) || !r.m_qCorners.ensureSpace(15 * nCells)
+            || r.m_qVertices.size() + 6 * nPoints > qint64(0xffffffffu)) {
+            r.m_bFailed = true;
+            return false;
+        }
+        return true;
+    }
+
     void CutBrick(const IVector3D& lo, const IVector3D& hi, qint64 di, qint64 dj, qint64 dk, SIsoPiece& r)
+    {
+        m_bRowBits = di <= RowBits && m_qCases.m_bSidesOnly;
+        if (!m_bRowBits) {
+            CutBrickByFlags(lo, hi, di, dj, dk, r);
+            return;
+        }
+        const qint64 dij = di * dj;
+        // The values, and per row the bits of its points.
+        quint64 nAnyBelow = 0, nAllBelow = ~quint64(0);
+        {
+            double* pValue = m_qValue.data();
+            quint64* pBelow = m_qBelow.data();
+            quint64* pUsable = m_qUsable.data();
+            for (qint64 k = lo.k; k <= hi.k; ++k)
+                for (qint64 j = lo.j; j <= hi.j; ++j) {
+                    const qint64 nRow = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI - m_nOrigin.i + lo.i;
+                    const double* pRow = pValue;
+                    if constexpr (TValues::Direct)
+                        pRow = m_qValues.m_pValues + nRow;
+                    else
+                        for (qint64 i = 0; i < di; ++i)
+                            pValue[i] = m_qValues.Value(nRow + i);
+                    quint64 nBelow, nUsable;
+                    IsoRowBits(pRow, di, m_dIso, nBelow, nUsable);
+                    nAnyBelow |= nBelow;
+                    nAllBelow &= nBelow;
+                    *pBelow++ = nBelow;
+                    *pUsable++ = nUsable;
+                    pValue += di;
+                }
+        }
+        // No cell of a brick all on one side is cut.
+        const quint64 nRowMask = RowMask(di);
+        if (!(nAnyBelow != 0 && nAllBelow != nRowMask) || !MakeRoom(di, dj, dk, r))
+            return;
+        // Per column of cells (j, k) a bit per cell along i that is cut: its
+        // corners usable and on both sides. The four rows of the column
+        // give the cell's case.
+        const quint64* pBelow = m_qBelow.data();
+        const quint64* pUsable = m_qUsable.data();
+        quint64* pCut = m_qCut.data();
+        const quint64 nCellMask = nRowMask >> 1;
+        quint64 nAnyCut = 0;
+        for (qint64 j = 0; j + 1 < dj; ++j)
+            for (qint64 k = 0; k + 1 < dk; ++k) {
+                const qint64 n = j + k * dj;
+                const quint64 b0 = pBelow[n], b1 = pBelow[n + 1], b2 = pBelow[n + dj], b3 = pBelow[n + dj + 1];
+                const quint64 nAnd = b0 & b1 & b2 & b3;
+                const quint64 nOr = b0 | b1 | b2 | b3;
+                const quint64 nUsable = pUsable[n] & pUsable[n + 1] & pUsable[n + dj] & pUsable[n + dj + 1];
+                const quint64 nOneSide = (nAnd & (nAnd >> 1)) | ~(nOr | (nOr >> 1));
+                const quint64 nCut = ~nOneSide & nUsable & (nUsable >> 1) & nCellMask;
+                *pCut++ = nCut;
+                nAnyCut |= nCut;
+            }
+        if (nAnyCut == 0)
+            return;
+        if constexpr (TPoints::Direct)
+            PrefetchNextPoints(dj, dk);
+        SCellCutter q(*this, r, lo, di, dij);
+        for (qint64 i = 0; i + 1 < di; ++i) {
+            if (!((nAnyCut >> i) & 1))
+                continue;
+            const quint64* pColumn = m_qCut.data();
+            for (qint64 j = 0; j + 1 < dj; ++j)
+                for (qint64 k = 0; k + 1 < dk; ++k, ++pColumn) {
+                    if (!((*pColumn >> i) & 1))
+                        continue;
+                    const qint64 n = j + k * dj;
+                    const int nCase = int((pBelow[n] >> i) & 3) | int((pBelow[n + 1] >> i) & 3) << 2
+                                      | int((pBelow[n + dj] >> i) & 3) << 4 | int((pBelow[n + dj + 1] >> i) & 3) << 6;
+                    q.Cell(i, j, k, i + j * di + k * dij, nCase);
+                }
+        }
+        q.Finish(r);
+    }
+
+    // Cuts the cells of one brick into the piece's lists, written past
+    // their ends and grown once the brick is cut. Everything a cell reads
+    // is held here, apart from the walk, so that the loop keeps it in
+    // registers.
+    struct SCellCutter
+    {
+        SCellCutter(CIsoBrickWalk& qWalk, SIsoPiece& r, const IVector3D& lo, qint64 di, qint64 dij)
+            : m_qWalk(qWalk), m_qPoints(qWalk.m_qPoints), m_qCases(qWalk.m_qCases), m_pValue(qWalk.m_qValue.data()),
+              m_pEdges(qWalk.m_qEdges.data()), m_nStamp(qWalk.m_nStamp),
+              m_dIso(qWalk.m_dIso), m_nLo(lo), m_pVertices(r.m_qVertices.data()),
+              m_pCorners(r.m_qCorners.data() + r.m_qCorners.size()), m_nVertices(quint32(r.m_qVertices.size())),
+              m_nFirstVertex(m_nVertices), m_nCornerOffset{0, 1, di, di + 1, dij, dij + 1, dij + di, dij + di + 1}
+        {
+            if constexpr (TValues::Direct) {
+                const qint64 a = qWalk.m_nI, b = qWalk.m_nIJ;
+                const IVector3D& o = qWalk.m_nOrigin;
+                m_pValueBase = qWalk.m_qValues.m_pValues + ((lo.k - o.k) * b + (lo.j - o.j) * a + (lo.i - o.i));
+                const qint64 nOffsets[8] = {0, 1, a, a + 1, b, b + 1, b + a, b + a + 1};
+                std::copy(nOffsets, nOffsets + 8, m_nValueOffset);
+                m_nValueI = a;
+                m_nValueIJ = b;
+            }
+            if constexpr (TPoints::Direct) {
+                m_nPointBase = m_qPoints.Index(lo.i, lo.j, lo.k);
+                const qint64 a = m_qPoints.m_nI, b = m_qPoints.m_nIJ;
+                const qint64 nOffsets[8] = {0, 1, a, a + 1, b, b + 1, b + a, b + a + 1};
+                std::copy(nOffsets, nOffsets + 8, m_nPointOffset);
+            }
+        }
+        void Finish(SIsoPiece& r)
+        {
+            r.m_qVertices.grow(qint64(m_nVertices - m_nFirstVertex));
+            r.m_qCorners.grow(m_pCorners - (r.m_qCorners.data() + r.m_qCorners.size()));
+        }
+        // The triangles of cell (i, j, k) of the brick, its first point m,
+        // in the table's order; a crossing already made in this brick the
+        // same way round is used again.
+        inline __attribute__((always_inline)) void Cell(qint64 i, qint64 j, qint64 k, qint64 m, int nCase)
+        {
+            const int nEdges = m_qCases.m_nCount[nCase];
+            const quint8* pPairs = m_qCases.m_nCorner[nCase];
+            const quint8* pSteps = m_qCases.m_nStep[nCase];
+            // The cell's first point in the grid's arrays.
+            qint64 g = 0;
+            if constexpr (TPoints::Direct)
+                g = m_nPointBase + i + j * m_qPoints.m_nI + k * m_qPoints.m_nIJ;
+            // And in the values, read straight from the array.
+            const double* pCellValues = nullptr;
+            if constexpr (TValues::Direct)
+                pCellValues = m_pValueBase + (i + j * m_nValueI + k * m_nValueIJ);
+            for (int e = 0; e < nEdges; ++e) {
+                const int c0 = pPairs[2 * e];
+                const int c1 = pPairs[2 * e + 1];
+                const qint64 m0 = m + m_nCornerOffset[c0];
+                const size_t nKey = size_t(6 * m0 + pSteps[e]);
+                const quint64 nEntry = m_pEdges[nKey];
+                quint32 nVertex = quint32(nEntry);
+                if ((nEntry >> 32) != m_nStamp) {
+                    const qint64 m1 = m + m_nCornerOffset[c1];
+                    double v0, v1;
+                    if constexpr (TValues::Direct) {
+                        v0 = pCellValues[m_nValueOffset[c0]];
+                        v1 = pCellValues[m_nValueOffset[c1]];
+                    } else {
+                        v0 = m_pValue[m0];
+                        v1 = m_pValue[m1];
+                    }
+                    const double t = (m_dIso - v0) / (v1 - v0);
+                    const IVector3D n0(m_nLo.i + i + (c0 & 1), m_nLo.j + j + ((c0 >> 1) & 1), m_nLo.k + k + (c0 >> 2));
+                    // The grid points straight from the arrays, or through
+                    // the interface once per brick.
+                    DVector3D p0, p1;
+                    if constexpr (TPoints::Direct) {
+                        p0 = m_qPoints.At(g + m_nPointOffset[c0]);
+                        p1 = m_qPoints.At(g + m_nPointOffset[c1]);
+                    } else {
+                        const IVector3D n1(m_nLo.i + i + (c1 & 1), m_nLo.j + j + ((c1 >> 1) & 1),
+                                           m_nLo.k + k + (c1 >> 2));
+                        p0 = m_qWalk.Point(m0, n0);
+                        p1 = m_qWalk.Point(m1, n1);
+                    }
+                    SIsoVertex& w = m_pVertices[m_nVertices];
+                    w.m_dPosition = DVector3D((1.0 - t) * p0.x + t * p1.x, (1.0 - t) * p0.y + t * p1.y,
+                                              (1.0 - t) * p0.z + t * p1.z);
+                    w.m_dWeight = 1.0 - t;
+                    w.m_sEdge = SIsoVertex::SLatticeEdge{qint32(n0.i), qint32(n0.j), qint32(n0.k), qint32(pSteps[e])};
+                    nVertex = m_nVertices++;
+                    m_pEdges[nKey] = EdgeEntry(m_nStamp, nVertex);
+                }
+                *m_pCorners++ = nVertex;
+            }
+        }
+
+        CIsoBrickWalk& m_qWalk;
+        // A copy, so that its arrays stay in registers.
+        const TPoints m_qPoints;
+        const SIsoCaseEdges& m_qCases;
+        const double* m_pValue;
+        quint64* m_pEdges;
+        const quint32 m_nStamp;
+        const double m_dIso;
+        const IVector3D m_nLo;
+        SIsoVertex* m_pVertices;
+        quint32* m_pCorners;
+        quint32 m_nVertices;
+        const quint32 m_nFirstVertex;
+        const qint64 m_nCornerOffset[8];
+        // Direct points: the brick's first point in the arrays, and the
+        // corners' offsets from a cell's first point.
+        qint64 m_nPointBase = 0;
+        qint64 m_nPointOffset[8] = {};
+        // Direct values: the brick's first value, the corners' offsets and
+        // the array's steps along j and k.
+        const double* m_pValueBase = nullptr;
+        qint64 m_nValueOffset[8] = {};
+        qint64 m_nValueI = 0, m_nValueIJ = 0;
+    };
+
+    // CutBrick point by point, for rows wider than RowBits.
+    void CutBrickByFlags(const IVector3D& lo, const IVector3D& hi, qint64 di, qint64 dj, qint64 dk, SIsoPiece& r)
     {
         const qint64 dij = di * dj;
         // Values and flags: bit 0 below the iso value, bit 1 usable.
@@ -430,22 +803,9 @@ private:
                 }
         }
         // No cell of a brick all on one side is cut.
-        if (!(bBelow && bAbove))
+        if (!(bBelow && bAbove) || !MakeRoom(di, dj, dk, r))
             return;
-        // The most a brick can add: five triangles per cell, and a vertex
-        // per edge use.
-        const qint64 nCells = (di - 1) * (dj - 1) * (dk - 1);
-        if (!r.m_qVertices.ensureSpace(6 * dij * dk) || !r.m_qCorners.ensureSpace(15 * nCells)
-            || r.m_qVertices.size() + 6 * dij * dk > qint64(0xffffffffu)) {
-            r.m_bFailed = true;
-            return;
-        }
-        SIsoVertex* pVertices = r.m_qVertices.data();
-        quint32* pCorners = r.m_qCorners.data() + r.m_qCorners.size();
-        quint32 nVertices = quint32(r.m_qVertices.size());
-        const quint32 nFirstVertex = nVertices;
-        qint64 nCorners = 0;
-        const qint64 nCornerOffset[8] = {0, 1, di, di + 1, dij, dij + 1, dij + di, dij + di + 1};
+        SCellCutter q(*this, r, lo, di, dij);
         const quint8* pFlags = m_qFlags.data();
         // Along a column the upper face of a cell is the lower face of the
         // next: each face's four flags are read once.
@@ -466,40 +826,11 @@ private:
                     const int nUsable = nLowUsable & nHighUsable;
                     nLow = nHigh;
                     nLowUsable = nHighUsable;
-                    const int nEdges = m_qCases.m_nCount[nCase];
-                    if (nEdges == 0 || !(nUsable & 2))
-                        continue;
-                    const quint8* pPairs = m_qCases.m_nCorner[nCase];
-                    const quint8* pSteps = m_qCases.m_nStep[nCase];
-                    for (int e = 0; e < nEdges; ++e) {
-                        const int c0 = pPairs[2 * e];
-                        const int c1 = pPairs[2 * e + 1];
-                        const qint64 m0 = m + nCornerOffset[c0];
-                        const size_t nKey = size_t(6 * m0 + pSteps[e]);
-                        if (m_qEdgeStamp[nKey] != m_nStamp) {
-                            const qint64 m1 = m + nCornerOffset[c1];
-                            const double v0 = m_qValue[size_t(m0)];
-                            const double v1 = m_qValue[size_t(m1)];
-                            const double t = (m_dIso - v0) / (v1 - v0);
-                            const IVector3D n0(lo.i + i + (c0 & 1), lo.j + j + ((c0 >> 1) & 1), lo.k + k + (c0 >> 2));
-                            const IVector3D n1(lo.i + i + (c1 & 1), lo.j + j + ((c1 >> 1) & 1), lo.k + k + (c1 >> 2));
-                            const DVector3D& p0 = Point(m0, n0);
-                            const DVector3D& p1 = Point(m1, n1);
-                            SIsoVertex& w = pVertices[nVertices];
-                            w.m_dPosition = DVector3D((1.0 - t) * p0.x + t * p1.x, (1.0 - t) * p0.y + t * p1.y,
-                                                      (1.0 - t) * p0.z + t * p1.z);
-                            w.m_dWeight = 1.0 - t;
-                            w.m_sEdge = SIsoVertex::SLatticeEdge{qint32(n0.i), qint32(n0.j), qint32(n0.k),
-                                                                 qint32(pSteps[e])};
-                            m_qEdgeStamp[nKey] = m_nStamp;
-                            m_qEdge[nKey] = nVertices++;
-                        }
-                        pCorners[nCorners++] = m_qEdge[nKey];
-                    }
+                    if (m_qCases.m_nCount[nCase] != 0 && (nUsable & 2))
+                        q.Cell(i, j, k, m, nCase);
                 }
             }
-        r.m_qVertices.grow(qint64(nVertices - nFirstVertex));
-        r.m_qCorners.grow(nCorners);
+        q.Finish(r);
     }
 
     const DVector3D& Point(qint64 m, const IVector3D& n)
@@ -519,10 +850,21 @@ private:
     const SIsoCaseEdges& m_qCases;
     std::vector<double> m_qValue;
     std::vector<quint8> m_qFlags;
+    // Per row of points the bits below and usable, per column of cells the
+    // bits cut (CutBrick).
+    std::vector<quint64> m_qBelow, m_qUsable, m_qCut;
+    // Per row of points whether it holds a corner of a cut cell.
+    std::vector<quint8> m_qNeeded;
+    // The brick's rows have their bits in m_qBelow (CutBrick).
+    bool m_bRowBits = false;
+    // The next brick of the walk, clipped, when there is one.
+    bool m_bNext = false;
+    IVector3D m_nNextLo, m_nNextHi;
     std::vector<DVector3D> m_qPoint;
     std::vector<quint32> m_qPointStamp;
-    std::vector<quint32> m_qEdge;
-    std::vector<quint32> m_qEdgeStamp;
+    // Per point of the brick and step from it (6 m + step), the vertex of
+    // that crossing and, above it, the stamp of the brick that made it.
+    std::vector<quint64> m_qEdges;
     quint32 m_nStamp = 0;
     // The brick cut last and its stamp.
     IVector3D m_nPrevLo, m_nPrevHi;
@@ -531,6 +873,8 @@ private:
     // brick of a row, along k per brick of a layer.
     IVector3D m_nBricks;
     std::vector<SFace> m_qFacesJ, m_qFacesK;
+    // A bit per brick of the index: cut by this walk.
+    std::vector<quint64> m_qListed;
     // The face keys of the last brick shape, per axis (j, k), in and out.
     IVector3D m_nFaceShape = IVector3D(-1, -1, -1);
     std::vector<quint32> m_qFaceKeys[2][2];

@@ -49,9 +49,8 @@ bool Usable(double d)
 
 // The brick index, folded value by value in k, j, i order.
 void PlainBricks(ISolution* pSolution, const IVector3D& o, const IVector3D& n, double dIso, std::vector<IVector3D>& qLo,
-                 std::vector<IVector3D>& qHi)
+                 std::vector<IVector3D>& qHi, qint64 s)
 {
-    const qint64 s = CISOSurfaceSelectable::BrickSize;
     const IVector3D nLast = o + n - IVector3D(1, 1, 1);
     auto Value = [&](qint64 i, qint64 j, qint64 k) {
         return pSolution->GetScalarAtIndex(((k - o.k) * n.j + (j - o.j)) * n.i + (i - o.i));
@@ -84,14 +83,16 @@ void PlainBricks(ISolution* pSolution, const IVector3D& o, const IVector3D& n, d
             }
 }
 
-SPlainCut PlainStructured(IGrid* pGrid, ISolution* pSolution, double dIso, bool bCells, double dTolerance)
+// The bricks are those of an index of nBrickSize steps.
+SPlainCut PlainStructured(IGrid* pGrid, ISolution* pSolution, double dIso, bool bCells, double dTolerance,
+                          qint64 nBrickSize = CISOSurfaceSelectable::BrickSize)
 {
     SPlainCut r;
     auto* pBox = dynamic_cast<CSolution*>(pSolution);
     const IVector3D o = pBox->GetOrigin();
     const IVector3D n = pBox->GetDimensions();
     std::vector<IVector3D> qLo, qHi;
-    PlainBricks(pSolution, o, n, dIso, qLo, qHi);
+    PlainBricks(pSolution, o, n, dIso, qLo, qHi, nBrickSize);
     const IVector3D nMin = pGrid->GetMinIJK();
     IVector3D nMax = pGrid->GetMaxIJK();
     if (bCells)
@@ -463,6 +464,32 @@ private slots:
             const QString sDifference = Difference(qPlain, r);
             QVERIFY2(sDifference.isEmpty(), qPrintable(sDifference));
         }
+    }
+
+    // A brick index built beforehand with another brick size is cut brick
+    // by brick as it stands: narrow bricks, and bricks wider than the
+    // walk's row masks (64 points).
+    void structuredOtherBrickSizes()
+    {
+        const IVector3D n(75, 14, 9);
+        const FnField fBlanked = [](qint64 i, qint64 j, qint64 k) {
+            const qint64 h = (i * 7 + j * 13 + k * 29) % 37;
+            return h == 3 ? 999999.0 : (h == 11 ? std::nan("") : Wave(i, j, k));
+        };
+        std::unique_ptr<IGrid> pGrid = Grid<CGridDoublePrecision>(n, Bent);
+        for (const qint64 nStep : {2, 13, 70})
+            for (const FnField& fValue : {FnField(Wave), fBlanked}) {
+                std::unique_ptr<CSolution> pValues = Values<CSolutionDoublePrecision>(n, fValue);
+                pValues->BuildSubBlocks(IVector3D(nStep, nStep, nStep));
+                const SPlainCut qPlain = PlainStructured(pGrid.get(), pValues.get(), 0.1, false, 0.0, nStep);
+                QVERIFY(!qPlain.m_qPositions.empty());
+                for (int nThreads : {1, 3}) {
+                    SIsoZoneResult r;
+                    CISOSurfaceSelectable::ExtractStructured(pGrid.get(), pValues.get(), 0.1, false, 0.0, r, nThreads);
+                    const QString sDifference = Difference(qPlain, r);
+                    QVERIFY2(sDifference.isEmpty(), qPrintable(QString("step %1: %2").arg(nStep).arg(sDifference)));
+                }
+            }
     }
 
     // Enough bricks for the cut to be shared among threads, and a result
