@@ -64,22 +64,31 @@ namespace {
 constexpr qint64 DiscardClearBytes = qint64(64) << 10;
 
 // Zeros [p, p + nBytes) of a heap block. Recycled heap memory that is no
-// longer resident (given back by free or malloc_trim, or never touched)
-// would fault in page by page under memset, before the read that follows
-// overwrites it; its whole pages are discarded instead, so that they come
-// back zero-filled when the read faults them in a piece at a time. Resident
-// memory is cheaper to clear in place.
+// longer resident (given back by free or malloc_trim, or fresh from the
+// system) would fault in page by page under memset, before the read that
+// follows overwrites it; when most of its whole pages are not resident they
+// are all discarded instead, so that they come back zero-filled when the
+// read faults them in a piece at a time, and only the pages shared with the
+// heap's own records are zeroed in place. Memory that is mostly resident is
+// cheaper to clear in place.
 void ClearHeapBlock(char* p, qint64 nBytes)
 {
     const uintptr_t nFirst = (reinterpret_cast<uintptr_t>(p) + uintptr_t(PageBytes) - 1) & ~uintptr_t(PageBytes - 1);
     const uintptr_t nEnd = (reinterpret_cast<uintptr_t>(p) + uintptr_t(nBytes)) & ~uintptr_t(PageBytes - 1);
-    unsigned char cResident = 1;
-    if (nEnd > nFirst && mincore(reinterpret_cast<void*>(nFirst), size_t(PageBytes), &cResident) == 0
-        && (cResident & 1) == 0
-        && madvise(reinterpret_cast<void*>(nFirst), size_t(nEnd - nFirst), MADV_DONTNEED) == 0) {
-        std::memset(p, 0, size_t(reinterpret_cast<char*>(nFirst) - p));
-        std::memset(reinterpret_cast<char*>(nEnd), 0, size_t(p + nBytes - reinterpret_cast<char*>(nEnd)));
-        return;
+    constexpr qint64 MaxPages = LargeArrayMappingBytes / PageBytes;
+    const qint64 nPages = nEnd > nFirst ? qint64(nEnd - nFirst) / PageBytes : 0;
+    unsigned char qResident[MaxPages];
+    if (nPages > 0 && nPages <= MaxPages
+        && mincore(reinterpret_cast<void*>(nFirst), size_t(nEnd - nFirst), qResident) == 0) {
+        qint64 nResident = 0;
+        for (qint64 n = 0; n < nPages; ++n)
+            nResident += qResident[n] & 1;
+        if (2 * nResident < nPages
+            && madvise(reinterpret_cast<void*>(nFirst), size_t(nEnd - nFirst), MADV_DONTNEED) == 0) {
+            std::memset(p, 0, size_t(reinterpret_cast<char*>(nFirst) - p));
+            std::memset(reinterpret_cast<char*>(nEnd), 0, size_t(p + nBytes - reinterpret_cast<char*>(nEnd)));
+            return;
+        }
     }
     std::memset(p, 0, size_t(nBytes));
 }
