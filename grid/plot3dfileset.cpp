@@ -10,9 +10,79 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <cstring>
+#include <dirent.h>
+
 namespace {
+bool SameIgnoringAsciiCase(const char* p, const QByteArray& q)
+{
+    for (int n = 0; n < q.size(); ++n) {
+        char a = p[n], b = q[n];
+        if (a >= 'A' && a <= 'Z')
+            a = char(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z')
+            b = char(b - 'A' + 'a');
+        if (a != b)
+            return false;
+    }
+    return true;
+}
+
+// Whether the folder may hold a second member of a series: two entries or
+// more that could pass the listing's tests below (the name begins with
+// sPrefix, ends in sSuffix ignoring case, and the rest of its complete base
+// name reads as a number; a name with any byte outside ASCII always counts).
+// One raw pass over the entries, at a fraction of the listing's cost; true
+// when the folder cannot be read, so that the listing decides.
+bool MayHoldSeries(const QString& sFolder, const QString& sPrefix, const QString& sSuffix)
+{
+    const QByteArray qPrefix = QFile::encodeName(sPrefix);
+    const QByteArray qSuffix = QFile::encodeName(sSuffix);
+    auto IsAscii = [](const char* p, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            if (static_cast<unsigned char>(p[i]) > 127)
+                return false;
+        return true;
+    };
+    if (!IsAscii(qPrefix.constData(), size_t(qPrefix.size())) || !IsAscii(qSuffix.constData(), size_t(qSuffix.size())))
+        return true;
+    const size_t nPrefix = size_t(qPrefix.size());
+    const size_t nSuffix = size_t(qSuffix.size());
+    auto MayBelong = [&](const char* p) {
+        const size_t n = std::strlen(p);
+        if (!IsAscii(p, n))
+            return true;
+        if (n < nPrefix + nSuffix || std::memcmp(p, qPrefix.constData(), nPrefix) != 0
+            || !SameIgnoringAsciiCase(p + n - nSuffix, qSuffix))
+            return false;
+        // The complete base name ends at the last dot.
+        const char* pDot = std::strrchr(p, '.');
+        const size_t nBase = pDot ? size_t(pDot - p) : n;
+        if (nBase <= nPrefix)
+            return false;
+        for (size_t i = nPrefix; i < nBase; ++i)
+            if (!std::strchr("0123456789+-, \t\n\v\f\r", p[i]))
+                return false;
+        return true;
+    };
+    DIR* pFolder = opendir(QFile::encodeName(sFolder).constData());
+    if (!pFolder)
+        return true;
+    int nCandidates = 0;
+    while (nCandidates < 2) {
+        const dirent* pEntry = readdir(pFolder);
+        if (!pEntry)
+            break;
+        if (MayBelong(pEntry->d_name))
+            ++nCandidates;
+    }
+    closedir(pFolder);
+    return nCandidates >= 2;
+}
+
 // The series of sFileName: absolute paths and time codes, in name order
-// ignoring case; empty lists when the name ends in no number.
+// ignoring case; empty lists when the name ends in no number or no other
+// entry of the folder can belong with it.
 void FindSeries(const QString& sFileName, QStringList& qFiles, QVector<qint64>& qCodes)
 {
     const QFileInfo qFileInfo(sFileName);
@@ -25,6 +95,8 @@ void FindSeries(const QString& sFileName, QStringList& qFiles, QVector<qint64>& 
         return;
     const QString sPrefix = qMatch.captured(1);
     const QDir qDir = qFileInfo.absoluteDir();
+    if (!MayHoldSeries(qDir.absolutePath(), sPrefix, sSuffix))
+        return;
     // Wildcard characters in the prefix or suffix are matched literally.
     auto Literal = [](QString s) {
         return s.replace('[', "[[]").replace('*', "[*]").replace('?', "[?]");
@@ -50,9 +122,10 @@ CDataPack ReadPlot3DFileSetInfo(const QString& sFileName)
 {
     CDataPack qPack;
     qPack.SetString("FileName", sFileName, QString());
+    // A grid file is a grid file first: its reading as values is probed
+    // when something asks for it.
     const qint32 nGridType = GetGridFileType(sFileName, true, true);
-    const qint32 nSolutionType = DetectSolutionFileType(sFileName);
-    const qint32 nType = nGridType != 0 ? nGridType : nSolutionType;
+    const qint32 nType = nGridType != 0 ? nGridType : DetectSolutionFileType(sFileName);
     qPack.SetInt("FileType", nType, 999999);
     qPack.SetBool("IsValid", nType != 0, true);
     if (nType == 0)

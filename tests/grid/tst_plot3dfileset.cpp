@@ -120,6 +120,14 @@ private slots:
             << QVector<qint64>{10, 11, 9}; // the prefix itself is case-sensitive
         QTest::newRow("empty prefix") << QStringList{"0005.x", "0007.x", "x7.x", "12.y"}
                                       << QStringList{"0005.x", "0007.x"} << QVector<qint64>{5, 7};
+        QTest::newRow("plus sign") << QStringList{"b7.x", "b+4.x", "b4a.x", "b.5.x"}
+                                   << QStringList{"b+4.x", "b7.x"} << QVector<qint64>{4, 7};
+        QTest::newRow("minus sign") << QStringList{"n2.x", "n-3.x"} << QStringList{"n-3.x", "n2.x"}
+                                    << QVector<qint64>{-3, 2};
+        QTest::newRow("look-alikes only") << QStringList{"c5.x", "c6a.x", "c7.q.x", "C8.x", "d9.x"}
+                                          << QStringList() << QVector<qint64>();
+        QTest::newRow("names outside ASCII") << QStringList{"\u00e95.x", "\u00e96.X", "\u00c97.x"}
+                                             << QStringList{"\u00e95.x", "\u00e96.X"} << QVector<qint64>{5, 6};
     }
 
     void seriesNamesAndOrder()
