@@ -334,11 +334,13 @@ bool DetectStarCDVertexFile(const QString& sFileName)
     return (qParts.isEmpty() ? QStringLiteral("-1") : qParts.first()) == QLatin1String("1");
 }
 
-bool DetectCGNSOrLayoutFile(const QString& sFileName)
+bool DetectCGNSOrLayoutFile(const QString& sFileName, bool bMayBeLayout)
 {
     int nFileType = 0;
     if (cg_is_cgns(QFile::encodeName(sFileName).constData(), &nFileType) == CG_OK)
         return true;
+    if (!bMayBeLayout)
+        return false;
     bool bOpened = false;
     const QString sLine = ReadFirstLine(sFileName, &bOpened);
     return bOpened && sLine == QLatin1String("FIELDVIEW LAYOUT 1");
@@ -359,6 +361,35 @@ bool MayBeASCIIGrid(const CPlot3DHeaderBytes& qBytes)
     }
     // Only white space so far: the text probe reads on, unless that was all.
     return qHead.size() < qBytes.Size();
+}
+
+// False when the first line cannot begin with the vertex file's "1": its
+// first byte after spaces (and carriage returns, which a text read may drop)
+// is another.
+bool MayBeStarCDVertexFile(const CPlot3DHeaderBytes& qBytes)
+{
+    const QByteArray& qHead = qBytes.Head();
+    for (const char c : qHead)
+        if (c != ' ' && c != '\r')
+            return c == '1';
+    return qHead.size() < qBytes.Size();
+}
+
+// False when the file does not begin with the layout file's first line
+// (carriage returns aside).
+bool MayBeLayoutFile(const CPlot3DHeaderBytes& qBytes)
+{
+    static const QByteArray s_qFirst("FIELDVIEW LAYOUT 1");
+    const QByteArray& qHead = qBytes.Head();
+    int nMatched = 0;
+    for (int n = 0; n < qHead.size() && nMatched < s_qFirst.size(); ++n) {
+        if (qHead[n] == '\r')
+            continue;
+        if (qHead[n] != s_qFirst[nMatched])
+            return false;
+        ++nMatched;
+    }
+    return nMatched == s_qFirst.size() || qHead.size() < qBytes.Size();
 }
 
 bool DetectGridFileTypeIn(CPlot3DHeaderBytes& qBytes, const QString& sFileName, qint32 nType)
@@ -382,9 +413,9 @@ bool DetectGridFileTypeIn(CPlot3DHeaderBytes& qBytes, const QString& sFileName, 
         return false;
     }
     if (nType == 44)
-        return DetectStarCDVertexFile(sFileName);
+        return (!qBytes.IsOpen() || MayBeStarCDVertexFile(qBytes)) && DetectStarCDVertexFile(sFileName);
     if (nType == 45)
-        return DetectCGNSOrLayoutFile(sFileName);
+        return DetectCGNSOrLayoutFile(sFileName, !qBytes.IsOpen() || MayBeLayoutFile(qBytes));
     return false;
 }
 }

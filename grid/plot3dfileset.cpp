@@ -2,16 +2,20 @@
 
 #include "core/userprompt.h"
 #include "grid/gridfiletype.h"
+#include "grid/gridmanager.h"
 #include "solution/solutionio.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QTextStream>
 
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 bool SameIgnoringAsciiCase(const char* p, const QByteArray& q)
@@ -26,6 +30,81 @@ bool SameIgnoringAsciiCase(const char* p, const QByteArray& q)
             return false;
     }
     return true;
+}
+
+// The entry names of a folder, read raw. The last folder read is kept for
+// the next file set of the same folder (a grid file and its Q file are
+// described one after the other) while the folder is unchanged: the same
+// folder, size, change and modification times, and a modification time
+// that was already 50 ms old when it was read (a change after the reading
+// then carries a later time even where the file system takes its times
+// from a coarse clock; a file system with whole-second times is never
+// trusted). The grid manager's file caches take it along when emptied, as
+// a registration does.
+class CFolderNames
+{
+public:
+    // False when the folder cannot be read.
+    bool Read(const QString& sFolder, QList<QByteArray>& qNames)
+    {
+        const QByteArray qFolder = QFile::encodeName(sFolder);
+        struct stat qBefore;
+        if (::stat(qFolder.constData(), &qBefore) != 0)
+            return false;
+        const quint64 nGeneration = CGridManager::Instance()->fileCacheGeneration();
+        {
+            QMutexLocker qLock(&m_qMutex);
+            if (m_bKept && m_nGeneration == nGeneration && m_qFolder == qFolder && Same(m_qStat, qBefore)) {
+                qNames = m_qNames;
+                return true;
+            }
+        }
+        timespec qNow{};
+        clock_gettime(CLOCK_REALTIME, &qNow);
+        DIR* pFolder = opendir(qFolder.constData());
+        if (!pFolder)
+            return false;
+        qNames.clear();
+        while (const dirent* pEntry = readdir(pFolder))
+            qNames.append(QByteArray(pEntry->d_name));
+        closedir(pFolder);
+        struct stat qAfter;
+        const qint64 nAge = (qint64(qNow.tv_sec) - qint64(qBefore.st_mtim.tv_sec)) * 1000000000
+                          + (qint64(qNow.tv_nsec) - qint64(qBefore.st_mtim.tv_nsec));
+        QMutexLocker qLock(&m_qMutex);
+        m_bKept = ::stat(qFolder.constData(), &qAfter) == 0 && Same(qBefore, qAfter)
+               && qBefore.st_mtim.tv_nsec != 0 && nAge >= QuietNanoseconds;
+        if (m_bKept) {
+            m_qFolder = qFolder;
+            m_qStat = qBefore;
+            m_nGeneration = nGeneration;
+            m_qNames = qNames;
+        } else {
+            m_qNames.clear();
+        }
+        return true;
+    }
+
+private:
+    static constexpr qint64 QuietNanoseconds = 50000000;
+    static bool Same(const struct stat& a, const struct stat& b)
+    {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+            && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
+            && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+    }
+    QMutex m_qMutex;
+    bool m_bKept = false;
+    QByteArray m_qFolder;
+    struct stat m_qStat {};
+    quint64 m_nGeneration = 0;
+    QList<QByteArray> m_qNames;
+};
+
+CFolderNames& FolderNames()
+{
+    static CFolderNames s_qNames;
+    return s_qNames;
 }
 
 // Whether the folder may hold a second member of a series: two entries or
@@ -48,8 +127,9 @@ bool MayHoldSeries(const QString& sFolder, const QString& sPrefix, const QString
         return true;
     const size_t nPrefix = size_t(qPrefix.size());
     const size_t nSuffix = size_t(qSuffix.size());
-    auto MayBelong = [&](const char* p) {
-        const size_t n = std::strlen(p);
+    auto MayBelong = [&](const QByteArray& qName) {
+        const char* p = qName.constData();
+        const size_t n = size_t(qName.size());
         if (!IsAscii(p, n))
             return true;
         if (n < nPrefix + nSuffix || std::memcmp(p, qPrefix.constData(), nPrefix) != 0
@@ -65,19 +145,14 @@ bool MayHoldSeries(const QString& sFolder, const QString& sPrefix, const QString
                 return false;
         return true;
     };
-    DIR* pFolder = opendir(QFile::encodeName(sFolder).constData());
-    if (!pFolder)
+    QList<QByteArray> qNames;
+    if (!FolderNames().Read(sFolder, qNames))
         return true;
     int nCandidates = 0;
-    while (nCandidates < 2) {
-        const dirent* pEntry = readdir(pFolder);
-        if (!pEntry)
-            break;
-        if (MayBelong(pEntry->d_name))
-            ++nCandidates;
-    }
-    closedir(pFolder);
-    return nCandidates >= 2;
+    for (const QByteArray& qName : qAsConst(qNames))
+        if (MayBelong(qName) && ++nCandidates >= 2)
+            return true;
+    return false;
 }
 
 // The series of sFileName: absolute paths and time codes, in name order

@@ -110,9 +110,9 @@ qint64 ReadPlot3DRecordMarker(FILE* pFile, const SPlot3DFileFormat& sFormat)
 }
 
 namespace {
-// What the first read takes: every header of a usual multi-block file, and
-// the first lines of a text file.
-constexpr qint64 HeadBytes = qint64(64) << 10;
+// What the first read takes: the header of a file of up to a few hundred
+// blocks, and the first lines of a text file. A longer header reads on.
+constexpr qint64 HeadBytes = qint64(4) << 10;
 
 // Reads exactly nBytes at nOffset; false when the file ends first.
 bool ReadAt(int nFd, qint64 nOffset, qint64 nBytes, char* p)
@@ -162,10 +162,10 @@ bool CPlot3DHeaderBytes::Read(qint64 nOffset, qint64 nBytes, void* pData)
         return false;
     const qint64 nHave = m_qBytes.size();
     if (nOffset + nBytes > nHave) {
-        // Read on to the end needed (a whole further head where the file
-        // has it, since a header read on is read on again), never past the
-        // largest buffer kept.
-        const qint64 nWant = qMin(m_nSize, qMax(nOffset + nBytes, nHave + HeadBytes));
+        // Read on to the end needed, at least doubling what is at hand
+        // (a header read on is read on again), never past the largest
+        // buffer kept.
+        const qint64 nWant = qMin(m_nSize, qMax(nOffset + nBytes, 2 * qMax(nHave, HeadBytes)));
         if (nWant > qint64(0x7fffffff) - 1) {
             return ReadAt(m_nFd, nOffset, nBytes, static_cast<char*>(pData));
         }

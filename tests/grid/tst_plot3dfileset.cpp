@@ -150,6 +150,30 @@ private slots:
         QCOMPARE(qPack.GetIntVector("TransientTimeCodeList", {}), qCodes);
     }
 
+    // A folder read for one file set serves the next while it is unchanged;
+    // a member written or removed since is seen at once, with no cache
+    // emptied in between.
+    void seriesFollowsTheFolder()
+    {
+        const QString sDir = Folder("follows");
+        for (const char* s : {"g1.x", "g2.x"})
+            QVERIFY(GridFixture::WritePlot3D(sDir + "/" + s, {IVector3D(2, 2, 2)}));
+        QTest::qWait(120); // the folder has been quiet long enough to be kept
+        ClearCaches();
+        auto Series = [&](const char* szFile) {
+            return ReadPlot3DFileSetInfo(sDir + "/" + szFile).GetStringList("TransientFileList", {});
+        };
+        QCOMPARE(Series("g1.x"), (QStringList{sDir + "/g1.x", sDir + "/g2.x"}));
+        QCOMPARE(Series("g2.x"), (QStringList{sDir + "/g1.x", sDir + "/g2.x"}));
+        QVERIFY(GridFixture::WritePlot3D(sDir + "/g3.x", {IVector3D(2, 2, 2)}));
+        QCOMPARE(Series("g1.x"), (QStringList{sDir + "/g1.x", sDir + "/g2.x", sDir + "/g3.x"}));
+        QTest::qWait(120);
+        QCOMPARE(Series("g3.x"), (QStringList{sDir + "/g1.x", sDir + "/g2.x", sDir + "/g3.x"}));
+        QVERIFY(QFile::remove(sDir + "/g2.x"));
+        QVERIFY(QFile::remove(sDir + "/g3.x"));
+        QVERIFY(Series("g1.x").isEmpty());
+    }
+
     // A file of no known kind, or none at all: only name, type 0 and validity.
     void unknownFiles()
     {
