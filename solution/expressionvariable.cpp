@@ -27,6 +27,15 @@ QString SimulationPrefix(const IVariable* pVariable)
     return QString::number(nNumber) + "@";
 }
 
+// QString::number(d, 'g', 6), taking the short road for the whole numbers
+// below a million that ids and times mostly are (the same text).
+QString ShortNumber(double d)
+{
+    if (!std::signbit(d) && d < 1e6 && d == std::floor(d))
+        return QString::number(qint64(d));
+    return QString::number(d, 'g', 6);
+}
+
 } // namespace
 
 CExpressionVariable::CExpressionVariable(qint64 nOwner, bool bRegister) : IVariable(nOwner, false)
@@ -46,8 +55,8 @@ CExpressionVariable::~CExpressionVariable()
 
 QString CExpressionVariable::Identifier(qint64 nId, double dTime)
 {
-    return QString("ab") + QString::number(double(nId), 'g', 6) + "ba" + (dTime >= 0.0 ? "p" : "m") +
-           QString::number(std::fabs(dTime), 'g', 6) + "ab";
+    return QString("ab") + ShortNumber(double(nId)) + "ba" + (dTime >= 0.0 ? "p" : "m") +
+           ShortNumber(std::fabs(dTime)) + "ab";
 }
 
 QString CExpressionVariable::ReferenceText(const SVariableDependency& d, bool bSimulation, bool bTime)
