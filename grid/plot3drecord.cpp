@@ -60,11 +60,14 @@ void SwapBytesArray(void* pValues, qint64 nCount, qint32 nSize)
 }
 
 namespace {
-bool ReadValue(FILE* pFile, bool bSwap, int nWidth, qint64& nValue)
+// The integer and record-marker reads over any source of bytes: fnRead(p, n)
+// reads the next n bytes into p, false when they are not there.
+template <typename TRead>
+bool ReadValue(TRead fnRead, bool bSwap, int nWidth, qint64& nValue)
 {
     if (nWidth == 8) {
         qint64 n;
-        if (std::fread(&n, 8, 1, pFile) != 1)
+        if (!fnRead(&n, 8))
             return false;
         if (bSwap)
             SwapBytes8(&n);
@@ -72,41 +75,64 @@ bool ReadValue(FILE* pFile, bool bSwap, int nWidth, qint64& nValue)
         return true;
     }
     qint32 n;
-    if (std::fread(&n, 4, 1, pFile) != 1)
+    if (!fnRead(&n, 4))
         return false;
     if (bSwap)
         SwapBytes4(&n);
     nValue = n;
     return true;
 }
-}
 
-qint64 ReadPlot3DInteger(FILE* pFile, const SPlot3DFileFormat& sFormat, qint64 nDefault)
+template <typename TRead>
+qint64 ReadInteger(TRead fnRead, const SPlot3DFileFormat& sFormat, qint64 nDefault)
 {
     qint64 n = 0;
-    if (!ReadValue(pFile, sFormat.m_bSwap, sFormat.m_nIntegerSize == 8 ? 8 : 4, n))
+    if (!ReadValue(fnRead, sFormat.m_bSwap, sFormat.m_nIntegerSize == 8 ? 8 : 4, n))
         return nDefault;
     return n;
 }
 
-bool ReadPlot3DIntegers(FILE* pFile, const SPlot3DFileFormat& sFormat, qint64 nCount, qint64* pValues)
+template <typename TRead>
+bool ReadIntegers(TRead fnRead, const SPlot3DFileFormat& sFormat, qint64 nCount, qint64* pValues)
 {
     const int nWidth = sFormat.m_nIntegerSize == 8 ? 8 : 4;
     for (qint64 i = 0; i < nCount; ++i) {
-        if (!ReadValue(pFile, sFormat.m_bSwap, nWidth, pValues[i]))
+        if (!ReadValue(fnRead, sFormat.m_bSwap, nWidth, pValues[i]))
             return false;
     }
     return true;
 }
 
-qint64 ReadPlot3DRecordMarker(FILE* pFile, const SPlot3DFileFormat& sFormat)
+template <typename TRead>
+qint64 ReadMarker(TRead fnRead, const SPlot3DFileFormat& sFormat)
 {
     if (sFormat.m_nRecordMarkerSize != 4 && sFormat.m_nRecordMarkerSize != 8)
         return -1;
     qint64 n = 0;
-    if (!ReadValue(pFile, sFormat.m_bSwap, sFormat.m_nRecordMarkerSize, n))
+    if (!ReadValue(fnRead, sFormat.m_bSwap, sFormat.m_nRecordMarkerSize, n))
         return -1;
     return n;
+}
+
+auto FromStream(FILE* pFile)
+{
+    return [pFile](void* p, qint64 n) { return std::fread(p, size_t(n), 1, pFile) == 1; };
+}
+}
+
+qint64 ReadPlot3DInteger(FILE* pFile, const SPlot3DFileFormat& sFormat, qint64 nDefault)
+{
+    return ReadInteger(FromStream(pFile), sFormat, nDefault);
+}
+
+bool ReadPlot3DIntegers(FILE* pFile, const SPlot3DFileFormat& sFormat, qint64 nCount, qint64* pValues)
+{
+    return ReadIntegers(FromStream(pFile), sFormat, nCount, pValues);
+}
+
+qint64 ReadPlot3DRecordMarker(FILE* pFile, const SPlot3DFileFormat& sFormat)
+{
+    return ReadMarker(FromStream(pFile), sFormat);
 }
 
 namespace {
@@ -189,50 +215,17 @@ bool CPlot3DHeaderCursor::ReadBytes(qint64 nBytes, void* pData)
     return true;
 }
 
-bool CPlot3DHeaderCursor::Value(bool bSwap, int nWidth, qint64& nValue)
-{
-    if (nWidth == 8) {
-        qint64 n;
-        if (!ReadBytes(8, &n))
-            return false;
-        if (bSwap)
-            SwapBytes8(&n);
-        nValue = n;
-        return true;
-    }
-    qint32 n;
-    if (!ReadBytes(4, &n))
-        return false;
-    if (bSwap)
-        SwapBytes4(&n);
-    nValue = n;
-    return true;
-}
-
 qint64 CPlot3DHeaderCursor::Integer(const SPlot3DFileFormat& sFormat, qint64 nDefault)
 {
-    qint64 n = 0;
-    if (!Value(sFormat.m_bSwap, sFormat.m_nIntegerSize == 8 ? 8 : 4, n))
-        return nDefault;
-    return n;
+    return ReadInteger([this](void* p, qint64 n) { return ReadBytes(n, p); }, sFormat, nDefault);
 }
 
 bool CPlot3DHeaderCursor::Integers(const SPlot3DFileFormat& sFormat, qint64 nCount, qint64* pValues)
 {
-    const int nWidth = sFormat.m_nIntegerSize == 8 ? 8 : 4;
-    for (qint64 i = 0; i < nCount; ++i) {
-        if (!Value(sFormat.m_bSwap, nWidth, pValues[i]))
-            return false;
-    }
-    return true;
+    return ReadIntegers([this](void* p, qint64 n) { return ReadBytes(n, p); }, sFormat, nCount, pValues);
 }
 
 qint64 CPlot3DHeaderCursor::RecordMarker(const SPlot3DFileFormat& sFormat)
 {
-    if (sFormat.m_nRecordMarkerSize != 4 && sFormat.m_nRecordMarkerSize != 8)
-        return -1;
-    qint64 n = 0;
-    if (!Value(sFormat.m_bSwap, sFormat.m_nRecordMarkerSize, n))
-        return -1;
-    return n;
+    return ReadMarker([this](void* p, qint64 n) { return ReadBytes(n, p); }, sFormat);
 }

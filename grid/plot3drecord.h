@@ -94,7 +94,6 @@ public:
     qint64 RecordMarker(const SPlot3DFileFormat& sFormat);
 
 private:
-    bool Value(bool bSwap, int nWidth, qint64& nValue);
     CPlot3DHeaderBytes& m_qBytes;
     qint64 m_nPosition;
 };
