@@ -76,15 +76,27 @@ QString CExpressionVariable::ReferenceText(const SVariableDependency& d, bool bS
 QList<SVariableDependency> CExpressionVariable::ParseReferences(const QString& sText, bool bSimulation,
                                                                   bool bTime) const
 {
+    // The candidates' names as a formula writes them, made only as far as a
+    // reference needs (a name's first candidate is the one meant).
     QStringList qNames;
     QList<qint64> qIds;
-    for (qint64 nId : m_qCandidateIds) {
-        const IVariable* pCandidate = Lookup(nId);
-        if (!pCandidate)
-            continue;
-        qNames.append((bSimulation ? SimulationPrefix(pCandidate) : QString()) + pCandidate->GetName());
-        qIds.append(nId);
-    }
+    int nNext = 0;
+    auto FindCandidate = [&](const QString& sName) {
+        const int nKnown = qNames.indexOf(sName);
+        if (nKnown >= 0)
+            return nKnown;
+        while (nNext < m_qCandidateIds.size()) {
+            const qint64 nId = m_qCandidateIds[nNext++];
+            const IVariable* pCandidate = Lookup(nId);
+            if (!pCandidate)
+                continue;
+            qNames.append((bSimulation ? SimulationPrefix(pCandidate) : QString()) + pCandidate->GetName());
+            qIds.append(nId);
+            if (qNames.last() == sName)
+                return qNames.size() - 1;
+        }
+        return -1;
+    };
 
     QList<SVariableDependency> qPairs;
     int nOpen = sText.indexOf('<');
@@ -110,8 +122,8 @@ QList<SVariableDependency> CExpressionVariable::ParseReferences(const QString& s
         }
         bool bConverted = false;
         const double dTime = sTime.isEmpty() ? -1.0 : QLocale::c().toDouble(sTime, &bConverted);
-        const int nCandidate = qNames.indexOf(sName);
-        if (nCandidate >= 0 && bConverted) {
+        const int nCandidate = bConverted ? FindCandidate(sName) : -1;
+        if (nCandidate >= 0) {
             const SVariableDependency d{double(qIds[nCandidate]), dTime};
             bool bKnown = false;
             for (const SVariableDependency& e : qPairs)
