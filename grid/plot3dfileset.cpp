@@ -44,8 +44,9 @@ bool SameIgnoringAsciiCase(const char* p, const QByteArray& q)
 class CFolderNames
 {
 public:
-    // False when the folder cannot be read.
-    bool Read(const QString& sFolder, QList<QByteArray>& qNames)
+    // The names one after the other, each ended by a zero byte; false when
+    // the folder cannot be read.
+    bool Read(const QString& sFolder, QByteArray& qNames)
     {
         const QByteArray qFolder = QFile::encodeName(sFolder);
         struct stat qBefore;
@@ -65,8 +66,9 @@ public:
         if (!pFolder)
             return false;
         qNames.clear();
+        qNames.reserve(int(qMin<qint64>(qint64(qBefore.st_size), qint64(1) << 20)));
         while (const dirent* pEntry = readdir(pFolder))
-            qNames.append(QByteArray(pEntry->d_name));
+            qNames.append(pEntry->d_name, int(std::strlen(pEntry->d_name)) + 1);
         closedir(pFolder);
         struct stat qAfter;
         const qint64 nAge = (qint64(qNow.tv_sec) - qint64(qBefore.st_mtim.tv_sec)) * 1000000000
@@ -98,7 +100,7 @@ private:
     QByteArray m_qFolder;
     struct stat m_qStat {};
     quint64 m_nGeneration = 0;
-    QList<QByteArray> m_qNames;
+    QByteArray m_qNames;
 };
 
 CFolderNames& FolderNames()
@@ -127,9 +129,7 @@ bool MayHoldSeries(const QString& sFolder, const QString& sPrefix, const QString
         return true;
     const size_t nPrefix = size_t(qPrefix.size());
     const size_t nSuffix = size_t(qSuffix.size());
-    auto MayBelong = [&](const QByteArray& qName) {
-        const char* p = qName.constData();
-        const size_t n = size_t(qName.size());
+    auto MayBelong = [&](const char* p, size_t n) {
         if (!IsAscii(p, n))
             return true;
         if (n < nPrefix + nSuffix || std::memcmp(p, qPrefix.constData(), nPrefix) != 0
@@ -145,13 +145,16 @@ bool MayHoldSeries(const QString& sFolder, const QString& sPrefix, const QString
                 return false;
         return true;
     };
-    QList<QByteArray> qNames;
+    QByteArray qNames;
     if (!FolderNames().Read(sFolder, qNames))
         return true;
     int nCandidates = 0;
-    for (const QByteArray& qName : qAsConst(qNames))
-        if (MayBelong(qName) && ++nCandidates >= 2)
+    for (const char* p = qNames.constData(); p < qNames.constData() + qNames.size();) {
+        const size_t n = std::strlen(p);
+        if (MayBelong(p, n) && ++nCandidates >= 2)
             return true;
+        p += n + 1;
+    }
     return false;
 }
 
