@@ -5,7 +5,9 @@
 // Against, in the same process and interleaved repetition by repetition:
 //   floor  a plain read() of both files' bytes into fresh malloc memory;
 //   sameway  the same arrays read the way the load reads them: each array
-//          from 4 MiB on a fresh anonymous mapping (calloc below), its pages
+//          from 4 MiB on a fresh anonymous mapping, below that heap memory
+//          cleared as the load clears it (pages mostly not resident are
+//          given back to come back zero-filled, else zeroed), its pages
 //          faulted in for writing 1 MiB at a time just before each piece is
 //          read, an array of 4 MiB or more in slices of whole pieces shared
 //          by up to four threads (no more than the CPUs the process may
@@ -276,6 +278,7 @@ double LoadFloor(const QString& sGrid, const QString& sQ)
 constexpr qint64 SameWayPage = 4096;
 constexpr qint64 SameWayPiece = qint64(1) << 20;
 constexpr qint64 SameWayMapping = qint64(4) << 20; // a mapping of its own, shared among threads, from here on
+constexpr qint64 SameWayHeapClear = qint64(64) << 10; // heap memory cleared by the bench itself from here on
 constexpr int SameWayThreads = 4;
 
 int CpusAllowed()
@@ -382,11 +385,34 @@ struct SArray
     qint64 m_nBytes;
 };
 
+// Zero-filled heap memory: whole pages that are mostly not resident are
+// discarded (they come back zero-filled when faulted in), else all of it is
+// zeroed.
+char* ClearedHeapArray(qint64 nBytes)
+{
+    char* p = static_cast<char*>(std::malloc(size_t(nBytes)));
+    const uintptr_t a = (reinterpret_cast<uintptr_t>(p) + SameWayPage - 1) & ~uintptr_t(SameWayPage - 1);
+    const uintptr_t b = (reinterpret_cast<uintptr_t>(p) + uintptr_t(nBytes)) & ~uintptr_t(SameWayPage - 1);
+    std::vector<unsigned char> qResident(b > a ? (b - a) / SameWayPage : 0);
+    qint64 nResident = 0;
+    if (!qResident.empty() && mincore(reinterpret_cast<void*>(a), b - a, qResident.data()) == 0) {
+        for (unsigned char c : qResident)
+            nResident += c & 1;
+        if (2 * nResident < qint64(qResident.size()) && madvise(reinterpret_cast<void*>(a), b - a, MADV_DONTNEED) == 0) {
+            std::memset(p, 0, a - reinterpret_cast<uintptr_t>(p));
+            std::memset(reinterpret_cast<void*>(b), 0, reinterpret_cast<uintptr_t>(p) + uintptr_t(nBytes) - b);
+            return p;
+        }
+    }
+    std::memset(p, 0, size_t(nBytes));
+    return p;
+}
+
 SArray ReadArraySameWay(int nFd, qint64 nOffset, qint64 nBytes)
 {
     SArray a{nullptr, nBytes};
     if (nBytes < SameWayMapping) {
-        a.m_p = static_cast<char*>(std::calloc(size_t(nBytes), 1));
+        a.m_p = nBytes < SameWayHeapClear ? static_cast<char*>(std::calloc(size_t(nBytes), 1)) : ClearedHeapArray(nBytes);
         ReadPieces(nFd, nOffset, a.m_p, nBytes);
         return a;
     }

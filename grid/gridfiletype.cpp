@@ -100,12 +100,14 @@ bool InRange(qint64 n, qint64 nMax)
 
 // Reads the dimensions of every block and adds their data sizes to nExpected;
 // false as soon as a value is unreadable or out of range or the sum passes F.
-bool AddBlockSizes(FILE* pFile, const SPlot3DFileFormat& s, qint64 nBlocks, qint64 nFileSize, qint64& nExpected)
+// The dimensions read are kept in pDimensions when given.
+bool AddBlockSizes(CPlot3DHeaderCursor& qCursor, const SPlot3DFileFormat& s, qint64 nBlocks, qint64 nFileSize,
+                   qint64& nExpected, QVector<IVector3D>* pDimensions)
 {
     const int d = s.m_b3D ? 3 : 2;
     for (qint64 b = 0; b < nBlocks; ++b) {
         qint64 n[3] = {1, 1, 1};
-        if (!ReadPlot3DIntegers(pFile, s, d, n))
+        if (!qCursor.Integers(s, d, n))
             return false;
         for (int a = 0; a < 3; ++a) {
             if (!InRange(n[a], MaxGridDimension))
@@ -117,6 +119,8 @@ bool AddBlockSizes(FILE* pFile, const SPlot3DFileFormat& s, qint64 nBlocks, qint
             nExpected += P * s.m_nIntegerSize;
         if (nExpected > nFileSize)
             return false;
+        if (pDimensions)
+            pDimensions->append(IVector3D(n[0], n[1], n[2]));
     }
     return true;
 }
@@ -132,27 +136,35 @@ SPlot3DFileFormat ProbeFormat(bool bDouble, bool bMultiBlock, bool b3D, bool bBl
     s.m_bBlanking = bBlanking;
     return s;
 }
+
+// A layout found: its format and the block dimensions it read are what the
+// readers take from then on.
+void KeepProbedLayout(const QString& sFileName, const SPlot3DFileFormat& s, const QVector<IVector3D>& qDimensions)
+{
+    CGridManager* pManager = CGridManager::Instance();
+    pManager->setCachedFileFormat(sFileName, s);
+    pManager->setCachedFileDimensions(sFileName, qDimensions);
 }
 
-bool DetectPlainBinaryGrid(const QString& sFileName, bool bDouble, bool bMultiBlock, bool b3D, bool bBlanking)
+// The probes of the binary variants, every layout read from the same bytes.
+bool ProbePlainBinaryGrid(CPlot3DHeaderBytes& qBytes, const QString& sFileName, bool bDouble, bool bMultiBlock,
+                          bool b3D, bool bBlanking)
 {
-    const qint64 F = QFileInfo(sFileName).size();
-    const int d = b3D ? 3 : 2;
-    // One open for every layout tried, each read from the start.
-    SFileCloser qFile{OpenBinary(sFileName)};
-    if (!qFile.p)
+    if (!qBytes.IsOpen())
         return false;
+    const qint64 F = qBytes.Size();
+    const int d = b3D ? 3 : 2;
     for (int I : {4, 8}) {
         for (bool bSwap : {false, true}) {
             SPlot3DFileFormat s = ProbeFormat(bDouble, bMultiBlock, b3D, bBlanking);
             s.m_bSwap = bSwap;
             s.m_nIntegerSize = qint8(I);
             s.m_nRecordMarkerSize = 0;
-            std::rewind(qFile.p);
+            CPlot3DHeaderCursor qCursor(qBytes);
             qint64 n = 1;
             qint64 nExpected = 0;
             if (bMultiBlock) {
-                n = ReadPlot3DInteger(qFile.p, s, -1);
+                n = qCursor.Integer(s, -1);
                 if (!InRange(n, MaxGridBlockCount))
                     continue;
                 nExpected = I + n * d * I;
@@ -161,10 +173,11 @@ bool DetectPlainBinaryGrid(const QString& sFileName, bool bDouble, bool bMultiBl
             }
             if (nExpected > F)
                 continue;
-            if (!AddBlockSizes(qFile.p, s, n, F, nExpected))
+            QVector<IVector3D> qDimensions;
+            if (!AddBlockSizes(qCursor, s, n, F, nExpected, &qDimensions))
                 continue;
             if (nExpected == F) {
-                CGridManager::Instance()->setCachedFileFormat(sFileName, s);
+                KeepProbedLayout(sFileName, s, qDimensions);
                 return true;
             }
         }
@@ -172,14 +185,13 @@ bool DetectPlainBinaryGrid(const QString& sFileName, bool bDouble, bool bMultiBl
     return false;
 }
 
-bool DetectFramedRecordGrid(const QString& sFileName, bool bDouble, bool bMultiBlock, bool b3D, bool bBlanking)
+bool ProbeFramedRecordGrid(CPlot3DHeaderBytes& qBytes, const QString& sFileName, bool bDouble, bool bMultiBlock,
+                           bool b3D, bool bBlanking)
 {
-    const qint64 F = QFileInfo(sFileName).size();
-    const int d = b3D ? 3 : 2;
-    // One open for every layout tried, each read from the start.
-    SFileCloser qFile{OpenBinary(sFileName)};
-    if (!qFile.p)
+    if (!qBytes.IsOpen())
         return false;
+    const qint64 F = qBytes.Size();
+    const int d = b3D ? 3 : 2;
     for (int M : {4, 8}) {
         for (int I : {4, 8}) {
             for (bool bSwap : {false, true}) {
@@ -187,13 +199,13 @@ bool DetectFramedRecordGrid(const QString& sFileName, bool bDouble, bool bMultiB
                 s.m_bSwap = bSwap;
                 s.m_nIntegerSize = qint8(I);
                 s.m_nRecordMarkerSize = qint8(M);
-                std::rewind(qFile.p);
+                CPlot3DHeaderCursor qCursor(qBytes);
                 qint64 n = 1;
                 qint64 nExpected = 0;
                 if (bMultiBlock) {
-                    const qint64 nOpen = ReadPlot3DRecordMarker(qFile.p, s);
-                    n = ReadPlot3DInteger(qFile.p, s, -1);
-                    const qint64 nClose = ReadPlot3DRecordMarker(qFile.p, s);
+                    const qint64 nOpen = qCursor.RecordMarker(s);
+                    n = qCursor.Integer(s, -1);
+                    const qint64 nClose = qCursor.RecordMarker(s);
                     if (nOpen != I || nClose != I || !InRange(n, MaxGridBlockCount))
                         continue;
                     nExpected = (2 * M + I) + (2 * M + n * d * I) + n * 2 * M;
@@ -202,20 +214,34 @@ bool DetectFramedRecordGrid(const QString& sFileName, bool bDouble, bool bMultiB
                 }
                 if (nExpected > F)
                     continue;
-                if (ReadPlot3DRecordMarker(qFile.p, s) != n * d * I)
+                if (qCursor.RecordMarker(s) != n * d * I)
                     continue;
-                if (!AddBlockSizes(qFile.p, s, n, F, nExpected))
+                QVector<IVector3D> qDimensions;
+                if (!AddBlockSizes(qCursor, s, n, F, nExpected, &qDimensions))
                     continue;
-                if (ReadPlot3DRecordMarker(qFile.p, s) != n * d * I)
+                if (qCursor.RecordMarker(s) != n * d * I)
                     continue;
                 if (nExpected == F) {
-                    CGridManager::Instance()->setCachedFileFormat(sFileName, s);
+                    KeepProbedLayout(sFileName, s, qDimensions);
                     return true;
                 }
             }
         }
     }
     return false;
+}
+}
+
+bool DetectPlainBinaryGrid(const QString& sFileName, bool bDouble, bool bMultiBlock, bool b3D, bool bBlanking)
+{
+    CPlot3DHeaderBytes qBytes(sFileName);
+    return ProbePlainBinaryGrid(qBytes, sFileName, bDouble, bMultiBlock, b3D, bBlanking);
+}
+
+bool DetectFramedRecordGrid(const QString& sFileName, bool bDouble, bool bMultiBlock, bool b3D, bool bBlanking)
+{
+    CPlot3DHeaderBytes qBytes(sFileName);
+    return ProbeFramedRecordGrid(qBytes, sFileName, bDouble, bMultiBlock, b3D, bBlanking);
 }
 
 SASCIIGridIndex& GetASCIIGridIndex()
@@ -308,17 +334,65 @@ bool DetectStarCDVertexFile(const QString& sFileName)
     return (qParts.isEmpty() ? QStringLiteral("-1") : qParts.first()) == QLatin1String("1");
 }
 
-bool DetectCGNSOrLayoutFile(const QString& sFileName)
+bool DetectCGNSOrLayoutFile(const QString& sFileName, bool bMayBeLayout)
 {
     int nFileType = 0;
     if (cg_is_cgns(QFile::encodeName(sFileName).constData(), &nFileType) == CG_OK)
         return true;
+    if (!bMayBeLayout)
+        return false;
     bool bOpened = false;
     const QString sLine = ReadFirstLine(sFileName, &bOpened);
     return bOpened && sLine == QLatin1String("FIELDVIEW LAYOUT 1");
 }
 
-bool DetectGridFileType(const QString& sFileName, qint32 nType)
+namespace {
+// False when no ASCII header can read from these bytes: the first character
+// after white space is no digit or sign (a binary file's first byte mostly).
+// True when it might, and the text probe must tell.
+bool MayBeASCIIGrid(const CPlot3DHeaderBytes& qBytes)
+{
+    const QByteArray& qHead = qBytes.Head();
+    for (const char c : qHead) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r')
+            continue;
+        // Bytes above 127 may be white space in the locale's character set.
+        return (c >= '0' && c <= '9') || c == '+' || c == '-' || static_cast<unsigned char>(c) > 127;
+    }
+    // Only white space so far: the text probe reads on, unless that was all.
+    return qHead.size() < qBytes.Size();
+}
+
+// False when the first line cannot begin with the vertex file's "1": its
+// first byte after spaces (and carriage returns, which a text read may drop)
+// is another.
+bool MayBeStarCDVertexFile(const CPlot3DHeaderBytes& qBytes)
+{
+    const QByteArray& qHead = qBytes.Head();
+    for (const char c : qHead)
+        if (c != ' ' && c != '\r')
+            return c == '1';
+    return qHead.size() < qBytes.Size();
+}
+
+// False when the file does not begin with the layout file's first line
+// (carriage returns aside).
+bool MayBeLayoutFile(const CPlot3DHeaderBytes& qBytes)
+{
+    static const QByteArray s_qFirst("FIELDVIEW LAYOUT 1");
+    const QByteArray& qHead = qBytes.Head();
+    int nMatched = 0;
+    for (int n = 0; n < qHead.size() && nMatched < s_qFirst.size(); ++n) {
+        if (qHead[n] == '\r')
+            continue;
+        if (qHead[n] != s_qFirst[nMatched])
+            return false;
+        ++nMatched;
+    }
+    return nMatched == s_qFirst.size() || qHead.size() < qBytes.Size();
+}
+
+bool DetectGridFileTypeIn(CPlot3DHeaderBytes& qBytes, const QString& sFileName, qint32 nType)
 {
     if (IsStructuredGridType(nType)) {
         const bool bDouble = IsDoublePrecisionGridType(nType);
@@ -326,18 +400,30 @@ bool DetectGridFileType(const QString& sFileName, qint32 nType)
         const bool b3D = Is3DGridType(nType);
         const bool bBlank = HasBlankingGridType(nType);
         if (IsPlainBinaryGridType(nType))
-            return DetectPlainBinaryGrid(sFileName, bDouble, bMulti, b3D, bBlank);
+            return ProbePlainBinaryGrid(qBytes, sFileName, bDouble, bMulti, b3D, bBlank);
         if (HasRecordMarkersGridType(nType))
-            return DetectFramedRecordGrid(sFileName, bDouble, bMulti, b3D, bBlank);
-        if (IsASCIIGridType(nType))
+            return ProbeFramedRecordGrid(qBytes, sFileName, bDouble, bMulti, b3D, bBlank);
+        if (IsASCIIGridType(nType)) {
+            if (qBytes.IsOpen() && !MayBeASCIIGrid(qBytes)) {
+                QMutexLocker qLock(&GetASCIIGridIndex().m_qMutex);
+                return GetASCIIGridIndex().m_qFileNames.contains(sFileName);
+            }
             return DetectASCIIGrid(sFileName, bMulti, b3D);
+        }
         return false;
     }
     if (nType == 44)
-        return DetectStarCDVertexFile(sFileName);
+        return (!qBytes.IsOpen() || MayBeStarCDVertexFile(qBytes)) && DetectStarCDVertexFile(sFileName);
     if (nType == 45)
-        return DetectCGNSOrLayoutFile(sFileName);
+        return DetectCGNSOrLayoutFile(sFileName, !qBytes.IsOpen() || MayBeLayoutFile(qBytes));
     return false;
+}
+}
+
+bool DetectGridFileType(const QString& sFileName, qint32 nType)
+{
+    CPlot3DHeaderBytes qBytes(sFileName);
+    return DetectGridFileTypeIn(qBytes, sFileName, nType);
 }
 
 SPlot3DFileFormat GetGridFileFormat(const QString& sFileName, qint32 nType)
@@ -362,9 +448,11 @@ qint32 GetGridFileType(const QString& sFileName, bool bTryStructured, bool bTryU
         return nCached;
     if (!QFileInfo(sFileName.trimmed()).isFile())
         return 0;
+    // One open and one read of the file's head serve every binary layout.
+    CPlot3DHeaderBytes qBytes(sFileName);
     if (bTryStructured) {
         for (qint32 nType = 2; nType <= 41; ++nType) {
-            if (!DetectGridFileType(sFileName, nType))
+            if (!DetectGridFileTypeIn(qBytes, sFileName, nType))
                 continue;
             pManager->setCachedFileType(sFileName, nType);
             if (!pManager->hasCachedFileFormat(sFileName))
@@ -374,7 +462,7 @@ qint32 GetGridFileType(const QString& sFileName, bool bTryStructured, bool bTryU
     }
     if (bTryUnstructured) {
         for (qint32 nType : {44, 45}) {
-            if (DetectGridFileType(sFileName, nType)) {
+            if (DetectGridFileTypeIn(qBytes, sFileName, nType)) {
                 pManager->setCachedFileType(sFileName, nType);
                 return nType;
             }
@@ -391,6 +479,10 @@ QVector<IVector3D> ReadGridDimensions(const QString& sFileName)
         return qDimensions;
     const qint32 nType = GetGridFileType(sFileName, true, true);
     if (nType == 0)
+        return qDimensions;
+    // A binary probe keeps the dimensions it read.
+    qDimensions = pManager->getCachedFileDimensions(sFileName);
+    if (!qDimensions.isEmpty())
         return qDimensions;
 
     if (IsStructuredGridType(nType)) {

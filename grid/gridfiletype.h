@@ -43,7 +43,9 @@ bool DetectPlainBinaryGrid(const QString& sFileName, bool bDouble, bool bMultiBl
 bool DetectFramedRecordGrid(const QString& sFileName, bool bDouble, bool bMultiBlock, bool b3D, bool bBlanking);
 bool DetectASCIIGrid(const QString& sFileName, bool bMultiBlock, bool b3D);
 bool DetectStarCDVertexFile(const QString& sFileName);
-bool DetectCGNSOrLayoutFile(const QString& sFileName);
+// bMayBeLayout false: the caller has seen that the file does not begin
+// with a layout file's first line.
+bool DetectCGNSOrLayoutFile(const QString& sFileName, bool bMayBeLayout = true);
 
 // Where each block's coordinates begin in the ASCII grid files probed so far.
 struct SASCIIGridIndex

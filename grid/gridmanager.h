@@ -82,6 +82,9 @@ public:
     SPlot3DFileFormat getFileFormat(const QString& sFileName);
     // Empties the three file caches.
     void clearFileCaches();
+    // Counts the calls of clearFileCaches: what is kept beside the caches
+    // (a folder's listing for file sets) is dropped with them.
+    quint64 fileCacheGeneration();
 
     // Cache access for the probes; the caches are used from any thread that
     // loads a grid, so each access takes the cache lock briefly.
@@ -137,4 +140,5 @@ private:
     QMap<qint64, SGridChain> m_qRetiredChains;
     QMutex m_qHoldMutex;
     QMutex m_qCacheMutex;
+    quint64 m_nFileCacheGeneration = 0;
 };

@@ -58,12 +58,54 @@ void PopulateForWrite(char* p, qint64 nBytes)
 }
 }
 
+namespace {
+// From this size on a heap block is cleared by giving its whole pages back
+// rather than by writing zeros.
+constexpr qint64 DiscardClearBytes = qint64(64) << 10;
+
+// Zeros [p, p + nBytes) of a heap block. Recycled heap memory that is no
+// longer resident (given back by free or malloc_trim, or fresh from the
+// system) would fault in page by page under memset, before the read that
+// follows overwrites it; when most of its whole pages are not resident they
+// are all discarded instead, so that they come back zero-filled when the
+// read faults them in a piece at a time, and only the pages shared with the
+// heap's own records are zeroed in place. Memory that is mostly resident is
+// cheaper to clear in place.
+void ClearHeapBlock(char* p, qint64 nBytes)
+{
+    const uintptr_t nFirst = (reinterpret_cast<uintptr_t>(p) + uintptr_t(PageBytes) - 1) & ~uintptr_t(PageBytes - 1);
+    const uintptr_t nEnd = (reinterpret_cast<uintptr_t>(p) + uintptr_t(nBytes)) & ~uintptr_t(PageBytes - 1);
+    constexpr qint64 MaxPages = LargeArrayMappingBytes / PageBytes;
+    const qint64 nPages = nEnd > nFirst ? qint64(nEnd - nFirst) / PageBytes : 0;
+    unsigned char qResident[MaxPages];
+    if (nPages > 0 && nPages <= MaxPages
+        && mincore(reinterpret_cast<void*>(nFirst), size_t(nEnd - nFirst), qResident) == 0) {
+        qint64 nResident = 0;
+        for (qint64 n = 0; n < nPages; ++n)
+            nResident += qResident[n] & 1;
+        if (2 * nResident < nPages
+            && madvise(reinterpret_cast<void*>(nFirst), size_t(nEnd - nFirst), MADV_DONTNEED) == 0) {
+            std::memset(p, 0, size_t(reinterpret_cast<char*>(nFirst) - p));
+            std::memset(reinterpret_cast<char*>(nEnd), 0, size_t(p + nBytes - reinterpret_cast<char*>(nEnd)));
+            return;
+        }
+    }
+    std::memset(p, 0, size_t(nBytes));
+}
+}
+
 void* AllocateLargeArray(qint64 nBytes)
 {
     if (nBytes <= 0)
         return nullptr;
-    if (nBytes < MappingThreshold)
+    if (nBytes < DiscardClearBytes)
         return std::calloc(size_t(nBytes), 1);
+    if (nBytes < MappingThreshold) {
+        char* p = static_cast<char*>(std::malloc(size_t(nBytes)));
+        if (p)
+            ClearHeapBlock(p, nBytes);
+        return p;
+    }
     if (nBytes > qint64(SIZE_MAX / 2))
         return nullptr;
     void* p = mmap(nullptr, size_t(PageCeiling(nBytes)), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

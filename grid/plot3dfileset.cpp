@@ -2,17 +2,165 @@
 
 #include "core/userprompt.h"
 #include "grid/gridfiletype.h"
+#include "grid/gridmanager.h"
 #include "solution/solutionio.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <sys/stat.h>
+
 namespace {
+bool SameIgnoringAsciiCase(const char* p, const QByteArray& q)
+{
+    for (int n = 0; n < q.size(); ++n) {
+        char a = p[n], b = q[n];
+        if (a >= 'A' && a <= 'Z')
+            a = char(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z')
+            b = char(b - 'A' + 'a');
+        if (a != b)
+            return false;
+    }
+    return true;
+}
+
+// The entry names of a folder, read raw. The last folder read is kept for
+// the next file set of the same folder (a grid file and its Q file are
+// described one after the other) while the folder is unchanged: the same
+// folder, size, change and modification times, and a modification time
+// that was already 50 ms old when it was read (a change after the reading
+// then carries a later time even where the file system takes its times
+// from a coarse clock; a file system with whole-second times is never
+// trusted). The grid manager's file caches take it along when emptied, as
+// a registration does.
+class CFolderNames
+{
+public:
+    // The names one after the other, each ended by a zero byte; false when
+    // the folder cannot be read.
+    bool Read(const QString& sFolder, QByteArray& qNames)
+    {
+        const QByteArray qFolder = QFile::encodeName(sFolder);
+        struct stat qBefore;
+        if (::stat(qFolder.constData(), &qBefore) != 0)
+            return false;
+        const quint64 nGeneration = CGridManager::Instance()->fileCacheGeneration();
+        {
+            QMutexLocker qLock(&m_qMutex);
+            if (m_bKept && m_nGeneration == nGeneration && m_qFolder == qFolder && Same(m_qStat, qBefore)) {
+                qNames = m_qNames;
+                return true;
+            }
+        }
+        timespec qNow{};
+        clock_gettime(CLOCK_REALTIME, &qNow);
+        DIR* pFolder = opendir(qFolder.constData());
+        if (!pFolder)
+            return false;
+        qNames.clear();
+        qNames.reserve(int(qMin<qint64>(qint64(qBefore.st_size), qint64(1) << 20)));
+        while (const dirent* pEntry = readdir(pFolder))
+            qNames.append(pEntry->d_name, int(std::strlen(pEntry->d_name)) + 1);
+        closedir(pFolder);
+        struct stat qAfter;
+        const qint64 nAge = (qint64(qNow.tv_sec) - qint64(qBefore.st_mtim.tv_sec)) * 1000000000
+                          + (qint64(qNow.tv_nsec) - qint64(qBefore.st_mtim.tv_nsec));
+        QMutexLocker qLock(&m_qMutex);
+        m_bKept = ::stat(qFolder.constData(), &qAfter) == 0 && Same(qBefore, qAfter)
+               && qBefore.st_mtim.tv_nsec != 0 && nAge >= QuietNanoseconds;
+        if (m_bKept) {
+            m_qFolder = qFolder;
+            m_qStat = qBefore;
+            m_nGeneration = nGeneration;
+            m_qNames = qNames;
+        } else {
+            m_qNames.clear();
+        }
+        return true;
+    }
+
+private:
+    static constexpr qint64 QuietNanoseconds = 50000000;
+    static bool Same(const struct stat& a, const struct stat& b)
+    {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+            && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
+            && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+    }
+    QMutex m_qMutex;
+    bool m_bKept = false;
+    QByteArray m_qFolder;
+    struct stat m_qStat {};
+    quint64 m_nGeneration = 0;
+    QByteArray m_qNames;
+};
+
+CFolderNames& FolderNames()
+{
+    static CFolderNames s_qNames;
+    return s_qNames;
+}
+
+// Whether the folder may hold a second member of a series: two entries or
+// more that could pass the listing's tests below (the name begins with
+// sPrefix, ends in sSuffix ignoring case, and the rest of its complete base
+// name reads as a number; a name with any byte outside ASCII always counts).
+// One raw pass over the entries, at a fraction of the listing's cost; true
+// when the folder cannot be read, so that the listing decides.
+bool MayHoldSeries(const QString& sFolder, const QString& sPrefix, const QString& sSuffix)
+{
+    const QByteArray qPrefix = QFile::encodeName(sPrefix);
+    const QByteArray qSuffix = QFile::encodeName(sSuffix);
+    auto IsAscii = [](const char* p, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            if (static_cast<unsigned char>(p[i]) > 127)
+                return false;
+        return true;
+    };
+    if (!IsAscii(qPrefix.constData(), size_t(qPrefix.size())) || !IsAscii(qSuffix.constData(), size_t(qSuffix.size())))
+        return true;
+    const size_t nPrefix = size_t(qPrefix.size());
+    const size_t nSuffix = size_t(qSuffix.size());
+    auto MayBelong = [&](const char* p, size_t n) {
+        if (!IsAscii(p, n))
+            return true;
+        if (n < nPrefix + nSuffix || std::memcmp(p, qPrefix.constData(), nPrefix) != 0
+            || !SameIgnoringAsciiCase(p + n - nSuffix, qSuffix))
+            return false;
+        // The complete base name ends at the last dot.
+        const char* pDot = std::strrchr(p, '.');
+        const size_t nBase = pDot ? size_t(pDot - p) : n;
+        if (nBase <= nPrefix)
+            return false;
+        for (size_t i = nPrefix; i < nBase; ++i)
+            if (!std::strchr("0123456789+-, \t\n\v\f\r", p[i]))
+                return false;
+        return true;
+    };
+    QByteArray qNames;
+    if (!FolderNames().Read(sFolder, qNames))
+        return true;
+    int nCandidates = 0;
+    for (const char* p = qNames.constData(); p < qNames.constData() + qNames.size();) {
+        const size_t n = std::strlen(p);
+        if (MayBelong(p, n) && ++nCandidates >= 2)
+            return true;
+        p += n + 1;
+    }
+    return false;
+}
+
 // The series of sFileName: absolute paths and time codes, in name order
-// ignoring case; empty lists when the name ends in no number.
+// ignoring case; empty lists when the name ends in no number or no other
+// entry of the folder can belong with it.
 void FindSeries(const QString& sFileName, QStringList& qFiles, QVector<qint64>& qCodes)
 {
     const QFileInfo qFileInfo(sFileName);
@@ -25,6 +173,8 @@ void FindSeries(const QString& sFileName, QStringList& qFiles, QVector<qint64>& 
         return;
     const QString sPrefix = qMatch.captured(1);
     const QDir qDir = qFileInfo.absoluteDir();
+    if (!MayHoldSeries(qDir.absolutePath(), sPrefix, sSuffix))
+        return;
     // Wildcard characters in the prefix or suffix are matched literally.
     auto Literal = [](QString s) {
         return s.replace('[', "[[]").replace('*', "[*]").replace('?', "[?]");
@@ -50,9 +200,10 @@ CDataPack ReadPlot3DFileSetInfo(const QString& sFileName)
 {
     CDataPack qPack;
     qPack.SetString("FileName", sFileName, QString());
+    // A grid file is a grid file first: its reading as values is probed
+    // when something asks for it.
     const qint32 nGridType = GetGridFileType(sFileName, true, true);
-    const qint32 nSolutionType = DetectSolutionFileType(sFileName);
-    const qint32 nType = nGridType != 0 ? nGridType : nSolutionType;
+    const qint32 nType = nGridType != 0 ? nGridType : DetectSolutionFileType(sFileName);
     qPack.SetInt("FileType", nType, 999999);
     qPack.SetBool("IsValid", nType != 0, true);
     if (nType == 0)

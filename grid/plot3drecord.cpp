@@ -1,6 +1,12 @@
 #include "grid/plot3drecord.h"
 
+#include <QFile>
+
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 inline void Swap4(unsigned char* p)
@@ -54,11 +60,14 @@ void SwapBytesArray(void* pValues, qint64 nCount, qint32 nSize)
 }
 
 namespace {
-bool ReadValue(FILE* pFile, bool bSwap, int nWidth, qint64& nValue)
+// The integer and record-marker reads over any source of bytes: fnRead(p, n)
+// reads the next n bytes into p, false when they are not there.
+template <typename TRead>
+bool ReadValue(TRead fnRead, bool bSwap, int nWidth, qint64& nValue)
 {
     if (nWidth == 8) {
         qint64 n;
-        if (std::fread(&n, 8, 1, pFile) != 1)
+        if (!fnRead(&n, 8))
             return false;
         if (bSwap)
             SwapBytes8(&n);
@@ -66,39 +75,157 @@ bool ReadValue(FILE* pFile, bool bSwap, int nWidth, qint64& nValue)
         return true;
     }
     qint32 n;
-    if (std::fread(&n, 4, 1, pFile) != 1)
+    if (!fnRead(&n, 4))
         return false;
     if (bSwap)
         SwapBytes4(&n);
     nValue = n;
     return true;
 }
-}
 
-qint64 ReadPlot3DInteger(FILE* pFile, const SPlot3DFileFormat& sFormat, qint64 nDefault)
+template <typename TRead>
+qint64 ReadInteger(TRead fnRead, const SPlot3DFileFormat& sFormat, qint64 nDefault)
 {
     qint64 n = 0;
-    if (!ReadValue(pFile, sFormat.m_bSwap, sFormat.m_nIntegerSize == 8 ? 8 : 4, n))
+    if (!ReadValue(fnRead, sFormat.m_bSwap, sFormat.m_nIntegerSize == 8 ? 8 : 4, n))
         return nDefault;
     return n;
 }
 
-bool ReadPlot3DIntegers(FILE* pFile, const SPlot3DFileFormat& sFormat, qint64 nCount, qint64* pValues)
+template <typename TRead>
+bool ReadIntegers(TRead fnRead, const SPlot3DFileFormat& sFormat, qint64 nCount, qint64* pValues)
 {
     const int nWidth = sFormat.m_nIntegerSize == 8 ? 8 : 4;
     for (qint64 i = 0; i < nCount; ++i) {
-        if (!ReadValue(pFile, sFormat.m_bSwap, nWidth, pValues[i]))
+        if (!ReadValue(fnRead, sFormat.m_bSwap, nWidth, pValues[i]))
             return false;
     }
     return true;
 }
 
-qint64 ReadPlot3DRecordMarker(FILE* pFile, const SPlot3DFileFormat& sFormat)
+template <typename TRead>
+qint64 ReadMarker(TRead fnRead, const SPlot3DFileFormat& sFormat)
 {
     if (sFormat.m_nRecordMarkerSize != 4 && sFormat.m_nRecordMarkerSize != 8)
         return -1;
     qint64 n = 0;
-    if (!ReadValue(pFile, sFormat.m_bSwap, sFormat.m_nRecordMarkerSize, n))
+    if (!ReadValue(fnRead, sFormat.m_bSwap, sFormat.m_nRecordMarkerSize, n))
         return -1;
     return n;
+}
+
+auto FromStream(FILE* pFile)
+{
+    return [pFile](void* p, qint64 n) { return std::fread(p, size_t(n), 1, pFile) == 1; };
+}
+}
+
+qint64 ReadPlot3DInteger(FILE* pFile, const SPlot3DFileFormat& sFormat, qint64 nDefault)
+{
+    return ReadInteger(FromStream(pFile), sFormat, nDefault);
+}
+
+bool ReadPlot3DIntegers(FILE* pFile, const SPlot3DFileFormat& sFormat, qint64 nCount, qint64* pValues)
+{
+    return ReadIntegers(FromStream(pFile), sFormat, nCount, pValues);
+}
+
+qint64 ReadPlot3DRecordMarker(FILE* pFile, const SPlot3DFileFormat& sFormat)
+{
+    return ReadMarker(FromStream(pFile), sFormat);
+}
+
+namespace {
+// What the first read takes: the header of a file of up to a few hundred
+// blocks, and the first lines of a text file. A longer header reads on.
+constexpr qint64 HeadBytes = qint64(4) << 10;
+
+// Reads exactly nBytes at nOffset; false when the file ends first.
+bool ReadAt(int nFd, qint64 nOffset, qint64 nBytes, char* p)
+{
+    while (nBytes > 0) {
+        const ssize_t n = ::pread(nFd, p, size_t(nBytes), off_t(nOffset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        nOffset += n;
+        nBytes -= n;
+    }
+    return true;
+}
+}
+
+CPlot3DHeaderBytes::CPlot3DHeaderBytes(const QString& sFileName)
+{
+    const int nFd = ::open(QFile::encodeName(sFileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (nFd < 0)
+        return;
+    struct stat qStat;
+    if (fstat(nFd, &qStat) != 0 || !S_ISREG(qStat.st_mode)) {
+        ::close(nFd);
+        return;
+    }
+    fcntl(nFd, F_SETFL, fcntl(nFd, F_GETFL) & ~O_NONBLOCK);
+    m_nFd = nFd;
+    m_nSize = qint64(qStat.st_size);
+    const qint64 nHead = qMin(m_nSize, HeadBytes);
+    m_qBytes.resize(int(nHead));
+    if (nHead > 0 && !ReadAt(m_nFd, 0, nHead, m_qBytes.data()))
+        m_qBytes.clear();
+}
+
+CPlot3DHeaderBytes::~CPlot3DHeaderBytes()
+{
+    if (m_nFd >= 0)
+        ::close(m_nFd);
+}
+
+bool CPlot3DHeaderBytes::Read(qint64 nOffset, qint64 nBytes, void* pData)
+{
+    if (m_nFd < 0 || nOffset < 0 || nBytes < 0 || nBytes > m_nSize || nOffset > m_nSize - nBytes)
+        return false;
+    const qint64 nHave = m_qBytes.size();
+    if (nOffset + nBytes > nHave) {
+        // Read on to the end needed, at least doubling what is at hand
+        // (a header read on is read on again), never past the largest
+        // buffer kept.
+        const qint64 nWant = qMin(m_nSize, qMax(nOffset + nBytes, 2 * qMax(nHave, HeadBytes)));
+        if (nWant > qint64(0x7fffffff) - 1) {
+            return ReadAt(m_nFd, nOffset, nBytes, static_cast<char*>(pData));
+        }
+        m_qBytes.resize(int(nWant));
+        if (!ReadAt(m_nFd, nHave, nWant - nHave, m_qBytes.data() + nHave)) {
+            m_qBytes.resize(int(nHave));
+            return false;
+        }
+    }
+    std::memcpy(pData, m_qBytes.constData() + nOffset, size_t(nBytes));
+    return true;
+}
+
+bool CPlot3DHeaderCursor::ReadBytes(qint64 nBytes, void* pData)
+{
+    if (!m_qBytes.Read(m_nPosition, nBytes, pData)) {
+        m_nPosition = qMax(m_nPosition, m_qBytes.Size());
+        return false;
+    }
+    m_nPosition += nBytes;
+    return true;
+}
+
+qint64 CPlot3DHeaderCursor::Integer(const SPlot3DFileFormat& sFormat, qint64 nDefault)
+{
+    return ReadInteger([this](void* p, qint64 n) { return ReadBytes(n, p); }, sFormat, nDefault);
+}
+
+bool CPlot3DHeaderCursor::Integers(const SPlot3DFileFormat& sFormat, qint64 nCount, qint64* pValues)
+{
+    return ReadIntegers([this](void* p, qint64 n) { return ReadBytes(n, p); }, sFormat, nCount, pValues);
+}
+
+qint64 CPlot3DHeaderCursor::RecordMarker(const SPlot3DFileFormat& sFormat)
+{
+    return ReadMarker([this](void* p, qint64 n) { return ReadBytes(n, p); }, sFormat);
 }

@@ -1,8 +1,11 @@
 #pragma once
 // Byte-level helpers of the binary PLOT3D readers: the detected layout of one
-// file, byte swapping, and integers and record markers read from a stdio
-// stream. They know nothing of a file's structure.
+// file, byte swapping, integers and record markers read from a stdio stream,
+// and the first bytes of a file read once for all the layouts a probe tries.
+// They know nothing of a file's structure.
 
+#include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 #include <cstdio>
 
@@ -43,3 +46,54 @@ bool ReadPlot3DIntegers(FILE* pFile, const SPlot3DFileFormat& sFormat, qint64 nC
 // One record marker of the layout's marker width; -1 when it cannot be read or
 // the layout has no markers (nothing is read then).
 qint64 ReadPlot3DRecordMarker(FILE* pFile, const SPlot3DFileFormat& sFormat);
+
+// The head of a file for probing: opened once (a regular file only, never
+// waiting on a pipe or device that has taken the name), its size taken from
+// the open file, and its first bytes read in one call. Every layout a probe
+// tries reads from these bytes; one that needs bytes past them reads on in
+// the same open file, so any number of layouts costs one open and, for a
+// usual header, one read.
+class CPlot3DHeaderBytes
+{
+public:
+    explicit CPlot3DHeaderBytes(const QString& sFileName);
+    ~CPlot3DHeaderBytes();
+    CPlot3DHeaderBytes(const CPlot3DHeaderBytes&) = delete;
+    CPlot3DHeaderBytes& operator=(const CPlot3DHeaderBytes&) = delete;
+
+    bool IsOpen() const { return m_nFd >= 0; }
+    // -1 when the file is not open.
+    qint64 Size() const { return m_nSize; }
+    // nBytes at nOffset into pData; false when the file ends first or a read
+    // fails.
+    bool Read(qint64 nOffset, qint64 nBytes, void* pData);
+    // The bytes read so far from the start of the file (all of a short
+    // file).
+    const QByteArray& Head() const { return m_qBytes; }
+
+private:
+    int m_nFd = -1;
+    qint64 m_nSize = -1;
+    QByteArray m_qBytes;
+};
+
+// A reading position in header bytes, with the reads of ReadPlot3DInteger,
+// ReadPlot3DIntegers and ReadPlot3DRecordMarker: a read that fails leaves
+// the position at the end of the file, as a stdio stream does.
+class CPlot3DHeaderCursor
+{
+public:
+    explicit CPlot3DHeaderCursor(CPlot3DHeaderBytes& qBytes, qint64 nPosition = 0)
+        : m_qBytes(qBytes), m_nPosition(nPosition)
+    {
+    }
+    qint64 Position() const { return m_nPosition; }
+    bool ReadBytes(qint64 nBytes, void* pData);
+    qint64 Integer(const SPlot3DFileFormat& sFormat, qint64 nDefault);
+    bool Integers(const SPlot3DFileFormat& sFormat, qint64 nCount, qint64* pValues);
+    qint64 RecordMarker(const SPlot3DFileFormat& sFormat);
+
+private:
+    CPlot3DHeaderBytes& m_qBytes;
+    qint64 m_nPosition;
+};

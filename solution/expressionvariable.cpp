@@ -27,6 +27,15 @@ QString SimulationPrefix(const IVariable* pVariable)
     return QString::number(nNumber) + "@";
 }
 
+// QString::number(d, 'g', 6), taking the short road for the whole numbers
+// below a million that ids and times mostly are (the same text).
+QString ShortNumber(double d)
+{
+    if (!std::signbit(d) && d < 1e6 && d == std::floor(d))
+        return QString::number(qint64(d));
+    return QString::number(d, 'g', 6);
+}
+
 } // namespace
 
 CExpressionVariable::CExpressionVariable(qint64 nOwner, bool bRegister) : IVariable(nOwner, false)
@@ -46,8 +55,8 @@ CExpressionVariable::~CExpressionVariable()
 
 QString CExpressionVariable::Identifier(qint64 nId, double dTime)
 {
-    return QString("ab") + QString::number(double(nId), 'g', 6) + "ba" + (dTime >= 0.0 ? "p" : "m") +
-           QString::number(std::fabs(dTime), 'g', 6) + "ab";
+    return QString("ab") + ShortNumber(double(nId)) + "ba" + (dTime >= 0.0 ? "p" : "m") +
+           ShortNumber(std::fabs(dTime)) + "ab";
 }
 
 QString CExpressionVariable::ReferenceText(const SVariableDependency& d, bool bSimulation, bool bTime)
@@ -67,15 +76,27 @@ QString CExpressionVariable::ReferenceText(const SVariableDependency& d, bool bS
 QList<SVariableDependency> CExpressionVariable::ParseReferences(const QString& sText, bool bSimulation,
                                                                   bool bTime) const
 {
+    // The candidates' names as a formula writes them, made only as far as a
+    // reference needs (a name's first candidate is the one meant).
     QStringList qNames;
     QList<qint64> qIds;
-    for (qint64 nId : m_qCandidateIds) {
-        const IVariable* pCandidate = Lookup(nId);
-        if (!pCandidate)
-            continue;
-        qNames.append((bSimulation ? SimulationPrefix(pCandidate) : QString()) + pCandidate->GetName());
-        qIds.append(nId);
-    }
+    int nNext = 0;
+    auto FindCandidate = [&](const QString& sName) {
+        const int nKnown = qNames.indexOf(sName);
+        if (nKnown >= 0)
+            return nKnown;
+        while (nNext < m_qCandidateIds.size()) {
+            const qint64 nId = m_qCandidateIds[nNext++];
+            const IVariable* pCandidate = Lookup(nId);
+            if (!pCandidate)
+                continue;
+            qNames.append((bSimulation ? SimulationPrefix(pCandidate) : QString()) + pCandidate->GetName());
+            qIds.append(nId);
+            if (qNames.last() == sName)
+                return qNames.size() - 1;
+        }
+        return -1;
+    };
 
     QList<SVariableDependency> qPairs;
     int nOpen = sText.indexOf('<');
@@ -101,8 +122,8 @@ QList<SVariableDependency> CExpressionVariable::ParseReferences(const QString& s
         }
         bool bConverted = false;
         const double dTime = sTime.isEmpty() ? -1.0 : QLocale::c().toDouble(sTime, &bConverted);
-        const int nCandidate = qNames.indexOf(sName);
-        if (nCandidate >= 0 && bConverted) {
+        const int nCandidate = bConverted ? FindCandidate(sName) : -1;
+        if (nCandidate >= 0) {
             const SVariableDependency d{double(qIds[nCandidate]), dTime};
             bool bKnown = false;
             for (const SVariableDependency& e : qPairs)

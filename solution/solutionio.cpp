@@ -350,51 +350,17 @@ int OpenRegularFile(const QString& sFileName, qint64* pSize = nullptr)
   return nFd;
 }
 
-// Read-only stdio stream over a regular file that closes itself.
-class CInputFile
-{
-public:
-  explicit CInputFile(const QString& sFileName) : m_pFile(nullptr)
-  {
-    const int nFd = OpenRegularFile(sFileName, &m_nSize);
-    if (nFd >= 0)
-    {
-      m_pFile = fdopen(nFd, "rb");
-      if (!m_pFile)
-        ::close(nFd);
-    }
-    if (!m_pFile)
-      m_nSize = -1;
-  }
-  ~CInputFile()
-  {
-    if (m_pFile)
-      std::fclose(m_pFile);
-  }
-  CInputFile(const CInputFile&) = delete;
-  CInputFile& operator=(const CInputFile&) = delete;
-
-  FILE* Get() const { return m_pFile; }
-  bool IsOpen() const { return m_pFile != nullptr; }
-  // -1 for anything but a regular file.
-  qint64 Size() const { return m_nSize; }
-
-private:
-  FILE* m_pFile;
-  qint64 m_nSize = -1;
-};
-
 // Reads the block count and dimension records of a file under one layout and
 // accepts them only when every value is within the limits, the record
 // markers read agree, and the file has exactly the size they imply.
-bool ReadBlocksUnderLayout(const CInputFile& qFile, int nCode, const SPlot3DFileFormat& sFormat,
+bool ReadBlocksUnderLayout(CPlot3DHeaderBytes& qFile, int nCode, const SPlot3DFileFormat& sFormat,
                            QVector<SSolutionBlockSize>& qBlocks, qint64* pnImpliedSize = nullptr)
 {
   qBlocks.clear();
-  FILE* pFile = qFile.Get();
   const qint64 nFileSize = qFile.Size();
-  if (!pFile || nFileSize <= 0 || std::fseek(pFile, 0, SEEK_SET) != 0)
+  if (!qFile.IsOpen() || nFileSize <= 0)
     return false;
+  CPlot3DHeaderCursor qCursor(qFile);
   const int I = sFormat.m_nIntegerSize == 8 ? 8 : 4;
   const int M = sFormat.m_nRecordMarkerSize;
   const bool bFramed = M == 4 || M == 8;
@@ -407,14 +373,14 @@ bool ReadBlocksUnderLayout(const CInputFile& qFile, int nCode, const SPlot3DFile
   {
     if (bFramed)
     {
-      const qint64 nOpen = ReadPlot3DRecordMarker(pFile, sFormat);
-      nBlocks = ReadPlot3DInteger(pFile, sFormat, -1);
-      const qint64 nClose = ReadPlot3DRecordMarker(pFile, sFormat);
+      const qint64 nOpen = qCursor.RecordMarker(sFormat);
+      nBlocks = qCursor.Integer(sFormat, -1);
+      const qint64 nClose = qCursor.RecordMarker(sFormat);
       if (nOpen != I || nClose != I)
         return false;
     }
     else
-      nBlocks = ReadPlot3DInteger(pFile, sFormat, -1);
+      nBlocks = qCursor.Integer(sFormat, -1);
     if (nBlocks < 1 || nBlocks > MaxSolutionBlockCount)
       return false;
   }
@@ -426,13 +392,13 @@ bool ReadBlocksUnderLayout(const CInputFile& qFile, int nCode, const SPlot3DFile
       *pnImpliedSize = HeaderSize(nCode, nBlocks, I, bFramed ? M : 0).Value();
     return false;
   }
-  if (bFramed && ReadPlot3DRecordMarker(pFile, sFormat) != nRecord)
+  if (bFramed && qCursor.RecordMarker(sFormat) != nRecord)
     return false;
 
   // One read for the whole record: at most 10000 x 4 integers of 8 bytes.
   const qint64 nCount = nBlocks * h;
   QByteArray qRaw(int(nRecord), Qt::Uninitialized);
-  if (std::fread(qRaw.data(), 1, size_t(nRecord), pFile) != size_t(nRecord))
+  if (!qCursor.ReadBytes(nRecord, qRaw.data()))
     return false;
   QVector<qint64> qValues(static_cast<int>(nCount));
   for (qint64 n = 0; n < nCount; ++n)
@@ -486,7 +452,7 @@ SPlot3DFileFormat FormatFor(int nCode, int nIntegerWidth, int nMarkerWidth, bool
 
 // Tries every layout of the code on an open file. The first that fits is
 // returned in pFacts, when given, with the blocks read under it.
-bool ProbeLayouts(const CInputFile& qFile, int nCode, SSolutionFileFacts* pFacts)
+bool ProbeLayouts(CPlot3DHeaderBytes& qFile, int nCode, SSolutionFileFacts* pFacts)
 {
   if (!IsSolutionType(nCode) || !qFile.IsOpen())
     return false;
@@ -514,7 +480,8 @@ bool ProbeLayouts(const CInputFile& qFile, int nCode, SSolutionFileFacts* pFacts
 
 bool ProbeLayouts(const QString& sFileName, int nCode)
 {
-  return ProbeLayouts(CInputFile(sFileName), nCode, nullptr);
+  CPlot3DHeaderBytes qFile(sFileName);
+  return ProbeLayouts(qFile, nCode, nullptr);
 }
 
 // The file's record: the cached one, or what probing every code finds (then
@@ -524,8 +491,8 @@ bool SolutionFileFacts(const QString& sFileName, SSolutionFileFacts& sFacts)
   CSolutionManager* pManager = CSolutionManager::Instance();
   if (pManager->GetCachedFileFacts(sFileName, sFacts))
     return true;
-  // One open file serves every code tried.
-  const CInputFile qFile(sFileName);
+  // One open and one read of the file's head serve every code tried.
+  CPlot3DHeaderBytes qFile(sFileName);
   if (!qFile.IsOpen())
     return false;
   for (int nCode = FirstSolutionFileType; nCode <= LastSolutionFileType; ++nCode)
@@ -557,7 +524,7 @@ bool ReadLayout(const QString& sFileName, int& nCode, SPlot3DFileFormat& sFormat
   const QFileInfo qFileInfo(sFileName);
   if (sFacts.m_nFileSize > 0 && qFileInfo.isFile() && qFileInfo.size() == sFacts.m_nFileSize)
     return true;
-  CInputFile qFile(sFileName);
+  CPlot3DHeaderBytes qFile(sFileName);
   if (!qFile.IsOpen() || !ReadBlocksUnderLayout(qFile, nCode, sFormat, qBlocks))
     return false;
   sFacts.m_qBlocks = qBlocks;
@@ -646,7 +613,7 @@ bool ProbeSolutionFileType(const QString& sFileName, int nCode)
 
 ESolutionSizeFit_e SolutionSizeAgainstHeader(const QString& sFileName, bool bQFile)
 {
-  const CInputFile qFile(sFileName);
+  CPlot3DHeaderBytes qFile(sFileName);
   if (!qFile.IsOpen())
     return SolutionNoHeader_e;
   const qint64 nSize = qFile.Size();

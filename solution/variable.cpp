@@ -292,6 +292,8 @@ bool IVariable::MatchesKey(const QByteArray& qKey) const
 QList<qint64> IVariable::GetDependencyIds(bool bRecursive) const
 {
     QList<qint64> qIds;
+    if (m_qDependencies.isEmpty())
+        return qIds;
     for (const SVariableDependency& d : m_qDependencies) {
         const qint64 nId = qint64(d.first);
         if (!qIds.contains(nId))
@@ -373,8 +375,37 @@ QList<qint64> IVariable::GetDependentIds(bool bRecursive) const
     QList<qint64> qIds;
     if (m_nId == -1)
         return qIds;
-    for (IVariable* pVariable : CVariableManager::Instance()->GetVariables())
-        if (pVariable != this && pVariable->GetDependencyIds(bRecursive).contains(m_nId))
+    const QVector<IVariable*>& qVariables = CVariableManager::Instance()->GetVariables();
+    if (!bRecursive) {
+        for (IVariable* pVariable : qVariables)
+            if (pVariable != this && pVariable->GetDependencyIds(false).contains(m_nId))
+                qIds.append(pVariable->GetId());
+        return qIds;
+    }
+    // The variables whose dependencies lead here, found backwards from this
+    // one: a variable reaches it when one of its own dependencies is this
+    // variable or a variable found before (what GetDependencyIds(true)
+    // walks forwards), passes repeated until nothing is added. In the
+    // manager's order.
+    QSet<qint64> qReaching{m_nId};
+    QSet<const IVariable*> qFound;
+    for (bool bGrown = true; bGrown;) {
+        bGrown = false;
+        for (const IVariable* pVariable : qVariables) {
+            if (pVariable == this || qFound.contains(pVariable))
+                continue;
+            for (const SVariableDependency& d : pVariable->m_qDependencies)
+                if (qReaching.contains(qint64(d.first))) {
+                    qFound.insert(pVariable);
+                    if (pVariable->GetId() != -1)
+                        qReaching.insert(pVariable->GetId());
+                    bGrown = true;
+                    break;
+                }
+        }
+    }
+    for (const IVariable* pVariable : qVariables)
+        if (qFound.contains(pVariable))
             qIds.append(pVariable->GetId());
     return qIds;
 }

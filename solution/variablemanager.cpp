@@ -136,10 +136,12 @@ void CVariableManager::NotifyVariableChanged(qint64 nId)
     IVariable* pVariable = GetVariable(nId);
     if (!pVariable)
         return;
+    // Every variable computed from this one, however indirectly, is in the
+    // list: each empties its own cache (its dependents are in the list too).
     const QList<qint64> qDependents = pVariable->GetDependentIds(true);
     for (qint64 nDependent : qDependents)
         if (IVariable* p = GetVariable(nDependent)) {
-            p->ClearRangeCache();
+            p->ClearOwnRangeCache();
             p->RefreshDrawables();
         }
 }

@@ -21,7 +21,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <memory>
 #include <thread>
 #include <unistd.h>
@@ -327,6 +329,40 @@ private slots:
         QVERIFY(!ReadIntoLargeArray(nFd, 0, nullptr, 10));
         ::close(nFd);
         FreeLargeArrayOf(p, nBytes);
+    }
+
+    // Heap-sized arrays are zero-filled whatever memory they reuse: blocks
+    // just freed (still resident) and blocks whose pages the heap has given
+    // back, at odd lengths whose first and last pages are shared with the
+    // heap's own records.
+    void recycledArraysComeBackZero_data()
+    {
+        QTest::addColumn<bool>("bGivenBack");
+        QTest::newRow("resident") << false;
+        QTest::newRow("given back") << true;
+    }
+
+    void recycledArraysComeBackZero()
+    {
+        QFETCH(bool, bGivenBack);
+        const std::vector<qint64> qSizes{(1 << 20) + 13, 100003, (3 << 20) + 4095, 65536, 65535};
+        for (int nRound = 0; nRound < 3; ++nRound) {
+            std::vector<char*> qArrays;
+            for (qint64 n : qSizes) {
+                char* p = AllocateLargeArrayOf<char>(n);
+                QVERIFY(p);
+                qint64 nWrong = 0;
+                for (qint64 m = 0; m < n; ++m)
+                    nWrong += p[m] != 0;
+                QCOMPARE(nWrong, qint64(0));
+                std::memset(p, 0xab, size_t(n));
+                qArrays.push_back(p);
+            }
+            for (size_t a = 0; a < qArrays.size(); ++a)
+                FreeLargeArrayOf(qArrays[a], qSizes[a]);
+            if (bGivenBack)
+                malloc_trim(0);
+        }
     }
 
     // A 120^3 single-precision array once filled holds its data rounded to

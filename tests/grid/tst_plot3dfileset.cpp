@@ -120,6 +120,14 @@ private slots:
             << QVector<qint64>{10, 11, 9}; // the prefix itself is case-sensitive
         QTest::newRow("empty prefix") << QStringList{"0005.x", "0007.x", "x7.x", "12.y"}
                                       << QStringList{"0005.x", "0007.x"} << QVector<qint64>{5, 7};
+        QTest::newRow("plus sign") << QStringList{"b7.x", "b+4.x", "b4a.x", "b.5.x"}
+                                   << QStringList{"b+4.x", "b7.x"} << QVector<qint64>{4, 7};
+        QTest::newRow("minus sign") << QStringList{"n2.x", "n-3.x"} << QStringList{"n-3.x", "n2.x"}
+                                    << QVector<qint64>{-3, 2};
+        QTest::newRow("look-alikes only") << QStringList{"c5.x", "c6a.x", "c7.q.x", "C8.x", "d9.x"}
+                                          << QStringList() << QVector<qint64>();
+        QTest::newRow("names outside ASCII") << QStringList{"\u00e95.x", "\u00e96.X", "\u00c97.x"}
+                                             << QStringList{"\u00e95.x", "\u00e96.X"} << QVector<qint64>{5, 6};
     }
 
     void seriesNamesAndOrder()
@@ -140,6 +148,30 @@ private slots:
         QCOMPARE(qPack.GetBool("IsTransient", true), !qSeries.isEmpty());
         QCOMPARE(qPack.GetStringList("TransientFileList", {}), qExpected);
         QCOMPARE(qPack.GetIntVector("TransientTimeCodeList", {}), qCodes);
+    }
+
+    // A folder read for one file set serves the next while it is unchanged;
+    // a member written or removed since is seen at once, with no cache
+    // emptied in between.
+    void seriesFollowsTheFolder()
+    {
+        const QString sDir = Folder("follows");
+        for (const char* s : {"g1.x", "g2.x"})
+            QVERIFY(GridFixture::WritePlot3D(sDir + "/" + s, {IVector3D(2, 2, 2)}));
+        QTest::qWait(120); // the folder has been quiet long enough to be kept
+        ClearCaches();
+        auto Series = [&](const char* szFile) {
+            return ReadPlot3DFileSetInfo(sDir + "/" + szFile).GetStringList("TransientFileList", {});
+        };
+        QCOMPARE(Series("g1.x"), (QStringList{sDir + "/g1.x", sDir + "/g2.x"}));
+        QCOMPARE(Series("g2.x"), (QStringList{sDir + "/g1.x", sDir + "/g2.x"}));
+        QVERIFY(GridFixture::WritePlot3D(sDir + "/g3.x", {IVector3D(2, 2, 2)}));
+        QCOMPARE(Series("g1.x"), (QStringList{sDir + "/g1.x", sDir + "/g2.x", sDir + "/g3.x"}));
+        QTest::qWait(120);
+        QCOMPARE(Series("g3.x"), (QStringList{sDir + "/g1.x", sDir + "/g2.x", sDir + "/g3.x"}));
+        QVERIFY(QFile::remove(sDir + "/g2.x"));
+        QVERIFY(QFile::remove(sDir + "/g3.x"));
+        QVERIFY(Series("g1.x").isEmpty());
     }
 
     // A file of no known kind, or none at all: only name, type 0 and validity.

@@ -291,6 +291,33 @@ private slots:
         QVERIFY(!e1->IsValid());
     }
 
+    // A variable's dependents are every variable whose dependencies lead to
+    // it, however indirectly, in the manager's order: also one made before
+    // the variable it comes to depend on, and one reached by two paths.
+    void dependentsFollowEveryPath()
+    {
+        IVariable* a = FileVariable(-1, "a");
+        CExpressionVariable* x1 = Expression(-1, "x1", "1");
+        CExpressionVariable* x2 = Expression(-1, "x2", "<a>*2");
+        CExpressionVariable* e1 = Expression(-1, "e1", "<a>+1");
+        CExpressionVariable* e2 = Expression(-1, "e2", "<e1>+<x2>");
+        Expression(-1, "u", "5");
+        x1->SetCandidateIds({x2->GetId()});
+        QVERIFY(x1->SetFormula("<x2>-1", false, false));
+        QCOMPARE(a->GetDependentIds(true), (QList<qint64>{x1->GetId(), x2->GetId(), e1->GetId(), e2->GetId()}));
+        QCOMPARE(a->GetDependentIds(false), (QList<qint64>{x2->GetId(), e1->GetId()}));
+        QCOMPARE(x2->GetDependentIds(true), (QList<qint64>{x1->GetId(), e2->GetId()}));
+        QVERIFY(e2->GetDependentIds(true).isEmpty());
+        // The same as the forward walk from every variable.
+        for (IVariable* v : Manager()->GetVariables()) {
+            QList<qint64> qForward;
+            for (IVariable* w : Manager()->GetVariables())
+                if (w != v && w->GetDependencyIds(true).contains(v->GetId()))
+                    qForward.append(w->GetId());
+            QCOMPARE(v->GetDependentIds(true), qForward);
+        }
+    }
+
     void unavailableVariablesGoWithTheirDependents()
     {
         auto* pSimulation = new CTestSimulation;
