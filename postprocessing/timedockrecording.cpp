@@ -7,6 +7,7 @@
 #include "postprocessing/movieencoder.h"
 #include "postprocessing/movierecording.h"
 #include "render/viewer/screenshotdialog.h"
+#include "render/viewer/viewerservices.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 
@@ -61,6 +62,13 @@ void CTimeDock::RecordMovie()
         return m_nViewId == nViewId && m_nSimulationId == nSimulationId && Simulation() != nullptr;
     };
 
+    // The view shows the recorded pictures until the recording ends, then
+    // its own again; the redraw of each time step goes into its picture.
+    auto pHold = std::make_unique<MovieRecording::CHeldPictures>(nViewId);
+    auto fnEnd = [&]() {
+        pHold.reset();
+        ViewerServices().RedrawViewers(nViewId, false, false);
+    };
     SetCurrentValue(a, nUnit);
     QCoreApplication::processEvents();
 
@@ -84,6 +92,7 @@ void CTimeDock::RecordMovie()
             sError = MovieRecording::MemoryError;
     }
     if (!sError.isEmpty()) {
+        fnEnd();
         UserPrompt()->Warning("Recording", sError);
         return;
     }
@@ -120,6 +129,7 @@ void CTimeDock::RecordMovie()
     }
     if (!qEncoder.Finish() && sError.isEmpty())
         sError = MovieRecording::OtherError;
+    fnEnd();
     pProgress->Finish();
     pProgress.reset();
     pBuffer.reset();

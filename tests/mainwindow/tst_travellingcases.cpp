@@ -29,6 +29,7 @@
 #include "support/colourboxprogram.h"
 #include "support/filesha256.h"
 #include "support/glstartup.h"
+#include "support/paintcounter.h"
 #include "support/plot3drecords.h"
 #include "support/plot3dwindow.h"
 #include "support/scriptedprompt.h"
@@ -117,30 +118,6 @@ struct SListAnswers
         });
     }
     ~SListAnswers() { CListDialog::SetRunHook(nullptr); }
-};
-
-// Counts the paint events a widget receives while it lives.
-class CPaintCounter : public QObject
-{
-public:
-    explicit CPaintCounter(QWidget* pWidget) : m_pWidget(pWidget)
-    {
-        if (m_pWidget)
-            m_pWidget->installEventFilter(this);
-    }
-    ~CPaintCounter() override
-    {
-        if (m_pWidget)
-            m_pWidget->removeEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* pEvent) override
-    {
-        if (pEvent->type() == QEvent::Paint)
-            ++m_nPaints;
-        return false;
-    }
-    QPointer<QWidget> m_pWidget;
-    int m_nPaints = 0;
 };
 
 } // namespace

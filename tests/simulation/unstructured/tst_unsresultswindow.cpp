@@ -38,6 +38,7 @@
 #include "support/actionsweep.h"
 #include "support/currentdirguard.h"
 #include "support/movieprobe.h"
+#include "support/paintcounter.h"
 #include "support/plot3dwindow.h"
 #include "support/scriptedprompt.h"
 #include "support/testanalysis.h"
@@ -882,6 +883,41 @@ private slots:
         const QVector<int> qMovie = ProbeMovie(sMovie + ".mov");
         QVERIFY2(qMovie[0] >= 2, qPrintable(QString::number(qMovie[0])));
         QCOMPARE(QSize(qMovie[1], qMovie[2]), QSize(488, qShown.height() & ~1));
+    }
+
+    // The time dock's movie renders each step once: the view is not painted
+    // again for each frame while the recording runs (the time change's
+    // redraw goes into the recorded picture), and paints its own picture
+    // once the recording has ended.
+    void timeRecordingPaintsViewOnce()
+    {
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        QVERIFY(WriteFlowRun(Path("run"), {1, 2, 3, 4, 5}, 5));
+        CUnsSimulation* pSimulation = Analyze("Tirsa", Path("run"));
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QVERIFY(ShowFloorBy(Blocks(pSimulation)[0], "P[Q]"));
+        auto* pTime = m_pWindow->findChild<CTimeDock*>();
+        QVERIFY(pTime);
+        auto* pRecord = pTime->findChild<QPushButton*>("m_pRecordB");
+        QVERIFY(pRecord && pRecord->isEnabled());
+        WindowPixels::ActiveDrawer(*m_pWindow)->grabFramebuffer();
+        QCoreApplication::processEvents();
+        CPaintCounter qPaints(WindowPixels::ActiveDrawer(*m_pWindow));
+        m_pPrompt->m_qDialogRunners << [](QDialog& d) {
+            d.findChild<QComboBox*>("m_pScreenshotTargetCB")->setCurrentIndex(1);
+            d.findChild<QPushButton*>("m_pSaveImageB")->click();
+            return d.result();
+        };
+        const QString sMovie = Path("held");
+        m_pPrompt->m_qFiles << sMovie;
+        m_pPrompt->m_qSelectedFilters << "QTRLE movie (*.mov)";
+        pRecord->click();
+        const int nDuring = qPaints.m_nPaints;
+        QCOMPARE(m_pPrompt->m_qMessages.filter("W:"), QStringList());
+        QCOMPARE(ProbeMovie(sMovie + ".mov")[0], 5);
+        QVERIFY2(nDuring <= 1, qPrintable(QString::number(nDuring)));
+        QTRY_VERIFY_WITH_TIMEOUT(qPaints.m_nPaints > 0, 3000);
     }
 
     // A list of 200,000 lines naming one file is that one file, analysed
