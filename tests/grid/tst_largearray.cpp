@@ -331,40 +331,6 @@ private slots:
         FreeLargeArrayOf(p, nBytes);
     }
 
-    // Heap-sized arrays are zero-filled whatever memory they reuse: blocks
-    // just freed (still resident) and blocks whose pages the heap has given
-    // back, at odd lengths whose first and last pages are shared with the
-    // heap's own records.
-    void recycledArraysComeBackZero_data()
-    {
-        QTest::addColumn<bool>("bGivenBack");
-        QTest::newRow("resident") << false;
-        QTest::newRow("given back") << true;
-    }
-
-    void recycledArraysComeBackZero()
-    {
-        QFETCH(bool, bGivenBack);
-        const std::vector<qint64> qSizes{(1 << 20) + 13, 100003, (3 << 20) + 4095, 65536, 65535};
-        for (int nRound = 0; nRound < 3; ++nRound) {
-            std::vector<char*> qArrays;
-            for (qint64 n : qSizes) {
-                char* p = AllocateLargeArrayOf<char>(n);
-                QVERIFY(p);
-                qint64 nWrong = 0;
-                for (qint64 m = 0; m < n; ++m)
-                    nWrong += p[m] != 0;
-                QCOMPARE(nWrong, qint64(0));
-                std::memset(p, 0xab, size_t(n));
-                qArrays.push_back(p);
-            }
-            for (size_t a = 0; a < qArrays.size(); ++a)
-                FreeLargeArrayOf(qArrays[a], qSizes[a]);
-            if (bGivenBack)
-                malloc_trim(0);
-        }
-    }
-
     // A 120^3 single-precision array once filled holds its data rounded to
     // a page, not to the next 2 MiB.
     void filledArrayHoldsItsDataOnly()
@@ -500,6 +466,42 @@ private slots:
         double dHeader[4];
         QVERIFY(ReadQFileHeader(sQ, 1, dHeader));
         QCOMPARE(dHeader[3], 2.0);
+    }
+
+    // Heap-sized arrays are zero-filled whatever memory they reuse: blocks
+    // just freed (still resident) and blocks whose pages the heap has given
+    // back, at odd lengths whose first and last pages are shared with the
+    // heap's own records. It runs last: under AddressSanitizer the blocks it
+    // frees can sit beside the mapping whose resident bytes
+    // filledArrayHoldsItsDataOnly counts.
+    void recycledArraysComeBackZero_data()
+    {
+        QTest::addColumn<bool>("bGivenBack");
+        QTest::newRow("resident") << false;
+        QTest::newRow("given back") << true;
+    }
+
+    void recycledArraysComeBackZero()
+    {
+        QFETCH(bool, bGivenBack);
+        const std::vector<qint64> qSizes{(1 << 20) + 13, 100003, (3 << 20) + 4095, 65536, 65535};
+        for (int nRound = 0; nRound < 3; ++nRound) {
+            std::vector<char*> qArrays;
+            for (qint64 n : qSizes) {
+                char* p = AllocateLargeArrayOf<char>(n);
+                QVERIFY(p);
+                qint64 nWrong = 0;
+                for (qint64 m = 0; m < n; ++m)
+                    nWrong += p[m] != 0;
+                QCOMPARE(nWrong, qint64(0));
+                std::memset(p, 0xab, size_t(n));
+                qArrays.push_back(p);
+            }
+            for (size_t a = 0; a < qArrays.size(); ++a)
+                FreeLargeArrayOf(qArrays[a], qSizes[a]);
+            if (bGivenBack)
+                malloc_trim(0);
+        }
     }
 };
 
