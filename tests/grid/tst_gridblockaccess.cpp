@@ -33,8 +33,19 @@ const IVector3D Origin(1, 1, 1);
 
 DVector3D At(const SBlockGrid& s, qint64 i, qint64 j, qint64 k)
 {
-    const qint64 n = (i - 1) + s.nDimensions.i * ((j - 1) + s.nDimensions.j * (k - 1));
-    return DVector3D(s.pX[n], s.pY[n], s.pZ[n]);
+    return s.Point((i - 1) + s.nDimensions.i * ((j - 1) + s.nDimensions.j * (k - 1)));
+}
+
+// The first node of s (1-based) that is not the written file's, or an
+// empty text when all are.
+QString FirstWrongPoint(const SBlockGrid& s)
+{
+    for (qint64 k = 1; k <= Dims.k; ++k)
+        for (qint64 j = 1; j <= Dims.j; ++j)
+            for (qint64 i = 1; i <= Dims.i; ++i)
+                if (!(At(s, i, j, k) == DefaultPoint(0, i, j, k)))
+                    return QString("node (%1, %2, %3)").arg(i).arg(j).arg(k);
+    return QString();
 }
 
 STransform Translation(const DVector3D& d)
@@ -123,10 +134,7 @@ private slots:
         QCOMPARE(s.qReferencePoints[2], DefaultPoint(0, 4, 3, 2));
 
         CMemoryManager::Instance()->ClearMemory();
-        for (qint64 k = 1; k <= Dims.k; ++k)
-            for (qint64 j = 1; j <= Dims.j; ++j)
-                for (qint64 i = 1; i <= Dims.i; ++i)
-                    QCOMPARE(At(s, i, j, k), DefaultPoint(0, i, j, k));
+        QVERIFY2(FirstWrongPoint(s).isEmpty(), qPrintable(FirstWrongPoint(s)));
 
         // A second look-up copies nothing: the same arrays.
         SBlockGrid t;
@@ -150,19 +158,13 @@ private slots:
         QCOMPARE(s.pfX, static_cast<const float*>(pGrid->GetFloatCoordinateArray(0)));
         pGrid->Dispose();
         CMemoryManager::Instance()->ClearMemory();
-        for (qint64 k = 1; k <= Dims.k; ++k)
-            for (qint64 j = 1; j <= Dims.j; ++j)
-                for (qint64 i = 1; i <= Dims.i; ++i)
-                    QCOMPARE(s.Point((i - 1) + Dims.i * ((j - 1) + Dims.j * (k - 1))), DefaultPoint(0, i, j, k));
+        QVERIFY2(FirstWrongPoint(s).isEmpty(), qPrintable(FirstWrongPoint(s)));
 
         SBlockGrid t;
         QVERIFY(m_pAccess->GetGrid(m_nSimulation, 1, -1, -1.0, t));
         QVERIFY(t.pX && t.pfX == s.pfX);
         QCOMPARE(t.pSearchCache, s.pSearchCache);
-        for (qint64 k = 1; k <= Dims.k; ++k)
-            for (qint64 j = 1; j <= Dims.j; ++j)
-                for (qint64 i = 1; i <= Dims.i; ++i)
-                    QCOMPARE(At(t, i, j, k), DefaultPoint(0, i, j, k));
+        QVERIFY2(FirstWrongPoint(t).isEmpty(), qPrintable(FirstWrongPoint(t)));
         SBlockGrid u;
         QVERIFY(m_pAccess->GetStoredGrid(m_nSimulation, 1, -1, -1.0, u));
         QCOMPARE(u.pX, t.pX);
