@@ -133,16 +133,22 @@ void CDerivedDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
     const QScopedValueRollback<ISelectable*> qGuard(m_pDeleting, pSelectable);
     if (IsSubjectRow(pSelectable))
         SubjectDeleted(pSelectable);
-    if (pSelectable->GetBaseDataDockMask() != m_nDockKind)
-        return;
+    // The ids first: the dock kind is read from the selectable's data, and
+    // a restore or a closed simulation announces every selectable to each
+    // derived dock.
+    const qint64 nId = pSelectable->GetId();
     const qint64 nViewId = pSelectable->GetViewId();
     const qint64 nSimulationId = pSelectable->GetSimulationId();
     const int nKey = FindKey(nViewId, nSimulationId);
-    if (nKey >= 0 && m_qBindingSelectableIds[nKey] == pSelectable->GetId()) {
+    const bool bBinding = nKey >= 0 && m_qBindingSelectableIds[nKey] == nId;
+    const bool bBound = nId == m_nSelectableId && nViewId == m_nViewId && nSimulationId == m_nSimulationId;
+    if ((!bBinding && !bBound) || pSelectable->GetBaseDataDockMask() != m_nDockKind)
+        return;
+    if (bBinding) {
         m_qBindingKeys.remove(nKey);
         m_qBindingSelectableIds.remove(nKey);
     }
-    if (pSelectable->GetId() == m_nSelectableId && nViewId == m_nViewId && nSimulationId == m_nSimulationId) {
+    if (bBound) {
         Bind(-1, -1, -1);
         BoundSelectableDeleted();
     }

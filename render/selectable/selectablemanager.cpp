@@ -44,11 +44,17 @@ void CSelectableManager::InstallItemServices()
 {
     SItemServices& s = ItemServices();
     s.m_fnUnregisterSelectables = [this](qint64 nSimulationId, qint64 nItemId) {
-        // By id, one at a time: unregistering a parent can take its children.
-        const QVector<qint64> qIds = GetIdList(GetSelectablesOfItem(-1, nSimulationId, nItemId, -1));
-        for (qint64 nId : qIds)
-            if (ISelectable* p = GetSelectable(-1, nSimulationId, nId))
+        // One at a time, each only while still listed: unregistering a parent
+        // can take its children. A listed selectable is alive, and its id
+        // tells it from a new one made at a freed one's address; finding
+        // each again by id cost a search per view and selectable.
+        const QList<ISelectable*> qSelectables = GetSelectablesOfItem(-1, nSimulationId, nItemId, -1);
+        const QVector<qint64> qIds = GetIdList(qSelectables);
+        for (int i = 0; i < qSelectables.size(); ++i) {
+            ISelectable* p = qSelectables[i];
+            if (IsRegistered(p) && p->GetId() == qIds[i] && p->GetSimulationId() == nSimulationId)
                 UnregisterSelectable(p, true);
+        }
     };
     s.m_fnDeleteSelectables = [this](qint64 nViewId, qint64 nSimulationId, qint64 nItemId) {
         const QList<ISelectable*> qSelectables = GetSelectablesOfItem(nViewId, nSimulationId, nItemId, -1);
