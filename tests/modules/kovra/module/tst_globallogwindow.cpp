@@ -102,7 +102,9 @@ private slots:
 
         // Each round of events during the import: the bar against the new
         // zones shown in the view (their main selectables), and the paints;
-        // Cancel once a third of the zones are shown.
+        // Cancel once a third of the zones are shown and the bar has been
+        // read in an earlier round (a loaded machine may show a third by the
+        // first round).
         COpenGLDrawer* pDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
         int nFrames = 0;
         const QMetaObject::Connection qFrames =
@@ -125,7 +127,7 @@ private slots:
             if (qAbs(dBar - dShown) > 0.06)
                 qOff << QString("bar %1 with %2 of %3 zones shown").arg(dBar).arg(nShown).arg(nZones);
             pDrawer->update();
-            if (nShown >= nZones / 3) {
+            if (nShown >= nZones / 3 && nRounds >= 2) {
                 nShownAtCancel = nShown;
                 pBox->cancel();
             }
