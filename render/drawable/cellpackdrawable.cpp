@@ -122,14 +122,7 @@ void CCellPackDrawable::BuildValues()
         m_qValues[d] = f;
         const double v = double(f);
         const DVector3D& p = d < m_qPositions.size() ? m_qPositions[d] : DVector3D();
-        if (v < m_dMinValue) {
-            m_dMinValue = v;
-            m_dMinPoint = p;
-        }
-        if (v > m_dMaxValue) {
-            m_dMaxValue = v;
-            m_dMaxPoint = p;
-        }
+        TakeValueExtreme(v, p);
     }
     UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
 }

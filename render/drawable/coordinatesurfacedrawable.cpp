@@ -402,14 +402,7 @@ void CCoordinateSurfaceDrawable::BuildColorValues(bool bSampled)
         m_qValues[n++] = float(x);
         if (x == DBL_MAX || IsCutPointHole(c, qHoles, e, k))
             return;
-        if (x < m_dMinValue) {
-            m_dMinValue = x;
-            m_dMinPoint = c.m_Points[e][k];
-        }
-        if (x > m_dMaxValue) {
-            m_dMaxValue = x;
-            m_dMaxPoint = c.m_Points[e][k];
-        }
+        TakeValueExtreme(x, c.m_Points[e][k]);
     });
     m_qValues.resize(n);
     UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);

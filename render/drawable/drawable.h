@@ -488,6 +488,19 @@ protected:
     qint64 m_nThresholdVariableId = -1;
     double m_dTimeCode = -1.0;
     int m_nDisplayLists[6] = {-1, -1, -1, -1, -1, -1};
+    // Widens the colour range's extremes (m_dMinValue, m_dMaxValue) to x,
+    // taken at p.
+    void TakeValueExtreme(double x, const DVector3D& p)
+    {
+        if (x < m_dMinValue) {
+            m_dMinValue = x;
+            m_dMinPoint = p;
+        }
+        if (x > m_dMaxValue) {
+            m_dMaxValue = x;
+            m_dMaxPoint = p;
+        }
+    }
     double m_dMinValue;
     DVector3D m_dMinPoint;
     double m_dMaxValue;

@@ -776,18 +776,6 @@ qint64 CISOSurface::ValuePassCount(int r) const
     return Owner() && IsoListsFit(n * r, 24) ? n : -1;
 }
 
-void CISOSurface::TakeColourExtreme(double x, const DVector3D& p)
-{
-    if (x < m_dMinValue) {
-        m_dMinValue = x;
-        m_dMinPoint = p;
-    }
-    if (x > m_dMaxValue) {
-        m_dMaxValue = x;
-        m_dMaxPoint = p;
-    }
-}
-
 void CISOSurface::ApplyColourExtremes()
 {
     // A constant colour leaves the colormap as it is.
@@ -838,7 +826,7 @@ void CISOSurface::BuildSurfaceValues()
             if (bHidden)
                 return;
             bFound = true;
-            TakeColourExtreme(dFallback, q.Position());
+            TakeValueExtreme(dFallback, q.Position());
         });
         return;
     }
@@ -870,7 +858,7 @@ void CISOSurface::BuildSurfaceValues()
         const double x = qValues[m];
         if (x == DBL_MAX || qHidden[m])
             return;
-        TakeColourExtreme(x, q.Position());
+        TakeValueExtreme(x, q.Position());
     });
     ApplyColourExtremes();
 }
@@ -977,7 +965,7 @@ void CISOSurface::BuildColorValues(Mode_e eMode, int r)
         std::fill(pOut + qint64(q.v) * r, pOut + qint64(q.v + 1) * r, float(x));
         if (x == DBL_MAX || qHoles.IsHole(q.z, q.First(), q.Second()))
             return;
-        TakeColourExtreme(x, q.Position());
+        TakeValueExtreme(x, q.Position());
     });
     ApplyColourExtremes();
 }

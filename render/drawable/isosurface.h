@@ -122,9 +122,7 @@ private:
     qint64 TotalVertexCount() const;
 
     void BuildSurfaceGeometry();
-    // A colour pass's extremes: value x at p taken in; the colormap then
-    // takes the range.
-    void TakeColourExtreme(double x, const DVector3D& p);
+    // The colormap takes the range of a colour pass's extremes.
     void ApplyColourExtremes();
     void BuildSurfaceValues();
     void BuildSurfaceThreshold();

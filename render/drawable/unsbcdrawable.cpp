@@ -522,14 +522,7 @@ void CUnsBCDrawable::BuildCornerValues()
         m_qValues[c] = float(x);
         if (!std::isfinite(x))
             continue;
-        if (x < m_dMinValue) {
-            m_dMinValue = x;
-            m_dMinPoint = m_qPositions[c];
-        }
-        if (x > m_dMaxValue) {
-            m_dMaxValue = x;
-            m_dMaxPoint = m_qPositions[c];
-        }
+        TakeValueExtreme(x, m_qPositions[c]);
     }
     UpdateColormapLocalRange(m_dMinValue, m_dMaxValue);
 }
