@@ -80,7 +80,9 @@ private slots:
         CCurrentDirGuard qDirGuard;
         CScriptedPrompt qPrompt;
         CScriptedGridIssues qIssues;
-        const int nZones = 1500;
+        // Enough zones that the box, shown after half a second, sees
+        // several rounds before a third of them are shown.
+        const int nZones = 6000;
         QVERIFY(Write("three.log", ZonesLog(3, "wing")));
         QVERIFY(Write("long.log", ZonesLog(nZones, "block")));
         for (QAction* pAction : m_pWindow->GetNewButton()->actions())
