@@ -11,7 +11,8 @@
 //    streamline dock;
 //  - a coordinate surface cut with the iso-surfaces in the view (printed).
 // Anchors, in the same process and window: the same first cut alone as
-// bench_isosurface times it (a fresh solution object, one thread) plus one
+// bench_isosurface times it (a fresh solution object), on the threads the
+// window's cut takes (the global pool's), plus one
 // steady frame of the same scene; the next cut alone plus a steady frame;
 // the bytes of VTK's FlyingEdges output of the same cut; the trace alone
 // plus a steady frame; the lines' own point bytes; 20 steady frames of the
@@ -267,7 +268,8 @@ struct SResults
 };
 
 // The cut bench_isosurface times: a fresh solution object of the values,
-// its brick index built inside the timing, one thread.
+// its brick index built inside the timing; on the global pool's threads, as
+// the window cuts a single block (0 threads: the pool's count).
 double AnchorCut(IGrid* pGrid, const std::vector<float>& qDensity, double dIso, qint64& nTriangles)
 {
     CSolutionSinglePrecision qValues;
@@ -277,7 +279,7 @@ double AnchorCut(IGrid* pGrid, const std::vector<float>& qDensity, double dIso, 
     std::copy(qDensity.begin(), qDensity.end(), qValues.GetFloatValues());
     SIsoZoneResult qResult;
     const double t0 = Now();
-    CISOSurfaceSelectable::ExtractStructured(pGrid, &qValues, dIso, false, 0.0, qResult, 1);
+    CISOSurfaceSelectable::ExtractStructured(pGrid, &qValues, dIso, false, 0.0, qResult, 0);
     const double t = Now() - t0;
     nTriangles = qResult.VertexCount() / 3;
     return t;
