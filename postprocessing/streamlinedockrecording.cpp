@@ -194,8 +194,11 @@ QString CStreamlineDataDock::RecordFrames(CScreenshotDialog& qDialog, qint64 nFr
         if (!fnAllAlive())
             break;
         qImage = MovieRecording::Render(qDialog);
-        if (!qWriter.Fits(qImage))
+        if (!qWriter.Fits(qImage)) {
+            // A frame that could not be grabbed cuts the movie short: say so.
+            sError = MovieRecording::CaptureError;
             break;
+        }
         if (!qWriter.Add(std::move(qImage))) {
             sError = MovieRecording::OtherError;
             break;

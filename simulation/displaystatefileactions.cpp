@@ -194,6 +194,9 @@ QString CDisplayStateFile::WriteAutomaticFile(ISimulation* pSimulation, qint64 n
         }
         return fnWritten(sPath);
     }
+    // Every name of this second holds another document: nothing was written.
+    pSimulation->SetDisplayFileFailure(AutomaticFileName(sDirectory, qTime, 999),
+                                       TrDisplayFile("no free file name in this second"));
     return QString();
 }
 

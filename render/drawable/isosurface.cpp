@@ -504,8 +504,19 @@ bool CISOSurface::SurfaceHolesKnown() const
 bool CISOSurface::IsSurfaceCurrent() const
 {
     const CISOSurfaceSelectable* pOwner = Owner();
-    return pOwner && m_sSurface.m_nCorners > 0 && int(m_sSurface.m_qBase.size()) == pOwner->GetZoneIds().size()
-        && TotalVertexCount() == m_sSurface.m_nCorners;
+    if (!pOwner || m_sSurface.m_nCorners <= 0 || int(m_sSurface.m_qBase.size()) != pOwner->GetZoneIds().size()
+        || TotalVertexCount() != m_sSurface.m_nCorners)
+        return false;
+    // A cut made again with as many corners but other zones' vertices no
+    // longer matches the payload's per-vertex lists.
+    for (int z = 0; z < pOwner->GetZoneIds().size(); ++z) {
+        const qint64 nEnd = z + 1 < int(m_sSurface.m_qBase.size()) ? m_sSurface.m_qBase[size_t(z + 1)]
+                                                                    : m_sSurface.m_nVertices;
+        const qint64 nVertices = pOwner->GetZoneIds()[z] == -1 ? 0 : pOwner->GetZoneResult(z).m_qVertices.size();
+        if (nEnd - m_sSurface.m_qBase[size_t(z)] != nVertices)
+            return false;
+    }
+    return true;
 }
 
 const CISOSurface::SModeArrays& CISOSurface::GetArrays(Mode_e eMode) const
@@ -1554,7 +1565,8 @@ void CISOSurface::UploadSurfaceValues()
     const SSurfacePayload& p = m_sSurface;
     m_nSurfaceValues = 0;
     const bool bList = !p.m_qValues.empty();
-    if (!q.m_bHasGeometry || !p.m_bValues || (bList && qint64(p.m_qValues.size()) != p.m_nVertices))
+    if (!q.m_bHasGeometry || !p.m_bValues || (bList && qint64(p.m_qValues.size()) != p.m_nVertices)
+        || !IsSurfaceCurrent())
         return;
     const float* pValues = p.m_qValues.data();
     const bool bArray = q.GetAttributeIndices().contains(CSurfaceShaderProgram::AttrValue);
@@ -1579,7 +1591,7 @@ void CISOSurface::UploadSurfaceThreshold()
     CSurfaceRawModel& q = *m_pSurfaceModel;
     const SSurfacePayload& p = m_sSurface;
     m_nSurfaceThreshold = 0;
-    if (!q.m_bHasGeometry || !p.m_bThreshold)
+    if (!q.m_bHasGeometry || !p.m_bThreshold || !IsSurfaceCurrent())
         return;
     // Triples the same in single precision at every vertex are a constant.
     auto Single = [](const DVector3D& d, float* f) {

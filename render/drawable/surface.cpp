@@ -173,8 +173,9 @@ bool CSurface::UploadPerCellShading()
             for (int i = 0; i < 6; ++i)
                 dHole = std::min(dHole, pT[pI[g + i]].z);
             const quint32 uHole = Bits(dHole);
-            // A cell's copies: at most one per corner (four corners, six uses).
-            quint32 nCorner[4], nCopy[4];
+            // A cell's copies: at most one per corner (four corners, six
+            // uses; room for six, whatever the indices).
+            quint32 nCorner[6], nCopy[6];
             int nCopies = 0;
             for (int i = 0; i < 6; ++i) {
                 quint32 v = pI[g + i];

@@ -206,6 +206,16 @@ void CUnsSimulation::RemoveItems(qint64 nType)
     ISimulation::RemoveItems(nType);
 }
 
+// A restore's removal in bulk drops the scopes of the ids gone, as a removal
+// one by one does.
+QSet<qint64> CUnsSimulation::RemoveItemKeys(const QVector<QPair<qint64, qint64>>& qKeys)
+{
+    const QSet<qint64> qIds = ISimulation::RemoveItemKeys(qKeys);
+    for (qint64 nId : qIds)
+        RemoveItemScopes(nId);
+    return qIds;
+}
+
 void CUnsSimulation::RemoveItem(qint64 nId, qint64 nInnerId)
 {
     ISimulation::RemoveItem(nId, nInnerId);

@@ -82,6 +82,7 @@ public:
     void ClearItems() override;
     void RemoveItems(qint64 nType) override;
     void RemoveItem(qint64 nId, qint64 nInnerId) override;
+    QSet<qint64> RemoveItemKeys(const QVector<QPair<qint64, qint64>>& qKeys) override;
     // "Steps.TimeStep" times the step when the time step is positive, else
     // the time table's time of the step.
     double GetPhysicalTime(double dStep) const override;
