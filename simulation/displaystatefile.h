@@ -124,8 +124,9 @@ public:
     // folder of the simulation that is the simulation's own: its overrides
     // hold the simulation's own entries (the data files a PLOT3D case
     // names); for a type without such entries, the newest automatic file.
-    // Empty for none.
-    static QString NewestAutomaticFile(const ISimulation* pSimulation);
+    // Empty for none. With pBytes the file's bytes as read for the choice
+    // (empty when it could not be read), so that a caller reads it once.
+    static QString NewestAutomaticFile(const ISimulation* pSimulation, QByteArray* pBytes = nullptr);
     // Writes a whole document, indented with sorted keys, through a
     // temporary file renamed into place; false when it could not be written
     // (an existing file is then unchanged).

@@ -115,8 +115,10 @@ QByteArray CDisplayStateFile::AutomaticDocument(ISimulation* pSimulation, qint64
                          pSimulation->GetDisplayFileOverrides(), 1.0, true);
 }
 
-QString CDisplayStateFile::NewestAutomaticFile(const ISimulation* pSimulation)
+QString CDisplayStateFile::NewestAutomaticFile(const ISimulation* pSimulation, QByteArray* pBytes)
 {
+    if (pBytes)
+        pBytes->clear();
     const QString sFolder = DisplayFolder(pSimulation->GetString("Directory", QString()));
     if (sFolder.isEmpty())
         return QString();
@@ -130,19 +132,28 @@ QString CDisplayStateFile::NewestAutomaticFile(const ISimulation* pSimulation)
         if (!s_qName.match(*it).hasMatch())
             continue;
         const QString sPath = QDir(sFolder).filePath(*it);
-        if (qOwn.isEmpty())
+        if (qOwn.isEmpty() && !pBytes)
             return sPath;
         // A file of another case of the folder names other data files.
         QFile qFile(sPath);
-        if (!qFile.open(QIODevice::ReadOnly))
+        if (!qFile.open(QIODevice::ReadOnly)) {
+            if (qOwn.isEmpty())
+                return sPath;
             continue;
-        const QJsonObject qOverrides =
-            QJsonDocument::fromJson(qFile.readAll()).object().value(QLatin1String("userCustomSettings")).toObject();
+        }
+        const QByteArray qBytes = qFile.readAll();
         bool bOwn = true;
-        for (auto o = qOwn.constBegin(); o != qOwn.constEnd() && bOwn; ++o)
-            bOwn = qOverrides.value(o.key()) == o.value();
-        if (bOwn)
+        if (!qOwn.isEmpty()) {
+            const QJsonObject qOverrides =
+                QJsonDocument::fromJson(qBytes).object().value(QLatin1String("userCustomSettings")).toObject();
+            for (auto o = qOwn.constBegin(); o != qOwn.constEnd() && bOwn; ++o)
+                bOwn = qOverrides.value(o.key()) == o.value();
+        }
+        if (bOwn) {
+            if (pBytes)
+                *pBytes = qBytes;
             return sPath;
+        }
     }
     return QString();
 }
@@ -176,8 +187,10 @@ QString CDisplayStateFile::WriteAutomaticFile(ISimulation* pSimulation, qint64 n
         return fnWritten(sLast);
     // A case opened and closed again without a change (in this run or an
     // earlier one) finds its newest file as it would write it.
-    const QString sNewest = NewestAutomaticFile(pSimulation);
-    if (fnHolds(sNewest))
+    // Its bytes come with it: the file is read once.
+    QByteArray qNewest;
+    const QString sNewest = NewestAutomaticFile(pSimulation, &qNewest);
+    if (!sNewest.isEmpty() && qNewest == qBytes)
         return fnWritten(sNewest);
     // Another simulation of the folder may have closed in the same second;
     // a file of this second that holds the same document already is the one

@@ -498,6 +498,25 @@ private slots:
         QCOMPARE(fnCount(), 4);
         QCOMPARE(CDisplayStateFile::NewestAutomaticFile(m_pSimulation), sBack);
         QCOMPARE(CDisplayStateFile::NewestAutomaticFile(pOther), sOther);
+        // The bytes it read to choose the file are the file's, for each case
+        // and for a type that names no data files of its own.
+        for (CDisplayTestSimulation* p : {m_pSimulation, pOther}) {
+            QByteArray qRead("stale");
+            const QString sNewest = CDisplayStateFile::NewestAutomaticFile(p, &qRead);
+            QFile qFile(sNewest);
+            QVERIFY(qFile.open(QIODevice::ReadOnly));
+            QCOMPARE(qRead, qFile.readAll());
+        }
+        {
+            const QJsonObject qExtra = m_pSimulation->m_qExtra;
+            m_pSimulation->m_qExtra = QJsonObject();
+            QByteArray qRead;
+            QCOMPARE(CDisplayStateFile::NewestAutomaticFile(m_pSimulation, &qRead), sBack);
+            QFile qFile(sBack);
+            QVERIFY(qFile.open(QIODevice::ReadOnly));
+            QCOMPARE(qRead, qFile.readAll());
+            m_pSimulation->m_qExtra = qExtra;
+        }
         QCOMPARE(m_pSimulation->GetFailedDisplayFileName(), QString());
 
         m_pSimulation->SetString("Directory", Dir() + "/missing", QString());
