@@ -7,7 +7,6 @@
 // and nothing of it is listed.
 #include "mainwindow/mainwindow.h"
 #include "render/selectable/selectable.h"
-#include "render/viewer/viewerservices.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 #include "support/cgnsfixture.h"
@@ -21,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -70,11 +68,7 @@ class TestCgnsImportDisplay : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_qDir.isValid() && m_qConfig.isValid());
-        qputenv("XDG_CONFIG_HOME", m_qConfig.path().toUtf8());
-        QSettings(QSettings::UserScope, "Tamrel", "Orvik").clear();
-        ViewerServices().m_fnExit = [](int nCode) { QFAIL(qPrintable(QString("exit %1").arg(nCode))); };
-        m_pWindow = WindowPixels::NewWindow();
+        m_pWindow = WindowPixels::StartTest(m_qDir, m_qConfig, nullptr);
         QVERIFY(m_pWindow);
     }
 

@@ -6,18 +6,11 @@
 // quitting with no change leaves one automatic display file, not one per
 // quit. Where the block is drawn is judged in pixels against the grid's
 // nodes. Exits 77 without a GL context.
-#include "app/startup.h"
-#include "core/item.h"
-#include "docks/listdialog.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dsimulation.h"
-#include "render/viewer/opengldrawer.h"
-#include "render/viewer/viewerservices.h"
-#include "simulation/simulationmanager.h"
 #include "support/actionsweep.h"
 #include "support/colourboxprogram.h"
 #include "support/glstartup.h"
-#include "support/plot3drecords.h"
 #include "support/plot3dwindow.h"
 #include "support/scriptedprompt.h"
 #include "support/testenv.h"
@@ -31,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -40,16 +32,6 @@
 namespace {
 
 const char* const s_szGenerator = ColourBoxProgram();
-
-// Skips every list dialog (the display files offered at an open).
-struct SSkipLists
-{
-    SSkipLists()
-    {
-        CListDialog::SetRunHook([](CListDialog&) { return int(QDialog::Rejected); });
-    }
-    ~SSkipLists() { CListDialog::SetRunHook(nullptr); }
-};
 
 } // namespace
 
@@ -63,21 +45,14 @@ class TestClosingCases : public QObject
     std::unique_ptr<CScriptedPrompt> m_pPrompt;
 
     QString Path(const QString& sName) const { return m_qDir.filePath(sName); }
-    CPlot3DSimulation* Active() const
-    {
-        return dynamic_cast<CPlot3DSimulation*>(
-            CSimulationManager::Instance()->GetSimulation(m_pWindow->GetActiveSimulationId()));
-    }
+    CPlot3DSimulation* Active() const { return Plot3DWindow::Active(*m_pWindow); }
 
     // A data folder of its own for each case: the display files of one test
     // are not those of another.
     QString DataFolder(const QString& sName) const
     {
-        const QString sFolder = Path(sName);
-        QDir().mkpath(sFolder);
-        for (const char* sz : {"box.xyz", "box.q"})
-            QFile::copy(Path(sz), QDir(sFolder).filePath(sz));
-        return sFolder;
+        TestEnv::CopyFiles(m_qDir.path(), Path(sName), {"box.xyz", "box.q"});
+        return Path(sName);
     }
     static QStringList DisplayFiles(const QString& sFolder)
     {
@@ -87,26 +62,20 @@ class TestClosingCases : public QObject
     // The box through the PLOT3D dialog, its block shaded.
     bool OpenBox(const QString& sFolder)
     {
-        SSkipLists qSkip;
-        CPlot3DSimulation* pSimulation =
-            WindowPixels::OpenPlot3D(*m_pWindow, {sFolder + "/box.xyz", sFolder + "/box.q"});
-        CItem* pItem = pSimulation ? pSimulation->GetBlockItems().value(0) : nullptr;
-        if (!pItem)
+        WindowPixels::SListAnswers qSkip;
+        ISelectable* pBlock = Plot3DWindow::Block(
+            *m_pWindow, WindowPixels::OpenPlot3D(*m_pWindow, {sFolder + "/box.xyz", sFolder + "/box.q"}));
+        if (!pBlock)
             return false;
-        WindowPixels::Select(*m_pWindow, {pItem->GetMainSelectable(m_pWindow->GetActiveViewerId())});
+        WindowPixels::Select(*m_pWindow, {pBlock});
         const bool bShaded = WindowPixels::Command(*m_pWindow, "Display > Shaded");
         WindowPixels::Select(*m_pWindow, {});
         return bShaded;
     }
-    bool SaveAs(const QString& sPath)
-    {
-        m_pPrompt->m_qFiles << sPath;
-        m_pWindow->SlotSaveSimulation();
-        return QFile::exists(sPath) && Active() && Active()->GetFileName() == sPath;
-    }
+    bool SaveAs(const QString& sPath) { return WindowPixels::SaveAs(*m_pWindow, *m_pPrompt, sPath); }
     bool Open(const QString& sPath)
     {
-        SSkipLists qSkip;
+        WindowPixels::SListAnswers qSkip;
         m_pWindow->SlotOpenSimulation(sPath);
         return Active() && Active()->GetFileName() == sPath;
     }
@@ -115,36 +84,18 @@ class TestClosingCases : public QObject
     // block selected as a click selects it.
     bool Translate(const QString& sOffset)
     {
-        CItem* pItem = Active() ? Active()->GetBlockItems().value(0) : nullptr;
-        if (!pItem)
-            return false;
-        WindowPixels::Select(*m_pWindow, {pItem->GetMainSelectable(m_pWindow->GetActiveViewerId())});
-        if (!WindowPixels::Command(*m_pWindow, "Edit > Transform > Translate..."))
-            return false;
-        auto* pDock = m_pWindow->findChild<QWidget*>("CTranslateDataDock");
-        auto* pOffset = pDock ? pDock->findChild<QLineEdit*>("m_pOffsetE") : nullptr;
-        auto* pApply = pDock ? pDock->findChild<QPushButton*>("m_pApplyB") : nullptr;
-        if (!pOffset || !pApply)
-            return false;
-        pOffset->setFocus();
-        pOffset->setText(sOffset);
-        QTest::keyClick(pOffset, Qt::Key_Return);
-        pApply->click();
-        WindowPixels::Select(*m_pWindow, {});
-        return !pDock->isVisible();
+        return WindowPixels::Translate(*m_pWindow, Plot3DWindow::Block(*m_pWindow, Active()), sOffset) &&
+               !m_pWindow->findChild<QWidget*>("CTranslateDataDock")->isVisible();
     }
 
     // Whether the view draws anything within two pixels of where a node of
     // the box lands, moved by the offset; the camera sees both places.
     bool DrawnAt(int i, int j, int k, const DVector3D& dOffset)
     {
-        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
-        if (!pDrawer)
+        const QImage q = WindowPixels::RenderBox(*m_pWindow, DVector3D(-0.5, -0.5, -0.5), DVector3D(5.5, 7.5, 1.5));
+        if (q.isNull())
             return false;
-        pDrawer->SetViewMatrix(QMatrix4x4());
-        pDrawer->FitBox(DVector3D(-0.5, -0.5, -0.5), DVector3D(5.5, 7.5, 1.5));
-        const QImage q = WindowPixels::Render(*m_pWindow);
-        const QPoint p = WindowPixels::Project(*m_pWindow, DVector3D(i - 1, j - 1, 0.5 * (k - 1)) + dOffset);
+        const QPoint p = WindowPixels::Project(*m_pWindow, ColourBoxNode(i, j, k) + dOffset);
         for (int y = p.y() - 2; y <= p.y() + 2; ++y)
             for (int x = p.x() - 2; x <= p.x() + 2; ++x)
                 if (q.rect().contains(x, y) && !Plot3DWindow::IsBackground(q.pixel(x, y)))
@@ -158,13 +109,6 @@ class TestClosingCases : public QObject
     bool Moved() { return DrawnAt(3, 4, 3, DVector3D(0, 3, 0)); }
     bool AtHome() { return DrawnAt(3, 2, 3, DVector3D()); }
 
-    void DiscardAll()
-    {
-        for (qint64 nId : CSimulationManager::Instance()->GetSimulationIds())
-            CSimulationManager::Instance()->DiscardSimulation(nId);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     // File > Exit; true when the window closed. The questions are answered
     // by what the prompt holds.
     bool Exit()
@@ -177,14 +121,7 @@ class TestClosingCases : public QObject
         return !m_pWindow->isVisible();
     }
     // After the window closed: a new run of the program.
-    void NewRun()
-    {
-        m_pWindow.reset();
-        DiscardAll();
-        Startup::ReleaseModules();
-        m_pWindow = WindowPixels::NewWindow();
-        QVERIFY(m_pWindow);
-    }
+    void NewRun() { QVERIFY(WindowPixels::NewRun(m_pWindow)); }
 
     QStringList Messages(const char* szPattern) const
     {
@@ -194,14 +131,7 @@ class TestClosingCases : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_qDir.isValid() && m_qConfig.isValid());
-        qputenv("XDG_CONFIG_HOME", m_qConfig.path().toUtf8());
-        QSettings(QSettings::UserScope, "Tamrel", "Orvik").clear();
-        QString sError;
-        QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(s_szGenerator).constData(), &sError),
-                 qPrintable(sError));
-        ViewerServices().m_fnExit = [](int nCode) { QFAIL(qPrintable(QString("exit %1").arg(nCode))); };
-        m_pWindow = WindowPixels::NewWindow();
+        m_pWindow = WindowPixels::StartTest(m_qDir, m_qConfig, s_szGenerator);
         QVERIFY(m_pWindow);
     }
     void cleanupTestCase()
@@ -214,7 +144,7 @@ private slots:
     {
         if (m_pWindow && !m_pWindow->isVisible())
             NewRun();
-        DiscardAll();
+        WindowPixels::DiscardSimulations();
         m_pPrompt.reset();
     }
 
@@ -359,15 +289,10 @@ private slots:
         QCOMPARE(qWritten.size(), 1);
         for (const bool bAccept : {true, false}) {
             NewRun();
-            CListDialog::SetRunHook([bAccept](CListDialog& qDialog) {
-                if (!bAccept)
-                    return int(QDialog::Rejected);
-                qDialog.SetSelectedRows({0});
-                qDialog.on_m_pOKB_clicked();
-                return int(QDialog::Accepted);
-            });
-            m_pWindow->SlotOpenSimulation(sCase);
-            CListDialog::SetRunHook(nullptr);
+            {
+                WindowPixels::SListAnswers qAnswers({bAccept ? 0 : -1});
+                m_pWindow->SlotOpenSimulation(sCase);
+            }
             QVERIFY2(Active(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
             m_pPrompt->m_qMessages.clear();
             m_pPrompt->m_qChoices = {1};

@@ -25,7 +25,6 @@
 #include "render/selectable/streamlineselectable.h"
 #include "render/viewer/annotationcolormap.h"
 #include "render/viewer/opengldrawer.h"
-#include "render/viewer/viewerservices.h"
 #include "simulation/simulationmanager.h"
 #include "support/colourboxprogram.h"
 #include "support/glstartup.h"
@@ -44,7 +43,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -57,11 +55,7 @@ namespace {
 // The coloured box of the window tests (support/colourboxprogram.h).
 const char* const s_szGenerator = ColourBoxProgram();
 
-// Where the generator puts node (i, j, k), and the top of the block.
-DVector3D NodePosition(int i, int j, int k)
-{
-    return DVector3D(i - 1, j - 1, 0.5 * (k - 1));
-}
+// The top of the block.
 constexpr double TopZ = 1.0;
 
 // A block of ni x nj x 2 unit cells, x = i - 1, y = j - 1, z = (k - 1) / 2,
@@ -89,11 +83,7 @@ program block
     end do
   end do
   call writeq('%1.q', q)
-  open(10, file='%1.xyz', form='unformatted', access='sequential')
-  write(10) 1
-  write(10) ni, nj, nk
-  write(10) x, y, z
-  close(10)
+  call writexyz('%1.xyz', x, y, z)
 )")
         .arg(szName)
         .arg(ni)
@@ -200,7 +190,7 @@ class TestResultColours : public QObject
         for (int k = std::max(1, c[2] - 1); k <= std::min(n[2], c[2] + 1); ++k)
             for (int j = std::max(1, c[1] - 1); j <= std::min(n[1], c[1] + 1); ++j)
                 for (int i = std::max(1, c[0] - 1); i <= std::min(n[0], c[0] + 1); ++i) {
-                    const double dDistance = (d - NodePosition(i, j, k)).Length();
+                    const double dDistance = (d - ColourBoxNode(i, j, k)).Length();
                     if (dDistance <= 0.0)
                         return At(sName, c[0], c[1], c[2]);
                     dSum += At(sName, i, j, k) / dDistance;
@@ -223,13 +213,8 @@ class TestResultColours : public QObject
     // The active view looking down z at the whole block, rendered.
     QImage Frame() const
     {
-        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
-        if (!pDrawer)
-            return QImage();
-        pDrawer->SetViewMatrix(QMatrix4x4());
-        pDrawer->FitBox(DVector3D(-0.5, -0.5, -0.5), DVector3D(5.5, 4.5, 1.5));
-        const QImage q = WindowPixels::Render(*m_pWindow);
-        if (qEnvironmentVariableIsSet("ORVIK_SAVE_FRAMES"))
+        const QImage q = WindowPixels::RenderBox(*m_pWindow, DVector3D(-0.5, -0.5, -0.5), DVector3D(5.5, 4.5, 1.5));
+        if (!q.isNull() && qEnvironmentVariableIsSet("ORVIK_SAVE_FRAMES"))
             q.save(QString("/tmp/resultcolours-%1.png").arg(QTest::currentTestFunction()));
         return q;
     }
@@ -289,11 +274,7 @@ class TestResultColours : public QObject
         return WindowPixels::OpenPlot3D(*m_pWindow, {Path("box.xyz"), Path("box.q")});
     }
 
-    ISelectable* Block(CPlot3DSimulation* pSimulation) const
-    {
-        CItem* pItem = pSimulation->GetBlockItems().value(0);
-        return pItem ? pItem->GetMainSelectable(View()) : nullptr;
-    }
+    ISelectable* Block(CPlot3DSimulation* pSimulation) const { return Plot3DWindow::Block(*m_pWindow, pSimulation); }
 
     QList<ISelectable*> OfMask(qint64 nMask) const
     {
@@ -321,10 +302,7 @@ class TestResultColours : public QObject
                      qPrintable(sError));
         CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("wide.xyz"), Path("wide.q")});
         QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
-        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
-        QVERIFY(Run("Display > Shaded"));
-        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "R"));
-        WindowPixels::Select(*m_pWindow, {});
+        QVERIFY(WindowPixels::ShadeBy(*m_pWindow, Block(pSimulation), "R"));
     }
 
     // The block hidden, so that what is made from it shows alone.
@@ -346,16 +324,9 @@ class TestResultColours : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_qDir.isValid() && m_qConfig.isValid());
-        qputenv("XDG_CONFIG_HOME", m_qConfig.path().toUtf8());
-        QSettings(QSettings::UserScope, "Tamrel", "Orvik").clear();
-        QString sError;
-        QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(s_szGenerator).constData(), &sError),
-                 qPrintable(sError));
-        QCOMPARE(Plot3DRecords::ReadQ(Path("box.q")).Count(), 6 * 5 * 3);
-        ViewerServices().m_fnExit = [](int nCode) { QFAIL(qPrintable(QString("exit %1").arg(nCode))); };
-        m_pWindow = WindowPixels::NewWindow();
+        m_pWindow = WindowPixels::StartTest(m_qDir, m_qConfig, s_szGenerator);
         QVERIFY(m_pWindow);
+        QCOMPARE(Plot3DRecords::ReadQ(Path("box.q")).Count(), 6 * 5 * 3);
     }
 
     void cleanupTestCase()
@@ -382,9 +353,7 @@ private slots:
 
     void cleanup()
     {
-        for (qint64 nId : CSimulationManager::Instance()->GetSimulationIds())
-            CSimulationManager::Instance()->DiscardSimulation(nId);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WindowPixels::DiscardSimulations();
         m_pPrompt.reset();
         CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
     }
@@ -489,10 +458,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         auto fnWideFrame = [&]() {
-            COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
-            pDrawer->SetViewMatrix(QMatrix4x4());
-            pDrawer->FitBox(DVector3D(-1, -1, -1), DVector3D(300, 230, 2));
-            return WindowPixels::Render(*m_pWindow);
+            return WindowPixels::RenderBox(*m_pWindow, DVector3D(-1, -1, -1), DVector3D(300, 230, 2));
         };
         auto fnBufferedFaces = [&]() {
             int n = 0;
@@ -542,9 +508,7 @@ private slots:
             return;
         COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
         QVERIFY(pDrawer);
-        pDrawer->SetViewMatrix(QMatrix4x4());
-        pDrawer->FitBox(DVector3D(-1, -1, -1), DVector3D(300, 230, 2));
-        const QImage qBefore = WindowPixels::Render(*m_pWindow);
+        const QImage qBefore = WindowPixels::RenderBox(*m_pWindow, DVector3D(-1, -1, -1), DVector3D(300, 230, 2));
         int nLarge = 0;
         for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(View(), -1))
             if (auto* pSurface = dynamic_cast<CSurface*>(p))
@@ -593,14 +557,11 @@ private slots:
         QFETCH(QString, sName);
         CPlot3DSimulation* pSimulation = Open();
         QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
-        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
-        QVERIFY(Run("Display > Shaded"));
-        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, sName));
-        WindowPixels::Select(*m_pWindow, {});
+        QVERIFY(WindowPixels::ShadeBy(*m_pWindow, Block(pSimulation), sName));
         const QImage qImage = Frame();
         const QPair<double, double> qRange = Range(sName);
         for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3), QPoint(4, 2)})
-            QVERIFY(Expect(qImage, NodePosition(ij.x(), ij.y(), 3), At(sName, ij.x(), ij.y(), 3), qRange));
+            QVERIFY(Expect(qImage, ColourBoxNode(ij.x(), ij.y(), 3), At(sName, ij.x(), ij.y(), 3), qRange));
         ExpectLegend({Block(pSimulation)}, sName);
     }
 
@@ -682,7 +643,7 @@ private slots:
                 qRange.second = std::max(qRange.second, At("P[Q]", i, j, 2));
             }
         for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3)})
-            QVERIFY(Expect(qImage, NodePosition(ij.x(), ij.y(), 2), At("P[Q]", ij.x(), ij.y(), 2), qRange));
+            QVERIFY(Expect(qImage, ColourBoxNode(ij.x(), ij.y(), 2), At("P[Q]", ij.x(), ij.y(), 2), qRange));
         ExpectLegend(qSurfaces, "P[Q]");
     }
 
@@ -752,7 +713,7 @@ private slots:
         for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3)}) {
             const int i = ij.x(), j = ij.y();
             const DVector3D dVelocity(At("U", i, j, 3), At("V", i, j, 3), At("W", i, j, 3));
-            QVERIFY(Expect(qImage, NodePosition(i, j, 3) + dVelocity * 0.5, At("R", i, j, 3), qRange));
+            QVERIFY(Expect(qImage, ColourBoxNode(i, j, 3) + dVelocity * 0.5, At("R", i, j, 3), qRange));
         }
         ExpectLegend({Block(pSimulation)}, "R");
     }
@@ -763,10 +724,7 @@ private slots:
     {
         CPlot3DSimulation* pSimulation = Open();
         QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
-        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
-        QVERIFY(Run("Display > Shaded"));
-        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "R"));
-        WindowPixels::Select(*m_pWindow, {});
+        QVERIFY(WindowPixels::ShadeBy(*m_pWindow, Block(pSimulation), "R"));
         Frame();
         QCOMPARE(WindowPixels::ReadPlot3DAgain(*m_pWindow, Path("flipped.q"), m_pPrompt->m_qMessages), pSimulation);
         m_sQ = Plot3DRecords::ReadQ(Path("flipped.q"));
@@ -775,7 +733,7 @@ private slots:
         const QPair<double, double> qRange =
             CSelectableManager::Instance()->GetScalarRange({Block(pSimulation)}, false);
         for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3)})
-            QVERIFY(Expect(qImage, NodePosition(ij.x(), ij.y(), 3), At("R", ij.x(), ij.y(), 3), qRange));
+            QVERIFY(Expect(qImage, ColourBoxNode(ij.x(), ij.y(), 3), At("R", ij.x(), ij.y(), 3), qRange));
     }
 
     // A Q file without pressure on the row j = 5 (negative energy): the
@@ -788,10 +746,7 @@ private slots:
         QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
         m_sQ = Plot3DRecords::ReadQ(Path("cold.q"));
         QVERIFY(std::isnan(At("M[Q]", 2, 5, 3)));
-        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
-        QVERIFY(Run("Display > Shaded"));
-        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "M[Q]"));
-        WindowPixels::Select(*m_pWindow, {});
+        QVERIFY(WindowPixels::ShadeBy(*m_pWindow, Block(pSimulation), "M[Q]"));
         const QImage qImage = Frame();
         QPair<double, double> qRange(1e300, -1e300);
         for (int n = 0; n < m_sQ.Count(); ++n) {
@@ -800,7 +755,7 @@ private slots:
                 qRange = qMakePair(std::min(qRange.first, v), std::max(qRange.second, v));
         }
         for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 3), QPoint(5, 2)})
-            QVERIFY(Expect(qImage, NodePosition(ij.x(), ij.y(), 3), At("M[Q]", ij.x(), ij.y(), 3), qRange));
+            QVERIFY(Expect(qImage, ColourBoxNode(ij.x(), ij.y(), 3), At("M[Q]", ij.x(), ij.y(), 3), qRange));
         const QColor qNoValue(255, 102, 178);
         for (const DVector3D& d : {DVector3D(1.5, 3.5, TopZ), DVector3D(4.5, 3.6, TopZ)}) {
             const QPoint q = WindowPixels::Project(*m_pWindow, d);
@@ -844,11 +799,8 @@ private slots:
         QVERIFY(Run("Display > Colormap Dialog"));
         QVERIFY(m_pPrompt->m_qDialogRunners.isEmpty());
         WindowPixels::Select(*m_pWindow, {});
-        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
-        QVERIFY(pDrawer);
-        pDrawer->SetViewMatrix(QMatrix4x4());
-        pDrawer->FitBox(DVector3D(-0.5, -0.5, -0.5), DVector3D(10.5, 2.5, 1.0));
-        const QImage qImage = WindowPixels::Render(*m_pWindow);
+        QVERIFY(WindowPixels::ActiveDrawer(*m_pWindow));
+        const QImage qImage = WindowPixels::RenderBox(*m_pWindow, DVector3D(-0.5, -0.5, -0.5), DVector3D(10.5, 2.5, 1.0));
         if (qEnvironmentVariableIsSet("ORVIK_SAVE_FRAMES"))
             qImage.save("/tmp/resultcolours-typedrange.png");
         const QPair<QColor, QColor> qEnds = WindowPixels::TableEnds(nGray);
@@ -932,7 +884,7 @@ private slots:
         const QImage qImage = Frame();
         const QPair<double, double> qRange = Range("R");
         for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3)})
-            QVERIFY(Expect(qImage, NodePosition(ij.x(), ij.y(), 3), At("R", ij.x(), ij.y(), 3), qRange));
+            QVERIFY(Expect(qImage, ColourBoxNode(ij.x(), ij.y(), 3), At("R", ij.x(), ij.y(), 3), qRange));
         ExpectLegend({pZone}, "R");
     }
 

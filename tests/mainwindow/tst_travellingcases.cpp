@@ -7,9 +7,7 @@
 // expression dialog, back in the next run of the program with the case
 // coloured by it. The expected colours come from the colour table at values
 // computed here from the Q file. Exits 77 without a GL context.
-#include "app/startup.h"
 #include "core/item.h"
-#include "core/preferences.h"
 #include "docks/listdialog.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
@@ -21,7 +19,6 @@
 #include "render/selectable/selectablemanager.h"
 #include "render/viewer/annotationcolormap.h"
 #include "render/viewer/opengldrawer.h"
-#include "render/viewer/viewerservices.h"
 #include "simulation/displaystatefile.h"
 #include "simulation/simulationmanager.h"
 #include "solution/variable.h"
@@ -47,7 +44,6 @@
 #include <QRegularExpression>
 #include <QPointer>
 #include <QPushButton>
-#include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -94,31 +90,7 @@ program gen
   close(12)
 )";
 
-DVector3D NodePosition(int i, int j, int k)
-{
-    return DVector3D(i - 1, j - 1, 0.5 * (k - 1));
-}
-
-// Answers the next list dialogs: the row of that index with OK, or -1 for
-// the cancel button (Skip). Records the titles it answered.
-struct SListAnswers
-{
-    QList<int> qRows;
-    QStringList qTitles;
-    SListAnswers()
-    {
-        CListDialog::SetRunHook([this](CListDialog& qDialog) {
-            qTitles << qDialog.windowTitle();
-            const int nRow = qRows.isEmpty() ? -1 : qRows.takeFirst();
-            if (nRow < 0)
-                return int(QDialog::Rejected);
-            qDialog.SetSelectedRows({nRow});
-            qDialog.on_m_pOKB_clicked();
-            return int(QDialog::Accepted);
-        });
-    }
-    ~SListAnswers() { CListDialog::SetRunHook(nullptr); }
-};
+using WindowPixels::SListAnswers;
 
 } // namespace
 
@@ -135,21 +107,14 @@ class TestTravellingCases : public QObject
 
     QString Path(const QString& sName) const { return m_qDir.filePath(sName); }
     qint64 View() const { return m_pWindow->GetActiveViewerId(); }
-    CPlot3DSimulation* Active() const
-    {
-        return dynamic_cast<CPlot3DSimulation*>(
-            CSimulationManager::Instance()->GetSimulation(m_pWindow->GetActiveSimulationId()));
-    }
+    CPlot3DSimulation* Active() const { return Plot3DWindow::Active(*m_pWindow); }
 
     // A data folder of its own for each case, so that display files of one
     // test are not offered in another.
     QString DataFolder(const QString& sName) const
     {
-        const QString sFolder = Path(sName);
-        QDir().mkpath(sFolder);
-        for (const char* sz : {"box.xyz", "box.q", "flipped.q"})
-            QFile::copy(Path(sz), QDir(sFolder).filePath(sz));
-        return sFolder;
+        TestEnv::CopyFiles(m_qDir.path(), Path(sName), {"box.xyz", "box.q", "flipped.q"});
+        return Path(sName);
     }
 
     static double Value(const Plot3DRecords::SQBlock& s, const QString& sName, int i, int j, int k)
@@ -172,12 +137,8 @@ class TestTravellingCases : public QObject
 
     QImage Frame(const DVector3D& dOffset = DVector3D()) const
     {
-        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
-        if (!pDrawer)
-            return QImage();
-        pDrawer->SetViewMatrix(QMatrix4x4());
-        pDrawer->FitBox(DVector3D(-0.5, -0.5, -0.5) + dOffset, DVector3D(5.5, 4.5, 1.5) + dOffset);
-        return WindowPixels::Render(*m_pWindow);
+        return WindowPixels::RenderBox(*m_pWindow, DVector3D(-0.5, -0.5, -0.5) + dOffset,
+                                       DVector3D(5.5, 4.5, 1.5) + dOffset);
     }
 
     // Whether the top face of the block shows the variable's colours at
@@ -191,7 +152,7 @@ class TestTravellingCases : public QObject
         const QPair<double, double> qRange = qGiven.first <= qGiven.second ? qGiven : Range(s, sName);
         for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3), QPoint(4, 2)}) {
             const double v = Value(s, sName, ij.x(), ij.y(), 3);
-            const QPoint qPoint = WindowPixels::Project(*m_pWindow, NodePosition(ij.x(), ij.y(), 3) + dOffset);
+            const QPoint qPoint = WindowPixels::Project(*m_pWindow, ColourBoxNode(ij.x(), ij.y(), 3) + dOffset);
             const QColor qExpected = WindowPixels::ColormapColor(v, qRange.first, qRange.second, nTable);
             if (!WindowPixels::NearAround(qImage, qPoint, qExpected, 1, 6)) {
                 qWarning("%s at node (%d, %d): %s, expected %s", qPrintable(sName), ij.x(), ij.y(),
@@ -203,39 +164,15 @@ class TestTravellingCases : public QObject
         return true;
     }
 
-    ISelectable* Block(CPlot3DSimulation* pSimulation) const
-    {
-        CItem* pItem = pSimulation ? pSimulation->GetBlockItems().value(0) : nullptr;
-        return pItem ? pItem->GetMainSelectable(View()) : nullptr;
-    }
+    ISelectable* Block(CPlot3DSimulation* pSimulation) const { return Plot3DWindow::Block(*m_pWindow, pSimulation); }
 
     // The block of the active simulation shaded by the variable, through
     // the window's commands and the tool bar's Scalar field.
-    bool Colour(const QString& sName)
-    {
-        CPlot3DSimulation* pSimulation = Active();
-        if (!Block(pSimulation))
-            return false;
-        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
-        const bool bDone =
-            WindowPixels::Command(*m_pWindow, "Display > Shaded") && WindowPixels::ChooseScalar(*m_pWindow, sName);
-        WindowPixels::Select(*m_pWindow, {});
-        return bDone;
-    }
+    bool Colour(const QString& sName) { return WindowPixels::ShadeBy(*m_pWindow, Block(Active()), sName); }
 
-    bool SaveAs(const QString& sPath)
-    {
-        m_pPrompt->m_qFiles << sPath;
-        m_pWindow->SlotSaveSimulation();
-        return QFile::exists(sPath) && Active() && Active()->GetFileName() == sPath;
-    }
+    bool SaveAs(const QString& sPath) { return WindowPixels::SaveAs(*m_pWindow, *m_pPrompt, sPath); }
 
-    void DiscardAll()
-    {
-        for (qint64 nId : CSimulationManager::Instance()->GetSimulationIds())
-            CSimulationManager::Instance()->DiscardSimulation(nId);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void DiscardAll() { WindowPixels::DiscardSimulations(); }
 
     // Quits the program as a user does, answering the closing questions
     // with "Close", and starts it again: a new window with new modules.
@@ -245,31 +182,11 @@ class TestTravellingCases : public QObject
         for (int n = 0; n < nSimulations; ++n)
             m_pPrompt->m_qChoices << 1;
         QVERIFY(m_pWindow->close());
-        m_pWindow.reset();
-        DiscardAll();
-        Startup::ReleaseModules();
-        // What a new process would not have: the formula variables come
-        // back only from the settings store, which the new window reads.
-        CPreferences& qPreferences = CPreferences::Instance();
-        qPreferences.m_qUserVariableIds.clear();
-        qPreferences.m_qUserVariableNames.clear();
-        qPreferences.m_qUserVariableFormulas.clear();
-        qPreferences.m_qUserVariablePositions.clear();
-        qPreferences.m_qUserVariableUsedVariables.clear();
-        m_pWindow = WindowPixels::NewWindow();
-        QVERIFY(m_pWindow);
+        QVERIFY(WindowPixels::NewRun(m_pWindow));
     }
 
     // Every file of the folder copied into a new one.
-    static bool CopyFolder(const QString& sFrom, const QString& sTo)
-    {
-        if (!QDir().mkpath(sTo))
-            return false;
-        for (const QString& s : QDir(sFrom).entryList(QDir::Files))
-            if (!QFile::copy(QDir(sFrom).filePath(s), QDir(sTo).filePath(s)))
-                return false;
-        return true;
-    }
+    static bool CopyFolder(const QString& sFrom, const QString& sTo) { return TestEnv::CopyFiles(sFrom, sTo); }
 
     // A PLOT3D case of its own data folder, shaded by P[Q] and saved beside
     // its data as cone.orvik: the folder, empty when a step failed.
@@ -308,18 +225,11 @@ class TestTravellingCases : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_qDir.isValid() && m_qConfig.isValid());
-        qputenv("XDG_CONFIG_HOME", m_qConfig.path().toUtf8());
-        QSettings(QSettings::UserScope, "Tamrel", "Orvik").clear();
-        QString sError;
-        QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(s_szGenerator).constData(), &sError),
-                 qPrintable(sError));
+        m_pWindow = WindowPixels::StartTest(m_qDir, m_qConfig, s_szGenerator);
+        QVERIFY(m_pWindow);
         m_sBox = Plot3DRecords::ReadQ(Path("box.q"));
         m_sFlipped = Plot3DRecords::ReadQ(Path("flipped.q"));
         QCOMPARE(m_sBox.Count(), 6 * 5 * 3);
-        ViewerServices().m_fnExit = [](int nCode) { QFAIL(qPrintable(QString("exit %1").arg(nCode))); };
-        m_pWindow = WindowPixels::NewWindow();
-        QVERIFY(m_pWindow);
     }
 
     void cleanupTestCase()
@@ -605,19 +515,7 @@ private slots:
         QCOMPARE(Active()->GetTimeCount(), 2);
         QVERIFY(Colour("R"));
         const auto fnTranslate = [this](const QString& sOffset) {
-            WindowPixels::Select(*m_pWindow, {Block(Active())});
-            if (!WindowPixels::Command(*m_pWindow, "Edit > Transform > Translate..."))
-                return false;
-            auto* pDock = m_pWindow->findChild<QWidget*>("CTranslateDataDock");
-            auto* pOffset = pDock ? pDock->findChild<QLineEdit*>("m_pOffsetE") : nullptr;
-            if (!pOffset)
-                return false;
-            pOffset->setFocus();
-            pOffset->setText(sOffset);
-            QTest::keyClick(pOffset, Qt::Key_Return);
-            pDock->findChild<QPushButton*>("m_pApplyB")->click();
-            WindowPixels::Select(*m_pWindow, {});
-            return true;
+            return WindowPixels::Translate(*m_pWindow, Block(Active()), sOffset);
         };
         QVERIFY(fnTranslate("0 3 0"));
         WindowPixels::Select(*m_pWindow, {Block(Active())});

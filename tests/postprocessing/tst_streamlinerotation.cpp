@@ -5,7 +5,6 @@
 // within 0.5 % over more than a full turn, and the drawn line lies within 2
 // pixels of the line vtkStreamTracer traces through the same nodes, and
 // follows it all along. Exits 77 without gfortran, VTK or a GL context.
-#include "core/item.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "postprocessing/streamlinedatadock.h"
@@ -57,11 +56,7 @@ program rotation
     end do
   end do
   call writeq('rotation.q', q)
-  open(10, file='rotation.xyz', form='unformatted', access='sequential')
-  write(10) 1
-  write(10) ni, nj, nk
-  write(10) x, y, z
-  close(10)
+  call writexyz('rotation.xyz', x, y, z)
 )";
 
 // vtkStreamTracer on the same nodes and velocities, fourth-order
@@ -208,7 +203,7 @@ private slots:
         QVERIFY2(pSimulation, qPrintable(m_qPrompt.m_qMessages.join('\n')));
         const qint64 nView = m_pWindow->GetActiveViewerId();
         // The block hidden: only the lines (and their seeds) are drawn.
-        WindowPixels::Select(*m_pWindow, {pSimulation->GetBlockItems().value(0)->GetMainSelectable(nView)});
+        WindowPixels::Select(*m_pWindow, {Plot3DWindow::Block(*m_pWindow, pSimulation)});
         QVERIFY(WindowPixels::Command(*m_pWindow, "Display > Hide"));
         WindowPixels::Select(*m_pWindow, {});
         QVERIFY(WindowPixels::Command(*m_pWindow, "Create > Streamline"));
@@ -278,10 +273,7 @@ private slots:
         // The dock closed, as a user does to see the view whole.
         pDock->close();
         QCoreApplication::processEvents();
-        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
-        pDrawer->SetViewMatrix(QMatrix4x4());
-        pDrawer->FitBox(DVector3D(-1, -1, 0), DVector3D(1, 1, 2));
-        const QImage qImage = WindowPixels::Render(*m_pWindow);
+        const QImage qImage = WindowPixels::RenderBox(*m_pWindow, DVector3D(-1, -1, 0), DVector3D(1, 1, 2));
         if (qEnvironmentVariableIsSet("ORVIK_SAVE_FRAMES"))
             qImage.save("/tmp/streamlinerotation.png");
         QVector<QPair<QPointF, QPointF>> qSegments;

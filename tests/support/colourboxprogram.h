@@ -1,4 +1,6 @@
 #pragma once
+#include "core/geometry.h"
+
 // The gfortran program that writes the window tests' coloured box: one block
 // of 6 x 5 x 3 nodes, x = i - 1, y = j - 1, z = (k - 1) / 2, double
 // precision, framed records, native order. "box.q": the density grows with
@@ -40,10 +42,12 @@ program gen
   q(:, :, :, 1) = 3.0d0 - q(:, :, :, 1)
   q(:, 5, :, 5) = -1.0d0
   call writeq('cold.q', q)
-  open(10, file='box.xyz', form='unformatted', access='sequential')
-  write(10) 1
-  write(10) ni, nj, nk
-  write(10) x, y, z
-  close(10)
+  call writexyz('box.xyz', x, y, z)
 )";
+}
+
+// Where the program puts node (i, j, k) of the box (counted from 1).
+inline DVector3D ColourBoxNode(int i, int j, int k)
+{
+    return DVector3D(i - 1, j - 1, 0.5 * (k - 1));
 }

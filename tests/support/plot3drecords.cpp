@@ -21,6 +21,15 @@ contains
     write(11) q
     close(11)
   end subroutine
+  subroutine writexyz(fname, x, y, z)
+    character(*), intent(in) :: fname
+    real(8), intent(in) :: x(ni, nj, nk), y(ni, nj, nk), z(ni, nj, nk)
+    open(10, file=fname, form='unformatted', access='sequential')
+    write(10) 1
+    write(10) ni, nj, nk
+    write(10) x, y, z
+    close(10)
+  end subroutine
 end program
 )";
 }

@@ -14,7 +14,9 @@ namespace Plot3DRecords {
 // parameters ni, nj and nk that calls writeq(file name, q)), completed by
 // the subroutine writeq that writes the one-block, double-precision Q file
 // of q(ni, nj, nk, 5) with the conditions Mach 0.5, angle of attack 2,
-// Reynolds number 10^6 and time 0.
+// Reynolds number 10^6 and time 0, and by writexyz(file name, x, y, z),
+// which writes the one-block, double-precision grid file of the arrays
+// x, y and z(ni, nj, nk).
 QByteArray WithQWriter(const char* szProgramBody);
 
 // The records of the file, in order; empty when it cannot be read. Reading

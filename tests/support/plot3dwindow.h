@@ -2,6 +2,7 @@
 // The PLOT3D road of the main window as the end-to-end tests take it: the
 // module's action among the window's simulation buttons. The module's
 // dialogs are answered by CPlot3DDialogAnswers (support/plot3danswers.h).
+#include "core/item.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dmodule.h"
 #include "modules/plot3d/plot3dsimulation.h"
@@ -24,6 +25,20 @@ inline QAction* ModuleAction(CMainWindow& qWindow, const QString& sText)
             if (pAction->text() == sText)
                 return pAction;
     return nullptr;
+}
+
+// The window's active simulation when it is a PLOT3D case; null otherwise.
+inline CPlot3DSimulation* Active(const CMainWindow& qWindow)
+{
+    return CPlot3DModule::FindPlot3DSimulation(qWindow.GetActiveSimulationId());
+}
+
+// The main selectable of the case's first block in the window's active
+// view; null without a case or a block.
+inline ISelectable* Block(const CMainWindow& qWindow, const CPlot3DSimulation* pSimulation)
+{
+    CItem* pItem = pSimulation ? pSimulation->GetBlockItems().value(0) : nullptr;
+    return pItem ? pItem->GetMainSelectable(qWindow.GetActiveViewerId()) : nullptr;
 }
 
 // The window's "PLOT3D" action; null when the module offers none.

@@ -60,6 +60,16 @@ bool TestEnv::CredentialStoreRuns()
     return true;
 }
 
+bool TestEnv::CopyFiles(const QString& sFrom, const QString& sTo, const QStringList& qNames)
+{
+    if (!QDir().mkpath(sTo))
+        return false;
+    bool bAll = true;
+    for (const QString& s : qNames.isEmpty() ? QDir(sFrom).entryList(QDir::Files) : qNames)
+        bAll = QFile::copy(QDir(sFrom).filePath(s), QDir(sTo).filePath(s)) && bAll;
+    return bAll;
+}
+
 void TestEnv::FlushDeferredDeletion()
 {
     // A pass deletes only what was waiting when it began; an object deleted

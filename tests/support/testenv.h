@@ -19,6 +19,10 @@ bool RunTool(const QString& sDir, const QString& sProgram, const QStringList& qA
 // Compiles a Fortran program with gfortran in the folder and runs it there,
 // so that it writes its files next to it.
 bool RunFortran(const QString& sDir, const char* szSource, QString* pError = nullptr);
+// Copies the named files of the folder sFrom (every file of it when none
+// is named) into the folder sTo, made when missing; false when one could
+// not be copied (an existing file is not replaced).
+bool CopyFiles(const QString& sFrom, const QString& sTo, const QStringList& qNames = {});
 // Deletes what waits for deferred deletion, which no event loop of a test
 // runs: discarded simulations' selectables, their drawables, processes.
 void FlushDeferredDeletion();

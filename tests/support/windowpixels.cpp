@@ -1,5 +1,8 @@
 #include "support/windowpixels.h"
 
+#include "app/startup.h"
+#include "core/preferences.h"
+#include "docks/listdialog.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3ddialog.h"
 #include "modules/plot3d/plot3dmodule.h"
@@ -18,7 +21,10 @@
 #include "support/actionsweep.h"
 #include "support/pixelmatch.h"
 #include "support/plot3danswers.h"
+#include "support/plot3drecords.h"
 #include "support/plot3dwindow.h"
+#include "support/scriptedprompt.h"
+#include "support/testenv.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,7 +36,9 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -38,6 +46,25 @@
 #include <cmath>
 
 namespace WindowPixels {
+
+std::unique_ptr<CMainWindow> StartTest(const QTemporaryDir& qData, const QTemporaryDir& qSettings,
+                                       const char* szProgramBody)
+{
+    if (!qData.isValid() || !qSettings.isValid()) {
+        QTest::qFail("no temporary folder", __FILE__, __LINE__);
+        return nullptr;
+    }
+    qputenv("XDG_CONFIG_HOME", qSettings.path().toUtf8());
+    QSettings(QSettings::UserScope, "Tamrel", "Orvik").clear();
+    ViewerServices().m_fnExit = [](int nCode) { QFAIL(qPrintable(QString("exit %1").arg(nCode))); };
+    QString sError;
+    if (szProgramBody &&
+        !TestEnv::RunFortran(qData.path(), Plot3DRecords::WithQWriter(szProgramBody).constData(), &sError)) {
+        QTest::qFail(qPrintable(sError), __FILE__, __LINE__);
+        return nullptr;
+    }
+    return NewWindow();
+}
 
 std::unique_ptr<CMainWindow> NewWindow(int nWidth, int nHeight)
 {
@@ -50,6 +77,56 @@ std::unique_ptr<CMainWindow> NewWindow(int nWidth, int nHeight)
         return nullptr;
     }
     return pWindow;
+}
+
+void DiscardSimulations()
+{
+    for (qint64 nId : CSimulationManager::Instance()->GetSimulationIds())
+        CSimulationManager::Instance()->DiscardSimulation(nId);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool NewRun(std::unique_ptr<CMainWindow>& pWindow)
+{
+    pWindow.reset();
+    DiscardSimulations();
+    Startup::ReleaseModules();
+    // What a new process would not have: the formula variables come back
+    // only from the settings store, which the new window reads.
+    CPreferences& qPreferences = CPreferences::Instance();
+    qPreferences.m_qUserVariableIds.clear();
+    qPreferences.m_qUserVariableNames.clear();
+    qPreferences.m_qUserVariableFormulas.clear();
+    qPreferences.m_qUserVariablePositions.clear();
+    qPreferences.m_qUserVariableUsedVariables.clear();
+    pWindow = NewWindow();
+    return pWindow != nullptr;
+}
+
+bool SaveAs(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sPath)
+{
+    qPrompt.m_qFiles << sPath;
+    qWindow.SlotSaveSimulation();
+    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(qWindow.GetActiveSimulationId());
+    return QFile::exists(sPath) && pSimulation && pSimulation->GetFileName() == sPath;
+}
+
+SListAnswers::SListAnswers(const QList<int>& qRowsToTake) : qRows(qRowsToTake)
+{
+    CListDialog::SetRunHook([this](CListDialog& qDialog) {
+        qTitles << qDialog.windowTitle();
+        const int nRow = qRows.isEmpty() ? -1 : qRows.takeFirst();
+        if (nRow < 0)
+            return int(QDialog::Rejected);
+        qDialog.SetSelectedRows({nRow});
+        qDialog.on_m_pOKB_clicked();
+        return int(QDialog::Accepted);
+    });
+}
+
+SListAnswers::~SListAnswers()
+{
+    CListDialog::SetRunHook(nullptr);
 }
 
 CPlot3DSimulation* OpenPlot3D(CMainWindow& qWindow, const QStringList& qFiles, bool bTransient)
@@ -109,6 +186,16 @@ void Select(CMainWindow& qWindow, const QList<ISelectable*>& qSelectables)
     qWindow.RedrawViewers(nViewId, false, true);
 }
 
+bool ShadeBy(CMainWindow& qWindow, ISelectable* pSelectable, const QString& sScalar)
+{
+    if (!pSelectable)
+        return false;
+    Select(qWindow, {pSelectable});
+    const bool bDone = Command(qWindow, "Display > Shaded") && ChooseScalar(qWindow, sScalar);
+    Select(qWindow, {});
+    return bDone;
+}
+
 namespace {
 
 bool EnterInField(CMainWindow& qWindow, const char* szField, const QString& sName)
@@ -159,6 +246,26 @@ bool Command(CMainWindow& qWindow, const QString& sKey)
     return true;
 }
 
+bool Translate(CMainWindow& qWindow, ISelectable* pSelectable, const QString& sOffset)
+{
+    if (!pSelectable)
+        return false;
+    Select(qWindow, {pSelectable});
+    if (!Command(qWindow, "Edit > Transform > Translate..."))
+        return false;
+    auto* pDock = qWindow.findChild<QWidget*>("CTranslateDataDock");
+    auto* pOffset = pDock ? pDock->findChild<QLineEdit*>("m_pOffsetE") : nullptr;
+    auto* pApply = pDock ? pDock->findChild<QPushButton*>("m_pApplyB") : nullptr;
+    if (!pOffset || !pApply)
+        return false;
+    pOffset->setFocus();
+    pOffset->setText(sOffset);
+    QTest::keyClick(pOffset, Qt::Key_Return);
+    pApply->click();
+    Select(qWindow, {});
+    return true;
+}
+
 QString StatusText(CMainWindow& qWindow)
 {
     auto* pBar = qWindow.findChild<QStatusBar*>();
@@ -178,6 +285,16 @@ QImage Render(CMainWindow& qWindow)
         return QImage();
     pDrawer->Redraw(false);
     return pDrawer->grabFramebuffer();
+}
+
+QImage RenderBox(CMainWindow& qWindow, const DVector3D& dLow, const DVector3D& dHigh)
+{
+    COpenGLDrawer* pDrawer = ActiveDrawer(qWindow);
+    if (!pDrawer)
+        return QImage();
+    pDrawer->SetViewMatrix(QMatrix4x4());
+    pDrawer->FitBox(dLow, dHigh);
+    return Render(qWindow);
 }
 
 QImage Shown(CMainWindow& qWindow)

@@ -33,14 +33,56 @@ class CAnnotationColormap;
 class CMainWindow;
 class COpenGLDrawer;
 class CPlot3DSimulation;
+class CScriptedPrompt;
 class ISelectable;
 class QDialog;
+class QTemporaryDir;
 
 namespace WindowPixels {
+
+// The start of a window test (its initTestCase): the settings kept in the
+// folder qSettings (XDG_CONFIG_HOME), emptied; an exit that the program
+// asks for failing the test; with a program body, the gfortran program it
+// completes with Plot3DRecords::WithQWriter run in qData, writing the
+// test's files there; then the first window, as NewWindow makes it. Null
+// (the test failed, saying why) when a folder is not valid, the program
+// failed or the window is never exposed.
+std::unique_ptr<CMainWindow> StartTest(const QTemporaryDir& qData, const QTemporaryDir& qSettings,
+                                       const char* szProgramBody);
 
 // A main window of the given size, shown and exposed, its views drawing the
 // plain scene; null (the test failed) when it is never exposed.
 std::unique_ptr<CMainWindow> NewWindow(int nWidth = 700, int nHeight = 560);
+
+// Every simulation discarded, and the deletions that leaves behind run.
+void DiscardSimulations();
+
+// A new run of the program after the window closed (or in place of a
+// quit): the window gone, every simulation discarded, the modules released
+// and the formula variables of the run forgotten (a new process reads them
+// from the settings store), then a new window as NewWindow makes it. False
+// (the test failed) when that one is never exposed.
+bool NewRun(std::unique_ptr<CMainWindow>& pWindow);
+
+// File > Save of the active simulation, the prompt answering the file
+// question (Save As of a case never saved) with the path: whether the file
+// exists and the active simulation is saved under that name.
+bool SaveAs(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sPath);
+
+// Answers the list dialogs shown while it lives (the display files offered
+// at an open, File > Import > Analyze Display...): each takes the next row
+// of qRows with OK, or Skip (its cancel button) for -1 and once the rows
+// are used up. The titles of the dialogs it answered go to qTitles.
+struct SListAnswers
+{
+    explicit SListAnswers(const QList<int>& qRowsToTake = {});
+    ~SListAnswers();
+    SListAnswers(const SListAnswers&) = delete;
+    SListAnswers& operator=(const SListAnswers&) = delete;
+
+    QList<int> qRows;
+    QStringList qTitles;
+};
 
 // Opens a PLOT3D case through the window's "PLOT3D" action, the data dialog
 // answered with the files in order (the grid, then optionally its Q file;
@@ -63,6 +105,11 @@ void Fit(CMainWindow& qWindow);
 // the window's commands and tool bars.
 void Select(CMainWindow& qWindow, const QList<ISelectable*>& qSelectables);
 
+// The selectable shaded by the scalar as a user does it: selected, Display >
+// Shaded, the name in the tool bar's Scalar field, then nothing selected.
+// False when it is null or a step is missing or disabled.
+bool ShadeBy(CMainWindow& qWindow, ISelectable* pSelectable, const QString& sScalar);
+
 // Types the variable's name into the tool bar's Scalar (or Vector) field
 // and presses Return. False when the field is missing or disabled.
 bool ChooseScalar(CMainWindow& qWindow, const QString& sName);
@@ -78,6 +125,11 @@ std::function<int(QDialog&)> PickVariable(const QString& sName);
 // missing or disabled.
 bool Command(CMainWindow& qWindow, const QString& sKey);
 
+// Edit > Transform > Translate... of the selectable, the offset ("dx dy
+// dz") typed into the dock and Apply pressed, as a user does it; then
+// nothing selected. False when a step is missing or disabled.
+bool Translate(CMainWindow& qWindow, ISelectable* pSelectable, const QString& sOffset);
+
 // The text the status bar shows now.
 QString StatusText(CMainWindow& qWindow);
 
@@ -87,6 +139,10 @@ COpenGLDrawer* ActiveDrawer(CMainWindow& qWindow);
 // A full frame of the active view (out-of-date geometry rebuilt), read back
 // from its frame buffer; null without a view.
 QImage Render(CMainWindow& qWindow);
+
+// The active view looking down z at the box (its camera reset, then fitted
+// to the box), rendered as Render does; null without a view.
+QImage RenderBox(CMainWindow& qWindow, const DVector3D& dLow, const DVector3D& dHigh);
 
 // The frame the active view shows now, read back as it was last drawn
 // (nothing drawn anew): what the user sees until the view redraws.

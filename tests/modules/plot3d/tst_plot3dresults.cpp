@@ -9,16 +9,12 @@
 #include "core/preferences.h"
 #include "grid/grid.h"
 #include "grid/gridmanager.h"
-#include "docks/listdialog.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
-#include "modules/plot3d/plot3dmodule.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "postprocessing/translatedatadock.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
-#include "render/viewer/opengldrawer.h"
-#include "render/viewer/viewerservices.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulationmanager.h"
 #include "solution/expressionvariable.h"
@@ -31,7 +27,6 @@
 #include "support/plot3drecords.h"
 #include "support/plot3dwindow.h"
 #include "support/scriptedprompt.h"
-#include "support/testenv.h"
 #include "support/windowpixels.h"
 
 #include <QAbstractButton>
@@ -77,17 +72,9 @@ program gen
       end do
     end do
   end do
-  open(10, file='box.xyz', form='unformatted', access='sequential')
-  write(10) 1
-  write(10) ni, nj, nk
-  write(10) x, y, z
-  close(10)
+  call writexyz('box.xyz', x, y, z)
   ! The same block moved by (1, 0.5, 0).
-  open(10, file='moved.xyz', form='unformatted', access='sequential')
-  write(10) 1
-  write(10) ni, nj, nk
-  write(10) x + 1.0d0, y + 0.5d0, z
-  close(10)
+  call writexyz('moved.xyz', x + 1.0d0, y + 0.5d0, z)
   do k = 1, nk
     do j = 1, nj
       do i = 1, ni
@@ -185,7 +172,7 @@ class TestPlot3DResults : public QObject
 
     QString Path(const QString& sName) const { return m_qDir.filePath(sName); }
     qint64 View() const { return m_pWindow->GetActiveViewerId(); }
-    CPlot3DSimulation* Active() const { return CPlot3DModule::FindPlot3DSimulation(m_pWindow->GetActiveSimulationId()); }
+    CPlot3DSimulation* Active() const { return Plot3DWindow::Active(*m_pWindow); }
 
     // The window's PLOT3D action: a new simulation of the files the data
     // dialog is answered with.
@@ -254,15 +241,7 @@ class TestPlot3DResults : public QObject
     }
 
     // The active view looking down z at the block, rendered.
-    QImage Frame() const
-    {
-        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
-        if (!pDrawer)
-            return QImage();
-        pDrawer->SetViewMatrix(QMatrix4x4());
-        pDrawer->FitBox(DVector3D(-2, -2, -2), DVector3D(5, 4, 3));
-        return WindowPixels::Render(*m_pWindow);
-    }
+    QImage Frame() const { return WindowPixels::RenderBox(*m_pWindow, DVector3D(-2, -2, -2), DVector3D(5, 4, 3)); }
 
     // Whether the frame (Frame()'s view) shows the block's front face, k =
     // NK, coloured by P[Q] of the Q file: at each of its nodes but the
@@ -346,11 +325,13 @@ class TestPlot3DResults : public QObject
         return CSelectableManager::Instance()->GetScalarRange({pBlock->GetMainSelectable(View())}, true);
     }
 
-    void Discard()
+    void Discard() { WindowPixels::DiscardSimulations(); }
+
+    // File > Import > Analyze Display..., the first file of the list taken.
+    bool ImportFirstDisplayFile()
     {
-        for (qint64 nId : CSimulationManager::Instance()->GetSimulationIds())
-            CSimulationManager::Instance()->DiscardSimulation(nId);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WindowPixels::SListAnswers qFirst({0});
+        return WindowPixels::Command(*m_pWindow, "File > Import > Analyze Display...");
     }
 
     // The grid nodes of the active simulation's block as File > Export >
@@ -396,28 +377,15 @@ class TestPlot3DResults : public QObject
         Discard();
         if (fnBetween)
             fnBetween();
-        CListDialog::SetRunHook([bDisplay](CListDialog& qDialog) {
-            if (!bDisplay)
-                return int(QDialog::Rejected);
-            qDialog.SetSelectedRows({0});
-            qDialog.on_m_pOKB_clicked();
-            return int(QDialog::Accepted);
-        });
+        WindowPixels::SListAnswers qAnswers({bDisplay ? 0 : -1});
         m_pWindow->SlotOpenSimulation(sFile);
-        CListDialog::SetRunHook({});
         return Active();
     }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_qDir.isValid() && m_qConfig.isValid());
-        qputenv("XDG_CONFIG_HOME", m_qConfig.path().toUtf8());
-        QString sError;
-        QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(s_szGenerator).constData(), &sError),
-                 qPrintable(sError));
-        ViewerServices().m_fnExit = [](int nCode) { QFAIL(qPrintable(QString("exit %1").arg(nCode))); };
-        m_pWindow = WindowPixels::NewWindow();
+        m_pWindow = WindowPixels::StartTest(m_qDir, m_qConfig, s_szGenerator);
         QVERIFY(m_pWindow);
     }
 
@@ -540,14 +508,7 @@ private slots:
         pOpened = SaveAndReopen("shown.orvik", false, qPrompt, fnOnlyThatFile);
         QVERIFY2(pOpened, qPrintable(qPrompt.m_qMessages.join("\n")));
         QVERIFY(pOpened->GetDisplayFileName().isEmpty());
-        CListDialog::SetRunHook([](CListDialog& qDialog) {
-            qDialog.SetSelectedRows({0});
-            qDialog.on_m_pOKB_clicked();
-            return int(QDialog::Accepted);
-        });
-        const bool bImported = WindowPixels::Command(*m_pWindow, "File > Import > Analyze Display...");
-        CListDialog::SetRunHook({});
-        QVERIFY(bImported);
+        QVERIFY(ImportFirstDisplayFile());
         QCOMPARE(pOpened->GetDisplayFileName(), sDisplay);
         QCOMPARE(WindowPixels::Render(*m_pWindow), qAccepted);
     }
@@ -792,10 +753,11 @@ private slots:
         };
         QVERIFY(!fnMenusShown());
 
-        CListDialog::SetRunHook([](CListDialog&) { return int(QDialog::Rejected); });
         qPrompt.m_qFiles << Path("case.srst");
-        m_pWindow->GetAction("Restart.Simulation (Data and Display)")->trigger();
-        CListDialog::SetRunHook({});
+        {
+            WindowPixels::SListAnswers qSkip;
+            m_pWindow->GetAction("Restart.Simulation (Data and Display)")->trigger();
+        }
         CPlot3DSimulation* pRestored = Active();
         QVERIFY2(pRestored, qPrintable(qPrompt.m_qMessages.join("\n")));
         auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
@@ -955,15 +917,15 @@ private slots:
         QVERIFY(!QDir(Path("series")).entryList({"*.disp"}, QDir::Files).isEmpty());
 
         int nOffers = 0;
-        CListDialog::SetRunHook([&nOffers](CListDialog&) {
-            ++nOffers;
-            return int(QDialog::Rejected);
-        });
         qPrompt.m_qFiles << sRestart;
         qPrompt.m_qMessages.clear();
-        m_pWindow->GetAction(bComplete ? "Restart.Complete (Data and Display)" : "Restart.Simulation (Data and Display)")
-            ->trigger();
-        CListDialog::SetRunHook({});
+        {
+            WindowPixels::SListAnswers qOffers;
+            m_pWindow->GetAction(bComplete ? "Restart.Complete (Data and Display)"
+                                           : "Restart.Simulation (Data and Display)")
+                ->trigger();
+            nOffers = qOffers.qTitles.size();
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         CPlot3DSimulation* pRestored = Active();
         // The file question alone.
@@ -1002,15 +964,14 @@ private slots:
             QSKIP("started by restartOfAnUnsavedCaseDraws");
         CScriptedPrompt qPrompt;
         int nOffers = 0;
-        CListDialog::SetRunHook([&nOffers](CListDialog&) {
-            ++nOffers;
-            return int(QDialog::Rejected);
-        });
         qPrompt.m_qFiles << sRestart;
-        m_pWindow->GetAction(sRestart.endsWith(".crst") ? "Restart.Complete (Data and Display)"
-                                                        : "Restart.Simulation (Data and Display)")
-            ->trigger();
-        CListDialog::SetRunHook({});
+        {
+            WindowPixels::SListAnswers qOffers;
+            m_pWindow->GetAction(sRestart.endsWith(".crst") ? "Restart.Complete (Data and Display)"
+                                                            : "Restart.Simulation (Data and Display)")
+                ->trigger();
+            nOffers = qOffers.qTitles.size();
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         CPlot3DSimulation* pRestored = Active();
         QVERIFY2(pRestored && qPrompt.m_qMessages.size() == 1, qPrintable(qPrompt.m_qMessages.join("\n")));
@@ -1057,9 +1018,10 @@ private slots:
             QFile::remove(Path(s));
 
         qPrompt.m_qMessages.clear();
-        CListDialog::SetRunHook([](CListDialog&) { return int(QDialog::Rejected); });
-        m_pWindow->SlotOpenSimulation(Path("entry.orvik"));
-        CListDialog::SetRunHook({});
+        {
+            WindowPixels::SListAnswers qSkip;
+            m_pWindow->SlotOpenSimulation(Path("entry.orvik"));
+        }
         CPlot3DSimulation* pOpened = Active();
         QVERIFY(pOpened);
         QVERIFY2(qPrompt.m_qMessages.size() == 1, qPrintable(qPrompt.m_qMessages.join("\n")));
@@ -1079,14 +1041,7 @@ private slots:
         QVERIFY(qEdited.open(QIODevice::WriteOnly) && qEdited.write(qJson) == qJson.size());
         qEdited.close();
         qPrompt.m_qMessages.clear();
-        CListDialog::SetRunHook([](CListDialog& qDialog) {
-            qDialog.SetSelectedRows({0});
-            qDialog.on_m_pOKB_clicked();
-            return int(QDialog::Accepted);
-        });
-        const bool bImported = WindowPixels::Command(*m_pWindow, "File > Import > Analyze Display...");
-        CListDialog::SetRunHook({});
-        QVERIFY(bImported);
+        QVERIFY(ImportFirstDisplayFile());
         // One line for the six faces' drawables that carried it.
         QVERIFY2(qPrompt.m_qMessages ==
                      QStringList{"W:Display File:Parts of the display state of " + Path("edited.disp") +
@@ -1118,13 +1073,7 @@ private slots:
             QVERIFY(qEdited.write(sEdited.toUtf8()) > 0);
             qEdited.close();
             qPrompt.m_qMessages.clear();
-            CListDialog::SetRunHook([](CListDialog& qDialog) {
-                qDialog.SetSelectedRows({0});
-                qDialog.on_m_pOKB_clicked();
-                return int(QDialog::Accepted);
-            });
-            QVERIFY(WindowPixels::Command(*m_pWindow, "File > Import > Analyze Display..."));
-            CListDialog::SetRunHook({});
+            QVERIFY(ImportFirstDisplayFile());
             QVERIFY2(qPrompt.m_qMessages.size() == 1 && qPrompt.m_qMessages[0].endsWith(d.szListed),
                      qPrintable(qPrompt.m_qMessages.join("\n")));
             QCOMPARE(pBlock->GetLineThickness(), dThickness);
