@@ -327,6 +327,24 @@ class TestPlot3DResults : public QObject
 
     void Discard() { WindowPixels::DiscardSimulations(); }
 
+    // Import > Restart > Complete or Simulation (Data and Display), as the
+    // file's suffix (.crst, .srst) says, the prompt answering with the file:
+    // how many display-file lists were offered on the way (each skipped).
+    int ImportRestart(const QString& sRestart, CScriptedPrompt& qPrompt)
+    {
+        qPrompt.m_qFiles << sRestart;
+        int nOffers = 0;
+        {
+            WindowPixels::SListAnswers qOffers;
+            m_pWindow->GetAction(sRestart.endsWith(".crst") ? "Restart.Complete (Data and Display)"
+                                                            : "Restart.Simulation (Data and Display)")
+                ->trigger();
+            nOffers = qOffers.qTitles.size();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return nOffers;
+    }
+
     // File > Import > Analyze Display..., the first file of the list taken.
     bool ImportFirstDisplayFile()
     {
@@ -916,17 +934,8 @@ private slots:
         m_pWindow->SlotActiveSimulationChanged();
         QVERIFY(!QDir(Path("series")).entryList({"*.disp"}, QDir::Files).isEmpty());
 
-        int nOffers = 0;
-        qPrompt.m_qFiles << sRestart;
         qPrompt.m_qMessages.clear();
-        {
-            WindowPixels::SListAnswers qOffers;
-            m_pWindow->GetAction(bComplete ? "Restart.Complete (Data and Display)"
-                                           : "Restart.Simulation (Data and Display)")
-                ->trigger();
-            nOffers = qOffers.qTitles.size();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const int nOffers = ImportRestart(sRestart, qPrompt);
         CPlot3DSimulation* pRestored = Active();
         // The file question alone.
         QVERIFY2(pRestored && qPrompt.m_qMessages.size() == 1, qPrintable(qPrompt.m_qMessages.join("\n")));
@@ -963,16 +972,7 @@ private slots:
         if (sRestart.isEmpty())
             QSKIP("started by restartOfAnUnsavedCaseDraws");
         CScriptedPrompt qPrompt;
-        int nOffers = 0;
-        qPrompt.m_qFiles << sRestart;
-        {
-            WindowPixels::SListAnswers qOffers;
-            m_pWindow->GetAction(sRestart.endsWith(".crst") ? "Restart.Complete (Data and Display)"
-                                                            : "Restart.Simulation (Data and Display)")
-                ->trigger();
-            nOffers = qOffers.qTitles.size();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const int nOffers = ImportRestart(sRestart, qPrompt);
         CPlot3DSimulation* pRestored = Active();
         QVERIFY2(pRestored && qPrompt.m_qMessages.size() == 1, qPrintable(qPrompt.m_qMessages.join("\n")));
         QCOMPARE(nOffers, 0);
