@@ -292,6 +292,22 @@ class TestResultColours : public QObject
         return WindowPixels::OpenPlot3D(*m_pWindow, {Path("box.xyz"), Path("box.q")});
     }
 
+    // The box opened, its block shaded by R and drawn, nothing selected;
+    // null (with a warning of the messages) when anything failed.
+    CPlot3DSimulation* OpenShadedByR()
+    {
+        CPlot3DSimulation* pSimulation = Open();
+        if (!pSimulation) {
+            qWarning("%s", qPrintable(m_pPrompt->m_qMessages.join('\n')));
+            return nullptr;
+        }
+        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
+        const bool bShaded = Run("Display > Shaded") && WindowPixels::ChooseScalar(*m_pWindow, "R");
+        WindowPixels::Select(*m_pWindow, {});
+        Frame();
+        return bShaded ? pSimulation : nullptr;
+    }
+
     ISelectable* Block(CPlot3DSimulation* pSimulation) const
     {
         CItem* pItem = pSimulation->GetBlockItems().value(0);
@@ -753,13 +769,8 @@ private slots:
     // its values, and a trace leaves RU, now shown, where it is.
     void traceGivesBackWhatItRead()
     {
-        CPlot3DSimulation* pSimulation = Open();
-        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
-        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
-        QVERIFY(Run("Display > Shaded"));
-        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "R"));
-        WindowPixels::Select(*m_pWindow, {});
-        Frame();
+        CPlot3DSimulation* pSimulation = OpenShadedByR();
+        QVERIFY(pSimulation);
         const qint64 nBytes = 6 * 5 * 3 * 8;
         QCOMPARE(HeldBytes(pSimulation, "R"), nBytes);
         QVERIFY(Run("Create > Streamline"));
@@ -832,13 +843,8 @@ private slots:
     // values on the range the colouring keeps.
     void readAgainWithAnotherQFile()
     {
-        CPlot3DSimulation* pSimulation = Open();
-        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
-        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
-        QVERIFY(Run("Display > Shaded"));
-        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "R"));
-        WindowPixels::Select(*m_pWindow, {});
-        Frame();
+        CPlot3DSimulation* pSimulation = OpenShadedByR();
+        QVERIFY(pSimulation);
         QCOMPARE(WindowPixels::ReadPlot3DAgain(*m_pWindow, Path("flipped.q"), m_pPrompt->m_qMessages), pSimulation);
         m_sQ = Plot3DRecords::ReadQ(Path("flipped.q"));
         QCOMPARE(m_sQ.Count(), 6 * 5 * 3);

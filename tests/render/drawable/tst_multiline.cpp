@@ -5,9 +5,8 @@
 // follow the view's time; the colour range; tube frames on a helix; the
 // animation arithmetic; the list of animated drawables; bad line input; the
 // pick points of the lines.
-#include "render/drawable/glitem.h"
 #include "render/drawable/multiline.h"
-#include "render/viewer/glitemtree.h"
+#include "support/pickpoints.h"
 #include "support/streamlineworld.h"
 
 #include <QtTest>
@@ -35,20 +34,6 @@ SLine StraightLine(double dLength, int n)
     for (int i = 0; i < n; ++i)
         q << DVector3D(dLength * i / (n - 1), 0, 0);
     return Line(q);
-}
-
-// The tree's points, depth first, own items before the children's.
-QVector<CGLPoint*> Points(const CGLItemTree* t)
-{
-    QVector<CGLPoint*> q;
-    if (!t)
-        return q;
-    for (CGLItem* p : t->GetItems())
-        if (auto* pt = dynamic_cast<CGLPoint*>(p))
-            q << pt;
-    for (int c = 0; c < 3; ++c)
-        q << Points(t->GetChild(c));
-    return q;
 }
 
 } // namespace
@@ -106,7 +91,7 @@ private slots:
             for (const SLine& l : d.GetLines())
                 for (const SLinePoint& p : l)
                     qExpected << p.first;
-            const QVector<CGLPoint*> qPoints = Points(d.GetPickTree());
+            const QVector<CGLPoint*> qPoints = PickPoints(d.GetPickTree());
             QCOMPARE(qPoints.size(), qExpected.size());
             QVector<DVector3D> qFound;
             for (const CGLPoint* p : qPoints) {
