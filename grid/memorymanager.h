@@ -1,7 +1,8 @@
 #pragma once
 // Loads grids and solutions on first access and, within the preference
 // "Data.MemoryLimitByte", unloads items that nobody uses, least recently used
-// first. Safe to use from the thread pool.
+// first; at the end of a passing use (CPassingLoads) it unloads what that use
+// alone made resident. Safe to use from the thread pool.
 
 #include "core/geometry.h"
 
