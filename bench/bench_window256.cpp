@@ -202,12 +202,15 @@ void Settle(int nMs = 900)
 }
 
 // Lets the view go idle until the resident size holds still (the late work
-// of a step before and the memory it gives back), at most about ten seconds.
+// of a step before and the memory it gives back), at most about twenty
+// seconds. Each wait is longer than the view's half a second of idle before
+// it gives freed memory back, so that a still size is never taken just
+// before that.
 void SettleResident()
 {
     qint64 nLast = ResidentBytes();
     for (int n = 0; n < 30; ++n) {
-        Settle(300);
+        Settle(700);
         const qint64 nNow = ResidentBytes();
         if (std::llabs(nNow - nLast) < (qint64(1) << 20))
             return;

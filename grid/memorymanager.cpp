@@ -51,6 +51,7 @@ void CMemoryManager::UnregisterItem(IMemoryItem* pItem)
         return;
     m_qItems.erase(it);
     m_nTotalSize -= m_qCountedSizes.take(nId);
+    m_qResidentSince.remove(nId);
 }
 
 IMemoryItem* CMemoryManager::GetItem(qint64 nId, bool bAcquire)
@@ -146,7 +147,10 @@ qint32 CMemoryManager::LoadItem(IMemoryItem* pItem)
     auto it = m_qItems.constFind(nId);
     if (it != m_qItems.constEnd() && it.value() == pItem) {
         const qint64 nLoaded = pItem->GetLoadedSize();
-        m_nTotalSize += nLoaded - m_qCountedSizes.value(nId);
+        const qint64 nCounted = m_qCountedSizes.value(nId);
+        if (nCounted == 0 && nLoaded != 0)
+            m_qResidentSince[nId] = ++m_nLoadStamp;
+        m_nTotalSize += nLoaded - nCounted;
         m_qCountedSizes[nId] = nLoaded;
     }
     return eResult;
@@ -171,11 +175,36 @@ void CMemoryManager::ClearMemory()
             }
             m_nTotalSize -= m_qCountedSizes.value(it.key());
             m_qCountedSizes[it.key()] = 0;
+            m_qResidentSince.remove(it.key());
             pItem->Unload();
         }
     }
     CGridManager::Instance()->clearFileCaches();
     CSolutionManager::Instance()->ClearFileCaches();
+}
+
+qint64 CMemoryManager::GetLoadStamp()
+{
+    QMutexLocker qLock(&m_qMutex);
+    return m_nLoadStamp;
+}
+
+void CMemoryManager::UnloadUnusedSince(qint64 nStamp)
+{
+    QMutexLocker qLock(&m_qMutex);
+    for (auto it = m_qResidentSince.begin(); it != m_qResidentSince.end();) {
+        IMemoryItem* pItem = m_qItems.value(it.key(), nullptr);
+        if (it.value() <= nStamp || (pItem && pItem->GetUseCount() != 0)) {
+            ++it;
+            continue;
+        }
+        if (pItem) {
+            m_nTotalSize -= m_qCountedSizes.value(it.key());
+            m_qCountedSizes[it.key()] = 0;
+            pItem->Unload();
+        }
+        it = m_qResidentSince.erase(it);
+    }
 }
 
 bool CMemoryManager::FreeMemory(qint64 nAmount, bool bTakeLock, IMemoryItem* pKeep)
@@ -212,6 +241,7 @@ bool CMemoryManager::FreeMemory(qint64 nAmount, bool bTakeLock, IMemoryItem* pKe
             sCandidate.pItem->Unload();
             m_nTotalSize -= m_qCountedSizes.value(sCandidate.nId);
             m_qCountedSizes[sCandidate.nId] = 0;
+            m_qResidentSince.remove(sCandidate.nId);
             if (nFreed >= nAmount)
                 break;
         }

@@ -1,7 +1,8 @@
 #pragma once
 // Loads grids and solutions on first access and, within the preference
 // "Data.MemoryLimitByte", unloads items that nobody uses, least recently used
-// first. Safe to use from the thread pool.
+// first; at the end of a passing use (CPassingLoads) it unloads what that use
+// alone made resident. Safe to use from the thread pool.
 
 #include "core/geometry.h"
 
@@ -39,6 +40,11 @@ public:
     // Unloads every item not in use and empties the file caches.
     void ClearMemory();
     void FreeUnusedItems() { ClearMemory(); }
+    // The count of loads that have made an item resident so far.
+    qint64 GetLoadStamp();
+    // Unloads the items made resident by a load after nStamp (a value of
+    // GetLoadStamp) that nobody uses now; see CPassingLoads.
+    void UnloadUnusedSince(qint64 nStamp);
 
 signals:
     void MemoryItemLoaded(IMemoryItem* pMemoryItem, qlonglong eStatus);
@@ -54,6 +60,25 @@ private:
     // Bytes of each registered item counted in m_nTotalSize, so that an item
     // loaded by two threads at once, or asked for while resident, counts once.
     QMap<qint64, qint64> m_qCountedSizes;
+    // Per item, the load count at the load that made it resident.
+    QMap<qint64, qint64> m_qResidentSince;
+    qint64 m_nLoadStamp = 0;
     std::atomic<qint64> m_nTotalSize{0};
     QMutex m_qMutex;
+};
+
+// A use that reads data only for itself, such as a streamline trace: the
+// items that become resident while it lasts and that nobody holds in use
+// when it ends are unloaded then, and read again on their next use. Items
+// resident before it began stay, whoever reads them.
+class CPassingLoads
+{
+public:
+    CPassingLoads() : m_nStamp(CMemoryManager::Instance()->GetLoadStamp()) {}
+    ~CPassingLoads() { CMemoryManager::Instance()->UnloadUnusedSince(m_nStamp); }
+    CPassingLoads(const CPassingLoads&) = delete;
+    CPassingLoads& operator=(const CPassingLoads&) = delete;
+
+private:
+    qint64 m_nStamp;
 };

@@ -23,6 +23,9 @@ namespace {
 // Display-list slots of the compiled points and of the lines or tubes.
 constexpr int MultiLineNodeSlot = 0;
 constexpr int MultiLineLineSlot = 2;
+// Most points whose pick positions are listed at once (a list of positions
+// stays well within the 2 GiB a QVector holds).
+constexpr qint64 BulkPickPoints = qint64(1) << 26;
 // Sides of the static tubes; a running animation draws lighter streak tubes.
 constexpr int StaticTubeSides = 12;
 constexpr int AnimatedTubeSides = 6;
@@ -231,8 +234,10 @@ void CMultiLineDrawable::SetLines(const SLineList& qLines)
 
 void CMultiLineDrawable::RemoveLine(int nIndex)
 {
-    if (nIndex >= 0 && nIndex < m_qLines.size())
+    if (nIndex >= 0 && nIndex < m_qLines.size()) {
         m_qLines.remove(nIndex);
+        m_bLengthsHeld = false;
+    }
 }
 
 qint64 CMultiLineDrawable::CountPoints() const
@@ -245,31 +250,28 @@ qint64 CMultiLineDrawable::CountPoints() const
 
 void CMultiLineDrawable::ComputeLineLengths()
 {
-    m_qLineLengths.clear();
-    m_qLineLengths.resize(m_qLines.size());
+    m_qLineLengths = QVector<QVector<double>>();
+    m_bLengthsHeld = false;
     m_dLongestLength = 0.0;
     const double dInf = std::numeric_limits<double>::infinity();
     DVector3D dMin(dInf, dInf, dInf);
     DVector3D dMax(-dInf, -dInf, -dInf);
     bool bAnyPoint = false;
-    const SLineList& qLines = m_qLines;
-    for (int l = 0; l < qLines.size(); ++l) {
-        const SLine& q = qLines[l];
-        const int g = q.size();
-        QVector<double>& qLengths = m_qLineLengths[l];
-        qLengths.fill(0.0, g);
+    for (const SLine& q : qAsConst(m_qLines)) {
         for (const SLinePoint& p : q) {
             bAnyPoint = true;
             dMin = DVector3D(std::min(dMin.x, p.first.x), std::min(dMin.y, p.first.y), std::min(dMin.z, p.first.z));
             dMax = DVector3D(std::max(dMax.x, p.first.x), std::max(dMax.y, p.first.y), std::max(dMax.z, p.first.z));
         }
-        if (g > 1) {
-            for (int k = 1; k < g; ++k) {
-                const DVector3D d = q[k].first - q[k - 1].first;
-                qLengths[k] = qLengths[k - 1] + std::sqrt(d.Dot(d));
-            }
-            m_dLongestLength = std::max(m_dLongestLength, qLengths[g - 1]);
+        // The same sums as the lengths of every point.
+        const int g = q.size();
+        double dLength = 0.0;
+        for (int k = 1; k < g; ++k) {
+            const DVector3D d = q[k].first - q[k - 1].first;
+            dLength = dLength + std::sqrt(d.Dot(d));
         }
+        if (g > 1)
+            m_dLongestLength = std::max(m_dLongestLength, dLength);
     }
     if (bAnyPoint) {
         const DVector3D d = dMax - dMin;
@@ -280,6 +282,25 @@ void CMultiLineDrawable::ComputeLineLengths()
     const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
     m_dTubeDivisor = pSimulation && (pSimulation->GetModuleId() == 0 || pSimulation->GetModuleId() == 1) ? 4000.0
                                                                                                         : 40000.0;
+}
+
+const QVector<QVector<double>>& CMultiLineDrawable::GetLineLengths() const
+{
+    if (m_bLengthsHeld && m_qLineLengths.size() == m_qLines.size())
+        return m_qLineLengths;
+    m_qLineLengths = QVector<QVector<double>>(m_qLines.size());
+    for (int l = 0; l < m_qLines.size(); ++l) {
+        const SLine& q = m_qLines[l];
+        const int g = q.size();
+        QVector<double>& qLengths = m_qLineLengths[l];
+        qLengths.fill(0.0, g);
+        for (int k = 1; k < g; ++k) {
+            const DVector3D d = q[k].first - q[k - 1].first;
+            qLengths[k] = qLengths[k - 1] + std::sqrt(d.Dot(d));
+        }
+    }
+    m_bLengthsHeld = true;
+    return m_qLineLengths;
 }
 
 double CMultiLineDrawable::GetTubeRadius() const
@@ -341,6 +362,22 @@ void CMultiLineDrawable::BuildLineGeometry()
     PickTree().Clear();
     PickTree().SetBounds(m_boundsMin, m_boundsMax);
     ResetPickAccumulator();
+    // Every point is a pick point of payload (1, 1, 1), as AddPickVertex
+    // files them one by one; in bulk the tree holds the positions in one
+    // list of their exact size and the points as one range.
+    const qint64 nCount = CountPoints();
+    if (nCount > 0 && nCount <= BulkPickPoints) {
+        QVector<DVector3D> qPositions;
+        qPositions.reserve(int(nCount));
+        for (const SLine& q : qAsConst(m_qLines))
+            for (const SLinePoint& p : q)
+                qPositions.append(p.first);
+        PickTree().SetDrawableId(m_nId);
+        const quint32 nFirst =
+            PickTree().AddVertices(qPositions, QVector<IVector3D>(int(nCount), IVector3D(1, 1, 1)), QVector<char>());
+        PickTree().InsertPoints(nFirst, quint32(nCount));
+        return;
+    }
     const STransform tIdentity;
     for (const SLine& q : qAsConst(m_qLines))
         for (const SLinePoint& p : q)
@@ -509,8 +546,6 @@ void CMultiLineDrawable::BuildLineList()
     CSurfaceShaderProgram* pProgram = GetDrawProgram(*this);
     const bool bValues = HasValues();
     if (m_bTubes) {
-        if (m_qLineLengths.size() != m_qLines.size())
-            ComputeLineLengths();
         const double dRadius = GetTubeRadius();
         qint64 nFirst = 0;
         for (const SLine& q : qAsConst(m_qLines)) {
@@ -581,12 +616,15 @@ void CMultiLineDrawable::Draw(bool bPass)
     if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt) {
         ++m_nRevision;
         DeleteDisplayLists();
-        BuildNodeList();
         BuildLineList();
         m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
     }
 
     if (m_bDrawNodes || m_bNodeVisible) {
+        // The points' list is compiled when they are first shown: lines
+        // drawn as lines need no second copy of every point in the driver.
+        if (m_nDisplayLists[MultiLineNodeSlot] == -1)
+            BuildNodeList();
         pProgram->SetConstColor(m_qWireframeColor);
         pProgram->SetEnableLight(0.0f);
         CallList(MultiLineNodeSlot);
@@ -670,9 +708,9 @@ SAnimationPhase CMultiLineDrawable::GetAnimationPhase() const
 
 bool CMultiLineDrawable::IsAnimatable(int nLine) const
 {
-    if (nLine < 0 || nLine >= m_qLines.size() || nLine >= m_qLineLengths.size())
+    if (nLine < 0 || nLine >= m_qLines.size() || nLine >= GetLineLengths().size())
         return false;
-    const QVector<double>& L = m_qLineLengths[nLine];
+    const QVector<double>& L = GetLineLengths()[nLine];
     return m_qLines[nLine].size() >= 2 && L.size() == m_qLines[nLine].size() && L.last() >= 1e-30;
 }
 
@@ -686,7 +724,7 @@ qint64 CMultiLineDrawable::FirstPointIndex(int nLine) const
 
 void CMultiLineDrawable::Interpolate(int nLine, int a, int b, double s, DVector3D& dPoint, float& fValue) const
 {
-    const QVector<double>& L = m_qLineLengths[nLine];
+    const QVector<double>& L = GetLineLengths()[nLine];
     const SLine& q = m_qLines[nLine];
     const double d = L[b] - L[a];
     const double w = d <= 1e-30 ? 0.0 : (s - L[a]) / d;
@@ -704,7 +742,7 @@ DVector3D CMultiLineDrawable::PointAtLength(int nLine, double s, float* pValue) 
     DVector3D dPoint;
     float fValue = 0.0f;
     if (IsAnimatable(nLine)) {
-        const QVector<double>& L = m_qLineLengths[nLine];
+        const QVector<double>& L = GetLineLengths()[nLine];
         int lo = 0;
         int hi = L.size() - 1;
         while (hi - 1 > lo) {
@@ -726,7 +764,7 @@ qint64 CMultiLineDrawable::MarkSlots(int nLine, SAnimationPhase& s, double& dTot
     if (!IsAnimatable(nLine))
         return 0;
     s = GetAnimationPhase();
-    dTotal = m_qLineLengths[nLine].last();
+    dTotal = GetLineLengths()[nLine].last();
     if (!(s.m_dSpacing > 0.0))
         return 0;
     return qint64(std::floor(dTotal / s.m_dSpacing)) + 2;
@@ -778,7 +816,7 @@ double CMultiLineDrawable::GetSpherePosition(int nLine) const
     double u = double(((m_nAnimationTick % P8) + P8) % P8) / double(P8);
     if (!m_bDownstream)
         u = 1.0 - u;
-    return u * m_qLineLengths[nLine].last();
+    return u * GetLineLengths()[nLine].last();
 }
 
 double CMultiLineDrawable::GetAnimationSphereRadius(const QMatrix4x4& qProjection) const
@@ -802,7 +840,7 @@ void CMultiLineDrawable::DrawStreaks(CSurfaceShaderProgram* pProgram, int nLine,
         pProgram->SetEnableLight(0.0f);
         pGl->glLineWidth(float(m_dLineThickness));
     }
-    const QVector<double>& L = m_qLineLengths[nLine];
+    const QVector<double>& L = GetLineLengths()[nLine];
     const SLine& q = m_qLines.at(nLine);
     const qint64 nFirst = FirstPointIndex(nLine);
     const int n = q.size();
@@ -862,8 +900,6 @@ void CMultiLineDrawable::Animate()
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     if (!pProgram || !pGl)
         return;
-    if (m_qLineLengths.size() != m_qLines.size())
-        ComputeLineLengths();
     if (m_dLongestLength < 1e-30)
         return;
     const bool bColoured = IsScalarColored() && HasValues();

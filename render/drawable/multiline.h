@@ -6,7 +6,7 @@
 // the lines can be animated with streaks, dots or spheres that move along
 // them (downstream or upstream) as the animation tick advances.
 //
-// Static geometry is compiled into two display lists (points, and lines or
+// Static geometry is compiled into two display lists (points, once shown, and lines or
 // tubes); highlighted lines and the animation are sent in immediate mode at
 // every frame. The animation of a drawable depends only on its tick and its
 // settings, so a frame always draws the same picture for the same tick.
@@ -72,12 +72,14 @@ public:
     void GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
                      double& dValue, QString& sText) override;
     // Takes the lines (no copy when they are the ones held), recomputes the
-    // lengths and invalidates everything.
+    // lengths (ComputeLineLengths) and invalidates everything.
     virtual void SetLines(const SLineList& qLines);
     virtual const SLineList& GetLines() const { return m_qLines; }
     // Erases one line; the caller refreshes.
     virtual void RemoveLine(int nIndex);
 
+    // The longest line's length, the lines' extent and the tube divisor;
+    // the lengths at the points are made again on their next use.
     void ComputeLineLengths();
     // Enters or leaves the list of animated drawables.
     void SetAnimated(bool bOn);
@@ -94,7 +96,9 @@ public:
     // timer walks it. Not owning.
     static const QVector<CMultiLineDrawable*>& GetAnimatedDrawables();
 
-    const QVector<QVector<double>>& GetLineLengths() const { return m_qLineLengths; }
+    // The arc length at every point of every line, computed on first use
+    // (the animation's): lines only drawn hold none.
+    const QVector<QVector<double>>& GetLineLengths() const;
     double GetLongestLength() const { return m_dLongestLength; }
     double GetExtent() const { return m_dExtent; }
     double GetTubeDivisor() const { return m_dTubeDivisor; }
@@ -152,7 +156,8 @@ private:
     SLineList m_qLines;
     QVector<float> m_qPointValues;
     bool m_bAnimated = false;
-    QVector<QVector<double>> m_qLineLengths;
+    mutable QVector<QVector<double>> m_qLineLengths;
+    mutable bool m_bLengthsHeld = false;
     double m_dLongestLength = 0.0;
     double m_dExtent = 0.0;
     double m_dTubeDivisor = 40000.0;

@@ -5,6 +5,7 @@
 #include "core/threadpool.h"
 #include "core/userprompt.h"
 #include "grid/grid.h"
+#include "grid/memorymanager.h"
 #include "render/drawable/coordinatesurface.h"
 #include "render/drawable/multiline.h"
 #include "render/selectable/celllocator.h"
@@ -459,6 +460,9 @@ SLineList CStreamlineSelectable::integrateSeedList(int eDirection)
     }
     if (qSeeds.isEmpty())
         return qResult;
+    // The velocities this trace alone reads in are given back when its
+    // contexts have gone.
+    const CPassingLoads qPassing;
     STraceJob sJob;
     sJob.m_nDirection = eDirection;
     SStructuredIntegrationContext sStructured;
@@ -508,6 +512,7 @@ bool CStreamlineSelectable::RecomputeSeedLine(int nSeedId)
     IVector4D nIds;
     if (!pSimulation || !FindVelocityVariables(m_nSimulationId, nIds))
         return false;
+    const CPassingLoads qPassing;
     STraceJob sJob;
     sJob.m_nDirection = int(GetInt("IntegratorDirection", 0));
     SStructuredIntegrationContext sStructured;

@@ -1,5 +1,6 @@
 // The memory manager: ids, use counts, the least-recently-used unloading order
-// within "Data.MemoryLimitByte", failed items, notification and clearing.
+// within "Data.MemoryLimitByte", failed items, notification, clearing and
+// what passing uses give back.
 
 #include "core/preferences.h"
 #include "grid/memoryitem.h"
@@ -220,6 +221,46 @@ private slots:
         QVERIFY(b.m_bResident);
         QCOMPARE(Total() - nBase, qint64(20));
         Manager()->ReleaseItem(b.GetMemoryId());
+    }
+
+    // A passing use unloads what it alone made resident: not what was
+    // resident before it, not what is still in use when it ends (given back
+    // by a later one), and not what failed to load. What it unloaded loads
+    // again on the next use.
+    void passingLoadsGiveBackTheirOwn()
+    {
+        const qint64 nBase = Total();
+        CFakeItem a("A", 10), b("B", 20), c("C", 30), x("X", 40);
+        x.m_bBroken = true;
+        QCOMPARE(Manager()->LoadItem(&a), qint32(0));
+        {
+            const CPassingLoads qPassing;
+            QCOMPARE(Manager()->LoadItem(&a), qint32(0));
+            QCOMPARE(Manager()->LoadItem(&b), qint32(0));
+            QCOMPARE(Manager()->LoadItem(&c), qint32(0));
+            QCOMPARE(Manager()->LoadItem(&x), qint32(3));
+            Manager()->AcquireItem(c.GetMemoryId());
+            {
+                // An inner use gives back only what it read itself.
+                const CPassingLoads qInner;
+                QCOMPARE(Manager()->LoadItem(&b), qint32(0));
+            }
+            QVERIFY(b.m_bResident);
+        }
+        QCOMPARE(s_qUnloads, QStringList{"B"});
+        QVERIFY(a.m_bResident && c.m_bResident);
+        QCOMPARE(Total() - nBase, qint64(40));
+        Manager()->ReleaseItem(c.GetMemoryId());
+        {
+            const CPassingLoads qPassing;
+            QCOMPARE(Manager()->LoadItem(&b), qint32(0));
+            QCOMPARE(b.m_nReads, 3);
+            QCOMPARE(Total() - nBase, qint64(60));
+        }
+        // C stays: it became resident under the first use, not this one.
+        QCOMPARE(s_qUnloads, (QStringList{"B", "B"}));
+        QVERIFY(c.m_bResident);
+        QCOMPARE(Total() - nBase, qint64(40));
     }
 
     void stampsRestartAfterTenMillion()

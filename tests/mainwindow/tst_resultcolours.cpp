@@ -22,10 +22,13 @@
 #include "render/drawable/surface.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "render/selectable/selectableservices.h"
 #include "render/selectable/streamlineselectable.h"
 #include "render/viewer/annotationcolormap.h"
 #include "render/viewer/opengldrawer.h"
 #include "simulation/simulationmanager.h"
+#include "solution/solution.h"
+#include "solution/variablemanager.h"
 #include "support/colourboxprogram.h"
 #include "support/glstartup.h"
 #include "support/kovrastandin.h"
@@ -275,6 +278,20 @@ class TestResultColours : public QObject
     }
 
     ISelectable* Block(CPlot3DSimulation* pSimulation) const { return Plot3DWindow::Block(*m_pWindow, pSimulation); }
+
+    // The box opened, its block shaded by R and drawn, nothing selected;
+    // null (with a warning of the messages) when anything failed.
+    CPlot3DSimulation* OpenShadedByR()
+    {
+        CPlot3DSimulation* pSimulation = Open();
+        if (!pSimulation) {
+            qWarning("%s", qPrintable(m_pPrompt->m_qMessages.join('\n')));
+            return nullptr;
+        }
+        const bool bShaded = WindowPixels::ShadeBy(*m_pWindow, Block(pSimulation), "R");
+        Frame();
+        return bShaded ? pSimulation : nullptr;
+    }
 
     QList<ISelectable*> OfMask(qint64 nMask) const
     {
@@ -686,6 +703,69 @@ private slots:
         for (int n : {qLine.size() / 4, qLine.size() / 2, 3 * qLine.size() / 4})
             QVERIFY(Expect(qImage, qLine[n].first, AlongLine("R", qLine[n].first), qRange, true));
         ExpectLegend(qLines, "R");
+    }
+
+    // Bytes of the block's values of the variable now held in memory.
+    qint64 HeldBytes(CPlot3DSimulation* pSimulation, const QString& sName) const
+    {
+        const qint64 nSimulation = pSimulation->GetId();
+        const qint64 nVariable = CVariableManager::Instance()->FindVariableId(nSimulation, sName, 1);
+        CItem* pItem = pSimulation->GetBlockItems().value(0);
+        ISolution* pSolution =
+            pItem ? SelectableServices().GetSolution(nVariable, nSimulation, pItem->GetId(),
+                                                     SelectableServices().GetTime(View(), nSimulation))
+                  : nullptr;
+        if (!pSolution)
+            return -1;
+        const qint64 nBytes = pSolution->GetLoadedSize();
+        pSolution->Dispose();
+        return nBytes;
+    }
+
+    // A trace reads the momenta for itself and gives them back when it
+    // ends; the density the shaded block shows stays. Tracing again reads
+    // them anew and gives the same line; the block then shaded by RU shows
+    // its values, and a trace leaves RU, now shown, where it is.
+    void traceGivesBackWhatItRead()
+    {
+        CPlot3DSimulation* pSimulation = OpenShadedByR();
+        QVERIFY(pSimulation);
+        const qint64 nBytes = 6 * 5 * 3 * 8;
+        QCOMPARE(HeldBytes(pSimulation, "R"), nBytes);
+        QVERIFY(Run("Create > Streamline"));
+        auto* pDock = m_pWindow->findChild<CStreamlineDataDock*>();
+        QVERIFY(pDock && pDock->isVisible());
+        pDock->findChild<QLineEdit*>("m_pAddPointE")->setText("0.5 0.5 0.25");
+        pDock->findChild<QPushButton*>("m_pAddSeedB")->click();
+        pDock->findChild<QPushButton*>("m_pIntegrateB")->click();
+        const QList<ISelectable*> qSets = OfMask(64);
+        QCOMPARE(qSets.size(), 1);
+        auto* pStreamline = dynamic_cast<CStreamlineSelectable*>(qSets[0]);
+        QVERIFY(pStreamline);
+        const SLineList qFirst = pStreamline->GetStreamlineDrawable()->GetLines();
+        QVERIFY2(qFirst.size() == 1 && qFirst[0].size() > 10, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        Frame();
+        for (const char* sz : {"RU", "RV", "RW"})
+            QVERIFY2(HeldBytes(pSimulation, sz) == 0, sz);
+        QCOMPARE(HeldBytes(pSimulation, "R"), nBytes);
+
+        pDock->findChild<QPushButton*>("m_pIntegrateB")->click();
+        QCOMPARE(pStreamline->GetStreamlineDrawable()->GetLines(), qFirst);
+        QCOMPARE(HeldBytes(pSimulation, "RU"), qint64(0));
+
+        WindowPixels::Select(*m_pWindow, {Block(pSimulation)});
+        QVERIFY(WindowPixels::ChooseScalar(*m_pWindow, "RU"));
+        WindowPixels::Select(*m_pWindow, {});
+        pStreamline->SetVisible(false, true);
+        const QImage qImage = Frame();
+        const QPair<double, double> qRange = Range("RU");
+        for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3), QPoint(4, 2)})
+            QVERIFY(Expect(qImage, NodePosition(ij.x(), ij.y(), 3), At("RU", ij.x(), ij.y(), 3), qRange));
+        QCOMPARE(HeldBytes(pSimulation, "RU"), nBytes);
+        pDock->findChild<QPushButton*>("m_pIntegrateB")->click();
+        QCOMPARE(pStreamline->GetStreamlineDrawable()->GetLines(), qFirst);
+        QCOMPARE(HeldBytes(pSimulation, "RU"), nBytes);
+        QCOMPARE(HeldBytes(pSimulation, "RV"), qint64(0));
     }
 
     // Vectors of the velocity on the block's faces, coloured by R: at the

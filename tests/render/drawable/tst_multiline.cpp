@@ -3,8 +3,10 @@
 // the solution's point interpolation) and unstructured cells (mean of the
 // node values) read through the real grid and solution managers; the values
 // follow the view's time; the colour range; tube frames on a helix; the
-// animation arithmetic; the list of animated drawables; bad line input.
+// animation arithmetic; the list of animated drawables; bad line input; the
+// pick points of the lines.
 #include "render/drawable/multiline.h"
+#include "support/pickpoints.h"
 #include "support/streamlineworld.h"
 
 #include <QtTest>
@@ -74,6 +76,33 @@ private slots:
         QCOMPARE(d.GetLongestLength(), 10.0 * dSize);
         QCOMPARE(d.GetExtent(), 10.0 * dSize);
         QCOMPARE(d.GetTubeRadius(), dRadius);
+    }
+
+    // Every point of every line is a pick point of the drawable, payload
+    // (1, 1, 1), hidden never; new lines replace them.
+    void PickPointsOfTheLines()
+    {
+        CMultiLineDrawable d(999, 1, -1);
+        const SLineList q{StraightLine(4, 3), Line({DVector3D(1, 2, 3)}), Line({DVector3D(-1, 5, 2), DVector3D(0, 0, 0)})};
+        for (int nRound = 0; nRound < 2; ++nRound) {
+            d.SetLines(nRound == 0 ? q : SLineList{q[2]});
+            d.BuildLineGeometry();
+            QVector<DVector3D> qExpected;
+            for (const SLine& l : d.GetLines())
+                for (const SLinePoint& p : l)
+                    qExpected << p.first;
+            const QVector<CGLPoint*> qPoints = PickPoints(d.GetPickTree());
+            QCOMPARE(qPoints.size(), qExpected.size());
+            QVector<DVector3D> qFound;
+            for (const CGLPoint* p : qPoints) {
+                QCOMPARE(p->m_nIndex, IVector3D(1, 1, 1));
+                QCOMPARE(p->m_nDrawableId, d.GetId());
+                QVERIFY(!p->m_bHidden);
+                qFound << p->m_dPosition;
+            }
+            for (const DVector3D& e : qExpected)
+                QVERIFY(qFound.removeOne(e));
+        }
     }
 
     void SetLinesSharesAndRemoveLineChecksTheIndex()

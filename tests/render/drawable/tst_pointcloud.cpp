@@ -5,6 +5,7 @@
 #include "render/drawable/coordinatesurface.h"
 #include "render/drawable/drawableservices.h"
 #include "render/drawable/glitem.h"
+#include "support/pickpoints.h"
 #include "support/testselectable.h"
 
 #include <QDataStream>
@@ -18,19 +19,6 @@ Q_DECLARE_METATYPE(DVector3D)
 namespace {
 
 const QVector<DVector3D> Three{DVector3D(1, 2, 3), DVector3D(-4, 5.5, 6), DVector3D(7, 8, -9)};
-
-QVector<CGLPoint*> Points(const CGLItemTree* t)
-{
-    QVector<CGLPoint*> q;
-    if (!t)
-        return q;
-    for (CGLItem* p : t->GetItems())
-        if (auto* pt = dynamic_cast<CGLPoint*>(p))
-            q << pt;
-    for (int c = 0; c < 3; ++c)
-        q << Points(t->GetChild(c));
-    return q;
-}
 
 } // namespace
 
@@ -165,7 +153,7 @@ private slots:
         d.UpdateGeometry();
         QCOMPARE(d.GetBoundsMin(), DVector3D(-4, 2, -9));
         QCOMPARE(d.GetBoundsMax(), DVector3D(7, 8, 6));
-        QVector<CGLPoint*> q = Points(d.GetPickTree());
+        QVector<CGLPoint*> q = PickPoints(d.GetPickTree());
         QCOMPARE(q.size(), 3);
         for (CGLPoint* p : q)
             QCOMPARE(p->m_dPosition, Three[int(p->m_nIndex.i)]);
@@ -194,7 +182,7 @@ private slots:
         // An empty cloud builds nothing and picks nothing.
         d.SetPoints({});
         d.UpdateGeometry();
-        QVERIFY(Points(d.GetPickTree()).isEmpty());
+        QVERIFY(PickPoints(d.GetPickTree()).isEmpty());
     }
 };
 
