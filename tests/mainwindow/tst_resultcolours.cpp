@@ -760,7 +760,7 @@ private slots:
         const QImage qImage = Frame();
         const QPair<double, double> qRange = Range("RU");
         for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3), QPoint(4, 2)})
-            QVERIFY(Expect(qImage, NodePosition(ij.x(), ij.y(), 3), At("RU", ij.x(), ij.y(), 3), qRange));
+            QVERIFY(Expect(qImage, ColourBoxNode(ij.x(), ij.y(), 3), At("RU", ij.x(), ij.y(), 3), qRange));
         QCOMPARE(HeldBytes(pSimulation, "RU"), nBytes);
         pDock->findChild<QPushButton*>("m_pIntegrateB")->click();
         QCOMPARE(pStreamline->GetStreamlineDrawable()->GetLines(), qFirst);
