@@ -46,6 +46,10 @@ public:
     // Through a temporary file: a failed save keeps the previous file whole,
     // shows "Save Simulation" and answers false.
     bool SaveSimulation(const QString& sFilePath, qint64 nSimulationId) override;
+    // A restart's record of a saved case: the simulation file it names,
+    // opened into the view. -1 for an empty record, another module's, a case
+    // never saved, or a file that is gone (the restart import names it).
+    qint64 RestoreSimulation(const QByteArray& qIdentity, qint64 nViewId) override;
     bool ReloadSimulationData(qint64 nSimulationId) override;
     bool IsEditableSimulation(qint64 nSimulationId) const override;
     bool CanSaveSimulation(qint64 nSimulationId) const override;

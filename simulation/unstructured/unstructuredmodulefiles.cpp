@@ -7,10 +7,12 @@
 #include "simulation/displaystatefile.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationfile.h"
+#include "simulation/simulationformat.h"
 #include "simulation/simulationmanager.h"
 #include "simulation/unstructured/unssimulation.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -102,6 +104,25 @@ qint64 CUnstructuredModule::OpenSimulation(const QString& sFilePath, qint64 nVie
             return pSimulation;
         },
         nViewId);
+}
+
+qint64 CUnstructuredModule::RestoreSimulation(const QByteArray& qIdentity, qint64 nViewId)
+{
+    if (qIdentity.isEmpty())
+        return -1;
+    // The record CUnsSimulation::GetIdentity writes: module id, simulation
+    // file name, "Directory".
+    QDataStream qStream(qIdentity);
+    SimulationFormat::Prepare(qStream);
+    qint64 nModule = -1;
+    qStream >> nModule;
+    if (qStream.status() != QDataStream::Ok || nModule != GetId())
+        return -1;
+    QString sFileName;
+    qStream >> sFileName;
+    if (qStream.status() != QDataStream::Ok || sFileName.isEmpty() || !QFileInfo(sFileName).isFile())
+        return -1;
+    return OpenSimulation(sFileName, nViewId);
 }
 
 bool CUnstructuredModule::SaveSimulation(const QString& sFilePath, qint64 nSimulationId)

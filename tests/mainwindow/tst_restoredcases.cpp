@@ -1,0 +1,237 @@
+// Saved cases of the solver modules brought back through the real main
+// window: a Tirsa case (a CGNS grid imported, its block shaded) through
+// File > Import > Restart > Complete in a new run of the program. The
+// pixels are judged at world points of the grids these tests write. Exits
+// 77 without a GL context.
+#include "core/item.h"
+#include "grid/gridmanager.h"
+#include "grid/simulationgrid.h"
+#include "mainwindow/mainwindow.h"
+#include "modules/tirsa/tirsamodule.h"
+#include "simulation/simulationmanager.h"
+#include "support/glstartup.h"
+#include "support/plot3dwindow.h"
+#include "support/scriptedprompt.h"
+#include "support/testenv.h"
+#include "support/unsresultworld.h"
+#include "support/windowpixels.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using WindowPixels::SListAnswers;
+
+// The colour the tests shade a block or zone in.
+const QColor s_qShade(210, 40, 30);
+
+// Lit red: what a face shaded in s_qShade looks like from any side.
+bool IsShadeRed(QRgb c)
+{
+    return qRed(c) > 2 * qGreen(c) + 20 && qRed(c) > 2 * qBlue(c) + 20;
+}
+
+} // namespace
+
+class TestRestoredCases : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_qDir;
+    QTemporaryDir m_qConfig;
+    std::unique_ptr<CMainWindow> m_pWindow;
+    std::unique_ptr<CScriptedPrompt> m_pPrompt;
+
+    QString Path(const QString& sName) const { return m_qDir.filePath(sName); }
+    qint64 View() const { return m_pWindow->GetActiveViewerId(); }
+    ISimulation* Active() const
+    {
+        return CSimulationManager::Instance()->GetSimulation(m_pWindow->GetActiveSimulationId());
+    }
+    QString Messages() const { return m_pPrompt->m_qMessages.join('\n'); }
+    QStringList Refusals() const { return m_pPrompt->m_qMessages.filter(QRegularExpression("^[WC]:")); }
+
+    // The selectable shaded in s_qShade with Display > Shaded and Shade
+    // Color, then nothing selected.
+    bool ShadeRed(ISelectable* pSelectable)
+    {
+        if (!pSelectable)
+            return false;
+        WindowPixels::Select(*m_pWindow, {pSelectable});
+        m_pPrompt->m_qColors << s_qShade;
+        const bool bDone = WindowPixels::Command(*m_pWindow, "Display > Shaded") &&
+                           WindowPixels::Command(*m_pWindow, "Display > Shade Color");
+        WindowPixels::Select(*m_pWindow, {});
+        return bDone;
+    }
+
+    // Quits the program as a user does, answering the closing questions
+    // with "Close", and starts it again.
+    void Restart()
+    {
+        const int nSimulations = CSimulationManager::Instance()->GetSimulationIds().size();
+        for (int n = 0; n < nSimulations; ++n)
+            m_pPrompt->m_qChoices << 1;
+        QVERIFY(m_pWindow->close());
+        QVERIFY(WindowPixels::NewRun(m_pWindow));
+    }
+
+    bool ImportCompleteRestart(const QString& sPath)
+    {
+        m_pPrompt->m_qFiles << sPath;
+        const bool bDone = WindowPixels::Command(*m_pWindow, "File > Import > Restart > Complete (Data and Display)");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return bDone;
+    }
+
+    static bool SameBox(const QRect& a, const QRect& b)
+    {
+        return (a.topLeft() - b.topLeft()).manhattanLength() <= 2 &&
+               (a.bottomRight() - b.bottomRight()).manhattanLength() <= 2;
+    }
+    static QString BoxText(const QRect& q)
+    {
+        return QString("%1,%2 %3x%4").arg(q.x()).arg(q.y()).arg(q.width()).arg(q.height());
+    }
+
+    // The grid files the grid manager holds for the simulation's item.
+    static QStringList GridFiles(qint64 nSimulationId, qint64 nItemId)
+    {
+        QStringList q;
+        CGridManager* pGrids = CGridManager::Instance();
+        const CSimulationGrid* pRecord = pGrids->simulationRecord(nSimulationId);
+        const int n = pRecord ? pRecord->itemIds().indexOf(nItemId) : -1;
+        if (n < 0)
+            return q;
+        for (const CInnerGrid& qInner : pRecord->itemGrids()[n].innerGrids())
+            for (qint64 nGrid : qInner.gridIds())
+                q << pGrids->getGridFileName(nGrid);
+        return q;
+    }
+
+    // The Tirsa case of the tests: a new simulation, the one-hexahedron
+    // zone of sCase/grid.cgns imported, its block shaded red, saved as
+    // sCase/wing.orvik.
+    bool SavedTirsaCase(const QString& sCase)
+    {
+        using namespace UnsResultWorld;
+        if (!WriteCgns(sCase + "/grid.cgns", {Zone("wing", {"wall_body", "far"})}) ||
+            !WindowPixels::Command(*m_pWindow, "File > New Simulation... > Tirsa"))
+            return false;
+        m_pPrompt->m_qFiles << sCase + "/grid.cgns";
+        if (!WindowPixels::Command(*m_pWindow, "File > Import > CGNS...") || !Active() ||
+            Blocks(Active()).size() != 1 || !ShadeRed(Blocks(Active())[0]->GetMainSelectable(View())))
+            return false;
+        return WindowPixels::SaveAs(*m_pWindow, *m_pPrompt, sCase + "/wing.orvik");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_pWindow = WindowPixels::StartTest(m_qDir, m_qConfig, nullptr);
+        QVERIFY(m_pWindow);
+    }
+
+    void cleanupTestCase()
+    {
+        m_pWindow.reset();
+        TestEnv::FlushDeferredDeletion();
+    }
+
+    void init() { m_pPrompt = std::make_unique<CScriptedPrompt>(); }
+
+    void cleanup()
+    {
+        WindowPixels::DiscardSimulations();
+        m_pPrompt.reset();
+    }
+
+    // A saved Tirsa case in a complete restart, the program quit: in the
+    // next run the import reopens it from its simulation file, its block
+    // and boundary conditions as saved, shaded red where the restart's
+    // camera shows it, nothing asked but the file. Imported again with the
+    // case open, the case is kept, not opened a second time.
+    void tirsaCaseComesBackFromARestart()
+    {
+        const QString sCase = Path("tirsa");
+        QVERIFY2(SavedTirsaCase(sCase), qPrintable(Messages()));
+        const QStringList qBCs = UnsResultWorld::BCs(UnsResultWorld::Blocks(Active())[0]);
+        QCOMPARE(qBCs.size(), 2);
+        WindowPixels::Fit(*m_pWindow);
+        const QRect qSaved = Plot3DWindow::DrawnBox(WindowPixels::Render(*m_pWindow));
+        QVERIFY(qSaved.width() > 20 && qSaved.height() > 20);
+        m_pPrompt->m_qFiles << Path("tirsa.crst");
+        QVERIFY(WindowPixels::Command(*m_pWindow, "File > Export > Restart > Complete"));
+        QVERIFY2(QFile::exists(Path("tirsa.crst")), qPrintable(Messages()));
+        Restart();
+        QVERIFY(CSimulationManager::Instance()->GetSimulationIds().isEmpty());
+
+        m_pPrompt->m_qMessages.clear();
+        {
+            SListAnswers qOffers;
+            QVERIFY(ImportCompleteRestart(Path("tirsa.crst")));
+            QVERIFY(qOffers.qTitles.isEmpty());
+        }
+        QVERIFY2(m_pPrompt->m_qMessages.size() == 1 && Active(), qPrintable(Messages()));
+        ISimulation* pRestored = Active();
+        QCOMPARE(pRestored->GetModuleId(), qint64(CTirsaModule::ModuleId));
+        QCOMPARE(pRestored->GetFileName(), sCase + "/wing.orvik");
+        const QVector<CUnsBlock*> qBlocks = UnsResultWorld::Blocks(pRestored);
+        QCOMPARE(qBlocks.size(), 1);
+        QCOMPARE(UnsResultWorld::BCs(qBlocks[0]), qBCs);
+        QCOMPARE(GridFiles(pRestored->GetId(), qBlocks[0]->GetId()), QStringList{sCase + "/grid.cgns"});
+        // The restart's camera: the block where it was when exported.
+        const QImage qImage = WindowPixels::Render(*m_pWindow);
+        const QRect qShown = Plot3DWindow::DrawnBox(qImage);
+        QVERIFY2(SameBox(qShown, qSaved), qPrintable(BoxText(qShown) + " saved " + BoxText(qSaved)));
+        QVERIFY2(IsShadeRed(qImage.pixel(qShown.center())), qPrintable(WindowPixels::Text(qImage.pixel(qShown.center()))));
+        // Looking down z at the unit cube the grid holds: its top face red
+        // at its middle, the background beside it.
+        const QImage qTop = WindowPixels::RenderBox(*m_pWindow, DVector3D(0, 0, 0), DVector3D(1, 1, 1));
+        const QPoint qMiddle = WindowPixels::Project(*m_pWindow, DVector3D(0.5, 0.5, 1.0));
+        QVERIFY2(IsShadeRed(qTop.pixel(qMiddle)), qPrintable(WindowPixels::Text(qTop.pixel(qMiddle))));
+        QVERIFY2(Plot3DWindow::IsBackground(qTop.pixel(1, 1)), qPrintable(WindowPixels::Text(qTop.pixel(1, 1))));
+
+        const qint64 nOpen = pRestored->GetId();
+        m_pPrompt->m_qMessages.clear();
+        QVERIFY(ImportCompleteRestart(Path("tirsa.crst")));
+        QVERIFY2(m_pPrompt->m_qMessages.size() == 1, qPrintable(Messages()));
+        QCOMPARE(CSimulationManager::Instance()->GetSimulationIds(), QVector<qint64>{nOpen});
+    }
+
+    // The restart of a saved Tirsa case whose folder is gone: nothing is
+    // opened, and one warning names the restart and the simulation file it
+    // looked for.
+    void tirsaRestartWithoutItsFile()
+    {
+        const QString sCase = Path("tirsa-gone");
+        QVERIFY2(SavedTirsaCase(sCase), qPrintable(Messages()));
+        QVERIFY(QDir().mkpath(Path("restarts")));
+        m_pPrompt->m_qFiles << Path("restarts/gone.crst");
+        QVERIFY(WindowPixels::Command(*m_pWindow, "File > Export > Restart > Complete"));
+        Restart();
+        QVERIFY(QDir(sCase).removeRecursively());
+
+        m_pPrompt->m_qMessages.clear();
+        QVERIFY(ImportCompleteRestart(Path("restarts/gone.crst")));
+        QVERIFY(CSimulationManager::Instance()->GetSimulationIds().isEmpty());
+        const QStringList qRefusals = Refusals();
+        QCOMPARE(qRefusals.size(), 1);
+        QVERIFY2(qRefusals.first().contains(Path("restarts/gone.crst")) &&
+                     qRefusals.first().contains(sCase + "/wing.orvik"),
+                 qPrintable(qRefusals.first()));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    return RunStartupGlTest<TestRestoredCases>(argc, argv, true);
+}
+
+#include "tst_restoredcases.moc"
