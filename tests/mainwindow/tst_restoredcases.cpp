@@ -1,9 +1,12 @@
 // Saved cases of the solver modules brought back through the real main
 // window: a Tirsa case (a CGNS grid imported, its block shaded) through
-// File > Import > Restart > Complete in a new run of the program. The
-// pixels are judged at world points of the grids these tests write. Exits
-// 77 without a GL context.
+// File > Import > Restart > Complete in a new run of the program, and a
+// Kovra case whose zones are the blocks of a PLOT3D grid beside it, opened
+// with File > Open... after its whole folder moved. The pixels are judged
+// at world points of the grids these tests write or copy. Exits 77 without
+// a GL context.
 #include "core/item.h"
+#include "docks/listdialog.h"
 #include "grid/gridmanager.h"
 #include "grid/simulationgrid.h"
 #include "mainwindow/mainwindow.h"
@@ -22,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -89,6 +93,10 @@ class TestRestoredCases : public QObject
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return bDone;
     }
+
+    // Looking down z at the Kovra case's grid (x 0 to 6, y 0 to 1.5, z 0
+    // to 1).
+    QImage TopView() const { return WindowPixels::RenderBox(*m_pWindow, DVector3D(0, 0, 0), DVector3D(6, 1.5, 1)); }
 
     static bool SameBox(const QRect& a, const QRect& b)
     {
@@ -226,6 +234,67 @@ private slots:
         QVERIFY2(qRefusals.first().contains(Path("restarts/gone.crst")) &&
                      qRefusals.first().contains(sCase + "/wing.orvik"),
                  qPrintable(qRefusals.first()));
+    }
+
+    // A Kovra case whose two zones are the blocks of the PLOT3D grid beside
+    // it, the first zone shaded red, saved there, the program quit; its
+    // whole folder moved: File > Open... of the simulation file in the new
+    // place reads both zones' grids from there, says so, and draws the
+    // first zone red where the grid file puts it (x 0 to 4) and the second
+    // beside it not red (x 4 to 6).
+    void kovraCaseMovedWithItsFolder()
+    {
+        const QString sCase = Path("kovra");
+        QVERIFY(QDir().mkpath(sCase));
+        QVERIFY(QFile::copy(TestEnv::SourcePath("examples/sample.xyz"), sCase + "/sample.xyz"));
+        QVERIFY(WindowPixels::Command(*m_pWindow, "File > New Simulation... > Kovra"));
+        m_pPrompt->m_qFileLists << QStringList{sCase + "/sample.xyz"};
+        CListDialog::SetRunHook([](CListDialog& qDialog) {
+            qDialog.SetSelectedRows({0, 1});
+            qDialog.on_m_pOKB_clicked();
+            return int(QDialog::Accepted);
+        });
+        const bool bImported = WindowPixels::Command(*m_pWindow, "File > Import > Plot3D...");
+        CListDialog::SetRunHook({});
+        QVERIFY(bImported && Active());
+        QCOMPARE(Active()->GetItems(0).size(), 2);
+        QVERIFY(ShadeRed(Active()->GetItems(0)[0]->GetMainSelectable(View())));
+        const QRect qSaved = Plot3DWindow::DrawnBox(TopView());
+        QVERIFY2(WindowPixels::SaveAs(*m_pWindow, *m_pPrompt, sCase + "/wing.orvik"), qPrintable(Messages()));
+        Restart();
+        const QString sMoved = Path("kovra-moved");
+        QVERIFY(QDir().rename(sCase, sMoved));
+
+        for (const bool bAccept : {false, true}) {
+            SListAnswers qAnswers;
+            qAnswers.qRows << (bAccept ? 0 : -1);
+            m_pPrompt->m_qMessages.clear();
+            m_pPrompt->m_qFiles << sMoved + "/wing.orvik";
+            QVERIFY(WindowPixels::Command(*m_pWindow, "File > Open..."));
+            ISimulation* pOpened = Active();
+            QVERIFY2(pOpened && Refusals().isEmpty(), qPrintable(Messages()));
+            QCOMPARE(pOpened->GetFileName(), sMoved + "/wing.orvik");
+            const QVector<CItem*> qZones = pOpened->GetItems(0);
+            QCOMPARE(qZones.size(), 2);
+            for (CItem* pZone : qZones) {
+                QCOMPARE(pZone->GetString("Grid.AbsoluteFileName", QString()), sMoved + "/sample.xyz");
+                QCOMPARE(GridFiles(pOpened->GetId(), pZone->GetId()), QStringList{sMoved + "/sample.xyz"});
+            }
+            const QString sStatus = WindowPixels::StatusText(*m_pWindow);
+            QVERIFY2(sStatus.contains("new place") && sStatus.contains(sMoved + "/sample.xyz"), qPrintable(sStatus));
+            const QImage qTop = TopView();
+            for (const DVector3D& d : {DVector3D(1.5, 0.75, 1.0), DVector3D(3.0, 0.5, 1.0)}) {
+                const QPoint q = WindowPixels::Project(*m_pWindow, d);
+                QVERIFY2(IsShadeRed(qTop.pixel(q)), qPrintable(WindowPixels::Text(qTop.pixel(q))));
+            }
+            // Both zones drawn as before: the outline of the second ends
+            // at x = 6.
+            const QRect qDrawn = Plot3DWindow::DrawnBox(qTop);
+            QVERIFY2(SameBox(qDrawn, qSaved), qPrintable(BoxText(qDrawn) + " saved " + BoxText(qSaved)));
+            QVERIFY(std::abs(qDrawn.right() - WindowPixels::Project(*m_pWindow, DVector3D(6, 0.75, 1)).x()) <= 2);
+            WindowPixels::DiscardSimulations();
+        }
+        QVERIFY(!QFileInfo::exists(sCase));
     }
 };
 
