@@ -4,6 +4,7 @@
 
 #include "core/userprompt.h"
 #include "mainwindow/widgetmanager.h"
+#include "simulation/datafileplace.h"
 #include "simulation/displaystatefile.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationfile.h"
@@ -67,6 +68,11 @@ qint64 CUnstructuredModule::CreateSimulation()
 
 qint64 CUnstructuredModule::CreateAnalysisSimulation(const QString&, qint64 nViewId)
 {
+    return AddAnalysisSimulation(nViewId, [this](ISimulation* pSimulation) { return ChooseResultsFolder(pSimulation); });
+}
+
+qint64 CUnstructuredModule::AddAnalysisSimulation(qint64 nViewId, const std::function<bool(ISimulation*)>& fAnalyze)
+{
     ISimulation* pSimulation = NewSimulation();
     if (!pSimulation)
         return -1;
@@ -75,7 +81,7 @@ qint64 CUnstructuredModule::CreateAnalysisSimulation(const QString&, qint64 nVie
     CSimulationManager* pManager = CSimulationManager::Instance();
     const qint64 nId = pManager->AddSimulation(pSimulation, nView);
     // A simulation that never got its data leaves without a display file.
-    if (!ChooseResultsFolder(pSimulation)) {
+    if (!fAnalyze(pSimulation)) {
         pManager->DiscardSimulation(nId);
         return -1;
     }
@@ -119,10 +125,22 @@ qint64 CUnstructuredModule::RestoreSimulation(const QByteArray& qIdentity, qint6
     if (qStream.status() != QDataStream::Ok || nModule != GetId())
         return -1;
     QString sFileName;
-    qStream >> sFileName;
-    if (qStream.status() != QDataStream::Ok || sFileName.isEmpty() || !QFileInfo(sFileName).isFile())
+    QString sDirectory;
+    qStream >> sFileName >> sDirectory;
+    if (qStream.status() != QDataStream::Ok)
         return -1;
-    return OpenSimulation(sFileName, nViewId);
+    if (!sFileName.isEmpty())
+        return QFileInfo(sFileName).isFile() ? OpenSimulation(sFileName, nViewId) : -1;
+    // A case never saved: the results folder it analysed is analysed again
+    // (found beside the restart when it moved with it). An edit case's
+    // "Directory" is the grid it imported, whose settings no record keeps.
+    const QString sFolder = DataFilePlace::Locate(sDirectory, DataFilePlace::RestartFolders());
+    if (sFolder.isEmpty() || !QFileInfo(sFolder).isDir())
+        return -1;
+    return AddAnalysisSimulation(nViewId, [sFolder](ISimulation* pSimulation) {
+        auto* pUns = dynamic_cast<CUnsSimulation*>(pSimulation);
+        return pUns && pUns->AnalyzeResultsFolder(sFolder);
+    });
 }
 
 bool CUnstructuredModule::SaveSimulation(const QString& sFilePath, qint64 nSimulationId)

@@ -82,7 +82,7 @@ class TestRestoredCases : public QObject
         const int nSimulations = CSimulationManager::Instance()->GetSimulationIds().size();
         for (int n = 0; n < nSimulations; ++n)
             m_pPrompt->m_qChoices << 1;
-        QVERIFY(m_pWindow->close());
+        QVERIFY2(m_pWindow->close(), qPrintable(Messages()));
         QVERIFY(WindowPixels::NewRun(m_pWindow));
     }
 
@@ -234,6 +234,51 @@ private slots:
         QVERIFY2(qRefusals.first().contains(Path("restarts/gone.crst")) &&
                      qRefusals.first().contains(sCase + "/wing.orvik"),
                  qPrintable(qRefusals.first()));
+    }
+
+    // The results of a Tirsa run analysed and never saved, the block shaded
+    // red, a complete restart written beside the run folder, the program
+    // quit and both moved together: the import analyses the run folder
+    // again in its new place, the block drawn red where the restart's
+    // camera shows it.
+    void tirsaResultsNeverSavedComeBack()
+    {
+        const QString sRuns = Path("runs");
+        QVERIFY(UnsResultWorld::WriteFlowRun(sRuns + "/run", {1}));
+        {
+            SListAnswers qSkip;
+            m_pPrompt->m_qFolders << sRuns + "/run";
+            QVERIFY(WindowPixels::Command(*m_pWindow, "File > Analyze... > Tirsa"));
+        }
+        QVERIFY2(Active() && UnsResultWorld::Blocks(Active()).size() == 1, qPrintable(Messages()));
+        QVERIFY(Active()->GetFileName().isEmpty());
+        QVERIFY(ShadeRed(UnsResultWorld::Blocks(Active())[0]->GetMainSelectable(View())));
+        WindowPixels::Fit(*m_pWindow);
+        const QRect qSaved = Plot3DWindow::DrawnBox(WindowPixels::Render(*m_pWindow));
+        QVERIFY(qSaved.width() > 20 && qSaved.height() > 20);
+        m_pPrompt->m_qFiles << sRuns + "/results.crst";
+        QVERIFY(WindowPixels::Command(*m_pWindow, "File > Export > Restart > Complete"));
+        QVERIFY2(QFile::exists(sRuns + "/results.crst"), qPrintable(Messages()));
+        // A case never saved: Exit asks whether to close it unsaved.
+        m_pPrompt->m_qAnswers << true;
+        Restart();
+        const QString sMoved = Path("runs-moved");
+        QVERIFY(QDir().rename(sRuns, sMoved));
+
+        m_pPrompt->m_qMessages.clear();
+        QVERIFY(ImportCompleteRestart(sMoved + "/results.crst"));
+        QVERIFY2(m_pPrompt->m_qMessages.size() == 1 && Active(), qPrintable(Messages()));
+        QCOMPARE(Active()->GetModuleId(), qint64(CTirsaModule::ModuleId));
+        QCOMPARE(Active()->GetString("Directory", QString()), sMoved + "/run");
+        QCOMPARE(UnsResultWorld::Blocks(Active()).size(), 1);
+        const QImage qImage = WindowPixels::Render(*m_pWindow);
+        const QRect qShown = Plot3DWindow::DrawnBox(qImage);
+        QVERIFY2(SameBox(qShown, qSaved), qPrintable(BoxText(qShown) + " saved " + BoxText(qSaved)));
+        QVERIFY2(IsShadeRed(qImage.pixel(qShown.center())), qPrintable(WindowPixels::Text(qImage.pixel(qShown.center()))));
+        // The flow zone of the run: the cube 0 .. 4.
+        const QImage qTop = WindowPixels::RenderBox(*m_pWindow, DVector3D(0, 0, 0), DVector3D(4, 4, 4));
+        const QPoint qMiddle = WindowPixels::Project(*m_pWindow, DVector3D(2, 2, 4));
+        QVERIFY2(IsShadeRed(qTop.pixel(qMiddle)), qPrintable(WindowPixels::Text(qTop.pixel(qMiddle))));
     }
 
     // A Kovra case whose two zones are the blocks of the PLOT3D grid beside
