@@ -46,8 +46,8 @@ public:
     // Through a temporary file: a failed save keeps the previous file whole,
     // shows "Save Simulation" and answers false.
     bool SaveSimulation(const QString& sFilePath, qint64 nSimulationId) override;
-    // A restart's record: a saved case's simulation file opened into the
-    // view, or the results folder of an analysis never saved analysed
+    // A restart's record: a saved case's simulation file (or the file of its
+    // name beside the restart file) opened into the view, or the results folder of an analysis never saved analysed
     // again. -1 for an empty record, another module's, an edit case never
     // saved, a folder that is gone, or a simulation file that is gone (the
     // restart import names it).

@@ -129,8 +129,11 @@ qint64 CUnstructuredModule::RestoreSimulation(const QByteArray& qIdentity, qint6
     qStream >> sFileName >> sDirectory;
     if (qStream.status() != QDataStream::Ok)
         return -1;
-    if (!sFileName.isEmpty())
-        return QFileInfo(sFileName).isFile() ? OpenSimulation(sFileName, nViewId) : -1;
+    if (!sFileName.isEmpty()) {
+        // Moved with the restart file, the simulation file is found beside it.
+        const QString sFile = DataFilePlace::Locate(sFileName, DataFilePlace::RestartFolders());
+        return QFileInfo(sFile).isFile() ? OpenSimulation(sFile, nViewId) : -1;
+    }
     // A case never saved: the results folder it analysed is analysed again
     // (found beside the restart when it moved with it). An edit case's
     // "Directory" is the grid it imported, whose settings no record keeps.

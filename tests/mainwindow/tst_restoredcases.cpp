@@ -213,25 +213,44 @@ private slots:
         QCOMPARE(CSimulationManager::Instance()->GetSimulationIds(), QVector<qint64>{nOpen});
     }
 
-    // The restart of a saved Tirsa case whose folder is gone: nothing is
-    // opened, and one warning names the restart and the simulation file it
-    // looked for.
-    void tirsaRestartWithoutItsFile()
+    // A saved Tirsa case with a complete restart inside its folder and one
+    // kept elsewhere, the program quit, the case's folder moved: the
+    // restart that moved with it reopens the case from the simulation file
+    // beside it, its grid read there; the one kept elsewhere opens nothing,
+    // and one warning names the restart and the simulation file it looked
+    // for.
+    void tirsaRestartOfAMovedCase()
     {
-        const QString sCase = Path("tirsa-gone");
+        const QString sCase = Path("tirsa-away");
         QVERIFY2(SavedTirsaCase(sCase), qPrintable(Messages()));
         QVERIFY(QDir().mkpath(Path("restarts")));
-        m_pPrompt->m_qFiles << Path("restarts/gone.crst");
-        QVERIFY(WindowPixels::Command(*m_pWindow, "File > Export > Restart > Complete"));
+        for (const QString& sRestart : {sCase + "/away.crst", Path("restarts/away.crst")}) {
+            m_pPrompt->m_qFiles << sRestart;
+            QVERIFY(WindowPixels::Command(*m_pWindow, "File > Export > Restart > Complete"));
+            QVERIFY2(QFile::exists(sRestart), qPrintable(Messages()));
+        }
         Restart();
-        QVERIFY(QDir(sCase).removeRecursively());
+        const QString sMoved = Path("tirsa-away-moved");
+        QVERIFY(QDir().rename(sCase, sMoved));
 
         m_pPrompt->m_qMessages.clear();
-        QVERIFY(ImportCompleteRestart(Path("restarts/gone.crst")));
+        QVERIFY(ImportCompleteRestart(sMoved + "/away.crst"));
+        QVERIFY2(Active() && Refusals().isEmpty(), qPrintable(Messages()));
+        QCOMPARE(Active()->GetFileName(), sMoved + "/wing.orvik");
+        const QVector<CUnsBlock*> qBlocks = UnsResultWorld::Blocks(Active());
+        QCOMPARE(qBlocks.size(), 1);
+        QCOMPARE(GridFiles(Active()->GetId(), qBlocks[0]->GetId()), QStringList{sMoved + "/grid.cgns"});
+        const QImage qTop = WindowPixels::RenderBox(*m_pWindow, DVector3D(0, 0, 0), DVector3D(1, 1, 1));
+        const QPoint qMiddle = WindowPixels::Project(*m_pWindow, DVector3D(0.5, 0.5, 1.0));
+        QVERIFY2(IsShadeRed(qTop.pixel(qMiddle)), qPrintable(WindowPixels::Text(qTop.pixel(qMiddle))));
+        WindowPixels::DiscardSimulations();
+
+        m_pPrompt->m_qMessages.clear();
+        QVERIFY(ImportCompleteRestart(Path("restarts/away.crst")));
         QVERIFY(CSimulationManager::Instance()->GetSimulationIds().isEmpty());
         const QStringList qRefusals = Refusals();
         QCOMPARE(qRefusals.size(), 1);
-        QVERIFY2(qRefusals.first().contains(Path("restarts/gone.crst")) &&
+        QVERIFY2(qRefusals.first().contains(Path("restarts/away.crst")) &&
                      qRefusals.first().contains(sCase + "/wing.orvik"),
                  qPrintable(qRefusals.first()));
     }
