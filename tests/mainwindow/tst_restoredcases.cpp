@@ -7,8 +7,6 @@
 // a GL context.
 #include "core/item.h"
 #include "docks/listdialog.h"
-#include "grid/gridmanager.h"
-#include "grid/simulationgrid.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/tirsa/tirsamodule.h"
 #include "simulation/simulationmanager.h"
@@ -77,14 +75,7 @@ class TestRestoredCases : public QObject
 
     // Quits the program as a user does, answering the closing questions
     // with "Close", and starts it again.
-    void Restart()
-    {
-        const int nSimulations = CSimulationManager::Instance()->GetSimulationIds().size();
-        for (int n = 0; n < nSimulations; ++n)
-            m_pPrompt->m_qChoices << 1;
-        QVERIFY2(m_pWindow->close(), qPrintable(Messages()));
-        QVERIFY(WindowPixels::NewRun(m_pWindow));
-    }
+    void Restart() { QVERIFY(WindowPixels::QuitAndRunAgain(m_pWindow, *m_pPrompt)); }
 
     bool ImportCompleteRestart(const QString& sPath)
     {
@@ -106,21 +97,6 @@ class TestRestoredCases : public QObject
     static QString BoxText(const QRect& q)
     {
         return QString("%1,%2 %3x%4").arg(q.x()).arg(q.y()).arg(q.width()).arg(q.height());
-    }
-
-    // The grid files the grid manager holds for the simulation's item.
-    static QStringList GridFiles(qint64 nSimulationId, qint64 nItemId)
-    {
-        QStringList q;
-        CGridManager* pGrids = CGridManager::Instance();
-        const CSimulationGrid* pRecord = pGrids->simulationRecord(nSimulationId);
-        const int n = pRecord ? pRecord->itemIds().indexOf(nItemId) : -1;
-        if (n < 0)
-            return q;
-        for (const CInnerGrid& qInner : pRecord->itemGrids()[n].innerGrids())
-            for (qint64 nGrid : qInner.gridIds())
-                q << pGrids->getGridFileName(nGrid);
-        return q;
     }
 
     // The Tirsa case of the tests: a new simulation, the one-hexahedron
@@ -193,7 +169,7 @@ private slots:
         const QVector<CUnsBlock*> qBlocks = UnsResultWorld::Blocks(pRestored);
         QCOMPARE(qBlocks.size(), 1);
         QCOMPARE(UnsResultWorld::BCs(qBlocks[0]), qBCs);
-        QCOMPARE(GridFiles(pRestored->GetId(), qBlocks[0]->GetId()), QStringList{sCase + "/grid.cgns"});
+        QCOMPARE(UnsResultWorld::GridFiles(pRestored->GetId(), qBlocks[0]->GetId()), QStringList{sCase + "/grid.cgns"});
         // The restart's camera: the block where it was when exported.
         const QImage qImage = WindowPixels::Render(*m_pWindow);
         const QRect qShown = Plot3DWindow::DrawnBox(qImage);
@@ -239,7 +215,7 @@ private slots:
         QCOMPARE(Active()->GetFileName(), sMoved + "/wing.orvik");
         const QVector<CUnsBlock*> qBlocks = UnsResultWorld::Blocks(Active());
         QCOMPARE(qBlocks.size(), 1);
-        QCOMPARE(GridFiles(Active()->GetId(), qBlocks[0]->GetId()), QStringList{sMoved + "/grid.cgns"});
+        QCOMPARE(UnsResultWorld::GridFiles(Active()->GetId(), qBlocks[0]->GetId()), QStringList{sMoved + "/grid.cgns"});
         const QImage qTop = WindowPixels::RenderBox(*m_pWindow, DVector3D(0, 0, 0), DVector3D(1, 1, 1));
         const QPoint qMiddle = WindowPixels::Project(*m_pWindow, DVector3D(0.5, 0.5, 1.0));
         QVERIFY2(IsShadeRed(qTop.pixel(qMiddle)), qPrintable(WindowPixels::Text(qTop.pixel(qMiddle))));
@@ -342,7 +318,7 @@ private slots:
             QCOMPARE(qZones.size(), 2);
             for (CItem* pZone : qZones) {
                 QCOMPARE(pZone->GetString("Grid.AbsoluteFileName", QString()), sMoved + "/sample.xyz");
-                QCOMPARE(GridFiles(pOpened->GetId(), pZone->GetId()), QStringList{sMoved + "/sample.xyz"});
+                QCOMPARE(UnsResultWorld::GridFiles(pOpened->GetId(), pZone->GetId()), QStringList{sMoved + "/sample.xyz"});
             }
             const QString sStatus = WindowPixels::StatusText(*m_pWindow);
             QVERIFY2(sStatus.contains("new place") && sStatus.contains(sMoved + "/sample.xyz"), qPrintable(sStatus));
