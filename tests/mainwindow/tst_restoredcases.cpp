@@ -99,6 +99,32 @@ class TestRestoredCases : public QObject
         return QString("%1,%2 %3x%4").arg(q.x()).arg(q.y()).arg(q.width()).arg(q.height());
     }
 
+    // Whether the active view shows the red block where qSaved boxed it
+    // (the restart's camera; not checked for a null box), and, looking down
+    // z at the box from the origin to dHigh, red at the middle of its top
+    // face with the background at the corner; a failure says what it found.
+    bool ShowsRedBlock(const QRect& qSaved, const DVector3D& dHigh) const
+    {
+        if (!qSaved.isNull()) {
+            const QImage qImage = WindowPixels::Render(*m_pWindow);
+            const QRect qShown = Plot3DWindow::DrawnBox(qImage);
+            if (!SameBox(qShown, qSaved) || !IsShadeRed(qImage.pixel(qShown.center()))) {
+                qWarning("drawn at %s, saved at %s, middle %s", qPrintable(BoxText(qShown)), qPrintable(BoxText(qSaved)),
+                         qPrintable(WindowPixels::Text(qImage.pixel(qShown.center()))));
+                return false;
+            }
+        }
+        const QImage qTop = WindowPixels::RenderBox(*m_pWindow, DVector3D(0, 0, 0), dHigh);
+        const QPoint qMiddle =
+            WindowPixels::Project(*m_pWindow, DVector3D(0.5 * dHigh.x, 0.5 * dHigh.y, dHigh.z));
+        if (!IsShadeRed(qTop.pixel(qMiddle)) || !Plot3DWindow::IsBackground(qTop.pixel(1, 1))) {
+            qWarning("top face %s, corner %s", qPrintable(WindowPixels::Text(qTop.pixel(qMiddle))),
+                     qPrintable(WindowPixels::Text(qTop.pixel(1, 1))));
+            return false;
+        }
+        return true;
+    }
+
     // The Tirsa case of the tests: a new simulation, the one-hexahedron
     // zone of sCase/grid.cgns imported, its block shaded red, saved as
     // sCase/wing.orvik.
@@ -170,17 +196,9 @@ private slots:
         QCOMPARE(qBlocks.size(), 1);
         QCOMPARE(UnsResultWorld::BCs(qBlocks[0]), qBCs);
         QCOMPARE(UnsResultWorld::GridFiles(pRestored->GetId(), qBlocks[0]->GetId()), QStringList{sCase + "/grid.cgns"});
-        // The restart's camera: the block where it was when exported.
-        const QImage qImage = WindowPixels::Render(*m_pWindow);
-        const QRect qShown = Plot3DWindow::DrawnBox(qImage);
-        QVERIFY2(SameBox(qShown, qSaved), qPrintable(BoxText(qShown) + " saved " + BoxText(qSaved)));
-        QVERIFY2(IsShadeRed(qImage.pixel(qShown.center())), qPrintable(WindowPixels::Text(qImage.pixel(qShown.center()))));
-        // Looking down z at the unit cube the grid holds: its top face red
-        // at its middle, the background beside it.
-        const QImage qTop = WindowPixels::RenderBox(*m_pWindow, DVector3D(0, 0, 0), DVector3D(1, 1, 1));
-        const QPoint qMiddle = WindowPixels::Project(*m_pWindow, DVector3D(0.5, 0.5, 1.0));
-        QVERIFY2(IsShadeRed(qTop.pixel(qMiddle)), qPrintable(WindowPixels::Text(qTop.pixel(qMiddle))));
-        QVERIFY2(Plot3DWindow::IsBackground(qTop.pixel(1, 1)), qPrintable(WindowPixels::Text(qTop.pixel(1, 1))));
+        // The restart's camera: the block where it was when exported; the
+        // unit cube the grid holds.
+        QVERIFY(ShowsRedBlock(qSaved, DVector3D(1, 1, 1)));
 
         const qint64 nOpen = pRestored->GetId();
         m_pPrompt->m_qMessages.clear();
@@ -216,9 +234,7 @@ private slots:
         const QVector<CUnsBlock*> qBlocks = UnsResultWorld::Blocks(Active());
         QCOMPARE(qBlocks.size(), 1);
         QCOMPARE(UnsResultWorld::GridFiles(Active()->GetId(), qBlocks[0]->GetId()), QStringList{sMoved + "/grid.cgns"});
-        const QImage qTop = WindowPixels::RenderBox(*m_pWindow, DVector3D(0, 0, 0), DVector3D(1, 1, 1));
-        const QPoint qMiddle = WindowPixels::Project(*m_pWindow, DVector3D(0.5, 0.5, 1.0));
-        QVERIFY2(IsShadeRed(qTop.pixel(qMiddle)), qPrintable(WindowPixels::Text(qTop.pixel(qMiddle))));
+        QVERIFY(ShowsRedBlock(QRect(), DVector3D(1, 1, 1)));
         WindowPixels::DiscardSimulations();
 
         m_pPrompt->m_qMessages.clear();
@@ -266,14 +282,8 @@ private slots:
         QCOMPARE(Active()->GetModuleId(), qint64(CTirsaModule::ModuleId));
         QCOMPARE(Active()->GetString("Directory", QString()), sMoved + "/run");
         QCOMPARE(UnsResultWorld::Blocks(Active()).size(), 1);
-        const QImage qImage = WindowPixels::Render(*m_pWindow);
-        const QRect qShown = Plot3DWindow::DrawnBox(qImage);
-        QVERIFY2(SameBox(qShown, qSaved), qPrintable(BoxText(qShown) + " saved " + BoxText(qSaved)));
-        QVERIFY2(IsShadeRed(qImage.pixel(qShown.center())), qPrintable(WindowPixels::Text(qImage.pixel(qShown.center()))));
         // The flow zone of the run: the cube 0 .. 4.
-        const QImage qTop = WindowPixels::RenderBox(*m_pWindow, DVector3D(0, 0, 0), DVector3D(4, 4, 4));
-        const QPoint qMiddle = WindowPixels::Project(*m_pWindow, DVector3D(2, 2, 4));
-        QVERIFY2(IsShadeRed(qTop.pixel(qMiddle)), qPrintable(WindowPixels::Text(qTop.pixel(qMiddle))));
+        QVERIFY(ShowsRedBlock(qSaved, DVector3D(4, 4, 4)));
     }
 
     // A Kovra case whose two zones are the blocks of the PLOT3D grid beside
