@@ -59,9 +59,15 @@ QStringList SearchFolders(const ISimulation* pSimulation)
 QString LocateFor(const ISimulation* pSimulation, const QString& sPath)
 {
     const QString sFound = Locate(sPath, SearchFolders(pSimulation));
-    if (sFound != sPath)
-        NotedMoves() << QString("%1 -> %2").arg(sPath, sFound);
+    NoteMove(sPath, sFound);
     return sFound;
+}
+
+void NoteMove(const QString& sOldPath, const QString& sNewPath)
+{
+    const QString sMove = QString("%1 -> %2").arg(sOldPath, sNewPath);
+    if (sOldPath != sNewPath && !NotedMoves().contains(sMove))
+        NotedMoves() << sMove;
 }
 
 QString FollowDirectory(const QString& sDirectory, const QString& sOldFile, const QString& sNewFile)

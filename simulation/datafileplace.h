@@ -27,6 +27,10 @@ QStringList SearchFolders(const ISimulation* pSimulation);
 // noted for the report of the open (Moves).
 QString LocateFor(const ISimulation* pSimulation, const QString& sPath);
 
+// Notes a data file found in another place by a rule of the simulation's
+// own (a name relative to its simulation file), for the report of the open.
+void NoteMove(const QString& sOldPath, const QString& sNewPath);
+
 // A "Directory" that is gone follows the data it held: when it named a data
 // file that was found elsewhere, or that file's folder, it becomes the new
 // path or folder. Any other "Directory" stays.

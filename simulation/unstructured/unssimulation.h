@@ -124,6 +124,9 @@ public:
     // cancelled chooser) when nothing usable was found. The current
     // directory stays at the chosen folder.
     bool SelectAndAnalyzeResults();
+    // The same for a folder already chosen (a restart's record of a case
+    // never saved), without the chooser.
+    bool AnalyzeResultsFolder(const QString& sFolder);
     bool AnalyzeEchoFile(const QString& sEchoFile);
     bool AnalyzeFvlayoutFolder(const QString& sFolder);
     bool AnalyzeCgnsFolder(const QString& sFolder);

@@ -743,6 +743,11 @@ bool CUnsSimulation::SelectAndAnalyzeResults()
     if (sFolder.isEmpty())
         return false;
     StoreUnsRecentDirectory(sFolder);
+    return AnalyzeResultsFolder(sFolder);
+}
+
+bool CUnsSimulation::AnalyzeResultsFolder(const QString& sFolder)
+{
     QDir::setCurrent(sFolder);
     if (!QFileInfo(sFolder).isDir()) {
         ShowUnsAnalyzeError(UnsResultsTr("Failed to open folder"));

@@ -46,6 +46,12 @@ public:
     // Through a temporary file: a failed save keeps the previous file whole,
     // shows "Save Simulation" and answers false.
     bool SaveSimulation(const QString& sFilePath, qint64 nSimulationId) override;
+    // A restart's record: a saved case's simulation file (or the file of its
+    // name beside the restart file) opened into the view, or the results folder of an analysis never saved analysed
+    // again. -1 for an empty record, another module's, an edit case never
+    // saved, a folder that is gone, or a simulation file that is gone (the
+    // restart import names it).
+    qint64 RestoreSimulation(const QByteArray& qIdentity, qint64 nViewId) override;
     bool ReloadSimulationData(qint64 nSimulationId) override;
     bool IsEditableSimulation(qint64 nSimulationId) const override;
     bool CanSaveSimulation(qint64 nSimulationId) const override;
@@ -151,6 +157,9 @@ private:
     // Runs a create or import hook on the active simulation inside one
     // undoable action.
     void RunInAction(const std::function<void(ISimulation*)>& fHook);
+    // A new analysis simulation in the view (-1: the active one), filled by
+    // fAnalyze, then its results loaded; discarded when either fails.
+    qint64 AddAnalysisSimulation(qint64 nViewId, const std::function<bool(ISimulation*)>& fAnalyze);
     void SetRunIcons(bool bRunning);
     void WriteLocalInstruction(const QString& sPath, const QString& sText);
     void UploadInstruction(qint64 nServerId, const QString& sPath, const QString& sText);

@@ -4,13 +4,16 @@
 
 #include "core/userprompt.h"
 #include "mainwindow/widgetmanager.h"
+#include "simulation/datafileplace.h"
 #include "simulation/displaystatefile.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationfile.h"
+#include "simulation/simulationformat.h"
 #include "simulation/simulationmanager.h"
 #include "simulation/unstructured/unssimulation.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -65,6 +68,11 @@ qint64 CUnstructuredModule::CreateSimulation()
 
 qint64 CUnstructuredModule::CreateAnalysisSimulation(const QString&, qint64 nViewId)
 {
+    return AddAnalysisSimulation(nViewId, [this](ISimulation* pSimulation) { return ChooseResultsFolder(pSimulation); });
+}
+
+qint64 CUnstructuredModule::AddAnalysisSimulation(qint64 nViewId, const std::function<bool(ISimulation*)>& fAnalyze)
+{
     ISimulation* pSimulation = NewSimulation();
     if (!pSimulation)
         return -1;
@@ -73,7 +81,7 @@ qint64 CUnstructuredModule::CreateAnalysisSimulation(const QString&, qint64 nVie
     CSimulationManager* pManager = CSimulationManager::Instance();
     const qint64 nId = pManager->AddSimulation(pSimulation, nView);
     // A simulation that never got its data leaves without a display file.
-    if (!ChooseResultsFolder(pSimulation)) {
+    if (!fAnalyze(pSimulation)) {
         pManager->DiscardSimulation(nId);
         return -1;
     }
@@ -102,6 +110,40 @@ qint64 CUnstructuredModule::OpenSimulation(const QString& sFilePath, qint64 nVie
             return pSimulation;
         },
         nViewId);
+}
+
+qint64 CUnstructuredModule::RestoreSimulation(const QByteArray& qIdentity, qint64 nViewId)
+{
+    if (qIdentity.isEmpty())
+        return -1;
+    // The record CUnsSimulation::GetIdentity writes: module id, simulation
+    // file name, "Directory".
+    QDataStream qStream(qIdentity);
+    SimulationFormat::Prepare(qStream);
+    qint64 nModule = -1;
+    qStream >> nModule;
+    if (qStream.status() != QDataStream::Ok || nModule != GetId())
+        return -1;
+    QString sFileName;
+    QString sDirectory;
+    qStream >> sFileName >> sDirectory;
+    if (qStream.status() != QDataStream::Ok)
+        return -1;
+    if (!sFileName.isEmpty()) {
+        // Moved with the restart file, the simulation file is found beside it.
+        const QString sFile = DataFilePlace::Locate(sFileName, DataFilePlace::RestartFolders());
+        return QFileInfo(sFile).isFile() ? OpenSimulation(sFile, nViewId) : -1;
+    }
+    // A case never saved: the results folder it analysed is analysed again
+    // (found beside the restart when it moved with it). An edit case's
+    // "Directory" is the grid it imported, whose settings no record keeps.
+    const QString sFolder = DataFilePlace::Locate(sDirectory, DataFilePlace::RestartFolders());
+    if (sFolder.isEmpty() || !QFileInfo(sFolder).isDir())
+        return -1;
+    return AddAnalysisSimulation(nViewId, [sFolder](ISimulation* pSimulation) {
+        auto* pUns = dynamic_cast<CUnsSimulation*>(pSimulation);
+        return pUns && pUns->AnalyzeResultsFolder(sFolder);
+    });
 }
 
 bool CUnstructuredModule::SaveSimulation(const QString& sFilePath, qint64 nSimulationId)

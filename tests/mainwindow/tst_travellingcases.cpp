@@ -176,14 +176,7 @@ class TestTravellingCases : public QObject
 
     // Quits the program as a user does, answering the closing questions
     // with "Close", and starts it again: a new window with new modules.
-    void Restart()
-    {
-        const int nSimulations = CSimulationManager::Instance()->GetSimulationIds().size();
-        for (int n = 0; n < nSimulations; ++n)
-            m_pPrompt->m_qChoices << 1;
-        QVERIFY(m_pWindow->close());
-        QVERIFY(WindowPixels::NewRun(m_pWindow));
-    }
+    void Restart() { QVERIFY(WindowPixels::QuitAndRunAgain(m_pWindow, *m_pPrompt)); }
 
     // Every file of the folder copied into a new one.
     static bool CopyFolder(const QString& sFrom, const QString& sTo) { return TestEnv::CopyFiles(sFrom, sTo); }

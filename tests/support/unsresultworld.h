@@ -218,20 +218,36 @@ inline QStringList BCs(const CUnsBlock* pBlock)
     return q;
 }
 
+// Calls f(time, grid id) for every grid the grid manager holds for the
+// item, level by level.
+template <typename TVisit>
+inline void ForEachItemGrid(qint64 nSimulationId, qint64 nItemId, const TVisit& f)
+{
+    const CSimulationGrid* pRecord = CGridManager::Instance()->simulationRecord(nSimulationId);
+    const int n = pRecord ? pRecord->itemIds().indexOf(nItemId) : -1;
+    if (n < 0)
+        return;
+    for (const CInnerGrid& qInner : pRecord->itemGrids()[n].innerGrids())
+        for (int k = 0; k < qInner.gridIds().size(); ++k)
+            f(qInner.times()[k], qInner.gridIds()[k]);
+}
+
 // "time@file name" of the grids the grid manager holds for the item.
 inline QStringList GridLevels(qint64 nSimulationId, qint64 nItemId)
 {
     QStringList q;
-    CGridManager* pGrids = CGridManager::Instance();
-    const CSimulationGrid* pRecord = pGrids->simulationRecord(nSimulationId);
-    const int n = pRecord ? pRecord->itemIds().indexOf(nItemId) : -1;
-    if (n < 0)
-        return q;
-    for (const CInnerGrid& qInner : pRecord->itemGrids()[n].innerGrids())
-        for (int k = 0; k < qInner.gridIds().size(); ++k)
-            q << QString("%1@%2")
-                     .arg(qInner.times()[k])
-                     .arg(QFileInfo(pGrids->getGridFileName(qInner.gridIds()[k])).fileName());
+    ForEachItemGrid(nSimulationId, nItemId, [&q](double dTime, qint64 nGrid) {
+        q << QString("%1@%2").arg(dTime).arg(QFileInfo(CGridManager::Instance()->getGridFileName(nGrid)).fileName());
+    });
+    return q;
+}
+
+// The paths of the grid files the grid manager holds for the item.
+inline QStringList GridFiles(qint64 nSimulationId, qint64 nItemId)
+{
+    QStringList q;
+    ForEachItemGrid(nSimulationId, nItemId,
+                    [&q](double, qint64 nGrid) { q << CGridManager::Instance()->getGridFileName(nGrid); });
     return q;
 }
 

@@ -103,6 +103,18 @@ bool NewRun(std::unique_ptr<CMainWindow>& pWindow)
     return pWindow != nullptr;
 }
 
+bool QuitAndRunAgain(std::unique_ptr<CMainWindow>& pWindow, CScriptedPrompt& qPrompt)
+{
+    const int nSimulations = CSimulationManager::Instance()->GetSimulationIds().size();
+    for (int n = 0; n < nSimulations; ++n)
+        qPrompt.m_qChoices << 1;
+    if (!pWindow->close()) {
+        QTest::qFail(qPrintable("the window did not close:\n" + qPrompt.m_qMessages.join('\n')), __FILE__, __LINE__);
+        return false;
+    }
+    return NewRun(pWindow);
+}
+
 bool SaveAs(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sPath)
 {
     qPrompt.m_qFiles << sPath;

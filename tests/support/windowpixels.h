@@ -64,6 +64,12 @@ void DiscardSimulations();
 // (the test failed) when that one is never exposed.
 bool NewRun(std::unique_ptr<CMainWindow>& pWindow);
 
+// Quits the program as a user does, the closing questions of every open
+// simulation answered with "Close" (the prompt's next choices), then
+// NewRun. False (the test failed, naming the prompt's messages) when the
+// window does not close or the new one is never exposed.
+bool QuitAndRunAgain(std::unique_ptr<CMainWindow>& pWindow, CScriptedPrompt& qPrompt);
+
 // File > Save of the active simulation, the prompt answering the file
 // question (Save As of a case never saved) with the path: whether the file
 // exists and the active simulation is saved under that name.

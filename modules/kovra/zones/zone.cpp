@@ -234,6 +234,7 @@ void CZone::LoadGrid()
     }
 
     QString sAbsolute = GetString("Grid.AbsoluteFileName", QString());
+    const QString sStored = sAbsolute;
     QString sRelative = GetString("Grid.RelativeFileName", QString());
     const QString sSimulationFile = pSimulation->GetFileName();
     const QDir qDirectory = QFileInfo(sSimulationFile).absoluteDir();
@@ -246,7 +247,6 @@ void CZone::LoadGrid()
             bRelativeChanged = true;
         }
     } else {
-        const QString sStored = sAbsolute;
         sAbsolute = QDir::cleanPath(qDirectory.absoluteFilePath(sRelative));
         bFoundThroughRelative = true;
         // Neither: the file of its name where the case moved to.
@@ -279,8 +279,12 @@ void CZone::LoadGrid()
         SetGridIssue(1);
         return;
     }
-    if (bFoundThroughRelative)
+    if (bFoundThroughRelative) {
+        // Found beside the simulation file that moved: the open says so.
+        if (!sStored.isEmpty() && QDir::cleanPath(sStored) != sAbsolute)
+            DataFilePlace::NoteMove(sStored, sAbsolute);
         SetString("Grid.AbsoluteFileName", sAbsolute, QString());
+    }
     if (bRelativeChanged)
         SetRelativeFileName(sRelative);
 
