@@ -12,6 +12,8 @@
 
 #include <QtGlobal>
 
+class QString;
+
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -49,6 +51,11 @@ void* ResizeGrowableArray(void* pData, qint64 nOldBytes, qint64 nNewBytes, bool 
 // own (no more threads than the CPUs the process may use), each filling one
 // slice.
 bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes);
+
+// Opens a regular file for reading (close-on-exec), never waiting on a pipe
+// or device that has taken the name; -1 for anything else. Its size is
+// given in *pSize when asked for.
+int OpenRegularFile(const QString& sFileName, qint64* pSize = nullptr);
 
 template <typename T>
 T* AllocateLargeArrayOf(qint64 nCount)

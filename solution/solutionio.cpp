@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -329,25 +328,6 @@ int CodeOfKind(bool bDouble, bool bMultiBlock, bool bQFile, bool bFunctionFile, 
     return 0;
   return FirstSolutionFileType + (b3D ? 0 : 32) + (bDouble ? 0 : 16) + 4 * nKind + (bFramed ? 0 : 2) +
          (bMultiBlock ? 0 : 1);
-}
-
-// Opens a regular file for reading, never waiting on a pipe or device that
-// has taken the name; -1 for anything else.
-int OpenRegularFile(const QString& sFileName, qint64* pSize = nullptr)
-{
-  const int nFd = ::open(QFile::encodeName(sFileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (nFd < 0)
-    return -1;
-  struct stat qStat;
-  if (fstat(nFd, &qStat) != 0 || !S_ISREG(qStat.st_mode))
-  {
-    ::close(nFd);
-    return -1;
-  }
-  fcntl(nFd, F_SETFL, fcntl(nFd, F_GETFL) & ~O_NONBLOCK);
-  if (pSize)
-    *pSize = qStat.st_size;
-  return nFd;
 }
 
 // Reads the block count and dimension records of a file under one layout and
