@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -182,13 +183,83 @@ bool CExpressionVariable::SetFormula(const QString& sFormula, bool bSimulation, 
         m_bValid = pNew != nullptr;
     }
     FreeFormula(pOld);
+    FormulaChanged();
+    return m_bValid;
+}
 
+void CExpressionVariable::FormulaChanged()
+{
     CVariableManager::Instance()->NotifyVariableChanged(m_nId);
     const IVariable* pFirst = m_qDependencies.isEmpty() ? nullptr : Lookup(qint64(m_qDependencies.first().first));
     m_nLocation = pFirst ? pFirst->GetLocation() : 0;
     m_nValueType = pFirst ? pFirst->GetValueType() : 0;
     ClearRangeCache();
-    return m_bValid;
+}
+
+bool CExpressionVariable::RebindsAsBound() const
+{
+    // Every reference is bound (no '<' is left in the text) and the tree was
+    // compiled from the identifiers the dependencies have now.
+    if (!m_qValues || m_sFormula.contains('<') || m_qBindingNames.size() != m_qDependencies.size())
+        return false;
+    int nLastFirst = -1;
+    for (int n = 0; n < m_qDependencies.size(); ++n) {
+        const SVariableDependency& d = m_qDependencies[n];
+        const qint64 nId = qint64(d.first);
+        const QString sIdentifier = Identifier(nId, d.second);
+        if (m_qBindingNames[n] != sIdentifier.toLatin1())
+            return false;
+        // The dependencies are in the order their references first appear.
+        const int nFirst = m_sFormula.indexOf(sIdentifier);
+        if (nFirst <= nLastFirst)
+            return false;
+        nLastFirst = nFirst;
+        const IVariable* pDependency = Lookup(nId);
+        if (!pDependency || (m_nId != -1 && (pDependency == this || pDependency->DependsOn(m_nId))))
+            return false;
+        // The reference text reads back as this name and time ...
+        const QString sName = pDependency->GetName();
+        if (sName.isEmpty() || sName.contains('@') || sName.contains('<') || sName.contains('>') ||
+            sName.contains(QLatin1String("ab")))
+            return false;
+        if (d.second != -1.0) {
+            bool bConverted = false;
+            const double dTime = QLocale::c().toDouble(QString::number(d.second, 'g', 6), &bConverted);
+            if (!bConverted || dTime != d.second)
+                return false;
+        }
+        // ... and names this variable first among the candidates.
+        const QString sPrefix = SimulationPrefix(pDependency);
+        bool bFirst = false;
+        for (qint64 nCandidate : m_qCandidateIds) {
+            if (nCandidate == nId) {
+                bFirst = true;
+                break;
+            }
+            const IVariable* pCandidate = Lookup(nCandidate);
+            if (pCandidate && pCandidate->GetName() == sName && SimulationPrefix(pCandidate) == sPrefix)
+                break;
+        }
+        if (!bFirst)
+            return false;
+    }
+    return true;
+}
+
+void CExpressionVariable::Rebind()
+{
+    if (!RebindsAsBound()) {
+        SetFormula(GetFormula(true, true), true, true);
+        return;
+    }
+    // Parsing the text again would bind the same variables to the same
+    // identifiers and compile the same tree: only what a new tree brings
+    // is done (cleared inputs, dependents and ranges told).
+    {
+        QMutexLocker qLock(&CTaskManager::Instance()->GetMutex());
+        std::fill_n(m_qValues.get(), size_t(qMax<qint64>(m_nValueCount, 1)), 0.0);
+    }
+    FormulaChanged();
 }
 
 QString CExpressionVariable::GetFormula(bool bSimulation, bool bTime) const
