@@ -28,13 +28,20 @@ QString SimulationPrefix(const IVariable* pVariable)
     return QString::number(nNumber) + "@";
 }
 
-// QString::number(d, 'g', 6), taking the short road for the whole numbers
-// below a million that ids and times mostly are (the same text).
-QString ShortNumber(double d)
+// Appends QString::number(d, 'g', 6), taking the short road for the whole
+// numbers below a million that ids and times mostly are (the same text).
+void AppendShortNumber(QString& s, double d)
 {
-    if (!std::signbit(d) && d < 1e6 && d == std::floor(d))
-        return QString::number(qint64(d));
-    return QString::number(d, 'g', 6);
+    if (!std::signbit(d) && d < 1e6 && d == std::floor(d)) {
+        char szDigits[8];
+        int n = 0;
+        for (qint64 v = qint64(d); n == 0 || v > 0; v /= 10)
+            szDigits[n++] = char('0' + v % 10);
+        while (n > 0)
+            s += QLatin1Char(szDigits[--n]);
+        return;
+    }
+    s += QString::number(d, 'g', 6);
 }
 
 } // namespace
@@ -56,8 +63,17 @@ CExpressionVariable::~CExpressionVariable()
 
 QString CExpressionVariable::Identifier(qint64 nId, double dTime)
 {
-    return QString("ab") + ShortNumber(double(nId)) + "ba" + (dTime >= 0.0 ? "p" : "m") +
-           ShortNumber(std::fabs(dTime)) + "ab";
+    // Built in one string: the text is made for every reference whenever a
+    // formula is set or written back.
+    QString s;
+    s.reserve(24);
+    s += QLatin1String("ab");
+    AppendShortNumber(s, double(nId));
+    s += QLatin1String("ba");
+    s += QLatin1Char(dTime >= 0.0 ? 'p' : 'm');
+    AppendShortNumber(s, std::fabs(dTime));
+    s += QLatin1String("ab");
+    return s;
 }
 
 QString CExpressionVariable::ReferenceText(const SVariableDependency& d, bool bSimulation, bool bTime)
