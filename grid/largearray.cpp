@@ -336,6 +336,9 @@ bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes)
 
 int OpenRegularFile(const QString& sFileName, qint64* pSize)
 {
+    // Opened without waiting, so that a FIFO or device under the name is
+    // never waited on; the flag is then left: it does nothing to reads of
+    // a regular file.
     const int nFd = ::open(QFile::encodeName(sFileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (nFd < 0)
         return -1;
@@ -344,7 +347,6 @@ int OpenRegularFile(const QString& sFileName, qint64* pSize)
         ::close(nFd);
         return -1;
     }
-    fcntl(nFd, F_SETFL, fcntl(nFd, F_GETFL) & ~O_NONBLOCK);
     if (pSize)
         *pSize = qint64(qStat.st_size);
     return nFd;
