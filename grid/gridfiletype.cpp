@@ -459,10 +459,13 @@ qint32 GetGridFileType(const QString& sFileName, bool bTryStructured, bool bTryU
     const qint32 nCached = pManager->getCachedFileType(sFileName);
     if (nCached != 0)
         return nCached;
-    if (!QFileInfo(sFileName.trimmed()).isFile())
-        return 0;
     // One open and one read of the file's head serve every binary layout.
+    // A regular file open under the name, when trimming leaves it as it
+    // is, needs no look-up of its own to be known for a file.
     CPlot3DHeaderBytes qBytes(sFileName);
+    const QString sTrimmed = sFileName.trimmed();
+    if (!(qBytes.IsOpen() && sTrimmed == sFileName) && !QFileInfo(sTrimmed).isFile())
+        return 0;
     if (bTryStructured) {
         for (qint32 nType = 2; nType <= 41; ++nType) {
             if (!DetectGridFileTypeIn(qBytes, sFileName, nType))
