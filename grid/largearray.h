@@ -12,12 +12,12 @@
 
 #include <QtGlobal>
 
-class QString;
-
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <utility>
+
+class QString;
 
 // Null when nBytes is negative or the memory cannot be had; a valid pointer
 // that must still be freed for nBytes == 0 is never returned (null then too).

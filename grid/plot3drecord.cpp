@@ -136,7 +136,6 @@ namespace {
 // What the first read takes: the header of a file of up to a few hundred
 // blocks, and the first lines of a text file. A longer header reads on.
 constexpr qint64 HeadBytes = qint64(4) << 10;
-
 }
 
 CPlot3DHeaderBytes::CPlot3DHeaderBytes(const QString& sFileName)
