@@ -244,8 +244,9 @@ bool CExpressionVariable::RebindsAsBound() const
             if (!bConverted || dTime != d.second)
                 return false;
         }
-        // ... and names this variable first among the candidates.
-        const QString sPrefix = SimulationPrefix(pDependency);
+        // ... and names this variable first among the candidates (the
+        // prefix is made only when a candidate before it has the name).
+        QString sPrefix;
         bool bFirst = false;
         for (qint64 nCandidate : m_qCandidateIds) {
             if (nCandidate == nId) {
@@ -253,7 +254,11 @@ bool CExpressionVariable::RebindsAsBound() const
                 break;
             }
             const IVariable* pCandidate = Lookup(nCandidate);
-            if (pCandidate && pCandidate->GetName() == sName && SimulationPrefix(pCandidate) == sPrefix)
+            if (!pCandidate || pCandidate->GetName() != sName)
+                continue;
+            if (sPrefix.isNull())
+                sPrefix = SimulationPrefix(pDependency);
+            if (SimulationPrefix(pCandidate) == sPrefix)
                 break;
         }
         if (!bFirst)
