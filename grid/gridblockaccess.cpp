@@ -73,8 +73,8 @@ void SetBlockGridAccess(IBlockGridAccess* pAccess)
     g_pBlockGridAccess = pAccess;
 }
 
-CGridBlockAccess::CGridBlockAccess(CGridManager* pGrids, CSolutionManager* pSolutions)
-    : m_pGrids(pGrids), m_pSolutions(pSolutions)
+CGridBlockAccess::CGridBlockAccess(CGridManager* pGrids, CSolutionManager* pSolutions, qint64 nCacheBytes)
+    : m_pGrids(pGrids), m_pSolutions(pSolutions), m_nCacheBytes(nCacheBytes)
 {
 }
 
@@ -260,9 +260,12 @@ bool CGridBlockAccess::Look(qint64 nSimulationId, qint64 nItemId, qint64 nSubId,
             pGrid->Dispose();
             m_qEntries.move(nAt, 0);
             SBlockGrid& sKept = m_qEntries.first().sGrid;
+            const bool bAdding = bDoubles && !sKept.pX;
             if (bDoubles && !AddDoubles(sKept))
                 return false;
             sGrid = sKept;
+            if (bAdding)
+                Trim();
             return true;
         }
         m_qEntries.removeAt(nAt);
@@ -276,16 +279,21 @@ bool CGridBlockAccess::Look(qint64 nSimulationId, qint64 nItemId, qint64 nSubId,
     sEntry.dTime = dTime;
     sEntry.qSignature = qSignature;
     m_qEntries.prepend(sEntry);
+    Trim();
+    sGrid = sEntry.sGrid;
+    return true;
+}
+
+void CGridBlockAccess::Trim()
+{
     qint64 nBytes = 0;
     for (int n = 0; n < m_qEntries.size(); ++n) {
         nBytes += HeldBytes(m_qEntries.at(n).sGrid);
-        if (n >= CacheSize || (n > 0 && nBytes > CacheBytes)) {
+        if (n >= CacheSize || (n > 0 && nBytes > m_nCacheBytes)) {
             m_qEntries.erase(m_qEntries.begin() + n, m_qEntries.end());
             break;
         }
     }
-    sGrid = sEntry.sGrid;
-    return true;
 }
 
 bool CGridBlockAccess::GetGridCounts(qint64 nSimulationId, qint64 nItemId, qint64 nSubId, double dTime,

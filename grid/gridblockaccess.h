@@ -30,12 +30,14 @@ class CGridBlockAccess : public IBlockGridAccess
 {
 public:
     // Grids remembered at most, and the coordinate bytes they may hold
-    // together beyond the most recent one: remembered grids are held or
-    // copied outside the memory manager's limit.
+    // together beyond the most recent one (nCacheBytes, CacheBytes unless
+    // given): remembered grids are held or copied outside the memory
+    // manager's limit. The limit holds after every look-up, also one that
+    // adds a double copy to a remembered grid.
     static constexpr int CacheSize = 8;
     static constexpr qint64 CacheBytes = qint64(512) << 20;
 
-    explicit CGridBlockAccess(CGridManager* pGrids, CSolutionManager* pSolutions);
+    explicit CGridBlockAccess(CGridManager* pGrids, CSolutionManager* pSolutions, qint64 nCacheBytes = CacheBytes);
     ~CGridBlockAccess() override;
     CGridBlockAccess(const CGridBlockAccess&) = delete;
     CGridBlockAccess& operator=(const CGridBlockAccess&) = delete;
@@ -81,9 +83,13 @@ private:
     // Adds double copies of lent float arrays (nothing when sGrid has doubles).
     static bool AddDoubles(SBlockGrid& sGrid);
     void Forget(qint64 nSimulationId, qint64 nItemId);
+    // Drops the remembered grids past the count and byte limits, never the
+    // most recent one.
+    void Trim();
 
     CGridManager* m_pGrids;
     CSolutionManager* m_pSolutions;
+    qint64 m_nCacheBytes;
     // Most recently used first.
     QList<SEntry> m_qEntries;
     mutable QMutex m_qMutex;

@@ -334,10 +334,10 @@ bool DetectStarCDVertexFile(const QString& sFileName)
     return (qParts.isEmpty() ? QStringLiteral("-1") : qParts.first()) == QLatin1String("1");
 }
 
-bool DetectCGNSOrLayoutFile(const QString& sFileName, bool bMayBeLayout)
+bool DetectCGNSOrLayoutFile(const QString& sFileName, bool bMayBeLayout, bool bMayBeCGNS)
 {
     int nFileType = 0;
-    if (cg_is_cgns(QFile::encodeName(sFileName).constData(), &nFileType) == CG_OK)
+    if (bMayBeCGNS && cg_is_cgns(QFile::encodeName(sFileName).constData(), &nFileType) == CG_OK)
         return true;
     if (!bMayBeLayout)
         return false;
@@ -392,6 +392,18 @@ bool MayBeLayoutFile(const CPlot3DHeaderBytes& qBytes)
     return nMatched == s_qFirst.size() || qHead.size() < qBytes.Size();
 }
 
+// False when the CGNS library cannot take the file for its own: an HDF5
+// file has the HDF5 signature at its very start (the library looks for no
+// user block), an ADF file the tag "AdF0" after its 32-byte version text.
+// A head too short to hold either mark is no CGNS file.
+bool MayBeCGNSFile(const CPlot3DHeaderBytes& qBytes)
+{
+    static const QByteArray s_qHdf5("\x89HDF\r\n\x1a\n", 8);
+    static const QByteArray s_qAdf("AdF0");
+    const QByteArray& qHead = qBytes.Head();
+    return qHead.startsWith(s_qHdf5) || qHead.mid(32, 4) == s_qAdf;
+}
+
 bool DetectGridFileTypeIn(CPlot3DHeaderBytes& qBytes, const QString& sFileName, qint32 nType)
 {
     if (IsStructuredGridType(nType)) {
@@ -415,7 +427,8 @@ bool DetectGridFileTypeIn(CPlot3DHeaderBytes& qBytes, const QString& sFileName, 
     if (nType == 44)
         return (!qBytes.IsOpen() || MayBeStarCDVertexFile(qBytes)) && DetectStarCDVertexFile(sFileName);
     if (nType == 45)
-        return DetectCGNSOrLayoutFile(sFileName, !qBytes.IsOpen() || MayBeLayoutFile(qBytes));
+        return DetectCGNSOrLayoutFile(sFileName, !qBytes.IsOpen() || MayBeLayoutFile(qBytes),
+                                      !qBytes.IsOpen() || MayBeCGNSFile(qBytes));
     return false;
 }
 }
@@ -446,10 +459,13 @@ qint32 GetGridFileType(const QString& sFileName, bool bTryStructured, bool bTryU
     const qint32 nCached = pManager->getCachedFileType(sFileName);
     if (nCached != 0)
         return nCached;
-    if (!QFileInfo(sFileName.trimmed()).isFile())
-        return 0;
     // One open and one read of the file's head serve every binary layout.
+    // A regular file open under the name, when trimming leaves it as it
+    // is, needs no look-up of its own to be known for a file.
     CPlot3DHeaderBytes qBytes(sFileName);
+    const QString sTrimmed = sFileName.trimmed();
+    if (!(qBytes.IsOpen() && sTrimmed == sFileName) && !QFileInfo(sTrimmed).isFile())
+        return 0;
     if (bTryStructured) {
         for (qint32 nType = 2; nType <= 41; ++nType) {
             if (!DetectGridFileTypeIn(qBytes, sFileName, nType))

@@ -44,8 +44,9 @@ bool DetectFramedRecordGrid(const QString& sFileName, bool bDouble, bool bMultiB
 bool DetectASCIIGrid(const QString& sFileName, bool bMultiBlock, bool b3D);
 bool DetectStarCDVertexFile(const QString& sFileName);
 // bMayBeLayout false: the caller has seen that the file does not begin
-// with a layout file's first line.
-bool DetectCGNSOrLayoutFile(const QString& sFileName, bool bMayBeLayout = true);
+// with a layout file's first line; bMayBeCGNS false: that its head has
+// neither mark the CGNS library opens a file by.
+bool DetectCGNSOrLayoutFile(const QString& sFileName, bool bMayBeLayout = true, bool bMayBeCGNS = true);
 
 // Where each block's coordinates begin in the ASCII grid files probed so far.
 struct SASCIIGridIndex

@@ -410,13 +410,6 @@ void CGridManager::clearFileCaches()
     m_qGridFileTypes.clear();
     m_qGridFileDimensions.clear();
     m_qGridFileFormats.clear();
-    ++m_nFileCacheGeneration;
-}
-
-quint64 CGridManager::fileCacheGeneration()
-{
-    QMutexLocker qLock(&m_qCacheMutex);
-    return m_nFileCacheGeneration;
 }
 
 qint32 CGridManager::getCachedFileType(const QString& sFileName)

@@ -82,9 +82,6 @@ public:
     SPlot3DFileFormat getFileFormat(const QString& sFileName);
     // Empties the three file caches.
     void clearFileCaches();
-    // Counts the calls of clearFileCaches: what is kept beside the caches
-    // (a folder's listing for file sets) is dropped with them.
-    quint64 fileCacheGeneration();
 
     // Cache access for the probes; the caches are used from any thread that
     // loads a grid, so each access takes the cache lock briefly.
@@ -140,5 +137,4 @@ private:
     QMap<qint64, SGridChain> m_qRetiredChains;
     QMutex m_qHoldMutex;
     QMutex m_qCacheMutex;
-    quint64 m_nFileCacheGeneration = 0;
 };

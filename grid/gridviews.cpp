@@ -6,10 +6,10 @@
 #include "grid/largearray.h"
 #include "grid/unstructuredgrid.h"
 
-#include <QDateTime>
-#include <QFileInfo>
+#include <QFile>
 
 #include <cfloat>
+#include <sys/stat.h>
 
 namespace {
 
@@ -81,6 +81,22 @@ void CGridMask::Dispose()
         CGridManager::Instance()->disposeGrid(this);
 }
 
+namespace {
+// The file's size and modification time (nanoseconds since the epoch) by
+// one stat, without a calendar time; 0 and -1 when it cannot be read.
+void ReadFileStamp(const QString& sFileName, qint64& nSize, qint64& nTime)
+{
+    struct stat qStat;
+    if (::stat(QFile::encodeName(sFileName).constData(), &qStat) != 0) {
+        nSize = 0;
+        nTime = -1;
+        return;
+    }
+    nSize = qint64(qStat.st_size);
+    nTime = qint64(qStat.st_mtim.tv_sec) * 1000000000 + qint64(qStat.st_mtim.tv_nsec);
+}
+} // namespace
+
 void CGridMask::CreateGrid()
 {
     if (m_pStorageGrid || !m_bCreatePending)
@@ -103,9 +119,7 @@ void CGridMask::CreateGrid()
         return;
     }
     m_bCreatePending = true;
-    const QFileInfo qFileInfo(m_sFileName);
-    m_nFileSize = qFileInfo.size();
-    m_nFileTime = qFileInfo.lastModified().toMSecsSinceEpoch();
+    ReadFileStamp(m_sFileName, m_nFileSize, m_nFileTime);
     pStorage->SetSource(m_sFileName, m_nFileIndex, m_nDimensions, m_nOrigin, m_bStructured);
     pStorage->SetGridId(m_nGridId);
     m_pStorageGrid = pStorage;
@@ -115,8 +129,9 @@ bool CGridMask::IsFileChanged() const
 {
     if (!m_pStorageGrid)
         return false;
-    const QFileInfo qFileInfo(m_sFileName);
-    return qFileInfo.size() != m_nFileSize || qFileInfo.lastModified().toMSecsSinceEpoch() != m_nFileTime;
+    qint64 nSize = 0, nTime = 0;
+    ReadFileStamp(m_sFileName, nSize, nTime);
+    return nSize != m_nFileSize || nTime != m_nFileTime;
 }
 
 bool CGridMask::AllocatePoints(qint64 nCount)

@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QThreadPool>
 
 #include <condition_variable>
@@ -329,4 +332,22 @@ bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes)
         if (ReaderPool().tryTake(q.get()))
             q->run();
     return qCount.Wait();
+}
+
+int OpenRegularFile(const QString& sFileName, qint64* pSize)
+{
+    // Opened without waiting, so that a FIFO or device under the name is
+    // never waited on; the flag is then left: it does nothing to reads of
+    // a regular file.
+    const int nFd = ::open(QFile::encodeName(sFileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (nFd < 0)
+        return -1;
+    struct stat qStat;
+    if (fstat(nFd, &qStat) != 0 || !S_ISREG(qStat.st_mode)) {
+        ::close(nFd);
+        return -1;
+    }
+    if (pSize)
+        *pSize = qint64(qStat.st_size);
+    return nFd;
 }

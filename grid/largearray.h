@@ -17,6 +17,8 @@
 #include <type_traits>
 #include <utility>
 
+class QString;
+
 // Null when nBytes is negative or the memory cannot be had; a valid pointer
 // that must still be freed for nBytes == 0 is never returned (null then too).
 void* AllocateLargeArray(qint64 nBytes);
@@ -49,6 +51,11 @@ void* ResizeGrowableArray(void* pData, qint64 nOldBytes, qint64 nNewBytes, bool 
 // own (no more threads than the CPUs the process may use), each filling one
 // slice.
 bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes);
+
+// Opens a regular file for reading (close-on-exec), never waiting on a pipe
+// or device that has taken the name; -1 for anything else. Its size is
+// given in *pSize when asked for.
+int OpenRegularFile(const QString& sFileName, qint64* pSize = nullptr);
 
 template <typename T>
 T* AllocateLargeArrayOf(qint64 nCount)

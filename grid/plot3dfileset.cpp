@@ -39,8 +39,9 @@ bool SameIgnoringAsciiCase(const char* p, const QByteArray& q)
 // that was already 50 ms old when it was read (a change after the reading
 // then carries a later time even where the file system takes its times
 // from a coarse clock; a file system with whole-second times is never
-// trusted). The grid manager's file caches take it along when emptied, as
-// a registration does.
+// trusted). Those times alone decide: the names stay kept across
+// registrations, which empty the file caches, since an entry made or
+// removed since always shows in them.
 class CFolderNames
 {
 public:
@@ -52,10 +53,9 @@ public:
         struct stat qBefore;
         if (::stat(qFolder.constData(), &qBefore) != 0)
             return false;
-        const quint64 nGeneration = CGridManager::Instance()->fileCacheGeneration();
         {
             QMutexLocker qLock(&m_qMutex);
-            if (m_bKept && m_nGeneration == nGeneration && m_qFolder == qFolder && Same(m_qStat, qBefore)) {
+            if (m_bKept && m_qFolder == qFolder && Same(m_qStat, qBefore)) {
                 qNames = m_qNames;
                 return true;
             }
@@ -79,7 +79,6 @@ public:
         if (m_bKept) {
             m_qFolder = qFolder;
             m_qStat = qBefore;
-            m_nGeneration = nGeneration;
             m_qNames = qNames;
         } else {
             m_qNames.clear();
@@ -99,7 +98,6 @@ private:
     bool m_bKept = false;
     QByteArray m_qFolder;
     struct stat m_qStat {};
-    quint64 m_nGeneration = 0;
     QByteArray m_qNames;
 };
 

@@ -1,11 +1,8 @@
 #include "grid/plot3drecord.h"
 
-#include <QFile>
+#include "grid/largearray.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -139,40 +136,18 @@ namespace {
 // What the first read takes: the header of a file of up to a few hundred
 // blocks, and the first lines of a text file. A longer header reads on.
 constexpr qint64 HeadBytes = qint64(4) << 10;
-
-// Reads exactly nBytes at nOffset; false when the file ends first.
-bool ReadAt(int nFd, qint64 nOffset, qint64 nBytes, char* p)
-{
-    while (nBytes > 0) {
-        const ssize_t n = ::pread(nFd, p, size_t(nBytes), off_t(nOffset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        nOffset += n;
-        nBytes -= n;
-    }
-    return true;
-}
 }
 
 CPlot3DHeaderBytes::CPlot3DHeaderBytes(const QString& sFileName)
 {
-    const int nFd = ::open(QFile::encodeName(sFileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (nFd < 0)
+    qint64 nSize = -1;
+    m_nFd = OpenRegularFile(sFileName, &nSize);
+    if (m_nFd < 0)
         return;
-    struct stat qStat;
-    if (fstat(nFd, &qStat) != 0 || !S_ISREG(qStat.st_mode)) {
-        ::close(nFd);
-        return;
-    }
-    fcntl(nFd, F_SETFL, fcntl(nFd, F_GETFL) & ~O_NONBLOCK);
-    m_nFd = nFd;
-    m_nSize = qint64(qStat.st_size);
+    m_nSize = nSize;
     const qint64 nHead = qMin(m_nSize, HeadBytes);
     m_qBytes.resize(int(nHead));
-    if (nHead > 0 && !ReadAt(m_nFd, 0, nHead, m_qBytes.data()))
+    if (nHead > 0 && !ReadIntoLargeArray(m_nFd, 0, m_qBytes.data(), nHead))
         m_qBytes.clear();
 }
 
@@ -193,10 +168,10 @@ bool CPlot3DHeaderBytes::Read(qint64 nOffset, qint64 nBytes, void* pData)
         // buffer kept.
         const qint64 nWant = qMin(m_nSize, qMax(nOffset + nBytes, 2 * qMax(nHave, HeadBytes)));
         if (nWant > qint64(0x7fffffff) - 1) {
-            return ReadAt(m_nFd, nOffset, nBytes, static_cast<char*>(pData));
+            return ReadIntoLargeArray(m_nFd, nOffset, pData, nBytes);
         }
         m_qBytes.resize(int(nWant));
-        if (!ReadAt(m_nFd, nHave, nWant - nHave, m_qBytes.data() + nHave)) {
+        if (!ReadIntoLargeArray(m_nFd, nHave, m_qBytes.data() + nHave, nWant - nHave)) {
             m_qBytes.resize(int(nHave));
             return false;
         }

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -27,13 +28,20 @@ QString SimulationPrefix(const IVariable* pVariable)
     return QString::number(nNumber) + "@";
 }
 
-// QString::number(d, 'g', 6), taking the short road for the whole numbers
-// below a million that ids and times mostly are (the same text).
-QString ShortNumber(double d)
+// Appends QString::number(d, 'g', 6), taking the short road for the whole
+// numbers below a million that ids and times mostly are (the same text).
+void AppendShortNumber(QString& s, double d)
 {
-    if (!std::signbit(d) && d < 1e6 && d == std::floor(d))
-        return QString::number(qint64(d));
-    return QString::number(d, 'g', 6);
+    if (!std::signbit(d) && d < 1e6 && d == std::floor(d)) {
+        char szDigits[8];
+        int n = 0;
+        for (qint64 v = qint64(d); n == 0 || v > 0; v /= 10)
+            szDigits[n++] = char('0' + v % 10);
+        while (n > 0)
+            s += QLatin1Char(szDigits[--n]);
+        return;
+    }
+    s += QString::number(d, 'g', 6);
 }
 
 } // namespace
@@ -55,8 +63,17 @@ CExpressionVariable::~CExpressionVariable()
 
 QString CExpressionVariable::Identifier(qint64 nId, double dTime)
 {
-    return QString("ab") + ShortNumber(double(nId)) + "ba" + (dTime >= 0.0 ? "p" : "m") +
-           ShortNumber(std::fabs(dTime)) + "ab";
+    // Built in one string: the text is made for every reference whenever a
+    // formula is set or written back.
+    QString s;
+    s.reserve(24);
+    s += QLatin1String("ab");
+    AppendShortNumber(s, double(nId));
+    s += QLatin1String("ba");
+    s += QLatin1Char(dTime >= 0.0 ? 'p' : 'm');
+    AppendShortNumber(s, std::fabs(dTime));
+    s += QLatin1String("ab");
+    return s;
 }
 
 QString CExpressionVariable::ReferenceText(const SVariableDependency& d, bool bSimulation, bool bTime)
@@ -182,13 +199,88 @@ bool CExpressionVariable::SetFormula(const QString& sFormula, bool bSimulation, 
         m_bValid = pNew != nullptr;
     }
     FreeFormula(pOld);
+    FormulaChanged();
+    return m_bValid;
+}
 
+void CExpressionVariable::FormulaChanged()
+{
     CVariableManager::Instance()->NotifyVariableChanged(m_nId);
     const IVariable* pFirst = m_qDependencies.isEmpty() ? nullptr : Lookup(qint64(m_qDependencies.first().first));
     m_nLocation = pFirst ? pFirst->GetLocation() : 0;
     m_nValueType = pFirst ? pFirst->GetValueType() : 0;
     ClearRangeCache();
-    return m_bValid;
+}
+
+bool CExpressionVariable::RebindsAsBound() const
+{
+    // Every reference is bound (no '<' is left in the text) and the tree was
+    // compiled from the identifiers the dependencies have now.
+    if (!m_qValues || m_sFormula.contains('<') || m_qBindingNames.size() != m_qDependencies.size())
+        return false;
+    int nLastFirst = -1;
+    for (int n = 0; n < m_qDependencies.size(); ++n) {
+        const SVariableDependency& d = m_qDependencies[n];
+        const qint64 nId = qint64(d.first);
+        const QString sIdentifier = Identifier(nId, d.second);
+        if (m_qBindingNames[n] != sIdentifier.toLatin1())
+            return false;
+        // The dependencies are in the order their references first appear.
+        const int nFirst = m_sFormula.indexOf(sIdentifier);
+        if (nFirst <= nLastFirst)
+            return false;
+        nLastFirst = nFirst;
+        const IVariable* pDependency = Lookup(nId);
+        if (!pDependency || (m_nId != -1 && (pDependency == this || pDependency->DependsOn(m_nId))))
+            return false;
+        // The reference text reads back as this name and time ...
+        const QString sName = pDependency->GetName();
+        if (sName.isEmpty() || sName.contains('@') || sName.contains('<') || sName.contains('>') ||
+            sName.contains(QLatin1String("ab")))
+            return false;
+        if (d.second != -1.0) {
+            bool bConverted = false;
+            const double dTime = QLocale::c().toDouble(QString::number(d.second, 'g', 6), &bConverted);
+            if (!bConverted || dTime != d.second)
+                return false;
+        }
+        // ... and names this variable first among the candidates (the
+        // prefix is made only when a candidate before it has the name).
+        QString sPrefix;
+        bool bFirst = false;
+        for (qint64 nCandidate : m_qCandidateIds) {
+            if (nCandidate == nId) {
+                bFirst = true;
+                break;
+            }
+            const IVariable* pCandidate = Lookup(nCandidate);
+            if (!pCandidate || pCandidate->GetName() != sName)
+                continue;
+            if (sPrefix.isNull())
+                sPrefix = SimulationPrefix(pDependency);
+            if (SimulationPrefix(pCandidate) == sPrefix)
+                break;
+        }
+        if (!bFirst)
+            return false;
+    }
+    return true;
+}
+
+void CExpressionVariable::Rebind()
+{
+    if (!RebindsAsBound()) {
+        SetFormula(GetFormula(true, true), true, true);
+        return;
+    }
+    // Parsing the text again would bind the same variables to the same
+    // identifiers and compile the same tree: only what a new tree brings
+    // is done (cleared inputs, dependents and ranges told).
+    {
+        QMutexLocker qLock(&CTaskManager::Instance()->GetMutex());
+        std::fill_n(m_qValues.get(), size_t(qMax<qint64>(m_nValueCount, 1)), 0.0);
+    }
+    FormulaChanged();
 }
 
 QString CExpressionVariable::GetFormula(bool bSimulation, bool bTime) const

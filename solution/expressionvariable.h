@@ -47,6 +47,12 @@ public:
     virtual QString GetStoredFormula() const { return m_sFormula; }
     virtual QList<SVariableDependency> ParseReferences(const QString& sText, bool bSimulation, bool bTime) const;
 
+    // Sets the formula again from its text with simulation and time
+    // qualification, so that references to variables made since are bound;
+    // when every reference is bound already and would bind to the same
+    // variable again, the tree is kept and only its effects are repeated.
+    void Rebind();
+
     void SetCandidateIds(const QList<qint64>& qIds) { m_qCandidateIds = qIds; }
     QList<qint64> GetCandidateIds() const { return m_qCandidateIds; }
 
@@ -60,6 +66,12 @@ public:
 
 private:
     QString NormalisedFormula() const;
+    // True when SetFormula(GetFormula(true, true), true, true) would leave
+    // the text, the dependencies and the tree as they are.
+    bool RebindsAsBound() const;
+    // What every change of the formula is followed by: dependents told, the
+    // location and value type taken from the first dependency, ranges dropped.
+    void FormulaChanged();
     // Copies the inputs of component nComponent and evaluates; the caller
     // holds the mutex.
     double EvaluateLocked(const double* pValues, qint64 nCount, qint64 nStride, int nComponent);

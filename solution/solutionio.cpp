@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -331,25 +330,6 @@ int CodeOfKind(bool bDouble, bool bMultiBlock, bool bQFile, bool bFunctionFile, 
          (bMultiBlock ? 0 : 1);
 }
 
-// Opens a regular file for reading, never waiting on a pipe or device that
-// has taken the name; -1 for anything else.
-int OpenRegularFile(const QString& sFileName, qint64* pSize = nullptr)
-{
-  const int nFd = ::open(QFile::encodeName(sFileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (nFd < 0)
-    return -1;
-  struct stat qStat;
-  if (fstat(nFd, &qStat) != 0 || !S_ISREG(qStat.st_mode))
-  {
-    ::close(nFd);
-    return -1;
-  }
-  fcntl(nFd, F_SETFL, fcntl(nFd, F_GETFL) & ~O_NONBLOCK);
-  if (pSize)
-    *pSize = qStat.st_size;
-  return nFd;
-}
-
 // Reads the block count and dimension records of a file under one layout and
 // accepts them only when every value is within the limits, the record
 // markers read agree, and the file has exactly the size they imply.
@@ -509,8 +489,11 @@ bool SolutionFileFacts(const QString& sFileName, SSolutionFileFacts& sFacts)
 // The file's code, layout and blocks. The cached record serves while the
 // file keeps the size it implies; a file that has changed size has its
 // header read again under the cached layout. False when the file is not a
-// solution file or its header no longer matches its size.
-bool ReadLayout(const QString& sFileName, int& nCode, SPlot3DFileFormat& sFormat, QVector<SSolutionBlockSize>& qBlocks)
+// solution file or its header no longer matches its size. nOpenSize is the
+// size of the file as the caller has it open (its own stat is spared), or
+// -1 when the caller has not.
+bool ReadLayout(const QString& sFileName, int& nCode, SPlot3DFileFormat& sFormat, QVector<SSolutionBlockSize>& qBlocks,
+                qint64 nOpenSize = -1)
 {
   SSolutionFileFacts sFacts;
   if (!SolutionFileFacts(sFileName, sFacts))
@@ -521,8 +504,15 @@ bool ReadLayout(const QString& sFileName, int& nCode, SPlot3DFileFormat& sFormat
   nCode = sFacts.m_nCode;
   sFormat = sFacts.m_sFormat;
   qBlocks = sFacts.m_qBlocks;
-  const QFileInfo qFileInfo(sFileName);
-  if (sFacts.m_nFileSize > 0 && qFileInfo.isFile() && qFileInfo.size() == sFacts.m_nFileSize)
+  bool bSameSize = false;
+  if (sFacts.m_nFileSize > 0 && nOpenSize >= 0)
+    bSameSize = nOpenSize == sFacts.m_nFileSize;
+  else if (sFacts.m_nFileSize > 0)
+  {
+    const QFileInfo qFileInfo(sFileName);
+    bSameSize = qFileInfo.isFile() && qFileInfo.size() == sFacts.m_nFileSize;
+  }
+  if (bSameSize)
     return true;
   CPlot3DHeaderBytes qFile(sFileName);
   if (!qFile.IsOpen() || !ReadBlocksUnderLayout(qFile, nCode, sFormat, qBlocks))
@@ -554,7 +544,7 @@ bool ReadFully(int nFd, void* pData, qint64 nBytes, qint64 nOffset)
 class CDescriptor
 {
 public:
-  explicit CDescriptor(const QString& sFileName) : m_nFd(OpenRegularFile(sFileName)) {}
+  explicit CDescriptor(const QString& sFileName, qint64* pSize = nullptr) : m_nFd(OpenRegularFile(sFileName, pSize)) {}
   ~CDescriptor()
   {
     if (m_nFd >= 0)
@@ -779,11 +769,14 @@ TaskStatus_e CSolutionIO::ReadPlot3DSolution(CSolution* pSolution)
   }
 
   // The header is read again, under the cached layout, and must still agree
-  // with the file's size, so every count below is checked against the file.
+  // with the size of the file as it is open for the read, so every count
+  // below is checked against the file.
+  qint64 nOpenSize = -1;
+  CDescriptor qFile(sFileName, &nOpenSize);
   int nLayoutCode = 0;
   SPlot3DFileFormat sFormat;
   QVector<SSolutionBlockSize> qBlocks;
-  if (!ReadLayout(sFileName, nLayoutCode, sFormat, qBlocks))
+  if (!ReadLayout(sFileName, nLayoutCode, sFormat, qBlocks, qFile.Get() >= 0 ? nOpenSize : -1))
     qBlocks.clear();
   if (nBlock < 0 || nBlock >= qBlocks.size())
   {
@@ -800,7 +793,6 @@ TaskStatus_e CSolutionIO::ReadPlot3DSolution(CSolution* pSolution)
   }
   const qint64 nPoints = qBlock.m_nI * qBlock.m_nJ * qBlock.m_nK;
 
-  CDescriptor qFile(sFileName);
   if (qFile.Get() < 0)
   {
     LogError("Unable to open file");

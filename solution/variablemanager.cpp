@@ -184,7 +184,7 @@ void CVariableManager::UpdateExpressionVariables(qint64 nSimulationId)
             continue;
         if (pExpression->GetOwner() != nSimulationId && !pExpression->GetSimulationIds().contains(nSimulationId))
             continue;
-        // Parsing again also empties the range cache.
-        pExpression->SetFormula(pExpression->GetFormula(true, true), true, true);
+        // Binding again also empties the range cache.
+        pExpression->Rebind();
     }
 }

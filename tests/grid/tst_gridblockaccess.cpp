@@ -2,7 +2,7 @@
 // precision files, coordinates that survive the memory manager's unloading
 // while a block reads them, flips and transforms handed to the manager,
 // grids registered anew under the same item, removal, unreadable files, the
-// bound on remembered grids, and the start-up installation.
+// bounds on remembered grids, and the start-up installation.
 #include "grid/gridblockaccess.h"
 #include "grid/grid.h"
 #include "grid/gridmanager.h"
@@ -337,6 +337,30 @@ private slots:
         QCOMPARE(m_pGrids->totalHeldGridCount(), qint64(CGridBlockAccess::CacheSize));
         QCOMPARE(StorageUses(1), qint64(0));
         QCOMPARE(StorageUses(nItems), qint64(1));
+    }
+
+    // The byte limit holds when a remembered single-precision grid gains
+    // its double copy: the grids behind it that no longer fit are handed
+    // back, the one asked for is kept.
+    void doubleCopyKeepsTheByteLimit()
+    {
+        const qint64 nFloats = 3 * qint64(sizeof(float)) * Dims.i * Dims.j * Dims.k;
+        m_pAccess.reset(new CGridBlockAccess(m_pGrids, CSolutionManager::Instance(), 3 * nFloats));
+        for (int n = 1; n <= 3; ++n) {
+            Register(File("f.x"), n);
+            SBlockGrid s;
+            QVERIFY(m_pAccess->GetStoredGrid(m_nSimulation, n, -1, -1.0, s));
+        }
+        QCOMPARE(m_pAccess->GetCachedCount(), 3);
+        SBlockGrid t;
+        QVERIFY(m_pAccess->GetGrid(m_nSimulation, 1, -1, -1.0, t));
+        QVERIFY(t.pX && t.pfX);
+        QVERIFY2(FirstWrongPoint(t).isEmpty(), qPrintable(FirstWrongPoint(t)));
+        QCOMPARE(m_pAccess->GetCachedCount(), 1);
+        QCOMPARE(StorageUses(2), qint64(0));
+        QCOMPARE(StorageUses(3), qint64(0));
+        t = SBlockGrid();
+        QCOMPARE(StorageUses(1), qint64(1));
     }
 
     // The start-up installs one access for every block; it takes itself

@@ -544,6 +544,22 @@ private slots:
         WriteBytes(sLayout, "FIELDVIEW LAYOUT 1\nresult.cgns\n");
         QCOMPARE(GetGridFileType(sLayout, false, true), 45);
         QVERIFY(ReadGridDimensions(sLayout).isEmpty());
+        // CGNS files in either storage are told by the library; bytes that
+        // carry its marks in no place it reads them are no CGNS file.
+        for (const int nStorage : {CG_FILE_HDF5, CG_FILE_ADF}) {
+            const QString sCgns = Path(QString("kind%1.cgns").arg(nStorage));
+            QCOMPARE(cg_set_file_type(nStorage), CG_OK);
+            const bool bWritten = WriteCGNS(sCgns, 1);
+            cg_set_file_type(CG_FILE_NONE);
+            QVERIFY(bWritten);
+            QCOMPARE(GetGridFileType(sCgns, true, true), 45);
+            QFile qFile(sCgns);
+            QVERIFY(qFile.open(QIODevice::ReadOnly));
+            const QByteArray qBytes = qFile.readAll();
+            const QString sBehind = Path(QString("behind%1.cgns").arg(nStorage));
+            WriteBytes(sBehind, QByteArray(512, '\0') + qBytes);
+            QCOMPARE(GetGridFileType(sBehind, true, true), 0);
+        }
     }
 };
 

@@ -258,6 +258,78 @@ private slots:
         QCOMPARE(f->EvaluateScalar(), 1.0);
     }
 
+    // Binding a formula again after a reload (as UpdateExpressionVariables
+    // does) gives what parsing its qualified text again gives: the same
+    // dependencies, text, validity and values, also when a variable made
+    // after the formula now fills a reference, when a candidate made later
+    // comes first with the same name, after a rename, with times and after
+    // an id was replaced behind the formula's back.
+    void rebindingResolvesAsParsingAgain_data()
+    {
+        QTest::addColumn<QString>("sFormula");
+        QTest::addColumn<bool>("bTime");
+        QTest::addColumn<int>("nChange");
+        QTest::addColumn<int>("nBound");
+        QTest::newRow("bound, unchanged") << "<a>*<b>+1" << false << 0 << 2;
+        QTest::newRow("made later, unqualified stays open") << "<a>+<later>" << false << 1 << 1;
+        QTest::newRow("made later, qualified is bound") << "<a>+<0@later>" << false << 1 << 2;
+        QTest::newRow("made later comes first") << "<a>*2" << false << 2 << 1;
+        QTest::newRow("renamed") << "<a>-<b>" << false << 3 << 2;
+        QTest::newRow("times") << "<a@2.5>+<a>+<b@-0.25>" << true << 0 << 3;
+        // The reference is not found again in the text, so it stays open.
+        QTest::newRow("time of seven digits") << "<a@2.5>+<b@0.1234567>" << true << 0 << 1;
+        QTest::newRow("id replaced") << "<a>/<b>" << false << 4 << 1;
+        QTest::newRow("not compiling") << "<a>+" << false << 0 << 1;
+    }
+
+    void rebindingResolvesAsParsingAgain()
+    {
+        QFETCH(QString, sFormula);
+        QFETCH(bool, bTime);
+        QFETCH(int, nChange);
+        QFETCH(int, nBound);
+        IVariable* a = FileVariable(-1, "a");
+        IVariable* b = FileVariable(-1, "b");
+        // Two twins with the same candidates: the ids after the twins' own,
+        // not yet registered, come before and after the file variables.
+        const qint64 nFirstFree = b->GetId() + 3;
+        const QList<qint64> qCandidates{nFirstFree, a->GetId(), b->GetId(), nFirstFree + 1};
+        auto Twin = [&](const char* szName) {
+            auto* p = new CExpressionVariable(-1, true);
+            p->SetName(szName);
+            p->SetCandidateIds(qCandidates);
+            p->SetFormula(sFormula, false, bTime);
+            return p;
+        };
+        CExpressionVariable* e = Twin("e");
+        CExpressionVariable* f = Twin("f");
+        if (nChange == 1) {
+            FileVariable(-1, "filler");
+            QCOMPARE(FileVariable(-1, "later")->GetId(), nFirstFree + 1);
+        } else if (nChange == 2) {
+            QCOMPARE(FileVariable(-1, "a")->GetId(), nFirstFree);
+        } else if (nChange == 3) {
+            b->SetName("c");
+        } else if (nChange == 4) {
+            e->ReplaceVariableId(b->GetId(), a->GetId());
+            f->ReplaceVariableId(b->GetId(), a->GetId());
+        }
+
+        e->Rebind();
+        f->SetFormula(f->GetFormula(true, true), true, true);
+        QCOMPARE(e->GetFormula(true, true), f->GetFormula(true, true));
+        QCOMPARE(e->GetFormula(false, false), f->GetFormula(false, false));
+        QCOMPARE(e->GetDependencies(), f->GetDependencies());
+        QCOMPARE(e->IsValid(), f->IsValid());
+        QCOMPARE(e->GetLocation(), f->GetLocation());
+        const double dInputs[] = {2.0, 3.0, 5.0};
+        QCOMPARE(e->EvaluateScalarAt(dInputs, 3, false), f->EvaluateScalarAt(dInputs, 3, false));
+        QCOMPARE(e->EvaluateScalar(), f->EvaluateScalar());
+        QCOMPARE(e->GetDependencies().size(), nBound);
+        if (nChange == 2)
+            QCOMPARE(e->GetDependencyIds(false), QList<qint64>{nFirstFree});
+    }
+
     // A formula that would close a cycle is refused; a cycle made by id
     // replacement still ends every walk.
     void cyclesAreRefused()
