@@ -69,33 +69,6 @@ void MergeRange(SValueRange& dInto, const SValueRange& dFrom)
     dInto.second = std::max(dInto.second, dFrom.second);
 }
 
-// The resident array a structured solution reads its (i, j, k) from, in
-// storage order (i fastest), when it has one: a storage solution of its own
-// or behind a file variable's mask. Empty otherwise.
-struct SPlainValues
-{
-    const float* m_pFloat = nullptr;
-    const double* m_pDouble = nullptr;
-    bool IsSet() const { return m_pFloat || m_pDouble; }
-    double operator[](qint64 n) const { return m_pFloat ? double(m_pFloat[n]) : m_pDouble[n]; }
-};
-
-SPlainValues PlainValuesOf(CSolution* pSolution)
-{
-    SPlainValues s;
-    if (!pSolution)
-        return s;
-    ISolution* pStorage = dynamic_cast<CSolutionMask*>(pSolution) ? pSolution->GetStorageSolution() : pSolution;
-    if (auto* p = dynamic_cast<CSolutionStorage<float>*>(pStorage)) {
-        p->GetScalarAtIndex(0);
-        s.m_pFloat = p->GetPlainValues();
-    } else if (auto* p = dynamic_cast<CSolutionStorage<double>*>(pStorage)) {
-        p->GetScalarAtIndex(0);
-        s.m_pDouble = p->GetPlainValues();
-    }
-    return s;
-}
-
 // The range of a structured block's values over its box, points whose
 // blanking value is exactly 0 left out. Read in storage order; the result is
 // the one of a walk with k fastest: the first value met among equal extremes

@@ -90,12 +90,20 @@ struct CISOSurface::SZoneFields
 {
     std::vector<std::unique_ptr<ISurfaceField>> m_qFields;
     std::vector<char> m_qUnstructured;
+    // A structured zone's stored scalars, read straight where the field has them.
+    std::vector<SSurfaceFieldValues> m_qStored;
 
     ISurfaceField* Field(int z) const { return z < int(m_qFields.size()) ? m_qFields[size_t(z)].get() : nullptr; }
     // The value at a lattice point of zone z: (i, j, k) in a structured zone;
     // the field counts the nodes of an unstructured zone from 1.
     double At(int z, const IVector3D& n) const
     {
+        const SSurfaceFieldValues& v = m_qStored[size_t(z)];
+        const IVector3D& d = v.m_nDimensions;
+        if (v.IsSet() && n.i >= 1 && n.j >= 1 && n.k >= 1 && n.i <= d.i && n.j <= d.j && n.k <= d.k) {
+            const qint64 nIndex = ((n.k - 1) * d.j + (n.j - 1)) * d.i + (n.i - 1);
+            return v.m_pFloat ? double(v.m_pFloat[nIndex]) : v.m_pDouble[nIndex];
+        }
         ISurfaceField* f = Field(z);
         return m_qUnstructured[size_t(z)] ? f->ScalarAt(n.i + 1, 0, 0) : f->ScalarAt(n.i, n.j, n.k);
     }
@@ -251,6 +259,7 @@ void CISOSurface::GetZoneFields(qint64 nVariableId, SZoneFields& s) const
 {
     s.m_qFields.clear();
     s.m_qUnstructured.clear();
+    s.m_qStored.clear();
     const CISOSurfaceSelectable* pOwner = Owner();
     if (!pOwner)
         return;
@@ -261,6 +270,8 @@ void CISOSurface::GetZoneFields(qint64 nVariableId, SZoneFields& s) const
         s.m_qFields.push_back(nZone == -1 ? nullptr
                                           : qServices.GetField(nVariableId, m_nSimulationId, nZone, WholeZoneBoxLow,
                                                                WholeZoneBoxHigh, m_dTimeCode));
+        ISurfaceField* f = s.m_qFields.back().get();
+        s.m_qStored.push_back(f && !s.m_qUnstructured.back() ? f->StoredValues() : SSurfaceFieldValues());
     }
 }
 

@@ -135,6 +135,45 @@ private slots:
             QVERIFY(q.x <= 3.0);
     }
 
+    // Blanking values read straight from the stored array mark the same
+    // vertices as the field's own reads: any value but 1 (0, 2, -1, NaN) is
+    // a hole, at the block's faces too.
+    void holesFromStoredValues()
+    {
+        class CForwarding : public ISurfaceField
+        {
+        public:
+            explicit CForwarding(ISurfaceField* p) : m_p(p) {}
+            double ScalarAt(qint64 i, qint64 j, qint64 k) override { return m_p->ScalarAt(i, j, k); }
+            DVector3D VectorAt(qint64 i, qint64 j, qint64 k) override { return m_p->VectorAt(i, j, k); }
+            std::unique_ptr<ISurfaceField> m_p;
+        };
+        SIsoScene s;
+        const double dValues[] = {1.0, 0.0, 2.0, -1.0, std::nan(""), 1.0, 1.0};
+        s.w.SetFieldIJK(HoleVariable, s.nZone, [&](qint64 i, qint64 j, qint64 k) {
+            return (i + 2 * j + 3 * k) % 5 == 0 ? dValues[(i * j + k) % 7] : 1.0;
+        });
+        s.w.m_nHoleVariable = HoleVariable;
+        {
+            std::unique_ptr<ISurfaceField> f(SurfaceServices().m_fnGetField(HoleVariable, 0, s.nZone, IVector3D(1, 1, 1),
+                                                                             IVector3D(5, 5, 5), -1.0));
+            QVERIFY(f->StoredValues().IsSet());
+            QVERIFY(f->StoredValues().m_nDimensions == IVector3D(5, 5, 5));
+        }
+        s.d().UpdateGeometry();
+        const QVector<char> qStored = s.Arrays(CISOSurface::ModeSurface).m_qHoles;
+        QVERIFY(qStored.contains(1) && qStored.contains(0));
+        const auto fnField = SurfaceServices().m_fnGetField;
+        SurfaceServices().m_fnGetField = [fnField](qint64 nVariable, qint64 nSimulation, qint64 nItem,
+                                                   const IVector3D& nLow, const IVector3D& nHigh, double dTime) {
+            ISurfaceField* p = fnField(nVariable, nSimulation, nItem, nLow, nHigh, dTime);
+            return p ? static_cast<ISurfaceField*>(new CForwarding(p)) : nullptr;
+        };
+        s.d().InvalidateGeometry();
+        s.d().UpdateGeometry();
+        QCOMPARE(s.Arrays(CISOSurface::ModeSurface).m_qHoles, qStored);
+    }
+
     // Levels span the colormap range, both ends included; a segment end
     // lies where the colour equals its level; a level at a vertex value
     // puts that vertex on the positive side; triangles outside every level
