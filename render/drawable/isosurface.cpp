@@ -83,6 +83,32 @@ void ForEachIsoVertex(const CISOSurfaceSelectable& s, F f)
     }
 }
 
+// f(from, to) over [0, n) in pieces, taken in turn by the threads of the
+// global pool and this one; whether any piece answered true.
+template <class F>
+bool AnyInPieces(qint64 n, F f)
+{
+    constexpr qint64 nPiece = 1 << 16;
+    const qint64 nPieces = (n + nPiece - 1) / nPiece;
+    if (nPieces <= 1)
+        return f(0, n);
+    std::atomic<qint64> nNext(0);
+    std::atomic<bool> bAny(false);
+    auto Work = [&]() {
+        for (qint64 p = nNext++; p < nPieces; p = nNext++)
+            if (f(p * nPiece, std::min(n, (p + 1) * nPiece)))
+                bAny = true;
+    };
+    const int nThreads = int(std::min<qint64>(std::max(1, GlobalThreadPool()->maxThreadCount()), nPieces));
+    QVector<QFuture<void>> qFutures;
+    for (int t = 1; t < nThreads; ++t)
+        qFutures.append(QtConcurrent::run(GlobalThreadPool(), Work));
+    Work();
+    for (QFuture<void>& q : qFutures)
+        q.waitForFinished();
+    return bAny;
+}
+
 } // namespace
 
 // The fields of one variable over the selectable's zones.
@@ -471,11 +497,20 @@ void CISOSurface::BuildSurfaceGeometry()
             qFlags.assign(size_t(nVertices), 0);
         const SIsoZoneResult& r = s.GetZoneResult(z);
         char* pFlags = qFlags.data() + m_sSurface.m_qBase[size_t(z)];
-        for (qint64 n = 0; n < r.m_qVertices.size(); ++n) {
-            const SIsoVertex& q = r.m_qVertices[n];
-            pFlags[n] = qHoles.IsHole(z, r.FirstOf(q), r.SecondOf(q));
-            bAnyHole = bAnyHole || pFlags[n];
-        }
+        auto Flag = [&](qint64 nFrom, qint64 nTo) {
+            bool bAny = false;
+            for (qint64 n = nFrom; n < nTo; ++n) {
+                const SIsoVertex& q = r.m_qVertices[n];
+                pFlags[n] = qHoles.IsHole(z, r.FirstOf(q), r.SecondOf(q));
+                bAny = bAny || pFlags[n];
+            }
+            return bAny;
+        };
+        // Stored values are plain reads: large cuts are flagged in pieces
+        // on the pool's threads too.
+        const qint64 nCount = r.m_qVertices.size();
+        const bool bAny = qHoles.m_qStored[size_t(z)].IsSet() ? AnyInPieces(nCount, Flag) : Flag(0, nCount);
+        bAnyHole = bAnyHole || bAny;
     }
     if (!bAnyHole)
         std::vector<char>().swap(qFlags);

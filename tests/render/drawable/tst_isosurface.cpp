@@ -26,9 +26,10 @@ struct SIsoScene
     qint64 nZone = -1;
     CISOSurfaceSelectable* p = nullptr;
 
-    SIsoScene()
+    // n x n x nK nodes, 5 x 5 x 5 by default.
+    explicit SIsoScene(qint64 n = 5, qint64 nK = 5)
     {
-        nZone = w.AddZone(5, 5, 5, [](qint64 i, qint64 j, qint64 k) { return DVector3D(i, j, k); });
+        nZone = w.AddZone(n, n, nK, [](qint64 i, qint64 j, qint64 k) { return DVector3D(i, j, k); });
         w.SetField(IsoVariable, nZone, [](const DVector3D& q) { return q.z; });
         w.SetField(ColourVariable, nZone, [](const DVector3D& q) { return q.x; });
         w.SetField(VectorVariable, nZone, [](const DVector3D&) { return 1.0; });
@@ -137,9 +138,19 @@ private slots:
 
     // Blanking values read straight from the stored array mark the same
     // vertices as the field's own reads: any value but 1 (0, 2, -1, NaN) is
-    // a hole, at the block's faces too.
+    // a hole, at the block's faces too, and in a cut large enough to be
+    // flagged in pieces (90,000 vertices).
+    void holesFromStoredValues_data()
+    {
+        QTest::addColumn<qint64>("nSize");
+        QTest::addColumn<qint64>("nLayers");
+        QTest::newRow("small") << qint64(5) << qint64(5);
+        QTest::newRow("pieces") << qint64(300) << qint64(3);
+    }
     void holesFromStoredValues()
     {
+        QFETCH(qint64, nSize);
+        QFETCH(qint64, nLayers);
         class CForwarding : public ISurfaceField
         {
         public:
@@ -148,7 +159,7 @@ private slots:
             DVector3D VectorAt(qint64 i, qint64 j, qint64 k) override { return m_p->VectorAt(i, j, k); }
             std::unique_ptr<ISurfaceField> m_p;
         };
-        SIsoScene s;
+        SIsoScene s(nSize, nLayers);
         const double dValues[] = {1.0, 0.0, 2.0, -1.0, std::nan(""), 1.0, 1.0};
         s.w.SetFieldIJK(HoleVariable, s.nZone, [&](qint64 i, qint64 j, qint64 k) {
             return (i + 2 * j + 3 * k) % 5 == 0 ? dValues[(i * j + k) % 7] : 1.0;
@@ -156,9 +167,9 @@ private slots:
         s.w.m_nHoleVariable = HoleVariable;
         {
             std::unique_ptr<ISurfaceField> f(SurfaceServices().m_fnGetField(HoleVariable, 0, s.nZone, IVector3D(1, 1, 1),
-                                                                             IVector3D(5, 5, 5), -1.0));
+                                                                             IVector3D(nSize, nSize, nLayers), -1.0));
             QVERIFY(f->StoredValues().IsSet());
-            QVERIFY(f->StoredValues().m_nDimensions == IVector3D(5, 5, 5));
+            QVERIFY(f->StoredValues().m_nDimensions == IVector3D(nSize, nSize, nLayers));
         }
         s.d().UpdateGeometry();
         const QVector<char> qStored = s.Arrays(CISOSurface::ModeSurface).m_qHoles;
