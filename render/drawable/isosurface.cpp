@@ -83,6 +83,20 @@ void ForEachIsoVertex(const CISOSurfaceSelectable& s, F f)
     }
 }
 
+// Work run on nThreads - 1 threads of the global pool and on this one, at
+// most one per piece; back when all have ended.
+template <class F>
+void RunOnPoolAndHere(qint64 nPieces, F Work)
+{
+    const int nThreads = int(std::min<qint64>(std::max(1, GlobalThreadPool()->maxThreadCount()), nPieces));
+    QVector<QFuture<void>> qFutures;
+    for (int t = 1; t < nThreads; ++t)
+        qFutures.append(QtConcurrent::run(GlobalThreadPool(), Work));
+    Work();
+    for (QFuture<void>& q : qFutures)
+        q.waitForFinished();
+}
+
 // f(from, to) over [0, n) in pieces, taken in turn by the threads of the
 // global pool and this one; whether any piece answered true.
 template <class F>
@@ -99,13 +113,7 @@ bool AnyInPieces(qint64 n, F f)
             if (f(p * nPiece, std::min(n, (p + 1) * nPiece)))
                 bAny = true;
     };
-    const int nThreads = int(std::min<qint64>(std::max(1, GlobalThreadPool()->maxThreadCount()), nPieces));
-    QVector<QFuture<void>> qFutures;
-    for (int t = 1; t < nThreads; ++t)
-        qFutures.append(QtConcurrent::run(GlobalThreadPool(), Work));
-    Work();
-    for (QFuture<void>& q : qFutures)
-        q.waitForFinished();
+    RunOnPoolAndHere(nPieces, Work);
     return bAny;
 }
 
@@ -1578,14 +1586,7 @@ void CISOSurface::UploadSurfaceModel()
                 Fill(qPieces[n], static_cast<float*>(pOut[0]), static_cast<float*>(pOut[1]),
                      static_cast<quint32*>(pOut[2]));
         };
-        const int nThreads =
-            int(std::min<qint64>(std::max(1, GlobalThreadPool()->maxThreadCount()), qint64(qPieces.size())));
-        QVector<QFuture<void>> qFutures;
-        for (int t = 1; t < nThreads; ++t)
-            qFutures.append(QtConcurrent::run(GlobalThreadPool(), Work));
-        Work();
-        for (QFuture<void>& f : qFutures)
-            f.waitForFinished();
+        RunOnPoolAndHere(qint64(qPieces.size()), Work);
     }
     bool bDone = bReady;
     for (int a = 0; a < 3; ++a) {
