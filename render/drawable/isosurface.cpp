@@ -15,6 +15,7 @@
 #include "simulation/simulationmanager.h"
 
 #include <QDataStream>
+#include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -183,7 +184,21 @@ CISOSurface::CISOSurface(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
     m_colormap.m_nIndex = CPreferences::Instance().GetInt("Display.DefaultColormap", m_colormap.m_nIndex);
 }
 
-CISOSurface::~CISOSurface() = default;
+namespace {
+bool g_bVertexPulling = true;
+} // namespace
+
+void CISOSurface::SetVertexPulling(bool bOn)
+{
+    g_bVertexPulling = bOn;
+}
+
+CISOSurface::~CISOSurface()
+{
+    QOpenGLContext* pContext = QOpenGLContext::currentContext();
+    if (m_nPullTextures[0] && pContext && pContext == m_pPullContext)
+        pContext->functions()->glDeleteTextures(3, m_nPullTextures);
+}
 
 CISOSurfaceSelectable* CISOSurface::Owner() const
 {
@@ -1414,7 +1429,7 @@ void CISOSurface::DrawSurfaceModel(CSurfaceShaderProgram* pProgram)
         if (nStale & PartGeometry)
             nStale = ModeParts(ModeSurface);
         if (nStale & PartGeometry)
-            UploadSurfaceModel();
+            UploadSurfaceModel(g_bVertexPulling && pProgram->CanPullVertices());
         if (nStale & PartValues)
             UploadSurfaceValues();
         if (nStale & PartThreshold)
@@ -1441,19 +1456,39 @@ void CISOSurface::DrawSurfaceModel(CSurfaceShaderProgram* pProgram)
         pGl->glVertexAttrib3f(CSurfaceShaderProgram::AttrThreshold, m_fSurfaceThreshold[0], m_fSurfaceThreshold[1],
                               m_fSurfaceThreshold[2]);
     pGl->glVertexAttrib1f(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
+    // The pulled layout draws each part through the pulled counterpart of
+    // the variant its state binds.
+    const bool bPulled = m_bPulledModel;
+    auto DrawPart = [&](auto fDraw) {
+        if (!bPulled) {
+            fDraw();
+        } else if (pProgram->BindPulled()) {
+            fDraw();
+            pProgram->ReleasePulled();
+        }
+    };
     q.Bind();
+    if (bPulled)
+        BindPullTextures(true);
     if (m_bDrawNodes || m_bNodeVisible) {
         SetLineState(pProgram);
-        q.DrawArrays(GL_POINTS);
+        DrawPart([&]() { q.DrawArrays(GL_POINTS); });
     }
     if (bLines && q.m_nEdgeCount > 0) {
         SetLineState(pProgram);
-        q.DrawEdges(GL_LINES);
+        DrawPart([&]() { q.DrawEdges(GL_LINES); });
     }
     if (m_bDrawShaded) {
         SetShadedState(pProgram);
-        q.DrawTriangles();
+        DrawPart([&]() {
+            if (bPulled)
+                DrawPulledTriangles();
+            else
+                q.DrawTriangles();
+        });
     }
+    if (bPulled)
+        BindPullTextures(false);
     q.Release();
     pGl->glVertexAttrib4fv(CSurfaceShaderProgram::AttrThreshold, fThreshold);
     pGl->glVertexAttrib4fv(CSurfaceShaderProgram::AttrIsOutline, fOutline);
@@ -1490,16 +1525,19 @@ void UploadIsoEdges(CSurfaceRawModel& qModel, const CISOSurface::SModeArrays& a)
 
 } // namespace
 
-void CISOSurface::UploadSurfaceModel()
+void CISOSurface::UploadSurfaceModel(bool bPull)
 {
     CSurfaceRawModel& q = *m_pSurfaceModel;
     m_bSurfaceEdges = false;
+    m_bPulledModel = false;
     q.m_nEdgeCount = 0;
     const qint64 N = IsSurfaceCurrent() ? m_sSurface.m_nCorners : 0;
     q.m_bHasGeometry = false;
     q.m_nVertexCount = 0;
     q.m_nTriangleCount = 0;
     if (N <= 0)
+        return;
+    if (bPull && UploadPulledSurface(N))
         return;
     // Per corner, in single precision as the program reads them, written
     // straight into the buffers: the positions and the flat normals (the
@@ -1604,6 +1642,173 @@ void CISOSurface::UploadSurfaceModel()
     q.m_bHasGeometry = true;
     q.m_nVertexCount = N;
     q.m_nTriangleCount = N;
+}
+
+bool CISOSurface::UploadPulledSurface(qint64 N)
+{
+    CSurfaceRawModel& q = *m_pSurfaceModel;
+    QOpenGLContext* pContext = QOpenGLContext::currentContext();
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    typedef void(QOPENGLF_APIENTRYP FTexBuffer)(GLenum, GLenum, GLuint);
+    const auto fTexBuffer = pContext ? reinterpret_cast<FTexBuffer>(pContext->getProcAddress("glTexBuffer")) : nullptr;
+    if (!fTexBuffer || !pGl || q.GetAttributeIndices().contains(CSurfaceShaderProgram::AttrPosition))
+        return false;
+    // Per zone: its vertices in pieces, and its triangles in pieces, each
+    // written at the zone's place in the running numbers.
+    const CISOSurfaceSelectable& s = *Owner();
+    struct SPiece
+    {
+        const SIsoZoneResult* r;
+        bool bTriangles;
+        qint64 n0, n1;
+        qint64 nVertexBase, nTriangleBase;
+    };
+    constexpr qint64 PieceSize = 32768;
+    std::vector<SPiece> qPieces;
+    qint64 nVertices = 0, nTriangles = 0;
+    for (int z = 0; z < s.GetZoneIds().size(); ++z) {
+        if (s.GetZoneIds()[z] == -1)
+            continue;
+        const SIsoZoneResult& r = s.GetZoneResult(z);
+        if (r.VertexCount() % 3 != 0)
+            return false;
+        const qint64 nZoneVertices = r.m_qVertices.size(), nZoneTriangles = r.VertexCount() / 3;
+        for (qint64 n = 0; n < nZoneVertices; n += PieceSize)
+            qPieces.push_back({&r, false, n, std::min(n + PieceSize, nZoneVertices), nVertices, nTriangles});
+        for (qint64 t = 0; t < nZoneTriangles; t += PieceSize)
+            qPieces.push_back({&r, true, t, std::min(t + PieceSize, nZoneTriangles), nVertices, nTriangles});
+        nVertices += nZoneVertices;
+        nTriangles += nZoneTriangles;
+    }
+    GLint nMaxTexels = 0;
+    pGl->glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &nMaxTexels);
+    if (3 * nTriangles != N || N > qint64(nMaxTexels) || nVertices > qint64(UINT_MAX))
+        return false;
+    auto Fill = [](const SPiece& c, void* pOut[3]) {
+        auto Put = [](float* f, const DVector3D& d) {
+            f[0] = float(d.x);
+            f[1] = float(d.y);
+            f[2] = float(d.z);
+        };
+        const SIsoZoneResult& r = *c.r;
+        if (!c.bTriangles) {
+            float* pPositions = static_cast<float*>(pOut[1]) + 3 * c.nVertexBase;
+            for (qint64 n = c.n0; n < c.n1; ++n)
+                Put(pPositions + 3 * n, r.m_qVertices[n].m_dPosition);
+            return;
+        }
+        quint32* pCorners = static_cast<quint32*>(pOut[0]) + 3 * c.nTriangleBase;
+        float* pNormals = static_cast<float*>(pOut[2]) + 3 * c.nTriangleBase;
+        const quint32 nBase = quint32(c.nVertexBase);
+        for (qint64 t = c.n0; t < c.n1; ++t) {
+            const qint64 u = 3 * t;
+            for (int k = 0; k < 3; ++k)
+                pCorners[u + k] = r.m_qCorners[u + k] + nBase;
+            Put(pNormals + u, IsoUnitNormal(r.Position(u), r.Position(u + 1), r.Position(u + 2)));
+        }
+    };
+    // The three buffers, each mapped (through the array target, which no
+    // vertex array holds) or else filled from a scratch copy.
+    const qint64 nBytes[3] = {4 * N, 12 * nVertices, 12 * nTriangles};
+    void* pMapped[3] = {nullptr, nullptr, nullptr};
+    for (int a = 0; a < 3; ++a) {
+        pGl->glBindBuffer(GL_ARRAY_BUFFER, q.GetBuffer(PullSlot + a));
+        pGl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(nBytes[a]), nullptr, GL_STATIC_DRAW);
+        pMapped[a] = pGl->glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY);
+    }
+    std::vector<char> qScratch[3];
+    void* pOut[3] = {pMapped[0], pMapped[1], pMapped[2]};
+    bool bReady = true;
+    try {
+        for (int a = 0; a < 3; ++a)
+            if (!pOut[a]) {
+                qScratch[a].resize(size_t(nBytes[a]));
+                pOut[a] = qScratch[a].data();
+            }
+    } catch (const std::bad_alloc&) {
+        bReady = false;
+    }
+    if (bReady) {
+        // Pieces taken in turn by the threads of the global pool and this one.
+        std::atomic<size_t> nNext(0);
+        auto Work = [&]() {
+            for (size_t n = nNext++; n < qPieces.size(); n = nNext++)
+                Fill(qPieces[n], pOut);
+        };
+        RunOnPoolAndHere(qint64(qPieces.size()), Work);
+    }
+    bool bDone = bReady;
+    for (int a = 0; a < 3; ++a) {
+        pGl->glBindBuffer(GL_ARRAY_BUFFER, q.GetBuffer(PullSlot + a));
+        if (pMapped[a])
+            bDone = pGl->glUnmapBuffer(GL_ARRAY_BUFFER) && bDone;
+        else if (bDone)
+            pGl->glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(nBytes[a]), pOut[a]);
+    }
+    pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (!bDone) {
+        CDebugLog::Instance().Print(QString("ISO surface of %1 vertices could not be made ready to draw").arg(N), 0);
+        return true;
+    }
+    // The textures over the buffers, made once in this context.
+    if (m_pPullContext != pContext || !m_nPullTextures[0]) {
+        pGl->glGenTextures(3, m_nPullTextures);
+        m_pPullContext = pContext;
+    }
+    GLint nActive = GL_TEXTURE0;
+    pGl->glGetIntegerv(GL_ACTIVE_TEXTURE, &nActive);
+    pGl->glActiveTexture(GL_TEXTURE0 + CSurfaceShaderProgram::PullUnit);
+    const GLenum eFormats[3] = {GL_R32UI, GL_RGB32F, GL_RGB32F};
+    for (int a = 0; a < 3; ++a) {
+        pGl->glBindTexture(GL_TEXTURE_BUFFER, m_nPullTextures[a]);
+        fTexBuffer(GL_TEXTURE_BUFFER, eFormats[a], q.GetBuffer(PullSlot + a));
+    }
+    pGl->glBindTexture(GL_TEXTURE_BUFFER, 0);
+    pGl->glActiveTexture(GLenum(nActive));
+    // The short index list of the runs (slot 1, as the triangles' list).
+    std::vector<quint16> qRun(size_t(std::min<qint64>(N, PullRun)));
+    for (size_t n = 0; n < qRun.size(); ++n)
+        qRun[n] = quint16(n);
+    q.FillIndexBuffer((qint64(qRun.size()) + 1) / 2, 1, [&](quint32* p) {
+        std::copy(qRun.begin(), qRun.end(), reinterpret_cast<quint16*>(p));
+    });
+    m_bPulledModel = true;
+    q.m_bHasGeometry = true;
+    q.m_nVertexCount = N;
+    q.m_nTriangleCount = 0;
+    return true;
+}
+
+void CISOSurface::DrawPulledTriangles()
+{
+    // Indexed in runs of PullRun corners from one short index list 0, 1,
+    // 2, ... with the run's first corner as base vertex: the software
+    // rasterizer draws indexed triangles in about half the time of the same
+    // triangles drawn in order, and the vertex id is the corner either way.
+    CSurfaceRawModel& q = *m_pSurfaceModel;
+    QOpenGLContext* pContext = QOpenGLContext::currentContext();
+    typedef void(QOPENGLF_APIENTRYP FDrawBase)(GLenum, GLsizei, GLenum, const void*, GLint);
+    const auto fDraw =
+        pContext ? reinterpret_cast<FDrawBase>(pContext->getProcAddress("glDrawElementsBaseVertex")) : nullptr;
+    if (!fDraw || !q.BindIndexBuffer(1)) {
+        q.DrawArrays(GL_TRIANGLES);
+        return;
+    }
+    const qint64 N = q.m_nVertexCount;
+    for (qint64 u = 0; u < N; u += PullRun)
+        fDraw(GL_TRIANGLES, GLsizei(std::min<qint64>(PullRun, N - u)), GL_UNSIGNED_SHORT, nullptr, GLint(u));
+}
+
+void CISOSurface::BindPullTextures(bool bBind)
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    GLint nActive = GL_TEXTURE0;
+    pGl->glGetIntegerv(GL_ACTIVE_TEXTURE, &nActive);
+    for (int a = 0; a < 3; ++a) {
+        pGl->glActiveTexture(GLenum(GL_TEXTURE0 + CSurfaceShaderProgram::PullUnit + a));
+        pGl->glBindTexture(GL_TEXTURE_BUFFER, bBind ? m_nPullTextures[a] : 0);
+    }
+    pGl->glActiveTexture(GLenum(nActive));
 }
 
 void CISOSurface::UploadSurfaceValues()
