@@ -98,6 +98,52 @@ void RunOnPoolAndHere(qint64 nPieces, F Work)
         q.waitForFinished();
 }
 
+// Writes three buffers, each already given its storage: mapped (through
+// the array target, which no vertex array holds) or else through a scratch
+// copy; fFill(piece, outputs) for the pieces taken in turn by the threads of
+// the global pool and this one. False when the storage was lost or no
+// scratch copy could be had.
+template <class F>
+bool FillBuffersInPieces(QOpenGLFunctions_2_1* pGl, const GLuint nBuffers[3], const qint64 nBytes[3],
+                         size_t nPieces, F fFill)
+{
+    void* pMapped[3] = {nullptr, nullptr, nullptr};
+    for (int a = 0; a < 3; ++a) {
+        pGl->glBindBuffer(GL_ARRAY_BUFFER, nBuffers[a]);
+        pMapped[a] = pGl->glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY);
+    }
+    std::vector<char> qScratch[3];
+    void* pOut[3] = {pMapped[0], pMapped[1], pMapped[2]};
+    bool bReady = true;
+    try {
+        for (int a = 0; a < 3; ++a)
+            if (!pOut[a]) {
+                qScratch[a].resize(size_t(nBytes[a]));
+                pOut[a] = qScratch[a].data();
+            }
+    } catch (const std::bad_alloc&) {
+        bReady = false;
+    }
+    if (bReady) {
+        std::atomic<size_t> nNext(0);
+        auto Work = [&]() {
+            for (size_t n = nNext++; n < nPieces; n = nNext++)
+                fFill(n, pOut);
+        };
+        RunOnPoolAndHere(qint64(nPieces), Work);
+    }
+    bool bDone = bReady;
+    for (int a = 0; a < 3; ++a) {
+        pGl->glBindBuffer(GL_ARRAY_BUFFER, nBuffers[a]);
+        if (pMapped[a])
+            bDone = pGl->glUnmapBuffer(GL_ARRAY_BUFFER) && bDone;
+        else if (bDone)
+            pGl->glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(nBytes[a]), pOut[a]);
+    }
+    pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return bDone;
+}
+
 // f(from, to) over [0, n) in pieces, taken in turn by the threads of the
 // global pool and this one; whether any piece answered true.
 template <class F>
@@ -1591,50 +1637,17 @@ void CISOSurface::UploadSurfaceModel(bool bPull)
         }
     };
     // The two attributes' buffers and the triangles' element buffer (slot
-    // 1), each mapped (through the array target, which no vertex array
-    // holds) or else filled from a scratch copy.
+    // 1).
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     const int nSlots[3] = {CSurfaceShaderProgram::AttrPosition + 5, CSurfaceShaderProgram::AttrNormal + 5, 1};
     const qint64 nBytes[3] = {12 * N, 12 * N, 4 * N};
-    void* pMapped[3] = {nullptr, nullptr, nullptr};
     q.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 12, N, nullptr, GL_FLOAT);
     q.SetVertexAttribute(CSurfaceShaderProgram::AttrNormal, 3, 12, N, nullptr, GL_FLOAT);
     q.SetIndexBuffer(nullptr, N, 1);
-    for (int a = 0; a < 3; ++a) {
-        pGl->glBindBuffer(GL_ARRAY_BUFFER, q.GetBuffer(nSlots[a]));
-        pMapped[a] = pGl->glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY);
-    }
-    std::vector<char> qScratch[3];
-    void* pOut[3] = {pMapped[0], pMapped[1], pMapped[2]};
-    bool bReady = true;
-    try {
-        for (int a = 0; a < 3; ++a)
-            if (!pOut[a]) {
-                qScratch[a].resize(size_t(nBytes[a]));
-                pOut[a] = qScratch[a].data();
-            }
-    } catch (const std::bad_alloc&) {
-        bReady = false;
-    }
-    if (bReady) {
-        // Pieces taken in turn by the threads of the global pool and this one.
-        std::atomic<size_t> nNext(0);
-        auto Work = [&]() {
-            for (size_t n = nNext++; n < qPieces.size(); n = nNext++)
-                Fill(qPieces[n], static_cast<float*>(pOut[0]), static_cast<float*>(pOut[1]),
-                     static_cast<quint32*>(pOut[2]));
-        };
-        RunOnPoolAndHere(qint64(qPieces.size()), Work);
-    }
-    bool bDone = bReady;
-    for (int a = 0; a < 3; ++a) {
-        pGl->glBindBuffer(GL_ARRAY_BUFFER, q.GetBuffer(nSlots[a]));
-        if (pMapped[a])
-            bDone = pGl->glUnmapBuffer(GL_ARRAY_BUFFER) && bDone;
-        else if (bDone)
-            pGl->glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(nBytes[a]), pOut[a]);
-    }
-    pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    const GLuint nBuffers[3] = {q.GetBuffer(nSlots[0]), q.GetBuffer(nSlots[1]), q.GetBuffer(nSlots[2])};
+    const bool bDone = FillBuffersInPieces(pGl, nBuffers, nBytes, qPieces.size(), [&](size_t n, void* pOut[3]) {
+        Fill(qPieces[n], static_cast<float*>(pOut[0]), static_cast<float*>(pOut[1]), static_cast<quint32*>(pOut[2]));
+    });
     if (!bDone) {
         CDebugLog::Instance().Print(QString("ISO surface of %1 vertices could not be made ready to draw").arg(N), 0);
         return;
@@ -1707,45 +1720,16 @@ bool CISOSurface::UploadPulledSurface(qint64 N)
             Put(pNormals + u, IsoUnitNormal(r.Position(u), r.Position(u + 1), r.Position(u + 2)));
         }
     };
-    // The three buffers, each mapped (through the array target, which no
-    // vertex array holds) or else filled from a scratch copy.
+    // The three buffers, each given its storage first.
     const qint64 nBytes[3] = {4 * N, 12 * nVertices, 12 * nTriangles};
-    void* pMapped[3] = {nullptr, nullptr, nullptr};
+    GLuint nBuffers[3];
     for (int a = 0; a < 3; ++a) {
-        pGl->glBindBuffer(GL_ARRAY_BUFFER, q.GetBuffer(PullSlot + a));
+        nBuffers[a] = q.GetBuffer(PullSlot + a);
+        pGl->glBindBuffer(GL_ARRAY_BUFFER, nBuffers[a]);
         pGl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(nBytes[a]), nullptr, GL_STATIC_DRAW);
-        pMapped[a] = pGl->glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY);
     }
-    std::vector<char> qScratch[3];
-    void* pOut[3] = {pMapped[0], pMapped[1], pMapped[2]};
-    bool bReady = true;
-    try {
-        for (int a = 0; a < 3; ++a)
-            if (!pOut[a]) {
-                qScratch[a].resize(size_t(nBytes[a]));
-                pOut[a] = qScratch[a].data();
-            }
-    } catch (const std::bad_alloc&) {
-        bReady = false;
-    }
-    if (bReady) {
-        // Pieces taken in turn by the threads of the global pool and this one.
-        std::atomic<size_t> nNext(0);
-        auto Work = [&]() {
-            for (size_t n = nNext++; n < qPieces.size(); n = nNext++)
-                Fill(qPieces[n], pOut);
-        };
-        RunOnPoolAndHere(qint64(qPieces.size()), Work);
-    }
-    bool bDone = bReady;
-    for (int a = 0; a < 3; ++a) {
-        pGl->glBindBuffer(GL_ARRAY_BUFFER, q.GetBuffer(PullSlot + a));
-        if (pMapped[a])
-            bDone = pGl->glUnmapBuffer(GL_ARRAY_BUFFER) && bDone;
-        else if (bDone)
-            pGl->glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(nBytes[a]), pOut[a]);
-    }
-    pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    const bool bDone =
+        FillBuffersInPieces(pGl, nBuffers, nBytes, qPieces.size(), [&](size_t n, void* pOut[3]) { Fill(qPieces[n], pOut); });
     if (!bDone) {
         CDebugLog::Instance().Print(QString("ISO surface of %1 vertices could not be made ready to draw").arg(N), 0);
         return true;
