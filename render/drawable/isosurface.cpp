@@ -585,20 +585,56 @@ void CISOSurface::BuildSurfaceGeometry()
         std::vector<char>().swap(qFlags);
     const char* pHoles = qFlags.empty() ? nullptr : qFlags.data();
     const qint64* pBase = m_sSurface.m_qBase.data();
-    // The corners' extremes, taken into the bounds at once.
-    DVector3D dLow(DBL_MAX, DBL_MAX, DBL_MAX), dHigh(-DBL_MAX, -DBL_MAX, -DBL_MAX);
-    bool bAny = false;
-    ForEachIsoVertex(s, [&](const SIsoVertexRef& r) {
-        if (pHoles && pHoles[pBase[r.z] + r.Index()])
-            return;
-        const DVector3D& p = r.Position();
-        dLow = DVector3D(std::min(dLow.x, p.x), std::min(dLow.y, p.y), std::min(dLow.z, p.z));
-        dHigh = DVector3D(std::max(dHigh.x, p.x), std::max(dHigh.y, p.y), std::max(dHigh.z, p.z));
-        bAny = true;
+    // The corners' extremes, taken into the bounds at once: per piece of a
+    // zone's corners on the pool's threads, the pieces then folded in their
+    // order, which keeps the first of equal extremes as one walk does.
+    struct SBox
+    {
+        int z = 0;
+        qint64 u0 = 0, u1 = 0;
+        DVector3D dLow{DBL_MAX, DBL_MAX, DBL_MAX}, dHigh{-DBL_MAX, -DBL_MAX, -DBL_MAX};
+        bool bAny = false;
+    };
+    auto Fold = [](SBox& b, const DVector3D& lo, const DVector3D& hi) {
+        b.dLow = DVector3D(std::min(b.dLow.x, lo.x), std::min(b.dLow.y, lo.y), std::min(b.dLow.z, lo.z));
+        b.dHigh = DVector3D(std::max(b.dHigh.x, hi.x), std::max(b.dHigh.y, hi.y), std::max(b.dHigh.z, hi.z));
+        b.bAny = true;
+    };
+    constexpr qint64 BoxPiece = 1 << 16;
+    std::vector<SBox> qBoxes;
+    for (int z = 0; z < nZones; ++z) {
+        if (s.GetZoneIds()[z] == -1)
+            continue;
+        const qint64 n = s.GetZoneResult(z).VertexCount();
+        for (qint64 u = 0; u < n; u += BoxPiece) {
+            qBoxes.emplace_back();
+            qBoxes.back().z = z;
+            qBoxes.back().u0 = u;
+            qBoxes.back().u1 = std::min(n, u + BoxPiece);
+        }
+    }
+    std::atomic<size_t> nNextBox(0);
+    RunOnPoolAndHere(qint64(qBoxes.size()), [&]() {
+        for (size_t b = nNextBox++; b < qBoxes.size(); b = nNextBox++) {
+            SBox& q = qBoxes[b];
+            const SIsoZoneResult& r = s.GetZoneResult(q.z);
+            const char* pZoneHoles = pHoles ? pHoles + pBase[q.z] : nullptr;
+            for (qint64 u = q.u0; u < q.u1; ++u) {
+                const quint32 nVertex = r.m_qCorners[u];
+                if (pZoneHoles && pZoneHoles[nVertex])
+                    continue;
+                const DVector3D& p = r.m_qVertices[qint64(nVertex)].m_dPosition;
+                Fold(q, p, p);
+            }
+        }
     });
-    if (bAny) {
-        ExtendBoundsByPoint(dLow);
-        ExtendBoundsByPoint(dHigh);
+    SBox qAll;
+    for (const SBox& q : qBoxes)
+        if (q.bAny)
+            Fold(qAll, q.dLow, q.dHigh);
+    if (qAll.bAny) {
+        ExtendBoundsByPoint(qAll.dLow);
+        ExtendBoundsByPoint(qAll.dHigh);
     }
     m_sSurface.m_nVertices = nVertices;
     m_sSurface.m_nCorners = N;
