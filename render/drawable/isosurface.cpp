@@ -242,7 +242,8 @@ void CISOSurface::SetVertexPulling(bool bOn)
 CISOSurface::~CISOSurface()
 {
     QOpenGLContext* pContext = QOpenGLContext::currentContext();
-    if (m_nPullTextures[0] && pContext && pContext == m_pPullContext)
+    if (m_nPullTextures[0] && pContext && m_pPullContext
+        && (pContext == m_pPullContext || QOpenGLContext::areSharing(pContext, m_pPullContext)))
         pContext->functions()->glDeleteTextures(3, m_nPullTextures);
 }
 
@@ -1771,7 +1772,10 @@ bool CISOSurface::UploadPulledSurface(qint64 N)
         return true;
     }
     // The textures over the buffers, made once in this context.
-    if (m_pPullContext != pContext || !m_nPullTextures[0]) {
+    // Names of a context that is gone, or that shares nothing with this one,
+    // are not this context's.
+    if (!m_nPullTextures[0] || !m_pPullContext
+        || (m_pPullContext != pContext && !QOpenGLContext::areSharing(pContext, m_pPullContext))) {
         pGl->glGenTextures(3, m_nPullTextures);
         m_pPullContext = pContext;
     }

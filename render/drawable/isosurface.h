@@ -23,12 +23,14 @@
 
 #include "render/drawable/drawable.h"
 
+#include <QPointer>
 #include <QVector>
 
 #include <memory>
 #include <vector>
 
 class CISOSurfaceSelectable;
+class QOpenGLContext;
 class CSurfaceRawModel;
 class CSurfaceShaderProgram;
 class ISurfaceField;
@@ -242,10 +244,10 @@ private:
     // The surface model holds the edge pairs.
     bool m_bSurfaceEdges = false;
     // The surface model is in the pulled layout, read through the textures
-    // (made in m_pPullContext).
+    // (made in m_pPullContext, or a context sharing with it).
     bool m_bPulledModel = false;
     unsigned int m_nPullTextures[3] = {0, 0, 0};
-    const void* m_pPullContext = nullptr;
+    QPointer<QOpenGLContext> m_pPullContext;
     // How the model has the values and the threshold triples: 0 not at all,
     // 1 as the constants below, 2 as arrays.
     int m_nSurfaceValues = 0;
