@@ -6,6 +6,7 @@
 #include "solution/solution.h"
 #include "solution/solutionio.h"
 #include "solution/solutionmanager.h"
+#include "solution/solutionviews.h"
 #include "solution/variable.h"
 #include "solution/variablemanager.h"
 
@@ -38,6 +39,17 @@ public:
         if (m_pStructured)
             return m_pStructured->GetVectorValueAt(i, j, k);
         return m_pSolution->GetVectorValueAtIndex(i - 1);
+    }
+    SSurfaceFieldValues StoredValues() override
+    {
+        SSurfaceFieldValues s;
+        if (!m_pStructured)
+            return s;
+        const SPlainValues p = PlainValuesOf(m_pStructured);
+        s.m_pFloat = p.m_pFloat;
+        s.m_pDouble = p.m_pDouble;
+        s.m_nDimensions = p.m_nDimensions;
+        return s;
     }
 
 private:

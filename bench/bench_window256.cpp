@@ -26,7 +26,8 @@
 // ORVIK_BENCH_UNTIL=movie makes the scene of the movie without timing the
 // steps before it and ends after the movie. ORVIK_BENCH_KEEP_MOVIE=FILE keeps
 // a copy of the movie; ORVIK_BENCH_PERF_CTL=FIFO enables a waiting perf
-// record (-D -1 --control=fifo:FIFO) for the recording alone.
+// record (-D -1 --control=fifo:FIFO) for the recording alone (with
+// ORVIK_BENCH_UNTIL=iso, for the first iso-surface alone).
 //
 // Ends with `compare CASE min-ratio R median-ratio M ours S anchor S` lines.
 
@@ -335,6 +336,9 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     Settle();
 
     // The first iso-surface.
+    const bool bIsoProfile = qgetenv("ORVIK_BENCH_UNTIL") == "iso";
+    if (bIsoProfile)
+        PerfControl("enable");
     qint64 nBefore = ResidentBytes();
     const double dFirst = qFrames.TimeToFrame([&]() {
         Run(w, "Create > ISO Surface");
@@ -342,6 +346,8 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
         qPrompt.m_qDialogRunners << WindowPixels::PickVariable("R");
         Child<QPushButton>(pDock, "m_pVariableB")->click();
     });
+    if (bIsoProfile)
+        PerfControl("disable");
     Settle();
     const double dIsoBytes = double(ResidentBytes() - nBefore);
     const QList<ISelectable*> qIsos = OfMask(w, 4);

@@ -92,6 +92,12 @@ void CSurfaceShaderProgram::InitUniformLocations()
     // variant that cannot be built leaves the program drawing alone.
     m_pPlain.reset();
     m_qPlainUniforms.clear();
+    // The pulled variants are built again on demand.
+    m_nPulledState = 0;
+    for (SPulled& s : m_sPulled) {
+        s.m_pProgram.reset();
+        s.m_qUniforms.clear();
+    }
     if (m_bWantsPlain && !BuildPlain()) {
         m_pPlain.reset();
         m_qPlainUniforms.clear();
@@ -100,12 +106,8 @@ void CSurfaceShaderProgram::InitUniformLocations()
     QOpenGLShaderProgram::bind();
 }
 
-bool CSurfaceShaderProgram::BuildPlain()
+bool CSurfaceShaderProgram::LinkVariant(QOpenGLShaderProgram& q, const QByteArray& qDefines)
 {
-    QOpenGLContext* pContext = QOpenGLContext::currentContext();
-    if (!pContext)
-        return false;
-    m_pPlain.reset(new QOpenGLShaderProgram);
     const std::pair<QOpenGLShader::ShaderTypeBit, QString> stages[] = {
         {QOpenGLShader::Vertex, VertexShaderPath()}, {QOpenGLShader::Fragment, FragmentShaderPath()}};
     for (const auto& s : stages) {
@@ -113,16 +115,25 @@ bool CSurfaceShaderProgram::BuildPlain()
         if (!f.open(QIODevice::ReadOnly))
             return false;
         QByteArray qSource = f.readAll();
-        // The define goes after the version line, which must come first.
+        // The defines go after the version line, which must come first.
         const int nLineEnd = qSource.startsWith("#version") ? qSource.indexOf('\n') + 1 : 0;
-        qSource.insert(nLineEnd, "#define PLAIN_STATE 1\n");
-        if (!m_pPlain->addShaderFromSourceCode(s.first, qSource))
+        qSource.insert(nLineEnd, qDefines);
+        if (!q.addShaderFromSourceCode(s.first, qSource))
             return false;
     }
     const char* sNames[] = {"a_position", "a_normal", "a_value", "a_threshold", "a_isOutline", "a_vector", "a_ij"};
     for (int i = 0; i < 7; ++i)
-        m_pPlain->bindAttributeLocation(sNames[i], i);
-    if (!m_pPlain->link())
+        q.bindAttributeLocation(sNames[i], i);
+    return q.link();
+}
+
+bool CSurfaceShaderProgram::BuildPlain()
+{
+    QOpenGLContext* pContext = QOpenGLContext::currentContext();
+    if (!pContext)
+        return false;
+    m_pPlain.reset(new QOpenGLShaderProgram);
+    if (!LinkVariant(*m_pPlain, "#define PLAIN_STATE 1\n"))
         return false;
     for (int i = 0; i < UniformCount; ++i)
         m_nPlainLocations[i] = m_pPlain->uniformLocation(UniformNames[i]);
@@ -145,6 +156,91 @@ bool CSurfaceShaderProgram::BuildPlain()
             m_qPlainUniforms.push_back({quint32(eType), nLocation, nPlainLocation});
     }
     return true;
+}
+
+bool CSurfaceShaderProgram::CanPullVertices()
+{
+    if (m_nPulledState == 0)
+        m_nPulledState = BuildPulled() ? 1 : -1;
+    if (m_nPulledState == -1) {
+        for (SPulled& s : m_sPulled) {
+            s.m_pProgram.reset();
+            s.m_qUniforms.clear();
+        }
+    }
+    return m_nPulledState == 1;
+}
+
+bool CSurfaceShaderProgram::BuildPulled()
+{
+    QOpenGLContext* pContext = QOpenGLContext::currentContext();
+    if (!m_bWantsPlain || !m_pPlain || !pContext || !pContext->hasExtension("GL_EXT_gpu_shader4"))
+        return false;
+    const QSurfaceFormat qFormat = pContext->format();
+    const int nVersion = qFormat.majorVersion() * 10 + qFormat.minorVersion();
+    if (!(nVersion >= 40 || pContext->hasExtension("GL_ARB_texture_buffer_object_rgb32"))
+        || !(nVersion >= 31 || pContext->hasExtension("GL_ARB_texture_buffer_object"))
+        || !pContext->getProcAddress("glTexBuffer"))
+        return false;
+    GLint nCurrent = 0;
+    QOpenGLFunctions* pGl = pContext->functions();
+    pGl->glGetIntegerv(GL_CURRENT_PROGRAM, &nCurrent);
+    bool bBuilt = true;
+    for (int v = 0; v < 2 && bBuilt; ++v) {
+        SPulled& s = m_sPulled[v];
+        s.m_pProgram.reset(new QOpenGLShaderProgram);
+        s.m_qUniforms.clear();
+        QOpenGLShaderProgram& qSource = v == 0 ? static_cast<QOpenGLShaderProgram&>(*this) : *m_pPlain;
+        bBuilt = LinkVariant(*s.m_pProgram, v == 0 ? "#define PULL_VERTICES 1\n"
+                                                  : "#define PULL_VERTICES 1\n#define PLAIN_STATE 1\n");
+        if (!bBuilt)
+            break;
+        const GLuint nPulled = s.m_pProgram->programId();
+        GLint nCount = 0;
+        pGl->glGetProgramiv(nPulled, GL_ACTIVE_UNIFORMS, &nCount);
+        for (GLint i = 0; i < nCount && bBuilt; ++i) {
+            char sName[128] = {0};
+            GLint nSize = 0;
+            GLenum eType = 0;
+            pGl->glGetActiveUniform(nPulled, GLuint(i), GLsizei(sizeof(sName)), nullptr, &nSize, &eType, sName);
+            if (QByteArray(sName).startsWith("u_pull"))
+                continue;
+            const int nLocation = qSource.uniformLocation(sName);
+            const int nPulledLocation = s.m_pProgram->uniformLocation(sName);
+            bBuilt = nSize == 1 && nLocation != -1;
+            if (bBuilt && nPulledLocation != -1)
+                s.m_qUniforms.push_back({quint32(eType), nLocation, nPulledLocation});
+        }
+        if (!bBuilt)
+            break;
+        s.m_pProgram->bind();
+        const char* szSamplers[3] = {"u_pullCorners", "u_pullPositions", "u_pullNormals"};
+        for (int n = 0; n < 3; ++n)
+            s.m_pProgram->setUniformValue(szSamplers[n], PullUnit + n);
+    }
+    pGl->glUseProgram(GLuint(nCurrent));
+    return bBuilt;
+}
+
+bool CSurfaceShaderProgram::BindPulled()
+{
+    QOpenGLContext* pContext = QOpenGLContext::currentContext();
+    if (m_nPulledState != 1 || !pContext)
+        return false;
+    GLint nCurrent = 0;
+    pContext->functions()->glGetIntegerv(GL_CURRENT_PROGRAM, &nCurrent);
+    const int v = GLuint(nCurrent) == programId() ? 0 : (m_pPlain && GLuint(nCurrent) == m_pPlain->programId() ? 1 : -1);
+    if (v == -1 || !m_sPulled[v].m_pProgram->bind())
+        return false;
+    m_nPulledFrom = quint32(nCurrent);
+    CopyUniforms(m_nPulledFrom, m_sPulled[v].m_qUniforms);
+    return true;
+}
+
+void CSurfaceShaderProgram::ReleasePulled()
+{
+    if (QOpenGLContext* pContext = QOpenGLContext::currentContext())
+        pContext->functions()->glUseProgram(GLuint(m_nPulledFrom));
 }
 
 bool CSurfaceShaderProgram::IsPlainBound() const
@@ -227,9 +323,14 @@ void CSurfaceShaderProgram::Reselect()
 
 void CSurfaceShaderProgram::CopyToPlain()
 {
+    CopyUniforms(programId(), m_qPlainUniforms);
+}
+
+void CSurfaceShaderProgram::CopyUniforms(quint32 nFrom, const std::vector<SPlainUniform>& qUniforms)
+{
     QOpenGLFunctions* pGl = QOpenGLContext::currentContext()->functions();
-    const GLuint nProgram = programId();
-    for (const SPlainUniform& u : m_qPlainUniforms) {
+    const GLuint nProgram = GLuint(nFrom);
+    for (const SPlainUniform& u : qUniforms) {
         GLfloat f[16] = {0};
         GLint n[4] = {0};
         switch (u.m_eType) {

@@ -88,6 +88,21 @@ public:
     bool IsPlainBound() const;
     bool HasPlainVariant() const { return m_pPlain != nullptr; }
 
+    // The pulled variants of the program and of its plain variant (the
+    // surface program only): the same sources, their positions and normals
+    // read from buffer textures on units PullUnit to PullUnit + 2 (corners'
+    // vertex numbers, R32UI; vertices' positions and triangles' normals,
+    // RGB32F) by the vertex id. Built on the first call in the current
+    // context; false where the context cannot have them.
+    static constexpr int PullUnit = 13;
+    bool CanPullVertices();
+    // Binds the pulled counterpart of the bound variant with every uniform
+    // it reads taken from that variant; false (nothing bound) when neither
+    // is bound or no pulled variant is built. ReleasePulled binds the variant
+    // again, whose uniforms and cached state are as they were.
+    bool BindPulled();
+    void ReleasePulled();
+
     qint64 GetLocation(int nUniform) const { return m_nLocations[nUniform]; }
     int GetConstColorLocation() const { return int(m_nLocations[UConstColor]); }
 
@@ -159,6 +174,23 @@ private:
     };
     std::unique_ptr<QOpenGLShaderProgram> m_pPlain;
     std::vector<SPlainUniform> m_qPlainUniforms;
+    // The pulled variants of the program (0) and of the plain variant (1),
+    // with the uniforms each takes from its source (m_nLocation in the
+    // source, m_nPlainLocation in the pulled variant).
+    struct SPulled
+    {
+        std::unique_ptr<QOpenGLShaderProgram> m_pProgram;
+        std::vector<SPlainUniform> m_qUniforms;
+    };
+    SPulled m_sPulled[2];
+    // 0 not tried, 1 built, -1 cannot be built.
+    int m_nPulledState = 0;
+    quint32 m_nPulledFrom = 0;
+    bool BuildPulled();
+    // Links a variant of the sources with the defines after the version line.
+    bool LinkVariant(QOpenGLShaderProgram& q, const QByteArray& qDefines);
+    // Copies each listed uniform from program nFrom into the bound program.
+    void CopyUniforms(quint32 nFrom, const std::vector<SPlainUniform>& qUniforms);
     bool m_bWantsPlain = false;
     qint64 m_nPlainLocations[UniformCount];
     // Uniforms (bit per Uniform_e) sent while the plain variant was bound.

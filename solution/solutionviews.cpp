@@ -39,6 +39,24 @@ DVector3D CSolutionView::GetVectorValueAt(const qint64& i, const qint64& j, cons
     return d;
 }
 
+SPlainValues PlainValuesOf(CSolution* pSolution)
+{
+    SPlainValues s;
+    if (!pSolution)
+        return s;
+    ISolution* pStorage = dynamic_cast<CSolutionMask*>(pSolution) ? pSolution->GetStorageSolution() : pSolution;
+    if (auto* p = dynamic_cast<CSolutionStorage<float>*>(pStorage)) {
+        p->GetScalarAtIndex(0);
+        s.m_pFloat = p->GetPlainValues();
+        s.m_nDimensions = p->GetDimensions();
+    } else if (auto* p = dynamic_cast<CSolutionStorage<double>*>(pStorage)) {
+        p->GetScalarAtIndex(0);
+        s.m_pDouble = p->GetPlainValues();
+        s.m_nDimensions = p->GetDimensions();
+    }
+    return s;
+}
+
 // ------------------------------------------------------------ CSolutionMask
 
 CSolutionMask::~CSolutionMask()

@@ -20,6 +20,23 @@
 class IGrid;
 class IVariable;
 
+// The resident array a structured solution reads its (i, j, k) from, in
+// storage order (i fastest), when it has one: a storage solution of its own
+// or behind a file variable's mask. Every (i, j, k) from (1, 1, 1) to the
+// dimensions reads exactly the value at ((k - 1) * J + (j - 1)) * I + (i - 1),
+// widened to double. Empty otherwise; valid while the values stay resident
+// (the solution is held).
+struct SPlainValues
+{
+    const float* m_pFloat = nullptr;
+    const double* m_pDouble = nullptr;
+    IVector3D m_nDimensions;
+    bool IsSet() const { return m_pFloat || m_pDouble; }
+    double operator[](qint64 n) const { return m_pFloat ? double(m_pFloat[n]) : m_pDouble[n]; }
+};
+
+SPlainValues PlainValuesOf(CSolution* pSolution);
+
 // A structured view whose twelve value accessors come from four.
 class CSolutionView : public CSolution
 {

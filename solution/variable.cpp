@@ -15,8 +15,10 @@
 #include <QIODevice>
 #include <QSet>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -69,45 +71,47 @@ void MergeRange(SValueRange& dInto, const SValueRange& dFrom)
     dInto.second = std::max(dInto.second, dFrom.second);
 }
 
-// The resident array a structured solution reads its (i, j, k) from, in
-// storage order (i fastest), when it has one: a storage solution of its own
-// or behind a file variable's mask. Empty otherwise.
-struct SPlainValues
-{
-    const float* m_pFloat = nullptr;
-    const double* m_pDouble = nullptr;
-    bool IsSet() const { return m_pFloat || m_pDouble; }
-    double operator[](qint64 n) const { return m_pFloat ? double(m_pFloat[n]) : m_pDouble[n]; }
-};
-
-SPlainValues PlainValuesOf(CSolution* pSolution)
-{
-    SPlainValues s;
-    if (!pSolution)
-        return s;
-    ISolution* pStorage = dynamic_cast<CSolutionMask*>(pSolution) ? pSolution->GetStorageSolution() : pSolution;
-    if (auto* p = dynamic_cast<CSolutionStorage<float>*>(pStorage)) {
-        p->GetScalarAtIndex(0);
-        s.m_pFloat = p->GetPlainValues();
-    } else if (auto* p = dynamic_cast<CSolutionStorage<double>*>(pStorage)) {
-        p->GetScalarAtIndex(0);
-        s.m_pDouble = p->GetPlainValues();
-    }
-    return s;
-}
-
 // The range of a structured block's values over its box, points whose
 // blanking value is exactly 0 left out. Read in storage order; the result is
 // the one of a walk with k fastest: the first value met among equal extremes
 // is kept, which only tells for zeros of both signs, and those are settled
 // by the zero first in that walk's order.
+// The zeros met by such a scan: of which signs, and the first in the walk's
+// order (i, then j, then k smallest), which settles a range whose ends are
+// zeros of both signs.
+struct SRangeZeros
+{
+    bool m_bZero[2] = {false, false};
+    IVector3D m_nFirst;
+    double m_dFirst = 0.0;
+
+    void Add(double v, qint64 i, qint64 j, qint64 k)
+    {
+        const bool bNegative = std::signbit(v);
+        const bool bEarlier = !(m_bZero[0] || m_bZero[1]) || i < m_nFirst.i ||
+                              (i == m_nFirst.i && (j < m_nFirst.j || (j == m_nFirst.j && k < m_nFirst.k)));
+        m_bZero[bNegative ? 1 : 0] = true;
+        if (bEarlier) {
+            m_nFirst = IVector3D(i, j, k);
+            m_dFirst = v;
+        }
+    }
+    void Settle(SValueRange& d) const
+    {
+        if (m_bZero[0] && m_bZero[1]) {
+            if (d.first == 0.0)
+                d.first = m_dFirst;
+            if (d.second == 0.0)
+                d.second = m_dFirst;
+        }
+    }
+};
+
 template <class FValue, class FBlank>
 SValueRange ScanBlockRange(const IVector3D& o, const IVector3D& n, FValue fValue, FBlank fBlanked)
 {
     SValueRange d(DBL_MAX, -DBL_MAX);
-    bool bZero[2] = {false, false};
-    IVector3D nFirstZero;
-    double dFirstZero = 0.0;
+    SRangeZeros qZeros;
     qint64 nLinear = 0;
     for (qint64 k = o.k; k < o.k + n.k; ++k)
         for (qint64 j = o.j; j < o.j + n.j; ++j)
@@ -117,23 +121,41 @@ SValueRange ScanBlockRange(const IVector3D& o, const IVector3D& n, FValue fValue
                 const double v = fValue(nLinear, i, j, k);
                 d.first = std::min(d.first, v);
                 d.second = std::max(d.second, v);
-                if (v == 0.0) {
-                    const bool bNegative = std::signbit(v);
-                    const bool bEarlier = !(bZero[0] || bZero[1]) || i < nFirstZero.i ||
-                                          (i == nFirstZero.i && (j < nFirstZero.j || (j == nFirstZero.j && k < nFirstZero.k)));
-                    bZero[bNegative ? 1 : 0] = true;
-                    if (bEarlier) {
-                        nFirstZero = IVector3D(i, j, k);
-                        dFirstZero = v;
-                    }
-                }
+                if (v == 0.0)
+                    qZeros.Add(v, i, j, k);
             }
-    if (bZero[0] && bZero[1]) {
-        if (d.first == 0.0)
-            d.first = dFirstZero;
-        if (d.second == 0.0)
-            d.second = dFirstZero;
-    }
+    qZeros.Settle(d);
+    return d;
+}
+
+// The same scan of a whole array with no blanking, row by row: a row's
+// extremes in the array's own type (widening keeps values and their order,
+// and a value that is not a number is passed over either way), its zeros
+// looked at only in a row that has some. The rows' loops vectorize.
+template <class T>
+SValueRange ScanPlainRange(const IVector3D& o, const IVector3D& n, const T* p)
+{
+    SValueRange d(DBL_MAX, -DBL_MAX);
+    SRangeZeros qZeros;
+    const qint64 nRow = n.i;
+    for (qint64 k = o.k; k < o.k + n.k; ++k)
+        for (qint64 j = o.j; j < o.j + n.j; ++j, p += nRow) {
+            T lo = std::numeric_limits<T>::infinity(), hi = -std::numeric_limits<T>::infinity();
+            qint64 nZeros = 0;
+            for (qint64 i = 0; i < nRow; ++i) {
+                const T v = p[i];
+                lo = v < lo ? v : lo;
+                hi = hi < v ? v : hi;
+                nZeros += v == T(0) ? 1 : 0;
+            }
+            d.first = std::min(d.first, double(lo));
+            d.second = std::max(d.second, double(hi));
+            if (nZeros > 0)
+                for (qint64 i = 0; i < nRow; ++i)
+                    if (p[i] == T(0))
+                        qZeros.Add(double(p[i]), o.i + i, j, k);
+        }
+    qZeros.Settle(d);
     return d;
 }
 
@@ -158,6 +180,10 @@ SValueRange StructuredRange(CSolution* pValues, CSolution* pBlank)
         return ScanBlockRange(o, n, fValue,
                               [&](qint64, qint64 i, qint64 j, qint64 k) { return pBlank->GetScalarAt(i, j, k) == 0.0; });
     };
+    if (!pBlank && qValues.m_pFloat)
+        return ScanPlainRange(o, n, qValues.m_pFloat);
+    if (!pBlank && qValues.m_pDouble)
+        return ScanPlainRange(o, n, qValues.m_pDouble);
     if (const float* p = qValues.m_pFloat)
         return Scan([p](qint64 nLinear, qint64, qint64, qint64) { return double(p[nLinear]); });
     if (const double* p = qValues.m_pDouble)

@@ -15,6 +15,7 @@
 #include "simulation/simulationmanager.h"
 
 #include <QDataStream>
+#include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -83,6 +84,86 @@ void ForEachIsoVertex(const CISOSurfaceSelectable& s, F f)
     }
 }
 
+// Work run on nThreads - 1 threads of the global pool and on this one, at
+// most one per piece; back when all have ended.
+template <class F>
+void RunOnPoolAndHere(qint64 nPieces, F Work)
+{
+    const int nThreads = int(std::min<qint64>(std::max(1, GlobalThreadPool()->maxThreadCount()), nPieces));
+    QVector<QFuture<void>> qFutures;
+    for (int t = 1; t < nThreads; ++t)
+        qFutures.append(QtConcurrent::run(GlobalThreadPool(), Work));
+    Work();
+    for (QFuture<void>& q : qFutures)
+        q.waitForFinished();
+}
+
+// Writes three buffers, each already given its storage: mapped (through
+// the array target, which no vertex array holds) or else through a scratch
+// copy; fFill(piece, outputs) for the pieces taken in turn by the threads of
+// the global pool and this one. False when the storage was lost or no
+// scratch copy could be had.
+template <class F>
+bool FillBuffersInPieces(QOpenGLFunctions_2_1* pGl, const GLuint nBuffers[3], const qint64 nBytes[3],
+                         size_t nPieces, F fFill)
+{
+    void* pMapped[3] = {nullptr, nullptr, nullptr};
+    for (int a = 0; a < 3; ++a) {
+        pGl->glBindBuffer(GL_ARRAY_BUFFER, nBuffers[a]);
+        pMapped[a] = pGl->glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY);
+    }
+    std::vector<char> qScratch[3];
+    void* pOut[3] = {pMapped[0], pMapped[1], pMapped[2]};
+    bool bReady = true;
+    try {
+        for (int a = 0; a < 3; ++a)
+            if (!pOut[a]) {
+                qScratch[a].resize(size_t(nBytes[a]));
+                pOut[a] = qScratch[a].data();
+            }
+    } catch (const std::bad_alloc&) {
+        bReady = false;
+    }
+    if (bReady) {
+        std::atomic<size_t> nNext(0);
+        auto Work = [&]() {
+            for (size_t n = nNext++; n < nPieces; n = nNext++)
+                fFill(n, pOut);
+        };
+        RunOnPoolAndHere(qint64(nPieces), Work);
+    }
+    bool bDone = bReady;
+    for (int a = 0; a < 3; ++a) {
+        pGl->glBindBuffer(GL_ARRAY_BUFFER, nBuffers[a]);
+        if (pMapped[a])
+            bDone = pGl->glUnmapBuffer(GL_ARRAY_BUFFER) && bDone;
+        else if (bDone)
+            pGl->glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(nBytes[a]), pOut[a]);
+    }
+    pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return bDone;
+}
+
+// f(from, to) over [0, n) in pieces, taken in turn by the threads of the
+// global pool and this one; whether any piece answered true.
+template <class F>
+bool AnyInPieces(qint64 n, F f)
+{
+    constexpr qint64 nPiece = 1 << 16;
+    const qint64 nPieces = (n + nPiece - 1) / nPiece;
+    if (nPieces <= 1)
+        return f(0, n);
+    std::atomic<qint64> nNext(0);
+    std::atomic<bool> bAny(false);
+    auto Work = [&]() {
+        for (qint64 p = nNext++; p < nPieces; p = nNext++)
+            if (f(p * nPiece, std::min(n, (p + 1) * nPiece)))
+                bAny = true;
+    };
+    RunOnPoolAndHere(nPieces, Work);
+    return bAny;
+}
+
 } // namespace
 
 // The fields of one variable over the selectable's zones.
@@ -90,12 +171,20 @@ struct CISOSurface::SZoneFields
 {
     std::vector<std::unique_ptr<ISurfaceField>> m_qFields;
     std::vector<char> m_qUnstructured;
+    // A structured zone's stored scalars, read straight where the field has them.
+    std::vector<SSurfaceFieldValues> m_qStored;
 
     ISurfaceField* Field(int z) const { return z < int(m_qFields.size()) ? m_qFields[size_t(z)].get() : nullptr; }
     // The value at a lattice point of zone z: (i, j, k) in a structured zone;
     // the field counts the nodes of an unstructured zone from 1.
     double At(int z, const IVector3D& n) const
     {
+        const SSurfaceFieldValues& v = m_qStored[size_t(z)];
+        const IVector3D& d = v.m_nDimensions;
+        if (v.IsSet() && n.i >= 1 && n.j >= 1 && n.k >= 1 && n.i <= d.i && n.j <= d.j && n.k <= d.k) {
+            const qint64 nIndex = ((n.k - 1) * d.j + (n.j - 1)) * d.i + (n.i - 1);
+            return v.m_pFloat ? double(v.m_pFloat[nIndex]) : v.m_pDouble[nIndex];
+        }
         ISurfaceField* f = Field(z);
         return m_qUnstructured[size_t(z)] ? f->ScalarAt(n.i + 1, 0, 0) : f->ScalarAt(n.i, n.j, n.k);
     }
@@ -141,7 +230,22 @@ CISOSurface::CISOSurface(qint64 nSimulationId, qint64 nViewId, qint64 nItemId)
     m_colormap.m_nIndex = CPreferences::Instance().GetInt("Display.DefaultColormap", m_colormap.m_nIndex);
 }
 
-CISOSurface::~CISOSurface() = default;
+namespace {
+bool g_bVertexPulling = true;
+} // namespace
+
+void CISOSurface::SetVertexPulling(bool bOn)
+{
+    g_bVertexPulling = bOn;
+}
+
+CISOSurface::~CISOSurface()
+{
+    QOpenGLContext* pContext = QOpenGLContext::currentContext();
+    if (m_nPullTextures[0] && pContext && m_pPullContext
+        && (pContext == m_pPullContext || QOpenGLContext::areSharing(pContext, m_pPullContext)))
+        pContext->functions()->glDeleteTextures(3, m_nPullTextures);
+}
 
 CISOSurfaceSelectable* CISOSurface::Owner() const
 {
@@ -251,6 +355,7 @@ void CISOSurface::GetZoneFields(qint64 nVariableId, SZoneFields& s) const
 {
     s.m_qFields.clear();
     s.m_qUnstructured.clear();
+    s.m_qStored.clear();
     const CISOSurfaceSelectable* pOwner = Owner();
     if (!pOwner)
         return;
@@ -261,6 +366,8 @@ void CISOSurface::GetZoneFields(qint64 nVariableId, SZoneFields& s) const
         s.m_qFields.push_back(nZone == -1 ? nullptr
                                           : qServices.GetField(nVariableId, m_nSimulationId, nZone, WholeZoneBoxLow,
                                                                WholeZoneBoxHigh, m_dTimeCode));
+        ISurfaceField* f = s.m_qFields.back().get();
+        s.m_qStored.push_back(f && !s.m_qUnstructured.back() ? f->StoredValues() : SSurfaceFieldValues());
     }
 }
 
@@ -460,30 +567,75 @@ void CISOSurface::BuildSurfaceGeometry()
             qFlags.assign(size_t(nVertices), 0);
         const SIsoZoneResult& r = s.GetZoneResult(z);
         char* pFlags = qFlags.data() + m_sSurface.m_qBase[size_t(z)];
-        for (qint64 n = 0; n < r.m_qVertices.size(); ++n) {
-            const SIsoVertex& q = r.m_qVertices[n];
-            pFlags[n] = qHoles.IsHole(z, r.FirstOf(q), r.SecondOf(q));
-            bAnyHole = bAnyHole || pFlags[n];
-        }
+        auto Flag = [&](qint64 nFrom, qint64 nTo) {
+            bool bAny = false;
+            for (qint64 n = nFrom; n < nTo; ++n) {
+                const SIsoVertex& q = r.m_qVertices[n];
+                pFlags[n] = qHoles.IsHole(z, r.FirstOf(q), r.SecondOf(q));
+                bAny = bAny || pFlags[n];
+            }
+            return bAny;
+        };
+        // Stored values are plain reads: large cuts are flagged in pieces
+        // on the pool's threads too.
+        const qint64 nCount = r.m_qVertices.size();
+        const bool bAny = qHoles.m_qStored[size_t(z)].IsSet() ? AnyInPieces(nCount, Flag) : Flag(0, nCount);
+        bAnyHole = bAnyHole || bAny;
     }
     if (!bAnyHole)
         std::vector<char>().swap(qFlags);
     const char* pHoles = qFlags.empty() ? nullptr : qFlags.data();
     const qint64* pBase = m_sSurface.m_qBase.data();
-    // The corners' extremes, taken into the bounds at once.
-    DVector3D dLow(DBL_MAX, DBL_MAX, DBL_MAX), dHigh(-DBL_MAX, -DBL_MAX, -DBL_MAX);
-    bool bAny = false;
-    ForEachIsoVertex(s, [&](const SIsoVertexRef& r) {
-        if (pHoles && pHoles[pBase[r.z] + r.Index()])
-            return;
-        const DVector3D& p = r.Position();
-        dLow = DVector3D(std::min(dLow.x, p.x), std::min(dLow.y, p.y), std::min(dLow.z, p.z));
-        dHigh = DVector3D(std::max(dHigh.x, p.x), std::max(dHigh.y, p.y), std::max(dHigh.z, p.z));
-        bAny = true;
+    // The corners' extremes, taken into the bounds at once: per piece of a
+    // zone's corners on the pool's threads, the pieces then folded in their
+    // order, which keeps the first of equal extremes as one walk does.
+    struct SBox
+    {
+        int z = 0;
+        qint64 u0 = 0, u1 = 0;
+        DVector3D dLow{DBL_MAX, DBL_MAX, DBL_MAX}, dHigh{-DBL_MAX, -DBL_MAX, -DBL_MAX};
+        bool bAny = false;
+    };
+    auto Fold = [](SBox& b, const DVector3D& lo, const DVector3D& hi) {
+        b.dLow = DVector3D(std::min(b.dLow.x, lo.x), std::min(b.dLow.y, lo.y), std::min(b.dLow.z, lo.z));
+        b.dHigh = DVector3D(std::max(b.dHigh.x, hi.x), std::max(b.dHigh.y, hi.y), std::max(b.dHigh.z, hi.z));
+        b.bAny = true;
+    };
+    constexpr qint64 BoxPiece = 1 << 16;
+    std::vector<SBox> qBoxes;
+    for (int z = 0; z < nZones; ++z) {
+        if (s.GetZoneIds()[z] == -1)
+            continue;
+        const qint64 n = s.GetZoneResult(z).VertexCount();
+        for (qint64 u = 0; u < n; u += BoxPiece) {
+            qBoxes.emplace_back();
+            qBoxes.back().z = z;
+            qBoxes.back().u0 = u;
+            qBoxes.back().u1 = std::min(n, u + BoxPiece);
+        }
+    }
+    std::atomic<size_t> nNextBox(0);
+    RunOnPoolAndHere(qint64(qBoxes.size()), [&]() {
+        for (size_t b = nNextBox++; b < qBoxes.size(); b = nNextBox++) {
+            SBox& q = qBoxes[b];
+            const SIsoZoneResult& r = s.GetZoneResult(q.z);
+            const char* pZoneHoles = pHoles ? pHoles + pBase[q.z] : nullptr;
+            for (qint64 u = q.u0; u < q.u1; ++u) {
+                const quint32 nVertex = r.m_qCorners[u];
+                if (pZoneHoles && pZoneHoles[nVertex])
+                    continue;
+                const DVector3D& p = r.m_qVertices[qint64(nVertex)].m_dPosition;
+                Fold(q, p, p);
+            }
+        }
     });
-    if (bAny) {
-        ExtendBoundsByPoint(dLow);
-        ExtendBoundsByPoint(dHigh);
+    SBox qAll;
+    for (const SBox& q : qBoxes)
+        if (q.bAny)
+            Fold(qAll, q.dLow, q.dHigh);
+    if (qAll.bAny) {
+        ExtendBoundsByPoint(qAll.dLow);
+        ExtendBoundsByPoint(qAll.dHigh);
     }
     m_sSurface.m_nVertices = nVertices;
     m_sSurface.m_nCorners = N;
@@ -1360,7 +1512,7 @@ void CISOSurface::DrawSurfaceModel(CSurfaceShaderProgram* pProgram)
         if (nStale & PartGeometry)
             nStale = ModeParts(ModeSurface);
         if (nStale & PartGeometry)
-            UploadSurfaceModel();
+            UploadSurfaceModel(g_bVertexPulling && pProgram->CanPullVertices());
         if (nStale & PartValues)
             UploadSurfaceValues();
         if (nStale & PartThreshold)
@@ -1387,19 +1539,39 @@ void CISOSurface::DrawSurfaceModel(CSurfaceShaderProgram* pProgram)
         pGl->glVertexAttrib3f(CSurfaceShaderProgram::AttrThreshold, m_fSurfaceThreshold[0], m_fSurfaceThreshold[1],
                               m_fSurfaceThreshold[2]);
     pGl->glVertexAttrib1f(CSurfaceShaderProgram::AttrIsOutline, 0.0f);
+    // The pulled layout draws each part through the pulled counterpart of
+    // the variant its state binds.
+    const bool bPulled = m_bPulledModel;
+    auto DrawPart = [&](auto fDraw) {
+        if (!bPulled) {
+            fDraw();
+        } else if (pProgram->BindPulled()) {
+            fDraw();
+            pProgram->ReleasePulled();
+        }
+    };
     q.Bind();
+    if (bPulled)
+        BindPullTextures(true);
     if (m_bDrawNodes || m_bNodeVisible) {
         SetLineState(pProgram);
-        q.DrawArrays(GL_POINTS);
+        DrawPart([&]() { q.DrawArrays(GL_POINTS); });
     }
     if (bLines && q.m_nEdgeCount > 0) {
         SetLineState(pProgram);
-        q.DrawEdges(GL_LINES);
+        DrawPart([&]() { q.DrawEdges(GL_LINES); });
     }
     if (m_bDrawShaded) {
         SetShadedState(pProgram);
-        q.DrawTriangles();
+        DrawPart([&]() {
+            if (bPulled)
+                DrawPulledTriangles();
+            else
+                q.DrawTriangles();
+        });
     }
+    if (bPulled)
+        BindPullTextures(false);
     q.Release();
     pGl->glVertexAttrib4fv(CSurfaceShaderProgram::AttrThreshold, fThreshold);
     pGl->glVertexAttrib4fv(CSurfaceShaderProgram::AttrIsOutline, fOutline);
@@ -1436,16 +1608,19 @@ void UploadIsoEdges(CSurfaceRawModel& qModel, const CISOSurface::SModeArrays& a)
 
 } // namespace
 
-void CISOSurface::UploadSurfaceModel()
+void CISOSurface::UploadSurfaceModel(bool bPull)
 {
     CSurfaceRawModel& q = *m_pSurfaceModel;
     m_bSurfaceEdges = false;
+    m_bPulledModel = false;
     q.m_nEdgeCount = 0;
     const qint64 N = IsSurfaceCurrent() ? m_sSurface.m_nCorners : 0;
     q.m_bHasGeometry = false;
     q.m_nVertexCount = 0;
     q.m_nTriangleCount = 0;
     if (N <= 0)
+        return;
+    if (bPull && UploadPulledSurface(N))
         return;
     // Per corner, in single precision as the program reads them, written
     // straight into the buffers: the positions and the flat normals (the
@@ -1499,57 +1674,17 @@ void CISOSurface::UploadSurfaceModel()
         }
     };
     // The two attributes' buffers and the triangles' element buffer (slot
-    // 1), each mapped (through the array target, which no vertex array
-    // holds) or else filled from a scratch copy.
+    // 1).
     QOpenGLFunctions_2_1* pGl = LegacyGl();
     const int nSlots[3] = {CSurfaceShaderProgram::AttrPosition + 5, CSurfaceShaderProgram::AttrNormal + 5, 1};
     const qint64 nBytes[3] = {12 * N, 12 * N, 4 * N};
-    void* pMapped[3] = {nullptr, nullptr, nullptr};
     q.SetVertexAttribute(CSurfaceShaderProgram::AttrPosition, 3, 12, N, nullptr, GL_FLOAT);
     q.SetVertexAttribute(CSurfaceShaderProgram::AttrNormal, 3, 12, N, nullptr, GL_FLOAT);
     q.SetIndexBuffer(nullptr, N, 1);
-    for (int a = 0; a < 3; ++a) {
-        pGl->glBindBuffer(GL_ARRAY_BUFFER, q.GetBuffer(nSlots[a]));
-        pMapped[a] = pGl->glMapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY);
-    }
-    std::vector<char> qScratch[3];
-    void* pOut[3] = {pMapped[0], pMapped[1], pMapped[2]};
-    bool bReady = true;
-    try {
-        for (int a = 0; a < 3; ++a)
-            if (!pOut[a]) {
-                qScratch[a].resize(size_t(nBytes[a]));
-                pOut[a] = qScratch[a].data();
-            }
-    } catch (const std::bad_alloc&) {
-        bReady = false;
-    }
-    if (bReady) {
-        // Pieces taken in turn by the threads of the global pool and this one.
-        std::atomic<size_t> nNext(0);
-        auto Work = [&]() {
-            for (size_t n = nNext++; n < qPieces.size(); n = nNext++)
-                Fill(qPieces[n], static_cast<float*>(pOut[0]), static_cast<float*>(pOut[1]),
-                     static_cast<quint32*>(pOut[2]));
-        };
-        const int nThreads =
-            int(std::min<qint64>(std::max(1, GlobalThreadPool()->maxThreadCount()), qint64(qPieces.size())));
-        QVector<QFuture<void>> qFutures;
-        for (int t = 1; t < nThreads; ++t)
-            qFutures.append(QtConcurrent::run(GlobalThreadPool(), Work));
-        Work();
-        for (QFuture<void>& f : qFutures)
-            f.waitForFinished();
-    }
-    bool bDone = bReady;
-    for (int a = 0; a < 3; ++a) {
-        pGl->glBindBuffer(GL_ARRAY_BUFFER, q.GetBuffer(nSlots[a]));
-        if (pMapped[a])
-            bDone = pGl->glUnmapBuffer(GL_ARRAY_BUFFER) && bDone;
-        else if (bDone)
-            pGl->glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(nBytes[a]), pOut[a]);
-    }
-    pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    const GLuint nBuffers[3] = {q.GetBuffer(nSlots[0]), q.GetBuffer(nSlots[1]), q.GetBuffer(nSlots[2])};
+    const bool bDone = FillBuffersInPieces(pGl, nBuffers, nBytes, qPieces.size(), [&](size_t n, void* pOut[3]) {
+        Fill(qPieces[n], static_cast<float*>(pOut[0]), static_cast<float*>(pOut[1]), static_cast<quint32*>(pOut[2]));
+    });
     if (!bDone) {
         CDebugLog::Instance().Print(QString("ISO surface of %1 vertices could not be made ready to draw").arg(N), 0);
         return;
@@ -1557,6 +1692,147 @@ void CISOSurface::UploadSurfaceModel()
     q.m_bHasGeometry = true;
     q.m_nVertexCount = N;
     q.m_nTriangleCount = N;
+}
+
+bool CISOSurface::UploadPulledSurface(qint64 N)
+{
+    CSurfaceRawModel& q = *m_pSurfaceModel;
+    QOpenGLContext* pContext = QOpenGLContext::currentContext();
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    typedef void(QOPENGLF_APIENTRYP FTexBuffer)(GLenum, GLenum, GLuint);
+    const auto fTexBuffer = pContext ? reinterpret_cast<FTexBuffer>(pContext->getProcAddress("glTexBuffer")) : nullptr;
+    if (!fTexBuffer || !pGl || q.GetAttributeIndices().contains(CSurfaceShaderProgram::AttrPosition))
+        return false;
+    // Per zone: its vertices in pieces, and its triangles in pieces, each
+    // written at the zone's place in the running numbers.
+    const CISOSurfaceSelectable& s = *Owner();
+    struct SPiece
+    {
+        const SIsoZoneResult* r;
+        bool bTriangles;
+        qint64 n0, n1;
+        qint64 nVertexBase, nTriangleBase;
+    };
+    constexpr qint64 PieceSize = 32768;
+    std::vector<SPiece> qPieces;
+    qint64 nVertices = 0, nTriangles = 0;
+    for (int z = 0; z < s.GetZoneIds().size(); ++z) {
+        if (s.GetZoneIds()[z] == -1)
+            continue;
+        const SIsoZoneResult& r = s.GetZoneResult(z);
+        if (r.VertexCount() % 3 != 0)
+            return false;
+        const qint64 nZoneVertices = r.m_qVertices.size(), nZoneTriangles = r.VertexCount() / 3;
+        for (qint64 n = 0; n < nZoneVertices; n += PieceSize)
+            qPieces.push_back({&r, false, n, std::min(n + PieceSize, nZoneVertices), nVertices, nTriangles});
+        for (qint64 t = 0; t < nZoneTriangles; t += PieceSize)
+            qPieces.push_back({&r, true, t, std::min(t + PieceSize, nZoneTriangles), nVertices, nTriangles});
+        nVertices += nZoneVertices;
+        nTriangles += nZoneTriangles;
+    }
+    GLint nMaxTexels = 0;
+    pGl->glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &nMaxTexels);
+    if (3 * nTriangles != N || N > qint64(nMaxTexels) || nVertices > qint64(UINT_MAX))
+        return false;
+    auto Fill = [](const SPiece& c, void* pOut[3]) {
+        auto Put = [](float* f, const DVector3D& d) {
+            f[0] = float(d.x);
+            f[1] = float(d.y);
+            f[2] = float(d.z);
+        };
+        const SIsoZoneResult& r = *c.r;
+        if (!c.bTriangles) {
+            float* pPositions = static_cast<float*>(pOut[1]) + 3 * c.nVertexBase;
+            for (qint64 n = c.n0; n < c.n1; ++n)
+                Put(pPositions + 3 * n, r.m_qVertices[n].m_dPosition);
+            return;
+        }
+        quint32* pCorners = static_cast<quint32*>(pOut[0]) + 3 * c.nTriangleBase;
+        float* pNormals = static_cast<float*>(pOut[2]) + 3 * c.nTriangleBase;
+        const quint32 nBase = quint32(c.nVertexBase);
+        for (qint64 t = c.n0; t < c.n1; ++t) {
+            const qint64 u = 3 * t;
+            for (int k = 0; k < 3; ++k)
+                pCorners[u + k] = r.m_qCorners[u + k] + nBase;
+            Put(pNormals + u, IsoUnitNormal(r.Position(u), r.Position(u + 1), r.Position(u + 2)));
+        }
+    };
+    // The three buffers, each given its storage first.
+    const qint64 nBytes[3] = {4 * N, 12 * nVertices, 12 * nTriangles};
+    GLuint nBuffers[3];
+    for (int a = 0; a < 3; ++a) {
+        nBuffers[a] = q.GetBuffer(PullSlot + a);
+        pGl->glBindBuffer(GL_ARRAY_BUFFER, nBuffers[a]);
+        pGl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(nBytes[a]), nullptr, GL_STATIC_DRAW);
+    }
+    const bool bDone =
+        FillBuffersInPieces(pGl, nBuffers, nBytes, qPieces.size(), [&](size_t n, void* pOut[3]) { Fill(qPieces[n], pOut); });
+    if (!bDone) {
+        CDebugLog::Instance().Print(QString("ISO surface of %1 vertices could not be made ready to draw").arg(N), 0);
+        return true;
+    }
+    // The textures over the buffers, made once in this context.
+    // Names of a context that is gone, or that shares nothing with this one,
+    // are not this context's.
+    if (!m_nPullTextures[0] || !m_pPullContext
+        || (m_pPullContext != pContext && !QOpenGLContext::areSharing(pContext, m_pPullContext))) {
+        pGl->glGenTextures(3, m_nPullTextures);
+        m_pPullContext = pContext;
+    }
+    GLint nActive = GL_TEXTURE0;
+    pGl->glGetIntegerv(GL_ACTIVE_TEXTURE, &nActive);
+    pGl->glActiveTexture(GL_TEXTURE0 + CSurfaceShaderProgram::PullUnit);
+    const GLenum eFormats[3] = {GL_R32UI, GL_RGB32F, GL_RGB32F};
+    for (int a = 0; a < 3; ++a) {
+        pGl->glBindTexture(GL_TEXTURE_BUFFER, m_nPullTextures[a]);
+        fTexBuffer(GL_TEXTURE_BUFFER, eFormats[a], q.GetBuffer(PullSlot + a));
+    }
+    pGl->glBindTexture(GL_TEXTURE_BUFFER, 0);
+    pGl->glActiveTexture(GLenum(nActive));
+    // The short index list of the runs (slot 1, as the triangles' list).
+    std::vector<quint16> qRun(size_t(std::min<qint64>(N, PullRun)));
+    for (size_t n = 0; n < qRun.size(); ++n)
+        qRun[n] = quint16(n);
+    q.FillIndexBuffer((qint64(qRun.size()) + 1) / 2, 1, [&](quint32* p) {
+        std::copy(qRun.begin(), qRun.end(), reinterpret_cast<quint16*>(p));
+    });
+    m_bPulledModel = true;
+    q.m_bHasGeometry = true;
+    q.m_nVertexCount = N;
+    q.m_nTriangleCount = 0;
+    return true;
+}
+
+void CISOSurface::DrawPulledTriangles()
+{
+    // Indexed in runs of PullRun corners from one short index list 0, 1,
+    // 2, ... with the run's first corner as base vertex: the software
+    // rasterizer draws indexed triangles in about half the time of the same
+    // triangles drawn in order, and the vertex id is the corner either way.
+    CSurfaceRawModel& q = *m_pSurfaceModel;
+    QOpenGLContext* pContext = QOpenGLContext::currentContext();
+    typedef void(QOPENGLF_APIENTRYP FDrawBase)(GLenum, GLsizei, GLenum, const void*, GLint);
+    const auto fDraw =
+        pContext ? reinterpret_cast<FDrawBase>(pContext->getProcAddress("glDrawElementsBaseVertex")) : nullptr;
+    if (!fDraw || !q.BindIndexBuffer(1)) {
+        q.DrawArrays(GL_TRIANGLES);
+        return;
+    }
+    const qint64 N = q.m_nVertexCount;
+    for (qint64 u = 0; u < N; u += PullRun)
+        fDraw(GL_TRIANGLES, GLsizei(std::min<qint64>(PullRun, N - u)), GL_UNSIGNED_SHORT, nullptr, GLint(u));
+}
+
+void CISOSurface::BindPullTextures(bool bBind)
+{
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    GLint nActive = GL_TEXTURE0;
+    pGl->glGetIntegerv(GL_ACTIVE_TEXTURE, &nActive);
+    for (int a = 0; a < 3; ++a) {
+        pGl->glActiveTexture(GLenum(GL_TEXTURE0 + CSurfaceShaderProgram::PullUnit + a));
+        pGl->glBindTexture(GL_TEXTURE_BUFFER, bBind ? m_nPullTextures[a] : 0);
+    }
+    pGl->glActiveTexture(GLenum(nActive));
 }
 
 void CISOSurface::UploadSurfaceValues()

@@ -23,12 +23,14 @@
 
 #include "render/drawable/drawable.h"
 
+#include <QPointer>
 #include <QVector>
 
 #include <memory>
 #include <vector>
 
 class CISOSurfaceSelectable;
+class QOpenGLContext;
 class CSurfaceRawModel;
 class CSurfaceShaderProgram;
 class ISurfaceField;
@@ -61,6 +63,12 @@ public:
 
     CISOSurface(qint64 nSimulationId, qint64 nViewId, qint64 nItemId);
     ~CISOSurface() override;
+
+    // Whether surfaces uploaded from now on take the pulled layout where the
+    // program has it (the default) or the per-corner arrays (tests compare
+    // the two); and whether this surface's model has it.
+    static void SetVertexPulling(bool bOn);
+    bool IsSurfacePulled() const { return m_bPulledModel; }
 
     bool IsComputationPending() const override;
     bool NeedsUpdate() override;
@@ -148,7 +156,20 @@ private:
     bool IsSurfaceCurrent() const;
     // Whether the geometry pass's hole flags answer for the holes shown now.
     bool SurfaceHolesKnown() const;
-    void UploadSurfaceModel();
+    // With bPull (the program has its pulled variants) the positions and
+    // normals go to the pulled buffers where they can.
+    void UploadSurfaceModel(bool bPull);
+    // The pulled layout: corners' vertex numbers, vertices' positions and
+    // triangles' normals (slots PullSlot to PullSlot + 2 and a buffer texture
+    // each); false, with nothing made, where a zone's corners are not in
+    // threes or the model has position arrays.
+    static constexpr int PullSlot = 13;
+    bool UploadPulledSurface(qint64 N);
+    // Binds the buffer textures to the program's pulled units (bBind) or
+    // unbinds them.
+    void BindPullTextures(bool bBind);
+    static constexpr qint64 PullRun = 3 * 21845;
+    void DrawPulledTriangles();
     void UploadSurfaceValues();
     void UploadSurfaceThreshold();
     void UploadSurfaceEdges();
@@ -222,6 +243,11 @@ private:
     SSurfacePayload m_sSurface;
     // The surface model holds the edge pairs.
     bool m_bSurfaceEdges = false;
+    // The surface model is in the pulled layout, read through the textures
+    // (made in m_pPullContext, or a context sharing with it).
+    bool m_bPulledModel = false;
+    unsigned int m_nPullTextures[3] = {0, 0, 0};
+    QPointer<QOpenGLContext> m_pPullContext;
     // How the model has the values and the threshold triples: 0 not at all,
     // 1 as the constants below, 2 as arrays.
     int m_nSurfaceValues = 0;

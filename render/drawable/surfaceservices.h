@@ -16,6 +16,18 @@
 
 class IGrid;
 
+// The array a field's scalars are read from, where it has one: every
+// (i, j, k) from (1, 1, 1) to the dimensions (I, J, K) reads exactly the value
+// at ((k - 1) * J + (j - 1)) * I + (i - 1), widened to double. Both null
+// otherwise.
+struct SSurfaceFieldValues
+{
+    const float* m_pFloat = nullptr;
+    const double* m_pDouble = nullptr;
+    IVector3D m_nDimensions;
+    bool IsSet() const { return m_pFloat || m_pDouble; }
+};
+
 // The values of one variable over one zone, read at zone indexes.
 class ISurfaceField
 {
@@ -24,6 +36,8 @@ public:
     virtual double ScalarAt(qint64 i, qint64 j, qint64 k) = 0;
     // A scalar field answers (x, x, x).
     virtual DVector3D VectorAt(qint64 i, qint64 j, qint64 k) = 0;
+    // The field's stored scalars, valid while the field lives; none by default.
+    virtual SSurfaceFieldValues StoredValues() { return SSurfaceFieldValues(); }
 };
 
 struct SSurfaceServices

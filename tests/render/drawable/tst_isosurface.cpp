@@ -26,9 +26,10 @@ struct SIsoScene
     qint64 nZone = -1;
     CISOSurfaceSelectable* p = nullptr;
 
-    SIsoScene()
+    // n x n x nK nodes, 5 x 5 x 5 by default.
+    explicit SIsoScene(qint64 n = 5, qint64 nK = 5)
     {
-        nZone = w.AddZone(5, 5, 5, [](qint64 i, qint64 j, qint64 k) { return DVector3D(i, j, k); });
+        nZone = w.AddZone(n, n, nK, [](qint64 i, qint64 j, qint64 k) { return DVector3D(i, j, k); });
         w.SetField(IsoVariable, nZone, [](const DVector3D& q) { return q.z; });
         w.SetField(ColourVariable, nZone, [](const DVector3D& q) { return q.x; });
         w.SetField(VectorVariable, nZone, [](const DVector3D&) { return 1.0; });
@@ -133,6 +134,55 @@ private slots:
         QVERIFY(!c.m_qPositions.isEmpty());
         for (const DVector3D& q : c.m_qPositions)
             QVERIFY(q.x <= 3.0);
+    }
+
+    // Blanking values read straight from the stored array mark the same
+    // vertices as the field's own reads: any value but 1 (0, 2, -1, NaN) is
+    // a hole, at the block's faces too, and in a cut large enough to be
+    // flagged in pieces (90,000 vertices).
+    void holesFromStoredValues_data()
+    {
+        QTest::addColumn<qint64>("nSize");
+        QTest::addColumn<qint64>("nLayers");
+        QTest::newRow("small") << qint64(5) << qint64(5);
+        QTest::newRow("pieces") << qint64(300) << qint64(3);
+    }
+    void holesFromStoredValues()
+    {
+        QFETCH(qint64, nSize);
+        QFETCH(qint64, nLayers);
+        class CForwarding : public ISurfaceField
+        {
+        public:
+            explicit CForwarding(ISurfaceField* p) : m_p(p) {}
+            double ScalarAt(qint64 i, qint64 j, qint64 k) override { return m_p->ScalarAt(i, j, k); }
+            DVector3D VectorAt(qint64 i, qint64 j, qint64 k) override { return m_p->VectorAt(i, j, k); }
+            std::unique_ptr<ISurfaceField> m_p;
+        };
+        SIsoScene s(nSize, nLayers);
+        const double dValues[] = {1.0, 0.0, 2.0, -1.0, std::nan(""), 1.0, 1.0};
+        s.w.SetFieldIJK(HoleVariable, s.nZone, [&](qint64 i, qint64 j, qint64 k) {
+            return (i + 2 * j + 3 * k) % 5 == 0 ? dValues[(i * j + k) % 7] : 1.0;
+        });
+        s.w.m_nHoleVariable = HoleVariable;
+        {
+            std::unique_ptr<ISurfaceField> f(SurfaceServices().m_fnGetField(HoleVariable, 0, s.nZone, IVector3D(1, 1, 1),
+                                                                             IVector3D(nSize, nSize, nLayers), -1.0));
+            QVERIFY(f->StoredValues().IsSet());
+            QVERIFY(f->StoredValues().m_nDimensions == IVector3D(nSize, nSize, nLayers));
+        }
+        s.d().UpdateGeometry();
+        const QVector<char> qStored = s.Arrays(CISOSurface::ModeSurface).m_qHoles;
+        QVERIFY(qStored.contains(1) && qStored.contains(0));
+        const auto fnField = SurfaceServices().m_fnGetField;
+        SurfaceServices().m_fnGetField = [fnField](qint64 nVariable, qint64 nSimulation, qint64 nItem,
+                                                   const IVector3D& nLow, const IVector3D& nHigh, double dTime) {
+            ISurfaceField* p = fnField(nVariable, nSimulation, nItem, nLow, nHigh, dTime);
+            return p ? static_cast<ISurfaceField*>(new CForwarding(p)) : nullptr;
+        };
+        s.d().InvalidateGeometry();
+        s.d().UpdateGeometry();
+        QCOMPARE(s.Arrays(CISOSurface::ModeSurface).m_qHoles, qStored);
     }
 
     // Levels span the colormap range, both ends included; a segment end

@@ -186,6 +186,47 @@ private slots:
         QVERIFY(d.GetPickTree()->GetCount() >= N + N / 3);
     }
 
+    // The pulled layout (positions and normals read by the vertex id) and
+    // the per-corner arrays draw the same pixels: the display types over a
+    // curved surface of two zones, in colour and lit.
+    void pulledLayoutDrawsTheSame_data()
+    {
+        QTest::addColumn<int>("nType");
+        for (int nType : {0, 2, 3, 5})
+            QTest::addRow("type %d", nType) << nType;
+    }
+    void pulledLayoutDrawsTheSame()
+    {
+        QFETCH(int, nType);
+        UsePath(false);
+        QVector<uchar> qPixels[2];
+        for (int p = 0; p < 2; ++p) {
+            CISOSurface::SetVertexPulling(p == 0);
+            SIsoDrawScene s;
+            QVector<qint64> qZones;
+            for (int z = 0; z < 2; ++z) {
+                qZones << s.w.AddZone(13, 13, 5, [z](qint64 i, qint64 j, qint64 k) {
+                    return DVector3D(-0.8 + 0.8 * double(z) + 0.8 * double(i) / 12.0, -0.8 + 1.6 * double(j) / 12.0,
+                                     -0.5 + 0.25 * double(k));
+                });
+                s.w.SetField(IsoVariable, qZones.last(),
+                             [](const DVector3D& q) { return q.z + 0.5 * q.x * q.x - 0.3 * q.y * q.y; });
+                s.w.SetField(ColourVariable, qZones.last(), [](const DVector3D& q) { return q.x + q.y; });
+            }
+            s.p->UpdateSubjects(qZones);
+            CISOSurface& d = s.d();
+            d.SetScalarVariableId(ColourVariable);
+            d.SetColormapRange(-1.0, 1.0);
+            d.SetDisplayType(nType);
+            Frame(d);
+            QCOMPARE(d.IsSurfacePulled(), p == 0);
+            qPixels[p] = m_qFrame.Pixels();
+            QVERIFY(Count(Clear) < Size * Size / 2);
+        }
+        CISOSurface::SetVertexPulling(true);
+        QVERIFY(qPixels[0] == qPixels[1]);
+    }
+
     void path_data()
     {
         QTest::addColumn<bool>("bLists");
