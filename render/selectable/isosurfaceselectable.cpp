@@ -361,6 +361,44 @@ private:
     void TakeOverFace(qint64 nPrevI, qint64 di, qint64 dj, qint64 dk)
     {
         const quint32 nPrev = m_nStamp - 1;
+        // With the previous brick's rows as bits only the edges of the face
+        // whose ends lie on two sides can hold a vertex; the other entries
+        // keep older stamps.
+        if (m_bRowBits && dj <= 64) {
+            const quint64* pBelow = m_qBelow.data();
+            const int nLast = int(nPrevI - 1);
+            quint64* pEdges = m_qEdges.data();
+            auto Take = [&](qint64 j, qint64 k, int nStep) {
+                const quint64 nEntry = pEdges[size_t(6 * (nLast + j * nPrevI + k * nPrevI * dj) + nStep)];
+                pEdges[size_t(6 * (j * di + k * di * dj) + nStep)] =
+                    (nEntry >> 32) == nPrev ? EdgeEntry(m_nStamp, quint32(nEntry)) : 0;
+            };
+            auto FaceRow = [&](qint64 k) {
+                quint64 nBits = 0;
+                for (qint64 j = 0; j < dj; ++j)
+                    nBits |= ((pBelow[j + k * dj] >> nLast) & 1) << j;
+                return nBits;
+            };
+            const quint64 nAlongJ = (dj == 64 ? ~quint64(0) : (quint64(1) << dj) - 1) >> 1;
+            quint64 nRow = FaceRow(0);
+            for (qint64 k = 0; k < dk; ++k) {
+                for (quint64 n = (nRow ^ (nRow >> 1)) & nAlongJ; n; n &= n - 1) {
+                    const qint64 j = __builtin_ctzll(n);
+                    Take(j, k, 2);
+                    Take(j + 1, k, 3);
+                }
+                if (k + 1 < dk) {
+                    const quint64 nNext = FaceRow(k + 1);
+                    for (quint64 n = nRow ^ nNext; n; n &= n - 1) {
+                        const qint64 j = __builtin_ctzll(n);
+                        Take(j, k, 4);
+                        Take(j, k + 1, 5);
+                    }
+                    nRow = nNext;
+                }
+            }
+            return;
+        }
         for (qint64 k = 0; k < dk; ++k)
             for (qint64 j = 0; j < dj; ++j) {
                 const size_t nFrom = size_t(6 * ((nPrevI - 1) + j * nPrevI + k * nPrevI * dj));
@@ -406,12 +444,18 @@ private:
     // of the face and per step along the face, the vertex of that crossing.
     // The entries that hold a vertex, in ForFace's order: the entry and
     // its vertex; m_nEntries is the face's count of entries.
+    struct SHeldEntry
+    {
+        quint32 first, second;
+    };
     struct SFace
     {
         qint64 m_nOwner = -1;
         size_t m_nEntries = 0;
         size_t m_nHeld = 0;
-        std::vector<std::pair<quint32, quint32>> m_qHeld;
+        // Written before they are read: not cleared when made.
+        std::unique_ptr<SHeldEntry[]> m_pHeld;
+        size_t m_nRoom = 0;
     };
     static quint64 EdgeEntry(quint32 nStamp, quint32 nVertex) { return quint64(nStamp) << 32 | nVertex; }
     // A cut cell of a brick: its place in the brick and its case.
@@ -528,7 +572,7 @@ private:
                     continue;
                 const std::vector<quint32>& qKeys = FaceKeys(nAxis, false, di, dj, dk);
                 const size_t nEntries = std::min(qKeys.size(), pFace->m_nEntries);
-                const std::pair<quint32, quint32>* pHeld = pFace->m_qHeld.data();
+                const SHeldEntry* pHeld = pFace->m_pHeld.get();
                 const quint32* pKey = qKeys.data();
                 for (size_t u = 0; u < pFace->m_nHeld; ++u)
                     if (pHeld[u].first < nEntries)
@@ -547,10 +591,12 @@ private:
                     continue;
                 pFace->m_nOwner = b;
                 const std::vector<quint32>& qKeys = FaceKeys(nAxis, true, di, dj, dk);
-                if (pFace->m_qHeld.size() < qKeys.size())
-                    pFace->m_qHeld.resize(qKeys.size());
+                if (pFace->m_nRoom < qKeys.size()) {
+                    pFace->m_pHeld.reset(new SHeldEntry[qKeys.size()]);
+                    pFace->m_nRoom = qKeys.size();
+                }
                 pFace->m_nEntries = qKeys.size();
-                pFace->m_nHeld = HeldEntries(nAxis, di, dj, dk, qKeys.data(), pFace->m_qHeld.data());
+                pFace->m_nHeld = HeldEntries(nAxis, di, dj, dk, qKeys.data(), pFace->m_pHeld.get());
             }
     }
 
@@ -559,13 +605,13 @@ private:
     // where its ends lie on two sides of the iso value: with the rows' bits
     // of this brick (m_bRowBits) only those edges of the face are looked at.
     size_t HeldEntries(int nFaceAxis, qint64 di, qint64 dj, qint64 dk, const quint32* pKey,
-                       std::pair<quint32, quint32>* pHeld) const
+                       SHeldEntry* pHeld) const
     {
         const quint64* pEdges = m_qEdges.data();
         size_t nHeld = 0;
         auto Look = [&](size_t e) {
             const quint64 nEntry = pEdges[pKey[e]];
-            pHeld[nHeld] = std::make_pair(quint32(e), quint32(nEntry));
+            pHeld[nHeld] = SHeldEntry{quint32(e), quint32(nEntry)};
             nHeld += (nEntry >> 32) == m_nStamp ? 1 : 0;
         };
         const qint64 nOuter = nFaceAxis == 1 ? dk : dj;
