@@ -670,6 +670,19 @@ private:
             CutBrickByFlags(lo, hi, di, dj, dk, r);
             return;
         }
+        // The whole bricks of the walk's brick size, most of them, with
+        // their shape known to the compiler.
+        constexpr qint64 s = CISOSurfaceSelectable::BrickSize + 1;
+        if (di == s && dj == s && dk == s)
+            CutBrickOf<s>(lo, hi, s, s, s, r);
+        else
+            CutBrickOf<0>(lo, hi, di, dj, dk, r);
+    }
+    // S: the brick's points along each axis, or 0 for nI, nJ and nK.
+    template <qint64 S>
+    void CutBrickOf(const IVector3D& lo, const IVector3D& hi, qint64 nI, qint64 nJ, qint64 nK, SIsoPiece& r)
+    {
+        const qint64 di = S ? S : nI, dj = S ? S : nJ, dk = S ? S : nK;
         const qint64 dij = di * dj;
         // The values, and per row the bits of its points.
         quint64 nAnyBelow = 0, nAllBelow = ~quint64(0);
