@@ -281,6 +281,9 @@ inline __attribute__((always_inline)) void BuildSubBlockRanges(const T* pValues,
   const size_t nRow = size_t(n.i);
   std::vector<double> qAccLow(2 * size_t(cj) * nRow, HUGE_VAL), qAccHigh(2 * size_t(cj) * nRow, -HUGE_VAL);
   std::vector<quint8> qAccState(2 * size_t(cj) * nRow, 0);
+  // Per box row: a row with a value at every point was merged (its points'
+  // states are not kept).
+  std::vector<quint8> qAccFull(2 * size_t(cj), 0);
   std::vector<double> qLowOf(nRow), qHighOf(nRow);
   std::vector<quint8> qStateOf(nRow);
   auto Range = [](qint64 x, qint64 nStep, qint64 nCount, qint64& b0, qint64& b1) {
@@ -294,6 +297,34 @@ inline __attribute__((always_inline)) void BuildSubBlockRanges(const T* pValues,
     for (qint64 j = 0; j < n.j; ++j)
     {
       const T* pRow = pValues + (k * n.j + j) * n.i;
+      qint64 bj0, bj1;
+      Range(j, s.j, cj, bj0, bj1);
+      // The usual row, without the marker and without a value that is not
+      // a number, is merged as it stands.
+      int nOdd = 0;
+      for (size_t i = 0; i < nRow; ++i)
+      {
+        const double v = double(pRow[i]);
+        nOdd |= int(v == SubBlockSkipValue) | int(v != v);
+      }
+      if (nOdd == 0)
+      {
+        for (qint64 bk = bk0; bk <= bk1; ++bk)
+          for (qint64 bj = bj0; bj <= bj1; ++bj)
+          {
+            const size_t nAtRow = size_t(bk & 1) * size_t(cj) + size_t(bj);
+            double* pL = qAccLow.data() + nAtRow * nRow;
+            double* pH = qAccHigh.data() + nAtRow * nRow;
+            qAccFull[nAtRow] = 1;
+            for (size_t i = 0; i < nRow; ++i)
+            {
+              const double v = double(pRow[i]);
+              pL[i] = v < pL[i] ? v : pL[i];
+              pH[i] = v > pH[i] ? v : pH[i];
+            }
+          }
+        continue;
+      }
       double* pLowOf = qLowOf.data();
       double* pHighOf = qHighOf.data();
       quint8* pStateOf = qStateOf.data();
@@ -305,8 +336,6 @@ inline __attribute__((always_inline)) void BuildSubBlockRanges(const T* pValues,
         pHighOf[i] = bSkip ? -HUGE_VAL : v;
         pStateOf[i] = quint8(int(!bSkip) | int(v != v) << 1);
       }
-      qint64 bj0, bj1;
-      Range(j, s.j, cj, bj0, bj1);
       for (qint64 bk = bk0; bk <= bk1; ++bk)
         for (qint64 bj = bj0; bj <= bj1; ++bj)
         {
@@ -338,7 +367,7 @@ inline __attribute__((always_inline)) void BuildSubBlockRanges(const T* pValues,
           const qint64 i0 = bi * s.i;
           const qint64 i1 = qMin(i0 + s.i, n.i - 1);
           double dLow = DBL_MAX, dHigh = -DBL_MAX;
-          int nState = 0;
+          int nState = qAccFull[nAt / nRow] != 0 && i0 <= i1 ? 1 : 0;
           for (qint64 i = i0; i <= i1; ++i)
           {
             dLow = pL[i] < dLow ? pL[i] : dLow;
@@ -357,6 +386,7 @@ inline __attribute__((always_inline)) void BuildSubBlockRanges(const T* pValues,
         std::fill(pL, pL + nRow, HUGE_VAL);
         std::fill(pH, pH + nRow, -HUGE_VAL);
         std::fill(pS, pS + nRow, quint8(0));
+        qAccFull[nAt / nRow] = 0;
       }
     }
   }

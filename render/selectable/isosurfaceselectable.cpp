@@ -84,8 +84,10 @@ bool IsoUsableValue(double d)
 template <typename T>
 struct SIsoArrayValues
 {
-    // Doubles are read where they are needed, without a copy per brick.
+    // Doubles are read where they are needed, without a copy per brick;
+    // the crossings read any kind in place.
     static constexpr bool Direct = std::is_same<T, double>::value;
+    static constexpr bool InPlace = true;
     const T* m_pValues;
     double Value(qint64 n) const { return double(m_pValues[n]); }
     // Asks for the values n to n + nLength to be brought near.
@@ -100,6 +102,7 @@ struct SIsoArrayValues
 struct SIsoSolutionValues
 {
     static constexpr bool Direct = false;
+    static constexpr bool InPlace = false;
     ISolution* m_pSolution;
     double Value(qint64 n) const { return m_pSolution->GetScalarAtIndex(n); }
     void Prefetch(qint64, qint64) const {}
@@ -292,7 +295,7 @@ public:
                 m_nNextHi = Clipped(nNextHi, nMin, nMax, false);
                 // Its values were asked for as the brick after the next
                 // but for the first brick.
-                PrefetchRows(m_nNextLo, m_nNextHi, n == nFirst, true);
+                PrefetchRows(m_nNextLo, m_nNextHi, n == nFirst, !Deferred);
             }
             if (n + 2 < nEnd) {
                 IVector3D nAfterLo, nAfterHi;
@@ -302,6 +305,7 @@ public:
             if (lo.i < hi.i && lo.j < hi.j && lo.k < hi.k)
                 Brick(b, nLo, lo, hi, r);
         }
+        FlushVertices(r);
     }
 
 private:
@@ -357,6 +361,44 @@ private:
     void TakeOverFace(qint64 nPrevI, qint64 di, qint64 dj, qint64 dk)
     {
         const quint32 nPrev = m_nStamp - 1;
+        // With the previous brick's rows as bits only the edges of the face
+        // whose ends lie on two sides can hold a vertex; the other entries
+        // keep older stamps.
+        if (m_bRowBits && dj <= 64) {
+            const quint64* pBelow = m_qBelow.data();
+            const int nLast = int(nPrevI - 1);
+            quint64* pEdges = m_qEdges.data();
+            auto Take = [&](qint64 j, qint64 k, int nStep) {
+                const quint64 nEntry = pEdges[size_t(6 * (nLast + j * nPrevI + k * nPrevI * dj) + nStep)];
+                pEdges[size_t(6 * (j * di + k * di * dj) + nStep)] =
+                    (nEntry >> 32) == nPrev ? EdgeEntry(m_nStamp, quint32(nEntry)) : 0;
+            };
+            auto FaceRow = [&](qint64 k) {
+                quint64 nBits = 0;
+                for (qint64 j = 0; j < dj; ++j)
+                    nBits |= ((pBelow[j + k * dj] >> nLast) & 1) << j;
+                return nBits;
+            };
+            const quint64 nAlongJ = (dj == 64 ? ~quint64(0) : (quint64(1) << dj) - 1) >> 1;
+            quint64 nRow = FaceRow(0);
+            for (qint64 k = 0; k < dk; ++k) {
+                for (quint64 n = (nRow ^ (nRow >> 1)) & nAlongJ; n; n &= n - 1) {
+                    const qint64 j = __builtin_ctzll(n);
+                    Take(j, k, 2);
+                    Take(j + 1, k, 3);
+                }
+                if (k + 1 < dk) {
+                    const quint64 nNext = FaceRow(k + 1);
+                    for (quint64 n = nRow ^ nNext; n; n &= n - 1) {
+                        const qint64 j = __builtin_ctzll(n);
+                        Take(j, k, 4);
+                        Take(j, k + 1, 5);
+                    }
+                    nRow = nNext;
+                }
+            }
+            return;
+        }
         for (qint64 k = 0; k < dk; ++k)
             for (qint64 j = 0; j < dj; ++j) {
                 const size_t nFrom = size_t(6 * ((nPrevI - 1) + j * nPrevI + k * nPrevI * dj));
@@ -383,6 +425,10 @@ private:
             m_qUsable.resize(size_t(nPoints));
             m_qCut.resize(size_t(nPoints));
             m_qNeeded.resize(size_t(nPoints));
+            for (int p = 0; p < 2; ++p) {
+                m_qCutCells[p].resize(size_t(nPoints));
+                m_qNewEdges[p].resize(size_t(16 * nPoints));
+            }
             m_qEdges.assign(size_t(6 * nPoints), 0);
         }
         if (++m_nStamp == 0) {
@@ -398,14 +444,46 @@ private:
     // of the face and per step along the face, the vertex of that crossing.
     // The entries that hold a vertex, in ForFace's order: the entry and
     // its vertex; m_nEntries is the face's count of entries.
+    struct SHeldEntry
+    {
+        quint32 first, second;
+    };
     struct SFace
     {
         qint64 m_nOwner = -1;
         size_t m_nEntries = 0;
         size_t m_nHeld = 0;
-        std::vector<std::pair<quint32, quint32>> m_qHeld;
+        // Written before they are read: not cleared when made.
+        std::unique_ptr<SHeldEntry[]> m_pHeld;
+        size_t m_nRoom = 0;
     };
     static quint64 EdgeEntry(quint32 nStamp, quint32 nVertex) { return quint64(nStamp) << 32 | nVertex; }
+    // A cut cell of a brick: its place in the brick and its case.
+    struct SCutCell
+    {
+        qint32 i, j, k, nCase;
+    };
+    // The new vertices of a cut brick, numbered from m_nFirstVertex: their
+    // cells and edges (m_qCutCells, m_qNewEdges of the parity), and what
+    // their crossings are computed from.
+    struct SPendingVertices
+    {
+        int m_nParity = 0;
+        quint32 m_nFirstVertex = 0;
+        size_t m_nNew = 0;
+        IVector3D m_nLo;
+        qint64 m_nDI = 0, m_nDIJ = 0;
+        qint64 m_nCornerOffset[8] = {};
+        // Direct points: the brick's first point in the arrays, and the
+        // corners' offsets from a cell's first point.
+        qint64 m_nPointBase = 0;
+        qint64 m_nPointOffset[8] = {};
+        // Values in place: the brick's first value, the corners' offsets and
+        // the array's steps along j and k.
+        qint64 m_nValueBase = 0;
+        qint64 m_nValueOffset[8] = {};
+        qint64 m_nValueI = 0, m_nValueIJ = 0;
+    };
 
     // Face nFaceAxis (1: j, 2: k) of the points at index nAt along it, its
     // entries in the order of the two other axes.
@@ -494,7 +572,7 @@ private:
                     continue;
                 const std::vector<quint32>& qKeys = FaceKeys(nAxis, false, di, dj, dk);
                 const size_t nEntries = std::min(qKeys.size(), pFace->m_nEntries);
-                const std::pair<quint32, quint32>* pHeld = pFace->m_qHeld.data();
+                const SHeldEntry* pHeld = pFace->m_pHeld.get();
                 const quint32* pKey = qKeys.data();
                 for (size_t u = 0; u < pFace->m_nHeld; ++u)
                     if (pHeld[u].first < nEntries)
@@ -513,10 +591,12 @@ private:
                     continue;
                 pFace->m_nOwner = b;
                 const std::vector<quint32>& qKeys = FaceKeys(nAxis, true, di, dj, dk);
-                if (pFace->m_qHeld.size() < qKeys.size())
-                    pFace->m_qHeld.resize(qKeys.size());
+                if (pFace->m_nRoom < qKeys.size()) {
+                    pFace->m_pHeld.reset(new SHeldEntry[qKeys.size()]);
+                    pFace->m_nRoom = qKeys.size();
+                }
                 pFace->m_nEntries = qKeys.size();
-                pFace->m_nHeld = HeldEntries(nAxis, di, dj, dk, qKeys.data(), pFace->m_qHeld.data());
+                pFace->m_nHeld = HeldEntries(nAxis, di, dj, dk, qKeys.data(), pFace->m_pHeld.get());
             }
     }
 
@@ -525,13 +605,13 @@ private:
     // where its ends lie on two sides of the iso value: with the rows' bits
     // of this brick (m_bRowBits) only those edges of the face are looked at.
     size_t HeldEntries(int nFaceAxis, qint64 di, qint64 dj, qint64 dk, const quint32* pKey,
-                       std::pair<quint32, quint32>* pHeld) const
+                       SHeldEntry* pHeld) const
     {
         const quint64* pEdges = m_qEdges.data();
         size_t nHeld = 0;
         auto Look = [&](size_t e) {
             const quint64 nEntry = pEdges[pKey[e]];
-            pHeld[nHeld] = std::make_pair(quint32(e), quint32(nEntry));
+            pHeld[nHeld] = SHeldEntry{quint32(e), quint32(nEntry)};
             nHeld += (nEntry >> 32) == m_nStamp ? 1 : 0;
         };
         const qint64 nOuter = nFaceAxis == 1 ? dk : dj;
@@ -590,6 +670,19 @@ private:
             CutBrickByFlags(lo, hi, di, dj, dk, r);
             return;
         }
+        // The whole bricks of the walk's brick size, most of them, with
+        // their shape known to the compiler.
+        constexpr qint64 s = CISOSurfaceSelectable::BrickSize + 1;
+        if (di == s && dj == s && dk == s)
+            CutBrickOf<s>(lo, hi, s, s, s, r);
+        else
+            CutBrickOf<0>(lo, hi, di, dj, dk, r);
+    }
+    // S: the brick's points along each axis, or 0 for nI, nJ and nK.
+    template <qint64 S>
+    void CutBrickOf(const IVector3D& lo, const IVector3D& hi, qint64 nI, qint64 nJ, qint64 nK, SIsoPiece& r)
+    {
+        const qint64 di = S ? S : nI, dj = S ? S : nJ, dk = S ? S : nK;
         const qint64 dij = di * dj;
         // The values, and per row the bits of its points.
         quint64 nAnyBelow = 0, nAllBelow = ~quint64(0);
@@ -642,7 +735,7 @@ private:
         if (nAnyCut == 0)
             return;
         if constexpr (TPoints::Direct)
-            PrefetchNextPoints(dj, dk);
+            if constexpr (!Deferred) PrefetchNextPoints(dj, dk);
         SCellCutter q(*this, r, lo, di, dij);
         for (qint64 i = 0; i + 1 < di; ++i) {
             if (!((nAnyCut >> i) & 1))
@@ -668,116 +761,191 @@ private:
     struct SCellCutter
     {
         SCellCutter(CIsoBrickWalk& qWalk, SIsoPiece& r, const IVector3D& lo, qint64 di, qint64 dij)
-            : m_qWalk(qWalk), m_qPoints(qWalk.m_qPoints), m_qCases(qWalk.m_qCases), m_pValue(qWalk.m_qValue.data()),
-              m_pEdges(qWalk.m_qEdges.data()), m_nStamp(qWalk.m_nStamp),
-              m_dIso(qWalk.m_dIso), m_nLo(lo), m_pVertices(r.m_qVertices.data()),
+            : m_qWalk(qWalk), m_qCases(qWalk.m_qCases), m_pEdges(qWalk.m_qEdges.data()), m_nStamp(qWalk.m_nStamp),
               m_pCorners(r.m_qCorners.data() + r.m_qCorners.size()), m_nVertices(quint32(r.m_qVertices.size())),
-              m_nFirstVertex(m_nVertices), m_nCornerOffset{0, 1, di, di + 1, dij, dij + 1, dij + di, dij + di + 1}
+              m_nFirstVertex(m_nVertices), m_pCutCells(qWalk.m_qCutCells[qWalk.m_nParity].data()),
+              m_pNewEdges(qWalk.m_qNewEdges[qWalk.m_nParity].data())
         {
-            if constexpr (TValues::Direct) {
+            SPendingVertices& v = m_sVertices;
+            v.m_nParity = qWalk.m_nParity;
+            v.m_nFirstVertex = m_nVertices;
+            v.m_nLo = lo;
+            v.m_nDI = di;
+            v.m_nDIJ = dij;
+            const qint64 nCells[8] = {0, 1, di, di + 1, dij, dij + 1, dij + di, dij + di + 1};
+            std::copy(nCells, nCells + 8, v.m_nCornerOffset);
+            for (int c = 0; c < 8; ++c)
+                m_nKeyOffset[c] = 6 * nCells[c];
+            if constexpr (TValues::InPlace) {
                 const qint64 a = qWalk.m_nI, b = qWalk.m_nIJ;
                 const IVector3D& o = qWalk.m_nOrigin;
-                m_pValueBase = qWalk.m_qValues.m_pValues + ((lo.k - o.k) * b + (lo.j - o.j) * a + (lo.i - o.i));
+                v.m_nValueBase = (lo.k - o.k) * b + (lo.j - o.j) * a + (lo.i - o.i);
                 const qint64 nOffsets[8] = {0, 1, a, a + 1, b, b + 1, b + a, b + a + 1};
-                std::copy(nOffsets, nOffsets + 8, m_nValueOffset);
-                m_nValueI = a;
-                m_nValueIJ = b;
+                std::copy(nOffsets, nOffsets + 8, v.m_nValueOffset);
+                v.m_nValueI = a;
+                v.m_nValueIJ = b;
             }
             if constexpr (TPoints::Direct) {
-                m_nPointBase = m_qPoints.Index(lo.i, lo.j, lo.k);
-                const qint64 a = m_qPoints.m_nI, b = m_qPoints.m_nIJ;
+                v.m_nPointBase = qWalk.m_qPoints.Index(lo.i, lo.j, lo.k);
+                const qint64 a = qWalk.m_qPoints.m_nI, b = qWalk.m_qPoints.m_nIJ;
                 const qint64 nOffsets[8] = {0, 1, a, a + 1, b, b + 1, b + a, b + a + 1};
-                std::copy(nOffsets, nOffsets + 8, m_nPointOffset);
+                std::copy(nOffsets, nOffsets + 8, v.m_nPointOffset);
             }
         }
+        // Grows the piece's lists by what the brick added, and computes the
+        // crossings of the brick cut before (Deferred) or of this one.
         void Finish(SIsoPiece& r)
         {
             r.m_qVertices.grow(qint64(m_nVertices - m_nFirstVertex));
             r.m_qCorners.grow(m_pCorners - (r.m_qCorners.data() + r.m_qCorners.size()));
+            m_sVertices.m_nNew = m_nNewEdges;
+            m_qWalk.TakeVertices(m_sVertices, r);
         }
         // The triangles of cell (i, j, k) of the brick, its first point m,
-        // in the table's order; a crossing already made in this brick the
-        // same way round is used again.
+        // in the table's order: each corner takes the crossing already made
+        // in this brick the same way round, or the next vertex number, whose
+        // crossing is computed later (MakeVertices). The corners are
+        // numbered without a branch.
         inline __attribute__((always_inline)) void Cell(qint64 i, qint64 j, qint64 k, qint64 m, int nCase)
         {
             const int nEdges = m_qCases.m_nCount[nCase];
             const quint8* pPairs = m_qCases.m_nCorner[nCase];
             const quint8* pSteps = m_qCases.m_nStep[nCase];
-            // The cell's first point in the grid's arrays.
-            qint64 g = 0;
-            if constexpr (TPoints::Direct)
-                g = m_nPointBase + i + j * m_qPoints.m_nI + k * m_qPoints.m_nIJ;
-            // And in the values, read straight from the array.
-            const double* pCellValues = nullptr;
-            if constexpr (TValues::Direct)
-                pCellValues = m_pValueBase + (i + j * m_nValueI + k * m_nValueIJ);
+            m_pCutCells[m_nCutCells] = SCutCell{qint32(i), qint32(j), qint32(k), qint32(nCase)};
+            const quint64 nTag = quint64(m_nCutCells++) << 4;
+            const qint64 m6 = 6 * m;
+            quint64* pEdges = m_pEdges;
+            quint64* pNew = m_pNewEdges;
+            size_t nNew = m_nNewEdges;
+            quint32 nNext = m_nVertices;
+            quint32* pCorners = m_pCorners;
+            const quint32 nStamp = m_nStamp;
             for (int e = 0; e < nEdges; ++e) {
-                const int c0 = pPairs[2 * e];
-                const int c1 = pPairs[2 * e + 1];
-                const qint64 m0 = m + m_nCornerOffset[c0];
-                const size_t nKey = size_t(6 * m0 + pSteps[e]);
-                const quint64 nEntry = m_pEdges[nKey];
-                quint32 nVertex = quint32(nEntry);
-                if ((nEntry >> 32) != m_nStamp) {
-                    const qint64 m1 = m + m_nCornerOffset[c1];
-                    double v0, v1;
-                    if constexpr (TValues::Direct) {
-                        v0 = pCellValues[m_nValueOffset[c0]];
-                        v1 = pCellValues[m_nValueOffset[c1]];
-                    } else {
-                        v0 = m_pValue[m0];
-                        v1 = m_pValue[m1];
-                    }
-                    const double t = (m_dIso - v0) / (v1 - v0);
-                    const IVector3D n0(m_nLo.i + i + (c0 & 1), m_nLo.j + j + ((c0 >> 1) & 1), m_nLo.k + k + (c0 >> 2));
-                    // The grid points straight from the arrays, or through
-                    // the interface once per brick.
-                    DVector3D p0, p1;
-                    if constexpr (TPoints::Direct) {
-                        p0 = m_qPoints.At(g + m_nPointOffset[c0]);
-                        p1 = m_qPoints.At(g + m_nPointOffset[c1]);
-                    } else {
-                        const IVector3D n1(m_nLo.i + i + (c1 & 1), m_nLo.j + j + ((c1 >> 1) & 1),
-                                           m_nLo.k + k + (c1 >> 2));
-                        p0 = m_qWalk.Point(m0, n0);
-                        p1 = m_qWalk.Point(m1, n1);
-                    }
-                    SIsoVertex& w = m_pVertices[m_nVertices];
-                    w.m_dPosition = DVector3D((1.0 - t) * p0.x + t * p1.x, (1.0 - t) * p0.y + t * p1.y,
-                                              (1.0 - t) * p0.z + t * p1.z);
-                    w.m_dWeight = 1.0 - t;
-                    w.m_sEdge = SIsoVertex::SLatticeEdge{qint32(n0.i), qint32(n0.j), qint32(n0.k), qint32(pSteps[e])};
-                    nVertex = m_nVertices++;
-                    m_pEdges[nKey] = EdgeEntry(m_nStamp, nVertex);
-                }
-                *m_pCorners++ = nVertex;
+                const size_t nKey = size_t(m6 + m_nKeyOffset[pPairs[2 * e]] + pSteps[e]);
+                const quint64 nEntry = pEdges[nKey];
+                const bool bNew = quint32(nEntry >> 32) != nStamp;
+                const quint32 nVertex = bNew ? nNext : quint32(nEntry);
+                pNew[nNew] = nTag | quint64(e);
+                nNew += bNew ? 1 : 0;
+                nNext += bNew ? 1 : 0;
+                pEdges[nKey] = EdgeEntry(nStamp, nVertex);
+                pCorners[e] = nVertex;
             }
+            m_pCorners = pCorners + nEdges;
+            m_nNewEdges = nNew;
+            m_nVertices = nNext;
         }
 
         CIsoBrickWalk& m_qWalk;
-        // A copy, so that its arrays stay in registers.
-        const TPoints m_qPoints;
         const SIsoCaseEdges& m_qCases;
-        const double* m_pValue;
         quint64* m_pEdges;
         const quint32 m_nStamp;
-        const double m_dIso;
-        const IVector3D m_nLo;
-        SIsoVertex* m_pVertices;
         quint32* m_pCorners;
         quint32 m_nVertices;
         const quint32 m_nFirstVertex;
-        const qint64 m_nCornerOffset[8];
-        // Direct points: the brick's first point in the arrays, and the
-        // corners' offsets from a cell's first point.
-        qint64 m_nPointBase = 0;
-        qint64 m_nPointOffset[8] = {};
-        // Direct values: the brick's first value, the corners' offsets and
-        // the array's steps along j and k.
-        const double* m_pValueBase = nullptr;
-        qint64 m_nValueOffset[8] = {};
-        qint64 m_nValueI = 0, m_nValueIJ = 0;
+        // The corners' offsets in the entries (6 per point).
+        qint64 m_nKeyOffset[8] = {};
+        SCutCell* m_pCutCells;
+        quint64* m_pNewEdges;
+        size_t m_nCutCells = 0;
+        size_t m_nNewEdges = 0;
+        SPendingVertices m_sVertices;
     };
+
+    // Where values and points are read in place, a brick's crossings are
+    // computed once the next brick's cells are numbered, their corner
+    // points asked for meanwhile (they lie in rows far apart in the arrays,
+    // seldom at hand), and the last brick's at the walk's end
+    // (FlushVertices); else at once. Only the points crossings need are
+    // asked for, not those of whole bricks.
+    static constexpr bool Deferred = TValues::InPlace && TPoints::Direct;
+    void TakeVertices(const SPendingVertices& v, SIsoPiece& r)
+    {
+        if constexpr (Deferred) {
+            PrefetchVertices(v);
+            if (m_sPending.m_nNew)
+                MakeVertices(m_sPending, r);
+            m_sPending = v;
+            m_nParity ^= 1;
+        } else
+            MakeVertices(v, r);
+    }
+    void FlushVertices(SIsoPiece& r)
+    {
+        if (m_sPending.m_nNew)
+            MakeVertices(m_sPending, r);
+        m_sPending.m_nNew = 0;
+    }
+    void PrefetchVertices(const SPendingVertices& v) const
+    {
+        if constexpr (TPoints::Direct) {
+            const quint64* pNewEdges = m_qNewEdges[v.m_nParity].data();
+            const SCutCell* pCells = m_qCutCells[v.m_nParity].data();
+            for (size_t u = 0; u < v.m_nNew; ++u) {
+                const quint64 nNew = pNewEdges[u];
+                const SCutCell& c = pCells[nNew >> 4];
+                const int e = int(nNew & 15);
+                const qint64 g = v.m_nPointBase + c.i + c.j * m_qPoints.m_nI + c.k * m_qPoints.m_nIJ;
+                const qint64 g0 = g + v.m_nPointOffset[m_qCases.m_nCorner[c.nCase][2 * e]];
+                const qint64 g1 = g + v.m_nPointOffset[m_qCases.m_nCorner[c.nCase][2 * e + 1]];
+                for (const auto* p : {m_qPoints.m_pX, m_qPoints.m_pY, m_qPoints.m_pZ}) {
+                    __builtin_prefetch(p + g0);
+                    __builtin_prefetch(p + g1);
+                }
+            }
+        }
+    }
+    // The crossings of a brick's new vertices, in their order.
+    void MakeVertices(const SPendingVertices& v, SIsoPiece& r)
+    {
+        const quint64* pNewEdges = m_qNewEdges[v.m_nParity].data();
+        const SCutCell* pCells = m_qCutCells[v.m_nParity].data();
+        SIsoVertex* pVertices = r.m_qVertices.data() + v.m_nFirstVertex;
+        const double* pValue = m_qValue.data();
+        const TPoints qPoints = m_qPoints;
+        const double dIso = m_dIso;
+        for (size_t u = 0; u < v.m_nNew; ++u) {
+            const quint64 nNew = pNewEdges[u];
+            const SCutCell& c = pCells[nNew >> 4];
+            const int e = int(nNew & 15);
+            const qint64 i = c.i, j = c.j, k = c.k;
+            const int c0 = m_qCases.m_nCorner[c.nCase][2 * e];
+            const int c1 = m_qCases.m_nCorner[c.nCase][2 * e + 1];
+            const int nStep = m_qCases.m_nStep[c.nCase][e];
+            const qint64 m = i + j * v.m_nDI + k * v.m_nDIJ;
+            const qint64 m0 = m + v.m_nCornerOffset[c0];
+            const qint64 m1 = m + v.m_nCornerOffset[c1];
+            double v0, v1;
+            if constexpr (TValues::InPlace) {
+                const qint64 nCell = v.m_nValueBase + i + j * v.m_nValueI + k * v.m_nValueIJ;
+                v0 = m_qValues.Value(nCell + v.m_nValueOffset[c0]);
+                v1 = m_qValues.Value(nCell + v.m_nValueOffset[c1]);
+            } else {
+                v0 = pValue[m0];
+                v1 = pValue[m1];
+            }
+            const double t = (dIso - v0) / (v1 - v0);
+            const IVector3D& lo = v.m_nLo;
+            const IVector3D n0(lo.i + i + (c0 & 1), lo.j + j + ((c0 >> 1) & 1), lo.k + k + (c0 >> 2));
+            // The grid points straight from the arrays, or through the
+            // interface once per brick.
+            DVector3D p0, p1;
+            if constexpr (TPoints::Direct) {
+                const qint64 g = v.m_nPointBase + i + j * qPoints.m_nI + k * qPoints.m_nIJ;
+                p0 = qPoints.At(g + v.m_nPointOffset[c0]);
+                p1 = qPoints.At(g + v.m_nPointOffset[c1]);
+            } else {
+                const IVector3D n1(lo.i + i + (c1 & 1), lo.j + j + ((c1 >> 1) & 1), lo.k + k + (c1 >> 2));
+                p0 = Point(m0, n0);
+                p1 = Point(m1, n1);
+            }
+            SIsoVertex& w = pVertices[u];
+            w.m_dPosition =
+                DVector3D((1.0 - t) * p0.x + t * p1.x, (1.0 - t) * p0.y + t * p1.y, (1.0 - t) * p0.z + t * p1.z);
+            w.m_dWeight = 1.0 - t;
+            w.m_sEdge = SIsoVertex::SLatticeEdge{qint32(n0.i), qint32(n0.j), qint32(n0.k), qint32(nStep)};
+        }
+    }
 
     // CutBrick point by point, for rows wider than RowBits.
     void CutBrickByFlags(const IVector3D& lo, const IVector3D& hi, qint64 di, qint64 dj, qint64 dk, SIsoPiece& r)
@@ -855,6 +1023,14 @@ private:
     std::vector<quint64> m_qBelow, m_qUsable, m_qCut;
     // Per row of points whether it holds a corner of a cut cell.
     std::vector<quint8> m_qNeeded;
+    // The cut cells of the brick in their order, and per new crossing its
+    // cell (index << 4) and the edge's place in the cell's case (SCellCutter).
+    std::vector<SCutCell> m_qCutCells[2];
+    std::vector<quint64> m_qNewEdges[2];
+    // The brick whose crossings are still to be computed (Deferred), and
+    // the parity of the lists the next brick fills.
+    SPendingVertices m_sPending;
+    int m_nParity = 0;
     // The brick's rows have their bits in m_qBelow (CutBrick).
     bool m_bRowBits = false;
     // The next brick of the walk, clipped, when there is one.
