@@ -146,7 +146,9 @@ void CItemDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
     if (!IsDockSimulation(CSimulationManager::Instance()->GetSimulation(nSimulationId)))
         return;
     OnSelectableDeleted(pSelectable);
-    if (IsDockSelectable(pSelectable))
+    // Only the picks kept of its simulation can lose it (a restore tells
+    // every item dock of each selectable it lets go of).
+    if (m_nSimulationIdList.contains(nSimulationId) && IsDockSelectable(pSelectable))
         ForgetPickedItem(nSimulationId, pSelectable->GetItemId());
 }
 

@@ -69,7 +69,7 @@ public slots:
     void SlotSelectableDoubleClicked(QVector<ISelectable*> qSelectables);
     // Runs the hook for any deleted selectable of the dock's kind of
     // simulation, then forgets a deleted item of the dock's mask.
-    void SlotSelectableDeleted(ISelectable* pSelectable);
+    void SlotSelectableDeleted(ISelectable* pSelectable) override;
     // Refills the dock while it is visible.
     void SlotRefreshAll() override;
 

@@ -79,7 +79,7 @@ public:
 public slots:
     void SlotSelectableDoubleClicked(ISelectable* pSelectable);
     void SlotSelectableDoubleClicked(QVector<ISelectable*> qSelectables);
-    void SlotSelectableDeleted(ISelectable* pSelectable);
+    void SlotSelectableDeleted(ISelectable* pSelectable) override;
 
 private slots:
     void on_m_pCloseB_clicked();

@@ -36,7 +36,7 @@ public:
 public slots:
     // Drops the first listed entry equal to the pointer; the pointer itself
     // is never used.
-    void SlotSelectableDeleted(ISelectable* pSelectable);
+    void SlotSelectableDeleted(ISelectable* pSelectable) override;
 
 protected slots:
     void on_m_pCancelB_clicked();

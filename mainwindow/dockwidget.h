@@ -42,7 +42,10 @@ public slots:
     void SlotSelectableDoubleClicked(ISelectable*) {}
     void SlotSelectableDoubleClicked(QVector<ISelectable*>) {}
     void Check(QVector<ISelectable*>) {}
-    void SlotSelectableDeleted(ISelectable*) {}
+    // A deleted selectable, told while the selectable manager still lists
+    // it (the main window calls it on its item docks; others may connect it
+    // by name).
+    virtual void SlotSelectableDeleted(ISelectable*) {}
     void SlotSelectableChanged(ISelectable*) {}
     virtual void SlotRefreshAll() {}
 

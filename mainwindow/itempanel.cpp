@@ -554,8 +554,17 @@ void CItemPanel::FlushRows()
         UpdateCategoryText(m_qCategoryTypes[nType]);
 }
 
+CItemPanel::RowSet CItemPanel::MakeRowSet(const QVector<QTreeWidgetItem*>& qRows)
+{
+    RowSet qSet;
+    qSet.reserve(qRows.size());
+    for (QTreeWidgetItem* pRow : qRows)
+        qSet.insert(pRow);
+    return qSet;
+}
+
 void CItemPanel::ReplaceChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, const QList<QTreeWidgetItem*>& qChildren,
-                                  const QSet<QTreeWidgetItem*>& qDoomed, const QSet<const QTreeWidgetItem*>& qSelected)
+                                  const RowSet& qDoomed, const QSet<const QTreeWidgetItem*>& qSelected)
 {
     // All children leave the tree in one removal and the new list comes in
     // one insertion: a removal or insertion row by row costs the model a
@@ -619,7 +628,7 @@ void CItemPanel::ReplaceChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, 
         pSelection->setCurrentIndex(pTree->IndexOfItem(pCurrent, 0), QItemSelectionModel::NoUpdate);
 }
 
-void CItemPanel::RemoveChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, const QSet<QTreeWidgetItem*>& qDoomed,
+void CItemPanel::RemoveChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, const RowSet& qDoomed,
                                  const QSet<const QTreeWidgetItem*>& qSelected)
 {
     QList<QTreeWidgetItem*> qStaying;
@@ -637,7 +646,7 @@ void CItemPanel::TakeOutDoomedRows(QSet<int>& qHeaders)
         return;
     // What was selected, read once per tree for the survivors.
     CTreeWidget* pCategories = m_pUi->m_pCategoryTreeList;
-    const QSet<QTreeWidgetItem*> qDoomedCategory(m_qDoomedCategory.cbegin(), m_qDoomedCategory.cend());
+    const RowSet qDoomedCategory = MakeRowSet(m_qDoomedCategory);
     QSet<QTreeWidgetItem*> qCategoryParents;
     for (QTreeWidgetItem* pRow : qAsConst(m_qDoomedCategory))
         if (QTreeWidgetItem* pHeader = pRow->parent())
@@ -711,8 +720,9 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
     // as at its deletion (the last first, to the end), between the rows
     // made before and after it; the parent is the nearest ancestor not gone
     // before it. The rows gone leave their parents together afterwards.
-    const QSet<QTreeWidgetItem*> qDoomed(qDoomedRows.cbegin(), qDoomedRows.cend());
-    QSet<const QTreeWidgetItem*> qGone;
+    const RowSet qDoomed = MakeRowSet(qDoomedRows);
+    RowSet qGone;
+    qGone.reserve(qDoomedRows.size());
     const bool bFilter = !m_pUi->m_pFilterE->text().isEmpty();
     QVector<QTreeWidgetItem*> qRefresh;
     int nDoomed = 0;

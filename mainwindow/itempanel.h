@@ -8,6 +8,7 @@
 // (view, simulation); the "No Simulation" panel has neither and shows empty
 // trees. The panel owns its rows, not the selectables. GUI thread only.
 
+#include "core/pointerhash.h"
 #include "mainwindow/mimedatasupplier.h"
 
 #include <QHash>
@@ -152,15 +153,18 @@ private:
     // selectables, else every selectable of the view and simulation.
     QList<ISelectable*> SelectionCandidates(bool bControl) const;
     void FinishUserSelection();
+    // Rows going in bulk (a restore takes out a hundred thousand at once).
+    using RowSet = TPointerSet<QTreeWidgetItem*>;
+    static RowSet MakeRowSet(const QVector<QTreeWidgetItem*>& qRows);
     // The parts of FlushRows.
     void TakeOutDoomedRows(QSet<int>& qHeaders);
     void MakePendingRows(QSet<int>& qHeaders);
     // Gives pParent the children of the list at once (those that stay keep
     // their selection, hidden and expanded state) and deletes its children in the set.
     void ReplaceChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, const QList<QTreeWidgetItem*>& qChildren,
-                          const QSet<QTreeWidgetItem*>& qDoomed, const QSet<const QTreeWidgetItem*>& qSelected);
+                          const RowSet& qDoomed, const QSet<const QTreeWidgetItem*>& qSelected);
     // Takes the rows of the set out of pParent's children at once and deletes them.
-    void RemoveChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, const QSet<QTreeWidgetItem*>& qDoomed,
+    void RemoveChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, const RowSet& qDoomed,
                          const QSet<const QTreeWidgetItem*>& qSelected);
 
     Ui::CItemPanel* m_pUi = nullptr;

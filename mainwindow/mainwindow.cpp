@@ -32,6 +32,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 // The icons and style sheets of the window live in the library's resources;
 // naming them here keeps the linker from dropping them.
 static void InitMainWindowResources()
@@ -303,8 +305,13 @@ void CMainWindow::RegisterDockWidget(CDockWidget* pDock)
         // the ones reached. The double-click signal joins when the
         // selectable manager emits it.
         CSelectableManager* pSelectables = CSelectableManager::Instance();
-        connect(pSelectables, SIGNAL(SignalSelectableDeleted(ISelectable*)), pDock,
-                SLOT(SlotSelectableDeleted(ISelectable*)));
+        // Deletions reach the item docks through the window.
+        connect(pSelectables, &CSelectableManager::SignalSelectableDeleted, this, &CMainWindow::SlotSelectableDeleted,
+                Qt::UniqueConnection);
+        m_qDeletionDocks.erase(std::remove_if(m_qDeletionDocks.begin(), m_qDeletionDocks.end(),
+                                              [](const QPointer<CDockWidget>& p) { return p.isNull(); }),
+                               m_qDeletionDocks.end());
+        m_qDeletionDocks.append(pDock);
         connect(pSelectables, SIGNAL(SignalUpdateSelectable(ISelectable*)), pDock,
                 SLOT(SlotSelectableChanged(ISelectable*)));
         if (pSelectables->metaObject()->indexOfSignal("SignalSelectableDoubleClicked(ISelectable*)") >= 0)
@@ -316,6 +323,17 @@ void CMainWindow::RegisterDockWidget(CDockWidget* pDock)
             connect(pSelectables, SIGNAL(SignalSelectableDoubleClicked(QVector<ISelectable*>)), pDock,
                     SLOT(SlotSelectableDoubleClicked(QVector<ISelectable*>)));
     }
+}
+
+void CMainWindow::SlotSelectableDeleted(ISelectable* pSelectable)
+{
+    // One call per dock, while the manager still lists the selectable: a
+    // restore or a closed simulation lets go of a hundred thousand, and a
+    // signal delivered to every dock for each of them cost more than what
+    // the docks do with them.
+    for (int i = 0; i < m_qDeletionDocks.size(); ++i)
+        if (CDockWidget* pDock = m_qDeletionDocks[i])
+            pDock->SlotSelectableDeleted(pSelectable);
 }
 
 void CMainWindow::AddModuleGui()

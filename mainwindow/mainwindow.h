@@ -327,6 +327,8 @@ protected:
     void closeEvent(QCloseEvent* pEvent) override;
 
 private:
+    // Tells the item docks (m_qDeletionDocks) of a deleted selectable.
+    void SlotSelectableDeleted(ISelectable* pSelectable);
     void InitialiseGui();
     void LoadStyleSheets();
     void CreateActions();
@@ -454,6 +456,9 @@ private:
     // The expanded view (either kind) and the splitter it was taken from.
     QWidget* m_pExpandedViewer = nullptr;
     QPointer<QSplitter> m_pExpansionHolder;
+    // The item docks told of deleted selectables, in registration order
+    // (null once deleted).
+    QVector<QPointer<CDockWidget>> m_qDeletionDocks;
     // Unify mode; the reference is looked up by id at each use, so that a
     // reference deleted meanwhile is never touched.
     qint64 m_nUnifyReferenceId = -1;

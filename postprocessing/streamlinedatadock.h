@@ -126,7 +126,7 @@ public:
 
 public slots:
     void SlotSelectableDoubleClicked(ISelectable* pSelectable);
-    void SlotSelectableDeleted(ISelectable* pSelectable);
+    void SlotSelectableDeleted(ISelectable* pSelectable) override;
     void SlotSelectableChanged(ISelectable* pSelectable);
     void SlotSelectionChanged(qlonglong nViewId, qlonglong nSimulationId);
     void on_m_pSeedMethodCB_currentIndexChanged(int nIndex);

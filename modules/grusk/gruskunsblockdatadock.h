@@ -35,7 +35,7 @@ public slots:
     void SlotSelectableDoubleClicked(ISelectable* pSelectable);
     // Takes exactly one block selectable (mask 1) of a Grusk simulation.
     void SlotSelectableDoubleClicked(QVector<ISelectable*> qSelectables);
-    void SlotSelectableDeleted(ISelectable* pSelectable);
+    void SlotSelectableDeleted(ISelectable* pSelectable) override;
     void SlotRefreshAll() override;
     void on_m_pCloseB_clicked();
     // Empty text removes the scale; a number above 0 stores it; anything

@@ -34,7 +34,7 @@ public:
 public slots:
     void SlotSelectableDoubleClicked(ISelectable* pSelectable);
     void SlotSelectableDoubleClicked(QVector<ISelectable*> qSelectables);
-    void SlotSelectableDeleted(ISelectable* pSelectable);
+    void SlotSelectableDeleted(ISelectable* pSelectable) override;
     void SlotRefreshAll() override;
     void on_m_pCloseB_clicked();
     void on_m_pScaleE_editingFinished();

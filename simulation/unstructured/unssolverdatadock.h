@@ -180,7 +180,7 @@ public slots:
     void SlotRefreshAll();
     // A deleted selectable of the simulation shown refreshes the log page's
     // parameters.
-    void SlotSelectableDeleted(ISelectable* pSelectable);
+    void SlotSelectableDeleted(ISelectable* pSelectable) override;
     // Removes the files or parameters of the selected rows of a list table
     // as one undo step; other tables go to DeleteOtherTableItems.
     void SlotDeleteItem(QList<QTableWidgetItem*> qItems, qlonglong nTableId);

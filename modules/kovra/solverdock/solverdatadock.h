@@ -102,7 +102,7 @@ public:
 public slots:
     // Refreshes only while the dock is visible.
     void SlotRefreshAll() override;
-    void SlotSelectableDeleted(ISelectable* pSelectable);
+    void SlotSelectableDeleted(ISelectable* pSelectable) override;
     // Deletes the selected rows of one of the dock's tables (its table id).
     void SlotDeleteItem(QList<QTableWidgetItem*> qItems, qlonglong nTableId);
     // Shows the scope names of the output and log tables again.

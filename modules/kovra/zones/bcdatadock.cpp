@@ -337,8 +337,10 @@ void CBCDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
         }
         return;
     }
+    if (pSelectable->GetMask() != CZone::BCMask)
+        return;
     const auto* pFace = qobject_cast<const CKovraBCSelectable*>(pSelectable);
-    if (pSelectable->GetMask() != CZone::BCMask || !pFace)
+    if (!pFace)
         return;
     if (m_qKept.ForgetShown(nSimulationId, BCPair(int(pFace->GetItemId()), int(pFace->GetBCIndex())), false,
                             m_nSimulationId, m_qChosen))

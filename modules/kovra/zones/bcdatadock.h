@@ -101,7 +101,7 @@ public slots:
     // Takes BC faces of one Kovra simulation as the new choice; a list that
     // holds anything else is ignored as a whole.
     void SlotSelectableDoubleClicked(QVector<ISelectable*> qSelectables);
-    void SlotSelectableDeleted(ISelectable* pSelectable);
+    void SlotSelectableDeleted(ISelectable* pSelectable) override;
     void SlotMMinChanged(double dValue);
     void SlotMMaxChanged(double dValue);
     void SlotNMinChanged(double dValue);

@@ -145,8 +145,10 @@ void CEnvelopeDataDock::SlotSelectableDeleted(ISelectable* pSelectable)
         return;
     if (nSimulationId == m_nSimulationId && m_qSubjectIds.contains(pSelectable->GetItemId()))
         SlotRefreshRelativeLists();
+    if (pSelectable->GetMask() != CZone::EnvelopeMask)
+        return;
     auto* pEnvelope = qobject_cast<CKovraEnvelopeSelectable*>(pSelectable);
-    if (!pEnvelope || pSelectable->GetMask() != CZone::EnvelopeMask)
+    if (!pEnvelope)
         return;
     const int nIndex = m_qSimulationIds.indexOf(nSimulationId);
     if (nIndex < 0 || m_qZoneIds[nIndex] != pSelectable->GetItemId() ||

@@ -45,7 +45,7 @@ public:
 
 public slots:
     void SlotSelectableDoubleClicked(ISelectable* pSelectable);
-    void SlotSelectableDeleted(ISelectable* pSelectable);
+    void SlotSelectableDeleted(ISelectable* pSelectable) override;
     void SlotDeleteCutItem(QList<QTableWidgetItem*> qItems, qlonglong nTag);
     void SlotRefreshRelativeLists();
     void SlotMouseRelease(Qt::MouseButton eButton, qlonglong nTag);
