@@ -255,6 +255,7 @@ void COpenGLDrawer::paintGL()
     qPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     const bool bInteracting = IsInteracting();
     const CDrawable::CHighlightScope qHighlights;
+    const CFramePreferencesScope qPreferences;
     qPainter.beginNativePainting();
     RenderFrame();
     qPainter.endNativePainting();
