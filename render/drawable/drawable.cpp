@@ -404,16 +404,24 @@ bool IsHighlighted(const CDrawable& d, bool bCheckSimulation, bool bPreview)
         if (*pKept & nKnown)
             return (*pKept & (nKnown << 1)) != 0;
     }
-    bool bFlagged = false;
     const QList<ISelectable*> qList = d.GetOwnerDescendants(-1, false);
-    for (ISelectable* p : qList)
-        if (bPreview ? s.IsPreview(p) : s.IsSelected(p)) {
-            bFlagged = true;
-            break;
+    if (pKept) {
+        // Both answers from one list: a frame asks each drawable both.
+        bool bSelected = false;
+        bool bPreviewed = false;
+        for (ISelectable* p : qList) {
+            bSelected = bSelected || s.IsSelected(p);
+            bPreviewed = bPreviewed || s.IsPreview(p);
+            if (bSelected && bPreviewed)
+                break;
         }
-    if (pKept)
-        *pKept |= quint8(nKnown | (bFlagged ? nKnown << 1 : 0));
-    return bFlagged;
+        *pKept = quint8(1 | 4 | (bSelected ? 2 : 0) | (bPreviewed ? 8 : 0));
+        return bPreview ? bPreviewed : bSelected;
+    }
+    for (ISelectable* p : qList)
+        if (bPreview ? s.IsPreview(p) : s.IsSelected(p))
+            return true;
+    return false;
 }
 
 } // namespace
