@@ -370,6 +370,10 @@ namespace {
 struct SHighlightMemo
 {
     TPointerMap<const ISelectable*, quint8> qOwners;
+    // The owner answered last and its bits: a drawable is asked both
+    // questions in turn, and drawables of one owner come together.
+    const ISelectable* pLastOwner = nullptr;
+    quint8 nLastKept = 0;
     QVector<qint64> qSimulations;
     QVector<int> qEnabled; // two per simulation: selection, preview
 };
@@ -399,10 +403,16 @@ bool IsHighlighted(const CDrawable& d, bool bCheckSimulation, bool bPreview)
         return false;
     quint8* pKept = nullptr;
     const quint8 nKnown = bPreview ? 4 : 1;
-    if (g_pHighlightMemo) {
-        pKept = &g_pHighlightMemo->qOwners.insert(d.GetSelectable());
-        if (*pKept & nKnown)
+    if (SHighlightMemo* pMemo = g_pHighlightMemo) {
+        const ISelectable* pOwner = d.GetSelectable();
+        if (pOwner == pMemo->pLastOwner && (pMemo->nLastKept & nKnown))
+            return (pMemo->nLastKept & (nKnown << 1)) != 0;
+        pKept = &pMemo->qOwners.insert(pOwner);
+        if (*pKept & nKnown) {
+            pMemo->pLastOwner = pOwner;
+            pMemo->nLastKept = *pKept;
             return (*pKept & (nKnown << 1)) != 0;
+        }
     }
     const QList<ISelectable*> qList = d.GetOwnerDescendants(-1, false);
     if (pKept) {
@@ -416,6 +426,8 @@ bool IsHighlighted(const CDrawable& d, bool bCheckSimulation, bool bPreview)
                 break;
         }
         *pKept = quint8(1 | 4 | (bSelected ? 2 : 0) | (bPreviewed ? 8 : 0));
+        g_pHighlightMemo->pLastOwner = d.GetSelectable();
+        g_pHighlightMemo->nLastKept = *pKept;
         return bPreview ? bPreviewed : bSelected;
     }
     for (ISelectable* p : qList)
