@@ -674,10 +674,16 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
     QTreeWidgetItem qTemplate;
     CPreferences::Instance().ApplyFontIncToTreeItem(&qTemplate, true);
     const QVariant qFont = qTemplate.data(0, Qt::FontRole);
-    const auto fNewRow = [&qFont, nToggleMask, this](int nColumns, qint64 nMask, const QStringList& qTexts) {
-        auto* pRow = new QTreeWidgetItem;
-        for (int c = 0; c < nColumns; ++c)
-            pRow->setData(c, Qt::FontRole, qFont);
+    // A row of each tree's columns with their fonts, which new rows copy
+    // (sharing its font entries) rather than set column by column.
+    QTreeWidgetItem qCategoryRow;
+    QTreeWidgetItem qHierarchyRow;
+    for (int c = 0; c < pCategories->columnCount(); ++c)
+        qCategoryRow.setData(c, Qt::FontRole, qFont);
+    for (int c = 0; c < pTree->columnCount(); ++c)
+        qHierarchyRow.setData(c, Qt::FontRole, qFont);
+    const auto fNewRow = [nToggleMask, this](const QTreeWidgetItem& qFonts, qint64 nMask, const QStringList& qTexts) {
+        auto* pRow = new QTreeWidgetItem(qFonts);
         SetRowFlags(pRow, nMask, nToggleMask);
         for (int c = 0; c < qTexts.size(); ++c)
             pRow->setText(c, qTexts[c]);
@@ -756,11 +762,11 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
         SRows& sRows = m_qRows[pSelectable];
         m_qSelectables.append(pSelectable);
         qMade.append(pSelectable);
-        sRows.m_pCategory = fNewRow(pCategories->columnCount(), sPending.m_nMask, qTexts);
+        sRows.m_pCategory = fNewRow(qCategoryRow, sPending.m_nMask, qTexts);
         m_qRowOwners.insert(sRows.m_pCategory, pSelectable);
         qNewRows[sPending.m_nType].append({sPending.m_nOrder, sRows.m_pCategory, pSelectable});
 
-        QTreeWidgetItem* pRow = fNewRow(pTree->columnCount(), sPending.m_nMask, qTexts);
+        QTreeWidgetItem* pRow = fNewRow(qHierarchyRow, sPending.m_nMask, qTexts);
         auto itIcon = qIcons.find(sPending.m_nMask);
         if (itIcon == qIcons.end())
             itIcon = qIcons.insert(sPending.m_nMask, pModule->GetItemTypeIcon(sPending.m_nMask));
