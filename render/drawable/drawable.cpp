@@ -438,10 +438,12 @@ bool IsHighlighted(const CDrawable& d, bool bCheckSimulation, bool bPreview)
 
 } // namespace
 
-CDrawable::CHighlightScope::CHighlightScope()
+CDrawable::CHighlightScope::CHighlightScope(int nOwners)
 {
-    if (g_nHighlightScopes++ == 0)
+    if (g_nHighlightScopes++ == 0) {
         g_pHighlightMemo = new SHighlightMemo;
+        g_pHighlightMemo->qOwners.reserve(nOwners);
+    }
 }
 
 CDrawable::CHighlightScope::~CHighlightScope()
