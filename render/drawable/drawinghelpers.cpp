@@ -172,6 +172,12 @@ void SetupLineWidth(const CDrawable& qDrawable)
 
 void SetupVectorUniforms(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable)
 {
+    // A program without the glyph uniforms (the surfaces') takes none of
+    // them: nothing to work out for every drawable of a frame.
+    using P = CSurfaceShaderProgram;
+    if (pProgram->GetLocation(P::UVecPlane) == -1 && pProgram->GetLocation(P::UVecHeadScale) == -1
+        && pProgram->GetLocation(P::UVecBodyScale) == -1 && pProgram->GetLocation(P::UVecSkip) == -1)
+        return;
     pProgram->SetVecPlane(float(qDrawable.GetVectorPlane()));
     pProgram->SetVecHeadScale(float(std::pow(2.0, qDrawable.GetVectorHeadScale() - 2.0)));
     pProgram->SetVecBodyScale(float(std::pow(2.0, qDrawable.GetVectorBodyScale() - 21.0)));
