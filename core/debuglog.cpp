@@ -7,7 +7,7 @@
 
 bool IsTracing()
 {
-    return CPreferences::Instance().GetInt("Data.DebugLevel", 0) >= TraceLevel;
+    return CPreferences::Instance().GetInt(QStringLiteral("Data.DebugLevel"), 0) >= TraceLevel;
 }
 
 CDebugLog& CDebugLog::Instance()

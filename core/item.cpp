@@ -357,7 +357,7 @@ void CItem::SetCellPointTolerance(double dTolerance)
 
 double CItem::GetCellPointTolerance() const
 {
-    return GetDouble("#CellPointTolerance", 0);
+    return GetDouble(QStringLiteral("#CellPointTolerance"), 0);
 }
 
 void CItem::SetTransform(const STransform& sTransform, bool bFlag)

@@ -683,10 +683,16 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
     QTreeWidgetItem qTemplate;
     CPreferences::Instance().ApplyFontIncToTreeItem(&qTemplate, true);
     const QVariant qFont = qTemplate.data(0, Qt::FontRole);
-    const auto fNewRow = [&qFont, nToggleMask, this](int nColumns, qint64 nMask, const QStringList& qTexts) {
-        auto* pRow = new QTreeWidgetItem;
-        for (int c = 0; c < nColumns; ++c)
-            pRow->setData(c, Qt::FontRole, qFont);
+    // A row of each tree's columns with their fonts, which new rows copy
+    // (sharing its font entries) rather than set column by column.
+    QTreeWidgetItem qCategoryRow;
+    QTreeWidgetItem qHierarchyRow;
+    for (int c = 0; c < pCategories->columnCount(); ++c)
+        qCategoryRow.setData(c, Qt::FontRole, qFont);
+    for (int c = 0; c < pTree->columnCount(); ++c)
+        qHierarchyRow.setData(c, Qt::FontRole, qFont);
+    const auto fNewRow = [nToggleMask, this](const QTreeWidgetItem& qFonts, qint64 nMask, const QStringList& qTexts) {
+        auto* pRow = new QTreeWidgetItem(qFonts);
         SetRowFlags(pRow, nMask, nToggleMask);
         for (int c = 0; c < qTexts.size(); ++c)
             pRow->setText(c, qTexts[c]);
@@ -701,6 +707,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
     {
         qint64 m_nOrder;
         QTreeWidgetItem* m_pRow;
+        ISelectable* m_pSelectable;
     };
     QVector<QVector<SNewRow>> qNewRows(m_qCategoryHeaders.size());
     QHash<QTreeWidgetItem*, QList<QTreeWidgetItem*>> qAppends;
@@ -751,6 +758,10 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
 
     QVector<ISelectable*> qMade;
     qMade.reserve(qPending.size());
+    if (bMake) {
+        m_qRows.reserve(m_qRows.size() + qPending.size());
+        m_qRowOwners.reserve(m_qRowOwners.size() + 2 * qPending.size());
+    }
     for (int nPending = 0; bMake && nPending < qPending.size(); ++nPending) {
         fGoneBefore(nPending);
         const SPendingRow& sPending = qPending[nPending];
@@ -761,12 +772,11 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
         SRows& sRows = m_qRows[pSelectable];
         m_qSelectables.append(pSelectable);
         qMade.append(pSelectable);
-        sRows.m_pCategory = fNewRow(pCategories->columnCount(), sPending.m_nMask, qTexts);
+        sRows.m_pCategory = fNewRow(qCategoryRow, sPending.m_nMask, qTexts);
         m_qRowOwners.insert(sRows.m_pCategory, pSelectable);
-        qNewRows[sPending.m_nType].append({sPending.m_nOrder, sRows.m_pCategory});
-        qHeaders.insert(sPending.m_nType);
+        qNewRows[sPending.m_nType].append({sPending.m_nOrder, sRows.m_pCategory, pSelectable});
 
-        QTreeWidgetItem* pRow = fNewRow(pTree->columnCount(), sPending.m_nMask, qTexts);
+        QTreeWidgetItem* pRow = fNewRow(qHierarchyRow, sPending.m_nMask, qTexts);
         auto itIcon = qIcons.find(sPending.m_nMask);
         if (itIcon == qIcons.end())
             itIcon = qIcons.insert(sPending.m_nMask, pModule->GetItemTypeIcon(sPending.m_nMask));
@@ -816,6 +826,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
 
     QSet<const QTreeWidgetItem*> qCategorySelected;
     bool bSelectedRead = false;
+    QVector<int> qCounted;
     for (int nType = 0; nType < qNewRows.size(); ++nType) {
         QVector<SNewRow>& qRows = qNewRows[nType];
         if (qRows.isEmpty())
@@ -833,6 +844,16 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
             if (qRuns.isEmpty() || qRuns.last().first != nPlace)
                 qRuns.append(qMakePair(nPlace, QList<QTreeWidgetItem*>()));
             qRuns.last().second.append(sRow.m_pRow);
+        }
+        // A header that lost no rows counts the new ones (unselected) in
+        // place of a recount of all its rows, which made n rows made in
+        // rounds cost n squared.
+        if (!qHeaders.contains(nType)) {
+            SHeaderCount& sCount = m_qHeaderCounts[nType];
+            const CSelectableManager* pManager = CSelectableManager::Instance();
+            for (const SNewRow& sRow : qAsConst(qRows))
+                sCount.m_nRegistered += pManager->IsRegistered(sRow.m_pSelectable) ? 1 : 0;
+            qCounted.append(nType);
         }
         if (qRuns.size() == 1 && qRuns[0].first == nCount) {
             pHeader->addChildren(qRuns[0].second);
@@ -855,6 +876,13 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
         for (; nNext < nCount; ++nNext)
             qChildren.append(pHeader->child(nNext));
         ReplaceChildRows(pCategories, pHeader, qChildren, {}, qCategorySelected);
+    }
+    for (int nType : qAsConst(qCounted)) {
+        const SHeaderCount& sCount = m_qHeaderCounts[nType];
+        if (sCount.m_nSelected < 0 || sCount.m_nSelected > sCount.m_nRegistered)
+            qHeaders.insert(nType);
+        else
+            ShowCategoryText(nType);
     }
 
     if (!m_pUi->m_pFilterE->text().isEmpty())

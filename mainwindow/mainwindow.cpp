@@ -312,8 +312,13 @@ void CMainWindow::RegisterDockWidget(CDockWidget* pDock)
                                               [](const QPointer<CDockWidget>& p) { return p.isNull(); }),
                                m_qDeletionDocks.end());
         m_qDeletionDocks.append(pDock);
-        connect(pSelectables, SIGNAL(SignalUpdateSelectable(ISelectable*)), pDock,
-                SLOT(SlotSelectableChanged(ISelectable*)));
+        // Only a dock with a change slot of its own hears changes: the
+        // base's does nothing, and every dock reached per change made an
+        // import of many items pay for all of them.
+        if (pDock->metaObject()->indexOfSlot("SlotSelectableChanged(ISelectable*)")
+            != CDockWidget::staticMetaObject.indexOfSlot("SlotSelectableChanged(ISelectable*)"))
+            connect(pSelectables, SIGNAL(SignalUpdateSelectable(ISelectable*)), pDock,
+                    SLOT(SlotSelectableChanged(ISelectable*)));
         if (pSelectables->metaObject()->indexOfSignal("SignalSelectableDoubleClicked(ISelectable*)") >= 0)
             connect(pSelectables, SIGNAL(SignalSelectableDoubleClicked(ISelectable*)), pDock,
                     SLOT(SlotSelectableDoubleClicked(ISelectable*)));

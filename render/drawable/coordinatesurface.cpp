@@ -37,7 +37,7 @@ CPointCloudDrawable::~CPointCloudDrawable()
 
 bool CPointCloudDrawable::UsesDisplayLists() const
 {
-    return CPreferences::Instance().GetBool("Basic.UseDisplayLists", true);
+    return UseDisplayLists();
 }
 
 bool CPointCloudDrawable::NeedsUpdate()
@@ -166,7 +166,7 @@ void CPointCloudDrawable::SetSelectedPoints(const QVector<DVector3D>& qPoints, c
 
 double CPointCloudDrawable::GetEffectivePointSize() const
 {
-    return m_dPointSize > 0.0 ? m_dPointSize : double(CPreferences::Instance().GetInt("Display.PointSize", 8));
+    return m_dPointSize > 0.0 ? m_dPointSize : double(PointSizePreference());
 }
 
 double CPointCloudDrawable::GetSphereRadius(const QMatrix4x4& qProjection) const

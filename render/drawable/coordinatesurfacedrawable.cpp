@@ -67,7 +67,7 @@ CCoordinateSurfaceDrawable::~CCoordinateSurfaceDrawable() = default;
 
 bool CCoordinateSurfaceDrawable::IsDisplayListPath() const
 {
-    return CPreferences::Instance().GetBool("Basic.UseDisplayLists", true);
+    return UseDisplayLists();
 }
 
 bool CCoordinateSurfaceDrawable::IsSurfaceMode() const

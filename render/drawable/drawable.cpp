@@ -370,6 +370,10 @@ namespace {
 struct SHighlightMemo
 {
     TPointerMap<const ISelectable*, quint8> qOwners;
+    // The owner answered last and its bits: a drawable is asked both
+    // questions in turn, and drawables of one owner come together.
+    const ISelectable* pLastOwner = nullptr;
+    quint8 nLastKept = 0;
     QVector<qint64> qSimulations;
     QVector<int> qEnabled; // two per simulation: selection, preview
 };
@@ -399,29 +403,47 @@ bool IsHighlighted(const CDrawable& d, bool bCheckSimulation, bool bPreview)
         return false;
     quint8* pKept = nullptr;
     const quint8 nKnown = bPreview ? 4 : 1;
-    if (g_pHighlightMemo) {
-        pKept = &g_pHighlightMemo->qOwners.insert(d.GetSelectable());
-        if (*pKept & nKnown)
+    if (SHighlightMemo* pMemo = g_pHighlightMemo) {
+        const ISelectable* pOwner = d.GetSelectable();
+        if (pOwner == pMemo->pLastOwner && (pMemo->nLastKept & nKnown))
+            return (pMemo->nLastKept & (nKnown << 1)) != 0;
+        pKept = &pMemo->qOwners.insert(pOwner);
+        if (*pKept & nKnown) {
+            pMemo->pLastOwner = pOwner;
+            pMemo->nLastKept = *pKept;
             return (*pKept & (nKnown << 1)) != 0;
-    }
-    bool bFlagged = false;
-    const QList<ISelectable*> qList = d.GetOwnerDescendants(-1, false);
-    for (ISelectable* p : qList)
-        if (bPreview ? s.IsPreview(p) : s.IsSelected(p)) {
-            bFlagged = true;
-            break;
         }
-    if (pKept)
-        *pKept |= quint8(nKnown | (bFlagged ? nKnown << 1 : 0));
-    return bFlagged;
+    }
+    const QList<ISelectable*> qList = d.GetOwnerDescendants(-1, false);
+    if (pKept) {
+        // Both answers from one list: a frame asks each drawable both.
+        bool bSelected = false;
+        bool bPreviewed = false;
+        for (ISelectable* p : qList) {
+            bSelected = bSelected || s.IsSelected(p);
+            bPreviewed = bPreviewed || s.IsPreview(p);
+            if (bSelected && bPreviewed)
+                break;
+        }
+        *pKept = quint8(1 | 4 | (bSelected ? 2 : 0) | (bPreviewed ? 8 : 0));
+        g_pHighlightMemo->pLastOwner = d.GetSelectable();
+        g_pHighlightMemo->nLastKept = *pKept;
+        return bPreview ? bPreviewed : bSelected;
+    }
+    for (ISelectable* p : qList)
+        if (bPreview ? s.IsPreview(p) : s.IsSelected(p))
+            return true;
+    return false;
 }
 
 } // namespace
 
-CDrawable::CHighlightScope::CHighlightScope()
+CDrawable::CHighlightScope::CHighlightScope(int nOwners)
 {
-    if (g_nHighlightScopes++ == 0)
+    if (g_nHighlightScopes++ == 0) {
         g_pHighlightMemo = new SHighlightMemo;
+        g_pHighlightMemo->qOwners.reserve(nOwners);
+    }
 }
 
 CDrawable::CHighlightScope::~CHighlightScope()

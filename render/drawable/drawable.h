@@ -403,7 +403,8 @@ public:
     class CHighlightScope
     {
     public:
-        CHighlightScope();
+        // nOwners: how many owners the frame may ask about (room made at once).
+        explicit CHighlightScope(int nOwners = 0);
         ~CHighlightScope();
         CHighlightScope(const CHighlightScope&) = delete;
         CHighlightScope& operator=(const CHighlightScope&) = delete;

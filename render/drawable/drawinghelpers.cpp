@@ -130,7 +130,7 @@ void SetupModelMatrix(CSurfaceShaderProgram* pProgram, const QMatrix4x4& qModel)
 
 void SetupPointSize()
 {
-    const double dSize = double(CPreferences::Instance().GetInt("Display.PointSize", 8)) * DrawableServices().RenderScale();
+    const double dSize = double(PointSizePreference()) * DrawableServices().RenderScale();
     if (QOpenGLFunctions_2_1* pGl = LegacyGl())
         pGl->glPointSize(float(dSize));
 }
@@ -172,6 +172,12 @@ void SetupLineWidth(const CDrawable& qDrawable)
 
 void SetupVectorUniforms(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable)
 {
+    // A program without the glyph uniforms (the surfaces') takes none of
+    // them: nothing to work out for every drawable of a frame.
+    using P = CSurfaceShaderProgram;
+    if (pProgram->GetLocation(P::UVecPlane) == -1 && pProgram->GetLocation(P::UVecHeadScale) == -1
+        && pProgram->GetLocation(P::UVecBodyScale) == -1 && pProgram->GetLocation(P::UVecSkip) == -1)
+        return;
     pProgram->SetVecPlane(float(qDrawable.GetVectorPlane()));
     pProgram->SetVecHeadScale(float(std::pow(2.0, qDrawable.GetVectorHeadScale() - 2.0)));
     pProgram->SetVecBodyScale(float(std::pow(2.0, qDrawable.GetVectorBodyScale() - 21.0)));
@@ -183,9 +189,44 @@ bool FitsInList(qint64 n, qint64 nBytesEach)
     return n >= 0 && nBytesEach > 0 && n <= (qint64(INT_MAX) - 4096) / nBytesEach;
 }
 
+namespace {
+
+// What the outermost CFramePreferencesScope of this thread read (-1: not yet).
+thread_local int g_nFramePreferenceScopes = 0;
+thread_local int g_nFrameDisplayLists = -1;
+thread_local qint64 g_nFramePointSize = -1;
+
+} // namespace
+
+CFramePreferencesScope::CFramePreferencesScope()
+{
+    if (g_nFramePreferenceScopes++ == 0) {
+        g_nFrameDisplayLists = -1;
+        g_nFramePointSize = -1;
+    }
+}
+
+CFramePreferencesScope::~CFramePreferencesScope()
+{
+    --g_nFramePreferenceScopes;
+}
+
 bool UseDisplayLists()
 {
-    return CPreferences::Instance().GetBool("Basic.UseDisplayLists", true);
+    if (g_nFramePreferenceScopes == 0)
+        return CPreferences::Instance().GetBool(QStringLiteral("Basic.UseDisplayLists"), true);
+    if (g_nFrameDisplayLists < 0)
+        g_nFrameDisplayLists = CPreferences::Instance().GetBool(QStringLiteral("Basic.UseDisplayLists"), true) ? 1 : 0;
+    return g_nFrameDisplayLists != 0;
+}
+
+qint64 PointSizePreference()
+{
+    if (g_nFramePreferenceScopes == 0)
+        return CPreferences::Instance().GetInt(QStringLiteral("Display.PointSize"), 8);
+    if (g_nFramePointSize < 0)
+        g_nFramePointSize = CPreferences::Instance().GetInt(QStringLiteral("Display.PointSize"), 8);
+    return g_nFramePointSize;
 }
 
 namespace {

@@ -58,6 +58,19 @@ void SetupLineWidth(const CDrawable& qDrawable);
 void SetupVectorUniforms(CSurfaceShaderProgram* pProgram, const CDrawable& qDrawable);
 // The preference that chooses display lists (true) or raw-model buffers.
 bool UseDisplayLists();
+// The preference "Display.PointSize".
+qint64 PointSizePreference();
+// While one lives on this thread, UseDisplayLists and PointSizePreference
+// answer what they read first: the preferences do not change while a frame
+// is drawn, and a frame of many drawables asked each several times.
+class CFramePreferencesScope
+{
+public:
+    CFramePreferencesScope();
+    ~CFramePreferencesScope();
+    CFramePreferencesScope(const CFramePreferencesScope&) = delete;
+    CFramePreferencesScope& operator=(const CFramePreferencesScope&) = delete;
+};
 // Whether n entries of that many bytes each fit one list.
 bool FitsInList(qint64 n, qint64 nBytesEach);
 

@@ -254,7 +254,7 @@ CISOSurfaceSelectable* CISOSurface::Owner() const
 
 bool CISOSurface::IsDisplayListMode() const
 {
-    return CPreferences::Instance().GetBool("Basic.UseDisplayLists", true);
+    return UseDisplayLists();
 }
 
 bool CISOSurface::IsSurfaceMode() const

@@ -37,7 +37,7 @@ double CPointDrawable::GetEffectivePointSize() const
     // -1 asks for the preference; any other size that cannot be drawn (zero,
     // negative, not finite, as a damaged display state may carry) too.
     if (m_dPointSize == -1.0 || !(m_dPointSize > 0.0) || !std::isfinite(m_dPointSize))
-        return double(CPreferences::Instance().GetInt("Display.PointSize", 8));
+        return double(PointSizePreference());
     return m_dPointSize;
 }
 
@@ -57,7 +57,7 @@ void CPointDrawable::Draw(bool)
         pProgram->SetConstColor(m_qWireframeColor);
     pGl->glPointSize(float(GetEffectivePointSize() * DrawableServices().RenderScale()));
     pGl->glDisable(GL_DEPTH_TEST);
-    if (CPreferences::Instance().GetBool("Basic.UseDisplayLists", true)) {
+    if (UseDisplayLists()) {
         pGl->glBegin(GL_POINTS);
         EmitVertex(m_dPosition);
         pGl->glEnd();

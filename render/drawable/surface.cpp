@@ -283,7 +283,7 @@ std::unique_ptr<ISurfaceField> CSurface::HoleField(int nKind) const
 
 bool CSurface::IsDisplayListMode() const
 {
-    return CPreferences::Instance().GetBool("Basic.UseDisplayLists", true);
+    return UseDisplayLists();
 }
 
 bool CSurface::IsSurfaceMode() const

@@ -254,7 +254,8 @@ void COpenGLDrawer::paintGL()
     qPainter.drawRect(rect());
     qPainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     const bool bInteracting = IsInteracting();
-    const CDrawable::CHighlightScope qHighlights;
+    const CDrawable::CHighlightScope qHighlights(CSelectableManager::Instance()->GetViewSelectables(m_nViewId).size());
+    const CFramePreferencesScope qPreferences;
     qPainter.beginNativePainting();
     RenderFrame();
     qPainter.endNativePainting();

@@ -143,7 +143,7 @@ QString CKovraBCSelectable::FamilyText() const
 
 qint64 CKovraBCSelectable::GetItemOrder() const
 {
-    return GetInt("ItemOrder", qint64(m_nBCType) * 10000 + m_nItemId);
+    return GetInt(QStringLiteral("ItemOrder"), qint64(m_nBCType) * 10000 + m_nItemId);
 }
 
 QString CKovraBCSelectable::GetStatusbarString() const

@@ -104,7 +104,7 @@ void CKovraEnvelopeSelectable::SetIJKMax(const IVector3D& nIJK)
 
 qint64 CKovraEnvelopeSelectable::GetItemOrder() const
 {
-    return GetInt("ItemOrder", m_nEnvelopeIndex * 10000 + m_nItemId);
+    return GetInt(QStringLiteral("ItemOrder"), m_nEnvelopeIndex * 10000 + m_nItemId);
 }
 
 QString CKovraEnvelopeSelectable::GetStatusbarString() const
