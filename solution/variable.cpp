@@ -20,6 +20,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool NearlyEqual(double a, double b)
@@ -128,31 +132,117 @@ SValueRange ScanBlockRange(const IVector3D& o, const IVector3D& n, FValue fValue
     return d;
 }
 
-// The same scan of a whole array with no blanking, row by row: a row's
-// extremes in the array's own type (widening keeps values and their order,
-// and a value that is not a number is passed over either way), its zeros
-// looked at only in a row that has some. The rows' loops vectorize.
+#if defined(__SSE2__)
+// The few SSE2 operations a row's range takes, for either array type.
 template <class T>
-SValueRange ScanPlainRange(const IVector3D& o, const IVector3D& n, const T* p)
+struct SRangeLanes;
+
+template <>
+struct SRangeLanes<float>
+{
+    using V = __m128;
+    static constexpr int N = 4;
+    static V Load(const float* p) { return _mm_loadu_ps(p); }
+    static V Set(float f) { return _mm_set1_ps(f); }
+    static V Equal(V a, V b) { return _mm_cmpeq_ps(a, b); }
+    static V NotEqual(V a, V b) { return _mm_cmpneq_ps(a, b); }
+    static V Select(V qMask, V a, V b) { return _mm_or_ps(_mm_and_ps(qMask, a), _mm_andnot_ps(qMask, b)); }
+    static V And(V a, V b) { return _mm_and_ps(a, b); }
+    static V Or(V a, V b) { return _mm_or_ps(a, b); }
+    static V Min(V a, V b) { return _mm_min_ps(a, b); }
+    static V Max(V a, V b) { return _mm_max_ps(a, b); }
+    static bool Any(V a) { return _mm_movemask_ps(a) != 0; }
+    static void Store(float* p, V a) { _mm_storeu_ps(p, a); }
+};
+
+template <>
+struct SRangeLanes<double>
+{
+    using V = __m128d;
+    static constexpr int N = 2;
+    static V Load(const double* p) { return _mm_loadu_pd(p); }
+    static V Set(double f) { return _mm_set1_pd(f); }
+    static V Equal(V a, V b) { return _mm_cmpeq_pd(a, b); }
+    static V NotEqual(V a, V b) { return _mm_cmpneq_pd(a, b); }
+    static V Select(V qMask, V a, V b) { return _mm_or_pd(_mm_and_pd(qMask, a), _mm_andnot_pd(qMask, b)); }
+    static V And(V a, V b) { return _mm_and_pd(a, b); }
+    static V Or(V a, V b) { return _mm_or_pd(a, b); }
+    static V Min(V a, V b) { return _mm_min_pd(a, b); }
+    static V Max(V a, V b) { return _mm_max_pd(a, b); }
+    static bool Any(V a) { return _mm_movemask_pd(a) != 0; }
+    static void Store(double* p, V a) { _mm_storeu_pd(p, a); }
+};
+#endif
+
+// The extremes of a row in its own type, points whose blanking value is
+// exactly 0 left out (no blanking array: none); true when a point kept is a
+// zero. lo = v < lo ? v : lo per point, as minps/minpd do it lane by lane
+// (a value that is not a number is passed over either way); among equal
+// extremes only zeros of both signs differ, and those the caller settles.
+template <class T>
+bool RowRange(const T* p, const T* pBlank, qint64 nRow, T& lo, T& hi)
+{
+    const T dInf = std::numeric_limits<T>::infinity();
+    lo = dInf;
+    hi = -dInf;
+    bool bZero = false;
+    qint64 i = 0;
+#if defined(__SSE2__)
+    using L = SRangeLanes<T>;
+    const typename L::V qInf = L::Set(dInf), qNegInf = L::Set(-dInf), qZero = L::Set(T(0));
+    typename L::V qLo = qInf, qHi = qNegInf, qZeros = L::Equal(qInf, qZero);
+    for (; i + L::N <= nRow; i += L::N) {
+        const typename L::V v = L::Load(p + i);
+        typename L::V vLo = v, vHi = v, qIsZero = L::Equal(v, qZero);
+        if (pBlank) {
+            const typename L::V qKept = L::NotEqual(L::Load(pBlank + i), qZero);
+            vLo = L::Select(qKept, v, qInf);
+            vHi = L::Select(qKept, v, qNegInf);
+            qIsZero = L::And(qIsZero, qKept);
+        }
+        qLo = L::Min(vLo, qLo);
+        qHi = L::Max(vHi, qHi);
+        qZeros = L::Or(qZeros, qIsZero);
+    }
+    T fLo[L::N], fHi[L::N];
+    L::Store(fLo, qLo);
+    L::Store(fHi, qHi);
+    for (int c = 0; c < L::N; ++c) {
+        lo = fLo[c] < lo ? fLo[c] : lo;
+        hi = hi < fHi[c] ? fHi[c] : hi;
+    }
+    bZero = L::Any(qZeros);
+#endif
+    for (; i < nRow; ++i) {
+        if (pBlank && pBlank[i] == T(0))
+            continue;
+        const T v = p[i];
+        lo = v < lo ? v : lo;
+        hi = hi < v ? v : hi;
+        bZero = bZero || v == T(0);
+    }
+    return bZero;
+}
+
+// The same scan of a whole array, row by row in storage order: a row's
+// extremes in the array's own type (widening keeps values and their order),
+// its zeros looked at only in a row that has some. A blanking array, if
+// any, is of the values' type over the same box.
+template <class T>
+SValueRange ScanPlainRange(const IVector3D& o, const IVector3D& n, const T* p, const T* pBlank = nullptr)
 {
     SValueRange d(DBL_MAX, -DBL_MAX);
     SRangeZeros qZeros;
     const qint64 nRow = n.i;
     for (qint64 k = o.k; k < o.k + n.k; ++k)
-        for (qint64 j = o.j; j < o.j + n.j; ++j, p += nRow) {
-            T lo = std::numeric_limits<T>::infinity(), hi = -std::numeric_limits<T>::infinity();
-            qint64 nZeros = 0;
-            for (qint64 i = 0; i < nRow; ++i) {
-                const T v = p[i];
-                lo = v < lo ? v : lo;
-                hi = hi < v ? v : hi;
-                nZeros += v == T(0) ? 1 : 0;
-            }
+        for (qint64 j = o.j; j < o.j + n.j; ++j, p += nRow, pBlank = pBlank ? pBlank + nRow : nullptr) {
+            T lo, hi;
+            const bool bZero = RowRange(p, pBlank, nRow, lo, hi);
             d.first = std::min(d.first, double(lo));
             d.second = std::max(d.second, double(hi));
-            if (nZeros > 0)
+            if (bZero)
                 for (qint64 i = 0; i < nRow; ++i)
-                    if (p[i] == T(0))
+                    if (p[i] == T(0) && !(pBlank && pBlank[i] == T(0)))
                         qZeros.Add(double(p[i]), o.i + i, j, k);
         }
     qZeros.Settle(d);
@@ -184,6 +274,10 @@ SValueRange StructuredRange(CSolution* pValues, CSolution* pBlank)
         return ScanPlainRange(o, n, qValues.m_pFloat);
     if (!pBlank && qValues.m_pDouble)
         return ScanPlainRange(o, n, qValues.m_pDouble);
+    if (bBlankArray && qValues.m_pFloat && qBlank.m_pFloat)
+        return ScanPlainRange(o, n, qValues.m_pFloat, qBlank.m_pFloat);
+    if (bBlankArray && qValues.m_pDouble && qBlank.m_pDouble)
+        return ScanPlainRange(o, n, qValues.m_pDouble, qBlank.m_pDouble);
     if (const float* p = qValues.m_pFloat)
         return Scan([p](qint64 nLinear, qint64, qint64, qint64) { return double(p[nLinear]); });
     if (const double* p = qValues.m_pDouble)

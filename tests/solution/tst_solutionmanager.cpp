@@ -361,12 +361,13 @@ private slots:
         QTest::newRow("negative zero first with k fastest") << 2;
         QTest::newRow("positive zero first with k fastest") << 3;
         QTest::newRow("zeros of both signs at the top") << 4;
+        QTest::newRow("blanked points left out") << 5;
     }
     void valueRangesOfFileValues()
     {
         QFETCH(int, nCase);
         const double dNaN = std::numeric_limits<double>::quiet_NaN();
-        auto fValue = [nCase, dNaN](int, int, qint64 i, qint64 j, qint64 k) -> double {
+        auto fValue = [nCase, dNaN](int, int v, qint64 i, qint64 j, qint64 k) -> double {
             const double d = double(((k - 1) * Dims.j + (j - 1)) * Dims.i + (i - 1));
             switch (nCase) {
             case 1:
@@ -382,17 +383,34 @@ private slots:
             }
             case 4:
                 return (i == 2 && j == 1 && k == 1) ? 0.0 : (i == 1 && j == 3 && k == 2) ? -0.0 : -1.0 - d;
+            case 5:
+                // P's ends and a negative zero blanked (Q, exactly 0), a
+                // positive zero kept, a blanking value that is not a number
+                // kept.
+                if (v == 1) {
+                    const bool bBlanked = (i == 1 && j == 1 && k == 1) || (i == 4 && j == 3 && k == 2) ||
+                                          (i == 2 && j == 2 && k == 1);
+                    return bBlanked ? 0.0 : (i == 3 && j == 2 && k == 2) ? dNaN : 1.0;
+                }
+                return (i == 2 && j == 2 && k == 1) ? -0.0 : (i == 3 && j == 1 && k == 2) ? 0.0 : 3.5 - d;
             default:
                 return 3.5 - d;
             }
         };
         const QString sFile = m_qDir.filePath(QString("range%1.f").arg(nCase));
-        QVERIFY(SolutionFixture::WriteFunctionFile(sFile, {Dims}, 1, fValue));
+        const bool bBlanked = nCase == 5;
+        QVERIFY(SolutionFixture::WriteFunctionFile(sFile, {Dims}, bBlanked ? 2 : 1, fValue));
         Add(m_nItem, m_nP, sFile, -1.0);
+        if (bBlanked) {
+            CVariableManager::Instance()->GetVariable(m_nQ)->SetBlanking(true);
+            Add(m_nItem, m_nQ, sFile, -1.0);
+        }
         SValueRange dWalk(DBL_MAX, -DBL_MAX);
         for (qint64 i = 1; i <= Dims.i; ++i)
             for (qint64 j = 1; j <= Dims.j; ++j)
                 for (qint64 k = 1; k <= Dims.k; ++k) {
+                    if (bBlanked && fValue(0, 1, i, j, k) == 0.0)
+                        continue;
                     dWalk.first = std::min(dWalk.first, fValue(0, 0, i, j, k));
                     dWalk.second = std::max(dWalk.second, fValue(0, 0, i, j, k));
                 }
