@@ -44,9 +44,9 @@ public slots:
     void Check(QVector<ISelectable*>) {}
     // A deleted selectable, told while the selectable manager still lists
     // it. The base dock holds no selectable, so it has nothing to let go
-    // of; a dock that holds some declares this slot again (and overrides
-    // it: the main window calls it directly on the item docks that do,
-    // others may connect it by name).
+    // of and does nothing, by design; a dock that holds some declares this
+    // slot again and overrides it (the main window calls it directly on
+    // its item docks; others may connect it by name).
     virtual void SlotSelectableDeleted(ISelectable*) {}
     void SlotSelectableChanged(ISelectable*) {}
     virtual void SlotRefreshAll() {}

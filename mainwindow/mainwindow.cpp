@@ -308,20 +308,17 @@ void CMainWindow::RegisterDockWidget(CDockWidget* pDock)
         // Deletions reach the item docks through the window.
         connect(pSelectables, &CSelectableManager::SignalSelectableDeleted, this, &CMainWindow::SlotSelectableDeleted,
                 Qt::UniqueConnection);
-        // Only a dock with a deletion or change slot of its own hears of
-        // deletions or changes: the base's do nothing, and every dock
-        // reached per selectable made an import or a restore of many items
-        // pay for all of them.
-        const auto bOwnSlot = [pDock](const char* szSignature) {
-            return pDock->metaObject()->indexOfSlot(szSignature)
-                   != CDockWidget::staticMetaObject.indexOfSlot(szSignature);
-        };
+        // Every item dock is told of deletions (a virtual call: a dock that
+        // holds selectables must never miss one); only a dock with a change
+        // slot of its own hears of changes: the base's does nothing, and
+        // every dock reached per change made an import of many items pay
+        // for all of them.
         m_qDeletionDocks.erase(std::remove_if(m_qDeletionDocks.begin(), m_qDeletionDocks.end(),
                                               [](const QPointer<CDockWidget>& p) { return p.isNull(); }),
                                m_qDeletionDocks.end());
-        if (bOwnSlot("SlotSelectableDeleted(ISelectable*)"))
-            m_qDeletionDocks.append(pDock);
-        if (bOwnSlot("SlotSelectableChanged(ISelectable*)"))
+        m_qDeletionDocks.append(pDock);
+        if (pDock->metaObject()->indexOfSlot("SlotSelectableChanged(ISelectable*)")
+            != CDockWidget::staticMetaObject.indexOfSlot("SlotSelectableChanged(ISelectable*)"))
             connect(pSelectables, SIGNAL(SignalUpdateSelectable(ISelectable*)), pDock,
                     SLOT(SlotSelectableChanged(ISelectable*)));
         if (pSelectables->metaObject()->indexOfSignal("SignalSelectableDoubleClicked(ISelectable*)") >= 0)

@@ -327,8 +327,7 @@ protected:
     void closeEvent(QCloseEvent* pEvent) override;
 
 private:
-    // Tells the item docks with a deletion slot of their own
-    // (m_qDeletionDocks) of a deleted selectable.
+    // Tells the item docks (m_qDeletionDocks) of a deleted selectable.
     void SlotSelectableDeleted(ISelectable* pSelectable);
     void InitialiseGui();
     void LoadStyleSheets();
