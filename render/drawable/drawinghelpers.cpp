@@ -642,11 +642,8 @@ void SetFloatVec3Attribute(CSurfaceRawModel& qModel, int nAttr, const DVector3D*
 
 float* ToFloatTriples(const DVector3D* pData, qint64 nVertices, float* pOut)
 {
-    for (qint64 v = 0; v < nVertices; ++v, pOut += 3) {
-        pOut[0] = float(pData[v].x);
-        pOut[1] = float(pData[v].y);
-        pOut[2] = float(pData[v].z);
-    }
+    for (qint64 v = 0; v < nVertices; ++v, pOut += 3)
+        ToFloatTriple(pData[v], pOut);
     return pOut;
 }
 

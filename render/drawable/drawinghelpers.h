@@ -208,6 +208,13 @@ int CompileVertexList(CDrawable& qDrawable, unsigned int eMode, const QVector<qu
 void SetFloatVec3Attribute(CSurfaceRawModel& qModel, int nAttr, const DVector3D* pData, qint64 nVertices);
 // Writes the vertices' three doubles as floats to pOut; returns the end.
 float* ToFloatTriples(const DVector3D* pData, qint64 nVertices, float* pOut);
+// One vertex of it, inline for the upload loops.
+inline void ToFloatTriple(const DVector3D& d, float* pOut)
+{
+    pOut[0] = float(d.x);
+    pOut[1] = float(d.y);
+    pOut[2] = float(d.z);
+}
 
 // Uploads the positions into a model, with the normals and outline flags
 // where they cover every position, and sets its vertex count and whether it

@@ -1648,29 +1648,24 @@ void CISOSurface::UploadSurfaceModel(bool bPull)
     auto Fill = [&](const SPiece& c, float* pPositions, float* pNormals, quint32* pIndices) {
         for (qint64 u = c.u0; u < c.u1; ++u)
             pIndices[c.v0 + u - c.u0] = quint32(c.v0 + u - c.u0);
-        auto Put = [](float* f, const DVector3D& d) {
-            f[0] = float(d.x);
-            f[1] = float(d.y);
-            f[2] = float(d.z);
-        };
         qint64 u = c.u0;
         for (; u + 2 < c.u1; u += 3) {
             const DVector3D& p0 = c.r->Position(u);
             const DVector3D& p1 = c.r->Position(u + 1);
             const DVector3D& p2 = c.r->Position(u + 2);
             float* f = pPositions + 3 * (c.v0 + u - c.u0);
-            Put(f, p0);
-            Put(f + 3, p1);
-            Put(f + 6, p2);
+            ToFloatTriple(p0, f);
+            ToFloatTriple(p1, f + 3);
+            ToFloatTriple(p2, f + 6);
             const DVector3D d = IsoUnitNormal(p0, p1, p2);
             float* g = pNormals + 3 * (c.v0 + u - c.u0);
-            Put(g, d);
-            Put(g + 3, d);
-            Put(g + 6, d);
+            ToFloatTriple(d, g);
+            ToFloatTriple(d, g + 3);
+            ToFloatTriple(d, g + 6);
         }
         for (; u < c.u1; ++u) {
-            Put(pPositions + 3 * (c.v0 + u - c.u0), c.r->Position(u));
-            Put(pNormals + 3 * (c.v0 + u - c.u0), DVector3D());
+            ToFloatTriple(c.r->Position(u), pPositions + 3 * (c.v0 + u - c.u0));
+            ToFloatTriple(DVector3D(), pNormals + 3 * (c.v0 + u - c.u0));
         }
     };
     // The two attributes' buffers and the triangles' element buffer (slot
@@ -1735,16 +1730,11 @@ bool CISOSurface::UploadPulledSurface(qint64 N)
     if (3 * nTriangles != N || N > qint64(nMaxTexels) || nVertices > qint64(UINT_MAX))
         return false;
     auto Fill = [](const SPiece& c, void* pOut[3]) {
-        auto Put = [](float* f, const DVector3D& d) {
-            f[0] = float(d.x);
-            f[1] = float(d.y);
-            f[2] = float(d.z);
-        };
         const SIsoZoneResult& r = *c.r;
         if (!c.bTriangles) {
             float* pPositions = static_cast<float*>(pOut[1]) + 3 * c.nVertexBase;
             for (qint64 n = c.n0; n < c.n1; ++n)
-                Put(pPositions + 3 * n, r.m_qVertices[n].m_dPosition);
+                ToFloatTriple(r.m_qVertices[n].m_dPosition, pPositions + 3 * n);
             return;
         }
         quint32* pCorners = static_cast<quint32*>(pOut[0]) + 3 * c.nTriangleBase;
@@ -1754,7 +1744,7 @@ bool CISOSurface::UploadPulledSurface(qint64 N)
             const qint64 u = 3 * t;
             for (int k = 0; k < 3; ++k)
                 pCorners[u + k] = r.m_qCorners[u + k] + nBase;
-            Put(pNormals + u, IsoUnitNormal(r.Position(u), r.Position(u + 1), r.Position(u + 2)));
+            ToFloatTriple(IsoUnitNormal(r.Position(u), r.Position(u + 1), r.Position(u + 2)), pNormals + u);
         }
     };
     // The three buffers, each given its storage first.
@@ -1870,14 +1860,9 @@ void CISOSurface::UploadSurfaceThreshold()
     if (!q.m_bHasGeometry || !p.m_bThreshold || !IsSurfaceCurrent())
         return;
     // Triples the same in single precision at every vertex are a constant.
-    auto Single = [](const DVector3D& d, float* f) {
-        f[0] = float(d.x);
-        f[1] = float(d.y);
-        f[2] = float(d.z);
-    };
     const CISOSurfaceSelectable& s = *Owner();
     float fFirst[3];
-    Single(p.m_dThreshold, fFirst);
+    ToFloatTriple(p.m_dThreshold, fFirst);
     bool bFirst = true, bSame = true;
     for (int z = 0; z < s.GetZoneIds().size() && bSame; ++z) {
         if (s.GetZoneIds()[z] == -1)
@@ -1885,7 +1870,7 @@ void CISOSurface::UploadSurfaceThreshold()
         const SIsoZoneResult& r = s.GetZoneResult(z);
         for (qint64 n = 0; n < r.m_qVertices.size() && bSame; ++n) {
             float f[3];
-            Single(SurfaceThreshold(z, p.m_qBase[size_t(z)] + n, r.m_qVertices[n].m_dWeight), f);
+            ToFloatTriple(SurfaceThreshold(z, p.m_qBase[size_t(z)] + n, r.m_qVertices[n].m_dWeight), f);
             if (bFirst)
                 std::copy(f, f + 3, fFirst);
             bFirst = false;
@@ -1900,7 +1885,7 @@ void CISOSurface::UploadSurfaceThreshold()
     std::vector<float> qScratch(size_t(3 * q.m_nVertexCount));
     const qint64* pBase = p.m_qBase.data();
     ForEachIsoVertex(s, [&](const SIsoVertexRef& r) {
-        Single(SurfaceThreshold(r.z, pBase[r.z] + r.Index(), r.Weight()), qScratch.data() + 3 * qint64(r.v));
+        ToFloatTriple(SurfaceThreshold(r.z, pBase[r.z] + r.Index(), r.Weight()), qScratch.data() + 3 * qint64(r.v));
     });
     q.SetVertexAttribute(CSurfaceShaderProgram::AttrThreshold, 3, 12, q.m_nVertexCount, qScratch.data(), GL_FLOAT);
     m_nSurfaceThreshold = 2;
