@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -128,6 +129,11 @@ qint64 CUnstructuredModule::RestoreSimulation(const QByteArray& qIdentity, qint6
     QString sDirectory;
     qStream >> sFileName >> sDirectory;
     if (qStream.status() != QDataStream::Ok)
+        return -1;
+    // A case writes its file and folder as absolute paths; a relative one
+    // would be taken from wherever the program happens to stand.
+    if ((!sFileName.isEmpty() && !QDir::isAbsolutePath(sFileName))
+        || (sFileName.isEmpty() && !QDir::isAbsolutePath(sDirectory)))
         return -1;
     if (!sFileName.isEmpty()) {
         // Moved with the restart file, the simulation file is found beside it.
