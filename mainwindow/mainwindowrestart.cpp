@@ -116,6 +116,15 @@ QStringList& MissingSimulationFiles()
     return s_qFiles;
 }
 
+// The simulations of a complete restart's records that name no file (cases
+// never saved) and that their module could not bring back from the data
+// their records name.
+int& UnsavedUnrestoredSimulations()
+{
+    static int s_nCount = 0;
+    return s_nCount;
+}
+
 // Every identity record begins with the module id and the simulation file
 // name (empty for a case never saved).
 QString IdentityFileName(const QByteArray& qIdentity)
@@ -302,7 +311,9 @@ void CMainWindow::RestoreViewSimulations(double dVersion, qint64 nViewId,
         ISimulation* pSimulation = pManager->GetSimulation(nSimulationId);
         if (!pSimulation) {
             const QString sFile = IdentityFileName(sSimulation.m_qIdentity);
-            if (!sFile.isEmpty() && !QFileInfo::exists(sFile) && !MissingSimulationFiles().contains(sFile))
+            if (sFile.isEmpty())
+                ++UnsavedUnrestoredSimulations();
+            else if (!QFileInfo::exists(sFile) && !MissingSimulationFiles().contains(sFile))
                 MissingSimulationFiles() << sFile;
             continue;
         }
@@ -512,6 +523,7 @@ bool CMainWindow::ImportCompleteRestart(const QString& sPath)
     m_nNextViewerKey = sRestart.m_nNextKey;
     UnknownModuleSimulations() = 0;
     MissingSimulationFiles().clear();
+    UnsavedUnrestoredSimulations() = 0;
     bool bFirstViewUsed = false;
     RestoreViewLayout(sRestart.m_sLayout, m_pSplitter, bFirstViewUsed);
     SettleViewLayout();
@@ -545,6 +557,11 @@ bool CMainWindow::ImportCompleteRestart(const QString& sPath)
         UserPrompt()->Warning(sTitle, QString("The restart file %1 shows simulation(s) whose files were not found: %2. "
                                               "The views show the rest.")
                                           .arg(sPath, MissingSimulationFiles().join(", ")));
+    if (UnsavedUnrestoredSimulations() > 0)
+        UserPrompt()->Warning(sTitle, QString("The restart file %1 shows %2 simulation(s) never saved to a file whose "
+                                              "data could not be found or read; the views show the rest.")
+                                          .arg(sPath)
+                                          .arg(UnsavedUnrestoredSimulations()));
     if (!bFilters || !bItems)
         UserPrompt()->Warning(sTitle, QString("The analysis data of the restart file %1 is damaged; what could be "
                                               "read of it was restored.")

@@ -339,6 +339,25 @@ private slots:
         QCOMPARE(qPrompt.m_qMessages[1], "W:Complete Restart File:The restart file " + Path("foreign.crst") +
                                              " shows 1 simulation(s) of a module this program does not have; the "
                                              "views show the rest.");
+
+        // A case never saved, whose module cannot bring it back from what
+        // its record names: said so as well, not left out silently.
+        sRestart.m_qViewSimulations[1][0].m_nModuleId = m_pModule->GetId();
+        sRestart.m_qViewSimulations[1][0].m_qIdentity = "never saved";
+        QFile qLost(Path("lost.crst"));
+        QVERIFY(qLost.open(QIODevice::WriteOnly));
+        qLost.write(RestartFile::WriteCompleteRestart(sRestart));
+        qLost.close();
+        m_pModule->m_bFails = true;
+        qPrompt.m_qMessages.clear();
+        qPrompt.m_qFiles = QStringList{Path("lost.crst")};
+        Trigger("Restart.Complete (Display only)");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(m_pModule->m_qRestored.value(m_pModule->m_qRestored.size() - 1), QByteArray("never saved"));
+        QCOMPARE(qPrompt.m_qMessages.size(), 2);
+        QCOMPARE(qPrompt.m_qMessages[1], "W:Complete Restart File:The restart file " + Path("lost.crst") +
+                                             " shows 1 simulation(s) never saved to a file whose data could not be "
+                                             "found or read; the views show the rest.");
     }
 
     void completeRestartChangesNothingWhenRefused()
