@@ -129,26 +129,29 @@ QByteArray CUnsSimulation::GetIdentity() const
     return qIdentity;
 }
 
-bool CUnsSimulation::MatchesIdentity(const QByteArray& qIdentity) const
+bool CUnsSimulation::ReadIdentity(const QByteArray& qIdentity, qint64& nModuleId, QString& sFileName,
+                                  QString& sDirectory)
 {
     QDataStream s(qIdentity);
     SimulationFormat::Prepare(s);
+    nModuleId = -1;
+    s >> nModuleId >> sFileName >> sDirectory;
+    return s.status() == QDataStream::Ok;
+}
+
+bool CUnsSimulation::MatchesIdentity(const QByteArray& qIdentity) const
+{
     qint64 nModuleId = -1;
-    s >> nModuleId;
-    if (s.status() != QDataStream::Ok || nModuleId != GetModuleId())
-        return false;
     QString sFileName;
-    s >> sFileName;
-    if (s.status() != QDataStream::Ok || !IsOwnIdentityFileName(sFileName))
-        return false;
     QString sDirectory;
-    s >> sDirectory;
+    if (!ReadIdentity(qIdentity, nModuleId, sFileName, sDirectory) || nModuleId != GetModuleId() ||
+        !IsOwnIdentityFileName(sFileName))
+        return false;
     // Matched by its data alone (another file name), a record must name
     // some: two cases with no results folder are not the same case.
     if (sFileName != GetFileName() && sDirectory.isEmpty())
         return false;
-    return s.status() == QDataStream::Ok &&
-           DataFilePlace::SameStoredFile(sDirectory, GetString("Directory", QString()), IsReadingOwnFile());
+    return DataFilePlace::SameStoredFile(sDirectory, GetString("Directory", QString()), IsReadingOwnFile());
 }
 
 bool CUnsSimulation::IsSelectHighlightEnabled() const

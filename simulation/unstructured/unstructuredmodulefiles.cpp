@@ -117,18 +117,10 @@ qint64 CUnstructuredModule::RestoreSimulation(const QByteArray& qIdentity, qint6
 {
     if (qIdentity.isEmpty())
         return -1;
-    // The record CUnsSimulation::GetIdentity writes: module id, simulation
-    // file name, "Directory".
-    QDataStream qStream(qIdentity);
-    SimulationFormat::Prepare(qStream);
     qint64 nModule = -1;
-    qStream >> nModule;
-    if (qStream.status() != QDataStream::Ok || nModule != GetId())
-        return -1;
     QString sFileName;
     QString sDirectory;
-    qStream >> sFileName >> sDirectory;
-    if (qStream.status() != QDataStream::Ok)
+    if (!CUnsSimulation::ReadIdentity(qIdentity, nModule, sFileName, sDirectory) || nModule != GetId())
         return -1;
     // A case writes its file and folder as absolute paths; a relative one
     // would be taken from wherever the program happens to stand.
