@@ -617,7 +617,9 @@ void CISOSurface::BuildSurfaceGeometry()
     std::atomic<size_t> nNextBox(0);
     RunOnPoolAndHere(qint64(qBoxes.size()), [&]() {
         for (size_t b = nNextBox++; b < qBoxes.size(); b = nNextBox++) {
-            SBox& q = qBoxes[b];
+            // Folded in locals and stored once: boxes side by side in the
+            // list are folded on other threads.
+            SBox q = qBoxes[b];
             const SIsoZoneResult& r = s.GetZoneResult(q.z);
             const char* pZoneHoles = pHoles ? pHoles + pBase[q.z] : nullptr;
             for (qint64 u = q.u0; u < q.u1; ++u) {
@@ -627,6 +629,7 @@ void CISOSurface::BuildSurfaceGeometry()
                 const DVector3D& p = r.m_qVertices[qint64(nVertex)].m_dPosition;
                 Fold(q, p, p);
             }
+            qBoxes[b] = q;
         }
     });
     SBox qAll;
