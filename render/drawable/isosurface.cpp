@@ -1862,23 +1862,34 @@ void CISOSurface::UploadSurfaceThreshold()
     m_nSurfaceThreshold = 0;
     if (!q.m_bHasGeometry || !p.m_bThreshold || !IsSurfaceCurrent())
         return;
-    // Triples the same in single precision at every vertex are a constant.
+    // Triples the same in single precision at every vertex are a constant:
+    // each zone's vertices are compared with the first vertex's in pieces
+    // on the pool's threads.
     const CISOSurfaceSelectable& s = *Owner();
     float fFirst[3];
     ToFloatTriple(p.m_dThreshold, fFirst);
-    bool bFirst = true, bSame = true;
+    for (int z = 0; z < s.GetZoneIds().size(); ++z) {
+        const SIsoZoneResult& r = s.GetZoneResult(z);
+        if (s.GetZoneIds()[z] != -1 && r.m_qVertices.size() > 0) {
+            ToFloatTriple(SurfaceThreshold(z, p.m_qBase[size_t(z)], r.m_qVertices[0].m_dWeight), fFirst);
+            break;
+        }
+    }
+    bool bSame = true;
     for (int z = 0; z < s.GetZoneIds().size() && bSame; ++z) {
         if (s.GetZoneIds()[z] == -1)
             continue;
         const SIsoZoneResult& r = s.GetZoneResult(z);
-        for (qint64 n = 0; n < r.m_qVertices.size() && bSame; ++n) {
-            float f[3];
-            ToFloatTriple(SurfaceThreshold(z, p.m_qBase[size_t(z)] + n, r.m_qVertices[n].m_dWeight), f);
-            if (bFirst)
-                std::copy(f, f + 3, fFirst);
-            bFirst = false;
-            bSame = f[0] == fFirst[0] && f[1] == fFirst[1] && f[2] == fFirst[2];
-        }
+        const qint64 nBase = p.m_qBase[size_t(z)];
+        bSame = !AnyInPieces(r.m_qVertices.size(), [&](qint64 nFrom, qint64 nTo) {
+            for (qint64 n = nFrom; n < nTo; ++n) {
+                float f[3];
+                ToFloatTriple(SurfaceThreshold(z, nBase + n, r.m_qVertices[n].m_dWeight), f);
+                if (!(f[0] == fFirst[0] && f[1] == fFirst[1] && f[2] == fFirst[2]))
+                    return true;
+            }
+            return false;
+        });
     }
     if (bSame && !q.GetAttributeIndices().contains(CSurfaceShaderProgram::AttrThreshold)) {
         m_nSurfaceThreshold = 1;
