@@ -146,7 +146,10 @@ qint64 CBlockView::CreateIsoSurface(ISimulation* pSimulation, qint64 nViewId, bo
     if (bSelect) {
         pSurface->UpdateSubjects(pSimulation->GetItemIds(0));
         BlockViewShowNew(pSimulation, nViewId, pSurface);
-        pSimulation->UpdateViews();
+        // A new surface has no variable yet and draws nothing: the frame
+        // that shows it is left to the event loop, which runs it while the
+        // variable is chosen, or as one with the surface's first picture.
+        pSimulation->UpdateViewsLater();
     }
     return nId;
 }

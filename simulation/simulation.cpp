@@ -301,6 +301,13 @@ void ISimulation::UpdateViews()
         CWidgetManager::Instance()->RedrawViewers(nView, true, true);
 }
 
+void ISimulation::UpdateViewsLater()
+{
+    RefreshChangedVariables();
+    for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(m_nId))
+        CWidgetManager::Instance()->RedrawViewers(nView, false, true);
+}
+
 CAnnotationColormap* ISimulation::GetAnnotationColormap(qint64 nViewId, bool bCreate)
 {
     CAnnotationColormap* pLegend = m_mapAnnotationColormaps.value(nViewId, nullptr);

@@ -163,6 +163,10 @@ public:
     // Redraws every view that shows the simulation, docks included.
     // Redraws the simulation's views, after RefreshChangedVariables.
     virtual void UpdateViews();
+    // The same, with the views' frames left to the event loop: for a step
+    // whose next step (a dialog, a value to choose) draws the view again
+    // before the user can look at it, so that the two frames become one.
+    void UpdateViewsLater();
     // Variables that received solutions since the last call (a load, a
     // reload, later time steps) forget their ranges, with their dependents,
     // and every drawable showing them builds again from the new solutions:

@@ -2,6 +2,7 @@
 
 #include "core/item.h"
 #include "core/itemservices.h"
+#include "core/threadpool.h"
 #include "grid/grid.h"
 #include "grid/gridmanager.h"
 #include "solution/solution.h"
@@ -14,8 +15,11 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QSet>
+#include <QThreadPool>
+#include <QtConcurrent>
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -228,23 +232,71 @@ bool RowRange(const T* p, const T* pBlank, qint64 nRow, T& lo, T& hi)
 // extremes in the array's own type (widening keeps values and their order),
 // its zeros looked at only in a row that has some. A blanking array, if
 // any, is of the values' type over the same box.
+// The rows [nFrom, nTo) of such a scan (row r is j = o.j + r % n.j, k =
+// o.k + r / n.j): their extremes folded into d, their zeros into qZeros.
+template <class T>
+void ScanPlainRows(const IVector3D& o, const IVector3D& n, const T* p, const T* pBlank, qint64 nFrom, qint64 nTo,
+                   SValueRange& d, SRangeZeros& qZeros)
+{
+    const qint64 nRow = n.i;
+    for (qint64 r = nFrom; r < nTo; ++r) {
+        const T* pRow = p + r * nRow;
+        const T* pBlankRow = pBlank ? pBlank + r * nRow : nullptr;
+        T lo, hi;
+        const bool bZero = RowRange(pRow, pBlankRow, nRow, lo, hi);
+        d.first = std::min(d.first, double(lo));
+        d.second = std::max(d.second, double(hi));
+        if (bZero)
+            for (qint64 i = 0; i < nRow; ++i)
+                if (pRow[i] == T(0) && !(pBlankRow && pBlankRow[i] == T(0)))
+                    qZeros.Add(double(pRow[i]), o.i + i, o.j + r % n.j, o.k + r / n.j);
+    }
+}
+
+// From this many points on, the rows are shared by the global pool's
+// threads and this one, in slabs of rows folded afterwards: the extremes
+// and the first zero of the walk's order do not depend on the order the
+// slabs are taken in.
+constexpr qint64 SharedRangePoints = qint64(1) << 21;
+
 template <class T>
 SValueRange ScanPlainRange(const IVector3D& o, const IVector3D& n, const T* p, const T* pBlank = nullptr)
 {
     SValueRange d(DBL_MAX, -DBL_MAX);
     SRangeZeros qZeros;
-    const qint64 nRow = n.i;
-    for (qint64 k = o.k; k < o.k + n.k; ++k)
-        for (qint64 j = o.j; j < o.j + n.j; ++j, p += nRow, pBlank = pBlank ? pBlank + nRow : nullptr) {
-            T lo, hi;
-            const bool bZero = RowRange(p, pBlank, nRow, lo, hi);
-            d.first = std::min(d.first, double(lo));
-            d.second = std::max(d.second, double(hi));
-            if (bZero)
-                for (qint64 i = 0; i < nRow; ++i)
-                    if (p[i] == T(0) && !(pBlank && pBlank[i] == T(0)))
-                        qZeros.Add(double(p[i]), o.i + i, j, k);
-        }
+    const qint64 nRows = n.j * n.k;
+    const int nPool = std::max(1, GlobalThreadPool()->maxThreadCount());
+    if (n.i * nRows < SharedRangePoints || nPool < 2 || nRows < 2) {
+        ScanPlainRows(o, n, p, pBlank, 0, nRows, d, qZeros);
+        qZeros.Settle(d);
+        return d;
+    }
+    // Slabs of about 256 K points.
+    const qint64 nSlabRows = std::max<qint64>(1, (qint64(1) << 18) / std::max<qint64>(1, n.i));
+    const qint64 nSlabs = (nRows + nSlabRows - 1) / nSlabRows;
+    std::vector<SValueRange> qRanges(size_t(nSlabs), SValueRange(DBL_MAX, -DBL_MAX));
+    std::vector<SRangeZeros> qSlabZeros(static_cast<size_t>(nSlabs));
+    std::atomic<qint64> nNext(0);
+    auto Work = [&]() {
+        for (qint64 s = nNext++; s < nSlabs; s = nNext++)
+            ScanPlainRows(o, n, p, pBlank, s * nSlabRows, std::min(nRows, (s + 1) * nSlabRows), qRanges[size_t(s)],
+                          qSlabZeros[size_t(s)]);
+    };
+    QVector<QFuture<void>> qFutures;
+    for (int t = 1; t < int(std::min<qint64>(nPool, nSlabs)); ++t)
+        qFutures.append(QtConcurrent::run(GlobalThreadPool(), Work));
+    Work();
+    for (QFuture<void>& f : qFutures)
+        f.waitForFinished();
+    for (qint64 s = 0; s < nSlabs; ++s) {
+        MergeRange(d, qRanges[size_t(s)]);
+        const SRangeZeros& z = qSlabZeros[size_t(s)];
+        if (!z.m_bZero[0] && !z.m_bZero[1])
+            continue;
+        qZeros.Add(z.m_dFirst, z.m_nFirst.i, z.m_nFirst.j, z.m_nFirst.k);
+        qZeros.m_bZero[0] = qZeros.m_bZero[0] || z.m_bZero[0];
+        qZeros.m_bZero[1] = qZeros.m_bZero[1] || z.m_bZero[1];
+    }
     qZeros.Settle(d);
     return d;
 }

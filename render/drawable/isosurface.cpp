@@ -28,6 +28,8 @@
 #include <limits>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace {
 
 
@@ -164,6 +166,33 @@ bool AnyInPieces(qint64 n, F f)
     return bAny;
 }
 
+// The target through which a buffer takes memory of the process as its
+// storage (GL_AMD_pinned_memory).
+constexpr GLenum ExternalMemoryTarget = 0x9160;
+
+bool TakesPinnedMemory(QOpenGLContext* pContext)
+{
+    return pContext && !pContext->isOpenGLES() && pContext->hasExtension("GL_AMD_pinned_memory");
+}
+
+// Whole pages of their own for a pinned buffer; null when none can be had.
+void* MapPinnedPages(qint64 nBytes)
+{
+    const qint64 nPage = 4096;
+    const qint64 nLength = (nBytes + nPage - 1) / nPage * nPage;
+    if (nBytes <= 0 || nLength > qint64(SIZE_MAX / 2))
+        return nullptr;
+    void* p = mmap(nullptr, size_t(nLength), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+void UnmapPinnedPages(void* p, qint64 nBytes)
+{
+    const qint64 nPage = 4096;
+    if (p)
+        munmap(p, size_t((nBytes + nPage - 1) / nPage * nPage));
+}
+
 } // namespace
 
 // The fields of one variable over the selectable's zones.
@@ -245,6 +274,60 @@ CISOSurface::~CISOSurface()
     if (m_nPullTextures[0] && pContext && m_pPullContext
         && (pContext == m_pPullContext || QOpenGLContext::areSharing(pContext, m_pPullContext)))
         pContext->functions()->glDeleteTextures(3, m_nPullTextures);
+    // The buffers over the pinned pages go with the model: the driver is
+    // done with every frame it was given first.
+    if (m_qPinned[0].m_p || m_qPinned[1].m_p || m_qPinned[2].m_p) {
+        if (pContext)
+            pContext->functions()->glFinish();
+        m_pSurfaceModel.reset();
+        FreePinned(m_qPinned);
+    }
+}
+
+void CISOSurface::FreePinned(SPinnedBlock (&q)[3])
+{
+    for (SPinnedBlock& b : q) {
+        UnmapPinnedPages(b.m_p, b.m_nBytes);
+        b = SPinnedBlock();
+    }
+}
+
+bool CISOSurface::PinPulledBuffers(const unsigned int nBuffers[3], void* const pData[3], const qint64 nBytes[3])
+{
+    QOpenGLContext* pContext = QOpenGLContext::currentContext();
+    QOpenGLFunctions_2_1* pGl = LegacyGl();
+    if (!pContext || !pGl)
+        return false;
+    // The pages the buffers had stay until the driver has finished with them.
+    SPinnedBlock qOld[3];
+    for (int a = 0; a < 3; ++a)
+        std::swap(qOld[a], m_qPinned[a]);
+    if (qOld[0].m_p || qOld[1].m_p || qOld[2].m_p)
+        pGl->glFinish();
+    for (int n = 0; n < 16 && pGl->glGetError() != GL_NO_ERROR; ++n) {
+    }
+    bool bDone = true;
+    for (int a = 0; a < 3 && bDone; ++a) {
+        pGl->glBindBuffer(ExternalMemoryTarget, nBuffers[a]);
+        pGl->glBufferData(ExternalMemoryTarget, GLsizeiptr(nBytes[a]), pData[a], GL_STATIC_DRAW);
+        bDone = pGl->glGetError() == GL_NO_ERROR;
+        if (bDone) {
+            m_qPinned[a].m_p = pData[a];
+            m_qPinned[a].m_nBytes = nBytes[a];
+        }
+    }
+    pGl->glBindBuffer(ExternalMemoryTarget, 0);
+    if (!bDone) {
+        // Storage of the driver's own, copied from the pages, for every buffer.
+        for (int a = 0; a < 3; ++a) {
+            pGl->glBindBuffer(GL_ARRAY_BUFFER, nBuffers[a]);
+            pGl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(nBytes[a]), pData[a], GL_STATIC_DRAW);
+            m_qPinned[a] = SPinnedBlock();
+        }
+        pGl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    FreePinned(qOld);
+    return bDone;
 }
 
 CISOSurfaceSelectable* CISOSurface::Owner() const
@@ -617,7 +700,9 @@ void CISOSurface::BuildSurfaceGeometry()
     std::atomic<size_t> nNextBox(0);
     RunOnPoolAndHere(qint64(qBoxes.size()), [&]() {
         for (size_t b = nNextBox++; b < qBoxes.size(); b = nNextBox++) {
-            SBox& q = qBoxes[b];
+            // Folded in locals and stored once: boxes side by side in the
+            // list are folded on other threads.
+            SBox q = qBoxes[b];
             const SIsoZoneResult& r = s.GetZoneResult(q.z);
             const char* pZoneHoles = pHoles ? pHoles + pBase[q.z] : nullptr;
             for (qint64 u = q.u0; u < q.u1; ++u) {
@@ -627,6 +712,7 @@ void CISOSurface::BuildSurfaceGeometry()
                 const DVector3D& p = r.m_qVertices[qint64(nVertex)].m_dPosition;
                 Fold(q, p, p);
             }
+            qBoxes[b] = q;
         }
     });
     SBox qAll;
@@ -1747,16 +1833,38 @@ bool CISOSurface::UploadPulledSurface(qint64 N)
             ToFloatTriple(IsoUnitNormal(r.Position(u), r.Position(u + 1), r.Position(u + 2)), pNormals + u);
         }
     };
-    // The three buffers, each given its storage first.
     const qint64 nBytes[3] = {4 * N, 12 * nVertices, 12 * nTriangles};
     GLuint nBuffers[3];
-    for (int a = 0; a < 3; ++a) {
+    for (int a = 0; a < 3; ++a)
         nBuffers[a] = q.GetBuffer(PullSlot + a);
-        pGl->glBindBuffer(GL_ARRAY_BUFFER, nBuffers[a]);
-        pGl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(nBytes[a]), nullptr, GL_STATIC_DRAW);
+    bool bDone = false;
+    void* pPages[3] = {nullptr, nullptr, nullptr};
+    if (TakesPinnedMemory(pContext))
+        for (int a = 0; a < 3; ++a)
+            pPages[a] = MapPinnedPages(nBytes[a]);
+    if (pPages[0] && pPages[1] && pPages[2]) {
+        // The pages written by the pool's threads, then made the buffers'
+        // storage.
+        std::atomic<size_t> nNext(0);
+        RunOnPoolAndHere(qint64(qPieces.size()), [&]() {
+            for (size_t n = nNext++; n < qPieces.size(); n = nNext++)
+                Fill(qPieces[n], pPages);
+        });
+        bDone = true;
+        if (!PinPulledBuffers(nBuffers, pPages, nBytes))
+            for (int a = 0; a < 3; ++a)
+                UnmapPinnedPages(pPages[a], nBytes[a]);
+    } else {
+        for (int a = 0; a < 3; ++a)
+            UnmapPinnedPages(pPages[a], nBytes[a]);
+        // The three buffers, each given its storage first.
+        for (int a = 0; a < 3; ++a) {
+            pGl->glBindBuffer(GL_ARRAY_BUFFER, nBuffers[a]);
+            pGl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(nBytes[a]), nullptr, GL_STATIC_DRAW);
+        }
+        bDone = FillBuffersInPieces(pGl, nBuffers, nBytes, qPieces.size(),
+                                    [&](size_t n, void* pOut[3]) { Fill(qPieces[n], pOut); });
     }
-    const bool bDone =
-        FillBuffersInPieces(pGl, nBuffers, nBytes, qPieces.size(), [&](size_t n, void* pOut[3]) { Fill(qPieces[n], pOut); });
     if (!bDone) {
         CDebugLog::Instance().Print(QString("ISO surface of %1 vertices could not be made ready to draw").arg(N), 0);
         return true;
@@ -1859,23 +1967,34 @@ void CISOSurface::UploadSurfaceThreshold()
     m_nSurfaceThreshold = 0;
     if (!q.m_bHasGeometry || !p.m_bThreshold || !IsSurfaceCurrent())
         return;
-    // Triples the same in single precision at every vertex are a constant.
+    // Triples the same in single precision at every vertex are a constant:
+    // each zone's vertices are compared with the first vertex's in pieces
+    // on the pool's threads.
     const CISOSurfaceSelectable& s = *Owner();
     float fFirst[3];
     ToFloatTriple(p.m_dThreshold, fFirst);
-    bool bFirst = true, bSame = true;
+    for (int z = 0; z < s.GetZoneIds().size(); ++z) {
+        const SIsoZoneResult& r = s.GetZoneResult(z);
+        if (s.GetZoneIds()[z] != -1 && r.m_qVertices.size() > 0) {
+            ToFloatTriple(SurfaceThreshold(z, p.m_qBase[size_t(z)], r.m_qVertices[0].m_dWeight), fFirst);
+            break;
+        }
+    }
+    bool bSame = true;
     for (int z = 0; z < s.GetZoneIds().size() && bSame; ++z) {
         if (s.GetZoneIds()[z] == -1)
             continue;
         const SIsoZoneResult& r = s.GetZoneResult(z);
-        for (qint64 n = 0; n < r.m_qVertices.size() && bSame; ++n) {
-            float f[3];
-            ToFloatTriple(SurfaceThreshold(z, p.m_qBase[size_t(z)] + n, r.m_qVertices[n].m_dWeight), f);
-            if (bFirst)
-                std::copy(f, f + 3, fFirst);
-            bFirst = false;
-            bSame = f[0] == fFirst[0] && f[1] == fFirst[1] && f[2] == fFirst[2];
-        }
+        const qint64 nBase = p.m_qBase[size_t(z)];
+        bSame = !AnyInPieces(r.m_qVertices.size(), [&](qint64 nFrom, qint64 nTo) {
+            for (qint64 n = nFrom; n < nTo; ++n) {
+                float f[3];
+                ToFloatTriple(SurfaceThreshold(z, nBase + n, r.m_qVertices[n].m_dWeight), f);
+                if (!(f[0] == fFirst[0] && f[1] == fFirst[1] && f[2] == fFirst[2]))
+                    return true;
+            }
+            return false;
+        });
     }
     if (bSame && !q.GetAttributeIndices().contains(CSurfaceShaderProgram::AttrThreshold)) {
         m_nSurfaceThreshold = 1;

@@ -248,6 +248,19 @@ private:
     bool m_bPulledModel = false;
     unsigned int m_nPullTextures[3] = {0, 0, 0};
     QPointer<QOpenGLContext> m_pPullContext;
+    // Where the context takes memory of the process as a buffer's storage
+    // (GL_AMD_pinned_memory), the pulled buffers are the pages below, written
+    // by the pool's threads: a new buffer of the driver's own is first
+    // cleared by it on one thread. Freed once the buffers have new storage,
+    // after the driver has finished with them, or with the drawable.
+    struct SPinnedBlock
+    {
+        void* m_p = nullptr;
+        qint64 m_nBytes = 0;
+    };
+    SPinnedBlock m_qPinned[3];
+    bool PinPulledBuffers(const unsigned int nBuffers[3], void* const pData[3], const qint64 nBytes[3]);
+    static void FreePinned(SPinnedBlock (&q)[3]);
     // How the model has the values and the threshold triples: 0 not at all,
     // 1 as the constants below, 2 as arrays.
     int m_nSurfaceValues = 0;

@@ -428,6 +428,38 @@ private slots:
         QVERIFY2(fSame(dFormula, dWalk), qPrintable(QString("%1 %2").arg(dFormula.first).arg(dFormula.second)));
     }
 
+    // A block large enough for its rows to be scanned by several threads:
+    // the zeros of both signs lie in different slabs of rows, the one first
+    // in the walk with k fastest in a later slab than the one first in
+    // storage; blanking it leaves the other.
+    void valueRangeOfALargeBlock_data()
+    {
+        QTest::addColumn<bool>("bBlanked");
+        QTest::newRow("zeros of both signs") << false;
+        QTest::newRow("the walk's first zero blanked") << true;
+    }
+    void valueRangeOfALargeBlock()
+    {
+        QFETCH(bool, bBlanked);
+        const IVector3D n(128, 128, 130);
+        auto fValue = [&](int, int v, qint64 i, qint64 j, qint64 k) -> double {
+            const bool bStorageFirst = i == 5 && j == 1 && k == 1;
+            const bool bWalkFirst = i == 1 && j == 100 && k == 120;
+            if (v == 1)
+                return bBlanked && bWalkFirst ? 0.0 : 1.0;
+            return bWalkFirst ? -0.0 : bStorageFirst ? 0.0 : 1.0 + double(i + j + k);
+        };
+        const QString sFile = m_qDir.filePath(QString("large%1.f").arg(int(bBlanked)));
+        QVERIFY(SolutionFixture::WriteFunctionFile(sFile, {n}, 2, fValue));
+        Solutions()->AddStructuredSolution(m_nSimulation, m_nItem, m_nP, sFile, 0, 0, -1.0, n, Low, false);
+        CVariableManager::Instance()->GetVariable(m_nQ)->SetBlanking(true);
+        Solutions()->AddStructuredSolution(m_nSimulation, m_nItem, m_nQ, sFile, 0, 1, -1.0, n, Low, false);
+        const SValueRange d = CVariableManager::Instance()->GetVariable(m_nP)->GetValueRange(1, m_nSimulation, -1);
+        QCOMPARE(d.first, 0.0);
+        QCOMPARE(std::signbit(d.first), !bBlanked);
+        QCOMPARE(d.second, 1.0 + 128 + 128 + 130);
+    }
+
     // Many requests of every kind, held together, then handed back.
     void manySolutionsComeBack()
     {

@@ -227,6 +227,42 @@ private slots:
         QVERIFY(qPixels[0] == qPixels[1]);
     }
 
+    // A pulled surface cut again takes new storage for its buffers (the
+    // old is let go of once the driver is done with it) and draws as a
+    // surface cut at that value at once; a surface made and dropped again
+    // and again leaves the next one drawing the same.
+    void pulledSurfaceCutAgainDrawsAsNew()
+    {
+        UsePath(false);
+        auto fScene = [](SIsoDrawScene& s) {
+            s.w.SetField(IsoVariable, s.nZone, [](const DVector3D& q) { return q.z + 0.3 * q.x * q.y; });
+            s.p->UpdateSubjects({s.nZone});
+            s.d().SetDisplayType(2);
+        };
+        QVector<uchar> qAgain;
+        {
+            SIsoDrawScene s;
+            fScene(s);
+            Frame(s.d());
+            QVERIFY(s.d().IsSurfacePulled());
+            s.p->SetIsoValue(-0.2);
+            Frame(s.d());
+            s.p->SetIsoValue(0.2);
+            Frame(s.d());
+            QVERIFY(s.d().IsSurfacePulled());
+            qAgain = m_qFrame.Pixels();
+        }
+        for (int n = 0; n < 2; ++n) {
+            SIsoDrawScene s;
+            fScene(s);
+            s.p->SetIsoValue(0.2);
+            Frame(s.d());
+            QVERIFY(s.d().IsSurfacePulled());
+            QVERIFY(Count(Clear) < Size * Size);
+            QVERIFY(m_qFrame.Pixels() == qAgain);
+        }
+    }
+
     void path_data()
     {
         QTest::addColumn<bool>("bLists");
