@@ -24,10 +24,10 @@ public:
         return s_qWorker;
     }
 
-    void Give(PackBatch&& qBatch)
+    void Give(std::shared_ptr<void> pHeld)
     {
         std::unique_lock<std::mutex> qLock(m_qMutex);
-        m_qQueue.push_back(std::move(qBatch));
+        m_qQueue.push_back(std::move(pHeld));
         if (!m_qThread.joinable())
             m_qThread = std::thread([this] { Run(); });
         m_qWake.notify_one();
@@ -58,11 +58,11 @@ private:
             m_qWake.wait(qLock, [this] { return m_bStop || !m_qQueue.empty(); });
             if (m_qQueue.empty())
                 return;
-            PackBatch qBatch = std::move(m_qQueue.front());
+            std::shared_ptr<void> pHeld = std::move(m_qQueue.front());
             m_qQueue.pop_front();
             m_bBusy = true;
             qLock.unlock();
-            qBatch = PackBatch();
+            pHeld.reset();
             qLock.lock();
             m_bBusy = false;
             if (m_qQueue.empty())
@@ -73,7 +73,7 @@ private:
     std::mutex m_qMutex;
     std::condition_variable m_qWake;
     std::condition_variable m_qIdle;
-    std::deque<PackBatch> m_qQueue;
+    std::deque<std::shared_ptr<void>> m_qQueue;
     bool m_bBusy = false;
     bool m_bStop = false;
     std::thread m_qThread;
@@ -101,9 +101,14 @@ CPackRelease::~CPackRelease()
 {
     if (!OnGuiThread() || --g_nScopes > 0 || g_qBatch.empty())
         return;
-    PackBatch qBatch;
-    qBatch.swap(g_qBatch);
-    CPackReleaseWorker::Instance().Give(std::move(qBatch));
+    auto pBatch = std::make_shared<PackBatch>();
+    pBatch->swap(g_qBatch);
+    Give(std::move(pBatch));
+}
+
+void CPackRelease::Give(std::shared_ptr<void> pHeld)
+{
+    CPackReleaseWorker::Instance().Give(std::move(pHeld));
 }
 
 bool CPackRelease::TakeOver(CDataPack& qPack)

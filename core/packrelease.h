@@ -6,8 +6,11 @@
 // outermost scope gives the batch to the worker. A restore or a closing
 // simulation that deletes a hundred thousand items spent a fifth of its time
 // in those frees. Packs holding fonts are freed where they are: a font's
-// engines belong to the GUI thread.
+// engines belong to the GUI thread. Other bulk data that nothing else refers
+// to can be handed to the worker too (FreeLater).
 
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 class CDataPack;
@@ -24,6 +27,17 @@ public:
     // the open scope's batch, leaving the pack empty; false, the pack
     // untouched, when no scope is open on this thread or the pack holds a font.
     static bool TakeOver(CDataPack& qPack);
+    // Hands q (moved) to the worker, which destroys it: for plain data that
+    // nothing else refers to and whose destruction touches no object of the
+    // GUI thread (tables of pointers, say).
+    template <typename T>
+    static void FreeLater(T&& q)
+    {
+        Give(std::make_shared<std::decay_t<T>>(std::move(q)));
+    }
     // Returns once the worker has freed every batch handed to it (tests).
     static void WaitIdle();
+
+private:
+    static void Give(std::shared_ptr<void> pHeld);
 };

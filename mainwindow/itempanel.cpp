@@ -1,5 +1,6 @@
 #include "mainwindow/itempanel.h"
 
+#include "core/packrelease.h"
 #include "core/preferences.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/treewidget.h"
@@ -433,7 +434,6 @@ bool CItemPanel::LetGoOfAllRows()
         return false;
     for (SPendingRow& sRow : m_qPending)
         sRow.m_pSelectable = nullptr;
-    m_qPendingIndex.clear();
     // The made rows go the last first, as a restore or a closed simulation
     // lets go of them one at a time.
     const int nBefore = m_qDoomedCategory.size();
@@ -459,9 +459,14 @@ bool CItemPanel::LetGoOfAllRows()
         for (auto it = m_qRows.cbegin(); it != m_qRows.cend(); ++it)
             fnDoom(*it);
     }
-    // The owners' table holds the selectables' rows only.
-    m_qRowOwners.clear();
-    m_qRows.clear();
+    // The owners' table holds the selectables' rows only. The tables of
+    // pointers are freed by a worker.
+    CPackRelease::FreeLater(std::move(m_qPendingIndex));
+    CPackRelease::FreeLater(std::move(m_qRowOwners));
+    CPackRelease::FreeLater(std::move(m_qRows));
+    m_qPendingIndex = QHash<ISelectable*, int>();
+    m_qRowOwners = QHash<const QTreeWidgetItem*, ISelectable*>();
+    m_qRows = QHash<ISelectable*, SRows>();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/item.h"
 #include "core/itemservices.h"
+#include "core/packrelease.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawablemanager.h"
 #include "render/selectable/dragrecord.h"
@@ -239,6 +240,11 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
     // An id named twice (items of several inner ids) counts once.
     QVector<ISelectable*> qCandidates;
     QVector<qint64> qIds;
+    int nListed = 0;
+    for (qint64 nViewId : qAsConst(m_qViewIds))
+        nListed += GetSelectables(nViewId, nSimulationId).size();
+    qCandidates.reserve(nListed);
+    qIds.reserve(nListed);
     QVector<int> qOfView(m_qViewIds.size(), 0);
     QSet<qint64> qSeenItems;
     qSeenItems.reserve(qItemIds.size());
@@ -300,7 +306,6 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
     qLeaving.reserve(qGone.size());
     for (ISelectable* p : qAsConst(qGone))
         qLeaving.insert(p);
-    CDrawableManager::Instance()->ReserveRemovals(qGone.size());
     const auto fnFilter = [&qLeaving](QList<ISelectable*>& qList, QVector<qint64>* pIds) {
         int n = 0;
         for (int i = 0; i < qList.size(); ++i) {
@@ -331,6 +336,7 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
                 qIndex.remove(nItemId);
         }
     };
+    // Tables emptied whole are freed by a worker (plain pointers and ids).
     for (int nView = 0; nView < m_qViewIds.size(); ++nView) {
         SViewIndex& sIndex = m_qViewIndexes[nView];
         const int nFlatGone = fnFilter(m_qFlatLists[nView], &m_qFlatIds[nView]);
@@ -338,6 +344,7 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
             continue;
         // The view's set loses them; rebuilt from what stays when that is less.
         if (m_qFlatLists[nView].size() < nFlatGone) {
+            CPackRelease::FreeLater(std::move(sIndex.m_qFlatMembers));
             sIndex.m_qFlatMembers = TPointerSet<ISelectable*>();
             sIndex.m_qFlatMembers.reserve(m_qFlatLists[nView].size());
             for (ISelectable* p : qAsConst(m_qFlatLists[nView]))
@@ -346,24 +353,34 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
             for (ISelectable* p : qAsConst(qGone))
                 sIndex.m_qFlatMembers.remove(p);
         }
-        fnFilterItems(sIndex.m_qFlatItems);
+        if (m_qFlatLists[nView].isEmpty()) {
+            CPackRelease::FreeLater(std::move(sIndex.m_qFlatItems));
+            sIndex.m_qFlatItems = ItemIndex();
+        } else {
+            fnFilterItems(sIndex.m_qFlatItems);
+        }
         QVector<QList<ISelectable*>>& qLists = m_qSimulationLists[nView];
         for (int n = qLists.size() - 1; n >= 0; --n) {
             if (fnFilter(qLists[n], nullptr) == 0)
                 continue;
-            fnFilterItems(sIndex.m_qSimulationItems[n]);
-            if (qLists[n].isEmpty()) {
-                qLists.removeAt(n);
-                m_qSimulationIds[nView].removeAt(n);
-                sIndex.m_qSimulationItems.removeAt(n);
+            if (!qLists[n].isEmpty()) {
+                fnFilterItems(sIndex.m_qSimulationItems[n]);
+                continue;
             }
+            qLists.removeAt(n);
+            m_qSimulationIds[nView].removeAt(n);
+            CPackRelease::FreeLater(std::move(sIndex.m_qSimulationItems[n]));
+            sIndex.m_qSimulationItems.removeAt(n);
         }
     }
     for (ISelectable* p : qAsConst(qGone))
         m_qListedViews.remove(p);
-    // Deleted as UnregisterSelectable(p, true) deletes.
+    // Deleted as UnregisterSelectable(p, true) deletes; their drawables
+    // leave the drawable registry together.
     if (m_nBulkScopes > 0)
         m_qBulkPending.reserve(m_qBulkPending.size() + qGone.size());
+    QVector<CDrawable*> qWithdrawn;
+    qWithdrawn.reserve(2 * qGone.size());
     for (ISelectable* p : qAsConst(qGone)) {
         p->SetRegistered(false);
         if (m_nBulkScopes == 0) {
@@ -373,9 +390,12 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
             if (auto* pOwn = dynamic_cast<CSelectable*>(p))
                 for (IDrawable* pDrawable : pOwn->GetOwnDrawables())
                     if (auto* pDrawn = dynamic_cast<CDrawable*>(pDrawable))
-                        pDrawn->Withdraw();
+                        qWithdrawn.append(pDrawn);
         }
     }
+    CDrawableManager::Instance()->ReserveRemovals(qWithdrawn.size());
+    for (CDrawable* pDrawn : qAsConst(qWithdrawn))
+        pDrawn->Withdraw();
 }
 
 // The selectables of one bulk deletion, deleted with it.
