@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <typeinfo>
 
 
 CSelectableManager::CSelectableManager()
@@ -233,6 +234,29 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
     }
 }
 
+namespace {
+
+// dynamic_cast<To*>(p) for objects of a few kinds: once an object of a
+// dynamic type cast, the others of that type are cast statically (a bulk
+// removal casts a hundred thousand selectables and their drawables, of a
+// handful of types). qKinds: the types that cast so far.
+template <typename To, typename From>
+To* KindCast(From* p, QVector<const std::type_info*>& qKinds)
+{
+    if (!p)
+        return nullptr;
+    const std::type_info* pKind = &typeid(*p);
+    for (const std::type_info* pKnown : qAsConst(qKinds))
+        if (pKnown == pKind)
+            return static_cast<To*>(p);
+    To* pTo = dynamic_cast<To*>(p);
+    if (pTo)
+        qKinds.append(pKind);
+    return pTo;
+}
+
+} // namespace
+
 void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, const QVector<qint64>& qItemIds)
 {
     // The candidates with their ids: a listed selectable is alive, and its id
@@ -381,15 +405,17 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
         m_qBulkPending.reserve(m_qBulkPending.size() + qGone.size());
     QVector<CDrawable*> qWithdrawn;
     qWithdrawn.reserve(2 * qGone.size());
+    QVector<const std::type_info*> qSelectableKinds;
+    QVector<const std::type_info*> qDrawableKinds;
     for (ISelectable* p : qAsConst(qGone)) {
         p->SetRegistered(false);
         if (m_nBulkScopes == 0) {
             p->deleteLater();
         } else if (m_qBulkPending.insert(p)) {
             m_qBulkBatch.append(p);
-            if (auto* pOwn = dynamic_cast<CSelectable*>(p))
+            if (auto* pOwn = KindCast<CSelectable>(p, qSelectableKinds))
                 for (IDrawable* pDrawable : pOwn->GetOwnDrawables())
-                    if (auto* pDrawn = dynamic_cast<CDrawable*>(pDrawable))
+                    if (auto* pDrawn = KindCast<CDrawable>(pDrawable, qDrawableKinds))
                         qWithdrawn.append(pDrawn);
         }
     }
