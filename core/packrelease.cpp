@@ -91,15 +91,15 @@ bool OnGuiThread()
 
 } // namespace
 
-CPackRelease::CPackRelease()
+CPackRelease::CPackRelease() : m_bCounted(OnGuiThread())
 {
-    if (OnGuiThread())
+    if (m_bCounted)
         ++g_nScopes;
 }
 
 CPackRelease::~CPackRelease()
 {
-    if (!OnGuiThread() || --g_nScopes > 0 || g_qBatch.empty())
+    if (!m_bCounted || --g_nScopes > 0 || g_qBatch.empty())
         return;
     auto pBatch = std::make_shared<PackBatch>();
     pBatch->swap(g_qBatch);
@@ -113,7 +113,8 @@ void CPackRelease::Give(std::shared_ptr<void> pHeld)
 
 bool CPackRelease::TakeOver(CDataPack& qPack)
 {
-    if (g_nScopes == 0 || !OnGuiThread() || qPack.HoldsFonts())
+    // The scope count belongs to the GUI thread: asked there only.
+    if (!OnGuiThread() || g_nScopes == 0 || qPack.HoldsFonts())
         return false;
     g_qBatch.emplace_back(std::move(qPack));
     return true;

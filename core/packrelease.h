@@ -40,4 +40,6 @@ public:
 
 private:
     static void Give(std::shared_ptr<void> pHeld);
+    // Whether this scope counts among the open ones (made on the GUI thread).
+    bool m_bCounted = false;
 };
