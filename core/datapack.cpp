@@ -1007,6 +1007,16 @@ CDataPack::~CDataPack()
     m_pParent = nullptr;
 }
 
+bool CDataPack::HoldsFonts() const
+{
+    if (!m_qFontValues.isEmpty())
+        return true;
+    for (const CDataPack& qPack : m_qPacks)
+        if (qPack.HoldsFonts())
+            return true;
+    return false;
+}
+
 void CDataPack::CopyFrom(const CDataPack& o)
 {
     CDataPack::operator=(o);

@@ -101,6 +101,8 @@ public:
     void SetStringMode(bool b) { m_bStringMode = b; }
     bool IsChanged() const { return m_bChanged; }
     void SetChanged(bool b) { m_bChanged = b; }
+    // Whether the pack or one of its nested packs holds a font value.
+    bool HoldsFonts() const;
 
 protected:
     bool m_bStringMode = false;

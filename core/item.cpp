@@ -1,6 +1,7 @@
 #include "core/item.h"
 
 #include "core/itemservices.h"
+#include "core/packrelease.h"
 #include "core/userprompt.h"
 
 #include <QCoreApplication>
@@ -101,6 +102,8 @@ CItem::CItem() = default;
 CItem::~CItem()
 {
     ItemServices().UnregisterSelectables(m_nSimulationId, m_nId);
+    // Within a bulk removal the pack's values are freed by a worker.
+    CPackRelease::TakeOver(*this);
 }
 
 void CItem::CopyFrom(const CDataPack& o)

@@ -1,5 +1,6 @@
 #include "mainwindow/itempanel.h"
 
+#include "core/packrelease.h"
 #include "core/preferences.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/treewidget.h"
@@ -427,26 +428,71 @@ void CItemPanel::UpdateRowPreview(ISelectable* pSelectable)
         }
 }
 
+bool CItemPanel::LetGoOfAllRows()
+{
+    if (!AreRowsDeferred())
+        return false;
+    for (SPendingRow& sRow : m_qPending)
+        sRow.m_pSelectable = nullptr;
+    // The made rows go the last first, as a restore or a closed simulation
+    // lets go of them one at a time.
+    const int nBefore = m_qDoomedCategory.size();
+    m_qDoomedCategory.reserve(nBefore + m_qRows.size());
+    m_qDoomedHierarchy.reserve(nBefore + m_qRows.size());
+    m_qDoomedAt.reserve(nBefore + m_qRows.size());
+    const auto fnDoom = [this](const SRows& sRows) {
+        m_qDoomedCategory.append(sRows.m_pCategory);
+        m_qDoomedHierarchy.append(sRows.m_pHierarchy);
+        m_qDoomedAt.append(m_qPending.size());
+    };
+    for (int i = m_qSelectables.size() - 1; i >= 0; --i) {
+        const auto it = m_qRows.constFind(m_qSelectables.at(i));
+        if (it != m_qRows.constEnd())
+            fnDoom(*it);
+    }
+    // A row the arrival list does not name (it names each made row once)
+    // would be missed: then every row goes in the table's order.
+    if (m_qDoomedCategory.size() - nBefore != m_qRows.size()) {
+        m_qDoomedCategory.resize(nBefore);
+        m_qDoomedHierarchy.resize(nBefore);
+        m_qDoomedAt.resize(nBefore);
+        for (auto it = m_qRows.cbegin(); it != m_qRows.cend(); ++it)
+            fnDoom(*it);
+    }
+    // The owners' table holds the selectables' rows only. The tables of
+    // pointers are freed by a worker.
+    CPackRelease::FreeLater(std::move(m_qPendingIndex));
+    CPackRelease::FreeLater(std::move(m_qRowOwners));
+    CPackRelease::FreeLater(std::move(m_qRows));
+    m_qPendingIndex = QHash<ISelectable*, int>();
+    m_qRowOwners = QHash<const QTreeWidgetItem*, ISelectable*>();
+    m_qRows = QHash<ISelectable*, SRows>();
+    return true;
+}
+
 void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
 {
     if (AreRowsDeferred()) {
         // Rows not made yet are never made; made rows lose their owner now
         // and leave the trees with the next flush.
-        const auto itPending = m_qPendingIndex.find(pSelectable);
-        if (itPending != m_qPendingIndex.end()) {
+        // Taken out by key: an erase by iterator looks for the next entry,
+        // a walk over the emptied buckets once most of the rows went.
+        const auto itPending = m_qPendingIndex.constFind(pSelectable);
+        if (itPending != m_qPendingIndex.constEnd()) {
             m_qPending[*itPending].m_pSelectable = nullptr;
-            m_qPendingIndex.erase(itPending);
+            m_qPendingIndex.remove(pSelectable);
             return;
         }
-        const auto it = m_qRows.find(pSelectable);
-        if (it == m_qRows.end())
+        const auto it = m_qRows.constFind(pSelectable);
+        if (it == m_qRows.constEnd())
             return;
-        m_qRowOwners.remove(it->m_pCategory);
-        m_qRowOwners.remove(it->m_pHierarchy);
-        m_qDoomedCategory.append(it->m_pCategory);
-        m_qDoomedHierarchy.append(it->m_pHierarchy);
+        const SRows sRows = *it;
+        m_qRows.remove(pSelectable);
+        m_qRowOwners.remove(sRows.m_pCategory);
+        m_qRowOwners.remove(sRows.m_pHierarchy);
+        m_qDoomedCategory.append(sRows.m_pCategory);
+        m_qDoomedHierarchy.append(sRows.m_pHierarchy);
         m_qDoomedAt.append(m_qPending.size());
-        m_qRows.erase(it);
         return;
     }
     FlushRows();

@@ -103,6 +103,11 @@ public slots:
     // Also runs when a selectable's mask changed: a selectable with a row keeps it.
     void SlotSelectableCreated(ISelectable* pSelectable);
     void SlotSelectableDeleted(ISelectable* pSelectable);
+    // While rows are deferred: every selectable with rows here goes, as
+    // SlotSelectableDeleted for each would take them (the rows not made are
+    // never made, the made ones leave with the next flush); false, nothing
+    // done, when rows are not deferred.
+    bool LetGoOfAllRows();
     void SlotEnterPressed();
     void on_m_pHierarchyTreeList_itemSelectionChanged();
     void on_m_pCategoryTreeList_itemSelectionChanged();

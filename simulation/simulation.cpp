@@ -2,6 +2,7 @@
 
 #include "core/debuglog.h"
 #include "core/item.h"
+#include "core/packrelease.h"
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "grid/gridmanager.h"
@@ -113,6 +114,7 @@ ISimulation::~ISimulation()
     qDeleteAll(m_mapAnnotationColormaps);
     m_mapAnnotationColormaps.clear();
     // The simulation types delete their items; whatever is left goes here.
+    const CPackRelease qRelease;
     qDeleteAll(m_vItems);
     m_vItems.clear();
 }
@@ -764,6 +766,7 @@ void ISimulation::InsertItem(CItem* pItem, qint64 nPosition, qint64 nItemId, qin
 
 void ISimulation::RemoveItems(qint64 nType)
 {
+    const CPackRelease qRelease;
     QSet<qint64> qRemoved;
     for (int i = m_vItems.size() - 1; i >= 0; --i) {
         if (nType != -1 && m_vItems[i]->GetType() != nType)
@@ -791,6 +794,16 @@ QSet<qint64> ISimulation::RemoveItemKeys(const QVector<QPair<qint64, qint64>>& q
     if (qRemoved.isEmpty())
         return qIds;
     m_vItems = qKept;
+    // Their selectables leave together first; the items' values are freed
+    // by a worker.
+    QVector<qint64> qRemovedIds;
+    qRemovedIds.reserve(qRemoved.size());
+    for (int i = qRemoved.size() - 1; i >= 0; --i)
+        if (qRemoved[i]->GetSimulationId() == m_nId)
+            qRemovedIds.append(qRemoved[i]->GetId());
+    CSelectableManager::Instance()->UnregisterSelectablesOfItems(m_nId, qRemovedIds);
+    const CPackRelease qRelease;
+    qIds.reserve(qRemoved.size());
     for (int i = qRemoved.size() - 1; i >= 0; --i) {
         qIds.insert(qRemoved[i]->GetId());
         delete qRemoved[i];

@@ -1,6 +1,7 @@
 #include "simulation/simulationmanager.h"
 
 #include "core/itemservices.h"
+#include "core/packrelease.h"
 #include "core/savefile.h"
 #include "core/userprompt.h"
 #include "mainwindow/itempanel.h"
@@ -280,7 +281,11 @@ void CSimulationManager::DiscardSimulation(qint64 nSimulationId)
             m_qOutputLines.remove(nIndex);
         }
         m_qViewCounts.remove(nIndex);
-        delete pSimulation;
+        {
+            // The items' values are freed by a worker.
+            const CPackRelease qRelease;
+            delete pSimulation;
+        }
         if (pProcess && Hooks().fRelease)
             Hooks().fRelease(pProcess);
     }

@@ -55,6 +55,11 @@ void CDrawableManager::Register(qint64 nViewId, qint64 nSimulationId, IDrawable*
     // The set grows, and the list with it, only for a drawable new to the view.
     if (m_viewDrawableSets[v].insert(pDrawable))
         m_viewDrawables[v].append(pDrawable);
+    else
+        m_bRegisteredTwice = true;
+    for (int w = 0; w < m_viewIds.size() && !m_bRegisteredTwice; ++w)
+        if (w != v && m_viewDrawableSets[w].contains(pDrawable))
+            m_bRegisteredTwice = true;
     int s = m_viewSimulationIds[v].indexOf(nSimulationId);
     if (s < 0) {
         m_viewSimulationIds[v].append(nSimulationId);
@@ -95,9 +100,18 @@ void CDrawableManager::Unregister(IDrawable* pDrawable)
     // their number. The drawable is taken out of them all in one walk, the
     // next time the lists are read or a drawable is registered again.
     bool bNew = false;
-    ++m_pendingRemovals.insert(pDrawable, &bNew);
+    if (++m_pendingRemovals.insert(pDrawable, &bNew) == 2)
+        ++m_nRepeatedRemovals;
     if (bNew)
         m_pendingOrder.append(pDrawable);
+}
+
+void CDrawableManager::ReserveRemovals(int nMore)
+{
+    if (nMore <= 0)
+        return;
+    m_pendingRemovals.reserve(m_pendingRemovals.size() + nMore);
+    m_pendingOrder.reserve(m_pendingOrder.size() + nMore);
 }
 
 CDrawableManager::CBulkDeletion::CBulkDeletion()
@@ -185,17 +199,49 @@ void CDrawableManager::RemovePending() const
         if (pIds)
             pIds->resize(n);
     };
+    // When no drawable was registered twice and each was let go of once
+    // (the rule), every entry of a let-go drawable goes: no counts to spend,
+    // and no copy of the table for each walk.
+    const bool bOnce = m.m_nRepeatedRemovals == 0 && !m.m_bRegisteredTwice;
+    const auto fnKeepOnce = [&m](QVector<IDrawable*>& qList, QVector<qint64>* pIds) {
+        int n = 0;
+        for (int i = 0; i < qList.size(); ++i) {
+            if (m.m_pendingRemovals.contains(qList[i]))
+                continue;
+            qList[n] = qList[i];
+            if (pIds)
+                (*pIds)[n] = (*pIds)[i];
+            ++n;
+        }
+        qList.resize(n);
+        if (pIds)
+            pIds->resize(n);
+    };
     for (int v = 0; v < m.m_viewIds.size(); ++v) {
-        for (IDrawable* p : m.m_pendingOrder)
-            m.m_viewDrawableSets[v].remove(p);
         // The view's list holds each drawable once.
         QVector<IDrawable*>& qView = m.m_viewDrawables[v];
+        const int nBefore = qView.size();
         qView.erase(std::remove_if(qView.begin(), qView.end(),
                                    [&m](IDrawable* p) { return m.m_pendingRemovals.contains(p); }),
                     qView.end());
-        Counts qLeft = m.m_pendingRemovals;
+        // The view's set loses them; rebuilt from what stays when that is less.
+        if (qView.size() < nBefore - qView.size()) {
+            m.m_viewDrawableSets[v] = TPointerSet<IDrawable*>();
+            m.m_viewDrawableSets[v].reserve(qView.size());
+            for (IDrawable* p : qAsConst(qView))
+                m.m_viewDrawableSets[v].insert(p);
+        } else {
+            for (IDrawable* p : m.m_pendingOrder)
+                m.m_viewDrawableSets[v].remove(p);
+        }
+        Counts qLeft;
+        if (!bOnce)
+            qLeft = m.m_pendingRemovals;
         for (int s = m.m_viewSimulationIds[v].size() - 1; s >= 0; --s) {
-            fnKeep(m.m_viewSimulationDrawables[v][s], &m.m_viewSimulationDrawableIds[v][s], qLeft);
+            if (bOnce)
+                fnKeepOnce(m.m_viewSimulationDrawables[v][s], &m.m_viewSimulationDrawableIds[v][s]);
+            else
+                fnKeep(m.m_viewSimulationDrawables[v][s], &m.m_viewSimulationDrawableIds[v][s], qLeft);
             if (m.m_viewSimulationDrawables[v][s].isEmpty()) {
                 m.m_viewSimulationDrawables[v].remove(s);
                 m.m_viewSimulationDrawableIds[v].remove(s);
@@ -203,10 +249,17 @@ void CDrawableManager::RemovePending() const
             }
         }
     }
-    Counts qLeft = m.m_pendingRemovals;
-    fnKeep(m.m_drawables, &m.m_drawableIds, qLeft);
+    if (bOnce) {
+        fnKeepOnce(m.m_drawables, &m.m_drawableIds);
+    } else {
+        Counts qLeft = m.m_pendingRemovals;
+        fnKeep(m.m_drawables, &m.m_drawableIds, qLeft);
+    }
     m.m_pendingRemovals.clear();
     m.m_pendingOrder.clear();
+    m.m_nRepeatedRemovals = 0;
+    if (m.m_drawables.isEmpty())
+        m.m_bRegisteredTwice = false;
 }
 
 void CDrawableManager::MoveToView(IDrawable* pDrawable, qint64 nViewId)

@@ -23,6 +23,8 @@ public:
     // drawables at once does not grow them step by step. Changes no list.
     void Reserve(qint64 nViewId, qint64 nSimulationId, int nMore);
     void Unregister(IDrawable* pDrawable);
+    // Room for nMore Unregister calls before the lists are next read.
+    void ReserveRemovals(int nMore);
 
     // While one lives (they nest), drawables let go of (IDrawable::Destroy)
     // are deleted together when the outermost ends instead of one posted
@@ -75,6 +77,8 @@ private:
     // number of registrations to take out.
     TPointerMap<IDrawable*, int> m_pendingRemovals;
     QVector<IDrawable*> m_pendingOrder; // its keys, once each
+    int m_nRepeatedRemovals = 0;        // keys let go of more than once
+    bool m_bRegisteredTwice = false;    // a drawable listed twice since the lists were last empty
     QVector<IDrawable*> m_emptyList;
     QVector<qint64> m_viewIds;
     QVector<QVector<IDrawable*>> m_viewDrawables;

@@ -2,6 +2,7 @@
 
 #include "core/item.h"
 #include "core/itemservices.h"
+#include "core/packrelease.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawablemanager.h"
 #include "render/selectable/dragrecord.h"
@@ -13,7 +14,9 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <cfloat>
+#include <typeinfo>
 
 
 CSelectableManager::CSelectableManager()
@@ -175,6 +178,7 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
         return;
     if (m_pCurrent == pSelectable)
         m_pCurrent = nullptr;
+    ++m_nSingleUnregistrations;
     emit SignalSelectableDeleted(pSelectable);
     SelectableServices().PanelSelectableDeleted(pSelectable);
     // The selectable's first entry of an item list is the one its list
@@ -228,6 +232,196 @@ void CSelectableManager::UnregisterSelectable(ISelectable* pSelectable, bool bDe
                         pOwn->Withdraw();
         }
     }
+}
+
+namespace {
+
+// dynamic_cast<To*>(p) for objects of a few kinds: once an object of a
+// dynamic type cast, the others of that type are cast statically (a bulk
+// removal casts a hundred thousand selectables and their drawables, of a
+// handful of types). qKinds: the types that cast so far.
+template <typename To, typename From>
+To* KindCast(From* p, QVector<const std::type_info*>& qKinds)
+{
+    if (!p)
+        return nullptr;
+    const std::type_info* pKind = &typeid(*p);
+    for (const std::type_info* pKnown : qAsConst(qKinds))
+        if (pKnown == pKind)
+            return static_cast<To*>(p);
+    To* pTo = dynamic_cast<To*>(p);
+    if (pTo)
+        qKinds.append(pKind);
+    return pTo;
+}
+
+} // namespace
+
+void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, const QVector<qint64>& qItemIds)
+{
+    // The candidates with their ids: a listed selectable is alive, and its id
+    // tells it from a new one made at a freed one's address.
+    // An id named twice (items of several inner ids) counts once.
+    QVector<ISelectable*> qCandidates;
+    QVector<qint64> qIds;
+    int nListed = 0;
+    for (qint64 nViewId : qAsConst(m_qViewIds))
+        nListed += GetSelectables(nViewId, nSimulationId).size();
+    qCandidates.reserve(nListed);
+    qIds.reserve(nListed);
+    QVector<int> qOfView(m_qViewIds.size(), 0);
+    QSet<qint64> qSeenItems;
+    qSeenItems.reserve(qItemIds.size());
+    for (qint64 nItemId : qItemIds) {
+        if (qSeenItems.contains(nItemId))
+            continue;
+        qSeenItems.insert(nItemId);
+        for (int nView = 0; nView < m_qViewIds.size(); ++nView)
+            if (const QList<ISelectable*>* pOfItem = ItemSelectables(nView, nSimulationId, nItemId)) {
+                qOfView[nView] += pOfItem->size();
+                for (ISelectable* p : *pOfItem) {
+                    qCandidates.append(p);
+                    qIds.append(p->GetId());
+                }
+            }
+    }
+    if (qCandidates.isEmpty())
+        return;
+    // The item panel of a view whose list of the simulation goes whole
+    // lets go of all its rows at once, before anyone is told.
+    QVector<qint64> qPanelsTold;
+    for (int nView = 0; nView < m_qViewIds.size(); ++nView)
+        if (qOfView[nView] > 0 && qOfView[nView] == GetSelectables(m_qViewIds[nView], nSimulationId).size()
+            && SelectableServices().PanelAllSelectablesDeleted(m_qViewIds[nView], nSimulationId))
+            qPanelsTold.append(m_qViewIds[nView]);
+    // Each is told of once, while listed (a selectable of several views
+    // comes once per view). A listener may let go of one of them itself:
+    // once one was let go of meanwhile, each is looked up again, and one no
+    // longer listed is left to that.
+    const qint64 nSingleBefore = m_nSingleUnregistrations;
+    const bool bSeveralViews = m_qViewIds.size() > 1;
+    TPointerSet<ISelectable*> qTold;
+    if (bSeveralViews)
+        qTold.reserve(qCandidates.size());
+    QVector<ISelectable*> qGone;
+    qGone.reserve(qCandidates.size());
+    for (int i = 0; i < qCandidates.size(); ++i) {
+        ISelectable* p = qCandidates[i];
+        if (m_nSingleUnregistrations != nSingleBefore && !IsRegistered(p))
+            continue;
+        if (bSeveralViews && !qTold.insert(p))
+            continue;
+        if (p->GetId() != qIds[i] || p->GetSimulationId() != nSimulationId)
+            continue;
+        qGone.append(p);
+        if (m_pCurrent == p)
+            m_pCurrent = nullptr;
+        emit SignalSelectableDeleted(p);
+        if (qPanelsTold.isEmpty() || !qPanelsTold.contains(p->GetViewId()))
+            SelectableServices().PanelSelectableDeleted(p);
+    }
+    // Those still listed leave every list and index at once.
+    if (m_nSingleUnregistrations != nSingleBefore)
+        qGone.erase(std::remove_if(qGone.begin(), qGone.end(), [this](ISelectable* p) { return !IsRegistered(p); }),
+                    qGone.end());
+    if (qGone.isEmpty())
+        return;
+    TPointerSet<ISelectable*> qLeaving;
+    qLeaving.reserve(qGone.size());
+    for (ISelectable* p : qAsConst(qGone))
+        qLeaving.insert(p);
+    const auto fnFilter = [&qLeaving](QList<ISelectable*>& qList, QVector<qint64>* pIds) {
+        int n = 0;
+        for (int i = 0; i < qList.size(); ++i) {
+            if (qLeaving.contains(qList.at(i)))
+                continue;
+            if (n != i) {
+                qList[n] = qList.at(i);
+                if (pIds)
+                    (*pIds)[n] = pIds->at(i);
+            }
+            ++n;
+        }
+        const int nGone = qList.size() - n;
+        if (nGone == 0)
+            return 0;
+        qList.erase(qList.begin() + n, qList.end());
+        if (pIds)
+            pIds->resize(n);
+        return nGone;
+    };
+    const auto fnFilterItems = [&](ItemIndex& qIndex) {
+        for (qint64 nItemId : qItemIds) {
+            const auto it = qIndex.find(nItemId);
+            if (it == qIndex.end())
+                continue;
+            fnFilter(*it, nullptr);
+            if (it->isEmpty())
+                qIndex.remove(nItemId);
+        }
+    };
+    // Tables emptied whole are freed by a worker (plain pointers and ids).
+    for (int nView = 0; nView < m_qViewIds.size(); ++nView) {
+        SViewIndex& sIndex = m_qViewIndexes[nView];
+        const int nFlatGone = fnFilter(m_qFlatLists[nView], &m_qFlatIds[nView]);
+        if (nFlatGone == 0)
+            continue;
+        // The view's set loses them; rebuilt from what stays when that is less.
+        if (m_qFlatLists[nView].size() < nFlatGone) {
+            CPackRelease::FreeLater(std::move(sIndex.m_qFlatMembers));
+            sIndex.m_qFlatMembers = TPointerSet<ISelectable*>();
+            sIndex.m_qFlatMembers.reserve(m_qFlatLists[nView].size());
+            for (ISelectable* p : qAsConst(m_qFlatLists[nView]))
+                sIndex.m_qFlatMembers.insert(p);
+        } else {
+            for (ISelectable* p : qAsConst(qGone))
+                sIndex.m_qFlatMembers.remove(p);
+        }
+        if (m_qFlatLists[nView].isEmpty()) {
+            CPackRelease::FreeLater(std::move(sIndex.m_qFlatItems));
+            sIndex.m_qFlatItems = ItemIndex();
+        } else {
+            fnFilterItems(sIndex.m_qFlatItems);
+        }
+        QVector<QList<ISelectable*>>& qLists = m_qSimulationLists[nView];
+        for (int n = qLists.size() - 1; n >= 0; --n) {
+            if (fnFilter(qLists[n], nullptr) == 0)
+                continue;
+            if (!qLists[n].isEmpty()) {
+                fnFilterItems(sIndex.m_qSimulationItems[n]);
+                continue;
+            }
+            qLists.removeAt(n);
+            m_qSimulationIds[nView].removeAt(n);
+            CPackRelease::FreeLater(std::move(sIndex.m_qSimulationItems[n]));
+            sIndex.m_qSimulationItems.removeAt(n);
+        }
+    }
+    for (ISelectable* p : qAsConst(qGone))
+        m_qListedViews.remove(p);
+    // Deleted as UnregisterSelectable(p, true) deletes; their drawables
+    // leave the drawable registry together.
+    if (m_nBulkScopes > 0)
+        m_qBulkPending.reserve(m_qBulkPending.size() + qGone.size());
+    QVector<CDrawable*> qWithdrawn;
+    qWithdrawn.reserve(2 * qGone.size());
+    QVector<const std::type_info*> qSelectableKinds;
+    QVector<const std::type_info*> qDrawableKinds;
+    for (ISelectable* p : qAsConst(qGone)) {
+        p->SetRegistered(false);
+        if (m_nBulkScopes == 0) {
+            p->deleteLater();
+        } else if (m_qBulkPending.insert(p)) {
+            m_qBulkBatch.append(p);
+            if (auto* pOwn = KindCast<CSelectable>(p, qSelectableKinds))
+                for (IDrawable* pDrawable : pOwn->GetOwnDrawables())
+                    if (auto* pDrawn = KindCast<CDrawable>(pDrawable, qDrawableKinds))
+                        qWithdrawn.append(pDrawn);
+        }
+    }
+    CDrawableManager::Instance()->ReserveRemovals(qWithdrawn.size());
+    for (CDrawable* pDrawn : qAsConst(qWithdrawn))
+        pDrawn->Withdraw();
 }
 
 // The selectables of one bulk deletion, deleted with it.

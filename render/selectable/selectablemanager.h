@@ -40,6 +40,13 @@ public:
     // is marked unregistered and deleted by the event loop (within a
     // CBulkDeletion, together with the others).
     void UnregisterSelectable(ISelectable* pSelectable, bool bDelete);
+    // UnregisterSelectable with deletion for every selectable of the items
+    // (of one simulation, in the order given, each item's in list order),
+    // as a removal of those items would do one item after the other: each
+    // is told of while every one of them is still listed, then all leave the
+    // lists and indexes in one pass over them (a restore that removes tens
+    // of thousands of items paid a search and a shift per selectable).
+    void UnregisterSelectablesOfItems(qint64 nSimulationId, const QVector<qint64>& qItemIds);
 
     // While one lives (they nest), the selectables unregistered with
     // deletion leave the views at once (their own drawables are taken out of
@@ -187,6 +194,9 @@ private:
     // the order they were let go of, and every selectable whose bulk
     // deletion is still to run (of this batch and of batches posted).
     int m_nBulkScopes = 0;
+    // UnregisterSelectable calls so far: a bulk unregistration sees whether
+    // its listeners let go of selectables themselves.
+    qint64 m_nSingleUnregistrations = 0;
     QVector<ISelectable*> m_qBulkBatch;
     TPointerSet<ISelectable*> m_qBulkPending;
     friend class CBulkDeletionBatch;

@@ -122,6 +122,14 @@ void SSelectableServices::PanelSelectableDeleted(ISelectable* p) const
         pPanel->SlotSelectableDeleted(p);
 }
 
+bool SSelectableServices::PanelAllSelectablesDeleted(qint64 nViewId, qint64 nSimulationId) const
+{
+    if (m_fnPanelSelectableDeleted)
+        return false;
+    CItemPanel* pPanel = CSimulationManager::Instance()->GetItemPanel(nViewId, nSimulationId);
+    return !pPanel || pPanel->LetGoOfAllRows();
+}
+
 IGrid* SSelectableServices::GetGridPack(qint64 nSimulationId, qint64 nItemId, double dTime) const
 {
     if (m_fnGetGridPack)

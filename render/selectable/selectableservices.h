@@ -85,6 +85,10 @@ struct SSelectableServices
     void PanelUpdateSelection(qint64 nViewId, qint64 nSimulationId) const;
     void PanelRefreshRow(ISelectable* p, bool bTexts) const;
     void PanelSelectableDeleted(ISelectable* p) const;
+    // PanelSelectableDeleted for every selectable the panel of (view,
+    // simulation) has rows for, at once, while its rows are deferred; false,
+    // nothing done, when they are not (or a stand-in answers for the panels).
+    bool PanelAllSelectablesDeleted(qint64 nViewId, qint64 nSimulationId) const;
     IGrid* GetGridPack(qint64 nSimulationId, qint64 nItemId, double dTime) const;
     IGrid* GetGrid(qint64 nSimulationId, qint64 nItemId, qint64 nInnerId, double dTime) const;
     ISolution* GetSolution(qint64 nVariableId, qint64 nSimulationId, qint64 nItemId, double dTime) const

@@ -1,4 +1,5 @@
 #include "core/datapack.h"
+#include "core/packrelease.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -106,6 +108,7 @@ private slots:
     void binaryFormIsByteExact();
     void readsIndependentForm();
     void roundTripKeepsEveryValue();
+    void releaseScopeHandsPacksToTheWorker();
     void damagedForms_data();
     void damagedForms();
     void keyWithoutValueStaysUsable();
@@ -210,6 +213,41 @@ void TestDataPack::roundTripKeepsEveryValue()
     QVERIFY(std::isnan(q.GetDouble("Nan", 0)));
     QCOMPARE(q.GetString("Deep.Er.Est", ""), QString("x"));
     QCOMPARE(q.Serialize(), qBytes);
+}
+
+// Within a release scope of the GUI thread a pack's data goes to the worker
+// and the pack is left empty and usable; outside one, off the GUI thread or
+// with a font at any depth, the pack keeps its data.
+void TestDataPack::releaseScopeHandsPacksToTheWorker()
+{
+    CPackProbe p = EveryKind();
+    p.SetString("Deep.Er.Est", "x", "");
+    const QByteArray qBytes = p.Serialize();
+    const QByteArray qEmpty = CDataPack().Serialize();
+    QVERIFY(!CPackRelease::TakeOver(p));
+    QCOMPARE(p.Serialize(), qBytes);
+    CPackProbe qWithFont;
+    qWithFont.SetFont("Deep.Font", QFont("Sans", 9), QFont());
+    const QByteArray qFontBytes = qWithFont.Serialize();
+    CPackProbe qOther = EveryKind();
+    bool bTakenElsewhere = true;
+    {
+        const CPackRelease qOuter;
+        {
+            const CPackRelease qInner;
+            QVERIFY(CPackRelease::TakeOver(p));
+        }
+        QCOMPARE(p.Serialize(), qEmpty);
+        QVERIFY(!CPackRelease::TakeOver(qWithFont));
+        QCOMPARE(qWithFont.Serialize(), qFontBytes);
+        std::thread([&] { bTakenElsewhere = CPackRelease::TakeOver(qOther); }).join();
+    }
+    QVERIFY(!bTakenElsewhere);
+    QCOMPARE(qOther.Serialize(), EveryKind().Serialize());
+    CPackRelease::WaitIdle();
+    p.SetString("Again", "y", "");
+    QCOMPARE(p.GetString("Again", ""), QString("y"));
+    QCOMPARE(p.GetString("Deep.Er.Est", ""), QString());
 }
 
 void TestDataPack::damagedForms_data()

@@ -362,6 +362,63 @@ private slots:
         }
     }
 
+    // A removal that takes every selectable of the panel's simulation while
+    // the rows are deferred (a restore after a cancelled import) lets go of
+    // all rows at once: made and not yet made rows, parents and children,
+    // end as when they went one at a time; a panel not deferring answers no.
+    void allRowsGoAtOnceWhileDeferred()
+    {
+        CSelectableManager* pManager = CSelectableManager::Instance();
+        QVERIFY(!m_pPanel->LetGoOfAllRows());
+        QStringList qOneByOne;
+        for (const bool bAtOnce : {false, true}) {
+            Make(Body, "b-kept");
+            const QStringList qBefore = TreeLines(m_pCategory) + QStringList("--") + TreeLines(m_pHierarchy);
+            QList<ISelectable*> qGoing;
+            qGoing << Make(Zone, "z1", 1);
+            qGoing << Make(Face, "f1", 0, qGoing.last());
+            {
+                CItemPanel::CDeferScope qDefer(m_nSimulationId);
+                qGoing << Make(Zone, "z2", 2);
+                qGoing << Make(Face, "f2", 1, qGoing.last());
+                qGoing << Make(Face, "f-under-z1", 2, qGoing.first());
+                for (ISelectable* p : qGoing)
+                    p->SetItemId(5);
+                if (bAtOnce) {
+                    CSelectableManager::CBulkDeletion qBulk;
+                    pManager->UnregisterSelectablesOfItems(m_nSimulationId, {5});
+                } else {
+                    for (int i = qGoing.size() - 1; i >= 0; --i)
+                        pManager->UnregisterSelectable(qGoing[i], true);
+                }
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const QStringList qLines = TreeLines(m_pCategory) + QStringList("--") + TreeLines(m_pHierarchy);
+            if (!bAtOnce)
+                qOneByOne = qLines;
+            QCOMPARE(qLines, qOneByOne);
+            QCOMPARE(qLines, qBefore);
+            for (ISelectable* p : pManager->GetSelectables(ViewId, m_nSimulationId))
+                pManager->UnregisterSelectable(p, true);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        // Every selectable of the simulation gone at once, rows deferred.
+        QList<ISelectable*> qAll;
+        qAll << Make(Zone, "z-all", 1);
+        {
+            CItemPanel::CDeferScope qDefer(m_nSimulationId);
+            qAll << Make(Face, "f-all", 0, qAll.first());
+            for (ISelectable* p : qAll)
+                p->SetItemId(6);
+            CSelectableManager::CBulkDeletion qBulk;
+            pManager->UnregisterSelectablesOfItems(m_nSimulationId, {6});
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!CategoryRow("z-all") && !CategoryRow("f-all") && !HierarchyRow("z-all") && !HierarchyRow("f-all"));
+        QCOMPARE(m_pHierarchy->topLevelItemCount(), 0);
+        QCOMPARE(Header(Zone)->childCount() + Header(Face)->childCount(), 0);
+    }
+
     void hierarchyFollowsRelations()
     {
         // Children created before their parent wait at the top level, one of

@@ -6,9 +6,11 @@
 #include "support/testselectable.h"
 
 #include <QDataStream>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -120,6 +122,98 @@ private slots:
         delete pKept;
         FlushDeletes();
         QVERIFY(pDrawables->GetDrawables(902, 503).isEmpty());
+    }
+
+    // The selectables of removed items go in one pass: each is told of once,
+    // while every one of them is still listed; one a listener lets go of
+    // itself is not told of twice; the lists and item index end as after a
+    // removal one at a time, other simulations' selectables of the same
+    // item ids stay, and the removed go with the bulk deletion, drawables too.
+    void UnregistrationOfItems()
+    {
+        CDrawableManager* pDrawables = CDrawableManager::Instance();
+        std::vector<CTestSelectable*> v;
+        // Simulation 730 in views 950 and 951 (items 1 to 3), 731 in view 950.
+        for (int n = 0; n < 12; ++n)
+            v.push_back(new CTestSelectable(1, n % 4 == 3 ? 731 : 730, n % 5 == 4 ? 951 : 950, 1 + n % 3));
+        QPointer<QObject> qDrawable(v[0]->AddTestDrawable());
+        v[1]->AddTestDrawable();
+        const auto fnOfItem = [](qint64 nSimulation, qint64 nItem) {
+            QList<ISelectable*> q;
+            for (ISelectable* p : Manager()->GetSelectablesByMask(-1, nSimulation, -1))
+                if (p->GetItemId() == nItem)
+                    q << p;
+            return q;
+        };
+        QList<ISelectable*> qGoing = fnOfItem(730, 1) + fnOfItem(730, 3);
+        std::sort(qGoing.begin(), qGoing.end());
+        QList<ISelectable*> qStaying;
+        for (CTestSelectable* p : v)
+            if (!qGoing.contains(p))
+                qStaying << p;
+        QList<QPointer<QObject>> qGoingObjects;
+        for (ISelectable* p : qGoing)
+            qGoingObjects << QPointer<QObject>(dynamic_cast<QObject*>(p));
+        // A listener lets go of one of them (v[6], item 1) itself.
+        QList<ISelectable*> qTold;
+        bool bAllListed = true;
+        ISelectable* pByListener = v[6];
+        auto qConnection = connect(Manager(), &CSelectableManager::SignalSelectableDeleted, [&](ISelectable* p) {
+            qTold << p;
+            for (ISelectable* q : qGoing)
+                if (q != pByListener)
+                    bAllListed = bAllListed && Manager()->IsRegistered(q);
+            if (p == v[0])
+                Manager()->UnregisterSelectable(pByListener, true);
+        });
+        Manager()->SetCurrentSelectable(v[9]);
+        {
+            CSelectableManager::CBulkDeletion qBulk;
+            Manager()->UnregisterSelectablesOfItems(730, {3, 1, 3});
+            // Only the staying one's drawable is drawn.
+            QCOMPARE(pDrawables->GetDrawables(950, 730).size(), 1);
+        }
+        disconnect(qConnection);
+        QVERIFY(bAllListed);
+        QList<ISelectable*> qToldSorted = qTold;
+        std::sort(qToldSorted.begin(), qToldSorted.end());
+        QCOMPARE(qToldSorted, qGoing);
+        QVERIFY(!Manager()->GetCurrentSelectable());
+        for (ISelectable* p : qGoing)
+            QVERIFY(!Manager()->IsRegistered(p));
+        QVERIFY(fnOfItem(730, 1).isEmpty() && fnOfItem(730, 3).isEmpty());
+        for (qint64 nView : {950, 951}) {
+            QList<ISelectable*> qItemTwo;
+            for (CTestSelectable* p : v)
+                if (p->GetViewId() == nView && p->GetSimulationId() == 730 && p->GetItemId() == 2)
+                    qItemTwo << p;
+            QCOMPARE(Manager()->GetSelectablesOfItem(nView, 730, 2, -1), qItemTwo);
+            QCOMPARE(Manager()->GetSelectablesOfItem(nView, -1, 1, -1), Manager()->GetSelectablesOfItem(nView, 731, 1, -1));
+            QVERIFY(Manager()->GetSelectablesOfItem(nView, 730, 3, -1).isEmpty());
+        }
+        QList<ISelectable*> qListed = Manager()->GetSelectables(950, -1) + Manager()->GetSelectables(951, -1);
+        QList<ISelectable*> qStayingSorted = qStaying;
+        std::sort(qListed.begin(), qListed.end());
+        std::sort(qStayingSorted.begin(), qStayingSorted.end());
+        QCOMPARE(qListed, qStayingSorted);
+        // Registration order and the item index of what stays.
+        QList<ISelectable*> qOrder;
+        for (CTestSelectable* p : v)
+            if (qStaying.contains(p) && p->GetViewId() == 950 && p->GetSimulationId() == 730)
+                qOrder << p;
+        QCOMPARE(Manager()->GetSelectables(950, 730), qOrder);
+        QCOMPARE(Manager()->GetSelectablesOfItem(950, 731, 1, -1), fnOfItem(731, 1));
+        QCOMPARE(Manager()->GetSelectable(950, 730, qOrder.last()->GetId()), qOrder.last());
+        for (const QPointer<QObject>& q : qGoingObjects)
+            QVERIFY(q);
+        FlushDeletes();
+        for (const QPointer<QObject>& q : qGoingObjects)
+            QVERIFY(!q);
+        QVERIFY(!qDrawable);
+        for (ISelectable* p : qStaying)
+            delete p;
+        FlushDeletes();
+        QVERIFY(Manager()->GetSelectables(950, -1).isEmpty() && Manager()->GetSelectables(951, -1).isEmpty());
     }
 
     void LookupById()

@@ -1,0 +1,45 @@
+#pragma once
+// Frees the data of items deleted in bulk on a worker thread. While a
+// CPackRelease lives on the GUI thread (they nest), an item's destructor
+// hands its pack data (its values and nested packs, which nothing else
+// refers to once the item is gone) to the scope instead of freeing it; the
+// outermost scope gives the batch to the worker. A restore or a closing
+// simulation that deletes a hundred thousand items spent a fifth of its time
+// in those frees. Packs holding fonts are freed where they are: a font's
+// engines belong to the GUI thread. Other bulk data that nothing else refers
+// to can be handed to the worker too (FreeLater).
+
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+class CDataPack;
+
+class CPackRelease
+{
+public:
+    CPackRelease();
+    ~CPackRelease();
+    CPackRelease(const CPackRelease&) = delete;
+    CPackRelease& operator=(const CPackRelease&) = delete;
+
+    // Moves the pack's own data (not that of a class deriving from it) into
+    // the open scope's batch, leaving the pack empty; false, the pack
+    // untouched, when no scope is open on this thread or the pack holds a font.
+    static bool TakeOver(CDataPack& qPack);
+    // Hands q (moved) to the worker, which destroys it: for plain data that
+    // nothing else refers to and whose destruction touches no object of the
+    // GUI thread (tables of pointers, say).
+    template <typename T>
+    static void FreeLater(T&& q)
+    {
+        Give(std::make_shared<std::decay_t<T>>(std::move(q)));
+    }
+    // Returns once the worker has freed every batch handed to it (tests).
+    static void WaitIdle();
+
+private:
+    static void Give(std::shared_ptr<void> pHeld);
+    // Whether this scope counts among the open ones (made on the GUI thread).
+    bool m_bCounted = false;
+};
