@@ -398,6 +398,8 @@ void CSurface::StartBuild(bool bClearBounds)
 {
     m_modelMatrix = GetGridTransform().m_qMatrixF;
     if (bClearBounds) {
+        // A tree still to be made spans the bounds the last build left.
+        SettlePickBounds();
         m_boundsMin = DVector3D(DBL_MAX, DBL_MAX, DBL_MAX);
         m_boundsMax = DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX);
     }
@@ -407,7 +409,9 @@ void CSurface::FinishBounds()
 {
     m_pPendingPicks.reset();
     DropPickJob();
-    FinishPickBounds();
+    // Nothing is picked from most surfaces (none during an import): their
+    // trees are made when a pick first asks for them.
+    FinishPickBoundsOnUse();
 }
 
 // The picks of one geometry build filed into a tree of their own, on a pool
@@ -524,7 +528,7 @@ void CSurface::BuildSurfaceGeometry()
         m_qOutlineIndices.clear();
         m_pPendingPicks.reset();
         DropPickJob();
-        PickTree().Clear();
+        ClearPickTree();
         return;
     }
     const int nPoints = int(n);
@@ -756,7 +760,7 @@ void CSurface::BuildVectorGeometry()
         m_qOutlineIndices.clear();
         m_pPendingPicks.reset();
         DropPickJob();
-        PickTree().Clear();
+        ClearPickTree();
         return;
     }
     std::unique_ptr<ISurfaceField> pHole;
