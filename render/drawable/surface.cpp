@@ -1158,10 +1158,23 @@ void CSurface::Draw(bool bLinePass)
     CSurfaceShaderProgram* pProgram = GetDrawProgram(*this);
     if (!pProgram || !LegacyGl())
         return;
-    SetupProgram();
     const bool bSurface = IsSurfaceMode();
     const bool bVectors = IsVectorShown();
     const bool bContours = IsContourShown();
+    if (bSurface && !bVectors && !bContours && IsDisplayListMode() && m_qPositions.isEmpty() && !m_bShadedFromBuffers
+        && std::all_of(std::begin(m_nDisplayLists), std::end(m_nDisplayLists), [](int n) { return n == -1; })) {
+        // No lattice (a zone without its grid) and no list: the lists'
+        // draw below would only set the program's state for nothing, and
+        // every drawable sets its own before it draws. A frame of an import
+        // of zones whose grids are missing has a hundred thousand of them.
+        if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt) {
+            ++m_nRevision;
+            DeleteDisplayLists();
+            m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
+        }
+        return;
+    }
+    SetupProgram();
     const bool bMirror = bSurface && m_bMirrored;
     auto MirrorPass = [&](const std::function<void()>& fnDraw) {
         const QMatrix4x4 qMirror = GetMirrorTransform().m_qMatrixF * m_modelMatrix;
