@@ -288,7 +288,7 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     qPreferences.ApplyFontIncToTreeItem(pCategoryRow, true);
     SetRowFlags(pCategoryRow, nMask, nToggleMask);
     sRows.m_pCategory = pCategoryRow;
-    m_qRowOwners.insert(pCategoryRow, pSelectable);
+    m_qRowOwners.insert(pCategoryRow) = pSelectable;
     for (int c = 0; c < qTexts.size(); ++c)
         pCategoryRow->setText(c, qTexts[c]);
     pCategoryRow->setHidden(!MatchesFilter(CategoryTreeId, pSelectable));
@@ -307,7 +307,7 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     SetRowFlags(pHierarchyRow, nMask, nToggleMask);
     pHierarchyRow->setIcon(0, pModule->GetItemTypeIcon(nMask));
     sRows.m_pHierarchy = pHierarchyRow;
-    m_qRowOwners.insert(pHierarchyRow, pSelectable);
+    m_qRowOwners.insert(pHierarchyRow) = pSelectable;
     for (ISelectable* pChild : pSelectable->GetChildren())
         if (QTreeWidgetItem* pChildRow = m_qRows.value(pChild).m_pHierarchy)
             MoveHierarchyRow(pChildRow, pHierarchyRow);
@@ -773,7 +773,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
         m_qSelectables.append(pSelectable);
         qMade.append(pSelectable);
         sRows.m_pCategory = fNewRow(qCategoryRow, sPending.m_nMask, qTexts);
-        m_qRowOwners.insert(sRows.m_pCategory, pSelectable);
+        m_qRowOwners.insert(sRows.m_pCategory) = pSelectable;
         qNewRows[sPending.m_nType].append({sPending.m_nOrder, sRows.m_pCategory, pSelectable});
 
         QTreeWidgetItem* pRow = fNewRow(qHierarchyRow, sPending.m_nMask, qTexts);
@@ -782,7 +782,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
             itIcon = qIcons.insert(sPending.m_nMask, pModule->GetItemTypeIcon(sPending.m_nMask));
         pRow->setIcon(0, *itIcon);
         sRows.m_pHierarchy = pRow;
-        m_qRowOwners.insert(pRow, pSelectable);
+        m_qRowOwners.insert(pRow) = pSelectable;
         ISelectable* pParent = pSelectable->GetParent();
         QTreeWidgetItem* pParentRow = pParent ? m_qRows.value(pParent).m_pHierarchy : nullptr;
         auto itAppend = qAppends.find(pParentRow);
