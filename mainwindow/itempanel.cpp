@@ -267,7 +267,7 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     if (AreRowsDeferred()) {
         // The header and place are those of the mask and order it came
         // with, as when its rows are made at once.
-        m_qPendingIndex.insert(pSelectable, m_qPending.size());
+        m_qPendingIndex.insert(pSelectable) = m_qPending.size();
         m_qPending.append({pSelectable, nMask, pSelectable->GetItemOrder(), nType});
         return;
     }
@@ -432,10 +432,9 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
     if (AreRowsDeferred()) {
         // Rows not made yet are never made; made rows lose their owner now
         // and leave the trees with the next flush.
-        const auto itPending = m_qPendingIndex.find(pSelectable);
-        if (itPending != m_qPendingIndex.end()) {
-            m_qPending[*itPending].m_pSelectable = nullptr;
-            m_qPendingIndex.erase(itPending);
+        if (const int* pPending = m_qPendingIndex.find(pSelectable)) {
+            m_qPending[*pPending].m_pSelectable = nullptr;
+            m_qPendingIndex.remove(pSelectable);
             return;
         }
         const auto it = m_qRows.find(pSelectable);

@@ -205,7 +205,7 @@ private:
         int m_nType = -1;
     };
     QVector<SPendingRow> m_qPending;
-    QHash<ISelectable*, int> m_qPendingIndex;
+    TPointerMap<ISelectable*, int> m_qPendingIndex; // flat: every new selectable is looked up in it
     QVector<QTreeWidgetItem*> m_qDoomedCategory;
     QVector<QTreeWidgetItem*> m_qDoomedHierarchy;
     QVector<int> m_qDoomedAt; // pending rows before each hierarchy row's deletion
