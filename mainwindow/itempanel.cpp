@@ -268,7 +268,7 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     if (AreRowsDeferred()) {
         // The header and place are those of the mask and order it came
         // with, as when its rows are made at once.
-        m_qPendingIndex.insert(pSelectable, m_qPending.size());
+        m_qPendingIndex.insert(pSelectable) = m_qPending.size();
         m_qPending.append({pSelectable, nMask, pSelectable->GetItemOrder(), nType});
         return;
     }
@@ -289,7 +289,7 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     qPreferences.ApplyFontIncToTreeItem(pCategoryRow, true);
     SetRowFlags(pCategoryRow, nMask, nToggleMask);
     sRows.m_pCategory = pCategoryRow;
-    m_qRowOwners.insert(pCategoryRow, pSelectable);
+    m_qRowOwners.insert(pCategoryRow) = pSelectable;
     for (int c = 0; c < qTexts.size(); ++c)
         pCategoryRow->setText(c, qTexts[c]);
     pCategoryRow->setHidden(!MatchesFilter(CategoryTreeId, pSelectable));
@@ -308,7 +308,7 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     SetRowFlags(pHierarchyRow, nMask, nToggleMask);
     pHierarchyRow->setIcon(0, pModule->GetItemTypeIcon(nMask));
     sRows.m_pHierarchy = pHierarchyRow;
-    m_qRowOwners.insert(pHierarchyRow, pSelectable);
+    m_qRowOwners.insert(pHierarchyRow) = pSelectable;
     for (ISelectable* pChild : pSelectable->GetChildren())
         if (QTreeWidgetItem* pChildRow = m_qRows.value(pChild).m_pHierarchy)
             MoveHierarchyRow(pChildRow, pHierarchyRow);
@@ -464,8 +464,8 @@ bool CItemPanel::LetGoOfAllRows()
     CPackRelease::FreeLater(std::move(m_qPendingIndex));
     CPackRelease::FreeLater(std::move(m_qRowOwners));
     CPackRelease::FreeLater(std::move(m_qRows));
-    m_qPendingIndex = QHash<ISelectable*, int>();
-    m_qRowOwners = QHash<const QTreeWidgetItem*, ISelectable*>();
+    m_qPendingIndex = decltype(m_qPendingIndex)();
+    m_qRowOwners = decltype(m_qRowOwners)();
     m_qRows = QHash<ISelectable*, SRows>();
     return true;
 }
@@ -475,11 +475,8 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
     if (AreRowsDeferred()) {
         // Rows not made yet are never made; made rows lose their owner now
         // and leave the trees with the next flush.
-        // Taken out by key: an erase by iterator looks for the next entry,
-        // a walk over the emptied buckets once most of the rows went.
-        const auto itPending = m_qPendingIndex.constFind(pSelectable);
-        if (itPending != m_qPendingIndex.constEnd()) {
-            m_qPending[*itPending].m_pSelectable = nullptr;
+        if (const int* pPending = m_qPendingIndex.find(pSelectable)) {
+            m_qPending[*pPending].m_pSelectable = nullptr;
             m_qPendingIndex.remove(pSelectable);
             return;
         }
@@ -819,7 +816,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
         m_qSelectables.append(pSelectable);
         qMade.append(pSelectable);
         sRows.m_pCategory = fNewRow(qCategoryRow, sPending.m_nMask, qTexts);
-        m_qRowOwners.insert(sRows.m_pCategory, pSelectable);
+        m_qRowOwners.insert(sRows.m_pCategory) = pSelectable;
         qNewRows[sPending.m_nType].append({sPending.m_nOrder, sRows.m_pCategory, pSelectable});
 
         QTreeWidgetItem* pRow = fNewRow(qHierarchyRow, sPending.m_nMask, qTexts);
@@ -828,7 +825,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
             itIcon = qIcons.insert(sPending.m_nMask, pModule->GetItemTypeIcon(sPending.m_nMask));
         pRow->setIcon(0, *itIcon);
         sRows.m_pHierarchy = pRow;
-        m_qRowOwners.insert(pRow, pSelectable);
+        m_qRowOwners.insert(pRow) = pSelectable;
         ISelectable* pParent = pSelectable->GetParent();
         QTreeWidgetItem* pParentRow = pParent ? m_qRows.value(pParent).m_pHierarchy : nullptr;
         auto itAppend = qAppends.find(pParentRow);

@@ -153,7 +153,11 @@ private:
     // Puts the hierarchy row under the new parent row (null: top level);
     // a parent row inside the row's own subtree is lifted out first.
     void MoveHierarchyRow(QTreeWidgetItem* pRow, QTreeWidgetItem* pNewParent);
-    ISelectable* SelectableOfRow(const QTreeWidgetItem* pRow) const { return m_qRowOwners.value(pRow, nullptr); }
+    ISelectable* SelectableOfRow(const QTreeWidgetItem* pRow) const
+    {
+        ISelectable* const* p = m_qRowOwners.find(pRow);
+        return p ? *p : nullptr;
+    }
     // Candidates of a user selection change: with Ctrl the panel's own
     // selectables, else every selectable of the view and simulation.
     QList<ISelectable*> SelectionCandidates(bool bControl) const;
@@ -189,7 +193,9 @@ private:
     QVector<SHeaderCount> m_qHeaderCounts;     // per header, as last counted
     QList<ISelectable*> m_qSelectables;       // one per row, in order of arrival
     QHash<ISelectable*, SRows> m_qRows;        // the rows of each selectable
-    QHash<const QTreeWidgetItem*, ISelectable*> m_qRowOwners; // rows of both trees
+    // The owners of the rows of both trees, in one flat table (two rows per
+    // selectable: an import of thousands of zones made a node each).
+    TPointerMap<const QTreeWidgetItem*, ISelectable*> m_qRowOwners;
     bool m_bBusy = false;
     int m_nViewMode = 0;
 
@@ -204,7 +210,7 @@ private:
         int m_nType = -1;
     };
     QVector<SPendingRow> m_qPending;
-    QHash<ISelectable*, int> m_qPendingIndex;
+    TPointerMap<ISelectable*, int> m_qPendingIndex; // flat: every new selectable is looked up in it
     QVector<QTreeWidgetItem*> m_qDoomedCategory;
     QVector<QTreeWidgetItem*> m_qDoomedHierarchy;
     QVector<int> m_qDoomedAt; // pending rows before each hierarchy row's deletion

@@ -307,6 +307,28 @@ void CDrawable::FinishPickBounds()
     DrawableServices().BoundsBuilt(m_pSelectable);
 }
 
+void CDrawable::FinishPickBoundsOnUse()
+{
+    if (m_pickTree.Peek()) {
+        m_bPickBoundsPending = false;
+        FinishPickBounds();
+        return;
+    }
+    GetTransformedBounds(GetGridTransform(), m_boundsMin, m_boundsMax);
+    m_bPickBoundsPending = true;
+    DrawableServices().BoundsBuilt(m_pSelectable);
+}
+
+void CDrawable::MakePickTreeOfBounds()
+{
+    m_bPickBoundsPending = false;
+    CGLItemTree& qTree = *m_pickTree;
+    qTree.Clear();
+    const double dMin[3] = {m_boundsMin.x, m_boundsMin.y, m_boundsMin.z};
+    const double dMax[3] = {m_boundsMax.x, m_boundsMax.y, m_boundsMax.z};
+    qTree.SetBounds(dMin, dMax);
+}
+
 void CDrawable::SetColormapBindToLocal(bool b)
 {
     m_colormap.m_bBindToLocal = b;

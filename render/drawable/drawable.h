@@ -422,8 +422,29 @@ protected:
     // Ends a geometry build: the bounds become those under the grid
     // transform, and the pick tree is emptied and spans them.
     void FinishPickBounds();
+    // FinishPickBounds for a drawable whose tree is not made yet: the tree
+    // is made, empty and spanning these bounds, when it is first used (a
+    // shown surface is mostly never picked). A kind that calls it settles
+    // the tree (SettlePickBounds) before its bounds change again.
+    void FinishPickBoundsOnUse();
+    void SettlePickBounds()
+    {
+        if (m_bPickBoundsPending)
+            MakePickTreeOfBounds();
+    }
+    void MakePickTreeOfBounds();
+    // Empties the pick tree; one not made yet stays so (it comes empty).
+    void ClearPickTree()
+    {
+        if (m_bPickBoundsPending || m_pickTree.Peek())
+            PickTree().Clear();
+    }
     // The pick tree, made on first use (most drawables are never shown).
-    CGLItemTree& PickTree() { return *m_pickTree; }
+    CGLItemTree& PickTree()
+    {
+        SettlePickBounds();
+        return *m_pickTree;
+    }
     // The allowed display types of the kinds that also draw contours and
     // vectors (0, 2, 1, 3, 5, 4, 6), shared by every such drawable.
     void AllowScalarDisplayTypes();
@@ -452,6 +473,8 @@ protected:
     bool m_bDrawVectors = false;
     bool m_bGeometricColor = true;
     bool m_bThresholdEnable = false;
+    // The pick tree is to be made spanning the bounds (FinishPickBoundsOnUse).
+    bool m_bPickBoundsPending = false;
     int m_nDisplayType = 0;
     int m_nRenderKind;
     QVector<int> m_allowedDisplayTypes;

@@ -398,6 +398,8 @@ void CSurface::StartBuild(bool bClearBounds)
 {
     m_modelMatrix = GetGridTransform().m_qMatrixF;
     if (bClearBounds) {
+        // A tree still to be made spans the bounds the last build left.
+        SettlePickBounds();
         m_boundsMin = DVector3D(DBL_MAX, DBL_MAX, DBL_MAX);
         m_boundsMax = DVector3D(-DBL_MAX, -DBL_MAX, -DBL_MAX);
     }
@@ -407,7 +409,9 @@ void CSurface::FinishBounds()
 {
     m_pPendingPicks.reset();
     DropPickJob();
-    FinishPickBounds();
+    // Nothing is picked from most surfaces (none during an import): their
+    // trees are made when a pick first asks for them.
+    FinishPickBoundsOnUse();
 }
 
 // The picks of one geometry build filed into a tree of their own, on a pool
@@ -524,7 +528,7 @@ void CSurface::BuildSurfaceGeometry()
         m_qOutlineIndices.clear();
         m_pPendingPicks.reset();
         DropPickJob();
-        PickTree().Clear();
+        ClearPickTree();
         return;
     }
     const int nPoints = int(n);
@@ -756,7 +760,7 @@ void CSurface::BuildVectorGeometry()
         m_qOutlineIndices.clear();
         m_pPendingPicks.reset();
         DropPickJob();
-        PickTree().Clear();
+        ClearPickTree();
         return;
     }
     std::unique_ptr<ISurfaceField> pHole;
@@ -1154,10 +1158,23 @@ void CSurface::Draw(bool bLinePass)
     CSurfaceShaderProgram* pProgram = GetDrawProgram(*this);
     if (!pProgram || !LegacyGl())
         return;
-    SetupProgram();
     const bool bSurface = IsSurfaceMode();
     const bool bVectors = IsVectorShown();
     const bool bContours = IsContourShown();
+    if (bSurface && !bVectors && !bContours && IsDisplayListMode() && m_qPositions.isEmpty() && !m_bShadedFromBuffers
+        && std::all_of(std::begin(m_nDisplayLists), std::end(m_nDisplayLists), [](int n) { return n == -1; })) {
+        // No lattice (a zone without its grid) and no list: the lists'
+        // draw below would only set the program's state for nothing, and
+        // every drawable sets its own before it draws. A frame of an import
+        // of zones whose grids are missing has a hundred thousand of them.
+        if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt) {
+            ++m_nRevision;
+            DeleteDisplayLists();
+            m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
+        }
+        return;
+    }
+    SetupProgram();
     const bool bMirror = bSurface && m_bMirrored;
     auto MirrorPass = [&](const std::function<void()>& fnDraw) {
         const QMatrix4x4 qMirror = GetMirrorTransform().m_qMatrixF * m_modelMatrix;

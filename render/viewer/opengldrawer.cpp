@@ -378,8 +378,19 @@ void COpenGLDrawer::RenderFrame()
     m_nRedrawKind = 0;
     if (nKind != 1)
         UpdateStaleGeometry();
-    DrawPass(2, true);
-    DrawPass(1, false);
+    // Each drawable is asked its pass and visibility once: a walk per pass
+    // asked every one of a large view twice.
+    const QVector<qint64> qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
+    PassDrawables qSurfacePass(size_t(qSimulations.size()));
+    PassDrawables qLinePass(size_t(qSimulations.size()));
+    for (int nSim = 0; nSim < qSimulations.size(); ++nSim)
+        for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[nSim])) {
+            const int nPass = p->GetRenderPass();
+            if ((nPass == 2 || nPass == 1) && p->IsVisible())
+                (nPass == 2 ? qSurfacePass : qLinePass)[size_t(nSim)].push_back(p);
+        }
+    DrawPass(2, true, qSimulations, qSurfacePass);
+    DrawPass(1, false, qSimulations, qLinePass);
     DrawHighlightOutline();
 }
 
@@ -425,7 +436,8 @@ void COpenGLDrawer::BindPassTextures()
     glBindTexture(GL_TEXTURE_1D, m_nColormapTexture);
 }
 
-void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine)
+void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVector<qint64>& qSimulations,
+                             const PassDrawables& qDrawables)
 {
     MakeCurrentOnce();
     CSurfaceShaderProgram* pProgram = CShaderManager::Instance()->GetProgram(nProgramKind);
@@ -435,7 +447,6 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine)
     const bool bOutlineMode = CPreferences::Instance().m_bHighlightSelectOutline;
     pProgram->SetOutlineSelectMode(bOutlineMode ? 1.0f : 0.0f);
 
-    const QVector<qint64> qSimulations = ViewerServices().SimulationIdsInViewer(m_nViewId);
     QVector<SInstanceMatrices> qMatrices;
     for (qint64 nSimulationId : qSimulations) {
         SInstanceMatrices s;
@@ -462,9 +473,7 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine)
     std::vector<std::vector<IDrawable*>> qGroups(size_t(qSimulations.size()) * size_t(nGroups));
     for (int nSim = 0; nSim < qSimulations.size(); ++nSim) {
         std::vector<IDrawable*>* pGroups = &qGroups[size_t(nSim) * size_t(nGroups)];
-        for (IDrawable* p : CDrawableManager::Instance()->GetDrawables(m_nViewId, qSimulations[nSim])) {
-            if (p->GetRenderPass() != nProgramKind || !p->IsVisible())
-                continue;
+        for (IDrawable* p : qDrawables[size_t(nSim)]) {
             const int nType = p->GetDisplayType();
             bool bPreview = false;
             bool bSelected = false;

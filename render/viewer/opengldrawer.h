@@ -19,6 +19,8 @@
 #include <QPoint>
 #include <QVector>
 
+#include <vector>
+
 #include <cfloat>
 
 class CAnnotationColormap;
@@ -210,7 +212,11 @@ protected:
     // Texture unit 0 as the passes draw: the default 2-D texture and the
     // colormap's 1-D texture.
     void BindPassTextures();
-    void DrawPass(int nProgramKind, bool bDrawMeasureLine);
+    // The visible drawables of the pass, per simulation of the view in its
+    // order (one walk over the registry finds those of both passes).
+    using PassDrawables = std::vector<std::vector<IDrawable*>>;
+    void DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVector<qint64>& qSimulations,
+                  const PassDrawables& qDrawables);
     void DrawHighlightOutline();
 
 private:

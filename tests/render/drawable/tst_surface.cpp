@@ -89,6 +89,14 @@ int CountKind(CSurface& s, int nKind)
     return n;
 }
 
+// The split axis of a tree of those bounds.
+int CGLItemTreeAxis(const DVector3D& dMin, const DVector3D& dMax)
+{
+    CGLItemTree q;
+    q.SetBounds(dMin, dMax);
+    return q.GetSplitAxis();
+}
+
 void SetDisplayLists(bool b)
 {
     CPreferences::Instance().SetBool("Basic.UseDisplayLists", b, true);
@@ -363,6 +371,41 @@ private slots:
         QCOMPARE(CountKind(s, 2), 0);
         QCOMPARE(CountKind(s, 4), 12);
         QCOMPARE(s.GetPickTree()->GetCount(), qint64(24));
+    }
+
+    // The pick tree is made when a pick first asks for it, spanning the
+    // bounds of the last build: not those of an earlier build nor the
+    // cleared ones of a build under way; a build that finds no grid leaves
+    // it empty. It splits as a tree given those bounds does.
+    void PickTreeSpansTheLastBuildsBounds()
+    {
+        CSurfaceWorld w;
+        w.AddBoxZone(5, IVector3D(3, 4, 2), 1.0, DVector3D(10, 20, 30));
+        const auto fSplitsAsBounds = [](CSurfaceDrawable& s) {
+            CGLItemTree qReference;
+            qReference.SetBounds(s.GetBoundsMin(), s.GetBoundsMax());
+            const CGLItemTree* p = s.GetPickTree();
+            return p->GetSplitAxis() == qReference.GetSplitAxis() && p->GetSplitValue() == qReference.GetSplitValue();
+        };
+        for (const bool bPickedBetween : {false, true}) {
+            CSurfaceDrawable s(1, 10, 5);
+            s.SetPlaneIndex(2, 1);
+            s.SetDisplayType(2);
+            s.UpdateGeometry();
+            if (bPickedBetween)
+                QVERIFY(fSplitsAsBounds(s));
+            const int nFirstAxis = CGLItemTreeAxis(s.GetBoundsMin(), s.GetBoundsMax());
+            // Two rows of four: the longest side turns from J to I.
+            s.SetRangeMax(1, 2);
+            s.UpdateGeometry();
+            QVERIFY(CGLItemTreeAxis(s.GetBoundsMin(), s.GetBoundsMax()) != nFirstAxis);
+            QVERIFY(fSplitsAsBounds(s));
+            QCOMPARE(CountKind(s, 4), 4);
+        }
+        CSurfaceDrawable qNoGrid(1, 10, 6);
+        qNoGrid.SetDisplayType(2);
+        qNoGrid.UpdateGeometry();
+        QCOMPARE(qNoGrid.GetPickTree()->GetCount(), qint64(0));
     }
 
     void HolesHideAndCarryTheirValue()
