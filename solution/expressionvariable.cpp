@@ -127,18 +127,21 @@ QList<SVariableDependency> CExpressionVariable::ParseReferences(const QString& s
         }
         const QString sToken = sText.mid(nOpen + 1, nClose - nOpen - 1);
         QString sName = sToken;
-        QString sTime = "-1";
+        // A reference without a time reads as time -1.
+        bool bConverted = true;
+        double dTime = -1.0;
         if (bTime) {
             int nAt = sToken.indexOf('@');
             if (nAt >= 0 && bSimulation)
                 nAt = sToken.indexOf('@', nAt + 1);
             if (nAt >= 0) {
                 sName = sToken.left(nAt);
-                sTime = sToken.mid(nAt + 1);
+                const QString sTime = sToken.mid(nAt + 1);
+                bConverted = false;
+                if (!sTime.isEmpty())
+                    dTime = QLocale::c().toDouble(sTime, &bConverted);
             }
         }
-        bool bConverted = false;
-        const double dTime = sTime.isEmpty() ? -1.0 : QLocale::c().toDouble(sTime, &bConverted);
         const int nCandidate = bConverted ? FindCandidate(sName) : -1;
         if (nCandidate >= 0) {
             const SVariableDependency d{double(qIds[nCandidate]), dTime};

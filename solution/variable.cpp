@@ -19,6 +19,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -502,31 +503,49 @@ QList<qint64> IVariable::GetDependentIds(bool bRecursive) const
                 qIds.append(pVariable->GetId());
         return qIds;
     }
+    // Mostly no variable is computed from this one (a file variable, a
+    // formula just made): one plain pass tells, before any set is made.
+    bool bAnyDirect = false;
+    for (const IVariable* pVariable : qVariables) {
+        if (pVariable == this)
+            continue;
+        for (const SVariableDependency& d : pVariable->m_qDependencies)
+            bAnyDirect = bAnyDirect || qint64(d.first) == m_nId;
+        if (bAnyDirect)
+            break;
+    }
+    if (!bAnyDirect)
+        return qIds;
     // The variables whose dependencies lead here, found backwards from this
     // one: a variable reaches it when one of its own dependencies is this
     // variable or a variable found before (what GetDependencyIds(true)
     // walks forwards), passes repeated until nothing is added. In the
-    // manager's order.
-    QSet<qint64> qReaching{m_nId};
-    QSet<const IVariable*> qFound;
+    // manager's order. The ids reached are kept sorted, the variables
+    // found marked by their place in the manager's list.
+    std::vector<qint64> qReaching{m_nId};
+    std::vector<quint8> qFound(size_t(qVariables.size()), 0);
+    auto Reaches = [&qReaching](qint64 n) { return std::binary_search(qReaching.begin(), qReaching.end(), n); };
     for (bool bGrown = true; bGrown;) {
         bGrown = false;
-        for (const IVariable* pVariable : qVariables) {
-            if (pVariable == this || qFound.contains(pVariable))
+        for (int v = 0; v < qVariables.size(); ++v) {
+            const IVariable* pVariable = qVariables[v];
+            if (pVariable == this || qFound[size_t(v)])
                 continue;
             for (const SVariableDependency& d : pVariable->m_qDependencies)
-                if (qReaching.contains(qint64(d.first))) {
-                    qFound.insert(pVariable);
-                    if (pVariable->GetId() != -1)
-                        qReaching.insert(pVariable->GetId());
+                if (Reaches(qint64(d.first))) {
+                    qFound[size_t(v)] = 1;
+                    const qint64 nId = pVariable->GetId();
+                    const auto it = std::lower_bound(qReaching.begin(), qReaching.end(), nId);
+                    if (nId != -1 && (it == qReaching.end() || *it != nId))
+                        qReaching.insert(it, nId);
                     bGrown = true;
                     break;
                 }
         }
     }
-    for (const IVariable* pVariable : qVariables)
-        if (qFound.contains(pVariable))
-            qIds.append(pVariable->GetId());
+    for (int v = 0; v < qVariables.size(); ++v)
+        if (qFound[size_t(v)])
+            qIds.append(qVariables[v]->GetId());
     return qIds;
 }
 
