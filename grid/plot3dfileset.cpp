@@ -165,11 +165,28 @@ void FindSeries(const QString& sFileName, QStringList& qFiles, QVector<qint64>& 
     const QString sName = qFileInfo.fileName();
     const QString sBase = qFileInfo.completeBaseName();
     const QString sSuffix = sName.mid(sBase.size());
-    static const QRegularExpression s_qNumbered("^(.*?)(\\d+)$");
-    const QRegularExpressionMatch qMatch = s_qNumbered.match(sBase);
-    if (!qMatch.hasMatch())
-        return;
-    const QString sPrefix = qMatch.captured(1);
+    // The name up to the digits it ends in: a plain printable ASCII name is
+    // looked through here, any other goes through the expression.
+    bool bPlain = true;
+    int nPrefix = 0;
+    for (int n = 0; n < sBase.size() && bPlain; ++n) {
+        const ushort c = sBase.at(n).unicode();
+        bPlain = c >= 0x20 && c < 0x7f;
+        if (c < '0' || c > '9')
+            nPrefix = n + 1;
+    }
+    QString sPrefix;
+    if (bPlain) {
+        if (nPrefix == sBase.size())
+            return;
+        sPrefix = sBase.left(nPrefix);
+    } else {
+        static const QRegularExpression s_qNumbered("^(.*?)(\\d+)$");
+        const QRegularExpressionMatch qMatch = s_qNumbered.match(sBase);
+        if (!qMatch.hasMatch())
+            return;
+        sPrefix = qMatch.captured(1);
+    }
     const QDir qDir = qFileInfo.absoluteDir();
     if (!MayHoldSeries(qDir.absolutePath(), sPrefix, sSuffix))
         return;

@@ -551,7 +551,31 @@ QList<qint64> IVariable::GetDependentIds(bool bRecursive) const
 
 bool IVariable::DependsOn(qint64 nId) const
 {
-    return GetDependencyIds(true).contains(nId);
+    // GetDependencyIds(true).contains(nId), walked in the same order without
+    // making the list as a whole: it stops at the first sight of nId.
+    std::vector<qint64> qIds;
+    std::vector<const IVariable*> qExpanded{this};
+    auto Take = [&](const IVariable* pVariable) {
+        for (const SVariableDependency& d : pVariable->m_qDependencies) {
+            const qint64 n = qint64(d.first);
+            if (n == nId)
+                return true;
+            if (std::find(qIds.begin(), qIds.end(), n) == qIds.end())
+                qIds.push_back(n);
+        }
+        return false;
+    };
+    if (Take(this))
+        return true;
+    for (size_t n = 0; n < qIds.size(); ++n) {
+        const IVariable* pDependency = qIds[n] == -1 ? nullptr : Lookup(qIds[n]);
+        if (!pDependency || std::find(qExpanded.begin(), qExpanded.end(), pDependency) != qExpanded.end())
+            continue;
+        qExpanded.push_back(pDependency);
+        if (Take(pDependency))
+            return true;
+    }
+    return false;
 }
 
 void IVariable::RefreshDrawables()
