@@ -14,6 +14,7 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cfloat>
@@ -522,8 +523,10 @@ QList<qint64> IVariable::GetDependentIds(bool bRecursive) const
     // walks forwards), passes repeated until nothing is added. In the
     // manager's order. The ids reached are kept sorted, the variables
     // found marked by their place in the manager's list.
-    std::vector<qint64> qReaching{m_nId};
-    std::vector<quint8> qFound(size_t(qVariables.size()), 0);
+    QVarLengthArray<qint64, 64> qReaching;
+    qReaching.append(m_nId);
+    QVarLengthArray<quint8, 256> qFound(qVariables.size());
+    std::fill(qFound.begin(), qFound.end(), quint8(0));
     auto Reaches = [&qReaching](qint64 n) { return std::binary_search(qReaching.begin(), qReaching.end(), n); };
     for (bool bGrown = true; bGrown;) {
         bGrown = false;
@@ -535,9 +538,9 @@ QList<qint64> IVariable::GetDependentIds(bool bRecursive) const
                 if (Reaches(qint64(d.first))) {
                     qFound[size_t(v)] = 1;
                     const qint64 nId = pVariable->GetId();
-                    const auto it = std::lower_bound(qReaching.begin(), qReaching.end(), nId);
-                    if (nId != -1 && (it == qReaching.end() || *it != nId))
-                        qReaching.insert(it, nId);
+                    const qint64* it = std::lower_bound(qReaching.cbegin(), qReaching.cend(), nId);
+                    if (nId != -1 && (it == qReaching.cend() || *it != nId))
+                        qReaching.insert(int(it - qReaching.cbegin()), nId);
                     bGrown = true;
                     break;
                 }
@@ -553,25 +556,26 @@ bool IVariable::DependsOn(qint64 nId) const
 {
     // GetDependencyIds(true).contains(nId), walked in the same order without
     // making the list as a whole: it stops at the first sight of nId.
-    std::vector<qint64> qIds;
-    std::vector<const IVariable*> qExpanded{this};
+    QVarLengthArray<qint64, 32> qIds;
+    QVarLengthArray<const IVariable*, 32> qExpanded;
+    qExpanded.append(this);
     auto Take = [&](const IVariable* pVariable) {
         for (const SVariableDependency& d : pVariable->m_qDependencies) {
             const qint64 n = qint64(d.first);
             if (n == nId)
                 return true;
-            if (std::find(qIds.begin(), qIds.end(), n) == qIds.end())
-                qIds.push_back(n);
+            if (std::find(qIds.cbegin(), qIds.cend(), n) == qIds.cend())
+                qIds.append(n);
         }
         return false;
     };
     if (Take(this))
         return true;
-    for (size_t n = 0; n < qIds.size(); ++n) {
+    for (int n = 0; n < qIds.size(); ++n) {
         const IVariable* pDependency = qIds[n] == -1 ? nullptr : Lookup(qIds[n]);
-        if (!pDependency || std::find(qExpanded.begin(), qExpanded.end(), pDependency) != qExpanded.end())
+        if (!pDependency || std::find(qExpanded.cbegin(), qExpanded.cend(), pDependency) != qExpanded.cend())
             continue;
-        qExpanded.push_back(pDependency);
+        qExpanded.append(pDependency);
         if (Take(pDependency))
             return true;
     }
@@ -580,6 +584,9 @@ bool IVariable::DependsOn(qint64 nId) const
 
 void IVariable::RefreshDrawables()
 {
+    // Without drawables there is nothing to invalidate and no view to redraw.
+    if (!VariableServices().m_fnTouchDrawables)
+        return;
     QList<qint64> qViews;
     InvalidateAndCollect(m_nId, qViews, false);
     for (qint64 nDependent : GetDependentIds(true))
