@@ -250,19 +250,19 @@ void FindSeries(const QString& sFileName, QStringList& qFiles, QVector<qint64>& 
 CDataPack ReadPlot3DFileSetInfo(const QString& sFileName)
 {
     CDataPack qPack;
-    qPack.SetString("FileName", sFileName, QString());
+    qPack.SetString(QStringLiteral("FileName"), sFileName, QString());
     // A grid file is a grid file first: its reading as values is probed
     // when something asks for it.
     const qint32 nGridType = GetGridFileType(sFileName, true, true);
     const qint32 nType = nGridType != 0 ? nGridType : DetectSolutionFileType(sFileName);
-    qPack.SetInt("FileType", nType, 999999);
-    qPack.SetBool("IsValid", nType != 0, true);
+    qPack.SetInt(QStringLiteral("FileType"), nType, 999999);
+    qPack.SetBool(QStringLiteral("IsValid"), nType != 0, true);
     if (nType == 0)
         return qPack;
 
     const QVector<IVector3D> qDimensions =
         nGridType != 0 ? ReadGridDimensions(sFileName) : ReadSolutionBlockDimensions(sFileName);
-    qPack.SetIntVector("GridDimList", qPack.FlattenIVector3DList(qDimensions), QVector<qint64>());
+    qPack.SetIntVector(QStringLiteral("GridDimList"), qPack.FlattenIVector3DList(qDimensions), QVector<qint64>());
 
     QStringList qFiles;
     QVector<qint64> qCodes;
@@ -271,9 +271,9 @@ CDataPack ReadPlot3DFileSetInfo(const QString& sFileName)
         qFiles.clear();
         qCodes.clear();
     }
-    qPack.SetBool("IsTransient", qFiles.size() > 1, true);
-    qPack.SetStringList("TransientFileList", qFiles, QStringList());
-    qPack.SetIntVector("TransientTimeCodeList", qCodes, QVector<qint64>());
+    qPack.SetBool(QStringLiteral("IsTransient"), qFiles.size() > 1, true);
+    qPack.SetStringList(QStringLiteral("TransientFileList"), qFiles, QStringList());
+    qPack.SetIntVector(QStringLiteral("TransientTimeCodeList"), qCodes, QVector<qint64>());
     return qPack;
 }
 

@@ -59,32 +59,40 @@ void AppendNumber(QByteArray& q, double d)
     q += QString::number(d, 'g', 6).toLatin1();
 }
 
+// The identifier of ids and times of the short kind written at szText; its
+// length, or -1 (nothing written) for others.
+int WriteIdentifier(char (&szText)[32], qint64 nId, double dTime)
+{
+    const double dId = double(nId);
+    const double dAbsoluteTime = std::fabs(dTime);
+    if (!IsShortNumber(dId) || !IsShortNumber(dAbsoluteTime))
+        return -1;
+    char* p = szText;
+    *p++ = 'a';
+    *p++ = 'b';
+    p = WriteShortNumber(p, dId);
+    *p++ = 'b';
+    *p++ = 'a';
+    *p++ = dTime >= 0.0 ? 'p' : 'm';
+    p = WriteShortNumber(p, dAbsoluteTime);
+    *p++ = 'a';
+    *p++ = 'b';
+    return int(p - szText);
+}
+
 // CExpressionVariable::Identifier in Latin-1 (the text is ASCII), as the
 // compiled tree binds it.
 QByteArray IdentifierBytes(qint64 nId, double dTime)
 {
-    const double dId = double(nId);
-    const double dAbsoluteTime = std::fabs(dTime);
-    const char cSign = dTime >= 0.0 ? 'p' : 'm';
-    if (IsShortNumber(dId) && IsShortNumber(dAbsoluteTime)) {
-        char szText[32];
-        char* p = szText;
-        *p++ = 'a';
-        *p++ = 'b';
-        p = WriteShortNumber(p, dId);
-        *p++ = 'b';
-        *p++ = 'a';
-        *p++ = cSign;
-        p = WriteShortNumber(p, dAbsoluteTime);
-        *p++ = 'a';
-        *p++ = 'b';
-        return QByteArray(szText, int(p - szText));
-    }
+    char szText[32];
+    const int nLength = WriteIdentifier(szText, nId, dTime);
+    if (nLength >= 0)
+        return QByteArray(szText, nLength);
     QByteArray q("ab");
-    AppendNumber(q, dId);
+    AppendNumber(q, double(nId));
     q += "ba";
-    q += cSign;
-    AppendNumber(q, dAbsoluteTime);
+    q += dTime >= 0.0 ? 'p' : 'm';
+    AppendNumber(q, std::fabs(dTime));
     q += "ab";
     return q;
 }
@@ -285,7 +293,10 @@ bool CExpressionVariable::RebindsAsBound() const
     for (int n = 0; n < m_qDependencies.size(); ++n) {
         const SVariableDependency& d = m_qDependencies[n];
         const qint64 nId = qint64(d.first);
-        const QByteArray qIdentifier = IdentifierBytes(nId, d.second);
+        char szIdentifier[32];
+        const int nLength = WriteIdentifier(szIdentifier, nId, d.second);
+        const QByteArray qIdentifier = nLength >= 0 ? QByteArray::fromRawData(szIdentifier, nLength)
+                                                    : IdentifierBytes(nId, d.second);
         if (m_qBindingNames[n] != qIdentifier)
             return false;
         // The dependencies are in the order their references first appear.
