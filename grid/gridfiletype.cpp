@@ -1,5 +1,6 @@
 #include "grid/gridfiletype.h"
 
+#include "grid/fileidentity.h"
 #include "grid/gridmanager.h"
 
 #include <QFile>
@@ -453,12 +454,89 @@ SPlot3DFileFormat GetGridFileFormat(const QString& sFileName, qint32 nType)
     return GetGridTypeFormat(nType);
 }
 
+namespace {
+// What GetGridFileType found from a file's bytes alone: the binary code that
+// fit first among the structured ones (0 when none did, -1 when not known:
+// not tried, or a text or other probe of its own had a say), and whether no
+// unstructured kind fits (0, else -1); with a code, the layout and block
+// dimensions its probe read.
+struct SGridFileFacts
+{
+    qint32 m_nStructured = -1;
+    qint32 m_nUnstructured = -1;
+    SPlot3DFileFormat m_sFormat;
+    QVector<IVector3D> m_qDimensions;
+};
+
+CFileFactsStore<SGridFileFacts>& GridFileFacts()
+{
+    static CFileFactsStore<SGridFileFacts> s_qFacts;
+    return s_qFacts;
+}
+
+// Keeps what a probe found, beside what a probe of the other kinds found
+// before from the same file.
+void KeepGridFileFacts(const SFileIdentity& sIdentity, const SGridFileFacts& sFound)
+{
+    if (!sIdentity.m_bSettled)
+        return;
+    SGridFileFacts s;
+    GridFileFacts().Find(sIdentity, s);
+    if (sFound.m_nStructured >= 0) {
+        s.m_nStructured = sFound.m_nStructured;
+        s.m_sFormat = sFound.m_sFormat;
+        s.m_qDimensions = sFound.m_qDimensions;
+    }
+    if (sFound.m_nUnstructured >= 0)
+        s.m_nUnstructured = sFound.m_nUnstructured;
+    GridFileFacts().Keep(sIdentity, s);
+}
+
+// The answer of GetGridFileType from facts kept for the file under the
+// name, as the probes would give it again (with their entries in the
+// caches by name): false when they do not tell.
+bool KeptGridFileType(const QString& sFileName, bool bTryStructured, bool bTryUnstructured, qint32& nType)
+{
+    SFileIdentity sIdentity;
+    SGridFileFacts s;
+    if (!ReadFileIdentity(sFileName, sIdentity) || !GridFileFacts().Find(sIdentity, s))
+        return false;
+    if (bTryStructured) {
+        if (s.m_nStructured < 0)
+            return false;
+        // The text codes before the one found answer by name from the index
+        // of text grids, whatever the bytes.
+        if (s.m_nStructured == 0 || s.m_nStructured > 13) {
+            QMutexLocker qLock(&GetASCIIGridIndex().m_qMutex);
+            if (GetASCIIGridIndex().m_qFileNames.contains(sFileName))
+                return false;
+        }
+        if (s.m_nStructured > 0) {
+            CGridManager* pManager = CGridManager::Instance();
+            KeepProbedLayout(sFileName, s.m_sFormat, s.m_qDimensions);
+            pManager->setCachedFileType(sFileName, s.m_nStructured);
+            nType = s.m_nStructured;
+            return true;
+        }
+    }
+    if (bTryUnstructured && s.m_nUnstructured < 0)
+        return false;
+    nType = 0;
+    return true;
+}
+} // namespace
+
 qint32 GetGridFileType(const QString& sFileName, bool bTryStructured, bool bTryUnstructured)
 {
     CGridManager* pManager = CGridManager::Instance();
     const qint32 nCached = pManager->getCachedFileType(sFileName);
     if (nCached != 0)
         return nCached;
+    if (!bTryStructured && !bTryUnstructured)
+        return 0;
+    qint32 nKept = 0;
+    if (KeptGridFileType(sFileName, bTryStructured, bTryUnstructured, nKept))
+        return nKept;
     // One open and one read of the file's head serve every binary layout.
     // A regular file open under the name, when trimming leaves it as it
     // is, needs no look-up of its own to be known for a file.
@@ -466,15 +544,27 @@ qint32 GetGridFileType(const QString& sFileName, bool bTryStructured, bool bTryU
     const QString sTrimmed = sFileName.trimmed();
     if (!(qBytes.IsOpen() && sTrimmed == sFileName) && !QFileInfo(sTrimmed).isFile())
         return 0;
+    // What the bytes alone decide is kept for the file (a text probe reads
+    // on and is left to decide every time).
+    SGridFileFacts sFound;
     if (bTryStructured) {
+        const bool bText = !qBytes.IsOpen() || MayBeASCIIGrid(qBytes);
         for (qint32 nType = 2; nType <= 41; ++nType) {
             if (!DetectGridFileTypeIn(qBytes, sFileName, nType))
                 continue;
             pManager->setCachedFileType(sFileName, nType);
             if (!pManager->hasCachedFileFormat(sFileName))
                 pManager->setCachedFileFormat(sFileName, GetGridTypeFormat(nType));
+            if (!IsASCIIGridType(nType) && (nType < 10 || !bText)) {
+                sFound.m_nStructured = nType;
+                sFound.m_sFormat = pManager->getFileFormat(sFileName);
+                sFound.m_qDimensions = pManager->getCachedFileDimensions(sFileName);
+                KeepGridFileFacts(qBytes.Identity(), sFound);
+            }
             return nType;
         }
+        if (!bText)
+            sFound.m_nStructured = 0;
     }
     if (bTryUnstructured) {
         for (qint32 nType : {44, 45}) {
@@ -483,7 +573,11 @@ qint32 GetGridFileType(const QString& sFileName, bool bTryStructured, bool bTryU
                 return nType;
             }
         }
+        if (qBytes.IsOpen() && !MayBeStarCDVertexFile(qBytes) && !MayBeLayoutFile(qBytes) && !MayBeCGNSFile(qBytes))
+            sFound.m_nUnstructured = 0;
     }
+    if (sFound.m_nStructured == 0 || sFound.m_nUnstructured == 0)
+        KeepGridFileFacts(qBytes.Identity(), sFound);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "grid/largearray.h"
 
 #include "core/threadpool.h"
+#include "grid/fileidentity.h"
 
 #include <atomic>
 #include <cerrno>
@@ -334,8 +335,9 @@ bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes)
     return qCount.Wait();
 }
 
-int OpenRegularFile(const QString& sFileName, qint64* pSize)
+int OpenRegularFile(const QString& sFileName, qint64* pSize, SFileIdentity* pIdentity)
 {
+    const qint64 nNow = pIdentity ? FileIdentityClock() : 0;
     // Opened without waiting, so that a FIFO or device under the name is
     // never waited on; the flag is then left: it does nothing to reads of
     // a regular file.
@@ -349,5 +351,7 @@ int OpenRegularFile(const QString& sFileName, qint64* pSize)
     }
     if (pSize)
         *pSize = qint64(qStat.st_size);
+    if (pIdentity)
+        FileIdentityOfStatus(qStat, nNow, *pIdentity);
     return nFd;
 }

@@ -18,6 +18,7 @@
 #include <utility>
 
 class QString;
+struct SFileIdentity;
 
 // Null when nBytes is negative or the memory cannot be had; a valid pointer
 // that must still be freed for nBytes == 0 is never returned (null then too).
@@ -54,8 +55,9 @@ bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes);
 
 // Opens a regular file for reading (close-on-exec), never waiting on a pipe
 // or device that has taken the name; -1 for anything else. Its size is
-// given in *pSize when asked for.
-int OpenRegularFile(const QString& sFileName, qint64* pSize = nullptr);
+// given in *pSize and its identity (fileidentity.h) in *pIdentity when asked
+// for.
+int OpenRegularFile(const QString& sFileName, qint64* pSize = nullptr, SFileIdentity* pIdentity = nullptr);
 
 template <typename T>
 T* AllocateLargeArrayOf(qint64 nCount)

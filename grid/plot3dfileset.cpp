@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -41,13 +42,15 @@ bool SameIgnoringAsciiCase(const char* p, const QByteArray& q)
 // from a coarse clock; a file system with whole-second times is never
 // trusted). Those times alone decide: the names stay kept across
 // registrations, which empty the file caches, since an entry made or
-// removed since always shows in them.
+// removed since always shows in them. What was asked of the kept names
+// (whether a series may lie among them) is remembered with them.
 class CFolderNames
 {
 public:
     // The names one after the other, each ended by a zero byte; false when
-    // the folder cannot be read.
-    bool Read(const QString& sFolder, QByteArray& qNames)
+    // the folder cannot be read. *pnKept tells the names kept (the same
+    // number while they are), 0 for names read and not kept.
+    bool Read(const QString& sFolder, QByteArray& qNames, quint64* pnKept)
     {
         const QByteArray qFolder = QFile::encodeName(sFolder);
         struct stat qBefore;
@@ -57,6 +60,7 @@ public:
             QMutexLocker qLock(&m_qMutex);
             if (m_bKept && m_qFolder == qFolder && Same(m_qStat, qBefore)) {
                 qNames = m_qNames;
+                *pnKept = m_nKept;
                 return true;
             }
         }
@@ -76,6 +80,8 @@ public:
         QMutexLocker qLock(&m_qMutex);
         m_bKept = ::stat(qFolder.constData(), &qAfter) == 0 && Same(qBefore, qAfter)
                && qBefore.st_mtim.tv_nsec != 0 && nAge >= QuietNanoseconds;
+        ++m_nKept;
+        m_qAnswers.clear();
         if (m_bKept) {
             m_qFolder = qFolder;
             m_qStat = qBefore;
@@ -83,11 +89,33 @@ public:
         } else {
             m_qNames.clear();
         }
+        *pnKept = m_bKept ? m_nKept : 0;
         return true;
+    }
+
+    // A yes or no found from the kept names nKept for a question (qKey),
+    // remembered while they are kept.
+    bool Recall(quint64 nKept, const QByteArray& qKey, bool& bAnswer)
+    {
+        QMutexLocker qLock(&m_qMutex);
+        if (nKept == 0 || nKept != m_nKept)
+            return false;
+        const auto it = m_qAnswers.constFind(qKey);
+        if (it == m_qAnswers.constEnd())
+            return false;
+        bAnswer = it.value();
+        return true;
+    }
+    void Remember(quint64 nKept, const QByteArray& qKey, bool bAnswer)
+    {
+        QMutexLocker qLock(&m_qMutex);
+        if (nKept != 0 && nKept == m_nKept && m_qAnswers.size() < MaxAnswers)
+            m_qAnswers.insert(qKey, bAnswer);
     }
 
 private:
     static constexpr qint64 QuietNanoseconds = 50000000;
+    static constexpr int MaxAnswers = 64;
     static bool Same(const struct stat& a, const struct stat& b)
     {
         return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
@@ -99,6 +127,8 @@ private:
     QByteArray m_qFolder;
     struct stat m_qStat {};
     QByteArray m_qNames;
+    quint64 m_nKept = 0;
+    QHash<QByteArray, bool> m_qAnswers;
 };
 
 CFolderNames& FolderNames()
@@ -144,16 +174,22 @@ bool MayHoldSeries(const QString& sFolder, const QString& sPrefix, const QString
         return true;
     };
     QByteArray qNames;
-    if (!FolderNames().Read(sFolder, qNames))
+    quint64 nKept = 0;
+    if (!FolderNames().Read(sFolder, qNames, &nKept))
         return true;
+    // The same question of the same kept names has the same answer.
+    const QByteArray qKey = qPrefix + '\0' + qSuffix;
+    bool bAnswer = false;
+    if (FolderNames().Recall(nKept, qKey, bAnswer))
+        return bAnswer;
     int nCandidates = 0;
-    for (const char* p = qNames.constData(); p < qNames.constData() + qNames.size();) {
+    for (const char* p = qNames.constData(); p < qNames.constData() + qNames.size() && !bAnswer;) {
         const size_t n = std::strlen(p);
-        if (MayBelong(p, n) && ++nCandidates >= 2)
-            return true;
+        bAnswer = MayBelong(p, n) && ++nCandidates >= 2;
         p += n + 1;
     }
-    return false;
+    FolderNames().Remember(nKept, qKey, bAnswer);
+    return bAnswer;
 }
 
 // The series of sFileName: absolute paths and time codes, in name order
@@ -165,14 +201,31 @@ void FindSeries(const QString& sFileName, QStringList& qFiles, QVector<qint64>& 
     const QString sName = qFileInfo.fileName();
     const QString sBase = qFileInfo.completeBaseName();
     const QString sSuffix = sName.mid(sBase.size());
-    static const QRegularExpression s_qNumbered("^(.*?)(\\d+)$");
-    const QRegularExpressionMatch qMatch = s_qNumbered.match(sBase);
-    if (!qMatch.hasMatch())
+    // The name up to the digits it ends in: a plain printable ASCII name is
+    // looked through here, any other goes through the expression.
+    bool bPlain = true;
+    int nPrefix = 0;
+    for (int n = 0; n < sBase.size() && bPlain; ++n) {
+        const ushort c = sBase.at(n).unicode();
+        bPlain = c >= 0x20 && c < 0x7f;
+        if (c < '0' || c > '9')
+            nPrefix = n + 1;
+    }
+    QString sPrefix;
+    if (bPlain) {
+        if (nPrefix == sBase.size())
+            return;
+        sPrefix = sBase.left(nPrefix);
+    } else {
+        static const QRegularExpression s_qNumbered("^(.*?)(\\d+)$");
+        const QRegularExpressionMatch qMatch = s_qNumbered.match(sBase);
+        if (!qMatch.hasMatch())
+            return;
+        sPrefix = qMatch.captured(1);
+    }
+    if (!MayHoldSeries(qFileInfo.absolutePath(), sPrefix, sSuffix))
         return;
-    const QString sPrefix = qMatch.captured(1);
     const QDir qDir = qFileInfo.absoluteDir();
-    if (!MayHoldSeries(qDir.absolutePath(), sPrefix, sSuffix))
-        return;
     // Wildcard characters in the prefix or suffix are matched literally.
     auto Literal = [](QString s) {
         return s.replace('[', "[[]").replace('*', "[*]").replace('?', "[?]");
@@ -197,19 +250,19 @@ void FindSeries(const QString& sFileName, QStringList& qFiles, QVector<qint64>& 
 CDataPack ReadPlot3DFileSetInfo(const QString& sFileName)
 {
     CDataPack qPack;
-    qPack.SetString("FileName", sFileName, QString());
+    qPack.SetString(QStringLiteral("FileName"), sFileName, QString());
     // A grid file is a grid file first: its reading as values is probed
     // when something asks for it.
     const qint32 nGridType = GetGridFileType(sFileName, true, true);
     const qint32 nType = nGridType != 0 ? nGridType : DetectSolutionFileType(sFileName);
-    qPack.SetInt("FileType", nType, 999999);
-    qPack.SetBool("IsValid", nType != 0, true);
+    qPack.SetInt(QStringLiteral("FileType"), nType, 999999);
+    qPack.SetBool(QStringLiteral("IsValid"), nType != 0, true);
     if (nType == 0)
         return qPack;
 
     const QVector<IVector3D> qDimensions =
         nGridType != 0 ? ReadGridDimensions(sFileName) : ReadSolutionBlockDimensions(sFileName);
-    qPack.SetIntVector("GridDimList", qPack.FlattenIVector3DList(qDimensions), QVector<qint64>());
+    qPack.SetIntVector(QStringLiteral("GridDimList"), qPack.FlattenIVector3DList(qDimensions), QVector<qint64>());
 
     QStringList qFiles;
     QVector<qint64> qCodes;
@@ -218,9 +271,9 @@ CDataPack ReadPlot3DFileSetInfo(const QString& sFileName)
         qFiles.clear();
         qCodes.clear();
     }
-    qPack.SetBool("IsTransient", qFiles.size() > 1, true);
-    qPack.SetStringList("TransientFileList", qFiles, QStringList());
-    qPack.SetIntVector("TransientTimeCodeList", qCodes, QVector<qint64>());
+    qPack.SetBool(QStringLiteral("IsTransient"), qFiles.size() > 1, true);
+    qPack.SetStringList(QStringLiteral("TransientFileList"), qFiles, QStringList());
+    qPack.SetIntVector(QStringLiteral("TransientTimeCodeList"), qCodes, QVector<qint64>());
     return qPack;
 }
 

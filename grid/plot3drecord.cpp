@@ -141,14 +141,17 @@ constexpr qint64 HeadBytes = qint64(4) << 10;
 CPlot3DHeaderBytes::CPlot3DHeaderBytes(const QString& sFileName)
 {
     qint64 nSize = -1;
-    m_nFd = OpenRegularFile(sFileName, &nSize);
+    m_nFd = OpenRegularFile(sFileName, &nSize, &m_sIdentity);
     if (m_nFd < 0)
         return;
     m_nSize = nSize;
     const qint64 nHead = qMin(m_nSize, HeadBytes);
     m_qBytes.resize(int(nHead));
-    if (nHead > 0 && !ReadIntoLargeArray(m_nFd, 0, m_qBytes.data(), nHead))
+    // What a failed read leaves a probe to find is kept under no identity.
+    if (nHead > 0 && !ReadIntoLargeArray(m_nFd, 0, m_qBytes.data(), nHead)) {
         m_qBytes.clear();
+        m_sIdentity.m_bSettled = false;
+    }
 }
 
 CPlot3DHeaderBytes::~CPlot3DHeaderBytes()
@@ -168,11 +171,15 @@ bool CPlot3DHeaderBytes::Read(qint64 nOffset, qint64 nBytes, void* pData)
         // buffer kept.
         const qint64 nWant = qMin(m_nSize, qMax(nOffset + nBytes, 2 * qMax(nHave, HeadBytes)));
         if (nWant > qint64(0x7fffffff) - 1) {
-            return ReadIntoLargeArray(m_nFd, nOffset, pData, nBytes);
+            if (ReadIntoLargeArray(m_nFd, nOffset, pData, nBytes))
+                return true;
+            m_sIdentity.m_bSettled = false;
+            return false;
         }
         m_qBytes.resize(int(nWant));
         if (!ReadIntoLargeArray(m_nFd, nHave, m_qBytes.data() + nHave, nWant - nHave)) {
             m_qBytes.resize(int(nHave));
+            m_sIdentity.m_bSettled = false;
             return false;
         }
     }

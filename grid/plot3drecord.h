@@ -4,6 +4,8 @@
 // and the first bytes of a file read once for all the layouts a probe tries.
 // They know nothing of a file's structure.
 
+#include "grid/fileidentity.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -70,10 +72,14 @@ public:
     // The bytes read so far from the start of the file (all of a short
     // file).
     const QByteArray& Head() const { return m_qBytes; }
+    // The identity of the open file, under which facts found from its bytes
+    // may be kept (fileidentity.h).
+    const SFileIdentity& Identity() const { return m_sIdentity; }
 
 private:
     int m_nFd = -1;
     qint64 m_nSize = -1;
+    SFileIdentity m_sIdentity;
     QByteArray m_qBytes;
 };
 

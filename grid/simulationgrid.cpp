@@ -221,12 +221,14 @@ void CItemGrid::addGrid(const qint64& nSubId, const qint64& nInnerId, const qint
                      .arg(TimeText(dTime)));
         return;
     }
-    LogTrace(QString("CItemGrid::addGrid: innerId %1 found at index %2, subId=%3 gridId=%4 time=%5")
-                 .arg(nInnerId)
-                 .arg(nAt)
-                 .arg(nSubId)
-                 .arg(nGridId)
-                 .arg(TimeText(dTime)));
+    // Every block registers its grids here: the line is made only when it prints.
+    if (IsTracing())
+        LogTrace(QString("CItemGrid::addGrid: innerId %1 found at index %2, subId=%3 gridId=%4 time=%5")
+                     .arg(nInnerId)
+                     .arg(nAt)
+                     .arg(nSubId)
+                     .arg(nGridId)
+                     .arg(TimeText(dTime)));
     m_qInnerGrids[nAt].addGrid(nSubId, nGridId, dTime);
 }
 

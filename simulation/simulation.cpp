@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -1550,53 +1551,98 @@ void DefineDerivedVector(qint64 nOwner, const QString& sName, qint32 nLocation, 
 
 } // namespace
 
+namespace {
+
+// The names and formulas of the default variables under a prefix.
+struct SDefaultVariableTexts
+{
+    QString m_sR, m_sRU, m_sRV, m_sRW, m_sRE;
+    QString m_sU, m_sV, m_sW, m_sVmag, m_sT, m_sP, m_sC, m_sM, m_sVelocity, m_sMomentum;
+    QString m_sUFormula, m_sVFormula, m_sWFormula, m_sVmag3Formula, m_sP3Formula, m_sP2Formula, m_sVmag2Formula;
+    QString m_sTFormula, m_sCFormula, m_sMFormula;
+
+    explicit SDefaultVariableTexts(const QString& sPrefix)
+    {
+        auto Name = [&sPrefix](const char* szSuffix) { return sPrefix + QLatin1String(szSuffix); };
+        m_sR = Name("R");
+        m_sRU = Name("RU");
+        m_sRV = Name("RV");
+        m_sRW = Name("RW");
+        m_sRE = Name("RE");
+        m_sU = Name("U");
+        m_sV = Name("V");
+        m_sW = Name("W");
+        m_sVmag = Name("Vmag");
+        m_sT = Name("T[Q]");
+        m_sP = Name("P[Q]");
+        m_sC = Name("C[Q]");
+        m_sM = Name("M[Q]");
+        m_sVelocity = Name("Velocity");
+        m_sMomentum = Name("Momentum");
+        m_sUFormula = QString("<%1>/<%2>").arg(m_sRU, m_sR);
+        m_sVFormula = QString("<%1>/<%2>").arg(m_sRV, m_sR);
+        m_sWFormula = QString("<%1>/<%2>").arg(m_sRW, m_sR);
+        m_sVmag3Formula =
+            QString("sqrt(<%1> * <%1> + <%2> * <%2> + <%3> * <%3>) / <%4>").arg(m_sRU, m_sRV, m_sRW, m_sR);
+        m_sP3Formula = QString("0.4 * (<%1> - 0.5 * (<%2> * <%2> + <%3> * <%3> + <%4> * <%4>) / <%5>)")
+                           .arg(m_sRE, m_sRU, m_sRV, m_sRW, m_sR);
+        m_sP2Formula =
+            QString("0.4 * (<%1> - 0.5 * (<%2> * <%2> + <%3> * <%3>) / <%4>)").arg(m_sRE, m_sRU, m_sRV, m_sR);
+        m_sVmag2Formula = QString("sqrt(<%1> * <%1> + <%2> * <%2>) / <%3>").arg(m_sRU, m_sRV, m_sR);
+        m_sTFormula = QString("<%1> / (287.22 * <%2>)").arg(m_sP, m_sR);
+        m_sCFormula = QString("sqrt(1.4 * 287.22 * <%1>)").arg(m_sT);
+        m_sMFormula = QString("<%1> / <%2>").arg(m_sVmag, m_sC);
+    }
+};
+
+} // namespace
+
 void ISimulation::CreateDefaultVariables(const QString& sPrefix)
 {
     CVariableManager* pManager = CVariableManager::Instance();
     const qint64 nOwner = m_nId;
-    auto Name = [&sPrefix](const char* szSuffix) { return sPrefix + QLatin1String(szSuffix); };
+    // The texts without a prefix are made once.
+    static const SDefaultVariableTexts s_qUnprefixed{QString()};
+    std::unique_ptr<SDefaultVariableTexts> qPrefixed;
+    if (!sPrefix.isEmpty())
+        qPrefixed.reset(new SDefaultVariableTexts(sPrefix));
+    const SDefaultVariableTexts& t = qPrefixed ? *qPrefixed : s_qUnprefixed;
     for (qint32 nLocation : {1, 2}) {
-        const qint64 nR = pManager->FindVariableId(nOwner, Name("R"), nLocation);
-        const qint64 nRU = pManager->FindVariableId(nOwner, Name("RU"), nLocation);
-        const qint64 nRV = pManager->FindVariableId(nOwner, Name("RV"), nLocation);
-        const qint64 nRW = pManager->FindVariableId(nOwner, Name("RW"), nLocation);
-        const qint64 nRE = pManager->FindVariableId(nOwner, Name("RE"), nLocation);
+        const qint64 nR = pManager->FindVariableId(nOwner, t.m_sR, nLocation);
+        const qint64 nRU = pManager->FindVariableId(nOwner, t.m_sRU, nLocation);
+        const qint64 nRV = pManager->FindVariableId(nOwner, t.m_sRV, nLocation);
+        const qint64 nRW = pManager->FindVariableId(nOwner, t.m_sRW, nLocation);
+        const qint64 nRE = pManager->FindVariableId(nOwner, t.m_sRE, nLocation);
         if (nR == -1 || nRU == -1 || nRV == -1 || nRE == -1)
             continue;
         const bool b3D = nRW != -1;
 
         qint64 nU = -1, nV = -1, nW = -1, nVmag = -1, nT = -1, nP = -1, nC = -1, nM = -1;
-        CExpressionVariable* pU = DerivedExpression(nOwner, Name("U"), nLocation, nU);
-        CExpressionVariable* pV = DerivedExpression(nOwner, Name("V"), nLocation, nV);
-        CExpressionVariable* pW = b3D ? DerivedExpression(nOwner, Name("W"), nLocation, nW) : nullptr;
-        CExpressionVariable* pVmag = DerivedExpression(nOwner, Name("Vmag"), nLocation, nVmag);
-        CExpressionVariable* pT = DerivedExpression(nOwner, Name("T[Q]"), nLocation, nT);
-        CExpressionVariable* pP = DerivedExpression(nOwner, Name("P[Q]"), nLocation, nP);
-        CExpressionVariable* pC = DerivedExpression(nOwner, Name("C[Q]"), nLocation, nC);
-        CExpressionVariable* pM = DerivedExpression(nOwner, Name("M[Q]"), nLocation, nM);
+        CExpressionVariable* pU = DerivedExpression(nOwner, t.m_sU, nLocation, nU);
+        CExpressionVariable* pV = DerivedExpression(nOwner, t.m_sV, nLocation, nV);
+        CExpressionVariable* pW = b3D ? DerivedExpression(nOwner, t.m_sW, nLocation, nW) : nullptr;
+        CExpressionVariable* pVmag = DerivedExpression(nOwner, t.m_sVmag, nLocation, nVmag);
+        CExpressionVariable* pT = DerivedExpression(nOwner, t.m_sT, nLocation, nT);
+        CExpressionVariable* pP = DerivedExpression(nOwner, t.m_sP, nLocation, nP);
+        CExpressionVariable* pC = DerivedExpression(nOwner, t.m_sC, nLocation, nC);
+        CExpressionVariable* pM = DerivedExpression(nOwner, t.m_sM, nLocation, nM);
 
-        const QString sR = Name("R"), sRU = Name("RU"), sRV = Name("RV"), sRW = Name("RW"), sRE = Name("RE");
-        DefineDerived(pU, Name("U"), {nR, nRU}, QString("<%1>/<%2>").arg(sRU, sR));
-        DefineDerived(pV, Name("V"), {nR, nRV}, QString("<%1>/<%2>").arg(sRV, sR));
+        DefineDerived(pU, t.m_sU, {nR, nRU}, t.m_sUFormula);
+        DefineDerived(pV, t.m_sV, {nR, nRV}, t.m_sVFormula);
         if (b3D) {
-            DefineDerived(pW, Name("W"), {nR, nRW}, QString("<%1>/<%2>").arg(sRW, sR));
-            DefineDerived(pVmag, Name("Vmag"), {nR, nRU, nRV, nRW},
-                          QString("sqrt(<%1> * <%1> + <%2> * <%2> + <%3> * <%3>) / <%4>").arg(sRU, sRV, sRW, sR));
-            DefineDerived(pP, Name("P[Q]"), {nR, nRU, nRV, nRW, nRE},
-                          QString("0.4 * (<%1> - 0.5 * (<%2> * <%2> + <%3> * <%3> + <%4> * <%4>) / <%5>)")
-                              .arg(sRE, sRU, sRV, sRW, sR));
+            DefineDerived(pW, t.m_sW, {nR, nRW}, t.m_sWFormula);
+            DefineDerived(pVmag, t.m_sVmag, {nR, nRU, nRV, nRW}, t.m_sVmag3Formula);
+            DefineDerived(pP, t.m_sP, {nR, nRU, nRV, nRW, nRE}, t.m_sP3Formula);
         } else {
-            DefineDerived(pP, Name("P[Q]"), {nR, nRU, nRV, nRE},
-                          QString("0.4 * (<%1> - 0.5 * (<%2> * <%2> + <%3> * <%3>) / <%4>)").arg(sRE, sRU, sRV, sR));
-            DefineDerived(pVmag, Name("Vmag"), {nR, nRU, nRV},
-                          QString("sqrt(<%1> * <%1> + <%2> * <%2>) / <%3>").arg(sRU, sRV, sR));
+            DefineDerived(pP, t.m_sP, {nR, nRU, nRV, nRE}, t.m_sP2Formula);
+            DefineDerived(pVmag, t.m_sVmag, {nR, nRU, nRV}, t.m_sVmag2Formula);
         }
-        DefineDerived(pT, Name("T[Q]"), {nP, nR}, QString("<%1> / (287.22 * <%2>)").arg(Name("P[Q]"), sR));
-        DefineDerived(pC, Name("C[Q]"), {nT}, QString("sqrt(1.4 * 287.22 * <%1>)").arg(Name("T[Q]")));
-        DefineDerived(pM, Name("M[Q]"), {nC, nVmag}, QString("<%1> / <%2>").arg(Name("Vmag"), Name("C[Q]")));
+        DefineDerived(pT, t.m_sT, {nP, nR}, t.m_sTFormula);
+        DefineDerived(pC, t.m_sC, {nT}, t.m_sCFormula);
+        DefineDerived(pM, t.m_sM, {nC, nVmag}, t.m_sMFormula);
 
-        DefineDerivedVector(nOwner, Name("Velocity"), nLocation, nU, nV, nW);
-        DefineDerivedVector(nOwner, Name("Momentum"), nLocation, nRU, nRV, nRW);
+        DefineDerivedVector(nOwner, t.m_sVelocity, nLocation, nU, nV, nW);
+        DefineDerivedVector(nOwner, t.m_sMomentum, nLocation, nRU, nRV, nRW);
     }
     if (sPrefix.isEmpty())
         CreateStoredFormulaVariables();

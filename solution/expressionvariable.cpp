@@ -8,6 +8,8 @@
 #include <QIODevice>
 #include <QLocale>
 #include <QMutexLocker>
+#include <QStringView>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -28,20 +30,89 @@ QString SimulationPrefix(const IVariable* pVariable)
     return QString::number(nNumber) + "@";
 }
 
-// Appends QString::number(d, 'g', 6), taking the short road for the whole
-// numbers below a million that ids and times mostly are (the same text).
-void AppendShortNumber(QString& s, double d)
+// Ids and times are mostly whole numbers from 0 below a million: their
+// text, that of QString::number(d, 'g', 6), is written digit by digit.
+bool IsShortNumber(double d)
 {
-    if (!std::signbit(d) && d < 1e6 && d == std::floor(d)) {
+    return !std::signbit(d) && d < 1e6 && d == std::floor(d);
+}
+
+// The digits of a short number at p; the end of what was written.
+char* WriteShortNumber(char* p, double d)
+{
+    char szDigits[8];
+    int n = 0;
+    for (qint64 v = qint64(d); n == 0 || v > 0; v /= 10)
+        szDigits[n++] = char('0' + v % 10);
+    while (n > 0)
+        *p++ = szDigits[--n];
+    return p;
+}
+
+void AppendNumber(QByteArray& q, double d)
+{
+    if (IsShortNumber(d)) {
         char szDigits[8];
-        int n = 0;
-        for (qint64 v = qint64(d); n == 0 || v > 0; v /= 10)
-            szDigits[n++] = char('0' + v % 10);
-        while (n > 0)
-            s += QLatin1Char(szDigits[--n]);
+        q.append(szDigits, int(WriteShortNumber(szDigits, d) - szDigits));
         return;
     }
-    s += QString::number(d, 'g', 6);
+    q += QString::number(d, 'g', 6).toLatin1();
+}
+
+// The identifier of ids and times of the short kind written at szText; its
+// length, or -1 (nothing written) for others.
+int WriteIdentifier(char (&szText)[32], qint64 nId, double dTime)
+{
+    const double dId = double(nId);
+    const double dAbsoluteTime = std::fabs(dTime);
+    if (!IsShortNumber(dId) || !IsShortNumber(dAbsoluteTime))
+        return -1;
+    char* p = szText;
+    *p++ = 'a';
+    *p++ = 'b';
+    p = WriteShortNumber(p, dId);
+    *p++ = 'b';
+    *p++ = 'a';
+    *p++ = dTime >= 0.0 ? 'p' : 'm';
+    p = WriteShortNumber(p, dAbsoluteTime);
+    *p++ = 'a';
+    *p++ = 'b';
+    return int(p - szText);
+}
+
+// CExpressionVariable::Identifier in Latin-1 (the text is ASCII), as the
+// compiled tree binds it.
+QByteArray IdentifierBytes(qint64 nId, double dTime)
+{
+    char szText[32];
+    const int nLength = WriteIdentifier(szText, nId, dTime);
+    if (nLength >= 0)
+        return QByteArray(szText, nLength);
+    QByteArray q("ab");
+    AppendNumber(q, double(nId));
+    q += "ba";
+    q += dTime >= 0.0 ? 'p' : 'm';
+    AppendNumber(q, std::fabs(dTime));
+    q += "ab";
+    return q;
+}
+
+// CExpressionVariable::ReferenceText of a dependency on an existing variable.
+QString ReferenceTextOf(const IVariable* pVariable, const SVariableDependency& d, bool bSimulation, bool bTime)
+{
+    const QString sName = pVariable->GetName();
+    QString sText;
+    sText.reserve(sName.size() + (bSimulation ? 24 : 2) + (bTime ? 16 : 0));
+    sText += QLatin1Char('<');
+    if (bSimulation)
+        sText += SimulationPrefix(pVariable);
+    sText += sName;
+    if (bTime && d.second != -1.0) {
+        sText += QLatin1Char('@');
+        sText += QString::number(d.second, 'g', 6);
+    }
+    sText += QLatin1Char('>');
+    return sText;
 }
 
 } // namespace
@@ -65,29 +136,13 @@ QString CExpressionVariable::Identifier(qint64 nId, double dTime)
 {
     // Built in one string: the text is made for every reference whenever a
     // formula is set or written back.
-    QString s;
-    s.reserve(24);
-    s += QLatin1String("ab");
-    AppendShortNumber(s, double(nId));
-    s += QLatin1String("ba");
-    s += QLatin1Char(dTime >= 0.0 ? 'p' : 'm');
-    AppendShortNumber(s, std::fabs(dTime));
-    s += QLatin1String("ab");
-    return s;
+    return QString::fromLatin1(IdentifierBytes(nId, dTime));
 }
 
 QString CExpressionVariable::ReferenceText(const SVariableDependency& d, bool bSimulation, bool bTime)
 {
     const IVariable* pVariable = Lookup(qint64(d.first));
-    if (!pVariable)
-        return QString();
-    QString sText = "<";
-    if (bSimulation)
-        sText += SimulationPrefix(pVariable);
-    sText += pVariable->GetName();
-    if (bTime && d.second != -1.0)
-        sText += "@" + QString::number(d.second, 'g', 6);
-    return sText + ">";
+    return pVariable ? ReferenceTextOf(pVariable, d, bSimulation, bTime) : QString();
 }
 
 QList<SVariableDependency> CExpressionVariable::ParseReferences(const QString& sText, bool bSimulation,
@@ -95,27 +150,28 @@ QList<SVariableDependency> CExpressionVariable::ParseReferences(const QString& s
 {
     // The candidates' names as a formula writes them, made only as far as a
     // reference needs (a name's first candidate is the one meant).
-    QStringList qNames;
-    QList<qint64> qIds;
+    QVarLengthArray<QString, 16> qNames;
+    QVarLengthArray<qint64, 16> qIds;
     int nNext = 0;
-    auto FindCandidate = [&](const QString& sName) {
-        const int nKnown = qNames.indexOf(sName);
-        if (nKnown >= 0)
-            return nKnown;
+    auto FindCandidate = [&](QStringView sName) {
+        for (int n = 0; n < qNames.size(); ++n)
+            if (QStringView(qNames[n]) == sName)
+                return n;
         while (nNext < m_qCandidateIds.size()) {
             const qint64 nId = m_qCandidateIds[nNext++];
             const IVariable* pCandidate = Lookup(nId);
             if (!pCandidate)
                 continue;
-            qNames.append((bSimulation ? SimulationPrefix(pCandidate) : QString()) + pCandidate->GetName());
+            qNames.append(bSimulation ? SimulationPrefix(pCandidate) + pCandidate->GetName() : pCandidate->GetName());
             qIds.append(nId);
-            if (qNames.last() == sName)
-                return qNames.size() - 1;
+            if (QStringView(qNames.last()) == sName)
+                return int(qNames.size()) - 1;
         }
         return -1;
     };
 
     QList<SVariableDependency> qPairs;
+    const QStringView sAll(sText);
     int nOpen = sText.indexOf('<');
     while (nOpen >= 0) {
         const int nClose = sText.indexOf('>', nOpen + 1);
@@ -125,20 +181,23 @@ QList<SVariableDependency> CExpressionVariable::ParseReferences(const QString& s
             nOpen = sText.indexOf('<', nClose + 1);
             continue;
         }
-        const QString sToken = sText.mid(nOpen + 1, nClose - nOpen - 1);
-        QString sName = sToken;
-        QString sTime = "-1";
+        const QStringView sToken = sAll.mid(nOpen + 1, nClose - nOpen - 1);
+        QStringView sName = sToken;
+        // A reference without a time reads as time -1.
+        bool bConverted = true;
+        double dTime = -1.0;
         if (bTime) {
-            int nAt = sToken.indexOf('@');
+            qsizetype nAt = sToken.indexOf(QLatin1Char('@'));
             if (nAt >= 0 && bSimulation)
-                nAt = sToken.indexOf('@', nAt + 1);
+                nAt = sToken.indexOf(QLatin1Char('@'), nAt + 1);
             if (nAt >= 0) {
                 sName = sToken.left(nAt);
-                sTime = sToken.mid(nAt + 1);
+                const QStringView sTime = sToken.mid(nAt + 1);
+                bConverted = false;
+                if (!sTime.isEmpty())
+                    dTime = QLocale::c().toDouble(sTime, &bConverted);
             }
         }
-        bool bConverted = false;
-        const double dTime = sTime.isEmpty() ? -1.0 : QLocale::c().toDouble(sTime, &bConverted);
         const int nCandidate = bConverted ? FindCandidate(sName) : -1;
         if (nCandidate >= 0) {
             const SVariableDependency d{double(qIds[nCandidate]), dTime};
@@ -158,8 +217,11 @@ bool CExpressionVariable::SetFormula(const QString& sFormula, bool bSimulation, 
     m_sFormula = sFormula;
     m_qDependencies.clear();
 
-    QStringList qReferences, qIdentifiers;
-    for (const SVariableDependency& d : ParseReferences(sFormula, bSimulation, bTime)) {
+    const QList<SVariableDependency> qParsed = ParseReferences(sFormula, bSimulation, bTime);
+    m_qDependencies.reserve(qParsed.size());
+    QList<QByteArray> qNames;
+    qNames.reserve(qParsed.size());
+    for (const SVariableDependency& d : qParsed) {
         const qint64 nId = qint64(d.first);
         IVariable* pDependency = Lookup(nId);
         if (!pDependency)
@@ -168,23 +230,18 @@ bool CExpressionVariable::SetFormula(const QString& sFormula, bool bSimulation, 
         if (m_nId != -1 && (pDependency == this || pDependency->DependsOn(m_nId)))
             continue;
         m_qDependencies.append(d);
-        qReferences.append(ReferenceText(d, bSimulation, bTime));
-        qIdentifiers.append(Identifier(nId, d.second));
+        qNames.append(IdentifierBytes(nId, d.second));
+        m_sFormula.replace(ReferenceTextOf(pDependency, d, bSimulation, bTime), QLatin1String(qNames.last()),
+                           Qt::CaseSensitive);
     }
-    for (int n = 0; n < qReferences.size(); ++n)
-        if (!qReferences[n].isEmpty())
-            m_sFormula.replace(qReferences[n], qIdentifiers[n], Qt::CaseSensitive);
 
     // Build the new tree beside the old one; evaluations keep using the old
     // one until the swap below.
     const qint64 nCount = m_qDependencies.size();
     std::unique_ptr<double[]> qValues(new double[size_t(qMax<qint64>(nCount, 1))]());
-    QList<QByteArray> qNames;
-    std::vector<SFormulaBinding> qBindings;
-    for (const QString& sIdentifier : qIdentifiers)
-        qNames.append(sIdentifier.toLatin1());
+    QVarLengthArray<SFormulaBinding, 16> qBindings;
     for (int n = 0; n < qNames.size(); ++n)
-        qBindings.push_back(SFormulaBinding{qNames[n].constData(), &qValues[size_t(n)]});
+        qBindings.append(SFormulaBinding{qNames[n].constData(), &qValues[size_t(n)]});
     const QByteArray qText = m_sFormula.toLatin1();
     SFormulaNode* pNew = CompileFormula(qText.constData(), qBindings.data(), int(qBindings.size()), nullptr);
 
@@ -205,11 +262,22 @@ bool CExpressionVariable::SetFormula(const QString& sFormula, bool bSimulation, 
 
 void CExpressionVariable::FormulaChanged()
 {
-    CVariableManager::Instance()->NotifyVariableChanged(m_nId);
+    // The manager's NotifyVariableChanged, then ClearRangeCache, with the
+    // dependents found once for both.
+    const IVariable* pRegistered = CVariableManager::Instance()->GetVariable(m_nId);
+    const QList<qint64> qDependents = pRegistered ? pRegistered->GetDependentIds(true) : QList<qint64>();
+    for (qint64 nDependent : qDependents)
+        if (IVariable* p = Lookup(nDependent)) {
+            p->ClearOwnRangeCache();
+            p->RefreshDrawables();
+        }
     const IVariable* pFirst = m_qDependencies.isEmpty() ? nullptr : Lookup(qint64(m_qDependencies.first().first));
     m_nLocation = pFirst ? pFirst->GetLocation() : 0;
     m_nValueType = pFirst ? pFirst->GetValueType() : 0;
-    ClearRangeCache();
+    ClearOwnRangeCache();
+    for (qint64 nDependent : pRegistered == this ? qDependents : GetDependentIds(true))
+        if (IVariable* p = Lookup(nDependent))
+            p->ClearOwnRangeCache();
 }
 
 bool CExpressionVariable::RebindsAsBound() const
@@ -218,15 +286,21 @@ bool CExpressionVariable::RebindsAsBound() const
     // compiled from the identifiers the dependencies have now.
     if (!m_qValues || m_sFormula.contains('<') || m_qBindingNames.size() != m_qDependencies.size())
         return false;
+    // Searched for the ASCII identifiers, the text in Latin-1 has their
+    // places (one byte for each character).
+    const QByteArray qText = m_sFormula.toLatin1();
     int nLastFirst = -1;
     for (int n = 0; n < m_qDependencies.size(); ++n) {
         const SVariableDependency& d = m_qDependencies[n];
         const qint64 nId = qint64(d.first);
-        const QString sIdentifier = Identifier(nId, d.second);
-        if (m_qBindingNames[n] != sIdentifier.toLatin1())
+        char szIdentifier[32];
+        const int nLength = WriteIdentifier(szIdentifier, nId, d.second);
+        const QByteArray qIdentifier = nLength >= 0 ? QByteArray::fromRawData(szIdentifier, nLength)
+                                                    : IdentifierBytes(nId, d.second);
+        if (m_qBindingNames[n] != qIdentifier)
             return false;
         // The dependencies are in the order their references first appear.
-        const int nFirst = m_sFormula.indexOf(sIdentifier);
+        const int nFirst = qText.indexOf(qIdentifier);
         if (nFirst <= nLastFirst)
             return false;
         nLastFirst = nFirst;

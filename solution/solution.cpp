@@ -310,12 +310,18 @@ inline __attribute__((always_inline)) void BuildSubBlockRanges(const T* pValues,
       if (nOdd == 0)
       {
         for (qint64 bk = bk0; bk <= bk1; ++bk)
+        {
+          // The one or two box rows (bj1 is bj0 or the next) are marked by
+          // name: marked in the loop, the byte or two became a call to
+          // memset for every row of values.
+          const size_t nAtRows = size_t(bk & 1) * size_t(cj);
+          qAccFull[nAtRows + size_t(bj0)] = 1;
+          qAccFull[nAtRows + size_t(bj1)] = 1;
           for (qint64 bj = bj0; bj <= bj1; ++bj)
           {
-            const size_t nAtRow = size_t(bk & 1) * size_t(cj) + size_t(bj);
+            const size_t nAtRow = nAtRows + size_t(bj);
             double* pL = qAccLow.data() + nAtRow * nRow;
             double* pH = qAccHigh.data() + nAtRow * nRow;
-            qAccFull[nAtRow] = 1;
             for (size_t i = 0; i < nRow; ++i)
             {
               const double v = double(pRow[i]);
@@ -323,6 +329,7 @@ inline __attribute__((always_inline)) void BuildSubBlockRanges(const T* pValues,
               pH[i] = v > pH[i] ? v : pH[i];
             }
           }
+        }
         continue;
       }
       double* pLowOf = qLowOf.data();

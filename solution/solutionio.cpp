@@ -464,13 +464,30 @@ bool ProbeLayouts(const QString& sFileName, int nCode)
   return ProbeLayouts(qFile, nCode, nullptr);
 }
 
-// The file's record: the cached one, or what probing every code finds (then
-// cached). False when no code fits; nothing is cached then.
+// What probing every code found from a file's bytes (code 0: none fits),
+// kept for the file while it holds the same (fileidentity.h).
+CFileFactsStore<SSolutionFileFacts>& KeptSolutionFileFacts()
+{
+  static CFileFactsStore<SSolutionFileFacts> s_qFacts;
+  return s_qFacts;
+}
+
+// The file's record: the cached one, what was found before from the file as
+// it is, or what probing every code finds (then cached). False when no code
+// fits; nothing is cached by name then.
 bool SolutionFileFacts(const QString& sFileName, SSolutionFileFacts& sFacts)
 {
   CSolutionManager* pManager = CSolutionManager::Instance();
   if (pManager->GetCachedFileFacts(sFileName, sFacts))
     return true;
+  SFileIdentity sIdentity;
+  if (ReadFileIdentity(sFileName, sIdentity) && KeptSolutionFileFacts().Find(sIdentity, sFacts))
+  {
+    if (sFacts.m_nCode == 0)
+      return false;
+    pManager->SetCachedFileFacts(sFileName, sFacts);
+    return true;
+  }
   // One open and one read of the file's head serve every code tried.
   CPlot3DHeaderBytes qFile(sFileName);
   if (!qFile.IsOpen())
@@ -480,9 +497,11 @@ bool SolutionFileFacts(const QString& sFileName, SSolutionFileFacts& sFacts)
     if (!ProbeLayouts(qFile, nCode, &sFacts))
       continue;
     pManager->SetCachedFileFacts(sFileName, sFacts);
+    KeptSolutionFileFacts().Keep(qFile.Identity(), sFacts);
     return true;
   }
   sFacts = SSolutionFileFacts();
+  KeptSolutionFileFacts().Keep(qFile.Identity(), sFacts);
   return false;
 }
 

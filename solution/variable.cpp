@@ -16,6 +16,7 @@
 #include <QIODevice>
 #include <QSet>
 #include <QThreadPool>
+#include <QVarLengthArray>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -554,41 +556,89 @@ QList<qint64> IVariable::GetDependentIds(bool bRecursive) const
                 qIds.append(pVariable->GetId());
         return qIds;
     }
+    // Mostly no variable is computed from this one (a file variable, a
+    // formula just made): one plain pass tells, before any set is made.
+    bool bAnyDirect = false;
+    for (const IVariable* pVariable : qVariables) {
+        if (pVariable == this)
+            continue;
+        for (const SVariableDependency& d : pVariable->m_qDependencies)
+            bAnyDirect = bAnyDirect || qint64(d.first) == m_nId;
+        if (bAnyDirect)
+            break;
+    }
+    if (!bAnyDirect)
+        return qIds;
     // The variables whose dependencies lead here, found backwards from this
     // one: a variable reaches it when one of its own dependencies is this
     // variable or a variable found before (what GetDependencyIds(true)
     // walks forwards), passes repeated until nothing is added. In the
-    // manager's order.
-    QSet<qint64> qReaching{m_nId};
-    QSet<const IVariable*> qFound;
+    // manager's order. The ids reached are kept sorted, the variables
+    // found marked by their place in the manager's list.
+    QVarLengthArray<qint64, 64> qReaching;
+    qReaching.append(m_nId);
+    QVarLengthArray<quint8, 256> qFound(qVariables.size());
+    std::fill(qFound.begin(), qFound.end(), quint8(0));
+    auto Reaches = [&qReaching](qint64 n) { return std::binary_search(qReaching.begin(), qReaching.end(), n); };
     for (bool bGrown = true; bGrown;) {
         bGrown = false;
-        for (const IVariable* pVariable : qVariables) {
-            if (pVariable == this || qFound.contains(pVariable))
+        for (int v = 0; v < qVariables.size(); ++v) {
+            const IVariable* pVariable = qVariables[v];
+            if (pVariable == this || qFound[size_t(v)])
                 continue;
             for (const SVariableDependency& d : pVariable->m_qDependencies)
-                if (qReaching.contains(qint64(d.first))) {
-                    qFound.insert(pVariable);
-                    if (pVariable->GetId() != -1)
-                        qReaching.insert(pVariable->GetId());
+                if (Reaches(qint64(d.first))) {
+                    qFound[size_t(v)] = 1;
+                    const qint64 nId = pVariable->GetId();
+                    const qint64* it = std::lower_bound(qReaching.cbegin(), qReaching.cend(), nId);
+                    if (nId != -1 && (it == qReaching.cend() || *it != nId))
+                        qReaching.insert(int(it - qReaching.cbegin()), nId);
                     bGrown = true;
                     break;
                 }
         }
     }
-    for (const IVariable* pVariable : qVariables)
-        if (qFound.contains(pVariable))
-            qIds.append(pVariable->GetId());
+    for (int v = 0; v < qVariables.size(); ++v)
+        if (qFound[size_t(v)])
+            qIds.append(qVariables[v]->GetId());
     return qIds;
 }
 
 bool IVariable::DependsOn(qint64 nId) const
 {
-    return GetDependencyIds(true).contains(nId);
+    // GetDependencyIds(true).contains(nId), walked in the same order without
+    // making the list as a whole: it stops at the first sight of nId.
+    QVarLengthArray<qint64, 32> qIds;
+    QVarLengthArray<const IVariable*, 32> qExpanded;
+    qExpanded.append(this);
+    auto Take = [&](const IVariable* pVariable) {
+        for (const SVariableDependency& d : pVariable->m_qDependencies) {
+            const qint64 n = qint64(d.first);
+            if (n == nId)
+                return true;
+            if (std::find(qIds.cbegin(), qIds.cend(), n) == qIds.cend())
+                qIds.append(n);
+        }
+        return false;
+    };
+    if (Take(this))
+        return true;
+    for (int n = 0; n < qIds.size(); ++n) {
+        const IVariable* pDependency = qIds[n] == -1 ? nullptr : Lookup(qIds[n]);
+        if (!pDependency || std::find(qExpanded.cbegin(), qExpanded.cend(), pDependency) != qExpanded.cend())
+            continue;
+        qExpanded.append(pDependency);
+        if (Take(pDependency))
+            return true;
+    }
+    return false;
 }
 
 void IVariable::RefreshDrawables()
 {
+    // Without drawables there is nothing to invalidate and no view to redraw.
+    if (!VariableServices().m_fnTouchDrawables)
+        return;
     QList<qint64> qViews;
     InvalidateAndCollect(m_nId, qViews, false);
     for (qint64 nDependent : GetDependentIds(true))

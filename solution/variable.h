@@ -112,7 +112,7 @@ protected:
 
     qint64 m_nId = -1;
     qint64 m_nOwner = -1;
-    QString m_sName = "NONAME";
+    QString m_sName = QStringLiteral("NONAME");
     bool m_bListed = true;
     bool m_bEnabled = true;
     bool m_bDerived = true;

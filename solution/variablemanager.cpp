@@ -105,8 +105,9 @@ qint64 CVariableManager::FindVariableIdByKey(const QByteArray& qKey) const
 
 qint64 CVariableManager::FindVariableId(qint64 nOwner, const QString& sName, qint32 nLocation) const
 {
+    // The name, the dearest to read, is compared last.
     for (IVariable* p : m_qVariables)
-        if (p->GetOwner() == nOwner && p->GetName() == sName && p->GetLocation() == nLocation)
+        if (p->GetOwner() == nOwner && p->GetLocation() == nLocation && p->GetName() == sName)
             return p->GetId();
     return -1;
 }

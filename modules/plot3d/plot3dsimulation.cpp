@@ -77,9 +77,9 @@ void SetFiles(const CDataPack& qSet, bool bReadTransient, bool bUseNameList, QSt
 {
     qFiles.clear();
     qCodes.clear();
-    if (bReadTransient && qSet.GetBool("IsTransient", true)) {
-        const QStringList qSeries = qSet.GetStringList("TransientFileList", QStringList());
-        const QVector<qint64> qSeriesCodes = qSet.GetIntVector("TransientTimeCodeList", {});
+    if (bReadTransient && qSet.GetBool(QStringLiteral("IsTransient"), true)) {
+        const QStringList qSeries = qSet.GetStringList(QStringLiteral("TransientFileList"), QStringList());
+        const QVector<qint64> qSeriesCodes = qSet.GetIntVector(QStringLiteral("TransientTimeCodeList"), {});
         if (!qSeries.isEmpty() && qSeries.size() == qSeriesCodes.size()) {
             qFiles = qSeries;
             qCodes = qSeriesCodes;
@@ -87,9 +87,9 @@ void SetFiles(const CDataPack& qSet, bool bReadTransient, bool bUseNameList, QSt
         }
     }
     if (bUseNameList)
-        qFiles = qSet.GetStringList("FileNameList", QStringList());
+        qFiles = qSet.GetStringList(QStringLiteral("FileNameList"), QStringList());
     if (qFiles.isEmpty())
-        qFiles << qSet.GetString("FileName", QString());
+        qFiles << qSet.GetString(QStringLiteral("FileName"), QString());
     qCodes = QVector<qint64>(qFiles.size(), -1);
 }
 
@@ -429,9 +429,9 @@ bool CPlot3DSimulation::ReadData(const CDataPack& qGrid, const CDataPack& qQ, co
                                  bool bReadTransient, bool bAppend)
 {
     m_sReadError.clear();
-    const QVector<qint64> qIndexes = qGrid.GetIntVector("FileIndexList", {});
-    QVector<IVector3D> qDims = qGrid.GetIVector3DList("GridDimList", {});
-    const QString sGridFile = qGrid.GetString("FileName", QString());
+    const QVector<qint64> qIndexes = qGrid.GetIntVector(QStringLiteral("FileIndexList"), {});
+    QVector<IVector3D> qDims = qGrid.GetIVector3DList(QStringLiteral("GridDimList"), {});
+    const QString sGridFile = qGrid.GetString(QStringLiteral("FileName"), QString());
     if (qDims.isEmpty() && !sGridFile.isEmpty())
         qDims = ReadGridDimensions(sGridFile);
 
@@ -439,8 +439,8 @@ bool CPlot3DSimulation::ReadData(const CDataPack& qGrid, const CDataPack& qQ, co
     QVector<qint64> qGridCodes;
     SetFiles(qGrid, bReadTransient, true, qGridFiles, qGridCodes);
 
-    const QString sQFile = qQ.GetString("FileName", QString());
-    const bool bQUsable = qQ.GetBool("IsValid", true) && !sQFile.isEmpty();
+    const QString sQFile = qQ.GetString(QStringLiteral("FileName"), QString());
+    const bool bQUsable = qQ.GetBool(QStringLiteral("IsValid"), true) && !sQFile.isEmpty();
     QStringList qQFiles;
     QVector<qint64> qQCodes;
     QStringList qQNames{"R", "RU", "RV", "RE"};
@@ -458,13 +458,13 @@ bool CPlot3DSimulation::ReadData(const CDataPack& qGrid, const CDataPack& qQ, co
         QVector<qint64> qCodes;
         // A set left out by a reload (its file no longer reads) keeps its
         // place and its name but gives no files.
-        if (!qFunctions[k].GetBool("IsLeftOut", false))
+        if (!qFunctions[k].GetBool(QStringLiteral("IsLeftOut"), false))
             SetFiles(qFunctions[k], bReadTransient, false, qFiles, qCodes);
         qFunctionFiles << qFiles;
         qFunctionCodes << qCodes;
-        const QString sFile = qFunctions[k].GetString("FileName", QString());
+        const QString sFile = qFunctions[k].GetString(QStringLiteral("FileName"), QString());
         const qint64 nCount = qFiles.isEmpty() ? 0 : ReadSolutionVariableCount(sFile);
-        const QStringList qGiven = qFunctions[k].GetStringList("VariableNameList", QStringList());
+        const QStringList qGiven = qFunctions[k].GetStringList(QStringLiteral("VariableNameList"), QStringList());
         QStringList qNames;
         for (qint64 v = 0; v < nCount; ++v)
             qNames << (v < qGiven.size() ? qGiven[int(v)] : QString("F%1.%2").arg(k + 1).arg(v + 1));
@@ -494,7 +494,7 @@ bool CPlot3DSimulation::ReadData(const CDataPack& qGrid, const CDataPack& qQ, co
     }
 
     const bool bSameGrid = (GetGridFile().isEmpty() ? QVector<IVector3D>() : ReadGridDimensions(GetGridFile())) ==
-                           qGrid.GetIVector3DList("GridDimList", qDims);
+                           qGrid.GetIVector3DList(QStringLiteral("GridDimList"), qDims);
 
     // The analysis filters and items keep their keys, ranges, selections and
     // settings across a replacing read: saved here, made again at the end.
@@ -575,19 +575,19 @@ bool CPlot3DSimulation::ReadData(const CDataPack& qGrid, const CDataPack& qQ, co
     }
 
     if (!bAppend) {
-        SetBool("IsReadTransient", bReadTransient, true);
+        SetBool(QStringLiteral("IsReadTransient"), bReadTransient, true);
         SetGridFile(sGridFile);
         SetGridFileList(qGridFiles);
-        if (GetString("Directory", QString()).isEmpty())
-            SetString("Directory", QFileInfo(sGridFile).absolutePath(), QString());
+        if (GetString(QStringLiteral("Directory"), QString()).isEmpty())
+            SetString(QStringLiteral("Directory"), QFileInfo(sGridFile).absolutePath(), QString());
         SetGridFileIndexList(qIndexes);
         SetQFile(sQFile);
         SetQFileList(qQFiles);
         QStringList qFunctionNamesOfFiles;
         QVector<QStringList> qGivenNames;
         for (const CDataPack& qF : qFunctions) {
-            qFunctionNamesOfFiles << qF.GetString("FileName", QString());
-            qGivenNames << qF.GetStringList("VariableNameList", QStringList());
+            qFunctionNamesOfFiles << qF.GetString(QStringLiteral("FileName"), QString());
+            qGivenNames << qF.GetStringList(QStringLiteral("VariableNameList"), QStringList());
         }
         SetFunctionFileList(qFunctionNamesOfFiles);
         SetFunctionVariableNames(qGivenNames);

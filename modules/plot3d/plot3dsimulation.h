@@ -71,23 +71,23 @@ public:
     ~CPlot3DSimulation() override;
 
     // Settings.
-    void SetGridFile(const QString& sFile) { SetString("GridFile", sFile, QString()); }
-    QString GetGridFile() const { return GetString("GridFile", QString()); }
-    void SetGridFileList(const QStringList& qFiles) { SetStringList("GridFileList", qFiles, QStringList()); }
-    QStringList GetGridFileList() const { return GetStringList("GridFileList", QStringList()); }
-    void SetGridFileIndexList(const QVector<qint64>& qList) { SetIntVector("GridFileIndexList", qList, {}); }
-    QVector<qint64> GetGridFileIndexList() const { return GetIntVector("GridFileIndexList", {}); }
-    void SetQFile(const QString& sFile) { SetString("QFile", sFile, QString()); }
-    QString GetQFile() const { return GetString("QFile", QString()); }
-    void SetQFileList(const QStringList& qFiles) { SetStringList("QFileList", qFiles, QStringList()); }
-    QStringList GetQFileList() const { return GetStringList("QFileList", QStringList()); }
-    void SetFunctionFileList(const QStringList& qFiles) { SetStringList("FunctionFileList", qFiles, QStringList()); }
-    QStringList GetFunctionFileList() const { return GetStringList("FunctionFileList", QStringList()); }
+    void SetGridFile(const QString& sFile) { SetString(QStringLiteral("GridFile"), sFile, QString()); }
+    QString GetGridFile() const { return GetString(QStringLiteral("GridFile"), QString()); }
+    void SetGridFileList(const QStringList& qFiles) { SetStringList(QStringLiteral("GridFileList"), qFiles, QStringList()); }
+    QStringList GetGridFileList() const { return GetStringList(QStringLiteral("GridFileList"), QStringList()); }
+    void SetGridFileIndexList(const QVector<qint64>& qList) { SetIntVector(QStringLiteral("GridFileIndexList"), qList, {}); }
+    QVector<qint64> GetGridFileIndexList() const { return GetIntVector(QStringLiteral("GridFileIndexList"), {}); }
+    void SetQFile(const QString& sFile) { SetString(QStringLiteral("QFile"), sFile, QString()); }
+    QString GetQFile() const { return GetString(QStringLiteral("QFile"), QString()); }
+    void SetQFileList(const QStringList& qFiles) { SetStringList(QStringLiteral("QFileList"), qFiles, QStringList()); }
+    QStringList GetQFileList() const { return GetStringList(QStringLiteral("QFileList"), QStringList()); }
+    void SetFunctionFileList(const QStringList& qFiles) { SetStringList(QStringLiteral("FunctionFileList"), qFiles, QStringList()); }
+    QStringList GetFunctionFileList() const { return GetStringList(QStringLiteral("FunctionFileList"), QStringList()); }
     void SetFunctionVariableNames(const QVector<QStringList>& qNames);
     QVector<QStringList> GetFunctionVariableNames() const;
-    void SetAngleOfAttack(double dAngle) { SetDouble("AngleOfAttack", dAngle, 999999.0); }
-    double GetAngleOfAttack() const { return GetDouble("AngleOfAttack", 0.0); }
-    bool IsReadTransient() const { return GetBool("IsReadTransient", true); }
+    void SetAngleOfAttack(double dAngle) { SetDouble(QStringLiteral("AngleOfAttack"), dAngle, 999999.0); }
+    double GetAngleOfAttack() const { return GetDouble(QStringLiteral("AngleOfAttack"), 0.0); }
+    bool IsReadTransient() const { return GetBool(QStringLiteral("IsReadTransient"), true); }
 
     // Items.
     qint64 CreateItem(qint64 nType, qint64 nParentId, bool bCreateSelectables, qint64 nPosition, qint64 nItemId,

@@ -505,22 +505,33 @@ private:
 
     // The keys of the entries of a face (ForFace's order) for a brick of
     // di x dj x dk points: the face handed in (at index 0 along the axis)
-    // or handed on (at the last index). Made again when the shape changes.
+    // or handed on (at the last index). Kept for the last few shapes: the
+    // bricks clipped at the zone's high sides alternate with whole ones.
     const std::vector<quint32>& FaceKeys(int nFaceAxis, bool bOut, qint64 di, qint64 dj, qint64 dk)
     {
         const IVector3D nShape(di, dj, dk);
-        if (!(nShape == m_nFaceShape)) {
-            m_nFaceShape = nShape;
-            for (int a = 0; a < 2; ++a)
-                for (int o = 0; o < 2; ++o) {
-                    std::vector<quint32>& q = m_qFaceKeys[a][o];
-                    const int nAxis = a + 1;
-                    q.assign(size_t(4 * di * (nAxis == 1 ? dk : dj)), 0);
-                    ForFace(nAxis, o ? (nAxis == 1 ? dj - 1 : dk - 1) : 0, di, dj, dk,
-                            [&](size_t e, size_t nKey) { q[e] = quint32(nKey); });
-                }
+        if (!(m_qFaceKeys[m_nFaceKeysLast].m_nShape == nShape)) {
+            int nFound = -1;
+            for (int n = 0; n < FaceKeyShapes && nFound < 0; ++n)
+                if (m_qFaceKeys[n].m_nShape == nShape)
+                    nFound = n;
+            if (nFound < 0) {
+                nFound = m_nFaceKeysNext;
+                m_nFaceKeysNext = (m_nFaceKeysNext + 1) % FaceKeyShapes;
+                SFaceKeys& qShape = m_qFaceKeys[nFound];
+                qShape.m_nShape = nShape;
+                for (int a = 0; a < 2; ++a)
+                    for (int o = 0; o < 2; ++o) {
+                        std::vector<quint32>& q = qShape.m_qKeys[a][o];
+                        const int nAxis = a + 1;
+                        q.assign(size_t(4 * di * (nAxis == 1 ? dk : dj)), 0);
+                        ForFace(nAxis, o ? (nAxis == 1 ? dj - 1 : dk - 1) : 0, di, dj, dk,
+                                [&](size_t e, size_t nKey) { q[e] = quint32(nKey); });
+                    }
+            }
+            m_nFaceKeysLast = nFound;
         }
-        return m_qFaceKeys[nFaceAxis - 1][bOut ? 1 : 0];
+        return m_qFaceKeys[m_nFaceKeysLast].m_qKeys[nFaceAxis - 1][bOut ? 1 : 0];
     }
 
     bool Listed(qint64 b) const
@@ -1051,9 +1062,16 @@ private:
     std::vector<SFace> m_qFacesJ, m_qFacesK;
     // A bit per brick of the index: cut by this walk.
     std::vector<quint64> m_qListed;
-    // The face keys of the last brick shape, per axis (j, k), in and out.
-    IVector3D m_nFaceShape = IVector3D(-1, -1, -1);
-    std::vector<quint32> m_qFaceKeys[2][2];
+    // The face keys of the last brick shapes, per axis (j, k), in and out
+    // (FaceKeys); the slot found last, and the one filled next.
+    struct SFaceKeys
+    {
+        IVector3D m_nShape = IVector3D(-1, -1, -1);
+        std::vector<quint32> m_qKeys[2][2];
+    };
+    static constexpr int FaceKeyShapes = 8;
+    SFaceKeys m_qFaceKeys[FaceKeyShapes];
+    int m_nFaceKeysLast = 0, m_nFaceKeysNext = 0;
 };
 
 // The number of threads a cut of nWork units shares, at least nGrain units

@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 template <typename T>
 void Put(QByteArray& q, T v)
@@ -172,6 +175,55 @@ private slots:
         QVERIFY(QFile::remove(sDir + "/g2.x"));
         QVERIFY(QFile::remove(sDir + "/g3.x"));
         QVERIFY(Series("g1.x").isEmpty());
+    }
+
+    // What was found from a file outlives emptied caches only while the file
+    // is unchanged: rewritten in place at the same size, even with its
+    // modification time set back, or as another kind, it is read anew.
+    void rewrittenFilesAreProbedAgain()
+    {
+        const QString sDir = Folder("rewritten");
+        const QString sGrid = sDir + "/wing.x", sQ = sDir + "/wing.q";
+        QVERIFY(GridFixture::WritePlot3D(sGrid, {IVector3D(3, 2, 2)}));
+        QVERIFY(WriteSolution(sQ, {IVector3D(3, 2, 2)}));
+        QTest::qWait(120); // settled: what is found may be kept
+        auto Info = [](const QString& sFile) {
+            ClearCaches();
+            const CDataPack q = ReadPlot3DFileSetInfo(sFile);
+            return qMakePair(q.GetInt("FileType", 999999), q.GetIntVector("GridDimList", {}));
+        };
+        const auto qGridBefore = Info(sGrid), qQBefore = Info(sQ);
+        QVERIFY(qGridBefore.first >= 2 && qGridBefore.first <= 41);
+        QVERIFY(qQBefore.first >= 48 && qQBefore.first <= 111);
+        QCOMPARE(qGridBefore.second, (QVector<qint64>{3, 2, 2}));
+        QCOMPARE(Info(sGrid), qGridBefore);
+        QCOMPARE(Info(sQ), qQBefore);
+
+        struct stat qGridStat, qQStat;
+        QVERIFY(::stat(QFile::encodeName(sGrid).constData(), &qGridStat) == 0);
+        QVERIFY(::stat(QFile::encodeName(sQ).constData(), &qQStat) == 0);
+        QVERIFY(GridFixture::WritePlot3D(sGrid, {IVector3D(2, 2, 3)}));
+        QVERIFY(WriteSolution(sQ, {IVector3D(2, 3, 2)}));
+        for (const auto& q : {qMakePair(sGrid, qGridStat), qMakePair(sQ, qQStat)}) {
+            const timespec qTimes[2] = {q.second.st_atim, q.second.st_mtim};
+            QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(q.first).constData(), qTimes, 0) == 0);
+            struct stat qNow;
+            QVERIFY(::stat(QFile::encodeName(q.first).constData(), &qNow) == 0);
+            QCOMPARE(qint64(qNow.st_ino), qint64(q.second.st_ino));
+            QCOMPARE(qint64(qNow.st_size), qint64(q.second.st_size));
+        }
+        QCOMPARE(Info(sGrid), qMakePair(qGridBefore.first, QVector<qint64>{2, 2, 3}));
+        QCOMPARE(Info(sQ), qMakePair(qQBefore.first, QVector<qint64>{2, 3, 2}));
+
+        // The kinds swapped, then no kind at all.
+        QTest::qWait(120);
+        QCOMPARE(Info(sQ).first, qQBefore.first);
+        QVERIFY(GridFixture::WritePlot3D(sQ, {IVector3D(3, 2, 2)}));
+        QVERIFY(WriteSolution(sGrid, {IVector3D(3, 2, 2)}));
+        QCOMPARE(Info(sQ), qGridBefore);
+        QCOMPARE(Info(sGrid), qQBefore);
+        QVERIFY(WriteText(sGrid, "no PLOT3D file any more"));
+        QCOMPARE(Info(sGrid), qMakePair(qint64(0), QVector<qint64>()));
     }
 
     // A file of no known kind, or none at all: only name, type 0 and validity.
