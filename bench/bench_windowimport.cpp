@@ -1,9 +1,11 @@
 // Kovra File > Import > Global.log in the real main window, as a user waits
-// for it: from the action until the view's first frame after the import,
-// against the import alone (bench_globallog's, the same file, a simulation
+// for it: the action run from an event loop, as the application runs it,
+// until the window answers again (the view's first frame after the import,
+// and the loop free for input: the work the import left to the loop, its
+// deferred deletions among it, done), against the import alone (bench_globallog's, the same file, a simulation
 // in a view no window shows). Then the 32,000-zone log against the
 // 8,000-zone one (the window's cost per zone), and Cancel in the progress
-// box once it shows 25,000 zones until the window paints again, against one
+// box once it shows 25,000 zones until the window answers again, against one
 // second. Each window case runs in a fresh process (its own window and a new
 // Kovra simulation);
 // the logs are those of bench_globallog (globallogfixture.h), written in the
@@ -28,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
@@ -37,6 +40,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using namespace GlobalLogFixture;
@@ -53,6 +57,23 @@ void Wait(int nMilliseconds)
     while (qTimer.elapsed() < nMilliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
+
+// Calls its function for each event it is given.
+class CProbe : public QObject
+{
+public:
+    explicit CProbe(std::function<void()> fn) : m_fn(std::move(fn)) {}
+    bool event(QEvent* pEvent) override
+    {
+        if (pEvent->type() != QEvent::User)
+            return QObject::event(pEvent);
+        m_fn();
+        return true;
+    }
+
+private:
+    std::function<void()> m_fn;
+};
 
 // A fresh main window with a new Kovra simulation in its view, shown and
 // painted, and the import action.
@@ -87,16 +108,47 @@ public:
     }
 
     // Runs the import of sPath (Cancel pressed in the progress box when
-    // dCancelShare is given: once the bar shows that share) and waits for
-    // the view's first frame after the import's box closed (the import
-    // repaints the views before it returns); the seconds from the action
-    // (from Cancel, when cancelled) to that frame, -1 when none comes within
+    // dCancelShare is given: once the bar shows that share) in an event loop
+    // of its own, as the application runs the action from its event loop
+    // (the work the import leaves to the loop, deferred deletions among it,
+    // runs as it does there), and waits until the window answers again: the
+    // view's first frame after the import's box closed (the import repaints
+    // the views before it returns), and an event posted once the box is gone
+    // and the action returned, which the loop hands over only after the work
+    // queued before it. The seconds from the action (from Cancel, when
+    // cancelled) to the later of the two, -1 when they do not come within
     // two minutes.
     double Import(const QString& sPath, double dCancelShare = -1.0)
     {
         m_qPrompt.m_qFiles << sPath;
         qint64 nCancelledAt = -1;
         qint64 nBoxGoneAt = -1;
+        qint64 nAnsweredAt = -1;
+        bool bReturned = false;
+        bool bPosted = false;
+        QEventLoop qLoop;
+        const auto fnFrameAfter = [this, &nBoxGoneAt]() -> qint64 {
+            for (qint64 n : m_qFrames)
+                if (nBoxGoneAt >= 0 && n >= nBoxGoneAt)
+                    return n;
+            return -1;
+        };
+        const auto fnCheck = [&] {
+            if (nAnsweredAt >= 0 && fnFrameAfter() >= 0)
+                qLoop.quit();
+        };
+        // The probe: an event handed over by the loop after all the work
+        // queued before it.
+        CProbe qProbe([&] {
+            nAnsweredAt = m_qClock.nsecsElapsed();
+            fnCheck();
+        });
+        const auto fnPost = [&] {
+            if (bPosted || !bReturned || nBoxGoneAt < 0)
+                return;
+            bPosted = true;
+            QCoreApplication::postEvent(&qProbe, new QEvent(QEvent::User));
+        };
         QPointer<QProgressDialog> pSeen;
         QTimer qWatch;
         qWatch.setInterval(5);
@@ -104,35 +156,42 @@ public:
             QProgressDialog* pBox = OpenProgressBox();
             if (pBox && pBox != pSeen) {
                 pSeen = pBox;
-                QObject::connect(pBox, &QObject::destroyed, [&] { nBoxGoneAt = m_qClock.nsecsElapsed(); });
+                QObject::connect(pBox, &QObject::destroyed, [&] {
+                    nBoxGoneAt = m_qClock.nsecsElapsed();
+                    fnPost();
+                });
             }
             if (dCancelShare > 0 && nCancelledAt < 0 && pBox && pBox->value() >= dCancelShare * pBox->maximum()) {
                 nCancelledAt = m_qClock.nsecsElapsed();
                 pBox->cancel();
             }
         });
-        m_qFrames.clear();
-        m_qClock.start();
-        qWatch.start();
-        m_pImport->trigger();
-        qWatch.stop();
-        const auto fnFrameAfter = [this, &nBoxGoneAt]() -> qint64 {
-            for (qint64 n : m_qFrames)
-                if (nBoxGoneAt >= 0 && n >= nBoxGoneAt)
-                    return n;
-            return -1;
-        };
-        while (fnFrameAfter() < 0 && m_qClock.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const qint64 nEnd = fnFrameAfter();
-        if (nEnd < 0 || (dCancelShare > 0 && nCancelledAt < 0)) {
-            std::fprintf(stderr, "cancelled at %.3f s, box gone at %.3f s, %d frames, the last at %.3f s\n",
-                         double(nCancelledAt) * 1e-9, double(nBoxGoneAt) * 1e-9, int(m_qFrames.size()),
-                         m_qFrames.isEmpty() ? -1.0 : double(m_qFrames.last()) * 1e-9);
+        const QMetaObject::Connection qFrames =
+            QObject::connect(m_pDrawer, &QOpenGLWidget::frameSwapped, &qLoop, fnCheck);
+        QTimer qTimeout;
+        qTimeout.setSingleShot(true);
+        QObject::connect(&qTimeout, &QTimer::timeout, &qLoop, &QEventLoop::quit);
+        QTimer::singleShot(0, &qLoop, [&] {
+            m_qFrames.clear();
+            m_qClock.start();
+            qWatch.start();
+            m_pImport->trigger();
+            qWatch.stop();
+            bReturned = true;
+            fnPost();
+        });
+        qTimeout.start(120000);
+        qLoop.exec();
+        QObject::disconnect(qFrames);
+        const qint64 nFrame = fnFrameAfter();
+        if (nFrame < 0 || nAnsweredAt < 0 || (dCancelShare > 0 && nCancelledAt < 0)) {
+            std::fprintf(stderr, "cancelled at %.3f s, box gone at %.3f s, answered at %.3f s, %d frames, the last at %.3f s\n",
+                         double(nCancelledAt) * 1e-9, double(nBoxGoneAt) * 1e-9, double(nAnsweredAt) * 1e-9,
+                         int(m_qFrames.size()), m_qFrames.isEmpty() ? -1.0 : double(m_qFrames.last()) * 1e-9);
             return -1.0;
         }
         m_nZones = CKovraModule::FindKovraSimulation(m_nSimulation)->GetItems(0).size();
-        return double(nEnd - qMax<qint64>(nCancelledAt, 0)) * 1e-9;
+        return double(qMax(nFrame, nAnsweredAt) - qMax<qint64>(nCancelledAt, 0)) * 1e-9;
     }
 
     int Zones() const { return m_nZones; }

@@ -12,6 +12,8 @@
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <algorithm>
@@ -29,6 +31,10 @@ CSelectableManager::CSelectableManager()
 
 CSelectableManager::~CSelectableManager()
 {
+    // The slices left go now while the application lives; after it, the
+    // objects a selectable's deletion reaches may be gone, and they are left.
+    if (QCoreApplication::instance())
+        FinishBulkDeletions();
     m_qBulkPending.clear();
     SItemServices& s = ItemServices();
     s.m_fnUnregisterSelectables = nullptr;
@@ -424,23 +430,85 @@ void CSelectableManager::UnregisterSelectablesOfItems(qint64 nSimulationId, cons
         pDrawn->Withdraw();
 }
 
-// The selectables of one bulk deletion, deleted with it.
-class CBulkDeletionBatch : public QObject
+int CSelectableManager::s_nBulkSliceMilliseconds = 10;
+
+// One slice of the bulk deletions: deleted by the event loop (deleteLater),
+// it deletes the next selectables of the queue.
+class CBulkDeletionSlice : public QObject
 {
 public:
-    explicit CBulkDeletionBatch(QVector<ISelectable*> qSelectables) : m_qSelectables(std::move(qSelectables)) {}
-    ~CBulkDeletionBatch() override
+    explicit CBulkDeletionSlice(CSelectableManager* pManager) : m_pManager(pManager) {}
+    ~CBulkDeletionSlice() override
     {
-        CSelectableManager* pManager = CSelectableManager::Instance();
-        CDrawableManager::CBulkDeletion qDrawables;
-        for (ISelectable* p : m_qSelectables)
-            if (pManager->m_qBulkPending.remove(p))
-                delete p;
+        if (m_pManager->m_pBulkSlice == this) {
+            m_pManager->m_pBulkSlice = nullptr;
+            m_pManager->RunBulkSlice();
+        }
     }
 
 private:
-    QVector<ISelectable*> m_qSelectables;
+    CSelectableManager* m_pManager;
 };
+
+void CSelectableManager::RunBulkSlice()
+{
+    // In chunks, each with its drawables, the clock read after each.
+    constexpr int ChunkSize = 64;
+    const qint64 nBudget = qint64(s_nBulkSliceMilliseconds) * 1000000;
+    QElapsedTimer qClock;
+    qClock.start();
+    while (m_nBulkNext < m_qBulkQueue.size()) {
+        {
+            CDrawableManager::CBulkDeletion qDrawables;
+            for (int n = 0; n < ChunkSize && m_nBulkNext < m_qBulkQueue.size(); ++n) {
+                ISelectable* p = m_qBulkQueue[m_nBulkNext++];
+                if (m_qBulkPending.remove(p))
+                    delete p;
+            }
+        }
+        if (!m_bBulkAtOnce && qClock.nsecsElapsed() >= nBudget)
+            break;
+    }
+    if (m_nBulkNext >= m_qBulkQueue.size()) {
+        m_qBulkQueue.clear();
+        m_nBulkNext = 0;
+    }
+    PostBulkSlice();
+}
+
+void CSelectableManager::PostBulkSlice()
+{
+    if (m_pBulkSlice || m_nBulkNext >= m_qBulkQueue.size())
+        return;
+    if (!m_bQuitHooked && QCoreApplication::instance()) {
+        m_bQuitHooked = true;
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+            m_bBulkAtOnce = true;
+            FinishBulkDeletions();
+        });
+    }
+    m_pBulkSlice = new CBulkDeletionSlice(this);
+    m_pBulkSlice->deleteLater();
+}
+
+void CSelectableManager::FinishBulkDeletions()
+{
+    const bool bAtOnce = m_bBulkAtOnce;
+    m_bBulkAtOnce = true;
+    while (m_nBulkNext < m_qBulkQueue.size()) {
+        // The posted slice is withdrawn: its deletion does nothing more.
+        if (QObject* pSlice = m_pBulkSlice) {
+            m_pBulkSlice = nullptr;
+            delete pSlice;
+        }
+        RunBulkSlice();
+    }
+    if (QObject* pSlice = m_pBulkSlice) {
+        m_pBulkSlice = nullptr;
+        delete pSlice;
+    }
+    m_bBulkAtOnce = bAtOnce;
+}
 
 CSelectableManager::CBulkDeletion::CBulkDeletion()
 {
@@ -452,9 +520,12 @@ CSelectableManager::CBulkDeletion::~CBulkDeletion()
     CSelectableManager* pManager = Instance();
     if (--pManager->m_nBulkScopes > 0 || pManager->m_qBulkBatch.isEmpty())
         return;
-    QVector<ISelectable*> qBatch;
-    qBatch.swap(pManager->m_qBulkBatch);
-    (new CBulkDeletionBatch(std::move(qBatch)))->deleteLater();
+    if (pManager->m_qBulkQueue.isEmpty())
+        pManager->m_qBulkQueue.swap(pManager->m_qBulkBatch);
+    else
+        pManager->m_qBulkQueue += pManager->m_qBulkBatch;
+    pManager->m_qBulkBatch.clear();
+    pManager->PostBulkSlice();
 }
 
 bool CSelectableManager::IsRegistered(ISelectable* pSelectable) const

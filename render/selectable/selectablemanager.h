@@ -51,12 +51,14 @@ public:
     // While one lives (they nest), the selectables unregistered with
     // deletion leave the views at once (their own drawables are taken out of
     // the drawable registry) and are deleted together once the outermost
-    // ends, by the event loop as deleteLater would: one posted deletion for
-    // all of them and one pass over them, their drawables deleted at its end
-    // (a restore that removes a hundred thousand selectables posted one event
-    // for each and each of their drawables, and the frame before those ran
-    // drew every one of them). A selectable deleted directly meanwhile is
-    // left out of the pass.
+    // ends, by the event loop as deleteLater would: in slices of about
+    // BulkSliceMilliseconds, one posted deletion per slice, each slice's
+    // drawables deleted with it (a restore that removes a hundred thousand
+    // selectables posted one event for each and each of their drawables, and
+    // then held the loop for a second in one pass over them: paints and
+    // input now go between the slices). A selectable deleted directly
+    // meanwhile is left out. What slices are left when the application
+    // quits (or the manager goes while it runs) are deleted then.
     class CBulkDeletion
     {
     public:
@@ -65,6 +67,10 @@ public:
         CBulkDeletion(const CBulkDeletion&) = delete;
         CBulkDeletion& operator=(const CBulkDeletion&) = delete;
     };
+    // The time one slice of a bulk deletion takes at most, give or take a
+    // handful of selectables (at least a handful go per slice); tests set 0.
+    static int BulkSliceMilliseconds() { return s_nBulkSliceMilliseconds; }
+    static void SetBulkSliceMilliseconds(int n) { s_nBulkSliceMilliseconds = n; }
     // Called by a selectable's destructor: a pending bulk deletion leaves it out.
     void ForgetBulkDeletion(ISelectable* pSelectable)
     {
@@ -199,5 +205,21 @@ private:
     qint64 m_nSingleUnregistrations = 0;
     QVector<ISelectable*> m_qBulkBatch;
     TPointerSet<ISelectable*> m_qBulkPending;
-    friend class CBulkDeletionBatch;
+    // The selectables of the scopes closed, in order, still to be deleted
+    // from m_nBulkNext on; the slice posted for them (null when none is);
+    // whether the rest go at once (the application quits).
+    QVector<ISelectable*> m_qBulkQueue;
+    int m_nBulkNext = 0;
+    QObject* m_pBulkSlice = nullptr;
+    bool m_bBulkAtOnce = false;
+    bool m_bQuitHooked = false;
+    static int s_nBulkSliceMilliseconds;
+    // Deletes a slice of the queue (all of it when m_bBulkAtOnce), then
+    // posts the next slice when some are left.
+    void RunBulkSlice();
+    // Posts a slice when none is posted and some are left.
+    void PostBulkSlice();
+    // Deletes what is left of the queue now.
+    void FinishBulkDeletions();
+    friend class CBulkDeletionSlice;
 };

@@ -124,6 +124,64 @@ private slots:
         QVERIFY(pDrawables->GetDrawables(902, 503).isEmpty());
     }
 
+    // A bulk deletion larger than a slice goes over several turns of the
+    // loop: those waiting are neither listed nor drawn, one deleted directly
+    // meanwhile is left out, and all go in the end, the drawables with them;
+    // what is left when the application quits goes then.
+    void SlicedBulkDeletion()
+    {
+        CDrawableManager* pDrawables = CDrawableManager::Instance();
+        const int nBudget = CSelectableManager::BulkSliceMilliseconds();
+        CSelectableManager::SetBulkSliceMilliseconds(0); // one chunk per slice
+        auto* pKept = new CTestSelectable(1, 504, 903, 1);
+        pKept->AddTestDrawable();
+        const auto fnMake = [](QList<QPointer<QObject>>& qObjects) {
+            QVector<CTestSelectable*> v;
+            for (int n = 0; n < 300; ++n) {
+                v << new CTestSelectable(1, 504, 903, 2 + n % 7);
+                qObjects << QPointer<QObject>(v.last()) << QPointer<QObject>(v.last()->AddTestDrawable());
+            }
+            return v;
+        };
+        const auto fnAlive = [](const QList<QPointer<QObject>>& qObjects) {
+            return int(std::count_if(qObjects.begin(), qObjects.end(), [](const QPointer<QObject>& q) { return !q.isNull(); }));
+        };
+        QList<QPointer<QObject>> qObjects;
+        QVector<CTestSelectable*> v = fnMake(qObjects);
+        {
+            CSelectableManager::CBulkDeletion qBulk;
+            Manager()->UnregisterSelectablesOfItems(504, {2, 3, 4, 5, 6, 7, 8});
+        }
+        FlushDeletes();
+        const int nAfterOne = fnAlive(qObjects);
+        QVERIFY(nAfterOne > 0 && nAfterOne < qObjects.size());
+        QCOMPARE(Manager()->GetSelectables(903, 504), QList<ISelectable*>({pKept}));
+        QCOMPARE(pDrawables->GetDrawables(903, 504), QVector<IDrawable*>(pKept->GetDrawables(false).toVector()));
+        QVERIFY(!Manager()->IsRegistered(v.last()));
+        delete v.last();
+        int nTurns = 1;
+        for (; fnAlive(qObjects) > 0 && nTurns < 1000; ++nTurns) {
+            FlushDeletes();
+            QCOMPARE(pDrawables->GetDrawables(903, 504).size(), 1);
+        }
+        QCOMPARE(fnAlive(qObjects), 0);
+        QVERIFY(nTurns > 2);
+        // Quitting deletes what waits.
+        qObjects.clear();
+        v = fnMake(qObjects);
+        {
+            CSelectableManager::CBulkDeletion qBulk;
+            Manager()->UnregisterSelectablesOfItems(504, {2, 3, 4, 5, 6, 7, 8});
+        }
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        qApp->exec();
+        QCOMPARE(fnAlive(qObjects), 0);
+        CSelectableManager::SetBulkSliceMilliseconds(nBudget);
+        delete pKept;
+        FlushDeletes();
+        QVERIFY(pDrawables->GetDrawables(903, 504).isEmpty());
+    }
+
     // The selectables of removed items go in one pass: each is told of once,
     // while every one of them is still listed; one a listener lets go of
     // itself is not told of twice; the lists and item index end as after a
