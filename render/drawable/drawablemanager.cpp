@@ -182,14 +182,12 @@ void CDrawableManager::RemovePending() const
     // The counts are flat tables (a closing simulation or a restore lets go
     // of hundreds of thousands at once), copied for each walk that spends them.
     using Counts = TPointerMap<IDrawable*, int>;
-    const auto fnKeep = [](QVector<IDrawable*>& qList, QVector<qint64>* pIds, Counts& qLeft) {
+    // Keeps the entries (and their ids) for which fGoes says no, in order.
+    const auto fnCompact = [](QVector<IDrawable*>& qList, QVector<qint64>* pIds, auto fGoes) {
         int n = 0;
         for (int i = 0; i < qList.size(); ++i) {
-            const int* pLeft = qLeft.find(qList[i]);
-            if (pLeft && *pLeft > 0) {
-                --const_cast<int&>(*pLeft);
+            if (fGoes(qList[i]))
                 continue;
-            }
             qList[n] = qList[i];
             if (pIds)
                 (*pIds)[n] = (*pIds)[i];
@@ -199,23 +197,22 @@ void CDrawableManager::RemovePending() const
         if (pIds)
             pIds->resize(n);
     };
+    // Each entry spends one of its drawable's counts.
+    const auto fnKeep = [&fnCompact](QVector<IDrawable*>& qList, QVector<qint64>* pIds, Counts& qLeft) {
+        fnCompact(qList, pIds, [&qLeft](IDrawable* p) {
+            const int* pLeft = qLeft.find(p);
+            if (!pLeft || *pLeft <= 0)
+                return false;
+            --const_cast<int&>(*pLeft);
+            return true;
+        });
+    };
     // When no drawable was registered twice and each was let go of once
     // (the rule), every entry of a let-go drawable goes: no counts to spend,
     // and no copy of the table for each walk.
     const bool bOnce = m.m_nRepeatedRemovals == 0 && !m.m_bRegisteredTwice;
-    const auto fnKeepOnce = [&m](QVector<IDrawable*>& qList, QVector<qint64>* pIds) {
-        int n = 0;
-        for (int i = 0; i < qList.size(); ++i) {
-            if (m.m_pendingRemovals.contains(qList[i]))
-                continue;
-            qList[n] = qList[i];
-            if (pIds)
-                (*pIds)[n] = (*pIds)[i];
-            ++n;
-        }
-        qList.resize(n);
-        if (pIds)
-            pIds->resize(n);
+    const auto fnKeepOnce = [&m, &fnCompact](QVector<IDrawable*>& qList, QVector<qint64>* pIds) {
+        fnCompact(qList, pIds, [&m](IDrawable* p) { return m.m_pendingRemovals.contains(p); });
     };
     for (int v = 0; v < m.m_viewIds.size(); ++v) {
         // The view's list holds each drawable once.
