@@ -7,7 +7,7 @@
 // 8,000-zone one (the window's cost per zone), and Cancel in the progress
 // box once it shows 25,000 zones until the window answers again, against one
 // second. Each window case runs in a fresh process (its own window and a new
-// Kovra simulation);
+// Kovra simulation), and so does each import of the anchor;
 // the logs are those of bench_globallog (globallogfixture.h), written in the
 // system's temporary folder.
 // It ends with the lines "compare window-globallog-8000-vs-import ...",
@@ -16,7 +16,7 @@
 // median-ratio M ours S anchor S, GlobalLogFixture::PrintCompare); a
 // repetition that failed prints none of them and the bench exits with 1.
 // Run under an X server: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_windowimport
-//   [--repetitions N] [--only window-8000|window-32000|cancel [--log PATH]] (one case, for perf)
+//   [--repetitions N] [--only import-8000|window-8000|window-32000|cancel [--log PATH]] (one case, for perf)
 #include "app/startup.h"
 #include "globallogfixture.h"
 #include "mainwindow/mainwindow.h"
@@ -252,7 +252,16 @@ int main(int argc, char** argv)
             if (QByteArray(argv[i]) == "--log")
                 sLog = argv[i + 1];
         }
-        if (!sOnly.isEmpty()) {
+        if (sOnly == "import-8000") {
+            // The anchor, in a fresh process as each window case is: an
+            // import in a process that made and discarded simulations
+            // before it is no like-for-like measure of a first import.
+            if (sLog.isEmpty())
+                sLog = GlobalLogFile(Executions, 8000);
+            qint64 nAdded = 0;
+            const double d = ImportSeconds(sLog, nAdded, nullptr, nullptr, AnchorViewId);
+            std::printf("%s %.4f s\n", qPrintable(sOnly), d);
+        } else if (!sOnly.isEmpty()) {
             // One case in this process's one window (a second main window
             // in one process is not supported: the modules keep the first
             // one's tool bars).
@@ -280,8 +289,7 @@ int main(int argc, char** argv)
             };
             QVector<double> qAnchor8000, qWindow8000, qWindow32000, qCancel, qSecond;
             for (int r = 0; r < nRepetitions; ++r) {
-                qint64 nAdded = 0;
-                qAnchor8000 << ImportSeconds(s8000, nAdded, nullptr, nullptr, AnchorViewId);
+                qAnchor8000 << fnChild("import-8000", s8000);
                 qWindow8000 << fnChild("window-8000", s8000);
                 qWindow32000 << fnChild("window-32000", s32000);
                 qCancel << fnChild("cancel", s32000);
