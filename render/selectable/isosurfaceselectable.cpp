@@ -853,33 +853,34 @@ private:
         // edge's code. The corners are numbered without a branch.
         inline __attribute__((always_inline)) void Cell(const SCutCell& c, qint64 m, int nCase)
         {
-            const int nEdges = m_qCases.m_nCount[nCase];
-            const quint8* pCodes = m_qCases.m_nCode[nCase];
+            const quint8* pCode = m_qCases.m_nCode[nCase];
+            const quint8* pEnd = pCode + m_qCases.m_nCount[nCase];
             m_pCutCells[m_nCutCells] = c;
             const quint64 nTag = quint64(m_nCutCells++) << 6;
-            const qint64 m6 = 6 * m;
-            quint64* pEdges = m_pEdges;
+            quint64* pCellEdges = m_pEdges + 6 * m;
             const qint64* pKeyOfCode = m_pKeyOfCode;
-            quint64* pNew = m_pNewEdges;
-            size_t nNew = m_nNewEdges;
-            quint32 nNext = m_nVertices;
-            quint32* pCorners = m_pCorners;
-            const quint32 nStamp = m_nStamp;
-            for (int e = 0; e < nEdges; ++e) {
-                const quint32 nCode = pCodes[e];
-                const size_t nKey = size_t(m6 + pKeyOfCode[nCode]);
-                const quint64 nEntry = pEdges[nKey];
-                const bool bNew = quint32(nEntry >> 32) != nStamp;
-                const quint32 nVertex = bNew ? nNext : quint32(nEntry);
-                pNew[nNew] = nTag | nCode;
-                nNew += bNew ? 1 : 0;
-                nNext += bNew ? 1 : 0;
-                pEdges[nKey] = EdgeEntry(nStamp, nVertex);
-                pCorners[e] = nVertex;
+            quint64* pNew = m_pNewEdges + m_nNewEdges;
+            quint32* pCorner = m_pCorners;
+            // Entries only ever carry this brick's stamp or an older one:
+            // an entry below the stamp's is not of this brick. The next
+            // vertex is held as the entry it makes.
+            const quint64 nStampEntry = EdgeEntry(m_nStamp, 0);
+            quint64 nNextEntry = nStampEntry | m_nVertices;
+            for (; pCode != pEnd; ++pCode, ++pCorner) {
+                const quint32 nCode = *pCode;
+                quint64* pEntry = pCellEdges + pKeyOfCode[nCode];
+                const quint64 nEntry = *pEntry;
+                const bool bNew = nEntry < nStampEntry;
+                const quint64 nTaken = bNew ? nNextEntry : nEntry;
+                *pEntry = nTaken;
+                *pCorner = quint32(nTaken);
+                *pNew = nTag | nCode;
+                pNew += bNew ? 1 : 0;
+                nNextEntry += bNew ? 1 : 0;
             }
-            m_pCorners = pCorners + nEdges;
-            m_nNewEdges = nNew;
-            m_nVertices = nNext;
+            m_pCorners = pCorner;
+            m_nNewEdges = size_t(pNew - m_pNewEdges);
+            m_nVertices = quint32(nNextEntry);
         }
 
         CIsoBrickWalk& m_qWalk;
