@@ -763,9 +763,16 @@ private:
             // passing over the others without a test.
             quint64 nByI[RowBits];
             std::fill(nByI, nByI + (di - 1), quint64(0));
-            for (qint64 c = 0; c < nColumns; ++c)
-                for (quint64 b = pColumns[c]; b; b &= b - 1)
-                    nByI[__builtin_ctzll(b)] |= quint64(1) << c;
+            if (di <= 8) {
+                // Few places along i: each column's bits are spread
+                // without a branch on them.
+                for (qint64 c = 0; c < nColumns; ++c)
+                    for (qint64 i = 0; i + 1 < di; ++i)
+                        nByI[i] |= ((pColumns[c] >> i) & 1) << c;
+            } else
+                for (qint64 c = 0; c < nColumns; ++c)
+                    for (quint64 b = pColumns[c]; b; b &= b - 1)
+                        nByI[__builtin_ctzll(b)] |= quint64(1) << c;
             for (qint64 i = 0; i + 1 < di; ++i)
                 for (quint64 b = nByI[i]; b; b &= b - 1) {
                     const qint64 c = __builtin_ctzll(b);
