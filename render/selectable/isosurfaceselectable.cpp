@@ -292,7 +292,8 @@ public:
                 m_nNextHi = Clipped(nNextHi, nMin, nMax, false);
                 // Its values were asked for as the brick after the next
                 // but for the first brick.
-                PrefetchRows(m_nNextLo, m_nNextHi, n == nFirst, !Deferred);
+                if (n == nFirst || !Deferred)
+                    PrefetchRows(m_nNextLo, m_nNextHi, n == nFirst, !Deferred);
             }
             if (n + 2 < nEnd) {
                 IVector3D nAfterLo, nAfterHi;
@@ -680,13 +681,13 @@ private:
         // their shape known to the compiler.
         constexpr qint64 s = CISOSurfaceSelectable::BrickSize + 1;
         if (di == s && dj == s && dk == s)
-            CutBrickOf<s>(lo, hi, s, s, s, r);
+            CutBrickOf<s>(lo, s, s, s, r);
         else
-            CutBrickOf<0>(lo, hi, di, dj, dk, r);
+            CutBrickOf<0>(lo, di, dj, dk, r);
     }
     // S: the brick's points along each axis, or 0 for nI, nJ and nK.
     template <qint64 S>
-    void CutBrickOf(const IVector3D& lo, const IVector3D& hi, qint64 nI, qint64 nJ, qint64 nK, SIsoPiece& r)
+    void CutBrickOf(const IVector3D& lo, qint64 nI, qint64 nJ, qint64 nK, SIsoPiece& r)
     {
         const qint64 di = S ? S : nI, dj = S ? S : nJ, dk = S ? S : nK;
         const qint64 dij = di * dj;
@@ -696,17 +697,21 @@ private:
             double* pValue = m_qValue.data();
             quint64* pBelow = m_qBelow.data();
             quint64* pUsable = m_qUsable.data();
-            for (qint64 k = lo.k; k <= hi.k; ++k)
-                for (qint64 j = lo.j; j <= hi.j; ++j) {
-                    const qint64 nRow = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI - m_nOrigin.i + lo.i;
+            const TValues qValues = m_qValues;
+            const double dIso = m_dIso;
+            const qint64 nI = m_nI, nIJ = m_nIJ;
+            const qint64 nFirstRow = (lo.k - m_nOrigin.k) * nIJ + (lo.j - m_nOrigin.j) * nI + (lo.i - m_nOrigin.i);
+            for (qint64 k = 0; k < dk; ++k)
+                for (qint64 j = 0; j < dj; ++j) {
+                    const qint64 nRow = nFirstRow + k * nIJ + j * nI;
                     const double* pRow = pValue;
                     if constexpr (TValues::Direct)
-                        pRow = m_qValues.m_pValues + nRow;
+                        pRow = qValues.m_pValues + nRow;
                     else
                         for (qint64 i = 0; i < di; ++i)
-                            pValue[i] = m_qValues.Value(nRow + i);
+                            pValue[i] = qValues.Value(nRow + i);
                     quint64 nBelow, nUsable;
-                    IsoRowBits(pRow, di, m_dIso, nBelow, nUsable);
+                    IsoRowBits(pRow, di, dIso, nBelow, nUsable);
                     nAnyBelow |= nBelow;
                     nAllBelow &= nBelow;
                     *pBelow++ = nBelow;
@@ -762,17 +767,20 @@ private:
             // bits: the cells are visited in the same order, i, j, k,
             // passing over the others without a test.
             quint64 nByI[RowBits];
-            std::fill(nByI, nByI + (di - 1), quint64(0));
             if (di <= 8) {
                 // Few places along i: each column's bits are spread
                 // without a branch on them.
-                for (qint64 c = 0; c < nColumns; ++c)
+                for (qint64 i = 0; i + 1 < di; ++i)
+                    nByI[i] = (pColumns[0] >> i) & 1;
+                for (qint64 c = 1; c < nColumns; ++c)
                     for (qint64 i = 0; i + 1 < di; ++i)
                         nByI[i] |= ((pColumns[c] >> i) & 1) << c;
-            } else
+            } else {
+                std::fill(nByI, nByI + (di - 1), quint64(0));
                 for (qint64 c = 0; c < nColumns; ++c)
                     for (quint64 b = pColumns[c]; b; b &= b - 1)
                         nByI[__builtin_ctzll(b)] |= quint64(1) << c;
+            }
             for (qint64 i = 0; i + 1 < di; ++i)
                 for (quint64 b = nByI[i]; b; b &= b - 1) {
                     const qint64 c = __builtin_ctzll(b);
@@ -805,7 +813,8 @@ private:
               m_pCorners(r.m_qCorners.data() + r.m_qCorners.size()), m_nVertices(quint32(r.m_qVertices.size())),
               m_nFirstVertex(m_nVertices), m_pKeyOfCode(qWalk.KeysOfCodes(di, dij)),
               m_pCutCells(qWalk.m_qCutCells[qWalk.m_nParity].data()),
-              m_pNewEdges(qWalk.m_qNewEdges[qWalk.m_nParity].data()), m_nLo(lo)
+              m_pNewEdges(qWalk.m_qNewEdges[qWalk.m_nParity].data()), m_nLo(lo),
+              m_sVertices(qWalk.m_sSlots[qWalk.m_nParity])
         {
             SPendingVertices& v = m_sVertices;
             v.m_nParity = qWalk.m_nParity;
@@ -908,7 +917,8 @@ private:
         IVector3D m_nLo;
         qint64 m_nValueBase = 0, m_nValueI = 0, m_nValueIJ = 0;
         qint64 m_nPointBase = 0, m_nPointI = 0, m_nPointIJ = 0;
-        SPendingVertices m_sVertices;
+        // The walk's slot of this parity.
+        SPendingVertices& m_sVertices;
     };
 
     // Per edge code (SIsoCaseEdges) the offset of its entry in m_qEdges
@@ -938,18 +948,20 @@ private:
     {
         if constexpr (Deferred) {
             PrefetchVertices(v);
-            if (m_sPending.m_nNew)
-                MakeVertices(m_sPending, r);
-            m_sPending = v;
+            SPendingVertices& qPending = m_sSlots[m_nParity ^ 1];
+            if (qPending.m_nNew)
+                MakeVertices(qPending, r);
+            qPending.m_nNew = 0;
             m_nParity ^= 1;
         } else
             MakeVertices(v, r);
     }
     void FlushVertices(SIsoPiece& r)
     {
-        if (m_sPending.m_nNew)
-            MakeVertices(m_sPending, r);
-        m_sPending.m_nNew = 0;
+        SPendingVertices& qPending = m_sSlots[m_nParity ^ 1];
+        if (qPending.m_nNew)
+            MakeVertices(qPending, r);
+        qPending.m_nNew = 0;
     }
     void PrefetchVertices(const SPendingVertices& v) const
     {
@@ -967,29 +979,34 @@ private:
             }
         }
     }
-    // The crossings of a brick's new vertices, in their order.
+    // The crossings of a brick's new vertices, in their order. The arrays
+    // read are taken first: the vertices written could otherwise be where
+    // the walk's members lie.
     void MakeVertices(const SPendingVertices& v, SIsoPiece& r)
     {
         const quint64* pNewEdges = m_qNewEdges[v.m_nParity].data();
         const SCutCell* pCells = m_qCutCells[v.m_nParity].data();
         SIsoVertex* pVertices = r.m_qVertices.data() + v.m_nFirstVertex;
         const double* pValue = m_qValue.data();
+        const TValues qValues = m_qValues;
         const TPoints qPoints = m_qPoints;
         const double dIso = m_dIso;
-        for (size_t u = 0; u < v.m_nNew; ++u) {
+        const size_t nNewCount = v.m_nNew;
+        const SPendingVertices& o = v;
+        for (size_t u = 0; u < nNewCount; ++u) {
             const quint64 nNew = pNewEdges[u];
             const SCutCell& c = pCells[nNew >> 6];
             const int c0 = int(nNew >> 3) & 7;
             const int nStep = int(nNew & 7);
             double v0, v1;
             if constexpr (TValues::InPlace) {
-                const qint64 n0 = c.nValue + v.m_nValueOffset[c0];
-                v0 = m_qValues.Value(n0);
-                v1 = m_qValues.Value(n0 + v.m_nValueStep[nStep]);
+                const qint64 n0 = c.nValue + o.m_nValueOffset[c0];
+                v0 = qValues.Value(n0);
+                v1 = qValues.Value(n0 + o.m_nValueStep[nStep]);
             } else {
-                const qint64 m0 = c.nValue + v.m_nBrickOffset[c0];
+                const qint64 m0 = c.nValue + o.m_nBrickOffset[c0];
                 v0 = pValue[m0];
-                v1 = pValue[m0 + v.m_nBrickStep[nStep]];
+                v1 = pValue[m0 + o.m_nBrickStep[nStep]];
             }
             const double t = (dIso - v0) / (v1 - v0);
             const IVector3D n0(c.i + (c0 & 1), c.j + ((c0 >> 1) & 1), c.k + (c0 >> 2));
@@ -997,15 +1014,15 @@ private:
             // interface once per brick.
             DVector3D p0, p1;
             if constexpr (TPoints::Direct) {
-                const qint64 g0 = c.nPoint + v.m_nPointOffset[c0];
+                const qint64 g0 = c.nPoint + o.m_nPointOffset[c0];
                 p0 = qPoints.At(g0);
-                p1 = qPoints.At(g0 + v.m_nPointStep[nStep]);
+                p1 = qPoints.At(g0 + o.m_nPointStep[nStep]);
             } else {
                 const int c1 = c0 ^ (1 << (nStep >> 1));
                 const IVector3D n1(c.i + (c1 & 1), c.j + ((c1 >> 1) & 1), c.k + (c1 >> 2));
-                const qint64 m0 = c.nPoint + v.m_nBrickOffset[c0];
+                const qint64 m0 = c.nPoint + o.m_nBrickOffset[c0];
                 p0 = Point(m0, n0);
-                p1 = Point(m0 + v.m_nBrickStep[nStep], n1);
+                p1 = Point(m0 + o.m_nBrickStep[nStep], n1);
             }
             SIsoVertex& w = pVertices[u];
             w.m_dPosition =
@@ -1095,9 +1112,9 @@ private:
     // cell (index << 4) and the edge's place in the cell's case (SCellCutter).
     std::vector<SCutCell> m_qCutCells[2];
     std::vector<quint64> m_qNewEdges[2];
-    // The brick whose crossings are still to be computed (Deferred), and
-    // the parity of the lists the next brick fills.
-    SPendingVertices m_sPending;
+    // Per parity a brick's new vertices: the other parity's are still to
+    // be computed (Deferred), the next brick fills this parity's lists.
+    SPendingVertices m_sSlots[2];
     int m_nParity = 0;
     // The brick's rows have their bits in m_qBelow (CutBrick).
     bool m_bRowBits = false;
