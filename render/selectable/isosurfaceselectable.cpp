@@ -152,14 +152,13 @@ struct SIsoGridPoints
     void Prefetch(qint64, qint64, qint64, qint64) const {}
 };
 
-// The corner-case table in the form the walk reads: per case its edges as
-// (c0, c1) pairs, with the step code of each edge (axis * 2, plus 1 when it
-// runs towards the lower index).
+// The corner-case table in the form the walk reads: per case its edges,
+// each as the code c0 * 8 + step of its first corner c0 and the step to
+// its second (axis * 2, plus 1 when it runs towards the lower index).
 struct SIsoCaseEdges
 {
     quint8 m_nCount[256];
-    quint8 m_nCorner[256][32];
-    quint8 m_nStep[256][16];
+    quint8 m_nCode[256][16];
     // The cases of eight corners on one side have no edges, and every edge
     // of a case joins corners on two sides: the walk may pass over cells and
     // edges whose corners' sides agree.
@@ -177,9 +176,7 @@ struct SIsoCaseEdges
                 const int c0 = int(pList[e]) & 7;
                 const int c1 = int(pList[e + 1]) & 7;
                 const int d = c0 ^ c1;
-                m_nCorner[c][e] = quint8(c0);
-                m_nCorner[c][e + 1] = quint8(c1);
-                m_nStep[c][e / 2] = quint8((d == 1 ? 0 : (d == 2 ? 2 : 4)) + (c1 < c0 ? 1 : 0));
+                m_nCode[c][e / 2] = quint8(c0 << 3 | ((d == 1 ? 0 : (d == 2 ? 2 : 4)) + (c1 < c0 ? 1 : 0)));
                 bCross = bCross && ((c >> c0) & 1) != ((c >> c1) & 1);
             }
         }
@@ -295,7 +292,8 @@ public:
                 m_nNextHi = Clipped(nNextHi, nMin, nMax, false);
                 // Its values were asked for as the brick after the next
                 // but for the first brick.
-                PrefetchRows(m_nNextLo, m_nNextHi, n == nFirst, !Deferred);
+                if (n == nFirst || !Deferred)
+                    PrefetchRows(m_nNextLo, m_nNextHi, n == nFirst, !Deferred);
             }
             if (n + 2 < nEnd) {
                 IVector3D nAfterLo, nAfterHi;
@@ -458,31 +456,29 @@ private:
         size_t m_nRoom = 0;
     };
     static quint64 EdgeEntry(quint32 nStamp, quint32 nVertex) { return quint64(nStamp) << 32 | nVertex; }
-    // A cut cell of a brick: its place in the brick and its case.
+    // A cut cell of a brick: its first point on the lattice, and that
+    // point's index in the values read (the value array in place, else the
+    // brick's copy) and in the points read (the point arrays when direct,
+    // else the brick's cache).
     struct SCutCell
     {
-        qint32 i, j, k, nCase;
+        qint32 i, j, k, nUnused;
+        qint64 nValue, nPoint;
     };
     // The new vertices of a cut brick, numbered from m_nFirstVertex: their
     // cells and edges (m_qCutCells, m_qNewEdges of the parity), and what
-    // their crossings are computed from.
+    // their crossings are computed from: per corner of a cell its offset
+    // from the cell's first point, and per step (SIsoCaseEdges) the offset
+    // of an edge's second end from its first, in the brick, the value array
+    // and the point arrays.
     struct SPendingVertices
     {
         int m_nParity = 0;
         quint32 m_nFirstVertex = 0;
         size_t m_nNew = 0;
-        IVector3D m_nLo;
-        qint64 m_nDI = 0, m_nDIJ = 0;
-        qint64 m_nCornerOffset[8] = {};
-        // Direct points: the brick's first point in the arrays, and the
-        // corners' offsets from a cell's first point.
-        qint64 m_nPointBase = 0;
-        qint64 m_nPointOffset[8] = {};
-        // Values in place: the brick's first value, the corners' offsets and
-        // the array's steps along j and k.
-        qint64 m_nValueBase = 0;
-        qint64 m_nValueOffset[8] = {};
-        qint64 m_nValueI = 0, m_nValueIJ = 0;
+        qint64 m_nBrickOffset[8] = {}, m_nBrickStep[8] = {};
+        qint64 m_nValueOffset[8] = {}, m_nValueStep[8] = {};
+        qint64 m_nPointOffset[8] = {}, m_nPointStep[8] = {};
     };
 
     // Face nFaceAxis (1: j, 2: k) of the points at index nAt along it, its
@@ -685,13 +681,13 @@ private:
         // their shape known to the compiler.
         constexpr qint64 s = CISOSurfaceSelectable::BrickSize + 1;
         if (di == s && dj == s && dk == s)
-            CutBrickOf<s>(lo, hi, s, s, s, r);
+            CutBrickOf<s>(lo, s, s, s, r);
         else
-            CutBrickOf<0>(lo, hi, di, dj, dk, r);
+            CutBrickOf<0>(lo, di, dj, dk, r);
     }
     // S: the brick's points along each axis, or 0 for nI, nJ and nK.
     template <qint64 S>
-    void CutBrickOf(const IVector3D& lo, const IVector3D& hi, qint64 nI, qint64 nJ, qint64 nK, SIsoPiece& r)
+    void CutBrickOf(const IVector3D& lo, qint64 nI, qint64 nJ, qint64 nK, SIsoPiece& r)
     {
         const qint64 di = S ? S : nI, dj = S ? S : nJ, dk = S ? S : nK;
         const qint64 dij = di * dj;
@@ -701,17 +697,21 @@ private:
             double* pValue = m_qValue.data();
             quint64* pBelow = m_qBelow.data();
             quint64* pUsable = m_qUsable.data();
-            for (qint64 k = lo.k; k <= hi.k; ++k)
-                for (qint64 j = lo.j; j <= hi.j; ++j) {
-                    const qint64 nRow = (k - m_nOrigin.k) * m_nIJ + (j - m_nOrigin.j) * m_nI - m_nOrigin.i + lo.i;
+            const TValues qValues = m_qValues;
+            const double dIso = m_dIso;
+            const qint64 nI = m_nI, nIJ = m_nIJ;
+            const qint64 nFirstRow = (lo.k - m_nOrigin.k) * nIJ + (lo.j - m_nOrigin.j) * nI + (lo.i - m_nOrigin.i);
+            for (qint64 k = 0; k < dk; ++k)
+                for (qint64 j = 0; j < dj; ++j) {
+                    const qint64 nRow = nFirstRow + k * nIJ + j * nI;
                     const double* pRow = pValue;
                     if constexpr (TValues::Direct)
-                        pRow = m_qValues.m_pValues + nRow;
+                        pRow = qValues.m_pValues + nRow;
                     else
                         for (qint64 i = 0; i < di; ++i)
-                            pValue[i] = m_qValues.Value(nRow + i);
+                            pValue[i] = qValues.Value(nRow + i);
                     quint64 nBelow, nUsable;
-                    IsoRowBits(pRow, di, m_dIso, nBelow, nUsable);
+                    IsoRowBits(pRow, di, dIso, nBelow, nUsable);
                     nAnyBelow |= nBelow;
                     nAllBelow &= nBelow;
                     *pBelow++ = nBelow;
@@ -731,9 +731,16 @@ private:
         quint64* pCut = m_qCut.data();
         const quint64 nCellMask = nRowMask >> 1;
         quint64 nAnyCut = 0;
+        // The place of each column, for bricks of few columns.
+        const qint64 nColumns = (dj - 1) * (dk - 1);
+        quint8 nColumnJ[RowBits], nColumnK[RowBits];
         for (qint64 j = 0; j + 1 < dj; ++j)
             for (qint64 k = 0; k + 1 < dk; ++k) {
                 const qint64 n = j + k * dj;
+                if (!S && nColumns <= RowBits) {
+                    nColumnJ[pCut - m_qCut.data()] = quint8(j);
+                    nColumnK[pCut - m_qCut.data()] = quint8(k);
+                }
                 const quint64 b0 = pBelow[n], b1 = pBelow[n + 1], b2 = pBelow[n + dj], b3 = pBelow[n + dj + 1];
                 const quint64 nAnd = b0 & b1 & b2 & b3;
                 const quint64 nOr = b0 | b1 | b2 | b3;
@@ -748,20 +755,50 @@ private:
         if constexpr (TPoints::Direct)
             if constexpr (!Deferred) PrefetchNextPoints(dj, dk);
         SCellCutter q(*this, r, lo, di, dij);
-        for (qint64 i = 0; i + 1 < di; ++i) {
-            if (!((nAnyCut >> i) & 1))
-                continue;
-            const quint64* pColumn = m_qCut.data();
-            for (qint64 j = 0; j + 1 < dj; ++j)
-                for (qint64 k = 0; k + 1 < dk; ++k, ++pColumn) {
-                    if (!((*pColumn >> i) & 1))
-                        continue;
-                    const qint64 n = j + k * dj;
-                    const int nCase = int((pBelow[n] >> i) & 3) | int((pBelow[n + 1] >> i) & 3) << 2
-                                      | int((pBelow[n + dj] >> i) & 3) << 4 | int((pBelow[n + dj + 1] >> i) & 3) << 6;
-                    q.Cell(i, j, k, i + j * di + k * dij, nCase);
+        auto CutCell = [&](qint64 i, qint64 j, qint64 k) {
+            const qint64 n = j + k * dj;
+            const int nCase = int((pBelow[n] >> i) & 3) | int((pBelow[n + 1] >> i) & 3) << 2
+                              | int((pBelow[n + dj] >> i) & 3) << 4 | int((pBelow[n + dj + 1] >> i) & 3) << 6;
+            q.Cell(i, j, k, i + j * di + k * dij, nCase);
+        };
+        const quint64* pColumns = m_qCut.data();
+        if (nColumns <= RowBits) {
+            // Per place along i the columns whose cell there is cut, as
+            // bits: the cells are visited in the same order, i, j, k,
+            // passing over the others without a test.
+            quint64 nByI[RowBits];
+            if (di <= 8) {
+                // Few places along i: each column's bits are spread
+                // without a branch on them.
+                for (qint64 i = 0; i + 1 < di; ++i)
+                    nByI[i] = (pColumns[0] >> i) & 1;
+                for (qint64 c = 1; c < nColumns; ++c)
+                    for (qint64 i = 0; i + 1 < di; ++i)
+                        nByI[i] |= ((pColumns[c] >> i) & 1) << c;
+            } else {
+                std::fill(nByI, nByI + (di - 1), quint64(0));
+                for (qint64 c = 0; c < nColumns; ++c)
+                    for (quint64 b = pColumns[c]; b; b &= b - 1)
+                        nByI[__builtin_ctzll(b)] |= quint64(1) << c;
+            }
+            for (qint64 i = 0; i + 1 < di; ++i)
+                for (quint64 b = nByI[i]; b; b &= b - 1) {
+                    const qint64 c = __builtin_ctzll(b);
+                    if constexpr (S != 0)
+                        CutCell(i, c / (S - 1), c % (S - 1));
+                    else
+                        CutCell(i, nColumnJ[c], nColumnK[c]);
                 }
-        }
+        } else
+            for (qint64 i = 0; i + 1 < di; ++i) {
+                if (!((nAnyCut >> i) & 1))
+                    continue;
+                const quint64* pColumn = pColumns;
+                for (qint64 j = 0; j + 1 < dj; ++j)
+                    for (qint64 k = 0; k + 1 < dk; ++k, ++pColumn)
+                        if ((*pColumn >> i) & 1)
+                            CutCell(i, j, k);
+            }
         q.Finish(r);
     }
 
@@ -774,33 +811,35 @@ private:
         SCellCutter(CIsoBrickWalk& qWalk, SIsoPiece& r, const IVector3D& lo, qint64 di, qint64 dij)
             : m_qWalk(qWalk), m_qCases(qWalk.m_qCases), m_pEdges(qWalk.m_qEdges.data()), m_nStamp(qWalk.m_nStamp),
               m_pCorners(r.m_qCorners.data() + r.m_qCorners.size()), m_nVertices(quint32(r.m_qVertices.size())),
-              m_nFirstVertex(m_nVertices), m_pCutCells(qWalk.m_qCutCells[qWalk.m_nParity].data()),
-              m_pNewEdges(qWalk.m_qNewEdges[qWalk.m_nParity].data())
+              m_nFirstVertex(m_nVertices), m_pKeyOfCode(qWalk.KeysOfCodes(di, dij)),
+              m_pCutCells(qWalk.m_qCutCells[qWalk.m_nParity].data()),
+              m_pNewEdges(qWalk.m_qNewEdges[qWalk.m_nParity].data()), m_nLo(lo),
+              m_sVertices(qWalk.m_sSlots[qWalk.m_nParity])
         {
             SPendingVertices& v = m_sVertices;
             v.m_nParity = qWalk.m_nParity;
             v.m_nFirstVertex = m_nVertices;
-            v.m_nLo = lo;
-            v.m_nDI = di;
-            v.m_nDIJ = dij;
-            const qint64 nCells[8] = {0, 1, di, di + 1, dij, dij + 1, dij + di, dij + di + 1};
-            std::copy(nCells, nCells + 8, v.m_nCornerOffset);
-            for (int c = 0; c < 8; ++c)
-                m_nKeyOffset[c] = 6 * nCells[c];
+            auto Offsets = [](qint64 a, qint64 b, qint64* pOffset, qint64* pStep) {
+                const qint64 nOffsets[8] = {0, 1, a, a + 1, b, b + 1, b + a, b + a + 1};
+                const qint64 nSteps[8] = {1, -1, a, -a, b, -b, 0, 0};
+                std::copy(nOffsets, nOffsets + 8, pOffset);
+                std::copy(nSteps, nSteps + 8, pStep);
+            };
+            Offsets(di, dij, v.m_nBrickOffset, v.m_nBrickStep);
             if constexpr (TValues::InPlace) {
                 const qint64 a = qWalk.m_nI, b = qWalk.m_nIJ;
                 const IVector3D& o = qWalk.m_nOrigin;
-                v.m_nValueBase = (lo.k - o.k) * b + (lo.j - o.j) * a + (lo.i - o.i);
-                const qint64 nOffsets[8] = {0, 1, a, a + 1, b, b + 1, b + a, b + a + 1};
-                std::copy(nOffsets, nOffsets + 8, v.m_nValueOffset);
-                v.m_nValueI = a;
-                v.m_nValueIJ = b;
+                m_nValueBase = (lo.k - o.k) * b + (lo.j - o.j) * a + (lo.i - o.i);
+                m_nValueI = a;
+                m_nValueIJ = b;
+                Offsets(a, b, v.m_nValueOffset, v.m_nValueStep);
             }
             if constexpr (TPoints::Direct) {
-                v.m_nPointBase = qWalk.m_qPoints.Index(lo.i, lo.j, lo.k);
                 const qint64 a = qWalk.m_qPoints.m_nI, b = qWalk.m_qPoints.m_nIJ;
-                const qint64 nOffsets[8] = {0, 1, a, a + 1, b, b + 1, b + a, b + a + 1};
-                std::copy(nOffsets, nOffsets + 8, v.m_nPointOffset);
+                m_nPointBase = qWalk.m_qPoints.Index(lo.i, lo.j, lo.k);
+                m_nPointI = a;
+                m_nPointIJ = b;
+                Offsets(a, b, v.m_nPointOffset, v.m_nPointStep);
             }
         }
         // Grows the piece's lists by what the brick added, and computes the
@@ -812,39 +851,52 @@ private:
             m_sVertices.m_nNew = m_nNewEdges;
             m_qWalk.TakeVertices(m_sVertices, r);
         }
-        // The triangles of cell (i, j, k) of the brick, its first point m,
-        // in the table's order: each corner takes the crossing already made
-        // in this brick the same way round, or the next vertex number, whose
-        // crossing is computed later (MakeVertices). The corners are
-        // numbered without a branch.
+        // Cell (i, j, k) of the brick, its first point m.
         inline __attribute__((always_inline)) void Cell(qint64 i, qint64 j, qint64 k, qint64 m, int nCase)
         {
-            const int nEdges = m_qCases.m_nCount[nCase];
-            const quint8* pPairs = m_qCases.m_nCorner[nCase];
-            const quint8* pSteps = m_qCases.m_nStep[nCase];
-            m_pCutCells[m_nCutCells] = SCutCell{qint32(i), qint32(j), qint32(k), qint32(nCase)};
-            const quint64 nTag = quint64(m_nCutCells++) << 4;
-            const qint64 m6 = 6 * m;
-            quint64* pEdges = m_pEdges;
-            quint64* pNew = m_pNewEdges;
-            size_t nNew = m_nNewEdges;
-            quint32 nNext = m_nVertices;
-            quint32* pCorners = m_pCorners;
-            const quint32 nStamp = m_nStamp;
-            for (int e = 0; e < nEdges; ++e) {
-                const size_t nKey = size_t(m6 + m_nKeyOffset[pPairs[2 * e]] + pSteps[e]);
-                const quint64 nEntry = pEdges[nKey];
-                const bool bNew = quint32(nEntry >> 32) != nStamp;
-                const quint32 nVertex = bNew ? nNext : quint32(nEntry);
-                pNew[nNew] = nTag | quint64(e);
-                nNew += bNew ? 1 : 0;
-                nNext += bNew ? 1 : 0;
-                pEdges[nKey] = EdgeEntry(nStamp, nVertex);
-                pCorners[e] = nVertex;
+            qint64 nValue = m, nPoint = m;
+            if constexpr (TValues::InPlace)
+                nValue = m_nValueBase + i + j * m_nValueI + k * m_nValueIJ;
+            if constexpr (TPoints::Direct)
+                nPoint = m_nPointBase + i + j * m_nPointI + k * m_nPointIJ;
+            Cell(SCutCell{qint32(m_nLo.i + i), qint32(m_nLo.j + j), qint32(m_nLo.k + k), 0, nValue, nPoint}, m,
+                 nCase);
+        }
+        // The triangles of a cut cell, its first point m in the brick, in
+        // the table's order: each corner takes the crossing already made in
+        // this brick the same way round, or the next vertex number, whose
+        // crossing is computed later (MakeVertices) from the cell and the
+        // edge's code. The corners are numbered without a branch.
+        inline __attribute__((always_inline)) void Cell(const SCutCell& c, qint64 m, int nCase)
+        {
+            const quint8* pCode = m_qCases.m_nCode[nCase];
+            const quint8* pEnd = pCode + m_qCases.m_nCount[nCase];
+            m_pCutCells[m_nCutCells] = c;
+            const quint64 nTag = quint64(m_nCutCells++) << 6;
+            quint64* pCellEdges = m_pEdges + 6 * m;
+            const qint64* pKeyOfCode = m_pKeyOfCode;
+            quint64* pNew = m_pNewEdges + m_nNewEdges;
+            quint32* pCorner = m_pCorners;
+            // Entries only ever carry this brick's stamp or an older one:
+            // an entry below the stamp's is not of this brick. The next
+            // vertex is held as the entry it makes.
+            const quint64 nStampEntry = EdgeEntry(m_nStamp, 0);
+            quint64 nNextEntry = nStampEntry | m_nVertices;
+            for (; pCode != pEnd; ++pCode, ++pCorner) {
+                const quint32 nCode = *pCode;
+                quint64* pEntry = pCellEdges + pKeyOfCode[nCode];
+                const quint64 nEntry = *pEntry;
+                const bool bNew = nEntry < nStampEntry;
+                const quint64 nTaken = bNew ? nNextEntry : nEntry;
+                *pEntry = nTaken;
+                *pCorner = quint32(nTaken);
+                *pNew = nTag | nCode;
+                pNew += bNew ? 1 : 0;
+                nNextEntry += bNew ? 1 : 0;
             }
-            m_pCorners = pCorners + nEdges;
-            m_nNewEdges = nNew;
-            m_nVertices = nNext;
+            m_pCorners = pCorner;
+            m_nNewEdges = size_t(pNew - m_pNewEdges);
+            m_nVertices = quint32(nNextEntry);
         }
 
         CIsoBrickWalk& m_qWalk;
@@ -854,14 +906,36 @@ private:
         quint32* m_pCorners;
         quint32 m_nVertices;
         const quint32 m_nFirstVertex;
-        // The corners' offsets in the entries (6 per point).
-        qint64 m_nKeyOffset[8] = {};
+        // Per edge code the entry's offset from the cell's first entry.
+        const qint64* m_pKeyOfCode;
         SCutCell* m_pCutCells;
         quint64* m_pNewEdges;
         size_t m_nCutCells = 0;
         size_t m_nNewEdges = 0;
-        SPendingVertices m_sVertices;
+        // The brick's first point, and the steps along j and k of the
+        // values in place and the direct points.
+        IVector3D m_nLo;
+        qint64 m_nValueBase = 0, m_nValueI = 0, m_nValueIJ = 0;
+        qint64 m_nPointBase = 0, m_nPointI = 0, m_nPointIJ = 0;
+        // The walk's slot of this parity.
+        SPendingVertices& m_sVertices;
     };
+
+    // Per edge code (SIsoCaseEdges) the offset of its entry in m_qEdges
+    // from the first entry of its cell, for bricks of di points along i and
+    // dij in a layer; kept while the shape stays.
+    const qint64* KeysOfCodes(qint64 di, qint64 dij)
+    {
+        if (m_nKeysI != di || m_nKeysIJ != dij) {
+            m_nKeysI = di;
+            m_nKeysIJ = dij;
+            const qint64 nCorners[8] = {0, 1, di, di + 1, dij, dij + 1, dij + di, dij + di + 1};
+            for (int c = 0; c < 8; ++c)
+                for (int nStep = 0; nStep < 8; ++nStep)
+                    m_nKeyOfCode[c << 3 | nStep] = 6 * nCorners[c] + nStep;
+        }
+        return m_nKeyOfCode;
+    }
 
     // Where values and points are read in place, a brick's crossings are
     // computed once the next brick's cells are numbered, their corner
@@ -874,18 +948,20 @@ private:
     {
         if constexpr (Deferred) {
             PrefetchVertices(v);
-            if (m_sPending.m_nNew)
-                MakeVertices(m_sPending, r);
-            m_sPending = v;
+            SPendingVertices& qPending = m_sSlots[m_nParity ^ 1];
+            if (qPending.m_nNew)
+                MakeVertices(qPending, r);
+            qPending.m_nNew = 0;
             m_nParity ^= 1;
         } else
             MakeVertices(v, r);
     }
     void FlushVertices(SIsoPiece& r)
     {
-        if (m_sPending.m_nNew)
-            MakeVertices(m_sPending, r);
-        m_sPending.m_nNew = 0;
+        SPendingVertices& qPending = m_sSlots[m_nParity ^ 1];
+        if (qPending.m_nNew)
+            MakeVertices(qPending, r);
+        qPending.m_nNew = 0;
     }
     void PrefetchVertices(const SPendingVertices& v) const
     {
@@ -894,11 +970,8 @@ private:
             const SCutCell* pCells = m_qCutCells[v.m_nParity].data();
             for (size_t u = 0; u < v.m_nNew; ++u) {
                 const quint64 nNew = pNewEdges[u];
-                const SCutCell& c = pCells[nNew >> 4];
-                const int e = int(nNew & 15);
-                const qint64 g = v.m_nPointBase + c.i + c.j * m_qPoints.m_nI + c.k * m_qPoints.m_nIJ;
-                const qint64 g0 = g + v.m_nPointOffset[m_qCases.m_nCorner[c.nCase][2 * e]];
-                const qint64 g1 = g + v.m_nPointOffset[m_qCases.m_nCorner[c.nCase][2 * e + 1]];
+                const qint64 g0 = pCells[nNew >> 6].nPoint + v.m_nPointOffset[(nNew >> 3) & 7];
+                const qint64 g1 = g0 + v.m_nPointStep[nNew & 7];
                 for (const auto* p : {m_qPoints.m_pX, m_qPoints.m_pY, m_qPoints.m_pZ}) {
                     __builtin_prefetch(p + g0);
                     __builtin_prefetch(p + g1);
@@ -906,49 +979,50 @@ private:
             }
         }
     }
-    // The crossings of a brick's new vertices, in their order.
+    // The crossings of a brick's new vertices, in their order. The arrays
+    // read are taken first: the vertices written could otherwise be where
+    // the walk's members lie.
     void MakeVertices(const SPendingVertices& v, SIsoPiece& r)
     {
         const quint64* pNewEdges = m_qNewEdges[v.m_nParity].data();
         const SCutCell* pCells = m_qCutCells[v.m_nParity].data();
         SIsoVertex* pVertices = r.m_qVertices.data() + v.m_nFirstVertex;
         const double* pValue = m_qValue.data();
+        const TValues qValues = m_qValues;
         const TPoints qPoints = m_qPoints;
         const double dIso = m_dIso;
-        for (size_t u = 0; u < v.m_nNew; ++u) {
+        const size_t nNewCount = v.m_nNew;
+        const SPendingVertices& o = v;
+        for (size_t u = 0; u < nNewCount; ++u) {
             const quint64 nNew = pNewEdges[u];
-            const SCutCell& c = pCells[nNew >> 4];
-            const int e = int(nNew & 15);
-            const qint64 i = c.i, j = c.j, k = c.k;
-            const int c0 = m_qCases.m_nCorner[c.nCase][2 * e];
-            const int c1 = m_qCases.m_nCorner[c.nCase][2 * e + 1];
-            const int nStep = m_qCases.m_nStep[c.nCase][e];
-            const qint64 m = i + j * v.m_nDI + k * v.m_nDIJ;
-            const qint64 m0 = m + v.m_nCornerOffset[c0];
-            const qint64 m1 = m + v.m_nCornerOffset[c1];
+            const SCutCell& c = pCells[nNew >> 6];
+            const int c0 = int(nNew >> 3) & 7;
+            const int nStep = int(nNew & 7);
             double v0, v1;
             if constexpr (TValues::InPlace) {
-                const qint64 nCell = v.m_nValueBase + i + j * v.m_nValueI + k * v.m_nValueIJ;
-                v0 = m_qValues.Value(nCell + v.m_nValueOffset[c0]);
-                v1 = m_qValues.Value(nCell + v.m_nValueOffset[c1]);
+                const qint64 n0 = c.nValue + o.m_nValueOffset[c0];
+                v0 = qValues.Value(n0);
+                v1 = qValues.Value(n0 + o.m_nValueStep[nStep]);
             } else {
+                const qint64 m0 = c.nValue + o.m_nBrickOffset[c0];
                 v0 = pValue[m0];
-                v1 = pValue[m1];
+                v1 = pValue[m0 + o.m_nBrickStep[nStep]];
             }
             const double t = (dIso - v0) / (v1 - v0);
-            const IVector3D& lo = v.m_nLo;
-            const IVector3D n0(lo.i + i + (c0 & 1), lo.j + j + ((c0 >> 1) & 1), lo.k + k + (c0 >> 2));
+            const IVector3D n0(c.i + (c0 & 1), c.j + ((c0 >> 1) & 1), c.k + (c0 >> 2));
             // The grid points straight from the arrays, or through the
             // interface once per brick.
             DVector3D p0, p1;
             if constexpr (TPoints::Direct) {
-                const qint64 g = v.m_nPointBase + i + j * qPoints.m_nI + k * qPoints.m_nIJ;
-                p0 = qPoints.At(g + v.m_nPointOffset[c0]);
-                p1 = qPoints.At(g + v.m_nPointOffset[c1]);
+                const qint64 g0 = c.nPoint + o.m_nPointOffset[c0];
+                p0 = qPoints.At(g0);
+                p1 = qPoints.At(g0 + o.m_nPointStep[nStep]);
             } else {
-                const IVector3D n1(lo.i + i + (c1 & 1), lo.j + j + ((c1 >> 1) & 1), lo.k + k + (c1 >> 2));
+                const int c1 = c0 ^ (1 << (nStep >> 1));
+                const IVector3D n1(c.i + (c1 & 1), c.j + ((c1 >> 1) & 1), c.k + (c1 >> 2));
+                const qint64 m0 = c.nPoint + o.m_nBrickOffset[c0];
                 p0 = Point(m0, n0);
-                p1 = Point(m1, n1);
+                p1 = Point(m0 + o.m_nBrickStep[nStep], n1);
             }
             SIsoVertex& w = pVertices[u];
             w.m_dPosition =
@@ -1038,9 +1112,9 @@ private:
     // cell (index << 4) and the edge's place in the cell's case (SCellCutter).
     std::vector<SCutCell> m_qCutCells[2];
     std::vector<quint64> m_qNewEdges[2];
-    // The brick whose crossings are still to be computed (Deferred), and
-    // the parity of the lists the next brick fills.
-    SPendingVertices m_sPending;
+    // Per parity a brick's new vertices: the other parity's are still to
+    // be computed (Deferred), the next brick fills this parity's lists.
+    SPendingVertices m_sSlots[2];
     int m_nParity = 0;
     // The brick's rows have their bits in m_qBelow (CutBrick).
     bool m_bRowBits = false;
@@ -1053,6 +1127,9 @@ private:
     // that crossing and, above it, the stamp of the brick that made it.
     std::vector<quint64> m_qEdges;
     quint32 m_nStamp = 0;
+    // KeysOfCodes' table and the shape it holds.
+    qint64 m_nKeyOfCode[64] = {};
+    qint64 m_nKeysI = -1, m_nKeysIJ = -1;
     // The brick cut last and its stamp.
     IVector3D m_nPrevLo, m_nPrevHi;
     quint32 m_nPrevStamp = 0;
