@@ -164,6 +164,7 @@ int main(int argc, char** argv)
             for (int r = 0; r < QByteArray(argv[i + 1]).toInt(); ++r) {
                 double dUser = 0, dSystem = 0;
                 qSeconds << ImportSeconds(sPath, nBytes, &dUser, &dSystem);
+                std::printf("import %d: %.4f s user %.4f system %.4f\n", r + 1, qSeconds.last(), dUser, dSystem);
                 qUser << dUser;
                 qSystem << dSystem;
             }

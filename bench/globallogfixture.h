@@ -182,6 +182,34 @@ inline double CpuSeconds(bool bSystem)
     return double(t.tv_sec) + 1e-6 * double(t.tv_usec);
 }
 
+// Delivers the deferred deletions as the application's event loop would
+// after a close: a pass delivers only those posted before it, so the ones
+// its deletions post (a closing simulation's selectables let go of their
+// surface drawables with deleteLater; bulk deletions post slice after
+// slice) wait for the next pass, and passes go on until one delivers none.
+// One pass alone left the closed simulation's drawables alive and their
+// events queued through the next import, which then ran slower than the
+// first.
+inline void DeliverDeferredDeletions()
+{
+    struct SCounter : QObject
+    {
+        int m_nDelivered = 0;
+        bool eventFilter(QObject* pObject, QEvent* pEvent) override
+        {
+            if (pEvent->type() == QEvent::DeferredDelete)
+                ++m_nDelivered;
+            return QObject::eventFilter(pObject, pEvent);
+        }
+    } qCounter;
+    QCoreApplication::instance()->installEventFilter(&qCounter);
+    do {
+        qCounter.m_nDelivered = 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } while (qCounter.m_nDelivered > 0);
+    QCoreApplication::instance()->removeEventFilter(&qCounter);
+}
+
 // Seconds of the whole import into a fresh simulation in a view, and the
 // resident bytes it added (the simulation discarded afterwards); the user
 // and system time of the import when asked for. The simulation is shown in
@@ -207,7 +235,7 @@ inline double ImportSeconds(const QString& sPath, qint64& nAdded, double* pUser 
         *pSystem = CpuSeconds(true) - dSystem;
     nAdded = ResidentBytes() - nBefore;
     CSimulationManager::Instance()->DiscardSimulation(nId);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    DeliverDeferredDeletions();
     // The views' next paint reads the drawable lists, which then let go of
     // the closed simulation's drawables: that belongs to the close, not to
     // the next import.
