@@ -486,6 +486,10 @@ void CSelectableManager::PostBulkSlice()
             m_bBulkAtOnce = true;
             FinishBulkDeletions();
         });
+        // An application that ends without its loop's quit (a test, a batch
+        // run) deletes what is left when it goes, while its objects still
+        // live: its destructor calls the post routines first.
+        qAddPostRoutine([] { Instance()->FinishBulkDeletions(); });
     }
     m_pBulkSlice = new CBulkDeletionSlice(this);
     m_pBulkSlice->deleteLater();
