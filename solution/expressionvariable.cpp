@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -289,29 +290,42 @@ bool CExpressionVariable::RebindsAsBound() const
     // Searched for the ASCII identifiers, the text in Latin-1 has their
     // places (one byte for each character).
     const QByteArray qText = m_sFormula.toLatin1();
-    int nLastFirst = -1;
+    const std::string_view sText(qText.constData(), size_t(qText.size()));
+    qsizetype nLastFirst = -1;
     for (int n = 0; n < m_qDependencies.size(); ++n) {
         const SVariableDependency& d = m_qDependencies[n];
         const qint64 nId = qint64(d.first);
         char szIdentifier[32];
         const int nLength = WriteIdentifier(szIdentifier, nId, d.second);
-        const QByteArray qIdentifier = nLength >= 0 ? QByteArray::fromRawData(szIdentifier, nLength)
-                                                    : IdentifierBytes(nId, d.second);
-        if (m_qBindingNames[n] != qIdentifier)
+        QByteArray qLong;
+        if (nLength < 0)
+            qLong = IdentifierBytes(nId, d.second);
+        const std::string_view sIdentifier = nLength >= 0 ? std::string_view(szIdentifier, size_t(nLength))
+                                                          : std::string_view(qLong.constData(), size_t(qLong.size()));
+        const QByteArray& qBound = m_qBindingNames[n];
+        if (std::string_view(qBound.constData(), size_t(qBound.size())) != sIdentifier)
             return false;
         // The dependencies are in the order their references first appear.
-        const int nFirst = qText.indexOf(qIdentifier);
+        const size_t nFound = sText.find(sIdentifier);
+        const qsizetype nFirst = nFound == std::string_view::npos ? -1 : qsizetype(nFound);
         if (nFirst <= nLastFirst)
             return false;
         nLastFirst = nFirst;
         const IVariable* pDependency = Lookup(nId);
         if (!pDependency || (m_nId != -1 && (pDependency == this || pDependency->DependsOn(m_nId))))
             return false;
-        // The reference text reads back as this name and time ...
+        // The reference text reads back as this name and time: no '@', '<'
+        // or '>' and no "ab" in it ...
         const QString sName = pDependency->GetName();
-        if (sName.isEmpty() || sName.contains('@') || sName.contains('<') || sName.contains('>') ||
-            sName.contains(QLatin1String("ab")))
+        if (sName.isEmpty())
             return false;
+        const QChar* pName = sName.constData();
+        const int nNameLength = sName.size();
+        for (int c = 0; c < nNameLength; ++c) {
+            const ushort u = pName[c].unicode();
+            if (u == '@' || u == '<' || u == '>' || (u == 'a' && c + 1 < nNameLength && pName[c + 1].unicode() == 'b'))
+                return false;
+        }
         if (d.second != -1.0) {
             bool bConverted = false;
             const double dTime = QLocale::c().toDouble(QString::number(d.second, 'g', 6), &bConverted);
