@@ -21,10 +21,9 @@ qint64 FileIdentityClock()
     return Nanoseconds(qNow);
 }
 
-bool FileIdentityOfStatus(const struct stat& qStatus, qint64 nNow, SFileIdentity& sIdentity)
+SFileIdentity IdentityOfStatus(const struct stat& qStatus, qint64 nNow)
 {
-    if (!S_ISREG(qStatus.st_mode))
-        return false;
+    SFileIdentity sIdentity;
     sIdentity.m_nDevice = quint64(qStatus.st_dev);
     sIdentity.m_nInode = quint64(qStatus.st_ino);
     sIdentity.m_nSize = qint64(qStatus.st_size);
@@ -33,6 +32,14 @@ bool FileIdentityOfStatus(const struct stat& qStatus, qint64 nNow, SFileIdentity
     sIdentity.m_bSettled = qStatus.st_mtim.tv_nsec != 0 && qStatus.st_ctim.tv_nsec != 0
                         && nNow - sIdentity.m_nModified >= SettledNanoseconds
                         && nNow - sIdentity.m_nChanged >= SettledNanoseconds;
+    return sIdentity;
+}
+
+bool FileIdentityOfStatus(const struct stat& qStatus, qint64 nNow, SFileIdentity& sIdentity)
+{
+    if (!S_ISREG(qStatus.st_mode))
+        return false;
+    sIdentity = IdentityOfStatus(qStatus, nNow);
     return true;
 }
 

@@ -42,6 +42,9 @@ struct SFileIdentity
 // The clock reading that settles a status taken after it (nanoseconds since
 // the epoch).
 qint64 FileIdentityClock();
+// The identity under a status taken after the clock read nNow, of whatever
+// kind (a folder's too: its times move with every entry made or removed).
+SFileIdentity IdentityOfStatus(const struct stat& qStatus, qint64 nNow);
 // The identity of a regular file from its status taken after the clock
 // read nNow; false (and nothing set) for anything but a regular file.
 bool FileIdentityOfStatus(const struct stat& qStatus, qint64 nNow, SFileIdentity& sIdentity);

@@ -1,6 +1,7 @@
 #include "grid/plot3dfileset.h"
 
 #include "core/userprompt.h"
+#include "grid/fileidentity.h"
 #include "grid/gridfiletype.h"
 #include "grid/gridmanager.h"
 #include "solution/solutionio.h"
@@ -35,14 +36,12 @@ bool SameIgnoringAsciiCase(const char* p, const QByteArray& q)
 
 // The entry names of a folder, read raw. The last folder read is kept for
 // the next file set of the same folder (a grid file and its Q file are
-// described one after the other) while the folder is unchanged: the same
-// folder, size, change and modification times, and a modification time
-// that was already 50 ms old when it was read (a change after the reading
-// then carries a later time even where the file system takes its times
-// from a coarse clock; a file system with whole-second times is never
-// trusted). Those times alone decide: the names stay kept across
-// registrations, which empty the file caches, since an entry made or
-// removed since always shows in them. What was asked of the kept names
+// described one after the other) while the folder's identity stands (the
+// same folder, size, change and modification times), an identity settled
+// as a file's is (grid/fileidentity.h: times 50 ms old before the reading,
+// never whole-second ones). Those times alone decide: the names stay kept
+// across registrations, which empty the file caches, since an entry made
+// or removed since always shows in them. What was asked of the kept names
 // (whether a series may lie among them) is remembered with them.
 class CFolderNames
 {
@@ -53,38 +52,35 @@ public:
     bool Read(const QString& sFolder, QByteArray& qNames, quint64* pnKept)
     {
         const QByteArray qFolder = QFile::encodeName(sFolder);
-        struct stat qBefore;
-        if (::stat(qFolder.constData(), &qBefore) != 0)
+        const qint64 nNow = FileIdentityClock();
+        struct stat qStatus;
+        if (::stat(qFolder.constData(), &qStatus) != 0)
             return false;
+        const SFileIdentity sBefore = IdentityOfStatus(qStatus, nNow);
         {
             QMutexLocker qLock(&m_qMutex);
-            if (m_bKept && m_qFolder == qFolder && Same(m_qStat, qBefore)) {
+            if (m_bKept && m_qFolder == qFolder && m_sIdentity.SameContents(sBefore)) {
                 qNames = m_qNames;
                 *pnKept = m_nKept;
                 return true;
             }
         }
-        timespec qNow{};
-        clock_gettime(CLOCK_REALTIME, &qNow);
         DIR* pFolder = opendir(qFolder.constData());
         if (!pFolder)
             return false;
         qNames.clear();
-        qNames.reserve(int(qMin<qint64>(qint64(qBefore.st_size), qint64(1) << 20)));
+        qNames.reserve(int(qMin<qint64>(sBefore.m_nSize, qint64(1) << 20)));
         while (const dirent* pEntry = readdir(pFolder))
             qNames.append(pEntry->d_name, int(std::strlen(pEntry->d_name)) + 1);
         closedir(pFolder);
-        struct stat qAfter;
-        const qint64 nAge = (qint64(qNow.tv_sec) - qint64(qBefore.st_mtim.tv_sec)) * 1000000000
-                          + (qint64(qNow.tv_nsec) - qint64(qBefore.st_mtim.tv_nsec));
         QMutexLocker qLock(&m_qMutex);
-        m_bKept = ::stat(qFolder.constData(), &qAfter) == 0 && Same(qBefore, qAfter)
-               && qBefore.st_mtim.tv_nsec != 0 && nAge >= QuietNanoseconds;
+        m_bKept = sBefore.m_bSettled && ::stat(qFolder.constData(), &qStatus) == 0
+               && IdentityOfStatus(qStatus, nNow).SameContents(sBefore);
         ++m_nKept;
         m_qAnswers.clear();
         if (m_bKept) {
             m_qFolder = qFolder;
-            m_qStat = qBefore;
+            m_sIdentity = sBefore;
             m_qNames = qNames;
         } else {
             m_qNames.clear();
@@ -114,18 +110,11 @@ public:
     }
 
 private:
-    static constexpr qint64 QuietNanoseconds = 50000000;
     static constexpr int MaxAnswers = 64;
-    static bool Same(const struct stat& a, const struct stat& b)
-    {
-        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
-            && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
-            && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-    }
     QMutex m_qMutex;
     bool m_bKept = false;
     QByteArray m_qFolder;
-    struct stat m_qStat {};
+    SFileIdentity m_sIdentity;
     QByteArray m_qNames;
     quint64 m_nKept = 0;
     QHash<QByteArray, bool> m_qAnswers;
