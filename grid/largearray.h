@@ -196,6 +196,18 @@ public:
         m_nSize += nMore;
         return p;
     }
+    // Gives up the storage without freeing it: the caller frees it with
+    // FreeGrowableArray(p, capacity * sizeof(T)), the capacity given in
+    // nCapacity. The list is left empty.
+    T* release(qint64& nCapacity)
+    {
+        T* p = m_pData;
+        nCapacity = m_nCapacity;
+        m_pData = nullptr;
+        m_nSize = 0;
+        m_nCapacity = 0;
+        return p;
+    }
     // Shortens to nCount values (never grows).
     void truncate(qint64 nCount)
     {

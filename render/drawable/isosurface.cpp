@@ -287,12 +287,14 @@ CISOSurface::~CISOSurface()
 void CISOSurface::FreePinned(SPinnedBlock (&q)[3])
 {
     for (SPinnedBlock& b : q) {
-        UnmapPinnedPages(b.m_p, b.m_nBytes);
+        if (!b.m_pLease)
+            UnmapPinnedPages(b.m_p, b.m_nBytes);
         b = SPinnedBlock();
     }
 }
 
-bool CISOSurface::PinPulledBuffers(const unsigned int nBuffers[3], void* const pData[3], const qint64 nBytes[3])
+bool CISOSurface::PinPulledBuffers(const unsigned int nBuffers[3], void* const pData[3], const qint64 nBytes[3],
+                                   const std::shared_ptr<SIsoCornerLease>& pCornerLease)
 {
     QOpenGLContext* pContext = QOpenGLContext::currentContext();
     QOpenGLFunctions_2_1* pGl = LegacyGl();
@@ -314,6 +316,8 @@ bool CISOSurface::PinPulledBuffers(const unsigned int nBuffers[3], void* const p
         if (bDone) {
             m_qPinned[a].m_p = pData[a];
             m_qPinned[a].m_nBytes = nBytes[a];
+            if (a == 0)
+                m_qPinned[a].m_pLease = pCornerLease;
         }
     }
     pGl->glBindBuffer(ExternalMemoryTarget, 0);
@@ -1797,12 +1801,16 @@ bool CISOSurface::UploadPulledSurface(qint64 N)
     constexpr qint64 PieceSize = 32768;
     std::vector<SPiece> qPieces;
     qint64 nVertices = 0, nTriangles = 0;
+    // The zone whose corners come first with vertex 0 first.
+    int nFirstZone = -1;
     for (int z = 0; z < s.GetZoneIds().size(); ++z) {
         if (s.GetZoneIds()[z] == -1)
             continue;
         const SIsoZoneResult& r = s.GetZoneResult(z);
         if (r.VertexCount() % 3 != 0)
             return false;
+        if (nFirstZone < 0 && nVertices == 0 && nTriangles == 0 && r.VertexCount() > 0)
+            nFirstZone = z;
         const qint64 nZoneVertices = r.m_qVertices.size(), nZoneTriangles = r.VertexCount() / 3;
         for (qint64 n = 0; n < nZoneVertices; n += PieceSize)
             qPieces.push_back({&r, false, n, std::min(n + PieceSize, nZoneVertices), nVertices, nTriangles});
@@ -1815,7 +1823,19 @@ bool CISOSurface::UploadPulledSurface(qint64 N)
     pGl->glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &nMaxTexels);
     if (3 * nTriangles != N || N > qint64(nMaxTexels) || nVertices > qint64(UINT_MAX))
         return false;
-    auto Fill = [](const SPiece& c, void* pOut[3]) {
+    // Where the first zone holds every corner, its corner list is the
+    // corner buffer as it stands: with pinned pages, that list's own
+    // storage when it is a mapping of its own (page-aligned), lent for as
+    // long as the buffer reads it.
+    const SIsoZoneResult* pOnly = nFirstZone >= 0 ? &s.GetZoneResult(nFirstZone) : nullptr;
+    const bool bPinned = TakesPinnedMemory(pContext);
+    std::shared_ptr<SIsoCornerLease> pCornerLease;
+    if (bPinned && pOnly && pOnly->VertexCount() == N
+        && pOnly->m_qCorners.capacity() * qint64(sizeof(quint32)) >= LargeArrayMappingBytes
+        && (reinterpret_cast<quintptr>(pOnly->m_qCorners.constData()) & 4095) == 0)
+        pCornerLease = Owner()->LendZoneCorners(nFirstZone);
+    bool bLent = pCornerLease != nullptr;
+    auto Fill = [&bLent](const SPiece& c, void* pOut[3]) {
         const SIsoZoneResult& r = *c.r;
         if (!c.bTriangles) {
             float* pPositions = static_cast<float*>(pOut[1]) + 3 * c.nVertexBase;
@@ -1828,8 +1848,9 @@ bool CISOSurface::UploadPulledSurface(qint64 N)
         const quint32 nBase = quint32(c.nVertexBase);
         for (qint64 t = c.n0; t < c.n1; ++t) {
             const qint64 u = 3 * t;
-            for (int k = 0; k < 3; ++k)
-                pCorners[u + k] = r.m_qCorners[u + k] + nBase;
+            if (!bLent)
+                for (int k = 0; k < 3; ++k)
+                    pCorners[u + k] = r.m_qCorners[u + k] + nBase;
             ToFloatTriple(IsoUnitNormal(r.Position(u), r.Position(u + 1), r.Position(u + 2)), pNormals + u);
         }
     };
@@ -1839,9 +1860,17 @@ bool CISOSurface::UploadPulledSurface(qint64 N)
         nBuffers[a] = q.GetBuffer(PullSlot + a);
     bool bDone = false;
     void* pPages[3] = {nullptr, nullptr, nullptr};
-    if (TakesPinnedMemory(pContext))
+    // The pages of the program's own mappings (not the lent list).
+    auto UnmapOwnPages = [&]() {
+        for (int a = bLent ? 1 : 0; a < 3; ++a)
+            UnmapPinnedPages(pPages[a], nBytes[a]);
+    };
+    if (bPinned)
         for (int a = 0; a < 3; ++a)
-            pPages[a] = MapPinnedPages(nBytes[a]);
+            // The driver only reads a buffer's pages: the lent list is not
+            // written through it.
+            pPages[a] = a == 0 && bLent ? const_cast<quint32*>(pOnly->m_qCorners.constData())
+                                        : MapPinnedPages(nBytes[a]);
     if (pPages[0] && pPages[1] && pPages[2]) {
         // The pages written by the pool's threads, then made the buffers'
         // storage.
@@ -1851,12 +1880,13 @@ bool CISOSurface::UploadPulledSurface(qint64 N)
                 Fill(qPieces[n], pPages);
         });
         bDone = true;
-        if (!PinPulledBuffers(nBuffers, pPages, nBytes))
-            for (int a = 0; a < 3; ++a)
-                UnmapPinnedPages(pPages[a], nBytes[a]);
+        if (!PinPulledBuffers(nBuffers, pPages, nBytes, pCornerLease))
+            UnmapOwnPages();
     } else {
-        for (int a = 0; a < 3; ++a)
-            UnmapPinnedPages(pPages[a], nBytes[a]);
+        UnmapOwnPages();
+        // The copies below hold the corners too.
+        pCornerLease.reset();
+        bLent = false;
         // The three buffers, each given its storage first.
         for (int a = 0; a < 3; ++a) {
             pGl->glBindBuffer(GL_ARRAY_BUFFER, nBuffers[a]);

@@ -35,6 +35,7 @@ class CSurfaceRawModel;
 class CSurfaceShaderProgram;
 class ISurfaceField;
 class QOpenGLFunctions_2_1;
+struct SIsoCornerLease;
 
 class CISOSurface : public CDrawable
 {
@@ -253,13 +254,20 @@ private:
     // by the pool's threads: a new buffer of the driver's own is first
     // cleared by it on one thread. Freed once the buffers have new storage,
     // after the driver has finished with them, or with the drawable.
+    // The corner buffer of a cut of one zone whose first vertex is 0 is the
+    // zone's own corner list: its storage is lent (m_pLease) instead of
+    // copied, and dropping the lease frees it once the cut has handed it
+    // over (SIsoCornerLease).
     struct SPinnedBlock
     {
         void* m_p = nullptr;
         qint64 m_nBytes = 0;
+        std::shared_ptr<SIsoCornerLease> m_pLease;
     };
     SPinnedBlock m_qPinned[3];
-    bool PinPulledBuffers(const unsigned int nBuffers[3], void* const pData[3], const qint64 nBytes[3]);
+    // pCornerLease: the first buffer's pages are that lent storage.
+    bool PinPulledBuffers(const unsigned int nBuffers[3], void* const pData[3], const qint64 nBytes[3],
+                          const std::shared_ptr<SIsoCornerLease>& pCornerLease);
     static void FreePinned(SPinnedBlock (&q)[3]);
     // How the model has the values and the threshold triples: 0 not at all,
     // 1 as the constants below, 2 as arrays.

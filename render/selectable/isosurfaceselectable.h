@@ -20,6 +20,8 @@
 #include "grid/largearray.h"
 #include "render/selectable/selectable.h"
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 class CISOSurface;
@@ -45,10 +47,30 @@ struct SIsoVertex
     };
 };
 
+// The corner storage of a cut lent to a reader that keeps reading it on its
+// own (a GL buffer over those pages): while the reader holds the lease, the
+// cut hands the storage over to it rather than write, move or free it, and
+// the storage is freed with the last reference. Holds nothing while the cut
+// still owns the storage.
+struct SIsoCornerLease
+{
+    void* m_pStorage = nullptr;
+    qint64 m_nBytes = 0;
+    SIsoCornerLease() = default;
+    SIsoCornerLease(const SIsoCornerLease&) = delete;
+    SIsoCornerLease& operator=(const SIsoCornerLease&) = delete;
+    ~SIsoCornerLease() { FreeGrowableArray(m_pStorage, m_nBytes); }
+};
+
 // The cut of one zone: the vertices, each kept once for all the triangles
 // of a brick (a cell of an unstructured zone) that use its edge the same way
 // round, and three vertex indices per triangle. Corner u (triangle u / 3)
 // answers the position, nodes and weight of the three-per-triangle lists.
+//
+// The corner list's storage may be lent (LendCorners); every change of the
+// lists goes through Reset, clear, assignment or the end of the result,
+// which first give lent storage to its lease (EndLease), so a lent list is
+// never written, moved or freed while the lease is held.
 struct SIsoZoneResult
 {
     CLargeVector<SIsoVertex> m_qVertices;
@@ -56,16 +78,78 @@ struct SIsoZoneResult
     // The second ends are node indices.
     bool m_bNodeIndices = false;
 
+    SIsoZoneResult() = default;
+    ~SIsoZoneResult() { EndLease(); }
+    // A copy has storage of its own; the lease stays with the original.
+    SIsoZoneResult(const SIsoZoneResult& o)
+        : m_qVertices(o.m_qVertices), m_qCorners(o.m_qCorners), m_bNodeIndices(o.m_bNodeIndices)
+    {
+    }
+    SIsoZoneResult& operator=(const SIsoZoneResult& o)
+    {
+        if (this != &o) {
+            EndLease();
+            m_qVertices = o.m_qVertices;
+            m_qCorners = o.m_qCorners;
+            m_bNodeIndices = o.m_bNodeIndices;
+        }
+        return *this;
+    }
+    // Moves swap, the lease going with its storage.
+    SIsoZoneResult(SIsoZoneResult&& o) noexcept { swap(o); }
+    SIsoZoneResult& operator=(SIsoZoneResult&& o) noexcept
+    {
+        swap(o);
+        return *this;
+    }
+    void swap(SIsoZoneResult& o) noexcept
+    {
+        m_qVertices.swap(o.m_qVertices);
+        m_qCorners.swap(o.m_qCorners);
+        std::swap(m_bNodeIndices, o.m_bNodeIndices);
+        m_pLease.swap(o.m_pLease);
+    }
+
     void clear()
     {
+        EndLease();
         m_qVertices.clear();
         m_qCorners.clear();
     }
-    // Empties the lists but keeps their storage for the next cut.
+    // Empties the lists but keeps their storage for the next cut (new
+    // corner storage when it was lent).
     void Reset()
     {
+        EndLease();
         m_qVertices.truncate(0);
         m_qCorners.truncate(0);
+    }
+    // The corner list's storage for a reader to keep reading as it is until
+    // it drops the lease (the same lease while one is held); null when the
+    // list is empty.
+    std::shared_ptr<SIsoCornerLease> LendCorners()
+    {
+        if (m_qCorners.isEmpty())
+            return nullptr;
+        std::shared_ptr<SIsoCornerLease> p = m_pLease.lock();
+        if (!p) {
+            p = std::make_shared<SIsoCornerLease>();
+            m_pLease = p;
+        }
+        return p;
+    }
+    // Whether a lease on the corner storage is held.
+    bool CornersLent() const { return !m_pLease.expired(); }
+    // Hands lent corner storage over to its lease, the list left empty
+    // (storage of its own again); nothing when no lease is held.
+    void EndLease()
+    {
+        if (std::shared_ptr<SIsoCornerLease> p = m_pLease.lock()) {
+            qint64 nCapacity = 0;
+            p->m_pStorage = m_qCorners.release(nCapacity);
+            p->m_nBytes = nCapacity * qint64(sizeof(quint32));
+        }
+        m_pLease.reset();
     }
     // The number of triangle corners, three per triangle.
     qint64 VertexCount() const { return m_qCorners.size(); }
@@ -94,6 +178,9 @@ struct SIsoZoneResult
     {
         return m_qVertices.capacity() * qint64(sizeof(SIsoVertex)) + m_qCorners.capacity() * qint64(sizeof(quint32));
     }
+
+private:
+    std::weak_ptr<SIsoCornerLease> m_pLease;
 };
 
 // One of the per-corner lists of a zone's cut (positions, first nodes,
@@ -179,6 +266,13 @@ public:
     CIsoWeightList GetZoneWeights(int nZone) const { return CIsoWeightList(Result(nZone)); }
     // The cut of zone index nZone itself; an empty cut for an index out of range.
     const SIsoZoneResult& GetZoneResult(int nZone) const { return Result(nZone); }
+    // Lends zone index nZone's corner storage (SIsoZoneResult::LendCorners);
+    // null for an index out of range or an empty cut.
+    std::shared_ptr<SIsoCornerLease> LendZoneCorners(int nZone)
+    {
+        return nZone >= 0 && nZone < int(m_qZoneResults.size()) ? m_qZoneResults[size_t(nZone)].LendCorners()
+                                                                  : nullptr;
+    }
 
     CISOSurface* GetISOSurface() const { return m_pDrawable; }
 

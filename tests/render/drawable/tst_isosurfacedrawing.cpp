@@ -263,6 +263,84 @@ private slots:
         }
     }
 
+    // A surface of one zone whose corner list has pages of its own (over a
+    // million corners) is drawn from that list itself where the context pins
+    // memory, with the pixels of the per-corner arrays. A new value, the
+    // zone let go of and the iso-surface deleted while the buffer still reads
+    // the list each end cleanly (the list handed over to the buffer until it
+    // is done), and the next surface draws as one made anew.
+    void lentCornerListDrawsTheSame()
+    {
+        UsePath(false);
+        const qint64 n = 430;
+        auto fBigZone = [n](SIsoDrawScene& s) {
+            const qint64 nZone = s.w.AddZone(n, n, 3, [n](qint64 i, qint64 j, qint64 k) {
+                return DVector3D(-0.8 + 1.6 * double(i) / double(n - 1), -0.8 + 1.6 * double(j) / double(n - 1),
+                                 -0.5 + 0.5 * double(k));
+            });
+            s.w.SetField(IsoVariable, nZone, [](const DVector3D& q) { return q.z + 0.3 * q.x * q.y; });
+            s.w.SetField(ColourVariable, nZone, [](const DVector3D& q) { return q.z; });
+            s.p->UpdateSubjects({nZone});
+            s.d().SetScalarVariableId(ColourVariable);
+            s.d().SetColormapRange(-0.4, 0.4);
+            s.d().SetDisplayType(2);
+            return nZone;
+        };
+        const bool bPins = QOpenGLContext::currentContext()->hasExtension("GL_AMD_pinned_memory");
+        auto fLent = [](SIsoDrawScene& s, qint64 nZone) {
+            return s.p->GetZoneResult(s.p->GetZoneIds().indexOf(nZone)).CornersLent();
+        };
+        // The per-corner arrays at both values.
+        QVector<uchar> qArrays[2];
+        CISOSurface::SetVertexPulling(false);
+        for (int v = 0; v < 2; ++v) {
+            SIsoDrawScene s;
+            const qint64 nZone = fBigZone(s);
+            s.p->SetIsoValue(v == 0 ? 0.1 : -0.1);
+            Frame(s.d());
+            QVERIFY(!s.d().IsSurfacePulled() && !fLent(s, nZone));
+            QVERIFY(Count(Clear) < Size * Size / 2);
+            qArrays[v] = m_qFrame.Pixels();
+        }
+        CISOSurface::SetVertexPulling(true);
+        QVERIFY(qArrays[0] != qArrays[1]);
+        {
+            SIsoDrawScene s;
+            const qint64 nZone = fBigZone(s);
+            Frame(s.d());
+            QVERIFY(s.d().IsSurfacePulled());
+            QVERIFY(s.p->GetZoneResult(s.p->GetZoneIds().indexOf(nZone)).VertexCount() >= (qint64(1) << 20));
+            QCOMPARE(fLent(s, nZone), bPins);
+            QVERIFY(m_qFrame.Pixels() == qArrays[0]);
+            // Cut again into new storage while the buffer reads the old.
+            s.p->SetIsoValue(-0.1);
+            Frame(s.d());
+            QCOMPARE(fLent(s, nZone), bPins);
+            QVERIFY(m_qFrame.Pixels() == qArrays[1]);
+            // The zone let go of, then taken again.
+            s.p->UpdateSubjects({});
+            Frame(s.d());
+            QCOMPARE(Count(Clear), Size * Size);
+            s.p->UpdateSubjects({nZone});
+            Frame(s.d());
+            QVERIFY(m_qFrame.Pixels() == qArrays[1]);
+            QCOMPARE(fLent(s, nZone), bPins);
+            // A copy of the iso-surface has lists of its own.
+            std::unique_ptr<ISelectable> pClone(s.p->Clone(s.p->GetViewId(), -1));
+            auto* pCopy = static_cast<CISOSurfaceSelectable*>(pClone.get());
+            QVERIFY(!pCopy->GetZoneResult(pCopy->GetZoneIds().indexOf(nZone)).CornersLent());
+            pClone.reset();
+            QCOMPARE(fLent(s, nZone), bPins);
+        }
+        // The scene's iso-surface is deleted with the buffer reading its list.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SIsoDrawScene s;
+        fBigZone(s);
+        s.p->SetIsoValue(-0.1);
+        Frame(s.d());
+        QVERIFY(m_qFrame.Pixels() == qArrays[1]);
+    }
+
     void path_data()
     {
         QTest::addColumn<bool>("bLists");

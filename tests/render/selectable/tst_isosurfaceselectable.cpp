@@ -371,6 +371,85 @@ private slots:
         }
     }
 
+    // Lent corner storage stays in place and unchanged until the lease is
+    // dropped, whatever the result goes through: a new cut (into storage of
+    // its own), a move out of a list of results and their erasing, a copy
+    // assigned over it, its end.
+    void lentCornersStayUntilLetGo()
+    {
+        const IVector3D n(12, 11, 10);
+        auto pGrid = MakeGrid(n, [](qint64 i, qint64 j, qint64 k) { return Lattice(i, j, k, 0.4); });
+        auto pValues = MakeValues(n, [](qint64 i, qint64 j, qint64 k) { return PlaneValue(Lattice(i, j, k, 0.4)); });
+        auto fCut = [&](SIsoZoneResult& r, double dIso) {
+            CISOSurfaceSelectable::ExtractStructured(pGrid.get(), pValues.get(), dIso, false, 0.0, r);
+        };
+        SIsoZoneResult qFirst, qSecond;
+        fCut(qFirst, PlaneOffset);
+        fCut(qSecond, PlaneOffset + 0.3);
+        QVERIFY(qFirst.VertexCount() > 0 && qSecond.VertexCount() > 0);
+        const std::vector<quint32> qCorners(qFirst.m_qCorners.begin(), qFirst.m_qCorners.end());
+        // The lent bytes, read where they were lent.
+        auto fLentSame = [&](const std::shared_ptr<SIsoCornerLease>& p, const quint32* pLent) {
+            return p && std::equal(qCorners.begin(), qCorners.end(), pLent);
+        };
+        for (int nCase = 0; nCase < 5; ++nCase) {
+            std::vector<SIsoZoneResult> q(3);
+            fCut(q[1], PlaneOffset);
+            const quint32* pLent = q[1].m_qCorners.constData();
+            std::shared_ptr<SIsoCornerLease> pLease = q[1].LendCorners();
+            QVERIFY(q[1].CornersLent() && pLease == q[1].LendCorners());
+            SIsoZoneResult* pNow = &q[1];
+            switch (nCase) {
+            case 0:
+                fCut(q[1], PlaneOffset + 0.3);
+                QVERIFY(SameResult(q[1], qSecond));
+                QVERIFY(q[1].m_qCorners.constData() != pLent);
+                break;
+            case 1:
+                // Moved along as the list grows, then erased.
+                q.resize(40);
+                pNow = &q[1];
+                QVERIFY(pNow->CornersLent() && pNow->m_qCorners.constData() == pLent);
+                q.erase(q.begin());
+                pNow = &q[0];
+                QVERIFY(pNow->CornersLent() && pNow->m_qCorners.constData() == pLent);
+                q.erase(q.begin());
+                pNow = nullptr;
+                break;
+            case 2:
+                q[1] = qSecond;
+                QVERIFY(SameResult(q[1], qSecond));
+                break;
+            case 3:
+                q.clear();
+                pNow = nullptr;
+                break;
+            case 4: {
+                // A copy has lists of its own, the lease staying with the original.
+                SIsoZoneResult qCopy(q[1]);
+                QVERIFY(!qCopy.CornersLent() && qCopy.m_qCorners.constData() != pLent);
+                QVERIFY(SameResult(qCopy, qFirst));
+                break;
+            }
+            }
+            QVERIFY2(fLentSame(pLease, pLent), qPrintable(QString("case %1").arg(nCase)));
+            if (pNow)
+                QCOMPARE(pNow->CornersLent(), nCase == 4);
+            pLease.reset();
+            if (pNow)
+                QVERIFY(!pNow->CornersLent());
+        }
+        // A lease dropped at once leaves the storage with the cut: the next
+        // cut writes into it.
+        SIsoZoneResult r;
+        fCut(r, PlaneOffset);
+        const quint32* pKept = r.m_qCorners.constData();
+        r.LendCorners();
+        fCut(r, PlaneOffset);
+        QVERIFY(!r.CornersLent() && r.m_qCorners.constData() == pKept);
+        QVERIFY(SameResult(r, qFirst));
+    }
+
     // The area of the sphere |x - c| = R converges to 4 pi R^2, at second order.
     void sphereAreaConverges()
     {
