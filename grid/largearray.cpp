@@ -130,13 +130,8 @@ void FreeLargeArray(void* pData, qint64 nBytes)
 namespace {
 constexpr qint64 HugePageBytes = qint64(2) << 20;
 
-qint64 HugePageCeiling(qint64 nBytes)
-{
-    return (nBytes + HugePageBytes - 1) / HugePageBytes * HugePageBytes;
-}
-
-// A mapping of nBytes (whole 2 MiB pieces) at a 2 MiB boundary, advised to
-// take huge pages; null when it cannot be had.
+// A mapping of nBytes (whole pages) at a 2 MiB boundary, advised to take
+// huge pages; null when it cannot be had.
 char* MapHugeAligned(qint64 nBytes)
 {
     const size_t nLength = size_t(nBytes);
@@ -167,7 +162,7 @@ void* AllocateGrowableArray(qint64 nBytes, bool bZeroed)
         return bZeroed ? std::calloc(size_t(nBytes), 1) : std::malloc(size_t(nBytes));
     if (nBytes > qint64(SIZE_MAX / 4))
         return nullptr;
-    return MapHugeAligned(HugePageCeiling(nBytes));
+    return MapHugeAligned(PageCeiling(nBytes));
 }
 
 void FreeGrowableArray(void* pData, qint64 nBytes)
@@ -178,7 +173,7 @@ void FreeGrowableArray(void* pData, qint64 nBytes)
         std::free(pData);
         return;
     }
-    munmap(pData, size_t(HugePageCeiling(nBytes)));
+    munmap(pData, size_t(PageCeiling(nBytes)));
 }
 
 void* ResizeGrowableArray(void* pData, qint64 nOldBytes, qint64 nNewBytes, bool bZeroed)
@@ -190,8 +185,8 @@ void* ResizeGrowableArray(void* pData, qint64 nOldBytes, qint64 nNewBytes, bool 
     if (nOldBytes < MappingThreshold && nNewBytes < MappingThreshold)
         return std::realloc(pData, size_t(nNewBytes));
     if (nOldBytes >= MappingThreshold && nNewBytes >= MappingThreshold) {
-        const qint64 nOld = HugePageCeiling(nOldBytes);
-        const qint64 nNew = HugePageCeiling(nNewBytes);
+        const qint64 nOld = PageCeiling(nOldBytes);
+        const qint64 nNew = PageCeiling(nNewBytes);
         if (nNew == nOld)
             return pData;
         if (nNew < nOld) {

@@ -29,9 +29,12 @@ void FreeLargeArray(void* pData, qint64 nBytes);
 
 // Storage of growable lists (CLargeVector), which are written as they are
 // made rather than read from a file: from LargeArrayMappingBytes on, a
-// mapping of whole 2 MiB pieces at a 2 MiB boundary with huge-page advice,
-// since on these machines a fault per fresh 4 KiB page cost four times what
-// the huge pages of the same bytes did (untouched room stays not resident);
+// mapping at a 2 MiB boundary with huge-page advice, since on these machines
+// a fault per fresh 4 KiB page cost four times what the huge pages of the
+// same bytes did (untouched room stays not resident). The mapping is the
+// bytes rounded to a page: its whole 2 MiB pieces take huge pages and the
+// rest ordinary ones, so a list held at its size keeps no more than a page
+// of room resident past its end (a last huge page is resident whole);
 // below it, calloc, or malloc when the bytes need not be zero (bZeroed
 // false: the list writes what it holds). Bytes are zero when new otherwise.
 // Free with FreeGrowableArray and the same byte count.
