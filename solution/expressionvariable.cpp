@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -114,6 +115,92 @@ QString ReferenceTextOf(const IVariable* pVariable, const SVariableDependency& d
     }
     sText += QLatin1Char('>');
     return sText;
+}
+
+// The place of the first occurrence of the ASCII text sPart in sText, or
+// -1: where the text in Latin-1 (one byte for each character, '?' for
+// those beyond it) has it, without writing that out.
+qsizetype FindAscii(const QString& sText, std::string_view sPart)
+{
+    const int nPart = int(sPart.size());
+    const int nSize = sText.size();
+    if (nPart == 0)
+        return 0;
+    const ushort* p = reinterpret_cast<const ushort*>(sText.constData());
+    const ushort cFirst = ushort(uchar(sPart[0]));
+    for (int n = 0; n + nPart <= nSize; ++n) {
+        if (p[n] != cFirst)
+            continue;
+        int m = 1;
+        while (m < nPart && p[n + m] == ushort(uchar(sPart[size_t(m)])))
+            ++m;
+        if (m == nPart)
+            return n;
+    }
+    return -1;
+}
+
+// sText.replace(sBefore, sAfter, Qt::CaseSensitive) for the reference
+// sBefore = sOpen + sName + sClose: every occurrence, found left to right
+// without overlapping, replaced. The reference is never written out, and
+// the text is written once, only when the reference occurs in it.
+void ReplaceReference(QString& sText, QLatin1String sOpen, const QString& sName, QLatin1String sClose,
+                      QLatin1String sAfter)
+{
+    const int nOpen = sOpen.size();
+    const int nName = sName.size();
+    const int nClose = sClose.size();
+    const int nBefore = nOpen + nName + nClose;
+    const int nSize = sText.size();
+    if (nBefore == 0) {
+        sText.replace(QString(), sAfter, Qt::CaseSensitive);
+        return;
+    }
+    const ushort* p = reinterpret_cast<const ushort*>(sText.constData());
+    const ushort* pName = reinterpret_cast<const ushort*>(sName.constData());
+    auto MatchesAt = [&](int nAt) {
+        const ushort* q = p + nAt;
+        for (int n = 0; n < nOpen; ++n)
+            if (q[n] != ushort(uchar(sOpen.at(n).toLatin1())))
+                return false;
+        q += nOpen;
+        for (int n = 0; n < nName; ++n)
+            if (q[n] != pName[n])
+                return false;
+        q += nName;
+        for (int n = 0; n < nClose; ++n)
+            if (q[n] != ushort(uchar(sClose.at(n).toLatin1())))
+                return false;
+        return true;
+    };
+    // The places of the matches, leftmost first, none overlapping the one
+    // before.
+    const ushort cFirst = nOpen > 0 ? ushort(uchar(sOpen.at(0).toLatin1())) : nName > 0 ? pName[0]
+                                                                            : ushort(uchar(sClose.at(0).toLatin1()));
+    QVarLengthArray<int, 16> qAt;
+    for (int n = 0; n + nBefore <= nSize;) {
+        if (p[n] == cFirst && MatchesAt(n)) {
+            qAt.append(n);
+            n += nBefore;
+        } else {
+            ++n;
+        }
+    }
+    if (qAt.isEmpty())
+        return;
+    const int nAfter = sAfter.size();
+    QString sResult(nSize + int(qAt.size()) * (nAfter - nBefore), Qt::Uninitialized);
+    ushort* pOut = reinterpret_cast<ushort*>(sResult.data());
+    int nCopied = 0;
+    for (int nAt : qAt) {
+        std::memcpy(pOut, p + nCopied, size_t(nAt - nCopied) * sizeof(ushort));
+        pOut += nAt - nCopied;
+        for (int n = 0; n < nAfter; ++n)
+            *pOut++ = ushort(uchar(sAfter.data()[n]));
+        nCopied = nAt + nBefore;
+    }
+    std::memcpy(pOut, p + nCopied, size_t(nSize - nCopied) * sizeof(ushort));
+    sText = sResult;
 }
 
 } // namespace
@@ -232,8 +319,15 @@ bool CExpressionVariable::SetFormula(const QString& sFormula, bool bSimulation, 
             continue;
         m_qDependencies.append(d);
         qNames.append(IdentifierBytes(nId, d.second));
-        m_sFormula.replace(ReferenceTextOf(pDependency, d, bSimulation, bTime), QLatin1String(qNames.last()),
-                           Qt::CaseSensitive);
+        // The reference as ReferenceTextOf writes it, "<name>" unless it is
+        // qualified, replaced by the identifier.
+        const QLatin1String sIdentifier(qNames.last());
+        if (bSimulation || (bTime && d.second != -1.0))
+            ReplaceReference(m_sFormula, QLatin1String(), ReferenceTextOf(pDependency, d, bSimulation, bTime),
+                             QLatin1String(), sIdentifier);
+        else
+            ReplaceReference(m_sFormula, QLatin1String("<"), pDependency->GetName(), QLatin1String(">"),
+                             sIdentifier);
     }
 
     // Build the new tree beside the old one; evaluations keep using the old
@@ -287,10 +381,6 @@ bool CExpressionVariable::RebindsAsBound() const
     // compiled from the identifiers the dependencies have now.
     if (!m_qValues || m_sFormula.contains('<') || m_qBindingNames.size() != m_qDependencies.size())
         return false;
-    // Searched for the ASCII identifiers, the text in Latin-1 has their
-    // places (one byte for each character).
-    const QByteArray qText = m_sFormula.toLatin1();
-    const std::string_view sText(qText.constData(), size_t(qText.size()));
     qsizetype nLastFirst = -1;
     for (int n = 0; n < m_qDependencies.size(); ++n) {
         const SVariableDependency& d = m_qDependencies[n];
@@ -306,8 +396,7 @@ bool CExpressionVariable::RebindsAsBound() const
         if (std::string_view(qBound.constData(), size_t(qBound.size())) != sIdentifier)
             return false;
         // The dependencies are in the order their references first appear.
-        const size_t nFound = sText.find(sIdentifier);
-        const qsizetype nFirst = nFound == std::string_view::npos ? -1 : qsizetype(nFound);
+        const qsizetype nFirst = FindAscii(m_sFormula, sIdentifier);
         if (nFirst <= nLastFirst)
             return false;
         nLastFirst = nFirst;

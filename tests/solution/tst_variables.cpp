@@ -169,6 +169,40 @@ private slots:
             QCOMPARE(e->GetFormula(false, bTime), sFormula);
     }
 
+    // A reference is replaced wherever its whole text stands, and only
+    // there: a name that begins another, repeats, signs around a reference
+    // and a reference written differently. The text reads back as it was.
+    void referencesAreReplacedWhole_data()
+    {
+        QTest::addColumn<QString>("sFormula");
+        QTest::addColumn<bool>("bValid");
+        QTest::addColumn<int>("nDependencies");
+        QTest::addColumn<double>("dValue"); // with r = 2, ru = 6
+
+        QTest::newRow("name beginning another") << "<ru>/<r>" << true << 2 << 3.0;
+        QTest::newRow("repeated") << "<r>*<r>+<r>" << true << 1 << 6.0;
+        QTest::newRow("inside another sign pair") << "<<r>>" << false << 0 << 999999.0;
+        QTest::newRow("side by side") << "<r><ru>" << false << 2 << 999999.0;
+        QTest::newRow("written with a space") << "<r >+<r>" << false << 1 << 999999.0;
+    }
+    void referencesAreReplacedWhole()
+    {
+        QFETCH(QString, sFormula);
+        QFETCH(bool, bValid);
+        QFETCH(int, nDependencies);
+        QFETCH(double, dValue);
+        FileVariable(-1, "r");
+        FileVariable(-1, "ru");
+        CExpressionVariable* e = Expression(-1, "e", sFormula);
+        QCOMPARE(e->IsValid(), bValid);
+        QCOMPARE(e->GetDependencies().size(), nDependencies);
+        QCOMPARE(e->GetFormula(false, false), sFormula);
+        QVector<double> qInputs;
+        for (const SVariableDependency& d : e->GetDependencies())
+            qInputs.append(Manager()->GetVariable(qint64(d.first))->GetName() == "r" ? 2.0 : 6.0);
+        QCOMPARE(e->EvaluateScalarAt(qInputs.constData(), qInputs.size(), false), dValue);
+    }
+
     void constantFormulaIsAScalarConstant()
     {
         FileVariable(-1, "a")->SetLocation(2);
@@ -280,6 +314,7 @@ private slots:
         QTest::newRow("time of seven digits") << "<a@2.5>+<b@0.1234567>" << true << 0 << 1;
         QTest::newRow("id replaced") << "<a>/<b>" << false << 4 << 1;
         QTest::newRow("not compiling") << "<a>+" << false << 0 << 1;
+        QTest::newRow("beyond Latin-1") << QString::fromUtf8("<a>*<b>+\u03c9") << false << 0 << 2;
     }
 
     void rebindingResolvesAsParsingAgain()
