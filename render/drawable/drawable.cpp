@@ -392,6 +392,9 @@ namespace {
 struct SHighlightMemo
 {
     TPointerMap<const ISelectable*, quint8> qOwners;
+    // Room made for that many owners at the first one kept (a frame whose
+    // drawables draw nothing asks about none).
+    int nOwnersExpected = 0;
     // The owner answered last and its bits: a drawable is asked both
     // questions in turn, and drawables of one owner come together.
     const ISelectable* pLastOwner = nullptr;
@@ -429,6 +432,10 @@ bool IsHighlighted(const CDrawable& d, bool bCheckSimulation, bool bPreview)
         const ISelectable* pOwner = d.GetSelectable();
         if (pOwner == pMemo->pLastOwner && (pMemo->nLastKept & nKnown))
             return (pMemo->nLastKept & (nKnown << 1)) != 0;
+        if (pMemo->nOwnersExpected > 0) {
+            pMemo->qOwners.reserve(pMemo->nOwnersExpected);
+            pMemo->nOwnersExpected = 0;
+        }
         pKept = &pMemo->qOwners.insert(pOwner);
         if (*pKept & nKnown) {
             pMemo->pLastOwner = pOwner;
@@ -464,7 +471,7 @@ CDrawable::CHighlightScope::CHighlightScope(int nOwners)
 {
     if (g_nHighlightScopes++ == 0) {
         g_pHighlightMemo = new SHighlightMemo;
-        g_pHighlightMemo->qOwners.reserve(nOwners);
+        g_pHighlightMemo->nOwnersExpected = nOwners;
     }
 }
 
