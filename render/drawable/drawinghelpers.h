@@ -4,6 +4,7 @@
 // transform pre-multiplication used by geometry builds. All run on the GUI
 // thread with the view's context current and the pass's program bound.
 
+#include "core/debuglog.h"
 #include "core/geometry.h"
 
 #include <QMatrix4x4>
@@ -70,6 +71,10 @@ public:
     ~CFramePreferencesScope();
     CFramePreferencesScope(const CFramePreferencesScope&) = delete;
     CFramePreferencesScope& operator=(const CFramePreferencesScope&) = delete;
+
+private:
+    // IsTracing too: the grid look-ups of a frame's builds ask it each.
+    CTracingScope m_qTracing;
 };
 // Whether n entries of that many bytes each fit one list.
 bool FitsInList(qint64 n, qint64 nBytesEach);
