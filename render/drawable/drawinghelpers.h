@@ -61,6 +61,10 @@ void SetupVectorUniforms(CSurfaceShaderProgram* pProgram, const CDrawable& qDraw
 bool UseDisplayLists();
 // The preference "Display.PointSize".
 qint64 PointSizePreference();
+// SurfaceServices().Time of the view and simulation; kept for the last pair
+// asked while a CFramePreferencesScope lives (the view's time does not change
+// while a frame is drawn, and its drawables ask it each).
+double FrameTime(qint64 nViewId, qint64 nSimulationId);
 // While one lives on this thread, UseDisplayLists and PointSizePreference
 // answer what they read first: the preferences do not change while a frame
 // is drawn, and a frame of many drawables asked each several times.

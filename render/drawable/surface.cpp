@@ -325,7 +325,7 @@ IGrid* CSurface::getDisplayGrid(QList<IGrid*>& qGrids)
 
 bool CSurface::NeedsUpdate()
 {
-    const double t = SurfaceServices().Time(m_nViewId, m_nSimulationId);
+    const double t = FrameTime(m_nViewId, m_nSimulationId);
     if (!(t == m_dTimeCode))
         return true;
     const bool bSurface = IsSurfaceMode();
@@ -349,7 +349,7 @@ bool CSurface::NeedsUpdate()
 
 void CSurface::UpdateGeometry()
 {
-    const double t = SurfaceServices().Time(m_nViewId, m_nSimulationId);
+    const double t = FrameTime(m_nViewId, m_nSimulationId);
     const bool bSurface = IsSurfaceMode();
     const bool bVectors = IsVectorShown();
     const bool bContours = IsContourShown();
@@ -686,10 +686,10 @@ void CSurface::BuildThresholdValues(int r)
     }
     // The drawable's threshold record has one entry: channel 0. Channel 2
     // carries the blanking values.
-    const SThresholdFilter sFilter = GetThresholdFilter();
+    // (GetThresholdFilter's one entry, read without making its list.)
     std::unique_ptr<ISurfaceField> pChannel[3];
-    if (sFilter.m_bEnabled && !sFilter.m_qEntries.isEmpty() && sFilter.m_qEntries[0].m_nVariableId != -1)
-        pChannel[0] = LatticeField(sFilter.m_qEntries[0].m_nVariableId);
+    if (m_bThresholdEnable && m_nThresholdVariableId != -1)
+        pChannel[0] = LatticeField(m_nThresholdVariableId);
     if (m_bShowHoles)
         pChannel[2] = HoleField(m_bDisplayOnNodes ? 1 : 2);
     for (int c = 0; c < 3; ++c)
