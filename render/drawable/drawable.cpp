@@ -9,11 +9,14 @@
 #include <QOpenGLFunctions_2_1>
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 
 namespace {
 // Process-wide drawable counter: starts at 1, never reuses a value.
 qint64 g_nNextDrawableId = 1;
+// Drawables holding a legend of their own.
+std::atomic<int> g_nLegends{0};
 
 // The defaults scopes alive on this thread and the line thickness the
 // outermost one read: a scope speaks for the drawables its own thread makes.
@@ -75,6 +78,8 @@ CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint
 
 CDrawable::~CDrawable()
 {
+    if (m_pAnnotationColormap)
+        --g_nLegends;
     DeleteDisplayLists();
     CDrawableManager* pManager = CDrawableManager::Instance();
     pManager->ForgetBulkDeletion(this);
@@ -113,11 +118,17 @@ void CDrawable::SetId(qint64 nId)
         m_pAnnotationColormap->SetDrawableId(nId);
 }
 
+int CDrawable::LegendCount()
+{
+    return g_nLegends.load();
+}
+
 CAnnotationColormap* CDrawable::GetAnnotationColormap()
 {
     if (!m_pAnnotationColormap) {
         m_pAnnotationColormap = std::make_unique<CAnnotationColormap>();
         m_pAnnotationColormap->SetDrawableId(m_nId);
+        ++g_nLegends;
     }
     return m_pAnnotationColormap.get();
 }

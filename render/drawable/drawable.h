@@ -334,6 +334,10 @@ public:
     bool IsColormapBindToLocal() const override { return m_colormap.m_bBindToLocal; }
     CAnnotationColormap* GetAnnotationColormap() override;
     CAnnotationColormap* FindAnnotationColormap() override { return m_pAnnotationColormap.get(); }
+    // How many drawables hold a legend now: while none does, every one
+    // answers FindAnnotationColormap with null (what paints legends skips
+    // the walk over a view's drawables).
+    static int LegendCount();
     void SetScalarVariableId(qint64 nId) override;
     qint64 GetScalarVariableId() const override { return m_nScalarVariableId; }
     qint64 GetColorVariableId() const override;
