@@ -5,9 +5,36 @@
 #include <QDateTime>
 #include <QDebug>
 
-bool IsTracing()
+namespace {
+
+thread_local int g_nTracingScopes = 0;
+thread_local int g_nTracingKept = -1; // -1: not read in the outermost scope yet
+
+bool ReadTracing()
 {
     return CPreferences::Instance().GetInt(QStringLiteral("Data.DebugLevel"), 0) >= TraceLevel;
+}
+
+} // namespace
+
+bool IsTracing()
+{
+    if (g_nTracingScopes == 0)
+        return ReadTracing();
+    if (g_nTracingKept < 0)
+        g_nTracingKept = ReadTracing() ? 1 : 0;
+    return g_nTracingKept != 0;
+}
+
+CTracingScope::CTracingScope()
+{
+    if (g_nTracingScopes++ == 0)
+        g_nTracingKept = -1;
+}
+
+CTracingScope::~CTracingScope()
+{
+    --g_nTracingScopes;
 }
 
 CDebugLog& CDebugLog::Instance()

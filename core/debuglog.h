@@ -29,6 +29,18 @@ constexpr int TraceLevel = 2;
 // build a line.
 bool IsTracing();
 
+// While one lives on this thread (they nest), IsTracing answers what it read
+// first: for code that asks it for each of many objects while the
+// preferences cannot change (a view's frame, CFramePreferencesScope).
+class CTracingScope
+{
+public:
+    CTracingScope();
+    ~CTracingScope();
+    CTracingScope(const CTracingScope&) = delete;
+    CTracingScope& operator=(const CTracingScope&) = delete;
+};
+
 // A tracing line without time stamps.
 inline void LogTrace(const QString& sText)
 {

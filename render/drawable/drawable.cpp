@@ -9,11 +9,14 @@
 #include <QOpenGLFunctions_2_1>
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 
 namespace {
 // Process-wide drawable counter: starts at 1, never reuses a value.
 qint64 g_nNextDrawableId = 1;
+// Drawables holding a legend of their own.
+std::atomic<int> g_nLegends{0};
 
 // The defaults scopes alive on this thread and the line thickness the
 // outermost one read: a scope speaks for the drawables its own thread makes.
@@ -75,6 +78,8 @@ CDrawable::CDrawable(int nRenderKind, qint64 nSimulationId, qint64 nViewId, qint
 
 CDrawable::~CDrawable()
 {
+    if (m_pAnnotationColormap)
+        --g_nLegends;
     DeleteDisplayLists();
     CDrawableManager* pManager = CDrawableManager::Instance();
     pManager->ForgetBulkDeletion(this);
@@ -113,11 +118,17 @@ void CDrawable::SetId(qint64 nId)
         m_pAnnotationColormap->SetDrawableId(nId);
 }
 
+int CDrawable::LegendCount()
+{
+    return g_nLegends.load();
+}
+
 CAnnotationColormap* CDrawable::GetAnnotationColormap()
 {
     if (!m_pAnnotationColormap) {
         m_pAnnotationColormap = std::make_unique<CAnnotationColormap>();
         m_pAnnotationColormap->SetDrawableId(m_nId);
+        ++g_nLegends;
     }
     return m_pAnnotationColormap.get();
 }
@@ -392,6 +403,9 @@ namespace {
 struct SHighlightMemo
 {
     TPointerMap<const ISelectable*, quint8> qOwners;
+    // Room made for that many owners at the first one kept (a frame whose
+    // drawables draw nothing asks about none).
+    int nOwnersExpected = 0;
     // The owner answered last and its bits: a drawable is asked both
     // questions in turn, and drawables of one owner come together.
     const ISelectable* pLastOwner = nullptr;
@@ -429,6 +443,10 @@ bool IsHighlighted(const CDrawable& d, bool bCheckSimulation, bool bPreview)
         const ISelectable* pOwner = d.GetSelectable();
         if (pOwner == pMemo->pLastOwner && (pMemo->nLastKept & nKnown))
             return (pMemo->nLastKept & (nKnown << 1)) != 0;
+        if (pMemo->nOwnersExpected > 0) {
+            pMemo->qOwners.reserve(pMemo->nOwnersExpected);
+            pMemo->nOwnersExpected = 0;
+        }
         pKept = &pMemo->qOwners.insert(pOwner);
         if (*pKept & nKnown) {
             pMemo->pLastOwner = pOwner;
@@ -464,7 +482,7 @@ CDrawable::CHighlightScope::CHighlightScope(int nOwners)
 {
     if (g_nHighlightScopes++ == 0) {
         g_pHighlightMemo = new SHighlightMemo;
-        g_pHighlightMemo->qOwners.reserve(nOwners);
+        g_pHighlightMemo->nOwnersExpected = nOwners;
     }
 }
 

@@ -131,6 +131,13 @@ public:
     virtual void SetThresholdVariableId(qint64 nId) = 0;
     virtual qint64 GetThresholdVariableId() const = 0;
     virtual void Draw(bool bPass) = 0;
+    // For a frame that would draw the drawable at least once (its pass's
+    // program bound, the legacy functions at hand, a display type of the
+    // view's order and an instance to draw it in): when such a draw would
+    // show nothing (no geometry) and cull nothing (no bounds), does to the
+    // drawable what that draw would do and answers true, so the frame
+    // leaves it out. False: the frame draws it as usual.
+    virtual bool SettleEmptyDraw() { return false; }
     // Work a draw put off until its view is idle (a large list compiled
     // after the first frame was shown from buffers). The view's context is
     // current; asked for through CDrawableManager::RequestLateBuild.
@@ -327,6 +334,10 @@ public:
     bool IsColormapBindToLocal() const override { return m_colormap.m_bBindToLocal; }
     CAnnotationColormap* GetAnnotationColormap() override;
     CAnnotationColormap* FindAnnotationColormap() override { return m_pAnnotationColormap.get(); }
+    // How many drawables hold a legend now: while none does, every one
+    // answers FindAnnotationColormap with null (what paints legends skips
+    // the walk over a view's drawables).
+    static int LegendCount();
     void SetScalarVariableId(qint64 nId) override;
     qint64 GetScalarVariableId() const override { return m_nScalarVariableId; }
     qint64 GetColorVariableId() const override;

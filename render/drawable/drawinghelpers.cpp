@@ -4,6 +4,7 @@
 #include "render/colormap/colormaptables.h"
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawableservices.h"
+#include "render/drawable/surfaceservices.h"
 #include "render/viewer/colormaptexture.h"
 #include "render/viewer/glitemtree.h"
 #include "render/viewer/rawmodel.h"
@@ -195,6 +196,11 @@ namespace {
 thread_local int g_nFramePreferenceScopes = 0;
 thread_local int g_nFrameDisplayLists = -1;
 thread_local qint64 g_nFramePointSize = -1;
+// FrameTime's last answer and its view and simulation, while kept.
+thread_local qint64 g_nFrameTimeView = -1;
+thread_local qint64 g_nFrameTimeSimulation = -1;
+thread_local bool g_bFrameTimeKept = false;
+thread_local double g_dFrameTime = 0.0;
 
 } // namespace
 
@@ -203,12 +209,26 @@ CFramePreferencesScope::CFramePreferencesScope()
     if (g_nFramePreferenceScopes++ == 0) {
         g_nFrameDisplayLists = -1;
         g_nFramePointSize = -1;
+        g_bFrameTimeKept = false;
     }
 }
 
 CFramePreferencesScope::~CFramePreferencesScope()
 {
     --g_nFramePreferenceScopes;
+}
+
+double FrameTime(qint64 nViewId, qint64 nSimulationId)
+{
+    if (g_nFramePreferenceScopes == 0)
+        return SurfaceServices().Time(nViewId, nSimulationId);
+    if (!g_bFrameTimeKept || g_nFrameTimeView != nViewId || g_nFrameTimeSimulation != nSimulationId) {
+        g_dFrameTime = SurfaceServices().Time(nViewId, nSimulationId);
+        g_nFrameTimeView = nViewId;
+        g_nFrameTimeSimulation = nSimulationId;
+        g_bFrameTimeKept = true;
+    }
+    return g_dFrameTime;
 }
 
 bool UseDisplayLists()

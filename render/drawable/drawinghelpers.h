@@ -4,6 +4,7 @@
 // transform pre-multiplication used by geometry builds. All run on the GUI
 // thread with the view's context current and the pass's program bound.
 
+#include "core/debuglog.h"
 #include "core/geometry.h"
 
 #include <QMatrix4x4>
@@ -60,6 +61,10 @@ void SetupVectorUniforms(CSurfaceShaderProgram* pProgram, const CDrawable& qDraw
 bool UseDisplayLists();
 // The preference "Display.PointSize".
 qint64 PointSizePreference();
+// SurfaceServices().Time of the view and simulation; kept for the last pair
+// asked while a CFramePreferencesScope lives (the view's time does not change
+// while a frame is drawn, and its drawables ask it each).
+double FrameTime(qint64 nViewId, qint64 nSimulationId);
 // While one lives on this thread, UseDisplayLists and PointSizePreference
 // answer what they read first: the preferences do not change while a frame
 // is drawn, and a frame of many drawables asked each several times.
@@ -70,6 +75,10 @@ public:
     ~CFramePreferencesScope();
     CFramePreferencesScope(const CFramePreferencesScope&) = delete;
     CFramePreferencesScope& operator=(const CFramePreferencesScope&) = delete;
+
+private:
+    // IsTracing too: the grid look-ups of a frame's builds ask it each.
+    CTracingScope m_qTracing;
 };
 // Whether n entries of that many bytes each fit one list.
 bool FitsInList(qint64 n, qint64 nBytesEach);

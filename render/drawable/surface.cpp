@@ -325,7 +325,7 @@ IGrid* CSurface::getDisplayGrid(QList<IGrid*>& qGrids)
 
 bool CSurface::NeedsUpdate()
 {
-    const double t = SurfaceServices().Time(m_nViewId, m_nSimulationId);
+    const double t = FrameTime(m_nViewId, m_nSimulationId);
     if (!(t == m_dTimeCode))
         return true;
     const bool bSurface = IsSurfaceMode();
@@ -349,7 +349,7 @@ bool CSurface::NeedsUpdate()
 
 void CSurface::UpdateGeometry()
 {
-    const double t = SurfaceServices().Time(m_nViewId, m_nSimulationId);
+    const double t = FrameTime(m_nViewId, m_nSimulationId);
     const bool bSurface = IsSurfaceMode();
     const bool bVectors = IsVectorShown();
     const bool bContours = IsContourShown();
@@ -364,10 +364,12 @@ void CSurface::UpdateGeometry()
     }
     m_nBuiltPath = nPath;
     if (bSurface) {
+        m_bBuildFoundNoGrid = false;
         if (!m_bGeometryBuilt)
             BuildSurfaceGeometry();
         if (!m_bValuesBuilt)
             BuildColorValues(1);
+        m_bBuildFoundNoGrid = false;
         if (!m_bThresholdBuilt)
             BuildThresholdValues(1);
     }
@@ -513,9 +515,9 @@ void CSurface::ComputeCellNormals(qint64 nr, qint64 nc, int nStride)
 void CSurface::BuildSurfaceGeometry()
 {
     StartBuild(true);
-    const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
     SGridHold qHold;
     IGrid* pGrid = getDisplayGrid(qHold.m_qGrids);
+    m_bBuildFoundNoGrid = !pGrid;
     const qint64 nr = RowCount();
     const qint64 nc = ColumnCount();
     const qint64 n = nr * nc;
@@ -531,6 +533,7 @@ void CSurface::BuildSurfaceGeometry()
         ClearPickTree();
         return;
     }
+    const double dTolerance = SurfaceServices().CellPointTolerance(m_nSimulationId, m_nItemId);
     const int nPoints = int(n);
     m_qPositions.resize(nPoints);
     m_qNormals.resize(nPoints);
@@ -626,6 +629,10 @@ void CSurface::BuildColorValues(int r)
 {
     m_dMinValue = DBL_MAX;
     m_dMaxValue = -DBL_MAX;
+    // The geometry build just before found no grid (and left the cell-grid
+    // flag as a look-up now would).
+    if (m_bBuildFoundNoGrid)
+        return;
     SGridHold qHold;
     IGrid* pGrid = getDisplayGrid(qHold.m_qGrids);
     const qint64 nr = RowCount();
@@ -679,10 +686,10 @@ void CSurface::BuildThresholdValues(int r)
     }
     // The drawable's threshold record has one entry: channel 0. Channel 2
     // carries the blanking values.
-    const SThresholdFilter sFilter = GetThresholdFilter();
+    // (GetThresholdFilter's one entry, read without making its list.)
     std::unique_ptr<ISurfaceField> pChannel[3];
-    if (sFilter.m_bEnabled && !sFilter.m_qEntries.isEmpty() && sFilter.m_qEntries[0].m_nVariableId != -1)
-        pChannel[0] = LatticeField(sFilter.m_qEntries[0].m_nVariableId);
+    if (m_bThresholdEnable && m_nThresholdVariableId != -1)
+        pChannel[0] = LatticeField(m_nThresholdVariableId);
     if (m_bShowHoles)
         pChannel[2] = HoleField(m_bDisplayOnNodes ? 1 : 2);
     for (int c = 0; c < 3; ++c)
@@ -691,9 +698,17 @@ void CSurface::BuildThresholdValues(int r)
         // No channel in use: the program reads no triple, and every vertex
         // would have the same one. One is kept.
         m_qThreshold = QVector<DVector3D>();
-        if (n > 0)
-            m_qThreshold.append(DVector3D(GetSurfaceValue(1, 1, nullptr), GetSurfaceValue(1, 1, nullptr),
-                                          GetSurfaceValue(1, 1, nullptr)));
+        if (n > 0) {
+            // Surfaces of one colormap keep the same triple: they share the
+            // list (a write detaches it), so that the first frame of many
+            // zones does not allocate one each.
+            thread_local QVector<DVector3D> t_qKept;
+            const double x = GetSurfaceValue(1, 1, nullptr);
+            const DVector3D dTriple(x, x, x);
+            if (t_qKept.isEmpty() || std::memcmp(&t_qKept.constFirst(), &dTriple, sizeof dTriple) != 0)
+                t_qKept = QVector<DVector3D>(1, dTriple);
+            m_qThreshold = t_qKept;
+        }
         return;
     }
     m_qThreshold.resize(int(n * r));
@@ -1153,27 +1168,50 @@ void CSurface::DrawSurfaceModel(CSurfaceShaderProgram* pProgram, bool bLinePass)
     m.Release();
 }
 
+bool CSurface::DrawsNoLattice() const
+{
+    return m_qPositions.isEmpty() && !m_bShadedFromBuffers && IsSurfaceMode() && !IsVectorShown()
+        && !IsContourShown() && IsDisplayListMode()
+        && std::all_of(std::begin(m_nDisplayLists), std::end(m_nDisplayLists), [](int n) { return n == -1; });
+}
+
+void CSurface::SettleNoLattice()
+{
+    if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt) {
+        ++m_nRevision;
+        DeleteDisplayLists();
+        m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
+    }
+}
+
+bool CSurface::SettleEmptyDraw()
+{
+    // With bounds the view's culling decides whether the draw happens.
+    if (m_boundsMin.x <= m_boundsMax.x && m_boundsMin.y <= m_boundsMax.y)
+        return false;
+    if (!DrawsNoLattice())
+        return false;
+    SettleNoLattice();
+    return true;
+}
+
 void CSurface::Draw(bool bLinePass)
 {
     CSurfaceShaderProgram* pProgram = GetDrawProgram(*this);
     if (!pProgram || !LegacyGl())
         return;
-    const bool bSurface = IsSurfaceMode();
-    const bool bVectors = IsVectorShown();
-    const bool bContours = IsContourShown();
-    if (bSurface && !bVectors && !bContours && IsDisplayListMode() && m_qPositions.isEmpty() && !m_bShadedFromBuffers
-        && std::all_of(std::begin(m_nDisplayLists), std::end(m_nDisplayLists), [](int n) { return n == -1; })) {
+    if (DrawsNoLattice()) {
         // No lattice (a zone without its grid) and no list: the lists'
         // draw below would only set the program's state for nothing, and
         // every drawable sets its own before it draws. A frame of an import
-        // of zones whose grids are missing has a hundred thousand of them.
-        if (!m_bGeometryBuilt || !m_bValuesBuilt || !m_bThresholdBuilt) {
-            ++m_nRevision;
-            DeleteDisplayLists();
-            m_bGeometryBuilt = m_bValuesBuilt = m_bThresholdBuilt = true;
-        }
+        // of zones whose grids are missing has a hundred thousand of them
+        // (SettleEmptyDraw lets the view pass over them).
+        SettleNoLattice();
         return;
     }
+    const bool bSurface = IsSurfaceMode();
+    const bool bVectors = IsVectorShown();
+    const bool bContours = IsContourShown();
     SetupProgram();
     const bool bMirror = bSurface && m_bMirrored;
     auto MirrorPass = [&](const std::function<void()>& fnDraw) {

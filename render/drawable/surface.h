@@ -52,6 +52,7 @@ public:
     bool NeedsUpdate() override;
     void UpdateGeometry() override;
     void Draw(bool bLinePass) override;
+    bool SettleEmptyDraw() override;
     void ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView) override;
     void GetPickInfo(const SPickHit& qHit, DVector3D& dPosition, IVector3D& nIndex, QString& sVariable,
                      double& dValue, QString& sText) override;
@@ -99,6 +100,11 @@ protected:
     std::unique_ptr<ISurfaceField> HoleField(int nKind) const;
     bool IsDisplayListMode() const;
     bool IsSurfaceMode() const;
+    // A display-list draw of only the surface modes with no lattice (a zone
+    // whose grid is missing) and no list: it draws nothing.
+    bool DrawsNoLattice() const;
+    // What such a draw does: the lists count as built from the empty lattice.
+    void SettleNoLattice();
 
     void BuildSurfaceGeometry();
     void BuildColorValues(int r);
@@ -164,6 +170,10 @@ private:
     // not.
     bool HoleValuesDiffer() const;
     bool m_bShadedFromBuffers = false;
+    // Set by the geometry build of an UpdateGeometry that found no display
+    // grid: the value build after it leaves its look-up out (a zone whose
+    // grid file is missing).
+    bool m_bBuildFoundNoGrid = false;
     enum ListSlot_e { ListNodes = 0, ListOutline, ListMesh, ListShaded, ListContours, ListVectors };
     void DrawSurfaceLists(CSurfaceShaderProgram* pProgram, bool bLinePass);
     void DrawSurfaceModel(CSurfaceShaderProgram* pProgram, bool bLinePass);

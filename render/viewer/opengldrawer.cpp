@@ -468,13 +468,23 @@ void COpenGLDrawer::DrawPass(int nProgramKind, bool bDrawMeasureLine, const QVec
     // for the highlight sub-passes, unless outlines show the selection),
     // then the selected and the previewed ones, each group in the registry's
     // order. A walk per group asked every drawable again for each of them.
+    // A drawable of a type of the order is drawn at least once (in its
+    // type's group or in a highlight sub-pass) when its simulation has an
+    // instance; one that would draw nothing there is settled and left out
+    // (SettleEmptyDraw): an import of zones whose grids are missing makes
+    // a hundred thousand of them, and each was asked its highlight and
+    // bounds, then drawn for nothing.
     const int nTypes = m_qDisplayTypeOrder.size();
     const int nGroups = 2 * nTypes + 2;
+    const bool bLegacy = LegacyGl() != nullptr;
     std::vector<std::vector<IDrawable*>> qGroups(size_t(qSimulations.size()) * size_t(nGroups));
     for (int nSim = 0; nSim < qSimulations.size(); ++nSim) {
         std::vector<IDrawable*>* pGroups = &qGroups[size_t(nSim) * size_t(nGroups)];
+        const bool bSettle = bLegacy && !qMatrices[nSim].m_qModelView.isEmpty();
         for (IDrawable* p : qDrawables[size_t(nSim)]) {
             const int nType = p->GetDisplayType();
+            if (bSettle && m_qDisplayTypeOrder.contains(nType) && p->SettleEmptyDraw())
+                continue;
             bool bPreview = false;
             bool bSelected = false;
             if (!bOutlineMode) {

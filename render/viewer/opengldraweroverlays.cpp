@@ -89,8 +89,13 @@ void COpenGLDrawer::DrawAnnotations(QPainter& qPainter)
         pLegend->Draw(&qPainter);
         bPressedDrawn = bPressedDrawn || pLegend == m_pPressedAnnotation;
     };
+    // CDrawable is the only kind of drawable: without a legend made, none
+    // of a view of a hundred thousand drawables has one to paint.
+    const bool bDrawableLegends = CDrawable::LegendCount() > 0;
     for (qint64 nSimulationId : ViewerServices().SimulationIdsInViewer(m_nViewId)) {
-        const QVector<IDrawable*> qDrawables = CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId);
+        const QVector<IDrawable*> qDrawables = bDrawableLegends
+            ? CDrawableManager::Instance()->GetDrawables(m_nViewId, nSimulationId)
+            : QVector<IDrawable*>();
         for (IDrawable* p : qDrawables) {
             CAnnotationColormap* pLegend = p->FindAnnotationColormap();
             if (pLegend && pLegend->IsVisible() && pLegend->IsEnabled())

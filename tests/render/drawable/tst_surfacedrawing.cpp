@@ -426,6 +426,54 @@ private slots:
         QCOMPARE(Count(Clear), Size * Size);
     }
 
+    // A view settles a surface that would draw nothing instead of drawing
+    // it: only a display-list surface of the surface modes without grid,
+    // lattice and bounds, counted as its draw counts it (one revision), and
+    // one whose grid came since is built and drawn again.
+    void SettledWithoutGridDrawsOnceTheGridIsThere()
+    {
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", true, true);
+        CSurfaceWorld w;
+        AddLattice(w);
+        const auto qGrids = w.m_qGrids;
+        w.m_qGrids.clear();
+        auto g = MakeSurface();
+        g->SetDisplayType(2);
+        g->UpdateGeometry();
+        auto d = MakeSurface();
+        d->SetDisplayType(2);
+        d->UpdateGeometry();
+        const qint64 nRevision = g->GetRevision();
+        QVERIFY(g->SettleEmptyDraw());
+        QCOMPARE(g->GetRevision(), nRevision + 1);
+        Frame(*d);
+        QCOMPARE(d->GetRevision(), g->GetRevision());
+        QCOMPARE(Count(Clear), Size * Size);
+        QVERIFY(g->SettleEmptyDraw());
+        QCOMPARE(g->GetRevision(), nRevision + 1);
+        QVERIFY(!g->NeedsUpdate());
+
+        w.m_qGrids = qGrids;
+        g->InvalidateGeometry();
+        QVERIFY(g->NeedsUpdate());
+        g->UpdateGeometry();
+        QVERIFY(!g->SettleEmptyDraw());
+        Frame(*g);
+        QVERIFY(Near(Pixel(Px(-0.3), Px(-0.3)), Shade));
+        // With vectors or from buffers a surface is drawn as before.
+        w.m_qGrids.clear();
+        auto v = MakeSurface();
+        v->SetVectorVariableId(3);
+        v->SetDisplayType(6);
+        v->UpdateGeometry();
+        QVERIFY(!v->SettleEmptyDraw());
+        CPreferences::Instance().SetBool("Basic.UseDisplayLists", false, true);
+        auto b = MakeSurface();
+        b->SetDisplayType(2);
+        b->UpdateGeometry();
+        QVERIFY(!b->SettleEmptyDraw());
+    }
+
     void OneRowLattice_data() { LinePassAndMirror_data(); }
     void OneRowLattice()
     {

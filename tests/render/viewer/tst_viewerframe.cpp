@@ -299,6 +299,38 @@ private slots:
         QCOMPARE(d.m_nDraws, 1);
     }
 
+    // What would draw nothing is settled instead of drawn, selected or not,
+    // each frame anew: once it has something it is drawn.
+    void NothingToDrawIsSettled()
+    {
+        struct CEmpty : CTriangleDrawable
+        {
+            bool SettleEmptyDraw() override
+            {
+                if (m_bHasGeometry)
+                    return false;
+                ++m_nSettled;
+                return true;
+            }
+            bool m_bHasGeometry = false;
+            int m_nSettled = 0;
+        } d;
+        d.m_bSelected = true;
+        QImage q = Frame();
+        QCOMPARE(d.m_nSettled, 1);
+        QCOMPARE(d.m_nDraws + d.m_nFlagDraws, 0);
+        QVERIFY(!Close(q.pixel(48, 32), Lit));
+        d.m_bSelected = false;
+        d.m_bHasGeometry = true;
+        q = Frame();
+        QCOMPARE(d.m_nDraws, 1);
+        QVERIFY2(Close(q.pixel(48, 32), Lit), qPrintable(Text(q.pixel(48, 32))));
+        d.m_bHasGeometry = false;
+        Frame();
+        QCOMPARE(d.m_nSettled, 2);
+        QCOMPARE(d.m_nDraws, 1);
+    }
+
     void SelectedDrawnAgainOnTop()
     {
         CTriangleDrawable d;
