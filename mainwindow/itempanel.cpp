@@ -20,8 +20,12 @@
 #include <QMimeData>
 #include <QPushButton>
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -257,21 +261,23 @@ void CItemPanel::SetRowFlags(QTreeWidgetItem* pRow, qint64 nMask, qint64 nToggle
 
 void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
 {
-    if (!pSelectable || m_qRows.contains(pSelectable) || m_qPendingIndex.contains(pSelectable) ||
-        pSelectable->GetViewId() != m_nViewId || pSelectable->GetSimulationId() != m_nSimulationId)
+    if (!pSelectable || pSelectable->GetViewId() != m_nViewId || pSelectable->GetSimulationId() != m_nSimulationId)
         return;
     const qint64 nMask = pSelectable->GetMask();
     const int nType = m_qCategoryTypes.indexOf(nMask);
-    IModuleInterface* pModule = Module();
-    if (nType < 0 || !Simulation() || !pModule)
+    if (nType < 0 || m_qPendingIndex.contains(pSelectable) || m_qRows.contains(pSelectable))
         return;
     if (AreRowsDeferred()) {
         // The header and place are those of the mask and order it came
-        // with, as when its rows are made at once.
+        // with, as when its rows are made at once. The flush makes rows
+        // only while the simulation and its module exist.
         m_qPendingIndex.insert(pSelectable) = m_qPending.size();
         m_qPending.append({pSelectable, nMask, pSelectable->GetItemOrder(), nType});
         return;
     }
+    IModuleInterface* pModule = Module();
+    if (!Simulation() || !pModule)
+        return;
     FlushRows();
     CBusyScope qBusy(m_bBusy);
     const CPreferences& qPreferences = CPreferences::Instance();
@@ -329,30 +335,37 @@ void CItemPanel::PutRowUnder(QTreeWidgetItem* pRow, QTreeWidgetItem* pParentRow)
         pRow->setSelected(true);
 }
 
-int CItemPanel::PlaceInHeader(const QTreeWidgetItem* pHeader, qint64 nOrder) const
+namespace {
+
+// Rows mostly arrive in order: a last row of no greater order (the rows
+// stand sorted) means the end without a search. Otherwise the first row of a
+// greater order is found by halving (conditions arrive zone by zone but
+// stand sorted by family first: a walk made n rows cost n squared).
+template <typename Order>
+int PlaceByOrder(int nCount, qint64 nOrder, const Order& fOrder)
 {
-    // Rows mostly arrive in order: a last row of no greater order (the rows
-    // stand sorted) means the end without a search. Otherwise the first row
-    // of a greater order is found by halving (conditions arrive zone by
-    // zone but stand sorted by family first: a walk made n rows cost n
-    // squared).
-    const auto fOrder = [this](const QTreeWidgetItem* pRow) {
-        const ISelectable* pOther = SelectableOfRow(pRow);
-        return pOther ? pOther->GetItemOrder() : 0;
-    };
-    const int nCount = pHeader->childCount();
-    if (nCount == 0 || fOrder(pHeader->child(nCount - 1)) <= nOrder)
+    if (nCount == 0 || fOrder(nCount - 1) <= nOrder)
         return nCount;
     int nLow = 0;
     int nHigh = nCount - 1;
     while (nLow < nHigh) {
         const int nMiddle = nLow + (nHigh - nLow) / 2;
-        if (fOrder(pHeader->child(nMiddle)) > nOrder)
+        if (fOrder(nMiddle) > nOrder)
             nHigh = nMiddle;
         else
             nLow = nMiddle + 1;
     }
     return nLow;
+}
+
+} // namespace
+
+int CItemPanel::PlaceInHeader(const QTreeWidgetItem* pHeader, qint64 nOrder) const
+{
+    return PlaceByOrder(pHeader->childCount(), nOrder, [this, pHeader](int i) {
+        const ISelectable* pOther = SelectableOfRow(pHeader->child(i));
+        return pOther ? pOther->GetItemOrder() : 0;
+    });
 }
 
 void CItemPanel::MoveHierarchyRow(QTreeWidgetItem* pRow, QTreeWidgetItem* pNewParent)
@@ -726,22 +739,27 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
     QTreeWidgetItem qTemplate;
     CPreferences::Instance().ApplyFontIncToTreeItem(&qTemplate, true);
     const QVariant qFont = qTemplate.data(0, Qt::FontRole);
-    // A row of each tree's columns with their fonts, which new rows copy
-    // (sharing its font entries) rather than set column by column.
+    // A row of each tree's columns with their fonts and the flags of an
+    // enabled row, which new rows copy (sharing its font entries) rather
+    // than set column by column.
     QTreeWidgetItem qCategoryRow;
     QTreeWidgetItem qHierarchyRow;
     for (int c = 0; c < pCategories->columnCount(); ++c)
         qCategoryRow.setData(c, Qt::FontRole, qFont);
     for (int c = 0; c < pTree->columnCount(); ++c)
         qHierarchyRow.setData(c, Qt::FontRole, qFont);
-    const auto fNewRow = [nToggleMask, this](const QTreeWidgetItem& qFonts, qint64 nMask, const QStringList& qTexts) {
+    SetRowFlags(&qCategoryRow, 0, 0);
+    SetRowFlags(&qHierarchyRow, 0, 0);
+    const int nTextColumns = pCategories->columnCount();
+    QVarLengthArray<QString, 4> qTexts;
+    const auto fNewRow = [nToggleMask, this](const QTreeWidgetItem& qFonts, qint64 nMask) {
         auto* pRow = new QTreeWidgetItem(qFonts);
-        SetRowFlags(pRow, nMask, nToggleMask);
-        for (int c = 0; c < qTexts.size(); ++c)
-            pRow->setText(c, qTexts[c]);
+        if ((nMask & nToggleMask) != nMask)
+            SetRowFlags(pRow, nMask, nToggleMask);
         return pRow;
     };
-    QHash<qint64, QIcon> qIcons;
+    // The hierarchy rows of each mask copy a row that has its icon too.
+    std::map<qint64, std::unique_ptr<QTreeWidgetItem>> qIconRows;
 
     // Rows are made whole outside the trees; the category rows of each
     // header then go in at their places, one insertion per place, and the
@@ -755,8 +773,16 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
     QVector<QVector<SNewRow>> qNewRows(m_qCategoryHeaders.size());
     QHash<QTreeWidgetItem*, QList<QTreeWidgetItem*>> qAppends;
     QVector<QTreeWidgetItem*> qAppendOrder;
+    // The last parent's list, as the rows of one parent mostly come
+    // together.
+    ISelectable* pLastParent = nullptr;
+    QList<QTreeWidgetItem*>* pLastAppends = nullptr;
     const auto fCommitAppends = [&] {
-        for (QTreeWidgetItem* pParentRow : qAsConst(qAppendOrder)) {
+        // Later parents first: a new parent row takes its children before
+        // it joins its own parent, outside the tree (a row's first parent
+        // came before it), and the tree hears of each new subtree once.
+        for (int i = qAppendOrder.size() - 1; i >= 0; --i) {
+            QTreeWidgetItem* pParentRow = qAppendOrder[i];
             const QList<QTreeWidgetItem*> qRows = qAppends.take(pParentRow);
             if (pParentRow)
                 pParentRow->addChildren(qRows);
@@ -764,6 +790,8 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
                 pTree->addTopLevelItems(qRows);
         }
         qAppendOrder.clear();
+        pLastParent = nullptr;
+        pLastAppends = nullptr;
     };
 
     // A hierarchy row gone gives its surviving children to its parent row
@@ -804,36 +832,60 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
     if (bMake) {
         m_qRows.reserve(m_qRows.size() + qPending.size());
         m_qRowOwners.reserve(m_qRowOwners.size() + 2 * qPending.size());
+        m_qSelectables.reserve(m_qSelectables.size() + qPending.size());
+        QVector<int> qPerType(qNewRows.size(), 0);
+        for (const SPendingRow& sPending : qPending)
+            if (sPending.m_pSelectable)
+                ++qPerType[sPending.m_nType];
+        for (int nType = 0; nType < qNewRows.size(); ++nType)
+            qNewRows[nType].reserve(qPerType[nType]);
     }
     for (int nPending = 0; bMake && nPending < qPending.size(); ++nPending) {
         fGoneBefore(nPending);
         const SPendingRow& sPending = qPending[nPending];
         ISelectable* pSelectable = sPending.m_pSelectable;
-        if (!pSelectable || m_qRows.contains(pSelectable))
+        if (!pSelectable)
             continue;
-        const QStringList qTexts = ColumnTexts(pSelectable);
+        // One look-up both finds a made row and makes room for a new one.
+        const int nRowsBefore = m_qRows.size();
         SRows& sRows = m_qRows[pSelectable];
+        if (m_qRows.size() == nRowsBefore)
+            continue;
         m_qSelectables.append(pSelectable);
         qMade.append(pSelectable);
-        sRows.m_pCategory = fNewRow(qCategoryRow, sPending.m_nMask, qTexts);
-        m_qRowOwners.insert(sRows.m_pCategory) = pSelectable;
-        qNewRows[sPending.m_nType].append({sPending.m_nOrder, sRows.m_pCategory, pSelectable});
+        QTreeWidgetItem* pCategoryRow = fNewRow(qCategoryRow, sPending.m_nMask);
+        const qint64 nColumns = qMin<qint64>(pSelectable->GetColumnCount(), nTextColumns);
+        qTexts.resize(int(qMax<qint64>(0, nColumns)));
+        for (int c = 0; c < qTexts.size(); ++c) {
+            qTexts[c] = pSelectable->GetColumnText(c);
+            pCategoryRow->setText(c, qTexts[c]);
+        }
+        sRows.m_pCategory = pCategoryRow;
+        m_qRowOwners.insert(pCategoryRow) = pSelectable;
+        qNewRows[sPending.m_nType].append({sPending.m_nOrder, pCategoryRow, pSelectable});
 
-        QTreeWidgetItem* pRow = fNewRow(qHierarchyRow, sPending.m_nMask, qTexts);
-        auto itIcon = qIcons.find(sPending.m_nMask);
-        if (itIcon == qIcons.end())
-            itIcon = qIcons.insert(sPending.m_nMask, pModule->GetItemTypeIcon(sPending.m_nMask));
-        pRow->setIcon(0, *itIcon);
+        std::unique_ptr<QTreeWidgetItem>& pIconRow = qIconRows[sPending.m_nMask];
+        if (!pIconRow) {
+            pIconRow = std::make_unique<QTreeWidgetItem>(qHierarchyRow);
+            pIconRow->setIcon(0, pModule->GetItemTypeIcon(sPending.m_nMask));
+        }
+        QTreeWidgetItem* pRow = fNewRow(*pIconRow, sPending.m_nMask);
+        for (int c = 0; c < qTexts.size(); ++c)
+            pRow->setText(c, qTexts[c]);
         sRows.m_pHierarchy = pRow;
         m_qRowOwners.insert(pRow) = pSelectable;
         ISelectable* pParent = pSelectable->GetParent();
-        QTreeWidgetItem* pParentRow = pParent ? m_qRows.value(pParent).m_pHierarchy : nullptr;
-        auto itAppend = qAppends.find(pParentRow);
-        if (itAppend == qAppends.end()) {
-            itAppend = qAppends.insert(pParentRow, {});
-            qAppendOrder.append(pParentRow);
+        if (!pLastAppends || pParent != pLastParent) {
+            QTreeWidgetItem* pParentRow = pParent ? m_qRows.value(pParent).m_pHierarchy : nullptr;
+            auto itAppend = qAppends.find(pParentRow);
+            if (itAppend == qAppends.end()) {
+                itAppend = qAppends.insert(pParentRow, {});
+                qAppendOrder.append(pParentRow);
+            }
+            pLastParent = pParent;
+            pLastAppends = &*itAppend;
         }
-        itAppend->append(pRow);
+        pLastAppends->append(pRow);
         // Children whose rows came first move under the new row.
         bool bCommitted = false;
         for (ISelectable* pChild : pSelectable->GetChildren()) {
@@ -880,10 +932,22 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
                          [](const SNewRow& a, const SNewRow& b) { return a.m_nOrder < b.m_nOrder; });
         QTreeWidgetItem* pHeader = m_qCategoryHeaders[nType];
         const int nCount = pHeader->childCount();
-        // Places found before any row goes in.
+        // Places found before any row goes in, as PlaceInHeader finds them,
+        // each row's order read once at most (a read asks its selectable's
+        // data).
+        QVector<qint64> qOrders(nCount);
+        QVector<bool> qOrderRead(nCount, false);
+        const auto fOrder = [&](int i) {
+            if (!qOrderRead[i]) {
+                const ISelectable* pOther = SelectableOfRow(pHeader->child(i));
+                qOrders[i] = pOther ? pOther->GetItemOrder() : 0;
+                qOrderRead[i] = true;
+            }
+            return qOrders[i];
+        };
         QVector<QPair<int, QList<QTreeWidgetItem*>>> qRuns;
         for (const SNewRow& sRow : qAsConst(qRows)) {
-            const int nPlace = PlaceInHeader(pHeader, sRow.m_nOrder);
+            const int nPlace = PlaceByOrder(nCount, sRow.m_nOrder, fOrder);
             if (qRuns.isEmpty() || qRuns.last().first != nPlace)
                 qRuns.append(qMakePair(nPlace, QList<QTreeWidgetItem*>()));
             qRuns.last().second.append(sRow.m_pRow);

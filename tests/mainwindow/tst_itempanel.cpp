@@ -326,6 +326,9 @@ private slots:
                 CTestSelectable* pLate = Make(Face, "f-late", 1);
                 pLate->SetParent(pTwo, false);
                 Make(Face, "f-top", 2);
+                // Three new levels in one flush.
+                CTestSelectable* pSeven = Make(Zone, "z7", 7);
+                Make(Body, "b7", 7, Make(Face, "f7", 7, pSeven));
                 if (bDeferred) {
                     QCOMPARE(Header(Zone)->childCount(), 3);
                     QVERIFY(!HierarchyRow("z2"));
@@ -337,10 +340,12 @@ private slots:
                 QCOMPARE(m_pPanel->AreRowsDeferred(), bDeferred);
             }
             QVERIFY(!m_pPanel->AreRowsDeferred());
-            QCOMPARE(Texts(Header(Zone)), QStringList({"z2", "z3", "z3b"}));
-            QCOMPARE(Texts(Header(Face)), QStringList({"f1", "f2", "f-late", "f-kept", "f-top"}));
-            QCOMPARE(Header(Face)->text(0), QString("Faces (1 / 5)"));
+            QCOMPARE(Texts(Header(Zone)), QStringList({"z2", "z3", "z3b", "z7"}));
+            QCOMPARE(Texts(Header(Face)), QStringList({"f1", "f2", "f-late", "f-kept", "f-top", "f7"}));
+            QCOMPARE(Header(Face)->text(0), QString("Faces (1 / 6)"));
             QCOMPARE(Texts(HierarchyRow("z2")), QStringList({"f2", "f-late"}));
+            QCOMPARE(Texts(HierarchyRow("f7")), QStringList("b7"));
+            QCOMPARE(HierarchyRow("f7")->parent(), HierarchyRow("z7"));
             QVERIFY(!HierarchyRow("f1")->parent());
             const QStringList qLines = TreeLines(m_pCategory) + QStringList("--") + TreeLines(m_pHierarchy);
             if (!bDeferred) {
@@ -356,9 +361,9 @@ private slots:
             // defers them too.
             CItemPanel::CDeferScope qDefer(m_nSimulationId);
             Make(Body, "b");
-            QCOMPARE(Header(Body)->childCount(), 0);
+            QCOMPARE(Header(Body)->childCount(), 1);
             m_pPanel->UpdateSelection();
-            QCOMPARE(Texts(Header(Body)), QStringList("b"));
+            QCOMPARE(Texts(Header(Body)), QStringList({"b", "b7"}));
         }
     }
 
