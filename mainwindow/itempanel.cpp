@@ -631,7 +631,9 @@ void CItemPanel::ReplaceChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, 
     const QModelIndex qParent = pParent == pTree->invisibleRootItem() ? QModelIndex() : pTree->IndexOfItem(pParent);
     QSet<const QTreeWidgetItem*> qHidden;
     QSet<const QTreeWidgetItem*> qExpanded;
-    QSet<const QTreeWidgetItem*> qStaying;
+    // Flat: every child of a header goes in (a merge per frame round of an import).
+    RowSet qStaying;
+    qStaying.reserve(pParent->childCount());
     for (int i = 0, n = pParent->childCount(); i < n; ++i) {
         QTreeWidgetItem* pChild = pParent->child(i);
         if (qDoomed.contains(pChild))
@@ -664,8 +666,8 @@ void CItemPanel::ReplaceChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, 
     QItemSelection qSelect;
     QItemSelection qDeselect;
     const int nLastColumn = pTree->columnCount() - 1;
-    const auto fSelected = [&](const QTreeWidgetItem* pChild) {
-        return qStaying.contains(pChild) && qSelected.contains(pChild);
+    const auto fSelected = [&](QTreeWidgetItem* pChild) {
+        return qSelected.contains(pChild) && qStaying.contains(pChild);
     };
     for (int i = 0; i < qChildren.size();) {
         const bool bSelected = fSelected(qChildren[i]);
