@@ -107,6 +107,9 @@ CMainWindow::~CMainWindow()
     delete m_pAnalysisWindow;
     m_pAnalysisWindow = nullptr;
     delete m_pUi;
+    // The docks' list goes with this body.
+    if (!m_qChangeDocks.isEmpty())
+        CSelectableManager::Instance()->SetChangeReceiver(nullptr, {});
 }
 
 void CMainWindow::InitialiseGui()
@@ -317,13 +320,13 @@ void CMainWindow::RegisterDockWidget(CDockWidget* pDock)
                                               [](const QPointer<CDockWidget>& p) { return p.isNull(); }),
                                m_qDeletionDocks.end());
         m_qDeletionDocks.append(pDock);
-        // Those are called directly too, through one connection of the
-        // window (a signal delivered to each dock cost more per change than
-        // the docks' own checks).
+        // Those are called directly too, by the window as the manager's
+        // change receiver (a signal delivered to each dock, or to the
+        // window, cost more per change than the docks' own checks).
         if (pDock->metaObject()->indexOfSlot("SlotSelectableChanged(ISelectable*)")
             != CDockWidget::staticMetaObject.indexOfSlot("SlotSelectableChanged(ISelectable*)")) {
-            connect(pSelectables, &CSelectableManager::SignalUpdateSelectable, this, &CMainWindow::SlotSelectableChanged,
-                    Qt::UniqueConnection);
+            if (m_qChangeDocks.isEmpty())
+                pSelectables->SetChangeReceiver(this, [this](ISelectable* p) { SlotSelectableChanged(p); });
             m_qChangeDocks.erase(std::remove_if(m_qChangeDocks.begin(), m_qChangeDocks.end(),
                                                 [](const QPointer<CDockWidget>& p) { return p.isNull(); }),
                                  m_qChangeDocks.end());
