@@ -284,7 +284,9 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     const QStringList qTexts = ColumnTexts(pSelectable);
     const qint64 nToggleMask = CWidgetManager::Instance()->GetActiveModuleActionMask();
     m_qSelectables.append(pSelectable);
-    SRows& sRows = m_qRows[pSelectable];
+    // Its entry is there while its rows go in; each is filed by a look-up of
+    // its own (an insertion elsewhere may move the flat table's entries).
+    m_qRows.insert(pSelectable);
 
     // Under the type's header, before the first row of a greater item order.
     QTreeWidgetItem* pHeader = m_qCategoryHeaders[nType];
@@ -294,7 +296,7 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     pHeader->insertChild(nPosition, pCategoryRow);
     qPreferences.ApplyFontIncToTreeItem(pCategoryRow, true);
     SetRowFlags(pCategoryRow, nMask, nToggleMask);
-    sRows.m_pCategory = pCategoryRow;
+    m_qRows.insert(pSelectable).m_pCategory = pCategoryRow;
     m_qRowOwners.insert(pCategoryRow) = pSelectable;
     for (int c = 0; c < qTexts.size(); ++c)
         pCategoryRow->setText(c, qTexts[c]);
@@ -308,15 +310,15 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     // Under the parent's row when the parent has one; then the children
     // that came first move under the new row.
     ISelectable* pParent = pSelectable->GetParent();
-    QTreeWidgetItem* pParentRow = pParent ? m_qRows.value(pParent).m_pHierarchy : nullptr;
+    QTreeWidgetItem* pParentRow = pParent ? RowsOf(pParent).m_pHierarchy : nullptr;
     auto* pHierarchyRow = pParentRow ? new QTreeWidgetItem(pParentRow) : new QTreeWidgetItem(m_pUi->m_pHierarchyTreeList);
     qPreferences.ApplyFontIncToTreeItem(pHierarchyRow, true);
     SetRowFlags(pHierarchyRow, nMask, nToggleMask);
     pHierarchyRow->setIcon(0, pModule->GetItemTypeIcon(nMask));
-    sRows.m_pHierarchy = pHierarchyRow;
+    m_qRows.insert(pSelectable).m_pHierarchy = pHierarchyRow;
     m_qRowOwners.insert(pHierarchyRow) = pSelectable;
     for (ISelectable* pChild : pSelectable->GetChildren())
-        if (QTreeWidgetItem* pChildRow = m_qRows.value(pChild).m_pHierarchy)
+        if (QTreeWidgetItem* pChildRow = RowsOf(pChild).m_pHierarchy)
             MoveHierarchyRow(pChildRow, pHierarchyRow);
     for (int c = 0; c < qTexts.size(); ++c)
         pHierarchyRow->setText(c, qTexts[c]);
@@ -400,17 +402,17 @@ void CItemPanel::UpdateRow(ISelectable* pSelectable)
     // A selectable whose rows are not made yet gets them from what it is then.
     if (m_qPendingIndex.contains(pSelectable))
         return;
-    auto it = m_qRows.constFind(pSelectable);
-    if (it == m_qRows.constEnd() || !CSelectableManager::Instance()->IsRegistered(pSelectable) || !Simulation())
+    const SRows* pRows = m_qRows.find(pSelectable);
+    if (!pRows || !CSelectableManager::Instance()->IsRegistered(pSelectable) || !Simulation())
         return;
     // The filter reads other rows, a move the tree: both want every row made.
     ISelectable* pNewParent = pSelectable->GetParent();
     if (!m_pUi->m_pFilterE->text().isEmpty() || (pNewParent && m_qPendingIndex.contains(pNewParent)) ||
-        it->m_pHierarchy->parent() != (pNewParent ? m_qRows.value(pNewParent).m_pHierarchy : nullptr)) {
+        pRows->m_pHierarchy->parent() != (pNewParent ? RowsOf(pNewParent).m_pHierarchy : nullptr)) {
         FlushRows();
-        it = m_qRows.constFind(pSelectable);
+        pRows = m_qRows.find(pSelectable);
     }
-    const SRows sRows = *it;
+    const SRows sRows = *pRows;
     const QStringList qTexts = ColumnTexts(pSelectable);
     for (int c = 0; c < qTexts.size(); ++c) {
         sRows.m_pCategory->setText(c, qTexts[c]);
@@ -419,7 +421,7 @@ void CItemPanel::UpdateRow(ISelectable* pSelectable)
     sRows.m_pCategory->setHidden(!MatchesFilter(CategoryTreeId, pSelectable));
     sRows.m_pHierarchy->setHidden(!MatchesFilter(HierarchyTreeId, pSelectable));
     ISelectable* pParent = pSelectable->GetParent();
-    MoveHierarchyRow(sRows.m_pHierarchy, pParent ? m_qRows.value(pParent).m_pHierarchy : nullptr);
+    MoveHierarchyRow(sRows.m_pHierarchy, pParent ? RowsOf(pParent).m_pHierarchy : nullptr);
     RefreshAncestorVisibility(sRows.m_pHierarchy);
 }
 
@@ -427,12 +429,13 @@ void CItemPanel::UpdateRowPreview(ISelectable* pSelectable)
 {
     if (m_qPendingIndex.contains(pSelectable))
         FlushRows();
-    const auto it = m_qRows.constFind(pSelectable);
-    if (it == m_qRows.constEnd())
+    const SRows* pRows = m_qRows.find(pSelectable);
+    if (!pRows)
         return;
+    const SRows sRows = *pRows;
     const int nWeight = pSelectable->IsPreview() ? QFont::Bold : QFont::Normal;
     const int nColumns = ColumnTexts(pSelectable).size();
-    for (QTreeWidgetItem* pRow : {it->m_pCategory, it->m_pHierarchy})
+    for (QTreeWidgetItem* pRow : {sRows.m_pCategory, sRows.m_pHierarchy})
         for (int c = 0; c < nColumns; ++c) {
             const QVariant qFont = pRow->data(c, Qt::FontRole);
             QFont qNew = qFont.isValid() ? qFont.value<QFont>() : QFont();
@@ -458,19 +461,16 @@ bool CItemPanel::LetGoOfAllRows()
         m_qDoomedHierarchy.append(sRows.m_pHierarchy);
         m_qDoomedAt.append(m_qPending.size());
     };
-    for (int i = m_qSelectables.size() - 1; i >= 0; --i) {
-        const auto it = m_qRows.constFind(m_qSelectables.at(i));
-        if (it != m_qRows.constEnd())
-            fnDoom(*it);
-    }
+    for (int i = m_qSelectables.size() - 1; i >= 0; --i)
+        if (const SRows* pRows = m_qRows.find(m_qSelectables.at(i)))
+            fnDoom(*pRows);
     // A row the arrival list does not name (it names each made row once)
     // would be missed: then every row goes in the table's order.
     if (m_qDoomedCategory.size() - nBefore != m_qRows.size()) {
         m_qDoomedCategory.resize(nBefore);
         m_qDoomedHierarchy.resize(nBefore);
         m_qDoomedAt.resize(nBefore);
-        for (auto it = m_qRows.cbegin(); it != m_qRows.cend(); ++it)
-            fnDoom(*it);
+        m_qRows.forEach([&fnDoom](ISelectable*, const SRows& sRows) { fnDoom(sRows); });
     }
     // The owners' table holds the selectables' rows only. The tables of
     // pointers are freed by a worker.
@@ -479,7 +479,7 @@ bool CItemPanel::LetGoOfAllRows()
     CPackRelease::FreeLater(std::move(m_qRows));
     m_qPendingIndex = decltype(m_qPendingIndex)();
     m_qRowOwners = decltype(m_qRowOwners)();
-    m_qRows = QHash<ISelectable*, SRows>();
+    m_qRows = decltype(m_qRows)();
     return true;
 }
 
@@ -493,10 +493,10 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
             m_qPendingIndex.remove(pSelectable);
             return;
         }
-        const auto it = m_qRows.constFind(pSelectable);
-        if (it == m_qRows.constEnd())
+        const SRows* pRows = m_qRows.find(pSelectable);
+        if (!pRows)
             return;
-        const SRows sRows = *it;
+        const SRows sRows = *pRows;
         m_qRows.remove(pSelectable);
         m_qRowOwners.remove(sRows.m_pCategory);
         m_qRowOwners.remove(sRows.m_pHierarchy);
@@ -506,12 +506,12 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
         return;
     }
     FlushRows();
-    const auto it = m_qRows.find(pSelectable);
-    if (it == m_qRows.end())
+    const SRows* pRows = m_qRows.find(pSelectable);
+    if (!pRows)
         return;
     CBusyScope qBusy(m_bBusy);
-    const SRows sRows = *it;
-    m_qRows.erase(it);
+    const SRows sRows = *pRows;
+    m_qRows.remove(pSelectable);
     // Selectables mostly go last first (a restore, a closed simulation).
     const int nAt = m_qSelectables.lastIndexOf(pSelectable);
     if (nAt >= 0)
@@ -848,10 +848,11 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
         ISelectable* pSelectable = sPending.m_pSelectable;
         if (!pSelectable)
             continue;
-        // One look-up both finds a made row and makes room for a new one.
-        const int nRowsBefore = m_qRows.size();
-        SRows& sRows = m_qRows[pSelectable];
-        if (m_qRows.size() == nRowsBefore)
+        // One look-up both finds a made row and makes room for a new one
+        // (filled below by a second, while the entry is at hand).
+        bool bNew = false;
+        m_qRows.insert(pSelectable, &bNew);
+        if (!bNew)
             continue;
         m_qSelectables.append(pSelectable);
         qMade.append(pSelectable);
@@ -862,7 +863,6 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
             qTexts[c] = pSelectable->GetColumnText(c);
             pCategoryRow->setText(c, qTexts[c]);
         }
-        sRows.m_pCategory = pCategoryRow;
         m_qRowOwners.insert(pCategoryRow) = pSelectable;
         qNewRows[sPending.m_nType].append({sPending.m_nOrder, pCategoryRow, pSelectable});
 
@@ -874,11 +874,11 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
         QTreeWidgetItem* pRow = fNewRow(*pIconRow, sPending.m_nMask);
         for (int c = 0; c < qTexts.size(); ++c)
             pRow->setText(c, qTexts[c]);
-        sRows.m_pHierarchy = pRow;
+        m_qRows.insert(pSelectable) = {pCategoryRow, pRow};
         m_qRowOwners.insert(pRow) = pSelectable;
         ISelectable* pParent = pSelectable->GetParent();
         if (!pLastAppends || pParent != pLastParent) {
-            QTreeWidgetItem* pParentRow = pParent ? m_qRows.value(pParent).m_pHierarchy : nullptr;
+            QTreeWidgetItem* pParentRow = pParent ? RowsOf(pParent).m_pHierarchy : nullptr;
             auto itAppend = qAppends.find(pParentRow);
             if (itAppend == qAppends.end()) {
                 itAppend = qAppends.insert(pParentRow, {});
@@ -891,7 +891,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
         // Children whose rows came first move under the new row.
         bool bCommitted = false;
         for (ISelectable* pChild : pSelectable->GetChildren()) {
-            QTreeWidgetItem* pChildRow = m_qRows.value(pChild).m_pHierarchy;
+            QTreeWidgetItem* pChildRow = RowsOf(pChild).m_pHierarchy;
             if (!pChildRow || pChildRow->parent() == pRow)
                 continue;
             if (!bCommitted) {
@@ -996,7 +996,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
 
     if (!m_pUi->m_pFilterE->text().isEmpty())
         for (ISelectable* p : qAsConst(qMade)) {
-            const SRows sRows = m_qRows.value(p);
+            const SRows sRows = RowsOf(p);
             sRows.m_pCategory->setHidden(!MatchesFilter(CategoryTreeId, p));
             sRows.m_pHierarchy->setHidden(!MatchesFilter(HierarchyTreeId, p));
             RefreshAncestorVisibility(sRows.m_pHierarchy);
@@ -1050,7 +1050,7 @@ bool CItemPanel::MatchesFilter(qint64 nTreeId, ISelectable* pSelectable) const
         QSet<ISelectable*> qVisited;
         return MatchesHierarchy(pSelectable, qVisited);
     }
-    const QTreeWidgetItem* pRow = m_qRows.value(pSelectable).m_pCategory;
+    const QTreeWidgetItem* pRow = RowsOf(pSelectable).m_pCategory;
     if (!pRow)
         return false;
     const QString sFilter = m_pUi->m_pFilterE->text();
@@ -1064,7 +1064,7 @@ bool CItemPanel::MatchesFilter(qint64 nTreeId, ISelectable* pSelectable) const
 
 bool CItemPanel::MatchesHierarchy(ISelectable* pSelectable, QSet<ISelectable*>& qVisited) const
 {
-    const QTreeWidgetItem* pRow = m_qRows.value(pSelectable).m_pHierarchy;
+    const QTreeWidgetItem* pRow = RowsOf(pSelectable).m_pHierarchy;
     if (!pRow || qVisited.contains(pSelectable))
         return false;
     qVisited.insert(pSelectable);
@@ -1103,7 +1103,7 @@ void CItemPanel::on_m_pFilterE_textChanged(QString)
 {
     FlushRows();
     for (ISelectable* p : qAsConst(m_qSelectables)) {
-        const SRows sRows = m_qRows.value(p);
+        const SRows sRows = RowsOf(p);
         sRows.m_pCategory->setHidden(!MatchesFilter(CategoryTreeId, p));
         sRows.m_pHierarchy->setHidden(!MatchesFilter(HierarchyTreeId, p));
     }
@@ -1174,7 +1174,7 @@ void CItemPanel::on_m_pCategoryTreeList_itemSelectionChanged()
     const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
     QHash<const ISelectable*, bool> qDecided;
     for (ISelectable* p : SelectionCandidates(bControl)) {
-        const QTreeWidgetItem* pRow = m_qRows.value(p).m_pCategory;
+        const QTreeWidgetItem* pRow = RowsOf(p).m_pCategory;
         bool bSelected = false;
         if (pRow) {
             const bool bEnabled = IsEnabledRow(pRow);
@@ -1208,7 +1208,7 @@ void CItemPanel::on_m_pHierarchyTreeList_itemSelectionChanged()
     const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
     QHash<const ISelectable*, bool> qDecided;
     for (ISelectable* p : SelectionCandidates(bControl)) {
-        const QTreeWidgetItem* pRow = m_qRows.value(p).m_pHierarchy;
+        const QTreeWidgetItem* pRow = RowsOf(p).m_pHierarchy;
         const bool bSelected = pRow && qSelected.contains(pRow) && (bControl || IsEnabledRow(pRow));
         if (pRow)
             qDecided.insert(p, bSelected);
@@ -1243,7 +1243,7 @@ void CItemPanel::on_m_pCategoryTreeList_itemClicked(QTreeWidgetItem* pItem, int)
     const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
     QHash<const ISelectable*, bool> qDecided;
     for (ISelectable* p : SelectionCandidates(bControl)) {
-        const QTreeWidgetItem* pRow = m_qRows.value(p).m_pCategory;
+        const QTreeWidgetItem* pRow = RowsOf(p).m_pCategory;
         const bool bOfType = p->GetMask() == nType;
         bool bSelected = bOfType;
         if (pRow) {
@@ -1283,7 +1283,7 @@ void CItemPanel::UpdateToggleStates()
     IModuleInterface* pModule = Module();
     const qint64 nToggleMask = Simulation() && pModule ? pModule->GetToggleMask(m_nSimulationId) : 0;
     for (ISelectable* p : qAsConst(m_qSelectables)) {
-        const SRows sRows = m_qRows.value(p);
+        const SRows sRows = RowsOf(p);
         SetRowFlags(sRows.m_pCategory, p->GetMask(), nToggleMask);
         SetRowFlags(sRows.m_pHierarchy, p->GetMask(), nToggleMask);
     }
@@ -1292,14 +1292,14 @@ void CItemPanel::UpdateToggleStates()
 void CItemPanel::on_m_pCategoryTreeList_itemDoubleClicked(QTreeWidgetItem* pItem, int)
 {
     ISelectable* p = SelectableOfRow(pItem);
-    if (p && pItem == m_qRows.value(p).m_pCategory && IsEnabledRow(pItem))
+    if (p && pItem == RowsOf(p).m_pCategory && IsEnabledRow(pItem))
         p->NotifyDoubleClicked();
 }
 
 void CItemPanel::on_m_pHierarchyTreeList_itemDoubleClicked(QTreeWidgetItem* pItem, int)
 {
     ISelectable* p = SelectableOfRow(pItem);
-    if (p && pItem == m_qRows.value(p).m_pHierarchy && IsEnabledRow(pItem))
+    if (p && pItem == RowsOf(p).m_pHierarchy && IsEnabledRow(pItem))
         p->NotifyDoubleClicked();
 }
 
@@ -1375,7 +1375,7 @@ QMimeData* CItemPanel::CreateMimeData(qint64 nTreeId, const QList<QTreeWidgetIte
         ISelectable* p = SelectableOfRow(pItem);
         if (!p)
             continue;
-        const SRows sRows = m_qRows.value(p);
+        const SRows sRows = RowsOf(p);
         if (pItem != (nTreeId == CategoryTreeId ? sRows.m_pCategory : sRows.m_pHierarchy))
             continue;
         qItemIds.append(p->GetItemId());

@@ -192,7 +192,13 @@ private:
     };
     QVector<SHeaderCount> m_qHeaderCounts;     // per header, as last counted
     QList<ISelectable*> m_qSelectables;       // one per row, in order of arrival
-    QHash<ISelectable*, SRows> m_qRows;        // the rows of each selectable
+    // The rows of each selectable, flat as the owners' table.
+    TPointerMap<ISelectable*, SRows> m_qRows;
+    SRows RowsOf(ISelectable* pSelectable) const
+    {
+        const SRows* p = m_qRows.find(pSelectable);
+        return p ? *p : SRows();
+    }
     // The owners of the rows of both trees, in one flat table (two rows per
     // selectable: an import of thousands of zones made a node each).
     TPointerMap<const QTreeWidgetItem*, ISelectable*> m_qRowOwners;
