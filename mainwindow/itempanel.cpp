@@ -115,6 +115,11 @@ CItemPanel::CItemPanel(QWidget* pParent)
     m_pDispFilesB->hide();
 
     CPreferences::Instance().ApplyFontIncToWidget(this, true);
+    // A header whose rows were left aside gets them as it opens.
+    connect(m_pUi->m_pCategoryTreeList, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem*) {
+        if (HasHeldRows())
+            FlushRows();
+    });
     m_nViewId = -1;
     m_nSimulationId = -1;
     if (CMainWindow* pWindow = MainWindow())
@@ -123,6 +128,7 @@ CItemPanel::CItemPanel(QWidget* pParent)
 
 CItemPanel::~CItemPanel()
 {
+    DeleteHeldRows();
     m_qSelectables.clear();
     m_qRows.clear();
     m_qRowOwners.clear();
@@ -185,6 +191,8 @@ void CItemPanel::ClearRows()
     m_qCategoryTypes.clear();
     m_qHeaderCounts.clear();
     // Rows taken from their owners are still in the trees, which delete them.
+    DeleteHeldRows();
+    m_qHeld.clear();
     m_qPending.clear();
     m_qPendingIndex.clear();
     m_qDoomedCategory.clear();
@@ -225,6 +233,7 @@ void CItemPanel::BuildCategoryTree()
         m_qCategoryHeaders.append(pHeader);
     }
     m_qHeaderCounts.fill(SHeaderCount(), m_qCategoryHeaders.size());
+    m_qHeld.resize(m_qCategoryHeaders.size());
     ConnectTree(pTree);
 }
 
@@ -582,12 +591,34 @@ void CItemPanel::DeferSimulationRows(qint64 nSimulationId, bool bDefer)
     CSimulationManager* pManager = CSimulationManager::Instance();
     for (qint64 nView : pManager->GetViewerIdsOfSimulation(nSimulationId))
         if (CItemPanel* pPanel = pManager->GetItemPanel(nView, nSimulationId))
-            pPanel->FlushRows();
+            pPanel->Flush(s_nRounds > 0);
 }
+
+int CItemPanel::s_nRounds = 0;
 
 void CItemPanel::FlushRows()
 {
-    if (m_qPending.isEmpty() && m_qDoomedCategory.isEmpty() && m_qDoomedHierarchy.isEmpty())
+    Flush(false);
+}
+
+bool CItemPanel::HasHeldRows() const
+{
+    return std::any_of(m_qHeld.cbegin(), m_qHeld.cend(), [](const QVector<SNewRow>& q) { return !q.isEmpty(); });
+}
+
+void CItemPanel::DeleteHeldRows()
+{
+    for (QVector<SNewRow>& qRows : m_qHeld) {
+        for (const SNewRow& sRow : qAsConst(qRows))
+            delete sRow.m_pRow;
+        qRows.clear();
+    }
+}
+
+void CItemPanel::Flush(bool bMayHold)
+{
+    if (m_qPending.isEmpty() && m_qDoomedCategory.isEmpty() && m_qDoomedHierarchy.isEmpty() &&
+        (bMayHold || !HasHeldRows()))
         return;
     CBusyScope qBusy(m_bBusy);
     QSet<int> qHeaders;
@@ -604,7 +635,7 @@ void CItemPanel::FlushRows()
                 qKept.append(p);
         m_qSelectables = qKept;
     }
-    MakePendingRows(qHeaders);
+    MakePendingRows(qHeaders, bMayHold);
     // One recount for each header whose rows came or went.
     for (int nType : qAsConst(qHeaders))
         UpdateCategoryText(m_qCategoryTypes[nType]);
@@ -705,6 +736,20 @@ void CItemPanel::TakeOutDoomedRows(QSet<int>& qHeaders)
     // What was selected, read once per tree for the survivors.
     CTreeWidget* pCategories = m_pUi->m_pCategoryTreeList;
     const RowSet qDoomedCategory = MakeRowSet(m_qDoomedCategory);
+    // Rows left aside go from their lists (their header is recounted).
+    for (int nType = 0; nType < m_qHeld.size(); ++nType) {
+        QVector<SNewRow>& qHeld = m_qHeld[nType];
+        const auto itEnd = std::remove_if(qHeld.begin(), qHeld.end(), [&](const SNewRow& sRow) {
+            if (!qDoomedCategory.contains(sRow.m_pRow))
+                return false;
+            delete sRow.m_pRow;
+            return true;
+        });
+        if (itEnd != qHeld.end()) {
+            qHeld.erase(itEnd, qHeld.end());
+            qHeaders.insert(nType);
+        }
+    }
     QSet<QTreeWidgetItem*> qCategoryParents;
     for (QTreeWidgetItem* pRow : qAsConst(m_qDoomedCategory))
         if (QTreeWidgetItem* pHeader = pRow->parent())
@@ -721,9 +766,9 @@ void CItemPanel::TakeOutDoomedRows(QSet<int>& qHeaders)
     m_qDoomedCategory.clear();
 }
 
-void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
+void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
 {
-    if (m_qPending.isEmpty() && m_qDoomedHierarchy.isEmpty())
+    if (m_qPending.isEmpty() && m_qDoomedHierarchy.isEmpty() && (bMayHold || !HasHeldRows()))
         return;
     const QVector<SPendingRow> qPending = std::move(m_qPending);
     m_qPending.clear();
@@ -766,12 +811,6 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
     // Rows are made whole outside the trees; the category rows of each
     // header then go in at their places, one insertion per place, and the
     // hierarchy rows in one insertion per parent row.
-    struct SNewRow
-    {
-        qint64 m_nOrder;
-        QTreeWidgetItem* m_pRow;
-        ISelectable* m_pSelectable;
-    };
     QVector<QVector<SNewRow>> qNewRows(m_qCategoryHeaders.size());
     QHash<QTreeWidgetItem*, QList<QTreeWidgetItem*>> qAppends;
     QVector<QTreeWidgetItem*> qAppendOrder;
@@ -924,12 +963,28 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
     QSet<const QTreeWidgetItem*> qCategorySelected;
     bool bSelectedRead = false;
     QVector<int> qCounted;
+    const bool bFilterEmpty = m_pUi->m_pFilterE->text().isEmpty();
     for (int nType = 0; nType < qNewRows.size(); ++nType) {
         QVector<SNewRow>& qRows = qNewRows[nType];
-        if (qRows.isEmpty())
+        QVector<SNewRow> qHeld;
+        if (nType < m_qHeld.size())
+            qHeld.swap(m_qHeld[nType]);
+        if (qRows.isEmpty() && qHeld.isEmpty())
             continue;
+        // A header that lost no rows counts the new ones (unselected) in
+        // place of a recount of all its rows, which made n rows made in
+        // rounds cost n squared; rows left aside were counted then.
+        if (!qHeaders.contains(nType) && !qRows.isEmpty()) {
+            SHeaderCount& sCount = m_qHeaderCounts[nType];
+            const CSelectableManager* pManager = CSelectableManager::Instance();
+            for (const SNewRow& sRow : qAsConst(qRows))
+                sCount.m_nRegistered += pManager->IsRegistered(sRow.m_pSelectable) ? 1 : 0;
+            qCounted.append(nType);
+        }
         // Before the first row of a greater order, rows of one order in
-        // the order they came.
+        // the order they came (rows left aside came first).
+        if (!qHeld.isEmpty())
+            qRows = qHeld + qRows;
         std::stable_sort(qRows.begin(), qRows.end(),
                          [](const SNewRow& a, const SNewRow& b) { return a.m_nOrder < b.m_nOrder; });
         QTreeWidgetItem* pHeader = m_qCategoryHeaders[nType];
@@ -954,18 +1009,15 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
                 qRuns.append(qMakePair(nPlace, QList<QTreeWidgetItem*>()));
             qRuns.last().second.append(sRow.m_pRow);
         }
-        // A header that lost no rows counts the new ones (unselected) in
-        // place of a recount of all its rows, which made n rows made in
-        // rounds cost n squared.
-        if (!qHeaders.contains(nType)) {
-            SHeaderCount& sCount = m_qHeaderCounts[nType];
-            const CSelectableManager* pManager = CSelectableManager::Instance();
-            for (const SNewRow& sRow : qAsConst(qRows))
-                sCount.m_nRegistered += pManager->IsRegistered(sRow.m_pSelectable) ? 1 : 0;
-            qCounted.append(nType);
-        }
         if (qRuns.size() == 1 && qRuns[0].first == nCount) {
             pHeader->addChildren(qRuns[0].second);
+            continue;
+        }
+        // In a round, rows going in among others of a collapsed header wait
+        // (their hidden state and the header's recount need them in the tree).
+        if (bMayHold && bFilterEmpty && !qHeaders.contains(nType) && !pHeader->isExpanded() &&
+            nType < m_qHeld.size()) {
+            m_qHeld[nType] = std::move(qRows);
             continue;
         }
         // Rows going in among others: the header's list is made anew (an

@@ -367,6 +367,45 @@ private slots:
         }
     }
 
+    // In a round of an import, rows that would go in among earlier rows of
+    // a closed header wait, counted in its text; they join the rows of later
+    // rounds, go in as the header opens or with a flush outside a round,
+    // and leave if their selectable goes first.
+    void roundRowsOfAClosedHeaderWait()
+    {
+        CSelectableManager* pManager = CSelectableManager::Instance();
+        Make(Face, "f1", 1);
+        Make(Face, "f3", 3);
+        ISelectable* pGone = nullptr;
+        const auto fRound = [&](const QString& sName, qint64 nOrder) {
+            CItemPanel::CRoundScope qRound;
+            CItemPanel::CDeferScope qDefer(m_nSimulationId);
+            ISelectable* p = Make(Face, sName, nOrder);
+            if (sName == "f-gone")
+                pGone = p;
+        };
+        fRound("f2", 2);
+        fRound("f0", 0);
+        fRound("f-gone", 1);
+        QCOMPARE(Texts(Header(Face)), QStringList({"f1", "f3"}));
+        QCOMPARE(Header(Face)->text(0), QString("Faces (0 / 5)"));
+        {
+            CItemPanel::CDeferScope qDefer(m_nSimulationId);
+            pManager->UnregisterSelectable(pGone, true);
+        }
+        QCOMPARE(Texts(Header(Face)), QStringList({"f0", "f1", "f2", "f3"}));
+        QCOMPARE(Header(Face)->text(0), QString("Faces (0 / 4)"));
+        // Equal orders: the later row after the earlier.
+        fRound("f2b", 2);
+        QCOMPARE(Header(Face)->childCount(), 4);
+        Header(Face)->setExpanded(true);
+        QCOMPARE(Texts(Header(Face)), QStringList({"f0", "f1", "f2", "f2b", "f3"}));
+        // An open header takes its rows at once.
+        fRound("f1b", 1);
+        QCOMPARE(Texts(Header(Face)), QStringList({"f0", "f1", "f1b", "f2", "f2b", "f3"}));
+        QCOMPARE(Header(Face)->text(0), QString("Faces (0 / 6)"));
+    }
+
     // A removal that takes every selectable of the panel's simulation while
     // the rows are deferred (a restore after a cancelled import) lets go of
     // all rows at once: made and not yet made rows, parents and children,
