@@ -736,20 +736,6 @@ void CItemPanel::TakeOutDoomedRows(QSet<int>& qHeaders)
     // What was selected, read once per tree for the survivors.
     CTreeWidget* pCategories = m_pUi->m_pCategoryTreeList;
     const RowSet qDoomedCategory = MakeRowSet(m_qDoomedCategory);
-    // Rows left aside go from their lists (their header is recounted).
-    for (int nType = 0; nType < m_qHeld.size(); ++nType) {
-        QVector<SNewRow>& qHeld = m_qHeld[nType];
-        const auto itEnd = std::remove_if(qHeld.begin(), qHeld.end(), [&](const SNewRow& sRow) {
-            if (!qDoomedCategory.contains(sRow.m_pRow))
-                return false;
-            delete sRow.m_pRow;
-            return true;
-        });
-        if (itEnd != qHeld.end()) {
-            qHeld.erase(itEnd, qHeld.end());
-            qHeaders.insert(nType);
-        }
-    }
     QSet<QTreeWidgetItem*> qCategoryParents;
     for (QTreeWidgetItem* pRow : qAsConst(m_qDoomedCategory))
         if (QTreeWidgetItem* pHeader = pRow->parent())
@@ -761,6 +747,21 @@ void CItemPanel::TakeOutDoomedRows(QSet<int>& qHeaders)
             if (nType >= 0)
                 qHeaders.insert(nType);
             RemoveChildRows(pCategories, pHeader, qDoomedCategory, qSelected);
+        }
+    }
+    // Rows left aside (outside the tree) go from their lists last: their
+    // header is recounted.
+    for (int nType = 0; nType < m_qHeld.size(); ++nType) {
+        QVector<SNewRow>& qHeld = m_qHeld[nType];
+        const auto itEnd = std::remove_if(qHeld.begin(), qHeld.end(), [&](const SNewRow& sRow) {
+            if (!qDoomedCategory.contains(sRow.m_pRow))
+                return false;
+            delete sRow.m_pRow;
+            return true;
+        });
+        if (itEnd != qHeld.end()) {
+            qHeld.erase(itEnd, qHeld.end());
+            qHeaders.insert(nType);
         }
     }
     m_qDoomedCategory.clear();
