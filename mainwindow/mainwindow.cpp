@@ -109,7 +109,7 @@ CMainWindow::~CMainWindow()
     delete m_pUi;
     // The docks' list goes with this body.
     if (!m_qChangeDocks.isEmpty())
-        CSelectableManager::Instance()->SetChangeReceiver(nullptr, {});
+        CSelectableManager::Instance()->SetChangeReceiver(this, {});
 }
 
 void CMainWindow::InitialiseGui()

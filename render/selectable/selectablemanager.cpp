@@ -597,6 +597,10 @@ void CSelectableManager::UpdateSelectable(ISelectable* pSelectable)
 
 void CSelectableManager::SetChangeReceiver(QObject* pContext, std::function<void(ISelectable*)> fnReceiver)
 {
+    // A context takes away its own receiver only (one going after another
+    // took its place leaves that one).
+    if (!fnReceiver && pContext != m_pChangeContext.data())
+        return;
     m_pChangeContext = fnReceiver ? pContext : nullptr;
     m_fnChangeReceiver = m_pChangeContext ? std::move(fnReceiver) : std::function<void(ISelectable*)>();
 }

@@ -92,7 +92,7 @@ public:
     // signal (in its thread, queued from another), while pContext lives: the
     // main window's item docks, called in turn by one function instead of
     // a signal delivered per change (an import changes a hundred thousand).
-    // A null context removes it.
+    // A null function removes the context's receiver (not another's).
     void SetChangeReceiver(QObject* pContext, std::function<void(ISelectable*)> fnReceiver);
     // Emits SignalSelectableBoundsBuilt.
     void NotifyBoundsBuilt(ISelectable* pSelectable);
