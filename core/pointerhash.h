@@ -92,6 +92,15 @@ public:
         m_nSize = 0;
     }
 
+    // Calls f(key, value) for every entry, in the table's order.
+    template <typename F>
+    void forEach(F f) const
+    {
+        for (const SSlot& s : m_qSlots)
+            if (s.p)
+                f(s.p, s.v);
+    }
+
 private:
     struct SSlot
     {

@@ -66,7 +66,7 @@ public:
 public slots:
     void SlotSelectableDoubleClicked(ISelectable* pSelectable);
     void SlotSelectableDeleted(ISelectable* pSelectable) override;
-    void SlotSelectableChanged(ISelectable* pSelectable);
+    void SlotSelectableChanged(ISelectable* pSelectable) override;
     // The slider's value change: copied to the spin box; held back while
     // the handle is dragged, else applied at once.
     void SlotTransparencyChanged(int nValue);

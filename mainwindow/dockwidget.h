@@ -48,7 +48,10 @@ public slots:
     // slot again and overrides it (the main window calls it directly on
     // its item docks; others may connect it by name).
     virtual void SlotSelectableDeleted(ISelectable*) {}
-    void SlotSelectableChanged(ISelectable*) {}
+    // A changed selectable. The base does nothing; a dock that declares this
+    // slot again overrides it, and the main window calls it directly on
+    // those docks (others may connect it by name).
+    virtual void SlotSelectableChanged(ISelectable*) {}
     virtual void SlotRefreshAll() {}
 
 private:

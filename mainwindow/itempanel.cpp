@@ -20,8 +20,12 @@
 #include <QMimeData>
 #include <QPushButton>
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -111,6 +115,11 @@ CItemPanel::CItemPanel(QWidget* pParent)
     m_pDispFilesB->hide();
 
     CPreferences::Instance().ApplyFontIncToWidget(this, true);
+    // A header whose rows were left aside gets them as it opens.
+    connect(m_pUi->m_pCategoryTreeList, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem*) {
+        if (HasHeldRows())
+            FlushRows();
+    });
     m_nViewId = -1;
     m_nSimulationId = -1;
     if (CMainWindow* pWindow = MainWindow())
@@ -119,6 +128,7 @@ CItemPanel::CItemPanel(QWidget* pParent)
 
 CItemPanel::~CItemPanel()
 {
+    DeleteHeldRows();
     m_qSelectables.clear();
     m_qRows.clear();
     m_qRowOwners.clear();
@@ -181,6 +191,8 @@ void CItemPanel::ClearRows()
     m_qCategoryTypes.clear();
     m_qHeaderCounts.clear();
     // Rows taken from their owners are still in the trees, which delete them.
+    DeleteHeldRows();
+    m_qHeld.clear();
     m_qPending.clear();
     m_qPendingIndex.clear();
     m_qDoomedCategory.clear();
@@ -221,6 +233,7 @@ void CItemPanel::BuildCategoryTree()
         m_qCategoryHeaders.append(pHeader);
     }
     m_qHeaderCounts.fill(SHeaderCount(), m_qCategoryHeaders.size());
+    m_qHeld.resize(m_qCategoryHeaders.size());
     ConnectTree(pTree);
 }
 
@@ -257,28 +270,32 @@ void CItemPanel::SetRowFlags(QTreeWidgetItem* pRow, qint64 nMask, qint64 nToggle
 
 void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
 {
-    if (!pSelectable || m_qRows.contains(pSelectable) || m_qPendingIndex.contains(pSelectable) ||
-        pSelectable->GetViewId() != m_nViewId || pSelectable->GetSimulationId() != m_nSimulationId)
+    if (!pSelectable || pSelectable->GetViewId() != m_nViewId || pSelectable->GetSimulationId() != m_nSimulationId)
         return;
     const qint64 nMask = pSelectable->GetMask();
     const int nType = m_qCategoryTypes.indexOf(nMask);
-    IModuleInterface* pModule = Module();
-    if (nType < 0 || !Simulation() || !pModule)
+    if (nType < 0 || m_qPendingIndex.contains(pSelectable) || m_qRows.contains(pSelectable))
         return;
     if (AreRowsDeferred()) {
         // The header and place are those of the mask and order it came
-        // with, as when its rows are made at once.
+        // with, as when its rows are made at once. The flush makes rows
+        // only while the simulation and its module exist.
         m_qPendingIndex.insert(pSelectable) = m_qPending.size();
         m_qPending.append({pSelectable, nMask, pSelectable->GetItemOrder(), nType});
         return;
     }
+    IModuleInterface* pModule = Module();
+    if (!Simulation() || !pModule)
+        return;
     FlushRows();
     CBusyScope qBusy(m_bBusy);
     const CPreferences& qPreferences = CPreferences::Instance();
     const QStringList qTexts = ColumnTexts(pSelectable);
     const qint64 nToggleMask = CWidgetManager::Instance()->GetActiveModuleActionMask();
     m_qSelectables.append(pSelectable);
-    SRows& sRows = m_qRows[pSelectable];
+    // Its entry is there while its rows go in; each is filed by a look-up of
+    // its own (an insertion elsewhere may move the flat table's entries).
+    m_qRows.insert(pSelectable);
 
     // Under the type's header, before the first row of a greater item order.
     QTreeWidgetItem* pHeader = m_qCategoryHeaders[nType];
@@ -288,7 +305,7 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     pHeader->insertChild(nPosition, pCategoryRow);
     qPreferences.ApplyFontIncToTreeItem(pCategoryRow, true);
     SetRowFlags(pCategoryRow, nMask, nToggleMask);
-    sRows.m_pCategory = pCategoryRow;
+    m_qRows.insert(pSelectable).m_pCategory = pCategoryRow;
     m_qRowOwners.insert(pCategoryRow) = pSelectable;
     for (int c = 0; c < qTexts.size(); ++c)
         pCategoryRow->setText(c, qTexts[c]);
@@ -302,15 +319,15 @@ void CItemPanel::SlotSelectableCreated(ISelectable* pSelectable)
     // Under the parent's row when the parent has one; then the children
     // that came first move under the new row.
     ISelectable* pParent = pSelectable->GetParent();
-    QTreeWidgetItem* pParentRow = pParent ? m_qRows.value(pParent).m_pHierarchy : nullptr;
+    QTreeWidgetItem* pParentRow = pParent ? RowsOf(pParent).m_pHierarchy : nullptr;
     auto* pHierarchyRow = pParentRow ? new QTreeWidgetItem(pParentRow) : new QTreeWidgetItem(m_pUi->m_pHierarchyTreeList);
     qPreferences.ApplyFontIncToTreeItem(pHierarchyRow, true);
     SetRowFlags(pHierarchyRow, nMask, nToggleMask);
     pHierarchyRow->setIcon(0, pModule->GetItemTypeIcon(nMask));
-    sRows.m_pHierarchy = pHierarchyRow;
+    m_qRows.insert(pSelectable).m_pHierarchy = pHierarchyRow;
     m_qRowOwners.insert(pHierarchyRow) = pSelectable;
     for (ISelectable* pChild : pSelectable->GetChildren())
-        if (QTreeWidgetItem* pChildRow = m_qRows.value(pChild).m_pHierarchy)
+        if (QTreeWidgetItem* pChildRow = RowsOf(pChild).m_pHierarchy)
             MoveHierarchyRow(pChildRow, pHierarchyRow);
     for (int c = 0; c < qTexts.size(); ++c)
         pHierarchyRow->setText(c, qTexts[c]);
@@ -329,30 +346,37 @@ void CItemPanel::PutRowUnder(QTreeWidgetItem* pRow, QTreeWidgetItem* pParentRow)
         pRow->setSelected(true);
 }
 
-int CItemPanel::PlaceInHeader(const QTreeWidgetItem* pHeader, qint64 nOrder) const
+namespace {
+
+// Rows mostly arrive in order: a last row of no greater order (the rows
+// stand sorted) means the end without a search. Otherwise the first row of a
+// greater order is found by halving (conditions arrive zone by zone but
+// stand sorted by family first: a walk made n rows cost n squared).
+template <typename Order>
+int PlaceByOrder(int nCount, qint64 nOrder, const Order& fOrder)
 {
-    // Rows mostly arrive in order: a last row of no greater order (the rows
-    // stand sorted) means the end without a search. Otherwise the first row
-    // of a greater order is found by halving (conditions arrive zone by
-    // zone but stand sorted by family first: a walk made n rows cost n
-    // squared).
-    const auto fOrder = [this](const QTreeWidgetItem* pRow) {
-        const ISelectable* pOther = SelectableOfRow(pRow);
-        return pOther ? pOther->GetItemOrder() : 0;
-    };
-    const int nCount = pHeader->childCount();
-    if (nCount == 0 || fOrder(pHeader->child(nCount - 1)) <= nOrder)
+    if (nCount == 0 || fOrder(nCount - 1) <= nOrder)
         return nCount;
     int nLow = 0;
     int nHigh = nCount - 1;
     while (nLow < nHigh) {
         const int nMiddle = nLow + (nHigh - nLow) / 2;
-        if (fOrder(pHeader->child(nMiddle)) > nOrder)
+        if (fOrder(nMiddle) > nOrder)
             nHigh = nMiddle;
         else
             nLow = nMiddle + 1;
     }
     return nLow;
+}
+
+} // namespace
+
+int CItemPanel::PlaceInHeader(const QTreeWidgetItem* pHeader, qint64 nOrder) const
+{
+    return PlaceByOrder(pHeader->childCount(), nOrder, [this, pHeader](int i) {
+        const ISelectable* pOther = SelectableOfRow(pHeader->child(i));
+        return pOther ? pOther->GetItemOrder() : 0;
+    });
 }
 
 void CItemPanel::MoveHierarchyRow(QTreeWidgetItem* pRow, QTreeWidgetItem* pNewParent)
@@ -387,17 +411,17 @@ void CItemPanel::UpdateRow(ISelectable* pSelectable)
     // A selectable whose rows are not made yet gets them from what it is then.
     if (m_qPendingIndex.contains(pSelectable))
         return;
-    auto it = m_qRows.constFind(pSelectable);
-    if (it == m_qRows.constEnd() || !CSelectableManager::Instance()->IsRegistered(pSelectable) || !Simulation())
+    const SRows* pRows = m_qRows.find(pSelectable);
+    if (!pRows || !CSelectableManager::Instance()->IsRegistered(pSelectable) || !Simulation())
         return;
     // The filter reads other rows, a move the tree: both want every row made.
     ISelectable* pNewParent = pSelectable->GetParent();
     if (!m_pUi->m_pFilterE->text().isEmpty() || (pNewParent && m_qPendingIndex.contains(pNewParent)) ||
-        it->m_pHierarchy->parent() != (pNewParent ? m_qRows.value(pNewParent).m_pHierarchy : nullptr)) {
+        pRows->m_pHierarchy->parent() != (pNewParent ? RowsOf(pNewParent).m_pHierarchy : nullptr)) {
         FlushRows();
-        it = m_qRows.constFind(pSelectable);
+        pRows = m_qRows.find(pSelectable);
     }
-    const SRows sRows = *it;
+    const SRows sRows = *pRows;
     const QStringList qTexts = ColumnTexts(pSelectable);
     for (int c = 0; c < qTexts.size(); ++c) {
         sRows.m_pCategory->setText(c, qTexts[c]);
@@ -406,7 +430,7 @@ void CItemPanel::UpdateRow(ISelectable* pSelectable)
     sRows.m_pCategory->setHidden(!MatchesFilter(CategoryTreeId, pSelectable));
     sRows.m_pHierarchy->setHidden(!MatchesFilter(HierarchyTreeId, pSelectable));
     ISelectable* pParent = pSelectable->GetParent();
-    MoveHierarchyRow(sRows.m_pHierarchy, pParent ? m_qRows.value(pParent).m_pHierarchy : nullptr);
+    MoveHierarchyRow(sRows.m_pHierarchy, pParent ? RowsOf(pParent).m_pHierarchy : nullptr);
     RefreshAncestorVisibility(sRows.m_pHierarchy);
 }
 
@@ -414,12 +438,13 @@ void CItemPanel::UpdateRowPreview(ISelectable* pSelectable)
 {
     if (m_qPendingIndex.contains(pSelectable))
         FlushRows();
-    const auto it = m_qRows.constFind(pSelectable);
-    if (it == m_qRows.constEnd())
+    const SRows* pRows = m_qRows.find(pSelectable);
+    if (!pRows)
         return;
+    const SRows sRows = *pRows;
     const int nWeight = pSelectable->IsPreview() ? QFont::Bold : QFont::Normal;
     const int nColumns = ColumnTexts(pSelectable).size();
-    for (QTreeWidgetItem* pRow : {it->m_pCategory, it->m_pHierarchy})
+    for (QTreeWidgetItem* pRow : {sRows.m_pCategory, sRows.m_pHierarchy})
         for (int c = 0; c < nColumns; ++c) {
             const QVariant qFont = pRow->data(c, Qt::FontRole);
             QFont qNew = qFont.isValid() ? qFont.value<QFont>() : QFont();
@@ -445,19 +470,16 @@ bool CItemPanel::LetGoOfAllRows()
         m_qDoomedHierarchy.append(sRows.m_pHierarchy);
         m_qDoomedAt.append(m_qPending.size());
     };
-    for (int i = m_qSelectables.size() - 1; i >= 0; --i) {
-        const auto it = m_qRows.constFind(m_qSelectables.at(i));
-        if (it != m_qRows.constEnd())
-            fnDoom(*it);
-    }
+    for (int i = m_qSelectables.size() - 1; i >= 0; --i)
+        if (const SRows* pRows = m_qRows.find(m_qSelectables.at(i)))
+            fnDoom(*pRows);
     // A row the arrival list does not name (it names each made row once)
     // would be missed: then every row goes in the table's order.
     if (m_qDoomedCategory.size() - nBefore != m_qRows.size()) {
         m_qDoomedCategory.resize(nBefore);
         m_qDoomedHierarchy.resize(nBefore);
         m_qDoomedAt.resize(nBefore);
-        for (auto it = m_qRows.cbegin(); it != m_qRows.cend(); ++it)
-            fnDoom(*it);
+        m_qRows.forEach([&fnDoom](ISelectable*, const SRows& sRows) { fnDoom(sRows); });
     }
     // The owners' table holds the selectables' rows only. The tables of
     // pointers are freed by a worker.
@@ -466,7 +488,7 @@ bool CItemPanel::LetGoOfAllRows()
     CPackRelease::FreeLater(std::move(m_qRows));
     m_qPendingIndex = decltype(m_qPendingIndex)();
     m_qRowOwners = decltype(m_qRowOwners)();
-    m_qRows = QHash<ISelectable*, SRows>();
+    m_qRows = decltype(m_qRows)();
     return true;
 }
 
@@ -480,10 +502,10 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
             m_qPendingIndex.remove(pSelectable);
             return;
         }
-        const auto it = m_qRows.constFind(pSelectable);
-        if (it == m_qRows.constEnd())
+        const SRows* pRows = m_qRows.find(pSelectable);
+        if (!pRows)
             return;
-        const SRows sRows = *it;
+        const SRows sRows = *pRows;
         m_qRows.remove(pSelectable);
         m_qRowOwners.remove(sRows.m_pCategory);
         m_qRowOwners.remove(sRows.m_pHierarchy);
@@ -493,12 +515,12 @@ void CItemPanel::SlotSelectableDeleted(ISelectable* pSelectable)
         return;
     }
     FlushRows();
-    const auto it = m_qRows.find(pSelectable);
-    if (it == m_qRows.end())
+    const SRows* pRows = m_qRows.find(pSelectable);
+    if (!pRows)
         return;
     CBusyScope qBusy(m_bBusy);
-    const SRows sRows = *it;
-    m_qRows.erase(it);
+    const SRows sRows = *pRows;
+    m_qRows.remove(pSelectable);
     // Selectables mostly go last first (a restore, a closed simulation).
     const int nAt = m_qSelectables.lastIndexOf(pSelectable);
     if (nAt >= 0)
@@ -569,12 +591,34 @@ void CItemPanel::DeferSimulationRows(qint64 nSimulationId, bool bDefer)
     CSimulationManager* pManager = CSimulationManager::Instance();
     for (qint64 nView : pManager->GetViewerIdsOfSimulation(nSimulationId))
         if (CItemPanel* pPanel = pManager->GetItemPanel(nView, nSimulationId))
-            pPanel->FlushRows();
+            pPanel->Flush(s_nRounds > 0);
 }
+
+int CItemPanel::s_nRounds = 0;
 
 void CItemPanel::FlushRows()
 {
-    if (m_qPending.isEmpty() && m_qDoomedCategory.isEmpty() && m_qDoomedHierarchy.isEmpty())
+    Flush(false);
+}
+
+bool CItemPanel::HasHeldRows() const
+{
+    return std::any_of(m_qHeld.cbegin(), m_qHeld.cend(), [](const QVector<SNewRow>& q) { return !q.isEmpty(); });
+}
+
+void CItemPanel::DeleteHeldRows()
+{
+    for (QVector<SNewRow>& qRows : m_qHeld) {
+        for (const SNewRow& sRow : qAsConst(qRows))
+            delete sRow.m_pRow;
+        qRows.clear();
+    }
+}
+
+void CItemPanel::Flush(bool bMayHold)
+{
+    if (m_qPending.isEmpty() && m_qDoomedCategory.isEmpty() && m_qDoomedHierarchy.isEmpty() &&
+        (bMayHold || !HasHeldRows()))
         return;
     CBusyScope qBusy(m_bBusy);
     QSet<int> qHeaders;
@@ -591,7 +635,7 @@ void CItemPanel::FlushRows()
                 qKept.append(p);
         m_qSelectables = qKept;
     }
-    MakePendingRows(qHeaders);
+    MakePendingRows(qHeaders, bMayHold);
     // One recount for each header whose rows came or went.
     for (int nType : qAsConst(qHeaders))
         UpdateCategoryText(m_qCategoryTypes[nType]);
@@ -618,7 +662,9 @@ void CItemPanel::ReplaceChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, 
     const QModelIndex qParent = pParent == pTree->invisibleRootItem() ? QModelIndex() : pTree->IndexOfItem(pParent);
     QSet<const QTreeWidgetItem*> qHidden;
     QSet<const QTreeWidgetItem*> qExpanded;
-    QSet<const QTreeWidgetItem*> qStaying;
+    // Flat: every child of a header goes in (a merge per frame round of an import).
+    RowSet qStaying;
+    qStaying.reserve(pParent->childCount());
     for (int i = 0, n = pParent->childCount(); i < n; ++i) {
         QTreeWidgetItem* pChild = pParent->child(i);
         if (qDoomed.contains(pChild))
@@ -651,8 +697,8 @@ void CItemPanel::ReplaceChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, 
     QItemSelection qSelect;
     QItemSelection qDeselect;
     const int nLastColumn = pTree->columnCount() - 1;
-    const auto fSelected = [&](const QTreeWidgetItem* pChild) {
-        return qStaying.contains(pChild) && qSelected.contains(pChild);
+    const auto fSelected = [&](QTreeWidgetItem* pChild) {
+        return qSelected.contains(pChild) && qStaying.contains(pChild);
     };
     for (int i = 0; i < qChildren.size();) {
         const bool bSelected = fSelected(qChildren[i]);
@@ -703,12 +749,27 @@ void CItemPanel::TakeOutDoomedRows(QSet<int>& qHeaders)
             RemoveChildRows(pCategories, pHeader, qDoomedCategory, qSelected);
         }
     }
+    // Rows left aside (outside the tree) go from their lists last: their
+    // header is recounted.
+    for (int nType = 0; nType < m_qHeld.size(); ++nType) {
+        QVector<SNewRow>& qHeld = m_qHeld[nType];
+        const auto itEnd = std::remove_if(qHeld.begin(), qHeld.end(), [&](const SNewRow& sRow) {
+            if (!qDoomedCategory.contains(sRow.m_pRow))
+                return false;
+            delete sRow.m_pRow;
+            return true;
+        });
+        if (itEnd != qHeld.end()) {
+            qHeld.erase(itEnd, qHeld.end());
+            qHeaders.insert(nType);
+        }
+    }
     m_qDoomedCategory.clear();
 }
 
-void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
+void CItemPanel::MakePendingRows(QSet<int>& qHeaders, bool bMayHold)
 {
-    if (m_qPending.isEmpty() && m_qDoomedHierarchy.isEmpty())
+    if (m_qPending.isEmpty() && m_qDoomedHierarchy.isEmpty() && (bMayHold || !HasHeldRows()))
         return;
     const QVector<SPendingRow> qPending = std::move(m_qPending);
     m_qPending.clear();
@@ -726,37 +787,44 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
     QTreeWidgetItem qTemplate;
     CPreferences::Instance().ApplyFontIncToTreeItem(&qTemplate, true);
     const QVariant qFont = qTemplate.data(0, Qt::FontRole);
-    // A row of each tree's columns with their fonts, which new rows copy
-    // (sharing its font entries) rather than set column by column.
+    // A row of each tree's columns with their fonts and the flags of an
+    // enabled row, which new rows copy (sharing its font entries) rather
+    // than set column by column.
     QTreeWidgetItem qCategoryRow;
     QTreeWidgetItem qHierarchyRow;
     for (int c = 0; c < pCategories->columnCount(); ++c)
         qCategoryRow.setData(c, Qt::FontRole, qFont);
     for (int c = 0; c < pTree->columnCount(); ++c)
         qHierarchyRow.setData(c, Qt::FontRole, qFont);
-    const auto fNewRow = [nToggleMask, this](const QTreeWidgetItem& qFonts, qint64 nMask, const QStringList& qTexts) {
+    SetRowFlags(&qCategoryRow, 0, 0);
+    SetRowFlags(&qHierarchyRow, 0, 0);
+    const int nTextColumns = pCategories->columnCount();
+    QVarLengthArray<QString, 4> qTexts;
+    const auto fNewRow = [nToggleMask, this](const QTreeWidgetItem& qFonts, qint64 nMask) {
         auto* pRow = new QTreeWidgetItem(qFonts);
-        SetRowFlags(pRow, nMask, nToggleMask);
-        for (int c = 0; c < qTexts.size(); ++c)
-            pRow->setText(c, qTexts[c]);
+        if ((nMask & nToggleMask) != nMask)
+            SetRowFlags(pRow, nMask, nToggleMask);
         return pRow;
     };
-    QHash<qint64, QIcon> qIcons;
+    // The hierarchy rows of each mask copy a row that has its icon too.
+    std::map<qint64, std::unique_ptr<QTreeWidgetItem>> qIconRows;
 
     // Rows are made whole outside the trees; the category rows of each
     // header then go in at their places, one insertion per place, and the
     // hierarchy rows in one insertion per parent row.
-    struct SNewRow
-    {
-        qint64 m_nOrder;
-        QTreeWidgetItem* m_pRow;
-        ISelectable* m_pSelectable;
-    };
     QVector<QVector<SNewRow>> qNewRows(m_qCategoryHeaders.size());
     QHash<QTreeWidgetItem*, QList<QTreeWidgetItem*>> qAppends;
     QVector<QTreeWidgetItem*> qAppendOrder;
+    // The last parent's list, as the rows of one parent mostly come
+    // together.
+    ISelectable* pLastParent = nullptr;
+    QList<QTreeWidgetItem*>* pLastAppends = nullptr;
     const auto fCommitAppends = [&] {
-        for (QTreeWidgetItem* pParentRow : qAsConst(qAppendOrder)) {
+        // Later parents first: a new parent row takes its children before
+        // it joins its own parent, outside the tree (a row's first parent
+        // came before it), and the tree hears of each new subtree once.
+        for (int i = qAppendOrder.size() - 1; i >= 0; --i) {
+            QTreeWidgetItem* pParentRow = qAppendOrder[i];
             const QList<QTreeWidgetItem*> qRows = qAppends.take(pParentRow);
             if (pParentRow)
                 pParentRow->addChildren(qRows);
@@ -764,6 +832,8 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
                 pTree->addTopLevelItems(qRows);
         }
         qAppendOrder.clear();
+        pLastParent = nullptr;
+        pLastAppends = nullptr;
     };
 
     // A hierarchy row gone gives its surviving children to its parent row
@@ -804,40 +874,64 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
     if (bMake) {
         m_qRows.reserve(m_qRows.size() + qPending.size());
         m_qRowOwners.reserve(m_qRowOwners.size() + 2 * qPending.size());
+        m_qSelectables.reserve(m_qSelectables.size() + qPending.size());
+        QVector<int> qPerType(qNewRows.size(), 0);
+        for (const SPendingRow& sPending : qPending)
+            if (sPending.m_pSelectable)
+                ++qPerType[sPending.m_nType];
+        for (int nType = 0; nType < qNewRows.size(); ++nType)
+            qNewRows[nType].reserve(qPerType[nType]);
     }
     for (int nPending = 0; bMake && nPending < qPending.size(); ++nPending) {
         fGoneBefore(nPending);
         const SPendingRow& sPending = qPending[nPending];
         ISelectable* pSelectable = sPending.m_pSelectable;
-        if (!pSelectable || m_qRows.contains(pSelectable))
+        if (!pSelectable)
             continue;
-        const QStringList qTexts = ColumnTexts(pSelectable);
-        SRows& sRows = m_qRows[pSelectable];
+        // One look-up both finds a made row and makes room for a new one
+        // (filled below by a second, while the entry is at hand).
+        bool bNew = false;
+        m_qRows.insert(pSelectable, &bNew);
+        if (!bNew)
+            continue;
         m_qSelectables.append(pSelectable);
         qMade.append(pSelectable);
-        sRows.m_pCategory = fNewRow(qCategoryRow, sPending.m_nMask, qTexts);
-        m_qRowOwners.insert(sRows.m_pCategory) = pSelectable;
-        qNewRows[sPending.m_nType].append({sPending.m_nOrder, sRows.m_pCategory, pSelectable});
+        QTreeWidgetItem* pCategoryRow = fNewRow(qCategoryRow, sPending.m_nMask);
+        const qint64 nColumns = qMin<qint64>(pSelectable->GetColumnCount(), nTextColumns);
+        qTexts.resize(int(qMax<qint64>(0, nColumns)));
+        for (int c = 0; c < qTexts.size(); ++c) {
+            qTexts[c] = pSelectable->GetColumnText(c);
+            pCategoryRow->setText(c, qTexts[c]);
+        }
+        m_qRowOwners.insert(pCategoryRow) = pSelectable;
+        qNewRows[sPending.m_nType].append({sPending.m_nOrder, pCategoryRow, pSelectable});
 
-        QTreeWidgetItem* pRow = fNewRow(qHierarchyRow, sPending.m_nMask, qTexts);
-        auto itIcon = qIcons.find(sPending.m_nMask);
-        if (itIcon == qIcons.end())
-            itIcon = qIcons.insert(sPending.m_nMask, pModule->GetItemTypeIcon(sPending.m_nMask));
-        pRow->setIcon(0, *itIcon);
-        sRows.m_pHierarchy = pRow;
+        std::unique_ptr<QTreeWidgetItem>& pIconRow = qIconRows[sPending.m_nMask];
+        if (!pIconRow) {
+            pIconRow = std::make_unique<QTreeWidgetItem>(qHierarchyRow);
+            pIconRow->setIcon(0, pModule->GetItemTypeIcon(sPending.m_nMask));
+        }
+        QTreeWidgetItem* pRow = fNewRow(*pIconRow, sPending.m_nMask);
+        for (int c = 0; c < qTexts.size(); ++c)
+            pRow->setText(c, qTexts[c]);
+        m_qRows.insert(pSelectable) = {pCategoryRow, pRow};
         m_qRowOwners.insert(pRow) = pSelectable;
         ISelectable* pParent = pSelectable->GetParent();
-        QTreeWidgetItem* pParentRow = pParent ? m_qRows.value(pParent).m_pHierarchy : nullptr;
-        auto itAppend = qAppends.find(pParentRow);
-        if (itAppend == qAppends.end()) {
-            itAppend = qAppends.insert(pParentRow, {});
-            qAppendOrder.append(pParentRow);
+        if (!pLastAppends || pParent != pLastParent) {
+            QTreeWidgetItem* pParentRow = pParent ? RowsOf(pParent).m_pHierarchy : nullptr;
+            auto itAppend = qAppends.find(pParentRow);
+            if (itAppend == qAppends.end()) {
+                itAppend = qAppends.insert(pParentRow, {});
+                qAppendOrder.append(pParentRow);
+            }
+            pLastParent = pParent;
+            pLastAppends = &*itAppend;
         }
-        itAppend->append(pRow);
+        pLastAppends->append(pRow);
         // Children whose rows came first move under the new row.
         bool bCommitted = false;
         for (ISelectable* pChild : pSelectable->GetChildren()) {
-            QTreeWidgetItem* pChildRow = m_qRows.value(pChild).m_pHierarchy;
+            QTreeWidgetItem* pChildRow = RowsOf(pChild).m_pHierarchy;
             if (!pChildRow || pChildRow->parent() == pRow)
                 continue;
             if (!bCommitted) {
@@ -870,36 +964,61 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
     QSet<const QTreeWidgetItem*> qCategorySelected;
     bool bSelectedRead = false;
     QVector<int> qCounted;
+    const bool bFilterEmpty = m_pUi->m_pFilterE->text().isEmpty();
     for (int nType = 0; nType < qNewRows.size(); ++nType) {
         QVector<SNewRow>& qRows = qNewRows[nType];
-        if (qRows.isEmpty())
+        QVector<SNewRow> qHeld;
+        if (nType < m_qHeld.size())
+            qHeld.swap(m_qHeld[nType]);
+        if (qRows.isEmpty() && qHeld.isEmpty())
             continue;
-        // Before the first row of a greater order, rows of one order in
-        // the order they came.
-        std::stable_sort(qRows.begin(), qRows.end(),
-                         [](const SNewRow& a, const SNewRow& b) { return a.m_nOrder < b.m_nOrder; });
-        QTreeWidgetItem* pHeader = m_qCategoryHeaders[nType];
-        const int nCount = pHeader->childCount();
-        // Places found before any row goes in.
-        QVector<QPair<int, QList<QTreeWidgetItem*>>> qRuns;
-        for (const SNewRow& sRow : qAsConst(qRows)) {
-            const int nPlace = PlaceInHeader(pHeader, sRow.m_nOrder);
-            if (qRuns.isEmpty() || qRuns.last().first != nPlace)
-                qRuns.append(qMakePair(nPlace, QList<QTreeWidgetItem*>()));
-            qRuns.last().second.append(sRow.m_pRow);
-        }
         // A header that lost no rows counts the new ones (unselected) in
         // place of a recount of all its rows, which made n rows made in
-        // rounds cost n squared.
-        if (!qHeaders.contains(nType)) {
+        // rounds cost n squared; rows left aside were counted then.
+        if (!qHeaders.contains(nType) && !qRows.isEmpty()) {
             SHeaderCount& sCount = m_qHeaderCounts[nType];
             const CSelectableManager* pManager = CSelectableManager::Instance();
             for (const SNewRow& sRow : qAsConst(qRows))
                 sCount.m_nRegistered += pManager->IsRegistered(sRow.m_pSelectable) ? 1 : 0;
             qCounted.append(nType);
         }
+        // Before the first row of a greater order, rows of one order in
+        // the order they came (rows left aside came first).
+        if (!qHeld.isEmpty())
+            qRows = qHeld + qRows;
+        std::stable_sort(qRows.begin(), qRows.end(),
+                         [](const SNewRow& a, const SNewRow& b) { return a.m_nOrder < b.m_nOrder; });
+        QTreeWidgetItem* pHeader = m_qCategoryHeaders[nType];
+        const int nCount = pHeader->childCount();
+        // Places found before any row goes in, as PlaceInHeader finds them,
+        // each row's order read once at most (a read asks its selectable's
+        // data).
+        QVector<qint64> qOrders(nCount);
+        QVector<bool> qOrderRead(nCount, false);
+        const auto fOrder = [&](int i) {
+            if (!qOrderRead[i]) {
+                const ISelectable* pOther = SelectableOfRow(pHeader->child(i));
+                qOrders[i] = pOther ? pOther->GetItemOrder() : 0;
+                qOrderRead[i] = true;
+            }
+            return qOrders[i];
+        };
+        QVector<QPair<int, QList<QTreeWidgetItem*>>> qRuns;
+        for (const SNewRow& sRow : qAsConst(qRows)) {
+            const int nPlace = PlaceByOrder(nCount, sRow.m_nOrder, fOrder);
+            if (qRuns.isEmpty() || qRuns.last().first != nPlace)
+                qRuns.append(qMakePair(nPlace, QList<QTreeWidgetItem*>()));
+            qRuns.last().second.append(sRow.m_pRow);
+        }
         if (qRuns.size() == 1 && qRuns[0].first == nCount) {
             pHeader->addChildren(qRuns[0].second);
+            continue;
+        }
+        // In a round, rows going in among others of a collapsed header wait
+        // (their hidden state and the header's recount need them in the tree).
+        if (bMayHold && bFilterEmpty && !qHeaders.contains(nType) && !pHeader->isExpanded() &&
+            nType < m_qHeld.size()) {
+            m_qHeld[nType] = std::move(qRows);
             continue;
         }
         // Rows going in among others: the header's list is made anew (an
@@ -930,7 +1049,7 @@ void CItemPanel::MakePendingRows(QSet<int>& qHeaders)
 
     if (!m_pUi->m_pFilterE->text().isEmpty())
         for (ISelectable* p : qAsConst(qMade)) {
-            const SRows sRows = m_qRows.value(p);
+            const SRows sRows = RowsOf(p);
             sRows.m_pCategory->setHidden(!MatchesFilter(CategoryTreeId, p));
             sRows.m_pHierarchy->setHidden(!MatchesFilter(HierarchyTreeId, p));
             RefreshAncestorVisibility(sRows.m_pHierarchy);
@@ -984,7 +1103,7 @@ bool CItemPanel::MatchesFilter(qint64 nTreeId, ISelectable* pSelectable) const
         QSet<ISelectable*> qVisited;
         return MatchesHierarchy(pSelectable, qVisited);
     }
-    const QTreeWidgetItem* pRow = m_qRows.value(pSelectable).m_pCategory;
+    const QTreeWidgetItem* pRow = RowsOf(pSelectable).m_pCategory;
     if (!pRow)
         return false;
     const QString sFilter = m_pUi->m_pFilterE->text();
@@ -998,7 +1117,7 @@ bool CItemPanel::MatchesFilter(qint64 nTreeId, ISelectable* pSelectable) const
 
 bool CItemPanel::MatchesHierarchy(ISelectable* pSelectable, QSet<ISelectable*>& qVisited) const
 {
-    const QTreeWidgetItem* pRow = m_qRows.value(pSelectable).m_pHierarchy;
+    const QTreeWidgetItem* pRow = RowsOf(pSelectable).m_pHierarchy;
     if (!pRow || qVisited.contains(pSelectable))
         return false;
     qVisited.insert(pSelectable);
@@ -1037,7 +1156,7 @@ void CItemPanel::on_m_pFilterE_textChanged(QString)
 {
     FlushRows();
     for (ISelectable* p : qAsConst(m_qSelectables)) {
-        const SRows sRows = m_qRows.value(p);
+        const SRows sRows = RowsOf(p);
         sRows.m_pCategory->setHidden(!MatchesFilter(CategoryTreeId, p));
         sRows.m_pHierarchy->setHidden(!MatchesFilter(HierarchyTreeId, p));
     }
@@ -1108,7 +1227,7 @@ void CItemPanel::on_m_pCategoryTreeList_itemSelectionChanged()
     const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
     QHash<const ISelectable*, bool> qDecided;
     for (ISelectable* p : SelectionCandidates(bControl)) {
-        const QTreeWidgetItem* pRow = m_qRows.value(p).m_pCategory;
+        const QTreeWidgetItem* pRow = RowsOf(p).m_pCategory;
         bool bSelected = false;
         if (pRow) {
             const bool bEnabled = IsEnabledRow(pRow);
@@ -1142,7 +1261,7 @@ void CItemPanel::on_m_pHierarchyTreeList_itemSelectionChanged()
     const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
     QHash<const ISelectable*, bool> qDecided;
     for (ISelectable* p : SelectionCandidates(bControl)) {
-        const QTreeWidgetItem* pRow = m_qRows.value(p).m_pHierarchy;
+        const QTreeWidgetItem* pRow = RowsOf(p).m_pHierarchy;
         const bool bSelected = pRow && qSelected.contains(pRow) && (bControl || IsEnabledRow(pRow));
         if (pRow)
             qDecided.insert(p, bSelected);
@@ -1177,7 +1296,7 @@ void CItemPanel::on_m_pCategoryTreeList_itemClicked(QTreeWidgetItem* pItem, int)
     const bool bControl = QApplication::keyboardModifiers() & Qt::ControlModifier;
     QHash<const ISelectable*, bool> qDecided;
     for (ISelectable* p : SelectionCandidates(bControl)) {
-        const QTreeWidgetItem* pRow = m_qRows.value(p).m_pCategory;
+        const QTreeWidgetItem* pRow = RowsOf(p).m_pCategory;
         const bool bOfType = p->GetMask() == nType;
         bool bSelected = bOfType;
         if (pRow) {
@@ -1217,7 +1336,7 @@ void CItemPanel::UpdateToggleStates()
     IModuleInterface* pModule = Module();
     const qint64 nToggleMask = Simulation() && pModule ? pModule->GetToggleMask(m_nSimulationId) : 0;
     for (ISelectable* p : qAsConst(m_qSelectables)) {
-        const SRows sRows = m_qRows.value(p);
+        const SRows sRows = RowsOf(p);
         SetRowFlags(sRows.m_pCategory, p->GetMask(), nToggleMask);
         SetRowFlags(sRows.m_pHierarchy, p->GetMask(), nToggleMask);
     }
@@ -1226,14 +1345,14 @@ void CItemPanel::UpdateToggleStates()
 void CItemPanel::on_m_pCategoryTreeList_itemDoubleClicked(QTreeWidgetItem* pItem, int)
 {
     ISelectable* p = SelectableOfRow(pItem);
-    if (p && pItem == m_qRows.value(p).m_pCategory && IsEnabledRow(pItem))
+    if (p && pItem == RowsOf(p).m_pCategory && IsEnabledRow(pItem))
         p->NotifyDoubleClicked();
 }
 
 void CItemPanel::on_m_pHierarchyTreeList_itemDoubleClicked(QTreeWidgetItem* pItem, int)
 {
     ISelectable* p = SelectableOfRow(pItem);
-    if (p && pItem == m_qRows.value(p).m_pHierarchy && IsEnabledRow(pItem))
+    if (p && pItem == RowsOf(p).m_pHierarchy && IsEnabledRow(pItem))
         p->NotifyDoubleClicked();
 }
 
@@ -1309,7 +1428,7 @@ QMimeData* CItemPanel::CreateMimeData(qint64 nTreeId, const QList<QTreeWidgetIte
         ISelectable* p = SelectableOfRow(pItem);
         if (!p)
             continue;
-        const SRows sRows = m_qRows.value(p);
+        const SRows sRows = RowsOf(p);
         if (pItem != (nTreeId == CategoryTreeId ? sRows.m_pCategory : sRows.m_pHierarchy))
             continue;
         qItemIds.append(p->GetItemId());

@@ -73,6 +73,20 @@ public:
     bool AreRowsDeferred() const;
     // Makes and takes out the rows noted while deferred.
     void FlushRows();
+    // While one lives (a round of window events during an import), the
+    // flush at the end of a deferral leaves aside the category rows that
+    // would go in among earlier rows of a collapsed header (its text counts
+    // them; nothing else shows them): a header's list made anew each round
+    // cost the rows made so far. They go in with the next flush outside a
+    // round, when the header expands, or before anything reads the rows.
+    class CRoundScope
+    {
+    public:
+        CRoundScope() { ++s_nRounds; }
+        ~CRoundScope() { --s_nRounds; }
+        CRoundScope(const CRoundScope&) = delete;
+        CRoundScope& operator=(const CRoundScope&) = delete;
+    };
     // Defers them for a scope.
     class CDeferScope
     {
@@ -166,8 +180,11 @@ private:
     using RowSet = TPointerSet<QTreeWidgetItem*>;
     static RowSet MakeRowSet(const QVector<QTreeWidgetItem*>& qRows);
     // The parts of FlushRows.
+    void Flush(bool bMayHold);
     void TakeOutDoomedRows(QSet<int>& qHeaders);
-    void MakePendingRows(QSet<int>& qHeaders);
+    void MakePendingRows(QSet<int>& qHeaders, bool bMayHold);
+    bool HasHeldRows() const;
+    void DeleteHeldRows();
     // Gives pParent the children of the list at once (those that stay keep
     // their selection, hidden and expanded state) and deletes its children in the set.
     void ReplaceChildRows(CTreeWidget* pTree, QTreeWidgetItem* pParent, const QList<QTreeWidgetItem*>& qChildren,
@@ -192,7 +209,13 @@ private:
     };
     QVector<SHeaderCount> m_qHeaderCounts;     // per header, as last counted
     QList<ISelectable*> m_qSelectables;       // one per row, in order of arrival
-    QHash<ISelectable*, SRows> m_qRows;        // the rows of each selectable
+    // The rows of each selectable, flat as the owners' table.
+    TPointerMap<ISelectable*, SRows> m_qRows;
+    SRows RowsOf(ISelectable* pSelectable) const
+    {
+        const SRows* p = m_qRows.find(pSelectable);
+        return p ? *p : SRows();
+    }
     // The owners of the rows of both trees, in one flat table (two rows per
     // selectable: an import of thousands of zones made a node each).
     TPointerMap<const QTreeWidgetItem*, ISelectable*> m_qRowOwners;
@@ -210,6 +233,15 @@ private:
         int m_nType = -1;
     };
     QVector<SPendingRow> m_qPending;
+    // Category rows made, not in the tree yet, per header (see CRoundScope), sorted.
+    struct SNewRow
+    {
+        qint64 m_nOrder;
+        QTreeWidgetItem* m_pRow;
+        ISelectable* m_pSelectable;
+    };
+    QVector<QVector<SNewRow>> m_qHeld;
+    static int s_nRounds;
     TPointerMap<ISelectable*, int> m_qPendingIndex; // flat: every new selectable is looked up in it
     QVector<QTreeWidgetItem*> m_qDoomedCategory;
     QVector<QTreeWidgetItem*> m_qDoomedHierarchy;

@@ -107,6 +107,9 @@ CMainWindow::~CMainWindow()
     delete m_pAnalysisWindow;
     m_pAnalysisWindow = nullptr;
     delete m_pUi;
+    // The docks' list goes with this body.
+    if (!m_qChangeDocks.isEmpty())
+        CSelectableManager::Instance()->SetChangeReceiver(this, {});
 }
 
 void CMainWindow::InitialiseGui()
@@ -317,10 +320,18 @@ void CMainWindow::RegisterDockWidget(CDockWidget* pDock)
                                               [](const QPointer<CDockWidget>& p) { return p.isNull(); }),
                                m_qDeletionDocks.end());
         m_qDeletionDocks.append(pDock);
+        // Those are called directly too, by the window as the manager's
+        // change receiver (a signal delivered to each dock, or to the
+        // window, cost more per change than the docks' own checks).
         if (pDock->metaObject()->indexOfSlot("SlotSelectableChanged(ISelectable*)")
-            != CDockWidget::staticMetaObject.indexOfSlot("SlotSelectableChanged(ISelectable*)"))
-            connect(pSelectables, SIGNAL(SignalUpdateSelectable(ISelectable*)), pDock,
-                    SLOT(SlotSelectableChanged(ISelectable*)));
+            != CDockWidget::staticMetaObject.indexOfSlot("SlotSelectableChanged(ISelectable*)")) {
+            if (m_qChangeDocks.isEmpty())
+                pSelectables->SetChangeReceiver(this, [this](ISelectable* p) { SlotSelectableChanged(p); });
+            m_qChangeDocks.erase(std::remove_if(m_qChangeDocks.begin(), m_qChangeDocks.end(),
+                                                [](const QPointer<CDockWidget>& p) { return p.isNull(); }),
+                                 m_qChangeDocks.end());
+            m_qChangeDocks.append(pDock);
+        }
         if (pSelectables->metaObject()->indexOfSignal("SignalSelectableDoubleClicked(ISelectable*)") >= 0)
             connect(pSelectables, SIGNAL(SignalSelectableDoubleClicked(ISelectable*)), pDock,
                     SLOT(SlotSelectableDoubleClicked(ISelectable*)));
@@ -341,6 +352,13 @@ void CMainWindow::SlotSelectableDeleted(ISelectable* pSelectable)
     for (int i = 0; i < m_qDeletionDocks.size(); ++i)
         if (CDockWidget* pDock = m_qDeletionDocks[i])
             pDock->SlotSelectableDeleted(pSelectable);
+}
+
+void CMainWindow::SlotSelectableChanged(ISelectable* pSelectable)
+{
+    for (int i = 0; i < m_qChangeDocks.size(); ++i)
+        if (CDockWidget* pDock = m_qChangeDocks[i])
+            pDock->SlotSelectableChanged(pSelectable);
 }
 
 void CMainWindow::AddModuleGui()

@@ -329,6 +329,9 @@ protected:
 private:
     // Tells the item docks (m_qDeletionDocks) of a deleted selectable.
     void SlotSelectableDeleted(ISelectable* pSelectable);
+    // Tells the item docks with a change slot of their own (m_qChangeDocks)
+    // of a changed selectable.
+    void SlotSelectableChanged(ISelectable* pSelectable);
     void InitialiseGui();
     void LoadStyleSheets();
     void CreateActions();
@@ -459,6 +462,8 @@ private:
     // The item docks told of deleted selectables, in registration order
     // (null once deleted).
     QVector<QPointer<CDockWidget>> m_qDeletionDocks;
+    // The item docks told of changed selectables, in registration order.
+    QVector<QPointer<CDockWidget>> m_qChangeDocks;
     // Unify mode; the reference is looked up by id at each use, so that a
     // reference deleted meanwhile is never touched.
     qint64 m_nUnifyReferenceId = -1;

@@ -127,7 +127,7 @@ public:
 public slots:
     void SlotSelectableDoubleClicked(ISelectable* pSelectable);
     void SlotSelectableDeleted(ISelectable* pSelectable) override;
-    void SlotSelectableChanged(ISelectable* pSelectable);
+    void SlotSelectableChanged(ISelectable* pSelectable) override;
     void SlotSelectionChanged(qlonglong nViewId, qlonglong nSimulationId);
     void on_m_pSeedMethodCB_currentIndexChanged(int nIndex);
     void on_m_pCloseB_clicked();

@@ -326,6 +326,9 @@ private slots:
                 CTestSelectable* pLate = Make(Face, "f-late", 1);
                 pLate->SetParent(pTwo, false);
                 Make(Face, "f-top", 2);
+                // Three new levels in one flush.
+                CTestSelectable* pSeven = Make(Zone, "z7", 7);
+                Make(Body, "b7", 7, Make(Face, "f7", 7, pSeven));
                 if (bDeferred) {
                     QCOMPARE(Header(Zone)->childCount(), 3);
                     QVERIFY(!HierarchyRow("z2"));
@@ -337,10 +340,12 @@ private slots:
                 QCOMPARE(m_pPanel->AreRowsDeferred(), bDeferred);
             }
             QVERIFY(!m_pPanel->AreRowsDeferred());
-            QCOMPARE(Texts(Header(Zone)), QStringList({"z2", "z3", "z3b"}));
-            QCOMPARE(Texts(Header(Face)), QStringList({"f1", "f2", "f-late", "f-kept", "f-top"}));
-            QCOMPARE(Header(Face)->text(0), QString("Faces (1 / 5)"));
+            QCOMPARE(Texts(Header(Zone)), QStringList({"z2", "z3", "z3b", "z7"}));
+            QCOMPARE(Texts(Header(Face)), QStringList({"f1", "f2", "f-late", "f-kept", "f-top", "f7"}));
+            QCOMPARE(Header(Face)->text(0), QString("Faces (1 / 6)"));
             QCOMPARE(Texts(HierarchyRow("z2")), QStringList({"f2", "f-late"}));
+            QCOMPARE(Texts(HierarchyRow("f7")), QStringList("b7"));
+            QCOMPARE(HierarchyRow("f7")->parent(), HierarchyRow("z7"));
             QVERIFY(!HierarchyRow("f1")->parent());
             const QStringList qLines = TreeLines(m_pCategory) + QStringList("--") + TreeLines(m_pHierarchy);
             if (!bDeferred) {
@@ -356,10 +361,49 @@ private slots:
             // defers them too.
             CItemPanel::CDeferScope qDefer(m_nSimulationId);
             Make(Body, "b");
-            QCOMPARE(Header(Body)->childCount(), 0);
+            QCOMPARE(Header(Body)->childCount(), 1);
             m_pPanel->UpdateSelection();
-            QCOMPARE(Texts(Header(Body)), QStringList("b"));
+            QCOMPARE(Texts(Header(Body)), QStringList({"b", "b7"}));
         }
+    }
+
+    // In a round of an import, rows that would go in among earlier rows of
+    // a closed header wait, counted in its text; they join the rows of later
+    // rounds, go in as the header opens or with a flush outside a round,
+    // and leave if their selectable goes first.
+    void roundRowsOfAClosedHeaderWait()
+    {
+        CSelectableManager* pManager = CSelectableManager::Instance();
+        Make(Face, "f1", 1);
+        Make(Face, "f3", 3);
+        ISelectable* pGone = nullptr;
+        const auto fRound = [&](const QString& sName, qint64 nOrder) {
+            CItemPanel::CRoundScope qRound;
+            CItemPanel::CDeferScope qDefer(m_nSimulationId);
+            ISelectable* p = Make(Face, sName, nOrder);
+            if (sName == "f-gone")
+                pGone = p;
+        };
+        fRound("f2", 2);
+        fRound("f0", 0);
+        fRound("f-gone", 1);
+        QCOMPARE(Texts(Header(Face)), QStringList({"f1", "f3"}));
+        QCOMPARE(Header(Face)->text(0), QString("Faces (0 / 5)"));
+        {
+            CItemPanel::CDeferScope qDefer(m_nSimulationId);
+            pManager->UnregisterSelectable(pGone, true);
+        }
+        QCOMPARE(Texts(Header(Face)), QStringList({"f0", "f1", "f2", "f3"}));
+        QCOMPARE(Header(Face)->text(0), QString("Faces (0 / 4)"));
+        // Equal orders: the later row after the earlier.
+        fRound("f2b", 2);
+        QCOMPARE(Header(Face)->childCount(), 4);
+        Header(Face)->setExpanded(true);
+        QCOMPARE(Texts(Header(Face)), QStringList({"f0", "f1", "f2", "f2b", "f3"}));
+        // An open header takes its rows at once.
+        fRound("f1b", 1);
+        QCOMPARE(Texts(Header(Face)), QStringList({"f0", "f1", "f1b", "f2", "f2b", "f3"}));
+        QCOMPARE(Header(Face)->text(0), QString("Faces (0 / 6)"));
     }
 
     // A removal that takes every selectable of the panel's simulation while

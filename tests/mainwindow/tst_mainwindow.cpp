@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 QMenu* SubMenu(const QList<QAction*>& qActions, const QString& sTitle)
@@ -63,8 +65,10 @@ public:
     bool IsItemDock() const override { return m_bItemDock; }
     bool m_bItemDock;
     int m_nDeleted = 0;
+    int m_nChanged = 0;
 public slots:
     void SlotSelectableDeleted(ISelectable*) { ++m_nDeleted; }
+    void SlotSelectableChanged(ISelectable*) override { ++m_nChanged; }
 };
 
 QSettings Store()
@@ -381,7 +385,8 @@ private slots:
 
     void docksRelayAndFollowSelectables()
     {
-        CMainWindow qWindow;
+        auto pWindow = std::make_unique<CMainWindow>();
+        CMainWindow& qWindow = *pWindow;
         qWindow.show();
         const int nBuiltIn = qWindow.GetDockWidgets().size();
         auto* pItemDock = new CCountingDock(true, &qWindow);
@@ -396,6 +401,10 @@ private slots:
         emit CSelectableManager::Instance()->SignalSelectableDeleted(nullptr);
         QCOMPARE(pItemDock->m_nDeleted, 1);
         QCOMPARE(pPlainDock->m_nDeleted, 0);
+        // Changes reach an item dock with a change slot of its own, once.
+        CSelectableManager::Instance()->UpdateSelectable(nullptr);
+        QCOMPARE(pItemDock->m_nChanged, 1);
+        QCOMPARE(pPlainDock->m_nChanged, 0);
 
         // One item dock at a time; the terminal stays.
         pItemDock->show();
@@ -405,6 +414,9 @@ private slots:
         QVERIFY(pItemDock->isVisible());
         QVERIFY(pPlainDock->isHidden());
         QVERIFY(qWindow.GetTerminalDock()->isVisible());
+        // A window gone hears of no more changes.
+        pWindow.reset();
+        CSelectableManager::Instance()->UpdateSelectable(nullptr);
     }
 
     void terminalRunShowsTheActiveSimulation()

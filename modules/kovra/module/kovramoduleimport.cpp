@@ -85,6 +85,9 @@ void CKovraModule::SlotImportGlobalLog()
                 const bool bFrame = qSinceFrame.nsecsElapsed() >= nFrameDue;
                 QElapsedTimer qEvents;
                 qEvents.start();
+                // The item panels' rows made in this round that go in among
+                // earlier rows of a closed header wait for the end.
+                CItemPanel::CRoundScope qRound;
                 // Updates enabled again ask the views for a frame.
                 if (bFrame)
                     pWidgets->SuspendSimulationViews(nSimulationId, false);

@@ -7,6 +7,7 @@
 #include "render/selectable/selectableservices.h"
 
 #include <QDataStream>
+#include <QStringBuilder>
 
 #include <memory>
 
@@ -159,18 +160,22 @@ QString CKovraBCSelectable::GetColumnText(int nColumn) const
         return CFaceSelectable::GetColumnText(0);
     if (nColumn != 1)
         return QString(" ");
+    // Built in one piece (the panel asks for the text of every condition an
+    // import makes).
     const int d = GetDirection();
-    QString sWhere;
+    QLatin1String sWhere;
     if (IsPairedFamily(m_nBCType)) {
-        sWhere = KovraBCDirectionName(d);
+        if (d >= 0 && d <= 2)
+            sWhere = QLatin1String(s_aKovraBCDirectionNames[d]);
     } else {
         const qint64 nFace = GetFaceCode();
         if (nFace >= 0 && nFace <= 5)
-            sWhere = QString::fromLatin1(s_aKovraBCFaceNames[nFace]);
+            sWhere = QLatin1String(s_aKovraBCFaceNames[nFace]);
     }
     // Without the zone both limits and the dimension count as 1.
-    const bool bZone = GetZoneDimensions() != IVector3D(0, 0, 0);
-    const IVector3D nDim = bZone ? GetZoneDimensions() : IVector3D(1, 1, 1);
+    const IVector3D nZone = GetZoneDimensions();
+    const bool bZone = nZone != IVector3D(0, 0, 0);
+    const IVector3D nDim = bZone ? nZone : IVector3D(1, 1, 1);
     const IVector3D nLo = bZone ? GetRangeMinIJK() : IVector3D(1, 1, 1);
     const IVector3D nHi = bZone ? GetRangeMaxIJK() : IVector3D(1, 1, 1);
     auto RangeText = [&](int a) {
@@ -178,9 +183,13 @@ QString CKovraBCSelectable::GetColumnText(int nColumn) const
         const qint64 nUpper = Component(nHi, a);
         if (nLower == 1 && nUpper == Component(nDim, a))
             return QString();
-        return QString("%1 = %2,%3").arg(QChar::fromLatin1(s_aKovraBCAxisLetters[a])).arg(nLower).arg(nUpper);
+        return QString(QLatin1Char(s_aKovraBCAxisLetters[a]) % QLatin1String(" = ") % QString::number(nLower) %
+                       QLatin1Char(',') % QString::number(nUpper));
     };
-    return QString("%1 @ %2 %3 %4").arg(FamilyText(), sWhere, RangeText((d + 1) % 3), RangeText((d + 2) % 3));
+    const int nFirst = (d + 1) % 3;
+    const int nSecond = (d + 2) % 3;
+    return FamilyText() % QLatin1String(" @ ") % sWhere % QLatin1Char(' ') % RangeText(nFirst) % QLatin1Char(' ') %
+           RangeText(nSecond);
 }
 
 QByteArray CKovraBCSelectable::EncodeItemData() const

@@ -4,6 +4,8 @@
 #include "render/selectable/itemselectable.h"
 #include "render/selectable/selectablemanager.h"
 
+#include <QStringBuilder>
+
 #include <memory>
 
 namespace {
@@ -16,7 +18,7 @@ bool IsEnvelopeAxis(int nAxis)
 QString EnvelopeCornerText(const IVector3D& n, const char* szSeparator)
 {
     const QLatin1String sSeparator(szSeparator);
-    return QString::number(n.i) + sSeparator + QString::number(n.j) + sSeparator + QString::number(n.k);
+    return QString::number(n.i) % sSeparator % QString::number(n.j) % sSeparator % QString::number(n.k);
 }
 
 } // namespace
@@ -119,7 +121,8 @@ QString CKovraEnvelopeSelectable::GetColumnText(int nColumn) const
     if (nColumn == 0)
         return FormatItemDescription(m_nSimulationId, m_nItemId, 0, GetColumnCount());
     if (nColumn == 1)
-        return QString("(%1)-(%2)").arg(EnvelopeCornerText(m_nIJKMin, ","), EnvelopeCornerText(m_nIJKMax, ","));
+        return QLatin1Char('(') % EnvelopeCornerText(m_nIJKMin, ",") % QLatin1String(")-(") %
+               EnvelopeCornerText(m_nIJKMax, ",") % QLatin1Char(')');
     return QString(" ");
 }
 
