@@ -48,9 +48,11 @@ public slots:
     // slot again and overrides it (the main window calls it directly on
     // its item docks; others may connect it by name).
     virtual void SlotSelectableDeleted(ISelectable*) {}
-    // A changed selectable. The base does nothing; a dock that declares this
-    // slot again overrides it, and the main window calls it directly on
-    // those docks (others may connect it by name).
+    // A changed selectable. The base dock holds no selectable, so a change
+    // has nothing to refresh here and the slot is empty on purpose; a dock
+    // that follows its selectables declares this slot again and overrides
+    // it (the main window calls it directly on those docks; others may
+    // connect it by name). It is a notice, reached by no action or button.
     virtual void SlotSelectableChanged(ISelectable*) {}
     virtual void SlotRefreshAll() {}
 

@@ -107,9 +107,6 @@ CMainWindow::~CMainWindow()
     delete m_pAnalysisWindow;
     m_pAnalysisWindow = nullptr;
     delete m_pUi;
-    // The docks' list goes with this body.
-    if (!m_qChangeDocks.isEmpty())
-        CSelectableManager::Instance()->SetChangeReceiver(this, {});
 }
 
 void CMainWindow::InitialiseGui()
@@ -308,7 +305,7 @@ void CMainWindow::RegisterDockWidget(CDockWidget* pDock)
         // the ones reached. The double-click signal joins when the
         // selectable manager emits it.
         CSelectableManager* pSelectables = CSelectableManager::Instance();
-        // Deletions reach the item docks through the window.
+        // Deletions and changes reach the item docks through the window.
         connect(pSelectables, &CSelectableManager::SignalSelectableDeleted, this, &CMainWindow::SlotSelectableDeleted,
                 Qt::UniqueConnection);
         // Every item dock is told of deletions (a virtual call: a dock that
@@ -320,13 +317,13 @@ void CMainWindow::RegisterDockWidget(CDockWidget* pDock)
                                               [](const QPointer<CDockWidget>& p) { return p.isNull(); }),
                                m_qDeletionDocks.end());
         m_qDeletionDocks.append(pDock);
-        // Those are called directly too, by the window as the manager's
-        // change receiver (a signal delivered to each dock, or to the
-        // window, cost more per change than the docks' own checks).
+        // Those are called directly too, as the deletion docks are (a
+        // signal delivered to each dock cost more per change than the
+        // docks' own checks).
         if (pDock->metaObject()->indexOfSlot("SlotSelectableChanged(ISelectable*)")
             != CDockWidget::staticMetaObject.indexOfSlot("SlotSelectableChanged(ISelectable*)")) {
-            if (m_qChangeDocks.isEmpty())
-                pSelectables->SetChangeReceiver(this, [this](ISelectable* p) { SlotSelectableChanged(p); });
+            connect(pSelectables, &CSelectableManager::SignalUpdateSelectable, this,
+                    &CMainWindow::SlotSelectableChanged, Qt::UniqueConnection);
             m_qChangeDocks.erase(std::remove_if(m_qChangeDocks.begin(), m_qChangeDocks.end(),
                                                 [](const QPointer<CDockWidget>& p) { return p.isNull(); }),
                                  m_qChangeDocks.end());

@@ -584,25 +584,7 @@ const QList<ISelectable*>* CSelectableManager::ItemSelectables(int nView, qint64
 void CSelectableManager::UpdateSelectable(ISelectable* pSelectable)
 {
     SelectableServices().PanelRefreshRow(pSelectable, true);
-    if (QObject* pContext = m_pChangeContext.data()) {
-        if (QThread::currentThread() == pContext->thread())
-            m_fnChangeReceiver(pSelectable);
-        else
-            QMetaObject::invokeMethod(
-                pContext, [fnReceiver = m_fnChangeReceiver, pSelectable] { fnReceiver(pSelectable); },
-                Qt::QueuedConnection);
-    }
     emit SignalUpdateSelectable(pSelectable);
-}
-
-void CSelectableManager::SetChangeReceiver(QObject* pContext, std::function<void(ISelectable*)> fnReceiver)
-{
-    // A context takes away its own receiver only (one going after another
-    // took its place leaves that one).
-    if (!fnReceiver && pContext != m_pChangeContext.data())
-        return;
-    m_pChangeContext = fnReceiver ? pContext : nullptr;
-    m_fnChangeReceiver = m_pChangeContext ? std::move(fnReceiver) : std::function<void(ISelectable*)>();
 }
 
 void CSelectableManager::NotifyBoundsBuilt(ISelectable* pSelectable)

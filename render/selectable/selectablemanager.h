@@ -17,11 +17,8 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
-#include <QPointer>
 #include <QSet>
 #include <QVector>
-
-#include <functional>
 
 class ISelectable;
 
@@ -85,15 +82,8 @@ public:
     // Files a listed selectable under the item it now belongs to (called by
     // the selectable when its item id changes).
     void SelectableItemChanged(ISelectable* pSelectable, qint64 nOldItemId);
-    // Refreshes the selectable's row in its item panel, tells the change
-    // receiver and emits SignalUpdateSelectable.
+    // Refreshes the selectable's row in its item panel and emits SignalUpdateSelectable.
     void UpdateSelectable(ISelectable* pSelectable);
-    // The one receiver called with each changed selectable just before the
-    // signal (in its thread, queued from another), while pContext lives: the
-    // main window's item docks, called in turn by one function instead of
-    // a signal delivered per change (an import changes a hundred thousand).
-    // A null function removes the context's receiver (not another's).
-    void SetChangeReceiver(QObject* pContext, std::function<void(ISelectable*)> fnReceiver);
     // Emits SignalSelectableBoundsBuilt.
     void NotifyBoundsBuilt(ISelectable* pSelectable);
     // Refreshes the row's preview look only; no signal.
@@ -173,8 +163,6 @@ signals:
 private:
     CSelectableManager();
     ~CSelectableManager() override;
-    QPointer<QObject> m_pChangeContext;
-    std::function<void(ISelectable*)> m_fnChangeReceiver;
     // The lower (or upper) corner over the selectables of the ids.
     DVector3D Corner(const QVector<qint64>& qIds, DVector3D (ISelectable::*fnCorner)() const, bool bMax) const;
     // Answers the items' questions about their selectables (core/itemservices.h)
