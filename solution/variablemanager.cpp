@@ -53,16 +53,22 @@ IVariable* CVariableManager::GetVariable(qint64 nId) const
     return n < 0 ? nullptr : m_qVariables[n];
 }
 
+qint64 CVariableManager::NextId() const
+{
+    qint64 nLargest = 0;
+    for (IVariable* p : m_qVariables)
+        nLargest = qMax(nLargest, p->GetId());
+    return nLargest + 1;
+}
+
 qint64 CVariableManager::AddVariable(IVariable* pVariable)
 {
     if (!pVariable)
         return -1;
-    qint64 nLargest = 0;
-    for (IVariable* p : m_qVariables)
-        nLargest = qMax(nLargest, p->GetId());
-    pVariable->SetId(nLargest + 1);
+    const qint64 nId = NextId();
+    pVariable->SetId(nId);
     m_qVariables.append(pVariable);
-    return nLargest + 1;
+    return nId;
 }
 
 void CVariableManager::RemoveVariable(qint64 nId)
@@ -176,10 +182,12 @@ void CVariableManager::RemoveUnavailableVariables(qint64 nSimulationId)
     }
 }
 
-void CVariableManager::UpdateExpressionVariables(qint64 nSimulationId)
+void CVariableManager::UpdateExpressionVariables(qint64 nSimulationId, qint64 nMadeFrom)
 {
     const QVector<IVariable*> qVariables = m_qVariables;
     for (IVariable* pVariable : qVariables) {
+        if (nMadeFrom != -1 && pVariable->GetId() >= nMadeFrom)
+            continue;
         auto* pExpression = dynamic_cast<CExpressionVariable*>(pVariable);
         if (!pExpression || !m_qVariables.contains(pVariable))
             continue;

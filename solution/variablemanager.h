@@ -28,6 +28,8 @@ public:
     int IndexOf(qint64 nId) const;
     IVariable* GetVariable(qint64 nId) const;
     qint64 AddVariable(IVariable* pVariable);
+    // The id the next variable added gets.
+    qint64 NextId() const;
     // Detaches the variable from the drawables, tells its direct dependents,
     // then deletes it. Nothing for -1 or an id that is not registered.
     void RemoveVariable(qint64 nId);
@@ -43,8 +45,10 @@ public:
     // Sets the formula of every expression variable of the simulation (its
     // own, or one that reads its variables) again from its text, so that
     // references to variables a reload has only now created are bound, and
-    // drops their cached value ranges.
-    void UpdateExpressionVariables(qint64 nSimulationId);
+    // drops their cached value ranges. Expressions from id nMadeFrom on
+    // (made since that id was the next, their references bound as they were
+    // made, no range computed yet) are left as they are.
+    void UpdateExpressionVariables(qint64 nSimulationId, qint64 nMadeFrom = -1);
 
     const QVector<IVariable*>& GetVariables() const { return m_qVariables; }
     // Takes a variable that is being destroyed out of the list (no delete).

@@ -610,6 +610,9 @@ bool CPlot3DSimulation::ReadData(const CDataPack& qGrid, const CDataPack& qQ, co
     // flow quantities are defined from what the Q file gives.
     CVariableManager* pVariables = CVariableManager::Instance();
     pVariables->RemoveUnavailableVariables(m_nId);
+    // The expressions made here are bound as they are made: only those of
+    // before are bound again below.
+    const qint64 nMadeFrom = pVariables->NextId();
     CreateDefaultVariables(QString());
 
     CSimulationManager* pManager = CSimulationManager::Instance();
@@ -628,7 +631,7 @@ bool CPlot3DSimulation::ReadData(const CDataPack& qGrid, const CDataPack& qQ, co
             p->Invalidate();
 
     pWidgets->SuspendSimulationViews(m_nId, false);
-    pVariables->UpdateExpressionVariables(m_nId);
+    pVariables->UpdateExpressionVariables(m_nId, nMadeFrom);
     m_bAnalysisRestored = true;
     if (!bAppend) {
         const QVector<qint64> qViewIds = pManager->GetViewerIds();
