@@ -30,6 +30,7 @@
 #include <QTextStream>
 
 #include <grp.h>
+#include <initializer_list>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -1531,13 +1532,27 @@ CExpressionVariable* DerivedExpression(qint64 nOwner, const QString& sName, qint
     return pVariable;
 }
 
+// The formula szTemplate, $k standing for qCandidates[k] whose name is
+// qNames[k], bound as it is written; set from its text when that cannot be.
 void DefineDerived(CExpressionVariable* pVariable, const QString& sName, const QList<qint64>& qCandidates,
-                   const QString& sFormula)
+                   std::initializer_list<const QString*> qNames, const char* szTemplate)
 {
     if (!pVariable)
         return;
     pVariable->SetName(sName);
     pVariable->SetCandidateIds(qCandidates);
+    if (pVariable->SetBoundFormula(szTemplate, qCandidates))
+        return;
+    QString sFormula;
+    for (const char* p = szTemplate; *p; ++p) {
+        const int k = p[0] == '$' && p[1] >= '0' && p[1] <= '9' ? p[1] - '0' : -1;
+        if (k < 0 || k >= int(qNames.size())) {
+            sFormula += QLatin1Char(*p);
+            continue;
+        }
+        sFormula += QLatin1Char('<') + *qNames.begin()[k] + QLatin1Char('>');
+        ++p;
+    }
     pVariable->SetFormula(sFormula, false, false);
 }
 
@@ -1553,13 +1568,11 @@ void DefineDerivedVector(qint64 nOwner, const QString& sName, qint32 nLocation, 
 
 namespace {
 
-// The names and formulas of the default variables under a prefix.
+// The names of the default variables under a prefix.
 struct SDefaultVariableTexts
 {
     QString m_sR, m_sRU, m_sRV, m_sRW, m_sRE;
     QString m_sU, m_sV, m_sW, m_sVmag, m_sT, m_sP, m_sC, m_sM, m_sVelocity, m_sMomentum;
-    QString m_sUFormula, m_sVFormula, m_sWFormula, m_sVmag3Formula, m_sP3Formula, m_sP2Formula, m_sVmag2Formula;
-    QString m_sTFormula, m_sCFormula, m_sMFormula;
 
     explicit SDefaultVariableTexts(const QString& sPrefix)
     {
@@ -1579,19 +1592,6 @@ struct SDefaultVariableTexts
         m_sM = Name("M[Q]");
         m_sVelocity = Name("Velocity");
         m_sMomentum = Name("Momentum");
-        m_sUFormula = QString("<%1>/<%2>").arg(m_sRU, m_sR);
-        m_sVFormula = QString("<%1>/<%2>").arg(m_sRV, m_sR);
-        m_sWFormula = QString("<%1>/<%2>").arg(m_sRW, m_sR);
-        m_sVmag3Formula =
-            QString("sqrt(<%1> * <%1> + <%2> * <%2> + <%3> * <%3>) / <%4>").arg(m_sRU, m_sRV, m_sRW, m_sR);
-        m_sP3Formula = QString("0.4 * (<%1> - 0.5 * (<%2> * <%2> + <%3> * <%3> + <%4> * <%4>) / <%5>)")
-                           .arg(m_sRE, m_sRU, m_sRV, m_sRW, m_sR);
-        m_sP2Formula =
-            QString("0.4 * (<%1> - 0.5 * (<%2> * <%2> + <%3> * <%3>) / <%4>)").arg(m_sRE, m_sRU, m_sRV, m_sR);
-        m_sVmag2Formula = QString("sqrt(<%1> * <%1> + <%2> * <%2>) / <%3>").arg(m_sRU, m_sRV, m_sR);
-        m_sTFormula = QString("<%1> / (287.22 * <%2>)").arg(m_sP, m_sR);
-        m_sCFormula = QString("sqrt(1.4 * 287.22 * <%1>)").arg(m_sT);
-        m_sMFormula = QString("<%1> / <%2>").arg(m_sVmag, m_sC);
     }
 };
 
@@ -1627,19 +1627,23 @@ void ISimulation::CreateDefaultVariables(const QString& sPrefix)
         CExpressionVariable* pC = DerivedExpression(nOwner, t.m_sC, nLocation, nC);
         CExpressionVariable* pM = DerivedExpression(nOwner, t.m_sM, nLocation, nM);
 
-        DefineDerived(pU, t.m_sU, {nR, nRU}, t.m_sUFormula);
-        DefineDerived(pV, t.m_sV, {nR, nRV}, t.m_sVFormula);
+        DefineDerived(pU, t.m_sU, {nR, nRU}, {&t.m_sR, &t.m_sRU}, "$1/$0");
+        DefineDerived(pV, t.m_sV, {nR, nRV}, {&t.m_sR, &t.m_sRV}, "$1/$0");
         if (b3D) {
-            DefineDerived(pW, t.m_sW, {nR, nRW}, t.m_sWFormula);
-            DefineDerived(pVmag, t.m_sVmag, {nR, nRU, nRV, nRW}, t.m_sVmag3Formula);
-            DefineDerived(pP, t.m_sP, {nR, nRU, nRV, nRW, nRE}, t.m_sP3Formula);
+            DefineDerived(pW, t.m_sW, {nR, nRW}, {&t.m_sR, &t.m_sRW}, "$1/$0");
+            DefineDerived(pVmag, t.m_sVmag, {nR, nRU, nRV, nRW}, {&t.m_sR, &t.m_sRU, &t.m_sRV, &t.m_sRW},
+                          "sqrt($1 * $1 + $2 * $2 + $3 * $3) / $0");
+            DefineDerived(pP, t.m_sP, {nR, nRU, nRV, nRW, nRE}, {&t.m_sR, &t.m_sRU, &t.m_sRV, &t.m_sRW, &t.m_sRE},
+                          "0.4 * ($4 - 0.5 * ($1 * $1 + $2 * $2 + $3 * $3) / $0)");
         } else {
-            DefineDerived(pP, t.m_sP, {nR, nRU, nRV, nRE}, t.m_sP2Formula);
-            DefineDerived(pVmag, t.m_sVmag, {nR, nRU, nRV}, t.m_sVmag2Formula);
+            DefineDerived(pP, t.m_sP, {nR, nRU, nRV, nRE}, {&t.m_sR, &t.m_sRU, &t.m_sRV, &t.m_sRE},
+                          "0.4 * ($3 - 0.5 * ($1 * $1 + $2 * $2) / $0)");
+            DefineDerived(pVmag, t.m_sVmag, {nR, nRU, nRV}, {&t.m_sR, &t.m_sRU, &t.m_sRV},
+                          "sqrt($1 * $1 + $2 * $2) / $0");
         }
-        DefineDerived(pT, t.m_sT, {nP, nR}, t.m_sTFormula);
-        DefineDerived(pC, t.m_sC, {nT}, t.m_sCFormula);
-        DefineDerived(pM, t.m_sM, {nC, nVmag}, t.m_sMFormula);
+        DefineDerived(pT, t.m_sT, {nP, nR}, {&t.m_sP, &t.m_sR}, "$0 / (287.22 * $1)");
+        DefineDerived(pC, t.m_sC, {nT}, {&t.m_sT}, "sqrt(1.4 * 287.22 * $0)");
+        DefineDerived(pM, t.m_sM, {nC, nVmag}, {&t.m_sC, &t.m_sVmag}, "$1 / $0");
 
         DefineDerivedVector(nOwner, t.m_sVelocity, nLocation, nU, nV, nW);
         DefineDerivedVector(nOwner, t.m_sMomentum, nLocation, nRU, nRV, nRW);

@@ -205,6 +205,18 @@ void ReplaceReference(QString& sText, QLatin1String sOpen, const QString& sName,
 
 } // namespace
 
+namespace {
+// The tree of a text whose identifiers qNames[n] read pValues[n].
+SFormulaNode* CompileBound(const QString& sText, const QList<QByteArray>& qNames, double* pValues)
+{
+    QVarLengthArray<SFormulaBinding, 16> qBindings;
+    for (int n = 0; n < qNames.size(); ++n)
+        qBindings.append(SFormulaBinding{qNames[n].constData(), &pValues[n]});
+    const QByteArray qText = sText.toLatin1();
+    return CompileFormula(qText.constData(), qBindings.data(), int(qBindings.size()), nullptr);
+}
+} // namespace
+
 CExpressionVariable::CExpressionVariable(qint64 nOwner, bool bRegister) : IVariable(nOwner, false)
 {
     m_bValid = false;
@@ -331,27 +343,76 @@ bool CExpressionVariable::SetFormula(const QString& sFormula, bool bSimulation, 
     }
 
     // Build the new tree beside the old one; evaluations keep using the old
-    // one until the swap below.
-    const qint64 nCount = m_qDependencies.size();
-    std::unique_ptr<double[]> qValues(new double[size_t(qMax<qint64>(nCount, 1))]());
-    QVarLengthArray<SFormulaBinding, 16> qBindings;
-    for (int n = 0; n < qNames.size(); ++n)
-        qBindings.append(SFormulaBinding{qNames[n].constData(), &qValues[size_t(n)]});
-    const QByteArray qText = m_sFormula.toLatin1();
-    SFormulaNode* pNew = CompileFormula(qText.constData(), qBindings.data(), int(qBindings.size()), nullptr);
+    // one until the swap.
+    std::unique_ptr<double[]> qValues(new double[size_t(qMax<qint64>(m_qDependencies.size(), 1))]());
+    Install(CompileBound(m_sFormula, qNames, qValues.get()), false, qValues, qNames);
+    return m_bValid;
+}
 
+bool CExpressionVariable::SetBoundFormula(const char* szTemplate, const QList<qint64>& qIds)
+{
+    // The identifiers of the variables, made once; a variable's dependency
+    // comes where its $k first appears.
+    QVarLengthArray<QByteArray, 10> qIdentifiers;
+    QVarLengthArray<int, 10> qFirst; // dependency of each variable, -1 before it appears
+    for (qint64 nId : qIds) {
+        const IVariable* pDependency = Lookup(nId);
+        if (!pDependency || (m_nId != -1 && (pDependency == this || pDependency->DependsOn(m_nId))))
+            return false;
+        qIdentifiers.append(IdentifierBytes(nId, -1.0));
+        qFirst.append(-1);
+    }
+    QByteArray qText;
+    qText.reserve(int(std::strlen(szTemplate)) + 16 * int(qIds.size()));
+    QList<SVariableDependency> qDependencies;
+    QList<QByteArray> qNames;
+    for (const char* p = szTemplate; *p; ++p) {
+        const int k = p[0] == '$' && p[1] >= '0' && p[1] <= '9' ? p[1] - '0' : -1;
+        if (k < 0 || k >= qIdentifiers.size()) {
+            qText += *p;
+            continue;
+        }
+        qText += qIdentifiers[k];
+        if (qFirst[k] < 0) {
+            qFirst[k] = int(qDependencies.size());
+            qDependencies.append(SVariableDependency{double(qIds[k]), -1.0});
+            qNames.append(qIdentifiers[k]);
+        }
+        ++p;
+    }
+    m_sFormula = QString::fromLatin1(qText);
+    m_qDependencies = qDependencies;
+    std::unique_ptr<double[]> qValues(new double[size_t(qMax<qint64>(qDependencies.size(), 1))]());
+    Install(nullptr, true, qValues, qNames);
+    return true;
+}
+
+void CExpressionVariable::Install(SFormulaNode* pNew, bool bPending, std::unique_ptr<double[]>& qValues,
+                                  QList<QByteArray>& qNames)
+{
     SFormulaNode* pOld = nullptr;
     {
         QMutexLocker qLock(&CTaskManager::Instance()->GetMutex());
         pOld = m_pFormula;
         m_pFormula = pNew;
+        m_bTreePending = bPending;
         m_qValues.swap(qValues);
-        m_nValueCount = nCount;
+        m_nValueCount = m_qDependencies.size();
         m_qBindingNames.swap(qNames);
-        m_bValid = pNew != nullptr;
+        m_bValid = bPending || pNew != nullptr;
     }
     FreeFormula(pOld);
     FormulaChanged();
+}
+
+bool CExpressionVariable::TreeReadyLocked()
+{
+    if (m_bTreePending) {
+        m_bTreePending = false;
+        m_pFormula = CompileBound(m_sFormula, m_qBindingNames, m_qValues.get());
+        if (!m_pFormula)
+            m_bValid = false; // written by the program: not to be met
+    }
     return m_bValid;
 }
 
@@ -545,13 +606,13 @@ double CExpressionVariable::EvaluateLocked(const double* pValues, qint64 nCount,
 double CExpressionVariable::EvaluateScalar()
 {
     QMutexLocker qLock(&CTaskManager::Instance()->GetMutex());
-    return m_bValid ? ShownValue(EvaluateFormula(m_pFormula)) : InvalidValue;
+    return TreeReadyLocked() ? ShownValue(EvaluateFormula(m_pFormula)) : InvalidValue;
 }
 
 double CExpressionVariable::EvaluateScalarAt(const double* pValues, qint64 nCount, bool bVectorInput)
 {
     QMutexLocker qLock(&CTaskManager::Instance()->GetMutex());
-    return m_bValid ? EvaluateLocked(pValues, nCount, bVectorInput ? 3 : 1, 0) : InvalidValue;
+    return TreeReadyLocked() ? EvaluateLocked(pValues, nCount, bVectorInput ? 3 : 1, 0) : InvalidValue;
 }
 
 void CExpressionVariable::EvaluateVector(DVector3D& dOut)
@@ -573,7 +634,7 @@ void CExpressionVariable::EvaluateVectorAt(const double* pValues, qint64 nCount,
 DVector3D CExpressionVariable::GetVectorValueAt(const double* pValues, qint64 nCount, bool bVectorInput)
 {
     QMutexLocker qLock(&CTaskManager::Instance()->GetMutex());
-    if (!m_bValid)
+    if (!TreeReadyLocked())
         return DVector3D(InvalidValue, InvalidValue, InvalidValue);
     if (!bVectorInput) {
         const double v = EvaluateLocked(pValues, nCount, 1, 0);

@@ -44,6 +44,16 @@ public:
     DVector3D GetVectorValue() override;
     DVector3D GetVectorValueAt(const double* pValues, qint64 nCount, bool bVectorInput) override;
 
+    // Sets a formula the program writes itself, bound as it is written:
+    // szTemplate is the text with $0 ... $9 for the variables qIds[0] ...
+    // qIds[9] (each at time -1). The text, dependencies and inputs are what
+    // SetFormula gives for the same text with each $k written as the
+    // reference to its variable, found first among the candidates; the
+    // tree is compiled at the first evaluation. False, with nothing
+    // changed, when a variable does not exist or depends on this one: the
+    // formula is then for SetFormula to set.
+    bool SetBoundFormula(const char* szTemplate, const QList<qint64>& qIds);
+
     virtual QString GetStoredFormula() const { return m_sFormula; }
     virtual QList<SVariableDependency> ParseReferences(const QString& sText, bool bSimulation, bool bTime) const;
 
@@ -72,12 +82,20 @@ private:
     // What every change of the formula is followed by: dependents told, the
     // location and value type taken from the first dependency, ranges dropped.
     void FormulaChanged();
-    // Copies the inputs of component nComponent and evaluates; the caller
+    // The new formula's tree (null when it is compiled at the first
+    // evaluation, bPending), inputs and bound identifiers swapped in under
+    // the mutex, then FormulaChanged.
+    void Install(SFormulaNode* pNew, bool bPending, std::unique_ptr<double[]>& qValues, QList<QByteArray>& qNames);
+    // Compiles a pending tree; whether the formula is valid. The caller
     // holds the mutex.
+    bool TreeReadyLocked();
+    // Copies the inputs of component nComponent and evaluates; the caller
+    // holds the mutex and has made the tree ready.
     double EvaluateLocked(const double* pValues, qint64 nCount, qint64 nStride, int nComponent);
 
     QList<qint64> m_qCandidateIds;
     SFormulaNode* m_pFormula = nullptr;
+    bool m_bTreePending = false; // m_pFormula is compiled at the first evaluation
     // The inputs the tree reads, and the identifier texts bound to them.
     std::unique_ptr<double[]> m_qValues;
     qint64 m_nValueCount = 0;

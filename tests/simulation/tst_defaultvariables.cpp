@@ -134,6 +134,41 @@ private slots:
         QCOMPARE(Variables()->GetVariables().size(), (b3D ? 5 : 4) + (b3D ? 3 : 2) + 5 + 2);
     }
 
+    // The formulas are made bound as they are written: each has the stored
+    // text, dependencies, key and values that setting its text gives a
+    // twin with the same candidates.
+    void boundAsTheirText()
+    {
+        QMap<qint64, double> qValues;
+        double dInput = 1.25;
+        for (const char* szName : {"R", "RU", "RV", "RW", "RE"})
+            qValues.insert(FileVariable(szName, 1), dInput += 0.5);
+        qValues[Find("RE")] = 40.0;
+        m_qSimulation.CreateDefaultVariables(QString());
+        int nExpressions = 0;
+        for (IVariable* p : QVector<IVariable*>(Variables()->GetVariables())) {
+            auto* e = dynamic_cast<CExpressionVariable*>(p);
+            if (!e)
+                continue;
+            ++nExpressions;
+            CExpressionVariable qTwin(s_nOwner, false);
+            qTwin.SetName(e->GetName());
+            qTwin.SetCandidateIds(e->GetCandidateIds());
+            QVERIFY(qTwin.SetFormula(e->GetFormula(false, false), false, false));
+            QVERIFY(e->IsValid());
+            QCOMPARE(e->GetStoredFormula(), qTwin.GetStoredFormula());
+            QCOMPARE(e->GetDependencies(), qTwin.GetDependencies());
+            QCOMPARE(e->GetKey(), qTwin.GetKey());
+            QCOMPARE(e->GetLocation(), qTwin.GetLocation());
+            QVector<double> qInputs;
+            for (qint64 nId : e->GetDependencyIds(false))
+                qInputs << Evaluate(nId, qValues);
+            QCOMPARE(e->EvaluateScalarAt(qInputs.constData(), qInputs.size(), false),
+                     qTwin.EvaluateScalarAt(qInputs.constData(), qInputs.size(), false));
+        }
+        QCOMPARE(nExpressions, 8);
+    }
+
     // Without RE (or any other required input) a location gets nothing;
     // inputs only under location 2 give variables only there.
     void missingInputsAndLocations()
