@@ -173,7 +173,9 @@ void ISimulation::SetName(const QString& sName)
     if (GetName() == sName)
         return;
     SetString("Name", sName, QString());
-    CSimulationManager::Instance()->SlotSimulationNameChanged(m_nId);
+    // A simulation not yet added is known to nobody who could be told.
+    if (m_nId != -1)
+        CSimulationManager::Instance()->SlotSimulationNameChanged(m_nId);
 }
 
 QString ISimulation::GetName() const

@@ -497,10 +497,13 @@ bool CPlot3DSimulation::ReadData(const CDataPack& qGrid, const CDataPack& qQ, co
                            qGrid.GetIVector3DList(QStringLiteral("GridDimList"), qDims);
 
     // The analysis filters and items keep their keys, ranges, selections and
-    // settings across a replacing read: saved here, made again at the end.
+    // settings across a replacing read: saved here, made again at the end
+    // (where there are any: the read itself makes none).
     QByteArray qFilterBytes;
     QByteArray qItemBytes;
-    if (!bAppend) {
+    const bool bKeepAnalysis = !bAppend && (!CDataFilterManager::Instance()->GetFilters().isEmpty()
+                                            || !CAnalyzeItemManager::Instance()->GetItems().isEmpty());
+    if (bKeepAnalysis) {
         qFilterBytes = CDataFilterManager::Instance()->SaveFilters();
         qItemBytes = CAnalyzeItemManager::Instance()->SaveItems();
     }
@@ -633,7 +636,7 @@ bool CPlot3DSimulation::ReadData(const CDataPack& qGrid, const CDataPack& qQ, co
     pWidgets->SuspendSimulationViews(m_nId, false);
     pVariables->UpdateExpressionVariables(m_nId, nMadeFrom);
     m_bAnalysisRestored = true;
-    if (!bAppend) {
+    if (bKeepAnalysis) {
         const QVector<qint64> qViewIds = pManager->GetViewerIds();
         const bool bFilters = CDataFilterManager::Instance()->LoadFilters(qFilterBytes, qViewIds, qViewIds, 1.7);
         const bool bItems = CAnalyzeItemManager::Instance()->LoadItems(qItemBytes, 1.7);
