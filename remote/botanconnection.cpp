@@ -34,6 +34,11 @@ void CBotanConnection::SetDefaultTimeoutSeconds(int nSeconds)
     g_nDefaultTimeoutSeconds = nSeconds > 0 ? nSeconds : 100;
 }
 
+int CBotanConnection::DefaultTimeoutSeconds()
+{
+    return g_nDefaultTimeoutSeconds;
+}
+
 CBotanConnection::~CBotanConnection()
 {
     disconnectFromServer();

@@ -61,6 +61,7 @@ public:
     void SetTimeoutSeconds(int nSeconds) { m_nTimeoutSeconds = nSeconds; }
     // The timeout that new connection objects start with (tests shorten it).
     static void SetDefaultTimeoutSeconds(int nSeconds);
+    static int DefaultTimeoutSeconds();
     // Stops the blocking transfer that waits (called from an event while it
     // waits): the transfer ends as failed, with "Cancelled by the user" and
     // what it left, and without a message box of the connection's own. A

@@ -5,12 +5,26 @@
 #include "remote/shellquote.h"
 
 CProcess::CProcess()
-    : m_pConnection(new CBotanConnection)
+    : m_nConnectionTimeout(CBotanConnection::DefaultTimeoutSeconds())
 {
-    connect(&m_qProcess, &QProcess::stateChanged, this, &CProcess::SlotStateChanged);
-    connect(&m_qProcess, &QProcess::readyReadStandardError, this, &CProcess::SlotReadyReadStandardError);
-    connect(&m_qProcess, &QProcess::readyReadStandardOutput, this, &CProcess::SlotReadyReadStandardOutput);
-    connect(&m_qProcess, &QProcess::errorOccurred, this, &CProcess::SlotErrorOccurred);
+}
+
+CProcess::~CProcess()
+{
+    if (m_pConnection) {
+        m_pConnection->disconnect(this);
+        m_pConnection->deleteLater();
+    }
+    if (m_qProcess)
+        m_qProcess->disconnect(this);
+}
+
+CBotanConnection* CProcess::GetConnection()
+{
+    if (m_pConnection)
+        return m_pConnection;
+    m_pConnection = new CBotanConnection;
+    m_pConnection->SetTimeoutSeconds(m_nConnectionTimeout);
     connect(m_pConnection, &IRemoteConnection::SignalRunnerConnectionError, this, &CProcess::SlotRunnerConnectionError);
     connect(m_pConnection, &IRemoteConnection::SignalRunnerProcessStarted, this, &CProcess::SlotRunnerProcessStarted);
     connect(m_pConnection, &IRemoteConnection::SignalRunnerReadyReadStandardOutput, this,
@@ -18,19 +32,27 @@ CProcess::CProcess()
     connect(m_pConnection, &IRemoteConnection::SignalRunnerReadyReadStandardError, this,
             &CProcess::SlotRunnerReadyReadStandardError);
     connect(m_pConnection, &IRemoteConnection::SignalRunnerProcessClosed, this, &CProcess::SlotRunnerProcessClosed);
+    return m_pConnection;
 }
 
-CProcess::~CProcess()
+QProcess& CProcess::LocalProcess()
 {
-    m_pConnection->disconnect(this);
-    m_pConnection->deleteLater();
-    m_qProcess.disconnect(this);
+    if (m_qProcess)
+        return *m_qProcess;
+    m_qProcess.reset(new QProcess);
+    m_qProcess->setWorkingDirectory(m_sWorkingDirectory);
+    connect(m_qProcess.get(), &QProcess::stateChanged, this, &CProcess::SlotStateChanged);
+    connect(m_qProcess.get(), &QProcess::readyReadStandardError, this, &CProcess::SlotReadyReadStandardError);
+    connect(m_qProcess.get(), &QProcess::readyReadStandardOutput, this, &CProcess::SlotReadyReadStandardOutput);
+    connect(m_qProcess.get(), &QProcess::errorOccurred, this, &CProcess::SlotErrorOccurred);
+    return *m_qProcess;
 }
 
 void CProcess::SetWorkingDirectory(const QString& sDirectory)
 {
     m_sWorkingDirectory = sDirectory;
-    m_qProcess.setWorkingDirectory(sDirectory);
+    if (m_qProcess)
+        m_qProcess->setWorkingDirectory(sDirectory);
 }
 
 bool CProcess::BuildRemoteCommand(const QString& sWorkingDirectory, const QString& sProgram,
@@ -89,7 +111,7 @@ void CProcess::Start(const QString& sCommand)
     const QStringList qWords = QProcess::splitCommand(sCommand);
     if (qWords.isEmpty()) {
         if (m_nServerId == -1) {
-            m_qProcess.start(QString(), QStringList(), QIODevice::ReadWrite); // reports its own error
+            LocalProcess().start(QString(), QStringList(), QIODevice::ReadWrite); // reports its own error
         } else {
             UserPrompt()->Critical("Connection", "There is no command to run on the remote server");
             ReportNotRunning();
@@ -98,7 +120,7 @@ void CProcess::Start(const QString& sCommand)
     }
     m_sProgram = qWords.first();
     if (m_nServerId == -1) {
-        m_qProcess.start(qWords.first(), qWords.mid(1), QIODevice::ReadWrite);
+        LocalProcess().start(qWords.first(), qWords.mid(1), QIODevice::ReadWrite);
         return;
     }
     StartRemote(qWords.first(), qWords.mid(1));
@@ -109,7 +131,7 @@ void CProcess::StartProgram(const QString& sProgram, const QStringList& qArgumen
     BeginStart();
     m_sProgram = sProgram;
     if (m_nServerId == -1) {
-        m_qProcess.start(sProgram, qArguments, QIODevice::ReadWrite);
+        LocalProcess().start(sProgram, qArguments, QIODevice::ReadWrite);
         return;
     }
     StartRemote(sProgram, qArguments);
@@ -124,7 +146,7 @@ void CProcess::StartRemote(const QString& sProgram, const QStringList& qArgument
         ReportNotRunning();
         return;
     }
-    if (m_pConnection && m_pConnection->connectToServer(m_nServerId)) {
+    if (GetConnection()->connectToServer(m_nServerId)) {
         m_nRunnerId = m_pConnection->runProcess(qCommand, false);
         return;
     }
@@ -137,7 +159,8 @@ void CProcess::Kill()
     if (m_eState != QProcess::NotRunning)
         m_bKillRequested = true;
     if (m_nServerId == -1) {
-        m_qProcess.kill();
+        if (m_qProcess)
+            m_qProcess->kill();
         return;
     }
     if (m_pConnection)
@@ -172,10 +195,10 @@ void CProcess::SlotStateChanged(QProcess::ProcessState eState)
         m_bStarted = false;
         if (m_bKillRequested)
             AddEndLine(tr("The run was killed"));
-        else if (m_qProcess.exitStatus() == QProcess::CrashExit)
+        else if (m_qProcess && m_qProcess->exitStatus() == QProcess::CrashExit)
             AddEndLine(tr("The run crashed"));
-        else if (m_qProcess.exitCode() != 0)
-            AddEndLine(tr("The run failed with exit code %1").arg(m_qProcess.exitCode()));
+        else if (m_qProcess && m_qProcess->exitCode() != 0)
+            AddEndLine(tr("The run failed with exit code %1").arg(m_qProcess->exitCode()));
     }
     m_eState = eState;
     emit SignalStateChanged(m_nId, eState);
@@ -183,25 +206,25 @@ void CProcess::SlotStateChanged(QProcess::ProcessState eState)
 
 void CProcess::SlotReadyReadStandardOutput()
 {
-    if (m_nServerId == -1) {
+    if (m_nServerId == -1 && m_qProcess) {
         QMutexLocker qLock(&m_qMutex);
-        m_qStandardOutput += m_qProcess.readAllStandardOutput();
+        m_qStandardOutput += m_qProcess->readAllStandardOutput();
     }
     emit SignalReadyReadStandardOutput(m_nId);
 }
 
 void CProcess::SlotReadyReadStandardError()
 {
-    if (m_nServerId == -1) {
+    if (m_nServerId == -1 && m_qProcess) {
         QMutexLocker qLock(&m_qMutex);
-        m_qStandardError += m_qProcess.readAllStandardError();
+        m_qStandardError += m_qProcess->readAllStandardError();
     }
     emit SignalReadyReadStandardError(m_nId);
 }
 
 void CProcess::SlotErrorOccurred(QProcess::ProcessError eError)
 {
-    if (m_nServerId != -1)
+    if (m_nServerId != -1 || !m_qProcess)
         return;
     // A crash or a kill is told with the end of the run.
     if (eError == QProcess::Crashed)
@@ -209,14 +232,14 @@ void CProcess::SlotErrorOccurred(QProcess::ProcessError eError)
     if (eError == QProcess::FailedToStart) {
         // Qt's text names the call that failed ("execvp: Permission
         // denied"); the user needs the program and the reason.
-        QString sReason = m_qProcess.errorString();
+        QString sReason = m_qProcess->errorString();
         const int nColon = sReason.indexOf(QLatin1String(": "));
         if (nColon > 0 && !sReason.left(nColon).contains(' '))
             sReason = sReason.mid(nColon + 2);
         AddEndLine(tr("Failed to start %1: %2").arg(m_sProgram.isEmpty() ? tr("an empty program") : m_sProgram, sReason));
         return;
     }
-    AddEndLine(m_qProcess.errorString());
+    AddEndLine(m_qProcess->errorString());
 }
 
 // ---------------------------------------------------------------- remote

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class CBotanConnection;
 
 class CProcess : public QObject
@@ -48,7 +50,8 @@ public:
     // The run's folder: the local process starts there, and a remote command changes to it.
     void SetWorkingDirectory(const QString& sDirectory);
     QProcess::ProcessState GetState() const { return m_eState; }
-    CBotanConnection* GetConnection() const { return m_pConnection; }
+    // The connection of remote runs, made at its first use.
+    CBotanConnection* GetConnection();
 
     // The remote command line described at StartProgram; false when a value
     // holds a line break.
@@ -72,6 +75,9 @@ public slots:
     void SlotRunnerReadyReadStandardOutput(qint64 nRunner);
 
 private:
+    // The local process, made at its first use (most simulations never run
+    // a solver here).
+    QProcess& LocalProcess();
     void BeginStart();
     void StartRemote(const QString& sProgram, const QStringList& qArguments);
     void ReportNotRunning();
@@ -82,12 +88,13 @@ private:
 
     qint64 m_nId = -1;
     CBotanConnection* m_pConnection = nullptr;
+    int m_nConnectionTimeout; // the connections' default when this process was made
     qint64 m_nServerId = -1;
     qint64 m_nRunnerId = -1;
     QString m_sWorkingDirectory;
     QByteArray m_qStandardOutput;
     QByteArray m_qStandardError;
-    QProcess m_qProcess;
+    std::unique_ptr<QProcess> m_qProcess;
     QProcess::ProcessState m_eState = QProcess::NotRunning;
     QMutex m_qMutex;
     // The program of the last start, for the line that tells the run's end.
