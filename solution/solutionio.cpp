@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -517,9 +518,10 @@ bool SolutionFileFacts(const QString& sFileName, SSolutionFileFacts& sFacts)
 // header read again under the cached layout. False when the file is not a
 // solution file or its header no longer matches its size. nOpenSize is the
 // size of the file as the caller has it open (its own stat is spared), or
-// -1 when the caller has not.
+// -1 when the caller has not; with the caller's descriptor nOpenFd and the
+// identity of its fstat, a header read again is read from that file.
 bool ReadLayout(const QString& sFileName, int& nCode, SPlot3DFileFormat& sFormat, QVector<SSolutionBlockSize>& qBlocks,
-                qint64 nOpenSize = -1)
+                qint64 nOpenSize = -1, int nOpenFd = -1, const SFileIdentity* pOpenIdentity = nullptr)
 {
   SSolutionFileFacts sFacts;
   if (!SolutionFileFacts(sFileName, sFacts))
@@ -540,7 +542,11 @@ bool ReadLayout(const QString& sFileName, int& nCode, SPlot3DFileFormat& sFormat
   }
   if (bSameSize)
     return true;
-  CPlot3DHeaderBytes qFile(sFileName);
+  const std::unique_ptr<CPlot3DProbeFile> pOpen(
+    nOpenFd >= 0 && nOpenSize >= 0 && pOpenIdentity
+      ? new CPlot3DProbeFile(sFileName, nOpenFd, nOpenSize, *pOpenIdentity)
+      : new CPlot3DProbeFile(sFileName));
+  CPlot3DHeaderBytes& qFile = pOpen->Bytes();
   if (!qFile.IsOpen() || !ReadBlocksUnderLayout(qFile, nCode, sFormat, qBlocks))
     return false;
   sFacts.m_qBlocks = qBlocks;
@@ -758,7 +764,7 @@ bool ReadQFileHeader(const QString& sFileName, qint64 nBlock, double* pdHeader)
   SPlot3DFileFormat sFormat;
   QVector<SSolutionBlockSize> qBlocks;
   if (!IsQFileType(DetectOpenSolutionFileType(sFileName, qFile)) ||
-      !ReadLayout(sFileName, nCode, sFormat, qBlocks, qFile.Size()))
+      !ReadLayout(sFileName, nCode, sFormat, qBlocks, qFile.Size(), qFile.Get(), &qFile.Identity()))
     return false;
   if (nBlock < 0 || nBlock >= qBlocks.size())
     return false;
@@ -830,7 +836,7 @@ TaskStatus_e CSolutionIO::ReadPlot3DSolution(CSolution* pSolution)
   int nLayoutCode = 0;
   SPlot3DFileFormat sFormat;
   QVector<SSolutionBlockSize> qBlocks;
-  if (!ReadLayout(sFileName, nLayoutCode, sFormat, qBlocks, qFile.Size()))
+  if (!ReadLayout(sFileName, nLayoutCode, sFormat, qBlocks, qFile.Size(), qFile.Get(), &qFile.Identity()))
     qBlocks.clear();
   if (nBlock < 0 || nBlock >= qBlocks.size())
   {
