@@ -495,11 +495,12 @@ void KeepGridFileFacts(const SFileIdentity& sIdentity, const SGridFileFacts& sFo
 // The answer of GetGridFileType from facts kept for the file under the
 // name, as the probes would give it again (with their entries in the
 // caches by name): false when they do not tell.
-bool KeptGridFileType(const QString& sFileName, bool bTryStructured, bool bTryUnstructured, qint32& nType)
+bool KeptGridFileType(CPlot3DProbeFile& qFile, bool bTryStructured, bool bTryUnstructured, qint32& nType)
 {
+    const QString& sFileName = qFile.FileName();
     SFileIdentity sIdentity;
     SGridFileFacts s;
-    if (!ReadFileIdentity(sFileName, sIdentity) || !GridFileFacts().Find(sIdentity, s))
+    if (!qFile.Identity(sIdentity) || !GridFileFacts().Find(sIdentity, s))
         return false;
     if (bTryStructured) {
         if (s.m_nStructured < 0)
@@ -528,6 +529,13 @@ bool KeptGridFileType(const QString& sFileName, bool bTryStructured, bool bTryUn
 
 qint32 GetGridFileType(const QString& sFileName, bool bTryStructured, bool bTryUnstructured)
 {
+    CPlot3DProbeFile qFile(sFileName);
+    return GetGridFileType(qFile, bTryStructured, bTryUnstructured);
+}
+
+qint32 GetGridFileType(CPlot3DProbeFile& qFile, bool bTryStructured, bool bTryUnstructured)
+{
+    const QString& sFileName = qFile.FileName();
     CGridManager* pManager = CGridManager::Instance();
     const qint32 nCached = pManager->getCachedFileType(sFileName);
     if (nCached != 0)
@@ -535,12 +543,12 @@ qint32 GetGridFileType(const QString& sFileName, bool bTryStructured, bool bTryU
     if (!bTryStructured && !bTryUnstructured)
         return 0;
     qint32 nKept = 0;
-    if (KeptGridFileType(sFileName, bTryStructured, bTryUnstructured, nKept))
+    if (KeptGridFileType(qFile, bTryStructured, bTryUnstructured, nKept))
         return nKept;
     // One open and one read of the file's head serve every binary layout.
     // A regular file open under the name, when trimming leaves it as it
     // is, needs no look-up of its own to be known for a file.
-    CPlot3DHeaderBytes qBytes(sFileName);
+    CPlot3DHeaderBytes& qBytes = qFile.Bytes();
     const QString sTrimmed = sFileName.trimmed();
     if (!(qBytes.IsOpen() && sTrimmed == sFileName) && !QFileInfo(sTrimmed).isFile())
         return 0;

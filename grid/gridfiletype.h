@@ -34,6 +34,9 @@ bool DetectGridFileType(const QString& sFileName, qint32 nType);
 SPlot3DFileFormat GetGridFileFormat(const QString& sFileName, qint32 nType);
 // The file's code, 0 when nothing fits. Successes are cached per file name.
 qint32 GetGridFileType(const QString& sFileName, bool bTryStructured, bool bTryUnstructured);
+// The same through a file that other probes look at too (plot3drecord.h):
+// the status and the head it took serve them.
+qint32 GetGridFileType(CPlot3DProbeFile& qFile, bool bTryStructured, bool bTryUnstructured);
 // (i, j, k) of every block in file order; empty when the file is no grid file.
 QVector<IVector3D> ReadGridDimensions(const QString& sFileName);
 // One block's dimensions, (0, 0, 0) for an index outside the file.

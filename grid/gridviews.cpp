@@ -101,7 +101,8 @@ void CGridMask::CreateGrid()
 {
     if (m_pStorageGrid || !m_bCreatePending)
         return;
-    const qint32 nType = GetGridFileType(m_sFileName, m_bStructured, !m_bStructured);
+    CPlot3DProbeFile qFile(m_sFileName);
+    const qint32 nType = GetGridFileType(qFile, m_bStructured, !m_bStructured);
     m_nDoublePrecision = IsDoublePrecisionGridType(nType) ? 1 : 0;
     IGrid* pStorage = nullptr;
     if (m_bStructured) {
@@ -119,7 +120,10 @@ void CGridMask::CreateGrid()
         return;
     }
     m_bCreatePending = true;
-    ReadFileStamp(m_sFileName, m_nFileSize, m_nFileTime);
+    // The status the probe took, when it took one, is the stamp: a change
+    // after it shows as one a change after a stat of its own would.
+    if (!qFile.LastStatus(m_nFileSize, m_nFileTime))
+        ReadFileStamp(m_sFileName, m_nFileSize, m_nFileTime);
     pStorage->SetSource(m_sFileName, m_nFileIndex, m_nDimensions, m_nOrigin, m_bStructured);
     pStorage->SetGridId(m_nGridId);
     m_pStorageGrid = pStorage;

@@ -31,7 +31,7 @@ constexpr qint64 PageBytes = 4096;
 constexpr qint64 MappingThreshold = LargeArrayMappingBytes;
 // Pages are faulted in and filled a piece at a time: a piece stays in the
 // cache between the kernel's zeroing and the read's copy.
-constexpr qint64 ReadPieceBytes = qint64(1) << 20;
+constexpr qint64 ReadPieceBytes = LargeArrayReadPieceBytes;
 // From this size on a read is shared by a few threads, each filling its own
 // slice: the page faults of fresh memory, which cost more than the copy,
 // then run side by side.

@@ -55,6 +55,9 @@ void* ResizeGrowableArray(void* pData, qint64 nOldBytes, qint64 nNewBytes, bool 
 // own (no more threads than the CPUs the process may use), each filling one
 // slice.
 bool ReadIntoLargeArray(int nFd, qint64 nOffset, void* pData, qint64 nBytes);
+// The most ReadIntoLargeArray reads in one call: a read of no more is one
+// piece.
+constexpr qint64 LargeArrayReadPieceBytes = qint64(1) << 20;
 
 // Opens a regular file for reading (close-on-exec), never waiting on a pipe
 // or device that has taken the name; -1 for anything else. Its size is

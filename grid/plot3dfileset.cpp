@@ -241,9 +241,15 @@ CDataPack ReadPlot3DFileSetInfo(const QString& sFileName)
     CDataPack qPack;
     qPack.SetString(QStringLiteral("FileName"), sFileName, QString());
     // A grid file is a grid file first: its reading as values is probed
-    // when something asks for it.
-    const qint32 nGridType = GetGridFileType(sFileName, true, true);
-    const qint32 nType = nGridType != 0 ? nGridType : DetectSolutionFileType(sFileName);
+    // when something asks for it. Both probes look at the file through one
+    // status and one read of its head.
+    qint32 nGridType = 0;
+    qint32 nType = 0;
+    {
+        CPlot3DProbeFile qFile(sFileName);
+        nGridType = GetGridFileType(qFile, true, true);
+        nType = nGridType != 0 ? nGridType : DetectSolutionFileType(qFile);
+    }
     qPack.SetInt(QStringLiteral("FileType"), nType, 999999);
     qPack.SetBool(QStringLiteral("IsValid"), nType != 0, true);
     if (nType == 0)

@@ -145,6 +145,20 @@ CPlot3DHeaderBytes::CPlot3DHeaderBytes(const QString& sFileName)
     if (m_nFd < 0)
         return;
     m_nSize = nSize;
+    ReadHead();
+}
+
+CPlot3DHeaderBytes::CPlot3DHeaderBytes(int nFd, qint64 nSize, const SFileIdentity& sIdentity)
+    : m_nFd(nFd < 0 ? -1 : nFd), m_bOwnsFd(false), m_sIdentity(sIdentity)
+{
+    if (m_nFd < 0)
+        return;
+    m_nSize = nSize;
+    ReadHead();
+}
+
+void CPlot3DHeaderBytes::ReadHead()
+{
     const qint64 nHead = qMin(m_nSize, HeadBytes);
     m_qBytes.resize(int(nHead));
     // What a failed read leaves a probe to find is kept under no identity.
@@ -156,8 +170,57 @@ CPlot3DHeaderBytes::CPlot3DHeaderBytes(const QString& sFileName)
 
 CPlot3DHeaderBytes::~CPlot3DHeaderBytes()
 {
-    if (m_nFd >= 0)
+    if (m_nFd >= 0 && m_bOwnsFd)
         ::close(m_nFd);
+}
+
+CPlot3DProbeFile::CPlot3DProbeFile(const QString& sFileName) : m_sFileName(sFileName) {}
+
+CPlot3DProbeFile::CPlot3DProbeFile(const QString& sFileName, int nFd, qint64 nSize, const SFileIdentity& sIdentity)
+    : m_sFileName(sFileName), m_nFd(nFd), m_nSize(nSize), m_nStatus(nFd >= 0 ? 1 : -1), m_sStatus(sIdentity)
+{
+}
+
+CPlot3DProbeFile::~CPlot3DProbeFile()
+{
+    delete m_pBytes;
+}
+
+bool CPlot3DProbeFile::Identity(SFileIdentity& sIdentity)
+{
+    if (m_pBytes) {
+        if (!m_pBytes->IsOpen())
+            return false;
+        sIdentity = m_pBytes->Identity();
+        return true;
+    }
+    if (m_nStatus == 0)
+        m_nStatus = ReadFileIdentity(m_sFileName, m_sStatus) ? 1 : -1;
+    if (m_nStatus < 0)
+        return false;
+    sIdentity = m_sStatus;
+    return true;
+}
+
+CPlot3DHeaderBytes& CPlot3DProbeFile::Bytes()
+{
+    if (!m_pBytes)
+        m_pBytes = m_nFd >= 0 ? new CPlot3DHeaderBytes(m_nFd, m_nSize, m_sStatus) : new CPlot3DHeaderBytes(m_sFileName);
+    return *m_pBytes;
+}
+
+bool CPlot3DProbeFile::LastStatus(qint64& nSize, qint64& nModified) const
+{
+    const SFileIdentity* p = nullptr;
+    if (m_pBytes)
+        p = m_pBytes->IsOpen() ? &m_pBytes->Identity() : nullptr;
+    else if (m_nStatus > 0)
+        p = &m_sStatus;
+    if (!p)
+        return false;
+    nSize = p->m_nSize;
+    nModified = p->m_nModified;
+    return true;
 }
 
 bool CPlot3DHeaderBytes::Read(qint64 nOffset, qint64 nBytes, void* pData)

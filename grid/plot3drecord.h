@@ -59,6 +59,9 @@ class CPlot3DHeaderBytes
 {
 public:
     explicit CPlot3DHeaderBytes(const QString& sFileName);
+    // The head of a regular file the caller has open (and closes itself),
+    // with the size and identity of the caller's fstat of it.
+    CPlot3DHeaderBytes(int nFd, qint64 nSize, const SFileIdentity& sIdentity);
     ~CPlot3DHeaderBytes();
     CPlot3DHeaderBytes(const CPlot3DHeaderBytes&) = delete;
     CPlot3DHeaderBytes& operator=(const CPlot3DHeaderBytes&) = delete;
@@ -77,10 +80,52 @@ public:
     const SFileIdentity& Identity() const { return m_sIdentity; }
 
 private:
+    void ReadHead();
+
     int m_nFd = -1;
+    bool m_bOwnsFd = true;
     qint64 m_nSize = -1;
     SFileIdentity m_sIdentity;
     QByteArray m_qBytes;
+};
+
+// One file as the probes of several kinds look at it in turn (whether it
+// is a grid file, then whether it is a solution file): the status by which
+// kept facts are looked up is taken once, and the head is opened and read
+// once, on the first probe that needs its bytes. Taken for one question and
+// let go: nothing of it outlives the call that made it.
+class CPlot3DProbeFile
+{
+public:
+    explicit CPlot3DProbeFile(const QString& sFileName);
+    // A regular file the caller has open (and closes itself, after this is
+    // gone), with the size and identity of the caller's fstat of it: its
+    // facts are looked up and its head read through that descriptor.
+    CPlot3DProbeFile(const QString& sFileName, int nFd, qint64 nSize, const SFileIdentity& sIdentity);
+    ~CPlot3DProbeFile();
+    CPlot3DProbeFile(const CPlot3DProbeFile&) = delete;
+    CPlot3DProbeFile& operator=(const CPlot3DProbeFile&) = delete;
+
+    const QString& FileName() const { return m_sFileName; }
+    // The identity of the regular file under the name, to look kept facts
+    // up by: that of the file open for its head once it is open, else that
+    // of one stat taken on the first call; false when there is no regular
+    // file.
+    bool Identity(SFileIdentity& sIdentity);
+    // The head, opened and read on the first call.
+    CPlot3DHeaderBytes& Bytes();
+    // The size and modification time (nanoseconds) of the latest status
+    // taken of the file, a regular one; false when none was.
+    bool LastStatus(qint64& nSize, qint64& nModified) const;
+
+private:
+    QString m_sFileName;
+    int m_nFd = -1;
+    qint64 m_nSize = -1;
+    // 0 not taken, 1 taken, -1 no regular file.
+    int m_nStatus = 0;
+    SFileIdentity m_sStatus;
+    CPlot3DHeaderBytes* m_pBytes = nullptr;
 };
 
 // A reading position in header bytes, with the reads of ReadPlot3DInteger,

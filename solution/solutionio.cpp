@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -475,13 +476,14 @@ CFileFactsStore<SSolutionFileFacts>& KeptSolutionFileFacts()
 // The file's record: the cached one, what was found before from the file as
 // it is, or what probing every code finds (then cached). False when no code
 // fits; nothing is cached by name then.
-bool SolutionFileFacts(const QString& sFileName, SSolutionFileFacts& sFacts)
+bool SolutionFileFacts(CPlot3DProbeFile& qProbe, SSolutionFileFacts& sFacts)
 {
+  const QString& sFileName = qProbe.FileName();
   CSolutionManager* pManager = CSolutionManager::Instance();
   if (pManager->GetCachedFileFacts(sFileName, sFacts))
     return true;
   SFileIdentity sIdentity;
-  if (ReadFileIdentity(sFileName, sIdentity) && KeptSolutionFileFacts().Find(sIdentity, sFacts))
+  if (qProbe.Identity(sIdentity) && KeptSolutionFileFacts().Find(sIdentity, sFacts))
   {
     if (sFacts.m_nCode == 0)
       return false;
@@ -489,7 +491,7 @@ bool SolutionFileFacts(const QString& sFileName, SSolutionFileFacts& sFacts)
     return true;
   }
   // One open and one read of the file's head serve every code tried.
-  CPlot3DHeaderBytes qFile(sFileName);
+  CPlot3DHeaderBytes& qFile = qProbe.Bytes();
   if (!qFile.IsOpen())
     return false;
   for (int nCode = FirstSolutionFileType; nCode <= LastSolutionFileType; ++nCode)
@@ -505,14 +507,21 @@ bool SolutionFileFacts(const QString& sFileName, SSolutionFileFacts& sFacts)
   return false;
 }
 
+bool SolutionFileFacts(const QString& sFileName, SSolutionFileFacts& sFacts)
+{
+  CPlot3DProbeFile qProbe(sFileName);
+  return SolutionFileFacts(qProbe, sFacts);
+}
+
 // The file's code, layout and blocks. The cached record serves while the
 // file keeps the size it implies; a file that has changed size has its
 // header read again under the cached layout. False when the file is not a
 // solution file or its header no longer matches its size. nOpenSize is the
 // size of the file as the caller has it open (its own stat is spared), or
-// -1 when the caller has not.
+// -1 when the caller has not; with the caller's descriptor nOpenFd and the
+// identity of its fstat, a header read again is read from that file.
 bool ReadLayout(const QString& sFileName, int& nCode, SPlot3DFileFormat& sFormat, QVector<SSolutionBlockSize>& qBlocks,
-                qint64 nOpenSize = -1)
+                qint64 nOpenSize = -1, int nOpenFd = -1, const SFileIdentity* pOpenIdentity = nullptr)
 {
   SSolutionFileFacts sFacts;
   if (!SolutionFileFacts(sFileName, sFacts))
@@ -533,7 +542,11 @@ bool ReadLayout(const QString& sFileName, int& nCode, SPlot3DFileFormat& sFormat
   }
   if (bSameSize)
     return true;
-  CPlot3DHeaderBytes qFile(sFileName);
+  const std::unique_ptr<CPlot3DProbeFile> pOpen(
+    nOpenFd >= 0 && nOpenSize >= 0 && pOpenIdentity
+      ? new CPlot3DProbeFile(sFileName, nOpenFd, nOpenSize, *pOpenIdentity)
+      : new CPlot3DProbeFile(sFileName));
+  CPlot3DHeaderBytes& qFile = pOpen->Bytes();
   if (!qFile.IsOpen() || !ReadBlocksUnderLayout(qFile, nCode, sFormat, qBlocks))
     return false;
   sFacts.m_qBlocks = qBlocks;
@@ -560,10 +573,11 @@ bool ReadFully(int nFd, void* pData, qint64 nBytes, qint64 nOffset)
   return ReadIntoLargeArray(nFd, nOffset, pData, nBytes);
 }
 
+// A file opened for one read, with the size and identity of its fstat.
 class CDescriptor
 {
 public:
-  explicit CDescriptor(const QString& sFileName, qint64* pSize = nullptr) : m_nFd(OpenRegularFile(sFileName, pSize)) {}
+  explicit CDescriptor(const QString& sFileName) : m_nFd(OpenRegularFile(sFileName, &m_nSize, &m_sIdentity)) {}
   ~CDescriptor()
   {
     if (m_nFd >= 0)
@@ -572,10 +586,27 @@ public:
   CDescriptor(const CDescriptor&) = delete;
   CDescriptor& operator=(const CDescriptor&) = delete;
   int Get() const { return m_nFd; }
+  // -1 when the file is not open.
+  qint64 Size() const { return m_nFd >= 0 ? m_nSize : -1; }
+  const SFileIdentity& Identity() const { return m_sIdentity; }
 
 private:
+  qint64 m_nSize = -1;
+  SFileIdentity m_sIdentity;
   int m_nFd;
 };
+
+// The code of the file a read has open: its facts are looked up by the
+// identity of the open file and probed, when they must be, from its own
+// bytes, so that the file is opened once for its header and its values.
+// A file that did not open is looked up by name, as any other.
+int DetectOpenSolutionFileType(const QString& sFileName, const CDescriptor& qFile)
+{
+  if (qFile.Get() < 0)
+    return DetectSolutionFileType(sFileName);
+  CPlot3DProbeFile qProbe(sFileName, qFile.Get(), qFile.Size(), qFile.Identity());
+  return DetectSolutionFileType(qProbe);
+}
 
 template <typename T>
 void FillValues(T* p, qint64 nCount, T value)
@@ -682,6 +713,12 @@ int DetectSolutionFileType(const QString& sFileName)
   return SolutionFileFacts(sFileName, sFacts) ? sFacts.m_nCode : 0;
 }
 
+int DetectSolutionFileType(CPlot3DProbeFile& qFile)
+{
+  SSolutionFileFacts sFacts;
+  return SolutionFileFacts(qFile, sFacts) ? sFacts.m_nCode : 0;
+}
+
 QVector<SSolutionBlockSize> ReadSolutionBlocks(const QString& sFileName)
 {
   int nCode = 0;
@@ -720,10 +757,14 @@ bool ReadQFileHeader(const QString& sFileName, qint64 nBlock, double* pdHeader)
     return false;
   for (int n = 0; n < 4; ++n)
     pdHeader[n] = 0.0;
+  // Opened first: the layout is checked against the size of the file the
+  // header reals are then read from.
+  CDescriptor qFile(sFileName);
   int nCode = 0;
   SPlot3DFileFormat sFormat;
   QVector<SSolutionBlockSize> qBlocks;
-  if (!IsQFileType(DetectSolutionFileType(sFileName)) || !ReadLayout(sFileName, nCode, sFormat, qBlocks))
+  if (!IsQFileType(DetectOpenSolutionFileType(sFileName, qFile)) ||
+      !ReadLayout(sFileName, nCode, sFormat, qBlocks, qFile.Size(), qFile.Get(), &qFile.Identity()))
     return false;
   if (nBlock < 0 || nBlock >= qBlocks.size())
     return false;
@@ -731,7 +772,6 @@ bool ReadQFileHeader(const QString& sFileName, qint64 nBlock, double* pdHeader)
   const qint64 nOffset = QFileHeaderOffset(qLayout, qBlocks, int(nBlock));
   if (nOffset < 0)
     return false;
-  CDescriptor qFile(sFileName);
   if (qFile.Get() < 0)
     return false;
   const int R = IsDoublePrecisionSolutionType(nCode) ? 8 : 4;
@@ -774,7 +814,10 @@ TaskStatus_e CSolutionIO::ReadPlot3DSolution(CSolution* pSolution)
   if (!pSolution)
     return TaskFailed;
   const QString sFileName = pSolution->GetFileName();
-  const int nCode = DetectSolutionFileType(sFileName);
+  // One open serves the probe, should the file's facts not be at hand, the
+  // header's check against the file's size and the read of the values.
+  CDescriptor qFile(sFileName);
+  const int nCode = DetectOpenSolutionFileType(sFileName, qFile);
   if (nCode == 0)
     return TaskFailed;
   const qint64 nBlock = pSolution->GetFileIndex();
@@ -790,12 +833,10 @@ TaskStatus_e CSolutionIO::ReadPlot3DSolution(CSolution* pSolution)
   // The header is read again, under the cached layout, and must still agree
   // with the size of the file as it is open for the read, so every count
   // below is checked against the file.
-  qint64 nOpenSize = -1;
-  CDescriptor qFile(sFileName, &nOpenSize);
   int nLayoutCode = 0;
   SPlot3DFileFormat sFormat;
   QVector<SSolutionBlockSize> qBlocks;
-  if (!ReadLayout(sFileName, nLayoutCode, sFormat, qBlocks, qFile.Get() >= 0 ? nOpenSize : -1))
+  if (!ReadLayout(sFileName, nLayoutCode, sFormat, qBlocks, qFile.Size(), qFile.Get(), &qFile.Identity()))
     qBlocks.clear();
   if (nBlock < 0 || nBlock >= qBlocks.size())
   {
@@ -899,7 +940,11 @@ TaskStatus_e CSolutionIO::ReadPlot3DSolution(CSolution* pSolution)
                           : static_cast<void*>(pSolution->GetFloatValues());
   if (!pValues)
     return TaskOutOfMemory;
-  posix_fadvise(qFile.Get(), off_t(nOffset), off_t(nPoints * R), POSIX_FADV_SEQUENTIAL);
+  // Read in pieces, the values are one stream whose read-ahead may grow
+  // from piece to piece; a read of a single piece has no next one to read
+  // ahead for.
+  if (nPoints * R > LargeArrayReadPieceBytes)
+    posix_fadvise(qFile.Get(), off_t(nOffset), off_t(nPoints * R), POSIX_FADV_SEQUENTIAL);
   if (!ReadFully(qFile.Get(), pValues, nPoints * R, nOffset))
   {
     LogError("Failed to read from file");

@@ -133,6 +133,9 @@ SPlot3DFileFormat GetSolutionTypeFormat(int nCode);
 
 // The file's code, 48 to 111, or 0 when no variant fits (not cached then).
 int DetectSolutionFileType(const QString& sFileName);
+// The same through a file that other probes look at too (plot3drecord.h):
+// the status and the head it took serve them.
+int DetectSolutionFileType(CPlot3DProbeFile& qFile);
 // How a file's size stands against what the header of a Q file (bQFile) or
 // function file says: the layout the file was last read under decides when
 // there is one, else the likeliest layout whose header reads sensibly.

@@ -2,7 +2,9 @@
 // transforms, time blends, packs, their point arrays and grid lists, and a
 // mask over files that no storage reads.
 
+#include "grid/gridfiletype.h"
 #include "grid/gridio.h"
+#include "grid/gridmanager.h"
 #include "grid/gridprecision.h"
 #include "grid/gridviews.h"
 #include "grid/unstructuredgrid.h"
@@ -12,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 
 using GridFixture::DefaultPoint;
 using GridFixture::MakeStorage;
@@ -209,6 +213,39 @@ private slots:
             QCOMPARE(qMask.GetOwnedStorage()->GetGridId(), qint64(7));
             QCOMPARE(qMask.GetMemoryId(), qMask.GetOwnedStorage()->GetMemoryId());
             QCOMPARE(qMask.PointAt(IVector3D(3, 2, 2)), DefaultPoint(0, 3, 2, 2));
+        }
+    }
+
+    // A mask tells a file changed since its storage was made, whether its
+    // type was probed then or known by name before.
+    void maskNoticesChangedFile()
+    {
+        QTemporaryDir qDir;
+        const QString sFile = qDir.filePath("g.x");
+        for (bool bKnown : {false, true}) {
+            QVERIFY(GridFixture::WritePlot3D(sFile, {IVector3D(3, 2, 2)}));
+            CGridManager::Instance()->clearFileCaches();
+            if (bKnown)
+                QVERIFY(GetGridFileType(sFile, true, false) != 0);
+            CGridMask qMask;
+            qMask.SetSource(sFile, 0, IVector3D(3, 2, 2), IVector3D(1, 1, 1), true);
+            QVERIFY(!qMask.IsFileChanged()); // no storage yet
+            qMask.CreateGrid();
+            QVERIFY(qMask.GetOwnedStorage());
+            QVERIFY(!qMask.IsFileChanged());
+            // The same size, a later time.
+            struct stat qStat;
+            QVERIFY(::stat(QFile::encodeName(sFile).constData(), &qStat) == 0);
+            timespec qTimes[2] = {qStat.st_atim, qStat.st_mtim};
+            qTimes[1].tv_sec += 10;
+            QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(sFile).constData(), qTimes, 0) == 0);
+            QVERIFY(qMask.IsFileChanged());
+            qTimes[1] = qStat.st_mtim;
+            QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(sFile).constData(), qTimes, 0) == 0);
+            QVERIFY(!qMask.IsFileChanged());
+            // Another size.
+            QVERIFY(GridFixture::WritePlot3D(sFile, {IVector3D(2, 2, 2)}));
+            QVERIFY(qMask.IsFileChanged());
         }
     }
 

@@ -171,6 +171,7 @@ private slots:
   void loaderFailures_data();
   void loaderFailures();
   void fileChangedAfterProbe();
+  void fileCutAfterFactsKept();
   void notRegularFiles();
 
 private:
@@ -605,6 +606,32 @@ void TestPlot3DSolution::fileChangedAfterProbe()
   QCOMPARE(qSolution.GetScalarAtIndex(11), 0.0);
   QCOMPARE(qSolution.GetLoadStatus(), qint32(TaskFailed));
   QCOMPARE(qSolution.GetLoadedSize(), qint64(0));
+}
+
+void TestPlot3DSolution::fileCutAfterFactsKept()
+{
+  // Facts kept from the file as it was serve a load and a header read with
+  // the caches emptied; cut short since, the file they have open is probed
+  // anew and refused.
+  const QString sPath = Path("kept.bin");
+  QVERIFY(QFile::copy(Path("q50.bin"), sPath));
+  QTest::qWait(120); // settled: what the probe finds outlives the caches
+  QCOMPARE(DetectSolutionFileType(sPath), 50);
+  for (bool bCut : {false, true})
+  {
+    if (bCut)
+      QVERIFY(QFile::resize(sPath, QFileInfo(sPath).size() - 8));
+    ForgetFiles();
+    CSolutionDoublePrecision qSolution;
+    qSolution.SetSource(sPath, 1, 4, IVector3D(2, 2, 3), IVector3D(1, 1, 1));
+    QCOMPARE(qSolution.GetScalarAtIndex(11), bCut ? 0.0 : Expected(1, 4, 11));
+    QCOMPARE(qSolution.GetLoadStatus(), qint32(bCut ? TaskFailed : NotLoaded));
+    QCOMPARE(qSolution.GetLoadedSize(), bCut ? qint64(0) : qint64(12 * 8));
+    ForgetFiles();
+    double dHeader[4] = {-1, -1, -1, -1};
+    QCOMPARE(ReadQFileHeader(sPath, 1, dHeader), !bCut);
+    QCOMPARE(dHeader[0], bCut ? 0.0 : 1.5);
+  }
 }
 
 void TestPlot3DSolution::notRegularFiles()
