@@ -381,8 +381,8 @@ bool CExpressionVariable::SetBoundFormula(const char* szTemplate, const QList<qi
         ++p;
     }
     m_sFormula = QString::fromLatin1(qText);
-    m_qDependencies = qDependencies;
-    std::unique_ptr<double[]> qValues(new double[size_t(qMax<qint64>(qDependencies.size(), 1))]());
+    m_qDependencies.swap(qDependencies); // not shared: FormulaChanged reads it unshared
+    std::unique_ptr<double[]> qValues(new double[size_t(qMax<qint64>(m_qDependencies.size(), 1))]());
     Install(nullptr, true, qValues, qNames);
     return true;
 }
@@ -427,7 +427,7 @@ void CExpressionVariable::FormulaChanged()
             p->ClearOwnRangeCache();
             p->RefreshDrawables();
         }
-    const IVariable* pFirst = m_qDependencies.isEmpty() ? nullptr : Lookup(qint64(m_qDependencies.first().first));
+    const IVariable* pFirst = m_qDependencies.isEmpty() ? nullptr : Lookup(qint64(m_qDependencies.constFirst().first));
     m_nLocation = pFirst ? pFirst->GetLocation() : 0;
     m_nValueType = pFirst ? pFirst->GetValueType() : 0;
     ClearOwnRangeCache();

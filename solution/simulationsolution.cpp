@@ -110,17 +110,17 @@ int CItemSolution::AddVariable(qint64 nVariableId)
     if (n >= 0)
         return n;
     m_qVariableIds.append(nVariableId);
-    m_qDimensionKeys.append(QList<IVector3D>());
-    m_qOriginKeys.append(QList<IVector3D>());
-    m_qInnerIds.append(QList<qint64>());
-    m_qInnerSolutions.append(QList<CInnerSolution>());
+    m_qDimensionKeys.append(QVector<IVector3D>());
+    m_qOriginKeys.append(QVector<IVector3D>());
+    m_qInnerIds.append(QVector<qint64>());
+    m_qInnerSolutions.append(QVector<CInnerSolution>());
     return m_qVariableIds.size() - 1;
 }
 
 int CItemSolution::FindOrAddInnerId(int nVariable, const IVector3D& nDimensions, const IVector3D& nOrigin)
 {
-    const QList<IVector3D>& qDimensions = m_qDimensionKeys[nVariable];
-    const QList<IVector3D>& qOrigins = m_qOriginKeys[nVariable];
+    const QVector<IVector3D>& qDimensions = m_qDimensionKeys[nVariable];
+    const QVector<IVector3D>& qOrigins = m_qOriginKeys[nVariable];
     for (int n = 0; n < qDimensions.size(); ++n)
         if (qDimensions[n] == nDimensions && qOrigins[n] == nOrigin)
             return n;

@@ -13,6 +13,7 @@
 #include "core/geometry.h"
 
 #include <QList>
+#include <QVector>
 
 class CInnerSolution
 {
@@ -46,11 +47,13 @@ public:
     // Removes the variable (-1: all, last first); returns their ids.
     QList<qint64> RemoveVariable(qint64 nVariableId);
 
+    // Per variable, per box (vectors: their elements are held in place,
+    // not each in a node of its own).
     QList<qint64> m_qVariableIds;
-    QList<QList<IVector3D>> m_qDimensionKeys;
-    QList<QList<IVector3D>> m_qOriginKeys;
-    QList<QList<qint64>> m_qInnerIds;
-    QList<QList<CInnerSolution>> m_qInnerSolutions;
+    QVector<QVector<IVector3D>> m_qDimensionKeys;
+    QVector<QVector<IVector3D>> m_qOriginKeys;
+    QVector<QVector<qint64>> m_qInnerIds;
+    QVector<QVector<CInnerSolution>> m_qInnerSolutions;
 };
 
 class CSimulationSolution
