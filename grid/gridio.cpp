@@ -19,9 +19,12 @@
 #include <sys/stat.h>
 
 namespace {
-void LogProgress(const QString& sText)
+// The line is built only while tracing prints.
+template <typename Text>
+void LogProgress(Text fText)
 {
-    CDebugLog::Instance().Print(sText, 2, false, false);
+    if (IsTracing())
+        CDebugLog::Instance().Print(fText(), TraceLevel, false, false);
 }
 }
 
@@ -39,7 +42,7 @@ TaskStatus_e CGridIO::ReadPlot3DBlock(IGrid* pGrid)
         return TaskFailed;
     const QString sFileName = pGrid->GetFileName();
     const qint32 nType = GetGridFileType(sFileName, true, true);
-    LogProgress(QString("Trying to load grid from %1").arg(sFileName));
+    LogProgress([&] { return QString("Trying to load grid from %1").arg(sFileName); });
     if (IsASCIIGridType(nType))
         return TaskFailed; // ASCII grids are recognised but not loadable
 
@@ -71,7 +74,7 @@ TaskStatus_e CGridIO::ReadPlot3DBlock(IGrid* pGrid)
     const bool bMulti = IsMultiBlockGridType(nType);
     const bool bBlank = HasBlankingGridType(nType);
 
-    LogProgress(QString("use fopen to open file %1").arg(sFileName));
+    LogProgress([&] { return QString("use fopen to open file %1").arg(sFileName); });
     FILE* pFile = std::fopen(QFile::encodeName(sFileName).constData(), "rb");
     if (!pFile) {
         LogError("Unable to open file");
@@ -112,7 +115,7 @@ TaskStatus_e CGridIO::ReadPlot3DBlock(IGrid* pGrid)
 
     if (!pGrid->AllocatePoints(P)) {
         std::fclose(pFile);
-        LogProgress(QString("failed to assign location of %1").arg(P));
+        LogProgress([&] { return QString("failed to assign location of %1").arg(P); });
         return TaskOutOfMemory;
     }
     // Each coordinate array is one read straight from the file's bytes.
@@ -225,7 +228,7 @@ TaskStatus_e CGridIO::LoadUnstructuredGrid(IGrid* pGrid)
         return TaskFailed;
     const QString sFileName = pGrid->GetFileName();
     const qint32 nType = GetGridFileType(sFileName, false, true);
-    LogProgress(QString("Trying to load grid from %1").arg(sFileName));
+    LogProgress([&] { return QString("Trying to load grid from %1").arg(sFileName); });
     if (nType == 44)
         return TaskStatus_e(ReadStarCDASCII(pGrid));
     if (nType == 45) {
@@ -239,7 +242,7 @@ TaskStatus_e CGridIO::LoadUnstructuredGrid(IGrid* pGrid)
 void CGridIO::LoadGridInfo(const QString& sFileName, QSet<QString>& qPatchNames)
 {
     const qint32 nType = GetGridFileType(sFileName, false, true);
-    LogProgress(QString("Trying to load grid from %1").arg(sFileName));
+    LogProgress([&] { return QString("Trying to load grid from %1").arg(sFileName); });
     if (nType == 45)
         ReadCGNSBoundaryNames(sFileName, qPatchNames);
 }
@@ -247,6 +250,6 @@ void CGridIO::LoadGridInfo(const QString& sFileName, QSet<QString>& qPatchNames)
 QStringList CGridIO::LoadScalarNames(const QString& sFileName)
 {
     GetGridFileType(sFileName, false, true);
-    LogProgress(QString("Trying to load scalar names from %1").arg(sFileName));
+    LogProgress([&] { return QString("Trying to load scalar names from %1").arg(sFileName); });
     return ReadCGNSFieldNames(sFileName);
 }
