@@ -105,7 +105,7 @@ qint32 CMemoryManager::LoadItem(IMemoryItem* pItem)
     // Make room before reading, counting what this item is about to take, so
     // that the resident total stays within the limit whenever items not in use
     // can give way.
-    const qint64 nLimit = CPreferences::Instance().GetInt("Data.MemoryLimitByte", 0);
+    const qint64 nLimit = CPreferences::Instance().GetInt(QStringLiteral("Data.MemoryLimitByte"), 0);
     if (nLimit > 0) {
         const qint64 nIncoming = qMax<qint64>(0, pItem->GetDataSize() - pItem->GetLoadedSize());
         QMutexLocker qLock(&m_qMutex);

@@ -353,11 +353,13 @@ bool CExpressionVariable::SetBoundFormula(const char* szTemplate, const QList<qi
 {
     // The identifiers of the variables, made once; a variable's dependency
     // comes where its $k first appears.
+    // A variable no other names is on no cycle through its dependencies.
+    const bool bReferenced = IsReferenced();
     QVarLengthArray<QByteArray, 10> qIdentifiers;
     QVarLengthArray<int, 10> qFirst; // dependency of each variable, -1 before it appears
     for (qint64 nId : qIds) {
         const IVariable* pDependency = Lookup(nId);
-        if (!pDependency || (m_nId != -1 && (pDependency == this || pDependency->DependsOn(m_nId))))
+        if (!pDependency || (m_nId != -1 && (pDependency == this || (bReferenced && pDependency->DependsOn(m_nId)))))
             return false;
         qIdentifiers.append(IdentifierBytes(nId, -1.0));
         qFirst.append(-1);
@@ -383,12 +385,12 @@ bool CExpressionVariable::SetBoundFormula(const char* szTemplate, const QList<qi
     m_sFormula = QString::fromLatin1(qText);
     m_qDependencies.swap(qDependencies); // not shared: FormulaChanged reads it unshared
     std::unique_ptr<double[]> qValues(new double[size_t(qMax<qint64>(m_qDependencies.size(), 1))]());
-    Install(nullptr, true, qValues, qNames);
+    Install(nullptr, true, qValues, qNames, bReferenced);
     return true;
 }
 
 void CExpressionVariable::Install(SFormulaNode* pNew, bool bPending, std::unique_ptr<double[]>& qValues,
-                                  QList<QByteArray>& qNames)
+                                  QList<QByteArray>& qNames, bool bReferenced)
 {
     SFormulaNode* pOld = nullptr;
     {
@@ -402,7 +404,7 @@ void CExpressionVariable::Install(SFormulaNode* pNew, bool bPending, std::unique
         m_bValid = bPending || pNew != nullptr;
     }
     FreeFormula(pOld);
-    FormulaChanged();
+    FormulaChanged(bReferenced);
 }
 
 bool CExpressionVariable::TreeReadyLocked()
@@ -416,11 +418,11 @@ bool CExpressionVariable::TreeReadyLocked()
     return m_bValid;
 }
 
-void CExpressionVariable::FormulaChanged()
+void CExpressionVariable::FormulaChanged(bool bReferenced)
 {
     // The manager's NotifyVariableChanged, then ClearRangeCache, with the
     // dependents found once for both.
-    const IVariable* pRegistered = CVariableManager::Instance()->GetVariable(m_nId);
+    const IVariable* pRegistered = bReferenced ? CVariableManager::Instance()->GetVariable(m_nId) : nullptr;
     const QList<qint64> qDependents = pRegistered ? pRegistered->GetDependentIds(true) : QList<qint64>();
     for (qint64 nDependent : qDependents)
         if (IVariable* p = Lookup(nDependent)) {
@@ -431,6 +433,8 @@ void CExpressionVariable::FormulaChanged()
     m_nLocation = pFirst ? pFirst->GetLocation() : 0;
     m_nValueType = pFirst ? pFirst->GetValueType() : 0;
     ClearOwnRangeCache();
+    if (!bReferenced)
+        return;
     for (qint64 nDependent : pRegistered == this ? qDependents : GetDependentIds(true))
         if (IVariable* p = Lookup(nDependent))
             p->ClearOwnRangeCache();

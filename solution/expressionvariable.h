@@ -81,11 +81,14 @@ private:
     bool RebindsAsBound() const;
     // What every change of the formula is followed by: dependents told, the
     // location and value type taken from the first dependency, ranges dropped.
-    void FormulaChanged();
+    // bReferenced false: no other variable names this one (so none is
+    // computed from it).
+    void FormulaChanged(bool bReferenced = true);
     // The new formula's tree (null when it is compiled at the first
     // evaluation, bPending), inputs and bound identifiers swapped in under
     // the mutex, then FormulaChanged.
-    void Install(SFormulaNode* pNew, bool bPending, std::unique_ptr<double[]>& qValues, QList<QByteArray>& qNames);
+    void Install(SFormulaNode* pNew, bool bPending, std::unique_ptr<double[]>& qValues, QList<QByteArray>& qNames,
+                 bool bReferenced = true);
     // Compiles a pending tree; whether the formula is valid. The caller
     // holds the mutex.
     bool TreeReadyLocked();

@@ -558,16 +558,7 @@ QList<qint64> IVariable::GetDependentIds(bool bRecursive) const
     }
     // Mostly no variable is computed from this one (a file variable, a
     // formula just made): one plain pass tells, before any set is made.
-    bool bAnyDirect = false;
-    for (const IVariable* pVariable : qVariables) {
-        if (pVariable == this)
-            continue;
-        for (const SVariableDependency& d : pVariable->m_qDependencies)
-            bAnyDirect = bAnyDirect || qint64(d.first) == m_nId;
-        if (bAnyDirect)
-            break;
-    }
-    if (!bAnyDirect)
+    if (!IsReferenced())
         return qIds;
     // The variables whose dependencies lead here, found backwards from this
     // one: a variable reaches it when one of its own dependencies is this
@@ -602,6 +593,20 @@ QList<qint64> IVariable::GetDependentIds(bool bRecursive) const
         if (qFound[size_t(v)])
             qIds.append(qVariables[v]->GetId());
     return qIds;
+}
+
+bool IVariable::IsReferenced() const
+{
+    if (m_nId == -1)
+        return false;
+    for (const IVariable* pVariable : CVariableManager::Instance()->GetVariables()) {
+        if (pVariable == this)
+            continue;
+        for (const SVariableDependency& d : pVariable->m_qDependencies)
+            if (qint64(d.first) == m_nId)
+                return true;
+    }
+    return false;
 }
 
 bool IVariable::DependsOn(qint64 nId) const

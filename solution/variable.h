@@ -85,6 +85,9 @@ public:
     virtual void ReplaceVariableId(qint64 nOldId, qint64 nNewId);
     virtual void OnVariableRemoved(qint64 nId) { Q_UNUSED(nId); }
     virtual QList<qint64> GetDependentIds(bool bRecursive) const;
+    // Whether another registered variable names this one among its own
+    // dependencies: without that nothing is computed from this one.
+    bool IsReferenced() const;
     virtual bool DependsOn(qint64 nId) const;
     virtual SValueRange GetValueRange(qint64 nViewId, qint64 nSimulationId, qint64 nItemId);
     // Empties this variable's range cache and those of its dependents.
