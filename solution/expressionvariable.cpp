@@ -206,13 +206,12 @@ void ReplaceReference(QString& sText, QLatin1String sOpen, const QString& sName,
 } // namespace
 
 namespace {
-// The tree of a text whose identifiers qNames[n] read pValues[n].
-SFormulaNode* CompileBound(const QString& sText, const QList<QByteArray>& qNames, double* pValues)
+// The tree of a Latin-1 text whose identifiers qNames[n] read pValues[n].
+SFormulaNode* CompileBound(const QByteArray& qText, const QList<QByteArray>& qNames, double* pValues)
 {
     QVarLengthArray<SFormulaBinding, 16> qBindings;
     for (int n = 0; n < qNames.size(); ++n)
         qBindings.append(SFormulaBinding{qNames[n].constData(), &pValues[n]});
-    const QByteArray qText = sText.toLatin1();
     return CompileFormula(qText.constData(), qBindings.data(), int(qBindings.size()), nullptr);
 }
 } // namespace
@@ -345,7 +344,7 @@ bool CExpressionVariable::SetFormula(const QString& sFormula, bool bSimulation, 
     // Build the new tree beside the old one; evaluations keep using the old
     // one until the swap.
     std::unique_ptr<double[]> qValues(new double[size_t(qMax<qint64>(m_qDependencies.size(), 1))]());
-    Install(CompileBound(m_sFormula, qNames, qValues.get()), false, qValues, qNames);
+    Install(CompileBound(m_sFormula.toLatin1(), qNames, qValues.get()), false, qValues, qNames);
     return m_bValid;
 }
 
@@ -385,12 +384,12 @@ bool CExpressionVariable::SetBoundFormula(const char* szTemplate, const QList<qi
     m_sFormula = QString::fromLatin1(qText);
     m_qDependencies.swap(qDependencies); // not shared: FormulaChanged reads it unshared
     std::unique_ptr<double[]> qValues(new double[size_t(qMax<qint64>(m_qDependencies.size(), 1))]());
-    Install(nullptr, true, qValues, qNames, bReferenced);
+    Install(nullptr, true, qValues, qNames, bReferenced, qText);
     return true;
 }
 
 void CExpressionVariable::Install(SFormulaNode* pNew, bool bPending, std::unique_ptr<double[]>& qValues,
-                                  QList<QByteArray>& qNames, bool bReferenced)
+                                  QList<QByteArray>& qNames, bool bReferenced, const QByteArray& qPendingText)
 {
     SFormulaNode* pOld = nullptr;
     {
@@ -398,6 +397,7 @@ void CExpressionVariable::Install(SFormulaNode* pNew, bool bPending, std::unique
         pOld = m_pFormula;
         m_pFormula = pNew;
         m_bTreePending = bPending;
+        m_qPendingText = bPending ? qPendingText : QByteArray();
         m_qValues.swap(qValues);
         m_nValueCount = m_qDependencies.size();
         m_qBindingNames.swap(qNames);
@@ -411,7 +411,8 @@ bool CExpressionVariable::TreeReadyLocked()
 {
     if (m_bTreePending) {
         m_bTreePending = false;
-        m_pFormula = CompileBound(m_sFormula, m_qBindingNames, m_qValues.get());
+        m_pFormula = CompileBound(m_qPendingText, m_qBindingNames, m_qValues.get());
+        m_qPendingText.clear();
         if (!m_pFormula)
             m_bValid = false; // written by the program: not to be met
     }

@@ -84,11 +84,11 @@ private:
     // bReferenced false: no other variable names this one (so none is
     // computed from it).
     void FormulaChanged(bool bReferenced = true);
-    // The new formula's tree (null when it is compiled at the first
-    // evaluation, bPending), inputs and bound identifiers swapped in under
-    // the mutex, then FormulaChanged.
+    // The new formula's tree (null when it is compiled from qPendingText at
+    // the first evaluation, bPending), inputs and bound identifiers swapped
+    // in under the mutex, then FormulaChanged.
     void Install(SFormulaNode* pNew, bool bPending, std::unique_ptr<double[]>& qValues, QList<QByteArray>& qNames,
-                 bool bReferenced = true);
+                 bool bReferenced = true, const QByteArray& qPendingText = QByteArray());
     // Compiles a pending tree; whether the formula is valid. The caller
     // holds the mutex.
     bool TreeReadyLocked();
@@ -99,6 +99,7 @@ private:
     QList<qint64> m_qCandidateIds;
     SFormulaNode* m_pFormula = nullptr;
     bool m_bTreePending = false; // m_pFormula is compiled at the first evaluation
+    QByteArray m_qPendingText;   // from this text (read and written under the mutex)
     // The inputs the tree reads, and the identifier texts bound to them.
     std::unique_ptr<double[]> m_qValues;
     qint64 m_nValueCount = 0;
