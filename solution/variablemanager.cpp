@@ -23,6 +23,7 @@ CVariableManager::~CVariableManager()
         s_bShuttingDown = true;
     QVector<IVariable*> qVariables;
     qVariables.swap(m_qVariables);
+    m_qById.clear();
     qDeleteAll(qVariables);
 }
 
@@ -47,10 +48,7 @@ int CVariableManager::IndexOf(qint64 nId) const
 
 IVariable* CVariableManager::GetVariable(qint64 nId) const
 {
-    if (nId == -1)
-        return nullptr;
-    const int n = IndexOf(nId);
-    return n < 0 ? nullptr : m_qVariables[n];
+    return nId == -1 ? nullptr : m_qById.value(nId, nullptr);
 }
 
 qint64 CVariableManager::NextId() const
@@ -68,6 +66,7 @@ qint64 CVariableManager::AddVariable(IVariable* pVariable)
     const qint64 nId = NextId();
     pVariable->SetId(nId);
     m_qVariables.append(pVariable);
+    m_qById.insert(nId, pVariable);
     return nId;
 }
 
@@ -83,6 +82,7 @@ void CVariableManager::RemoveVariable(qint64 nId)
     const int n = m_qVariables.indexOf(pVariable);
     if (n >= 0)
         m_qVariables.remove(n);
+    m_qById.remove(nId);
     delete pVariable;
 }
 
@@ -94,6 +94,8 @@ void CVariableManager::ForgetVariable(IVariable* pVariable)
     // A variable deleted by someone else still tells its dependents.
     m_qVariables.remove(n);
     const qint64 nId = pVariable->GetId();
+    if (m_qById.value(nId, nullptr) == pVariable)
+        m_qById.remove(nId);
     for (IVariable* p : QVector<IVariable*>(m_qVariables))
         if (m_qVariables.contains(p) && p->GetDependencyIds(false).contains(nId))
             p->OnVariableRemoved(nId);

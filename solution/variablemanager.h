@@ -6,6 +6,7 @@
 // simulations and of results no longer available. GUI thread only.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVector>
@@ -56,4 +57,5 @@ public:
 
 private:
     QVector<IVariable*> m_qVariables;
+    QHash<qint64, IVariable*> m_qById; // the same variables by id
 };
