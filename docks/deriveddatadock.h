@@ -39,7 +39,7 @@ class QSpinBox;
 class QTableWidgetItem;
 struct SItemPanelDrag;
 
-class CDerivedDataDock : public CDockWidget, public IMimeDataHandler
+class CDerivedDataDock : public CDockWidget, public IMimeDataHandler, public ISelectableChangeFollower
 {
     Q_OBJECT
 public:

@@ -11,6 +11,16 @@
 
 class ISelectable;
 
+// A dock that follows the selectables it shows: the main window tells every
+// item dock of this kind of each changed selectable (the selectable
+// manager's SignalUpdateSelectable). Docks without one are not told.
+class ISelectableChangeFollower
+{
+public:
+    virtual ~ISelectableChangeFollower() = default;
+    virtual void SlotSelectableChanged(ISelectable* pSelectable) = 0;
+};
+
 class CDockWidget : public QDockWidget, public IMouseClickReceiver
 {
     Q_OBJECT
@@ -48,12 +58,6 @@ public slots:
     // slot again and overrides it (the main window calls it directly on
     // its item docks; others may connect it by name).
     virtual void SlotSelectableDeleted(ISelectable*) {}
-    // A changed selectable. The base dock holds no selectable, so a change
-    // has nothing to refresh here and the slot is empty on purpose; a dock
-    // that follows its selectables declares this slot again and overrides
-    // it (the main window calls it directly on those docks; others may
-    // connect it by name). It is a notice, reached by no action or button.
-    virtual void SlotSelectableChanged(ISelectable*) {}
     virtual void SlotRefreshAll() {}
 
 private:

@@ -320,8 +320,7 @@ void CMainWindow::RegisterDockWidget(CDockWidget* pDock)
         // Those are called directly too, as the deletion docks are (a
         // signal delivered to each dock cost more per change than the
         // docks' own checks).
-        if (pDock->metaObject()->indexOfSlot("SlotSelectableChanged(ISelectable*)")
-            != CDockWidget::staticMetaObject.indexOfSlot("SlotSelectableChanged(ISelectable*)")) {
+        if (dynamic_cast<ISelectableChangeFollower*>(pDock)) {
             connect(pSelectables, &CSelectableManager::SignalUpdateSelectable, this,
                     &CMainWindow::SlotSelectableChanged, Qt::UniqueConnection);
             m_qChangeDocks.erase(std::remove_if(m_qChangeDocks.begin(), m_qChangeDocks.end(),
@@ -354,7 +353,7 @@ void CMainWindow::SlotSelectableDeleted(ISelectable* pSelectable)
 void CMainWindow::SlotSelectableChanged(ISelectable* pSelectable)
 {
     for (int i = 0; i < m_qChangeDocks.size(); ++i)
-        if (CDockWidget* pDock = m_qChangeDocks[i])
+        if (auto* pDock = dynamic_cast<ISelectableChangeFollower*>(m_qChangeDocks[i].data()))
             pDock->SlotSelectableChanged(pSelectable);
 }
 

@@ -329,8 +329,8 @@ protected:
 private:
     // Tells the item docks (m_qDeletionDocks) of a deleted selectable.
     void SlotSelectableDeleted(ISelectable* pSelectable);
-    // Tells the item docks with a change slot of their own (m_qChangeDocks)
-    // of a changed selectable.
+    // Tells the item docks that follow their selectables (m_qChangeDocks,
+    // each an ISelectableChangeFollower) of a changed selectable.
     void SlotSelectableChanged(ISelectable* pSelectable);
     void InitialiseGui();
     void LoadStyleSheets();

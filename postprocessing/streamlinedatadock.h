@@ -44,7 +44,7 @@ namespace Ui {
 class CStreamlineDataDock;
 }
 
-class CStreamlineDataDock : public CDockWidget, public IMimeDataHandler
+class CStreamlineDataDock : public CDockWidget, public IMimeDataHandler, public ISelectableChangeFollower
 {
     Q_OBJECT
 public:

@@ -57,7 +57,7 @@ QStringList Texts(const QMenu* pMenu)
 }
 
 // Counts the item-dock slot calls a dock receives.
-class CCountingDock : public CDockWidget
+class CCountingDock : public CDockWidget, public ISelectableChangeFollower
 {
     Q_OBJECT
 public:
