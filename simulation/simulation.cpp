@@ -1535,7 +1535,7 @@ CExpressionVariable* DerivedExpression(qint64 nOwner, const QString& sName, qint
 }
 
 // The formula szTemplate, $k standing for qCandidates[k] whose name is
-// qNames[k], bound as it is written; set from its text when that cannot be.
+// qNames[k].
 void DefineDerived(CExpressionVariable* pVariable, const QString& sName, const QList<qint64>& qCandidates,
                    std::initializer_list<const QString*> qNames, const char* szTemplate)
 {
@@ -1543,19 +1543,7 @@ void DefineDerived(CExpressionVariable* pVariable, const QString& sName, const Q
         return;
     pVariable->SetName(sName);
     pVariable->SetCandidateIds(qCandidates);
-    if (pVariable->SetBoundFormula(szTemplate, qCandidates))
-        return;
-    QString sFormula;
-    for (const char* p = szTemplate; *p; ++p) {
-        const int k = p[0] == '$' && p[1] >= '0' && p[1] <= '9' ? p[1] - '0' : -1;
-        if (k < 0 || k >= int(qNames.size())) {
-            sFormula += QLatin1Char(*p);
-            continue;
-        }
-        sFormula += QLatin1Char('<') + *qNames.begin()[k] + QLatin1Char('>');
-        ++p;
-    }
-    pVariable->SetFormula(sFormula, false, false);
+    pVariable->SetBoundFormula(szTemplate, qCandidates, qNames);
 }
 
 void DefineDerivedVector(qint64 nOwner, const QString& sName, qint32 nLocation, qint64 nX, qint64 nY, qint64 nZ)

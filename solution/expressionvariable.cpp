@@ -348,43 +348,68 @@ bool CExpressionVariable::SetFormula(const QString& sFormula, bool bSimulation, 
     return m_bValid;
 }
 
-bool CExpressionVariable::SetBoundFormula(const char* szTemplate, const QList<qint64>& qIds)
+namespace {
+// Walks a formula template: fText(c) for each character of its own,
+// fVariable(k) for each $k naming one of nCount variables.
+template <typename Text, typename Variable>
+void WalkTemplate(const char* szTemplate, int nCount, Text fText, Variable fVariable)
 {
-    // The identifiers of the variables, made once; a variable's dependency
-    // comes where its $k first appears.
+    for (const char* p = szTemplate; *p; ++p) {
+        const int k = p[0] == '$' && p[1] >= '0' && p[1] <= '9' ? p[1] - '0' : -1;
+        if (k < 0 || k >= nCount) {
+            fText(*p);
+            continue;
+        }
+        fVariable(k);
+        ++p;
+    }
+}
+} // namespace
+
+bool CExpressionVariable::SetBoundFormula(const char* szTemplate, const QList<qint64>& qIds,
+                                          std::initializer_list<const QString*> qNames)
+{
     // A variable no other names is on no cycle through its dependencies.
     const bool bReferenced = IsReferenced();
+    bool bBound = qNames.size() == size_t(qIds.size());
+    for (int k = 0; k < qIds.size() && bBound; ++k) {
+        const IVariable* pDependency = Lookup(qIds[k]);
+        bBound = pDependency
+              && !(m_nId != -1 && (pDependency == this || (bReferenced && pDependency->DependsOn(m_nId))));
+    }
+    if (!bBound) {
+        QString sFormula;
+        WalkTemplate(
+            szTemplate, int(qNames.size()), [&](char c) { sFormula += QLatin1Char(c); },
+            [&](int k) { sFormula += QLatin1Char('<') + *qNames.begin()[k] + QLatin1Char('>'); });
+        return SetFormula(sFormula, false, false);
+    }
+    // The identifiers of the variables, made once; a variable's dependency
+    // comes where its $k first appears.
     QVarLengthArray<QByteArray, 10> qIdentifiers;
     QVarLengthArray<int, 10> qFirst; // dependency of each variable, -1 before it appears
     for (qint64 nId : qIds) {
-        const IVariable* pDependency = Lookup(nId);
-        if (!pDependency || (m_nId != -1 && (pDependency == this || (bReferenced && pDependency->DependsOn(m_nId)))))
-            return false;
         qIdentifiers.append(IdentifierBytes(nId, -1.0));
         qFirst.append(-1);
     }
     QByteArray qText;
     qText.reserve(int(std::strlen(szTemplate)) + 16 * int(qIds.size()));
     QList<SVariableDependency> qDependencies;
-    QList<QByteArray> qNames;
-    for (const char* p = szTemplate; *p; ++p) {
-        const int k = p[0] == '$' && p[1] >= '0' && p[1] <= '9' ? p[1] - '0' : -1;
-        if (k < 0 || k >= qIdentifiers.size()) {
-            qText += *p;
-            continue;
-        }
-        qText += qIdentifiers[k];
-        if (qFirst[k] < 0) {
-            qFirst[k] = int(qDependencies.size());
-            qDependencies.append(SVariableDependency{double(qIds[k]), -1.0});
-            qNames.append(qIdentifiers[k]);
-        }
-        ++p;
-    }
+    QList<QByteArray> qBound;
+    WalkTemplate(
+        szTemplate, int(qIdentifiers.size()), [&](char c) { qText += c; },
+        [&](int k) {
+            qText += qIdentifiers[k];
+            if (qFirst[k] < 0) {
+                qFirst[k] = int(qDependencies.size());
+                qDependencies.append(SVariableDependency{double(qIds[k]), -1.0});
+                qBound.append(qIdentifiers[k]);
+            }
+        });
     m_sFormula = QString::fromLatin1(qText);
     m_qDependencies.swap(qDependencies); // not shared: FormulaChanged reads it unshared
     std::unique_ptr<double[]> qValues(new double[size_t(qMax<qint64>(m_qDependencies.size(), 1))]());
-    Install(nullptr, true, qValues, qNames, bReferenced, qText);
+    Install(nullptr, true, qValues, qBound, bReferenced, qText);
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include <QList>
 #include <QVector>
 
+#include <initializer_list>
 #include <memory>
 
 struct SFormulaNode;
@@ -46,13 +47,14 @@ public:
 
     // Sets a formula the program writes itself, bound as it is written:
     // szTemplate is the text with $0 ... $9 for the variables qIds[0] ...
-    // qIds[9] (each at time -1). The text, dependencies and inputs are what
-    // SetFormula gives for the same text with each $k written as the
-    // reference to its variable, found first among the candidates; the
-    // tree is compiled at the first evaluation. False, with nothing
-    // changed, when a variable does not exist or depends on this one: the
-    // formula is then for SetFormula to set.
-    bool SetBoundFormula(const char* szTemplate, const QList<qint64>& qIds);
+    // qIds[9] (each at time -1), named qNames[0] ... qNames[9]. The text,
+    // dependencies and inputs are what SetFormula gives for the same text
+    // with each $k written as <qNames[k]>, the variable being the first of
+    // that name among the candidates; the tree is compiled at the first
+    // evaluation. When a variable does not exist or depends on this one,
+    // that text is set through SetFormula. Whether the formula is valid.
+    bool SetBoundFormula(const char* szTemplate, const QList<qint64>& qIds,
+                         std::initializer_list<const QString*> qNames);
 
     virtual QString GetStoredFormula() const { return m_sFormula; }
     virtual QList<SVariableDependency> ParseReferences(const QString& sText, bool bSimulation, bool bTime) const;

@@ -169,6 +169,27 @@ private slots:
         QCOMPARE(nExpressions, 8);
     }
 
+    // A template that names a variable which is not there (or would close
+    // a cycle) is set from its named text: the same as SetFormula of it.
+    void boundFallsBackToTheText()
+    {
+        const qint64 nR = FileVariable("R", 1);
+        const QString sR("R"), sGone("Gone");
+        auto* e = new CExpressionVariable(s_nOwner, true);
+        e->SetCandidateIds({nR, 99999});
+        QVERIFY(!e->SetBoundFormula("$1 / $0", {nR, 99999}, {&sR, &sGone}));
+        CExpressionVariable qTwin(s_nOwner, false);
+        qTwin.SetCandidateIds({nR, 99999});
+        QVERIFY(!qTwin.SetFormula("<Gone> / <R>", false, false));
+        QCOMPARE(e->GetStoredFormula(), qTwin.GetStoredFormula());
+        QCOMPARE(e->GetDependencies(), qTwin.GetDependencies());
+        QCOMPARE(e->EvaluateScalar(), CExpressionVariable::InvalidValue);
+        // A reference to itself is no dependency either.
+        const QString sSelf("Self");
+        QVERIFY(!e->SetBoundFormula("$0 + 1", {e->GetId()}, {&sSelf}));
+        QVERIFY(e->GetDependencies().isEmpty());
+    }
+
     // Without RE (or any other required input) a location gets nothing;
     // inputs only under location 2 give variables only there.
     void missingInputsAndLocations()
