@@ -181,10 +181,7 @@ CPlot3DProbeFile::CPlot3DProbeFile(const QString& sFileName, int nFd, qint64 nSi
 {
 }
 
-CPlot3DProbeFile::~CPlot3DProbeFile()
-{
-    delete m_pBytes;
-}
+CPlot3DProbeFile::~CPlot3DProbeFile() = default;
 
 bool CPlot3DProbeFile::Identity(SFileIdentity& sIdentity)
 {
@@ -205,7 +202,7 @@ bool CPlot3DProbeFile::Identity(SFileIdentity& sIdentity)
 CPlot3DHeaderBytes& CPlot3DProbeFile::Bytes()
 {
     if (!m_pBytes)
-        m_pBytes = m_nFd >= 0 ? new CPlot3DHeaderBytes(m_nFd, m_nSize, m_sStatus) : new CPlot3DHeaderBytes(m_sFileName);
+        m_pBytes.reset(m_nFd >= 0 ? new CPlot3DHeaderBytes(m_nFd, m_nSize, m_sStatus) : new CPlot3DHeaderBytes(m_sFileName));
     return *m_pBytes;
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <cstdio>
+#include <memory>
 
 struct SPlot3DFileFormat
 {
@@ -125,7 +126,7 @@ private:
     // 0 not taken, 1 taken, -1 no regular file.
     int m_nStatus = 0;
     SFileIdentity m_sStatus;
-    CPlot3DHeaderBytes* m_pBytes = nullptr;
+    std::unique_ptr<CPlot3DHeaderBytes> m_pBytes;
 };
 
 // A reading position in header bytes, with the reads of ReadPlot3DInteger,
