@@ -312,7 +312,9 @@ void CItem::SetDescription(const QString& sDescription)
 void CItem::SetGridDimensions(const IVector3D& nDimensions)
 {
     SetDimensions(nDimensions);
-    SetDescription(QString("(%1 x %2 x %3)").arg(nDimensions.i).arg(nDimensions.j).arg(nDimensions.k));
+    const QLatin1String sTimes(" x ");
+    SetDescription(QLatin1Char('(') + QString::number(nDimensions.i) + sTimes + QString::number(nDimensions.j) + sTimes
+                   + QString::number(nDimensions.k) + QLatin1Char(')'));
 }
 
 qint64 CItem::GetGridType() const

@@ -108,7 +108,9 @@ qint64 CSimulationManager::AddSimulation(ISimulation* pSimulation, qint64 nViewI
     pSimulation->SetId(nId);
     m_qSimulationIds.append(nId);
     m_qSimulations.append(pSimulation);
-    m_qProcesses.append(Hooks().fCreate ? Hooks().fCreate(nId) : nullptr);
+    // The solver process is made when first asked for: most simulations
+    // (results read for viewing) never run one.
+    m_qProcesses.append(nullptr);
     {
         QMutexLocker qLock(&m_qOutputMutex);
         m_qOutputLines.append(QStringList());
@@ -378,7 +380,12 @@ CItemPanel* CSimulationManager::GetItemPanel(qint64 nViewId, qint64 nSimulationI
 CProcess* CSimulationManager::GetProcess(qint64 nSimulationId) const
 {
     const int nIndex = m_qSimulationIds.indexOf(nSimulationId);
-    return nIndex < 0 ? nullptr : m_qProcesses[nIndex];
+    if (nIndex < 0)
+        return nullptr;
+    CProcess*& pProcess = m_qProcesses[nIndex];
+    if (!pProcess && Hooks().fCreate)
+        pProcess = Hooks().fCreate(nSimulationId);
+    return pProcess;
 }
 
 bool CSimulationManager::IsProcessRunning(qint64 nSimulationId) const

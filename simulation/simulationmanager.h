@@ -211,7 +211,7 @@ private:
     // Per simulation, parallel lists.
     QVector<qint64> m_qSimulationIds;
     QVector<ISimulation*> m_qSimulations; // owned
-    QVector<CProcess*> m_qProcesses;      // released through the process hooks
+    mutable QVector<CProcess*> m_qProcesses; // made when first asked for, released through the process hooks
     QVector<QStringList> m_qOutputLines;
     QVector<qint64> m_qViewCounts;
     // Per view, parallel lists.

@@ -180,8 +180,10 @@ qint64 CPlot3DSimulation::AddBlockItem(const QString& sGridFile, qint64 nBlockIn
     CItem* pItem = FindItem(nId, -1);
     if (!pItem)
         return -1;
-    pItem->SetString("Grid.AbsoluteFileName", sGridFile, QString());
-    pItem->SetInt("Grid.FileIndex", nBlockIndex, -1);
+    // The item is new: an empty name (the default) has no entry to remove.
+    if (!sGridFile.isEmpty())
+        pItem->SetString(QStringLiteral("Grid.AbsoluteFileName"), sGridFile, QString());
+    pItem->SetInt(QStringLiteral("Grid.FileIndex"), nBlockIndex, -1);
     pItem->SetGridDimensions(nDimensions);
     if (!sGridFile.isEmpty())
         CGridManager::Instance()->addStructuredGrid(m_nId, nId, pItem->GetInnerId(), sGridFile, nBlockIndex, -1,

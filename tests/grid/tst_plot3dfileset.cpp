@@ -153,6 +153,38 @@ private slots:
         QCOMPARE(qPack.GetIntVector("TransientTimeCodeList", {}), qCodes);
     }
 
+    // However the path of the described file is spelled, the series is the
+    // same and named by clean absolute paths.
+    void seriesOfAnySpelling_data()
+    {
+        QTest::addColumn<QString>("sSpelling"); // of spell/run/s3.x, from the temporary folder
+        QTest::newRow("clean") << "spell/run/s3.x";
+        QTest::newRow("dot") << "spell/./run/s3.x";
+        QTest::newRow("double slash") << "spell//run/s3.x";
+        QTest::newRow("dot dot") << "spell/run/../run/s3.x";
+        QTest::newRow("relative") << "";
+    }
+
+    void seriesOfAnySpelling()
+    {
+        QFETCH(QString, sSpelling);
+        const QString sDir = Folder("spell/run");
+        for (const char* s : {"s1.x", "s3.x"})
+            QVERIFY(GridFixture::WritePlot3D(sDir + "/" + s, {IVector3D(2, 2, 2)}));
+        ClearCaches();
+        const QString sCurrent = QDir::currentPath();
+        QString sFile = m_qDir.path() + "/" + sSpelling;
+        if (sSpelling.isEmpty()) {
+            QVERIFY(QDir::setCurrent(m_qDir.path() + "/spell"));
+            sFile = "run/s3.x";
+        }
+        const CDataPack qPack = ReadPlot3DFileSetInfo(sFile);
+        QDir::setCurrent(sCurrent);
+        const QString sClean = QDir::cleanPath(QFileInfo(sDir).absoluteFilePath());
+        QCOMPARE(qPack.GetStringList("TransientFileList", {}), (QStringList{sClean + "/s1.x", sClean + "/s3.x"}));
+        QCOMPARE(qPack.GetIntVector("TransientTimeCodeList", {}), (QVector<qint64>{1, 3}));
+    }
+
     // A folder read for one file set serves the next while it is unchanged;
     // a member written or removed since is seen at once, with no cache
     // emptied in between.
