@@ -58,8 +58,8 @@ void CKovraModule::SlotImportGlobalLog()
     // answers at once; the simulation's views, whose every frame draws all
     // that was made so far (a paint per step made the import cost zones
     // squared), paint in those rounds at most every tenth of a second and
-    // eight times as long after a frame as that frame took: their frames
-    // take at most a ninth of the import.
+    // sixteen times as long after a frame as that frame took: their frames
+    // take at most a seventeenth of the import (the bar moves every round).
     QWidget* pParent = m_pImportGlobalLogAction ? qobject_cast<QWidget*>(m_pImportGlobalLogAction->parent())
                                                 : QApplication::activeWindow();
     QPointer<QProgressDialog> pProgress = new QProgressDialog(
@@ -95,7 +95,7 @@ void CKovraModule::SlotImportGlobalLog()
                 QCoreApplication::processEvents();
                 if (bFrame) {
                     pWidgets->SuspendSimulationViews(nSimulationId, true);
-                    nFrameDue = qMax<qint64>(ImportEventsInterval, 8 * qEvents.nsecsElapsed());
+                    nFrameDue = qMax<qint64>(ImportEventsInterval, 16 * qEvents.nsecsElapsed());
                     qSinceFrame.start();
                 }
                 qSinceEvents.start();
