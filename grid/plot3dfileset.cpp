@@ -184,41 +184,11 @@ bool MayHoldSeries(const QString& sFolder, const QString& sPrefix, const QString
 // The series of sFileName: absolute paths and time codes, in name order
 // ignoring case; empty lists when the name ends in no number or no other
 // entry of the folder can belong with it.
-// The folder, name and complete base name of a file as QFileInfo gives
-// them; an absolute path that cleaning leaves as it is (the usual, from a
-// dialog or a saved case) is split here without it.
-struct SFileNameParts
-{
-    QString m_sFolder;
-    QString m_sName;
-    QString m_sBase;
-
-    explicit SFileNameParts(const QString& sFileName)
-    {
-        const int nSlash = sFileName.lastIndexOf(QLatin1Char('/'));
-        const bool bClean = sFileName.startsWith(QLatin1Char('/')) && nSlash + 1 < sFileName.size()
-                         && !sFileName.contains(QLatin1String("//")) && !sFileName.contains(QLatin1String("/./"))
-                         && !sFileName.contains(QLatin1String("/../")) && !sFileName.endsWith(QLatin1String("/."))
-                         && !sFileName.endsWith(QLatin1String("/.."));
-        if (!bClean) {
-            const QFileInfo qFileInfo(sFileName);
-            m_sFolder = qFileInfo.absolutePath();
-            m_sName = qFileInfo.fileName();
-            m_sBase = qFileInfo.completeBaseName();
-            return;
-        }
-        m_sFolder = nSlash == 0 ? QStringLiteral("/") : sFileName.left(nSlash);
-        m_sName = sFileName.mid(nSlash + 1);
-        const int nDot = m_sName.lastIndexOf(QLatin1Char('.'));
-        m_sBase = nDot < 0 ? m_sName : m_sName.left(nDot);
-    }
-};
-
 void FindSeries(const QString& sFileName, QStringList& qFiles, QVector<qint64>& qCodes)
 {
-    const SFileNameParts sParts(sFileName);
-    const QString& sName = sParts.m_sName;
-    const QString& sBase = sParts.m_sBase;
+    const QFileInfo qFileInfo(sFileName);
+    const QString sName = qFileInfo.fileName();
+    const QString sBase = qFileInfo.completeBaseName();
     const QString sSuffix = sName.mid(sBase.size());
     // The name up to the digits it ends in: a plain printable ASCII name is
     // looked through here, any other goes through the expression.
@@ -242,9 +212,9 @@ void FindSeries(const QString& sFileName, QStringList& qFiles, QVector<qint64>& 
             return;
         sPrefix = qMatch.captured(1);
     }
-    if (!MayHoldSeries(sParts.m_sFolder, sPrefix, sSuffix))
+    if (!MayHoldSeries(qFileInfo.absolutePath(), sPrefix, sSuffix))
         return;
-    const QDir qDir(sParts.m_sFolder);
+    const QDir qDir = qFileInfo.absoluteDir();
     // Wildcard characters in the prefix or suffix are matched literally.
     auto Literal = [](QString s) {
         return s.replace('[', "[[]").replace('*', "[*]").replace('?', "[?]");
