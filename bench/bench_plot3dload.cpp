@@ -560,15 +560,20 @@ int main(int argc, char** argv)
         // ORVIK_BENCH_ONLY_OURS=1 runs our side alone, for a profile.
         const bool bOnlyOurs = qEnvironmentVariableIsSet("ORVIK_BENCH_ONLY_OURS");
         for (int r = 0; r < nRepetitions; ++r) {
-            // The order turns each repetition, so that none of the four
-            // always follows the same one.
+            // The four run in the order of one row of a balanced Latin
+            // square, the next row each repetition: within the rows each
+            // side follows each of the others once, so that none is always
+            // run after the same one (a side read just before leaves the
+            // files' pages and the read's code in the caches for the next).
+            static const int s_qOrders[4][4] = {{0, 1, 3, 2}, {1, 2, 0, 3}, {2, 3, 1, 0}, {3, 0, 2, 1}};
             for (int s = 0; s < 4; ++s) {
+                const int nSide = s_qOrders[r % 4][s];
                 // Memory freed by the one before goes back to the system,
                 // so that no side reads into pages that are already there.
                 malloc_trim(0);
-                if (bOnlyOurs && (r + s) % 4 != 0)
+                if (bOnlyOurs && nSide != 0)
                     continue;
-                switch ((r + s) % 4) {
+                switch (nSide) {
                 case 0: {
                     const SOurs o = LoadOurs(c, sGrid, sQ);
                     qOurs.push_back(o.m_dSeconds);
