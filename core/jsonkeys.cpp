@@ -22,10 +22,11 @@ public:
             const char c = m_qText.at(m_nAt);
             if (c == '"') {
                 QString sText;
-                if (!ReadString(sText))
+                bool bRawNul = false;
+                if (!ReadString(sText, bRawNul))
                     return false;
                 if (bExpectKey && !qIsObject.isEmpty() && qIsObject.last()) {
-                    if (qObjects.last().contains(sText))
+                    if (bRawNul || qObjects.last().contains(sText))
                         return true;
                     qObjects.last().insert(sText);
                 }
@@ -53,9 +54,9 @@ public:
     }
 
 private:
-    // The decoded text of the string at the cursor; false when it does not
-    // end properly.
-    bool ReadString(QString& sText)
+    // The decoded text of the string at the cursor, and whether it holds a
+    // raw NUL byte; false when it does not end properly.
+    bool ReadString(QString& sText, bool& bRawNul)
     {
         ++m_nAt;
         int nRun = m_nAt;
@@ -67,6 +68,7 @@ private:
                 return true;
             }
             if (c != '\\') {
+                bRawNul = bRawNul || c == '\0';
                 ++m_nAt;
                 continue;
             }

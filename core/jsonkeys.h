@@ -6,4 +6,7 @@ class QByteArray;
 // ambiguous (which value wins?), and Qt's parser does not release the
 // dropped value cleanly, so readers refuse it before Qt reads it. Keys are
 // compared as decoded text; text that is no JSON is left to the parser.
+// A key holding a raw NUL byte (JSON allows it only escaped) counts as a
+// repeat as well: Qt compares such keys only up to that byte, so it may take
+// two of them for one.
 bool HasRepeatedJsonKey(const QByteArray& qText);

@@ -262,9 +262,13 @@ private slots:
         const QString sOpen = "W:Display File:Could not open display file:\n";
         const QString sFormat = "W:Display File:Invalid display file format:\n";
         const QString sFailed = "W:Display File:Failed to load display data from:\n";
+        // Keys with raw NUL bytes, which Qt's parser compares only up to the
+        // NUL: it would take them for one key.
+        static const char s_szNulKeys[] = "{\"version\": 1, \"a\0x\": [1], \"a\0y\": [2]}";
         const QVector<std::tuple<const char*, QByteArray, QString>> qCases{
             {"broken JSON", "{ \"viewportDisp\": ", sFormat},
             {"JSON with a repeated key", "{\"version\": 1, \"version\": 2}", sFormat},
+            {"JSON with raw NUL bytes in keys", QByteArray(s_szNulKeys, int(sizeof s_szNulKeys) - 1), sFormat},
             {"a JSON array", "[1, 2]", sFailed},
             {"nothing", "", sFailed},
             {"legacy cut short", LegacyBytes(1.0, "abc", "camera").left(12), sFailed},
