@@ -320,13 +320,13 @@ void CMainWindow::RegisterDockWidget(CDockWidget* pDock)
         // Those are called directly too, as the deletion docks are (a
         // signal delivered to each dock cost more per change than the
         // docks' own checks).
-        if (dynamic_cast<ISelectableChangeFollower*>(pDock)) {
+        if (auto* pFollower = dynamic_cast<ISelectableChangeFollower*>(pDock)) {
             connect(pSelectables, &CSelectableManager::SignalUpdateSelectable, this,
                     &CMainWindow::SlotSelectableChanged, Qt::UniqueConnection);
             m_qChangeDocks.erase(std::remove_if(m_qChangeDocks.begin(), m_qChangeDocks.end(),
-                                                [](const QPointer<CDockWidget>& p) { return p.isNull(); }),
+                                                [](const auto& p) { return p.first.isNull(); }),
                                  m_qChangeDocks.end());
-            m_qChangeDocks.append(pDock);
+            m_qChangeDocks.append({pDock, pFollower});
         }
         if (pSelectables->metaObject()->indexOfSignal("SignalSelectableDoubleClicked(ISelectable*)") >= 0)
             connect(pSelectables, SIGNAL(SignalSelectableDoubleClicked(ISelectable*)), pDock,
@@ -353,8 +353,8 @@ void CMainWindow::SlotSelectableDeleted(ISelectable* pSelectable)
 void CMainWindow::SlotSelectableChanged(ISelectable* pSelectable)
 {
     for (int i = 0; i < m_qChangeDocks.size(); ++i)
-        if (auto* pDock = dynamic_cast<ISelectableChangeFollower*>(m_qChangeDocks[i].data()))
-            pDock->SlotSelectableChanged(pSelectable);
+        if (m_qChangeDocks[i].first)
+            m_qChangeDocks[i].second->SlotSelectableChanged(pSelectable);
 }
 
 void CMainWindow::AddModuleGui()

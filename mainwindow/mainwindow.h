@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QKeySequence>
 #include <QList>
+#include <QPair>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -29,6 +30,7 @@ class CAnalyzeItemViewer;
 class CColormapDialog;
 class CDockWidget;
 class ISelectable;
+class ISelectableChangeFollower;
 class ISimulation;
 class CRangeSlider;
 class CSliderWithValue;
@@ -462,8 +464,9 @@ private:
     // The item docks told of deleted selectables, in registration order
     // (null once deleted).
     QVector<QPointer<CDockWidget>> m_qDeletionDocks;
-    // The item docks told of changed selectables, in registration order.
-    QVector<QPointer<CDockWidget>> m_qChangeDocks;
+    // The item docks told of changed selectables, in registration order,
+    // each with its follower side (valid while the dock is).
+    QVector<QPair<QPointer<CDockWidget>, ISelectableChangeFollower*>> m_qChangeDocks;
     // Unify mode; the reference is looked up by id at each use, so that a
     // reference deleted meanwhile is never touched.
     qint64 m_nUnifyReferenceId = -1;
