@@ -1,6 +1,7 @@
 #include "core/jsonkeys.h"
 
 #include <QByteArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <QString>
 #include <QVector>
@@ -110,4 +111,9 @@ private:
 bool HasRepeatedJsonKey(const QByteArray& qText)
 {
     return CRepeatedKeyScanner(qText).Found();
+}
+
+QJsonDocument ParseJsonOfUniqueKeys(const QByteArray& qText)
+{
+    return HasRepeatedJsonKey(qText) ? QJsonDocument() : QJsonDocument::fromJson(qText);
 }

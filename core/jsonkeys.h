@@ -1,6 +1,7 @@
 #pragma once
 
 class QByteArray;
+class QJsonDocument;
 
 // Whether an object of a JSON text names a key twice. Such a document is
 // ambiguous (which value wins?), and Qt's parser does not release the
@@ -10,3 +11,8 @@ class QByteArray;
 // repeat as well: Qt compares such keys only up to that byte, so it may take
 // two of them for one.
 bool HasRepeatedJsonKey(const QByteArray& qText);
+
+// Qt's document of a JSON text, refused (a null document, as for text that is
+// no JSON) when an object of it names a key twice: every reader of a JSON
+// file goes through here, so that none takes a value another refuses.
+QJsonDocument ParseJsonOfUniqueKeys(const QByteArray& qText);

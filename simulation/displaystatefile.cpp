@@ -454,9 +454,7 @@ CDisplayStateFile::ParseResult_e CDisplayStateFile::ReadDocument(const QByteArra
     while (nFirst < qBytes.size() && QChar::isSpace(uchar(qBytes.at(nFirst))))
         ++nFirst;
     if (nFirst < qBytes.size() && qBytes.at(nFirst) == '{') {
-        if (HasRepeatedJsonKey(qBytes))
-            return ParseInvalidJson;
-        const QJsonDocument qDocument = QJsonDocument::fromJson(qBytes);
+        const QJsonDocument qDocument = ParseJsonOfUniqueKeys(qBytes);
         if (!qDocument.isObject())
             return ParseInvalidJson;
         const QJsonObject qTop = qDocument.object();

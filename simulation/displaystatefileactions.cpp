@@ -4,6 +4,7 @@
 #include "simulation/displaystatefile.h"
 
 #include "core/droppedentries.h"
+#include "core/jsonkeys.h"
 #include "core/savefile.h"
 #include "core/userprompt.h"
 #include "docks/listdialog.h"
@@ -145,7 +146,7 @@ QString CDisplayStateFile::NewestAutomaticFile(const ISimulation* pSimulation, Q
         bool bOwn = true;
         if (!qOwn.isEmpty()) {
             const QJsonObject qOverrides =
-                QJsonDocument::fromJson(qBytes).object().value(QLatin1String("userCustomSettings")).toObject();
+                ParseJsonOfUniqueKeys(qBytes).object().value(QLatin1String("userCustomSettings")).toObject();
             for (auto o = qOwn.constBegin(); o != qOwn.constEnd() && bOwn; ++o)
                 bOwn = qOverrides.value(o.key()) == o.value();
         }

@@ -1,6 +1,7 @@
 #include "modules/plot3d/plot3ddialog.h"
 
 #include "core/checkeddecode.h"
+#include "core/jsonkeys.h"
 #include "core/preferences.h"
 #include "core/modaldialog.h"
 #include "core/userprompt.h"
@@ -526,7 +527,7 @@ void CPlot3DDialog::ChooseDisplayFile()
         UserPrompt()->Warning(sTitle, tr("Only JSON .disp files are supported here."));
         return;
     }
-    const QJsonDocument qDocument = QJsonDocument::fromJson(qContent);
+    const QJsonDocument qDocument = ParseJsonOfUniqueKeys(qContent);
     if (!qDocument.isObject()) {
         UserPrompt()->Warning(sTitle, tr("Invalid display file format."));
         return;

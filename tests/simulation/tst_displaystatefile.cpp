@@ -518,6 +518,18 @@ private slots:
             m_pSimulation->m_qExtra = qExtra;
         }
         QCOMPARE(m_pSimulation->GetFailedDisplayFileName(), QString());
+        {
+            // A newer file naming the case's grid file twice is no file of
+            // the case: reading it for the view refuses it.
+            const QString sAmbiguous = Dir() + "/2026-03-04~05:06:59~analyze.disp";
+            QFile qFile(sAmbiguous);
+            QVERIFY(qFile.open(QIODevice::WriteOnly));
+            qFile.write("{\"version\": 1, \"userCustomSettings\": "
+                        "{\"dataFiles.gridFile\": \"own.xyz\", \"dataFiles.gridFile\": \"own.xyz\"}}");
+            qFile.close();
+            QCOMPARE(CDisplayStateFile::NewestAutomaticFile(m_pSimulation), sBack);
+            QVERIFY(QFile::remove(sAmbiguous));
+        }
 
         m_pSimulation->SetString("Directory", Dir() + "/missing", QString());
         QCOMPARE(fnWrite(m_pSimulation, 6), QString());

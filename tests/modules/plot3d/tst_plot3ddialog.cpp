@@ -163,6 +163,33 @@ q('other.q', [(3, 2, 2)])
         }
     }
 
+    // A display file naming a key twice, or keys that hold raw NUL bytes
+    // (which Qt takes for one key), is refused here as it is when read for
+    // the view: neither names data files.
+    void ambiguousDisplayFileIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("qSettings");
+        static const char s_szNulKeys[] = "{\"dataFiles.gridFile\": \"%1\", \"a\0x\": 1, \"a\0y\": 2}";
+        QTest::addRow("repeated key") << QByteArray("{\"dataFiles.gridFile\": \"%1\", \"dataFiles.gridFile\": \"%1\"}");
+        QTest::addRow("raw NUL keys") << QByteArray(s_szNulKeys, int(sizeof s_szNulKeys) - 1);
+    }
+    void ambiguousDisplayFileIsRefused()
+    {
+        QFETCH(QByteArray, qSettings);
+        CScriptedPrompt qPrompt;
+        const QString sDisplay = m_qDir.filePath("ambiguous.disp");
+        QFile qFile(sDisplay);
+        QVERIFY(qFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        qFile.write("{\"version\": 1, \"userCustomSettings\": "
+                    + qSettings.replace("%1", m_qDir.filePath("grid.xyz").toUtf8()) + "}");
+        qFile.close();
+        CPlot3DDialog qDialog;
+        m_qFiles = QStringList{sDisplay};
+        qDialog.SlotPushButtonClicked(QPoint(4, 0), 0);
+        QVERIFY(qDialog.m_qGridFilePacks.isEmpty());
+        QCOMPARE(qPrompt.m_qMessages.last(), QString("W:Display File:Invalid display file format."));
+    }
+
     void blockChoiceOfMixedDimensionalityIsRefused()
     {
         CScriptedPrompt qPrompt;
