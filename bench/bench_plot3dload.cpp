@@ -560,14 +560,14 @@ int main(int argc, char** argv)
         // ORVIK_BENCH_ONLY_OURS=1 runs our side alone, for a profile.
         const bool bOnlyOurs = qEnvironmentVariableIsSet("ORVIK_BENCH_ONLY_OURS");
         for (int r = 0; r < nRepetitions; ++r) {
-            // The four run in the order of one row of a balanced Latin
-            // square, the next row each repetition: within the rows each
-            // side follows each of the others once, so that none is always
-            // run after the same one (a side read just before leaves the
-            // files' pages and the read's code in the caches for the next).
-            static const int s_qOrders[4][4] = {{0, 1, 3, 2}, {1, 2, 0, 3}, {2, 3, 1, 0}, {3, 0, 2, 1}};
+            // A side read just before leaves the files' pages and the read's
+            // code in the caches for the next, so each side follows each of
+            // the others equally often: the three orders, run one after the
+            // other, name every ordered pair of sides once, the pair across
+            // the end of one repetition and the start of the next included.
+            static const int s_qOrders[3][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {2, 0, 3, 1}};
             for (int s = 0; s < 4; ++s) {
-                const int nSide = s_qOrders[r % 4][s];
+                const int nSide = s_qOrders[r % 3][s];
                 // Memory freed by the one before goes back to the system,
                 // so that no side reads into pages that are already there.
                 malloc_trim(0);
