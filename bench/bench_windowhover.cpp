@@ -15,6 +15,16 @@
 //   compare window-first-rotation-frame-256-vs-steady ...
 //   compare window-steady-rotation-256-vs-vtk ...
 //   compare window-steady-rotation-256-vs-vtk-no-msaa ...
+// Then the same drags sent through the X server as a user's pointer makes
+// them (XTest, by xdotool; the default preset's Ctrl + right drag, sideways),
+// the pointer resting over the view before the block is opened, so that no
+// hover comes first: a short first drag of 25 moves of 2 px over 1.7 s, the
+// view idle a moment, a second one. The first drag's first turned frame
+// from the press the window handled, against the second drag's; and the
+// turned frames painted while the first drag's button is held, against one
+// (printed as 1 / frames: at least one frame meets the goal).
+//   compare window-first-drag-xserver-256-vs-steady ...
+//   compare window-short-first-drag-frames-vs-1 ...
 // Also the resident bytes each step adds.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_windowhover
 // (ORVIK_BENCH_REPETITIONS=n for another count than 5).
@@ -52,6 +62,7 @@
 #include "render/viewer/opengldrawer.h"
 #include "simulation/simulationmanager.h"
 #include "support/windowpixels.h"
+#include "support/xpointer.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -248,6 +259,55 @@ std::vector<double> VtkRotationIntervals(vtkPolyData* pFaces, double dMin, doubl
 }
 #endif
 
+// When the view handled the first button press since Arm.
+class CPressClock : public QObject
+{
+public:
+    void Arm() { m_dPress = -1.0; }
+    double Press() const { return m_dPress; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::MouseButtonPress && m_dPress < 0)
+            m_dPress = Now();
+        return false;
+    }
+
+private:
+    double m_dPress = -1.0;
+};
+
+// A drag sent through the X server: the time from the press the view
+// handled to the first frame swapped with the view turned (-1: none), and
+// how many turned frames were swapped before the button was let go.
+void XDrag(COpenGLDrawer& qDrawer, SFrames& qFrames, CPressClock& qPress, double& dFirst, int& nTurned)
+{
+    qFrames.m_qTimes.clear();
+    qFrames.m_qTurned.clear();
+    qFrames.m_qMark = qDrawer.GetViewMatrix();
+    qPress.Arm();
+    XPointer::SStroke qStroke;
+    qStroke.qStep = QPoint(2, 0);
+    const bool bSent = XPointer::Drag(qStroke, 0);
+    const double dEnd = Now();
+    Events(0.3);
+    dFirst = -1.0;
+    nTurned = 0;
+    if (!bSent || qPress.Press() < 0) {
+        std::fprintf(stderr, "the drag was not sent through the X server\n");
+        return;
+    }
+    for (size_t i = 0; i < qFrames.m_qTimes.size(); ++i) {
+        if (!qFrames.m_qTurned[i])
+            continue;
+        if (dFirst < 0)
+            dFirst = qFrames.m_qTimes[i] - qPress.Press();
+        if (qFrames.m_qTimes[i] <= dEnd)
+            ++nTurned;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -392,12 +452,65 @@ int main(int argc, char** argv)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Events(0.8);
     }
+    // The drags through the X server, each repetition over the block opened
+    // afresh with the pointer already over the view.
+    BenchGl::SComparison qXFirst{"window-first-drag-xserver-256-vs-steady", {}, {}};
+    BenchGl::SComparison qXFrames{"window-short-first-drag-frames-vs-1", {}, {}};
+    const bool bXServer = XPointer::Available() && QGuiApplication::platformName() == QLatin1String("xcb");
+    if (!bXServer)
+        std::printf("no xdotool or not on the xcb platform: no drags through the X server\n");
+    CPreferences::Instance().m_nKeyPreset = 0;
+    for (int r = 0; bXServer && r < nRepetitions; ++r) {
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*pWindow);
+        XPointer::MoveTo(pDrawer->mapToGlobal(QPoint(pDrawer->width() / 2, pDrawer->height() / 2)));
+        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*pWindow, {sGrid, sQ});
+        CItem* pItem = pSimulation ? pSimulation->GetBlockItems().value(0) : nullptr;
+        if (!pItem || !WindowPixels::ShadeBy(*pWindow, pItem->GetMainSelectable(pWindow->GetActiveViewerId()), "R")) {
+            std::fprintf(stderr, "The block cannot be opened and shaded by R\n");
+            return 1;
+        }
+        pDrawer = WindowPixels::ActiveDrawer(*pWindow);
+        SFrames qFrames;
+        const QMetaObject::Connection qFrameSwapped = QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&]() {
+            qFrames.m_qTimes.push_back(Now());
+            qFrames.m_qTurned.push_back(!qFuzzyCompare(pDrawer->GetViewMatrix(), qFrames.m_qMark));
+        });
+        CPressClock qPress;
+        pDrawer->installEventFilter(&qPress);
+        pDrawer->Redraw(false);
+        Events(2.0);
+        double dFirst = -1, dSecond = -1;
+        int nFirstFrames = 0, nSecondFrames = 0;
+        XDrag(*pDrawer, qFrames, qPress, dFirst, nFirstFrames);
+        Events(0.8);
+        XDrag(*pDrawer, qFrames, qPress, dSecond, nSecondFrames);
+        pDrawer->removeEventFilter(&qPress);
+        QObject::disconnect(qFrameSwapped);
+        std::printf("X server repetition %d: first drag's first turned frame %.3f s after its press, %d turned frames "
+                    "while held; the second drag's %.3f s, %d frames\n",
+                    r, dFirst, nFirstFrames, dSecond, nSecondFrames);
+        std::fflush(stdout);
+        // A drag that turned nothing counts as the whole stroke late.
+        qXFirst.m_qOurs.push_back(dFirst >= 0 ? dFirst : 1.7);
+        qXFirst.m_qAnchor.push_back(dSecond >= 0 ? dSecond : 1.7);
+        // No frame at all reads as a thousand times the goal.
+        qXFrames.m_qOurs.push_back(1.0);
+        qXFrames.m_qAnchor.push_back(std::max(double(nFirstFrames), 1e-3));
+        WindowPixels::DiscardSimulations();
+        Events(0.8);
+    }
     std::printf("GUI-thread CPU of the first moves: min %.4f s median %.4f s\n", BenchGl::Minimum(qHoverCpu),
                 BenchGl::Median(qHoverCpu));
     for (const BenchGl::SComparison* c : {&qHover, &qFirstTurn, &qSteadyTurn, &qSteadyTurnPlain})
         BenchGl::PrintSamples(*c);
     BenchGl::PrintComparison(qHover);
     BenchGl::PrintComparison(qFirstTurn);
+    if (bXServer) {
+        BenchGl::PrintSamples(qXFirst);
+        BenchGl::PrintSamples(qXFrames);
+        BenchGl::PrintComparison(qXFirst);
+        BenchGl::PrintComparison(qXFrames);
+    }
 #ifdef ORVIK_HAVE_VTK
     BenchGl::PrintComparison(qSteadyTurn);
     BenchGl::PrintComparison(qSteadyTurnPlain);

@@ -107,7 +107,9 @@ bool COpenGLDrawer::IsActionActive(int nAction) const
     qint64 nPreset = qPrefs.m_nKeyPreset;
     if (nPreset < 0 || nPreset >= CPreferences::AcceleratorPresetCount)
         nPreset = 0;
-    const int nDrag = m_dPanVelocity[1] > 0.0 ? 3 : (m_dPanVelocity[1] < 0.0 ? 2 : 0);
+    // Up or down by the vertical pan velocity; a drag along the other axis
+    // alone is still a drag (kind 1 matches a drag in any direction).
+    const int nDrag = m_dPanVelocity[1] > 0.0 ? 3 : (m_dPanVelocity[1] < 0.0 ? 2 : (m_dPanVelocity[0] != 0.0 ? 1 : 0));
     return qPrefs.GetAccelerator(nAction, int(nPreset))
         .Matches(m_bLeftButton, m_bMiddleButton, m_bRightButton, nDrag, m_qHeldKeys,
                  QGuiApplication::keyboardModifiers());
@@ -718,6 +720,10 @@ void COpenGLDrawer::mousePressEvent(QMouseEvent* pEvent)
     m_qPointerPos = DrawerInputRounded(pEvent->localPos());
     m_qPointerGlobalPos = DrawerInputRounded(pEvent->screenPos());
     ButtonsFrom(pEvent->buttons());
+    // The held-button camera motion ticks every 10 ms from the press on, not
+    // from the idle interval's next tick.
+    if ((m_bLeftButton || m_bMiddleButton || m_bRightButton) && m_pRedrawTimer->interval() != 10)
+        m_pRedrawTimer->setInterval(10);
     m_qDragOrigin = m_qPointerPos;
     m_dPanVelocity[0] = m_dPanVelocity[1] = 0.0;
     m_nPressedAnnotationId = HitAnnotation(m_qPointerPos);

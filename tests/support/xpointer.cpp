@@ -1,0 +1,62 @@
+#include "support/xpointer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace XPointer {
+
+namespace {
+
+// Handles events while the process runs, then nSettleMs more.
+bool Run(const QStringList& qArguments, int nSettleMs)
+{
+    QProcess qProcess;
+    qProcess.start(QStringLiteral("xdotool"), qArguments);
+    if (!qProcess.waitForStarted(5000))
+        return false;
+    QElapsedTimer qClock;
+    qClock.start();
+    while (qProcess.state() != QProcess::NotRunning && qClock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (qProcess.state() != QProcess::NotRunning) {
+        qProcess.kill();
+        qProcess.waitForFinished(1000);
+        return false;
+    }
+    qClock.restart();
+    while (qClock.elapsed() < nSettleMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return qProcess.exitStatus() == QProcess::NormalExit && qProcess.exitCode() == 0;
+}
+
+} // namespace
+
+bool Available()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+}
+
+bool MoveTo(const QPoint& qGlobal)
+{
+    return Run({"mousemove", QString::number(qGlobal.x()), QString::number(qGlobal.y())}, 200);
+}
+
+bool Drag(const SStroke& qStroke, int nSettleMs)
+{
+    QStringList q;
+    for (const QString& sKey : qStroke.qKeys)
+        q << "keydown" << sKey;
+    q << "mousedown" << QString::number(qStroke.nButton);
+    const QString sPause = QString::number(double(qStroke.nStepMs) / 1000.0, 'f', 3);
+    for (int i = 0; i < qStroke.nMoves; ++i)
+        q << "sleep" << sPause << "mousemove_relative" << "--" << QString::number(qStroke.qStep.x())
+          << QString::number(qStroke.qStep.y());
+    q << "mouseup" << QString::number(qStroke.nButton);
+    for (auto it = qStroke.qKeys.crbegin(); it != qStroke.qKeys.crend(); ++it)
+        q << "keyup" << *it;
+    return Run(q, nSettleMs);
+}
+
+} // namespace XPointer

@@ -1,0 +1,39 @@
+#pragma once
+// Pointer strokes sent through the X server, as a user's hand makes them:
+// xdotool's XTest events, so that they take the road the window system's
+// own events take (queued by the server, read and compressed by Qt's xcb
+// plug-in) and not a road posted straight to a widget. The events are
+// handled while the stroke runs.
+//
+//   XPointer::MoveTo(qDrawer.mapToGlobal(c));
+//   XPointer::SStroke q;            // Ctrl + right button, 25 moves of 2 px
+//   q.qStep = QPoint(2, 0);
+//   QVERIFY(XPointer::Drag(q));
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+namespace XPointer {
+
+// Whether strokes can be sent: a display and xdotool on the path.
+bool Available();
+
+// The pointer put at the point of the screen, the events up to then handled.
+bool MoveTo(const QPoint& qGlobal);
+
+// A drag from where the pointer is: the keys held down, the button pressed,
+// nMoves moves by qStep each nStepMs apart, the button and keys let go.
+struct SStroke
+{
+    QStringList qKeys = {"ctrl"};
+    int nButton = 3;
+    int nMoves = 25;
+    QPoint qStep = QPoint(0, 2);
+    int nStepMs = 68;
+};
+
+// Sends the stroke and handles events until it ended and nSettleMs more
+// went by; false when xdotool could not run it.
+bool Drag(const SStroke& qStroke, int nSettleMs = 300);
+
+} // namespace XPointer
