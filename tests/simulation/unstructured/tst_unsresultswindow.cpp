@@ -64,6 +64,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <functional>
+
 #include <algorithm>
 #include <memory>
 
@@ -752,8 +754,10 @@ private slots:
     // The wall coloured by P[Q] at step 1 (p = 1 + y, 1 .. 5 over the
     // block), then step 2 shown (p = 2 (1 + y), 2 .. 10) and the wall
     // selected: the Colormap Dialog opens on the step's range of P[Q] with
-    // its Legend page; a range typed there colours the wall and is the one
-    // the dialog shows after going to step 1 and back.
+    // its Legend page, the wall drawn over that range while it shows it and
+    // after OK; a range typed there colours the wall and is the one the
+    // wall is drawn with and the dialog shows after going to step 1 and
+    // back.
     void colormapDialogAtLaterStep()
     {
         using namespace UnsResultWorld;
@@ -779,8 +783,10 @@ private slots:
             double dMin = 0.0, dMax = 0.0;
             bool bLegend = false;
         };
-        const auto fnDialog = [this](SShown& s, const QString& sMin, const QString& sMax) {
-            m_pPrompt->m_qDialogRunners << [&s, sMin, sMax](QDialog& q) {
+        // fnShown runs while the dialog is open, before anything is typed.
+        const auto fnDialog = [this](SShown& s, const QString& sMin, const QString& sMax,
+                                     const std::function<void()>& fnShown = {}) {
+            m_pPrompt->m_qDialogRunners << [&s, sMin, sMax, fnShown](QDialog& q) {
                 auto* pMin = q.findChild<QLineEdit*>("m_pMinE");
                 auto* pMax = q.findChild<QLineEdit*>("m_pMaxE");
                 auto* pTabs = q.findChild<QTabWidget*>("m_pTabWidget");
@@ -790,6 +796,8 @@ private slots:
                 s.dMin = pMin->text().toDouble();
                 s.dMax = pMax->text().toDouble();
                 s.bLegend = pTabs->isTabEnabled(pTabs->indexOf(q.findChild<QWidget*>("m_pLegendTab")));
+                if (fnShown)
+                    fnShown();
                 // The maximum first: it may lie above the slider's range.
                 for (QLineEdit* p : {pMax, pMin}) {
                     const QString& sText = p == pMin ? sMin : sMax;
@@ -806,10 +814,14 @@ private slots:
         const QList<ISelectable*> qFloor = Faces(pBlock, "wall_floor");
         WindowPixels::Select(*m_pWindow, qFloor);
         SShown s;
-        QVERIFY(fnDialog(s, QString(), QString()));
+        QString sWhileShown;
+        QVERIFY(fnDialog(s, QString(), QString(), [&] { sWhileShown = FloorPressureProblem(qSecond, 2.0); }));
         QVERIFY2(qAbs(s.dMin - qSecond.first) < 1e-6 && qAbs(s.dMax - qSecond.second) < 1e-6,
                  qPrintable(QString("%1 .. %2").arg(s.dMin).arg(s.dMax)));
         QVERIFY(s.bLegend);
+        QVERIFY2(sWhileShown.isEmpty(), qPrintable("while the dialog shows step 2's range:" + sWhileShown));
+        sWhileShown = FloorPressureProblem(qSecond, 2.0);
+        QVERIFY2(sWhileShown.isEmpty(), qPrintable("after OK:" + sWhileShown));
         // A typed range colours the wall and is the colouring's own: at step
         // 2 again the dialog shows it.
         WindowPixels::Select(*m_pWindow, qFloor);
@@ -817,13 +829,20 @@ private slots:
         const QString sProblem = FloorPressureProblem(qMakePair(3.0, 9.0), 2.0);
         QVERIFY2(sProblem.isEmpty(), qPrintable("typed at step 2:" + sProblem));
         pTime->SetCurrentValue(1.0, 1);
-        WindowPixels::Render(*m_pWindow);
+        WindowPixels::Select(*m_pWindow, qFloor);
+        QVERIFY(fnDialog(s, QString(), QString()));
+        QCOMPARE(s.dMin, 3.0);
+        QCOMPARE(s.dMax, 9.0);
+        sWhileShown = FloorPressureProblem(qMakePair(3.0, 9.0), 1.0);
+        QVERIFY2(sWhileShown.isEmpty(), qPrintable("typed, at step 1:" + sWhileShown));
         pTime->SetCurrentValue(2.0, 1);
         WindowPixels::Select(*m_pWindow, qFloor);
         QVERIFY(fnDialog(s, QString(), QString()));
         QCOMPARE(s.dMin, 3.0);
         QCOMPARE(s.dMax, 9.0);
         QVERIFY(s.bLegend);
+        sWhileShown = FloorPressureProblem(qMakePair(3.0, 9.0), 2.0);
+        QVERIFY2(sWhileShown.isEmpty(), qPrintable("typed, at step 2 again:" + sWhileShown));
     }
 
     // Pictures of the active view are of the size the Screenshot dialog
