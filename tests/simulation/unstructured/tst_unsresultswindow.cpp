@@ -24,6 +24,10 @@
 #include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
 #include "postprocessing/isosurfacedatadock.h"
+#include "analysis/planeintersector.h"
+#include "render/selectable/coordinatesurfaceselectable.h"
+#include "render/selectable/extremepointselectable.h"
+#include "render/selectable/isosurfaceselectable.h"
 #include "postprocessing/streamlinedatadock.h"
 #include "render/drawable/multiline.h"
 #include "render/selectable/streamlineselectable.h"
@@ -843,6 +847,127 @@ private slots:
         QVERIFY(s.bLegend);
         sWhileShown = FloorPressureProblem(qMakePair(3.0, 9.0), 2.0);
         QVERIFY2(sWhileShown.isEmpty(), qPrintable("typed, at step 2 again:" + sWhileShown));
+    }
+
+    // A view holding an ISO surface of R, a coordinate surface and an
+    // extreme point of R over the block, copied with the view's Split >
+    // Copy: the new view holds all three on its own subjects, draws them
+    // where the first view does, and each dock shows the same range and
+    // value in both views.
+    void splitCopyHoldsTheDerivedItems()
+    {
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        CUnsSimulation* pSimulation = AnalyzeTwoSteps();
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const qint64 nSimulation = pSimulation->GetId();
+        const qint64 nR = CVariableManager::Instance()->FindVariableId(nSimulation, "R", 1);
+        QVERIFY(IsoSurfaceOfVmag(nSimulation, "R"));
+        WindowPixels::Select(*m_pWindow, {});
+        QVERIFY(Run("Create > Coordinate Surface"));
+        WindowPixels::Select(*m_pWindow, {});
+        QVERIFY(Run("Create > Extreme Point"));
+        QCOMPARE(OfMask(nSimulation, 16).size(), 1);
+        auto* pPoint = qobject_cast<CExtremePointSelectable*>(OfMask(nSimulation, 16).first());
+        QVERIFY(pPoint);
+        pPoint->SetVariable(nR);
+        WindowPixels::Select(*m_pWindow, {});
+
+        // The texts of the item's dock, opened on it.
+        const auto fnDockTexts = [this](ISelectable* p, const char* szDock) {
+            p->NotifyDoubleClicked();
+            QStringList q;
+            if (auto* pDock = m_pWindow->findChild<QWidget*>(szDock)) {
+                q << pDock->windowTitle();
+                for (const char* szEdit : {"m_pValueMinE", "m_pValueCurE", "m_pValueMaxE", "m_pPlaneMinE", "m_pPlaneCurE",
+                                           "m_pPlaneMaxE", "m_pMinValueE", "m_pMinXE", "m_pMaxValueE", "m_pMaxXE"})
+                    if (auto* pEdit = pDock->findChild<QLineEdit*>(szEdit))
+                        q << QString("%1 %2").arg(szEdit, pEdit->text());
+            }
+            return q;
+        };
+        // The three in the active view: their dock texts, and world points
+        // where they are drawn.
+        struct SDerived
+        {
+            QList<ISelectable*> qItems;
+            QList<QStringList> qTexts;
+            QVector<DVector3D> qPoints;
+        };
+        const auto fnDerived = [&]() {
+            SDerived s;
+            const QVector<QPair<qint64, const char*>> qKinds{
+                {8, "CISOSurfaceDataDock"}, {4, "CCoordinateSurfaceDataDock"}, {16, "CExtremeDataDock"}};
+            for (const auto& k : qKinds) {
+                const QList<ISelectable*> q = OfMask(nSimulation, k.first);
+                if (q.size() != 1)
+                    return SDerived();
+                s.qItems << q.first();
+                s.qTexts << fnDockTexts(q.first(), k.second);
+            }
+            auto* pIso = qobject_cast<CISOSurfaceSelectable*>(s.qItems[0]);
+            for (int z = 0; pIso && z < pIso->GetZoneIds().size(); ++z)
+                for (qint64 v = 0; v < pIso->GetZonePositions(z).size(); v += 97)
+                    s.qPoints << pIso->GetZonePositions(z)[v];
+            if (auto* pPlane = qobject_cast<CCoordinateSurfaceSelectable*>(s.qItems[1]))
+                for (const QVector<DVector3D>& q : pPlane->GetPlaneIntersector()->m_Points)
+                    for (int v = 0; v < q.size(); v += 7)
+                        s.qPoints << q[v];
+            if (auto* p = qobject_cast<CExtremePointSelectable*>(s.qItems[2]))
+                for (const SScalarExtreme& r : p->GetResults())
+                    s.qPoints << r.minPoint << r.maxPoint;
+            return s;
+        };
+        const SDerived sFirst = fnDerived();
+        QCOMPARE(sFirst.qItems.size(), 3);
+        const auto* pFirstPlane = qobject_cast<CCoordinateSurfaceSelectable*>(sFirst.qItems[1]);
+        QVERIFY(pFirstPlane && !pFirstPlane->GetPlaneIntersector()->GetIntersectedIds().isEmpty());
+        const QImage qFirst = WindowPixels::Render(*m_pWindow);
+        QVector<QRgb> qFirstColours;
+        for (const DVector3D& d : sFirst.qPoints)
+            qFirstColours << qFirst.pixel(WindowPixels::Project(*m_pWindow, d));
+
+        COglViewer* pViewer = m_pWindow->FindViewerByKey(1);
+        QVERIFY(pViewer);
+        auto* pCopy = pViewer->findChild<QAction*>("actionHCopy");
+        QVERIFY(pCopy);
+        pCopy->trigger();
+        const qint64 nFirstView = pViewer->GetViewId();
+        QVERIFY(View() != nFirstView);
+        const SDerived sCopied = fnDerived();
+        QCOMPARE(sCopied.qItems.size(), 3);
+        for (int n = 0; n < 3; ++n)
+            QCOMPARE(sCopied.qTexts[n], sFirst.qTexts[n]);
+        // Each on subjects of its own view.
+        const auto* pPlane = qobject_cast<CCoordinateSurfaceSelectable*>(sCopied.qItems[1]);
+        QVERIFY(pPlane);
+        const QVector<qint64> qCut = pPlane->GetPlaneIntersector()->GetIntersectedIds();
+        QCOMPARE(qCut.size(), pFirstPlane->GetPlaneIntersector()->GetIntersectedIds().size());
+        for (qint64 nId : qCut)
+            QVERIFY(CSelectableManager::Instance()->GetSelectable(View(), nSimulation, nId));
+        const auto* pCopiedPoint = qobject_cast<CExtremePointSelectable*>(sCopied.qItems[2]);
+        QVERIFY(pCopiedPoint && !pCopiedPoint->GetSubjects().isEmpty());
+        for (qint64 nId : pCopiedPoint->GetSubjects())
+            QVERIFY(CSelectableManager::Instance()->GetSelectable(View(), nSimulation, nId));
+        QCOMPARE(sCopied.qPoints, sFirst.qPoints);
+        // Drawn where the first view draws them: the first view's colours at
+        // the points, which are not the background there.
+        const QImage qCopied = WindowPixels::Render(*m_pWindow);
+        QString sProblem;
+        for (int n = 0; n < sFirst.qPoints.size(); ++n) {
+            const QPoint q = WindowPixels::Project(*m_pWindow, sFirst.qPoints[n]);
+            if (IsBackground(qFirstColours[n]) || !WindowPixels::NearAround(qCopied, q, QColor(qFirstColours[n]), 1, 6))
+                sProblem += QString(" (%1, %2, %3): %4, the first view %5")
+                                .arg(sFirst.qPoints[n].x).arg(sFirst.qPoints[n].y).arg(sFirst.qPoints[n].z)
+                                .arg(WindowPixels::Text(qCopied.pixel(q)), WindowPixels::Text(qFirstColours[n]));
+        }
+        QVERIFY2(sProblem.isEmpty(), qPrintable(sProblem));
+        // The first view's items keep theirs.
+        m_pWindow->SlotViewerActivated(1, true);
+        QCOMPARE(View(), nFirstView);
+        const SDerived sBack = fnDerived();
+        QCOMPARE(sBack.qItems, sFirst.qItems);
+        QCOMPARE(sBack.qTexts, sFirst.qTexts);
     }
 
     // Pictures of the active view are of the size the Screenshot dialog
