@@ -63,6 +63,7 @@
 #include <QSpinBox>
 #include <QComboBox>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -968,6 +969,59 @@ private slots:
         const SDerived sBack = fnDerived();
         QCOMPARE(sBack.qItems, sFirst.qItems);
         QCOMPARE(sBack.qTexts, sFirst.qTexts);
+    }
+
+    // The only subject of an ISO surface deleted in its dock (Delete on its
+    // row), Edit > Undo, Edit > Redo: the undo brings the subject back, the
+    // redo gives back the surface without subjects that the deletion left
+    // (not no surface), with its variable and value; a second undo brings
+    // the subject back again.
+    void isoSubjectDeletionUndoneAndRedone()
+    {
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        CUnsSimulation* pSimulation = AnalyzeTwoSteps();
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const qint64 nSimulation = pSimulation->GetId();
+        CISOSurfaceDataDock* pDock = IsoSurfaceOfVmag(nSimulation, "R");
+        QVERIFY(pDock);
+        // The surface's subjects, variable and value; an empty record
+        // without exactly one surface.
+        struct SIso
+        {
+            QVector<qint64> qSubjects;
+            qint64 nVariable = -2;
+            double dValue = 0.0;
+            bool operator==(const SIso& o) const
+            {
+                return qSubjects == o.qSubjects && nVariable == o.nVariable && dValue == o.dValue;
+            }
+        };
+        const auto fnIso = [&]() {
+            SIso s;
+            const QList<ISelectable*> q = OfMask(nSimulation, 8);
+            if (auto* pIso = q.size() == 1 ? qobject_cast<CISOSurfaceSelectable*>(q.first()) : nullptr) {
+                s.qSubjects = pIso->GetSubjectItemIds();
+                s.nVariable = pIso->GetIsoVariableId();
+                s.dValue = pIso->GetIsoValue();
+            }
+            return s;
+        };
+        const SIso sBefore = fnIso();
+        QCOMPARE(sBefore.qSubjects, QVector<qint64>{Blocks(pSimulation)[0]->GetId()});
+        auto* pList = pDock->findChild<QTableWidget*>("m_pItemList");
+        QVERIFY(pList && pList->rowCount() == 1);
+        pList->setFocus();
+        pList->selectRow(0);
+        QTest::keyClick(pList, Qt::Key_Delete);
+        const SIso sDeleted = fnIso();
+        QVERIFY(sDeleted.qSubjects.isEmpty() && sDeleted.nVariable == sBefore.nVariable);
+        QVERIFY(Run("Edit > Undo"));
+        QVERIFY(fnIso() == sBefore);
+        QVERIFY(Run("Edit > Redo"));
+        QVERIFY(fnIso() == sDeleted);
+        QVERIFY(Run("Edit > Undo"));
+        QVERIFY(fnIso() == sBefore);
     }
 
     // Pictures of the active view are of the size the Screenshot dialog
