@@ -629,13 +629,13 @@ bool CPlot3DSimulation::ReadData(const CDataPack& qGrid, const CDataPack& qQ, co
     // Every drawing is made again from the files now named: a block read
     // again with another Q file never keeps its former colours, and the
     // surfaces, cuts, extremes and lines made from the former points are
-    // made again from the new ones.
+    // made again from the new ones (with the formulas bound again).
     for (CItem* pItem : GetBlockItems())
         pItem->CreateMainSelectable(-1);
-    CSelectableManager::Instance()->NotifyGridReread(m_nId);
 
     pWidgets->SuspendSimulationViews(m_nId, false);
     pVariables->UpdateExpressionVariables(m_nId, nMadeFrom);
+    CSelectableManager::Instance()->NotifyGridReread(m_nId);
     m_bAnalysisRestored = true;
     if (bKeepAnalysis) {
         const QVector<qint64> qViewIds = pManager->GetViewerIds();
