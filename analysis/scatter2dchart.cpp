@@ -8,7 +8,9 @@
 
 #include <QGraphicsSceneDragDropEvent>
 #include <QGuiApplication>
+#include <QGraphicsLayout>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QHash>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
@@ -99,6 +101,15 @@ CScatter2DChart::CScatter2DChart(qint64 nItemId, QGraphicsItem* pParent, Qt::Win
     addAxis(m_pAxisY, Qt::AlignLeft);
     connect(m_pAxisX, &QValueAxis::rangeChanged, this, &CScatter2DChart::SlotRangeChanged);
     connect(m_pAxisY, &QValueAxis::rangeChanged, this, &CScatter2DChart::SlotRangeChanged);
+    connect(this, &QChart::plotAreaChanged, this, [this](const QRectF& qArea) {
+        if (!m_pAxisX->isReverse() && !m_pAxisY->isReverse())
+            return;
+        if (qAbs(qArea.width() - m_qFlipArea.width()) < 1.0 && qAbs(qArea.height() - m_qFlipArea.height()) < 1.0)
+            return;
+        m_qFlipArea = qArea.size();
+        // After the layout that gave the area, not inside it.
+        QTimer::singleShot(0, this, &CScatter2DChart::ApplyAxisFlips);
+    });
 
     // A hidden series keeps both axes in place while the chart is empty.
     auto* pPlaceholder = new QScatterSeries;
@@ -781,11 +792,32 @@ void CScatter2DChart::ApplyProperties()
     CAnalyzeItem* pItem = Item();
     if (!pItem)
         return;
-    m_pAxisX->setReverse(pItem->GetPropertyBool("FlipX", true));
-    m_pAxisY->setReverse(pItem->GetPropertyBool("FlipY", true));
     SetLabelFormats();
     setTheme(ScatterTheme(pItem->GetPropertyInt("Theme", 0)));
     ApplyAxisLimits();
+    ApplyAxisFlips();
+}
+
+void CScatter2DChart::ApplyAxisFlips()
+{
+    CAnalyzeItem* pItem = Item();
+    if (!pItem)
+        return;
+    for (QValueAxis* pAxis : {m_pAxisX, m_pAxisY}) {
+        const bool bFlip = pItem->GetPropertyBool(pAxis == m_pAxisX ? "FlipX" : "FlipY", true);
+        // Set anew, so that the labels are laid out for the range and the
+        // ticks the axis has now.
+        if (bFlip && pAxis->isReverse()) {
+            // Unflipped and laid out once, as unticking Flip does.
+            pAxis->setReverse(false);
+            if (QGraphicsLayout* pLayout = layout()) {
+                pLayout->invalidate();
+                pLayout->activate();
+            }
+        }
+        pAxis->setReverse(bFlip);
+    }
+    m_qFlipArea = plotArea().size();
 }
 
 void CScatter2DChart::UpdateTitles()

@@ -57,6 +57,10 @@ public:
     void ApplyAxisLimits();
     // Flips, label formats, theme and typed limits from the item's rows.
     void ApplyProperties();
+    // The flips of the item's rows laid on the axes as they stand now (their
+    // ranges and ticks set): an axis reversed before it had them shows a
+    // single label.
+    void ApplyAxisFlips();
     // Chart and axis titles from the item's labels, else from the columns of
     // data source 0.
     void UpdateTitles();
@@ -107,6 +111,11 @@ private:
 
     bool m_bAdjustingAxes = false;
     bool m_bAutoScaleEnabled = true;
+    // The plot area's size when a reversed axis was last laid on: a reversed
+    // axis keeps the labels Qt laid out for the plot area it had then (a
+    // chart not shown yet has a tiny one, room for a single label), so the
+    // flips are laid on again whenever the area takes another size.
+    QSizeF m_qFlipArea;
     qint64 m_nItemId;
     QVector<qint64> m_qLoadedCounts;
     QVector<QVector<qint64>> m_qPlottedSamples;

@@ -59,6 +59,8 @@ void CScatter2DWidget::Rebuild()
         for (int i = 0; i < pItem->GetDataSourceCount(); ++i)
             OnDataSourceAdded(i);
     m_pChart->SetAutoScaleEnabled(true);
+    // The axes have their ranges and ticks now.
+    m_pChart->ApplyAxisFlips();
 }
 
 void CScatter2DWidget::OnDataSourceAdded(qint64 nIndex)

@@ -273,7 +273,8 @@ bool CBlockView::RestoreViewState(ISimulation* pSimulation, const QByteArray& qS
             [&](ISelectable* p, int n) { p->LoadDrawableStates(r.qStreamlines[n], dVersion); }))
         return false;
 
-    // An ISO surface whose subjects all went uses up no surface.
+    // An ISO surface whose subjects all went uses up no surface; one saved
+    // without subjects (the user removed the last) is one as it was saved.
     QVector<QVector<qint64>> qIsoItems;
     for (const SViewStateRecord::SIsoSurface& s : r.qIsoSurfaces) {
         QVector<qint64> qIds;
@@ -286,7 +287,7 @@ bool CBlockView::RestoreViewState(ISimulation* pSimulation, const QByteArray& qS
     }
     if (!CDerivedSelectableState::ReadEntries(
             pSimulation, nViewId, sMasks, DerivedIsoSurface, r.qIsoSurfaces.size(), true,
-            [&](int n) { return !qIsoItems[n].isEmpty(); },
+            [&](int n) { return r.qIsoSurfaces[n].qItemKeys.isEmpty() || !qIsoItems[n].isEmpty(); },
             [&](ISelectable* p, int n) {
                 if (auto* pIso = qobject_cast<CISOSurfaceSelectable*>(p))
                     pIso->UpdateSubjects(qIsoItems[n]);

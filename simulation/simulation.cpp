@@ -9,6 +9,7 @@
 #include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/widgetmanager.h"
+#include "render/selectable/extremepointselectable.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/viewer/annotationcolormap.h"
@@ -895,7 +896,18 @@ void ISimulation::UpdateViewItems(qint64 nViewId, qint64 nSourceViewId)
     CSelectableManager* pManager = CSelectableManager::Instance();
     for (ISelectable* p : pManager->GetSelectablesByMask(nViewId, m_nId, -1))
         pManager->UnregisterSelectable(p, true);
-    for (ISelectable* p : pManager->GetSelectablesByMask(nSourceViewId, m_nId, -1))
+    // The items' selectables first, then the derived ones (of no item), the
+    // extreme points last: each derived copy finds its subjects in the new
+    // view, the extreme points the copied cuts and surfaces among them.
+    QList<ISelectable*> qSources = pManager->GetSelectablesByMask(nSourceViewId, m_nId, -1);
+    const auto fnRank = [](const ISelectable* p) {
+        if (p->GetItemId() != -1)
+            return 0;
+        return qobject_cast<const CExtremePointSelectable*>(p) ? 2 : 1;
+    };
+    std::stable_sort(qSources.begin(), qSources.end(),
+                     [&](const ISelectable* a, const ISelectable* b) { return fnRank(a) < fnRank(b); });
+    for (ISelectable* p : qSources)
         p->Clone(nViewId, p->GetItemId());
     for (CItem* pItem : m_vItems)
         pItem->ConnectMainSelectable(nViewId);

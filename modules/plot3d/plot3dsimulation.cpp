@@ -627,16 +627,15 @@ bool CPlot3DSimulation::ReadData(const CDataPack& qGrid, const CDataPack& qQ, co
             pManager->SetTime(nView, m_nId, dFirst);
 
     // Every drawing is made again from the files now named: a block read
-    // again with another Q file never keeps its former colours.
+    // again with another Q file never keeps its former colours, and the
+    // surfaces, cuts, extremes and lines made from the former points are
+    // made again from the new ones (with the formulas bound again).
     for (CItem* pItem : GetBlockItems())
         pItem->CreateMainSelectable(-1);
-    CSelectableManager* pSelectables = CSelectableManager::Instance();
-    for (qint64 nView : pManager->GetViewerIds())
-        for (ISelectable* p : pSelectables->GetSelectables(nView, m_nId))
-            p->Invalidate();
 
     pWidgets->SuspendSimulationViews(m_nId, false);
     pVariables->UpdateExpressionVariables(m_nId, nMadeFrom);
+    CSelectableManager::Instance()->NotifyGridReread(m_nId);
     m_bAnalysisRestored = true;
     if (bKeepAnalysis) {
         const QVector<qint64> qViewIds = pManager->GetViewerIds();

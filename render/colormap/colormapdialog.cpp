@@ -55,6 +55,29 @@ QPair<double, double> CurrentRange(const QList<ISelectable*>& qSelectables)
     return qRange;
 }
 
+// A colouring whose range is the data's, kept from another time step, is
+// given the data's range now (still the data's): the range the dialog shows
+// for it is then the one it is drawn with. False when none was changed.
+bool DrawDataRangesNow(const QList<ISelectable*>& qSelectables)
+{
+    bool bChanged = false;
+    for (const ISelectable* p : qSelectables)
+        for (IDrawable* d : p->GetDrawables(false)) {
+            if (!d || !d->IsVisible() || d->GetScalarVariableId() == -1)
+                continue;
+            SColormap s = d->GetColormap();
+            if (!s.m_bDataRange || s.m_bBindToLocal)
+                continue;
+            const QPair<double, double> q = d->GetScalarRange();
+            if (!IsRange(q) || q == d->GetColormapRange())
+                continue;
+            s.SetRange(q);
+            d->SetColormap(s);
+            bChanged = true;
+        }
+    return bChanged;
+}
+
 // Decimal text with 10 significant digits, the shorter of the fixed and the
 // exponent form.
 QString RangeText(double d)
@@ -219,6 +242,9 @@ void CColormapDialog::Setup(qint64 nViewId, qint64 nSimulationId, bool bDeselect
         if (bDeselect)
             p->SetSelected(false);
     }
+    // What the dialog shows is drawn from now on (Cancel puts back the saved
+    // colormaps).
+    const bool bRangesChanged = DrawDataRangesNow(qSelected);
 
     m_qLegends.clear();
     m_qLegendOwners.clear();
@@ -298,21 +324,22 @@ void CColormapDialog::Setup(qint64 nViewId, qint64 nSimulationId, bool bDeselect
         m_dGlobalMin = 0.0;
         m_dGlobalMax = 100.0;
     }
-    m_pUi->m_pSlider->SetRange(m_dGlobalMin, m_dGlobalMax);
-    double dLow = std::max(qCurrent.first, m_dGlobalMin);
-    double dHigh = std::min(m_dGlobalMax, qCurrent.second);
-    // A colouring whose range misses the shown variable's range at this
-    // time (a range kept from another time step), or that has no range yet,
-    // shows the variable's range now.
+    // The range the colourings are drawn with, as it stands: a typed range
+    // reaching outside the variable's values widens the slider rather than
+    // being shown cut to them. Only where nothing selected shows a range,
+    // the variable's range now.
+    double dLow = qCurrent.first;
+    double dHigh = qCurrent.second;
     if (!IsRange(qMakePair(dLow, dHigh))) {
         dLow = m_dGlobalMin;
         dHigh = m_dGlobalMax;
     }
+    m_pUi->m_pSlider->SetRange(std::min(m_dGlobalMin, dLow), std::max(m_dGlobalMax, dHigh));
     m_pUi->m_pSlider->SetValue(0, dLow);
     m_pUi->m_pSlider->SetValue(1, dHigh);
     m_pUi->m_pMinE->setText(RangeText(dLow));
     m_pUi->m_pMaxE->setText(RangeText(dHigh));
-    if (bDeselect)
+    if (bDeselect || bRangesChanged)
         ViewerServices().RedrawViewers(nViewId, false, true);
 }
 

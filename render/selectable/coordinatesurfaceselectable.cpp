@@ -202,6 +202,16 @@ QVector<SForceIntegrationData> CCoordinateSurfaceSelectable::integrateForce(
                                           nWId, nTemperatureId, nFactorId, dTime);
 }
 
+void CCoordinateSurfaceSelectable::OnGridReread()
+{
+    if (m_pIntersector) {
+        m_pIntersector->SetItems(QVector<qint64>(m_pIntersector->GetItems()));
+        for (int n = 0; n < m_pIntersector->GetIntersectedIds().size(); ++n)
+            m_pIntersector->InvalidateItem(n);
+    }
+    CSelectable::Invalidate();
+}
+
 SScalarExtreme CCoordinateSurfaceSelectable::CalculateScalarExtreme(qint64 nVariableId)
 {
     if (!m_pIntersector)

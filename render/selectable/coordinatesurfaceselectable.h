@@ -43,6 +43,8 @@ public:
                                                   qint64 nUId, qint64 nVId, qint64 nWId, qint64 nTemperatureId,
                                                   qint64 nFactorId, double dTime) override;
     SScalarExtreme CalculateScalarExtreme(qint64 nVariableId) override;
+    // Every subject's cut goes out of date, the subjects found again.
+    void OnGridReread() override;
     // A coordinate surface adds no curve to another one's cut and no extent
     // to its range.
     void CalculatePlaneIntersection(const double dPlane[4], QVector<DVector3D>& qPoints, QVector<IVector3D>& qNodesA,

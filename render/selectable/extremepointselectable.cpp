@@ -126,6 +126,14 @@ void CExtremePointSelectable::ComputeAll()
             ComputeSubject(m_qSubjects[n]);
 }
 
+void CExtremePointSelectable::OnGridReread()
+{
+    m_qValid.fill(false);
+    ComputeAll();
+    RefreshDrawable();
+    CSelectable::Invalidate();
+}
+
 int CExtremePointSelectable::FindExtremeIndex(int nWhich) const
 {
     if (m_qSubjects.isEmpty())

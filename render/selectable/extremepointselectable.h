@@ -41,6 +41,8 @@ public:
     const QVector<SScalarExtreme>& GetResults() const { return m_qResults; }
     void ComputeSubject(qint64 nId);
     void ComputeAll();
+    // Every subject searched again.
+    void OnGridReread() override;
     // Index of the subject holding the minimum (0) or maximum (1); -1 for none.
     int FindExtremeIndex(int nWhich) const;
     void RefreshDrawable();

@@ -1912,8 +1912,21 @@ void CISOSurfaceSelectable::ExtractUnstructured(IGrid* pGrid, ISolution* pSoluti
 
 // ----------------------------------------------------- extremes and clones
 
+void CISOSurfaceSelectable::OnGridReread()
+{
+    UpdateSubjects(QVector<qint64>(m_qSubjectItemIds));
+    InvalidateZones();
+    InvalidateDrawable();
+}
+
 SScalarExtreme CISOSurfaceSelectable::CalculateScalarExtreme(qint64 nVariableId)
 {
+    // The search reads the stored cuts: zones out of date are cut first, and
+    // the drawable then shows those cuts.
+    if (CountPendingZones() > 0) {
+        ComputePendingZones();
+        InvalidateDrawable();
+    }
     SScalarExtreme sRecord(m_nId);
     const SSelectableServices& s = SelectableServices();
     const int nLocation = s.VariableDataLocation(nVariableId);

@@ -233,7 +233,10 @@ public:
     QString GetStatusbarString() const override;
     QString GetColumnText(int nColumn) const override;
     ISelectable* Clone(qint64 nViewId, qint64 nItemId) const override;
+    // Zones still pending are cut first.
     SScalarExtreme CalculateScalarExtreme(qint64 nVariableId) override;
+    // The zones are found again and every zone is cut again.
+    void OnGridReread() override;
 
     // Changing either marks every zone pending and updates the selectable;
     // the same value again changes nothing.

@@ -53,6 +53,13 @@ QString CItemSelectable::GetColumnText(int nColumn) const
 ISelectable* CItemSelectable::Clone(qint64 nViewId, qint64 nItemId) const
 {
     auto* pClone = new CItemSelectable(m_nMask, m_nSimulationId, nViewId, nItemId, true);
+    // What the item let its selectable do (cut, search, integrate): a copied
+    // cut or extreme point finds its subjects in the new view as in this one.
+    pClone->SetCanCalculatePlaneIntersection(CanCalculatePlaneIntersection());
+    pClone->SetCanCalculateScalarExtreme(CanCalculateScalarExtreme());
+    pClone->SetCanCalculateISOSurface(CanCalculateISOSurface());
+    pClone->SetCanIntegrateScalar(CanIntegrateScalar());
+    pClone->SetCanIntegrateForce(CanIntegrateForce());
     FinishClone(pClone);
     return pClone;
 }

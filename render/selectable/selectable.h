@@ -160,6 +160,14 @@ public:
     virtual bool MouseDoubleClickEvent(QMouseEvent* pEvent) = 0;
     virtual bool WheelEvent(QWheelEvent* pEvent) = 0;
 
+    // The simulation read its grids again (a Refresh, a reload, a display
+    // file's data read): whatever this selectable made from the former
+    // points is made again from the new ones. The base invalidates the own
+    // drawables; the derived kinds also drop the cuts, surfaces, extremes
+    // or lines they computed (CSelectableManager::NotifyGridReread calls it
+    // on every selectable of the simulation).
+    virtual void OnGridReread() = 0;
+
     // Display settings, handed to the drawables of GetDrawables(bWithAttached).
     virtual void Invalidate() = 0;
     virtual bool IsVisible(bool bWithAttached) const = 0;
@@ -337,6 +345,7 @@ public:
     bool MouseDoubleClickEvent(QMouseEvent*) override { return false; }
     bool WheelEvent(QWheelEvent*) override { return false; }
 
+    void OnGridReread() override { Invalidate(); }
     void Invalidate() override;
     bool IsVisible(bool bWithAttached) const override;
     void SetVisible(bool bVisible, bool bWithAttached) override;

@@ -6,6 +6,7 @@
 #include "render/drawable/drawable.h"
 #include "render/drawable/drawablemanager.h"
 #include "render/selectable/dragrecord.h"
+#include "render/selectable/extremepointselectable.h"
 #include "render/selectable/itemselectable.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectableservices.h"
@@ -585,6 +586,21 @@ void CSelectableManager::UpdateSelectable(ISelectable* pSelectable)
 {
     SelectableServices().PanelRefreshRow(pSelectable, true);
     emit SignalUpdateSelectable(pSelectable);
+}
+
+void CSelectableManager::NotifyGridReread(qint64 nSimulationId)
+{
+    QList<ISelectable*> qLast;
+    for (qint64 nViewId : QVector<qint64>(m_qViewIds))
+        for (ISelectable* p : QList<ISelectable*>(GetSelectables(nViewId, nSimulationId))) {
+            if (qobject_cast<CExtremePointSelectable*>(p))
+                qLast << p;
+            else
+                p->OnGridReread();
+        }
+    for (ISelectable* p : qLast)
+        if (IsRegistered(p))
+            p->OnGridReread();
 }
 
 void CSelectableManager::NotifyBoundsBuilt(ISelectable* pSelectable)

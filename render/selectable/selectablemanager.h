@@ -88,6 +88,10 @@ public:
     void NotifyBoundsBuilt(ISelectable* pSelectable);
     // Refreshes the row's preview look only; no signal.
     void RefreshSelectableRow(ISelectable* pSelectable);
+    // After the simulation read its grids again: ISelectable::OnGridReread
+    // on each of its selectables in every view, the extreme points last so
+    // that they search the surfaces and cuts made from the new points.
+    void NotifyGridReread(qint64 nSimulationId);
 
     // -1 as view or simulation id means any.
     ISelectable* GetSelectable(qint64 nViewId, qint64 nSimulationId, qint64 nSelectableId) const;

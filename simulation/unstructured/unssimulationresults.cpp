@@ -1194,6 +1194,8 @@ bool CUnsSimulation::ReloadAllData()
     // the new data's.
     RefreshChangedVariables();
     ReloadRanges::Follow(m_nId, qRanges);
+    // What the restored states brought back is made from the points read now.
+    pSelectables->NotifyGridReread(m_nId);
     return bRestored;
 }
 

@@ -9,6 +9,8 @@
 #include "support/scriptedprompt.h"
 #include "support/testanalysis.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QProcess>
 #include <QRubberBand>
 #include <QSignalSpy>
@@ -17,6 +19,7 @@
 #include <QtCharts/QValueAxis>
 #include <QtTest>
 
+#include <algorithm>
 #include <cfloat>
 
 QT_CHARTS_USE_NAMESPACE
@@ -481,6 +484,61 @@ private slots:
                           PixelOf(pWidget, QPointF(3.5, 5), pChart->GetPlottedSeries(1)));
         QCOMPARE(Range(pChart->GetAxisX()), qX);
         QCOMPARE(pA->GetSelectedSamples(), QVector<qint64>{1}); // nothing under it: no change
+    }
+
+    // A chart made for an item whose axes are flipped already (a restored
+    // case): each axis shows a label at each of its ticks, as the same axes
+    // unflipped do.
+    void flippedAxesOfARestoredItemKeepTheirLabels_data()
+    {
+        QTest::addColumn<QString>("sFlip");
+        QTest::newRow("y") << "FlipY";
+        QTest::newRow("x") << "FlipX";
+    }
+    void flippedAxesOfARestoredItemKeepTheirLabels()
+    {
+        QFETCH(QString, sFlip);
+        // The numbers each axis shows, left of the plot (y) or below it (x).
+        const auto fnLabels = [](CScatter2DWidget* pWidget, bool bY) {
+            QCoreApplication::processEvents();
+            pWidget->GetChartView()->viewport()->repaint();
+            QCoreApplication::processEvents();
+            const QRectF qPlot = pWidget->GetChart()->mapRectToScene(pWidget->GetChart()->plotArea());
+            QStringList q;
+            for (QGraphicsItem* p : pWidget->GetChartView()->scene()->items()) {
+                const auto* pText = dynamic_cast<QGraphicsTextItem*>(p);
+                bool bNumber = false;
+                if (!pText || !pText->isVisible())
+                    continue;
+                pText->toPlainText().toDouble(&bNumber);
+                const QRectF r = pText->sceneBoundingRect();
+                if (bNumber && (bY ? r.right() <= qPlot.left() + 1 : r.top() >= qPlot.bottom() - 1))
+                    q << pText->toPlainText();
+            }
+            std::sort(q.begin(), q.end(), [](const QString& a, const QString& b) { return a.toDouble() < b.toDouble(); });
+            return q;
+        };
+        QStringList qPlain[2];
+        for (const bool bFlipped : {false, true}) {
+            CScatter2DItem* pItem = NewItem();
+            AddSource(pItem, TwoColumns({1, 2, 5, 7}, {3, 4, 6, 7}));
+            if (bFlipped)
+                pItem->SetPropertyString(sFlip, "1");
+            CScatter2DWidget* pWidget = LoadedWidget(pItem);
+            pWidget->resize(640, 480);
+            pWidget->show();
+            QVERIFY(QTest::qWaitForWindowExposed(pWidget));
+            for (const bool bY : {false, true}) {
+                const QStringList q = fnLabels(pWidget, bY);
+                if (!bFlipped) {
+                    QVERIFY2(q.size() >= 3, qPrintable(q.join(", ")));
+                    qPlain[bY] = q;
+                } else {
+                    QCOMPARE(q, qPlain[bY]);
+                }
+            }
+            pWidget->hide();
+        }
     }
 
     // The drawn chart read back: marker colours at the positions Qt gives,

@@ -343,6 +343,24 @@ void ClickAt(CMainWindow& qWindow, const QPoint& qPixel)
     QTest::mouseRelease(p, Qt::LeftButton, Qt::NoModifier, qPixel);
 }
 
+QString AltClickAt(CMainWindow& qWindow, const QPoint& qPixel)
+{
+    COpenGLDrawer* p = ActiveDrawer(qWindow);
+    const qint64 nSimulation = qWindow.GetActiveSimulationId();
+    if (!p || nSimulation < 0)
+        return QString();
+    const int nBefore = CSimulationManager::Instance()->GetProcessOutput(nSimulation).size();
+    const QPoint g = p->mapToGlobal(qPixel);
+    QCursor::setPos(g);
+    QMouseEvent e(QEvent::MouseMove, qPixel, g, Qt::NoButton, Qt::NoButton, Qt::AltModifier);
+    QApplication::sendEvent(p, &e);
+    QTest::mousePress(p, Qt::LeftButton, Qt::AltModifier, qPixel);
+    QTest::mouseRelease(p, Qt::LeftButton, Qt::AltModifier, qPixel);
+    QTest::keyRelease(p, Qt::Key_Alt);
+    const QStringList q = CSimulationManager::Instance()->GetProcessOutput(nSimulation);
+    return q.size() > nBefore ? q.last() : QString();
+}
+
 QPoint Project(CMainWindow& qWindow, const DVector3D& dPoint)
 {
     COpenGLDrawer* pDrawer = ActiveDrawer(qWindow);

@@ -163,6 +163,12 @@ QPoint Project(CMainWindow& qWindow, const DVector3D& dPoint);
 // the view waits for a picked point, a selection otherwise.
 void ClickAt(CMainWindow& qWindow, const QPoint& qPixel);
 
+// An Alt+click of the left button at the pixel of the active view, as a
+// user asks what lies there: the line the view writes into the active
+// simulation's terminal output ("... XYZ: (x, y, z) ..."); empty when it
+// wrote none (nothing picked there).
+QString AltClickAt(CMainWindow& qWindow, const QPoint& qPixel);
+
 // The colour that the table shows for the value on the range [dMin, dMax]:
 // its 1,024-texel image sampled linearly with clamped ends, as the views
 // sample it. Table 17 is the default "RGB LINEAR".

@@ -106,5 +106,7 @@ bool CKovraSimulation::ReloadAnalysis()
     for (int i = 0; i < qViews.size(); ++i)
         if (!RestoreViewState(qStates.at(i), qViews.at(i), 1.7))
             return false;
+    // What the restored states brought back is made from the points read now.
+    CSelectableManager::Instance()->NotifyGridReread(m_nId);
     return true;
 }

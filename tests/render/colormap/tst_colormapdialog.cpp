@@ -121,10 +121,10 @@ private slots:
             << QList<int>{0, 1, 2} << QVector<double>{1, 2, 3, 4, n, n} << "1" << "4" << QPointF(1, 4);
         QTest::newRow("some selected inside the variable range")
             << QList<int>{0} << QVector<double>{1, 2, 3, 4, n, n} << "1" << "2" << QPointF(0, 10);
-        // A range that misses the variable's (kept from another time step)
-        // gives way to the variable's range.
+        // A range set that misses the variable's is shown as it stands: it
+        // is the one drawn (the slider widens to it).
         QTest::newRow("some selected outside the variable range")
-            << QList<int>{0} << QVector<double>{200, 300, 3, 4, n, n} << "0" << "10" << QPointF(0, 10);
+            << QList<int>{0} << QVector<double>{200, 300, 3, 4, n, n} << "200" << "300" << QPointF(0, 10);
         QTest::newRow("nothing selected")
             << QList<int>{} << QVector<double>{1, 2, 3, 4, n, n} << "0" << "100" << QPointF(0, 100);
         QTest::newRow("ten significant digits")
@@ -335,6 +335,12 @@ private slots:
         c.Setup(DialogViewId, m_pWorld->m_nSimulationId, false);
         QCOMPARE(MinText(c), QString(bData ? "3" : "1"));
         QCOMPARE(MaxText(c), QString(bData ? "4" : "2"));
+        // What the dialog shows is what is drawn, still the data's; Cancel
+        // puts the former range back.
+        QCOMPARE(d->GetColormapRange(), bData ? qMakePair(3.0, 4.0) : qMakePair(1.0, 2.0));
+        QCOMPARE(d->GetColormap().m_bDataRange, bData);
+        Form<QPushButton>(c, "m_pCancelB")->click();
+        QCOMPARE(d->GetColormapRange(), qMakePair(1.0, 2.0));
         // A range set on the drawable afterwards is the user's.
         d->SetColormapRange(1, 2);
         c.Setup(DialogViewId, m_pWorld->m_nSimulationId, false);

@@ -24,6 +24,10 @@
 #include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
 #include "postprocessing/isosurfacedatadock.h"
+#include "analysis/planeintersector.h"
+#include "render/selectable/coordinatesurfaceselectable.h"
+#include "render/selectable/extremepointselectable.h"
+#include "render/selectable/isosurfaceselectable.h"
 #include "postprocessing/streamlinedatadock.h"
 #include "render/drawable/multiline.h"
 #include "render/selectable/streamlineselectable.h"
@@ -59,10 +63,13 @@
 #include <QSpinBox>
 #include <QComboBox>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <functional>
 
 #include <algorithm>
 #include <memory>
@@ -752,8 +759,10 @@ private slots:
     // The wall coloured by P[Q] at step 1 (p = 1 + y, 1 .. 5 over the
     // block), then step 2 shown (p = 2 (1 + y), 2 .. 10) and the wall
     // selected: the Colormap Dialog opens on the step's range of P[Q] with
-    // its Legend page; a range typed there colours the wall and is the one
-    // the dialog shows after going to step 1 and back.
+    // its Legend page, the wall drawn over that range while it shows it and
+    // after OK; a range typed there colours the wall and is the one the
+    // wall is drawn with and the dialog shows after going to step 1 and
+    // back.
     void colormapDialogAtLaterStep()
     {
         using namespace UnsResultWorld;
@@ -779,8 +788,10 @@ private slots:
             double dMin = 0.0, dMax = 0.0;
             bool bLegend = false;
         };
-        const auto fnDialog = [this](SShown& s, const QString& sMin, const QString& sMax) {
-            m_pPrompt->m_qDialogRunners << [&s, sMin, sMax](QDialog& q) {
+        // fnShown runs while the dialog is open, before anything is typed.
+        const auto fnDialog = [this](SShown& s, const QString& sMin, const QString& sMax,
+                                     const std::function<void()>& fnShown = {}) {
+            m_pPrompt->m_qDialogRunners << [&s, sMin, sMax, fnShown](QDialog& q) {
                 auto* pMin = q.findChild<QLineEdit*>("m_pMinE");
                 auto* pMax = q.findChild<QLineEdit*>("m_pMaxE");
                 auto* pTabs = q.findChild<QTabWidget*>("m_pTabWidget");
@@ -790,6 +801,8 @@ private slots:
                 s.dMin = pMin->text().toDouble();
                 s.dMax = pMax->text().toDouble();
                 s.bLegend = pTabs->isTabEnabled(pTabs->indexOf(q.findChild<QWidget*>("m_pLegendTab")));
+                if (fnShown)
+                    fnShown();
                 // The maximum first: it may lie above the slider's range.
                 for (QLineEdit* p : {pMax, pMin}) {
                     const QString& sText = p == pMin ? sMin : sMax;
@@ -806,10 +819,14 @@ private slots:
         const QList<ISelectable*> qFloor = Faces(pBlock, "wall_floor");
         WindowPixels::Select(*m_pWindow, qFloor);
         SShown s;
-        QVERIFY(fnDialog(s, QString(), QString()));
+        QString sWhileShown;
+        QVERIFY(fnDialog(s, QString(), QString(), [&] { sWhileShown = FloorPressureProblem(qSecond, 2.0); }));
         QVERIFY2(qAbs(s.dMin - qSecond.first) < 1e-6 && qAbs(s.dMax - qSecond.second) < 1e-6,
                  qPrintable(QString("%1 .. %2").arg(s.dMin).arg(s.dMax)));
         QVERIFY(s.bLegend);
+        QVERIFY2(sWhileShown.isEmpty(), qPrintable("while the dialog shows step 2's range:" + sWhileShown));
+        sWhileShown = FloorPressureProblem(qSecond, 2.0);
+        QVERIFY2(sWhileShown.isEmpty(), qPrintable("after OK:" + sWhileShown));
         // A typed range colours the wall and is the colouring's own: at step
         // 2 again the dialog shows it.
         WindowPixels::Select(*m_pWindow, qFloor);
@@ -817,13 +834,194 @@ private slots:
         const QString sProblem = FloorPressureProblem(qMakePair(3.0, 9.0), 2.0);
         QVERIFY2(sProblem.isEmpty(), qPrintable("typed at step 2:" + sProblem));
         pTime->SetCurrentValue(1.0, 1);
-        WindowPixels::Render(*m_pWindow);
+        WindowPixels::Select(*m_pWindow, qFloor);
+        QVERIFY(fnDialog(s, QString(), QString()));
+        QCOMPARE(s.dMin, 3.0);
+        QCOMPARE(s.dMax, 9.0);
+        sWhileShown = FloorPressureProblem(qMakePair(3.0, 9.0), 1.0);
+        QVERIFY2(sWhileShown.isEmpty(), qPrintable("typed, at step 1:" + sWhileShown));
         pTime->SetCurrentValue(2.0, 1);
         WindowPixels::Select(*m_pWindow, qFloor);
         QVERIFY(fnDialog(s, QString(), QString()));
         QCOMPARE(s.dMin, 3.0);
         QCOMPARE(s.dMax, 9.0);
         QVERIFY(s.bLegend);
+        sWhileShown = FloorPressureProblem(qMakePair(3.0, 9.0), 2.0);
+        QVERIFY2(sWhileShown.isEmpty(), qPrintable("typed, at step 2 again:" + sWhileShown));
+    }
+
+    // A view holding an ISO surface of R, a coordinate surface and an
+    // extreme point of R over the block, copied with the view's Split >
+    // Copy: the new view holds all three on its own subjects, draws them
+    // where the first view does, and each dock shows the same range and
+    // value in both views.
+    void splitCopyHoldsTheDerivedItems()
+    {
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        CUnsSimulation* pSimulation = AnalyzeTwoSteps();
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const qint64 nSimulation = pSimulation->GetId();
+        const qint64 nR = CVariableManager::Instance()->FindVariableId(nSimulation, "R", 1);
+        QVERIFY(IsoSurfaceOfVmag(nSimulation, "R"));
+        WindowPixels::Select(*m_pWindow, {});
+        QVERIFY(Run("Create > Coordinate Surface"));
+        WindowPixels::Select(*m_pWindow, {});
+        QVERIFY(Run("Create > Extreme Point"));
+        QCOMPARE(OfMask(nSimulation, 16).size(), 1);
+        auto* pPoint = qobject_cast<CExtremePointSelectable*>(OfMask(nSimulation, 16).first());
+        QVERIFY(pPoint);
+        pPoint->SetVariable(nR);
+        WindowPixels::Select(*m_pWindow, {});
+
+        // The texts of the item's dock, opened on it.
+        const auto fnDockTexts = [this](ISelectable* p, const char* szDock) {
+            p->NotifyDoubleClicked();
+            QStringList q;
+            if (auto* pDock = m_pWindow->findChild<QWidget*>(szDock)) {
+                q << pDock->windowTitle();
+                for (const char* szEdit : {"m_pValueMinE", "m_pValueCurE", "m_pValueMaxE", "m_pPlaneMinE", "m_pPlaneCurE",
+                                           "m_pPlaneMaxE", "m_pMinValueE", "m_pMinXE", "m_pMaxValueE", "m_pMaxXE"})
+                    if (auto* pEdit = pDock->findChild<QLineEdit*>(szEdit))
+                        q << QString("%1 %2").arg(szEdit, pEdit->text());
+            }
+            return q;
+        };
+        // The three in the active view: their dock texts, and world points
+        // where they are drawn.
+        struct SDerived
+        {
+            QList<ISelectable*> qItems;
+            QList<QStringList> qTexts;
+            QVector<DVector3D> qPoints;
+        };
+        const auto fnDerived = [&]() {
+            SDerived s;
+            const QVector<QPair<qint64, const char*>> qKinds{
+                {8, "CISOSurfaceDataDock"}, {4, "CCoordinateSurfaceDataDock"}, {16, "CExtremeDataDock"}};
+            for (const auto& k : qKinds) {
+                const QList<ISelectable*> q = OfMask(nSimulation, k.first);
+                if (q.size() != 1)
+                    return SDerived();
+                s.qItems << q.first();
+                s.qTexts << fnDockTexts(q.first(), k.second);
+            }
+            auto* pIso = qobject_cast<CISOSurfaceSelectable*>(s.qItems[0]);
+            for (int z = 0; pIso && z < pIso->GetZoneIds().size(); ++z)
+                for (qint64 v = 0; v < pIso->GetZonePositions(z).size(); v += 97)
+                    s.qPoints << pIso->GetZonePositions(z)[v];
+            if (auto* pPlane = qobject_cast<CCoordinateSurfaceSelectable*>(s.qItems[1]))
+                for (const QVector<DVector3D>& q : pPlane->GetPlaneIntersector()->m_Points)
+                    for (int v = 0; v < q.size(); v += 7)
+                        s.qPoints << q[v];
+            if (auto* p = qobject_cast<CExtremePointSelectable*>(s.qItems[2]))
+                for (const SScalarExtreme& r : p->GetResults())
+                    s.qPoints << r.minPoint << r.maxPoint;
+            return s;
+        };
+        const SDerived sFirst = fnDerived();
+        QCOMPARE(sFirst.qItems.size(), 3);
+        const auto* pFirstPlane = qobject_cast<CCoordinateSurfaceSelectable*>(sFirst.qItems[1]);
+        QVERIFY(pFirstPlane && !pFirstPlane->GetPlaneIntersector()->GetIntersectedIds().isEmpty());
+        const QImage qFirst = WindowPixels::Render(*m_pWindow);
+        QVector<QRgb> qFirstColours;
+        for (const DVector3D& d : sFirst.qPoints)
+            qFirstColours << qFirst.pixel(WindowPixels::Project(*m_pWindow, d));
+
+        COglViewer* pViewer = m_pWindow->FindViewerByKey(1);
+        QVERIFY(pViewer);
+        auto* pCopy = pViewer->findChild<QAction*>("actionHCopy");
+        QVERIFY(pCopy);
+        pCopy->trigger();
+        const qint64 nFirstView = pViewer->GetViewId();
+        QVERIFY(View() != nFirstView);
+        const SDerived sCopied = fnDerived();
+        QCOMPARE(sCopied.qItems.size(), 3);
+        for (int n = 0; n < 3; ++n)
+            QCOMPARE(sCopied.qTexts[n], sFirst.qTexts[n]);
+        // Each on subjects of its own view.
+        const auto* pPlane = qobject_cast<CCoordinateSurfaceSelectable*>(sCopied.qItems[1]);
+        QVERIFY(pPlane);
+        const QVector<qint64> qCut = pPlane->GetPlaneIntersector()->GetIntersectedIds();
+        QCOMPARE(qCut.size(), pFirstPlane->GetPlaneIntersector()->GetIntersectedIds().size());
+        for (qint64 nId : qCut)
+            QVERIFY(CSelectableManager::Instance()->GetSelectable(View(), nSimulation, nId));
+        const auto* pCopiedPoint = qobject_cast<CExtremePointSelectable*>(sCopied.qItems[2]);
+        QVERIFY(pCopiedPoint && !pCopiedPoint->GetSubjects().isEmpty());
+        for (qint64 nId : pCopiedPoint->GetSubjects())
+            QVERIFY(CSelectableManager::Instance()->GetSelectable(View(), nSimulation, nId));
+        QCOMPARE(sCopied.qPoints, sFirst.qPoints);
+        // Drawn where the first view draws them: the first view's colours at
+        // the points, which are not the background there.
+        const QImage qCopied = WindowPixels::Render(*m_pWindow);
+        QString sProblem;
+        for (int n = 0; n < sFirst.qPoints.size(); ++n) {
+            const QPoint q = WindowPixels::Project(*m_pWindow, sFirst.qPoints[n]);
+            if (IsBackground(qFirstColours[n]) || !WindowPixels::NearAround(qCopied, q, QColor(qFirstColours[n]), 1, 6))
+                sProblem += QString(" (%1, %2, %3): %4, the first view %5")
+                                .arg(sFirst.qPoints[n].x).arg(sFirst.qPoints[n].y).arg(sFirst.qPoints[n].z)
+                                .arg(WindowPixels::Text(qCopied.pixel(q)), WindowPixels::Text(qFirstColours[n]));
+        }
+        QVERIFY2(sProblem.isEmpty(), qPrintable(sProblem));
+        // The first view's items keep theirs.
+        m_pWindow->SlotViewerActivated(1, true);
+        QCOMPARE(View(), nFirstView);
+        const SDerived sBack = fnDerived();
+        QCOMPARE(sBack.qItems, sFirst.qItems);
+        QCOMPARE(sBack.qTexts, sFirst.qTexts);
+    }
+
+    // The only subject of an ISO surface deleted in its dock (Delete on its
+    // row), Edit > Undo, Edit > Redo: the undo brings the subject back, the
+    // redo gives back the surface without subjects that the deletion left
+    // (not no surface), with its variable and value; a second undo brings
+    // the subject back again.
+    void isoSubjectDeletionUndoneAndRedone()
+    {
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        CUnsSimulation* pSimulation = AnalyzeTwoSteps();
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const qint64 nSimulation = pSimulation->GetId();
+        CISOSurfaceDataDock* pDock = IsoSurfaceOfVmag(nSimulation, "R");
+        QVERIFY(pDock);
+        // The surface's subjects, variable and value; an empty record
+        // without exactly one surface.
+        struct SIso
+        {
+            QVector<qint64> qSubjects;
+            qint64 nVariable = -2;
+            double dValue = 0.0;
+            bool operator==(const SIso& o) const
+            {
+                return qSubjects == o.qSubjects && nVariable == o.nVariable && dValue == o.dValue;
+            }
+        };
+        const auto fnIso = [&]() {
+            SIso s;
+            const QList<ISelectable*> q = OfMask(nSimulation, 8);
+            if (auto* pIso = q.size() == 1 ? qobject_cast<CISOSurfaceSelectable*>(q.first()) : nullptr) {
+                s.qSubjects = pIso->GetSubjectItemIds();
+                s.nVariable = pIso->GetIsoVariableId();
+                s.dValue = pIso->GetIsoValue();
+            }
+            return s;
+        };
+        const SIso sBefore = fnIso();
+        QCOMPARE(sBefore.qSubjects, QVector<qint64>{Blocks(pSimulation)[0]->GetId()});
+        auto* pList = pDock->findChild<QTableWidget*>("m_pItemList");
+        QVERIFY(pList && pList->rowCount() == 1);
+        pList->setFocus();
+        pList->selectRow(0);
+        QTest::keyClick(pList, Qt::Key_Delete);
+        const SIso sDeleted = fnIso();
+        QVERIFY(sDeleted.qSubjects.isEmpty() && sDeleted.nVariable == sBefore.nVariable);
+        QVERIFY(Run("Edit > Undo"));
+        QVERIFY(fnIso() == sBefore);
+        QVERIFY(Run("Edit > Redo"));
+        QVERIFY(fnIso() == sDeleted);
+        QVERIFY(Run("Edit > Undo"));
+        QVERIFY(fnIso() == sBefore);
     }
 
     // Pictures of the active view are of the size the Screenshot dialog
