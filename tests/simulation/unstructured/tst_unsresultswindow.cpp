@@ -23,6 +23,7 @@
 #include "core/item.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
+#include "postprocessing/extremedatadock.h"
 #include "postprocessing/isosurfacedatadock.h"
 #include "postprocessing/streamlinedatadock.h"
 #include "render/drawable/multiline.h"
@@ -824,6 +825,40 @@ private slots:
         QCOMPARE(s.dMin, 3.0);
         QCOMPARE(s.dMax, 9.0);
         QVERIFY(s.bLegend);
+    }
+
+    // The extreme-point dock's "Add Point" on an analysed run makes a new
+    // extreme point, which the dock takes up, as one undo step.
+    void extremeDockAddsPoints_data() { analysedRunInTheWindow_data(); }
+    void extremeDockAddsPoints()
+    {
+        QFETCH(QString, sModule);
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        QVERIFY(WriteFlowRun(Path("run"), {1, 2}, 5));
+        CUnsSimulation* pSimulation = Analyze(sModule, Path("run"));
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const qint64 nSimulation = pSimulation->GetId();
+        QVERIFY(Run("Create > Extreme Point"));
+        const QList<ISelectable*> qFirst = OfMask(nSimulation, 16);
+        QCOMPARE(qFirst.size(), 1);
+        auto* pDock = m_pWindow->findChild<CExtremeDataDock*>();
+        QVERIFY(pDock && pDock->isVisible());
+        QCOMPARE(pDock->GetSelectableId(), qFirst.first()->GetId());
+        auto* pAdd = pDock->findChild<QPushButton*>("m_pAddPointB");
+        QVERIFY(pAdd && pAdd->isEnabled());
+        const int nUndos = pSimulation->GetUndoCount();
+        QTest::mouseClick(pAdd, Qt::LeftButton);
+        const QList<ISelectable*> qBoth = OfMask(nSimulation, 16);
+        QCOMPARE(qBoth.size(), 2);
+        QCOMPARE(pSimulation->GetUndoCount(), nUndos + 1);
+        const qint64 nNew = qBoth.first() == qFirst.first() ? qBoth.last()->GetId() : qBoth.first()->GetId();
+        QCOMPARE(pDock->GetSelectableId(), nNew);
+        QCOMPARE(CSelectableManager::Instance()->GetSelectedSelectables(View(), nSimulation, -1).size(), 1);
+        QCOMPARE(CSelectableManager::Instance()->GetSelectedSelectables(View(), nSimulation, -1).first()->GetId(),
+                 nNew);
+        QVERIFY(Run("Edit > Undo"));
+        QCOMPARE(OfMask(nSimulation, 16).size(), 1);
     }
 
     // Pictures of the active view are of the size the Screenshot dialog
