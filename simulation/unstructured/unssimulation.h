@@ -90,6 +90,9 @@ public:
     // "Steps.TimeStep" times the step when the time step is positive, else
     // the time table's time of the step.
     double GetPhysicalTime(double dStep) const override;
+    // The table holds step numbers: the user sees GetPhysicalTime of the step.
+    double GetShownPhysicalTime(double dTime) const override;
+    double GetTimeIndexOfShownPhysicalTime(double dShown) const override;
 
     qint64 GetMode() const { return m_nMode; }
     void SetMode(qint64 nMode) { m_nMode = nMode; }
