@@ -77,9 +77,9 @@ bool SampleTime::HasColumns(qint64 nSimulationId)
 
 double SampleTime::ColumnValue(qint64 nSimulationId, qint64 nColumnId, double dTime)
 {
-    if (nColumnId == -10)
-        return dTime;
     const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+    if (nColumnId == -10)
+        return pSimulation ? pSimulation->GetShownPhysicalTime(dTime) : dTime;
     if (!pSimulation)
         return 999999.0;
     return nColumnId == -8 ? pSimulation->GetTimeIndexOfPhysicalTime(dTime)

@@ -28,8 +28,9 @@ bool ApplyRowChange(CDataPropertyPack& qPage, const QString& sName);
 // Whether the simulation is open and has more than one time level, so that
 // the time columns are offered.
 bool HasColumns(qint64 nSimulationId);
-// The time index, time step or physical time (columns -8, -9, -10) of a time
-// of the simulation; missing (999999) for the first two while it is closed.
+// The time index, time step or physical time as the user sees it (columns -8,
+// -9, -10) of a time of the simulation; missing (999999) for the first two
+// while it is closed.
 double ColumnValue(qint64 nSimulationId, qint64 nColumnId, double dTime);
 
 } // namespace SampleTime

@@ -69,6 +69,17 @@ public:
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             == QMessageBox::Yes;
     }
+    bool WarningYesCancel(const QString& sTitle, const QString& sText, const QString& sDetail) override
+    {
+        if (!CanShowWidgets())
+            return IUserPrompt::WarningYesCancel(sTitle, sText, sDetail);
+        QMessageBox qBox(QMessageBox::Warning, sTitle, sText, QMessageBox::Yes | QMessageBox::Cancel,
+                         QApplication::activeWindow());
+        qBox.setInformativeText(sDetail);
+        qBox.setDefaultButton(QMessageBox::Cancel);
+        qBox.setEscapeButton(QMessageBox::Cancel);
+        return qBox.exec() == QMessageBox::Yes;
+    }
     bool GetText(const QString& sTitle, const QString& sLabel, QString& sText, bool bMasked) override
     {
         if (!CanShowWidgets())
@@ -224,6 +235,11 @@ QPointer<QProgressDialog>& ProgressBox()
 }
 
 } // namespace
+
+bool IUserPrompt::WarningYesCancel(const QString& sTitle, const QString& sText, const QString& sDetail)
+{
+    return Question(sTitle, sDetail.isEmpty() ? sText : sText + "\n\n" + sDetail);
+}
 
 bool IUserPrompt::ReportProgress(const QString& sTitle, const QString& sLabel, qint64 nDone, qint64 nTotal)
 {

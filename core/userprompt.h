@@ -25,6 +25,12 @@ public:
     virtual void Critical(const QString& sTitle, const QString& sText) = 0;
     // Yes/No question; true for Yes.
     virtual bool Question(const QString& sTitle, const QString& sText) = 0;
+    // A warning that asks whether to go on anyway: Yes and Cancel, Cancel
+    // the default (Return and Escape cancel), sDetail the informative text
+    // under the message; true for Yes. Prompts without a box of their own
+    // ask it as a Question of the message and the detail joined by an empty
+    // line.
+    virtual bool WarningYesCancel(const QString& sTitle, const QString& sText, const QString& sDetail);
     // Asks for one line of text; bMasked hides what is typed (passwords,
     // pass phrases). Returns false when the user cancels.
     virtual bool GetText(const QString& sTitle, const QString& sLabel, QString& sText, bool bMasked) = 0;

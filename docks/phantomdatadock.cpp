@@ -241,6 +241,8 @@ void CPhantomDataDock::RefreshAll()
     if (!pPhantom) {
         ClearControls();
         SetControlsEnabled(false);
+        // Not the title of a phantom of another simulation.
+        setWindowTitle(QStringLiteral("Phantom: NONAME"));
         return;
     }
     SetControlsEnabled(true);

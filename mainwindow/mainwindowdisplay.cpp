@@ -617,14 +617,17 @@ void CMainWindow::SlotUpdatePreferences()
     const float fOld = float(m_pPreferences->GetDouble("Display.LineThickness", 2.0));
     const float fNew = float(qCurrent.GetDouble("Display.LineThickness", 2.0));
     if (fOld != fNew) {
+        // A preference is not a step of a case's undo history: an undo
+        // would draw the old thickness while the preference keeps the new.
         const qint64 nViewId = GetActiveViewerId();
         const qint64 nSimulationId = GetActiveSimulationId(nViewId);
-        ApplyToSelectables(
-            [nViewId, nSimulationId] {
-                return nSimulationId == -1 ? QList<ISelectable*>()
-                                           : CSelectableManager::Instance()->GetSelectables(nViewId, nSimulationId);
-            },
-            [fNew](ISelectable* p, bool b) { p->SetLineThickness(double(fNew), b); });
+        if (nSimulationId != -1) {
+            CWaitCursor qCursor;
+            const bool bChildren = m_pApplyToChildrenAction && m_pApplyToChildrenAction->isChecked();
+            for (ISelectable* pSelectable : CSelectableManager::Instance()->GetSelectables(nViewId, nSimulationId))
+                pSelectable->SetLineThickness(double(fNew), bChildren);
+            RedrawViewers(nViewId, true, true);
+        }
         RefreshDerivedDockLineThickness(this);
     }
     *m_pPreferences = qCurrent;

@@ -56,9 +56,13 @@ void CExtremeDataDock::SetControlsEnabled(bool bEnabled)
           static_cast<QWidget*>(m_pUi->m_pVariableB), static_cast<QWidget*>(m_pUi->m_pMinGroupBox),
           static_cast<QWidget*>(m_pUi->m_pMaxGroupBox), static_cast<QWidget*>(m_pUi->m_pItemList),
           static_cast<QWidget*>(m_pUi->m_pSizeSB), static_cast<QWidget*>(m_pUi->m_pMinColorB),
-          static_cast<QWidget*>(m_pUi->m_pMaxColorB), static_cast<QWidget*>(m_pUi->m_pShowLabelCB),
-          static_cast<QWidget*>(m_pUi->m_pAddPointB)})
+          static_cast<QWidget*>(m_pUi->m_pMaxColorB), static_cast<QWidget*>(m_pUi->m_pShowLabelCB)})
         pWidget->setEnabled(bEnabled);
+    // Add Point acts only where the simulation makes extreme points.
+    const bool bCanAdd = dynamic_cast<IExtremePointCreator*>(GetBoundSimulation()) != nullptr;
+    m_pUi->m_pAddPointB->setEnabled(bEnabled && bCanAdd);
+    m_pUi->m_pAddPointB->setToolTip(bEnabled && !bCanAdd ? tr("This simulation does not create extreme points")
+                                                         : QString());
 }
 
 void CExtremeDataDock::ClearDisplay()

@@ -150,12 +150,12 @@ bool CStreamlineDataDock::ValidateSeedIJK(qint64 nZoneId, qint64& i, qint64& j, 
         bOutside = bOutside || *p[a] < lo[a] || *p[a] > hi[a];
     if (bOutside) {
         const IVector3D n(qBound(lo[0], i, hi[0]), qBound(lo[1], j, hi[1]), qBound(lo[2], k, hi[2]));
-        const QString sText =
-            QString("(%1, %2, %3) is outside the selected zone.\n\n").arg(i).arg(j).arg(k)
-            + QString("Valid range:  I [%1..%2]   J [%3..%4]   K [%5..%6].\n\n")
-                  .arg(lo[0]).arg(hi[0]).arg(lo[1]).arg(hi[1]).arg(lo[2]).arg(hi[2])
+        const QString sText = QString("(%1, %2, %3) is outside the selected zone.").arg(i).arg(j).arg(k);
+        const QString sDetail =
+            QString("Valid range:  I [%1..%2]   J [%3..%4]   K [%5..%6].\n\n")
+                .arg(lo[0]).arg(hi[0]).arg(lo[1]).arg(hi[1]).arg(lo[2]).arg(hi[2])
             + QString("Use the nearest in-range cell (%1, %2, %3) instead?").arg(n.i).arg(n.j).arg(n.k);
-        if (!UserPrompt()->Question("Invalid (I,J,K)", sText)) {
+        if (!UserPrompt()->WarningYesCancel("Invalid (I,J,K)", sText, sDetail)) {
             pGrid->Dispose();
             return false;
         }
@@ -173,11 +173,11 @@ bool CStreamlineDataDock::ValidateSeedIJK(qint64 nZoneId, qint64& i, qint64& j, 
     }
     const QString sText =
         QString("Cell (%1, %2, %3) of the selected zone maps to %4, which doesn't lie inside any flow cell of the "
-                "simulation.\n\n")
-            .arg(i).arg(j).arg(k).arg(PointText(dCentre))
-        + "This usually means the selected zone is a body/wall surface rather than a flow grid, so the streamline "
-          "won't integrate from this seed.\n\nUse it anyway?";
-    if (!UserPrompt()->Question("Point not inside any flow cell", sText))
+                "simulation.")
+            .arg(i).arg(j).arg(k).arg(PointText(dCentre));
+    const QString sDetail = "This usually means the selected zone is a body/wall surface rather than a flow grid, so "
+                            "the streamline won't integrate from this seed.\n\nUse it anyway?";
+    if (!UserPrompt()->WarningYesCancel("Point not inside any flow cell", sText, sDetail))
         return false;
     dPoint = dCentre;
     return true;

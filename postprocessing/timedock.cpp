@@ -73,12 +73,15 @@ CTimeDock::STimeTriple CTimeDock::ToTimeTriple(double dValue, qint64 nUnit) cons
     if (nUnit == 1)
         dIndex = pSimulation->GetTimeIndexOfTimeStep(dValue);
     else if (nUnit == 2)
+        dIndex = pSimulation->GetTimeIndexOfShownPhysicalTime(dValue);
+    else if (nUnit == TableTimeUnit)
         dIndex = pSimulation->GetTimeIndexOfPhysicalTime(dValue);
     if (!m_pUi->m_pInterpCB->isChecked())
         dIndex = std::floor(dIndex);
     s.m_aValue[0] = dIndex;
     s.m_aValue[1] = pSimulation->GetTimeStepAt(dIndex);
-    s.m_aValue[2] = pSimulation->GetPhysicalTimeAt(dIndex);
+    s.m_dTime = pSimulation->GetPhysicalTimeAt(dIndex);
+    s.m_aValue[2] = pSimulation->GetShownPhysicalTime(s.m_dTime);
     return s;
 }
 
@@ -100,7 +103,7 @@ CTimeDock::STimeTriple CTimeDock::CurrentTriple() const
     // A view that was never given a time shows the first step.
     if (dTime == -1.0)
         return ToTimeTriple(1.0, 0);
-    return ToTimeTriple(dTime, 2);
+    return ToTimeTriple(dTime, TableTimeUnit);
 }
 
 void CTimeDock::ShowTriple(int nColumn, const STimeTriple& s)
@@ -227,7 +230,7 @@ void CTimeDock::SetCurrentValue(double dValue, qint64 nUnit)
     m_bSettingValues = true;
     ShowTriple(1, sNew);
     m_pUi->m_pTimeSlider->SetValue(1, sNew[m_nUnit]);
-    CSimulationManager::Instance()->SetTime(m_nViewId, m_nSimulationId, sNew[2]);
+    CSimulationManager::Instance()->SetTime(m_nViewId, m_nSimulationId, sNew.m_dTime);
     m_bSettingValues = false;
 }
 
@@ -343,7 +346,7 @@ bool CTimeDock::StepTime(double dStep)
     // The events may have closed the simulation or rebound the dock.
     if (!Simulation())
         return false;
-    pManager->SetTime(m_nViewId, m_nSimulationId, sNew[2]);
+    pManager->SetTime(m_nViewId, m_nSimulationId, sNew.m_dTime);
     return true;
 }
 
@@ -365,7 +368,7 @@ void CTimeDock::SlotCurValueChanged(double dValue)
     m_bSettingValues = true;
     ShowTriple(1, sNew);
     m_bSettingValues = false;
-    m_dPendingTime = sNew[2];
+    m_dPendingTime = sNew.m_dTime;
     QCoreApplication::processEvents();
 }
 

@@ -39,9 +39,14 @@ public:
     // One time in the three units: time index, time step, physical time.
     struct STimeTriple
     {
+        // Time index, time step and the physical time the user sees.
         double m_aValue[3] = {-1.0, -1.0, -1.0};
+        // The simulation's own time there (the time of the views).
+        double m_dTime = -1.0;
         double operator[](qint64 nUnit) const { return m_aValue[nUnit]; }
     };
+    // The simulation's own time as a unit of ToTimeTriple.
+    static constexpr qint64 TableTimeUnit = 3;
     // A value of the unit as a triple; the index is rounded down to a stored
     // step unless interpolation is on.
     STimeTriple ToTimeTriple(double dValue, qint64 nUnit) const;

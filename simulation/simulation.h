@@ -279,6 +279,12 @@ public:
     virtual double GetPhysicalTimeOfTimeStep(double dStep) const;
     virtual double GetTimeIndexOfTimeStep(double dStep) const;
     virtual double GetPhysicalTime(double dStep) const;
+    // The physical time the user sees (views, tables, charts, exports) for
+    // a time of the table, and the fractional time index of a physical time
+    // the user gives: the table's own by default; modules whose table holds
+    // step numbers show the physical time of the step.
+    virtual double GetShownPhysicalTime(double dTime) const { return dTime; }
+    virtual double GetTimeIndexOfShownPhysicalTime(double dShown) const { return GetTimeIndexOfPhysicalTime(dShown); }
     virtual QPair<double, double> GetTimeRange() const;
 
     virtual bool IsResultLoaded() const { return false; }

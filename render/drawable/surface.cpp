@@ -972,8 +972,11 @@ void CSurface::ExtendBounds(double* pMin, double* pMax, const QMatrix4x4& qView)
     // Vector lists of the display-list path hold one entry per point, which
     // the edge indices address as 5 x point + role.
     const quint32 nDivisor = (nPositions > 0 && m_qEdgeIndices.size() == 14 * nPositions) ? 5 : 1;
-    for (quint32 j : qAsConst(m_qEdgeIndices)) {
-        const quint32 v = j / nDivisor;
+    // With outlines the geometry pass fills only the border points: the
+    // lattice lines would also reach the interior ones, left at the origin.
+    const bool bBorder = m_bDrawOutlines && !m_qOutlineIndices.isEmpty();
+    for (quint32 j : bBorder ? qAsConst(m_qOutlineIndices) : qAsConst(m_qEdgeIndices)) {
+        const quint32 v = bBorder ? j : j / nDivisor;
         if (int(v) >= nPositions)
             continue;
         if (bHoles && int(v) < m_qThreshold.size() && qAsConst(m_qThreshold)[int(v)].z == 0.0)

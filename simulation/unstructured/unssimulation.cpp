@@ -26,6 +26,9 @@
 #include <QIcon>
 #include <QTextStream>
 
+#include <algorithm>
+#include <cmath>
+
 #include <memory>
 
 namespace {
@@ -230,6 +233,25 @@ double CUnsSimulation::GetPhysicalTime(double dStep) const
 {
     const double dTimeStep = GetSettingsPack().GetDouble("Steps.TimeStep", 0.1);
     return dTimeStep > 0 ? dTimeStep * dStep : GetPhysicalTimeOfTimeStep(dStep);
+}
+
+double CUnsSimulation::GetShownPhysicalTime(double dTime) const
+{
+    return GetTimeCount() == 0 ? dTime : GetPhysicalTime(GetTimeStepOfPhysicalTime(dTime));
+}
+
+double CUnsSimulation::GetTimeIndexOfShownPhysicalTime(double dShown) const
+{
+    const double dTimeStep = GetSettingsPack().GetDouble("Steps.TimeStep", 0.1);
+    if (!(dTimeStep > 0))
+        return GetTimeIndexOfPhysicalTime(dShown);
+    // A time typed as shown (0.3 for step 3 of 0.1) is that step, not the
+    // step just below it that the division's rounding gives.
+    double dStep = dShown / dTimeStep;
+    const double dNearest = std::round(dStep);
+    if (std::fabs(dStep - dNearest) <= 1e-9 * std::max(1.0, std::fabs(dNearest)))
+        dStep = dNearest;
+    return GetTimeIndexOfTimeStep(dStep);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 // name them. The solver classes add their settings, item classes and
 // solver-specific work.
 
+#include "simulation/extremepointcreator.h"
 #include "simulation/simulation.h"
 #include "simulation/unstructured/unsresults.h"
 
@@ -23,7 +24,7 @@ class ISelectable;
 struct SBlockViewKinds;
 class QTextStream;
 
-class CUnsSimulation : public ISimulation
+class CUnsSimulation : public ISimulation, public IExtremePointCreator
 {
 public:
     explicit CUnsSimulation(qint64 nModuleId);
@@ -89,6 +90,9 @@ public:
     // "Steps.TimeStep" times the step when the time step is positive, else
     // the time table's time of the step.
     double GetPhysicalTime(double dStep) const override;
+    // The table holds step numbers: the user sees GetPhysicalTime of the step.
+    double GetShownPhysicalTime(double dTime) const override;
+    double GetTimeIndexOfShownPhysicalTime(double dShown) const override;
 
     qint64 GetMode() const { return m_nMode; }
     void SetMode(qint64 nMode) { m_nMode = nMode; }
@@ -198,7 +202,7 @@ public:
     qint64 CreateCoordinateSurface(qint64 nViewId, bool bSelect);
     qint64 CreateISOSurface(qint64 nViewId, bool bSelect);
     using ISimulation::CreateExtremePoint;
-    qint64 CreateExtremePoint(qint64 nViewId, bool bSelect);
+    qint64 CreateExtremePoint(qint64 nViewId, bool bSelect) override;
     qint64 CreateStreamline(qint64 nViewId, bool bSelect);
 
     // Sets up every view for results: the directory made current, the

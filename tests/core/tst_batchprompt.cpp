@@ -71,6 +71,7 @@ private slots:
             QVERIFY(!UserPrompt()->GetText("T", "L", sText, false));
             QCOMPARE(sText, QString("kept"));
             QCOMPARE(UserPrompt()->Choose("T", "Which?", {"A", "B"}), -1);
+            QVERIFY(!UserPrompt()->WarningYesCancel("Invalid (I,J,K)", "Outside.", "Use the nearest?"));
             QVERIFY(UserPrompt()->GetOpenFileName("Open", QString(), "*").isEmpty());
             QVERIFY(UserPrompt()->GetExistingDirectory("Folder", QString()).isEmpty());
             double dValue = 2.0;

@@ -13,6 +13,7 @@
 #include <QCommandLinkButton>
 #include <QFile>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -282,6 +283,26 @@ private slots:
         AddItem("lost again", 1, m_sOneBlock, 0, IVector3D(3, 4, 5));
         QVERIFY(!CIssuesDialog::ResolveIssues(m_nSimulation, false));
         QCOMPARE(m_pSimulation->GetItemCount(), 1);
+    }
+
+    // Asked while a progress box of the work is open, the question is that
+    // box's child, so that it shows above it.
+    void askedAboveAnOpenProgressBox()
+    {
+        CScriptedPrompt qPrompt;
+        AddItem("lost", 0, m_qDir.filePath("gone.xyz"), 0, IVector3D(3, 4, 5));
+        QProgressDialog qBox("Importing", "Cancel", 0, 10);
+        qBox.setWindowModality(Qt::WindowModal);
+        qBox.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&qBox));
+        bool bAbove = false;
+        qPrompt.m_qDialogRunners << [&bAbove, &qBox](QDialog& q) {
+            bAbove = q.parentWidget() == &qBox;
+            q.findChild<QCommandLinkButton*>("m_pDiscardB")->click();
+            return q.result();
+        };
+        QVERIFY(CIssuesDialog::ResolveIssues(m_nSimulation, false));
+        QVERIFY(bAbove);
     }
 
     void closedSimulationAccepts()

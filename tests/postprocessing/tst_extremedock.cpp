@@ -176,6 +176,17 @@ private slots:
         QVERIFY(!qDock.findChild<QPushButton*>("m_pAddPointB")->isEnabled());
         qDock.findChild<QCheckBox*>("m_pShowMaxCB")->click();
         QVERIFY(qPoint.IsShowMax());
+
+        // Bound in a simulation that makes no extreme points, the command is
+        // not offered, and says why.
+        CSelectableWorld qPlain(new CDerivedStateSimulation);
+        CExtremePointSelectable qOther(8192, qPlain.m_nSimulationId, View, -1, true);
+        qOther.NotifyDoubleClicked();
+        QCOMPARE(qDock.GetSelectableId(), qOther.GetId());
+        auto* pAdd = qDock.findChild<QPushButton*>("m_pAddPointB");
+        QVERIFY(!pAdd->isEnabled());
+        QVERIFY(!pAdd->toolTip().isEmpty());
+        QVERIFY(qDock.findChild<QCheckBox*>("m_pShowLabelCB")->isEnabled());
     }
 };
 

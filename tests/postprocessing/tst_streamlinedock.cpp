@@ -189,7 +189,7 @@ private slots:
         f.m_qPrompt.m_bAnswerYes = false;
         f.Click("m_pAddSeedB");
         QCOMPARE(f.m_pStreamline->GetSeedIds().size(), 1);
-        QVERIFY(f.m_qPrompt.m_qMessages.last().startsWith("Q:Invalid (I,J,K):(0, 2, 2) is outside the selected zone."));
+        QVERIFY(f.m_qPrompt.m_qMessages.last().startsWith("QW:Invalid (I,J,K):(0, 2, 2) is outside the selected zone.\n\n"));
         QVERIFY(f.m_qPrompt.m_qMessages.last().contains("Valid range:  I [1..4]   J [1..4]   K [1..4]."));
         QVERIFY(f.m_qPrompt.m_qMessages.last().contains("nearest in-range cell (1, 2, 2)"));
         f.m_qPrompt.m_bAnswerYes = true;

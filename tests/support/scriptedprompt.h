@@ -25,6 +25,13 @@ public:
         m_qMessages << "Q:" + sTitle + ":" + sText;
         return m_qAnswers.isEmpty() ? m_bAnswerYes : m_qAnswers.takeFirst();
     }
+    // Recorded as "QW:title:text" with the detail after an empty line; the
+    // answers of Question.
+    bool WarningYesCancel(const QString& sTitle, const QString& sText, const QString& sDetail) override
+    {
+        m_qMessages << "QW:" + sTitle + ":" + sText + "\n\n" + sDetail;
+        return m_qAnswers.isEmpty() ? m_bAnswerYes : m_qAnswers.takeFirst();
+    }
     bool GetText(const QString& sTitle, const QString& sLabel, QString& sText, bool bMasked) override
     {
         m_qMessages << QString("T%1:").arg(bMasked ? "*" : "") + sTitle + ":" + sLabel;

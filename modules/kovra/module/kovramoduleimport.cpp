@@ -5,6 +5,7 @@
 #include "core/waitcursor.h"
 #include "modules/kovra/module/kovramodule.h"
 #include "modules/kovra/simulation/kovrasimulation.h"
+#include "render/selectable/selectablemanager.h"
 #include "simulation/simulationmanager.h"
 
 #include "mainwindow/itempanel.h"
@@ -19,12 +20,26 @@
 #include <QPointer>
 #include <QProgressDialog>
 
+#include <limits>
 #include <optional>
 
 namespace {
 
 // Nanoseconds between the rounds of window events during an import.
 constexpr qint64 ImportEventsInterval = 100000000;
+// Milliseconds of import before its progress box shows.
+constexpr qint64 ImportBoxDelay = 500;
+
+// Whether the view shows nothing of any simulation.
+bool IsViewEmpty(qint64 nViewId)
+{
+    CSimulationManager* pManager = CSimulationManager::Instance();
+    for (qint64 nSimulation : pManager->GetSimulationIds())
+        if (pManager->GetViewerIdsOfSimulation(nSimulation).contains(nViewId) &&
+            !CSelectableManager::Instance()->GetSelectables(nViewId, nSimulation).isEmpty())
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -46,6 +61,11 @@ void CKovraModule::SlotImportGlobalLog()
         }
     }
 
+    // Views that showed nothing are fitted to what the import draws.
+    QVector<qint64> qEmptyViews;
+    for (qint64 nView : CSimulationManager::Instance()->GetViewerIdsOfSimulation(pSimulation->GetId()))
+        if (IsViewEmpty(nView))
+            qEmptyViews << nView;
     const QByteArray qSnapshot = pSimulation->SaveState();
     pSimulation->startAction();
     pSimulation->SetMergeOnLoad(true);
@@ -66,19 +86,24 @@ void CKovraModule::SlotImportGlobalLog()
         tr("Importing %1").arg(QFileInfo(sFile).fileName()), tr("Cancel"), 0, 1000, pParent);
     pProgress->setWindowTitle(sTitle);
     pProgress->setWindowModality(Qt::WindowModal);
-    pProgress->setMinimumDuration(500);
+    // Shown by the rounds below, never by the box's own timer: that would
+    // put it over a question of the import (a grid not found) asked meanwhile.
+    pProgress->setMinimumDuration(std::numeric_limits<int>::max());
     pProgress->setAutoClose(false);
     pProgress->setAutoReset(false);
     CWidgetManager* pWidgets = CWidgetManager::Instance();
     const qint64 nSimulationId = pSimulation->GetId();
     QElapsedTimer qSinceEvents;
     QElapsedTimer qSinceFrame;
+    QElapsedTimer qSinceStart;
     qSinceEvents.start();
     qSinceFrame.start();
+    qSinceStart.start();
     qint64 nFrameDue = 0;
     pWidgets->SuspendSimulationViews(nSimulationId, true);
     pSimulation->SetImportProgress(
-        [pProgress, pWidgets, nSimulationId, &qSinceEvents, &qSinceFrame, &nFrameDue](qint64 nDone, qint64 nTotal) {
+        [pProgress, pWidgets, nSimulationId, &qSinceEvents, &qSinceFrame, &qSinceStart, &nFrameDue](qint64 nDone,
+                                                                                                     qint64 nTotal) {
             if (!pProgress)
                 return true;
             if (qSinceEvents.nsecsElapsed() >= ImportEventsInterval) {
@@ -92,6 +117,8 @@ void CKovraModule::SlotImportGlobalLog()
                 if (bFrame)
                     pWidgets->SuspendSimulationViews(nSimulationId, false);
                 pProgress->setValue(nTotal > 0 ? int(qMin<qint64>(999, nDone * 1000 / nTotal)) : 0);
+                if (!pProgress->isVisible() && qSinceStart.elapsed() >= ImportBoxDelay)
+                    pProgress->show();
                 QCoreApplication::processEvents();
                 if (bFrame) {
                     pWidgets->SuspendSimulationViews(nSimulationId, true);
@@ -121,6 +148,9 @@ void CKovraModule::SlotImportGlobalLog()
         // Items made are a change; without any, the snapshots tell.
         pSimulation->endAction(false, pSimulation->GetItemCount() > nItemsBefore);
         pSimulation->UpdateViews();
+        if (pSimulation->GetItemCount() > nItemsBefore && pSimulation->GetDisplayFileName().isEmpty())
+            for (qint64 nView : qEmptyViews)
+                pWidgets->ZoomToFit(nView);
     } else {
         // Nothing of a failed reading stays. The views paint once the
         // selectables the restore let go of are deleted (with the event

@@ -139,8 +139,15 @@ void CFanDataDock::OnPointShown(qint64, const DVector3D& dPoint)
 void CFanDataDock::RefreshGeometry(CPhantom* pPhantom)
 {
     auto* pFan = static_cast<CFanPhantom*>(pPhantom);
-    SetPointRange(int(qMin<qint64>(pFan->GetPointCount(), std::numeric_limits<int>::max())), 1);
-    ShowPoint(pFan, 0);
+    const int nCount = int(qMin<qint64>(pFan->GetPointCount(), std::numeric_limits<int>::max()));
+    // A refresh of the fan already shown (every redraw of its views asks
+    // for one) keeps the user's current point; another fan starts at 1.
+    const bool bSameFan = pFan->GetId() == m_nGeometryFanId && GetSimulationId() == m_nGeometrySimulationId;
+    const int nCurrent = bSameFan ? qBound(1, m_pGeometryUi->m_pPointSB->value(), qMax(1, nCount)) : 1;
+    m_nGeometryFanId = pFan->GetId();
+    m_nGeometrySimulationId = GetSimulationId();
+    SetPointRange(nCount, nCurrent);
+    ShowPoint(pFan, nCurrent - 1);
     m_pPointDrawable->SetVisible(true);
     QDoubleSpinBox* pSpan = m_pGeometryUi->m_pSpanE;
     const double dSpan = pFan->GetSpan();
@@ -157,6 +164,8 @@ void CFanDataDock::RefreshGeometry(CPhantom* pPhantom)
 
 void CFanDataDock::ClearGeometry()
 {
+    m_nGeometryFanId = -1;
+    m_nGeometrySimulationId = -1;
     ShowFieldText(m_pGeometryUi->m_pXYZE, QString());
     m_pGeometryUi->m_pPointSB->setRange(1, 1);
     m_pPointDrawable->SetVisible(false);

@@ -73,5 +73,8 @@ private:
     void SetPointRange(int nCount, int nCurrent);
 
     Ui::CFanDataDock* m_pGeometryUi = nullptr;
+    // The fan whose points the Geometry page shows, -1 when none.
+    qint64 m_nGeometryFanId = -1;
+    qint64 m_nGeometrySimulationId = -1;
     std::unique_ptr<CPointDrawable> m_pPointDrawable;
 };

@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -363,6 +364,41 @@ private slots:
         m_pWindow->SlotUpdatePreferences();
         QCOMPARE(pDock->GetBoundStreamline()->GetLineThickness(), 4.5);
         QCOMPARE(pField->value(), 4.5);
+    }
+
+    // File > Preferences... with a line thickness of 6, OK, then Edit >
+    // Undo: the preference is no step of the case's history, so the view
+    // keeps drawing what the preference says.
+    void preferenceThicknessIsNoUndoStep()
+    {
+        CScriptedPrompt qPrompt;
+        const int nUndos = m_pSimulation->GetUndoCount();
+        qPrompt.m_qDialogRunners << [](QDialog& qDialog) {
+            auto* pField = qDialog.findChild<QDoubleSpinBox*>("m_pLineThicknessE");
+            auto* pOK = qDialog.findChild<QPushButton*>("m_pOKB");
+            if (!pField || !pOK)
+                return -1;
+            pField->setValue(6.0);
+            pOK->click();
+            return qDialog.result();
+        };
+        m_pWindow->GetAction("Preferences...")->trigger();
+        QVERIFY(qPrompt.m_qDialogRunners.isEmpty());
+        QCOMPARE(CPreferences::Instance().GetDouble("Display.LineThickness", 2.0), 6.0);
+        const QList<ISelectable*> qAll = CSelectableManager::Instance()->GetSelectables(View(), m_pSimulation->GetId());
+        QVERIFY(!qAll.isEmpty());
+        for (ISelectable* p : qAll)
+            QCOMPARE(p->GetLineThickness(), 6.0);
+        QCOMPARE(m_pSimulation->GetUndoCount(), nUndos);
+
+        QAction* pUndo = m_pWindow->GetAction("Undo");
+        QCOMPARE(pUndo->isEnabled(), nUndos > 0);
+        pUndo->trigger();
+        m_pSimulation = CPlot3DModule::FindPlot3DSimulation(m_pWindow->GetActiveSimulationId());
+        QVERIFY(m_pSimulation);
+        QCOMPARE(CPreferences::Instance().GetDouble("Display.LineThickness", 2.0), 6.0);
+        for (ISelectable* p : CSelectableManager::Instance()->GetSelectables(View(), m_pSimulation->GetId()))
+            QCOMPARE(p->GetLineThickness(), 6.0);
     }
 
     // "Modify" is offered for what it can open: one selectable or several

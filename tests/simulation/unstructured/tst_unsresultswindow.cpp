@@ -14,6 +14,7 @@
 #include "analysis/datafilter.h"
 #include "analysis/datafiltermanager.h"
 #include "analysis/tables/tableitemwidget.h"
+#include "analysis/tables/timehistorydatafilter.h"
 #include "app/startup.h"
 #include "grid/grid.h"
 #include "mainwindow/itempaneldrag.h"
@@ -23,6 +24,7 @@
 #include "core/item.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
+#include "postprocessing/extremedatadock.h"
 #include "postprocessing/isosurfacedatadock.h"
 #include "analysis/planeintersector.h"
 #include "render/selectable/coordinatesurfaceselectable.h"
@@ -1022,6 +1024,113 @@ private slots:
         QVERIFY(fnIso() == sDeleted);
         QVERIFY(Run("Edit > Undo"));
         QVERIFY(fnIso() == sBefore);
+    }
+
+    // One physical time for a Grusk step everywhere the user reads it: the
+    // Time dock, a flux table's "Physical Time" column and the Time
+    // History's abscissa all give step x "Steps.TimeStep"; a physical time
+    // typed into the Time dock goes to its step.
+    void onePhysicalTimePerStep()
+    {
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        QVERIFY(WriteFlowRun(Path("run"), {1, 2, 3, 4}, 3));
+        CUnsSimulation* pSimulation = Analyze("Grusk", Path("run"));
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const qint64 nSimulation = pSimulation->GetId();
+        QCOMPARE(pSimulation->GetTimeCount(), 4);
+        const double dt = pSimulation->GetSettingsPack().GetDouble("Steps.TimeStep", 0.1);
+        QVERIFY(dt > 0.0 && dt != 1.0);
+        const auto fnText = [](double d) { return QString::number(d, 'g', 6); };
+
+        auto* pTime = m_pWindow->findChild<CTimeDock*>();
+        QVERIFY(pTime);
+        const auto fnField = [pTime](const char* szName) { return pTime->findChild<QLineEdit*>(szName)->text(); };
+        QCOMPARE(fnField("m_pTimeMinE"), fnText(dt));
+        QCOMPARE(fnField("m_pTimeMaxE"), fnText(4 * dt));
+        QCOMPARE(fnField("m_pTimeCurE"), fnText(dt));
+        auto* pCurrent = pTime->findChild<QLineEdit*>("m_pTimeCurE");
+        pCurrent->setFocus();
+        pCurrent->selectAll();
+        QTest::keyClicks(pCurrent, fnText(3 * dt));
+        QTest::keyClick(pCurrent, Qt::Key_Return);
+        QCOMPARE(CSimulationManager::Instance()->GetTime(View(), nSimulation, false), 3.0);
+        QCOMPARE(fnField("m_pStepCurE"), QString("3"));
+        QCOMPARE(fnField("m_pTimeCurE"), fnText(3 * dt));
+
+        // A flux table of a coordinate surface at the current time, and a
+        // Time History of it.
+        QVERIFY(Run("Create > Coordinate Surface"));
+        const QList<ISelectable*> qCuts = OfMask(nSimulation, 4);
+        QCOMPARE(qCuts.size(), 1);
+        ISelectable* pSubject = qCuts.first();
+        COglViewer* pViewer = m_pWindow->FindViewerByKey(View());
+        QVERIFY(pViewer);
+        const auto fnSplit = [&](int nKind) -> CDataFilter* {
+            QAction* pAction = pViewer->GetPlotterActions(Qt::Horizontal).value(nKind);
+            QMetaObject::invokeMethod(pViewer, "SlotUpdateTimeHistoryEnabled");
+            if (!pAction || !pAction->isEnabled())
+                return nullptr;
+            pAction->trigger();
+            CAnalyzeItemViewer* pPane = m_pWindow->GetAnalyzeViewers().value(m_pWindow->GetAnalyzeViewers().size() - 1);
+            if (!pPane)
+                return nullptr;
+            if (!WindowDrop::DropAt(pPane, QPoint(50, 80), PanelRows(View(), nSimulation, {pSubject}).get()))
+                return nullptr;
+            CAnalyzeItem* pItem = CAnalyzeItemManager::Instance()->GetItem(pPane->GetItemId());
+            return pItem && pItem->GetDataSourceCount() == 1
+                       ? CDataFilterManager::Instance()->GetFilter(pItem->GetDataSourceFilterId(0))
+                       : nullptr;
+        };
+        CDataFilter* pFlux = fnSplit(1);
+        QVERIFY(pFlux);
+        QCOMPARE(pFlux->GetSampleCount(), qint64(1));
+        QVERIFY2(qAbs(pFlux->GetValue(0, -10) - 3 * dt) < 1e-12, qPrintable(pFlux->GetValueText(0, -10)));
+        QCOMPARE(pFlux->GetValue(0, -9), 3.0);
+
+        auto* pHistory = qobject_cast<CTimeHistoryDataFilter*>(fnSplit(6));
+        QVERIFY(pHistory);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(fnText(pHistory->GetTimeValue(i)), fnText((i + 1) * dt));
+        while (!m_pWindow->GetAnalyzeViewers().isEmpty()) {
+            m_pPrompt->m_bAnswerYes = true;
+            m_pWindow->GetAnalyzeViewers().last()->findChild<QPushButton*>("m_pCloseViewB")->click();
+        }
+        TestAnalysis::FlushDeletes();
+    }
+
+    // The extreme-point dock's "Add Point" on an analysed run makes a new
+    // extreme point, which the dock takes up, as one undo step.
+    void extremeDockAddsPoints_data() { analysedRunInTheWindow_data(); }
+    void extremeDockAddsPoints()
+    {
+        QFETCH(QString, sModule);
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        QVERIFY(WriteFlowRun(Path("run"), {1, 2}, 5));
+        CUnsSimulation* pSimulation = Analyze(sModule, Path("run"));
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const qint64 nSimulation = pSimulation->GetId();
+        QVERIFY(Run("Create > Extreme Point"));
+        const QList<ISelectable*> qFirst = OfMask(nSimulation, 16);
+        QCOMPARE(qFirst.size(), 1);
+        auto* pDock = m_pWindow->findChild<CExtremeDataDock*>();
+        QVERIFY(pDock && pDock->isVisible());
+        QCOMPARE(pDock->GetSelectableId(), qFirst.first()->GetId());
+        auto* pAdd = pDock->findChild<QPushButton*>("m_pAddPointB");
+        QVERIFY(pAdd && pAdd->isEnabled());
+        const int nUndos = pSimulation->GetUndoCount();
+        QTest::mouseClick(pAdd, Qt::LeftButton);
+        const QList<ISelectable*> qBoth = OfMask(nSimulation, 16);
+        QCOMPARE(qBoth.size(), 2);
+        QCOMPARE(pSimulation->GetUndoCount(), nUndos + 1);
+        const qint64 nNew = qBoth.first() == qFirst.first() ? qBoth.last()->GetId() : qBoth.first()->GetId();
+        QCOMPARE(pDock->GetSelectableId(), nNew);
+        QCOMPARE(CSelectableManager::Instance()->GetSelectedSelectables(View(), nSimulation, -1).size(), 1);
+        QCOMPARE(CSelectableManager::Instance()->GetSelectedSelectables(View(), nSimulation, -1).first()->GetId(),
+                 nNew);
+        QVERIFY(Run("Edit > Undo"));
+        QCOMPARE(OfMask(nSimulation, 16).size(), 1);
     }
 
     // Pictures of the active view are of the size the Screenshot dialog

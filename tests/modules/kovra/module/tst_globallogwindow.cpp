@@ -15,8 +15,11 @@
 #include "support/glstartup.h"
 #include "support/progressbox.h"
 #include "support/scriptedgridissues.h"
+#include "support/gridfixture.h"
 #include "support/scriptedprompt.h"
+#include "support/windowpixels.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QProgressDialog>
 #include <QStatusBar>
@@ -73,6 +76,77 @@ private slots:
         m_pWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_pWindow.get()));
         QVERIFY(Module() && Module()->GetAction("Global.log..."));
+    }
+
+    // Into an empty view, the import fits the view to the zones it draws,
+    // as the other imports do; its progress box does not open over its
+    // "grid was not found" question, however long the question stays.
+    void importIntoAnEmptyViewFitsAndAsksAboveItsBox()
+    {
+        const int nLost = 1;
+        const QString sBox = "box hidden";
+        CCurrentDirGuard qDirGuard;
+        CScriptedPrompt qPrompt;
+        // One zone far from the origin over an existing grid, then zones
+        // whose grid file is missing.
+        const auto fnFar = [](int, qint64 i, qint64 j, qint64 k) {
+            return DVector3D(1000.0 + 10.0 * double(i), 500.0 + 5.0 * double(j), 2.0 * double(k));
+        };
+        QVERIFY(GridFixture::WritePlot3D(Path("far.x"), {IVector3D(3, 4, 3)}, fnFar));
+        QByteArray qLog = "##### Execution #####\n# Execution H-hour: last\n"
+                          "###### boundary conditions and grid topology ######\n"
+                          "# zone far\n# zone size: 3 x 4 x 3\n# grid file: " +
+                          Path("far.x").toUtf8() + ":1\n# Imin; j=1,4; k=1,3; noslip\n";
+        for (int n = 0; n < nLost; ++n)
+            qLog += "# zone lost" + QByteArray::number(n) + "\n# zone size: 3 x 4 x 2\n# grid file: " +
+                    Path("missing.x").toUtf8() + ":1\n";
+        QVERIFY(Write("far.log", qLog + "#############\n"));
+        for (QAction* pAction : m_pWindow->GetNewButton()->actions())
+            if (pAction->text() == "Kovra")
+                pAction->trigger();
+        const qint64 nSimulation = m_pWindow->GetActiveSimulationId();
+        CKovraSimulation* pSimulation = CKovraModule::FindKovraSimulation(nSimulation);
+        QVERIFY(pSimulation);
+        WindowPixels::Render(*m_pWindow);
+
+        // The question is answered after longer than the box waits to show.
+        QStringList qAsked;
+        qPrompt.m_qDialogRunners << [&qAsked](QDialog& qDialog) {
+            QTest::qWait(700);
+            QProgressDialog* pBox = OpenProgressBox();
+            qAsked << qDialog.windowTitle()
+                   << (!pBox ? "no box"
+                             : !pBox->isVisible() ? "box hidden"
+                                                  : pBox->isAncestorOf(&qDialog) ? "above the box" : "under the box");
+            return int(QDialog::Accepted);
+        };
+        qPrompt.m_qFiles << Path("far.log");
+        Module()->GetAction("Global.log...")->trigger();
+        QCOMPARE(qAsked, (QStringList{"Grid Not Found", sBox}));
+        QCOMPARE(pSimulation->GetItems(0).size(), 1 + nLost);
+
+        // The far zone's corners lie inside the view, spread over it (its
+        // faces are drawn as outlines, whose inner points count for nothing).
+        WindowPixels::Render(*m_pWindow);
+        const QSize qSize = WindowPixels::ActiveDrawer(*m_pWindow)->size();
+        QRect qCorners;
+        for (qint64 i : {1, 3})
+            for (qint64 j : {1, 4})
+                for (qint64 k : {1, 3}) {
+                    const QPoint q = WindowPixels::Project(*m_pWindow, fnFar(0, i, j, k));
+                    qCorners |= QRect(q, QSize(1, 1));
+                }
+        QVERIFY2(QRect(QPoint(0, 0), qSize).contains(qCorners) &&
+                     (qCorners.width() > qSize.width() / 4 || qCorners.height() > qSize.height() / 4),
+                 qPrintable(QString("corners %1,%2 %3x%4 in %5x%6")
+                                .arg(qCorners.x())
+                                .arg(qCorners.y())
+                                .arg(qCorners.width())
+                                .arg(qCorners.height())
+                                .arg(qSize.width())
+                                .arg(qSize.height())));
+        CSimulationManager::Instance()->DiscardSimulation(nSimulation);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void cancelOfALongImport()

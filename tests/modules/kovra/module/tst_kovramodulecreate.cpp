@@ -8,6 +8,8 @@
 #include "docks/listdialog.h"
 #include "docks/phantomdatadock.h"
 #include "mainwindow/itempanel.h"
+#include "modules/kovra/phantoms/fandatadock.h"
+#include "modules/kovra/phantoms/phantom.h"
 #include "modules/kovra/phantoms/regiondatadock.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/kovra/zones/bcdatadock.h"
@@ -15,6 +17,7 @@
 #include "modules/kovra/module/kovramodule.h"
 #include "modules/kovra/simulation/kovrasimulation.h"
 #include "modules/kovra/zones/zone.h"
+#include "render/drawable/pointdrawable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/selectable/surfaceselectable.h"
 #include "render/viewer/opengldrawer.h"
@@ -29,6 +32,8 @@
 #include <QImage>
 #include <QStatusBar>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -637,6 +642,12 @@ private slots:
         auto* pNameEdit = pDock->findChild<QLineEdit*>("m_pNameE");
         QVERIFY(pNameEdit);
         QCOMPARE(pNameEdit->text(), sName);
+        // Renamed in the dock, the title follows.
+        pNameEdit->setText("Reg");
+        emit pNameEdit->editingFinished();
+        QCOMPARE(pDock->windowTitle(),
+                 QString("Phantom: %1").arg(m_pSimulation->FindItem(qPhantoms.first(), -1)->GetDisplayText()));
+        QVERIFY(pDock->windowTitle().contains("Reg"));
 
         QTabWidget* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
         QVERIFY(pTabs);
@@ -649,14 +660,112 @@ private slots:
         QCOMPARE(pItemDock->GetItemIds(), QVector<qint64>());
         QVERIFY(pNameEdit->text().isEmpty());
         QVERIFY(!pNameEdit->isEnabled());
+        // The title is not the other tab's phantom.
+        QCOMPARE(pDock->windowTitle(), QString("Phantom: NONAME"));
 
         pTabs->setCurrentIndex(nFirstTab);
         QCOMPARE(m_pWindow->GetActiveSimulationId(), m_nSimulation);
         QVERIFY(pDock->isVisible());
         QCOMPARE(pItemDock->GetItemIds(), qPhantoms);
-        QCOMPARE(pNameEdit->text(), sName);
+        QCOMPARE(pNameEdit->text(), QString("Reg"));
         QVERIFY(pNameEdit->isEnabled());
+        QCOMPARE(pDock->windowTitle(),
+                 QString("Phantom: %1").arg(m_pSimulation->FindItem(qPhantoms.first(), -1)->GetDisplayText()));
         CSimulationManager::Instance()->DiscardSimulation(nSecond);
+    }
+
+    // The fan dock's current point follows the user through the window's
+    // dock refreshes (every redraw of the fan's views runs one): Up to 3
+    // shows point 3 and a typed point moves point 3; "+" makes the new fifth
+    // point current; saved and opened again, point 5 is reachable.
+    void fanPointFollowsTheUser()
+    {
+        CScriptedPrompt qPrompt;
+        Action("Fan")->trigger();
+        const QVector<qint64> qFans = m_pSimulation->GetItemIds(3);
+        QCOMPARE(qFans.size(), 1);
+        auto* pDock = m_pWindow->findChild<CFanDataDock*>();
+        QVERIFY(pDock && pDock->isVisible());
+        auto* pFan = dynamic_cast<CFanPhantom*>(m_pSimulation->FindItem(qFans.first(), -1));
+        QVERIFY(pFan);
+        QCOMPARE(pFan->GetPointCount(), qint64(4));
+        auto* pNumber = pDock->findChild<QSpinBox*>("m_pPointSB");
+        auto* pPoint = pDock->findChild<QLineEdit*>("m_pXYZE");
+        QVERIFY(pNumber && pPoint);
+        int nRefreshes = 0;
+        const QMetaObject::Connection qCount =
+            connect(m_pWindow.get(), &CMainWindow::SignalRefreshDockWidgets, this, [&nRefreshes] { ++nRefreshes; });
+
+        pNumber->setFocus();
+        QTest::keyClick(pNumber, Qt::Key_Up);
+        QTest::keyClick(pNumber, Qt::Key_Up);
+        QVERIFY(nRefreshes > 0);
+        QCOMPARE(pNumber->value(), 3);
+        QCOMPARE(pPoint->text(), CPhantomDataDock::PointText(pFan->GetPoint(2)));
+        QCOMPARE(pDock->GetMarker()->GetPosition(), pFan->GetPoint(2));
+
+        // A typed point, in the fan's plane, lands on point 3 only.
+        const QVector<DVector3D> qBefore = pFan->GetPoints();
+        pPoint->setFocus();
+        pPoint->selectAll();
+        QTest::keyClicks(pPoint, "1.5 2 0");
+        QTest::keyClick(pPoint, Qt::Key_Return);
+        QCOMPARE(pFan->GetPoint(2), DVector3D(1.5, 2, 0));
+        for (int i : {0, 1, 3})
+            QCOMPARE(pFan->GetPoint(i), qBefore[i]);
+        QCOMPARE(pNumber->value(), 3);
+        QCOMPARE(pPoint->text(), QString("1.5 2 0"));
+
+        // Typing a number shows that point.
+        pNumber->setFocus();
+        pNumber->selectAll();
+        QTest::keyClicks(pNumber, "2");
+        QCOMPARE(pNumber->value(), 2);
+        QCOMPARE(pPoint->text(), CPhantomDataDock::PointText(pFan->GetPoint(1)));
+
+        pDock->findChild<QPushButton*>("m_pPointAddB")->click();
+        QCOMPARE(pFan->GetPointCount(), qint64(5));
+        QCOMPARE(pNumber->maximum(), 5);
+        QCOMPARE(pNumber->value(), 5);
+        QCOMPARE(pFan->GetPoint(4), pFan->GetPoint(3));
+        QCOMPARE(pPoint->text(), CPhantomDataDock::PointText(pFan->GetPoint(4)));
+        // "-" removes the current point and shows the one before it.
+        pNumber->setValue(3);
+        const DVector3D dSecond = pFan->GetPoint(1);
+        pDock->findChild<QPushButton*>("m_pPointRemoveB")->click();
+        QCOMPARE(pFan->GetPointCount(), qint64(4));
+        QCOMPARE(pNumber->value(), 2);
+        QCOMPARE(pPoint->text(), CPhantomDataDock::PointText(dSecond));
+        pDock->findChild<QPushButton*>("m_pPointAddB")->click();
+        QCOMPARE(pNumber->value(), 5);
+        disconnect(qCount);
+        const QVector<DVector3D> qSaved = pFan->GetPoints();
+
+        qPrompt.m_qFiles << Path("fan.orvik");
+        m_pWindow->GetAction("Save As...")->trigger();
+        QVERIFY(QFile::exists(Path("fan.orvik")));
+        CSimulationManager::Instance()->DiscardSimulation(m_nSimulation);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qPrompt.m_qFiles << Path("fan.orvik");
+        m_pWindow->GetAction("Open...")->trigger();
+        m_nSimulation = m_pWindow->GetActiveSimulationId();
+        Refresh();
+        QVERIFY(m_pSimulation);
+        const QVector<qint64> qOpened = m_pSimulation->GetItemIds(3);
+        QCOMPARE(qOpened.size(), 1);
+        pFan = dynamic_cast<CFanPhantom*>(m_pSimulation->FindItem(qOpened.first(), -1));
+        QVERIFY(pFan);
+        QCOMPARE(pFan->GetPoints(), qSaved);
+        Main(qOpened.first())->NotifyDoubleClicked();
+        QVERIFY(pDock->isVisible());
+        QCOMPARE(pNumber->value(), 1);
+        QCOMPARE(pNumber->maximum(), 5);
+        pNumber->setFocus();
+        pNumber->selectAll();
+        QTest::keyClicks(pNumber, "5");
+        QCOMPARE(pNumber->value(), 5);
+        QCOMPARE(pPoint->text(), CPhantomDataDock::PointText(qSaved[4]));
+        QCOMPARE(pDock->GetMarker()->GetPosition(), qSaved[4]);
     }
 };
 
