@@ -209,6 +209,9 @@ bool CUnstructuredModule::ReloadSimulationData(qint64 nSimulationId)
     if (bAdditional && pSimulation->GetTimeCount() == nTimesBefore && !(pUns && pUns->LastLoadWasReported()))
         UserPrompt()->Information(tr("Load Additional Transient Data"),
                                   tr("No time steps newer than the last one loaded were found."));
+    // Tables and charts over all steps take the steps the case has now.
+    if (pSimulation->GetTimeCount() != nTimesBefore)
+        CSimulationManager::Instance()->SlotSimulationTransientChanged(nSimulationId);
     if (pSimulation->GetTimeCount() > 1)
         if (QWidget* pWindow = CWidgetManager::Instance()->GetWidget(1))
             QMetaObject::invokeMethod(pWindow, "SlotActiveSimulationChanged");

@@ -111,5 +111,7 @@ bool CKovraSimulation::ReloadAnalysis()
     CDataFilterManager::Instance()->LoadFilters(qFilters, qKnownViews, qKnownViews, 1.7);
     CAnalyzeItemManager::Instance()->LoadItems(qAnalyzeItems, 1.7);
     qPanes.Repoint();
+    // Tables and charts over all steps take the steps read now.
+    pManager->SlotSimulationTransientChanged(m_nId);
     return bRestored;
 }

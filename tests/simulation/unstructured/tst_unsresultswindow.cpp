@@ -56,6 +56,7 @@
 #include "support/windowpixels.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QAbstractButton>
@@ -1614,6 +1615,54 @@ private slots:
         QCOMPARE(HistoryOfPane(pPane)->GetPoints().size(), 1);
         QCOMPARE(Curve(pPane), fExpected({1, 2, 3}));
         QVERIFY(ClosePanes());
+    }
+
+    // A Force / Moment Integration table over all steps ("Current Time
+    // Step" unticked on its property page) takes the step that "Load
+    // additional transient data" brings: a row more, with the force of the
+    // new step's file, and its End Index at the new last step.
+    void tableOverAllStepsFollowsNewSteps()
+    {
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        QVERIFY(ClosePanes());
+        const int n = 5;
+        const QString sRun = Path("run");
+        QVERIFY(WriteFlowRun(sRun, {1, 2}, n));
+        CUnsSimulation* pSimulation = Analyze("Tirsa", sRun);
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const qint64 nSimulation = pSimulation->GetId();
+        ISelectable* pCut = CutBetweenNodes(nSimulation, Blocks(pSimulation)[0]);
+        QVERIFY(pCut);
+        CAnalyzeItem* pTable = IntegrationTableOf(nSimulation, pCut);
+        QVERIFY(pTable);
+        CAnalyzeItemPropertyDock* pDock = m_pWindow->GetAnalysisWindow()->GetPropertyDock();
+        pDock->SlotAnalyzeItemActivated(pTable->GetId());
+        CCustomDataWidget* pEditor = pDock->FindPropertyEditor(1, "BindToCurrentTime");
+        auto* pBox = pEditor ? pEditor->findChild<QCheckBox*>() : nullptr;
+        QVERIFY(pBox && pBox->isChecked());
+        pBox->click();
+        QCoreApplication::processEvents();
+        const auto fRows = [&](const QVector<int>& qSteps) {
+            QStringList q;
+            for (int nStep : qSteps)
+                q << QString("%1 16 %2")
+                         .arg(nStep)
+                         .arg(PressureOverCut(sRun + QString("/plot/case-t%1.cgns").arg(nStep), n, 0), 0, 'g', 6);
+            return q;
+        };
+        QCOMPARE(IntegrationRows(), fRows({1, 2}));
+
+        QVERIFY(WriteFlowRun(sRun, {3}, n));
+        m_pPrompt->m_qMenuChoices << 0;
+        QVERIFY(Refresh(nSimulation));
+        QCoreApplication::processEvents();
+        QCOMPARE(Times(pSimulation), (QVector<double>{1, 2, 3}));
+        QCOMPARE(IntegrationRows(), fRows({1, 2, 3}));
+        const auto* pFilter = SourceFilterOf<CForceIntegrationDataFilter>(pTable, 0);
+        QVERIFY(pFilter);
+        QCOMPARE(pFilter->GetPropertyInt("TimeIndexMax", -1), qint64(3));
+        QCOMPARE(pFilter->GetProperty("TimeIndexMax").GetPoint("Range", QPoint()), QPoint(1, 3));
     }
 
     // "Load additional transient data" names the step it could not read.
