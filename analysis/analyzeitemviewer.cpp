@@ -11,6 +11,7 @@
 #include "core/userprompt.h"
 #include "ui_analyzeitemviewer.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
@@ -345,4 +346,25 @@ void CAnalyzeItemViewer::SlotAnalyzeItemDeleted(qlonglong nItemId)
     // first must not take it along.
     if (nItemId == m_nItemId && nItemId != -1)
         SetItem(-1, true, true);
+}
+
+CPaneItemKeys::CPaneItemKeys()
+{
+    const CAnalyzeItemManager* pItems = CAnalyzeItemManager::Instance();
+    for (QWidget* pTop : QApplication::topLevelWidgets())
+        for (CAnalyzeItemViewer* pPane : pTop->findChildren<CAnalyzeItemViewer*>())
+            if (const CAnalyzeItem* pItem = pItems->GetItem(pPane->GetItemId()))
+                m_qPanes.append(qMakePair(QPointer<CAnalyzeItemViewer>(pPane), pItem->SaveToByteArray()));
+}
+
+void CPaneItemKeys::Repoint() const
+{
+    const CAnalyzeItemManager* pItems = CAnalyzeItemManager::Instance();
+    for (const auto& q : m_qPanes) {
+        CAnalyzeItemViewer* pPane = q.first.data();
+        if (!pPane || pItems->GetItem(pPane->GetItemId()))
+            continue;
+        if (const CAnalyzeItem* pItem = pItems->FindItemByKey(q.second))
+            pPane->SetItem(pItem->GetId(), true, true);
+    }
 }

@@ -9,7 +9,11 @@
 #include "render/viewer/cameratypes.h"
 #include "render/viewer/oglviewer.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QVector>
 #include <QWidget>
 
 class CAnalyzeItemWidget;
@@ -102,4 +106,18 @@ private:
     QMenu* m_pVSplitMenu = nullptr;
     QList<QAction*> m_lHAnalyzeActions;
     QList<QAction*> m_lVAnalyzeActions;
+};
+
+// The analysis panes of the application's windows with the keys of the
+// items they show, taken before a reload that may delete and rebuild
+// analysis items: Repoint gives every pane whose item went the item that
+// came back under the same key.
+class CPaneItemKeys
+{
+public:
+    CPaneItemKeys();
+    void Repoint() const;
+
+private:
+    QVector<QPair<QPointer<CAnalyzeItemViewer>, QByteArray>> m_qPanes;
 };

@@ -69,6 +69,38 @@ bool SampleTime::ApplyRowChange(CDataPropertyPack& qPage, const QString& sName)
     return true;
 }
 
+bool SampleTime::FollowTimeCount(CDataPropertyPack& qPage, qint64 nSimulationId)
+{
+    const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);
+    if (!pSimulation)
+        return false;
+    const int nCount = int(qBound<qint64>(1, pSimulation->GetTimeCount(), INT_MAX));
+    const QPoint qUnset(999999, 999999);
+    CDataProperty& qMax = qPage.GetProperty("TimeIndexMax");
+    CDataProperty& qMin = qPage.GetProperty("TimeIndexMin");
+    const QPoint qMaxRange = qMax.GetPoint("Range", qUnset);
+    if (qMaxRange == qUnset || qMaxRange.y() == nCount)
+        return false;
+    const int nOldLast = qMaxRange.y();
+    const qint64 nEnd = qPage.GetPropertyInt("TimeIndexMax", 999999);
+    qMax.SetPoint("Range", QPoint(qMaxRange.x(), nCount), qUnset);
+    // The value is set here, not through the page's change hook: the caller
+    // samples once for both rows.
+    if (nEnd == nOldLast || nEnd > nCount)
+        qMax.SetString("Value", QString::number(nCount), QString());
+    const qint64 nNewEnd = qPage.GetPropertyInt("TimeIndexMax", 999999);
+    const QPoint qMinRange = qMin.GetPoint("Range", qUnset);
+    if (qMinRange != qUnset)
+        qMin.SetPoint("Range", QPoint(qMinRange.x(), int(qBound<qint64>(1, nNewEnd, nCount))), qUnset);
+    // Both rows shown as they are now; a hidden page (one level before)
+    // offers them once there are two.
+    for (const char* szName : {"BindToCurrentTime", "TimeIndexMin", "TimeIndexMax"})
+        qPage.GetProperty(szName).SetBool("IsHiddenData", nCount <= 1, false);
+    qPage.SetPropertyParameter("TimeIndexMax", "Range");
+    qPage.SetPropertyParameter("TimeIndexMin", "Range");
+    return true;
+}
+
 bool SampleTime::HasColumns(qint64 nSimulationId)
 {
     const ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nSimulationId);

@@ -25,6 +25,13 @@ QVector<double> Levels(const CDataPropertyPack& qPage, qint64 nViewId, qint64 nS
 // index (its change hook runs with "Range" when it moved). False, with
 // nothing done, for any other row; the caller then samples again on true.
 bool ApplyRowChange(CDataPropertyPack& qPage, const QString& sName);
+// The index rows over the levels the simulation has now, after steps were
+// added (or the levels read again): the rows' ranges end at the last level,
+// and an End Index that stood at the last level of before stands at the
+// last one now, so that samples over all steps take the new ones. True when
+// a row changed (the caller then samples again, unless the current time is
+// followed); false for a closed simulation or an unchanged count.
+bool FollowTimeCount(CDataPropertyPack& qPage, qint64 nSimulationId);
 // Whether the simulation is open and has more than one time level, so that
 // the time columns are offered.
 bool HasColumns(qint64 nSimulationId);

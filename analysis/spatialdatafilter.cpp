@@ -25,6 +25,8 @@ CSpatialDataFilter::CSpatialDataFilter(int nType, qint64 nSimulationId, bool bRe
             &CSpatialDataFilter::SlotSimulationTimeChanged);
     connect(pSimulations, &CSimulationManager::SignalSimulationNameChanged, this,
             &CSpatialDataFilter::SlotSimulationNameChanged);
+    connect(pSimulations, &CSimulationManager::SignalSimulationTransientChanged, this,
+            &CSpatialDataFilter::SlotSimulationLevelsChanged);
 }
 
 CSpatialDataFilter::~CSpatialDataFilter()
@@ -157,6 +159,13 @@ bool CSpatialDataFilter::ReadBaseState(QDataStream& s, double dVersion)
 void CSpatialDataFilter::SlotSimulationTimeChanged(qlonglong nViewId, qlonglong nSimulationId)
 {
     if (nViewId == m_nViewId && nSimulationId == m_nSimulationId && GetPropertyBool("BindToCurrentTime", true))
+        RebuildSamples();
+}
+
+void CSpatialDataFilter::SlotSimulationLevelsChanged(qlonglong nSimulationId)
+{
+    if (nSimulationId == m_nSimulationId && SampleTime::FollowTimeCount(*this, m_nSimulationId) &&
+        !GetPropertyBool("BindToCurrentTime", true))
         RebuildSamples();
 }
 

@@ -55,6 +55,8 @@ public slots:
     // Resamples when the view's time of the filter's simulation moved and
     // the filter follows the current time.
     void SlotSimulationTimeChanged(qlonglong nViewId, qlonglong nSimulationId);
+    // The simulation's time levels changed: the sample-time rows follow.
+    void SlotSimulationLevelsChanged(qlonglong nSimulationId);
     // Shows the simulation's new name in "SimulationName".
     void SlotSimulationNameChanged(qlonglong nSimulationId);
 

@@ -40,6 +40,22 @@ QString Locate(const QString& sPath, const QStringList& qFolders)
     return sPath;
 }
 
+QString LocateBesideOwnFile(const QString& sPath, const QString& sSavedFolder, const QString& sOwnFolder,
+                            const QStringList& qFolders, const std::function<bool(const QString&)>& fHolds)
+{
+    if (!sPath.isEmpty() && QDir::isAbsolutePath(sSavedFolder) && QDir::isAbsolutePath(sOwnFolder)) {
+        const QString sSaved = QDir::cleanPath(sSavedFolder);
+        const QString sOwn = QDir::cleanPath(sOwnFolder);
+        const QString sClean = QDir::cleanPath(sPath);
+        if (sSaved != sOwn && (sClean == sSaved || sClean.startsWith(sSaved + QLatin1Char('/')))) {
+            const QString sCandidate = QDir::cleanPath(sOwn + sClean.mid(sSaved.size()));
+            if (QFileInfo::exists(sCandidate) && (!fHolds || fHolds(sCandidate)))
+                return sCandidate;
+        }
+    }
+    return Locate(sPath, qFolders);
+}
+
 QStringList SearchFolders(const ISimulation* pSimulation)
 {
     QStringList qFolders;

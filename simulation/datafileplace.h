@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class ISimulation;
 
 namespace DataFilePlace {
@@ -17,6 +19,17 @@ namespace DataFilePlace {
 // The path when it names an existing file or folder (or is empty); else the
 // entry of its name in the first folder that holds one; else the path.
 QString Locate(const QString& sPath, const QStringList& qFolders);
+
+// Locate for a path stored in a simulation file: a path that was the folder
+// the file was saved in (sSavedFolder), or lies in it, names the same place
+// in the folder the file is in now (sOwnFolder) when that place exists, even
+// when the old one is still there: the case the user opened uses its own
+// folder, not the one it was copied from. fHolds, when given, must accept
+// the new place (it holds what the path stood for: a simulation file copied
+// alone leaves its data where they were). Any other path: Locate.
+QString LocateBesideOwnFile(const QString& sPath, const QString& sSavedFolder, const QString& sOwnFolder,
+                            const QStringList& qFolders,
+                            const std::function<bool(const QString&)>& fHolds = std::function<bool(const QString&)>());
 
 // The folders a simulation's missing data files are looked for in: its
 // simulation file's folder, the folder "Directory" names (a file stands for

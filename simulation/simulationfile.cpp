@@ -241,8 +241,10 @@ qint64 CSimulationFile::Open(const QString& sPath, const QString& sModuleName,
     // Data files found beside the file (the case moved with its folder):
     // said once, not asked.
     const QString sMoves = DataFilePlace::MovesText(DataFilePlace::TakeMoves());
-    const QString sAcceptedDisplay = pSimulation->GetDisplayFileName();
     TakeMissingVariables();
+    if (sOptions.fRead)
+        sOptions.fRead(pSimulation);
+    const QString sAcceptedDisplay = pSimulation->GetDisplayFileName();
     if (bApplyDisplay && !pSimulation->RestoreViewState(sFrame.qDisplayBlock, nView, sFrame.dDisplayVersion))
         return Refuse(TrFile("the display data does not fit the simulation."));
     // What was bound to a variable of an earlier session that is gone (a

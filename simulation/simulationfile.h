@@ -25,6 +25,9 @@ struct SSimulationOpenOptions
     // The text shown for a file of another module; empty: a text that names
     // both modules.
     QString sForeignText;
+    // Runs once the simulation block is read, before the display block is
+    // restored (data the display names, such as results, is made there).
+    std::function<void(ISimulation*)> fRead;
     // Runs once the data is read and before the state counts as saved.
     std::function<void(ISimulation*)> fLoaded;
 };

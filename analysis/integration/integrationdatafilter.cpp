@@ -53,6 +53,8 @@ CIntegrationDataFilter::CIntegrationDataFilter(int nType, qint64 nSimulationId, 
             &CIntegrationDataFilter::SlotSimulationTimeChanged);
     connect(pSimulations, &CSimulationManager::SignalSimulationNameChanged, this,
             &CIntegrationDataFilter::SlotSimulationNameChanged);
+    connect(pSimulations, &CSimulationManager::SignalSimulationTransientChanged, this,
+            &CIntegrationDataFilter::SlotSimulationLevelsChanged);
 }
 
 CIntegrationDataFilter::~CIntegrationDataFilter() = default;
@@ -395,6 +397,13 @@ void CIntegrationDataFilter::SlotSelectableUpdated(ISelectable* pSelectable)
 void CIntegrationDataFilter::SlotSimulationTimeChanged(qlonglong nViewId, qlonglong nSimulationId)
 {
     if (nViewId == m_nViewId && nSimulationId == m_nSimulationId && GetPropertyBool("BindToCurrentTime", true))
+        CalculateAll();
+}
+
+void CIntegrationDataFilter::SlotSimulationLevelsChanged(qlonglong nSimulationId)
+{
+    if (nSimulationId == m_nSimulationId && SampleTime::FollowTimeCount(*this, m_nSimulationId) &&
+        !GetPropertyBool("BindToCurrentTime", true))
         CalculateAll();
 }
 

@@ -175,6 +175,9 @@ public slots:
     // A subject whose geometry or data changed is integrated again.
     void SlotSelectableUpdated(ISelectable* pSelectable);
     void SlotSimulationTimeChanged(qlonglong nViewId, qlonglong nSimulationId);
+    // The simulation's time levels changed (steps added): the sample-time
+    // rows follow them, and samples over the steps are taken again.
+    void SlotSimulationLevelsChanged(qlonglong nSimulationId);
     void SlotSimulationNameChanged(qlonglong nSimulationId);
 
     // Whether a surface may be a subject of the kind.

@@ -12,6 +12,7 @@
 #include "render/selectable/selectablemanager.h"
 #include "simulation/blockstore.h"
 #include "simulation/datafileplace.h"
+#include "simulation/unstructured/unssimulation.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
 #include "simulation/unstructured/unsbcselectable.h"
@@ -187,6 +188,19 @@ void CUnsBlock::LoadGrid()
     QString sRelative = GetString("Grid.RelativeFileName", QString());
     bool bAbsoluteChanged = false;
     bool bRelativeChanged = false;
+    // Opened from its file in another folder than the one it was saved in,
+    // the case reads the grid that came with it to that folder, even while
+    // the one it was copied from is still there.
+    if (pSimulation && pSimulation->IsReadingOwnFile() && !sSimulationFile.isEmpty() && !sRelative.isEmpty()) {
+        const QString sSaved = pSimulation->GetString(CUnsSimulation::SavedFolderKey(), QString());
+        const QString sBeside = QDir::cleanPath(qSimulationDir.absoluteFilePath(sRelative));
+        if (!sSaved.isEmpty() && QDir::cleanPath(sSaved) != QDir::cleanPath(qSimulationDir.absolutePath()) &&
+            sBeside != QDir::cleanPath(sAbsolute) && QFileInfo(sBeside).isFile()) {
+            DataFilePlace::NoteMove(sAbsolute, sBeside);
+            sAbsolute = sBeside;
+            bAbsoluteChanged = true;
+        }
+    }
     if (!sAbsolute.isEmpty() && QFileInfo(sAbsolute).isFile()) {
         const QString sNew = sSimulationFile.isEmpty() ? sRelative : qSimulationDir.relativeFilePath(sAbsolute);
         bRelativeChanged = sNew != sRelative;

@@ -90,9 +90,26 @@ bool CUnsSimulation::Deserialize(QByteArray& qData, double dVersion)
     if (!IsMergeOnLoad())
         GetSettingsPack().CDataPack::operator=(qSettings);
     GetSettingsPack().SetInt("#SimulationId", m_nId, -1);
-    // A results folder or imported grid that moved with the case.
-    if (!IsMergeOnLoad())
-        SetString("Directory", DataFilePlace::LocateFor(this, GetString("Directory", QString())), QString());
+    if (!IsMergeOnLoad()) {
+        // The mode the case was saved in; a file that keeps none opens in
+        // the mode the module gave the new simulation.
+        m_nMode = GetInt(ModeKey(), m_nMode);
+        // A results folder or imported grid that moved with the case; read
+        // from its file, one that lay in the simulation file's own folder
+        // follows the file there.
+        const QString sDirectory = GetString("Directory", QString());
+        QString sFound;
+        if (IsReadingOwnFile() && !GetFileName().isEmpty()) {
+            m_sStoredDirectory = sDirectory;
+            sFound = DataFilePlace::LocateBesideOwnFile(sDirectory, GetString(SavedFolderKey(), QString()),
+                                                        QFileInfo(GetFileName()).absolutePath(),
+                                                        DataFilePlace::SearchFolders(this), &HoldsResults);
+            DataFilePlace::NoteMove(sDirectory, sFound);
+        } else {
+            sFound = DataFilePlace::LocateFor(this, sDirectory);
+        }
+        SetString("Directory", sFound, QString());
+    }
 
     const bool bOverrideCursor = qobject_cast<QApplication*>(QCoreApplication::instance()) &&
                                  QApplication::overrideCursor();
@@ -100,7 +117,10 @@ bool CUnsSimulation::Deserialize(QByteArray& qData, double dVersion)
         QApplication::restoreOverrideCursor();
         QCoreApplication::processEvents();
     }
-    SettleGridIssues(m_nId, true);
+    // An analysis case whose results folder is gone is named once by its
+    // open, not grid by grid.
+    if (!(IsReadingOwnFile() && !IsMergeOnLoad() && m_nMode != 0 && !HasResultsFolder()))
+        SettleGridIssues(m_nId, true);
     if (bOverrideCursor) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QCoreApplication::processEvents();
@@ -154,6 +174,10 @@ bool CUnsSimulation::MatchesIdentity(const QByteArray& qIdentity) const
     // some: two cases with no results folder are not the same case.
     if (sFileName != GetFileName() && sDirectory.isEmpty())
         return false;
+    // Read from the case's own file, the "Directory" that file stored names
+    // the one the case followed from it (LocateBesideOwnFile).
+    if (IsReadingOwnFile() && !sDirectory.isEmpty() && sDirectory == m_sStoredDirectory)
+        return true;
     return DataFilePlace::SameStoredFile(sDirectory, GetString("Directory", QString()), IsReadingOwnFile());
 }
 

@@ -94,8 +94,26 @@ public:
     double GetShownPhysicalTime(double dTime) const override;
     double GetTimeIndexOfShownPhysicalTime(double dShown) const override;
 
+    // The mode is kept in the simulation's pack ("Results.Mode", 0 not
+    // written), so that a saved analysis case reopens as one.
     qint64 GetMode() const { return m_nMode; }
-    void SetMode(qint64 nMode) { m_nMode = nMode; }
+    void SetMode(qint64 nMode)
+    {
+        m_nMode = nMode;
+        SetInt(ModeKey(), nMode, 0);
+    }
+    static QString ModeKey() { return QStringLiteral("Results.Mode"); }
+    // The folder of the simulation file at its last save ("SavedFolder"):
+    // a "Directory" in it follows the file when the file is opened
+    // elsewhere.
+    static QString SavedFolderKey() { return QStringLiteral("SavedFolder"); }
+    // Whether "Directory" names an existing folder, or a file whose folder
+    // exists.
+    bool HasResultsFolder() const;
+    // Whether a place can stand for a case's "Directory": a file (an
+    // imported grid), or a folder with an echo file, layout lists or CGNS
+    // files.
+    static bool HoldsResults(const QString& sPlace);
     // Whether a time series of results was loaded.
     bool GetRunState() const { return m_bTransientResults; }
     void SetTransientResults(bool bTransient) { m_bTransientResults = bTransient; }
@@ -162,6 +180,16 @@ public:
     // filters and analysis items. Results that cannot be found or read
     // change nothing; a message names the folder or file.
     bool ReloadAllData();
+    // The results of a saved analysis case just read from its file: the
+    // time steps and solutions of "Directory" (each step's grid for a
+    // moving grid) registered on the blocks the file brought, the default
+    // variables made and the views' unset times set. False with the reason
+    // in sError (empty after a cancelled check) when they cannot be found or
+    // read; the case then stays as the file left it.
+    bool LoadSavedResults(QString& sError);
+    // Offers the display files of "Directory" for the view (the chooser of
+    // PrepareAnalysisViews); false when none was applied.
+    bool OfferDisplayFiles(qint64 nViewId);
     // Adds the steps of the results folder (found as by LoadResults; a file
     // gives none) later than the last one registered; true when one was
     // added.
@@ -267,4 +295,7 @@ protected:
     bool m_bTransientResults = false;
     bool m_bContinueRun = false;
     bool m_bLoadProblemShown = false;
+    // "Directory" as the simulation file last read from its own file stored
+    // it, before it followed the case to where it is now.
+    QString m_sStoredDirectory;
 };

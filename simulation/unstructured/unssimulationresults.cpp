@@ -4,6 +4,7 @@
 #include "simulation/unstructured/unssimulation.h"
 
 #include "analysis/analyzeitemmanager.h"
+#include "analysis/analyzeitemviewer.h"
 #include "analysis/datafiltermanager.h"
 #include "core/item.h"
 #include "core/preferences.h"
@@ -16,6 +17,7 @@
 #include "mainwindow/widgetmanager.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "simulation/displaystatefile.h"
 #include "simulation/unstructured/echofile.h"
 #include "simulation/reloadranges.h"
 #include "simulation/simulationmanager.h"
@@ -1067,55 +1069,6 @@ bool FindUnsResults(const QString& sDirectory, SUnsResultsPlace& s, QString& sEr
     return true;
 }
 
-// Loads what FindUnsResults found into the (emptied) simulation; a moving
-// grid gets one grid per block and step.
-void LoadUnsResults(CUnsSimulation& qSimulation, SUnsResultsPlace& s)
-{
-    QDir::setCurrent(s.m_sFolder);
-    QSet<QString> qNames;
-    const bool bMoving = s.m_bMovingGrid;
-    if (!s.m_qLists.isEmpty()) {
-        UnsBlockMap qBlocks;
-        bool bBlocks = false;
-        bool bZoned = false;
-        for (int l = 0; l < s.m_qLists.size(); ++l) {
-            const QString& sList = s.m_qLists[l];
-            const QStringList& qFiles = s.m_qListFiles[l];
-            const qint32 nStep = ReadLayoutListStep(sList);
-            qSimulation.EnterTimeStep(nStep);
-            if (qFiles.isEmpty())
-                continue;
-            for (const QString& sFile : qFiles)
-                s.m_qProbes.AddNames(sFile, qNames);
-            const QString sGrid = LayoutGridFile(sList, qFiles);
-            if (!bBlocks) {
-                bZoned = ReadCGNSZones(qFiles.first()).size() >= 2;
-                qBlocks = qSimulation.CreateBlocksFromCgns(qFiles.first(), sGrid, qNames, s.m_qWalls);
-            }
-            bBlocks = true;
-            if (bMoving)
-                RegisterUnsStepGrids(qSimulation.GetId(), qBlocks, bZoned, sGrid, nStep);
-            qSimulation.RegisterSolutions(qFiles, sList, nStep);
-        }
-    } else if (!s.m_qSeries.isEmpty()) {
-        const UnsBlockMap qBlocks =
-            qSimulation.CreateBlocksFromCgns(s.m_qSeries.first(), s.m_qSeries.first(), qNames, s.m_qWalls);
-        const bool bZoned = ReadCGNSZones(s.m_qSeries.first()).size() >= 2;
-        for (auto it = s.m_qSeries.cbegin(); it != s.m_qSeries.cend(); ++it) {
-            qSimulation.EnterTimeStep(it.key());
-            if (bMoving)
-                RegisterUnsStepGrids(qSimulation.GetId(), qBlocks, bZoned, it.value(), it.key());
-            qSimulation.RegisterSolutions({it.value()}, it.value(), it.key());
-        }
-    } else {
-        qSimulation.CreateBlocksFromCgns(s.m_sNewest, s.m_sNewest, qNames, s.m_qWalls);
-        qSimulation.RegisterSolutions({s.m_sNewest}, s.m_sNewest, 0);
-    }
-    qSimulation.InitViewTimes();
-    if (s.m_bEcho)
-        AddUnsEchoLogItems(qSimulation, s.m_qEcho);
-}
-
 // The simulation's blocks as a block map (block id to inner id).
 UnsBlockMap UnsBlocksOf(const CUnsSimulation& qSimulation)
 {
@@ -1124,6 +1077,61 @@ UnsBlockMap UnsBlocksOf(const CUnsSimulation& qSimulation)
         if (auto* pBlock = dynamic_cast<CUnsBlock*>(pItem))
             qBlocks.insert(pBlock->GetId(), pBlock->GetInnerId());
     return qBlocks;
+}
+
+// Loads what FindUnsResults found into the (emptied) simulation; a moving
+// grid gets one grid per block and step. With bBlocksMade the simulation's
+// blocks and log items are those a saved case brought: only the steps are
+// registered on them.
+void LoadUnsResults(CUnsSimulation& qSimulation, SUnsResultsPlace& s, bool bBlocksMade = false)
+{
+    QDir::setCurrent(s.m_sFolder);
+    QSet<QString> qNames;
+    const bool bMoving = s.m_bMovingGrid;
+    if (!s.m_qLists.isEmpty()) {
+        UnsBlockMap qBlocks = bBlocksMade ? UnsBlocksOf(qSimulation) : UnsBlockMap();
+        bool bBlocks = bBlocksMade;
+        bool bZoned = false;
+        bool bZoneCount = false;
+        for (int l = 0; l < s.m_qLists.size(); ++l) {
+            const QString& sList = s.m_qLists[l];
+            const QStringList& qFiles = s.m_qListFiles[l];
+            const qint32 nStep = ReadLayoutListStep(sList);
+            qSimulation.EnterTimeStep(nStep);
+            if (qFiles.isEmpty())
+                continue;
+            const QString sGrid = LayoutGridFile(sList, qFiles);
+            if (!bBlocks) {
+                for (const QString& sFile : qFiles)
+                    s.m_qProbes.AddNames(sFile, qNames);
+                qBlocks = qSimulation.CreateBlocksFromCgns(qFiles.first(), sGrid, qNames, s.m_qWalls);
+            }
+            if (!bZoneCount)
+                bZoned = ReadCGNSZones(qFiles.first()).size() >= 2;
+            bBlocks = bZoneCount = true;
+            if (bMoving)
+                RegisterUnsStepGrids(qSimulation.GetId(), qBlocks, bZoned, sGrid, nStep);
+            qSimulation.RegisterSolutions(qFiles, sList, nStep);
+        }
+    } else if (!s.m_qSeries.isEmpty()) {
+        const UnsBlockMap qBlocks =
+            bBlocksMade ? UnsBlocksOf(qSimulation)
+                        : qSimulation.CreateBlocksFromCgns(s.m_qSeries.first(), s.m_qSeries.first(), qNames, s.m_qWalls);
+        const bool bZoned = ReadCGNSZones(s.m_qSeries.first()).size() >= 2;
+        for (auto it = s.m_qSeries.cbegin(); it != s.m_qSeries.cend(); ++it) {
+            qSimulation.EnterTimeStep(it.key());
+            if (bMoving)
+                RegisterUnsStepGrids(qSimulation.GetId(), qBlocks, bZoned, it.value(), it.key());
+            qSimulation.RegisterSolutions({it.value()}, it.value(), it.key());
+        }
+    } else {
+        if (!bBlocksMade)
+            qSimulation.CreateBlocksFromCgns(s.m_sNewest, s.m_sNewest, qNames, s.m_qWalls);
+        qSimulation.RegisterSolutions({s.m_sNewest}, s.m_sNewest, 0);
+    }
+    qSimulation.InitViewTimes();
+    if (s.m_bEcho && !bBlocksMade)
+        AddUnsEchoLogItems(qSimulation, s.m_qEcho);
 }
 
 void ShowAdditionalStepsError(const QString& sText)
@@ -1143,6 +1151,49 @@ bool CUnsSimulation::LoadResults()
         return false;
     LoadUnsResults(*this, s);
     return true;
+}
+
+bool CUnsSimulation::HasResultsFolder() const
+{
+    const QString sFolder = UnsResultsFolderOf(GetString("Directory", QString()));
+    return !sFolder.isEmpty() && QFileInfo(sFolder).isDir();
+}
+
+bool CUnsSimulation::HoldsResults(const QString& sPlace)
+{
+    const QFileInfo qPlace(sPlace);
+    if (qPlace.isFile())
+        return true;
+    return qPlace.isDir() && (!FindEchoFile(sPlace).isEmpty() || !ListResultFiles(sPlace, "*.fvlayout").isEmpty() ||
+                             !ListResultFiles(sPlace, "*.cgns").isEmpty());
+}
+
+bool CUnsSimulation::LoadSavedResults(QString& sError)
+{
+    sError.clear();
+    SUnsResultsPlace s;
+    s.m_bMovingGrid = IsMovingGridResults();
+    bool bCancelled = false;
+    const bool bFound = FindUnsResults(GetString("Directory", QString()), s, sError, bCancelled);
+    if (bFound) {
+        LoadUnsResults(*this, s, true);
+        if (!s.m_qSeries.isEmpty())
+            SetTransientResults(true);
+    }
+    // The derived variables the analysis made, which the saved display
+    // may colour by.
+    CreateDefaultVariables(QString());
+    CreateDefaultVariables("VUREDUV-");
+    return bFound;
+}
+
+bool CUnsSimulation::OfferDisplayFiles(qint64 nViewId)
+{
+    const QString sDirectory = GetString("Directory", QString());
+    if (sDirectory.isEmpty() ||
+        QDir(CDisplayStateFile::DisplayFolder(sDirectory)).entryList({"*.disp"}, QDir::Files).isEmpty())
+        return false;
+    return LoadDisplayFileDialog(nViewId);
 }
 
 bool CUnsSimulation::ReloadAllData()
@@ -1168,6 +1219,7 @@ bool CUnsSimulation::ReloadAllData()
         qStates << SaveViewState(nView);
     const QByteArray qFilters = CDataFilterManager::Instance()->SaveFilters();
     const QByteArray qAnalyzeItems = CAnalyzeItemManager::Instance()->SaveItems();
+    const CPaneItemKeys qPanes;
 
     CSelectableManager* pSelectables = CSelectableManager::Instance();
     for (qint64 nView : qViews)
@@ -1184,12 +1236,16 @@ bool CUnsSimulation::ReloadAllData()
     const bool bPrepared = PrepareAnalysisViews(true, false);
     pWidgets->SuspendSimulationViews(m_nId, false);
 
-    const QVector<qint64> qAllViews = CSimulationManager::Instance()->GetViewerIds();
-    CDataFilterManager::Instance()->LoadFilters(qFilters, qAllViews, qAllViews, 1.7);
-    CAnalyzeItemManager::Instance()->LoadItems(qAnalyzeItems, 1.7);
+    // The view states first: they bring back the coordinate surfaces,
+    // iso-surfaces and extreme points that the data filters and analysis
+    // items name, which are restored after them.
     bool bRestored = bPrepared;
     for (int i = 0; bRestored && i < qViews.size(); ++i)
         bRestored = RestoreViewState(qStates[i], qViews[i], 1.7);
+    const QVector<qint64> qAllViews = CSimulationManager::Instance()->GetViewerIds();
+    CDataFilterManager::Instance()->LoadFilters(qFilters, qAllViews, qAllViews, 1.7);
+    CAnalyzeItemManager::Instance()->LoadItems(qAnalyzeItems, 1.7);
+    qPanes.Repoint();
     // The views show the data read now: ranges that were the data's are
     // the new data's.
     RefreshChangedVariables();

@@ -102,6 +102,25 @@ qint64 CUnstructuredModule::AddAnalysisSimulation(qint64 nViewId, const std::fun
 
 qint64 CUnstructuredModule::OpenSimulation(const QString& sFilePath, qint64 nViewId)
 {
+    SSimulationOpenOptions sOptions;
+    // A case saved while its results were examined comes back with them
+    // (the file keeps its mode): its steps, variables and solutions are
+    // there before its display is restored, and a file opened for the
+    // active view offers the display files of its results folder as the
+    // first analysis did.
+    sOptions.fRead = [this, nViewId, sFilePath](ISimulation* pSimulation) {
+        auto* pUns = dynamic_cast<CUnsSimulation*>(pSimulation);
+        if (!pUns || GetSimulationMode(pSimulation) == GetEditModeValue())
+            return;
+        QString sError;
+        if (!pUns->LoadSavedResults(sError) && !sError.isEmpty())
+            UserPrompt()->Warning(tr("Open Simulation"),
+                                  tr("The results of %1 could not be loaded: %2\n\nThe simulation is opened "
+                                     "without them.")
+                                      .arg(sFilePath, sError));
+        else if (nViewId == -1)
+            pUns->OfferDisplayFiles(CWidgetManager::Instance()->GetActiveViewerId());
+    };
     return CSimulationFile::Open(
         sFilePath, GetName(),
         [this]() {
@@ -110,7 +129,7 @@ qint64 CUnstructuredModule::OpenSimulation(const QString& sFilePath, qint64 nVie
                 SetSimulationMode(pSimulation, GetEditModeValue());
             return pSimulation;
         },
-        nViewId);
+        nViewId, sOptions);
 }
 
 qint64 CUnstructuredModule::RestoreSimulation(const QByteArray& qIdentity, qint64 nViewId)
@@ -149,9 +168,15 @@ bool CUnstructuredModule::SaveSimulation(const QString& sFilePath, qint64 nSimul
     ISimulation* pSimulation = FindModuleSimulation(nSimulationId);
     if (!pSimulation)
         return false;
+    // The folder the file is written to: a "Directory" in it follows the
+    // file when the file is opened in another place.
+    const QString sSavedFolder = pSimulation->GetString(CUnsSimulation::SavedFolderKey(), QString());
+    pSimulation->SetString(CUnsSimulation::SavedFolderKey(), QFileInfo(sFilePath).absolutePath(), QString());
     if (!CSimulationFile::Save(sFilePath, GetName(), pSimulation, GetActiveViewerId(), GetFileDataVersion(),
-                               GetFileDisplayVersion()))
+                               GetFileDisplayVersion())) {
+        pSimulation->SetString(CUnsSimulation::SavedFolderKey(), sSavedFolder, QString());
         return false;
+    }
     pSimulation->ApplyGroupOwnership(sFilePath, pSimulation->GetOSGroup());
     return true;
 }
@@ -184,6 +209,9 @@ bool CUnstructuredModule::ReloadSimulationData(qint64 nSimulationId)
     if (bAdditional && pSimulation->GetTimeCount() == nTimesBefore && !(pUns && pUns->LastLoadWasReported()))
         UserPrompt()->Information(tr("Load Additional Transient Data"),
                                   tr("No time steps newer than the last one loaded were found."));
+    // Tables and charts over all steps take the steps the case has now.
+    if (pSimulation->GetTimeCount() != nTimesBefore)
+        CSimulationManager::Instance()->SlotSimulationTransientChanged(nSimulationId);
     if (pSimulation->GetTimeCount() > 1)
         if (QWidget* pWindow = CWidgetManager::Instance()->GetWidget(1))
             QMetaObject::invokeMethod(pWindow, "SlotActiveSimulationChanged");

@@ -3,6 +3,7 @@
 // display of every view, and the reload that keeps what the user built on
 // top of the analysis.
 #include "analysis/analyzeitemmanager.h"
+#include "analysis/analyzeitemviewer.h"
 #include "analysis/datafiltermanager.h"
 #include "core/item.h"
 #include "mainwindow/widgetmanager.h"
@@ -87,6 +88,9 @@ bool CKovraSimulation::ReloadAnalysis()
         qStates.append(SaveViewState(nView));
     const QByteArray qFilters = CDataFilterManager::Instance()->SaveFilters();
     const QByteArray qAnalyzeItems = CAnalyzeItemManager::Instance()->SaveItems();
+    // Analysis items that go with the case's items come back under their
+    // keys: the panes that showed them show them again.
+    const CPaneItemKeys qPanes;
 
     RemoveItems(-1);
     m_vPhysicalTimes.clear();
@@ -98,15 +102,19 @@ bool CKovraSimulation::ReloadAnalysis()
     pWidgets->SuspendSimulationViews(m_nId, false);
 
     CVariableManager::Instance()->UpdateExpressionVariables(m_nId);
+    // The view states first: they bring back the derived surfaces and
+    // points that the data filters and analysis items name.
+    bool bRestored = bAnalysed;
+    for (int i = 0; bRestored && i < qViews.size(); ++i)
+        bRestored = RestoreViewState(qStates.at(i), qViews.at(i), 1.7);
+    // What the restored states brought back is made from the points read now.
+    if (bRestored)
+        CSelectableManager::Instance()->NotifyGridReread(m_nId);
     const QVector<qint64> qKnownViews = pManager->GetViewerIds();
     CDataFilterManager::Instance()->LoadFilters(qFilters, qKnownViews, qKnownViews, 1.7);
     CAnalyzeItemManager::Instance()->LoadItems(qAnalyzeItems, 1.7);
-    if (!bAnalysed)
-        return false;
-    for (int i = 0; i < qViews.size(); ++i)
-        if (!RestoreViewState(qStates.at(i), qViews.at(i), 1.7))
-            return false;
-    // What the restored states brought back is made from the points read now.
-    CSelectableManager::Instance()->NotifyGridReread(m_nId);
-    return true;
+    qPanes.Repoint();
+    // Tables and charts over all steps take the steps read now.
+    pManager->SlotSimulationTransientChanged(m_nId);
+    return bRestored;
 }

@@ -183,7 +183,10 @@ private slots:
         QVERIFY(m_pModule->GetCreatableItemTypes(-1).isEmpty());
         QVERIFY(!m_pModule->IsEditableSimulation(-1));
 
-        // Saved with the module's name and versions; opened in edit mode.
+        // Saved with the module's name and versions; an analysis case opens
+        // as one again (its results folder, which it lacks, named once),
+        // and a file that keeps no mode (as written before the mode was
+        // kept) in edit mode.
         auto* pSimulation = dynamic_cast<CGruskSimulation*>(Manager()->GetSimulation(nId));
         QVERIFY(pSimulation);
         pSimulation->SetMode(2);
@@ -204,8 +207,18 @@ private slots:
         m_qOpened << nOpened;
         auto* pOpened = dynamic_cast<CGruskSimulation*>(Manager()->GetSimulation(nOpened));
         QVERIFY(pOpened);
-        QCOMPARE(pOpened->GetMode(), qint64(0));
+        QCOMPARE(pOpened->GetMode(), qint64(2));
         QCOMPARE(pOpened->GetSolver().GetDouble("Steps.TimeStep", 0.1), 0.25);
+        QCOMPARE(m_pPrompt->m_qMessages.filter("could not be loaded").size(), 1);
+        pSimulation->SetInt(CUnsSimulation::ModeKey(), 0, 0);
+        const QString sOld = m_qDir.filePath("old.orvik");
+        QVERIFY(m_pModule->SaveSimulation(sOld, nId));
+        const qint64 nOld = m_pModule->OpenSimulation(sOld, View());
+        QVERIFY2(nOld != -1, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        m_qOpened << nOld;
+        auto* pOld = dynamic_cast<CGruskSimulation*>(Manager()->GetSimulation(nOld));
+        QVERIFY(pOld);
+        QCOMPARE(pOld->GetMode(), qint64(0));
 
         // Analysis of results is not offered yet: nothing stays behind.
         const int nCount = Manager()->GetSimulationIds().size();

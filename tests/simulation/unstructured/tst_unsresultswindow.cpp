@@ -8,13 +8,20 @@
 // have the same names. Reload and "load additional" keep the user's
 // iso-surface and log item; a STAR-CD case imported into either module draws
 // its outline.
+#include "analysis/analysiswindow.h"
 #include "analysis/analyzeitem.h"
 #include "analysis/analyzeitemmanager.h"
+#include "analysis/analyzeitempropertydock.h"
+#include "docks/customdatawidget.h"
 #include "analysis/analyzeitemviewer.h"
 #include "analysis/datafilter.h"
 #include "analysis/datafiltermanager.h"
+#include "analysis/integration/forceintegrationdatafilter.h"
+#include "docks/coordinatesurfacedatadock.h"
 #include "analysis/tables/tableitemwidget.h"
 #include "analysis/tables/timehistorydatafilter.h"
+#include "analysis/tables/timehistorywidget.h"
+#include "analysis/tables/timehistorychart.h"
 #include "app/startup.h"
 #include "grid/grid.h"
 #include "mainwindow/itempaneldrag.h"
@@ -54,6 +61,9 @@
 #include "support/windowpixels.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QElapsedTimer>
@@ -128,6 +138,50 @@ std::unique_ptr<QMimeData> PanelRows(qint64 nViewId, qint64 nSimulationId, const
     auto pMime = std::make_unique<QMimeData>();
     pMime->setData(ItemPanelDragFormat(), WriteItemListDrag(s));
     return pMime;
+}
+
+// Every file under the folder copied to the same place under another.
+bool CopyTree(const QString& sFrom, const QString& sTo)
+{
+    QDirIterator it(sFrom, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString sFile = it.next();
+        const QString sTarget = sTo + "/" + QDir(sFrom).relativeFilePath(sFile);
+        if (!QDir().mkpath(QFileInfo(sTarget).absolutePath()) || !QFile::copy(sFile, sTarget))
+            return false;
+    }
+    return true;
+}
+
+// The automatic display files of a folder written since the time.
+QStringList AutomaticDisplayFilesSince(const QString& sFolder, const QDateTime& qSince)
+{
+    QStringList q;
+    for (const QFileInfo& qFile : QDir(sFolder).entryInfoList({"*~analyze.disp"}, QDir::Files))
+        if (qFile.lastModified() >= qSince)
+            q << qFile.fileName();
+    return q;
+}
+
+// The integral of the file's pressure over the cut x = i + 0.5 of the
+// n x n x n flow block: the nodes' values on either side interpolated to
+// the cut, summed by the trapezoidal rule (exact for p = s (1 + y)).
+double PressureOverCut(const QString& sFile, int n, int i)
+{
+    const QVector<double> qP = UnsResultWorld::ReadFlowValues(sFile).m_qPressure;
+    if (qP.size() != n * n * n)
+        return -1e300;
+    double d = 0.0;
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            d += 0.5 * (qP[FlowVertex(n, i, j, k)] + qP[FlowVertex(n, i + 1, j, k)]) * (j == 0 || j == n - 1 ? 0.5 : 1.0) * (k == 0 || k == n - 1 ? 0.5 : 1.0);
+    return d;
+}
+
+template <typename T> T* SourceFilterOf(CAnalyzeItem* pItem, int nSource)
+{
+    const CDataSource* pSource = pItem ? pItem->GetDataSource(nSource) : nullptr;
+    return pSource ? qobject_cast<T*>(CDataFilterManager::Instance()->GetFilter(pSource->m_nFilterId)) : nullptr;
 }
 
 } // namespace
@@ -368,6 +422,170 @@ class TestUnsResultsWindow : public QObject
             d.x = -1e300;
         pGrid->Dispose();
         return d.x;
+    }
+
+    // Create > Coordinate Surface on the block, moved by its dock to x =
+    // 0.5, between the grid's node planes (and inside the force table's
+    // default range 0 to 1 along x); null when a step fails.
+    ISelectable* CutBetweenNodes(qint64 nSimulation, CUnsBlock* pBlock)
+    {
+        WindowPixels::Select(*m_pWindow, {pBlock->GetMainSelectable(View())});
+        const int nBefore = OfMask(nSimulation, 4).size();
+        if (!Run("Create > Coordinate Surface") || OfMask(nSimulation, 4).size() != nBefore + 1)
+            return nullptr;
+        ISelectable* pCut = OfMask(nSimulation, 4).last();
+        auto* pDock = m_pWindow->findChild<CCoordinateSurfaceDataDock*>();
+        QLineEdit* pValue = pDock ? pDock->findChild<QLineEdit*>("m_pPlaneCurE") : nullptr;
+        if (!pValue)
+            return nullptr;
+        pDock->findChild<QPushButton*>("b_pCoordinateXButton")->click();
+        pValue->setText("0.5");
+        emit pValue->editingFinished();
+        WindowPixels::Select(*m_pWindow, {});
+        return pCut;
+    }
+
+    // A Force / Moment Integration table of the analysis window's Create
+    // menu with the selectable dropped on it, P[Q] chosen as its pressure
+    // with the Select Data button of its source; null when a step fails.
+    CAnalyzeItem* IntegrationTableOf(qint64 nSimulation, ISelectable* pSubject)
+    {
+        CAnalyzeItemManager* pItems = CAnalyzeItemManager::Instance();
+        const QVector<CAnalyzeItem*> qBefore = pItems->GetItems();
+        m_pWindow->GetAnalysisWindow()->GetCreateActions().value(2)->trigger();
+        CAnalyzeItem* pTable = nullptr;
+        for (CAnalyzeItem* p : pItems->GetItems())
+            if (!qBefore.contains(p) && p->GetType() == 2)
+                pTable = p;
+        const std::unique_ptr<QMimeData> pDrop = PanelRows(View(), nSimulation, {pSubject});
+        if (!pTable || !pTable->CanDropMimeData(pDrop.get()))
+            return nullptr;
+        pTable->DropMimeData(pDrop.get());
+        CScriptedAnalysisDialogs qDialogs;
+        qDialogs.m_qVariableAnswers << QVector<qint64>{CVariableManager::Instance()->FindVariableId(nSimulation, "P[Q]", 1)};
+        CAnalyzeItemPropertyDock* pDock = m_pWindow->GetAnalysisWindow()->GetPropertyDock();
+        pDock->SlotAnalyzeItemActivated(pTable->GetId());
+        CCustomDataWidget* pEditor = pDock->FindPropertyEditor(1, "SelectData");
+        auto* pButton = pEditor ? pEditor->findChild<QPushButton*>() : nullptr;
+        if (!pButton)
+            return nullptr;
+        pButton->click();
+        QCoreApplication::processEvents();
+        return qDialogs.m_qVariableAnswers.isEmpty() ? pTable : nullptr;
+    }
+
+    // "time index, area, pressure force x" of the one force-integration
+    // table's rows.
+    static QStringList IntegrationRows()
+    {
+        QStringList q;
+        for (CAnalyzeItem* pItem : CAnalyzeItemManager::Instance()->GetItems()) {
+            const auto* pFilter = SourceFilterOf<CForceIntegrationDataFilter>(pItem, 0);
+            if (pItem->GetType() != 2 || !pFilter)
+                continue;
+            for (qint64 n = 0; n < pFilter->GetSampleCount(); ++n)
+                q << QString("%1 %2 %3")
+                         .arg(pFilter->GetValue(n, -8))
+                         .arg(pFilter->GetValue(n, -12), 0, 'g', 6)
+                         .arg(std::fabs(pFilter->GetValue(n, 7)), 0, 'g', 6);
+        }
+        return q;
+    }
+
+    // Closes every simulation with its tab's close button, as the user
+    // does, answering its question with "Close"; a saved case leaves its
+    // automatic display file.
+    bool CloseTabs()
+    {
+        auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
+        for (int n = 0; pTabs && pTabs->count() > 0 && n < 8; ++n) {
+            // The closing questions answered with "Close" and Yes.
+            m_pPrompt->m_qChoices << 1;
+            m_pPrompt->m_bAnswerYes = true;
+            emit pTabs->tabCloseRequested(pTabs->currentIndex());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return CSimulationManager::Instance()->GetSimulationIds().isEmpty();
+    }
+
+    // A Time History pane of the 3-D view's split menu with the faces
+    // dropped on its chart, P[Q] chosen in its scalar box, and a probe at
+    // the point picked in the view after Add Point; its filter, null when a step
+    // fails.
+    CTimeHistoryDataFilter* HistoryAt(qint64 nSimulation, const QList<ISelectable*>& qFaces, const DVector3D& dPoint,
+                                      CAnalyzeItemViewer** ppPane)
+    {
+        COglViewer* pViewer = m_pWindow->GetActiveViewer();
+        QAction* pAction = pViewer ? pViewer->GetPlotterActions(Qt::Horizontal).value(6) : nullptr;
+        if (!pAction)
+            return nullptr;
+        QMetaObject::invokeMethod(pViewer, "SlotUpdateTimeHistoryEnabled");
+        if (!pAction->isEnabled())
+            return nullptr;
+        const QVector<CAnalyzeItemViewer*> qBefore = m_pWindow->GetAnalyzeViewers();
+        pAction->trigger();
+        CAnalyzeItemViewer* pPane = nullptr;
+        for (CAnalyzeItemViewer* p : m_pWindow->GetAnalyzeViewers())
+            if (!qBefore.contains(p))
+                pPane = p;
+        auto* pWidget = pPane ? pPane->findChild<CTimeHistoryWidget*>() : nullptr;
+        if (!pWidget)
+            return nullptr;
+        *ppPane = pPane;
+        QWidget* pChart = pWidget->GetChart();
+        const auto fnAt = [=] { return pChart->mapTo(pPane, pChart->rect().center()); };
+        if (!QTest::qWaitFor([=] {
+                QWidget* p = pPane->childAt(fnAt());
+                return p && (p == pChart || pChart->isAncestorOf(p));
+            }) ||
+            !WindowDrop::DropAt(pPane, fnAt(), PanelRows(View(), nSimulation, qFaces).get()))
+            return nullptr;
+        auto* pFilter = HistoryOfPane(pPane);
+        if (!pFilter)
+            return nullptr;
+        const int nScalar = pWidget->GetScalarBox()->findText("P[Q]");
+        if (nScalar < 0)
+            return nullptr;
+        pWidget->GetScalarBox()->setCurrentIndex(nScalar);
+        pWidget->GetAddPointButton()->click();
+        // The 3-D view reports the point picked on the wall, as its pick
+        // does after Add Point.
+        emit pViewer->SignalPointSelected(dPoint, IVector3D(-1, -1, -1));
+        return pFilter->GetPoints().size() == 1 ? pFilter : nullptr;
+    }
+
+    // Closes the analysis panes with their close buttons, Yes to deleting
+    // their items; whether none is left.
+    bool ClosePanes()
+    {
+        m_pPrompt->m_bAnswerYes = true;
+        for (int n = 0; !m_pWindow->GetAnalyzeViewers().isEmpty() && n < 8; ++n)
+            if (auto* pButton = m_pWindow->GetAnalyzeViewers().last()->findChild<QPushButton*>("m_pCloseViewB"))
+                pButton->click();
+        return m_pWindow->GetAnalyzeViewers().isEmpty();
+    }
+
+    static CTimeHistoryDataFilter* HistoryOfPane(const CAnalyzeItemViewer* pPane)
+    {
+        const CAnalyzeItem* pItem = pPane ? CAnalyzeItemManager::Instance()->GetItem(pPane->GetItemId()) : nullptr;
+        return pItem && pItem->GetDataSourceCount() == 1
+                   ? qobject_cast<CTimeHistoryDataFilter*>(
+                         CDataFilterManager::Instance()->GetFilter(pItem->GetDataSourceFilterId(0)))
+                   : nullptr;
+    }
+
+    // "time:value" of the pane's first curve.
+    static QStringList Curve(const CAnalyzeItemViewer* pPane)
+    {
+        const CTimeHistoryDataFilter* pFilter = HistoryOfPane(pPane);
+        QStringList q;
+        if (!pFilter || pFilter->GetSeriesCount() < 1)
+            return q;
+        QVector<double> qX, qY;
+        pFilter->GetSeriesData(0, qX, qY);
+        for (int i = 0; i < qX.size() && i < qY.size(); ++i)
+            q << QString("%1:%2").arg(qX[i]).arg(qY[i], 0, 'g', 5);
+        return q;
     }
 
     bool Run(const QString& sKey)
@@ -1507,6 +1725,250 @@ private slots:
         QVERIFY(Refresh(nSimulation));
         QCoreApplication::processEvents();
         QCOMPARE(fRows(), QStringList{"2 2"});
+    }
+
+    // A run analysed, its wall coloured by P[Q], a cut x = 0.5 with a Force /
+    // Moment Integration table on it, saved inside the run folder, comes
+    // back as it was saved: by a complete restart in a new run, by File >
+    // Open (with the display files offered, its steps in the time dock and
+    // Refresh at work), after its folder was copied and the original moved
+    // away, and (the copy's display file beside the copy) with the original
+    // back. The table's area and force are the integral of the file's
+    // pressure over the cut. A simulation file whose results are gone opens
+    // with one message that names the folder.
+    void savedAnalysisReopens_data() { analysedRunInTheWindow_data(); }
+    void savedAnalysisReopens()
+    {
+        QFETCH(QString, sModule);
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        const int n = 5;
+        const QString sRun = Path("run");
+        QVERIFY(WriteFlowRun(sRun, {1, 2}, n));
+        CUnsSimulation* pSimulation = Analyze(sModule, sRun);
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        qint64 nSimulation = pSimulation->GetId();
+        ISelectable* pCut = CutBetweenNodes(nSimulation, Blocks(pSimulation)[0]);
+        QVERIFY(pCut);
+        QVERIFY(ShowFloorBy(Blocks(pSimulation)[0], "P[Q]"));
+        const QPair<double, double> qFirst = RangeOf(ReadFlowValues(sRun + "/plot/case-t1.cgns").m_qPressure);
+        QString sProblem = FloorPressureProblem(qFirst, 1.0);
+        QVERIFY2(sProblem.isEmpty(), qPrintable(sProblem));
+        QVERIFY(IntegrationTableOf(nSimulation, pCut));
+        const double dForce = PressureOverCut(sRun + "/plot/case-t1.cgns", n, 0);
+        const QStringList qRows{QString("1 16 %1").arg(dForce, 0, 'g', 6)};
+        QCOMPARE(IntegrationRows(), qRows);
+        const QString sFile = sRun + "/tirsa.orvik";
+        QVERIFY(WindowPixels::SaveAs(*m_pWindow, *m_pPrompt, sFile));
+        m_pPrompt->m_qFiles << Path("case.crst");
+        QVERIFY(Run("File > Export > Restart > Complete"));
+        QVERIFY2(CloseTabs(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+
+        // The complete restart with nothing open.
+        m_pPrompt->m_qMessages.clear();
+        m_pPrompt->m_qFiles << Path("case.crst");
+        QVERIFY(Run("File > Import > Restart > Complete (Data and Display)"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        pSimulation = dynamic_cast<CUnsSimulation*>(
+            CSimulationManager::Instance()->GetSimulation(m_pWindow->GetActiveSimulationId()));
+        QVERIFY2(pSimulation && pSimulation->GetMode() != 0, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QCOMPARE(Times(pSimulation), (QVector<double>{1, 2}));
+        QCOMPARE(IntegrationRows(), qRows);
+        WindowPixels::Fit(*m_pWindow);
+        sProblem = FloorPressureProblem(qFirst, 1.0);
+        QVERIFY2(sProblem.isEmpty(), qPrintable("restart:" + sProblem));
+        QVERIFY2(m_pPrompt->m_qMessages.filter(QRegularExpression("^[WC]:")).isEmpty(),
+                 qPrintable(m_pPrompt->m_qMessages.join('\n')));
+
+        // File > Open: an analysis case with its steps, its display and
+        // its display files offered; Refresh reloads it.
+        const auto Open = [this](const QString& sPath, QStringList* pTitles) -> CUnsSimulation* {
+            if (!CloseTabs())
+                return nullptr;
+            m_pPrompt->m_qMessages.clear();
+            WindowPixels::SListAnswers qSkip;
+            m_pWindow->SlotOpenSimulation(sPath);
+            if (pTitles)
+                *pTitles = qSkip.qTitles;
+            WindowPixels::Fit(*m_pWindow);
+            return dynamic_cast<CUnsSimulation*>(
+                CSimulationManager::Instance()->GetSimulation(m_pWindow->GetActiveSimulationId()));
+        };
+        QStringList qTitles;
+        pSimulation = Open(sFile, &qTitles);
+        QVERIFY2(pSimulation && pSimulation->GetMode() != 0, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        nSimulation = pSimulation->GetId();
+        QCOMPARE(qTitles, QStringList{"Select Display File"});
+        QCOMPARE(Times(pSimulation), (QVector<double>{1, 2}));
+        QVERIFY2(!WindowPixels::StatusText(*m_pWindow).contains("Variables not found"),
+                 qPrintable(WindowPixels::StatusText(*m_pWindow)));
+        auto* pTime = m_pWindow->findChild<CTimeDock*>();
+        QVERIFY(pTime);
+        QTRY_COMPARE(pTime->findChild<QLineEdit*>("m_pStepMaxE")->text(), QString("2"));
+        sProblem = FloorPressureProblem(qFirst, 1.0);
+        QVERIFY2(sProblem.isEmpty(), qPrintable("open:" + sProblem));
+        QCOMPARE(OfMask(nSimulation, 4).size(), 1);
+        m_pPrompt->m_qMenuChoices << 1;
+        QVERIFY(Refresh(nSimulation));
+        QCOMPARE(Times(pSimulation), (QVector<double>{1, 2}));
+        sProblem = FloorPressureProblem(qFirst, 1.0);
+        QVERIFY2(sProblem.isEmpty(), qPrintable("refreshed:" + sProblem));
+
+        // Copied, the original moved away: the copy reads its own folder.
+        QVERIFY2(CloseTabs(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const QString sCopy = Path("copy");
+        QVERIFY(CopyTree(sRun, sCopy));
+        QVERIFY(QDir().rename(sRun, Path("run_away")));
+        pSimulation = Open(sCopy + "/tirsa.orvik", nullptr);
+        QVERIFY2(pSimulation && pSimulation->GetMode() != 0, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QCOMPARE(pSimulation->GetString("Directory", QString()), sCopy);
+        QCOMPARE(Times(pSimulation), (QVector<double>{1, 2}));
+        sProblem = FloorPressureProblem(qFirst, 1.0);
+        QVERIFY2(sProblem.isEmpty(), qPrintable("moved:" + sProblem + WindowPixels::StatusText(*m_pWindow) + m_pPrompt->m_qMessages.join('\n')));
+
+        // With the original back, the copy still uses its own folder, and
+        // its automatic display file goes there, none to the original's.
+        QVERIFY(CloseTabs());
+        QVERIFY(QDir().rename(Path("run_away"), sRun));
+        pSimulation = Open(sCopy + "/tirsa.orvik", nullptr);
+        QVERIFY(pSimulation);
+        QCOMPARE(pSimulation->GetString("Directory", QString()), sCopy);
+        QCOMPARE(Blocks(pSimulation)[0]->GetString("Grid.AbsoluteFileName", QString()), sCopy + "/plot/case-t1.cgns");
+        // Shown by R now: the display changed, and a display file is due.
+        QVERIFY(ShowFloorBy(Blocks(pSimulation)[0], "R"));
+        const QDateTime qClosed = QDateTime::currentDateTime();
+        QTest::qWait(1100);
+        QVERIFY(CloseTabs());
+        QCOMPARE(AutomaticDisplayFilesSince(sRun, qClosed), QStringList());
+        QCOMPARE(AutomaticDisplayFilesSince(sCopy, qClosed).size(), 1);
+
+        // The simulation file alone, its results gone: one message names
+        // the folder, and the case opens without them.
+        QVERIFY(QDir().mkpath(Path("alone")));
+        QVERIFY(QFile::copy(sFile, Path("alone/tirsa.orvik")));
+        QVERIFY(QDir().rename(sRun, Path("run_gone")));
+        pSimulation = Open(Path("alone/tirsa.orvik"), nullptr);
+        QVERIFY(pSimulation);
+        const QStringList qRefusals = m_pPrompt->m_qMessages.filter(QRegularExpression("^[WC]:"));
+        QCOMPARE(qRefusals.size(), 1);
+        QVERIFY2(qRefusals[0].contains(sRun), qPrintable(qRefusals[0]));
+        QCOMPARE(pSimulation->GetTimeCount(), 0);
+    }
+
+    // Reload all data keeps a Force / Moment Integration table on a
+    // coordinate surface and a Time History probing the wall: after the
+    // solver wrote the first step anew (the pressure halved) and a third
+    // step, the table has its row with the rewritten step's force, and the
+    // pane its curve over the three steps, each against the files' pressure.
+    void reloadKeepsTablesOnDerivedSubjects_data() { analysedRunInTheWindow_data(); }
+    void reloadKeepsTablesOnDerivedSubjects()
+    {
+        QFETCH(QString, sModule);
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        QVERIFY(ClosePanes());
+        const int n = 5;
+        const QString sRun = Path("run");
+        QVERIFY(WriteFlowRun(sRun, {1, 2}, n));
+        CUnsSimulation* pSimulation = Analyze(sModule, sRun);
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const qint64 nSimulation = pSimulation->GetId();
+        ISelectable* pCut = CutBetweenNodes(nSimulation, Blocks(pSimulation)[0]);
+        QVERIFY(pCut);
+        QVERIFY(ShowFloorBy(Blocks(pSimulation)[0], "P[Q]"));
+        QVERIFY(IntegrationTableOf(nSimulation, pCut));
+        QCOMPARE(IntegrationRows(),
+                 QStringList{QString("1 16 %1").arg(PressureOverCut(sRun + "/plot/case-t1.cgns", n, 0), 0, 'g', 6)});
+        CAnalyzeItemViewer* pPane = nullptr;
+        CTimeHistoryDataFilter* pHistory =
+            HistoryAt(nSimulation, Faces(Blocks(pSimulation)[0], "wall_floor"), DVector3D(2.0, 2.5, 0.0), &pPane);
+        QVERIFY2(pHistory, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        // The files' pressure at the probe's column of nodes (x = 2, z = 0),
+        // by which the curve's values scale from step to step and file to
+        // file (the flow's pressure is s (1 + y) for a scale s).
+        const auto fPressure = [&](int nStep) {
+            const QVector<double> qP = ReadFlowValues(sRun + QString("/plot/case-t%1.cgns").arg(nStep)).m_qPressure;
+            double d = 0.0;
+            for (int j = 0; j < n; ++j)
+                d += qP[FlowVertex(n, 2, j, 0)];
+            return d;
+        };
+        const QStringList qBefore = Curve(pPane);
+        QCOMPARE(qBefore.size(), 2);
+        const double dFirst = qBefore[0].section(':', 1).toDouble();
+        const double dFirstPressure = fPressure(1);
+        QVERIFY(dFirst > 0.0);
+        const auto fExpected = [&](const QVector<int>& qSteps) {
+            QStringList q;
+            for (int nStep : qSteps)
+                q << QString("%1:%2")
+                         .arg(pSimulation->GetPhysicalTime(nStep))
+                         .arg(dFirst * fPressure(nStep) / dFirstPressure, 0, 'g', 5);
+            return q;
+        };
+        QCOMPARE(qBefore, fExpected({1, 2}));
+
+        QVERIFY(WriteCgns(sRun + "/plot/case-t1.cgns", {FlowZone(n, 0.5)}));
+        QVERIFY(WriteFlowRun(sRun, {3}, n));
+        m_pPrompt->m_qMenuChoices << 1;
+        QVERIFY(Refresh(nSimulation));
+        QCoreApplication::processEvents();
+        QCOMPARE(Times(pSimulation), (QVector<double>{1, 2, 3}));
+        QCOMPARE(IntegrationRows(),
+                 QStringList{QString("1 16 %1").arg(PressureOverCut(sRun + "/plot/case-t1.cgns", n, 0), 0, 'g', 6)});
+        QVERIFY(m_pWindow->GetAnalyzeViewers().contains(pPane));
+        QVERIFY(HistoryOfPane(pPane));
+        QCOMPARE(HistoryOfPane(pPane)->GetPoints().size(), 1);
+        QCOMPARE(Curve(pPane), fExpected({1, 2, 3}));
+        QVERIFY(ClosePanes());
+    }
+
+    // A Force / Moment Integration table over all steps ("Current Time
+    // Step" unticked on its property page) takes the step that "Load
+    // additional transient data" brings: a row more, with the force of the
+    // new step's file, and its End Index at the new last step.
+    void tableOverAllStepsFollowsNewSteps()
+    {
+        using namespace UnsResultWorld;
+        CCurrentDirGuard qDirectory;
+        QVERIFY(ClosePanes());
+        const int n = 5;
+        const QString sRun = Path("run");
+        QVERIFY(WriteFlowRun(sRun, {1, 2}, n));
+        CUnsSimulation* pSimulation = Analyze("Tirsa", sRun);
+        QVERIFY2(pSimulation, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        const qint64 nSimulation = pSimulation->GetId();
+        ISelectable* pCut = CutBetweenNodes(nSimulation, Blocks(pSimulation)[0]);
+        QVERIFY(pCut);
+        CAnalyzeItem* pTable = IntegrationTableOf(nSimulation, pCut);
+        QVERIFY(pTable);
+        CAnalyzeItemPropertyDock* pDock = m_pWindow->GetAnalysisWindow()->GetPropertyDock();
+        pDock->SlotAnalyzeItemActivated(pTable->GetId());
+        CCustomDataWidget* pEditor = pDock->FindPropertyEditor(1, "BindToCurrentTime");
+        auto* pBox = pEditor ? pEditor->findChild<QCheckBox*>() : nullptr;
+        QVERIFY(pBox && pBox->isChecked());
+        pBox->click();
+        QCoreApplication::processEvents();
+        const auto fRows = [&](const QVector<int>& qSteps) {
+            QStringList q;
+            for (int nStep : qSteps)
+                q << QString("%1 16 %2")
+                         .arg(nStep)
+                         .arg(PressureOverCut(sRun + QString("/plot/case-t%1.cgns").arg(nStep), n, 0), 0, 'g', 6);
+            return q;
+        };
+        QCOMPARE(IntegrationRows(), fRows({1, 2}));
+
+        QVERIFY(WriteFlowRun(sRun, {3}, n));
+        m_pPrompt->m_qMenuChoices << 0;
+        QVERIFY(Refresh(nSimulation));
+        QCoreApplication::processEvents();
+        QCOMPARE(Times(pSimulation), (QVector<double>{1, 2, 3}));
+        QCOMPARE(IntegrationRows(), fRows({1, 2, 3}));
+        const auto* pFilter = SourceFilterOf<CForceIntegrationDataFilter>(pTable, 0);
+        QVERIFY(pFilter);
+        QCOMPARE(pFilter->GetPropertyInt("TimeIndexMax", -1), qint64(3));
+        QCOMPARE(pFilter->GetProperty("TimeIndexMax").GetPoint("Range", QPoint()), QPoint(1, 3));
     }
 
     // "Load additional transient data" names the step it could not read.
