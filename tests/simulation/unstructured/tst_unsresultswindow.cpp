@@ -627,6 +627,12 @@ private slots:
         for (qint64 nId : CSimulationManager::Instance()->GetSimulationIds())
             CSimulationManager::Instance()->DiscardSimulation(nId);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A test that split the view leaves its views behind: the next one
+        // starts in a window of one view.
+        for (int n = 0; m_pWindow && m_pWindow->GetViewers().size() > 1 && n < 8; ++n)
+            QMetaObject::invokeMethod(m_pWindow.get(), "SlotViewerClose",
+                                      Q_ARG(qint64, m_pWindow->GetViewers().last()->GetViewKey()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_pPrompt.reset();
         m_pDir.reset();
     }
