@@ -151,7 +151,19 @@ bool CUnsSimulation::MatchesIdentity(const QByteArray& qIdentity) const
     // some: two cases with no results folder are not the same case.
     if (sFileName != GetFileName() && sDirectory.isEmpty())
         return false;
-    return DataFilePlace::SameStoredFile(sDirectory, GetString("Directory", QString()), IsReadingOwnFile());
+    return DataFilePlace::SameStoredFile(this, sDirectory, GetString("Directory", QString()),
+                                         DataFilePlace::RecordFolders(this, sFileName, sDirectory));
+}
+
+bool CUnsSimulation::MatchesRecordData(const QByteArray& qIdentity) const
+{
+    qint64 nModuleId = -1;
+    QString sFileName;
+    QString sDirectory;
+    return ReadIdentity(qIdentity, nModuleId, sFileName, sDirectory) && nModuleId == GetModuleId() &&
+           !sDirectory.isEmpty() &&
+           DataFilePlace::SameStoredFile(this, sDirectory, GetString("Directory", QString()),
+                                         DataFilePlace::RecordFolders(this, sFileName, sDirectory));
 }
 
 bool CUnsSimulation::IsSelectHighlightEnabled() const
