@@ -127,15 +127,22 @@ int& UnsavedUnrestoredSimulations()
 }
 
 // Every identity record begins with the module id and the simulation file
-// name (empty for a case never saved).
-QString IdentityFileName(const QByteArray& qIdentity)
+// name (empty for a case never saved); the modules' records then hold the
+// "Directory" (a results folder or data folder).
+QString IdentityFileName(const QByteArray& qIdentity, QString* pDirectory = nullptr)
 {
     QDataStream qStream(qIdentity);
     qStream.setByteOrder(QDataStream::BigEndian);
     qint64 nModule = -1;
     QString sFile;
+    QString sDirectory;
     qStream >> nModule >> sFile;
-    return qStream.status() == QDataStream::Ok ? sFile : QString();
+    if (qStream.status() != QDataStream::Ok)
+        return QString();
+    qStream >> sDirectory;
+    if (pDirectory && qStream.status() == QDataStream::Ok)
+        *pDirectory = sDirectory;
+    return sFile;
 }
 
 // A restart's display state, applied to the simulation restored for it: the
@@ -399,10 +406,24 @@ void CMainWindow::SlotImportSimulationRestart()
         }
         pTarget = pActive;
     } else {
+        // What the record needs and cannot be found is said once, with the
+        // restart and the file it names; a read that fails after has been
+        // named by the module, and the restart is named with it.
+        QString sDirectory;
+        const QString sFile = IdentityFileName(sRestart.m_qIdentity, &sDirectory);
+        if (!pModule->CanRestoreSimulation(sRestart.m_qIdentity)) {
+            const QString sNamed = !sFile.isEmpty()        ? sFile
+                                   : !sDirectory.isEmpty() ? sDirectory
+                                                           : QString("the data it names");
+            UserPrompt()->Warning(sInvalid, QString("Failed to load the data of the selected restart file %1: %2 "
+                                                    "was not found.")
+                                                .arg(sPath, sNamed));
+            return;
+        }
         const qint64 nRestored = pModule->RestoreSimulation(sRestart.m_qIdentity, -1);
         pTarget = CSimulationManager::Instance()->GetSimulation(nRestored);
         if (!pTarget) {
-            UserPrompt()->Warning(sInvalid, "Failed to load the data of the selected restart file");
+            UserPrompt()->Warning(sInvalid, QString("Failed to load the data of the selected restart file %1").arg(sPath));
             return;
         }
     }

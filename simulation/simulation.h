@@ -57,8 +57,9 @@ public:
     virtual QString GetName() const;
     // The simulation as questions name it: its name in single quotes, then
     // in brackets the file it is kept in or, without one, the folder it was
-    // read from. Simulations of one name are told apart by it.
-    QString GetPromptName() const;
+    // read from. Simulations of one name are told apart by it; a type whose
+    // cases may have neither names what else tells them apart.
+    virtual QString GetPromptName() const;
     virtual void SetToolTip(const QString& sToolTip);
     // The name when no tool tip is set.
     virtual QString GetToolTip() const;

@@ -3,9 +3,10 @@
 // the same names in two folders; a restart whose case is gone while another
 // of the same names is open; two cases of each module (PLOT3D, Kovra,
 // Tirsa, Grusk) in one restart, imported with nothing open and with one of
-// them open, each saved afterwards into its own file alone. PLOT3D pixels
-// are judged against densities read from the Q files here. Exits 77
-// without a GL context.
+// them open, each saved afterwards into its own file alone; and the
+// messages of a restart whose folder is gone and the close questions of two
+// Kovra cases, which name their files. PLOT3D pixels are judged against
+// densities read from the Q files here. Exits 77 without a GL context.
 #include "core/item.h"
 #include "docks/listdialog.h"
 #include "mainwindow/itempanel.h"
@@ -342,6 +343,68 @@ private slots:
                 qSums[s] = FileSha256(s);
             }
         }
+    }
+
+    // Messages that name their files: a simulation restart of a Tirsa run
+    // never saved, its run folder moved away, gives one box naming the
+    // restart and the folder; two Kovra cases never saved, of zones from
+    // grid files of one name in two folders, are told apart by their close
+    // questions.
+    void messagesNameTheirFiles()
+    {
+        const QString sRuns = Path("msg-runs");
+        QVERIFY(UnsResultWorld::WriteFlowRun(sRuns + "/run", {1}));
+        {
+            SListAnswers qSkip;
+            m_pPrompt->m_qFolders << sRuns + "/run";
+            QVERIFY(WindowPixels::Command(*m_pWindow, "File > Analyze... > Tirsa"));
+        }
+        QVERIFY2(Active() && Active()->GetFileName().isEmpty(), qPrintable(Messages()));
+        const QString sRestart = Path("run.srst");
+        m_pPrompt->m_qFiles << sRestart;
+        QVERIFY(WindowPixels::Command(*m_pWindow, "File > Export > Restart > Simulation"));
+        QVERIFY2(QFile::exists(sRestart), qPrintable(Messages()));
+        WindowPixels::DiscardSimulations();
+        QVERIFY(QDir().rename(sRuns, Path("msg-runs-away")));
+        m_pPrompt->m_qMessages.clear();
+        m_pPrompt->m_qFiles << sRestart;
+        QVERIFY(WindowPixels::Command(*m_pWindow, "File > Import > Restart > Simulation (Data and Display)"));
+        const QStringList qBoxes = Refusals();
+        QVERIFY2(qBoxes.size() == 1 && qBoxes.first().contains(sRestart) && qBoxes.first().contains(sRuns + "/run"),
+                 qPrintable(Messages()));
+        QVERIFY(Manager()->GetSimulationIds().isEmpty());
+
+        QStringList qGrids;
+        for (const char* sz : {"msg-kovra-one", "msg-kovra-two"}) {
+            const QString sFolder = Path(sz);
+            QVERIFY(QDir().mkpath(sFolder));
+            QVERIFY(QFile::copy(TestEnv::SourcePath("examples/sample.xyz"), sFolder + "/sample.xyz"));
+            QVERIFY(WindowPixels::Command(*m_pWindow, "File > New Simulation... > Kovra"));
+            m_pPrompt->m_qFileLists << QStringList{sFolder + "/sample.xyz"};
+            CListDialog::SetRunHook([](CListDialog& qDialog) {
+                qDialog.SetSelectedRows({0});
+                qDialog.on_m_pOKB_clicked();
+                return int(QDialog::Accepted);
+            });
+            const bool bImported = WindowPixels::Command(*m_pWindow, "File > Import > Plot3D...");
+            CListDialog::SetRunHook({});
+            QVERIFY(bImported && Active() && Active()->GetItems(0).size() == 1);
+            qGrids << sFolder + "/sample.xyz";
+        }
+        auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
+        QVERIFY(pTabs);
+        QStringList qQuestions;
+        for (qint64 nId : Manager()->GetSimulationIds()) {
+            QVERIFY(MakeCurrent(nId));
+            m_pPrompt->m_qMessages.clear();
+            m_pPrompt->m_bAnswerYes = false;
+            emit pTabs->tabCloseRequested(pTabs->currentIndex());
+            QVERIFY(Manager()->GetSimulation(nId));
+            qQuestions << m_pPrompt->m_qMessages.filter("Q:").value(0);
+        }
+        QCOMPARE(qQuestions.size(), 2);
+        for (int n = 0; n < 2; ++n)
+            QVERIFY2(qQuestions.filter(qGrids[n]).size() == 1, qPrintable(qQuestions.join('\n')));
     }
 };
 

@@ -62,6 +62,9 @@ public:
     QByteArray GetIdentity() const override;
     bool MatchesIdentity(const QByteArray& qIdentity) const override;
     bool MatchesRecordData(const QByteArray& qIdentity) const override;
+    // A case never saved and read from no results folder is named by the
+    // grid files of its zones.
+    QString GetPromptName() const override;
     // Whether the view's selection can be edited together: one selectable
     // of an item kind, or several zones, bodies or formations; never a
     // face or a cell or polygon pack.
