@@ -277,7 +277,9 @@ bool CMainWindow::ConfirmViewerClose(qint64 nViewId)
     for (qint64 nSimulationId : qClosing)
         if (!pManager->ConfirmClose(nSimulationId))
             return false;
-    if (!qShown.isEmpty() && !pManager->PromptSaveDisplayFiles(qShown))
+    // Only the simulations that leave with it: one that another view still
+    // shows keeps its display file as it is.
+    if (!qClosing.isEmpty() && !pManager->PromptSaveDisplayFiles(qClosing))
         return false;
     return pManager->SaveDisplayFiles(qClosing) && pManager->SaveBeforeClose(qClosing);
 }
@@ -287,11 +289,17 @@ void CMainWindow::SlotViewerClose(qint64 nKey)
     COglViewer* pViewer = FindViewerByKey(nKey);
     CAnalyzeItemViewer* pPane = pViewer ? nullptr : FindAnalyzeViewerByKey(nKey);
     QWidget* pView = pViewer ? static_cast<QWidget*>(pViewer) : pPane;
-    if (m_bClosing || !pView || (pViewer && m_qViewers.size() <= 1))
+    if (m_bClosing || !pView)
         return;
     QSplitter* pLeafOrRoot = pView == m_pExpandedViewer ? m_pExpansionHolder.data() : FindSplitterOf(m_pSplitter, pView);
-    if (!pLeafOrRoot || pLeafOrRoot == m_pSplitter)
+    // The last 3-D view, and a view alone in the window, stay: the command
+    // says why.
+    if ((pViewer && m_qViewers.size() <= 1) || !pLeafOrRoot || pLeafOrRoot == m_pSplitter) {
+        ShowStatusMessage(pViewer && m_qViewers.size() <= 1
+                              ? tr("The only 3-D view cannot be closed: split it first, or close the simulations' tabs.")
+                              : tr("The only view of the window cannot be closed."));
         return;
+    }
 
     const qint64 nViewId = pViewer ? pViewer->GetViewId() : -1;
     const qint64 nNumber = pViewer ? pViewer->GetViewNumber() : -1;

@@ -867,6 +867,14 @@ void CPlot3DSimulation::LocateMovedDataFiles()
         SetGridFile(sGrid);
         SetString("Directory", DataFilePlace::FollowDirectory(GetString("Directory", QString()), sOldGrid, sGrid),
                   QString());
+        // The name and tool tip a read gave after the data's folder follow
+        // it to its new place; names the user gave stay.
+        const QFileInfo qOld(QFileInfo(sOldGrid).absolutePath());
+        const QFileInfo qNew(QFileInfo(sGrid).absolutePath());
+        if (GetString("ToolTip", QString()) == qOld.absoluteFilePath())
+            SetToolTip(qNew.absoluteFilePath());
+        if (GetName() == qOld.fileName() + "-Plot3D")
+            SetName(qNew.fileName() + "-Plot3D");
     }
     SetQFile(DataFilePlace::LocateFor(this, GetQFile()));
     QStringList qFunctions = GetFunctionFileList();
