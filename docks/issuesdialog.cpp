@@ -265,7 +265,8 @@ bool CIssuesDialog::ResolveIssues(qint64 nSimulationId, bool bOfferDiscardDispla
     const bool bWaiting = QApplication::overrideCursor() != nullptr;
     if (bWaiting)
         QApplication::restoreOverrideCursor();
-    CIssuesDialog qDialog;
+    // Above a box already open (the progress of the work that asks).
+    CIssuesDialog qDialog(QApplication::activeModalWidget());
     qDialog.SetSimulation(nSimulationId);
     if (bOfferDiscardDisplay)
         qDialog.ShowDiscardDisplayButton();

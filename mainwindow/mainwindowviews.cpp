@@ -277,9 +277,7 @@ bool CMainWindow::ConfirmViewerClose(qint64 nViewId)
     for (qint64 nSimulationId : qClosing)
         if (!pManager->ConfirmClose(nSimulationId))
             return false;
-    // Only the simulations that leave with it: one that another view still
-    // shows keeps its display file as it is.
-    if (!qClosing.isEmpty() && !pManager->PromptSaveDisplayFiles(qClosing))
+    if (!qShown.isEmpty() && !pManager->PromptSaveDisplayFiles(qShown))
         return false;
     return pManager->SaveDisplayFiles(qClosing) && pManager->SaveBeforeClose(qClosing);
 }

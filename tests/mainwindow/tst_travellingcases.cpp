@@ -293,8 +293,8 @@ private slots:
 
     // A case moved with its folder, opened in the new place and saved: its
     // tab and tool tip name the new folder. A copy of its view closes with
-    // its close button asking nothing, the case staying in the first view;
-    // the close button of the only view says why the view stays.
+    // its close button, the case staying in the first view; the close
+    // button of the only view says why the view stays.
     void movedCaseNamesItsNewPlace()
     {
         QVERIFY(!ColouredCaseSaved("named").isEmpty());
@@ -316,12 +316,11 @@ private slots:
         m_pWindow->SlotViewerSplit(m_pWindow->GetActiveViewer()->GetViewKey(), Qt::Vertical, ViewSplitCopy, 0);
         QCOMPARE(m_pWindow->GetViewers().size(), 2);
         COglViewer* pCopy = m_pWindow->GetViewers().last();
-        m_pPrompt->m_qMessages.clear();
         auto* pClose = pCopy->findChild<QAbstractButton*>("m_pCloseViewB");
         QVERIFY(pClose);
+        m_pPrompt->m_qChoices = {1};
         pClose->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY2(m_pPrompt->m_qMessages.isEmpty(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
         QCOMPARE(m_pWindow->GetViewers().size(), 1);
         QVERIFY(CSimulationManager::Instance()->IsSimulationInViewer(View(), nCase));
 
