@@ -565,6 +565,11 @@ bool CSimulationManager::ClearProcessOutput(qint64 nSimulationId)
 
 qint64 CSimulationManager::FindSimulationByIdentity(const QByteArray& qIdentity) const
 {
+    // A simulation reading one of its own files (one a module reopens for a
+    // restart's record) takes the records stored there before any binding.
+    for (int i = 0; i < m_qSimulations.size(); ++i)
+        if (m_qSimulations[i]->IsReadingOwnFile() && m_qSimulations[i]->MatchesIdentity(qIdentity))
+            return m_qSimulationIds[i];
     qint64 nBound = -1;
     if (FindRecordBinding(qIdentity, nBound))
         return nBound;
