@@ -719,15 +719,15 @@ void CScatter2DChart::AutoScaleAxes()
     m_bAdjustingAxes = false;
 }
 
-void CScatter2DChart::ApplyAxisLimits()
+void CScatter2DChart::ApplyAxisLimits(bool bLockedToo)
 {
     if (m_bAdjustingAxes)
         return;
     CAnalyzeItem* pItem = Item();
     if (!pItem)
         return;
-    const bool bLockX = pItem->GetPropertyBool("LockX", true);
-    const bool bLockY = pItem->GetPropertyBool("LockY", true);
+    const bool bLockX = !bLockedToo && pItem->GetPropertyBool("LockX", true);
+    const bool bLockY = !bLockedToo && pItem->GetPropertyBool("LockY", true);
     m_bAdjustingAxes = true;
     const auto apply = [this, pItem](QValueAxis* pAxis, const QString& sMin, const QString& sMax, bool bLocked) {
         const auto typed = [pItem](const QString& sName, double dCurrent) {
@@ -794,7 +794,7 @@ void CScatter2DChart::ApplyProperties()
         return;
     SetLabelFormats();
     setTheme(ScatterTheme(pItem->GetPropertyInt("Theme", 0)));
-    ApplyAxisLimits();
+    ApplyAxisLimits(true);
     ApplyAxisFlips();
 }
 

@@ -53,9 +53,12 @@ public:
     // Fits the unlocked axes to the plotted points and writes their ranges
     // into the item's limit rows.
     void AutoScaleAxes() override;
-    // The typed limits of the unlocked axes.
-    void ApplyAxisLimits();
-    // Flips, label formats, theme and typed limits from the item's rows.
+    // The typed limits of the unlocked axes; with bLockedToo, of the locked
+    // ones as well (the range a locked axis was kept at, when the chart is
+    // built again for a reloaded item).
+    void ApplyAxisLimits(bool bLockedToo = false);
+    // Flips, label formats, theme and the limit rows of every axis, locked
+    // or not: a locked axis comes back at the range it was locked at.
     void ApplyProperties();
     // The flips of the item's rows laid on the axes as they stand now (their
     // ranges and ticks set): an axis reversed before it had them shows a

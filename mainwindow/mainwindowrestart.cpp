@@ -24,6 +24,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSplitter>
 #include <QtEndian>
 
@@ -126,15 +127,22 @@ int& UnsavedUnrestoredSimulations()
 }
 
 // Every identity record begins with the module id and the simulation file
-// name (empty for a case never saved).
-QString IdentityFileName(const QByteArray& qIdentity)
+// name (empty for a case never saved); the modules' records then hold the
+// "Directory" (a results folder or data folder).
+QString IdentityFileName(const QByteArray& qIdentity, QString* pDirectory = nullptr)
 {
     QDataStream qStream(qIdentity);
     qStream.setByteOrder(QDataStream::BigEndian);
     qint64 nModule = -1;
     QString sFile;
+    QString sDirectory;
     qStream >> nModule >> sFile;
-    return qStream.status() == QDataStream::Ok ? sFile : QString();
+    if (qStream.status() != QDataStream::Ok)
+        return QString();
+    qStream >> sDirectory;
+    if (pDirectory && qStream.status() == QDataStream::Ok)
+        *pDirectory = sDirectory;
+    return sFile;
 }
 
 // A restart's display state, applied to the simulation restored for it: the
@@ -294,20 +302,26 @@ void CMainWindow::RestoreViewSimulations(double dVersion, qint64 nViewId,
 {
     CSimulationManager* pManager = CSimulationManager::Instance();
     QVector<IModuleInterface*>& qModules = CModuleInterface::GetModuleList();
+    // Records of equal bytes in one view are as many cases.
+    QHash<QByteArray, int> qSeen;
     for (const SRestartSimulation& sSimulation : qSimulations) {
         IModuleInterface* pModule = CModuleInterface::FindModuleById(qModules, sSimulation.m_nModuleId);
         if (!pModule) {
             ++UnknownModuleSimulations();
             continue;
         }
-        // An open simulation that shows what the record names is shown
-        // again (the case the user opened, under whatever file name); only
-        // then does the module reopen it.
-        qint64 nSimulationId = pManager->FindSimulationForRecord(sSimulation.m_qIdentity);
-        if (nSimulationId == -1)
+        // The open simulation the import bound the record to is shown again
+        // (the case the user opened, under whatever file name); a record
+        // bound to none its module reopens, once for all views.
+        const int nOccurrence = qSeen[sSimulation.m_qIdentity]++;
+        qint64 nSimulationId = pManager->BoundSimulation(sSimulation.m_qIdentity, nOccurrence);
+        if (nSimulationId == -1) {
             nSimulationId = pModule->RestoreSimulation(sSimulation.m_qIdentity, nViewId);
-        else if (!pManager->IsSimulationInViewer(nViewId, nSimulationId))
+            if (pManager->GetSimulation(nSimulationId))
+                pManager->BindRecord(sSimulation.m_qIdentity, nOccurrence, nSimulationId);
+        } else if (!pManager->IsSimulationInViewer(nViewId, nSimulationId)) {
             pManager->AddSimulationToViewer(nSimulationId, nViewId, -1);
+        }
         ISimulation* pSimulation = pManager->GetSimulation(nSimulationId);
         if (!pSimulation) {
             const QString sFile = IdentityFileName(sSimulation.m_qIdentity);
@@ -392,10 +406,24 @@ void CMainWindow::SlotImportSimulationRestart()
         }
         pTarget = pActive;
     } else {
+        // What the record needs and cannot be found is said once, with the
+        // restart and the file it names; a read that fails after has been
+        // named by the module, and the restart is named with it.
+        QString sDirectory;
+        const QString sFile = IdentityFileName(sRestart.m_qIdentity, &sDirectory);
+        if (!pModule->CanRestoreSimulation(sRestart.m_qIdentity)) {
+            const QString sNamed = !sFile.isEmpty()        ? sFile
+                                   : !sDirectory.isEmpty() ? sDirectory
+                                                           : QString("the data it names");
+            UserPrompt()->Warning(sInvalid, QString("Failed to load the data of the selected restart file %1: %2 "
+                                                    "was not found.")
+                                                .arg(sPath, sNamed));
+            return;
+        }
         const qint64 nRestored = pModule->RestoreSimulation(sRestart.m_qIdentity, -1);
         pTarget = CSimulationManager::Instance()->GetSimulation(nRestored);
         if (!pTarget) {
-            UserPrompt()->Warning(sInvalid, "Failed to load the data of the selected restart file");
+            UserPrompt()->Warning(sInvalid, QString("Failed to load the data of the selected restart file %1").arg(sPath));
             return;
         }
     }
@@ -463,19 +491,59 @@ bool CMainWindow::ImportCompleteRestart(const QString& sPath)
     if (!ReadRestartRecord(sTitle, sPath, sRestart, &RestartFile::ReadCompleteRestart))
         return false;
 
+    // Data files that moved with the restart file are found beside it.
+    DataFilePlace::CRestartFolder qBeside(QFileInfo(sPath).absolutePath());
+    // One record per case the restart shows: a case shown in several views
+    // is one record, records of equal bytes in one view are as many.
+    QVector<QByteArray> qRecords;
+    QVector<IModuleInterface*> qRecordModules;
+    for (const QVector<SRestartSimulation>& qView : sRestart.m_qViewSimulations) {
+        QHash<QByteArray, int> qSeen;
+        for (const SRestartSimulation& sSimulation : qView) {
+            IModuleInterface* pModule =
+                CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), sSimulation.m_nModuleId);
+            if (!pModule)
+                continue;
+            if (qSeen[sSimulation.m_qIdentity]++ >= qRecords.count(sSimulation.m_qIdentity)) {
+                qRecords << sSimulation.m_qIdentity;
+                qRecordModules << pModule;
+            }
+        }
+    }
     // The open simulations that the restart shows leave the old views but
     // stay open, to be shown in the new ones; the others are closed, after
     // the questions that closing their tabs would ask.
     CSimulationManager* pManager = CSimulationManager::Instance();
+    const QVector<qint64> qBound = pManager->MatchRecords(qRecords);
     QVector<qint64> qKept;
-    for (const QVector<SRestartSimulation>& qView : sRestart.m_qViewSimulations)
-        for (const SRestartSimulation& sSimulation : qView) {
-            if (!CModuleInterface::FindModuleById(CModuleInterface::GetModuleList(), sSimulation.m_nModuleId))
-                continue;
-            const qint64 nOpen = pManager->FindSimulationForRecord(sSimulation.m_qIdentity);
-            if (nOpen != -1 && !qKept.contains(nOpen))
-                qKept << nOpen;
+    for (qint64 nOpen : qBound)
+        if (nOpen != -1)
+            qKept << nOpen;
+    // A restart none of whose cases is open or can be brought back changes
+    // nothing: the message names what it looked for.
+    if (qKept.isEmpty() && !qRecords.isEmpty()) {
+        bool bAny = false;
+        QStringList qFiles;
+        int nUnsaved = 0;
+        for (int r = 0; r < qRecords.size() && !bAny; ++r) {
+            bAny = qRecordModules[r]->CanRestoreSimulation(qRecords[r]);
+            const QString sFile = IdentityFileName(qRecords[r]);
+            if (sFile.isEmpty())
+                ++nUnsaved;
+            else if (!qFiles.contains(sFile))
+                qFiles << sFile;
         }
+        if (!bAny) {
+            QStringList qParts;
+            if (!qFiles.isEmpty())
+                qParts << QString("simulation(s) whose files were not found: %1").arg(qFiles.join(", "));
+            if (nUnsaved > 0)
+                qParts << QString("%1 simulation(s) never saved to a file whose data could not be found").arg(nUnsaved);
+            UserPrompt()->Warning(sTitle, QString("The restart file %1 shows %2. Nothing was changed.")
+                                              .arg(sPath, qParts.join("; and ")));
+            return false;
+        }
+    }
     QVector<qint64> qClosed;
     for (qint64 nSimulationId : pManager->GetSimulationIds())
         if (!qKept.contains(nSimulationId))
@@ -492,8 +560,6 @@ bool CMainWindow::ImportCompleteRestart(const QString& sPath)
     // The restart's display states are applied once each simulation is
     // read: no display file is offered on the way.
     CDisplayFileOfferPause qNoOffer;
-    // Data files that moved with the restart file are found beside it.
-    DataFilePlace::CRestartFolder qBeside(QFileInfo(sPath).absolutePath());
     pManager->HoldSimulations(qKept);
 
     // Tear down: the first view is kept for reuse, the others go.
@@ -527,24 +593,32 @@ bool CMainWindow::ImportCompleteRestart(const QString& sPath)
     bool bFirstViewUsed = false;
     RestoreViewLayout(sRestart.m_sLayout, m_pSplitter, bFirstViewUsed);
     SettleViewLayout();
-    for (int i = 0; i < sRestart.m_qViewIds.size(); ++i)
-        RestoreViewSimulations(sRestart.m_dVersion, sRestart.m_qViewIds[i], sRestart.m_qViewSimulations.value(i));
-    pManager->ReleaseHeldSimulations();
-    for (int i = 0; i < sRestart.m_qCameras.size() && i < m_qViewers.size(); ++i)
-        m_qViewers[i]->RestoreViewState(sRestart.m_qCameras[i]);
-    const bool bFilters = CDataFilterManager::Instance()->LoadFilters(sRestart.m_qFilters, sRestart.m_qViewIds,
-                                                                      sRestart.m_qViewIds, sRestart.m_dVersion);
-    const bool bItems = CAnalyzeItemManager::Instance()->LoadItems(sRestart.m_qItems, sRestart.m_dVersion);
-    // Each analysis view in layout order finds its item by key; a key that
-    // finds none, and a key beyond the views, is skipped.
+    // The simulations, their display states, the data filters and the
+    // analysis items all find a record's case by the one binding.
+    bool bFilters = true;
+    bool bItems = true;
     int nSkipped = 0;
-    for (int i = 0; i < sRestart.m_qAnalysisKeys.size(); ++i) {
-        const QByteArray& qKey = sRestart.m_qAnalysisKeys[i];
-        const CAnalyzeItem* pItem = qKey.isNull() ? nullptr : CAnalyzeItemManager::Instance()->FindItemByKey(qKey);
-        if (!qKey.isNull() && (!pItem || i >= m_qAnalyzeViewers.size()))
-            ++nSkipped;
-        if (i < m_qAnalyzeViewers.size())
-            m_qAnalyzeViewers[i]->SetItem(pItem ? pItem->GetId() : -1, true, true);
+    {
+        CSimulationManager::CRecordBinding qBinding(qRecords, qBound);
+        for (int i = 0; i < sRestart.m_qViewIds.size(); ++i)
+            RestoreViewSimulations(sRestart.m_dVersion, sRestart.m_qViewIds[i], sRestart.m_qViewSimulations.value(i));
+        pManager->ReleaseHeldSimulations();
+        for (int i = 0; i < sRestart.m_qCameras.size() && i < m_qViewers.size(); ++i)
+            m_qViewers[i]->RestoreViewState(sRestart.m_qCameras[i]);
+        bFilters = CDataFilterManager::Instance()->LoadFilters(sRestart.m_qFilters, sRestart.m_qViewIds,
+                                                               sRestart.m_qViewIds, sRestart.m_dVersion);
+        bItems = CAnalyzeItemManager::Instance()->LoadItems(sRestart.m_qItems, sRestart.m_dVersion);
+        // Each analysis view in layout order finds its item by key; a key
+        // that finds none, and a key beyond the views, is skipped.
+        for (int i = 0; i < sRestart.m_qAnalysisKeys.size(); ++i) {
+            const QByteArray& qKey = sRestart.m_qAnalysisKeys[i];
+            const CAnalyzeItem* pItem =
+                qKey.isNull() ? nullptr : CAnalyzeItemManager::Instance()->FindItemByKey(qKey);
+            if (!qKey.isNull() && (!pItem || i >= m_qAnalyzeViewers.size()))
+                ++nSkipped;
+            if (i < m_qAnalyzeViewers.size())
+                m_qAnalyzeViewers[i]->SetItem(pItem ? pItem->GetId() : -1, true, true);
+        }
     }
     SlotViewerActivated(m_qViewers.first()->GetViewKey(), true);
     RedrawViewers(-1, false, false);

@@ -287,11 +287,17 @@ void CMainWindow::SlotViewerClose(qint64 nKey)
     COglViewer* pViewer = FindViewerByKey(nKey);
     CAnalyzeItemViewer* pPane = pViewer ? nullptr : FindAnalyzeViewerByKey(nKey);
     QWidget* pView = pViewer ? static_cast<QWidget*>(pViewer) : pPane;
-    if (m_bClosing || !pView || (pViewer && m_qViewers.size() <= 1))
+    if (m_bClosing || !pView)
         return;
     QSplitter* pLeafOrRoot = pView == m_pExpandedViewer ? m_pExpansionHolder.data() : FindSplitterOf(m_pSplitter, pView);
-    if (!pLeafOrRoot || pLeafOrRoot == m_pSplitter)
+    // The last 3-D view, and a view alone in the window, stay: the command
+    // says why.
+    if ((pViewer && m_qViewers.size() <= 1) || !pLeafOrRoot || pLeafOrRoot == m_pSplitter) {
+        ShowStatusMessage(pViewer && m_qViewers.size() <= 1
+                              ? tr("The only 3-D view cannot be closed: split it first, or close the simulations' tabs.")
+                              : tr("The only view of the window cannot be closed."));
         return;
+    }
 
     const qint64 nViewId = pViewer ? pViewer->GetViewId() : -1;
     const qint64 nNumber = pViewer ? pViewer->GetViewNumber() : -1;

@@ -75,15 +75,19 @@ QStringList SearchFolders(const ISimulation* pSimulation)
 QString LocateFor(const ISimulation* pSimulation, const QString& sPath)
 {
     const QString sFound = Locate(sPath, SearchFolders(pSimulation));
-    NoteMove(sPath, sFound);
+    NoteMove(sPath, sFound, pSimulation);
     return sFound;
 }
 
-void NoteMove(const QString& sOldPath, const QString& sNewPath)
+void NoteMove(const QString& sOldPath, const QString& sNewPath, const ISimulation* pSimulation)
 {
+    if (sOldPath == sNewPath)
+        return;
     const QString sMove = QString("%1 -> %2").arg(sOldPath, sNewPath);
-    if (sOldPath != sNewPath && !NotedMoves().contains(sMove))
+    if (!NotedMoves().contains(sMove))
         NotedMoves() << sMove;
+    if (pSimulation)
+        pSimulation->NoteFoundDataFile(sOldPath, sNewPath);
 }
 
 QString FollowDirectory(const QString& sDirectory, const QString& sOldFile, const QString& sNewFile)
@@ -98,22 +102,46 @@ QString FollowDirectory(const QString& sDirectory, const QString& sOldFile, cons
     return sDirectory;
 }
 
-bool SameStoredFile(const QString& sStored, const QString& sCurrent, bool bReadingOwnFile)
+QStringList RecordFolders(const ISimulation* pCase, const QString& sRecordFile, const QString& sRecordDirectory)
+{
+    QStringList qFolders;
+    if (!sRecordFile.isEmpty())
+        qFolders << QFileInfo(sRecordFile).absolutePath();
+    if (!sRecordDirectory.isEmpty())
+        qFolders << (QFileInfo(sRecordDirectory).isFile() ? QFileInfo(sRecordDirectory).absolutePath()
+                                                           : sRecordDirectory);
+    qFolders << RestartFolders();
+    if (pCase && pCase->IsReadingOwnFile())
+        qFolders << SearchFolders(pCase);
+    qFolders.removeDuplicates();
+    return qFolders;
+}
+
+bool SameStoredFile(const ISimulation* pCase, const QString& sStored, const QString& sCurrent,
+                    const QStringList& qRecordFolders)
 {
     if (sStored == sCurrent)
         return true;
-    return bReadingOwnFile && !sStored.isEmpty() && !sCurrent.isEmpty() && !QFileInfo::exists(sStored) &&
-           QFileInfo(sStored).fileName() == QFileInfo(sCurrent).fileName();
+    if (sStored.isEmpty() || sCurrent.isEmpty() || QFileInfo::exists(sStored))
+        return false;
+    const QString sCleanCurrent = QDir::cleanPath(QFileInfo(sCurrent).absoluteFilePath());
+    if (pCase) {
+        const QString sFound = pCase->FoundDataFile(sStored);
+        if (!sFound.isEmpty() && QDir::cleanPath(QFileInfo(sFound).absoluteFilePath()) == sCleanCurrent)
+            return true;
+    }
+    const QString sLocated = Locate(sStored, qRecordFolders);
+    return sLocated != sStored && QDir::cleanPath(QFileInfo(sLocated).absoluteFilePath()) == sCleanCurrent;
 }
 
-bool SameStoredFolder(const QString& sStored, const QString& sCurrent, const QString& sStoredFile,
-                      const QString& sCurrentFile, bool bReadingOwnFile)
+bool SameStoredFolder(const ISimulation* pCase, const QString& sStored, const QString& sCurrent,
+                      const QString& sStoredFile, const QString& sCurrentFile, const QStringList& qRecordFolders)
 {
-    if (SameStoredFile(sStored, sCurrent, bReadingOwnFile))
+    if (SameStoredFile(pCase, sStored, sCurrent, qRecordFolders))
         return true;
     // A folder that followed the data file it held (FollowDirectory).
-    return bReadingOwnFile && !sStored.isEmpty() && sStoredFile != sCurrentFile &&
-           SameStoredFile(sStoredFile, sCurrentFile, true) && !QFileInfo::exists(sStored) &&
+    return !sStored.isEmpty() && sStoredFile != sCurrentFile &&
+           SameStoredFile(pCase, sStoredFile, sCurrentFile, qRecordFolders) && !QFileInfo::exists(sStored) &&
            QDir::cleanPath(sStored) == QDir::cleanPath(QFileInfo(sStoredFile).absolutePath()) &&
            QDir::cleanPath(sCurrent) == QDir::cleanPath(QFileInfo(sCurrentFile).absolutePath());
 }

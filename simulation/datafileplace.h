@@ -37,28 +37,39 @@ QString LocateBesideOwnFile(const QString& sPath, const QString& sSavedFolder, c
 QStringList SearchFolders(const ISimulation* pSimulation);
 
 // Locate with the simulation's search folders; a file found elsewhere is
-// noted for the report of the open (Moves).
+// noted for the report of the open (Moves) and on the simulation
+// (ISimulation::NoteFoundDataFile).
 QString LocateFor(const ISimulation* pSimulation, const QString& sPath);
 
 // Notes a data file found in another place by a rule of the simulation's
-// own (a name relative to its simulation file), for the report of the open.
-void NoteMove(const QString& sOldPath, const QString& sNewPath);
+// own (a name relative to its simulation file), for the report of the open
+// and, given the simulation, on it.
+void NoteMove(const QString& sOldPath, const QString& sNewPath, const ISimulation* pSimulation = nullptr);
 
 // A "Directory" that is gone follows the data it held: when it named a data
 // file that was found elsewhere, or that file's folder, it becomes the new
 // path or folder. Any other "Directory" stays.
 QString FollowDirectory(const QString& sDirectory, const QString& sOldFile, const QString& sNewFile);
 
-// Whether a data path stored in one of the simulation's own files (an
-// identity read while the simulation reads that file) names the one it
-// uses now: the same path, or a path that is gone and has the name of the
-// one used now (Locate found it there).
-bool SameStoredFile(const QString& sStored, const QString& sCurrent, bool bReadingOwnFile);
+// The folders where the relocation rule finds the gone data files of a
+// stored record (an identity) of pCase's module: beside the simulation
+// file the record names, in the folder its "Directory" names, beside the
+// restart being read; and, while pCase reads one of its own files, where
+// pCase looks for its own data (SearchFolders).
+QStringList RecordFolders(const ISimulation* pCase, const QString& sRecordFile, const QString& sRecordDirectory);
+
+// Whether a data path stored in a record names the one pCase uses now: the
+// same path; or a path that is gone and that pCase found at sCurrent when
+// it read one of its own files, or that the relocation rule finds at
+// sCurrent in the record's folders (RecordFolders). Never a file of the
+// same name that lies elsewhere.
+bool SameStoredFile(const ISimulation* pCase, const QString& sStored, const QString& sCurrent,
+                    const QStringList& qRecordFolders);
 // The same for a folder, which also names the one used now when it was the
 // folder of a data file that moved and the one used now is that file's new
 // folder (FollowDirectory).
-bool SameStoredFolder(const QString& sStored, const QString& sCurrent, const QString& sStoredFile,
-                      const QString& sCurrentFile, bool bReadingOwnFile);
+bool SameStoredFolder(const ISimulation* pCase, const QString& sStored, const QString& sCurrent,
+                      const QString& sStoredFile, const QString& sCurrentFile, const QStringList& qRecordFolders);
 
 // The files found in another place since the last TakeMoves, "old -> new".
 QStringList TakeMoves();

@@ -44,6 +44,10 @@ public:
     virtual bool CanCreateAnalysisSimulation() const = 0;
     virtual qint64 CreateAnalysisSimulation(const QString& sResultDirectory, qint64 nViewId) = 0;
     virtual qint64 RestoreSimulation(const QByteArray& qIdentity, qint64 nViewId) = 0;
+    // Whether RestoreSimulation finds what the record needs (its simulation
+    // file, or the data it names), looking only: a complete restart none of
+    // whose records can come back changes nothing.
+    virtual bool CanRestoreSimulation(const QByteArray&) const { return true; }
     virtual bool IsAnalysisSimulation(qint64 nSimulationId) const = 0;
     virtual bool ReloadSimulationData(qint64 nSimulationId) = 0;
     virtual QVector<QMenu*> GetMenus() const = 0;

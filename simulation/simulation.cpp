@@ -157,9 +157,27 @@ bool ISimulation::IsReadingOwnFile() const
 bool ISimulation::AcceptsStoredIdentity(const QByteArray& qIdentity) const
 {
     const ISimulation* pReading = SimulationReadingOwnFile();
-    if (pReading && pReading != this && pReading->MatchesIdentity(qIdentity))
+    if (pReading == this)
+        return MatchesIdentity(qIdentity);
+    if (pReading && pReading->MatchesIdentity(qIdentity))
         return false;
+    // While a restart is imported its records name the simulations they
+    // were bound to, and no other.
+    qint64 nBound = -1;
+    if (CSimulationManager::Instance()->FindRecordBinding(qIdentity, nBound))
+        return nBound != -1 && nBound == m_nId;
     return MatchesIdentity(qIdentity);
+}
+
+void ISimulation::NoteFoundDataFile(const QString& sStored, const QString& sFound) const
+{
+    if (!sStored.isEmpty() && !sFound.isEmpty() && sStored != sFound)
+        m_qFoundDataFiles.insert(sStored, sFound);
+}
+
+QString ISimulation::FoundDataFile(const QString& sStored) const
+{
+    return m_qFoundDataFiles.value(sStored);
 }
 
 void ISimulation::SetId(qint64 nId)

@@ -57,8 +57,9 @@ public:
     virtual QString GetName() const;
     // The simulation as questions name it: its name in single quotes, then
     // in brackets the file it is kept in or, without one, the folder it was
-    // read from. Simulations of one name are told apart by it.
-    QString GetPromptName() const;
+    // read from. Simulations of one name are told apart by it; a type whose
+    // cases may have neither names what else tells them apart.
+    virtual QString GetPromptName() const;
     virtual void SetToolTip(const QString& sToolTip);
     // The name when no tool tip is set.
     virtual QString GetToolTip() const;
@@ -103,6 +104,21 @@ public:
     // not override these is never found by identity.
     virtual QByteArray GetIdentity() const { return QByteArray(); }
     virtual bool MatchesIdentity(const QByteArray&) const { return false; }
+    // Whether a record of another simulation file, or of none (a copy, a
+    // moved case, a case never saved), names the data this simulation uses
+    // now: every data file it names is the one used now, or is gone and was
+    // found where the relocation rule finds it (beside the record's
+    // simulation file, in the folder its "Directory" names, beside the
+    // restart being read, or where this simulation itself found it when it
+    // read one of its own files: NoteFoundDataFile). A record that names no
+    // data never does, nor one of another module.
+    virtual bool MatchesRecordData(const QByteArray&) const { return false; }
+    // A data file that one of the simulation's own files named at sStored
+    // and that it found at sFound instead (the case moved with its folder).
+    void NoteFoundDataFile(const QString& sStored, const QString& sFound) const;
+    // Where the simulation found the data file stored at sStored; empty
+    // when it found none of that path elsewhere.
+    QString FoundDataFile(const QString& sStored) const;
     // Whether an identity that was stored (in a simulation file, a display
     // file, a restart) names this simulation. While a simulation reads one
     // of its own files (SReadingOwnFile), identities stored there belong to
@@ -412,6 +428,8 @@ protected:
     QString m_sFailedDisplayFileName;
     QString m_sDisplayFileFailure;
     QByteArray m_baViewerState;
+    // NoteFoundDataFile: stored path -> the path it was found at.
+    mutable QMap<QString, QString> m_qFoundDataFiles;
     QVector<double> m_vPhysicalTimes;
     QVector<qint64> m_vTimeSteps;
     qint64 m_nStartActionCount = 0;

@@ -14,6 +14,7 @@
 #include "solution/variablemanager.h"
 
 #include <QApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -564,23 +565,105 @@ bool CSimulationManager::ClearProcessOutput(qint64 nSimulationId)
 
 qint64 CSimulationManager::FindSimulationByIdentity(const QByteArray& qIdentity) const
 {
+    // A simulation reading one of its own files (one a module reopens for a
+    // restart's record) takes the records stored there before any binding.
+    for (int i = 0; i < m_qSimulations.size(); ++i)
+        if (m_qSimulations[i]->IsReadingOwnFile() && m_qSimulations[i]->MatchesIdentity(qIdentity))
+            return m_qSimulationIds[i];
+    qint64 nBound = -1;
+    if (FindRecordBinding(qIdentity, nBound))
+        return nBound;
     for (int i = 0; i < m_qSimulations.size(); ++i)
         if (m_qSimulations[i]->AcceptsStoredIdentity(qIdentity))
             return m_qSimulationIds[i];
     return -1;
 }
 
-qint64 CSimulationManager::FindSimulationForRecord(const QByteArray& qIdentity) const
+QVector<qint64> CSimulationManager::MatchRecords(const QVector<QByteArray>& qRecords) const
 {
-    const qint64 nAccepting = FindSimulationByIdentity(qIdentity);
-    if (nAccepting != -1 || qIdentity.isEmpty())
-        return nAccepting;
-    for (int i = 0; i < m_qSimulations.size(); ++i) {
-        ISimulation::SReadingOwnFile qOwn(m_qSimulations[i]);
-        if (m_qSimulations[i]->MatchesIdentity(qIdentity))
-            return m_qSimulationIds[i];
+    QVector<qint64> qBound(qRecords.size(), -1);
+    QVector<bool> qTaken(m_qSimulations.size(), false);
+    // By the simulation file first: a copy open beside its original leaves
+    // the original's records to the original.
+    for (int r = 0; r < qRecords.size(); ++r) {
+        QDataStream qStream(qRecords[r]);
+        qStream.setByteOrder(QDataStream::BigEndian);
+        qint64 nModule = -1;
+        QString sFile;
+        qStream >> nModule >> sFile;
+        // A record of no module's form names what accepts it.
+        const bool bForm = qStream.status() == QDataStream::Ok;
+        if (bForm && sFile.isEmpty())
+            continue;
+        for (int i = 0; i < m_qSimulations.size(); ++i)
+            if (!qTaken[i] && (bForm ? m_qSimulations[i]->GetModuleId() == nModule &&
+                                           m_qSimulations[i]->GetFileName() == sFile
+                                     : m_qSimulations[i]->MatchesIdentity(qRecords[r]))) {
+                qBound[r] = m_qSimulationIds[i];
+                qTaken[i] = true;
+                break;
+            }
     }
+    for (int r = 0; r < qRecords.size(); ++r) {
+        if (qBound[r] != -1 || qRecords[r].isEmpty())
+            continue;
+        for (int i = 0; i < m_qSimulations.size(); ++i)
+            if (!qTaken[i] && m_qSimulations[i]->MatchesRecordData(qRecords[r])) {
+                qBound[r] = m_qSimulationIds[i];
+                qTaken[i] = true;
+                break;
+            }
+    }
+    return qBound;
+}
+
+CSimulationManager::CRecordBinding::CRecordBinding(const QVector<QByteArray>& qRecords,
+                                                   const QVector<qint64>& qSimulationIds)
+{
+    CSimulationManager* p = Instance();
+    p->m_bBindingRecords = true;
+    p->m_qBoundRecords = qRecords;
+    p->m_qBoundSimulationIds = qSimulationIds;
+    p->m_qBoundSimulationIds.resize(qRecords.size());
+}
+
+CSimulationManager::CRecordBinding::~CRecordBinding()
+{
+    CSimulationManager* p = Instance();
+    p->m_bBindingRecords = false;
+    p->m_qBoundRecords.clear();
+    p->m_qBoundSimulationIds.clear();
+}
+
+qint64 CSimulationManager::BoundSimulation(const QByteArray& qIdentity, int n) const
+{
+    for (int r = 0; r < m_qBoundRecords.size(); ++r)
+        if (m_qBoundRecords[r] == qIdentity && n-- == 0)
+            return m_qSimulationIds.contains(m_qBoundSimulationIds[r]) ? m_qBoundSimulationIds[r] : -1;
     return -1;
+}
+
+void CSimulationManager::BindRecord(const QByteArray& qIdentity, int n, qint64 nSimulationId)
+{
+    for (int r = 0; r < m_qBoundRecords.size(); ++r)
+        if (m_qBoundRecords[r] == qIdentity && n-- == 0) {
+            m_qBoundSimulationIds[r] = nSimulationId;
+            return;
+        }
+}
+
+bool CSimulationManager::FindRecordBinding(const QByteArray& qIdentity, qint64& nSimulationId) const
+{
+    if (!m_bBindingRecords || qIdentity.isEmpty() || !m_qBoundRecords.contains(qIdentity))
+        return false;
+    // The first record of these bytes bound to a simulation still open.
+    nSimulationId = -1;
+    for (int r = 0; r < m_qBoundRecords.size(); ++r)
+        if (m_qBoundRecords[r] == qIdentity && m_qSimulationIds.contains(m_qBoundSimulationIds[r])) {
+            nSimulationId = m_qBoundSimulationIds[r];
+            break;
+        }
+    return true;
 }
 
 void CSimulationManager::HoldSimulations(const QVector<qint64>& qSimulationIds)

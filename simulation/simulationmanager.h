@@ -130,11 +130,35 @@ public:
     bool ClearProcessOutput(qint64 nSimulationId);
     // The first simulation, in registration order, that accepts the record.
     qint64 FindSimulationByIdentity(const QByteArray& qIdentity) const;
-    // The open simulation a restart record stands for: the one that accepts
-    // it, else the first whose data the record names as one of its own
-    // stored records would (another file name, data that moved with the
-    // case: a copy or a moved case the user opened). -1 for none.
-    qint64 FindSimulationForRecord(const QByteArray& qIdentity) const;
+    // The open simulations a restart's records stand for, one id (or -1) per
+    // record: a record names an open simulation of its module that has the
+    // simulation file it names; a record left then names one whose data it
+    // names (ISimulation::MatchesRecordData: a copy, a moved case, a case
+    // never saved). Each record binds to at most one simulation and each
+    // simulation to at most one record, in record order.
+    QVector<qint64> MatchRecords(const QVector<QByteArray>& qRecords) const;
+    // For its lifetime, the records of a restart being imported name the
+    // simulations they are bound to and no other: FindSimulationByIdentity
+    // and ISimulation::AcceptsStoredIdentity follow the binding, for the
+    // simulations, display states, data filters and analysis items alike.
+    // Records of equal bytes are told apart by their order.
+    class CRecordBinding
+    {
+    public:
+        CRecordBinding(const QVector<QByteArray>& qRecords, const QVector<qint64>& qSimulationIds);
+        ~CRecordBinding();
+        CRecordBinding(const CRecordBinding&) = delete;
+        CRecordBinding& operator=(const CRecordBinding&) = delete;
+    };
+    // The simulation bound to the n-th record of these bytes; -1 when it is
+    // bound to none or there is no such record.
+    qint64 BoundSimulation(const QByteArray& qIdentity, int n = 0) const;
+    // Binds the n-th record of these bytes (a simulation its module reopened
+    // for it); nothing without such a record.
+    void BindRecord(const QByteArray& qIdentity, int n, qint64 nSimulationId);
+    // True, with the simulation bound (-1 for none), when the bytes are a
+    // record of the restart being imported.
+    bool FindRecordBinding(const QByteArray& qIdentity, qint64& nSimulationId) const;
     // While held, a simulation that leaves its last view stays open, shown
     // nowhere, with nothing saved or written, until a view shows it again.
     // ReleaseHeldSimulations ends the hold and discards those no view shows.
@@ -252,5 +276,9 @@ private:
     bool m_bDiscarding = false;
     bool m_bShuttingDown = false;
     QVector<qint64> m_qHeldSimulationIds;
+    // CRecordBinding: the records and the simulations bound to them.
+    bool m_bBindingRecords = false;
+    QVector<QByteArray> m_qBoundRecords;
+    QVector<qint64> m_qBoundSimulationIds;
     const QVector<qint64> m_qEmpty;
 };

@@ -524,12 +524,13 @@ void CPlot3DDialog::ChooseDisplayFile()
     }
     const QByteArray qContent = qFile.readAll().trimmed();
     if (!qContent.startsWith('{')) {
-        UserPrompt()->Warning(sTitle, tr("Only JSON .disp files are supported here."));
+        UserPrompt()->Warning(sTitle, tr("%1 is no JSON display file: only JSON .disp files are supported here.")
+                                          .arg(QDir::toNativeSeparators(sFile)));
         return;
     }
     const QJsonDocument qDocument = ParseJsonOfUniqueKeys(qContent);
     if (!qDocument.isObject()) {
-        UserPrompt()->Warning(sTitle, tr("Invalid display file format."));
+        UserPrompt()->Warning(sTitle, tr("Invalid display file format:\n%1").arg(QDir::toNativeSeparators(sFile)));
         return;
     }
     const QJsonObject qSettings = qDocument.object().value("userCustomSettings").toObject();
@@ -552,7 +553,9 @@ void CPlot3DDialog::ChooseDisplayFile()
         for (QString& sPath : *pList)
             sPath = DataFilePlace::Locate(sPath, qBeside);
     if (qGrids.isEmpty() || !QFileInfo::exists(qGrids.first())) {
-        UserPrompt()->Warning(sTitle, tr("Display file does not reference an accessible grid file."));
+        const QString sGrid = qGrids.isEmpty() ? tr("it names none") : tr("%1 was not found").arg(qGrids.first());
+        UserPrompt()->Warning(sTitle, tr("Display file %1 does not reference an accessible grid file: %2.")
+                                          .arg(QDir::toNativeSeparators(sFile), sGrid));
         return;
     }
     QVector<qint64> qBlocks;

@@ -170,8 +170,11 @@ void CPlot3DSimulation::ReadDataFromDisplayFile(const QJsonObject& qOverrides, c
         // Beside the display file first: the case may have moved with it.
         const QStringList qFolders = QStringList{QFileInfo(sDisplayPath).absolutePath()} +
                                      DataFilePlace::SearchFolders(this);
-        for (QString& s : q)
+        for (QString& s : q) {
+            const QString sStored = s;
             s = DataFilePlace::Locate(s, qFolders);
+            NoteFoundDataFile(sStored, s);
+        }
         return q;
     };
     const QStringList qGrids = fnFiles("dataFiles.gridFiles", "dataFiles.gridFile");

@@ -194,6 +194,9 @@ qint64 CPlot3DModule::RestoreSimulation(const QByteArray& qIdentity, qint64 nVie
     if (qStream.status() != QDataStream::Ok)
         return -1;
     CSimulationManager* pManager = CSimulationManager::Instance();
+    // Moved with the restart file, the simulation file is found beside it.
+    if (!sPath.isEmpty())
+        sPath = DataFilePlace::Locate(sPath, DataFilePlace::RestartFolders());
     if (!sPath.isEmpty() && QFileInfo(sPath).isFile()) {
         const qint64 nOpened = OpenSimulation(sPath, nViewId);
         // Reopened from its file the case reads no function files; the
@@ -238,6 +241,22 @@ qint64 CPlot3DModule::RestoreSimulation(const QByteArray& qIdentity, qint64 nVie
     }
     pSimulation->UpdateViews();
     return nId;
+}
+
+bool CPlot3DModule::CanRestoreSimulation(const QByteArray& qIdentity) const
+{
+    QDataStream qStream(qIdentity);
+    qStream.setByteOrder(QDataStream::BigEndian);
+    qint64 nModule = -1;
+    QString sPath;
+    qStream >> nModule >> sPath;
+    if (qStream.status() != QDataStream::Ok || nModule != GetId())
+        return false;
+    if (!sPath.isEmpty() && QFileInfo(DataFilePlace::Locate(sPath, DataFilePlace::RestartFolders())).isFile())
+        return true;
+    CPlot3DSimulation qProbe;
+    return qProbe.TakeDataFilesOfIdentity(qIdentity) &&
+           QFileInfo(DataFilePlace::Locate(qProbe.GetGridFile(), DataFilePlace::SearchFolders(&qProbe))).isFile();
 }
 
 bool CPlot3DModule::ReloadSimulationData(qint64 nSimulationId)

@@ -39,6 +39,7 @@ public:
     bool CanCreateAnalysisSimulation() const override { return true; }
     qint64 CreateAnalysisSimulation(const QString& sResultDirectory, qint64 nViewId) override;
     qint64 RestoreSimulation(const QByteArray& qIdentity, qint64 nViewId) override;
+    bool CanRestoreSimulation(const QByteArray& qIdentity) const override;
     bool IsAnalysisSimulation(qint64) const override { return true; }
     bool ReloadSimulationData(qint64 nSimulationId) override;
     void UpdateActionStates(qint64 nViewId, qint64 nSimulationId) override;

@@ -267,25 +267,37 @@ bool ReadPlot3DIdentity(const QByteArray& qIdentity, SPlot3DIdentity& sIdentity)
     return qStream.status() == QDataStream::Ok;
 }
 
+// Whether the record's data are those the case uses now (the restart rule).
+bool MatchesPlot3DData(const CPlot3DSimulation& q, const SPlot3DIdentity& s)
+{
+    // The record names the data files where they were when it was written:
+    // the case may have moved with them since.
+    const QStringList qFolders = DataFilePlace::RecordFolders(&q, s.m_sFileName, s.m_sDirectory);
+    const QStringList qFunctions = q.GetFunctionFileList();
+    bool bFunctions = s.m_qFunctionFiles.size() == qFunctions.size();
+    for (int i = 0; bFunctions && i < qFunctions.size(); ++i)
+        bFunctions = DataFilePlace::SameStoredFile(&q, s.m_qFunctionFiles[i], qFunctions[i], qFolders);
+    return bFunctions &&
+           DataFilePlace::SameStoredFolder(&q, s.m_sDirectory, q.GetString("Directory", QString()), s.m_sGridFile,
+                                           q.GetGridFile(), qFolders) &&
+           DataFilePlace::SameStoredFile(&q, s.m_sGridFile, q.GetGridFile(), qFolders) &&
+           s.m_qGridFileIndexes == q.GetGridFileIndexList() &&
+           DataFilePlace::SameStoredFile(&q, s.m_sQFile, q.GetQFile(), qFolders) &&
+           s.m_qFunctionVariableNames == q.GetFunctionVariableNames() && s.m_bReadTransient == q.IsReadTransient();
+}
+
 } // namespace
 
 bool CPlot3DSimulation::MatchesIdentity(const QByteArray& qIdentity) const
 {
     SPlot3DIdentity s;
-    if (!ReadPlot3DIdentity(qIdentity, s) || !IsOwnIdentityFileName(s.m_sFileName))
-        return false;
-    // In its own files the record names the data files where they were
-    // when it was written: the case may have moved with them since.
-    const bool bOwn = IsReadingOwnFile();
-    const QStringList qFunctions = GetFunctionFileList();
-    bool bFunctions = s.m_qFunctionFiles.size() == qFunctions.size();
-    for (int i = 0; bFunctions && i < qFunctions.size(); ++i)
-        bFunctions = DataFilePlace::SameStoredFile(s.m_qFunctionFiles[i], qFunctions[i], bOwn);
-    return bFunctions && DataFilePlace::SameStoredFolder(s.m_sDirectory, GetString("Directory", QString()), s.m_sGridFile,
-                                                          GetGridFile(), bOwn) &&
-           DataFilePlace::SameStoredFile(s.m_sGridFile, GetGridFile(), bOwn) &&
-           s.m_qGridFileIndexes == GetGridFileIndexList() && DataFilePlace::SameStoredFile(s.m_sQFile, GetQFile(), bOwn) &&
-           s.m_qFunctionVariableNames == GetFunctionVariableNames() && s.m_bReadTransient == IsReadTransient();
+    return ReadPlot3DIdentity(qIdentity, s) && IsOwnIdentityFileName(s.m_sFileName) && MatchesPlot3DData(*this, s);
+}
+
+bool CPlot3DSimulation::MatchesRecordData(const QByteArray& qIdentity) const
+{
+    SPlot3DIdentity s;
+    return ReadPlot3DIdentity(qIdentity, s) && !s.m_sGridFile.isEmpty() && MatchesPlot3DData(*this, s);
 }
 
 bool CPlot3DSimulation::TakeDataFilesOfIdentity(const QByteArray& qIdentity)
@@ -854,6 +866,14 @@ void CPlot3DSimulation::LocateMovedDataFiles()
         SetGridFile(sGrid);
         SetString("Directory", DataFilePlace::FollowDirectory(GetString("Directory", QString()), sOldGrid, sGrid),
                   QString());
+        // The name and tool tip a read gave after the data's folder follow
+        // it to its new place; names the user gave stay.
+        const QFileInfo qOld(QFileInfo(sOldGrid).absolutePath());
+        const QFileInfo qNew(QFileInfo(sGrid).absolutePath());
+        if (GetString("ToolTip", QString()) == qOld.absoluteFilePath())
+            SetToolTip(qNew.absoluteFilePath());
+        if (GetName() == qOld.fileName() + "-Plot3D")
+            SetName(qNew.fileName() + "-Plot3D");
     }
     SetQFile(DataFilePlace::LocateFor(this, GetQFile()));
     QStringList qFunctions = GetFunctionFileList();

@@ -102,6 +102,7 @@ public:
     // Identity: which data the simulation shows.
     QByteArray GetIdentity() const override;
     bool MatchesIdentity(const QByteArray& qIdentity) const override;
+    bool MatchesRecordData(const QByteArray& qIdentity) const override;
     // Takes the data files, the directory and the transient flag that an
     // identity record names, and the name a read of those files gives, for
     // a ReloadData to read them; false (nothing taken) when the record is

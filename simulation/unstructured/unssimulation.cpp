@@ -178,7 +178,19 @@ bool CUnsSimulation::MatchesIdentity(const QByteArray& qIdentity) const
     // the one the case followed from it (LocateBesideOwnFile).
     if (IsReadingOwnFile() && !sDirectory.isEmpty() && sDirectory == m_sStoredDirectory)
         return true;
-    return DataFilePlace::SameStoredFile(sDirectory, GetString("Directory", QString()), IsReadingOwnFile());
+    return DataFilePlace::SameStoredFile(this, sDirectory, GetString("Directory", QString()),
+                                         DataFilePlace::RecordFolders(this, sFileName, sDirectory));
+}
+
+bool CUnsSimulation::MatchesRecordData(const QByteArray& qIdentity) const
+{
+    qint64 nModuleId = -1;
+    QString sFileName;
+    QString sDirectory;
+    return ReadIdentity(qIdentity, nModuleId, sFileName, sDirectory) && nModuleId == GetModuleId() &&
+           !sDirectory.isEmpty() &&
+           DataFilePlace::SameStoredFile(this, sDirectory, GetString("Directory", QString()),
+                                         DataFilePlace::RecordFolders(this, sFileName, sDirectory));
 }
 
 bool CUnsSimulation::IsSelectHighlightEnabled() const

@@ -72,6 +72,7 @@ public:
     // Module id, file name and "Directory" in a data stream.
     QByteArray GetIdentity() const override;
     bool MatchesIdentity(const QByteArray& qIdentity) const override;
+    bool MatchesRecordData(const QByteArray& qIdentity) const override;
     // Reads the record GetIdentity writes (module id, simulation file name,
     // "Directory"); false when the bytes hold no such record.
     static bool ReadIdentity(const QByteArray& qIdentity, qint64& nModuleId, QString& sFileName, QString& sDirectory);

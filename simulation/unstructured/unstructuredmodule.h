@@ -52,6 +52,7 @@ public:
     // saved, a folder that is gone, or a simulation file that is gone (the
     // restart import names it).
     qint64 RestoreSimulation(const QByteArray& qIdentity, qint64 nViewId) override;
+    bool CanRestoreSimulation(const QByteArray& qIdentity) const override;
     bool ReloadSimulationData(qint64 nSimulationId) override;
     bool IsEditableSimulation(qint64 nSimulationId) const override;
     bool CanSaveSimulation(qint64 nSimulationId) const override;

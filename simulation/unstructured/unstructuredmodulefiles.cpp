@@ -163,6 +163,20 @@ qint64 CUnstructuredModule::RestoreSimulation(const QByteArray& qIdentity, qint6
     });
 }
 
+bool CUnstructuredModule::CanRestoreSimulation(const QByteArray& qIdentity) const
+{
+    qint64 nModule = -1;
+    QString sFileName;
+    QString sDirectory;
+    if (!CUnsSimulation::ReadIdentity(qIdentity, nModule, sFileName, sDirectory) || nModule != GetId())
+        return false;
+    if (!sFileName.isEmpty())
+        return QDir::isAbsolutePath(sFileName) &&
+               QFileInfo(DataFilePlace::Locate(sFileName, DataFilePlace::RestartFolders())).isFile();
+    return QDir::isAbsolutePath(sDirectory) &&
+           QFileInfo(DataFilePlace::Locate(sDirectory, DataFilePlace::RestartFolders())).isDir();
+}
+
 bool CUnstructuredModule::SaveSimulation(const QString& sFilePath, qint64 nSimulationId)
 {
     ISimulation* pSimulation = FindModuleSimulation(nSimulationId);

@@ -637,8 +637,9 @@ private slots:
         QVERIFY(pChart->series().contains(p0) && pChart->series().contains(p2));
     }
 
-    // A first load adds the sources in order and fits no axis: unlocked axes
-    // take their stored limits, a locked one keeps its range.
+    // A first load adds the sources in order and fits no axis: every axis
+    // takes its stored limits, a locked one too (it comes back locked at
+    // the range it was kept at), and a refit leaves the locked one there.
     void rebuild()
     {
         CScatter2DItem* pItem = NewItem();
@@ -655,11 +656,12 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QCOMPARE(Points(pChart->GetPlottedSeries(i)).first(), QPointF(10.0 * i, 10.0 * i));
         QCOMPARE(Range(pChart->GetAxisX()), qMakePair(-3.0, 7.0));
-        QVERIFY(Range(pChart->GetAxisY()) != qMakePair(-30.0, 70.0));
+        QCOMPARE(Range(pChart->GetAxisY()), qMakePair(-30.0, 70.0));
         QCOMPARE(pItem->GetPropertyString("XMin", ""), QString("-3"));
         // The same for the data changing: a rebuild of that source, refitted.
         pWidget->OnSampleDataChanged(1);
         QVERIFY(Near(pChart->GetAxisX()->max(), 21 + 0.05 * 21));
+        QCOMPARE(Range(pChart->GetAxisY()), qMakePair(-30.0, 70.0));
     }
 
     // Sources that cannot be drawn, and an item that is gone.

@@ -20,6 +20,7 @@
 #include "analysis/datafilter.h"
 #include "analysis/datafiltermanager.h"
 #include "analysis/planeintersectdatafilter.h"
+#include "analysis/scatter2dchart.h"
 #include "analysis/scatter2dwidget.h"
 #include "analysis/tables/tableitemwidget.h"
 #include "analysis/tables/timehistorywidget.h"
@@ -42,6 +43,7 @@
 #include "render/viewer/viewerservices.h"
 #include "simulation/simulationmanager.h"
 #include "solution/variablemanager.h"
+#include "support/filesha256.h"
 #include "support/glstartup.h"
 #include "support/liveobjects.h"
 #include "support/plot3danswers.h"
@@ -79,6 +81,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
+#include <QtCharts/QValueAxis>
 #include <QtTest>
 
 #include <memory>
@@ -1029,8 +1032,11 @@ private slots:
     void unsavedTransientCaseKeepsItsAnalysis()
     {
         QVERIFY(TestEnv::RunTool(m_qDir.path(), "python3", {"-c", s_szSeries, m_qDir.path()}, nullptr));
+        // The case's own folder, where it is saved later and which moves.
+        QVERIFY(TestEnv::CopyFiles(m_qDir.path(), Path("tc"), {"sample.xyz", "flow.1.q", "flow.2.q", "flow.3.q"}));
         m_pAnswers.reset(); // its hooks go before the new ones come
-        m_pAnswers = std::make_unique<CPlot3DDialogAnswers>(QStringList{Path("sample.xyz"), Path("flow.1.q")}, true);
+        m_pAnswers =
+            std::make_unique<CPlot3DDialogAnswers>(QStringList{Path("tc/sample.xyz"), Path("tc/flow.1.q")}, true);
         Plot3DWindow::Plot3DAction(*m_pWindow)->trigger();
         auto fTransient = []() -> CPlot3DSimulation* {
             for (qint64 n : CSimulationManager::Instance()->GetSimulationIds())
@@ -1077,7 +1083,8 @@ private slots:
         QVERIFY2(pHistory->GetTimeHistoryDataFilter()->GetPoints() == qProbes, qPrintable("picked" + sPicked));
 
         // What the panes show, each number against the files.
-        auto fCheck = [&](const char* szWhen) {
+        // The table shows the time step the case shows (nStep).
+        auto fCheck = [&](const char* szWhen, int nStep = 1) {
             const QString sWhen = QString::fromLatin1(szWhen);
             CAnalyzeItem* pCut = nullptr;
             CTimeHistoryWidget* pShown = nullptr;
@@ -1101,7 +1108,8 @@ private slots:
                 qPoints << sLine.section(' ', 1, 2);
             }
             QCOMPARE(qPoints, (QSet<QString>{"0 0", "0 0.5", "0 1", "1.5 0", "1.5 0.5", "1.5 1"}));
-            QCOMPARE(Judge(Path("sample.xyz"), Path("flow.1.q"), 3, sLines), QString("ok %1").arg(sLines.count('\n')));
+            QCOMPARE(Judge(Path("sample.xyz"), Path(QString("flow.%1.q").arg(nStep)), 3, sLines),
+                     QString("ok %1").arg(sLines.count('\n')));
 
             const QVector<QtCharts::QLineSeries*> qSeries = pShown->GetChart()->GetSeries();
             QVERIFY2(qSeries.size() == 2, qPrintable(QString("%1: %2 curves").arg(sWhen).arg(qSeries.size())));
@@ -1152,6 +1160,79 @@ private slots:
         QVERIFY(pCase->GetFileName().isEmpty());
         QCOMPARE(pCase->GetQFileList().size(), 3);
         fCheck("after the restart file");
+        if (QTest::currentTestFailed())
+            return;
+
+        // A scatter chart of the face whose x axis is locked at 0 .. 2
+        // (typed, then locked), wider than its points' fit.
+        CAnalyzeItemViewer* pScatterPane = SplitInto(4);
+        CAnalyzeItem* pScatter = ItemOf(pScatterPane);
+        QVERIFY(pScatter && DropAt(pScatterPane, QPoint(50, 80), PanelRows(m_nSimulationId, {Face(5)}).get()));
+        pScatter->SetPropertyString("XMin", "0");
+        pScatter->SetPropertyString("XMax", "2");
+        pScatter->SetPropertyString("LockX", "1");
+        const auto fScatterRange = [this](const char* szWhen) {
+            for (CAnalyzeItemViewer* pPane : m_pWindow->GetAnalyzeViewers()) {
+                CAnalyzeItem* pItem = ItemOf(pPane);
+                auto* pWidget = pItem ? qobject_cast<CScatter2DWidget*>(pItem->GetWidget(0)) : nullptr;
+                if (!pWidget)
+                    continue;
+                const QtCharts::QValueAxis* pAxis = pWidget->GetChart()->GetAxisX();
+                return pAxis && pAxis->min() == 0.0 && pAxis->max() == 2.0 && pItem->GetPropertyBool("LockX", true)
+                           ? QString()
+                           : QString("%1: x axis %2 .. %3").arg(szWhen).arg(pAxis ? pAxis->min() : -1)
+                                 .arg(pAxis ? pAxis->max() : -1);
+            }
+            return QString("%1: no scatter chart").arg(szWhen);
+        };
+        QCOMPARE(fScatterRange("locked"), QString());
+
+        // Saved beside its data at time index 2 and exported; the simulation
+        // file then copied under another name and that copy open in its
+        // place, and later the whole folder moved with the original open:
+        // the same restart brings back the table, the time history and the
+        // locked axis each time, and the original file is left as it was.
+        CSimulationManager* pManager = CSimulationManager::Instance();
+        pManager->SetTime(1, pCase->GetId(), 2.0);
+        pManager->SetActiveSimulationId(1, pCase->GetId());
+        m_pWindow->SlotActiveSimulationChanged();
+        QVERIFY(WindowPixels::SaveAs(*m_pWindow, *m_pPrompt, Path("tc/tc.orvik")));
+        m_pPrompt->m_qFiles = QStringList{Path("tc/tc.crst")};
+        m_pWindow->GetAction("Restart.Complete")->trigger();
+        QVERIFY(QFile::exists(Path("tc/tc.crst")));
+        QVERIFY(QFile::copy(Path("tc/tc.orvik"), Path("tc/renamed.orvik")));
+        const QByteArray qOriginal = FileSha256(Path("tc/tc.orvik"));
+        struct SOpenInPlace
+        {
+            QString sOpen;
+            QString sRestart;
+        };
+        for (const SOpenInPlace& s : {SOpenInPlace{Path("tc/renamed.orvik"), Path("tc/tc.crst")},
+                                     SOpenInPlace{Path("tc-moved/tc.orvik"), Path("tc-moved/tc.crst")}}) {
+            pManager->DiscardSimulation(fTransient()->GetId());
+            TestAnalysis::FlushDeletes();
+            if (s.sOpen.contains("tc-moved"))
+                QVERIFY(QDir().rename(Path("tc"), Path("tc-moved")));
+            {
+                WindowPixels::SListAnswers qSkip;
+                m_pWindow->SlotOpenSimulation(s.sOpen);
+            }
+            pCase = fTransient();
+            QVERIFY2(pCase && pCase->GetFileName() == s.sOpen, qPrintable(m_pPrompt->m_qMessages.join('\n')));
+            const qint64 nOpen = pCase->GetId();
+            m_pPrompt->m_qMessages.clear();
+            m_pPrompt->m_qFiles = QStringList{s.sRestart};
+            m_pWindow->GetAction("Restart.Complete (Data and Display)")->trigger();
+            TestAnalysis::FlushDeletes();
+            QVERIFY2(m_pPrompt->m_qMessages.filter(QRegularExpression("^[CW]:")).isEmpty(),
+                     qPrintable(m_pPrompt->m_qMessages.join('\n')));
+            pCase = fTransient();
+            QVERIFY(pCase && pCase->GetId() == nOpen);
+            QCOMPARE(pManager->GetTime(1, nOpen, false), 2.0);
+            fCheck(qPrintable(s.sOpen), 2);
+            QCOMPARE(fScatterRange(qPrintable(s.sOpen)), QString());
+        }
+        QCOMPARE(FileSha256(Path("tc-moved/tc.orvik")), qOriginal);
 
         // The case goes; the saved sample stays the one of the other tests.
         CSimulationManager::Instance()->DiscardSimulation(pCase->GetId());

@@ -552,7 +552,7 @@ private slots:
         qPrompt.m_qFiles = QStringList{Path("a.srst")};
         Trigger("Restart.Simulation (Data and Display)");
         QCOMPARE(qPrompt.m_qMessages.value(1),
-                 QString("W:Invalid Simulation:Failed to load the data of the selected restart file"));
+                 QString("W:Invalid Simulation:Failed to load the data of the selected restart file %1").arg(Path("a.srst")));
         const qint64 nOther = m_pOther->Add("G", 1);
         pManager->SetActiveSimulationId(1, nOther);
         qPrompt.m_qMessages.clear();

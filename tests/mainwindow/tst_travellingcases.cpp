@@ -18,6 +18,7 @@
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
 #include "render/viewer/annotationcolormap.h"
+#include "render/viewer/oglviewer.h"
 #include "render/viewer/opengldrawer.h"
 #include "simulation/displaystatefile.h"
 #include "simulation/simulationmanager.h"
@@ -44,6 +45,8 @@
 #include <QRegularExpression>
 #include <QPointer>
 #include <QPushButton>
+#include <QAbstractButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -286,6 +289,45 @@ private slots:
             QVERIFY(ShowsColouring(Frame(), m_sBox, "P[Q]"));
             DiscardAll();
         }
+    }
+
+    // A case moved with its folder, opened in the new place and saved: its
+    // tab and tool tip name the new folder. A copy of its view closes with
+    // its close button, the case staying in the first view; the close
+    // button of the only view says why the view stays.
+    void movedCaseNamesItsNewPlace()
+    {
+        QVERIFY(!ColouredCaseSaved("named").isEmpty());
+        DiscardAll();
+        QVERIFY(QDir().rename(Path("named"), Path("named-moved")));
+        {
+            SListAnswers qSkip;
+            m_pWindow->SlotOpenSimulation(Path("named-moved/cone.orvik"));
+        }
+        QVERIFY2(Active(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        m_pWindow->SlotSaveSimulation();
+        auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
+        QVERIFY(pTabs);
+        QCOMPARE(pTabs->tabText(pTabs->currentIndex()), QString("named-moved-Plot3D"));
+        QCOMPARE(pTabs->tabToolTip(pTabs->currentIndex()), Path("named-moved"));
+        QCOMPARE(Active()->GetToolTip(), Path("named-moved"));
+
+        const qint64 nCase = Active()->GetId();
+        m_pWindow->SlotViewerSplit(m_pWindow->GetActiveViewer()->GetViewKey(), Qt::Vertical, ViewSplitCopy, 0);
+        QCOMPARE(m_pWindow->GetViewers().size(), 2);
+        COglViewer* pCopy = m_pWindow->GetViewers().last();
+        auto* pClose = pCopy->findChild<QAbstractButton*>("m_pCloseViewB");
+        QVERIFY(pClose);
+        m_pPrompt->m_qChoices = {1};
+        pClose->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(m_pWindow->GetViewers().size(), 1);
+        QVERIFY(CSimulationManager::Instance()->IsSimulationInViewer(View(), nCase));
+
+        m_pWindow->GetViewers().first()->findChild<QAbstractButton*>("m_pCloseViewB")->click();
+        QCOMPARE(m_pWindow->GetViewers().size(), 1);
+        const QString sStatus = WindowPixels::StatusText(*m_pWindow);
+        QVERIFY2(sStatus.contains("cannot be closed"), qPrintable(sStatus));
     }
 
     // A copy whose data files are not where it names them: the open is

@@ -452,10 +452,30 @@ qint64 CKovraModule::RestoreSimulation(const QByteArray& qIdentity, qint64 nView
         return -1;
     if (nMode != 0)
         return CreateAnalysisSimulation(DataFilePlace::Locate(sDirectory, DataFilePlace::RestartFolders()), nViewId);
-    // A simulation file that is gone: the restart import names it.
-    if (!QFileInfo(sFileName).isFile())
+    // Moved with the restart file, the simulation file is found beside it;
+    // one that is gone the restart import names.
+    const QString sFile = DataFilePlace::Locate(sFileName, DataFilePlace::RestartFolders());
+    if (sFile.isEmpty() || !QFileInfo(sFile).isFile())
         return -1;
-    return OpenSimulation(sFileName, nViewId);
+    return OpenSimulation(sFile, nViewId);
+}
+
+bool CKovraModule::CanRestoreSimulation(const QByteArray& qIdentity) const
+{
+    QDataStream qStream(qIdentity);
+    qStream.setByteOrder(QDataStream::BigEndian);
+    qint64 nModule = -1;
+    QString sFileName;
+    QString sDirectory;
+    qint64 nMode = 0;
+    qStream >> nModule >> sFileName >> sDirectory >> nMode;
+    if (qStream.status() != QDataStream::Ok || nModule != GetId())
+        return false;
+    if (nMode != 0)
+        return !sDirectory.isEmpty() &&
+               QFileInfo(DataFilePlace::Locate(sDirectory, DataFilePlace::RestartFolders())).isDir();
+    return !sFileName.isEmpty() &&
+           QFileInfo(DataFilePlace::Locate(sFileName, DataFilePlace::RestartFolders())).isFile();
 }
 
 // ---------------------------------------------------------------------------

@@ -82,6 +82,7 @@ public:
     // the file, any other mode analyses the directory. -1 without a message
     // for empty, foreign, short or damaged bytes.
     qint64 RestoreSimulation(const QByteArray& qIdentity, qint64 nViewId) override;
+    bool CanRestoreSimulation(const QByteArray& qIdentity) const override;
     bool IsAnalysisSimulation(qint64 nSimulationId) const override;
     void UpdateActionStates(qint64 nViewId, qint64 nSimulationId) override;
     void FillContextMenu(QMenu* pMenu, qint64 nSimulationId) override;

@@ -1,5 +1,7 @@
 #include "modules/kovra/simulation/kovrasimulation.h"
 
+#include "simulation/datafileplace.h"
+
 #include "core/preferences.h"
 #include "core/userprompt.h"
 #include "modules/kovra/zones/body.h"
@@ -13,6 +15,7 @@
 #include "modules/kovra/zones/zone.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "simulation/datafileplace.h"
 #include "simulation/gridissues.h"
 
 #include <QCoreApplication>
@@ -105,27 +108,49 @@ QByteArray CKovraSimulation::GetIdentity() const
     return qBytes;
 }
 
-bool CKovraSimulation::MatchesIdentity(const QByteArray& qIdentity) const
+namespace {
+
+// The fields of a Kovra identity record; false for a record of another
+// module. What lies past the end of the bytes reads as 0 and as empty texts.
+bool ReadKovraIdentity(const QByteArray& qIdentity, qint64 nModuleId, QString& sFile, QString& sDirectory,
+                       qint64& nMode)
 {
-    // Field by field: what lies past the end of the bytes reads as 0 and as
-    // empty texts.
     QDataStream qStream(qIdentity);
     qStream.setByteOrder(QDataStream::BigEndian);
     qint64 nModule = 0;
+    nMode = 0;
+    qStream >> nModule;
+    if (nModule != nModuleId)
+        return false;
+    qStream >> sFile >> sDirectory >> nMode;
+    return true;
+}
+
+} // namespace
+
+bool CKovraSimulation::MatchesIdentity(const QByteArray& qIdentity) const
+{
     QString sFile;
     QString sDirectory;
     qint64 nMode = 0;
-    qStream >> nModule;
-    if (nModule != GetModuleId())
+    if (!ReadKovraIdentity(qIdentity, GetModuleId(), sFile, sDirectory, nMode) || !IsOwnIdentityFileName(sFile))
         return false;
-    qStream >> sFile;
-    if (!IsOwnIdentityFileName(sFile))
-        return false;
-    qStream >> sDirectory;
-    if (sDirectory != GetString("Directory", QString()))
-        return false;
-    qStream >> nMode;
-    return nMode == m_nMode;
+    return nMode == m_nMode &&
+           DataFilePlace::SameStoredFile(this, sDirectory, GetString("Directory", QString()),
+                                         DataFilePlace::RecordFolders(this, sFile, sDirectory));
+}
+
+bool CKovraSimulation::MatchesRecordData(const QByteArray& qIdentity) const
+{
+    // The record's data is its "Directory" (the results folder of an
+    // analysis case): two cases that name none are not the same case.
+    QString sFile;
+    QString sDirectory;
+    qint64 nMode = 0;
+    return ReadKovraIdentity(qIdentity, GetModuleId(), sFile, sDirectory, nMode) && !sDirectory.isEmpty() &&
+           nMode == m_nMode &&
+           DataFilePlace::SameStoredFile(this, sDirectory, GetString("Directory", QString()),
+                                         DataFilePlace::RecordFolders(this, sFile, sDirectory));
 }
 
 bool CKovraSimulation::IsSelectionCompatible(qint64 nViewId) const

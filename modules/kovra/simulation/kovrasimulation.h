@@ -61,6 +61,10 @@ public:
     // from which the Kovra module opens or analyses the simulation again.
     QByteArray GetIdentity() const override;
     bool MatchesIdentity(const QByteArray& qIdentity) const override;
+    bool MatchesRecordData(const QByteArray& qIdentity) const override;
+    // A case never saved and read from no results folder is named by the
+    // grid files of its zones.
+    QString GetPromptName() const override;
     // Whether the view's selection can be edited together: one selectable
     // of an item kind, or several zones, bodies or formations; never a
     // face or a cell or polygon pack.

@@ -2,8 +2,10 @@
 // and the warning before a close that would lose work.
 #include "modules/kovra/simulation/kovrasimulation.h"
 
+#include "core/item.h"
 #include "core/preferences.h"
 
+#include <QDir>
 #include <QIcon>
 
 void CKovraSimulation::SetRunCropMethod(qint64 nMethod)
@@ -59,6 +61,21 @@ bool CKovraSimulation::IsSelectHighlightEnabled() const
 bool CKovraSimulation::IsPreviewHighlightEnabled() const
 {
     return IsSelectHighlightEnabled();
+}
+
+QString CKovraSimulation::GetPromptName() const
+{
+    if (!GetFileName().isEmpty() || !GetString("Directory", QString()).isEmpty())
+        return ISimulation::GetPromptName();
+    QStringList qGrids;
+    for (const CItem* pZone : GetItems(0)) {
+        const QString sGrid = pZone->GetString("Grid.AbsoluteFileName", QString());
+        if (!sGrid.isEmpty() && !qGrids.contains(QDir::toNativeSeparators(sGrid)))
+            qGrids << QDir::toNativeSeparators(sGrid);
+    }
+    if (qGrids.isEmpty())
+        return ISimulation::GetPromptName();
+    return QString("'%1' (never saved; zones of %2)").arg(GetName(), qGrids.join(", "));
 }
 
 QString CKovraSimulation::GetCloseWarning()

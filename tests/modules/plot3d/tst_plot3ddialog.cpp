@@ -187,7 +187,37 @@ q('other.q', [(3, 2, 2)])
         m_qFiles = QStringList{sDisplay};
         qDialog.SlotPushButtonClicked(QPoint(4, 0), 0);
         QVERIFY(qDialog.m_qGridFilePacks.isEmpty());
-        QCOMPARE(qPrompt.m_qMessages.last(), QString("W:Display File:Invalid display file format."));
+        QCOMPARE(qPrompt.m_qMessages.last(), QString("W:Display File:Invalid display file format:\n") + sDisplay);
+    }
+
+    // A display file whose grid is nowhere (not where it names it, not
+    // beside it), or that names none: the message names the display file
+    // and the grid it looked for.
+    void displayFileWithoutItsGridIsNamed_data()
+    {
+        QTest::addColumn<QByteArray>("qSettings");
+        QTest::addColumn<QString>("sReason");
+        QTest::addRow("grid gone") << QByteArray("{\"dataFiles.gridFile\": \"/gone/away/combxyz.bin\"}")
+                                   << QString("/gone/away/combxyz.bin was not found");
+        QTest::addRow("no grid") << QByteArray("{}") << QString("it names none");
+    }
+    void displayFileWithoutItsGridIsNamed()
+    {
+        QFETCH(QByteArray, qSettings);
+        QFETCH(QString, sReason);
+        CScriptedPrompt qPrompt;
+        const QString sDisplay = m_qDir.filePath("gridless.disp");
+        QFile qFile(sDisplay);
+        QVERIFY(qFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        qFile.write("{\"version\": 1, \"userCustomSettings\": " + qSettings + "}");
+        qFile.close();
+        CPlot3DDialog qDialog;
+        m_qFiles = QStringList{sDisplay};
+        qDialog.SlotPushButtonClicked(QPoint(4, 0), 0);
+        QVERIFY(qDialog.m_qGridFilePacks.isEmpty());
+        QCOMPARE(qPrompt.m_qMessages.last(), QString("W:Display File:Display file %1 does not reference an accessible "
+                                                     "grid file: %2.")
+                                                 .arg(sDisplay, sReason));
     }
 
     void blockChoiceOfMixedDimensionalityIsRefused()

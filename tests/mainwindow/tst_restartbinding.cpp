@@ -1,0 +1,416 @@
+// Complete restarts through the real main window that bring back every case
+// they show, and only its own: two cases of one module whose data files have
+// the same names in two folders; a restart whose case is gone while another
+// of the same names is open; two cases of each module (PLOT3D, Kovra,
+// Tirsa, Grusk) in one restart, imported with nothing open and with one of
+// them open, each saved afterwards into its own file alone; and the
+// messages of a restart whose folder is gone and the close questions of two
+// Kovra cases, which name their files. PLOT3D pixels are judged against
+// densities read from the Q files here. Exits 77 without a GL context.
+#include "core/item.h"
+#include "docks/listdialog.h"
+#include "mainwindow/itempanel.h"
+#include "mainwindow/mainwindow.h"
+#include "modules/plot3d/plot3dsimulation.h"
+#include "simulation/simulationmanager.h"
+#include "support/colourboxprogram.h"
+#include "support/filesha256.h"
+#include "support/glstartup.h"
+#include "support/plot3drecords.h"
+#include "support/plot3dwindow.h"
+#include "support/scriptedprompt.h"
+#include "support/testenv.h"
+#include "support/unsresultworld.h"
+#include "support/windowpixels.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using WindowPixels::SListAnswers;
+
+const char* const s_szGenerator = ColourBoxProgram();
+
+// The colour each case is shaded in before its File > Save.
+const QColor s_qShade(40, 180, 60);
+
+} // namespace
+
+class TestRestartBinding : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_qDir;
+    QTemporaryDir m_qConfig;
+    std::unique_ptr<CMainWindow> m_pWindow;
+    std::unique_ptr<CScriptedPrompt> m_pPrompt;
+    Plot3DRecords::SQBlock m_sBox;
+    Plot3DRecords::SQBlock m_sFlipped;
+
+    QString Path(const QString& sName) const { return m_qDir.filePath(sName); }
+    qint64 View() const { return m_pWindow->GetActiveViewerId(); }
+    CSimulationManager* Manager() const { return CSimulationManager::Instance(); }
+    ISimulation* Active() const { return Manager()->GetSimulation(m_pWindow->GetActiveSimulationId()); }
+    QString Messages() const { return m_pPrompt->m_qMessages.join('\n'); }
+    QStringList Refusals() const { return m_pPrompt->m_qMessages.filter(QRegularExpression("^[WC]:")); }
+
+    // A folder holding the box's grid and the given Q file under the names
+    // combxyz.bin and combq.bin.
+    bool DataFolder(const QString& sFolder, const QString& sQ) const
+    {
+        return QDir().mkpath(sFolder) && QFile::copy(Path("box.xyz"), sFolder + "/combxyz.bin") &&
+               QFile::copy(Path(sQ), sFolder + "/combq.bin");
+    }
+
+    QImage Frame() const
+    {
+        return WindowPixels::RenderBox(*m_pWindow, DVector3D(-0.5, -0.5, -0.5), DVector3D(5.5, 4.5, 1.5));
+    }
+
+    // Whether the top face shows the density of the Q file over its own
+    // range at some interior nodes; a failure says what it found.
+    bool ShowsDensity(const QImage& qImage, const Plot3DRecords::SQBlock& s) const
+    {
+        double lo = 1e300, hi = -1e300;
+        for (int n = 0; n < s.Count(); ++n) {
+            lo = std::min(lo, Plot3DRecords::FlowAt(s, n)["R"]);
+            hi = std::max(hi, Plot3DRecords::FlowAt(s, n)["R"]);
+        }
+        for (const QPoint& ij : {QPoint(2, 2), QPoint(5, 3), QPoint(3, 4)}) {
+            const double v = Plot3DRecords::FlowAt(s, s.Node(ij.x(), ij.y(), 3))["R"];
+            const QPoint q = WindowPixels::Project(*m_pWindow, ColourBoxNode(ij.x(), ij.y(), 3));
+            const QColor qExpected = WindowPixels::ColormapColor(v, lo, hi);
+            if (!WindowPixels::NearAround(qImage, q, qExpected, 1, 6)) {
+                qWarning("R at node (%d, %d): %s, expected %s", ij.x(), ij.y(), qPrintable(WindowPixels::Text(qImage.pixel(q))),
+                         qPrintable(WindowPixels::Text(qExpected.rgb())));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool ExportCompleteRestart(const QString& sPath)
+    {
+        m_pPrompt->m_qFiles << sPath;
+        return WindowPixels::Command(*m_pWindow, "File > Export > Restart > Complete") && QFile::exists(sPath);
+    }
+
+    bool ImportCompleteRestart(const QString& sPath)
+    {
+        m_pPrompt->m_qFiles << sPath;
+        SListAnswers qNoOffer;
+        const bool bDone = WindowPixels::Command(*m_pWindow, "File > Import > Restart > Complete (Data and Display)");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return bDone;
+    }
+
+    // The main selectable of the case's first block or zone.
+    ISelectable* FirstSelectable(ISimulation* pSimulation) const
+    {
+        if (!pSimulation)
+            return nullptr;
+        if (auto* pPlot3D = dynamic_cast<CPlot3DSimulation*>(pSimulation))
+            return Plot3DWindow::Block(*m_pWindow, pPlot3D);
+        const QVector<CUnsBlock*> qBlocks = UnsResultWorld::Blocks(pSimulation);
+        if (!qBlocks.isEmpty())
+            return qBlocks[0]->GetMainSelectable(View());
+        const QVector<CItem*> qZones = pSimulation->GetItems(0);
+        return qZones.isEmpty() ? nullptr : qZones[0]->GetMainSelectable(View());
+    }
+
+    // A case of the module in the folder, its data files under the same
+    // names as in any other folder, saved there as case.orvik: the PLOT3D
+    // box with the box's or the flipped Q file, a Kovra case of the
+    // sample's first zone or both, a Tirsa or Grusk case of an imported
+    // CGNS cube (moved by n along x).
+    bool MakeCase(const QString& sModule, const QString& sFolder, int n)
+    {
+        if (sModule == "PLOT3D") {
+            SListAnswers qSkip;
+            if (!DataFolder(sFolder, n == 1 ? "box.q" : "flipped.q") ||
+                !WindowPixels::OpenPlot3D(*m_pWindow, {sFolder + "/combxyz.bin", sFolder + "/combq.bin"}))
+                return false;
+        } else if (sModule == "Kovra") {
+            if (!QDir().mkpath(sFolder) ||
+                !QFile::copy(TestEnv::SourcePath("examples/sample.xyz"), sFolder + "/sample.xyz") ||
+                !WindowPixels::Command(*m_pWindow, "File > New Simulation... > Kovra"))
+                return false;
+            m_pPrompt->m_qFileLists << QStringList{sFolder + "/sample.xyz"};
+            const QVector<qint64> qRows = n == 1 ? QVector<qint64>{0, 1} : QVector<qint64>{0};
+            CListDialog::SetRunHook([qRows](CListDialog& qDialog) {
+                qDialog.SetSelectedRows(qRows);
+                qDialog.on_m_pOKB_clicked();
+                return int(QDialog::Accepted);
+            });
+            const bool bImported = WindowPixels::Command(*m_pWindow, "File > Import > Plot3D...");
+            CListDialog::SetRunHook({});
+            if (!bImported || !Active() || Active()->GetItems(0).size() != qRows.size())
+                return false;
+        } else {
+            using namespace UnsResultWorld;
+            if (!WriteCgns(sFolder + "/grid.cgns", {Zone("wing", {"wall_body", "far"}, double(n))}) ||
+                !WindowPixels::Command(*m_pWindow, "File > New Simulation... > " + sModule))
+                return false;
+            m_pPrompt->m_qFiles << sFolder + "/grid.cgns";
+            if (!WindowPixels::Command(*m_pWindow, "File > Import > CGNS...") || !Active() ||
+                Blocks(Active()).size() != 1)
+                return false;
+        }
+        return WindowPixels::SaveAs(*m_pWindow, *m_pPrompt, sFolder + "/case.orvik");
+    }
+
+    // The case's tab made current, as a click on it does.
+    bool MakeCurrent(qint64 nSimulationId)
+    {
+        auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
+        for (int n = 0; pTabs && n < pTabs->count(); ++n)
+            if (auto* pPanel = qobject_cast<CItemPanel*>(pTabs->widget(n)))
+                if (pPanel->GetSimulationId() == nSimulationId) {
+                    pTabs->setCurrentIndex(n);
+                    return m_pWindow->GetActiveSimulationId() == nSimulationId;
+                }
+        return false;
+    }
+
+    // The simulation files of the open cases, sorted.
+    QStringList OpenFiles() const
+    {
+        QStringList q;
+        for (qint64 nId : Manager()->GetSimulationIds())
+            q << Manager()->GetSimulation(nId)->GetFileName();
+        std::sort(q.begin(), q.end());
+        return q;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_pWindow = WindowPixels::StartTest(m_qDir, m_qConfig, s_szGenerator);
+        QVERIFY(m_pWindow);
+        m_sBox = Plot3DRecords::ReadQ(Path("box.q"));
+        m_sFlipped = Plot3DRecords::ReadQ(Path("flipped.q"));
+        QCOMPARE(m_sBox.Count(), 6 * 5 * 3);
+    }
+
+    void cleanupTestCase()
+    {
+        m_pWindow.reset();
+        TestEnv::FlushDeferredDeletion();
+    }
+
+    void init() { m_pPrompt = std::make_unique<CScriptedPrompt>(); }
+
+    void cleanup()
+    {
+        WindowPixels::DiscardSimulations();
+        m_pPrompt.reset();
+    }
+
+    // Case A (folder fa) saved shaded by density, its complete restart kept
+    // in another folder and in one that holds copies of A's data; A's folder
+    // renamed away; case B (folder fb, the other Q file under the same
+    // names) open and shaded. The restart kept apart brings nothing back:
+    // one message names it and A's simulation file, and B is drawn as it
+    // was. The restart beside A's data brings A back from those, drawn with
+    // A's densities, B's files untouched.
+    void recordOfAGoneCaseLeavesTheOpenOne()
+    {
+        const QString sA = Path("fa");
+        const QString sB = Path("fb");
+        {
+            SListAnswers qSkip;
+            QVERIFY(DataFolder(sA, "box.q"));
+            QVERIFY(WindowPixels::OpenPlot3D(*m_pWindow, {sA + "/combxyz.bin", sA + "/combq.bin"}));
+        }
+        QVERIFY(WindowPixels::ShadeBy(*m_pWindow, FirstSelectable(Active()), "R"));
+        QVERIFY(WindowPixels::SaveAs(*m_pWindow, *m_pPrompt, sA + "/case.orvik"));
+        QVERIFY(QDir().mkpath(Path("restarts")));
+        QVERIFY(ExportCompleteRestart(Path("restarts/a.crst")));
+        QVERIFY(DataFolder(Path("beside"), "box.q"));
+        QVERIFY(ExportCompleteRestart(Path("beside/a.crst")));
+        WindowPixels::DiscardSimulations();
+        QVERIFY(QDir().rename(sA, Path("fa-away")));
+
+        {
+            SListAnswers qSkip;
+            QVERIFY(DataFolder(sB, "flipped.q"));
+            QVERIFY(WindowPixels::OpenPlot3D(*m_pWindow, {sB + "/combxyz.bin", sB + "/combq.bin"}));
+        }
+        QVERIFY(WindowPixels::ShadeBy(*m_pWindow, FirstSelectable(Active()), "R"));
+        QVERIFY(WindowPixels::SaveAs(*m_pWindow, *m_pPrompt, sB + "/case.orvik"));
+        const qint64 nB = Active()->GetId();
+        const QImage qBefore = Frame();
+        QVERIFY(ShowsDensity(qBefore, m_sFlipped));
+        const QByteArray qBFile = FileSha256(sB + "/case.orvik");
+
+        m_pPrompt->m_qMessages.clear();
+        ImportCompleteRestart(Path("restarts/a.crst"));
+        const QStringList qRefusals = Refusals();
+        QVERIFY2(qRefusals.size() == 1 && qRefusals.first().contains(Path("restarts/a.crst")) &&
+                     qRefusals.first().contains(sA + "/case.orvik"),
+                 qPrintable(Messages()));
+        QCOMPARE(Manager()->GetSimulationIds(), QVector<qint64>{nB});
+        QVERIFY(Active() && Active()->GetId() == nB);
+        QCOMPARE(static_cast<CPlot3DSimulation*>(Active())->GetQFile(), sB + "/combq.bin");
+        const QImage qAfter = Frame();
+        QVERIFY(ShowsDensity(qAfter, m_sFlipped));
+        QCOMPARE(qAfter, qBefore);
+
+        m_pPrompt->m_qMessages.clear();
+        QVERIFY(ImportCompleteRestart(Path("beside/a.crst")));
+        QVERIFY2(Refusals().isEmpty() && Active(), qPrintable(Messages()));
+        auto* pA = static_cast<CPlot3DSimulation*>(Active());
+        QCOMPARE(pA->GetGridFile(), Path("beside/combxyz.bin"));
+        QCOMPARE(pA->GetQFile(), Path("beside/combq.bin"));
+        QTRY_VERIFY_WITH_TIMEOUT(ShowsDensity(WindowPixels::Shown(*m_pWindow), m_sBox), 3000);
+        QVERIFY(ShowsDensity(Frame(), m_sBox));
+        QCOMPARE(FileSha256(sB + "/case.orvik"), qBFile);
+    }
+
+    // Two saved cases of one module, their data under the same names in two
+    // folders, in one complete restart, the program quit. Imported with
+    // nothing open, and again with the first case opened from its file,
+    // both come back, each from its own file with its own zones or blocks;
+    // shaded and saved, each changes its own file only.
+    void twoCasesOfEachModule_data()
+    {
+        QTest::addColumn<QString>("sModule");
+        for (const char* sz : {"PLOT3D", "Kovra", "Tirsa", "Grusk"})
+            QTest::newRow(sz) << QString(sz);
+    }
+
+    void twoCasesOfEachModule()
+    {
+        QFETCH(QString, sModule);
+        const QStringList qFolders{Path(sModule + "-one"), Path(sModule + "-two")};
+        QStringList qFiles;
+        QMap<QString, int> qItemCounts;
+        for (int n = 1; n <= 2; ++n) {
+            QVERIFY2(MakeCase(sModule, qFolders[n - 1], n), qPrintable(Messages()));
+            qFiles << qFolders[n - 1] + "/case.orvik";
+            qItemCounts[qFiles.last()] = Active()->GetItems(0).size();
+        }
+        const QString sRestart = Path(sModule + ".crst");
+        QVERIFY(ExportCompleteRestart(sRestart));
+        QVERIFY(WindowPixels::QuitAndRunAgain(m_pWindow, *m_pPrompt));
+
+        for (const bool bOneOpen : {false, true}) {
+            qint64 nOpen = -1;
+            if (bOneOpen) {
+                WindowPixels::DiscardSimulations();
+                SListAnswers qSkip;
+                m_pWindow->SlotOpenSimulation(qFiles[0]);
+                QVERIFY2(Active(), qPrintable(Messages()));
+                nOpen = Active()->GetId();
+            }
+            m_pPrompt->m_qMessages.clear();
+            QVERIFY(ImportCompleteRestart(sRestart));
+            QVERIFY2(Refusals().isEmpty(), qPrintable(Messages()));
+            QCOMPARE(OpenFiles(), qFiles);
+            if (bOneOpen)
+                QVERIFY(Manager()->GetSimulation(nOpen) && Manager()->GetSimulation(nOpen)->GetFileName() == qFiles[0]);
+            for (qint64 nId : Manager()->GetSimulationIds()) {
+                ISimulation* p = Manager()->GetSimulation(nId);
+                QCOMPARE(p->GetItems(0).size(), qItemCounts.value(p->GetFileName()));
+                QVERIFY(Manager()->IsSimulationInViewer(View(), nId));
+            }
+        }
+
+        QMap<QString, QByteArray> qSums;
+        for (const QString& s : qFiles)
+            qSums[s] = FileSha256(s);
+        for (qint64 nId : Manager()->GetSimulationIds()) {
+            QVERIFY(MakeCurrent(nId));
+            const QString sOwn = Active()->GetFileName();
+            WindowPixels::Select(*m_pWindow, {FirstSelectable(Active())});
+            m_pPrompt->m_qColors << s_qShade;
+            QVERIFY(WindowPixels::Command(*m_pWindow, "Display > Shaded"));
+            QVERIFY(WindowPixels::Command(*m_pWindow, "Display > Shade Color"));
+            WindowPixels::Select(*m_pWindow, {});
+            m_pPrompt->m_qMessages.clear();
+            m_pWindow->SlotSaveSimulation();
+            QVERIFY2(Refusals().isEmpty(), qPrintable(Messages()));
+            for (const QString& s : qFiles) {
+                QCOMPARE(FileSha256(s) != qSums.value(s), s == sOwn);
+                qSums[s] = FileSha256(s);
+            }
+        }
+    }
+
+    // Messages that name their files: a simulation restart of a Tirsa run
+    // never saved, its run folder moved away, gives one box naming the
+    // restart and the folder; two Kovra cases never saved, of zones from
+    // grid files of one name in two folders, are told apart by their close
+    // questions.
+    void messagesNameTheirFiles()
+    {
+        const QString sRuns = Path("msg-runs");
+        QVERIFY(UnsResultWorld::WriteFlowRun(sRuns + "/run", {1}));
+        {
+            SListAnswers qSkip;
+            m_pPrompt->m_qFolders << sRuns + "/run";
+            QVERIFY(WindowPixels::Command(*m_pWindow, "File > Analyze... > Tirsa"));
+        }
+        QVERIFY2(Active() && Active()->GetFileName().isEmpty(), qPrintable(Messages()));
+        const QString sRestart = Path("run.srst");
+        m_pPrompt->m_qFiles << sRestart;
+        QVERIFY(WindowPixels::Command(*m_pWindow, "File > Export > Restart > Simulation"));
+        QVERIFY2(QFile::exists(sRestart), qPrintable(Messages()));
+        WindowPixels::DiscardSimulations();
+        QVERIFY(QDir().rename(sRuns, Path("msg-runs-away")));
+        m_pPrompt->m_qMessages.clear();
+        m_pPrompt->m_qFiles << sRestart;
+        QVERIFY(WindowPixels::Command(*m_pWindow, "File > Import > Restart > Simulation (Data and Display)"));
+        const QStringList qBoxes = Refusals();
+        QVERIFY2(qBoxes.size() == 1 && qBoxes.first().contains(sRestart) && qBoxes.first().contains(sRuns + "/run"),
+                 qPrintable(Messages()));
+        QVERIFY(Manager()->GetSimulationIds().isEmpty());
+
+        QStringList qGrids;
+        for (const char* sz : {"msg-kovra-one", "msg-kovra-two"}) {
+            const QString sFolder = Path(sz);
+            QVERIFY(QDir().mkpath(sFolder));
+            QVERIFY(QFile::copy(TestEnv::SourcePath("examples/sample.xyz"), sFolder + "/sample.xyz"));
+            QVERIFY(WindowPixels::Command(*m_pWindow, "File > New Simulation... > Kovra"));
+            m_pPrompt->m_qFileLists << QStringList{sFolder + "/sample.xyz"};
+            CListDialog::SetRunHook([](CListDialog& qDialog) {
+                qDialog.SetSelectedRows({0});
+                qDialog.on_m_pOKB_clicked();
+                return int(QDialog::Accepted);
+            });
+            const bool bImported = WindowPixels::Command(*m_pWindow, "File > Import > Plot3D...");
+            CListDialog::SetRunHook({});
+            QVERIFY(bImported && Active() && Active()->GetItems(0).size() == 1);
+            qGrids << sFolder + "/sample.xyz";
+        }
+        auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
+        QVERIFY(pTabs);
+        QStringList qQuestions;
+        for (qint64 nId : Manager()->GetSimulationIds()) {
+            QVERIFY(MakeCurrent(nId));
+            m_pPrompt->m_qMessages.clear();
+            m_pPrompt->m_bAnswerYes = false;
+            emit pTabs->tabCloseRequested(pTabs->currentIndex());
+            QVERIFY(Manager()->GetSimulation(nId));
+            qQuestions << m_pPrompt->m_qMessages.filter("Q:").value(0);
+        }
+        QCOMPARE(qQuestions.size(), 2);
+        for (int n = 0; n < 2; ++n)
+            QVERIFY2(qQuestions.filter(qGrids[n]).size() == 1, qPrintable(qQuestions.join('\n')));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    return RunStartupGlTest<TestRestartBinding>(argc, argv, true);
+}
+
+#include "tst_restartbinding.moc"
