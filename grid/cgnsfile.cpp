@@ -4,7 +4,9 @@
 
 #include <cgnsconfig.h>
 #include <cgnslib.h>
+#include <hdf5.h>
 
+#include <QFileInfo>
 #include <QRecursiveMutex>
 
 #include <cstring>
@@ -77,6 +79,7 @@ bool CCGNSFile::Open(const QString& sFileName)
         return false;
     }
     m_nHandle = nHandle;
+    m_sFileName = sFileName;
     return true;
 }
 
@@ -257,6 +260,97 @@ bool CCGNSFile::NodesPerElement(int nType, int& nCount)
         return false;
     QMutexLocker qLock(&LibraryMutex());
     return cg_npe(CGNS_ENUMT(ElementType_t)(nType), &nCount) == CG_OK && nCount >= 0;
+}
+
+int CCGNSFile::MaxNodesPerElement()
+{
+    static const int s_nMax = [] {
+        int nMax = 0;
+        for (int t = 0; t < NofValidElementTypes; ++t) {
+            int n = 0;
+            if (NodesPerElement(t, n))
+                nMax = qMax(nMax, n);
+        }
+        return nMax;
+    }();
+    return s_nMax;
+}
+
+namespace {
+
+// HDF5's error printing off for the scope (the CGNS library does the same
+// for its own calls).
+class CQuietHdf5
+{
+public:
+    CQuietHdf5()
+    {
+        H5Eget_auto2(H5E_DEFAULT, &m_pFunc, &m_pData);
+        H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+    }
+    ~CQuietHdf5() { H5Eset_auto2(H5E_DEFAULT, m_pFunc, m_pData); }
+
+private:
+    H5E_auto2_t m_pFunc = nullptr;
+    void* m_pData = nullptr;
+};
+
+// 1 stored, 0 not stored, -1 when HDF5 cannot tell (not an HDF5 file, or no
+// such data set).
+int Hdf5DataStored(const QByteArray& qFile, const QByteArray& qDataSet, qint64 nEntries)
+{
+    CQuietHdf5 qQuiet;
+    if (H5Fis_hdf5(qFile.constData()) <= 0)
+        return -1;
+    const hid_t nFile = H5Fopen(qFile.constData(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    if (nFile < 0)
+        return -1;
+    int nResult = -1;
+    const hid_t nSet = H5Dopen2(nFile, qDataSet.constData(), H5P_DEFAULT);
+    if (nSet >= 0) {
+        const hid_t nSpace = H5Dget_space(nSet);
+        const hid_t nType = H5Dget_type(nSet);
+        const hid_t nCreate = H5Dget_create_plist(nSet);
+        const hssize_t nPoints = nSpace >= 0 ? H5Sget_simple_extent_npoints(nSpace) : -1;
+        const size_t nTypeSize = nType >= 0 ? H5Tget_size(nType) : 0;
+        H5D_space_status_t eStatus = H5D_SPACE_STATUS_ERROR;
+        if (nPoints >= 0 && nTypeSize > 0 && nCreate >= 0 && H5Dget_space_status(nSet, &eStatus) >= 0) {
+            if (nPoints < nEntries) {
+                nResult = 0;
+            } else if (H5Pget_external_count(nCreate) > 0) {
+                nResult = -1;
+            } else if (H5Pget_nfilters(nCreate) > 0) {
+                nResult = eStatus == H5D_SPACE_STATUS_ALLOCATED ? 1 : 0;
+            } else {
+                const double dNeeded = double(nPoints) * double(nTypeSize);
+                nResult = double(H5Dget_storage_size(nSet)) >= dNeeded ? 1 : 0;
+            }
+        }
+        if (nCreate >= 0)
+            H5Pclose(nCreate);
+        if (nType >= 0)
+            H5Tclose(nType);
+        if (nSpace >= 0)
+            H5Sclose(nSpace);
+        H5Dclose(nSet);
+    }
+    H5Fclose(nFile);
+    return nResult;
+}
+
+} // namespace
+
+bool CCGNSFile::DataStored(const QString& sNodePath, qint64 nEntries, int nEntryBytes) const
+{
+    if (!IsOpen() || nEntries < 0 || nEntryBytes < 1)
+        return false;
+    if (nEntries == 0)
+        return true;
+    // The HDF5 form keeps a node's values in its data set " data".
+    const int nStored = Hdf5DataStored(m_sFileName.toLocal8Bit(), (sNodePath + "/ data").toUtf8(), nEntries);
+    if (nStored >= 0)
+        return nStored == 1;
+    return double(nEntries) * double(nEntryBytes) <= double(QFileInfo(m_sFileName).size());
 }
 
 bool CCGNSFile::BocoCount(int nBase, int nZone, int& nCount) const
