@@ -48,6 +48,10 @@ public:
     CCGNSFile(const CCGNSFile&) = delete;
     CCGNSFile& operator=(const CCGNSFile&) = delete;
 
+    // Whether the file begins as an HDF5 or ADF file does: the library is
+    // given no other (its ADF layer can stop the program on a damaged
+    // header).
+    static bool HasCGNSFileHeader(const QString& sFileName);
     // Opens read-only (the name in the local 8-bit encoding).
     bool Open(const QString& sFileName);
     bool IsOpen() const { return m_nHandle >= 0; }

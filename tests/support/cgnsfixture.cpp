@@ -123,9 +123,16 @@ bool OverwriteIntegers(const QString& sPath, const QString& sNode, const QVector
         return false;
     double dRoot = 0;
     double dNode = 0;
+    int nDims = 0;
+    cgsize_t nDim[CGIO_MAX_DIMENSIONS] = {};
     bool bOk = cgio_get_root_id(n, &dRoot) == CGIO_ERR_NONE
         && cgio_get_node_id(n, dRoot, sNode.toLatin1().constData(), &dNode) == CGIO_ERR_NONE
-        && cgio_write_all_data(n, dNode, qValues.constData()) == CGIO_ERR_NONE;
+        && cgio_get_dimensions(n, dNode, &nDims, nDim) == CGIO_ERR_NONE;
+    // The library writes as many values as the node holds.
+    qint64 nHeld = nDims > 0 ? 1 : 0;
+    for (int d = 0; d < nDims; ++d)
+        nHeld *= nDim[d];
+    bOk = bOk && nHeld == qValues.size() && cgio_write_all_data(n, dNode, qValues.constData()) == CGIO_ERR_NONE;
     cgio_close_file(n);
     return bOk;
 }
