@@ -1064,6 +1064,14 @@ private slots:
              "legend (annotationColormap) is not base64 text, ignored (6 times)"},
             {"\"lineThickness\": [^,\n]*", "\"lineThickness\": 1e308",
              "lineThickness 1e+308 outside 0.1 to 10, ignored (6 times)"},
+            {"\"vectorSkip\": [^,\n]*", "\"vectorSkip\": 1e12",
+             "vectorSkip 1000000000000 is no whole number from -2147483648 to 2147483647, ignored (6 times)"},
+            {"\"colormapRange\": \\[[^\\]]*\\]", "\"colormapRange\": [1e308, -1e308]",
+             "colormapRange [1e+308, -1e+308] is no range of two finite numbers, the first not above the second, "
+             "ignored (6 times)"},
+            {"\"rect\": \\[[^\\]]*\\]", "\"rect\": [0, 0, -5, 1000000000]",
+             "View display state: camera rect [0, 0, -5, 1000000000] is no rectangle of whole numbers with a "
+             "positive width and height, ignored"},
         };
         for (const auto& d : aDamaged) {
             QString sEdited = QString::fromUtf8(qJson);
