@@ -807,6 +807,9 @@ private slots:
         QTest::newRow("Q grown") << sQ << "grow"
                                  << sUnread + QString("it is too long for its header (%1 bytes)").arg(nQ + 8) +
                                         sWithout;
+        QTest::newRow("Q cut to 700 bytes") << sQ << "cut700"
+                                            << sUnread + "it is too short for its header (700 bytes)" + sWithout;
+        QTest::newRow("Q empty") << sQ << "empty" << sUnread + "it is empty (0 bytes)" + sWithout;
         QTest::newRow("Q of random bytes") << sQ << "random" << sUnread + "it is not a PLOT3D Q file" + sWithout;
         QTest::newRow("Q of other dimensions")
             << sQ << "redimension" << "W:Read Data:Q file " + sQ + " does not match its grid file" + sWithout;
@@ -841,6 +844,10 @@ private slots:
             QByteArray q = qFile.readAll();
             if (sHow == "cut") {
                 q.truncate(q.size() / 2);
+            } else if (sHow == "cut700") {
+                q.truncate(700);
+            } else if (sHow == "empty") {
+                q.clear();
             } else if (sHow == "grow") {
                 q.append(8, '\0');
             } else if (sHow == "random") {
