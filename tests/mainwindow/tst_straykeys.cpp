@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 class TestStrayKeys : public QObject
@@ -56,21 +57,25 @@ private slots:
             if (p->isVisible() && p->focusPolicy() != Qt::NoFocus)
                 qFocusable << p;
         QVERIFY(qFocusable.size() > 5);
-        const QString sText = "a kovra case, then tirsa and grusk: analyze it now\r";
+        const QString sText = "A Kovra case, then Tirsa + Grusk: analyze it now.\r";
         for (QWidget* pFocus : qFocusable) {
             if (!pFocus->isVisible() || !pFocus->isEnabled())
                 continue;
             pFocus->setFocus(Qt::OtherFocusReason);
             // Each key goes where the program sends it (an open pop-up menu
-            // first), from a timer: a command that opens a menu or dialog
-            // with its own event loop does not stop the typing.
+            // first), through the window's shortcut handling as a key of the
+            // keyboard does; the next key is scheduled before a key is sent,
+            // so a command that opens a menu or dialog with its own event
+            // loop does not stop the typing.
             int nNext = 0;
-            QTimer qTyping;
-            connect(&qTyping, &QTimer::timeout, [&] {
+            std::function<void()> fTypeNext;
+            fTypeNext = [&] {
                 if (nNext >= sText.size()) {
                     // Typed: a menu the keys opened is closed, ending its loop.
-                    if (QWidget* pPopup = QApplication::activePopupWidget())
+                    if (QWidget* pPopup = QApplication::activePopupWidget()) {
                         pPopup->close();
+                        QTimer::singleShot(5, fTypeNext);
+                    }
                     return;
                 }
                 QWidget* pTo = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
@@ -78,13 +83,11 @@ private slots:
                 if (!pTo)
                     pTo = m_pWindow.get();
                 const QChar c = sText[nNext++];
-                const int nKey = c == '\r' ? Qt::Key_Return : c == ' ' ? Qt::Key_Space : int(c.toUpper().unicode());
-                QCoreApplication::postEvent(pTo, new QKeyEvent(QEvent::KeyPress, nKey, Qt::NoModifier, QString(c)));
-                QCoreApplication::postEvent(pTo, new QKeyEvent(QEvent::KeyRelease, nKey, Qt::NoModifier, QString(c)));
-            });
-            qTyping.start(5);
+                QTimer::singleShot(5, fTypeNext);
+                QTest::keyClick(pTo, c.toLatin1(), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+            };
+            QTimer::singleShot(0, fTypeNext);
             QTRY_VERIFY_WITH_TIMEOUT(nNext >= sText.size() && !QApplication::activePopupWidget(), 20000);
-            qTyping.stop();
             QTest::qWait(50);
             while (QWidget* pPopup = QApplication::activePopupWidget())
                 pPopup->close();
