@@ -151,8 +151,10 @@ bool DeclareDataSize(const QString& sPath, const QString& sNode, qint64 nEntries
         const hid_t nSpace = H5Dget_space(nOld);
         const hssize_t nHeld = H5Sget_simple_extent_npoints(nSpace);
         const size_t nBytes = H5Tget_size(nType);
-        std::vector<unsigned char> qHeld(size_t(qMax<hssize_t>(nHeld, 0)) * nBytes);
-        bOk = nHeld >= 0 && qint64(nHeld) <= nEntries
+        // A node declared large already is not read whole again.
+        const bool bSmall = nHeld >= 0 && nHeld <= (hssize_t(1) << 22);
+        std::vector<unsigned char> qHeld(bSmall ? size_t(nHeld) * nBytes : 0);
+        bOk = bSmall && qint64(nHeld) <= nEntries
             && H5Dread(nOld, nType, H5S_ALL, H5S_ALL, H5P_DEFAULT, qHeld.data()) >= 0;
         H5Sclose(nSpace);
         H5Dclose(nOld);

@@ -49,6 +49,7 @@ bool OverwriteIntegers(const QString& sPath, const QString& sNode, const QVector
 // "/Base/Zone/Hexa/ElementConnectivity"), of its own type, keeping the
 // values it holds at the start: the rest are never written (HDF5 chunks left
 // unallocated read as zeros), so the file stays about as small as before.
+// False for a node that holds more than 4,194,304 values already.
 bool DeclareDataSize(const QString& sPath, const QString& sNode, qint64 nEntries);
 // Exit code of cgnscheck on the file; -1 when it cannot run.
 int Check(const QString& sPath, QString* pOutput = nullptr);
