@@ -13,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QTimer>
 #include <QMenu>
 
 namespace {
@@ -118,6 +119,7 @@ CAnalysisWindow::CAnalysisWindow(QWidget* pParent)
     connect(pManager, &CAnalyzeItemManager::SignalAnalyzeItemNameChanged, this,
             &CAnalysisWindow::SlotAnalyzeItemNameChanged);
     connect(m_pUi->m_pMdiArea, &QMdiArea::subWindowActivated, this, &CAnalysisWindow::SlotSubWindowActivated);
+    m_pUi->m_pMdiArea->viewport()->installEventFilter(this);
     CWidgetManager::Instance()->RegisterWidget(this, 2);
     m_bUpdating = false;
 
@@ -210,6 +212,7 @@ void CAnalysisWindow::SlotAnalyzeItemActivated(qlonglong nItemId)
     pSubWindow->setWindowIcon(GetAnalyzeItemTypeIcon(pItem->GetType()));
     m_pUi->m_pMdiArea->addSubWindow(pSubWindow);
     pSubWindow->showNormal();
+    ScheduleKeepInView();
     m_SubWindows.append(pSubWindow);
     m_ItemIds.append(nItemId);
     pItem->EnsureWidgetLoaded(1);
@@ -257,6 +260,48 @@ void CAnalysisWindow::SlotAnalyzeItemDeleted(qlonglong nItemId)
     m_ItemIds.removeAt(n);
     m_pUi->m_pMdiArea->removeSubWindow(pSubWindow);
     pSubWindow->deleteLater();
+}
+
+void CAnalysisWindow::showEvent(QShowEvent* pEvent)
+{
+    QMainWindow::showEvent(pEvent);
+    ScheduleKeepInView();
+}
+
+bool CAnalysisWindow::eventFilter(QObject* pObject, QEvent* pEvent)
+{
+    if (pObject == m_pUi->m_pMdiArea->viewport() && pEvent->type() == QEvent::Resize)
+        ScheduleKeepInView();
+    return QMainWindow::eventFilter(pObject, pEvent);
+}
+
+void CAnalysisWindow::ScheduleKeepInView()
+{
+    if (m_bKeepScheduled)
+        return;
+    m_bKeepScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_bKeepScheduled = false;
+        KeepSubWindowsInView();
+    });
+}
+
+void CAnalysisWindow::KeepSubWindowsInView()
+{
+    if (!isVisible())
+        return;
+    const QRect qArea = m_pUi->m_pMdiArea->viewport()->rect();
+    for (QMdiSubWindow* pSubWindow : qAsConst(m_SubWindows)) {
+        if (!pSubWindow->isVisible() || pSubWindow->isMinimized() || pSubWindow->isMaximized())
+            continue;
+        const QRect qShown = pSubWindow->geometry() & qArea;
+        const qint64 nShown = qint64(qShown.width()) * qShown.height();
+        const qint64 nWhole = qint64(pSubWindow->width()) * pSubWindow->height();
+        if (2 * nShown < nWhole) {
+            m_pUi->m_pMdiArea->tileSubWindows();
+            return;
+        }
+    }
 }
 
 void CAnalysisWindow::on_actionTile_triggered()

@@ -77,9 +77,18 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
+    void showEvent(QShowEvent* pEvent) override;
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override;
 
 private:
+    // Tiles the sub-windows when one of them shows less than half of itself
+    // in the area (the area shrank under a dock, or the window opened
+    // small); once the layout has settled.
+    void KeepSubWindowsInView();
+    void ScheduleKeepInView();
+
     Ui::CAnalysisWindow* m_pUi = nullptr;
+    bool m_bKeepScheduled = false;
     bool m_bUpdating = false;
     QList<QAction*> m_CreateActions;
     CAnalysisDataDock* m_pDataDock = nullptr;

@@ -2,9 +2,15 @@
 
 #include "core/debuglog.h"
 
+#include <cgns_io.h>
 #include <cgnsconfig.h>
 #include <cgnslib.h>
+#include <hdf5.h>
 
+#include <QFile>
+#include <QSet>
+
+#include <QFileInfo>
 #include <QRecursiveMutex>
 
 #include <cstring>
@@ -47,6 +53,47 @@ void WidenInPlace(qint64* pData, qint64 nCount)
     }
 }
 
+// HDF5's error printing off for the scope (the CGNS library does the same
+// for its own calls).
+class CQuietHdf5Errors
+{
+public:
+    CQuietHdf5Errors()
+    {
+        H5Eget_auto2(H5E_DEFAULT, &m_pFunc, &m_pData);
+        H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+    }
+    ~CQuietHdf5Errors() { H5Eset_auto2(H5E_DEFAULT, m_pFunc, m_pData); }
+
+private:
+    H5E_auto2_t m_pFunc = nullptr;
+    void* m_pData = nullptr;
+};
+
+// The library's file numbers (cgio) of the files open through this class.
+QSet<int>& OwnedFileNumbers()
+{
+    static QSet<int> s_qNumbers;
+    return s_qNumbers;
+}
+
+// A file that failed to open can leave the library's lower layer holding it
+// open: such files pile up until no file opens, and the ADF layer then stops
+// the program on an assertion. Closes every file of that layer that no open
+// object of this class holds. Called with the library lock held.
+void CloseAbandonedFiles()
+{
+    int nLast = 64;
+    for (int n : OwnedFileNumbers())
+        nLast = qMax(nLast, n + 64);
+    for (int n = 1; n <= nLast; ++n) {
+        int nType = 0;
+        if (!OwnedFileNumbers().contains(n) && cgio_get_file_type(n, &nType) == CGIO_ERR_NONE
+            && nType != CGIO_FILE_NONE)
+            cgio_close_file(n);
+    }
+}
+
 QString Name(const char* p)
 {
     return QString::fromLocal8Bit(p, int(strnlen(p, 32)));
@@ -71,13 +118,46 @@ bool CCGNSFile::Open(const QString& sFileName)
         Close();
     int nHandle = -1;
     const QByteArray qName = sFileName.toLocal8Bit();
+    if (qName.isEmpty() || !HasCGNSFileHeader(sFileName))
+        return false;
     LibraryMutex().lock();
-    if (qName.isEmpty() || cg_open(qName.constData(), CG_MODE_READ, &nHandle) != CG_OK || nHandle < 0) {
+    if (cg_open(qName.constData(), CG_MODE_READ, &nHandle) != CG_OK || nHandle < 0) {
+        CloseAbandonedFiles();
         LibraryMutex().unlock();
         return false;
     }
+    int nNumber = 0;
+    if (cg_get_cgio(nHandle, &nNumber) == CG_OK)
+        OwnedFileNumbers().insert(nNumber);
     m_nHandle = nHandle;
+    m_sFileName = sFileName;
     return true;
+}
+
+bool CCGNSFile::HasCGNSFileHeader(const QString& sFileName)
+{
+    QFile qFile(sFileName);
+    if (!qFile.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray qHead = qFile.read(512);
+    // HDF5: its signature at 0 or at a power of two from 512 on (a user
+    // block before it); the library's own test decides then.
+    static const char s_cHdf5[8] = {'\x89', 'H', 'D', 'F', '\r', '\n', '\x1a', '\n'};
+    const QByteArray qHdf5(s_cHdf5, 8);
+    if (qHead.startsWith(qHdf5))
+        return true;
+    if (qFile.size() > 512) {
+        QMutexLocker qLock(&LibraryMutex());
+        CQuietHdf5Errors qQuiet;
+        if (H5Fis_hdf5(QFile::encodeName(sFileName).constData()) > 0)
+            return true;
+    }
+    // ADF: the header's text and its four tags, a known number format
+    // and size ("LB": little-endian, 64-bit ...).
+    if (qHead.size() < 106 || qHead.mid(4, 20) != "ADF Database Version" || qHead.mid(32, 4) != "AdF0"
+        || qHead.mid(64, 4) != "AdF1" || qHead.mid(96, 4) != "AdF2" || qHead.mid(102, 4) != "AdF3")
+        return false;
+    return QByteArray("BLCN").contains(qHead[100]) && QByteArray("BL").contains(qHead[101]);
 }
 
 bool CCGNSFile::Close()
@@ -86,6 +166,9 @@ bool CCGNSFile::Close()
         return false;
     const int nHandle = m_nHandle;
     m_nHandle = -1;
+    int nNumber = 0;
+    if (cg_get_cgio(nHandle, &nNumber) == CG_OK)
+        OwnedFileNumbers().remove(nNumber);
     const bool bClosed = cg_close(nHandle) == CG_OK;
     LibraryMutex().unlock();
     return bClosed;
@@ -257,6 +340,80 @@ bool CCGNSFile::NodesPerElement(int nType, int& nCount)
         return false;
     QMutexLocker qLock(&LibraryMutex());
     return cg_npe(CGNS_ENUMT(ElementType_t)(nType), &nCount) == CG_OK && nCount >= 0;
+}
+
+int CCGNSFile::MaxNodesPerElement()
+{
+    static const int s_nMax = [] {
+        int nMax = 0;
+        for (int t = 0; t < NofValidElementTypes; ++t) {
+            int n = 0;
+            if (NodesPerElement(t, n))
+                nMax = qMax(nMax, n);
+        }
+        return nMax;
+    }();
+    return s_nMax;
+}
+
+namespace {
+
+// 1 stored, 0 not stored, -1 when HDF5 cannot tell (not an HDF5 file, or no
+// such data set).
+int Hdf5DataStored(const QByteArray& qFile, const QByteArray& qDataSet, qint64 nEntries)
+{
+    CQuietHdf5Errors qQuiet;
+    if (H5Fis_hdf5(qFile.constData()) <= 0)
+        return -1;
+    const hid_t nFile = H5Fopen(qFile.constData(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    if (nFile < 0)
+        return -1;
+    int nResult = -1;
+    const hid_t nSet = H5Dopen2(nFile, qDataSet.constData(), H5P_DEFAULT);
+    if (nSet >= 0) {
+        const hid_t nSpace = H5Dget_space(nSet);
+        const hid_t nType = H5Dget_type(nSet);
+        const hid_t nCreate = H5Dget_create_plist(nSet);
+        const hssize_t nPoints = nSpace >= 0 ? H5Sget_simple_extent_npoints(nSpace) : -1;
+        const size_t nTypeSize = nType >= 0 ? H5Tget_size(nType) : 0;
+        H5D_space_status_t eStatus = H5D_SPACE_STATUS_ERROR;
+        if (nPoints >= 0 && nTypeSize > 0 && nCreate >= 0 && H5Dget_space_status(nSet, &eStatus) >= 0) {
+            if (nPoints < nEntries) {
+                nResult = 0;
+            } else if (H5Pget_external_count(nCreate) > 0) {
+                nResult = -1;
+            } else if (H5Pget_nfilters(nCreate) > 0) {
+                nResult = eStatus == H5D_SPACE_STATUS_ALLOCATED ? 1 : 0;
+            } else {
+                const double dNeeded = double(nPoints) * double(nTypeSize);
+                nResult = double(H5Dget_storage_size(nSet)) >= dNeeded ? 1 : 0;
+            }
+        }
+        if (nCreate >= 0)
+            H5Pclose(nCreate);
+        if (nType >= 0)
+            H5Tclose(nType);
+        if (nSpace >= 0)
+            H5Sclose(nSpace);
+        H5Dclose(nSet);
+    }
+    H5Fclose(nFile);
+    return nResult;
+}
+
+} // namespace
+
+bool CCGNSFile::DataStored(const QString& sNodePath, qint64 nEntries, int nEntryBytes) const
+{
+    if (!IsOpen() || nEntries < 0 || nEntryBytes < 1)
+        return false;
+    if (nEntries == 0)
+        return true;
+    // The HDF5 form keeps a node's values in its data set " data".
+    const int nStored = Hdf5DataStored(m_sFileName.toLocal8Bit(), (sNodePath + "/ data").toUtf8(), nEntries);
+    if (nStored >= 0)
+        return nStored == 1;
+    return double(nEntries) * double(nEntryBytes) <= double(QFileInfo(m_sFileName).size());
 }
 
 bool CCGNSFile::BocoCount(int nBase, int nZone, int& nCount) const

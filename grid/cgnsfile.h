@@ -48,6 +48,10 @@ public:
     CCGNSFile(const CCGNSFile&) = delete;
     CCGNSFile& operator=(const CCGNSFile&) = delete;
 
+    // Whether the file begins as an HDF5 or ADF file does: the library is
+    // given no other (its ADF layer can stop the program on a damaged
+    // header).
+    static bool HasCGNSFileHeader(const QString& sFileName);
     // Opens read-only (the name in the local 8-bit encoding).
     bool Open(const QString& sFileName);
     bool IsOpen() const { return m_nHandle >= 0; }
@@ -83,6 +87,17 @@ public:
     bool PolyElementsRead(int nBase, int nZone, int nSection, qint64 nSize, qint64 nElements,
                           qint64* pOut) const;
     static bool NodesPerElement(int nType, int& nCount);
+    // The most vertices any element type the library knows has.
+    static int MaxNodesPerElement();
+    // Whether the file stores all nEntries values of the data under
+    // sNodePath (a node path from the root, e.g.
+    // "/Base/Zone/Cells/ElementConnectivity"), each at least nEntryBytes
+    // bytes when stored plainly: a data array may declare more values than
+    // the file holds (reads give fill values), and a buffer is never sized
+    // from such a declaration. Uncompressed data must have its storage;
+    // compressed data must be written whole; a file the check cannot look
+    // into must be at least as large as the plain values.
+    bool DataStored(const QString& sNodePath, qint64 nEntries, int nEntryBytes) const;
     bool BocoCount(int nBase, int nZone, int& nCount) const;
     bool BocoInfo(int nBase, int nZone, int nBoco, SBoco& sBoco) const;
     bool BocoGridLocation(int nBase, int nZone, int nBoco, int& nLocation) const;
@@ -99,4 +114,5 @@ public:
 
 private:
     int m_nHandle = -1;
+    QString m_sFileName;
 };

@@ -118,11 +118,19 @@ bool WalkMixed(SReadContext& s, qint64* pData, qint64 nSize, const QString& sSec
             std::printf("gridio:%d ReadBCAndCellsMixedFormat() %s\n", __LINE__,
                         CCGNSFile::LastError().toLocal8Bit().constData());
             std::fflush(stdout);
-            s.m_sError = QString("Unknown element type %1 in MIXED section %2").arg(nType).arg(sSection);
+            s.m_sError = QString("section %1: unknown element type %2 at entry %3 of its MIXED data")
+                             .arg(sSection)
+                             .arg(nType)
+                             .arg(nPos + 1);
             return false;
         }
         if (nNodes > nSize - nPos - 1) {
-            s.m_sError = QString("Element of type %1 runs past the data of section %2").arg(nType).arg(sSection);
+            s.m_sError = QString("section %1: the element of type %2 at entry %3 runs past the end of its %4 "
+                                 "entries")
+                             .arg(sSection)
+                             .arg(nType)
+                             .arg(nPos + 1)
+                             .arg(nSize);
             return false;
         }
         if (!fElement(int(nType), pData + nPos + 1, nNodes))
@@ -151,6 +159,87 @@ bool DataSize(const CCGNSFile& sFile, SReadContext& s, int nBase, int nZone, int
         return false;
     }
     return true;
+}
+
+// The node path of a section of (base, zone); empty when their names
+// cannot be read.
+QString SectionNodePath(const CCGNSFile& sFile, int nBase, int nZone, const QString& sSection)
+{
+    QString sBase;
+    QString sZone;
+    int nCellDim = 0;
+    int nPhysDim = 0;
+    qint64 nSizes[3] = {};
+    if (!sFile.BaseRead(nBase, sBase, nCellDim, nPhysDim) || !sFile.ZoneRead(nBase, nZone, sZone, nSizes))
+        return QString();
+    return QString("/%1/%2/%3").arg(sBase, sZone, sSection);
+}
+
+// Why a section's declared connectivity size cannot be taken (empty when
+// it can): a typed section holds exactly its elements' vertices, a MIXED one
+// no more than its elements can have, and the file must store every entry
+// declared. Nothing is sized from the declaration before this holds.
+QString SectionSizeProblem(const CCGNSFile& sFile, int nBase, int nZone, const CCGNSFile::SSection& sSection,
+                           qint64 nSize)
+{
+    if (nSize <= 0)
+        return QString();
+    const qint64 nElements = sSection.ElementCount();
+    int nNodes = 0;
+    if (sSection.m_nType == CCGNSFile::ElementMixed) {
+        if (nElements > nSize)
+            return QString("its %1 elements need more than its %2 connectivity entries").arg(nElements).arg(nSize);
+        const qint64 nMost = nElements * (1 + CCGNSFile::MaxNodesPerElement());
+        if (nSize > nMost)
+            return QString("its connectivity declares %1 entries, more than its %2 elements can have (%3)")
+                .arg(nSize)
+                .arg(nElements)
+                .arg(nMost);
+    } else if (!IsPolyhedral(sSection.m_nType) && CCGNSFile::NodesPerElement(sSection.m_nType, nNodes) && nNodes > 0
+               && nSize != nElements * nNodes) {
+        return QString("its connectivity declares %1 entries where its %2 elements of %3 vertices have %4")
+            .arg(nSize)
+            .arg(nElements)
+            .arg(nNodes)
+            .arg(nElements * nNodes);
+    }
+    const QString sPath = SectionNodePath(sFile, nBase, nZone, sSection.m_sName);
+    // Entries are stored as 32-bit integers at least.
+    if (sPath.isEmpty() || !sFile.DataStored(sPath + "/ElementConnectivity", nSize, 4))
+        return QString("its connectivity declares %1 entries, more than the file holds").arg(nSize);
+    return QString();
+}
+
+// Why a zone's declared vertex count cannot be taken (empty when it can):
+// every coordinate array must store a value per vertex.
+QString ZoneVertexProblem(const CCGNSFile& sFile, int nBase, int nZone, qint64 nVertices)
+{
+    if (nVertices <= 0)
+        return QString();
+    int nCoords = 0;
+    if (!sFile.CoordCount(nBase, nZone, nCoords) || nCoords < 1)
+        return QString("its %1 vertices have no coordinates").arg(nVertices);
+    const QString sZone = SectionNodePath(sFile, nBase, nZone, "GridCoordinates");
+    for (int c = 1; c <= nCoords; ++c) {
+        int nType = 0;
+        QString sName;
+        if (!sFile.CoordInfo(nBase, nZone, c, nType, sName))
+            return QString("its coordinate array %1 cannot be read: %2").arg(c).arg(CCGNSFile::LastError());
+        if (sZone.isEmpty() || !sFile.DataStored(sZone + "/" + sName, nVertices, 4))
+            return QString("its coordinate %1 declares %2 values, more than the file holds").arg(sName).arg(nVertices);
+    }
+    return QString();
+}
+
+// The same as a read failure: the reason goes to the context.
+bool CheckSectionSize(const CCGNSFile& sFile, SReadContext& s, int nBase, int nZone,
+                      const CCGNSFile::SSection& sSection, qint64 nSize)
+{
+    const QString sProblem = SectionSizeProblem(sFile, nBase, nZone, sSection, nSize);
+    if (sProblem.isEmpty())
+        return true;
+    s.m_sError = QString("section %1: %2").arg(sSection.m_sName, sProblem);
+    return false;
 }
 
 // Appends one face per element to the patch (vertex numbers made grid vertex
@@ -217,7 +306,8 @@ bool ReadTypedPatches(const CCGNSFile& sFile, SReadContext& s, int nBase, int nZ
                 continue;
             qint64 nSize = 0;
             int nNodes = 0;
-            if (!DataSize(sFile, s, nBase, nZone, n, nSize) || !CCGNSFile::NodesPerElement(sSection.m_nType, nNodes))
+            if (!DataSize(sFile, s, nBase, nZone, n, nSize) || !CCGNSFile::NodesPerElement(sSection.m_nType, nNodes)
+                || !CheckSectionSize(sFile, s, nBase, nZone, sSection, nSize))
                 return false;
             const qint64 nElements = sSection.ElementCount();
             if (nElements == 0 || nSize == 0)
@@ -252,7 +342,8 @@ bool ReadTypedCells(const CCGNSFile& sFile, SReadContext& s, int nBase, int nZon
     for (int n = 1; n <= nSections; ++n) {
         CCGNSFile::SSection sSection;
         qint64 nSize = 0;
-        if (!sFile.SectionRead(nBase, nZone, n, sSection) || !DataSize(sFile, s, nBase, nZone, n, nSize))
+        if (!sFile.SectionRead(nBase, nZone, n, sSection) || !DataSize(sFile, s, nBase, nZone, n, nSize)
+            || !CheckSectionSize(sFile, s, nBase, nZone, sSection, nSize))
             return false;
         nTotal += nSize;
     }
@@ -345,7 +436,8 @@ bool ReadBCAndCellsMixedFormat(const CCGNSFile& sFile, SReadContext& s)
     for (int n = 1; n < nSections; ++n) {
         CCGNSFile::SSection sSection;
         qint64 nSize = 0;
-        if (!sFile.SectionRead(nBase, nZone, n, sSection) || !DataSize(sFile, s, nBase, nZone, n, nSize))
+        if (!sFile.SectionRead(nBase, nZone, n, sSection) || !DataSize(sFile, s, nBase, nZone, n, nSize)
+            || !CheckSectionSize(sFile, s, nBase, nZone, sSection, nSize))
             return false;
         if (nSize == 0)
             continue;
@@ -406,10 +498,8 @@ bool ReadBCAndCellsMixedFormat(const CCGNSFile& sFile, SReadContext& s)
         s.m_sError = QString("The cell section %1 is not MIXED").arg(sSection.m_sName);
         return false;
     }
-    if (sSection.ElementCount() > nSize) {
-        s.m_sError = QString("Section %1 names more elements than it holds").arg(sSection.m_sName);
+    if (!CheckSectionSize(sFile, s, nBase, nZone, sSection, nSize))
         return false;
-    }
     std::vector<qint64> qStorage;
     if (!Resize(qStorage, nSize)) {
         s.m_sError = QString("Could not allocate %1 connectivity entries").arg(nSize);
@@ -552,6 +642,11 @@ qint32 ReadCGNSGridSizes(const QStringList& qFiles, int nBase, int nZone, qint64
             Log("failed to read zones: " + CCGNSFile::LastError(), 0);
             return 3;
         }
+        const QString sVertexProblem = ZoneVertexProblem(sFile, nBase, nZone, nSizes[0]);
+        if (!sVertexProblem.isEmpty()) {
+            Log(QString("%1: zone %2: %3").arg(sFileName, sZone, sVertexProblem), 0);
+            return 3;
+        }
         nVertices += nSizes[0];
         if (bFirst) {
             if (!HasThreeCoordinates(sFile, nBase, nZone) || !sFile.CoordCount(nBase, nZone, nCoordCount)) {
@@ -571,6 +666,11 @@ qint32 ReadCGNSGridSizes(const QStringList& qFiles, int nBase, int nZone, qint64
             qint64 nSize = 0;
             if (!sFile.SectionRead(nBase, nZone, n, sSection) || !sFile.ElementDataSize(nBase, nZone, n, nSize))
                 return 3;
+            const QString sProblem = SectionSizeProblem(sFile, nBase, nZone, sSection, nSize);
+            if (!sProblem.isEmpty()) {
+                Log(QString("%1: zone %2, section %3: %4").arg(sFileName, sZone, sSection.m_sName, sProblem), 0);
+                return 3;
+            }
             nData += nSize;
             if (bTyped && IsVolumeType(sSection.m_nType)) {
                 int nNodes = 0;
@@ -760,77 +860,110 @@ qint32 ReadCGNSBoundaryNames(const QString& sFileName, QSet<QString>& qNames)
 
 namespace {
 
-// The first element vertex of a section outside 1..nVertices, through nBad;
-// false when there is none (or the section cannot be read: sError says
-// why). Polyhedral sections are left out (the reader skips them), and so
-// are MIXED entries past an unknown type (the reader refuses those itself).
-// A MIXED section is read whole, as its reader reads it.
-bool FirstBadSectionVertex(const CCGNSFile& sFile, int nBase, int nZone, int nSection, qint64 nVertices,
-                           qint64& nBad, QString& sError)
+// Why the reader would refuse a section (empty when it would not): its
+// size (SectionSizeProblem), an element vertex outside 1..nVertices, or in
+// MIXED data an unknown element type or an element that runs past the data
+// (WalkMixed). nElements gets the elements of a MIXED section. A typed
+// section is checked in pieces; a MIXED one is read whole, as its reader
+// reads it, once its size is known to be stored.
+QString SectionProblem(const CCGNSFile& sFile, int nBase, int nZone, int nSection,
+                       const CCGNSFile::SSection& sSection, qint64 nVertices, qint64& nElements)
 {
-    CCGNSFile::SSection sSection;
+    nElements = 0;
     qint64 nSize = 0;
-    if (!sFile.SectionRead(nBase, nZone, nSection, sSection) || !sFile.ElementDataSize(nBase, nZone, nSection, nSize)) {
-        sError = QString("section %1 cannot be read: %2").arg(nSection).arg(CCGNSFile::LastError());
-        return false;
-    }
+    if (!sFile.ElementDataSize(nBase, nZone, nSection, nSize))
+        return QString("its data size cannot be read: %1").arg(CCGNSFile::LastError());
+    const QString sSize = SectionSizeProblem(sFile, nBase, nZone, sSection, nSize);
+    if (!sSize.isEmpty())
+        return sSize;
     if (nSize <= 0 || sSection.ElementCount() == 0 || IsPolyhedral(sSection.m_nType))
-        return false;
-    const auto fnBad = [nVertices](qint64 n) { return n < 1 || n > nVertices; };
+        return QString();
+    const auto fnOutside = [nVertices](qint64 n) {
+        return QString("element vertex %1 lies outside 1 to %2 (the zone's vertices)").arg(n).arg(nVertices);
+    };
+    const auto fnUnread = []() {
+        return QString("its elements cannot be read: %1").arg(CCGNSFile::LastError());
+    };
     int nNodes = 0;
     if (sSection.m_nType != CCGNSFile::ElementMixed) {
-        // A typed section is read in pieces: the check holds a bounded
-        // buffer, whatever the section's size.
         if (!CCGNSFile::NodesPerElement(sSection.m_nType, nNodes) || nNodes < 1)
-            return false;
+            return QString();
         const qint64 nChunk = qMax<qint64>(1, (qint64(1) << 20) / nNodes);
         std::vector<qint64> qChunk;
         for (qint64 nFirst = sSection.m_nStart; nFirst <= sSection.m_nEnd; nFirst += nChunk) {
             const qint64 nLast = qMin(sSection.m_nEnd, nFirst + nChunk - 1);
             if (!Resize(qChunk, (nLast - nFirst + 1) * nNodes)
-                || !sFile.ElementsPartialRead(nBase, nZone, nSection, nFirst, nLast, nNodes, qChunk.data())) {
-                sError = QString("the elements of section %1 cannot be read: %2").arg(sSection.m_sName, CCGNSFile::LastError());
-                return false;
-            }
+                || !sFile.ElementsPartialRead(nBase, nZone, nSection, nFirst, nLast, nNodes, qChunk.data()))
+                return fnUnread();
             for (qint64 n : qChunk)
-                if (fnBad(n)) {
-                    nBad = n;
-                    return true;
-                }
+                if (n < 1 || n > nVertices)
+                    return fnOutside(n);
         }
-        return false;
+        return QString();
     }
     std::vector<qint64> qData;
-    if (!Resize(qData, nSize)) {
-        sError = QString("section %1 is too large to check (%2 entries)").arg(sSection.m_sName).arg(nSize);
-        return false;
-    }
-    if (!sFile.PolyElementsRead(nBase, nZone, nSection, nSize, sSection.ElementCount(), qData.data())) {
-        sError = QString("the elements of section %1 cannot be read: %2").arg(sSection.m_sName, CCGNSFile::LastError());
-        return false;
-    }
-    for (qint64 nPos = 0; nPos < nSize;) {
-        const qint64 nType = qData[size_t(nPos)];
-        if (IsPolyhedral(int(nType))) {
-            nPos += 1;
-            continue;
-        }
-        if (nType < CCGNSFile::ElementNode || nType > 0xffff || !CCGNSFile::NodesPerElement(int(nType), nNodes)
-            || nNodes < 1 || nNodes > nSize - nPos - 1)
-            return false;
-        for (int v = 1; v <= nNodes; ++v)
-            if (fnBad(qData[size_t(nPos + v)])) {
-                nBad = qData[size_t(nPos + v)];
-                return true;
+    if (!Resize(qData, nSize))
+        return QString("its %1 connectivity entries do not fit in memory").arg(nSize);
+    if (!sFile.PolyElementsRead(nBase, nZone, nSection, nSize, sSection.ElementCount(), qData.data()))
+        return fnUnread();
+    SReadContext s;
+    s.m_nFileVertices = nVertices;
+    QString sVertex;
+    const bool bWalked = WalkMixed(s, qData.data(), nSize, sSection.m_sName, [&](int, qint64* pNodes, int nCount) {
+        for (int v = 0; v < nCount; ++v)
+            if (pNodes[v] < 1 || pNodes[v] > nVertices) {
+                sVertex = fnOutside(pNodes[v]);
+                return false;
             }
-        nPos += 1 + nNodes;
+        ++nElements;
+        return true;
+    });
+    if (!sVertex.isEmpty())
+        return sVertex;
+    if (!bWalked) {
+        // WalkMixed names the section first.
+        const QString sPrefix = QString("section %1: ").arg(sSection.m_sName);
+        return s.m_sError.startsWith(sPrefix) ? s.m_sError.mid(sPrefix.size()) : s.m_sError;
     }
-    return false;
+    return QString();
+}
+
+// Why the reader would refuse a zone's coordinates or boundary conditions.
+QString ZoneProblem(const CCGNSFile& sFile, int nBase, int nZone, qint64 nVertices, bool bTyped)
+{
+    int nCoords = 0;
+    if (!sFile.CoordCount(nBase, nZone, nCoords) || nCoords < 3)
+        return QString("it has fewer than three coordinate arrays");
+    for (int c = 1; c <= nCoords; ++c) {
+        int nType = 0;
+        QString sName;
+        if (!sFile.CoordInfo(nBase, nZone, c, nType, sName))
+            return QString("its coordinate array %1 cannot be read: %2").arg(c).arg(CCGNSFile::LastError());
+        if (nType != CCGNSFile::DataRealDouble)
+            return QString("its coordinate %1 is not stored as 8-byte reals").arg(sName);
+    }
+    const QString sVertices = ZoneVertexProblem(sFile, nBase, nZone, nVertices);
+    if (!sVertices.isEmpty() || !bTyped)
+        return sVertices;
+    int nBocos = 0;
+    if (!sFile.BocoCount(nBase, nZone, nBocos))
+        return QString("its boundary conditions cannot be read: %1").arg(CCGNSFile::LastError());
+    for (int b = 1; b <= nBocos; ++b) {
+        CCGNSFile::SBoco sBoco;
+        int nLocation = 0;
+        if (!sFile.BocoInfo(nBase, nZone, b, sBoco) || !sFile.BocoGridLocation(nBase, nZone, b, nLocation))
+            return QString("its boundary condition %1 cannot be read: %2").arg(b).arg(CCGNSFile::LastError());
+        if (nLocation != CCGNSFile::LocationFaceCenter)
+            return QString("boundary condition %1 is not located at face centres").arg(sBoco.m_sName);
+        if (sBoco.m_nPointSetType != CCGNSFile::PointSetPointRange || sBoco.m_nPointCount != 2)
+            return QString("boundary condition %1 is no range of two points").arg(sBoco.m_sName);
+    }
+    return QString();
 }
 
 } // namespace
 
-QString CheckCGNSElementVertices(const QString& sFileName)
+QString CheckCGNSGridSections(const QString& sFileName)
 {
     CCGNSFile sFile;
     if (!sFile.Open(sFileName))
@@ -848,21 +981,41 @@ QString CheckCGNSElementVertices(const QString& sFileName)
             int nSections = 0;
             if (!sFile.ZoneRead(b, z, sZone, nSizes) || !sFile.SectionCount(b, z, nSections))
                 return QString("%1: zone %2 cannot be read: %3").arg(sFileName).arg(z).arg(CCGNSFile::LastError());
+            const bool bTyped = IsTypedElementFormat(sFile, b, z);
+            const QString sZoneProblem = ZoneProblem(sFile, b, z, nSizes[0], bTyped);
+            if (!sZoneProblem.isEmpty())
+                return QString("%1: zone %2: %3").arg(sFileName, sZone, sZoneProblem);
+            qint64 nData = 0;
             for (int n = 1; n <= nSections; ++n) {
-                qint64 nBad = 0;
-                QString sError;
-                if (FirstBadSectionVertex(sFile, b, z, n, nSizes[0], nBad, sError)) {
-                    CCGNSFile::SSection sSection;
-                    sFile.SectionRead(b, z, n, sSection);
-                    return QString("%1: zone %2, section %3: element vertex %4 lies outside 1 to %5 (the zone's "
-                                   "vertices)")
+                CCGNSFile::SSection sSection;
+                if (!sFile.SectionRead(b, z, n, sSection))
+                    return QString("%1: zone %2, section %3 cannot be read: %4")
+                        .arg(sFileName, sZone)
+                        .arg(n)
+                        .arg(CCGNSFile::LastError());
+                qint64 nElements = 0;
+                const QString sProblem = SectionProblem(sFile, b, z, n, sSection, nSizes[0], nElements);
+                if (!sProblem.isEmpty())
+                    return QString("%1: zone %2, section %3: %4").arg(sFileName, sZone, sSection.m_sName, sProblem);
+                qint64 nSize = 0;
+                sFile.ElementDataSize(b, z, n, nSize);
+                nData += nSize;
+                // In the mixed format the last section holds the cells.
+                if (bTyped || n < nSections || nSize == 0)
+                    continue;
+                if (sSection.m_nType != CCGNSFile::ElementMixed)
+                    return QString("%1: zone %2, section %3: the cell section is not MIXED")
+                        .arg(sFileName, sZone, sSection.m_sName);
+                if (nElements > nSizes[1])
+                    return QString("%1: zone %2, section %3: its %4 cells are more than the %5 the zone counts")
                         .arg(sFileName, sZone, sSection.m_sName)
-                        .arg(nBad)
-                        .arg(nSizes[0]);
-                }
-                if (!sError.isEmpty())
-                    return QString("%1: zone %2, %3").arg(sFileName, sZone, sError);
+                        .arg(nElements)
+                        .arg(nSizes[1]);
             }
+            if (!bTyped && nSizes[1] > nData)
+                return QString("%1: zone %2: it counts %3 cells, more than its sections hold")
+                    .arg(sFileName, sZone)
+                    .arg(nSizes[1]);
         }
     }
     return QString();
@@ -951,6 +1104,11 @@ qint64 ReadCGNSFieldSizes(const QStringList& qFiles)
         }
         if (!sFile.ZoneRead(1, 1, sZone, nSizes)) {
             Log("failed to read zones: " + CCGNSFile::LastError(), 0);
+            return -1;
+        }
+        const QString sProblem = ZoneVertexProblem(sFile, 1, 1, nSizes[0]);
+        if (!sProblem.isEmpty()) {
+            Log(QString("%1: zone %2: %3").arg(sFileName, sZone, sProblem), 0);
             return -1;
         }
         nTotal += nSizes[0];

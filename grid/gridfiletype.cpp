@@ -1,5 +1,6 @@
 #include "grid/gridfiletype.h"
 
+#include "grid/cgnsfile.h"
 #include "grid/fileidentity.h"
 #include "grid/gridmanager.h"
 
@@ -338,7 +339,9 @@ bool DetectStarCDVertexFile(const QString& sFileName)
 bool DetectCGNSOrLayoutFile(const QString& sFileName, bool bMayBeLayout, bool bMayBeCGNS)
 {
     int nFileType = 0;
-    if (bMayBeCGNS && cg_is_cgns(QFile::encodeName(sFileName).constData(), &nFileType) == CG_OK)
+    // The library is given only files that begin as its files do.
+    if (bMayBeCGNS && CCGNSFile::HasCGNSFileHeader(sFileName)
+        && cg_is_cgns(QFile::encodeName(sFileName).constData(), &nFileType) == CG_OK)
         return true;
     if (!bMayBeLayout)
         return false;

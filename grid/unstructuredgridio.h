@@ -41,12 +41,16 @@ bool HasFlowSolution(const QString& sFileName);
 void ReadCGNSBoundaryList(const QString& sFileName, int nZone, QSet<QString>& qNames);
 qint32 ReadCGNSBoundaryNames(const QString& sFileName, QSet<QString>& qNames);
 QMap<qint32, QString> ReadCGNSZones(const QString& sFileName);
-// Checks every element section of every zone (one section in memory at a
-// time): each vertex number an element names must lie within 1 to the
-// zone's vertex count. Empty when all do; otherwise one line naming the
-// file, the zone, the section and the first number outside (or why the
-// file could not be checked).
-QString CheckCGNSElementVertices(const QString& sFileName);
+// Checks every zone and element section of the file for what the grid
+// reader refuses (one section in memory at a time): coordinates that are not
+// 8-byte reals or that the file does not store, boundary conditions that are
+// no face-centre ranges, connectivity sizes beyond what a section's elements
+// have or what the file stores, element vertices outside 1 to the zone's
+// vertex count, unknown element types and elements that run past the data
+// in MIXED sections, and more MIXED cells than the zone counts. Empty when
+// the reader takes it all; otherwise one line naming the file, the zone, the
+// section (where one is at fault) and why.
+QString CheckCGNSGridSections(const QString& sFileName);
 QStringList ReadCGNSFieldNames(const QString& sFileName);
 // One value per vertex of all files together (the second file's after the
 // first's) of the field named sVariable, or of the coordinate "X", "Y" or "Z".

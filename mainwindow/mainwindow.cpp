@@ -30,6 +30,9 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QPointer>
+#include <QTimer>
+#include <QToolBox>
 #include <QToolButton>
 
 #include <algorithm>
@@ -295,6 +298,21 @@ void CMainWindow::RegisterDockWidget(CDockWidget* pDock)
     m_qDocks.append(pDock);
     addDockWidget(Qt::DockWidgetArea(pDock->GetDockArea()), pDock);
     pDock->hide();
+    // Shown, or another page of its tool box opened: its pages get the width
+    // they ask, after the layout has placed them.
+    const QPointer<CDockWidget> pGuard(pDock);
+    const auto fFit = [this, pGuard] {
+        QTimer::singleShot(0, this, [this, pGuard] {
+            if (pGuard)
+                FitDockWidth(pGuard);
+        });
+    };
+    connect(pDock, &QDockWidget::visibilityChanged, this, [fFit](bool bVisible) {
+        if (bVisible)
+            fFit();
+    });
+    for (QToolBox* pToolBox : pDock->findChildren<QToolBox*>())
+        connect(pToolBox, &QToolBox::currentChanged, this, [fFit](int) { fFit(); });
     connect(pDock, &CDockWidget::SignalCloseExcept, this, &CMainWindow::SignalCloseExcept);
     connect(this, &CMainWindow::SignalCloseExcept, pDock, &CDockWidget::SlotCloseExcept);
     connect(pDock, &CDockWidget::SignalMouseClickReceiver, this, &CMainWindow::SlotMouseClickReceiver);

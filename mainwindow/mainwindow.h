@@ -400,6 +400,11 @@ private:
     // both halves their minimum (or half of it each), the docks along the
     // split give up the room they can.
     void MakeRoomForSplit(QSplitter* pHolder, QWidget* pOld, QWidget* pNew, Qt::Orientation eOrientation);
+    // Widens a dock beside the views whose scrolled pages are cut (narrower
+    // than they ask), up to half the window's width.
+    void FitDockWidth(QDockWidget* pDock);
+    // Whether the analysis window had its first showing.
+    bool m_bAnalysisWindowPlaced = false;
     // The questions before the last view of a view id closes; false when the
     // user stops the close.
     bool ConfirmViewerClose(qint64 nViewId);

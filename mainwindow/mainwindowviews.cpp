@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGridLayout>
+#include <QScrollArea>
 #include <QSplitter>
 
 #include <algorithm>
@@ -157,6 +158,28 @@ void CMainWindow::MakeRoomForSplit(QSplitter* pHolder, QWidget* pOld, QWidget* p
         qSizes << std::max(Extent(p->minimumSizeHint()), Extent(p->size()) - nShare);
     resizeDocks(qDocks, qSizes, eOrientation);
     SettleViewLayout();
+}
+
+void CMainWindow::FitDockWidth(QDockWidget* pDock)
+{
+    if (!pDock || !pDock->isVisible() || pDock->isFloating()
+        || !(dockWidgetArea(pDock) & (Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea)))
+        return;
+    // What each shown scrolled page asks beyond its viewport.
+    int nMissing = 0;
+    for (QScrollArea* pArea : pDock->findChildren<QScrollArea*>()) {
+        QWidget* pPage = pArea->widget();
+        if (!pArea->isVisible() || !pPage || !pArea->widgetResizable())
+            continue;
+        nMissing = std::max(nMissing, pPage->sizeHint().width() - pArea->viewport()->width());
+    }
+    if (nMissing <= 0)
+        return;
+    const int nWidth = std::min(pDock->width() + nMissing, std::max(pDock->width(), width() / 2));
+    if (nWidth > pDock->width()) {
+        resizeDocks({pDock}, {nWidth}, Qt::Horizontal);
+        SettleViewLayout();
+    }
 }
 
 void CMainWindow::SettleViewLayout()
@@ -462,8 +485,16 @@ void CMainWindow::SlotShowAnalyzeWindow(bool bShow)
 {
     if (m_pAnalyzeWindowAction && m_pAnalyzeWindowAction->isChecked() != bShow)
         m_pAnalyzeWindowAction->setChecked(bShow);
-    if (m_pAnalysisWindow && m_pAnalysisWindow->isVisible() != bShow)
+    if (m_pAnalysisWindow && m_pAnalysisWindow->isVisible() != bShow) {
+        // Its first showing takes the main window's place and size, so
+        // that its docks leave its sub-windows room.
+        if (bShow && !m_bAnalysisWindowPlaced) {
+            m_bAnalysisWindowPlaced = true;
+            m_pAnalysisWindow->resize(m_pAnalysisWindow->size().expandedTo(size()));
+            m_pAnalysisWindow->move(pos());
+        }
         m_pAnalysisWindow->setVisible(bShow);
+    }
 }
 
 void CMainWindow::SlotDefaultView()

@@ -15,6 +15,9 @@ targets=$(find "$out" -maxdepth 1 -type f -executable -name 'fuzz_*' | sort)
 # The library recovers from undefined behaviour where the tests' options say
 # so; here the first report ends the target like a crash.
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+# Leaks are reported for our code; the suppressions name only libraries we do
+# not own (the CGNS library drops what it read of a damaged file it refuses).
+export LSAN_OPTIONS="suppressions=$here/tests/sanitizers/lsan.supp:print_suppressions=0"
 pids=()
 for t in $targets; do
   name=$(basename "$t")

@@ -335,9 +335,12 @@ int CodeOfKind(bool bDouble, bool bMultiBlock, bool bQFile, bool bFunctionFile, 
 // accepts them only when every value is within the limits, the record
 // markers read agree, and the file has exactly the size they imply.
 bool ReadBlocksUnderLayout(CPlot3DHeaderBytes& qFile, int nCode, const SPlot3DFileFormat& sFormat,
-                           QVector<SSolutionBlockSize>& qBlocks, qint64* pnImpliedSize = nullptr)
+                           QVector<SSolutionBlockSize>& qBlocks, qint64* pnImpliedSize = nullptr,
+                           bool* pbMarkersAgree = nullptr)
 {
   qBlocks.clear();
+  if (pbMarkersAgree)
+    *pbMarkersAgree = false;
   const qint64 nFileSize = qFile.Size();
   if (!qFile.IsOpen() || nFileSize <= 0)
     return false;
@@ -399,6 +402,26 @@ bool ReadBlocksUnderLayout(CPlot3DHeaderBytes& qFile, int nCode, const SPlot3DFi
   }
   const bool b3D = IsThreeDimensionalSolutionType(nCode);
   const bool bFunction = IsFunctionFileType(nCode);
+  // A framed file says the length of every record twice: the dimension
+  // record's closing marker and the first block's next record (the four
+  // reference values of a Q file, the values of a function file) agree with
+  // this layout as far as the file has bytes, or the layout is no likely
+  // reading of it, whatever sizes it implies.
+  if (bFramed && pbMarkersAgree)
+  {
+    const int R = IsDoublePrecisionSolutionType(nCode) ? 8 : 4;
+    const qint64* p = qValues.constData();
+    const qint64 nNext = bFunction ? qint64(R) * qMax<qint64>(p[0], 0) * qMax<qint64>(p[1], 0)
+                                         * (b3D ? qMax<qint64>(p[2], 0) : 1) * qMax<qint64>(p[h - 1], 0)
+                                   : qint64(4) * R;
+    const qint64 nAt = qCursor.Position();
+    bool bAgree = true;
+    if (nAt + M <= nFileSize)
+      bAgree = qCursor.RecordMarker(sFormat) == nRecord;
+    if (bAgree && nAt + 2 * M <= nFileSize)
+      bAgree = qCursor.RecordMarker(sFormat) == nNext;
+    *pbMarkersAgree = bAgree;
+  }
   qBlocks.reserve(int(nBlocks));
   for (qint64 b = 0; b < nBlocks; ++b)
   {
@@ -657,6 +680,8 @@ ESolutionSizeFit_e SolutionSizeAgainstHeader(const QString& sFileName, bool bQFi
   if (!qFile.IsOpen())
     return SolutionNoHeader_e;
   const qint64 nSize = qFile.Size();
+  if (nSize == 0)
+    return SolutionEmpty_e;
   const auto fnFit = [nSize](qint64 nImplied) {
     return nImplied == nSize ? SolutionSizeFits_e : nImplied > nSize ? SolutionTooShort_e : SolutionTooLong_e;
   };
@@ -677,6 +702,7 @@ ESolutionSizeFit_e SolutionSizeAgainstHeader(const QString& sFileName, bool bQFi
   // the size nearest the file's by ratio (a grown single-precision file is
   // also a cut double-precision one).
   qint64 nBest = -1;
+  bool bBestAgrees = false;
   bool bBest3D = false;
   double dBest = 0.0;
   for (int nCode = FirstSolutionFileType; nCode <= LastSolutionFileType; ++nCode)
@@ -691,14 +717,21 @@ ESolutionSizeFit_e SolutionSizeAgainstHeader(const QString& sFileName, bool bQFi
         {
           QVector<SSolutionBlockSize> qBlocks;
           qint64 nImplied = -1;
-          if (ReadBlocksUnderLayout(qFile, nCode, FormatFor(nCode, I, M, bSwap), qBlocks, &nImplied))
+          bool bAgrees = false;
+          if (ReadBlocksUnderLayout(qFile, nCode, FormatFor(nCode, I, M, bSwap), qBlocks, &nImplied, &bAgrees))
             return SolutionSizeFits_e;
           if (nImplied <= 0)
             continue;
+          // A framed reading whose markers agree first: a cut double-precision
+          // file is not a grown single-precision one when its reference
+          // record's marker says 8-byte reals.
           const double dDistance = std::fabs(std::log(double(nImplied) / double(nSize)));
-          if (nBest < 0 || (b3D && !bBest3D) || (b3D == bBest3D && dDistance < dBest))
+          const bool bBetter = nBest < 0 || (bAgrees && !bBestAgrees)
+              || (bAgrees == bBestAgrees && ((b3D && !bBest3D) || (b3D == bBest3D && dDistance < dBest)));
+          if (bBetter)
           {
             nBest = nImplied;
+            bBestAgrees = bAgrees;
             bBest3D = b3D;
             dBest = dDistance;
           }

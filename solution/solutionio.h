@@ -145,7 +145,8 @@ enum ESolutionSizeFit_e
   SolutionSizeFits_e,     // a file of the kind
   SolutionTooShort_e,     // cut short
   SolutionTooLong_e,      // grown
-  SolutionNoHeader_e      // no header of the kind reads: not such a PLOT3D file (or no file)
+  SolutionNoHeader_e,     // no header of the kind reads: not such a PLOT3D file (or no file)
+  SolutionEmpty_e         // a file of no bytes
 };
 ESolutionSizeFit_e SolutionSizeAgainstHeader(const QString& sFileName, bool bQFile);
 // Runs the probe of one code.

@@ -62,6 +62,9 @@ QString Plot3DUnreadableSolutionText(const QString& sFile, bool bQFile)
         case SolutionTooLong_e:
             sWhy = CPlot3DSimulation::Tr("it is too long for its header (%1 bytes)").arg(qFileInfo.size());
             break;
+        case SolutionEmpty_e:
+            sWhy = CPlot3DSimulation::Tr("it is empty (0 bytes)");
+            break;
         default:
             sWhy = bQFile ? CPlot3DSimulation::Tr("it is not a PLOT3D Q file")
                           : CPlot3DSimulation::Tr("it is not a PLOT3D function file");

@@ -41,17 +41,80 @@ void ReadBool(const QJsonObject& o, const char* sKey, bool& b)
         b = v.toBool();
 }
 
-// A whole number within the int range.
+void RefuseText(const QString& sWhat);
+
+// The JSON text of a value, for the list of what was left out.
+QString ValueText(const QJsonValue& v)
+{
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', 17);
+    if (v.isString())
+        return QString("\"%1\"").arg(v.toString());
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return v.isArray() ? QStringLiteral("an array") : v.isObject() ? QStringLiteral("an object") : QStringLiteral("null");
+}
+
+// A whole number within the int range; a present value that is none is
+// refused and listed.
 bool ReadInt(const QJsonObject& o, const char* sKey, qint64& n)
 {
+    if (!o.contains(QLatin1String(sKey)))
+        return false;
     const QJsonValue v = o.value(QLatin1String(sKey));
-    if (!v.isDouble())
-        return false;
     const double d = v.toDouble();
-    if (!(d >= double(INT_MIN) && d <= double(INT_MAX)) || std::floor(d) != d)
+    if (!v.isDouble() || !(d >= double(INT_MIN) && d <= double(INT_MAX)) || std::floor(d) != d) {
+        RefuseText(QString("%1 %2 is no whole number from %3 to %4")
+                       .arg(QLatin1String(sKey), ValueText(v))
+                       .arg(INT_MIN)
+                       .arg(INT_MAX));
         return false;
+    }
     n = qint64(d);
     return true;
+}
+
+// A range a dialog can set: two finite numbers, the first not above the
+// second.
+bool IsRange(double dMin, double dMax)
+{
+    return std::isfinite(dMin) && std::isfinite(dMax) && dMin <= dMax;
+}
+
+// The threshold's pair: finite numbers (its first above its second is the
+// threshold never set).
+bool IsThresholdRange(double dMin, double dMax)
+{
+    return std::isfinite(dMin) && std::isfinite(dMax);
+}
+
+// A range read as a pair; false (refused and listed) when it is none.
+bool ReadRange(const QJsonObject& o, const char* szKey, QPair<double, double>& qRange, bool bOrdered = true)
+{
+    const QJsonValue v = o.value(QLatin1String(szKey));
+    const QJsonArray a = v.toArray();
+    if (v.isArray() && a.size() == 2 && a.at(0).isDouble() && a.at(1).isDouble()
+        && (bOrdered ? IsRange(a.at(0).toDouble(), a.at(1).toDouble())
+                     : IsThresholdRange(a.at(0).toDouble(), a.at(1).toDouble()))) {
+        qRange = qMakePair(a.at(0).toDouble(), a.at(1).toDouble());
+        return true;
+    }
+    QStringList qValues;
+    for (const QJsonValue& e : a)
+        qValues << ValueText(e);
+    RefuseText(QString("%1 %2 is no range of two finite numbers%3")
+                   .arg(QLatin1String(szKey), v.isArray() ? "[" + qValues.join(", ") + "]" : ValueText(v),
+                        bOrdered ? ", the first not above the second" : ""));
+    return false;
+}
+
+void RefuseRange(const char* szKey, double dMin, double dMax, bool bOrdered = true)
+{
+    RefuseText(QString("%1 [%2, %3] is no range of two finite numbers%4")
+                   .arg(QLatin1String(szKey))
+                   .arg(dMin, 0, 'g', 17)
+                   .arg(dMax, 0, 'g', 17)
+                   .arg(bOrdered ? ", the first not above the second" : ""));
 }
 
 void ReadDouble(const QJsonObject& o, const char* sKey, double& d)
@@ -67,12 +130,6 @@ double Element(const QJsonArray& a, int i)
     return v.isDouble() ? v.toDouble() : 0.0;
 }
 
-QPair<double, double> ReadPair(const QJsonValue& v)
-{
-    if (v.isArray() && v.toArray().size() >= 2)
-        return qMakePair(Element(v.toArray(), 0), Element(v.toArray(), 1));
-    return qMakePair(0.0, 0.0);
-}
 
 QColor ReadColor(const QJsonValue& v)
 {
@@ -132,9 +189,13 @@ template <typename T> void TakeBounded(const char* szKey, T tValue, const SBound
 
 void ReadBounded(const QJsonObject& o, const char* szKey, const SBounds& s, double& d)
 {
+    if (!o.contains(QLatin1String(szKey)))
+        return;
     const QJsonValue v = o.value(QLatin1String(szKey));
     if (v.isDouble())
         TakeBounded(szKey, v.toDouble(), s, d);
+    else
+        RefuseText(QString("%1 %2 is no number").arg(QLatin1String(szKey), ValueText(v)));
 }
 
 void ReadBounded(const QJsonObject& o, const char* szKey, const SBounds& s, qint64& n)
@@ -237,7 +298,7 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
     ReadBool(o, "geometricColor", m_bGeometricColor);
     ReadBool(o, "thresholdEnable", m_bThresholdEnable);
     if (o.contains("thresholdRange"))
-        m_qThresholdRange = ReadPair(o.value("thresholdRange"));
+        ReadRange(o, "thresholdRange", m_qThresholdRange, false);
     if (o.contains("shadeColor"))
         m_qShadeColor = ReadColor(o.value("shadeColor"));
     ReadBounded(o, "lineThickness", LineThicknessBounds, m_dLineThickness);
@@ -263,8 +324,9 @@ bool CDrawable::ReadDisplayState(const QJsonObject& o, double dVersion)
                 Refuse("colormap index", n);
         }
     }
-    if (o.contains("colormapRange")) {
-        m_colormap.SetRange(ReadPair(o.value("colormapRange")));
+    QPair<double, double> qColormapRange;
+    if (o.contains("colormapRange") && ReadRange(o, "colormapRange", qColormapRange)) {
+        m_colormap.SetRange(qColormapRange);
         m_colormap.m_bDataRange = false;
     }
     ReadBool(o, "colormapBindToLocal", m_colormap.m_bBindToLocal);
@@ -368,7 +430,10 @@ bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
         Refuse("contour count", nContourCount);
     m_bGeometricColor = bGeometric;
     m_bThresholdEnable = bThreshold;
-    m_qThresholdRange = qMakePair(dThresholdMin, dThresholdMax);
+    if (IsThresholdRange(dThresholdMin, dThresholdMax))
+        m_qThresholdRange = qMakePair(dThresholdMin, dThresholdMax);
+    else
+        RefuseRange("thresholdRange", dThresholdMin, dThresholdMax, false);
     m_qShadeColor = qShade;
     TakeBounded("lineThickness", dLine, LineThicknessBounds, m_dLineThickness);
     m_qWireframeColor = qWire;
@@ -381,8 +446,12 @@ bool CDrawable::LoadFromByteArray(const QByteArray& qData, double dVersion)
         m_colormap.m_nIndex = int(nIndex);
     else
         Refuse("colormap index", nIndex);
-    m_colormap.SetRange(dRangeMin, dRangeMax);
-    m_colormap.m_bDataRange = false;
+    if (IsRange(dRangeMin, dRangeMax)) {
+        m_colormap.SetRange(dRangeMin, dRangeMax);
+        m_colormap.m_bDataRange = false;
+    } else {
+        RefuseRange("colormapRange", dRangeMin, dRangeMax);
+    }
     m_colormap.m_bBindToLocal = bBind;
     CAnnotationColormap* pLegend = GetAnnotationColormap();
     const bool bResult = pLegend->ReadDisplayState(qLegend);

@@ -2,6 +2,9 @@
 
 #include "render/viewer/opengldrawer.h"
 
+#include "core/debuglog.h"
+#include "core/droppedentries.h"
+
 #include <QAction>
 #include <QDataStream>
 #include <QFrame>
@@ -13,6 +16,9 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QToolButton>
+
+#include <climits>
+#include <cmath>
 
 namespace {
 
@@ -345,6 +351,23 @@ QJsonObject COglViewer::WriteViewState() const
     return qState;
 }
 
+namespace {
+
+// A camera entry of a display file that no view can use: left out, and
+// listed with what else the file's read left out.
+void RefuseCameraEntry(const char* szKey, const QJsonArray& a, const char* szWhy)
+{
+    QStringList qValues;
+    for (const QJsonValue& v : a)
+        qValues << (v.isDouble() ? QString::number(v.toDouble(), 'g', 17) : QStringLiteral("?"));
+    const QString sLine = QString("View display state: camera %1 [%2] %3, ignored")
+                              .arg(QLatin1String(szKey), qValues.join(", "), QLatin1String(szWhy));
+    CDebugLog::Instance().Print(sLine, 0);
+    DroppedEntries::Note(sLine);
+}
+
+} // namespace
+
 bool COglViewer::ReadViewState(const QJsonObject& qState)
 {
     if (qState.contains("camera")) {
@@ -356,19 +379,35 @@ bool COglViewer::ReadViewState(const QJsonObject& qState)
         if (qCamera.contains("viewMatrix"))
             s.m_qViewMatrix = MatrixFromJson(qCamera["viewMatrix"].toArray());
         if (qCamera.contains("rect")) {
+            // A viewport: whole numbers, its width and height positive.
             const QJsonArray a = qCamera["rect"].toArray();
-            s.m_qRect = a.size() >= 4 ? QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()) : QRect();
+            double d[4] = {};
+            bool bValid = a.size() == 4;
+            for (int i = 0; i < 4 && bValid; ++i) {
+                d[i] = a[i].toDouble(std::nan(""));
+                bValid = a[i].isDouble() && std::floor(d[i]) == d[i] && std::fabs(d[i]) <= double(INT_MAX)
+                    && (i < 2 || d[i] > 0);
+            }
+            if (bValid)
+                s.m_qRect = QRect(int(d[0]), int(d[1]), int(d[2]), int(d[3]));
+            else
+                RefuseCameraEntry("rect", a, "is no rectangle of whole numbers with a positive width and height");
         }
-        if (qCamera.contains("viewCenter")) {
-            const QJsonArray a = qCamera["viewCenter"].toArray();
-            s.m_dCenterX = a.size() >= 2 ? a[0].toDouble() : 0.0;
-            s.m_dCenterY = a.size() >= 2 ? a[1].toDouble() : 0.0;
-        }
-        if (qCamera.contains("viewSize")) {
-            const QJsonArray a = qCamera["viewSize"].toArray();
-            s.m_dWidth = a.size() >= 2 ? a[0].toDouble() : -1.0;
-            s.m_dHeight = a.size() >= 2 ? a[1].toDouble() : -1.0;
-        }
+        const auto fnPair = [&](const char* szKey, double& dA, double& dB, double dUnset) {
+            const QJsonArray a = qCamera[QLatin1String(szKey)].toArray();
+            if (a.size() == 2 && a[0].isDouble() && a[1].isDouble() && std::isfinite(a[0].toDouble())
+                && std::isfinite(a[1].toDouble())) {
+                dA = a[0].toDouble();
+                dB = a[1].toDouble();
+            } else {
+                RefuseCameraEntry(szKey, a, "is no pair of finite numbers");
+                dA = dB = dUnset;
+            }
+        };
+        if (qCamera.contains("viewCenter"))
+            fnPair("viewCenter", s.m_dCenterX, s.m_dCenterY, 0.0);
+        if (qCamera.contains("viewSize"))
+            fnPair("viewSize", s.m_dWidth, s.m_dHeight, -1.0);
         SetCameraOperator(s, -1);
     }
     if (qState.contains("rotationPoint")) {
@@ -418,6 +457,17 @@ bool COglViewer::RestoreViewState(const QByteArray& qData)
         qIn >> s.m_dCenterX >> s.m_dCenterY >> s.m_dWidth >> s.m_dHeight;
         if (qIn.status() != QDataStream::Ok)
             return true; // a short block leaves the camera as it is
+        if (!s.m_qRect.isValid()) {
+            RefuseCameraEntry("rect", QJsonArray{l, t, r, b}, "(left, top, right, bottom) is no rectangle");
+            s.m_qRect = QRect(QPoint(0, 0), QPoint(0, 0));
+        }
+        if (!std::isfinite(s.m_dCenterX) || !std::isfinite(s.m_dCenterY) || !std::isfinite(s.m_dWidth)
+            || !std::isfinite(s.m_dHeight)) {
+            RefuseCameraEntry("view", QJsonArray{s.m_dCenterX, s.m_dCenterY, s.m_dWidth, s.m_dHeight},
+                              "(centre and size) is no set of finite numbers");
+            s.m_dCenterX = s.m_dCenterY = 0.0;
+            s.m_dWidth = s.m_dHeight = -1.0;
+        }
     }
     SetCameraOperator(s, -1);
     double x = 0.0, y = 0.0, z = 0.0;

@@ -1374,12 +1374,12 @@ bool CUnsSimulation::ImportCgnsFile(const QString& sFile)
     }
     StoreUnsRecentDirectory(qFileInfo.absolutePath());
     const QString sPath = qFileInfo.absoluteFilePath();
-    // Cells that name vertices the zone does not have would be listed and
-    // then never drawn: such a mesh is refused before anything is listed.
-    const QString sBadVertices = CheckCGNSElementVertices(sPath);
-    if (!sBadVertices.isEmpty()) {
+    // A section the grid reader refuses would be listed as a block that
+    // never draws: such a mesh is refused before anything is listed.
+    const QString sRefused = CheckCGNSGridSections(sPath);
+    if (!sRefused.isEmpty()) {
         UserPrompt()->Critical(UnsResultsTr("Import CGNS Files Error"),
-                               UnsResultsTr("The selected file cannot be imported.\n%1").arg(sBadVertices));
+                               UnsResultsTr("The selected file cannot be imported.\n%1").arg(sRefused));
         return false;
     }
 

@@ -259,13 +259,41 @@ private slots:
             return sPath;
         };
         QTest::newRow("MIXED entry type that does not parse") << Damaged("badtype.cgns", 99) << 3
-                                                              << "Unknown element type 99";
+                                                              << "section cells: unknown element type 99 at entry 10";
         QTest::newRow("MIXED element running past the data")
-            << Damaged("shortmixed.cgns", CGNS_ENUMV(HEXA_8)) << 3 << "runs past the data";
+            << Damaged("shortmixed.cgns", CGNS_ENUMV(HEXA_8)) << 3 << "runs past the end of its 14 entries";
 
         const QString sRange = WriteChecked("range.cgns", {SBase{"Base", {TypedZone()}}});
         QVERIFY(OverwriteIntegers(sRange, "/Base/Zone/Hexa/ElementRange", {1, 1000000}));
-        QTest::newRow("element count above the data") << sRange << 3 << "names more elements than it holds";
+        QTest::newRow("element count above the data")
+            << sRange << 3 << "section Hexa: its connectivity declares 16 entries where its 1000000 elements";
+
+        // Data sets that declare more values than the file stores (the rest
+        // would read as zeros): refused before anything is sized from them.
+        const QString sHuge = WriteChecked("hugetyped.cgns", {SBase{"Base", {TypedZone()}}});
+        QVERIFY(DeclareDataSize(sHuge, "/Base/Zone/Hexa/ElementConnectivity", 500000000));
+        QTest::newRow("typed connectivity declared far beyond its elements")
+            << sHuge << 3 << "declares 500000000 entries where its 2 elements of 8 vertices have 16";
+        const QString sUnstored = WriteChecked("unstoredtyped.cgns", {SBase{"Base", {TypedZone()}}});
+        QVERIFY(DeclareDataSize(sUnstored, "/Base/Zone/Hexa/ElementConnectivity", 80000000));
+        QVERIFY(OverwriteIntegers(sUnstored, "/Base/Zone/Hexa/ElementRange", {1, 10000000}));
+        QTest::newRow("typed connectivity the file does not store")
+            << sUnstored << 3 << "section Hexa: its connectivity declares 80000000 entries, more than the file holds";
+        SZone sMixed = HexBlock(3, 2, 2);
+        sMixed.m_qSections = {SSection{"cells", CGNS_ENUMV(MIXED), qMixedCells, 1, 2}};
+        const QString sUnstoredMixed = WriteChecked("unstoredmixed.cgns", {SBase{"Base", {sMixed}}});
+        QVERIFY(DeclareDataSize(sUnstoredMixed, "/Base/Zone/cells/ElementConnectivity", 500000000));
+        QVERIFY(OverwriteIntegers(sUnstoredMixed, "/Base/Zone/cells/ElementRange", {1, 50000000}));
+        QTest::newRow("MIXED connectivity the file does not store")
+            << sUnstoredMixed << 3
+            << "section cells: its connectivity declares 500000000 entries, more than the file holds";
+        const QString sUnstoredX = WriteChecked("unstoredx.cgns", {SBase{"Base", {TypedZone()}}});
+        QVERIFY(DeclareDataSize(sUnstoredX, "/Base/Zone/GridCoordinates/CoordinateX", 100000000));
+        QVERIFY(DeclareDataSize(sUnstoredX, "/Base/Zone/GridCoordinates/CoordinateY", 100000000));
+        QVERIFY(DeclareDataSize(sUnstoredX, "/Base/Zone/GridCoordinates/CoordinateZ", 100000000));
+        QVERIFY(OverwriteIntegers(sUnstoredX, "/Base/Zone", {100000000, 2, 0}));
+        QTest::newRow("coordinates the file does not store")
+            << sUnstoredX << 3 << "its coordinate CoordinateX declares 100000000 values, more than the file holds";
 
         const QString sCount = WriteChecked("count.cgns", {SBase{"Base", {TypedZone()}}});
         QVERIFY(OverwriteIntegers(sCount, "/Base/Zone", {2000000000, 2, 0}));

@@ -28,6 +28,26 @@
 
 namespace {
 
+// A field of /proc/self/status in kB (VmRSS now, VmHWM the peak), -1 when
+// it cannot be read.
+qint64 ResidentKilobytes(const char* szField)
+{
+    QFile qStatus("/proc/self/status");
+    if (!qStatus.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& qLine : qStatus.readAll().split('\n'))
+        if (qLine.startsWith(QByteArray(szField) + ':'))
+            return qLine.mid(int(qstrlen(szField)) + 1).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// Makes the peak resident size start again from the present one.
+bool ResetPeakResident()
+{
+    QFile qClear("/proc/self/clear_refs");
+    return qClear.open(QIODevice::WriteOnly) && qClear.write("5") == 1;
+}
+
 // The scripted prompt, and a user who keeps the name a save dialog proposes.
 class CProposedNamePrompt : public CScriptedPrompt
 {
@@ -236,6 +256,90 @@ private slots:
                                         .arg(nBad));
         QVERIFY(UnsResultWorld::Blocks(pSimulation).isEmpty());
         QCOMPARE(pSimulation->GetName(), sName);
+        CSimulationManager::Instance()->DiscardSimulation(nId);
+    }
+
+    // Sections the grid reader refuses, in files of a few hundred KB: a
+    // MIXED cell section whose data ends in zero entries (element type 0),
+    // the same declared as 500,000,000 entries, and a typed section of 125
+    // hexahedra whose connectivity declares 500,000,000 and 2,147,483,000
+    // entries (the rest never written: HDF5 reads it as zeros). Each import
+    // is refused with one message naming the file, the zone and the
+    // section, lists nothing, and the process never holds more than the
+    // file's size and the zone's coordinates beyond what it held before.
+    void unreadableSectionsAreRefused_data()
+    {
+        QTest::addColumn<bool>("bMixed");
+        QTest::addColumn<qint64>("nDeclared");
+        QTest::addColumn<QString>("sReason");
+        QTest::newRow("MIXED ending in zero entries")
+            << true << qint64(0) << "unknown element type 0 at entry 1126 of its MIXED data";
+        QTest::newRow("MIXED declared as 500,000,000 entries")
+            << true << qint64(500000000)
+            << "its connectivity declares 500000000 entries, more than its 225 elements can have (28350)";
+        QTest::newRow("HEXA_8 declared as 500,000,000 entries")
+            << false << qint64(500000000)
+            << "its connectivity declares 500000000 entries where its 125 elements of 8 vertices have 1000";
+        QTest::newRow("HEXA_8 declared as 2,147,483,000 entries")
+            << false << qint64(2147483000)
+            << "its connectivity declares 2147483000 entries where its 125 elements of 8 vertices have 1000";
+    }
+    void unreadableSectionsAreRefused()
+    {
+        QFETCH(bool, bMixed);
+        QFETCH(qint64, nDeclared);
+        QFETCH(QString, sReason);
+        CgnsFixture::SZone sZone = CgnsFixture::HexBlock(6, 6, 6);
+        sZone.m_sName = "block";
+        CgnsFixture::SSection& sCells = sZone.m_qSections[0];
+        if (bMixed) {
+            QVector<qint64> qMixed;
+            for (int e = 0; e < sCells.m_qConnectivity.size() / 8; ++e)
+                qMixed << 17 << sCells.m_qConnectivity.mid(e * 8, 8);
+            // A hundred NODE elements, made zeros once written (the library
+            // writes no MIXED data it cannot walk).
+            for (int e = 0; e < 100; ++e)
+                qMixed << 2 << 1;
+            sCells.m_sName = "Cells";
+            sCells.m_nType = 20;
+            sCells.m_nEnd = 225;
+            sCells.m_qConnectivity = qMixed;
+        }
+        const QString sSection = sCells.m_sName;
+        const QString sGrid = m_qDir.filePath(QString("refused-%1.cgns").arg(QString(QTest::currentDataTag()).replace(QRegularExpression("[^A-Za-z0-9]+"), "-")));
+        QString sError;
+        CgnsFixture::SBase sBase;
+        sBase.m_qZones << sZone;
+        QVERIFY2(CgnsFixture::Write(sGrid, {sBase}, &sError), qPrintable(sError));
+        if (bMixed) {
+            QVector<int> qData(sCells.m_qConnectivity.begin(), sCells.m_qConnectivity.end());
+            std::fill(qData.begin() + 125 * 9, qData.end(), 0);
+            QVERIFY(CgnsFixture::OverwriteIntegers(sGrid, "/Base/block/Cells/ElementConnectivity", qData));
+        }
+        if (nDeclared > 0)
+            QVERIFY(CgnsFixture::DeclareDataSize(sGrid, "/Base/block/" + sSection + "/ElementConnectivity", nDeclared));
+        const qint64 nFileSize = QFileInfo(sGrid).size();
+        QVERIFY2(nFileSize < 1024 * 1024, qPrintable(QString::number(nFileSize)));
+
+        CScriptedPrompt qPrompt;
+        QVERIFY(WindowPixels::Command(*m_pWindow, "File > New Simulation... > Tirsa"));
+        const qint64 nId = m_pWindow->GetActiveSimulationId();
+        ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(nId);
+        QVERIFY(pSimulation);
+        qPrompt.m_qFiles << sGrid;
+        const qint64 nBefore = ResidentKilobytes("VmRSS");
+        QVERIFY(ResetPeakResident());
+        QVERIFY(WindowPixels::Command(*m_pWindow, "File > Import > CGNS..."));
+        const qint64 nGrowth = (ResidentKilobytes("VmHWM") - nBefore) * 1024;
+        const QStringList qMessages = qPrompt.m_qMessages.filter(QRegularExpression("^[WC]:"));
+        QCOMPARE(qMessages, QStringList{QString("C:Import CGNS Files Error:The selected file cannot be imported.\n%1: "
+                                                "zone block, section %2: %3")
+                                            .arg(sGrid, sSection, sReason)});
+        QVERIFY(UnsResultWorld::Blocks(pSimulation).isEmpty());
+        // The file's bytes and the zone's coordinates, with room for the
+        // window's own bookkeeping.
+        const qint64 nAllowed = nFileSize + 216 * 3 * qint64(sizeof(double)) + 16 * 1024 * 1024;
+        QVERIFY2(nGrowth <= nAllowed, qPrintable(QString("grew by %1 bytes").arg(nGrowth)));
         CSimulationManager::Instance()->DiscardSimulation(nId);
     }
 };

@@ -7,6 +7,7 @@
 #include <cgnsconfig.h>
 #include <cgns_io.h>
 #include <cgnslib.h>
+#include <hdf5.h>
 
 #include <vector>
 
@@ -122,11 +123,66 @@ bool OverwriteIntegers(const QString& sPath, const QString& sNode, const QVector
         return false;
     double dRoot = 0;
     double dNode = 0;
+    int nDims = 0;
+    cgsize_t nDim[CGIO_MAX_DIMENSIONS] = {};
     bool bOk = cgio_get_root_id(n, &dRoot) == CGIO_ERR_NONE
         && cgio_get_node_id(n, dRoot, sNode.toLatin1().constData(), &dNode) == CGIO_ERR_NONE
-        && cgio_write_all_data(n, dNode, qValues.constData()) == CGIO_ERR_NONE;
+        && cgio_get_dimensions(n, dNode, &nDims, nDim) == CGIO_ERR_NONE;
+    // The library writes as many values as the node holds.
+    qint64 nHeld = nDims > 0 ? 1 : 0;
+    for (int d = 0; d < nDims; ++d)
+        nHeld *= nDim[d];
+    bOk = bOk && nHeld == qValues.size() && cgio_write_all_data(n, dNode, qValues.constData()) == CGIO_ERR_NONE;
     cgio_close_file(n);
     return bOk;
+}
+
+bool DeclareDataSize(const QString& sPath, const QString& sNode, qint64 nEntries)
+{
+    const hid_t nFile = H5Fopen(sPath.toLocal8Bit().constData(), H5F_ACC_RDWR, H5P_DEFAULT);
+    if (nFile < 0)
+        return false;
+    // The HDF5 form keeps a node's values in its data set " data".
+    const QByteArray qSet = (sNode + "/ data").toLatin1();
+    bool bOk = false;
+    const hid_t nOld = H5Dopen2(nFile, qSet.constData(), H5P_DEFAULT);
+    if (nOld >= 0) {
+        const hid_t nType = H5Dget_type(nOld);
+        const hid_t nSpace = H5Dget_space(nOld);
+        const hssize_t nHeld = H5Sget_simple_extent_npoints(nSpace);
+        const size_t nBytes = H5Tget_size(nType);
+        // A node declared large already is not read whole again.
+        const bool bSmall = nHeld >= 0 && nHeld <= (hssize_t(1) << 22);
+        std::vector<unsigned char> qHeld(bSmall ? size_t(nHeld) * nBytes : 0);
+        bOk = bSmall && qint64(nHeld) <= nEntries
+            && H5Dread(nOld, nType, H5S_ALL, H5S_ALL, H5P_DEFAULT, qHeld.data()) >= 0;
+        H5Sclose(nSpace);
+        H5Dclose(nOld);
+        bOk = bOk && H5Ldelete(nFile, qSet.constData(), H5P_DEFAULT) >= 0;
+        if (bOk) {
+            const hsize_t nDims[1] = {hsize_t(nEntries)};
+            const hsize_t nChunk[1] = {hsize_t(qMin<qint64>(nEntries, 65536))};
+            const hid_t nNewSpace = H5Screate_simple(1, nDims, nullptr);
+            const hid_t nCreate = H5Pcreate(H5P_DATASET_CREATE);
+            H5Pset_chunk(nCreate, 1, nChunk);
+            const hid_t nNew = H5Dcreate2(nFile, qSet.constData(), nType, nNewSpace, H5P_DEFAULT, nCreate, H5P_DEFAULT);
+            bOk = nNew >= 0;
+            if (bOk && nHeld > 0) {
+                const hsize_t nStart[1] = {0};
+                const hsize_t nCount[1] = {hsize_t(nHeld)};
+                const hid_t nMemory = H5Screate_simple(1, nCount, nullptr);
+                bOk = H5Sselect_hyperslab(nNewSpace, H5S_SELECT_SET, nStart, nullptr, nCount, nullptr) >= 0
+                    && H5Dwrite(nNew, nType, nMemory, nNewSpace, H5P_DEFAULT, qHeld.data()) >= 0;
+                H5Sclose(nMemory);
+            }
+            if (nNew >= 0)
+                H5Dclose(nNew);
+            H5Pclose(nCreate);
+            H5Sclose(nNewSpace);
+        }
+        H5Tclose(nType);
+    }
+    return H5Fclose(nFile) >= 0 && bOk;
 }
 
 bool CheckerAvailable()

@@ -45,6 +45,12 @@ struct SBase
 bool Write(const QString& sPath, const QVector<SBase>& qBases, QString* pError = nullptr);
 // Replaces a node's integer data (e.g. "/Base/Zone/Hexa/ElementRange").
 bool OverwriteIntegers(const QString& sPath, const QString& sNode, const QVector<int>& qValues);
+// Makes a node's data declare nEntries values (e.g.
+// "/Base/Zone/Hexa/ElementConnectivity"), of its own type, keeping the
+// values it holds at the start: the rest are never written (HDF5 chunks left
+// unallocated read as zeros), so the file stays about as small as before.
+// False for a node that holds more than 4,194,304 values already.
+bool DeclareDataSize(const QString& sPath, const QString& sNode, qint64 nEntries);
 // Exit code of cgnscheck on the file; -1 when it cannot run.
 int Check(const QString& sPath, QString* pOutput = nullptr);
 bool CheckerAvailable();

@@ -807,6 +807,9 @@ private slots:
         QTest::newRow("Q grown") << sQ << "grow"
                                  << sUnread + QString("it is too long for its header (%1 bytes)").arg(nQ + 8) +
                                         sWithout;
+        QTest::newRow("Q cut to 700 bytes") << sQ << "cut700"
+                                            << sUnread + "it is too short for its header (700 bytes)" + sWithout;
+        QTest::newRow("Q empty") << sQ << "empty" << sUnread + "it is empty (0 bytes)" + sWithout;
         QTest::newRow("Q of random bytes") << sQ << "random" << sUnread + "it is not a PLOT3D Q file" + sWithout;
         QTest::newRow("Q of other dimensions")
             << sQ << "redimension" << "W:Read Data:Q file " + sQ + " does not match its grid file" + sWithout;
@@ -841,6 +844,10 @@ private slots:
             QByteArray q = qFile.readAll();
             if (sHow == "cut") {
                 q.truncate(q.size() / 2);
+            } else if (sHow == "cut700") {
+                q.truncate(700);
+            } else if (sHow == "empty") {
+                q.clear();
             } else if (sHow == "grow") {
                 q.append(8, '\0');
             } else if (sHow == "random") {
@@ -1064,6 +1071,14 @@ private slots:
              "legend (annotationColormap) is not base64 text, ignored (6 times)"},
             {"\"lineThickness\": [^,\n]*", "\"lineThickness\": 1e308",
              "lineThickness 1e+308 outside 0.1 to 10, ignored (6 times)"},
+            {"\"vectorSkip\": [^,\n]*", "\"vectorSkip\": 1e12",
+             "vectorSkip 1000000000000 is no whole number from -2147483648 to 2147483647, ignored (6 times)"},
+            {"\"colormapRange\": \\[[^\\]]*\\]", "\"colormapRange\": [1e308, -1e308]",
+             "colormapRange [1e+308, -1e+308] is no range of two finite numbers, the first not above the second, "
+             "ignored (6 times)"},
+            {"\"rect\": \\[[^\\]]*\\]", "\"rect\": [0, 0, -5, 1000000000]",
+             "View display state: camera rect [0, 0, -5, 1000000000] is no rectangle of whole numbers with a "
+             "positive width and height, ignored"},
         };
         for (const auto& d : aDamaged) {
             QString sEdited = QString::fromUtf8(qJson);

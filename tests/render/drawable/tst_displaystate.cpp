@@ -10,6 +10,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <cmath>
+#include <limits>
 #include <QtTest>
 
 #include <cfloat>
@@ -268,7 +271,7 @@ private slots:
                            1.0);
         QVERIFY(!e.GetShadeColor().isValid());
         QCOMPARE(e.GetWireframeColor(), QColor(255, 0, 0));
-        QCOMPARE(e.GetThresholdRange(), qMakePair(0.0, 0.0));
+        QCOMPARE(e.GetThresholdRange(), qMakePair(1.0, 0.0));
         QCOMPARE(e.GetLineThickness(), 2.0);
         QCOMPARE(e.GetDisplayType(), 0);
         double dValue = 0;
@@ -307,6 +310,9 @@ private slots:
         QTest::newRow("contour count huge") << "contourCount" << 1e300;
         QTest::newRow("colormap index 18") << "colormapName" << 18.0;
         QTest::newRow("colormap index -1") << "colormapName" << -1.0;
+        QTest::newRow("vector skip 1e12") << "vectorSkip" << 1e12;
+        QTest::newRow("vector skip 2.5") << "vectorSkip" << 2.5;
+        QTest::newRow("vector plane -1e300") << "vectorPlane" << -1e300;
     }
 
     void OutOfRangeValuesAreRefused()
@@ -316,10 +322,45 @@ private slots:
         CTestDrawable d(1, 10, 5);
         d.SetContourCount(12);
         const QStringList qBefore = Describe(d);
-        if (dValue >= -2147483648.0 && dValue <= 2147483647.0)
-            QTest::ignoreMessage(QtDebugMsg, QRegularExpression("out of range"));
+        // Every value is listed, whatever its size.
+        if (dValue >= -2147483648.0 && dValue <= 2147483647.0 && std::floor(dValue) == dValue)
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression("out of range|outside"));
+        else
+            QTest::ignoreMessage(QtDebugMsg,
+                                 QRegularExpression(sKey + " .* is no whole number from -2147483648 to 2147483647"));
         QVERIFY(d.ReadDisplayState(QJsonObject{{sKey, dValue}}, 1.0));
         QCOMPARE(Describe(d), qBefore);
+    }
+
+    // A colormap range must be two finite numbers in order; the refused one
+    // is listed and the drawable keeps its own, in both forms.
+    void RangesAreCheckedForOrderAndFiniteness_data()
+    {
+        QTest::addColumn<QJsonValue>("qRange");
+        QTest::addColumn<QString>("sListed");
+        QTest::newRow("inverted") << QJsonValue(QJsonArray{1e308, -1e308})
+                                  << "colormapRange \\[1e\\+308, -1e\\+308\\] is no range";
+        QTest::newRow("text inside") << QJsonValue(QJsonArray{1, "x"}) << "colormapRange \\[1, .*x.*\\] is no range";
+        QTest::newRow("one number") << QJsonValue(QJsonArray{1}) << "colormapRange \\[1\\] is no range";
+        QTest::newRow("not an array") << QJsonValue(7) << "colormapRange 7 is no range";
+    }
+    void RangesAreCheckedForOrderAndFiniteness()
+    {
+        QFETCH(QJsonValue, qRange);
+        QFETCH(QString, sListed);
+        CTestDrawable d(1, 10, 5);
+        d.SetColormapRange(2, 3);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(sListed));
+        QVERIFY(d.ReadDisplayState(QJsonObject{{"colormapRange", qRange}}, 1.0));
+        QCOMPARE(d.GetColormapRange(), qMakePair(2.0, 3.0));
+
+        CTestDrawable a(1, 10, 5);
+        a.SetColormapRange(5, std::numeric_limits<double>::infinity());
+        CTestDrawable b(1, 10, 5);
+        b.SetColormapRange(2, 3);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("colormapRange \\[5, inf\\] is no range"));
+        QVERIFY(b.LoadFromByteArray(a.SaveToByteArray(), 1.0));
+        QCOMPARE(b.GetColormapRange(), qMakePair(2.0, 3.0));
     }
 
     void ByteFormRefusesOutOfRangeFields()
