@@ -10,7 +10,8 @@
 // open, the three coordinate arrays and every section's connectivity.
 //   compare cgns-import-2m-cells-vs-libcgns-read ...
 // Memory: the resident high-water mark during the import and what it holds
-// after, against the same of the plain read (its arrays alive at its end).
+// after, against the same of the plain read (at least its arrays' bytes: the
+// resident size alone may reuse memory freed before it).
 //   compare cgns-import-2m-cells-peak-vs-libcgns-read ...
 //   compare cgns-import-2m-cells-settled-vs-libcgns-read ...
 // Run: build/bench/bench_cgnsimport (ORVIK_BENCH_REPETITIONS=n for another
@@ -120,10 +121,11 @@ bool WriteMesh(const QString& sPath)
     return cg_close(nFile) == CG_OK && bDone;
 }
 
-// The plain read: coordinates and every section's connectivity; the
-// resident bytes at its end (arrays alive) in nHeld.
+// The plain read: coordinates and every section's connectivity; the bytes
+// it holds at its end in nHeld.
 bool LibraryRead(const QString& sPath, qint64& nHeld)
 {
+    const qint64 nBefore = StatusBytes("VmRSS");
     int nFile = 0;
     if (cg_open(qPrintable(sPath), CG_MODE_READ, &nFile) != CG_OK)
         return false;
@@ -150,7 +152,12 @@ bool LibraryRead(const QString& sPath, qint64& nHeld)
         qConnectivity.emplace_back(static_cast<size_t>(nData));
         bDone = bDone && cg_elements_read(nFile, 1, 1, s, qConnectivity.back().data(), nullptr) == CG_OK;
     }
-    nHeld = StatusBytes("VmRSS");
+    // What it holds: its arrays, or the resident bytes it added when more
+    // (the resident size alone may reuse memory freed before it).
+    qint64 nArrays = 3 * qint64(nVertices) * qint64(sizeof(double));
+    for (const std::vector<cgsize_t>& q : qConnectivity)
+        nArrays += qint64(q.size() * sizeof(cgsize_t));
+    nHeld = std::max(StatusBytes("VmRSS") - nBefore, nArrays);
     return cg_close(nFile) == CG_OK && bDone;
 }
 
@@ -208,7 +215,7 @@ int main(int argc, char** argv)
 
         nBefore = StatusBytes("VmRSS");
         ResetPeak();
-        qint64 nHeld = nBefore;
+        qint64 nHeld = 0;
         bool bRead = false;
         const double dAnchor = BenchGl::Seconds([&]() { bRead = LibraryRead(sMesh, nHeld); });
         nPeak = StatusBytes("VmHWM");
@@ -217,8 +224,8 @@ int main(int argc, char** argv)
             return 1;
         }
         qTime.m_qAnchor.push_back(dAnchor);
-        qPeak.m_qAnchor.push_back(double(nPeak - nBefore));
-        qSettled.m_qAnchor.push_back(double(nHeld - nBefore));
+        qPeak.m_qAnchor.push_back(double(std::max(nPeak - nBefore, nHeld)));
+        qSettled.m_qAnchor.push_back(double(nHeld));
         std::printf("repetition %d: import %.3f s (%lld points in its grids), peak +%.1f MB, settled +%.1f MB; "
                     "library read %.3f s, peak +%.1f MB, held +%.1f MB\n",
                     r, dOurs, (long long)nPoints, qPeak.m_qOurs.back() / 1e6, qSettled.m_qOurs.back() / 1e6, dAnchor,

@@ -7,7 +7,7 @@
 // steps once per further file of the series.
 // The anchor is our own load of the same density field of that step (a
 // fresh storage solution over the Q file, read in full) plus one steady
-// frame of the view (a repaint of the unchanged scene, to the GPU's end).
+// frame of the view (an update of the unchanged scene, to its swap).
 //   compare window-next-step-256-vs-load-and-frame ...
 // Beside it the memory of a step: the resident high-water mark during the
 // step (VmHWM after resetting it) and the resident bytes once the window is
@@ -18,7 +18,8 @@
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_windownextstep
 // (ORVIK_BENCH_REPETITIONS=n for another count than 5, ORVIK_BENCH_N=n for
 // another block size, ORVIK_BENCH_STEPS=n for another series length than 4,
-// ORVIK_BENCH_SCALAR=name for another colouring than R).
+// ORVIK_BENCH_SCALAR=name for another colouring than R, ORVIK_BENCH_ITEMS=1 to
+// list the resident memory items after each step of the run with a limit).
 
 #include "app/startup.h"
 #include "bench/benchgl.h"
@@ -36,6 +37,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPushButton>
@@ -111,13 +113,21 @@ bool WriteSeries(const QString& sDir, int nSteps)
 }
 
 // Our load of the density of that Q file: a fresh storage solution read in
-// full (its first value asked for).
+// full (a value asked for, then every value touched).
 double LoadField(const QString& sQ)
 {
     CSolutionSinglePrecision qField;
     qField.SetSource(sQ, 0, 0, IVector3D(N, N, N), IVector3D(1, 1, 1));
     double dValue = 0;
-    const double d = BenchGl::Seconds([&]() { dValue = qField.GetScalarAtIndex(N * N * N / 2); });
+    const double d = BenchGl::Seconds([&]() {
+        dValue = qField.GetScalarAtIndex(N * N * N / 2);
+        // Every value touched, as a colouring reads them.
+        const float* p = qField.GetFloatValues();
+        double dSum = 0;
+        for (qint64 n = 0; p && n < N * N * N; ++n)
+            dSum += double(p[n]);
+        dValue = std::min(dValue, dSum);
+    });
     if (!(dValue > 0))
         std::fprintf(stderr, "the field of %s was not read\n", qPrintable(sQ));
     return d;
@@ -188,39 +198,74 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "No time dock with a forward button\n");
             return 1;
         }
+        // The frame the view paints with the new step: the last one swapped
+        // during the click once the time changed, else the first one after.
+        double tChanged = -1.0;
+        const QMetaObject::Connection qChanged = QObject::connect(
+            CSimulationManager::Instance(), &CSimulationManager::SignalSimulationTimeChanged,
+            [&](qint64, qint64) { tChanged = Now(); });
         for (int s = 2; s <= nSteps; ++s) {
+            // The anchor first, so that its memory has gone before the step:
+            // our load of the same field, and a steady frame (an update of
+            // the unchanged scene to its swap; the fastest of three).
+            const double dLoad = LoadField(fnQ(s));
+            std::vector<double> qSteady;
+            for (int i = 0; i < 3; ++i) {
+                qFrames.clear();
+                const double t = Now();
+                pDrawer->update();
+                while (qFrames.empty() && Now() - t < 5.0)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                qSteady.push_back((qFrames.empty() ? Now() : qFrames.front()) - t);
+            }
+            const double dFrame = BenchGl::Minimum(qSteady);
+            Events(0.5);
             const qint64 nBefore = StatusBytes("VmRSS");
             ResetPeak();
             const double dTime0 = CSimulationManager::Instance()->GetTime(nView, pSimulation->GetId(), false);
             qFrames.clear();
+            tChanged = -1.0;
             const double t0 = Now();
             pForward->click();
             const double tClicked = Now();
-            const size_t nDuring = qFrames.size();
-            while (qFrames.size() == nDuring && Now() - tClicked < 10.0)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            const double dStep = (qFrames.size() > nDuring ? qFrames.back() : tClicked) - t0;
+            size_t nDuring = 0;
+            double tFrame = -1.0;
+            for (double t : qFrames)
+                if (tChanged >= 0 && t >= tChanged) {
+                    tFrame = t;
+                    ++nDuring;
+                }
+            const size_t nAll = qFrames.size();
+            if (tFrame < 0) {
+                while (qFrames.size() == nAll && Now() - tClicked < 10.0)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                tFrame = qFrames.size() > nAll ? qFrames[nAll] : Now();
+            }
+            const double dStep = tFrame - t0;
             const qint64 nPeak = StatusBytes("VmHWM");
             Events(0.5);
             const qint64 nSettled = StatusBytes("VmRSS");
             const double dTime1 = CSimulationManager::Instance()->GetTime(nView, pSimulation->GetId(), false);
-            // The anchor: our load of the same field, and a steady frame.
-            const double dLoad = LoadField(fnQ(s));
-            std::vector<double> qRepaints;
-            for (int i = 0; i < 3; ++i)
-                qRepaints.push_back(BenchGl::Seconds([&]() {
-                    pDrawer->repaint();
-                    pDrawer->makeCurrent();
-                    pDrawer->context()->functions()->glFinish();
-                }));
-            const double dFrame = BenchGl::Minimum(qRepaints);
             const double dManaged = CMemoryManager::Instance()->GetUsage().k;
-            std::printf("%s step %d (time %g -> %g): %.3f s to the frame (click %.3f s, %zu frames during it); "
+            std::printf("%s step %d (time %g -> %g): %.3f s to the frame (click %.3f s, %zu frames during it after the change); "
                         "load %.3f s + frame %.3f s; resident %.1f MB before, peak %.1f MB, settled %.1f MB; "
                         "memory manager %.1f MB (%.2f fields), heap in use %.1f MB\n",
                         bLimited ? "limited" : "repetition", s, dTime0, dTime1, dStep, tClicked - t0, nDuring, dLoad,
                         dFrame, nBefore / 1e6, nPeak / 1e6, nSettled / 1e6, dManaged / 1e6, dManaged / dField,
                         BenchGl::HeapBytesInUse() / 1e6);
+            if (bLimited && qEnvironmentVariableIsSet("ORVIK_BENCH_ITEMS"))
+                for (qint64 nId = 1; nId < 2000; ++nId)
+                    if (IMemoryItem* p = CMemoryManager::Instance()->GetItem(nId, false))
+                        if (p->GetLoadedSize() > 0)
+                        {
+                            auto* pSolution = dynamic_cast<ISolution*>(p);
+                            std::printf("  item %lld: %.1f MB, %lld uses, last use %lld, %s %lld\n", (long long)nId,
+                                        p->GetLoadedSize() / 1e6,
+                                        (long long)CMemoryManager::Instance()->GetItemUseCount(nId),
+                                        (long long)p->GetLastUse(),
+                                        pSolution ? qPrintable(QFileInfo(pSolution->GetFileName()).fileName()) : "grid",
+                                        pSolution ? (long long)pSolution->GetVariableIndex() : -1LL);
+                        }
             std::fflush(stdout);
             if (!bLimited) {
                 qStep.m_qOurs.push_back(dStep);
@@ -232,6 +277,7 @@ int main(int argc, char** argv)
             }
         }
         QObject::disconnect(qSwapped);
+        QObject::disconnect(qChanged);
         WindowPixels::DiscardSimulations();
         Events(0.5);
     }

@@ -3,12 +3,14 @@
 // writes, opened through the window's PLOT3D command): the resident
 // high-water mark during the step (VmHWM after resetting it) and the
 // resident bytes once the window is idle again, each added by the step.
-//  - Display > Shaded on the block, to the frame the view paints: bytes per
+//  - Display > Shaded on the block and R in the tool bar's scalar field, to
+//    the frame the view paints and a second of idle after it: bytes per
 //    vertex of the shaded faces, against 300 bytes a vertex;
 //      compare view-peak-bytes-per-vertex-shading-vs-300 ...
 //      compare view-settled-bytes-per-vertex-shading-vs-300 ...
 //  - the first iso-surface (the block hidden; Create > ISO Surface with R
-//    chosen in the variable dialog), to the frame the view paints, against
+//    chosen in the variable dialog), to the frame the view paints and a
+//    second of idle after it, against
 //    VTK doing the same work in the same process: the density read from
 //    the Q file into a VTK array, vtkFlyingEdges3D at the iso-surface's
 //    value with normals, and one frame of its output in a VTK render window
@@ -229,14 +231,15 @@ int main(int argc, char** argv)
         COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*pWindow);
         Events(0.5);
         const double dManagedOpen = CMemoryManager::Instance()->GetUsage().k;
-        // Display > Shaded.
+        // Display > Shaded and R in the scalar field, to the frame; the peak
+        // also covers the work the view does once idle after it.
+        const qint64 nShadedBefore = ShadedVertices(nView);
         qint64 nBefore = StatusBytes("VmRSS");
         ResetPeak();
-        WindowPixels::Select(*pWindow, {pBlock});
-        if (!ToFrame(pDrawer, [&]() { WindowPixels::Command(*pWindow, "Display > Shaded"); }))
+        if (!ToFrame(pDrawer, [&]() { WindowPixels::ShadeBy(*pWindow, pBlock, "R"); }))
             std::fprintf(stderr, "no shaded frame\n");
-        qint64 nPeak = StatusBytes("VmHWM");
         Events(1.0);
+        qint64 nPeak = StatusBytes("VmHWM");
         qint64 nSettled = StatusBytes("VmRSS");
         const qint64 nVertices = std::max<qint64>(1, ShadedVertices(nView));
         const double dManagedShaded = CMemoryManager::Instance()->GetUsage().k;
@@ -244,6 +247,8 @@ int main(int argc, char** argv)
         qShadePeak.m_qAnchor.push_back(300.0);
         qShadeSettled.m_qOurs.push_back(double(nSettled - nBefore) / double(nVertices));
         qShadeSettled.m_qAnchor.push_back(300.0);
+        if (nShadedBefore > 0)
+            std::fprintf(stderr, "the block was shaded before Display > Shaded\n");
         std::printf("repetition %d: shading %lld vertices: peak +%.1f MB (%.0f B a vertex), settled +%.1f MB (%.0f B a "
                     "vertex); memory manager %.1f MB -> %.1f MB\n",
                     r, (long long)nVertices, (nPeak - nBefore) / 1e6, double(nPeak - nBefore) / double(nVertices),
@@ -251,6 +256,7 @@ int main(int argc, char** argv)
                     dManagedShaded / 1e6);
         std::fflush(stdout);
         // The block hidden, then the first iso-surface.
+        WindowPixels::Select(*pWindow, {pBlock});
         WindowPixels::Command(*pWindow, "Display > Hide");
         WindowPixels::Select(*pWindow, {});
         Events(1.0);
@@ -269,8 +275,8 @@ int main(int argc, char** argv)
             pButton->click();
         });
         const double dIsoTime = Now() - t0;
-        nPeak = StatusBytes("VmHWM");
         Events(1.0);
+        nPeak = StatusBytes("VmHWM");
         nSettled = StatusBytes("VmRSS");
         const QList<ISelectable*> qIsos =
             CSelectableManager::Instance()->GetSelectablesByMask(nView, pSimulation->GetId(), 4, false);
