@@ -8,6 +8,9 @@
 //    vertex of the shaded faces, against 300 bytes a vertex;
 //      compare view-peak-bytes-per-vertex-shading-vs-300 ...
 //      compare view-settled-bytes-per-vertex-shading-vs-300 ...
+//    and the peak without the bytes the memory manager's density field adds
+//    (the field the colouring reads, resident as a memory item):
+//      compare view-peak-bytes-per-vertex-shading-without-field-vs-300 ...
 //  - the first iso-surface (the block hidden; Create > ISO Surface with R
 //    chosen in the variable dialog), to the frame the view paints and a
 //    second of idle after it, against
@@ -17,7 +20,8 @@
 //    of the view's size, its high-water mark and what it holds at its end.
 //      compare window-first-iso-256-peak-memory-vs-vtk ...
 //      compare window-first-iso-256-settled-memory-vs-vtk ...
-// Each repetition opens the block afresh in the same window.
+// Each step opens the block afresh in the same window; every "before" is
+// taken once the resident size holds still.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_windowpeaks
 // (ORVIK_BENCH_REPETITIONS=n for another count than 5).
 
@@ -152,6 +156,20 @@ qint64 ShadedVertices(qint64 nViewId)
     return n;
 }
 
+// Lets the view go idle until the resident size holds still (the memory
+// the view gives back once idle), at most about twenty seconds.
+void SettleResident()
+{
+    qint64 nLast = StatusBytes("VmRSS");
+    for (int n = 0; n < 30; ++n) {
+        Events(0.7);
+        const qint64 nNow = StatusBytes("VmRSS");
+        if (std::llabs(nNow - nLast) < (qint64(1) << 20))
+            return;
+        nLast = nNow;
+    }
+}
+
 #ifdef ORVIK_HAVE_VTK
 // VTK's first iso-surface of the density of the Q file (its first variable
 // record after the header records, read into a VTK array), with one frame:
@@ -217,9 +235,11 @@ int main(int argc, char** argv)
     const int nSamples = std::max(0, QSurfaceFormat::defaultFormat().samples());
     BenchGl::SComparison qShadePeak{"view-peak-bytes-per-vertex-shading-vs-300", {}, {}};
     BenchGl::SComparison qShadeSettled{"view-settled-bytes-per-vertex-shading-vs-300", {}, {}};
+    BenchGl::SComparison qShadeView{"view-peak-bytes-per-vertex-shading-without-field-vs-300", {}, {}};
     BenchGl::SComparison qIsoPeak{"window-first-iso-256-peak-memory-vs-vtk", {}, {}};
     BenchGl::SComparison qIsoSettled{"window-first-iso-256-settled-memory-vs-vtk", {}, {}};
     for (int r = 0; r < nRepetitions; ++r) {
+        SettleResident();
         CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*pWindow, {sGrid, sQ});
         CItem* pItem = pSimulation ? pSimulation->GetBlockItems().value(0) : nullptr;
         const qint64 nView = pWindow->GetActiveViewerId();
@@ -229,7 +249,7 @@ int main(int argc, char** argv)
             return 1;
         }
         COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*pWindow);
-        Events(0.5);
+        SettleResident();
         const double dManagedOpen = CMemoryManager::Instance()->GetUsage().k;
         // Display > Shaded and R in the scalar field, to the frame; the peak
         // also covers the work the view does once idle after it.
@@ -247,6 +267,8 @@ int main(int argc, char** argv)
         qShadePeak.m_qAnchor.push_back(300.0);
         qShadeSettled.m_qOurs.push_back(double(nSettled - nBefore) / double(nVertices));
         qShadeSettled.m_qAnchor.push_back(300.0);
+        qShadeView.m_qOurs.push_back(double(nPeak - nBefore - qint64(dManagedShaded - dManagedOpen)) / double(nVertices));
+        qShadeView.m_qAnchor.push_back(300.0);
         if (nShadedBefore > 0)
             std::fprintf(stderr, "the block was shaded before Display > Shaded\n");
         std::printf("repetition %d: shading %lld vertices: peak +%.1f MB (%.0f B a vertex), settled +%.1f MB (%.0f B a "
@@ -255,11 +277,22 @@ int main(int argc, char** argv)
                     (nSettled - nBefore) / 1e6, double(nSettled - nBefore) / double(nVertices), dManagedOpen / 1e6,
                     dManagedShaded / 1e6);
         std::fflush(stdout);
-        // The block hidden, then the first iso-surface.
+        // The block opened afresh (its density not yet read, as VTK's side
+        // reads it) and hidden, then the first iso-surface.
+        WindowPixels::DiscardSimulations();
+        SettleResident();
+        pSimulation = WindowPixels::OpenPlot3D(*pWindow, {sGrid, sQ});
+        pItem = pSimulation ? pSimulation->GetBlockItems().value(0) : nullptr;
+        pBlock = pItem ? pItem->GetMainSelectable(nView) : nullptr;
+        if (!pBlock) {
+            std::fprintf(stderr, "The block was not opened again\n");
+            return 1;
+        }
+        pDrawer = WindowPixels::ActiveDrawer(*pWindow);
         WindowPixels::Select(*pWindow, {pBlock});
         WindowPixels::Command(*pWindow, "Display > Hide");
         WindowPixels::Select(*pWindow, {});
-        Events(1.0);
+        SettleResident();
         nBefore = StatusBytes("VmRSS");
         ResetPeak();
         const double t0 = Now();
@@ -290,7 +323,7 @@ int main(int argc, char** argv)
         qIsoSettled.m_qOurs.push_back(double(nSettled - nBefore));
         const int nWidth = pDrawer->width(), nHeight = pDrawer->height();
         WindowPixels::DiscardSimulations();
-        Events(1.0);
+        SettleResident();
         qint64 nVtkPeak = 0, nVtkHeld = 0;
 #ifdef ORVIK_HAVE_VTK
         {
@@ -311,10 +344,11 @@ int main(int argc, char** argv)
                     nVtkHeld / 1e6);
         std::fflush(stdout);
     }
-    for (const BenchGl::SComparison* c : {&qShadePeak, &qShadeSettled, &qIsoPeak, &qIsoSettled})
+    for (const BenchGl::SComparison* c : {&qShadePeak, &qShadeSettled, &qShadeView, &qIsoPeak, &qIsoSettled})
         BenchGl::PrintSamples(*c);
     BenchGl::PrintComparison(qShadePeak);
     BenchGl::PrintComparison(qShadeSettled);
+    BenchGl::PrintComparison(qShadeView);
 #ifdef ORVIK_HAVE_VTK
     BenchGl::PrintComparison(qIsoPeak);
     BenchGl::PrintComparison(qIsoSettled);
