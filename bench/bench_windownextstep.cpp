@@ -1,0 +1,294 @@
+// The next time step of a coloured transient 256^3 block in the real main
+// window, as a user meets it: a grid and a series of Q files the run writes,
+// opened through the PLOT3D command with "Read transient data" ticked,
+// shaded and coloured by the density, the first frame painted; then the time
+// dock's forward button, timed by the wall clock from the click to the first
+// frame the view paints after it. Each repetition opens the case afresh and
+// steps once per further file of the series.
+// The anchor is our own load of the same density field of that step (a
+// fresh storage solution over the Q file, read in full) plus one steady
+// frame of the view (an update of the unchanged scene, to its swap).
+//   compare window-next-step-256-vs-load-and-frame ...
+// Beside it the memory of a step: the resident high-water mark during the
+// step (VmHWM after resetting it) and the resident bytes once the window is
+// idle again, against the bytes of one field; and, over the whole series,
+// the bytes the memory manager holds, with and without a memory limit.
+//   compare window-next-step-256-peak-vs-field ...
+//   compare window-next-step-256-settled-vs-field ...
+// Run under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_windownextstep
+// (ORVIK_BENCH_REPETITIONS=n for another count than 5, ORVIK_BENCH_N=n for
+// another block size, ORVIK_BENCH_STEPS=n for another series length than 4,
+// ORVIK_BENCH_SCALAR=name for another colouring than R, ORVIK_BENCH_ITEMS=1 to
+// list the resident memory items after each step of the run with a limit).
+
+#include "app/startup.h"
+#include "bench/benchgl.h"
+#include "bench/benchplot3dblock.h"
+#include "core/item.h"
+#include "core/preferences.h"
+#include "grid/memorymanager.h"
+#include "mainwindow/mainwindow.h"
+#include "modules/plot3d/plot3dsimulation.h"
+#include "postprocessing/timedock.h"
+#include "render/viewer/opengldrawer.h"
+#include "simulation/simulationmanager.h"
+#include "solution/solutionprecision.h"
+#include "support/windowpixels.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+qint64 N = 256;
+
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void Events(double dSeconds)
+{
+    const double t0 = Now();
+    while (Now() - t0 < dSeconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A field of /proc/self/status in bytes ("VmHWM", "VmRSS").
+qint64 StatusBytes(const char* szField)
+{
+    qint64 n = -1;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char szLine[256];
+        const size_t nLength = std::strlen(szField);
+        while (std::fgets(szLine, sizeof szLine, f))
+            if (std::strncmp(szLine, szField, nLength) == 0 && szLine[nLength] == ':') {
+                n = 1024 * std::atoll(szLine + nLength + 1);
+                break;
+            }
+        std::fclose(f);
+    }
+    return n;
+}
+
+// Starts a new high-water mark at the resident size of now.
+void ResetPeak()
+{
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+// The grid and Q file of step s (from 1): the density moves with the step.
+bool WriteSeries(const QString& sDir, int nSteps)
+{
+    for (int s = 1; s <= nSteps; ++s) {
+        const QString sQ = sDir + QString("/block.%1.q").arg(s, 4, 10, QChar('0'));
+        const QString sGrid = s == 1 ? sDir + "/block.xyz" : sDir + "/unused.xyz";
+        const bool bDone = BenchPlot3DBlock::Write(sGrid, sQ, N, [s](int nFile, int v, qint64 i, qint64 j, qint64 k,
+                                                                   qint64) {
+            if (nFile == 0)
+                return float(-1.0 + 2.0 * double(v == 0 ? i : (v == 1 ? j : k)) / double(N - 1));
+            const double r = std::sin(0.05 * double(i + 1) + 0.3 * s) * std::cos(0.043 * double(j + 1)) +
+                             0.01 * double(k + 1);
+            return float(v == 0 ? 1.0 + 0.1 * r : (v == 4 ? 2.5 : 0.1 * v));
+        });
+        if (!bDone)
+            return false;
+    }
+    QFile::remove(sDir + "/unused.xyz");
+    return true;
+}
+
+// Our load of the density of that Q file: a fresh storage solution read in
+// full (a value asked for, then every value touched).
+double LoadField(const QString& sQ)
+{
+    CSolutionSinglePrecision qField;
+    qField.SetSource(sQ, 0, 0, IVector3D(N, N, N), IVector3D(1, 1, 1));
+    double dValue = 0;
+    const double d = BenchGl::Seconds([&]() {
+        dValue = qField.GetScalarAtIndex(N * N * N / 2);
+        // Every value touched, as a colouring reads them.
+        const float* p = qField.GetFloatValues();
+        double dSum = 0;
+        for (qint64 n = 0; p && n < N * N * N; ++n)
+            dSum += double(p[n]);
+        dValue = std::min(dValue, dSum);
+    });
+    if (!(dValue > 0))
+        std::fprintf(stderr, "the field of %s was not read\n", qPrintable(sQ));
+    return d;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    Startup::BuildProcessObjects();
+    Startup::SetOpenGLDefaults();
+    CApplication qApplication(argc, argv);
+    if (qgetenv("DISPLAY").isEmpty()) {
+        std::fprintf(stderr, "No display: run under xvfb-run\n");
+        return 1;
+    }
+    if (qEnvironmentVariableIsSet("ORVIK_BENCH_N"))
+        N = std::max(8, qEnvironmentVariableIntValue("ORVIK_BENCH_N"));
+    const int nSteps = qEnvironmentVariableIsSet("ORVIK_BENCH_STEPS")
+        ? std::max(2, qEnvironmentVariableIntValue("ORVIK_BENCH_STEPS"))
+        : 4;
+    const QString sScalar = qEnvironmentVariableIsSet("ORVIK_BENCH_SCALAR") ? qEnvironmentVariable("ORVIK_BENCH_SCALAR")
+                                                                          : QString("R");
+    const int nRepetitions = qEnvironmentVariableIsSet("ORVIK_BENCH_REPETITIONS")
+        ? std::max(1, qEnvironmentVariableIntValue("ORVIK_BENCH_REPETITIONS"))
+        : 5;
+    QTemporaryDir qDir;
+    if (!qDir.isValid() || !WriteSeries(qDir.path(), nSteps)) {
+        std::fprintf(stderr, "The series cannot be written in %s\n", qPrintable(qDir.path()));
+        return 1;
+    }
+    const QString sGrid = qDir.filePath("block.xyz");
+    const auto fnQ = [&](int s) { return qDir.filePath(QString("block.%1.q").arg(s, 4, 10, QChar('0'))); };
+    const double dField = double(N * N * N * 4);
+    std::unique_ptr<CMainWindow> pWindow = WindowPixels::NewWindow(1200, 900);
+    if (!pWindow)
+        return 1;
+    BenchGl::SComparison qStep{"window-next-step-" + std::to_string(N) + "-vs-load-and-frame", {}, {}};
+    BenchGl::SComparison qPeak{"window-next-step-" + std::to_string(N) + "-peak-vs-field", {}, {}};
+    BenchGl::SComparison qSettled{"window-next-step-" + std::to_string(N) + "-settled-vs-field", {}, {}};
+    // The last repetition runs with a memory limit of two fields: the
+    // manager's bytes must stay near it over the whole series.
+    for (int r = 0; r <= nRepetitions; ++r) {
+        const bool bLimited = r == nRepetitions;
+        CPreferences::Instance().SetInt("Data.MemoryLimitByte", bLimited ? qint64(2.5 * dField) : 0, 0);
+        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*pWindow, {sGrid, fnQ(1)}, true);
+        if (!pSimulation || pSimulation->GetTimeCount() != nSteps) {
+            std::fprintf(stderr, "The series was not opened as %d steps\n", nSteps);
+            return 1;
+        }
+        const qint64 nView = pWindow->GetActiveViewerId();
+        CItem* pItem = pSimulation->GetBlockItems().value(0);
+        if (!pItem || !WindowPixels::ShadeBy(*pWindow, pItem->GetMainSelectable(nView), sScalar)) {
+            std::fprintf(stderr, "The block cannot be shaded by %s\n", qPrintable(sScalar));
+            return 1;
+        }
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*pWindow);
+        std::vector<double> qFrames;
+        const QMetaObject::Connection qSwapped =
+            QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&]() { qFrames.push_back(Now()); });
+        pDrawer->Redraw(false);
+        Events(1.0);
+        auto* pTime = pWindow->findChild<CTimeDock*>();
+        auto* pForward = pTime ? pTime->findChild<QPushButton*>("m_pForwardB") : nullptr;
+        if (!pForward) {
+            std::fprintf(stderr, "No time dock with a forward button\n");
+            return 1;
+        }
+        // The frame the view paints with the new step: the last one swapped
+        // during the click once the time changed, else the first one after.
+        double tChanged = -1.0;
+        const QMetaObject::Connection qChanged = QObject::connect(
+            CSimulationManager::Instance(), &CSimulationManager::SignalSimulationTimeChanged,
+            [&](qint64, qint64) { tChanged = Now(); });
+        for (int s = 2; s <= nSteps; ++s) {
+            // The anchor first, so that its memory has gone before the step:
+            // our load of the same field, and a steady frame (an update of
+            // the unchanged scene to its swap; the fastest of three).
+            const double dLoad = LoadField(fnQ(s));
+            std::vector<double> qSteady;
+            for (int i = 0; i < 3; ++i) {
+                qFrames.clear();
+                const double t = Now();
+                pDrawer->update();
+                while (qFrames.empty() && Now() - t < 5.0)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                qSteady.push_back((qFrames.empty() ? Now() : qFrames.front()) - t);
+            }
+            const double dFrame = BenchGl::Minimum(qSteady);
+            Events(0.5);
+            const qint64 nBefore = StatusBytes("VmRSS");
+            ResetPeak();
+            const double dTime0 = CSimulationManager::Instance()->GetTime(nView, pSimulation->GetId(), false);
+            qFrames.clear();
+            tChanged = -1.0;
+            const double t0 = Now();
+            pForward->click();
+            const double tClicked = Now();
+            size_t nDuring = 0;
+            double tFrame = -1.0;
+            for (double t : qFrames)
+                if (tChanged >= 0 && t >= tChanged) {
+                    tFrame = t;
+                    ++nDuring;
+                }
+            const size_t nAll = qFrames.size();
+            if (tFrame < 0) {
+                while (qFrames.size() == nAll && Now() - tClicked < 10.0)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                tFrame = qFrames.size() > nAll ? qFrames[nAll] : Now();
+            }
+            const double dStep = tFrame - t0;
+            const qint64 nPeak = StatusBytes("VmHWM");
+            Events(0.5);
+            const qint64 nSettled = StatusBytes("VmRSS");
+            const double dTime1 = CSimulationManager::Instance()->GetTime(nView, pSimulation->GetId(), false);
+            const double dManaged = CMemoryManager::Instance()->GetUsage().k;
+            std::printf("%s step %d (time %g -> %g): %.3f s to the frame (click %.3f s, %zu frames during it after the change); "
+                        "load %.3f s + frame %.3f s; resident %.1f MB before, peak %.1f MB, settled %.1f MB; "
+                        "memory manager %.1f MB (%.2f fields), heap in use %.1f MB\n",
+                        bLimited ? "limited" : "repetition", s, dTime0, dTime1, dStep, tClicked - t0, nDuring, dLoad,
+                        dFrame, nBefore / 1e6, nPeak / 1e6, nSettled / 1e6, dManaged / 1e6, dManaged / dField,
+                        BenchGl::HeapBytesInUse() / 1e6);
+            if (bLimited && qEnvironmentVariableIsSet("ORVIK_BENCH_ITEMS"))
+                for (qint64 nId = 1; nId < 2000; ++nId)
+                    if (IMemoryItem* p = CMemoryManager::Instance()->GetItem(nId, false))
+                        if (p->GetLoadedSize() > 0)
+                        {
+                            auto* pSolution = dynamic_cast<ISolution*>(p);
+                            std::printf("  item %lld: %.1f MB, %lld uses, last use %lld, %s %lld\n", (long long)nId,
+                                        p->GetLoadedSize() / 1e6,
+                                        (long long)CMemoryManager::Instance()->GetItemUseCount(nId),
+                                        (long long)p->GetLastUse(),
+                                        pSolution ? qPrintable(QFileInfo(pSolution->GetFileName()).fileName()) : "grid",
+                                        pSolution ? (long long)pSolution->GetVariableIndex() : -1LL);
+                        }
+            std::fflush(stdout);
+            if (!bLimited) {
+                qStep.m_qOurs.push_back(dStep);
+                qStep.m_qAnchor.push_back(dLoad + dFrame);
+                qPeak.m_qOurs.push_back(double(nPeak - nBefore));
+                qPeak.m_qAnchor.push_back(dField);
+                qSettled.m_qOurs.push_back(double(nSettled - nBefore));
+                qSettled.m_qAnchor.push_back(dField);
+            }
+        }
+        QObject::disconnect(qSwapped);
+        QObject::disconnect(qChanged);
+        WindowPixels::DiscardSimulations();
+        Events(0.5);
+    }
+    CPreferences::Instance().SetInt("Data.MemoryLimitByte", 0, 0);
+    for (const BenchGl::SComparison* c : {&qStep, &qPeak, &qSettled})
+        BenchGl::PrintSamples(*c);
+    BenchGl::PrintComparison(qStep);
+    BenchGl::PrintComparison(qPeak);
+    BenchGl::PrintComparison(qSettled);
+    pWindow.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Startup::ReleaseModules();
+    return 0;
+}

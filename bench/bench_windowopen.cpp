@@ -1,0 +1,250 @@
+// Opening a 256^3 PLOT3D case in the real main window and colouring it, as
+// a user does: the window's PLOT3D command with the grid and Q file chosen
+// and OK, then Display > Shaded and P[Q] in the tool bar's scalar field, to
+// the first frame the view paints. Timed by the wall clock on the GUI
+// thread, each repetition with the case opened afresh (the files stay in
+// the page cache for both sides).
+// The anchor is VTK doing the same work on the same files in the same
+// process: vtkMultiBlockPLOT3DReader of the grid and Q file with the
+// pressure function (110), the block's outer faces (vtkDataSetSurfaceFilter)
+// and one frame of a VTK render window of the view's size coloured by the
+// pressure over its range, to the GPU's end.
+//   compare window-open-and-colour-256-vs-vtk ...
+// Memory of each side: the resident high-water mark during the step and
+// the resident bytes once idle, added by the step.
+//   compare window-open-and-colour-256-peak-vs-vtk-peak ...
+//   compare window-open-and-colour-256-settled-vs-vtk-settled ...
+// Run under Xvfb: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_windowopen
+// (ORVIK_BENCH_REPETITIONS=n for another count than 5, ORVIK_BENCH_N=n for
+// another block size).
+
+// VTK's headers come first: its threading library names a member the way
+// Qt spells a keyword.
+#ifdef ORVIK_HAVE_VTK
+#include <vtkActor.h>
+#include <vtkDataSetSurfaceFilter.h>
+#include <vtkLookupTable.h>
+#include <vtkMultiBlockDataSet.h>
+#include <vtkMultiBlockPLOT3DReader.h>
+#include <vtkNew.h>
+#include <vtkPointData.h>
+#include <vtkPolyData.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+#include <vtkStructuredGrid.h>
+#endif
+
+#include "app/startup.h"
+#include "bench/benchgl.h"
+#include "bench/benchplot3dblock.h"
+#include "bench/benchvtkview.h"
+#include "mainwindow/mainwindow.h"
+#include "modules/plot3d/plot3dmodule.h"
+#include "modules/plot3d/plot3dsimulation.h"
+#include "render/viewer/opengldrawer.h"
+#include "support/plot3danswers.h"
+#include "support/plot3dwindow.h"
+#include "support/windowpixels.h"
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+qint64 N = 256;
+
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void Events(double dSeconds)
+{
+    const double t0 = Now();
+    while (Now() - t0 < dSeconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+qint64 StatusBytes(const char* szField)
+{
+    qint64 n = -1;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char szLine[256];
+        const size_t nLength = std::strlen(szField);
+        while (std::fgets(szLine, sizeof szLine, f))
+            if (std::strncmp(szLine, szField, nLength) == 0 && szLine[nLength] == ':') {
+                n = 1024 * std::atoll(szLine + nLength + 1);
+                break;
+            }
+        std::fclose(f);
+    }
+    return n;
+}
+
+void ResetPeak()
+{
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+bool WriteBlock(const QString& sGrid, const QString& sQ)
+{
+    return BenchPlot3DBlock::Write(sGrid, sQ, N, [](int nFile, int v, qint64 i, qint64 j, qint64 k, qint64) {
+        if (nFile == 0) {
+            const double x = -1.0 + 2.0 * double(i) / double(N - 1);
+            const double y = -1.0 + 2.0 * double(j) / double(N - 1);
+            const double z = -1.0 + 2.0 * double(k) / double(N - 1);
+            return float(v == 0 ? x + 0.05 * y * z : (v == 1 ? y : z + 0.05 * x * y));
+        }
+        const double r = std::sin(0.05 * double(i + 1)) * std::cos(0.043 * double(j + 1)) + 0.01 * double(k + 1);
+        return float(v == 0 ? 1.0 + 0.1 * r : (v == 4 ? 2.5 + 0.2 * r : 0.1 * v));
+    });
+}
+
+#ifdef ORVIK_HAVE_VTK
+// VTK's read, faces and one coloured frame of the same files.
+// The resident bytes at the end, its objects still alive, in nResident.
+void VtkOpenAndColour(const QString& sGrid, const QString& sQ, int nWidth, int nHeight, int nSamples, qint64& nResident)
+{
+    vtkNew<vtkMultiBlockPLOT3DReader> qReader;
+    qReader->SetXYZFileName(qPrintable(sGrid));
+    qReader->SetQFileName(qPrintable(sQ));
+    qReader->AutoDetectFormatOn();
+    qReader->AddFunction(110);
+    qReader->Update();
+    vtkDataSet* pBlock = vtkDataSet::SafeDownCast(qReader->GetOutput()->GetBlock(0));
+    if (!pBlock || !pBlock->GetPointData()->GetArray("Pressure")) {
+        std::fprintf(stderr, "VTK read no pressure\n");
+        return;
+    }
+    pBlock->GetPointData()->SetActiveScalars("Pressure");
+    double dRange[2] = {0, 1};
+    pBlock->GetPointData()->GetArray("Pressure")->GetRange(dRange);
+    vtkNew<vtkDataSetSurfaceFilter> qFaces;
+    qFaces->SetInputData(pBlock);
+    qFaces->Update();
+    BenchVtk::CFacesWindow qView(qFaces->GetOutput(), dRange[0], dRange[1], nWidth, nHeight, nSamples);
+    qView.Renderer()->ResetCamera();
+    qView.Window()->Render();
+    qView.Window()->WaitForCompletion();
+    nResident = StatusBytes("VmRSS");
+}
+#endif
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    Startup::BuildProcessObjects();
+    Startup::SetOpenGLDefaults();
+    CApplication qApplication(argc, argv);
+    if (qgetenv("DISPLAY").isEmpty()) {
+        std::fprintf(stderr, "No display: run under xvfb-run\n");
+        return 1;
+    }
+    if (qEnvironmentVariableIsSet("ORVIK_BENCH_N"))
+        N = std::max(8, qEnvironmentVariableIntValue("ORVIK_BENCH_N"));
+    const int nRepetitions = qEnvironmentVariableIsSet("ORVIK_BENCH_REPETITIONS")
+        ? std::max(1, qEnvironmentVariableIntValue("ORVIK_BENCH_REPETITIONS"))
+        : 5;
+    QTemporaryDir qDir;
+    const QString sGrid = qDir.filePath("block.xyz"), sQ = qDir.filePath("block.q");
+    if (!qDir.isValid() || !WriteBlock(sGrid, sQ)) {
+        std::fprintf(stderr, "The block cannot be written in %s\n", qPrintable(qDir.path()));
+        return 1;
+    }
+    std::unique_ptr<CMainWindow> pWindow = WindowPixels::NewWindow(1200, 900);
+    if (!pWindow)
+        return 1;
+    const std::string sSize = std::to_string(N);
+    BenchGl::SComparison qTime{"window-open-and-colour-" + sSize + "-vs-vtk", {}, {}};
+    BenchGl::SComparison qPeak{"window-open-and-colour-" + sSize + "-peak-vs-vtk-peak", {}, {}};
+    BenchGl::SComparison qSettled{"window-open-and-colour-" + sSize + "-settled-vs-vtk-settled", {}, {}};
+    const int nSamples = std::max(0, QSurfaceFormat::defaultFormat().samples());
+    for (int r = 0; r < nRepetitions; ++r) {
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*pWindow);
+        std::vector<double> qFrames;
+        QMetaObject::Connection qSwapped =
+            QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&]() { qFrames.push_back(Now()); });
+        const qint64 nBefore = StatusBytes("VmRSS");
+        ResetPeak();
+        const double t0 = Now();
+        CPlot3DSimulation* pSimulation = nullptr;
+        {
+            CPlot3DDialogAnswers qAnswers({sGrid, sQ});
+            Plot3DWindow::Plot3DAction(*pWindow)->trigger();
+            pSimulation = Plot3DWindow::Active(*pWindow);
+        }
+        const double tOpened = Now();
+        CItem* pItem = pSimulation ? pSimulation->GetBlockItems().value(0) : nullptr;
+        if (!pItem || !WindowPixels::ShadeBy(*pWindow, pItem->GetMainSelectable(pWindow->GetActiveViewerId()), "P[Q]")) {
+            std::fprintf(stderr, "The block cannot be opened and shaded by P[Q]\n");
+            return 1;
+        }
+        const double tShaded = Now();
+        // The frame the view paints with the colours: the first one swapped
+        // once the scalar is chosen.
+        pDrawer = WindowPixels::ActiveDrawer(*pWindow);
+        QObject::disconnect(qSwapped);
+        qFrames.clear();
+        qSwapped = QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&]() { qFrames.push_back(Now()); });
+        pDrawer->update();
+        while (qFrames.empty() && Now() - tShaded < 20.0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double dOurs = (qFrames.empty() ? Now() : qFrames.front()) - t0;
+        const qint64 nPeak = StatusBytes("VmHWM");
+        Events(0.5);
+        const qint64 nSettled = StatusBytes("VmRSS");
+        QObject::disconnect(qSwapped);
+        const int nWidth = pDrawer->width(), nHeight = pDrawer->height();
+        WindowPixels::DiscardSimulations();
+        Events(0.5);
+        qTime.m_qOurs.push_back(dOurs);
+        qPeak.m_qOurs.push_back(double(nPeak - nBefore));
+        qSettled.m_qOurs.push_back(double(nSettled - nBefore));
+        double dVtk = 0;
+        qint64 nVtkPeak = 0, nVtkSettled = 0;
+#ifdef ORVIK_HAVE_VTK
+        {
+            const qint64 nVtkBefore = StatusBytes("VmRSS");
+            ResetPeak();
+            qint64 nResident = nVtkBefore;
+            dVtk = BenchGl::Seconds([&]() { VtkOpenAndColour(sGrid, sQ, nWidth, nHeight, nSamples, nResident); });
+            nVtkPeak = StatusBytes("VmHWM") - nVtkBefore;
+            // What VTK holds with its frame shown (read before its objects go).
+            nVtkSettled = nResident - nVtkBefore;
+        }
+        qTime.m_qAnchor.push_back(dVtk);
+        qPeak.m_qAnchor.push_back(double(nVtkPeak));
+        qSettled.m_qAnchor.push_back(double(nVtkSettled));
+#endif
+        std::printf("repetition %d: view %d x %d, %d samples; ours %.3f s (open %.3f s, shade and colour %.3f s, "
+                    "frame %.3f s), peak +%.1f MB, settled +%.1f MB; VTK %.3f s, peak +%.1f MB, held +%.1f MB\n",
+                    r, nWidth, nHeight, nSamples, dOurs, tOpened - t0, tShaded - tOpened, dOurs - (tShaded - t0), (nPeak - nBefore) / 1e6,
+                    (nSettled - nBefore) / 1e6, dVtk, nVtkPeak / 1e6, nVtkSettled / 1e6);
+        std::fflush(stdout);
+    }
+    for (const BenchGl::SComparison* c : {&qTime, &qPeak, &qSettled})
+        BenchGl::PrintSamples(*c);
+#ifdef ORVIK_HAVE_VTK
+    BenchGl::PrintComparison(qTime);
+    BenchGl::PrintComparison(qPeak);
+    BenchGl::PrintComparison(qSettled);
+#else
+    std::printf("VTK not found: no window-open-and-colour-%s-vs-vtk\n", sSize.c_str());
+#endif
+    pWindow.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Startup::ReleaseModules();
+    return 0;
+}

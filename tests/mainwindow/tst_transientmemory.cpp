@@ -1,0 +1,181 @@
+// A long transient PLOT3D series stepped through in the real main window
+// with a memory limit set: the bytes the memory manager holds stay within
+// the limit plus one step's fields (the steps the view no longer shows are
+// given back), and every step shows its own colours, also a step whose
+// fields were given back and are read again. Judged by the pixels against
+// values read here from the Q files. Exits 77 without a GL context.
+#include "core/item.h"
+#include "core/preferences.h"
+#include "grid/memorymanager.h"
+#include "mainwindow/mainwindow.h"
+#include "modules/plot3d/plot3dsimulation.h"
+#include "postprocessing/timedock.h"
+#include "render/selectable/selectablemanager.h"
+#include "simulation/simulationmanager.h"
+#include "support/colourboxprogram.h"
+#include "support/glstartup.h"
+#include "support/plot3drecords.h"
+#include "support/plot3dwindow.h"
+#include "support/scriptedprompt.h"
+#include "support/windowpixels.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+constexpr int Steps = 6;
+
+// The coloured box's grid and a series of Q files: at odd steps the density
+// grows with x, at even ones it falls (10 to 15 either way); the energy
+// follows the step, so that the pressure differs from step to step.
+const char* const s_szSeries = R"(
+program gen
+  implicit none
+  integer, parameter :: ni = 6, nj = 5, nk = 3
+  real(8) :: x(ni, nj, nk), y(ni, nj, nk), z(ni, nj, nk), q(ni, nj, nk, 5)
+  integer :: i, j, k, n
+  character(len=16) :: name
+  do k = 1, nk
+    do j = 1, nj
+      do i = 1, ni
+        x(i, j, k) = dble(i - 1)
+        y(i, j, k) = dble(j - 1)
+        z(i, j, k) = 0.5d0 * (k - 1)
+      end do
+    end do
+  end do
+  call writexyz('series.xyz', x, y, z)
+  do n = 1, 6
+    do i = 1, ni
+      if (mod(n, 2) == 1) then
+        q(i, :, :, 1) = 10.0d0 + (i - 1)
+      else
+        q(i, :, :, 1) = 15.0d0 - (i - 1)
+      end if
+    end do
+    q(:, :, :, 2) = 0.3d0 * q(:, :, :, 1)
+    q(:, :, :, 3) = 0.0d0
+    q(:, :, :, 4) = 0.0d0
+    do j = 1, nj
+      q(:, j, :, 5) = 2.545d0 * q(:, j, :, 1) + 0.2d0 * n * (j - 1)
+    end do
+    write(name, '(a, i4.4, a)') 'series.', n, '.q'
+    call writeq(name, q)
+  end do
+)";
+
+} // namespace
+
+class TestTransientMemory : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_qDir;
+    QTemporaryDir m_qConfig;
+    std::unique_ptr<CMainWindow> m_pWindow;
+
+    QString Path(const QString& sName) const { return m_qDir.filePath(sName); }
+    QString StepFile(int n) const { return Path(QString("series.%1.q").arg(n, 4, 10, QChar('0'))); }
+    static qint64 Managed() { return CMemoryManager::Instance()->GetUsage().k; }
+
+    // Whether the top face shows the variable of that step's Q file at
+    // some interior nodes; a failure says what was found.
+    bool ShowsStep(const QString& sName, int nStep)
+    {
+        const Plot3DRecords::SQBlock s = Plot3DRecords::ReadQ(StepFile(nStep));
+        if (s.Count() != 90)
+            return false;
+        // The colour range the block shows (it need not follow the step).
+        CPlot3DSimulation* pSimulation = Plot3DWindow::Active(*m_pWindow);
+        const QPair<double, double> qRange = CSelectableManager::Instance()->GetScalarRange(
+            {Plot3DWindow::Block(*m_pWindow, pSimulation)}, false);
+        const double lo = qRange.first, hi = qRange.second;
+        if (!(lo < hi))
+            return false;
+        const QImage qImage =
+            WindowPixels::RenderBox(*m_pWindow, DVector3D(-0.5, -0.5, -0.5), DVector3D(5.5, 4.5, 1.5));
+        for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3), QPoint(4, 2)}) {
+            const double v = Plot3DRecords::FlowAt(s, s.Node(ij.x(), ij.y(), 3))[sName];
+            const QPoint qPoint = WindowPixels::Project(*m_pWindow, ColourBoxNode(ij.x(), ij.y(), 3));
+            const QColor qExpected = WindowPixels::ColormapColor(v, lo, hi);
+            if (!WindowPixels::NearAround(qImage, qPoint, qExpected, 1, 6)) {
+                qWarning("%s at step %d, node (%d, %d): %s, expected %s", qPrintable(sName), nStep, ij.x(), ij.y(),
+                         qPrintable(WindowPixels::Text(qImage.pixel(qPoint))),
+                         qPrintable(WindowPixels::Text(qExpected.rgb())));
+                return false;
+            }
+        }
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_pWindow = WindowPixels::StartTest(m_qDir, m_qConfig, s_szSeries);
+        QVERIFY(m_pWindow);
+    }
+
+    void cleanupTestCase()
+    {
+        CPreferences::Instance().SetInt("Data.MemoryLimitByte", 0, 0);
+        WindowPixels::DiscardSimulations();
+        m_pWindow.reset();
+    }
+
+    void cleanup()
+    {
+        CPreferences::Instance().SetInt("Data.MemoryLimitByte", 0, 0);
+        WindowPixels::DiscardSimulations();
+    }
+
+    // Stepped forward through the series by the time dock and back to the
+    // first step: with the limit at what the first step holds, the manager
+    // never holds more than that and one step's fields more; each step
+    // shows its colours.
+    void seriesStaysWithinTheLimit_data()
+    {
+        QTest::addColumn<QString>("sName");
+        QTest::newRow("file variable") << QString("R");
+        QTest::newRow("derived variable") << QString("P[Q]");
+    }
+    void seriesStaysWithinTheLimit()
+    {
+        QFETCH(QString, sName);
+        CScriptedPrompt qPrompt;
+        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("series.xyz"), StepFile(1)}, true);
+        QVERIFY2(pSimulation, qPrintable(qPrompt.m_qMessages.join('\n')));
+        QCOMPARE(pSimulation->GetTimeCount(), Steps);
+        const qint64 nOpened = Managed();
+        QVERIFY(WindowPixels::ShadeBy(*m_pWindow, Plot3DWindow::Block(*m_pWindow, pSimulation), sName));
+        QVERIFY(ShowsStep(sName, 1));
+        const qint64 nFirst = Managed();
+        const qint64 nStepBytes = nFirst - nOpened;
+        QVERIFY2(nStepBytes > 0, qPrintable(QString("%1 -> %2").arg(nOpened).arg(nFirst)));
+        CPreferences::Instance().SetInt("Data.MemoryLimitByte", nFirst, 0);
+        auto* pTime = m_pWindow->findChild<CTimeDock*>();
+        auto* pForward = pTime ? pTime->findChild<QPushButton*>("m_pForwardB") : nullptr;
+        QVERIFY(pForward);
+        const qint64 nView = m_pWindow->GetActiveViewerId();
+        for (int n = 2; n <= Steps; ++n) {
+            pForward->click();
+            QCOMPARE(CSimulationManager::Instance()->GetTime(nView, pSimulation->GetId(), false), double(n));
+            QVERIFY(ShowsStep(sName, n));
+            QVERIFY2(Managed() <= nFirst + nStepBytes,
+                     qPrintable(QString("step %1: %2 bytes held, limit %3, a step %4")
+                                    .arg(n).arg(Managed()).arg(nFirst).arg(nStepBytes)));
+        }
+        // The first step's fields were given back: read again, the same.
+        pTime->SetCurrentValue(1.0, 1);
+        QVERIFY(ShowsStep(sName, 1));
+        QVERIFY(Managed() <= nFirst + nStepBytes);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    return RunStartupGlTest<TestTransientMemory>(argc, argv, true);
+}
+
+#include "tst_transientmemory.moc"
