@@ -150,7 +150,9 @@ void CProcess::StartRemote(const QString& sProgram, const QStringList& qArgument
         m_nRunnerId = m_pConnection->runProcess(qCommand, false);
         return;
     }
-    UserPrompt()->Critical("Connection", "Failed to connect to remote server");
+    // A connect the user cancelled needs no message.
+    if (!m_pConnection->WasCancelled())
+        UserPrompt()->Critical("Connection", "Failed to connect to remote server");
     ReportNotRunning();
 }
 
