@@ -631,6 +631,7 @@ qint64 CBotanConnection::runProcess(const QByteArray& qCommand, bool bInTerminal
         m_qRunnerIdList.append(nId);
         m_qOutputBufferList.append(QByteArray());
         m_qErrorBufferList.append(QByteArray());
+        m_qExitSignalList.append(QString());
     }
     connect(pRunner, &CSshRemoteProcess::SignalConnectionError, this, &CBotanConnection::SlotRunnerConnectionError);
     connect(pRunner, &CSshRemoteProcess::SignalStarted, this, &CBotanConnection::SlotRunnerProcessStarted);
@@ -695,6 +696,7 @@ void CBotanConnection::SlotRunnerProcessClosed(int nExitStatus)
         QMutexLocker qLock(&m_qBufferMutex);
         m_qOutputBufferList[n] += pRunner->ReadAllStandardOutput();
         m_qErrorBufferList[n] += pRunner->ReadAllStandardError();
+        m_qExitSignalList[n] = pRunner->ExitSignal();
         m_qRunnerList[n] = nullptr;
         bOutputLeft = !m_qOutputBufferList[n].isEmpty();
         bErrorLeft = !m_qErrorBufferList[n].isEmpty();
@@ -773,6 +775,12 @@ bool CBotanConnection::takeStandardOutputLines(qint64 nRunnerId, QByteArray& qLi
         qBuffer.remove(0, nEnd + 1);
     }
     return !qLines.isEmpty();
+}
+
+QString CBotanConnection::runnerExitSignal(qint64 nRunnerId) const
+{
+    const int n = m_qRunnerIdList.indexOf(nRunnerId);
+    return n < 0 ? QString() : m_qExitSignalList.value(n);
 }
 
 QByteArray CBotanConnection::readStandardError(qint64 nRunnerId)

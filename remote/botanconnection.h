@@ -45,6 +45,9 @@ public:
     qint64 runProcess(const QByteArray& qCommand, bool bInTerminal) override;
     QByteArray readStandardOutput(qint64 nRunnerId) override;
     QByteArray readStandardError(qint64 nRunnerId) override;
+    // The signal that ended a closed runner's command ("SEGV"); empty when
+    // it exited by itself, was killed from here, or is not known.
+    QString runnerExitSignal(qint64 nRunnerId) const;
     void killProcess(qint64 nRunnerId) override;
 
     // Takes the first complete line of a runner's standard output (without
@@ -126,6 +129,7 @@ private:
     QVector<qint64> m_qRunnerIdList;
     QList<QByteArray> m_qOutputBufferList;
     QList<QByteArray> m_qErrorBufferList;
+    QVector<QString> m_qExitSignalList; // per runner, parallel to the lists above
     QMutex m_qBufferMutex;
 
     int m_nTimeoutSeconds = 100;
