@@ -401,6 +401,45 @@ private slots:
         CSimulationManager::Instance()->DiscardSimulation(pSimulation->GetId());
     }
 
+    // A solver that dies of SIGSEGV is told as crashed, on this machine and
+    // on a remote computer alike (where the SSH server reports the signal
+    // instead of an exit code).
+    void runCrashes_data()
+    {
+        QTest::addColumn<bool>("bRemote");
+        QTest::newRow("local") << false;
+        QTest::newRow("remote") << true;
+    }
+    void runCrashes()
+    {
+        QFETCH(bool, bRemote);
+        CScriptedPrompt qPrompt;
+        const QString sFolder = Path(QString("crash-%1").arg(QTest::currentDataTag()));
+        ISimulation* pSimulation = NewCase(sFolder, qPrompt);
+        QVERIFY2(pSimulation, qPrintable(qPrompt.m_qMessages.join('\n')));
+        QVERIFY(QDir().mkpath(sFolder + "/run"));
+        if (bRemote) {
+            SetComputer(s_nRunWindowServer, m_qServers.qServerA.Port());
+            Remote(pSimulation, s_nRunWindowServer, sFolder + "/run");
+            // The remote computer is this one: the grid is where it lies.
+            pSimulation->GetItems(0).first()->SetString("Grid.RemoteFileName", sFolder + "/wing.vrt", QString());
+        } else {
+            pSimulation->SetString("Run.WorkingDirectory", sFolder + "/run", QString());
+        }
+        pSimulation->SetString("Run.SolverPath", TestEnv::SourcePath("tests/solvers/standin-crash.sh"), QString());
+        qPrompt.m_qDialogRunners << [](QDialog& qDialog) {
+            qDialog.findChild<QPushButton*>("m_pStartB")->click();
+            return qDialog.result();
+        };
+        QVERIFY(WindowPixels::Command(*m_pWindow, "Simulation > Start Run..."));
+        QTRY_VERIFY2_WITH_TIMEOUT(Terminal().contains("The run crashed"), qPrintable(Terminal() + "\n" + qPrompt.m_qMessages.join('\n')), 20000);
+        QVERIFY(Terminal().contains("crash stand-in: starting"));
+        QVERIFY2(!Terminal().contains("exit code"), qPrintable(Terminal()));
+        QTRY_VERIFY(!pSimulation->IsRunning());
+        QVERIFY2(Failures(qPrompt).isEmpty(), qPrintable(qPrompt.m_qMessages.join('\n')));
+        CSimulationManager::Instance()->DiscardSimulation(pSimulation->GetId());
+    }
+
     // The upload button pressed again while its upload runs does nothing:
     // one upload, its bytes shown, one whole remote file, no failure.
     void uploadPressedTwice()
