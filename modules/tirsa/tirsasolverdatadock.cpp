@@ -9,6 +9,7 @@
 #include "simulation/simulationmanager.h"
 #include "ui_tirsasolverdatadock.h"
 
+#include <QRegularExpressionValidator>
 #include <QLocale>
 
 namespace {
@@ -72,6 +73,11 @@ CTirsaSolverDataDock::CTirsaSolverDataDock(QWidget* pParent)
     m_qDefaultFractions = {{"N2", 0.78}, {"O2", 0.22}, {"NO", 0.0}, {"N", 0.0}, {"O", 0.0}};
     m_pUi->setupUi(this);
     CPreferences::Instance().ApplyFontIncToWidget(this, false);
+    // The limiter parameter is a whole number in the input file: the field
+    // takes whole numbers only, so that it shows what is written.
+    m_pUi->m_pLimiterParameterE->setValidator(
+        new QRegularExpressionValidator(QRegularExpression("[+-]?[0-9]*"), m_pUi->m_pLimiterParameterE));
+    m_pUi->m_pLimiterParameterE->setToolTip(tr("A whole number; empty for the solver's default"));
     Initialise();
 }
 
