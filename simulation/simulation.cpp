@@ -1484,7 +1484,8 @@ bool ISimulation::ApplyGroupOwnership(const QString& sPath, const QString& sGrou
         return false;
     const QString sRefusal = GroupRefusal(sGroup);
     if (!sRefusal.isEmpty()) {
-        LogError(QString("Group of '%1' left unchanged: %2.").arg(sPath, sRefusal));
+        UserPrompt()->Warning(TrSimulation("Group Ownership"),
+                              TrSimulation("The group of '%1' was left unchanged: %2.").arg(sPath, sRefusal));
         return true;
     }
     QString sUser = qEnvironmentVariable("USER");
@@ -1502,7 +1503,9 @@ bool ISimulation::ApplyGroupOwnership(const QString& sPath, const QString& sGrou
     if (sGroup != m_sConfirmedOSGroup) {
         if (!UserPrompt()->Question(TrSimulation("Group Ownership"),
                                     TrSimulation("Give the group '%1' access to '%2'?").arg(sGroup, sPath))) {
-            LogError(QString("Group of '%1' left unchanged: the group '%2' was not confirmed.").arg(sPath, sGroup));
+            UserPrompt()->Information(TrSimulation("Group Ownership"),
+                                      TrSimulation("The group of '%1' was left unchanged: the group '%2' was not "
+                                                   "confirmed.").arg(sPath, sGroup));
             return true;
         }
         m_sConfirmedOSGroup = sGroup;
