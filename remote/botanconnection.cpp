@@ -254,7 +254,10 @@ void CBotanConnection::Wait(const QString& sLabel)
     if (!CRemoteWait::Current())
         pOwn = std::make_unique<CRemoteWait>(tr("Remote Computer"), sLabel);
     CRemoteWait* pWait = CRemoteWait::Current();
-    if (!pWait->Report()) {
+    // The box names the step that waits; a transfer's box keeps the
+    // command's own text (its bytes).
+    const bool bGoOn = pOwn || !m_sJobTarget.isEmpty() ? pWait->Report() : pWait->Report(sLabel);
+    if (!bGoOn) {
         CancelWait();
         if (m_bJobDone)
             return;

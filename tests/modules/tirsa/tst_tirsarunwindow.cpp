@@ -220,8 +220,11 @@ public:
     bool ReportWait(const QString& sTitle, const QString& sLabel, qint64 nDone, qint64 nTotal) override
     {
         m_qProgress << QString("%1:%2:%3/%4").arg(sTitle, sLabel).arg(nDone).arg(nTotal);
+        if (m_fnOnLabel)
+            m_fnOnLabel(sLabel);
         return IUserPrompt::ReportWait(sTitle, sLabel, nDone, nTotal);
     }
+    std::function<void(const QString&)> m_fnOnLabel; // called with every label shown
 };
 
 // The threads of open SSH connections in this process (one per connection).
@@ -616,15 +619,8 @@ private slots:
                     qDialog.reject();
                     return;
                 }
-                if (!bFrozen) {
-                    bShownWhileConnecting = bShownWhileConnecting || (pBox && pBox->isVisible());
-                    if (m_qServers.qServerA.AcceptedLogins() > nLogins) {
-                        qRelay.Freeze();
-                        bFrozen = true;
-                        qClock.restart();
-                    }
+                if (!bFrozen)
                     return;
-                }
                 if (nCancelledAt < 0 && qClock.elapsed() > 500) {
                     bModal = pBox && pBox->isVisible() && QGuiApplication::modalWindow() == pBox->windowHandle();
                     nThreadsWhileFrozen = SshThreads();
@@ -649,6 +645,19 @@ private slots:
                 if (qClock.elapsed() > 20000)
                     qDialog.reject();
             });
+            // The link freezes once the connection is made: as the first
+            // file job of Start's checks begins to wait (no other job can
+            // start before this returns).
+            qPrompt.m_fnOnLabel = [&](const QString& sLabel) {
+                QProgressDialog* pBox = OpenProgressBox();
+                if (!bFrozen && sLabel.startsWith("Connecting to "))
+                    bShownWhileConnecting = bShownWhileConnecting || (pBox && pBox->isVisible());
+                if (!bFrozen && sLabel.contains("(pathInfo)")) {
+                    qRelay.Freeze();
+                    bFrozen = true;
+                    qClock.restart();
+                }
+            };
             qDriver.start();
             QTimer::singleShot(0, &qDialog, [&] {
                 QTest::mouseClick(qDialog.windowHandle(), Qt::LeftButton, Qt::NoModifier, qStart());
