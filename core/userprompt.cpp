@@ -271,6 +271,44 @@ bool IUserPrompt::ReportProgress(const QString& sTitle, const QString& sLabel, q
     return !pBox || !pBox->wasCanceled();
 }
 
+bool IUserPrompt::ReportWait(const QString& sTitle, const QString& sLabel, qint64 nDone, qint64 nTotal)
+{
+    if (!CanShowWidgets())
+        return true;
+    static QPointer<QProgressDialog> s_pBox;
+    if (nDone >= nTotal) {
+        delete s_pBox.data();
+        return true;
+    }
+    if (!s_pBox) {
+        s_pBox = new QProgressDialog(sLabel, QCoreApplication::translate("IUserPrompt", "Cancel"), 0, 1000,
+                                     QApplication::activeWindow());
+        s_pBox->setWindowTitle(sTitle);
+        // Modal from its first moment: the windows are blocked before the
+        // wait takes its first event.
+        s_pBox->setWindowModality(Qt::ApplicationModal);
+        s_pBox->setMinimumDuration(0);
+        s_pBox->setAutoReset(false);
+        s_pBox->setAutoClose(false);
+        s_pBox->show();
+    }
+    if (s_pBox->windowTitle() != sTitle)
+        s_pBox->setWindowTitle(sTitle);
+    if (s_pBox->labelText() != sLabel)
+        s_pBox->setLabelText(sLabel);
+    // A wait of unknown length shows a busy bar.
+    if (nTotal <= 1) {
+        s_pBox->setRange(0, 0);
+    } else {
+        s_pBox->setRange(0, 1000);
+        s_pBox->setValue(int(double(qMax<qint64>(nDone, 0)) / double(nTotal) * 1000.0));
+    }
+    // Cancel hides the box; it stays up, modal, until the wait has ended.
+    if (s_pBox->wasCanceled() && !s_pBox->isVisible())
+        s_pBox->show();
+    return !s_pBox->wasCanceled();
+}
+
 bool CPromptProgress::Step(qint64 nDone)
 {
     m_bOpen = true;

@@ -86,6 +86,13 @@ public:
     // began and closes the box. The default shows a QProgressDialog on the
     // GUI thread and answers true elsewhere.
     virtual bool ReportProgress(const QString& sTitle, const QString& sLabel, qint64 nDone, qint64 nTotal);
+    // Progress of a wait for another computer (a connection, a remote file
+    // job), with the calls and answers of ReportProgress; but the box shows
+    // from the first call on and is application-modal, so that nothing the
+    // user does while the wait's local event loop runs reaches a command
+    // (its Cancel button aside). The default shows a QProgressDialog on the
+    // GUI thread and answers true elsewhere.
+    virtual bool ReportWait(const QString& sTitle, const QString& sLabel, qint64 nDone, qint64 nTotal);
 };
 
 // A progress box of the prompt in force for one piece of work, closed when

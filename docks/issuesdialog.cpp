@@ -9,6 +9,8 @@
 #include "ui_issuesdialog.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
 
 namespace {
 const char* const s_szIssueFileKey = "Grid.AbsoluteFileName";
@@ -39,6 +41,14 @@ CIssuesDialog::CIssuesDialog(QWidget* pParent) : QDialog(pParent), m_pUi(new Ui:
     m_pUi->m_pDetailsCB->setChecked(false);
     m_pUi->m_pDetailsStackWidget->hide();
     m_pUi->m_pDiscardDisplayB->hide();
+    // Every grid that was not found, with its file: the headline names the
+    // one being resolved, this line all of them.
+    m_pMissingT = new QLabel(this);
+    m_pMissingT->setObjectName("m_pMissingGridsT");
+    m_pMissingT->setWordWrap(true);
+    m_pMissingT->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (auto* pGrid = qobject_cast<QGridLayout*>(m_pUi->m_pHeadlineT->parentWidget()->layout()))
+        pGrid->addWidget(m_pMissingT, pGrid->rowCount(), 0, 1, qMax(1, pGrid->columnCount()));
 }
 
 CIssuesDialog::~CIssuesDialog()
@@ -129,6 +139,17 @@ void CIssuesDialog::Refresh()
     else
         m_pUi->m_pHeadlineT->setText(bSingle ? QString("%1 dimensions mismatch").arg(pShown->GetDisplayText())
                                              : QString("%1 has different dimensions for %2 items.").arg(m_sFileName, sCount));
+    QStringList qMissing;
+    if (nKind == 0)
+        for (const QString& sFile : CollectIssues(0)) {
+            QStringList qNames;
+            for (qint64 nId : CollectIssueItems(sFile, 0))
+                if (const CItem* pItem = FindItem(nId))
+                    qNames << pItem->GetDisplayText();
+            qMissing << QString("%1 (%2)").arg(qNames.join(", "), sFile);
+        }
+    m_pMissingT->setText(qMissing.isEmpty() ? QString() : QString("Grids not found: %1").arg(qMissing.join("; ")));
+    m_pMissingT->setVisible(!qMissing.isEmpty());
     m_pUi->m_pUpdateDimensionsB->setVisible(nKind == 1);
     m_pUi->m_pUpdateDimensionsB->setText(bSingle ? "Update dimensions" : "Update all dimensions");
     m_pUi->m_pDiscardB->setText(bSingle ? "Discard item" : "Discard all items");

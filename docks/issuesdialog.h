@@ -15,6 +15,7 @@
 #include <QVector>
 
 class CItem;
+class QLabel;
 
 namespace Ui {
 class CIssuesDialog;
@@ -61,4 +62,5 @@ private:
     qint64 m_nSimulationId = -1;
     QString m_sFileName;
     bool m_bDecideEach = false;
+    QLabel* m_pMissingT = nullptr; // every grid not found, with its file
 };

@@ -3,7 +3,10 @@
 #include "core/credentialstore.h"
 #include "core/preferences.h"
 #include "core/userprompt.h"
+#include "remote/remotewait.h"
 #include "remote/sshconnection.h"
+
+#include <memory>
 
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -14,7 +17,9 @@ int g_nDefaultTimeoutSeconds = 100;
 // How long a cut connection's worker may take to report what its job left.
 constexpr int g_nAbortGraceMs = 5000;
 // How long a cancelled transfer may take to stop before its connection is cut.
-constexpr int g_nCancelGraceMs = 2000;
+constexpr int g_nCancelGraceMs = 1000;
+// How often a wait asks its progress box whether the user cancelled.
+constexpr int g_nPollMs = 100;
 } // namespace
 
 CBotanConnection::CBotanConnection()
@@ -27,6 +32,8 @@ CBotanConnection::CBotanConnection()
     m_qCancelTimer.setSingleShot(true);
     m_qCancelTimer.setInterval(g_nCancelGraceMs);
     connect(&m_qCancelTimer, &QTimer::timeout, this, &CBotanConnection::SlotCancelTimedOut);
+    m_qPollTimer.setInterval(g_nPollMs);
+    connect(&m_qPollTimer, &QTimer::timeout, this, &CBotanConnection::SlotPollWait);
 }
 
 void CBotanConnection::SetDefaultTimeoutSeconds(int nSeconds)
@@ -109,12 +116,25 @@ bool CBotanConnection::ConnectWith(const SSshConnectionParameters& qParameters)
     DropConnection();
     m_nJobId = -1;
     m_bJobDone = false;
+    m_bWaitCancelled = false;
+    m_bTimedOut = false;
     m_qConnectionParameters = qParameters;
     m_pConnection = new CSshConnection(qParameters);
     connect(m_pConnection, &CSshConnection::SignalError, this, &CBotanConnection::SlotConnectionFailed);
     connect(m_pConnection, &CSshConnection::SignalConnected, this, &CBotanConnection::SlotConnectionEstablished);
+    const QString sLabel = tr("Connecting to %1 as %2 ...").arg(qParameters.sHost, qParameters.sUser);
+    // The box is up before a pass phrase or host key is asked for.
+    std::unique_ptr<CRemoteWait> pWait;
+    if (!CRemoteWait::Current())
+        pWait = std::make_unique<CRemoteWait>(tr("Remote Computer"), sLabel);
+    else
+        CRemoteWait::Current()->Report(sLabel);
+    if (CRemoteWait::Current()->IsCancelled()) {
+        CancelWait();
+        return false;
+    }
     m_pConnection->ConnectToHost();
-    Wait();
+    Wait(sLabel);
     return isConnected();
 }
 
@@ -166,7 +186,10 @@ void CBotanConnection::SlotConnectionFailed()
     QString sError = m_pConnection ? m_pConnection->ErrorString() : QString("Connection lost");
     if (!m_sAbortReason.isEmpty())
         sError = m_sAbortReason + "\n" + sError;
-    const bool bCancelled = m_bCancelling && m_nJobId != -1;
+    // A cancelled job's caller tells the user what the cancel left, and so
+    // does the caller of a transfer cut for want of an answer: its message
+    // names the file.
+    const bool bQuiet = m_nJobId != -1 && (m_bCancelling || (m_bTimedOut && !m_sJobTarget.isEmpty()));
     DropConnection();
     // The connection is usable again after a failed job: nothing stays busy.
     if (m_nJobId != -1) {
@@ -174,8 +197,7 @@ void CBotanConnection::SlotConnectionFailed()
         m_nJobId = -1;
     }
     EndWait();
-    // A cancelled job's caller tells the user what the cancel left.
-    if (!bCancelled)
+    if (!bQuiet)
         UserPrompt()->Critical("Connection Failed", sError);
 }
 
@@ -221,14 +243,61 @@ void CBotanConnection::SlotChannelError()
 
 // ---------------------------------------------------------------- waiting
 
-void CBotanConnection::Wait()
+void CBotanConnection::Wait(const QString& sLabel)
 {
     if (m_bJobDone)
         return;
+    // The box is modal before the loop takes its first event, so the user's
+    // input reaches no command (the one waiting here included) until the
+    // wait ends; its Cancel ends the wait.
+    std::unique_ptr<CRemoteWait> pOwn;
+    if (!CRemoteWait::Current())
+        pOwn = std::make_unique<CRemoteWait>(tr("Remote Computer"), sLabel);
+    CRemoteWait* pWait = CRemoteWait::Current();
+    // The box names the step that waits; a transfer's box keeps the
+    // command's own text (its bytes).
+    const bool bGoOn = pOwn || !m_sJobTarget.isEmpty() ? pWait->Report() : pWait->Report(sLabel);
+    if (!bGoOn) {
+        CancelWait();
+        if (m_bJobDone)
+            return;
+    }
+    m_pWait = pWait;
     // Nothing waits longer than the timeout without a sign of life.
     m_qWaitTimer.start(m_nTimeoutSeconds * 1000 + 2000);
+    m_qPollTimer.start();
     m_qEventLoop.exec();
+    m_qPollTimer.stop();
     m_qWaitTimer.stop();
+    m_pWait = nullptr;
+}
+
+void CBotanConnection::SlotPollWait()
+{
+    if (m_pWait && !m_bJobDone && !m_pWait->Report())
+        CancelWait();
+}
+
+void CBotanConnection::CancelWait()
+{
+    m_bWaitCancelled = true;
+    // A transfer stops as failed and tells what it left (the earlier remote
+    // file, an unfinished copy); a stalled one has its socket cut shortly.
+    if (m_nJobId != -1 && !m_sJobTarget.isEmpty() && m_pSftpChannel && m_pConnection) {
+        cancelJob();
+        return;
+    }
+    // A connect or a plain job leaves nothing behind: the wait ends now and
+    // the connection with it, so nothing it reports later asks the user.
+    if (m_pConnection)
+        m_pConnection->Abort();
+    ReleaseRunners();
+    DropConnection();
+    if (m_nJobId != -1) {
+        WriteJobEnd(false, tr("Cancelled by the user"));
+        m_nJobId = -1;
+    }
+    EndWait();
 }
 
 void CBotanConnection::EndWait()
@@ -246,6 +315,7 @@ void CBotanConnection::SlotWaitTimedOut()
         return;
     }
     const QString sReason = QString("No answer from the remote computer within %1 seconds").arg(m_nTimeoutSeconds);
+    m_bTimedOut = true;
     if (m_pConnection && m_nJobId != -1 && m_sAbortReason.isEmpty()) {
         // The worker's blocked call ends with an error once the socket is
         // cut; its report says what the job left (the target as it was,
@@ -261,7 +331,7 @@ void CBotanConnection::SlotWaitTimedOut()
     QString sError = m_sAbortReason.isEmpty() ? sReason : m_sAbortReason;
     if (m_nJobId != -1 && !m_sJobTarget.isEmpty())
         sError += QString("\nThe transfer to '%1' did not finish.").arg(m_sJobTarget);
-    const bool bCancelled = m_bCancelling && m_nJobId != -1;
+    const bool bQuiet = m_nJobId != -1 && (m_bCancelling || !m_sJobTarget.isEmpty());
     if (m_nJobId != -1) {
         WriteJobEnd(false, sError);
         m_nJobId = -1;
@@ -269,7 +339,7 @@ void CBotanConnection::SlotWaitTimedOut()
     ReleaseRunners();
     DropConnection();
     EndWait();
-    if (!bCancelled)
+    if (!bQuiet)
         UserPrompt()->Critical("Connection Failed", sError);
 }
 
@@ -297,16 +367,17 @@ void CBotanConnection::SlotCancelTimedOut()
 
 bool CBotanConnection::RunJob(const QString& sJobName, SftpJobId nJob)
 {
-    Q_UNUSED(sJobName);
     m_sAbortReason.clear();
     m_bCancelling = false;
+    m_bWaitCancelled = false;
+    m_bTimedOut = false;
     if (nJob == 0) {
         // Refused by the channel: never wait for a job that will not end.
         m_sJobTarget.clear();
         return false;
     }
     m_nJobId = nJob;
-    Wait();
+    Wait(tr("Waiting for %1 (%2) ...").arg(m_qConnectionParameters.sHost, sJobName));
     m_sJobTarget.clear();
     return true;
 }
@@ -563,6 +634,7 @@ qint64 CBotanConnection::runProcess(const QByteArray& qCommand, bool bInTerminal
         m_qRunnerIdList.append(nId);
         m_qOutputBufferList.append(QByteArray());
         m_qErrorBufferList.append(QByteArray());
+        m_qExitSignalList.append(QString());
     }
     connect(pRunner, &CSshRemoteProcess::SignalConnectionError, this, &CBotanConnection::SlotRunnerConnectionError);
     connect(pRunner, &CSshRemoteProcess::SignalStarted, this, &CBotanConnection::SlotRunnerProcessStarted);
@@ -627,6 +699,7 @@ void CBotanConnection::SlotRunnerProcessClosed(int nExitStatus)
         QMutexLocker qLock(&m_qBufferMutex);
         m_qOutputBufferList[n] += pRunner->ReadAllStandardOutput();
         m_qErrorBufferList[n] += pRunner->ReadAllStandardError();
+        m_qExitSignalList[n] = pRunner->ExitSignal();
         m_qRunnerList[n] = nullptr;
         bOutputLeft = !m_qOutputBufferList[n].isEmpty();
         bErrorLeft = !m_qErrorBufferList[n].isEmpty();
@@ -705,6 +778,12 @@ bool CBotanConnection::takeStandardOutputLines(qint64 nRunnerId, QByteArray& qLi
         qBuffer.remove(0, nEnd + 1);
     }
     return !qLines.isEmpty();
+}
+
+QString CBotanConnection::runnerExitSignal(qint64 nRunnerId) const
+{
+    const int n = m_qRunnerIdList.indexOf(nRunnerId);
+    return n < 0 ? QString() : m_qExitSignalList.value(n);
 }
 
 QByteArray CBotanConnection::readStandardError(qint64 nRunnerId)

@@ -45,6 +45,9 @@ public:
     qint64 runProcess(const QByteArray& qCommand, bool bInTerminal) override;
     QByteArray readStandardOutput(qint64 nRunnerId) override;
     QByteArray readStandardError(qint64 nRunnerId) override;
+    // The signal that ended a closed runner's command ("SEGV"); empty when
+    // it exited by itself, was killed from here, or is not known.
+    QString runnerExitSignal(qint64 nRunnerId) const;
     void killProcess(qint64 nRunnerId) override;
 
     // Takes the first complete line of a runner's standard output (without
@@ -69,6 +72,12 @@ public:
     // connection cut. Nothing happens when no job waits.
     void cancelJob();
     bool IsCancelling() const { return m_bCancelling; }
+    // True when the user cancelled the last connect or job in its progress
+    // box (CRemoteWait): the caller stops and adds no message of its own.
+    bool WasCancelled() const { return m_bWaitCancelled; }
+    // True when the last connect or job found no answer within the timeout;
+    // a transfer cut so is told by its caller, naming the file.
+    bool WasTimedOut() const { return m_bTimedOut; }
     // The result pack of the last finished job.
     const CDataPack& GetJobResult() const { return m_qJobResult; }
 
@@ -89,13 +98,18 @@ public slots:
 private slots:
     void SlotWaitTimedOut();
     void SlotCancelTimedOut();
+    void SlotPollWait();
 
 private:
     bool ConnectWith(const SSshConnectionParameters& qParameters);
     void DropConnection();
     void ReleaseRunners();
-    void Wait();
+    // Waits in the local event loop with the progress box of the command
+    // (CRemoteWait) open and modal; sLabel is shown when no command holds one.
+    void Wait(const QString& sLabel);
     void EndWait();
+    // The user's Cancel of the wait that runs.
+    void CancelWait();
     // Starts a blocking job; false (with the failure in the result pack) when
     // the job could not be started.
     bool RunJob(const QString& sJobName, SftpJobId nJob);
@@ -115,6 +129,7 @@ private:
     QVector<qint64> m_qRunnerIdList;
     QList<QByteArray> m_qOutputBufferList;
     QList<QByteArray> m_qErrorBufferList;
+    QVector<QString> m_qExitSignalList; // per runner, parallel to the lists above
     QMutex m_qBufferMutex;
 
     int m_nTimeoutSeconds = 100;
@@ -127,4 +142,8 @@ private:
 
     bool m_bCancelling = false;
     QTimer m_qCancelTimer;
+    bool m_bWaitCancelled = false;
+    bool m_bTimedOut = false;
+    QTimer m_qPollTimer;               // asks the progress box while a wait runs
+    class CRemoteWait* m_pWait = nullptr; // the box of the wait that runs
 };

@@ -150,7 +150,9 @@ void CProcess::StartRemote(const QString& sProgram, const QStringList& qArgument
         m_nRunnerId = m_pConnection->runProcess(qCommand, false);
         return;
     }
-    UserPrompt()->Critical("Connection", "Failed to connect to remote server");
+    // A connect the user cancelled needs no message.
+    if (!m_pConnection->WasCancelled())
+        UserPrompt()->Critical("Connection", "Failed to connect to remote server");
     ReportNotRunning();
 }
 
@@ -286,9 +288,13 @@ void CProcess::SlotRunnerProcessClosed(qint64 nRunner, int nStatus)
         emit SignalReadyReadStandardOutput(m_nId);
     if (DrainRemoteError())
         emit SignalReadyReadStandardError(m_nId);
+    // A solver ended by a signal nobody sent from here crashed, as locally.
+    const QString sSignal = m_pConnection ? m_pConnection->runnerExitSignal(nRunner) : QString();
     m_nRunnerId = -1;
     if (m_bKillRequested)
         AddEndLine(tr("The run was killed"));
+    else if (!sSignal.isEmpty())
+        AddEndLine(tr("The run crashed"));
     else if (nStatus == 126 || nStatus == 127)
         // The remote shell could not run the program (its own line above
         // says why).

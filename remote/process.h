@@ -33,8 +33,8 @@ public:
     //
     // How a run ended is told as a last line of standard error before
     // NotRunning: "The run failed with exit code N" for a code other than
-    // 0, "The run was killed" after Kill, "The run crashed" for a local
-    // solver that died of a signal nobody sent from here, "Failed to start
+    // 0, "The run was killed" after Kill, "The run crashed" for a solver
+    // (local or remote) that died of a signal nobody sent from here, "Failed to start
     // <program>: <reason>" for a program that could not be started, and the
     // lost connection of a remote run. A run that ends with 0 adds nothing.
     virtual void Kill();

@@ -371,11 +371,12 @@ void CSshConnection::SlotProcessErrorOutput(qint64 nRunner, const QByteArray& qD
     }
 }
 
-void CSshConnection::SlotProcessClosed(qint64 nRunner, int nExitStatus)
+void CSshConnection::SlotProcessClosed(qint64 nRunner, int nExitStatus, const QString& sExitSignal)
 {
     CSshRemoteProcess* p = m_qRunners.take(nRunner);
     if (p && !p->m_bClosed) {
         p->m_bClosed = true;
+        p->m_sExitSignal = sExitSignal;
         emit p->SignalClosed(nExitStatus);
     }
 }

@@ -68,7 +68,7 @@ private slots:
     void SlotProcessStarted(qint64 nRunner);
     void SlotProcessOutput(qint64 nRunner, const QByteArray& qData);
     void SlotProcessErrorOutput(qint64 nRunner, const QByteArray& qData);
-    void SlotProcessClosed(qint64 nRunner, int nExitStatus);
+    void SlotProcessClosed(qint64 nRunner, int nExitStatus, const QString& sExitSignal);
     void SlotProcessConnectionError(qint64 nRunner);
 
 private:
@@ -156,6 +156,9 @@ public:
     void Kill();
 
     bool IsRunning() const { return m_nId > 0 && !m_bClosed; }
+    // The signal that ended the command ("SEGV"), once closed; empty when it
+    // exited by itself or was stopped from here.
+    QString ExitSignal() const { return m_sExitSignal; }
     QByteArray ReadAllStandardOutput();
     QByteArray ReadAllStandardError();
 
@@ -173,6 +176,7 @@ private:
     QPointer<CSshConnection> m_pConnection;
     qint64 m_nId = 0;
     bool m_bClosed = false;
+    QString m_sExitSignal;
     QByteArray m_qOutput;
     QByteArray m_qError;
 };

@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QTimer>
 
+#include <libssh/callbacks.h>
 #include <libssh/libssh.h>
 #include <libssh/sftp.h>
 
@@ -188,6 +189,10 @@ struct CSshWorker::SRunner
 {
     qint64 nId = 0;
     ssh_channel pChannel = nullptr;
+    // The channel's callbacks (they must live as long as the channel): only
+    // the exit signal is taken; data stays in the channel for the reads.
+    ssh_channel_callbacks_struct qCallbacks{};
+    QString sExitSignal; // the signal that ended the command, from "exit-signal"
     QByteArray qHead;       // the first output line, until it is complete
     bool bHeadDone = false;
     qint64 nPid = -1;       // from a first line "pid N"
@@ -1013,6 +1018,15 @@ void CSshWorker::SlotRun(qint64 nRunner, const QByteArray& qCommand, bool bTermi
     auto pRunner = std::make_unique<SRunner>();
     pRunner->nId = nRunner;
     pRunner->pChannel = pChannel;
+    // A command killed by a signal reports "exit-signal" instead of an exit
+    // status; it is kept so that the end can be told as a crash.
+    pRunner->qCallbacks.userdata = pRunner.get();
+    pRunner->qCallbacks.channel_exit_signal_function = [](ssh_session, ssh_channel, const char* szSignal, int,
+                                                          const char*, const char*, void* pUserData) {
+        static_cast<SRunner*>(pUserData)->sExitSignal = QString::fromUtf8(szSignal ? szSignal : "");
+    };
+    ssh_callbacks_init(&pRunner->qCallbacks);
+    ssh_set_channel_callbacks(pChannel, &pRunner->qCallbacks);
     m_qRunners.push_back(std::move(pRunner));
     emit SignalProcessStarted(nRunner);
     UpdateTimer();
@@ -1062,9 +1076,12 @@ bool CSshWorker::PumpRunner(SRunner& qRunner)
         return false;
     }
     if (ssh_channel_is_eof(qRunner.pChannel) || ssh_channel_is_closed(qRunner.pChannel)) {
+        // Waits for the exit status or signal, which may follow the end of
+        // the output.
         const int nStatus = ssh_channel_get_exit_status(qRunner.pChannel);
+        const QString sSignal = qRunner.sExitSignal;
         CloseRunnerChannel(qRunner);
-        emit SignalProcessClosed(qRunner.nId, nStatus < 0 ? 1 : nStatus);
+        emit SignalProcessClosed(qRunner.nId, nStatus < 0 ? 1 : nStatus, sSignal);
         return false;
     }
     return true;
@@ -1102,7 +1119,7 @@ void CSshWorker::SlotKill(qint64 nRunner)
 {
     auto it = std::find_if(m_qRunners.begin(), m_qRunners.end(), [nRunner](auto& p) { return p->nId == nRunner; });
     if (it == m_qRunners.end()) {
-        emit SignalProcessClosed(nRunner, 0);
+        emit SignalProcessClosed(nRunner, 0, QString());
         return;
     }
     SRunner& qRunner = **it;
@@ -1148,7 +1165,7 @@ void CSshWorker::KillNow(SRunner& qRunner)
             ssh_channel_request_send_signal(qRunner.pChannel, "TERM");
     }
     CloseRunnerChannel(qRunner);
-    emit SignalProcessClosed(qRunner.nId, 0);
+    emit SignalProcessClosed(qRunner.nId, 0, QString());
 }
 
 void CSshWorker::SlotRelease(qint64 nRunner)

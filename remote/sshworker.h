@@ -75,7 +75,9 @@ signals:
     void SignalProcessStarted(qint64 nRunner);
     void SignalProcessOutput(qint64 nRunner, const QByteArray& qData);
     void SignalProcessErrorOutput(qint64 nRunner, const QByteArray& qData);
-    void SignalProcessClosed(qint64 nRunner, int nExitStatus);
+    // sExitSignal: the signal that ended the command ("SEGV"), empty when
+    // it exited by itself.
+    void SignalProcessClosed(qint64 nRunner, int nExitStatus, const QString& sExitSignal);
     void SignalProcessConnectionError(qint64 nRunner);
     void SignalFinished(); // after SlotShutdown
 

@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -1503,6 +1504,13 @@ QString GroupRefusal(const QString& sGroup)
     return QString("the user is not a member of the group '%1'").arg(sGroup);
 }
 
+// A group that was not given is no failure of the save: a line on the
+// debug stream says so, as "Title: text" (batch mode's form), not a box.
+void LogGroupNotice(const QString& sText)
+{
+    qDebug().noquote() << TrSimulation("Group Ownership") + ": " + sText;
+}
+
 } // namespace
 
 bool ISimulation::ApplyGroupOwnership(const QString& sPath, const QString& sGroup)
@@ -1514,7 +1522,7 @@ bool ISimulation::ApplyGroupOwnership(const QString& sPath, const QString& sGrou
         return false;
     const QString sRefusal = GroupRefusal(sGroup);
     if (!sRefusal.isEmpty()) {
-        LogError(QString("Group of '%1' left unchanged: %2.").arg(sPath, sRefusal));
+        LogGroupNotice(TrSimulation("The group of '%1' was left unchanged: %2.").arg(sPath, sRefusal));
         return true;
     }
     QString sUser = qEnvironmentVariable("USER");
@@ -1532,7 +1540,8 @@ bool ISimulation::ApplyGroupOwnership(const QString& sPath, const QString& sGrou
     if (sGroup != m_sConfirmedOSGroup) {
         if (!UserPrompt()->Question(TrSimulation("Group Ownership"),
                                     TrSimulation("Give the group '%1' access to '%2'?").arg(sGroup, sPath))) {
-            LogError(QString("Group of '%1' left unchanged: the group '%2' was not confirmed.").arg(sPath, sGroup));
+            LogGroupNotice(TrSimulation("The group of '%1' was left unchanged: the group '%2' was not confirmed.")
+                               .arg(sPath, sGroup));
             return true;
         }
         m_sConfirmedOSGroup = sGroup;

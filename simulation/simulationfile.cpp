@@ -108,7 +108,8 @@ bool ReadModuleFrame(const QString& sPath, const QString& sModuleName, const QSt
     QString sName;
     const bool bNamed = SimulationFormat::ReadModuleName(&qFile, sName);
     if (!bNamed || sName != sModuleName) {
-        QString sText = sForeignText;
+        // A module's own text names the file where it has a place for it.
+        QString sText = sForeignText.contains(QLatin1String("%1")) ? sForeignText.arg(sPath) : sForeignText;
         if (sText.isEmpty())
             sText = bNamed ? TrFile("%1 is a %2 simulation, not a %3 simulation.").arg(sPath, sName, sModuleName)
                            : TrFile("%1 is not a readable simulation file: the file does not begin with a module name.").arg(sPath);

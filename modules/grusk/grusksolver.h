@@ -23,6 +23,14 @@ public:
     void ApplyDefaults();
 
     double GetFlowR() const { return GetDouble("Flow.R", 999999); }
+    // A heat-transfer property ("HeatTransfer.Kappa", "Rcp", "VolSource"):
+    // a physical real, 999999 when not set; a whole number stored by older
+    // cases is read as it was stored.
+    double GetHeatTransfer(const QString& sKey) const
+    {
+        const double d = GetDouble(sKey, 999999);
+        return d != 999999 ? d : double(GetInt(sKey, 999999));
+    }
     double GetFlowGamma() const { return GetDouble("Flow.Gamma", 999999); }
     double GetFlowHeight() const { return GetDouble("Flow.Height", 0); }
     qint64 GetFlowISA() const { return GetInt("Flow.ISA", 0); }

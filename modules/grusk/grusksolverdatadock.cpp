@@ -20,12 +20,6 @@ void FillGruskCombo(QComboBox* pCombo, const QVector<int>& qValues, const QStrin
         pCombo->addItem(qTexts.value(nValue));
 }
 
-// An integer setting: empty when not set.
-QString GruskOptionalIntegerText(qint64 nValue)
-{
-    return nValue == qint64(CUnsSolverDataDock::NotSet) ? QString() : QString::number(nValue);
-}
-
 } // namespace
 
 CGruskSolverDataDock::CGruskSolverDataDock(QWidget* pParent)
@@ -129,9 +123,9 @@ void CGruskSolverDataDock::RefreshAll()
     on_m_pTimeMarchingCB_currentIndexChanged(nMarching);
     qUi.m_pMethodCB->setCurrentIndex(int(qSolver.GetInt("Numerical.Method", 0)));
     qUi.m_pUnderRelaxationE->setText(OptionalNumberText(qSolver.GetDouble("Numerical.Relaxation", NotSet)));
-    qUi.m_pKappaE->setText(GruskOptionalIntegerText(qSolver.GetInt("HeatTransfer.Kappa", qint64(NotSet))));
-    qUi.m_pRcpE->setText(GruskOptionalIntegerText(qSolver.GetInt("HeatTransfer.Rcp", qint64(NotSet))));
-    qUi.m_pVolSourceE->setText(GruskOptionalIntegerText(qSolver.GetInt("HeatTransfer.VolSource", qint64(NotSet))));
+    qUi.m_pKappaE->setText(OptionalNumberText(qSolver.GetHeatTransfer("HeatTransfer.Kappa")));
+    qUi.m_pRcpE->setText(OptionalNumberText(qSolver.GetHeatTransfer("HeatTransfer.Rcp")));
+    qUi.m_pVolSourceE->setText(OptionalNumberText(qSolver.GetHeatTransfer("HeatTransfer.VolSource")));
     FillAblationSystemEdits(qSolver);
 
     qUi.m_pStepsE->setValue(int(qSolver.GetInt("Steps.StepCount", 1000)));
@@ -300,6 +294,22 @@ void CGruskSolverDataDock::on_m_pTimeMarchingCB_currentIndexChanged(int nIndex)
 void CGruskSolverDataDock::on_m_pMethodCB_currentIndexChanged(int nIndex)
 {
     StoreListValue("Numerical.Method", GetGruskMethodValues(), nIndex, 0);
+}
+
+void CGruskSolverDataDock::StoreHeatTransfer(QLineEdit* pEdit, const QString& sKey)
+{
+    if (m_bRefreshing)
+        return;
+    const QString sText = pEdit->text().trimmed();
+    double dValue = NotSet;
+    if (!sText.isEmpty() && !ParseFiniteNumber(sText, dValue))
+        return;
+    // One step: the real as typed, and no whole number of an older case
+    // left beside it.
+    ChangePack([&](CDataPack& qPack) {
+        qPack.SetDouble(sKey, dValue, NotSet);
+        qPack.SetInt(sKey, qint64(NotSet), qint64(NotSet));
+    });
 }
 
 void CGruskSolverDataDock::StoreOptionalNumber(QLineEdit* pEdit, const QString& sKey, bool bInteger)

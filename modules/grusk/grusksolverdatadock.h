@@ -119,6 +119,8 @@ private:
     // Typed numbers stored per keystroke: an empty text is not set, an
     // unreadable one stores nothing; integers only where bInteger.
     void StoreOptionalNumber(QLineEdit* pEdit, const QString& sKey, bool bInteger = false);
+    // A heat-transfer property: a real, empty for not set.
+    void StoreHeatTransfer(QLineEdit* pEdit, const QString& sKey);
     // A key of the current material; empty when there is none.
     QString MaterialKey(const char* szName) const;
     void StoreMaterialText(QLineEdit* pEdit, const char* szName);

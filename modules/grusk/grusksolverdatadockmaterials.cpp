@@ -254,12 +254,12 @@ void CGruskSolverDataDock::on_m_pPorosityE_textEdited() { StoreMaterialNumber(m_
 
 void CGruskSolverDataDock::on_m_pKappaE_textEdited()
 {
-    StoreOptionalNumber(m_pUi->m_pKappaE, "HeatTransfer.Kappa", true);
+    StoreHeatTransfer(m_pUi->m_pKappaE, "HeatTransfer.Kappa");
 }
-void CGruskSolverDataDock::on_m_pRcpE_textEdited() { StoreOptionalNumber(m_pUi->m_pRcpE, "HeatTransfer.Rcp", true); }
+void CGruskSolverDataDock::on_m_pRcpE_textEdited() { StoreHeatTransfer(m_pUi->m_pRcpE, "HeatTransfer.Rcp"); }
 void CGruskSolverDataDock::on_m_pVolSourceE_textEdited()
 {
-    StoreOptionalNumber(m_pUi->m_pVolSourceE, "HeatTransfer.VolSource", true);
+    StoreHeatTransfer(m_pUi->m_pVolSourceE, "HeatTransfer.VolSource");
 }
 
 // ---------------------------------------------------------------------------

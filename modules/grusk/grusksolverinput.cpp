@@ -249,9 +249,9 @@ void CGruskSolver::WriteSystemSections(QTextStream& qStream) const
     const QPair<const char*, const char*> qHeatKeys[] = {
         {"HeatTransfer.Kappa", "kappa"}, {"HeatTransfer.Rcp", "rcp"}, {"HeatTransfer.VolSource", "vol.source"}};
     for (const auto& q : qHeatKeys) {
-        const qint64 nValue = GetInt(q.first, qint64(GruskUnset));
-        if (nValue != qint64(GruskUnset))
-            qStream << "\t-" << q.second << ' ' << nValue << '\n';
+        const double dValue = GetHeatTransfer(q.first);
+        if (dValue != GruskUnset)
+            qStream << "\t-" << q.second << ' ' << GruskNumber(dValue) << '\n';
     }
     WriteRelaxation();
     WriteConvergence();

@@ -38,7 +38,13 @@ public:
     qint64 GetTimeMarching() const { return GetInt("Numerical.TimeMarching", 0); }
     qint64 GetExplicitMultiStage() const { return GetInt("Numerical.ExplicitMultiStage", -1); }
     qint64 GetLimiter() const { return GetInt("Numerical.Limiter", 0); }
-    qint64 GetLimiterParameter() const { return GetInt("Numerical.LimiterParameter", 999999); }
+    // The limiter constant, a real (0.5 is common); 999999 when not set. A
+    // whole number stored by older cases is read as it was stored.
+    double GetLimiterParameter() const
+    {
+        const double d = GetDouble("Numerical.LimiterParameter", 999999);
+        return d != 999999 ? d : double(GetInt("Numerical.LimiterParameter", 999999));
+    }
     qint64 GetStepCount() const { return GetInt("Steps.StepCount", 1000); }
     double GetTimeStep() const { return GetDouble("Steps.TimeStep", 0.1); }
     double GetResConverge() const { return GetDouble("Steps.ResConverge", 6); }

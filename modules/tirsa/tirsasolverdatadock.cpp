@@ -11,6 +11,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace {
 
 const double s_dTirsaNotSet = 999999.0;
@@ -207,8 +209,7 @@ void CTirsaSolverDataDock::RefreshAll()
     qUi.m_pExplicitMultiStageCB->setCurrentIndex(int(qSolver.GetInt("Numerical.ExplicitMultiStage", -1)));
     qUi.m_pSpatialOrderCB->setCurrentIndex(int(qSolver.GetInt("Numerical.SpatialOrder", 1)));
     qUi.m_pLimiterCB->setCurrentIndex(int(qSolver.GetInt("Numerical.Limiter", 0)));
-    const qint64 nLimiterParameter = qSolver.GetInt("Numerical.LimiterParameter", 999999);
-    qUi.m_pLimiterParameterE->setText(nLimiterParameter == 999999 ? QString() : QString::number(nLimiterParameter));
+    qUi.m_pLimiterParameterE->setText(OptionalNumberText(qSolver.GetLimiterParameter(), s_dTirsaNotSet));
     qUi.m_pConvectionFluxCB->setCurrentIndex(int(qSolver.GetInt("Numerical.ConvectionFlux", 0)));
     qUi.m_pConvectionJacobianCB->setCurrentIndex(int(qSolver.GetInt("Numerical.ConvectionJacobian", 0)));
     qUi.m_pCellGradientEstimationCB->setCurrentIndex(int(qSolver.GetInt("Numerical.CellGradientEstimation", 0)));
@@ -501,15 +502,19 @@ void CTirsaSolverDataDock::on_m_pLimiterParameterE_editingFinished()
     QLineEdit* pEdit = m_pUi->m_pLimiterParameterE;
     if (m_bRefreshing || !pEdit->isModified())
         return;
-    qint64 nValue = 999999;
+    // A real, written as typed; the whole number an older case stored goes.
+    double dValue = s_dTirsaNotSet;
     const QString sText = pEdit->text().trimmed();
     if (!sText.isEmpty()) {
         bool bOk = false;
-        nValue = QLocale::c().toLongLong(sText, &bOk);
-        if (!bOk)
+        dValue = QLocale::c().toDouble(sText, &bOk);
+        if (!bOk || !std::isfinite(dValue))
             return;
     }
-    if (ChangeSettings([nValue](CTirsaSolver& qSolver) { qSolver.SetInt("Numerical.LimiterParameter", nValue, 999999); }))
+    if (ChangeSettings([dValue](CTirsaSolver& qSolver) {
+            qSolver.SetDouble("Numerical.LimiterParameter", dValue, s_dTirsaNotSet);
+            qSolver.SetInt("Numerical.LimiterParameter", 999999, 999999);
+        }))
         pEdit->setModified(false);
 }
 

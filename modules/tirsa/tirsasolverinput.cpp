@@ -382,7 +382,7 @@ void CTirsaSolver::WriteSystemSections(QTextStream& qStream) const
         GetTirsaTableEntry(GetTirsaFaceGradientKeywords(), GetInt("Numerical.FaceGradientEstimation", 0));
     const bool bSecondOrder = GetInt("Numerical.SpatialOrder", 1) == 1;
     const qint64 nLimiter = GetLimiter();
-    const qint64 nLimiterParameter = GetLimiterParameter();
+    const double dLimiterParameter = GetLimiterParameter();
     const QString sRelax = TirsaNumber(GetDouble("Numerical.Relaxation", 0.6));
     const double dResidualDrop = GetResConverge();
 
@@ -395,7 +395,7 @@ void CTirsaSolver::WriteSystemSections(QTextStream& qStream) const
     if (bSecondOrder) {
         qStream << "\t-limiter " << GetTirsaTableEntry(GetTirsaLimiterKeywords(), nLimiter) << '\n'
                 << "\t-" << TirsaLimiterConstantOption(nLimiter) << ' '
-                << TirsaNumber(nLimiterParameter == qint64(TirsaUnset) ? 5.0 : double(nLimiterParameter)) << '\n';
+                << TirsaNumber(dLimiterParameter == TirsaUnset ? 5.0 : dLimiterParameter) << '\n';
     }
     qStream << "\t-relax " << sRelax << '\n';
     if (dResidualDrop != TirsaUnset)
@@ -417,7 +417,7 @@ void CTirsaSolver::WriteSystemSections(QTextStream& qStream) const
         qStream << "\t-limiter " << GetTirsaTableEntry(GetTirsaLimiterKeywords(), nTurbLimiter) << '\n';
         if (nTurbLimiter != 4)
             qStream << "\t-" << TirsaLimiterConstantOption(nTurbLimiter) << ' '
-                    << TirsaNumber(nLimiterParameter == qint64(TirsaUnset) ? 0.5 : double(nLimiterParameter)) << '\n';
+                    << TirsaNumber(dLimiterParameter == TirsaUnset ? 0.5 : dLimiterParameter) << '\n';
     }
     qStream << "\t-relax " << sRelax << '\n';
     if (dResidualDrop != TirsaUnset)

@@ -5,6 +5,7 @@
 #include "docks/customdatawidget.h"
 #include "remote/botanconnection.h"
 #include "remote/remotebrowser.h"
+#include "remote/remotewait.h"
 #include "remote/serverprocessdialog.h"
 #include "simulation/simulationmanager.h"
 #include "simulation/unstructured/unssimulation.h"
@@ -363,8 +364,12 @@ void CUnsRunDialog::UploadGrid(CUnsSimulation* pSimulation, int nRow, qint64 nSe
         }
     });
 
+    // One progress box, modal from the first moment, for the connection and
+    // every step of the upload; its Cancel (like the dialog's) stops it.
+    const QString sTitle = tr("Upload Grid");
+    CRemoteWait qWait(sTitle, tr("Uploading %1 to %2: connecting ...").arg(qLocal.filePath(), sRemote));
     // One connection for the upload, closed when the slot ends. A failed
-    // connection has reported itself.
+    // connection has reported itself; a cancelled one says nothing more.
     CBotanConnection qConnection;
     if (!qConnection.connectToServer(nServerId) || !pSelf)
         return;
@@ -392,46 +397,40 @@ void CUnsRunDialog::UploadGrid(CUnsSimulation* pSimulation, int nRow, qint64 nSe
         return;
     }
 
-    // Progress: bytes on the button's tool tip and in the prompt's progress
-    // box, whose Cancel (like the dialog's) stops the upload. The box is
-    // asked again while no bytes move, so that a stalled link can be
-    // cancelled too.
+    // Progress: bytes on the button's tool tip and in the progress box,
+    // which the connection asks while no bytes move too, so that a stalled
+    // link can be cancelled.
     const qint64 nTotal = qMax<qint64>(qLocal.size(), 1);
     qint64 nDone = 0;
-    const QString sTitle = tr("Upload Grid");
     const auto fnLabel = [&] {
         return tr("Uploading %1 to %2: %3 of %4 bytes").arg(qLocal.filePath(), sRemote).arg(nDone).arg(qLocal.size());
     };
     const auto fnReport = [&] {
         if (pButton)
             pButton->setToolTip(fnLabel());
-        if (!qConnection.IsCancelling()
-            && !UserPrompt()->ReportProgress(sTitle, fnLabel(), qMin(nDone, nTotal - 1), nTotal))
-            qConnection.cancelJob();
+        qWait.Report(fnLabel(), nDone, nTotal);
     };
     m_qUploadConnections << &qConnection;
-    QTimer qPoll;
-    qPoll.setInterval(250);
-    connect(&qPoll, &QTimer::timeout, this, fnReport);
     connect(&qConnection, &IRemoteConnection::SignalJobTransferProgress, this, [&](qint64, qint64 nBytes, qint64) {
         nDone = nBytes;
         fnReport();
     });
     fnReport();
-    qPoll.start();
     const bool bUploaded = qConnection.uploadFile(qLocal.filePath(), sRemote, true) == 1;
-    qPoll.stop();
-    UserPrompt()->ReportProgress(sTitle, fnLabel(), nTotal, nTotal);
     if (!pSelf)
         return;
     m_qUploadConnections.removeAll(&qConnection);
     if (!bUploaded) {
+        // Cancelled or stalled, the upload is told here with what it left
+        // (the connection shows nothing for either); a lost connection has
+        // told it already.
         const QString sError = qConnection.GetJobResult().GetString("Error", QString());
-        if (qConnection.IsCancelling())
+        if (qConnection.IsCancelling() || qConnection.WasCancelled())
             UserPrompt()->Warning(tr("Upload Cancelled"),
                                   tr("The upload of grid file %1 was cancelled.\n%2").arg(qLocal.filePath(), sError));
-        else
-            Fail(tr("Upload Failed"), tr("Failed to upload grid file\n%1 to %2\n%3").arg(qLocal.filePath(), sRemote, sError));
+        else if (qConnection.isConnected() || qConnection.WasTimedOut())
+            UserPrompt()->Critical(tr("Upload Failed"),
+                                   tr("Failed to upload grid file\n%1 to %2\n%3").arg(qLocal.filePath(), sRemote, sError));
         return;
     }
     // The block may have gone while the upload waited.
@@ -462,10 +461,19 @@ bool CUnsRunDialog::CheckRemoteRun(CUnsSimulation* pSimulation, QStringList& qSa
         UserPrompt()->Critical(tr("Invalid Process"), tr("Please set a valid process count"));
         return false;
     }
-    // One connection for every remote check, closed when Start ends.
+    // One progress box, modal from the first moment, and one connection for
+    // every remote check, closed when Start ends. After a Cancel, or a
+    // connection that went (it has said why), the checks stop silently.
+    CRemoteWait qWait(tr("Start Run"), tr("Checking the run settings on the remote computer ..."));
     CBotanConnection qConnection;
+    const auto Refuse = [&](const QString& sTitle, const QString& sText) {
+        if (!qWait.IsCancelled() && !qConnection.WasCancelled() && qConnection.isConnected())
+            UserPrompt()->Critical(sTitle, sText);
+        return false;
+    };
     if (!qConnection.connectToServer(pSimulation->GetRemoteServerId())) {
-        UserPrompt()->Critical(tr("Connection"), tr("Failed to connect to remote server"));
+        if (!qWait.IsCancelled() && !qConnection.WasCancelled())
+            UserPrompt()->Critical(tr("Connection"), tr("Failed to connect to remote server"));
         return false;
     }
     // The simulation may have gone while the connection was made.
@@ -473,27 +481,22 @@ bool CUnsRunDialog::CheckRemoteRun(CUnsSimulation* pSimulation, QStringList& qSa
         return false;
     const QString sText = m_pUi->m_pWorkingDirectoryE->text();
     const QString sDirectory = UnsRunDirectoryWithSlash(sText);
-    if (sText.isEmpty() || !qConnection.isDirectory(sDirectory)) {
-        UserPrompt()->Critical(tr("Working Directory"), tr("Please set a valid working directory"));
-        return false;
-    }
+    if (sText.isEmpty() || !qConnection.isDirectory(sDirectory))
+        return Refuse(tr("Working Directory"), tr("Please set a valid working directory"));
     const QString sSolver = m_pUi->m_pSolverPathE->text();
-    if (sSolver.isEmpty() || !qConnection.isFile(sSolver)) {
-        UserPrompt()->Critical(tr("Solver Path"), tr("Please set a valid solver path"));
-        return false;
-    }
+    if (sSolver.isEmpty() || !qConnection.isFile(sSolver))
+        return Refuse(tr("Solver Path"), tr("Please set a valid solver path"));
     for (const CItem* pBlock : pSimulation->GetItems(0)) {
         const QString sGrid = pBlock->GetString("Grid.RemoteFileName", QString());
-        if (!qConnection.isFile(sGrid)) {
-            UserPrompt()->Critical(tr("Invalid Grid"), tr("Failed to locate remote grid file '%1'").arg(sGrid));
-            return false;
-        }
+        if (!qConnection.isFile(sGrid))
+            return Refuse(tr("Invalid Grid"), tr("Failed to locate remote grid file '%1'").arg(sGrid));
     }
     // The directory ends in a slash here, so the path has two before "save".
     const QString sSave = QString("%1/save").arg(sDirectory);
     if (qConnection.isDirectory(sSave))
         qSaveEntries = qConnection.listDirectory(sSave).GetStringList("FileList", {});
-    return true;
+    // A cancel in the last steps leaves the dialog open.
+    return !qWait.IsCancelled() && !qConnection.WasCancelled() && FindSimulation() == pSimulation;
 }
 
 bool CUnsRunDialog::CheckLocalRun(QStringList& qSaveEntries)
@@ -544,13 +547,29 @@ int CUnsRunDialog::AskContinue(const CUnsSimulation* pSimulation, const QStringL
 
 void CUnsRunDialog::on_m_pStartB_clicked()
 {
+    // Start is disabled while its checks wait for a remote computer; a
+    // click that comes all the same (or a wait elsewhere) is refused.
+    if (m_bStarting || CRemoteWait::IsRunning()) {
+        UserPrompt()->Warning(tr("Start Run"), tr("A remote computer is still being waited for: please wait for it "
+                                                  "or cancel its progress box first"));
+        return;
+    }
     CUnsSimulation* pSimulation = FindSimulation();
     if (!pSimulation)
         return;
+    QPointer<CUnsRunDialog> pSelf(this);
+    m_bStarting = true;
+    m_pUi->m_pStartB->setEnabled(false);
+    const auto fnEnable = qScopeGuard([&] {
+        if (!pSelf)
+            return;
+        m_bStarting = false;
+        m_pUi->m_pStartB->setEnabled(true);
+    });
     QStringList qSaveEntries;
     const bool bChecked = pSimulation->GetBool("Run.IsRemoteServer", false) ? CheckRemoteRun(pSimulation, qSaveEntries)
                                                                              : CheckLocalRun(qSaveEntries);
-    if (!bChecked)
+    if (!bChecked || !pSelf || FindSimulation() != pSimulation)
         return;
     const int nContinue = AskContinue(pSimulation, qSaveEntries);
     // A menu closed without a choice leaves the dialog open and the flag

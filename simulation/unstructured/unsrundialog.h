@@ -129,4 +129,5 @@ private:
     // another's waits), for Cancel.
     QVector<CBotanConnection*> m_qUploadConnections;
     bool m_bUploadCancelled = false; // Cancel was pressed while an upload ran
+    bool m_bStarting = false;        // Start's checks run
 };

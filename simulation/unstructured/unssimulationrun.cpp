@@ -6,11 +6,14 @@
 #include "core/inputtext.h"
 #include "core/userprompt.h"
 #include "remote/botanconnection.h"
+#include "remote/remotewait.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
+
+#include <memory>
 
 namespace {
 
@@ -47,18 +50,31 @@ bool CUnsSimulation::PrepareRunFolder(const std::function<bool(QTextStream&)>& f
                                         "be sent to the remote server"));
         return false;
     }
-    // One connection for the whole preparation, closed on return.
+    // One progress box and one connection for the whole preparation, closed
+    // on return. After a Cancel nothing more is asked or said.
+    std::unique_ptr<CRemoteWait> pWait;
+    if (bRemote)
+        pWait = std::make_unique<CRemoteWait>(TrUnsRun("Start Run"),
+                                              TrUnsRun("Preparing the run folder %1 on the remote computer ...").arg(sDirectory));
     CBotanConnection qConnection;
+    const auto fnCancelled = [&] { return bRemote && (pWait->IsCancelled() || qConnection.WasCancelled()); };
     if (bRemote && !qConnection.connectToServer(GetRemoteServerId())) {
-        UserPrompt()->Critical(TrUnsRun("Connection"), TrUnsRun("Failed to connect to remote server"));
+        if (!fnCancelled())
+            UserPrompt()->Critical(TrUnsRun("Connection"), TrUnsRun("Failed to connect to remote server"));
         return false;
     }
+    // What a failed remote step reported, for its message.
+    const auto fnReason = [&] {
+        const QString sError = bRemote ? qConnection.GetJobResult().GetString("Error", QString()) : QString();
+        return sError.isEmpty() ? QString() : "\n" + sError;
+    };
     for (const char* szName : {"save", "plot", "log"}) {
         const QString sPath = QString("%1/%2").arg(sDirectory, QLatin1String(szName));
         const bool bMade = bRemote ? qConnection.createDirectory(sPath, false)
                                    : (QFileInfo(sPath).isDir() || QDir().mkdir(sPath));
         if (!bMade) {
-            UserPrompt()->Critical(TrUnsRun("Create Directory"), TrUnsRun("Failed to create directory %1").arg(sPath));
+            if (!fnCancelled())
+                UserPrompt()->Critical(TrUnsRun("Create Directory"), TrUnsRun("Failed to create directory %1").arg(sPath));
             return false;
         }
     }
@@ -76,7 +92,9 @@ bool CUnsSimulation::PrepareRunFolder(const std::function<bool(QTextStream&)>& f
         bInput = fnExportInput(sInputPath);
     }
     if (!bInput) {
-        UserPrompt()->Critical(TrUnsRun("Input File"), TrUnsRun("Failed to create input file %1").arg(sInputPath));
+        if (!fnCancelled())
+            UserPrompt()->Critical(TrUnsRun("Input File"),
+                                   TrUnsRun("Failed to create input file %1").arg(sInputPath) + fnReason());
         return false;
     }
     if (!bRemote || GetInt("Run.ParallelMethod", 0) == 1)
@@ -85,7 +103,9 @@ bool CUnsSimulation::PrepareRunFolder(const std::function<bool(QTextStream&)>& f
     const QString sMachinePath = QString("%1/machinefile").arg(sDirectory);
     const QString sMachines = GetMachineFileText();
     if (sMachines.isEmpty() || qConnection.uploadText(sMachines, sMachinePath) != 1) {
-        UserPrompt()->Critical(TrUnsRun("Machine File"), TrUnsRun("Failed to create machine file %1").arg(sMachinePath));
+        if (!fnCancelled())
+            UserPrompt()->Critical(TrUnsRun("Machine File"),
+                                   TrUnsRun("Failed to create machine file %1").arg(sMachinePath) + fnReason());
         return false;
     }
     return true;

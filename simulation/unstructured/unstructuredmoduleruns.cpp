@@ -8,6 +8,7 @@
 #include "core/userprompt.h"
 #include "mainwindow/widgetmanager.h"
 #include "remote/botanconnection.h"
+#include "remote/remotewait.h"
 #include "remote/process.h"
 #include "simulation/simulation.h"
 #include "simulation/simulationmanager.h"
@@ -82,14 +83,18 @@ void CUnstructuredModule::WriteLocalInstruction(const QString& sPath, const QStr
 
 void CUnstructuredModule::UploadInstruction(qint64 nServerId, const QString& sPath, const QString& sText)
 {
-    // A connection of its own, closed again when the instruction is sent.
+    // A progress box and a connection of its own, closed again when the
+    // instruction is sent; a Cancel ends it without a message.
+    CRemoteWait qWait(tr("Instruction"), tr("Sending the instruction file %1 ...").arg(sPath));
     const auto pConnection = std::make_unique<CBotanConnection>();
     if (!pConnection->connectToServer(nServerId)) {
-        UserPrompt()->Critical(tr("Connection"), tr("Failed to connect to remote server"));
+        if (!qWait.IsCancelled() && !pConnection->WasCancelled())
+            UserPrompt()->Critical(tr("Connection"), tr("Failed to connect to remote server"));
         return;
     }
-    if (pConnection->uploadText(sText, sPath) != 1)
-        UserPrompt()->Critical(tr("Connection"), tr("Failed to create remote file %1").arg(sPath));
+    if (pConnection->uploadText(sText, sPath) != 1 && !qWait.IsCancelled() && !pConnection->WasCancelled())
+        UserPrompt()->Critical(tr("Connection"), tr("Failed to create remote file %1").arg(sPath) + "\n"
+                                                     + pConnection->GetJobResult().GetString("Error", QString()));
 }
 
 void CUnstructuredModule::SlotSimulationProcessStateChanged(qlonglong nSimulationId, QProcess::ProcessState eState)

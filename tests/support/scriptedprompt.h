@@ -175,6 +175,12 @@ public:
         return nDone >= nTotal || m_nCancelProgressAt < 0 || nDone < m_nCancelProgressAt;
     }
 
+    // A remote wait's box is recorded and answered as a progress box.
+    bool ReportWait(const QString& sTitle, const QString& sLabel, qint64 nDone, qint64 nTotal) override
+    {
+        return ReportProgress(sTitle, sLabel, nDone, nTotal);
+    }
+
     QStringList m_qProgress;
     qint64 m_nCancelProgressAt = -1;
     bool m_bAnswerYes = false;

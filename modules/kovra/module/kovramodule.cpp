@@ -376,7 +376,7 @@ qint64 CKovraModule::OpenSimulationFile(const QString& sFilePath, qint64 nViewId
     // Batch opens apply no display block and move no camera.
     sOptions.bApplyDisplay = nBatch != 1;
     sOptions.bCameraOptional = true;
-    sOptions.sForeignText = tr("The selected file is not a valid Kovra simulation");
+    sOptions.sForeignText = tr("The selected file %1 is not a valid Kovra simulation");
     // A group given here comes from the user (batch mode's command line), so
     // it counts as confirmed, and it stays after the file's own settings
     // (which carry the group the file was saved with) are read.

@@ -18,7 +18,7 @@ void CKovraModule::ImportSimulationItems(qint64 nSimulationId, const QString& sF
         return;
     SSimulationMergeOptions sOptions;
     sOptions.sTitle = tr("Import Simulation Items");
-    sOptions.sForeignText = tr("The selected file is not a valid Kovra simulation");
+    sOptions.sForeignText = tr("The selected file %1 is not a valid Kovra simulation");
     // The camera is not read: a file that ends after its display block
     // merges as well as a complete one.
     sOptions.bCameraOptional = true;

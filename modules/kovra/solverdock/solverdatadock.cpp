@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QLayout>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QMetaObject>
 #include <QToolBox>
 
@@ -144,6 +145,11 @@ CSolverDataDock::CSolverDataDock(QWidget* pParent)
     SetUpCutoffPage();
     SetUpChimeraPage();
     SetUpCFLPage();
+    // The tabulation resolution is a whole number in the input file: its
+    // field takes digits only, so that it shows what is written.
+    m_pChemistryUi->m_pTabulationResolutionE->setValidator(new QRegularExpressionValidator(
+        QRegularExpression("[0-9]*"), m_pChemistryUi->m_pTabulationResolutionE));
+    m_pChemistryUi->m_pTabulationResolutionE->setToolTip(tr("A whole number"));
     m_pUi->m_pToolBox->setCurrentIndex(0);
 
     m_bRefreshing = true;

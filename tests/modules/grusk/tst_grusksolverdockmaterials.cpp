@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextStream>
 #include <QtTest>
 
 class TestGruskSolverDockMaterials : public QObject, public CGruskDockFixture
@@ -202,15 +203,15 @@ private slots:
         QCOMPARE(pTable->maximumHeight(), nEmptyHeight);
     }
 
-    // Typed properties: reals per keystroke, integers only for the heat
-    // transfer, paths as typed.
+    // Typed properties: reals per keystroke (the heat-transfer properties
+    // too, over a whole number an older case stored), paths as typed.
     void typedProperties_data()
     {
         QTest::addColumn<QString>("sWidget");
         QTest::addColumn<QString>("sKey");
         QTest::addColumn<QString>("sTyped");
         QTest::addColumn<QString>("sStored");
-        QTest::addRow("kappa fraction") << "m_pKappaE" << "HeatTransfer.Kappa" << "1.5" << "1";
+        QTest::addRow("kappa fraction") << "m_pKappaE" << "HeatTransfer.Kappa" << "1.5" << "1.5";
         QTest::addRow("kappa") << "m_pKappaE" << "HeatTransfer.Kappa" << "2" << "2";
         QTest::addRow("kappa cleared") << "m_pKappaE" << "HeatTransfer.Kappa" << "" << "absent";
         QTest::addRow("volumetric source") << "m_pVolSourceE" << "HeatTransfer.VolSource" << "40" << "40";
@@ -247,11 +248,47 @@ private slots:
         QCOMPARE(pEdit->text(), QString("1"));
         TypeOver(pEdit, sTyped);
         const QString sNow = !PackHasKey(Solver(), sKey)      ? "absent"
-                             : sKey.startsWith("HeatTransfer") ? QString::number(Solver().GetInt(sKey, 0))
+                             : sKey.startsWith("HeatTransfer") ? QString::number(Solver().GetHeatTransfer(sKey), 'g', 6)
                              : sStored.startsWith('/') || sKey.contains("Typ")
                                  ? Solver().GetString(sKey, QString())
                                  : QString::number(Solver().GetDouble(sKey, 0), 'g', 6);
         QCOMPARE(sNow, sStored);
+    }
+
+    // What a numeric field shows is what the input file gets: each value
+    // typed into the field is written as its text says.
+    void fieldsWriteWhatTheyShow_data()
+    {
+        QTest::addColumn<QString>("sWidget");
+        QTest::addColumn<QString>("sTyped");
+        QTest::addColumn<QString>("sLine");
+        QTest::addRow("kappa 2.5") << "m_pKappaE" << "2.5" << "\t-kappa 2.5\n";
+        QTest::addRow("kappa whole") << "m_pKappaE" << "3" << "\t-kappa 3\n";
+        QTest::addRow("rcp 1.25e6") << "m_pRcpE" << "1.25e6" << "\t-rcp 1.25e+06\n";
+        QTest::addRow("heat source 0.5") << "m_pVolSourceE" << "0.5" << "\t-vol.source 0.5\n";
+        QTest::addRow("heat source negative") << "m_pVolSourceE" << "-40.75" << "\t-vol.source -40.75\n";
+    }
+    void fieldsWriteWhatTheyShow()
+    {
+        QFETCH(QString, sWidget);
+        QFETCH(QString, sTyped);
+        QFETCH(QString, sLine);
+        Solver().SetInt("Physical.SimulationType", 1, 0);
+        Solver().SetInt("Numerical.TimeMarching", 1, 0); // unsteady: rcp is enabled
+        m_pDock->RefreshAll();
+        auto* pEdit = Child<QLineEdit>(sWidget);
+        QVERIFY(pEdit->isEnabled());
+        TypeOver(pEdit, sTyped);
+        QCOMPARE(pEdit->text(), sTyped);
+        QString sText;
+        {
+            QTextStream qStream(&sText);
+            QVERIFY(m_pSimulation->WriteInputFile(qStream));
+        }
+        QVERIFY2(sText.contains(sLine), qPrintable(sText));
+        // Shown again from the settings, the field holds the number written.
+        m_pDock->RefreshAll();
+        QCOMPARE(pEdit->text().toDouble(), sLine.trimmed().section(' ', 1).toDouble());
     }
 
     // A chosen table file is put into the edit and stored; cancelling

@@ -339,6 +339,9 @@ private slots:
             << QStringList{"--system\n\t-name trb\n\t-type turbulent.kw.tnt\n\t-time.step 1 50 cfl.exponential 50\n"
                            "\t-cell.gradient green.gauss.node\n\t-face.gradient diamond\n\t-limiter mlp.2d\n\t-mlp.k 3\n"}
             << QStringList{"\t-limiter 1st", "\t-mlp.k 5"};
+        QTest::newRow("a limiter constant as typed")
+            << QVariantMap{{"Turb.Order", 1}, {"Numerical.Limiter", 2}, {"Numerical.LimiterParameter", 0.25}}
+            << QStringList{"\t-limiter mlp.2d\n\t-mlp.k 0.25\n"} << QStringList{"\t-mlp.k 0\n"};
         QTest::newRow("turbulence order 0 is first order")
             << QVariantMap{{"Turb.Order", 0}, {"Numerical.Limiter", 1}}
             << QStringList{"\t-limiter venka.3d\n\t-venka.k 5\n", "\t-limiter 1st\n\t-relax"}

@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QToolBox>
+#include <QTextStream>
 #include <QtTest>
 
 namespace {
@@ -396,8 +397,9 @@ private slots:
         Row("implicit multi-stage", "m_pImplicitMultiStageCB", "2", "Numerical.ImplicitMultiStage", n, "2", 1);
         Row("spatial order 1st", "m_pSpatialOrderCB", "0", "Numerical.SpatialOrder", n, "0", 1);
         Row("limiter", "m_pLimiterCB", "3", "Numerical.Limiter", n, "3", 1);
-        Row("limiter parameter", "m_pLimiterParameterE", "12", "Numerical.LimiterParameter", n, "12", 1);
-        Row("limiter parameter 0.5", "m_pLimiterParameterE", "0.5", "Numerical.LimiterParameter", n, "-", 0);
+        Row("limiter parameter", "m_pLimiterParameterE", "12", "Numerical.LimiterParameter", d, "12", 1);
+        // A real, as the turbulence system's own 0.5 is.
+        Row("limiter parameter 0.5", "m_pLimiterParameterE", "0.5", "Numerical.LimiterParameter", d, "0.5", 1);
         Row("cell gradient", "m_pCellGradientEstimationCB", "4", "Numerical.CellGradientEstimation", n, "4", 1);
         Row("relaxation", "m_pUnderRelaxationE", "0.3", "Numerical.Relaxation", d, "0.3", 1);
         Row("relaxation at Default", "m_pUnderRelaxationE", "0", "Numerical.Relaxation", d, "0", 1);
@@ -454,6 +456,30 @@ private slots:
 
     // Focus passing through a field never rewrites its value: a stored Mach
     // with more digits than the field shows stays as it is, with no undo step.
+    // What the limiter constant's field shows is what the input file gets.
+    void limiterConstantWrittenAsShown_data()
+    {
+        QTest::addColumn<QString>("sTyped");
+        QTest::addColumn<QString>("sLine");
+        QTest::newRow("0.5") << "0.5" << "\t-mlp.k 0.5\n";
+        QTest::newRow("2.5") << "2.5" << "\t-mlp.k 2.5\n";
+        QTest::newRow("whole") << "7" << "\t-mlp.k 7\n";
+    }
+    void limiterConstantWrittenAsShown()
+    {
+        QFETCH(QString, sTyped);
+        QFETCH(QString, sLine);
+        Enter("m_pLimiterCB", "2");
+        Enter("m_pLimiterParameterE", sTyped);
+        QCOMPARE(qobject_cast<QLineEdit*>(Child("m_pLimiterParameterE"))->text(), sTyped);
+        QString sText;
+        {
+            QTextStream qStream(&sText);
+            QVERIFY(m_pSimulation->WriteInputFile(qStream));
+        }
+        QVERIFY2(sText.contains("\t-limiter mlp.2d\n" + sLine), qPrintable(sText));
+    }
+
     void unchangedTextStoresNothing()
     {
         Solver().SetDouble("Flow.Mach", 0.123456789, 0.4);

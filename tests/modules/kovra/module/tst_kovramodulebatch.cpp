@@ -308,8 +308,52 @@ private slots:
         }()));
         const SRun sForeign = Run({"2", Path("tirsa.orvik"), "0"});
         QCOMPARE(sForeign.nExitCode, 1);
-        QCOMPARE(sForeign.qErrLines, QStringList{"Open Simulation: The selected file is not a valid Kovra simulation"});
+        QCOMPARE(sForeign.qErrLines, QStringList{QString("Open Simulation: The selected file %1 is not a valid Kovra "
+                                                          "simulation").arg(Path("tirsa.orvik"))});
         QVERIFY(!QFile::exists(Path("input_solver")));
+    }
+
+    // Every batch line names its file as "Title: text": an empty file and
+    // random bytes as a foreign one; both zone grids of a case gone, each
+    // with its path; a group the user cannot give.
+    void batchLinesNameTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("qBytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("random") << QByteArray::fromHex("9f3c0011ffee7a00c3");
+    }
+    void batchLinesNameTheFile()
+    {
+        QFETCH(QByteArray, qBytes);
+        const QString sFile = Path(QString("odd-%1.orvik").arg(QTest::currentDataTag()));
+        QVERIFY(WriteBytes(sFile, qBytes));
+        const SRun sRun = Run({"2", sFile, "0"});
+        QCOMPARE(sRun.nExitCode, 1);
+        QCOMPARE(sRun.qErrLines,
+                 QStringList{QString("Open Simulation: The selected file %1 is not a valid Kovra simulation").arg(sFile)});
+    }
+    void batchNamesEveryMissingGrid()
+    {
+        QVERIFY(QDir().mkpath(Path("both")));
+        QVERIFY(GridFixture::WritePlot3D(Path("both/za.x"), {IVector3D(3, 2, 2)}));
+        QVERIFY(GridFixture::WritePlot3D(Path("both/zb.x"), {IVector3D(2, 2, 2)}));
+        const QString sFile = SaveZones("both/c1.orvik", {{"both/za.x", 0, IVector3D(3, 2, 2), DMatrix4x4()},
+                                                          {"both/zb.x", 0, IVector3D(2, 2, 2), DMatrix4x4()}});
+        QVERIFY(!sFile.isEmpty());
+        QVERIFY(QFile::remove(Path("both/za.x")) && QFile::remove(Path("both/zb.x")));
+        const SRun sRun = Run({"2", sFile, "0"});
+        const QStringList qLines = sRun.qErrLines.filter(QRegularExpression("^Grid Not Found: "));
+        QVERIFY2(!qLines.isEmpty(), qPrintable(sRun.qErrLines.join('\n')));
+        QVERIFY2(qLines.first().contains(Path("both/za.x")) && qLines.first().contains(Path("both/zb.x")),
+                 qPrintable(qLines.first()));
+
+        // A group the user does not belong to: the save says so, as a line.
+        const SRun sGroup = Run({"3", Path("grouped.orvik"), "orvik-no-such-group"});
+        const QStringList qGroup = sGroup.qErrLines.filter("Group Ownership: ");
+        QCOMPARE(qGroup.size(), 1);
+        QVERIFY2(qGroup.first().startsWith(QString("Group Ownership: The group of '%1' was left unchanged: ")
+                                               .arg(Path("grouped.orvik"))),
+                 qPrintable(qGroup.first()));
     }
 
     // Command 2 writes the split input file beside the simulation file;
@@ -352,7 +396,8 @@ private slots:
             SetGridIssuesResolver(&CIssuesDialog::ResolveIssues);
             CScriptedPrompt qPrompt;
             qPrompt.m_qDialogRunners << [&sWindowText](QDialog& qDialog) {
-                sWindowText = qDialog.windowTitle() + ": " + qDialog.findChild<QLabel*>("m_pHeadlineT")->text();
+                sWindowText = qDialog.windowTitle() + ": " + qDialog.findChild<QLabel*>("m_pHeadlineT")->text() + " "
+                    + qDialog.findChild<QLabel*>("m_pMissingGridsT")->text();
                 return int(QDialog::Rejected);
             };
             const qint64 nId = m_pModule->OpenSimulationFile(sFile, -1, 1, QString());
@@ -361,7 +406,8 @@ private slots:
             Q_UNUSED(nId);
             SetGridIssuesResolver(GridIssuesResolver());
         }
-        QVERIFY2(sWindowText.startsWith("Grid Not Found: ") && sWindowText.size() > 16, qPrintable(sWindowText));
+        QVERIFY2(sWindowText.startsWith("Grid Not Found: ") && sWindowText.contains(Path("lost/gone.x")),
+                 qPrintable(sWindowText));
 
         const SRun sRun = Run({"2", sFile, "0"});
         QVERIFY2(sRun.qErrLines.contains(sWindowText), qPrintable(sRun.qErrLines.join('\n')));

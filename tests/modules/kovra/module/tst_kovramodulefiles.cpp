@@ -380,14 +380,16 @@ private slots:
     {
         QTest::addColumn<QString>("sFile");
         QTest::addColumn<QString>("sText");
-        QTest::newRow("Tirsa") << "tirsa.orvik" << "The selected file is not a valid Kovra simulation";
-        QTest::newRow("not a stream") << "text.orvik" << "The selected file is not a valid Kovra simulation";
+        QTest::newRow("Tirsa") << "tirsa.orvik" << "The selected file %1 is not a valid Kovra simulation";
+        QTest::newRow("not a stream") << "text.orvik" << "The selected file %1 is not a valid Kovra simulation";
         QTest::newRow("missing") << "missing.orvik" << "Failed to open the selected file";
     }
     void foreignAndMissingFiles()
     {
         QFETCH(QString, sFile);
         QFETCH(QString, sText);
+        if (sText.contains("%1"))
+            sText = sText.arg(Path(sFile)); // the file is named
         {
             QByteArray qTirsa;
             QDataStream s(&qTirsa, QIODevice::WriteOnly);

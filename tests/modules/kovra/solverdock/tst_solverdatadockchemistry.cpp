@@ -392,8 +392,10 @@ private slots:
         QTest::newRow("schmidt negative") << "m_pTurbSchmidtE" << "Mulv.TurbSchmidtValue" << "-1" << "999999" << "";
         QTest::newRow("schmidt zero") << "m_pTurbSchmidtE" << "Mulv.TurbSchmidtValue" << "0" << "0" << "0";
         QTest::newRow("schmidt exponent") << "m_pTurbSchmidtE" << "Mulv.TurbSchmidtValue" << "1e3" << "1000" << "1000";
+        // A whole-number field: the point is not taken, so the field shows
+        // what is stored and written.
         QTest::newRow("resolution fraction") << "m_pTabulationResolutionE" << "Mulv.TabulationResolution" << "12.5"
-                                             << "absent" << "";
+                                             << "125" << "125";
         QTest::newRow("resolution") << "m_pTabulationResolutionE" << "Mulv.TabulationResolution" << "800" << "800"
                                     << "800";
         QTest::newRow("cantera file") << "m_pCanteraDBFileE" << "Mulv.CanteraDBFile" << "/data/air.yaml"
