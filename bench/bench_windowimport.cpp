@@ -219,6 +219,11 @@ public:
             const qint64 n = m_qClock.nsecsElapsed();
             if (nLastTick >= 0)
                 m_nLongestWait = qMax(m_nLongestWait, n - nLastTick);
+            if (nLastTick >= 0 && n - nLastTick > 200000000 && qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS")) {
+                QProgressDialog* pBox = OpenProgressBox();
+                std::fprintf(stderr, "no events from %.3f s to %.3f s, bar %d\n", double(nLastTick) * 1e-9,
+                             double(n) * 1e-9, pBox ? pBox->value() : -1);
+            }
             nLastTick = n;
         });
         malloc_trim(0);
@@ -317,20 +322,36 @@ public:
             }
         });
         fnPost = [&] { QCoreApplication::postEvent(&qProbe, new QEvent(QEvent::User), Qt::LowEventPriority); };
+        qint64 nLastTick = -1;
+        QTimer qTicks;
+        qTicks.setInterval(2);
+        QObject::connect(&qTicks, &QTimer::timeout, [&] {
+            const qint64 n = m_qClock.nsecsElapsed();
+            if (nLastTick >= 0 && n - nLastTick > 200000000 && qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
+                std::fprintf(stderr, "close: no events from %.3f s to %.3f s\n", double(nLastTick) * 1e-9, double(n) * 1e-9);
+            nLastTick = n;
+        });
         QTimer qTimeout;
         qTimeout.setSingleShot(true);
         QObject::connect(&qTimeout, &QTimer::timeout, &qLoop, &QEventLoop::quit);
         QTimer::singleShot(0, &qLoop, [&] {
             m_qClock.start();
+            nLastTick = 0;
+            qTicks.start();
             m_qPrompt.m_qClock.start();
             m_qPrompt.m_qAsked.clear();
             emit pTabs->tabCloseRequested(nTab);
+            if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
+                std::fprintf(stderr, "close command returned at %.3f s\n", double(m_qClock.nsecsElapsed()) * 1e-9);
             fnPost();
         });
         qTimeout.start(240000);
         qLoop.exec();
         nPeakAdded = PeakResidentBytes() - nResidentBefore;
         dLastQuestion = m_qPrompt.m_qAsked.isEmpty() ? -1.0 : double(m_qPrompt.m_qAsked.last()) * 1e-9;
+        if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
+            for (qint64 n : m_qPrompt.m_qAsked)
+                std::fprintf(stderr, "question at %.3f s\n", double(n) * 1e-9);
         if (m_qPrompt.m_qAsked.size() < 2 || nFreedAt < 0) {
             std::fprintf(stderr, "close: %d questions, freed at %.3f s\n", int(m_qPrompt.m_qAsked.size()),
                          double(nFreedAt) * 1e-9);
