@@ -159,7 +159,10 @@ bool CKovraSimulation::ParseGlobalLogZones(bool bImport)
 
     // Boundary-condition pass.
     pCurrent = nullptr;
+    int nLine = 0;
     for (const QString& sLine : qLines) {
+        if ((++nLine & 255) == 0 && !KeepImportAnswering())
+            return false;
         if (sLine.startsWith(QLatin1String("# zone")) && !sLine.startsWith(QLatin1String("# zone size:"))) {
             const QString sName = sLine.mid(6).trimmed();
             pCurrent = (!sName.contains('~') || !bImport) ? qImported.value(sName) : nullptr;
