@@ -37,6 +37,7 @@
 //   [--zones N] (one case, for perf; window and close take the log given, or
 //   a log of N zones with grids)
 #include "app/startup.h"
+#include "core/item.h"
 #include "globallogfixture.h"
 #include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
@@ -48,6 +49,7 @@
 #include "support/scriptedprompt.h"
 
 #include <QAction>
+#include <QMap>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -276,6 +278,14 @@ public:
             return -1.0;
         }
         m_nZones = CKovraModule::FindKovraSimulation(m_nSimulation)->GetItems(0).size();
+        if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS")) {
+            QMap<qint64, int> qIssues;
+            for (const CItem* pItem : CKovraModule::FindKovraSimulation(m_nSimulation)->GetItems(-1))
+                ++qIssues[pItem->GetGridIssue()];
+            for (auto it = qIssues.begin(); it != qIssues.end(); ++it)
+                std::fprintf(stderr, "grid issue %lld: %d items\n", it.key(), it.value());
+            std::fprintf(stderr, "messages: %s\n", qPrintable(m_qPrompt.m_qMessages.mid(0, 3).join(" | ")));
+        }
         return double(qMax(nFrame, nAnsweredAt) - qMax<qint64>(nCancelledAt, 0)) * 1e-9;
     }
 

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QVector>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -94,13 +95,16 @@ inline QByteArray SettingsSections(int nZones)
     return q;
 }
 
-// The grid file of the zones of a log with grids: nBlocks blocks of
-// 5 x 4 x 3 nodes, multi-block PLOT3D as the solver's grid tools write it
-// (framed records, 4-byte integers, 8-byte reals, native order), written
-// once per process.
-inline QString GridFile(int nBlocks)
+// The grid files of the zones of a log with grids: nBlocks blocks of
+// 5 x 4 x 3 nodes in files of at most GridFileBlocks blocks (the most a
+// PLOT3D file may hold), multi-block PLOT3D as the solver's grid tools write
+// it (framed records, 4-byte integers, 8-byte reals, native order), written
+// once per process. File f holds the blocks of zones f * GridFileBlocks on.
+constexpr int GridFileBlocks = 10000;
+
+inline QString GridFile(int nBlocks, int nFile)
 {
-    const QString sPath = BenchDir().filePath(QString("grid_%1.x").arg(nBlocks));
+    const QString sPath = BenchDir().filePath(QString("grid_%1_%2.x").arg(nBlocks).arg(nFile));
     if (QFile::exists(sPath))
         return sPath;
     QFile qFile(sPath);
@@ -112,14 +116,15 @@ inline QString GridFile(int nBlocks)
         qFile.write(q);
         qFile.write(reinterpret_cast<const char*>(&n), 4);
     };
-    const qint32 nCount = nBlocks;
+    const int nFirst = nFile * GridFileBlocks;
+    const qint32 nCount = qMin(GridFileBlocks, nBlocks - nFirst);
     fnRecord(QByteArray(reinterpret_cast<const char*>(&nCount), 4));
     QByteArray qDims;
-    for (int b = 0; b < nBlocks; ++b)
+    for (int b = 0; b < nCount; ++b)
         for (qint32 n : {5, 4, 3})
             qDims.append(reinterpret_cast<const char*>(&n), 4);
     fnRecord(qDims);
-    for (int b = 0; b < nBlocks; ++b) {
+    for (int b = nFirst; b < nFirst + nCount; ++b) {
         QVector<double> q;
         q.reserve(180);
         // Blocks side by side along x, a cell of 1 in each direction.
@@ -135,9 +140,8 @@ inline QString GridFile(int nBlocks)
 
 // Executions of about 8 MB of residual lines each, then the last one with
 // nZones zones, with the settings sections when bSettings. With bGrids
-// every zone is of 5 x 4 x 3 nodes and names its block of one grid file
-// that exists (GridFile), else zones of 33 x 33 x 65 name a file that does
-// not.
+// every zone is of 5 x 4 x 3 nodes and names its block of a grid file that
+// exists (GridFile), else zones of 33 x 33 x 65 name a file that does not.
 inline QString GlobalLogFile(int nExecutions, int nZones, bool bSettings = false, bool bGrids = false)
 {
     const QString sPath = BenchDir().filePath(QString("global_%1_%2%3%4.log")
@@ -147,9 +151,12 @@ inline QString GlobalLogFile(int nExecutions, int nZones, bool bSettings = false
                                                   .arg(bGrids ? "_grids" : ""));
     if (QFile::exists(sPath))
         return sPath;
-    const QByteArray qGridFile = bGrids ? GridFile(nZones).toUtf8() : QByteArray("/nonexistent/grid.x");
-    if (qGridFile.isEmpty())
-        return QString();
+    QList<QByteArray> qGridFiles;
+    for (int f = 0; bGrids && f * GridFileBlocks < nZones; ++f) {
+        qGridFiles << GridFile(nZones, f).toUtf8();
+        if (qGridFiles.last().isEmpty())
+            return QString();
+    }
     QFile qFile(sPath);
     if (!qFile.open(QIODevice::WriteOnly))
         return QString();
@@ -168,7 +175,10 @@ inline QString GlobalLogFile(int nExecutions, int nZones, bool bSettings = false
     for (int z = 0; z < nZones; ++z) {
         const QByteArray n = QByteArray::number(z);
         q += "# zone block" + n + (bGrids ? "\n# zone size: 5 x 4 x 3\n" : "\n# zone size: 33 x 33 x 65\n") +
-             "# grid file: " + qGridFile + ":" + QByteArray::number(z + 1) + "\n";
+             "# grid file: " +
+             (bGrids ? qGridFiles.at(z / GridFileBlocks) + ":" + QByteArray::number(z % GridFileBlocks + 1)
+                     : "/nonexistent/grid.x:" + QByteArray::number(z + 1)) +
+             "\n";
         if (bGrids)
             q += "# Imin; j=1,4; k=1,3; noslip, auto.force.priority\n# Imax; j=1,4; k=1,3; riemann, T= 300, p= 1e5\n"
                  "# Jmin; i=1,5; k=1,3; symmetry\n# Jmax; i=1,5; k=1,3; extrap\n"

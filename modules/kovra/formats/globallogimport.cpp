@@ -66,7 +66,7 @@ bool CKovraSimulation::OpenGlobalLog(QString& sPath)
     // The solver may still be writing: what was there at opening is read,
     // and an unterminated last line is left out.
     const qint64 nSize = qFile.size();
-    SetGlobalLogLines(ReadLastExecution(qFile, nSize));
+    SetGlobalLogLines(ReadLastExecution(qFile, nSize, [this] { return KeepImportAnswering(); }));
     return !m_qGlobalLogLines.isEmpty();
 }
 
@@ -122,7 +122,9 @@ bool CKovraSimulation::ImportGlobalLog(const QString& sPath)
         return false;
     QDir::setCurrent(qLogInfo.absolutePath());
     QString sOpened = sPath;
-    if (!OpenGlobalLog(sOpened)) {
+    if (!OpenGlobalLog(sOpened) || !KeepImportAnswering()) {
+        if (m_bImportCancelled)
+            return false;
         // A file that could not be read has been reported; one that holds no
         // execution is not, and the importer says why.
         const QFileInfo qOpened(sOpened);
@@ -135,6 +137,8 @@ bool CKovraSimulation::ImportGlobalLog(const QString& sPath)
     // A log of more zones than this process can hold is refused before any
     // zone is made.
     const qint64 nZones = CountGlobalLogZones(true);
+    if (!KeepImportAnswering())
+        return false;
     const qint64 nNeeded = nZones * GlobalLogZoneBytes();
     const qint64 nAvailable = AllocatableBytes();
     if (nNeeded > nAvailable) {

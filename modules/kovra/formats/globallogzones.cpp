@@ -177,7 +177,10 @@ bool CKovraSimulation::ParseGlobalLogZones(bool bImport)
     // Tolerance pass.
     const double dDetect = m_qSolver.GetDouble("Exec.DetectTolerance", 1e-8);
     const double dChimera = m_qSolver.GetDouble("Exec.ChimeraTolerance", 999999);
+    int nTolerance = 0;
     for (const QString& sRaw : ExtractGlobalLogSection("######## Tolerances #######", "#############", QString())) {
+        if ((++nTolerance & 255) == 0 && !KeepImportAnswering())
+            return false;
         const QString sLine = WithoutHashes(sRaw).trimmed();
         const QStringList qPieces = Split(sLine, ":");
         if (Piece(qPieces, 0).trimmed() != QLatin1String("zone"))
