@@ -271,16 +271,25 @@ struct SResults
     std::vector<double> qCut, qCutFrame;
 };
 
-// The cut bench_isosurface times: a fresh solution object of the values,
-// its brick index built inside the timing; on the global pool's threads, as
-// the window cuts a single block (0 threads: the pool's count).
-double AnchorCut(IGrid* pGrid, const std::vector<float>& qDensity, double dIso, qint64& nTriangles)
+// The values as the window's solution holds them: a solution object whose
+// brick index its first cut builds and its later cuts keep.
+std::unique_ptr<CSolutionSinglePrecision> AnchorValues(const std::vector<float>& qDensity)
 {
-    CSolutionSinglePrecision qValues;
-    qValues.SetSource(QString(), 0, 0, IVector3D(Side, Side, Side), IVector3D(1, 1, 1));
-    if (!qValues.AllocateValues(qint64(qDensity.size())))
+    auto pValues = std::make_unique<CSolutionSinglePrecision>();
+    pValues->SetSource(QString(), 0, 0, IVector3D(Side, Side, Side), IVector3D(1, 1, 1));
+    if (!pValues->AllocateValues(qint64(qDensity.size())))
         std::exit(1);
-    std::copy(qDensity.begin(), qDensity.end(), qValues.GetFloatValues());
+    std::copy(qDensity.begin(), qDensity.end(), pValues->GetFloatValues());
+    return pValues;
+}
+
+// The cut bench_isosurface times, on the global pool's threads, as the
+// window cuts a single block (0 threads: the pool's count): with fresh
+// values (AnchorValues) the brick index is built inside the timing, as the
+// window's first cut builds it; with the values of an earlier cut it is
+// kept, as the window keeps it for the next value.
+double AnchorCut(IGrid* pGrid, CSolutionSinglePrecision& qValues, double dIso, qint64& nTriangles)
+{
     SIsoZoneResult qResult;
     const double t0 = Now();
     CISOSurfaceSelectable::ExtractStructured(pGrid, &qValues, dIso, false, 0.0, qResult, 0);
@@ -361,7 +370,8 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     const double dFirstValue = pIso->GetIsoValue();
     IGrid* pGrid = CGridManager::Instance()->getGrid(w.GetActiveSimulationId(), pBlockItem->GetId(), -1, -1.0);
     qint64 nTriangles = 0;
-    const double dCut = bMovieOnly ? 0.0 : AnchorCut(pGrid, qDensity, dFirstValue, nTriangles);
+    const std::unique_ptr<CSolutionSinglePrecision> pAnchorValues = AnchorValues(qDensity);
+    const double dCut = bMovieOnly ? 0.0 : AnchorCut(pGrid, *pAnchorValues, dFirstValue, nTriangles);
     const double dSteady = qFrames.SteadyFrame();
     s.qFirstIso.push_back(dFirst);
     s.qFirstAnchor.push_back(dCut + dSteady);
@@ -382,7 +392,8 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     const double dNext = qFrames.TimeToFrame([&]() { Type(pIsoDock, "m_pValueCurE", QString::number(NextIso)); });
     Settle();
     qint64 nNextTriangles = 0;
-    const double dNextCut = bMovieOnly ? 0.0 : AnchorCut(pGrid, qDensity, NextIso, nNextTriangles);
+    // The index the first cut built is kept, as the window keeps its own.
+    const double dNextCut = bMovieOnly ? 0.0 : AnchorCut(pGrid, *pAnchorValues, NextIso, nNextTriangles);
     const double dSteady2 = qFrames.SteadyFrame();
     s.qNextIso.push_back(dNext);
     s.qNextAnchor.push_back(dNextCut + dSteady2);

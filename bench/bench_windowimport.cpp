@@ -10,15 +10,36 @@
 // Kovra simulation), and so does each import of the anchor;
 // the logs are those of bench_globallog (globallogfixture.h), written in the
 // system's temporary folder.
+// Then the logs whose zones (5 x 4 x 3 nodes) name blocks of one grid file
+// that exists, as a user's do: 8,000 zones in the window against their
+// import alone; 100,000 zones against 8,000 (the window's cost per zone),
+// the longest interval in which the window handled no event during that
+// import against a tenth of a second, the resident bytes it added per zone
+// (at the peak of the import and settled) against 16 KB, and Cancel once the
+// bar shows half until the window answers with the zones gone, against one
+// second; and the close of a 32,000-zone case (the tab's close, its
+// questions answered, until the window answers with the case's drawables
+// gone) against its import, with the close's peak resident bytes against
+// the import's.
 // It ends with the lines "compare window-globallog-8000-vs-import ...",
-// "compare window-globallog-32000-vs-8000 ..." and
-// "compare window-globallog-cancel-25000-vs-1s ..." (min-ratio R
-// median-ratio M ours S anchor S, GlobalLogFixture::PrintCompare); a
-// repetition that failed prints none of them and the bench exits with 1.
+// "compare window-globallog-32000-vs-8000 ...",
+// "compare window-globallog-cancel-25000-vs-1s ...", and
+// window-globallog-8000-with-grids-vs-import, window-globallog-100000-vs-8000,
+// window-globallog-longest-wait-100000-vs-100ms,
+// window-globallog-100000-bytes-per-zone-vs-16k (peak and settled),
+// window-globallog-cancel-100000-at-half-vs-1s, window-close-32000-vs-import,
+// window-close-32000-peak-vs-import-peak (min-ratio R median-ratio M ours S
+// anchor S, GlobalLogFixture::PrintCompare); a repetition that failed
+// prints none of them and the bench exits with 1.
 // Run under an X server: xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_windowimport
-//   [--repetitions N] [--only import-8000|window-8000|window-32000|cancel [--log PATH]] (one case, for perf)
+//   [--repetitions N] [--grids-only]
+//   [--only import-8000|window-8000|window-32000|cancel|window|close [--log PATH] [--cancel-share S]]
+//   [--zones N] (one case, for perf; window and close take the log given, or
+//   a log of N zones with grids)
 #include "app/startup.h"
+#include "core/item.h"
 #include "globallogfixture.h"
+#include "mainwindow/itempanel.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/kovra/module/kovramodule.h"
 #include "render/viewer/oglviewer.h"
@@ -28,6 +49,7 @@
 #include "support/scriptedprompt.h"
 
 #include <QAction>
+#include <QMap>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -36,7 +58,10 @@
 #include <QProgressDialog>
 #include <QTimer>
 #include <QToolButton>
+#include <QTabWidget>
 #include <QWindow>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -49,6 +74,43 @@ namespace {
 
 // The view id of the anchor's simulation: one no window shows.
 constexpr qint64 AnchorViewId = 1000000;
+
+// The peak resident bytes since the last ResetPeak (VmHWM).
+qint64 PeakResidentBytes()
+{
+    QFile qFile("/proc/self/status");
+    if (!qFile.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& qLine : qFile.readAll().split('\n'))
+        if (qLine.startsWith("VmHWM:"))
+            return qLine.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+void ResetPeak()
+{
+    QFile qFile("/proc/self/clear_refs");
+    if (qFile.open(QIODevice::WriteOnly))
+        qFile.write("5");
+}
+
+// The scripted prompt, with the moment of each question on a clock.
+class CTimedPrompt : public CScriptedPrompt
+{
+public:
+    bool Question(const QString& sTitle, const QString& sText) override
+    {
+        m_qAsked << m_qClock.nsecsElapsed();
+        return CScriptedPrompt::Question(sTitle, sText);
+    }
+    int Choose(const QString& sTitle, const QString& sText, const QStringList& qButtons) override
+    {
+        m_qAsked << m_qClock.nsecsElapsed();
+        return CScriptedPrompt::Choose(sTitle, sText, qButtons);
+    }
+    QElapsedTimer m_qClock;
+    QVector<qint64> m_qAsked;
+};
 
 void Wait(int nMilliseconds)
 {
@@ -80,7 +142,7 @@ private:
 class CWindowCase
 {
 public:
-    explicit CWindowCase(CScriptedPrompt& qPrompt) : m_qPrompt(qPrompt) {}
+    explicit CWindowCase(CTimedPrompt& qPrompt) : m_qPrompt(qPrompt) {}
 
     bool Open()
     {
@@ -149,6 +211,26 @@ public:
             bPosted = true;
             QCoreApplication::postEvent(&qProbe, new QEvent(QEvent::User));
         };
+        // The longest interval between two rounds of the loop's timers: the
+        // longest wait of a user's input.
+        qint64 nLastTick = -1;
+        m_nLongestWait = 0;
+        QTimer qTicks;
+        qTicks.setInterval(2);
+        QObject::connect(&qTicks, &QTimer::timeout, [&] {
+            const qint64 n = m_qClock.nsecsElapsed();
+            if (nLastTick >= 0)
+                m_nLongestWait = qMax(m_nLongestWait, n - nLastTick);
+            if (nLastTick >= 0 && n - nLastTick > 200000000 && qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS")) {
+                QProgressDialog* pBox = OpenProgressBox();
+                std::fprintf(stderr, "no events from %.3f s to %.3f s, bar %d\n", double(nLastTick) * 1e-9,
+                             double(n) * 1e-9, pBox ? pBox->value() : -1);
+            }
+            nLastTick = n;
+        });
+        malloc_trim(0);
+        const qint64 nResidentBefore = ResidentBytes();
+        ResetPeak();
         QPointer<QProgressDialog> pSeen;
         QTimer qWatch;
         qWatch.setInterval(5);
@@ -175,6 +257,8 @@ public:
             m_qFrames.clear();
             m_qClock.start();
             qWatch.start();
+            nLastTick = 0;
+            qTicks.start();
             m_pImport->trigger();
             qWatch.stop();
             bReturned = true;
@@ -182,7 +266,10 @@ public:
         });
         qTimeout.start(120000);
         qLoop.exec();
+        qTicks.stop();
         QObject::disconnect(qFrames);
+        m_nPeakAdded = PeakResidentBytes() - nResidentBefore;
+        m_nSettledAdded = ResidentBytes() - nResidentBefore;
         const qint64 nFrame = fnFrameAfter();
         if (nFrame < 0 || nAnsweredAt < 0 || (dCancelShare > 0 && nCancelledAt < 0)) {
             std::fprintf(stderr, "cancelled at %.3f s, box gone at %.3f s, answered at %.3f s, %d frames, the last at %.3f s\n",
@@ -191,21 +278,110 @@ public:
             return -1.0;
         }
         m_nZones = CKovraModule::FindKovraSimulation(m_nSimulation)->GetItems(0).size();
+        if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS")) {
+            QMap<qint64, int> qIssues;
+            for (const CItem* pItem : CKovraModule::FindKovraSimulation(m_nSimulation)->GetItems(-1))
+                ++qIssues[pItem->GetGridIssue()];
+            for (auto it = qIssues.begin(); it != qIssues.end(); ++it)
+                std::fprintf(stderr, "grid issue %lld: %d items\n", it.key(), it.value());
+            std::fprintf(stderr, "messages: %s\n", qPrintable(m_qPrompt.m_qMessages.mid(0, 3).join(" | ")));
+        }
         return double(qMax(nFrame, nAnsweredAt) - qMax<qint64>(nCancelledAt, 0)) * 1e-9;
     }
 
     int Zones() const { return m_nZones; }
+    double LongestWait() const { return double(m_nLongestWait) * 1e-9; }
+    qint64 PeakAdded() const { return m_nPeakAdded; }
+    qint64 SettledAdded() const { return m_nSettledAdded; }
+
+    // Closes the simulation's tab as a user does (its close button), the
+    // questions answered Yes and Close, and waits until the window answers
+    // with the case freed: an event handed over by the loop after the close
+    // returned finds no drawable of the view left. The seconds from the
+    // close to then (-1 when not within four minutes); the seconds from the
+    // close to its last question, and the peak resident bytes during the
+    // close over those before it.
+    double CloseTab(double& dLastQuestion, qint64& nPeakAdded)
+    {
+        auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
+        if (!pTabs)
+            return -1.0;
+        int nTab = -1;
+        for (int n = 0; n < pTabs->count(); ++n)
+            if (auto* pPanel = qobject_cast<CItemPanel*>(pTabs->widget(n)))
+                if (pPanel->GetSimulationId() == m_nSimulation)
+                    nTab = n;
+        if (nTab < 0)
+            return -1.0;
+        const qint64 nView = m_pWindow->GetActiveViewerId();
+        m_qPrompt.m_bAnswerYes = true;
+        m_qPrompt.m_qChoices = {1};
+        malloc_trim(0);
+        const qint64 nResidentBefore = ResidentBytes();
+        ResetPeak();
+        QEventLoop qLoop;
+        qint64 nFreedAt = -1;
+        std::function<void()> fnPost;
+        CProbe qProbe([&] {
+            if (CDrawableManager::Instance()->GetDrawables(nView, -1).isEmpty() &&
+                !CSimulationManager::Instance()->GetSimulation(m_nSimulation)) {
+                nFreedAt = m_qClock.nsecsElapsed();
+                qLoop.quit();
+            } else {
+                fnPost();
+            }
+        });
+        fnPost = [&] { QCoreApplication::postEvent(&qProbe, new QEvent(QEvent::User), Qt::LowEventPriority); };
+        qint64 nLastTick = -1;
+        QTimer qTicks;
+        qTicks.setInterval(2);
+        QObject::connect(&qTicks, &QTimer::timeout, [&] {
+            const qint64 n = m_qClock.nsecsElapsed();
+            if (nLastTick >= 0 && n - nLastTick > 200000000 && qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
+                std::fprintf(stderr, "close: no events from %.3f s to %.3f s\n", double(nLastTick) * 1e-9, double(n) * 1e-9);
+            nLastTick = n;
+        });
+        QTimer qTimeout;
+        qTimeout.setSingleShot(true);
+        QObject::connect(&qTimeout, &QTimer::timeout, &qLoop, &QEventLoop::quit);
+        QTimer::singleShot(0, &qLoop, [&] {
+            m_qClock.start();
+            nLastTick = 0;
+            qTicks.start();
+            m_qPrompt.m_qClock.start();
+            m_qPrompt.m_qAsked.clear();
+            emit pTabs->tabCloseRequested(nTab);
+            if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
+                std::fprintf(stderr, "close command returned at %.3f s\n", double(m_qClock.nsecsElapsed()) * 1e-9);
+            fnPost();
+        });
+        qTimeout.start(240000);
+        qLoop.exec();
+        nPeakAdded = PeakResidentBytes() - nResidentBefore;
+        dLastQuestion = m_qPrompt.m_qAsked.isEmpty() ? -1.0 : double(m_qPrompt.m_qAsked.last()) * 1e-9;
+        if (qEnvironmentVariableIsSet("ORVIK_BENCH_WAITS"))
+            for (qint64 n : m_qPrompt.m_qAsked)
+                std::fprintf(stderr, "question at %.3f s\n", double(n) * 1e-9);
+        if (m_qPrompt.m_qAsked.size() < 2 || nFreedAt < 0) {
+            std::fprintf(stderr, "close: %d questions, freed at %.3f s\n", int(m_qPrompt.m_qAsked.size()),
+                         double(nFreedAt) * 1e-9);
+            return -1.0;
+        }
+        m_bClosed = true;
+        return double(nFreedAt) * 1e-9;
+    }
 
     void Close()
     {
-        CSimulationManager::Instance()->DiscardSimulation(m_nSimulation);
+        if (!m_bClosed)
+            CSimulationManager::Instance()->DiscardSimulation(m_nSimulation);
         m_pWindow.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Wait(100);
     }
 
 private:
-    CScriptedPrompt& m_qPrompt;
+    CTimedPrompt& m_qPrompt;
     std::unique_ptr<CMainWindow> m_pWindow;
     QAction* m_pImport = nullptr;
     COpenGLDrawer* m_pDrawer = nullptr;
@@ -213,20 +389,85 @@ private:
     QElapsedTimer m_qClock;
     QVector<qint64> m_qFrames; // the view's frames, nanoseconds on m_qClock
     int m_nZones = 0;
+    qint64 m_nLongestWait = 0;
+    qint64 m_nPeakAdded = 0;
+    qint64 m_nSettledAdded = 0;
+    bool m_bClosed = false;
 };
 
-// One window case in a fresh window; -1 when it failed.
-double WindowSeconds(CScriptedPrompt& qPrompt, const QString& sPath, double dCancelShare = -1.0,
-                     int* pZones = nullptr)
+// What one window case measured.
+struct SWindowResult
 {
+    double dSeconds = -1.0;
+    int nZones = 0;
+    double dLongestWait = -1.0;
+    qint64 nPeakAdded = 0;
+    qint64 nSettledAdded = 0;
+    double dClose = -1.0;
+    double dLastQuestion = -1.0;
+    qint64 nClosePeakAdded = 0;
+};
+
+// One window case in a fresh window (its import, then the tab's close when
+// bClose); seconds -1 when it failed.
+SWindowResult WindowCase(CTimedPrompt& qPrompt, const QString& sPath, double dCancelShare = -1.0, bool bClose = false)
+{
+    SWindowResult sResult;
     CWindowCase qCase(qPrompt);
-    double d = qCase.Open() ? qCase.Import(sPath, dCancelShare) : -1.0;
-    if (pZones)
-        *pZones = qCase.Zones();
+    sResult.dSeconds = qCase.Open() ? qCase.Import(sPath, dCancelShare) : -1.0;
+    sResult.nZones = qCase.Zones();
+    sResult.dLongestWait = qCase.LongestWait();
+    sResult.nPeakAdded = qCase.PeakAdded();
+    sResult.nSettledAdded = qCase.SettledAdded();
+    if (bClose && sResult.dSeconds >= 0) {
+        sResult.dClose = qCase.CloseTab(sResult.dLastQuestion, sResult.nClosePeakAdded);
+        if (sResult.dClose < 0)
+            sResult.dSeconds = -1.0;
+    }
     qCase.Close();
-    if (d < 0)
+    if (sResult.dSeconds < 0)
         std::fprintf(stderr, "window case of %s failed\n", qPrintable(sPath));
-    return d;
+    return sResult;
+}
+
+// The line a child prints for its case, read back by the parent.
+void PrintResult(const SWindowResult& s)
+{
+    std::printf("result seconds=%.4f zones=%d wait=%.4f peak=%lld settled=%lld close=%.4f question=%.4f "
+                "closepeak=%lld\n",
+                s.dSeconds, s.nZones, s.dLongestWait, (long long)s.nPeakAdded, (long long)s.nSettledAdded, s.dClose,
+                s.dLastQuestion, (long long)s.nClosePeakAdded);
+}
+
+SWindowResult ParseResult(const QByteArray& qOutput)
+{
+    SWindowResult s;
+    for (const QByteArray& qLine : qOutput.split('\n')) {
+        if (!qLine.startsWith("result "))
+            continue;
+        for (const QByteArray& qField : qLine.mid(7).split(' ')) {
+            const QList<QByteArray> q = qField.split('=');
+            if (q.size() != 2)
+                continue;
+            if (q[0] == "seconds")
+                s.dSeconds = q[1].toDouble();
+            else if (q[0] == "zones")
+                s.nZones = q[1].toInt();
+            else if (q[0] == "wait")
+                s.dLongestWait = q[1].toDouble();
+            else if (q[0] == "peak")
+                s.nPeakAdded = q[1].toLongLong();
+            else if (q[0] == "settled")
+                s.nSettledAdded = q[1].toLongLong();
+            else if (q[0] == "close")
+                s.dClose = q[1].toDouble();
+            else if (q[0] == "question")
+                s.dLastQuestion = q[1].toDouble();
+            else if (q[0] == "closepeak")
+                s.nClosePeakAdded = q[1].toLongLong();
+        }
+    }
+    return s;
 }
 
 } // namespace
@@ -240,18 +481,31 @@ int main(int argc, char** argv)
         CApplication qApplication(argc, argv);
         // The questions of both sides (the grid issues of zones whose grid
         // files are missing among them) are answered alike.
-        CScriptedPrompt qPrompt;
+        CTimedPrompt qPrompt;
         int nRepetitions = 5;
         QString sOnly;
         QString sLog;
-        for (int i = 1; i + 1 < argc; ++i) {
+        double dCancelShare = -1.0;
+        bool bGridsOnly = false;
+        int nZones = 0;
+        for (int i = 1; i < argc; ++i) {
+            if (QByteArray(argv[i]) == "--grids-only")
+                bGridsOnly = true;
+            if (i + 1 >= argc)
+                continue;
             if (QByteArray(argv[i]) == "--repetitions")
                 nRepetitions = qMax(1, QByteArray(argv[i + 1]).toInt());
             if (QByteArray(argv[i]) == "--only")
                 sOnly = argv[i + 1];
             if (QByteArray(argv[i]) == "--log")
                 sLog = argv[i + 1];
+            if (QByteArray(argv[i]) == "--cancel-share")
+                dCancelShare = QByteArray(argv[i + 1]).toDouble();
+            if (QByteArray(argv[i]) == "--zones")
+                nZones = QByteArray(argv[i + 1]).toInt();
         }
+        if (sLog.isEmpty() && nZones > 0)
+            sLog = GlobalLogFile(Executions, nZones, false, true);
         if (sOnly == "import-8000") {
             // The anchor, in a fresh process as each window case is: an
             // import in a process that made and discarded simulations
@@ -261,6 +515,9 @@ int main(int argc, char** argv)
             qint64 nAdded = 0;
             const double d = ImportSeconds(sLog, nAdded, nullptr, nullptr, AnchorViewId);
             std::printf("%s %.4f s\n", qPrintable(sOnly), d);
+            SWindowResult s;
+            s.dSeconds = d;
+            PrintResult(s);
         } else if (!sOnly.isEmpty()) {
             // One case in this process's one window (a second main window
             // in one process is not supported: the modules keep the first
@@ -268,45 +525,102 @@ int main(int argc, char** argv)
             const bool bCancel = sOnly == "cancel";
             if (sLog.isEmpty())
                 sLog = GlobalLogFile(Executions, sOnly == "window-8000" ? 8000 : 32000);
-            int nZones = 0;
-            const double d = WindowSeconds(qPrompt, sLog, bCancel ? 25000.0 / 32000.0 : -1.0, &nZones);
-            std::printf("%s %.4f s, %d zones after\n", qPrintable(sOnly), d, nZones);
+            if (bCancel && dCancelShare < 0)
+                dCancelShare = 25000.0 / 32000.0;
+            const SWindowResult s = WindowCase(qPrompt, sLog, dCancelShare, sOnly == "close");
+            std::printf("%s %.4f s, %d zones after\n", qPrintable(sOnly), s.dSeconds, s.nZones);
+            PrintResult(s);
         } else {
             // Each window case in a fresh process with a fresh window,
             // interleaved with the anchor here.
-            const QString s8000 = GlobalLogFile(Executions, 8000);
-            const QString s32000 = GlobalLogFile(Executions, 32000);
-            const auto fnChild = [](const char* szCase, const QString& sPath) {
+            const auto fnChild = [](const char* szCase, const QString& sPath, double dShare) {
                 QProcess qChild;
                 qChild.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-                qChild.start(QCoreApplication::applicationFilePath(), {"--only", szCase, "--log", sPath});
-                if (!qChild.waitForFinished(600000)) {
+                QStringList qArguments{"--only", szCase, "--log", sPath};
+                if (dShare > 0)
+                    qArguments << "--cancel-share" << QString::number(dShare);
+                qChild.start(QCoreApplication::applicationFilePath(), qArguments);
+                if (!qChild.waitForFinished(1200000)) {
                     std::fprintf(stderr, "%s: %s\n", szCase, qPrintable(qChild.errorString()));
-                    return -1.0;
+                    return SWindowResult();
                 }
-                const QList<QByteArray> qWords = qChild.readAllStandardOutput().split(' ');
-                return qWords.size() > 1 ? qWords[1].toDouble() : -1.0;
+                return ParseResult(qChild.readAllStandardOutput());
             };
-            QVector<double> qAnchor8000, qWindow8000, qWindow32000, qCancel, qSecond;
+            const auto fnFailed = [](const QVector<double>& q) {
+                return q.isEmpty() || std::any_of(q.begin(), q.end(), [](double d) { return d < 0; });
+            };
+            if (!bGridsOnly) {
+                const QString s8000 = GlobalLogFile(Executions, 8000);
+                const QString s32000 = GlobalLogFile(Executions, 32000);
+                QVector<double> qAnchor8000, qWindow8000, qWindow32000, qCancel, qSecond;
+                for (int r = 0; r < nRepetitions; ++r) {
+                    qAnchor8000 << fnChild("import-8000", s8000, -1.0).dSeconds;
+                    qWindow8000 << fnChild("window-8000", s8000, -1.0).dSeconds;
+                    qWindow32000 << fnChild("window-32000", s32000, -1.0).dSeconds;
+                    qCancel << fnChild("cancel", s32000, 25000.0 / 32000.0).dSeconds;
+                    qSecond << 1.0;
+                    std::printf("repetition %d: import-8000 %.3f window-8000 %.3f window-32000 %.3f cancel-25000 %.3f\n",
+                                r, qAnchor8000.last(), qWindow8000.last(), qWindow32000.last(), qCancel.last());
+                    std::fflush(stdout);
+                }
+                // A failed case gives no time: no ratio is made of it.
+                if (fnFailed(qAnchor8000) || fnFailed(qWindow8000) || fnFailed(qWindow32000) || fnFailed(qCancel)) {
+                    std::fprintf(stderr, "a repetition failed: no comparison printed\n");
+                    nResult = 1;
+                } else {
+                    PrintCompare("window-globallog-8000-vs-import", qWindow8000, qAnchor8000);
+                    PrintCompare("window-globallog-32000-vs-8000", qWindow32000, qWindow8000);
+                    PrintCompare("window-globallog-cancel-25000-vs-1s", qCancel, qSecond);
+                }
+            }
+            // The zones' grid files exist.
+            const QString s8000 = GlobalLogFile(Executions, 8000, false, true);
+            const QString s32000 = GlobalLogFile(Executions, 32000, false, true);
+            const QString s100000 = GlobalLogFile(Executions, 100000, false, true);
+            QVector<double> qAnchor8000, qWindow8000, qWindow100000, qWait, qTenth, qPeakPerZone, qSettledPerZone,
+                q16k, qCancel, qSecond, qImport32000, qClose32000, qImportPeak, qClosePeak;
             for (int r = 0; r < nRepetitions; ++r) {
-                qAnchor8000 << fnChild("import-8000", s8000);
-                qWindow8000 << fnChild("window-8000", s8000);
-                qWindow32000 << fnChild("window-32000", s32000);
-                qCancel << fnChild("cancel", s32000);
+                qAnchor8000 << fnChild("import-8000", s8000, -1.0).dSeconds;
+                qWindow8000 << fnChild("window", s8000, -1.0).dSeconds;
+                const SWindowResult sLarge = fnChild("window", s100000, -1.0);
+                qWindow100000 << sLarge.dSeconds;
+                qWait << (sLarge.dSeconds < 0 ? -1.0 : sLarge.dLongestWait);
+                qTenth << 0.1;
+                const double dZones = qMax(1, sLarge.nZones);
+                qPeakPerZone << (sLarge.dSeconds < 0 ? -1.0 : double(sLarge.nPeakAdded) / dZones);
+                qSettledPerZone << (sLarge.dSeconds < 0 ? -1.0 : double(sLarge.nSettledAdded) / dZones);
+                q16k << 16384.0;
+                const SWindowResult sCancel = fnChild("cancel", s100000, 0.5);
+                qCancel << (sCancel.nZones == 0 ? sCancel.dSeconds : -1.0);
                 qSecond << 1.0;
-                std::printf("repetition %d: import-8000 %.3f window-8000 %.3f window-32000 %.3f cancel-25000 %.3f\n", r,
-                            qAnchor8000.last(), qWindow8000.last(), qWindow32000.last(), qCancel.last());
+                const SWindowResult sClose = fnChild("close", s32000, -1.0);
+                qImport32000 << sClose.dSeconds;
+                qClose32000 << (sClose.dSeconds < 0 ? -1.0 : sClose.dClose);
+                qImportPeak << (sClose.dSeconds < 0 ? -1.0 : double(sClose.nPeakAdded));
+                qClosePeak << (sClose.dSeconds < 0 ? -1.0 : double(qMax<qint64>(sClose.nClosePeakAdded, 0)));
+                std::printf("repetition %d (grids): import-8000 %.3f window-8000 %.3f window-100000 %.3f (longest wait "
+                            "%.3f s, %.0f B a zone at the peak, %.0f settled) cancel-100000-at-half %.3f (%d zones "
+                            "after) import-32000 %.3f close-32000 %.3f (last question at %.3f s, peak +%.0f MB, "
+                            "import's +%.0f MB)\n",
+                            r, qAnchor8000.last(), qWindow8000.last(), qWindow100000.last(), qWait.last(),
+                            qPeakPerZone.last(), qSettledPerZone.last(), sCancel.dSeconds, sCancel.nZones,
+                            qImport32000.last(), qClose32000.last(), sClose.dLastQuestion, qClosePeak.last() / 1e6,
+                            qImportPeak.last() / 1e6);
                 std::fflush(stdout);
             }
-            // A failed case gives no time: no ratio is made of it.
-            const auto fnFailed = [](const QVector<double>& q) { return std::any_of(q.begin(), q.end(), [](double d) { return d < 0; }); };
-            if (fnFailed(qAnchor8000) || fnFailed(qWindow8000) || fnFailed(qWindow32000) || fnFailed(qCancel)) {
-                std::fprintf(stderr, "a repetition failed: no comparison printed\n");
+            if (fnFailed(qAnchor8000) || fnFailed(qWindow8000) || fnFailed(qWindow100000) || fnFailed(qCancel) ||
+                fnFailed(qClose32000)) {
+                std::fprintf(stderr, "a repetition with grids failed: no comparison with grids printed\n");
                 nResult = 1;
             } else {
-                PrintCompare("window-globallog-8000-vs-import", qWindow8000, qAnchor8000);
-                PrintCompare("window-globallog-32000-vs-8000", qWindow32000, qWindow8000);
-                PrintCompare("window-globallog-cancel-25000-vs-1s", qCancel, qSecond);
+                PrintCompare("window-globallog-8000-with-grids-vs-import", qWindow8000, qAnchor8000);
+                PrintCompare("window-globallog-100000-vs-8000", qWindow100000, qWindow8000);
+                PrintCompare("window-globallog-longest-wait-100000-vs-100ms", qWait, qTenth);
+                PrintCompare("window-globallog-100000-bytes-per-zone-vs-16k", qPeakPerZone, q16k);
+                PrintCompare("window-globallog-100000-settled-bytes-per-zone-vs-16k", qSettledPerZone, q16k);
+                PrintCompare("window-globallog-cancel-100000-at-half-vs-1s", qCancel, qSecond);
+                PrintCompare("window-close-32000-vs-import", qClose32000, qImport32000);
+                PrintCompare("window-close-32000-peak-vs-import-peak", qClosePeak, qImportPeak);
             }
         }
         Startup::ReleaseModules();

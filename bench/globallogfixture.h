@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QVector>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -94,14 +95,68 @@ inline QByteArray SettingsSections(int nZones)
     return q;
 }
 
-// Executions of about 8 MB of residual lines each, then the last one with
-// nZones zones, with the settings sections when bSettings.
-inline QString GlobalLogFile(int nExecutions, int nZones, bool bSettings = false)
+// The grid files of the zones of a log with grids: nBlocks blocks of
+// 5 x 4 x 3 nodes in files of at most GridFileBlocks blocks (the most a
+// PLOT3D file may hold), multi-block PLOT3D as the solver's grid tools write
+// it (framed records, 4-byte integers, 8-byte reals, native order), written
+// once per process. File f holds the blocks of zones f * GridFileBlocks on.
+constexpr int GridFileBlocks = 10000;
+
+inline QString GridFile(int nBlocks, int nFile)
 {
-    const QString sPath = BenchDir().filePath(
-        QString("global_%1_%2%3.log").arg(nExecutions).arg(nZones).arg(bSettings ? "_settings" : ""));
+    const QString sPath = BenchDir().filePath(QString("grid_%1_%2.x").arg(nBlocks).arg(nFile));
     if (QFile::exists(sPath))
         return sPath;
+    QFile qFile(sPath);
+    if (!qFile.open(QIODevice::WriteOnly))
+        return QString();
+    const auto fnRecord = [&qFile](const QByteArray& q) {
+        const qint32 n = q.size();
+        qFile.write(reinterpret_cast<const char*>(&n), 4);
+        qFile.write(q);
+        qFile.write(reinterpret_cast<const char*>(&n), 4);
+    };
+    const int nFirst = nFile * GridFileBlocks;
+    const qint32 nCount = qMin(GridFileBlocks, nBlocks - nFirst);
+    fnRecord(QByteArray(reinterpret_cast<const char*>(&nCount), 4));
+    QByteArray qDims;
+    for (int b = 0; b < nCount; ++b)
+        for (qint32 n : {5, 4, 3})
+            qDims.append(reinterpret_cast<const char*>(&n), 4);
+    fnRecord(qDims);
+    for (int b = nFirst; b < nFirst + nCount; ++b) {
+        QVector<double> q;
+        q.reserve(180);
+        // Blocks side by side along x, a cell of 1 in each direction.
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < 3; ++k)
+                for (int j = 0; j < 4; ++j)
+                    for (int i = 0; i < 5; ++i)
+                        q << (c == 0 ? double(5 * b + i) : c == 1 ? double(j) : double(k));
+        fnRecord(QByteArray(reinterpret_cast<const char*>(q.constData()), int(q.size() * sizeof(double))));
+    }
+    return qFile.error() == QFile::NoError ? sPath : QString();
+}
+
+// Executions of about 8 MB of residual lines each, then the last one with
+// nZones zones, with the settings sections when bSettings. With bGrids
+// every zone is of 5 x 4 x 3 nodes and names its block of a grid file that
+// exists (GridFile), else zones of 33 x 33 x 65 name a file that does not.
+inline QString GlobalLogFile(int nExecutions, int nZones, bool bSettings = false, bool bGrids = false)
+{
+    const QString sPath = BenchDir().filePath(QString("global_%1_%2%3%4.log")
+                                                  .arg(nExecutions)
+                                                  .arg(nZones)
+                                                  .arg(bSettings ? "_settings" : "")
+                                                  .arg(bGrids ? "_grids" : ""));
+    if (QFile::exists(sPath))
+        return sPath;
+    QList<QByteArray> qGridFiles;
+    for (int f = 0; bGrids && f * GridFileBlocks < nZones; ++f) {
+        qGridFiles << GridFile(nZones, f).toUtf8();
+        if (qGridFiles.last().isEmpty())
+            return QString();
+    }
     QFile qFile(sPath);
     if (!qFile.open(QIODevice::WriteOnly))
         return QString();
@@ -119,18 +174,26 @@ inline QString GlobalLogFile(int nExecutions, int nZones, bool bSettings = false
                    "###### boundary conditions and grid topology ######\n";
     for (int z = 0; z < nZones; ++z) {
         const QByteArray n = QByteArray::number(z);
-        q += "# zone block" + n + "\n# zone size: 33 x 33 x 65\n# grid file: /nonexistent/grid.x:" +
-             QByteArray::number(z + 1) + "\n";
-        q += "# Imin; j=1,33; k=1,65; noslip, auto.force.priority\n# Imax; j=1,33; k=1,65; riemann, T= 300, p= 1e5\n"
-             "# Jmin; i=1,33; k=1,65; symmetry\n# Jmax; i=1,33; k=1,65; extrap\n"
-             "# Kmin; i=1,33; j=1,33; impermeable, not.force\n# Kmax; i=1,33; j=1,33; outlet, p= 9e4\n";
+        q += "# zone block" + n + (bGrids ? "\n# zone size: 5 x 4 x 3\n" : "\n# zone size: 33 x 33 x 65\n") +
+             "# grid file: " +
+             (bGrids ? qGridFiles.at(z / GridFileBlocks) + ":" + QByteArray::number(z % GridFileBlocks + 1)
+                     : "/nonexistent/grid.x:" + QByteArray::number(z + 1)) +
+             "\n";
+        if (bGrids)
+            q += "# Imin; j=1,4; k=1,3; noslip, auto.force.priority\n# Imax; j=1,4; k=1,3; riemann, T= 300, p= 1e5\n"
+                 "# Jmin; i=1,5; k=1,3; symmetry\n# Jmax; i=1,5; k=1,3; extrap\n"
+                 "# Kmin; i=1,5; j=1,4; impermeable, not.force\n# Kmax; i=1,5; j=1,4; outlet, p= 9e4\n";
+        else
+            q += "# Imin; j=1,33; k=1,65; noslip, auto.force.priority\n# Imax; j=1,33; k=1,65; riemann, T= 300, p= 1e5\n"
+                 "# Jmin; i=1,33; k=1,65; symmetry\n# Jmax; i=1,33; k=1,65; extrap\n"
+                 "# Kmin; i=1,33; j=1,33; impermeable, not.force\n# Kmax; i=1,33; j=1,33; outlet, p= 9e4\n";
     }
     q += "#############\n######## Tolerances #######\n";
     for (int z = 0; z < nZones; ++z)
         q += "# zone : block" + QByteArray::number(z) + " ; detect tolerance : 1e-7 ; chimera tolerance : 0.01\n";
     q += "#############\n### Legends ####\n";
     for (int z = 0; z < nZones; ++z)
-        q += "# Envelope block" + QByteArray::number(z) + " : [1,1,1 - 10,10,10]\n#   block" +
+        q += "# Envelope block" + QByteArray::number(z) + (bGrids ? " : [1,1,1 - 3,3,2]\n#   block" : " : [1,1,1 - 10,10,10]\n#   block") +
              QByteArray::number((z + 1) % nZones) + "\n";
     q += "#############\n###################################\n# Transformations for :  \n";
     for (int z = 0; z < nZones; ++z)

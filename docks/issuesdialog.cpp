@@ -86,8 +86,9 @@ QStringList CIssuesDialog::CollectIssues(int nIssue) const
     ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
     if (!pSimulation)
         return qFiles;
-    for (qint64 nId : pSimulation->GetItemIds(-1)) {
-        const CItem* pItem = pSimulation->FindItem(nId, -1);
+    // The items in their order, each read once: an import of a hundred
+    // thousand zones asks this several times.
+    for (const CItem* pItem : pSimulation->GetItems(-1)) {
         if (!pItem || pItem->GetGridIssue() == -1 || (nIssue != -1 && pItem->GetGridIssue() != nIssue))
             continue;
         const QString sFile = pItem->GetString(s_szIssueFileKey, QString());
@@ -103,11 +104,9 @@ QVector<qint64> CIssuesDialog::CollectIssueItems(const QString& sFile, int nIssu
     ISimulation* pSimulation = CSimulationManager::Instance()->GetSimulation(m_nSimulationId);
     if (!pSimulation)
         return qIds;
-    for (qint64 nId : pSimulation->GetItemIds(-1)) {
-        const CItem* pItem = pSimulation->FindItem(nId, -1);
+    for (const CItem* pItem : pSimulation->GetItems(-1))
         if (pItem && pItem->GetGridIssue() == nIssue && pItem->GetString(s_szIssueFileKey, QString()) == sFile)
-            qIds.append(nId);
-    }
+            qIds.append(pItem->GetId());
     return qIds;
 }
 

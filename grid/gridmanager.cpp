@@ -298,10 +298,10 @@ void CGridManager::setItemTransform(const qint64& nSimulationId, const qint64& n
         return;
     // Every level of every block region: an item read as a time series moves
     // as a whole, whatever time the views show.
-    const int nIndex = pSimulation->itemIds().indexOf(nItemId);
-    if (nIndex < 0)
+    const CItemGrid* pItem = pSimulation->itemGrid(nItemId);
+    if (!pItem)
         return;
-    for (const CInnerGrid& qInner : pSimulation->itemGrids().at(nIndex).innerGrids())
+    for (const CInnerGrid& qInner : pItem->innerGrids())
         for (qint64 nGridId : qInner.gridIds())
             setGridTransform(nGridId, qTransform);
 }

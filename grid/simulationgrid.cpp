@@ -4,6 +4,8 @@
 #include "grid/grid.h"
 #include "grid/gridmanager.h"
 
+#include <limits>
+
 namespace {
 QString TimeText(double dTime)
 {
@@ -284,16 +286,60 @@ QStringList CItemGrid::getFileNames() const
 
 // ----------------------------------------------------------- simulation grid
 
+namespace {
+constexpr qint64 VacantId = std::numeric_limits<qint64>::min();
+}
+
 int CSimulationGrid::itemIndex(qint64 nItemId) const
 {
-    if (!m_bPositionsValid) {
-        m_qItemPositions.clear();
-        m_qItemPositions.reserve(m_qItemIds.size());
-        for (int n = m_qItemIds.size() - 1; n >= 0; --n)
-            m_qItemPositions.insert(m_qItemIds.at(n), n); // the first position wins
-        m_bPositionsValid = true;
-    }
     return m_qItemPositions.value(nItemId, -1);
+}
+
+void CSimulationGrid::vacate(int nAt)
+{
+    m_qItemPositions.remove(m_qItemIds.at(nAt));
+    m_qItemIds[nAt] = VacantId;
+    m_qItemGrids[nAt] = CItemGrid(m_pManager);
+    ++m_nVacant;
+}
+
+void CSimulationGrid::closeUp() const
+{
+    if (m_nVacant == 0)
+        return;
+    QList<qint64> qIds;
+    QList<CItemGrid> qGrids;
+    qIds.reserve(m_qItemIds.size() - m_nVacant);
+    qGrids.reserve(m_qItemIds.size() - m_nVacant);
+    m_qItemPositions.clear();
+    for (int n = 0; n < m_qItemIds.size(); ++n) {
+        if (m_qItemIds.at(n) == VacantId)
+            continue;
+        m_qItemPositions.insert(m_qItemIds.at(n), qIds.size());
+        qIds << m_qItemIds.at(n);
+        qGrids << m_qItemGrids.at(n);
+    }
+    m_qItemIds.swap(qIds);
+    m_qItemGrids.swap(qGrids);
+    m_nVacant = 0;
+}
+
+const QList<qint64>& CSimulationGrid::itemIds() const
+{
+    closeUp();
+    return m_qItemIds;
+}
+
+const QList<CItemGrid>& CSimulationGrid::itemGrids() const
+{
+    closeUp();
+    return m_qItemGrids;
+}
+
+const CItemGrid* CSimulationGrid::itemGrid(qint64 nItemId) const
+{
+    const int nAt = itemIndex(nItemId);
+    return nAt < 0 ? nullptr : &m_qItemGrids.at(nAt);
 }
 
 void CSimulationGrid::addGrid(const qint64& nItemId, const qint64& nSubId, const IVector3D& nFirstKey,
@@ -325,21 +371,22 @@ SGridSelection CSimulationGrid::selectGrids(const qint64& nItemId, const qint64&
 void CSimulationGrid::removeGrids(const qint64& nItemId, const qint64& nSubId)
 {
     const auto fnRemoveAt = [this, nSubId](int n) {
+        if (m_qItemIds.at(n) == VacantId)
+            return;
         m_qItemGrids[n].removeGrids(nSubId);
-        if (m_qItemGrids.at(n).innerCount() == 0) {
-            m_qItemIds.removeAt(n);
-            m_qItemGrids.removeAt(n);
-            m_bPositionsValid = false;
-        }
+        if (m_qItemGrids.at(n).innerCount() == 0)
+            vacate(n);
     };
     if (nItemId != -1) {
         const int nAt = itemIndex(nItemId);
         if (nAt >= 0)
             fnRemoveAt(nAt);
-        return;
+    } else {
+        for (int n = m_qItemIds.size() - 1; n >= 0; --n)
+            fnRemoveAt(n);
     }
-    for (int n = m_qItemIds.size() - 1; n >= 0; --n)
-        fnRemoveAt(n);
+    if (2 * m_nVacant > m_qItemIds.size())
+        closeUp();
 }
 
 void CSimulationGrid::updateTimes(const QStringList& qFileNames, const QList<qint64>& qTimeCodes)

@@ -98,18 +98,27 @@ public:
     void updateTimes(const QStringList& qFileNames, const QList<qint64>& qTimeCodes);
     QStringList getFileNames(const qint64& nItemId) const;
 
-    const QList<qint64>& itemIds() const { return m_qItemIds; }
-    const QList<CItemGrid>& itemGrids() const { return m_qItemGrids; }
+    // The records in order, without the places of removed items.
+    const QList<qint64>& itemIds() const;
+    const QList<CItemGrid>& itemGrids() const;
+    // The record of an item, null when it has no grids.
+    const CItemGrid* itemGrid(qint64 nItemId) const;
 
 private:
     // The position of an item in m_qItemIds, -1 when it has no grids. A
     // simulation of many zones asks once per zone and frame, so the
-    // positions are kept in a table, rebuilt after a removal.
+    // positions are kept in a table.
     int itemIndex(qint64 nItemId) const;
+    // A removed item leaves its place empty (VacantId) and its position out
+    // of the table; the places close up, and the table is rebuilt, once half
+    // of them are empty or the lists are read whole: removing N of many
+    // items costs O(N), where a table rebuilt per removal cost items squared.
+    void vacate(int nAt);
+    void closeUp() const;
 
     CGridManager* m_pManager = nullptr;
-    QList<qint64> m_qItemIds;
-    QList<CItemGrid> m_qItemGrids;
+    mutable QList<qint64> m_qItemIds;
+    mutable QList<CItemGrid> m_qItemGrids;
     mutable QHash<qint64, int> m_qItemPositions;
-    mutable bool m_bPositionsValid = true;
+    mutable int m_nVacant = 0;
 };

@@ -227,6 +227,11 @@ void CSimulationManager::RemoveSimulationFromViewer(qint64 nSimulationId, qint64
     if (nSimulation < 0)
         return;
     CSelectableManager* pSelectables = CSelectableManager::Instance();
+    // The selectables let go of here and by the simulation's items are
+    // deleted by the event loop in bounded slices (a case of tens of
+    // thousands of zones held the window for seconds in one pass of
+    // deferred deletions), their drawables withdrawn at once.
+    const CSelectableManager::CBulkDeletion qBulk;
     const QVector<qint64> qIds = pSelectables->GetIdList(pSelectables->GetSelectablesByMask(nViewId, nSimulationId, -1));
     // Last first: each leaves the end of the manager's lists.
     for (int i = qIds.size() - 1; i >= 0; --i)

@@ -151,6 +151,29 @@ private slots:
         qSimulation.removeGrids(-1, -1);
         QVERIFY(qSimulation.itemIds().isEmpty());
 
+        // Many items taken out one by one, in any order: the others keep
+        // their grids and their order, and an item added later goes last.
+        for (qint64 n = 1; n <= 40; ++n)
+            qSimulation.addGrid(n, 0, IVector3D(3, 3, 3), IVector3D(1, 1, 1), 100 + n, -1.0);
+        QList<qint64> qLeft;
+        for (qint64 n = 1; n <= 40; ++n) {
+            if (n % 3 == 0 || n > 30)
+                qSimulation.removeGrids(n, -1);
+            else
+                qLeft << n;
+            for (qint64 m : {qint64(1), qint64(29)})
+                QCOMPARE(qSimulation.selectGrids(m, -1, false, 1.0).value(0).x, m < n || m % 3 ? double(100 + m) : -1.0);
+        }
+        QCOMPARE(qSimulation.itemIds(), qLeft);
+        qSimulation.addGrid(3, 0, IVector3D(3, 3, 3), IVector3D(1, 1, 1), 500, -1.0);
+        QCOMPARE(qSimulation.itemIds().last(), qint64(3));
+        QCOMPARE(qSimulation.selectGrids(3, -1, false, 1.0).value(0).x, 500.0);
+        QCOMPARE(qSimulation.selectGrids(-1, -1, false, 1.0).size(), qLeft.size() + 1);
+        QCOMPARE(qSimulation.itemGrid(29)->innerGrids().at(0).gridIds(), QList<qint64>{129});
+        QVERIFY(!qSimulation.itemGrid(30));
+        qSimulation.removeGrids(-1, -1);
+        QVERIFY(qSimulation.itemIds().isEmpty());
+
         // A key pair that comes back after its inner grid went away gets the
         // item's last inner id + 1.
         CItemGrid qItem(&m_qManager);

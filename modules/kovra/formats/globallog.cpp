@@ -106,7 +106,7 @@ QStringList CLineFilter::TakeLines()
     return qLines;
 }
 
-QStringList ReadLastExecution(QIODevice& qDevice, qint64 nLimit)
+QStringList ReadLastExecution(QIODevice& qDevice, qint64 nLimit, const std::function<bool()>& fnBetweenBlocks)
 {
     CLineFilter qFilter;
     const qint64 nBlock = 4 << 20;
@@ -118,6 +118,8 @@ QStringList ReadLastExecution(QIODevice& qDevice, qint64 nLimit)
             break;
         qFilter.AddBytes(qBuffer.constData(), nRead);
         nLeft -= nRead;
+        if (fnBetweenBlocks && !fnBetweenBlocks())
+            return QStringList();
     }
     return qFilter.TakeLines();
 }

@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class QIODevice;
 
 namespace KovraGlobalLog {
@@ -46,7 +48,10 @@ private:
 
 // Reads at most nLimit bytes of an open device in large blocks and filters
 // them; never waits for more.
-QStringList ReadLastExecution(QIODevice& qDevice, qint64 nLimit);
+// fnBetweenBlocks, when given, runs after each block read (a few megabytes);
+// when it answers false the reading stops and no line is returned.
+QStringList ReadLastExecution(QIODevice& qDevice, qint64 nLimit,
+                              const std::function<bool()>& fnBetweenBlocks = std::function<bool()>());
 QStringList ReadLastExecution(const QByteArray& qBytes);
 
 } // namespace KovraGlobalLog

@@ -66,7 +66,7 @@ bool CKovraSimulation::OpenGlobalLog(QString& sPath)
     // The solver may still be writing: what was there at opening is read,
     // and an unterminated last line is left out.
     const qint64 nSize = qFile.size();
-    SetGlobalLogLines(ReadLastExecution(qFile, nSize));
+    SetGlobalLogLines(ReadLastExecution(qFile, nSize, [this] { return KeepImportAnswering(); }));
     return !m_qGlobalLogLines.isEmpty();
 }
 
@@ -95,10 +95,15 @@ QString CKovraSimulation::FindGlobalLogLine(const QString& sText) const
 
 bool CKovraSimulation::ReadGlobalLogItems(bool bImport)
 {
-    return ParseGlobalLogZones(bImport) && ParseGlobalLogLegends() && ParseGlobalLogFormations() &&
-           ParseGlobalLogEnvelopes() && ParseGlobalLogOverlaps() && ParseGlobalLogVertices() &&
-           ParseGlobalLogPhantoms() && ParseGlobalLogTransformations(!bImport) && ParseGlobalLogSettings() &&
-           ParseGlobalLogForceDirections();
+    // The window's events between the readers as within them: a Cancel
+    // there ends the reading as one within.
+    return ParseGlobalLogZones(bImport) && KeepImportAnswering() && ParseGlobalLogLegends() &&
+           KeepImportAnswering() && ParseGlobalLogFormations() && KeepImportAnswering() &&
+           ParseGlobalLogEnvelopes() && KeepImportAnswering() && ParseGlobalLogOverlaps() &&
+           KeepImportAnswering() && ParseGlobalLogVertices() && KeepImportAnswering() && ParseGlobalLogPhantoms() &&
+           KeepImportAnswering() && ParseGlobalLogTransformations(!bImport) && KeepImportAnswering() &&
+           ParseGlobalLogSettings() && KeepImportAnswering() && ParseGlobalLogForceDirections() &&
+           KeepImportAnswering();
 }
 
 bool CKovraSimulation::ParseGlobalLogForceDirections()
@@ -110,12 +115,16 @@ bool CKovraSimulation::ImportGlobalLog(const QString& sPath)
 {
     m_sLastError.clear();
     m_bImportCancelled = false;
+    m_nImportDone = 0;
+    m_nImportTotal = 0;
     const QFileInfo qLogInfo(sPath);
     if (sPath.isEmpty() || !qLogInfo.exists())
         return false;
     QDir::setCurrent(qLogInfo.absolutePath());
     QString sOpened = sPath;
-    if (!OpenGlobalLog(sOpened)) {
+    if (!OpenGlobalLog(sOpened) || !KeepImportAnswering()) {
+        if (m_bImportCancelled)
+            return false;
         // A file that could not be read has been reported; one that holds no
         // execution is not, and the importer says why.
         const QFileInfo qOpened(sOpened);
@@ -128,6 +137,8 @@ bool CKovraSimulation::ImportGlobalLog(const QString& sPath)
     // A log of more zones than this process can hold is refused before any
     // zone is made.
     const qint64 nZones = CountGlobalLogZones(true);
+    if (!KeepImportAnswering())
+        return false;
     const qint64 nNeeded = nZones * GlobalLogZoneBytes();
     const qint64 nAvailable = AllocatableBytes();
     if (nNeeded > nAvailable) {
@@ -145,23 +156,36 @@ bool CKovraSimulation::ImportGlobalLog(const QString& sPath)
     // Completion: the grid issues, the ranges fitted into the grids and the
     // stored index conversions of the new zones applied to their ranges.
     SettleGridIssues(m_nId, false);
+    if (!KeepImportAnswering())
+        return false;
     const QVector<CItem*> qItems = m_vItems;
-    for (CItem* pItem : qItems)
+    int nClamped = 0;
+    for (CItem* pItem : qItems) {
         pItem->ClampRangesToGrid();
+        if ((++nClamped & 63) == 0 && !KeepImportAnswering())
+            return false;
+    }
     m_qSolver.ClampOutputRangesToZone(-1);
+    if (!KeepImportAnswering())
+        return false;
     // Zones that were there before keep their ranges: their conversions
     // were applied when they were read. The output ranges of all new zones
     // are converted in one pass.
     QHash<qint64, IVector3D> qConverts;
     const QVector<CItem*> qForcings = GetItems(5);
+    int nConverted = 0;
     for (CItem* pItem : GetItems(0))
         if (IsReadingItem(pItem))
             if (auto* pZone = dynamic_cast<CZone*>(pItem)) {
                 pZone->ConvertBoundaryIndices(false, &qForcings);
                 if (pZone->GetGridConvert() != IVector3D(0, 0, 0))
                     qConverts.insert(pZone->GetId(), pZone->GetGridConvert());
+                if ((++nConverted & 63) == 0 && !KeepImportAnswering())
+                    return false;
             }
     m_qSolver.ConvertOutputRanges(qConverts);
+    if (!KeepImportAnswering())
+        return false;
     // The selectables of every item in every view (ISimulation::UpdateViewItems
     // with progress), most of the work: the progress follows the new zones
     // shown in the views.
@@ -208,8 +232,15 @@ qint64 CKovraSimulation::ImportProgressOfZones(qint64 nZones, qint64 nDone, bool
     return bShown ? nZones + 19 * nDone : nDone;
 }
 
+bool CKovraSimulation::KeepImportAnswering()
+{
+    return !m_fnImportProgress || ReportImportProgress(m_nImportDone, m_nImportTotal);
+}
+
 bool CKovraSimulation::ReportImportProgress(qint64 nDone, qint64 nTotal)
 {
+    m_nImportDone = nDone;
+    m_nImportTotal = nTotal;
     if (m_bImportCancelled)
         return false;
     if (m_fnImportProgress && !m_fnImportProgress(nDone, nTotal))
@@ -296,7 +327,7 @@ bool CKovraSimulation::ParseGlobalLogSettings()
         const bool bRead = sStep.fnRead
                                ? sStep.fnRead(*this, ExtractGlobalLogSection(sStep.szStart, "#############", QString()))
                                : ParseGlobalLogReferenceValues();
-        if (!bRead)
+        if (!bRead || !KeepImportAnswering())
             return false;
     }
 

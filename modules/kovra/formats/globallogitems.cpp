@@ -157,7 +157,10 @@ bool CKovraSimulation::ParseGlobalLogEnvelopes()
     }
     CZone* pZone = nullptr;
     qint64 nEnvelope = -1;
+    int nLine = 0;
     for (const QString& sLine : ExtractGlobalLogSection("### Legends", "#############", QString())) {
+        if ((++nLine & 255) == 0 && !KeepImportAnswering())
+            return false;
         if (sLine.startsWith("# Zone") || sLine.startsWith("# Body") || sLine.startsWith("# Formation") ||
             sLine.startsWith("# Phantom") || sLine.startsWith("# Envelope"))
             pZone = nullptr;
@@ -362,11 +365,14 @@ bool CKovraSimulation::ParseGlobalLogTransformations(bool bApplyConversions)
         qint64 nType;
         const char* szText;
     } aKinds[] = {{4, "formation"}, {1, "body"}, {0, "zone"}};
+    int nRead = 0;
     for (const auto& k : aKinds) {
         for (CItem* pItem : GetItems(k.nType)) {
             auto* pKovra = dynamic_cast<CKovraItem*>(pItem);
             if (!pKovra || !IsReadingItem(pItem))
                 continue;
+            if ((++nRead & 63) == 0 && !KeepImportAnswering())
+                return false;
             const STransform sTransform = ReadGlobalLogTransformation(k.szText, pKovra->GetAnalyzeName());
             if (!sTransform.m_bIdentity)
                 pItem->SetTransform(sTransform, false);

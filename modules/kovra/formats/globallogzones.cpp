@@ -159,7 +159,10 @@ bool CKovraSimulation::ParseGlobalLogZones(bool bImport)
 
     // Boundary-condition pass.
     pCurrent = nullptr;
+    int nLine = 0;
     for (const QString& sLine : qLines) {
+        if ((++nLine & 255) == 0 && !KeepImportAnswering())
+            return false;
         if (sLine.startsWith(QLatin1String("# zone")) && !sLine.startsWith(QLatin1String("# zone size:"))) {
             const QString sName = sLine.mid(6).trimmed();
             pCurrent = (!sName.contains('~') || !bImport) ? qImported.value(sName) : nullptr;
@@ -174,7 +177,10 @@ bool CKovraSimulation::ParseGlobalLogZones(bool bImport)
     // Tolerance pass.
     const double dDetect = m_qSolver.GetDouble("Exec.DetectTolerance", 1e-8);
     const double dChimera = m_qSolver.GetDouble("Exec.ChimeraTolerance", 999999);
+    int nTolerance = 0;
     for (const QString& sRaw : ExtractGlobalLogSection("######## Tolerances #######", "#############", QString())) {
+        if ((++nTolerance & 255) == 0 && !KeepImportAnswering())
+            return false;
         const QString sLine = WithoutHashes(sRaw).trimmed();
         const QStringList qPieces = Split(sLine, ":");
         if (Piece(qPieces, 0).trimmed() != QLatin1String("zone"))

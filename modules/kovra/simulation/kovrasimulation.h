@@ -481,8 +481,15 @@ protected:
     QStringList m_qGlobalLogLines;
     std::function<bool(qint64, qint64)> m_fnImportProgress;
     bool m_bImportCancelled = false;
+    qint64 m_nImportDone = 0;
+    qint64 m_nImportTotal = 0;
     // Reports progress to the hook; false once the user cancelled.
     bool ReportImportProgress(qint64 nDone, qint64 nTotal);
+    // The last progress again, so that the hook lets the window's events
+    // through in the import's steps between its progress (it takes them
+    // about ten times a second, whatever the number of calls): false once
+    // the user cancelled. True without a hook.
+    bool KeepImportAnswering();
     // The progress steps of an import of nZones zones when nDone of them
     // are read (bShown false) or shown in the views (bShown true); the total
     // is that of all zones shown.

@@ -82,5 +82,9 @@ QString CKovraSimulation::GetCloseWarning()
 {
     if (m_nMode != 0)
         return QString();
-    return CloseQuestion(GetSavedState() == Serialize(), IsRunning());
+    // A case never saved is not saved: its serialization (seconds and
+    // hundreds of megabytes for tens of thousands of zones) would only
+    // delay the question.
+    const QByteArray qSaved = GetSavedState();
+    return CloseQuestion(!qSaved.isEmpty() && qSaved == Serialize(), IsRunning());
 }

@@ -1,8 +1,11 @@
-// Kovra File > Import > Global.log in the main window with a long log: the
-// progress bar follows the zones shown in the view while the window goes on
-// painting, Cancel in the progress box leaves the simulation as it was (an
-// earlier import and its undo step included) and the window answers at
-// once; undo then takes the earlier import back.
+// Kovra File > Import > Global.log in the main window with a long log whose
+// zones name the blocks of a grid file: the progress bar follows the zones
+// shown in the view while the window goes on painting, Cancel in the
+// progress box at half leaves the simulation as it was (an earlier import
+// and its undo step included, no grid of the cancelled zones kept) and the
+// window answers at once; undo then takes the earlier import back. A case of
+// many zones closes from its tab with its questions, the window answering
+// while its selectables go in slices, until nothing of it is left.
 #include "core/item.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/kovra/module/kovramodule.h"
@@ -11,8 +14,15 @@
 #include "render/viewer/opengldrawer.h"
 #include "simulation/moduleinterface.h"
 #include "simulation/simulationmanager.h"
+#include "grid/gridmanager.h"
+#include "grid/simulationgrid.h"
+#include "mainwindow/itempanel.h"
+#include "render/drawable/drawablemanager.h"
+#include "render/selectable/selectable.h"
 #include "support/currentdirguard.h"
+#include "support/gridfixture.h"
 #include "support/glstartup.h"
+#include "support/liveobjects.h"
 #include "support/progressbox.h"
 #include "support/scriptedgridissues.h"
 #include "support/gridfixture.h"
@@ -23,23 +33,27 @@
 #include <QFile>
 #include <QProgressDialog>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 // A last execution of nZones zones of 3 x 4 x 5 nodes with six conditions
-// each, as the solver writes it.
-QByteArray ZonesLog(int nZones, const QByteArray& sPrefix)
+// each, as the solver writes it; zone z names block z + 1 of sGridFile when
+// one is given.
+QByteArray ZonesLog(int nZones, const QByteArray& sPrefix, const QByteArray& sGridFile = QByteArray())
 {
     QByteArray q = "##### Execution #####\n# Execution H-hour: last\n"
                    "###### boundary conditions and grid topology ######\n";
     for (int z = 0; z < nZones; ++z)
-        q += "# zone " + sPrefix + QByteArray::number(z) + "\n# zone size: 3 x 4 x 5\n"
+        q += "# zone " + sPrefix + QByteArray::number(z) + "\n# zone size: 3 x 4 x 5\n" +
+             (sGridFile.isEmpty() ? QByteArray() : "# grid file: " + sGridFile + ":" + QByteArray::number(z + 1) + "\n") +
              "# Imin; j=1,4; k=1,5; noslip\n# Imax; j=1,4; k=1,5; riemann\n"
              "# Jmin; i=1,3; k=1,5; symmetry\n# Jmax; i=1,3; k=1,5; extrap\n"
              "# Kmin; i=1,3; j=1,4; impermeable\n# Kmax; i=1,3; j=1,4; outlet\n";
@@ -65,6 +79,25 @@ class TestGlobalLogWindow : public QObject
     {
         QFile qFile(Path(sName));
         return qFile.open(QIODevice::WriteOnly) && qFile.write(qBytes) == qBytes.size();
+    }
+    // A grid file of nBlocks blocks of 3 x 4 x 5 nodes and a log of as many
+    // zones naming them.
+    bool WriteZonesWithGrids(const QString& sLog, const QString& sGrid, int nBlocks) const
+    {
+        return GridFixture::WritePlot3D(Path(sGrid), QVector<IVector3D>(nBlocks, IVector3D(3, 4, 5))) &&
+               Write(sLog, ZonesLog(nBlocks, "block", Path(sGrid).toUtf8()));
+    }
+    static int ItemGridRecords(qint64 nSimulation)
+    {
+        const CSimulationGrid* pRecord = CGridManager::Instance()->simulationRecord(nSimulation);
+        return pRecord ? pRecord->itemIds().size() : 0;
+    }
+    qint64 NewKovraSimulation() const
+    {
+        for (QAction* pAction : m_pWindow->GetNewButton()->actions())
+            if (pAction->text() == "Kovra")
+                pAction->trigger();
+        return m_pWindow->GetActiveSimulationId();
     }
 
 private slots:
@@ -155,14 +188,12 @@ private slots:
         CScriptedPrompt qPrompt;
         CScriptedGridIssues qIssues;
         // Enough zones that the box, shown after half a second, sees
-        // several rounds before a third of them are shown.
+        // several rounds before half of them are shown, and that a removal
+        // of their grids that cost zones squared would hold the window.
         const int nZones = 6000;
         QVERIFY(Write("three.log", ZonesLog(3, "wing")));
-        QVERIFY(Write("long.log", ZonesLog(nZones, "block")));
-        for (QAction* pAction : m_pWindow->GetNewButton()->actions())
-            if (pAction->text() == "Kovra")
-                pAction->trigger();
-        const qint64 nSimulation = m_pWindow->GetActiveSimulationId();
+        QVERIFY(WriteZonesWithGrids("long.log", "long.x", nZones));
+        const qint64 nSimulation = NewKovraSimulation();
         CKovraSimulation* pSimulation = CKovraModule::FindKovraSimulation(nSimulation);
         QVERIFY(pSimulation);
         QAction* pImport = Module()->GetAction("Global.log...");
@@ -178,8 +209,8 @@ private slots:
 
         // Each round of events during the import: the bar against the new
         // zones shown in the view (their main selectables), and the paints;
-        // Cancel once a third of the zones are shown and the bar has been
-        // read in an earlier round (a loaded machine may show a third by the
+        // Cancel once half of the zones are shown and the bar has been
+        // read in an earlier round (a loaded machine may show half by the
         // first round).
         COpenGLDrawer* pDrawer = m_pWindow->GetActiveViewer()->GetDrawer();
         int nFrames = 0;
@@ -203,7 +234,7 @@ private slots:
             if (qAbs(dBar - dShown) > 0.06)
                 qOff << QString("bar %1 with %2 of %3 zones shown").arg(dBar).arg(nShown).arg(nZones);
             pDrawer->update();
-            if (nShown >= nZones / 3 && nRounds >= 2) {
+            if (nShown >= nZones / 2 && nRounds >= 2) {
                 nShownAtCancel = nShown;
                 pBox->cancel();
             }
@@ -223,6 +254,7 @@ private slots:
         QVERIFY(!OpenProgressBox());
         QVERIFY(pSimulation->IsStateEqual(qBefore));
         QCOMPARE(pSimulation->GetItems(0).size(), 3);
+        QCOMPARE(ItemGridRecords(nSimulation), 0);
         QCOMPARE(pSimulation->GetUndoCount(), 1);
         QVERIFY2(qPrompt.m_qMessages.filter(QRegularExpression("^[CW]:")).isEmpty(),
                  qPrintable(qPrompt.m_qMessages.join('\n')));
@@ -241,6 +273,70 @@ private slots:
         QCOMPARE(pSimulation->GetUndoCount(), 0);
         CSimulationManager::Instance()->DiscardSimulation(nSimulation);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void closeOfAManyZoneCase()
+    {
+        CCurrentDirGuard qDirGuard;
+        CScriptedPrompt qPrompt;
+        CScriptedGridIssues qIssues;
+        const int nZones = 4000;
+        QVERIFY(WriteZonesWithGrids("close.log", "close.x", nZones));
+        const qint64 nSimulation = NewKovraSimulation();
+        const qint64 nView = View();
+        QVERIFY(CKovraModule::FindKovraSimulation(nSimulation));
+        CLiveObjects qLive;
+        qPrompt.m_qFiles << Path("close.log");
+        Module()->GetAction("Global.log...")->trigger();
+        QCOMPARE(CKovraModule::FindKovraSimulation(nSimulation)->GetItems(0).size(), nZones);
+        QCOMPARE(ItemGridRecords(nSimulation), nZones);
+        m_pWindow->GetActiveViewer()->GetDrawer()->grabFramebuffer();
+        const auto fnSelectablesAlive = [&qLive] {
+            int n = 0;
+            for (QObject* p : qLive.Alive())
+                n += dynamic_cast<ISelectable*>(p) != nullptr;
+            return n;
+        };
+        if (CLiveObjects::Available())
+            QVERIFY(fnSelectablesAlive() > nZones);
+
+        // The tab's close button: the unsaved case's question, Yes, the
+        // display file's, Close.
+        auto* pTabs = m_pWindow->findChild<QTabWidget*>("m_pSimulationTabList");
+        QVERIFY(pTabs);
+        int nTab = -1;
+        for (int n = 0; n < pTabs->count(); ++n)
+            if (auto* pPanel = qobject_cast<CItemPanel*>(pTabs->widget(n)))
+                nTab = pPanel->GetSimulationId() == nSimulation ? n : nTab;
+        QVERIFY(nTab >= 0);
+        qPrompt.m_qMessages.clear();
+        qPrompt.m_bAnswerYes = true;
+        qPrompt.m_qChoices = {1};
+        emit pTabs->tabCloseRequested(nTab);
+        QCOMPARE(qPrompt.m_qMessages.size(), 2);
+        QVERIFY2(qPrompt.m_qMessages.at(0).startsWith("Q:Close Simulation:") &&
+                     qPrompt.m_qMessages.at(0).contains("data is not saved"),
+                 qPrintable(qPrompt.m_qMessages.join('\n')));
+        QVERIFY(qPrompt.m_qMessages.at(1).startsWith("B:Close Simulation:Would you like to save"));
+        QVERIFY(!CSimulationManager::Instance()->GetSimulation(nSimulation));
+        QCOMPARE(ItemGridRecords(nSimulation), 0);
+
+        // The window answers while the selectables go, slice by slice (its
+        // timers see some of them gone and some left), and then nothing of
+        // the case is left.
+        const int nAliveAtClose = fnSelectablesAlive();
+        QList<int> qSeen;
+        QTimer qRounds;
+        qRounds.setInterval(0);
+        connect(&qRounds, &QTimer::timeout, this, [&] { qSeen << fnSelectablesAlive(); });
+        qRounds.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!qSeen.isEmpty() && qSeen.last() == 0, 20000);
+        qRounds.stop();
+        if (CLiveObjects::Available())
+            QVERIFY2(std::any_of(qSeen.begin(), qSeen.end(), [&](int n) { return n > 0 && n < nAliveAtClose; }),
+                     "the close deleted its selectables in one round of the window's events");
+        QTRY_COMPARE_WITH_TIMEOUT(fnSelectablesAlive(), 0, 20000);
+        QVERIFY(CDrawableManager::Instance()->GetDrawables(nView, -1).isEmpty());
     }
 };
 
