@@ -16,6 +16,9 @@
 #include "simulation/simulationmanager.h"
 
 #include <QDataStream>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent>
@@ -79,6 +82,10 @@ CStreamlineSelectable::~CStreamlineSelectable()
     // answer it any more.
     disconnect(CSelectableManager::Instance(), nullptr, this, nullptr);
     disconnect(CSimulationManager::Instance(), nullptr, this, nullptr);
+    // A trace whose wait let this set go stops; its jobs may not outlive the
+    // locator they read.
+    if (m_fnStopTrace)
+        m_fnStopTrace();
     FinishLocatorBuild();
     ReleaseCellLocator(m_pLocator);
     m_pLocator = nullptr;
@@ -467,14 +474,25 @@ SLineList CStreamlineSelectable::integrateSeedList(int eDirection)
     sJob.m_nDirection = eDirection;
     SStructuredIntegrationContext sStructured;
     SUnstructuredIntegrationContext sUnstructured;
+    if (m_pTraceCancel) {
+        // A trace of this set is running (its wait runs the event loop): the
+        // new one would pull the contexts from under it.
+        CDebugLog::Instance().Print(QStringLiteral("Streamlines are being traced already"), 0);
+        m_bRetraceAfterTrace = true;
+        return m_pStreamlineDrawable->GetLines();
+    }
+    m_bLastTraceCancelled = false;
     if (!PrepareIntegrationContexts(pSimulation, nIds, sJob, sStructured, sUnstructured, true))
         return qResult;
 
+    std::atomic<bool> bCancel(false);
+    sJob.m_pCancel = &bCancel;
     const STraceJob* pJob = &sJob;
+    QSemaphore qFinished;
     QVector<QFuture<STraceResult>> qFutures;
     qFutures.reserve(qSeeds.size());
     for (const DVector3D& dSeed : qSeeds) {
-        qFutures.append(QtConcurrent::run(GlobalThreadPool(), [pJob, dSeed]() {
+        qFutures.append(QtConcurrent::run(GlobalThreadPool(), [pJob, dSeed, &qFinished]() {
             STraceResult r;
             try {
                 r.m_qLine = TraceSeed(dSeed, *pJob);
@@ -485,11 +503,30 @@ SLineList CStreamlineSelectable::integrateSeedList(int eDirection)
                 r.m_qLine.clear();
                 r.m_sFailure = QStringLiteral("unknown exception");
             }
+            qFinished.release();
             return r;
         }));
     }
-    qResult.reserve(qSeeds.size());
-    for (int n = 0; n < qFutures.size(); ++n) {
+    // The GUI thread waits in short slices and lets the window repaint and
+    // answer between them; the lines are shown as they come in, and a trace
+    // that lasts over half a second shows its progress with Cancel. A
+    // cancelled trace keeps what its lines had reached.
+    m_pTraceCancel = &bCancel;
+    m_fnStopTrace = [&bCancel, &qFutures]() {
+        bCancel.store(true);
+        for (QFuture<STraceResult>& f : qFutures)
+            f.waitForFinished();
+    };
+    const QPointer<CStreamlineSelectable> pSelf(this);
+    qResult = SLineList(qSeeds.size());
+    QVector<bool> qTaken(qSeeds.size(), false);
+    int nTaken = 0, nShown = 0;
+    QElapsedTimer qClock, qShownClock;
+    qClock.start();
+    qShownClock.start();
+    CPromptProgress qProgress(QStringLiteral("Streamlines"), QStringLiteral("Tracing streamlines..."),
+                              qSeeds.size());
+    const auto fnTake = [&](int n) {
         STraceResult r;
         try {
             r = qFutures[n].result();
@@ -498,7 +535,44 @@ SLineList CStreamlineSelectable::integrateSeedList(int eDirection)
         }
         if (!r.m_sFailure.isEmpty())
             CDebugLog::Instance().Print(QString("Streamline of seed %1 not traced: %2").arg(n + 1).arg(r.m_sFailure), 0);
-        qResult.append(r.m_qLine);
+        qResult[n] = r.m_qLine;
+        qTaken[n] = true;
+        ++nTaken;
+    };
+    while (nTaken < qSeeds.size()) {
+        qFinished.tryAcquire(1, 15);
+        for (int n = 0; n < qSeeds.size(); ++n)
+            if (!qTaken[n] && qFutures[n].isFinished())
+                fnTake(n);
+        if (nTaken == qSeeds.size())
+            break;
+        if (!bCancel.load() && qClock.elapsed() >= 500 && !qProgress.Step(nTaken)) {
+            bCancel.store(true);
+            if (pSelf)
+                m_bLastTraceCancelled = true;
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!pSelf) {
+            // The set went meanwhile: its lines are nobody's.
+            bCancel.store(true);
+        } else if (nTaken > nShown && qShownClock.elapsed() >= 200) {
+            // The lines traced so far, each in its seed's place.
+            m_pStreamlineDrawable->SetLines(qResult);
+            UpdateViews();
+            nShown = nTaken;
+            qShownClock.restart();
+        }
+    }
+    qProgress.Close();
+    if (!pSelf)
+        return SLineList();
+    m_pTraceCancel = nullptr;
+    m_fnStopTrace = nullptr;
+    if (m_bRetraceAfterTrace) {
+        // The view's time moved while the trace ran.
+        m_bRetraceAfterTrace = false;
+        if (!m_bLastTraceCancelled)
+            ScheduleRecompute();
     }
     return qResult;
 }

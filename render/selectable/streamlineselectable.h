@@ -6,14 +6,19 @@
 // owns the two drawables that show them: the lines first, the seed markers
 // second. Line i belongs to the i-th listed seed.
 //
-// Tracing runs one job per seed on the global thread pool while the GUI
-// thread waits; an unstructured simulation first needs the cell locator,
-// built once in the background and awaited by every reader.
+// Tracing runs one job per seed on the global thread pool; the GUI thread
+// waits in short slices with the event loop running, shows the lines as they
+// come and, after half a second, a progress box with Cancel. An unstructured
+// simulation first needs the cell locator, built once in the background and
+// awaited by every reader.
 
 #include "render/drawable/multiline.h"
 #include "render/selectable/selectable.h"
 
 #include <QFuture>
+
+#include <atomic>
+#include <functional>
 
 class CMultiLineDrawable;
 class CPointCloudDrawable;
@@ -75,6 +80,11 @@ public:
     double GetAnimSphereScale() const { return m_dAnimSphereScale; }
     // The locator after any running build has ended; null when none.
     SCellLocator* WaitForLocator();
+    // Whether integrateSeedList is tracing this set now (its wait runs the
+    // event loop), and whether the last trace was cancelled by the user (its
+    // lines then end where the cancel found them).
+    bool IsTracing() const { return m_pTraceCancel != nullptr; }
+    bool WasLastTraceCancelled() const { return m_bLastTraceCancelled; }
 
 public slots:
     void SlotSelectableDeleted(ISelectable* pSelectable);
@@ -106,4 +116,8 @@ private:
     SCellLocator* m_pLocator = nullptr;
     QFuture<int> m_qLocatorFuture;
     bool m_bLocatorPending = false;
+    std::atomic<bool>* m_pTraceCancel = nullptr;
+    std::function<void()> m_fnStopTrace;
+    bool m_bLastTraceCancelled = false;
+    bool m_bRetraceAfterTrace = false;
 };

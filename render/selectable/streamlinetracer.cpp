@@ -96,6 +96,15 @@ STraceSettings TraceSettings(qint64 nStepsPerCell, qint64 nMaxSteps)
 
 void FillTrilinearCoefficients(SHexCell& s)
 {
+    s.m_dSize2 = 0.0;
+    for (int c = 0; c < 3; ++c) {
+        double dLow = Coordinate(s.m_dCorners[0], c), dHigh = dLow;
+        for (int m = 1; m < 8; ++m) {
+            dLow = std::min(dLow, Coordinate(s.m_dCorners[m], c));
+            dHigh = std::max(dHigh, Coordinate(s.m_dCorners[m], c));
+        }
+        s.m_dSize2 += (dHigh - dLow) * (dHigh - dLow);
+    }
     for (int c = 0; c < 3; ++c) {
         double* a = s.m_dCoefficients[c];
         std::fill(a, a + 8, 0.0);
@@ -190,8 +199,11 @@ bool SolveTrilinear(const SHexCell& s, const DVector3D& p, double L[3], bool& bS
 
 } // namespace
 
-bool InvertTrilinear(const SHexCell& s, const DVector3D& p, double L[3], double w[8], double dTolerance)
+bool InvertTrilinear(const SHexCell& s, const DVector3D& p, double L[3], double w[8], double dRelative)
 {
+    // The tolerance in the cell's own size: the same cells in another unit
+    // of length accept the same points.
+    const double dTolerance = dRelative * s.m_dSize2;
     bool bSingular = false;
     if (!SolveTrilinear(s, p, L, bSingular))
         return false;
@@ -314,22 +326,13 @@ SZoneRecord* GetZoneRecord(SStructuredIntegrationContext& s, CItem* pZone)
     pRecord->m_nK = n.k;
     // The zone searches take a point up to a millionth of a cell outside it
     // as inside; the margin covers that for any cell of the zone.
+    // The grid keeps its coordinate ranges once found: a second trace of the
+    // same grid scans nothing.
     double dLow[3], dHigh[3];
-    const auto fnBounds = [&](const auto* const pCoordinates[3]) {
-        for (int c = 0; c < 3; ++c) {
-            dLow[c] = dHigh[c] = double(pCoordinates[c][0]);
-            for (qint64 m = 0, nCount = n.i * n.j * n.k; m < nCount; ++m) {
-                dLow[c] = std::min(dLow[c], double(pCoordinates[c][m]));
-                dHigh[c] = std::max(dHigh[c], double(pCoordinates[c][m]));
-            }
-        }
-    };
-    if (bDoubles) {
-        const double* const pCoordinates[3] = {pRecord->m_pX, pRecord->m_pY, pRecord->m_pZ};
-        fnBounds(pCoordinates);
-    } else {
-        const float* const pCoordinates[3] = {pRecord->m_pfX, pRecord->m_pfY, pRecord->m_pfZ};
-        fnBounds(pCoordinates);
+    for (int c = 0; c < 3; ++c) {
+        const SValueRange r = pGrid->GetValueRange(c, true);
+        dLow[c] = r.first;
+        dHigh[c] = r.second;
     }
     const double dMargin = 1e-5 * (std::sqrt((dHigh[0] - dLow[0]) * (dHigh[0] - dLow[0])
                                              + (dHigh[1] - dLow[1]) * (dHigh[1] - dLow[1])
@@ -355,6 +358,8 @@ SZoneRecord* GetZoneRecord(SStructuredIntegrationContext& s, CItem* pZone)
             pRecord->m_pfComponents[c] = pFloat->GetPlainValues();
         if (p)
             pRecord->m_nComponentDimensions[c] = p->GetDimensions();
+        pRecord->m_bViewComponents = pRecord->m_bViewComponents
+                                  || (p && !pRecord->m_pdComponents[c] && !pRecord->m_pfComponents[c]);
     }
     s.m_qZones.insert(pZone->GetId(), pRecord);
     return pRecord;
@@ -417,6 +422,11 @@ struct SStructuredCursor
     // (the last one the cell test found inside it).
     DVector3D m_dLocalPoint;
     bool m_bLocalValid = false;
+    // The velocities at the corners of one cell (u, v, w at each corner),
+    // read once while a line stays in it.
+    qint64 m_nVelocityCell = -1;
+    const SZoneRecord* m_pVelocityRecord = nullptr;
+    double m_dCornerVelocity[8][3] = {};
 
     bool IsValid() const { return m_pZone && m_nCell >= 0 && m_pRecord; }
 };
@@ -525,19 +535,30 @@ DVector3D InterpolateZoneVelocity(SStructuredCursor& u, const DVector3D& p)
         u.m_bLocalValid = InvertTrilinear(u.m_cell, p, u.m_dLocal, w);
         u.m_dLocalPoint = p;
     }
-    const double L[3] = {qBound(-1.0, u.m_dLocal[0], 1.0), qBound(-1.0, u.m_dLocal[1], 1.0),
-                         qBound(-1.0, u.m_dLocal[2], 1.0)};
-    DVector3D dAt;
-    EvaluateTrilinear(u.m_cell, L, dAt, w);
-    double v[3] = {0, 0, 0};
-    for (int m = 0; m < 8; ++m) {
-        const qint64 a = i + (CornerSign[m][0] > 0 ? 1 : 0);
-        const qint64 b = j + (CornerSign[m][1] > 0 ? 1 : 0);
-        const qint64 c = k + (CornerSign[m][2] > 0 ? 1 : 0);
-        for (int n = 0; n < 3; ++n)
-            if (pComponents[n])
-                v[n] += w[m] * ComponentAt(r, n, a, b, c);
+    // A point the cell test took as inside keeps its own coordinates, even a
+    // hair outside [-1, 1]: the trilinear form then stays exact on a linear
+    // field. Other points take the nearest point of the cell.
+    double L[3];
+    for (int a = 0; a < 3; ++a)
+        L[a] = u.m_bLocalValid ? u.m_dLocal[a] : qBound(-1.0, u.m_dLocal[a], 1.0);
+    for (int m = 0; m < 8; ++m)
+        w[m] = (1.0 + CornerSign[m][0] * L[0]) * (1.0 + CornerSign[m][1] * L[1]) * (1.0 + CornerSign[m][2] * L[2])
+             * 0.125;
+    if (u.m_nVelocityCell != u.m_nCell || u.m_pVelocityRecord != &r) {
+        for (int m = 0; m < 8; ++m) {
+            const qint64 a = i + (CornerSign[m][0] > 0 ? 1 : 0);
+            const qint64 b = j + (CornerSign[m][1] > 0 ? 1 : 0);
+            const qint64 c = k + (CornerSign[m][2] > 0 ? 1 : 0);
+            for (int n = 0; n < 3; ++n)
+                u.m_dCornerVelocity[m][n] = pComponents[n] ? ComponentAt(r, n, a, b, c) : 0.0;
+        }
+        u.m_nVelocityCell = u.m_nCell;
+        u.m_pVelocityRecord = &r;
     }
+    double v[3] = {0, 0, 0};
+    for (int m = 0; m < 8; ++m)
+        for (int n = 0; n < 3; ++n)
+            v[n] += w[m] * u.m_dCornerVelocity[m][n];
     return DVector3D(v[0], v[1], v[2]);
 }
 
@@ -759,8 +780,16 @@ void RelocateStructured(const DVector3D& p, SStructuredCursor& u, SStructuredInt
 
 } // namespace
 
+namespace {
+
+// Halvings of the last step's first stage that place a line's end on the
+// boundary it leaves through: 2^-48 of the stage, far below a cell.
+constexpr int BoundaryHalvings = 48;
+
+} // namespace
+
 SLine IntegrateStructured(const DVector3D& dSeed, bool bForward, const STraceSettings& sSettings,
-                          SStructuredIntegrationContext& s)
+                          SStructuredIntegrationContext& s, const std::atomic<bool>* pCancel)
 {
     SLine qLine;
     if (!IsFinite(dSeed) || !s.m_pZoneSearch)
@@ -776,12 +805,36 @@ SLine IntegrateStructured(const DVector3D& dSeed, bool bForward, const STraceSet
     if (!u.IsValid() || u.m_nCell >= u.m_pRecord->m_nI * u.m_pRecord->m_nJ * u.m_pRecord->m_nK)
         return qLine;
 
-    const double hMax = sSettings.MaxStep();
     DVector3D p = dSeed;
     qint64 n = 0;
     auto Velocity = [&](const DVector3D& q) { return InterpolateZoneVelocity(u, q); };
+    // The line leaves every zone between p and q (a stage point): its last
+    // point is the farthest point of the segment still inside, found by
+    // halving from the cursor at p.
+    const auto fnEndAtBoundary = [&](const SStructuredCursor& uAtP, const DVector3D& q) {
+        double dInside = 0.0, dOutside = 1.0;
+        SStructuredCursor uInside = uAtP;
+        for (int m = 0; m < BoundaryHalvings; ++m) {
+            const double t = 0.5 * (dInside + dOutside);
+            SStructuredCursor v = uAtP;
+            RelocateStructured(p + (q - p) * t, v, s);
+            if (v.IsValid()) {
+                dInside = t;
+                uInside = v;
+            } else {
+                dOutside = t;
+            }
+        }
+        if (dInside > 0.0)
+            qLine.append(qMakePair(p + (q - p) * dInside, qMakePair(uInside.m_pRecord->m_nZoneId, uInside.m_nCell)));
+    };
     do {
+        if (pCancel && pCancel->load(std::memory_order_relaxed))
+            break;
         qLine.append(qMakePair(p, qMakePair(u.m_pRecord->m_nZoneId, u.m_nCell)));
+        // The last point a line may have: no step beyond it.
+        if (n + 1 >= sSettings.m_nMaxSteps)
+            break;
         const DVector3D k1 = Velocity(p);
         if (!IsFinite(k1))
             break;
@@ -793,26 +846,41 @@ SLine IntegrateStructured(const DVector3D& dSeed, bool bForward, const STraceSet
         }
         if (bEnd || !(dSpeed > 0.0) || !std::isfinite(dSpeed))
             break;
-        double h = std::min(hMax, std::max(1e-5, 1.0 / dSpeed / double(sSettings.m_nStepsPerCell)));
+        // A fifth (by default) of a cell along the fastest index direction.
+        double h = 1.0 / dSpeed / double(sSettings.m_nStepsPerCell);
+        if (!std::isfinite(h))
+            break;
         if (!bForward)
             h = -h;
+        const SStructuredCursor uAtP = u;
         const DVector3D p2 = p + k1 * (h / 2.0);
         RelocateStructured(p2, u, s);
-        if (!u.IsValid())
+        if (!u.IsValid()) {
+            fnEndAtBoundary(uAtP, p2);
             break;
+        }
         const DVector3D k2 = Velocity(p2);
         const DVector3D p3 = p + k2 * (h / 2.0);
         RelocateStructured(p3, u, s);
-        if (!u.IsValid())
+        if (!u.IsValid()) {
+            fnEndAtBoundary(uAtP, p3);
             break;
+        }
         const DVector3D k3 = Velocity(p3);
         const DVector3D p4 = p + k3 * h;
         RelocateStructured(p4, u, s);
-        if (!u.IsValid())
+        if (!u.IsValid()) {
+            fnEndAtBoundary(uAtP, p4);
             break;
+        }
         const DVector3D k4 = Velocity(p4);
-        p = p + (k1 + k2 * 2.0 + k3 * 2.0 + k4) * (h / 6.0);
-        RelocateStructured(p, u, s);
+        const DVector3D pNext = p + (k1 + k2 * 2.0 + k3 * 2.0 + k4) * (h / 6.0);
+        RelocateStructured(pNext, u, s);
+        if (!u.IsValid()) {
+            fnEndAtBoundary(uAtP, pNext);
+            break;
+        }
+        p = pNext;
         ++n;
     } while (u.IsValid() && n < sSettings.m_nMaxSteps);
     return qLine;
@@ -903,7 +971,7 @@ bool LocateUnstructured(const DVector3D& p, SUnstructuredCursor& u, const SUnstr
 } // namespace
 
 SLine IntegrateUnstructured(const DVector3D& dSeed, bool bForward, const STraceSettings& sSettings,
-                            const SUnstructuredIntegrationContext& s)
+                            const SUnstructuredIntegrationContext& s, const std::atomic<bool>* pCancel)
 {
     SLine qLine;
     if (!s.m_bLocatorSettled || !s.m_pLocator || !s.m_nodes.GetGrid() || !s.m_pU || !s.m_pV || !s.m_pW
@@ -918,35 +986,70 @@ SLine IntegrateUnstructured(const DVector3D& dSeed, bool bForward, const STraceS
     if (u.m_nCell < 0)
         return qLine;
 
-    const double hMax = sSettings.MaxStep();
     const std::vector<SCellBox>& qBoxes = s.m_pLocator->m_qCellBoxes;
     const qint64 nItemId = s.m_pLocator->m_nItemId;
     DVector3D p = dSeed;
+    // As the structured line: the last point is where the segment from p to
+    // the stage point that left the grid crosses its boundary.
+    const auto fnEndAtBoundary = [&](const SUnstructuredCursor& uAtP, const DVector3D& q) {
+        double dInside = 0.0, dOutside = 1.0;
+        SUnstructuredCursor uInside = uAtP;
+        DVector3D dUnused;
+        for (int m = 0; m < 48; ++m) {
+            const double t = 0.5 * (dInside + dOutside);
+            SUnstructuredCursor v = uAtP;
+            if (LocateUnstructured(p + (q - p) * t, v, s, qCandidates, dUnused)) {
+                dInside = t;
+                uInside = v;
+            } else {
+                dOutside = t;
+            }
+        }
+        if (dInside > 0.0)
+            qLine.append(qMakePair(p + (q - p) * dInside, qMakePair(nItemId, uInside.m_nCell)));
+    };
     for (qint64 n = 0; n < sSettings.m_nMaxSteps; ++n) {
+        if (pCancel && pCancel->load(std::memory_order_relaxed))
+            break;
         qLine.append(qMakePair(p, qMakePair(nItemId, u.m_nCell)));
+        if (n + 1 >= sSettings.m_nMaxSteps)
+            break;
         DVector3D k1, k2, k3, k4;
         if (!LocateUnstructured(p, u, s, qCandidates, k1) || !IsFinite(k1))
             break;
         const double dSpeed = Length(k1);
         if (!(dSpeed >= 1e-30))
             break;
+        // A fifth (by default) of the cell's box diagonal.
         const double dSize = u.m_nCell < qint64(qBoxes.size()) ? qBoxes[size_t(u.m_nCell)].Diagonal() : 0.0;
-        double h = std::min(hMax, std::max(1e-8, dSize / dSpeed / double(sSettings.m_nStepsPerCell)));
+        double h = dSize / dSpeed / double(sSettings.m_nStepsPerCell);
+        if (!(h > 0.0) || !std::isfinite(h))
+            break;
         if (!bForward)
             h = -h;
+        const SUnstructuredCursor uAtP = u;
         const DVector3D p2 = p + k1 * (h / 2.0);
-        if (!LocateUnstructured(p2, u, s, qCandidates, k2))
+        if (!LocateUnstructured(p2, u, s, qCandidates, k2)) {
+            fnEndAtBoundary(uAtP, p2);
             break;
+        }
         const DVector3D p3 = p + k2 * (h / 2.0);
-        if (!LocateUnstructured(p3, u, s, qCandidates, k3))
+        if (!LocateUnstructured(p3, u, s, qCandidates, k3)) {
+            fnEndAtBoundary(uAtP, p3);
             break;
+        }
         const DVector3D p4 = p + k3 * h;
-        if (!LocateUnstructured(p4, u, s, qCandidates, k4))
+        if (!LocateUnstructured(p4, u, s, qCandidates, k4)) {
+            fnEndAtBoundary(uAtP, p4);
             break;
-        p = p + (k1 + k2 * 2.0 + k3 * 2.0 + k4) * (h / 6.0);
+        }
+        const DVector3D pNext = p + (k1 + k2 * 2.0 + k3 * 2.0 + k4) * (h / 6.0);
         DVector3D dUnused;
-        if (!LocateUnstructured(p, u, s, qCandidates, dUnused))
+        if (!LocateUnstructured(pNext, u, s, qCandidates, dUnused)) {
+            fnEndAtBoundary(uAtP, pNext);
             break;
+        }
+        p = pNext;
     }
     return qLine;
 }
@@ -957,10 +1060,12 @@ SLine TraceSeed(const DVector3D& dSeed, const STraceJob& sJob)
 {
     auto Trace = [&](bool bForward) {
         if (sJob.m_bUnstructured)
-            return sJob.m_pUnstructured ? IntegrateUnstructured(dSeed, bForward, sJob.m_settings, *sJob.m_pUnstructured)
-                                        : SLine();
-        return sJob.m_pStructured ? IntegrateStructured(dSeed, bForward, sJob.m_settings, *sJob.m_pStructured)
-                                  : SLine();
+            return sJob.m_pUnstructured
+                     ? IntegrateUnstructured(dSeed, bForward, sJob.m_settings, *sJob.m_pUnstructured, sJob.m_pCancel)
+                     : SLine();
+        return sJob.m_pStructured
+                 ? IntegrateStructured(dSeed, bForward, sJob.m_settings, *sJob.m_pStructured, sJob.m_pCancel)
+                 : SLine();
     };
     if (sJob.m_nDirection != IntdirBoth)
         return Trace(sJob.m_nDirection == IntdirForward);
