@@ -6,6 +6,7 @@
 #include "core/userprompt.h"
 #include "grid/grid.h"
 #include "grid/memorymanager.h"
+#include "grid/unstructuredgrid.h"
 #include "render/drawable/coordinatesurface.h"
 #include "render/drawable/multiline.h"
 #include "render/selectable/celllocator.h"
@@ -424,6 +425,48 @@ bool CStreamlineSelectable::FinishLocatorBuild()
     return !bThrown && nResult != LocatorTooDeep;
 }
 
+void CStreamlineSelectable::LocateCellsAtTime(double dTime)
+{
+    if (!m_pLocator || m_pLocator->m_nItemId == -1 || m_pLocator->m_dTime == dTime)
+        return;
+    // The grid of the view's time: a level's own nodes at a step's time, the
+    // blended nodes between two steps. The cells stay those of the grid the
+    // locator holds; the locator is built again on the time's positions.
+    const SSelectableServices& l = SelectableServices();
+    IGrid* pTimeGrid = l.GetGrid(m_nSimulationId, m_pLocator->m_nItemId, -1, dTime);
+    if (!pTimeGrid)
+        return;
+    auto* pLocator = new SCellLocator;
+    pLocator->m_nItemId = m_pLocator->m_nItemId;
+    pLocator->m_dTime = dTime;
+    if (dynamic_cast<CUnstructuredGrid*>(pTimeGrid)) {
+        pLocator->m_pGrid = pTimeGrid;
+    } else {
+        pLocator->m_pGrid = l.GetGrid(m_nSimulationId, m_pLocator->m_nItemId, -1, -1.0);
+        const qint64 n = pLocator->m_pGrid ? pLocator->m_pGrid->GetPointCount() : 0;
+        if (n > 0 && pTimeGrid->GetPointCount() == n) {
+            for (auto& q : pLocator->m_qPositions)
+                q.resize(size_t(n));
+            for (qint64 i = 0; i < n; ++i) {
+                DVector3D d;
+                pTimeGrid->GetPointByIndex(i, d);
+                pLocator->m_qPositions[0][size_t(i)] = d.x;
+                pLocator->m_qPositions[1][size_t(i)] = d.y;
+                pLocator->m_qPositions[2][size_t(i)] = d.z;
+            }
+        }
+        pTimeGrid->Dispose();
+    }
+    if (BuildCellLocator(*pLocator) != LocatorBuilt) {
+        // No cells at that time: the lines of the earlier positions are no
+        // better than none, but the locator stays for the next time.
+        ReleaseCellLocator(pLocator);
+        return;
+    }
+    ReleaseCellLocator(m_pLocator);
+    m_pLocator = pLocator;
+}
+
 SCellLocator* CStreamlineSelectable::WaitForLocator()
 {
     FinishLocatorBuild();
@@ -444,6 +487,7 @@ bool CStreamlineSelectable::PrepareIntegrationContexts(ISimulation* pSimulation,
                 UserPrompt()->Critical("Error", "Failed to build spatial index for unstructured streamlines.");
             return false;
         }
+        LocateCellsAtTime(dTime);
         PrepareUnstructuredContext(sUnstructured, pSimulation, nIds, dTime, m_pLocator);
         sJob.m_pUnstructured = &sUnstructured;
     } else {

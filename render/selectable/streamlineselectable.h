@@ -106,6 +106,9 @@ private:
                                     SUnstructuredIntegrationContext& sUnstructured, bool bReport);
     // Waits for the build; false when it threw or was refused.
     bool FinishLocatorBuild();
+    // Builds the locator again when the view's time is not the one its
+    // cells were located at (a moving grid).
+    void LocateCellsAtTime(double dTime);
     void UpdateViews() const;
 
     CMultiLineDrawable* m_pStreamlineDrawable = nullptr;

@@ -396,7 +396,7 @@ void PrepareUnstructuredContext(SUnstructuredIntegrationContext& s, ISimulation*
     s.m_bLocatorSettled = true;
     if (!pLocator || pLocator->m_nItemId == -1 || !pSimulation)
         return;
-    s.m_nodes.Attach(dynamic_cast<CUnstructuredGrid*>(pLocator->m_pGrid));
+    s.m_nodes.Attach(dynamic_cast<CUnstructuredGrid*>(pLocator->m_pGrid), pLocator->m_qPositions);
     const SSelectableServices& l = SelectableServices();
     ISolution** pTargets[3] = {&s.m_pU, &s.m_pV, &s.m_pW};
     for (int c = 0; c < 3; ++c) {

@@ -250,6 +250,39 @@ private slots:
         QVERIFY(dWorst < dTolerance);
     }
 
+    // A grid that moves +0.4 in x from step 1 to step 2 with a swirl about
+    // the origin at each step's own nodes: at a step's time and between the
+    // steps (blended nodes) the line is a circle about the origin.
+    void MovingCellsAtTheViewsTime_data()
+    {
+        QTest::addColumn<double>("dTime");
+        QTest::newRow("step 1") << 1.0;
+        QTest::newRow("between") << 1.5;
+        QTest::newRow("step 2") << 2.0;
+    }
+    void MovingCellsAtTheViewsTime()
+    {
+        QFETCH(double, dTime);
+        CStreamlineWorld w(2);
+        const CgnsFixture::SZone a = WithFlow(StreamlineMeshes::TetBox(10, 10, 1, DVector3D(-2.5, -2.5, 0), 0.5),
+                                              SolidRotation());
+        const CgnsFixture::SZone b = WithFlow(StreamlineMeshes::TetBox(10, 10, 1, DVector3D(-2.1, -2.5, 0), 0.5),
+                                              SolidRotation());
+        w.AddCgnsSeries({qMakePair(1.0, a), qMakePair(2.0, b)});
+        auto s = Selectable(w, 300);
+        // Builds its cells at the first level, as the simulations do.
+        s->StartLocatorBuild();
+        QVERIFY(s->WaitForLocator());
+        w.SetTime(dTime);
+        s->AddSeed(DVector3D(1.0, 0.0, 0.25));
+        const SLine q = s->integrateSeedList(1).value(0);
+        QCOMPARE(q.size(), 300);
+        double dWorst = 0.0;
+        for (const SLinePoint& p : q)
+            dWorst = std::max(dWorst, std::fabs(Radius(p.first) - 1.0));
+        QVERIFY2(dWorst < 1e-3, qPrintable(QString("radius off by %1").arg(dWorst)));
+    }
+
     // A seed on a node of zero velocity is the whole line; a seed outside
     // the grid, or in a cell with a hole corner, gives an empty line while
     // the other seeds' lines are complete.
