@@ -14,6 +14,7 @@
 #include "modules/plot3d/plot3dfilecheck.h"
 #include "render/selectable/selectable.h"
 #include "render/selectable/selectablemanager.h"
+#include "render/selectable/streamlineselectable.h"
 #include "simulation/block.h"
 #include "simulation/datafileplace.h"
 #include "simulation/simulationmanager.h"
@@ -632,8 +633,11 @@ bool CPlot3DSimulation::ReadData(const CDataPack& qGrid, const CDataPack& qQ, co
         pItem->CreateMainSelectable(-1);
     CSelectableManager* pSelectables = CSelectableManager::Instance();
     for (qint64 nView : pManager->GetViewerIds())
-        for (ISelectable* p : pSelectables->GetSelectables(nView, m_nId))
+        for (ISelectable* p : pSelectables->GetSelectables(nView, m_nId)) {
             p->Invalidate();
+            if (auto* pLines = dynamic_cast<CStreamlineSelectable*>(p))
+                pLines->RetraceFromSeeds();
+        }
 
     pWidgets->SuspendSimulationViews(m_nId, false);
     pVariables->UpdateExpressionVariables(m_nId, nMadeFrom);

@@ -365,6 +365,12 @@ void CStreamlineSelectable::RecomputeStreamlines()
     SetStreamlines(integrateSeedList(int(GetInt("IntegratorDirection", 0))));
 }
 
+void CStreamlineSelectable::RetraceFromSeeds()
+{
+    if (!m_pStreamlineDrawable->GetLines().isEmpty())
+        ScheduleRecompute();
+}
+
 void CStreamlineSelectable::ScheduleRecompute()
 {
     QTimer::singleShot(0, this, [this]() {

@@ -59,6 +59,10 @@ public:
     // Lines.
     bool RecomputeSeedLine(int nSeedId);
     void RecomputeStreamlines();
+    // After the grid or solution the lines were traced on was read again:
+    // the lines are traced again from their seeds (once, from the event
+    // loop), when there are lines.
+    void RetraceFromSeeds();
     // Retraces once from the event loop, when seeds and velocities still exist.
     void ScheduleRecompute();
     void SetStreamlines(const SLineList& qLines);

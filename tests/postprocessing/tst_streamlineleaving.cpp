@@ -7,8 +7,10 @@
 // line runs straight from the face behind its seed to the face it leaves
 // through, all the way, and is drawn there within half a pixel of the exact
 // line; the window answers a click while the lines are traced. The same
-// flow in a block of cells 1e-3 long gives the same lines scaled. Exits 77
-// without gfortran or a GL context.
+// flow in a block of cells 1e-3 long gives the same lines scaled. Read
+// again with a Q file whose flow turns the other way in y, the set's lines
+// are traced again from their seeds. Exits 77 without gfortran or a GL
+// context.
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "postprocessing/streamlinedatadock.h"
@@ -27,6 +29,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -64,6 +67,8 @@ program uniform
     end do
   end do
   call writeq('uniform.q', q)
+  q(:, :, :, 3) = -q(:, :, :, 3)
+  call writeq('turned.q', q)
   call writexyz('uniform.xyz', x, y, z)
   call writexyz('small.xyz', 1.0d-3 * x, 1.0d-3 * y, 1.0d-3 * z)
 )";
@@ -260,6 +265,33 @@ private slots:
             }
         QVERIFY2(nMissed == 0, qPrintable(QString("%1 of %2 points of the exact lines not drawn").arg(nMissed).arg(nTested)));
         QVERIFY2(bClickAnswered, "the click waited for the trace");
+    }
+
+    void linesFollowAReread()
+    {
+        WindowPixels::DiscardSimulations();
+        m_qPrompt.m_qMessages.clear();
+        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("uniform.xyz"), Path("uniform.q")});
+        QVERIFY2(pSimulation, qPrintable(m_qPrompt.m_qMessages.join('\n')));
+        QVERIFY(WindowPixels::Command(*m_pWindow, "Create > Streamline"));
+        const QList<ISelectable*> qSets = CSelectableManager::Instance()->GetSelectablesByMask(
+            m_pWindow->GetActiveViewerId(), pSimulation->GetId(), 64, false);
+        QCOMPARE(qSets.size(), 1);
+        QPointer<CStreamlineSelectable> pStreamline = dynamic_cast<CStreamlineSelectable*>(qSets.first());
+        QVERIFY(pStreamline);
+        auto* pDock = m_pWindow->findChild<CStreamlineDataDock*>();
+        emit CSelectableManager::Instance()->SignalSelectableDoubleClicked(pStreamline);
+        pStreamline->AddSeeds({DVector3D(10, 20, 32), DVector3D(10, 40, 32)});
+        pDock->findChild<QPushButton*>("m_pIntegrateB")->click();
+        const auto fnSlope = [&](int n) {
+            const SLine& l = pStreamline->GetStreamlineDrawable()->GetLines().value(n);
+            return l.size() < 2 ? 0.0 : (l.last().first.y - l.first().first.y) / (l.last().first.x - l.first().first.x);
+        };
+        QVERIFY(std::fabs(fnSlope(0) - 0.2) < 1e-9);
+        QVERIFY(WindowPixels::ReadPlot3DAgain(*m_pWindow, Path("turned.q"), m_qPrompt.m_qMessages));
+        QTRY_VERIFY(pStreamline && pStreamline->GetStreamlineDrawable()->GetLines().size() == 2
+                    && std::fabs(fnSlope(0) + 0.2) < 1e-9);
+        QVERIFY(std::fabs(fnSlope(1) + 0.2) < 1e-9);
     }
 };
 
