@@ -590,6 +590,8 @@ SLineList CStreamlineSelectable::integrateSeedList(int eDirection)
         ++nTaken;
     };
     while (nTaken < qSeeds.size()) {
+        // The events first: what is waiting is answered before any wait.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         qFinished.tryAcquire(1, 15);
         for (int n = 0; n < qSeeds.size(); ++n)
             if (!qTaken[n] && qFutures[n].isFinished())
@@ -601,7 +603,6 @@ SLineList CStreamlineSelectable::integrateSeedList(int eDirection)
             if (pSelf)
                 m_bLastTraceCancelled = true;
         }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (!pSelf) {
             // The set went meanwhile: its lines are nobody's.
             bCancel.store(true);

@@ -749,7 +749,10 @@ bool TestCurrentCell(const DVector3D& p, SStructuredCursor& u)
     return u.m_bLocalValid;
 }
 
-void RelocateStructured(const DVector3D& p, SStructuredCursor& u, SStructuredIntegrationContext& s)
+// bSearch false: what the walk through the zones cannot settle counts as
+// outside (no zone search).
+void RelocateStructured(const DVector3D& p, SStructuredCursor& u, SStructuredIntegrationContext& s,
+                        bool bSearch = true)
 {
     const SZoneRecord* r = u.m_pRecord;
     if (r && r->m_nI > 1 && r->m_nJ > 1 && r->m_nK > 1 && u.m_nCell >= 0 && IsFinite(p)) {
@@ -774,8 +777,14 @@ void RelocateStructured(const DVector3D& p, SStructuredCursor& u, SStructuredInt
         u.m_nCell = -1;
         return;
     }
-    if (!WalkZones(p, u, s))
+    if (WalkZones(p, u, s))
+        return;
+    if (bSearch) {
         GlobalZoneSearch(p, u, s);
+    } else {
+        u.m_pZone = nullptr;
+        u.m_nCell = -1;
+    }
 }
 
 } // namespace
@@ -808,25 +817,49 @@ SLine IntegrateStructured(const DVector3D& dSeed, bool bForward, const STraceSet
     DVector3D p = dSeed;
     qint64 n = 0;
     auto Velocity = [&](const DVector3D& q) { return InterpolateZoneVelocity(u, q); };
-    // The line leaves every zone between p and q (a stage point): its last
-    // point is the farthest point of the segment still inside, found by
-    // halving from the cursor at p.
-    const auto fnEndAtBoundary = [&](const SStructuredCursor& uAtP, const DVector3D& q) {
+    // A step of h from p that leaves every zone: the line's last point is
+    // where the longest shorter step that stays inside ends (found by
+    // halving the step), so that it lies on the boundary and on the line the
+    // scheme traces. The zone search already found no zone for the step; a
+    // point the walk through the zones cannot place counts as outside.
+    const auto fnStep = [&](SStructuredCursor& v, const DVector3D& k1, double hh, DVector3D& q) {
+        const DVector3D p2 = p + k1 * (hh / 2.0);
+        RelocateStructured(p2, v, s, false);
+        if (!v.IsValid())
+            return false;
+        const DVector3D k2 = InterpolateZoneVelocity(v, p2);
+        const DVector3D p3 = p + k2 * (hh / 2.0);
+        RelocateStructured(p3, v, s, false);
+        if (!v.IsValid())
+            return false;
+        const DVector3D k3 = InterpolateZoneVelocity(v, p3);
+        const DVector3D p4 = p + k3 * hh;
+        RelocateStructured(p4, v, s, false);
+        if (!v.IsValid())
+            return false;
+        const DVector3D k4 = InterpolateZoneVelocity(v, p4);
+        q = p + (k1 + k2 * 2.0 + k3 * 2.0 + k4) * (hh / 6.0);
+        RelocateStructured(q, v, s, false);
+        return v.IsValid() && IsFinite(q);
+    };
+    const auto fnEndAtBoundary = [&](const SStructuredCursor& uAtP, const DVector3D& k1, double h) {
         double dInside = 0.0, dOutside = 1.0;
         SStructuredCursor uInside = uAtP;
+        DVector3D qInside = p;
         for (int m = 0; m < BoundaryHalvings; ++m) {
             const double t = 0.5 * (dInside + dOutside);
             SStructuredCursor v = uAtP;
-            RelocateStructured(p + (q - p) * t, v, s);
-            if (v.IsValid()) {
+            DVector3D q;
+            if (fnStep(v, k1, h * t, q)) {
                 dInside = t;
                 uInside = v;
+                qInside = q;
             } else {
                 dOutside = t;
             }
         }
         if (dInside > 0.0)
-            qLine.append(qMakePair(p + (q - p) * dInside, qMakePair(uInside.m_pRecord->m_nZoneId, uInside.m_nCell)));
+            qLine.append(qMakePair(qInside, qMakePair(uInside.m_pRecord->m_nZoneId, uInside.m_nCell)));
     };
     do {
         if (pCancel && pCancel->load(std::memory_order_relaxed))
@@ -856,28 +889,28 @@ SLine IntegrateStructured(const DVector3D& dSeed, bool bForward, const STraceSet
         const DVector3D p2 = p + k1 * (h / 2.0);
         RelocateStructured(p2, u, s);
         if (!u.IsValid()) {
-            fnEndAtBoundary(uAtP, p2);
+            fnEndAtBoundary(uAtP, k1, h);
             break;
         }
         const DVector3D k2 = Velocity(p2);
         const DVector3D p3 = p + k2 * (h / 2.0);
         RelocateStructured(p3, u, s);
         if (!u.IsValid()) {
-            fnEndAtBoundary(uAtP, p3);
+            fnEndAtBoundary(uAtP, k1, h);
             break;
         }
         const DVector3D k3 = Velocity(p3);
         const DVector3D p4 = p + k3 * h;
         RelocateStructured(p4, u, s);
         if (!u.IsValid()) {
-            fnEndAtBoundary(uAtP, p4);
+            fnEndAtBoundary(uAtP, k1, h);
             break;
         }
         const DVector3D k4 = Velocity(p4);
         const DVector3D pNext = p + (k1 + k2 * 2.0 + k3 * 2.0 + k4) * (h / 6.0);
         RelocateStructured(pNext, u, s);
         if (!u.IsValid()) {
-            fnEndAtBoundary(uAtP, pNext);
+            fnEndAtBoundary(uAtP, k1, h);
             break;
         }
         p = pNext;
@@ -991,22 +1024,33 @@ SLine IntegrateUnstructured(const DVector3D& dSeed, bool bForward, const STraceS
     DVector3D p = dSeed;
     // As the structured line: the last point is where the segment from p to
     // the stage point that left the grid crosses its boundary.
-    const auto fnEndAtBoundary = [&](const SUnstructuredCursor& uAtP, const DVector3D& q) {
+    const auto fnStep = [&](SUnstructuredCursor& v, const DVector3D& k1, double hh, DVector3D& q) {
+        DVector3D k2, k3, k4, dUnused;
+        if (!LocateUnstructured(p + k1 * (hh / 2.0), v, s, qCandidates, k2)
+            || !LocateUnstructured(p + k2 * (hh / 2.0), v, s, qCandidates, k3)
+            || !LocateUnstructured(p + k3 * hh, v, s, qCandidates, k4))
+            return false;
+        q = p + (k1 + k2 * 2.0 + k3 * 2.0 + k4) * (hh / 6.0);
+        return LocateUnstructured(q, v, s, qCandidates, dUnused);
+    };
+    const auto fnEndAtBoundary = [&](const SUnstructuredCursor& uAtP, const DVector3D& k1, double h) {
         double dInside = 0.0, dOutside = 1.0;
         SUnstructuredCursor uInside = uAtP;
-        DVector3D dUnused;
+        DVector3D qInside = p;
         for (int m = 0; m < 48; ++m) {
             const double t = 0.5 * (dInside + dOutside);
             SUnstructuredCursor v = uAtP;
-            if (LocateUnstructured(p + (q - p) * t, v, s, qCandidates, dUnused)) {
+            DVector3D q;
+            if (fnStep(v, k1, h * t, q)) {
                 dInside = t;
                 uInside = v;
+                qInside = q;
             } else {
                 dOutside = t;
             }
         }
         if (dInside > 0.0)
-            qLine.append(qMakePair(p + (q - p) * dInside, qMakePair(nItemId, uInside.m_nCell)));
+            qLine.append(qMakePair(qInside, qMakePair(nItemId, uInside.m_nCell)));
     };
     for (qint64 n = 0; n < sSettings.m_nMaxSteps; ++n) {
         if (pCancel && pCancel->load(std::memory_order_relaxed))
@@ -1030,23 +1074,23 @@ SLine IntegrateUnstructured(const DVector3D& dSeed, bool bForward, const STraceS
         const SUnstructuredCursor uAtP = u;
         const DVector3D p2 = p + k1 * (h / 2.0);
         if (!LocateUnstructured(p2, u, s, qCandidates, k2)) {
-            fnEndAtBoundary(uAtP, p2);
+            fnEndAtBoundary(uAtP, k1, h);
             break;
         }
         const DVector3D p3 = p + k2 * (h / 2.0);
         if (!LocateUnstructured(p3, u, s, qCandidates, k3)) {
-            fnEndAtBoundary(uAtP, p3);
+            fnEndAtBoundary(uAtP, k1, h);
             break;
         }
         const DVector3D p4 = p + k3 * h;
         if (!LocateUnstructured(p4, u, s, qCandidates, k4)) {
-            fnEndAtBoundary(uAtP, p4);
+            fnEndAtBoundary(uAtP, k1, h);
             break;
         }
         const DVector3D pNext = p + (k1 + k2 * 2.0 + k3 * 2.0 + k4) * (h / 6.0);
         DVector3D dUnused;
         if (!LocateUnstructured(pNext, u, s, qCandidates, dUnused)) {
-            fnEndAtBoundary(uAtP, pNext);
+            fnEndAtBoundary(uAtP, k1, h);
             break;
         }
         p = pNext;

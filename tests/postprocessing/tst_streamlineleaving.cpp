@@ -187,7 +187,7 @@ private slots:
         // event loop runs it before Integrate has come back.
         bool bClickAnswered = false, bTraceDone = false;
         QElapsedTimer qLongestGap;
-        QTimer::singleShot(50, m_pWindow.get(), [&]() {
+        QTimer::singleShot(0, m_pWindow.get(), [&]() {
             WindowPixels::ClickAt(*m_pWindow, QPoint(20, 20));
             bClickAnswered = !bTraceDone;
         });
