@@ -8,7 +8,10 @@
 #include "render/selectable/selectableservices.h"
 #include "simulation/simulation.h"
 #include "simulation/zonesearch.h"
+#include "solution/expressionvariable.h"
+#include "solution/formula.h"
 #include "solution/solution.h"
+#include "solution/solutionviews.h"
 #include "solution/solutionprecision.h"
 #include "solution/variablemanager.h"
 
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -283,6 +287,59 @@ bool HasUnstructuredGrid(ISimulation* pSimulation)
     return false;
 }
 
+namespace {
+
+// Inputs of a formula a job evaluates for itself, at most.
+constexpr int MaxFormulaInputs = 16;
+
+// The formula of a view component whose inputs are all stored arrays of the
+// view's own node box (U = RU / R of a Q file), scalar in and out; empty
+// where the view is anything else, which is then read through the solution.
+SComponentFormula FormulaOfArrays(CSolution* pView)
+{
+    SComponentFormula f;
+    auto* pVariableView = dynamic_cast<CSolutionVariable*>(pView);
+    auto* pExpression = pVariableView ? dynamic_cast<CExpressionVariable*>(pVariableView->GetVariable()) : nullptr;
+    if (!pExpression || pExpression->GetInputMode() != 0)
+        return f;
+    const QList<SVariableDependency> qDependencies = pExpression->GetDependencies();
+    const QVector<ISolution*> qSources = pView->GetStorageSolutions();
+    if (qDependencies.isEmpty() || qDependencies.size() > MaxFormulaInputs || qSources.size() != qDependencies.size())
+        return f;
+    SComponentFormula g;
+    g.m_nDimensions = pView->GetDimensions();
+    for (int n = 0; n < qSources.size(); ++n) {
+        auto* pSource = dynamic_cast<CSolution*>(qSources[n]);
+        if (!pSource || pSource->GetDimensions() != g.m_nDimensions || pSource->GetOrigin() != pView->GetOrigin())
+            return f;
+        pSource->GetScalarAtIJK(IVector3D(1, 1, 1)); // loads the values here
+        const double* pd = nullptr;
+        const float* pf = nullptr;
+        if (auto* pDouble = dynamic_cast<CSolutionStorage<double>*>(pSource))
+            pd = pDouble->GetPlainValues();
+        else if (auto* pFloat = dynamic_cast<CSolutionStorage<float>*>(pSource))
+            pf = pFloat->GetPlainValues();
+        if (!pd && !pf)
+            return f;
+        g.m_qDoubles.push_back(pd);
+        g.m_qFloats.push_back(pf);
+        g.m_qNames << CExpressionVariable::Identifier(qint64(qDependencies[n].first), qDependencies[n].second).toLatin1();
+    }
+    g.m_qText = pExpression->GetStoredFormula().toLatin1();
+    // The text must compile as the variable's own tree does.
+    double dValues[MaxFormulaInputs] = {};
+    SFormulaBinding qBindings[MaxFormulaInputs];
+    for (int n = 0; n < g.m_qNames.size(); ++n)
+        qBindings[n] = SFormulaBinding{g.m_qNames[n].constData(), &dValues[n]};
+    SFormulaNode* pTree = CompileFormula(g.m_qText.constData(), qBindings, g.m_qNames.size(), nullptr);
+    if (!pTree)
+        return f;
+    FreeFormula(pTree);
+    return g;
+}
+
+} // namespace
+
 SZoneRecord* GetZoneRecord(SStructuredIntegrationContext& s, CItem* pZone)
 {
     if (!pZone)
@@ -360,6 +417,8 @@ SZoneRecord* GetZoneRecord(SStructuredIntegrationContext& s, CItem* pZone)
             pRecord->m_nComponentDimensions[c] = p->GetDimensions();
         pRecord->m_bViewComponents = pRecord->m_bViewComponents
                                   || (p && !pRecord->m_pdComponents[c] && !pRecord->m_pfComponents[c]);
+        if (p && !pRecord->m_pdComponents[c] && !pRecord->m_pfComponents[c])
+            pRecord->m_formulas[c] = FormulaOfArrays(p);
     }
     s.m_qZones.insert(pZone->GetId(), pRecord);
     return pRecord;
@@ -410,6 +469,53 @@ void PrepareUnstructuredContext(SUnstructuredIntegrationContext& s, ISimulation*
 
 namespace {
 
+// One job's own copies of the zones' component formulas.
+struct SJobFormula
+{
+    const SZoneRecord* m_pRecord = nullptr;
+    SFormulaNode* m_pTree = nullptr;
+    double m_dValues[MaxFormulaInputs] = {};
+    SFormulaBinding m_qBindings[MaxFormulaInputs] = {};
+};
+
+struct SJobFormulas
+{
+    SJobFormula m_components[3];
+    SJobFormulas() = default;
+    SJobFormulas(const SJobFormulas&) = delete;
+    SJobFormulas& operator=(const SJobFormulas&) = delete;
+    ~SJobFormulas()
+    {
+        for (SJobFormula& f : m_components)
+            FreeFormula(f.m_pTree);
+    }
+    // Component a of the record at node index n; false when the record's
+    // component is no formula of arrays.
+    bool Value(const SZoneRecord& r, int a, qint64 n, double& v)
+    {
+        const SComponentFormula& c = r.m_formulas[a];
+        if (!c.IsUsable())
+            return false;
+        SJobFormula& f = m_components[a];
+        if (f.m_pRecord != &r) {
+            FreeFormula(f.m_pTree);
+            for (int k = 0; k < c.m_qNames.size(); ++k)
+                f.m_qBindings[k] = SFormulaBinding{c.m_qNames[k].constData(), &f.m_dValues[k]};
+            f.m_pTree = CompileFormula(c.m_qText.constData(), f.m_qBindings, c.m_qNames.size(), nullptr);
+            f.m_pRecord = &r;
+        }
+        if (!f.m_pTree)
+            return false;
+        for (size_t k = 0; k < c.m_qDoubles.size(); ++k)
+            f.m_dValues[k] = c.m_qDoubles[k] ? c.m_qDoubles[k][n] : double(c.m_qFloats[k][n]);
+        v = EvaluateFormula(f.m_pTree);
+        // As the variable shows it: a quotient by zero is no number.
+        if (std::isinf(v))
+            v = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+};
+
 struct SStructuredCursor
 {
     CItem* m_pZone = nullptr;
@@ -427,6 +533,9 @@ struct SStructuredCursor
     qint64 m_nVelocityCell = -1;
     const SZoneRecord* m_pVelocityRecord = nullptr;
     double m_dCornerVelocity[8][3] = {};
+
+    // The job's formula copies (not owned: the job's).
+    SJobFormulas* m_pFormulas = nullptr;
 
     bool IsValid() const { return m_pZone && m_nCell >= 0 && m_pRecord; }
 };
@@ -487,7 +596,7 @@ bool LoadHexCell(const SZoneRecord& r, qint64 c, SHexCell& s)
 // The value of velocity component a at the zero-based node (i, j, k):
 // straight from the component's own array where that is what
 // GetScalarAtIJK gives, else through the solution.
-double ComponentAt(const SZoneRecord& r, int a, qint64 i, qint64 j, qint64 k)
+double ComponentAt(const SZoneRecord& r, int a, qint64 i, qint64 j, qint64 k, SJobFormulas* pFormulas)
 {
     CSolution* pComponents[3] = {r.m_pU, r.m_pV, r.m_pW};
     if (!pComponents[a])
@@ -499,6 +608,9 @@ double ComponentAt(const SZoneRecord& r, int a, qint64 i, qint64 j, qint64 k)
             return r.m_pdComponents[a][n];
         if (r.m_pfComponents[a])
             return double(r.m_pfComponents[a][n]);
+        double v = 0.0;
+        if (pFormulas && pFormulas->Value(r, a, n, v))
+            return v;
     }
     return pComponents[a]->GetScalarAtIJK(IVector3D(i + 1, j + 1, k + 1));
 }
@@ -550,7 +662,7 @@ DVector3D InterpolateZoneVelocity(SStructuredCursor& u, const DVector3D& p)
             const qint64 b = j + (CornerSign[m][1] > 0 ? 1 : 0);
             const qint64 c = k + (CornerSign[m][2] > 0 ? 1 : 0);
             for (int n = 0; n < 3; ++n)
-                u.m_dCornerVelocity[m][n] = pComponents[n] ? ComponentAt(r, n, a, b, c) : 0.0;
+                u.m_dCornerVelocity[m][n] = pComponents[n] ? ComponentAt(r, n, a, b, c, u.m_pFormulas) : 0.0;
         }
         u.m_nVelocityCell = u.m_nCell;
         u.m_pVelocityRecord = &r;
@@ -803,7 +915,9 @@ SLine IntegrateStructured(const DVector3D& dSeed, bool bForward, const STraceSet
     SLine qLine;
     if (!IsFinite(dSeed) || !s.m_pZoneSearch)
         return qLine;
+    SJobFormulas sFormulas;
     SStructuredCursor u;
+    u.m_pFormulas = &sFormulas;
     if (!WalkZones(dSeed, u, s)) {
         QMutexLocker qLock(&ZoneSearchMutex());
         u.m_pZone = s.m_pZoneSearch->FindZoneAtPoint(5, nullptr, u.m_nCell, dSeed, s.m_dTime);

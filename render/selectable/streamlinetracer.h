@@ -17,7 +17,9 @@
 #include "render/drawable/multiline.h"
 #include "render/selectable/unstructurednodes.h"
 
+#include <QByteArray>
 #include <QHash>
+#include <QList>
 
 #include <atomic>
 #include <vector>
@@ -77,6 +79,20 @@ constexpr double CellTolerance = 1e-12;
 bool InvertTrilinear(const SHexCell& s, const DVector3D& p, double dLocal[3], double dWeights[8],
                      double dTolerance = CellTolerance);
 
+// A velocity component that is a formula of stored arrays (U = RU / R):
+// the formula's text and input names, and each input's own array, so that
+// every tracing job evaluates its own copy of the formula straight from the
+// arrays, with no lock. Empty text: not such a component.
+struct SComponentFormula
+{
+    QByteArray m_qText;
+    QList<QByteArray> m_qNames;
+    std::vector<const double*> m_qDoubles;
+    std::vector<const float*> m_qFloats;
+    IVector3D m_nDimensions;
+    bool IsUsable() const { return !m_qText.isEmpty(); }
+};
+
 // One structured zone at the tracing time.
 struct SZoneRecord
 {
@@ -109,6 +125,7 @@ struct SZoneRecord
     // formula view): such a component's corner values are taken once per
     // cell a line passes, under one lock of the formulas (CornerValues).
     bool m_bViewComponents = false;
+    SComponentFormula m_formulas[3];
     // The box of the zone's nodes, widened a little: no cell of the zone
     // holds a point outside it.
     DVector3D m_dBoxLow;

@@ -9,7 +9,9 @@
 // line; the window answers a click while the lines are traced. The same
 // flow in a block of cells 1e-3 long gives the same lines scaled. Read
 // again with a Q file whose flow turns the other way in y, the set's lines
-// are traced again from their seeds. Exits 77 without gfortran or a GL
+// are traced again from their seeds. Lines on closed circles with the
+// largest Max Steps are cancelled from the progress box and keep what they
+// had reached. Exits 77 without gfortran or a GL
 // context.
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dsimulation.h"
@@ -31,6 +33,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -69,6 +72,16 @@ program uniform
   call writeq('uniform.q', q)
   q(:, :, :, 3) = -q(:, :, :, 3)
   call writeq('turned.q', q)
+  do k = 1, nk
+    do j = 1, nj
+      do i = 1, ni
+        q(i, j, k, 2) = -0.1d0 * (y(i, j, k) - 31.5d0) * q(i, j, k, 1)
+        q(i, j, k, 3) = 0.1d0 * (x(i, j, k) - 31.5d0) * q(i, j, k, 1)
+        q(i, j, k, 4) = 0.0d0
+      end do
+    end do
+  end do
+  call writeq('swirl.q', q)
   call writexyz('uniform.xyz', x, y, z)
   call writexyz('small.xyz', 1.0d-3 * x, 1.0d-3 * y, 1.0d-3 * z)
 )";
@@ -292,6 +305,52 @@ private slots:
         QTRY_VERIFY(pStreamline && pStreamline->GetStreamlineDrawable()->GetLines().size() == 2
                     && std::fabs(fnSlope(0) + 0.2) < 1e-9);
         QVERIFY(std::fabs(fnSlope(1) + 0.2) < 1e-9);
+    }
+
+    void cancelKeepsWhatWasTraced()
+    {
+        WindowPixels::DiscardSimulations();
+        m_qPrompt.m_qMessages.clear();
+        m_qPrompt.m_qProgress.clear();
+        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("uniform.xyz"), Path("swirl.q")});
+        QVERIFY2(pSimulation, qPrintable(m_qPrompt.m_qMessages.join('\n')));
+        QVERIFY(WindowPixels::Command(*m_pWindow, "Create > Streamline"));
+        const QList<ISelectable*> qSets = CSelectableManager::Instance()->GetSelectablesByMask(
+            m_pWindow->GetActiveViewerId(), pSimulation->GetId(), 64, false);
+        QCOMPARE(qSets.size(), 1);
+        auto* pStreamline = dynamic_cast<CStreamlineSelectable*>(qSets.first());
+        QVERIFY(pStreamline);
+        auto* pDock = m_pWindow->findChild<CStreamlineDataDock*>();
+        emit CSelectableManager::Instance()->SignalSelectableDoubleClicked(pStreamline);
+        pDock->findChild<QSpinBox*>("m_pMaxStepsSB")->setValue(1000000);
+        QVector<DVector3D> qSeeds;
+        for (int n = 0; n < 20; ++n)
+            qSeeds << DVector3D(35.0 + n, 31.5, 20.0);
+        pStreamline->AddSeeds(qSeeds);
+        // The first report of progress (after half a second) is answered
+        // with Cancel.
+        m_qPrompt.m_nCancelProgressAt = 0;
+        QElapsedTimer qClock;
+        qClock.start();
+        pDock->findChild<QPushButton*>("m_pIntegrateB")->click();
+        const qint64 nMs = qClock.elapsed();
+        m_qPrompt.m_nCancelProgressAt = -1;
+        QVERIFY2(!m_qPrompt.m_qProgress.isEmpty(), "no progress was shown");
+        QVERIFY2(nMs < 20000, qPrintable(QString("the cancelled trace took %1 ms").arg(nMs)));
+        QVERIFY(pStreamline->WasLastTraceCancelled());
+        QVERIFY(WindowPixels::StatusText(*m_pWindow).contains("cancelled"));
+        // Every line kept as far as it went (a seed whose trace had not
+        // begun has none), on its circle.
+        const SLineList& qLines = pStreamline->GetStreamlineDrawable()->GetLines();
+        QCOMPARE(qLines.size(), qSeeds.size());
+        int nTraced = 0;
+        for (int n = 0; n < qLines.size(); ++n) {
+            nTraced += qLines[n].size() > 1000 ? 1 : 0;
+            const double r0 = qSeeds[n].x - 31.5;
+            for (const SLinePoint& p : qLines[n])
+                QVERIFY(std::fabs(std::hypot(p.first.x - 31.5, p.first.y - 31.5) - r0) < 1e-3 * r0);
+        }
+        QVERIFY2(nTraced > 0, "no line was traced before the cancel");
     }
 };
 
