@@ -677,10 +677,12 @@ void RunLeaving(const QString& sGrid, const QString& sQ, SResults& s)
     for (const auto& f : qFields)
         Child<QLineEdit>(pLineDock, f.szName)->setText(f.szText);
     SettleResident();
-    double dIntegrate = 0.0;
+    double dAddSeeds = 0.0, dIntegrate = 0.0;
     const double dLines = qFrames.TimeToFrame([&]() {
+        const double t0 = Now();
         Child<QPushButton>(pLineDock, "m_pSegmentAddSeeds")->click();
         const double t = Now();
+        dAddSeeds = t - t0;
         Child<QPushButton>(pLineDock, "m_pIntegrateB")->click();
         dIntegrate = Now() - t;
     });
@@ -696,9 +698,9 @@ void RunLeaving(const QString& sGrid, const QString& sQ, SResults& s)
     const double dVtk = VtkTraceAndFrame(sGrid, sQ, pLines->GetSeedPoints(), dStep, nVtkPoints);
     s.qLeaving.push_back(dLines);
     s.qLeavingVtk.push_back(dVtk);
-    std::printf("100 leaving streamlines: %.3f s (integrate %.3f s), %lld points; VTK %.3f s, %lld points, at our "
-                "mean step %.4f of a cell's diagonal\n",
-                dLines, dIntegrate, (long long)nPoints, dVtk, (long long)nVtkPoints, dStep);
+    std::printf("100 leaving streamlines: %.3f s (add seeds %.3f s, integrate %.3f s), %lld points; VTK %.3f s, %lld "
+                "points, at our mean step %.4f of a cell's diagonal\n",
+                dLines, dAddSeeds, dIntegrate, (long long)nPoints, dVtk, (long long)nVtkPoints, dStep);
     std::fflush(stdout);
     pWindow.reset();
     Settle(200);
