@@ -805,6 +805,8 @@ int main(int argc, char** argv)
             return 1;
         }
         ReadResults(qChild.readAllStandardOutput(), s);
+        for (const QString& sName : QDir(qDir.path()).entryList({"*.disp"}, QDir::Files))
+            QFile::remove(qDir.filePath(sName));
         QProcess qLeaving;
         qLeaving.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         qLeaving.start(QCoreApplication::applicationFilePath(), {"--leaving", sLeavingGrid, sLeavingQ});
