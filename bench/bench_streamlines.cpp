@@ -7,8 +7,12 @@
 // Our traces run on one thread, then on the pool's default count; VTK's on
 // one. Counters: us_per_point (wall time) and cpu_us_per_point (CPU time of
 // all threads) per traced point. The closing comparisons are per point and
-// per whole seed set, VTK's step once as by default (a fifth of the cell's
-// diagonal) and once the same length in space as ours (a fifth of an edge).
+// per whole seed set, VTK (vorticity off, as we compute none) at its default
+// step (a fifth of the cell's diagonal), at a fifth of an edge, and at our
+// mean step length measured from our traced points (printed; the goal reads
+// this "matched" line); our clock includes the context's preparation. The
+// last line is the largest relative radius drift of our swirl lines
+// against 1e-6.
 // Run: build/bench/bench_streamlines (thread counts are printed).
 //
 // The traced lines can be kept and compared point for point:
@@ -513,6 +517,9 @@ void VtkTrace(benchmark::State& state, vtkDataSet* pData)
         t->SetInitialIntegrationStep(0.2);
         t->SetMaximumNumberOfSteps(MaxSteps);
         t->SetMaximumPropagation(1e9);
+        // Our tracer gives points alone: no vorticity, rotation or angular
+        // velocity at each of them.
+        t->SetComputeVorticity(false);
         t->Update();
         nPoints = t->GetOutput()->GetNumberOfPoints();
     }
@@ -557,8 +564,12 @@ struct STraceFigures
     qint64 m_nPoints = 0;
 };
 
-STraceFigures TraceOursOnce(int nThreads)
+STraceFigures TraceOursOnce(int nThreads, QVector<SLine>* pLines = nullptr)
 {
+    timespec a, b;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
+    const auto t0 = std::chrono::steady_clock::now();
+    // The preparation is what the user waits for too: on the clock.
     const IVector4D nIds(1, 2, 3, -1);
     SStructuredIntegrationContext sStructured;
     PrepareStructuredContext(sStructured, g_pStructured, nIds, -1.0);
@@ -572,14 +583,14 @@ STraceFigures TraceOursOnce(int nThreads)
     const int nDefault = pPool->maxThreadCount();
     pPool->setMaxThreadCount(nThreads > 0 ? nThreads : nDefault);
     STraceFigures f;
-    timespec a, b;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
-    const auto t0 = std::chrono::steady_clock::now();
     QVector<QFuture<SLine>> q;
     for (const DVector3D& d : qSeeds)
         q << QtConcurrent::run(pPool, [&sJob, d]() { return TraceSeed(d, sJob); });
-    for (QFuture<SLine>& r : q)
+    for (QFuture<SLine>& r : q) {
         f.m_nPoints += r.result().size();
+        if (pLines)
+            pLines->append(r.result());
+    }
     f.m_dWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
     f.m_dCpu = CpuSeconds(a, b);
@@ -618,6 +629,7 @@ STraceFigures TraceVtkOnce(double dStep)
     t->SetInitialIntegrationStep(dStep);
     t->SetMaximumNumberOfSteps(MaxSteps);
     t->SetMaximumPropagation(1e9);
+    t->SetComputeVorticity(false);
     t->Update();
     f.m_nPoints = t->GetOutput()->GetNumberOfPoints();
     f.m_dWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -635,18 +647,61 @@ void PrintTraceCompare(const char* szCase, std::vector<double> qOurs, std::vecto
                 qOurs.front(), qAnchor.front());
 }
 
+// Our lines' mean step length in VTK's cell-length unit (the cells' diagonal,
+// the block's cells being cubes of edge 1 / (Block - 1)).
+double MeanStepInCellLengths(const QVector<SLine>& qLines)
+{
+    double dLength = 0.0;
+    qint64 nSteps = 0;
+    for (const SLine& q : qLines)
+        for (int i = 1; i < q.size(); ++i) {
+            const DVector3D d = q[i].first - q[i - 1].first;
+            dLength += std::sqrt(d.Dot(d));
+            ++nSteps;
+        }
+    const double dDiagonal = std::sqrt(3.0) / double(Block - 1);
+    return nSteps > 0 ? dLength / double(nSteps) / dDiagonal : VtkSameStep;
+}
+
+// The largest relative change of each line's distance from the swirl's axis
+// (x = y = 0.5) against its seed's: a rigid rotation keeps it.
+std::vector<double> RadiusDrifts(const QVector<SLine>& qLines)
+{
+    std::vector<double> q;
+    for (const SLine& l : qLines) {
+        if (l.isEmpty())
+            continue;
+        const auto fnRadius = [](const DVector3D& d) { return std::hypot(d.x - 0.5, d.y - 0.5); };
+        const double r0 = fnRadius(l.first().first);
+        double dWorst = 0.0;
+        for (const SLinePoint& p : l)
+            dWorst = std::max(dWorst, std::fabs(fnRadius(p.first) - r0) / r0);
+        q.push_back(dWorst);
+    }
+    return q;
+}
+
 void CompareTraces()
 {
     vtkSMPTools::Initialize(1);
+    // Our step length, measured from our own traced points.
+    QVector<SLine> qOurLines;
+    TraceOursOnce(0, &qOurLines);
+    const double dMatchedStep = MeanStepInCellLengths(qOurLines);
+    const std::vector<double> qDrifts = RadiusDrifts(qOurLines);
+    std::printf("our mean step: %.4f of a cell's diagonal (%.4f of an edge); VTK's default 0.2, the same-length "
+                "step of an edge's fifth %.4f\n",
+                dMatchedStep, dMatchedStep * std::sqrt(3.0), VtkSameStep);
     std::vector<double> qOursCpu, qVtkCpu, qManyWall, qVtkWall;
-    // The whole seed set's CPU seconds: ours, VTK at its default step and
-    // VTK at our step length in space (the goal reads the last).
-    std::vector<double> qOursSet, qVtkSet, qVtkSameSet;
+    // The whole seed set's CPU seconds: ours, VTK at its default step, VTK
+    // at a fifth of an edge and VTK at our measured mean step (the goal
+    // reads the last).
+    std::vector<double> qOursSet, qVtkSet, qVtkSameSet, qVtkMatchedSet;
     for (int r = 0; r < 5; ++r) {
         // Seconds per traced point; the order turns each round.
-        STraceFigures o, v, w;
-        for (int s = 0; s < 3; ++s)
-            switch ((r + s) % 3) {
+        STraceFigures o, v, w, m;
+        for (int s = 0; s < 4; ++s)
+            switch ((r + s) % 4) {
             case 0:
                 o = TraceOursOnce(1);
                 break;
@@ -656,26 +711,41 @@ void CompareTraces()
             case 2:
                 w = TraceVtkOnce(VtkSameStep);
                 break;
+            case 3:
+                m = TraceVtkOnce(dMatchedStep);
+                break;
             }
-        const STraceFigures m = TraceOursOnce(0);
+        const STraceFigures p = TraceOursOnce(0);
         qOursCpu.push_back(o.m_dCpu / double(o.m_nPoints));
         qVtkCpu.push_back(v.m_dCpu / double(v.m_nPoints));
         qVtkWall.push_back(v.m_dWall / double(v.m_nPoints));
-        qManyWall.push_back(m.m_dWall / double(m.m_nPoints));
+        qManyWall.push_back(p.m_dWall / double(p.m_nPoints));
         qOursSet.push_back(o.m_dCpu);
         qVtkSet.push_back(v.m_dCpu);
         qVtkSameSet.push_back(w.m_dCpu);
+        qVtkMatchedSet.push_back(m.m_dCpu);
         std::printf("trace repetition %d: ours %.3f us CPU per point, VTK %.3f, ours on %d threads %.3f us wall; "
-                    "whole set: ours %.4f s CPU (%lld points), VTK %.4f s (%lld points), VTK at our step %.4f s "
-                    "(%lld points, %.3f us per point)\n",
+                    "whole set: ours %.4f s CPU (%lld points), VTK %.4f s (%lld points), VTK at an edge's fifth "
+                    "%.4f s (%lld points), VTK at our mean step %.4f s (%lld points, %.3f us per point)\n",
                     r + 1, 1e6 * qOursCpu.back(), 1e6 * qVtkCpu.back(), GlobalThreadPool()->maxThreadCount(),
                     1e6 * qManyWall.back(), o.m_dCpu, (long long)o.m_nPoints, v.m_dCpu, (long long)v.m_nPoints,
-                    w.m_dCpu, (long long)w.m_nPoints, 1e6 * w.m_dCpu / double(w.m_nPoints));
+                    w.m_dCpu, (long long)w.m_nPoints, m.m_dCpu, (long long)m.m_nPoints,
+                    1e6 * m.m_dCpu / double(m.m_nPoints));
     }
     PrintTraceCompare("trace-block-1-thread-cpu-vs-vtk", qOursCpu, qVtkCpu);
     PrintTraceCompare("trace-block-pool-wall-vs-vtk", qManyWall, qVtkWall);
     PrintTraceCompare("trace-block-set-1-thread-cpu-vs-vtk", qOursSet, qVtkSet);
     PrintTraceCompare("trace-block-set-1-thread-cpu-vs-vtk-same-step", qOursSet, qVtkSameSet);
+    PrintTraceCompare("trace-block-set-1-thread-cpu-vs-vtk-matched", qOursSet, qVtkMatchedSet);
+    // The largest drift of all lines (min-ratio) and of the median line
+    // (median-ratio) against 1e-6.
+    std::vector<double> qSorted = qDrifts;
+    std::sort(qSorted.begin(), qSorted.end());
+    const double dLargest = qSorted.empty() ? 0.0 : qSorted.back();
+    const double dMedian = qSorted.empty() ? 0.0 : qSorted[qSorted.size() / 2];
+    std::printf("compare trace-block-swirl-radius-drift-vs-1e-6 min-ratio %.3f median-ratio %.3f ours %.4g anchor "
+                "%.4g\n",
+                dLargest / 1e-6, dMedian / 1e-6, dLargest, 1e-6);
 }
 #endif
 

@@ -17,7 +17,12 @@
 // the bytes of VTK's FlyingEdges output of the same cut; the trace alone
 // plus a steady frame; the lines' own point bytes; 20 steady frames of the
 // recorded scene. Every repetition runs in a fresh process with a fresh
-// window (the main window is made once per process).
+// window (the main window is made once per process). The 100 lines also
+// against VTK's tracer on the same block as its PLOT3D reader gives it (the
+// same seeds, both ways, our mean step length, one thread) plus one frame of
+// its lines in a VTK window; and, in a process of its own per repetition,
+// the same for a uniform flow that leaves the block (a segment of 100 seeds
+// through a block of unit cells).
 //
 //   QT_QPA_PLATFORM=xcb LP_NUM_THREADS=3 xvfb-run -a -s "-screen 0 1280x1024x24" \
 //       taskset -c 2-5 build/bench/bench_window256 [repetitions]
@@ -39,6 +44,24 @@
 #include <vtkPointData.h>
 #include <vtkPolyData.h>
 #include <vtkSmartPointer.h>
+#endif
+#ifdef ORVIK_HAVE_VTK_TRACE
+#include <vtkActor.h>
+#include <vtkMultiBlockDataSet.h>
+#include <vtkMultiBlockPLOT3DReader.h>
+#include <vtkPointData.h>
+#include <vtkPolyData.h>
+#include <vtkPoints.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkRenderWindow.h>
+#include <vtkRenderer.h>
+#include <vtkStreamTracer.h>
+#include <vtkStructuredGrid.h>
+// TBB, behind vtkSMPTools, uses Qt's emit keyword as a name.
+#pragma push_macro("emit")
+#undef emit
+#include <vtkSMPTools.h>
+#pragma pop_macro("emit")
 #endif
 
 #include "app/startup.h"
@@ -269,7 +292,91 @@ struct SResults
     std::vector<double> qFirstIso, qFirstAnchor, qNextIso, qNextAnchor, qIsoBytes, qVtkBytes;
     std::vector<double> qLines, qLinesAnchor, qLineBytes, qLinePointBytes, qMovie, qMovieAnchor;
     std::vector<double> qCut, qCutFrame;
+    std::vector<double> qLinesVtk, qLeaving, qLeavingVtk;
 };
+
+// Our lines' mean step length in VTK's cell-length unit (the diagonal of
+// the block's cubic cells, edge dEdge).
+double MeanStepInCellLengths(const SLineList& qLines, double dEdge)
+{
+    double dLength = 0.0;
+    qint64 nSteps = 0;
+    for (const SLine& q : qLines)
+        for (int i = 1; i < q.size(); ++i) {
+            const DVector3D d = q[i].first - q[i - 1].first;
+            dLength += std::sqrt(d.Dot(d));
+            ++nSteps;
+        }
+    return nSteps > 0 ? dLength / double(nSteps) / (std::sqrt(3.0) * dEdge) : 0.2;
+}
+
+// VTK's tracer on the same block as its PLOT3D reader gives it (a
+// structured grid with the reader's velocity), from the same seeds, both
+// ways, at our mean step length, on one thread, plus one frame of its lines
+// in a VTK window of the view's size: seconds (the read is not timed).
+double VtkTraceAndFrame(const QString& sGrid, const QString& sQ, const QVector<DVector3D>& qSeeds,
+                        double dStep, qint64& nPoints)
+{
+    nPoints = 0;
+#ifdef ORVIK_HAVE_VTK_TRACE
+    vtkNew<vtkMultiBlockPLOT3DReader> qReader;
+    qReader->SetXYZFileName(QFile::encodeName(sGrid).constData());
+    qReader->SetQFileName(QFile::encodeName(sQ).constData());
+    qReader->SetBinaryFile(1);
+    qReader->SetMultiGrid(1);
+    qReader->SetHasByteCount(1);
+    qReader->SetIBlanking(0);
+    qReader->SetTwoDimensionalGeometry(0);
+    qReader->SetDoublePrecision(0);
+    qReader->SetByteOrderToLittleEndian();
+    qReader->SetScalarFunctionNumber(-1);
+    qReader->SetVectorFunctionNumber(200); // velocity
+    qReader->Update();
+    vtkDataSet* pBlock = vtkDataSet::SafeDownCast(qReader->GetOutput()->GetBlock(0));
+    if (!pBlock)
+        return 0.0;
+    pBlock->GetPointData()->SetActiveVectors("Velocity");
+    vtkNew<vtkPolyData> qSource;
+    vtkNew<vtkPoints> qPoints;
+    for (const DVector3D& d : qSeeds)
+        qPoints->InsertNextPoint(d.x, d.y, d.z);
+    qSource->SetPoints(qPoints);
+    vtkSMPTools::Initialize(1);
+    vtkNew<vtkPolyDataMapper> qMapper;
+    vtkNew<vtkActor> qActor;
+    qActor->SetMapper(qMapper);
+    vtkNew<vtkRenderer> qRenderer;
+    vtkNew<vtkRenderWindow> qWindow;
+    qWindow->SetSize(1000, 700);
+    qWindow->AddRenderer(qRenderer);
+    qWindow->Render(); // the window and its context exist before the clock
+    const double t0 = Now();
+    vtkNew<vtkStreamTracer> qTracer;
+    qTracer->SetInputData(pBlock);
+    qTracer->SetSourceData(qSource);
+    qTracer->SetIntegratorTypeToRungeKutta4();
+    qTracer->SetIntegrationDirectionToBoth();
+    qTracer->SetIntegrationStepUnit(vtkStreamTracer::CELL_LENGTH_UNIT);
+    qTracer->SetInitialIntegrationStep(dStep);
+    qTracer->SetMaximumNumberOfSteps(20000);
+    qTracer->SetMaximumPropagation(1e9);
+    qTracer->SetComputeVorticity(false);
+    qTracer->Update();
+    qMapper->SetInputData(qTracer->GetOutput());
+    qRenderer->AddActor(qActor);
+    qRenderer->ResetCamera();
+    qWindow->Render();
+    const double t = Now() - t0;
+    nPoints = qTracer->GetOutput()->GetNumberOfPoints();
+    return t;
+#else
+    Q_UNUSED(sGrid);
+    Q_UNUSED(sQ);
+    Q_UNUSED(qSeeds);
+    Q_UNUSED(dStep);
+    return 0.0;
+#endif
+}
 
 // The values as the window's solution holds them: a solution object whose
 // brick index its first cut builds and its later cuts keep.
@@ -441,6 +548,13 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     const double dSteady3 = qFrames.SteadyFrame();
     s.qLines.push_back(dLines);
     s.qLinesAnchor.push_back(dTrace + dSteady3);
+    qint64 nVtkPoints = 0;
+    const double dStep = MeanStepInCellLengths(pLines->GetStreamlineDrawable()->GetLines(), 1.0 / double(Side - 1));
+    const double dVtk = bMovieOnly ? 0.0 : VtkTraceAndFrame(sGrid, sQ, pLines->GetSeedPoints(), dStep, nVtkPoints);
+    s.qLinesVtk.push_back(dVtk);
+    std::printf("100 streamlines, VTK: %.3f s for the trace and a frame, %lld points, at our mean step %.4f of a "
+                "cell's diagonal\n",
+                dVtk, (long long)nVtkPoints, dStep);
     s.qLineBytes.push_back(dLineBytes);
     s.qLinePointBytes.push_back(double(nPoints) * double(sizeof(SLinePoint)));
     std::printf("100 streamlines: %.3f s (add seeds %.3f s, integrate %.3f s; trace alone %.3f s, frame %.3f s), "
@@ -524,6 +638,85 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
 }
 
 
+// The field of a uniform flow that leaves the block: x, y, z = i, j, k
+// (unit cells), R = 1 + 0.1 sin(0.05 r), momentum 0.5 R, 0.1 R, 0.
+bool WriteLeavingCase(const QString& sGrid, const QString& sQ)
+{
+    return BenchPlot3DBlock::Write(sGrid, sQ, Side, [&](int nFile, int v, qint64 i, qint64 j, qint64 k, qint64) {
+        const double x = double(i), y = double(j), z = double(k);
+        if (nFile == 0)
+            return float(v == 0 ? x : (v == 1 ? y : z));
+        const double r = 1.0 + 0.1 * std::sin(0.05 * std::sqrt(x * x + y * y + z * z));
+        const double q[5] = {r, 0.5 * r, 0.1 * r, 0.0, 2.5 + 0.5 * r * 0.26};
+        return float(q[v]);
+    });
+}
+
+// One repetition of the leaving field: Create > Streamline, the segment from
+// (10, 10, 128) to (10, 245, 128) with 100 seeds, Add Seeds and Integrate
+// to the painted frame; then VTK's trace of the same seeds and a frame.
+void RunLeaving(const QString& sGrid, const QString& sQ, SResults& s)
+{
+    CScriptedPrompt qPrompt;
+    std::unique_ptr<CMainWindow> pWindow = WindowPixels::NewWindow(1000, 700);
+    if (!pWindow)
+        std::exit(1);
+    CMainWindow& w = *pWindow;
+    CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(w, {sGrid, sQ});
+    if (!pSimulation) {
+        std::fprintf(stderr, "the case did not open: %s\n", qPrintable(qPrompt.m_qMessages.join('\n')));
+        std::exit(1);
+    }
+    CFrameCounter qFrames(WindowPixels::ActiveDrawer(w));
+    CItem* pBlockItem = pSimulation->GetBlockItems().value(0);
+    ISelectable* pBlock = pBlockItem ? pBlockItem->GetMainSelectable(w.GetActiveViewerId()) : nullptr;
+    WindowPixels::Select(w, {pBlock});
+    Run(w, "Display > Hide");
+    WindowPixels::Select(w, {});
+    qFrames.SteadyFrame();
+    Settle();
+    Run(w, "Create > Streamline");
+    auto* pLineDock = w.findChild<CStreamlineDataDock*>();
+    Child<QComboBox>(pLineDock, "m_pSeedMethodCB")->setCurrentIndex(1);
+    const struct
+    {
+        const char* szName;
+        const char* szText;
+    } qFields[] = {{"m_pXStartE", "10"}, {"m_pYStartE", "10"},  {"m_pZStartE", "128"},
+                   {"m_pXEndE", "10"},   {"m_pYEndE", "245"},   {"m_pZEndE", "128"},
+                   {"m_pSegment_SeedingCountE", "100"}};
+    for (const auto& f : qFields)
+        Child<QLineEdit>(pLineDock, f.szName)->setText(f.szText);
+    SettleResident();
+    double dAddSeeds = 0.0, dIntegrate = 0.0;
+    const double dLines = qFrames.TimeToFrame([&]() {
+        const double t0 = Now();
+        Child<QPushButton>(pLineDock, "m_pSegmentAddSeeds")->click();
+        const double t = Now();
+        dAddSeeds = t - t0;
+        Child<QPushButton>(pLineDock, "m_pIntegrateB")->click();
+        dIntegrate = Now() - t;
+    });
+    const QList<ISelectable*> qSets = OfMask(w, 64);
+    auto* pLines = qSets.isEmpty() ? nullptr : dynamic_cast<CStreamlineSelectable*>(qSets.last());
+    if (!pLines) {
+        std::fprintf(stderr, "no streamlines: %s\n", qPrintable(qPrompt.m_qMessages.join('\n')));
+        std::exit(1);
+    }
+    const qint64 nPoints = pLines->GetStreamlineDrawable()->CountPoints();
+    const double dStep = MeanStepInCellLengths(pLines->GetStreamlineDrawable()->GetLines(), 1.0);
+    qint64 nVtkPoints = 0;
+    const double dVtk = VtkTraceAndFrame(sGrid, sQ, pLines->GetSeedPoints(), dStep, nVtkPoints);
+    s.qLeaving.push_back(dLines);
+    s.qLeavingVtk.push_back(dVtk);
+    std::printf("100 leaving streamlines: %.3f s (add seeds %.3f s, integrate %.3f s), %lld points; VTK %.3f s, %lld "
+                "points, at our mean step %.4f of a cell's diagonal\n",
+                dLines, dAddSeeds, dIntegrate, (long long)nPoints, dVtk, (long long)nVtkPoints, dStep);
+    std::fflush(stdout);
+    pWindow.reset();
+    Settle(200);
+}
+
 // The measures by the names a repetition writes them under.
 QMap<QByteArray, std::vector<double>*> Measures(SResults& s)
 {
@@ -531,7 +724,8 @@ QMap<QByteArray, std::vector<double>*> Measures(SResults& s)
             {"next-anchor", &s.qNextAnchor}, {"iso-bytes", &s.qIsoBytes},    {"vtk-bytes", &s.qVtkBytes},
             {"lines", &s.qLines},         {"lines-anchor", &s.qLinesAnchor}, {"line-bytes", &s.qLineBytes},
             {"point-bytes", &s.qLinePointBytes}, {"movie", &s.qMovie},       {"movie-anchor", &s.qMovieAnchor},
-            {"cut", &s.qCut},             {"cut-frame", &s.qCutFrame}};
+            {"cut", &s.qCut},             {"cut-frame", &s.qCutFrame},       {"lines-vtk", &s.qLinesVtk},
+            {"leaving", &s.qLeaving},     {"leaving-vtk", &s.qLeavingVtk}};
 }
 
 // Writes the repetition's measures as "result NAME VALUE" lines.
@@ -565,6 +759,20 @@ void ReadResults(const QByteArray& qOutput, SResults& s)
 // case and runs itself with "--repetition GRID Q MOVIE" for each.
 int main(int argc, char** argv)
 {
+    if (argc == 4 && QByteArray(argv[1]) == "--leaving") {
+        Startup::BuildProcessObjects();
+        Startup::SetOpenGLDefaults();
+        int nArgc = 1;
+        {
+            CApplication qApplication(nArgc, argv);
+            QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+            SResults s;
+            RunLeaving(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), s);
+            PrintResults(s);
+            Startup::ReleaseModules();
+        }
+        std::_Exit(0);
+    }
     if (argc == 5 && QByteArray(argv[1]) == "--repetition") {
         Startup::BuildProcessObjects();
         Startup::SetOpenGLDefaults();
@@ -587,7 +795,9 @@ int main(int argc, char** argv)
     QTemporaryDir qDir;
     const QString sGrid = qDir.filePath("block256.xyz");
     const QString sQ = qDir.filePath("block256.q");
-    if (!qDir.isValid() || !WriteCase(sGrid, sQ)) {
+    const QString sLeavingGrid = qDir.filePath("leaving256.xyz");
+    const QString sLeavingQ = qDir.filePath("leaving256.q");
+    if (!qDir.isValid() || !WriteCase(sGrid, sQ) || !WriteLeavingCase(sLeavingGrid, sLeavingQ)) {
         std::fprintf(stderr, "cannot write the case to the temporary folder\n");
         return 1;
     }
@@ -606,11 +816,23 @@ int main(int argc, char** argv)
             return 1;
         }
         ReadResults(qChild.readAllStandardOutput(), s);
+        for (const QString& sName : QDir(qDir.path()).entryList({"*.disp"}, QDir::Files))
+            QFile::remove(qDir.filePath(sName));
+        QProcess qLeaving;
+        qLeaving.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        qLeaving.start(QCoreApplication::applicationFilePath(), {"--leaving", sLeavingGrid, sLeavingQ});
+        if (!qLeaving.waitForFinished(-1) || qLeaving.exitCode() != 0) {
+            std::fprintf(stderr, "repetition %d of the leaving field failed\n", r);
+            return 1;
+        }
+        ReadResults(qLeaving.readAllStandardOutput(), s);
     }
     BenchCompare::Print("window-first-iso-256-vs-cut-and-frame", s.qFirstIso, s.qFirstAnchor);
     BenchCompare::Print("window-next-iso-256-vs-cut-and-frame", s.qNextIso, s.qNextAnchor);
     BenchCompare::Print("window-first-iso-256-memory-vs-vtk", s.qIsoBytes, s.qVtkBytes);
     BenchCompare::Print("window-streamlines-100-256-vs-trace-and-frame", s.qLines, s.qLinesAnchor);
+    BenchCompare::Print("window-streamlines-100-256-vs-vtk", s.qLines, s.qLinesVtk);
+    BenchCompare::Print("window-streamlines-leaving-256-vs-vtk", s.qLeaving, s.qLeavingVtk);
     BenchCompare::Print("window-streamlines-100-256-memory-vs-lines", s.qLineBytes, s.qLinePointBytes);
     BenchCompare::Print("window-movie-20-vs-frames", s.qMovie, s.qMovieAnchor);
     BenchCompare::Print("window-coordinate-cut-256-vs-frame", s.qCut, s.qCutFrame);

@@ -2,6 +2,8 @@
 // full refresh, closing, the pick toggles and the integration controls.
 #include "postprocessing/streamlinedatadock.h"
 
+#include "mainwindow/widgetmanager.h"
+
 #include "analysis/planeintersector.h"
 #include "core/item.h"
 #include "core/preferences.h"
@@ -620,7 +622,13 @@ bool CStreamlineDataDock::ConfirmStreamlineCount(qint64 nCount)
 void CStreamlineDataDock::on_m_pIntegrateB_clicked()
 {
     CStreamlineSelectable* pStreamline = GetBoundStreamline();
-    if (!pStreamline || !ConfirmStreamlineCount(pStreamline->GetSeedIds().size()))
+    if (!pStreamline)
+        return;
+    if (pStreamline->IsTracing()) {
+        CWidgetManager::Instance()->ShowStatusMessage(tr("These streamlines are being traced."));
+        return;
+    }
+    if (!ConfirmStreamlineCount(pStreamline->GetSeedIds().size()))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const SLineList qLines = pStreamline->integrateSeedList(int(pStreamline->GetInt("IntegratorDirection", 0)));
@@ -629,6 +637,9 @@ void CStreamlineDataDock::on_m_pIntegrateB_clicked()
     if ((pStreamline = GetBoundStreamline())) {
         const QScopedValueRollback<bool> qOnce(m_bSetRedrawsViews, true);
         pStreamline->SetStreamlines(qLines);
+        if (pStreamline->WasLastTraceCancelled())
+            CWidgetManager::Instance()->ShowStatusMessage(
+                tr("Integration cancelled: each streamline is kept as far as it was traced."));
     }
 }
 

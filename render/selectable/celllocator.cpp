@@ -169,7 +169,7 @@ LocatorBuild_e BuildCellLocator(SCellLocator& s)
     if (!pGrid || s.m_nItemId == -1)
         return LocatorFailed;
     CUnstructuredNodes sNodes;
-    if (!sNodes.Attach(pGrid))
+    if (!sNodes.Attach(pGrid, s.m_qPositions))
         return LocatorFailed;
     const qint64 n = sNodes.CellCount();
     s.m_qCellBoxes.assign(size_t(n), SCellBox());

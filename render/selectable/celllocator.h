@@ -64,6 +64,12 @@ struct SCellLocator
     // when it is released.
     IGrid* m_pGrid = nullptr;
     qint64 m_nItemId = -1;
+    // The view's time whose node positions the cells are located on (-1 the
+    // grid's first level), and those positions where they are not the
+    // grid's own (a time between two levels: the blended nodes; empty
+    // otherwise). The cells themselves are the grid's.
+    double m_dTime = -1.0;
+    std::vector<double> m_qPositions[3];
     std::vector<SCellBox> m_qCellBoxes;
     SCellTree m_cellTree;
 };

@@ -6,6 +6,7 @@
 #include "core/userprompt.h"
 #include "grid/grid.h"
 #include "grid/memorymanager.h"
+#include "grid/unstructuredgrid.h"
 #include "render/drawable/coordinatesurface.h"
 #include "render/drawable/multiline.h"
 #include "render/selectable/celllocator.h"
@@ -16,6 +17,9 @@
 #include "simulation/simulationmanager.h"
 
 #include <QDataStream>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent>
@@ -79,6 +83,10 @@ CStreamlineSelectable::~CStreamlineSelectable()
     // answer it any more.
     disconnect(CSelectableManager::Instance(), nullptr, this, nullptr);
     disconnect(CSimulationManager::Instance(), nullptr, this, nullptr);
+    // A trace whose wait let this set go stops; its jobs may not outlive the
+    // locator they read.
+    if (m_fnStopTrace)
+        m_fnStopTrace();
     FinishLocatorBuild();
     ReleaseCellLocator(m_pLocator);
     m_pLocator = nullptr;
@@ -357,6 +365,12 @@ void CStreamlineSelectable::RecomputeStreamlines()
     SetStreamlines(integrateSeedList(int(GetInt("IntegratorDirection", 0))));
 }
 
+void CStreamlineSelectable::RetraceFromSeeds()
+{
+    if (!m_pStreamlineDrawable->GetLines().isEmpty())
+        ScheduleRecompute();
+}
+
 void CStreamlineSelectable::ScheduleRecompute()
 {
     QTimer::singleShot(0, this, [this]() {
@@ -417,6 +431,48 @@ bool CStreamlineSelectable::FinishLocatorBuild()
     return !bThrown && nResult != LocatorTooDeep;
 }
 
+void CStreamlineSelectable::LocateCellsAtTime(double dTime)
+{
+    if (!m_pLocator || m_pLocator->m_nItemId == -1 || m_pLocator->m_dTime == dTime)
+        return;
+    // The grid of the view's time: a level's own nodes at a step's time, the
+    // blended nodes between two steps. The cells stay those of the grid the
+    // locator holds; the locator is built again on the time's positions.
+    const SSelectableServices& l = SelectableServices();
+    IGrid* pTimeGrid = l.GetGrid(m_nSimulationId, m_pLocator->m_nItemId, -1, dTime);
+    if (!pTimeGrid)
+        return;
+    auto* pLocator = new SCellLocator;
+    pLocator->m_nItemId = m_pLocator->m_nItemId;
+    pLocator->m_dTime = dTime;
+    if (dynamic_cast<CUnstructuredGrid*>(pTimeGrid)) {
+        pLocator->m_pGrid = pTimeGrid;
+    } else {
+        pLocator->m_pGrid = l.GetGrid(m_nSimulationId, m_pLocator->m_nItemId, -1, -1.0);
+        const qint64 n = pLocator->m_pGrid ? pLocator->m_pGrid->GetPointCount() : 0;
+        if (n > 0 && pTimeGrid->GetPointCount() == n) {
+            for (auto& q : pLocator->m_qPositions)
+                q.resize(size_t(n));
+            for (qint64 i = 0; i < n; ++i) {
+                DVector3D d;
+                pTimeGrid->GetPointByIndex(i, d);
+                pLocator->m_qPositions[0][size_t(i)] = d.x;
+                pLocator->m_qPositions[1][size_t(i)] = d.y;
+                pLocator->m_qPositions[2][size_t(i)] = d.z;
+            }
+        }
+        pTimeGrid->Dispose();
+    }
+    if (BuildCellLocator(*pLocator) != LocatorBuilt) {
+        // No cells at that time: the lines of the earlier positions are no
+        // better than none, but the locator stays for the next time.
+        ReleaseCellLocator(pLocator);
+        return;
+    }
+    ReleaseCellLocator(m_pLocator);
+    m_pLocator = pLocator;
+}
+
 SCellLocator* CStreamlineSelectable::WaitForLocator()
 {
     FinishLocatorBuild();
@@ -437,6 +493,7 @@ bool CStreamlineSelectable::PrepareIntegrationContexts(ISimulation* pSimulation,
                 UserPrompt()->Critical("Error", "Failed to build spatial index for unstructured streamlines.");
             return false;
         }
+        LocateCellsAtTime(dTime);
         PrepareUnstructuredContext(sUnstructured, pSimulation, nIds, dTime, m_pLocator);
         sJob.m_pUnstructured = &sUnstructured;
     } else {
@@ -467,14 +524,25 @@ SLineList CStreamlineSelectable::integrateSeedList(int eDirection)
     sJob.m_nDirection = eDirection;
     SStructuredIntegrationContext sStructured;
     SUnstructuredIntegrationContext sUnstructured;
+    if (m_pTraceCancel) {
+        // A trace of this set is running (its wait runs the event loop): the
+        // new one would pull the contexts from under it.
+        CDebugLog::Instance().Print(QStringLiteral("Streamlines are being traced already"), 0);
+        m_bRetraceAfterTrace = true;
+        return m_pStreamlineDrawable->GetLines();
+    }
+    m_bLastTraceCancelled = false;
     if (!PrepareIntegrationContexts(pSimulation, nIds, sJob, sStructured, sUnstructured, true))
         return qResult;
 
+    std::atomic<bool> bCancel(false);
+    sJob.m_pCancel = &bCancel;
     const STraceJob* pJob = &sJob;
+    QSemaphore qFinished;
     QVector<QFuture<STraceResult>> qFutures;
     qFutures.reserve(qSeeds.size());
     for (const DVector3D& dSeed : qSeeds) {
-        qFutures.append(QtConcurrent::run(GlobalThreadPool(), [pJob, dSeed]() {
+        qFutures.append(QtConcurrent::run(GlobalThreadPool(), [pJob, dSeed, &qFinished]() {
             STraceResult r;
             try {
                 r.m_qLine = TraceSeed(dSeed, *pJob);
@@ -485,11 +553,30 @@ SLineList CStreamlineSelectable::integrateSeedList(int eDirection)
                 r.m_qLine.clear();
                 r.m_sFailure = QStringLiteral("unknown exception");
             }
+            qFinished.release();
             return r;
         }));
     }
-    qResult.reserve(qSeeds.size());
-    for (int n = 0; n < qFutures.size(); ++n) {
+    // The GUI thread waits in short slices and lets the window repaint and
+    // answer between them; the lines are shown as they come in, and a trace
+    // that lasts over half a second shows its progress with Cancel. A
+    // cancelled trace keeps what its lines had reached.
+    m_pTraceCancel = &bCancel;
+    m_fnStopTrace = [&bCancel, &qFutures]() {
+        bCancel.store(true);
+        for (QFuture<STraceResult>& f : qFutures)
+            f.waitForFinished();
+    };
+    const QPointer<CStreamlineSelectable> pSelf(this);
+    qResult = SLineList(qSeeds.size());
+    QVector<bool> qTaken(qSeeds.size(), false);
+    int nTaken = 0, nShown = 0;
+    QElapsedTimer qClock, qShownClock;
+    qClock.start();
+    qShownClock.start();
+    CPromptProgress qProgress(QStringLiteral("Streamlines"), QStringLiteral("Tracing streamlines..."),
+                              qSeeds.size());
+    const auto fnTake = [&](int n) {
         STraceResult r;
         try {
             r = qFutures[n].result();
@@ -498,7 +585,45 @@ SLineList CStreamlineSelectable::integrateSeedList(int eDirection)
         }
         if (!r.m_sFailure.isEmpty())
             CDebugLog::Instance().Print(QString("Streamline of seed %1 not traced: %2").arg(n + 1).arg(r.m_sFailure), 0);
-        qResult.append(r.m_qLine);
+        qResult[n] = r.m_qLine;
+        qTaken[n] = true;
+        ++nTaken;
+    };
+    while (nTaken < qSeeds.size()) {
+        // The events first: what is waiting is answered before any wait.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        qFinished.tryAcquire(1, 15);
+        for (int n = 0; n < qSeeds.size(); ++n)
+            if (!qTaken[n] && qFutures[n].isFinished())
+                fnTake(n);
+        if (nTaken == qSeeds.size())
+            break;
+        if (!bCancel.load() && qClock.elapsed() >= 500 && !qProgress.Step(nTaken)) {
+            bCancel.store(true);
+            if (pSelf)
+                m_bLastTraceCancelled = true;
+        }
+        if (!pSelf) {
+            // The set went meanwhile: its lines are nobody's.
+            bCancel.store(true);
+        } else if (nTaken > nShown && qShownClock.elapsed() >= 200) {
+            // The lines traced so far, each in its seed's place.
+            m_pStreamlineDrawable->SetLines(qResult);
+            UpdateViews();
+            nShown = nTaken;
+            qShownClock.restart();
+        }
+    }
+    qProgress.Close();
+    if (!pSelf)
+        return SLineList();
+    m_pTraceCancel = nullptr;
+    m_fnStopTrace = nullptr;
+    if (m_bRetraceAfterTrace) {
+        // The view's time moved while the trace ran.
+        m_bRetraceAfterTrace = false;
+        if (!m_bLastTraceCancelled)
+            ScheduleRecompute();
     }
     return qResult;
 }

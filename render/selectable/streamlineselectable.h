@@ -6,14 +6,19 @@
 // owns the two drawables that show them: the lines first, the seed markers
 // second. Line i belongs to the i-th listed seed.
 //
-// Tracing runs one job per seed on the global thread pool while the GUI
-// thread waits; an unstructured simulation first needs the cell locator,
-// built once in the background and awaited by every reader.
+// Tracing runs one job per seed on the global thread pool; the GUI thread
+// waits in short slices with the event loop running, shows the lines as they
+// come and, after half a second, a progress box with Cancel. An unstructured
+// simulation first needs the cell locator, built once in the background and
+// awaited by every reader.
 
 #include "render/drawable/multiline.h"
 #include "render/selectable/selectable.h"
 
 #include <QFuture>
+
+#include <atomic>
+#include <functional>
 
 class CMultiLineDrawable;
 class CPointCloudDrawable;
@@ -54,6 +59,17 @@ public:
     // Lines.
     bool RecomputeSeedLine(int nSeedId);
     void RecomputeStreamlines();
+    // After the grid or solution the lines were traced on was read again:
+    // the lines are traced again from their seeds (once, from the event
+    // loop), when there are lines.
+    void RetraceFromSeeds();
+    // A grid read again: the drawables and the lines traced on the former
+    // points.
+    void OnGridReread() override
+    {
+        Invalidate();
+        RetraceFromSeeds();
+    }
     // Retraces once from the event loop, when seeds and velocities still exist.
     void ScheduleRecompute();
     void SetStreamlines(const SLineList& qLines);
@@ -75,6 +91,11 @@ public:
     double GetAnimSphereScale() const { return m_dAnimSphereScale; }
     // The locator after any running build has ended; null when none.
     SCellLocator* WaitForLocator();
+    // Whether integrateSeedList is tracing this set now (its wait runs the
+    // event loop), and whether the last trace was cancelled by the user (its
+    // lines then end where the cancel found them).
+    bool IsTracing() const { return m_pTraceCancel != nullptr; }
+    bool WasLastTraceCancelled() const { return m_bLastTraceCancelled; }
 
 public slots:
     void SlotSelectableDeleted(ISelectable* pSelectable);
@@ -96,6 +117,9 @@ private:
                                     SUnstructuredIntegrationContext& sUnstructured, bool bReport);
     // Waits for the build; false when it threw or was refused.
     bool FinishLocatorBuild();
+    // Builds the locator again when the view's time is not the one its
+    // cells were located at (a moving grid).
+    void LocateCellsAtTime(double dTime);
     void UpdateViews() const;
 
     CMultiLineDrawable* m_pStreamlineDrawable = nullptr;
@@ -106,4 +130,8 @@ private:
     SCellLocator* m_pLocator = nullptr;
     QFuture<int> m_qLocatorFuture;
     bool m_bLocatorPending = false;
+    std::atomic<bool>* m_pTraceCancel = nullptr;
+    std::function<void()> m_fnStopTrace;
+    bool m_bLastTraceCancelled = false;
+    bool m_bRetraceAfterTrace = false;
 };

@@ -8,7 +8,10 @@
 #include "render/selectable/selectableservices.h"
 #include "simulation/simulation.h"
 #include "simulation/zonesearch.h"
+#include "solution/expressionvariable.h"
+#include "solution/formula.h"
 #include "solution/solution.h"
+#include "solution/solutionviews.h"
 #include "solution/solutionprecision.h"
 #include "solution/variablemanager.h"
 
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -96,6 +100,15 @@ STraceSettings TraceSettings(qint64 nStepsPerCell, qint64 nMaxSteps)
 
 void FillTrilinearCoefficients(SHexCell& s)
 {
+    s.m_dSize2 = 0.0;
+    for (int c = 0; c < 3; ++c) {
+        double dLow = Coordinate(s.m_dCorners[0], c), dHigh = dLow;
+        for (int m = 1; m < 8; ++m) {
+            dLow = std::min(dLow, Coordinate(s.m_dCorners[m], c));
+            dHigh = std::max(dHigh, Coordinate(s.m_dCorners[m], c));
+        }
+        s.m_dSize2 += (dHigh - dLow) * (dHigh - dLow);
+    }
     for (int c = 0; c < 3; ++c) {
         double* a = s.m_dCoefficients[c];
         std::fill(a, a + 8, 0.0);
@@ -190,8 +203,11 @@ bool SolveTrilinear(const SHexCell& s, const DVector3D& p, double L[3], bool& bS
 
 } // namespace
 
-bool InvertTrilinear(const SHexCell& s, const DVector3D& p, double L[3], double w[8], double dTolerance)
+bool InvertTrilinear(const SHexCell& s, const DVector3D& p, double L[3], double w[8], double dRelative)
 {
+    // The tolerance in the cell's own size: the same cells in another unit
+    // of length accept the same points.
+    const double dTolerance = dRelative * s.m_dSize2;
     bool bSingular = false;
     if (!SolveTrilinear(s, p, L, bSingular))
         return false;
@@ -271,6 +287,59 @@ bool HasUnstructuredGrid(ISimulation* pSimulation)
     return false;
 }
 
+namespace {
+
+// Inputs of a formula a job evaluates for itself, at most.
+constexpr int MaxFormulaInputs = 16;
+
+// The formula of a view component whose inputs are all stored arrays of the
+// view's own node box (U = RU / R of a Q file), scalar in and out; empty
+// where the view is anything else, which is then read through the solution.
+SComponentFormula FormulaOfArrays(CSolution* pView)
+{
+    SComponentFormula f;
+    auto* pVariableView = dynamic_cast<CSolutionVariable*>(pView);
+    auto* pExpression = pVariableView ? dynamic_cast<CExpressionVariable*>(pVariableView->GetVariable()) : nullptr;
+    if (!pExpression || pExpression->GetInputMode() != 0)
+        return f;
+    const QList<SVariableDependency> qDependencies = pExpression->GetDependencies();
+    const QVector<ISolution*> qSources = pView->GetStorageSolutions();
+    if (qDependencies.isEmpty() || qDependencies.size() > MaxFormulaInputs || qSources.size() != qDependencies.size())
+        return f;
+    SComponentFormula g;
+    g.m_nDimensions = pView->GetDimensions();
+    for (int n = 0; n < qSources.size(); ++n) {
+        auto* pSource = dynamic_cast<CSolution*>(qSources[n]);
+        if (!pSource || pSource->GetDimensions() != g.m_nDimensions || pSource->GetOrigin() != pView->GetOrigin())
+            return f;
+        pSource->GetScalarAtIJK(IVector3D(1, 1, 1)); // loads the values here
+        const double* pd = nullptr;
+        const float* pf = nullptr;
+        if (auto* pDouble = dynamic_cast<CSolutionStorage<double>*>(pSource))
+            pd = pDouble->GetPlainValues();
+        else if (auto* pFloat = dynamic_cast<CSolutionStorage<float>*>(pSource))
+            pf = pFloat->GetPlainValues();
+        if (!pd && !pf)
+            return f;
+        g.m_qDoubles.push_back(pd);
+        g.m_qFloats.push_back(pf);
+        g.m_qNames << CExpressionVariable::Identifier(qint64(qDependencies[n].first), qDependencies[n].second).toLatin1();
+    }
+    g.m_qText = pExpression->GetStoredFormula().toLatin1();
+    // The text must compile as the variable's own tree does.
+    double dValues[MaxFormulaInputs] = {};
+    SFormulaBinding qBindings[MaxFormulaInputs];
+    for (int n = 0; n < g.m_qNames.size(); ++n)
+        qBindings[n] = SFormulaBinding{g.m_qNames[n].constData(), &dValues[n]};
+    SFormulaNode* pTree = CompileFormula(g.m_qText.constData(), qBindings, g.m_qNames.size(), nullptr);
+    if (!pTree)
+        return f;
+    FreeFormula(pTree);
+    return g;
+}
+
+} // namespace
+
 SZoneRecord* GetZoneRecord(SStructuredIntegrationContext& s, CItem* pZone)
 {
     if (!pZone)
@@ -314,22 +383,13 @@ SZoneRecord* GetZoneRecord(SStructuredIntegrationContext& s, CItem* pZone)
     pRecord->m_nK = n.k;
     // The zone searches take a point up to a millionth of a cell outside it
     // as inside; the margin covers that for any cell of the zone.
+    // The grid keeps its coordinate ranges once found: a second trace of the
+    // same grid scans nothing.
     double dLow[3], dHigh[3];
-    const auto fnBounds = [&](const auto* const pCoordinates[3]) {
-        for (int c = 0; c < 3; ++c) {
-            dLow[c] = dHigh[c] = double(pCoordinates[c][0]);
-            for (qint64 m = 0, nCount = n.i * n.j * n.k; m < nCount; ++m) {
-                dLow[c] = std::min(dLow[c], double(pCoordinates[c][m]));
-                dHigh[c] = std::max(dHigh[c], double(pCoordinates[c][m]));
-            }
-        }
-    };
-    if (bDoubles) {
-        const double* const pCoordinates[3] = {pRecord->m_pX, pRecord->m_pY, pRecord->m_pZ};
-        fnBounds(pCoordinates);
-    } else {
-        const float* const pCoordinates[3] = {pRecord->m_pfX, pRecord->m_pfY, pRecord->m_pfZ};
-        fnBounds(pCoordinates);
+    for (int c = 0; c < 3; ++c) {
+        const SValueRange r = pGrid->GetValueRange(c, true);
+        dLow[c] = r.first;
+        dHigh[c] = r.second;
     }
     const double dMargin = 1e-5 * (std::sqrt((dHigh[0] - dLow[0]) * (dHigh[0] - dLow[0])
                                              + (dHigh[1] - dLow[1]) * (dHigh[1] - dLow[1])
@@ -355,6 +415,10 @@ SZoneRecord* GetZoneRecord(SStructuredIntegrationContext& s, CItem* pZone)
             pRecord->m_pfComponents[c] = pFloat->GetPlainValues();
         if (p)
             pRecord->m_nComponentDimensions[c] = p->GetDimensions();
+        pRecord->m_bViewComponents = pRecord->m_bViewComponents
+                                  || (p && !pRecord->m_pdComponents[c] && !pRecord->m_pfComponents[c]);
+        if (p && !pRecord->m_pdComponents[c] && !pRecord->m_pfComponents[c])
+            pRecord->m_formulas[c] = FormulaOfArrays(p);
     }
     s.m_qZones.insert(pZone->GetId(), pRecord);
     return pRecord;
@@ -391,7 +455,7 @@ void PrepareUnstructuredContext(SUnstructuredIntegrationContext& s, ISimulation*
     s.m_bLocatorSettled = true;
     if (!pLocator || pLocator->m_nItemId == -1 || !pSimulation)
         return;
-    s.m_nodes.Attach(dynamic_cast<CUnstructuredGrid*>(pLocator->m_pGrid));
+    s.m_nodes.Attach(dynamic_cast<CUnstructuredGrid*>(pLocator->m_pGrid), pLocator->m_qPositions);
     const SSelectableServices& l = SelectableServices();
     ISolution** pTargets[3] = {&s.m_pU, &s.m_pV, &s.m_pW};
     for (int c = 0; c < 3; ++c) {
@@ -405,6 +469,53 @@ void PrepareUnstructuredContext(SUnstructuredIntegrationContext& s, ISimulation*
 
 namespace {
 
+// One job's own copies of the zones' component formulas.
+struct SJobFormula
+{
+    const SZoneRecord* m_pRecord = nullptr;
+    SFormulaNode* m_pTree = nullptr;
+    double m_dValues[MaxFormulaInputs] = {};
+    SFormulaBinding m_qBindings[MaxFormulaInputs] = {};
+};
+
+struct SJobFormulas
+{
+    SJobFormula m_components[3];
+    SJobFormulas() = default;
+    SJobFormulas(const SJobFormulas&) = delete;
+    SJobFormulas& operator=(const SJobFormulas&) = delete;
+    ~SJobFormulas()
+    {
+        for (SJobFormula& f : m_components)
+            FreeFormula(f.m_pTree);
+    }
+    // Component a of the record at node index n; false when the record's
+    // component is no formula of arrays.
+    bool Value(const SZoneRecord& r, int a, qint64 n, double& v)
+    {
+        const SComponentFormula& c = r.m_formulas[a];
+        if (!c.IsUsable())
+            return false;
+        SJobFormula& f = m_components[a];
+        if (f.m_pRecord != &r) {
+            FreeFormula(f.m_pTree);
+            for (int k = 0; k < c.m_qNames.size(); ++k)
+                f.m_qBindings[k] = SFormulaBinding{c.m_qNames[k].constData(), &f.m_dValues[k]};
+            f.m_pTree = CompileFormula(c.m_qText.constData(), f.m_qBindings, c.m_qNames.size(), nullptr);
+            f.m_pRecord = &r;
+        }
+        if (!f.m_pTree)
+            return false;
+        for (size_t k = 0; k < c.m_qDoubles.size(); ++k)
+            f.m_dValues[k] = c.m_qDoubles[k] ? c.m_qDoubles[k][n] : double(c.m_qFloats[k][n]);
+        v = EvaluateFormula(f.m_pTree);
+        // As the variable shows it: a quotient by zero is no number.
+        if (std::isinf(v))
+            v = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+};
+
 struct SStructuredCursor
 {
     CItem* m_pZone = nullptr;
@@ -417,6 +528,14 @@ struct SStructuredCursor
     // (the last one the cell test found inside it).
     DVector3D m_dLocalPoint;
     bool m_bLocalValid = false;
+    // The velocities at the corners of one cell (u, v, w at each corner),
+    // read once while a line stays in it.
+    qint64 m_nVelocityCell = -1;
+    const SZoneRecord* m_pVelocityRecord = nullptr;
+    double m_dCornerVelocity[8][3] = {};
+
+    // The job's formula copies (not owned: the job's).
+    SJobFormulas* m_pFormulas = nullptr;
 
     bool IsValid() const { return m_pZone && m_nCell >= 0 && m_pRecord; }
 };
@@ -477,7 +596,7 @@ bool LoadHexCell(const SZoneRecord& r, qint64 c, SHexCell& s)
 // The value of velocity component a at the zero-based node (i, j, k):
 // straight from the component's own array where that is what
 // GetScalarAtIJK gives, else through the solution.
-double ComponentAt(const SZoneRecord& r, int a, qint64 i, qint64 j, qint64 k)
+double ComponentAt(const SZoneRecord& r, int a, qint64 i, qint64 j, qint64 k, SJobFormulas* pFormulas)
 {
     CSolution* pComponents[3] = {r.m_pU, r.m_pV, r.m_pW};
     if (!pComponents[a])
@@ -489,6 +608,9 @@ double ComponentAt(const SZoneRecord& r, int a, qint64 i, qint64 j, qint64 k)
             return r.m_pdComponents[a][n];
         if (r.m_pfComponents[a])
             return double(r.m_pfComponents[a][n]);
+        double v = 0.0;
+        if (pFormulas && pFormulas->Value(r, a, n, v))
+            return v;
     }
     return pComponents[a]->GetScalarAtIJK(IVector3D(i + 1, j + 1, k + 1));
 }
@@ -525,19 +647,30 @@ DVector3D InterpolateZoneVelocity(SStructuredCursor& u, const DVector3D& p)
         u.m_bLocalValid = InvertTrilinear(u.m_cell, p, u.m_dLocal, w);
         u.m_dLocalPoint = p;
     }
-    const double L[3] = {qBound(-1.0, u.m_dLocal[0], 1.0), qBound(-1.0, u.m_dLocal[1], 1.0),
-                         qBound(-1.0, u.m_dLocal[2], 1.0)};
-    DVector3D dAt;
-    EvaluateTrilinear(u.m_cell, L, dAt, w);
-    double v[3] = {0, 0, 0};
-    for (int m = 0; m < 8; ++m) {
-        const qint64 a = i + (CornerSign[m][0] > 0 ? 1 : 0);
-        const qint64 b = j + (CornerSign[m][1] > 0 ? 1 : 0);
-        const qint64 c = k + (CornerSign[m][2] > 0 ? 1 : 0);
-        for (int n = 0; n < 3; ++n)
-            if (pComponents[n])
-                v[n] += w[m] * ComponentAt(r, n, a, b, c);
+    // A point the cell test took as inside keeps its own coordinates, even a
+    // hair outside [-1, 1]: the trilinear form then stays exact on a linear
+    // field. Other points take the nearest point of the cell.
+    double L[3];
+    for (int a = 0; a < 3; ++a)
+        L[a] = u.m_bLocalValid ? u.m_dLocal[a] : qBound(-1.0, u.m_dLocal[a], 1.0);
+    for (int m = 0; m < 8; ++m)
+        w[m] = (1.0 + CornerSign[m][0] * L[0]) * (1.0 + CornerSign[m][1] * L[1]) * (1.0 + CornerSign[m][2] * L[2])
+             * 0.125;
+    if (u.m_nVelocityCell != u.m_nCell || u.m_pVelocityRecord != &r) {
+        for (int m = 0; m < 8; ++m) {
+            const qint64 a = i + (CornerSign[m][0] > 0 ? 1 : 0);
+            const qint64 b = j + (CornerSign[m][1] > 0 ? 1 : 0);
+            const qint64 c = k + (CornerSign[m][2] > 0 ? 1 : 0);
+            for (int n = 0; n < 3; ++n)
+                u.m_dCornerVelocity[m][n] = pComponents[n] ? ComponentAt(r, n, a, b, c, u.m_pFormulas) : 0.0;
+        }
+        u.m_nVelocityCell = u.m_nCell;
+        u.m_pVelocityRecord = &r;
     }
+    double v[3] = {0, 0, 0};
+    for (int m = 0; m < 8; ++m)
+        for (int n = 0; n < 3; ++n)
+            v[n] += w[m] * u.m_dCornerVelocity[m][n];
     return DVector3D(v[0], v[1], v[2]);
 }
 
@@ -728,7 +861,10 @@ bool TestCurrentCell(const DVector3D& p, SStructuredCursor& u)
     return u.m_bLocalValid;
 }
 
-void RelocateStructured(const DVector3D& p, SStructuredCursor& u, SStructuredIntegrationContext& s)
+// bSearch false: what the walk through the zones cannot settle counts as
+// outside (no zone search).
+void RelocateStructured(const DVector3D& p, SStructuredCursor& u, SStructuredIntegrationContext& s,
+                        bool bSearch = true)
 {
     const SZoneRecord* r = u.m_pRecord;
     if (r && r->m_nI > 1 && r->m_nJ > 1 && r->m_nK > 1 && u.m_nCell >= 0 && IsFinite(p)) {
@@ -753,19 +889,35 @@ void RelocateStructured(const DVector3D& p, SStructuredCursor& u, SStructuredInt
         u.m_nCell = -1;
         return;
     }
-    if (!WalkZones(p, u, s))
+    if (WalkZones(p, u, s))
+        return;
+    if (bSearch) {
         GlobalZoneSearch(p, u, s);
+    } else {
+        u.m_pZone = nullptr;
+        u.m_nCell = -1;
+    }
 }
 
 } // namespace
 
+namespace {
+
+// Halvings of the last step's first stage that place a line's end on the
+// boundary it leaves through: 2^-48 of the stage, far below a cell.
+constexpr int BoundaryHalvings = 48;
+
+} // namespace
+
 SLine IntegrateStructured(const DVector3D& dSeed, bool bForward, const STraceSettings& sSettings,
-                          SStructuredIntegrationContext& s)
+                          SStructuredIntegrationContext& s, const std::atomic<bool>* pCancel)
 {
     SLine qLine;
     if (!IsFinite(dSeed) || !s.m_pZoneSearch)
         return qLine;
+    SJobFormulas sFormulas;
     SStructuredCursor u;
+    u.m_pFormulas = &sFormulas;
     if (!WalkZones(dSeed, u, s)) {
         QMutexLocker qLock(&ZoneSearchMutex());
         u.m_pZone = s.m_pZoneSearch->FindZoneAtPoint(5, nullptr, u.m_nCell, dSeed, s.m_dTime);
@@ -776,12 +928,60 @@ SLine IntegrateStructured(const DVector3D& dSeed, bool bForward, const STraceSet
     if (!u.IsValid() || u.m_nCell >= u.m_pRecord->m_nI * u.m_pRecord->m_nJ * u.m_pRecord->m_nK)
         return qLine;
 
-    const double hMax = sSettings.MaxStep();
     DVector3D p = dSeed;
     qint64 n = 0;
     auto Velocity = [&](const DVector3D& q) { return InterpolateZoneVelocity(u, q); };
+    // A step of h from p that leaves every zone: the line's last point is
+    // where the longest shorter step that stays inside ends (found by
+    // halving the step), so that it lies on the boundary and on the line the
+    // scheme traces. The zone search already found no zone for the step; a
+    // point the walk through the zones cannot place counts as outside.
+    const auto fnStep = [&](SStructuredCursor& v, const DVector3D& k1, double hh, DVector3D& q) {
+        const DVector3D p2 = p + k1 * (hh / 2.0);
+        RelocateStructured(p2, v, s, false);
+        if (!v.IsValid())
+            return false;
+        const DVector3D k2 = InterpolateZoneVelocity(v, p2);
+        const DVector3D p3 = p + k2 * (hh / 2.0);
+        RelocateStructured(p3, v, s, false);
+        if (!v.IsValid())
+            return false;
+        const DVector3D k3 = InterpolateZoneVelocity(v, p3);
+        const DVector3D p4 = p + k3 * hh;
+        RelocateStructured(p4, v, s, false);
+        if (!v.IsValid())
+            return false;
+        const DVector3D k4 = InterpolateZoneVelocity(v, p4);
+        q = p + (k1 + k2 * 2.0 + k3 * 2.0 + k4) * (hh / 6.0);
+        RelocateStructured(q, v, s, false);
+        return v.IsValid() && IsFinite(q);
+    };
+    const auto fnEndAtBoundary = [&](const SStructuredCursor& uAtP, const DVector3D& k1, double h) {
+        double dInside = 0.0, dOutside = 1.0;
+        SStructuredCursor uInside = uAtP;
+        DVector3D qInside = p;
+        for (int m = 0; m < BoundaryHalvings; ++m) {
+            const double t = 0.5 * (dInside + dOutside);
+            SStructuredCursor v = uAtP;
+            DVector3D q;
+            if (fnStep(v, k1, h * t, q)) {
+                dInside = t;
+                uInside = v;
+                qInside = q;
+            } else {
+                dOutside = t;
+            }
+        }
+        if (dInside > 0.0)
+            qLine.append(qMakePair(qInside, qMakePair(uInside.m_pRecord->m_nZoneId, uInside.m_nCell)));
+    };
     do {
+        if (pCancel && pCancel->load(std::memory_order_relaxed))
+            break;
         qLine.append(qMakePair(p, qMakePair(u.m_pRecord->m_nZoneId, u.m_nCell)));
+        // The last point a line may have: no step beyond it.
+        if (n + 1 >= sSettings.m_nMaxSteps)
+            break;
         const DVector3D k1 = Velocity(p);
         if (!IsFinite(k1))
             break;
@@ -793,26 +993,41 @@ SLine IntegrateStructured(const DVector3D& dSeed, bool bForward, const STraceSet
         }
         if (bEnd || !(dSpeed > 0.0) || !std::isfinite(dSpeed))
             break;
-        double h = std::min(hMax, std::max(1e-5, 1.0 / dSpeed / double(sSettings.m_nStepsPerCell)));
+        // A fifth (by default) of a cell along the fastest index direction.
+        double h = 1.0 / dSpeed / double(sSettings.m_nStepsPerCell);
+        if (!std::isfinite(h))
+            break;
         if (!bForward)
             h = -h;
+        const SStructuredCursor uAtP = u;
         const DVector3D p2 = p + k1 * (h / 2.0);
         RelocateStructured(p2, u, s);
-        if (!u.IsValid())
+        if (!u.IsValid()) {
+            fnEndAtBoundary(uAtP, k1, h);
             break;
+        }
         const DVector3D k2 = Velocity(p2);
         const DVector3D p3 = p + k2 * (h / 2.0);
         RelocateStructured(p3, u, s);
-        if (!u.IsValid())
+        if (!u.IsValid()) {
+            fnEndAtBoundary(uAtP, k1, h);
             break;
+        }
         const DVector3D k3 = Velocity(p3);
         const DVector3D p4 = p + k3 * h;
         RelocateStructured(p4, u, s);
-        if (!u.IsValid())
+        if (!u.IsValid()) {
+            fnEndAtBoundary(uAtP, k1, h);
             break;
+        }
         const DVector3D k4 = Velocity(p4);
-        p = p + (k1 + k2 * 2.0 + k3 * 2.0 + k4) * (h / 6.0);
-        RelocateStructured(p, u, s);
+        const DVector3D pNext = p + (k1 + k2 * 2.0 + k3 * 2.0 + k4) * (h / 6.0);
+        RelocateStructured(pNext, u, s);
+        if (!u.IsValid()) {
+            fnEndAtBoundary(uAtP, k1, h);
+            break;
+        }
+        p = pNext;
         ++n;
     } while (u.IsValid() && n < sSettings.m_nMaxSteps);
     return qLine;
@@ -903,7 +1118,7 @@ bool LocateUnstructured(const DVector3D& p, SUnstructuredCursor& u, const SUnstr
 } // namespace
 
 SLine IntegrateUnstructured(const DVector3D& dSeed, bool bForward, const STraceSettings& sSettings,
-                            const SUnstructuredIntegrationContext& s)
+                            const SUnstructuredIntegrationContext& s, const std::atomic<bool>* pCancel)
 {
     SLine qLine;
     if (!s.m_bLocatorSettled || !s.m_pLocator || !s.m_nodes.GetGrid() || !s.m_pU || !s.m_pV || !s.m_pW
@@ -918,35 +1133,81 @@ SLine IntegrateUnstructured(const DVector3D& dSeed, bool bForward, const STraceS
     if (u.m_nCell < 0)
         return qLine;
 
-    const double hMax = sSettings.MaxStep();
     const std::vector<SCellBox>& qBoxes = s.m_pLocator->m_qCellBoxes;
     const qint64 nItemId = s.m_pLocator->m_nItemId;
     DVector3D p = dSeed;
+    // As the structured line: the last point is where the segment from p to
+    // the stage point that left the grid crosses its boundary.
+    const auto fnStep = [&](SUnstructuredCursor& v, const DVector3D& k1, double hh, DVector3D& q) {
+        DVector3D k2, k3, k4, dUnused;
+        if (!LocateUnstructured(p + k1 * (hh / 2.0), v, s, qCandidates, k2)
+            || !LocateUnstructured(p + k2 * (hh / 2.0), v, s, qCandidates, k3)
+            || !LocateUnstructured(p + k3 * hh, v, s, qCandidates, k4))
+            return false;
+        q = p + (k1 + k2 * 2.0 + k3 * 2.0 + k4) * (hh / 6.0);
+        return LocateUnstructured(q, v, s, qCandidates, dUnused);
+    };
+    const auto fnEndAtBoundary = [&](const SUnstructuredCursor& uAtP, const DVector3D& k1, double h) {
+        double dInside = 0.0, dOutside = 1.0;
+        SUnstructuredCursor uInside = uAtP;
+        DVector3D qInside = p;
+        for (int m = 0; m < 48; ++m) {
+            const double t = 0.5 * (dInside + dOutside);
+            SUnstructuredCursor v = uAtP;
+            DVector3D q;
+            if (fnStep(v, k1, h * t, q)) {
+                dInside = t;
+                uInside = v;
+                qInside = q;
+            } else {
+                dOutside = t;
+            }
+        }
+        if (dInside > 0.0)
+            qLine.append(qMakePair(qInside, qMakePair(nItemId, uInside.m_nCell)));
+    };
     for (qint64 n = 0; n < sSettings.m_nMaxSteps; ++n) {
+        if (pCancel && pCancel->load(std::memory_order_relaxed))
+            break;
         qLine.append(qMakePair(p, qMakePair(nItemId, u.m_nCell)));
+        if (n + 1 >= sSettings.m_nMaxSteps)
+            break;
         DVector3D k1, k2, k3, k4;
         if (!LocateUnstructured(p, u, s, qCandidates, k1) || !IsFinite(k1))
             break;
         const double dSpeed = Length(k1);
         if (!(dSpeed >= 1e-30))
             break;
+        // A fifth (by default) of the cell's box diagonal.
         const double dSize = u.m_nCell < qint64(qBoxes.size()) ? qBoxes[size_t(u.m_nCell)].Diagonal() : 0.0;
-        double h = std::min(hMax, std::max(1e-8, dSize / dSpeed / double(sSettings.m_nStepsPerCell)));
+        double h = dSize / dSpeed / double(sSettings.m_nStepsPerCell);
+        if (!(h > 0.0) || !std::isfinite(h))
+            break;
         if (!bForward)
             h = -h;
+        const SUnstructuredCursor uAtP = u;
         const DVector3D p2 = p + k1 * (h / 2.0);
-        if (!LocateUnstructured(p2, u, s, qCandidates, k2))
+        if (!LocateUnstructured(p2, u, s, qCandidates, k2)) {
+            fnEndAtBoundary(uAtP, k1, h);
             break;
+        }
         const DVector3D p3 = p + k2 * (h / 2.0);
-        if (!LocateUnstructured(p3, u, s, qCandidates, k3))
+        if (!LocateUnstructured(p3, u, s, qCandidates, k3)) {
+            fnEndAtBoundary(uAtP, k1, h);
             break;
+        }
         const DVector3D p4 = p + k3 * h;
-        if (!LocateUnstructured(p4, u, s, qCandidates, k4))
+        if (!LocateUnstructured(p4, u, s, qCandidates, k4)) {
+            fnEndAtBoundary(uAtP, k1, h);
             break;
-        p = p + (k1 + k2 * 2.0 + k3 * 2.0 + k4) * (h / 6.0);
+        }
+        const DVector3D pNext = p + (k1 + k2 * 2.0 + k3 * 2.0 + k4) * (h / 6.0);
         DVector3D dUnused;
-        if (!LocateUnstructured(p, u, s, qCandidates, dUnused))
+        if (!LocateUnstructured(pNext, u, s, qCandidates, dUnused)) {
+            fnEndAtBoundary(uAtP, k1, h);
             break;
+        }
+        p = pNext;
     }
     return qLine;
 }
@@ -957,10 +1218,12 @@ SLine TraceSeed(const DVector3D& dSeed, const STraceJob& sJob)
 {
     auto Trace = [&](bool bForward) {
         if (sJob.m_bUnstructured)
-            return sJob.m_pUnstructured ? IntegrateUnstructured(dSeed, bForward, sJob.m_settings, *sJob.m_pUnstructured)
-                                        : SLine();
-        return sJob.m_pStructured ? IntegrateStructured(dSeed, bForward, sJob.m_settings, *sJob.m_pStructured)
-                                  : SLine();
+            return sJob.m_pUnstructured
+                     ? IntegrateUnstructured(dSeed, bForward, sJob.m_settings, *sJob.m_pUnstructured, sJob.m_pCancel)
+                     : SLine();
+        return sJob.m_pStructured
+                 ? IntegrateStructured(dSeed, bForward, sJob.m_settings, *sJob.m_pStructured, sJob.m_pCancel)
+                 : SLine();
     };
     if (sJob.m_nDirection != IntdirBoth)
         return Trace(sJob.m_nDirection == IntdirForward);

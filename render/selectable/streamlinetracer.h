@@ -17,7 +17,12 @@
 #include "render/drawable/multiline.h"
 #include "render/selectable/unstructurednodes.h"
 
+#include <QByteArray>
 #include <QHash>
+#include <QList>
+
+#include <atomic>
+#include <vector>
 
 class CItem;
 class CSolution;
@@ -32,12 +37,13 @@ struct SCellLocator;
 enum Intdir_e { IntdirBoth = 0, IntdirForward = 1, IntdirBackward = 2 };
 
 // The steps of one trace: at most nMaxSteps points per direction, about
-// nStepsPerCell steps per cell.
+// nStepsPerCell steps per cell. The step follows the cell alone (a fraction
+// of its edge in index space, or of its box's diagonal), so that the same
+// flow through the same cells takes the same steps in any unit of length.
 struct STraceSettings
 {
     qint64 m_nStepsPerCell = 5;
     qint64 m_nMaxSteps = 20000;
-    double MaxStep() const { return 0.05 / double(m_nStepsPerCell); }
 };
 // Largest number of steps per direction: larger settings are cut to it, so
 // that a closed orbit cannot fill the memory.
@@ -57,16 +63,35 @@ struct SHexCell
     double m_dCoefficients[3][8] = {};
     // Node ids of the corners (unstructured cells), or linear node indices.
     qint64 m_nNodes[8] = {};
+    // The squared diagonal of the corners' box: the cell tests' tolerances
+    // are relative to it.
+    double m_dSize2 = 0.0;
 };
 
 void FillTrilinearCoefficients(SHexCell& s);
 // The position at local coordinates and the eight shape weights there.
 void EvaluateTrilinear(const SHexCell& s, const double dLocal[3], DVector3D& dPosition, double dWeights[8]);
 // Newton inversion from the given local coordinates (at most 16 steps);
-// true when the point lies in the cell, within the squared distance
-// dTolerance of it. The local coordinates and weights are left behind.
+// true when the point lies in the cell, within a squared distance of
+// dTolerance times the cell's squared diagonal (a millionth of the cell by
+// default, in any unit). The local coordinates and weights are left behind.
+constexpr double CellTolerance = 1e-12;
 bool InvertTrilinear(const SHexCell& s, const DVector3D& p, double dLocal[3], double dWeights[8],
-                     double dTolerance = 1e-6);
+                     double dTolerance = CellTolerance);
+
+// A velocity component that is a formula of stored arrays (U = RU / R):
+// the formula's text and input names, and each input's own array, so that
+// every tracing job evaluates its own copy of the formula straight from the
+// arrays, with no lock. Empty text: not such a component.
+struct SComponentFormula
+{
+    QByteArray m_qText;
+    QList<QByteArray> m_qNames;
+    std::vector<const double*> m_qDoubles;
+    std::vector<const float*> m_qFloats;
+    IVector3D m_nDimensions;
+    bool IsUsable() const { return !m_qText.isEmpty(); }
+};
 
 // One structured zone at the tracing time.
 struct SZoneRecord
@@ -96,6 +121,11 @@ struct SZoneRecord
     const double* m_pdComponents[3] = {nullptr, nullptr, nullptr};
     const float* m_pfComponents[3] = {nullptr, nullptr, nullptr};
     IVector3D m_nComponentDimensions[3];
+    // Whether a component's values are read through the solution (a
+    // formula view): such a component's corner values are taken once per
+    // cell a line passes, under one lock of the formulas (CornerValues).
+    bool m_bViewComponents = false;
+    SComponentFormula m_formulas[3];
     // The box of the zone's nodes, widened a little: no cell of the zone
     // holds a point outside it.
     DVector3D m_dBoxLow;
@@ -144,7 +174,8 @@ struct SUnstructuredIntegrationContext
     ~SUnstructuredIntegrationContext();
 };
 
-// What every tracing job of one call shares.
+// What every tracing job of one call shares. A job stops, keeping the
+// points it has, once the cancel flag is set.
 struct STraceJob
 {
     bool m_bUnstructured = false;
@@ -152,6 +183,8 @@ struct STraceJob
     STraceSettings m_settings;
     SUnstructuredIntegrationContext* m_pUnstructured = nullptr;
     SStructuredIntegrationContext* m_pStructured = nullptr;
+    const std::atomic<bool>* m_pCancel = nullptr;
+    bool IsCancelled() const { return m_pCancel && m_pCancel->load(std::memory_order_relaxed); }
 };
 
 // The velocity variables of a simulation: "U", "V", "W", each else its
@@ -172,7 +205,9 @@ SZoneRecord* GetZoneRecord(SStructuredIntegrationContext& s, CItem* pZone);
 
 // One line for one seed: the job body.
 SLine TraceSeed(const DVector3D& dSeed, const STraceJob& sJob);
+// A line that leaves the last zone (cell) it can enter ends with a point on
+// the boundary, where the last step's first stage crosses it.
 SLine IntegrateStructured(const DVector3D& dSeed, bool bForward, const STraceSettings& sSettings,
-                          SStructuredIntegrationContext& s);
+                          SStructuredIntegrationContext& s, const std::atomic<bool>* pCancel = nullptr);
 SLine IntegrateUnstructured(const DVector3D& dSeed, bool bForward, const STraceSettings& sSettings,
-                            const SUnstructuredIntegrationContext& s);
+                            const SUnstructuredIntegrationContext& s, const std::atomic<bool>* pCancel = nullptr);

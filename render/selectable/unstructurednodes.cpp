@@ -25,6 +25,23 @@ bool CUnstructuredNodes::Attach(CUnstructuredGrid* pGrid)
     return true;
 }
 
+bool CUnstructuredNodes::Attach(CUnstructuredGrid* pGrid, const std::vector<double>* pPositions)
+{
+    if (!Attach(pGrid))
+        return false;
+    if (pPositions && !pPositions[0].empty()) {
+        for (int a = 0; a < 3; ++a)
+            if (qint64(pPositions[a].size()) != m_nNodeCount) {
+                *this = CUnstructuredNodes();
+                return false;
+            }
+        m_pX = pPositions[0].data();
+        m_pY = pPositions[1].data();
+        m_pZ = pPositions[2].data();
+    }
+    return true;
+}
+
 qint64 CUnstructuredNodes::RecordNodeCount(qint64 nCell) const
 {
     const SUnstructuredCell& s = m_pCells[nCell];

@@ -8,6 +8,7 @@
 #include "core/geometry.h"
 
 #include <cmath>
+#include <vector>
 
 class CUnstructuredGrid;
 struct SUnstructuredCell;
@@ -17,6 +18,9 @@ class CUnstructuredNodes
 public:
     // Loads the grid when needed; false when it holds no nodes or cells.
     bool Attach(CUnstructuredGrid* pGrid);
+    // The same, with the node positions taken from three arrays of the
+    // grid's node count (the positions of another time) when they are given.
+    bool Attach(CUnstructuredGrid* pGrid, const std::vector<double>* pPositions);
     CUnstructuredGrid* GetGrid() const { return m_pGrid; }
     qint64 CellCount() const { return m_nCellCount; }
     qint64 NodeCount() const { return m_nNodeCount; }

@@ -4,7 +4,9 @@
 // the real main window, each line keeps its seed's distance from the axis
 // within 0.5 % over more than a full turn, and the drawn line lies within 2
 // pixels of the line vtkStreamTracer traces through the same nodes, and
-// follows it all along. Exits 77 without gfortran, VTK or a GL context.
+// follows it all along; the same on a grid stretched in x and y (still
+// exact: the cells are boxes). Exits 77 without gfortran, VTK or a GL
+// context.
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "postprocessing/streamlinedatadock.h"
@@ -40,6 +42,8 @@ program rotation
   implicit none
   integer, parameter :: ni = 21, nj = 21, nk = 21
   real(8) :: x(ni, nj, nk), y(ni, nj, nk), z(ni, nj, nk), q(ni, nj, nk, 5)
+  real(8) :: sx(ni, nj, nk), sy(ni, nj, nk), sq(ni, nj, nk, 5)
+  real(8), parameter :: pi = 3.14159265358979323846d0
   integer :: i, j, k
   do k = 1, nk
     do j = 1, nj
@@ -52,16 +56,25 @@ program rotation
         q(i, j, k, 3) = x(i, j, k)
         q(i, j, k, 4) = 0.2d0
         q(i, j, k, 5) = 2.5d0 + 0.5d0 * (x(i, j, k)**2 + y(i, j, k)**2 + 0.04d0)
+        sx(i, j, k) = x(i, j, k) + 0.05d0 * sin(pi * (i - 1) / 20.0d0)
+        sy(i, j, k) = y(i, j, k) + 0.05d0 * sin(pi * (j - 1) / 20.0d0)
+        sq(i, j, k, :) = q(i, j, k, :)
+        sq(i, j, k, 2) = -sy(i, j, k)
+        sq(i, j, k, 3) = sx(i, j, k)
+        sq(i, j, k, 5) = 2.5d0 + 0.5d0 * (sx(i, j, k)**2 + sy(i, j, k)**2 + 0.04d0)
       end do
     end do
   end do
   call writeq('rotation.q', q)
   call writexyz('rotation.xyz', x, y, z)
+  call writeq('stretched.q', sq)
+  call writexyz('stretched.xyz', sx, sy, z)
 )";
 
 // vtkStreamTracer on the same nodes and velocities, fourth-order
-// Runge-Kutta both ways from each seed (arguments: output file, then x y z
-// of every seed); one line of "x y z" per point, a blank line between lines.
+// Runge-Kutta both ways from each seed (arguments: output file, "uniform" or
+// "stretched", then x y z of every seed); one line of "x y z" per point, a
+// blank line between lines.
 const char* const s_szVtkScript = R"(
 import sys
 import numpy as np
@@ -69,15 +82,26 @@ import vtk
 from vtk.util import numpy_support as ns
 
 out = sys.argv[1]
-seeds = [float(v) for v in sys.argv[2:]]
+stretched = sys.argv[2] == 'stretched'
+seeds = [float(v) for v in sys.argv[3:]]
 n = 21
-data = vtk.vtkImageData()
-data.SetDimensions(n, n, n)
-data.SetOrigin(-1.0, -1.0, 0.0)
-data.SetSpacing(0.1, 0.1, 0.1)
 k, j, i = np.meshgrid(np.arange(n), np.arange(n), np.arange(n), indexing='ij')
 x = -1.0 + 0.1 * i.ravel()
 y = -1.0 + 0.1 * j.ravel()
+z = 0.1 * k.ravel()
+if stretched:
+    x = x + 0.05 * np.sin(np.pi * i.ravel() / 20.0)
+    y = y + 0.05 * np.sin(np.pi * j.ravel() / 20.0)
+    data = vtk.vtkStructuredGrid()
+    data.SetDimensions(n, n, n)
+    points = vtk.vtkPoints()
+    points.SetData(ns.numpy_to_vtk(np.ascontiguousarray(np.stack([x, y, z], axis=1)), deep=1))
+    data.SetPoints(points)
+else:
+    data = vtk.vtkImageData()
+    data.SetDimensions(n, n, n)
+    data.SetOrigin(-1.0, -1.0, 0.0)
+    data.SetSpacing(0.1, 0.1, 0.1)
 v = np.stack([-y, x, np.full(x.shape, 0.2)], axis=1)
 a = ns.numpy_to_vtk(np.ascontiguousarray(v), deep=1)
 a.SetName('V')
@@ -142,12 +166,12 @@ QVector<QVector<DVector3D>> ReadLines(const QString& sPath)
     return q;
 }
 
-// A pixel of the lines, which are drawn in light grey (smoothed over the
-// background at their sides), not of the view's red axis marks.
+// A pixel that the lines (light grey) cover at least half, not the faint
+// fringe of their smoothing nor the view's red axis marks.
 bool IsLinePixel(QRgb c)
 {
     const int r = qRed(c), g = qGreen(c), b = qBlue(c);
-    return !Plot3DWindow::IsBackground(c) && std::abs(r - g) < 24 && std::abs(g - b) < 24 && r > 70;
+    return !Plot3DWindow::IsBackground(c) && std::abs(r - g) < 24 && std::abs(g - b) < 24 && r > 100;
 }
 
 double SegmentDistance(const QPointF& p, const QPointF& a, const QPointF& b)
@@ -196,10 +220,18 @@ private slots:
         TestEnv::FlushDeferredDeletion();
     }
 
+    void rotationKeepsItsRadius_data()
+    {
+        QTest::addColumn<QString>("sCase");
+        QTest::newRow("uniform") << "rotation";
+        QTest::newRow("stretched") << "stretched";
+    }
     void rotationKeepsItsRadius()
     {
+        QFETCH(QString, sCase);
+        WindowPixels::DiscardSimulations();
         CPlot3DSimulation* pSimulation =
-            WindowPixels::OpenPlot3D(*m_pWindow, {Path("rotation.xyz"), Path("rotation.q")});
+            WindowPixels::OpenPlot3D(*m_pWindow, {Path(sCase + ".xyz"), Path(sCase + ".q")});
         QVERIFY2(pSimulation, qPrintable(m_qPrompt.m_qMessages.join('\n')));
         const qint64 nView = m_pWindow->GetActiveViewerId();
         // The block hidden: only the lines (and their seeds) are drawn.
@@ -259,7 +291,7 @@ private slots:
         QFile qScript(Path("trace.py"));
         QVERIFY(qScript.open(QIODevice::WriteOnly) && qScript.write(s_szVtkScript) > 0);
         qScript.close();
-        QStringList qArguments{qScript.fileName(), Path("vtk.txt")};
+        QStringList qArguments{qScript.fileName(), Path("vtk.txt"), sCase == "rotation" ? "uniform" : "stretched"};
         for (const DVector3D& d : qSeeds)
             qArguments << QString::number(d.x, 'g', 17) << QString::number(d.y, 'g', 17)
                        << QString::number(d.z, 'g', 17);
@@ -283,8 +315,8 @@ private slots:
         QVector<QPointF> qSeedPixels;
         for (const DVector3D& d : qSeeds)
             qSeedPixels << Pixel(d);
-        // Every pixel of the lines (away from the seed marks) within 2 pixels
-        // of VTK's line.
+        // Every pixel of the lines (away from the seed marks) within a pixel
+        // of VTK's line (its centre up to half a diagonal further).
         int nDrawn = 0, nAway = 0;
         for (int py = 0; py < qImage.height(); ++py)
             for (int px = 0; px < qImage.width(); ++px) {
@@ -300,10 +332,10 @@ private slots:
                 double dBest = 1e300;
                 for (const auto& s : qSegments)
                     dBest = std::min(dBest, SegmentDistance(p, s.first, s.second));
-                nAway += dBest > 2.0 ? 1 : 0;
+                nAway += dBest > 1.0 + M_SQRT1_2 ? 1 : 0;
             }
         QVERIFY2(nDrawn > 500, qPrintable(QString("%1 pixels drawn").arg(nDrawn)));
-        QVERIFY2(nAway == 0, qPrintable(QString("%1 of %2 drawn pixels further than 2 px from VTK's line")
+        QVERIFY2(nAway == 0, qPrintable(QString("%1 of %2 drawn pixels further than 1 px from VTK's line")
                                             .arg(nAway)
                                             .arg(nDrawn)));
         // And VTK's line is drawn all along: a drawn pixel within 2 pixels

@@ -297,6 +297,32 @@ public:
         return nItem;
     }
 
+    // An unstructured zone item whose grid and fields are read at the given
+    // times, one CGNS file per time (a moving grid: the zones may place
+    // their nodes differently, with the same cells).
+    qint64 AddCgnsSeries(const QVector<QPair<double, CgnsFixture::SZone>>& qSteps)
+    {
+        auto* pItem = new CItem;
+        pItem->SetType(1);
+        pItem->SetGridType(2);
+        const qint64 nItem = m_pSimulation->AddItem(pItem);
+        const IVector3D nOne(1, 1, 1);
+        for (int n = 0; n < qSteps.size(); ++n) {
+            const QString sFile = Path(QString("zone%1-%2.cgns").arg(nItem).arg(n));
+            const CgnsFixture::SZone& z = qSteps[n].second;
+            QString sError;
+            if (!CgnsFixture::Write(sFile, {CgnsFixture::SBase{"Base", {z}}}, &sError))
+                qWarning() << sError;
+            CGridManager::Instance()->addUnstructuredGrid(m_nSimulationId, nItem, 0, sFile, nOne, nOne,
+                                                          qSteps[n].first);
+            for (auto it = z.m_qFields.constBegin(); it != z.m_qFields.constEnd(); ++it)
+                CSolutionManager::Instance()->AddUnstructuredSolution(m_nSimulationId, nItem, Variable(it.key()),
+                                                                      {sFile}, sFile, 0, 0, qSteps[n].first, nOne,
+                                                                      nOne);
+        }
+        return nItem;
+    }
+
     // The node values of fValue at the zone's nodes, for a CGNS field.
     static QVector<double> NodeField(const CgnsFixture::SZone& sZone, const FnPointValue& fValue)
     {

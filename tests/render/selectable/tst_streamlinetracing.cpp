@@ -88,18 +88,19 @@ class TestStreamlineTracing : public QObject
 
 private slots:
     // Uniform flow along x through unit cells: every step moves the point by
-    // speed x h, h = min(0.05 / stepsPerCell, max(1e-5, 1 / (stepsPerCell x
-    // index speed))) on zones; the line keeps y and z and has exactly
-    // MaxSteps points while it stays in the zone.
+    // speed x h, h = 1 / (stepsPerCell x index speed) on zones, a
+    // stepsPerCell-th of a cell at any speed; the line keeps y and z and has
+    // exactly MaxSteps points while it stays in the zone.
     void StructuredUniformFlow_data()
     {
         QTest::addColumn<double>("dSpeed");
         QTest::addColumn<qint64>("nStepsPerCell");
         QTest::addColumn<double>("dStep");
-        QTest::newRow("speed 1: the largest step") << 1.0 << qint64(5) << 0.01;
-        QTest::newRow("speed 50: by the cell") << 50.0 << qint64(5) << 50.0 / 250.0;
-        QTest::newRow("2 steps per cell") << 1.0 << qint64(2) << 0.025;
-        QTest::newRow("speed 1e5: the smallest step") << 1e5 << qint64(5) << 1e5 * 1e-5;
+        QTest::newRow("speed 1") << 1.0 << qint64(5) << 0.2;
+        QTest::newRow("speed 50") << 50.0 << qint64(5) << 0.2;
+        QTest::newRow("2 steps per cell") << 1.0 << qint64(2) << 0.5;
+        QTest::newRow("speed 1e-4") << 1e-4 << qint64(5) << 0.2;
+        QTest::newRow("speed 1e5") << 1e5 << qint64(5) << 0.2;
     }
     void StructuredUniformFlow()
     {
@@ -146,16 +147,18 @@ private slots:
             QCOMPARE(l[i].second.first, nZone);
             QVERIFY(std::fabs(l[i].first.y - 0.3) < 1e-12 && std::fabs(l[i].first.z - 0.6) < 1e-12);
             qCells << l[i].second.second;
-            if (i == 0)
+            // The last point is where the line meets the mesh's side.
+            if (i == 0 || i == l.size() - 1)
                 continue;
             const double dDiagonal = pLocator->m_qCellBoxes[size_t(l[i - 1].second.second)].Diagonal();
-            const double h = std::min(0.01, std::max(1e-8, dDiagonal / 50.0 / 5.0));
+            const double h = dDiagonal / 50.0 / 5.0;
             QVERIFY(std::fabs(l[i].first.x - l[i - 1].first.x - 50.0 * h) < 1e-9);
         }
         // Through every kind of cell (0 the hexahedron, 1 and 2 prisms, 3 to
-        // 8 pyramids, 9 to 14 tetrahedra) until the next step (about 0.35
-        // long) would leave the mesh at x = 4.
-        QVERIFY2(l.last().first.x > 3.6 && l.last().first.x <= 4.0, qPrintable(l.last().first.ToString(", ")));
+        // 8 pyramids, 9 to 14 tetrahedra) to where it leaves the mesh, at
+        // x = 4 (the last point on the face, within the cell test's
+        // millionth of a cell).
+        QVERIFY2(std::fabs(l.last().first.x - 4.0) < 1e-5, qPrintable(l.last().first.ToString(", ")));
         QVector<int> qKinds(4, 0);
         for (qint64 c : qCells)
             ++qKinds[c == 0 ? 0 : (c <= 2 ? 1 : (c <= 8 ? 2 : 3))];
@@ -172,40 +175,41 @@ private slots:
                 w.AddCgnsZone(WithFlow(StreamlineMeshes::MixedCells(), Uniform(1.0)));
             else
                 SetFlow(w, w.AddBoxZone(IVector3D(5, 3, 3)), Uniform(1.0));
-            auto s = Selectable(w, 40);
+            auto s = Selectable(w, 4);
             const DVector3D dSeed(2.2, 0.5, 0.5);
             s->AddSeed(dSeed);
             const SLine qForward = s->integrateSeedList(1).value(0);
             const SLine qBackward = s->integrateSeedList(2).value(0);
             QCOMPARE(Positions(s->integrateSeedList(5).value(0)), Positions(qBackward));
             const SLine qBoth = s->integrateSeedList(0).value(0);
-            QCOMPARE(qForward.size(), 40);
-            QCOMPARE(qBackward.size(), 40);
-            QCOMPARE(qBoth.size(), 79);
+            QCOMPARE(qForward.size(), 4);
+            QCOMPARE(qBackward.size(), 4);
+            QCOMPARE(qBoth.size(), 7);
             QCOMPARE(qForward.first().first, dSeed);
             QCOMPARE(qBackward.first().first, dSeed);
             QVERIFY(qBackward.last().first.x < dSeed.x);
-            QCOMPARE(qBoth[39].first, dSeed);
-            for (int i = 0; i < 40; ++i) {
-                QCOMPARE(qBoth[39 - i], qBackward[i]);
-                QCOMPARE(qBoth[39 + i], qForward[i]);
+            QCOMPARE(qBoth[3].first, dSeed);
+            for (int i = 0; i < 4; ++i) {
+                QCOMPARE(qBoth[3 - i], qBackward[i]);
+                QCOMPARE(qBoth[3 + i], qForward[i]);
             }
         }
     }
 
-    // Solid-body rotation u = -y, v = x: one turn stays on its circle. On
-    // tetrahedra the velocity is interpolated exactly, so only the scheme and
-    // the cell location within its tolerance remain (measured 8.6e-6); on
-    // zones the velocity comes from the solution's inverse-distance
-    // interpolation of the nodes around the cell, which bends the circle by
-    // a few per cent at 20 cells per radius (measured 7.3e-2, 6.6e-2 in a
-    // K = 1 zone).
+    // Solid-body rotation u = -y, v = x: the lines stay on their circles
+    // over their turns. The velocity is exact inside a cell (trilinear on
+    // zones, linear on tetrahedra), so only the scheme remains: at a fifth of
+    // an index cell a step the zone's lines keep their radius to rounding
+    // (measured 4.9e-10); on tetrahedra the step is a fifth of the cell's box
+    // diagonal, over twice as long (measured 9.3e-5 over 500 steps). A flat
+    // zone keeps the inverse-distance average of the nodes around the cell,
+    // which bends the circle by a few per cent (measured 6.8e-2).
     void Rotation_data()
     {
         QTest::addColumn<int>("nKind");
         QTest::addColumn<double>("dTolerance");
-        QTest::newRow("tetrahedra") << 0 << 2e-5;
-        QTest::newRow("zone") << 1 << 0.1;
+        QTest::newRow("tetrahedra") << 0 << 2e-4;
+        QTest::newRow("zone") << 1 << 1e-8;
         QTest::newRow("zone with K = 1") << 2 << 0.1;
     }
     void Rotation()
@@ -219,14 +223,15 @@ private slots:
             const qint64 nZone = w.AddBoxZone(IVector3D(41, 41, nKind == 1 ? 2 : 1), DVector3D(-2, -2, 0), 0.1);
             SetFlow(w, nZone, SolidRotation());
         }
-        // One turn of 2 pi at h = 0.01, from both radii.
-        auto s = Selectable(w, 629);
+        // Over a turn from both radii (zones: 0.02 to 0.03 per step at
+        // radius 1; tetrahedra about 0.17).
+        auto s = Selectable(w, 500);
         s->AddSeeds({DVector3D(1, 0, 0), DVector3D(0, -1.5, 0)});
         const SLineList q = s->integrateSeedList(1);
         QCOMPARE(q.size(), 2);
         double dWorst = 0.0;
         for (int l = 0; l < 2; ++l) {
-            QCOMPARE(q[l].size(), 629);
+            QCOMPARE(q[l].size(), 500);
             const double r0 = l == 0 ? 1.0 : 1.5;
             double dTurn = 0.0;
             for (int i = 0; i < q[l].size(); ++i) {
@@ -238,11 +243,44 @@ private slots:
                     dTurn += std::atan2(a.x * p.y - a.y * p.x, a.x * p.x + a.y * p.y);
                 }
             }
-            // Counter-clockwise, nearly one turn.
-            QVERIFY(dTurn > 6.2 && dTurn < 6.3);
+            // Counter-clockwise, over a turn.
+            QVERIFY2(dTurn > 2.0 * M_PI, qPrintable(QString::number(dTurn)));
         }
         qInfo("largest relative radius error over one turn: %.3g", dWorst);
         QVERIFY(dWorst < dTolerance);
+    }
+
+    // A grid that moves +0.4 in x from step 1 to step 2 with a swirl about
+    // the origin at each step's own nodes: at a step's time and between the
+    // steps (blended nodes) the line is a circle about the origin.
+    void MovingCellsAtTheViewsTime_data()
+    {
+        QTest::addColumn<double>("dTime");
+        QTest::newRow("step 1") << 1.0;
+        QTest::newRow("between") << 1.5;
+        QTest::newRow("step 2") << 2.0;
+    }
+    void MovingCellsAtTheViewsTime()
+    {
+        QFETCH(double, dTime);
+        CStreamlineWorld w(2);
+        const CgnsFixture::SZone a = WithFlow(StreamlineMeshes::TetBox(10, 10, 1, DVector3D(-2.5, -2.5, 0), 0.5),
+                                              SolidRotation());
+        const CgnsFixture::SZone b = WithFlow(StreamlineMeshes::TetBox(10, 10, 1, DVector3D(-2.1, -2.5, 0), 0.5),
+                                              SolidRotation());
+        w.AddCgnsSeries({qMakePair(1.0, a), qMakePair(2.0, b)});
+        auto s = Selectable(w, 300);
+        // Builds its cells at the first level, as the simulations do.
+        s->StartLocatorBuild();
+        QVERIFY(s->WaitForLocator());
+        w.SetTime(dTime);
+        s->AddSeed(DVector3D(1.0, 0.0, 0.25));
+        const SLine q = s->integrateSeedList(1).value(0);
+        QCOMPARE(q.size(), 300);
+        double dWorst = 0.0;
+        for (const SLinePoint& p : q)
+            dWorst = std::max(dWorst, std::fabs(Radius(p.first) - 1.0));
+        QVERIFY2(dWorst < 1e-3, qPrintable(QString("radius off by %1").arg(dWorst)));
     }
 
     // A seed on a node of zero velocity is the whole line; a seed outside
@@ -258,12 +296,12 @@ private slots:
         const qint64 nHole = w.Variable("Hole");
         w.SetField(nHole, nZone, [](const DVector3D& d) { return d.y >= 3 ? 0.0 : 1.0; });
         w.m_pSimulation->m_nHoleVariable = nHole;
-        auto s = Selectable(w, 50);
+        auto s = Selectable(w, 10);
         s->AddSeeds({DVector3D(0.5, 0.5, 0.5), DVector3D(5, 2, 2), DVector3D(999999, 999999, 999999),
                      DVector3D(1.5, 3.5, 1.5), DVector3D(1.5, 2.5, 1.5)});
         const SLineList q = s->integrateSeedList(1);
         QCOMPARE(q.size(), 5);
-        QCOMPARE(q[0].size(), 50);
+        QCOMPARE(q[0].size(), 10);
         QCOMPARE(q[1].size(), 1);
         QCOMPARE(q[1][0].first, DVector3D(5, 2, 2));
         QVERIFY(q[2].isEmpty());
@@ -278,12 +316,12 @@ private slots:
         w.AddCgnsZone(WithFlow(StreamlineMeshes::MixedCells(), {[](const DVector3D& d) { return d.x >= 2 ? 0.0 : 1.0; },
                                                                  [](const DVector3D&) { return 0.0; },
                                                                  [](const DVector3D&) { return 0.0; }}));
-        auto s = Selectable(w, 50);
+        auto s = Selectable(w, 4);
         s->AddSeeds({DVector3D(2, 0.5, 0.5), DVector3D(-1, 0.5, 0.5), DVector3D(0.5, 0.5, 0.5)});
         const SLineList q = s->integrateSeedList(1);
         QCOMPARE(q[0].size(), 1);
         QVERIFY(q[1].isEmpty());
-        QCOMPARE(q[2].size(), 50);
+        QCOMPARE(q[2].size(), 4);
     }
 
     // Step settings out of range are taken to their nearest sound value:
@@ -305,13 +343,13 @@ private slots:
         QFETCH(qint64, nStepsPerCell);
         QFETCH(int, nPoints);
         CStreamlineWorld w;
-        SetFlow(w, w.AddBoxZone(IVector3D(11, 3, 3)), Uniform(1.0));
+        SetFlow(w, w.AddBoxZone(IVector3D(21, 3, 3)), Uniform(1.0));
         auto s = Selectable(w, nMaxSteps, 1, nStepsPerCell);
         s->AddSeed(DVector3D(1.5, 0.5, 0.5));
         const SLine q = s->integrateSeedList(1).value(0);
         QCOMPARE(q.size(), nPoints);
         if (nStepsPerCell < 1)
-            QCOMPARE(q.last().first.x, 1.5 + 0.05 * (nPoints - 1));
+            QCOMPARE(q.last().first.x, 1.5 + 1.0 * (nPoints - 1));
         const STraceSettings t = TraceSettings(qint64(1) << 40, qint64(1) << 40);
         QCOMPARE(t.m_nMaxSteps, MaxTraceSteps);
     }
@@ -330,7 +368,7 @@ private slots:
             auto s = Selectable(w, 2000);
             s->AddSeed(DVector3D(1.5, 0.5, 0.5));
             const SLine q = s->integrateSeedList(1).value(0);
-            QVERIFY(q.size() > 100 && q.size() < 2000);
+            QVERIFY(q.size() > 10 && q.size() < 2000);
             for (const SLinePoint& p : q)
                 QVERIFY(std::isfinite(p.first.x) && p.first.x < 6);
         }
@@ -348,7 +386,7 @@ private slots:
         auto L = [&](int a, int b, int c) { return nOffset + 1 + a + 2 * b + 4 * c; };
         StreamlineMeshes::AddSection(z, "Flat", CGNS_ENUMV(TETRA_4), 4, {L(0, 0, 0), L(0, 0, 0), L(1, 1, 0), L(1, 0, 1)});
         w.AddCgnsZone(WithFlow(z, Uniform(1.0)));
-        auto s = Selectable(w, 100);
+        auto s = Selectable(w, 5);
         s->AddSeeds({DVector3D(0.5, 0.5, 0.5), DVector3D(10.5, 0.3, 0.3), DVector3D(10.2, 0.5, 0),
                      DVector3D(1.5, 0.9, 0.2)});
         const SLineList q = s->integrateSeedList(1);
@@ -356,7 +394,7 @@ private slots:
         QVERIFY(q[0].isEmpty());
         QVERIFY(q[1].isEmpty());
         QVERIFY(q[2].isEmpty());
-        QCOMPARE(q[3].size(), 100);
+        QCOMPARE(q[3].size(), 5);
     }
 
     // Seeds in two curved zones that meet on a curved face, with holes and

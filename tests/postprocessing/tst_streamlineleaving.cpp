@@ -1,0 +1,366 @@
+// Streamlines of a uniform flow that leaves the block, traced from the
+// Streamline dock in the real main window: a PLOT3D block of unit cells
+// (x, y, z = i - 1, j - 1, k - 1, 64^3 nodes) that gfortran writes, with
+// R = 1 + 0.1 sin(0.05 r) and momentum 0.5 R, 0.1 R, 0, so that the
+// velocity is (0.5, 0.1, 0) everywhere. 100 seeds on the segment from
+// (10, 10, 32) to (10, 54, 32), Integrate with the dock's defaults: every
+// line runs straight from the face behind its seed to the face it leaves
+// through, all the way, and is drawn there within half a pixel of the exact
+// line; the window answers a click while the lines are traced. The same
+// flow in a block of cells 1e-3 long gives the same lines scaled. Read
+// again with a Q file whose flow turns the other way in y, the set's lines
+// are traced again from their seeds. Lines on closed circles with the
+// largest Max Steps are cancelled from the progress box and keep what they
+// had reached. Exits 77 without gfortran or a GL
+// context.
+#include "mainwindow/mainwindow.h"
+#include "modules/plot3d/plot3dsimulation.h"
+#include "postprocessing/streamlinedatadock.h"
+#include "render/drawable/multiline.h"
+#include "render/selectable/selectablemanager.h"
+#include "render/selectable/streamlineselectable.h"
+#include "render/viewer/opengldrawer.h"
+#include "simulation/simulationmanager.h"
+#include "support/glstartup.h"
+#include "support/plot3drecords.h"
+#include "support/plot3dwindow.h"
+#include "support/scriptedprompt.h"
+#include "support/testenv.h"
+#include "support/windowpixels.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// 64^3 nodes: uniform.xyz has unit cells, small.xyz cells of 1e-3; one Q
+// file for both.
+const char* const s_szGenerator = R"(
+program uniform
+  implicit none
+  integer, parameter :: ni = 64, nj = 64, nk = 64
+  real(8) :: x(ni, nj, nk), y(ni, nj, nk), z(ni, nj, nk), q(ni, nj, nk, 5)
+  real(8) :: r, d
+  integer :: i, j, k
+  do k = 1, nk
+    do j = 1, nj
+      do i = 1, ni
+        x(i, j, k) = i - 1
+        y(i, j, k) = j - 1
+        z(i, j, k) = k - 1
+        r = sqrt(x(i, j, k)**2 + y(i, j, k)**2 + z(i, j, k)**2)
+        d = 1.0d0 + 0.1d0 * sin(0.05d0 * r)
+        q(i, j, k, 1) = d
+        q(i, j, k, 2) = 0.5d0 * d
+        q(i, j, k, 3) = 0.1d0 * d
+        q(i, j, k, 4) = 0.0d0
+        q(i, j, k, 5) = 2.5d0 + 0.5d0 * d * 0.26d0
+      end do
+    end do
+  end do
+  call writeq('uniform.q', q)
+  q(:, :, :, 3) = -q(:, :, :, 3)
+  call writeq('turned.q', q)
+  do k = 1, nk
+    do j = 1, nj
+      do i = 1, ni
+        q(i, j, k, 2) = -0.1d0 * (y(i, j, k) - 31.5d0) * q(i, j, k, 1)
+        q(i, j, k, 3) = 0.1d0 * (x(i, j, k) - 31.5d0) * q(i, j, k, 1)
+        q(i, j, k, 4) = 0.0d0
+      end do
+    end do
+  end do
+  call writeq('swirl.q', q)
+  call writexyz('uniform.xyz', x, y, z)
+  call writexyz('small.xyz', 1.0d-3 * x, 1.0d-3 * y, 1.0d-3 * z)
+)";
+
+constexpr int Seeds = 100;
+constexpr double Last = 63.0;
+
+// A pixel that the lines (light grey) cover at least half, not the faint
+// fringe of their smoothing nor the view's red axis marks.
+bool IsLinePixel(QRgb c)
+{
+    const int r = qRed(c), g = qGreen(c), b = qBlue(c);
+    return !Plot3DWindow::IsBackground(c) && std::abs(r - g) < 24 && std::abs(g - b) < 24 && r > 100;
+}
+
+double SegmentDistance(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const QPointF d = b - a;
+    const double dLength2 = QPointF::dotProduct(d, d);
+    const double t = dLength2 > 0.0 ? qBound(0.0, QPointF::dotProduct(p - a, d) / dLength2, 1.0) : 0.0;
+    const QPointF e = p - (a + t * d);
+    return std::sqrt(QPointF::dotProduct(e, e));
+}
+
+// The exact line of seed y0 (in cells): backward to the face x = 0, forward
+// until it meets x = 63 or y = 63; its two ends.
+QPair<DVector3D, DVector3D> ExactLine(double y0)
+{
+    const DVector3D a(0.0, y0 - 0.2 * 10.0, 32.0);
+    const double dToX = (Last - 10.0) / 0.5, dToY = (Last - y0) / 0.1;
+    const double t = std::min(dToX, dToY);
+    return qMakePair(a, DVector3D(10.0 + 0.5 * t, y0 + 0.1 * t, 32.0));
+}
+
+} // namespace
+
+class TestStreamlineLeaving : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_qDir;
+    std::unique_ptr<CMainWindow> m_pWindow;
+    CScriptedPrompt m_qPrompt;
+
+    QString Path(const QString& sName) const { return m_qDir.filePath(sName); }
+
+    QPointF Pixel(const DVector3D& d) const
+    {
+        const COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        const QVector3D v = (pDrawer->GetProjectionMatrix() * pDrawer->GetViewMatrix()).map(QVector3D(d.x, d.y, d.z));
+        const double k = pDrawer->devicePixelRatioF();
+        return QPointF((v.x() + 1.0) * 0.5 * pDrawer->width() * k, (1.0 - v.y()) * 0.5 * pDrawer->height() * k);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_qDir.isValid());
+        QString sError;
+        QVERIFY2(TestEnv::RunFortran(m_qDir.path(), Plot3DRecords::WithQWriter(s_szGenerator).constData(), &sError),
+                 qPrintable(sError));
+        m_pWindow = WindowPixels::NewWindow(1000, 800);
+        QVERIFY(m_pWindow);
+    }
+    void cleanupTestCase()
+    {
+        m_pWindow.reset();
+        TestEnv::FlushDeferredDeletion();
+    }
+
+    void linesRunToTheFaces_data()
+    {
+        QTest::addColumn<QString>("sGrid");
+        QTest::addColumn<double>("dCell");
+        QTest::newRow("unit cells") << "uniform.xyz" << 1.0;
+        QTest::newRow("cells of 1e-3") << "small.xyz" << 1e-3;
+    }
+    void linesRunToTheFaces()
+    {
+        QFETCH(QString, sGrid);
+        QFETCH(double, dCell);
+        WindowPixels::DiscardSimulations();
+        m_qPrompt.m_qMessages.clear();
+        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path(sGrid), Path("uniform.q")});
+        QVERIFY2(pSimulation, qPrintable(m_qPrompt.m_qMessages.join('\n')));
+        const qint64 nView = m_pWindow->GetActiveViewerId();
+        WindowPixels::Select(*m_pWindow, {Plot3DWindow::Block(*m_pWindow, pSimulation)});
+        QVERIFY(WindowPixels::Command(*m_pWindow, "Display > Hide"));
+        WindowPixels::Select(*m_pWindow, {});
+        QVERIFY(WindowPixels::Command(*m_pWindow, "Create > Streamline"));
+        const QList<ISelectable*> qSets =
+            CSelectableManager::Instance()->GetSelectablesByMask(nView, pSimulation->GetId(), 64, false);
+        QCOMPARE(qSets.size(), 1);
+        auto* pStreamline = dynamic_cast<CStreamlineSelectable*>(qSets.first());
+        QVERIFY(pStreamline);
+        auto* pDock = m_pWindow->findChild<CStreamlineDataDock*>();
+        QVERIFY(pDock);
+        emit CSelectableManager::Instance()->SignalSelectableDoubleClicked(pStreamline);
+        QVERIFY(pDock->isVisible());
+        pDock->findChild<QComboBox*>("m_pSeedMethodCB")->setCurrentIndex(1);
+        const auto fnText = [dCell](double d) { return QString::number(d * dCell, 'g', 17); };
+        const struct
+        {
+            const char* szName;
+            QString sText;
+        } qFields[] = {{"m_pXStartE", fnText(10)}, {"m_pYStartE", fnText(10)}, {"m_pZStartE", fnText(32)},
+                       {"m_pXEndE", fnText(10)},   {"m_pYEndE", fnText(54)},   {"m_pZEndE", fnText(32)},
+                       {"m_pSegment_SeedingCountE", QString::number(Seeds)}};
+        for (const auto& s : qFields)
+            pDock->findChild<QLineEdit*>(s.szName)->setText(s.sText);
+        pDock->findChild<QPushButton*>("m_pSegmentAddSeeds")->click();
+        const QVector<DVector3D> qSeeds = pStreamline->GetSeedPoints();
+        QCOMPARE(qSeeds.size(), Seeds);
+
+        // A click on the view while the lines are traced is answered: the
+        // event loop runs it before Integrate has come back.
+        bool bClickAnswered = false, bTraceDone = false;
+        QElapsedTimer qLongestGap;
+        QTimer::singleShot(0, m_pWindow.get(), [&]() {
+            WindowPixels::ClickAt(*m_pWindow, QPoint(20, 20));
+            bClickAnswered = !bTraceDone;
+        });
+        pDock->findChild<QPushButton*>("m_pIntegrateB")->click();
+        bTraceDone = true;
+        QVERIFY2(m_qPrompt.m_qMessages.isEmpty(), qPrintable(m_qPrompt.m_qMessages.join('\n')));
+
+        // Every line straight, from the face behind the seed to the face
+        // it leaves through, exactly (in cells of the grid).
+        const SLineList& qLines = pStreamline->GetStreamlineDrawable()->GetLines();
+        QCOMPARE(qLines.size(), Seeds);
+        for (int n = 0; n < Seeds; ++n) {
+            QVERIFY2(qLines[n].size() > 2, qPrintable(QString("line %1 has %2 points").arg(n).arg(qLines[n].size())));
+            const double y0 = qSeeds[n].y / dCell;
+            const QPair<DVector3D, DVector3D> e = ExactLine(y0);
+            const DVector3D a = qLines[n].first().first * (1.0 / dCell), b = qLines[n].last().first * (1.0 / dCell);
+            double dOff = 0.0;
+            for (const SLinePoint& p : qLines[n]) {
+                const DVector3D d = p.first * (1.0 / dCell);
+                dOff = std::max(dOff, std::fabs(d.y - (y0 + 0.2 * (d.x - 10.0))) + std::fabs(d.z - 32.0));
+            }
+            QVERIFY2(dOff < 1e-6, qPrintable(QString("line %1 leaves the straight line by %2").arg(n).arg(dOff)));
+            // Ends on the faces (the cell tests take a point a millionth of a
+            // cell outside as inside).
+            QVERIFY2(std::fabs(a.x - e.first.x) <= 1e-5,
+                     qPrintable(QString("line %1 starts at x = %2").arg(n).arg(a.x)));
+            QVERIFY2((b - e.second).Length() <= 1e-5,
+                     qPrintable(QString("line %1 ends at (%2, %3), not at (%4, %5)")
+                                    .arg(n).arg(b.x).arg(b.y).arg(e.second.x).arg(e.second.y)));
+        }
+
+        // Drawn: looking down z, every line pixel within half a pixel of an
+        // exact line, and every exact line drawn along its length.
+        pDock->close();
+        QCoreApplication::processEvents();
+        pStreamline->SetShowSeeds(false);
+        pStreamline->RefreshSeedDrawable();
+        const QImage qImage =
+            WindowPixels::RenderBox(*m_pWindow, DVector3D(0, 0, 0), DVector3D(Last * dCell, Last * dCell, Last * dCell));
+        if (qEnvironmentVariableIsSet("ORVIK_SAVE_FRAMES"))
+            qImage.save(QString("/tmp/streamlineleaving-%1.png").arg(dCell));
+        QVector<QPair<QPointF, QPointF>> qSegments;
+        for (const DVector3D& d : qSeeds) {
+            const QPair<DVector3D, DVector3D> e = ExactLine(d.y / dCell);
+            qSegments << qMakePair(Pixel(e.first * dCell), Pixel(e.second * dCell));
+        }
+        // The exact lines lie 0.44 cells apart, several pixels: a pixel is
+        // judged against the nearest.
+        int nDrawn = 0, nAway = 0;
+        for (int py = 0; py < qImage.height(); ++py)
+            for (int px = 0; px < qImage.width(); ++px) {
+                if (!IsLinePixel(qImage.pixel(px, py)))
+                    continue;
+                ++nDrawn;
+                const QPointF p(px + 0.5, py + 0.5);
+                double dBest = 1e300;
+                for (const auto& s : qSegments)
+                    dBest = std::min(dBest, SegmentDistance(p, s.first, s.second));
+                // A pixel's centre lies up to half a diagonal from the line
+                // it shows.
+                nAway += dBest > 0.5 + M_SQRT1_2 ? 1 : 0;
+            }
+        QVERIFY2(nDrawn > 5000, qPrintable(QString("%1 pixels drawn").arg(nDrawn)));
+        QVERIFY2(nAway == 0, qPrintable(QString("%1 of %2 line pixels away from the exact lines").arg(nAway).arg(nDrawn)));
+        int nMissed = 0, nTested = 0;
+        for (const auto& s : qSegments)
+            for (int m = 1; m < 20; ++m) {
+                const QPointF p = s.first + (s.second - s.first) * (m / 20.0);
+                ++nTested;
+                bool bDrawn = false;
+                for (int dy = -1; dy <= 1 && !bDrawn; ++dy)
+                    for (int dx = -1; dx <= 1 && !bDrawn; ++dx)
+                        bDrawn = IsLinePixel(qImage.pixel(p.toPoint() + QPoint(dx, dy)));
+                nMissed += bDrawn ? 0 : 1;
+            }
+        QVERIFY2(nMissed == 0, qPrintable(QString("%1 of %2 points of the exact lines not drawn").arg(nMissed).arg(nTested)));
+        QVERIFY2(bClickAnswered, "the click waited for the trace");
+    }
+
+    void linesFollowAReread()
+    {
+        WindowPixels::DiscardSimulations();
+        m_qPrompt.m_qMessages.clear();
+        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("uniform.xyz"), Path("uniform.q")});
+        QVERIFY2(pSimulation, qPrintable(m_qPrompt.m_qMessages.join('\n')));
+        QVERIFY(WindowPixels::Command(*m_pWindow, "Create > Streamline"));
+        const QList<ISelectable*> qSets = CSelectableManager::Instance()->GetSelectablesByMask(
+            m_pWindow->GetActiveViewerId(), pSimulation->GetId(), 64, false);
+        QCOMPARE(qSets.size(), 1);
+        QPointer<CStreamlineSelectable> pStreamline = dynamic_cast<CStreamlineSelectable*>(qSets.first());
+        QVERIFY(pStreamline);
+        auto* pDock = m_pWindow->findChild<CStreamlineDataDock*>();
+        emit CSelectableManager::Instance()->SignalSelectableDoubleClicked(pStreamline);
+        pStreamline->AddSeeds({DVector3D(10, 20, 32), DVector3D(10, 40, 32)});
+        pDock->findChild<QPushButton*>("m_pIntegrateB")->click();
+        const auto fnSlope = [&](int n) {
+            const SLine& l = pStreamline->GetStreamlineDrawable()->GetLines().value(n);
+            return l.size() < 2 ? 0.0 : (l.last().first.y - l.first().first.y) / (l.last().first.x - l.first().first.x);
+        };
+        QVERIFY(std::fabs(fnSlope(0) - 0.2) < 1e-9);
+        QVERIFY(WindowPixels::ReadPlot3DAgain(*m_pWindow, Path("turned.q"), m_qPrompt.m_qMessages));
+        QTRY_VERIFY(pStreamline && pStreamline->GetStreamlineDrawable()->GetLines().size() == 2
+                    && std::fabs(fnSlope(0) + 0.2) < 1e-9);
+        QVERIFY(std::fabs(fnSlope(1) + 0.2) < 1e-9);
+    }
+
+    void cancelKeepsWhatWasTraced()
+    {
+        WindowPixels::DiscardSimulations();
+        m_qPrompt.m_qMessages.clear();
+        m_qPrompt.m_qProgress.clear();
+        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("uniform.xyz"), Path("swirl.q")});
+        QVERIFY2(pSimulation, qPrintable(m_qPrompt.m_qMessages.join('\n')));
+        QVERIFY(WindowPixels::Command(*m_pWindow, "Create > Streamline"));
+        const QList<ISelectable*> qSets = CSelectableManager::Instance()->GetSelectablesByMask(
+            m_pWindow->GetActiveViewerId(), pSimulation->GetId(), 64, false);
+        QCOMPARE(qSets.size(), 1);
+        auto* pStreamline = dynamic_cast<CStreamlineSelectable*>(qSets.first());
+        QVERIFY(pStreamline);
+        auto* pDock = m_pWindow->findChild<CStreamlineDataDock*>();
+        emit CSelectableManager::Instance()->SignalSelectableDoubleClicked(pStreamline);
+        pDock->findChild<QSpinBox*>("m_pMaxStepsSB")->setValue(1000000);
+        QVector<DVector3D> qSeeds;
+        for (int n = 0; n < 20; ++n)
+            qSeeds << DVector3D(35.0 + n, 31.5, 20.0);
+        pStreamline->AddSeeds(qSeeds);
+        // The first report of progress (after half a second) is answered
+        // with Cancel.
+        m_qPrompt.m_nCancelProgressAt = 0;
+        QElapsedTimer qClock;
+        qClock.start();
+        pDock->findChild<QPushButton*>("m_pIntegrateB")->click();
+        const qint64 nMs = qClock.elapsed();
+        m_qPrompt.m_nCancelProgressAt = -1;
+        QVERIFY2(!m_qPrompt.m_qProgress.isEmpty(), "no progress was shown");
+        QVERIFY2(nMs < 20000, qPrintable(QString("the cancelled trace took %1 ms").arg(nMs)));
+        QVERIFY(pStreamline->WasLastTraceCancelled());
+        QVERIFY(WindowPixels::StatusText(*m_pWindow).contains("cancelled"));
+        // Every line kept as far as it went (a seed whose trace had not
+        // begun has none), on its circle.
+        const SLineList& qLines = pStreamline->GetStreamlineDrawable()->GetLines();
+        QCOMPARE(qLines.size(), qSeeds.size());
+        int nTraced = 0;
+        for (int n = 0; n < qLines.size(); ++n) {
+            nTraced += qLines[n].size() > 1000 ? 1 : 0;
+            const double r0 = qSeeds[n].x - 31.5;
+            for (const SLinePoint& p : qLines[n])
+                QVERIFY(std::fabs(std::hypot(p.first.x - 31.5, p.first.y - 31.5) - r0) < 1e-3 * r0);
+        }
+        QVERIFY2(nTraced > 0, "no line was traced before the cancel");
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (QStandardPaths::findExecutable("gfortran").isEmpty()) {
+        fprintf(stderr, "gfortran is not installed\n");
+        return TestEnv::SkipExitCode;
+    }
+    return RunStartupGlTest<TestStreamlineLeaving>(argc, argv);
+}
+
+#include "tst_streamlineleaving.moc"
