@@ -907,6 +907,32 @@ namespace {
 // boundary it leaves through: 2^-48 of the stage, far below a cell.
 constexpr int BoundaryHalvings = 48;
 
+// Where a line whose next step h from p leaves every zone ends: the end of
+// the longest shorter step of the same scheme that stays inside, found by
+// halving (fnStep(cursor, k1, h, q) takes the step from the cursor's cell);
+// false when no such step stays inside.
+template <typename TCursor, typename TStep>
+bool LastStepInside(const TCursor& uAtP, const DVector3D& p, const DVector3D& k1, double h, const TStep& fnStep,
+                    TCursor& uInside, DVector3D& qInside)
+{
+    double dInside = 0.0, dOutside = 1.0;
+    uInside = uAtP;
+    qInside = p;
+    for (int m = 0; m < BoundaryHalvings; ++m) {
+        const double t = 0.5 * (dInside + dOutside);
+        TCursor v = uAtP;
+        DVector3D q;
+        if (fnStep(v, k1, h * t, q)) {
+            dInside = t;
+            uInside = v;
+            qInside = q;
+        } else {
+            dOutside = t;
+        }
+    }
+    return dInside > 0.0;
+}
+
 } // namespace
 
 SLine IntegrateStructured(const DVector3D& dSeed, bool bForward, const STraceSettings& sSettings,
@@ -957,22 +983,9 @@ SLine IntegrateStructured(const DVector3D& dSeed, bool bForward, const STraceSet
         return v.IsValid() && IsFinite(q);
     };
     const auto fnEndAtBoundary = [&](const SStructuredCursor& uAtP, const DVector3D& k1, double h) {
-        double dInside = 0.0, dOutside = 1.0;
         SStructuredCursor uInside = uAtP;
-        DVector3D qInside = p;
-        for (int m = 0; m < BoundaryHalvings; ++m) {
-            const double t = 0.5 * (dInside + dOutside);
-            SStructuredCursor v = uAtP;
-            DVector3D q;
-            if (fnStep(v, k1, h * t, q)) {
-                dInside = t;
-                uInside = v;
-                qInside = q;
-            } else {
-                dOutside = t;
-            }
-        }
-        if (dInside > 0.0)
+        DVector3D qInside;
+        if (LastStepInside(uAtP, p, k1, h, fnStep, uInside, qInside))
             qLine.append(qMakePair(qInside, qMakePair(uInside.m_pRecord->m_nZoneId, uInside.m_nCell)));
     };
     do {
@@ -1148,22 +1161,9 @@ SLine IntegrateUnstructured(const DVector3D& dSeed, bool bForward, const STraceS
         return LocateUnstructured(q, v, s, qCandidates, dUnused);
     };
     const auto fnEndAtBoundary = [&](const SUnstructuredCursor& uAtP, const DVector3D& k1, double h) {
-        double dInside = 0.0, dOutside = 1.0;
         SUnstructuredCursor uInside = uAtP;
-        DVector3D qInside = p;
-        for (int m = 0; m < 48; ++m) {
-            const double t = 0.5 * (dInside + dOutside);
-            SUnstructuredCursor v = uAtP;
-            DVector3D q;
-            if (fnStep(v, k1, h * t, q)) {
-                dInside = t;
-                uInside = v;
-                qInside = q;
-            } else {
-                dOutside = t;
-            }
-        }
-        if (dInside > 0.0)
+        DVector3D qInside;
+        if (LastStepInside(uAtP, p, k1, h, fnStep, uInside, qInside))
             qLine.append(qMakePair(qInside, qMakePair(nItemId, uInside.m_nCell)));
     };
     for (qint64 n = 0; n < sSettings.m_nMaxSteps; ++n) {
