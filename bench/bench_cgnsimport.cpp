@@ -33,9 +33,7 @@
 #include <cgnsconfig.h>
 #include <cgnslib.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -43,29 +41,7 @@ namespace {
 constexpr int Cells = 126;
 constexpr int Nodes = Cells + 1;
 
-qint64 StatusBytes(const char* szField)
-{
-    qint64 n = -1;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char szLine[256];
-        const size_t nLength = std::strlen(szField);
-        while (std::fgets(szLine, sizeof szLine, f))
-            if (std::strncmp(szLine, szField, nLength) == 0 && szLine[nLength] == ':') {
-                n = 1024 * std::atoll(szLine + nLength + 1);
-                break;
-            }
-        std::fclose(f);
-    }
-    return n;
-}
-
-void ResetPeak()
-{
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
+using BenchGl::StatusBytes;
 
 bool WriteMesh(const QString& sPath)
 {
@@ -167,9 +143,7 @@ int main(int argc, char** argv)
 {
     Startup::BuildProcessObjects();
     QApplication qApplication(argc, argv);
-    const int nRepetitions = qEnvironmentVariableIsSet("ORVIK_BENCH_REPETITIONS")
-        ? std::max(1, qEnvironmentVariableIntValue("ORVIK_BENCH_REPETITIONS"))
-        : 5;
+    const int nRepetitions = BenchGl::Repetitions();
     QTemporaryDir qDir, qConfig;
     const QString sMesh = qDir.filePath("mesh.cgns");
     if (!qDir.isValid() || !WriteMesh(sMesh) || !UnsResultWorld::StartResultTests(qConfig)) {
@@ -184,8 +158,7 @@ int main(int argc, char** argv)
         auto* pSimulation = new CTirsaSimulation;
         pSimulation->SetMode(2);
         const qint64 nId = CSimulationManager::Instance()->AddSimulation(pSimulation, 1);
-        qint64 nBefore = StatusBytes("VmRSS");
-        ResetPeak();
+        qint64 nBefore = BenchGl::StartPeak();
         qint64 nPoints = 0;
         bool bImported = false;
         const double dOurs = BenchGl::Seconds([&]() {
@@ -213,8 +186,7 @@ int main(int argc, char** argv)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         CMemoryManager::Instance()->ClearMemory();
 
-        nBefore = StatusBytes("VmRSS");
-        ResetPeak();
+        nBefore = BenchGl::StartPeak();
         qint64 nHeld = 0;
         bool bRead = false;
         const double dAnchor = BenchGl::Seconds([&]() { bRead = LibraryRead(sMesh, nHeld); });

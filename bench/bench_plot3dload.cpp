@@ -24,6 +24,7 @@
 //
 //   taskset -c 2 build/bench/bench_plot3dload [case ...] [--reps N]
 
+#include "bench/benchplot3dblock.h"
 #include "core/datapack.h"
 #include "core/item.h"
 #include "grid/grid.h"
@@ -83,13 +84,7 @@ double Now()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void Record(FILE* pFile, const void* pData, qint64 nBytes)
-{
-    const qint32 n = qint32(nBytes);
-    std::fwrite(&n, 4, 1, pFile);
-    std::fwrite(pData, 1, size_t(nBytes), pFile);
-    std::fwrite(&n, 4, 1, pFile);
-}
+using BenchPlot3DBlock::Record;
 
 // Value p of variable v of block b: known without the file, so every load
 // is checked at a few points.
@@ -481,15 +476,7 @@ double LoadVtk(const SCase& c, const QString& sGrid, const QString& sQ)
 {
     const double t0 = Now();
     vtkNew<vtkMultiBlockPLOT3DReader> qReader;
-    qReader->SetXYZFileName(QFile::encodeName(sGrid).constData());
-    qReader->SetQFileName(QFile::encodeName(sQ).constData());
-    qReader->SetBinaryFile(1);
-    qReader->SetMultiGrid(1);
-    qReader->SetHasByteCount(1);
-    qReader->SetIBlanking(0);
-    qReader->SetTwoDimensionalGeometry(0);
-    qReader->SetDoublePrecision(0);
-    qReader->SetByteOrderToLittleEndian();
+    BenchPlot3DBlock::SetReaderFiles(qReader.Get(), sGrid, sQ);
     // The Q variables as they are read, nothing derived from them.
     qReader->SetScalarFunctionNumber(-1);
     qReader->SetVectorFunctionNumber(-1);

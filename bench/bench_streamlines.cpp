@@ -21,6 +21,7 @@
 // build of an earlier tracer, and prints the largest distance between
 // points of the same seed and step, and the seeds whose lines differ in
 // length or in the cells passed.
+#include "bench/benchcompare.h"
 #include "core/item.h"
 #include "core/threadpool.h"
 #include "grid/blockgridaccess.h"
@@ -651,16 +652,7 @@ void PrintTraceCompare(const char* szCase, std::vector<double> qOurs, std::vecto
 // the block's cells being cubes of edge 1 / (Block - 1)).
 double MeanStepInCellLengths(const QVector<SLine>& qLines)
 {
-    double dLength = 0.0;
-    qint64 nSteps = 0;
-    for (const SLine& q : qLines)
-        for (int i = 1; i < q.size(); ++i) {
-            const DVector3D d = q[i].first - q[i - 1].first;
-            dLength += std::sqrt(d.Dot(d));
-            ++nSteps;
-        }
-    const double dDiagonal = std::sqrt(3.0) / double(Block - 1);
-    return nSteps > 0 ? dLength / double(nSteps) / dDiagonal : VtkSameStep;
+    return BenchCompare::MeanStepLength(qLines, std::sqrt(3.0) / double(Block - 1), VtkSameStep);
 }
 
 // The largest relative change of each line's distance from the swirl's axis

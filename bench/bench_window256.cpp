@@ -67,6 +67,7 @@
 #include "app/startup.h"
 #include "bench/benchcompare.h"
 #include "bench/benchplot3dblock.h"
+#include "bench/benchwindow.h"
 #include "core/item.h"
 #include "docks/coordinatesurfacedatadock.h"
 #include "grid/grid.h"
@@ -98,7 +99,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -106,6 +106,8 @@
 #include <vector>
 
 namespace {
+
+using BenchWindow::Now;
 
 constexpr qint64 Side = 256;
 constexpr double NextIso = 1.03;
@@ -168,11 +170,6 @@ qint64 ResidentBytes()
         std::fclose(pFile);
     }
     return qint64(nResident) * 4096;
-}
-
-double Now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // Counts the frames a view puts on screen.
@@ -299,15 +296,7 @@ struct SResults
 // the block's cubic cells, edge dEdge).
 double MeanStepInCellLengths(const SLineList& qLines, double dEdge)
 {
-    double dLength = 0.0;
-    qint64 nSteps = 0;
-    for (const SLine& q : qLines)
-        for (int i = 1; i < q.size(); ++i) {
-            const DVector3D d = q[i].first - q[i - 1].first;
-            dLength += std::sqrt(d.Dot(d));
-            ++nSteps;
-        }
-    return nSteps > 0 ? dLength / double(nSteps) / (std::sqrt(3.0) * dEdge) : 0.2;
+    return BenchCompare::MeanStepLength(qLines, std::sqrt(3.0) * dEdge, 0.2);
 }
 
 // VTK's tracer on the same block as its PLOT3D reader gives it (a
@@ -320,15 +309,7 @@ double VtkTraceAndFrame(const QString& sGrid, const QString& sQ, const QVector<D
     nPoints = 0;
 #ifdef ORVIK_HAVE_VTK_TRACE
     vtkNew<vtkMultiBlockPLOT3DReader> qReader;
-    qReader->SetXYZFileName(QFile::encodeName(sGrid).constData());
-    qReader->SetQFileName(QFile::encodeName(sQ).constData());
-    qReader->SetBinaryFile(1);
-    qReader->SetMultiGrid(1);
-    qReader->SetHasByteCount(1);
-    qReader->SetIBlanking(0);
-    qReader->SetTwoDimensionalGeometry(0);
-    qReader->SetDoublePrecision(0);
-    qReader->SetByteOrderToLittleEndian();
+    BenchPlot3DBlock::SetReaderFiles(qReader.Get(), sGrid, sQ);
     qReader->SetScalarFunctionNumber(-1);
     qReader->SetVectorFunctionNumber(200); // velocity
     qReader->Update();
@@ -429,27 +410,51 @@ double VtkCutBytes(std::vector<float>& qDensity, double dIso, qint64& nTriangles
 }
 #endif
 
+// A new window of the case opened through the PLOT3D action, its block
+// hidden, one steady frame painted and the view idle after it; the process
+// ends when the case does not open. The prompt answers the window's
+// questions and outlives it.
+class CHiddenBlock
+{
+public:
+    CHiddenBlock(const QString& sGrid, const QString& sQ, const CScriptedPrompt& qPrompt)
+        : m_pWindow(WindowPixels::NewWindow(1000, 700))
+    {
+        if (!m_pWindow)
+            std::exit(1);
+        CMainWindow& w = *m_pWindow;
+        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(w, {sGrid, sQ});
+        if (!pSimulation) {
+            std::fprintf(stderr, "the case did not open: %s\n", qPrintable(qPrompt.m_qMessages.join('\n')));
+            std::exit(1);
+        }
+        m_pFrames.reset(new CFrameCounter(WindowPixels::ActiveDrawer(w)));
+        m_pBlockItem = pSimulation->GetBlockItems().value(0);
+        ISelectable* pBlock = m_pBlockItem ? m_pBlockItem->GetMainSelectable(w.GetActiveViewerId()) : nullptr;
+        WindowPixels::Select(w, {pBlock});
+        Run(w, "Display > Hide");
+        WindowPixels::Select(w, {});
+        m_pFrames->SteadyFrame();
+        Settle();
+    }
+    CMainWindow& Window() const { return *m_pWindow; }
+    CFrameCounter& Frames() const { return *m_pFrames; }
+    CItem* BlockItem() const { return m_pBlockItem; }
+    void CloseWindow() { m_pWindow.reset(); }
+
+private:
+    std::unique_ptr<CMainWindow> m_pWindow;
+    std::unique_ptr<CFrameCounter> m_pFrames;
+    CItem* m_pBlockItem = nullptr;
+};
+
 void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensity, const QString& sMovie,
              SResults& s)
 {
     CScriptedPrompt qPrompt;
-    std::unique_ptr<CMainWindow> pWindow = WindowPixels::NewWindow(1000, 700);
-    if (!pWindow)
-        std::exit(1);
-    CMainWindow& w = *pWindow;
-    CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(w, {sGrid, sQ});
-    if (!pSimulation) {
-        std::fprintf(stderr, "the case did not open: %s\n", qPrintable(qPrompt.m_qMessages.join('\n')));
-        std::exit(1);
-    }
-    CFrameCounter qFrames(WindowPixels::ActiveDrawer(w));
-    CItem* pBlockItem = pSimulation->GetBlockItems().value(0);
-    ISelectable* pBlock = pBlockItem ? pBlockItem->GetMainSelectable(w.GetActiveViewerId()) : nullptr;
-    WindowPixels::Select(w, {pBlock});
-    Run(w, "Display > Hide");
-    WindowPixels::Select(w, {});
-    qFrames.SteadyFrame();
-    Settle();
+    CHiddenBlock qCase(sGrid, sQ, qPrompt);
+    CMainWindow& w = qCase.Window();
+    CFrameCounter& qFrames = qCase.Frames();
 
     // The first iso-surface.
     const bool bIsoProfile = qgetenv("ORVIK_BENCH_UNTIL") == "iso";
@@ -475,7 +480,8 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     const QByteArray qUntil = qgetenv("ORVIK_BENCH_UNTIL");
     const bool bMovieOnly = qUntil == "movie";
     const double dFirstValue = pIso->GetIsoValue();
-    IGrid* pGrid = CGridManager::Instance()->getGrid(w.GetActiveSimulationId(), pBlockItem->GetId(), -1, -1.0);
+    IGrid* pGrid =
+        CGridManager::Instance()->getGrid(w.GetActiveSimulationId(), qCase.BlockItem()->GetId(), -1, -1.0);
     qint64 nTriangles = 0;
     const std::unique_ptr<CSolutionSinglePrecision> pAnchorValues = AnchorValues(qDensity);
     const double dCut = bMovieOnly ? 0.0 : AnchorCut(pGrid, *pAnchorValues, dFirstValue, nTriangles);
@@ -633,7 +639,7 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     std::fflush(stdout);
     if (pGrid)
         pGrid->Dispose();
-    pWindow.reset();
+    qCase.CloseWindow();
     Settle(200);
 }
 
@@ -658,23 +664,9 @@ bool WriteLeavingCase(const QString& sGrid, const QString& sQ)
 void RunLeaving(const QString& sGrid, const QString& sQ, SResults& s)
 {
     CScriptedPrompt qPrompt;
-    std::unique_ptr<CMainWindow> pWindow = WindowPixels::NewWindow(1000, 700);
-    if (!pWindow)
-        std::exit(1);
-    CMainWindow& w = *pWindow;
-    CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(w, {sGrid, sQ});
-    if (!pSimulation) {
-        std::fprintf(stderr, "the case did not open: %s\n", qPrintable(qPrompt.m_qMessages.join('\n')));
-        std::exit(1);
-    }
-    CFrameCounter qFrames(WindowPixels::ActiveDrawer(w));
-    CItem* pBlockItem = pSimulation->GetBlockItems().value(0);
-    ISelectable* pBlock = pBlockItem ? pBlockItem->GetMainSelectable(w.GetActiveViewerId()) : nullptr;
-    WindowPixels::Select(w, {pBlock});
-    Run(w, "Display > Hide");
-    WindowPixels::Select(w, {});
-    qFrames.SteadyFrame();
-    Settle();
+    CHiddenBlock qCase(sGrid, sQ, qPrompt);
+    CMainWindow& w = qCase.Window();
+    CFrameCounter& qFrames = qCase.Frames();
     Run(w, "Create > Streamline");
     auto* pLineDock = w.findChild<CStreamlineDataDock*>();
     Child<QComboBox>(pLineDock, "m_pSeedMethodCB")->setCurrentIndex(1);
@@ -713,7 +705,7 @@ void RunLeaving(const QString& sGrid, const QString& sQ, SResults& s)
                 "points, at our mean step %.4f of a cell's diagonal\n",
                 dLines, dAddSeeds, dIntegrate, (long long)nPoints, dVtk, (long long)nVtkPoints, dStep);
     std::fflush(stdout);
-    pWindow.reset();
+    qCase.CloseWindow();
     Settle(200);
 }
 
@@ -752,6 +744,24 @@ void ReadResults(const QByteArray& qOutput, SResults& s)
     std::fflush(stdout);
 }
 
+// A process of one repetition: the application made as the program makes
+// it, the run, its results printed for the parent; it ends there.
+[[noreturn]] void RunChild(char** argv, const std::function<void(SResults&)>& fRun)
+{
+    Startup::BuildProcessObjects();
+    Startup::SetOpenGLDefaults();
+    int nArgc = 1;
+    {
+        CApplication qApplication(nArgc, argv);
+        QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        SResults s;
+        fRun(s);
+        PrintResults(s);
+        Startup::ReleaseModules();
+    }
+    std::_Exit(0);
+}
+
 } // namespace
 
 // One process per repetition: the main window is made once per process,
@@ -759,37 +769,17 @@ void ReadResults(const QByteArray& qOutput, SResults& s)
 // case and runs itself with "--repetition GRID Q MOVIE" for each.
 int main(int argc, char** argv)
 {
-    if (argc == 4 && QByteArray(argv[1]) == "--leaving") {
-        Startup::BuildProcessObjects();
-        Startup::SetOpenGLDefaults();
-        int nArgc = 1;
-        {
-            CApplication qApplication(nArgc, argv);
-            QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-            SResults s;
+    if (argc == 4 && QByteArray(argv[1]) == "--leaving")
+        RunChild(argv, [&](SResults& s) {
             RunLeaving(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), s);
-            PrintResults(s);
-            Startup::ReleaseModules();
-        }
-        std::_Exit(0);
-    }
-    if (argc == 5 && QByteArray(argv[1]) == "--repetition") {
-        Startup::BuildProcessObjects();
-        Startup::SetOpenGLDefaults();
-        int nArgc = 1;
-        {
-            CApplication qApplication(nArgc, argv);
-            QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        });
+    if (argc == 5 && QByteArray(argv[1]) == "--repetition")
+        RunChild(argv, [&](SResults& s) {
             std::vector<float> qDensity;
             FillDensity(qDensity);
-            SResults s;
             RunOnce(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), qDensity,
                     QString::fromLocal8Bit(argv[4]), s);
-            PrintResults(s);
-            Startup::ReleaseModules();
-        }
-        std::_Exit(0);
-    }
+        });
     const int nRepetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     QCoreApplication qApplication(argc, argv);
     QTemporaryDir qDir;

@@ -52,6 +52,7 @@
 #include "bench/benchgl.h"
 #include "bench/benchplot3dblock.h"
 #include "bench/benchvtkview.h"
+#include "bench/benchwindow.h"
 #include "core/item.h"
 #include "core/preferences.h"
 #include "mainwindow/mainwindow.h"
@@ -70,7 +71,6 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <ctime>
 
 #include <cmath>
@@ -80,6 +80,9 @@
 namespace {
 
 constexpr qint64 N = 256;
+
+using BenchWindow::Events;
+using BenchWindow::Now;
 
 DVector3D BlockPoint(qint64 i, qint64 j, qint64 k)
 {
@@ -102,11 +105,6 @@ bool WriteBlock(const QString& sGrid, const QString& sQ)
         const double r = std::sin(0.05 * double(i + 1)) * std::cos(0.043 * double(j + 1)) + 0.01 * double(k + 1);
         return float(v == 0 ? 1.0 + 0.1 * r : (v == 4 ? 2.5 : 0.1 * v));
     });
-}
-
-double Now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // The frames the view shows: when each was swapped, and whether its view
@@ -136,14 +134,6 @@ void Button(COpenGLDrawer& qDrawer, QEvent::Type eType, const QPoint& p)
     QMouseEvent e(eType, p, g, Qt::LeftButton, eType == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                   Qt::NoModifier);
     QApplication::sendEvent(&qDrawer, &e);
-}
-
-// Events for that long (the user's hand between two moves).
-void Events(double dSeconds)
-{
-    const double t0 = Now();
-    while (Now() - t0 < dSeconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 // A drag downwards from the centre, a move every 16 ms for dSeconds: the
@@ -235,22 +225,17 @@ std::vector<double> VtkRotationIntervals(vtkPolyData* pFaces, double dMin, doubl
                                          int nSamples)
 {
     BenchVtk::CFacesWindow qView(pFaces, dMin, dMax, nWidth, nHeight, nSamples);
-    vtkRenderer* qRenderer = qView.Renderer();
-    vtkRenderWindow* qWindow = qView.Window();
-    vtkCamera* pCamera = qRenderer->GetActiveCamera();
+    vtkCamera* pCamera = qView.Renderer()->GetActiveCamera();
     pCamera->ParallelProjectionOn();
-    qRenderer->ResetCamera();
-    qWindow->Render();
-    qWindow->WaitForCompletion();
+    qView.FirstFrame();
     std::vector<double> q;
     double t = Now();
     for (int i = 0; i < 12; ++i) {
         pCamera->Azimuth(2.0);
         pCamera->Elevation(1.0);
         pCamera->OrthogonalizeViewUp();
-        qRenderer->ResetCameraClippingRange();
-        qWindow->Render();
-        qWindow->WaitForCompletion();
+        qView.Renderer()->ResetCameraClippingRange();
+        qView.Frame();
         const double t1 = Now();
         q.push_back(t1 - t);
         t = t1;
@@ -312,24 +297,17 @@ void XDrag(COpenGLDrawer& qDrawer, SFrames& qFrames, CPressClock& qPress, double
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    Startup::BuildProcessObjects();
-    Startup::SetOpenGLDefaults();
+    BenchWindow::PrepareProcess();
     CApplication qApplication(argc, argv);
-    if (qgetenv("DISPLAY").isEmpty()) {
-        std::fprintf(stderr, "No display: run under xvfb-run\n");
+    if (!BenchWindow::HasDisplay())
         return 1;
-    }
     QTemporaryDir qDir;
     const QString sGrid = qDir.filePath("block256.xyz"), sQ = qDir.filePath("block256.q");
     if (!qDir.isValid() || !WriteBlock(sGrid, sQ)) {
         std::fprintf(stderr, "The block cannot be written in %s\n", qPrintable(qDir.path()));
         return 1;
     }
-    const int nRepetitions = qEnvironmentVariableIsSet("ORVIK_BENCH_REPETITIONS")
-        ? std::max(1, qEnvironmentVariableIntValue("ORVIK_BENCH_REPETITIONS"))
-        : 5;
+    const int nRepetitions = BenchGl::Repetitions();
     BenchGl::SComparison qHover{"window-first-hover-256-vs-100ms", {}, {}};
     BenchGl::SComparison qFirstTurn{"window-first-rotation-frame-256-vs-steady", {}, {}};
     BenchGl::SComparison qSteadyTurn{"window-steady-rotation-256-vs-vtk", {}, {}};
@@ -517,8 +495,6 @@ int main(int argc, char** argv)
 #else
     std::printf("VTK not found: no window-steady-rotation-256-vs-vtk\n");
 #endif
-    pWindow.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Startup::ReleaseModules();
+    BenchWindow::Close(pWindow);
     return 0;
 }

@@ -24,6 +24,7 @@
 #include "app/startup.h"
 #include "bench/benchgl.h"
 #include "bench/benchplot3dblock.h"
+#include "bench/benchwindow.h"
 #include "core/item.h"
 #include "core/preferences.h"
 #include "grid/memorymanager.h"
@@ -43,53 +44,17 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace {
 
 qint64 N = 256;
 
-double Now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-void Events(double dSeconds)
-{
-    const double t0 = Now();
-    while (Now() - t0 < dSeconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-// A field of /proc/self/status in bytes ("VmHWM", "VmRSS").
-qint64 StatusBytes(const char* szField)
-{
-    qint64 n = -1;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char szLine[256];
-        const size_t nLength = std::strlen(szField);
-        while (std::fgets(szLine, sizeof szLine, f))
-            if (std::strncmp(szLine, szField, nLength) == 0 && szLine[nLength] == ':') {
-                n = 1024 * std::atoll(szLine + nLength + 1);
-                break;
-            }
-        std::fclose(f);
-    }
-    return n;
-}
-
-// Starts a new high-water mark at the resident size of now.
-void ResetPeak()
-{
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
+using BenchGl::StatusBytes;
+using BenchWindow::Events;
+using BenchWindow::Now;
 
 // The grid and Q file of step s (from 1): the density moves with the step.
 bool WriteSeries(const QString& sDir, int nSteps)
@@ -137,15 +102,10 @@ double LoadField(const QString& sQ)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    Startup::BuildProcessObjects();
-    Startup::SetOpenGLDefaults();
+    BenchWindow::PrepareProcess();
     CApplication qApplication(argc, argv);
-    if (qgetenv("DISPLAY").isEmpty()) {
-        std::fprintf(stderr, "No display: run under xvfb-run\n");
+    if (!BenchWindow::HasDisplay())
         return 1;
-    }
     if (qEnvironmentVariableIsSet("ORVIK_BENCH_N"))
         N = std::max(8, qEnvironmentVariableIntValue("ORVIK_BENCH_N"));
     const int nSteps = qEnvironmentVariableIsSet("ORVIK_BENCH_STEPS")
@@ -153,9 +113,7 @@ int main(int argc, char** argv)
         : 4;
     const QString sScalar = qEnvironmentVariableIsSet("ORVIK_BENCH_SCALAR") ? qEnvironmentVariable("ORVIK_BENCH_SCALAR")
                                                                           : QString("R");
-    const int nRepetitions = qEnvironmentVariableIsSet("ORVIK_BENCH_REPETITIONS")
-        ? std::max(1, qEnvironmentVariableIntValue("ORVIK_BENCH_REPETITIONS"))
-        : 5;
+    const int nRepetitions = BenchGl::Repetitions();
     QTemporaryDir qDir;
     if (!qDir.isValid() || !WriteSeries(qDir.path(), nSteps)) {
         std::fprintf(stderr, "The series cannot be written in %s\n", qPrintable(qDir.path()));
@@ -220,8 +178,7 @@ int main(int argc, char** argv)
             }
             const double dFrame = BenchGl::Minimum(qSteady);
             Events(0.5);
-            const qint64 nBefore = StatusBytes("VmRSS");
-            ResetPeak();
+            const qint64 nBefore = BenchGl::StartPeak();
             const double dTime0 = CSimulationManager::Instance()->GetTime(nView, pSimulation->GetId(), false);
             qFrames.clear();
             tChanged = -1.0;
@@ -287,8 +244,6 @@ int main(int argc, char** argv)
     BenchGl::PrintComparison(qStep);
     BenchGl::PrintComparison(qPeak);
     BenchGl::PrintComparison(qSettled);
-    pWindow.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Startup::ReleaseModules();
+    BenchWindow::Close(pWindow);
     return 0;
 }

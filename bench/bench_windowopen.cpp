@@ -39,6 +39,7 @@
 #include "bench/benchgl.h"
 #include "bench/benchplot3dblock.h"
 #include "bench/benchvtkview.h"
+#include "bench/benchwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "modules/plot3d/plot3dmodule.h"
 #include "modules/plot3d/plot3dsimulation.h"
@@ -49,51 +50,17 @@
 
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace {
 
 qint64 N = 256;
 
-double Now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-void Events(double dSeconds)
-{
-    const double t0 = Now();
-    while (Now() - t0 < dSeconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-qint64 StatusBytes(const char* szField)
-{
-    qint64 n = -1;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char szLine[256];
-        const size_t nLength = std::strlen(szField);
-        while (std::fgets(szLine, sizeof szLine, f))
-            if (std::strncmp(szLine, szField, nLength) == 0 && szLine[nLength] == ':') {
-                n = 1024 * std::atoll(szLine + nLength + 1);
-                break;
-            }
-        std::fclose(f);
-    }
-    return n;
-}
-
-void ResetPeak()
-{
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
+using BenchGl::StatusBytes;
+using BenchWindow::Events;
+using BenchWindow::Now;
 
 bool WriteBlock(const QString& sGrid, const QString& sQ)
 {
@@ -132,9 +99,7 @@ void VtkOpenAndColour(const QString& sGrid, const QString& sQ, int nWidth, int n
     qFaces->SetInputData(pBlock);
     qFaces->Update();
     BenchVtk::CFacesWindow qView(qFaces->GetOutput(), dRange[0], dRange[1], nWidth, nHeight, nSamples);
-    qView.Renderer()->ResetCamera();
-    qView.Window()->Render();
-    qView.Window()->WaitForCompletion();
+    qView.FirstFrame();
     nResident = StatusBytes("VmRSS");
 }
 #endif
@@ -143,20 +108,13 @@ void VtkOpenAndColour(const QString& sGrid, const QString& sQ, int nWidth, int n
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    Startup::BuildProcessObjects();
-    Startup::SetOpenGLDefaults();
+    BenchWindow::PrepareProcess();
     CApplication qApplication(argc, argv);
-    if (qgetenv("DISPLAY").isEmpty()) {
-        std::fprintf(stderr, "No display: run under xvfb-run\n");
+    if (!BenchWindow::HasDisplay())
         return 1;
-    }
     if (qEnvironmentVariableIsSet("ORVIK_BENCH_N"))
         N = std::max(8, qEnvironmentVariableIntValue("ORVIK_BENCH_N"));
-    const int nRepetitions = qEnvironmentVariableIsSet("ORVIK_BENCH_REPETITIONS")
-        ? std::max(1, qEnvironmentVariableIntValue("ORVIK_BENCH_REPETITIONS"))
-        : 5;
+    const int nRepetitions = BenchGl::Repetitions();
     QTemporaryDir qDir;
     const QString sGrid = qDir.filePath("block.xyz"), sQ = qDir.filePath("block.q");
     if (!qDir.isValid() || !WriteBlock(sGrid, sQ)) {
@@ -176,8 +134,7 @@ int main(int argc, char** argv)
         std::vector<double> qFrames;
         QMetaObject::Connection qSwapped =
             QObject::connect(pDrawer, &QOpenGLWidget::frameSwapped, [&]() { qFrames.push_back(Now()); });
-        const qint64 nBefore = StatusBytes("VmRSS");
-        ResetPeak();
+        const qint64 nBefore = BenchGl::StartPeak();
         const double t0 = Now();
         CPlot3DSimulation* pSimulation = nullptr;
         {
@@ -216,8 +173,7 @@ int main(int argc, char** argv)
         qint64 nVtkPeak = 0, nVtkSettled = 0;
 #ifdef ORVIK_HAVE_VTK
         {
-            const qint64 nVtkBefore = StatusBytes("VmRSS");
-            ResetPeak();
+            const qint64 nVtkBefore = BenchGl::StartPeak();
             qint64 nResident = nVtkBefore;
             dVtk = BenchGl::Seconds([&]() { VtkOpenAndColour(sGrid, sQ, nWidth, nHeight, nSamples, nResident); });
             nVtkPeak = StatusBytes("VmHWM") - nVtkBefore;
@@ -243,8 +199,6 @@ int main(int argc, char** argv)
 #else
     std::printf("VTK not found: no window-open-and-colour-%s-vs-vtk\n", sSize.c_str());
 #endif
-    pWindow.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Startup::ReleaseModules();
+    BenchWindow::Close(pWindow);
     return 0;
 }

@@ -46,6 +46,7 @@
 #include "bench/benchgl.h"
 #include "bench/benchplot3dblock.h"
 #include "bench/benchvtkview.h"
+#include "bench/benchwindow.h"
 #include "core/item.h"
 #include "grid/memorymanager.h"
 #include "mainwindow/mainwindow.h"
@@ -63,51 +64,17 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace {
 
 constexpr qint64 N = 256;
 
-double Now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-void Events(double dSeconds)
-{
-    const double t0 = Now();
-    while (Now() - t0 < dSeconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-qint64 StatusBytes(const char* szField)
-{
-    qint64 n = -1;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char szLine[256];
-        const size_t nLength = std::strlen(szField);
-        while (std::fgets(szLine, sizeof szLine, f))
-            if (std::strncmp(szLine, szField, nLength) == 0 && szLine[nLength] == ':') {
-                n = 1024 * std::atoll(szLine + nLength + 1);
-                break;
-            }
-        std::fclose(f);
-    }
-    return n;
-}
-
-void ResetPeak()
-{
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
+using BenchGl::StatusBytes;
+using BenchWindow::Events;
+using BenchWindow::Now;
 
 double Parameter(qint64 n)
 {
@@ -199,9 +166,7 @@ void VtkFirstIso(const QString& sQ, double dIso, int nWidth, int nHeight, int nS
     qFilter->ComputeScalarsOff();
     qFilter->Update();
     BenchVtk::CFacesWindow qView(qFilter->GetOutput(), dIso - 1, dIso + 1, nWidth, nHeight, nSamples);
-    qView.Renderer()->ResetCamera();
-    qView.Window()->Render();
-    qView.Window()->WaitForCompletion();
+    qView.FirstFrame();
     nHeld = StatusBytes("VmRSS");
 }
 #endif
@@ -210,18 +175,11 @@ void VtkFirstIso(const QString& sQ, double dIso, int nWidth, int nHeight, int nS
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    Startup::BuildProcessObjects();
-    Startup::SetOpenGLDefaults();
+    BenchWindow::PrepareProcess();
     CApplication qApplication(argc, argv);
-    if (qgetenv("DISPLAY").isEmpty()) {
-        std::fprintf(stderr, "No display: run under xvfb-run\n");
+    if (!BenchWindow::HasDisplay())
         return 1;
-    }
-    const int nRepetitions = qEnvironmentVariableIsSet("ORVIK_BENCH_REPETITIONS")
-        ? std::max(1, qEnvironmentVariableIntValue("ORVIK_BENCH_REPETITIONS"))
-        : 5;
+    const int nRepetitions = BenchGl::Repetitions();
     QTemporaryDir qDir;
     const QString sGrid = qDir.filePath("block.xyz"), sQ = qDir.filePath("block.q");
     if (!qDir.isValid() || !WriteCase(sGrid, sQ)) {
@@ -254,8 +212,7 @@ int main(int argc, char** argv)
         // Display > Shaded and R in the scalar field, to the frame; the peak
         // also covers the work the view does once idle after it.
         const qint64 nShadedBefore = ShadedVertices(nView);
-        qint64 nBefore = StatusBytes("VmRSS");
-        ResetPeak();
+        qint64 nBefore = BenchGl::StartPeak();
         if (!ToFrame(pDrawer, [&]() { WindowPixels::ShadeBy(*pWindow, pBlock, "R"); }))
             std::fprintf(stderr, "no shaded frame\n");
         Events(1.0);
@@ -293,8 +250,7 @@ int main(int argc, char** argv)
         WindowPixels::Command(*pWindow, "Display > Hide");
         WindowPixels::Select(*pWindow, {});
         SettleResident();
-        nBefore = StatusBytes("VmRSS");
-        ResetPeak();
+        nBefore = BenchGl::StartPeak();
         const double t0 = Now();
         const bool bFrame = ToFrame(pDrawer, [&]() {
             WindowPixels::Command(*pWindow, "Create > ISO Surface");
@@ -327,9 +283,8 @@ int main(int argc, char** argv)
         qint64 nVtkPeak = 0, nVtkHeld = 0;
 #ifdef ORVIK_HAVE_VTK
         {
-            const qint64 nVtkBefore = StatusBytes("VmRSS");
+            const qint64 nVtkBefore = BenchGl::StartPeak();
             qint64 nHeld = nVtkBefore;
-            ResetPeak();
             VtkFirstIso(sQ, dIso, nWidth, nHeight, nSamples, nHeld);
             nVtkPeak = StatusBytes("VmHWM") - nVtkBefore;
             nVtkHeld = nHeld - nVtkBefore;
@@ -355,8 +310,6 @@ int main(int argc, char** argv)
 #else
     std::printf("VTK not found: no window-first-iso-256-peak-memory-vs-vtk\n");
 #endif
-    pWindow.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Startup::ReleaseModules();
+    BenchWindow::Close(pWindow);
     return 0;
 }

@@ -6,6 +6,7 @@
 // minima.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -21,6 +22,23 @@ inline double Median(std::vector<double> q)
     std::sort(q.begin(), q.end());
     const size_t n = q.size();
     return n == 0 ? 0.0 : (n % 2 ? q[n / 2] : 0.5 * (q[n / 2 - 1] + q[n / 2]));
+}
+
+// Our lines' mean step length in a cell-length unit (what an anchor's tracer
+// takes its step in, so that both take steps of the same length); dNone when
+// the lines have no step. Each line holds (point, value) pairs.
+template <class Lines>
+double MeanStepLength(const Lines& qLines, double dCellLength, double dNone)
+{
+    double dLength = 0.0;
+    long long nSteps = 0;
+    for (const auto& q : qLines)
+        for (int i = 1; i < q.size(); ++i) {
+            const auto d = q[i].first - q[i - 1].first;
+            dLength += std::sqrt(d.Dot(d));
+            ++nSteps;
+        }
+    return nSteps > 0 ? dLength / double(nSteps) / dCellLength : dNone;
 }
 
 inline void Print(const char* szCase, const std::vector<double>& qOurs, const std::vector<double>& qAnchor)

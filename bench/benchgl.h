@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 #include <functional>
 #include <memory>
@@ -232,7 +234,6 @@ inline void PrintSamples(const SComparison& c)
     std::printf("\n");
 }
 
-// Resident bytes of the process now.
 // Bytes the allocator has handed out and not taken back (what the program
 // keeps, without the freed memory the process still holds).
 inline qint64 HeapBytesInUse()
@@ -241,6 +242,7 @@ inline qint64 HeapBytesInUse()
     return qint64(m.uordblks) + qint64(m.hblkhd);
 }
 
+// Resident bytes of the process now.
 inline qint64 ResidentBytes()
 {
     long nPages = 0, nResident = 0;
@@ -250,6 +252,51 @@ inline qint64 ResidentBytes()
         std::fclose(f);
     }
     return qint64(nResident) * 4096;
+}
+
+// A field of /proc/self/status in bytes ("VmHWM", "VmRSS"); -1 when it
+// cannot be read.
+inline qint64 StatusBytes(const char* szField)
+{
+    qint64 n = -1;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char szLine[256];
+        const size_t nLength = std::strlen(szField);
+        while (std::fgets(szLine, sizeof szLine, f))
+            if (std::strncmp(szLine, szField, nLength) == 0 && szLine[nLength] == ':') {
+                n = 1024 * std::atoll(szLine + nLength + 1);
+                break;
+            }
+        std::fclose(f);
+    }
+    return n;
+}
+
+// Starts a new high-water mark at the resident size of now.
+inline void ResetPeak()
+{
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+// The resident bytes of now (VmRSS), read just before a new high-water mark
+// starts: what a step's peak and settled bytes are counted from.
+inline qint64 StartPeak()
+{
+    const qint64 n = StatusBytes("VmRSS");
+    ResetPeak();
+    return n;
+}
+
+// The repetitions of a run: ORVIK_BENCH_REPETITIONS (at least 1), else
+// nDefault.
+inline int Repetitions(int nDefault = 5)
+{
+    return qEnvironmentVariableIsSet("ORVIK_BENCH_REPETITIONS")
+        ? std::max(1, qEnvironmentVariableIntValue("ORVIK_BENCH_REPETITIONS"))
+        : nDefault;
 }
 
 } // namespace BenchGl

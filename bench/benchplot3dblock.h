@@ -21,6 +21,24 @@ inline void Record(FILE* pFile, const void* pData, qint64 nBytes)
     std::fwrite(&n, 4, 1, pFile);
 }
 
+// VTK's multi-block PLOT3D reader (passed as its type, so that this header
+// needs none of VTK's) set to read the grid and Q file in the form Write and
+// gfortran write them: binary records with their byte counts, multi-block,
+// no blanking, three-dimensional, single precision, little-endian.
+template <class Reader>
+void SetReaderFiles(Reader* pReader, const QString& sGrid, const QString& sQ)
+{
+    pReader->SetXYZFileName(QFile::encodeName(sGrid).constData());
+    pReader->SetQFileName(QFile::encodeName(sQ).constData());
+    pReader->SetBinaryFile(1);
+    pReader->SetMultiGrid(1);
+    pReader->SetHasByteCount(1);
+    pReader->SetIBlanking(0);
+    pReader->SetTwoDimensionalGeometry(0);
+    pReader->SetDoublePrecision(0);
+    pReader->SetByteOrderToLittleEndian();
+}
+
 // nFile 0: the grid file, 1: the Q file.
 using ValueAt = std::function<float(int nFile, int v, qint64 i, qint64 j, qint64 k, qint64 m)>;
 

@@ -29,6 +29,18 @@ public:
         m_qWindow->SetMultiSamples(nSamples);
         m_qWindow->AddRenderer(m_qRenderer);
     }
+    // One frame to the GPU's end.
+    void Frame()
+    {
+        m_qWindow->Render();
+        m_qWindow->WaitForCompletion();
+    }
+    // The camera reset to the faces, then one frame.
+    void FirstFrame()
+    {
+        m_qRenderer->ResetCamera();
+        Frame();
+    }
     vtkActor* Actor() { return m_qActor; }
     vtkRenderer* Renderer() { return m_qRenderer; }
     vtkRenderWindow* Window() { return m_qWindow; }

@@ -1,0 +1,59 @@
+#pragma once
+// What the benchmarks of the real main window share: the wall clock, the
+// event loop run for a while, and the process set up as the program sets
+// itself up (under Xvfb) and taken down after its window.
+#include "app/startup.h"
+#include "mainwindow/mainwindow.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace BenchWindow {
+
+// Seconds on the monotonic clock.
+inline double Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Events for that long (the user's hand between two steps).
+inline void Events(double dSeconds)
+{
+    const double t0 = Now();
+    while (Now() - t0 < dSeconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Before the application is made: the X platform unless another is chosen,
+// the process objects and the GL defaults.
+inline void PrepareProcess()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    Startup::BuildProcessObjects();
+    Startup::SetOpenGLDefaults();
+}
+
+// Once the application is made: false, said on stderr, without a display.
+inline bool HasDisplay()
+{
+    if (qgetenv("DISPLAY").isEmpty()) {
+        std::fprintf(stderr, "No display: run under xvfb-run\n");
+        return false;
+    }
+    return true;
+}
+
+// The window closed, its deferred deletes done, the modules released.
+inline void Close(std::unique_ptr<CMainWindow>& pWindow)
+{
+    pWindow.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Startup::ReleaseModules();
+}
+
+} // namespace BenchWindow
