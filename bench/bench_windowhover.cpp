@@ -297,9 +297,8 @@ void XDrag(COpenGLDrawer& qDrawer, SFrames& qFrames, CPressClock& qPress, double
 
 int main(int argc, char** argv)
 {
-    BenchWindow::PrepareProcess();
-    CApplication qApplication(argc, argv);
-    if (!BenchWindow::HasDisplay())
+    BenchWindow::CWindowApplication qApplication(argc, argv);
+    if (!qApplication.HasDisplay())
         return 1;
     QTemporaryDir qDir;
     const QString sGrid = qDir.filePath("block256.xyz"), sQ = qDir.filePath("block256.q");
@@ -489,12 +488,7 @@ int main(int argc, char** argv)
         BenchGl::PrintComparison(qXFirst);
         BenchGl::PrintComparison(qXFrames);
     }
-#ifdef ORVIK_HAVE_VTK
-    BenchGl::PrintComparison(qSteadyTurn);
-    BenchGl::PrintComparison(qSteadyTurnPlain);
-#else
-    std::printf("VTK not found: no window-steady-rotation-256-vs-vtk\n");
-#endif
+    BenchGl::PrintVtkComparisons({&qSteadyTurn, &qSteadyTurnPlain});
     BenchWindow::Close(pWindow);
     return 0;
 }

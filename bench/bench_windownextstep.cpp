@@ -102,9 +102,8 @@ double LoadField(const QString& sQ)
 
 int main(int argc, char** argv)
 {
-    BenchWindow::PrepareProcess();
-    CApplication qApplication(argc, argv);
-    if (!BenchWindow::HasDisplay())
+    BenchWindow::CWindowApplication qApplication(argc, argv);
+    if (!qApplication.HasDisplay())
         return 1;
     if (qEnvironmentVariableIsSet("ORVIK_BENCH_N"))
         N = std::max(8, qEnvironmentVariableIntValue("ORVIK_BENCH_N"));

@@ -108,9 +108,8 @@ void VtkOpenAndColour(const QString& sGrid, const QString& sQ, int nWidth, int n
 
 int main(int argc, char** argv)
 {
-    BenchWindow::PrepareProcess();
-    CApplication qApplication(argc, argv);
-    if (!BenchWindow::HasDisplay())
+    BenchWindow::CWindowApplication qApplication(argc, argv);
+    if (!qApplication.HasDisplay())
         return 1;
     if (qEnvironmentVariableIsSet("ORVIK_BENCH_N"))
         N = std::max(8, qEnvironmentVariableIntValue("ORVIK_BENCH_N"));
@@ -192,13 +191,7 @@ int main(int argc, char** argv)
     }
     for (const BenchGl::SComparison* c : {&qTime, &qPeak, &qSettled})
         BenchGl::PrintSamples(*c);
-#ifdef ORVIK_HAVE_VTK
-    BenchGl::PrintComparison(qTime);
-    BenchGl::PrintComparison(qPeak);
-    BenchGl::PrintComparison(qSettled);
-#else
-    std::printf("VTK not found: no window-open-and-colour-%s-vs-vtk\n", sSize.c_str());
-#endif
+    BenchGl::PrintVtkComparisons({&qTime, &qPeak, &qSettled});
     BenchWindow::Close(pWindow);
     return 0;
 }

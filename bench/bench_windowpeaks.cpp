@@ -175,9 +175,8 @@ void VtkFirstIso(const QString& sQ, double dIso, int nWidth, int nHeight, int nS
 
 int main(int argc, char** argv)
 {
-    BenchWindow::PrepareProcess();
-    CApplication qApplication(argc, argv);
-    if (!BenchWindow::HasDisplay())
+    BenchWindow::CWindowApplication qApplication(argc, argv);
+    if (!qApplication.HasDisplay())
         return 1;
     const int nRepetitions = BenchGl::Repetitions();
     QTemporaryDir qDir;
@@ -304,12 +303,7 @@ int main(int argc, char** argv)
     BenchGl::PrintComparison(qShadePeak);
     BenchGl::PrintComparison(qShadeSettled);
     BenchGl::PrintComparison(qShadeView);
-#ifdef ORVIK_HAVE_VTK
-    BenchGl::PrintComparison(qIsoPeak);
-    BenchGl::PrintComparison(qIsoSettled);
-#else
-    std::printf("VTK not found: no window-first-iso-256-peak-memory-vs-vtk\n");
-#endif
+    BenchGl::PrintVtkComparisons({&qIsoPeak, &qIsoSettled});
     BenchWindow::Close(pWindow);
     return 0;
 }

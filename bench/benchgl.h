@@ -21,6 +21,7 @@
 #include <cstring>
 #include <malloc.h>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -220,6 +221,19 @@ inline void PrintComparison(const SComparison& c)
                 dAnchor > 0 ? dOurs / dAnchor : 0.0, dAnchorMedian > 0 ? dOursMedian / dAnchorMedian : 0.0, dOurs,
                 dAnchor);
     std::fflush(stdout);
+}
+
+// The comparisons with VTK; in a benchmark built without VTK, a line that
+// names the first of them as missing.
+inline void PrintVtkComparisons(std::initializer_list<const SComparison*> qComparisons)
+{
+#ifdef ORVIK_HAVE_VTK
+    for (const SComparison* c : qComparisons)
+        PrintComparison(*c);
+#else
+    if (qComparisons.size() > 0)
+        std::printf("VTK not found: no %s\n", (*qComparisons.begin())->m_sCase.c_str());
+#endif
 }
 
 // The samples of one comparison, for a look at the spread.

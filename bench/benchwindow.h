@@ -30,23 +30,32 @@ inline void Events(double dSeconds)
 
 // Before the application is made: the X platform unless another is chosen,
 // the process objects and the GL defaults.
-inline void PrepareProcess()
+struct SPreparedProcess
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    Startup::BuildProcessObjects();
-    Startup::SetOpenGLDefaults();
-}
-
-// Once the application is made: false, said on stderr, without a display.
-inline bool HasDisplay()
-{
-    if (qgetenv("DISPLAY").isEmpty()) {
-        std::fprintf(stderr, "No display: run under xvfb-run\n");
-        return false;
+    SPreparedProcess()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "xcb");
+        Startup::BuildProcessObjects();
+        Startup::SetOpenGLDefaults();
     }
-    return true;
-}
+};
+
+// The program's application made in a process prepared as above.
+class CWindowApplication : private SPreparedProcess, public CApplication
+{
+public:
+    CWindowApplication(int& nArgc, char** pArgv) : SPreparedProcess(), CApplication(nArgc, pArgv) {}
+    // False, said on stderr, without a display.
+    bool HasDisplay() const
+    {
+        if (qgetenv("DISPLAY").isEmpty()) {
+            std::fprintf(stderr, "No display: run under xvfb-run\n");
+            return false;
+        }
+        return true;
+    }
+};
 
 // The window closed, its deferred deletes done, the modules released.
 inline void Close(std::unique_ptr<CMainWindow>& pWindow)
