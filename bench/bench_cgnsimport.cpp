@@ -18,6 +18,7 @@
 // count than 5).
 #include "app/startup.h"
 #include "bench/benchgl.h"
+#include "bench/boxhexahedra.h"
 #include "core/item.h"
 #include "grid/grid.h"
 #include "grid/gridmanager.h"
@@ -64,14 +65,11 @@ bool WriteMesh(const QString& sPath)
         bDone = cg_coord_write(nFile, nBase, nZone, CGNS_ENUMV(RealDouble), szNames[c], q.data(), &nCoord) == CG_OK;
     }
     auto V = [](int i, int j, int k) { return cgsize_t((k * Nodes + j) * Nodes + i + 1); };
+    // The library counts vertices from 1.
     std::vector<cgsize_t> qHex;
     qHex.reserve(size_t(nCells) * 8);
-    for (int k = 0; k < Cells; ++k)
-        for (int j = 0; j < Cells; ++j)
-            for (int i = 0; i < Cells; ++i)
-                for (cgsize_t v : {V(i, j, k), V(i + 1, j, k), V(i + 1, j + 1, k), V(i, j + 1, k), V(i, j, k + 1),
-                                   V(i + 1, j, k + 1), V(i + 1, j + 1, k + 1), V(i, j + 1, k + 1)})
-                    qHex.push_back(v);
+    for (qint64 v : BoxHexahedronNodes(Cells))
+        qHex.push_back(cgsize_t(v + 1));
     bDone = bDone && cg_section_write(nFile, nBase, nZone, "Hexa", CGNS_ENUMV(HEXA_8), 1, nCells, 0, qHex.data(),
                                       &nSection) == CG_OK;
     std::vector<cgsize_t>().swap(qHex);
