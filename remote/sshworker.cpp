@@ -198,6 +198,16 @@ struct CSshWorker::SRunner
     qint64 nPid = -1;       // from a first line "pid N"
     bool bKillPending = false;
     QElapsedTimer qKillTimer; // since the kill was asked for
+
+    SRunner() = default;
+    SRunner(const SRunner&) = delete;
+    SRunner& operator=(const SRunner&) = delete;
+    // A runner let go with its channel open takes its callbacks off it.
+    ~SRunner()
+    {
+        if (pChannel)
+            ssh_remove_channel_callbacks(pChannel, &qCallbacks);
+    }
 };
 
 CSshWorker::CSshWorker(std::shared_ptr<SSshSharedState> pShared)
@@ -242,6 +252,7 @@ void CSshWorker::FreeSession()
     m_qTransfers.clear();
     for (auto& p : m_qRunners)
         if (p->pChannel) {
+            ssh_remove_channel_callbacks(p->pChannel, &p->qCallbacks);
             ssh_channel_free(p->pChannel);
             p->pChannel = nullptr;
         }
@@ -1091,6 +1102,9 @@ void CSshWorker::CloseRunnerChannel(SRunner& qRunner)
 {
     if (!qRunner.pChannel)
         return;
+    // libssh keeps a channel freed before the peer closed it until the close
+    // arrives, and would still call its callbacks with a runner gone by then.
+    ssh_remove_channel_callbacks(qRunner.pChannel, &qRunner.qCallbacks);
     if (SessionAlive() && !ssh_channel_is_closed(qRunner.pChannel))
         ssh_channel_close(qRunner.pChannel);
     ssh_channel_free(qRunner.pChannel);
