@@ -99,17 +99,13 @@ class TestRestartBinding : public QObject
 
     bool ExportCompleteRestart(const QString& sPath)
     {
-        m_pPrompt->m_qFiles << sPath;
-        return WindowPixels::Command(*m_pWindow, "File > Export > Restart > Complete") && QFile::exists(sPath);
+        return WindowPixels::ExportCompleteRestart(*m_pWindow, *m_pPrompt, sPath);
     }
 
     bool ImportCompleteRestart(const QString& sPath)
     {
-        m_pPrompt->m_qFiles << sPath;
         SListAnswers qNoOffer;
-        const bool bDone = WindowPixels::Command(*m_pWindow, "File > Import > Restart > Complete (Data and Display)");
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return bDone;
+        return WindowPixels::ImportCompleteRestart(*m_pWindow, *m_pPrompt, sPath);
     }
 
     // The main selectable of the case's first block or zone.

@@ -199,16 +199,12 @@ class TestTravellingCases : public QObject
 
     bool ExportCompleteRestart(const QString& sPath)
     {
-        m_pPrompt->m_qFiles << sPath;
-        return WindowPixels::Command(*m_pWindow, "File > Export > Restart > Complete") && QFile::exists(sPath);
+        return WindowPixels::ExportCompleteRestart(*m_pWindow, *m_pPrompt, sPath);
     }
 
     bool ImportCompleteRestart(const QString& sPath)
     {
-        m_pPrompt->m_qFiles << sPath;
-        const bool bDone = WindowPixels::Command(*m_pWindow, "File > Import > Restart > Complete (Data and Display)");
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return bDone;
+        return WindowPixels::ImportCompleteRestart(*m_pWindow, *m_pPrompt, sPath);
     }
 
     QStringList Refusals() const { return m_pPrompt->m_qMessages.filter(QRegularExpression("^[WC]:")); }

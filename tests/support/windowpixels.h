@@ -75,6 +75,15 @@ bool QuitAndRunAgain(std::unique_ptr<CMainWindow>& pWindow, CScriptedPrompt& qPr
 // exists and the active simulation is saved under that name.
 bool SaveAs(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sPath);
 
+// File > Export > Restart > Complete, the prompt answering the file
+// question with the path: whether the command ran and the file exists.
+bool ExportCompleteRestart(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sPath);
+
+// File > Import > Restart > Complete (Data and Display), the prompt
+// answering the file question with the path, and the deletions that leaves
+// behind run: whether the command ran.
+bool ImportCompleteRestart(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sPath);
+
 // Answers the list dialogs shown while it lives (the display files offered
 // at an open, File > Import > Analyze Display...): each takes the next row
 // of qRows with OK, or Skip (its cancel button) for -1 and once the rows

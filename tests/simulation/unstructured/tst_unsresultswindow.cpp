@@ -588,6 +588,18 @@ class TestUnsResultsWindow : public QObject
         return q;
     }
 
+    // A new simulation of the module from the window's New button: the
+    // active one after it; null when the button has no such entry.
+    CUnsSimulation* NewSimulation(const QString& sModule)
+    {
+        QAction* pNew = ButtonAction(m_pWindow->GetNewButton(), sModule);
+        if (!pNew)
+            return nullptr;
+        pNew->trigger();
+        return dynamic_cast<CUnsSimulation*>(
+            CSimulationManager::Instance()->GetSimulation(m_pWindow->GetActiveSimulationId()));
+    }
+
     bool Run(const QString& sKey)
     {
         if (WindowPixels::Command(*m_pWindow, sKey))
@@ -866,11 +878,7 @@ private slots:
         QVERIFY(WriteText(Path("wing.vrt"), qVertices));
         QVERIFY(WriteText(Path("wing.bnd"), "1 1 2 3 4 0 body\n"));
         QVERIFY(WriteText(Path("wing.inp"), "RDEF,1,WALL,body\n"));
-        QAction* pNew = ButtonAction(m_pWindow->GetNewButton(), sModule);
-        QVERIFY(pNew);
-        pNew->trigger();
-        auto* pSimulation = dynamic_cast<CUnsSimulation*>(
-            CSimulationManager::Instance()->GetSimulation(m_pWindow->GetActiveSimulationId()));
+        CUnsSimulation* pSimulation = NewSimulation(sModule);
         QVERIFY(pSimulation);
         m_pPrompt->m_qFiles << Path("wing.inp");
         QVERIFY(Run("File > Import > STAR CD..."));
@@ -902,11 +910,7 @@ private slots:
         QFETCH(QString, sModule);
         using namespace UnsResultWorld;
         QVERIFY(WriteText(Path("notes.cgns"), "not a CGNS file\n"));
-        QAction* pNew = ButtonAction(m_pWindow->GetNewButton(), sModule);
-        QVERIFY(pNew);
-        pNew->trigger();
-        auto* pSimulation = dynamic_cast<CUnsSimulation*>(
-            CSimulationManager::Instance()->GetSimulation(m_pWindow->GetActiveSimulationId()));
+        CUnsSimulation* pSimulation = NewSimulation(sModule);
         QVERIFY(pSimulation);
         const QString sRefused = "C:Import CGNS Files Error:The selected file does not exist or is invalid.\n";
         for (const QString& sFile : {Path("gone.cgns"), Path("notes.cgns")}) {
