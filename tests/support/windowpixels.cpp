@@ -292,6 +292,16 @@ bool Translate(CMainWindow& qWindow, ISelectable* pSelectable, const QString& sO
     return true;
 }
 
+QAction* TimeHistoryAction(CMainWindow& qWindow)
+{
+    COglViewer* pViewer = qWindow.GetActiveViewer();
+    QAction* pAction = pViewer ? pViewer->GetPlotterActions(Qt::Horizontal).value(6) : nullptr;
+    if (!pAction)
+        return nullptr;
+    QMetaObject::invokeMethod(pViewer, "SlotUpdateTimeHistoryEnabled");
+    return pAction->isEnabled() ? pAction : nullptr;
+}
+
 QString StatusText(CMainWindow& qWindow)
 {
     auto* pBar = qWindow.findChild<QStatusBar*>();

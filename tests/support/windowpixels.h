@@ -30,6 +30,7 @@
 #include <memory>
 
 class CAnnotationColormap;
+class QAction;
 class CMainWindow;
 class COpenGLDrawer;
 class CPlot3DSimulation;
@@ -144,6 +145,11 @@ bool Command(CMainWindow& qWindow, const QString& sKey);
 // dz") typed into the dock and Apply pressed, as a user does it; then
 // nothing selected. False when a step is missing or disabled.
 bool Translate(CMainWindow& qWindow, ISelectable* pSelectable, const QString& sOffset);
+
+// The Time History entry of the active 3-D view's horizontal analysis menu,
+// its enabled state brought up to date as opening the menu does; null
+// without a view or the entry, or when the entry is disabled.
+QAction* TimeHistoryAction(CMainWindow& qWindow);
 
 // The text the status bar shows now.
 QString StatusText(CMainWindow& qWindow);

@@ -516,11 +516,8 @@ class TestUnsResultsWindow : public QObject
                                       CAnalyzeItemViewer** ppPane)
     {
         COglViewer* pViewer = m_pWindow->GetActiveViewer();
-        QAction* pAction = pViewer ? pViewer->GetPlotterActions(Qt::Horizontal).value(6) : nullptr;
+        QAction* pAction = WindowPixels::TimeHistoryAction(*m_pWindow);
         if (!pAction)
-            return nullptr;
-        QMetaObject::invokeMethod(pViewer, "SlotUpdateTimeHistoryEnabled");
-        if (!pAction->isEnabled())
             return nullptr;
         const QVector<CAnalyzeItemViewer*> qBefore = m_pWindow->GetAnalyzeViewers();
         pAction->trigger();
