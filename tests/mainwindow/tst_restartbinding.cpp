@@ -84,32 +84,20 @@ class TestRestartBinding : public QObject
             lo = std::min(lo, Plot3DRecords::FlowAt(s, n)["R"]);
             hi = std::max(hi, Plot3DRecords::FlowAt(s, n)["R"]);
         }
-        for (const QPoint& ij : {QPoint(2, 2), QPoint(5, 3), QPoint(3, 4)}) {
-            const double v = Plot3DRecords::FlowAt(s, s.Node(ij.x(), ij.y(), 3))["R"];
-            const QPoint q = WindowPixels::Project(*m_pWindow, ColourBoxNode(ij.x(), ij.y(), 3));
-            const QColor qExpected = WindowPixels::ColormapColor(v, lo, hi);
-            if (!WindowPixels::NearAround(qImage, q, qExpected, 1, 6)) {
-                qWarning("R at node (%d, %d): %s, expected %s", ij.x(), ij.y(), qPrintable(WindowPixels::Text(qImage.pixel(q))),
-                         qPrintable(WindowPixels::Text(qExpected.rgb())));
-                return false;
-            }
-        }
-        return true;
+        return ColourBoxTopShows(
+            *m_pWindow, qImage, {QPoint(2, 2), QPoint(5, 3), QPoint(3, 4)},
+            [&s](int i, int j) { return Plot3DRecords::FlowAt(s, s.Node(i, j, 3))["R"]; }, lo, hi, "R");
     }
 
     bool ExportCompleteRestart(const QString& sPath)
     {
-        m_pPrompt->m_qFiles << sPath;
-        return WindowPixels::Command(*m_pWindow, "File > Export > Restart > Complete") && QFile::exists(sPath);
+        return WindowPixels::ExportCompleteRestart(*m_pWindow, *m_pPrompt, sPath);
     }
 
     bool ImportCompleteRestart(const QString& sPath)
     {
-        m_pPrompt->m_qFiles << sPath;
         SListAnswers qNoOffer;
-        const bool bDone = WindowPixels::Command(*m_pWindow, "File > Import > Restart > Complete (Data and Display)");
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return bDone;
+        return WindowPixels::ImportCompleteRestart(*m_pWindow, *m_pPrompt, sPath);
     }
 
     // The main selectable of the case's first block or zone.

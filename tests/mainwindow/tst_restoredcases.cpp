@@ -79,10 +79,7 @@ class TestRestoredCases : public QObject
 
     bool ImportCompleteRestart(const QString& sPath)
     {
-        m_pPrompt->m_qFiles << sPath;
-        const bool bDone = WindowPixels::Command(*m_pWindow, "File > Import > Restart > Complete (Data and Display)");
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return bDone;
+        return WindowPixels::ImportCompleteRestart(*m_pWindow, *m_pPrompt, sPath);
     }
 
     // Looking down z at the Kovra case's grid (x 0 to 6, y 0 to 1.5, z 0

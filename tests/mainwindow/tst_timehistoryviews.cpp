@@ -131,12 +131,8 @@ class TestTimeHistoryViews : public QObject
     // opened as the user opens it; the new view.
     CAnalyzeItemViewer* SplitIntoTimeHistory()
     {
-        COglViewer* pViewer = m_pWindow->GetActiveViewer();
-        QAction* pAction = pViewer ? pViewer->GetPlotterActions(Qt::Horizontal).value(6) : nullptr;
+        QAction* pAction = WindowPixels::TimeHistoryAction(*m_pWindow);
         if (!pAction)
-            return nullptr;
-        QMetaObject::invokeMethod(pViewer, "SlotUpdateTimeHistoryEnabled");
-        if (!pAction->isEnabled())
             return nullptr;
         pAction->trigger();
         return m_pWindow->GetAnalyzeViewers().isEmpty() ? nullptr : m_pWindow->GetAnalyzeViewers().last();

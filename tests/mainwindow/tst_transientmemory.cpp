@@ -96,18 +96,10 @@ class TestTransientMemory : public QObject
             return false;
         const QImage qImage =
             WindowPixels::RenderBox(*m_pWindow, DVector3D(-0.5, -0.5, -0.5), DVector3D(5.5, 4.5, 1.5));
-        for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3), QPoint(4, 2)}) {
-            const double v = Plot3DRecords::FlowAt(s, s.Node(ij.x(), ij.y(), 3))[sName];
-            const QPoint qPoint = WindowPixels::Project(*m_pWindow, ColourBoxNode(ij.x(), ij.y(), 3));
-            const QColor qExpected = WindowPixels::ColormapColor(v, lo, hi);
-            if (!WindowPixels::NearAround(qImage, qPoint, qExpected, 1, 6)) {
-                qWarning("%s at step %d, node (%d, %d): %s, expected %s", qPrintable(sName), nStep, ij.x(), ij.y(),
-                         qPrintable(WindowPixels::Text(qImage.pixel(qPoint))),
-                         qPrintable(WindowPixels::Text(qExpected.rgb())));
-                return false;
-            }
-        }
-        return true;
+        return ColourBoxTopShows(
+            *m_pWindow, qImage, {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3), QPoint(4, 2)},
+            [&](int i, int j) { return Plot3DRecords::FlowAt(s, s.Node(i, j, 3))[sName]; }, lo, hi,
+            QString("%1 at step %2").arg(sName).arg(nStep));
     }
 
 private slots:

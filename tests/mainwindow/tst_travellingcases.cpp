@@ -153,18 +153,9 @@ class TestTravellingCases : public QObject
                         const DVector3D& dOffset = DVector3D()) const
     {
         const QPair<double, double> qRange = qGiven.first <= qGiven.second ? qGiven : Range(s, sName);
-        for (const QPoint& ij : {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3), QPoint(4, 2)}) {
-            const double v = Value(s, sName, ij.x(), ij.y(), 3);
-            const QPoint qPoint = WindowPixels::Project(*m_pWindow, ColourBoxNode(ij.x(), ij.y(), 3) + dOffset);
-            const QColor qExpected = WindowPixels::ColormapColor(v, qRange.first, qRange.second, nTable);
-            if (!WindowPixels::NearAround(qImage, qPoint, qExpected, 1, 6)) {
-                qWarning("%s at node (%d, %d): %s, expected %s", qPrintable(sName), ij.x(), ij.y(),
-                         qPrintable(WindowPixels::Text(qImage.pixel(qPoint))),
-                         qPrintable(WindowPixels::Text(qExpected.rgb())));
-                return false;
-            }
-        }
-        return true;
+        return ColourBoxTopShows(
+            *m_pWindow, qImage, {QPoint(2, 2), QPoint(3, 4), QPoint(5, 3), QPoint(4, 2)},
+            [&](int i, int j) { return Value(s, sName, i, j, 3); }, qRange.first, qRange.second, sName, nTable, dOffset);
     }
 
     ISelectable* Block(CPlot3DSimulation* pSimulation) const { return Plot3DWindow::Block(*m_pWindow, pSimulation); }
@@ -199,16 +190,12 @@ class TestTravellingCases : public QObject
 
     bool ExportCompleteRestart(const QString& sPath)
     {
-        m_pPrompt->m_qFiles << sPath;
-        return WindowPixels::Command(*m_pWindow, "File > Export > Restart > Complete") && QFile::exists(sPath);
+        return WindowPixels::ExportCompleteRestart(*m_pWindow, *m_pPrompt, sPath);
     }
 
     bool ImportCompleteRestart(const QString& sPath)
     {
-        m_pPrompt->m_qFiles << sPath;
-        const bool bDone = WindowPixels::Command(*m_pWindow, "File > Import > Restart > Complete (Data and Display)");
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return bDone;
+        return WindowPixels::ImportCompleteRestart(*m_pWindow, *m_pPrompt, sPath);
     }
 
     QStringList Refusals() const { return m_pPrompt->m_qMessages.filter(QRegularExpression("^[WC]:")); }

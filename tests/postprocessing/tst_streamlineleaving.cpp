@@ -25,12 +25,11 @@
 #include "support/plot3drecords.h"
 #include "support/plot3dwindow.h"
 #include "support/scriptedprompt.h"
+#include "support/streamlinewindow.h"
 #include "support/testenv.h"
 #include "support/windowpixels.h"
 
-#include <QComboBox>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -89,23 +88,6 @@ program uniform
 constexpr int Seeds = 100;
 constexpr double Last = 63.0;
 
-// A pixel that the lines (light grey) cover at least half, not the faint
-// fringe of their smoothing nor the view's red axis marks.
-bool IsLinePixel(QRgb c)
-{
-    const int r = qRed(c), g = qGreen(c), b = qBlue(c);
-    return !Plot3DWindow::IsBackground(c) && std::abs(r - g) < 24 && std::abs(g - b) < 24 && r > 100;
-}
-
-double SegmentDistance(const QPointF& p, const QPointF& a, const QPointF& b)
-{
-    const QPointF d = b - a;
-    const double dLength2 = QPointF::dotProduct(d, d);
-    const double t = dLength2 > 0.0 ? qBound(0.0, QPointF::dotProduct(p - a, d) / dLength2, 1.0) : 0.0;
-    const QPointF e = p - (a + t * d);
-    return std::sqrt(QPointF::dotProduct(e, e));
-}
-
 // The exact line of seed y0 (in cells): backward to the face x = 0, forward
 // until it meets x = 63 or y = 63; its two ends.
 QPair<DVector3D, DVector3D> ExactLine(double y0)
@@ -128,13 +110,7 @@ class TestStreamlineLeaving : public QObject
 
     QString Path(const QString& sName) const { return m_qDir.filePath(sName); }
 
-    QPointF Pixel(const DVector3D& d) const
-    {
-        const COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
-        const QVector3D v = (pDrawer->GetProjectionMatrix() * pDrawer->GetViewMatrix()).map(QVector3D(d.x, d.y, d.z));
-        const double k = pDrawer->devicePixelRatioF();
-        return QPointF((v.x() + 1.0) * 0.5 * pDrawer->width() * k, (1.0 - v.y()) * 0.5 * pDrawer->height() * k);
-    }
+    QPointF Pixel(const DVector3D& d) const { return StreamlineWindow::Pixel(*m_pWindow, d); }
 
 private slots:
     void initTestCase()
@@ -167,32 +143,15 @@ private slots:
         m_qPrompt.m_qMessages.clear();
         CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path(sGrid), Path("uniform.q")});
         QVERIFY2(pSimulation, qPrintable(m_qPrompt.m_qMessages.join('\n')));
-        const qint64 nView = m_pWindow->GetActiveViewerId();
         WindowPixels::Select(*m_pWindow, {Plot3DWindow::Block(*m_pWindow, pSimulation)});
         QVERIFY(WindowPixels::Command(*m_pWindow, "Display > Hide"));
         WindowPixels::Select(*m_pWindow, {});
-        QVERIFY(WindowPixels::Command(*m_pWindow, "Create > Streamline"));
-        const QList<ISelectable*> qSets =
-            CSelectableManager::Instance()->GetSelectablesByMask(nView, pSimulation->GetId(), 64, false);
-        QCOMPARE(qSets.size(), 1);
-        auto* pStreamline = dynamic_cast<CStreamlineSelectable*>(qSets.first());
+        CStreamlineSelectable* pStreamline = StreamlineWindow::NewStreamline(*m_pWindow, pSimulation);
         QVERIFY(pStreamline);
         auto* pDock = m_pWindow->findChild<CStreamlineDataDock*>();
         QVERIFY(pDock);
-        emit CSelectableManager::Instance()->SignalSelectableDoubleClicked(pStreamline);
         QVERIFY(pDock->isVisible());
-        pDock->findChild<QComboBox*>("m_pSeedMethodCB")->setCurrentIndex(1);
-        const auto fnText = [dCell](double d) { return QString::number(d * dCell, 'g', 17); };
-        const struct
-        {
-            const char* szName;
-            QString sText;
-        } qFields[] = {{"m_pXStartE", fnText(10)}, {"m_pYStartE", fnText(10)}, {"m_pZStartE", fnText(32)},
-                       {"m_pXEndE", fnText(10)},   {"m_pYEndE", fnText(54)},   {"m_pZEndE", fnText(32)},
-                       {"m_pSegment_SeedingCountE", QString::number(Seeds)}};
-        for (const auto& s : qFields)
-            pDock->findChild<QLineEdit*>(s.szName)->setText(s.sText);
-        pDock->findChild<QPushButton*>("m_pSegmentAddSeeds")->click();
+        StreamlineWindow::AddSegmentSeeds(*pDock, DVector3D(10, 10, 32) * dCell, DVector3D(10, 54, 32) * dCell, Seeds);
         const QVector<DVector3D> qSeeds = pStreamline->GetSeedPoints();
         QCOMPARE(qSeeds.size(), Seeds);
 
@@ -249,20 +208,10 @@ private slots:
         }
         // The exact lines lie 0.44 cells apart, several pixels: a pixel is
         // judged against the nearest.
-        int nDrawn = 0, nAway = 0;
-        for (int py = 0; py < qImage.height(); ++py)
-            for (int px = 0; px < qImage.width(); ++px) {
-                if (!IsLinePixel(qImage.pixel(px, py)))
-                    continue;
-                ++nDrawn;
-                const QPointF p(px + 0.5, py + 0.5);
-                double dBest = 1e300;
-                for (const auto& s : qSegments)
-                    dBest = std::min(dBest, SegmentDistance(p, s.first, s.second));
-                // A pixel's centre lies up to half a diagonal from the line
-                // it shows.
-                nAway += dBest > 0.5 + M_SQRT1_2 ? 1 : 0;
-            }
+        // A pixel's centre lies up to half a diagonal from the line it
+        // shows.
+        int nDrawn = 0;
+        const int nAway = StreamlineWindow::PixelsAway(qImage, qSegments, 0.5 + M_SQRT1_2, &nDrawn);
         QVERIFY2(nDrawn > 5000, qPrintable(QString("%1 pixels drawn").arg(nDrawn)));
         QVERIFY2(nAway == 0, qPrintable(QString("%1 of %2 line pixels away from the exact lines").arg(nAway).arg(nDrawn)));
         int nMissed = 0, nTested = 0;
@@ -270,11 +219,7 @@ private slots:
             for (int m = 1; m < 20; ++m) {
                 const QPointF p = s.first + (s.second - s.first) * (m / 20.0);
                 ++nTested;
-                bool bDrawn = false;
-                for (int dy = -1; dy <= 1 && !bDrawn; ++dy)
-                    for (int dx = -1; dx <= 1 && !bDrawn; ++dx)
-                        bDrawn = IsLinePixel(qImage.pixel(p.toPoint() + QPoint(dx, dy)));
-                nMissed += bDrawn ? 0 : 1;
+                nMissed += StreamlineWindow::DrawnAround(qImage, p, 1) ? 0 : 1;
             }
         QVERIFY2(nMissed == 0, qPrintable(QString("%1 of %2 points of the exact lines not drawn").arg(nMissed).arg(nTested)));
         QVERIFY2(bClickAnswered, "the click waited for the trace");
@@ -286,14 +231,9 @@ private slots:
         m_qPrompt.m_qMessages.clear();
         CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("uniform.xyz"), Path("uniform.q")});
         QVERIFY2(pSimulation, qPrintable(m_qPrompt.m_qMessages.join('\n')));
-        QVERIFY(WindowPixels::Command(*m_pWindow, "Create > Streamline"));
-        const QList<ISelectable*> qSets = CSelectableManager::Instance()->GetSelectablesByMask(
-            m_pWindow->GetActiveViewerId(), pSimulation->GetId(), 64, false);
-        QCOMPARE(qSets.size(), 1);
-        QPointer<CStreamlineSelectable> pStreamline = dynamic_cast<CStreamlineSelectable*>(qSets.first());
+        QPointer<CStreamlineSelectable> pStreamline = StreamlineWindow::NewStreamline(*m_pWindow, pSimulation);
         QVERIFY(pStreamline);
         auto* pDock = m_pWindow->findChild<CStreamlineDataDock*>();
-        emit CSelectableManager::Instance()->SignalSelectableDoubleClicked(pStreamline);
         pStreamline->AddSeeds({DVector3D(10, 20, 32), DVector3D(10, 40, 32)});
         pDock->findChild<QPushButton*>("m_pIntegrateB")->click();
         const auto fnSlope = [&](int n) {
@@ -314,14 +254,9 @@ private slots:
         m_qPrompt.m_qProgress.clear();
         CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("uniform.xyz"), Path("swirl.q")});
         QVERIFY2(pSimulation, qPrintable(m_qPrompt.m_qMessages.join('\n')));
-        QVERIFY(WindowPixels::Command(*m_pWindow, "Create > Streamline"));
-        const QList<ISelectable*> qSets = CSelectableManager::Instance()->GetSelectablesByMask(
-            m_pWindow->GetActiveViewerId(), pSimulation->GetId(), 64, false);
-        QCOMPARE(qSets.size(), 1);
-        auto* pStreamline = dynamic_cast<CStreamlineSelectable*>(qSets.first());
+        CStreamlineSelectable* pStreamline = StreamlineWindow::NewStreamline(*m_pWindow, pSimulation);
         QVERIFY(pStreamline);
         auto* pDock = m_pWindow->findChild<CStreamlineDataDock*>();
-        emit CSelectableManager::Instance()->SignalSelectableDoubleClicked(pStreamline);
         pDock->findChild<QSpinBox*>("m_pMaxStepsSB")->setValue(1000000);
         QVector<DVector3D> qSeeds;
         for (int n = 0; n < 20; ++n)

@@ -19,12 +19,11 @@
 #include "support/plot3drecords.h"
 #include "support/plot3dwindow.h"
 #include "support/scriptedprompt.h"
+#include "support/streamlinewindow.h"
 #include "support/testenv.h"
 #include "support/windowpixels.h"
 
-#include <QComboBox>
 #include <QFile>
-#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -166,23 +165,6 @@ QVector<QVector<DVector3D>> ReadLines(const QString& sPath)
     return q;
 }
 
-// A pixel that the lines (light grey) cover at least half, not the faint
-// fringe of their smoothing nor the view's red axis marks.
-bool IsLinePixel(QRgb c)
-{
-    const int r = qRed(c), g = qGreen(c), b = qBlue(c);
-    return !Plot3DWindow::IsBackground(c) && std::abs(r - g) < 24 && std::abs(g - b) < 24 && r > 100;
-}
-
-double SegmentDistance(const QPointF& p, const QPointF& a, const QPointF& b)
-{
-    const QPointF d = b - a;
-    const double dLength2 = QPointF::dotProduct(d, d);
-    const double t = dLength2 > 0.0 ? qBound(0.0, QPointF::dotProduct(p - a, d) / dLength2, 1.0) : 0.0;
-    const QPointF e = p - (a + t * d);
-    return std::sqrt(QPointF::dotProduct(e, e));
-}
-
 } // namespace
 
 class TestStreamlineRotation : public QObject
@@ -196,13 +178,7 @@ class TestStreamlineRotation : public QObject
     QString Path(const QString& sName) const { return m_qDir.filePath(sName); }
 
     // Where a world point lands in the frame, in fractional pixels.
-    QPointF Pixel(const DVector3D& d) const
-    {
-        const COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
-        const QVector3D v = (pDrawer->GetProjectionMatrix() * pDrawer->GetViewMatrix()).map(QVector3D(d.x, d.y, d.z));
-        const double k = pDrawer->devicePixelRatioF();
-        return QPointF((v.x() + 1.0) * 0.5 * pDrawer->width() * k, (1.0 - v.y()) * 0.5 * pDrawer->height() * k);
-    }
+    QPointF Pixel(const DVector3D& d) const { return StreamlineWindow::Pixel(*m_pWindow, d); }
 
 private slots:
     void initTestCase()
@@ -233,33 +209,17 @@ private slots:
         CPlot3DSimulation* pSimulation =
             WindowPixels::OpenPlot3D(*m_pWindow, {Path(sCase + ".xyz"), Path(sCase + ".q")});
         QVERIFY2(pSimulation, qPrintable(m_qPrompt.m_qMessages.join('\n')));
-        const qint64 nView = m_pWindow->GetActiveViewerId();
         // The block hidden: only the lines (and their seeds) are drawn.
         WindowPixels::Select(*m_pWindow, {Plot3DWindow::Block(*m_pWindow, pSimulation)});
         QVERIFY(WindowPixels::Command(*m_pWindow, "Display > Hide"));
         WindowPixels::Select(*m_pWindow, {});
-        QVERIFY(WindowPixels::Command(*m_pWindow, "Create > Streamline"));
-        const QList<ISelectable*> qSets =
-            CSelectableManager::Instance()->GetSelectablesByMask(nView, pSimulation->GetId(), 64, false);
-        QCOMPARE(qSets.size(), 1);
-        auto* pStreamline = dynamic_cast<CStreamlineSelectable*>(qSets.first());
+        CStreamlineSelectable* pStreamline = StreamlineWindow::NewStreamline(*m_pWindow, pSimulation);
         QVERIFY(pStreamline);
         auto* pDock = m_pWindow->findChild<CStreamlineDataDock*>();
         QVERIFY(pDock);
-        emit CSelectableManager::Instance()->SignalSelectableDoubleClicked(pStreamline);
         QVERIFY(pDock->isVisible());
         // Two seeds on the x axis at z = 0.5: x = 0.5 and 0.75.
-        pDock->findChild<QComboBox*>("m_pSeedMethodCB")->setCurrentIndex(1);
-        const struct
-        {
-            const char* szName;
-            const char* szText;
-        } qFields[] = {{"m_pXStartE", "0.5"},  {"m_pYStartE", "0"}, {"m_pZStartE", "0.5"},
-                       {"m_pXEndE", "0.75"},   {"m_pYEndE", "0"},   {"m_pZEndE", "0.5"},
-                       {"m_pSegment_SeedingCountE", "2"}};
-        for (const auto& s : qFields)
-            pDock->findChild<QLineEdit*>(s.szName)->setText(s.szText);
-        pDock->findChild<QPushButton*>("m_pSegmentAddSeeds")->click();
+        StreamlineWindow::AddSegmentSeeds(*pDock, DVector3D(0.5, 0, 0.5), DVector3D(0.75, 0, 0.5), 2);
         const QVector<DVector3D> qSeeds = pStreamline->GetSeedPoints();
         QCOMPARE(qSeeds.size(), 2);
         QCOMPARE(qSeeds[0], DVector3D(0.5, 0.0, 0.5));
@@ -317,23 +277,8 @@ private slots:
             qSeedPixels << Pixel(d);
         // Every pixel of the lines (away from the seed marks) within a pixel
         // of VTK's line (its centre up to half a diagonal further).
-        int nDrawn = 0, nAway = 0;
-        for (int py = 0; py < qImage.height(); ++py)
-            for (int px = 0; px < qImage.width(); ++px) {
-                if (!IsLinePixel(qImage.pixel(px, py)))
-                    continue;
-                const QPointF p(px + 0.5, py + 0.5);
-                bool bSeed = false;
-                for (const QPointF& s : qSeedPixels)
-                    bSeed = bSeed || QLineF(p, s).length() < 12.0;
-                if (bSeed)
-                    continue;
-                ++nDrawn;
-                double dBest = 1e300;
-                for (const auto& s : qSegments)
-                    dBest = std::min(dBest, SegmentDistance(p, s.first, s.second));
-                nAway += dBest > 1.0 + M_SQRT1_2 ? 1 : 0;
-            }
+        int nDrawn = 0;
+        const int nAway = StreamlineWindow::PixelsAway(qImage, qSegments, 1.0 + M_SQRT1_2, &nDrawn, qSeedPixels, 12.0);
         QVERIFY2(nDrawn > 500, qPrintable(QString("%1 pixels drawn").arg(nDrawn)));
         QVERIFY2(nAway == 0, qPrintable(QString("%1 of %2 drawn pixels further than 1 px from VTK's line")
                                             .arg(nAway)
@@ -347,11 +292,7 @@ private slots:
                 if (!qImage.rect().adjusted(2, 2, -2, -2).contains(p.toPoint()))
                     continue;
                 ++nPoints;
-                bool bDrawn = false;
-                for (int dy = -2; dy <= 2 && !bDrawn; ++dy)
-                    for (int dx = -2; dx <= 2 && !bDrawn; ++dx)
-                        bDrawn = IsLinePixel(qImage.pixel(p.toPoint() + QPoint(dx, dy)));
-                nMissed += bDrawn ? 0 : 1;
+                nMissed += StreamlineWindow::DrawnAround(qImage, p, 2) ? 0 : 1;
             }
         QVERIFY(nPoints > 100);
         QVERIFY2(nMissed == 0, qPrintable(QString("%1 of VTK's %2 points with no line drawn within 2 px")

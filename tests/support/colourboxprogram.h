@@ -1,5 +1,14 @@
 #pragma once
 #include "core/geometry.h"
+#include "support/windowpixels.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
 
 // The gfortran program that writes the window tests' coloured box: one block
 // of 6 x 5 x 3 nodes, x = i - 1, y = j - 1, z = (k - 1) / 2, double
@@ -50,4 +59,25 @@ program gen
 inline DVector3D ColourBoxNode(int i, int j, int k)
 {
     return DVector3D(i - 1, j - 1, 0.5 * (k - 1));
+}
+
+// Whether the image of the active view shows the top face (k = 3) of the
+// box, moved by the offset, at the nodes (i, j) in the colours the table
+// gives the values fnValue(i, j) on the range [lo, hi]; a failure warns
+// "<sWhat> at node (i, j): found, expected".
+inline bool ColourBoxTopShows(CMainWindow& qWindow, const QImage& qImage, const QList<QPoint>& qNodes,
+                              const std::function<double(int, int)>& fnValue, double lo, double hi,
+                              const QString& sWhat, int nTable = 17, const DVector3D& dOffset = DVector3D())
+{
+    for (const QPoint& ij : qNodes) {
+        const double v = fnValue(ij.x(), ij.y());
+        const QPoint qPoint = WindowPixels::Project(qWindow, ColourBoxNode(ij.x(), ij.y(), 3) + dOffset);
+        const QColor qExpected = WindowPixels::ColormapColor(v, lo, hi, nTable);
+        if (!WindowPixels::NearAround(qImage, qPoint, qExpected, 1, 6)) {
+            qWarning("%s at node (%d, %d): %s, expected %s", qPrintable(sWhat), ij.x(), ij.y(),
+                     qPrintable(WindowPixels::Text(qImage.pixel(qPoint))), qPrintable(WindowPixels::Text(qExpected.rgb())));
+            return false;
+        }
+    }
+    return true;
 }

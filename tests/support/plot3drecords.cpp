@@ -103,4 +103,31 @@ QMap<QString, double> FlowAt(const SQBlock& sBlock, int nNode)
     return m;
 }
 
+QVector<DVector3D> ReadGridNodes(const QString& sPath, int nNodes)
+{
+    const int N = nNodes;
+    QVector<DVector3D> qNodes;
+    for (const QByteArray& q : Read(sPath)) {
+        const int nSize = q.size();
+        const bool bDouble = nSize == 24 * N || nSize == 28 * N;
+        if (!bDouble && nSize != 12 * N && nSize != 16 * N)
+            continue;
+        for (int n = 0; n < N; ++n) {
+            double d[3];
+            for (int c = 0; c < 3; ++c) {
+                if (bDouble) {
+                    std::memcpy(&d[c], q.constData() + sizeof(double) * size_t(c * N + n), sizeof(double));
+                } else {
+                    float f = 0;
+                    std::memcpy(&f, q.constData() + sizeof(float) * size_t(c * N + n), sizeof(float));
+                    d[c] = f;
+                }
+            }
+            qNodes << DVector3D(d[0], d[1], d[2]);
+        }
+        break;
+    }
+    return qNodes;
+}
+
 } // namespace Plot3DRecords

@@ -3,6 +3,8 @@
 // markers, native order), read here independently of the program's reader,
 // and the flow quantities of an ideal gas (air) that the tests expect from
 // them.
+#include "core/geometry.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -22,6 +24,11 @@ QByteArray WithQWriter(const char* szProgramBody);
 // The records of the file, in order; empty when it cannot be read. Reading
 // stops at a marker that does not fit.
 QVector<QByteArray> Read(const QString& sPath);
+
+// The nNodes grid nodes of the one block of a grid file, I fastest: the
+// first coordinate record of double (or single) precision, blanking values
+// after it or not; empty without one.
+QVector<DVector3D> ReadGridNodes(const QString& sPath, int nNodes);
 
 // The one block of a double-precision Q file: its node counts and the five
 // conservative values at every node, I fastest (q[v][node]); empty when the

@@ -123,6 +123,20 @@ bool SaveAs(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sPath
     return QFile::exists(sPath) && pSimulation && pSimulation->GetFileName() == sPath;
 }
 
+bool ExportCompleteRestart(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sPath)
+{
+    qPrompt.m_qFiles << sPath;
+    return Command(qWindow, "File > Export > Restart > Complete") && QFile::exists(sPath);
+}
+
+bool ImportCompleteRestart(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sPath)
+{
+    qPrompt.m_qFiles << sPath;
+    const bool bDone = Command(qWindow, "File > Import > Restart > Complete (Data and Display)");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return bDone;
+}
+
 SListAnswers::SListAnswers(const QList<int>& qRowsToTake) : qRows(qRowsToTake)
 {
     CListDialog::SetRunHook([this](CListDialog& qDialog) {
@@ -276,6 +290,16 @@ bool Translate(CMainWindow& qWindow, ISelectable* pSelectable, const QString& sO
     pApply->click();
     Select(qWindow, {});
     return true;
+}
+
+QAction* TimeHistoryAction(CMainWindow& qWindow)
+{
+    COglViewer* pViewer = qWindow.GetActiveViewer();
+    QAction* pAction = pViewer ? pViewer->GetPlotterActions(Qt::Horizontal).value(6) : nullptr;
+    if (!pAction)
+        return nullptr;
+    QMetaObject::invokeMethod(pViewer, "SlotUpdateTimeHistoryEnabled");
+    return pAction->isEnabled() ? pAction : nullptr;
 }
 
 QString StatusText(CMainWindow& qWindow)

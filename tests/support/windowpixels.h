@@ -30,6 +30,7 @@
 #include <memory>
 
 class CAnnotationColormap;
+class QAction;
 class CMainWindow;
 class COpenGLDrawer;
 class CPlot3DSimulation;
@@ -74,6 +75,15 @@ bool QuitAndRunAgain(std::unique_ptr<CMainWindow>& pWindow, CScriptedPrompt& qPr
 // question (Save As of a case never saved) with the path: whether the file
 // exists and the active simulation is saved under that name.
 bool SaveAs(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sPath);
+
+// File > Export > Restart > Complete, the prompt answering the file
+// question with the path: whether the command ran and the file exists.
+bool ExportCompleteRestart(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sPath);
+
+// File > Import > Restart > Complete (Data and Display), the prompt
+// answering the file question with the path, and the deletions that leaves
+// behind run: whether the command ran.
+bool ImportCompleteRestart(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sPath);
 
 // Answers the list dialogs shown while it lives (the display files offered
 // at an open, File > Import > Analyze Display...): each takes the next row
@@ -135,6 +145,11 @@ bool Command(CMainWindow& qWindow, const QString& sKey);
 // dz") typed into the dock and Apply pressed, as a user does it; then
 // nothing selected. False when a step is missing or disabled.
 bool Translate(CMainWindow& qWindow, ISelectable* pSelectable, const QString& sOffset);
+
+// The Time History entry of the active 3-D view's horizontal analysis menu,
+// its enabled state brought up to date as opening the menu does; null
+// without a view or the entry, or when the entry is disabled.
+QAction* TimeHistoryAction(CMainWindow& qWindow);
 
 // The text the status bar shows now.
 QString StatusText(CMainWindow& qWindow);

@@ -29,7 +29,6 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -64,22 +63,10 @@ program gen
 
 constexpr int NI = 11, NJ = 6, NK = 2, N = NI * NJ * NK;
 
-// The nodes of the one block of a double-precision grid file, I fastest.
+// The nodes of the one block of a grid file, I fastest.
 QVector<DVector3D> ReadNodes(const QString& sPath)
 {
-    QVector<DVector3D> qNodes;
-    for (const QByteArray& q : Plot3DRecords::Read(sPath)) {
-        if (q.size() != int(24 * N))
-            continue;
-        for (int n = 0; n < N; ++n) {
-            double d[3];
-            for (int c = 0; c < 3; ++c)
-                std::memcpy(&d[c], q.constData() + sizeof(double) * size_t(c * N + n), sizeof(double));
-            qNodes << DVector3D(d[0], d[1], d[2]);
-        }
-        break;
-    }
-    return qNodes;
+    return Plot3DRecords::ReadGridNodes(sPath, N);
 }
 
 } // namespace

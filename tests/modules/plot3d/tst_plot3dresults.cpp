@@ -129,28 +129,7 @@ QVector<QVector<double>> ReadQ(const QString& sPath)
 // of double (or single) precision, blanking values after it or not.
 QVector<DVector3D> ReadGridNodes(const QString& sPath)
 {
-    QVector<DVector3D> qNodes;
-    for (const QByteArray& q : Plot3DRecords::Read(sPath)) {
-        const int nSize = q.size();
-        const bool bDouble = nSize == 24 * N || nSize == 28 * N;
-        if (!bDouble && nSize != 12 * N && nSize != 16 * N)
-            continue;
-        for (int n = 0; n < N; ++n) {
-            double d[3];
-            for (int c = 0; c < 3; ++c) {
-                if (bDouble) {
-                    std::memcpy(&d[c], q.constData() + sizeof(double) * size_t(c * N + n), sizeof(double));
-                } else {
-                    float f = 0;
-                    std::memcpy(&f, q.constData() + sizeof(float) * size_t(c * N + n), sizeof(float));
-                    d[c] = f;
-                }
-            }
-            qNodes << DVector3D(d[0], d[1], d[2]);
-        }
-        break;
-    }
-    return qNodes;
+    return Plot3DRecords::ReadGridNodes(sPath, N);
 }
 
 using Plot3DRecords::FlowQuantities;

@@ -325,6 +325,17 @@ class TestTirsaRunWindow : public QObject
         return qPrompt.m_qMessages.filter(QRegularExpression("^[WC]:"));
     }
 
+    // Simulation > Start Run..., its dialog answered with Start: whether the
+    // command ran.
+    bool StartRun(CScriptedPrompt& qPrompt)
+    {
+        qPrompt.m_qDialogRunners << [](QDialog& qDialog) {
+            qDialog.findChild<QPushButton*>("m_pStartB")->click();
+            return qDialog.result();
+        };
+        return WindowPixels::Command(*m_pWindow, "Simulation > Start Run...");
+    }
+
     static QStringList PartFiles(const QString& sFolder)
     {
         return QDir(sFolder).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("\\.orvik-part-[0-9a-f]{8}$"));
@@ -380,11 +391,7 @@ private slots:
         pSimulation->SetString("Run.WorkingDirectory", sFolder + "/run", QString());
         pSimulation->SetString("Run.SolverPath", TestEnv::SourcePath("tests/solvers/" + sSolver), QString());
         qputenv("ORVIK_STANDIN_EXIT", qExit);
-        qPrompt.m_qDialogRunners << [](QDialog& qDialog) {
-            qDialog.findChild<QPushButton*>("m_pStartB")->click();
-            return qDialog.result();
-        };
-        QVERIFY(WindowPixels::Command(*m_pWindow, "Simulation > Start Run..."));
+        QVERIFY(StartRun(qPrompt));
         qunsetenv("ORVIK_STANDIN_EXIT");
         QVERIFY2(pSimulation->IsRunning() || QFile::exists(sFolder + "/run/standin-run.txt"),
                  qPrintable(qPrompt.m_qMessages.join('\n')));
@@ -430,11 +437,7 @@ private slots:
             pSimulation->SetString("Run.WorkingDirectory", sFolder + "/run", QString());
         }
         pSimulation->SetString("Run.SolverPath", TestEnv::SourcePath("tests/solvers/standin-crash.sh"), QString());
-        qPrompt.m_qDialogRunners << [](QDialog& qDialog) {
-            qDialog.findChild<QPushButton*>("m_pStartB")->click();
-            return qDialog.result();
-        };
-        QVERIFY(WindowPixels::Command(*m_pWindow, "Simulation > Start Run..."));
+        QVERIFY(StartRun(qPrompt));
         QTRY_VERIFY2_WITH_TIMEOUT(Terminal().contains("The run crashed"), qPrintable(Terminal() + "\n" + qPrompt.m_qMessages.join('\n')), 20000);
         QVERIFY(Terminal().contains("crash stand-in: starting"));
         QVERIFY2(!Terminal().contains("exit code"), qPrintable(Terminal()));

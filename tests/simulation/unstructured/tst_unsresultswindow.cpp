@@ -516,11 +516,8 @@ class TestUnsResultsWindow : public QObject
                                       CAnalyzeItemViewer** ppPane)
     {
         COglViewer* pViewer = m_pWindow->GetActiveViewer();
-        QAction* pAction = pViewer ? pViewer->GetPlotterActions(Qt::Horizontal).value(6) : nullptr;
+        QAction* pAction = WindowPixels::TimeHistoryAction(*m_pWindow);
         if (!pAction)
-            return nullptr;
-        QMetaObject::invokeMethod(pViewer, "SlotUpdateTimeHistoryEnabled");
-        if (!pAction->isEnabled())
             return nullptr;
         const QVector<CAnalyzeItemViewer*> qBefore = m_pWindow->GetAnalyzeViewers();
         pAction->trigger();
@@ -586,6 +583,18 @@ class TestUnsResultsWindow : public QObject
         for (int i = 0; i < qX.size() && i < qY.size(); ++i)
             q << QString("%1:%2").arg(qX[i]).arg(qY[i], 0, 'g', 5);
         return q;
+    }
+
+    // A new simulation of the module from the window's New button: the
+    // active one after it; null when the button has no such entry.
+    CUnsSimulation* NewSimulation(const QString& sModule)
+    {
+        QAction* pNew = ButtonAction(m_pWindow->GetNewButton(), sModule);
+        if (!pNew)
+            return nullptr;
+        pNew->trigger();
+        return dynamic_cast<CUnsSimulation*>(
+            CSimulationManager::Instance()->GetSimulation(m_pWindow->GetActiveSimulationId()));
     }
 
     bool Run(const QString& sKey)
@@ -866,11 +875,7 @@ private slots:
         QVERIFY(WriteText(Path("wing.vrt"), qVertices));
         QVERIFY(WriteText(Path("wing.bnd"), "1 1 2 3 4 0 body\n"));
         QVERIFY(WriteText(Path("wing.inp"), "RDEF,1,WALL,body\n"));
-        QAction* pNew = ButtonAction(m_pWindow->GetNewButton(), sModule);
-        QVERIFY(pNew);
-        pNew->trigger();
-        auto* pSimulation = dynamic_cast<CUnsSimulation*>(
-            CSimulationManager::Instance()->GetSimulation(m_pWindow->GetActiveSimulationId()));
+        CUnsSimulation* pSimulation = NewSimulation(sModule);
         QVERIFY(pSimulation);
         m_pPrompt->m_qFiles << Path("wing.inp");
         QVERIFY(Run("File > Import > STAR CD..."));
@@ -902,11 +907,7 @@ private slots:
         QFETCH(QString, sModule);
         using namespace UnsResultWorld;
         QVERIFY(WriteText(Path("notes.cgns"), "not a CGNS file\n"));
-        QAction* pNew = ButtonAction(m_pWindow->GetNewButton(), sModule);
-        QVERIFY(pNew);
-        pNew->trigger();
-        auto* pSimulation = dynamic_cast<CUnsSimulation*>(
-            CSimulationManager::Instance()->GetSimulation(m_pWindow->GetActiveSimulationId()));
+        CUnsSimulation* pSimulation = NewSimulation(sModule);
         QVERIFY(pSimulation);
         const QString sRefused = "C:Import CGNS Files Error:The selected file does not exist or is invalid.\n";
         for (const QString& sFile : {Path("gone.cgns"), Path("notes.cgns")}) {
