@@ -450,7 +450,14 @@ void CStreamlineSelectable::LocateCellsAtTime(double dTime)
     } else {
         pLocator->m_pGrid = l.GetGrid(m_nSimulationId, m_pLocator->m_nItemId, -1, -1.0);
         const qint64 n = pLocator->m_pGrid ? pLocator->m_pGrid->GetPointCount() : 0;
-        if (n > 0 && pTimeGrid->GetPointCount() == n) {
+        if (n <= 0 || pTimeGrid->GetPointCount() != n) {
+            // Another node count at that time: no positions to locate on, and
+            // the first level's would pass for that time's. The locator stays.
+            pTimeGrid->Dispose();
+            ReleaseCellLocator(pLocator);
+            return;
+        }
+        {
             for (auto& q : pLocator->m_qPositions)
                 q.resize(size_t(n));
             for (qint64 i = 0; i < n; ++i) {
@@ -630,6 +637,12 @@ SLineList CStreamlineSelectable::integrateSeedList(int eDirection)
 
 bool CStreamlineSelectable::RecomputeSeedLine(int nSeedId)
 {
+    // While the set traces, its jobs read the cell locator a new context
+    // would replace: the moved seed's line comes with the retrace after it.
+    if (IsTracing()) {
+        m_bRetraceAfterTrace = true;
+        return false;
+    }
     const int nIndex = GetSeedIds().indexOf(nSeedId);
     if (nIndex < 0 || nIndex >= m_pStreamlineDrawable->GetLines().size())
         return false;
