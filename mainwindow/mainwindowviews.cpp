@@ -300,7 +300,9 @@ bool CMainWindow::ConfirmViewerClose(qint64 nViewId)
     for (qint64 nSimulationId : qClosing)
         if (!pManager->ConfirmClose(nSimulationId))
             return false;
-    if (!qShown.isEmpty() && !pManager->PromptSaveDisplayFiles(qShown))
+    // Only the simulations that leave with the view are asked about their
+    // display files: one that another view still shows stays open as it is.
+    if (!qClosing.isEmpty() && !pManager->PromptSaveDisplayFiles(qClosing))
         return false;
     return pManager->SaveDisplayFiles(qClosing) && pManager->SaveBeforeClose(qClosing);
 }

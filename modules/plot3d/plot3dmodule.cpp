@@ -399,8 +399,16 @@ void CPlot3DModule::SlotCreateStreamline()
 
 void CPlot3DModule::SlotModify()
 {
-    if (CPlot3DSimulation* pSimulation = FindPlot3DSimulation(GetActiveSimulationId()))
-        pSimulation->UpdateSelection(GetActiveViewerId());
+    CPlot3DSimulation* pSimulation = FindPlot3DSimulation(GetActiveSimulationId());
+    if (!pSimulation)
+        return;
+    const qint64 nViewId = GetActiveViewerId();
+    pSimulation->UpdateSelection(nViewId);
+    // No dock edits a PLOT3D block: the command says so rather than do nothing.
+    if (pSimulation->IsSelectionCompatible(nViewId) && pSimulation->IsBlockSelection(nViewId) &&
+        !pSimulation->IsSurfaceSelection(nViewId))
+        CWidgetManager::Instance()->ShowStatusMessage(
+            tr("PLOT3D blocks have no settings of their own to modify: the Display menu sets how they are drawn."));
 }
 
 void CPlot3DModule::SlotUnifyData()

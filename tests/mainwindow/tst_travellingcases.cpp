@@ -279,9 +279,12 @@ private slots:
     }
 
     // A case moved with its folder, opened in the new place and saved: its
-    // tab and tool tip name the new folder. A copy of its view closes with
-    // its close button, the case staying in the first view; the close
-    // button of the only view says why the view stays.
+    // tab and tool tip name the new folder. A copy of its view, and then the
+    // first view beside another copy, close with their close buttons asking
+    // nothing, the case staying in the view left; a view that alone shows a
+    // second case asks about that case's display file only, stays when the
+    // question is cancelled and takes the case with it when it is answered.
+    // The close button of the only view says why the view stays.
     void movedCaseNamesItsNewPlace()
     {
         QVERIFY(!ColouredCaseSaved("named").isEmpty());
@@ -299,17 +302,52 @@ private slots:
         QCOMPARE(pTabs->tabToolTip(pTabs->currentIndex()), Path("named-moved"));
         QCOMPARE(Active()->GetToolTip(), Path("named-moved"));
 
+        CSimulationManager* pManager = CSimulationManager::Instance();
         const qint64 nCase = Active()->GetId();
-        m_pWindow->SlotViewerSplit(m_pWindow->GetActiveViewer()->GetViewKey(), Qt::Vertical, ViewSplitCopy, 0);
+        const auto fnClose = [](COglViewer* pView) {
+            auto* pClose = pView->findChild<QAbstractButton*>("m_pCloseViewB");
+            QVERIFY(pClose);
+            pClose->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        for (const bool bFirst : {false, true}) {
+            m_pWindow->SlotViewerSplit(m_pWindow->GetActiveViewer()->GetViewKey(), Qt::Vertical, ViewSplitCopy, 0);
+            QCOMPARE(m_pWindow->GetViewers().size(), 2);
+            m_pPrompt->m_qMessages.clear();
+            fnClose(bFirst ? m_pWindow->GetViewers().first() : m_pWindow->GetViewers().last());
+            QVERIFY2(m_pPrompt->m_qMessages.isEmpty(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+            QCOMPARE(m_pWindow->GetViewers().size(), 1);
+            QVERIFY(pManager->IsSimulationInViewer(m_pWindow->GetViewers().first()->GetViewId(), nCase));
+        }
+
+        m_pWindow->SlotViewerSplit(m_pWindow->GetActiveViewer()->GetViewKey(), Qt::Vertical, ViewSplitEmpty, 0);
         QCOMPARE(m_pWindow->GetViewers().size(), 2);
-        COglViewer* pCopy = m_pWindow->GetViewers().last();
-        auto* pClose = pCopy->findChild<QAbstractButton*>("m_pCloseViewB");
-        QVERIFY(pClose);
-        m_pPrompt->m_qChoices = {1};
-        pClose->click();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        COglViewer* pOwn = m_pWindow->GetViewers().last();
+        QCOMPARE(m_pWindow->GetActiveViewer(), pOwn);
+        const QString sOther = DataFolder("other");
+        {
+            SListAnswers qSkip;
+            QVERIFY(WindowPixels::OpenPlot3D(*m_pWindow, {sOther + "/box.xyz", sOther + "/flipped.q"}));
+        }
+        const qint64 nOther = Active()->GetId();
+        const QString sOtherName = Active()->GetName();
+        QCOMPARE(pManager->GetViewerIdsOfSimulation(nOther), QVector<qint64>{pOwn->GetViewId()});
+        const QString sQuestion = QString("B:Close Simulation:Would you like to save '%1' (%2) display file with a "
+                                          "different name?");
+        for (const int nChoice : {-1, 1}) {
+            m_pPrompt->m_qMessages.clear();
+            m_pPrompt->m_qChoices = {nChoice};
+            fnClose(pOwn);
+            QCOMPARE(m_pPrompt->m_qMessages.size(), 1);
+            QVERIFY2(m_pPrompt->m_qMessages.first().startsWith(sQuestion.arg(sOtherName, sOther)),
+                     qPrintable(m_pPrompt->m_qMessages.first()));
+            if (nChoice == -1) {
+                QCOMPARE(m_pWindow->GetViewers().size(), 2);
+                QVERIFY(pManager->GetSimulation(nOther));
+            }
+        }
         QCOMPARE(m_pWindow->GetViewers().size(), 1);
-        QVERIFY(CSimulationManager::Instance()->IsSimulationInViewer(View(), nCase));
+        QCOMPARE(pManager->GetSimulationIds(), QVector<qint64>{nCase});
 
         m_pWindow->GetViewers().first()->findChild<QAbstractButton*>("m_pCloseViewB")->click();
         QCOMPARE(m_pWindow->GetViewers().size(), 1);

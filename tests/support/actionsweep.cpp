@@ -394,8 +394,10 @@ struct SBase
     QSet<const QWidget*> qShown;
 };
 
-// The docks the window showed when it was first swept, by object name.
+// The docks and tool bars the window showed when it was first swept, by
+// object name.
 const char* const s_szFirstDocks = "orvikSweepFirstDocks";
+const char* const s_szFirstToolBars = "orvikSweepFirstToolBars";
 
 void PutBack(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const SBase& sBase)
 {
@@ -410,6 +412,11 @@ void PutBack(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const SBase& sBase)
     for (QDockWidget* p : qWindow.findChildren<QDockWidget*>())
         if (p->isVisible() && !qDocks.contains(p->objectName()))
             p->hide();
+    // Tool bars a command hid or showed take their first state again.
+    const QStringList qBars = qWindow.property(s_szFirstToolBars).toStringList();
+    for (QToolBar* p : qWindow.findChildren<QToolBar*>())
+        if (p->isVisible() != qBars.contains(p->objectName()))
+            p->setVisible(qBars.contains(p->objectName()));
 
     // The put-back's own questions are answered yes and leave no trace.
     const QStringList qMessages = qPrompt.m_qMessages;
@@ -505,6 +512,11 @@ SResult Sweep(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sFo
             if (p->isVisible())
                 qDocks << p->objectName();
         qWindow.setProperty(s_szFirstDocks, qDocks);
+        QStringList qBars;
+        for (QToolBar* p : qWindow.findChildren<QToolBar*>())
+            if (p->isVisible())
+                qBars << p->objectName();
+        qWindow.setProperty(s_szFirstToolBars, qBars);
     }
     fPrepare();
     QCoreApplication::processEvents();
@@ -528,7 +540,8 @@ SResult Sweep(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sFo
 
     // Exit goes last: it may close the window. Commands that do not depend
     // on the selection are left out when asked.
-    QVector<SCommand> qCommands = ReachableCommands(qWindow);
+    const QVector<SCommand> qReachable = ReachableCommands(qWindow);
+    QVector<SCommand> qCommands = qReachable;
     if (!bAll)
         qCommands.erase(std::remove_if(qCommands.begin(), qCommands.end(),
                                        [](const SCommand& s) {
@@ -591,14 +604,14 @@ SResult Sweep(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sFo
         // A command that finds the state it sets already there (Show on
         // shown items, a camera loaded where it was saved) is tried again
         // after each other command of its group (the alternatives of its tool
-        // button, else its menu), then after a change of
-        // the camera, until it changes something.
+        // button, else its menu), then after a change of the camera and
+        // one of the layout (a tool bar hidden), until it changes something.
         QVector<SCommand> qOthers;
         for (const SCommand& s : qCommands)
             if (s.sKey != sCommand.sKey && s.sGroup == sCommand.sGroup && !s.sKey.endsWith(" > Exit"))
                 qOthers << s;
-        for (const char* szKey : {"View > Zoom > Zoom In", "View > Align > Y Positive"})
-            for (const SCommand& s : qCommands)
+        for (const char* szKey : {"View > Zoom > Zoom In", "View > Align > Y Positive", "View > Toolbars > Align"})
+            for (const SCommand& s : qReachable)
                 if (s.sKey == QLatin1String(szKey) && s.sKey != sCommand.sKey)
                     qOthers << s;
         for (int i = 0; qEffects.isEmpty() && i < qOthers.size(); ++i) {
