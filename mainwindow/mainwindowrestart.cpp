@@ -8,6 +8,7 @@
 #include "analysis/analyzeitem.h"
 #include "analysis/analyzeitemmanager.h"
 #include "analysis/analyzeitemviewer.h"
+#include "analysis/datafilter.h"
 #include "analysis/datafiltermanager.h"
 #include "core/droppedentries.h"
 #include "core/savefile.h"
@@ -511,8 +512,7 @@ bool CMainWindow::ImportCompleteRestart(const QString& sPath)
         }
     }
     // The open simulations that the restart shows leave the old views but
-    // stay open, to be shown in the new ones; the others are closed, after
-    // the questions that closing their tabs would ask.
+    // stay open, to be shown in the new ones; the others stay open too.
     CSimulationManager* pManager = CSimulationManager::Instance();
     const QVector<qint64> qBound = pManager->MatchRecords(qRecords);
     QVector<qint64> qKept;
@@ -544,23 +544,48 @@ bool CMainWindow::ImportCompleteRestart(const QString& sPath)
             return false;
         }
     }
-    QVector<qint64> qClosed;
-    for (qint64 nSimulationId : pManager->GetSimulationIds())
-        if (!qKept.contains(nSimulationId))
-            qClosed << nSimulationId;
-    for (qint64 nSimulationId : qClosed)
-        if (!pManager->ConfirmClose(nSimulationId))
-            return false;
-    // Their display files are written while they can still stay open when
-    // that fails, as a tab or the window closing writes them.
-    if (!pManager->SaveDisplayFiles(qClosed) || !pManager->SaveBeforeClose(qClosed))
+    // An open case no record names is the user's, not the restart's: it is
+    // neither closed nor asked about, and keeps the display state and time of
+    // the first view that shows it.
+    QVector<qint64> qHeld = qKept;
+    QVector<qint64> qUnboundIds;
+    QVector<SRestartSimulation> qUnbound;
+    for (qint64 nSimulationId : pManager->GetSimulationIds()) {
+        if (qKept.contains(nSimulationId))
+            continue;
+        ISimulation* pSimulation = pManager->GetSimulation(nSimulationId);
+        const qint64 nShownIn = pManager->GetViewerIdsOfSimulation(nSimulationId).value(0, -1);
+        SRestartSimulation sOwn;
+        if (nShownIn != -1) {
+            sOwn.m_qDisplayState = pSimulation->SaveViewState(nShownIn);
+            if (pManager->IsTransient(nShownIn, nSimulationId))
+                sOwn.m_dTime = pManager->GetTime(nShownIn, nSimulationId, true);
+        }
+        qHeld << nSimulationId;
+        qUnboundIds << nSimulationId;
+        qUnbound << sOwn;
+    }
+    // The restart's analysis items and data filters replace the window's:
+    // those of a case it does not show would go, so the user is asked first.
+    QStringList qAnalysed;
+    for (const CDataFilter* pFilter : CDataFilterManager::Instance()->GetFilters())
+        if (qUnboundIds.contains(pFilter->GetSimulationId())) {
+            const ISimulation* pSimulation = pManager->GetSimulation(pFilter->GetSimulationId());
+            const QString sName = pSimulation->GetFileName().isEmpty() ? pSimulation->GetName() : pSimulation->GetFileName();
+            if (!qAnalysed.contains(sName))
+                qAnalysed << sName;
+        }
+    if (!qAnalysed.isEmpty() &&
+        !UserPrompt()->Question(sTitle, QString("The restart file %1 does not show %2, which stay(s) open; its analysis "
+                                                "items and data filters replace theirs, which are lost. Continue?")
+                                            .arg(sPath, qAnalysed.join(", "))))
         return false;
 
     CDroppedEntriesScope qDropped(sTitle, sPath);
     // The restart's display states are applied once each simulation is
     // read: no display file is offered on the way.
     CDisplayFileOfferPause qNoOffer;
-    pManager->HoldSimulations(qKept);
+    pManager->HoldSimulations(qHeld);
 
     // Tear down: the first view is kept for reuse, the others go.
     if (m_pExpandedViewer)
@@ -602,6 +627,25 @@ bool CMainWindow::ImportCompleteRestart(const QString& sPath)
         CSimulationManager::CRecordBinding qBinding(qRecords, qBound);
         for (int i = 0; i < sRestart.m_qViewIds.size(); ++i)
             RestoreViewSimulations(sRestart.m_dVersion, sRestart.m_qViewIds[i], sRestart.m_qViewSimulations.value(i));
+        // The open cases the restart does not show join its first 3-D view
+        // after its own, which stay active there.
+        const qint64 nFirstViewId = m_qViewers.first()->GetViewId();
+        for (int i = 0; i < qUnboundIds.size(); ++i) {
+            ISimulation* pSimulation = pManager->GetSimulation(qUnboundIds[i]);
+            if (!pSimulation)
+                continue;
+            if (!pManager->IsSimulationInViewer(nFirstViewId, qUnboundIds[i]))
+                pManager->AddSimulationToViewer(qUnboundIds[i], nFirstViewId, -1);
+            const SRestartSimulation& sOwn = qUnbound[i];
+            if (!sOwn.m_qDisplayState.isEmpty())
+                RestoreRecordViewState(pSimulation, sOwn.m_qDisplayState, nFirstViewId, RestartFile::FormatVersion);
+            if (!std::isnan(sOwn.m_dTime)) {
+                pManager->SetTransient(nFirstViewId, qUnboundIds[i], true);
+                pManager->SetTime(nFirstViewId, qUnboundIds[i], sOwn.m_dTime);
+            }
+        }
+        if (pManager->GetActiveSimulationId(nFirstViewId) == -1)
+            pManager->SetActiveSimulationId(nFirstViewId, pManager->GetSimulationIdsInViewer(nFirstViewId).value(0, -1));
         pManager->ReleaseHeldSimulations();
         for (int i = 0; i < sRestart.m_qCameras.size() && i < m_qViewers.size(); ++i)
             m_qViewers[i]->RestoreViewState(sRestart.m_qCameras[i]);

@@ -42,6 +42,9 @@ const char* const s_szGenerator = ColourBoxProgram();
 // The colour each case is shaded in before its File > Save.
 const QColor s_qShade(40, 180, 60);
 
+// Where a second box is moved to lie beside the first.
+const DVector3D s_dBeside(0.0, 6.0, 0.0);
+
 } // namespace
 
 class TestRestartBinding : public QObject
@@ -75,9 +78,16 @@ class TestRestartBinding : public QObject
         return WindowPixels::RenderBox(*m_pWindow, DVector3D(-0.5, -0.5, -0.5), DVector3D(5.5, 4.5, 1.5));
     }
 
+    // The box where it was read and a second one moved by s_dBeside.
+    QImage FrameOfTwo() const
+    {
+        return WindowPixels::RenderBox(*m_pWindow, DVector3D(-0.5, -0.5, -0.5), DVector3D(5.5, 4.5, 1.5) + s_dBeside);
+    }
+
     // Whether the top face shows the density of the Q file over its own
     // range at some interior nodes; a failure says what it found.
-    bool ShowsDensity(const QImage& qImage, const Plot3DRecords::SQBlock& s) const
+    bool ShowsDensity(const QImage& qImage, const Plot3DRecords::SQBlock& s,
+                      const DVector3D& dOffset = DVector3D()) const
     {
         double lo = 1e300, hi = -1e300;
         for (int n = 0; n < s.Count(); ++n) {
@@ -86,7 +96,7 @@ class TestRestartBinding : public QObject
         }
         return ColourBoxTopShows(
             *m_pWindow, qImage, {QPoint(2, 2), QPoint(5, 3), QPoint(3, 4)},
-            [&s](int i, int j) { return Plot3DRecords::FlowAt(s, s.Node(i, j, 3))["R"]; }, lo, hi, "R");
+            [&s](int i, int j) { return Plot3DRecords::FlowAt(s, s.Node(i, j, 3))["R"]; }, lo, hi, "R", 17, dOffset);
     }
 
     bool ExportCompleteRestart(const QString& sPath)
@@ -205,10 +215,12 @@ private slots:
     // Case A (folder fa) saved shaded by density, its complete restart kept
     // in another folder and in one that holds copies of A's data; A's folder
     // renamed away; case B (folder fb, the other Q file under the same
-    // names) open and shaded. The restart kept apart brings nothing back:
-    // one message names it and A's simulation file, and B is drawn as it
-    // was. The restart beside A's data brings A back from those, drawn with
-    // A's densities, B's files untouched.
+    // names) open, shaded, saved and then moved beside where A lay. The
+    // restart kept apart brings nothing back: one message names it and A's
+    // simulation file, and B is drawn as it was. The restart beside A's data
+    // brings A back from those beside B, which it does not show: B stays
+    // open, asked nothing, with its own data and drawn as it was, A drawn
+    // with A's densities, B's files untouched.
     void recordOfAGoneCaseLeavesTheOpenOne()
     {
         const QString sA = Path("fa");
@@ -234,9 +246,11 @@ private slots:
         }
         QVERIFY(WindowPixels::ShadeBy(*m_pWindow, FirstSelectable(Active()), "R"));
         QVERIFY(WindowPixels::SaveAs(*m_pWindow, *m_pPrompt, sB + "/case.orvik"));
+        QVERIFY(WindowPixels::Translate(*m_pWindow, FirstSelectable(Active()),
+                                        QString("%1 %2 %3").arg(s_dBeside.x).arg(s_dBeside.y).arg(s_dBeside.z)));
         const qint64 nB = Active()->GetId();
-        const QImage qBefore = Frame();
-        QVERIFY(ShowsDensity(qBefore, m_sFlipped));
+        const QImage qBefore = FrameOfTwo();
+        QVERIFY(ShowsDensity(qBefore, m_sFlipped, s_dBeside));
         const QByteArray qBFile = FileSha256(sB + "/case.orvik");
 
         m_pPrompt->m_qMessages.clear();
@@ -248,18 +262,26 @@ private slots:
         QCOMPARE(Manager()->GetSimulationIds(), QVector<qint64>{nB});
         QVERIFY(Active() && Active()->GetId() == nB);
         QCOMPARE(static_cast<CPlot3DSimulation*>(Active())->GetQFile(), sB + "/combq.bin");
-        const QImage qAfter = Frame();
-        QVERIFY(ShowsDensity(qAfter, m_sFlipped));
+        const QImage qAfter = FrameOfTwo();
+        QVERIFY(ShowsDensity(qAfter, m_sFlipped, s_dBeside));
         QCOMPARE(qAfter, qBefore);
 
         m_pPrompt->m_qMessages.clear();
         QVERIFY(ImportCompleteRestart(Path("beside/a.crst")));
-        QVERIFY2(Refusals().isEmpty() && Active(), qPrintable(Messages()));
+        QVERIFY2(Refusals().isEmpty() && Active() && Active()->GetId() != nB, qPrintable(Messages()));
+        QVERIFY2(m_pPrompt->m_qMessages.filter(QRegularExpression("^[QB]:")).isEmpty(), qPrintable(Messages()));
         auto* pA = static_cast<CPlot3DSimulation*>(Active());
         QCOMPARE(pA->GetGridFile(), Path("beside/combxyz.bin"));
         QCOMPARE(pA->GetQFile(), Path("beside/combq.bin"));
+        QCOMPARE(Manager()->GetSimulationIds(), (QVector<qint64>{nB, pA->GetId()}));
+        auto* pB = static_cast<CPlot3DSimulation*>(Manager()->GetSimulation(nB));
+        QCOMPARE(pB->GetQFile(), sB + "/combq.bin");
+        QCOMPARE(pB->GetFileName(), sB + "/case.orvik");
+        QVERIFY(Manager()->IsSimulationInViewer(View(), nB));
         QTRY_VERIFY_WITH_TIMEOUT(ShowsDensity(WindowPixels::Shown(*m_pWindow), m_sBox), 3000);
-        QVERIFY(ShowsDensity(Frame(), m_sBox));
+        const QImage qBoth = FrameOfTwo();
+        QVERIFY(ShowsDensity(qBoth, m_sBox));
+        QVERIFY(ShowsDensity(qBoth, m_sFlipped, s_dBeside));
         QCOMPARE(FileSha256(sB + "/case.orvik"), qBFile);
     }
 

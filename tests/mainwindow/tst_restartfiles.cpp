@@ -4,6 +4,7 @@
 // its forms, and files the window must refuse without changing anything.
 // Runs under Xvfb; exits 77 without an OpenGL context.
 #include "core/preferences.h"
+#include "support/testanalysis.h"
 #include "support/testenv.h"
 #include "grid/plot3dfileset.h"
 #include "mainwindow/mainwindow.h"
@@ -281,15 +282,14 @@ private slots:
 
         // Another arrangement: the copy closed, another simulation split in.
         COglViewer* pFirst = m_pWindow->GetViewers().first();
-        qPrompt.m_qChoices = {1}; // close without keeping the display file
         m_pWindow->SlotViewerClose(3);
         m_pWindow->SlotViewerClose(2);
         QCOMPARE(m_pWindow->GetViewers().size(), 1);
-        const qint64 nB = m_pModule->Add("B", 1);
         m_pWindow->SlotViewerSplit(1, Qt::Vertical, ViewSplitEmpty, 0);
         m_pWindow->SlotViewerSplit(2, Qt::Horizontal, ViewSplitEmpty, 0);
         QPointer<COglViewer> pOldSecond = m_pWindow->GetViewers()[1];
-        Q_UNUSED(nB);
+        const qint64 nB = m_pModule->Add("B", pOldSecond->GetViewId());
+        Simulation(nB)->m_qViews[pOldSecond->GetViewId()] = "state-B";
 
         qPrompt.m_qMessages.clear();
         qPrompt.m_qFiles = QStringList{Path("three.crst")};
@@ -306,10 +306,12 @@ private slots:
             QVERIFY(qFuzzyCompare(m_pWindow->GetViewers()[i]->GetCameraOperator().m_qViewMatrix, qMatrices[i]));
         }
         // A, which the restart shows, stayed open and is shown in both of
-        // its views, nothing reopened; B, which it does not show, was closed.
+        // its views, nothing reopened; B, which it does not show, stays open
+        // too, asked nothing, in the first view after A with the state it
+        // had in its own view; A stays the first view's active case.
         CSimulationManager* pManager = CSimulationManager::Instance();
         QCOMPARE(m_pModule->m_qRestored, QList<QByteArray>{});
-        QCOMPARE(pManager->GetSimulationIds().size(), 1);
+        QCOMPARE(pManager->GetSimulationIds().size(), 2);
         const qint64 nBack = pManager->GetSimulationIds().first();
         QVERIFY(Simulation(nBack) && Simulation(nBack)->m_qIdentity == "A");
         QCOMPARE(pManager->GetViewerIdsOfSimulation(nBack), (QVector<qint64>{1, 2}));
@@ -317,6 +319,12 @@ private slots:
         QCOMPARE(Simulation(nBack)->m_qViews.value(2), QByteArray("state-2"));
         QCOMPARE(Simulation(nBack)->m_dVersion, 1.7);
         QCOMPARE(pManager->GetActiveSimulationId(2), nBack);
+        QVERIFY(Simulation(nB) && Simulation(nB)->m_qIdentity == "B");
+        QCOMPARE(pManager->GetViewerIdsOfSimulation(nB), QVector<qint64>{1});
+        QCOMPARE(pManager->GetSimulationIdsInViewer(1), (QVector<qint64>{nBack, nB}));
+        QCOMPARE(Simulation(nB)->m_qViews.value(1), QByteArray("state-B"));
+        QCOMPARE(pManager->GetActiveSimulationId(1), nBack);
+        pManager->DiscardSimulation(nB);
 
         // A simulation of a module this program lacks: the rest comes back,
         // and one message says what was left out.
@@ -425,12 +433,13 @@ private slots:
             QCOMPARE(qPrompt.m_qMessages.size(), 2);
             QVERIFY2(qPrompt.m_qMessages[1].startsWith(q.sMessage), qPrintable(qPrompt.m_qMessages[1]));
             QCOMPARE(DescribeViews(*m_pWindow), qBefore);
+            QCOMPARE(m_pWindow->GetViewers(), qViews);
         }
         QVERIFY(Simulation(nA));
 
-        // The close warning of a simulation the restart does not show,
-        // answered No: the import stops. (A, which it shows, stays open and
-        // is not asked.)
+        // A simulation the restart does not show, with unsaved changes, is
+        // not closed and so asked nothing; nor is A, which it shows. Both
+        // stay open, C in the first view.
         Simulation(nA)->m_sWarning = "A is asked nothing.";
         const qint64 nC = m_pModule->Add("C", 1);
         Simulation(nC)->m_sWarning = "Unsaved changes. Close anyway?";
@@ -438,11 +447,32 @@ private slots:
         qPrompt.m_qMessages.clear();
         qPrompt.m_qFiles = QStringList{Path("keep.crst")};
         Trigger("Restart.Complete (Data and Display)");
-        QCOMPARE(qPrompt.m_qMessages.value(1), QString("Q:Close Simulation:Unsaved changes. Close anyway?"));
-        QCOMPARE(DescribeViews(*m_pWindow), qBefore);
-        QCOMPARE(m_pWindow->GetViewers(), qViews);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(qPrompt.m_qMessages.size() == 1, qPrintable(qPrompt.m_qMessages.join('\n')));
         QVERIFY(Simulation(nA) && Simulation(nC));
+        QVERIFY(CSimulationManager::Instance()->IsSimulationInViewer(m_pWindow->GetViewers().first()->GetViewId(), nC));
         QVERIFY(m_pModule->m_qRestored.isEmpty());
+
+        // A data filter of C, which the restart does not hold and would
+        // replace: asked first, naming the restart and C; No changes
+        // nothing, Yes goes on without it.
+        QPointer<CDataFilter> pFilter = new CTestDataFilter(7, nC);
+        const QVector<qint64> qViewsOfC = CSimulationManager::Instance()->GetViewerIdsOfSimulation(nC);
+        for (const bool bYes : {false, true}) {
+            qPrompt.m_qAnswers = {bYes};
+            qPrompt.m_qMessages.clear();
+            qPrompt.m_qFiles = QStringList{Path("keep.crst")};
+            Trigger("Restart.Complete (Data and Display)");
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY2(qPrompt.m_qMessages.size() == 2, qPrintable(qPrompt.m_qMessages.join('\n')));
+            QVERIFY2(qPrompt.m_qMessages[1].startsWith("Q:Complete Restart File:The restart file " + Path("keep.crst") +
+                                                       " does not show " + Simulation(nC)->GetName() + ","),
+                     qPrintable(qPrompt.m_qMessages[1]));
+            QCOMPARE(pFilter.isNull(), bYes);
+            QVERIFY(Simulation(nA) && Simulation(nC));
+            if (!bYes)
+                QCOMPARE(CSimulationManager::Instance()->GetViewerIdsOfSimulation(nC), qViewsOfC);
+        }
     }
 
     void plot3dSampleComesBack()

@@ -59,7 +59,8 @@ struct SResult
 // Triggers every reachable command of the window once, in the state that
 // fPrepare makes (it is called before each command, after the state of the
 // window was put back: extra simulations discarded, extra views closed, the
-// case's undo steps taken back, popups and dialogs closed). Files asked for
+// case's undo steps taken back, popups and dialogs closed, docks and tool
+// bars shown as at the first sweep). Files asked for
 // go into sFolder, whose changes count as effects. qExcused maps keys to
 // the reason why the command does nothing in that state. Without bAll the
 // commands that act the same whatever is selected (new, open, analyse,
