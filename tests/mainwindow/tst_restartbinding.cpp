@@ -220,7 +220,8 @@ private slots:
     // simulation file, and B is drawn as it was. The restart beside A's data
     // brings A back from those beside B, which it does not show: B stays
     // open, asked nothing, with its own data and drawn as it was, A drawn
-    // with A's densities, B's files untouched.
+    // with A's densities, B's files untouched; File > Save of B writes B's
+    // file alone.
     void recordOfAGoneCaseLeavesTheOpenOne()
     {
         const QString sA = Path("fa");
@@ -283,6 +284,16 @@ private slots:
         QVERIFY(ShowsDensity(qBoth, m_sBox));
         QVERIFY(ShowsDensity(qBoth, m_sFlipped, s_dBeside));
         QCOMPARE(FileSha256(sB + "/case.orvik"), qBFile);
+
+        // File > Save of B, moved since its save, writes B's file alone.
+        const QByteArray qBeside = FileSha256(Path("beside/a.crst"));
+        QVERIFY(MakeCurrent(nB));
+        m_pPrompt->m_qMessages.clear();
+        m_pWindow->SlotSaveSimulation();
+        QVERIFY2(Refusals().isEmpty(), qPrintable(Messages()));
+        QVERIFY(FileSha256(sB + "/case.orvik") != qBFile);
+        QCOMPARE(FileSha256(Path("beside/a.crst")), qBeside);
+        QCOMPARE(QDir(Path("beside")).entryList(QDir::Files), (QStringList{"a.crst", "combq.bin", "combxyz.bin"}));
     }
 
     // Two saved cases of one module, their data under the same names in two
