@@ -604,15 +604,19 @@ SResult Sweep(CMainWindow& qWindow, CScriptedPrompt& qPrompt, const QString& sFo
         // A command that finds the state it sets already there (Show on
         // shown items, a camera loaded where it was saved) is tried again
         // after each other command of its group (the alternatives of its tool
-        // button, else its menu), then after a change of the camera and
-        // one of the layout (a tool bar hidden), until it changes something.
+        // button, else its menu), then after a change of the camera and, for
+        // the View menu's commands, one of the layout (a tool bar hidden),
+        // until it changes something.
         QVector<SCommand> qOthers;
         for (const SCommand& s : qCommands)
             if (s.sKey != sCommand.sKey && s.sGroup == sCommand.sGroup && !s.sKey.endsWith(" > Exit"))
                 qOthers << s;
-        for (const char* szKey : {"View > Zoom > Zoom In", "View > Align > Y Positive", "View > Toolbars > Align"})
+        QStringList qAfter{"View > Zoom > Zoom In", "View > Align > Y Positive"};
+        if (sCommand.sKey.startsWith("View > "))
+            qAfter << "View > Toolbars > Align";
+        for (const QString& sKey : qAfter)
             for (const SCommand& s : qReachable)
-                if (s.sKey == QLatin1String(szKey) && s.sKey != sCommand.sKey)
+                if (s.sKey == sKey && s.sKey != sCommand.sKey)
                     qOthers << s;
         for (int i = 0; qEffects.isEmpty() && i < qOthers.size(); ++i) {
             if (!Enabled(qOthers[i]))
