@@ -17,6 +17,7 @@
 // Runs on the xcb platform; exits 77 without gfortran, a GL context, a
 // display or xdotool.
 #include "mainwindow/mainwindow.h"
+#include "grid/memorymanager.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "postprocessing/streamlinedatadock.h"
 #include "render/drawable/multiline.h"
@@ -276,6 +277,45 @@ private slots:
         QTRY_VERIFY(pStreamline && pStreamline->GetStreamlineDrawable()->GetLines().size() == 2
                     && std::fabs(fnSlope(0) + 0.2) < 1e-9);
         QVERIFY(std::fabs(fnSlope(1) + 0.2) < 1e-9);
+    }
+
+    void memoryClearedDuringTheTrace()
+    {
+        // The memory manager asked again and again to unload all it can
+        // while the lines are traced: what the jobs read stays resident
+        // (held in use by the trace), and the lines come out straight.
+        WindowPixels::DiscardSimulations();
+        m_qPrompt.m_qMessages.clear();
+        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("uniform.xyz"), Path("uniform.q")});
+        QVERIFY2(pSimulation, qPrintable(m_qPrompt.m_qMessages.join('\n')));
+        CStreamlineSelectable* pStreamline = StreamlineWindow::NewStreamline(*m_pWindow, pSimulation);
+        QVERIFY(pStreamline);
+        auto* pDock = m_pWindow->findChild<CStreamlineDataDock*>();
+        QVector<DVector3D> qSeeds;
+        for (int n = 0; n < 10; ++n)
+            qSeeds << DVector3D(10.0, 10.0 + 4.0 * n, 32.0);
+        pStreamline->AddSeeds(qSeeds);
+        int nClears = 0;
+        QTimer qClear;
+        QObject::connect(&qClear, &QTimer::timeout, [&]() {
+            if (pStreamline->IsTracing()) {
+                CMemoryManager::Instance()->ClearMemory();
+                ++nClears;
+            }
+        });
+        qClear.start(1);
+        pDock->findChild<QPushButton*>("m_pIntegrateB")->click();
+        qClear.stop();
+        QVERIFY2(m_qPrompt.m_qMessages.isEmpty(), qPrintable(m_qPrompt.m_qMessages.join('\n')));
+        QVERIFY2(nClears > 0, "the trace ran no event loop");
+        const SLineList& qLines = pStreamline->GetStreamlineDrawable()->GetLines();
+        QCOMPARE(qLines.size(), qSeeds.size());
+        for (int n = 0; n < qLines.size(); ++n) {
+            const QPair<DVector3D, DVector3D> e = ExactLine(qSeeds[n].y);
+            QVERIFY2(qLines[n].size() > 2 && (qLines[n].first().first - e.first).Length() <= 1e-5
+                         && (qLines[n].last().first - e.second).Length() <= 1e-5,
+                     qPrintable(QString("line %1 is not the exact line").arg(n)));
+        }
     }
 
     void cancelKeepsWhatWasTraced()
