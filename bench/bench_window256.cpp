@@ -563,7 +563,8 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
         Child<QPushButton>(pLineDock, "m_pIntegrateB")->click();
         dIntegrate = Now() - t - dAddSeeds;
     });
-    std::printf("100 streamlines: the GUI thread's longest wait from Add Seeds to the frame %.3f s\n", pWait->Longest());
+    std::printf("100 streamlines: the GUI thread's longest wait from Add Seeds to the frame %.3f s\n",
+                pWait->Longest());
     pWait.reset();
     SettleResident();
     const double dLineBytes = double(ResidentBytes() - nBefore);

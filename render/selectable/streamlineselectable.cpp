@@ -547,7 +547,10 @@ public:
     CTraceBox(const CTraceBox&) = delete;
     CTraceBox& operator=(const CTraceBox&) = delete;
     // nDone lines traced; false once the user has cancelled.
-    bool Step(qint64 nDone) { return UserPrompt()->ReportWait(Title(), Label(), std::min(nDone, m_nTotal - 1), m_nTotal); }
+    bool Step(qint64 nDone)
+    {
+        return UserPrompt()->ReportWait(Title(), Label(), std::min(nDone, m_nTotal - 1), m_nTotal);
+    }
 
 private:
     static QString Title() { return QStringLiteral("Streamlines"); }

@@ -197,8 +197,9 @@ private slots:
         QVERIFY(XPointer::ClickUnhandled(pDrawer->mapToGlobal(QPoint(20, pDrawer->height() - 20))));
         pDock->findChild<QPushButton*>("m_pIntegrateB")->click();
         QVERIFY2(m_qPrompt.m_qMessages.isEmpty(), qPrintable(m_qPrompt.m_qMessages.join('\n')));
-        QVERIFY2(qPresses.m_nWhileTracing == 1,
-                 qPrintable(QString("%1 presses while tracing, %2 in all").arg(qPresses.m_nWhileTracing).arg(qPresses.m_nPresses)));
+        QVERIFY2(qPresses.m_nWhileTracing == 1, qPrintable(QString("%1 presses while tracing, %2 in all")
+                                                                .arg(qPresses.m_nWhileTracing)
+                                                                .arg(qPresses.m_nPresses)));
 
         // Every line straight, from the face behind the seed to the face
         // it leaves through, exactly (in cells of the grid).
