@@ -97,12 +97,14 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -116,6 +118,28 @@ double Parameter(qint64 n)
 {
     return double(n) / double(Side - 1);
 }
+
+// The longest stretch the GUI thread goes without a pass of its event loop
+// while this lives: a timer of no interval runs at every pass.
+class CLongestWait
+{
+public:
+    CLongestWait() : m_dLast(Now())
+    {
+        QObject::connect(&m_qTimer, &QTimer::timeout, [this]() {
+            const double t = Now();
+            m_dLongest = std::max(m_dLongest, t - m_dLast);
+            m_dLast = t;
+        });
+        m_qTimer.start(0);
+    }
+    double Longest() const { return std::max(m_dLongest, Now() - m_dLast); }
+
+private:
+    QTimer m_qTimer;
+    double m_dLast;
+    double m_dLongest = 0.0;
+};
 
 // Density: ripples with a slope, so that the range's middle (the first
 // value the dock takes) cuts through them.
@@ -531,6 +555,7 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
     SettleResident();
     nBefore = ResidentBytes();
     double dAddSeeds = 0.0, dIntegrate = 0.0;
+    auto pWait = std::make_unique<CLongestWait>();
     const double dLines = qFrames.TimeToFrame([&]() {
         const double t = Now();
         Child<QPushButton>(pLineDock, "m_pRectangeAddSeedsB")->click();
@@ -538,6 +563,9 @@ void RunOnce(const QString& sGrid, const QString& sQ, std::vector<float>& qDensi
         Child<QPushButton>(pLineDock, "m_pIntegrateB")->click();
         dIntegrate = Now() - t - dAddSeeds;
     });
+    std::printf("100 streamlines: the GUI thread's longest wait from Add Seeds to the frame %.3f s\n",
+                pWait->Longest());
+    pWait.reset();
     SettleResident();
     const double dLineBytes = double(ResidentBytes() - nBefore);
     const QList<ISelectable*> qSets = OfMask(w, 64);
@@ -681,6 +709,7 @@ void RunLeaving(const QString& sGrid, const QString& sQ, SResults& s)
         Child<QLineEdit>(pLineDock, f.szName)->setText(f.szText);
     SettleResident();
     double dAddSeeds = 0.0, dIntegrate = 0.0;
+    auto pWait = std::make_unique<CLongestWait>();
     const double dLines = qFrames.TimeToFrame([&]() {
         const double t0 = Now();
         Child<QPushButton>(pLineDock, "m_pSegmentAddSeeds")->click();
@@ -689,6 +718,9 @@ void RunLeaving(const QString& sGrid, const QString& sQ, SResults& s)
         Child<QPushButton>(pLineDock, "m_pIntegrateB")->click();
         dIntegrate = Now() - t;
     });
+    std::printf("100 leaving streamlines: the GUI thread's longest wait from Add Seeds to the frame %.3f s\n",
+                pWait->Longest());
+    pWait.reset();
     const QList<ISelectable*> qSets = OfMask(w, 64);
     auto* pLines = qSets.isEmpty() ? nullptr : dynamic_cast<CStreamlineSelectable*>(qSets.last());
     if (!pLines) {

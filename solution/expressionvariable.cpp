@@ -205,16 +205,14 @@ void ReplaceReference(QString& sText, QLatin1String sOpen, const QString& sName,
 
 } // namespace
 
-namespace {
-// The tree of a Latin-1 text whose identifiers qNames[n] read pValues[n].
-SFormulaNode* CompileBound(const QByteArray& qText, const QList<QByteArray>& qNames, double* pValues)
+SFormulaNode* CExpressionVariable::CompileBound(const QByteArray& qText, const QList<QByteArray>& qNames,
+                                               double* pValues)
 {
     QVarLengthArray<SFormulaBinding, 16> qBindings;
     for (int n = 0; n < qNames.size(); ++n)
         qBindings.append(SFormulaBinding{qNames[n].constData(), &pValues[n]});
     return CompileFormula(qText.constData(), qBindings.data(), int(qBindings.size()), nullptr);
 }
-} // namespace
 
 CExpressionVariable::CExpressionVariable(qint64 nOwner, bool bRegister) : IVariable(nOwner, false)
 {
@@ -612,16 +610,10 @@ void CExpressionVariable::OnVariableRemoved(qint64 nId)
     SetFormula(GetFormula(true, true), false, false);
 }
 
-namespace {
-
-// A quotient by zero gives no value to show or to range over: an infinite
-// result reads as not-a-number, like the root of a negative number does.
-double ShownValue(double v)
+double CExpressionVariable::ShownValue(double v)
 {
     return std::isinf(v) ? std::numeric_limits<double>::quiet_NaN() : v;
 }
-
-} // namespace
 
 double CExpressionVariable::EvaluateLocked(const double* pValues, qint64 nCount, qint64 nStride, int nComponent)
 {

@@ -75,6 +75,14 @@ public:
 
     // The value of every evaluation of an expression that does not compile.
     static constexpr double InvalidValue = 999999.0;
+    // A tree of a formula text of the variable's form, each identifier
+    // qNames[n] bound to pValues[n]; null when it does not compile. Freed
+    // with FreeFormula. A caller that evaluates its own tree needs no lock.
+    static SFormulaNode* CompileBound(const QByteArray& qText, const QList<QByteArray>& qNames, double* pValues);
+    // An evaluation's result as the variable gives it: a quotient by zero
+    // gives no value to show or to range over, so an infinite result reads
+    // as not-a-number, like the root of a negative number does.
+    static double ShownValue(double v);
 
 private:
     QString NormalisedFormula() const;

@@ -24,7 +24,9 @@
 #include <QTimer>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -488,27 +490,75 @@ SCellLocator* CStreamlineSelectable::WaitForLocator()
 
 bool CStreamlineSelectable::PrepareIntegrationContexts(ISimulation* pSimulation, const IVector4D& nIds,
                                                        STraceJob& sJob, SStructuredIntegrationContext& sStructured,
-                                                       SUnstructuredIntegrationContext& sUnstructured, bool bReport)
+                                                       SUnstructuredIntegrationContext& sUnstructured, bool bReport,
+                                                       const FnOffThread& fnOffThread)
 {
     const double dTime = SelectableServices().GetTime(m_nViewId, m_nSimulationId);
     sJob.m_settings = TraceSettings(GetInt("StepsPerCell", 5), GetInt("MaxSteps", 20000));
     sJob.m_bUnstructured = HasUnstructuredGrid(pSimulation);
+    // The reads run on the pool while the GUI thread waits with its events
+    // running, when the caller says how; else here.
+    const auto fnRun = [&](const std::function<void()>& fnReads) {
+        if (fnOffThread)
+            return fnOffThread(fnReads);
+        fnReads();
+        return true;
+    };
     if (sJob.m_bUnstructured) {
         StartLocatorBuild();
+        if (m_bLocatorPending && fnOffThread) {
+            // The build's own job: only its end is waited for.
+            QFuture<int> qBuild = m_qLocatorFuture;
+            if (!fnOffThread([qBuild]() mutable { qBuild.waitForFinished(); }))
+                return false;
+        }
         if (!FinishLocatorBuild()) {
             if (bReport)
                 UserPrompt()->Critical("Error", "Failed to build spatial index for unstructured streamlines.");
             return false;
         }
         LocateCellsAtTime(dTime);
-        PrepareUnstructuredContext(sUnstructured, pSimulation, nIds, dTime, m_pLocator);
+        RequestUnstructuredContext(sUnstructured, pSimulation, nIds, dTime, m_pLocator);
+        if (!fnRun([&sUnstructured]() { LoadUnstructuredContext(sUnstructured); }))
+            return false;
         sJob.m_pUnstructured = &sUnstructured;
     } else {
-        PrepareStructuredContext(sStructured, pSimulation, nIds, dTime);
+        RequestStructuredContext(sStructured, pSimulation, nIds, dTime);
+        if (!fnRun([&sStructured]() { LoadStructuredContext(sStructured); }))
+            return false;
+        FinishStructuredContext(sStructured);
         sJob.m_pStructured = &sStructured;
     }
     return true;
 }
+
+namespace {
+
+// The progress box of a trace: shown from the first moment and
+// application-modal (the prompt's ReportWait), so that the event loop the
+// wait runs answers the user's input at once while no command reaches the
+// set, its simulation or the data its jobs read; Cancel aside. Closed when
+// it goes.
+class CTraceBox
+{
+public:
+    explicit CTraceBox(qint64 nTotal) : m_nTotal(std::max<qint64>(nTotal, 1)) {}
+    ~CTraceBox() { UserPrompt()->ReportWait(Title(), Label(), m_nTotal, m_nTotal); }
+    CTraceBox(const CTraceBox&) = delete;
+    CTraceBox& operator=(const CTraceBox&) = delete;
+    // nDone lines traced; false once the user has cancelled.
+    bool Step(qint64 nDone)
+    {
+        return UserPrompt()->ReportWait(Title(), Label(), std::min(nDone, m_nTotal - 1), m_nTotal);
+    }
+
+private:
+    static QString Title() { return QStringLiteral("Streamlines"); }
+    static QString Label() { return QStringLiteral("Tracing streamlines..."); }
+    qint64 m_nTotal;
+};
+
+} // namespace
 
 SLineList CStreamlineSelectable::integrateSeedList(int eDirection)
 {
@@ -524,13 +574,6 @@ SLineList CStreamlineSelectable::integrateSeedList(int eDirection)
     }
     if (qSeeds.isEmpty())
         return qResult;
-    // The velocities this trace alone reads in are given back when its
-    // contexts have gone.
-    const CPassingLoads qPassing;
-    STraceJob sJob;
-    sJob.m_nDirection = eDirection;
-    SStructuredIntegrationContext sStructured;
-    SUnstructuredIntegrationContext sUnstructured;
     if (m_pTraceCancel) {
         // A trace of this set is running (its wait runs the event loop): the
         // new one would pull the contexts from under it.
@@ -539,15 +582,91 @@ SLineList CStreamlineSelectable::integrateSeedList(int eDirection)
         return m_pStreamlineDrawable->GetLines();
     }
     m_bLastTraceCancelled = false;
-    if (!PrepareIntegrationContexts(pSimulation, nIds, sJob, sStructured, sUnstructured, true))
-        return qResult;
-
+    // The velocities this trace alone reads in are given back when its
+    // contexts have gone.
+    const CPassingLoads qPassing;
+    STraceJob sJob;
+    sJob.m_nDirection = eDirection;
+    SStructuredIntegrationContext sStructured;
+    SUnstructuredIntegrationContext sUnstructured;
     std::atomic<bool> bCancel(false);
     sJob.m_pCancel = &bCancel;
-    const STraceJob* pJob = &sJob;
     QSemaphore qFinished;
+    QFuture<void> qReads;
     QVector<QFuture<STraceResult>> qFutures;
     qFutures.reserve(qSeeds.size());
+    // From here to the end the GUI thread waits in slices of at most 15 ms
+    // and runs every event between them: the reads of the grids and values,
+    // the locator's build and the jobs all run on the pool. The lines are
+    // shown as they come in; Cancel keeps what they had reached. A set
+    // deleted meanwhile stops its jobs (and the reads) in its destructor.
+    m_pTraceCancel = &bCancel;
+    m_fnStopTrace = [&bCancel, &qReads, &qFutures]() {
+        bCancel.store(true);
+        qReads.waitForFinished();
+        for (QFuture<STraceResult>& f : qFutures)
+            f.waitForFinished();
+    };
+    const QPointer<CStreamlineSelectable> pSelf(this);
+    int nTaken = 0;
+    std::unique_ptr<CTraceBox> pBox(new CTraceBox(qSeeds.size()));
+    // One slice: the events first (what is waiting is answered before any
+    // wait), then up to 15 ms for a job's end; false once the set is gone.
+    const auto fnSlice = [&]() {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!pSelf) {
+            // The set went meanwhile: its lines are nobody's.
+            bCancel.store(true);
+            return false;
+        }
+        if (!bCancel.load() && !pBox->Step(nTaken)) {
+            bCancel.store(true);
+            m_bLastTraceCancelled = true;
+        }
+        qFinished.tryAcquire(1, 15);
+        return true;
+    };
+    const auto fnEnd = [&]() {
+        if (!pSelf)
+            return;
+        pBox.reset();
+        m_pTraceCancel = nullptr;
+        m_fnStopTrace = nullptr;
+        if (m_bRetraceAfterTrace) {
+            // The view's time moved while the trace ran.
+            m_bRetraceAfterTrace = false;
+            if (!m_bLastTraceCancelled)
+                ScheduleRecompute();
+        }
+    };
+    // The reads run to their end (a cancel meanwhile traces nothing): the
+    // contexts may not go while a read fills them.
+    const FnOffThread fnOffThread = [&](const std::function<void()>& fnReads) {
+        qReads = QtConcurrent::run(GlobalThreadPool(), [fnReads, &qFinished]() {
+            try {
+                fnReads();
+            } catch (...) {
+            }
+            qFinished.release();
+        });
+        while (!qReads.isFinished())
+            if (!fnSlice())
+                return false;
+        qReads.waitForFinished();
+        // A slice may have taken the release meant for this read.
+        qFinished.tryAcquire(1, 0);
+        return true;
+    };
+    const bool bPrepared =
+        PrepareIntegrationContexts(pSimulation, nIds, sJob, sStructured, sUnstructured, true, fnOffThread);
+    if (!pSelf)
+        return SLineList();
+    if (!bPrepared || bCancel.load()) {
+        fnEnd();
+        return qResult;
+    }
+
+    const STraceJob* pJob = &sJob;
     for (const DVector3D& dSeed : qSeeds) {
         qFutures.append(QtConcurrent::run(GlobalThreadPool(), [pJob, dSeed, &qFinished]() {
             STraceResult r;
@@ -564,25 +683,11 @@ SLineList CStreamlineSelectable::integrateSeedList(int eDirection)
             return r;
         }));
     }
-    // The GUI thread waits in short slices and lets the window repaint and
-    // answer between them; the lines are shown as they come in, and a trace
-    // that lasts over half a second shows its progress with Cancel. A
-    // cancelled trace keeps what its lines had reached.
-    m_pTraceCancel = &bCancel;
-    m_fnStopTrace = [&bCancel, &qFutures]() {
-        bCancel.store(true);
-        for (QFuture<STraceResult>& f : qFutures)
-            f.waitForFinished();
-    };
-    const QPointer<CStreamlineSelectable> pSelf(this);
     qResult = SLineList(qSeeds.size());
     QVector<bool> qTaken(qSeeds.size(), false);
-    int nTaken = 0, nShown = 0;
-    QElapsedTimer qClock, qShownClock;
-    qClock.start();
+    int nShown = 0;
+    QElapsedTimer qShownClock;
     qShownClock.start();
-    CPromptProgress qProgress(QStringLiteral("Streamlines"), QStringLiteral("Tracing streamlines..."),
-                              qSeeds.size());
     const auto fnTake = [&](int n) {
         STraceResult r;
         try {
@@ -597,23 +702,12 @@ SLineList CStreamlineSelectable::integrateSeedList(int eDirection)
         ++nTaken;
     };
     while (nTaken < qSeeds.size()) {
-        // The events first: what is waiting is answered before any wait.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        qFinished.tryAcquire(1, 15);
+        if (!fnSlice())
+            return SLineList();
         for (int n = 0; n < qSeeds.size(); ++n)
             if (!qTaken[n] && qFutures[n].isFinished())
                 fnTake(n);
-        if (nTaken == qSeeds.size())
-            break;
-        if (!bCancel.load() && qClock.elapsed() >= 500 && !qProgress.Step(nTaken)) {
-            bCancel.store(true);
-            if (pSelf)
-                m_bLastTraceCancelled = true;
-        }
-        if (!pSelf) {
-            // The set went meanwhile: its lines are nobody's.
-            bCancel.store(true);
-        } else if (nTaken > nShown && qShownClock.elapsed() >= 200) {
+        if (nTaken < qSeeds.size() && nTaken > nShown && qShownClock.elapsed() >= 200) {
             // The lines traced so far, each in its seed's place.
             m_pStreamlineDrawable->SetLines(qResult);
             UpdateViews();
@@ -621,17 +715,7 @@ SLineList CStreamlineSelectable::integrateSeedList(int eDirection)
             qShownClock.restart();
         }
     }
-    qProgress.Close();
-    if (!pSelf)
-        return SLineList();
-    m_pTraceCancel = nullptr;
-    m_fnStopTrace = nullptr;
-    if (m_bRetraceAfterTrace) {
-        // The view's time moved while the trace ran.
-        m_bRetraceAfterTrace = false;
-        if (!m_bLastTraceCancelled)
-            ScheduleRecompute();
-    }
+    fnEnd();
     return qResult;
 }
 

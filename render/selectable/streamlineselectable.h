@@ -110,11 +110,17 @@ private:
     // A new seed under nId, or under the id after the last listed one when
     // nId is 0; its id.
     int AppendSeed(const DVector3D& dPoint, int nId = 0);
+    // Runs the reads of the grids and values on the pool and waits for
+    // their end with the events running; false when the set went meanwhile.
+    using FnOffThread = std::function<bool(const std::function<void()>&)>;
     // Readies the contexts of one tracing call; false (with the message when
-    // bReport) when the locator cannot be built.
+    // bReport) when the locator cannot be built, or when fnOffThread, which
+    // takes the waits for the locator's build and the reads, answers false.
+    // Without fnOffThread the GUI thread reads and waits itself.
     bool PrepareIntegrationContexts(ISimulation* pSimulation, const IVector4D& nIds, STraceJob& sJob,
                                     SStructuredIntegrationContext& sStructured,
-                                    SUnstructuredIntegrationContext& sUnstructured, bool bReport);
+                                    SUnstructuredIntegrationContext& sUnstructured, bool bReport,
+                                    const FnOffThread& fnOffThread = FnOffThread());
     // Waits for the build; false when it threw or was refused.
     bool FinishLocatorBuild();
     // Builds the locator again when the view's time is not the one its

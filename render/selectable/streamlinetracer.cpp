@@ -242,6 +242,8 @@ SZoneRecord::~SZoneRecord()
 
 SStructuredIntegrationContext::~SStructuredIntegrationContext()
 {
+    for (const QPair<CItem*, SZoneRecord*>& q : qAsConst(m_qRequested))
+        delete q.second;
     qDeleteAll(m_qZones);
     m_qZones.clear();
 }
@@ -328,14 +330,101 @@ SComponentFormula FormulaOfArrays(CSolution* pView)
     g.m_qText = pExpression->GetStoredFormula().toLatin1();
     // The text must compile as the variable's own tree does.
     double dValues[MaxFormulaInputs] = {};
-    SFormulaBinding qBindings[MaxFormulaInputs];
-    for (int n = 0; n < g.m_qNames.size(); ++n)
-        qBindings[n] = SFormulaBinding{g.m_qNames[n].constData(), &dValues[n]};
-    SFormulaNode* pTree = CompileFormula(g.m_qText.constData(), qBindings, g.m_qNames.size(), nullptr);
+    SFormulaNode* pTree = CExpressionVariable::CompileBound(g.m_qText, g.m_qNames, dValues);
     if (!pTree)
         return f;
     FreeFormula(pTree);
     return g;
+}
+
+} // namespace
+
+namespace {
+
+// The zone's grid and solutions as the managers hand them out (held, no
+// values read); null when the zone has no grid.
+SZoneRecord* RequestZoneRecord(const SStructuredIntegrationContext& s, CItem* pZone)
+{
+    const SSelectableServices& l = SelectableServices();
+    IGrid* pGrid = l.GetGrid(s.m_nSimulationId, pZone->GetId(), -1, s.m_dTime);
+    if (!pGrid)
+        return nullptr;
+    auto* pRecord = new SZoneRecord;
+    pRecord->m_pGrid = pGrid;
+    const IVector3D n = pZone->GetDimensions();
+    pRecord->m_nI = n.i;
+    pRecord->m_nJ = n.j;
+    pRecord->m_nK = n.k;
+    pRecord->m_nZoneId = pZone->GetId();
+    pRecord->m_pZone = pZone;
+    CSolution** pTargets[4] = {&pRecord->m_pU, &pRecord->m_pV, &pRecord->m_pW, &pRecord->m_pHole};
+    for (int c = 0; c < 4; ++c) {
+        ISolution* p = l.GetSolution(s.m_nVariableIds.v[c], s.m_nSimulationId, pZone->GetId(), s.m_dTime);
+        pRecord->m_pSolutions[c] = p;
+        *pTargets[c] = dynamic_cast<CSolution*>(p);
+    }
+    return pRecord;
+}
+
+// Reads the record's grid and values in and fills what the jobs read;
+// false when the zone cannot be traced. Touches the record alone (and the
+// memory manager, which may be called from any thread).
+bool LoadZoneRecord(SZoneRecord& r)
+{
+    IGrid* pGrid = r.m_pGrid;
+    DVector3D dFirst;
+    pGrid->GetPointByIndex(0, dFirst); // loads the grid here, on this thread
+    if (auto* pSingle = dynamic_cast<CStructuredGridStorage<float>*>(pGrid)) {
+        r.m_pfX = pSingle->GetFloatCoordinateArray(0);
+        r.m_pfY = pSingle->GetFloatCoordinateArray(1);
+        r.m_pfZ = pSingle->GetFloatCoordinateArray(2);
+    } else {
+        r.m_pX = pGrid->GetCoordinateArray(0);
+        r.m_pY = pGrid->GetCoordinateArray(1);
+        r.m_pZ = pGrid->GetCoordinateArray(2);
+    }
+    // The zone's counts must fit the grid it really has: no index below may
+    // run past the coordinate arrays.
+    const qint64 nPoints = pGrid->GetPointCount();
+    const bool bFits = r.m_nI >= 1 && r.m_nJ >= 1 && r.m_nK >= 1 && r.m_nI <= nPoints && r.m_nJ <= nPoints / r.m_nI
+                    && r.m_nK <= nPoints / (r.m_nI * r.m_nJ) && r.m_nI * r.m_nJ * r.m_nK <= nPoints;
+    const bool bDoubles = r.m_pX && r.m_pY && r.m_pZ;
+    const bool bFloats = r.m_pfX && r.m_pfY && r.m_pfZ;
+    if (!(bDoubles || bFloats) || !bFits)
+        return false;
+    // The zone searches take a point up to a millionth of a cell outside it
+    // as inside; the margin covers that for any cell of the zone.
+    // The grid keeps its coordinate ranges once found: a second trace of the
+    // same grid scans nothing.
+    double dLow[3], dHigh[3];
+    for (int c = 0; c < 3; ++c) {
+        const SValueRange v = pGrid->GetValueRange(c, true);
+        dLow[c] = v.first;
+        dHigh[c] = v.second;
+    }
+    const double dMargin = 1e-5 * (std::sqrt((dHigh[0] - dLow[0]) * (dHigh[0] - dLow[0])
+                                             + (dHigh[1] - dLow[1]) * (dHigh[1] - dLow[1])
+                                             + (dHigh[2] - dLow[2]) * (dHigh[2] - dLow[2]))
+                                   + 1e-300);
+    r.m_dBoxLow = DVector3D(dLow[0] - dMargin, dLow[1] - dMargin, dLow[2] - dMargin);
+    r.m_dBoxHigh = DVector3D(dHigh[0] + dMargin, dHigh[1] + dMargin, dHigh[2] + dMargin);
+    CSolution* pTargets[4] = {r.m_pU, r.m_pV, r.m_pW, r.m_pHole};
+    for (CSolution* p : pTargets)
+        if (p)
+            p->GetScalarAtIJK(TraceBoxLow); // loads the values here
+    for (int c = 0; c < 3; ++c) {
+        CSolution* p = pTargets[c];
+        if (auto* pDouble = dynamic_cast<CSolutionStorage<double>*>(p))
+            r.m_pdComponents[c] = pDouble->GetPlainValues();
+        else if (auto* pFloat = dynamic_cast<CSolutionStorage<float>*>(p))
+            r.m_pfComponents[c] = pFloat->GetPlainValues();
+        if (p)
+            r.m_nComponentDimensions[c] = p->GetDimensions();
+        r.m_bViewComponents = r.m_bViewComponents || (p && !r.m_pdComponents[c] && !r.m_pfComponents[c]);
+        if (p && !r.m_pdComponents[c] && !r.m_pfComponents[c])
+            r.m_formulas[c] = FormulaOfArrays(p);
+    }
+    return true;
 }
 
 } // namespace
@@ -349,82 +438,19 @@ SZoneRecord* GetZoneRecord(SStructuredIntegrationContext& s, CItem* pZone)
         return it.value();
     if (s.m_bComplete)
         return nullptr;
-    const SSelectableServices& l = SelectableServices();
-    IGrid* pGrid = l.GetGrid(s.m_nSimulationId, pZone->GetId(), -1, s.m_dTime);
-    if (!pGrid)
+    SZoneRecord* pRecord = RequestZoneRecord(s, pZone);
+    if (!pRecord)
         return nullptr;
-    const IVector3D n = pZone->GetDimensions();
-    DVector3D dFirst;
-    pGrid->GetPointByIndex(0, dFirst); // loads the grid here, on this thread
-    auto* pRecord = new SZoneRecord;
-    pRecord->m_pGrid = pGrid;
-    if (auto* pSingle = dynamic_cast<CStructuredGridStorage<float>*>(pGrid)) {
-        pRecord->m_pfX = pSingle->GetFloatCoordinateArray(0);
-        pRecord->m_pfY = pSingle->GetFloatCoordinateArray(1);
-        pRecord->m_pfZ = pSingle->GetFloatCoordinateArray(2);
-    } else {
-        pRecord->m_pX = pGrid->GetCoordinateArray(0);
-        pRecord->m_pY = pGrid->GetCoordinateArray(1);
-        pRecord->m_pZ = pGrid->GetCoordinateArray(2);
-    }
-    // The zone's counts must fit the grid it really has: no index below may
-    // run past the coordinate arrays.
-    const qint64 nPoints = pGrid->GetPointCount();
-    const bool bFits = n.i >= 1 && n.j >= 1 && n.k >= 1 && n.i <= nPoints && n.j <= nPoints / n.i
-                    && n.k <= nPoints / (n.i * n.j) && n.i * n.j * n.k <= nPoints;
-    const bool bDoubles = pRecord->m_pX && pRecord->m_pY && pRecord->m_pZ;
-    const bool bFloats = pRecord->m_pfX && pRecord->m_pfY && pRecord->m_pfZ;
-    if (!(bDoubles || bFloats) || !bFits) {
+    pRecord->m_bLoaded = LoadZoneRecord(*pRecord);
+    if (!pRecord->m_bLoaded) {
         delete pRecord;
         return nullptr;
-    }
-    pRecord->m_nI = n.i;
-    pRecord->m_nJ = n.j;
-    pRecord->m_nK = n.k;
-    // The zone searches take a point up to a millionth of a cell outside it
-    // as inside; the margin covers that for any cell of the zone.
-    // The grid keeps its coordinate ranges once found: a second trace of the
-    // same grid scans nothing.
-    double dLow[3], dHigh[3];
-    for (int c = 0; c < 3; ++c) {
-        const SValueRange r = pGrid->GetValueRange(c, true);
-        dLow[c] = r.first;
-        dHigh[c] = r.second;
-    }
-    const double dMargin = 1e-5 * (std::sqrt((dHigh[0] - dLow[0]) * (dHigh[0] - dLow[0])
-                                             + (dHigh[1] - dLow[1]) * (dHigh[1] - dLow[1])
-                                             + (dHigh[2] - dLow[2]) * (dHigh[2] - dLow[2]))
-                                   + 1e-300);
-    pRecord->m_dBoxLow = DVector3D(dLow[0] - dMargin, dLow[1] - dMargin, dLow[2] - dMargin);
-    pRecord->m_dBoxHigh = DVector3D(dHigh[0] + dMargin, dHigh[1] + dMargin, dHigh[2] + dMargin);
-    pRecord->m_nZoneId = pZone->GetId();
-    pRecord->m_pZone = pZone;
-    CSolution** pTargets[4] = {&pRecord->m_pU, &pRecord->m_pV, &pRecord->m_pW, &pRecord->m_pHole};
-    for (int c = 0; c < 4; ++c) {
-        ISolution* p = l.GetSolution(s.m_nVariableIds.v[c], s.m_nSimulationId, pZone->GetId(), s.m_dTime);
-        pRecord->m_pSolutions[c] = p;
-        *pTargets[c] = dynamic_cast<CSolution*>(p);
-        if (*pTargets[c])
-            (*pTargets[c])->GetScalarAtIJK(TraceBoxLow); // loads the values here
-    }
-    for (int c = 0; c < 3; ++c) {
-        CSolution* p = *pTargets[c];
-        if (auto* pDouble = dynamic_cast<CSolutionStorage<double>*>(p))
-            pRecord->m_pdComponents[c] = pDouble->GetPlainValues();
-        else if (auto* pFloat = dynamic_cast<CSolutionStorage<float>*>(p))
-            pRecord->m_pfComponents[c] = pFloat->GetPlainValues();
-        if (p)
-            pRecord->m_nComponentDimensions[c] = p->GetDimensions();
-        pRecord->m_bViewComponents = pRecord->m_bViewComponents
-                                  || (p && !pRecord->m_pdComponents[c] && !pRecord->m_pfComponents[c]);
-        if (p && !pRecord->m_pdComponents[c] && !pRecord->m_pfComponents[c])
-            pRecord->m_formulas[c] = FormulaOfArrays(p);
     }
     s.m_qZones.insert(pZone->GetId(), pRecord);
     return pRecord;
 }
 
-void PrepareStructuredContext(SStructuredIntegrationContext& s, ISimulation* pSimulation, const IVector4D& nIds,
+void RequestStructuredContext(SStructuredIntegrationContext& s, ISimulation* pSimulation, const IVector4D& nIds,
                               double dTime)
 {
     s.m_pSimulation = pSimulation;
@@ -432,20 +458,46 @@ void PrepareStructuredContext(SStructuredIntegrationContext& s, ISimulation* pSi
     s.m_nSimulationId = pSimulation ? pSimulation->GetId() : -1;
     s.m_dTime = dTime;
     s.m_nVariableIds = nIds;
-    s.m_bEveryZoneRecorded = s.m_pZoneSearch != nullptr;
     if (pSimulation)
         for (CItem* pItem : pSimulation->GetItems(-1))
-            if (pItem->GetType() == 0) {
-                SZoneRecord* pRecord = GetZoneRecord(s, pItem);
-                if (pRecord && !s.m_qZoneOrder.contains(pRecord))
-                    s.m_qZoneOrder.append(pRecord);
-                else
-                    s.m_bEveryZoneRecorded = false;
-            }
+            if (pItem->GetType() == 0)
+                s.m_qRequested.append(qMakePair(pItem, RequestZoneRecord(s, pItem)));
+}
+
+void LoadStructuredContext(SStructuredIntegrationContext& s)
+{
+    for (const QPair<CItem*, SZoneRecord*>& q : qAsConst(s.m_qRequested))
+        if (q.second)
+            q.second->m_bLoaded = LoadZoneRecord(*q.second);
+}
+
+void FinishStructuredContext(SStructuredIntegrationContext& s)
+{
+    s.m_bEveryZoneRecorded = s.m_pZoneSearch != nullptr;
+    for (const QPair<CItem*, SZoneRecord*>& q : qAsConst(s.m_qRequested)) {
+        SZoneRecord* pRecord = q.second;
+        if (!pRecord || !pRecord->m_bLoaded || s.m_qZones.contains(q.first->GetId())) {
+            // No grid, no tracing, or an item listed twice.
+            delete pRecord;
+            s.m_bEveryZoneRecorded = false;
+            continue;
+        }
+        s.m_qZones.insert(q.first->GetId(), pRecord);
+        s.m_qZoneOrder.append(pRecord);
+    }
+    s.m_qRequested.clear();
     s.m_bComplete = true;
 }
 
-void PrepareUnstructuredContext(SUnstructuredIntegrationContext& s, ISimulation* pSimulation, const IVector4D& nIds,
+void PrepareStructuredContext(SStructuredIntegrationContext& s, ISimulation* pSimulation, const IVector4D& nIds,
+                              double dTime)
+{
+    RequestStructuredContext(s, pSimulation, nIds, dTime);
+    LoadStructuredContext(s);
+    FinishStructuredContext(s);
+}
+
+void RequestUnstructuredContext(SUnstructuredIntegrationContext& s, ISimulation* pSimulation, const IVector4D& nIds,
                                 double dTime, SCellLocator* pLocator)
 {
     s.m_pSimulation = pSimulation;
@@ -455,14 +507,27 @@ void PrepareUnstructuredContext(SUnstructuredIntegrationContext& s, ISimulation*
     s.m_bLocatorSettled = true;
     if (!pLocator || pLocator->m_nItemId == -1 || !pSimulation)
         return;
-    s.m_nodes.Attach(dynamic_cast<CUnstructuredGrid*>(pLocator->m_pGrid), pLocator->m_qPositions);
     const SSelectableServices& l = SelectableServices();
     ISolution** pTargets[3] = {&s.m_pU, &s.m_pV, &s.m_pW};
-    for (int c = 0; c < 3; ++c) {
+    for (int c = 0; c < 3; ++c)
         *pTargets[c] = l.GetSolution(nIds.v[c], pSimulation->GetId(), pLocator->m_nItemId, dTime);
-        if (*pTargets[c])
-            (*pTargets[c])->GetScalarAtIndex(0); // loads the values here
-    }
+}
+
+void LoadUnstructuredContext(SUnstructuredIntegrationContext& s)
+{
+    if (!s.m_pLocator || s.m_pLocator->m_nItemId == -1 || !s.m_pSimulation)
+        return;
+    s.m_nodes.Attach(dynamic_cast<CUnstructuredGrid*>(s.m_pLocator->m_pGrid), s.m_pLocator->m_qPositions);
+    for (ISolution* p : {s.m_pU, s.m_pV, s.m_pW})
+        if (p)
+            p->GetScalarAtIndex(0); // loads the values here
+}
+
+void PrepareUnstructuredContext(SUnstructuredIntegrationContext& s, ISimulation* pSimulation, const IVector4D& nIds,
+                                double dTime, SCellLocator* pLocator)
+{
+    RequestUnstructuredContext(s, pSimulation, nIds, dTime, pLocator);
+    LoadUnstructuredContext(s);
 }
 
 // ---------------------------------------------------------------- structured
@@ -475,7 +540,6 @@ struct SJobFormula
     const SZoneRecord* m_pRecord = nullptr;
     SFormulaNode* m_pTree = nullptr;
     double m_dValues[MaxFormulaInputs] = {};
-    SFormulaBinding m_qBindings[MaxFormulaInputs] = {};
 };
 
 struct SJobFormulas
@@ -499,19 +563,14 @@ struct SJobFormulas
         SJobFormula& f = m_components[a];
         if (f.m_pRecord != &r) {
             FreeFormula(f.m_pTree);
-            for (int k = 0; k < c.m_qNames.size(); ++k)
-                f.m_qBindings[k] = SFormulaBinding{c.m_qNames[k].constData(), &f.m_dValues[k]};
-            f.m_pTree = CompileFormula(c.m_qText.constData(), f.m_qBindings, c.m_qNames.size(), nullptr);
+            f.m_pTree = CExpressionVariable::CompileBound(c.m_qText, c.m_qNames, f.m_dValues);
             f.m_pRecord = &r;
         }
         if (!f.m_pTree)
             return false;
         for (size_t k = 0; k < c.m_qDoubles.size(); ++k)
             f.m_dValues[k] = c.m_qDoubles[k] ? c.m_qDoubles[k][n] : double(c.m_qFloats[k][n]);
-        v = EvaluateFormula(f.m_pTree);
-        // As the variable shows it: a quotient by zero is no number.
-        if (std::isinf(v))
-            v = std::numeric_limits<double>::quiet_NaN();
+        v = CExpressionVariable::ShownValue(EvaluateFormula(f.m_pTree));
         return true;
     }
 };

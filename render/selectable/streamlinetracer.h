@@ -20,6 +20,8 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QPair>
+#include <QVector>
 
 #include <atomic>
 #include <vector>
@@ -82,7 +84,9 @@ bool InvertTrilinear(const SHexCell& s, const DVector3D& p, double dLocal[3], do
 // A velocity component that is a formula of stored arrays (U = RU / R):
 // the formula's text and input names, and each input's own array, so that
 // every tracing job evaluates its own copy of the formula straight from the
-// arrays, with no lock. Empty text: not such a component.
+// arrays, with no lock. Empty text: not such a component. The arrays stay
+// resident while the record holds the component's view: the view holds
+// each input in use, and the memory manager unloads nothing in use.
 struct SComponentFormula
 {
     QByteArray m_qText;
@@ -130,6 +134,8 @@ struct SZoneRecord
     // holds a point outside it.
     DVector3D m_dBoxLow;
     DVector3D m_dBoxHigh;
+    // Whether the grid and values were read in and fit the zone's counts.
+    bool m_bLoaded = false;
 
     ~SZoneRecord();
 };
@@ -148,6 +154,10 @@ struct SStructuredIntegrationContext
     QVector<SZoneRecord*> m_qZoneOrder;
     bool m_bEveryZoneRecorded = false;
     bool m_bComplete = false;
+    // The zone items' records asked for by RequestStructuredContext (null
+    // where the item has no grid), in item order, until
+    // FinishStructuredContext files them.
+    QVector<QPair<CItem*, SZoneRecord*>> m_qRequested;
 
     SStructuredIntegrationContext() = default;
     SStructuredIntegrationContext(const SStructuredIntegrationContext&) = delete;
@@ -195,11 +205,27 @@ bool FindVelocityVariables(qint64 nSimulationId, IVector4D& nIds);
 bool HasUnstructuredGrid(ISimulation* pSimulation);
 
 // Fills the structured context: every zone item's record, then complete.
+// The three steps it takes, for a caller whose GUI thread may not wait for
+// the reads: RequestStructuredContext asks the managers for every zone
+// item's grid and solutions (held, no values read) on the GUI thread;
+// LoadStructuredContext reads them in through the memory manager (the
+// grids, the velocity and hole values, the inputs of a formula component,
+// the zones' boxes) on any one thread; FinishStructuredContext files the
+// records on the GUI thread and lets go of those that cannot be traced.
 void PrepareStructuredContext(SStructuredIntegrationContext& s, ISimulation* pSimulation, const IVector4D& nIds,
                               double dTime);
-// Fills the unstructured context around a built locator (or none).
+void RequestStructuredContext(SStructuredIntegrationContext& s, ISimulation* pSimulation, const IVector4D& nIds,
+                              double dTime);
+void LoadStructuredContext(SStructuredIntegrationContext& s);
+void FinishStructuredContext(SStructuredIntegrationContext& s);
+// Fills the unstructured context around a built locator (or none); in two
+// steps as above: the solutions asked for on the GUI thread, then read in
+// (with the locator's nodes attached) on any one thread.
 void PrepareUnstructuredContext(SUnstructuredIntegrationContext& s, ISimulation* pSimulation, const IVector4D& nIds,
                                 double dTime, SCellLocator* pLocator);
+void RequestUnstructuredContext(SUnstructuredIntegrationContext& s, ISimulation* pSimulation, const IVector4D& nIds,
+                                double dTime, SCellLocator* pLocator);
+void LoadUnstructuredContext(SUnstructuredIntegrationContext& s);
 // The zone's record from the cache, or built now unless the context is complete.
 SZoneRecord* GetZoneRecord(SStructuredIntegrationContext& s, CItem* pZone);
 

@@ -6,14 +6,18 @@
 // (10, 10, 32) to (10, 54, 32), Integrate with the dock's defaults: every
 // line runs straight from the face behind its seed to the face it leaves
 // through, all the way, and is drawn there within half a pixel of the exact
-// line; the window answers a click while the lines are traced. The same
+// line; a click on the view sent through the X server is answered while
+// the lines are traced. The same
 // flow in a block of cells 1e-3 long gives the same lines scaled. Read
 // again with a Q file whose flow turns the other way in y, the set's lines
 // are traced again from their seeds. Lines on closed circles with the
-// largest Max Steps are cancelled from the progress box and keep what they
-// had reached. Exits 77 without gfortran or a GL
-// context.
+// largest Max Steps are cancelled with a click through the X server on the
+// program's own progress box, shown from the trace's first moment, and
+// keep what they had reached; a click on the view meanwhile is refused.
+// Runs on the xcb platform; exits 77 without gfortran, a GL context, a
+// display or xdotool.
 #include "mainwindow/mainwindow.h"
+#include "grid/memorymanager.h"
 #include "modules/plot3d/plot3dsimulation.h"
 #include "postprocessing/streamlinedatadock.h"
 #include "render/drawable/multiline.h"
@@ -28,9 +32,12 @@
 #include "support/streamlinewindow.h"
 #include "support/testenv.h"
 #include "support/windowpixels.h"
+#include "support/xpointer.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -98,6 +105,29 @@ QPair<DVector3D, DVector3D> ExactLine(double y0)
     return qMakePair(a, DVector3D(10.0 + 0.5 * t, y0 + 0.1 * t, 32.0));
 }
 
+// The presses the view is given, and those it is given while the set
+// traces its lines.
+class CPressWatch : public QObject
+{
+public:
+    CPressWatch(QWidget* pView, CStreamlineSelectable* pSet) : m_pSet(pSet) { pView->installEventFilter(this); }
+    int m_nPresses = 0;
+    int m_nWhileTracing = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::MouseButtonPress) {
+            ++m_nPresses;
+            m_nWhileTracing += m_pSet && m_pSet->IsTracing() ? 1 : 0;
+        }
+        return false;
+    }
+
+private:
+    QPointer<CStreamlineSelectable> m_pSet;
+};
+
 } // namespace
 
 class TestStreamlineLeaving : public QObject
@@ -155,17 +185,21 @@ private slots:
         const QVector<DVector3D> qSeeds = pStreamline->GetSeedPoints();
         QCOMPARE(qSeeds.size(), Seeds);
 
-        // A click on the view while the lines are traced is answered: the
-        // event loop runs it before Integrate has come back.
-        bool bClickAnswered = false, bTraceDone = false;
-        QElapsedTimer qLongestGap;
-        QTimer::singleShot(0, m_pWindow.get(), [&]() {
-            WindowPixels::ClickAt(*m_pWindow, QPoint(20, 20));
-            bClickAnswered = !bTraceDone;
-        });
+        // A click on the view, sent through the X server and left unhandled
+        // until Integrate is pressed, is answered by the trace's own wait:
+        // the view has the press while the lines are traced, not after
+        // (the scripted prompt shows no box that would refuse it).
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        QVERIFY(pDrawer);
+        CPressWatch qPresses(pDrawer, pStreamline);
+        // Low in the view's left corner: below its headline, away from the
+        // lines.
+        QVERIFY(XPointer::ClickUnhandled(pDrawer->mapToGlobal(QPoint(20, pDrawer->height() - 20))));
         pDock->findChild<QPushButton*>("m_pIntegrateB")->click();
-        bTraceDone = true;
         QVERIFY2(m_qPrompt.m_qMessages.isEmpty(), qPrintable(m_qPrompt.m_qMessages.join('\n')));
+        QVERIFY2(qPresses.m_nWhileTracing == 1, qPrintable(QString("%1 presses while tracing, %2 in all")
+                                                                .arg(qPresses.m_nWhileTracing)
+                                                                .arg(qPresses.m_nPresses)));
 
         // Every line straight, from the face behind the seed to the face
         // it leaves through, exactly (in cells of the grid).
@@ -222,7 +256,6 @@ private slots:
                 nMissed += StreamlineWindow::DrawnAround(qImage, p, 1) ? 0 : 1;
             }
         QVERIFY2(nMissed == 0, qPrintable(QString("%1 of %2 points of the exact lines not drawn").arg(nMissed).arg(nTested)));
-        QVERIFY2(bClickAnswered, "the click waited for the trace");
     }
 
     void linesFollowAReread()
@@ -247,11 +280,49 @@ private slots:
         QVERIFY(std::fabs(fnSlope(1) + 0.2) < 1e-9);
     }
 
+    void memoryClearedDuringTheTrace()
+    {
+        // The memory manager asked again and again to unload all it can
+        // while the lines are traced: what the jobs read stays resident
+        // (held in use by the trace), and the lines come out straight.
+        WindowPixels::DiscardSimulations();
+        m_qPrompt.m_qMessages.clear();
+        CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("uniform.xyz"), Path("uniform.q")});
+        QVERIFY2(pSimulation, qPrintable(m_qPrompt.m_qMessages.join('\n')));
+        CStreamlineSelectable* pStreamline = StreamlineWindow::NewStreamline(*m_pWindow, pSimulation);
+        QVERIFY(pStreamline);
+        auto* pDock = m_pWindow->findChild<CStreamlineDataDock*>();
+        QVector<DVector3D> qSeeds;
+        for (int n = 0; n < 10; ++n)
+            qSeeds << DVector3D(10.0, 10.0 + 4.0 * n, 32.0);
+        pStreamline->AddSeeds(qSeeds);
+        int nClears = 0;
+        QTimer qClear;
+        QObject::connect(&qClear, &QTimer::timeout, [&]() {
+            if (pStreamline->IsTracing()) {
+                CMemoryManager::Instance()->ClearMemory();
+                ++nClears;
+            }
+        });
+        qClear.start(1);
+        pDock->findChild<QPushButton*>("m_pIntegrateB")->click();
+        qClear.stop();
+        QVERIFY2(m_qPrompt.m_qMessages.isEmpty(), qPrintable(m_qPrompt.m_qMessages.join('\n')));
+        QVERIFY2(nClears > 0, "the trace ran no event loop");
+        const SLineList& qLines = pStreamline->GetStreamlineDrawable()->GetLines();
+        QCOMPARE(qLines.size(), qSeeds.size());
+        for (int n = 0; n < qLines.size(); ++n) {
+            const QPair<DVector3D, DVector3D> e = ExactLine(qSeeds[n].y);
+            QVERIFY2(qLines[n].size() > 2 && (qLines[n].first().first - e.first).Length() <= 1e-5
+                         && (qLines[n].last().first - e.second).Length() <= 1e-5,
+                     qPrintable(QString("line %1 is not the exact line").arg(n)));
+        }
+    }
+
     void cancelKeepsWhatWasTraced()
     {
         WindowPixels::DiscardSimulations();
         m_qPrompt.m_qMessages.clear();
-        m_qPrompt.m_qProgress.clear();
         CPlot3DSimulation* pSimulation = WindowPixels::OpenPlot3D(*m_pWindow, {Path("uniform.xyz"), Path("swirl.q")});
         QVERIFY2(pSimulation, qPrintable(m_qPrompt.m_qMessages.join('\n')));
         CStreamlineSelectable* pStreamline = StreamlineWindow::NewStreamline(*m_pWindow, pSimulation);
@@ -262,16 +333,39 @@ private slots:
         for (int n = 0; n < 20; ++n)
             qSeeds << DVector3D(35.0 + n, 31.5, 20.0);
         pStreamline->AddSeeds(qSeeds);
-        // The first report of progress (after half a second) is answered
-        // with Cancel.
-        m_qPrompt.m_nCancelProgressAt = 0;
+        // The program's own box, shown from the trace's first moment: a
+        // click on the view through the X server is refused while it is up
+        // (never handed to the view, then or later), and one on its Cancel
+        // before half a second has gone stops the trace.
+        COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
+        QVERIFY(pDrawer);
+        CPressWatch qPresses(pDrawer, pStreamline);
+        bool bViewClicked = false, bBoxShown = false, bCancelClicked = false;
+        QTimer::singleShot(100, m_pWindow.get(), [&]() {
+            bViewClicked = XPointer::ClickUnhandled(pDrawer->mapToGlobal(QPoint(20, pDrawer->height() - 20)));
+        });
+        QTimer::singleShot(300, m_pWindow.get(), [&]() {
+            for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+                auto* pBox = qobject_cast<QProgressDialog*>(pWidget);
+                auto* pCancel = pBox ? pBox->findChild<QPushButton*>() : nullptr;
+                if (!pCancel || !pBox->isVisible() || pBox->windowTitle() != "Streamlines")
+                    continue;
+                bBoxShown = true;
+                bCancelClicked = XPointer::ClickUnhandled(pCancel->mapToGlobal(pCancel->rect().center()));
+            }
+        });
+        SetUserPrompt(nullptr);
         QElapsedTimer qClock;
         qClock.start();
         pDock->findChild<QPushButton*>("m_pIntegrateB")->click();
         const qint64 nMs = qClock.elapsed();
-        m_qPrompt.m_nCancelProgressAt = -1;
-        QVERIFY2(!m_qPrompt.m_qProgress.isEmpty(), "no progress was shown");
+        SetUserPrompt(&m_qPrompt);
+        QVERIFY(bViewClicked);
+        QVERIFY2(bBoxShown, "no progress box was up at 0.3 s");
+        QVERIFY(bCancelClicked);
         QVERIFY2(nMs < 20000, qPrintable(QString("the cancelled trace took %1 ms").arg(nMs)));
+        QTest::qWait(200);
+        QCOMPARE(qPresses.m_nPresses, 0);
         QVERIFY(pStreamline->WasLastTraceCancelled());
         QVERIFY(WindowPixels::StatusText(*m_pWindow).contains("cancelled"));
         // Every line kept as far as it went (a seed whose trace had not
@@ -295,6 +389,12 @@ int main(int argc, char** argv)
         fprintf(stderr, "gfortran is not installed\n");
         return TestEnv::SkipExitCode;
     }
+    // The clicks come from the X server: the xcb platform.
+    if (!XPointer::Available()) {
+        fprintf(stderr, "Skipped: needs DISPLAY and xdotool\n");
+        return TestEnv::SkipExitCode;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
     return RunStartupGlTest<TestStreamlineLeaving>(argc, argv);
 }
 

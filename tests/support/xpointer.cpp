@@ -43,6 +43,19 @@ bool MoveTo(const QPoint& qGlobal)
     return Run({"mousemove", QString::number(qGlobal.x()), QString::number(qGlobal.y())}, 200);
 }
 
+bool ClickUnhandled(const QPoint& qGlobal, int nButton)
+{
+    QProcess qProcess;
+    qProcess.start(QStringLiteral("xdotool"), {"mousemove", QString::number(qGlobal.x()), QString::number(qGlobal.y()),
+                                               "click", QString::number(nButton)});
+    if (!qProcess.waitForFinished(10000)) {
+        qProcess.kill();
+        qProcess.waitForFinished(1000);
+        return false;
+    }
+    return qProcess.exitStatus() == QProcess::NormalExit && qProcess.exitCode() == 0;
+}
+
 bool Drag(const SStroke& qStroke, int nSettleMs)
 {
     QStringList q;

@@ -21,6 +21,11 @@ bool Available();
 // The pointer put at the point of the screen, the events up to then handled.
 bool MoveTo(const QPoint& qGlobal);
 
+// A click of the button at the point of the screen, returned from as soon
+// as the X server has it and with no event handled: the next event loop to
+// run (a wait the program runs, say) is the one that answers it.
+bool ClickUnhandled(const QPoint& qGlobal, int nButton = 1);
+
 // A drag from where the pointer is: the keys held down, the button pressed,
 // nMoves moves by qStep each nStepMs apart, the button and keys let go.
 struct SStroke
