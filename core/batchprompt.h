@@ -38,6 +38,7 @@ public:
     // No box: the work goes on to its end.
     bool ReportProgress(const QString&, const QString&, qint64, qint64) override { return true; }
     bool ReportWait(const QString&, const QString&, qint64, qint64) override { return true; }
+    bool ReportPoolWait(const QString&, const QString&, qint64, qint64) override { return true; }
 
     // The line a message becomes: "Title: text", line breaks of the text
     // turned into blanks.

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -307,6 +308,73 @@ bool IUserPrompt::ReportWait(const QString& sTitle, const QString& sLabel, qint6
     if (s_pBox->wasCanceled() && !s_pBox->isVisible())
         s_pBox->show();
     return !s_pBox->wasCanceled();
+}
+
+namespace {
+
+// Takes the user's input away from every window while a pool wait runs
+// before its box shows.
+class CInputRefusal final : public QObject
+{
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if (!pObject->isWidgetType() && !pObject->isWindowType())
+            return false;
+        switch (pEvent->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
+
+bool IUserPrompt::ReportPoolWait(const QString& sTitle, const QString& sLabel, qint64 nDone, qint64 nTotal)
+{
+    if (!CanShowWidgets())
+        return true;
+    static QPointer<CInputRefusal> s_pRefusal;
+    static QElapsedTimer s_qSince;
+    static bool s_bShown = false;
+    if (nDone >= nTotal) {
+        delete s_pRefusal.data();
+        s_qSince.invalidate();
+        const bool bShown = s_bShown;
+        s_bShown = false;
+        return bShown ? ReportWait(sTitle, sLabel, nDone, nTotal) : true;
+    }
+    if (s_bShown)
+        return ReportWait(sTitle, sLabel, nDone, nTotal);
+    if (!s_qSince.isValid()) {
+        s_qSince.start();
+        s_pRefusal = new CInputRefusal;
+        QCoreApplication::instance()->installEventFilter(s_pRefusal);
+    }
+    if (s_qSince.elapsed() < 500)
+        return true;
+    // The box takes over: application-modal from the moment it shows.
+    delete s_pRefusal.data();
+    s_bShown = true;
+    return ReportWait(sTitle, sLabel, nDone, nTotal);
 }
 
 bool CPromptProgress::Step(qint64 nDone)

@@ -87,13 +87,21 @@ public:
     // GUI thread and answers true elsewhere.
     virtual bool ReportProgress(const QString& sTitle, const QString& sLabel, qint64 nDone, qint64 nTotal);
     // Progress of a wait for another computer (a connection, a remote file
-    // job) or for the thread pool (a streamline trace), with the calls and
+    // job), with the calls and
     // answers of ReportProgress; but the box shows
     // from the first call on and is application-modal, so that nothing the
     // user does while the wait's local event loop runs reaches a command
     // (its Cancel button aside). The default shows a QProgressDialog on the
     // GUI thread and answers true elsewhere.
     virtual bool ReportWait(const QString& sTitle, const QString& sLabel, qint64 nDone, qint64 nTotal);
+    // A wait for the thread pool on the GUI thread (a streamline trace),
+    // with the calls and answers of ReportWait: from the first call on the
+    // user's input to every window is refused (never handed on, then or
+    // later) while the wait's event loop runs, and the box, application-
+    // modal, shows once the wait has lasted half a second, so that a short
+    // wait (a retrace at each step of a time play) shows none. The default
+    // answers true off the GUI thread.
+    virtual bool ReportPoolWait(const QString& sTitle, const QString& sLabel, qint64 nDone, qint64 nTotal);
 };
 
 // A progress box of the prompt in force for one piece of work, closed when

@@ -534,22 +534,23 @@ bool CStreamlineSelectable::PrepareIntegrationContexts(ISimulation* pSimulation,
 
 namespace {
 
-// The progress box of a trace: shown from the first moment and
-// application-modal (the prompt's ReportWait), so that the event loop the
-// wait runs answers the user's input at once while no command reaches the
-// set, its simulation or the data its jobs read; Cancel aside. Closed when
+// The progress box of a trace (the prompt's ReportPoolWait): the user's
+// input is refused from the first moment, so that the event loop the wait
+// runs answers it at once while no command reaches the set, its simulation
+// or the data its jobs read; the box, application-modal, shows once the
+// trace has lasted half a second, its Cancel the one way in. Closed when
 // it goes.
 class CTraceBox
 {
 public:
     explicit CTraceBox(qint64 nTotal) : m_nTotal(std::max<qint64>(nTotal, 1)) {}
-    ~CTraceBox() { UserPrompt()->ReportWait(Title(), Label(), m_nTotal, m_nTotal); }
+    ~CTraceBox() { UserPrompt()->ReportPoolWait(Title(), Label(), m_nTotal, m_nTotal); }
     CTraceBox(const CTraceBox&) = delete;
     CTraceBox& operator=(const CTraceBox&) = delete;
     // nDone lines traced; false once the user has cancelled.
     bool Step(qint64 nDone)
     {
-        return UserPrompt()->ReportWait(Title(), Label(), std::min(nDone, m_nTotal - 1), m_nTotal);
+        return UserPrompt()->ReportPoolWait(Title(), Label(), std::min(nDone, m_nTotal - 1), m_nTotal);
     }
 
 private:

@@ -333,10 +333,10 @@ private slots:
         for (int n = 0; n < 20; ++n)
             qSeeds << DVector3D(35.0 + n, 31.5, 20.0);
         pStreamline->AddSeeds(qSeeds);
-        // The program's own box, shown from the trace's first moment: a
-        // click on the view through the X server is refused while it is up
-        // (never handed to the view, then or later), and one on its Cancel
-        // before half a second has gone stops the trace.
+        // The program's own wait: a click on the view through the X server
+        // in its first half second is refused (never handed to the view,
+        // then or later), and once the box has shown, a click on its Cancel
+        // stops the trace.
         COpenGLDrawer* pDrawer = WindowPixels::ActiveDrawer(*m_pWindow);
         QVERIFY(pDrawer);
         CPressWatch qPresses(pDrawer, pStreamline);
@@ -344,7 +344,12 @@ private slots:
         QTimer::singleShot(100, m_pWindow.get(), [&]() {
             bViewClicked = XPointer::ClickUnhandled(pDrawer->mapToGlobal(QPoint(20, pDrawer->height() - 20)));
         });
-        QTimer::singleShot(300, m_pWindow.get(), [&]() {
+        bool bBoxEarly = false;
+        QTimer::singleShot(250, m_pWindow.get(), [&]() {
+            for (QWidget* pWidget : QApplication::topLevelWidgets())
+                bBoxEarly = bBoxEarly || (qobject_cast<QProgressDialog*>(pWidget) && pWidget->isVisible());
+        });
+        QTimer::singleShot(900, m_pWindow.get(), [&]() {
             for (QWidget* pWidget : QApplication::topLevelWidgets()) {
                 auto* pBox = qobject_cast<QProgressDialog*>(pWidget);
                 auto* pCancel = pBox ? pBox->findChild<QPushButton*>() : nullptr;
@@ -361,7 +366,8 @@ private slots:
         const qint64 nMs = qClock.elapsed();
         SetUserPrompt(&m_qPrompt);
         QVERIFY(bViewClicked);
-        QVERIFY2(bBoxShown, "no progress box was up at 0.3 s");
+        QVERIFY2(!bBoxEarly, "a progress box was up at 0.25 s");
+        QVERIFY2(bBoxShown, "no progress box was up at 0.9 s");
         QVERIFY(bCancelClicked);
         QVERIFY2(nMs < 20000, qPrintable(QString("the cancelled trace took %1 ms").arg(nMs)));
         QTest::qWait(200);

@@ -175,8 +175,12 @@ public:
         return nDone >= nTotal || m_nCancelProgressAt < 0 || nDone < m_nCancelProgressAt;
     }
 
-    // A remote wait's box is recorded and answered as a progress box.
+    // A remote or pool wait's box is recorded and answered as a progress box.
     bool ReportWait(const QString& sTitle, const QString& sLabel, qint64 nDone, qint64 nTotal) override
+    {
+        return ReportProgress(sTitle, sLabel, nDone, nTotal);
+    }
+    bool ReportPoolWait(const QString& sTitle, const QString& sLabel, qint64 nDone, qint64 nTotal) override
     {
         return ReportProgress(sTitle, sLabel, nDone, nTotal);
     }
