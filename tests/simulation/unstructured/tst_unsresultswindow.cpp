@@ -50,6 +50,7 @@
 #include "solution/variablemanager.h"
 #include "support/actionsweep.h"
 #include "support/currentdirguard.h"
+#include "support/glstartup.h"
 #include "support/movieprobe.h"
 #include "support/paintcounter.h"
 #include "support/plot3dwindow.h"
@@ -1769,9 +1770,10 @@ private slots:
         QVERIFY(WindowPixels::SaveAs(*m_pWindow, *m_pPrompt, sFile));
         m_pPrompt->m_qFiles << Path("case.crst");
         QVERIFY(Run("File > Export > Restart > Complete"));
-        QVERIFY2(CloseTabs(), qPrintable(m_pPrompt->m_qMessages.join('\n')));
+        QVERIFY(WindowPixels::QuitAndRunAgain(m_pWindow, *m_pPrompt));
+        m_pPrompt->m_qChoices.clear();
 
-        // The complete restart with nothing open.
+        // The complete restart in the new run, with nothing open.
         m_pPrompt->m_qMessages.clear();
         m_pPrompt->m_qFiles << Path("case.crst");
         QVERIFY(Run("File > Import > Restart > Complete (Data and Display)"));
@@ -2027,5 +2029,13 @@ private slots:
 
 };
 
-QTEST_MAIN(TestUnsResultsWindow)
+// Started as the program starts (its GL contexts shared), so that a new
+// run's window draws with the programs and textures the process keeps; on
+// the X server when there is one, whose pointer events the probe clicks take.
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    return RunStartupGlTest<TestUnsResultsWindow>(argc, argv, true);
+}
 #include "tst_unsresultswindow.moc"
